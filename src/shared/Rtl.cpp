@@ -1,0 +1,2 @@
+#include "shared/Rtl.h"
+#include "shared/GlobalTypes.h"
