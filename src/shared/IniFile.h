@@ -1,0 +1,58 @@
+// INI files as the profile functions treat them: section and key names
+// compared without regard to case, order of first write kept, values updated
+// in place, quotes stripped on read, LF and CRLF read, CRLF written.
+// Every file of the system (settings files, data-file companions, the program
+// INI file, calibration files) goes through this class.
+#pragma once
+
+#include <stdexcept>
+#include <string>
+#include <vector>
+
+#include "shared/Rtl.h"
+
+class EIniFileError : public std::runtime_error {
+ public:
+  using std::runtime_error::runtime_error;
+};
+
+class TIniFile {
+ public:
+  // Reads the file when it exists; a missing file is an empty INI.
+  // An unreadable existing file throws EIniFileError.
+  explicit TIniFile(std::string fileName);
+  ~TIniFile();  // Does not write: changes reach the disk only through UpdateFile.
+
+  const std::string &FileName() const;
+
+  std::string ReadString(std::string_view section, std::string_view key,
+                         std::string_view def) const;
+  // Decimal integers; a value that is not one gives the default.
+  int32_t ReadInteger(std::string_view section, std::string_view key, int32_t def) const;
+  // "0" is false, any other integer true; a non-integer gives the default.
+  bool ReadBool(std::string_view section, std::string_view key, bool def) const;
+  // '.' as decimal separator whatever the locale; not a number gives the default.
+  Extended ReadFloat(std::string_view section, std::string_view key, Extended def) const;
+
+  void WriteString(std::string_view section, std::string_view key, std::string_view value);
+  void WriteInteger(std::string_view section, std::string_view key, int32_t value);
+  void WriteBool(std::string_view section, std::string_view key, bool value);  // "1"/"0"
+  // Shortest general form with at most 15 significant digits, '.' separator.
+  void WriteFloat(std::string_view section, std::string_view key, Extended value);
+
+  bool SectionExists(std::string_view section) const;
+  bool ValueExists(std::string_view section, std::string_view key) const;
+  std::vector<std::string> ReadSections() const;
+  std::vector<std::string> ReadSection(std::string_view section) const;  // key names
+  void EraseSection(std::string_view section);
+  void DeleteKey(std::string_view section, std::string_view key);
+
+  // Writes the whole file to a temporary file in the same directory and
+  // renames it over the old one. Throws EIniFileError naming the cause; the
+  // old file is then intact.
+  void UpdateFile();
+
+ private:
+  struct Impl;
+  Impl *d;
+};
