@@ -172,6 +172,7 @@ uint8_t TSimAcquisition::ConvertAt(int k, double t) {
 
 void TSimAcquisition::Generate(int64_t upTo, bool scanTrigger) {
   const bool large = !config_.SmallEeprom;
+  if (triggered_ && upTo > stopAt_) upTo = stopAt_;
   for (int64_t n = written_; n < upTo; ++n) {
     const double t = SampleTime(n, 0);
     const uint8_t c1 = ConvertAt(0, t);
