@@ -1,0 +1,18 @@
+#include "files/FileTexts.h"
+
+#include "files/DateTimeParts.h"
+
+const TFileTexts &DefaultFileTexts() {
+  static const TFileTexts texts = [] {
+    TFileTexts t;
+    const auto months = t.LongMonthNames;
+    t.FormatMeasureMoment = [months](double moment) {
+      const TDateTimeParts p = DecodeDateTimeParts(moment);
+      return "Measurement performed at: " + months[static_cast<std::size_t>(p.Month - 1)] + " " +
+             std::to_string(p.Day) + ", " + std::to_string(p.Year) + " at " + ZeroPad(p.Hour, 2) +
+             ":" + ZeroPad(p.Minute, 2) + ":" + ZeroPad(p.Second, 2);
+    };
+    return t;
+  }();
+  return texts;
+}
