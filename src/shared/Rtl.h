@@ -34,3 +34,19 @@ struct ShortString {
   ShortString &operator=(std::string_view s) { assign(s); return *this; }
 };
 static_assert(sizeof(ShortString<12>) == 13);
+
+// Number text, locale-free: '.' is the decimal separator whatever the locale.
+// General form with at most 15 significant digits, trailing zeros removed;
+// scientific ("1.5E-7", "1E20") when the value is below 1E-5 or needs more
+// than 15 digits before the point. NaN and infinities give "NAN", "INF", "-INF".
+std::string FloatToStr(Extended value);
+// Accepts optional blanks around, an optional sign, digits with an optional
+// '.', and an optional exponent; nothing else (no "nan", no hex, no ',').
+bool TryStrToFloat(std::string_view text, Extended &value);
+// Throws std::invalid_argument on text that is not a number.
+Extended StrToFloat(std::string_view text);
+std::string IntToStr(int64_t value);
+// Decimal integer with optional blanks around and an optional sign; fails
+// on anything else and on values outside int32.
+bool TryStrToInt(std::string_view text, int32_t &value);
+int32_t StrToIntDef(std::string_view text, int32_t def);
