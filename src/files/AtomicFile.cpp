@@ -11,6 +11,8 @@
 
 #include "files/FileNames.h"
 
+using namespace tfiles;
+
 std::string FileErrorText(std::string_view prefix, const std::string &file, int err) {
   std::string s(prefix);
   s += file;

@@ -4,6 +4,8 @@
 
 #include "files/FileNames.h"
 
+using namespace tfiles;
+
 namespace {
 
 void PrepareStaging(TDatStaging &st, const TDatReadRequest &req, int resetChannels) {

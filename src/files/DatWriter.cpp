@@ -5,6 +5,8 @@
 
 #include "files/DateTimeParts.h"
 
+using namespace tfiles;
+
 std::string FixedText(Extended value, int decimals) {
   char buf[128];
   auto r = std::to_chars(buf, buf + sizeof buf, value, std::chars_format::fixed, decimals);

@@ -45,4 +45,9 @@ class IDataFileHost {
   // After an opening attempt that reached the settings: reference buttons,
   // the windows' copies of the reference flags, the stores, the refresh.
   virtual void DataSetOpened(int /*kind*/, const TOpenedDataSet &) {}
+  // After a settings file was loaded: the comment labels of the three trace
+  // displays are removed; then the stores take the loaded horizontal values
+  // and the visible trace windows are brought up to date.
+  virtual void ClearAllMemos() {}
+  virtual void SettingsFileLoaded(const struct TDataSetDescription &) {}
 };

@@ -8,6 +8,8 @@
 #include "files/DataFileWriter.h"
 #include "files/FileNames.h"
 
+using namespace tfiles;
+
 void FitModesToInstrument(int nChannels, TMeasureMode &measure, TReferenceMode &reference) {
   if (nChannels == 1) {
     reference = ReferenceSelected(reference, 1) ? rmRef1 : rmNone;

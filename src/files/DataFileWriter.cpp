@@ -6,6 +6,8 @@
 #include "files/DatWriter.h"
 #include "files/FileNames.h"
 
+using namespace tfiles;
+
 TDataSetNames DataSetNames(const std::string &datName, const TFileTexts &texts) {
   return {datName, ChangeFileExt(datName, "." + texts.GegExt), ChangeFileExt(datName, "." + texts.RefExt)};
 }

@@ -4,6 +4,8 @@
 
 #include "shared/Rtl.h"
 
+namespace tfiles {
+
 namespace {
 constexpr int64_t MSecsPerDay = 86400000;
 
@@ -59,3 +61,5 @@ std::string ZeroPad(int64_t value, int digits) {
   if (value < 0) s.insert(0, 1, '-');
   return s;
 }
+
+}  // namespace tfiles

@@ -5,6 +5,8 @@
 #include <cstdint>
 #include <string>
 
+namespace tfiles {
+
 struct TDateTimeParts {
   int Year = 1899, Month = 12, Day = 30;
   int Hour = 0, Minute = 0, Second = 0, MilliSecond = 0;
@@ -16,3 +18,5 @@ TDateTimeParts DecodeDateTimeParts(long double dateTime);
 double EncodeDateTimeParts(const TDateTimeParts &p);
 
 std::string ZeroPad(int64_t value, int digits);
+
+}  // namespace tfiles

@@ -4,6 +4,8 @@
 
 #include "files/FileNames.h"
 
+using namespace tfiles;
+
 std::optional<TDiskSpace> TStatvfsDiskSpace::Query(const std::string &path) const {
   struct statvfs vfs {};
   std::string p = path.empty() ? std::string(".") : path;

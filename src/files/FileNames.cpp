@@ -8,6 +8,8 @@
 #include <cctype>
 #include <memory>
 
+namespace tfiles {
+
 std::string ChangeFileExt(std::string_view name, std::string_view ext) {
   const std::size_t slash = name.rfind('/');
   const std::size_t dot = name.rfind('.');
@@ -45,11 +47,6 @@ std::string IncludeTrailingPathDelimiter(std::string_view dir) {
 
 static char LowerChar(char c) {
   return static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
-}
-
-bool SameText(std::string_view a, std::string_view b) {
-  return a.size() == b.size() &&
-         std::equal(a.begin(), a.end(), b.begin(), [](char x, char y) { return LowerChar(x) == LowerChar(y); });
 }
 
 bool ContainsText(std::string_view text, std::string_view part) {
@@ -105,3 +102,5 @@ bool IsPlainFileNameComponent(std::string_view name) {
   if (name.empty() || name == "." || name == "..") return false;
   return name.find('/') == std::string_view::npos && name.find('\0') == std::string_view::npos;
 }
+
+}  // namespace tfiles

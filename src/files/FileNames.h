@@ -6,6 +6,11 @@
 #include <string>
 #include <string_view>
 
+#include "shared/Rtl.h"  // SameText
+
+// Named apart from the run-time library helpers of the shared layer.
+namespace tfiles {
+
 // The name with its extension (from the last '.' after the last '/') replaced
 // by ext, which carries its own leading '.'; a name without one gets ext added.
 std::string ChangeFileExt(std::string_view name, std::string_view ext);
@@ -16,7 +21,6 @@ std::string ExtractFileName(std::string_view name);  // after the last '/'
 std::string ExtractForeignFileName(std::string_view name);
 std::string IncludeTrailingPathDelimiter(std::string_view dir);
 
-bool SameText(std::string_view a, std::string_view b);             // ASCII case-insensitive
 bool ContainsText(std::string_view text, std::string_view part);   // ASCII case-insensitive
 std::string LowerCase(std::string_view s);
 
@@ -33,3 +37,5 @@ bool IsReadOnlyFile(const std::string &name);
 
 // A single name component: not empty, no '/', no NUL, not "." or "..".
 bool IsPlainFileNameComponent(std::string_view name);
+
+}  // namespace tfiles

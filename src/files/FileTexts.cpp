@@ -2,6 +2,8 @@
 
 #include "files/DateTimeParts.h"
 
+using namespace tfiles;
+
 const TFileTexts &DefaultFileTexts() {
   static const TFileTexts texts = [] {
     TFileTexts t;

@@ -2,6 +2,7 @@
 // write plain "key=value" sections so that the file code can be tested by itself.
 #pragma once
 
+#include <cctype>
 #include <fstream>
 #include <map>
 #include <sstream>
@@ -11,6 +12,8 @@
 #include "files/DataFileHost.h"
 #include "files/FileNames.h"
 #include "files/FileSettings.h"
+
+using namespace tfiles;
 
 class TFakeSettings : public IFileSettings {
  public:
@@ -71,6 +74,8 @@ class TFakeSettings : public IFileSettings {
       const auto eq = line.find('=');
       if (eq == std::string::npos) continue;
       const std::string k = line.substr(0, eq), v = line.substr(eq + 1);
+      const bool number = !v.empty() && (std::isdigit(static_cast<unsigned char>(v[0])) || v[0] == '-');
+      if (!number && k != "DataFileType" && k != "Comment1") continue;
       if (section == "Common") {
         if (k == "DataFileType") d.ftDataFileType = v == "ASCII" ? ftASCII : ftBinary;
         if (k == "Active device") d.dtActiveDevice = TDeviceType(std::stoi(v));

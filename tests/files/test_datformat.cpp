@@ -7,6 +7,8 @@
 #include "files/DatWriter.h"
 #include "files/DateTimeParts.h"
 
+using namespace tfiles;
+
 namespace {
 
 TChannelScaling Range(Extended s, Extended gain = 1, Extended offset = 0) { return {s, gain, offset}; }
