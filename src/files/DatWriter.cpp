@@ -75,15 +75,15 @@ static void AppendTransTime(std::string &out, long double moment, const TFileTex
   out += ' ';
   out += std::to_string(p.Day);
   out += ' ';
-  out += ZeroPad(p.Year, 4);
+  out += PadDigits(p.Year, 4);
   out += ' ';
-  out += ZeroPad(p.Hour, 2);
+  out += PadDigits(p.Hour, 2);
   out += ':';
-  out += ZeroPad(p.Minute, 2);
+  out += PadDigits(p.Minute, 2);
   out += ':';
-  out += ZeroPad(p.Second, 2);
+  out += PadDigits(p.Second, 2);
   out += '.';
-  out += ZeroPad(p.MilliSecond, 3);
+  out += PadDigits(p.MilliSecond, 3);
 }
 
 std::string FormatAsciiDat(const TDatRecord &rec, int kind, const TFileTexts &texts) {

@@ -55,7 +55,7 @@ double EncodeDateTimeParts(const TDateTimeParts &p) {
   return static_cast<double>(days) + (days >= 0 ? frac : -frac);
 }
 
-std::string ZeroPad(int64_t value, int digits) {
+std::string PadDigits(int64_t value, int digits) {
   std::string s = std::to_string(value < 0 ? -value : value);
   if (static_cast<int>(s.size()) < digits) s.insert(0, static_cast<std::size_t>(digits) - s.size(), '0');
   if (value < 0) s.insert(0, 1, '-');

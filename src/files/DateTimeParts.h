@@ -17,6 +17,6 @@ struct TDateTimeParts {
 TDateTimeParts DecodeDateTimeParts(long double dateTime);
 double EncodeDateTimeParts(const TDateTimeParts &p);
 
-std::string ZeroPad(int64_t value, int digits);
+std::string PadDigits(int64_t value, int digits);
 
 }  // namespace tfiles

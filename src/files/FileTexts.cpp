@@ -11,8 +11,8 @@ const TFileTexts &DefaultFileTexts() {
     t.FormatMeasureMoment = [months](double moment) {
       const TDateTimeParts p = DecodeDateTimeParts(moment);
       return "Measurement performed at: " + months[static_cast<std::size_t>(p.Month - 1)] + " " +
-             std::to_string(p.Day) + ", " + std::to_string(p.Year) + " at " + ZeroPad(p.Hour, 2) +
-             ":" + ZeroPad(p.Minute, 2) + ":" + ZeroPad(p.Second, 2);
+             std::to_string(p.Day) + ", " + std::to_string(p.Year) + " at " + PadDigits(p.Hour, 2) +
+             ":" + PadDigits(p.Minute, 2) + ":" + PadDigits(p.Second, 2);
     };
     return t;
   }();
