@@ -50,16 +50,42 @@ static bool ParsesBackTo(const char *first, const char *last, uint16_t code, int
   return r.ec == std::errc() && VoltToRaw(signal, v, scaling) == code;
 }
 
-std::string FormatSampleValue(uint16_t code, int signal, const TSignalScaling &scaling) {
+// Fewest decimals that can tell neighbouring codes of the signal apart, and
+// whether they do so with room to spare (a text off by half its last digit
+// still lies within a quarter code), so that reading back need not be tried.
+static int DecimalsForSignal(int signal, const TSignalScaling &scaling, bool &certain) {
+  certain = false;
+  if (signal < 1 || signal > 8) return 6;
+  const TChannelScaling &s = scaling.Signals[static_cast<std::size_t>(signal)];
+  const Extended step = std::fabs(s.Sensitivity / 32767.0L * s.UnitsGain);
+  if (!(step > 0) || !std::isfinite(step) || !std::isfinite(s.UnitsOffset)) return 6;
+  int d = static_cast<int>(std::ceil(-std::log10(step)));
+  d = d < 6 ? 6 : d > 20 ? 20 : d;
+  certain = std::pow(10.0L, -d) <= step / 2 && std::fabs(s.UnitsOffset) < 1e6L && s.Sensitivity * std::fabs(s.UnitsGain) < 1e6L;
+  return d;
+}
+
+static std::string FormatValue(uint16_t code, int signal, const TSignalScaling &scaling, int first, bool certain) {
   const Extended v = RawToVolt(code, signal, scaling);
   char buf[128];
+  if (certain) {
+    // Double precision carries the digits asked for many times over and formats far faster.
+    auto r = std::to_chars(buf, buf + sizeof buf, static_cast<double>(v), std::chars_format::fixed, first);
+    if (r.ec == std::errc()) return std::string(buf, r.ptr);
+  }
   // Six decimals as designed; small ranges need more for the code to survive.
-  for (int decimals = 6; decimals <= 20; ++decimals) {
+  for (int decimals = first; decimals <= 20; ++decimals) {
     auto r = std::to_chars(buf, buf + sizeof buf, v, std::chars_format::fixed, decimals);
     if (r.ec != std::errc()) break;
     if (decimals == 20 || ParsesBackTo(buf, r.ptr, code, signal, scaling)) return std::string(buf, r.ptr);
   }
   return FixedText(v, 6);
+}
+
+std::string FormatSampleValue(uint16_t code, int signal, const TSignalScaling &scaling) {
+  bool certain = false;
+  const int first = DecimalsForSignal(signal, scaling, certain);
+  return FormatValue(code, signal, scaling, first, certain);
 }
 
 static std::string SectionName(int kind, const TFileTexts &texts) {
@@ -99,6 +125,9 @@ std::string FormatAsciiDat(const TDatRecord &rec, int kind, const TFileTexts &te
   out += SectionName(kind, texts);
   out += "]\r\n";
   const int nc = rec.nChannels;
+  int decimals[9] = {};
+  bool certain[9] = {};
+  for (int sg = 1; sg <= 8; ++sg) decimals[sg] = DecimalsForSignal(sg, rec.Scaling, certain[sg]);
   for (std::size_t i = 0; i < n; ++i) {
     const int64_t rel = static_cast<int64_t>(i) - rec.lPreSamples;
     out += std::to_string(rel);
@@ -116,7 +145,7 @@ std::string FormatAsciiDat(const TDatRecord &rec, int kind, const TFileTexts &te
       const int c = (s - 1) % 4;
       if (c < nc) {
         const auto &buf = s <= 4 ? rec.Channels[static_cast<std::size_t>(c)] : rec.References[static_cast<std::size_t>(c)];
-        out += FormatSampleValue(buf[i], s, rec.Scaling);
+        out += FormatValue(buf[i], s, rec.Scaling, decimals[s], certain[s]);
       } else {
         out += "0.0";
       }

@@ -36,8 +36,9 @@ struct TDatRecord {
 std::string FormatBinaryDat(const TDatRecord &rec);
 std::string FormatAsciiDat(const TDatRecord &rec, int kind, const TFileTexts &texts);
 
-// The value of a code as the ASCII file writes it: six decimals, more only
-// when six would not read back as the same code.
+// The value of a code as the ASCII file writes it: six decimals; more when
+// the signal's code step is below 1e-6 or six would not read back as the
+// same code, so that every code survives a round trip.
 std::string FormatSampleValue(uint16_t code, int signal, const TSignalScaling &scaling);
 
 // Fixed-point text with '.' whatever the locale.

@@ -170,7 +170,7 @@ TEST_F(TSetFixture, BadDataFilesChangeNothing) {
       {name, good.substr(0, good.size() - 16), "too short"},
       {name, good + std::string(16, '\0'), "longer"},
       {name, "garbage", "too short"},
-      {asciiName, goodAscii.substr(0, goodAscii.size() / 2), "too short"},
+      {asciiName, goodAscii.substr(0, goodAscii.find("\r\n", goodAscii.size() / 2) + 2), "too short"},
       {asciiName, goodAscii + "1,2,3,4,5,6,7,8,9,10,\r\n", "more than"},
       {asciiName, "just some text\r\n", "no ASCII data file"},
       {asciiName, goodAscii.substr(0, goodAscii.rfind("\r\n", goodAscii.size() - 3) + 2) + "1,x,y,z\r\n",
