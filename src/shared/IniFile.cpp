@@ -295,6 +295,9 @@ void TIniFile::UpdateFile() {
   mode_t mode;
   if (::stat(target.c_str(), &st) == 0) {
     mode = st.st_mode & 07777;
+    if (::fchown(fd, st.st_uid, st.st_gid) != 0) {
+      // Only root may hand a file to another user; otherwise it is ours already.
+    }
   } else {
     mode_t mask = ::umask(0);
     ::umask(mask);
@@ -328,11 +331,8 @@ void TIniFile::UpdateFile() {
   if (::rename(tmp.c_str(), target.c_str()) != 0) fail("cannot replace the file", errno, tmp);
 
   // Make the rename itself durable.
-  std::string dir = target.substr(0, target.find_last_of('/') == std::string::npos
-                                          ? 0
-                                          : target.find_last_of('/'));
-  if (target.find('/') == std::string::npos) dir = ".";
-  if (dir.empty()) dir = "/";
+  const std::size_t slash = target.find_last_of('/');
+  const std::string dir = slash == std::string::npos ? "." : slash == 0 ? "/" : target.substr(0, slash);
   int dfd = ::open(dir.c_str(), O_RDONLY | O_DIRECTORY);
   if (dfd >= 0) {
     ::fsync(dfd);
