@@ -148,3 +148,29 @@ TEST(DatFormat, ProgressSteps) {
 }
 
 }  // namespace
+
+#include "files/FileTextsFromRecords.h"
+#include "texts/TextRecords.h"
+
+namespace {
+
+TEST(FileTexts, EnglishRecordsGiveTheDefaults) {
+  TAppStrings app{};
+  TMenuStrings menu{};
+  auto set = [&app](std::size_t offset, const char *text) {
+    const TextFieldInfo *f = FindAppField(offset);
+    ASSERT_NE(f, nullptr) << offset;
+    auto *p = reinterpret_cast<unsigned char *>(&app) + offset;
+    p[0] = static_cast<unsigned char>(std::strlen(text));
+    std::memcpy(p + 1, text, std::strlen(text));
+  };
+  set(5420, "DAT");
+  set(6460, "SPECTRUM");
+  set(4688, "\"Measured \"mmmm d, yyyy");
+  const TFileTexts t = FileTextsFromRecords(app, menu, TFormatSettings{});
+  EXPECT_EQ(t.DatExt, "DAT");
+  EXPECT_EQ(t.SpectrumSection, "SPECTRUM");
+  EXPECT_EQ(t.FormatMeasureMoment(EncodeDateTimeParts({2004, 3, 5, 1, 2, 3, 0})), "Measured March 5, 2004");
+}
+
+}  // namespace
