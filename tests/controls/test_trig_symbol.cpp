@@ -135,10 +135,14 @@ TEST_F(TrigSymbolTest, HeldNotificationFiresOnceAndResizeBroadcastRecomputes) {
   sym->EnableOnChange();
   EXPECT_EQ(changes, 1);
   QWidget screen;
-  sym->setParent(&screen);
-  sym->resize(9, 100);
+  auto *child = new TTrigSymbol(&screen);
+  child->resize(9, 200);
+  child->SetGain(1);
+  child->SetOffset(0);
+  child->resize(9, 100);
   SendTriggerResize(&screen, 0, 100);
-  EXPECT_EQ(sym->BottomLimit(), 99);
+  EXPECT_EQ(child->BottomLimit(), 99);
+  EXPECT_EQ(child->TopLimit(), 1);
 }
 
 }  // namespace
