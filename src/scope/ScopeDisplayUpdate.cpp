@@ -222,7 +222,7 @@ void TScopeDisplayUpdate::Run(TScopeState &st, TSettings &s, const TSettings &re
     if (xy) {
       plot->DrawXYCurve(1);
     } else {
-      const int shown = std::min<int>(NumberOfChannels, 4);
+      const int shown = std::clamp(host.NumberOfChannels(), 0, 4);
       for (int t = 1; t <= shown; ++t)
         if (s.TraceActive[t] && s.GetShowChannel(t)) plot->DrawTrace(t);
     }

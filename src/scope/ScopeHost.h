@@ -42,6 +42,9 @@ class IScopeHost {
 
   // ---- driver
   virtual int nChannels() const = 0;
+  // The program's channel count (the global the main window copies from the
+  // driver); the scope window answers with that global.
+  virtual int NumberOfChannels() const { return nChannels(); }
   virtual int32_t lMaxRecordLength() const = 0;
   virtual uint16_t nProductVariant() const { return 2; }
   virtual bool bHasDoubleRate() const { return false; }

@@ -6,14 +6,15 @@
 
 #include "shared/Global.h"
 
+// llrint rounds halves to even in the default rounding mode, as Round does,
+// without saving and restoring the floating-point environment per call.
 int32_t RoundPixel(Extended v) {
   if (!(v == v)) return 0;
   constexpr Extended lo = std::numeric_limits<int32_t>::min();
   constexpr Extended hi = std::numeric_limits<int32_t>::max();
-  const Extended r = std::nearbyint(v);
-  if (r <= lo) return std::numeric_limits<int32_t>::min();
-  if (r >= hi) return std::numeric_limits<int32_t>::max();
-  return static_cast<int32_t>(r);
+  if (v <= lo) return std::numeric_limits<int32_t>::min();
+  if (v >= hi) return std::numeric_limits<int32_t>::max();
+  return static_cast<int32_t>(std::llrint(v));
 }
 
 namespace {
@@ -166,21 +167,21 @@ void TScopeTraceMapper::MapTrace(const uint16_t *S, const TTraceScale &sc, bool 
   for (int c = 1; c <= columns_; ++c) {
     const int32_t first = bounds_[c - 1];
     const int32_t s0 = S[ClampIndex(first)], s1 = S[ClampIndex(int64_t(first) + 1)];
-    const int32_t x0 = ToInt32(Round(first / spc));
+    const int32_t x0 = RoundPixel(first / spc);
     if (first == lastIndex) {
       ++repeat;
     } else {
       lastIndex = first;
       repeat = 1;
       if (quadratic)
-        FitParabola(x0, s0, ToInt32(Round((first + 1) / spc)), s1, ToInt32(Round((first + 2) / spc)),
+        FitParabola(x0, s0, RoundPixel((first + 1) / spc), s1, RoundPixel((first + 2) / spc),
                     S[ClampIndex(int64_t(first) + 2)], parabola);
     }
     int32_t v;
     if (quadratic)
-      v = ToInt32(Round(EvalParabola(ToInt32(int64_t(x0) + repeat - 1), parabola)));
+      v = RoundPixel(EvalParabola(ToInt32(int64_t(x0) + repeat - 1), parabola));
     else
-      v = s0 + ToInt32(Round(static_cast<Extended>(repeat - 1) / stepsPerSample_ * (s1 - s0)));
+      v = s0 + RoundPixel(static_cast<Extended>(repeat - 1) / stepsPerSample_ * (s1 - s0));
     if (c == 1) mn = mx = v;
     if (v > mx) {
       mn = mx;

@@ -40,6 +40,7 @@ class TFakeHost : public IScopeHost {
     for (auto &b : samples) b.assign(kSampleBufferLast + 1, 32767);
   }
   int nChannels() const override { return channels_; }
+  int NumberOfChannels() const override { return numberOfChannels; }
   int32_t lMaxRecordLength() const override { return maxRecordLength; }
   uint16_t nProductVariant() const override { return productVariant; }
   bool bHasDoubleRate() const override { return doubleRate; }
@@ -106,6 +107,7 @@ class TFakeHost : public IScopeHost {
   std::array<std::vector<uint16_t>, 5> refs;
   std::array<uint16_t, 5> maxCode{}, minCode{};
   std::array<int32_t, 5> meanCode{};
+  int numberOfChannels = 2;
   int32_t maxRecordLength = 132000;
   uint16_t productVariant = 2;
   bool doubleRate = false;
