@@ -219,4 +219,8 @@ void SetScreenCursor(TCursor c) {
 
 TCursor GetScreenCursor() { return gScreenCursor; }
 
+bool VisibleProperty(const QWidget *w) {
+  return !(w->testAttribute(Qt::WA_WState_ExplicitShowHide) && w->testAttribute(Qt::WA_WState_Hidden));
+}
+
 }  // namespace ctl

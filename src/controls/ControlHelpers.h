@@ -5,6 +5,7 @@
 #pragma once
 
 #include <QRect>
+#include <QWidget>
 #include <QString>
 #include <cstdint>
 #include <string>
@@ -46,6 +47,10 @@ QRect ScreenArea();
 // crDefault gives every widget its own again).
 void SetScreenCursor(TCursor c);
 TCursor GetScreenCursor();
+
+// The control's own Visible property: true unless it was hidden on purpose
+// (a child of a window not shown yet still counts as visible).
+bool VisibleProperty(const QWidget *w);
 
 // Code-page bytes of a number text as shown on a label.
 inline QString DisplayText(const std::string &s) { return QString::fromLatin1(s.data(), qsizetype(s.size())); }

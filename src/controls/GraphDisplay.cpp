@@ -375,7 +375,7 @@ void TGraphDisplay::Paint() {
   const QObjectList kids = children();
   for (QObject *o : kids) {
     auto *w = qobject_cast<QWidget *>(o);
-    if (!w || w->isHidden()) continue;
+    if (!w || !ctl::VisibleProperty(w)) continue;
     if (auto *overlay = dynamic_cast<TPlotOverlay *>(w)) overlay->PlotRepainted();
   }
 }

@@ -45,7 +45,7 @@ class THorizontalAxis : public QWidget {
   void SetHiFreq(Extended f);
   QString sUnit() const;  // empty while the labels show real time
   void SetUnit(const QString &u);  // kept to 2 characters
-  bool Visible() const { return !isHidden(); }
+  bool Visible() const;
 
   // XY scale of channel 1.
   Extended rSensitivity() const { return sensitivity_; }

@@ -26,7 +26,7 @@ class TRangeCursors : public QWidget, public TPlotOverlay {
   void SetCursorColor(TColor c);
   TColor BackgroundColor() const { return backgroundColor_; }
   void SetBackgroundColor(TColor c);
-  bool Visible() const { return !isHidden(); }
+  bool Visible() const;
 
   TNotifyEvent OnChange;
 
@@ -79,6 +79,8 @@ class TRangeCursors : public QWidget, public TPlotOverlay {
   bool onChangeEnabled_ = true;
   bool insideOnChange_ = false;
   bool unchanged_ = false;
+  bool plotRebuilt_ = false;
+  bool painted_ = false;  // the last Paint drew on the plot  // set while drawing after the plot rebuilt its picture
   int probeCounter_ = 1;
   bool shortMarks_ = false;
   int leftMarkRow_ = 0, prevLeftMarkRow_ = 0, rightMarkRow_ = 0, prevRightMarkRow_ = 0;

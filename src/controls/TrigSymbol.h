@@ -40,7 +40,7 @@ class TTrigSymbol : public QWidget {
   void SetHoldRePaint(bool b) { holdRePaint_ = b; }
   QMenu *PopupMenu() const { return popupMenu_; }
   void SetPopupMenu(QMenu *m) { popupMenu_ = m; }
-  bool Visible() const { return !isHidden(); }
+  bool Visible() const;
 
   TNotifyEvent OnChange;
   TNotifyEvent OnDblClick;

@@ -37,7 +37,7 @@ class TVerticalAxis : public QWidget {
   void SetKind(TLeftRight k);
   TAxisType atAxisType() const { return axisType_; }
   void SetAxisType(TAxisType t);
-  bool Visible() const { return !isHidden(); }
+  bool Visible() const;
   void setVisible(bool visible) override;
   uint8_t NrSignificantFigures() const { return nrSignificantFigures_; }
   void SetNrSignificantFigures(uint8_t n);

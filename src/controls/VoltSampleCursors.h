@@ -84,6 +84,7 @@ class TVoltSampleCursors : public TSampleRangeCursors {
   int leftRow_ = 10, rightRow_ = 20;
   int prevLeftRow_ = 10, prevRightRow_ = 20;
   int prevLeftCrossX_ = -1, prevRightCrossX_ = -1;
+  bool reprocessing_ = false;
   int grabDistance_ = 8;
   TCursorRegion hover_region_ = crgNone;
   TCursorRegion dragRegion_ = crgNone;

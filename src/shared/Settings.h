@@ -13,6 +13,8 @@
 #include "shared/GlobalTypes.h"
 #include "shared/Rtl.h"
 
+class TIniFile;
+
 struct TCursorSetting {
   int32_t LeftSampleNr = 0;
   int32_t RightSampleNr = 0;
@@ -296,6 +298,8 @@ class TSettings {
   static constexpr int kNoArea = -1;
   void Finish(int area, TRedraw redraw);
   bool Ch2KeepsVoltScaling() const;
+  void WriteSections(TIniFile &ini) const;
+  void ReadSections(const TIniFile &ini, uint8_t channelMask);
 
   TMeasureMode FMeasureMode = mNone;
   TReferenceMode FReferenceMode = rmNone;
