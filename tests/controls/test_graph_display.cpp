@@ -56,9 +56,13 @@ TEST_F(GraphDisplayTest, TwoXorStrokesOverTheSameColumnRestoreTheBackground) {
   const QImage &now = plot->BackBuffer();
   for (int x = 0; x < plot->Width(); ++x)
     for (int y = 0; y < plot->Height(); ++y)
-      if (x != 40) ASSERT_EQ(now.pixel(x, y), base.pixel(x, y)) << x << "," << y;
+      if (x != 40) {
+        ASSERT_EQ(now.pixel(x, y), base.pixel(x, y)) << x << "," << y;
+      }
   for (int y = 49 - 20; y <= 49 + 10; ++y)
-    if (y != 49) EXPECT_NE(now.pixel(40, y), base.pixel(40, y)) << y;
+    if (y != 49) {
+      EXPECT_NE(now.pixel(40, y), base.pixel(40, y)) << y;
+    }
   // XOR the same stroke twice directly: the background comes back exactly.
   QImage img(10, 10, QImage::Format_RGB32);
   img.fill(qRgb(12, 200, 77));
@@ -87,7 +91,9 @@ TEST_F(GraphDisplayTest, OffsetsOutsideArePinnedAndErasedExactly) {
   for (int c = 1; c <= 197; ++c) plot->TracePoints[2][2 * c - 2] = plot->TracePoints[2][2 * c - 1] = 0;
   plot->DrawTrace(2);
   for (int y = 0; y < 100; ++y)
-    if (y != 49) EXPECT_EQ(Px(10, y), grid.pixel(10, y) & 0xFFFFFF) << y;
+    if (y != 49) {
+      EXPECT_EQ(Px(10, y), grid.pixel(10, y) & 0xFFFFFF) << y;
+    }
 }
 
 TEST_F(GraphDisplayTest, EqualEndsCoverOnePixelInEitherOrder) {
