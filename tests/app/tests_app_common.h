@@ -1,0 +1,12 @@
+#pragma once
+
+#include <QApplication>
+
+// One application object for the whole test program (offscreen platform).
+inline QApplication *EnsureApp() {
+  if (auto *a = qobject_cast<QApplication *>(QCoreApplication::instance())) return a;
+  static int argc = 1;
+  static char name[] = "test_app";
+  static char *argv[] = {name, nullptr};
+  return new QApplication(argc, argv);
+}
