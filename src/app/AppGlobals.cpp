@@ -6,7 +6,7 @@
 #include <QWidget>
 #include <cmath>
 
-#include "app/TextRecords.h"
+#include "app/LangText.h"
 
 namespace {
 TLanguage gLanguage = lEnglish;
@@ -23,7 +23,7 @@ int ScaledFontSize(int designSize) {
 
 void SetProgramLanguage(TLanguage language) {
   gLanguage = language;
-  TextRecords::SetLanguage(language);
+  LangText::SetLanguage(language);
 }
 
 TLanguage ProgramLanguage() { return gLanguage; }

@@ -4,7 +4,7 @@
 #include <QLabel>
 #include <QPushButton>
 
-#include "app/TextRecords.h"
+#include "app/LangText.h"
 
 TConfirmDlg::TConfirmDlg(QWidget *owner) : QDialog(owner) {
   setFixedSize(446, 128);
@@ -35,7 +35,7 @@ void TConfirmDlg::showEvent(QShowEvent *e) {
 }
 
 void TConfirmDlg::FormActivate() {
-  setWindowTitle(TextRecords::AppQ(41545));
-  OKBtn->setText(TextRecords::AppQ(6765));
-  CancelBtn->setText(TextRecords::AppQ(6796));
+  setWindowTitle(LangText::AppQ(41545));
+  OKBtn->setText(LangText::AppQ(6765));
+  CancelBtn->setText(LangText::AppQ(6796));
 }

@@ -6,7 +6,7 @@
 #include <QPushButton>
 
 #include "app/AppGlobals.h"
-#include "app/TextRecords.h"
+#include "app/LangText.h"
 
 TInputCommentDlg::TInputCommentDlg(QWidget *owner) : QDialog(owner) {
   setWindowFlag(Qt::WindowStaysOnTopHint, true);
@@ -46,9 +46,9 @@ void TInputCommentDlg::FormActivate() {
   QFont f = font();
   f.setFamily(LanguageFontName());
   setFont(f);
-  setWindowTitle(TextRecords::AppQ(750));
-  OKBtn->setText(TextRecords::AppQ(6765));
-  CancelBtn->setText(TextRecords::AppQ(6796));
+  setWindowTitle(LangText::AppQ(750));
+  OKBtn->setText(LangText::AppQ(6765));
+  CancelBtn->setText(LangText::AppQ(6796));
   // One block of three edits with shared borders.
   CommentRule2->move(CommentRule2->x(), CommentRule1->y() + CommentRule1->height() - 1);
   CommentRule3->move(CommentRule3->x(), CommentRule2->y() + CommentRule2->height() - 1);

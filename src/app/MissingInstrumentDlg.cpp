@@ -5,7 +5,7 @@
 #include <QPushButton>
 
 #include "app/AppGlobals.h"
-#include "app/TextRecords.h"
+#include "app/LangText.h"
 
 TMissingInstrumentDlg::TMissingInstrumentDlg(QWidget *owner) : QDialog(owner) {
   setWindowFlag(Qt::WindowStaysOnTopHint, true);
@@ -67,18 +67,18 @@ void TMissingInstrumentDlg::FormActivate() {
   QFont f1 = Label1->font();
   f1.setFamily(fontName);
   Label1->setFont(f1);
-  setWindowTitle(QString::fromStdString(InstrumentName) + " v" + ProgramVersion + " " + TextRecords::AppQ(1302));
-  Label1->setText(TextRecords::AppQ(1373));
+  setWindowTitle(QString::fromStdString(InstrumentName) + " v" + ProgramVersion + " " + LangText::AppQ(1302));
+  Label1->setText(LangText::AppQ(1373));
   Label1->adjustSize();
   Label1->move((width() - Label1->width()) / 2, Label1->y());
-  Label2->setText(TextRecords::AppQ(1444));
-  Label3->setText(TextRecords::AppQ(1515));
-  Label4->setText(TextRecords::AppQ(1586));
-  Label5->setText(TextRecords::AppQ(1657));
+  Label2->setText(LangText::AppQ(1444));
+  Label3->setText(LangText::AppQ(1515));
+  Label4->setText(LangText::AppQ(1586));
+  Label5->setText(LangText::AppQ(1657));
   for (QLabel *l : {Label2, Label3, Label4, Label5}) l->adjustSize();
-  AgainBtn->setText(TextRecords::AppQ(2083));
-  IgnoreBtn->setText(TextRecords::AppQ(2145));
-  ExitBtn->setText(TextRecords::AppQ(2176));
+  AgainBtn->setText(LangText::AppQ(2083));
+  IgnoreBtn->setText(LangText::AppQ(2145));
+  ExitBtn->setText(LangText::AppQ(2176));
 }
 
 void TMissingInstrumentDlg::AgainBtnClick() {

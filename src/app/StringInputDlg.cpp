@@ -6,7 +6,7 @@
 #include <QPushButton>
 
 #include "app/AppGlobals.h"
-#include "app/TextRecords.h"
+#include "app/LangText.h"
 
 TStringInputDlg *StringInputDlg = nullptr;
 
@@ -42,7 +42,7 @@ void TStringInputDlg::FormActivate() {
   f.setFamily(LanguageFontName());
   setFont(f);
   Label1->adjustSize();
-  setWindowTitle(TextRecords::AppQ(750));
-  OKBtn->setText(TextRecords::AppQ(6765));
-  CancelBtn->setText(TextRecords::AppQ(6796));
+  setWindowTitle(LangText::AppQ(750));
+  OKBtn->setText(LangText::AppQ(6765));
+  CancelBtn->setText(LangText::AppQ(6796));
 }

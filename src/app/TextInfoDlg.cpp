@@ -6,7 +6,7 @@
 #include <QPushButton>
 
 #include "app/AppGlobals.h"
-#include "app/TextRecords.h"
+#include "app/LangText.h"
 
 TTextInfoDlg *TextInfoDlg = nullptr;
 
@@ -45,9 +45,9 @@ void TTextInfoDlg::FormActivate() {
   QFont f = font();
   f.setFamily(LanguageFontName());
   setFont(f);
-  setWindowTitle(TextRecords::AppQ(873));
-  OKBtn->setText(TextRecords::AppQ(6765));
-  CancelBtn->setText(TextRecords::AppQ(6796));
+  setWindowTitle(LangText::AppQ(873));
+  OKBtn->setText(LangText::AppQ(6765));
+  CancelBtn->setText(LangText::AppQ(6796));
 }
 
 void TTextInfoDlg::ClearLines() { Memo1->clear(); }

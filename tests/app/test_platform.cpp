@@ -13,7 +13,7 @@
 #include "app/CrashReport.h"
 #include "app/LanguageLibrary.h"
 #include "app/ProgramPaths.h"
-#include "app/TextRecords.h"
+#include "app/LangText.h"
 
 TEST(ProgramPaths, IniBesideProgramWhenWritableElseInXdgConfig) {
   QTemporaryDir prog, xdg;
@@ -62,10 +62,10 @@ TEST(TextRecords, FieldsReadByOffsetAndNeverPastTheRecord) {
   rec[0] = 3;
   std::memcpy(rec + 1, "abc", 3);
   rec[10] = 200;  // garbage length near the end
-  EXPECT_EQ(TextRecords::Field(rec, sizeof rec, 0), "abc");
-  EXPECT_EQ(TextRecords::Field(rec, sizeof rec, 10).size(), 5u);
-  EXPECT_EQ(TextRecords::Field(rec, sizeof rec, 16), "");
-  EXPECT_EQ(TextRecords::Field(nullptr, 0, 0), "");
+  EXPECT_EQ(LangText::Field(rec, sizeof rec, 0), "abc");
+  EXPECT_EQ(LangText::Field(rec, sizeof rec, 10).size(), 5u);
+  EXPECT_EQ(LangText::Field(rec, sizeof rec, 16), "");
+  EXPECT_EQ(LangText::Field(nullptr, 0, 0), "");
 }
 
 TEST(CrashReport, FatalSignalWritesReportWithTitleAddressAndBacktrace) {

@@ -1,4 +1,4 @@
-#include "app/TextRecords.h"
+#include "app/LangText.h"
 
 #include <QStringConverter>
 #include <QStringDecoder>
@@ -22,7 +22,7 @@ const char *CodePage(TLanguage l) {
 }
 }  // namespace
 
-namespace TextRecords {
+namespace LangText {
 
 void Bind(const void *appStrings, size_t appSize, const void *menuStrings, size_t menuSize) {
   gApp = static_cast<const uint8_t *>(appStrings);
@@ -59,4 +59,4 @@ std::string Encode(const QString &text) {
   return b.toStdString();
 }
 
-}  // namespace TextRecords
+}  // namespace LangText

@@ -12,7 +12,7 @@
 
 #include "shared/GlobalTypes.h"
 
-namespace TextRecords {
+namespace LangText {
 
 // The main window binds its records here once they are allocated.
 void Bind(const void *appStrings, size_t appSize, const void *menuStrings, size_t menuSize);
@@ -32,4 +32,4 @@ std::string Field(const void *record, size_t size, size_t offset);
 QString Decode(std::string_view bytes);
 std::string Encode(const QString &text);
 
-}  // namespace TextRecords
+}  // namespace LangText
