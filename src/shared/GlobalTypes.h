@@ -92,6 +92,7 @@ struct TModelSet {
 };
 constexpr TModelSet MakeModelSet(std::initializer_list<int> codes) {
   uint32_t b = 0;
-  for (int c : codes) b |= 1u << c;
+  for (int c : codes)
+    if (c >= 0 && c < 32) b |= 1u << c;
   return TModelSet{b};
 }

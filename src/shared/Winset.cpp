@@ -1,0 +1,47 @@
+#include "shared/Winset.h"
+
+#include "shared/IniFile.h"
+#include "shared/Rtl.h"
+
+namespace {
+
+const char *StateWord(uint8_t state) {
+  switch (state) {
+    case 0: return "Normal";
+    case 1: return "Minimized";
+    case 2: return "Maximized";
+    default: return nullptr;
+  }
+}
+
+void WriteGeometry(TIniFile &ini, std::string_view section, int32_t left, int32_t top,
+                   int32_t width, int32_t height, uint8_t state) {
+  ini.WriteInteger(section, "Left", left);
+  ini.WriteInteger(section, "Top", top);
+  ini.WriteInteger(section, "Width", width);
+  ini.WriteInteger(section, "Height", height);
+  if (const char *w = StateWord(state)) ini.WriteString(section, "State", w);
+}
+
+}  // namespace
+
+void WriteFormPlacement(TIniFile &ini, const TFormPlacement *form, std::string_view section) {
+  if (!form) return;
+  const QRect &g = form->NormalGeometry;
+  // A window reports no state beyond the three; anything else counts as normal.
+  WriteGeometry(ini, section, g.left(), g.top(), g.width(), g.height(),
+                form->State <= 2 ? form->State : 0);
+}
+
+void WritePlacement(TIniFile &ini, const TWindowPositionRec &rec, std::string_view section) {
+  WriteGeometry(ini, section, rec.Left, rec.Top, rec.Width, rec.Height, rec.State);
+}
+
+void ReadPlacement(const TIniFile &ini, TWindowPositionRec &rec, std::string_view section) {
+  rec.Left = ini.ReadInteger(section, "Left", rec.Left);
+  rec.Top = ini.ReadInteger(section, "Top", rec.Top);
+  rec.Width = ini.ReadInteger(section, "Width", rec.Width);
+  rec.Height = ini.ReadInteger(section, "Height", rec.Height);
+  const std::string state = ini.ReadString(section, "State", "Normal");
+  rec.State = SameText(state, "Maximized") ? 2 : SameText(state, "Minimized") ? 1 : 0;
+}

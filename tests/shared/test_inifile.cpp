@@ -1,0 +1,223 @@
+#include <gtest/gtest.h>
+#include <sys/resource.h>
+#include <unistd.h>
+
+#include <csignal>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+
+#include "shared/IniFile.h"
+
+namespace fs = std::filesystem;
+
+namespace {
+
+class IniFileTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    char tmpl[] = "/tmp/travune-ini-XXXXXX";
+    ASSERT_NE(::mkdtemp(tmpl), nullptr);
+    dir = tmpl;
+  }
+  void TearDown() override { fs::remove_all(dir); }
+
+  std::string Path(const std::string &name) const { return (dir / name).string(); }
+  void Put(const std::string &name, const std::string &text) const {
+    std::ofstream(Path(name), std::ios::binary) << text;
+  }
+  std::string Get(const std::string &name) const {
+    std::ifstream in(Path(name), std::ios::binary);
+    std::ostringstream s;
+    s << in.rdbuf();
+    return s.str();
+  }
+  std::size_t FilesInDir() const {
+    return static_cast<std::size_t>(std::distance(fs::directory_iterator(dir), {}));
+  }
+
+  fs::path dir;
+};
+
+TEST_F(IniFileTest, ReadsAsProfileFunctionsDo) {
+  Put("a.ini",
+      "; leading comment\r\n"
+      "[Main]\r\n"
+      "Name = Scope one \r\n"
+      "Quoted=\"  with blanks  \"\r\n"
+      "Single='x'\r\n"
+      "Unbalanced=\"open\r\n"
+      "Int=42\r\n"
+      "Neg= -17\r\n"
+      "Garbage=12abc\r\n"
+      "Huge=99999999999\r\n"
+      "Hex=$1F\r\n"
+      "Float=1.25E-3\r\n"
+      "Comma=1,5\r\n"
+      "Nan=nan\r\n"
+      "Zero=0\r\n"
+      "Two=2\r\n"
+      "Empty=\r\n"
+      "Dup=first\r\n"
+      "dup=second\r\n"
+      "no equals sign\r\n"
+      "\r\n"
+      "[lf section]\n"
+      "Key=lf value\n");
+  TIniFile ini(Path("a.ini"));
+  struct { const char *sec, *key, *expect; } strings[] = {
+      {"Main", "Name", "Scope one"},       {"MAIN", "name", "Scope one"},
+      {"main", "Quoted", "  with blanks  "}, {"Main", "Single", "x"},
+      {"Main", "Unbalanced", "\"open"},    {"Main", "Empty", ""},
+      {"Main", "Dup", "first"},            {"LF SECTION", "KEY", "lf value"},
+      {"Main", "Missing", "default"},      {"Nowhere", "Name", "default"},
+  };
+  for (auto c : strings)
+    EXPECT_EQ(ini.ReadString(c.sec, c.key, "default"), c.expect) << c.sec << "/" << c.key;
+
+  struct { const char *key; int32_t expect; } ints[] = {
+      {"Int", 42}, {"Neg", -17}, {"Garbage", -1}, {"Huge", -1}, {"Hex", -1},
+      {"Empty", -1}, {"Float", -1}, {"Missing", -1}};
+  for (auto c : ints) EXPECT_EQ(ini.ReadInteger("Main", c.key, -1), c.expect) << c.key;
+
+  struct { const char *key; Extended expect; } floats[] = {
+      {"Float", 1.25E-3L}, {"Int", 42}, {"Comma", -9}, {"Nan", -9}, {"Garbage", -9}};
+  for (auto c : floats) EXPECT_EQ(ini.ReadFloat("Main", c.key, -9), c.expect) << c.key;
+
+  EXPECT_FALSE(ini.ReadBool("Main", "Zero", true));
+  EXPECT_TRUE(ini.ReadBool("Main", "Two", false));
+  EXPECT_TRUE(ini.ReadBool("Main", "Garbage", true));
+  EXPECT_FALSE(ini.ReadBool("Main", "Garbage", false));
+
+  EXPECT_TRUE(ini.SectionExists("lf SECTION"));
+  EXPECT_TRUE(ini.ValueExists("main", "EMPTY"));
+  EXPECT_FALSE(ini.ValueExists("main", "no equals sign"));
+  EXPECT_EQ(ini.ReadSections(), (std::vector<std::string>{"Main", "lf section"}));
+  EXPECT_EQ(ini.ReadSection("lf section"), std::vector<std::string>{"Key"});
+}
+
+TEST_F(IniFileTest, WritesInPlaceInOrderOfFirstWriteWithCrLf) {
+  Put("w.ini", "; keep me\n[B]\nx=1\n\n[A]\ny=2\n");
+  TIniFile ini(Path("w.ini"));
+  ini.WriteString("b", "X", "changed");  // in place, first spelling kept
+  ini.WriteInteger("B", "z", -5);         // after the last key, before the blank line
+  ini.WriteBool("C", "On", true);
+  ini.WriteFloat("c", "F", 0.1L);
+  ini.WriteString("A", "y", "3");
+  ini.UpdateFile();
+  EXPECT_EQ(Get("w.ini"),
+            "; keep me\r\n[B]\r\nx=changed\r\nz=-5\r\n\r\n[A]\r\ny=3\r\n\r\n"
+            "[C]\r\nOn=1\r\nF=0.1\r\n");
+  EXPECT_EQ(FilesInDir(), 1u);  // no temporary left behind
+
+  TIniFile back(Path("w.ini"));
+  EXPECT_EQ(back.ReadString("B", "x", ""), "changed");
+  EXPECT_EQ(back.ReadInteger("b", "Z", 0), -5);
+  EXPECT_TRUE(back.ReadBool("C", "on", false));
+  EXPECT_EQ(back.ReadFloat("C", "F", 0), 0.1L);
+}
+
+TEST_F(IniFileTest, EraseSectionAndDeleteKey) {
+  Put("e.ini", "[S]\na=1\nb=2\n[T]\nc=3\n[s]\nd=4\n");
+  TIniFile ini(Path("e.ini"));
+  ini.DeleteKey("T", "C");
+  EXPECT_FALSE(ini.ValueExists("T", "c"));
+  EXPECT_TRUE(ini.SectionExists("T"));
+  ini.EraseSection("s");
+  EXPECT_FALSE(ini.SectionExists("S"));
+  EXPECT_EQ(ini.ReadString("S", "d", "gone"), "gone");  // the duplicate went too
+  ini.WriteString("S", "a", "new");  // written again: a fresh section at the end
+  ini.UpdateFile();
+  EXPECT_EQ(Get("e.ini"), "[T]\r\n\r\n[S]\r\na=new\r\n");
+}
+
+TEST_F(IniFileTest, WriteFloatShortestFifteenDigits) {
+  TIniFile ini(Path("f.ini"));
+  struct { Extended v; const char *text; } cases[] = {
+      {0, "0"}, {1, "1"}, {-2.5L, "-2.5"}, {0.1L, "0.1"}, {1.0L / 3, "0.333333333333333"},
+      {2.0L / 3, "0.666666666666667"}, {1e-5L, "0.00001"}, {1.5e-7L, "1.5E-7"},
+      {123456789012345.0L, "123456789012345"}, {1e15L, "1E15"}, {1e20L, "1E20"},
+      {0.1 /* double */, "0.1"}, {100, "100"}, {-0.000123L, "-0.000123"}};
+  for (auto c : cases) {
+    ini.WriteFloat("F", "v", c.v);
+    EXPECT_EQ(ini.ReadString("F", "v", ""), c.text);
+  }
+}
+
+TEST_F(IniFileTest, MissingFileIsEmptyAndDirectoryIsAnError) {
+  TIniFile ini(Path("none.ini"));
+  EXPECT_TRUE(ini.ReadSections().empty());
+  EXPECT_THROW(TIniFile(dir.string()), EIniFileError);
+}
+
+TEST_F(IniFileTest, FailedWriteReachesCallerAndKeepsOldFile) {
+  // No directory to put the temporary file in.
+  {
+    TIniFile ini(Path("nodir/x.ini"));
+    ini.WriteString("S", "k", "v");
+    EXPECT_THROW(ini.UpdateFile(), EIniFileError);
+  }
+  // A read-only directory (effective only without root's override).
+  const std::string old = "[S]\r\nk=old\r\n";
+  if (::geteuid() != 0) {
+    fs::create_directory(dir / "ro");
+    Put("ro/x.ini", old);
+    fs::permissions(dir / "ro", fs::perms::owner_read | fs::perms::owner_exec);
+    TIniFile ini(Path("ro/x.ini"));
+    ini.WriteString("S", "k", "new");
+    EXPECT_THROW(ini.UpdateFile(), EIniFileError);
+    fs::permissions(dir / "ro", fs::perms::owner_all);
+    EXPECT_EQ(Get("ro/x.ini"), old);
+  }
+  // The disk fills half-way through the write (a file-size limit works for
+  // root too): the old file stays as it was and no temporary is left.
+  Put("full.ini", old);
+  TIniFile ini(Path("full.ini"));
+  ini.WriteString("S", "k", std::string(10000, 'x'));
+  rlimit saved{};
+  ASSERT_EQ(::getrlimit(RLIMIT_FSIZE, &saved), 0);
+  auto prev = std::signal(SIGXFSZ, SIG_IGN);
+  rlimit small = saved;
+  small.rlim_cur = 4096;
+  ASSERT_EQ(::setrlimit(RLIMIT_FSIZE, &small), 0);
+  bool threw = false;
+  std::string message;
+  try {
+    ini.UpdateFile();
+  } catch (const EIniFileError &e) {
+    threw = true;
+    message = e.what();
+  }
+  ::setrlimit(RLIMIT_FSIZE, &saved);
+  std::signal(SIGXFSZ, prev);
+  EXPECT_TRUE(threw);
+  EXPECT_NE(message.find("full.ini"), std::string::npos) << message;
+  EXPECT_EQ(Get("full.ini"), old);
+  EXPECT_EQ(FilesInDir(), 1u);
+}
+
+TEST_F(IniFileTest, LineBreakInValueCannotForgeAKey) {
+  TIniFile ini(Path("n.ini"));
+  ini.WriteString("S", "k", "a\r\n[Evil]\r\nx=1");
+  ini.UpdateFile();
+  TIniFile back(Path("n.ini"));
+  EXPECT_FALSE(back.SectionExists("Evil"));
+  EXPECT_EQ(back.ReadString("S", "k", ""), "a  [Evil]  x=1");
+}
+
+TEST_F(IniFileTest, KeepsModeAndWritesThroughSymlink) {
+  Put("real.ini", "[S]\r\nk=1\r\n");
+  fs::permissions(Path("real.ini"), fs::perms::owner_read | fs::perms::owner_write |
+                                        fs::perms::group_read);
+  fs::create_symlink("real.ini", dir / "link.ini");
+  TIniFile ini(Path("link.ini"));
+  ini.WriteInteger("S", "k", 2);
+  ini.UpdateFile();
+  EXPECT_TRUE(fs::is_symlink(dir / "link.ini"));
+  EXPECT_EQ(Get("real.ini"), "[S]\r\nk=2\r\n");
+  EXPECT_EQ(fs::status(Path("real.ini")).permissions(),
+            fs::perms::owner_read | fs::perms::owner_write | fs::perms::group_read);
+}
+
+}  // namespace
