@@ -13,6 +13,9 @@
 
 #include "shared/GlobalTypes.h"
 
+// I/O base addresses of the three parallel ports.
+inline int32_t Lpt1Base = 0x378, Lpt2Base = 0x278, Lpt3Base = 0x3BC;
+
 class TKV520 : public QObject {
  public:
   using TNotifyEvent = std::function<void(TKV520 *)>;
@@ -98,7 +101,8 @@ class TKV520 : public QObject {
 
   int GetGainsPerChannel() const { return 2; }
   int GetOffsetsPerChannel() const { return 2; }
-  void SetCalibration(int, int, int, int, int) {}
+  // [row 1..17][range 1..12][value 1..2]
+  std::array<std::array<std::array<int32_t, 3>, 13>, 18> CalibrationGains{}, CalibrationOffsets{};
   void ApplyCalibrationTables() {}
 
  private:
