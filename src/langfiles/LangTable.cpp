@@ -1,0 +1,297 @@
+#include "langfiles/LangTable.h"
+
+#include <iconv.h>
+
+#include <cerrno>
+#include <cstdio>
+#include <fstream>
+#include <map>
+#include <memory>
+#include <optional>
+#include <sstream>
+#include <span>
+
+#include "texts/TextRecords.h"
+
+namespace {
+
+constexpr const char *kRecordWord[2] = {"application text", "menu text"};
+
+std::span<const TextFieldInfo> Fields(TTextRecordKind r) {
+  return r == trAppStrings ? std::span<const TextFieldInfo>(kAppStringsFields)
+                           : std::span<const TextFieldInfo>(kMenuStringsFields);
+}
+
+const TextFieldInfo *FindField(TTextRecordKind r, long offset) {
+  if (offset < 0) return nullptr;
+  return r == trAppStrings ? FindAppField(std::size_t(offset)) : FindMenuField(std::size_t(offset));
+}
+
+std::string FieldLabel(TTextRecordKind r, const TextFieldInfo &f) {
+  return std::string(kRecordWord[r]) + " " + std::to_string(f.offset) + " (" + f.name + ")";
+}
+
+struct IconvCloser {
+  void operator()(void *cd) const { iconv_close(static_cast<iconv_t>(cd)); }
+};
+using IconvHandle = std::unique_ptr<void, IconvCloser>;
+
+IconvHandle OpenIconv(const std::string &to, const std::string &from) {
+  iconv_t cd = iconv_open(to.c_str(), from.c_str());
+  return IconvHandle(cd == iconv_t(-1) ? nullptr : cd);
+}
+
+// Code point of the UTF-8 sequence at s, or nothing when it is malformed.
+std::optional<unsigned> DecodeUtf8(std::string_view s) {
+  if (s.empty()) return std::nullopt;
+  const auto b0 = static_cast<unsigned char>(s[0]);
+  int n = b0 < 0x80 ? 0 : (b0 >> 5) == 6 ? 1 : (b0 >> 4) == 14 ? 2 : (b0 >> 3) == 30 ? 3 : -1;
+  if (n < 0 || s.size() < std::size_t(n) + 1) return std::nullopt;
+  unsigned cp = n == 0 ? b0 : b0 & (0x3F >> n);
+  for (int i = 1; i <= n; ++i) {
+    const auto b = static_cast<unsigned char>(s[i]);
+    if ((b & 0xC0) != 0x80) return std::nullopt;
+    cp = (cp << 6) | (b & 0x3F);
+  }
+  return cp;
+}
+
+// Converts UTF-8 to the code page; on failure 'error' says which character.
+bool Encode(iconv_t cd, std::string_view utf8, const std::string &codePage, std::string &out, std::string &error) {
+  iconv(cd, nullptr, nullptr, nullptr, nullptr);
+  out.assign(utf8.size() * 4 + 8, '\0');
+  char *in = const_cast<char *>(utf8.data());
+  std::size_t inLeft = utf8.size();
+  char *o = out.data();
+  std::size_t outLeft = out.size();
+  std::size_t r = iconv(cd, &in, &inLeft, &o, &outLeft);
+  if (r != std::size_t(-1)) r = iconv(cd, nullptr, nullptr, &o, &outLeft);
+  if (r == std::size_t(-1)) {
+    const std::string_view rest = utf8.substr(utf8.size() - inLeft);
+    if (const auto cp = DecodeUtf8(rest)) {
+      char buf[16];
+      std::snprintf(buf, sizeof buf, "U+%04X", *cp);
+      error = std::string("character ") + buf + " cannot be encoded in " + codePage;
+    } else {
+      error = "the text is not valid UTF-8";
+    }
+    return false;
+  }
+  out.resize(out.size() - outLeft);
+  return true;
+}
+
+// Reads a double-quoted text at s[pos], resolving \" \\ \b; pos ends after the closing quote.
+bool ReadQuoted(std::string_view s, std::size_t &pos, std::string &out, std::string &error) {
+  ++pos;
+  out.clear();
+  while (pos < s.size()) {
+    const char c = s[pos++];
+    if (c == '"') return true;
+    if (c != '\\') { out += c; continue; }
+    if (pos >= s.size()) break;
+    const char e = s[pos++];
+    if (e == '"' || e == '\\') out += e;
+    else if (e == 'b') out += '\b';
+    else { error = std::string("unknown escape \\") + e; return false; }
+  }
+  error = "text has no closing quote";
+  return false;
+}
+
+void SkipBlanks(std::string_view s, std::size_t &pos) {
+  while (pos < s.size() && (s[pos] == ' ' || s[pos] == '\t')) ++pos;
+}
+
+bool ReadNumber(std::string_view s, std::size_t &pos, long &value) {
+  const std::size_t start = pos;
+  value = 0;
+  while (pos < s.size() && s[pos] >= '0' && s[pos] <= '9' && pos - start < 6) value = value * 10 + (s[pos++] - '0');
+  return pos > start && !(pos < s.size() && s[pos] >= '0' && s[pos] <= '9');
+}
+
+std::array<bool, 256> LeadBytes(const std::string &codePage) {
+  std::array<bool, 256> lead{};
+  IconvHandle cd = OpenIconv("UTF-8", codePage);
+  if (!cd) return lead;
+  for (int b = 0x80; b < 0x100; ++b) {
+    char in = char(b), outBuf[8];
+    char *ip = &in, *op = outBuf;
+    std::size_t il = 1, ol = sizeof outBuf;
+    iconv(static_cast<iconv_t>(cd.get()), nullptr, nullptr, nullptr, nullptr);
+    if (iconv(static_cast<iconv_t>(cd.get()), &ip, &il, &op, &ol) == std::size_t(-1) && errno == EINVAL) lead[b] = true;
+  }
+  return lead;
+}
+
+}  // namespace
+
+LangTable ParseLangTable(std::string_view content, const std::string &fileName, const std::string &codePage) {
+  LangTable table;
+  table.codePage = codePage;
+  IconvHandle cd = OpenIconv(codePage, "UTF-8");
+  if (!cd) {
+    table.errors.push_back(fileName + ": unknown code page " + codePage);
+    return table;
+  }
+  table.leadBytes = LeadBytes(codePage);
+
+  struct Seen { int line; bool written; };
+  std::map<uint16_t, Seen> seen[2];
+  std::optional<TTextRecordKind> record;
+  long lastOffset[2] = {-1, -1};
+  int lineNo = 0;
+  std::size_t pos = 0;
+  while (pos < content.size()) {
+    std::size_t end = content.find('\n', pos);
+    if (end == std::string_view::npos) end = content.size();
+    std::string_view line = content.substr(pos, end - pos);
+    pos = end + 1;
+    ++lineNo;
+    if (!line.empty() && line.back() == '\r') line.remove_suffix(1);
+    const std::string where = fileName + ":" + std::to_string(lineNo) + ": ";
+    std::size_t p = 0;
+    SkipBlanks(line, p);
+    if (p == line.size() || line[p] == '#') continue;
+    if (line.substr(p) == "[app]") { record = trAppStrings; continue; }
+    if (line.substr(p) == "[menu]") { record = trMenuStrings; continue; }
+    if (!record) { table.errors.push_back(where + "a field line before [app] or [menu]"); continue; }
+    const TTextRecordKind r = *record;
+
+    long offset;
+    if (!ReadNumber(line, p, offset)) { table.errors.push_back(where + "expected a field offset"); continue; }
+    const TextFieldInfo *field = FindField(r, offset);
+    if (!field) {
+      table.errors.push_back(where + "no " + kRecordWord[r] + " starts at offset " + std::to_string(offset));
+      continue;
+    }
+    const std::string label = where + FieldLabel(r, *field) + ": ";
+    if (seen[r].count(field->offset)) {
+      table.errors.push_back(label + "given again (first on line " + std::to_string(seen[r][field->offset].line) + ")");
+      continue;
+    }
+    if (offset < lastOffset[r]) table.errors.push_back(label + "out of order; keep the fields in order of offset");
+    lastOffset[r] = offset;
+    SkipBlanks(line, p);
+
+    if (p < line.size() && line[p] == '-') {
+      ++p;
+      SkipBlanks(line, p);
+      if (p != line.size()) table.errors.push_back(label + "unexpected text after \"-\"");
+      seen[r][field->offset] = {lineNo, false};
+      continue;
+    }
+    seen[r][field->offset] = {lineNo, true};
+    if (p >= line.size() || line[p] != '"') { table.errors.push_back(label + "expected a text in double quotes or \"-\""); continue; }
+    std::string utf8, error;
+    if (!ReadQuoted(line, p, utf8, error)) { table.errors.push_back(label + error); continue; }
+
+    LangTableText t;
+    t.field = field;
+    t.line = lineNo;
+    bool good = true;
+    for (SkipBlanks(line, p); p < line.size(); SkipBlanks(line, p)) {
+      long source;
+      if (line[p] != '+') { table.errors.push_back(label + "expected \"+ offset\" after the text"); good = false; break; }
+      ++p;
+      SkipBlanks(line, p);
+      if (!ReadNumber(line, p, source)) { table.errors.push_back(label + "expected a field offset after \"+\""); good = false; break; }
+      const TextFieldInfo *s = FindField(r, source);
+      const auto it = s ? seen[r].find(s->offset) : seen[r].end();
+      if (!s) {
+        table.errors.push_back(label + "no " + kRecordWord[r] + " starts at offset " + std::to_string(source));
+        good = false;
+      } else if (s->offset >= field->offset || it == seen[r].end() || !it->second.written) {
+        table.errors.push_back(label + "appends " + FieldLabel(r, *s) + ", which must be written on an earlier line");
+        good = false;
+      } else if (t.sources.size() == 2) {
+        table.errors.push_back(label + "appends more than two fields");
+        good = false;
+      } else {
+        t.sources.push_back(s->offset);
+      }
+    }
+    if (!good) continue;
+    if (!Encode(static_cast<iconv_t>(cd.get()), utf8, codePage, t.text, error)) {
+      table.errors.push_back(label + error);
+      continue;
+    }
+    if (t.text.size() > field->capacity) {
+      table.errors.push_back(label + "text is " + std::to_string(t.text.size()) + " bytes in " + codePage +
+                             ", the field holds " + std::to_string(field->capacity));
+      continue;
+    }
+    table.texts[r].push_back(std::move(t));
+  }
+
+  // A field left out by mistake would read as empty: every field is listed, "-" if unwritten.
+  for (int r = 0; r < 2; ++r)
+    for (const TextFieldInfo &f : Fields(TTextRecordKind(r)))
+      if (!seen[r].count(f.offset))
+        table.errors.push_back(fileName + ": " + FieldLabel(TTextRecordKind(r), f) +
+                               ": missing; give its text, or \"-\" to leave it unwritten");
+  return table;
+}
+
+LangTable ReadLangTable(const std::string &path, const std::string &codePage) {
+  std::ifstream in(path, std::ios::binary);
+  const std::string name = path.substr(path.find_last_of('/') + 1);
+  if (!in) {
+    LangTable t;
+    t.errors.push_back(path + ": cannot open");
+    return t;
+  }
+  std::ostringstream s;
+  s << in.rdbuf();
+  return ParseLangTable(s.str(), name, codePage);
+}
+
+namespace {
+void EmitBytes(std::ostringstream &o, std::string_view bytes) {
+  o << '"';
+  for (unsigned char c : bytes) {
+    if (c >= 0x20 && c < 0x7F && c != '"' && c != '\\' && c != '?') {
+      o << char(c);
+    } else {
+      char buf[8];
+      std::snprintf(buf, sizeof buf, "\\%03o", c);
+      o << buf;
+    }
+  }
+  o << '"';
+}
+}  // namespace
+
+std::string GenerateLangSource(const LangTable &table, const std::string &dllName, const std::string &tableName) {
+  std::ostringstream o;
+  o << "// Texts of " << dllName << ": generated from " << tableName << " (" << table.codePage
+    << ") by travune_langconv; do not edit.\n"
+    << "#include \"langfiles/LangData.h\"\n\nnamespace {\n\n";
+  const char *arrays[2] = {"kAppTexts", "kMenuTexts"};
+  for (int r = 0; r < 2; ++r) {
+    o << "const LangText " << arrays[r] << "[] = {\n";
+    for (const LangTableText &t : table.texts[r]) {
+      o << "    {" << t.field->offset << ", " << int(t.field->capacity) << ", " << t.text.size() << ", {"
+        << (t.sources.size() > 0 ? int(t.sources[0]) : -1) << ", " << (t.sources.size() > 1 ? int(t.sources[1]) : -1)
+        << "}, ";
+      EmitBytes(o, t.text);
+      o << "},\n";
+    }
+    if (table.texts[r].empty()) o << "    {0, 0, 0, {-1, -1}, \"\"},\n";
+    o << "};\n\n";
+  }
+  bool dbcs = false;
+  for (bool b : table.leadBytes) dbcs = dbcs || b;
+  if (dbcs) {
+    o << "const unsigned char kLeadBytes[256] = {";
+    for (int b = 0; b < 256; ++b) o << (b % 32 ? "" : "\n    ") << (table.leadBytes[b] ? 1 : 0) << ",";
+    o << "\n};\n\n";
+  }
+  o << "}  // namespace\n\nextern const LangData kLanguage;\nconst LangData kLanguage = {\n    {" << dllName.size();
+  for (char c : dllName) o << ", " << int(static_cast<unsigned char>(c));
+  o << "},\n";
+  for (int r = 0; r < 2; ++r)
+    o << "    " << arrays[r] << ", " << (table.texts[r].empty() ? "0" : "sizeof " + std::string(arrays[r]) + " / sizeof *" + arrays[r]) << ",\n";
+  o << "    " << (dbcs ? "kLeadBytes" : "nullptr") << ",\n};\n";
+  return o.str();
+}
