@@ -8,20 +8,20 @@ namespace {
 // Rounded results must fit 32 bits; a wrong pre-trigger or offset must not
 // wrap silently into a plausible-looking number.
 int32_t RoundToInt32(Extended x) {
-  if (!std::isfinite(x)) throw std::out_of_range("rounded value is not finite");
+  if (!std::isfinite(x)) throw ERangeError("rounded value is not finite");
   Extended r = std::nearbyint(x);
   if (r < static_cast<Extended>(INT32_MIN) || r > static_cast<Extended>(INT32_MAX))
-    throw std::out_of_range("rounded value outside 32 bits");
+    throw ERangeError("rounded value outside 32 bits");
   return static_cast<int32_t>(r);
 }
 
 int32_t CheckedInt32(int64_t x) {
-  if (x < INT32_MIN || x > INT32_MAX) throw std::out_of_range("value outside 32 bits");
+  if (x < INT32_MIN || x > INT32_MAX) throw ERangeError("value outside 32 bits");
   return static_cast<int32_t>(x);
 }
 
 void CheckChannel(int ch) {
-  if (ch < 1 || ch > 4) throw std::out_of_range("channel " + std::to_string(ch) + " outside 1..4");
+  if (ch < 1 || ch > 4) throw ERangeError("channel " + std::to_string(ch) + " outside 1..4");
 }
 
 }  // namespace
@@ -89,7 +89,8 @@ TSettings::TSettings() {
   FTransTimebase = afSampleTime;
   FNrHarmonics = 100;
 
-  for (auto &block : CursorBlocks) block.Fill(TCursorSetting{600, 900, 4.0L, -4.0L});
+  for (auto &block : CursorBlocks)
+    for (auto &c : block) c = TCursorSetting{600, 900, 4.0L, -4.0L};
   SetTHDPresentation(tpdB);
   FAmpMeterSens = AmpRange20m;
   FOhmMeterSens = OhmRange200R;
@@ -139,7 +140,7 @@ void TSettings::SetSpectrumRedrawRequest(bool on) {
 
 void TSettings::SetResolutionBits(uint16_t bits) {
   Extended code = std::nearbyint(std::exp2(static_cast<Extended>(bits))) - 1;
-  if (code > 65535) throw std::out_of_range("resolution above 16 bits");
+  if (code > 65535) throw ERangeError("resolution above 16 bits");
   MaxSampleCode = static_cast<uint16_t>(code);
 }
 

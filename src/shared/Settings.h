@@ -10,12 +10,10 @@
 #include <string>
 #include <string_view>
 
-#include "shared/BoundedArray.h"
 #include "shared/GlobalTypes.h"
 #include "shared/Rtl.h"
 
-// Days since 30 December 1899; the fraction is the time of day.
-using TDateTime = double;
+class TIniFile;
 
 struct TCursorSetting {
   int32_t LeftSampleNr = 0;
@@ -29,7 +27,7 @@ struct TCursorSetting {
 enum TCursorBlock : uint8_t { cbScope, cbTrans, cbSpectrum };
 
 // One block: the cursors of channels 1..4.
-using TCursorBlock4 = BoundedArray<TCursorSetting, 1, 4>;
+using TCursorBlock4 = TRangeArray<TCursorSetting, 1, 4>;
 
 // Channel 2's display scaling kept for the return from ohm or ampere measuring.
 struct TSavedVoltScaling {
@@ -61,10 +59,10 @@ class TSettings {
   TDateTime VoltLogStartMoment = 0;
 
   // 1..4: channel n measured; 5..8: reference n-4 shown.
-  BoundedArray<bool, 1, 8> TraceActive{};
+  TRangeArray<bool, 1, 8> TraceActive{};
   // 0 modes and visibility, 1..4 channel 1..4, 5 horizontal, 6 trigger.
   // Setters only set entries; the consumer of OnSettingChanged clears them.
-  BoundedArray<bool, 0, 6> ChangedAreas{};
+  TRangeArray<bool, 0, 6> ChangedAreas{};
   bool bRedrawRequest = false;
   bool bScopeRedrawRequest = false;
   bool bTransRedrawRequest = false;
@@ -74,10 +72,10 @@ class TSettings {
   TSavedVoltScaling SavedVoltScaling{};
   // Comment lines 1..3 of the oscilloscope, 4..6 of the transient recorder,
   // 7..9 of the spectrum analyser.
-  BoundedArray<std::string, 1, 9> Comments{};
+  TRangeArray<std::string, 1, 9> Comments{};
   static int CommentIndex(TCursorBlock window, int line) { return window * 3 + line; }
   // Indexed by TCursorBlock, then by channel 1..4.
-  BoundedArray<TCursorBlock4, 0, 2> CursorBlocks{};
+  TRangeArray<TCursorBlock4, 0, 2> CursorBlocks{};
   bool NotifyEnabled = false;
   bool Changed = false;
 
@@ -91,7 +89,7 @@ class TSettings {
   void SetScopeRedrawRequest(bool on);
   void SetTransRedrawRequest(bool on);
   void SetSpectrumRedrawRequest(bool on);
-  // Largest sample code 2^bits - 1; more than 16 bits throws std::out_of_range.
+  // Largest sample code 2^bits - 1; more than 16 bits throws ERangeError.
   void SetResolutionBits(uint16_t bits);
   void SetDFTMode(bool on);
 
@@ -193,7 +191,7 @@ class TSettings {
   int32_t nNrHarmonics() const { return FNrHarmonics; }
   void SetNrHarmonics(int32_t v);
 
-  // ---- per channel (1..4; another number throws std::out_of_range)
+  // ---- per channel (1..4; another number throws ERangeError)
   bool GetShowChannel(int ch) const;
   void SetShowChannel(int ch, bool v);
   Extended GetSensitivity(int ch) const;
@@ -300,6 +298,8 @@ class TSettings {
   static constexpr int kNoArea = -1;
   void Finish(int area, TRedraw redraw);
   bool Ch2KeepsVoltScaling() const;
+  void WriteSections(TIniFile &ini) const;
+  void ReadSections(const TIniFile &ini, uint8_t channelMask);
 
   TMeasureMode FMeasureMode = mNone;
   TReferenceMode FReferenceMode = rmNone;
@@ -349,5 +349,5 @@ class TSettings {
   TAmpRanges FAmpMeterSens = AmpRange0m;
   TOhmRanges FOhmMeterSens = OhmRange0R;
   int32_t FNrHarmonics = 0;
-  BoundedArray<TChannel, 1, 4> FChannels{};
+  TRangeArray<TChannel, 1, 4> FChannels{};
 };

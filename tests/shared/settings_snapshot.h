@@ -143,7 +143,7 @@ inline void FillNonDefault(TSettings &s) {
   s.SetSpectrumCursorType(ctLargeCursors);
   for (int b = 0; b <= 2; ++b)
     for (int ch = 1; ch <= 4; ++ch)
-      s.CursorBlocks[b][ch] = {10 * b + ch, 1000 + 10 * b + ch, 0.5L * ch, -0.25L * b};
+      s.CursorBlocks[b][ch] = {10 * b + ch, 1000 + 10 * b + ch, 0.5L * ch, -0.25L * (b + 1)};
   s.MeasureMoment = 39481;
   s.VoltLogStartMoment = 39482;
   s.VoltLogStopMoment = 39483;
