@@ -37,10 +37,10 @@ void TKV520::StartMeasurements() {
 
 void TKV520::StopMeasurements() { poll_->stop(); }
 
-void TKV520::DisableSettingsEvents() { ++settingsMuted_; }
+void TKV520::DisableSettingsEvents() { settingsMuted_ = 1; }
 
 void TKV520::EnableSettingsEvents() {
-  if (settingsMuted_ > 0) --settingsMuted_;
+  settingsMuted_ = 0;
   ReportSettings();
 }
 

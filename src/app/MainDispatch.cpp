@@ -16,6 +16,7 @@ int AveragingIndex(int i) { return i < 0 ? 0 : i > 19 ? 19 : i; }
 void TMainWindow::SettingSettingChanged(TSettings *) {
   TSettings &s = *Setting;
   TKV520 &hw = *Hardware;
+  ++pushCount_;
   if (!hw.bSettingsLocked) {
     hw.DisableSettingsEvents();
     hw.SetSampleFreq(s.rSampleFrequency());

@@ -349,7 +349,11 @@ void TMainWindow::StartupTimerTick() {
     }
     StartupLog.push_back("settings push");
     for (int a = 0; a <= 6; ++a) Setting->ChangedAreas[a] = true;
-    SettingSettingChanged(Setting);
+    // The settings hold their notification from creation until here; the
+    // release pushes once when anything changed, else the push runs now.
+    pushCount_ = 0;
+    Setting->ReleaseNotification();
+    if (pushCount_ == 0) SettingSettingChanged(Setting);
     if (Hardware->bInstrumentPresent &&
         (ButtonDown(ScopeButton) || ButtonDown(VoltButton) || ButtonDown(SpectrumButton))) {
       StartupLog.push_back("start acquisition");

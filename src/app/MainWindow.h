@@ -229,6 +229,7 @@ class TMainWindow : public QWidget, public TMenuContents {
   bool transientUpdateBusy_ = false;
   bool destroying_ = false;
   bool firstShowDone_ = false;
+  int pushCount_ = 0;
 };
 
 extern TMainWindow *MainWindow;

@@ -10,3 +10,6 @@ inline QApplication *EnsureApp() {
   static char *argv[] = {name, nullptr};
   return new QApplication(argc, argv);
 }
+
+// Created before any test object, so fixtures may hold widgets as members.
+inline QApplication *const kTestApplication = EnsureApp();
