@@ -11,6 +11,7 @@
 #include "app/MainWindow.h"
 #include "app/ProgramPaths.h"
 #include "app/StringInputDlg.h"
+#include "app/NumberInputDlg.h"
 #include "app/TextInfoDlg.h"
 #include "shared/Global.h"
 
@@ -50,6 +51,7 @@ int main(int argc, char *argv[]) {
   main->IntroScreen = intro;
   for (int i = 1; i < argc; ++i) main->CommandLine.push_back(argv[i]);
   StringInputDlg = new TStringInputDlg(main);
+  NumberInputDlg = new TNumberInputDlg(main);
   TextInfoDlg = new TTextInfoDlg(main);
   if (main->Terminated) {
     delete intro;
