@@ -41,7 +41,7 @@ void TMainWindow::SettingSettingChanged(TSettings *) {
     hw.byPxiExtTrigSlopes = s.byPXIExtTrigSlopes();
     hw.byPxiExtTrigSwitches = s.byPxiExtTrigSwitches();
     // Indices outside the table are clamped rather than read past it.
-    hw.SetAverageNumber(AveragingCounts[AveragingIndex(s.nAveragingNumber())]);
+    hw.nAverageNumber = AveragingCounts[AveragingIndex(s.nAveragingNumber())];
     FFTAverageCount = AveragingCounts[AveragingIndex(s.nFFTAveragingNumber())];
   }
 

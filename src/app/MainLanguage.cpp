@@ -2,6 +2,7 @@
 // chosen one checked by its own name, the records filled from it.
 #include <QDir>
 #include <QFileInfo>
+#include <QTimer>
 #include <cstring>
 
 #include "app/AppGlobals.h"

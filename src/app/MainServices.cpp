@@ -114,7 +114,7 @@ void TMainWindow::PrintHardcopy(uint8_t kind) {
   if (Hardcopy->Execute()) {
     Setting->CopyDisplaySettingsTo(*MeasurementSetting);
     const int port = Hardcopy->DeterminePrinterPort();
-    if (port != Hardware->nHardwareAddress()) {
+    if (port != Hardware->nHardwareAddress) {
       Hardware->StopMeasurements();
       if (info) {
         info->ClearLines();

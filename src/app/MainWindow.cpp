@@ -20,6 +20,7 @@
 #include "app/ProgramPaths.h"
 #include "shared/Global.h"
 #include "shared/IniFile.h"
+#include "driver/PortAccess.h"
 
 TMainWindow *MainWindow = nullptr;
 int TMainWindow::StartupDelayMs = 1000;
@@ -186,8 +187,8 @@ void TMainWindow::ReadIniFile() {
     address = 0;
   else if (!TryStrToInt(a, address))
     address = 0;
-  Hardware->SetHardwareAddress(address);
-  Hardware->SetSlowIO(asApplicationSetting->bSlowIo());
+  Hardware->nHardwareAddress = address;
+  Hardware->bSlowIO = asApplicationSetting->bSlowIo();
 }
 
 void TMainWindow::WriteIniFile() {
@@ -212,24 +213,23 @@ void TMainWindow::changeEvent(QEvent *e) {
 
 void TMainWindow::FormActivate() {
   if (FirstActivation) {
-    auto live = [](QWidget *w) -> std::optional<TFormPlacement> {
-      if (!w) return std::nullopt;
-      TFormPlacement p;
-      p.NormalGeometry = w->normalGeometry().isValid() ? w->normalGeometry() : w->geometry();
-      p.State = w->isMinimized() ? 1 : w->isMaximized() ? 2 : 0;
-      return p;
+    auto live = [](QWidget *w) -> TWindowObject {
+      if (!w) return {};
+      return [w] {
+        TFormPlacement p;
+        p.NormalGeometry = w->normalGeometry().isValid() ? w->normalGeometry() : w->geometry();
+        p.State = w->isMinimized() ? 1 : w->isMaximized() ? 2 : 0;
+        return p;
+      };
     };
     auto form = [](TInstrumentForm *f) { return f ? f->Form() : nullptr; };
-    QWidget *objects[6] = {this,
-                           form(ScopeWindow),
-                           form(VoltMeterWindow),
-                           form(SpectrumWindow),
-                           form(TransWindow),
-                           form(GeneratorWindow)};
-    for (int i = 0; i < 6; ++i) {
-      QWidget *w = objects[i];
-      asApplicationSetting->WindowObjects[i] = [w, live]() { return live(w); };
-    }
+    TWindowObjects &o = asApplicationSetting->WindowObjects;
+    o.MainWindow = live(this);
+    o.Scope = live(form(ScopeWindow));
+    o.Voltmeter = live(form(VoltMeterWindow));
+    o.Spectrum = live(form(SpectrumWindow));
+    o.Transient = live(form(TransWindow));
+    o.Generator = live(form(GeneratorWindow));
     FirstActivation = false;
   }
   GeneratorButton->setVisible(Hardware->bHasSquareWaveGenerator || Hardware->bHasFunctionGenerator);

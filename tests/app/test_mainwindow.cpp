@@ -58,7 +58,7 @@ TEST_F(MainWindowTest, SettingsReachTheDriverAndComeBack) {
   s.SetMeasureMode(mCh12);
   EXPECT_EQ(main->Hardware->mMeasureMode(), mCh12);
   s.SetAveragingNumber(2);
-  EXPECT_EQ(main->Hardware->nAverageNumber(), 8);
+  EXPECT_EQ(main->Hardware->nAverageNumber, 8);
   s.SetFFTAveragingNumber(3);
   EXPECT_EQ(FFTAverageCount, 16);
   // A range the driver does not offer: the driver's nearest one comes back.
