@@ -1,0 +1,4 @@
+#include "app/FftState.h"
+
+bool ReplaceSpectrumValues = true;
+int32_t FFTAverageCount = 1;

@@ -1,0 +1,182 @@
+// What the main window needs of the instrument windows and of the dialogs and
+// file routines that live with them. Each window plugs in by deriving from
+// its interface here (next to its QWidget base) and being handed to the main
+// window; until then the main window's slot is empty and it skips the window.
+// Every hook has a harmless default so a window overrides what it has.
+#pragma once
+
+#include <array>
+#include <string>
+
+#include "shared/GlobalTypes.h"
+
+class QWidget;
+
+// Common to the windows the main window shows, hides and switches.
+class TInstrumentForm {
+ public:
+  virtual ~TInstrumentForm() = default;
+  virtual QWidget *Form() = 0;
+  // Shown: the window exists and is visible.
+  bool Showing();
+  // The status line under the window.
+  virtual void SetHintBarText(const std::string &) {}
+  // Hides the "Use simple interface" entry of the window's main menu.
+  virtual void HideSimpleInterfaceItem() {}
+};
+
+// Windows with reference traces (scope, recorder, spectrum analyser).
+class TTraceForm : public TInstrumentForm {
+ public:
+  std::array<bool, 5> RefPresent{};  // 1..4: the window's copy of the flags
+  // Reference button r (1..4) down or up.
+  virtual void SetReferenceButton(int /*r*/, bool /*down*/) {}
+  // The comment-label dialogs handed to the window's composite display.
+  virtual void SetMemoDialogs(QWidget * /*colorDlg*/, QWidget * /*textDlg*/) {}
+};
+
+// The floating cursor-values window of the scope and of the recorder.
+class IVoltmeterValuesWindow {
+ public:
+  virtual ~IVoltmeterValuesWindow() = default;
+  virtual QWidget *Form() = 0;
+  Extended SampleFrequency = 0;
+  std::array<Extended, 5> UnitsGain{};  // 1..4
+  virtual void FillCaptions() {}
+};
+
+class ISpectrumValuesWindow {
+ public:
+  virtual ~ISpectrumValuesWindow() = default;
+  virtual QWidget *Form() = 0;
+  Extended MaxFrequency = 0;
+  bool LogAxis = false;
+  int Channel = 1;
+  std::array<Extended, 5> UnitsGain{};  // 1..4
+  virtual void FillCaptions() {}
+};
+
+class IScopeWindow : public TTraceForm {
+ public:
+  virtual void UpdateFromSettings() {}
+  virtual void UpdateButtons() {}
+  virtual void UpdateDisplay() {}
+  virtual void StoreCursorValues() {}
+  virtual void FillMenus() {}
+  virtual void BuildMenus() {}
+  virtual void CaptionMainMenu() {}
+  // The time-base view button gets the tag and its click handler runs.
+  virtual void TimebaseFullView(int /*tag*/) {}
+  // Label digits of vertical axis 1..4 of the display.
+  virtual void SetAxisSignificantFigures(int /*axis*/, int /*digits*/) {}
+  // The readout bar's triggered lamp.
+  virtual void SetTriggered(bool) {}
+  // Trigger popup fitted to the instrument: TV frame, TV line, digital and
+  // analog external entries (frameVisible false leaves the frame entries).
+  virtual void FitTriggerMenus(bool /*tvFrame*/, bool /*tvLine*/, bool /*ext*/, bool /*anExt*/) {}
+  virtual void SetSimpleMode(bool) {}
+  virtual IVoltmeterValuesWindow *ValuesWindow() { return nullptr; }
+};
+
+class IVoltMeterWindow : public TInstrumentForm {
+ public:
+  int SampleFreqCount = 0;
+  virtual void DetermineSampleFrequencies() {}
+  virtual void FillFrequencyRangeMenu() {}
+  virtual void FillTexts() {}
+  virtual void UpdateFromSettings() {}
+  virtual void MeasurementReady() {}
+  virtual void PresetAcquisition() {}
+  virtual void SetFrequencyRangeAuto(bool) {}
+  virtual void SetFrequencyRangeScope(bool) {}
+  // Checks entry index (0-based) of the frequency-range menu.
+  virtual void CheckFrequencyRangeItem(int /*index*/) {}
+  virtual void SetSimpleMode(bool) {}
+  // The three stored display ranges of a channel scaled by factor, then
+  // the displays' ranges recomputed.
+  virtual void ScaleDisplayRanges(int /*channel*/, Extended /*factor*/) {}
+  virtual void UpdateDisplayRanges() {}
+};
+
+class ITransWindow : public TTraceForm {
+ public:
+  virtual void UpdateFromSettings() {}
+  virtual void UpdateButtons() {}
+  virtual void TransientUpdate() {}
+  virtual void ResetView() {}
+  virtual void RecordingFinished() {}
+  virtual void StoreCursorValues() {}
+  virtual void SetSimpleMode(bool) {}
+  virtual void BuildMenus() {}
+  virtual void FillMenus() {}
+  virtual void FillHints() {}
+  virtual IVoltmeterValuesWindow *ValuesWindow() { return nullptr; }
+};
+
+class ISpectrumWindow : public TTraceForm {
+ public:
+  virtual void SetupAxes() {}
+  virtual void UpdateFromSettings() {}
+  virtual void NewMeasurement() {}
+  virtual void StoreCursorSettings() {}
+  virtual void TimebaseFullView() {}
+  virtual void CreateMenus() {}
+  virtual void FillMenuContents() {}
+  virtual void FillHints() {}
+  virtual void SetSimpleMode(bool) {}
+  virtual ISpectrumValuesWindow *ValuesWindow() { return nullptr; }
+};
+
+class IGeneratorWindow : public TInstrumentForm {
+ public:
+  // Through the generator's settings (each notifies the window).
+  virtual void SetOutput(bool) {}
+  virtual void SetFrequency(Extended) {}
+  virtual void ApplySettings() {}
+  virtual void FillCaptions() {}
+};
+
+// Automatic saving of every scope record.
+class IAutoDisk {
+ public:
+  virtual ~IAutoDisk() = default;
+  virtual bool AutoSaveActive() const { return false; }
+  virtual void SaveScopeMeasurement() {}
+};
+
+// The print dialog and the hard-copy engine.
+class IHardcopy {
+ public:
+  virtual ~IHardcopy() = default;
+  virtual QWidget *Form() = 0;
+  uint8_t DeviceKind = 1;
+  bool ReportMode = false;
+  // Runs the dialog modally; true when confirmed.
+  virtual bool Execute() = 0;
+  // 888, 632, 956 for a printer on LPT1..3, else -1.
+  virtual int DeterminePrinterPort() { return -1; }
+  virtual void MakeHardcopy(int /*kind*/, bool /*preview*/) {}
+};
+
+// The calibration dialog's share of the start-up.
+class ICalibration {
+ public:
+  virtual ~ICalibration() = default;
+  virtual void SetMessageTexts(const std::string & /*readError*/, const std::string & /*wrongFile*/,
+                               const std::string & /*notFound*/) {}
+  virtual void SetMixedMeasureMode(bool) {}
+  virtual bool LoadCalibrationFile(const std::string & /*name*/) { return false; }
+  // CalValues[row][range][value], row 1..17, range 1..21, value 1..20.
+  virtual int CalValue(int /*row*/, int /*range*/, int /*value*/) const { return 0; }
+};
+
+// The data-file and settings-file routines.
+class IDataFiles {
+ public:
+  virtual ~IDataFiles() = default;
+  virtual bool LoadSettingsFile(const std::string & /*name*/) { return false; }
+  virtual void OpenParameterFile(const std::string & /*text*/) {}
+  virtual void ReadDataFile(int /*kind*/, const std::string & /*name*/, TMeasureMode, TReferenceMode) {}
+  virtual bool WriteDataFile(int /*kind*/, const std::string & /*name*/) { return false; }
+  virtual void WriteFFTFile(const std::string & /*name*/) {}
+};

@@ -1,0 +1,51 @@
+#include "app/LanguageLibrary.h"
+
+#include <cstring>
+#include <dlfcn.h>
+#include <sys/stat.h>
+
+std::unique_ptr<TLanguageLibrary> TLanguageLibrary::Open(const std::string &dir,
+                                                         const std::string &fileName) {
+  if (dir.empty() || dir.front() != '/' || fileName.empty() ||
+      fileName.find('/') != std::string::npos || fileName == "." || fileName == "..")
+    return nullptr;
+  std::string path = dir;
+  if (path.back() != '/') path += '/';
+  path += fileName;
+  struct stat st {};
+  if (stat(path.c_str(), &st) != 0 || !S_ISREG(st.st_mode)) return nullptr;
+  void *h = dlopen(path.c_str(), RTLD_NOW | RTLD_LOCAL);
+  if (!h) return nullptr;
+  std::unique_ptr<TLanguageLibrary> lib(new TLanguageLibrary);
+  lib->handle_ = h;
+  lib->path_ = path;
+  lib->retrieveName_ = reinterpret_cast<TNameExport>(dlsym(h, "RetrieveDLLName"));
+  lib->copyApp_ = reinterpret_cast<TRecordExport>(dlsym(h, "CopyAppStringsToRecord"));
+  lib->copyMenu_ = reinterpret_cast<TRecordExport>(dlsym(h, "CopyMenuStringsToRecord"));
+  return lib;
+}
+
+TLanguageLibrary::~TLanguageLibrary() {
+  if (handle_) dlclose(handle_);
+}
+
+std::string TLanguageLibrary::RetrieveDLLName(bool *ok) const {
+  if (!retrieveName_) {
+    if (ok) *ok = false;
+    return {};
+  }
+  unsigned char buf[12];
+  std::memset(buf, 0, sizeof buf);
+  bool r = retrieveName_(buf);
+  if (ok) *ok = r;
+  size_t len = buf[0] <= 11 ? buf[0] : 11;
+  return std::string(reinterpret_cast<const char *>(buf + 1), len);
+}
+
+bool TLanguageLibrary::CopyAppStringsToRecord(void *record) const {
+  return copyApp_ && copyApp_(record);
+}
+
+bool TLanguageLibrary::CopyMenuStringsToRecord(void *record) const {
+  return copyMenu_ && copyMenu_(record);
+}

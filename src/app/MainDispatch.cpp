@@ -1,0 +1,175 @@
+// The road of a measurement through the main window: every settings change
+// is pushed into the driver, the driver's own changes come back, and every
+// finished record is stamped, snapshot and handed to the open windows.
+#include <QApplication>
+#include <QCursor>
+#include <QWidget>
+
+#include "app/FftState.h"
+#include "app/MainWindow.h"
+#include "shared/Global.h"
+
+namespace {
+int AveragingIndex(int i) { return i < 0 ? 0 : i > 19 ? 19 : i; }
+}  // namespace
+
+void TMainWindow::SettingSettingChanged(TSettings *) {
+  TSettings &s = *Setting;
+  TKV520 &hw = *Hardware;
+  ++pushCount_;
+  if (!hw.bSettingsLocked) {
+    hw.DisableSettingsEvents();
+    hw.SetSampleFreq(s.rSampleFrequency());
+    hw.SetTransSampleTime(s.rTransSampleTime());
+    hw.SetMeasureMode(s.mMeasureMode());
+    hw.SetAcquisitionMode(s.amAcquisitionMode());
+    for (int c = 1; c <= hw.nChannels && c <= 4; ++c) {
+      hw.SetChannelSensitivity(c, s.GetSensitivity(c));
+      hw.SetChannelCoupling(c, s.GetCoupling(c));
+      hw.SetChannelDCLevel(c, s.GetDCLevel(c));
+      hw.SetChannelAutoRanging(c, s.GetAutoRanging(c));
+      hw.SetTriggerLevel(c, s.GetTrigLevelCode(c));
+      hw.SetTriggerHysteresis(c, s.GetTrigHystCode(c));
+      hw.SetTriggerKind(c, s.tkTriggerKind());
+    }
+    hw.SetTriggerKind(0, s.tkTriggerKind());
+    hw.SetRecordLength(s.lRecordLength());
+    hw.SetPostSamples(s.lPostSamples());
+    hw.SetPreSamples(s.lPreSamples());
+    hw.SetTriggerSource(s.tsTriggerSource());
+    hw.SetTrigTimeOut(s.rTrigTimeOut());
+    hw.byPxiExtTrigSlopes = s.byPXIExtTrigSlopes();
+    hw.byPxiExtTrigSwitches = s.byPxiExtTrigSwitches();
+    // Indices outside the table are clamped rather than read past it.
+    hw.nAverageNumber = AveragingCounts[AveragingIndex(s.nAveragingNumber())];
+    FFTAverageCount = AveragingCounts[AveragingIndex(s.nFFTAveragingNumber())];
+  }
+
+  // Scaled references follow the channels' vertical zoom and position.
+  if (s.rmReferenceMode() != rmNone && s.bScaleReferences()) {
+    TSettings &r = *ReferenceSetting;
+    for (int c = 1; c <= 4; ++c) {
+      r.SetOffset(c, s.GetOffset(c));
+      r.SetSpectrumOffset(c, s.GetSpectrumOffset(c));
+      r.SetGain(c, s.GetGain(c));
+      r.SetSpectrumGain(c, s.GetSpectrumGain(c));
+      r.SetInvert(c, s.GetInvert(c));
+    }
+  }
+
+  // Refresh the windows; while starting up the trace windows are refreshed
+  // even when hidden.
+  if (ScopeWindow && (Showing(ScopeWindow) || StartingUp)) {
+    for (int a = 1; a <= 4; ++a)
+      ScopeWindow->SetAxisSignificantFigures(a, a <= hw.nChannels ? hw.GetNrSignificantFigures(a) : 2);
+    ScopeWindow->UpdateFromSettings();
+    ScopeWindow->UpdateButtons();
+  }
+  if (VoltMeterWindow && Showing(VoltMeterWindow)) VoltMeterWindow->UpdateFromSettings();
+  if (SpectrumWindow && (Showing(SpectrumWindow) || StartingUp)) {
+    SpectrumWindow->SetupAxes();
+    SpectrumWindow->UpdateFromSettings();
+  }
+  auto fillValues = [&](IVoltmeterValuesWindow *v, Extended sampleFrequency) {
+    v->SampleFrequency = sampleFrequency;
+    v->FillCaptions();
+    for (int c = 1; c <= 4; ++c) v->UnitsGain[c] = s.GetUnitsGain(c);
+  };
+  if (!destroying_ && ScopeWindow)
+    if (IVoltmeterValuesWindow *v = ScopeWindow->ValuesWindow();
+        v && v->Form() && (v->Form()->isVisible() || StartingUp))
+      fillValues(v, s.rSampleFrequency());
+  if (!destroying_ && TransWindow)
+    if (IVoltmeterValuesWindow *v = TransWindow->ValuesWindow())
+      fillValues(v, s.rTransSampleTime() != 0 ? 1 / s.rTransSampleTime() : 0);
+  if (SpectrumWindow)
+    if (ISpectrumValuesWindow *v = SpectrumWindow->ValuesWindow(); v && v->Form() && v->Form()->isVisible()) {
+      v->MaxFrequency = s.rSampleFrequency() / 2;
+      const int ch = v->Channel >= 1 && v->Channel <= 4 ? v->Channel : 1;
+      v->LogAxis = s.GetAxisType(ch) == atLog;
+      v->FillCaptions();
+      for (int c = 1; c <= 4; ++c) v->UnitsGain[c] = s.GetSpectrumUnitsGain(c);
+    }
+  if (TransWindow && !destroying_ && (Showing(TransWindow) || StartingUp)) {
+    TransWindow->UpdateFromSettings();
+    TransWindow->UpdateButtons();
+  }
+
+  if (!hw.bSettingsLocked) hw.EnableSettingsEvents();
+  for (int a : {0, 1, 2, 5, 6}) s.ChangedAreas[a] = false;
+  asApplicationSetting->SetDataFileType(s.ftDataFileType);
+  ReplaceSpectrumValues = true;
+}
+
+void TMainWindow::HardwareSettingsChanged() {
+  TSettings &s = *Setting;
+  s.HoldNotification();
+  for (int c = 1; c <= Hardware->nChannels && c <= 4; ++c) {
+    s.SetSensitivity(c, Hardware->GetChannelSensitivity(c));
+    s.SetDCLevel(c, Hardware->GetChannelDCLevel(c));
+  }
+  s.ReleaseNotification();
+  s.SetSampleFrequency(Hardware->rSampleFreq());
+  s.SetAcquisitionMode(Hardware->amAcquisitionMode());
+}
+
+void TMainWindow::HardwareMeasurementReady() {
+  TSettings &s = *Setting;
+  s.SetDFTMode(false);
+  // A record that arrives while the previous one is still being handed on
+  // (a window processed messages) is dropped.
+  if (InMeasurementReady) {
+    StartupLog.push_back("dropped record");
+    return;
+  }
+  InMeasurementReady = true;
+  DataFileLoaded = false;
+  if (!s.bFFTMaxValues()) ReplaceSpectrumValues = true;
+  s.nCurrAvgNumber = Hardware->nCalculations();
+  if (!(TransWindow && Showing(TransWindow))) s.MeasureMoment = Now();
+  MeasurementReceived = true;
+  if (ScopeWindow && s.ctScopeCursorType() != ctNoCursors) ScopeWindow->StoreCursorValues();
+  if (TransWindow && s.ctTransCursorType() != ctNoCursors) TransWindow->StoreCursorValues();
+  if (SpectrumWindow && s.ctSpectrumCursorType() != ctNoCursors) SpectrumWindow->StoreCursorSettings();
+  s.CopyTo(*MeasurementSetting);
+
+  if (ScopeWindow && Showing(ScopeWindow)) {
+    ScopeWindow->UpdateDisplay();
+    if (AutoDisk && AutoDisk->AutoSaveActive()) AutoDisk->SaveScopeMeasurement();
+  }
+  if (VoltMeterWindow && Showing(VoltMeterWindow)) VoltMeterWindow->MeasurementReady();
+  if (TransWindow && Showing(TransWindow)) TransWindow->ResetView();
+  if (SpectrumWindow && Showing(SpectrumWindow)) SpectrumWindow->NewMeasurement();
+
+  if (StopAfterAveraging && AveragingCounts[AveragingIndex(SpectrumAverageIndex)] == FFTAverageCount) {
+    s.SetAcquisitionMode(amHold);
+    StopAfterAveraging = false;
+  }
+  InMeasurementReady = false;
+}
+
+void TMainWindow::HardwareTriggered() {
+  if (ScopeWindow) ScopeWindow->SetTriggered(Hardware->bTriggered);
+}
+
+void TMainWindow::HardwareTransientUpdate() {
+  if (transientUpdateBusy_) return;
+  transientUpdateBusy_ = true;
+  if (TransWindow) TransWindow->TransientUpdate();
+  transientUpdateBusy_ = false;
+}
+
+void TMainWindow::RouteHint(const QString &hint) {
+  const QPoint m = QCursor::pos();
+  TInstrumentForm *order[4] = {ScopeWindow, VoltMeterWindow, TransWindow, SpectrumWindow};
+  for (TInstrumentForm *w : order) {
+    if (!w || !w->Form()) continue;
+    QWidget *f = w->Form();
+    const QRect r = f->frameGeometry();
+    if (f->isActiveWindow() && r.left() < m.x() && m.x() < r.left() + r.width() && r.top() < m.y() &&
+        m.y() < r.top() + r.height()) {
+      for (TInstrumentForm *o : order)
+        if (o) o->SetHintBarText(o == w ? " " + hint.toStdString() : std::string());
+    }
+  }
+}

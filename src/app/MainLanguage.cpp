@@ -1,0 +1,143 @@
+// Binding the language file: which files lie in the program directory, the
+// chosen one checked by its own name, the records filled from it.
+#include <QDir>
+#include <QFileInfo>
+#include <QTimer>
+#include <cstring>
+
+#include "app/AppGlobals.h"
+#include "app/LangText.h"
+#include "app/LanguageLibrary.h"
+#include "app/MainWindow.h"
+#include "shared/Global.h"
+
+uint16_t LanguageNumberToMask(int code) {
+  switch (code) {
+    case 1: return 1;
+    case 31: return 2;
+    case 49: return 4;
+    case 33: return 8;
+    case 39: return 16;
+    case 34: return 32;
+    case 7: return 64;
+    case 86: return 128;
+    case 81: return 256;
+    case 385: return 512;
+    case 420: return 1024;
+    case 45: return 2048;
+    case 47: return 4096;
+    case 62: return 8192;
+    default: return 1;
+  }
+}
+
+void TMainWindow::ScanLanguageFiles() {
+  NumberOfChannels = Hardware->nChannels;
+  AvailableLanguages = 0;
+  QDir dir(QString::fromStdString(ProgramDir));
+  const auto entries = dir.entryInfoList({"lexi*.dll"}, QDir::Files | QDir::Hidden | QDir::System);
+  for (const QFileInfo &fi : entries) {
+    if (fi.isDir()) continue;
+    const QString name = fi.fileName();
+    // Only names that match the pattern exactly ("lexi" in any case).
+    if (!name.startsWith("lexi", Qt::CaseSensitive) || !name.endsWith(".dll", Qt::CaseSensitive)) continue;
+    const QString digits = name.mid(4, 3);
+    bool number = digits.size() == 3;
+    for (QChar c : digits) number = number && c >= '0' && c <= '9';
+    if (!number) continue;
+    AvailableLanguages |= LanguageNumberToMask(digits.toInt());
+  }
+  StartupLog.push_back("languages " + std::to_string(AvailableLanguages));
+}
+
+bool TMainWindow::LoadLanguageLibrary(int bit, const std::string &fileName, const std::string &missingQuestion,
+                                      const std::string &wrongQuestion, std::string &question) {
+  if ((AvailableLanguages & bit) == 0) {
+    question = missingQuestion;
+    return false;
+  }
+  LanguageLibrary = TLanguageLibrary::Open(ProgramDir, fileName);
+  if (LanguageLibrary) {
+    bool ok = false;
+    const std::string name = LanguageLibrary->RetrieveDLLName(&ok);
+    if (LanguageLibrary->Complete() && !ok) {
+      LanguageLibrary.reset();
+      Terminate();
+      question = wrongQuestion;
+      return false;
+    }
+    if (LanguageLibrary->Complete() && SameText(name, fileName)) return true;
+    // A file that lacks an export counts as one whose name differs.
+    LanguageLibrary.reset();
+  }
+  question = wrongQuestion;
+  return false;
+}
+
+void TMainWindow::LoadLanguageFile() {
+  if (AvailableLanguages == 0) {
+    if (StartupTimer) StartupTimer->stop();
+    ShowError(QStringLiteral("The language DLLs are missing. De taal DLLs ontbreken"));
+    Terminate();
+    return;
+  }
+  TLanguage lang = asApplicationSetting->lAppLanguage();
+  if (lang <= lFirstLanguage || lang >= lLastLanguage) lang = lEnglish;
+  auto attempt = [this](TLanguage l, std::string &question) {
+    return LoadLanguageLibrary(LanguageBits[l], std::string(LanguageDllNames[l]),
+                               std::string(LanguageDllMissingTexts[l]), std::string(LanguageDllWrongTexts[l]),
+                               question);
+  };
+  std::string question;
+  bool loaded = attempt(lang, question);
+  if (Terminated) return;
+  if (!loaded) {
+    MessageBeep();
+    // The question is in the language itself, in its own code page.
+    if (!AskYesNo(QString::fromLatin1(question.data(), qsizetype(question.size())))) {
+      Terminate();
+      return;
+    }
+    for (TLanguage fallback : {lEnglish, lNederlands, lDeutsch}) {
+      std::string q;
+      if (attempt(fallback, q)) {
+        loaded = true;
+        asApplicationSetting->SetAppLanguage(fallback);
+        break;
+      }
+      if (Terminated) return;
+    }
+    if (!loaded) {
+      LanguageLibrary.reset();
+      Terminate();
+      return;
+    }
+  }
+  // A field the language does not write reads as an empty text.
+  std::memset(AppStrings, 0, AppStringsSize);
+  std::memset(MenuStrings, 0, MenuStringsSize);
+  if (!LanguageLibrary->CopyAppStringsToRecord(AppStrings) ||
+      !LanguageLibrary->CopyMenuStringsToRecord(MenuStrings)) {
+    std::memset(AppStrings, 0, AppStringsSize);
+    std::memset(MenuStrings, 0, MenuStringsSize);
+    LanguageLibrary.reset();
+    Terminate();
+    return;
+  }
+  SetProgramLanguage(asApplicationSetting->lAppLanguage());
+  CopyDateNames();
+  MicroSign.assign(AppText(7385).substr(0, 2));
+  StartupLog.push_back("language loaded");
+}
+
+void TMainWindow::CopyDateNames() {
+  TFormatSettings &fs = FormatSettings();
+  for (int i = 1; i <= 12; ++i) {
+    fs.LongMonthNames[i - 1] = AppText(41802 + 11 * i);
+    fs.ShortMonthNames[i - 1] = AppText(41936 + 9 * i);
+  }
+  for (int i = 1; i <= 7; ++i) {
+    fs.LongDayNames[i - 1] = AppText(42041 + 12 * i);
+    fs.ShortDayNames[i - 1] = AppText(42132 + 5 * i);
+  }
+}

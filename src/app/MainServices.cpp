@@ -1,0 +1,190 @@
+// Services every trace window uses: references, opening and saving data file
+// sets, printing (also when the printer shares the instrument's port).
+#include <QApplication>
+#include <QElapsedTimer>
+#include <QFileDialog>
+#include <QPushButton>
+#include <cstring>
+#include <fcntl.h>
+#include <unistd.h>
+
+#include "app/AppGlobals.h"
+#include "app/LangText.h"
+#include "app/MainWindow.h"
+#include "app/TextInfoDlg.h"
+#include "shared/Global.h"
+
+namespace {
+
+std::string DataDirOf(const TApplicationSettings &as, uint8_t kind) {
+  switch (kind) {
+    case 3: return as.strTransDataDir();
+    case 4: return as.strSpectrumDataDir();
+    default: return as.strScopeDataDir();
+  }
+}
+
+QString Q(const std::string &s) { return LangText::Decode(s); }
+
+}  // namespace
+
+void TMainWindow::StoreReferences(uint8_t kind) {
+  Hardware->StopMeasurements();
+  TSettings &s = *Setting;
+  for (int r = 1; r <= 4; ++r) RefPresent[r] = s.TraceActive[4 + r];
+  TTraceForm *windows[3] = {ScopeWindow, TransWindow, SpectrumWindow};
+  const int32_t last = std::min<int32_t>(Hardware->lMaxRecordLength, SampleBufferLength - 1);
+  for (int c = 4; c >= 1; --c) {
+    if (!s.TraceActive[c] || c > Hardware->nChannels || !Hardware->pSamples[c]) continue;
+    std::memcpy(RefData[c], Hardware->pSamples[c], sizeof(uint16_t) * size_t(last + 1));
+    RefPresent[c] = true;
+    for (TTraceForm *w : windows)
+      if (w) w->SetReferenceButton(c, true);
+    if (c == 1 && Hardware->bDoubleRateActive) {
+      RefPresent[2] = false;
+      for (TTraceForm *w : windows)
+        if (w) w->SetReferenceButton(2, false);
+    }
+  }
+  s.CopyTo(*ReferenceSetting);
+  int mode = 0;
+  for (int r = 1; r <= 4; ++r)
+    if (RefPresent[r]) mode |= 1 << (r - 1);
+  s.SetReferenceMode(static_cast<TReferenceMode>(mode));
+  if (kind != 3) Hardware->StartMeasurements();
+  RefsFromDataFile = false;
+  for (TTraceForm *w : windows)
+    if (w) w->RefPresent = RefPresent;
+}
+
+void TMainWindow::OpenDataFile(uint8_t kind, TMeasureMode channels, TReferenceMode references) {
+  const std::string name =
+      ChooseFile ? ChooseFile(LangText::AppQ(11056), Q(DataDirOf(*asApplicationSetting, kind)), LangText::AppQ(5298),
+                              LangText::AppQ(5420), false)
+                 : std::string();
+  if (!name.empty() && DataFiles) DataFiles->ReadDataFile(kind, name, channels, references);
+}
+
+void TMainWindow::SaveDataFile(uint8_t kind) {
+  std::string title = AppText(10945);
+  if (title.size() > 111) title.resize(111);
+  title += ":" + StripAmpersands(asApplicationSetting->ftDataFileType() == ftASCII ? MenuText(1448) : MenuText(1484));
+  const std::string name = ChooseFile ? ChooseFile(Q(title), Q(DataDirOf(*asApplicationSetting, kind)),
+                                                   LangText::AppQ(5298), LangText::AppQ(5420), true)
+                                      : std::string();
+  if (name.empty()) return;
+  Setting->CopyDisplaySettingsTo(*MeasurementSetting);
+  if (DataFiles) {
+    DataFiles->WriteDataFile(kind, name);
+    if (kind == 4) DataFiles->WriteFFTFile(name);
+  }
+}
+
+bool TMainWindow::WaitUntil(const std::function<bool()> &done, int limitMs) {
+  // Waits process messages; the information window's Cancel ends them, and
+  // so does the time limit: a printer that never answers must not hang the
+  // program.
+  bool cancelled = false;
+  QMetaObject::Connection c;
+  if (TextInfoDlg) {
+    TextInfoDlg->CancelBtn->show();
+    c = QObject::connect(TextInfoDlg->CancelBtn, &QPushButton::clicked, [&cancelled] { cancelled = true; });
+  }
+  QElapsedTimer t;
+  t.start();
+  bool ok = false;
+  do {
+    QCoreApplication::processEvents(QEventLoop::AllEvents, 50);
+    ok = done();
+  } while (!ok && !cancelled && t.elapsed() < limitMs);
+  if (c) QObject::disconnect(c);
+  return ok;
+}
+
+void TMainWindow::PrintHardcopy(uint8_t kind) {
+  if (!Hardcopy) return;
+  Hardcopy->DeviceKind = kind;
+  Hardcopy->ReportMode = false;
+  QWidget *near = kind == 1 && ScopeWindow ? ScopeWindow->Form()
+                  : kind == 3 && TransWindow ? TransWindow->Form()
+                  : kind == 4 && SpectrumWindow ? SpectrumWindow->Form()
+                                                : static_cast<QWidget *>(this);
+  if (kind != 2) PlaceDialogNearControl(near, Hardcopy->Form());
+  TTextInfoDlg *info = TextInfoDlg;
+  if (Hardcopy->Execute()) {
+    Setting->CopyDisplaySettingsTo(*MeasurementSetting);
+    const int port = Hardcopy->DeterminePrinterPort();
+    if (port != Hardware->nHardwareAddress) {
+      Hardware->StopMeasurements();
+      if (info) {
+        info->ClearLines();
+        info->AddLine(LangText::AppQ(4022));
+        info->AddLine(QString());
+        info->OKBtn->hide();
+        info->CancelBtn->hide();
+        PlaceDialogNearControl(Hardcopy->Form(), info);
+        info->show();
+      }
+      SpoolerBusy = true;
+      Hardcopy->MakeHardcopy(kind, false);
+      if (info) info->close();
+      if (kind != 3) Hardware->StartMeasurements();
+    } else {
+      if (info) {
+        info->ClearLines();
+        info->AddLine(LangText::AppQ(4022));
+        info->AddLine(QString());
+        info->OKBtn->hide();
+        info->CancelBtn->hide();
+        PlaceDialogNearControl(Hardcopy->Form(), info);
+        info->show();
+      }
+      SpoolerBusy = true;
+      Hardcopy->MakeHardcopy(kind, false);
+      if (info) info->AddLine(LangText::AppQ(4143));
+      WaitUntil(
+          [this] {
+            SpoolerBusy = SpoolerJobs ? SpoolerJobs() != 0 : false;
+            return !SpoolerBusy;
+          },
+          PrintWaitLimitMs);
+      if (info) {
+        info->AddLine(QString());
+        info->AddLine(LangText::AppQ(4264));
+      }
+      const char *device = port == 888 ? "/dev/parport0" : port == 632 ? "/dev/parport1" : port == 956 ? "/dev/parport2" : nullptr;
+      if (device) {
+        const std::string dev = device;
+        WaitUntil(
+            [this, dev] {
+              if (PortDeviceFree) return PortDeviceFree(dev);
+              int fd = ::open(dev.c_str(), O_RDWR | O_CLOEXEC);
+              if (fd < 0) return false;
+              ::close(fd);
+              return true;
+            },
+            PrintWaitLimitMs);
+      }
+      if (info) {
+        info->close();
+        info->ClearLines();
+        info->AddLine(LangText::AppQ(4385));
+        info->AddLine(LangText::AppQ(4506));
+        info->AddLine(QString());
+        info->OKBtn->show();
+        PlaceDialogNearControl(Hardcopy->Form(), info);
+        info->exec();
+        info->CancelBtn->show();
+      }
+      Hardware->DisableSettingsEvents();
+      SettingSettingChanged(Setting);
+      Hardware->EnableSettingsEvents();
+      if (kind != 3) Hardware->StartMeasurements();
+    }
+  }
+  if (info) {
+    info->ClearLines();
+    info->OKBtn->show();
+    info->CancelBtn->show();
+  }
+}

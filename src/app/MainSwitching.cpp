@@ -1,0 +1,468 @@
+// The button bar: opening, switching and closing the instruments with their
+// acquisition presets, the simple interface and the window caption.
+#include <QApplication>
+#include <QDesktopServices>
+#include <QFile>
+#include <QFrame>
+#include <QMessageBox>
+#include <QMouseEvent>
+#include <QToolButton>
+#include <QUrl>
+
+#include "app/AppGlobals.h"
+#include "app/LangText.h"
+#include "app/MainGlyphs.h"
+#include "app/MainWindow.h"
+
+namespace {
+
+QToolButton *MakeButton(QWidget *parent, const char *name, bool checkable) {
+  auto *b = new QToolButton(parent);
+  b->setObjectName(name);
+  b->setCheckable(checkable);
+  b->setToolButtonStyle(Qt::ToolButtonIconOnly);
+  b->setAutoRaise(false);
+  return b;
+}
+
+}  // namespace
+
+void TMainWindow::CreateControls() {
+  Bevel1 = new QFrame(this);
+  Bevel1->setFrameStyle(QFrame::Panel | QFrame::Raised);
+  Bevel2 = new QFrame(this);
+  Bevel2->setFrameStyle(QFrame::Box | QFrame::Sunken);
+  ScopeButton = MakeButton(this, "ScopeButton", true);
+  VoltButton = MakeButton(this, "VoltButton", true);
+  TransButton = MakeButton(this, "TransButton", true);
+  SpectrumButton = MakeButton(this, "SpectrumButton", true);
+  GeneratorButton = MakeButton(this, "GeneratorButton", true);
+  SettingsButton = MakeButton(this, "SettingsButton", true);
+  InfoButton = MakeButton(this, "InfoButton", false);
+  ExitButton = MakeButton(this, "ExitButton", false);
+  SpectrumButton->setIcon(SpectrumGlyph());
+  SpectrumButton->setIconSize(QSize(40, 32));
+  GeneratorButton->setIcon(GeneratorGlyph());
+  GeneratorButton->setIconSize(QSize(40, 32));
+  SettingsButton->setIcon(SettingsGlyph());
+  SettingsButton->setIconSize(QSize(32, 32));
+  InfoButton->setText("?");
+  InfoButton->setToolButtonStyle(Qt::ToolButtonTextOnly);
+  QFont fi("Liberation Serif");
+  fi.setBold(true);
+  fi.setPointSize(ScaledFontSize(31) * 2 / 3);
+  InfoButton->setFont(fi);
+  InfoButton->setStyleSheet("color: #00ff00;");
+  ExitButton->setText("Exit");
+  ExitButton->setToolButtonStyle(Qt::ToolButtonTextOnly);
+  QFont fe("Liberation Sans");
+  fe.setBold(true);
+  fe.setPointSize(ScaledFontSize(24) / 2);
+  ExitButton->setFont(fe);
+  for (QToolButton *b : {ScopeButton, VoltButton, TransButton, SpectrumButton, GeneratorButton, SettingsButton}) {
+    b->setEnabled(false);
+    b->installEventFilter(this);
+  }
+  connect(ScopeButton, &QToolButton::clicked, this, [this] { ScopeButtonClick(); });
+  connect(VoltButton, &QToolButton::clicked, this, [this] { VoltButtonClick(); });
+  connect(TransButton, &QToolButton::clicked, this, [this] { TransButtonClick(); });
+  connect(SpectrumButton, &QToolButton::clicked, this, [this] { SpectrumButtonClick(); });
+  connect(GeneratorButton, &QToolButton::clicked, this, [this] { GeneratorButtonClick(); });
+  connect(SettingsButton, &QToolButton::clicked, this, [this] { SettingsButtonClick(); });
+  connect(InfoButton, &QToolButton::clicked, this, [this] { InfoButtonClick(); });
+  connect(ExitButton, &QToolButton::clicked, this, [this] { ExitButtonClick(); });
+  resize(455, 68);
+}
+
+bool TMainWindow::ButtonDown(QToolButton *b) const { return b && b->isChecked(); }
+
+void TMainWindow::SetButtonDown(QToolButton *b, bool down) {
+  // Setting the state programmatically does not run the click handler.
+  if (b) b->setChecked(down);
+}
+
+bool TMainWindow::Showing(TInstrumentForm *w) const {
+  return w && !destroying_ && w->Form() && w->Form()->isVisible();
+}
+
+void TMainWindow::ShowForm(TInstrumentForm *w) {
+  if (w && w->Form()) w->Form()->show();
+}
+
+void TMainWindow::HideForm(TInstrumentForm *w) {
+  if (w && w->Form()) w->Form()->hide();
+}
+
+bool TInstrumentForm::Showing() {
+  QWidget *f = Form();
+  return f && f->isVisible();
+}
+
+void TMainWindow::LayoutButtonBar() {
+  const int clientHeight = 68;
+  Bevel2->move(5, 4);
+  QToolButton *chain[5] = {ScopeButton, VoltButton, TransButton, SpectrumButton, GeneratorButton};
+  ScopeButton->move(Bevel2->x() + 5, Bevel2->y() + 5);
+  for (int i = 1; i < 5; ++i) {
+    QToolButton *prev = chain[i - 1];
+    const int left = prev->isVisibleTo(this) ? prev->x() + prev->width() : prev->x();
+    chain[i]->move(left, ScopeButton->y());
+  }
+  const int settingsLeft =
+      GeneratorButton->isVisibleTo(this) ? GeneratorButton->x() + GeneratorButton->width() + 5 : GeneratorButton->x() + 5;
+  SettingsButton->move(settingsLeft, ScopeButton->y());
+  InfoButton->move(SettingsButton->x() + SettingsButton->width() + 5, ScopeButton->y());
+  ExitButton->move(InfoButton->x() + InfoButton->width() + 5, ScopeButton->y());
+  const int w = ExitButton->x() + ExitButton->width() + 12;
+  setFixedSize(w, clientHeight);
+  Bevel1->setGeometry(0, 0, w, clientHeight);
+  Bevel2->resize(Bevel1->width() - 10, Bevel1->height() - 8);
+}
+
+void TMainWindow::ScopeButtonClick() {
+  if (ScopeButtonBusy) return;
+  ScopeButtonBusy = true;
+  if (ButtonDown(ScopeButton)) {
+    Hardware->StartMeasurements();
+    ShowForm(ScopeWindow);
+    if (ScopeFirstShow && !asApplicationSetting->bSimpleMode()) {
+      if (!StartupWindowOpened && ScopeWindow) ScopeWindow->TimebaseFullView(5);
+      if (ScopeWindow) ScopeWindow->UpdateButtons();
+      ScopeFirstShow = false;
+    }
+  } else {
+    if (!ButtonDown(VoltButton) && !ButtonDown(SpectrumButton)) Hardware->StopMeasurements();
+    HideForm(ScopeWindow);
+    SwitchInstrument(0, true);
+    if (ButtonDown(VoltButton) && !ButtonDown(SpectrumButton) && VoltMeterWindow) {
+      VoltMeterWindow->PresetAcquisition();
+      VoltMeterWindow->SetFrequencyRangeAuto(true);
+    }
+  }
+  ScopeButtonBusy = false;
+}
+
+void TMainWindow::SpectrumButtonClick() {
+  if (SpectrumButtonBusy) return;
+  SpectrumButtonBusy = true;
+  if (ButtonDown(SpectrumButton)) {
+    Hardware->StartMeasurements();
+    ShowForm(SpectrumWindow);
+    if (SpectrumFirstShow) {
+      if (SpectrumWindow) {
+        SpectrumWindow->TimebaseFullView();
+        SpectrumWindow->UpdateFromSettings();
+      }
+      SpectrumFirstShow = false;
+    }
+  } else {
+    if (!ButtonDown(ScopeButton) && !ButtonDown(VoltButton)) Hardware->StopMeasurements();
+    HideForm(SpectrumWindow);
+    SwitchInstrument(0, true);
+    if (ButtonDown(VoltButton) && !ButtonDown(ScopeButton) && VoltMeterWindow) {
+      VoltMeterWindow->PresetAcquisition();
+      VoltMeterWindow->SetFrequencyRangeAuto(true);
+    }
+  }
+  SpectrumButtonBusy = false;
+}
+
+void TMainWindow::VoltButtonClick() {
+  if (ButtonDown(VoltButton)) {
+    Hardware->StartMeasurements();
+    ShowForm(VoltMeterWindow);
+    if (!Showing(ScopeWindow) && VoltMeterWindow) {
+      VoltMeterWindow->PresetAcquisition();
+      VoltMeterWindow->SetFrequencyRangeAuto(true);
+    }
+  } else {
+    if (!ButtonDown(ScopeButton) && !ButtonDown(VoltButton) && !ButtonDown(SpectrumButton))
+      Hardware->StopMeasurements();
+    HideForm(VoltMeterWindow);
+    SwitchInstrument(0, true);
+  }
+}
+
+void TMainWindow::TransButtonClick() {
+  if (destroying_) return;
+  TApplicationSettings &as = *asApplicationSetting;
+  if (ButtonDown(TransButton)) {
+    Hardware->StopMeasurements();
+    as.SetActiveInstruments(static_cast<uint8_t>((ButtonDown(ScopeButton) ? 1 : 0) + (ButtonDown(VoltButton) ? 2 : 0) +
+                                                 (ButtonDown(SpectrumButton) ? 4 : 0)));
+    HideForm(ScopeWindow);
+    HideForm(VoltMeterWindow);
+    HideForm(SpectrumWindow);
+    for (QToolButton *b : {ScopeButton, VoltButton, SpectrumButton}) b->setEnabled(false);
+    if (SpectrumLengthContents[0].Value < Setting->lRecordLength())
+      Setting->SetRecordLength(static_cast<int32_t>(SpectrumLengthContents[0].Value));
+    Setting->SetPreTrigKind(ptPercentage);
+    Setting->SetPreTrigValue(0);
+    Setting->SetPostSamples(Setting->lRecordLength());
+    Hardware->StopMeasurements();
+    ShowForm(TransWindow);
+  } else {
+    if (Showing(TransWindow)) Hardware->bAbortTransient = true;
+    HideForm(TransWindow);
+    for (QToolButton *b : {ScopeButton, VoltButton, SpectrumButton}) {
+      b->setEnabled(true);
+      SetButtonDown(b, false);
+    }
+    QCoreApplication::processEvents();
+    const uint8_t active = as.byActiveInstruments();
+    if (active & 1) {
+      SetButtonDown(ScopeButton, true);
+      ShowForm(ScopeWindow);
+    }
+    if (active & 2) {
+      SetButtonDown(VoltButton, true);
+      ShowForm(VoltMeterWindow);
+    }
+    if (active & 4) {
+      SetButtonDown(SpectrumButton, true);
+      ShowForm(SpectrumWindow);
+    }
+    if (active & 8) {
+      SetButtonDown(TransButton, true);
+      ShowForm(TransWindow);
+    }
+    if (ButtonDown(ScopeButton) || ButtonDown(VoltButton) || ButtonDown(SpectrumButton)) Hardware->StartMeasurements();
+  }
+}
+
+void TMainWindow::GeneratorButtonClick() {
+  if (!GeneratorWindow || !GeneratorWindow->Form()) return;
+  QWidget *f = GeneratorWindow->Form();
+  if (ButtonDown(GeneratorButton)) {
+    f->show();
+    f->setWindowState(Qt::WindowNoState);
+  } else {
+    f->hide();
+  }
+}
+
+void TMainWindow::InstrumentButtonMouseDown(QToolButton *button, Qt::MouseButton mouse) {
+  TInstrumentForm *w = nullptr;
+  if (button == ScopeButton) w = ScopeWindow;
+  else if (button == VoltButton) w = VoltMeterWindow;
+  else if (button == TransButton) w = TransWindow;
+  else if (button == SpectrumButton) w = SpectrumWindow;
+  else if (button == GeneratorButton) w = GeneratorWindow;
+  if (mouse == Qt::RightButton) {
+    if (Showing(w)) {
+      ShowForm(w);
+      w->Form()->raise();
+    } else if (button->isEnabled()) {
+      SetButtonDown(button, true);
+      if (button == ScopeButton) ScopeButtonClick();
+      else if (button == VoltButton) VoltButtonClick();
+      else if (button == TransButton) TransButtonClick();
+      else if (button == SpectrumButton) SpectrumButtonClick();
+      else if (button == GeneratorButton) GeneratorButtonClick();
+    }
+  }
+  if (Showing(w) && w->Form()->isMinimized()) w->Form()->setWindowState(Qt::WindowNoState);
+}
+
+bool TMainWindow::eventFilter(QObject *watched, QEvent *event) {
+  if (event->type() == QEvent::MouseButtonPress) {
+    auto *me = static_cast<QMouseEvent *>(event);
+    auto *b = qobject_cast<QToolButton *>(watched);
+    if (b && b != SettingsButton && me->button() == Qt::RightButton) {
+      InstrumentButtonMouseDown(b, Qt::RightButton);
+      return true;
+    }
+    if (b && b != SettingsButton) InstrumentButtonMouseDown(b, me->button());
+  }
+  return QWidget::eventFilter(watched, event);
+}
+
+void TMainWindow::SwitchInstrument(uint8_t kind, bool leaving) {
+  TSettings &s = *Setting;
+  int down = (ButtonDown(ScopeButton) ? 1 : 0) | (ButtonDown(VoltButton) ? 4 : 0) | (ButtonDown(SpectrumButton) ? 16 : 0);
+  auto store = [&s](TAcquisitionStore &st) {
+    st.RecordLength = s.lRecordLength();
+    st.SampleFrequency = s.rSampleFrequency();
+    st.PreTrigValue = s.rPreTrigValue();
+    st.TrigTimeOut = s.rTrigTimeOut();
+    st.Valid = true;
+  };
+  if (leaving) {
+    if (kind == 1 || kind == 4) store(ScopeStore);
+    if (kind == 2) store(VoltStore);
+    if ((down & (1 | 4 | 16)) == 0) Hardware->StopMeasurements();
+  } else {
+    auto restoreAll = [&s](const TAcquisitionStore &st) {
+      if (!st.Valid) return;
+      s.SetRecordLength(st.RecordLength);
+      s.SetSampleFrequency(st.SampleFrequency);
+      s.SetPreTrigValue(st.PreTrigValue);
+      s.SetTrigTimeOut(st.TrigTimeOut);
+    };
+    auto rangeScope = [this](bool on) {
+      if (VoltMeterWindow) VoltMeterWindow->SetFrequencyRangeScope(on);
+    };
+    if (kind == 1 && (down & 1)) {
+      down |= 2;
+      restoreAll(ScopeStore);
+      rangeScope(true);
+    } else if (kind == 2 && (down & 4)) {
+      down |= 8;
+      if ((down & (1 | 16)) == 0) {
+        s.SetRecordLength(1000);
+        if (VoltStore.Valid) s.SetSampleFrequency(VoltStore.SampleFrequency);
+        s.SetPreTrigValue(0);
+        s.SetTrigTimeOut(0);
+      } else {
+        restoreAll(ScopeStore);
+      }
+      rangeScope(false);
+    } else if (kind == 4 && (down & 16)) {
+      down |= 32;
+      if ((down & 1) == 0) {
+        if (ScopeStore.Valid) {
+          s.SetRecordLength(ScopeStore.RecordLength);
+          s.SetSampleFrequency(ScopeStore.SampleFrequency);
+        }
+        s.SetPreTrigValue(0);
+        s.SetTrigTimeOut(0);
+      } else {
+        restoreAll(ScopeStore);
+      }
+      rangeScope(true);
+    }
+  }
+  // Interleaved sampling serves channel 1 alone.
+  if (Hardware->bHasDoubleRate && s.mMeasureMode() != mCh1 && s.rSampleFrequency() == 2 * Hardware->rMaxSampleFreq)
+    s.SetSampleFrequency(Hardware->rMaxSampleFreq);
+  SetSimpleMode(asApplicationSetting->bSimpleMode());
+}
+
+void TMainWindow::SetSimpleMode(bool on) {
+  TSettings &s = *Setting;
+  asApplicationSetting->SetSimpleMode(on);
+  if (on) {
+    const int open = (Showing(ScopeWindow) || ButtonDown(ScopeButton) ? 1 : 0) |
+                     (Showing(VoltMeterWindow) || ButtonDown(VoltButton) ? 2 : 0) |
+                     (Showing(SpectrumWindow) || ButtonDown(SpectrumButton) ? 4 : 0) |
+                     (Showing(TransWindow) || ButtonDown(TransButton) ? 8 : 0);
+    if (!(open & 8)) {
+      switch (open) {
+        case 1:
+        case 3:
+          s.SetRecordLength(1000);
+          s.SetPreTrigValue(0);
+          s.SetHorOffset(0);
+          s.SetHorGain(1);
+          break;
+        case 2:
+          if (VoltMeterWindow) {
+            VoltMeterWindow->SetFrequencyRangeScope(false);
+            VoltMeterWindow->SetFrequencyRangeAuto(false);
+            VoltMeterWindow->CheckFrequencyRangeItem(1);
+          }
+          s.SetMeasureMode(mCh2);
+          s.SetRecordLength(1000);
+          s.SetPreTrigValue(0);
+          s.SetSampleFrequency(6666.66L);
+          break;
+        case 4:
+        case 6:
+          s.SetRecordLength(1024);
+          s.SetPreTrigValue(0);
+          s.SetSpectrumHorOffset(0);
+          s.SetSpectrumHorGain(1);
+          break;
+        case 5:
+        case 7:
+          s.SetRecordLength(1000);
+          s.SetPreTrigValue(0);
+          s.SetHorOffset(0);
+          s.SetHorGain(1);
+          s.SetSpectrumHorOffset(0);
+          s.SetSpectrumHorGain(1);
+          break;
+        default: break;
+      }
+    }
+  }
+  if (!destroying_) {
+    if (Showing(ScopeWindow)) ScopeWindow->SetSimpleMode(on);
+    if (Showing(VoltMeterWindow)) VoltMeterWindow->SetSimpleMode(on);
+    if (Showing(SpectrumWindow)) SpectrumWindow->SetSimpleMode(on);
+    if (TransWindow) TransWindow->SetSimpleMode(on);
+  }
+}
+
+void TMainWindow::UpdateCaption() {
+  const std::string port = Hardware->bInstrumentPresent ? Hardware->sPortName : AppText(7726);
+  const QString caption = QString::fromStdString(Hardware->sInstrumentName) + " (" + LangText::Decode(port) + ") " +
+                          LangText::AppQ(31);
+  qApp->setApplicationDisplayName(QString());
+  qApp->setApplicationName(caption);
+  QString full = caption;
+  if (asApplicationSetting->bCalFileRead())
+    full += "  (" + LangText::AppQ(8281) + " " +
+            QString::fromStdString(asApplicationSetting->sCalibrationFileName()).toLower() + ")";
+  setWindowTitle(full);
+}
+
+void TMainWindow::ShowIfNoInstrumentOpen() {
+  if (!ButtonDown(ScopeButton) && !ButtonDown(VoltButton) && !ButtonDown(SpectrumButton) && !ButtonDown(TransButton) &&
+      !isVisible()) {
+    show();
+    showMinimized();
+  }
+}
+
+void TMainWindow::SettingsButtonClick() {
+  SetButtonDown(SettingsButton, false);
+  const TAcquisitionMode saved = Setting->amAcquisitionMode();
+  const bool onTop = windowFlags().testFlag(Qt::WindowStaysOnTopHint);
+  if (onTop) {
+    setWindowFlag(Qt::WindowStaysOnTopHint, false);
+    show();
+  }
+  // The program settings dialog arrives with its own issue; it reports the
+  // start-up boxes and the taskbar box through the application settings.
+  if (ExecuteProgramSettings && ExecuteProgramSettings()) {
+    setWindowFlag(Qt::WindowStaysOnTopHint, asApplicationSetting->bTaskbarOnTop());
+    show();
+    const uint8_t w = asApplicationSetting->byStartupWindows();
+    asApplicationSetting->WindowPositions[1].Startup = w & 1;
+    asApplicationSetting->WindowPositions[2].Startup = w & 2;
+    asApplicationSetting->WindowPositions[3].Startup = w & 4;
+    asApplicationSetting->WindowPositions[4].Startup = w & 8;
+  } else if (onTop) {
+    setWindowFlag(Qt::WindowStaysOnTopHint, true);
+    show();
+  }
+  UpdateCaption();
+  if (GeneratorWindow) {
+    if (Hardware->bHasSquareWaveGenerator) {
+      GeneratorWindow->SetOutput(asApplicationSetting->GeneratorState() == bOn);
+      GeneratorWindow->SetFrequency(asApplicationSetting->GeneratorFreq());
+    }
+    if (Hardware->bHasFunctionGenerator) GeneratorWindow->ApplySettings();
+  }
+  WriteIniFile();
+  Setting->SetAcquisitionMode(saved);
+}
+
+void TMainWindow::InfoButtonClick() { ShowHelp("ContentsTag"); }
+
+void TMainWindow::ShowHelp(const std::string &keyword) {
+  // The help file's stem with ".html" beside the program, opened at the
+  // keyword's anchor.
+  QString name = QString::fromStdString(HelpFile);
+  const int dot = name.lastIndexOf('.');
+  if (dot > name.lastIndexOf('/')) name = name.left(dot);
+  name += ".html";
+  if (!QFile::exists(name)) {
+    QMessageBox::information(this, windowTitle(), QStringLiteral("The help file %1 is missing.").arg(name));
+    return;
+  }
+  QUrl url = QUrl::fromLocalFile(name);
+  url.setFragment(QString::fromStdString(keyword));
+  QDesktopServices::openUrl(url);
+}

@@ -1,0 +1,547 @@
+// Creation, start-up tick and end of the main window.
+#include "app/MainWindow.h"
+
+#include <QApplication>
+#include <QCloseEvent>
+#include <QFile>
+#include <QFrame>
+#include <QMessageBox>
+#include <QTimer>
+#include <QToolButton>
+#include <cstring>
+
+#include "app/AppGlobals.h"
+#include "app/CrashReport.h"
+#include "app/IntroScreen.h"
+#include "app/LangText.h"
+#include "app/LanguageLibrary.h"
+#include "app/MainGlyphs.h"
+#include "app/MissingInstrumentDlg.h"
+#include "app/ProgramPaths.h"
+#include "shared/Global.h"
+#include "shared/IniFile.h"
+#include "driver/PortAccess.h"
+
+TMainWindow *MainWindow = nullptr;
+int TMainWindow::StartupDelayMs = 1000;
+
+TMainWindow::TMainWindow(QWidget *parent) : QWidget(parent) {
+  MainWindow = this;
+  setWindowFlags(Qt::Window | Qt::WindowTitleHint | Qt::WindowSystemMenuHint | Qt::WindowMinimizeButtonHint |
+                 Qt::WindowCloseButtonHint | Qt::MSWindowsFixedSizeDialogHint);
+  CreateControls();
+  AskYesNo = [this](const QString &q) {
+    return QMessageBox::critical(this, QString(), q, QMessageBox::Yes | QMessageBox::No) == QMessageBox::Yes;
+  };
+  ShowError = [this](const QString &m) { QMessageBox::critical(this, QString(), m, QMessageBox::Ok); };
+  FormCreate();
+}
+
+TMainWindow::~TMainWindow() {
+  FormDestroy();
+  if (MainWindow == this) MainWindow = nullptr;
+}
+
+void TMainWindow::Terminate() {
+  Terminated = true;
+  if (StartupTimer) StartupTimer->stop();
+  // Ends the message loop once it runs; the program body does not enter it
+  // when this happens during creation.
+  QMetaObject::invokeMethod(qApp, &QCoreApplication::quit, Qt::QueuedConnection);
+}
+
+std::string TMainWindow::AppText(size_t offset) const { return LangText::Field(AppStrings, AppStringsSize, offset); }
+std::string TMainWindow::MenuText(size_t offset) const {
+  return LangText::Field(MenuStrings, MenuStringsSize, offset);
+}
+
+void TMainWindow::FormCreate() {
+  StartupLog.push_back("create");
+  // The driver (its constructor checks port access, creates its disabled
+  // poll timer and buffers, sets its defaults).
+  Hardware = new TKV520(this);
+  setWindowTitle(QString(ApplicationTitle) + " v2.87");
+  qApp->setApplicationDisplayName(windowTitle());
+  FirstActivation = true;
+  PrinterPresent = false;  // the print issue reports the printer list
+  Exiting = false;
+  StartingUp = true;
+  StartupWindowOpened = false;
+  ScopeButtonBusy = false;
+  ScopeAverageIndex = 1;
+  SpectrumAverageIndex = 1;
+
+  // Records zeroed at allocation: a field no language file wrote reads as
+  // an empty text, and nothing is read with a garbage length after a
+  // language failure.
+  MenuStrings = new uint8_t[MenuStringsSize]();
+  AppStrings = new uint8_t[AppStringsSize]();
+  LangText::Bind(AppStrings, AppStringsSize, MenuStrings, MenuStringsSize);
+  for (int r = 1; r <= 4; ++r) RefData[r] = new uint16_t[SampleBufferLength]();
+  for (int s = 1; s <= 3; ++s) SpareData[s] = new uint16_t[SampleBufferLength]();
+
+  Setting = new TSettings();
+  asApplicationSetting = new TApplicationSettings();
+  MeasurementSetting = new TSettings();
+  ReferenceSetting = new TSettings();
+  Setting->OnSettingChanged = [this](TSettings *s) { SettingSettingChanged(s); };
+
+  setWindowTitle(QString());
+  SetMainButtonGlyphs(ScopeButton, VoltButton, TransButton);
+  StartupComplete = false;
+  QFont f = font();
+  f.setPointSize(ScaledFontSize(9));
+  setFont(f);
+  for (QToolButton *b : {ScopeButton, VoltButton, TransButton, SpectrumButton, GeneratorButton, SettingsButton,
+                         InfoButton, ExitButton})
+    b->setFixedSize(60, 50);
+  PortDriverPresent = true;  // ppdev or the simulated instrument need no driver
+  SavedDecimalSeparator = FormatSettings().DecimalSeparator;
+  FormatSettings().DecimalSeparator = '.';
+
+  Hardware->OnMeasurementReady = [this](auto &&...) { HardwareMeasurementReady(); };
+  Hardware->OnSettingsChanged = [this](auto &&...) { HardwareSettingsChanged(); };
+  Hardware->OnTransientUpdate = [this](auto &&...) { HardwareTransientUpdate(); };
+  Hardware->OnTriggered = [this](auto &&...) { HardwareTriggered(); };
+
+  switch (Hardware->nAdcResolution) {
+    case 8: MaxAxisGain = 4; break;
+    case 12: MaxAxisGain = 10; break;
+    case 14: MaxAxisGain = 160; break;
+    case 16: MaxAxisGain = 2560; break;
+    default: MessageBeep(); break;
+  }
+  Setting->SetResolutionBits(Hardware->wTriggerResolution);
+  Setting->wHardwareResolution = static_cast<uint16_t>(Hardware->nAdcResolution);
+  if (Hardware->nChannels == 1) asApplicationSetting->SetReadCurrentSignals(false);
+  Hardware->StopMeasurements();
+  asApplicationSetting->SetStartupWindows(0);
+  asApplicationSetting->SetSlowIo(false);
+  asApplicationSetting->SetScopeInterpolation(itStep);
+  asApplicationSetting->SetTransInterpolation(itStep);
+  asApplicationSetting->SetSpectrumInterpolation(itStep);
+  ScopeFirstShow = true;
+  SpectrumFirstShow = true;
+  GeneratorButton->setVisible(Hardware->bHasSquareWaveGenerator || Hardware->bHasFunctionGenerator);
+
+  StartupTimer = new QTimer(this);
+  StartupTimer->setSingleShot(false);
+  StartupTimer->setInterval(StartupDelayMs);
+  connect(StartupTimer, &QTimer::timeout, this, [this] { StartupTimerTick(); });
+
+  MeasurementReceived = false;
+  ProgramDir = ProgramPaths::ProgramDir();
+  for (int i = 0; i <= 4; ++i) asApplicationSetting->WindowPositions[i].Pending = true;
+
+  StartupLog.push_back("read ini");
+  ReadIniFile();
+  StartupLog.push_back("language");
+  ScanLanguageFiles();
+  if (!Terminated) LoadLanguageFile();
+  // Nothing below may run on unfilled records: the start ends here.
+  if (Terminated) return;
+
+  FillIntroTexts();
+  if (KV520Models.contains(Hardware->byInstrumentType)) {
+    StartupLog.push_back("search");
+    Hardware->InitInstrument();
+    FillIntroTexts();
+  }
+  asApplicationSetting->SetRealisticLogRange(false);
+  for (int c = 1; c <= 4; ++c) Setting->SetUnits(c, AppText(6469));
+  const TWindowPositionRec &own = asApplicationSetting->WindowPositions[0];
+  move(own.Left, own.Top);
+  HelpFile = ProgramDir + AppText(136);
+  Hardware->StopMeasurements();
+  ScopeStore = {true, 0.1L, 50, Hardware->GetFixedSampleFrequency(1), 1000};
+  VoltStore = {false, 0, 0, 10000, 0};
+  for (int c = 1; c <= 4; ++c) Hardware->SetChannelSensitivity(c, Hardware->GetSensitivityRange(Hardware->nRanges));
+  StartupLog.push_back("created");
+}
+
+void TMainWindow::FillIntroTexts() {
+  if (!IntroScreen) return;
+  TIntroTexts t;
+  t.InstrumentName = Hardware->sInstrumentName;
+  t.Version = LangText::AppQ(31);
+  t.Notice = LangText::AppQ(62);
+  t.FontName = FontFamilyForLanguage(asApplicationSetting->lAppLanguage());
+  t.UseCalFile = asApplicationSetting->bUseCalFile();
+  t.CalFileLine = LangText::AppQ(8392) + QString::fromStdString(asApplicationSetting->sCalibrationFileName());
+  t.MainClientWidth = width();
+  IntroScreen->FillTexts(t);
+}
+
+void TMainWindow::ReadIniFile() {
+  asApplicationSetting->LoadFromIniFile(ProgramPaths::IniFileName());
+  Setting->ftDataFileType = asApplicationSetting->ftDataFileType();
+  const std::string a = asApplicationSetting->sHardwareAddress();
+  int32_t address = 0;
+  if (a.find("LPT1") != std::string::npos)
+    address = Lpt1Base;
+  else if (a.find("LPT2") != std::string::npos)
+    address = Lpt2Base;
+  else if (a.find("LPT3") != std::string::npos)
+    address = Lpt3Base;
+  else if (a.find("USB") != std::string::npos || a.find("Bus") != std::string::npos)
+    address = 0;
+  else if (!TryStrToInt(a, address))
+    address = 0;
+  Hardware->nHardwareAddress = address;
+  Hardware->bSlowIO = asApplicationSetting->bSlowIo();
+}
+
+void TMainWindow::WriteIniFile() {
+  asApplicationSetting->SetHardwareAddress(Hardware->sPortName);
+  asApplicationSetting->SaveToIniFile(ProgramPaths::IniFileName());
+}
+
+void TMainWindow::showEvent(QShowEvent *e) {
+  QWidget::showEvent(e);
+  // An offscreen platform may never activate the window: the first showing
+  // counts as its first activation.
+  if (!firstShowDone_) {
+    firstShowDone_ = true;
+    FormActivate();
+  }
+}
+
+void TMainWindow::changeEvent(QEvent *e) {
+  QWidget::changeEvent(e);
+  if (e->type() == QEvent::ActivationChange && isActiveWindow() && firstShowDone_) FormActivate();
+}
+
+void TMainWindow::FormActivate() {
+  if (FirstActivation) {
+    auto live = [](QWidget *w) -> TWindowObject {
+      if (!w) return {};
+      return [w] {
+        TFormPlacement p;
+        p.NormalGeometry = w->normalGeometry().isValid() ? w->normalGeometry() : w->geometry();
+        p.State = w->isMinimized() ? 1 : w->isMaximized() ? 2 : 0;
+        return p;
+      };
+    };
+    auto form = [](TInstrumentForm *f) { return f ? f->Form() : nullptr; };
+    TWindowObjects &o = asApplicationSetting->WindowObjects;
+    o.MainWindow = live(this);
+    o.Scope = live(form(ScopeWindow));
+    o.Voltmeter = live(form(VoltMeterWindow));
+    o.Spectrum = live(form(SpectrumWindow));
+    o.Transient = live(form(TransWindow));
+    o.Generator = live(form(GeneratorWindow));
+    FirstActivation = false;
+  }
+  GeneratorButton->setVisible(Hardware->bHasSquareWaveGenerator || Hardware->bHasFunctionGenerator);
+  LayoutButtonBar();
+  if (StartupTimer && !Terminated) StartupTimer->start(StartupDelayMs);
+}
+
+bool TMainWindow::SearchInstrumentAgain() {
+  Lpt1Base = 888;
+  Lpt2Base = 632;
+  Lpt3Base = 956;
+  Hardware->InitInstrument();
+  if (!Hardware->bInstrumentPresent) return false;
+  Hardware->StartMeasurements();
+  return true;
+}
+
+void TMainWindow::StartupTimerTick() {
+  if (!StartupTickDone) {
+    StartupTickDone = true;
+    StartupLog.push_back("tick");
+    if (StartupTimer) StartupTimer->stop();
+    if (IntroScreen) {
+      IntroScreen->hide();
+      IntroScreen->deleteLater();
+      IntroScreen = nullptr;
+    }
+    Hardware->StopMeasurements();
+    if (!KV520Models.contains(Hardware->byInstrumentType)) Hardware->InitInstrument();
+    if (!Hardware->bInstrumentPresent) {
+      StartupLog.push_back("missing instrument");
+      auto *dlg = new TMissingInstrumentDlg(this);
+      dlg->InstrumentName = Hardware->sInstrumentName;
+      dlg->SearchInstrument = [this] { return SearchInstrumentAgain(); };
+      dlg->TerminateApplication = [this] { Terminate(); };
+      PlaceDialogNearControl(this, dlg);
+      dlg->exec();
+      delete dlg;
+      if (Terminated) return;
+    }
+    if (Hardware->bInstrumentPresent && !Hardware->bIsaBus)
+      asApplicationSetting->SetSerialNumber(static_cast<uint32_t>(Hardware->nSerialNumber));
+    UpdateCaption();
+    delete StartupTimer;
+    StartupTimer = nullptr;
+    Hardware->DisableSettingsEvents();
+
+    StartupLog.push_back("menus");
+    if (VoltMeterWindow) VoltMeterWindow->DetermineSampleFrequencies();
+    FillMenuContents();
+    if (ScopeWindow) ScopeWindow->FillMenus();
+    if (VoltMeterWindow) VoltMeterWindow->FillFrequencyRangeMenu();
+    if (ScopeWindow)
+      ScopeWindow->FitTriggerMenus(Hardware->bHasTvFrameTrigger, Hardware->bHasTvLineTrigger,
+                                   Hardware->bHasExternalTrigger && Hardware->sInstrumentName != "Model 3907",
+                                   Hardware->bHasAnalogExternalTrigger);
+    if (ScopeWindow) {
+      ScopeWindow->BuildMenus();
+      ScopeWindow->CaptionMainMenu();
+    }
+    if (TransWindow) {
+      TransWindow->BuildMenus();
+      TransWindow->FillMenus();
+    }
+    if (SpectrumWindow) {
+      SpectrumWindow->CreateMenus();
+      SpectrumWindow->FillMenuContents();
+    }
+    if (VoltMeterWindow) VoltMeterWindow->FillTexts();
+    if (ScopeWindow && ScopeWindow->ValuesWindow()) ScopeWindow->ValuesWindow()->FillCaptions();
+
+    ClearSampleBuffers();
+    ScopeStore.SampleFrequency = Hardware->GetFixedSampleFrequency(1);
+    Setting->SetSampleFrequency(Hardware->rMaxSampleFreq);
+    for (QToolButton *b : {ScopeButton, VoltButton, GeneratorButton, TransButton, SpectrumButton, SettingsButton})
+      b->setEnabled(true);
+    for (QToolButton *b : {ScopeButton, VoltButton, GeneratorButton, TransButton, SpectrumButton})
+      SetButtonDown(b, false);
+
+    // The start-up settings file and the command line.
+    StartupLog.push_back("startup file");
+    SettingsLoaded = false;
+    {
+      TIniFile ini(ProgramPaths::IniFileName());
+      std::string name = ini.ReadString("Common", "Startup settings file", "");
+      if (!name.empty() && name.find('/') == std::string::npos) name = ProgramDir + name;
+      if (!name.empty() && QFile::exists(QString::fromStdString(name)) && DataFiles) {
+        DataFiles->LoadSettingsFile(name);
+        SettingsLoaded = true;
+      }
+    }
+    StartupLog.push_back("command line");
+    if (CommandLine.size() == 1) {
+      if (DataFiles) DataFiles->OpenParameterFile(CommandLine[0]);
+      SettingsLoaded = true;
+    } else if (CommandLine.size() > 1) {
+      std::string joined;
+      for (const auto &p : CommandLine) joined += (joined.empty() ? "" : " ") + p;
+      QString j = QString::fromStdString(joined).trimmed();
+      if (QFile::exists(j)) {
+        if (DataFiles) DataFiles->OpenParameterFile(j.toStdString());
+        SettingsLoaded = true;
+      }
+    }
+    if (Terminated) return;
+    for (int c = Hardware->nChannels + 1; c <= 4; ++c) Setting->TraceActive[c] = false;
+    setWindowFlag(Qt::WindowStaysOnTopHint, asApplicationSetting->bTaskbarOnTop());
+    if (!isVisible() && !Terminated) show();
+
+    StartupLog.push_back("startup windows");
+    StartupWindows();
+
+    StartupComplete = true;
+    if (Hardware->bHasSquareWaveGenerator && GeneratorWindow) {
+      GeneratorWindow->SetOutput(asApplicationSetting->GeneratorState() == bOn);
+      GeneratorWindow->SetFrequency(asApplicationSetting->GeneratorFreq());
+    }
+    StartupLog.push_back("settings push");
+    for (int a = 0; a <= 6; ++a) Setting->ChangedAreas[a] = true;
+    // The settings hold their notification from creation until here; the
+    // release pushes once when anything changed, else the push runs now.
+    pushCount_ = 0;
+    Setting->ReleaseNotification();
+    if (pushCount_ == 0) SettingSettingChanged(Setting);
+    if (Hardware->bInstrumentPresent &&
+        (ButtonDown(ScopeButton) || ButtonDown(VoltButton) || ButtonDown(SpectrumButton))) {
+      StartupLog.push_back("start acquisition");
+      Hardware->StartMeasurements();
+    } else {
+      Hardware->StopMeasurements();
+    }
+    StartupLog.push_back("calibration");
+    LoadCalibrationFile();
+    if (!asApplicationSetting->bCalFileRead()) asApplicationSetting->SetUseCalFile(false);
+  }
+  UpdateCaption();
+  for (TTraceForm *w : std::initializer_list<TTraceForm *>{ScopeWindow, TransWindow, SpectrumWindow})
+    if (w) w->SetMemoDialogs(MemoColorDlg, MemoTextDlg);
+  StartingUp = false;
+  for (TInstrumentForm *w :
+       std::initializer_list<TInstrumentForm *>{ScopeWindow, TransWindow, SpectrumWindow, VoltMeterWindow})
+    if (w) w->HideSimpleInterfaceItem();
+  StartupLog.push_back("started");
+}
+
+void TMainWindow::StartupWindows() {
+  TApplicationSettings &as = *asApplicationSetting;
+  as.SetStartupWindows(0);
+  auto &pos = as.WindowPositions;  // main, scope, voltmeter, recorder, spectrum, generator
+  uint8_t startup = 0;
+  const bool present = Hardware->bInstrumentPresent;
+  if (present && pos[4].Startup) {
+    StartupWindowOpened = true;
+    startup += 8;
+    SetButtonDown(SpectrumButton, true);
+    ShowForm(SpectrumWindow);
+    if (!SettingsLoaded) {
+      Setting->SetSpectrumHorGain(1);
+      Setting->SetHorOffset(0);
+    }
+    if (SpectrumWindow) SpectrumWindow->UpdateFromSettings();
+    if (VoltMeterWindow) VoltMeterWindow->SetFrequencyRangeAuto(false);
+  }
+  if (present && pos[2].Startup) {
+    StartupWindowOpened = true;
+    startup += 2;
+    SetButtonDown(VoltButton, true);
+    ShowForm(VoltMeterWindow);
+    if (!pos[1].Startup && VoltMeterWindow) {
+      VoltMeterWindow->PresetAcquisition();
+      VoltMeterWindow->SetFrequencyRangeAuto(true);
+    }
+  }
+  if (present && pos[1].Startup) {
+    StartupWindowOpened = true;
+    startup += 1;
+    SetButtonDown(ScopeButton, true);
+    ShowForm(ScopeWindow);
+    if (!SettingsLoaded && ScopeWindow) ScopeWindow->TimebaseFullView(5);
+    if (ScopeWindow) ScopeWindow->UpdateButtons();
+    if (VoltMeterWindow) VoltMeterWindow->SetFrequencyRangeAuto(false);
+  }
+  as.SetStartupWindows(startup);
+  if (StartupWindowOpened) {
+    // The recorder never starts together with another instrument.
+    pos[3].Startup = false;
+  } else if (present && pos[3].Startup) {
+    StartupWindowOpened = true;
+    if (Setting->bTransAutoStart()) StartingUp = false;
+    as.SetStartupWindows(as.byStartupWindows() + 4);
+    SetButtonDown(TransButton, true);
+    TransButtonClick();
+  }
+}
+
+void TMainWindow::LoadCalibrationFile() {
+  TApplicationSettings &as = *asApplicationSetting;
+  if (!Hardware->bInstrumentPresent) {
+    as.SetCalFileRead(false);
+    return;
+  }
+  if (!as.bUseCalFile()) return;
+  if (!Calibration) {
+    as.SetCalFileRead(false);
+    return;
+  }
+  Calibration->SetMessageTexts(AppText(38579), AppText(38994), AppText(38660));
+  Calibration->SetMixedMeasureMode((Hardware->wOptions & 4) != 0);
+  if (Calibration->LoadCalibrationFile(as.sCalibrationFileName())) {
+    for (int c = 1; c <= Hardware->nChannels; ++c)
+      for (int r = 1; r <= Hardware->nRanges; ++r) {
+        for (int g = 1; g <= Hardware->GetGainsPerChannel(); ++g)
+          Hardware->CalibrationGains[c][r][g] = Calibration->CalValue(c, r, g);
+        for (int o = 1; o <= Hardware->GetOffsetsPerChannel(); ++o)
+          Hardware->CalibrationOffsets[c][r][o] = Calibration->CalValue(c, r, 10 + o);
+      }
+    Hardware->ApplyCalibrationTables();
+    as.SetCalFileRead(true);
+  } else {
+    as.SetCalFileRead(false);
+  }
+}
+
+void TMainWindow::ClearSampleBuffers() {
+  const int32_t last = std::min<int32_t>(Hardware->lMaxRecordLength, SampleBufferLength - 1);
+  auto clear = [last](uint16_t *b) {
+    if (b)
+      for (int32_t i = 0; i <= last; ++i) b[i] = 0x8000;
+  };
+  clear(Hardware->pSamples[1]);
+  clear(RefData[1]);
+  if (Hardware->nChannels > 1) {
+    clear(Hardware->pSamples[2]);
+    clear(RefData[2]);
+  }
+  if (Hardware->nChannels > 2) {
+    clear(Hardware->pSamples[3]);
+    clear(Hardware->pSamples[4]);
+    clear(RefData[3]);
+    clear(RefData[4]);
+  }
+  for (int s = 1; s <= 3; ++s) clear(SpareData[s]);
+}
+
+void TMainWindow::ExitButtonClick() {
+  Exiting = true;
+  if (TransRecording)
+    Hardware->bAbortTransient = true;
+  else
+    Hardware->StopMeasurements();
+  // A measurement being dispatched finishes first.
+  do {
+    QCoreApplication::processEvents();
+  } while (InMeasurementReady);
+  // With two or more channels the voltmeter stands twice as wide; its record
+  // keeps the one-channel width. Only a placement the voltmeter took over
+  // this run is halved: a record it never showed is kept as read, so the
+  // width does not shrink from run to run.
+  {
+    const TMeasureMode m = Setting->mMeasureMode();
+    TWindowPositionRec &volt = asApplicationSetting->WindowPositions[2];
+    if (m != mCh1 && m != mCh2 && m != mCh3 && m != mCh4 && !volt.Pending) volt.Width /= 2;
+  }
+  StartupLog.push_back("write ini");
+  WriteIniFile();
+  Terminate();
+}
+
+void TMainWindow::closeEvent(QCloseEvent *e) {
+  if (!Exiting) {
+    e->ignore();
+    ExitButtonClick();
+    return;
+  }
+  e->accept();
+}
+
+void TMainWindow::FormDestroy() {
+  destroying_ = true;
+  if (Hardware) Hardware->StopMeasurements();
+  for (int s = 1; s <= 3; ++s) delete[] SpareData[s];
+  for (int r = 1; r <= 4; ++r) delete[] RefData[r];
+  SpareData = {};
+  RefData = {};
+  LangText::Bind(nullptr, 0, nullptr, 0);
+  delete[] MenuStrings;
+  delete[] AppStrings;
+  MenuStrings = AppStrings = nullptr;
+  LanguageLibrary.reset();
+  if (Hardware) Hardware->CloseInstrument();
+  FormatSettings().DecimalSeparator = SavedDecimalSeparator;
+  delete ReferenceSetting;
+  delete MeasurementSetting;
+  delete asApplicationSetting;
+  delete Setting;
+  ReferenceSetting = MeasurementSetting = Setting = nullptr;
+  asApplicationSetting = nullptr;
+}
+
+void TMainWindow::FillMenuContents() {
+  TMenuContentSource src;
+  src.nFixedSampleFreqs = Hardware->nFixedSampleFreqs;
+  src.GetFixedSampleFrequency = [this](int i) { return Extended(Hardware->GetFixedSampleFrequency(i)); };
+  src.lMaxRecordLength = Hardware->lMaxRecordLength;
+  src.nRanges = Hardware->nRanges;
+  src.GetSensitivityRange = [this](int i) { return Extended(Hardware->GetSensitivityRange(i)); };
+  src.lRecordLength = Setting->lRecordLength();
+  src.rSampleFrequency = Setting->rSampleFrequency();
+  src.ptPreTrigKind = Setting->ptPreTrigKind();
+  src.bSimpleMode = asApplicationSetting->bSimpleMode();
+  src.AppText = [this](size_t o) { return AppText(o); };
+  src.MenuText = [this](size_t o) { return MenuText(o); };
+  const int count = FillTables(src);
+  if (count >= 0 && VoltMeterWindow) VoltMeterWindow->SampleFreqCount = count;
+}

@@ -1,0 +1,238 @@
+// The main window: owns the shared measurement state for the whole run (the
+// driver, the settings, the text records, the reference buffers, the language
+// library), starts and ends the program, pushes every settings change into the
+// driver and hands every record to the open instrument windows.
+#pragma once
+
+#include <QWidget>
+#include <array>
+#include <functional>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "app/AppSettings.h"
+#include "app/Hardware.h"
+#include "app/InstrumentWindows.h"
+#include "app/MenuContents.h"
+#include "shared/Settings.h"
+
+class QFrame;
+class QTimer;
+class QToolButton;
+class TIntroScreen;
+class TLanguageLibrary;
+
+inline constexpr size_t AppStringsSize = 44973;
+inline constexpr size_t MenuStringsSize = 12519;
+inline constexpr size_t SampleBufferLength = 132001;  // codes per channel
+
+// Acquisition values a kind of window keeps while another has the instrument.
+struct TAcquisitionStore {
+  bool Valid = false;
+  Extended TrigTimeOut = 0;
+  Extended PreTrigValue = 0;
+  Extended SampleFrequency = 0;
+  int32_t RecordLength = 0;
+};
+
+class TMainWindow : public QWidget, public TMenuContents {
+  Q_OBJECT
+ public:
+  // Runs the form's creation (FormCreate).
+  explicit TMainWindow(QWidget *parent = nullptr);
+  ~TMainWindow() override;
+
+  // ---- the shared objects
+  TKV520 *Hardware = nullptr;
+  TSettings *Setting = nullptr;
+  TApplicationSettings *asApplicationSetting = nullptr;
+  TSettings *MeasurementSetting = nullptr;
+  TSettings *ReferenceSetting = nullptr;
+  // The two text records, zero-filled at allocation and before each load.
+  uint8_t *AppStrings = nullptr;
+  uint8_t *MenuStrings = nullptr;
+  std::array<uint16_t *, 5> RefData{};    // 1..4
+  std::array<uint16_t *, 4> SpareData{};  // 1..3
+  std::array<bool, 5> RefPresent{};       // 1..4
+
+  // ---- state (names as the windows read them)
+  std::string ProgramDir;
+  bool PrinterPresent = false;
+  char SavedDecimalSeparator = '.';
+  int ScopeAverageIndex = 1;
+  int SpectrumAverageIndex = 1;
+  bool Exiting = false;
+  bool FirstActivation = true;
+  bool StartupTickDone = false;
+  bool StartingUp = true;
+  bool StartupWindowOpened = false;
+  bool StartupComplete = false;
+  bool &StartupDone = StartupComplete;
+  bool ScopeFirstShow = true;
+  bool SpectrumFirstShow = true;
+  bool MeasurementReceived = false;
+  bool InMeasurementReady = false;
+  bool TransRecording = false;
+  bool DataFileLoaded = false;
+  bool StopAfterAveraging = false;
+  bool KeepScopeView = false;
+  bool RefsFromDataFile = false;
+  bool &RefsFromFile = RefsFromDataFile;
+  bool &RefFromFile = RefsFromDataFile;
+  std::string LoadedDataFileName;
+  std::string ReferenceFileName;
+  uint8_t ParameterWindow = 0;
+  TDeviceType ParameterDevice = dtNone;
+  bool SpoolerBusy = false;
+  bool PortDriverPresent = false;
+  int AvailableLanguages = 0;
+  std::unique_ptr<TLanguageLibrary> LanguageLibrary;
+  TAcquisitionStore ScopeStore, VoltStore;
+  bool &ScopeStoreValid = ScopeStore.Valid;
+  Extended &StoredSampleFrequency = ScopeStore.SampleFrequency;
+  Extended &VoltSampleFrequency = VoltStore.SampleFrequency;
+  bool ScopeButtonBusy = false;
+  bool SpectrumButtonBusy = false;
+  // The program has been told to end (the message loop ends, or is not
+  // entered when this happens during creation).
+  bool Terminated = false;
+  // Settings were loaded by the start-up tick (start-up file, command line).
+  bool SettingsLoaded = false;
+
+  // ---- the form's controls
+  QFrame *Bevel1 = nullptr, *Bevel2 = nullptr;
+  QToolButton *ScopeButton = nullptr, *VoltButton = nullptr, *TransButton = nullptr, *SpectrumButton = nullptr,
+              *GeneratorButton = nullptr, *SettingsButton = nullptr, *InfoButton = nullptr, *ExitButton = nullptr;
+
+  // ---- the instrument windows and their companions (empty until plugged in)
+  IScopeWindow *ScopeWindow = nullptr;
+  IVoltMeterWindow *VoltMeterWindow = nullptr;
+  ISpectrumWindow *SpectrumWindow = nullptr;
+  IGeneratorWindow *GeneratorWindow = nullptr;
+  ITransWindow *TransWindow = nullptr;
+  IAutoDisk *AutoDisk = nullptr;
+  IHardcopy *Hardcopy = nullptr;
+  ICalibration *Calibration = nullptr;
+  IDataFiles *DataFiles = nullptr;
+  QWidget *MemoColorDlg = nullptr;
+  QWidget *MemoTextDlg = nullptr;
+  // The splash screen until the start-up tick releases it.
+  TIntroScreen *IntroScreen = nullptr;
+
+  // ---- program life
+  void FormActivate();
+  void StartupTimerTick();
+  void ReadIniFile();
+  void WriteIniFile();
+  void ExitButtonClick();
+  // Tells the program to end.
+  void Terminate();
+  // Command-line parameters of the program (without the program name).
+  std::vector<std::string> CommandLine;
+  // Delay of the start-up tick after the first showing.
+  static int StartupDelayMs;
+  QTimer *StartupTimer = nullptr;
+  // Steps of the start that ran, in order (for the start's own checks).
+  std::vector<std::string> StartupLog;
+
+  // ---- language
+  void ScanLanguageFiles();
+  void LoadLanguageFile();
+  bool LoadLanguageLibrary(int bit, const std::string &fileName, const std::string &missingQuestion,
+                           const std::string &wrongQuestion, std::string &question);
+  void CopyDateNames();
+  // Asks a Yes/No question; replaceable where no user answers.
+  std::function<bool(const QString &)> AskYesNo;
+  std::function<void(const QString &)> ShowError;
+  std::string AppText(size_t offset) const;
+  std::string MenuText(size_t offset) const;
+
+  // ---- menu contents
+  void FillMenuContents();
+
+  // ---- settings push and dispatch
+  void SettingSettingChanged(TSettings *Sender);
+  void HardwareSettingsChanged();
+  void HardwareMeasurementReady();
+  void HardwareTriggered();
+  void HardwareTransientUpdate();
+  void RouteHint(const QString &hint);
+
+  // ---- instrument switching and the button bar
+  void LayoutButtonBar();
+  void ScopeButtonClick();
+  void VoltButtonClick();
+  void TransButtonClick();
+  void SpectrumButtonClick();
+  void GeneratorButtonClick();
+  void SettingsButtonClick();
+  void InfoButtonClick();
+  void InstrumentButtonMouseDown(QToolButton *button, Qt::MouseButton mouse);
+  void SwitchInstrument(uint8_t kind, bool leaving);
+  void SetSimpleMode(bool on);
+  void UpdateCaption();
+  void ShowIfNoInstrumentOpen();
+  // Opens the program settings dialog (plugged in by its issue); true on OK.
+  std::function<bool()> ExecuteProgramSettings;
+
+  // ---- shared services
+  void StoreReferences(uint8_t kind);
+  void OpenDataFile(uint8_t kind, TMeasureMode channels, TReferenceMode references);
+  void SaveDataFile(uint8_t kind);
+  void PrintHardcopy(uint8_t kind);
+  // Chooses a file; replaceable where no user answers. Empty: cancelled.
+  std::function<std::string(const QString &title, const QString &dir, const QString &filter,
+                            const QString &defaultExt, bool save)>
+      ChooseFile;
+  // Jobs left in the printer queue; the spooler wait polls it.
+  std::function<int()> SpoolerJobs;
+  // The parallel-port device can be opened again after printing.
+  std::function<bool(const std::string &device)> PortDeviceFree;
+  // Longest wait for the spooler or the port after printing (ms).
+  int PrintWaitLimitMs = 120000;
+
+  // ---- signal routines
+  int CountSignalPeriods(int channel);
+  void ApplyProbeFactor(int channel);
+  void SelectNextRange(int channel);
+  void SelectPreviousRange(int channel);
+  void ChangeAVOMode(int, int) {}
+  // Entries of the scope's sensitivity submenu (the ranges and one more).
+  int SensitivityMenuCount() const;
+
+  // The help file of the language beside the program.
+  std::string HelpFile;
+  void ShowHelp(const std::string &keyword);
+
+ protected:
+  void showEvent(QShowEvent *e) override;
+  void changeEvent(QEvent *e) override;
+  void closeEvent(QCloseEvent *e) override;
+  bool eventFilter(QObject *watched, QEvent *event) override;
+
+ private:
+  void FormCreate();
+  void FormDestroy();
+  void CreateControls();
+  void FillIntroTexts();
+  void ClearSampleBuffers();
+  void StartupWindows();
+  void LoadCalibrationFile();
+  bool SearchInstrumentAgain();
+  bool WaitUntil(const std::function<bool()> &done, int limitMs);
+  bool ButtonDown(QToolButton *b) const;
+  void SetButtonDown(QToolButton *b, bool down);
+  bool Showing(TInstrumentForm *w) const;
+  void ShowForm(TInstrumentForm *w);
+  void HideForm(TInstrumentForm *w);
+  bool transientUpdateBusy_ = false;
+  bool destroying_ = false;
+  bool firstShowDone_ = false;
+  int pushCount_ = 0;
+};
+
+extern TMainWindow *MainWindow;
+
+// The bit of a language file's country code in the mask of available files.
+uint16_t LanguageNumberToMask(int code);

@@ -1,0 +1,70 @@
+#include <gtest/gtest.h>
+
+#include <QCheckBox>
+#include <QTimer>
+
+#include "app/NumberInputDlg.h"
+#include "controls/SpinNumberEdit.h"
+#include "tests_app_common.h"
+
+namespace {
+void ShowAndClose(TNumberInputDlg &d) {
+  d.show();
+  QCoreApplication::processEvents();
+  d.hide();
+}
+}  // namespace
+
+TEST(NumberInputDlg, EachUseShowsItsOwnRangeWhateverTheLastLeft) {
+  TNumberInputDlg d;
+  d.InputEdit->SetTypeOfNumber(tnLongInteger);
+  d.rMinValue = 100;
+  d.rMaxValue = 200;
+  d.rValue = 150;
+  ShowAndClose(d);
+  EXPECT_EQ(d.InputEdit->Value(), 150);
+  // Next caller: a real range entirely below the last one.
+  d.InputEdit->SetTypeOfNumber(tnExtended);
+  d.rMinValue = 0.001L;
+  d.rMaxValue = 0.5L;
+  d.rValue = 0.25L;
+  d.show();
+  EXPECT_EQ(d.InputEdit->MinValue(), 0.001L);
+  EXPECT_EQ(d.InputEdit->MaxValue(), 0.5L);
+  EXPECT_EQ(d.InputEdit->Value(), 0.25L);
+  d.hide();
+  // And one entirely above it.
+  d.rMinValue = 1000;
+  d.rMaxValue = 5000;
+  d.rValue = 4000;
+  d.show();
+  EXPECT_EQ(d.InputEdit->Value(), 4000);
+  EXPECT_EQ(d.InputEdit->MinValue(), 1000);
+  d.hide();
+}
+
+TEST(NumberInputDlg, CheckBoxKeepsTheUncheckedValueAndHidingResetsOptions) {
+  TNumberInputDlg d;
+  d.InputEdit->SetTypeOfNumber(tnExtended);
+  d.rMinValue = 0;
+  d.rMaxValue = 10;
+  d.rValue = 7;
+  d.CheckBox1->setText("infinite");
+  d.CheckBox1->show();
+  d.CheckBox1->setChecked(true);
+  d.bUseUncheckedValue = true;
+  d.show();
+  EXPECT_FALSE(d.InputEdit->Edit->isEnabled());
+  EXPECT_EQ(d.InputEdit->Value(), 1);  // the unchecked value, 1 on first use
+  d.CheckBox1->setChecked(false);
+  d.CheckBox1Click();
+  EXPECT_TRUE(d.InputEdit->Edit->isEnabled());
+  EXPECT_EQ(d.InputEdit->Value(), 1);
+  d.hide();
+  EXPECT_TRUE(d.CheckBox1->isHidden());
+  EXPECT_FALSE(d.bUseUncheckedValue);
+  EXPECT_FALSE(d.InputEdit->SpinnerVisible());
+  // The other windows' names reach the same members.
+  d.InputMax = 3;
+  EXPECT_EQ(d.rMaxValue, 3);
+}

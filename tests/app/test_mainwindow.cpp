@@ -1,0 +1,177 @@
+#include "main_fixture.h"
+
+#include <QToolButton>
+#include <algorithm>
+
+#include "app/FftState.h"
+#include "shared/IniFile.h"
+
+namespace {
+std::vector<std::string> Only(const std::vector<std::string> &log, const std::string &suffix) {
+  std::vector<std::string> r;
+  for (const auto &s : log)
+    if (s.size() >= suffix.size() && s.compare(s.size() - suffix.size(), suffix.size(), suffix) == 0) r.push_back(s);
+  return r;
+}
+}  // namespace
+
+TEST_F(MainWindowTest, StartsInOrderAgainstTheSimulatedInstrument) {
+  AddLanguageFile();
+  WriteIni("[ScopeWindow]\r\nStartup=On\r\n[VoltmeterWindow]\r\nStartup=On\r\n[TransientRecorderWindow]\r\nStartup=On\r\n");
+  StartAndWait();
+  ASSERT_FALSE(main->Terminated);
+  const std::vector<std::string> expected = {
+      "create", "read ini", "language", "language loaded", "search", "created", "tick", "menus",
+      "startup file", "command line", "startup windows", "settings push", "start acquisition", "calibration",
+      "started"};
+  std::vector<std::string> steps;
+  for (const auto &s : main->StartupLog)
+    if (std::find(expected.begin(), expected.end(), s) != expected.end()) steps.push_back(s);
+  EXPECT_EQ(steps, expected);
+  // The caption names the instrument and its port.
+  EXPECT_TRUE(main->windowTitle().startsWith(QString::fromStdString(main->Hardware->sInstrumentName) + " (LPT1)"))
+      << main->windowTitle().toStdString();
+  EXPECT_TRUE(main->windowTitle().contains("2.87"));
+  // Scope and voltmeter open; the recorder never starts together with them.
+  EXPECT_TRUE(main->ScopeButton->isChecked());
+  EXPECT_TRUE(main->VoltButton->isChecked());
+  EXPECT_FALSE(main->TransButton->isChecked());
+  EXPECT_FALSE(main->asApplicationSetting->WindowPositions[3].Startup);
+  EXPECT_TRUE(scope.w.isVisible());
+  EXPECT_TRUE(main->StartupComplete);
+  EXPECT_FALSE(main->StartingUp);
+  // The first push refreshed the scope; the menu tables were filled.
+  EXPECT_NE(std::find(CallLog().begin(), CallLog().end(), "scope settings"), CallLog().end());
+  EXPECT_EQ(main->RecordLengthContents[0].Value, main->Hardware->lMaxRecordLength);
+  EXPECT_EQ(main->AppText(6469), "V");
+  EXPECT_EQ(main->Setting->GetUnits(1), "V");
+}
+
+TEST_F(MainWindowTest, SettingsReachTheDriverAndComeBack) {
+  AddLanguageFile();
+  StartAndWait();
+  TSettings &s = *main->Setting;
+  s.SetRecordLength(5000);
+  EXPECT_EQ(main->Hardware->lRecordLength(), 5000);
+  s.SetTrigTimeOut(0.5L);
+  EXPECT_EQ(main->Hardware->rTrigTimeOut(), 0.5L);
+  s.SetMeasureMode(mCh12);
+  EXPECT_EQ(main->Hardware->mMeasureMode(), mCh12);
+  s.SetAveragingNumber(2);
+  EXPECT_EQ(main->Hardware->nAverageNumber, 8);
+  s.SetFFTAveragingNumber(3);
+  EXPECT_EQ(FFTAverageCount, 16);
+  // A range the driver does not offer: the driver's nearest one comes back.
+  s.SetSensitivity(1, 0.3L);
+  EXPECT_EQ(main->Hardware->GetChannelSensitivity(1), s.GetSensitivity(1));
+  EXPECT_NE(s.GetSensitivity(1), 0.3L);
+  // The push clears the areas it handled.
+  EXPECT_FALSE(s.ChangedAreas[0]);
+  EXPECT_FALSE(s.ChangedAreas[5]);
+}
+
+TEST_F(MainWindowTest, RecordsReachTheWindowsInOrderAndARecordDuringDispatchIsDropped) {
+  AddLanguageFile();
+  StartAndWait();
+  main->Hardware->StopMeasurements();
+  // All four windows shown, as after the user opened them.
+  scope.w.show();
+  volt.w.show();
+  spectrum.w.show();
+  trans.w.show();
+  main->Setting->SetRecordLength(2000);
+  CallLog().clear();
+  main->HardwareMeasurementReady();
+  EXPECT_EQ(Only(CallLog(), "record").size(), 4u);
+  const std::vector<std::string> order = {"scope record", "autosave", "volt record", "trans record",
+                                          "spectrum record"};
+  std::vector<std::string> got;
+  for (const auto &s : CallLog())
+    if (std::find(order.begin(), order.end(), s) != order.end()) got.push_back(s);
+  EXPECT_EQ(got, order);
+  EXPECT_TRUE(main->MeasurementReceived);
+  EXPECT_EQ(main->MeasurementSetting->lRecordLength(), 2000);
+  EXPECT_FALSE(main->InMeasurementReady);
+
+  // A window that processes messages lets the next record in: it is dropped.
+  CallLog().clear();
+  main->Setting->SetDFTMode(true);
+  int nested = 0;
+  scope.duringUpdate = [&] {
+    ++nested;
+    main->Setting->SetDFTMode(true);
+    main->HardwareMeasurementReady();
+    EXPECT_FALSE(main->Setting->bDFTMode);  // still reset for the dropped one
+  };
+  main->HardwareMeasurementReady();
+  scope.duringUpdate = nullptr;
+  EXPECT_EQ(nested, 1);
+  EXPECT_EQ(Only(CallLog(), "record").size(), 4u);
+  EXPECT_EQ(std::count(main->StartupLog.begin(), main->StartupLog.end(), "dropped record"), 1);
+}
+
+TEST_F(MainWindowTest, HiddenWindowsGetNoRecordsAndTheRecorderKeepsItsTime) {
+  AddLanguageFile();
+  StartAndWait();
+  main->Hardware->StopMeasurements();
+  scope.w.hide();
+  volt.w.hide();
+  spectrum.w.hide();
+  trans.w.show();
+  main->Setting->MeasureMoment = 123;
+  CallLog().clear();
+  main->HardwareMeasurementReady();
+  EXPECT_EQ(Only(CallLog(), "record"), std::vector<std::string>{"trans record"});
+  EXPECT_EQ(main->Setting->MeasureMoment, 123);
+}
+
+TEST_F(MainWindowTest, ExitWritesTheIniAndASecondStartReadsItBack) {
+  AddLanguageFile();
+  WriteIni("[Colors]\r\nCh1Color=Red\r\n[Languages]\r\nApplicationLanguage=English\r\n");
+  StartAndWait();
+  main->move(40, 50);
+  main->ExitButtonClick();
+  EXPECT_TRUE(main->Exiting);
+  EXPECT_TRUE(main->Terminated);
+  ASSERT_TRUE(QFile::exists(IniPath()));
+  main.reset();
+  TIniFile ini(IniPath().toStdString());
+  EXPECT_EQ(ini.ReadString("Common", "Interface", ""), "LPT1");
+  EXPECT_EQ(ini.ReadString("Colors", "Ch1Color", ""), "Red");
+  EXPECT_EQ(ini.ReadString("Languages", "ApplicationLanguage", ""), "English");
+  Create();
+  EXPECT_EQ(main->asApplicationSetting->GetChannelColor(1), 0x0000FF);
+  EXPECT_EQ(main->asApplicationSetting->sHardwareAddress(), "LPT1");
+}
+
+TEST_F(MainWindowTest, ExitWaitsForADispatchInProgress) {
+  AddLanguageFile();
+  StartAndWait();
+  main->InMeasurementReady = true;
+  QTimer::singleShot(30, [this] { main->InMeasurementReady = false; });
+  main->ExitButtonClick();
+  EXPECT_FALSE(main->InMeasurementReady);
+  EXPECT_TRUE(QFile::exists(IniPath()));
+}
+
+TEST_F(MainWindowTest, ClosingBehavesLikeExit) {
+  AddLanguageFile();
+  StartAndWait();
+  main->close();
+  EXPECT_TRUE(main->Exiting);
+  EXPECT_TRUE(QFile::exists(IniPath()));
+  EXPECT_TRUE(main->close());  // a second close while ending is allowed
+}
+
+TEST_F(MainWindowTest, VoltmeterWidthDoesNotShrinkFromRunToRun) {
+  AddLanguageFile();
+  WriteIni("[VoltmeterWindow]\r\nWidth=500\r\n");
+  for (int run = 0; run < 3; ++run) {
+    StartAndWait();
+    main->Setting->SetMeasureMode(mCh12);
+    main->ExitButtonClick();
+    main.reset();
+  }
+  TIniFile ini(IniPath().toStdString());
+  EXPECT_EQ(ini.ReadInteger("VoltmeterWindow", "Width", 0), 500);
+}

@@ -1,0 +1,116 @@
+#include "main_fixture.h"
+
+#include <QPushButton>
+#include <QToolButton>
+
+// No instrument: the dialog offers search again, ignore and exit.
+TEST_F(MainWindowTest, MissingInstrumentIgnoreGoesOnWithoutInstrument) {
+  AddLanguageFile();
+  unsetenv("TRAVUNE_PORT");
+  ModalAnswerer answer;
+  answer.answer = [](QWidget *m) {
+    if (auto *d = qobject_cast<TMissingInstrumentDlg *>(m)) d->IgnoreBtn->click();
+  };
+  StartAndWait();
+  ASSERT_EQ(answer.seen, std::vector<std::string>{"TMissingInstrumentDlg"});
+  EXPECT_FALSE(main->Terminated);
+  EXPECT_FALSE(main->Hardware->bInstrumentPresent);
+  EXPECT_TRUE(main->windowTitle().contains("(not found)")) << main->windowTitle().toStdString();
+  EXPECT_TRUE(main->ScopeButton->isEnabled());
+  EXPECT_FALSE(Logged("start acquisition"));
+}
+
+TEST_F(MainWindowTest, MissingInstrumentSearchAgainKeepsTheDialogWhileAbsent) {
+  AddLanguageFile();
+  unsetenv("TRAVUNE_PORT");
+  ModalAnswerer answer;
+  int searches = 0;
+  answer.answer = [&](QWidget *m) {
+    auto *d = qobject_cast<TMissingInstrumentDlg *>(m);
+    if (!d) return;
+    // First search: still absent, the dialog stays and its button works.
+    d->AgainBtn->click();
+    ++searches;
+    EXPECT_TRUE(d->isVisible());
+    EXPECT_TRUE(d->AgainBtn->isEnabled());
+    EXPECT_EQ(d->AgainBtn->text(), "Search again");
+    // The port backend is chosen once per process: the box cannot be
+    // plugged in here, so the dialog is left with Ignore.
+    if (d->isVisible()) d->IgnoreBtn->click();
+  };
+  StartAndWait();
+  EXPECT_EQ(searches, 1);
+  EXPECT_FALSE(main->Terminated);
+}
+
+TEST_F(MainWindowTest, MissingInstrumentExitEndsWithoutWritingTheIni) {
+  AddLanguageFile();
+  unsetenv("TRAVUNE_PORT");
+  ModalAnswerer answer;
+  answer.answer = [](QWidget *m) {
+    if (auto *d = qobject_cast<TMissingInstrumentDlg *>(m)) d->ExitBtn->click();
+  };
+  Create();
+  main->show();
+  ASSERT_TRUE(WaitFor([this] { return main->Terminated; }));
+  EXPECT_FALSE(Logged("started"));
+  EXPECT_FALSE(QFile::exists(IniPath()));
+}
+
+TEST_F(MainWindowTest, NoLanguageFileEndsCleanlyWithItsMessage) {
+  ModalAnswerer answer;
+  answer.answer = [](QWidget *m) { ClickMessageBox(m, QMessageBox::Ok); };
+  Create();
+  EXPECT_TRUE(main->Terminated);
+  EXPECT_EQ(answer.seen, std::vector<std::string>{"The language DLLs are missing. De taal DLLs ontbreken"});
+  // Nothing reads the unfilled records: they are zero.
+  EXPECT_EQ(main->AppText(31), "");
+  EXPECT_FALSE(Logged("search"));
+  main.reset();
+  EXPECT_FALSE(QFile::exists(IniPath()));
+}
+
+TEST_F(MainWindowTest, WrongLanguageFileAsksAndNoEndsTheProgram) {
+  AddLanguageFile("lexi049.dll");  // names itself lexi001.dll
+  WriteIni("[Languages]\r\nApplicationLanguage=Deutsch\r\n");
+  ModalAnswerer answer;
+  answer.answer = [](QWidget *m) { ClickMessageBox(m, QMessageBox::No); };
+  Create();
+  EXPECT_TRUE(main->Terminated);
+  ASSERT_EQ(answer.seen.size(), 1u);
+  EXPECT_NE(answer.seen[0], "Wrong DLL, load other language?");  // asked in German
+  EXPECT_EQ(main->AppText(31), "");
+}
+
+TEST_F(MainWindowTest, WrongLanguageFileYesFallsBackToEnglish) {
+  AddLanguageFile("lexi049.dll");
+  AddLanguageFile("lexi001.dll");
+  WriteIni("[Languages]\r\nApplicationLanguage=Deutsch\r\n");
+  ModalAnswerer answer;
+  answer.answer = [](QWidget *m) { ClickMessageBox(m, QMessageBox::Yes); };
+  Create();
+  EXPECT_FALSE(main->Terminated);
+  EXPECT_EQ(main->asApplicationSetting->lAppLanguage(), lEnglish);
+  EXPECT_EQ(main->AppText(6469), "V");
+  EXPECT_EQ(FormatSettings().LongMonthNames[0], "January");
+}
+
+TEST_F(MainWindowTest, GarbageLanguageFileCountsAsWrong) {
+  QFile f(progDir.path() + "/lexi001.dll");
+  ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+  f.write("not a library");
+  f.close();
+  ModalAnswerer answer;
+  answer.answer = [](QWidget *m) { ClickMessageBox(m, QMessageBox::Yes); };
+  Create();
+  EXPECT_TRUE(main->Terminated);
+  EXPECT_EQ(answer.seen, std::vector<std::string>{"Wrong DLL, load other language?"});
+}
+
+TEST(LanguageNumbers, CountryCodesToBits) {
+  EXPECT_EQ(LanguageNumberToMask(1), 1);
+  EXPECT_EQ(LanguageNumberToMask(49), 4);
+  EXPECT_EQ(LanguageNumberToMask(420), 1024);
+  EXPECT_EQ(LanguageNumberToMask(62), 8192);
+  EXPECT_EQ(LanguageNumberToMask(999), 1);  // unknown codes count as English
+}
