@@ -9,10 +9,10 @@
 
 class QObject;
 
-#include "shared/Global.h"  // TColor: 0x00BBGGRR as kept in files
-
-// Negative colours (top byte 0xFF) are system colours, resolved from the
-// palette when drawn.
+// Colour 0x00BBGGRR as kept in files, the same type as the program-wide
+// one; negative colours (top byte 0xFF) are system colours, resolved from
+// the palette when drawn.
+using TColor = int32_t;
 
 constexpr TColor clBlack = 0x000000;
 constexpr TColor clMaroon = 0x000080;
