@@ -77,14 +77,17 @@ void TKV520::RecordTransient() {
       if (!alive) return;  // the driver went with its owner: touch nothing
       int32_t A;
       uint16_t codes[2] = {0, 0};
-      for (;;) {
+      // A read that straddles a new sample is repeated; when reading is
+      // slower than the sample clock the counter never holds still, so the
+      // last read is taken after a few tries instead of hanging here.
+      for (int tries = 0;; ++tries) {
         A = ReadAddressCounter();
         for (int k = 0; k < nch; ++k) {
           IoTable.WriteRegister(60, channels[k] == 1 ? 1 : 0);
           codes[k] = readCode();
         }
         const int32_t A2 = ReadAddressCounter();
-        if (A2 == A || bAbortTransient) break;
+        if (A2 == A || bAbortTransient || tries >= 7) break;
       }
       const int32_t idx = std::min<int32_t>(A, KV520BufferLength - 1);
       for (int k = 0; k < nch; ++k) pSamples[channels[k]][idx] = codes[k];
