@@ -1,0 +1,42 @@
+#include "shared/IniValues.h"
+
+#include <charconv>
+
+#include "shared/IniFile.h"
+#include "shared/Rtl.h"
+
+bool TryStrToProfileInt(std::string_view text, int32_t &value) {
+  std::string_view s = text;
+  while (!s.empty() && (s.front() == ' ' || s.front() == '\t')) s.remove_prefix(1);
+  while (!s.empty() && (s.back() == ' ' || s.back() == '\t')) s.remove_suffix(1);
+  if (s.size() > 2 && s[0] == '0' && (s[1] == 'x' || s[1] == 'X')) {
+    std::string_view hex = s.substr(2);
+    if (hex.size() > 8) return false;
+    uint32_t v = 0;
+    auto res = std::from_chars(hex.data(), hex.data() + hex.size(), v, 16);
+    if (res.ec != std::errc() || res.ptr != hex.data() + hex.size()) return false;
+    value = static_cast<int32_t>(v);
+    return true;
+  }
+  return TryStrToInt(s, value);
+}
+
+int32_t ReadProfileInt(const TIniFile &ini, std::string_view section, std::string_view key,
+                       int32_t def) {
+  if (!ini.ValueExists(section, key)) return def;
+  int32_t v = 0;
+  return TryStrToProfileInt(ini.ReadString(section, key, ""), v) ? v : def;
+}
+
+bool ReadProfileBool(const TIniFile &ini, std::string_view section, std::string_view key,
+                     bool def) {
+  if (!ini.ValueExists(section, key)) return def;
+  int32_t v = 0;
+  return TryStrToProfileInt(ini.ReadString(section, key, ""), v) ? v != 0 : def;
+}
+
+std::optional<int> MatchWord(std::span<const std::string_view> words, std::string_view text) {
+  for (std::size_t i = 0; i < words.size(); ++i)
+    if (SameText(words[i], text)) return static_cast<int>(i);
+  return std::nullopt;
+}

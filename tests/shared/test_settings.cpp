@@ -1,0 +1,516 @@
+#include <gtest/gtest.h>
+
+#include <functional>
+#include <set>
+#include <stdexcept>
+#include <vector>
+
+#include "shared/Settings.h"
+#include "settings_snapshot.h"
+
+namespace {
+
+struct Counter {
+  int fired = 0;
+  void Bind(TSettings &s) {
+    s.OnSettingChanged = [this](TSettings *) { ++fired; };
+  }
+};
+
+// A released instance with nothing pending and no area marked.
+void MakeQuiet(TSettings &s) {
+  s.Changed = false;
+  s.ReleaseNotification();
+  for (int a = 0; a <= 6; ++a) s.ChangedAreas[a] = false;
+}
+
+std::set<int> MarkedAreas(const TSettings &s) {
+  std::set<int> out;
+  for (int a = 0; a <= 6; ++a)
+    if (s.ChangedAreas[a]) out.insert(a);
+  return out;
+}
+
+}  // namespace
+
+TEST(Settings, DefaultsAfterCreate) {
+  TSettings s;
+  EXPECT_EQ(s.ftDataFileType, ftASCII);
+  EXPECT_EQ(s.dtActiveDevice, dtNone);
+  EXPECT_EQ(s.mMeasureMode(), mCh1);
+  EXPECT_EQ(s.rmReferenceMode(), rmNone);
+  EXPECT_EQ(s.mmMathMode(), mmNone);
+  EXPECT_EQ(s.amAcquisitionMode(), amContinuous);
+  EXPECT_FALSE(s.bScaleReferences());
+  EXPECT_TRUE(s.bTransShowReferences());
+  EXPECT_EQ(s.afTransTimebase(), afSampleTime);
+  EXPECT_EQ(s.tmTransScrollMode(), tmRoll);
+  EXPECT_EQ(s.wHardwareResolution, 0);
+  EXPECT_FALSE(s.bTransAutoStart());
+  EXPECT_EQ(s.sTransAutoDiskName(), "");
+  EXPECT_EQ(s.sTransAutoDiskDir(), "");
+  EXPECT_FALSE(s.bScopeAutoStart());
+  EXPECT_EQ(s.sScopeAutoDiskName(), "");
+  EXPECT_EQ(s.sScopeAutoDiskDir(), "");
+  EXPECT_FALSE(s.bEnvelopeMode());
+  EXPECT_EQ(s.nEnvelopeNumber(), -1);
+  EXPECT_EQ(s.wtWindowtype(), wtRectangle);
+  EXPECT_EQ(s.nAveragingNumber(), 0);
+  EXPECT_EQ(s.nCurrAvgNumber, 0);
+  EXPECT_EQ(s.nFFTAveragingNumber(), 0);
+  EXPECT_EQ(s.nCurrFFTAvgNumber, 0);
+  EXPECT_FALSE(s.bFFTMaxValues());
+  EXPECT_EQ(s.THDPresentation(), tpdB);
+  EXPECT_FALSE(s.bIsolateHarmonics());
+  EXPECT_EQ(s.rHorGain(), 1);
+  EXPECT_EQ(s.lHorOffset(), 0);
+  EXPECT_EQ(s.lRecordLength(), 1000);
+  EXPECT_EQ(s.lPostSamples(), 500);
+  EXPECT_EQ(s.lPreSamples(), 500);
+  EXPECT_EQ(s.rSampleFrequency(), 5e7L);
+  EXPECT_EQ(s.rTransSampleTime(), 0.01L);
+  EXPECT_EQ(s.rSpectrumHorGain(), 1);
+  EXPECT_EQ(s.lSpectrumHorOffset(), 0);
+  EXPECT_EQ(s.atSpectrumHorAxisType(), atLinear);
+  EXPECT_EQ(s.ptPreTrigKind(), ptPercentage);
+  EXPECT_EQ(s.rPreTrigValue(), 50);
+  EXPECT_EQ(s.tsTriggerSource(), tsCh1);
+  EXPECT_EQ(s.tkTriggerKind(), tkRising);
+  EXPECT_EQ(s.rTrigTimeOut(), 0.1L);
+  EXPECT_EQ(s.rTrigDipTime(), 0.25L);
+  EXPECT_EQ(s.byPxiExtTrigSwitches(), 0);
+  EXPECT_EQ(s.byPXIExtTrigSlopes(), 0);
+  EXPECT_EQ(s.ctScopeCursorType(), ctNoCursors);
+  EXPECT_EQ(s.ctTransCursorType(), ctNoCursors);
+  EXPECT_EQ(s.ctSpectrumCursorType(), ctNoCursors);
+  EXPECT_EQ(s.MeasureMoment, 0);
+  EXPECT_EQ(s.VoltLogStopMoment, 0);
+  EXPECT_EQ(s.VoltLogStartMoment, 0);
+  EXPECT_FALSE(s.bScopeShowRiseTime());
+  EXPECT_EQ(s.AVOMeasureMode(), ScopeMeasure);
+  EXPECT_EQ(s.AmpMeterSens(), AmpRange20m);
+  EXPECT_EQ(s.OhmMeterSens(), OhmRange200R);
+  EXPECT_EQ(s.nNrHarmonics(), 100);
+
+  EXPECT_FALSE(s.bDFTMode);
+  EXPECT_EQ(s.MaxSampleCode, 0);
+  EXPECT_EQ(s.SavedVoltScaling, (TSavedVoltScaling{0, 1, 0, 1}));
+  for (int i = 1; i <= 9; ++i) EXPECT_EQ(s.Comments[i], "");
+  for (int b = 0; b <= 2; ++b)
+    for (int ch = 1; ch <= 4; ++ch)
+      EXPECT_EQ(s.CursorBlocks[b][ch], (TCursorSetting{600, 900, 4.0L, -4.0L}));
+  for (int i = 1; i <= 8; ++i) EXPECT_EQ(s.TraceActive[i], i == 1) << i;
+
+  // Created held, with everything marked and the last redraw request off.
+  EXPECT_FALSE(s.NotifyEnabled);
+  EXPECT_TRUE(s.Changed);
+  EXPECT_EQ(MarkedAreas(s), (std::set<int>{0, 1, 2, 3, 4, 5, 6}));
+  EXPECT_FALSE(s.bRedrawRequest);
+  EXPECT_FALSE(s.bScopeRedrawRequest);
+  EXPECT_FALSE(s.bTransRedrawRequest);
+  EXPECT_FALSE(s.bSpectrumRedrawRequest);
+
+  for (int ch = 1; ch <= 4; ++ch) {
+    SCOPED_TRACE(ch);
+    EXPECT_TRUE(s.GetShowChannel(ch));
+    EXPECT_EQ(s.GetSensitivity(ch), 80);
+    EXPECT_TRUE(s.GetAutoRanging(ch));
+    EXPECT_EQ(s.GetCoupling(ch), 1);
+    EXPECT_FALSE(s.GetProbeX10(ch));
+    EXPECT_EQ(s.GetDCLevel(ch), 0);
+    EXPECT_EQ(s.GetOffset(ch), 0);
+    EXPECT_EQ(s.GetGain(ch), 1);
+    EXPECT_EQ(s.GetInvert(ch), itInvertOff);
+    EXPECT_EQ(s.GetUnits(ch), "V");
+    EXPECT_EQ(s.GetUnitsOffset(ch), 0);
+    EXPECT_EQ(s.GetUnitsGain(ch), 1);
+    EXPECT_EQ(s.GetSpectrumGain(ch), 1);
+    EXPECT_EQ(s.GetSpectrumOffset(ch), 0);
+    EXPECT_EQ(s.GetSpectrumUnitsOffset(ch), 0);
+    EXPECT_EQ(s.GetSpectrumUnitsGain(ch), 1);
+    EXPECT_EQ(s.GetAxisType(ch), atLin);
+    EXPECT_EQ(s.GetAutoLevelMode(ch), 0);
+    EXPECT_EQ(s.GetAutoHystMode(ch), 0);
+    EXPECT_EQ(s.GetTrigLevel(ch), 0);
+    EXPECT_EQ(s.GetTrigHysteresis(ch), 16);
+    EXPECT_EQ(s.GetTrigLevelCode(ch), 127);
+    EXPECT_EQ(s.GetTrigHystCode(ch), 5);
+    EXPECT_EQ(s.GetLevelPercentage(ch), 50);
+    EXPECT_EQ(s.GetHystPercentage(ch), 10);
+  }
+}
+
+// Every setter: which area it marks, what redraw it asks for, and whether it
+// notifies at all. Each row runs from both redraw states, so that "on",
+// "off" and "not asked" are told apart, and once more with a change pending.
+TEST(Settings, EverySetterMarksItsAreaAndRedraw) {
+  enum Kind { Marks, StoreAndNotify, StoreOnly };
+  enum Redraw { None, On, Off };
+  struct Row {
+    const char *name;
+    std::function<void(TSettings &)> apply;
+    Kind kind;
+    std::set<int> areas;
+    Redraw redraw;
+    int fires = 1;  // a setter that runs another marking setter fires twice
+  };
+  const std::vector<Row> rows = {
+      {"MeasureMode", [](TSettings &s) { s.SetMeasureMode(mCh13); }, Marks, {0}, On},
+      {"ReferenceMode", [](TSettings &s) { s.SetReferenceMode(rmRef3); }, Marks, {0}, On},
+      {"MathMode", [](TSettings &s) { s.SetMathMode(mmCh1MulCh2); }, Marks, {0}, On},
+      {"AcquisitionMode", [](TSettings &s) { s.SetAcquisitionMode(amHold); }, Marks, {}, Off},
+      {"ScaleReferences", [](TSettings &s) { s.SetScaleReferences(true); }, Marks, {}, On},
+      {"TransShowReferences", [](TSettings &s) { s.SetTransShowReferences(false); }, StoreAndNotify, {}, None},
+      {"TransTimebase", [](TSettings &s) { s.SetTransTimebase(afRealTime); }, Marks, {5}, Off},
+      {"TransScrollMode", [](TSettings &s) { s.SetTransScrollMode(tmScan); }, StoreAndNotify, {}, None},
+      {"TransAutoStart", [](TSettings &s) { s.SetTransAutoStart(true); }, StoreAndNotify, {}, None},
+      {"TransAutoDiskName", [](TSettings &s) { s.SetTransAutoDiskName("a"); }, StoreAndNotify, {}, None},
+      {"TransAutoDiskDir", [](TSettings &s) { s.SetTransAutoDiskDir("d"); }, StoreAndNotify, {}, None},
+      {"ScopeAutoStart", [](TSettings &s) { s.SetScopeAutoStart(true); }, StoreAndNotify, {}, None},
+      {"ScopeAutoDiskName", [](TSettings &s) { s.SetScopeAutoDiskName("a"); }, StoreAndNotify, {}, None},
+      {"ScopeAutoDiskDir", [](TSettings &s) { s.SetScopeAutoDiskDir("d"); }, StoreAndNotify, {}, None},
+      {"EnvelopeMode", [](TSettings &s) { s.SetEnvelopeMode(true); }, Marks, {}, None},
+      {"EnvelopeNumber", [](TSettings &s) { s.SetEnvelopeNumber(5); }, Marks, {}, None},
+      {"Windowtype", [](TSettings &s) { s.SetWindowtype(wtHanning); }, Marks, {}, On},
+      {"AveragingNumber", [](TSettings &s) { s.SetAveragingNumber(3); }, Marks, {}, Off},
+      {"FFTAveragingNumber", [](TSettings &s) { s.SetFFTAveragingNumber(2); }, Marks, {}, Off},
+      {"FFTMaxValues", [](TSettings &s) { s.SetFFTMaxValues(true); }, Marks, {}, Off},
+      {"THDPresentation", [](TSettings &s) { s.SetTHDPresentation(tpPercentage); }, Marks, {}, Off},
+      {"IsolateHarmonics", [](TSettings &s) { s.SetIsolateHarmonics(true); }, Marks, {5}, On},
+      {"HorGain", [](TSettings &s) { s.SetHorGain(2); }, Marks, {5}, On},
+      {"HorOffset", [](TSettings &s) { s.SetHorOffset(10); }, Marks, {5}, On},
+      {"RecordLength", [](TSettings &s) { s.SetRecordLength(2000); }, Marks, {5}, On},
+      {"PostSamples", [](TSettings &s) { s.SetPostSamples(300); }, Marks, {5}, Off},
+      {"SampleFrequency", [](TSettings &s) { s.SetSampleFrequency(1e6L); }, Marks, {5}, Off},
+      {"TransSampleTime", [](TSettings &s) { s.SetTransSampleTime(0.5L); }, Marks, {}, None},
+      {"SpectrumHorGain", [](TSettings &s) { s.SetSpectrumHorGain(2); }, Marks, {5}, On},
+      {"SpectrumHorOffset", [](TSettings &s) { s.SetSpectrumHorOffset(3); }, Marks, {5}, On},
+      {"SpectrumHorAxisType", [](TSettings &s) { s.SetSpectrumHorAxisType(atOctaves); }, Marks, {5}, On},
+      {"PreTrigKind", [](TSettings &s) { s.SetPreTrigKind(ptSamples); }, Marks, {5}, Off},
+      {"PreTrigValue", [](TSettings &s) { s.SetPreTrigValue(25); }, Marks, {5}, Off, 2},
+      {"TriggerSource", [](TSettings &s) { s.SetTriggerSource(tsCh3); }, Marks, {6}, Off},
+      {"TriggerKind", [](TSettings &s) { s.SetTriggerKind(tkFalling); }, Marks, {6}, Off},
+      {"TrigTimeOut", [](TSettings &s) { s.SetTrigTimeOut(2); }, Marks, {6}, Off},
+      {"TrigDipTime", [](TSettings &s) { s.SetTrigDipTime(1); }, Marks, {6}, Off},
+      {"PxiExtTrigSwitches", [](TSettings &s) { s.SetPxiExtTrigSwitches(1); }, Marks, {6}, Off},
+      {"PXIExtTrigSlopes", [](TSettings &s) { s.SetPXIExtTrigSlopes(2); }, Marks, {6}, Off},
+      {"ScopeCursorType", [](TSettings &s) { s.SetScopeCursorType(ctLargeCursors); }, Marks, {}, Off},
+      {"TransCursorType", [](TSettings &s) { s.SetTransCursorType(ctSmallCursors); }, Marks, {}, Off},
+      {"SpectrumCursorType", [](TSettings &s) { s.SetSpectrumCursorType(ctLargeCursors); }, Marks, {}, Off},
+      {"ScopeShowRiseTime", [](TSettings &s) { s.SetScopeShowRiseTime(true); }, StoreOnly, {}, None},
+      {"AVOMeasureMode", [](TSettings &s) { s.SetAVOMeasureMode(OhmMeasure); }, Marks, {}, On},
+      {"AmpMeterSens", [](TSettings &s) { s.SetAmpMeterSens(AmpRange200m); }, Marks, {}, On},
+      {"OhmMeterSens", [](TSettings &s) { s.SetOhmMeterSens(OhmRange1K); }, Marks, {}, On},
+      {"NrHarmonics", [](TSettings &s) { s.SetNrHarmonics(50); }, StoreOnly, {}, None},
+      {"DFTMode", [](TSettings &s) { s.SetDFTMode(true); }, Marks, {5}, Off},
+      {"ShowChannel", [](TSettings &s) { s.SetShowChannel(3, false); }, Marks, {0, 3}, On},
+      {"Sensitivity", [](TSettings &s) { s.SetSensitivity(3, 8); }, Marks, {3}, Off},
+      {"AutoRanging", [](TSettings &s) { s.SetAutoRanging(3, false); }, Marks, {3}, On},
+      {"Coupling", [](TSettings &s) { s.SetCoupling(3, 0); }, Marks, {3}, On},
+      {"ProbeX10", [](TSettings &s) { s.SetProbeX10(3, true); }, Marks, {3}, On},
+      {"DCLevel", [](TSettings &s) { s.SetDCLevel(3, 1); }, Marks, {3}, On},
+      {"Offset", [](TSettings &s) { s.SetOffset(3, 1); }, Marks, {3}, On},
+      {"Gain", [](TSettings &s) { s.SetGain(4, 2); }, Marks, {4}, On},
+      {"Invert", [](TSettings &s) { s.SetInvert(3, itInvertOn); }, Marks, {3}, On},
+      {"Units", [](TSettings &s) { s.SetUnits(3, "mV"); }, Marks, {3}, On},
+      {"UnitsOffset", [](TSettings &s) { s.SetUnitsOffset(3, 1); }, Marks, {3}, On},
+      {"UnitsGain", [](TSettings &s) { s.SetUnitsGain(2, 3); }, Marks, {2}, On},
+      {"SpectrumGain", [](TSettings &s) { s.SetSpectrumGain(3, 2); }, Marks, {3}, On},
+      {"SpectrumOffset", [](TSettings &s) { s.SetSpectrumOffset(1, 2); }, Marks, {1}, On},
+      {"SpectrumUnitsOffset", [](TSettings &s) { s.SetSpectrumUnitsOffset(3, 60); }, Marks, {3}, On},
+      {"SpectrumUnitsGain", [](TSettings &s) { s.SetSpectrumUnitsGain(3, 2); }, Marks, {3}, On},
+      {"AxisType", [](TSettings &s) { s.SetAxisType(3, atLog); }, Marks, {3}, On},
+      {"AutoLevelMode", [](TSettings &s) { s.SetAutoLevelMode(3, 2); }, Marks, {6}, None},
+      {"AutoHystMode", [](TSettings &s) { s.SetAutoHystMode(3, 1); }, Marks, {6}, None},
+      {"TrigLevel", [](TSettings &s) { s.SetTrigLevel(3, 1); }, Marks, {6}, Off},
+      {"TrigHysteresis", [](TSettings &s) { s.SetTrigHysteresis(3, 2); }, Marks, {6}, Off},
+      {"TrigLevelCode", [](TSettings &s) { s.SetTrigLevelCode(3, 0); }, Marks, {6}, Off},
+      {"TrigHystCode", [](TSettings &s) { s.SetTrigHystCode(3, 0); }, Marks, {6}, Off},
+      {"LevelPercentage", [](TSettings &s) { s.SetLevelPercentage(3, 30); }, Marks, {6}, On},
+      {"HystPercentage", [](TSettings &s) { s.SetHystPercentage(3, 20); }, Marks, {6}, On},
+  };
+
+  for (const Row &row : rows) {
+    SCOPED_TRACE(row.name);
+    for (bool startRedraw : {false, true}) {
+      TSettings s;
+      Counter c;
+      c.Bind(s);
+      MakeQuiet(s);
+      s.bRedrawRequest = s.bScopeRedrawRequest = s.bTransRedrawRequest =
+          s.bSpectrumRedrawRequest = startRedraw;
+      row.apply(s);
+      EXPECT_EQ(MarkedAreas(s), row.areas);
+      EXPECT_EQ(c.fired, row.kind == Marks ? row.fires : 0);
+      EXPECT_FALSE(s.Changed);
+      bool want = row.redraw == None ? startRedraw : row.redraw == On;
+      EXPECT_EQ(s.bRedrawRequest, want) << "from " << startRedraw;
+      EXPECT_EQ(s.bScopeRedrawRequest, want);
+      EXPECT_EQ(s.bTransRedrawRequest, want);
+      EXPECT_EQ(s.bSpectrumRedrawRequest, want);
+
+      // The same value again marks and fires nothing.
+      for (int a = 0; a <= 6; ++a) s.ChangedAreas[a] = false;
+      row.apply(s);
+      EXPECT_TRUE(MarkedAreas(s).empty());
+      EXPECT_EQ(c.fired, row.kind == Marks ? row.fires : 0);
+    }
+    // With a change already pending, store-and-notify fires it; store-only never fires.
+    TSettings s;
+    Counter c;
+    c.Bind(s);
+    MakeQuiet(s);
+    s.Changed = true;
+    row.apply(s);
+    EXPECT_EQ(c.fired, row.kind == StoreOnly ? 0 : row.kind == Marks ? row.fires : 1);
+  }
+}
+
+TEST(Settings, HoldSeveralChangesReleaseFiresOnce) {
+  TSettings s;
+  Counter c;
+  c.Bind(s);
+  s.ReleaseNotification();  // the changes of Create fire once
+  EXPECT_EQ(c.fired, 1);
+
+  s.HoldNotification();
+  s.HoldNotification();  // holds do not nest
+  s.SetRecordLength(2000);
+  s.SetSensitivity(2, 4);
+  s.SetTriggerKind(tkFalling);
+  s.SetMeasureMode(mCh12);
+  EXPECT_EQ(c.fired, 1);
+  s.ReleaseNotification();
+  EXPECT_EQ(c.fired, 2);
+
+  s.ReleaseNotification();  // nothing changed since
+  EXPECT_EQ(c.fired, 2);
+
+  s.HoldNotification();
+  s.SetTransScrollMode(tmScan);  // store and notify: nothing pending
+  s.ReleaseNotification();
+  EXPECT_EQ(c.fired, 2);
+}
+
+TEST(Settings, MeasureModeResetsMathModeAndKeepsTraceActive) {
+  TSettings s;
+  Counter c;
+  c.Bind(s);
+  s.SetMeasureMode(mCh12);
+  s.SetMathMode(mmCh1MinCh2);
+  MakeQuiet(s);
+  s.SetMeasureMode(mCh2);
+  EXPECT_EQ(s.mmMathMode(), mmNone);
+  EXPECT_EQ(c.fired, 2);  // the math-mode setter's and its own
+
+  s.SetMeasureMode(mCh1234);
+  s.SetMeasureMode(mXY);
+  EXPECT_TRUE(s.TraceActive[1]);
+  EXPECT_TRUE(s.TraceActive[2]);
+  EXPECT_FALSE(s.TraceActive[3]);
+  EXPECT_FALSE(s.TraceActive[4]);
+
+  s.SetReferenceMode(rmRef24);
+  EXPECT_FALSE(s.TraceActive[5]);
+  EXPECT_TRUE(s.TraceActive[6]);
+  EXPECT_FALSE(s.TraceActive[7]);
+  EXPECT_TRUE(s.TraceActive[8]);
+}
+
+TEST(Settings, HorizontalSettersKeepSamplesConsistent) {
+  TSettings s;
+  s.SetHorOffset(100);
+  s.SetRecordLength(2000);
+  EXPECT_EQ(s.lPreSamples(), 1000);
+  EXPECT_EQ(s.lPostSamples(), 1000);
+  EXPECT_EQ(s.lHorOffset(), 200);
+
+  TSettings g;
+  g.SetHorOffset(900);
+  g.SetHorGain(4);
+  EXPECT_EQ(g.lHorOffset(), 750);
+  TSettings h;
+  h.SetHorOffset(700);
+  h.SetHorGain(4);
+  EXPECT_EQ(h.lHorOffset(), 700);
+
+  TSettings p;
+  p.SetPreTrigValue(25);
+  EXPECT_EQ(p.lPreSamples(), 250);
+  EXPECT_EQ(p.lPostSamples(), 750);
+  p.SetPreTrigKind(ptSamples);  // recomputes nothing
+  EXPECT_EQ(p.lPreSamples(), 250);
+  p.SetPreTrigValue(100);
+  EXPECT_EQ(p.lPreSamples(), 100);
+  p.SetPreTrigKind(ptTime);
+  p.SetSampleFrequency(1000);
+  p.SetPreTrigValue(0.5L);
+  EXPECT_EQ(p.lPreSamples(), 500);
+  EXPECT_EQ(p.lPostSamples(), 500);
+
+  p.SetPostSamples(900);
+  EXPECT_EQ(p.lPreSamples(), 100);
+
+  p.SetSampleFrequency(0);  // ignored
+  EXPECT_EQ(p.rSampleFrequency(), 1000);
+
+  // A pre-trigger beyond 32 bits is refused; the value itself is kept.
+  p.SetPreTrigKind(ptSamples);
+  EXPECT_THROW(p.SetPreTrigValue(1e12L), std::out_of_range);
+  EXPECT_EQ(p.rPreTrigValue(), 1e12L);
+  EXPECT_EQ(p.lPreSamples(), 100);
+}
+
+TEST(Settings, NrHarmonicsIsClampedWithoutEvent) {
+  TSettings s;
+  Counter c;
+  c.Bind(s);
+  MakeQuiet(s);
+  s.SetNrHarmonics(1);
+  EXPECT_EQ(s.nNrHarmonics(), 2);
+  s.SetNrHarmonics(500);
+  EXPECT_EQ(s.nNrHarmonics(), 100);
+  EXPECT_EQ(c.fired, 0);
+}
+
+TEST(Settings, Channel2KeepsItsVoltScalingAcrossMeterUse) {
+  TSettings s;
+  s.SetGain(2, 5);  // ScopeMeasure: the saved gain follows
+  EXPECT_EQ(s.SavedVoltScaling.Gain, 5);
+  s.SetOffset(2, 0.5L);
+  s.SetUnitsGain(2, 3);
+  EXPECT_EQ(s.SavedVoltScaling, (TSavedVoltScaling{0.5L, 5, 0, 3}));
+
+  s.SetAVOMeasureMode(OhmMeasure);
+  s.SetGain(2, 7);  // in ohm use the saved scaling stays
+  s.SetOffset(2, 9);
+  EXPECT_EQ(s.SavedVoltScaling, (TSavedVoltScaling{0.5L, 5, 0, 3}));
+
+  s.SetAVOMeasureMode(AmpMeasure);  // ohm -> amp restores too
+  EXPECT_EQ(s.GetGain(2), 5);
+  EXPECT_EQ(s.GetOffset(2), 0.5L);
+  EXPECT_EQ(s.GetUnitsGain(2), 3);
+
+  s.SetGain(2, 8);
+  s.SetAVOMeasureMode(ScopeMeasure);
+  EXPECT_EQ(s.GetGain(2), 5);
+}
+
+TEST(Settings, ChannelSetterRules) {
+  TSettings s;
+  s.SetOffset(1, 40);
+  s.SetSpectrumOffset(1, 20);
+  s.SetSensitivity(1, 8);
+  EXPECT_NEAR(static_cast<double>(s.GetOffset(1)), 4.0, 1e-15);
+  EXPECT_NEAR(static_cast<double>(s.GetSpectrumOffset(1)), 2.0, 1e-15);
+  s.SetSensitivity(1, 0);
+  s.SetSensitivity(1, 5);
+  EXPECT_NEAR(static_cast<double>(s.GetOffset(1)), 4.0, 1e-15);
+
+  Counter c;
+  c.Bind(s);
+  MakeQuiet(s);
+  s.SetUnits(2, "abcde");
+  EXPECT_EQ(s.GetUnits(2), "abcde");
+  s.SetUnits(2, "uvwxyz");
+  EXPECT_EQ(s.GetUnits(2), "uvwxy");
+  EXPECT_EQ(c.fired, 2);
+  s.SetUnits(2, "uvwxy");
+  EXPECT_EQ(c.fired, 2);
+  ShortString<5> u{};
+  s.GetUnits(2, u);
+  EXPECT_EQ(u.str(), "uvwxy");
+
+  s.SetResolutionBits(8);
+  EXPECT_EQ(s.MaxSampleCode, 255);
+  s.SetTrigLevelCode(1, 300);
+  EXPECT_EQ(s.GetTrigLevelCode(1), 255);
+  s.SetTrigLevelCode(1, 300);  // 300 differs from the stored 255
+  EXPECT_EQ(c.fired, 4);
+  s.SetTrigHystCode(1, -3);
+  EXPECT_EQ(s.GetTrigHystCode(1), 0);
+  s.SetResolutionBits(16);
+  EXPECT_EQ(s.MaxSampleCode, 65535);
+  EXPECT_THROW(s.SetResolutionBits(17), std::out_of_range);
+
+  EXPECT_THROW(s.SetGain(0, 2), std::out_of_range);
+  EXPECT_THROW(s.SetGain(5, 2), std::out_of_range);
+  EXPECT_THROW(s.GetUnits(5), std::out_of_range);
+  EXPECT_THROW((void)s.GetSensitivity(-1), std::out_of_range);
+  EXPECT_THROW((void)s.TraceActive[9], std::out_of_range);
+}
+
+TEST(Settings, RedrawRequestsPerWindow) {
+  TSettings s;
+  s.SetRedrawRequest(true);
+  s.SetScopeRedrawRequest(false);  // the scope has redrawn
+  EXPECT_FALSE(s.bRedrawRequest);
+  s.SetRedrawRequest(true);
+  s.SetScopeRedrawRequest(false);
+  s.bRedrawRequest = true;
+  s.SetRedrawRequest(true);  // already on: the scope's cleared request stays
+  EXPECT_FALSE(s.bScopeRedrawRequest);
+  EXPECT_TRUE(s.bTransRedrawRequest);
+  s.SetSpectrumRedrawRequest(false);
+  EXPECT_FALSE(s.bRedrawRequest);
+  s.SetTransRedrawRequest(true);  // already on
+  EXPECT_FALSE(s.bRedrawRequest);
+}
+
+TEST(Settings, CopyToTakesEverythingButCodesAndSpectrumUnits) {
+  TSettings src;
+  FillNonDefault(src);
+  src.SetResolutionBits(12);
+  src.SetTrigLevelCode(1, 2000);  // differs from a fresh 127: becomes 0 there
+  src.SetTrigHystCode(2, 40);
+  src.SetDFTMode(true);
+
+  TSettings dst;
+  dst.SetSpectrumUnitsGain(3, 7);
+  TSnapshot before = Snapshot(dst);
+  src.CopyTo(dst);
+
+  TSnapshot want = Snapshot(src);
+  for (const char *k : {"nFFTAveragingNumber", "nCurrFFTAvgNumber", "byPxiExtTrigSwitches",
+                        "byPXIExtTrigSlopes", "MaxSampleCode"})
+    want[k] = before[k];
+  for (int ch = 1; ch <= 4; ++ch) {
+    std::string p = "Ch" + std::to_string(ch) + ".";
+    for (const char *k : {"SpectrumUnitsOffset", "SpectrumUnitsGain"}) want[p + k] = before[p + k];
+  }
+  want["Ch1.TrigLevelCode"] = "0";
+  want["Ch2.TrigHystCode"] = "0";
+  EXPECT_EQ(SnapshotDiff(want, Snapshot(dst)), "");
+}
+
+TEST(Settings, CopyDisplaySettingsLeavesAcquisitionAlone) {
+  TSettings src;
+  FillNonDefault(src);
+  src.SetDFTMode(true);
+  TSettings dst;
+  TSnapshot before = Snapshot(dst);
+  src.CopyDisplaySettingsTo(dst);
+
+  TSnapshot want = Snapshot(src);
+  for (const char *k :
+       {"amAcquisitionMode", "lRecordLength", "lPreSamples", "lPostSamples", "rSampleFrequency",
+        "rTransSampleTime", "ptPreTrigKind", "rPreTrigValue", "tsTriggerSource", "tkTriggerKind",
+        "rTrigTimeOut", "rTrigDipTime", "byPxiExtTrigSwitches", "byPXIExtTrigSlopes",
+        "bEnvelopeMode", "nEnvelopeNumber", "tmTransScrollMode", "bTransShowReferences",
+        "bTransAutoStart", "sTransAutoDiskName", "sTransAutoDiskDir", "bScopeAutoStart",
+        "sScopeAutoDiskName", "sScopeAutoDiskDir", "bDFTMode", "VoltLogStartMoment",
+        "VoltLogStopMoment", "nFFTAveragingNumber", "nCurrFFTAvgNumber", "MaxSampleCode"})
+    want[k] = before[k];
+  for (int ch = 1; ch <= 4; ++ch) {
+    std::string p = "Ch" + std::to_string(ch) + ".";
+    for (const char *k : {"Sensitivity", "Coupling", "DCLevel", "ProbeX10", "SpectrumUnitsOffset",
+                          "SpectrumUnitsGain", "AutoLevelMode", "AutoHystMode", "TrigLevel",
+                          "TrigHysteresis", "TrigLevelCode", "TrigHystCode"})
+      want[p + k] = before[p + k];
+  }
+  EXPECT_EQ(SnapshotDiff(want, Snapshot(dst)), "");
+  EXPECT_EQ(dst.lRecordLength(), 1000);
+  EXPECT_EQ(dst.GetSensitivity(1), 80);
+  EXPECT_EQ(dst.rHorGain(), 2.5L);
+  EXPECT_EQ(dst.GetOffset(2), -0.25L);
+}
