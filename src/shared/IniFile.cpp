@@ -21,17 +21,6 @@ std::string_view Trim(std::string_view s) {
   return s;
 }
 
-// Names compare without regard to ASCII case; other bytes compare exactly.
-bool SameName(std::string_view a, std::string_view b) {
-  if (a.size() != b.size()) return false;
-  for (std::size_t i = 0; i < a.size(); ++i) {
-    char x = a[i], y = b[i];
-    if (x >= 'A' && x <= 'Z') x = static_cast<char>(x - 'A' + 'a');
-    if (y >= 'A' && y <= 'Z') y = static_cast<char>(y - 'A' + 'a');
-    if (x != y) return false;
-  }
-  return true;
-}
 
 // A line break inside a value would end the line and start a forged key.
 std::string OneLine(std::string_view s) {
@@ -64,7 +53,7 @@ struct TIniFile::Impl {
 
   const Section *FindSection(std::string_view name) const {
     for (const auto &s : sections)
-      if (SameName(s.name, name)) return &s;
+      if (SameText(s.name, name)) return &s;
     return nullptr;
   }
   Section *FindSection(std::string_view name) {
@@ -72,7 +61,7 @@ struct TIniFile::Impl {
   }
   static const Line *FindKey(const Section &s, std::string_view key) {
     for (const auto &l : s.lines)
-      if (l.isKey && SameName(l.key, key)) return &l;
+      if (l.isKey && SameText(l.key, key)) return &l;
     return nullptr;
   }
   const std::string *Value(std::string_view section, std::string_view key) const {
@@ -142,7 +131,7 @@ struct TIniFile::Impl {
       s = &sections.back();
     }
     for (auto &l : s->lines)
-      if (l.isKey && SameName(l.key, key)) {
+      if (l.isKey && SameText(l.key, key)) {
         l.value = std::move(value);
         return;
       }
@@ -245,7 +234,7 @@ std::vector<std::string> TIniFile::ReadSections() const {
   std::vector<std::string> names;
   for (const auto &s : d->sections) {
     bool seen = false;
-    for (const auto &n : names) seen = seen || SameName(n, s.name);
+    for (const auto &n : names) seen = seen || SameText(n, s.name);
     if (!seen) names.push_back(s.name);
   }
   return names;
@@ -257,7 +246,7 @@ std::vector<std::string> TIniFile::ReadSection(std::string_view section) const {
     for (const auto &l : s->lines)
       if (l.isKey) {
         bool seen = false;
-        for (const auto &k : keys) seen = seen || SameName(k, l.key);
+        for (const auto &k : keys) seen = seen || SameText(k, l.key);
         if (!seen) keys.push_back(l.key);
       }
   return keys;
@@ -265,12 +254,12 @@ std::vector<std::string> TIniFile::ReadSection(std::string_view section) const {
 
 void TIniFile::EraseSection(std::string_view section) {
   // Every copy goes: a later duplicate must not surface in its place.
-  std::erase_if(d->sections, [&](const Impl::Section &s) { return SameName(s.name, section); });
+  std::erase_if(d->sections, [&](const Impl::Section &s) { return SameText(s.name, section); });
 }
 
 void TIniFile::DeleteKey(std::string_view section, std::string_view key) {
   if (Impl::Section *s = d->FindSection(section))
-    std::erase_if(s->lines, [&](const Impl::Line &l) { return l.isKey && SameName(l.key, key); });
+    std::erase_if(s->lines, [&](const Impl::Line &l) { return l.isKey && SameText(l.key, key); });
 }
 
 void TIniFile::UpdateFile() {
