@@ -67,7 +67,7 @@ TPreTrigPosDlg::TPreTrigPosDlg(const IScopeTexts *texts, QWidget *parent)
   setObjectName("PreTrigPosDlg");
   setWindowFlag(Qt::WindowStaysOnTopHint);
   QFont f = font();
-  f.setPointSize(ScaledFontSize(9));
+  f.setPointSize(ScopeFontSize(9));
   setFont(f);
   setFixedSize(330, 200);
 

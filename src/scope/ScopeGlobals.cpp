@@ -2,7 +2,7 @@
 
 #include "shared/Global.h"
 
-int ScaledFontSize(int points) {
+int ScopeFontSize(int points) {
   const int size = ScaledFontSizes[points];
   return size > 0 ? size : points;  // before start-up has filled the table
 }

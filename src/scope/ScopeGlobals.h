@@ -10,7 +10,7 @@
 #include "shared/GlobalTypes.h"
 
 // Entry `points` of ScaledFontSizes: the size in points for this screen.
-int ScaledFontSize(int points);
+int ScopeFontSize(int points);
 // Family of the language's user-interface font; empty keeps the caller's.
 QString LanguageFontFamily(TLanguage language);
 // The text with its '#' replaced by the number.

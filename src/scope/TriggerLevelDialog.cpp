@@ -50,14 +50,14 @@ TTrigLevHysDlg::TTrigLevHysDlg(const IScopeTexts *texts, QWidget *parent)
     : QDialog(parent), texts_(texts) {
   setObjectName("TrigLevHysDlg");
   QFont f = font();
-  f.setPointSize(ScaledFontSize(9));
+  f.setPointSize(ScopeFontSize(9));
   setFont(f);
 
   Bevel1 = new QFrame(this);
   Bevel1->setFrameShape(QFrame::Box);
   TitleLabel = new QLabel(this);
   QFont tf = font();
-  tf.setPointSize(ScaledFontSize(14));
+  tf.setPointSize(ScopeFontSize(14));
   TitleLabel->setFont(tf);
   TitleLabel->setAlignment(Qt::AlignHCenter);
 

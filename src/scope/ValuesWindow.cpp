@@ -73,7 +73,7 @@ TVoltmeterValuesWindow::TVoltmeterValuesWindow(IValuesWindowHost *host, QWidget 
   setObjectName("VoltmeterValuesWindow");
   // 1. Font, centred on the screen, flat border panel
   QFont f("Arial");
-  f.setPointSize(ScaledFontSize(9));
+  f.setPointSize(ScopeFontSize(9));
   setFont(f);
   resize(300, 99);
   if (const QScreen *s = screen()) {
@@ -169,11 +169,11 @@ TVoltmeterValuesWindow::TVoltmeterValuesWindow(IValuesWindowHost *host, QWidget 
   StringGrid->viewport()->installEventFilter(this);
   StringGrid->installEventFilter(this);
   QFont gf("Arial");
-  gf.setPointSize(ScaledFontSize(9));
+  gf.setPointSize(ScopeFontSize(9));
   StringGrid->setFont(gf);
 
   QFont bf("Arial");
-  bf.setPointSize(ScaledFontSize(7));
+  bf.setPointSize(ScopeFontSize(7));
   ConfigBtn = new TOwnSpeedButton(CaptionPaintBox);
   ConfigBtn->setText("c");
   ConfigBtn->SetAllowAllUp(true);
@@ -185,7 +185,7 @@ TVoltmeterValuesWindow::TVoltmeterValuesWindow(IValuesWindowHost *host, QWidget 
   TValuesChannelOptions defaults;
   defaults.Font.Name = "Arial";
   defaults.Font.Color = 0;  // the grid's black
-  defaults.Font.Size = ScaledFontSize(9);
+  defaults.Font.Size = ScopeFontSize(9);
   defaults.RowCount = 7;
   defaults.ColCount = 3;
   for (int c = 1; c <= 4; ++c) {
