@@ -114,6 +114,11 @@ void BuildSpectrumMenus(TMenuSet &m, std::span<const TMenuItemContent> spectrumL
   TMenuItem &lengths = main.At({6, 1});
   while (lengths.Count() > 0 && spectrumLengths[static_cast<size_t>(lengths.Count() - 1)].Value == 0)
     lengths.Delete(lengths.Count() - 1);
+  // A scope list shorter than the spectrum's table still offers every length
+  // the spectrum analyser can use.
+  while (lengths.Count() < static_cast<int>(spectrumLengths.size()) &&
+         spectrumLengths[static_cast<size_t>(lengths.Count())].Value != 0)
+    lengths.Add(hRecLenMenuItemClick);
   CloneAll(main[7], s.CursorsMenu, mwSpectrum, false);
   CloneAll(main[8], s.ReferenceMenu, mwSpectrum, false);
   AddNew(main[9], 6, hSettingsMenuItemClick);
