@@ -1,0 +1,11 @@
+// Turning stored colours into what Qt paints with.
+#pragma once
+
+#include <QColor>
+
+#include "controls/ControlTypes.h"
+
+constexpr TColor clGrayText = clSystemColor | 17;
+
+// A plain colour as it is; a system colour from the application palette.
+QColor ColorToQColor(TColor c);

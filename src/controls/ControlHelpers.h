@@ -1,0 +1,58 @@
+// The few shared routines and tables the display controls use (number and
+// date texts, logarithmic grid positions, axis gain limits, font scaling,
+// the screen area). Kept in their own namespace so that they can be pointed
+// at the program-wide ones in one place.
+#pragma once
+
+#include <QRect>
+#include <QWidget>
+#include <QString>
+#include <cstdint>
+#include <string>
+
+#include "controls/ControlTypes.h"
+#include "shared/Rtl.h"
+
+namespace ctl {
+
+// Largest and smallest display gain of the axes; the main window sets the
+// largest from the instrument's resolution.
+extern Extended MaxAxisGain;
+extern const Extended MinAxisGain;
+// Micro prefix as code-page bytes (up to two).
+extern std::string MicroSign;
+
+// Engineering text with an SI prefix; exponent receives the prefix's power.
+std::string FormatWithSIPrefix(Extended value, int decimals, int *exponent = nullptr);
+// Fixed-point text with `decimals` decimals and at most `precision`
+// significant digits; scientific when the integer part is longer.
+std::string FormatFixedPrecision(Extended value, int precision, int decimals);
+// Date and time by a pair of pattern indexes (high byte date, low byte time),
+// with hundredths of a second. Date-times count days since 30 December 1899.
+std::string FormatDateTimeByIndex(uint16_t index, double dateTime);
+
+Extended DecadeBelow(Extended x);
+// Pixel columns of the lines 1..9 x 10^k of a log axis from lo to hi over
+// width pixels; positions[0..69]. Leaves them untouched when lo = hi.
+void CalcLogGridPositions(uint16_t width, int32_t positions[70], Extended lo, Extended hi);
+
+// Font size for design size i (1..72) on this screen, at least 1.
+int ScaledFontSize(int designSize);
+// Pixels per inch of the screen (96 when unknown).
+int ScreenPixelsPerInch();
+// The area the pointer may move in.
+QRect ScreenArea();
+
+// The application-wide pointer shape during gestures (crNone hides it,
+// crDefault gives every widget its own again).
+void SetScreenCursor(TCursor c);
+TCursor GetScreenCursor();
+
+// The control's own Visible property: true unless it was hidden on purpose
+// (a child of a window not shown yet still counts as visible).
+bool VisibleProperty(const QWidget *w);
+
+// Code-page bytes of a number text as shown on a label.
+inline QString DisplayText(const std::string &s) { return QString::fromLatin1(s.data(), qsizetype(s.size())); }
+
+}  // namespace ctl

@@ -1,0 +1,62 @@
+// Small vocabulary every control shares: colours as stored (0x00BBGGRR),
+// notify events, mouse-cursor numbers, text alignment.
+#pragma once
+
+#include <cstdint>
+#include <functional>
+
+#include <Qt>
+
+class QObject;
+
+// Colour as kept in files: red in bits 0-7, green 8-15, blue 16-23. Values
+// with the top byte 0xFF are system colours, resolved from the palette when
+// drawn.
+using TColor = uint32_t;
+
+constexpr TColor clBlack = 0x000000;
+constexpr TColor clMaroon = 0x000080;
+constexpr TColor clGreen = 0x008000;
+constexpr TColor clOlive = 0x008080;
+constexpr TColor clNavy = 0x800000;
+constexpr TColor clPurple = 0x800080;
+constexpr TColor clTeal = 0x808000;
+constexpr TColor clGray = 0x808080;
+constexpr TColor clSilver = 0xC0C0C0;
+constexpr TColor clRed = 0x0000FF;
+constexpr TColor clLime = 0x00FF00;
+constexpr TColor clYellow = 0x00FFFF;
+constexpr TColor clBlue = 0xFF0000;
+constexpr TColor clFuchsia = 0xFF00FF;
+constexpr TColor clAqua = 0xFFFF00;
+constexpr TColor clWhite = 0xFFFFFF;
+
+constexpr TColor clSystemColor = 0xFF000000;
+constexpr TColor clWindow = clSystemColor | 5;
+constexpr TColor clWindowText = clSystemColor | 8;
+constexpr TColor clHighlight = clSystemColor | 13;
+constexpr TColor clHighlightText = clSystemColor | 14;
+constexpr TColor clBtnFace = clSystemColor | 15;
+constexpr TColor clBtnShadow = clSystemColor | 16;
+constexpr TColor clBtnText = clSystemColor | 18;
+constexpr TColor clBtnHighlight = clSystemColor | 20;
+
+// Notify event: Sender is the control that fires it. Whether a handler is
+// assigned matters in places, so the empty function is "no handler".
+using TNotifyEvent = std::function<void(QObject *Sender)>;
+
+// Mouse-cursor numbers the controls set and report.
+enum TCursor : int16_t {
+  crDefault = 0,
+  crNone = -1,
+  crArrow = -2,
+  crSizeNS = -7,
+  crSizeWE = -9,
+  crHSplit = -14,
+  crVSplit = -15,
+  crSizeAll = -22,
+};
+
+Qt::CursorShape CursorShape(TCursor c);
+
+enum TLeftRight : uint8_t { taLeftJustify, taRightJustify };

@@ -1,0 +1,225 @@
+#include "controls/NumberEdit.h"
+
+#include <QKeyEvent>
+
+#include "controls/Beep.h"
+#include "controls/NumberFormat.h"
+
+namespace {
+constexpr Extended kTolerance = 1e-18L;
+constexpr Extended kForce = 2e-18L;
+constexpr Extended kEnterFallback = 0.00001L;
+constexpr Extended kLongMax = 2147483647.0L;
+constexpr Extended kLongMin = -2147483647.0L;
+constexpr Extended kExtMax = 1.1e4931L;
+constexpr Extended kExtMin = -1.1e4932L;
+}  // namespace
+
+TNumberEdit::TNumberEdit(QWidget *parent) : QLineEdit(parent) {
+  connect(this, &QLineEdit::textChanged, this, [this] { Change(); });
+  setText(QStringLiteral("0"));
+}
+
+void TNumberEdit::Change() {
+  if (OnChange) OnChange(this);
+}
+
+bool TNumberEdit::ReadText(Extended &x) const { return TextToFloat(text().toStdString(), x); }
+
+QString TNumberEdit::ValueText() const {
+  if (FTypeOfNumber == tnLongInteger) return QString::number(qlonglong(Round(FValue)));
+  if (FNumberOfDigits > 0) return QString::fromStdString(FloatToStrFixed(FValue, 18, FNumberOfDigits));
+  return QString::fromStdString(FloatToStrGeneral(FValue));
+}
+
+void TNumberEdit::ShowValue() {
+  if (!parentWidget()) return;
+  int caret = cursorPosition();
+  setText(ValueText());
+  setCursorPosition(caret);
+}
+
+void TNumberEdit::SetValue(Extended x) {
+  if (x != FValue) {
+    if (x >= FMinValue - kTolerance && x <= FMaxValue + kTolerance) {
+      FValue = FTypeOfNumber == tnExtended ? x : Extended(Round(x));
+    } else {
+      if (FWhenInvalidNumber == tnNearestRange) {
+        FValue = x < FMinValue - kTolerance ? FMinValue : FMaxValue;
+      } else {
+        FValue = FLastAccepted;
+      }
+      if (FTypeOfNumber == tnLongInteger) FValue = Extended(Round(FValue));
+      ControlBeep();
+    }
+  }
+  ShowValue();
+  FLastAccepted = FValue;
+  if (!FLeaving) Change();
+}
+
+void TNumberEdit::SetMaxValue(Extended x) {
+  if (x == FMaxValue) return;
+  if (FTypeOfNumber == tnLongInteger) {
+    if (x > kLongMax) return;
+    FMaxValue = Extended(Round(x));
+  } else {
+    if (x > kExtMax) return;
+    FMaxValue = x;
+  }
+  if (FValue > FMaxValue) SetValue(FMaxValue);
+}
+
+void TNumberEdit::SetMinValue(Extended x) {
+  if (x == FMinValue) return;
+  if (FTypeOfNumber == tnLongInteger) {
+    if (x < kLongMin) return;
+    FMinValue = Extended(Round(x));
+  } else {
+    if (x < kExtMin) return;
+    FMinValue = x;
+  }
+  if (FValue < FMinValue) SetValue(FMinValue);
+}
+
+void TNumberEdit::SetTypeOfNumber(TypeOfNum t) {
+  if (t == FTypeOfNumber) return;
+  FTypeOfNumber = t;
+  if (t != tnLongInteger) return;
+  FNumberOfDigits = 0;
+  SetMinValue(FMinValue < kLongMin ? kLongMin : Extended(Round(FMinValue)));
+  SetMaxValue(FMaxValue > kLongMax ? kLongMax : Extended(Round(FMaxValue)));
+  FValue = Extended(Round(FValue));
+  setText(QString::number(qlonglong(Round(FValue))));
+}
+
+void TNumberEdit::SetNumberOfDigits(int n) {
+  if (n == FNumberOfDigits || n >= 19 || n < 0 || FTypeOfNumber == tnLongInteger) return;
+  FNumberOfDigits = uint8_t(n);
+  setText(ValueText());
+}
+
+void TNumberEdit::KeyPress(QChar ch) {
+  if (isReadOnly()) {
+    ControlBeep();
+    return;
+  }
+  const char16_t c = ch.unicode();
+  const bool accepted = c == 8 || c == '+' || c == '-' || c == '.' || (c >= '0' && c <= '9') ||
+                        c == 'E' || c == 'e';
+  if (!accepted) {
+    if (c != '\r' && c != '\n') ControlBeep();
+  } else {
+    if (hasSelectedText()) del();
+    QString t = text();
+    const int caret = cursorPosition();
+    const int ePos = t.indexOf(QLatin1Char('E'));
+    auto put = [&](const QString &nt, int nc) {
+      setText(nt);
+      setCursorPosition(nc);
+    };
+    auto isSign = [](QChar q) { return q == QLatin1Char('+') || q == QLatin1Char('-'); };
+    if (c == '+' || c == '-') {
+      if (t.isEmpty()) {
+        put(QString(ch), 1);
+      } else if (caret == 0) {
+        if (!isSign(t[0])) put(QString(ch) + t, 1);
+      } else if (caret < t.size() && isSign(t[caret])) {
+        // dropped
+      } else if (t[caret - 1] == QLatin1Char('E') || t[caret - 1] == QLatin1Char('e')) {
+        if (caret - 1 == ePos) {
+          put(t.left(caret) + ch + t.mid(caret), caret + 1);
+        } else {
+          ControlBeep();
+        }
+      }
+    } else if (c == 'E' || c == 'e') {
+      if (t.contains(QLatin1Char('E'), Qt::CaseInsensitive) || t.indexOf(QLatin1Char('.'), caret) >= 0) {
+        ControlBeep();
+      } else if (caret >= 2 || (caret == 1 && !isSign(t[0]))) {
+        put(t.left(caret) + QLatin1Char('E') + t.mid(caret), caret + 1);
+      } else if (t.isEmpty()) {
+        put(QStringLiteral("1E"), 2);
+      } else {
+        ControlBeep();
+      }
+    } else if (c == '.') {
+      if ((ePos >= 0 && caret > ePos) || FTypeOfNumber == tnLongInteger || t.contains(QLatin1Char('.'))) {
+        ControlBeep();
+      } else if (caret >= t.size()) {
+        put(t.isEmpty() ? QStringLiteral("0.") : t + QLatin1Char('.'), t.isEmpty() ? 2 : t.size() + 1);
+      } else {
+        put(t.left(caret) + QLatin1Char('.') + t.mid(caret), caret + 1);
+      }
+    } else if (c == 8) {
+      backspace();
+    } else {
+      insert(QString(ch));
+    }
+  }
+  Extended x;
+  if (ReadText(x)) FValue = x;
+}
+
+void TNumberEdit::KeyRelease(int key) {
+  if (isReadOnly() || !parentWidget()) return;
+  Extended x;
+  const bool ok = ReadText(x);
+  if (key == Qt::Key_Return || key == Qt::Key_Enter) {
+    FValue = FMinValue - kForce;
+    if (ok) {
+      SetValue(x);
+      selectAll();
+      Change();
+    } else {
+      SetValue(FValue + kEnterFallback);
+    }
+  } else if (ok) {
+    FValue = x;
+    Change();
+  }
+}
+
+void TNumberEdit::Leave() {
+  if (parentWidget()) {
+    FLeaving = true;
+    Extended x;
+    const bool ok = ReadText(x);
+    const Extended old = FValue;
+    FValue = FMinValue - kForce;
+    if (ok) {
+      SetValue(x);
+      selectAll();
+    } else {
+      SetValue(old);
+      ControlBeep();
+    }
+    FLeaving = false;
+  }
+  Change();
+}
+
+void TNumberEdit::keyPressEvent(QKeyEvent *e) {
+  if (OnKeyDown && OnKeyDown(e->key())) return;
+  const QString t = e->text();
+  if (e->key() == Qt::Key_Backspace) {
+    KeyPress(QChar(8));
+    return;
+  }
+  if (t.size() == 1 && (t[0].isPrint() || t[0] == QLatin1Char('\r'))) {
+    KeyPress(t[0]);
+    return;
+  }
+  if (e->key() == Qt::Key_Return || e->key() == Qt::Key_Enter) return;
+  QLineEdit::keyPressEvent(e);  // caret movement, delete and the like
+}
+
+void TNumberEdit::keyReleaseEvent(QKeyEvent *e) {
+  if (e->isAutoRepeat()) return;
+  KeyRelease(e->key());
+}
+
+void TNumberEdit::focusOutEvent(QFocusEvent *e) {
+  QLineEdit::focusOutEvent(e);
+  Leave();
+}

@@ -1,0 +1,50 @@
+// Range cursors that stand on sample numbers: the columns follow zoom,
+// scroll and the plot's size (from the plot's resize broadcast).
+#pragma once
+
+#include "controls/RangeCursors.h"
+#include "shared/GlobalTypes.h"
+
+class TSampleRangeCursors : public TRangeCursors {
+  Q_OBJECT
+ public:
+  explicit TSampleRangeCursors(QWidget *parent = nullptr);
+  ~TSampleRangeCursors() override;
+
+  // Writing a column also updates its sample number.
+  int LeftCursorPos() const { return leftPos_; }
+  void SetLeftCursorPos(int v);
+  int RightCursorPos() const { return rightPos_; }
+  void SetRightCursorPos(int v);
+  int32_t LeftCursorSampleNr() const { return leftSample_; }
+  void SetLeftCursorSampleNr(int32_t n);
+  int32_t RightCursorSampleNr() const { return rightSample_; }
+  void SetRightCursorSampleNr(int32_t n);
+  Extended GainFactor() const { return gainFactor_; }
+  void SetGainFactor(Extended g);  // below 1 refused
+  int32_t SamplesOffset() const { return samplesOffset_; }
+  void SetSamplesOffset(int32_t n);
+  int32_t SamplesTotal() const { return samplesTotal_; }
+  void SetSamplesTotal(int32_t t);
+  TDisplayMode DisplayMode() const { return displayMode_; }
+  void SetDisplayMode(TDisplayMode m);
+
+  int SampleToPixel(int32_t n) const;
+  int32_t PixelToSample(int x) const;
+
+  // Places the cursors from their sample numbers.
+  virtual void UpdatePositions();
+
+ protected:
+  bool event(QEvent *e) override;
+  void MouseMove(Qt::KeyboardModifiers shift, int x, int y) override;
+  void MouseUp(Qt::MouseButton button, Qt::KeyboardModifiers shift, int x, int y) override;
+  virtual void ScopeResized(int width, int height);
+  void Reposition();
+
+  int32_t leftSample_ = 0, rightSample_ = 0;
+  Extended gainFactor_ = 1;
+  int32_t samplesOffset_ = 0;
+  int32_t samplesTotal_ = 1000;
+  TDisplayMode displayMode_ = dmYt;
+};

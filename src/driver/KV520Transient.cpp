@@ -1,0 +1,166 @@
+// Transient recording: a loop that follows the instrument's address counter
+// sample by sample and keeps the program live by processing messages.
+#include <QtCore/QCoreApplication>
+#include <QtCore/QPointer>
+#include <QtCore/QTimer>
+
+#include <algorithm>
+
+#include "driver/KV520.h"
+
+void TKV520::PostTransReady() {
+  if (QObject *owner = parent()) QCoreApplication::postEvent(owner, new QEvent(TransReadyEventType()));
+}
+
+void TKV520::RecordTransient() {
+  if (!bInstrumentPresent) return;
+  // One recording at a time: a second start from inside the loop is ignored.
+  if (FTransientRunning) return;
+  StopMeasurements();
+  FTransientRunning = true;
+  QPointer<TKV520> alive(this);
+  const int n = bSlowIO ? 8 : 1;
+  const uint32_t B = static_cast<uint32_t>(nHardwareAddress);
+  auto out = [&](uint8_t v) { for (int r = 0; r < n; ++r) PortOut(B, v); };
+  auto status = [&] {
+    uint8_t s = 0;
+    for (int r = 0; r < n; ++r) s = PortIn(B + 1);
+    return s;
+  };
+  lTransientCount = 0;
+  bTransientSamplesMissed = false;
+  bAbortTransient = false;
+  int32_t divisor = 1;
+  if (rActualSampleFreq > 50) divisor = 5;
+  else if (rActualSampleFreq > 40) divisor = 4;
+  else if (rActualSampleFreq > 30) divisor = 3;
+  else if (rActualSampleFreq > 20) divisor = 2;
+  ApplyFrontEnd();
+  SetRecordLength(FRecordLength + lTransientExtraSamples);
+  SetPreSamples(0);
+  SetPostSamples(FRecordLength + lTransientExtraSamples);
+  SetTrigTimeOut(0);
+  ArmTransientAcquisition();
+  for (int i = 0; i < 8; ++i) {
+    out(252);
+    out(254);
+    out(252);
+    out(255);
+  }
+  IoTable.WriteRegister(61, 166);
+  Reg37Shadow &= static_cast<uint8_t>(~0x40);
+  IoTable.WriteRegister(37, Reg37Shadow);
+  Extended f = rActualSampleFreq;
+  ProgramSampleClock(f);
+  if (f != rActualSampleFreq) {
+    rActualSampleFreq = f;
+    bReprogram = true;
+    SettingsChanged();
+  }
+  int channels[2] = {0, 0};
+  int nch = 0;
+  if (FMeasureMode == mCh1) channels[nch++] = 1;
+  else if (FMeasureMode == mCh2) channels[nch++] = 2;
+  else if (FMeasureMode == mCh12) { channels[nch++] = 1; channels[nch++] = 2; }
+  auto readCode = [&] {
+    out(252);
+    const uint8_t s1 = status();
+    out(254);
+    const uint8_t s2 = status();
+    return static_cast<uint16_t>(((s1 >> 3) & 15) * 256 + ((s2 >> 3) & 15) * 4096);
+  };
+  const int32_t limit = FRecordLength + lTransientExtraSamples;
+  if (nch > 0) {
+    int32_t last = 0;
+    for (;;) {
+      ProcessMessages();
+      if (!alive) return;  // the driver went with its owner: touch nothing
+      int32_t A;
+      uint16_t codes[2] = {0, 0};
+      // A read that straddles a new sample is repeated; when reading is
+      // slower than the sample clock the counter never holds still, so the
+      // last read is taken after a few tries instead of hanging here.
+      for (int tries = 0;; ++tries) {
+        A = ReadAddressCounter();
+        for (int k = 0; k < nch; ++k) {
+          IoTable.WriteRegister(60, channels[k] == 1 ? 1 : 0);
+          codes[k] = readCode();
+        }
+        const int32_t A2 = ReadAddressCounter();
+        if (A2 == A || bAbortTransient || tries >= 7) break;
+      }
+      const int32_t idx = std::min<int32_t>(A, KV520BufferLength - 1);
+      for (int k = 0; k < nch; ++k) pSamples[channels[k]][idx] = codes[k];
+      if (A <= last && A != 0 && !bAbortTransient) continue;
+      if (A - last > 1) {
+        bTransientSamplesMissed = true;
+        for (int k = 0; k < nch; ++k) {
+          uint16_t *buf = pSamples[channels[k]];
+          for (int32_t i = last; i < idx; ++i) buf[i] = buf[last];
+        }
+      }
+      last = A;
+      lTransientCount = A;
+      if (rActualSampleFreq <= 20 || A % divisor == 0) {
+        FireTransientUpdate();
+        if (!alive) return;
+      }
+      if (lTransientCount > limit || bAbortTransient) break;
+    }
+    for (int k = 0; k < nch; ++k) {
+      Reg37Shadow |= 0x40;
+      IoTable.WriteRegister(37, Reg37Shadow);
+      IoTable.WriteRegister(61, 71);
+      IoTable.WriteRegister(60, channels[k] == 1 ? 1 : 0);
+      IoTable.WriteRegister(36, 4);
+      IoTable.WriteRegister(36, 0);
+      uint16_t *buf = pSamples[channels[k]];
+      for (int32_t i = 0; i <= lTransientCount + 1 && i < KV520BufferLength; ++i) {
+        out(252);
+        const uint8_t s1 = status();
+        out(254);
+        out(255);
+        const uint8_t s2 = status();
+        out(0);
+        buf[i] = static_cast<uint16_t>(((s1 >> 3) & 15) * 256 + ((s2 >> 3) & 15) * 4096);
+      }
+    }
+  }
+  FTransientRunning = false;
+  FireMeasurementReady();
+  if (!alive) return;
+  PostTransReady();
+}
+
+void TKV520::ArmTransientAcquisition() {
+  if (!bInstrumentPresent) return;
+  Extended f = rActualSampleFreq;
+  ProgramSampleClock(f);
+  if (f != rActualSampleFreq) {
+    rActualSampleFreq = f;
+    bReprogram = true;
+    SettingsChanged();
+  }
+  SetPostTriggerCount(FPostSamples);
+  Reg40Shadow &= static_cast<uint8_t>(~0x01);
+  IoTable.WriteRegister(40, Reg40Shadow);
+  ComputeTriggerLevels();
+  DecodeTransientPolarity();
+  ProgramTransientTrigger();
+  SetTriggerModeRegs(4, 9);
+  Reg37Shadow |= 0x40;
+  IoTable.WriteRegister(37, Reg37Shadow);
+  IoTable.WriteRegister(61, 12);
+  IoTable.WriteRegister(36, 126);
+  IoTable.WriteRegister(36, 32);
+  IoTable.WriteRegister(61, 14);
+}
+
+void TKV520::ProgramTransientTrigger() {
+  IoTable.WriteRegister(48, static_cast<uint8_t>(TrigPolarity[1][0] + 2 * TrigPolarity[1][1]));
+  for (int i = 0; i < 4; ++i) IoTable.WriteRegister(static_cast<uint8_t>(43 + i), static_cast<uint8_t>(TrigWork[1][i]));
+  IoTable.WriteRegister(47, 5);
+  IoTable.WriteRegister(57, static_cast<uint8_t>(TrigPolarity[2][0] + 2 * TrigPolarity[2][1]));
+  IoTable.WriteRegister(54, static_cast<uint8_t>(TrigWork[2][0]));
+  IoTable.WriteRegister(55, static_cast<uint8_t>(TrigWork[2][1]));
+}

@@ -1,0 +1,119 @@
+#include "files/AtomicFile.h"
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstdio>
+#include <cstring>
+#include <vector>
+
+#include "files/FileNames.h"
+
+using namespace tfiles;
+
+std::string FileErrorText(std::string_view prefix, const std::string &file, int err) {
+  std::string s(prefix);
+  s += file;
+  s += ": ";
+  s += std::strerror(err);
+  return s;
+}
+
+static mode_t NewFileMode(const std::string &target) {
+  struct stat st {};
+  if (::stat(target.c_str(), &st) == 0) return st.st_mode & 07777;
+  const mode_t mask = ::umask(0);
+  ::umask(mask);
+  return 0666 & ~mask;
+}
+
+TAtomicFile::TAtomicFile(std::string target) : target_(std::move(target)) {
+  const std::string dir = ExtractFileDir(target_);
+  std::string pattern = (dir.empty() ? std::string() : IncludeTrailingPathDelimiter(dir)) + "." +
+                        ExtractFileName(target_) + ".XXXXXX";
+  std::vector<char> buf(pattern.begin(), pattern.end());
+  buf.push_back('\0');
+  fd_ = ::mkstemp(buf.data());
+  if (fd_ < 0) throw EFileError(FileErrorText("Cannot write ", target_, errno));
+  temp_.assign(buf.data());
+}
+
+TAtomicFile::~TAtomicFile() {
+  if (!done_) Discard();
+}
+
+void TAtomicFile::Write(std::string_view data) {
+  if (fd_ < 0) {
+    // The temporary file was closed or replaced by a writer working by name.
+    fd_ = ::open(temp_.c_str(), O_WRONLY | O_APPEND | O_CLOEXEC);
+    if (fd_ < 0) throw EFileError(FileErrorText("Cannot write ", target_, errno));
+  }
+  const char *p = data.data();
+  std::size_t left = data.size();
+  while (left > 0) {
+    const ssize_t n = ::write(fd_, p, left);
+    if (n < 0) {
+      if (errno == EINTR) continue;
+      throw EFileError(FileErrorText("Cannot write ", target_, errno));
+    }
+    p += n;
+    left -= static_cast<std::size_t>(n);
+  }
+}
+
+void TAtomicFile::Close() {
+  if (fd_ < 0) return;
+  const int fd = fd_;
+  fd_ = -1;
+  int err = 0;
+  if (::fsync(fd) != 0 && errno != EINVAL) err = errno;
+  if (::close(fd) != 0 && err == 0) err = errno;
+  if (err != 0) throw EFileError(FileErrorText("Cannot write ", target_, err));
+}
+
+void TAtomicFile::Commit() {
+  Close();
+  if (::chmod(temp_.c_str(), NewFileMode(target_)) != 0 ||
+      ::rename(temp_.c_str(), target_.c_str()) != 0)
+    throw EFileError(FileErrorText("Cannot write ", target_, errno));
+  done_ = true;
+}
+
+void TAtomicFile::Discard() {
+  if (fd_ >= 0) {
+    ::close(fd_);
+    fd_ = -1;
+  }
+  if (!temp_.empty()) ::unlink(temp_.c_str());
+  done_ = true;
+}
+
+void WriteFileAtomically(const std::string &name, std::string_view data) {
+  TAtomicFile f(name);
+  f.Write(data);
+  f.Commit();
+}
+
+std::string ReadWholeFile(const std::string &name) {
+  const int fd = ::open(name.c_str(), O_RDONLY | O_CLOEXEC);
+  if (fd < 0) throw EFileError(FileErrorText("Cannot read ", name, errno));
+  std::string data;
+  struct stat st {};
+  if (::fstat(fd, &st) == 0 && st.st_size > 0) data.reserve(static_cast<std::size_t>(st.st_size));
+  char buf[1 << 16];
+  for (;;) {
+    const ssize_t n = ::read(fd, buf, sizeof buf);
+    if (n < 0) {
+      if (errno == EINTR) continue;
+      const int err = errno;
+      ::close(fd);
+      throw EFileError(FileErrorText("Cannot read ", name, err));
+    }
+    if (n == 0) break;
+    data.append(buf, static_cast<std::size_t>(n));
+  }
+  ::close(fd);
+  return data;
+}

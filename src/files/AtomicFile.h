@@ -1,0 +1,48 @@
+// Files that are either fully written or not changed at all: the data goes
+// to a temporary file beside the target, which is renamed over it at the end.
+#pragma once
+
+#include <stdexcept>
+#include <string>
+#include <string_view>
+
+// A file operation that failed; what() names the file and the system's cause.
+class EFileError : public std::runtime_error {
+ public:
+  using std::runtime_error::runtime_error;
+};
+
+// "<prefix><file>: <strerror(err)>"
+std::string FileErrorText(std::string_view prefix, const std::string &file, int err);
+
+class TAtomicFile {
+ public:
+  // Creates the temporary file in the target's directory; throws EFileError.
+  explicit TAtomicFile(std::string target);
+  ~TAtomicFile();  // removes the temporary file unless committed
+  TAtomicFile(const TAtomicFile &) = delete;
+  TAtomicFile &operator=(const TAtomicFile &) = delete;
+
+  const std::string &Target() const { return target_; }
+  // Writers that work by file name (INI owners) may replace this file freely.
+  const std::string &TempName() const { return temp_; }
+
+  void Write(std::string_view data);  // throws EFileError
+  void Close();                        // flushes to disk and closes; throws EFileError
+  // Closes, gives the file the target's permissions and renames it over the
+  // target. Throws EFileError; the target is then unchanged.
+  void Commit();
+  void Discard();  // removes the temporary file now
+
+ private:
+  std::string target_;
+  std::string temp_;
+  int fd_ = -1;
+  bool done_ = false;
+};
+
+// Writes data to name through a TAtomicFile; throws EFileError.
+void WriteFileAtomically(const std::string &name, std::string_view data);
+
+// The whole file; throws EFileError naming the cause.
+std::string ReadWholeFile(const std::string &name);

@@ -1,0 +1,208 @@
+#include "files/DatReader.h"
+
+#include <charconv>
+
+#include "files/FileNames.h"
+
+using namespace tfiles;
+
+namespace {
+
+void PrepareStaging(TDatStaging &st, const TDatReadRequest &req, int resetChannels) {
+  const auto n = static_cast<std::size_t>(req.lRecordLength);
+  for (int c = 1; c <= req.nChannels && c <= 4; ++c) {
+    if (ChannelSelected(req.ChannelMask, c)) st.Channels[static_cast<std::size_t>(c - 1)].assign(n, EmptySampleCode);
+    if (ReferenceSelected(req.ReferenceMask, c)) st.References[static_cast<std::size_t>(c - 1)].assign(n, EmptySampleCode);
+  }
+  for (int c = 1; c <= resetChannels; ++c) {
+    st.SampleMax[static_cast<std::size_t>(c)] = 0;
+    st.SampleMin[static_cast<std::size_t>(c)] = 0xFFFF;
+    st.ExtremesReset[static_cast<std::size_t>(c)] = true;
+  }
+}
+
+// Codes of one sample: [0..3] Ch1..Ch4, [4..7] Ref1..Ref4.
+void StoreSample(TDatStaging &st, const TDatReadRequest &req, std::size_t i, const uint16_t *codes) {
+  for (int c = 1; c <= req.nChannels && c <= 4; ++c) {
+    const auto k = static_cast<std::size_t>(c - 1);
+    if (!st.Channels[k].empty()) {
+      const uint16_t code = codes[k];
+      st.Channels[k][i] = code;
+      const auto e = static_cast<std::size_t>(c);
+      if (code < st.SampleMin[e])
+        st.SampleMin[e] = code;
+      else if (code > st.SampleMax[e])
+        st.SampleMax[e] = code;
+    }
+    if (!st.References[k].empty()) st.References[k][i] = codes[4 + k];
+  }
+}
+
+void CheckRequest(const TDatReadRequest &req) {
+  if (req.lFileRecordLength < 0 || req.lRecordLength < 0 || req.lRecordLength > req.lFileRecordLength)
+    throw EDataFileError("The settings of the data file give an invalid record length (" +
+                         std::to_string(req.lFileRecordLength) + ")");
+}
+
+uint16_t Word(std::string_view b, std::size_t index) {
+  return static_cast<uint16_t>(static_cast<unsigned char>(b[2 * index]) |
+                               (static_cast<unsigned char>(b[2 * index + 1]) << 8));
+}
+
+std::string_view Trim(std::string_view s) {
+  while (!s.empty() && (s.front() == ' ' || s.front() == '\t')) s.remove_prefix(1);
+  while (!s.empty() && (s.back() == ' ' || s.back() == '\t' || s.back() == '\r')) s.remove_suffix(1);
+  return s;
+}
+
+// Lines of a text, CR LF or LF.
+class TLineReader {
+ public:
+  explicit TLineReader(std::string_view t) : text_(t) {}
+  bool Next(std::string_view &line) {
+    if (pos_ >= text_.size()) return false;
+    std::size_t end = text_.find('\n', pos_);
+    if (end == std::string_view::npos) end = text_.size();
+    line = text_.substr(pos_, end - pos_);
+    if (!line.empty() && line.back() == '\r') line.remove_suffix(1);
+    pos_ = end + 1;
+    ++number_;
+    return true;
+  }
+  int Number() const { return number_; }
+
+ private:
+  std::string_view text_;
+  std::size_t pos_ = 0;
+  int number_ = 0;
+};
+
+}  // namespace
+
+bool TextToExtended(std::string_view text, Extended &value) {
+  text = Trim(text);
+  if (!text.empty() && text.front() == '+') text.remove_prefix(1);
+  if (text.empty()) return false;
+  auto r = std::from_chars(text.data(), text.data() + text.size(), value);
+  return r.ec == std::errc() && r.ptr == text.data() + text.size();
+}
+
+bool ReadProgressPercent(int32_t i, int32_t n, int &percent) {
+  if (i == 0 || n <= 0) return false;
+  if (n < 100) {
+    percent = static_cast<int>(Round(100.0L / n * i));
+    return true;
+  }
+  if (i % (n / 100) != 0) return false;
+  percent = static_cast<int>(Round(static_cast<Extended>(i) / n * 100));
+  return true;
+}
+
+TDatStaging ParseBinaryDat(std::string_view bytes, const TDatReadRequest &req) {
+  CheckRequest(req);
+  TDatStaging st;
+  st.Tagged = bytes.size() >= 12;
+  for (std::size_t k = 0; st.Tagged && k < BinaryDatTag.size(); ++k) st.Tagged = Word(bytes, k) == BinaryDatTag[k];
+  const uint64_t n = static_cast<uint64_t>(req.lFileRecordLength);
+  const uint64_t wordsPerSample = st.Tagged ? 8 : 4;
+  const uint64_t expected = (st.Tagged ? 12 : 0) + 2 * wordsPerSample * n;
+  if (bytes.size() != expected) {
+    const uint64_t header = st.Tagged ? 12 : 0;
+    const uint64_t held = bytes.size() >= header ? (bytes.size() - header) / (2 * wordsPerSample) : 0;
+    if (bytes.size() < expected)
+      throw EDataFileError("The data file is too short: it holds " + std::to_string(held) +
+                           " samples, its settings give " + std::to_string(n));
+    throw EDataFileError("The data file is longer than the " + std::to_string(n) +
+                         " samples its settings give (" + std::to_string(bytes.size()) + " bytes)");
+  }
+  PrepareStaging(st, req, st.Tagged ? 4 : 2);
+  const std::size_t base = st.Tagged ? 6 : 0;
+  uint16_t codes[8];
+  for (int32_t i = 0; i < req.lRecordLength; ++i) {
+    const std::size_t w = base + static_cast<std::size_t>(i) * wordsPerSample;
+    if (st.Tagged) {
+      for (std::size_t k = 0; k < 8; ++k) codes[k] = Word(bytes, w + k);
+    } else {
+      codes[0] = Word(bytes, w);
+      codes[1] = Word(bytes, w + 1);
+      codes[2] = codes[3] = ZeroSampleCode;
+      codes[4] = Word(bytes, w + 2);
+      codes[5] = Word(bytes, w + 3);
+      codes[6] = codes[7] = ZeroSampleCode;
+    }
+    StoreSample(st, req, static_cast<std::size_t>(i), codes);
+    if (req.Progress) req.Progress(i);
+  }
+  return st;
+}
+
+TDatStaging ParseAsciiDat(std::string_view text, const TDatReadRequest &req, const TFileTexts &texts) {
+  CheckRequest(req);
+  TDatStaging st;
+  TLineReader lines(text);
+  std::string_view line;
+  bool found = false;
+  while (lines.Next(line)) {
+    if (!line.empty() && line.front() == ';') continue;
+    found = true;
+    break;
+  }
+  if (found && line.find("<V200>") != std::string_view::npos) {
+    st.Tagged = true;
+    found = lines.Next(line);
+  } else {
+    st.Tagged = false;
+  }
+  // Any of the three section names is accepted, whatever window opens the file.
+  auto hasSection = [&](const std::string &s) { return !s.empty() && line.find(s) != std::string_view::npos; };
+  if (!found || !(hasSection(texts.ScopeSection) || hasSection(texts.TransSection) || hasSection(texts.SpectrumSection)))
+    throw EDataFileError("This is no ASCII data file: its section line is missing");
+
+  PrepareStaging(st, req, 4);
+  const int32_t n = req.lFileRecordLength;
+  uint16_t codes[8];
+  for (int32_t i = 0; i < n; ++i) {
+    if (!lines.Next(line))
+      throw EDataFileError("The data file is too short: it holds " + std::to_string(i) +
+                           " samples, its settings give " + std::to_string(n));
+    std::string_view rest = line;
+    auto bad = [&]() {
+      return EDataFileError("Line " + std::to_string(lines.Number()) + " of the data file is no sample line: " +
+                            std::string(line.substr(0, 80)));
+    };
+    for (int k = 0; k < 2; ++k) {
+      const std::size_t comma = rest.find(',');
+      if (comma == std::string_view::npos) throw bad();
+      rest.remove_prefix(comma + 1);
+    }
+    Extended values[8] = {0, 0, 0, 0, 0, 0, 0, 0};
+    auto field = [&](Extended &v, bool last) {
+      std::string_view f;
+      if (last) {
+        f = rest;
+      } else {
+        const std::size_t comma = rest.find(',');
+        if (comma == std::string_view::npos) throw bad();
+        f = rest.substr(0, comma);
+        rest.remove_prefix(comma + 1);
+      }
+      if (!TextToExtended(f, v)) throw bad();
+    };
+    if (st.Tagged) {
+      for (Extended &v : values) field(v, false);
+    } else {
+      field(values[0], false);  // Ch1
+      field(values[1], false);  // Ch2
+      field(values[4], false);  // Ref1
+      field(values[5], true);   // Ref2: the rest of the line
+    }
+    if (i >= req.lRecordLength) continue;  // checked, not kept
+    for (int s = 1; s <= 8; ++s) codes[s - 1] = VoltToRaw(s, values[s - 1], req.Scaling);
+    StoreSample(st, req, static_cast<std::size_t>(i), codes);
+    if (req.Progress) req.Progress(i);
+  }
+  while (lines.Next(line))
+    if (!Trim(line).empty())
+      throw EDataFileError("The data file holds more than the " + std::to_string(n) + " samples its settings give");
+  return st;
+}

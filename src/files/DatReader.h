@@ -1,0 +1,48 @@
+// Reading the sample file (DAT) of a waveform data file set into staging
+// buffers. Nothing reaches the screen until the whole file has been read and
+// checked; the caller then copies the staging buffers over the live ones.
+#pragma once
+
+#include <array>
+#include <cstdint>
+#include <functional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "files/DatWriter.h"
+#include "files/FileTexts.h"
+#include "files/SampleScaling.h"
+
+struct TDatReadRequest {
+  int nChannels = 2;               // channels of the instrument
+  int32_t lFileRecordLength = 0;   // samples the settings companion says the file holds
+  int32_t lRecordLength = 0;       // samples to keep (at most lFileRecordLength)
+  int ChannelMask = mCh12;         // TMeasureMode bits
+  int ReferenceMask = rmNone;      // TReferenceMode bits
+  TSignalScaling Scaling;          // VoltToRaw of ASCII values
+  std::function<void(int32_t)> Progress;  // sample index, after each sample
+};
+
+struct TDatStaging {
+  bool Tagged = true;
+  // Loaded signals hold lRecordLength codes; the others are empty.
+  std::array<std::vector<uint16_t>, 4> Channels;
+  std::array<std::vector<uint16_t>, 4> References;
+  // Extremes of channels 1..4 ([0] unused) and which of them were reset.
+  std::array<uint16_t, 5> SampleMax{};
+  std::array<uint16_t, 5> SampleMin{};
+  std::array<bool, 5> ExtremesReset{};
+};
+
+// Both throw EDataFileError with a message for the user when the file is not
+// the record its settings describe (too short, too long, no data file).
+TDatStaging ParseBinaryDat(std::string_view bytes, const TDatReadRequest &req);
+TDatStaging ParseAsciiDat(std::string_view text, const TDatReadRequest &req, const TFileTexts &texts);
+
+// Text to number as the ASCII reader takes it: blanks around it allowed,
+// '.' as separator, an exponent allowed; nothing when it is no number.
+bool TextToExtended(std::string_view text, Extended &value);
+
+// Gauge value for sample i of n, when the gauge moves at that sample.
+bool ReadProgressPercent(int32_t i, int32_t n, int &percent);

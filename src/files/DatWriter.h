@@ -1,0 +1,50 @@
+// The sample file (DAT) of a waveform data file set, binary and ASCII.
+#pragma once
+
+#include <array>
+#include <cstdint>
+#include <span>
+#include <stdexcept>
+#include <string>
+
+#include "files/FileTexts.h"
+#include "files/SampleScaling.h"
+
+// Window kinds of the data files.
+constexpr int dkScope = 1;
+constexpr int dkVolt = 2;
+constexpr int dkTrans = 3;
+constexpr int dkSpectrum = 4;
+
+// "<V200>" with 0xAA in every high byte: the first six words of a binary file.
+constexpr std::array<uint16_t, 6> BinaryDatTag{0xAA3C, 0xAA56, 0xAA32, 0xAA30, 0xAA30, 0xAA3E};
+
+struct TDatRecord {
+  int nChannels = 2;          // channels of the instrument: 1, 2 or 4
+  int32_t lRecordLength = 0;  // samples written
+  int32_t lPreSamples = 0;
+  Extended rSampleFrequency = 1;
+  Extended rTransSampleTime = 0.01;
+  double MeasureMoment = 0;
+  std::array<std::span<const uint16_t>, 4> Channels;    // the instrument's channels
+  std::array<std::span<const uint16_t>, 4> References;  // all four always
+  TSignalScaling Scaling;                               // RawToVolt of the ASCII values
+};
+
+// Throws EDataFileError (from DatReader.h's sibling) when the record does not
+// fit its buffers or the channel count is not 1, 2 or 4.
+std::string FormatBinaryDat(const TDatRecord &rec);
+std::string FormatAsciiDat(const TDatRecord &rec, int kind, const TFileTexts &texts);
+
+// The value of a code as the ASCII file writes it: six decimals; more when
+// the signal's code step is below 1e-6 or six would not read back as the
+// same code, so that every code survives a round trip.
+std::string FormatSampleValue(uint16_t code, int signal, const TSignalScaling &scaling);
+
+// Fixed-point text with '.' whatever the locale.
+std::string FixedText(Extended value, int decimals);
+
+class EDataFileError : public std::runtime_error {
+ public:
+  using std::runtime_error::runtime_error;
+};

@@ -1,0 +1,53 @@
+// What the file code asks of the program around it: messages, the
+// information window, the driver's few operations and the windows' updates.
+// The main window implements it; every method has a harmless default.
+#pragma once
+
+#include <array>
+#include <cstdint>
+#include <string>
+
+#include "shared/GlobalTypes.h"
+
+// The state the main window keeps about an opened data file set.
+struct TOpenedDataSet {
+  bool Complete = false;           // samples loaded (GEG and REF were there, DAT read)
+  std::string LoadedDataFileName;  // DataFileLoaded goes with a non-empty name
+  std::string ReferenceFileName;
+  bool RefFromFile = false;
+  std::array<bool, 5> RefPresent{};  // [1..4]
+  bool ScopeStoreValid = false;
+  Extended StoreTrigTimeOut = 0, StorePreTrigValue = 0, StoreSampleFrequency = 0;
+  int32_t StoreRecordLength = 0;
+};
+
+enum TVoltReadResult : uint8_t { vrRead, vrMissing, vrAssumedTime };
+
+class IDataFileHost {
+ public:
+  virtual ~IDataFileHost() = default;
+  virtual void ShowMessage(const std::string &) {}
+  virtual void ShowError(const std::string &) {}
+  virtual void ProcessMessages() {}
+  // The information window, shown without waiting over the window of the kind.
+  virtual void InfoShow(int /*kind*/, const std::string & /*firstLine*/) {}
+  virtual void InfoAddLine(const std::string &) {}
+  virtual void InfoProgress(int /*percent*/) {}
+  virtual void InfoHide() {}
+  // Driver.
+  virtual void SetResolution(int /*bits*/) {}
+  virtual void SetSampleExtremes(int /*channel*/, uint16_t /*max*/, uint16_t /*min*/) {}
+  // The voltmeter's data-file reader.
+  virtual TVoltReadResult ReadVoltDataFile(const std::string & /*datName*/) { return vrMissing; }
+  // Windows: the cursor values of the three trace windows into the live settings.
+  virtual void StoreCursorValues() {}
+  virtual void SetWindowCaptionFromFile(int /*kind*/, const std::string & /*lowerName*/) {}
+  // After an opening attempt that reached the settings: reference buttons,
+  // the windows' copies of the reference flags, the stores, the refresh.
+  virtual void DataSetOpened(int /*kind*/, const TOpenedDataSet &) {}
+  // After a settings file was loaded: the comment labels of the three trace
+  // displays are removed; then the stores take the loaded horizontal values
+  // and the visible trace windows are brought up to date.
+  virtual void ClearAllMemos() {}
+  virtual void SettingsFileLoaded(const struct TDataSetDescription &) {}
+};

@@ -1,0 +1,249 @@
+#include "files/DataFileOpener.h"
+
+#include <algorithm>
+#include <optional>
+
+#include "files/AtomicFile.h"
+#include "files/DatReader.h"
+#include "files/DataFileWriter.h"
+#include "files/FileNames.h"
+
+using namespace tfiles;
+
+void FitModesToInstrument(int nChannels, TMeasureMode &measure, TReferenceMode &reference) {
+  if (nChannels == 1) {
+    reference = ReferenceSelected(reference, 1) ? rmRef1 : rmNone;
+    measure = mCh1;
+  } else if (nChannels == 2) {
+    reference = static_cast<TReferenceMode>(reference & 3);
+    if (measure != mNone && measure != mXY) {
+      const int bits = measure & 3;
+      measure = bits == 0 ? mCh1 : static_cast<TMeasureMode>(bits);
+    }
+  }
+}
+
+namespace {
+
+class TOpening {
+ public:
+  TOpening(int kind, const std::string &name, int channelMask, int referenceMask, const TDataFileOpenContext &ctx)
+      : kind_(kind), name_(name), channelMask_(channelMask), referenceMask_(referenceMask), ctx_(ctx),
+        texts_(*ctx.Texts), host_(ctx.Host ? *ctx.Host : nullHost_) {}
+
+  bool Run();
+
+ private:
+  bool Prepare();
+  void Commit();
+  void Finish();
+  void Info(const std::string &line) { host_.InfoAddLine(line); }
+
+  int kind_;
+  std::string name_;
+  int channelMask_, referenceMask_;
+  const TDataFileOpenContext &ctx_;
+  const TFileTexts &texts_;
+  IDataFileHost nullHost_;
+  IDataFileHost &host_;
+
+  std::string geg_, ref_;
+  TAcquisitionMode previousMode_ = amContinuous;
+  TDataSetDescription gegDesc_;
+  bool volt_ = false;
+  int32_t length_ = 0;
+  TDatStaging staging_;
+  std::string missing_;
+  bool assumedTime_ = false;
+  TOpenedDataSet opened_;
+};
+
+bool TOpening::Run() {
+  host_.InfoShow(kind_, texts_.ReadingDataFromFile + "  " + name_);
+  previousMode_ = ctx_.Setting->Describe().amAcquisitionMode;
+  ctx_.Setting->SetAcquisitionMode(amHold);
+
+  const TDataSetNames names = DataSetNames(name_, texts_);
+  const auto geg = FindFileNoCase(names.Geg);
+  const auto ref = FindFileNoCase(names.Ref);
+  if (!geg || !ref) {
+    // As designed: the missing companion is named and acquisition runs on.
+    missing_ = !geg ? names.Geg : names.Ref;
+    ctx_.Setting->SetAcquisitionMode(amContinuous);
+    Finish();
+    return false;
+  }
+  geg_ = *geg;
+  ref_ = *ref;
+
+  try {
+    if (!Prepare()) {
+      ctx_.Setting->SetAcquisitionMode(previousMode_);
+      host_.InfoHide();
+      host_.ShowMessage(texts_.FileMissing + name_);
+      return false;
+    }
+  } catch (const std::exception &e) {
+    // Nothing on screen has changed: put the acquisition mode back and say why.
+    ctx_.Setting->SetAcquisitionMode(previousMode_);
+    host_.InfoHide();
+    host_.ShowError(name_ + ": " + e.what());
+    return false;
+  }
+  Commit();
+  Finish();
+  return opened_.Complete;
+}
+
+// Reads and checks the DAT file against the companions without touching the
+// live state.
+bool TOpening::Prepare() {
+  gegDesc_ = ctx_.Setting->Peek(geg_, channelMask_);
+  volt_ = gegDesc_.dtActiveDevice == dtVolt;
+  if (volt_) return true;  // the voltmeter's reader checks its own file
+
+  const TDataSetDescription refDesc =
+      referenceMask_ != rmNone ? ctx_.ReferenceSetting->Peek(ref_, referenceMask_) : ctx_.ReferenceSetting->Describe();
+  int cm = channelMask_, rm = referenceMask_;
+  if (!ctx_.bReadCurrentSignals) {
+    cm = gegDesc_.mMeasureMode;
+    rm = gegDesc_.rmReferenceMode;
+  }
+  const int32_t fileLength = gegDesc_.lRecordLength;
+  length_ = std::min(fileLength, ctx_.Instrument.lMaxRecordLength);
+  std::size_t room = SampleBufferLength - 1;
+  for (int c = 1; c <= 4; ++c) {
+    if (c <= ctx_.Instrument.nChannels && ChannelSelected(cm, c))
+      room = std::min(room, ctx_.Channels[static_cast<std::size_t>(c - 1)].size() - 1);
+    if (c <= ctx_.Instrument.nChannels && ReferenceSelected(rm, c))
+      room = std::min(room, ctx_.References[static_cast<std::size_t>(c - 1)].size() - 1);
+  }
+  if (length_ > 0 && static_cast<std::size_t>(length_) > room)
+    throw EDataFileError("The record of " + std::to_string(fileLength) + " samples does not fit the sample buffers");
+
+  TDatReadRequest req;
+  req.nChannels = ctx_.Instrument.nChannels;
+  req.lFileRecordLength = fileLength;
+  req.lRecordLength = std::max<int32_t>(length_, 0);
+  req.ChannelMask = cm;
+  req.ReferenceMask = rm;
+  for (int c = 1; c <= 4; ++c) {
+    req.Scaling.Signals[static_cast<std::size_t>(c)] = gegDesc_.Channels[static_cast<std::size_t>(c)];
+    req.Scaling.Signals[static_cast<std::size_t>(c + 4)] = refDesc.Channels[static_cast<std::size_t>(c)];
+  }
+  req.Progress = [this](int32_t i) {
+    int percent = 0;
+    if (ReadProgressPercent(i, length_, percent)) host_.InfoProgress(percent);
+  };
+  if (!FileExists(name_)) return false;
+  const std::string data = ReadWholeFile(name_);
+  staging_ = gegDesc_.ftDataFileType == ftBinary ? ParseBinaryDat(data, req) : ParseAsciiDat(data, req, texts_);
+  return true;
+}
+
+void TOpening::Commit() {
+  IFileSettings &s = *ctx_.Setting;
+  IFileSettings &refs = *ctx_.ReferenceSetting;
+  const TSettingsFileOwners &o = ctx_.Owners;
+
+  opened_.ReferenceFileName = ref_;
+  if (referenceMask_ != rmNone) refs.LoadFromFile(ref_, referenceMask_);
+  Info(texts_.RestoringSettings);
+  host_.ProcessMessages();
+
+  for (ISettingsSectionOwner *owner : {o.ScopeValues, o.TransValues, o.SpectrumValues})
+    if (owner) owner->ReadSections(geg_);
+  s.LoadFromFile(geg_, channelMask_);
+  s.SetAcquisitionMode(amHold);
+  for (ISettingsSectionOwner *owner : {o.VoltMeter, o.FunctionGenerator, o.ScopeMemos, o.SpectrumMemos, o.TransMemos})
+    if (owner) owner->ReadSections(geg_);
+  Info(texts_.SettingsRestored);
+  host_.ProcessMessages();
+
+  const TInstrumentInfo &hw = ctx_.Instrument;
+  if (!hw.bHasDCLevel)
+    for (int c = 1; c <= 4; ++c) s.SetDCLevel(c, 0);
+  TDataSetDescription d = s.Describe();
+  if (hw.nResolutionCount != 1 && hw.nAdcResolution != d.wHardwareResolution) host_.SetResolution(d.wHardwareResolution);
+  if (d.lRecordLength > hw.lMaxRecordLength) s.SetRecordLength(hw.lMaxRecordLength);
+  if (refs.Describe().lRecordLength > hw.lMaxRecordLength) refs.SetRecordLength(hw.lMaxRecordLength);
+  if (ctx_.bReadCurrentSignals) {
+    s.SetMeasureMode(static_cast<TMeasureMode>(channelMask_));
+    s.SetReferenceMode(static_cast<TReferenceMode>(referenceMask_));
+  }
+  d = s.Describe();
+
+  const int32_t n = d.lRecordLength;
+  auto clear = [n](std::span<uint16_t> buf) {
+    std::fill_n(buf.begin(), std::min<std::size_t>(buf.size(), static_cast<std::size_t>(std::max(n, 0)) + 1),
+                EmptySampleCode);
+  };
+  for (int c = 1; c <= std::min(hw.nChannels, 4); ++c)
+    if (d.TraceActive[static_cast<std::size_t>(c)]) clear(ctx_.Channels[static_cast<std::size_t>(c - 1)]);
+  for (int r = 1; r <= 4; ++r)
+    if (d.TraceActive[static_cast<std::size_t>(r + 4)]) clear(ctx_.References[static_cast<std::size_t>(r - 1)]);
+
+  Info(texts_.Reading + std::to_string(n) + texts_.Samples);
+  Info("");
+  Info(texts_.FormatMeasureMoment ? texts_.FormatMeasureMoment(d.MeasureMoment)
+                                  : DefaultFileTexts().FormatMeasureMoment(d.MeasureMoment));
+  Info("");
+  const int firstComment = kind_ == 3 ? 3 : kind_ == 4 ? 6 : 0;
+  for (int k = 0; k < 3; ++k)
+    if (!d.Comments[static_cast<std::size_t>(firstComment + k)].empty())
+      Info(d.Comments[static_cast<std::size_t>(firstComment + k)]);
+  Info("");
+
+  if (volt_) {
+    const TVoltReadResult vr = host_.ReadVoltDataFile(name_);
+    if (vr == vrMissing) missing_ = name_;
+    assumedTime_ = vr == vrAssumedTime;
+    opened_.Complete = vr != vrMissing;
+  } else {
+    for (int c = 1; c <= 4; ++c) {
+      const auto k = static_cast<std::size_t>(c - 1);
+      if (!staging_.Channels[k].empty())
+        std::copy(staging_.Channels[k].begin(), staging_.Channels[k].end(), ctx_.Channels[k].begin());
+      if (!staging_.References[k].empty())
+        std::copy(staging_.References[k].begin(), staging_.References[k].end(), ctx_.References[k].begin());
+      if (staging_.ExtremesReset[static_cast<std::size_t>(c)])
+        host_.SetSampleExtremes(c, staging_.SampleMax[static_cast<std::size_t>(c)],
+                                staging_.SampleMin[static_cast<std::size_t>(c)]);
+    }
+    opened_.Complete = true;
+  }
+  if (opened_.Complete) opened_.LoadedDataFileName = name_;
+
+  s.SetDataFileType(ctx_.AppDataFileType);
+  host_.SetWindowCaptionFromFile(kind_, LowerCase(name_));
+
+  TMeasureMode mm = d.mMeasureMode;
+  TReferenceMode rm = d.rmReferenceMode;
+  FitModesToInstrument(hw.nChannels, mm, rm);
+  if (mm != d.mMeasureMode) s.SetMeasureMode(mm);
+  if (rm != d.rmReferenceMode) s.SetReferenceMode(rm);
+  d = s.Describe();
+  for (int r = 1; r <= 4; ++r) opened_.RefPresent[static_cast<std::size_t>(r)] = d.TraceActive[static_cast<std::size_t>(r + 4)];
+  opened_.RefFromFile = true;
+  opened_.ScopeStoreValid = true;
+  opened_.StoreTrigTimeOut = d.rTrigTimeOut;
+  opened_.StorePreTrigValue = d.rPreTrigValue;
+  opened_.StoreSampleFrequency = d.rSampleFrequency;
+  opened_.StoreRecordLength = d.lRecordLength;
+}
+
+void TOpening::Finish() {
+  host_.InfoHide();
+  if (!missing_.empty()) host_.ShowMessage(texts_.FileMissing + missing_);
+  if (assumedTime_) host_.ShowMessage(texts_.AssumedVoltTime);
+  if (ctx_.MeasurementSetting) ctx_.Setting->CopyTo(*ctx_.MeasurementSetting);
+  host_.DataSetOpened(kind_, opened_);
+}
+
+}  // namespace
+
+bool ReadDataFile(int kind, const std::string &datName, int channelMask, int referenceMask,
+                  const TDataFileOpenContext &ctx) {
+  TOpening opening(kind, datName, channelMask, referenceMask, ctx);
+  return opening.Run();
+}

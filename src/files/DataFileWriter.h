@@ -1,0 +1,49 @@
+// Writing a waveform data file set: the samples (DAT), the settings of the
+// measurement and of every window (GEG) and the reference scaling (REF).
+#pragma once
+
+#include <array>
+#include <cstdint>
+#include <span>
+#include <string>
+
+#include "files/DataFileHost.h"
+#include "files/DatWriter.h"
+#include "files/DiskSpace.h"
+#include "files/FileSettings.h"
+#include "files/FileTexts.h"
+
+enum TWriteFailure : uint8_t { wfNone, wfReadOnly, wfDiskSpace, wfData, wfSettings, wfReferences };
+
+struct TWriteResult {
+  bool Ok = false;
+  TWriteFailure Failure = wfNone;
+  std::string Message;  // for the user; empty when Ok
+};
+
+struct TDataFileWriteContext {
+  int nChannels = 2;
+  std::array<std::span<const uint16_t>, 4> Channels;    // the driver's buffers of the instrument's channels
+  std::array<std::span<const uint16_t>, 4> References;  // the four reference buffers
+  IFileSettings *MeasurementSetting = nullptr;          // describes the samples on screen
+  IFileSettings *ReferenceSetting = nullptr;
+  TSettingsFileOwners Owners;
+  TFileType DataFileType = ftBinary;                    // the program's choice of form
+  const TFileTexts *Texts = &DefaultFileTexts();
+  const IDiskSpaceQuery *DiskSpace = &DefaultDiskSpaceQuery();
+  IDataFileHost *Host = nullptr;
+};
+
+// Bytes kept free beyond the DAT file for the two settings companions.
+constexpr uint64_t SettingsFilesAllowance = 11000;
+
+// The three names of a set: the given one and its companions.
+struct TDataSetNames {
+  std::string Dat, Geg, Ref;
+};
+TDataSetNames DataSetNames(const std::string &datName, const TFileTexts &texts);
+
+// Writes the whole set or nothing: each file goes to a temporary file first
+// and the three are renamed into place only when all were written. Shows no
+// message; the caller reports Message.
+TWriteResult WriteDataFile(int kind, const std::string &fileName, const TDataFileWriteContext &ctx);

@@ -1,0 +1,94 @@
+// What the file code needs of the measurement settings and of the other
+// owners of settings-file sections. The settings component and the windows
+// are reached through these interfaces, so that the file code does not
+// depend on how they are built and can be tested on its own.
+#pragma once
+
+#include <array>
+#include <cstdint>
+#include <string>
+
+#include "files/SampleScaling.h"
+#include "shared/GlobalTypes.h"
+
+// The values of a settings object that the file code reads.
+struct TDataSetDescription {
+  TFileType ftDataFileType = ftASCII;
+  TDeviceType dtActiveDevice = dtNone;
+  TMeasureMode mMeasureMode = mCh1;
+  TReferenceMode rmReferenceMode = rmNone;
+  TAcquisitionMode amAcquisitionMode = amContinuous;
+  int32_t lRecordLength = 1000;
+  int32_t lPreSamples = 500;
+  Extended rSampleFrequency = 50000000;
+  Extended rTransSampleTime = 0.01L;
+  Extended rTrigTimeOut = 0.1L;
+  Extended rPreTrigValue = 50;
+  double MeasureMoment = 0;
+  uint16_t wHardwareResolution = 0;
+  std::array<bool, 9> TraceActive{};              // [1..8]
+  std::array<TChannelScaling, 5> Channels{};      // [1..4]
+  std::array<std::string, 9> Comments;            // scope 0..2, recorder 3..5, spectrum 6..8
+  std::string sScopeAutoDiskName, sScopeAutoDiskDir, sTransAutoDiskName, sTransAutoDiskDir;
+};
+
+// One measurement-settings object (the live settings, the measurement
+// snapshot or the reference settings).
+class IFileSettings {
+ public:
+  virtual ~IFileSettings() = default;
+  virtual TDataSetDescription Describe() const = 0;
+  // What LoadFromFile(name, mask) would give on a copy of this object; this
+  // object does not change.
+  virtual TDataSetDescription Peek(const std::string &fileName, int sectionMask) const = 0;
+  // Deletes the file, then writes every section of the settings; False on failure.
+  virtual bool SaveToFile(const std::string &fileName) = 0;
+  virtual void LoadFromFile(const std::string &fileName, int sectionMask) = 0;
+  virtual void HoldNotification() = 0;
+  virtual void ReleaseNotification() = 0;
+  virtual void SetAcquisitionMode(TAcquisitionMode mode) = 0;
+  virtual void SetRecordLength(int32_t length) = 0;
+  virtual void SetMeasureMode(TMeasureMode mode) = 0;
+  virtual void SetReferenceMode(TReferenceMode mode) = 0;
+  virtual void SetDataFileType(TFileType type) = 0;      // the field, no notification
+  virtual void SetActiveDevice(TDeviceType device) = 0;  // the field, no notification
+  virtual void SetDCLevel(int channel, Extended volts) = 0;
+  virtual void SetTrigTimeOut(Extended seconds) = 0;
+  virtual void SetNoCursors() = 0;         // the three windows' cursor types to ctNoCursors
+  virtual void MarkAllAreasChanged() = 0;  // change areas 1..6 (channels, horizontal, trigger)
+  virtual void SetAutoDiskTarget(bool recorder, const std::string &prefix, const std::string &dir) = 0;
+  virtual void CopyTo(IFileSettings &target) const = 0;
+};
+
+// A window (or other owner) that keeps sections of its own in settings files.
+class ISettingsSectionOwner {
+ public:
+  virtual ~ISettingsSectionOwner() = default;
+  // Adds the owner's sections to the file; False when they could not be written.
+  virtual bool WriteSections(const std::string &fileName) = 0;
+  virtual void ReadSections(const std::string &fileName) = 0;
+};
+
+// The section owners besides the settings component, each null while its
+// window does not exist. The file code calls them in the orders the files
+// are defined with.
+struct TSettingsFileOwners {
+  ISettingsSectionOwner *VoltMeter = nullptr;
+  ISettingsSectionOwner *FunctionGenerator = nullptr;
+  ISettingsSectionOwner *ScopeValues = nullptr;
+  ISettingsSectionOwner *TransValues = nullptr;
+  ISettingsSectionOwner *SpectrumValues = nullptr;
+  ISettingsSectionOwner *ScopeMemos = nullptr;     // section "Oscilloscope", prefix "ScopeMemo "
+  ISettingsSectionOwner *SpectrumMemos = nullptr;  // "Spectrum Analyzer", "SpectrumMemo "
+  ISettingsSectionOwner *TransMemos = nullptr;     // "Transient Recorder", "TransientMemo "
+};
+
+// The instrument as far as the file code depends on it.
+struct TInstrumentInfo {
+  int nChannels = 2;
+  int32_t lMaxRecordLength = 65520;
+  bool bHasDCLevel = true;
+  int nResolutionCount = 1;
+  int nAdcResolution = 12;
+  int nProductVariant = 2;  // 1: the single-window variant
+};

@@ -1,0 +1,59 @@
+// The language texts the file code shows or writes. The main window fills one
+// from its text records (offsets in the comments); the defaults are the
+// English texts, so that the file code and its tests run without a language.
+#pragma once
+
+#include <array>
+#include <functional>
+#include <string>
+
+struct TFileTexts {
+  std::string DatExt = "DAT";  // 5420
+  std::string GegExt = "GEG";  // 5424
+  std::string RefExt = "REF";  // 5428
+  std::string SetExt = "SET";  // 5432
+  std::array<std::string, 3> AsciiComments{  // 5889, 6040, 6191
+      "; ASCII waveform file for Quorel Windows software",
+      "; Each line is a measurement point and consists of:",
+      "; Sample number, Time related to trigger point, Value Ch1, Value Ch2, Value Ch3, "
+      "Value Ch4, Value Ref1, Value Ref2, Value Ref3, Value Ref4"};
+  std::string ScopeSection = "SCOPE";        // 6442
+  std::string TransSection = "TRANS";        // 6451
+  std::string SpectrumSection = "SPECTRUM";  // 6460
+  // Full month names of the current language, January first.
+  std::array<std::string, 12> LongMonthNames{"January", "February", "March",     "April",
+                                             "May",     "June",     "July",      "August",
+                                             "September", "October", "November", "December"};
+  std::string IsReadOnly = " is read only";
+  std::string ReadingDataFromFile = "Reading data from file";                    // 8503
+  std::string RestoringSettings = "Restoring instrument settings";               // 41413
+  std::string SettingsRestored = "Instrument settings restored";                 // 41479
+  std::string Reading = "Reading ";                                              // 8614
+  std::string Samples = " samples";                                              // 7013
+  std::string FileMissing = "File missing: ";                                    // 322
+  std::string AssumedVoltTime =
+      "Unable to determine measure time from voltmeter data file, using 0.05 sec";  // 506
+  std::string NotEnoughDiskSpace = "Not enough disk space";                      // 240
+  // Auto Disk dialog.
+  std::string AutoDiskCaption = "Auto Disk";              // 13831
+  std::string AutoDiskWaiting = " - waiting...";          // 14275
+  std::string AutoDiskWriting = " - writing...";          // 14386
+  std::string AutoDiskTitle = "Auto Disk measurements";  // 13942
+  std::string AutoDiskPrefixLabel = "File name for auto disk files:";  // 14053
+  std::string StartButton = "Start";                      // 6920
+  std::string CancelButton = "Cancel";                    // 6796
+  std::string StopButton = "Stop";                        // 6951
+  std::string TimeOutInfinite = "Time out infinite";      // 10501
+  std::string WritingFile = "Writing file: ";             // 13720
+  std::string FreeDiskSpace = "Free disk space: ";        // 14164
+  std::string KBytes = " Kbytes";                         // 7261
+  std::string MBytes = " MBytes";                         // 7292
+  std::string GBytes = " GBytes";                         // 7323
+  std::string Ellipsis = " ...";                          // menu text 5
+
+  // The measurement moment in the date-time format of text 4688; the default
+  // gives the English form.
+  std::function<std::string(double)> FormatMeasureMoment;
+};
+
+const TFileTexts &DefaultFileTexts();

@@ -1,0 +1,45 @@
+#include "files/FileTextsFromRecords.h"
+
+#include "shared/Rtl.h"
+#include "texts/TextRecords.h"
+
+TFileTexts FileTextsFromRecords(const TAppStrings &app, const TMenuStrings &menu, const TFormatSettings &fs) {
+  TFileTexts t = DefaultFileTexts();
+  auto a = [&app](std::size_t offset) { return std::string(AppText(app, offset)); };
+  t.DatExt = a(5420);
+  t.GegExt = a(5424);
+  t.RefExt = a(5428);
+  t.SetExt = a(5432);
+  t.AsciiComments = {a(5889), a(6040), a(6191)};
+  t.ScopeSection = a(6442);
+  t.TransSection = a(6451);
+  t.SpectrumSection = a(6460);
+  t.LongMonthNames = fs.LongMonthNames;
+  t.ReadingDataFromFile = a(8503);
+  t.RestoringSettings = a(41413);
+  t.SettingsRestored = a(41479);
+  t.Reading = a(8614);
+  t.Samples = a(7013);
+  t.FileMissing = a(322);
+  t.AssumedVoltTime = a(506);
+  t.NotEnoughDiskSpace = a(240);
+  t.AutoDiskCaption = a(13831);
+  t.AutoDiskWaiting = a(14275);
+  t.AutoDiskWriting = a(14386);
+  t.AutoDiskTitle = a(13942);
+  t.AutoDiskPrefixLabel = a(14053);
+  t.StartButton = a(6920);
+  t.CancelButton = a(6796);
+  t.StopButton = a(6951);
+  t.TimeOutInfinite = a(10501);
+  t.WritingFile = a(13720);
+  t.FreeDiskSpace = a(14164);
+  t.KBytes = a(7261);
+  t.MBytes = a(7292);
+  t.GBytes = a(7323);
+  t.Ellipsis = std::string(MenuText(menu, 5));
+  const std::string pattern = a(4688);
+  const TFormatSettings settings = fs;
+  t.FormatMeasureMoment = [pattern, settings](double moment) { return FormatDateTime(pattern, moment, settings); };
+  return t;
+}

@@ -1,0 +1,131 @@
+#include "files/ParameterFile.h"
+
+#include "files/FileNames.h"
+#include "shared/IniFile.h"
+
+using namespace tfiles;
+
+TSettingsFileTarget ReadSettingsFileTarget(const std::string &setFile) {
+  TSettingsFileTarget t;
+  try {
+    TIniFile ini(setFile);
+    const std::string device = ini.ReadString("Common", "Active device", "None");
+    if (SameText(device, "Oscilloscope")) t.Device = dtScope;
+    else if (SameText(device, "Voltmeter")) t.Device = dtVolt;
+    else if (SameText(device, "Transient recorder")) t.Device = dtTrans;
+    else if (SameText(device, "Spectrum analyzer")) t.Device = dtSpectrum;
+    if (SameText(ini.ReadString("Function generator", "Signal type", ""), "Arbitrary")) {
+      // Only the file-name part counts, joined to the settings file's directory.
+      const std::string wave = ExtractForeignFileName(ini.ReadString("Function generator", "WaveformName", ""));
+      if (IsPlainFileNameComponent(wave)) {
+        const std::string dir = ExtractFileDir(setFile);
+        t.WaveformFile = dir.empty() ? wave : IncludeTrailingPathDelimiter(dir) + wave;
+        if (FileExists(t.WaveformFile)) t.Device = dtGenerator;
+      }
+    }
+  } catch (const EIniFileError &) {
+    t = {};
+  }
+  return t;
+}
+
+namespace {
+
+// The same file but for the extension's case.
+bool SameSetFile(const std::string &parameter, const std::string &loadedDat, const std::string &setExt) {
+  if (loadedDat.empty()) return false;
+  const std::string expected = ChangeFileExt(loadedDat, "." + setExt);
+  const std::size_t dot = expected.size() - setExt.size() - 1;
+  return parameter.size() == expected.size() && parameter.compare(0, dot, expected, 0, dot) == 0 &&
+         SameText(std::string_view(parameter).substr(dot), std::string_view(expected).substr(dot));
+}
+
+int WindowOfDevice(TDeviceType d) {
+  switch (d) {
+    case dtScope: return 1;
+    case dtVolt: return 2;
+    case dtTrans: return 3;
+    case dtSpectrum: return 4;
+    default: return 0;
+  }
+}
+
+}  // namespace
+
+void OpenParameterFile(const std::string &parameter, const TParameterFileContext &ctx, TParameterFileState &state) {
+  IParameterFileHost nullHost;
+  IParameterFileHost &host = ctx.Host ? *ctx.Host : nullHost;
+  const TFileTexts &texts = *ctx.Settings.Texts;
+  IFileSettings &setting = *ctx.Settings.Setting;
+  const TInstrumentInfo &hw = ctx.Settings.Instrument;
+  struct TBusy {
+    IParameterFileHost &h;
+    explicit TBusy(IParameterFileHost &host) : h(host) { h.BeginBusy(); }
+    ~TBusy() { h.EndBusy(); }
+  } busy(host);
+
+  // Names are taken as given: Linux paths are case-sensitive.
+  std::string name;
+  for (char c : parameter)
+    if (c != '"') name.push_back(c);
+
+  TDeviceType device = setting.Describe().dtActiveDevice;
+  if (ContainsText(name, "." + texts.SetExt) && FileExists(name)) {
+    if (SameText(ExtractFileName(name), "QUIT." + texts.SetExt))
+      host.ExitProgram();
+    else
+      host.ShowMainWindowNormal();
+
+    if (!SameSetFile(name, state.LoadedDataFileName, texts.SetExt)) {
+      host.PrepareForSettingsFile();
+      const TSettingsFileTarget target = ReadSettingsFileTarget(name);
+      device = target.Device;
+      setting.SetActiveDevice(device);
+      const bool single = hw.nProductVariant == 1;
+
+      if (!single || device == dtVolt) {
+        LoadSettingsFile(name, ctx.Settings);
+        host.ProcessMessages();
+      }
+      if (!single || device == dtGenerator) {
+        if (host.LoadGeneratorSettings(name, target.Device == dtGenerator ? target.WaveformFile : std::string()))
+          device = dtGenerator;
+        host.ProcessMessages();
+      }
+      if (single && device != dtVolt && device != dtGenerator) {
+        const std::string dat = ChangeFileExt(name, "." + texts.DatExt);
+        const std::string geg = ChangeFileExt(name, "." + texts.GegExt);
+        if (!FindFileNoCase(dat) || !FindFileNoCase(geg) || !FindFileNoCase(ChangeFileExt(name, "." + texts.RefExt))) {
+          host.HideMainWindow();
+          return;
+        }
+        const int mask = hw.nChannels == 1 ? 1 : hw.nChannels == 2 ? 3 : hw.nChannels == 4 ? 15 : 1;
+        ReadDataFile(device, *FindFileNoCase(dat), mask, mask, ctx.Data);
+        state.MeasurementReceived = true;
+        setting.LoadFromFile(*FindFileNoCase(geg), mask);
+        if (!hw.bHasDCLevel)
+          for (int c = 1; c <= 4; ++c) setting.SetDCLevel(c, 0);
+        if (hw.nResolutionCount != 1 && ctx.Settings.Host)
+          ctx.Settings.Host->SetResolution(setting.Describe().wHardwareResolution);
+        setting.SetAcquisitionMode(amHold);
+        state.ParameterDevice = device;
+      } else if (single && device == dtVolt) {
+        state.LoadedDataFileName = ChangeFileExt(name, "." + texts.DatExt);
+        state.ParameterDevice = dtVolt;
+      }
+    }
+
+    setting.MarkAllAreasChanged();
+    if (device == dtGenerator) device = state.ParameterDevice;
+    if (const int w = WindowOfDevice(device)) {
+      host.OpenDeviceWindow(device);
+      state.ParameterWindow = w;
+    }
+    host.EndOfWindowOpening(device);
+  }
+
+  if (device != dtTrans) host.StartMeasurements();
+  setting.MarkAllAreasChanged();
+  host.ClearKeepScopeView();
+  if (state.ParameterWindow >= 1 && state.ParameterWindow <= 5) host.BringWindowToFront(state.ParameterWindow);
+}

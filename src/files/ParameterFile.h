@@ -1,0 +1,59 @@
+// A file name that reaches the running program from outside (the command
+// line, another process): a settings file opens the window it names.
+#pragma once
+
+#include <string>
+
+#include "files/DataFileOpener.h"
+#include "files/SettingsFiles.h"
+
+// The window operations the opener drives; the main window implements them.
+class IParameterFileHost {
+ public:
+  virtual ~IParameterFileHost() = default;
+  virtual void BeginBusy() {}  // hourglass cursor
+  virtual void EndBusy() {}
+  virtual void ProcessMessages() {}
+  virtual void ExitProgram() {}           // ends when control returns to the message loop
+  virtual void ShowMainWindowNormal() {}
+  // Cursor types off, the values windows and every open instrument window
+  // closed, StartingUp and KeepScopeView set.
+  virtual void PrepareForSettingsFile() {}
+  // The generator's previous signal type to Arbitrary, its section loaded and,
+  // when the waveform file is given, that waveform set. True when the loaded
+  // signal type is Arbitrary and its waveform names an existing file.
+  virtual bool LoadGeneratorSettings(const std::string & /*setFile*/, const std::string & /*waveformFile*/) {
+    return false;
+  }
+  virtual void OpenDeviceWindow(TDeviceType) {}  // button down, window shown and brought up to date
+  // StartingUp cleared; the main window minimised for dtNone, hidden otherwise.
+  virtual void EndOfWindowOpening(TDeviceType) {}
+  virtual void HideMainWindow() {}
+  virtual void StartMeasurements() {}
+  virtual void ClearKeepScopeView() {}
+  virtual void BringWindowToFront(int /*parameterWindow*/) {}
+};
+
+// State of the main window that lives between calls.
+struct TParameterFileState {
+  int ParameterWindow = 0;  // 1 scope, 2 voltmeter, 3 recorder, 4 spectrum, 5 generator
+  TDeviceType ParameterDevice = dtNone;
+  std::string LoadedDataFileName;
+  bool MeasurementReceived = false;
+};
+
+struct TParameterFileContext {
+  TSettingsFileContext Settings;  // Settings.Host receives the settings-file messages
+  TDataFileOpenContext Data;      // for the single-window variant
+  IParameterFileHost *Host = nullptr;
+};
+
+// The device a settings file names in "Common"/"Active device", and the
+// arbitrary waveform of its generator section beside it (empty when none).
+struct TSettingsFileTarget {
+  TDeviceType Device = dtNone;
+  std::string WaveformFile;
+};
+TSettingsFileTarget ReadSettingsFileTarget(const std::string &setFile);
+
+void OpenParameterFile(const std::string &parameter, const TParameterFileContext &ctx, TParameterFileState &state);

@@ -1,0 +1,37 @@
+#include "files/SampleScaling.h"
+
+#include <cmath>
+
+Extended RawToVolt(uint16_t code, int signal, const TSignalScaling &scaling) {
+  if (signal < 1 || signal > 8) return 0;
+  const TChannelScaling &s = scaling.Signals[static_cast<std::size_t>(signal)];
+  return (static_cast<Extended>(code) - 32767.0L) * (s.Sensitivity / 32767.0L) * s.UnitsGain +
+         s.UnitsOffset;
+}
+
+static uint16_t LimitCode(Extended x) {
+  if (std::isnan(x)) return ZeroSampleCode;
+  if (x <= 0) return 0;
+  if (x >= 65535) return 65535;
+  return static_cast<uint16_t>(Round(x));
+}
+
+uint16_t VoltToRaw(int signal, Extended value, const TSignalScaling &scaling) {
+  if (signal < 1 || signal > 8) return LimitCode(std::nearbyint(value + 32767.0L));
+  const TChannelScaling &s = scaling.Signals[static_cast<std::size_t>(signal)];
+  const Extended x = 32767.0L + (value - s.UnitsOffset) / s.UnitsGain / (s.Sensitivity / 32767.0L);
+  // Round first, then limit: the result equals round-then-clamp for every finite x.
+  return LimitCode(std::isfinite(x) ? std::nearbyint(x) : x);
+}
+
+bool ChannelSelected(int mask, int channel) {
+  if (channel < 1 || channel > 4) return false;
+  if (mask == mXY) return channel <= 2;
+  if (mask < 0 || mask > 15) return false;
+  return (mask >> (channel - 1)) & 1;
+}
+
+bool ReferenceSelected(int mask, int reference) {
+  if (reference < 1 || reference > 4 || mask < 0 || mask > 15) return false;
+  return (mask >> (reference - 1)) & 1;
+}

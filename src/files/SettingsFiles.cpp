@@ -1,0 +1,62 @@
+#include "files/SettingsFiles.h"
+
+#include "files/AtomicFile.h"
+#include "files/FileNames.h"
+
+using namespace tfiles;
+
+int SettingsSectionMask(int nChannels) { return nChannels == 1 ? 1 : nChannels == 4 ? 15 : 3; }
+
+bool SaveSettingsFile(const std::string &fileName, const TSettingsFileContext &ctx) {
+  const TFileTexts &texts = *ctx.Texts;
+  IDataFileHost nullHost;
+  IDataFileHost &host = ctx.Host ? *ctx.Host : nullHost;
+  const std::string name = ChangeFileExt(fileName, "." + texts.SetExt);
+  if (IsReadOnlyFile(name)) {
+    host.ShowMessage(name + texts.IsReadOnly);
+    return false;
+  }
+  try {
+    TAtomicFile file(name);
+    file.Close();
+    if (!ctx.Setting->SaveToFile(file.TempName())) {
+      host.ShowError("Cannot write the settings file " + name);
+      return false;
+    }
+    const TSettingsFileOwners &o = ctx.Owners;
+    for (ISettingsSectionOwner *owner : {o.VoltMeter, o.ScopeValues, o.TransValues, o.SpectrumValues, o.FunctionGenerator})
+      if (owner) owner->WriteSections(file.TempName());
+    file.Commit();
+  } catch (const std::exception &e) {
+    host.ShowError(e.what());
+    return false;
+  }
+  return true;
+}
+
+bool LoadSettingsFile(const std::string &fileName, const TSettingsFileContext &ctx) {
+  IDataFileHost nullHost;
+  IDataFileHost &host = ctx.Host ? *ctx.Host : nullHost;
+  if (!FileExists(fileName)) {
+    host.ShowMessage(ctx.Texts->FileMissing + fileName);
+    return false;
+  }
+  IFileSettings &s = *ctx.Setting;
+  const TSettingsFileOwners &o = ctx.Owners;
+  s.HoldNotification();
+  for (ISettingsSectionOwner *owner : {o.ScopeValues, o.TransValues, o.SpectrumValues})
+    if (owner) owner->ReadSections(fileName);
+  s.LoadFromFile(fileName, SettingsSectionMask(ctx.Instrument.nChannels));
+  s.ReleaseNotification();
+  for (ISettingsSectionOwner *owner : {o.VoltMeter, o.FunctionGenerator})
+    if (owner) owner->ReadSections(fileName);
+  if (!ctx.Instrument.bHasDCLevel) {
+    s.SetDCLevel(1, 0);
+    s.SetDCLevel(2, 0);
+  }
+  const TDataSetDescription d = s.Describe();
+  if (ctx.Instrument.nResolutionCount != 1) host.SetResolution(d.wHardwareResolution);
+  host.ClearAllMemos();
+  host.SettingsFileLoaded(d);
+  return true;
+}

@@ -1,0 +1,164 @@
+#include "files/ui/AutoDiskDlg.h"
+
+#include <QCheckBox>
+#include <QComboBox>
+#include <QFileSystemModel>
+#include <QGridLayout>
+#include <QHBoxLayout>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QLineEdit>
+#include <QProgressBar>
+#include <QPushButton>
+#include <QStorageInfo>
+#include <QTreeView>
+#include <QVBoxLayout>
+
+namespace {
+
+QString Q(const std::string &s) { return QString::fromStdString(s); }
+
+bool IsOpticalDisc(const QStorageInfo &s) {
+  const QByteArray t = s.fileSystemType();
+  return t == "iso9660" || t == "udf";
+}
+
+}  // namespace
+
+TAutoDiskDlg::TAutoDiskDlg(TAutoDiskController &controller, const TFileTexts &texts, QWidget *parent)
+    : QDialog(parent), ctl_(controller), texts_(texts) {
+  setObjectName("AutoDiskDlg");
+  setWindowFlags(Qt::Dialog | Qt::WindowMinimizeButtonHint | Qt::WindowStaysOnTopHint);
+  Label1 = new QLabel(this);
+  DriveComboBox1 = new QComboBox(this);
+  DirectoryListBox1 = new QTreeView(this);
+  dirModel_ = new QFileSystemModel(this);
+  dirModel_->setFilter(QDir::Dirs | QDir::NoDotAndDotDot);
+  DirectoryListBox1->setModel(dirModel_);
+  for (int c = 1; c < dirModel_->columnCount(); ++c) DirectoryListBox1->hideColumn(c);
+  DirectoryListBox1->setHeaderHidden(true);
+  Label2 = new QLabel(this);
+  Edit1 = new QLineEdit(this);
+  InfiniteTimeoutCheckBox = new QCheckBox(this);
+  Label3 = new QLabel(this);
+  Label4 = new QLabel(this);
+  Gauge1 = new QProgressBar(this);
+  Gauge1->setRange(0, 100);
+  OKBtn = new QPushButton(this);
+  CancelBtn = new QPushButton(this);
+  CompactFiles = new QCheckBox(this);  // kept for the layout of stored settings; never shown
+  CompactFiles->setVisible(false);
+  CompactFiles->setChecked(false);
+
+  auto *lists = new QHBoxLayout;
+  auto *left = new QVBoxLayout;
+  left->addWidget(DriveComboBox1);
+  left->addStretch();
+  lists->addLayout(left);
+  lists->addWidget(DirectoryListBox1, 1);
+  auto *buttons = new QHBoxLayout;
+  buttons->addStretch();
+  buttons->addWidget(OKBtn);
+  buttons->addWidget(CancelBtn);
+  auto *main = new QVBoxLayout(this);
+  main->setSpacing(8);
+  main->addWidget(Label1);
+  main->addLayout(lists, 1);
+  main->addWidget(Label2);
+  main->addWidget(Edit1);
+  main->addWidget(InfiniteTimeoutCheckBox);
+  main->addWidget(Label3);
+  main->addWidget(Label4);
+  main->addWidget(Gauge1);
+  main->addLayout(buttons);
+  resize(400, 293);
+
+  FillDrives();
+  connect(DriveComboBox1, &QComboBox::currentIndexChanged, this, &TAutoDiskDlg::DriveComboBox1Change);
+  connect(DirectoryListBox1, &QTreeView::clicked, this, [this](const QModelIndex &i) {
+    ctl_.SetDirectory(dirModel_->filePath(i).toStdString());
+  });
+  connect(Edit1, &QLineEdit::textEdited, this, [this](const QString &t) { ctl_.SetPrefixText(t.toStdString()); });
+  connect(InfiniteTimeoutCheckBox, &QCheckBox::toggled, this, [this](bool on) {
+    if (!refreshing_) ctl_.InfiniteTimeout = on;
+  });
+  connect(OKBtn, &QPushButton::clicked, this, [this] { ctl_.Start(); });
+  connect(CancelBtn, &QPushButton::clicked, this, [this] { ctl_.Cancel(); });
+  ctl_.OnChanged = [this] { Refresh(); };
+  FillCaptions();
+}
+
+void TAutoDiskDlg::FillDrives() {
+  DriveComboBox1->clear();
+  for (const QStorageInfo &s : QStorageInfo::mountedVolumes())
+    if (s.isValid() && !IsOpticalDisc(s)) DriveComboBox1->addItem(s.rootPath());
+}
+
+void TAutoDiskDlg::FillCaptions() {
+  Label1->setText(Q(texts_.AutoDiskTitle));
+  Label2->setText(Q(texts_.AutoDiskPrefixLabel));
+  OKBtn->setText(Q(texts_.StartButton));
+  InfiniteTimeoutCheckBox->setText(Q(texts_.TimeOutInfinite));
+  CompactFiles->setText("Compact files");
+  Refresh();
+}
+
+void TAutoDiskDlg::DriveComboBox1Change(int index) {
+  if (refreshing_ || index < 0) return;
+  const QStorageInfo s(DriveComboBox1->itemText(index));
+  const bool usable = s.isValid() && s.isReady() && !IsOpticalDisc(s);
+  OKBtn->setEnabled(usable);
+  if (usable) ctl_.SetDirectory(s.rootPath().toStdString());
+  ctl_.UpdateGauge();
+}
+
+void TAutoDiskDlg::Refresh() {
+  refreshing_ = true;
+  setWindowTitle(Q(ctl_.Caption));
+  const bool running = ctl_.Active;
+  OKBtn->setVisible(!running);
+  DriveComboBox1->setEnabled(!running);
+  DirectoryListBox1->setEnabled(!running);
+  Edit1->setEnabled(!running);
+  InfiniteTimeoutCheckBox->setEnabled(!running);
+  InfiniteTimeoutCheckBox->setVisible(ctl_.InfiniteTimeoutVisible);
+  InfiniteTimeoutCheckBox->setChecked(ctl_.InfiniteTimeout);
+  CancelBtn->setText(Q(running ? texts_.StopButton : texts_.CancelButton));
+  if (Edit1->text().toStdString() != ctl_.Prefix) Edit1->setText(Q(ctl_.Prefix));
+  Label3->setText(Q(ctl_.WritingText));
+  Label4->setText(Q(ctl_.Gauge.Text));
+  Gauge1->setValue(ctl_.Gauge.Percent);
+  const uint32_t c = ctl_.Gauge.Color;  // TColor 0x00BBGGRR
+  Gauge1->setStyleSheet(QString("QProgressBar::chunk { background: rgb(%1,%2,%3); }")
+                            .arg(c & 0xFF).arg((c >> 8) & 0xFF).arg((c >> 16) & 0xFF));
+  if (!ctl_.Directory.empty()) {
+    const QModelIndex i = dirModel_->setRootPath(QStorageInfo(Q(ctl_.Directory)).rootPath());
+    DirectoryListBox1->setRootIndex(i);
+    DirectoryListBox1->setCurrentIndex(dirModel_->index(Q(ctl_.Directory)));
+    const int d = DriveComboBox1->findText(QStorageInfo(Q(ctl_.Directory)).rootPath());
+    if (d >= 0) DriveComboBox1->setCurrentIndex(d);
+  }
+  const bool onTop = ctl_.StayOnTop;
+  if (onTop != bool(windowFlags() & Qt::WindowStaysOnTopHint)) {
+    setWindowFlag(Qt::WindowStaysOnTopHint, onTop);
+    if (ctl_.Visible) show();
+  }
+  if (!ctl_.Visible && isVisible()) hide();
+  refreshing_ = false;
+}
+
+void TAutoDiskDlg::showEvent(QShowEvent *e) {
+  QDialog::showEvent(e);
+  FillCaptions();
+  ctl_.Activate();
+}
+
+void TAutoDiskDlg::keyPressEvent(QKeyEvent *e) {
+  if (e->key() == Qt::Key_Space) {
+    ctl_.SpaceKey();
+    return;
+  }
+  QDialog::keyPressEvent(e);
+}
+
+void TAutoDiskDlg::closeEvent(QCloseEvent *e) { QDialog::closeEvent(e); }

@@ -1,0 +1,48 @@
+// The Auto Disk dialog: shows the state of a TAutoDiskController and passes
+// its buttons and keys on. Stays on top while a run waits or writes.
+#pragma once
+
+#include <QDialog>
+
+#include "files/AutoDisk.h"
+
+class QCheckBox;
+class QComboBox;
+class QFileSystemModel;
+class QLabel;
+class QLineEdit;
+class QProgressBar;
+class QPushButton;
+class QTreeView;
+
+class TAutoDiskDlg : public QDialog {
+  Q_OBJECT
+ public:
+  TAutoDiskDlg(TAutoDiskController &controller, const TFileTexts &texts, QWidget *parent = nullptr);
+
+  TAutoDiskController &Controller() const { return ctl_; }
+  void FillCaptions();
+  void Refresh();  // every control from the controller's state
+
+  QLabel *Label1, *Label2, *Label3, *Label4;
+  QComboBox *DriveComboBox1;
+  QTreeView *DirectoryListBox1;
+  QLineEdit *Edit1;
+  QCheckBox *InfiniteTimeoutCheckBox, *CompactFiles;
+  QProgressBar *Gauge1;
+  QPushButton *OKBtn, *CancelBtn;
+
+ protected:
+  void showEvent(QShowEvent *e) override;
+  void keyPressEvent(QKeyEvent *e) override;
+  void closeEvent(QCloseEvent *e) override;
+
+ private:
+  void DriveComboBox1Change(int index);
+  void FillDrives();
+
+  TAutoDiskController &ctl_;
+  const TFileTexts &texts_;
+  QFileSystemModel *dirModel_;
+  bool refreshing_ = false;
+};

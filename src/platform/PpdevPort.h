@@ -1,0 +1,30 @@
+// Kernel parallel-port devices: /dev/parport0..2 are LPT1..LPT3, claimed
+// exclusively (PPEXCL + PPCLAIM) so no printer job can use the port meanwhile.
+#pragma once
+
+#include "platform/PortBackend.h"
+
+class TPpdevPort : public TPortBackend {
+public:
+  // The roots are parameters so that tests can point them at a scratch tree.
+  explicit TPpdevPort(std::string procRoot = "/proc/sys/dev/parport",
+                      std::string devPrefix = "/dev/parport");
+  ~TPpdevPort() override;
+  std::string Name() const override { return "ppdev"; }
+  bool AccessAvailable(std::string *why) override;
+  std::array<int32_t, 3> DetectBases() override;
+  bool Claim(int lpt, uint16_t base, std::string *why) override;
+  void Release() override;
+  int ClaimedPort() const override { return lpt_; }
+  void Out(uint16_t address, uint8_t value) override;
+  uint8_t In(uint16_t address) override;
+
+  // Opens and claims the device of LPT lpt; the descriptor or -1 with *why.
+  static int OpenExclusive(const std::string &device, std::string *why);
+
+protected:
+  std::string procRoot_, devPrefix_;
+  int fd_ = -1;
+  int lpt_ = 0;
+  uint16_t base_ = 0;
+};

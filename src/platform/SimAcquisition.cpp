@@ -1,0 +1,256 @@
+#include "platform/SimAcquisition.h"
+
+#include <algorithm>
+#include <cmath>
+
+namespace {
+const double kPrescalers[16] = {0, 5, 10, 20, 40, 80, 160, 320, 640, 1280, 5120, 20480,
+                                81920, 1310720, 20971520, 335544320};
+// Samples between a trigger condition and the address the box records for
+// it, by generation, trigger path and clock (slow: up to 100 kHz).
+const int kLambdaLarge[4][2] = {{2, 7}, {2, 6}, {2, 2}, {7, 6}};   // [class][slow]
+const int kLambdaSmall[4][2] = {{6, 11}, {7, 11}, {1, 1}, {14, 12}};
+// Offset of the first sample read after positioning, the direct path (the
+// pointer reset to 0 first) and the positioned one.
+const int kLeadDirectLarge[4][2] = {{-7, -7}, {-7, -6}, {-1, -1}, {-5, -6}};
+const int kLeadDirectSmall[4][2] = {{-8, -7}, {-8, -7}, {0, 0}, {-8, -8}};
+const int kLeadPositionedLarge = -10;
+const int kLeadPositionedSmall = -8;
+constexpr int64_t kScanLimit = 1 << 17;
+}  // namespace
+
+TSimAcquisition::TSimAcquisition(const TSimConfig &config, TClock &clock, TSimFrontEnd &frontEnd,
+                                 TSimSerialDevices &devices, TSimGenerator &generator)
+    : config_(config), clock_(clock), frontEnd_(frontEnd), devices_(devices),
+      generator_(generator), noise_(config.Seed * 31 + 7) {
+  mem_[0].assign(65536, 128);
+  mem_[1].assign(65536, 128);
+}
+
+bool TSimAcquisition::TComparator::Step(int x) {
+  switch (Kind) {
+    case ckRising:
+      if (x < Low) Armed = true;
+      else if (Armed && x >= High) { Armed = false; return true; }
+      break;
+    case ckFalling:
+      if (x > Low) Armed = true;
+      else if (Armed && x <= High) { Armed = false; return true; }
+      break;
+    case ckInWindow: {
+      const bool inside = x >= High && x <= Low;
+      if (!inside) Armed = true;
+      else if (Armed) { Armed = false; return true; }
+      break;
+    }
+    case ckOutWindow: {
+      const bool inside = x >= Low && x <= High;
+      if (inside) Armed = true;
+      else if (Armed) { Armed = false; return true; }
+      break;
+    }
+    case ckNone:
+      break;
+  }
+  return false;
+}
+
+double TSimAcquisition::ComputeFrequency() const {
+  const int code = regs_[37] & 0x3F;
+  switch (code) {
+    case 15: return 50e6;
+    case 16: return 25e6;
+    case 17: return 10e6;
+    case 18: return 5e6;
+    default: break;
+  }
+  const int k = code >= 48 ? code - 48 : code - 32;
+  if (k < 1 || k > 15) return 50e6;
+  const int r = regs_[38] | (regs_[39] << 8);
+  int d = 65537 - r;
+  if (d < 2) d = 2;
+  return 25e6 / kPrescalers[k] / d;
+}
+
+void TSimAcquisition::WriteRegister(uint8_t reg, uint8_t v) {
+  const bool clockReg = reg == 37 || reg == 38 || reg == 39;
+  if (clockReg || reg == 41 || reg == 61) CatchUp();
+  regs_[reg & 63] = v;
+  if (clockReg || (reg == 36 && v == 1)) {
+    const double f = ComputeFrequency();
+    if (running_ && f != fs_) {  // re-anchor so that earlier samples keep their times
+      anchorNs_ = clock_.NowNs();
+      anchorCount_ = written_;
+    }
+    fs_ = f;
+  }
+  switch (reg) {
+    case 36:
+      if (v == 2) pointerReset_ = true;
+      if (v == 4) readIndex_ = 0;
+      break;
+    case 41:
+      if (v == 3 && running_ && !triggered_) Trigger(written_);
+      break;
+    case 61:
+      if (v == 174) Start(false);
+      else if (v == 14) Start(true);
+      else if (v == 163) positionCount_ = std::max(1, regs_[58] | (regs_[59] << 8));
+      else if (v == 71) {
+        readIndex_ = positionCount_ + ReadLead();
+        pointerReset_ = false;
+      }
+      break;
+    default:
+      break;
+  }
+}
+
+int TSimAcquisition::Lambda() const {
+  const bool large = !config_.SmallEeprom;
+  return (large ? kLambdaLarge : kLambdaSmall)[pathClass_][slowClock_ ? 1 : 0];
+}
+
+int TSimAcquisition::ReadLead() const {
+  const bool large = !config_.SmallEeprom;
+  if (pointerReset_) return (large ? kLeadDirectLarge : kLeadDirectSmall)[pathClass_][slowClock_ ? 1 : 0];
+  return large ? kLeadPositionedLarge : kLeadPositionedSmall;
+}
+
+void TSimAcquisition::Start(bool transient) {
+  transient_ = transient;
+  running_ = true;
+  triggered_ = false;
+  written_ = 0;
+  status_ = 0;
+  post_ = std::max(1, regs_[58] | (regs_[59] << 8));
+  fs_ = ComputeFrequency();
+  anchorNs_ = clock_.NowNs();
+  anchorCount_ = 0;
+  slowClock_ = fs_ <= 100000;
+  if (regs_[41] == 3) pathClass_ = pcNoTrig;
+  else if (regs_[42] == 4 && (regs_[56] == 8 || regs_[56] == 9)) pathClass_ = pcExternal;
+  else if (regs_[42] == 4 && (regs_[56] == 1 || regs_[56] == 2 || regs_[56] == 6)) pathClass_ = pcAnaExt;
+  else pathClass_ = pcOther;
+  // Comparators: channel 1 from registers 43, 44 with 47, 48; channel 2 from 54, 55 with 57.
+  comp_[0] = {};
+  comp_[0].Low = regs_[43];
+  comp_[0].High = regs_[44];
+  if (regs_[47] == 5 && regs_[48] == 1) comp_[0].Kind = regs_[43] <= regs_[44] ? ckRising : ckInWindow;
+  else if (regs_[47] == 5) comp_[0].Kind = ckFalling;
+  else if (regs_[47] == 4) comp_[0].Kind = ckOutWindow;
+  comp_[1] = {};
+  comp_[1].Low = regs_[54];
+  comp_[1].High = regs_[55];
+  if (regs_[57] == 1) comp_[1].Kind = regs_[54] <= regs_[55] ? ckRising : ckInWindow;
+  else if (regs_[57] == 2) comp_[1].Kind = ckFalling;
+  else if (regs_[57] == 5) comp_[1].Kind = ckOutWindow;
+  setup_[0] = frontEnd_.Setup(devices_, 0);
+  setup_[1] = frontEnd_.Setup(devices_, 1);
+  // Forced at start (no trigger wanted, and every transient recording).
+  if (transient_ || regs_[41] == 3) Trigger(0);
+}
+
+void TSimAcquisition::Trigger(int64_t crossing) {
+  triggered_ = true;
+  stopAt_ = crossing + Lambda() + post_;
+}
+
+double TSimAcquisition::SampleTime(int64_t n, double phase) const {
+  return anchorNs_ * 1e-9 + (static_cast<double>(n - anchorCount_) + phase) / fs_;
+}
+
+uint8_t TSimAcquisition::ConvertAt(int k, double t) {
+  const TSimConverterSetup &s = setup_[k];
+  const TSimSignal &sig = config_.Signals[s.Input];
+  double v = sig.Clean(t);
+  if (!s.DcCoupled) v -= sig.Shape == ssOff ? 0 : sig.Offset;
+  if (sig.Noise > 0 || sig.Shape == ssNoise) v += noise_.Gauss() * (sig.Shape == ssNoise ? sig.Amplitude : sig.Noise);
+  if (config_.Loopback == s.Input + 1) v += generator_.Output(t);
+  return TSimFrontEnd::Convert(s, v);
+}
+
+void TSimAcquisition::Generate(int64_t upTo, bool scanTrigger) {
+  const bool large = !config_.SmallEeprom;
+  if (triggered_ && upTo > stopAt_) upTo = stopAt_;
+  for (int64_t n = written_; n < upTo; ++n) {
+    const double t = SampleTime(n, 0);
+    const uint8_t c1 = ConvertAt(0, t);
+    // An interleaved converter samples half a period apart.
+    const double t2 = setup_[1].Interleaved ? SampleTime(n, large ? -0.5 : 0.5) : t;
+    const uint8_t c2 = setup_[1].Interleaved ? ConvertAt(1, t2) : ConvertAt(1, t);
+    mem_[0][n & 0xFFFF] = c1;
+    mem_[1][n & 0xFFFF] = c2;
+    written_ = n + 1;
+    if (!scanTrigger) continue;
+    bool f1 = false, f2 = false, ext = false, net = false;
+    if (!config_.FaultNoTrigger) {
+      f1 = comp_[0].Step(c1);
+      f2 = comp_[1].Step(c2);
+      const double tp = SampleTime(n - 1, 0);
+      ext = generator_.PeriodStartBetween(tp, t);
+      net = std::floor(50 * tp) != std::floor(50 * t);
+    }
+    if (f1) status_ |= 1;
+    if (f2) status_ |= 2;
+    if (net && regs_[47] == 2) status_ |= 4;
+    if (ext) status_ |= 8;
+    if (triggered_) continue;
+    bool fire = false;
+    switch (regs_[42]) {
+      case 1: fire = regs_[47] == 2 ? (net && !config_.FaultNoTrigger) : f1; break;
+      case 2: fire = f2; break;
+      case 3:
+        fire = regs_[41] == 0 ? ((status_ & 3) == 3 && (f1 || f2)) : (f1 || f2);
+        break;
+      case 4: fire = (regs_[56] == 8 || regs_[56] == 9) && ext; break;
+      default: break;
+    }
+    if (fire) {
+      Trigger(n);
+      if (upTo > stopAt_) upTo = stopAt_;
+    }
+  }
+}
+
+void TSimAcquisition::CatchUp() {
+  if (!running_) return;
+  const double elapsed = (clock_.NowNs() - anchorNs_) * 1e-9 * fs_;
+  int64_t due = anchorCount_ + static_cast<int64_t>(std::floor(elapsed)) + 1;
+  if (triggered_ && due > stopAt_) due = stopAt_;
+  if (due <= written_) return;
+  if (!triggered_ && due - written_ > 2 * kScanLimit) {
+    // A long wait for a trigger: look for it in the first stretch only; the
+    // memory holds just the last turn anyway.
+    Generate(written_ + kScanLimit, true);
+    if (!triggered_) written_ = due - kScanLimit;
+  }
+  Generate(due, true);
+  if (triggered_ && written_ >= stopAt_) running_ = false;
+}
+
+uint8_t TSimAcquisition::Status() {
+  CatchUp();
+  uint8_t s = status_;
+  if (written_ >= 65536) s |= 0x40;
+  if (running_) s |= 0x80;
+  return s;
+}
+
+uint16_t TSimAcquisition::AddressCounter() {
+  CatchUp();
+  return static_cast<uint16_t>(written_ & 0xFFFF);
+}
+
+uint8_t TSimAcquisition::Sample(int select) {
+  const int k = select == 1 ? 0 : 1;
+  if (regs_[61] == 71) return mem_[k][readIndex_ & 0xFFFF];
+  CatchUp();
+  // The converter's present value: the sample about to be stored.
+  return ConvertAt(k, SampleTime(written_, 0));
+}
+
+void TSimAcquisition::DataLines(uint8_t before, uint8_t after) {
+  // Each falling edge of data bit 0 moves the read-out to the next sample.
+  if ((before & 1) && !(after & 1) && regs_[61] == 71) ++readIndex_;
+}

@@ -1,0 +1,73 @@
+// Sampling side of the simulated box: the sample clock from registers
+// 37..39, two circular memories of 65,536 converter values, the address
+// counter, trigger evaluation by source and kind against the comparator
+// levels, forced trigger, post-trigger count, status bits, transient mode,
+// memory positioning and the read-out pointer. Sampling follows the clock:
+// whenever the driver looks, the samples due by then are taken.
+#pragma once
+
+#include <cstdint>
+#include <vector>
+
+#include "platform/Clock.h"
+#include "platform/SimConfig.h"
+#include "platform/SimFrontEnd.h"
+#include "platform/SimGenerator.h"
+#include "platform/SimSerialDevices.h"
+
+class TSimAcquisition {
+public:
+  TSimAcquisition(const TSimConfig &config, TClock &clock, TSimFrontEnd &frontEnd,
+                  TSimSerialDevices &devices, TSimGenerator &generator);
+  void WriteRegister(uint8_t reg, uint8_t value);
+  uint8_t Status();                 // register 2 without the EEPROM line
+  uint16_t AddressCounter();        // registers 3 (high) and 4 (low)
+  uint8_t Sample(int select);       // registers 1 (channel 1) and 0 (channel 2)
+  void DataLines(uint8_t before, uint8_t after);
+
+  // For tests: the sample frequency per converter and the record state.
+  double SampleFrequency() const { return fs_; }
+  bool Running() const { return running_; }
+  int64_t Written() const { return written_; }
+  uint8_t Memory(int converter, int address) const { return mem_[converter][address & 0xFFFF]; }
+
+private:
+  enum TComparatorKind : uint8_t { ckNone, ckRising, ckFalling, ckInWindow, ckOutWindow };
+  enum TPathClass : uint8_t { pcExternal, pcAnaExt, pcNoTrig, pcOther };
+  struct TComparator {
+    TComparatorKind Kind = ckNone;
+    int Low = 0, High = 0;
+    bool Armed = false;
+    bool Step(int x);
+  };
+  void CatchUp();
+  void Start(bool transient);
+  void Generate(int64_t upTo, bool scanTrigger);
+  void Trigger(int64_t crossing);
+  double ComputeFrequency() const;
+  double SampleTime(int64_t n, double phase) const;
+  uint8_t ConvertAt(int k, double t);
+  int Lambda() const;
+  int ReadLead() const;
+
+  const TSimConfig &config_;
+  TClock &clock_;
+  TSimFrontEnd &frontEnd_;
+  TSimSerialDevices &devices_;
+  TSimGenerator &generator_;
+  TSimNoise noise_;
+  std::vector<uint8_t> mem_[2];
+  uint8_t regs_[64]{};
+  double fs_ = 50e6;
+  bool running_ = false, transient_ = false, triggered_ = false;
+  int64_t anchorNs_ = 0, anchorCount_ = 0;
+  int64_t written_ = 0, stopAt_ = 0, post_ = 1;
+  uint8_t status_ = 0;
+  TComparator comp_[2];
+  TPathClass pathClass_ = pcOther;
+  bool slowClock_ = false;
+  bool pointerReset_ = false;
+  int64_t readIndex_ = 0;
+  int positionCount_ = 1;
+  TSimConverterSetup setup_[2];
+};

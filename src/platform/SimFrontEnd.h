@@ -1,0 +1,37 @@
+// The analog front end of the simulated box: turns the serial devices'
+// state into each converter's input, full scale and shift, and a voltage
+// into an 8-bit converter value.
+#pragma once
+
+#include <cstdint>
+
+#include "platform/SimAnalogTruth.h"
+#include "platform/SimSerialDevices.h"
+
+struct TSimConverterSetup {
+  int Input = 0;           // input channel sampled (0 or 1)
+  bool Interleaved = false; // samples the other converter's input half a period apart
+  bool DcCoupled = false;
+  double FullScale = 1;    // volts for 128 codes
+  double Shift = 0;        // volts added before conversion
+  double Zero = 0;         // converter codes added
+  int Range = 6;           // hardware range 1..12 as decoded
+};
+
+class TSimFrontEnd {
+public:
+  TSimFrontEnd(bool large, uint16_t serial, const TSimAnalogTruth &truth)
+      : large_(large), serial_(serial), truth_(truth) {}
+  // Converter k (0, 1) as the devices set it now.
+  TSimConverterSetup Setup(const TSimSerialDevices &dev, int k) const;
+  static uint8_t Convert(const TSimConverterSetup &s, double volts) {
+    double c = 128 + (volts + s.Shift) / s.FullScale * 128 + s.Zero;
+    c = c < 0 ? 0 : (c > 255 ? 255 : c);
+    return static_cast<uint8_t>(c + 0.5 > 255 ? 255 : c + 0.5);
+  }
+
+private:
+  bool large_;
+  uint16_t serial_;
+  const TSimAnalogTruth &truth_;
+};

@@ -1,0 +1,38 @@
+// Input signals of the simulated instrument, one per channel.
+#pragma once
+
+#include <cstdint>
+#include <string>
+
+enum TSimShape : uint8_t { ssOff, ssSine, ssSquare, ssTriangle, ssDc, ssNoise };
+
+struct TSimSignal {
+  TSimShape Shape = ssOff;
+  double Frequency = 1000;  // Hz
+  double Amplitude = 0;     // V, peak
+  double Offset = 0;        // V
+  double Noise = 0;         // V, standard deviation of added white noise
+
+  // Noise-free value at time t (seconds).
+  double Clean(double t) const;
+  // "shape=sine,freq=1000,ampl=0.5,offset=0,noise=0.01"; false with *why on
+  // a malformed text (the signal is then left unchanged).
+  bool Parse(const std::string &text, std::string *why);
+};
+
+// Small fast generator for the simulated noise; deterministic from its seed.
+class TSimNoise {
+public:
+  explicit TSimNoise(uint64_t seed = 1) : s_(seed ? seed : 1) {}
+  uint64_t Next() {
+    s_ ^= s_ << 13; s_ ^= s_ >> 7; s_ ^= s_ << 17;
+    return s_;
+  }
+  double Uniform() { return (Next() >> 11) * (1.0 / 9007199254740992.0); }
+  double Gauss();
+
+private:
+  uint64_t s_;
+  bool haveSpare_ = false;
+  double spare_ = 0;
+};

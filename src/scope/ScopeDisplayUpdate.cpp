@@ -1,0 +1,293 @@
+#include "scope/ScopeDisplayUpdate.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include "scope/ScopeKeys.h"
+#include "shared/Global.h"
+
+namespace {
+constexpr size_t kTextMeasurement = 31591;  // "Measurement"
+constexpr size_t kTextOf = 17494;           // " of "
+
+int ChannelCount(const IScopeHost &host) { return std::clamp(host.nChannels(), 0, 4); }
+}  // namespace
+
+int TScopeDisplayUpdate::PeriodChannel(const TSettings &s) {
+  switch (s.tsTriggerSource()) {
+    case tsCh1: return 1;
+    case tsCh2: return 2;
+    case tsCh3: return 3;
+    case tsCh4: return 4;
+    case tsExternal:
+      switch (s.mMeasureMode()) {
+        case mCh1: return 1;
+        case mCh2: return 2;
+        case mCh12: return 1;
+        default: return 0;
+      }
+    default: return 1;
+  }
+}
+
+void TScopeDisplayUpdate::AutoTriggerValues(const TSettings &s, IScopeHost &host) {
+  for (int ch = 1; ch <= ChannelCount(host); ++ch) {
+    const int32_t mx = host.MaxSampleCode(ch), mn = host.MinSampleCode(ch), mean = host.MeanSampleCode(ch);
+    const Extended sens = s.GetSensitivity(ch);
+    int32_t span = 0, bottom = 0;
+    const uint8_t mode = s.GetAutoLevelMode(ch);
+    switch (mode) {
+      case 1: span = mx - mn; bottom = mn; break;
+      case 2: span = mx - mean; bottom = mean; break;
+      case 3: span = mean - mn; bottom = mn; break;
+      default: break;
+    }
+    if (mode >= 1 && mode <= 3) {
+      const int32_t code = s.GetLevelPercentage(ch) * (span / 100) + bottom;
+      const int32_t steps = (code - 32768) / 256;
+      const Extended level = steps * sens / 128;
+      const Extended manual = s.GetTrigLevel(ch);
+      if (std::fabs(manual - level) > 0.05L * manual) host.SetTrigSymbolLevel(ch, level);
+    }
+    // Both automatic hysteresis kinds take the percentage of full scale.
+    const uint8_t hyst = s.GetAutoHystMode(ch);
+    if (hyst == 1 || hyst == 2) host.SetTrigSymbolHysteresis(ch, sens * s.GetHystPercentage(ch) / 100);
+  }
+}
+
+void TScopeDisplayUpdate::ComputeChannelScale(int ch, bool xy, const TSettings &s,
+                                              const IScopePlot &plot) {
+  const int h = (xy && ch == 1) ? -plot.Width() : plot.Height();
+  scales_[ch] = TScopeTraceMapper::ChannelScale(h, s.GetGain(ch), s.GetInvert(ch) == itInvertOn,
+                                                s.GetOffset(ch), s.GetSensitivity(ch));
+}
+
+void TScopeDisplayUpdate::MapYt(const TSettings &s, IScopeHost &host, IScopePlot &plot,
+                                bool accumulate) {
+  const bool math = s.mMeasureMode() != mXY && s.mmMathMode() != mmNone;
+  const size_t need = static_cast<size_t>(mapper_.Columns()) + 1;
+  std::array<const Extended *, 5> low{}, high{};
+  for (int ch = 1; ch <= ChannelCount(host); ++ch) {
+    if (!s.TraceActive[ch]) continue;
+    Extended *lo = nullptr, *hi = nullptr;
+    if (math) {
+      if (low_[ch].size() < need) {
+        low_[ch].resize(need);
+        high_[ch].resize(need);
+      }
+      lo = low_[ch].data();
+      hi = high_[ch].data();
+      low[ch] = lo;
+      high[ch] = hi;
+    }
+    mapper_.MapTrace(host.Samples(ch), scales_[ch], accumulate, plot.Points(ch), lo, hi);
+  }
+  if (math) mapper_.MapMath(s.mmMathMode(), low.data(), high.data(), plot.Height(), plot.Points(9));
+}
+
+void TScopeDisplayUpdate::ComputeReferencePoints(int trace, const TSettings &s, const TSettings &ref,
+                                                 IScopeHost &host, IScopePlot &plot) {
+  const int r = trace - 4;
+  Extended factor = 1;
+  // A reference cannot follow a channel that has no range yet.
+  if (s.bScaleReferences() && s.GetSensitivity(r) != 0) factor = ref.GetSensitivity(r) / s.GetSensitivity(r);
+  const TTraceScale sc = TScopeTraceMapper::ReferenceScale(
+      plot.Height(), ref.GetGain(r), ref.GetInvert(r) == itInvertOn, ref.GetOffset(r),
+      ref.GetSensitivity(r), factor);
+  const uint16_t *data = host.RefData(r);
+  if (data) mapper_.MapTrace(data, sc, false, plot.Points(trace));
+}
+
+void TScopeDisplayUpdate::ComputeXYReferencePoints(const TSettings &s, const TSettings &ref,
+                                                   IScopeHost &host, IScopePlot &plot) {
+  const Extended w = plot.Width() - 2, h = plot.Height() - 2;
+  TTraceScale sx, sy;
+  sx.Scale = ref.GetGain(1) * w / 65536;
+  if (ref.GetInvert(1) != itInvertOn) sx.Scale = -sx.Scale;
+  sy.Scale = ref.GetGain(2) * h / 65536;
+  if (ref.GetInvert(2) == itInvertOn) sy.Scale = -sy.Scale;
+  if (s.bScaleReferences()) {
+    if (s.GetSensitivity(1) != 0) sx.Scale *= ref.GetSensitivity(1) / s.GetSensitivity(1);
+    if (s.GetSensitivity(2) != 0) sy.Scale *= ref.GetSensitivity(2) / s.GetSensitivity(2);
+  }
+  sx.BaseCode = 32768;
+  if (ref.GetSensitivity(1) != 0 && sx.Scale != 0)
+    sx.BaseCode = 32768 + ref.GetOffset(1) / ref.GetSensitivity(1) * (w / 2) / sx.Scale;
+  sy.BaseCode = 32768;
+  if (ref.GetSensitivity(2) != 0 && sy.Scale != 0)
+    sy.BaseCode = 32768 - ref.GetOffset(2) / ref.GetSensitivity(2) * (h / 2) / sy.Scale;
+  const int32_t count = s.rHorGain() > 0 ? static_cast<int32_t>(std::clamp<int64_t>(
+                                               Round(s.lRecordLength() / s.rHorGain()), 0, 132000))
+                                         : 0;
+  plot.SetXYPointCount(count);
+  TScopeTraceMapper::MapXY(host.RefData(1), host.RefData(2), sx, sy, count, s.lHorOffset(),
+                           plot.Points(5), plot.Points(6));
+}
+
+void TScopeDisplayUpdate::Run(TScopeState &st, TSettings &s, const TSettings &ref, IScopeHost &host) {
+  // 1. One-shot buttons come up with the record they asked for.
+  host.ReleaseOneShotButtons();
+  // 2.
+  for (int ch = 1; ch <= 4; ++ch) scales_[ch] = TTraceScale{};
+  const int nch = ChannelCount(host);
+
+  // 3. Auto-setup bookkeeping and the hysteresis that follows the signal.
+  if (st.bAutoSetupActive) {
+    for (int ch = 1; ch <= 4; ++ch) {
+      st.AutoSetupRanges[ch].rPrevious = st.AutoSetupRanges[ch].rCurrent;
+      st.AutoSetupRanges[ch].rCurrent = s.GetSensitivity(ch);
+    }
+    st.rPrevAutoSetupFreq = st.rAutoSetupFreq;
+    st.rAutoSetupFreq = s.rSampleFrequency();
+    for (int ch = 1; ch <= nch; ++ch) {
+      const int32_t span = std::max<int32_t>((host.MaxSampleCode(ch) - host.MinSampleCode(ch)) / 256, 60);
+      const Extended candidate = s.GetSensitivity(ch) / 1280 * span;
+      const Extended manual = s.GetTrigHysteresis(ch);
+      if (std::fabs(manual - candidate) > 0.05L * manual) host.SetTrigSymbolHysteresis(ch, candidate);
+    }
+  }
+
+  // 4. Periods in the record, while the time base is searched.
+  int periods = 0;
+  if (st.bAutoTimebase) {
+    const int ch = PeriodChannel(s);
+    if (ch != 0) periods = host.CountSignalPeriods(ch);
+  }
+
+  // 5. Averaging readout.
+  {
+    const int idx = s.nAveragingNumber();
+    const int32_t target = (idx >= AveragingCounts.Low() && idx <= AveragingCounts.High()) ? AveragingCounts[idx] : 0;
+    host.SetAverageReadout(host.AppText(kTextMeasurement) + " " + IntToStr(s.nCurrAvgNumber) +
+                           host.AppText(kTextOf) + IntToStr(target));
+  }
+
+  // 6. Automatic trigger level and hysteresis.
+  AutoTriggerValues(s, host);
+
+  // 7. Envelope.
+  bool accumulate = false;
+  if (s.bEnvelopeMode()) {
+    if (s.nEnvelopeNumber() != -1) {
+      if (st.nEnvelopeCount < s.nEnvelopeNumber())
+        ++st.nEnvelopeCount;
+      else
+        st.bEnvelopeRestart = true;
+    }
+    if (st.bEnvelopeRestart) {
+      st.nEnvelopeCount = 1;
+      accumulate = false;
+    } else {
+      accumulate = true;
+    }
+  }
+
+  // 8..13. Points and drawing, only while the window is shown.
+  IScopePlot *plot = host.Plot();
+  if (host.FormVisible() && plot) {
+    const bool xy = s.mMeasureMode() == mXY;
+    if (st.bTraceColorsPending) {
+      plot->UpdateTraceColors();
+      st.bTraceColorsPending = false;
+    }
+    for (int ch = 1; ch <= 4; ++ch)
+      if (s.TraceActive[ch]) ComputeChannelScale(ch, xy, s, *plot);
+
+    TScopeView view;
+    view.Width = plot->Width();
+    view.Height = plot->Height();
+    view.RecordLength = s.lRecordLength();
+    view.HorGain = s.rHorGain();
+    view.HorOffset = s.lHorOffset();
+    view.MaxRecordLength = host.lMaxRecordLength();
+    view.Interpolation = host.itScopeInterpolation();
+
+    if (xy) {
+      const int32_t count = s.rHorGain() > 0 ? static_cast<int32_t>(std::clamp<int64_t>(
+                                                   Round(s.lRecordLength() / s.rHorGain()), 0, 132000))
+                                             : 0;
+      plot->SetXYPointCount(count);
+      if (count >= 2 && nch >= 2)
+        TScopeTraceMapper::MapXY(host.Samples(1), host.Samples(2), scales_[1], scales_[2], count,
+                                 s.lHorOffset(), plot->Points(1), plot->Points(2));
+      if ((host.RefPresent(1) || host.RefPresent(2)) && host.RefData(1) && host.RefData(2))
+        ComputeXYReferencePoints(s, ref, host, *plot);
+    } else if (mapper_.Prepare(view)) {
+      MapYt(s, host, *plot, accumulate);
+      for (int r = 1; r <= 4; ++r)
+        if (host.RefPresent(r) && s.TraceActive[4 + r]) ComputeReferencePoints(4 + r, s, ref, host, *plot);
+    }
+
+    // 13. Drawing.
+    if (xy) {
+      plot->DrawXYCurve(1);
+    } else {
+      const int shown = std::clamp(host.NumberOfChannels(), 0, 4);
+      for (int t = 1; t <= shown; ++t)
+        if (s.TraceActive[t] && s.GetShowChannel(t)) plot->DrawTrace(t);
+    }
+    // The math trace is not computed in XY mode, so it is not shown there.
+    const bool math = s.mmMathMode() != mmNone && !xy;
+    plot->SetTraceShown(9, math);
+    if (math) plot->DrawTrace(9);
+    if (xy) {
+      if (s.rmReferenceMode() == rmNone) {
+        plot->SetTraceShown(5, false);
+        plot->SetTraceShown(6, false);
+      } else {
+        plot->SetTraceShown(5, true);
+        plot->SetTraceShown(6, true);
+        plot->DrawXYCurve(5);
+        host.RefPresent(1) = false;
+        host.RefPresent(2) = false;
+      }
+    } else {
+      for (int r = 1; r <= 4; ++r) {
+        if (s.TraceActive[4 + r]) {
+          plot->SetTraceShown(4 + r, true);
+          plot->DrawTrace(4 + r);
+          host.RefPresent(r) = false;
+        } else {
+          plot->SetTraceShown(4 + r, false);
+        }
+      }
+    }
+  }
+
+  // 14.
+  st.bEnvelopeRestart = false;
+
+  // 15. One step of the time-base search.
+  if (st.bAutoTimebase) {
+    if (periods < 2)
+      host.KeyDown(VK_F3);
+    else if (periods > 5)
+      host.KeyDown(VK_F4);
+  }
+
+  // 16.
+  host.UpdateCursorValues();
+
+  // 17. The auto setup ends when two records in a row agree with the settings.
+  if (st.bAutoSetupActive) {
+    bool settled = st.rAutoSetupFreq == st.rPrevAutoSetupFreq && st.rAutoSetupFreq == s.rSampleFrequency();
+    for (int ch = 1; ch <= 4 && settled; ++ch) {
+      const TAutoSetupRange &r = st.AutoSetupRanges[ch];
+      settled = r.rCurrent == r.rPrevious && r.rCurrent == s.GetSensitivity(ch);
+    }
+    if (settled) {
+      st.bAutoTimebase = false;
+      st.bAutoSetupActive = false;
+      host.SetAutoSetupButtonDown(false);
+      s.SetAutoLevelMode(1, 0);
+      s.SetAutoLevelMode(2, 0);
+      s.SetTrigTimeOut(st.rSavedTrigTimeOut);
+    }
+  }
+
+  // 18.
+  if (s.mMeasureMode() == mXY) {
+    if (s.ctScopeCursorType() != ctNoCursors) host.RepaintCursors();
+    if (host.HasComments() && s.ctScopeCursorType() == ctNoCursors) host.RepaintComments();
+  }
+}

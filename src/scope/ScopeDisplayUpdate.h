@@ -1,0 +1,40 @@
+// The scope's work after every record and for every redraw from the held
+// record: averaging readout, automatic trigger level and hysteresis, envelope
+// bookkeeping, the steps of the auto setup, and the mapping of the channels,
+// references and math trace into the plot's point buffers and their drawing.
+#pragma once
+
+#include <array>
+#include <vector>
+
+#include "scope/ScopeHost.h"
+#include "scope/ScopeState.h"
+#include "scope/ScopeTraceMapper.h"
+#include "shared/Settings.h"
+
+class TScopeDisplayUpdate {
+ public:
+  // One update. `setting` is the live settings, `referenceSetting` the
+  // scaling in force when the references were stored.
+  void Run(TScopeState &state, TSettings &setting, const TSettings &referenceSetting,
+           IScopeHost &host);
+
+  // The scale of trace 1..4 computed by the last update (tests, cursors).
+  const TTraceScale &ChannelScaleOf(int ch) const { return scales_[ch]; }
+  const TScopeTraceMapper &Mapper() const { return mapper_; }
+
+ private:
+  void ComputeChannelScale(int ch, bool xy, const TSettings &setting, const IScopePlot &plot);
+  void MapYt(const TSettings &setting, IScopeHost &host, IScopePlot &plot, bool accumulate);
+  void ComputeReferencePoints(int trace, const TSettings &setting, const TSettings &ref,
+                              IScopeHost &host, IScopePlot &plot);
+  void ComputeXYReferencePoints(const TSettings &setting, const TSettings &ref, IScopeHost &host,
+                                IScopePlot &plot);
+  void AutoTriggerValues(const TSettings &setting, IScopeHost &host);
+  static int PeriodChannel(const TSettings &setting);
+
+  TScopeTraceMapper mapper_;
+  std::array<TTraceScale, 5> scales_{};
+  // Unrounded stroke ends per column of channels 1..4, for the math trace.
+  std::array<std::vector<Extended>, 5> low_, high_;
+};

@@ -1,0 +1,121 @@
+// What the scope's logic (display update, keys, zoom, auto setup) needs of
+// the world around it: the driver's record and facts, the main window's
+// services and tables, and the scope window's own buttons and display parts.
+// The scope window implements it; tests implement it with plain members.
+#pragma once
+
+#include <cstdint>
+#include <string>
+
+#include "shared/GlobalTypes.h"
+#include "shared/Rtl.h"
+
+// The plot as the display update fills and draws it.
+class IScopePlot {
+ public:
+  static constexpr int kPointsPerTrace = 132000;
+  virtual ~IScopePlot() = default;
+  virtual int Width() const = 0;
+  virtual int Height() const = 0;
+  // Point buffer of trace 1..9, kPointsPerTrace entries, 0-based.
+  virtual int32_t *Points(int trace) = 0;
+  virtual void SetTraceShown(int trace, bool shown) = 0;
+  virtual bool TraceShown(int trace) const = 0;
+  virtual void SetXYPointCount(int32_t n) = 0;
+  virtual void DrawTrace(int trace) = 0;
+  virtual void DrawXYCurve(int trace) = 0;
+  virtual void UpdateTraceColors() = 0;
+};
+
+// The results of the last zoom rectangle.
+struct TZoomResult {
+  Extended ZoomHorStart = 0;  // seconds from the trigger point
+  Extended ZoomHorGain = 1;
+  TRangeArray<Extended, 1, 4> ZoomGains{};
+  TRangeArray<Extended, 1, 4> ZoomOffsets{};
+};
+
+class IScopeHost {
+ public:
+  static constexpr int32_t kSampleBufferLast = 132000;  // index of the last sample
+  virtual ~IScopeHost() = default;
+
+  // ---- driver
+  virtual int nChannels() const = 0;
+  // The program's channel count (the global the main window copies from the
+  // driver); the scope window answers with that global.
+  virtual int NumberOfChannels() const { return nChannels(); }
+  virtual int32_t lMaxRecordLength() const = 0;
+  virtual uint16_t nProductVariant() const { return 2; }
+  virtual bool bHasDoubleRate() const { return false; }
+  virtual Extended rMaxSampleFreq() const = 0;
+  virtual bool bInstrumentPresent() const { return true; }
+  // Channel buffer 1..4 of the last record (kSampleBufferLast + 1 codes).
+  virtual uint16_t *Samples(int ch) = 0;
+  virtual uint16_t MaxSampleCode(int ch) const = 0;
+  virtual uint16_t MinSampleCode(int ch) const = 0;
+  virtual int32_t MeanSampleCode(int ch) const = 0;
+  virtual void ForceTrigger() {}
+  virtual void StartMeasurements() {}
+  virtual void StopMeasurements() {}
+
+  // ---- main window
+  // Reference buffer 1..4, nullptr when absent.
+  virtual const uint16_t *RefData(int r) = 0;
+  virtual TInterpolationType itScopeInterpolation() const = 0;
+  virtual std::string AppText(size_t offset) const = 0;
+  virtual bool PrinterPresent() const { return false; }
+  virtual int CountSignalPeriods(int /*ch*/) { return 0; }
+  virtual void SelectNextRange(int /*ch*/) {}
+  virtual void SelectPreviousRange(int /*ch*/) {}
+  virtual void ShowHelp(const std::string & /*keyword*/) {}
+  // Entry i (0-based) of the sample-frequency table (26 entries) and of the
+  // record-length table (16 entries); 0 for an empty entry.
+  virtual Extended SampleFreqEntry(int i) const = 0;
+  virtual Extended RecordLengthEntry(int i) const = 0;
+  // Items of the record-length submenu (the listed lengths and "User defined").
+  virtual int RecordLengthItemCount() const = 0;
+  virtual void CheckSampleFreqItem(int /*i*/, bool /*checked*/) {}
+  virtual void CheckRecordLengthItem(int /*i*/, bool /*checked*/) {}
+  // Menu-content tables refilled and the scope's menu texts rebuilt.
+  virtual void RefillMenuTexts() {}
+  // The value the number-input dialog remembers for the trigger time-out.
+  virtual Extended &RememberedTimeOut() = 0;
+
+  // ---- the scope window
+  virtual bool FormVisible() const { return true; }
+  virtual IScopePlot *Plot() = 0;
+  virtual bool &RefPresent(int r) = 0;  // 1..4
+  virtual void UpdateDisplay() {}
+  virtual void UpdateCursorValues() {}
+  virtual void KeyDown(uint16_t key) = 0;  // through the scope's key handler
+  virtual void CloseWindow() {}
+  virtual void ReleaseOneShotButtons() {}
+  virtual void SetAverageReadout(const std::string & /*text*/) {}
+  // Through the trigger marker of the channel, whose change event stores the
+  // value in the settings.
+  virtual void SetTrigSymbolLevel(int ch, Extended v) = 0;
+  virtual void SetTrigSymbolHysteresis(int ch, Extended v) = 0;
+  virtual void RepaintCursors() {}
+  virtual bool HasComments() const { return false; }
+  virtual void RepaintComments() {}
+  // Buttons
+  virtual bool RefButtonDown(int r) const = 0;
+  virtual void SetRefButtonDown(int r, bool down) = 0;
+  virtual void RefButtonClick() = 0;
+  virtual bool OneShotButtonEnabled() const { return true; }
+  virtual void OneShotButtonClick() {}
+  virtual void PrintButtonClick() {}
+  virtual void HoldRunButtonClick() {}
+  virtual void SetAutoSetupButtonDown(bool /*down*/) {}
+  virtual int TimebaseViewTag() const = 0;
+  virtual void SetTimebaseViewTag(int tag) = 0;
+  // Zoom
+  virtual Extended ScrollBarMaxGain() const = 0;
+  virtual TZoomResult ZoomResult() const = 0;
+  virtual void SetUndoZoomEnabled(bool /*enabled*/) {}
+  virtual void HideZoomBox() {}
+  virtual void CommentsToFront() {}
+  virtual void SetZoomButtonDown(bool /*down*/) {}
+  virtual void RepaintAll() {}
+};

@@ -1,0 +1,62 @@
+// The scope window's own state that its display update, keyboard, zoom, auto
+// setup and layout share. Kept apart from the widgets so that the logic can be
+// run and checked without a window.
+#pragma once
+
+#include <cstdint>
+
+#include "shared/GlobalTypes.h"
+#include "shared/Rtl.h"
+
+struct TAutoSetupRange {
+  Extended rCurrent = 0;
+  Extended rPrevious = 0;
+};
+
+// One undo step of zooming: the display scaling and the time view before it.
+struct TZoomStep {
+  TRangeArray<Extended, 1, 4> Gains{};
+  TRangeArray<Extended, 1, 4> Offsets{};
+  Extended rHorGain = 1;
+  int32_t lHorOffset = 0;
+};
+
+struct TScopeState {
+  TScopeState() {
+    for (int c = 1; c <= 4; ++c) {
+      UserViewOffset[c] = 0;
+      UserViewGain[c] = 1;
+    }
+  }
+  TScopeState(const TScopeState &) = delete;
+  TScopeState &operator=(const TScopeState &) = delete;
+
+  bool bTraceColorsPending = true;
+  bool bAdjustRedraw = false;
+  int32_t nEnvelopeCount = 0;
+  bool bFirstActivation = true;
+  bool bMenusBuilt = false;
+  bool &MenusBuilt = bMenusBuilt;
+  uint16_t nCursorChannel = 1;
+  uint16_t &CursorChannel = nCursorChannel;
+  bool CursorsUnplaced = true;
+  int32_t MenuChannel = 0;
+  int32_t nMinWidth = 623;
+  int32_t nMinHeight = 300;
+  bool bEnvelopeRestart = true;
+  bool bAutoSetupActive = false;
+  bool bAutoTimebase = false;
+  Extended rSavedTrigTimeOut = 0;
+  TRangeArray<TAutoSetupRange, 1, 4> AutoSetupRanges{};
+  Extended rAutoSetupFreq = 0;
+  Extended rPrevAutoSetupFreq = 0;
+  TRangeArray<TZoomStep, 0, 9> ZoomHistory{};
+  int32_t nZoomIndex = 0;
+  int32_t &ZoomStepCount = nZoomIndex;
+  TRangeArray<Extended, 1, 4> UserViewOffset{};
+  TRangeArray<Extended, 1, 4> UserViewGain{};
+  Extended rUserHorGain = 2.0L;
+  Extended rUserPreTrigValue = 50.0L;
+  int32_t lUserHorOffset = 500;
+  TAcquisitionMode amSavedAcquisitionMode = amContinuous;
+};

@@ -1,0 +1,244 @@
+#include "scope/ScopeTraceMapper.h"
+
+#include <algorithm>
+#include <cmath>
+#include <limits>
+
+#include "shared/Global.h"
+
+// llrint rounds halves to even in the default rounding mode, as Round does,
+// without saving and restoring the floating-point environment per call.
+int32_t RoundPixel(Extended v) {
+  if (!(v == v)) return 0;
+  constexpr Extended lo = std::numeric_limits<int32_t>::min();
+  constexpr Extended hi = std::numeric_limits<int32_t>::max();
+  if (v <= lo) return std::numeric_limits<int32_t>::min();
+  if (v >= hi) return std::numeric_limits<int32_t>::max();
+  return static_cast<int32_t>(std::llrint(v));
+}
+
+namespace {
+
+int32_t ClampIndex(int64_t i) {
+  if (i < 0) return 0;
+  if (i > TScopeTraceMapper::kBufferLast) return TScopeTraceMapper::kBufferLast;
+  return static_cast<int32_t>(i);
+}
+
+int32_t ToInt32(int64_t v) {
+  return static_cast<int32_t>(std::clamp<int64_t>(v, std::numeric_limits<int32_t>::min(),
+                                                  std::numeric_limits<int32_t>::max()));
+}
+
+// Stores a column's stroke, or widens the stored one (envelope).
+inline void Emit(int32_t *out, int c, Extended lowPixel, Extended highPixel, bool accumulate,
+                 bool inverted) {
+  const int32_t lo = RoundPixel(lowPixel), hi = RoundPixel(highPixel);
+  int32_t &a = out[2 * c - 2];
+  int32_t &b = out[2 * c - 1];
+  if (!accumulate) {
+    a = lo;
+    b = hi;
+  } else if (!inverted) {
+    a = std::max(a, lo);
+    b = std::min(b, hi);
+  } else {
+    a = std::max(a, hi);
+    b = std::min(b, lo);
+  }
+}
+
+// Plain loop over 16-bit codes; the compiler turns it into vector min/max.
+inline void WidenRange(const uint16_t *p, const uint16_t *end, uint16_t &mn, uint16_t &mx) {
+  uint16_t a = mn, b = mx;
+  for (; p < end; ++p) {
+    a = *p < a ? *p : a;
+    b = *p > b ? *p : b;
+  }
+  mn = a;
+  mx = b;
+}
+
+struct TMathTerms {
+  int i = 0, j = 0;
+  int op = 0;  // 1 sum, 2 difference, 3 product, 0 nothing
+};
+
+TMathTerms MathTerms(TMathMode mode) {
+  switch (mode) {
+    case mmCh1plusCh2: return {1, 2, 1};
+    case mmCh1plusCh3: return {1, 3, 1};
+    case mmCh1plusCh4: return {1, 4, 1};
+    case mmCh2plusCh3: return {2, 3, 1};
+    case mmCh2plusCh4: return {2, 4, 1};
+    case mmCh3plusCh4: return {3, 4, 1};
+    case mmCh1MinCh2: return {1, 2, 2};
+    case mmCh1MinCh3: return {1, 3, 2};
+    case mmCh1MinCh4: return {1, 4, 2};
+    case mmCh2MinCh1: return {2, 1, 2};
+    case mmCh2MinCh3: return {2, 3, 2};
+    case mmCh2MinCh4: return {2, 4, 2};
+    case mmCh3MinCh1: return {3, 1, 2};
+    case mmCh3MinCh2: return {3, 2, 2};
+    case mmCh3MinCh4: return {3, 4, 2};
+    case mmCh4MinCh1: return {4, 1, 2};
+    case mmCh4MinCh2: return {4, 2, 2};
+    case mmCh4MinCh3: return {4, 3, 2};
+    case mmCh1MulCh2: return {1, 2, 3};
+    default: return {};
+  }
+}
+
+}  // namespace
+
+TTraceScale TScopeTraceMapper::ChannelScale(int height, Extended gain, bool inverted,
+                                            Extended offset, Extended sensitivity) {
+  TTraceScale s;
+  const Extended span = static_cast<Extended>(height) - 2;
+  s.Scale = gain * span / 65536;
+  if (inverted) s.Scale = -s.Scale;
+  s.BaseCode = 1;
+  if (sensitivity != 0 && s.Scale != 0) {
+    const Extended offsetCodes = offset / sensitivity * (span / 2) / s.Scale;
+    s.BaseCode = 32767 - offsetCodes;
+  }
+  return s;
+}
+
+TTraceScale TScopeTraceMapper::ReferenceScale(int height, Extended gain, bool inverted,
+                                              Extended offset, Extended sensitivity,
+                                              Extended extraFactor) {
+  TTraceScale s;
+  const Extended span = static_cast<Extended>(height) - 2;
+  s.Scale = gain * span / 65536;
+  if (inverted) s.Scale = -s.Scale;
+  s.Scale *= extraFactor;
+  // A reference stored without a range (or scaled to nothing) sits on the
+  // centre line instead of dividing by zero.
+  s.BaseCode = 32768;
+  if (sensitivity != 0 && s.Scale != 0) s.BaseCode = 32768 - offset / sensitivity * (span / 2) / s.Scale;
+  return s;
+}
+
+bool TScopeTraceMapper::Prepare(const TScopeView &v) {
+  if (valid_ && v.Width == view_.Width && v.Height == view_.Height &&
+      v.RecordLength == view_.RecordLength && v.HorGain == view_.HorGain &&
+      v.HorOffset == view_.HorOffset && v.MaxRecordLength == view_.MaxRecordLength &&
+      v.Interpolation == view_.Interpolation)
+    return true;
+  view_ = v;
+  valid_ = false;
+  if (v.Width - 2 <= 0 || v.RecordLength <= 0 || !(v.HorGain > 0)) return false;
+  columns_ = std::min(v.Width - 1, kMaxColumns);
+  limit_ = std::min<int32_t>(v.MaxRecordLength, kBufferLast);
+  samplesPerColumn_ = static_cast<Extended>(v.RecordLength) / (v.Width - 2) / v.HorGain;
+  // itNone has no interpolated value of its own: it draws as steps.
+  interpolate_ = samplesPerColumn_ < 1 && v.Interpolation != itStep && v.Interpolation != itNone;
+  stepsPerSample_ = interpolate_ ? std::trunc(1 / samplesPerColumn_) : 1;
+  bounds_.resize(static_cast<size_t>(columns_) + 1);
+  for (int k = 0; k <= columns_; ++k)
+    bounds_[k] = ToInt32(static_cast<int64_t>(v.HorOffset) + Round(k * samplesPerColumn_ - 0.5L));
+  valid_ = true;
+  return true;
+}
+
+void TScopeTraceMapper::MapTrace(const uint16_t *S, const TTraceScale &sc, bool accumulate,
+                                 int32_t *out, Extended *low, Extended *high) const {
+  if (!valid_ || !S || !out) return;
+  const bool inverted = sc.Scale < 0;
+  const Extended base = sc.BaseCode, scale = sc.Scale;
+  if (!interpolate_) {
+    for (int c = 1; c <= columns_; ++c) {
+      const int32_t first = bounds_[c - 1], last = bounds_[c];
+      uint16_t mn = S[ClampIndex(first)], mx = mn;
+      const int32_t from = std::max<int32_t>(first, 0), to = std::min(last, limit_);
+      if (from <= to) WidenRange(S + from, S + to + 1, mn, mx);
+      const Extended lp = (base - mn) * scale, hp = (base - mx) * scale;
+      Emit(out, c, lp, hp, accumulate, inverted);
+      if (low) low[c] = lp;
+      if (high) high[c] = hp;
+    }
+    return;
+  }
+  const bool quadratic = view_.Interpolation == itQuadratic;
+  const Extended spc = samplesPerColumn_;
+  int32_t lastIndex = -1, repeat = 0, mn = 0, mx = 0;
+  TParabolaRec parabola{};
+  for (int c = 1; c <= columns_; ++c) {
+    const int32_t first = bounds_[c - 1];
+    const int32_t s0 = S[ClampIndex(first)], s1 = S[ClampIndex(int64_t(first) + 1)];
+    const int32_t x0 = RoundPixel(first / spc);
+    if (first == lastIndex) {
+      ++repeat;
+    } else {
+      lastIndex = first;
+      repeat = 1;
+      if (quadratic)
+        FitParabola(x0, s0, RoundPixel((first + 1) / spc), s1, RoundPixel((first + 2) / spc),
+                    S[ClampIndex(int64_t(first) + 2)], parabola);
+    }
+    int32_t v;
+    if (quadratic)
+      v = RoundPixel(EvalParabola(ToInt32(int64_t(x0) + repeat - 1), parabola));
+    else
+      v = s0 + RoundPixel(static_cast<Extended>(repeat - 1) / stepsPerSample_ * (s1 - s0));
+    if (c == 1) mn = mx = v;
+    if (v > mx) {
+      mn = mx;
+      mx = v;
+    } else if (v < mn) {
+      mx = mn;
+      mn = v;
+    } else {
+      mn = mx = v;
+    }
+    const Extended lp = (base - mn) * scale, hp = (base - mx) * scale;
+    Emit(out, c, lp, hp, accumulate, inverted);
+    if (low) low[c] = lp;
+    if (high) high[c] = hp;
+  }
+}
+
+void TScopeTraceMapper::MapMath(TMathMode mode, const Extended *const low[5],
+                                const Extended *const high[5], int plotHeight, int32_t *out) const {
+  if (!valid_ || !out) return;
+  const TMathTerms t = MathTerms(mode);
+  const Extended hh = static_cast<Extended>(plotHeight) / 2;
+  auto at = [](const Extended *const a[5], int ch, int c) -> Extended { return a[ch] ? a[ch][c] : 0; };
+  int32_t prev1 = 0, prev2 = 0, end1 = 0, end2 = 0;
+  for (int c = 1; c <= columns_; ++c) {
+    if (t.op != 0) {
+      const Extended li = at(low, t.i, c), lj = at(low, t.j, c);
+      const Extended hi = at(high, t.i, c), hj = at(high, t.j, c);
+      if (t.op == 1) {
+        end1 = RoundPixel(li + lj);
+        end2 = RoundPixel(hi + hj);
+      } else if (t.op == 2) {
+        end1 = RoundPixel(li - lj);
+        end2 = RoundPixel(hi - hj);
+      } else {
+        end1 = RoundPixel((li / hh) * (lj / hh) * (-hh));
+        end2 = RoundPixel((hi / hh) * (hj / hh) * (-hh));
+      }
+      if (end1 < end2) std::swap(end1, end2);
+    }
+    if (c >= 2) {
+      out[2 * (c - 1) - 2] = std::max(end2, prev1);
+      out[2 * (c - 1) - 1] = std::min(end1, prev2);
+    }
+    prev1 = end1;
+    prev2 = end2;
+  }
+}
+
+void TScopeTraceMapper::MapXY(const uint16_t *xs, const uint16_t *ys, const TTraceScale &sx,
+                              const TTraceScale &sy, int32_t count, int32_t offset, int32_t *outX,
+                              int32_t *outY) {
+  if (!xs || !ys || !outX || !outY) return;
+  count = std::min<int32_t>(count, 2 * kMaxColumns);
+  for (int32_t k = 1; k <= count; ++k) {
+    const int32_t i = ClampIndex(int64_t(offset) + k);
+    outX[k - 1] = RoundPixel((sx.BaseCode - xs[i]) * sx.Scale);
+    outY[k - 1] = RoundPixel((sy.BaseCode - ys[i]) * sy.Scale);
+  }
+}

@@ -1,0 +1,79 @@
+// Turns sample codes into the pixel strokes of the scope plot: one vertical
+// stroke per pixel column (Yt) or one point per sample (XY). The work follows
+// the plot width and the samples per column; the column boundaries are kept
+// while the view does not change, and nothing is allocated per record.
+#pragma once
+
+#include <cstdint>
+#include <vector>
+
+#include "shared/GlobalTypes.h"
+#include "shared/Rtl.h"
+
+// Pixel scale of one trace: the offset of code v is (BaseCode - v) x Scale.
+struct TTraceScale {
+  Extended Scale = 1;
+  Extended BaseCode = 1;
+};
+
+struct TScopeView {
+  int Width = 0;
+  int Height = 0;
+  int32_t RecordLength = 0;
+  Extended HorGain = 1;
+  int32_t HorOffset = 0;
+  int32_t MaxRecordLength = 0;
+  TInterpolationType Interpolation = itStep;
+};
+
+class TScopeTraceMapper {
+ public:
+  static constexpr int32_t kBufferLast = 132000;  // last index of a sample buffer
+  static constexpr int kMaxColumns = 66000;        // two point entries per column
+
+  // Live channels: centre code 32767. In XY mode the x axis (channel 1)
+  // passes -Width as its height.
+  static TTraceScale ChannelScale(int height, Extended gain, bool inverted, Extended offset,
+                                  Extended sensitivity);
+  // References: centre code 32768, scaled by `extraFactor` (reference over
+  // live sensitivity when references follow the channels, else 1).
+  static TTraceScale ReferenceScale(int height, Extended gain, bool inverted, Extended offset,
+                                    Extended sensitivity, Extended extraFactor);
+
+  // Fixes the columns for a view. False when nothing can be mapped (no
+  // record, no gain, a plot too small); the plot is then left as it was.
+  bool Prepare(const TScopeView &view);
+  int Columns() const { return columns_; }
+  Extended SamplesPerColumn() const { return samplesPerColumn_; }
+  bool Interpolating() const { return interpolate_; }
+
+  // Maps columns 1..Columns() of one trace into `out` (entries 2c-2, 2c-1).
+  // With `accumulate` a stroke only widens what `out` holds (envelope), the
+  // lower end on screen kept first whatever the sign of the scale.
+  // `low` and `high`, when given, receive the unrounded pixel ends per column.
+  void MapTrace(const uint16_t *samples, const TTraceScale &scale, bool accumulate, int32_t *out,
+                Extended *low = nullptr, Extended *high = nullptr) const;
+
+  // The math stroke per column from the unrounded ends of the channels it
+  // combines (nullptr: the channel contributes 0), one column behind.
+  void MapMath(TMathMode mode, const Extended *const low[5], const Extended *const high[5],
+               int plotHeight, int32_t *out) const;
+
+  // XY points k = 1..count at samples offset + k.
+  static void MapXY(const uint16_t *xs, const uint16_t *ys, const TTraceScale &sx,
+                    const TTraceScale &sy, int32_t count, int32_t offset, int32_t *outX,
+                    int32_t *outY);
+
+ private:
+  TScopeView view_{};
+  bool valid_ = false;
+  bool interpolate_ = false;
+  int columns_ = 0;
+  int32_t limit_ = 0;
+  Extended samplesPerColumn_ = 0;
+  Extended stepsPerSample_ = 1;
+  std::vector<int32_t> bounds_;  // bounds_[c-1] first, bounds_[c] last sample of column c
+};
+
+// Stored pixel offsets are rounded halves-to-even and kept within 32 bits.
+int32_t RoundPixel(Extended v);

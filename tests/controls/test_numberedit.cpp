@@ -1,0 +1,221 @@
+#include <QWidget>
+#include <gtest/gtest.h>
+
+#include "BeepCounter.h"
+#include "controls/NumberEdit.h"
+#include "controls/NumberFormat.h"
+#include "controls/SpinNumberEdit.h"
+
+namespace {
+
+struct Fixture {
+  QWidget parent;
+  TNumberEdit *e = new TNumberEdit(&parent);
+};
+
+TEST(NumberFormat, GeneralAndFixedTexts) {
+  EXPECT_EQ(FloatToStrGeneral(0), "0");
+  EXPECT_EQ(FloatToStrGeneral(1.5L), "1.5");
+  EXPECT_EQ(FloatToStrGeneral(-2.25L), "-2.25");
+  EXPECT_EQ(FloatToStrGeneral(1e20L), "1E20");
+  EXPECT_EQ(FloatToStrGeneral(1.5e-6L), "1.5E-6");
+  EXPECT_EQ(FloatToStrGeneral(0.0001L), "0.0001");
+  EXPECT_EQ(FloatToStrGeneral(123456789012345.0L), "123456789012345");
+  EXPECT_EQ(FloatToStrGeneral(0.1L + 0.2L), "0.3");
+  EXPECT_EQ(FloatToStrFixed(1.5L, 18, 3), "1.500");
+  EXPECT_EQ(FloatToStrFixed(9.996L, 18, 2), "10.00");
+  EXPECT_EQ(FloatToStrFixed(-3.14159L, 18, 2), "-3.14");
+  EXPECT_EQ(FloatToStrFixed(2.5L, 18, 0), "3");
+  EXPECT_EQ(FloatToStrFixed(0.001L, 18, 2), "0.00");
+  Extended x = 7;
+  EXPECT_TRUE(TextToFloat("-1.5E3", x));
+  EXPECT_EQ(x, -1500);
+  EXPECT_TRUE(TextToFloat(".5", x));
+  EXPECT_EQ(x, 0.5L);
+  for (const char *bad : {"", "-", "1E", "1E-", ".", "1,5", "abc", "1.2.3"}) {
+    EXPECT_FALSE(TextToFloat(bad, x)) << bad;
+  }
+}
+
+// Typing into an edit: start text, caret, typed characters -> text, caret, beeps.
+struct KeyCase {
+  const char *start;
+  int caret;
+  const char *typed;
+  TypeOfNum type;
+  const char *text;
+  int beeps;
+};
+
+TEST(NumberEdit, KeystrokeFilterTable) {
+  const KeyCase cases[] = {
+      {"", 0, "e", tnExtended, "1E", 0},
+      {"", 0, "e-", tnExtended, "1E-", 0},
+      {"", 0, "e-E", tnExtended, "1E-", 1},
+      {"12", 2, "-", tnExtended, "12", 0},        // dropped silently
+      {"12", 0, "-", tnExtended, "-12", 0},
+      {"-12", 0, "+", tnExtended, "-12", 0},      // already signed
+      {"", 0, ".", tnExtended, "0.", 0},
+      {"12", 1, ".", tnExtended, "1.2", 0},
+      {"1.2", 3, ".", tnExtended, "1.2", 1},       // second point
+      {"12", 2, ".", tnLongInteger, "12", 1},      // whole numbers
+      {"1E5", 3, ".", tnExtended, "1E5", 1},       // point in the exponent
+      {"12", 2, "a", tnExtended, "12", 1},
+      {"12", 2, ",", tnExtended, "12", 1},
+      {"12", 2, "\r", tnExtended, "12", 0},
+      {"12", 2, "3", tnExtended, "123", 0},
+      {"12", 2, "E", tnExtended, "12E", 0},
+      {"-1", 1, "e", tnExtended, "-1", 1},         // caret behind the sign only
+      {"1.5", 0, "e", tnExtended, "1.5", 1},       // point behind the caret
+      {"12", 2, "\b", tnExtended, "1", 0},
+      {"1E5", 2, "-", tnExtended, "1E-5", 0},
+      {"1E5", 3, "-", tnExtended, "1E5", 0},
+  };
+  for (const KeyCase &c : cases) {
+    Fixture f;
+    f.e->SetTypeOfNumber(c.type);
+    f.e->setText(c.start);
+    f.e->setCursorPosition(c.caret);
+    BeepCounter beeps;
+    for (const char *p = c.typed; *p; ++p) f.e->KeyPress(QChar(*p == '\b' ? 8 : *p));
+    EXPECT_EQ(f.e->text().toStdString(), c.text) << c.start << " + " << c.typed;
+    EXPECT_EQ(beeps.count, c.beeps) << c.start << " + " << c.typed;
+  }
+}
+
+TEST(NumberEdit, TypingUpdatesValueWithoutRangeTest) {
+  Fixture f;
+  f.e->SetMaxValue(10);
+  f.e->setText("");
+  for (char ch : std::string("25")) f.e->KeyPress(QChar(ch));
+  EXPECT_EQ(f.e->Value(), 25);
+}
+
+TEST(NumberEdit, FreshEditClampsToItsEmptyRange) {
+  Fixture f;
+  BeepCounter beeps;
+  f.e->SetValue(5);
+  EXPECT_EQ(f.e->Value(), 0);
+  EXPECT_EQ(f.e->text(), "0");
+  EXPECT_EQ(beeps.count, 1);
+}
+
+TEST(NumberEdit, LeavingValidatesAgainstPreviousValue) {
+  Fixture f;
+  f.e->SetMaxValue(10);
+  f.e->SetMinValue(1);
+  f.e->SetWhenInvalidNumber(tnPreviousValue);
+  f.e->SetValue(4);
+  BeepCounter beeps;
+  f.e->setText("20");
+  f.e->Leave();
+  EXPECT_EQ(f.e->Value(), 4);
+  EXPECT_EQ(f.e->text(), "4");
+  EXPECT_EQ(beeps.count, 1);
+  f.e->setText("7");
+  f.e->Leave();
+  EXPECT_EQ(f.e->Value(), 7);
+  EXPECT_EQ(beeps.count, 1);
+  f.e->setText("junk");
+  f.e->Leave();  // not a number: the old value comes back, with a beep
+  EXPECT_EQ(f.e->text(), "7");
+  EXPECT_EQ(beeps.count, 2);
+}
+
+TEST(NumberEdit, EnterValidatesAndFallsBack) {
+  Fixture f;
+  f.e->SetMaxValue(100);
+  f.e->SetMinValue(10);
+  f.e->setText("500");
+  f.e->KeyRelease(Qt::Key_Return);
+  EXPECT_EQ(f.e->Value(), 100);
+  f.e->setText("-");
+  f.e->KeyRelease(Qt::Key_Return);
+  EXPECT_NEAR(double(f.e->Value()), 10.00001, 1e-9);
+}
+
+TEST(NumberEdit, WholeNumbersAndDigits) {
+  Fixture f;
+  f.e->SetMaxValue(10);
+  f.e->SetTypeOfNumber(tnLongInteger);
+  f.e->SetValue(2.5L);
+  EXPECT_EQ(f.e->text(), "2");
+  Fixture g;
+  g.e->SetMaxValue(10);
+  g.e->SetNumberOfDigits(3);
+  g.e->SetValue(1.5L);
+  EXPECT_EQ(g.e->text(), "1.500");
+  g.e->SetNumberOfDigits(19);
+  EXPECT_EQ(g.e->NumberOfDigits(), 3);
+  Fixture h;
+  h.e->SetMinValue(-1e12L);
+  h.e->SetTypeOfNumber(tnLongInteger);
+  EXPECT_EQ(h.e->MinValue(), -2147483647.0L);
+}
+
+TEST(NumberEdit, ChangeEventFiresOnCodeAssignment) {
+  Fixture f;
+  f.e->SetMaxValue(10);
+  int n = 0;
+  f.e->OnChange = [&](QObject *s) { EXPECT_EQ(s, f.e); ++n; };
+  f.e->SetValue(3);
+  EXPECT_GE(n, 1);
+}
+
+TEST(SpinNumberEdit, StepsToTheGrid) {
+  QWidget parent;
+  auto *s = new TSpinNumberEdit(&parent);
+  s->SetMaxValue(100);
+  s->SetNumberOfSteps(100);
+  s->SetValue(50);
+  s->StepUp();
+  EXPECT_EQ(s->Value(), 51);
+  s->SetValue(50);
+  s->StepDown();
+  EXPECT_EQ(s->Value(), 49);
+  s->SetValue(50.4L);
+  s->StepUp();
+  EXPECT_EQ(s->Value(), 51);
+  s->SetValue(50.4L);
+  s->StepDown();
+  EXPECT_EQ(s->Value(), 49);
+  s->SetNumberOfSteps(3);
+  s->SetValue(100);
+  s->StepUp();
+  EXPECT_EQ(s->Value(), 100);
+  s->StepDown();
+  EXPECT_NEAR(double(s->Value()), 66.6666667, 1e-6);
+  s->SetNumberOfSteps(0);
+  EXPECT_EQ(s->NumberOfSteps(), 3);
+}
+
+TEST(SpinNumberEdit, EmptyRangeAndArrowKeys) {
+  QWidget parent;
+  auto *s = new TSpinNumberEdit(&parent);
+  s->SetMaxValue(5);
+  s->SetMinValue(5);
+  s->SetValue(5);
+  s->StepUp();
+  s->StepDown();
+  EXPECT_EQ(s->Value(), 5);
+  s->SetMinValue(0);
+  s->SetNumberOfSteps(5);
+  EXPECT_TRUE(s->Edit->OnKeyDown(Qt::Key_Down));
+  EXPECT_EQ(s->Value(), 4);
+  s->SetSpinnerVisible(false);
+  EXPECT_FALSE(s->Edit->OnKeyDown(Qt::Key_Down));
+  EXPECT_EQ(s->Value(), 4);
+}
+
+TEST(SpinNumberEdit, ResizeKeepsButtonAtTheRight) {
+  QWidget parent;
+  auto *s = new TSpinNumberEdit(&parent);
+  parent.show();
+  s->resize(120, 25);
+  EXPECT_EQ(s->SpinButton->width(), 15);
+  EXPECT_EQ(s->Edit->width(), 104);
+  EXPECT_EQ(s->SpinButton->x(), 104);
+  EXPECT_EQ(s->SpinButton->height(), 25);
+}
+
+}  // namespace

@@ -1,0 +1,179 @@
+#include <gtest/gtest.h>
+
+#include <QLabel>
+#include <QMenu>
+#include <memory>
+
+#include "ControlTestHelpers.h"
+#include "controls/ControlHelpers.h"
+#include "controls/VerticalAxis.h"
+
+namespace {
+
+class VerticalAxisTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    EnsureQApp();
+    axis = std::make_unique<TVerticalAxis>();
+    axis->ClearCreating();
+    axis->show();
+    axis->LayoutLabels();
+    axis->OnChange = [this](QObject *) { ++changes; };
+  }
+  QString Text(int i) { return axis->Label(i)->text(); }
+  bool Shown(int i) { return ctl::VisibleProperty(axis->Label(i)); }
+  int Top(int i) { return axis->Label(i)->y(); }
+  std::unique_ptr<TVerticalAxis> axis;
+  int changes = 0;
+};
+
+TEST_F(VerticalAxisTest, CreatingFlagStopsLabellingUntilCleared) {
+  TVerticalAxis fresh;
+  fresh.show();
+  EXPECT_TRUE(fresh.IsCreating());
+  fresh.SetSensitivity(2);
+  EXPECT_EQ(fresh.Label(4)->text(), QString());
+  fresh.ClearCreating();
+  fresh.LayoutLabels();
+  EXPECT_EQ(fresh.Label(4)->text(), QStringLiteral("2.00"));
+}
+
+TEST_F(VerticalAxisTest, GainOneShowsAllNineWithTheRangeEndsAsMarks) {
+  const int H = axis->nDisplayHeight();
+  for (int i = -4; i <= 4; ++i) {
+    EXPECT_TRUE(Shown(i)) << i;
+    EXPECT_EQ(Top(i), static_cast<int>(Round(H / 2.0L - H / 8.0L * i))) << i;
+  }
+  EXPECT_EQ(Text(4), QStringLiteral("4.00"));
+  EXPECT_EQ(Text(-4), QStringLiteral("-4.00"));
+  EXPECT_EQ(Text(1), QStringLiteral("1.00"));
+  EXPECT_EQ(axis->UpperMark(), 4);
+  EXPECT_EQ(axis->LowerMark(), -4);
+  // Marks are inverted: background in the axis colour.
+  EXPECT_EQ(axis->Label(4)->palette().color(QPalette::Window), QColor(0, 255, 0));
+  EXPECT_EQ(axis->Label(3)->palette().color(QPalette::Window), QColor(0, 0, 0));
+}
+
+TEST_F(VerticalAxisTest, WorkedExampleGainHalfPinsTheMarks) {
+  axis->SetGain(0.5L);
+  const int H = axis->nDisplayHeight();
+  for (int i = -2; i <= 2; ++i) EXPECT_TRUE(Shown(i)) << i;
+  EXPECT_FALSE(Shown(4));
+  EXPECT_FALSE(Shown(-4));
+  EXPECT_EQ(axis->LabelState(4), 3);
+  EXPECT_EQ(axis->UpperMark(), 3);
+  EXPECT_EQ(axis->LowerMark(), -3);
+  EXPECT_TRUE(Shown(3));
+  EXPECT_EQ(Text(3), QStringLiteral("4.00"));
+  EXPECT_EQ(Text(-3), QStringLiteral("-4.00"));
+  EXPECT_EQ(Top(3), static_cast<int>(Round(H / 2.0L - H / 8.0L * 2)));
+  EXPECT_EQ(Top(-3), static_cast<int>(Round(H / 2.0L + H / 8.0L * 2)));
+  EXPECT_DOUBLE_EQ(static_cast<double>(axis->LabelValue(4)), 8.0);
+}
+
+TEST_F(VerticalAxisTest, SetterClampsAndGuards) {
+  axis->SetGain(0.1L);
+  EXPECT_EQ(axis->rGain(), ctl::MinAxisGain);
+  axis->SetGain(100);
+  EXPECT_EQ(axis->rGain(), ctl::MaxAxisGain);
+  axis->SetUnitsGain(0);
+  EXPECT_EQ(axis->rUnitsGain(), 1e-4L);
+  axis->SetUnitsGain(-0.00001L);
+  EXPECT_EQ(axis->rUnitsGain(), -1e-4L);
+  axis->SetOffsetStep(0);
+  EXPECT_EQ(axis->nOffsetStep(), 1);
+  axis->SetOffsetStep(5000);
+  EXPECT_EQ(axis->nOffsetStep(), 1000);
+  axis->SetMouseSense(0);
+  EXPECT_EQ(axis->nMouseSense(), 1);
+  axis->SetMouseSense(500);
+  EXPECT_EQ(axis->nMouseSense(), 100);
+  axis->SetAxisColor(axis->clBackColor());
+  EXPECT_EQ(axis->clAxisColor(), clLime);
+  axis->SetHeight(40);
+  EXPECT_EQ(axis->Height(), 200);
+  axis->resize(45, 40);
+  EXPECT_EQ(axis->Height(), 50);
+}
+
+TEST_F(VerticalAxisTest, OffsetBeyondLimitStoresTheLimitAndReportsIt) {
+  axis->SetOffset(100);
+  EXPECT_EQ(axis->rOffset(), 4);
+  EXPECT_EQ(changes, 1);
+  axis->DisableOnChange();
+  axis->SetOffset(1);
+  axis->SetDClevel(2);
+  axis->SetSensitivity(2);
+  EXPECT_EQ(changes, 1);
+  axis->EnableOnChange();
+  EXPECT_EQ(changes, 2);
+}
+
+TEST_F(VerticalAxisTest, LongTextsLoseTheirTail) {
+  axis->SetSensitivity(1000);
+  EXPECT_EQ(Text(-4), QStringLiteral("-1000.0"));
+}
+
+TEST_F(VerticalAxisTest, DecibelScaleRoundsTheTopOnlyWithAnAlignOffset) {
+  axis->DeviceType = dtSpectrum;
+  axis->SetAxisType(atLog);
+  axis->SetSensitivity(3.5L);  // range top 20 log10(3.5) + 40 = 50.88 dB
+  EXPECT_EQ(Text(4), QStringLiteral("50.88"));
+  EXPECT_EQ(axis->LabelState(4), 1);
+  axis->SetAlignOffset(1e-9L);  // top rounded to 50 dB: label 4 now lies above it
+  EXPECT_EQ(axis->LabelState(4), 3);
+  EXPECT_EQ(axis->UpperMark(), 4);
+  EXPECT_EQ(Text(4), QStringLiteral("50.00"));
+}
+
+TEST_F(VerticalAxisTest, WheelStepsExactlyOneStep) {
+  Wheel(axis.get(), {10, 100}, 120, Qt::ShiftModifier);
+  EXPECT_EQ(axis->rGain(), 1 + 1.0L / 100);
+  Wheel(axis.get(), {10, 100}, 120);
+  EXPECT_EQ(axis->rOffset(), 4.0L / 100);
+  Wheel(axis.get(), {10, 100}, 2);  // not beyond nMouseSense
+  EXPECT_EQ(axis->rOffset(), 4.0L / 100);
+}
+
+TEST_F(VerticalAxisTest, DragsStepOncePerMoveAndBracketTheGesture) {
+  int starts = 0, stops = 0;
+  axis->OnStartAdjust = [&](QObject *) { ++starts; };
+  axis->OnStopAdjust = [&](QObject *) { ++stops; };
+  QMenu menu;
+  axis->SetPopupMenu(&menu);
+  const int mid = (Top(1) + Top(0)) / 2;  // offset zone
+  Press(axis.get(), {10, mid});
+  EXPECT_EQ(axis->DragMode(), 3);
+  EXPECT_EQ(axis->PopupMenu(), nullptr);
+  Move(axis.get(), {10, mid + 50});  // down: offset one step lower
+  EXPECT_EQ(axis->rOffset(), -4.0L / 100);
+  Release(axis.get(), {10, mid + 50});
+  EXPECT_EQ(axis->PopupMenu(), &menu);
+  EXPECT_EQ(starts, 1);
+  EXPECT_EQ(stops, 1);
+  // Upper mark moved up raises the gain.
+  const int u = Top(4) + 2;
+  Press(axis.get(), {10, u});
+  EXPECT_EQ(axis->DragMode(), 1);
+  Move(axis.get(), {10, u - 10});
+  Release(axis.get(), {10, u - 10});
+  EXPECT_EQ(axis->rGain(), 1 + 1.0L / 100);
+}
+
+TEST_F(VerticalAxisTest, PressOutsideTheZonesKeepsThePopupMenu) {
+  axis->SetGain(0.5L);  // marks pinned inside: rows above the upper mark are outside
+  int starts = 0;
+  axis->OnStartAdjust = [&](QObject *) { ++starts; };
+  QMenu menu;
+  axis->SetPopupMenu(&menu);
+  Press(axis.get(), {10, 1});
+  Release(axis.get(), {10, 1});
+  EXPECT_EQ(axis->PopupMenu(), &menu);
+  EXPECT_EQ(starts, 0);
+  // The next real drag still hands the menu back.
+  Press(axis.get(), {10, Top(3) + 2});
+  Release(axis.get(), {10, Top(3) + 2});
+  EXPECT_EQ(axis->PopupMenu(), &menu);
+}
+
+}  // namespace

@@ -1,0 +1,224 @@
+#include "DriverFixture.h"
+
+#include <cmath>
+#include <numeric>
+
+namespace {
+// Volts of a code on a range of full scale fs.
+double Volts(uint16_t code, double fs) { return (code - 32768.0) / 32768.0 * fs; }
+
+struct Stats { double min, max, mean, sd; };
+Stats Measure(const uint16_t *b, int from, int to, double fs) {
+  Stats s{1e9, -1e9, 0, 0};
+  for (int i = from; i <= to; ++i) {
+    const double v = Volts(b[i], fs);
+    s.min = std::min(s.min, v);
+    s.max = std::max(s.max, v);
+    s.mean += v;
+  }
+  s.mean /= (to - from + 1);
+  for (int i = from; i <= to; ++i) s.sd += std::pow(Volts(b[i], fs) - s.mean, 2);
+  s.sd = std::sqrt(s.sd / (to - from + 1));
+  return s;
+}
+}  // namespace
+
+using Acquisition = DriverFixture;
+
+TEST_F(Acquisition, SineArrivesWithItsAmplitudeAndTriggerAtThePreTriggerPosition) {
+  struct Case { bool small; int range; double fs; uint8_t kind; TTrigSource src; };
+  const Case cases[] = {
+      {false, 6, 1e6, tkRising, tsCh1},  {false, 6, 1e6, tkFalling, tsCh1},
+      {false, 7, 250e3, tkRising, tsCh1}, {false, 6, 50e3, tkRising, tsCh1},
+      {false, 6, 25e6, tkRising, tsCh1}, {true, 6, 1e6, tkRising, tsCh1},
+      {true, 7, 50e3, tkFalling, tsCh1}, {true, 6, 10e6, tkRising, tsCh1},
+      {false, 6, 1e6, tkRising, tsOr},  {false, 6, 1e6, tkRising, tsCh2}};
+  for (const Case &k : cases) {
+    TSimConfig c = SineConfig(1000, 0.5);
+    c.SmallEeprom = k.small;
+    c.Signals[1] = c.Signals[0];
+    MakeFound(c);
+    const double fs = hw->GetSensitivityRange(k.range - 2);
+    const int len = 4000, pre = 1000;
+    Push([&](TKV520 &d) {
+      d.SetMeasureMode(mCh12);
+      d.SetChannelAutoRanging(1, false);
+      d.SetChannelAutoRanging(2, false);
+      d.SetChannelSensitivity(1, fs);
+      d.SetChannelSensitivity(2, fs);
+      d.SetSampleFreq(k.fs);
+      d.SetRecordLength(len);
+      d.SetPostSamples(len - pre);
+      d.SetTriggerSource(k.src);
+      d.SetTriggerKind(1, k.kind);
+      d.SetTriggerLevel(1, 128);
+      d.SetTriggerLevel(2, 128);
+      d.SetTriggerHysteresis(1, 4);
+      d.SetTriggerHysteresis(2, 4);
+      d.SetTrigTimeOut(-1);
+    });
+    SCOPED_TRACE(testing::Message() << "small " << k.small << " range " << k.range << " fs " << k.fs
+                                    << " kind " << int(k.kind) << " src " << int(k.src));
+    // Two records: the first may be short (triggered before the memory filled).
+    ASSERT_TRUE(Acquire());
+    ASSERT_TRUE(Acquire());
+    const int ch = k.src == tsCh2 ? 2 : 1;
+    const uint16_t *b = hw->pSamples[ch];
+    const Stats s = Measure(b, pre, len - 10, fs);
+    const double lsb = fs / 128;
+    const double periods = (len - 10 - pre) / k.fs * 1000;
+    if (periods >= 1) {
+      EXPECT_NEAR((s.max - s.min) / 2, 0.5, 0.01 + lsb);
+    }
+    // The trigger sample: the signal crosses the level there, in the right direction.
+    const double before = Volts(b[pre - 3], fs), at = Volts(b[pre], fs), after = Volts(b[pre + 3], fs);
+    if (k.kind == tkRising) {
+      EXPECT_LT(before, at + 1e-9);
+      EXPECT_LT(at, after + 1e-9);
+    } else {
+      EXPECT_GT(before, at - 1e-9);
+      EXPECT_GT(at, after - 1e-9);
+    }
+    EXPECT_NEAR(at, 0, 2 * lsb + 2 * 2 * 3.14159 * 1000 * 0.5 / k.fs);
+  }
+}
+
+TEST_F(Acquisition, NoSignalForcedTriggerAfterTheTimeOutMeasuredInTime) {
+  TSimConfig c;
+  c.FaultNoTrigger = true;
+  MakeFound(c);
+  Push([](TKV520 &d) {
+    d.SetSampleFreq(1e6);
+    d.SetTrigTimeOut(1.0);
+  });
+  const int64_t t0 = clock.NowMs();
+  ASSERT_TRUE(Acquire(2000));
+  const int64_t waited = clock.NowMs() - t0;
+  EXPECT_GE(waited, 1000);
+  EXPECT_LT(waited, 1100);  // the ticks shrink to 5 ms; the wait does not
+
+  // Negative: waits for ever.
+  Push([](TKV520 &d) { d.SetTrigTimeOut(-1); });
+  EXPECT_FALSE(Acquire(1000));
+}
+
+TEST_F(Acquisition, AveragingReducesTheNoise) {
+  TSimConfig c;
+  c.Signals[0].Shape = ssDc;
+  c.Signals[0].Offset = 0;
+  c.Signals[0].Noise = 0.05;
+  MakeFound(c);
+  Push([](TKV520 &d) {
+    d.SetChannelAutoRanging(1, false);
+    d.SetChannelSensitivity(1, 0.8);
+    d.SetMeasureMode(mCh1);
+    d.SetSampleFreq(1e6);
+    d.SetRecordLength(2000);
+    d.SetPostSamples(1000);
+    d.SetTriggerSource(tsNoTrig);
+    d.SetTrigTimeOut(0);
+  });
+  ASSERT_TRUE(Acquire());
+  // Forced at once: a short record, the first half stays unread.
+  const double single = Measure(hw->pSamples[1], 1000, 1980, 0.8).sd;
+  EXPECT_NEAR(single, 0.05, 0.01);
+  hw->nAverageNumber = 16;
+  Push([](TKV520 &) {});
+  std::vector<int> counts;
+  for (int i = 0; i < 16; ++i) {
+    ASSERT_TRUE(Acquire());
+    counts.push_back(hw->nCalculations());
+  }
+  EXPECT_EQ(counts.front(), 2);
+  EXPECT_EQ(counts.back(), 1);  // wrapped after the 16th
+  const double averaged = Measure(hw->pSamples[1], 1000, 1980, 0.8).sd;
+  EXPECT_LT(averaged, single / 2.5);
+}
+
+TEST_F(Acquisition, AutoRangingSettlesOnTheRangeThatFits) {
+  MakeFound(SineConfig(1000, 0.5));
+  Push([](TKV520 &d) {
+    d.SetMeasureMode(mCh1);
+    d.SetChannelAutoRanging(1, true);
+    d.SetChannelSensitivity(1, 80);
+    d.SetSampleFreq(1e6);
+    d.SetRecordLength(3000);
+    d.SetPostSamples(2000);
+    d.SetTrigTimeOut(0.1);
+  });
+  for (int i = 0; i < 12; ++i) ASSERT_TRUE(Acquire());
+  EXPECT_EQ(hw->RangeIndex[1], 6);  // 0.8 V holds 0.5 V peaks; 0.4 V does not
+  EXPECT_DOUBLE_EQ(static_cast<double>(hw->GetChannelSensitivity(1)), 0.8);
+  EXPECT_FALSE(hw->OverRange[1]);
+}
+
+TEST_F(Acquisition, DoubleRateInterleavesIntoASmoothSine) {
+  for (bool small : {false, true}) {
+    TSimConfig c = SineConfig(1e6, 0.5);
+    c.SmallEeprom = small;
+    MakeFound(c);
+    Push([](TKV520 &d) {
+      d.SetMeasureMode(mCh1);
+      d.SetChannelAutoRanging(1, false);
+      d.SetChannelSensitivity(1, 0.8);
+      d.SetSampleFreq(100e6);
+      d.SetRecordLength(2000);
+      d.SetPostSamples(1000);
+      d.SetTrigTimeOut(-1);
+    });
+    ASSERT_TRUE(hw->bDoubleRateActive);
+    EXPECT_EQ(hw->rSampleFreq(), 100e6);
+    ASSERT_TRUE(Acquire());
+    ASSERT_TRUE(Acquire());
+    const uint16_t *b = hw->pSamples[1];
+    // The post-trigger half is always read (the trigger may come before the
+    // memory holds the pre-trigger part).
+    double worst = 0;
+    for (int i = 1000; i < 1990; ++i) {
+      const double mid = (Volts(b[i - 1], 0.8) + Volts(b[i + 1], 0.8)) / 2;
+      worst = std::max(worst, std::fabs(Volts(b[i], 0.8) - mid));
+    }
+    // A half-period misplacement would show as a zigzag of about 0.016 V.
+    EXPECT_LT(worst, 0.0125) << "small " << small;
+    const Stats s = Measure(b, 1000, 1990, 0.8);
+    EXPECT_NEAR((s.max - s.min) / 2, 0.5, 0.02);
+  }
+}
+
+TEST_F(Acquisition, StopInsideTheHandlerStaysAStop) {
+  MakeFound(SineConfig());
+  Push([](TKV520 &d) { d.SetSampleFreq(1e6); d.SetTrigTimeOut(0.1); });
+  hw->StartMeasurements();
+  bool ready = false;
+  hw->OnMeasurementReady = [&](QObject *) { ready = true; hw->StopMeasurements(); };
+  for (int i = 0; i < 200 && !ready; ++i) {
+    clock.AdvanceMs(10);
+    hw->TimerTick();
+  }
+  ASSERT_TRUE(ready);
+  EXPECT_FALSE(hw->PollTimer->isActive());
+}
+
+TEST_F(Acquisition, ZeroCalibrationLeavesTheInstrumentSafe) {
+  MakeFound(SineConfig());
+  for (int row = 1; row <= 16; ++row) {
+    hw->CalibrationGains[row] = {};
+    hw->CalibrationOffsets[row] = {};
+  }
+  hw->ApplyCalibrationTables();
+  hw->LargeFineScale = {};
+  Push([](TKV520 &d) { d.SetSampleFreq(1e6); d.SetTrigTimeOut(0.05); d.SetChannelDCLevel(1, 0.5); });
+  EXPECT_TRUE(Acquire());
+  hw->SetGeneratorOutput(true);
+  hw->SetGeneratorAmplitude(0.05);
+  hw->SetGeneratorOffset(1);
+  // Small generation: a huge DC level against a zero scale stays a DC word.
+  TSimConfig c = SineConfig();
+  c.SmallEeprom = true;
+  MakeFound(c);
+  hw->CalibrationGains[3][1][1] = 32767;
+  hw->ApplyCalibrationTables();
+  Push([](TKV520 &d) { d.SetChannelSensitivity(1, 0.1); d.SetChannelDCLevel(1, 0.2); d.SetTrigTimeOut(0.05); });
+  EXPECT_TRUE(Acquire());
+  EXPECT_LT(Box().Devices().DcWord[0], 0x8000);
+}

@@ -1,0 +1,210 @@
+#include "DriverFixture.h"
+
+#include <QtCore/QCoreApplication>
+
+#include <cmath>
+#include <numbers>
+
+using Generator = DriverFixture;
+
+TEST_F(Generator, SettersProgramWhatTheBoxPlays) {
+  for (bool small : {false, true}) {
+    TSimConfig c;
+    c.SmallEeprom = small;
+    MakeFound(c);
+    SCOPED_TRACE(small ? "small" : "large");
+    hw->SetGeneratorOutput(true);
+    hw->SetGeneratorSignalType(0);
+    hw->SetGeneratorFrequency(1000);
+    hw->SetGeneratorAmplitude(2.0);
+    hw->SetGeneratorOffset(0.5);
+    const TSimGenerator &g = Box().Generator();
+    EXPECT_NEAR(g.Frequency(), 1000, 0.5);
+    EXPECT_NEAR(g.Amplitude(), 2.0, 0.01);
+    EXPECT_NEAR(g.Offset(), 0.5, 0.02);
+    ASSERT_EQ(g.WaveLength(), 1024);
+    // A cosine over the 1024 samples (sign by generation).
+    double worst = 0;
+    const double sign = g.Normalised(0) > 0 ? 1 : -1;
+    for (int k = 0; k < 1024; k += 7)
+      worst = std::max(worst, std::fabs(g.Normalised(k) - sign * std::cos(2 * std::numbers::pi * k / 1024)));
+    EXPECT_LT(worst, 0.01);
+    // Smaller amplitude bands and the 5 MHz limit of synthesized waves.
+    hw->SetGeneratorAmplitude(0.3);
+    EXPECT_NEAR(g.Amplitude(), 0.3, 0.005);
+    hw->SetGeneratorFrequency(6e6);
+    EXPECT_EQ(hw->rGenFrequency, 5e6);
+    EXPECT_NEAR(g.Frequency(), 5e6, 5e6 * 1e-3);
+    // Square with 25 % symmetry: a quarter of the samples on one side.
+    hw->SetGeneratorSignalType(2);
+    hw->SetGeneratorSymmetry(0.25);
+    int high = 0;
+    for (int k = 0; k < 1024; ++k) high += g.Normalised(k) > 0;
+    EXPECT_TRUE(high == 256 || high == 768) << high;
+    hw->SetGeneratorOutput(false);
+    EXPECT_EQ(g.Amplitude(), 0);
+  }
+}
+
+TEST_F(Generator, ArbitraryWaveformUploads) {
+  MakeFound(TSimConfig{});
+  std::vector<uint16_t> ramp(65536);
+  for (int i = 0; i < 65536; ++i) ramp[i] = static_cast<uint16_t>(i);
+  hw->SetGeneratorOutput(true);
+  hw->SetGeneratorAmplitude(1.5);
+  hw->SetArbitraryLength(65536);
+  hw->SetArbitraryWaveform(ramp.data(), 70000);  // only the first 65,536 are taken
+  hw->SetGeneratorSignalType(7);
+  const TSimGenerator &g = Box().Generator();
+  EXPECT_EQ(g.WaveLength(), 65536);
+  EXPECT_NEAR(g.Normalised(0), -1, 0.01);
+  EXPECT_NEAR(g.Normalised(65535), 1, 0.01);
+}
+
+TEST_F(Generator, LoopedBackIntoAnInputItIsMeasured) {
+  TSimConfig c;
+  c.Loopback = 1;
+  MakeFound(c);
+  hw->SetGeneratorOutput(true);
+  hw->SetGeneratorSignalType(0);
+  hw->SetGeneratorFrequency(1000);
+  hw->SetGeneratorAmplitude(0.3);
+  Push([](TKV520 &d) {
+    d.SetMeasureMode(mCh1);
+    d.SetChannelAutoRanging(1, false);
+    d.SetChannelSensitivity(1, 0.4);
+    d.SetSampleFreq(1e6);
+    d.SetRecordLength(4000);
+    d.SetPostSamples(3000);
+    d.SetTrigTimeOut(-1);
+  });
+  ASSERT_TRUE(Acquire());
+  uint16_t mn = 65535, mx = 0;
+  for (int i = 1000; i < 3990; ++i) {
+    mn = std::min(mn, hw->pSamples[1][i]);
+    mx = std::max(mx, hw->pSamples[1][i]);
+  }
+  EXPECT_NEAR((mx - mn) / 2.0 / 32768 * 0.4, 0.3, 0.01);
+}
+
+namespace {
+class TOwner : public QObject {
+public:
+  int transReady = 0;
+  TKV520 *victim = nullptr;
+  bool event(QEvent *e) override {
+    if (e->type() == TransReadyEventType()) { ++transReady; return true; }
+    if (e->type() == QEvent::User + 1) { delete victim; victim = nullptr; return true; }
+    return QObject::event(e);
+  }
+};
+}  // namespace
+
+class Transient : public DriverFixture {
+protected:
+  TOwner *o = nullptr;
+  void MakeRecorder(double fs, int length) {
+    TSimConfig c = SineConfig(1, 0.5);
+    auto simPort = std::make_unique<TSimPort>(c, &clock);
+    sim = simPort.get();
+    SetPortBackend(std::move(simPort));
+    auto own = std::make_unique<TOwner>();
+    o = own.get();
+    owner = std::move(own);
+    hw = new TKV520(owner.get());
+    ASSERT_TRUE(hw->InitInstrument());
+    Push([&](TKV520 &d) {
+      d.SetMeasureMode(mCh1);
+      d.SetChannelAutoRanging(1, false);
+      d.SetChannelSensitivity(1, 0.8);
+      d.SetSampleFreq(fs);
+      d.SetRecordLength(length);
+    });
+  }
+  void Deliver() { QCoreApplication::sendPostedEvents(); }
+};
+
+TEST_F(Transient, FillsTheRecordReportsProgressAndEndsWithItsMessage) {
+  MakeRecorder(100, 200);
+  clock.SetAutoStep(300000);  // time moves as the loop looks at the box
+  int updates = 0, ready = 0;
+  hw->OnTransientUpdate = [&](QObject *) { ++updates; };
+  hw->OnMeasurementReady = [&](QObject *) { ++ready; };
+  hw->RecordTransient();
+  Deliver();
+  EXPECT_EQ(hw->lRecordLength(), 201);
+  EXPECT_GT(hw->lTransientCount, 202);
+  EXPECT_GE(updates, 40);  // every 5th sample above 50 Hz
+  EXPECT_LE(updates, 45);
+  EXPECT_EQ(ready, 1);
+  EXPECT_EQ(o->transReady, 1);
+  // The final read-out holds the recorded samples: a 1 Hz sine at 100 Hz.
+  const uint16_t *b = hw->pSamples[1];
+  for (int i = 0; i <= 200; i += 10)
+    EXPECT_EQ(b[i], Box().Acquisition().Memory(0, i) << 8) << i;
+  double mx = 0;
+  for (int i = 0; i < 200; ++i) mx = std::max(mx, (b[i] - 32768.0) / 32768 * 0.8);
+  EXPECT_NEAR(mx, 0.5, 0.02);
+}
+
+TEST_F(Transient, MarksAGapWhenSamplesWereMissed) {
+  MakeRecorder(100, 100);
+  clock.SetAutoStep(1500000);  // the loop falls behind the instrument
+  std::vector<uint16_t> shown;
+  bool gapSeen = false;
+  int32_t last = 0;
+  hw->OnTransientUpdate = [&](QObject *) {
+    if (hw->lTransientCount - last > 1) gapSeen = hw->bTransientSamplesMissed;
+    last = hw->lTransientCount;
+  };
+  hw->RecordTransient();
+  EXPECT_TRUE(gapSeen);
+  EXPECT_TRUE(hw->bTransientSamplesMissed);
+  for (int i = 0; i <= 100; i += 5) EXPECT_EQ(hw->pSamples[1][i], Box().Acquisition().Memory(0, i) << 8) << i;
+}
+
+TEST_F(Transient, StopsAtAnyPointAndEndsOnce) {
+  for (int stopAt : {0, 1, 25}) {
+    MakeRecorder(100, 1000);
+    clock.SetAutoStep(300000);
+    int updates = 0, ready = 0;
+    hw->bAbortTransient = false;
+    hw->OnTransientUpdate = [&](QObject *) {
+      if (updates++ >= stopAt) hw->bAbortTransient = true;
+      hw->RecordTransient();  // a second start inside the loop is ignored
+    };
+    hw->OnMeasurementReady = [&](QObject *) { ++ready; };
+    hw->RecordTransient();
+    Deliver();
+    EXPECT_LT(hw->lTransientCount, 5 * stopAt + 20) << stopAt;
+    EXPECT_EQ(ready, 1);
+    EXPECT_EQ(o->transReady, 1);
+    EXPECT_FALSE(hw->TransientRunning());
+  }
+}
+
+TEST_F(Transient, DriverDestroyedInsideTheLoopEndsIt) {
+  MakeRecorder(100, 1000);
+  clock.SetAutoStep(300000);
+  o->victim = hw;
+  int updates = 0;
+  hw->OnTransientUpdate = [&](QObject *) {
+    if (++updates == 10) QCoreApplication::postEvent(o, new QEvent(QEvent::Type(QEvent::User + 1)));
+  };
+  hw->RecordTransient();  // returns once the driver is gone
+  hw = nullptr;
+  Deliver();
+  EXPECT_EQ(o->victim, nullptr);
+  EXPECT_EQ(o->transReady, 0);
+}
+
+TEST_F(Transient, WithoutAnInstrumentReturnsAtOnce) {
+  TSimConfig c;
+  c.Port = 0;
+  Make(c);
+  hw->InitInstrument();
+  int ready = 0;
+  hw->OnMeasurementReady = [&](QObject *) { ++ready; };
+  hw->RecordTransient();
+  EXPECT_EQ(ready, 0);
+}

@@ -1,0 +1,158 @@
+// Stand-ins for the settings component and the windows' section owners: they
+// write plain "key=value" sections so that the file code can be tested by itself.
+#pragma once
+
+#include <cctype>
+#include <fstream>
+#include <map>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "files/DataFileHost.h"
+#include "files/FileNames.h"
+#include "files/FileSettings.h"
+
+using namespace tfiles;
+
+class TFakeSettings : public IFileSettings {
+ public:
+  TDataSetDescription d;
+  int loads = 0;
+  bool failSave = false;
+  std::vector<std::string> *log = nullptr;  // shared call log when set
+  std::string name = "settings";
+
+  TFakeSettings() { Track(); }
+  void Track() {
+    for (int c = 1; c <= 4; ++c) d.TraceActive[c] = ChannelSelected(d.mMeasureMode, c);
+    for (int r = 1; r <= 4; ++r) d.TraceActive[r + 4] = ReferenceSelected(d.rmReferenceMode, r);
+  }
+  void Log(const std::string &s) const {
+    if (log) log->push_back(name + "." + s);
+  }
+
+  TDataSetDescription Describe() const override { return d; }
+  TDataSetDescription Peek(const std::string &file, int mask) const override {
+    TFakeSettings copy = *this;
+    copy.log = nullptr;
+    copy.Load(file, mask);
+    return copy.d;
+  }
+  bool SaveToFile(const std::string &file) override {
+    Log("SaveToFile");
+    std::remove(file.c_str());
+    if (failSave) return false;
+    std::ofstream f(file, std::ios::binary);
+    f << "[Common]\r\nDataFileType=" << (d.ftDataFileType == ftBinary ? "Binary" : "ASCII") << "\r\n"
+      << "Active device=" << int(d.dtActiveDevice) << "\r\n"
+      << "MeasureMode=" << int(d.mMeasureMode) << "\r\nReferenceMode=" << int(d.rmReferenceMode) << "\r\n"
+      << "AcquisitionMode=" << int(d.amAcquisitionMode) << "\r\n"
+      << "RecordLength=" << d.lRecordLength << "\r\nPreSamples=" << d.lPreSamples << "\r\n"
+      << "SampleFrequency=" << double(d.rSampleFrequency) << "\r\nMeasureMoment=" << d.MeasureMoment << "\r\n"
+      << "HardwareResolution=" << d.wHardwareResolution << "\r\nComment1=" << d.Comments[0] << "\r\n";
+    for (int c = 1; c <= 4; ++c)
+      f << "[Ch" << c << "]\r\nSensitivity=" << double(d.Channels[c].Sensitivity)
+        << "\r\nUnitsGain=" << double(d.Channels[c].UnitsGain) << "\r\nUnitsOffset=" << double(d.Channels[c].UnitsOffset)
+        << "\r\n";
+    return bool(f.flush());
+  }
+  void LoadFromFile(const std::string &file, int mask) override {
+    Log("LoadFromFile " + std::to_string(mask));
+    ++loads;
+    Load(file, mask);
+  }
+  void Load(const std::string &file, int mask) {
+    std::ifstream f(file, std::ios::binary);
+    std::string line, section;
+    while (std::getline(f, line)) {
+      if (!line.empty() && line.back() == '\r') line.pop_back();
+      if (!line.empty() && line[0] == '[') {
+        section = line.substr(1, line.size() - 2);
+        continue;
+      }
+      const auto eq = line.find('=');
+      if (eq == std::string::npos) continue;
+      const std::string k = line.substr(0, eq), v = line.substr(eq + 1);
+      const bool number = !v.empty() && (std::isdigit(static_cast<unsigned char>(v[0])) || v[0] == '-');
+      if (!number && k != "DataFileType" && k != "Comment1") continue;
+      if (section == "Common") {
+        if (k == "DataFileType") d.ftDataFileType = v == "ASCII" ? ftASCII : ftBinary;
+        if (k == "Active device") d.dtActiveDevice = TDeviceType(std::stoi(v));
+        if (k == "MeasureMode") d.mMeasureMode = TMeasureMode(std::stoi(v));
+        if (k == "ReferenceMode") d.rmReferenceMode = TReferenceMode(std::stoi(v));
+        if (k == "AcquisitionMode") d.amAcquisitionMode = TAcquisitionMode(std::stoi(v));
+        if (k == "RecordLength") d.lRecordLength = std::stoi(v);
+        if (k == "PreSamples") d.lPreSamples = std::stoi(v);
+        if (k == "SampleFrequency") d.rSampleFrequency = std::stold(v);
+        if (k == "MeasureMoment") d.MeasureMoment = std::stod(v);
+        if (k == "HardwareResolution") d.wHardwareResolution = uint16_t(std::stoi(v));
+        if (k == "Comment1") d.Comments[0] = v;
+      } else if (section.size() == 3 && section.rfind("Ch", 0) == 0) {
+        const int c = section[2] - '0';
+        if (!((mask >> (c - 1)) & 1)) continue;
+        if (k == "Sensitivity") d.Channels[c].Sensitivity = std::stold(v);
+        if (k == "UnitsGain") d.Channels[c].UnitsGain = std::stold(v);
+        if (k == "UnitsOffset") d.Channels[c].UnitsOffset = std::stold(v);
+      }
+    }
+    Track();
+  }
+  void HoldNotification() override { Log("Hold"); }
+  void ReleaseNotification() override { Log("Release"); }
+  void SetAcquisitionMode(TAcquisitionMode m) override { d.amAcquisitionMode = m; }
+  void SetRecordLength(int32_t n) override { d.lRecordLength = n; }
+  void SetMeasureMode(TMeasureMode m) override { d.mMeasureMode = m; Track(); }
+  void SetReferenceMode(TReferenceMode m) override { d.rmReferenceMode = m; Track(); }
+  void SetDataFileType(TFileType t) override { d.ftDataFileType = t; }
+  void SetActiveDevice(TDeviceType t) override { d.dtActiveDevice = t; }
+  void SetDCLevel(int c, Extended v) override { Log("SetDCLevel " + std::to_string(c) + " " + std::to_string(double(v))); }
+  void SetTrigTimeOut(Extended s) override { d.rTrigTimeOut = s; }
+  void SetNoCursors() override { Log("SetNoCursors"); }
+  void MarkAllAreasChanged() override { Log("MarkAllAreasChanged"); }
+  void SetAutoDiskTarget(bool recorder, const std::string &prefix, const std::string &dir) override {
+    (recorder ? d.sTransAutoDiskName : d.sScopeAutoDiskName) = prefix;
+    (recorder ? d.sTransAutoDiskDir : d.sScopeAutoDiskDir) = dir;
+  }
+  void CopyTo(IFileSettings &target) const override {
+    if (auto *t = dynamic_cast<TFakeSettings *>(&target)) t->d = d;
+  }
+};
+
+// An owner that appends one section of its own and logs what it was asked.
+class TFakeOwner : public ISettingsSectionOwner {
+ public:
+  TFakeOwner(std::string section, std::vector<std::string> *log) : section_(std::move(section)), log_(log) {}
+  bool WriteSections(const std::string &file) override {
+    if (log_) log_->push_back("write " + section_);
+    std::ofstream f(file, std::ios::binary | std::ios::app);
+    f << "[" << section_ << "]\r\nKey=1\r\n";
+    return true;
+  }
+  void ReadSections(const std::string &) override {
+    if (log_) log_->push_back("read " + section_);
+  }
+
+ private:
+  std::string section_;
+  std::vector<std::string> *log_;
+};
+
+class TRecordingHost : public IDataFileHost {
+ public:
+  std::vector<std::string> messages, errors, info, captions;
+  std::vector<int> progress;
+  bool infoShown = false;
+  int opened = 0;
+  TOpenedDataSet last;
+  std::map<int, std::pair<uint16_t, uint16_t>> extremes;
+  void ShowMessage(const std::string &m) override { messages.push_back(m); }
+  void ShowError(const std::string &m) override { errors.push_back(m); }
+  void InfoShow(int, const std::string &l) override { infoShown = true; info.push_back(l); }
+  void InfoAddLine(const std::string &l) override { info.push_back(l); }
+  void InfoProgress(int p) override { progress.push_back(p); }
+  void InfoHide() override { infoShown = false; }
+  void SetSampleExtremes(int c, uint16_t mx, uint16_t mn) override { extremes[c] = {mx, mn}; }
+  void SetWindowCaptionFromFile(int kind, const std::string &n) override { captions.push_back(std::to_string(kind) + " " + n); }
+  void DataSetOpened(int, const TOpenedDataSet &s) override { ++opened; last = s; }
+};

@@ -1,0 +1,336 @@
+#include <gtest/gtest.h>
+
+#include <fstream>
+#include <random>
+
+#include "FakeSettings.h"
+#include "FilesTestUtil.h"
+#include "files/DataFileOpener.h"
+#include "files/DataFileWriter.h"
+
+namespace {
+
+class TFixedSpace : public IDiskSpaceQuery {
+ public:
+  uint64_t free = 0;
+  std::optional<TDiskSpace> Query(const std::string &) const override { return TDiskSpace{free, free * 2 + 1}; }
+};
+
+struct TSetFixture : ::testing::Test {
+  TScratchDir dir;
+  std::array<std::vector<uint16_t>, 4> ch, ref;
+  TFakeSettings live, meas, refs;
+  TRecordingHost host;
+  std::vector<std::string> log;
+  TFakeOwner volt{"Voltmeter", &log}, gen{"Function generator", &log}, scopeVals{"ScopeValues", &log},
+      transVals{"TransValues", &log}, specVals{"SpectrumValues", &log}, scopeMemos{"Oscilloscope", &log},
+      specMemos{"Spectrum Analyzer", &log}, transMemos{"Transient Recorder", &log};
+  int nChannels = 2;
+
+  TSetFixture() {
+    for (auto &b : ch) b.assign(SampleBufferLength, ZeroSampleCode);
+    for (auto &b : ref) b.assign(SampleBufferLength, ZeroSampleCode);
+    meas.name = "meas";
+    live.name = "live";
+    refs.name = "refs";
+    meas.d.lRecordLength = 1000;
+    meas.d.lPreSamples = 100;
+    meas.d.rSampleFrequency = 1e6;
+    meas.d.mMeasureMode = mCh12;
+    meas.d.rmReferenceMode = rmRef12;
+    meas.Track();
+    for (int c = 1; c <= 4; ++c) {
+      meas.d.Channels[c] = {c == 2 ? 0.02L : 8.0L, c == 1 ? 10.0L : 1.0L, c == 1 ? -0.5L : 0.0L};
+      refs.d.Channels[c] = {4.0L, 1.0L, 0.0L};
+    }
+    refs.d.lRecordLength = 1000;
+    live.d.amAcquisitionMode = amContinuous;
+  }
+  void Fill(unsigned seed) {
+    std::mt19937 rng(seed);
+    for (int c = 0; c < 4; ++c)
+      for (int i = 0; i < 1000; ++i) {
+        ch[c][i] = static_cast<uint16_t>(rng());
+        ref[c][i] = static_cast<uint16_t>(rng());
+      }
+  }
+  TSettingsFileOwners Owners() {
+    return {&volt, &gen, &scopeVals, &transVals, &specVals, &scopeMemos, &specMemos, &transMemos};
+  }
+  TDataFileWriteContext WriteCtx(TFileType type) {
+    TDataFileWriteContext w;
+    w.nChannels = nChannels;
+    for (int c = 0; c < 4; ++c) {
+      if (c < nChannels) w.Channels[c] = ch[c];
+      w.References[c] = ref[c];
+    }
+    w.MeasurementSetting = &meas;
+    w.ReferenceSetting = &refs;
+    w.Owners = Owners();
+    w.DataFileType = type;
+    w.Host = &host;
+    return w;
+  }
+  TDataFileOpenContext OpenCtx() {
+    TDataFileOpenContext o;
+    o.Setting = &live;
+    o.MeasurementSetting = &meas;
+    o.ReferenceSetting = &refs;
+    o.Owners = Owners();
+    o.Instrument.nChannels = nChannels;
+    for (int c = 0; c < 4; ++c) {
+      if (c < nChannels) o.Channels[c] = ch[c];
+      o.References[c] = ref[c];
+    }
+    o.Host = &host;
+    return o;
+  }
+  std::array<std::vector<uint16_t>, 4> Snapshot() const { return ch; }
+};
+
+TEST_F(TSetFixture, BinarySetRoundTripsExactly) {
+  Fill(1);
+  const auto written = ch;
+  const auto writtenRef = ref;
+  const std::string name = dir / "rec.DAT";
+  const TWriteResult w = WriteDataFile(dkScope, name, WriteCtx(ftBinary));
+  ASSERT_TRUE(w.Ok) << w.Message;
+  EXPECT_EQ(std::filesystem::file_size(name), 12u + 16u * 1000u);
+  EXPECT_EQ(DirEntries(dir.Path()), (std::vector<std::string>{"rec.DAT", "rec.GEG", "rec.REF"}));
+  EXPECT_EQ(host.captions, std::vector<std::string>{"1 " + LowerCase(name)});
+  // The GEG file: the settings first, then every owner in the designed order.
+  const std::string geg = ReadWholeFile(dir / "rec.GEG");
+  std::size_t last = geg.find("DataFileType=Binary");
+  ASSERT_NE(last, std::string::npos);
+  for (const char *s : {"[Voltmeter]", "[Function generator]", "[ScopeValues]", "[TransValues]", "[SpectrumValues]",
+                        "[Oscilloscope]", "[Spectrum Analyzer]", "[Transient Recorder]"}) {
+    const std::size_t at = geg.find(s);
+    ASSERT_NE(at, std::string::npos) << s;
+    EXPECT_GT(at, last) << s;
+    last = at;
+  }
+  EXPECT_EQ(ReadWholeFile(dir / "rec.REF").find("[Voltmeter]"), std::string::npos);
+
+  Fill(2);
+  log.clear();
+  live.d.amAcquisitionMode = amContinuous;
+  ASSERT_TRUE(ReadDataFile(dkScope, name, mCh12, rmRef12, OpenCtx()));
+  for (int c = 0; c < 2; ++c) {
+    EXPECT_TRUE(std::equal(written[c].begin(), written[c].begin() + 1000, ch[c].begin())) << c;
+    EXPECT_TRUE(std::equal(writtenRef[c].begin(), writtenRef[c].begin() + 1000, ref[c].begin())) << c;
+    EXPECT_EQ(ch[c][1000], EmptySampleCode);  // cleared one past the record
+  }
+  EXPECT_EQ(live.d.amAcquisitionMode, amHold);
+  EXPECT_FALSE(host.infoShown);
+  EXPECT_EQ(host.opened, 1);
+  EXPECT_TRUE(host.last.Complete && host.last.RefFromFile && host.last.RefPresent[1] && host.last.RefPresent[2]);
+  EXPECT_EQ(host.last.LoadedDataFileName, name);
+  EXPECT_EQ(host.progress.size(), 99u);  // every 10th sample of 1000
+  EXPECT_EQ(host.progress.back(), 99);
+  const auto [mx, mn] = host.extremes.at(1);
+  EXPECT_EQ(mn, *std::min_element(written[0].begin(), written[0].begin() + 1000));
+  EXPECT_LE(mx, *std::max_element(written[0].begin(), written[0].begin() + 1000));
+  // Owners read in the designed order around the settings.
+  EXPECT_EQ(log, (std::vector<std::string>{"read ScopeValues", "read TransValues", "read SpectrumValues",
+                                           "read Voltmeter", "read Function generator", "read Oscilloscope",
+                                           "read Spectrum Analyzer", "read Transient Recorder"}));
+  EXPECT_EQ(meas.d.lRecordLength, live.d.lRecordLength);  // copied into the snapshot
+}
+
+TEST_F(TSetFixture, AsciiSetRoundTripsEveryCode) {
+  // A 20 mV range on channel 2 and a units gain and offset on channel 1.
+  Fill(3);
+  const auto written = ch;
+  const auto writtenRef = ref;
+  const std::string name = dir / "asc.dat";
+  ASSERT_TRUE(WriteDataFile(dkTrans, name, WriteCtx(ftASCII)).Ok);
+  EXPECT_TRUE(FileExists(dir / "asc.GEG"));
+  Fill(4);
+  ASSERT_TRUE(ReadDataFile(dkTrans, name, mCh12, rmRef12, OpenCtx()));
+  for (int c = 0; c < 2; ++c) {
+    EXPECT_TRUE(std::equal(written[c].begin(), written[c].begin() + 1000, ch[c].begin())) << c;
+    EXPECT_TRUE(std::equal(writtenRef[c].begin(), writtenRef[c].begin() + 1000, ref[c].begin())) << c;
+  }
+}
+
+TEST_F(TSetFixture, BadDataFilesChangeNothing) {
+  Fill(5);
+  const std::string name = dir / "bad.DAT";
+  ASSERT_TRUE(WriteDataFile(dkScope, name, WriteCtx(ftBinary)).Ok);
+  const std::string good = ReadWholeFile(name);
+  const std::string asciiName = dir / "bada.DAT";
+  ASSERT_TRUE(WriteDataFile(dkScope, asciiName, WriteCtx(ftASCII)).Ok);
+  const std::string goodAscii = ReadWholeFile(asciiName);
+  Fill(6);
+  const auto before = ch;
+  const auto beforeRef = ref;
+  struct TCase {
+    std::string file, content, expect;
+  } cases[] = {
+      {name, good.substr(0, good.size() - 16), "too short"},
+      {name, good + std::string(16, '\0'), "longer"},
+      {name, "garbage", "too short"},
+      {asciiName, goodAscii.substr(0, goodAscii.find("\r\n", goodAscii.size() / 2) + 2), "too short"},
+      {asciiName, goodAscii + "1,2,3,4,5,6,7,8,9,10,\r\n", "more than"},
+      {asciiName, "just some text\r\n", "no ASCII data file"},
+      {asciiName, goodAscii.substr(0, goodAscii.rfind("\r\n", goodAscii.size() - 3) + 2) + "1,x,y,z\r\n",
+       "no sample line"},
+  };
+  for (const TCase &c : cases) {
+    SCOPED_TRACE(c.expect);
+    WriteFileAtomically(c.file, c.content);
+    host.errors.clear();
+    live.loads = refs.loads = 0;
+    live.d.amAcquisitionMode = amContinuous;
+    EXPECT_FALSE(ReadDataFile(dkScope, c.file, mCh12, rmRef12, OpenCtx()));
+    ASSERT_EQ(host.errors.size(), 1u);
+    EXPECT_NE(host.errors[0].find(c.expect), std::string::npos) << host.errors[0];
+    EXPECT_NE(host.errors[0].find(c.file), std::string::npos);
+    EXPECT_EQ(live.loads + refs.loads, 0);
+    EXPECT_EQ(live.d.amAcquisitionMode, amContinuous);
+    EXPECT_FALSE(host.infoShown);
+    EXPECT_EQ(host.opened, 0);
+    EXPECT_EQ(ch, before);
+    EXPECT_EQ(ref, beforeRef);
+  }
+}
+
+TEST_F(TSetFixture, MissingCompanionIsNamed) {
+  const std::string name = dir / "lone.DAT";
+  WriteFileAtomically(name, "x");
+  const auto before = ch;
+  EXPECT_FALSE(ReadDataFile(dkScope, name, mCh12, rmRef12, OpenCtx()));
+  EXPECT_EQ(host.messages, std::vector<std::string>{"File missing: " + dir / "lone.GEG"});
+  EXPECT_EQ(live.d.amAcquisitionMode, amContinuous);
+  EXPECT_EQ(ch, before);
+}
+
+TEST_F(TSetFixture, CompanionsFoundWithoutRegardToCase) {
+  Fill(7);
+  const auto written = ch;
+  ASSERT_TRUE(WriteDataFile(dkScope, dir / "Mixed.dat", WriteCtx(ftBinary)).Ok);
+  std::filesystem::rename(dir / "Mixed.GEG", dir / "Mixed.geg");
+  std::filesystem::rename(dir / "Mixed.REF", dir / "mixed.Ref");
+  Fill(8);
+  ASSERT_TRUE(ReadDataFile(dkScope, dir / "Mixed.dat", mCh12, rmRef12, OpenCtx())) << host.messages.size();
+  EXPECT_TRUE(std::equal(written[0].begin(), written[0].begin() + 1000, ch[0].begin()));
+  EXPECT_EQ(host.last.ReferenceFileName, dir / "mixed.Ref");
+}
+
+TEST_F(TSetFixture, LegacyFormsAreRead) {
+  // Binary without the tag: Ch1, Ch2, Ref1, Ref2 per sample.
+  meas.d.lRecordLength = 2;
+  meas.d.ftDataFileType = ftBinary;
+  meas.SaveToFile(dir / "old.GEG");
+  refs.SaveToFile(dir / "old.REF");
+  const unsigned char words[] = {1, 0, 2, 0, 3, 0, 4, 0, 5, 0, 6, 0, 7, 0, 8, 0};
+  WriteFileAtomically(dir / "old.DAT", std::string(reinterpret_cast<const char *>(words), sizeof words));
+  ASSERT_TRUE(ReadDataFile(dkScope, dir / "old.DAT", mCh12, rmRef12, OpenCtx()));
+  EXPECT_EQ((std::vector<uint16_t>{ch[0][0], ch[0][1], ch[1][0], ch[1][1], ref[0][0], ref[0][1], ref[1][0], ref[1][1]}),
+            (std::vector<uint16_t>{1, 5, 2, 6, 3, 7, 4, 8}));
+  EXPECT_EQ(host.extremes.count(3), 0u);  // only channels 1 and 2 are reset
+
+  // ASCII without the tag: six fields, Ref2 the rest of the line.
+  meas.d.ftDataFileType = ftASCII;
+  for (int c = 1; c <= 4; ++c) meas.d.Channels[c] = {32767.0L / 8192, 1, 0};
+  meas.SaveToFile(dir / "olda.GEG");
+  refs.d.Channels[1] = refs.d.Channels[2] = {32767.0L / 8192, 1, 0};
+  refs.SaveToFile(dir / "olda.REF");
+  WriteFileAtomically(dir / "olda.DAT", "; comment\r\n[TRANS]\r\n0,0.0,0.125,-0.25,0.03125,0\r\n1,1.0, 1e-3 ,0,0,-0.125\r\n");
+  ASSERT_TRUE(ReadDataFile(dkScope, dir / "olda.DAT", mCh12, rmRef12, OpenCtx()));
+  EXPECT_EQ((std::vector<uint16_t>{ch[0][0], ch[1][0], ref[0][0], ref[1][0], ch[0][1], ref[1][1]}),
+            (std::vector<uint16_t>{33791, 30719, 33023, 32767, 32775, 31743}));
+}
+
+TEST_F(TSetFixture, ReadCurrentSignalsLoadsOnlyTheSelection) {
+  nChannels = 4;
+  meas.d.mMeasureMode = mCh1234;
+  meas.d.rmReferenceMode = rmRef1234;
+  meas.Track();
+  Fill(9);
+  const auto written = ch;
+  ASSERT_TRUE(WriteDataFile(dkScope, dir / "four.DAT", WriteCtx(ftBinary)).Ok);
+  Fill(10);
+  const auto before = ch;
+  TDataFileOpenContext o = OpenCtx();
+  o.bReadCurrentSignals = true;
+  ASSERT_TRUE(ReadDataFile(dkScope, dir / "four.DAT", mCh1, rmNone, o));
+  EXPECT_TRUE(std::equal(written[0].begin(), written[0].begin() + 1000, ch[0].begin()));
+  for (int c = 1; c < 4; ++c) EXPECT_EQ(ch[c], before[c]) << c;
+  EXPECT_EQ(live.d.mMeasureMode, mCh1);
+}
+
+TEST(DataFileModes, FittedToTheInstrument) {
+  struct {
+    int n;
+    TMeasureMode m, mExpect;
+    TReferenceMode r, rExpect;
+  } cases[] = {{1, mCh12, mCh1, rmRef134, rmRef1}, {1, mNone, mCh1, rmRef2, rmNone},
+               {2, mCh34, mCh1, rmRef1234, rmRef12}, {2, mCh123, mCh12, rmRef3, rmNone},
+               {2, mXY, mXY, rmRef2, rmRef2},     {2, mNone, mNone, rmNone, rmNone},
+               {4, mCh34, mCh34, rmRef134, rmRef134}};
+  for (auto c : cases) {
+    TMeasureMode m = c.m;
+    TReferenceMode r = c.r;
+    FitModesToInstrument(c.n, m, r);
+    EXPECT_EQ(m, c.mExpect);
+    EXPECT_EQ(r, c.rExpect);
+  }
+}
+
+TEST_F(TSetFixture, FailedWritesKeepTheOldSet) {
+  Fill(11);
+  const std::string name = dir / "keep.DAT";
+  ASSERT_TRUE(WriteDataFile(dkScope, name, WriteCtx(ftBinary)).Ok);
+  const std::string oldDat = ReadWholeFile(name), oldGeg = ReadWholeFile(dir / "keep.GEG"),
+                    oldRef = ReadWholeFile(dir / "keep.REF");
+  Fill(12);
+  host.captions.clear();
+  auto unchanged = [&] {
+    EXPECT_EQ(ReadWholeFile(name), oldDat);
+    EXPECT_EQ(ReadWholeFile(dir / "keep.GEG"), oldGeg);
+    EXPECT_EQ(ReadWholeFile(dir / "keep.REF"), oldRef);
+    EXPECT_EQ(DirEntries(dir.Path()), (std::vector<std::string>{"keep.DAT", "keep.GEG", "keep.REF"}));
+    EXPECT_TRUE(host.captions.empty());
+  };
+  {  // a full disk
+    TFixedSpace space;
+    space.free = 12000 + 16 * 1000 + 11000;
+    TDataFileWriteContext w = WriteCtx(ftBinary);
+    w.DiskSpace = &space;
+    EXPECT_TRUE(WriteDataFile(dkScope, dir / "fits.DAT", w).Ok);
+    for (const auto &f : {"fits.DAT", "fits.GEG", "fits.REF"}) std::filesystem::remove(dir / f);
+    host.captions.clear();
+    space.free = 12 + 16 * 1000 + 11000;  // strictly more is needed
+    const TWriteResult r = WriteDataFile(dkScope, name, w);
+    EXPECT_EQ(r.Failure, wfDiskSpace);
+    EXPECT_NE(r.Message.find("Not enough disk space"), std::string::npos);
+    unchanged();
+  }
+  {  // the settings or the references cannot be written
+    meas.failSave = true;
+    EXPECT_EQ(WriteDataFile(dkScope, name, WriteCtx(ftBinary)).Failure, wfSettings);
+    unchanged();
+    meas.failSave = false;
+    refs.failSave = true;
+    EXPECT_EQ(WriteDataFile(dkScope, name, WriteCtx(ftBinary)).Failure, wfReferences);
+    unchanged();
+    refs.failSave = false;
+  }
+  {  // a read-only target
+    std::filesystem::permissions(dir / "keep.REF", std::filesystem::perms::owner_read);
+    const TWriteResult r = WriteDataFile(dkScope, name, WriteCtx(ftBinary));
+    EXPECT_EQ(r.Failure, wfReadOnly);
+    EXPECT_EQ(r.Message, dir / "keep.REF" + " is read only");
+    unchanged();
+    std::filesystem::permissions(dir / "keep.REF", std::filesystem::perms::owner_all);
+  }
+  {  // a directory that cannot hold files (a regular file in the path), with the real cause
+    const TWriteResult r = WriteDataFile(dkScope, dir / "keep.DAT/x.DAT", WriteCtx(ftBinary));
+    EXPECT_FALSE(r.Ok);
+    EXPECT_NE(r.Message.find("Not a directory"), std::string::npos) << r.Message;
+    unchanged();
+  }
+}
+
+}  // namespace

@@ -1,0 +1,176 @@
+#include <gtest/gtest.h>
+
+#include <vector>
+
+#include "FilesTestUtil.h"
+#include "files/DatReader.h"
+#include "files/DatWriter.h"
+#include "files/DateTimeParts.h"
+
+using namespace tfiles;
+
+namespace {
+
+TChannelScaling Range(Extended s, Extended gain = 1, Extended offset = 0) { return {s, gain, offset}; }
+
+// One code is 1/8192 V on every signal.
+TSignalScaling EighthKiloScaling() {
+  TSignalScaling sc;
+  for (int s = 1; s <= 8; ++s) sc.Signals[s] = Range(32767.0L / 8192);
+  return sc;
+}
+
+struct TRecordFixture {
+  std::array<std::vector<uint16_t>, 4> ch, ref;
+  TDatRecord rec;
+  TRecordFixture(int nChannels, int32_t n) {
+    for (auto &b : ch) b.assign(SampleBufferLength, ZeroSampleCode);
+    for (auto &b : ref) b.assign(SampleBufferLength, ZeroSampleCode);
+    rec.nChannels = nChannels;
+    rec.lRecordLength = n;
+    for (int c = 0; c < 4; ++c) {
+      if (c < nChannels) rec.Channels[c] = ch[c];
+      rec.References[c] = ref[c];
+    }
+    rec.Scaling = EighthKiloScaling();
+  }
+};
+
+TEST(DatFormat, BinaryOneChannelMatchesGolden) {
+  TRecordFixture f(1, 2);
+  f.ch[0][0] = 0x1234;
+  f.ch[0][1] = 0xFEDC;
+  f.ref[0][0] = 0x0001;
+  f.ref[0][1] = 0x8000;
+  f.ref[1][0] = 0x4444;  // reference 2 of a one-channel instrument is never written
+  const std::string out = FormatBinaryDat(f.rec);
+  EXPECT_EQ(out.size(), 12u + 16u * 2u);
+  EXPECT_EQ(out, ReadWholeFile(TestData("golden_1ch_binary.dat")));
+}
+
+TEST(DatFormat, AsciiTwoChannelScopeMatchesGolden) {
+  TRecordFixture f(2, 3);
+  f.rec.lPreSamples = 1;
+  f.rec.rSampleFrequency = 1e6;
+  f.ch[0] = {33791, 32767, 32766};
+  f.ch[1] = {30719, 65534, 32769};
+  f.ref[0] = {33023, 0, 32767};
+  f.ref[1] = {32767, 0, 32767};
+  f.ch[2] = {1, 2, 3};  // channels the instrument lacks are written "0.0"
+  EXPECT_EQ(FormatAsciiDat(f.rec, dkScope, DefaultFileTexts()),
+            ReadWholeFile(TestData("golden_2ch_scope_ascii.dat")));
+}
+
+TEST(DatFormat, AsciiLinesAsDocumented) {
+  TRecordFixture f(2, 501);
+  f.rec.lPreSamples = 500;
+  f.rec.rSampleFrequency = 1e6;
+  f.ch[0][0] = 33791;
+  f.ch[1][0] = 30719;
+  f.ref[0][0] = 33023;
+  f.ref[1][0] = 32767;
+  const std::string out = FormatAsciiDat(f.rec, dkSpectrum, DefaultFileTexts());
+  EXPECT_NE(out.find("<V200>\r\n[SPECTRUM]\r\n-500,-0.000500000,0.125000,-0.250000,0.0,0.0,0.031250,0.000000,0.0,0.0,\r\n"),
+            std::string::npos);
+  EXPECT_NE(out.find("\r\n0, 0.000000000,"), std::string::npos);
+}
+
+TEST(DatFormat, TransientTimeIsDateAndTime) {
+  TRecordFixture f(1, 2);
+  f.rec.lPreSamples = 0;
+  f.rec.rTransSampleTime = 0.5;
+  f.rec.MeasureMoment = EncodeDateTimeParts({2004, 3, 5, 14, 30, 25, 170});
+  TFileTexts texts = DefaultFileTexts();
+  texts.TransSection = "TRANSIENTS";  // cut to 8 characters inside the brackets
+  const std::string out = FormatAsciiDat(f.rec, dkTrans, texts);
+  EXPECT_NE(out.find("[TRANSIEN]\r\n0,March 5 2004 14:30:25.170,0.000000,0.0,0.0,0.0,0.000000,0.0,0.0,0.0,\r\n"
+                     "1,March 5 2004 14:30:25.670,"),
+            std::string::npos);
+}
+
+TEST(DatFormat, AsciiValuesSurviveRoundTripOnSmallRanges) {
+  // 10 mV full scale with a units gain: six decimals cannot tell codes apart.
+  TSignalScaling sc;
+  sc.Signals[1] = Range(0.01L, 3.0L, 0.5L);
+  sc.Signals[5] = Range(0.01L);
+  int longer = 0;
+  for (uint32_t code = 0; code <= 65535; code += 7) {
+    for (int signal : {1, 5}) {
+      const std::string text = FormatSampleValue(static_cast<uint16_t>(code), signal, sc);
+      Extended v = 0;
+      ASSERT_TRUE(TextToExtended(text, v)) << text;
+      ASSERT_EQ(VoltToRaw(signal, v, sc), code) << text;
+      longer += text.size() > FixedText(v, 6).size();
+    }
+  }
+  EXPECT_GT(longer, 0);
+  // Where six decimals suffice they are kept.
+  EXPECT_EQ(FormatSampleValue(33791, 1, EighthKiloScaling()), "0.125000");
+}
+
+TEST(DatFormat, ConversionsAndLimits) {
+  TSignalScaling sc;
+  sc.Signals[2] = Range(2.0L, 10.0L, 1.0L);
+  EXPECT_EQ(RawToVolt(32767, 2, sc), 1.0L);
+  EXPECT_EQ(RawToVolt(65534, 2, sc), 21.0L);
+  EXPECT_EQ(RawToVolt(100, 9, sc), 0.0L);
+  EXPECT_EQ(VoltToRaw(2, 21.0L, sc), 65534);
+  EXPECT_EQ(VoltToRaw(2, 1e6L, sc), 65535);   // above full scale
+  EXPECT_EQ(VoltToRaw(2, -1e6L, sc), 0);      // below minus full scale
+  EXPECT_EQ(VoltToRaw(0, 0.5L, sc), 32768);   // other signals: round(value + 32767), halves to even
+  EXPECT_EQ(VoltToRaw(0, 1.5L, sc), 32768);
+  EXPECT_EQ(VoltToRaw(3, 1.0L, sc), 65535);   // zero range: limited, no undefined conversion
+  EXPECT_EQ(VoltToRaw(3, -1.0L, sc), 0);
+  EXPECT_EQ(VoltToRaw(3, 0.0L, sc), ZeroSampleCode);
+}
+
+TEST(DatFormat, SelectionMasks) {
+  const bool ch1[17] = {0, 1, 0, 1, 0, 1, 0, 1, 0, 1, 0, 1, 0, 1, 0, 1, 1};
+  const bool ch2[17] = {0, 0, 1, 1, 0, 0, 1, 1, 0, 0, 1, 1, 0, 0, 1, 1, 1};
+  for (int m = 0; m <= 16; ++m) {
+    EXPECT_EQ(ChannelSelected(m, 1), ch1[m]) << m;
+    EXPECT_EQ(ChannelSelected(m, 2), ch2[m]) << m;
+    EXPECT_EQ(ChannelSelected(m, 3), (m >= 4 && m <= 7) || (m >= 12 && m <= 15)) << m;
+    EXPECT_EQ(ChannelSelected(m, 4), m >= 8 && m <= 15) << m;
+  }
+  EXPECT_TRUE(ReferenceSelected(rmRef134, 3));
+  EXPECT_FALSE(ReferenceSelected(rmRef134, 2));
+}
+
+TEST(DatFormat, ProgressSteps) {
+  int p = -1;
+  EXPECT_FALSE(ReadProgressPercent(0, 50, p));
+  EXPECT_TRUE(ReadProgressPercent(1, 50, p));
+  EXPECT_EQ(p, 2);
+  EXPECT_FALSE(ReadProgressPercent(649, 65000, p));
+  EXPECT_TRUE(ReadProgressPercent(650, 65000, p));
+  EXPECT_EQ(p, 1);
+}
+
+}  // namespace
+
+#include "files/FileTextsFromRecords.h"
+#include "texts/TextRecords.h"
+
+namespace {
+
+TEST(FileTexts, EnglishRecordsGiveTheDefaults) {
+  TAppStrings app{};
+  TMenuStrings menu{};
+  auto set = [&app](std::size_t offset, const char *text) {
+    const TextFieldInfo *f = FindAppField(offset);
+    ASSERT_NE(f, nullptr) << offset;
+    auto *p = reinterpret_cast<unsigned char *>(&app) + offset;
+    p[0] = static_cast<unsigned char>(std::strlen(text));
+    std::memcpy(p + 1, text, std::strlen(text));
+  };
+  set(5420, "DAT");
+  set(6460, "SPECTRUM");
+  set(4688, "\"Measured \"mmmm d, yyyy");
+  const TFileTexts t = FileTextsFromRecords(app, menu, TFormatSettings{});
+  EXPECT_EQ(t.DatExt, "DAT");
+  EXPECT_EQ(t.SpectrumSection, "SPECTRUM");
+  EXPECT_EQ(t.FormatMeasureMoment(EncodeDateTimeParts({2004, 3, 5, 1, 2, 3, 0})), "Measured March 5, 2004");
+}
+
+}  // namespace

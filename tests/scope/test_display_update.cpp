@@ -1,0 +1,372 @@
+// Pixel columns of the scope plot checked against values worked out here by
+// hand or by a plain column-by-column reading of the mapping rules.
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <random>
+
+#include "ScopeFakes.h"
+#include "scope/ScopeDisplayUpdate.h"
+#include "shared/Global.h"
+
+namespace {
+
+// Height 258 and gain 256 make one code one pixel: pixel = BaseCode - code.
+void UnitScaleChannels(TSettings &s, int channels = 2) {
+  s.SetMeasureMode(channels == 1 ? mCh1 : mCh12);
+  for (int ch = 1; ch <= 2; ++ch) {
+    s.SetSensitivity(ch, 1);
+    s.SetGain(ch, 256);
+    s.SetOffset(ch, 0);
+    s.SetShowChannel(ch, true);
+  }
+}
+
+struct DisplayFixture : ::testing::Test {
+  DisplayFixture() : plot(12, 258) {
+    NumberOfChannels = 2;
+    host.plot = &plot;
+    UnitScaleChannels(s);
+    s.SetRecordLength(10);
+    s.SetHorGain(1);
+    s.SetHorOffset(0);
+  }
+  int32_t P(int t, int c, int end) { return plot.points[t][2 * c - 2 + end]; }
+  TSettings s, ref;
+  TScopeState st;
+  TFakeHost host;
+  TFakePlot plot;
+  TScopeDisplayUpdate upd;
+};
+
+TEST_F(DisplayFixture, OneSamplePerColumnTakesBoundarySamplesOfBothNeighbours) {
+  // W - 2 = 10 columns for 10 samples; boundaries Round(k - 0.5) go to even.
+  for (int i = 0; i <= 12; ++i) host.samples[1][i] = static_cast<uint16_t>(32767 + 10 * i);
+  upd.Run(st, s, ref, host);
+  // Column c spans samples Round(c - 1.5) .. Round(c - 0.5).
+  const int spans[][2] = {{0, 0}, {0, 2}, {2, 2}, {2, 4}, {4, 4}, {4, 6}, {6, 6}, {6, 8}, {8, 8}, {8, 10}, {10, 10}};
+  for (int c = 1; c <= 11; ++c) {
+    EXPECT_EQ(P(1, c, 0), -10 * spans[c - 1][0]) << "column " << c;
+    EXPECT_EQ(P(1, c, 1), -10 * spans[c - 1][1]) << "column " << c;
+  }
+}
+
+TEST_F(DisplayFixture, InterpolationKindsWhenZoomedIn) {
+  // Two samples over 8 columns: 0.25 samples per column, four steps per sample.
+  s.SetRecordLength(2);
+  s.SetHorGain(1);
+  plot = TFakePlot(10, 258);
+  for (int i = 0; i <= 4; ++i) host.samples[1][i] = static_cast<uint16_t>(32767 + 10 * i * i);
+
+  struct Case {
+    TInterpolationType kind;
+    int values[9];  // code - 32767 per column
+  } cases[] = {
+      // Quarter steps of the difference, the step rounded halves to even.
+      {itLinear, {0, 2, 5, 8, 10, 10, 18, 25, 40}},
+      // Parabola through (0,S0) (4,S1) (8,S2): 32767 + 0.625 x^2, the code
+      // rounded halves to even (32769.5 -> 32770, 32789.5 -> 32790).
+      {itQuadratic, {0, 1, 3, 6, 10, 10, 16, 23, 40}},
+  };
+  for (const Case &k : cases) {
+    host.interpolation = k.kind;
+    upd.Run(st, s, ref, host);
+    int mn = k.values[0], mx = k.values[0];
+    for (int c = 1; c <= 9; ++c) {
+      const int v = k.values[c - 1];
+      if (v > mx) { mn = mx; mx = v; } else if (v < mn) { mx = mn; mn = v; } else { mn = mx = v; }
+      EXPECT_EQ(P(1, c, 0), -mn) << "kind " << k.kind << " column " << c;
+      EXPECT_EQ(P(1, c, 1), -mx) << "kind " << k.kind << " column " << c;
+    }
+  }
+  // Step interpolation uses the min/max path: column 1 is sample 0 alone,
+  // column 5 (first Round(0.5) = 0, last Round(0.75) = 1) joins samples 0 and 1.
+  host.interpolation = itStep;
+  upd.Run(st, s, ref, host);
+  EXPECT_EQ(P(1, 1, 0), 0);
+  EXPECT_EQ(P(1, 1, 1), 0);
+  EXPECT_EQ(P(1, 5, 0), 0);
+  EXPECT_EQ(P(1, 5, 1), -10);
+}
+
+TEST_F(DisplayFixture, EnvelopeSpansItsCountThenRestarts) {
+  s.SetEnvelopeMode(true);
+  s.SetEnvelopeNumber(4);
+  s.SetInvert(2, itInvertOn);
+  auto level = [&](int code) {
+    for (int i = 0; i <= 12; ++i) host.samples[1][i] = host.samples[2][i] = static_cast<uint16_t>(code);
+  };
+  const int codes[] = {32767, 32767 + 20, 32767 - 30, 32767 + 5, 32767 + 7};
+  // Channel 1 plain, channel 2 inverted; entry 2c-1 stays the lower end on screen.
+  const int expect[5][4] = {{0, 0, 0, 0}, {0, -20, 20, 0}, {30, -20, 20, -30}, {30, -20, 20, -30}, {-7, -7, 7, 7}};
+  for (int m = 0; m < 5; ++m) {
+    level(codes[m]);
+    upd.Run(st, s, ref, host);
+    EXPECT_EQ(P(1, 3, 0), expect[m][0]) << m;
+    EXPECT_EQ(P(1, 3, 1), expect[m][1]) << m;
+    EXPECT_EQ(P(2, 3, 0), expect[m][2]) << m;
+    EXPECT_EQ(P(2, 3, 1), expect[m][3]) << m;
+  }
+  EXPECT_EQ(st.nEnvelopeCount, 1);
+}
+
+TEST_F(DisplayFixture, MathTraceCombinesWhatIsOnScreen) {
+  // 1 V range, gain 1 on a 258-pixel plot: offset 0.5 V moves 64 pixels up.
+  for (int ch = 1; ch <= 2; ++ch) s.SetGain(ch, 1);
+  std::mt19937 rng(7);
+  for (int i = 0; i <= 12; ++i) host.samples[1][i] = host.samples[2][i] = static_cast<uint16_t>(20000 + rng() % 20000);
+  struct Case {
+    TMathMode mode;
+    Extended off1, off2;
+    int expected;
+  } cases[] = {
+      {mmCh1MinCh2, 0, 0, 0},
+      {mmCh1MinCh2, 0.5L, 0, -64},
+      {mmCh2MinCh1, 0.5L, 0, 64},
+      {mmCh1MinCh2, 0.5L, -0.25L, -96},
+  };
+  for (const Case &k : cases) {
+    s.SetMathMode(k.mode);
+    s.SetOffset(1, k.off1);
+    s.SetOffset(2, k.off2);
+    plot.points[9][2 * 11 - 2] = 12345;  // the last column is never written
+    upd.Run(st, s, ref, host);
+    for (int c = 1; c <= 10; ++c) {
+      EXPECT_EQ(P(9, c, 0), k.expected) << c;
+      EXPECT_EQ(P(9, c, 1), k.expected) << c;
+    }
+    EXPECT_EQ(plot.points[9][2 * 11 - 2], 12345);
+    EXPECT_TRUE(plot.shown[9]);
+  }
+}
+
+TEST_F(DisplayFixture, MathSumAndProductFollowTheirFormulas) {
+  // Constant signals: channel 1 at pixel -64, channel 2 at pixel -32.
+  for (int i = 0; i <= 12; ++i) {
+    host.samples[1][i] = 32767 + 64;
+    host.samples[2][i] = 32767 + 32;
+  }
+  s.SetMathMode(mmCh1plusCh2);
+  upd.Run(st, s, ref, host);
+  EXPECT_EQ(P(9, 4, 0), -96);
+  // Product about the centre: (-64/129) x (-32/129) x -129 = -15.876 -> -16.
+  s.SetMathMode(mmCh1MulCh2);
+  upd.Run(st, s, ref, host);
+  EXPECT_EQ(P(9, 4, 0), -16);
+  EXPECT_EQ(P(9, 4, 1), -16);
+  // Math of an inactive channel counts it as 0.
+  s.SetMeasureMode(mCh1);
+  s.SetMathMode(mmCh1plusCh2);
+  upd.Run(st, s, ref, host);
+  EXPECT_EQ(P(9, 4, 0), -64);
+}
+
+TEST_F(DisplayFixture, XYPointsAndReferences) {
+  plot = TFakePlot(300, 258);
+  s.SetMeasureMode(mXY);
+  s.SetRecordLength(100);
+  s.SetHorGain(2);  // 50 points
+  s.SetHorOffset(10);
+  s.SetGain(1, 3);
+  s.SetOffset(1, 0.25L);
+  s.SetGain(2, 2);
+  s.SetInvert(2, itInvertOn);
+  for (int i = 0; i <= 200; ++i) {
+    host.samples[1][i] = static_cast<uint16_t>(30000 + 37 * i);
+    host.samples[2][i] = static_cast<uint16_t>(36000 - 29 * i);
+  }
+  host.refs[1].assign(132001, 0);
+  host.refs[2].assign(132001, 0);
+  for (int i = 0; i <= 200; ++i) {
+    host.refs[1][i] = static_cast<uint16_t>(31000 + 11 * i);
+    host.refs[2][i] = static_cast<uint16_t>(34000 - 13 * i);
+  }
+  ref.SetGain(1, 2);
+  ref.SetSensitivity(1, 2);
+  ref.SetOffset(1, 0.5L);
+  ref.SetGain(2, 1);
+  ref.SetSensitivity(2, 1);
+  ref.SetOffset(2, -0.25L);
+  s.SetReferenceMode(rmRef12);
+  host.refPresent[1] = true;
+  upd.Run(st, s, ref, host);
+  ASSERT_EQ(plot.xyCount, 50);
+  // x axis: height -W; scale = gain x (-W - 2) / 65536.
+  const long double sx = 3.0L * (-300 - 2) / 65536, bx = 32767 - 0.25L / 1 * ((-300 - 2) / 2.0L) / sx;
+  const long double sy = -(2.0L * 256 / 65536), by = 32767;
+  const long double rsx = -(2.0L * 298 / 65536), rbx = 32768 + 0.5L / 2 * (298 / 2.0L) / rsx;
+  const long double rsy = 1.0L * 256 / 65536, rby = 32768 + 0.25L / 1 * (256 / 2.0L) / rsy;
+  for (int k = 1; k <= 50; ++k) {
+    const int i = 10 + k;
+    EXPECT_EQ(plot.points[1][k - 1], std::nearbyint((bx - host.samples[1][i]) * sx)) << k;
+    EXPECT_EQ(plot.points[2][k - 1], std::nearbyint((by - host.samples[2][i]) * sy)) << k;
+    EXPECT_EQ(plot.points[5][k - 1], std::nearbyint((rbx - host.refs[1][i]) * rsx)) << k;
+    EXPECT_EQ(plot.points[6][k - 1], std::nearbyint((rby - host.refs[2][i]) * rsy)) << k;
+  }
+  EXPECT_EQ(plot.drawnXY, (std::vector<int>{1, 5}));
+  EXPECT_FALSE(host.refPresent[1]);
+  EXPECT_FALSE(plot.shown[9]);
+}
+
+TEST_F(DisplayFixture, ReferencesUseTheirStoredScaleAndAreComputedOnlyWhenPresent) {
+  host.refs[3].assign(132001, 32768);
+  for (int i = 0; i <= 12; ++i) host.refs[3][i] = static_cast<uint16_t>(32768 + 4 * i);
+  ref.SetGain(3, 512);  // two pixels per code
+  ref.SetSensitivity(3, 2);
+  ref.SetInvert(3, itInvertOn);
+  s.SetReferenceMode(rmRef3);
+  host.refPresent[3] = true;
+  upd.Run(st, s, ref, host);
+  EXPECT_EQ(P(7, 2, 0), 0);   // (32768 - 32768) x -2
+  EXPECT_EQ(P(7, 2, 1), 16);  // (32768 - 32776) x -2
+  EXPECT_FALSE(host.refPresent[3]);
+  EXPECT_TRUE(plot.shown[7]);
+  // Not present: the points stay as they are but the trace is drawn again.
+  host.refs[3][0] = 40000;
+  plot.drawn.clear();
+  upd.Run(st, s, ref, host);
+  EXPECT_EQ(P(7, 1, 0), 0);
+  EXPECT_NE(std::find(plot.drawn.begin(), plot.drawn.end(), 7), plot.drawn.end());
+}
+
+// A plain reading of the Yt rules, column by column, in long double.
+std::vector<int32_t> NaiveYt(const std::vector<uint16_t> &S, int W, int H, int32_t RL, long double gain,
+                             int32_t off, int32_t maxRL, long double dispGain, long double offset,
+                             long double sens) {
+  std::vector<int32_t> out(2 * (W - 1));
+  const long double scale = dispGain * (H - 2) / 65536;
+  const long double base = 32767 - offset / sens * ((H - 2) / 2.0L) / scale;
+  const long double spc = static_cast<long double>(RL) / (W - 2) / gain;
+  for (int c = 1; c <= W - 1; ++c) {
+    const int64_t first = off + static_cast<int64_t>(std::nearbyint((c - 1) * spc - 0.5L));
+    const int64_t last = off + static_cast<int64_t>(std::nearbyint(c * spc - 0.5L));
+    int mn = S[first], mx = S[first];
+    for (int64_t i = first; i <= last; ++i)
+      if (i <= maxRL) {
+        mn = std::min<int>(mn, S[i]);
+        mx = std::max<int>(mx, S[i]);
+      }
+    out[2 * c - 2] = static_cast<int32_t>(std::nearbyint((base - mn) * scale));
+    out[2 * c - 1] = static_cast<int32_t>(std::nearbyint((base - mx) * scale));
+  }
+  return out;
+}
+
+TEST(ScopeTraceMapper, FullRecordMatchesColumnByColumnReading) {
+  std::mt19937 rng(3);
+  std::vector<uint16_t> S(132001);
+  for (size_t i = 0; i < S.size(); ++i)
+    S[i] = static_cast<uint16_t>(32767 + 20000 * std::sin(i * 0.0007) + static_cast<int>(rng() % 2001) - 1000);
+  struct Case {
+    int W;
+    int32_t RL;
+    long double gain;
+    int32_t off;
+    int32_t maxRL;
+  } cases[] = {{800, 132001, 1, 0, 132000}, {1600, 132001, 1, 0, 132000}, {801, 100000, 3.3L, 12345, 131000},
+               {640, 50000, 1, 0, 49990}, {1000, 997, 1, 0, 132000}};
+  for (const Case &k : cases) {
+    TScopeTraceMapper m;
+    TScopeView v{k.W, 401, k.RL, k.gain, k.off, k.maxRL, itStep};
+    ASSERT_TRUE(m.Prepare(v));
+    const TTraceScale sc = TScopeTraceMapper::ChannelScale(401, 1.5L, false, 0.3L, 2);
+    std::vector<int32_t> out(132000);
+    m.MapTrace(S.data(), sc, false, out.data());
+    const auto expect = NaiveYt(S, k.W, 401, k.RL, k.gain, k.off, k.maxRL, 1.5L, 0.3L, 2);
+    for (size_t e = 0; e < expect.size(); ++e) ASSERT_EQ(out[e], expect[e]) << "W " << k.W << " entry " << e;
+  }
+}
+
+TEST(ScopeTraceMapper, RefusesViewsOutsideTheBuffers) {
+  TScopeTraceMapper m;
+  EXPECT_FALSE(m.Prepare({800, 258, 0, 1, 0, 132000, itStep}));
+  EXPECT_FALSE(m.Prepare({800, 258, 1000, 0, 0, 132000, itStep}));
+  EXPECT_FALSE(m.Prepare({2, 258, 1000, 1, 0, 132000, itStep}));
+  // Offsets past the buffer end read the last sample instead of beyond it.
+  ASSERT_TRUE(m.Prepare({200, 258, 132001, 1, 131000, 132000, itLinear}));
+  std::vector<uint16_t> S(132001, 32767);
+  std::vector<int32_t> out(132000, 5);
+  m.MapTrace(S.data(), TScopeTraceMapper::ChannelScale(258, 1, false, 0, 1), false, out.data());
+  EXPECT_EQ(out[2 * 199 - 2], 0);
+  EXPECT_EQ(m.Columns(), 199);
+}
+
+TEST_F(DisplayFixture, AverageReadoutAndAutomaticTriggerLevel) {
+  s.nCurrAvgNumber = 3;
+  s.SetAveragingNumber(3);
+  s.SetSensitivity(1, 1.28L);
+  s.SetAutoLevelMode(1, 1);
+  s.SetLevelPercentage(1, 50);
+  host.maxCode[1] = 60000;
+  host.minCode[1] = 40000;
+  // Code 50 x 200 + 40000 = 50000: 67 steps of 1/128 of 1.28 V = 0.67 V.
+  struct Case {
+    long double manual;
+    bool applied;
+  } cases[] = {{0.5L, true}, {0.66L, false}, {0.0L, true}};
+  for (const Case &k : cases) {
+    host.symbolLevel.clear();
+    s.SetTrigLevel(1, k.manual);
+    upd.Run(st, s, ref, host);
+    EXPECT_EQ(host.symbolLevel.count(1), k.applied ? 1u : 0u) << k.manual;
+    if (k.applied) {
+      EXPECT_NEAR(static_cast<double>(host.symbolLevel[1]), 0.67, 1e-12);
+    }
+  }
+  EXPECT_EQ(host.readout, "Measurement 3 of 16");
+  // Full-scale automatic hysteresis.
+  s.SetAutoHystMode(2, 1);
+  s.SetSensitivity(2, 4);
+  s.SetHystPercentage(2, 5);
+  upd.Run(st, s, ref, host);
+  EXPECT_NEAR(static_cast<double>(host.symbolHyst[2]), 0.2, 1e-15);
+}
+
+TEST_F(DisplayFixture, AutoSetupStepsInsideTheUpdate) {
+  st.bAutoSetupActive = st.bAutoTimebase = true;
+  st.rSavedTrigTimeOut = 2;
+  s.SetSampleFrequency(1e6L);
+  s.SetTrigTimeOut(0);
+  s.SetAutoLevelMode(1, 1);
+  struct Case {
+    int periods;
+    std::vector<uint16_t> keys;
+  } cases[] = {{1, {VK_F3}}, {6, {VK_F4}}, {3, {}}};
+  for (const Case &k : cases) {
+    host.keys.clear();
+    host.periods = k.periods;
+    upd.Run(st, s, ref, host);
+    EXPECT_EQ(host.keys, k.keys) << k.periods;
+  }
+  // The last two updates saw the same ranges and frequency: the setup ended.
+  EXPECT_FALSE(st.bAutoSetupActive);
+  EXPECT_FALSE(st.bAutoTimebase);
+  EXPECT_EQ(s.GetAutoLevelMode(1), 0);
+  EXPECT_EQ(s.rTrigTimeOut(), 2);
+  // Hysteresis from the swing: (max - min) div 256 = 100 steps of 1/1280 V.
+  st.bAutoSetupActive = true;
+  host.maxCode[1] = 50000;
+  host.minCode[1] = 24400;
+  s.SetTrigHysteresis(1, 0.01L);
+  upd.Run(st, s, ref, host);
+  EXPECT_NEAR(static_cast<double>(host.symbolHyst[1]), 100.0 / 1280, 1e-15);
+  // Never below 60 steps.
+  EXPECT_NEAR(static_cast<double>(host.symbolHyst[2]), 60.0 / 1280, 1e-15);
+}
+
+TEST_F(DisplayFixture, HiddenWindowKeepsBookkeepingButDrawsNothing) {
+  host.visible = false;
+  s.SetEnvelopeMode(true);
+  s.SetEnvelopeNumber(-1);
+  plot.points[1][0] = 777;
+  upd.Run(st, s, ref, host);
+  upd.Run(st, s, ref, host);
+  EXPECT_EQ(plot.points[1][0], 777);
+  EXPECT_TRUE(plot.drawn.empty());
+  EXPECT_EQ(st.nEnvelopeCount, 1);
+  EXPECT_FALSE(st.bEnvelopeRestart);
+  EXPECT_EQ(host.readout, "Measurement 0 of 1");
+  EXPECT_EQ(host.cursorUpdates, 2);
+}
+
+}  // namespace
