@@ -11,19 +11,17 @@
 #include <string>
 
 #include "controls/ControlTypes.h"
+#include "shared/Global.h"
 #include "shared/Rtl.h"
 
 namespace ctl {
 
-// Largest and smallest display gain of the axes; the main window sets the
-// largest from the instrument's resolution.
-extern Extended MaxAxisGain;
-extern const Extended MinAxisGain;
-// Micro prefix as code-page bytes (up to two).
-extern std::string MicroSign;
+// Display gain limits of the axes (the program-wide ones).
+using ::MaxAxisGain;
+using ::MinAxisGain;
 
-// Engineering text with an SI prefix; exponent receives the prefix's power.
-std::string FormatWithSIPrefix(Extended value, int decimals, int *exponent = nullptr);
+// Engineering text with an SI prefix, exponent not wanted.
+std::string FormatWithSIPrefix(Extended value, int decimals);
 // Fixed-point text with `decimals` decimals and at most `precision`
 // significant digits; scientific when the integer part is longer.
 std::string FormatFixedPrecision(Extended value, int precision, int decimals);
@@ -31,17 +29,19 @@ std::string FormatFixedPrecision(Extended value, int precision, int decimals);
 // with hundredths of a second. Date-times count days since 30 December 1899.
 std::string FormatDateTimeByIndex(uint16_t index, double dateTime);
 
-Extended DecadeBelow(Extended x);
-// Pixel columns of the lines 1..9 x 10^k of a log axis from lo to hi over
-// width pixels; positions[0..69]. Leaves them untouched when lo = hi.
+// The program-wide grid positions into a plain array positions[0..69]
+// (entry i+1 at i); untouched when lo = hi.
 void CalcLogGridPositions(uint16_t width, int32_t positions[70], Extended lo, Extended hi);
 
 // Font size for design size i (1..72) on this screen, at least 1.
 int ScaledFontSize(int designSize);
 // Pixels per inch of the screen (96 when unknown).
 int ScreenPixelsPerInch();
-// The area the pointer may move in.
+// The area the pointer may move in: the program-wide screen area once the
+// main window has set it, else the primary screen.
 QRect ScreenArea();
+// The primary screen's rectangle.
+QRect ScreenRect();
 
 // The application-wide pointer shape during gestures (crNone hides it,
 // crDefault gives every widget its own again).

@@ -9,10 +9,10 @@
 
 class QObject;
 
-// Colour as kept in files: red in bits 0-7, green 8-15, blue 16-23. Values
-// with the top byte 0xFF are system colours, resolved from the palette when
-// drawn.
-using TColor = uint32_t;
+// Colour 0x00BBGGRR as kept in files, the same type as the program-wide
+// one; negative colours (top byte 0xFF) are system colours, resolved from
+// the palette when drawn.
+using TColor = int32_t;
 
 constexpr TColor clBlack = 0x000000;
 constexpr TColor clMaroon = 0x000080;
@@ -31,7 +31,7 @@ constexpr TColor clFuchsia = 0xFF00FF;
 constexpr TColor clAqua = 0xFFFF00;
 constexpr TColor clWhite = 0xFFFFFF;
 
-constexpr TColor clSystemColor = 0xFF000000;
+constexpr TColor clSystemColor = static_cast<TColor>(0xFF000000u);
 constexpr TColor clWindow = clSystemColor | 5;
 constexpr TColor clWindowText = clSystemColor | 8;
 constexpr TColor clHighlight = clSystemColor | 13;

@@ -11,7 +11,7 @@
 int ScreenBitsPerPixel = 32;
 
 QRgb ColorToRgb(TColor c) {
-  if ((c & 0xFF000000u) == clSystemColor) {
+  if (c < 0) {
     QPalette pal = QApplication::palette();
     QPalette::ColorRole role = QPalette::Window;
     switch (c & 0xFFu) {
@@ -27,12 +27,10 @@ QRgb ColorToRgb(TColor c) {
     }
     return pal.color(QPalette::Active, role).rgb() | 0xFF000000u;
   }
-  return qRgb(int(c & 0xFF), int((c >> 8) & 0xFF), int((c >> 16) & 0xFF));
+  return qRgb(c & 0xFF, (c >> 8) & 0xFF, (c >> 16) & 0xFF);
 }
 
-TColor RgbToColor(QRgb rgb) {
-  return TColor(qRed(rgb)) | (TColor(qGreen(rgb)) << 8) | (TColor(qBlue(rgb)) << 16);
-}
+TColor RgbToColor(QRgb rgb) { return qRed(rgb) | (qGreen(rgb) << 8) | (qBlue(rgb) << 16); }
 
 QColor ToQColor(TColor c) { return QColor::fromRgb(ColorToRgb(c)); }
 
@@ -124,7 +122,7 @@ void TGdiCanvas::FillRect(int x1, int y1, int x2, int y2) {
 }
 
 TColor TGdiCanvas::Pixel(int x, int y) const {
-  if (!IsValid() || !Inside(x, y)) return 0xFFFFFFFFu;
+  if (!IsValid() || !Inside(x, y)) return -1;
   return RgbToColor(img_->pixel(x + origin_.x(), y + origin_.y()));
 }
 

@@ -55,7 +55,7 @@ class TGdiCanvas {
   void Rectangle(int x1, int y1, int x2, int y2);
   // Brush fill of x1..x2-1, y1..y2-1 in copy mode.
   void FillRect(int x1, int y1, int x2, int y2);
-  // Pixel read; 0xFFFFFFFF outside the surface.
+  // Pixel read; -1 outside the surface.
   TColor Pixel(int x, int y) const;
   // Pixel write in copy mode, whatever the pen mode.
   void SetPixel(int x, int y, TColor c);

@@ -13,7 +13,7 @@
 
 namespace {
 constexpr TColor Rgb(uint32_t rrggbb) {
-  return ((rrggbb >> 16) & 0xFF) | (rrggbb & 0xFF00) | ((rrggbb & 0xFF) << 16);
+  return static_cast<TColor>(((rrggbb >> 16) & 0xFF) | (rrggbb & 0xFF00) | ((rrggbb & 0xFF) << 16));
 }
 }  // namespace
 

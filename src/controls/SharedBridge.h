@@ -9,6 +9,6 @@
 #include <optional>
 
 // Entry i (0..15) of the memo colour table, 0x00BBGGRR.
-uint32_t MemoColorAt(int index);
+int32_t MemoColorAt(int index);  // TColor
 // Where a dialog of formSize goes when opened over control (screen coordinates).
 std::optional<QPoint> PlaceDialogNear(const std::optional<QRect> &control, const QSize &formSize);

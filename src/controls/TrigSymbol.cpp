@@ -466,7 +466,7 @@ void TTrigSymbol::DragHystLine(int d) {
 
 void TTrigSymbol::WrapPointer() {
   const QPoint p = QCursor::pos();
-  const QRect area = ctl::ScreenArea();
+  const QRect area = ctl::ScreenRect();
   if (p.y() <= area.top() + 1) {
     QCursor::setPos(p.x(), area.top() + 3);
     lastRow_ += 2;

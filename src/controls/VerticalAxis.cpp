@@ -432,7 +432,7 @@ void TVerticalAxis::mouseMoveEvent(QMouseEvent *e) {
   }
   // Keep the hidden pointer off the screen edge so the drag can go on.
   const QPoint p = QCursor::pos();
-  const QRect screen = ctl::ScreenArea();
+  const QRect screen = ctl::ScreenRect();
   if (p.y() <= screen.top() + 1) {
     QCursor::setPos(p.x(), screen.top() + 3);
     lastY_ += 2;

@@ -164,7 +164,7 @@ void TVoltSampleCursors::Paint() {
   cv.PenColor = xorColor_;
   if (!voltUnchanged_) DrawVoltLine(cv, prevLeftRow_, prevLeftCrossX_);
   DrawVoltLine(cv, leftRow_, leftPos_);
-  cv.PenColor = RgbToColor(ColorToRgb(cursorColor_)) ^ 0xFF7FFFu;
+  cv.PenColor = RgbToColor(ColorToRgb(cursorColor_)) ^ 0xFF7FFF;
   if (!voltUnchanged_) DrawPlus(cv, prevLeftCrossX_, prevLeftRow_);
   DrawPlus(cv, leftPos_, leftRow_);
   cv.PenColor = xorColor_;

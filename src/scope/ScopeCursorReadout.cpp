@@ -1,0 +1,130 @@
+#include "scope/ScopeCursorReadout.h"
+
+#include "scope/ValuesWindow.h"
+#include "shared/Settings.h"
+
+namespace {
+
+TCursorSetting &Block(TSettings &s, int channel) { return s.CursorBlocks[cbScope][channel]; }
+
+void SaveCursors(const TScopeCursorLink &L, int channel) {
+  TCursorSetting &b = Block(*L.Setting, channel);
+  b.LeftVoltValue = L.Cursors->LeftCursorVoltValue();
+  b.RightVoltValue = L.Cursors->RightCursorVoltValue();
+  b.LeftSampleNr = L.Cursors->LeftCursorSampleNr();
+  b.RightSampleNr = L.Cursors->RightCursorSampleNr();
+}
+
+}  // namespace
+
+void UpdateScopeCursorValues(const TScopeCursorLink &L) {
+  TVoltmeterValuesWindow &w = *L.Window;
+  if (!w.isVisible()) return;
+  try {
+    IScopeCursors &c = *L.Cursors;
+    const Extended W = c.Width(), H = c.Height();
+    // A control without size would divide by zero: the readout keeps what it showed.
+    if (W - 2 == 0 || H - 2 == 0) return;
+    {
+      auto X = [&](int h) { return 8 * static_cast<Extended>(h) / (W - 2) - 4; };
+      auto Y = [&](int v) { return 4 - 8 * static_cast<Extended>(v) / (H - 2); };
+      const int hL = c.LeftCursorPosHor(), hR = c.RightCursorPosHor();
+      const int vL = c.LeftCursorPosVert(), vR = c.RightCursorPosVert();
+      if (vL <= vR) {
+        w.XLeftDivisions = X(hL);
+        w.XRightDivisions = X(hR);
+        w.YUpperDivisions = Y(vL);
+        w.YLowerDivisions = Y(vR);
+      } else {
+        w.XLeftDivisions = X(hR);
+        w.XRightDivisions = X(hL);
+        w.YUpperDivisions = Y(vR);
+        w.YLowerDivisions = Y(vL);
+      }
+    }
+    w.LeftSampleNr = c.LeftCursorSampleNr();
+    w.RightSampleNr = c.RightCursorSampleNr();
+    w.LeftVoltValue = c.LeftCursorVoltValue();
+    w.RightVoltValue = c.RightCursorVoltValue();
+    w.UpdateValues();
+    c.SetLeftCursorVoltValue(w.LeftVoltValue);
+    c.SetRightCursorVoltValue(w.RightVoltValue);
+    c.SetLeftCursorVoltValue(w.LeftVoltValue);
+    c.SetLeftCursorSampleNr(w.LeftSampleNr);
+    c.SetRightCursorSampleNr(w.RightSampleNr);
+    c.SetLeftCursorSampleNr(w.LeftSampleNr);
+  } catch (...) {
+    // The readout keeps what it showed.
+  }
+}
+
+void SetScopeCursorScales(const TScopeCursorLink &L) {
+  TSettings &s = *L.Setting;
+  IScopeCursors &cur = *L.Cursors;
+  const int c = L.Window->ActiveChannel;
+  uint16_t &cursorChannel = *L.nCursorChannel;
+  cur.DisableOnChange();
+  if (!s.TraceActive[c]) {
+    // Not measured: back to the cursor channel (which runs this anew).
+    L.Window->SetChannel(cursorChannel);
+    cur.EnableOnChange();
+    return;
+  }
+  if (cursorChannel != c) SaveCursors(L, cursorChannel);
+  cur.SetGainFactorHor(s.rHorGain());
+  cur.SetSamplesOffsetHor(s.lHorOffset());
+  cur.SetSamplesTotalHor(s.lRecordLength());
+  cur.SetGainFactorVert(s.GetInvert(c) == itInvertOn ? -s.GetGain(c) : s.GetGain(c));
+  cur.SetVoltOffsetVert(s.GetOffset(c));
+  cur.SetSensitivity(s.GetSensitivity(c));
+
+  const Extended limit = 1.5L * L.LargestRange;
+  const int32_t RL = s.lRecordLength(), P = s.lPostSamples();
+  auto defaultPlacement = [&] {
+    if (P > 4) {
+      cur.SetLeftCursorSampleNr(RL - 3 * (P / 4));
+      cur.SetRightCursorSampleNr(RL - P / 4);
+      cur.SetLeftCursorSampleNr(RL - 3 * (P / 4));
+    } else {
+      cur.SetRightCursorSampleNr(3 * (RL / 4));
+      cur.SetLeftCursorSampleNr(RL / 4);
+      cur.SetRightCursorSampleNr(3 * (RL / 4));
+    }
+  };
+  const TCursorSetting b = Block(s, c);
+  if (b.LeftVoltValue > limit) {
+    defaultPlacement();
+    cur.SetLeftCursorVoltValue(cur.Sensitivity() / 2);
+    cur.SetRightCursorVoltValue(-cur.Sensitivity() / 2);
+  } else {
+    if (b.LeftSampleNr > RL || b.RightSampleNr > RL) {
+      defaultPlacement();
+    } else {
+      cur.SetLeftCursorSampleNr(b.LeftSampleNr);
+      cur.SetRightCursorSampleNr(b.RightSampleNr);
+      cur.SetLeftCursorSampleNr(b.LeftSampleNr);
+    }
+    cur.SetLeftCursorVoltValue(b.LeftVoltValue);
+    cur.SetRightCursorVoltValue(b.RightVoltValue);
+  }
+  cursorChannel = static_cast<uint16_t>(c);
+  if (L.SetCursorMark) {
+    const bool marks = s.ctScopeCursorType() != ctNoCursors && s.mMeasureMode() != mXY;
+    L.SetCursorMark(1, marks ? cur.LeftCursorSampleNr() : -1);
+    L.SetCursorMark(2, marks ? cur.RightCursorSampleNr() : -1);
+  }
+  cur.EnableOnChange();
+}
+
+void ApplyScopeCursorTracking(const TScopeCursorLink &L) {
+  L.Cursors->SetAutoTracking(L.Window->AutoTracking);
+  UpdateScopeCursorValues(L);
+}
+
+void HideScopeCursors(const TScopeCursorLink &L) {
+  StoreScopeCursorValues(L);
+  L.Setting->SetScopeCursorType(ctNoCursors);
+  L.Cursors->SetVisible(false);
+}
+
+void StoreScopeCursorValues(const TScopeCursorLink &L) { SaveCursors(L, L.Window->ActiveChannel); }

@@ -1,0 +1,63 @@
+// The scope's measurement cursors tied to its cursor-values window: cursor
+// positions into the window and its corrections back, the cursors scaled
+// for the channel the window shows, each channel's cursors kept in the
+// settings while another is shown, and the cursors switched off when the
+// window closes. The scope's five cursor methods call these.
+#pragma once
+
+#include <cstdint>
+#include <functional>
+
+#include "shared/Rtl.h"
+
+class TSettings;
+class TVoltmeterValuesWindow;
+
+// What the routines use of the measurement cursors of the scope's screen.
+class IScopeCursors {
+ public:
+  virtual ~IScopeCursors() = default;
+  virtual int Width() const = 0;
+  virtual int Height() const = 0;
+  virtual int LeftCursorPosHor() const = 0;
+  virtual int RightCursorPosHor() const = 0;
+  virtual int LeftCursorPosVert() const = 0;
+  virtual int RightCursorPosVert() const = 0;
+  virtual int32_t LeftCursorSampleNr() const = 0;
+  virtual void SetLeftCursorSampleNr(int32_t n) = 0;
+  virtual int32_t RightCursorSampleNr() const = 0;
+  virtual void SetRightCursorSampleNr(int32_t n) = 0;
+  virtual Extended LeftCursorVoltValue() const = 0;
+  virtual void SetLeftCursorVoltValue(Extended v) = 0;
+  virtual Extended RightCursorVoltValue() const = 0;
+  virtual void SetRightCursorVoltValue(Extended v) = 0;
+  virtual void SetGainFactorHor(Extended g) = 0;
+  virtual void SetSamplesOffsetHor(int32_t n) = 0;
+  virtual void SetSamplesTotalHor(int32_t n) = 0;
+  virtual void SetGainFactorVert(Extended g) = 0;
+  virtual void SetVoltOffsetVert(Extended v) = 0;
+  virtual Extended Sensitivity() const = 0;
+  virtual void SetSensitivity(Extended v) = 0;
+  virtual void DisableOnChange() = 0;
+  virtual void EnableOnChange() = 0;  // fires the cursors' OnChange once
+  virtual void SetAutoTracking(bool on) = 0;
+  virtual void SetVisible(bool on) = 0;
+};
+
+// The scope's side: its settings, values window, cursors, cursor channel,
+// the full scale of the driver's largest input range and the scroll-bar
+// cursor marks (-1 hides a mark).
+struct TScopeCursorLink {
+  TSettings *Setting = nullptr;
+  TVoltmeterValuesWindow *Window = nullptr;
+  IScopeCursors *Cursors = nullptr;
+  uint16_t *nCursorChannel = nullptr;
+  Extended LargestRange = 80;
+  std::function<void(int Mark, int32_t SampleNr)> SetCursorMark;
+};
+
+void UpdateScopeCursorValues(const TScopeCursorLink &L);
+void SetScopeCursorScales(const TScopeCursorLink &L);
+void ApplyScopeCursorTracking(const TScopeCursorLink &L);
+void HideScopeCursors(const TScopeCursorLink &L);
+void StoreScopeCursorValues(const TScopeCursorLink &L);

@@ -1,0 +1,327 @@
+// The cursor-values window's popup menu: captions, the handlers of its
+// items, the row and column bookkeeping they do, row numbering and the
+// language-dependent texts and units.
+#include <QAction>
+#include <QColorDialog>
+#include <QFontDialog>
+#include <QMenu>
+#include <QTableWidget>
+
+#include "controls/OwnSpeedButton.h"
+#include "scope/ScopeColors.h"
+#include "scope/ScopeGlobals.h"
+#include "scope/ScopeTexts.h"
+#include "scope/ValuesWindow.h"
+#include "scope/ValuesWindowHost.h"
+#include "shared/Settings.h"
+
+namespace {
+
+// Menu-text offsets of the items, in TValuesItem order after the ten measurements.
+constexpr int kItemTextOffsets[viItemCount - 10] = {
+    10222, 10273, 10324, 10375, 10426, 10681, 10936, 10987, 11038, 10783, 10834,
+    11140, 11191, 11242, 0 /* fixed "Nr. pulses" */, 11293, 11344, 11395, 11446, 11497, 11548};
+
+std::string WithoutAmpersands(const std::string &s) {
+  std::string r;
+  for (char c : s)
+    if (c != '&') r += c;
+  return r;
+}
+
+}  // namespace
+
+void TVoltmeterValuesWindow::CreateMenu() {
+  DisplayPopupMenu = new QMenu(this);
+  auto add = [this](QMenu *menu, TMenuItem &item, std::function<void()> handler) {
+    item.Action = menu->addAction(QString());
+    item.Action->setCheckable(true);
+    connect(item.Action, &QAction::triggered, this, [this, &item, handler] {
+      // The action toggled itself; the model's mark is the state before the click.
+      item.Action->setChecked(item.Checked);
+      handler();
+    });
+  };
+  auto addItem = [&](QMenu *menu, int i) {
+    add(menu, Items[i], [this, i] { GlobalMeasurementMenuItemClick(i); });
+  };
+  MeasurementMenuItem = DisplayPopupMenu->addMenu(QString());
+  for (int k = 0; k < 10; ++k) addItem(MeasurementMenuItem, viMeasure0 + k);
+  TimeMenuItem = DisplayPopupMenu->addMenu(QString());
+  for (int i : {viRiseTimeLeft, viRiseTimeRight, viSampleTimeLeft, viSampleTimeRight,
+                viSampleTimeDifference, viCursorFrequency})
+    addItem(TimeMenuItem, i);
+  VoltageMenuItem = DisplayPopupMenu->addMenu(QString());
+  for (int i : {viVoltageLeft, viVoltageRight, viVoltageDifference, viXVoltageLeft,
+                viXVoltageRight, viXVoltageDifference, viYVoltageUpper, viYVoltageLower,
+                viYVoltageDifference})
+    addItem(VoltageMenuItem, i);
+  SlewRateMenuItem = DisplayPopupMenu->addMenu(QString());
+  for (int i : {viSlewRateLeft, viSlewRateRight}) addItem(SlewRateMenuItem, i);
+  PhasedifferenceMenuItem = DisplayPopupMenu->addMenu(QString());
+  for (int i : {viPhaseDegrees, viPhaseRadians, viPhaseCos}) addItem(PhasedifferenceMenuItem, i);
+  addItem(DisplayPopupMenu, viPulseCount);
+  add(DisplayPopupMenu, ImpendanceMenuItem, [this] { ImpendanceMenuItemClick(); });
+  ImpendanceMenuItem.Action->setCheckable(false);
+  add(DisplayPopupMenu, AutoCorrectPointsMenuItem, [this] { AutoCorrectPointsMenuItemClick(); });
+  add(DisplayPopupMenu, AutoTrackingCursorMenuItem, [this] { AutoTrackingCursorMenuItemClick(); });
+  add(DisplayPopupMenu, CalculateValueMenuItem, [this] { CalculateValueMenuItemClick(); });
+  add(DisplayPopupMenu, ShowMeasurementNameMenuItem, [this] { ShowMeasurementNameMenuItemClick(); });
+  add(DisplayPopupMenu, ShowMeasuredValueMenuItem, [this] { ShowMeasuredValueMenuItemClick(); });
+  add(DisplayPopupMenu, ShowMeasurementUnitMenuItem, [this] { ShowMeasurementUnitMenuItemClick(); });
+  add(DisplayPopupMenu, DisplayFontMenuItem, [this] { DisplayFontMenuItemClick(); });
+  DisplayFontMenuItem.Action->setCheckable(false);
+  add(DisplayPopupMenu, BackgroundColorMenuItem, [this] { BackgroundColorMenuItemClick(); });
+  BackgroundColorMenuItem.Action->setCheckable(false);
+  connect(DisplayPopupMenu, &QMenu::aboutToShow, this, [this] { DisplayPopupMenuPopup(); });
+}
+
+void TVoltmeterValuesWindow::DisplayPopupMenuPopup() {
+  const TValuesChannelOptions &o = ChannelOptions[ActiveChannel];
+  for (int i = 0; i < viItemCount; ++i) Items[i].SetChecked(ItemFlag(o, i));
+  AutoCorrectPointsMenuItem.SetChecked(o.AutoCorrect);
+  AutoTrackingCursorMenuItem.SetChecked(o.AutoTrackingCursors);
+  CalculateValueMenuItem.SetChecked(o.CalculateValues);
+  ShowMeasurementNameMenuItem.SetChecked(o.ShowName);
+  ShowMeasuredValueMenuItem.SetChecked(o.ShowValue);
+  ShowMeasurementUnitMenuItem.SetChecked(o.ShowUnit);
+}
+
+void TVoltmeterValuesWindow::GlobalMeasurementMenuItemClick(int item) {
+  if (item < 0 || item >= viItemCount) return;
+  TValuesChannelOptions &o = Active();
+  TMenuItem &mi = Items[item];
+  mi.SetChecked(!mi.Checked);
+  if (mi.Checked) {
+    if (o.EmptyRow)
+      o.EmptyRow = false;
+    else
+      SetRowCount(RowCount() + 1);
+  } else if (RowCount() < 2) {
+    o.EmptyRow = true;
+    ClearRow0();
+  } else {
+    SetRowCount(RowCount() - 1);
+  }
+  o.AnyMeasure = false;
+  for (int k = 0; k < 10; ++k) {
+    o.Measure[k] = Items[viMeasure0 + k].Checked;
+    o.AnyMeasure = o.AnyMeasure || o.Measure[k];
+  }
+  for (int i = 10; i < viItemCount; ++i) ItemFlag(o, i) = Items[i].Checked;
+  AssignRows();
+  FormResize();
+  if (!Loading) UpdateValues();
+}
+
+void TVoltmeterValuesWindow::AssignRows() {
+  const TValuesChannelOptions &o = ChannelOptions[ActiveChannel];
+  uint16_t row = 1;
+  for (int i = 0; i < kRowItems; ++i)
+    if (ItemFlag(o, i)) ItemRows[i] = row++;
+}
+
+void TVoltmeterValuesWindow::SaveColumnWidths() {
+  TValuesChannelOptions &o = Active();
+  if (o.ShowName) {
+    o.NameColWidth = ColWidth(0);
+    if (o.ShowValue) {
+      o.ValueColWidth = ColWidth(1);
+      if (o.ShowUnit) o.UnitColWidth = ColWidth(2);
+    } else if (o.ShowUnit) {
+      o.UnitColWidth = ColWidth(1);
+    }
+  } else if (o.ShowValue) {
+    o.ValueColWidth = ColWidth(0);
+    if (o.ShowUnit) o.UnitColWidth = ColWidth(1);
+  } else if (o.ShowUnit) {
+    o.UnitColWidth = ColWidth(0);
+  }
+}
+
+void TVoltmeterValuesWindow::RestoreColumnWidths() {
+  const TValuesChannelOptions &o = Active();
+  if (o.ShowName) {
+    SetColWidth(0, o.NameColWidth);
+    if (o.ShowValue) {
+      SetColWidth(1, o.ValueColWidth);
+      if (o.ShowUnit) SetColWidth(2, o.UnitColWidth);
+    } else if (o.ShowUnit) {
+      SetColWidth(1, o.UnitColWidth);
+    }
+  } else if (o.ShowValue) {
+    SetColWidth(0, o.ValueColWidth);
+    if (o.ShowUnit) SetColWidth(1, o.UnitColWidth);
+  } else if (o.ShowUnit) {
+    SetColWidth(0, o.UnitColWidth);
+  }
+}
+
+void TVoltmeterValuesWindow::ColumnHandler(bool TValuesChannelOptions::*flag, TMenuItem &item) {
+  TValuesChannelOptions &o = Active();
+  o.*flag = !item.Checked;
+  item.SetChecked(o.*flag);
+  const int shown = int(o.ShowName) + int(o.ShowValue) + int(o.ShowUnit);
+  if (o.*flag) {
+    if (shown > 1) SetColCount(ColCount() + 1);
+  } else {
+    SaveColumnWidths();
+    if (ColCount() < 2)
+      ClearFirstColumn();
+    else
+      SetColCount(ColCount() - 1);
+  }
+  FillCaptions();
+  FormResize();
+  RestoreColumnWidths();
+  ScrollToColumn0();
+  if (!Loading) UpdateValues();
+}
+
+void TVoltmeterValuesWindow::ShowMeasurementNameMenuItemClick() {
+  ColumnHandler(&TValuesChannelOptions::ShowName, ShowMeasurementNameMenuItem);
+}
+void TVoltmeterValuesWindow::ShowMeasuredValueMenuItemClick() {
+  ColumnHandler(&TValuesChannelOptions::ShowValue, ShowMeasuredValueMenuItem);
+}
+void TVoltmeterValuesWindow::ShowMeasurementUnitMenuItemClick() {
+  ColumnHandler(&TValuesChannelOptions::ShowUnit, ShowMeasurementUnitMenuItem);
+}
+
+void TVoltmeterValuesWindow::CalculateValueMenuItemClick() {
+  TValuesChannelOptions &o = Active();
+  o.CalculateValues = !CalculateValueMenuItem.Checked;
+  CalculateValueMenuItem.SetChecked(o.CalculateValues);
+  if (o.CalculateValues) {
+    SetRowCount(o.CalcOffRowCount);
+    ClearAllCells();
+  } else {
+    o.CalcOffRowCount = RowCount();
+    SetRowCount(1);
+  }
+  FillCaptions();
+  FormResize();
+  RestoreColumnWidths();
+  ScrollToColumn0();
+  if (!Loading) UpdateValues();
+}
+
+void TVoltmeterValuesWindow::DoTrackingChange() {
+  if (OnTrackingChange) OnTrackingChange(this);
+}
+
+void TVoltmeterValuesWindow::AutoCorrectPointsMenuItemClick() {
+  Active().AutoCorrect = !AutoCorrectPointsMenuItem.Checked;
+  AutoCorrectPointsMenuItem.SetChecked(Active().AutoCorrect);
+  if (!Loading) UpdateValues();
+  DoTrackingChange();
+}
+
+void TVoltmeterValuesWindow::AutoTrackingCursorMenuItemClick() {
+  AutoTrackingCursorMenuItem.SetChecked(!AutoTrackingCursorMenuItem.Checked);
+  Active().AutoTrackingCursors = AutoTrackingCursorMenuItem.Checked;
+  AutoTracking = AutoTrackingCursorMenuItem.Checked;
+  if (!Loading) UpdateValues();
+  DoTrackingChange();
+}
+
+void TVoltmeterValuesWindow::ImpendanceMenuItemClick() {
+  if (!host_) return;
+  const IScopeTexts &t = host_->Texts();
+  Extended value = Active().Impedance;
+  if (host_->InputNumber(this, t.AppQ(709), t.AppQ(30925), 1e-5L, 20000, value)) {
+    Active().Impedance = std::clamp<Extended>(value, 1e-5L, 20000);
+    UpdateValues();
+  }
+}
+
+void TVoltmeterValuesWindow::DisplayFontMenuItemClick() {
+  bool ok = false;
+  const QFont chosen = QFontDialog::getFont(&ok, ChannelQFont(ActiveChannel), this);
+  if (!ok) return;
+  TValuesFont &f = Active().Font;
+  f.Name = chosen.family().toStdString();
+  f.Size = chosen.pointSize() > 0 ? chosen.pointSize() : f.Size;
+  f.Bold = chosen.bold();
+  f.Italic = chosen.italic();
+  f.Underline = chosen.underline();
+  f.StrikeOut = chosen.strikeOut();
+  FormResize();
+}
+
+void TVoltmeterValuesWindow::BackgroundColorMenuItemClick() {
+  const QColor c = QColorDialog::getColor(StoredColor(Active().BackgroundColor), this);
+  if (!c.isValid()) return;
+  Active().BackgroundColor = ColorToStored(c);
+  FormResize();
+}
+
+std::string TVoltmeterValuesWindow::ItemCaption(int item) const {
+  return WithoutAmpersands(ItemCaptions[static_cast<std::size_t>(item)]);
+}
+
+void TVoltmeterValuesWindow::FillCaptions() {
+  if (!host_) return;
+  const IScopeTexts &t = host_->Texts();
+  TSettings &s = host_->Setting();
+  // 1. Fonts of the language
+  const QString family = LanguageFontFamily(t.Language());
+  if (!family.isEmpty()) {
+    QFont f = font();
+    f.setFamily(family);
+    setFont(f);
+    for (int c = 1; c <= 4; ++c) {
+      ChannelOptions[c].Font.Name = family.toStdString();
+      QFont bf = ChannelButtons[c]->font();
+      bf.setFamily(family);
+      ChannelButtons[c]->setFont(bf);
+    }
+  }
+  // 2. Grid hint: the text after its first blank, capitalised.
+  std::string hint = t.App(20158);
+  const std::size_t blank = hint.find(' ');
+  hint = blank == std::string::npos ? std::string() : hint.substr(blank + 1);
+  if (!hint.empty()) hint[0] = static_cast<char>(std::toupper(static_cast<unsigned char>(hint[0])));
+  StringGrid->setToolTip(t.Decode(hint));
+  // 3. Units and the measurement captions
+  auto cut5 = [](std::string u) { return u.size() > 5 ? u.substr(0, 5) : u; };
+  for (int c = 1; c <= 4; ++c) {
+    for (int k = 0; k <= 4; ++k) Units[c][k] = cut5(s.GetUnits(c));
+    Units[c][5] = cut5(t.App(28039));
+    Units[c][6] = cut5(host_->PowerUnit());
+    Units[c][7] = cut5(t.App(28150));
+    Units[c][8] = cut5(host_->FrequencyUnit());
+    Units[c][9] = cut5(host_->PercentUnit());
+  }
+  for (int k = 0; k < 10; ++k) ItemCaptions[k] = t.Menu(8353 + 21 * k);
+  // 4. Other captions and texts
+  for (int i = 10; i < viItemCount; ++i)
+    ItemCaptions[i] = i == viPulseCount ? std::string("Nr. pulses") : t.Menu(kItemTextOffsets[i - 10]);
+  for (int i = 0; i < viItemCount; ++i) Items[i].Action->setText(t.Decode(ItemCaptions[i]));
+  MeasurementMenuItem->setTitle(t.MenuQ(10120));
+  TimeMenuItem->setTitle(t.MenuQ(10171));
+  VoltageMenuItem->setTitle(t.MenuQ(10885));
+  SlewRateMenuItem->setTitle(t.MenuQ(10732));
+  PhaseCaption = t.Menu(11089);
+  PhasedifferenceMenuItem->setTitle(t.Decode(PhaseCaption));
+  ImpendanceMenuItem.Action->setText(t.Decode(t.App(32035) + t.Menu(5)));
+  AutoCorrectPointsMenuItem.Action->setText(t.MenuQ(11599));
+  AutoTrackingCursorMenuItem.Action->setText(t.MenuQ(11650));
+  CalculateValueMenuItem.Action->setText(t.MenuQ(11701));
+  ShowMeasurementNameMenuItem.Action->setText(t.MenuQ(11752));
+  ShowMeasuredValueMenuItem.Action->setText(t.MenuQ(11803));
+  ShowMeasurementUnitMenuItem.Action->setText(t.MenuQ(11854));
+  DisplayFontMenuItem.Action->setText(t.MenuQ(11905));
+  BackgroundColorMenuItem.Action->setText(t.MenuQ(6232));
+  ConfigBtn->setText(t.AppQ(35254));
+  DisabledText = t.App(35032);
+  OverflowText = t.App(34921);
+  // 5. Header row
+  const TValuesChannelOptions &o = ChannelOptions[ActiveChannel];
+  int col = 0;
+  if (o.ShowName) SetCell(col++, 0, t.App(35365));
+  if (o.ShowValue) SetCell(col++, 0, t.App(35476));
+  if (o.ShowUnit) SetCell(col, 0, t.App(35587));
+  // 6.
+  UpdateValues();
+}

@@ -1,0 +1,383 @@
+#include "shared/ChannelStatistics.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstdlib>
+
+namespace {
+
+struct TBand {
+  int32_t Mid, Low, High;
+};
+
+TBand BandOf(int32_t Min, int32_t Max) {
+  const int32_t mid = (Max + Min) / 2;
+  const int32_t d = (Max - Min) / 8;
+  return {mid, mid - d, mid + d};
+}
+
+}  // namespace
+
+// ---- Level-crossing search -------------------------------------------------------
+
+void SearchCrossingBackward(const TSampleView &S, int32_t &K, int32_t /*High*/, int32_t Mid,
+                            int32_t /*Low*/) {
+  if (K <= 0) return;
+  if (S[K + 1] > Mid) {
+    while (K > 0 && S[K] > Mid) --K;
+  } else {
+    while (K > 0 && S[K] < Mid) --K;
+  }
+  if (std::abs(S[K] - Mid) >= std::abs(S[K + 1] - Mid)) ++K;
+}
+
+void SearchCrossingForward(const TSampleView &S, int32_t Count, int32_t &K, int32_t /*High*/,
+                           int32_t Mid, int32_t /*Low*/) {
+  if (K >= Count) return;
+  if (S[K - 1] > Mid) {
+    while (K < Count && S[K] > Mid) ++K;
+  } else {
+    while (K < Count && S[K] < Mid) ++K;
+  }
+  if (std::abs(S[K] - Mid) >= std::abs(S[K - 1] - Mid)) --K;
+}
+
+bool CrossingIsRising(const TSampleView &S, int32_t Index, int32_t Count, int32_t Min,
+                      int32_t Max) {
+  const TBand b = BandOf(Min, Max);
+  int32_t k = Index + 1;
+  while (k < Count && S[k] > b.Low && S[k] < b.High) ++k;
+  if ((k < Count && S[k] >= b.High) || S[k] <= b.Low) return S[k] >= b.Mid;
+  k = Index - 1;
+  while (k > 1 && S[k] > b.Low && S[k] < b.High) --k;
+  return S[k] <= b.Mid;
+}
+
+int32_t FindLevelCrossing(const TSampleView &S, int32_t Index, int32_t Count, bool &Rising,
+                          int32_t Min, int32_t Max) {
+  const TBand b = BandOf(Min, Max);
+  int32_t result;
+  if (S[Index] == b.Mid) {
+    result = Index;
+  } else {
+    int32_t back = Index;
+    SearchCrossingBackward(S, back, b.High, b.Mid, b.Low);
+    int32_t fwd = Index + 1;
+    SearchCrossingForward(S, Count, fwd, b.High, b.Mid, b.Low);
+    if (back <= 0 && fwd >= Count)
+      result = -1;
+    else if (back <= 0)
+      result = fwd;
+    else if (fwd >= Count)
+      result = back;
+    else
+      result = (fwd + back) / 2 >= Index ? back : fwd;
+  }
+  if (result > 0) Rising = CrossingIsRising(S, result, Count, Min, Max);
+  return result;
+}
+
+// ---- Statistics ---------------------------------------------------------------------
+
+namespace {
+
+struct TSpan {
+  int32_t PeriodStart = 0;
+  int32_t PeriodEnd = 0;
+  bool Rising = true;  // a crossing at the first sample has no direction: taken as rising
+};
+
+uint8_t FindWholePeriods(const TStatisticsRecord &R, int32_t &StartIndex, int32_t &EndIndex,
+                         TSpan &span) {
+  const TSampleView &S = R.Samples;
+  const int32_t first =
+      FindLevelCrossing(S, StartIndex, EndIndex, span.Rising, R.ChannelMin, R.ChannelMax);
+  if (first == -1) {
+    span.PeriodStart = StartIndex;
+    span.PeriodEnd = EndIndex;
+    return csNoCrossing;
+  }
+  const TBand b = BandOf(R.ChannelMin, R.ChannelMax);
+  const int32_t limit = R.RecordLength - 2;
+  int32_t last = -1, previous = -1;
+  int32_t k = first + 1;
+  do {
+    if (!span.Rising) {
+      ++k;
+      while (S[k] <= b.High && k < limit) ++k;
+      k += 2;
+      while (S[k] > b.Mid && k < limit) ++k;
+    } else {
+      ++k;
+      while (S[k] >= b.Low && k < limit) ++k;
+      k += 2;
+      while (S[k] < b.Mid && k < limit) ++k;
+    }
+    if (k < limit) {
+      previous = last;
+      last = k;
+    }
+  } while (!(last >= EndIndex || k >= limit));
+
+  if (last == -1) {
+    span.PeriodStart = StartIndex;
+    span.PeriodEnd = EndIndex;
+    return csNoWholePeriod;
+  }
+  span.PeriodEnd =
+      (previous != -1 && (last + previous) / 2 > EndIndex) ? previous : last;
+  span.PeriodStart = first;
+  StartIndex = span.PeriodStart;
+  EndIndex = span.PeriodEnd;
+  return csPeriodsFound;
+}
+
+struct TFrequencyCount {
+  bool TooSmall = false;
+  int32_t First = 0, Last = 0, Periods = 0;
+  int32_t SamplesPerPeriod = 0;
+};
+
+TFrequencyCount MeasureFrequencyAndDuty(const TStatisticsRecord &R, bool WholePeriods,
+                                        const TSpan &span, int32_t StartIndex, int32_t EndIndex,
+                                        int32_t runMin, int32_t runMax, int32_t DCCodes,
+                                        TVoltChannelValues &V) {
+  const TSampleView &S = R.Samples;
+  TFrequencyCount f;
+  const int32_t h = (runMax - runMin) / 5;
+  f.TooSmall = h < 64;
+  int32_t highCount = 0, lowCount = 0;
+  if (f.TooSmall) {
+    V.rFrequency = 0;
+  } else {
+    const int32_t mid2 = ((runMax - DCCodes) + (runMin - DCCodes)) / 2;
+    const int32_t low2 = mid2 - h;
+    const int32_t high2 = mid2 + h;
+    const int32_t end = EndIndex;
+    int32_t k;
+    bool rising;
+    if (WholePeriods) {
+      k = span.PeriodStart;
+      rising = span.Rising;
+    } else {
+      k = StartIndex;
+      do ++k; while (S[k] >= low2 && k < end);
+      do ++k; while (S[k] < mid2 && k < end);
+      rising = true;
+    }
+    f.First = f.Last = k;
+    do {
+      int32_t hi = 0, lo = 0;
+      if (rising) {
+        do { ++k; ++hi; } while (!(S[k] < low2 || k >= end));
+        do { ++k; ++lo; } while (!(S[k] >= mid2 || k >= end));
+      } else {
+        do { ++k; ++lo; } while (!(S[k] > high2 || k >= end));
+        do { ++k; ++hi; } while (!(S[k] <= mid2 || k >= end));
+      }
+      if (k < end) {
+        ++f.Periods;
+        f.Last = k;
+        highCount += hi;
+        lowCount += lo;
+      }
+    } while (k < end);
+
+    if (f.First != f.Last && f.Periods > 0 &&
+        std::fabs(static_cast<Extended>(f.Last - f.First) / f.Periods) > 1e-6L)
+      V.rFrequency = R.SampleFrequency * f.Periods / (f.Last - f.First);
+    else
+      V.rFrequency = 0;
+  }
+  if (highCount + lowCount > 1) {
+    const Extended low = 100.0L * lowCount / (highCount + lowCount);
+    V.rDutyCycle = R.NormalDutyCycle ? 100 - low : low;
+  } else {
+    V.rDutyCycle = 0;
+  }
+  f.SamplesPerPeriod = f.Periods > 0 ? static_cast<int32_t>((f.Last - f.First) / f.Periods) : 0;
+  return f;
+}
+
+Extended TableEntry(const TVoltmeterStatisticsState &V, int32_t i) {
+  if (V.SampleFrequencies.empty()) return 0;
+  i = std::clamp<int32_t>(i, 0, static_cast<int32_t>(V.SampleFrequencies.size()) - 1);
+  return V.SampleFrequencies[static_cast<std::size_t>(i)];
+}
+
+void AdaptSampleFrequency(const TStatisticsRecord &R, TVoltmeterStatisticsState &V,
+                          const TFrequencyCount &f) {
+  if (!V.bAutoFrequencyRange || V.SampleFrequencies.empty()) return;
+  const int32_t c = V.nAutoFrequencyCount;
+  const int32_t i = CurrentFrequencyIndex(V, R.SampleFrequency, R.MeasureMode);
+  const Extended fastest = TableEntry(V, R.MeasureMode == mCh1 ? 0 : 1);
+  if (f.TooSmall) {
+    if (i < c) V.rNextSampleFrequency = TableEntry(V, i + 1);
+    return;
+  }
+  if (f.First != f.Last && f.Periods > 0) {
+    if ((f.Last - f.First + 1) / 2 < f.SamplesPerPeriod)
+      V.rNextSampleFrequency = i < c ? TableEntry(V, i + 1) : fastest;
+    else if ((f.Last - f.First + 1) / 30 > f.SamplesPerPeriod)
+      V.rNextSampleFrequency = i >= 2 ? TableEntry(V, i - 1) : fastest;
+  } else if (i < c) {
+    V.rNextSampleFrequency = TableEntry(V, i + 1);
+  }
+}
+
+bool IsLastMeasuredChannel(TMeasureMode mode, int channel) {
+  switch (mode) {
+    case mCh1: return channel == 1;
+    case mCh2: case mCh12: case mXY: return channel == 2;
+    default: return false;
+  }
+}
+
+void StoreChannelValues(const TStatisticsRecord &R, TVoltmeterStatisticsState *V, int Channel,
+                        bool MeanValues, bool VoltmeterPass, const TVoltChannelValues &cur,
+                        TVoltChannelValuesArray &Values) {
+  TVoltChannelValues &e = Values[Channel];
+  auto copyCurrent = [&] {
+    e.rMean = cur.rMean;
+    e.rRms = cur.rRms;
+    e.rPeakPeak = cur.rPeakPeak;
+    e.rMin = cur.rMin;
+    e.rMax = cur.rMax;
+    e.rMoment = cur.rMoment;
+  };
+  if (MeanValues && V && V->bRestartHistory) {
+    copyCurrent();
+    for (int h = 1; h <= 3; ++h) V->ValueHistory[h][Channel] = e;
+    if (IsLastMeasuredChannel(R.MeasureMode, Channel)) V->bRestartHistory = false;
+  } else if (MeanValues && V && VoltmeterPass) {
+    auto avg = [&](Extended TVoltChannelValues::*f) {
+      return (cur.*f + V->ValueHistory[1][Channel].*f + V->ValueHistory[2][Channel].*f +
+              V->ValueHistory[3][Channel].*f) / 4;
+    };
+    e.rMean = avg(&TVoltChannelValues::rMean);
+    e.rRms = avg(&TVoltChannelValues::rRms);
+    e.rPeakPeak = avg(&TVoltChannelValues::rPeakPeak);
+    e.rMin = avg(&TVoltChannelValues::rMin);
+    e.rMax = avg(&TVoltChannelValues::rMax);
+    e.rMoment = cur.rMoment;
+    V->ValueHistory[3][Channel] = V->ValueHistory[2][Channel];
+    V->ValueHistory[2][Channel] = V->ValueHistory[1][Channel];
+    TVoltChannelValues &h1 = V->ValueHistory[1][Channel];
+    h1.rMean = cur.rMean;
+    h1.rRms = cur.rRms;
+    h1.rPeakPeak = cur.rPeakPeak;
+    h1.rMin = cur.rMin;
+    h1.rMax = cur.rMax;
+  } else {
+    copyCurrent();
+  }
+}
+
+}  // namespace
+
+int32_t CurrentFrequencyIndex(const TVoltmeterStatisticsState &V, Extended F,
+                              TMeasureMode MeasureMode) {
+  if (F >= TableEntry(V, 0) - 1e-6L) return MeasureMode == mCh1 ? 0 : 1;
+  const int32_t c = V.nAutoFrequencyCount;
+  for (int32_t i = 1; i <= c; ++i)
+    if (TableEntry(V, i + 1) + 1e-6L <= F && F <= TableEntry(V, i - 1) - 1e-6L) return i;
+  return c + 1;
+}
+
+uint8_t CalculateChannelStatistics(const TStatisticsRecord &R, TVoltmeterStatisticsState *V,
+                                   int Channel, bool MeasureFrequency, bool WholePeriods,
+                                   bool VoltmeterPass, bool MeanValues, Extended Sensitivity,
+                                   int32_t &StartIndex, int32_t &EndIndex,
+                                   TVoltChannelValuesArray &Values) {
+  const TSampleView &S = R.Samples;
+  // A zero range has no DC level in codes; the division would give infinity.
+  const int32_t DCCodes =
+      Sensitivity != 0 ? static_cast<int32_t>(Round(R.DCLevel / (2 * Sensitivity) * 65535)) : 0;
+  const TBand b = BandOf(R.ChannelMin, R.ChannelMax);
+
+  TSpan span;
+  uint8_t result = csPeriodsFound;
+  if (WholePeriods) {
+    result = FindWholePeriods(R, StartIndex, EndIndex, span);
+    if (result != csPeriodsFound && !V) return result;
+    if (R.OnPeriodLed) R.OnPeriodLed(Channel, result != csPeriodsFound);
+    if (EndIndex < R.RecordLength) {
+      const int32_t s = S[EndIndex];
+      if ((span.Rising && s <= b.Mid) || (!span.Rising && s >= b.Mid)) ++EndIndex;
+    }
+    span.PeriodEnd = EndIndex;
+  } else {
+    span.PeriodStart = StartIndex;
+    span.PeriodEnd = EndIndex;
+  }
+
+  const int32_t momentCode = (V ? S[R.DriverPreSamples] : S[span.PeriodStart]) + DCCodes;
+  span.PeriodEnd = std::min(span.PeriodEnd, R.RecordLength);
+
+  int32_t runMin = R.ChannelMax, runMax = R.ChannelMin;
+  long double sum = 0, sumSq = 0;
+  // Only samples inside the buffer are counted.
+  const int32_t from = std::max(span.PeriodStart, 0);
+  const int32_t to = std::min(span.PeriodEnd, S.Size() - 1);
+  for (int32_t i = from; i <= to; ++i) {
+    const int32_t s = S[i];
+    if (s < runMin) runMin = s;
+    if (s > runMax) runMax = s;
+    const long double v = static_cast<long double>(s + DCCodes - 32767) / 32767;
+    sum += v;
+    sumSq += v * v;
+  }
+
+  TVoltChannelValues &e = Values[Channel];
+  if (MeasureFrequency) {
+    const TFrequencyCount f =
+        MeasureFrequencyAndDuty(R, WholePeriods, span, StartIndex, EndIndex, runMin, runMax,
+                                DCCodes, e);
+    if (V && !V->bFastMeasuring && VoltmeterPass) AdaptSampleFrequency(R, *V, f);
+  }
+
+  TVoltChannelValues cur = e;
+  const int32_t n = to - from + 1;
+  if (n > 0) {
+    cur.rMean = sum * Sensitivity / n;
+    cur.rRms = std::sqrt(Sensitivity * Sensitivity * sumSq / n);
+  } else {
+    cur.rMean = 0;
+    cur.rRms = 0;
+  }
+  cur.rPeakPeak = static_cast<Extended>(runMax - runMin) / 32767 * Sensitivity;
+  cur.rMax = static_cast<Extended>(runMax - 32767) / 32767 * Sensitivity;
+  cur.rMin = static_cast<Extended>(runMin - 32767) / 32767 * Sensitivity;
+  cur.rMoment = static_cast<Extended>(momentCode - 32767) / 32767 * Sensitivity;
+  StoreChannelValues(R, V, Channel, MeanValues, VoltmeterPass, cur, Values);
+  return result;
+}
+
+Extended GetMeasurementValue(int Channel, int Kind, Extended Gain, Extended Impedance,
+                             const TVoltChannelValuesArray &Values) {
+  const TVoltChannelValues &v = Values[Channel];
+  switch (Kind) {
+    case 0: return v.rRms * Gain;
+    case 1: return v.rPeakPeak * Gain;
+    case 2: return v.rMean * Gain;
+    case 3: return v.rMax * Gain;
+    case 4: return v.rMin * Gain;
+    case 5: {
+      const Extended u = v.rRms * Gain;
+      return std::fabs(u) > 1e-6L ? 10 * std::log10(u * 1000 * u / Impedance) : u;
+    }
+    case 6: {
+      const Extended u = v.rRms * Gain;
+      return u * u / Impedance;
+    }
+    case 7:
+      if (std::fabs(v.rRms) > 1e-6L)
+        return std::fabs(v.rMax) > std::fabs(v.rMin) ? std::fabs(v.rMax) / v.rRms
+                                                     : std::fabs(v.rMin) / v.rRms;
+      return 0;
+    case 8: return v.rFrequency * Gain;
+    case 9: return v.rDutyCycle * Gain;
+    case 10: return v.rMoment * Gain;
+    default: return 0;
+  }
+}

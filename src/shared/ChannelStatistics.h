@@ -1,0 +1,117 @@
+// Level crossings and channel statistics of one record: mean, true RMS,
+// extremes, frequency and duty cycle of the samples of a span. The voltmeter
+// runs it for every measured channel after each record; the cursor-values
+// windows run it for the span between their cursors. No widgets here: the
+// voltmeter's own state (history, automatic frequency range, period LED)
+// comes in through TVoltmeterStatisticsState and a callback.
+#pragma once
+
+#include <cstdint>
+#include <functional>
+#include <span>
+#include <vector>
+
+#include "shared/GlobalTypes.h"
+#include "shared/Rtl.h"
+
+struct TVoltChannelValues {
+  Extended rMean = 0;
+  Extended rRms = 0;
+  Extended rPeakPeak = 0;
+  Extended rMin = 0;
+  Extended rMax = 0;
+  Extended rFrequency = 0;
+  Extended rDutyCycle = 0;
+  Extended rMoment = 0;
+  bool operator==(const TVoltChannelValues &) const = default;
+};
+
+using TVoltChannelValuesArray = TRangeArray<TVoltChannelValues, 1, 4>;
+
+// Read-only view of a channel buffer. Reading before the first or after the
+// last sample gives that end sample: the searches below walk to the record
+// length and a step or two beyond, which must never leave the buffer.
+class TSampleView {
+ public:
+  TSampleView() = default;
+  explicit TSampleView(std::span<const uint16_t> samples) : s_(samples) {}
+  int32_t operator[](int64_t i) const {
+    if (s_.empty()) return 32767;
+    if (i < 0) return s_.front();
+    if (i >= static_cast<int64_t>(s_.size())) return s_.back();
+    return s_[static_cast<std::size_t>(i)];
+  }
+  int32_t Size() const { return static_cast<int32_t>(s_.size()); }
+
+ private:
+  std::span<const uint16_t> s_;
+};
+
+// ---- Level-crossing search -------------------------------------------------------
+
+// The crossing of the mid level (Max + Min) div 2 nearest to Index, searched
+// backwards from Index and forwards from Index + 1 up to Count; -1 when there
+// is none. Rising is set for every result above 0 and left alone otherwise.
+int32_t FindLevelCrossing(const TSampleView &Samples, int32_t Index, int32_t Count, bool &Rising,
+                          int32_t Min, int32_t Max);
+void SearchCrossingBackward(const TSampleView &Samples, int32_t &K, int32_t High, int32_t Mid,
+                            int32_t Low);
+void SearchCrossingForward(const TSampleView &Samples, int32_t Count, int32_t &K, int32_t High,
+                           int32_t Mid, int32_t Low);
+bool CrossingIsRising(const TSampleView &Samples, int32_t Index, int32_t Count, int32_t Min,
+                      int32_t Max);
+
+// ---- Statistics ---------------------------------------------------------------------
+
+// What the driver and the settings give for one channel's record.
+struct TStatisticsRecord {
+  TSampleView Samples;
+  int32_t ChannelMax = 0;      // highest code of the channel's last record
+  int32_t ChannelMin = 0;      // lowest code
+  int32_t DriverPreSamples = 0;  // index of the trigger sample
+  int32_t RecordLength = 0;
+  Extended SampleFrequency = 0;
+  Extended DCLevel = 0;        // volts
+  TMeasureMode MeasureMode = mCh1;
+  bool NormalDutyCycle = true;  // duty cycle of the high part (else the low part)
+  // Whole-period search outcome for the voltmeter's channel LED: (channel,
+  // lit). Called with False on success whichever window asked, with True on
+  // failure only for the voltmeter.
+  std::function<void(int Channel, bool Lit)> OnPeriodLed;
+};
+
+// The voltmeter's part of the computation; other windows pass nullptr.
+struct TVoltmeterStatisticsState {
+  bool bFastMeasuring = false;
+  bool bAutoFrequencyRange = true;
+  int32_t nAutoFrequencyCount = 0;
+  bool bRestartHistory = true;
+  TRangeArray<TVoltChannelValuesArray, 1, 3> ValueHistory{};
+  Extended rNextSampleFrequency = 0;
+  // Values of the sample-frequency table, index 0.. in descending order.
+  std::vector<Extended> SampleFrequencies;
+};
+
+enum : uint8_t { csPeriodsFound = 0, csNoCrossing = 1, csNoWholePeriod = 2 };
+
+// Statistics of samples StartIndex..EndIndex of channel `Channel` into
+// Values[Channel]. With WholePeriods the span is first narrowed to whole
+// periods (StartIndex and EndIndex then take it); a failed search ends the
+// call at once, writing nothing, unless Voltmeter is given. Result: 0 whole
+// periods found or not searched, 1 no mid-level crossing, 2 no whole period.
+uint8_t CalculateChannelStatistics(const TStatisticsRecord &Record,
+                                   TVoltmeterStatisticsState *Voltmeter, int Channel,
+                                   bool MeasureFrequency, bool WholePeriods, bool VoltmeterPass,
+                                   bool MeanValues, Extended Sensitivity, int32_t &StartIndex,
+                                   int32_t &EndIndex, TVoltChannelValuesArray &Values);
+
+// Index into the sample-frequency table of the present sample frequency.
+int32_t CurrentFrequencyIndex(const TVoltmeterStatisticsState &Voltmeter,
+                              Extended SampleFrequency, TMeasureMode MeasureMode);
+
+// ---- Measurement kinds ------------------------------------------------------------------
+
+// Kinds 0 True RMS, 1 Peak-Peak, 2 Mean, 3 Max, 4 Min, 5 dBm, 6 Power,
+// 7 Crest, 8 Frequency, 9 Duty cycle, 10 Moment; any other kind gives 0.
+Extended GetMeasurementValue(int Channel, int Kind, Extended Gain, Extended Impedance,
+                             const TVoltChannelValuesArray &Values);

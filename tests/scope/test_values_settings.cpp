@@ -1,0 +1,183 @@
+// The cursor-values window's settings sections: round trip, defaults and
+// values out of range.
+#include <gtest/gtest.h>
+
+#include <QFile>
+#include <QTemporaryDir>
+
+#include "ValuesTestHost.h"
+#include "scope/ValuesWindow.h"
+#include "shared/IniFile.h"
+
+namespace {
+
+const std::string kPrefix = "SCOPE CURSOR READOUT ";
+
+class ValuesSettingsTest : public ::testing::Test {
+ protected:
+  std::string File(const char *name = "values.set") {
+    return (dir.path() + "/" + name).toStdString();
+  }
+  void Write(const std::string &section, const std::string &key, const std::string &value) {
+    TIniFile ini(File());
+    ini.WriteString(section, key, value);
+    ini.UpdateFile();
+  }
+  QTemporaryDir dir;
+};
+
+// What the file keeps of a channel's options.
+void ExpectSameStored(const TValuesChannelOptions &a, const TValuesChannelOptions &b, int c) {
+  EXPECT_EQ(a.Measure, b.Measure) << c;
+  for (int i = 10; i < viXVoltageLeft; ++i) EXPECT_EQ(ItemFlag(a, i), ItemFlag(b, i)) << c << " item " << i;
+  EXPECT_EQ(a.ShowName, b.ShowName) << c;
+  EXPECT_EQ(a.ShowValue, b.ShowValue) << c;
+  EXPECT_EQ(a.ShowUnit, b.ShowUnit) << c;
+  EXPECT_EQ(a.CalculateValues, b.CalculateValues) << c;
+  EXPECT_EQ(a.AutoCorrect, b.AutoCorrect) << c;
+  EXPECT_EQ(a.AutoTrackingCursors, b.AutoTrackingCursors) << c;
+  EXPECT_EQ(a.Impedance, b.Impedance) << c;
+  EXPECT_EQ(a.BackgroundColor, b.BackgroundColor) << c;
+  EXPECT_EQ(a.Font.Color, b.Font.Color) << c;
+  EXPECT_EQ(a.Font.Size, b.Font.Size) << c;
+  EXPECT_EQ(a.Font.Bold, b.Font.Bold) << c;
+  EXPECT_EQ(a.Font.Italic, b.Font.Italic) << c;
+  EXPECT_EQ(a.Font.Underline, b.Font.Underline) << c;
+  EXPECT_EQ(a.Font.StrikeOut, b.Font.StrikeOut) << c;
+}
+
+}  // namespace
+
+TEST_F(ValuesSettingsTest, SectionsRoundTrip) {
+  TValuesTestHost host(4);
+  TVoltmeterValuesWindow a(&host);
+  a.SectionPrefix = kPrefix;
+  a.show();
+  auto select = [&](int item) {
+    a.DisplayPopupMenuPopup();
+    a.GlobalMeasurementMenuItemClick(item);
+  };
+  for (int i : {int(viMeasure0), viMeasure0 + 8, int(viPulseCount), int(viRiseTimeRight)}) select(i);
+  select(viVoltageRight);
+  a.DisplayPopupMenuPopup();
+  a.ShowMeasurementUnitMenuItemClick();
+  a.ChannelOptions[1].Impedance = 50.5L;
+  a.ChannelOptions[1].BackgroundColor = 0x123456;
+  a.ChannelOptions[1].Font = {"Arial", 255, true, true, false, true, 11};
+  a.MeasureChButtonClick(2);
+  a.DisplayPopupMenuPopup();
+  a.CalculateValueMenuItemClick();
+  a.DisplayPopupMenuPopup();
+  a.AutoCorrectPointsMenuItemClick();
+  a.DisplayPopupMenuPopup();
+  a.AutoTrackingCursorMenuItemClick();
+  a.ToggleFullWindow();
+  ASSERT_EQ(a.WriteSettings(File()), 0);
+
+  TVoltmeterValuesWindow b(&host);
+  b.SectionPrefix = kPrefix;
+  int changes = 0;
+  b.OnChannelChange = [&](QObject *) { ++changes; };
+  b.show();
+  changes = 0;
+  ASSERT_EQ(b.ReadSettings(File()), 0);
+  for (int c = 1; c <= 4; ++c) ExpectSameStored(a.ChannelOptions[c], b.ChannelOptions[c], c);
+  EXPECT_EQ(b.ActiveChannel, 2);
+  EXPECT_GE(changes, 1);
+  EXPECT_FALSE(b.FullWindow);
+  EXPECT_FALSE(b.Loading);
+  EXPECT_TRUE(b.AutoTracking);
+
+  TIniFile ini(File());
+  // The style words each follow a blank (read back without the leading one).
+  QFile raw(QString::fromStdString(File()));
+  ASSERT_TRUE(raw.open(QIODevice::ReadOnly));
+  EXPECT_TRUE(raw.readAll().contains("Font style= BOLD ITALIC STRIKEOUT\r\n"));
+  EXPECT_EQ(ini.ReadString(kPrefix + "Channel 1", "Impendance", ""), "50.5");
+  EXPECT_EQ(ini.ReadString(kPrefix + "Channel 2", "Impendance", ""), "600");
+  EXPECT_EQ(ini.ReadString(kPrefix + "Channel 1", "True RMS", ""), "1");
+  EXPECT_EQ(ini.ReadString(kPrefix + "Common", "Active channel", ""), "2");
+}
+
+TEST_F(ValuesSettingsTest, MissingSectionsReadAsDefaults) {
+  TValuesTestHost host(2);
+  TVoltmeterValuesWindow w(&host);
+  w.SectionPrefix = kPrefix;
+  w.ChannelOptions[1].Measure[3] = true;
+  w.ChannelOptions[2].Impedance = 75;
+  w.move(300, 200);
+  ASSERT_EQ(w.ReadSettings(File("absent.set")), 0);
+  for (int c = 1; c <= 2; ++c) {
+    const TValuesChannelOptions &o = w.ChannelOptions[c];
+    EXPECT_FALSE(o.AnyMeasure || o.Measure[3]) << c;
+    EXPECT_TRUE(o.SampleTimeLeft && o.SampleTimeRight && o.SampleTimeDifference) << c;
+    EXPECT_TRUE(o.VoltageLeft && o.VoltageRight && o.VoltageDifference) << c;
+    EXPECT_FALSE(o.RiseTimeLeft || o.PulseCount || o.AutoCorrect || o.AutoTrackingCursors) << c;
+    EXPECT_TRUE(o.ShowName && o.ShowValue && o.ShowUnit && o.CalculateValues) << c;
+    EXPECT_EQ(o.Impedance, 600) << c;
+    EXPECT_EQ(o.BackgroundColor, 0xFFFFFF) << c;
+    EXPECT_EQ(o.Font.Color, -16777208) << c;
+    EXPECT_FALSE(o.Font.Bold || o.Font.Italic) << c;
+  }
+  EXPECT_EQ(w.ActiveChannel, 1);
+  EXPECT_TRUE(w.FullWindow);
+  EXPECT_EQ(w.pos(), QPoint(0, 0));
+  EXPECT_EQ(w.RowCount(), 7);
+}
+
+TEST_F(ValuesSettingsTest, ImpedanceFontStyleAndActiveChannelOutOfRange) {
+  TValuesTestHost host(4);
+  TVoltmeterValuesWindow w(&host);
+  w.SectionPrefix = kPrefix;
+  const std::string ch1 = kPrefix + "Channel 1", ch2 = kPrefix + "Channel 2";
+  const std::string common = kPrefix + "Common";
+  Write(ch1, "Impendance", "50000");
+  Write(ch2, "Impendance", "0");
+  Write(ch1, "Font style", "italic bold");
+  Write(ch1, "Font name", "No Such Font Family");
+  Write(common, "Active channel", "0");
+  ASSERT_EQ(w.ReadSettings(File()), 0);
+  EXPECT_EQ(w.ChannelOptions[1].Impedance, 20000);
+  EXPECT_EQ(w.ChannelOptions[2].Impedance, 0.00001L);
+  EXPECT_TRUE(w.ChannelOptions[1].Font.Bold && w.ChannelOptions[1].Font.Italic);
+  EXPECT_FALSE(w.ChannelOptions[1].Font.Underline);
+  EXPECT_EQ(w.ActiveChannel, 1);  // 0 reads as channel 1
+
+  // 4 on a four-channel instrument ends with channel 4 shown and its event fired.
+  int changes = 0;
+  w.OnChannelChange = [&](QObject *) { ++changes; };
+  Write(common, "Active channel", "4");
+  ASSERT_EQ(w.ReadSettings(File()), 0);
+  EXPECT_EQ(w.ActiveChannel, 4);
+  EXPECT_EQ(changes, 1);
+  Write(common, "Active channel", "9");  // beyond the channels: the last one
+  ASSERT_EQ(w.ReadSettings(File()), 0);
+  EXPECT_EQ(w.ActiveChannel, 4);
+  Write(common, "Active channel", "70000");
+  EXPECT_EQ(w.ReadSettings(File()), 1);
+  EXPECT_FALSE(w.Loading);
+  Write(common, "Active channel", "2");
+  Write(ch2, "Impendance", "abc");
+  EXPECT_EQ(w.ReadSettings(File()), 1);
+}
+
+TEST_F(ValuesSettingsTest, ChannelSectionsOfTheInstrumentOnlyAndErasedBeforeWriting) {
+  TValuesTestHost host(2);
+  TVoltmeterValuesWindow w(&host);
+  w.SectionPrefix = kPrefix;
+  Write(kPrefix + "Channel 3", "True RMS", "1");
+  Write(kPrefix + "Channel 1", "Old key", "x");
+  Write(kPrefix + "Common", "Other key", "y");
+  ASSERT_EQ(w.WriteSettings(File()), 0);
+  TIniFile ini(File());
+  EXPECT_TRUE(ini.SectionExists(kPrefix + "Channel 2"));
+  EXPECT_FALSE(ini.SectionExists(kPrefix + "Channel 4"));
+  EXPECT_EQ(ini.ReadString(kPrefix + "Channel 3", "True RMS", ""), "1");
+  EXPECT_FALSE(ini.ValueExists(kPrefix + "Channel 1", "Old key"));
+  EXPECT_EQ(ini.ReadString(kPrefix + "Common", "Other key", ""), "y");
+  const std::vector<std::string> keys = ini.ReadSection(kPrefix + "Channel 1");
+  ASSERT_EQ(keys.size(), 37u);
+  EXPECT_EQ(keys.front(), "True RMS");
+  EXPECT_EQ(keys[10], "Rise time left");
+  EXPECT_EQ(keys.back(), "Font size");
+}

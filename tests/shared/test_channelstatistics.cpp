@@ -1,0 +1,270 @@
+// Channel statistics checked against independent formulas over synthetic records.
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <numbers>
+#include <vector>
+
+#include "shared/ChannelStatistics.h"
+
+namespace {
+
+constexpr double kPi = std::numbers::pi;
+
+// Codes of a sine: 32767 is 0 V, 32767 codes are the full-scale sensitivity.
+std::vector<uint16_t> Sine(int n, double periodSamples, double amplitudeV, double sensV,
+                           double phase = 0, double offsetV = 0) {
+  std::vector<uint16_t> s(n);
+  for (int i = 0; i < n; ++i) {
+    const double v = offsetV + amplitudeV * std::sin(2 * kPi * i / periodSamples + phase);
+    s[i] = static_cast<uint16_t>(std::lround(32767 + v / sensV * 32767));
+  }
+  return s;
+}
+
+std::vector<uint16_t> Square(int n, int period, int highSamples, uint16_t lo, uint16_t hi) {
+  std::vector<uint16_t> s(n);
+  for (int i = 0; i < n; ++i) s[i] = (i % period) < highSamples ? hi : lo;
+  return s;
+}
+
+TStatisticsRecord RecordOf(const std::vector<uint16_t> &s, double fs) {
+  TStatisticsRecord r;
+  r.Samples = TSampleView(s);
+  r.ChannelMax = *std::max_element(s.begin(), s.end());
+  r.ChannelMin = *std::min_element(s.begin(), s.end());
+  r.RecordLength = static_cast<int32_t>(s.size()) - 1;
+  r.SampleFrequency = fs;
+  return r;
+}
+
+// The reference: volts of each code, then mean and root of the mean square.
+struct TRef {
+  double mean, rms, max, min;
+};
+TRef Reference(const std::vector<uint16_t> &s, int from, int to, double sens) {
+  double sum = 0, sq = 0, mx = -1e9, mn = 1e9;
+  for (int i = from; i <= to; ++i) {
+    const double v = (s[i] - 32767.0) / 32767.0 * sens;
+    sum += v;
+    sq += v * v;
+    mx = std::max(mx, v);
+    mn = std::min(mn, v);
+  }
+  const int n = to - from + 1;
+  return {sum / n, std::sqrt(sq / n), mx, mn};
+}
+
+}  // namespace
+
+TEST(ChannelStatistics, SineOverTheCursorSpanMatchesTheDirectSums) {
+  const double sens = 8, fs = 1e6;
+  const auto s = Sine(1101, 100, 2.0, sens);  // 10 kHz, 2 V peak
+  TStatisticsRecord r = RecordOf(s, fs);
+  TVoltChannelValuesArray values{};
+  int32_t start = 10, end = 1009;  // ten whole periods
+  const uint8_t res = CalculateChannelStatistics(r, nullptr, 1, true, false, false, false, sens,
+                                                 start, end, values);
+  EXPECT_EQ(res, csPeriodsFound);
+  EXPECT_EQ(start, 10);
+  EXPECT_EQ(end, 1009);
+  const TRef ref = Reference(s, 10, 1009, sens);
+  EXPECT_NEAR(values[1].rMean, ref.mean, 1e-12);
+  EXPECT_NEAR(values[1].rRms, ref.rms, 1e-12);
+  EXPECT_NEAR(values[1].rRms, 2.0 / std::sqrt(2.0), 2e-4);
+  EXPECT_NEAR(values[1].rMean, 0, 2e-4);
+  EXPECT_NEAR(values[1].rMax, ref.max, 1e-12);
+  EXPECT_NEAR(values[1].rMin, ref.min, 1e-12);
+  EXPECT_NEAR(values[1].rPeakPeak, ref.max - ref.min, 1e-12);
+  // Frequency within one sample period of the 100-sample period.
+  EXPECT_GT(values[1].rFrequency, fs / 101);
+  EXPECT_LT(values[1].rFrequency, fs / 99);
+  // The high part runs from the mid crossing down to the lower threshold
+  // (a fifth of the peak-peak below mid): half a period plus asin(0.4).
+  EXPECT_NEAR(values[1].rDutyCycle, 50 + std::asin(0.4) / (2 * kPi) * 100, 1.5);
+  // Moment: the first sample of the span, for a window other than the voltmeter.
+  EXPECT_NEAR(values[1].rMoment, (s[10] - 32767.0) / 32767 * sens, 1e-12);
+}
+
+TEST(ChannelStatistics, WholePeriodsNarrowTheSpanToACrossingAndTheRmsToTheSineValue) {
+  const double sens = 8;
+  const auto s = Sine(2001, 100, 3.0, sens, 0.3);
+  TStatisticsRecord r = RecordOf(s, 1e6);
+  TVoltChannelValuesArray values{};
+  int32_t start = 37, end = 1950;
+  ASSERT_EQ(CalculateChannelStatistics(r, nullptr, 2, true, true, false, false, sens, start, end,
+                                       values),
+            csPeriodsFound);
+  // Start moved to the mid crossing nearest 37, the end to a whole number of periods on.
+  const double periods = (end - start) / 100.0;
+  EXPECT_NEAR(periods, std::round(periods), 0.03);
+  EXPECT_GT(std::abs(s[start] - 32767), 0);
+  EXPECT_LT(std::abs(s[start] - 32767), 32767 * 3.0 / sens * 2 * kPi / 100 + 2);
+  EXPECT_NEAR(values[2].rRms, 3.0 / std::sqrt(2.0), 3.0 * 0.01);
+  EXPECT_NEAR(values[2].rMean, 0, 0.02);
+  EXPECT_NEAR(values[2].rFrequency, 1e4, 1e4 / 100);
+  EXPECT_EQ(values[1], TVoltChannelValues{});  // only the asked channel is written
+}
+
+TEST(ChannelStatistics, ConstantSignalFindsNoWholePeriod) {
+  std::vector<uint16_t> s(1001, 40000);
+  TStatisticsRecord r = RecordOf(s, 1e6);
+  std::vector<std::pair<int, bool>> led;
+  r.OnPeriodLed = [&](int ch, bool lit) { led.push_back({ch, lit}); };
+
+  // Another window: ends at once, the record keeps its values.
+  TVoltChannelValuesArray values{};
+  values[1].rRms = 123;
+  int32_t start = 0, end = 1000;
+  EXPECT_EQ(CalculateChannelStatistics(r, nullptr, 1, true, true, false, false, 8, start, end,
+                                       values),
+            csNoWholePeriod);
+  EXPECT_EQ(values[1].rRms, 123);
+  EXPECT_TRUE(led.empty());
+
+  // The voltmeter: LED lit, the statistics of the given span.
+  TVoltmeterStatisticsState vm;
+  EXPECT_EQ(CalculateChannelStatistics(r, &vm, 1, true, true, true, false, 8, start, end, values),
+            csNoWholePeriod);
+  ASSERT_EQ(led.size(), 1u);
+  EXPECT_TRUE(led[0].second);
+  EXPECT_EQ(values[1].rFrequency, 0);
+  EXPECT_EQ(values[1].rDutyCycle, 0);
+  EXPECT_NEAR(values[1].rMean, (40000 - 32767.0) / 32767 * 8, 1e-12);
+  EXPECT_NEAR(values[1].rRms, std::abs(values[1].rMean), 1e-12);
+}
+
+TEST(ChannelStatistics, DutyCycleOfAPulseTrainFollowsTheNormalDutyCycleSwitch) {
+  const auto s = Square(2001, 100, 25, 20000, 45000);  // 25 % high
+  for (bool normal : {true, false}) {
+    TStatisticsRecord r = RecordOf(s, 1e6);
+    r.NormalDutyCycle = normal;
+    TVoltChannelValuesArray values{};
+    int32_t start = 0, end = 2000;
+    CalculateChannelStatistics(r, nullptr, 1, true, false, false, false, 8, start, end, values);
+    EXPECT_NEAR(values[1].rDutyCycle, normal ? 25 : 75, 1.5) << normal;
+    EXPECT_NEAR(values[1].rFrequency, 1e4, 1e4 / 100);
+  }
+}
+
+TEST(ChannelStatistics, DcLevelEntersMeanAndRmsButNotTheExtremes) {
+  const double sens = 4;
+  std::vector<uint16_t> s(501, 32767);
+  TStatisticsRecord r = RecordOf(s, 1e6);
+  r.DCLevel = 1.0;
+  TVoltChannelValuesArray values{};
+  int32_t start = 0, end = 500;
+  CalculateChannelStatistics(r, nullptr, 3, false, false, false, false, sens, start, end, values);
+  const double dcCodes = std::nearbyint(1.0 / (2 * sens) * 65535);
+  EXPECT_NEAR(values[3].rMean, dcCodes / 32767 * sens, 1e-12);
+  EXPECT_NEAR(values[3].rRms, dcCodes / 32767 * sens, 1e-12);
+  EXPECT_EQ(values[3].rMax, 0);
+  EXPECT_EQ(values[3].rPeakPeak, 0);
+}
+
+TEST(ChannelStatistics, ZeroSensitivityGivesZerosNotInfinities) {
+  const auto s = Sine(501, 50, 1, 8);
+  TStatisticsRecord r = RecordOf(s, 1e6);
+  r.DCLevel = 1;
+  TVoltChannelValuesArray values{};
+  int32_t start = 0, end = 500;
+  CalculateChannelStatistics(r, nullptr, 1, true, false, false, false, 0, start, end, values);
+  EXPECT_EQ(values[1].rRms, 0);
+  EXPECT_EQ(values[1].rMean, 0);
+}
+
+TEST(ChannelStatistics, SearchesNeverLeaveTheBuffer) {
+  // A record length beyond the buffer and spans past both ends.
+  const auto s = Square(300, 40, 20, 10000, 50000);
+  TStatisticsRecord r = RecordOf(s, 1e6);
+  r.RecordLength = 132000;
+  TVoltChannelValuesArray values{};
+  int32_t start = -5, end = 5000;
+  CalculateChannelStatistics(r, nullptr, 1, true, true, false, false, 8, start, end, values);
+  start = 290;
+  end = 132000;
+  CalculateChannelStatistics(r, nullptr, 1, true, false, false, false, 8, start, end, values);
+  SUCCEED();
+}
+
+TEST(ChannelStatistics, MeanValuesRestartThenAverageFourRecords) {
+  TVoltmeterStatisticsState vm;
+  std::vector<double> rms;
+  for (int k = 0; k < 5; ++k) {
+    std::vector<uint16_t> s(201, static_cast<uint16_t>(32767 + 1000 * (k + 1)));
+    TStatisticsRecord r = RecordOf(s, 1e6);
+    r.MeasureMode = mCh1;
+    TVoltChannelValuesArray values{};
+    int32_t start = 0, end = 200;
+    CalculateChannelStatistics(r, &vm, 1, false, false, true, true, 1, start, end, values);
+    rms.push_back(static_cast<double>(values[1].rRms));
+    if (k == 0) {
+      EXPECT_FALSE(vm.bRestartHistory);
+    }
+  }
+  auto v = [](int k) { return 1000.0 * (k + 1) / 32767; };
+  EXPECT_NEAR(rms[0], v(0), 1e-12);
+  EXPECT_NEAR(rms[1], (v(1) + 3 * v(0)) / 4, 1e-12);
+  EXPECT_NEAR(rms[4], (v(4) + v(3) + v(2) + v(1)) / 4, 1e-12);
+}
+
+TEST(ChannelStatistics, AutomaticRangeStepsSlowerWithFewerThanTwoPeriods) {
+  TVoltmeterStatisticsState vm;
+  vm.SampleFrequencies = {1e6, 500e3, 200e3, 100e3, 50e3};
+  vm.nAutoFrequencyCount = 4;
+  const auto s = Sine(1001, 800, 2, 8);  // 1.25 periods in the record
+  TStatisticsRecord r = RecordOf(s, 500e3);
+  r.MeasureMode = mCh1;
+  TVoltChannelValuesArray values{};
+  int32_t start = 0, end = 1000;
+  CalculateChannelStatistics(r, &vm, 1, true, true, true, false, 8, start, end, values);
+  EXPECT_EQ(CurrentFrequencyIndex(vm, 500e3, mCh1), 1);
+  EXPECT_EQ(vm.rNextSampleFrequency, 200e3);
+}
+
+TEST(ChannelStatistics, MeasurementKindsOfTheVoltmeter) {
+  TVoltChannelValuesArray v{};
+  v[2] = {0.1L, 1.0L, 2.8L, -1.4L, 1.41L, 50, 25, 0.3L};
+  struct Case {
+    int kind;
+    double gain, impedance, expected;
+  } cases[] = {
+      {0, 2, 600, 2.0},
+      {1, 1, 600, 2.8},
+      {2, 1, 600, 0.1},
+      {3, 1, 600, 1.41},
+      {4, 1, 600, -1.4},
+      {5, 1, 600, 10 * std::log10(1000.0 / 600)},  // 2.218 dBm for 1 V into 600 ohm
+      {6, 1, 600, 1.0 / 600},                       // 0.00167 W
+      {7, 5, 600, 1.41},                            // crest, gain not applied
+      {8, 1, 600, 50},
+      {9, 1, 600, 25},
+      {10, 1, 600, 0.3},
+      {11, 1, 600, 0},
+  };
+  for (const Case &c : cases) {
+    EXPECT_NEAR(static_cast<double>(GetMeasurementValue(2, c.kind, c.gain, c.impedance, v)),
+                c.expected, 1e-9)
+        << c.kind;
+  }
+  EXPECT_NEAR(static_cast<double>(GetMeasurementValue(2, 5, 1, 600, v)), 2.218, 5e-4);
+  // dBm of a level within 1e-6 of zero: the level itself.
+  v[1].rRms = 1e-7L;
+  EXPECT_NEAR(static_cast<double>(GetMeasurementValue(1, 5, 1, 600, v)), 1e-7, 1e-15);
+}
+
+TEST(LevelCrossing, NearestMidCrossingAndItsDirection) {
+  const auto s = Square(400, 100, 50, 10000, 50000);  // high 0..49, low 50..99
+  const TSampleView view(s);
+  bool rising = false;
+  // Falling edge between 49 and 50; rising between 99 and 100.
+  const int32_t c = FindLevelCrossing(view, 60, 400, rising, 10000, 50000);
+  EXPECT_TRUE(c == 49 || c == 50) << c;
+  EXPECT_FALSE(rising);
+  const int32_t d = FindLevelCrossing(view, 92, 400, rising, 10000, 50000);
+  EXPECT_TRUE(d == 99 || d == 100) << d;
+  EXPECT_TRUE(rising);
+  // Nothing before the first sample or after the count: none found.
+  std::vector<uint16_t> edge{35000, 60000, 60000, 60000};
+  EXPECT_EQ(FindLevelCrossing(TSampleView(edge), 2, 3, rising, 10000, 50000), -1);
+}
