@@ -13,6 +13,8 @@
 #include "app/LangText.h"
 #include "app/MainWindow.h"
 #include "controls/CompleteDisplay.h"
+#include "controls/MemoColorDlg.h"
+#include "controls/MemoTextDlg.h"
 #include "controls/OwnSpeedButton.h"
 #include "controls/ReadoutBar.h"
 #include "controls/SizableScrollBar.h"
@@ -602,5 +604,10 @@ void TScope::ShowXYValueItems() {
 }
 
 void TScope::UpdateDisplay() {
+  // A redraw asked for while one runs (a bar's change event, a key the auto
+  // setup presses) is dropped: the running one draws the same record.
+  if (inUpdateDisplay_) return;
+  inUpdateDisplay_ = true;
   updater_.Run(State, *main_->Setting, *main_->ReferenceSetting, *host_);
+  inUpdateDisplay_ = false;
 }

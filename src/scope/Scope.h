@@ -299,6 +299,7 @@ class TScope : public QWidget, public IScopeWindow {
   bool firstShowDone_ = false;
   bool inLayout_ = false;
   bool inUpdateButtons_ = false;
+  bool inUpdateDisplay_ = false;
   int menuOffset_ = 0;  // height of the menu bar above the client area
   QString baseCaption_;
 };

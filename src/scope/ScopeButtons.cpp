@@ -13,6 +13,7 @@
 #include "controls/SampleCommentMemo.h"
 #include "scope/Scope.h"
 #include "scope/ScopeAutoSetup.h"
+#include "scope/ScopeHostBridge.h"
 #include "scope/ScopeZoom.h"
 #include "shared/Global.h"
 

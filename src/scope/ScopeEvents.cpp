@@ -8,6 +8,7 @@
 #include "controls/SizableScrollBar.h"
 #include "controls/TriggerPosBar.h"
 #include "scope/Scope.h"
+#include "scope/ScopeHostBridge.h"
 #include "scope/ScopeTriggerCodes.h"
 #include "scope/ScopeZoom.h"
 #include "shared/Global.h"

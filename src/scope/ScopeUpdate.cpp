@@ -375,10 +375,10 @@ void TScope::UpdateButtons() {
     for (int c = 1; c <= n; ++c) {
       TVerticalAxis *a = Display->VerticalAxes[size_t(c)];
       const bool active = s.TraceActive[c];
+      UnitLabels[c]->setVisible(active);
       if (a->isVisibleTo(Display) != active) {
         changed = true;
         a->setVisible(active);
-        UnitLabels[c]->setVisible(active);
         for (TOwnSpeedButton *b : {AutoButtons[c], CouplingButtons[c], InvertButtons[c], FullViewButtons[c],
                                    ProbeGainButtons[c], ShowButtons[c]})
           b->setEnabled(active);
