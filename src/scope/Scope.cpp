@@ -303,6 +303,8 @@ void TScope::FormCreate() {
   State.nMinHeight = 300;
 
   VRKBtnBar->hide();
+  // The channel-2 meter buttons serve a model this program does not drive.
+  for (TOwnSpeedButton *b : {VoltBtn, AmpBtn, OhmBtn, Ch2Btn}) b->hide();
   State.bEnvelopeRestart = true;
   State.bTraceColorsPending = true;
   State.bFirstActivation = true;
@@ -436,9 +438,10 @@ void TScope::showEvent(QShowEvent *e) {
 void TScope::changeEvent(QEvent *e) {
   QWidget::changeEvent(e);
   if (e->type() != QEvent::ActivationChange || !firstShowDone_ || destroying_) return;
-  if (isActiveWindow())
+  // Only transitions count: the first showing already activated the form.
+  if (isActiveWindow() && !active_)
     FormActivate();
-  else
+  else if (!isActiveWindow() && active_)
     FormDeactivate();
 }
 
@@ -474,6 +477,7 @@ void TScope::FormActivate() {
   TSettings &s = *main_->Setting;
   TKV520 &hw = *main_->Hardware;
   TApplicationSettings &as = *main_->asApplicationSetting;
+  active_ = true;
   s.dtActiveDevice = dtScope;
   main_->SwitchInstrument(1, false);
   PrintButton->setEnabled(main_->PrinterPresent);
@@ -521,6 +525,7 @@ void TScope::FormActivate() {
 }
 
 void TScope::FormDeactivate() {
+  active_ = false;
   main_->SwitchInstrument(1, true);
   HintBar->clear();
   if (isMinimized() && ScopeValuesWindow && ScopeValuesWindow->Form()) ScopeValuesWindow->Form()->hide();
@@ -528,6 +533,7 @@ void TScope::FormDeactivate() {
 
 void TScope::FormHide() {
   if (destroying_) return;
+  active_ = false;
   if (ScopeValuesWindow && ScopeValuesWindow->Form() && ScopeValuesWindow->Form()->isVisible())
     ScopeValuesWindow->Form()->hide();
   main_->SwitchInstrument(1, true);

@@ -297,6 +297,7 @@ class TScope : public QWidget, public IScopeWindow {
   TScopeLayout lastLayout_;
   bool destroying_ = false;
   bool firstShowDone_ = false;
+  bool active_ = false;
   bool inLayout_ = false;
   bool inUpdateButtons_ = false;
   bool inUpdateDisplay_ = false;

@@ -18,6 +18,8 @@
 
 namespace {
 
+constexpr int kScrollBarPanelHeight = 36;  // the panel's own height
+
 void Place(QWidget *w, const TBox &b) {
   if (w) w->setGeometry(b.Left, b.Top, b.Width, b.Height);
 }
@@ -56,7 +58,7 @@ TScopeLayoutInput TScope::LayoutInput() const {
   in.ReadoutTop = Readout->y() - menuOffset_;
   in.ReadoutHeight = Readout->height();
   in.HintBarHeight = HintBar->height();
-  in.ScrollBarPanelHeight = ScrollBarPanel->isVisibleTo(this) ? ScrollBarPanel->height() : 0;
+  in.ScrollBarPanelHeight = ScrollBarPanel->isVisibleTo(this) ? kScrollBarPanelHeight : 0;
   in.VrkBarHeight = VRKBtnBar->height();
   in.ScrollBarHeight = SizableScrollBar1->height();
   in.TriggerPosBarTop = TriggerPosBar1->y();
@@ -124,22 +126,36 @@ void TScope::ArrangeButtonBar() {
   menuOffset_ = menuHeight;
 
   hw.StopMeasurements();
-  TScopeLayoutInput in = LayoutInput();
-  // The readout sits under the button bar; the display under the readout.
-  if (!vrk) in.ReadoutTop = in.ButtonBarHeight;
-  const TBox box = ScopeDisplayBox(in);
-  Display->setGeometry(box.Left, box.Top + menuHeight, box.Width, std::max(box.Height, 1));
-  Display->Resize();
-  TDisplayGeometry g = DisplayGeometry();
-  for (auto &a : g.VerticalAxes) a.Top -= menuHeight;
-  const TScopeLayout l = ArrangeScopeLayout(in, g);
-  lastLayout_ = l;
-  ApplyLayout(l, in);
-  State.nMinWidth = l.MinWidth;
-  State.nMinHeight = l.MinHeight;
-  setMinimumSize(l.MinWidth, l.MinHeight + menuHeight);
+  // The geometry is applied again when the button update showed or hid an
+  // axis or the minimum size grew the window meanwhile (their own layout
+  // requests arrive while this one runs and are dropped).
+  TScopeLayout l;
+  TDisplayGeometry g;
+  for (int pass = 0; pass < 3; ++pass) {
+    const QSize before = size();
+    std::array<bool, 5> axesBefore{};
+    for (int n = 1; n <= 4; ++n) axesBefore[size_t(n)] = Display->VerticalAxes[size_t(n)]->isVisibleTo(Display);
+    TScopeLayoutInput in = LayoutInput();
+    // The readout sits under the button bar; the display under the readout.
+    if (!vrk) in.ReadoutTop = in.ButtonBarHeight;
+    const TBox box = ScopeDisplayBox(in);
+    Display->setGeometry(box.Left, box.Top + menuHeight, box.Width, std::max(box.Height, 1));
+    Display->Resize();
+    g = DisplayGeometry();
+    for (auto &a : g.VerticalAxes) a.Top -= menuHeight;
+    l = ArrangeScopeLayout(in, g);
+    lastLayout_ = l;
+    ApplyLayout(l, in);
+    State.nMinWidth = l.MinWidth;
+    State.nMinHeight = l.MinHeight;
+    setMinimumSize(l.MinWidth, l.MinHeight + menuHeight);
+    if (pass == 0) UpdateButtons();
+    bool axesChanged = false;
+    for (int n = 1; n <= 4; ++n)
+      axesChanged = axesChanged || axesBefore[size_t(n)] != Display->VerticalAxes[size_t(n)]->isVisibleTo(Display);
+    if (size() == before && !axesChanged) break;
+  }
 
-  UpdateButtons();
   State.bEnvelopeRestart = true;
   TTraceForm::RefPresent[1] = true;
   TTraceForm::RefPresent[2] = true;
@@ -163,7 +179,10 @@ void TScope::ApplyLayout(const TScopeLayout &l, const TScopeLayoutInput &in) {
     return b;
   };
   Place(HintBar, shifted(l.HintBar));
-  Place(ScrollBarPanel, shifted(l.ScrollBarPanel));
+  TBox panel = shifted(l.ScrollBarPanel);
+  panel.Height = kScrollBarPanelHeight;
+  panel.Top = shifted(l.HintBar).Top - kScrollBarPanelHeight;
+  Place(ScrollBarPanel, panel);
   if (!in.VrkSimpleMode) {
     if (ButtonBar->isVisibleTo(this)) Place(ButtonBar, shifted(l.ButtonBar));
     Place(Readout, shifted(l.Readout));
@@ -184,7 +203,7 @@ void TScope::ApplyLayout(const TScopeLayout &l, const TScopeLayoutInput &in) {
       Place(InvertButtons[n], t[ctInvert]);
       Place(CouplingButtons[n], t[ctCoupling]);
       Place(FullViewButtons[n], t[ctFullView]);
-      if (in.SimpleMode && n <= 2) Place(ProbeGainButtons[n], t[ctProbe]);
+      if (in.SimpleMode) Place(ProbeGainButtons[n], t[ctProbe]);
       const bool visible = l.ChannelToolsVisible[size_t(n)];
       const bool axisShown = Display->VerticalAxes[size_t(n)]->isVisibleTo(Display);
       for (TOwnSpeedButton *b : {AutoButtons[n], InvertButtons[n], CouplingButtons[n], FullViewButtons[n],

@@ -125,16 +125,31 @@ TScopeLayout ArrangeScopeLayout(const TScopeLayoutInput &in, const TDisplayGeome
     auto &tools = out.Tools;
     const auto &w = in.ToolWidths;
     if (in.SimpleMode) {
-      auto &p1 = out.ChannelTools[1][ctProbe];
-      auto &p2 = out.ChannelTools[2][ctProbe];
-      p1 = After(out.ChannelTools[1][ctFullView], cw4[ctProbe], -1, out.ChannelTools[1][ctFullView].Top);
-      p2 = Before(out.ChannelTools[2][ctFullView], cw4[ctProbe], out.ChannelTools[2][ctFullView].Top);
+      // Each probe button joins its channel's group on the side the group
+      // stands (channel 1 left, channel 2 right on a two-channel set).
+      int left = 0, right = cw;
+      bool anyLeft = false, anyRight = false;
+      for (int n = 1; n <= nch; ++n) {
+        const TBox &fv = out.ChannelTools[size_t(n)][ctFullView];
+        TBox &p = out.ChannelTools[size_t(n)][ctProbe];
+        if (out.ChannelGroupRight[size_t(n)]) {
+          p = Before(fv, cw4[ctProbe], fv.Top);
+          right = std::min(right, p.Left - 3);
+          anyRight = true;
+        } else {
+          p = After(fv, cw4[ctProbe], -1, fv.Top);
+          left = std::max(left, p.Right() + 3);
+          anyLeft = true;
+        }
+      }
+      const TBox &p2 = out.ChannelTools[nch >= 2 ? 2 : 1][ctProbe];
       tools[tbOhm] = Before(p2, w[tbOhm], p2.Top);
       tools[tbAmp] = Before(tools[tbOhm], w[tbAmp], p2.Top);
       tools[tbVolt] = Before(tools[tbAmp], w[tbVolt], p2.Top);
       tools[tbCh2] = Before(tools[tbVolt], w[tbCh2], p2.Top);
-      out.LeftLimit = p1.Right() + 3;
-      out.RightLimit = in.ModelGroupA ? tools[tbCh2].Left - 3 : p2.Left - 3;
+      if (anyLeft) out.LeftLimit = left;
+      if (anyRight) out.RightLimit = right;
+      if (in.ModelGroupA) out.RightLimit = tools[tbCh2].Left - 3;
     } else {
       const TBox &fv2 = out.ChannelTools[2][ctFullView];
       tools[tbOhm] = Before(fv2, w[tbOhm], fv2.Top);

@@ -18,6 +18,7 @@
 #include "app/MainWindow.h"
 #include "app/ProgramPaths.h"
 #include "platform/Clock.h"
+#include "platform/PortBackend.h"
 #include "scope/Scope.h"
 
 class ScopeWindowTest : public ::testing::Test {
@@ -42,6 +43,8 @@ class ScopeWindowTest : public ::testing::Test {
     ProgramPaths::OverrideConfigDir(progDir.path().toStdString());
     TMainWindow::StartupDelayMs = 5;
     setenv("TRAVUNE_PORT", "sim", 1);
+    // A fresh simulated box per test, on this test's clock and signals.
+    SetPortBackend(nullptr);
     const char *bin = std::getenv("TRAVUNE_BIN_DIR");
     QFile::copy(QString(bin ? bin : "") + "/lexi001.dll", progDir.path() + "/lexi001.dll");
   }
@@ -49,6 +52,7 @@ class ScopeWindowTest : public ::testing::Test {
     scope.reset();
     main.reset();
     ProgramPaths::ClearOverrides();
+    SetPortBackend(nullptr);
     SetSystemClock(nullptr);
     for (const char *v : {"TRAVUNE_PORT", "TRAVUNE_SIM_CH1", "TRAVUNE_SIM_CH2", "TRAVUNE_SIM_MODEL"}) unsetenv(v);
   }

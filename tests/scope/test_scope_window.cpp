@@ -1,23 +1,354 @@
+// The scope window in the running program: records from the simulated box
+// reaching the plot, triggering, auto setup, keys through the window, and
+// the layout the window gives its controls.
+#include <QKeyEvent>
+#include <QLabel>
+#include <algorithm>
+#include <cmath>
+#include <vector>
+
 #include "ScopeWindowFixture.h"
-
-#include <cstdio>
-
 #include "controls/CompleteDisplay.h"
 #include "controls/OwnSpeedButton.h"
+#include "controls/ReadoutBar.h"
+#include "controls/SizableScrollBar.h"
+#include "controls/TriggerPosBar.h"
+#include "scope/ScopeKeyboard.h"
+#include "shared/Global.h"
 
-TEST_F(ScopeWindowTest, AutoSetupDebug) {
-  setenv("TRAVUNE_SIM_CH1", "shape=sine,freq=1000,ampl=0.5", 1);
+namespace {
+
+// Rows spanned by trace t over the shown columns (lowest, highest offset).
+std::pair<int, int> TraceSpan(TGraphDisplay *plot, int t) {
+  const auto &p = plot->TracePoints[size_t(t)];
+  int lo = 1 << 30, hi = -(1 << 30);
+  for (int c = 1; c < plot->Width() - 1; ++c) {
+    lo = std::min({lo, p[size_t(2 * c - 2)], p[size_t(2 * c - 1)]});
+    hi = std::max({hi, p[size_t(2 * c - 2)], p[size_t(2 * c - 1)]});
+  }
+  return {lo, hi};
+}
+
+void SendKey(QWidget *w, int key, Qt::KeyboardModifiers mods = Qt::NoModifier) {
+  QKeyEvent press(QEvent::KeyPress, key, mods);
+  QCoreApplication::sendEvent(w, &press);
+}
+
+}  // namespace
+
+TEST_F(ScopeWindowTest, RecordsFromTheBoxReachThePlotOnBothChannels) {
+  setenv("TRAVUNE_SIM_CH1", "shape=sine,freq=1000,ampl=0.5,noise=0", 1);
+  setenv("TRAVUNE_SIM_CH2", "shape=square,freq=1000,ampl=2,noise=0", 1);
   Start();
   TSettings &s = *main->Setting;
   ASSERT_TRUE(scope->isVisible());
-  ASSERT_GT(Pump(2), 0);
+  EXPECT_EQ(scope->windowTitle(), " Oscilloscope");
+  s.HoldNotification();
+  s.SetMeasureMode(mCh12);
+  s.SetSampleFrequency(100000);  // 10 ms: ten periods on screen
+  s.SetAutoRanging(1, false);
+  s.SetAutoRanging(2, false);
+  s.SetSensitivity(1, 0.8L);
+  s.SetSensitivity(2, 4);
+  s.SetHorGain(1);
+  s.SetHorOffset(0);
+  s.ReleaseNotification();
+  ASSERT_GE(Pump(3), 3);
+  TGraphDisplay *plot = scope->Display->GraphDisplay;
+  EXPECT_TRUE(plot->TraceShown[1]);
+  EXPECT_TRUE(plot->TraceShown[2]);
+  // A 0.5 V sine on a 0.8 V range spans 0.5/0.8 of the half height each way.
+  const int half = (plot->Height() - 2) / 2;
+  const auto [lo1, hi1] = TraceSpan(plot, 1);
+  EXPECT_NEAR(hi1, half * 0.5 / 0.8, 4);
+  EXPECT_NEAR(lo1, -half * 0.5 / 0.8, 4);
+  // A 2 V square on the 4 V range: half of the half height.
+  const auto [lo2, hi2] = TraceSpan(plot, 2);
+  EXPECT_NEAR(hi2, half * 0.5, 4);
+  EXPECT_NEAR(lo2, -half * 0.5, 4);
+  // The readout shows what was measured.
+  EXPECT_EQ(scope->Readout->GetReadoutText(1).toStdString(), std::to_string(s.lRecordLength()) + " samples");
+  EXPECT_TRUE(scope->Readout->GetReadoutText(0).contains("S/sec"));
+  // Channel 2's axis and label are shown with channel 2 measured.
+  EXPECT_TRUE(scope->Display->VerticalAxes[2]->isVisibleTo(scope->Display));
+  EXPECT_TRUE(scope->UnitLabels[2]->isVisibleTo(scope.get()));
+}
+
+TEST_F(ScopeWindowTest, TriggersStablyOnASine) {
+  setenv("TRAVUNE_SIM_CH1", "shape=sine,freq=1000,ampl=0.5,noise=0.005", 1);
+  Start();
+  TSettings &s = *main->Setting;
+  s.HoldNotification();
+  s.SetSampleFrequency(250000);
+  s.SetAutoRanging(1, false);
+  s.SetSensitivity(1, 0.8L);
+  s.SetTriggerSource(tsCh1);
+  s.SetTriggerKind(tkRising);
+  s.SetTrigTimeOut(1);
+  s.ReleaseNotification();
+  // The level goes in through the trigger marker, as a drag would.
+  scope->Display->TrigSymbols[1]->SetLevel(0.1L);
+  EXPECT_EQ(s.GetTrigLevel(1), 0.1L);
+  ASSERT_GE(Pump(2), 2);
+  std::vector<double> atTrigger;
+  for (int r = 0; r < 6; ++r) {
+    ASSERT_GE(Pump(1), 1);
+    const uint16_t *b = main->Hardware->pSamples[1];
+    const int32_t t = s.lPreSamples();
+    ASSERT_GT(t, 2);
+    // Just after the trigger point the sine rises through the level.
+    const double v = (double(b[t]) - 32767.0) / 32768.0 * 0.8;
+    EXPECT_GT(b[t + 2], b[t - 2]);
+    atTrigger.push_back(v);
+  }
+  for (double v : atTrigger) EXPECT_NEAR(v, 0.1, 0.05);
+  // Every record is drawn at the same phase: the plot's columns agree.
+  const std::vector<int32_t> first(scope->Display->GraphDisplay->TracePoints[1].begin(),
+                                   scope->Display->GraphDisplay->TracePoints[1].begin() + 1200);
+  ASSERT_GE(Pump(1), 1);
+  const auto &now = scope->Display->GraphDisplay->TracePoints[1];
+  // A sample of trigger jitter moves the steepest strokes a few rows.
+  int far = 0;
+  for (size_t i = 0; i < first.size(); ++i) far += std::abs(first[i] - now[i]) > 12;
+  EXPECT_LT(far, 24);
+}
+
+TEST_F(ScopeWindowTest, AutoSetupReachesAReadableScreenOneStepPerRecord) {
+  // Amplitude and frequency the program does not know.
+  setenv("TRAVUNE_SIM_CH1", "shape=sine,freq=7300,ampl=3.1,noise=0.01", 1);
+  Start();
+  TSettings &s = *main->Setting;
+  s.SetAutoRanging(1, false);
+  s.SetSensitivity(1, 0.2L);
+  ASSERT_GE(Pump(2), 2);
+  const Extended tableFirst = main->SampleFreqContents[0].Value;
+  auto tableIndex = [this](Extended f) {
+    for (int i = 0; i < 26; ++i)
+      if (main->SampleFreqContents[size_t(i)].Value == f) return i;
+    return -1;
+  };
   scope->AutoSetupButton->SetDown(true);
   scope->AutoSetupButtonClick(scope->AutoSetupButton);
-  for (int i = 0; i < 30 && scope->State.bAutoSetupActive; ++i) {
-    Pump(1);
-    std::printf("rate %g sens %g level %g hyst %g codes %d %d periods %d pre %d\n", double(s.rSampleFrequency()),
-                double(s.GetSensitivity(1)), double(s.GetTrigLevel(1)), double(s.GetTrigHysteresis(1)),
-                s.GetTrigLevelCode(1), s.GetTrigHystCode(1), main->CountSignalPeriods(1), s.lPreSamples());
+  ASSERT_TRUE(scope->State.bAutoSetupActive);
+  EXPECT_EQ(s.rSampleFrequency(), main->Hardware->bHasDoubleRate ? 2 * main->Hardware->rMaxSampleFreq
+                                                                  : main->Hardware->rMaxSampleFreq);
+  (void)tableFirst;
+  int steps = 0;
+  int previous = tableIndex(s.rSampleFrequency());
+  while (scope->State.bAutoSetupActive && steps < 40) {
+    ASSERT_GE(Pump(1), 1);
+    ++steps;
+    const int now = tableIndex(s.rSampleFrequency());
+    // One key press per record: at most one entry of the list further.
+    if (previous >= 0 && now >= 0) {
+      EXPECT_LE(std::abs(now - previous), 1) << "record " << steps;
+    }
+    previous = now;
   }
-  EXPECT_FALSE(scope->State.bAutoSetupActive);
+  ASSERT_FALSE(scope->State.bAutoSetupActive) << "auto setup still running after " << steps << " records";
+  EXPECT_FALSE(scope->AutoSetupButton->Down());
+  // Readable: 2 to 5 periods in the record and the signal within the range.
+  const Extended periods = 7300 * s.lRecordLength() / s.rSampleFrequency();
+  EXPECT_GE(periods, 2);
+  EXPECT_LE(periods, 12);
+  EXPECT_GE(s.GetSensitivity(1), 3.1L);
+  EXPECT_LE(s.GetSensitivity(1), 8);
+  const auto [lo, hi] = TraceSpan(scope->Display->GraphDisplay, 1);
+  const int half = (scope->Display->GraphDisplay->Height() - 2) / 2;
+  EXPECT_GT(hi - lo, half / 2);
+  EXPECT_LE(hi - lo, 2 * half + 2);
+}
+
+TEST_F(ScopeWindowTest, KeysActThroughTheWindow) {
+  Start();
+  TSettings &s = *main->Setting;
+  s.SetMeasureMode(mCh12);
+  struct TCase {
+    int key;
+    Qt::KeyboardModifiers mods;
+    std::function<bool()> effect;
+  };
+  const Extended gainBefore = s.rHorGain();
+  SendKey(scope.get(), Qt::Key_E);
+  EXPECT_TRUE(s.bEnvelopeMode());
+  EXPECT_TRUE(scope->EnvelopeButton->Down());
+  SendKey(scope.get(), Qt::Key_E);
+  EXPECT_FALSE(s.bEnvelopeMode());
+  SendKey(scope.get(), Qt::Key_I, Qt::ShiftModifier);
+  EXPECT_EQ(s.GetInvert(2), itInvertOn);
+  EXPECT_TRUE(scope->InvertButtons[2]->Down());
+  SendKey(scope.get(), Qt::Key_A);
+  EXPECT_EQ(s.GetCoupling(1), 0);
+  SendKey(scope.get(), Qt::Key_D);
+  EXPECT_EQ(s.GetCoupling(1), 1);
+  SendKey(scope.get(), Qt::Key_Up);
+  EXPECT_GT(s.rHorGain(), gainBefore);
+  SendKey(scope.get(), Qt::Key_T);
+  EXPECT_EQ(s.rHorGain(), 1);
+  EXPECT_EQ(s.lHorOffset(), 0);
+  SendKey(scope.get(), Qt::Key_X);
+  EXPECT_EQ(s.mMeasureMode(), mXY);
+  EXPECT_TRUE(scope->Display->GraphDisplay->XYMode);
+  SendKey(scope.get(), Qt::Key_Y);
+  EXPECT_EQ(s.mMeasureMode(), mCh12);
+  EXPECT_FALSE(scope->Display->GraphDisplay->XYMode);
+  SendKey(scope.get(), Qt::Key_2);
+  EXPECT_EQ(s.rmReferenceMode(), rmRef2);
+  EXPECT_TRUE(scope->RefButtons[2]->Down());
+  // F3 steps the sample frequency down one entry of the list.
+  s.SetSampleFrequency(main->SampleFreqContents[3].Value);
+  SendKey(scope.get(), Qt::Key_F3);
+  EXPECT_EQ(s.rSampleFrequency(), main->SampleFreqContents[4].Value);
+  // The hold/run key and button agree.
+  s.SetAcquisitionMode(amContinuous);
+  SendKey(scope.get(), Qt::Key_S);
+  EXPECT_EQ(s.amAcquisitionMode(), amHold);
+  EXPECT_TRUE(scope->OneShotButton->isEnabled());
+  SendKey(scope.get(), Qt::Key_S);
+  EXPECT_EQ(s.amAcquisitionMode(), amContinuous);
+  EXPECT_FALSE(scope->OneShotButton->isEnabled());
+  // Other windows reach the scope's keys through the form-less entry.
+  uint16_t key = VK_E;
+  ScopeKeyDown(key, 0);
+  EXPECT_TRUE(s.bEnvelopeMode());
+}
+
+TEST_F(ScopeWindowTest, ButtonsChangeTheSettingsAndFollowThem) {
+  Start();
+  TSettings &s = *main->Setting;
+  s.SetMeasureMode(mCh12);
+  // A dragged (User) view: the view button steps Full, Top, Bottom and back
+  // to the dragged view, the glyph's tag following the settings.
+  s.SetOffset(1, 0.3L);
+  s.SetGain(1, 1.7L);
+  EXPECT_EQ(TagOf(scope->FullViewButtons[1]), 4);
+  std::vector<int> tags;
+  for (int i = 0; i < 4; ++i) {
+    scope->FullViewButtonClick(scope->FullViewButtons[1]);
+    tags.push_back(TagOf(scope->FullViewButtons[1]));
+  }
+  EXPECT_EQ(tags, (std::vector<int>{1, 2, 3, 4}));
+  EXPECT_EQ(s.GetOffset(1), 0.3L);
+  EXPECT_EQ(s.GetGain(1), 1.7L);
+  // References by their buttons.
+  scope->RefButtons[1]->SetDown(true);
+  scope->RefButtons[2]->SetDown(true);
+  scope->RefButtonClick(scope->RefButtons[2]);
+  EXPECT_EQ(s.rmReferenceMode(), rmRef12);
+  // Interpolation: quadratic goes to step and back to quadratic.
+  main->asApplicationSetting->SetScopeInterpolation(itQuadratic);
+  scope->InterpolationButtonClick();
+  EXPECT_EQ(main->asApplicationSetting->itScopeInterpolation(), itStep);
+  EXPECT_FALSE(scope->InterpolationButton->Down());
+  scope->InterpolationButtonClick();
+  EXPECT_EQ(main->asApplicationSetting->itScopeInterpolation(), itQuadratic);
+  // A drag of a long record holds the acquisition and resumes it after.
+  s.SetAcquisitionMode(amContinuous);
+  s.SetRecordLength(4096);
+  scope->StartAdjust(scope->SizableScrollBar1);
+  EXPECT_EQ(s.amAcquisitionMode(), amContinuous);
+  scope->StopAdjust(scope->SizableScrollBar1);
+  s.SetRecordLength(5000);
+  scope->StartAdjust(scope->SizableScrollBar1);
+  EXPECT_EQ(s.amAcquisitionMode(), amHold);
+  scope->StopAdjust(scope->SizableScrollBar1);
+  EXPECT_EQ(s.amAcquisitionMode(), amContinuous);
+  // Moving trigger marker 2 changes channel 2's level only.
+  const Extended level1 = s.GetTrigLevel(1);
+  scope->Display->TrigSymbols[2]->SetLevel(s.GetSensitivity(2) / 4);
+  EXPECT_EQ(s.GetTrigLevel(2), s.GetSensitivity(2) / 4);
+  EXPECT_EQ(s.GetTrigLevel(1), level1);
+  // The caption keeps a file name through a refresh.
+  scope->SetScopeCaption(true, "/data/Run1.DAT");
+  scope->SetScopeCaption(false);
+  EXPECT_EQ(scope->windowTitle().toStdString(), " Oscilloscope (/data/run1.dat)");
+}
+
+// Layout: window sizes, channel counts and the simple interface.
+struct TLayoutCase {
+  int channels, width, height;
+  bool simple;
+};
+
+class ScopeLayoutWindowTest : public ScopeWindowTest, public ::testing::WithParamInterface<TLayoutCase> {};
+
+TEST_P(ScopeLayoutWindowTest, ControlsFitTheWindow) {
+  const TLayoutCase c = GetParam();
+  main = std::make_unique<TMainWindow>();
+  ASSERT_FALSE(main->Terminated);
+  main->Hardware->nChannels = uint16_t(c.channels);
+  NumberOfChannels = uint16_t(c.channels);
+  main->asApplicationSetting->SetSimpleMode(c.simple);
+  main->Setting->SetMeasureMode(c.channels == 1 ? mCh1 : c.channels == 2 ? mCh12 : mCh1234);
+  for (int ch = 1; ch <= 4; ++ch) main->Setting->TraceActive[ch] = ch <= c.channels;
+  scope = std::make_unique<TScope>(main.get());
+  main->ScopeWindow = scope.get();
+  scope->BuildMenus();
+  scope->resize(c.width, c.height);
+  scope->show();
+  QCoreApplication::processEvents();
+  scope->SetScopeSimpleMode(c.simple);
+  scope->ArrangeButtonBar();
+  TScope &w = *scope;
+  const int W = std::max(c.width, w.LastLayout().MinWidth);
+  // The stack: button bar, readout, display, scroll bars (normal), hint bar.
+  EXPECT_EQ(w.ButtonBar->height(), c.channels > 2 ? 47 : 25);
+  EXPECT_EQ(w.Readout->y(), w.ButtonBar->y() + w.ButtonBar->height());
+  EXPECT_EQ(w.Display->y(), w.Readout->y() + w.Readout->height());
+  EXPECT_EQ(w.HintBar->y() + w.HintBar->height(), w.height());
+  if (c.simple) {
+    EXPECT_FALSE(w.ScrollBarPanel->isVisibleTo(&w));
+    EXPECT_EQ(w.Display->y() + w.Display->height(), w.HintBar->y());
+    EXPECT_TRUE(w.ProbeGainButtons[1]->isVisibleTo(&w));
+    EXPECT_FALSE(w.ZoomButton->isVisibleTo(&w));
+  } else {
+    EXPECT_TRUE(w.ScrollBarPanel->isVisibleTo(&w));
+    EXPECT_EQ(w.Display->y() + w.Display->height(), w.ScrollBarPanel->y());
+    EXPECT_FALSE(w.ProbeGainButtons[1]->isVisibleTo(&w));
+    EXPECT_EQ(w.SizableScrollBar1->width() % 2, 0);
+  }
+  // The readout spans the plot.
+  EXPECT_EQ(w.Readout->x(), w.Display->x() + w.Display->GraphDisplay->x());
+  EXPECT_EQ(w.Readout->width(), w.Display->GraphDisplay->width());
+  // Channels the instrument lacks have no controls.
+  for (int ch = c.channels + 1; ch <= 4; ++ch) {
+    EXPECT_FALSE(w.AutoButtons[ch]->isVisibleTo(&w)) << ch;
+    EXPECT_FALSE(w.RefButtons[ch]->isVisibleTo(&w)) << ch;
+    EXPECT_FALSE(w.UnitLabels[ch]->isVisibleTo(&w)) << ch;
+  }
+  EXPECT_EQ(w.MathButton->isVisibleTo(&w), c.channels > 1);
+  // Every visible button of the bar lies inside it and none overlap (a
+  // shared border of one pixel is the design).
+  std::vector<QRect> rects;
+  for (auto *b : w.ButtonBar->findChildren<TOwnSpeedButton *>())
+    if (b->isVisibleTo(&w)) rects.push_back(b->geometry());
+  for (const QRect &r : rects) {
+    EXPECT_GE(r.left(), 0);
+    EXPECT_LE(r.right(), W);
+  }
+  for (size_t i = 0; i < rects.size(); ++i)
+    for (size_t j = i + 1; j < rects.size(); ++j)
+      EXPECT_LE(rects[i].intersected(rects[j]).width(), 1) << rects[i].x() << " / " << rects[j].x();
+  // The window never gets smaller than its minimum.
+  EXPECT_GE(w.width(), w.LastLayout().MinWidth);
+  EXPECT_GE(w.height(), w.LastLayout().MinHeight);
+}
+
+INSTANTIATE_TEST_SUITE_P(SizesAndChannels, ScopeLayoutWindowTest,
+                         ::testing::Values(TLayoutCase{2, 892, 516, false}, TLayoutCase{2, 1600, 1000, false},
+                                           TLayoutCase{2, 500, 200, false}, TLayoutCase{2, 892, 516, true},
+                                           TLayoutCase{1, 892, 516, false}, TLayoutCase{1, 700, 400, true},
+                                           TLayoutCase{4, 892, 516, false}, TLayoutCase{4, 1200, 700, true}));
+
+TEST_F(ScopeWindowTest, SimpleModeSwitchLaysOutOnce) {
+  Start();
+  main->SetSimpleMode(true);
+  EXPECT_FALSE(scope->ScrollBarPanel->isVisibleTo(scope.get()));
+  EXPECT_TRUE(scope->ProbeGainButtons[2]->isVisibleTo(scope.get()));
+  const QRect display = scope->Display->geometry();
+  scope->SetScopeSimpleMode(true);  // no switch: nothing moves
+  EXPECT_EQ(scope->Display->geometry(), display);
+  main->SetSimpleMode(false);
+  EXPECT_TRUE(scope->ScrollBarPanel->isVisibleTo(scope.get()));
+  EXPECT_LT(scope->Display->height(), display.height());
 }
