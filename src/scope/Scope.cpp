@@ -22,6 +22,8 @@
 #include "scope/ScopeGlyphs.h"
 #include "scope/ScopeHostBridge.h"
 #include "scope/ScopeKeyboard.h"
+#include "scope/ScopeValuesLink.h"
+#include "scope/ValuesWindow.h"
 #include "scope/ScopeZoom.h"
 #include "shared/Global.h"
 
@@ -50,6 +52,8 @@ TScope::TScope(TMainWindow *main, QWidget *parent) : QWidget(parent), main_(main
 
 TScope::~TScope() {
   destroying_ = true;
+  ScopeValuesWindow = nullptr;
+  valuesLink_.reset();
   // Destruction at program end stops the acquisition.
   if (main_ && main_->Hardware) main_->Hardware->StopMeasurements();
   SetScopeKeyTarget(nullptr, nullptr, nullptr);
@@ -302,6 +306,8 @@ void TScope::FormCreate() {
   State.nMinWidth = groupA ? (Screen96Dpi ? 704 : 724) : (Screen96Dpi ? 603 : 623);
   State.nMinHeight = 300;
 
+  valuesLink_ = std::make_unique<TScopeValuesLink>(*this, *main_);
+  ScopeValuesWindow = valuesLink_.get();
   VRKBtnBar->hide();
   // The channel-2 meter buttons serve a model this program does not drive.
   for (TOwnSpeedButton *b : {VoltBtn, AmpBtn, OhmBtn, Ch2Btn}) b->hide();
@@ -356,7 +362,7 @@ void TScope::FormCreate() {
   State.lUserHorOffset = 500;
   s.CursorBlocks[cbScope][1] = {600, 900, 2.0L, 2.0L};
   s.CursorBlocks[cbScope][2] = {600, 900, 2.0L, -2.0L};
-  State.nCursorChannel = 1;
+  State.nCursorChannel = valuesLink_->Window()->ActiveChannel;
 
   HideAbsentChannels();
   for (int c = 1; c <= nch && c <= 4; ++c) {

@@ -28,6 +28,7 @@ class TCompleteDisplay;
 class TMainWindow;
 class TOwnSpeedButton;
 class TScopeHostBridge;
+class TScopeValuesLink;
 class TScopeReadoutBar;
 class TSizableScrollBar;
 class TTriggerPosBar;
@@ -260,6 +261,7 @@ class TScope : public QWidget, public IScopeWindow {
   TScopeDisplayUpdate &DisplayUpdater() { return updater_; }
   TScopeHostBridge &Host() { return *host_; }
   TMainWindow *Main() const { return main_; }
+  TScopeValuesLink *ValuesLink() const { return valuesLink_.get(); }
 
  protected:
   void showEvent(QShowEvent *e) override;
@@ -293,6 +295,7 @@ class TScope : public QWidget, public IScopeWindow {
   TMainWindow *main_;
   std::unique_ptr<TScopeHostBridge> host_;
   std::unique_ptr<TScopeGraphPlot> plot_;
+  std::unique_ptr<TScopeValuesLink> valuesLink_;
   TScopeDisplayUpdate updater_;
   TScopeLayout lastLayout_;
   bool destroying_ = false;

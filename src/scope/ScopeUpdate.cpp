@@ -16,6 +16,8 @@
 #include "controls/TriggerPosBar.h"
 #include "scope/Scope.h"
 #include "scope/ScopeGlyphs.h"
+#include "scope/ScopeValuesLink.h"
+#include "scope/ValuesWindow.h"
 #include "shared/Global.h"
 
 namespace {
@@ -264,7 +266,22 @@ void TScope::UpdateFromSettings() {
     } else if (!vw->isVisible() && isVisible() && !isMinimized()) {
       vw->show();
     }
-    if (vw->isVisible()) ShowXYValueItems();
+    if (vw->isVisible() && valuesLink_) {
+      TVoltmeterValuesWindow *w = valuesLink_->Window();
+      w->SetXYMode(xy);
+      ShowXYValueItems();
+      int32_t mask = 0;
+      for (int k = 1; k <= 4; ++k)
+        if (!s.TraceActive[k]) mask |= 1 << (k - 1);
+      w->SetInactiveChannels(mask);
+      switch (s.mMeasureMode()) {
+        case mCh1: w->SetChannel(1); break;
+        case mCh2: w->SetChannel(2); break;
+        case mCh3: w->SetChannel(3); break;
+        case mCh4: w->SetChannel(4); break;
+        default: break;
+      }
+    }
   }
 
   State.bAdjustRedraw = true;

@@ -1,0 +1,148 @@
+#include "scope/ScopeValuesLink.h"
+
+#include <QLabel>
+
+#include "app/LangText.h"
+#include "app/MainWindow.h"
+#include "app/NumberInputDlg.h"
+#include "controls/CompleteDisplay.h"
+#include "controls/OwnSpeedButton.h"
+#include "controls/SizableScrollBar.h"
+#include "scope/Scope.h"
+#include "scope/ValuesWindow.h"
+
+class TScopeValuesLink::TTexts : public IScopeTexts {
+ public:
+  explicit TTexts(TMainWindow &m) : m_(m) {}
+  std::string App(std::size_t offset) const override { return m_.AppText(offset); }
+  std::string Menu(std::size_t offset) const override { return m_.MenuText(offset); }
+  TLanguage Language() const override { return m_.asApplicationSetting->lAppLanguage(); }
+
+ private:
+  TMainWindow &m_;
+};
+
+class TScopeValuesLink::THost : public IValuesWindowHost {
+ public:
+  THost(TMainWindow &m, const IScopeTexts &t) : m_(m), t_(t) {}
+  TSettings &Setting() override { return *m_.Setting; }
+  const IScopeTexts &Texts() const override { return t_; }
+  uint16_t DateTimeFormatIndex() const override { return m_.asApplicationSetting->wDateTimeFormatIndex(); }
+  int nChannels() const override { return m_.Hardware->nChannels; }
+  std::span<const uint16_t> Samples(int ch) const override {
+    if (ch < 1 || ch > 4 || !m_.Hardware->pSamples[size_t(ch)]) return {};
+    return {m_.Hardware->pSamples[size_t(ch)], SampleBufferLength};
+  }
+  int32_t MaxSampleCode(int ch) const override { return ch >= 1 && ch <= 4 ? m_.Hardware->MaxSampleCodes[size_t(ch)] : 0; }
+  int32_t MinSampleCode(int ch) const override { return ch >= 1 && ch <= 4 ? m_.Hardware->MinSampleCodes[size_t(ch)] : 0; }
+  bool ChannelOverflow(int ch) const override {
+    return ch >= 1 && ch <= 4 && m_.Hardware->ChannelOverflow[size_t(ch)];
+  }
+  uint8_t NrSignificantFigures(int ch) const override {
+    return ch >= 1 && ch <= m_.Hardware->nChannels ? m_.Hardware->GetNrSignificantFigures(ch) : 2;
+  }
+  bool NormalDutyCycle() const override { return true; }
+  std::string PowerUnit() const override { return Unit("W"); }
+  std::string FrequencyUnit() const override { return Unit("Hz"); }
+  std::string PercentUnit() const override { return Unit("%"); }
+  bool InputNumber(QWidget *near, const QString &caption, const QString &label, Extended lowest,
+                   Extended highest, Extended &value) override {
+    TNumberInputDlg *d = NumberInputDlg;
+    if (!d) return false;
+    d->setWindowTitle(caption);
+    d->Label1->setText(label);
+    d->rMinValue = lowest;
+    d->rMaxValue = highest;
+    d->rValue = value;
+    d->bUseUncheckedValue = false;
+    if (near) d->move(near->mapToGlobal(near->rect().center()) - d->rect().center());
+    if (d->exec() != QDialog::Accepted) return false;
+    value = d->rValue;
+    return true;
+  }
+
+ private:
+  // The symbol as the language's units table holds it.
+  std::string Unit(const std::string &symbol) const {
+    for (const auto &u : m_.UnitsContents)
+      if (std::string(u.UnitSymbol.str()) == symbol) return symbol;
+    return symbol;
+  }
+  TMainWindow &m_;
+  const IScopeTexts &t_;
+};
+
+class TScopeValuesLink::TCursors : public IScopeCursors {
+ public:
+  explicit TCursors(TVoltSampleCursors *c) : c_(c) {}
+  int Width() const override { return c_->width(); }
+  int Height() const override { return c_->height(); }
+  int LeftCursorPosHor() const override { return c_->LeftCursorPosHor(); }
+  int RightCursorPosHor() const override { return c_->RightCursorPosHor(); }
+  int LeftCursorPosVert() const override { return c_->LeftCursorPosVert(); }
+  int RightCursorPosVert() const override { return c_->RightCursorPosVert(); }
+  int32_t LeftCursorSampleNr() const override { return c_->LeftCursorSampleNr(); }
+  void SetLeftCursorSampleNr(int32_t n) override { c_->SetLeftCursorSampleNr(n); }
+  int32_t RightCursorSampleNr() const override { return c_->RightCursorSampleNr(); }
+  void SetRightCursorSampleNr(int32_t n) override { c_->SetRightCursorSampleNr(n); }
+  Extended LeftCursorVoltValue() const override { return c_->LeftCursorVoltValue(); }
+  void SetLeftCursorVoltValue(Extended v) override { c_->SetLeftCursorVoltValue(v); }
+  Extended RightCursorVoltValue() const override { return c_->RightCursorVoltValue(); }
+  void SetRightCursorVoltValue(Extended v) override { c_->SetRightCursorVoltValue(v); }
+  void SetGainFactorHor(Extended g) override { c_->SetGainFactorHor(g); }
+  void SetSamplesOffsetHor(int32_t n) override { c_->SetSamplesOffsetHor(n); }
+  void SetSamplesTotalHor(int32_t n) override { c_->SetSamplesTotalHor(n); }
+  void SetGainFactorVert(Extended g) override { c_->SetGainFactorVert(g); }
+  void SetVoltOffsetVert(Extended v) override { c_->SetVoltOffsetVert(v); }
+  Extended Sensitivity() const override { return c_->Sensitivity(); }
+  void SetSensitivity(Extended v) override { c_->SetSensitivity(v); }
+  void DisableOnChange() override { c_->DisableOnChange(); }
+  void EnableOnChange() override { c_->EnableOnChange(); }
+  void SetAutoTracking(bool on) override { c_->AutoTracking = on; }
+  void SetVisible(bool on) override { c_->SetVisible(on); }
+
+ private:
+  TVoltSampleCursors *c_;
+};
+
+TScopeValuesLink::TScopeValuesLink(TScope &scope, TMainWindow &main)
+    : texts_(std::make_unique<TTexts>(main)),
+      host_(std::make_unique<THost>(main, *texts_)),
+      cursors_(std::make_unique<TCursors>(scope.Display->Cursors)),
+      window_(std::make_unique<TVoltmeterValuesWindow>(host_.get())) {
+  TVoltmeterValuesWindow &w = *window_;
+  w.Tag = 1;
+  w.SectionPrefix = main.AppText(6442) + main.AppText(34699);
+  w.setWindowTitle(LangText::Decode(main.AppText(627) + main.AppText(34810)));
+  w.ConfigBtn->setText(LangText::AppQ(35254));
+  link_.Setting = main.Setting;
+  link_.Window = window_.get();
+  link_.Cursors = cursors_.get();
+  link_.nCursorChannel = &scope.State.nCursorChannel;
+  link_.LargestRange = main.Hardware->GetSensitivityRange(main.Hardware->nRanges);
+  TSizableScrollBar *bar = scope.SizableScrollBar1;
+  link_.SetCursorMark = [bar](int mark, int32_t sample) { bar->SetCursorMark(mark, sample); };
+  scope.State.nCursorChannel = w.ActiveChannel;
+  const TScopeCursorLink *L = &link_;
+  TScopeCursorHooks &h = scope.CursorHooks;
+  h.UpdateCursorValues = [L] { UpdateScopeCursorValues(*L); };
+  h.ChannelChange = [L] { SetScopeCursorScales(*L); };
+  h.TrackingChange = [L] { ApplyScopeCursorTracking(*L); };
+  h.ValuesWindowClose = [L] { HideScopeCursors(*L); };
+  h.StoreCursorValues = [L] { StoreScopeCursorValues(*L); };
+  TVoltmeterValuesWindow *win = window_.get();
+  h.ShowXYValueItems = [win](bool xy) { win->SetXYMode(xy); };
+  TScope *sc = &scope;
+  w.OnChannelChange = [sc](QObject *s) { sc->CursorChannelChange(s); };
+  w.OnTrackingChange = [sc](QObject *s) { sc->CursorTrackingChange(s); };
+  w.OnClose = [sc](QObject *s) { sc->ValuesWindowClose(s); };
+  w.OnOwnerKeyDown = [sc](int key, Qt::KeyboardModifiers mods) {
+    uint16_t k = VirtualKeyFromQt(key);
+    if (k != 0) sc->FormKeyDown(k, ShiftStateFromQt(unsigned(mods.toInt()), 0));
+  };
+}
+
+TScopeValuesLink::~TScopeValuesLink() = default;
+
+QWidget *TScopeValuesLink::Form() { return window_.get(); }
+void TScopeValuesLink::FillCaptions() { window_->FillCaptions(); }
