@@ -8,6 +8,9 @@ function(travune_add_test name)
   target_compile_definitions(${name} PRIVATE
     TRAVUNE_TEST_BIN_DIR="${TRAVUNE_BIN_DIR}" TRAVUNE_TEST_SOURCE_DIR="${PROJECT_SOURCE_DIR}")
   target_link_libraries(${name} PRIVATE ${T_LIBS} GTest::gtest GTest::gmock GTest::gtest_main)
+  # Test bodies are mostly framework boilerplate: unoptimised they build about twice as
+  # fast, and the code under test keeps the libraries' optimisation.
+  target_compile_options(${name} PRIVATE -O0)
   target_include_directories(${name} PRIVATE ${PROJECT_SOURCE_DIR}/src ${PROJECT_SOURCE_DIR}/tests)
   set_target_properties(${name} PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${CMAKE_BINARY_DIR}/tests)
   gtest_discover_tests(${name}
