@@ -6,9 +6,7 @@
 #include "shared/Rtl.h"
 
 bool TryStrToProfileInt(std::string_view text, int32_t &value) {
-  std::string_view s = text;
-  while (!s.empty() && (s.front() == ' ' || s.front() == '\t')) s.remove_prefix(1);
-  while (!s.empty() && (s.back() == ' ' || s.back() == '\t')) s.remove_suffix(1);
+  const std::string_view s = TrimBlanks(text);
   if (s.size() > 2 && s[0] == '0' && (s[1] == 'x' || s[1] == 'X')) {
     std::string_view hex = s.substr(2);
     if (hex.size() > 8) return false;
