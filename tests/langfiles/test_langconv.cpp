@@ -10,6 +10,7 @@
 #include <sstream>
 #include <string>
 
+#include "TestSupport.h"
 #include "langfiles/LangData.h"
 #include "langfiles/LangTable.h"
 
@@ -82,9 +83,8 @@ TEST(LangConv, RejectsTextsThatDoNotFitNamingTheField) {
 TEST(LangConv, ToolFailsTheBuildStepNamingTheField) {
   const std::string english = EnglishTable();
   ASSERT_FALSE(english.empty());
-  char tmpl[] = "/tmp/travune_langconv_XXXXXX";
-  ASSERT_NE(mkdtemp(tmpl), nullptr);
-  const std::filesystem::path dir = tmpl;
+  const TScratchDir scratch;
+  const std::filesystem::path dir = scratch.Path();
   const auto run = [&](const std::string &table, std::string &err) {
     std::ofstream(dir / "lexi001.txt", std::ios::binary) << table;
     const std::string cmd = std::string("'") + TRAVUNE_LANGCONV + "' --codepage CP1252 --name lexi001.dll '" +
@@ -104,7 +104,6 @@ TEST(LangConv, ToolFailsTheBuildStepNamingTheField) {
   EXPECT_NE(err.find("application text 28150 (Blank): text is 111 bytes in CP1252, the field holds 110"),
             std::string::npos) << err;
   EXPECT_FALSE(std::filesystem::exists(dir / "out.cpp"));
-  std::filesystem::remove_all(dir);
 }
 
 // A composed text is cut to its field without splitting a double-byte character.

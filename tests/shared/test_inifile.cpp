@@ -8,6 +8,7 @@
 #include <fstream>
 #include <sstream>
 
+#include "TestSupport.h"
 #include "shared/IniFile.h"
 
 namespace fs = std::filesystem;
@@ -16,12 +17,6 @@ namespace {
 
 class IniFileTest : public ::testing::Test {
  protected:
-  void SetUp() override {
-    char tmpl[] = "/tmp/travune-ini-XXXXXX";
-    ASSERT_NE(::mkdtemp(tmpl), nullptr);
-    dir = tmpl;
-  }
-  void TearDown() override { fs::remove_all(dir); }
 
   std::string Path(const std::string &name) const { return (dir / name).string(); }
   void Put(const std::string &name, const std::string &text) const {
@@ -37,7 +32,8 @@ class IniFileTest : public ::testing::Test {
     return static_cast<std::size_t>(std::distance(fs::directory_iterator(dir), {}));
   }
 
-  fs::path dir;
+  TScratchDir scratch;
+  const fs::path dir{scratch.Path()};
 };
 
 TEST_F(IniFileTest, ReadsAsProfileFunctionsDo) {

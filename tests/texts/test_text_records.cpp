@@ -9,6 +9,7 @@
 
 #include <unistd.h>
 
+#include "TestSupport.h"
 #include "texts/TextRecords.h"
 
 namespace {
@@ -50,8 +51,8 @@ TEST(TextRecords, HeadersMatchTheirFieldLists) {
   const char *src = std::getenv("TRAVUNE_SOURCE_DIR");
   ASSERT_NE(src, nullptr);
   const std::filesystem::path dir = std::filesystem::path(src) / "src/texts";
-  const std::filesystem::path out = std::filesystem::temp_directory_path() /
-                                    ("travune_recordgen_" + std::to_string(::getpid()) + ".h");
+  const TScratchDir scratch;
+  const std::filesystem::path out = scratch / "record.h";
   for (const char *rec : {"AppStrings", "MenuStrings"}) {
     const std::string cmd = std::string("'") + TRAVUNE_RECORDGEN + "' T" + rec + " '" +
                             (dir / (std::string(rec) + ".fields")).string() + "' '" + out.string() + "'";
@@ -59,7 +60,6 @@ TEST(TextRecords, HeadersMatchTheirFieldLists) {
     EXPECT_EQ(ReadFile(out), ReadFile(dir / ("T" + std::string(rec) + ".h")))
         << "T" << rec << ".h is stale: build the target texts_regenerate";
   }
-  std::filesystem::remove(out);
 }
 
 TEST(TextRecords, FieldsReachableByOffset) {
