@@ -133,6 +133,13 @@ TEST(NumberEdit, EnterValidatesAndFallsBack) {
   f.e->setText("-");
   f.e->KeyRelease(Qt::Key_Return);
   EXPECT_NEAR(double(f.e->Value()), 10.00001, 1e-9);
+  // A number beyond any real is the largest, which the range cuts down.
+  f.e->setText("1E99999");
+  f.e->KeyRelease(Qt::Key_Return);
+  EXPECT_EQ(f.e->Value(), 100);
+  f.e->setText("-1E99999");
+  f.e->KeyRelease(Qt::Key_Return);
+  EXPECT_EQ(f.e->Value(), 10);
 }
 
 TEST(NumberEdit, WholeNumbersAndDigits) {
