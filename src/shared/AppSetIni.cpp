@@ -7,6 +7,7 @@
 #include "shared/AppSet.h"
 #include "shared/IniFile.h"
 #include "shared/IniValues.h"
+#include "shared/Iniconst.h"
 
 namespace {
 
@@ -221,7 +222,7 @@ std::vector<std::string> TApplicationSettings::LoadFromIniFile(const std::string
   SetSpectrumDataDir(ini.ReadString(kDirectories, "SpectrumDataDirectory", exeDir));
 
   SetDataFileType(SameText(ini.ReadString("DataFiles", "DataFileType", "ASCII"), "ASCII") ? ftASCII : ftBinary);
-  if (auto l = MatchWord(kLanguageWords, ini.ReadString("Languages", "ApplicationLanguage", "English")))
+  if (auto l = FindIniWord(kLanguageWords, ini.ReadString("Languages", "ApplicationLanguage", "English")))
     SetAppLanguage(static_cast<TLanguage>(lEnglish + *l));
 
   SetColorHardcopy(IsNotOff(ini, kHardcopy, "ColorHardcopy", "Off"));

@@ -32,9 +32,3 @@ bool ReadProfileBool(const TIniFile &ini, std::string_view section, std::string_
   int32_t v = 0;
   return TryStrToProfileInt(ini.ReadString(section, key, ""), v) ? v != 0 : def;
 }
-
-std::optional<int> MatchWord(std::span<const std::string_view> words, std::string_view text) {
-  for (std::size_t i = 0; i < words.size(); ++i)
-    if (SameText(words[i], text)) return static_cast<int>(i);
-  return std::nullopt;
-}
