@@ -16,16 +16,9 @@
 
 namespace {
 
-std::string ReadFile(const std::filesystem::path &p) {
-  std::ifstream in(p, std::ios::binary);
-  std::ostringstream s;
-  s << in.rdbuf();
-  return s.str();
-}
-
 std::string EnglishTable() {
   const char *src = std::getenv("TRAVUNE_SOURCE_DIR");
-  return src ? ReadFile(std::filesystem::path(src) / "src/langfiles/lexi001.txt") : "";
+  return src ? ReadWholeFile(std::filesystem::path(src) / "src/langfiles/lexi001.txt") : "";
 }
 
 // The English table with one whole line replaced.
@@ -91,7 +84,7 @@ TEST(LangConv, ToolFailsTheBuildStepNamingTheField) {
                             (dir / "lexi001.txt").string() + "' '" + (dir / "out.cpp").string() + "' 2> '" +
                             (dir / "err.txt").string() + "'";
     const int status = std::system(cmd.c_str());
-    err = ReadFile(dir / "err.txt");
+    err = ReadWholeFile(dir / "err.txt");
     return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
   };
   std::string err;

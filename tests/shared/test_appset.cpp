@@ -21,10 +21,7 @@ class AppSetTest : public ::testing::Test {
   std::string Value(const std::string &section, const std::string &key) const {
     return TIniFile(Path()).ReadString(section, key, "<missing>");
   }
-  std::string Raw() const {
-    std::ifstream in(Path(), std::ios::binary);
-    return std::string(std::istreambuf_iterator<char>(in), {});
-  }
+  std::string Raw() const { return ReadWholeFile(Path()); }
 
   TScratchDir scratch;
   const fs::path dir{scratch.Path()};

@@ -22,12 +22,7 @@ class IniFileTest : public ::testing::Test {
   void Put(const std::string &name, const std::string &text) const {
     std::ofstream(Path(name), std::ios::binary) << text;
   }
-  std::string Get(const std::string &name) const {
-    std::ifstream in(Path(name), std::ios::binary);
-    std::ostringstream s;
-    s << in.rdbuf();
-    return s.str();
-  }
+  std::string Get(const std::string &name) const { return ReadWholeFile(Path(name)); }
   std::size_t FilesInDir() const {
     return static_cast<std::size_t>(std::distance(fs::directory_iterator(dir), {}));
   }

@@ -14,13 +14,6 @@
 
 namespace {
 
-std::string ReadFile(const std::filesystem::path &p) {
-  std::ifstream in(p, std::ios::binary);
-  std::ostringstream s;
-  s << in.rdbuf();
-  return s.str();
-}
-
 template <std::size_t N>
 void ExpectContiguous(const TextFieldInfo (&fields)[N], std::size_t size) {
   std::size_t next = 0;
@@ -57,7 +50,7 @@ TEST(TextRecords, HeadersMatchTheirFieldLists) {
     const std::string cmd = std::string("'") + TRAVUNE_RECORDGEN + "' T" + rec + " '" +
                             (dir / (std::string(rec) + ".fields")).string() + "' '" + out.string() + "'";
     ASSERT_EQ(std::system(cmd.c_str()), 0) << cmd;
-    EXPECT_EQ(ReadFile(out), ReadFile(dir / ("T" + std::string(rec) + ".h")))
+    EXPECT_EQ(ReadWholeFile(out), ReadWholeFile(dir / ("T" + std::string(rec) + ".h")))
         << "T" << rec << ".h is stale: build the target texts_regenerate";
   }
 }
