@@ -17,7 +17,6 @@ namespace {
 
 class IniFileTest : public ::testing::Test {
  protected:
-
   std::string Path(const std::string &name) const { return (dir / name).string(); }
   void Put(const std::string &name, const std::string &text) const {
     std::ofstream(Path(name), std::ios::binary) << text;
