@@ -54,10 +54,6 @@ Extended ClampUnitsGain(Extended v) {
   return std::clamp(v, -1e9L, 1e9L);
 }
 
-std::string FormatDateTimeByIndex(uint16_t index, double dateTime) {
-  return ::FormatDateTimeByIndex(index, dateTime);
-}
-
 void CalcLogGridPositions(uint16_t width, int32_t positions[70], Extended lo, Extended hi) {
   TRangeArray<int32_t, 1, 70> p;
   for (int i = 1; i <= 70; ++i) p[i] = positions[i - 1];

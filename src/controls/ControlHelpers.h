@@ -33,7 +33,7 @@ QString AxisLabelText(Extended value, int decimals);
 Extended ClampUnitsGain(Extended value);
 // Date and time by a pair of pattern indexes (high byte date, low byte time),
 // with hundredths of a second. Date-times count days since 30 December 1899.
-std::string FormatDateTimeByIndex(uint16_t index, double dateTime);
+using ::FormatDateTimeByIndex;
 
 // The program-wide grid positions into a plain array positions[0..69]
 // (entry i+1 at i); untouched when lo = hi.
