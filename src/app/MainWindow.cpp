@@ -11,6 +11,8 @@
 #include <cstring>
 
 #include "app/AppGlobals.h"
+#include "app/AppHosts.h"
+#include "app/AppMenuHost.h"
 #include "app/CrashReport.h"
 #include "app/IntroScreen.h"
 #include "app/LangText.h"
@@ -85,6 +87,7 @@ void TMainWindow::FormCreate() {
   MeasurementSetting = new TSettings();
   ReferenceSetting = new TSettings();
   Setting->OnSettingChanged = [this](TSettings *s) { SettingSettingChanged(s); };
+  Hosts = std::make_unique<TAppHosts>(*this);
 
   setWindowTitle(QString());
   SetMainButtonGlyphs(ScopeButton, VoltButton, TransButton);
@@ -279,7 +282,9 @@ void TMainWindow::StartupTimerTick() {
 
     StartupLog.push_back("menus");
     if (VoltMeterWindow) VoltMeterWindow->DetermineSampleFrequencies();
-    FillMenuContents();
+    // The menu model of every window (the tables first), then the windows'
+    // own menu hooks.
+    Hosts->Menus->BuildAndCaptionAll();
     if (ScopeWindow) ScopeWindow->FillMenus();
     if (VoltMeterWindow) VoltMeterWindow->FillFrequencyRangeMenu();
     if (ScopeWindow)
@@ -336,8 +341,12 @@ void TMainWindow::StartupTimerTick() {
     }
     if (Terminated) return;
     for (int c = Hardware->nChannels + 1; c <= 4; ++c) Setting->TraceActive[c] = false;
-    setWindowFlag(Qt::WindowStaysOnTopHint, asApplicationSetting->bTaskbarOnTop());
-    if (!isVisible() && !Terminated) show();
+    {
+      // Changing the flag hides the window; one a loaded file hid stays hidden.
+      const bool visible = isVisible();
+      setWindowFlag(Qt::WindowStaysOnTopHint, asApplicationSetting->bTaskbarOnTop());
+      if (visible && !isVisible() && !Terminated) show();
+    }
 
     StartupLog.push_back("startup windows");
     StartupWindows();
@@ -509,6 +518,7 @@ void TMainWindow::closeEvent(QCloseEvent *e) {
 
 void TMainWindow::FormDestroy() {
   destroying_ = true;
+  Hosts.reset();
   if (Hardware) Hardware->StopMeasurements();
   for (int s = 1; s <= 3; ++s) delete[] SpareData[s];
   for (int r = 1; r <= 4; ++r) delete[] RefData[r];
