@@ -25,13 +25,17 @@ std::string UniqueAutoDiskFileName(const std::string &dir, const std::string &pr
 // "Writing file: " + the name, or its last 26 characters after " ..." when longer.
 std::string WritingFileText(const std::string &name, const TFileTexts &texts);
 
+// The gauge's colours (TColor values), named apart from the controls' own
+// constants so that both can be seen in one unit.
+namespace tfiles {
 constexpr uint32_t clLime = 0x0000FF00;
 constexpr uint32_t clYellow = 0x0000FFFF;
 constexpr uint32_t clRed = 0x000000FF;
+}  // namespace tfiles
 
 struct TAutoDiskGauge {
   int Percent = 0;
-  uint32_t Color = clRed;  // TColor
+  uint32_t Color = tfiles::clRed;  // TColor
   std::string Text;        // "Free disk space: ..."
 };
 TAutoDiskGauge AutoDiskGaugeInfo(const TDiskSpace &space, const TFileTexts &texts);

@@ -21,11 +21,11 @@ TEST(AutoDiskNames, StampAndNames) {
 
 TEST(AutoDiskNames, Gauge) {
   auto g = AutoDiskGaugeInfo({700000, 1400000}, DefaultFileTexts());
-  EXPECT_EQ(g.Color, clYellow);
+  EXPECT_EQ(g.Color, tfiles::clYellow);
   EXPECT_EQ(g.Percent, 50);
   EXPECT_EQ(g.Text, "Free disk space: 683 Kbytes");
-  EXPECT_EQ(AutoDiskGaugeInfo({1000001, 4000000}, DefaultFileTexts()).Color, clLime);
-  EXPECT_EQ(AutoDiskGaugeInfo({499999, 4000000}, DefaultFileTexts()).Color, clRed);
+  EXPECT_EQ(AutoDiskGaugeInfo({1000001, 4000000}, DefaultFileTexts()).Color, tfiles::clLime);
+  EXPECT_EQ(AutoDiskGaugeInfo({499999, 4000000}, DefaultFileTexts()).Color, tfiles::clRed);
   EXPECT_EQ(AutoDiskGaugeInfo({20971520, 40000000}, DefaultFileTexts()).Text, "Free disk space: 20 MBytes");
   EXPECT_EQ(AutoDiskGaugeInfo({16106127360ull, 20000000000ull}, DefaultFileTexts()).Text, "Free disk space: 15.00 GBytes");
 }
