@@ -27,8 +27,9 @@
 TMainWindow *MainWindow = nullptr;
 int TMainWindow::StartupDelayMs = 1000;
 
-TMainWindow::TMainWindow(QWidget *parent) : QWidget(parent) {
+TMainWindow::TMainWindow(QWidget *parent, TIntroScreen *intro) : QWidget(parent) {
   MainWindow = this;
+  IntroScreen = intro;
   setWindowFlags(Qt::Window | Qt::WindowTitleHint | Qt::WindowSystemMenuHint | Qt::WindowMinimizeButtonHint |
                  Qt::WindowCloseButtonHint | Qt::MSWindowsFixedSizeDialogHint);
   CreateControls();
@@ -63,7 +64,8 @@ void TMainWindow::FormCreate() {
   // poll timer and buffers, sets its defaults).
   Hardware = new TKV520(this);
   setWindowTitle(QString(ApplicationTitle) + " v2.87");
-  qApp->setApplicationDisplayName(windowTitle());
+  // The program's title; a display name would be added to every window caption.
+  qApp->setApplicationName(windowTitle());
   FirstActivation = true;
   PrinterPresent = false;  // the print issue reports the printer list
   Exiting = false;
@@ -205,6 +207,8 @@ void TMainWindow::showEvent(QShowEvent *e) {
   // counts as its first activation.
   if (!firstShowDone_) {
     firstShowDone_ = true;
+    // The splash screen stays in front until the start-up tick ends it.
+    if (IntroScreen) IntroScreen->raise();
     FormActivate();
   }
 }

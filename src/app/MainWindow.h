@@ -41,7 +41,8 @@ class TMainWindow : public QWidget, public TMenuContents {
   Q_OBJECT
  public:
   // Runs the form's creation (FormCreate).
-  explicit TMainWindow(QWidget *parent = nullptr);
+  // intro: the splash screen the creation fills (it may be null).
+  explicit TMainWindow(QWidget *parent = nullptr, TIntroScreen *intro = nullptr);
   ~TMainWindow() override;
 
   // ---- the shared objects

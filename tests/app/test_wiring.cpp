@@ -3,6 +3,7 @@
 #include "main_fixture.h"
 
 #include <QDir>
+#include <QLabel>
 #include <QMenuBar>
 #include <QPushButton>
 #include <QRegularExpression>
@@ -15,6 +16,7 @@
 #include "app/AppHosts.h"
 #include "app/AppMenuHost.h"
 #include "app/AppValuesHost.h"
+#include "app/IntroScreen.h"
 #include "app/LangText.h"
 #include "app/NumberInputDlg.h"
 #include "controls/SpinNumberEdit.h"
@@ -333,4 +335,17 @@ TEST_F(MainWindowTest, MissingInstrumentSearchAgainFindsABoxThatAppearsLater) {
   EXPECT_TRUE(main->Hardware->bInstrumentPresent);
   EXPECT_TRUE(main->windowTitle().contains("(LPT1)")) << main->windowTitle().toStdString();
   EXPECT_FALSE(main->windowTitle().contains("(not found)"));
+}
+
+// The program body hands the splash screen to the creation, which fills it
+// before and after the instrument search.
+TEST_F(MainWindowTest, SplashScreenIsFilledDuringCreation) {
+  AddLanguageFile();
+  auto *intro = new TIntroScreen();
+  main = std::make_unique<TMainWindow>(nullptr, intro);
+  EXPECT_EQ(intro->InstrumentLabelC->text().toStdString(), main->Hardware->sInstrumentName);
+  EXPECT_EQ(intro->VersionLabel->text(), "version 2.87");
+  EXPECT_FALSE(intro->NoticeLabel->text().isEmpty());
+  main->IntroScreen = nullptr;
+  delete intro;
 }
