@@ -1,0 +1,603 @@
+// The settings pushed into the scope's controls: axes, trigger markers, bars,
+// cursors and comment labels (UpdateFromSettings); buttons, glyphs and
+// readouts (UpdateButtons); and the colour scheme (ApplyColors).
+#include <QAction>
+#include <QLabel>
+#include <QMenu>
+#include <QMenuBar>
+
+#include "app/LangText.h"
+#include "app/MainWindow.h"
+#include "controls/ColorResolve.h"
+#include "controls/CompleteDisplay.h"
+#include "controls/OwnSpeedButton.h"
+#include "controls/ReadoutBar.h"
+#include "controls/SizableScrollBar.h"
+#include "controls/TriggerPosBar.h"
+#include "scope/Scope.h"
+#include "scope/ScopeGlyphs.h"
+#include "shared/Global.h"
+
+namespace {
+
+constexpr size_t kTextChannel = 7540, kTextExt = 7571, kTextAnd = 7602, kTextOr = 7633;
+constexpr size_t kTextSps = 6982, kTextBits = 36697, kTextSamples = 7013;
+constexpr size_t kTextAuto = 6703, kTextProbe10 = 7509, kTextProbe1 = 7478;
+constexpr size_t kTextStart = 24598, kTextStop = 24487;
+constexpr size_t kMenuNoMath = 5228, kMenuCh1PlusCh2 = 5264, kMenuCh1MinCh2 = 5300, kMenuCh2MinCh1 = 5336;
+constexpr size_t kMenuGenStart = 4508, kMenuGenStop = 4580, kMenuGenNew = 4544;
+
+TColor C(int32_t c) { return static_cast<TColor>(c); }
+
+QString Hint(size_t offset, int channel) {
+  return LangText::Decode(ReplaceHashByNumber(LangText::App(offset), channel));
+}
+
+QString LabelStyle(TColor text, TColor back) {
+  return QString("color: %1; background-color: %2;")
+      .arg(ColorToQColor(text).name(), ColorToQColor(back).name());
+}
+
+}  // namespace
+
+void TScope::PushTimeScaleToHorAxis() {
+  const TSettings &s = *main_->Setting;
+  THorizontalAxis *h = Display->HorizontalAxis;
+  h->SetSampleFrequency(s.rSampleFrequency());
+  h->SetHorOffset(s.lHorOffset());
+  h->SetHorGain(s.rHorGain());
+  h->SetRecordLength(s.lRecordLength());
+  h->SetPostSamples(s.lPostSamples());
+}
+
+void TScope::PushChannelScaleToHorAxis() {
+  const TSettings &s = *main_->Setting;
+  THorizontalAxis *h = Display->HorizontalAxis;
+  h->SetNrSignificantFigures(main_->Hardware->GetNrSignificantFigures(1));
+  h->SetSensitivity(s.GetSensitivity(1));
+  h->SetGain(s.GetGain(1));
+  h->SetOffset(s.GetOffset(1));
+  h->SetDClevel(s.GetDCLevel(1));
+  h->SetUnitsOffset(s.GetUnitsOffset(1));
+  h->SetUnitsGain(s.GetUnitsGain(1));
+  h->SetInvert(s.GetInvert(1));
+}
+
+void TScope::PushChannelToAxis(int c) {
+  const TSettings &s = *main_->Setting;
+  TVerticalAxis *a = Display->VerticalAxes[size_t(c)];
+  if (c <= main_->Hardware->nChannels) a->SetNrSignificantFigures(main_->Hardware->GetNrSignificantFigures(c));
+  a->SetSensitivity(s.GetSensitivity(c));
+  a->SetGain(s.GetGain(c));
+  a->SetOffset(s.GetOffset(c));
+  a->SetDClevel(s.GetDCLevel(c));
+  a->SetUnitsOffset(s.GetUnitsOffset(c));
+  a->SetUnitsGain(s.GetUnitsGain(c));
+  a->SetInvert(s.GetInvert(c));
+}
+
+void TScope::PushTriggerSymbol(int c) {
+  const TSettings &s = *main_->Setting;
+  TTrigSymbol *t = Display->TrigSymbols[size_t(c)];
+  t->SetHoldRePaint(true);
+  t->DisableOnChange();
+  const Extended sens = s.GetSensitivity(c);
+  const bool sameSens = t->Sensitivity() == sens;
+  // The marker rescales level and hysteresis when its sensitivity changes;
+  // this order leaves the manual values in place.
+  if ((sameSens || t->rLevel() == s.GetTrigLevel(c)) && (sameSens || t->rHysteresis() == s.GetTrigHysteresis(c))) {
+    t->SetLevel(s.GetTrigLevel(c));
+    t->SetHysteresis(s.GetTrigHysteresis(c));
+    t->SetSensitivity(sens);
+  } else {
+    t->SetSensitivity(sens);
+    t->SetLevel(s.GetTrigLevel(c));
+    t->SetHysteresis(s.GetTrigHysteresis(c));
+  }
+  t->SetKind(s.tkTriggerKind());
+  t->SetOffset(s.GetOffset(c));
+  t->SetGain(s.GetGain(c));
+  t->SetInvert(s.GetInvert(c) == itInvertOn);
+  t->SetAutoLevel(s.GetAutoLevelMode(c) != 0);
+  t->EnableOnChange();
+  t->SetHoldRePaint(false);
+  t->Repaint();
+}
+
+void TScope::PushCursors() {
+  const TSettings &s = *main_->Setting;
+  TVoltSampleCursors *cur = Display->Cursors;
+  const int c = std::clamp<int>(State.nCursorChannel, 1, 4);
+  const TCursorSetting &cs = s.CursorBlocks[cbScope][c];
+  cur->DisableOnChange();
+  cur->SetLeftCursorVoltValue(cs.LeftVoltValue);
+  cur->SetRightCursorVoltValue(cs.RightVoltValue);
+  cur->SetLeftCursorSampleNr(cs.LeftSampleNr);
+  cur->SetRightCursorSampleNr(cs.RightSampleNr);
+  cur->EnableOnChange();
+}
+
+void TScope::UpdateFromSettings() {
+  if (destroying_) return;
+  TSettings &s = *main_->Setting;
+  const TKV520 &hw = *main_->Hardware;
+  const bool xy = s.mMeasureMode() == mXY;
+  const int nch = std::min<int>(hw.nChannels, 4);
+  TGraphDisplay *plot = Display->GraphDisplay;
+  THorizontalAxis *hor = Display->HorizontalAxis;
+  State.bEnvelopeRestart = true;
+
+  // XY switch-over.
+  bool switched = false;
+  if (xy && !plot->XYMode) {
+    plot->SetNumberHorDivs(8);
+    plot->XYMode = true;
+    Display->Resize();
+    Display->SetHorPopupMenu(ChannelAdjustMenu);
+    Display->Cursors->SetDisplayMode(dmXY);
+    switched = true;
+  } else if (!xy && plot->XYMode) {
+    plot->SetNumberHorDivs(10);
+    plot->XYMode = false;
+    Display->Resize();
+    Display->SetHorPopupMenu(HorizontalMenu);
+    Display->Cursors->SetDisplayMode(dmYt);
+    switched = true;
+  }
+  if (xy && hor->displayMode() != dmXY) {
+    PushChannelScaleToHorAxis();
+    ApplyColors();
+  } else if (!xy && hor->displayMode() == dmXY) {
+    PushTimeScaleToHorAxis();
+    ApplyColors();
+  }
+
+  TZoomBox *zoom = Display->ZoomBox;
+  zoom->SetXYMode(xy);
+  if (s.ChangedAreas[5]) {
+    zoom->SetSampleFrequency(s.rSampleFrequency());
+    zoom->SetHorOffset(s.lHorOffset());
+    zoom->SetHorGain(s.rHorGain());
+    zoom->SetRecordLength(s.lRecordLength());
+    zoom->SetPostSamples(s.lPostSamples());
+  }
+  for (int c = 1; c <= nch; ++c) {
+    if (!s.ChangedAreas[c]) continue;
+    zoom->SetChannelOffset(c, s.GetOffset(c));
+    zoom->SetChannelGain(c, s.GetGain(c));
+    zoom->SetChannelSensitivity(c, s.GetSensitivity(c));
+    zoom->SetChannelDCLevel(c, s.GetDCLevel(c));
+    zoom->SetChannelInvert(c, s.GetInvert(c) == itInvertOn);
+    zoom->SetChannelUnitsOffset(c, s.GetUnitsOffset(c));
+    zoom->SetChannelUnitsGain(c, s.GetUnitsGain(c));
+  }
+
+  // Axes and show buttons; their change events are held until all is set.
+  for (int c = 1; c <= 4; ++c) {
+    if (!s.ChangedAreas[c]) continue;
+    if (c == 1 && xy) {
+      hor->DisableOnChange();
+      PushChannelScaleToHorAxis();
+      hor->EnableOnChange();
+      continue;
+    }
+    TVerticalAxis *a = Display->VerticalAxes[size_t(c)];
+    a->DisableOnChange();
+    PushChannelToAxis(c);
+    ShowButtons[c]->SetDown(s.GetShowChannel(c));
+  }
+
+  bool anyChannel = false;
+  for (int c = 1; c <= 4; ++c) anyChannel = anyChannel || s.ChangedAreas[c];
+  if (s.ChangedAreas[6] || anyChannel)
+    for (int c = 1; c <= std::min<int>(NumberOfChannels ? NumberOfChannels : nch, 4); ++c) PushTriggerSymbol(c);
+
+  if (s.ChangedAreas[5]) {
+    if (!xy) PushTimeScaleToHorAxis();
+    TSizableScrollBar *sb = SizableScrollBar1;
+    sb->DisableOnChange();
+    sb->SetMax(s.lRecordLength());
+    sb->SetGain(s.rHorGain());
+    sb->SetPosition(s.lHorOffset());
+    sb->SetGain(s.rHorGain());
+    sb->EnableOnChange();
+    TTriggerPosBar *tp = TriggerPosBar1;
+    tp->DisableOnChange();
+    tp->SetPreTrigKind(s.ptPreTrigKind());
+    tp->SetPreTrigValue(s.rPreTrigValue());
+    tp->SetRecordLength(s.lRecordLength());
+    tp->SetPreTrigValue(s.rPreTrigValue());
+    tp->SetSampleFrequency(s.rSampleFrequency());
+    tp->SetPreTrigKind(s.ptPreTrigKind());
+    tp->EnableOnChange();
+  }
+  if (s.ChangedAreas[5] || s.ChangedAreas[1] || s.ChangedAreas[2]) PushCursors();
+  for (int c = 1; c <= 4; ++c)
+    if (s.ChangedAreas[c] && !(c == 1 && xy)) Display->VerticalAxes[size_t(c)]->EnableOnChange();
+
+  // Trace visibility.
+  if (xy) {
+    plot->XYMode = true;
+    hor->SetDisplayMode(dmXY);
+    // The XY curve follows channel 2's shown flag, as the readout of the
+    // pair is read on channel 2's axis.
+    plot->TraceShown[1] = s.GetShowChannel(1) && s.GetShowChannel(2);
+  } else {
+    for (int t = 1; t <= 4; ++t) plot->TraceShown[size_t(t)] = false;
+    for (int t = 1; t <= std::min<int>(nch, 4); ++t) {
+      if (!s.TraceActive[t]) continue;
+      plot->XYMode = false;
+      hor->SetDisplayMode(dmYt);
+      plot->TraceShown[size_t(t)] = s.GetShowChannel(t);
+    }
+  }
+
+  // Math needs channels 1 and 2.
+  const bool mathPossible = s.TraceActive[1] && s.TraceActive[2];
+  if (!mathPossible) {
+    if (s.mmMathMode() != mmNone) s.SetMathMode(mmNone);
+    plot->TraceShown[9] = false;
+  }
+  MathButton->setEnabled(mathPossible);
+  const QList<QAction *> mathItems = MathMenu->actions();
+  for (int i = 2; i <= 4 && i < mathItems.size(); ++i) mathItems[i]->setEnabled(mathPossible);
+
+  for (int r = 1; r <= 4; ++r) {
+    TTraceForm::RefPresent[size_t(r)] = false;
+    plot->TraceShown[size_t(4 + r)] = false;
+  }
+  for (int r = 1; r <= 4; ++r)
+    if ((static_cast<int>(s.rmReferenceMode()) >> (r - 1)) & 1) {
+      TTraceForm::RefPresent[size_t(r)] = true;
+      plot->TraceShown[size_t(4 + r)] = true;
+    }
+  if (s.ChangedAreas[0]) plot->Repaint();
+
+  // The values window follows the cursor type.
+  if (ScopeValuesWindow && ScopeValuesWindow->Form()) {
+    QWidget *vw = ScopeValuesWindow->Form();
+    if (s.ctScopeCursorType() == ctNoCursors) {
+      if (vw->isVisible()) {
+        vw->close();
+        ValuesWindowClose(nullptr);
+      }
+    } else if (!vw->isVisible() && isVisible() && !isMinimized()) {
+      vw->show();
+    }
+    if (vw->isVisible()) ShowXYValueItems();
+  }
+
+  State.bAdjustRedraw = true;
+  if (s.ChangedAreas[5] && !xy) {
+    TCommentMemoComponent *m = Display->MemoComponent;
+    m->SetSensitivity(80);
+    m->SetTotalSamples(s.lRecordLength());
+    m->SetHorizontalOffset(s.lHorOffset());
+    m->SetHorizontalGain(s.rHorGain());
+    Display->MemoPaintBox->update();
+  }
+  if (switched) ArrangeButtonBar();
+}
+
+void TScope::UpdateAutoButton(int c, const std::string &suffix) {
+  const TSettings &s = *main_->Setting;
+  if (s.GetAutoRanging(c)) {
+    AutoButtons[c]->setText(LangText::AppQ(kTextAuto));
+    return;
+  }
+  int32_t exponent = 0;
+  FormatWithSIPrefix(s.GetSensitivity(c), 2, exponent);
+  const int figures = c <= main_->Hardware->nChannels ? main_->Hardware->GetNrSignificantFigures(c) : 2;
+  const int decimals = std::max(0, figures + exponent - 1 - static_cast<int>(std::floor(std::log10(
+                                                              std::max<Extended>(std::fabs(s.GetSensitivity(c)), 1e-30L)))));
+  int32_t e2 = 0;
+  const std::string text = FormatWithSIPrefix(s.GetSensitivity(c), std::min(decimals, 3), e2);
+  AutoButtons[c]->setText(LangText::Decode(text + s.GetUnits(c) + suffix));
+}
+
+void TScope::UpdateFullViewButton(int c) {
+  const TSettings &s = *main_->Setting;
+  const Extended off = s.GetOffset(c), gain = s.GetGain(c), sens = s.GetSensitivity(c);
+  int tag;
+  const char *glyph;
+  size_t hint;
+  if (off == 0 && gain == 1) {
+    tag = 1, glyph = "FULL_BMP", hint = 21157;
+  } else if (off == sens * 0.5L && gain == 0.5L) {
+    tag = 2, glyph = "TOP_BMP", hint = 21268;
+  } else if (off == sens * -0.5L && gain == 0.5L) {
+    tag = 3, glyph = "BOT_BMP", hint = 21379;
+  } else {
+    tag = 4, glyph = "USER_BMP", hint = 21490;
+  }
+  if (TagOf(FullViewButtons[c]) == tag) return;
+  SetTag(FullViewButtons[c], tag);
+  SetButtonGlyph(FullViewButtons[c], glyph);
+  FullViewButtons[c]->setToolTip(Hint(hint, c));
+}
+
+void TScope::UpdateTimebaseViewButton() {
+  const TSettings &s = *main_->Setting;
+  const int32_t len = s.lRecordLength();
+  const Extended pre = len > 0 ? Extended(len - s.lPostSamples()) / len * 100 : 0;
+  const Extended g = s.rHorGain();
+  const int32_t off = s.lHorOffset();
+  int tag;
+  const char *glyph;
+  size_t hint;
+  if (off == 0 && std::fabs(g - 1) < 0.01L && std::fabs(pre - 50) < 0.1L) {
+    tag = 2, glyph = "HFULL_BMP", hint = 22267;
+  } else if (off == len * 0.5L && std::fabs(g - 2) < 0.01L && std::fabs(pre - 50) < 0.1L) {
+    tag = 1, glyph = "RIGHT_BMP", hint = 22378;
+  } else if (off == 0 && g == 1 && pre == 0) {
+    tag = 3, glyph = "HFULLR_BMP", hint = 22600;
+  } else if (off == 0 && g == 1 && pre == 100) {
+    tag = 4, glyph = "HFULL_BMP", hint = 22711;
+  } else {
+    tag = 5, glyph = "USER_BMP", hint = 22489;
+  }
+  if (TagOf(TimebaseFullViewButton) == tag && !TimebaseFullViewButton->icon().isNull()) return;
+  SetTag(TimebaseFullViewButton, tag);
+  SetButtonGlyph(TimebaseFullViewButton, glyph);
+  TimebaseFullViewButton->setToolTip(LangText::AppQ(hint));
+}
+
+void TScope::UpdateButtons() {
+  if (!State.bMenusBuilt || destroying_ || inUpdateButtons_) return;
+  inUpdateButtons_ = true;
+  TSettings &s = *main_->Setting;
+  const TKV520 &hw = *main_->Hardware;
+  TApplicationSettings &as = *main_->asApplicationSetting;
+  const bool xy = s.mMeasureMode() == mXY;
+  const int n = std::min<int>(NumberOfChannels ? NumberOfChannels : hw.nChannels, 4);
+  State.bEnvelopeRestart = true;
+  const QList<QAction *> top = MainMenu->actions();
+  auto topItem = [&top](int i) -> QAction * { return i >= 0 && i < top.size() ? top[i] : nullptr; };
+
+  if (xy) {
+    Display->VerticalAxes[1]->setVisible(false);
+    Display->VerticalAxes[2]->setVisible(true);
+    Display->VerticalAxes[3]->setVisible(false);
+    Display->VerticalAxes[4]->setVisible(false);
+    const QString style = LabelStyle(C(as.GetChannelColor(1)), C(as.clBackGroundColor()));
+    UnitLabels[1]->setStyleSheet(style);
+    UnitLabels[2]->setStyleSheet(style);
+    for (int c = 1; c <= 2; ++c) {
+      for (TOwnSpeedButton *b :
+           {AutoButtons[c], CouplingButtons[c], InvertButtons[c], FullViewButtons[c], ProbeGainButtons[c]})
+        b->setEnabled(true);
+      ShowButtons[c]->setEnabled(false);
+      if (QAction *a = topItem(1 + c)) a->setEnabled(true);
+    }
+    if (hw.bHasDoubleRate && s.rSampleFrequency() > hw.rMaxSampleFreq) s.SetSampleFrequency(hw.rMaxSampleFreq);
+  } else {
+    bool changed = false;
+    for (int c = 1; c <= n; ++c) {
+      TVerticalAxis *a = Display->VerticalAxes[size_t(c)];
+      const bool active = s.TraceActive[c];
+      UnitLabels[c]->setVisible(active);
+      if (a->isVisibleTo(Display) != active) {
+        changed = true;
+        a->setVisible(active);
+        for (TOwnSpeedButton *b : {AutoButtons[c], CouplingButtons[c], InvertButtons[c], FullViewButtons[c],
+                                   ProbeGainButtons[c], ShowButtons[c]})
+          b->setEnabled(active);
+      }
+      UnitLabels[c]->setStyleSheet(LabelStyle(C(as.GetChannelColor(c)), C(as.clBackGroundColor())));
+    }
+    for (int c = 1; c <= 4; ++c)
+      if (QAction *a = topItem(1 + c)) a->setEnabled(s.TraceActive[c]);
+    if (changed) {
+      Display->Resize();
+      ArrangeButtonBar();
+      UpdateDisplay();
+    }
+    for (int c = 1; c <= 4; ++c) UnitLabels[c]->setAlignment(Qt::AlignCenter);
+  }
+
+  // And and Or exist up to the one-channel maximum rate.
+  if (s.rSampleFrequency() > hw.rMaxSampleFreq && (s.tsTriggerSource() == tsAnd || s.tsTriggerSource() == tsOr))
+    s.SetTriggerSource(tsCh1);
+  const int shownTrig = [&] {
+    switch (s.tsTriggerSource()) {
+      case tsCh1: case tsAnaExt: return 1;
+      case tsCh2: return 2;
+      case tsCh3: return 4;
+      case tsCh4: return 8;
+      case tsAnd: case tsOr: case tsXor: return 3;
+      case tsExternal: case tsGenStart: case tsGenStop: case tsGenNew: return 0;
+      default: return -1;
+    }
+  }();
+  if (shownTrig >= 0)
+    for (int c = 1; c <= 4; ++c)
+      Display->TrigSymbols[size_t(c)]->setVisible(c <= n && ((shownTrig >> (c - 1)) & 1));
+  Readout->SetTriggerKind(s.tkTriggerKind());
+
+  for (int c = 1; c <= n; ++c)
+    if (s.ChangedAreas[c])
+      UnitLabels[c]->setText(" " + Hint(kTextChannel, c) + "\n " + LangText::Decode(s.GetUnits(c)) + " ");
+
+  if (s.ChangedAreas[5]) {
+    int32_t e = 0;
+    std::string rate = FormatWithSIPrefix(s.rSampleFrequency(), 2, e) + LangText::App(kTextSps);
+    if (ModelGroupC.contains(hw.byInstrumentType) || ModelGroupD.contains(hw.byInstrumentType))
+      rate += " @ " + std::to_string(hw.nAdcResolution) + LangText::App(kTextBits);
+    Readout->SetReadoutText(0, LangText::Decode(rate));
+    Readout->SetReadoutText(1, QString::number(s.lRecordLength()) + LangText::AppQ(kTextSamples));
+  }
+  switch (s.mmMathMode()) {
+    case mmNone: Readout->SetReadoutText(2, LangText::MenuQ(kMenuNoMath)); break;
+    case mmCh1plusCh2: Readout->SetReadoutText(2, LangText::MenuQ(kMenuCh1PlusCh2)); break;
+    case mmCh1MinCh2: Readout->SetReadoutText(2, LangText::MenuQ(kMenuCh1MinCh2)); break;
+    case mmCh2MinCh1: Readout->SetReadoutText(2, LangText::MenuQ(kMenuCh2MinCh1)); break;
+    default: break;
+  }
+  const QList<QAction *> refItems = ReferenceMenu->actions();
+  for (int r = 1; r <= 4; ++r) {
+    RefButtons[r]->SetDown(s.TraceActive[4 + r]);
+    if (r + 1 < refItems.size()) refItems[r + 1]->setChecked(s.TraceActive[4 + r]);
+  }
+  if (s.ChangedAreas[6]) {
+    switch (s.tsTriggerSource()) {
+      case tsCh1: case tsCh2: case tsCh3: case tsCh4:
+        Readout->SetReadoutText(3, Hint(kTextChannel, s.tsTriggerSource() - tsCh1 + 1));
+        break;
+      case tsExternal: Readout->SetReadoutText(3, LangText::AppQ(kTextExt)); break;
+      case tsAnd: Readout->SetReadoutText(3, LangText::AppQ(kTextAnd)); break;
+      case tsOr: Readout->SetReadoutText(3, LangText::AppQ(kTextOr)); break;
+      case tsGenStart: Readout->SetReadoutText(3, LangText::MenuQ(kMenuGenStart)); break;
+      case tsGenStop: Readout->SetReadoutText(3, LangText::MenuQ(kMenuGenStop)); break;
+      case tsGenNew: Readout->SetReadoutText(3, LangText::MenuQ(kMenuGenNew)); break;
+      default: break;
+    }
+  }
+
+  const bool continuous = s.amAcquisitionMode() == amContinuous;
+  SetButtonGlyph(HoldRunButton, continuous ? "PAUSE" : "PLAY");
+  OneShotButton->setEnabled(!continuous);
+  HoldRunButton->setToolTip(LangText::AppQ(continuous ? kTextStop : kTextStart));
+  HoldRunButton->SetDown(false);
+
+  for (int c = 1; c <= n; ++c) {
+    AutoButtons[c]->SetDown(s.GetAutoRanging(c));
+    UpdateAutoButton(c, c == 2 ? main_->UnitsContents[0].Caption : std::string());
+    CouplingButtons[c]->SetDown(s.GetCoupling(c) == 0);
+    InvertButtons[c]->SetDown(s.GetInvert(c) == itInvertOn);
+    UpdateFullViewButton(c);
+    ProbeGainButtons[c]->SetDown(s.GetProbeX10(c));
+    ProbeGainButtons[c]->setText(LangText::AppQ(s.GetProbeX10(c) ? kTextProbe10 : kTextProbe1));
+  }
+  for (int c = 1; c <= n; ++c)
+    if ((s.ChangedAreas[c] || s.ChangedAreas[6]) && Display->TrigSymbols[size_t(c)]->isVisibleTo(Display))
+      Display->TrigSymbols[size_t(c)]->Repaint();
+  Display->GraphDisplay->SetShowRiseTime(s.bScopeShowRiseTime());
+  if (s.ChangedAreas[5]) UpdateTimebaseViewButton();
+  EnvelopeButton->SetDown(s.bEnvelopeMode());
+  InterpolationButton->SetDown(as.itScopeInterpolation() != itStep);
+  AverageButton->SetDown(s.nAveragingNumber() != 0);
+
+  // Cursors.
+  TVoltSampleCursors *cur = Display->Cursors;
+  const bool cursorsOn = s.ctScopeCursorType() != ctNoCursors;
+  cur->SetVisible(cursorsOn);
+  cur->SetDrawSmallCursors(s.ctScopeCursorType() == ctSmallCursors);
+  if (xy) {
+    cur->SetGainFactorHor(1);
+    cur->SetSamplesOffsetHor(0);
+    cur->SetSamplesTotalHor(cur->width() - 2);
+  } else {
+    cur->SetGainFactorHor(s.rHorGain());
+    cur->SetSamplesOffsetHor(s.lHorOffset());
+    cur->SetSamplesTotalHor(s.lRecordLength());
+  }
+  const int vc = std::clamp<int>(State.nCursorChannel, 1, 4);
+  cur->SetGainFactorVert(s.GetInvert(vc) == itInvertOn ? -s.GetGain(vc) : s.GetGain(vc));
+  cur->SetVoltOffsetVert(s.GetOffset(vc));
+  cur->SetSensitivity(s.GetSensitivity(vc));
+  if (cursorsOn && isVisible()) cur->SetBackgroundColor(C(as.clBackGroundColor()));
+  if (cursorsOn && !xy) {
+    SizableScrollBar1->SetCursorMark(1, cur->LeftCursorSampleNr());
+    SizableScrollBar1->SetCursorMark(2, cur->RightCursorSampleNr());
+  } else {
+    SizableScrollBar1->SetCursorMark(1, -1);
+    SizableScrollBar1->SetCursorMark(2, -1);
+  }
+  inUpdateButtons_ = false;
+  Timer1Timer();
+}
+
+void TScope::ApplyColors() {
+  const TApplicationSettings &as = *main_->asApplicationSetting;
+  const TColor back = C(as.clBackGroundColor());
+  QPalette p = palette();
+  p.setColor(QPalette::Window, ColorToQColor(back));
+  setPalette(p);
+  setAutoFillBackground(true);
+  ScrollBarPanel->setPalette(p);
+  Display->SetBackColor(back);
+  Readout->SetBackColor(clBtnFace);
+  Display->SetGridColor(C(as.clGridColor()));
+  Display->SetHorColor(C(as.clTimeBaseColor()));
+  Display->SetTrigColor(C(as.clTriggerColor()));
+  Display->SetMathColor(C(as.clMathColor()));
+  Display->SetCursorColor(C(as.clCursorColor()));
+  for (int c = 1; c <= 4; ++c) {
+    const TColor cc = C(as.GetChannelColor(c));
+    UnitLabels[c]->setStyleSheet(LabelStyle(cc, back));
+    Display->SetChannelColor(c, cc);
+  }
+  for (int r = 5; r <= 8; ++r) {
+    const TColor rc = C(as.GetReferenceColor(r));
+    Display->SetReferenceColor(r, rc);
+    QPalette bp = RefButtons[r - 4]->palette();
+    bp.setColor(QPalette::ButtonText, ColorToQColor(rc));
+    RefButtons[r - 4]->setPalette(bp);
+  }
+  if (main_->Setting->mMeasureMode() == mXY) {
+    const TColor c1 = C(as.GetChannelColor(1));
+    Display->SetChannelColor(2, c1);
+    UnitLabels[2]->setStyleSheet(LabelStyle(c1, back));
+    Display->SetHorColor(c1);
+  }
+  for (int c = 1; c <= 4; ++c) {
+    const TColor cc = C(as.GetChannelColor(c));
+    ShowButtons[c]->setIcon(ShowButtonGlyph(cc, true));
+  }
+}
+
+void TScope::BuildMenus() {
+  if (State.bMenusBuilt) return;
+  Forward(mhBuildMenus, this);
+  // Without the menu code the scope works through its buttons and keys.
+  State.bMenusBuilt = true;
+  // The averaging popup repeats the Measure menu's averaging submenu.
+  AverageMenu->clear();
+  const QList<QAction *> top = MainMenu->actions();
+  QMenu *measure = top.size() > 1 ? top[1]->menu() : nullptr;
+  const QList<QAction *> items = measure ? measure->actions() : QList<QAction *>();
+  QMenu *averaging = items.size() > 13 ? items[13]->menu() : nullptr;
+  if (averaging) {
+    for (QAction *src : averaging->actions()) {
+      QAction *a = AverageMenu->addAction(src->text());
+      a->setCheckable(true);
+      connect(a, &QAction::triggered, src, &QAction::trigger);
+    }
+  }
+}
+
+void TScope::CaptionMainMenu() {
+  Forward(mhCaptionMenus, this);
+  CaptionCommentPopup();
+  const QList<QAction *> top = MainMenu->actions();
+  QMenu *measure = top.size() > 1 ? top[1]->menu() : nullptr;
+  const QList<QAction *> items = measure ? measure->actions() : QList<QAction *>();
+  QMenu *averaging = items.size() > 13 ? items[13]->menu() : nullptr;
+  const QList<QAction *> popup = AverageMenu->actions();
+  if (averaging && popup.size() == 20) {
+    const QList<QAction *> src = averaging->actions();
+    for (int k = 0; k < 20 && k < src.size(); ++k) popup[k]->setText(src[k]->text());
+  }
+}
+
+void TScope::FillMenus() {
+  Forward(mhFillMenuTexts, this);
+  SetScopeCaption(false);
+  if (ScopeValuesWindow && ScopeValuesWindow->Form()) {
+    const QString caption = (LangText::AppQ(627) + LangText::AppQ(34810)).left(150);
+    ScopeValuesWindow->Form()->setWindowTitle(caption);
+  }
+  Undo1->setText(LangText::MenuQ(8251));
+}
+
+void TScope::ReferenceMenuPopup() {
+  for (QAction *a : ReferenceMenu->actions())
+    if (a->objectName() == "ReferenceMenuItem09") a->setChecked(main_->Setting->bScaleReferences());
+}
+
+void TScope::AverageMenuPopup() {
+  const QList<QAction *> items = AverageMenu->actions();
+  for (QAction *a : items) a->setChecked(false);
+  const int i = main_->Setting->nAveragingNumber();
+  if (i >= 0 && i < items.size()) items[i]->setChecked(true);
+}

@@ -1,0 +1,112 @@
+// The scope window inside a started main window, offscreen, against the
+// simulated instrument on a virtual clock: records arrive as fast as the
+// test pumps, whatever the sample frequency.
+#pragma once
+
+#include <gtest/gtest.h>
+
+#include <QApplication>
+#include <QElapsedTimer>
+#include <QFile>
+#include <QTimer>
+#include <QTemporaryDir>
+#include <cstdlib>
+#include <functional>
+#include <memory>
+#include <string>
+
+#include "app/MainWindow.h"
+#include "app/ProgramPaths.h"
+#include "platform/Clock.h"
+#include "scope/Scope.h"
+
+class ScopeWindowTest : public ::testing::Test {
+ protected:
+  QTemporaryDir progDir;
+  TVirtualClock clock;
+  std::unique_ptr<TMainWindow> main;
+  std::unique_ptr<TScope> scope;
+  // Records handed to the scope so far.
+  int records = 0;
+
+  void SetUp() override {
+    if (!QCoreApplication::instance()) {
+      static int argc = 1;
+      static char name[] = "test_scope";
+      static char *argv[] = {name, nullptr};
+      new QApplication(argc, argv);
+    }
+    clock.SetAutoStep(2000);
+    SetSystemClock(&clock);
+    ProgramPaths::OverrideProgramDir(progDir.path().toStdString());
+    ProgramPaths::OverrideConfigDir(progDir.path().toStdString());
+    TMainWindow::StartupDelayMs = 5;
+    setenv("TRAVUNE_PORT", "sim", 1);
+    const char *bin = std::getenv("TRAVUNE_BIN_DIR");
+    QFile::copy(QString(bin ? bin : "") + "/lexi001.dll", progDir.path() + "/lexi001.dll");
+  }
+  void TearDown() override {
+    scope.reset();
+    main.reset();
+    ProgramPaths::ClearOverrides();
+    SetSystemClock(nullptr);
+    for (const char *v : {"TRAVUNE_PORT", "TRAVUNE_SIM_CH1", "TRAVUNE_SIM_CH2", "TRAVUNE_SIM_MODEL"}) unsetenv(v);
+  }
+  void WriteIni(const std::string &text) {
+    QFile f(progDir.path() + "/Quorel.ini");
+    ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+    f.write(text.c_str());
+  }
+  static bool WaitFor(const std::function<bool()> &cond, int ms = 5000) {
+    QElapsedTimer t;
+    t.start();
+    while (!cond() && t.elapsed() < ms) QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
+    return cond();
+  }
+  bool Logged(const std::string &step) const {
+    for (const auto &s : main->StartupLog)
+      if (s == step) return true;
+    return false;
+  }
+  // Main window and scope created in the program's order, started with the
+  // scope open (or not).
+  void Start(bool scopeOpen = true, int width = 892, int height = 560) {
+    if (scopeOpen)
+      WriteIni("[ScopeWindow]\r\nStartup=On\r\nLeft=10\r\nTop=10\r\nWidth=" + std::to_string(width) +
+               "\r\nHeight=" + std::to_string(height) + "\r\nState=0\r\n");
+    main = std::make_unique<TMainWindow>();
+    ASSERT_FALSE(main->Terminated);
+    scope = std::make_unique<TScope>(main.get());
+    main->ScopeWindow = scope.get();
+    main->show();
+    ASSERT_TRUE(WaitFor([this] { return Logged("started") || main->Terminated; }));
+    ASSERT_FALSE(main->Terminated);
+  }
+  // Lets the box finish records: virtual time runs on while the poll timer
+  // and the dispatch work. Returns the number of new records.
+  int Pump(int wantedRecords, int maxRounds = 4000) {
+    int got = 0;
+    const int before = ReceivedCount();
+    for (int i = 0; i < maxRounds && got < wantedRecords; ++i) {
+      clock.AdvanceMs(20);
+      if (main->Hardware->PollTimer && main->Hardware->PollTimer->isActive()) main->Hardware->TimerTick();
+      QCoreApplication::processEvents(QEventLoop::AllEvents);
+      got = ReceivedCount() - before;
+    }
+    return got;
+  }
+  int ReceivedCount() {
+    if (!hooked_) {
+      hooked_ = true;
+      auto previous = main->Hardware->OnMeasurementReady;
+      main->Hardware->OnMeasurementReady = [this, previous](auto &&...args) {
+        ++records;
+        if (previous) previous(args...);
+      };
+    }
+    return records;
+  }
+
+ private:
+  bool hooked_ = false;
+};
