@@ -8,6 +8,9 @@ function(travune_add_test name)
   target_compile_definitions(${name} PRIVATE
     TRAVUNE_TEST_BIN_DIR="${TRAVUNE_BIN_DIR}" TRAVUNE_TEST_SOURCE_DIR="${PROJECT_SOURCE_DIR}")
   target_link_libraries(${name} PRIVATE ${T_LIBS} GTest::gtest GTest::gmock GTest::gtest_main)
+  # Test bodies are mostly framework boilerplate: unoptimised they build about twice as
+  # fast, and the code under test keeps the libraries' optimisation.
+  target_compile_options(${name} PRIVATE -O0)
   target_include_directories(${name} PRIVATE ${PROJECT_SOURCE_DIR}/src ${PROJECT_SOURCE_DIR}/tests)
   set_target_properties(${name} PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${CMAKE_BINARY_DIR}/tests)
   gtest_discover_tests(${name}
@@ -22,4 +25,39 @@ function(travune_add_bench name)
   target_link_libraries(${name} PRIVATE ${B_LIBS} benchmark::benchmark)
   target_include_directories(${name} PRIVATE ${PROJECT_SOURCE_DIR}/src)
   set_target_properties(${name} PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${CMAKE_BINARY_DIR}/bench)
+endfunction()
+
+# travune_autogen_follows_sources(<source dir>...)
+# Ninja runs a target's moc step again only when a file named in the step's
+# last depfile changes. A unit that the glob picks up on a re-configure (a
+# merge bringing a new file pair) is in no such depfile, and the step's
+# command line stays the same, so its moc output would be left out and the
+# link would fail with "undefined reference to vtable". When a moc'ed
+# target's source list differs from the one of the last configure, its
+# mocs_compilation.cpp is removed, which makes Ninja run the step again.
+function(travune_autogen_follows_sources)
+  foreach(dir ${ARGN})
+    get_property(targets DIRECTORY ${dir} PROPERTY BUILDSYSTEM_TARGETS)
+    foreach(target ${targets})
+      get_target_property(automoc ${target} AUTOMOC)
+      if(NOT automoc)
+        continue()
+      endif()
+      get_target_property(sources ${target} SOURCES)
+      get_target_property(autogenDir ${target} AUTOGEN_BUILD_DIR)
+      if(NOT autogenDir)
+        get_target_property(binaryDir ${target} BINARY_DIR)
+        set(autogenDir ${binaryDir}/${target}_autogen)
+      endif()
+      set(listFile ${CMAKE_BINARY_DIR}/CMakeFiles/travune_moc_sources/${target}.txt)
+      set(previous "")
+      if(EXISTS ${listFile})
+        file(READ ${listFile} previous)
+      endif()
+      if(NOT previous STREQUAL "${sources}")
+        file(REMOVE ${autogenDir}/mocs_compilation.cpp)
+        file(WRITE ${listFile} "${sources}")
+      endif()
+    endforeach()
+  endforeach()
 endfunction()

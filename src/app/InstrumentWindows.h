@@ -33,6 +33,8 @@ class TTraceForm : public TInstrumentForm {
   virtual void SetReferenceButton(int /*r*/, bool /*down*/) {}
   // The comment-label dialogs handed to the window's composite display.
   virtual void SetMemoDialogs(QWidget * /*colorDlg*/, QWidget * /*textDlg*/) {}
+  // The caption names the data file set on screen (lower-cased name).
+  virtual void SetCaptionFromFile(const std::string & /*name*/) {}
 };
 
 // The floating cursor-values window of the scope and of the recorder.

@@ -1,5 +1,8 @@
 #include "app/IntroScreen.h"
 
+#include <QGuiApplication>
+#include <QScreen>
+
 #include <QApplication>
 #include <QBitmap>
 #include <QFont>
@@ -105,6 +108,9 @@ TIntroScreen::TIntroScreen(QWidget *parent)
 
 void TIntroScreen::FormCreate() {
   setFixedSize(530, 197);
+  // In the middle of the screen.
+  if (const QScreen *screen = QGuiApplication::primaryScreen())
+    move(screen->availableGeometry().center() - QPoint(width() / 2, height() / 2));
   setMask(RoundedRegion(530, 197, 35));
   Panel1->setMask(RoundedRegion(Panel1->width(), Panel1->height(), 15));
   update();

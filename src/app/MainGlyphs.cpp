@@ -1,5 +1,6 @@
 #include "app/MainGlyphs.h"
 
+#include <QFontMetricsF>
 #include <QPainter>
 #include <QPainterPath>
 #include <QPixmap>
@@ -53,8 +54,12 @@ QIcon MainButtonGlyph(const char *name) {
     return TwoGlyphs([](QPainter &p, const QRectF &r) {
       p.setPen(QColor(255, 60, 60));
       QFont f("Liberation Mono");
-      f.setPixelSize(int(r.height() * 0.8));
       f.setBold(true);
+      // The digits fit the screen's width, not only its height.
+      int size = int(r.height() * 0.8);
+      do {
+        f.setPixelSize(size);
+      } while (--size > 4 && QFontMetricsF(f).horizontalAdvance("1.23") > r.width());
       p.setFont(f);
       p.drawText(r, Qt::AlignCenter, "1.23");
     });

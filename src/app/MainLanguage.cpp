@@ -8,6 +8,7 @@
 #include "app/AppGlobals.h"
 #include "app/LangText.h"
 #include "app/LanguageLibrary.h"
+#include "app/AppHosts.h"
 #include "app/MainWindow.h"
 #include "shared/Global.h"
 
@@ -127,6 +128,7 @@ void TMainWindow::LoadLanguageFile() {
   SetProgramLanguage(asApplicationSetting->lAppLanguage());
   CopyDateNames();
   MicroSign.assign(AppText(7385).substr(0, 2));
+  if (Hosts) Hosts->LanguageLoaded();
   StartupLog.push_back("language loaded");
 }
 

@@ -11,6 +11,8 @@
 #include <cstring>
 
 #include "app/AppGlobals.h"
+#include "app/AppHosts.h"
+#include "app/AppMenuHost.h"
 #include "app/CrashReport.h"
 #include "app/IntroScreen.h"
 #include "app/LangText.h"
@@ -25,8 +27,9 @@
 TMainWindow *MainWindow = nullptr;
 int TMainWindow::StartupDelayMs = 1000;
 
-TMainWindow::TMainWindow(QWidget *parent) : QWidget(parent) {
+TMainWindow::TMainWindow(QWidget *parent, TIntroScreen *intro) : QWidget(parent) {
   MainWindow = this;
+  IntroScreen = intro;
   setWindowFlags(Qt::Window | Qt::WindowTitleHint | Qt::WindowSystemMenuHint | Qt::WindowMinimizeButtonHint |
                  Qt::WindowCloseButtonHint | Qt::MSWindowsFixedSizeDialogHint);
   CreateControls();
@@ -61,7 +64,8 @@ void TMainWindow::FormCreate() {
   // poll timer and buffers, sets its defaults).
   Hardware = new TKV520(this);
   setWindowTitle(QString(ApplicationTitle) + " v2.87");
-  qApp->setApplicationDisplayName(windowTitle());
+  // The program's title; a display name would be added to every window caption.
+  qApp->setApplicationName(windowTitle());
   FirstActivation = true;
   PrinterPresent = false;  // the print issue reports the printer list
   Exiting = false;
@@ -85,6 +89,7 @@ void TMainWindow::FormCreate() {
   MeasurementSetting = new TSettings();
   ReferenceSetting = new TSettings();
   Setting->OnSettingChanged = [this](TSettings *s) { SettingSettingChanged(s); };
+  Hosts = std::make_unique<TAppHosts>(*this);
 
   setWindowTitle(QString());
   SetMainButtonGlyphs(ScopeButton, VoltButton, TransButton);
@@ -202,6 +207,8 @@ void TMainWindow::showEvent(QShowEvent *e) {
   // counts as its first activation.
   if (!firstShowDone_) {
     firstShowDone_ = true;
+    // The splash screen stays in front until the start-up tick ends it.
+    if (IntroScreen) IntroScreen->raise();
     FormActivate();
   }
 }
@@ -279,7 +286,9 @@ void TMainWindow::StartupTimerTick() {
 
     StartupLog.push_back("menus");
     if (VoltMeterWindow) VoltMeterWindow->DetermineSampleFrequencies();
-    FillMenuContents();
+    // The menu model of every window (the tables first), then the windows'
+    // own menu hooks.
+    Hosts->Menus->BuildAndCaptionAll();
     if (ScopeWindow) ScopeWindow->FillMenus();
     if (VoltMeterWindow) VoltMeterWindow->FillFrequencyRangeMenu();
     if (ScopeWindow)
@@ -336,8 +345,12 @@ void TMainWindow::StartupTimerTick() {
     }
     if (Terminated) return;
     for (int c = Hardware->nChannels + 1; c <= 4; ++c) Setting->TraceActive[c] = false;
-    setWindowFlag(Qt::WindowStaysOnTopHint, asApplicationSetting->bTaskbarOnTop());
-    if (!isVisible() && !Terminated) show();
+    {
+      // Changing the flag hides the window; one a loaded file hid stays hidden.
+      const bool visible = isVisible();
+      setWindowFlag(Qt::WindowStaysOnTopHint, asApplicationSetting->bTaskbarOnTop());
+      if (visible && !isVisible() && !Terminated) show();
+    }
 
     StartupLog.push_back("startup windows");
     StartupWindows();
@@ -509,6 +522,7 @@ void TMainWindow::closeEvent(QCloseEvent *e) {
 
 void TMainWindow::FormDestroy() {
   destroying_ = true;
+  Hosts.reset();
   if (Hardware) Hardware->StopMeasurements();
   for (int s = 1; s <= 3; ++s) delete[] SpareData[s];
   for (int r = 1; r <= 4; ++r) delete[] RefData[r];

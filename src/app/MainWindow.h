@@ -15,17 +15,18 @@
 #include "app/Hardware.h"
 #include "app/InstrumentWindows.h"
 #include "app/MenuContents.h"
+#include "files/SampleScaling.h"  // SampleBufferLength: codes per channel
 #include "shared/Settings.h"
 
 class QFrame;
 class QTimer;
 class QToolButton;
 class TIntroScreen;
+struct TAppHosts;
 class TLanguageLibrary;
 
 inline constexpr size_t AppStringsSize = 44973;
 inline constexpr size_t MenuStringsSize = 12519;
-inline constexpr size_t SampleBufferLength = 132001;  // codes per channel
 
 // Acquisition values a kind of window keeps while another has the instrument.
 struct TAcquisitionStore {
@@ -40,7 +41,8 @@ class TMainWindow : public QWidget, public TMenuContents {
   Q_OBJECT
  public:
   // Runs the form's creation (FormCreate).
-  explicit TMainWindow(QWidget *parent = nullptr);
+  // intro: the splash screen the creation fills (it may be null).
+  explicit TMainWindow(QWidget *parent = nullptr, TIntroScreen *intro = nullptr);
   ~TMainWindow() override;
 
   // ---- the shared objects
@@ -119,6 +121,8 @@ class TMainWindow : public QWidget, public TMenuContents {
   QWidget *MemoTextDlg = nullptr;
   // The splash screen until the start-up tick releases it.
   TIntroScreen *IntroScreen = nullptr;
+  // The file, menu and values-window sides of this window (AppHosts.h).
+  std::unique_ptr<TAppHosts> Hosts;
 
   // ---- program life
   void FormActivate();

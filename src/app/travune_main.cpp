@@ -51,7 +51,7 @@ int main(int argc, char *argv[]) {
   // The forms in their order. The instrument windows plug in here as their
   // subsystems arrive: Scope, VoltMeter, Spectrum, FunctionGenerator, Trans,
   // then the shared dialogs.
-  auto *main = new TMainWindow();
+  auto *main = new TMainWindow(nullptr, intro);
   main->IntroScreen = intro;
   for (int i = 1; i < argc; ++i) main->CommandLine.push_back(argv[i]);
 #ifdef TRAVUNE_HAS_SCOPE

@@ -5,7 +5,6 @@
 
 #include "controls/CanvasOps.h"
 #include "controls/ColorResolve.h"
-#include "controls/NumberFormat.h"
 
 namespace {
 int R(Extended x) { return int(Round(x)); }
@@ -140,7 +139,7 @@ std::pair<int, int> TBitmapProgressBar::BarEnds() const {
 
 QString TBitmapProgressBar::ProgressText() const {
   if (std::fabs(FMax - FMin) < 0.000001L) return QString();
-  if (FShowText == ptReal) return QString::fromStdString(FloatToStrGeneral(FValue));
+  if (FShowText == ptReal) return QString::fromStdString(FloatToStr(FValue));
   // The share of the value, whichever end the bar grows from.
   if (FShowText == ptPercentage) return QString::number(qlonglong(Round(100 * (FValue - FMin) / (FMax - FMin))));
   return QString();

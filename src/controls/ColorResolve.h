@@ -5,7 +5,5 @@
 
 #include "controls/ControlTypes.h"
 
-constexpr TColor clGrayText = clSystemColor | 17;
-
 // A plain colour as it is; a system colour from the application palette.
 QColor ColorToQColor(TColor c);

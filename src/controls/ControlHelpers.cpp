@@ -3,6 +3,7 @@
 #include <QCursor>
 #include <QGuiApplication>
 #include <QScreen>
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
@@ -41,8 +42,16 @@ std::string FormatFixedPrecision(Extended value, int precision, int decimals) {
   return s;
 }
 
-std::string FormatDateTimeByIndex(uint16_t index, double dateTime) {
-  return ::FormatDateTimeByIndex(index, dateTime);
+QString AxisLabelText(Extended value, int decimals) {
+  std::string s = FormatFixedPrecision(value, 8, decimals);
+  if (s.size() > 7) s.resize(7);
+  return DisplayText(s);
+}
+
+Extended ClampUnitsGain(Extended v) {
+  if (v >= 0 && v < 1e-4L) v = 1e-4L;
+  else if (v > -1e-4L && v < 0) v = -1e-4L;
+  return std::clamp(v, -1e9L, 1e9L);
 }
 
 void CalcLogGridPositions(uint16_t width, int32_t positions[70], Extended lo, Extended hi) {

@@ -25,9 +25,15 @@ std::string FormatWithSIPrefix(Extended value, int decimals);
 // Fixed-point text with `decimals` decimals and at most `precision`
 // significant digits; scientific when the integer part is longer.
 std::string FormatFixedPrecision(Extended value, int precision, int decimals);
+// Text of an axis scale label: fixed-point with `decimals` decimals and at
+// most 8 significant digits, cut to its first 7 characters.
+QString AxisLabelText(Extended value, int decimals);
+// The units gain an axis keeps: never closer to 0 than 1e-4 (0 itself
+// becomes 1e-4), and within plus or minus 1e9.
+Extended ClampUnitsGain(Extended value);
 // Date and time by a pair of pattern indexes (high byte date, low byte time),
 // with hundredths of a second. Date-times count days since 30 December 1899.
-std::string FormatDateTimeByIndex(uint16_t index, double dateTime);
+using ::FormatDateTimeByIndex;
 
 // The program-wide grid positions into a plain array positions[0..69]
 // (entry i+1 at i); untouched when lo = hi.

@@ -5,7 +5,7 @@
 #include <cmath>
 
 #include "controls/ColorResolve.h"
-#include "controls/NumberFormat.h"
+#include "shared/Rtl.h"
 
 TDigitFloat::TDigitFloat(QWidget *parent) : QWidget(parent) {
   FCells[1] = NewCell();
@@ -107,7 +107,7 @@ void TDigitFloat::Fill() {
 void TDigitFloat::FillFromValue() {
   const int n = FTotal, k = FAfter, u = n + 1 - k;
   TEightSegment *sign = FCells[1];
-  const std::string fixed = FloatToStrFixed(FValue, 18, k);
+  const std::string fixed = FloatToStrFixed(FValue, k);
   std::string s = fixed;
   if (k > 0) {
     const size_t dot = s.find('.');

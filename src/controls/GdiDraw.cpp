@@ -1,32 +1,17 @@
 #include "controls/GdiDraw.h"
 
-#include <QApplication>
 #include <QFont>
 #include <QFontMetrics>
 #include <QPainter>
-#include <QPalette>
 #include <algorithm>
 #include <cstdlib>
+
+#include "controls/ColorResolve.h"
 
 int ScreenBitsPerPixel = 32;
 
 QRgb ColorToRgb(TColor c) {
-  if (c < 0) {
-    QPalette pal = QApplication::palette();
-    QPalette::ColorRole role = QPalette::Window;
-    switch (c & 0xFFu) {
-      case 5: role = QPalette::Base; break;
-      case 8: role = QPalette::Text; break;
-      case 13: role = QPalette::Highlight; break;
-      case 14: role = QPalette::HighlightedText; break;
-      case 15: role = QPalette::Button; break;
-      case 16: role = QPalette::Dark; break;
-      case 18: role = QPalette::ButtonText; break;
-      case 20: role = QPalette::Light; break;
-      default: break;
-    }
-    return pal.color(QPalette::Active, role).rgb() | 0xFF000000u;
-  }
+  if (c < 0) return ColorToQColor(c).rgb() | 0xFF000000u;
   return qRgb(c & 0xFF, (c >> 8) & 0xFF, (c >> 16) & 0xFF);
 }
 

@@ -15,12 +15,6 @@
 #include "controls/GdiDraw.h"
 
 namespace {
-QString NumberText(Extended v, int decimals) {
-  std::string s = ctl::FormatFixedPrecision(v, 8, decimals);
-  if (s.size() > 7) s.resize(7);
-  return QString::fromLatin1(s.data(), qsizetype(s.size()));
-}
-
 QString SIText(Extended v) { return ctl::DisplayText(ctl::FormatWithSIPrefix(v, 2)); }
 
 int LeadingDigit(double f) {
@@ -231,9 +225,7 @@ void THorizontalAxis::SetUnitsOffset(Extended v) {
 
 void THorizontalAxis::SetUnitsGain(Extended v) {
   if (v == unitsGain_) return;
-  if (v >= 0 && v < 1e-4L) v = 1e-4L;
-  else if (v > -1e-4L && v < 0) v = -1e-4L;
-  unitsGain_ = std::clamp(v, -1e9L, 1e9L);
+  unitsGain_ = ctl::ClampUnitsGain(v);
   UpdateXYLabels();
 }
 
@@ -433,7 +425,7 @@ void THorizontalAxis::UpdateXYLabels() {
   for (int k = 0; k <= 8; ++k) {
     const double v = static_cast<double>(value0 + (k - 4) * step);
     xyValues_[size_t(k)] = v;
-    SetLabelText(Labels[size_t(k)], NumberText(v, nrSignificantFigures_));
+    SetLabelText(Labels[size_t(k)], ctl::AxisLabelText(v, nrSignificantFigures_));
     tags_[size_t(k)] = inRange(v) ? 1 : 2;
   }
   int upper = 8, lower = 0;
@@ -460,7 +452,7 @@ void THorizontalAxis::UpdateXYLabels() {
   const bool inverted = invertSign_ < 0;
   auto pin = [&](int m, Extended v) {
     QLabel *l = Labels[size_t(m)];
-    SetLabelText(l, NumberText(v, nrSignificantFigures_));
+    SetLabelText(l, ctl::AxisLabelText(v, nrSignificantFigures_));
     if (step == 0) return;
     const Extended left = std::nearbyint(ScaleWidth / 8.0L * (v - value0) / step + ScaleWidth / 2.0L);
     if (!std::isfinite(static_cast<double>(left)) || std::fabs(left) > std::numeric_limits<int32_t>::max())

@@ -8,7 +8,26 @@
 
 #include "controls/ColorResolve.h"
 #include "controls/MemoPaintBox.h"
-#include "controls/SharedBridge.h"
+#include "shared/Global.h"
+
+void ApplyMemoColorTag(TCommentMemo &memo, int tag) {
+  const TColor fg = MemoColors[(tag >> 4) & 15], bg = MemoColors[tag & 15];
+  TMemoPen pen = memo.ShapePen();
+  pen.Color = fg;
+  memo.SetShapePen(pen);
+  pen = memo.LinePen();
+  pen.Color = fg;
+  memo.SetLinePen(pen);
+  TMemoFont font = memo.Font();
+  font.Color = fg;
+  memo.SetFont(font);
+  TMemoBrush brush = memo.ShapeBrush();
+  brush.Color = bg;
+  memo.SetShapeBrush(brush);
+  brush = memo.LineBrush();
+  brush.Color = bg;
+  memo.SetLineBrush(brush);
+}
 
 TMemoColorGrid::TMemoColorGrid(QWidget *parent) : QWidget(parent) {}
 
@@ -23,7 +42,7 @@ void TMemoColorGrid::paintEvent(QPaintEvent *) {
   const int cw = width() / 8, ch = height() / 2;
   for (int i = 0; i < 16; ++i) {
     const QRect r((i % 8) * cw, (i / 8) * ch, cw, ch);
-    p.fillRect(r.adjusted(2, 2, -2, -2), ColorToQColor(MemoColorAt(i)));
+    p.fillRect(r.adjusted(2, 2, -2, -2), ColorToQColor(MemoColors[i]));
     QString mark;
     if (i == ForegroundIndex) mark += QStringLiteral("FG");
     if (i == BackgroundIndex) mark += QStringLiteral("BG");
@@ -124,22 +143,7 @@ void TMemoColorDlg::FormActivate() {
 }
 
 void TMemoColorDlg::ColorGridChange() {
-  const TColor fg = MemoColorAt(ColorGrid->ForegroundIndex & 15), bg = MemoColorAt(ColorGrid->BackgroundIndex & 15);
-  TMemoPen pen = CommentMemo->ShapePen();
-  pen.Color = fg;
-  CommentMemo->SetShapePen(pen);
-  pen = CommentMemo->LinePen();
-  pen.Color = fg;
-  CommentMemo->SetLinePen(pen);
-  TMemoFont font = CommentMemo->Font();
-  font.Color = fg;
-  CommentMemo->SetFont(font);
-  TMemoBrush brush = CommentMemo->ShapeBrush();
-  brush.Color = bg;
-  CommentMemo->SetShapeBrush(brush);
-  brush = CommentMemo->LineBrush();
-  brush.Color = bg;
-  CommentMemo->SetLineBrush(brush);
+  ApplyMemoColorTag(*CommentMemo, ((ColorGrid->ForegroundIndex & 15) << 4) | (ColorGrid->BackgroundIndex & 15));
   PaintBox->update();
 }
 

@@ -37,6 +37,10 @@ struct TMemoColorDlgTexts {
   QString FontName;
 };
 
+// Gives the memo the pair of a Tag: the foreground to its pens and font, the
+// background to its brushes.
+void ApplyMemoColorTag(TCommentMemo &memo, int tag);
+
 class TMemoColorDlg : public QDialog {
   Q_OBJECT
  public:

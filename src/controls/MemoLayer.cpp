@@ -10,17 +10,17 @@
 #include "controls/ColorResolve.h"
 #include "controls/MemoColorDlg.h"
 #include "controls/MemoTextDlg.h"
-#include "controls/SharedBridge.h"
+#include "shared/Global.h"
 
 int MemoColorIndex(TColor c) {
   for (int i = 0; i < 16; ++i)
-    if (MemoColorAt(i) == c) return i;
+    if (MemoColors[i] == c) return i;
   // Not in the table (a file may carry any colour): the nearest entry.
   const QColor q = ColorToQColor(c);
   int best = 0;
   long bestDist = -1;
   for (int i = 0; i < 16; ++i) {
-    const QColor t = ColorToQColor(MemoColorAt(i));
+    const QColor t = ColorToQColor(MemoColors[i]);
     const long d = long(q.red() - t.red()) * (q.red() - t.red()) + long(q.green() - t.green()) * (q.green() - t.green()) +
                    long(q.blue() - t.blue()) * (q.blue() - t.blue());
     if (bestDist < 0 || d < bestDist) {
@@ -259,7 +259,7 @@ void TMemoLayer::MemoMenuClick(int item) {
       for (const QString &line : m->Caption()) caption += line + QLatin1Char('|');
       MemoTextDialog->setWindowTitle(caption);
       if (DialogAnchor) {
-        const auto at = PlaceDialogNear(QRect(DialogAnchor->mapToGlobal(QPoint(0, 0)), DialogAnchor->size()),
+        const auto at = PlaceDialogNearControl(QRect(DialogAnchor->mapToGlobal(QPoint(0, 0)), DialogAnchor->size()),
                                         MemoTextDialog->size());
         if (at) MemoTextDialog->move(*at);
       }
@@ -285,28 +285,12 @@ void TMemoLayer::MemoMenuClick(int item) {
       if (!MemoColorDialog) return;
       MemoColorDialog->Tag = MemoColorIndex(m->ShapePen().Color) * 16 + MemoColorIndex(m->ShapeBrush().Color);
       if (DialogAnchor) {
-        const auto at = PlaceDialogNear(QRect(DialogAnchor->mapToGlobal(QPoint(0, 0)), DialogAnchor->size()),
+        const auto at = PlaceDialogNearControl(QRect(DialogAnchor->mapToGlobal(QPoint(0, 0)), DialogAnchor->size()),
                                         MemoColorDialog->size());
         if (at) MemoColorDialog->move(*at);
       }
       if (ExecDialog(MemoColorDialog) != QDialog::Accepted) return;
-      const int t = MemoColorDialog->Tag;
-      const TColor fg = MemoColorAt((t >> 4) & 15), bg = MemoColorAt(t & 15);
-      TMemoPen pen = m->ShapePen();
-      pen.Color = fg;
-      m->SetShapePen(pen);
-      pen = m->LinePen();
-      pen.Color = fg;
-      m->SetLinePen(pen);
-      TMemoFont font = m->Font();
-      font.Color = fg;
-      m->SetFont(font);
-      TMemoBrush brush = m->ShapeBrush();
-      brush.Color = bg;
-      m->SetShapeBrush(brush);
-      brush = m->LineBrush();
-      brush.Color = bg;
-      m->SetLineBrush(brush);
+      ApplyMemoColorTag(*m, MemoColorDialog->Tag);
       Repaint();
       break;
     }

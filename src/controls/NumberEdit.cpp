@@ -1,9 +1,9 @@
 #include "controls/NumberEdit.h"
 
 #include <QKeyEvent>
+#include <cmath>
 
 #include "controls/Beep.h"
-#include "controls/NumberFormat.h"
 
 namespace {
 constexpr Extended kTolerance = 1e-18L;
@@ -24,12 +24,19 @@ void TNumberEdit::Change() {
   if (OnChange) OnChange(this);
 }
 
-bool TNumberEdit::ReadText(Extended &x) const { return TextToFloat(text().toStdString(), x); }
+bool TNumberEdit::ReadText(Extended &x) const {
+  const std::string t = text().toStdString();
+  if (TryStrToFloat(t, x)) return true;
+  if (!IsFloatText(t)) return false;
+  // Too large for any real: the largest, which the range then cuts down.
+  x = TrimBlanks(t).front() == '-' ? -HUGE_VALL : HUGE_VALL;
+  return true;
+}
 
 QString TNumberEdit::ValueText() const {
   if (FTypeOfNumber == tnLongInteger) return QString::number(qlonglong(Round(FValue)));
-  if (FNumberOfDigits > 0) return QString::fromStdString(FloatToStrFixed(FValue, 18, FNumberOfDigits));
-  return QString::fromStdString(FloatToStrGeneral(FValue));
+  if (FNumberOfDigits > 0) return QString::fromStdString(FloatToStrFixed(FValue, FNumberOfDigits));
+  return QString::fromStdString(FloatToStr(FValue));
 }
 
 void TNumberEdit::ShowValue() {

@@ -16,12 +16,6 @@
 #include "controls/GdiDraw.h"
 
 namespace {
-QString LabelText(Extended v, int decimals) {
-  std::string s = ctl::FormatFixedPrecision(v, 8, decimals);
-  if (s.size() > 7) s.resize(7);
-  return QString::fromLatin1(s.data(), qsizetype(s.size()));
-}
-
 // Row of a pinned end mark; false when it cannot be computed.
 bool MarkPosition(Extended H, Extended v, Extended value0, Extended step, int *top) {
   if (step == 0) return false;
@@ -216,9 +210,7 @@ void TVerticalAxis::SetUnitsOffset(Extended v) {
 
 void TVerticalAxis::SetUnitsGain(Extended v) {
   if (v == unitsGain_) return;
-  if (v >= 0 && v < 1e-4L) v = 1e-4L;
-  else if (v > -1e-4L && v < 0) v = -1e-4L;
-  unitsGain_ = std::clamp(v, -1e9L, 1e9L);
+  unitsGain_ = ctl::ClampUnitsGain(v);
   UpdateLabels();
 }
 
@@ -323,7 +315,7 @@ void TVerticalAxis::UpdateLabels() {
   for (int i = -4; i <= 4; ++i) {
     const Extended v = value0 + i * step;
     values_[i + 4] = v;
-    Label(i)->setText(LabelText(v, nrSignificantFigures_));
+    Label(i)->setText(ctl::AxisLabelText(v, nrSignificantFigures_));
     tags_[i + 4] = inRange(v) ? 1 : 2;
   }
   // 6. The run of labels in range.
@@ -361,7 +353,7 @@ void TVerticalAxis::UpdateLabels() {
   const Extended H = displayHeight_;
   auto pin = [&](int m, Extended v) {
     QLabel *l = Label(m);
-    l->setText(LabelText(v, nrSignificantFigures_));
+    l->setText(ctl::AxisLabelText(v, nrSignificantFigures_));
     int t;
     if (MarkPosition(H, v, value0, step, &t)) l->move(l->x(), t);
   };

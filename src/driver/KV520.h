@@ -413,6 +413,7 @@ public:
 
   // Sample clock and trigger.
   void ProgramSampleClock(Extended &Frequency);
+  void ProgramActualSampleClock();
   void ComputeTriggerLevels();
   void ProgramTriggerSetup();
   void ProgramAnalogExtLevels();

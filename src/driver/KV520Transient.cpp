@@ -50,13 +50,7 @@ void TKV520::RecordTransient() {
   IoTable.WriteRegister(61, 166);
   Reg37Shadow &= static_cast<uint8_t>(~0x40);
   IoTable.WriteRegister(37, Reg37Shadow);
-  Extended f = rActualSampleFreq;
-  ProgramSampleClock(f);
-  if (f != rActualSampleFreq) {
-    rActualSampleFreq = f;
-    bReprogram = true;
-    SettingsChanged();
-  }
+  ProgramActualSampleClock();
   int channels[2] = {0, 0};
   int nch = 0;
   if (FMeasureMode == mCh1) channels[nch++] = 1;
@@ -134,13 +128,7 @@ void TKV520::RecordTransient() {
 
 void TKV520::ArmTransientAcquisition() {
   if (!bInstrumentPresent) return;
-  Extended f = rActualSampleFreq;
-  ProgramSampleClock(f);
-  if (f != rActualSampleFreq) {
-    rActualSampleFreq = f;
-    bReprogram = true;
-    SettingsChanged();
-  }
+  ProgramActualSampleClock();
   SetPostTriggerCount(FPostSamples);
   Reg40Shadow &= static_cast<uint8_t>(~0x01);
   IoTable.WriteRegister(40, Reg40Shadow);

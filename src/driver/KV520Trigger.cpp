@@ -228,8 +228,9 @@ void TKV520::StartAcquisition() {
   IoTable.WriteRegister(61, 174);
 }
 
-void TKV520::ArmAcquisition() {
-  if (!bInstrumentPresent) return;
+// The clock gives the nearest frequency it can; that one becomes the actual
+// frequency and the settings are reported as changed.
+void TKV520::ProgramActualSampleClock() {
   Extended f = rActualSampleFreq;
   ProgramSampleClock(f);
   if (f != rActualSampleFreq) {
@@ -237,6 +238,11 @@ void TKV520::ArmAcquisition() {
     bReprogram = true;
     SettingsChanged();
   }
+}
+
+void TKV520::ArmAcquisition() {
+  if (!bInstrumentPresent) return;
+  ProgramActualSampleClock();
   SetPostTriggerCount(FPostSamples + 10);
   ComputeTriggerLevels();
   ProgramTriggerSetup();

@@ -11,6 +11,7 @@
 #include "files/DiskSpace.h"
 #include "files/FileSettings.h"
 #include "files/FileTexts.h"
+#include "shared/Colors.h"
 
 constexpr std::size_t AutoDiskPrefixLength = 15;
 
@@ -25,13 +26,9 @@ std::string UniqueAutoDiskFileName(const std::string &dir, const std::string &pr
 // "Writing file: " + the name, or its last 26 characters after " ..." when longer.
 std::string WritingFileText(const std::string &name, const TFileTexts &texts);
 
-constexpr uint32_t clLime = 0x0000FF00;
-constexpr uint32_t clYellow = 0x0000FFFF;
-constexpr uint32_t clRed = 0x000000FF;
-
 struct TAutoDiskGauge {
   int Percent = 0;
-  uint32_t Color = clRed;  // TColor
+  TColor Color = clRed;
   std::string Text;        // "Free disk space: ..."
 };
 TAutoDiskGauge AutoDiskGaugeInfo(const TDiskSpace &space, const TFileTexts &texts);

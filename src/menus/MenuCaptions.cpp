@@ -75,6 +75,20 @@ void CaptionHeaders(TMenuContext &ctx, TMenuItem &main, std::initializer_list<st
   }
 }
 
+// "Channel 1" .. "Channel 4" on the first four items.
+void CaptionChannelItems(const TMenuContext &ctx, TMenuItem &menu) {
+  for (int k = 0; k < 4; ++k) menu[k].Caption = ReplaceHashByNumber(ctx.MText(2000), k + 1);
+}
+
+// The file menu of a trace window: the scope's captions, and the waveform
+// export entry, which stays hidden.
+void CaptionTraceFileMenu(TMenuItem &main, const TMenuItem &scopeFileMenu) {
+  CopyCaptions(main[0], scopeFileMenu, true);
+  main.At({0, 7}).Caption = "Export waveform";
+  main.At({0, 7, 0}).Caption = "DasyLab .ASC";
+  main.At({0, 7}).Visible = false;
+}
+
 std::string AveragingCaption(const TMenuContext &ctx, int k) {
   const int32_t count = AveragingCounts[k];
   return std::to_string(count) + ctx.MText(count == 1 ? 734 : 770);
@@ -165,7 +179,7 @@ void FillScopeMenuTexts(TMenuContext &ctx) {
 
   TMenuItem &tr = s.TriggerMenu;
   tr[0].Caption = m(4220);
-  for (int k = 0; k < 4; ++k) tr[0][k].Caption = ReplaceHashByNumber(m(2000), k + 1);
+  CaptionChannelItems(ctx, tr[0]);
   const std::size_t src[10] = {1964, 4292, 4328, 4364, 4400, 4436, 4508, 4544, 4580, 4472};
   for (int k = 4; k < 14; ++k) tr[0][k].Caption = m(src[k - 4]);
   tr[0][4].Visible = false;
@@ -208,13 +222,10 @@ void CaptionScopeMenus(TMenuContext &ctx) {
   const TMenuCapabilities &caps = ctx.Caps();
   auto m = [&](std::size_t o) { return ctx.MText(o); };
 
-  CopyCaptions(main[0], s.FileMenu, true);
-  main.At({0, 7}).Caption = "Export waveform";
-  main.At({0, 7, 0}).Caption = "DasyLab .ASC";
-  main.At({0, 7}).Visible = false;
+  CaptionTraceFileMenu(main, s.FileMenu);
 
   TMenuItem &meas = main[1];
-  for (int k = 0; k < 4; ++k) meas[k].Caption = ReplaceHashByNumber(m(2000), k + 1);
+  CaptionChannelItems(ctx, meas);
   SetCaptions(meas, {{4, m(2036)}, {5, m(2072)}, {6, m(0)}, {7, m(2216)}, {8, m(2144)}, {9, m(2180)},
                      {10, m(0)}, {11, m(590)}, {12, m(626)}, {13, m(7291)}, {14, m(0)}, {15, m(2252)},
                      {16, m(2303)}});
@@ -301,13 +312,10 @@ void CaptionTransMenus(TMenuContext &ctx) {
   auto m5 = [&](std::size_t o, std::size_t cut) { return JoinCut(ctx.MText(o), ctx.MText(5), cut); };
 
   CaptionHeaders(ctx, main, {914, 950, 986, 986, 986, 986, 1022, 1094, 1130, 1166, 1202, 1238, 1274});
-  CopyCaptions(main[0], s.FileMenu, true);
-  main.At({0, 7}).Caption = "Export waveform";
-  main.At({0, 7, 0}).Caption = "DasyLab .ASC";
-  main.At({0, 7}).Visible = false;
+  CaptionTraceFileMenu(main, s.FileMenu);
 
   TMenuItem &meas = main[1];
-  for (int k = 0; k < 4; ++k) meas[k].Caption = ReplaceHashByNumber(m(2000), k + 1);
+  CaptionChannelItems(ctx, meas);
   SetCaptions(meas, {{4, m(2036)}, {5, m(0)}, {6, m(950)}, {7, m(3686)}, {8, m(0)}, {9, m(5690)},
                      {10, m(5726)}, {11, m(0)}, {12, m(2339)}, {13, m(0)}, {14, m(2252)}, {15, m(2303)}});
   const std::size_t kinds[6] = {8563, 8353, 8395, 8374, 8416, 8437};
@@ -369,7 +377,7 @@ void CaptionSpectrumMenus(TMenuContext &ctx) {
   CopyCaptions(main[0], s.FileMenu, true);
 
   TMenuItem &meas = main[1];
-  for (int k = 0; k < 4; ++k) meas[k].Caption = ReplaceHashByNumber(m(2000), k + 1);
+  CaptionChannelItems(ctx, meas);
   SetCaptions(meas, {{4, m(2036)}, {5, m(0)}, {6, m(2144)}, {7, m(2180)}, {8, m(0)}, {9, m(7291)}, {10, m(0)},
                      {11, m(878)}, {12, m(0)}, {13, ctx.AText(18382)}, {14, m(7613)}, {15, m(7659)},
                      {16, m(0)}, {17, m(2447)}});

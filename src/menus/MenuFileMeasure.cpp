@@ -32,12 +32,18 @@ bool IsMeasureOfAny(TMenuContext &ctx, const TMenuItem &s, int k) {
   return IsMeasure(ctx, s, mwScope, k) || IsMeasure(ctx, s, mwTrans, k) || IsMeasure(ctx, s, mwSpectrum, k);
 }
 
-void SaveSettings(TMenuContext &ctx, int kind) {
+// The file dialog of a settings file, in the settings directory.
+TFileDialogRequest SettingsFileRequest(const TMenuContext &ctx, std::size_t titleOffset) {
   TFileDialogRequest d;
   d.DefaultExt = ctx.AText(5432);
   d.Filter = ctx.AText(5359);
   d.InitialDir = ctx.Main.AppSetting().strSettingsDir();
-  d.Title = ctx.AText(11167);
+  d.Title = ctx.AText(titleOffset);
+  return d;
+}
+
+void SaveSettings(TMenuContext &ctx, int kind) {
+  TFileDialogRequest d = SettingsFileRequest(ctx, 11167);
   ctx.Driver.StopMeasurements();
   if (ctx.Dialogs.SaveFile(d)) {
     ctx.Scope.StoreCursorValues();
@@ -50,11 +56,7 @@ void SaveSettings(TMenuContext &ctx, int kind) {
 
 void RestoreSettings(TMenuContext &ctx, int kind) {
   TSettings &s = ctx.Main.Setting();
-  TFileDialogRequest d;
-  d.DefaultExt = ctx.AText(5432);
-  d.Filter = ctx.AText(5359);
-  d.InitialDir = ctx.Main.AppSetting().strSettingsDir();
-  d.Title = ctx.AText(11278);
+  TFileDialogRequest d = SettingsFileRequest(ctx, 11278);
   ctx.Driver.StopMeasurements();
   if (ctx.Dialogs.OpenFile(d)) {
     s.HoldNotification();

@@ -7,6 +7,7 @@
 #include "shared/AppSet.h"
 #include "shared/IniFile.h"
 #include "shared/IniValues.h"
+#include "shared/Iniconst.h"
 
 namespace {
 
@@ -69,9 +70,8 @@ std::string Quoted(std::string_view text) { return "\"" + std::string(text) + "\
 
 // Decimal or "0x" hexadecimal, 64 bits: the scrambled serial number needs
 // more than 31.
-bool TryStrToInt64(std::string_view s, int64_t &value) {
-  while (!s.empty() && (s.front() == ' ' || s.front() == '\t')) s.remove_prefix(1);
-  while (!s.empty() && (s.back() == ' ' || s.back() == '\t')) s.remove_suffix(1);
+bool TryStrToInt64(std::string_view text, int64_t &value) {
+  std::string_view s = TrimBlanks(text);
   int base = 10;
   if (s.size() > 2 && s[0] == '0' && (s[1] == 'x' || s[1] == 'X')) {
     s.remove_prefix(2);
@@ -222,7 +222,7 @@ std::vector<std::string> TApplicationSettings::LoadFromIniFile(const std::string
   SetSpectrumDataDir(ini.ReadString(kDirectories, "SpectrumDataDirectory", exeDir));
 
   SetDataFileType(SameText(ini.ReadString("DataFiles", "DataFileType", "ASCII"), "ASCII") ? ftASCII : ftBinary);
-  if (auto l = MatchWord(kLanguageWords, ini.ReadString("Languages", "ApplicationLanguage", "English")))
+  if (auto l = FindIniWord(kLanguageWords, ini.ReadString("Languages", "ApplicationLanguage", "English")))
     SetAppLanguage(static_cast<TLanguage>(lEnglish + *l));
 
   SetColorHardcopy(IsNotOff(ini, kHardcopy, "ColorHardcopy", "Off"));

@@ -13,11 +13,9 @@
 #include <string>
 #include <string_view>
 
+#include "shared/Colors.h"
 #include "shared/GlobalTypes.h"
 #include "shared/Rtl.h"
-
-// Colour 0x00BBGGRR as stored in the files.
-using TColor = int32_t;
 
 // Rectangle with the edges of the original screen records: right and bottom
 // are one past the last pixel.

@@ -11,15 +11,9 @@
 #include <fstream>
 #include <sstream>
 
+#include "shared/Rtl.h"
+
 namespace {
-
-bool IsBlank(char c) { return c == ' ' || c == '\t'; }
-
-std::string_view Trim(std::string_view s) {
-  while (!s.empty() && IsBlank(s.front())) s.remove_prefix(1);
-  while (!s.empty() && IsBlank(s.back())) s.remove_suffix(1);
-  return s;
-}
 
 
 // A line break inside a value would end the line and start a forged key.
@@ -80,22 +74,22 @@ struct TIniFile::Impl {
       std::string_view line(text.data() + pos, end - pos);
       pos = end + 1;
       if (!line.empty() && line.back() == '\r') line.remove_suffix(1);
-      std::string_view t = Trim(line);
+      std::string_view t = TrimBlanks(line);
       if (!t.empty() && t.front() == '[') {
         t.remove_prefix(1);
         std::size_t close = t.find(']');
         if (close != std::string_view::npos) t = t.substr(0, close);
-        sections.push_back({std::string(Trim(t)), {}});
+        sections.push_back({std::string(TrimBlanks(t)), {}});
         current = &sections.back();
         continue;
       }
       Line l;
       std::size_t eq = t.find('=');
       if (current && !t.empty() && t.front() != ';' && eq != std::string_view::npos &&
-          !Trim(t.substr(0, eq)).empty()) {
+          !TrimBlanks(t.substr(0, eq)).empty()) {
         l.isKey = true;
-        l.key = std::string(Trim(t.substr(0, eq)));
-        l.value = std::string(Trim(t.substr(eq + 1)));
+        l.key = std::string(TrimBlanks(t.substr(0, eq)));
+        l.value = std::string(TrimBlanks(t.substr(eq + 1)));
       } else {
         l.raw = std::string(line);
       }
@@ -122,9 +116,9 @@ struct TIniFile::Impl {
       // A blank line before each new section keeps the file readable.
       if (!sections.empty()) {
         auto &last = sections.back().lines;
-        if (last.empty() || last.back().isKey || !Trim(last.back().raw).empty())
+        if (last.empty() || last.back().isKey || !TrimBlanks(last.back().raw).empty())
           last.push_back({false, {}, {}, {}});
-      } else if (!preamble.empty() && !Trim(preamble.back()).empty()) {
+      } else if (!preamble.empty() && !TrimBlanks(preamble.back()).empty()) {
         preamble.emplace_back();
       }
       sections.push_back({OneLine(section), {}});
@@ -137,7 +131,7 @@ struct TIniFile::Impl {
       }
     // A new key goes after the last key, before the blank lines that end the section.
     std::size_t at = s->lines.size();
-    while (at > 0 && !s->lines[at - 1].isKey && Trim(s->lines[at - 1].raw).empty()) --at;
+    while (at > 0 && !s->lines[at - 1].isKey && TrimBlanks(s->lines[at - 1].raw).empty()) --at;
     Line l;
     l.isKey = true;
     l.key = OneLine(key);

@@ -6,9 +6,7 @@
 #include "shared/Rtl.h"
 
 bool TryStrToProfileInt(std::string_view text, int32_t &value) {
-  std::string_view s = text;
-  while (!s.empty() && (s.front() == ' ' || s.front() == '\t')) s.remove_prefix(1);
-  while (!s.empty() && (s.back() == ' ' || s.back() == '\t')) s.remove_suffix(1);
+  const std::string_view s = TrimBlanks(text);
   if (s.size() > 2 && s[0] == '0' && (s[1] == 'x' || s[1] == 'X')) {
     std::string_view hex = s.substr(2);
     if (hex.size() > 8) return false;
@@ -33,10 +31,4 @@ bool ReadProfileBool(const TIniFile &ini, std::string_view section, std::string_
   if (!ini.ValueExists(section, key)) return def;
   int32_t v = 0;
   return TryStrToProfileInt(ini.ReadString(section, key, ""), v) ? v != 0 : def;
-}
-
-std::optional<int> MatchWord(std::span<const std::string_view> words, std::string_view text) {
-  for (std::size_t i = 0; i < words.size(); ++i)
-    if (SameText(words[i], text)) return static_cast<int>(i);
-  return std::nullopt;
 }

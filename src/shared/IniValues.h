@@ -1,12 +1,10 @@
 // Value readers shared by the settings files and the program INI file, for
-// the rules the INI class itself leaves to its callers: integers may also
-// be written in hexadecimal ("0x1F"), and enumerations are fixed English
-// words compared without regard to case.
+// the rule the INI class itself leaves to its callers: integers may also be
+// written in hexadecimal ("0x1F"). Enumeration words are looked up with
+// FindIniWord (Iniconst.h).
 #pragma once
 
 #include <cstdint>
-#include <optional>
-#include <span>
 #include <string_view>
 
 class TIniFile;
@@ -20,5 +18,3 @@ int32_t ReadProfileInt(const TIniFile &ini, std::string_view section, std::strin
 // Any integer other than 0 is true; missing or not an integer gives the default.
 bool ReadProfileBool(const TIniFile &ini, std::string_view section, std::string_view key,
                      bool def);
-// Position of the first word equal to `text` without regard to case.
-std::optional<int> MatchWord(std::span<const std::string_view> words, std::string_view text);

@@ -4,6 +4,7 @@
 // position of the first match (a word that matches none leaves the value).
 #pragma once
 
+#include <array>
 #include <cstdint>
 #include <optional>
 #include <type_traits>
@@ -30,21 +31,32 @@ extern const TRangeArray<TIniWord16, 0, 12> UnitNames;  // 12 "User defined" is 
 extern const TRangeArray<ShortString<15>, 0, 9> MeasureNames;
 extern const TRangeArray<std::string_view, 1, 15> ChannelNames;
 
-// Position of the first entry equal to `word` without regard to case.
+// The word of a word-table entry.
+template <class T>
+std::string_view IniWordOf(const T &e) {
+  if constexpr (std::is_convertible_v<const T &, std::string_view>)
+    return e;
+  else if constexpr (requires { e.Word; })
+    return e.Word.view();
+  else
+    return e.view();
+}
+
+// Position (from 0) of the first word equal to `word` without regard to case.
+template <class T, std::size_t N>
+std::optional<int> FindIniWord(const std::array<T, N> &words, std::string_view word) {
+  for (std::size_t i = 0; i < N; ++i)
+    if (SameText(IniWordOf(words[i]), word)) return static_cast<int>(i);
+  return std::nullopt;
+}
+
+// Position (the table's own index) of the first entry equal to `word`
+// without regard to case.
 template <class T, int Lo, int Hi>
 std::optional<int> FindIniWord(const TRangeArray<T, Lo, Hi> &table, std::string_view word) {
-  for (int i = Lo; i <= Hi; ++i) {
-    const T &e = table[i];
-    std::string_view w;
-    if constexpr (std::is_convertible_v<const T &, std::string_view>)
-      w = e;
-    else if constexpr (requires { e.Word; })
-      w = e.Word.view();
-    else
-      w = e.view();
-    if (SameText(w, word)) return i;
-  }
-  return std::nullopt;
+  const std::optional<int> i = FindIniWord(table.items, word);
+  if (!i) return std::nullopt;
+  return *i + Lo;
 }
 
 // Unit number to its word and back: -1 (a unit of the user's own) is written

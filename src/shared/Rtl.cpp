@@ -7,17 +7,12 @@
 #include <cstdlib>
 #include <stdexcept>
 
-namespace {
-
-bool IsBlank(char c) { return c == ' ' || c == '\t'; }
-
 std::string_view TrimBlanks(std::string_view s) {
-  while (!s.empty() && IsBlank(s.front())) s.remove_prefix(1);
-  while (!s.empty() && IsBlank(s.back())) s.remove_suffix(1);
+  auto blank = [](char c) { return c == ' ' || c == '\t'; };
+  while (!s.empty() && blank(s.front())) s.remove_prefix(1);
+  while (!s.empty() && blank(s.back())) s.remove_suffix(1);
   return s;
 }
-
-}  // namespace
 
 std::string FloatToStr(Extended value) {
   if (std::isnan(value)) return "NAN";
@@ -60,9 +55,8 @@ std::string FloatToStr(Extended value) {
   return out;
 }
 
-bool TryStrToFloat(std::string_view text, Extended &value) {
-  std::string_view s = TrimBlanks(text);
-  // Check the shape first: from_chars would also take "inf", "nan" and hex.
+bool IsFloatText(std::string_view text) {
+  const std::string_view s = TrimBlanks(text);
   std::size_t i = 0;
   if (i < s.size() && (s[i] == '+' || s[i] == '-')) ++i;
   std::size_t mantissaDigits = 0;
@@ -79,7 +73,13 @@ bool TryStrToFloat(std::string_view text, Extended &value) {
     while (i < s.size() && s[i] >= '0' && s[i] <= '9') ++i, ++expDigits;
     if (expDigits == 0) return false;
   }
-  if (i != s.size()) return false;
+  return i == s.size();
+}
+
+bool TryStrToFloat(std::string_view text, Extended &value) {
+  // Check the shape first: from_chars would also take "inf", "nan" and hex.
+  if (!IsFloatText(text)) return false;
+  std::string_view s = TrimBlanks(text);
   if (s.front() == '+') s.remove_prefix(1);
   Extended v = 0;
   auto res = std::from_chars(s.data(), s.data() + s.size(), v);

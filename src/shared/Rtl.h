@@ -75,14 +75,19 @@ struct TRangeArray {
 
 // Case-insensitive comparison of texts (ASCII letters; other bytes exact).
 bool SameText(std::string_view a, std::string_view b);
+// The text without the blanks (spaces and tabs) around it.
+std::string_view TrimBlanks(std::string_view s);
 
 // Number text, locale-free: '.' is the decimal separator whatever the locale.
 // General form with at most 15 significant digits, trailing zeros removed;
 // scientific ("1.5E-7", "1E20") when the value is below 1E-5 or needs more
 // than 15 digits before the point. NaN and infinities give "NAN", "INF", "-INF".
 std::string FloatToStr(Extended value);
-// Accepts optional blanks around, an optional sign, digits with an optional
-// '.', and an optional exponent; nothing else (no "nan", no hex, no ',').
+// The shape of a number text: optional blanks around, an optional sign,
+// digits with an optional '.', and an optional exponent; nothing else (no
+// "nan", no hex, no ',').
+bool IsFloatText(std::string_view text);
+// A text of that shape whose value an Extended holds (one too small reads as 0).
 bool TryStrToFloat(std::string_view text, Extended &value);
 // Throws EConvertError on text that is not a number.
 Extended StrToFloat(std::string_view text);

@@ -77,7 +77,7 @@ void WriteWord(TIniFile &ini, std::string_view section, std::string_view key,
 template <std::size_t N>
 std::optional<int> ReadWord(const TIniFile &ini, std::string_view section, std::string_view key,
                             std::string_view def, const std::array<std::string_view, N> &words) {
-  return MatchWord(words, ini.ReadString(section, key, def));
+  return FindIniWord(words, ini.ReadString(section, key, def));
 }
 
 bool IsNotOff(const TIniFile &ini, std::string_view section, std::string_view key,
@@ -259,13 +259,13 @@ void TSettings::ReadSections(const TIniFile &ini, uint8_t mask) {
 
   {
     std::string text = ini.ReadString(kMode, "MeasureMode", "Ch1");
-    auto m = MatchWord(kMeasureModeWords, text);
+    auto m = FindIniWord(kMeasureModeWords, text);
     SetMeasureMode(m ? static_cast<TMeasureMode>(*m) : SameText(text, "Chop") ? mCh12 : mCh1);
   }
   SetMathMode(static_cast<TMathMode>(ReadWord(ini, kMode, "MathMode", "None", kMathModeWords).value_or(mmNone)));
   {
     std::string text = ini.ReadString(kMode, "ReferenceMode", "None");
-    auto r = MatchWord(kReferenceModeWords, text);
+    auto r = FindIniWord(kReferenceModeWords, text);
     SetReferenceMode(r ? static_cast<TReferenceMode>(*r) : SameText(text, "Both") ? rmRef12 : rmNone);
   }
   SetScaleReferences(IsNotOff(ini, kMode, "Scale References", "On"));
@@ -343,7 +343,7 @@ void TSettings::ReadSections(const TIniFile &ini, uint8_t mask) {
     SetTriggerKind(static_cast<TTrigKind>(*k));
   for (int ch = 1; ch <= 4; ++ch) {
     std::string level = ini.ReadString(kTrigger, Key("Ch# Level", ch), "AutoLevelPeakPeak");
-    if (auto m = MatchWord(kLevelWords, level); m && *m > 0) {
+    if (auto m = FindIniWord(kLevelWords, level); m && *m > 0) {
       SetAutoLevelMode(ch, static_cast<uint8_t>(*m));
     } else if (SameText(level, "AutoLevel")) {
       SetAutoLevelMode(ch, 1);
@@ -354,7 +354,7 @@ void TSettings::ReadSections(const TIniFile &ini, uint8_t mask) {
       if (TryStrToFloat(level, v)) SetTrigLevel(ch, v);
     }
     std::string hyst = ini.ReadString(kTrigger, Key("Ch# rHysteresis", ch), "AutoHystPeakPeak");
-    if (auto m = MatchWord(kHystWords, hyst); m && *m > 0) {
+    if (auto m = FindIniWord(kHystWords, hyst); m && *m > 0) {
       SetAutoHystMode(ch, static_cast<uint8_t>(*m));
     } else {
       SetAutoHystMode(ch, 0);

@@ -9,7 +9,7 @@
 #include "controls/MemoColorDlg.h"
 #include "controls/MemoLayer.h"
 #include "controls/MemoTextDlg.h"
-#include "controls/SharedBridge.h"
+#include "shared/Global.h"
 
 namespace {
 
@@ -191,8 +191,8 @@ TEST_F(LayerFixture, MenuTextShapeColourAndDelete) {
   answer = [&](QDialog *) { seenTag = colorDlg.Tag; colorDlg.Tag = 0x0C; };
   layer.MemoMenuClick(4);
   EXPECT_EQ(seenTag, 9 * 16 + 11);
-  EXPECT_EQ(m->ShapePen().Color, TColor(MemoColorAt(0)));
-  EXPECT_EQ(m->ShapeBrush().Color, TColor(MemoColorAt(12)));
+  EXPECT_EQ(m->ShapePen().Color, MemoColors[0]);
+  EXPECT_EQ(m->ShapeBrush().Color, MemoColors[12]);
   layer.MemoMenuClick(6);
   EXPECT_EQ(layer.Component->MemoCount(), 1);
   EXPECT_FALSE(restored);

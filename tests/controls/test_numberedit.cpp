@@ -3,8 +3,8 @@
 
 #include "BeepCounter.h"
 #include "controls/NumberEdit.h"
-#include "controls/NumberFormat.h"
 #include "controls/SpinNumberEdit.h"
+#include "shared/Rtl.h"
 
 namespace {
 
@@ -13,27 +13,28 @@ struct Fixture {
   TNumberEdit *e = new TNumberEdit(&parent);
 };
 
+// The edit shows and reads its numbers with the run time's texts.
 TEST(NumberFormat, GeneralAndFixedTexts) {
-  EXPECT_EQ(FloatToStrGeneral(0), "0");
-  EXPECT_EQ(FloatToStrGeneral(1.5L), "1.5");
-  EXPECT_EQ(FloatToStrGeneral(-2.25L), "-2.25");
-  EXPECT_EQ(FloatToStrGeneral(1e20L), "1E20");
-  EXPECT_EQ(FloatToStrGeneral(1.5e-6L), "1.5E-6");
-  EXPECT_EQ(FloatToStrGeneral(0.0001L), "0.0001");
-  EXPECT_EQ(FloatToStrGeneral(123456789012345.0L), "123456789012345");
-  EXPECT_EQ(FloatToStrGeneral(0.1L + 0.2L), "0.3");
-  EXPECT_EQ(FloatToStrFixed(1.5L, 18, 3), "1.500");
-  EXPECT_EQ(FloatToStrFixed(9.996L, 18, 2), "10.00");
-  EXPECT_EQ(FloatToStrFixed(-3.14159L, 18, 2), "-3.14");
-  EXPECT_EQ(FloatToStrFixed(2.5L, 18, 0), "3");
-  EXPECT_EQ(FloatToStrFixed(0.001L, 18, 2), "0.00");
+  EXPECT_EQ(FloatToStr(0), "0");
+  EXPECT_EQ(FloatToStr(1.5L), "1.5");
+  EXPECT_EQ(FloatToStr(-2.25L), "-2.25");
+  EXPECT_EQ(FloatToStr(1e20L), "1E20");
+  EXPECT_EQ(FloatToStr(1.5e-6L), "1.5E-6");
+  EXPECT_EQ(FloatToStr(0.0001L), "0.0001");
+  EXPECT_EQ(FloatToStr(123456789012345.0L), "123456789012345");
+  EXPECT_EQ(FloatToStr(0.1L + 0.2L), "0.3");
+  EXPECT_EQ(FloatToStrFixed(1.5L, 3), "1.500");
+  EXPECT_EQ(FloatToStrFixed(9.996L, 2), "10.00");
+  EXPECT_EQ(FloatToStrFixed(-3.14159L, 2), "-3.14");
+  EXPECT_EQ(FloatToStrFixed(2.5L, 0), "3");
+  EXPECT_EQ(FloatToStrFixed(0.001L, 2), "0.00");
   Extended x = 7;
-  EXPECT_TRUE(TextToFloat("-1.5E3", x));
+  EXPECT_TRUE(TryStrToFloat("-1.5E3", x));
   EXPECT_EQ(x, -1500);
-  EXPECT_TRUE(TextToFloat(".5", x));
+  EXPECT_TRUE(TryStrToFloat(".5", x));
   EXPECT_EQ(x, 0.5L);
   for (const char *bad : {"", "-", "1E", "1E-", ".", "1,5", "abc", "1.2.3"}) {
-    EXPECT_FALSE(TextToFloat(bad, x)) << bad;
+    EXPECT_FALSE(TryStrToFloat(bad, x)) << bad;
   }
 }
 
@@ -132,6 +133,13 @@ TEST(NumberEdit, EnterValidatesAndFallsBack) {
   f.e->setText("-");
   f.e->KeyRelease(Qt::Key_Return);
   EXPECT_NEAR(double(f.e->Value()), 10.00001, 1e-9);
+  // A number beyond any real is the largest, which the range cuts down.
+  f.e->setText("1E99999");
+  f.e->KeyRelease(Qt::Key_Return);
+  EXPECT_EQ(f.e->Value(), 100);
+  f.e->setText("-1E99999");
+  f.e->KeyRelease(Qt::Key_Return);
+  EXPECT_EQ(f.e->Value(), 10);
 }
 
 TEST(NumberEdit, WholeNumbersAndDigits) {

@@ -1,22 +1,12 @@
 // One QApplication for every widget test of this executable.
-#include <QApplication>
 #include <gtest/gtest.h>
+
+#include "QtTestApp.h"
 
 namespace {
 class QAppEnvironment : public ::testing::Environment {
  public:
-  void SetUp() override {
-    if (!QCoreApplication::instance()) {
-      static int argc = 1;
-      static char name[] = "test_controls";
-      static char *argv[] = {name, nullptr};
-      app_ = new QApplication(argc, argv);
-    }
-  }
-  void TearDown() override {}
-
- private:
-  QApplication *app_ = nullptr;
+  void SetUp() override { EnsureQApp(); }
 };
 const auto *const kEnv = ::testing::AddGlobalTestEnvironment(new QAppEnvironment);
 }  // namespace

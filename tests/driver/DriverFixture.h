@@ -77,4 +77,25 @@ protected:
     f(*hw);
     hw->EnableSettingsEvents();
   }
+
+  // Channel 1 alone at a fixed range (or auto-ranging from it), with the
+  // record and the trigger time-out (-1 waits for a trigger).
+  struct TCh1Setup {
+    Extended Sensitivity;
+    Extended SampleFreq;
+    int32_t RecordLength, PostSamples;
+    Extended TrigTimeOut;
+    bool AutoRanging = false;
+  };
+  void PushCh1(const TCh1Setup &s) {
+    Push([&](TKV520 &d) {
+      d.SetMeasureMode(mCh1);
+      d.SetChannelAutoRanging(1, s.AutoRanging);
+      d.SetChannelSensitivity(1, s.Sensitivity);
+      d.SetSampleFreq(s.SampleFreq);
+      d.SetRecordLength(s.RecordLength);
+      d.SetPostSamples(s.PostSamples);
+      d.SetTrigTimeOut(s.TrigTimeOut);
+    });
+  }
 };

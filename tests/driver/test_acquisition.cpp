@@ -137,15 +137,8 @@ TEST_F(Acquisition, AveragingReducesTheNoise) {
 
 TEST_F(Acquisition, AutoRangingSettlesOnTheRangeThatFits) {
   MakeFound(SineConfig(1000, 0.5));
-  Push([](TKV520 &d) {
-    d.SetMeasureMode(mCh1);
-    d.SetChannelAutoRanging(1, true);
-    d.SetChannelSensitivity(1, 80);
-    d.SetSampleFreq(1e6);
-    d.SetRecordLength(3000);
-    d.SetPostSamples(2000);
-    d.SetTrigTimeOut(0.1);
-  });
+  PushCh1({.Sensitivity = 80, .SampleFreq = 1e6, .RecordLength = 3000, .PostSamples = 2000, .TrigTimeOut = 0.1,
+           .AutoRanging = true});
   for (int i = 0; i < 12; ++i) ASSERT_TRUE(Acquire());
   EXPECT_EQ(hw->RangeIndex[1], 6);  // 0.8 V holds 0.5 V peaks; 0.4 V does not
   EXPECT_DOUBLE_EQ(static_cast<double>(hw->GetChannelSensitivity(1)), 0.8);
@@ -157,15 +150,7 @@ TEST_F(Acquisition, DoubleRateInterleavesIntoASmoothSine) {
     TSimConfig c = SineConfig(1e6, 0.5);
     c.SmallEeprom = small;
     MakeFound(c);
-    Push([](TKV520 &d) {
-      d.SetMeasureMode(mCh1);
-      d.SetChannelAutoRanging(1, false);
-      d.SetChannelSensitivity(1, 0.8);
-      d.SetSampleFreq(100e6);
-      d.SetRecordLength(2000);
-      d.SetPostSamples(1000);
-      d.SetTrigTimeOut(-1);
-    });
+    PushCh1({.Sensitivity = 0.8, .SampleFreq = 100e6, .RecordLength = 2000, .PostSamples = 1000, .TrigTimeOut = -1});
     ASSERT_TRUE(hw->bDoubleRateActive);
     EXPECT_EQ(hw->rSampleFreq(), 100e6);
     ASSERT_TRUE(Acquire());

@@ -69,15 +69,7 @@ TEST_F(Generator, LoopedBackIntoAnInputItIsMeasured) {
   hw->SetGeneratorSignalType(0);
   hw->SetGeneratorFrequency(1000);
   hw->SetGeneratorAmplitude(0.3);
-  Push([](TKV520 &d) {
-    d.SetMeasureMode(mCh1);
-    d.SetChannelAutoRanging(1, false);
-    d.SetChannelSensitivity(1, 0.4);
-    d.SetSampleFreq(1e6);
-    d.SetRecordLength(4000);
-    d.SetPostSamples(3000);
-    d.SetTrigTimeOut(-1);
-  });
+  PushCh1({.Sensitivity = 0.4, .SampleFreq = 1e6, .RecordLength = 4000, .PostSamples = 3000, .TrigTimeOut = -1});
   ASSERT_TRUE(Acquire());
   uint16_t mn = 65535, mx = 0;
   for (int i = 1000; i < 3990; ++i) {

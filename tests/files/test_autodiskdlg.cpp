@@ -7,19 +7,12 @@
 
 #include "FakeSettings.h"
 #include "FilesTestUtil.h"
+#include "QtTestApp.h"
 #include "files/ui/AutoDiskDlg.h"
 
 namespace {
 
-QApplication &App() {
-  static int argc = 1;
-  static char arg0[] = "test_files";
-  static char *argv[] = {arg0, nullptr};
-  static QApplication *app = qobject_cast<QApplication *>(QCoreApplication::instance())
-                                 ? qobject_cast<QApplication *>(QCoreApplication::instance())
-                                 : new QApplication(argc, argv);
-  return *app;
-}
+QApplication &App() { return *EnsureQApp(); }
 
 class TNoWrite : public IAutoDiskHost {
  public:

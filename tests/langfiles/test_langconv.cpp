@@ -10,21 +10,15 @@
 #include <sstream>
 #include <string>
 
+#include "TestSupport.h"
 #include "langfiles/LangData.h"
 #include "langfiles/LangTable.h"
 
 namespace {
 
-std::string ReadFile(const std::filesystem::path &p) {
-  std::ifstream in(p, std::ios::binary);
-  std::ostringstream s;
-  s << in.rdbuf();
-  return s.str();
-}
-
 std::string EnglishTable() {
   const char *src = std::getenv("TRAVUNE_SOURCE_DIR");
-  return src ? ReadFile(std::filesystem::path(src) / "src/langfiles/lexi001.txt") : "";
+  return src ? ReadWholeFile(std::filesystem::path(src) / "src/langfiles/lexi001.txt") : "";
 }
 
 // The English table with one whole line replaced.
@@ -82,16 +76,15 @@ TEST(LangConv, RejectsTextsThatDoNotFitNamingTheField) {
 TEST(LangConv, ToolFailsTheBuildStepNamingTheField) {
   const std::string english = EnglishTable();
   ASSERT_FALSE(english.empty());
-  char tmpl[] = "/tmp/travune_langconv_XXXXXX";
-  ASSERT_NE(mkdtemp(tmpl), nullptr);
-  const std::filesystem::path dir = tmpl;
+  const TScratchDir scratch;
+  const std::filesystem::path dir = scratch.Path();
   const auto run = [&](const std::string &table, std::string &err) {
     std::ofstream(dir / "lexi001.txt", std::ios::binary) << table;
     const std::string cmd = std::string("'") + TRAVUNE_LANGCONV + "' --codepage CP1252 --name lexi001.dll '" +
                             (dir / "lexi001.txt").string() + "' '" + (dir / "out.cpp").string() + "' 2> '" +
                             (dir / "err.txt").string() + "'";
     const int status = std::system(cmd.c_str());
-    err = ReadFile(dir / "err.txt");
+    err = ReadWholeFile(dir / "err.txt");
     return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
   };
   std::string err;
@@ -104,7 +97,6 @@ TEST(LangConv, ToolFailsTheBuildStepNamingTheField) {
   EXPECT_NE(err.find("application text 28150 (Blank): text is 111 bytes in CP1252, the field holds 110"),
             std::string::npos) << err;
   EXPECT_FALSE(std::filesystem::exists(dir / "out.cpp"));
-  std::filesystem::remove_all(dir);
 }
 
 // A composed text is cut to its field without splitting a double-byte character.

@@ -4,15 +4,12 @@
 
 #include <gtest/gtest.h>
 
-#include <dlfcn.h>
-
-#include <cstdlib>
 #include <deque>
 #include <memory>
 #include <string>
 #include <vector>
 
-#include "langfiles/LangExports.h"
+#include "TestSupport.h"
 #include "menus/MenuBuild.h"
 #include "menus/MenuCaptions.h"
 #include "menus/MenuContext.h"
@@ -21,25 +18,6 @@
 #include "shared/Settings.h"
 
 namespace menutest {
-
-// The English records, loaded once per process.
-struct TEnglishTexts {
-  std::unique_ptr<TAppStrings> App = std::make_unique<TAppStrings>();
-  std::unique_ptr<TMenuStrings> Menu = std::make_unique<TMenuStrings>();
-  TEnglishTexts() {
-    const char *dir = std::getenv("TRAVUNE_BIN_DIR");
-    const std::string path = std::string(dir ? dir : ".") + "/lexi001.dll";
-    void *h = dlopen(path.c_str(), RTLD_NOW | RTLD_LOCAL);
-    if (!h) throw std::runtime_error(dlerror());
-    auto app = reinterpret_cast<TCopyAppStringsToRecord>(dlsym(h, kCopyAppStringsExport));
-    auto menu = reinterpret_cast<TCopyMenuStringsToRecord>(dlsym(h, kCopyMenuStringsExport));
-    if (!app || !menu || !app(App.get()) || !menu(Menu.get())) throw std::runtime_error("lexi001.dll exports");
-  }
-  static const TEnglishTexts &Get() {
-    static TEnglishTexts t;
-    return t;
-  }
-};
 
 inline TMenuItemContent E(Extended v, std::string c) { return {v, std::move(c)}; }
 
@@ -97,8 +75,8 @@ struct FakeMain : IMenuMainWindow {
   TSettings &MeasurementSetting() override { return measurement; }
   TSettings &ReferenceSetting() override { return reference; }
   TApplicationSettings &AppSetting() override { return app; }
-  const TAppStrings &AppStrings() override { return *TEnglishTexts::Get().App; }
-  const TMenuStrings &MenuStrings() override { return *TEnglishTexts::Get().Menu; }
+  const TAppStrings &AppStrings() override { return *TEnglishRecords::Get().App; }
+  const TMenuStrings &MenuStrings() override { return *TEnglishRecords::Get().Menu; }
   TMenuTableRefs Tables() override {
     return {sampleFreq, recordLength, transRecordLength, spectrumLength, sensitivity, preTrig, mouseSens, units, envelope};
   }

@@ -4,6 +4,7 @@
 #include <QMenu>
 #include <QMenuBar>
 
+#include "QtTestApp.h"
 #include "menus/QtMenuAdapter.h"
 #include "menus_fixture.h"
 
@@ -11,13 +12,7 @@ using namespace menutest;
 
 namespace {
 
-QApplication &App() {
-  static int argc = 1;
-  static char name[] = "test_menus";
-  static char *argv[] = {name, nullptr};
-  static QApplication app(argc, argv);
-  return app;
-}
+QApplication &App() { return *EnsureQApp(); }
 
 QMenu *Open(QMenu *menu) {
   Q_EMIT menu->aboutToShow();

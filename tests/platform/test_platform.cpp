@@ -4,6 +4,7 @@
 #include <filesystem>
 #include <fstream>
 
+#include "TestSupport.h"
 #include "platform/Clock.h"
 #include "platform/PpdevPort.h"
 #include "platform/SimConfig.h"
@@ -98,7 +99,8 @@ TEST(SimPort, BusyAndForeignPortsRefuseTheClaim) {
 
 TEST(PpdevPort, DiscoveryFromProcAndClearReasonsForAbsentDevices) {
   namespace fs = std::filesystem;
-  fs::path root = fs::temp_directory_path() / ("travune_pp_" + std::to_string(::getpid()));
+  const TScratchDir scratch;
+  const fs::path root = scratch.Path();
   fs::create_directories(root / "parport0");
   std::ofstream(root / "parport0" / "base-addr") << "888\t1912\n";
   TPpdevPort port(root.string(), (root / "dev" / "parport").string());
@@ -111,7 +113,6 @@ TEST(PpdevPort, DiscoveryFromProcAndClearReasonsForAbsentDevices) {
   EXPECT_NE(why.find("absent"), std::string::npos) << why;
   EXPECT_EQ(port.ClaimedPort(), 0);
   EXPECT_EQ(port.In(888), 0xFF);
-  fs::remove_all(root);
 }
 
 TEST(VirtualClock, MovesOnlyWhenTold) {

@@ -6,6 +6,7 @@
 #include <random>
 #include <set>
 
+#include "TestSupport.h"
 #include "shared/AppSet.h"
 #include "shared/IniFile.h"
 
@@ -15,23 +16,15 @@ namespace {
 
 class AppSetTest : public ::testing::Test {
  protected:
-  void SetUp() override {
-    char tmpl[] = "/tmp/travune-app-XXXXXX";
-    ASSERT_NE(::mkdtemp(tmpl), nullptr);
-    dir = tmpl;
-  }
-  void TearDown() override { fs::remove_all(dir); }
   std::string Path(const std::string &name = "Quorel.ini") const { return (dir / name).string(); }
   void Put(const std::string &text) const { std::ofstream(Path(), std::ios::binary) << text; }
   std::string Value(const std::string &section, const std::string &key) const {
     return TIniFile(Path()).ReadString(section, key, "<missing>");
   }
-  std::string Raw() const {
-    std::ifstream in(Path(), std::ios::binary);
-    return std::string(std::istreambuf_iterator<char>(in), {});
-  }
+  std::string Raw() const { return ReadWholeFile(Path()); }
 
-  fs::path dir;
+  TScratchDir scratch;
+  const fs::path dir{scratch.Path()};
 };
 
 TFormPlacement Placement(int l, int t, int w, int h, uint8_t state) {

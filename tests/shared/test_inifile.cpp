@@ -8,6 +8,7 @@
 #include <fstream>
 #include <sstream>
 
+#include "TestSupport.h"
 #include "shared/IniFile.h"
 
 namespace fs = std::filesystem;
@@ -16,28 +17,17 @@ namespace {
 
 class IniFileTest : public ::testing::Test {
  protected:
-  void SetUp() override {
-    char tmpl[] = "/tmp/travune-ini-XXXXXX";
-    ASSERT_NE(::mkdtemp(tmpl), nullptr);
-    dir = tmpl;
-  }
-  void TearDown() override { fs::remove_all(dir); }
-
   std::string Path(const std::string &name) const { return (dir / name).string(); }
   void Put(const std::string &name, const std::string &text) const {
     std::ofstream(Path(name), std::ios::binary) << text;
   }
-  std::string Get(const std::string &name) const {
-    std::ifstream in(Path(name), std::ios::binary);
-    std::ostringstream s;
-    s << in.rdbuf();
-    return s.str();
-  }
+  std::string Get(const std::string &name) const { return ReadWholeFile(Path(name)); }
   std::size_t FilesInDir() const {
     return static_cast<std::size_t>(std::distance(fs::directory_iterator(dir), {}));
   }
 
-  fs::path dir;
+  TScratchDir scratch;
+  const fs::path dir{scratch.Path()};
 };
 
 TEST_F(IniFileTest, ReadsAsProfileFunctionsDo) {

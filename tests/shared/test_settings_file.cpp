@@ -7,6 +7,7 @@
 #include <sstream>
 #include <vector>
 
+#include "TestSupport.h"
 #include "settings_snapshot.h"
 #include "shared/IniFile.h"
 #include "shared/Settings.h"
@@ -17,12 +18,6 @@ namespace {
 
 class SettingsFileTest : public ::testing::Test {
  protected:
-  void SetUp() override {
-    char tmpl[] = "/tmp/travune-set-XXXXXX";
-    ASSERT_NE(::mkdtemp(tmpl), nullptr);
-    dir = tmpl;
-  }
-  void TearDown() override { fs::remove_all(dir); }
   std::string Path(const std::string &name = "a.set") const { return (dir / name).string(); }
   void Put(const std::string &text, const std::string &name = "a.set") const {
     std::ofstream(Path(name), std::ios::binary) << text;
@@ -31,7 +26,8 @@ class SettingsFileTest : public ::testing::Test {
     return TIniFile(Path()).ReadString(section, key, "<missing>");
   }
 
-  fs::path dir;
+  TScratchDir scratch;
+  const fs::path dir{scratch.Path()};
 };
 
 // What the file does not carry, and AVOMeasureMode, which reading the "Ch2"

@@ -3,6 +3,7 @@
 
 #include <filesystem>
 
+#include "TestSupport.h"
 #include "shared/IniFile.h"
 #include "shared/Winset.h"
 
@@ -10,14 +11,9 @@ namespace {
 
 class WinsetTest : public ::testing::Test {
  protected:
-  void SetUp() override {
-    char tmpl[] = "/tmp/travune-winset-XXXXXX";
-    ASSERT_NE(::mkdtemp(tmpl), nullptr);
-    dir = tmpl;
-  }
-  void TearDown() override { std::filesystem::remove_all(dir); }
   std::string File() const { return (dir / "p.ini").string(); }
-  std::filesystem::path dir;
+  TScratchDir scratch;
+  const std::filesystem::path dir{scratch.Path()};
 };
 
 TEST_F(WinsetTest, RecordsRoundTripThroughTheFile) {

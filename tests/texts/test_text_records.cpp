@@ -9,16 +9,10 @@
 
 #include <unistd.h>
 
+#include "TestSupport.h"
 #include "texts/TextRecords.h"
 
 namespace {
-
-std::string ReadFile(const std::filesystem::path &p) {
-  std::ifstream in(p, std::ios::binary);
-  std::ostringstream s;
-  s << in.rdbuf();
-  return s.str();
-}
 
 template <std::size_t N>
 void ExpectContiguous(const TextFieldInfo (&fields)[N], std::size_t size) {
@@ -50,16 +44,15 @@ TEST(TextRecords, HeadersMatchTheirFieldLists) {
   const char *src = std::getenv("TRAVUNE_SOURCE_DIR");
   ASSERT_NE(src, nullptr);
   const std::filesystem::path dir = std::filesystem::path(src) / "src/texts";
-  const std::filesystem::path out = std::filesystem::temp_directory_path() /
-                                    ("travune_recordgen_" + std::to_string(::getpid()) + ".h");
+  const TScratchDir scratch;
+  const std::filesystem::path out = scratch / "record.h";
   for (const char *rec : {"AppStrings", "MenuStrings"}) {
     const std::string cmd = std::string("'") + TRAVUNE_RECORDGEN + "' T" + rec + " '" +
                             (dir / (std::string(rec) + ".fields")).string() + "' '" + out.string() + "'";
     ASSERT_EQ(std::system(cmd.c_str()), 0) << cmd;
-    EXPECT_EQ(ReadFile(out), ReadFile(dir / ("T" + std::string(rec) + ".h")))
+    EXPECT_EQ(ReadWholeFile(out), ReadWholeFile(dir / ("T" + std::string(rec) + ".h")))
         << "T" << rec << ".h is stale: build the target texts_regenerate";
   }
-  std::filesystem::remove(out);
 }
 
 TEST(TextRecords, FieldsReachableByOffset) {

@@ -7,7 +7,7 @@
 inline QApplication *EnsureQApp() {
   if (auto *app = qobject_cast<QApplication *>(QCoreApplication::instance())) return app;
   static int argc = 1;
-  static char name[] = "test_controls";
+  static char name[] = "travune_test";
   static char *argv[] = {name, nullptr};
   static QApplication *app = new QApplication(argc, argv);
   return app;

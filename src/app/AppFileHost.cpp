@@ -1,0 +1,305 @@
+#include "app/AppFileHost.h"
+
+#include <QApplication>
+#include <QMessageBox>
+#include <QProgressBar>
+#include <QPushButton>
+#include <QToolButton>
+
+#include "app/AppGlobals.h"
+#include "app/AppHosts.h"
+#include "app/AppMenuHost.h"
+#include "app/LangText.h"
+#include "app/MainWindow.h"
+#include "app/TextInfoDlg.h"
+
+TAppFileHost::TAppFileHost(TMainWindow &main) : main_(main) {}
+
+namespace {
+QString Q(const std::string &s) { return LangText::Decode(s); }
+}  // namespace
+
+void TAppFileHost::ShowMessage(const std::string &text) {
+  if (OnMessage) return OnMessage(text);
+  QMessageBox::information(&main_, QString(), Q(text));
+}
+
+void TAppFileHost::ShowError(const std::string &text) {
+  if (OnError) return OnError(text);
+  QMessageBox::critical(&main_, QString(), Q(text));
+}
+
+void TAppFileHost::ProcessMessages() { QCoreApplication::processEvents(); }
+
+TInstrumentForm *TAppFileHost::WindowOfKind(int kind) const {
+  switch (kind) {
+    case 1: return main_.ScopeWindow;
+    case 2: return main_.VoltMeterWindow;
+    case 3: return main_.TransWindow;
+    case 4: return main_.SpectrumWindow;
+    default: return nullptr;
+  }
+}
+
+void TAppFileHost::InfoShow(int kind, const std::string &firstLine) {
+  TTextInfoDlg *info = TextInfoDlg;
+  if (!info) return;
+  TInstrumentForm *w = WindowOfKind(kind);
+  PlaceDialogNearControl(w && w->Form() ? w->Form() : static_cast<QWidget *>(&main_), info);
+  info->OKBtn->hide();
+  info->CancelBtn->hide();
+  info->Gauge1->setValue(0);
+  info->Gauge1->show();
+  info->ClearLines();
+  info->AddLine(Q(firstLine));
+  info->show();
+}
+
+void TAppFileHost::InfoAddLine(const std::string &line) {
+  if (TextInfoDlg) TextInfoDlg->AddLine(Q(line));
+}
+
+void TAppFileHost::InfoProgress(int percent) {
+  if (TextInfoDlg) TextInfoDlg->Gauge1->setValue(percent);
+}
+
+void TAppFileHost::InfoHide() {
+  TTextInfoDlg *info = TextInfoDlg;
+  if (!info) return;
+  info->OKBtn->show();
+  info->CancelBtn->show();
+  info->Gauge1->hide();
+  info->hide();
+}
+
+void TAppFileHost::SetResolution(int bits) { main_.Hardware->SetResolution(bits); }
+
+void TAppFileHost::SetSampleExtremes(int channel, uint16_t max, uint16_t min) {
+  if (channel < 1 || channel > 4) return;
+  main_.Hardware->MaxCode[channel] = max;
+  main_.Hardware->MinCode[channel] = min;
+}
+
+void TAppFileHost::StoreCursorValues() {
+  if (main_.ScopeWindow) main_.ScopeWindow->StoreCursorValues();
+  if (main_.TransWindow) main_.TransWindow->StoreCursorValues();
+  if (main_.SpectrumWindow) main_.SpectrumWindow->StoreCursorSettings();
+}
+
+void TAppFileHost::SetWindowCaptionFromFile(int kind, const std::string &lowerName) {
+  TTraceForm *w = kind == 1 ? static_cast<TTraceForm *>(main_.ScopeWindow)
+                  : kind == 3 ? static_cast<TTraceForm *>(main_.TransWindow)
+                  : kind == 4 ? static_cast<TTraceForm *>(main_.SpectrumWindow)
+                              : nullptr;
+  if (w) w->SetCaptionFromFile(lowerName);
+}
+
+void TAppFileHost::DataSetOpened(int kind, const TOpenedDataSet &set) {
+  TMainWindow &m = main_;
+  if (!set.LoadedDataFileName.empty()) {
+    m.DataFileLoaded = true;
+    m.LoadedDataFileName = set.LoadedDataFileName;
+  }
+  m.ReferenceFileName = set.ReferenceFileName;
+  if (set.RefFromFile) {
+    m.RefsFromDataFile = true;
+    m.RefPresent = set.RefPresent;
+    TTraceForm *w = kind == 3 ? static_cast<TTraceForm *>(m.TransWindow)
+                    : kind == 4 ? static_cast<TTraceForm *>(m.SpectrumWindow)
+                                : static_cast<TTraceForm *>(m.ScopeWindow);
+    if (w)
+      for (int r = 1; r <= 4; ++r) w->SetReferenceButton(r, m.RefPresent[r]);
+  }
+  if (set.ScopeStoreValid)
+    m.ScopeStore = {true, set.StoreTrigTimeOut, set.StorePreTrigValue, set.StoreSampleFrequency,
+                    set.StoreRecordLength};
+  for (TTraceForm *w : std::initializer_list<TTraceForm *>{m.ScopeWindow, m.TransWindow, m.SpectrumWindow})
+    if (w) w->RefPresent = m.RefPresent;
+  RefreshTraceWindows();
+}
+
+void TAppFileHost::RefreshTraceWindows() {
+  TMainWindow &m = main_;
+  if (m.ScopeWindow && m.ScopeButton->isChecked()) {
+    if (m.Hosts && m.Hosts->Menus->ScopeAttached()) m.Hosts->Menus->Context().Scope.RepaintAll();
+    m.ScopeWindow->UpdateButtons();
+    m.ScopeWindow->UpdateDisplay();
+  }
+  if (m.SpectrumWindow && m.SpectrumButton->isChecked()) {
+    m.SpectrumWindow->UpdateFromSettings();
+    m.SpectrumWindow->NewMeasurement();
+  }
+  if (m.TransWindow && m.TransButton->isChecked()) {
+    m.TransWindow->UpdateButtons();
+    m.TransWindow->ResetView();
+  }
+}
+
+void TAppFileHost::ClearAllMemos() {
+  if (!main_.Hosts) return;
+  TMenuContext &ctx = main_.Hosts->Menus->Context();
+  ctx.Scope.ClearMemos();
+  if (ctx.Trans) ctx.Trans->ClearMemos();
+  if (ctx.Spectrum) ctx.Spectrum->ClearMemos();
+}
+
+void TAppFileHost::SettingsFileLoaded(const TDataSetDescription &d) {
+  TMainWindow &m = main_;
+  m.ScopeStore = {true, d.rTrigTimeOut, d.rPreTrigValue, d.rSampleFrequency, d.lRecordLength};
+  m.VoltStore.SampleFrequency = d.rSampleFrequency;
+  TMenuContext *ctx = m.Hosts ? &m.Hosts->Menus->Context() : nullptr;
+  if (m.ScopeWindow && m.ScopeWindow->Showing()) {
+    m.ScopeWindow->UpdateFromSettings();
+    m.ScopeWindow->UpdateButtons();
+    if (ctx) {
+      ctx->Scope.RepaintAll();
+      ctx->Scope.RepaintCursors();
+    }
+  }
+  if (ctx && ctx->Trans && m.TransWindow && m.TransWindow->Showing()) {
+    ctx->Trans->RepaintAll();
+    ctx->Trans->RepaintCursors();
+  }
+  if (ctx && ctx->Spectrum && m.SpectrumWindow && m.SpectrumWindow->Showing()) {
+    ctx->Spectrum->RepaintAll();
+    ctx->Spectrum->RepaintCursors();
+  }
+}
+
+// ---- files passed from outside
+
+void TAppFileHost::BeginBusy() {
+  if (busy_++ == 0) QApplication::setOverrideCursor(Qt::WaitCursor);
+}
+
+void TAppFileHost::EndBusy() {
+  if (busy_ > 0 && --busy_ == 0) QApplication::restoreOverrideCursor();
+}
+
+void TAppFileHost::ExitProgram() {
+  if (!main_.Exiting) main_.ExitButtonClick();
+}
+
+void TAppFileHost::ShowMainWindowNormal() {
+  if (!main_.Exiting) main_.showNormal();
+}
+
+void TAppFileHost::PrepareForSettingsFile() {
+  TMainWindow &m = main_;
+  m.Setting->SetScopeCursorType(ctNoCursors);
+  m.Setting->SetTransCursorType(ctNoCursors);
+  m.Setting->SetSpectrumCursorType(ctNoCursors);
+  if (m.Hosts) {
+    TMenuContext &ctx = m.Hosts->Menus->Context();
+    ctx.Scope.CloseValuesWindow();
+    if (ctx.Trans) ctx.Trans->CloseValuesWindow();
+    if (ctx.Spectrum) ctx.Spectrum->CloseValuesWindow();
+  }
+  QCoreApplication::processEvents();
+  // Each open window closes through its button, as a click would.
+  const std::pair<QToolButton *, void (TMainWindow::*)()> buttons[] = {
+      {m.TransButton, &TMainWindow::TransButtonClick},
+      {m.ScopeButton, &TMainWindow::ScopeButtonClick},
+      {m.VoltButton, &TMainWindow::VoltButtonClick},
+      {m.SpectrumButton, &TMainWindow::SpectrumButtonClick}};
+  for (const auto &[button, click] : buttons)
+    if (button->isChecked()) {
+      button->setChecked(false);
+      (m.*click)();
+    }
+  m.StartingUp = true;
+  m.KeepScopeView = true;
+}
+
+void TAppFileHost::OpenDeviceWindow(TDeviceType device) {
+  TMainWindow &m = main_;
+  TMenuContext *ctx = m.Hosts ? &m.Hosts->Menus->Context() : nullptr;
+  switch (device) {
+    case dtScope:
+      m.ScopeButton->setChecked(true);
+      m.ScopeButtonClick();
+      if (m.ScopeWindow) {
+        m.ScopeWindow->UpdateButtons();
+        m.ScopeWindow->UpdateFromSettings();
+      }
+      if (ctx) ctx->Scope.RepaintAll();
+      if (m.VoltMeterWindow) m.VoltMeterWindow->SetFrequencyRangeAuto(false);
+      if (ctx && ctx->Trans) ctx->Trans->CloseValuesWindow();
+      if (ctx && ctx->Spectrum) ctx->Spectrum->CloseValuesWindow();
+      break;
+    case dtVolt:
+      m.VoltButton->setChecked(true);
+      m.VoltButtonClick();
+      if (!m.asApplicationSetting->WindowPositions[1].Startup && m.VoltMeterWindow) {
+        m.VoltMeterWindow->PresetAcquisition();
+        m.VoltMeterWindow->SetFrequencyRangeAuto(true);
+      }
+      if (ctx) {
+        if (ctx->Trans) ctx->Trans->CloseValuesWindow();
+        if (ctx->Spectrum) ctx->Spectrum->CloseValuesWindow();
+        ctx->Scope.CloseValuesWindow();
+      }
+      break;
+    case dtTrans:
+      m.TransButton->setChecked(true);
+      m.TransButtonClick();
+      if (m.TransWindow) {
+        m.TransWindow->UpdateButtons();
+        m.TransWindow->UpdateFromSettings();
+      }
+      if (ctx && ctx->Trans) ctx->Trans->RepaintAll();
+      if (ctx) {
+        if (ctx->Spectrum) ctx->Spectrum->CloseValuesWindow();
+        ctx->Scope.CloseValuesWindow();
+      }
+      break;
+    case dtSpectrum:
+      m.SpectrumButton->setChecked(true);
+      m.SpectrumButtonClick();
+      m.Setting->SetSpectrumHorGain(1);
+      m.Setting->SetHorOffset(0);
+      if (m.SpectrumWindow) {
+        m.SpectrumWindow->UpdateFromSettings();
+        m.SpectrumWindow->SetupAxes();
+      }
+      if (ctx && ctx->Spectrum) ctx->Spectrum->RepaintAll();
+      if (m.VoltMeterWindow) m.VoltMeterWindow->SetFrequencyRangeAuto(false);
+      if (ctx) {
+        if (ctx->Trans) ctx->Trans->CloseValuesWindow();
+        ctx->Scope.CloseValuesWindow();
+      }
+      break;
+    default: break;
+  }
+}
+
+void TAppFileHost::EndOfWindowOpening(TDeviceType device) {
+  main_.StartingUp = false;
+  if (main_.Exiting) return;
+  if (device == dtNone)
+    main_.showMinimized();
+  else
+    main_.hide();
+}
+
+void TAppFileHost::HideMainWindow() {
+  if (!main_.Exiting) main_.hide();
+}
+
+void TAppFileHost::StartMeasurements() {
+  if (main_.Hardware->bInstrumentPresent && !main_.Exiting) main_.Hardware->StartMeasurements();
+}
+
+void TAppFileHost::ClearKeepScopeView() { main_.KeepScopeView = false; }
+
+void TAppFileHost::BringWindowToFront(int parameterWindow) {
+  TMainWindow &m = main_;
+  TInstrumentForm *w = parameterWindow == 5 ? static_cast<TInstrumentForm *>(m.GeneratorWindow)
+                                            : WindowOfKind(parameterWindow);
+  if (!w || !w->Form() || m.Exiting) return;
+  QWidget *f = w->Form();
+  f->show();
+  f->raise();
+  f->activateWindow();
+  if (parameterWindow == 1) f->setFocus();
+}

@@ -1,0 +1,57 @@
+// What the file code asks of the windows, answered by the main window:
+// messages (decoded from the language's code page), the information window,
+// the driver's few operations, and the windows brought up to date after a
+// data file set or a settings file was opened.
+#pragma once
+
+#include <functional>
+#include <string>
+
+#include "files/DataFileHost.h"
+#include "files/ParameterFile.h"
+
+class TMainWindow;
+class TInstrumentForm;
+
+class TAppFileHost : public IDataFileHost, public IParameterFileHost {
+ public:
+  explicit TAppFileHost(TMainWindow &main);
+
+  // Messages go through these; a test replaces them. Texts are code-page bytes.
+  std::function<void(const std::string &)> OnMessage, OnError;
+
+  // ---- IDataFileHost
+  void ShowMessage(const std::string &text) override;
+  void ShowError(const std::string &text) override;
+  void ProcessMessages() override;
+  void InfoShow(int kind, const std::string &firstLine) override;
+  void InfoAddLine(const std::string &line) override;
+  void InfoProgress(int percent) override;
+  void InfoHide() override;
+  void SetResolution(int bits) override;
+  void SetSampleExtremes(int channel, uint16_t max, uint16_t min) override;
+  void StoreCursorValues() override;
+  void SetWindowCaptionFromFile(int kind, const std::string &lowerName) override;
+  void DataSetOpened(int kind, const TOpenedDataSet &set) override;
+  void ClearAllMemos() override;
+  void SettingsFileLoaded(const TDataSetDescription &d) override;
+
+  // ---- IParameterFileHost
+  void BeginBusy() override;
+  void EndBusy() override;
+  void ExitProgram() override;
+  void ShowMainWindowNormal() override;
+  void PrepareForSettingsFile() override;
+  void OpenDeviceWindow(TDeviceType device) override;
+  void EndOfWindowOpening(TDeviceType device) override;
+  void HideMainWindow() override;
+  void StartMeasurements() override;
+  void ClearKeepScopeView() override;
+  void BringWindowToFront(int parameterWindow) override;
+
+ private:
+  TInstrumentForm *WindowOfKind(int kind) const;
+  void RefreshTraceWindows();
+  TMainWindow &main_;
+  int busy_ = 0;
+};

@@ -1,0 +1,132 @@
+#include "app/AppFiles.h"
+
+#include "app/AppFileHost.h"
+#include "app/FileChooser.h"
+#include "app/MainWindow.h"
+#include "files/FileTextsFromRecords.h"
+#include "texts/TAppStrings.h"
+#include "texts/TMenuStrings.h"
+
+TAppFiles::TAppFiles(TMainWindow &main, TAppFileHost &host)
+    : Setting(*main.Setting),
+      MeasurementSetting(*main.MeasurementSetting),
+      ReferenceSetting(*main.ReferenceSetting),
+      main_(main),
+      host_(host) {
+  if (!main_.ChooseFile)
+    main_.ChooseFile = [this](const QString &title, const QString &dir, const QString &filter,
+                              const QString &defaultExt, bool save) {
+      return ChooseFileName(&main_, title, dir, filter, defaultExt, save);
+    };
+}
+
+void TAppFiles::RefreshTexts() {
+  texts_ = FileTextsFromRecords(*reinterpret_cast<const TAppStrings *>(main_.AppStrings),
+                                *reinterpret_cast<const TMenuStrings *>(main_.MenuStrings), FormatSettings());
+}
+
+TInstrumentInfo TAppFiles::Instrument() const {
+  const TKV520 &hw = *main_.Hardware;
+  TInstrumentInfo i;
+  i.nChannels = hw.nChannels;
+  i.lMaxRecordLength = hw.lMaxRecordLength;
+  i.bHasDCLevel = hw.bHasDCLevel;
+  i.nResolutionCount = hw.nResolutionCount;
+  i.nAdcResolution = hw.nAdcResolution;
+  i.nProductVariant = hw.nProductVariant;
+  return i;
+}
+
+TSettingsFileContext TAppFiles::SettingsContext() {
+  TSettingsFileContext c;
+  c.Setting = &Setting;
+  c.Owners = Owners;
+  c.Instrument = Instrument();
+  c.Texts = &texts_;
+  c.Host = &host_;
+  return c;
+}
+
+TDataFileOpenContext TAppFiles::OpenContext() {
+  TKV520 &hw = *main_.Hardware;
+  TDataFileOpenContext c;
+  c.Setting = &Setting;
+  c.MeasurementSetting = &MeasurementSetting;
+  c.ReferenceSetting = &ReferenceSetting;
+  c.Owners = Owners;
+  c.Instrument = Instrument();
+  c.AppDataFileType = main_.asApplicationSetting->ftDataFileType();
+  c.bReadCurrentSignals = main_.asApplicationSetting->bReadCurrentSignals();
+  for (int ch = 1; ch <= 4; ++ch) {
+    if (ch <= hw.nChannels && hw.pSamples[ch]) c.Channels[ch - 1] = {hw.pSamples[ch], size_t(KV520BufferLength)};
+    if (main_.RefData[ch]) c.References[ch - 1] = {main_.RefData[ch], SampleBufferLength};
+  }
+  c.Texts = &texts_;
+  c.Host = &host_;
+  return c;
+}
+
+TDataFileWriteContext TAppFiles::WriteContext() {
+  TKV520 &hw = *main_.Hardware;
+  TDataFileWriteContext c;
+  c.nChannels = hw.nChannels;
+  for (int ch = 1; ch <= 4; ++ch) {
+    if (ch <= hw.nChannels && hw.pSamples[ch]) c.Channels[ch - 1] = {hw.pSamples[ch], size_t(KV520BufferLength)};
+    if (main_.RefData[ch]) c.References[ch - 1] = {main_.RefData[ch], SampleBufferLength};
+  }
+  c.MeasurementSetting = &MeasurementSetting;
+  c.ReferenceSetting = &ReferenceSetting;
+  c.Owners = Owners;
+  c.DataFileType = main_.asApplicationSetting->ftDataFileType();
+  c.Texts = &texts_;
+  c.DiskSpace = DiskSpace;
+  c.Host = &host_;
+  return c;
+}
+
+TParameterFileContext TAppFiles::ParameterContext() {
+  TParameterFileContext c;
+  c.Settings = SettingsContext();
+  c.Data = OpenContext();
+  c.Host = &host_;
+  return c;
+}
+
+TWriteResult TAppFiles::WriteDataSet(int kind, const std::string &name) {
+  return ::WriteDataFile(kind, name, WriteContext());
+}
+
+bool TAppFiles::LoadSettingsFile(const std::string &name) { return ::LoadSettingsFile(name, SettingsContext()); }
+
+bool TAppFiles::SaveSettingsFile(const std::string &fileName) {
+  return ::SaveSettingsFile(fileName, SettingsContext());
+}
+
+void TAppFiles::OpenParameterFile(const std::string &text) {
+  // The opener's state lives in the main window, where the windows read it.
+  ParameterState.ParameterWindow = main_.ParameterWindow;
+  ParameterState.ParameterDevice = main_.ParameterDevice;
+  ParameterState.LoadedDataFileName = main_.LoadedDataFileName;
+  ParameterState.MeasurementReceived = main_.MeasurementReceived;
+  ::OpenParameterFile(text, ParameterContext(), ParameterState);
+  main_.ParameterWindow = static_cast<uint8_t>(ParameterState.ParameterWindow);
+  main_.ParameterDevice = ParameterState.ParameterDevice;
+  main_.LoadedDataFileName = ParameterState.LoadedDataFileName;
+  main_.MeasurementReceived = ParameterState.MeasurementReceived;
+}
+
+void TAppFiles::ReadDataFile(int kind, const std::string &name, TMeasureMode channels, TReferenceMode references) {
+  ::ReadDataFile(kind, name, channels, references, OpenContext());
+}
+
+bool TAppFiles::WriteDataFile(int kind, const std::string &name) {
+  const TWriteResult r = WriteDataSet(kind, name);
+  if (!r.Ok) host_.ShowError(r.Message);
+  return r.Ok;
+}
+
+void TAppFiles::SaveDataFile(int kind) { main_.SaveDataFile(static_cast<uint8_t>(kind)); }
+
+void TAppFiles::OpenDataFile(int kind, TMeasureMode channels, TReferenceMode references) {
+  main_.OpenDataFile(static_cast<uint8_t>(kind), channels, references);
+}

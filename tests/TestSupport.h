@@ -1,0 +1,73 @@
+// Helpers any test group may use: scratch directories and the built English
+// language file. Widget tests take their QApplication from QtTestApp.h.
+#pragma once
+
+#include <dlfcn.h>
+#include <stdlib.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <memory>
+#include <stdexcept>
+#include <string>
+#include <system_error>
+#include <vector>
+
+#include "langfiles/LangExports.h"
+
+// A fresh directory under the system's temporary directory, removed with
+// everything in it when the object goes.
+class TScratchDir {
+ public:
+  TScratchDir() {
+    const std::string tmpl = (std::filesystem::temp_directory_path() / "travune-test-XXXXXX").string();
+    std::vector<char> buf(tmpl.begin(), tmpl.end());
+    buf.push_back('\0');
+    if (!::mkdtemp(buf.data())) throw std::runtime_error("cannot make a scratch directory from " + tmpl);
+    path_ = buf.data();
+  }
+  ~TScratchDir() {
+    std::error_code ec;
+    std::filesystem::remove_all(path_, ec);
+  }
+  TScratchDir(const TScratchDir &) = delete;
+  TScratchDir &operator=(const TScratchDir &) = delete;
+  std::string operator/(const std::string &name) const { return path_ + "/" + name; }
+  const std::string &Path() const { return path_; }
+
+ private:
+  std::string path_;
+};
+
+// The bytes of a file; empty when it cannot be read.
+inline std::string ReadWholeFile(const std::filesystem::path &path) {
+  std::ifstream in(path, std::ios::binary);
+  return std::string(std::istreambuf_iterator<char>(in), {});
+}
+
+// A file of the program directory the build fills (language files, tools).
+inline std::string BinDirFile(const std::string &name) {
+  const char *dir = std::getenv("TRAVUNE_BIN_DIR");
+  return std::string(dir ? dir : ".") + "/" + name;
+}
+
+// The English text records as the program fills them from "lexi001.dll";
+// throws when the file or its exports are missing.
+struct TEnglishRecords {
+  std::unique_ptr<TAppStrings> App = std::make_unique<TAppStrings>();
+  std::unique_ptr<TMenuStrings> Menu = std::make_unique<TMenuStrings>();
+  TEnglishRecords() {
+    void *h = dlopen(BinDirFile("lexi001.dll").c_str(), RTLD_NOW | RTLD_LOCAL);
+    if (!h) throw std::runtime_error(dlerror());
+    auto app = reinterpret_cast<TCopyAppStringsToRecord>(dlsym(h, kCopyAppStringsExport));
+    auto menu = reinterpret_cast<TCopyMenuStringsToRecord>(dlsym(h, kCopyMenuStringsExport));
+    if (!app || !menu || !app(App.get()) || !menu(Menu.get())) throw std::runtime_error("lexi001.dll exports");
+  }
+  // Loaded once per process.
+  static const TEnglishRecords &Get() {
+    static const TEnglishRecords records;
+    return records;
+  }
+};
