@@ -13,10 +13,7 @@
 #include "app/StringInputDlg.h"
 #include "app/NumberInputDlg.h"
 #include "app/TextInfoDlg.h"
-#if __has_include("scope/Scope.h")
 #include "scope/Scope.h"
-#define TRAVUNE_HAS_SCOPE 1
-#endif
 #include "shared/Global.h"
 
 namespace {
@@ -54,18 +51,15 @@ int main(int argc, char *argv[]) {
   auto *main = new TMainWindow(nullptr, intro);
   main->IntroScreen = intro;
   for (int i = 1; i < argc; ++i) main->CommandLine.push_back(argv[i]);
-#ifdef TRAVUNE_HAS_SCOPE
+  // The scope, second after the main window.
   TScope *scope = main->Terminated ? nullptr : new TScope(main);
   main->ScopeWindow = scope;
-#endif
   StringInputDlg = new TStringInputDlg(main);
   NumberInputDlg = new TNumberInputDlg(main);
   TextInfoDlg = new TTextInfoDlg(main);
   if (main->Terminated) {
     delete intro;
-#ifdef TRAVUNE_HAS_SCOPE
     delete scope;
-#endif
     delete main;
     return 0;
   }
@@ -85,9 +79,7 @@ int main(int argc, char *argv[]) {
   }
   main->show();
   const int rc = app.exec();
-#ifdef TRAVUNE_HAS_SCOPE
   delete scope;
-#endif
   delete main;
   return rc;
 }
