@@ -433,12 +433,10 @@ void TScope::SetScopeCaption(bool WithFile, const std::string &FileName) {
 
 void TScope::showEvent(QShowEvent *e) {
   QWidget::showEvent(e);
-  // An offscreen platform may never activate the window: the first showing
-  // counts as an activation.
-  if (!firstShowDone_) {
-    firstShowDone_ = true;
-    FormActivate();
-  }
+  // Showing the form activates it; a platform without a window manager (or
+  // offscreen) may never report the activation itself.
+  firstShowDone_ = true;
+  if (!active_ && !e->spontaneous()) FormActivate();
 }
 
 void TScope::changeEvent(QEvent *e) {

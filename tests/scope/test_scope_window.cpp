@@ -352,3 +352,69 @@ TEST_F(ScopeWindowTest, SimpleModeSwitchLaysOutOnce) {
   EXPECT_TRUE(scope->ScrollBarPanel->isVisibleTo(scope.get()));
   EXPECT_LT(scope->Display->height(), display.height());
 }
+
+TEST_F(ScopeWindowTest, ActivationAndLifeCycle) {
+  Start();
+  TSettings &s = *main->Setting;
+  EXPECT_EQ(s.dtActiveDevice, dtScope);
+  EXPECT_TRUE(scope->FirstActivationDone());
+  // Leaving stores the scope's horizontal settings; coming back restores them.
+  s.SetRecordLength(5000);
+  scope->hide();
+  EXPECT_EQ(main->ScopeStore.RecordLength, 5000);
+  s.SetRecordLength(1000);
+  scope->show();
+  EXPECT_EQ(s.lRecordLength(), 5000);
+  // The automatic-saving dialog opens on the first activation only.
+  int opened = 0;
+  scope->MenuForwards[TScope::mhAutoSaveStart] = [&opened](QObject *) { ++opened; };
+  s.SetScopeAutoStart(true);
+  scope->hide();
+  scope->show();
+  EXPECT_EQ(opened, 0);
+  // Closing releases the main window's scope button.
+  main->ScopeButton->setChecked(true);
+  scope->close();
+  EXPECT_FALSE(main->ScopeButton->isChecked());
+}
+
+TEST_F(ScopeWindowTest, ToolButtonsEdgeCases) {
+  Start();
+  TSettings &s = *main->Setting;
+  // All reference buttons up: no references; 1 and 3 down: mode 5.
+  for (int r = 1; r <= 4; ++r) scope->RefButtons[r]->SetDown(false);
+  scope->RefButtonClick();
+  EXPECT_EQ(s.rmReferenceMode(), rmNone);
+  scope->RefButtons[1]->SetDown(true);
+  scope->RefButtons[3]->SetDown(true);
+  scope->RefButtonClick();
+  EXPECT_EQ(static_cast<int>(s.rmReferenceMode()), 5);
+  // One shot while one is pending: the button stays down, nothing changes.
+  s.SetAcquisitionMode(amOneShot);
+  scope->OneShotButton->SetDown(false);
+  scope->OneShotButtonClick();
+  EXPECT_TRUE(scope->OneShotButton->Down());
+  EXPECT_EQ(s.amAcquisitionMode(), amOneShot);
+  // Envelope and averaging follow their buttons.
+  scope->EnvelopeButton->SetDown(true);
+  scope->EnvelopeButtonClick();
+  EXPECT_TRUE(s.bEnvelopeMode());
+  main->ScopeAverageIndex = 3;
+  scope->AverageButton->SetDown(true);
+  scope->AverageButtonClick();
+  EXPECT_EQ(s.nAveragingNumber(), 3);
+  // Cursor marks on the scroll bar only with cursors on, outside XY.
+  s.SetScopeCursorType(ctNoCursors);
+  scope->CursorsChange(scope->Display);
+  EXPECT_EQ(scope->SizableScrollBar1->GetCursorMark(1), -1);
+  s.SetScopeCursorType(ctLargeCursors);
+  scope->CursorsChange(scope->Display);
+  EXPECT_EQ(scope->SizableScrollBar1->GetCursorMark(1), scope->Display->Cursors->LeftCursorSampleNr());
+  // A held record is redrawn by the adjust timer while the settings ask.
+  s.SetAcquisitionMode(amHold);
+  scope->State.bAdjustRedraw = true;
+  s.SetScopeRedrawRequest(true);
+  scope->Timer1Timer();
+  EXPECT_FALSE(s.bScopeRedrawRequest);
+  EXPECT_FALSE(scope->State.bAdjustRedraw);
+}
