@@ -25,6 +25,10 @@ class TAppMenuHost : public IMenuMainWindow, public IMenuDriver {
   // attaching a scope rebuilds it in place.
   TMenuContext &Context();
   void AttachScope(IMenuScope &scope);
+  // The scope window goes: the stand-in takes its place again.
+  void DetachScope(IMenuScope &scope) {
+    if (scope_ == &scope) AttachScope(nullScope_);
+  }
   bool ScopeAttached() const { return scope_ != &nullScope_; }
 
   // The driver's capabilities into Caps, then the start-up building and

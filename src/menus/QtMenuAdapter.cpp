@@ -3,6 +3,15 @@
 #include <QAction>
 #include <QMenu>
 #include <QMenuBar>
+#include <QVariant>
+
+namespace {
+constexpr const char *kItemProperty = "MenuItem";
+}  // namespace
+
+TMenuItem *TQtMenuAdapter::ItemOf(const QObject *o) {
+  return o ? static_cast<TMenuItem *>(o->property(kItemProperty).value<void *>()) : nullptr;
+}
 
 TQtMenuAdapter::TQtMenuAdapter(TMenuContext &ctx, std::function<QString(std::string_view)> decode, QObject *parent)
     : QObject(parent), FCtx(ctx), FDecode(std::move(decode)) {
@@ -19,9 +28,12 @@ QString TQtMenuAdapter::ActionText(const std::string &caption) const {
 // window is mwNone for popups: their opening runs the popup routine.
 void TQtMenuAdapter::Attach(QMenu *menu, TMenuItem &item, TMenuWindow window, bool root) {
   TMenuItem *model = &item;
+  menu->setProperty(kItemProperty, QVariant::fromValue<void *>(model));
   connect(menu, &QMenu::aboutToShow, menu, [this, menu, model, window, root] {
-    if (root && window == mwNone)
+    if (root && window == mwNone) {
+      if (OnBeforePopup) OnBeforePopup(*model);
       MenuPopup(FCtx, *model);
+    }
     else if (window != mwNone)
       MainMenuInitPopup(FCtx, window, *model);
     Populate(menu, *model, window);
@@ -29,6 +41,8 @@ void TQtMenuAdapter::Attach(QMenu *menu, TMenuItem &item, TMenuWindow window, bo
 }
 
 void TQtMenuAdapter::Populate(QMenu *menu, TMenuItem &item, TMenuWindow window) {
+  // The submenus of the last opening go with their actions.
+  for (QMenu *old : menu->findChildren<QMenu *>(Qt::FindDirectChildrenOnly)) old->deleteLater();
   menu->clear();
   for (int i = 0; i < item.Count(); ++i) {
     TMenuItem *child = &item[i];
@@ -47,14 +61,23 @@ void TQtMenuAdapter::Populate(QMenu *menu, TMenuItem &item, TMenuWindow window) 
     a->setEnabled(child->Enabled);
     a->setCheckable(child->Checked);
     a->setChecked(child->Checked);
-    connect(a, &QAction::triggered, this, [this, child] { MenuClick(FCtx, *child); });
+    a->setProperty(kItemProperty, QVariant::fromValue<void *>(child));
+    connect(a, &QAction::triggered, this, [this, child] {
+      MenuClick(FCtx, *child);
+      if (OnAfterClick) OnAfterClick(*child);
+    });
   }
 }
 
 QMenu *TQtMenuAdapter::CreatePopup(TMenuItem &root, QWidget *parent) {
   auto *menu = new QMenu(parent);
-  Attach(menu, root, mwNone, true);
+  AttachPopup(menu, root);
   return menu;
+}
+
+void TQtMenuAdapter::AttachPopup(QMenu *menu, TMenuItem &root) {
+  menu->clear();
+  Attach(menu, root, mwNone, true);
 }
 
 void TQtMenuAdapter::FillMenuBar(QMenuBar *bar, TMenuWindow window) {
@@ -64,6 +87,17 @@ void TQtMenuAdapter::FillMenuBar(QMenuBar *bar, TMenuWindow window) {
     TMenuItem *top = &main[i];
     QMenu *menu = bar->addMenu(ActionText(top->Caption));
     menu->menuAction()->setVisible(top->Visible);
+    menu->menuAction()->setEnabled(top->Enabled);
     Attach(menu, *top, window, false);
+  }
+}
+
+void TQtMenuAdapter::RefreshMenuBar(QMenuBar *bar, TMenuWindow window) {
+  TMenuItem &main = FCtx.Menus.MainMenu(window);
+  const QList<QAction *> top = bar->actions();
+  for (int i = 0; i < main.Count() && i < top.size(); ++i) {
+    top[i]->setText(ActionText(main[i].Caption));
+    top[i]->setVisible(main[i].Visible);
+    top[i]->setEnabled(main[i].Enabled);
   }
 }

@@ -24,8 +24,24 @@ class TQtMenuAdapter : public QObject {
   // A popup of the model (a root such as ChannelAdjustMenu). Set the root's
   // PopupComponent before popping it up.
   QMenu *CreatePopup(TMenuItem &root, QWidget *parent);
+  // The same on a menu that exists already (its actions are replaced each
+  // time it opens).
+  void AttachPopup(QMenu *menu, TMenuItem &root);
   // The top-level items of a window's main menu as menus of the bar.
   void FillMenuBar(QMenuBar *bar, TMenuWindow window);
+  // Caption, visibility and enabled state of the bar's menus again from the
+  // model's top-level items (the windows show and hide whole menus).
+  void RefreshMenuBar(QMenuBar *bar, TMenuWindow window);
+
+  // Runs as a popup opens, before its model routine: the place to set the
+  // root's PopupComponent from the control that opened it.
+  std::function<void(TMenuItem &root)> OnBeforePopup;
+  // Runs after an item's handler: items bound to no published handler (the
+  // zoom undo) are served here.
+  std::function<void(TMenuItem &item)> OnAfterClick;
+
+  // The model item a menu or action made here stands for (null for others).
+  static TMenuItem *ItemOf(const QObject *menuOrAction);
 
   // Action text of a caption: '&' kept, the backspace before a key hint a tab.
   QString ActionText(const std::string &caption) const;

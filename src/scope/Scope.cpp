@@ -22,6 +22,7 @@
 #include "scope/ScopeGlyphs.h"
 #include "scope/ScopeHostBridge.h"
 #include "scope/ScopeKeyboard.h"
+#include "scope/ScopeMenus.h"
 #include "scope/ScopeValuesLink.h"
 #include "scope/ValuesWindow.h"
 #include "scope/ScopeZoom.h"
@@ -212,20 +213,7 @@ void TScope::CreateControls() {
   AverageMenu = popup("AverageMenu");
   RemoveMemosMenu = popup("RemoveMemosMenu");
   UndoZoomMenu = popup("UndoZoomMenu");
-  Undo1 = UndoZoomMenu->addAction("Undo last zoom");
-  Undo1->setObjectName("Undo1");
-  Undo1->setEnabled(false);
-  RemoveAllMemos = RemoveMemosMenu->addAction("Remove all comments");
-  RemoveAllMemos->setObjectName("RemoveAllMemos");
-  connect(Undo1, &QAction::triggered, this, [this] { UndoZoomMenuClick(); });
-  connect(RemoveAllMemos, &QAction::triggered, this, [this] { RemoveAllMemosClick(); });
-  connect(UndoZoomMenu, &QMenu::aboutToShow, this, [this] { UndoZoomMenuPopup(); });
-  connect(RemoveMemosMenu, &QMenu::aboutToShow, this, [this] { RemoveMemosMenuPopup(RemoveMemosMenu); });
-  connect(AverageMenu, &QMenu::aboutToShow, this, [this] { AverageMenuPopup(); });
-  connect(ReferenceMenu, &QMenu::aboutToShow, this, [this] { ReferenceMenuPopup(); });
-  for (QMenu *m : {FileMenu, ChannelAdjustMenu, HorizontalMenu, TriggerMenu, CursorsMenu, MathMenu, ReferenceMenu,
-                   EnvelopeMenu, VertViewMenu, HorViewMenu, AverageMenu, RemoveMemosMenu, UndoZoomMenu})
-    connect(m, &QMenu::aboutToShow, this, [this, m] { WndProcInitMenuPopup(m); });
+  // Their items come from the menu model when they open (ScopeMenus).
 
   // Events.
   for (int c = 1; c <= 4; ++c) {
@@ -308,6 +296,9 @@ void TScope::FormCreate() {
 
   valuesLink_ = std::make_unique<TScopeValuesLink>(*this, *main_);
   ScopeValuesWindow = valuesLink_.get();
+  // Into the menu context before the start-up tick builds the menus.
+  menuLink_ = std::make_unique<TScopeMenuLink>(*this, *main_);
+  menuLink_->Attach();
   VRKBtnBar->hide();
   // The channel-2 meter buttons serve a model this program does not drive.
   for (TOwnSpeedButton *b : {VoltBtn, AmpBtn, OhmBtn, Ch2Btn}) b->hide();
@@ -507,8 +498,6 @@ void TScope::FormActivate() {
     State.bFirstActivation = false;
     hw.StartMeasurements();
     Display->MemoPaintBox->raise();
-    // Menu items the instrument lacks are hidden by the menu code, which
-    // knows the items (it reads the channel count when it builds them).
   }
   for (TOwnSpeedButton *b : {VoltBtn, AmpBtn, OhmBtn, Ch2Btn}) b->hide();
   for (int a = 1; a <= 6; ++a) s.ChangedAreas[a] = true;
@@ -608,6 +597,7 @@ void TScope::ValuesWindowClose(QObject *) {
 }
 void TScope::CaptionCommentPopup() {
   if (CursorHooks.CaptionCommentPopup) CursorHooks.CaptionCommentPopup();
+  else if (menuLink_) menuLink_->CaptionCommentPopup();
 }
 void TScope::ShowXYValueItems() {
   if (CursorHooks.ShowXYValueItems) CursorHooks.ShowXYValueItems(main_->Setting->mMeasureMode() == mXY);

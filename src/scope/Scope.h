@@ -28,6 +28,7 @@ class TCompleteDisplay;
 class TMainWindow;
 class TOwnSpeedButton;
 class TScopeHostBridge;
+class TScopeMenuLink;
 class TScopeValuesLink;
 class TScopeReadoutBar;
 class TSizableScrollBar;
@@ -262,6 +263,8 @@ class TScope : public QWidget, public IScopeWindow {
   TScopeHostBridge &Host() { return *host_; }
   TMainWindow *Main() const { return main_; }
   TScopeValuesLink *ValuesLink() const { return valuesLink_.get(); }
+  // The window as the menus see it, and its menu bar and popups.
+  TScopeMenuLink *MenuLink() const { return menuLink_.get(); }
 
  protected:
   void showEvent(QShowEvent *e) override;
@@ -296,6 +299,7 @@ class TScope : public QWidget, public IScopeWindow {
   std::unique_ptr<TScopeHostBridge> host_;
   std::unique_ptr<TScopeGraphPlot> plot_;
   std::unique_ptr<TScopeValuesLink> valuesLink_;
+  std::unique_ptr<TScopeMenuLink> menuLink_;
   TScopeDisplayUpdate updater_;
   TScopeLayout lastLayout_;
   bool destroying_ = false;

@@ -14,6 +14,8 @@
 #include "controls/SizableScrollBar.h"
 #include "controls/TriggerPosBar.h"
 #include "scope/Scope.h"
+#include "scope/ScopeMenus.h"
+#include "menus/MenuSet.h"
 #include "shared/Global.h"
 
 namespace {
@@ -99,9 +101,9 @@ void TScope::ArrangeButtonBar() {
   const bool vrk = as.bVrkSimpleMode();
 
   // Menus and bars.
-  const QList<QAction *> top = MainMenu->actions();
-  auto showTop = [&top](int i, bool on) {
-    if (i < top.size()) top[i]->setVisible(on);
+  TScopeMenus *model = menuLink_ ? menuLink_->Model() : nullptr;
+  auto showTop = [model](int i, bool on) {
+    if (model && i < model->MainMenu.Count()) model->MainMenu[i].Visible = on;
   };
   if (vrk) {
     for (int i = 0; i < 13; ++i) showTop(i, false);
@@ -119,8 +121,9 @@ void TScope::ArrangeButtonBar() {
     ButtonBar->show();
     VRKBtnBar->hide();
   }
+  if (menuLink_) menuLink_->RefreshMenuBar();
   // The menu bar takes its own strip above the client area.
-  const int menuHeight = top.isEmpty() ? 0 : MainMenu->sizeHint().height();
+  const int menuHeight = MainMenu->actions().isEmpty() ? 0 : MainMenu->sizeHint().height();
   MainMenu->setVisible(menuHeight > 0);
   MainMenu->setGeometry(0, 0, width(), menuHeight);
   menuOffset_ = menuHeight;
@@ -253,19 +256,20 @@ void TScope::SetScopeSimpleMode(bool On) {
   ShowButtons[2]->setVisible(v.Advanced && nch >= 2);
   for (int r = 1; r <= 4; ++r) RefButtons[r]->setVisible(v.RefButtons[size_t(r)]);
   // Menu items the simple interface leaves out.
-  const QList<QAction *> top = MainMenu->actions();
-  auto items = [&top](int i) {
-    return i < top.size() && top[i]->menu() ? top[i]->menu()->actions() : QList<QAction *>();
-  };
-  auto showItems = [](const QList<QAction *> &list, std::initializer_list<int> which, bool on) {
-    for (int i : which)
-      if (i < list.size()) list[i]->setVisible(on);
-  };
-  showItems(items(1), {10, 11, 12, 13}, !On);
-  showItems(items(6), {1, 2, 3, 4, 5, 9}, !On);
-  showItems(items(11), {2}, !On);
-  showItems(HorizontalMenu->actions(), {1, 2, 3, 4, 5, 9}, !On);
-  if (top.size() > 10) top[10]->setVisible(!On && !main_->asApplicationSetting->bVrkSimpleMode());
+  if (TScopeMenus *m = menuLink_ ? menuLink_->Model() : nullptr) {
+    auto showItems = [](TMenuItem &list, std::initializer_list<int> which, bool on) {
+      for (int i : which)
+        if (i < list.Count()) list[i].Visible = on;
+    };
+    if (m->MenusBuilt) {
+      showItems(m->MainMenu[1], {10, 11, 12, 13}, !On);
+      showItems(m->MainMenu[6], {1, 2, 3, 4, 5, 9}, !On);
+      showItems(m->MainMenu[11], {2}, !On);
+      m->MainMenu[10].Visible = !On && !main_->asApplicationSetting->bVrkSimpleMode();
+    }
+    showItems(m->HorizontalMenu, {1, 2, 3, 4, 5, 9}, !On);
+    menuLink_->RefreshMenuBar();
+  }
   if (v.Changed) {
     main_->FillMenuContents();
     FillMenus();

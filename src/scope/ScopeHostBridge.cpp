@@ -3,6 +3,9 @@
 #include <QAction>
 #include <QMenu>
 
+#include "menus/MenuSet.h"
+#include "scope/ScopeMenus.h"
+
 #include "app/MainWindow.h"
 #include "app/NumberInputDlg.h"
 #include "controls/CompleteDisplay.h"
@@ -130,7 +133,7 @@ TZoomResult TScopeHostBridge::ZoomResult() const {
   return r;
 }
 void TScopeHostBridge::SetUndoZoomEnabled(bool enabled) {
-  if (s_.Undo1) s_.Undo1->setEnabled(enabled);
+  if (TScopeMenus *m = s_.MenuLink() ? s_.MenuLink()->Model() : nullptr) m->UndoZoomMenu[0].Enabled = enabled;
 }
 void TScopeHostBridge::HideZoomBox() { s_.Display->ZoomBox->hide(); }
 void TScopeHostBridge::CommentsToFront() { s_.Display->MemoPaintBox->raise(); }

@@ -16,6 +16,8 @@
 #include "controls/TriggerPosBar.h"
 #include "scope/Scope.h"
 #include "scope/ScopeGlyphs.h"
+#include "scope/ScopeMenus.h"
+#include "menus/MenuSet.h"
 #include "scope/ScopeValuesLink.h"
 #include "scope/ValuesWindow.h"
 #include "shared/Global.h"
@@ -241,8 +243,7 @@ void TScope::UpdateFromSettings() {
     plot->TraceShown[9] = false;
   }
   MathButton->setEnabled(mathPossible);
-  const QList<QAction *> mathItems = MathMenu->actions();
-  for (int i = 2; i <= 4 && i < mathItems.size(); ++i) mathItems[i]->setEnabled(mathPossible);
+  if (menuLink_) menuLink_->ApplyStates();
 
   for (int r = 1; r <= 4; ++r) {
     TTraceForm::RefPresent[size_t(r)] = false;
@@ -368,9 +369,6 @@ void TScope::UpdateButtons() {
   const bool xy = s.mMeasureMode() == mXY;
   const int n = std::min<int>(NumberOfChannels ? NumberOfChannels : hw.nChannels, 4);
   State.bEnvelopeRestart = true;
-  const QList<QAction *> top = MainMenu->actions();
-  auto topItem = [&top](int i) -> QAction * { return i >= 0 && i < top.size() ? top[i] : nullptr; };
-
   if (xy) {
     Display->VerticalAxes[1]->setVisible(false);
     Display->VerticalAxes[2]->setVisible(true);
@@ -384,7 +382,6 @@ void TScope::UpdateButtons() {
            {AutoButtons[c], CouplingButtons[c], InvertButtons[c], FullViewButtons[c], ProbeGainButtons[c]})
         b->setEnabled(true);
       ShowButtons[c]->setEnabled(false);
-      if (QAction *a = topItem(1 + c)) a->setEnabled(true);
     }
     if (hw.bHasDoubleRate && s.rSampleFrequency() > hw.rMaxSampleFreq) s.SetSampleFrequency(hw.rMaxSampleFreq);
   } else {
@@ -402,8 +399,6 @@ void TScope::UpdateButtons() {
       }
       UnitLabels[c]->setStyleSheet(LabelStyle(C(as.GetChannelColor(c)), C(as.clBackGroundColor())));
     }
-    for (int c = 1; c <= 4; ++c)
-      if (QAction *a = topItem(1 + c)) a->setEnabled(s.TraceActive[c]);
     if (changed) {
       Display->Resize();
       ArrangeButtonBar();
@@ -450,11 +445,7 @@ void TScope::UpdateButtons() {
     case mmCh2MinCh1: Readout->SetReadoutText(2, LangText::MenuQ(kMenuCh2MinCh1)); break;
     default: break;
   }
-  const QList<QAction *> refItems = ReferenceMenu->actions();
-  for (int r = 1; r <= 4; ++r) {
-    RefButtons[r]->SetDown(s.TraceActive[4 + r]);
-    if (r + 1 < refItems.size()) refItems[r + 1]->setChecked(s.TraceActive[4 + r]);
-  }
+  for (int r = 1; r <= 4; ++r) RefButtons[r]->SetDown(s.TraceActive[4 + r]);
   if (s.ChangedAreas[6]) {
     switch (s.tsTriggerSource()) {
       case tsCh1: case tsCh2: case tsCh3: case tsCh4:
@@ -520,6 +511,9 @@ void TScope::UpdateButtons() {
     SizableScrollBar1->SetCursorMark(1, -1);
     SizableScrollBar1->SetCursorMark(2, -1);
   }
+  // Channel menus, trigger items, references, start/stop and the view
+  // offset item follow the settings.
+  if (menuLink_) menuLink_->ApplyStates();
   inUpdateButtons_ = false;
   Timer1Timer();
 }
@@ -565,36 +559,19 @@ void TScope::ApplyColors() {
 
 void TScope::BuildMenus() {
   if (State.bMenusBuilt) return;
+  // The main menu and the averaging popup, then the bar shown from them.
   Forward(mhBuildMenus, this);
-  // Without the menu code the scope works through its buttons and keys.
   State.bMenusBuilt = true;
-  // The averaging popup repeats the Measure menu's averaging submenu.
-  AverageMenu->clear();
-  const QList<QAction *> top = MainMenu->actions();
-  QMenu *measure = top.size() > 1 ? top[1]->menu() : nullptr;
-  const QList<QAction *> items = measure ? measure->actions() : QList<QAction *>();
-  QMenu *averaging = items.size() > 13 ? items[13]->menu() : nullptr;
-  if (averaging) {
-    for (QAction *src : averaging->actions()) {
-      QAction *a = AverageMenu->addAction(src->text());
-      a->setCheckable(true);
-      connect(a, &QAction::triggered, src, &QAction::trigger);
-    }
+  if (menuLink_) {
+    menuLink_->BuildMenuBar();
+    menuLink_->ApplyStates();
   }
 }
 
 void TScope::CaptionMainMenu() {
   Forward(mhCaptionMenus, this);
   CaptionCommentPopup();
-  const QList<QAction *> top = MainMenu->actions();
-  QMenu *measure = top.size() > 1 ? top[1]->menu() : nullptr;
-  const QList<QAction *> items = measure ? measure->actions() : QList<QAction *>();
-  QMenu *averaging = items.size() > 13 ? items[13]->menu() : nullptr;
-  const QList<QAction *> popup = AverageMenu->actions();
-  if (averaging && popup.size() == 20) {
-    const QList<QAction *> src = averaging->actions();
-    for (int k = 0; k < 20 && k < src.size(); ++k) popup[k]->setText(src[k]->text());
-  }
+  if (menuLink_) menuLink_->RefreshMenuBar();
 }
 
 void TScope::FillMenus() {
@@ -604,17 +581,20 @@ void TScope::FillMenus() {
     const QString caption = (LangText::AppQ(627) + LangText::AppQ(34810)).left(150);
     ScopeValuesWindow->Form()->setWindowTitle(caption);
   }
-  Undo1->setText(LangText::MenuQ(8251));
+  if (TScopeMenus *m = menuLink_ ? menuLink_->Model() : nullptr) m->UndoZoomMenu[0].Caption = LangText::Menu(8251);
+  if (menuLink_) menuLink_->RefreshMenuBar();
 }
 
 void TScope::ReferenceMenuPopup() {
-  for (QAction *a : ReferenceMenu->actions())
-    if (a->objectName() == "ReferenceMenuItem09") a->setChecked(main_->Setting->bScaleReferences());
+  if (TScopeMenus *m = menuLink_ ? menuLink_->Model() : nullptr)
+    m->ReferenceMenu[7].Checked = main_->Setting->bScaleReferences();
 }
 
 void TScope::AverageMenuPopup() {
-  const QList<QAction *> items = AverageMenu->actions();
-  for (QAction *a : items) a->setChecked(false);
+  TScopeMenus *m = menuLink_ ? menuLink_->Model() : nullptr;
+  if (!m) return;
+  TMenuItem &a = m->AverageMenu;
+  for (int k = 0; k < a.Count(); ++k) a[k].Checked = false;
   const int i = main_->Setting->nAveragingNumber();
-  if (i >= 0 && i < items.size()) items[i]->setChecked(true);
+  if (i >= 0 && i < a.Count()) a[i].Checked = true;
 }
