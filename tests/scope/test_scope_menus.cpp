@@ -1,0 +1,254 @@
+// The scope's menus as a user meets them in the running program on the
+// simulated box: the bar and popups shown from the menu model, their check
+// marks taken from the settings when they open, and clicks reaching the
+// settings and the driver.
+#include <QAction>
+#include <QContextMenuEvent>
+#include <QMenu>
+#include <QMenuBar>
+#include <cmath>
+
+#include "ScopeWindowFixture.h"
+#include "app/AppHosts.h"
+#include "app/AppMenuHost.h"
+#include "controls/CompleteDisplay.h"
+#include "controls/OwnSpeedButton.h"
+#include "controls/VerticalAxis.h"
+#include "menus/MenuContext.h"
+#include "scope/ScopeMenus.h"
+#include "shared/Settings.h"
+
+namespace {
+
+// Caption as shown, without the accelerator mark and the key hint.
+QString Plain(const QAction *a) { return a->text().section('\t', 0, 0).remove('&').trimmed(); }
+
+QMenu *Opened(QMenu *m) {
+  if (m) emit m->aboutToShow();
+  return m;
+}
+
+QAction *Find(QMenu *m, const QString &caption) {
+  if (!m) return nullptr;
+  for (QAction *a : m->actions())
+    if (a->isVisible() && Plain(a) == caption) return a;
+  return nullptr;
+}
+
+// The submenu of item `caption` of m, opened.
+QMenu *Sub(QMenu *m, const QString &caption) {
+  QAction *a = Find(m, caption);
+  return a ? Opened(a->menu()) : nullptr;
+}
+
+QStringList Checked(QMenu *m) {
+  QStringList out;
+  for (QAction *a : m->actions())
+    if (a->isChecked()) out << Plain(a);
+  return out;
+}
+
+void Click(QAction *a) {
+  ASSERT_NE(a, nullptr);
+  ASSERT_TRUE(a->isEnabled()) << Plain(a).toStdString();
+  a->trigger();
+}
+
+}  // namespace
+
+class ScopeMenusTest : public ScopeWindowTest {
+ protected:
+  // A menu of the scope's bar by its caption, opened.
+  QMenu *Bar(const QString &caption) {
+    for (QAction *a : scope->MainMenu->actions())
+      if (a->isVisible() && Plain(a) == caption) return Opened(a->menu());
+    return nullptr;
+  }
+  TMenuContext &Ctx() { return main->Hosts->Menus->Context(); }
+};
+
+TEST_F(ScopeMenusTest, TheBarShowsTheBuiltMainMenuInEnglish) {
+  Start();
+  ASSERT_TRUE(main->Hosts->Menus->ScopeAttached());
+  ASSERT_TRUE(scope->MenusBuilt);
+  QStringList shown;
+  for (QAction *a : scope->MainMenu->actions())
+    if (a->isVisible()) shown << Plain(a);
+  const int nch = main->Hardware->nChannels;
+  QStringList expected = {"File", "Measure"};
+  for (int c = 1; c <= nch; ++c) expected << QString("Ch%1").arg(c);
+  expected << "Time base" << "Trigger" << "Cursors" << "Math" << "References" << "Settings" << "Help";
+  EXPECT_EQ(shown, expected);
+  // Key hints follow a tab; the popups and the bar share the model's captions.
+  QMenu *hor = Bar("Time base");
+  ASSERT_NE(hor, nullptr);
+  QAction *freq = Find(hor, "Sample frequency");
+  ASSERT_NE(freq, nullptr);
+  EXPECT_TRUE(freq->text().contains('\t'));
+  EXPECT_EQ(Plain(Opened(scope->MathMenu)->actions().value(0)), "No math");
+  // The averaging popup repeats the Measure menu's twenty counts.
+  QMenu *avg = Opened(scope->AverageMenu);
+  ASSERT_EQ(avg->actions().size(), 20);
+  EXPECT_EQ(Plain(avg->actions()[1]), Plain(Sub(Bar("Measure"), "Perform averaging of")->actions()[1]));
+}
+
+TEST_F(ScopeMenusTest, MenusMarkTheSettingsAndClicksReachSettingsAndDriver) {
+  Start();
+  TSettings &s = *main->Setting;
+  TKV520 &hw = *main->Hardware;
+
+  // Range: the current one is marked; another chosen by click.
+  s.SetAutoRanging(1, false);
+  s.SetSensitivity(1, 4);
+  QMenu *ch1 = Bar("Ch1");
+  ASSERT_NE(ch1, nullptr);
+  QMenu *ranges = Sub(ch1, "Sensitivity");
+  ASSERT_NE(ranges, nullptr);
+  ASSERT_EQ(Checked(ranges).size(), 1);
+  const QString before = Checked(ranges)[0];
+  QAction *other = nullptr;
+  for (QAction *a : ranges->actions())
+    if (a->isVisible() && !a->isSeparator() && Plain(a) != before && Plain(a) != "Autoranging") {
+      other = a;
+      break;
+    }
+  ASSERT_NE(other, nullptr);
+  const int otherIndex = ranges->actions().indexOf(other);
+  Click(other);
+  const Extended range = main->SensitivityContents[size_t(otherIndex)].Value;
+  EXPECT_EQ(s.GetSensitivity(1), range);
+  EXPECT_FALSE(s.GetAutoRanging(1));
+  EXPECT_TRUE(WaitFor([&] { return hw.GetChannelSensitivity(1) == range; }));
+  EXPECT_EQ(Checked(Sub(Bar("Ch1"), "Sensitivity")), QStringList{Plain(other)});
+  // Auto ranging, the list's last item.
+  Click(Find(Sub(Bar("Ch1"), "Sensitivity"), "Autoranging"));
+  EXPECT_TRUE(s.GetAutoRanging(1));
+  EXPECT_EQ(Checked(Sub(Bar("Ch1"), "Sensitivity")), QStringList{"Autoranging"});
+
+  // Coupling.
+  QMenu *coupling = Sub(Bar("Ch1"), "Signal coupling");
+  ASSERT_NE(coupling, nullptr);
+  EXPECT_EQ(Checked(coupling), QStringList{s.GetCoupling(1) == 0 ? "Coupling AC" : "Coupling DC"});
+  Click(Find(coupling, s.GetCoupling(1) == 0 ? "Coupling DC" : "Coupling AC"));
+  Click(Find(Sub(Bar("Ch1"), "Signal coupling"), "Coupling AC"));
+  EXPECT_EQ(s.GetCoupling(1), 0);
+  EXPECT_TRUE(WaitFor([&] { return hw.GetChannelCoupling(1) == 0; }));
+  Click(Find(Sub(Bar("Ch1"), "Signal coupling"), "Coupling DC"));
+  EXPECT_EQ(s.GetCoupling(1), 1);
+  EXPECT_TRUE(WaitFor([&] { return hw.GetChannelCoupling(1) == 1; }));
+  EXPECT_EQ(Checked(Sub(Bar("Ch1"), "Signal coupling")), QStringList{"Coupling DC"});
+
+  // Sample frequency and record length from the time-base menu.
+  QMenu *freqs = Sub(Bar("Time base"), "Sample frequency");
+  ASSERT_NE(freqs, nullptr);
+  EXPECT_EQ(Checked(freqs).size(), 1);
+  QAction *f3 = freqs->actions().value(3);
+  ASSERT_NE(f3, nullptr);
+  Click(f3);
+  const Extended fs = main->SampleFreqContents[3].Value;
+  EXPECT_EQ(s.rSampleFrequency(), fs);
+  EXPECT_TRUE(WaitFor([&] { return std::fabs(hw.rSampleFreq() - fs) < fs * 1e-6L; }));
+  EXPECT_EQ(Checked(Sub(Bar("Time base"), "Sample frequency")), QStringList{Plain(f3)});
+
+  QMenu *lengths = Sub(Bar("Time base"), "Record length");
+  ASSERT_NE(lengths, nullptr);
+  QAction *l2 = lengths->actions().value(2);
+  ASSERT_NE(l2, nullptr);
+  Click(l2);
+  const int32_t rl = int32_t(main->RecordLengthContents[2].Value);
+  EXPECT_EQ(s.lRecordLength(), rl);
+  EXPECT_TRUE(WaitFor([&] { return hw.lRecordLength() == rl; }));
+  EXPECT_EQ(Checked(Sub(Bar("Time base"), "Record length")), QStringList{Plain(l2)});
+
+  // Trigger source and kind, from the bar and from the trigger popup.
+  Click(Find(Sub(Bar("Trigger"), "Source"), "Ch2"));
+  EXPECT_EQ(s.tsTriggerSource(), tsCh2);
+  EXPECT_TRUE(WaitFor([&] { return hw.tsTriggerSource() == tsCh2; }));
+  Click(Find(Sub(Opened(scope->TriggerMenu), "Mode"), "Falling slope"));
+  EXPECT_EQ(s.tkTriggerKind(), tkFalling);
+  EXPECT_EQ(Checked(Sub(Opened(scope->TriggerMenu), "Source")), QStringList{"Ch2"});
+  EXPECT_EQ(Checked(Sub(Bar("Trigger"), "Mode")), QStringList{"Falling slope"});
+  // "None" is never offered.
+  EXPECT_EQ(Find(Sub(Bar("Trigger"), "Source"), "None"), nullptr);
+
+  // Cursor type.
+  Click(Find(Bar("Cursors"), "Large cursors"));
+  EXPECT_EQ(s.ctScopeCursorType(), ctLargeCursors);
+  EXPECT_EQ(Checked(Bar("Cursors")), QStringList{"Large cursors"});
+  Click(Find(Bar("Cursors"), "No cursors"));
+  EXPECT_EQ(s.ctScopeCursorType(), ctNoCursors);
+
+  // Math needs both channels measured.
+  s.SetMeasureMode(mCh12);
+  Click(Find(Bar("Math"), "Ch1+Ch2"));
+  EXPECT_EQ(s.mmMathMode(), mmCh1plusCh2);
+  EXPECT_EQ(Checked(Opened(scope->MathMenu)), QStringList{"Ch1+Ch2"});
+  Click(Find(Opened(scope->MathMenu), "No math"));
+  EXPECT_EQ(s.mmMathMode(), mmNone);
+  s.SetMeasureMode(mCh1);
+  EXPECT_FALSE(Find(Bar("Math"), "Ch1-Ch2")->isEnabled());
+
+  // References: shown by click, marked in the bar and the reference popup.
+  Click(Find(Bar("References"), "Display Ref1"));
+  EXPECT_TRUE(s.TraceActive[5]);
+  EXPECT_TRUE(Find(Bar("References"), "Display Ref1")->isChecked());
+  EXPECT_TRUE(Opened(scope->ReferenceMenu)->actions()[2]->isChecked());
+  EXPECT_TRUE(scope->RefButtons[1]->Down());
+  Click(Find(Bar("References"), "Display Ref1"));
+  EXPECT_FALSE(s.TraceActive[5]);
+  Click(Find(Bar("References"), "Scale references"));
+  EXPECT_TRUE(s.bScaleReferences());
+  EXPECT_TRUE(Find(Opened(scope->ReferenceMenu), "Scale references")->isChecked());
+
+  // Averaging, from the Measure menu and from the averaging popup.
+  QMenu *averaging = Sub(Bar("Measure"), "Perform averaging of");
+  ASSERT_NE(averaging, nullptr);
+  Click(averaging->actions()[3]);
+  EXPECT_EQ(s.nAveragingNumber(), 3);
+  EXPECT_TRUE(scope->AverageButton->Down());
+  QMenu *avgPopup = Opened(scope->AverageMenu);
+  EXPECT_EQ(Checked(avgPopup), QStringList{Plain(avgPopup->actions()[3])});
+  Click(avgPopup->actions()[0]);
+  EXPECT_EQ(s.nAveragingNumber(), 0);
+  EXPECT_EQ(Checked(Sub(Bar("Measure"), "Perform averaging of")).size(), 1);
+  EXPECT_TRUE(Sub(Bar("Measure"), "Perform averaging of")->actions()[0]->isChecked());
+}
+
+TEST_F(ScopeMenusTest, PopupsActOnTheControlTheyOpenedOn) {
+  Start();
+  TSettings &s = *main->Setting;
+  ASSERT_GE(main->Hardware->nChannels, 2);
+  s.SetMeasureMode(mCh12);
+  s.SetCoupling(2, 1);
+  s.SetCoupling(1, 1);
+  // A right click on channel 2's axis opens the channel popup for channel 2.
+  TVerticalAxis *axis = scope->Display->VerticalAxes[2];
+  ASSERT_TRUE(axis->isVisible());
+  QContextMenuEvent ev(QContextMenuEvent::Mouse, QPoint(5, 5), axis->mapToGlobal(QPoint(5, 5)));
+  QCoreApplication::sendEvent(axis, &ev);
+  ASSERT_TRUE(scope->ChannelAdjustMenu->isVisible());
+  EXPECT_EQ(Ctx().MenuChannel, 2);
+  QMenu *coupling = Sub(scope->ChannelAdjustMenu, "Signal coupling");
+  ASSERT_NE(coupling, nullptr);
+  EXPECT_EQ(Checked(coupling), QStringList{"Coupling DC"});
+  Click(Find(coupling, "Coupling AC"));
+  scope->ChannelAdjustMenu->hide();
+  EXPECT_EQ(s.GetCoupling(2), 0);
+  EXPECT_EQ(s.GetCoupling(1), 1);
+
+  // The zoom button's undo is enabled by the scope's own zoom steps.
+  QMouseEvent press(QEvent::MouseButtonPress, QPointF(3, 3), scope->ZoomButton->mapToGlobal(QPointF(3, 3)),
+                    Qt::RightButton, Qt::RightButton, Qt::NoModifier);
+  QCoreApplication::sendEvent(scope->ZoomButton, &press);
+  ASSERT_TRUE(scope->UndoZoomMenu->isVisible());
+  EXPECT_EQ(scope->UndoZoomMenu->actions().size(), 1);
+  EXPECT_EQ(Plain(scope->UndoZoomMenu->actions()[0]), "Undo last zoom");
+  EXPECT_FALSE(scope->UndoZoomMenu->actions()[0]->isEnabled());
+  scope->UndoZoomMenu->hide();
+
+  // The comment labels' popup carries the menu texts.
+  scope->CaptionCommentPopup();
+  QAction *first = scope->Display->MemoLayer->MenuItems[0];
+  EXPECT_NE(first->text(), "text");
+  EXPECT_FALSE(first->text().isEmpty());
+}
