@@ -2,6 +2,7 @@
 #include "scope/Scope.h"
 
 #include <QAction>
+#include <QApplication>
 #include <QCloseEvent>
 #include <QKeyEvent>
 #include <QLabel>
@@ -78,6 +79,12 @@ TOwnSpeedButton *TScope::MakeButton(QWidget *parent, const char *name, int width
 void TScope::CreateControls() {
   MainMenu = new QMenuBar(this);
   MainMenu->setObjectName("MainMenu");
+  // The bar keeps the desktop's colours whatever the plot background is.
+  QPalette barPalette = MainMenu->palette();
+  barPalette.setColor(QPalette::Window, QApplication::palette().color(QPalette::Window));
+  barPalette.setColor(QPalette::WindowText, QApplication::palette().color(QPalette::WindowText));
+  MainMenu->setPalette(barPalette);
+  MainMenu->setAutoFillBackground(true);
   ButtonBar = new QWidget(this);
   ButtonBar->setObjectName("ButtonBar");
   VRKBtnBar = new QWidget(this);
