@@ -1,11 +1,14 @@
 // One QApplication for all widget tests of this executable, created on first
-// use (the offscreen platform is chosen by the test runner's environment).
+// use. The offscreen platform is chosen here too, since an application made
+// during static initialisation may come before the test environment is set.
 #pragma once
 
 #include <QApplication>
+#include <cstdlib>
 
 inline QApplication *EnsureQApp() {
   if (auto *app = qobject_cast<QApplication *>(QCoreApplication::instance())) return app;
+  setenv("QT_QPA_PLATFORM", "offscreen", 0);
   static int argc = 1;
   static char name[] = "travune_test";
   static char *argv[] = {name, nullptr};

@@ -4,22 +4,14 @@
 #include <QStringDecoder>
 #include <QStringEncoder>
 
+#include "shared/Global.h"
+
 namespace {
 const uint8_t *gApp = nullptr;
 size_t gAppSize = 0;
 const uint8_t *gMenu = nullptr;
 size_t gMenuSize = 0;
 TLanguage gLanguage = lEnglish;
-
-const char *CodePage(TLanguage l) {
-  switch (l) {
-    case lRussian: return "windows-1251";
-    case lChinese: return "GBK";
-    case lJapanese: return "Shift_JIS";
-    case lCzech: return "windows-1250";
-    default: return "windows-1252";
-  }
-}
 }  // namespace
 
 namespace LangText {
@@ -47,13 +39,13 @@ QString AppQ(size_t offset) { return Decode(App(offset)); }
 QString MenuQ(size_t offset) { return Decode(Menu(offset)); }
 
 QString Decode(std::string_view bytes) {
-  QStringDecoder dec(CodePage(gLanguage));
+  QStringDecoder dec(LanguageCodePageName(gLanguage));
   if (!dec.isValid()) return QString::fromLatin1(bytes.data(), static_cast<qsizetype>(bytes.size()));
   return dec.decode(QByteArrayView(bytes.data(), static_cast<qsizetype>(bytes.size())));
 }
 
 std::string Encode(const QString &text) {
-  QStringEncoder enc(CodePage(gLanguage));
+  QStringEncoder enc(LanguageCodePageName(gLanguage));
   if (!enc.isValid()) return text.toLatin1().toStdString();
   QByteArray b = enc.encode(text);
   return b.toStdString();

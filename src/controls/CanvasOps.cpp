@@ -2,16 +2,25 @@
 
 #include <QPainterPath>
 #include <cmath>
-#include <cstdlib>
+
+#include "controls/GdiDraw.h"
 
 void GdiRectangle(QPainter &p, int l, int t, int r, int b) {
-  if (r < l) std::swap(l, r);
-  if (b < t) std::swap(t, b);
-  if (p.pen().style() == Qt::NoPen) {
-    p.fillRect(QRect(l, t, r - l - 1, b - t - 1), p.brush());
+  const TGdiRectParts parts = GdiRectParts(l, t, r, b);
+  if (parts.Box.isEmpty()) return;
+  const QPen &pen = p.pen();
+  if (pen.style() == Qt::NoPen) {
+    // Without a pen the fill stops one short of the right and bottom edge.
+    p.fillRect(parts.Box.adjusted(0, 0, -1, -1), p.brush());
     return;
   }
-  p.drawRect(QRect(l, t, r - l - 1, b - t - 1));
+  if (pen.style() != Qt::SolidLine || pen.width() > 1) {
+    // Styled and wide pens keep Qt's geometry over the same box.
+    p.drawRect(parts.Box.adjusted(0, 0, -1, -1));
+    return;
+  }
+  if (p.brush().style() != Qt::NoBrush && !parts.Inside.isEmpty()) p.fillRect(parts.Inside, p.brush());
+  for (int i = 0; i < parts.EdgeCount; ++i) p.fillRect(parts.Edges[i], pen.brush());
 }
 
 void GdiEllipse(QPainter &p, int l, int t, int r, int b) {
@@ -28,7 +37,7 @@ void GdiRoundRect(QPainter &p, int l, int t, int r, int b, int ew, int eh) {
 
 void GdiFillRect(QPainter &p, int l, int t, int r, int b, const QColor &c) {
   if (r <= l || b <= t) return;
-  p.fillRect(QRect(l, t, r - l, b - t), c);
+  p.fillRect(GdiRectParts(l, t, r, b).Box, c);
 }
 
 void GdiPolygon(QPainter &p, const std::vector<QPoint> &pts) {
@@ -42,17 +51,9 @@ void GdiLine(QPainter &p, int x1, int y1, int x2, int y2) {
     p.drawLine(x1, y1, x2, y2);
     return;
   }
-  // Bresenham without the last point, as the old line drawing does.
-  int dx = std::abs(x2 - x1), sx = x1 < x2 ? 1 : -1;
-  int dy = -std::abs(y2 - y1), sy = y1 < y2 ? 1 : -1;
-  int err = dx + dy;
-  int x = x1, y = y1;
-  while (!(x == x2 && y == y2)) {
-    p.drawPoint(x, y);
-    int e2 = 2 * err;
-    if (e2 >= dy) { err += dy; x += sx; }
-    if (e2 <= dx) { err += dx; y += sy; }
-  }
+  std::vector<QPoint> pts;
+  GdiLinePixels(x1, y1, x2, y2, [&](int x, int y) { pts.emplace_back(x, y); });
+  if (!pts.empty()) p.drawPoints(pts.data(), int(pts.size()));
 }
 
 void GdiPolyline(QPainter &p, const std::vector<QPoint> &pts) {

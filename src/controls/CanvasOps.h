@@ -1,6 +1,8 @@
 // Drawing with the old canvas rules on a QPainter: rectangles and ellipses
 // leave out their right and bottom edge, lines leave out their end point.
-// The painter's current pen and brush are used, as on the old canvas.
+// The painter's current pen and brush are used, as on the old canvas. Which
+// pixels a thin line or rectangle covers is decided by GdiDraw, the same for
+// the back-buffer canvas and for these helpers.
 #pragma once
 
 #include <QPainter>

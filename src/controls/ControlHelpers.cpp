@@ -104,4 +104,12 @@ bool VisibleProperty(const QWidget *w) {
   return !(w->testAttribute(Qt::WA_WState_ExplicitShowHide) && w->testAttribute(Qt::WA_WState_Hidden));
 }
 
+void TakeFocusOnEnter(QWidget *w) {
+  if (w->window()->isActiveWindow()) w->setFocus();
+}
+
+void ReturnFocusOnLeave(QWidget *w) {
+  if (w->window()->isActiveWindow() && w->hasFocus() && w->parentWidget()) w->parentWidget()->setFocus();
+}
+
 }  // namespace ctl

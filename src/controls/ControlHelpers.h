@@ -58,6 +58,11 @@ TCursor GetScreenCursor();
 // (a child of a window not shown yet still counts as visible).
 bool VisibleProperty(const QWidget *w);
 
+// Keyboard focus follows the pointer over an adjustable control while its
+// window is active: taken on entering, handed back to the parent on leaving.
+void TakeFocusOnEnter(QWidget *w);
+void ReturnFocusOnLeave(QWidget *w);
+
 // Code-page bytes of a number text as shown on a label.
 inline QString DisplayText(const std::string &s) { return QString::fromLatin1(s.data(), qsizetype(s.size())); }
 

@@ -4,7 +4,6 @@
 #include <QFontMetrics>
 #include <QPainter>
 #include <algorithm>
-#include <cstdlib>
 
 #include "controls/ColorResolve.h"
 
@@ -43,51 +42,50 @@ void TGdiCanvas::Plot(int x, int y, QRgb rgb) {
     p = rgb | 0xFF000000u;
 }
 
+TGdiRectParts GdiRectParts(int x1, int y1, int x2, int y2) {
+  TGdiRectParts parts;
+  const int l = std::min(x1, x2), r = std::max(x1, x2);
+  const int t = std::min(y1, y2), b = std::max(y1, y2);
+  if (r - l < 1 || b - t < 1) return parts;
+  parts.Box = QRect(QPoint(l, t), QPoint(r - 1, b - 1));
+  parts.Edges[parts.EdgeCount++] = QRect(QPoint(l, t), QPoint(r - 1, t));
+  if (b - 1 > t) parts.Edges[parts.EdgeCount++] = QRect(QPoint(l, b - 1), QPoint(r - 1, b - 1));
+  if (b - 2 > t) {
+    parts.Edges[parts.EdgeCount++] = QRect(QPoint(l, t + 1), QPoint(l, b - 2));
+    if (r - 1 > l) parts.Edges[parts.EdgeCount++] = QRect(QPoint(r - 1, t + 1), QPoint(r - 1, b - 2));
+  }
+  if (r - l > 2 && b - t > 2) parts.Inside = QRect(QPoint(l + 1, t + 1), QPoint(r - 2, b - 2));
+  return parts;
+}
+
 void TGdiCanvas::LineTo(int x, int y) {
   const QRgb pen = ColorToRgb(PenColor);
-  int x0 = curX_, y0 = curY_;
-  const int dx = std::abs(x - x0), dy = std::abs(y - y0);
-  const int sx = x0 < x ? 1 : -1, sy = y0 < y ? 1 : -1;
-  int err = dx - dy;
-  // Bresenham; the end point is left out.
-  while (!(x0 == x && y0 == y)) {
-    if (PenStyle == psSolid || ((x0 + y0) & 1) == 0) Plot(x0, y0, pen);
-    const int e2 = 2 * err;
-    if (e2 > -dy) { err -= dy; x0 += sx; }
-    if (e2 < dx) { err += dx; y0 += sy; }
-  }
+  GdiLinePixels(curX_, curY_, x, y, [&](int px, int py) {
+    if (PenStyle == psSolid || ((px + py) & 1) == 0) Plot(px, py, pen);
+  });
   curX_ = x;
   curY_ = y;
 }
 
 void TGdiCanvas::Rectangle(int x1, int y1, int x2, int y2) {
-  const int l = std::min(x1, x2), r = std::max(x1, x2);
-  const int t = std::min(y1, y2), b = std::max(y1, y2);
-  if (r - l < 1 || b - t < 1) return;
+  const TGdiRectParts parts = GdiRectParts(x1, y1, x2, y2);
   const QRgb pen = ColorToRgb(PenColor);
-  auto dot = [&](int x, int y) {
-    if (PenStyle == psSolid || ((x + y) & 1) == 0) Plot(x, y, pen);
-  };
-  // Every outline pixel once, so that an XOR rectangle drawn twice vanishes.
-  for (int x = l; x <= r - 1; ++x) dot(x, t);
-  if (b - 1 > t)
-    for (int x = l; x <= r - 1; ++x) dot(x, b - 1);
-  for (int y = t + 1; y <= b - 2; ++y) {
-    dot(l, y);
-    if (r - 1 > l) dot(r - 1, y);
+  for (int i = 0; i < parts.EdgeCount; ++i) {
+    const QRect &e = parts.Edges[i];
+    for (int y = e.top(); y <= e.bottom(); ++y)
+      for (int x = e.left(); x <= e.right(); ++x)
+        if (PenStyle == psSolid || ((x + y) & 1) == 0) Plot(x, y, pen);
   }
-  if (BrushStyle == bsSolid && r - l > 2 && b - t > 2) {
-    const QRgb brush = ColorToRgb(BrushColor);
-    if (PenMode == pmXor && (brush & 0x00FFFFFFu) == 0) return;  // XOR with black: no change
-    if (PenMode == pmCopy) {
-      const TColor keep = BrushColor;
-      FillRect(l + 1, t + 1, r - 1, b - 1);
-      BrushColor = keep;
-      return;
-    }
-    for (int y = t + 1; y <= b - 2; ++y)
-      for (int x = l + 1; x <= r - 2; ++x) Plot(x, y, brush);
+  if (BrushStyle != bsSolid || parts.Inside.isEmpty()) return;
+  const QRect &in = parts.Inside;
+  if (PenMode == pmCopy) {
+    FillRect(in.left(), in.top(), in.right() + 1, in.bottom() + 1);
+    return;
   }
+  const QRgb brush = ColorToRgb(BrushColor);
+  if ((brush & 0x00FFFFFFu) == 0) return;  // XOR with black: no change
+  for (int y = in.top(); y <= in.bottom(); ++y)
+    for (int x = in.left(); x <= in.right(); ++x) Plot(x, y, brush);
 }
 
 void TGdiCanvas::FillRect(int x1, int y1, int x2, int y2) {

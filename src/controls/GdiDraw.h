@@ -24,6 +24,37 @@ QRgb ColorToRgb(TColor c);
 TColor RgbToColor(QRgb rgb);
 QColor ToQColor(TColor c);
 
+// The pixel rules themselves, shared by every surface the controls draw on
+// (this canvas and the QPainter helpers of CanvasOps).
+
+// Calls plot(x, y) for each pixel of the line from (x1, y1) towards (x2, y2),
+// in order, (x2, y2) itself left out. Bresenham; on a tie the major axis steps
+// alone.
+template <class Plot>
+void GdiLinePixels(int x1, int y1, int x2, int y2, Plot &&plot) {
+  const int dx = x2 > x1 ? x2 - x1 : x1 - x2, dy = y2 > y1 ? y2 - y1 : y1 - y2;
+  const int sx = x1 < x2 ? 1 : -1, sy = y1 < y2 ? 1 : -1;
+  int err = dx - dy;
+  while (!(x1 == x2 && y1 == y2)) {
+    plot(x1, y1);
+    const int e2 = 2 * err;
+    if (e2 > -dy) { err -= dy; x1 += sx; }
+    if (e2 < dx) { err += dx; y1 += sy; }
+  }
+}
+
+// A rectangle with the corners (x1, y1), (x2, y2) in any order covers
+// x1..x2-1, y1..y2-1. Its outline is split into pieces that hold each pixel
+// once (so that an XOR rectangle drawn twice vanishes); Inside is what the
+// brush fills. Nothing when narrower or lower than one pixel.
+struct TGdiRectParts {
+  QRect Box;            // the whole rectangle, outline included
+  QRect Edges[4];       // top row, bottom row, left and right column
+  int EdgeCount = 0;
+  QRect Inside;         // empty when the outline leaves no room
+};
+TGdiRectParts GdiRectParts(int x1, int y1, int x2, int y2);
+
 enum TPenMode : uint8_t { pmCopy, pmXor };
 enum TPenStyle : uint8_t { psSolid, psDot };
 enum TBrushStyle : uint8_t { bsSolid, bsClear };

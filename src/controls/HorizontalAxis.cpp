@@ -561,12 +561,12 @@ void THorizontalAxis::wheelEvent(QWheelEvent *e) {
 
 void THorizontalAxis::enterEvent(QEnterEvent *e) {
   QWidget::enterEvent(e);
-  if (window()->isActiveWindow()) setFocus();
+  ctl::TakeFocusOnEnter(this);
 }
 
 void THorizontalAxis::leaveEvent(QEvent *e) {
   QWidget::leaveEvent(e);
-  if (window()->isActiveWindow() && hasFocus() && parentWidget()) parentWidget()->setFocus();
+  ctl::ReturnFocusOnLeave(this);
 }
 
 void THorizontalAxis::resizeEvent(QResizeEvent *e) {

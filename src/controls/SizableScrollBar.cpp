@@ -555,12 +555,12 @@ void TSizableScrollBar::wheelEvent(QWheelEvent *e) {
 
 void TSizableScrollBar::enterEvent(QEnterEvent *e) {
   QWidget::enterEvent(e);
-  if (window()->isActiveWindow()) setFocus();
+  ctl::TakeFocusOnEnter(this);
 }
 
 void TSizableScrollBar::leaveEvent(QEvent *e) {
   QWidget::leaveEvent(e);
-  if (window()->isActiveWindow() && hasFocus() && parentWidget()) parentWidget()->setFocus();
+  ctl::ReturnFocusOnLeave(this);
 }
 
 void TSizableScrollBar::contextMenuEvent(QContextMenuEvent *e) {

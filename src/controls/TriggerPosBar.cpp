@@ -459,12 +459,12 @@ void TTriggerPosBar::wheelEvent(QWheelEvent *e) {
 
 void TTriggerPosBar::enterEvent(QEnterEvent *e) {
   QWidget::enterEvent(e);
-  if (window()->isActiveWindow()) setFocus();
+  ctl::TakeFocusOnEnter(this);
 }
 
 void TTriggerPosBar::leaveEvent(QEvent *e) {
   QWidget::leaveEvent(e);
-  if (window()->isActiveWindow() && hasFocus() && parentWidget()) parentWidget()->setFocus();
+  ctl::ReturnFocusOnLeave(this);
 }
 
 void TTriggerPosBar::contextMenuEvent(QContextMenuEvent *e) {

@@ -471,12 +471,12 @@ void TVerticalAxis::wheelEvent(QWheelEvent *e) {
 
 void TVerticalAxis::enterEvent(QEnterEvent *e) {
   QWidget::enterEvent(e);
-  if (window()->isActiveWindow()) setFocus();
+  ctl::TakeFocusOnEnter(this);
 }
 
 void TVerticalAxis::leaveEvent(QEvent *e) {
   QWidget::leaveEvent(e);
-  if (window()->isActiveWindow() && hasFocus() && parentWidget()) parentWidget()->setFocus();
+  ctl::ReturnFocusOnLeave(this);
 }
 
 void TVerticalAxis::resizeEvent(QResizeEvent *e) {

@@ -3,22 +3,11 @@
 #include <QStringDecoder>
 #include <stdexcept>
 
+#include "shared/Global.h"
 #include "texts/TextRecords.h"
 
-namespace {
-const char *CodePage(TLanguage l) {
-  switch (l) {
-    case lRussian: return "windows-1251";
-    case lChinese: return "GBK";
-    case lJapanese: return "Shift_JIS";
-    case lCzech: return "windows-1250";
-    default: return "windows-1252";
-  }
-}
-}  // namespace
-
 QString IScopeTexts::Decode(std::string_view bytes) const {
-  QStringDecoder dec(CodePage(Language()));
+  QStringDecoder dec(LanguageCodePageName(Language()));
   if (!dec.isValid()) return QString::fromLatin1(bytes.data(), static_cast<qsizetype>(bytes.size()));
   return dec.decode(QByteArrayView(bytes.data(), static_cast<qsizetype>(bytes.size())));
 }

@@ -450,3 +450,13 @@ bool IsCDROMDrive(std::string_view path) {
 }
 
 uint8_t GetWindowsVersionCode() { return 0; }
+
+const char *LanguageCodePageName(TLanguage language) {
+  switch (language) {
+    case lRussian: return "windows-1251";
+    case lChinese: return "GBK";
+    case lJapanese: return "Shift_JIS";
+    case lCzech: return "windows-1250";
+    default: return "windows-1252";
+  }
+}

@@ -103,6 +103,9 @@ std::optional<QPoint> PlaceDialogNearControl(const std::optional<QRect> &control
 // Font family for the user interface of a language; empty keeps the
 // caller's font.
 std::string GetLanguageFontName(TLanguage language);
+// Name of the code page a language file stores its texts in, as QStringDecoder
+// knows it; Yugoslavian texts use only bytes that read the same in 1252.
+const char *LanguageCodePageName(TLanguage language);
 std::string GetLanguageFixedFontName(TLanguage language);
 
 // Capital Cyrillic letter (code page 1251) to the key code of its key on a
