@@ -8,7 +8,7 @@
 #include <limits>
 
 #include "controls/NumberEdit.h"
-#include "scope/ScopeGlobals.h"
+#include "shared/Global.h"
 #include "scope/ScopeTexts.h"
 #include "shared/Settings.h"
 
@@ -67,7 +67,7 @@ TPreTrigPosDlg::TPreTrigPosDlg(const IScopeTexts *texts, QWidget *parent)
   setObjectName("PreTrigPosDlg");
   setWindowFlag(Qt::WindowStaysOnTopHint);
   QFont f = font();
-  f.setPointSize(ScopeFontSize(9));
+  f.setPointSize(ScaledFontSizes[9]);
   setFont(f);
   setFixedSize(330, 200);
 
@@ -130,7 +130,7 @@ void TPreTrigPosDlg::FillTexts() {
   SecLabel->setText(texts_->AppQ(6517));
   OKBtn->setText(texts_->AppQ(6765));
   CancelBtn->setText(texts_->AppQ(6796));
-  const QString family = LanguageFontFamily(texts_->Language());
+  const QString family = QString::fromStdString(GetLanguageFontName(texts_->Language()));
   if (!family.isEmpty()) {
     QFont f = font();
     f.setFamily(family);

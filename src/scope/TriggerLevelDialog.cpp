@@ -9,7 +9,7 @@
 #include <cmath>
 
 #include "controls/SpinNumberEdit.h"
-#include "scope/ScopeGlobals.h"
+#include "shared/Global.h"
 #include "scope/ScopeTexts.h"
 #include "shared/Settings.h"
 
@@ -50,14 +50,14 @@ TTrigLevHysDlg::TTrigLevHysDlg(const IScopeTexts *texts, QWidget *parent)
     : QDialog(parent), texts_(texts) {
   setObjectName("TrigLevHysDlg");
   QFont f = font();
-  f.setPointSize(ScopeFontSize(9));
+  f.setPointSize(ScaledFontSizes[9]);
   setFont(f);
 
   Bevel1 = new QFrame(this);
   Bevel1->setFrameShape(QFrame::Box);
   TitleLabel = new QLabel(this);
   QFont tf = font();
-  tf.setPointSize(ScopeFontSize(14));
+  tf.setPointSize(ScaledFontSizes[14]);
   TitleLabel->setFont(tf);
   TitleLabel->setAlignment(Qt::AlignHCenter);
 
@@ -292,12 +292,12 @@ void TTrigLevHysDlg::FillCaptions(TLanguage language) {
 
 void TTrigLevHysDlg::SetTitle(int Channel) {
   if (!texts_) return;
-  TitleLabel->setText(texts_->Decode(HashToNumber(texts_->App(42836), Channel)));
+  TitleLabel->setText(texts_->Decode(ReplaceHashByNumber(texts_->App(42836), Channel)));
 }
 
 void TTrigLevHysDlg::showEvent(QShowEvent *e) {
   if (texts_) {
-    const QString family = LanguageFontFamily(texts_->Language());
+    const QString family = QString::fromStdString(GetLanguageFontName(texts_->Language()));
     if (!family.isEmpty()) {
       QFont f = font();
       f.setFamily(family);

@@ -13,8 +13,9 @@
 #include <algorithm>
 
 #include "controls/OwnSpeedButton.h"
-#include "scope/ScopeColors.h"
-#include "scope/ScopeGlobals.h"
+#include "controls/ColorResolve.h"
+#include "controls/GdiDraw.h"
+#include "shared/Global.h"
 #include "scope/ScopeTexts.h"
 #include "scope/ValuesWindowHost.h"
 
@@ -73,7 +74,7 @@ TVoltmeterValuesWindow::TVoltmeterValuesWindow(IValuesWindowHost *host, QWidget 
   setObjectName("VoltmeterValuesWindow");
   // 1. Font, centred on the screen, flat border panel
   QFont f("Arial");
-  f.setPointSize(ScopeFontSize(9));
+  f.setPointSize(ScaledFontSizes[9]);
   setFont(f);
   resize(300, 99);
   if (const QScreen *s = screen()) {
@@ -169,11 +170,11 @@ TVoltmeterValuesWindow::TVoltmeterValuesWindow(IValuesWindowHost *host, QWidget 
   StringGrid->viewport()->installEventFilter(this);
   StringGrid->installEventFilter(this);
   QFont gf("Arial");
-  gf.setPointSize(ScopeFontSize(9));
+  gf.setPointSize(ScaledFontSizes[9]);
   StringGrid->setFont(gf);
 
   QFont bf("Arial");
-  bf.setPointSize(ScopeFontSize(7));
+  bf.setPointSize(ScaledFontSizes[7]);
   ConfigBtn = new TOwnSpeedButton(CaptionPaintBox);
   ConfigBtn->setText("c");
   ConfigBtn->SetAllowAllUp(true);
@@ -185,7 +186,7 @@ TVoltmeterValuesWindow::TVoltmeterValuesWindow(IValuesWindowHost *host, QWidget 
   TValuesChannelOptions defaults;
   defaults.Font.Name = "Arial";
   defaults.Font.Color = 0;  // the grid's black
-  defaults.Font.Size = ScopeFontSize(9);
+  defaults.Font.Size = ScaledFontSizes[9];
   defaults.RowCount = 7;
   defaults.ColCount = 3;
   for (int c = 1; c <= 4; ++c) {
@@ -372,8 +373,7 @@ void TVoltmeterValuesWindow::CaptionPaintBoxPaint(QPainter &p) {
   const QColor text = active_ ? pal.color(QPalette::Active, QPalette::HighlightedText)
                               : pal.color(QPalette::Inactive, QPalette::Text);
   p.fillRect(CaptionPaintBox->rect(), bar);
-  QFont f(host_ ? LanguageFontFamily(host_->Texts().Language()) : QString("Arial"));
-  if (f.family().isEmpty()) f.setFamily("Arial");
+  QFont f(QString::fromStdString(GetLanguageFontName(host_ ? host_->Texts().Language() : lEnglish)));
   f.setPointSize(8);
   f.setBold(true);
   p.setFont(f);
@@ -567,7 +567,7 @@ void TVoltmeterValuesWindow::StringGridDrawCell(QPainter &p, int col, int row, c
     pen = pal.color(QPalette::WindowText);
   } else {
     p.setFont(ChannelQFont(ActiveChannel));
-    brush = StoredColor(o.BackgroundColor);
+    brush = ColorToQColor(o.BackgroundColor);
     pen = QColor(0xC0, 0xC0, 0xC0);
   }
   // Cell rectangle one pixel beyond the cell on each side.
@@ -576,7 +576,7 @@ void TVoltmeterValuesWindow::StringGridDrawCell(QPainter &p, int col, int row, c
   p.drawRect(r.adjusted(-1, -1, 0, 0));
   const QTableWidgetItem *it = StringGrid->item(row, col);
   const QString text = it ? it->text() : QString();
-  p.setPen(row == 0 ? pal.color(QPalette::WindowText) : StoredColor(o.Font.Color));
+  p.setPen(row == 0 ? pal.color(QPalette::WindowText) : ColorToQColor(o.Font.Color));
   const int valueCol = o.ShowName ? 1 : 0;
   const int ascent = p.fontMetrics().ascent();
   if (o.ShowValue && col == valueCol)

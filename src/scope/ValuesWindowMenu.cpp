@@ -8,8 +8,9 @@
 #include <QTableWidget>
 
 #include "controls/OwnSpeedButton.h"
-#include "scope/ScopeColors.h"
-#include "scope/ScopeGlobals.h"
+#include "controls/ColorResolve.h"
+#include "controls/GdiDraw.h"
+#include "shared/Global.h"
 #include "scope/ScopeTexts.h"
 #include "scope/ValuesWindow.h"
 #include "scope/ValuesWindowHost.h"
@@ -250,9 +251,9 @@ void TVoltmeterValuesWindow::DisplayFontMenuItemClick() {
 }
 
 void TVoltmeterValuesWindow::BackgroundColorMenuItemClick() {
-  const QColor c = QColorDialog::getColor(StoredColor(Active().BackgroundColor), this);
+  const QColor c = QColorDialog::getColor(ColorToQColor(Active().BackgroundColor), this);
   if (!c.isValid()) return;
-  Active().BackgroundColor = ColorToStored(c);
+  Active().BackgroundColor = RgbToColor(c.rgb());
   FormResize();
 }
 
@@ -265,7 +266,7 @@ void TVoltmeterValuesWindow::FillCaptions() {
   const IScopeTexts &t = host_->Texts();
   TSettings &s = host_->Setting();
   // 1. Fonts of the language
-  const QString family = LanguageFontFamily(t.Language());
+  const QString family = QString::fromStdString(GetLanguageFontName(t.Language()));
   if (!family.isEmpty()) {
     QFont f = font();
     f.setFamily(family);

@@ -8,7 +8,7 @@
 #include <algorithm>
 #include <cctype>
 
-#include "scope/ScopeGlobals.h"
+#include "shared/Global.h"
 #include "scope/ValuesWindow.h"
 #include "scope/ValuesWindowHost.h"
 #include "shared/IniFile.h"
@@ -165,7 +165,7 @@ uint16_t TVoltmeterValuesWindow::ReadSettings(const std::string &FileName) {
       o.Font.Name = FontInstalled(name) ? name : "Arial";
       o.Font.Color = ini.ReadInteger(section, "Font color", -16777208);
       ReadFontStyle(ini.ReadString(section, "Font style", ""), o.Font);
-      o.Font.Size = ini.ReadInteger(section, "Font size", ScopeFontSize(9));
+      o.Font.Size = ini.ReadInteger(section, "Font size", ScaledFontSizes[9]);
     }
     const bool full = ini.ReadBool(common, "Full window", true);
     if (full != FullWindow) ToggleFullWindow();
