@@ -290,7 +290,7 @@ struct Rig {
   }
   TMenuItem &Scope(std::initializer_list<int> p) { return menus.Scope.MainMenu.At(p); }
   TMenuItem &Trans(std::initializer_list<int> p) { return menus.Trans.MainMenu.At(p); }
-  TMenuItem &Spec(std::initializer_list<int> p) { return menus.Spectrum.MainMenu.At(p); }
+  TMenuItem &Spect(std::initializer_list<int> p) { return menus.Spectrum.MainMenu.At(p); }
   void Click(TMenuItem &i) { MenuClick(ctx, i); }
   void Open(TMenuWindow w, TMenuItem &i) { MainMenuInitPopup(ctx, w, i); }
 };

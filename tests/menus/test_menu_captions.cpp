@@ -44,8 +44,8 @@ TEST(MenuCaptions, ValueListsAndUserDefinedItems) {
   EXPECT_TRUE(freq[10].Visible);
   EXPECT_FALSE(freq[11].Visible);
   EXPECT_FALSE(r.Scope({6, 0, 25}).Visible);
-  EXPECT_EQ(r.Spec({6, 0, 0}).Caption, "25.00MHz");
-  EXPECT_EQ(r.Spec({6, 0, 10}).Caption, "User defined ...");
+  EXPECT_EQ(r.Spect({6, 0, 0}).Caption, "25.00MHz");
+  EXPECT_EQ(r.Spect({6, 0, 10}).Caption, "User defined ...");
   // Pre-trigger: entry 0 is the 0 % choice, the user item the first unused after it.
   const TMenuItem &pre = r.menus.Scope.HorizontalMenu[2];
   EXPECT_EQ(pre.Count(), 11);
@@ -72,19 +72,19 @@ TEST(MenuCaptions, ValueListsAndUserDefinedItems) {
 
 TEST(MenuCaptions, SpectrumAndRecorderInEnglish) {
   Rig r;
-  EXPECT_EQ(r.Spec({6}).Caption, "Fre&quency axis");
-  EXPECT_EQ(r.Spec({1, 15, 0}).Caption, "dB");
-  EXPECT_EQ(r.Spec({1, 15, 1}).Caption, "%");
-  EXPECT_EQ(r.Spec({1, 14, 4}).Caption, "10");
-  EXPECT_EQ(r.Spec({1, 14, 8}).Caption, "User defined ...");
-  EXPECT_FALSE(r.Spec({1, 16}).Visible);
-  EXPECT_EQ(r.Spec({2, 0}).Caption, BS("&Sensitivity", "<F5/F6>"));
-  EXPECT_EQ(r.Spec({3, 5}).Caption, BS("Axis type", "<Shift+L>"));
-  EXPECT_EQ(r.Spec({2, 5, 1}).Caption, "Logarithmic");
-  EXPECT_EQ(r.Spec({6, 0}).Caption, BS("&Frequency range", "<F3/F4>"));
-  EXPECT_EQ(r.Spec({6, 1, 0}).Caption, "32768 components");
-  EXPECT_EQ(r.Spec({6, 5, 3}).Caption, "1/3 Octave bands");
-  EXPECT_EQ(r.Spec({9, 2}).Caption, "FFT window function ...");
+  EXPECT_EQ(r.Spect({6}).Caption, "Fre&quency axis");
+  EXPECT_EQ(r.Spect({1, 15, 0}).Caption, "dB");
+  EXPECT_EQ(r.Spect({1, 15, 1}).Caption, "%");
+  EXPECT_EQ(r.Spect({1, 14, 4}).Caption, "10");
+  EXPECT_EQ(r.Spect({1, 14, 8}).Caption, "User defined ...");
+  EXPECT_FALSE(r.Spect({1, 16}).Visible);
+  EXPECT_EQ(r.Spect({2, 0}).Caption, BS("&Sensitivity", "<F5/F6>"));
+  EXPECT_EQ(r.Spect({3, 5}).Caption, BS("Axis type", "<Shift+L>"));
+  EXPECT_EQ(r.Spect({2, 5, 1}).Caption, "Logarithmic");
+  EXPECT_EQ(r.Spect({6, 0}).Caption, BS("&Frequency range", "<F3/F4>"));
+  EXPECT_EQ(r.Spect({6, 1, 0}).Caption, "32768 components");
+  EXPECT_EQ(r.Spect({6, 5, 3}).Caption, "1/3 Octave bands");
+  EXPECT_EQ(r.Spect({9, 2}).Caption, "FFT window function ...");
   EXPECT_EQ(r.Trans({1, 9}).Caption, BS("Start measuring", "<S>"));
   EXPECT_EQ(r.Trans({1, 12, 1}).Caption, "&Roll mode");
   EXPECT_EQ(r.Trans({6, 0}).Caption, "Sampling speed ...");

@@ -22,7 +22,7 @@ TEST(MenuHandlers, MeasureChannels) {
   for (const Case &c : cases) {
     Rig r(c.channels);
     r.main.setting.SetMeasureMode(c.from);
-    for (TMenuItem *item : {&r.Scope({1, c.item}), &r.Spec({1, c.item}), &r.Trans({1, c.item})}) {
+    for (TMenuItem *item : {&r.Scope({1, c.item}), &r.Spect({1, c.item}), &r.Trans({1, c.item})}) {
       r.main.setting.SetMeasureMode(c.from);
       r.Click(*item);
       EXPECT_EQ(r.main.setting.mMeasureMode(), c.to) << c.channels << " " << int(c.from) << " item " << c.item;
@@ -34,7 +34,7 @@ TEST(MenuHandlers, MeasureChannels) {
   EXPECT_TRUE(r.scope.shown[1]);
   r.Click(r.Scope({1, 16}));
   EXPECT_TRUE(r.main.setting.bScopeAutoStart());
-  r.Click(r.Spec({1, 17}));
+  r.Click(r.Spect({1, 17}));
   EXPECT_TRUE(r.main.setting.bIsolateHarmonics());
 }
 
@@ -48,7 +48,7 @@ TEST(MenuHandlers, ChannelCommands) {
   EXPECT_TRUE(r.menus.Scope.ChannelAdjustMenu.At({0, 4}).Checked);
   EXPECT_EQ(r.ctx.MenuChannel, 0);
   r.ctx.MenuChannel = 2;
-  r.Click(r.Spec({3, 0, 9}));  // Autoranging keeps the range
+  r.Click(r.Spect({3, 0, 9}));  // Autoranging keeps the range
   EXPECT_TRUE(s.GetAutoRanging(2));
   EXPECT_EQ(s.GetSensitivity(2), 4);
   r.ctx.MenuChannel = 2;
@@ -69,7 +69,7 @@ TEST(MenuHandlers, ChannelCommands) {
   EXPECT_EQ(r.dialogs.numbers.back().Max, 40);
   EXPECT_EQ(r.dialogs.numbers.back().NumberOfSteps, 32);
   EXPECT_EQ(s.GetOffset(1), -12);
-  r.Click(r.Spec({2, 4}));
+  r.Click(r.Spect({2, 4}));
   EXPECT_EQ(r.dialogs.numbers.back().Min, -30);
   EXPECT_EQ(r.dialogs.numbers.back().Over, mwSpectrum);
   // Units typed by the user: six characters stored as five.
@@ -81,7 +81,7 @@ TEST(MenuHandlers, ChannelCommands) {
   r.Click(r.Scope({2, 10, 3}));
   EXPECT_EQ(r.main.app.GetMouseAdjustSens(1), 32);
   EXPECT_TRUE(Has(r.scope.log, "OffsetStep 1 32"));
-  r.Click(r.Spec({2, 5, 1}));
+  r.Click(r.Spect({2, 5, 1}));
   EXPECT_EQ(s.GetAxisType(1), atLog);
   const bool shown = s.GetShowChannel(1);
   r.Click(r.Scope({2, 12}));
@@ -98,13 +98,13 @@ TEST(MenuHandlers, TimeBase) {
   TSettings &s = r.main.setting;
   r.Click(r.Scope({6, 0, 3}));
   EXPECT_EQ(s.rSampleFrequency(), 5e6);
-  EXPECT_TRUE(r.Spec({6, 0, 3}).Checked);
+  EXPECT_TRUE(r.Spect({6, 0, 3}).Checked);
   r.dialogs.numberAnswers.push_back(Answer(1234));
   r.Click(r.Scope({6, 0, 10}));  // user defined
   EXPECT_EQ(s.rSampleFrequency(), 1234);
   EXPECT_EQ(r.dialogs.numbers.back().Max, 50e6);
   r.dialogs.numberAnswers.push_back(Answer(1000));
-  r.Click(r.Spec({6, 0, 10}));
+  r.Click(r.Spect({6, 0, 10}));
   EXPECT_EQ(s.rSampleFrequency(), 2000);
   // Record length grows: tails of both channels read as the zero line.
   s.SetRecordLength(1000);
@@ -116,11 +116,11 @@ TEST(MenuHandlers, TimeBase) {
   // Spectrum length: the record whose post part holds it, no pre-trigger part.
   s.SetRecordLength(10000);
   s.SetPostSamples(5000);
-  r.Click(r.Spec({6, 1, 6}));  // 1024
+  r.Click(r.Spect({6, 1, 6}));  // 1024
   EXPECT_EQ(s.lRecordLength(), 2048);
   EXPECT_EQ(s.lPostSamples(), 2048);
   s.SetPostSamples(1000);
-  r.Click(r.Spec({6, 1, 0}));  // 65536 would need 131072 samples
+  r.Click(r.Spect({6, 1, 0}));  // 65536 would need 131072 samples
   EXPECT_EQ(s.lRecordLength(), 65520);
   EXPECT_EQ(s.ptPreTrigKind(), ptPercentage);
   EXPECT_EQ(s.lPostSamples(), 65520);
@@ -203,7 +203,7 @@ TEST(MenuHandlers, CursorsMathReferencesAveraging) {
   // Spectrum lines: 256 lines, gain 2.
   r.spectrum.fftLength = 512;
   s.SetSpectrumHorGain(2);
-  r.Click(r.Spec({7, 3}));
+  r.Click(r.Spect({7, 3}));
   EXPECT_EQ(s.CursorBlocks[cbSpectrum][1].LeftSampleNr, 26);
   EXPECT_EQ(s.CursorBlocks[cbSpectrum][1].RightSampleNr, 102);
   // A main-menu click while the popup still holds a window changes no type.
@@ -231,7 +231,7 @@ TEST(MenuHandlers, CursorsMathReferencesAveraging) {
     EXPECT_EQ(s.rmReferenceMode(), c.to) << int(c.from);
     EXPECT_NE(r.Scope({10, c.item}).Checked, c.checkedBefore);
   }
-  r.Click(r.Spec({8, 0}));
+  r.Click(r.Spect({8, 0}));
   EXPECT_TRUE(Has(r.main.log, "StoreReferences 4"));
   r.Click(r.Trans({10, 7}));
   EXPECT_TRUE(s.bScaleReferences());
@@ -246,7 +246,7 @@ TEST(MenuHandlers, CursorsMathReferencesAveraging) {
   EXPECT_EQ(s.nAveragingNumber(), 5);
   EXPECT_EQ(r.main.scopeAvg, 5);
   EXPECT_FALSE(r.Scope({1, 13, 5}).Checked);
-  r.Click(r.Spec({1, 9, 7}));
+  r.Click(r.Spect({1, 9, 7}));
   EXPECT_EQ(s.nFFTAveragingNumber(), 7);
   EXPECT_EQ(r.main.spectrumAvg, 7);
 }
@@ -278,7 +278,7 @@ TEST(MenuHandlers, FileEnvelopeSettingsAndHelp) {
   EXPECT_EQ(r.driver.log, std::vector<std::string>{"Stop"});
   r.Click(r.Scope({0, 6}));
   EXPECT_TRUE(Has(r.files.log, "OpenData 1 3 3"));
-  r.Click(r.Spec({0, 3, 0}));
+  r.Click(r.Spect({0, 3, 0}));
   EXPECT_EQ(r.main.app.ftDataFileType(), ftBinary);
   EXPECT_EQ(s.ftDataFileType, ftBinary);
   r.Click(r.Scope({0, 4, 1}));
@@ -304,7 +304,7 @@ TEST(MenuHandlers, FileEnvelopeSettingsAndHelp) {
   r.main.dataFileLoaded = false;
   s.SetAcquisitionMode(amHold);
   r.dialogs.commentAnswers.push_back([](TCommentInputRequest &q) { q.Lines = {"a", "b", "c"}; return true; });
-  r.Click(r.Spec({9, 0}));
+  r.Click(r.Spect({9, 0}));
   EXPECT_EQ(s.Comments[8], "b");
   EXPECT_EQ(r.main.measurement.Comments[9], "c");
 

@@ -110,13 +110,13 @@ TEST(MenuTree, RecorderMenusAndPopup) {
 TEST(MenuTree, BuildingTwiceAddsNothing) {
   Rig r;
   const int scope = TotalItems(r.menus.Scope.MainMenu), trans = TotalItems(r.menus.Trans.MainMenu),
-            spec = TotalItems(r.menus.Spectrum.MainMenu);
+            spectrum = TotalItems(r.menus.Spectrum.MainMenu);
   BuildScopeMenusOnce(r.menus);
   BuildTransMenusOnce(r.menus);
   CreateSpectrumMenusOnce(r.menus, r.main.Tables().SpectrumLengthContents);
   EXPECT_EQ(TotalItems(r.menus.Scope.MainMenu), scope);
   EXPECT_EQ(TotalItems(r.menus.Trans.MainMenu), trans);
-  EXPECT_EQ(TotalItems(r.menus.Spectrum.MainMenu), spec);
+  EXPECT_EQ(TotalItems(r.menus.Spectrum.MainMenu), spectrum);
   EXPECT_EQ(r.menus.Scope.AverageMenu.Count(), 20);
   EXPECT_EQ(r.menus.Spectrum.AverageMenu.Count(), 20);
 }
@@ -158,7 +158,7 @@ TEST(MenuTree, CapabilitiesHideWhatTheInstrumentLacks) {
   for (int c = 2; c <= 5; ++c) {
     EXPECT_FALSE(r.Scope({c, 2}).Visible);
     EXPECT_FALSE(r.Trans({c, 2}).Visible);
-    EXPECT_FALSE(r.Spec({c, 2}).Visible);
+    EXPECT_FALSE(r.Spect({c, 2}).Visible);
   }
   Rig withDC;
   EXPECT_TRUE(withDC.Scope({2, 2}).Visible);

@@ -355,7 +355,7 @@ TEST_F(AppSetTest, FullRoundTripKeepsOtherOwnersAndMemory) {
   a.SetScopeDataDir("/data/scope/");
   a.SetVoltDataDir("/data/volt/");
   a.SetTransDataDir("/data/trans/");
-  a.SetSpectrumDataDir("/data/spec/");
+  a.SetSpectrumDataDir("/data/spectra/");
   a.SetSettingsDir("/data/set/");
   a.SetDefText1("  ACME   lab  ");
   a.SetDefText2("line two");
