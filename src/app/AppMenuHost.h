@@ -71,49 +71,12 @@ class TAppMenuHost : public IMenuMainWindow, public IMenuDriver {
   void FillSampleTail(int ch, int32_t from, int32_t to) override;
 
  private:
-  // Stands in for the scope window until it attaches.
-  class TNullScope : public IMenuScope {
-   public:
-    void SetTraceShown(int, bool) override {}
-    bool TraceShown(int) override { return false; }
-    void RepaintAll() override {}
-    void RepaintCursors() override {}
-    void CommentButtonClick() override {}
-    int MemoCount() override { return 0; }
-    void ClearMemos() override {}
-    int ZoomStepCount() override { return 0; }
-    void StoreCursorValues() override {}
-    void UpdateFromSettings() override {}
-    int ValuesWindowChannel() override { return 1; }
-    void ShowValuesWindow() override {}
-    void CloseValuesWindow() override {}
-    int32_t CursorLeftSample() override { return 0; }
-    void HoldCursors() override {}
-    void ReleaseCursors() override {}
-    void SetCursorLeftSample(int32_t) override {}
-    void SetCursorRightSample(int32_t) override {}
-    void SetCursorVolts(Extended, Extended) override {}
-    void HoldRunButtonClick() override {}
-    void OneShotButtonClick() override {}
-    void AutoSetupButtonClick() override {}
-    void UpdateDisplay() override {}
-    void DisplayResize() override {}
-    void TimebaseFullViewButtonClick() override {}
-    void FullViewButtonClick(int, int) override {}
-    void SetInterpolationButton(bool, int) override {}
-    void SetShowRiseTime(bool) override {}
-    void SetAxisOffsetStep(int, int) override {}
-    void SetTriggerPosBarSteps(int) override {}
-    Extended ScrollBarMaxGain() override { return 1; }
-    void ScrollBarReportChange() override {}
-    int PlotWidth() override { return 1; }
-  };
 
   TMainWindow &main_;
   TAppFiles &files_;
   TAppMenuDialogs &dialogs_;
   TMenuSet menus_;
-  TNullScope nullScope_;
+  TNullMenuScope nullScope_;
   IMenuScope *scope_ = &nullScope_;
   std::optional<TMenuContext> ctx_;
 };
