@@ -71,7 +71,6 @@ class TAppMenuHost : public IMenuMainWindow, public IMenuDriver {
   void FillSampleTail(int ch, int32_t from, int32_t to) override;
 
  private:
-
   TMainWindow &main_;
   TAppFiles &files_;
   TAppMenuDialogs &dialogs_;
