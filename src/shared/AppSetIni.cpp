@@ -45,13 +45,6 @@ constexpr std::string_view kDefText3 = "Company town          company faxnumber"
 constexpr std::string_view kOnlyCurrentSignals = "Only current signals";
 constexpr std::string_view kAllSignals = "All signals from file";
 
-std::string_view OnOff(bool on) { return on ? "On" : "Off"; }
-
-bool IsNotOff(const TIniFile &ini, std::string_view section, std::string_view key,
-              std::string_view def) {
-  return !SameText(ini.ReadString(section, key, def), "Off");
-}
-
 std::string_view InterpolationWord(TInterpolationType t) {
   switch (t) {
     case itLinear: return "Linear";

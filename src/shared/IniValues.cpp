@@ -32,3 +32,10 @@ bool ReadProfileBool(const TIniFile &ini, std::string_view section, std::string_
   int32_t v = 0;
   return TryStrToProfileInt(ini.ReadString(section, key, ""), v) ? v != 0 : def;
 }
+
+std::string_view OnOff(bool on) { return on ? "On" : "Off"; }
+
+bool IsNotOff(const TIniFile &ini, std::string_view section, std::string_view key,
+              std::string_view def) {
+  return !SameText(ini.ReadString(section, key, def), "Off");
+}

@@ -18,3 +18,8 @@ int32_t ReadProfileInt(const TIniFile &ini, std::string_view section, std::strin
 // Any integer other than 0 is true; missing or not an integer gives the default.
 bool ReadProfileBool(const TIniFile &ini, std::string_view section, std::string_view key,
                      bool def);
+
+// The "On"/"Off" switch words: written as either, read as on unless "Off".
+std::string_view OnOff(bool on);
+bool IsNotOff(const TIniFile &ini, std::string_view section, std::string_view key,
+              std::string_view def);

@@ -65,8 +65,6 @@ constexpr std::array<std::string_view, 4> kLevelWords = {"", "AutoLevelPeakPeak"
 constexpr std::array<std::string_view, 3> kHystWords = {"", "AutoHystFullScale",
                                                         "AutoHystPeakPeak"};
 
-std::string_view OnOff(bool on) { return on ? "On" : "Off"; }
-
 // Writes the word of an ordinal; a value without a word writes no key.
 template <std::size_t N>
 void WriteWord(TIniFile &ini, std::string_view section, std::string_view key,
@@ -78,11 +76,6 @@ template <std::size_t N>
 std::optional<int> ReadWord(const TIniFile &ini, std::string_view section, std::string_view key,
                             std::string_view def, const std::array<std::string_view, N> &words) {
   return FindIniWord(words, ini.ReadString(section, key, def));
-}
-
-bool IsNotOff(const TIniFile &ini, std::string_view section, std::string_view key,
-              std::string_view def) {
-  return !SameText(ini.ReadString(section, key, def), "Off");
 }
 
 TDateTime ReadMoment(const TIniFile &ini, std::string_view section, std::string_view key) {
