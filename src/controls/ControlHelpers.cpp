@@ -1,12 +1,15 @@
 #include "controls/ControlHelpers.h"
 
 #include <QCursor>
+#include <QPalette>
 #include <QGuiApplication>
 #include <QScreen>
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
+
+#include "controls/GdiDraw.h"
 
 namespace ctl {
 
@@ -110,6 +113,13 @@ void TakeFocusOnEnter(QWidget *w) {
 
 void ReturnFocusOnLeave(QWidget *w) {
   if (w->window()->isActiveWindow() && w->hasFocus() && w->parentWidget()) w->parentWidget()->setFocus();
+}
+
+void SetTextColours(QWidget *w, TColor text, TColor back) {
+  QPalette pal = w->palette();
+  pal.setColor(QPalette::WindowText, ToQColor(text));
+  pal.setColor(QPalette::Window, ToQColor(back));
+  w->setPalette(pal);
 }
 
 }  // namespace ctl

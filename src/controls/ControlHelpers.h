@@ -63,6 +63,10 @@ bool VisibleProperty(const QWidget *w);
 void TakeFocusOnEnter(QWidget *w);
 void ReturnFocusOnLeave(QWidget *w);
 
+// Text and background colour of a label (or any widget that fills its
+// background).
+void SetTextColours(QWidget *w, TColor text, TColor back);
+
 // Code-page bytes of a number text as shown on a label.
 inline QString DisplayText(const std::string &s) { return QString::fromLatin1(s.data(), qsizetype(s.size())); }
 

@@ -98,19 +98,12 @@ void TVerticalAxis::SetWidth(int v) {
   update();
 }
 
-void TVerticalAxis::SetLabelColours(QLabel *l, TColor text, TColor back) {
-  QPalette pal = l->palette();
-  pal.setColor(QPalette::WindowText, ToQColor(text));
-  pal.setColor(QPalette::Window, ToQColor(back));
-  l->setPalette(pal);
-}
-
 void TVerticalAxis::SetAxisColor(TColor c) {
   if (c == axisColor_ || c == backColor_) return;
   axisColor_ = c;
   for (int i = -4; i <= 4; ++i) {
     const bool mark = i == upperMark_ || i == lowerMark_;
-    SetLabelColours(Label(i), mark ? backColor_ : c, mark ? c : backColor_);
+    ctl::SetTextColours(Label(i), mark ? backColor_ : c, mark ? c : backColor_);
   }
 }
 
@@ -333,7 +326,7 @@ void TVerticalAxis::UpdateLabels() {
   // 7. Colours.
   for (int i = -4; i <= 4; ++i) {
     Label(i)->setFont(font());
-    SetLabelColours(Label(i), axisColor_, backColor_);
+    ctl::SetTextColours(Label(i), axisColor_, backColor_);
   }
   // 8. End marks.
   int k = -4;
@@ -345,7 +338,7 @@ void TVerticalAxis::UpdateLabels() {
   for (int m : {lowerMark_, upperMark_}) {
     QLabel *l = Label(m);
     l->show();
-    SetLabelColours(l, backColor_, axisColor_);
+    ctl::SetTextColours(l, backColor_, axisColor_);
     l->raise();
   }
   // 9. Pin the marks to the range ends.
