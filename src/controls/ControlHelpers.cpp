@@ -115,6 +115,16 @@ void ReturnFocusOnLeave(QWidget *w) {
   if (w->window()->isActiveWindow() && w->hasFocus() && w->parentWidget()) w->parentWidget()->setFocus();
 }
 
+TEndMarks FindEndMarks(std::span<const int> tags) {
+  const int last = static_cast<int>(tags.size()) - 1;
+  int k = 0;
+  while (tags[size_t(k)] == 3 && k < last) ++k;
+  const int lower = std::max(k - 1, 0);
+  k = last;
+  while (tags[size_t(k)] == 3 && k > 0) --k;
+  return {lower, std::min(k + 1, last)};
+}
+
 void SetTextColours(QWidget *w, TColor text, TColor back) {
   QPalette pal = w->palette();
   pal.setColor(QPalette::WindowText, ToQColor(text));

@@ -8,6 +8,7 @@
 #include <QWidget>
 #include <QString>
 #include <cstdint>
+#include <span>
 #include <string>
 
 #include "controls/ControlTypes.h"
@@ -62,6 +63,13 @@ bool VisibleProperty(const QWidget *w);
 // window is active: taken on entering, handed back to the parent on leaving.
 void TakeFocusOnEnter(QWidget *w);
 void ReturnFocusOnLeave(QWidget *w);
+
+// The end marks of an axis: the labels just outside the run of shown ones
+// (state 3 = hidden), as indexes into tags, kept within its bounds.
+struct TEndMarks {
+  int Lower, Upper;
+};
+TEndMarks FindEndMarks(std::span<const int> tags);
 
 // Text and background colour of a label (or any widget that fills its
 // background).

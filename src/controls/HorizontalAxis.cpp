@@ -430,12 +430,9 @@ void THorizontalAxis::UpdateXYLabels() {
     ShowLabel(Labels[size_t(k)], show);
   }
   for (int k = 0; k <= 8; ++k) ctl::SetTextColours(Labels[size_t(k)], axisColor_, backColor_);
-  int k = 0;
-  while (tags_[size_t(k)] == 3 && k < 8) ++k;
-  lowerMark_ = std::max(k - 1, 0);
-  k = 8;
-  while (tags_[size_t(k)] == 3 && k > 0) --k;
-  upperMark_ = std::min(k + 1, 8);
+  const ctl::TEndMarks marks = ctl::FindEndMarks(std::span<const int>(tags_).first(9));
+  lowerMark_ = marks.Lower;
+  upperMark_ = marks.Upper;
   for (int m : {lowerMark_, upperMark_}) {
     QLabel *l = Labels[size_t(m)];
     ShowLabel(l, true);

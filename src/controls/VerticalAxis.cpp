@@ -329,12 +329,9 @@ void TVerticalAxis::UpdateLabels() {
     ctl::SetTextColours(Label(i), axisColor_, backColor_);
   }
   // 8. End marks.
-  int k = -4;
-  while (tags_[k + 4] == 3 && k < 4) ++k;
-  lowerMark_ = std::max(k - 1, -4);
-  k = 4;
-  while (tags_[k + 4] == 3 && k > -4) --k;
-  upperMark_ = std::min(k + 1, 4);
+  const ctl::TEndMarks marks = ctl::FindEndMarks(tags_);
+  lowerMark_ = marks.Lower - 4;
+  upperMark_ = marks.Upper - 4;
   for (int m : {lowerMark_, upperMark_}) {
     QLabel *l = Label(m);
     l->show();
