@@ -115,6 +115,20 @@ void ReturnFocusOnLeave(QWidget *w) {
   if (w->window()->isActiveWindow() && w->hasFocus() && w->parentWidget()) w->parentWidget()->setFocus();
 }
 
+int KeepPointerOffVerticalEdges() {
+  const QPoint p = QCursor::pos();
+  const QRect screen = ScreenRect();
+  if (p.y() <= screen.top() + 1) {
+    QCursor::setPos(p.x(), screen.top() + 3);
+    return 2;
+  }
+  if (p.y() >= screen.top() + screen.height() - 1) {
+    QCursor::setPos(p.x(), screen.top() + screen.height() - 3);
+    return -2;
+  }
+  return 0;
+}
+
 TEndMarks FindEndMarks(std::span<const int> tags) {
   const int last = static_cast<int>(tags.size()) - 1;
   int k = 0;

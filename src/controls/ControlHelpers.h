@@ -50,6 +50,11 @@ QRect ScreenArea();
 // The primary screen's rectangle.
 QRect ScreenRect();
 
+// Keeps a hidden pointer off the top and bottom screen edges so a vertical
+// drag can go on: moves it 2 pixels back inside and returns by how much the
+// drag's last row must follow (+2, -2 or 0).
+int KeepPointerOffVerticalEdges();
+
 // The application-wide pointer shape during gestures (crNone hides it,
 // crDefault gives every widget its own again).
 void SetScreenCursor(TCursor c);

@@ -412,16 +412,7 @@ void TVerticalAxis::mouseMoveEvent(QMouseEvent *e) {
     }
     lastY_ = y;
   }
-  // Keep the hidden pointer off the screen edge so the drag can go on.
-  const QPoint p = QCursor::pos();
-  const QRect screen = ctl::ScreenRect();
-  if (p.y() <= screen.top() + 1) {
-    QCursor::setPos(p.x(), screen.top() + 3);
-    lastY_ += 2;
-  } else if (p.y() >= screen.top() + screen.height() - 1) {
-    QCursor::setPos(p.x(), screen.top() + screen.height() - 3);
-    lastY_ -= 2;
-  }
+  lastY_ += ctl::KeepPointerOffVerticalEdges();
 }
 
 void TVerticalAxis::mouseReleaseEvent(QMouseEvent *e) {
