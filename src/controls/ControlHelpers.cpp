@@ -28,13 +28,10 @@ std::string FormatFixedPrecision(Extended value, int precision, int decimals) {
   const Extended r = std::strtold(buf, nullptr);
   if (std::fabs(r) >= std::pow(10.0L, precision)) {
     // Integer part longer than the precision: scientific, as d.ddddE+xxx.
-    int e = 0;
-    Extended mant = r;
     std::snprintf(buf, sizeof buf, "%.*Le", precision - 1, r);
     std::string s(buf);
     const auto epos = s.find('e');
-    e = std::atoi(s.c_str() + epos + 1);
-    (void)mant;
+    const int e = std::atoi(s.c_str() + epos + 1);
     char eb[16];
     std::snprintf(eb, sizeof eb, "E%c%03d", e < 0 ? '-' : '+', std::abs(e));
     return s.substr(0, epos) + eb;
