@@ -119,7 +119,8 @@ void TMainWindow::HardwareMeasurementReady() {
   // A record that arrives while the previous one is still being handed on
   // (a window processed messages) is dropped.
   if (InMeasurementReady) {
-    StartupLog.push_back("dropped record");
+    // The log is for start-up checks; a long run must not grow it without end.
+    if (StartupLog.size() < 1000) StartupLog.push_back("dropped record");
     return;
   }
   InMeasurementReady = true;

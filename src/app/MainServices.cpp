@@ -111,34 +111,29 @@ void TMainWindow::PrintHardcopy(uint8_t kind) {
                                                 : static_cast<QWidget *>(this);
   if (kind != 2) PlaceDialogNearControl(near, Hardcopy->Form());
   TTextInfoDlg *info = TextInfoDlg;
+  // The "printing" note, shown while the copy is made, whichever port it goes to.
+  auto showPrinting = [this, info] {
+    if (!info) return;
+    info->ClearLines();
+    info->AddLine(LangText::AppQ(4022));
+    info->AddLine(QString());
+    info->OKBtn->hide();
+    info->CancelBtn->hide();
+    PlaceDialogNearControl(Hardcopy->Form(), info);
+    info->show();
+  };
   if (Hardcopy->Execute()) {
     Setting->CopyDisplaySettingsTo(*MeasurementSetting);
     const int port = Hardcopy->DeterminePrinterPort();
     if (port != Hardware->nHardwareAddress) {
       Hardware->StopMeasurements();
-      if (info) {
-        info->ClearLines();
-        info->AddLine(LangText::AppQ(4022));
-        info->AddLine(QString());
-        info->OKBtn->hide();
-        info->CancelBtn->hide();
-        PlaceDialogNearControl(Hardcopy->Form(), info);
-        info->show();
-      }
+      showPrinting();
       SpoolerBusy = true;
       Hardcopy->MakeHardcopy(kind, false);
       if (info) info->close();
       if (kind != 3) Hardware->StartMeasurements();
     } else {
-      if (info) {
-        info->ClearLines();
-        info->AddLine(LangText::AppQ(4022));
-        info->AddLine(QString());
-        info->OKBtn->hide();
-        info->CancelBtn->hide();
-        PlaceDialogNearControl(Hardcopy->Form(), info);
-        info->show();
-      }
+      showPrinting();
       SpoolerBusy = true;
       Hardcopy->MakeHardcopy(kind, false);
       if (info) info->AddLine(LangText::AppQ(4143));

@@ -1,12 +1,15 @@
 #include "controls/ControlHelpers.h"
 
 #include <QCursor>
+#include <QPalette>
 #include <QGuiApplication>
 #include <QScreen>
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
+
+#include "controls/GdiDraw.h"
 
 namespace ctl {
 
@@ -25,13 +28,10 @@ std::string FormatFixedPrecision(Extended value, int precision, int decimals) {
   const Extended r = std::strtold(buf, nullptr);
   if (std::fabs(r) >= std::pow(10.0L, precision)) {
     // Integer part longer than the precision: scientific, as d.ddddE+xxx.
-    int e = 0;
-    Extended mant = r;
     std::snprintf(buf, sizeof buf, "%.*Le", precision - 1, r);
     std::string s(buf);
     const auto epos = s.find('e');
-    e = std::atoi(s.c_str() + epos + 1);
-    (void)mant;
+    const int e = std::atoi(s.c_str() + epos + 1);
     char eb[16];
     std::snprintf(eb, sizeof eb, "E%c%03d", e < 0 ? '-' : '+', std::abs(e));
     return s.substr(0, epos) + eb;
@@ -110,6 +110,37 @@ void TakeFocusOnEnter(QWidget *w) {
 
 void ReturnFocusOnLeave(QWidget *w) {
   if (w->window()->isActiveWindow() && w->hasFocus() && w->parentWidget()) w->parentWidget()->setFocus();
+}
+
+int KeepPointerOffVerticalEdges() {
+  const QPoint p = QCursor::pos();
+  const QRect screen = ScreenRect();
+  if (p.y() <= screen.top() + 1) {
+    QCursor::setPos(p.x(), screen.top() + 3);
+    return 2;
+  }
+  if (p.y() >= screen.top() + screen.height() - 1) {
+    QCursor::setPos(p.x(), screen.top() + screen.height() - 3);
+    return -2;
+  }
+  return 0;
+}
+
+TEndMarks FindEndMarks(std::span<const int> tags) {
+  const int last = static_cast<int>(tags.size()) - 1;
+  int k = 0;
+  while (tags[size_t(k)] == 3 && k < last) ++k;
+  const int lower = std::max(k - 1, 0);
+  k = last;
+  while (tags[size_t(k)] == 3 && k > 0) --k;
+  return {lower, std::min(k + 1, last)};
+}
+
+void SetTextColours(QWidget *w, TColor text, TColor back) {
+  QPalette pal = w->palette();
+  pal.setColor(QPalette::WindowText, ToQColor(text));
+  pal.setColor(QPalette::Window, ToQColor(back));
+  w->setPalette(pal);
 }
 
 }  // namespace ctl

@@ -8,6 +8,7 @@
 #include <QWidget>
 #include <QString>
 #include <cstdint>
+#include <span>
 #include <string>
 
 #include "controls/ControlTypes.h"
@@ -49,6 +50,11 @@ QRect ScreenArea();
 // The primary screen's rectangle.
 QRect ScreenRect();
 
+// Keeps a hidden pointer off the top and bottom screen edges so a vertical
+// drag can go on: moves it 2 pixels back inside and returns by how much the
+// drag's last row must follow (+2, -2 or 0).
+int KeepPointerOffVerticalEdges();
+
 // The application-wide pointer shape during gestures (crNone hides it,
 // crDefault gives every widget its own again).
 void SetScreenCursor(TCursor c);
@@ -62,6 +68,17 @@ bool VisibleProperty(const QWidget *w);
 // window is active: taken on entering, handed back to the parent on leaving.
 void TakeFocusOnEnter(QWidget *w);
 void ReturnFocusOnLeave(QWidget *w);
+
+// The end marks of an axis: the labels just outside the run of shown ones
+// (state 3 = hidden), as indexes into tags, kept within its bounds.
+struct TEndMarks {
+  int Lower, Upper;
+};
+TEndMarks FindEndMarks(std::span<const int> tags);
+
+// Text and background colour of a label (or any widget that fills its
+// background).
+void SetTextColours(QWidget *w, TColor text, TColor back);
 
 // Code-page bytes of a number text as shown on a label.
 inline QString DisplayText(const std::string &s) { return QString::fromLatin1(s.data(), qsizetype(s.size())); }

@@ -83,13 +83,6 @@ void THorizontalAxis::SetLabelsAutoSize(bool autoSize) {
     for (QLabel *l : Labels) SetLabelText(l, l->text());
 }
 
-void THorizontalAxis::SetLabelColours(QLabel *l, TColor text, TColor back) {
-  QPalette pal = l->palette();
-  pal.setColor(QPalette::WindowText, ToQColor(text));
-  pal.setColor(QPalette::Window, ToQColor(back));
-  l->setPalette(pal);
-}
-
 void THorizontalAxis::SetHeight(int v) {
   if (v == height() || v < 14) return;
   resize(width(), v);
@@ -108,7 +101,7 @@ void THorizontalAxis::SetWidth(int v) {
 void THorizontalAxis::SetAxisColor(TColor c) {
   if (c == axisColor_ || c == backColor_) return;
   axisColor_ = c;
-  for (QLabel *l : Labels) SetLabelColours(l, c, backColor_);
+  for (QLabel *l : Labels) ctl::SetTextColours(l, c, backColor_);
   if (displayMode_ == dmXY) LayoutLabels();
 }
 
@@ -339,7 +332,7 @@ void THorizontalAxis::UpdateTimeLabels() {
     else
       SetLabelText(l, QStringLiteral("0"));
     l->setFont(font());
-    SetLabelColours(l, axisColor_, backColor_);
+    ctl::SetTextColours(l, axisColor_, backColor_);
   }
   if (axisType_ == atLogarithmic) {
     const int sw = std::clamp(ScaleWidth, 0, 65535);
@@ -436,17 +429,14 @@ void THorizontalAxis::UpdateXYLabels() {
     if (!show) tags_[size_t(k)] = 3;
     ShowLabel(Labels[size_t(k)], show);
   }
-  for (int k = 0; k <= 8; ++k) SetLabelColours(Labels[size_t(k)], axisColor_, backColor_);
-  int k = 0;
-  while (tags_[size_t(k)] == 3 && k < 8) ++k;
-  lowerMark_ = std::max(k - 1, 0);
-  k = 8;
-  while (tags_[size_t(k)] == 3 && k > 0) --k;
-  upperMark_ = std::min(k + 1, 8);
+  for (int k = 0; k <= 8; ++k) ctl::SetTextColours(Labels[size_t(k)], axisColor_, backColor_);
+  const ctl::TEndMarks marks = ctl::FindEndMarks(std::span<const int>(tags_).first(9));
+  lowerMark_ = marks.Lower;
+  upperMark_ = marks.Upper;
   for (int m : {lowerMark_, upperMark_}) {
     QLabel *l = Labels[size_t(m)];
     ShowLabel(l, true);
-    SetLabelColours(l, backColor_, axisColor_);
+    ctl::SetTextColours(l, backColor_, axisColor_);
     l->raise();
   }
   const bool inverted = invertSign_ < 0;

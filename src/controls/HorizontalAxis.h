@@ -118,7 +118,6 @@ class THorizontalAxis : public QWidget {
  private:
   int Zone(int x) const;
   void Changed();
-  void SetLabelColours(QLabel *l, TColor text, TColor back);
   void SetLabelsAutoSize(bool autoSize);
   void SetLabelText(QLabel *l, const QString &text);
   void ShowLabel(QLabel *l, bool show);

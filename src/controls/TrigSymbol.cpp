@@ -464,17 +464,7 @@ void TTrigSymbol::DragHystLine(int d) {
   }
 }
 
-void TTrigSymbol::WrapPointer() {
-  const QPoint p = QCursor::pos();
-  const QRect area = ctl::ScreenRect();
-  if (p.y() <= area.top() + 1) {
-    QCursor::setPos(p.x(), area.top() + 3);
-    lastRow_ += 2;
-  } else if (p.y() >= area.top() + area.height() - 1) {
-    QCursor::setPos(p.x(), area.top() + area.height() - 3);
-    lastRow_ -= 2;
-  }
-}
+void TTrigSymbol::WrapPointer() { lastRow_ += ctl::KeepPointerOffVerticalEdges(); }
 
 void TTrigSymbol::mouseMoveEvent(QMouseEvent *e) {
   QWidget::mouseMoveEvent(e);

@@ -98,19 +98,12 @@ void TVerticalAxis::SetWidth(int v) {
   update();
 }
 
-void TVerticalAxis::SetLabelColours(QLabel *l, TColor text, TColor back) {
-  QPalette pal = l->palette();
-  pal.setColor(QPalette::WindowText, ToQColor(text));
-  pal.setColor(QPalette::Window, ToQColor(back));
-  l->setPalette(pal);
-}
-
 void TVerticalAxis::SetAxisColor(TColor c) {
   if (c == axisColor_ || c == backColor_) return;
   axisColor_ = c;
   for (int i = -4; i <= 4; ++i) {
     const bool mark = i == upperMark_ || i == lowerMark_;
-    SetLabelColours(Label(i), mark ? backColor_ : c, mark ? c : backColor_);
+    ctl::SetTextColours(Label(i), mark ? backColor_ : c, mark ? c : backColor_);
   }
 }
 
@@ -333,19 +326,16 @@ void TVerticalAxis::UpdateLabels() {
   // 7. Colours.
   for (int i = -4; i <= 4; ++i) {
     Label(i)->setFont(font());
-    SetLabelColours(Label(i), axisColor_, backColor_);
+    ctl::SetTextColours(Label(i), axisColor_, backColor_);
   }
   // 8. End marks.
-  int k = -4;
-  while (tags_[k + 4] == 3 && k < 4) ++k;
-  lowerMark_ = std::max(k - 1, -4);
-  k = 4;
-  while (tags_[k + 4] == 3 && k > -4) --k;
-  upperMark_ = std::min(k + 1, 4);
+  const ctl::TEndMarks marks = ctl::FindEndMarks(tags_);
+  lowerMark_ = marks.Lower - 4;
+  upperMark_ = marks.Upper - 4;
   for (int m : {lowerMark_, upperMark_}) {
     QLabel *l = Label(m);
     l->show();
-    SetLabelColours(l, backColor_, axisColor_);
+    ctl::SetTextColours(l, backColor_, axisColor_);
     l->raise();
   }
   // 9. Pin the marks to the range ends.
@@ -422,16 +412,7 @@ void TVerticalAxis::mouseMoveEvent(QMouseEvent *e) {
     }
     lastY_ = y;
   }
-  // Keep the hidden pointer off the screen edge so the drag can go on.
-  const QPoint p = QCursor::pos();
-  const QRect screen = ctl::ScreenRect();
-  if (p.y() <= screen.top() + 1) {
-    QCursor::setPos(p.x(), screen.top() + 3);
-    lastY_ += 2;
-  } else if (p.y() >= screen.top() + screen.height() - 1) {
-    QCursor::setPos(p.x(), screen.top() + screen.height() - 3);
-    lastY_ -= 2;
-  }
+  lastY_ += ctl::KeepPointerOffVerticalEdges();
 }
 
 void TVerticalAxis::mouseReleaseEvent(QMouseEvent *e) {

@@ -108,7 +108,6 @@ class TVerticalAxis : public QWidget {
  private:
   int Zone(int y) const;
   void Changed();
-  void SetLabelColours(QLabel *l, TColor text, TColor back);
   void RecalcDisplayHeight();
 
   std::array<QLabel *, 9> labels_{};

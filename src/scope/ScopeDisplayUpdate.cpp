@@ -11,6 +11,12 @@ constexpr size_t kTextMeasurement = 31591;  // "Measurement"
 constexpr size_t kTextOf = 17494;           // " of "
 
 int ChannelCount(const IScopeHost &host) { return std::clamp(host.nChannels(), 0, 4); }
+
+// Samples shown as XY points: the record over the horizontal gain.
+int32_t XYPointCount(const TSettings &s) {
+  if (s.rHorGain() <= 0) return 0;
+  return static_cast<int32_t>(std::clamp<int64_t>(Round(s.lRecordLength() / s.rHorGain()), 0, 132000));
+}
 }  // namespace
 
 int TScopeDisplayUpdate::PeriodChannel(const TSettings &s) {
@@ -116,9 +122,7 @@ void TScopeDisplayUpdate::ComputeXYReferencePoints(const TSettings &s, const TSe
   sy.BaseCode = 32768;
   if (ref.GetSensitivity(2) != 0 && sy.Scale != 0)
     sy.BaseCode = 32768 - ref.GetOffset(2) / ref.GetSensitivity(2) * (h / 2) / sy.Scale;
-  const int32_t count = s.rHorGain() > 0 ? static_cast<int32_t>(std::clamp<int64_t>(
-                                               Round(s.lRecordLength() / s.rHorGain()), 0, 132000))
-                                         : 0;
+  const int32_t count = XYPointCount(s);
   plot.SetXYPointCount(count);
   TScopeTraceMapper::MapXY(host.RefData(1), host.RefData(2), sx, sy, count, s.lHorOffset(),
                            plot.Points(5), plot.Points(6));
@@ -203,9 +207,7 @@ void TScopeDisplayUpdate::Run(TScopeState &st, TSettings &s, const TSettings &re
     view.Interpolation = host.itScopeInterpolation();
 
     if (xy) {
-      const int32_t count = s.rHorGain() > 0 ? static_cast<int32_t>(std::clamp<int64_t>(
-                                                   Round(s.lRecordLength() / s.rHorGain()), 0, 132000))
-                                             : 0;
+      const int32_t count = XYPointCount(s);
       plot->SetXYPointCount(count);
       if (count >= 2 && nch >= 2)
         TScopeTraceMapper::MapXY(host.Samples(1), host.Samples(2), scales_[1], scales_[2], count,

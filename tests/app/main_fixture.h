@@ -116,7 +116,7 @@ class MainWindowTest : public ::testing::Test {
   TestAutoDisk autodisk;
 
   void SetUp() override {
-    EnsureApp();
+    EnsureQApp();
     CallLog().clear();
     ProgramPaths::OverrideProgramDir(progDir.path().toStdString());
     ProgramPaths::OverrideConfigDir(configDir.path().toStdString());

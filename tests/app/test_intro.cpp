@@ -23,7 +23,7 @@ TEST(IntroScreen, NoticeCutAt76) {
 }
 
 TEST(IntroScreen, ModelNameReplacedAndCalFileLineOnlyWhenUsed) {
-  EnsureApp();
+  EnsureQApp();
   TIntroScreen s;
   EXPECT_EQ(s.size(), QSize(530, 197));
   TIntroTexts t;

@@ -15,6 +15,8 @@
 #include <memory>
 #include <string>
 
+#include "QtTestApp.h"
+#include "TestSupport.h"
 #include "app/MainWindow.h"
 #include "app/ProgramPaths.h"
 #include "platform/Clock.h"
@@ -31,12 +33,7 @@ class ScopeWindowTest : public ::testing::Test {
   int records = 0;
 
   void SetUp() override {
-    if (!QCoreApplication::instance()) {
-      static int argc = 1;
-      static char name[] = "test_scope";
-      static char *argv[] = {name, nullptr};
-      new QApplication(argc, argv);
-    }
+    EnsureQApp();
     clock.SetAutoStep(2000);
     SetSystemClock(&clock);
     ProgramPaths::OverrideProgramDir(progDir.path().toStdString());
@@ -45,8 +42,7 @@ class ScopeWindowTest : public ::testing::Test {
     setenv("TRAVUNE_PORT", "sim", 1);
     // A fresh simulated box per test, on this test's clock and signals.
     SetPortBackend(nullptr);
-    const char *bin = std::getenv("TRAVUNE_BIN_DIR");
-    QFile::copy(QString(bin ? bin : "") + "/lexi001.dll", progDir.path() + "/lexi001.dll");
+    QFile::copy(QString::fromStdString(BinDirFile("lexi001.dll")), progDir.path() + "/lexi001.dll");
   }
   void TearDown() override {
     scope.reset();

@@ -1,18 +1,12 @@
 // One QApplication for every widget test of this executable.
-#include <QApplication>
 #include <gtest/gtest.h>
+
+#include "QtTestApp.h"
 
 namespace {
 class QAppEnvironment : public ::testing::Environment {
  public:
-  void SetUp() override {
-    if (!QCoreApplication::instance()) {
-      static int argc = 1;
-      static char name[] = "test_scope";
-      static char *argv[] = {name, nullptr};
-      new QApplication(argc, argv);
-    }
-  }
+  void SetUp() override { EnsureQApp(); }
 };
 const auto *const kEnv = ::testing::AddGlobalTestEnvironment(new QAppEnvironment);
 }  // namespace
