@@ -117,6 +117,11 @@ class ITransWindow : public TTraceForm {
 
 class ISpectrumWindow : public TTraceForm {
  public:
+  // The frequency range on screen and the line spacing, for the generator's
+  // sweep dialog (Hz).
+  virtual Extended LoFrequency() const { return 0; }
+  virtual Extended HiFrequency() const { return 0; }
+  virtual Extended LineSpacing() const { return 0; }
   virtual void SetupAxes() {}
   virtual void UpdateFromSettings() {}
   virtual void NewMeasurement() {}
@@ -136,6 +141,16 @@ class IGeneratorWindow : public TInstrumentForm {
   virtual void SetFrequency(Extended) {}
   virtual void ApplySettings() {}
   virtual void FillCaptions() {}
+  // The frequency sweep, driven by the spectrum window: whether it runs
+  // (bActive), whether it steps once per spectrum (smSpectrum), one step.
+  virtual bool SweepActive() const { return false; }
+  virtual bool SweepStepsWithSpectrum() const { return false; }
+  virtual void SweepStep() {}
+  // The sweep range taken from the spectrum window's view (the sweep dialog's
+  // spectrum choice), copied into the sweep settings.
+  virtual void SweepRangeFromSpectrum() {}
+  // The recorder disables the generator's controls while it records.
+  virtual void EnableControls(bool) {}
 };
 
 // Automatic saving of every scope record.
