@@ -127,7 +127,11 @@ const std::map<Key, const char *> kSameEverywhere = {
     {{M, 8941}, "formula"}, {{M, 8962}, "frequency"}, {{M, 8993}, "frequency"}, {{M, 9024}, "frequency"},
     {{M, 9055}, "frequency"}, {{M, 9086}, "frequency"}, {{M, 9117}, "frequency"}, {{M, 9148}, "frequency"},
     {{M, 9179}, "frequency"}, {{M, 9210}, "frequency"}, {{M, 9241}, "frequency"}, {{M, 9272}, "frequency"},
-    {{M, 9303}, "frequency"}, {{M, 11242}, "formula"}, {{M, 12109}, "unit"},
+    {{M, 9303}, "frequency"}, {{M, 11242}, "formula"}, {{M, 12109}, "unit"}, {{M, 2915}, "unit's name"},
+    {{M, 2951}, "unit's name"}, {{M, 3059}, "unit's name"}, {{M, 3167}, "unit's name"}, {{M, 3203}, "unit's name"},
+    {{M, 3239}, "unit's name"}, {{M, 3275}, "unit's name"}, {{M, 3311}, "unit's name"},
+    {{M, 6859}, "the language's own name"}, {{A, 136}, "help file's name"}, {{A, 7664}, "logic operator"},
+    {{M, 4364}, "logic operator"}, {{M, 4400}, "logic operator"}, {{M, 4436}, "logic operator"}, {{A, 40426}, "waveform as marked on the instrument"},
 };
 
 struct Language {
@@ -140,10 +144,18 @@ struct Language {
   std::map<Key, const char *> same;
 };
 
+void PrintTo(const Language &l, std::ostream *os) { *os << l.file; }
+
 std::vector<Key> Unwritten(int record, std::initializer_list<uint16_t> offsets) {
   std::vector<Key> keys;
   for (uint16_t o : offsets) keys.push_back({record, o});
   return keys;
+}
+
+// The same word in the language.
+std::map<Key, const char *> Same(const char *reason, std::initializer_list<Key> keys, std::map<Key, const char *> m = {}) {
+  for (const Key &k : keys) m.insert({k, reason});
+  return m;
 }
 
 // Key hints keep the key names printed on the keyboards of the language's country.
@@ -156,6 +168,13 @@ const std::vector<Language> &AllLanguages() {
   static const std::vector<Language> languages = {
       {"lexi007.dll", "CP1251", "Lexi007.HLP", {}, false,
        LatinKeys({})},
+      {"lexi420.dll", "CP1250", "Lexi001.HLP", {{M, 734}}, false,
+       LatinKeys(Same("the same word in Czech",
+                      {{A, 6703}, {A, 6920}, {A, 6951}, {A, 37295}, {A, 38315}, {A, 39761}, {A, 39792}, {A, 39823},
+                       {A, 39854}, {A, 39885}, {A, 39916}, {A, 39947}, {A, 39978}, {A, 40009}, {A, 40040},
+                       {M, 2252}, {M, 2303}, {M, 8416}, {M, 8437}, {M, 8878}, {M, 8899}, {M, 9492}, {M, 9763}, {A, 40556}},
+                      {{{A, 7571}, "abbreviation used in Czech"}, {{A, 18715}, "abbreviation used in Czech"},
+                       {{A, 19381}, "abbreviation used in Czech"}}))},
   };
   return languages;
 }
