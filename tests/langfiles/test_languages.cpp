@@ -131,7 +131,8 @@ const std::map<Key, const char *> kSameEverywhere = {
     {{M, 2951}, "unit's name"}, {{M, 3059}, "unit's name"}, {{M, 3167}, "unit's name"}, {{M, 3203}, "unit's name"},
     {{M, 3239}, "unit's name"}, {{M, 3275}, "unit's name"}, {{M, 3311}, "unit's name"},
     {{M, 6859}, "the language's own name"}, {{A, 136}, "help file's name"}, {{A, 7664}, "logic operator"},
-    {{M, 4364}, "logic operator"}, {{M, 4400}, "logic operator"}, {{M, 4436}, "logic operator"}, {{A, 40426}, "waveform as marked on the instrument"},
+    {{M, 4364}, "logic operator"}, {{M, 4400}, "logic operator"}, {{M, 4436}, "logic operator"},
+    {{A, 15940}, "numbers and unit"}, {{A, 16162}, "numbers and unit"}, {{M, 12493}, "abbreviation of the ignition system's kind"}, {{A, 40426}, "waveform as marked on the instrument"},
 };
 
 struct Language {
@@ -175,6 +176,9 @@ const std::vector<Language> &AllLanguages() {
                        {M, 2252}, {M, 2303}, {M, 8416}, {M, 8437}, {M, 8878}, {M, 8899}, {M, 9492}, {M, 9763}, {A, 40556}},
                       {{{A, 7571}, "abbreviation used in Czech"}, {{A, 18715}, "abbreviation used in Czech"},
                        {{A, 19381}, "abbreviation used in Czech"}}))},
+      {"lexi081.dll", "CP932", "Lexi081.HLP", {{M, 7003}}, false,
+       LatinKeys(Same("abbreviation used in Japanese", {{A, 18715}, {A, 19381}},
+                      Same("display indicator as on Japanese instruments", {{A, 28372}, {A, 28483}})))},
   };
   return languages;
 }
@@ -285,6 +289,12 @@ TEST_P(Languages, EveryFieldDecodesFitsAndIsTranslated) {
 
       std::string english;
       ASSERT_TRUE(Convert("UTF-8", "CP1252", Field(enRec, f.offset), english));
+      // The program splits hints and file filters at the first '|' byte: in a double-byte
+      // code page no character before it may end in that byte.
+      if (english.find('|') != std::string::npos && utf8.find('|') != std::string::npos) {
+        EXPECT_EQ(bytes.find('|'), CutEncoded(utf8.substr(0, utf8.find('|')), lang.codePage, 255).size())
+            << label << " has a character whose second byte is '|'";
+      }
       const auto global = kSameEverywhere.find(key);
       const auto own = lang.same.find(key);
       if (utf8 == english && HasLetter(english)) {
