@@ -179,6 +179,8 @@ const std::vector<Language> &AllLanguages() {
       {"lexi081.dll", "CP932", "Lexi081.HLP", {{M, 7003}}, false,
        LatinKeys(Same("abbreviation used in Japanese", {{A, 18715}, {A, 19381}},
                       Same("display indicator as on Japanese instruments", {{A, 28372}, {A, 28483}})))},
+      {"lexi086.dll", "CP936", "Lexi001.HLP", {}, false,
+       LatinKeys(Same("abbreviation used in Chinese", {{A, 18715}, {A, 19381}}))},
   };
   return languages;
 }
