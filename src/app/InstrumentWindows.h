@@ -44,6 +44,10 @@ class IVoltmeterValuesWindow {
   virtual QWidget *Form() = 0;
   Extended SampleFrequency = 0;
   std::array<Extended, 5> UnitsGain{};  // 1..4
+  // The settings push goes through these so a window that keeps its own
+  // copies receives every value.
+  virtual void SetSampleFrequency(Extended f) { SampleFrequency = f; }
+  virtual void SetUnitsGain(int c, Extended g) { UnitsGain[size_t(c)] = g; }
   virtual void FillCaptions() {}
 };
 

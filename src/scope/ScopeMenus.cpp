@@ -294,7 +294,13 @@ int TScopeMenuLink::ValuesWindowChannel() {
   return v && v->Window() ? v->Window()->ActiveChannel : 1;
 }
 void TScopeMenuLink::ShowValuesWindow() {
-  if (scope_.ScopeValuesWindow && scope_.ScopeValuesWindow->Form()) scope_.ScopeValuesWindow->Form()->show();
+  IVoltmeterValuesWindow *v = scope_.ScopeValuesWindow;
+  if (!v || !v->Form()) return;
+  // The settings push skips a hidden values window: bring it up to date.
+  const TSettings &s = *main_.Setting;
+  v->SetSampleFrequency(s.rSampleFrequency());
+  for (int c = 1; c <= 4; ++c) v->SetUnitsGain(c, s.GetUnitsGain(c));
+  v->Form()->show();
 }
 void TScopeMenuLink::CloseValuesWindow() {
   if (scope_.ScopeValuesWindow && scope_.ScopeValuesWindow->Form()) scope_.ScopeValuesWindow->Form()->close();

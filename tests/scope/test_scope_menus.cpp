@@ -16,6 +16,9 @@
 #include "controls/VerticalAxis.h"
 #include "menus/MenuContext.h"
 #include "scope/ScopeMenus.h"
+#include "scope/ScopeValuesLink.h"
+#include "scope/ValuesWindow.h"
+#include "controls/VoltSampleCursors.h"
 #include "shared/Settings.h"
 
 namespace {
@@ -251,4 +254,70 @@ TEST_F(ScopeMenusTest, PopupsActOnTheControlTheyOpenedOn) {
   QAction *first = scope->Display->MemoLayer->MenuItems[0];
   EXPECT_NE(first->text(), "text");
   EXPECT_FALSE(first->text().isEmpty());
+}
+
+// What the settings push sends reaches the cursor-values window: the sample
+// frequency turns sample counts into times and the units gain scales volts.
+TEST_F(ScopeMenusTest, ValuesWindowReadsTimesFrequencyAndScaledVoltsOfTheRecord) {
+  setenv("TRAVUNE_SIM_CH1", "shape=sine,freq=1000,ampl=0.5,noise=0", 1);
+  Start();
+  TSettings &s = *main->Setting;
+  s.HoldNotification();
+  s.SetMeasureMode(mCh1);
+  s.SetSampleFrequency(250000);
+  s.SetAutoRanging(1, false);
+  s.SetSensitivity(1, 0.8L);
+  s.SetUnitsGain(1, 10);
+  s.ReleaseNotification();
+  ASSERT_GE(Pump(2), 2);
+  ASSERT_EQ(s.rSampleFrequency(), 250000);
+  Click(Find(Bar("Cursors"), "Large cursors"));
+  TScopeValuesLink *link = scope->ValuesLink();
+  ASSERT_NE(link, nullptr);
+  TVoltmeterValuesWindow &w = *link->Window();
+  ASSERT_TRUE(w.isVisible());
+  w.GlobalMeasurementMenuItemClick(viCursorFrequency);
+  w.GlobalMeasurementMenuItemClick(viMeasure0 + 8);  // the signal's frequency
+  // Cursors 125 and 375 samples after the trigger: 0.5 ms and 1.5 ms at
+  // 250 kS/s, 1 ms apart, so the cursor frequency is 1 kHz.
+  const int32_t pre = s.lPreSamples();
+  TVoltSampleCursors *c = scope->Display->Cursors;
+  c->SetLeftCursorSampleNr(pre + 125);
+  c->SetRightCursorSampleNr(pre + 375);
+  c->SetLeftCursorVoltValue(0.3L);
+  c->SetRightCursorVoltValue(-0.1L);
+  ASSERT_GE(Pump(1), 1);
+  scope->UpdateCursorValues();
+  auto row = [&](const std::string &name) -> std::pair<std::string, std::string> {
+    for (int r = 1; r < w.RowCount(); ++r)
+      if (w.Cell(0, r) == name) return {w.Cell(w.ValueColumn(), r), w.Cell(w.UnitColumn(), r)};
+    ADD_FAILURE() << "no row " << name;
+    return {};
+  };
+  struct Case {
+    const char *name;
+    double value;
+    const char *unit;
+  } cases[] = {
+      {"Sample time left", 500, "\xC2\xB5sec"},
+      {"Sample time right", 1.5, "msec"},
+      {"Sample time diff.", 1.0, "msec"},
+      {"Cursor frequency", 1.0, "kHz"},
+      // Units gain 10: 0.3 V reads 3 V, -0.1 V reads -1 V.
+      {"Voltage left", 3.0, "V"},
+      {"Voltage right", -1.0, "V"},
+      {"Voltage diff.", 4.0, "V"},
+  };
+  for (const Case &k : cases) {
+    const auto [value, unit] = row(k.name);
+    EXPECT_NEAR(std::stod(value.empty() ? "nan" : value), k.value, 1e-9 + std::fabs(k.value) * 1e-4) << k.name;
+    EXPECT_EQ(unit, k.unit) << k.name;
+  }
+  // The signal's own frequency over 3.2 periods of the 1000-sample record.
+  c->SetLeftCursorSampleNr(100);
+  c->SetRightCursorSampleNr(900);
+  scope->UpdateCursorValues();
+  const auto [f, fUnit] = row("Frequency");
+  EXPECT_EQ(fUnit, "kHz");
+  EXPECT_NEAR(std::stod(f.empty() ? "nan" : f), 1.000, 0.002);
 }
