@@ -10,6 +10,7 @@
 
 #include "shared/GlobalTypes.h"
 
+class QMenu;
 class QWidget;
 
 // Common to the windows the main window shows, hides and switches.
@@ -102,6 +103,9 @@ class IVoltMeterWindow : public TInstrumentForm {
   // the displays' ranges recomputed.
   virtual void ScaleDisplayRanges(int /*channel*/, Extended /*factor*/) {}
   virtual void UpdateDisplayRanges() {}
+  // The input-range popup shared with the scope's auto buttons; it learns
+  // its channel from the "PopupComponent" property the button sets.
+  virtual QMenu *InputRangePopup() { return nullptr; }
 };
 
 class ITransWindow : public TTraceForm {

@@ -85,6 +85,32 @@ void ApplyScopeMenuStates(TScopeMenus &m, const TSettings &s, const TScopeMenuSt
   for (int k = 2; k <= 4; ++k) m.MathMenu[k].Enabled = math;
 }
 
+void HideAbsentScopeMenuItems(TScopeMenus &m, int n) {
+  if (!m.MenusBuilt) return;
+  auto show = [](TMenuItem &parent, int i, bool on) {
+    if (i < parent.Count()) parent[i].Visible = on;
+  };
+  TMenuItem &main = m.MainMenu;
+  show(main[0], 4, n != 1);
+  show(m.FileMenu, 4, n != 1);
+  TMenuItem &measure = main[1];
+  for (int i = 0; i <= 6; ++i) {
+    bool on = n != 1;
+    if (i == 2 || i == 3) on = n > 2;
+    if (i == 4) on = n == 2;
+    show(measure, i, on);
+  }
+  for (int c = 2; c <= 4; ++c) show(main, c + 1, c <= n);
+  show(main, 9, n != 1);
+  for (TMenuItem *t : {&m.TriggerMenu, &main[7]})
+    for (int c = 2; c <= 4; ++c) {
+      show((*t)[0], c - 1, c <= n);
+      show(*t, c + 1, c <= n);
+    }
+  for (TMenuItem *r : {&m.ReferenceMenu, &main[10]})
+    for (int c = 2; c <= 4; ++c) show(*r, c + 1, c <= n);
+}
+
 TScopeMenuLink::TScopeMenuLink(TScope &scope, TMainWindow &main) : QObject(&scope), scope_(scope), main_(main) {}
 
 TScopeMenuLink::~TScopeMenuLink() {
