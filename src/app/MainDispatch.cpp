@@ -5,7 +5,7 @@
 #include <QCursor>
 #include <QWidget>
 
-#include "app/FftState.h"
+#include "spectrum/FftState.h"
 #include "app/MainWindow.h"
 #include "shared/Global.h"
 
