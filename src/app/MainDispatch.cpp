@@ -5,7 +5,7 @@
 #include <QCursor>
 #include <QWidget>
 
-#include "app/FftState.h"
+#include "spectrum/FftState.h"
 #include "app/MainWindow.h"
 #include "shared/Global.h"
 
@@ -71,9 +71,9 @@ void TMainWindow::SettingSettingChanged(TSettings *) {
     SpectrumWindow->UpdateFromSettings();
   }
   auto fillValues = [&](IVoltmeterValuesWindow *v, Extended sampleFrequency) {
-    v->SampleFrequency = sampleFrequency;
+    v->SetSampleFrequency(sampleFrequency);
     v->FillCaptions();
-    for (int c = 1; c <= 4; ++c) v->UnitsGain[c] = s.GetUnitsGain(c);
+    for (int c = 1; c <= 4; ++c) v->SetUnitsGain(c, s.GetUnitsGain(c));
   };
   if (!destroying_ && ScopeWindow)
     if (IVoltmeterValuesWindow *v = ScopeWindow->ValuesWindow();
