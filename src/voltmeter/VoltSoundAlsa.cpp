@@ -51,6 +51,10 @@ std::vector<int16_t> ReadWave(const std::string &name, unsigned &rate) {
   return s;
 }
 
+// The library's own messages would go to stderr; a missing device is
+// reported through Problem() instead.
+void QuietAlsaErrors(const char *, int, const char *, int, const char *, ...) {}
+
 bool AllToneFiles(const std::string &dir) {
   for (int f : ToneFrequencies)
     if (access((dir + ToneFileName(f)).c_str(), R_OK) != 0) return false;
@@ -159,6 +163,7 @@ struct TAlsaSoundBackend::TImpl {
 
 TAlsaSoundBackend::TAlsaSoundBackend(const std::string &programDir) : d(std::make_unique<TImpl>()) {
   d->dir = programDir;
+  snd_lib_error_set_handler(QuietAlsaErrors);
   d->speaker = OpenSpeaker();
   int card = -1;
   d->wave = AllToneFiles(programDir) && snd_card_next(&card) >= 0 && card >= 0;
