@@ -97,10 +97,10 @@ TEST_F(TMeterFixture, LimitTestsGiveTheirTextsOnAndAroundTheLimits) {
   TVoltDisplayRec &r = meter.Displays[1][1];
   r.byMeasurement = vmMean;
   Cycle();
-  const double v = meter.MeasuredValues[1][1];
+  const Extended v = meter.MeasuredValues[1][1];
   struct Case {
     uint8_t kind;
-    double lo, hi;
+    Extended lo, hi;
     const char *text;
   } cases[] = {
       {dvInside, v, v + 1, "PASS"}, {dvInside, v - 1, v, "PASS"},  {dvInside, v + 0.1, v + 1, "LO"},
@@ -113,7 +113,7 @@ TEST_F(TMeterFixture, LimitTestsGiveTheirTextsOnAndAroundTheLimits) {
     r.rLowValue = c.lo;
     r.rHighValue = c.hi;
     Cycle();
-    EXPECT_EQ(meter.DisplayReadings[1][1].sText, c.text) << int(c.kind) << " " << c.lo << " " << c.hi;
+    EXPECT_EQ(meter.DisplayReadings[1][1].sText, c.text) << int(c.kind) << " " << double(c.lo) << " " << double(c.hi);
     EXPECT_EQ(meter.Views[1][1].DigitText, c.text);
   }
 }
