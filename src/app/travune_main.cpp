@@ -15,6 +15,7 @@
 #include "app/StringInputDlg.h"
 #include "app/NumberInputDlg.h"
 #include "app/TextInfoDlg.h"
+#include "recorder/Trans.h"
 #include "scope/Scope.h"
 #include "shared/Global.h"
 #include "voltmeter/VoltMeter.h"
@@ -61,11 +62,16 @@ int main(int argc, char *argv[]) {
   TVoltMeter *volt = main->Terminated ? nullptr : new TVoltMeter(main);
   main->VoltMeterWindow = volt;
   if (volt && main->Hosts && main->Hosts->Files) main->Hosts->Files->Owners.VoltMeter = volt;
+  // The recorder, sixth: after the spectrum analyser and generator as they
+  // arrive.
+  TTrans *trans = main->Terminated ? nullptr : new TTrans(main);
+  main->TransWindow = trans;
   StringInputDlg = new TStringInputDlg(main);
   NumberInputDlg = new TNumberInputDlg(main);
   TextInfoDlg = new TTextInfoDlg(main);
   if (main->Terminated) {
     delete intro;
+    delete trans;
     delete volt;
     delete scope;
     delete main;
@@ -88,6 +94,7 @@ int main(int argc, char *argv[]) {
   main->show();
   const int rc = app.exec();
   if (main->Hosts && main->Hosts->Files) main->Hosts->Files->Owners.VoltMeter = nullptr;
+  delete trans;
   delete volt;
   delete scope;
   delete main;
