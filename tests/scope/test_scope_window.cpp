@@ -455,3 +455,36 @@ TEST_F(ScopeWindowTest, HintBarShowsTheLongHintOfTheControlUnderThePointer) {
   EXPECT_EQ(QToolTip::text().toStdString(), "Comment");
   QToolTip::hideText();
 }
+
+// The auto setup takes one step per measured record; redraws of the held
+// record (resizes, the invert and full-view keys, activation) leave the
+// search where it is.
+TEST_F(ScopeWindowTest, AutoSetupStepsOnlyOnNewRecords) {
+  setenv("TRAVUNE_SIM_CH1", "shape=sine,freq=1000,ampl=0.5,noise=0", 1);
+  Start();
+  TSettings &s = *main->Setting;
+  ASSERT_GE(Pump(1), 1);
+  scope->AutoSetupButton->SetDown(true);
+  scope->AutoSetupButtonClick(scope->AutoSetupButton);
+  ASSERT_TRUE(scope->State.bAutoSetupActive);
+  ASSERT_GE(Pump(1), 1);
+  const Extended rate = s.rSampleFrequency();
+  const Extended range = s.GetSensitivity(1);
+  // Redraws only: five resizes, direct redraws, the full-view key.
+  for (int i = 0; i < 5; ++i) {
+    scope->resize(scope->width() + 7, scope->height() + 5);
+    QCoreApplication::processEvents();
+    scope->UpdateDisplay();
+  }
+  uint16_t key = 'T';
+  scope->FormKeyDown(key, 0);
+  EXPECT_EQ(s.rSampleFrequency(), rate);
+  EXPECT_EQ(s.GetSensitivity(1), range);
+  EXPECT_TRUE(scope->State.bAutoSetupActive);
+  // With records it still settles.
+  for (int r = 0; r < 40 && scope->State.bAutoSetupActive; ++r) ASSERT_GE(Pump(1), 1);
+  EXPECT_FALSE(scope->State.bAutoSetupActive);
+  const Extended periods = 1000 * s.lRecordLength() / s.rSampleFrequency();
+  EXPECT_GE(periods, 2);
+  EXPECT_LE(periods, 12);
+}
