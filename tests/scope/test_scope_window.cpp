@@ -2,6 +2,7 @@
 // reaching the plot, triggering, auto setup, keys through the window, and
 // the layout the window gives its controls.
 #include <QKeyEvent>
+#include <QMouseEvent>
 #include <QHelpEvent>
 #include <QLabel>
 #include <QToolTip>
@@ -487,4 +488,24 @@ TEST_F(ScopeWindowTest, AutoSetupStepsOnlyOnNewRecords) {
   const Extended periods = 1000 * s.lRecordLength() / s.rSampleFrequency();
   EXPECT_GE(periods, 2);
   EXPECT_LE(periods, 12);
+}
+
+// A double-click on the scroll bar selects time-base view 1: half the
+// record from its middle, 50 % pre-trigger, whatever view was shown.
+TEST_F(ScopeWindowTest, ScrollBarDoubleClickSelectsTimebaseView1) {
+  Start();
+  TSettings &s = *main->Setting;
+  s.HoldNotification();
+  s.SetHorGain(4);
+  s.SetHorOffset(100);
+  s.ReleaseNotification();
+  QWidget *bar = scope->SizableScrollBar1;
+  const QPoint at(bar->width() / 2, bar->height() / 2);
+  QMouseEvent dbl(QEvent::MouseButtonDblClick, QPointF(at), QPointF(bar->mapToGlobal(at)), Qt::LeftButton,
+                  Qt::LeftButton, Qt::NoModifier);
+  QCoreApplication::sendEvent(bar, &dbl);
+  EXPECT_NEAR(s.rHorGain(), 2, 1e-9);
+  EXPECT_EQ(s.lHorOffset(), s.lRecordLength() / 2);
+  EXPECT_EQ(s.rPreTrigValue(), 50);
+  EXPECT_EQ(s.ptPreTrigKind(), ptPercentage);
 }
