@@ -12,7 +12,16 @@
 
 #include "ScopeWindowFixture.h"
 #include "app/AppHint.h"
+#include "app/LangText.h"
 #include "controls/CompleteDisplay.h"
+#include "controls/CommentMemoComponent.h"
+#include "controls/MemoColorDlg.h"
+#include "controls/MemoLayer.h"
+#include "controls/MemoTextDlg.h"
+#include "controls/SampleCommentMemo.h"
+#include "shared/AppSet.h"
+#include <QPlainTextEdit>
+#include <QPushButton>
 #include "controls/OwnSpeedButton.h"
 #include "controls/ReadoutBar.h"
 #include "controls/SizableScrollBar.h"
@@ -508,4 +517,50 @@ TEST_F(ScopeWindowTest, ScrollBarDoubleClickSelectsTimebaseView1) {
   EXPECT_EQ(s.lHorOffset(), s.lRecordLength() / 2);
   EXPECT_EQ(s.rPreTrigValue(), 50);
   EXPECT_EQ(s.ptPreTrigKind(), ptPercentage);
+}
+
+// The memo text and colour items open the dialogs the main window created
+// at start, in the language's texts and with the settings' screen colour;
+// their answers reach the comment label.
+TEST_F(ScopeWindowTest, MemoTextAndColourDialogsReachTheCommentLabel) {
+  Start();
+  TMemoLayer *layer = scope->Display->MemoLayer;
+  ASSERT_NE(layer->MemoTextDialog, nullptr);
+  ASSERT_NE(layer->MemoColorDialog, nullptr);
+  EXPECT_EQ(static_cast<QWidget *>(layer->MemoTextDialog), main->MemoTextDlg);
+  EXPECT_EQ(static_cast<QWidget *>(layer->MemoColorDialog), main->MemoColorDlg);
+  scope->CommentButtonClick();
+  ASSERT_EQ(scope->Display->MemoComponent->MemoCount(), 1);
+  TSampleCommentMemo *memo = scope->Display->MemoComponent->Memos(1);  // 1-based
+  ASSERT_NE(memo, nullptr);
+  layer->SetPopupTag(1);
+  QString okText, title, heading;
+  TColor panel = 0;
+  layer->ExecDialog = [&](QDialog *d) {
+    d->show();
+    if (auto *t = dynamic_cast<TMemoTextDlg *>(d)) {
+      okText = t->OKBtn->text();
+      t->Memo1->setPlainText("first\nsecond");
+      t->OKBtnClick();
+    } else if (auto *c = dynamic_cast<TMemoColorDlg *>(d)) {
+      title = c->windowTitle();
+      heading = c->Label1->text();
+      panel = c->PanelColor;
+      c->ColorGrid->ForegroundIndex = 9;
+      c->ColorGrid->BackgroundIndex = 11;
+      c->OKBtnClick();
+    }
+    d->hide();
+    return d->result();
+  };
+  layer->MemoMenuClick(0);
+  EXPECT_EQ(okText.toStdString(), "Continue");
+  EXPECT_EQ(memo->Caption(), (QStringList{"first", "second"}));
+  layer->MemoMenuClick(4);
+  EXPECT_EQ(title.toStdString(), "Comment color selection");
+  EXPECT_EQ(heading.toStdString(), "Select colors for the comment");
+  EXPECT_EQ(panel, main->asApplicationSetting->clBackGroundColor());
+  EXPECT_EQ(static_cast<TMemoColorDlg *>(layer->MemoColorDialog)->Tag, 0x9B);
+  EXPECT_EQ(memo->ShapePen().Color, MemoColors[9]);
+  EXPECT_EQ(memo->ShapeBrush().Color, MemoColors[11]);
 }
