@@ -2,6 +2,7 @@
 // reaching the plot, triggering, auto setup, keys through the window, and
 // the layout the window gives its controls.
 #include <QKeyEvent>
+#include <QDir>
 #include <QMouseEvent>
 #include <QHelpEvent>
 #include <QLabel>
@@ -563,4 +564,27 @@ TEST_F(ScopeWindowTest, MemoTextAndColourDialogsReachTheCommentLabel) {
   EXPECT_EQ(static_cast<TMemoColorDlg *>(layer->MemoColorDialog)->Tag, 0x9B);
   EXPECT_EQ(memo->ShapePen().Color, MemoColors[9]);
   EXPECT_EQ(memo->ShapeBrush().Color, MemoColors[11]);
+}
+
+// Saving or opening a data file set names the file, in lower case, in the
+// scope's caption; a refresh of the caption keeps it.
+TEST_F(ScopeWindowTest, CaptionNamesTheDataFileSavedOrOpened) {
+  Start();
+  QTemporaryDir dir(QDir::tempPath() + "/scopecaption-XXXXXX");
+  const std::string saved = (dir.path() + "/Rec.DAT").toStdString();
+  main->Hardware->StopMeasurements();
+  main->ChooseFile = [&](const QString &, const QString &, const QString &, const QString &, bool) {
+    return saved;
+  };
+  main->SaveDataFile(1);
+  ASSERT_TRUE(QFile::exists(QString::fromStdString(saved)));
+  const QString lower = QString::fromStdString(saved).toLower();
+  EXPECT_EQ(scope->windowTitle(), " Oscilloscope  (" + lower + ")");
+  // The refresh keeps the name from its "(" on, after one blank.
+  scope->SetScopeCaption(false);
+  EXPECT_EQ(scope->windowTitle().toStdString(), (" Oscilloscope (" + lower + ")").toStdString());
+  scope->SetScopeCaption(true, "");
+  EXPECT_EQ(scope->windowTitle(), " Oscilloscope");
+  main->OpenDataFile(1, mCh12, rmNone);
+  EXPECT_EQ(scope->windowTitle(), " Oscilloscope  (" + lower + ")");
 }
