@@ -121,6 +121,11 @@ class ITransWindow : public TTraceForm {
   virtual void FillMenus() {}
   virtual void FillHints() {}
   virtual IVoltmeterValuesWindow *ValuesWindow() { return nullptr; }
+  // Automatic saving: the one-shot restart timer, whether a recording runs
+  // (the stop button is enabled), and the stop request.
+  virtual void StartAutoDiskTimer() {}
+  virtual bool StopButtonEnabled() const { return false; }
+  virtual void StopButtonClick() {}
 };
 
 class ISpectrumWindow : public TTraceForm {
@@ -167,6 +172,8 @@ class IAutoDisk {
   virtual ~IAutoDisk() = default;
   virtual bool AutoSaveActive() const { return false; }
   virtual void SaveScopeMeasurement() {}
+  // The end of a recording: saves it while automatic saving runs.
+  virtual void SaveTransientRecording() {}
 };
 
 // The print dialog and the hard-copy engine.

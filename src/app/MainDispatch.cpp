@@ -153,6 +153,24 @@ void TMainWindow::HardwareTriggered() {
   if (ScopeWindow) ScopeWindow->SetTriggered(Hardware->bTriggered);
 }
 
+void TMainWindow::TransReady() {
+  if (TransWindow) TransWindow->RecordingFinished();
+}
+
+void TMainWindow::HardwarePause() {
+  Hardware->StopMeasurements();
+  if (TransRecording) Hardware->bAbortTransient = true;
+  UpdateCaption();
+}
+
+bool TMainWindow::event(QEvent *e) {
+  if (e->type() == TransReadyEventType()) {
+    TransReady();
+    return true;
+  }
+  return QWidget::event(e);
+}
+
 void TMainWindow::HardwareTransientUpdate() {
   if (transientUpdateBusy_) return;
   transientUpdateBusy_ = true;
