@@ -13,6 +13,8 @@
 #include "app/StringInputDlg.h"
 #include "app/NumberInputDlg.h"
 #include "app/TextInfoDlg.h"
+#include "generator/FunctionGenerator.h"
+#include "generator/SweepSetDlg.h"
 #include "scope/Scope.h"
 #include "shared/Global.h"
 
@@ -54,11 +56,17 @@ int main(int argc, char *argv[]) {
   // The scope, second after the main window.
   TScope *scope = main->Terminated ? nullptr : new TScope(main);
   main->ScopeWindow = scope;
+  // The function generator, after the spectrum window.
+  TFunctionGenerator *generator = main->Terminated ? nullptr : new TFunctionGenerator(main);
+  main->GeneratorWindow = generator;
   StringInputDlg = new TStringInputDlg(main);
   NumberInputDlg = new TNumberInputDlg(main);
   TextInfoDlg = new TTextInfoDlg(main);
+  // The generator's sweep dialog, the last form.
+  if (generator) generator->SweepDialog = new TSweepSetDlg(main, generator);
   if (main->Terminated) {
     delete intro;
+    delete generator;
     delete scope;
     delete main;
     return 0;
@@ -79,6 +87,9 @@ int main(int argc, char *argv[]) {
   }
   main->show();
   const int rc = app.exec();
+  // The generator writes its presets into "Quorel.ini" as it goes.
+  main->GeneratorWindow = nullptr;
+  delete generator;
   delete scope;
   delete main;
   return rc;
