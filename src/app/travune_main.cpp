@@ -5,6 +5,7 @@
 #include <cstdio>
 #include <cstdlib>
 
+#include "app/AppFiles.h"
 #include "app/AppGlobals.h"
 #include "app/CrashReport.h"
 #include "app/IntroScreen.h"
@@ -15,6 +16,7 @@
 #include "app/TextInfoDlg.h"
 #include "generator/FunctionGenerator.h"
 #include "generator/SweepSetDlg.h"
+#include "recorder/Trans.h"
 #include "scope/Scope.h"
 #include "shared/Global.h"
 
@@ -59,6 +61,13 @@ int main(int argc, char *argv[]) {
   // The function generator, after the spectrum window.
   TFunctionGenerator *generator = main->Terminated ? nullptr : new TFunctionGenerator(main);
   main->GeneratorWindow = generator;
+  // Its section "Function generator" travels with settings files and data sets.
+  if (auto *files = dynamic_cast<TAppFiles *>(main->DataFiles); files && generator)
+    files->Owners.FunctionGenerator = generator;
+  // The recorder, sixth: after the voltmeter, spectrum analyser and
+  // generator as they arrive.
+  TTrans *trans = main->Terminated ? nullptr : new TTrans(main);
+  main->TransWindow = trans;
   StringInputDlg = new TStringInputDlg(main);
   NumberInputDlg = new TNumberInputDlg(main);
   TextInfoDlg = new TTextInfoDlg(main);
@@ -66,6 +75,7 @@ int main(int argc, char *argv[]) {
   if (generator) generator->SweepDialog = new TSweepSetDlg(main, generator);
   if (main->Terminated) {
     delete intro;
+    delete trans;
     delete generator;
     delete scope;
     delete main;
@@ -87,6 +97,7 @@ int main(int argc, char *argv[]) {
   }
   main->show();
   const int rc = app.exec();
+  delete trans;
   // The generator writes its presets into "Quorel.ini" as it goes.
   main->GeneratorWindow = nullptr;
   delete generator;
