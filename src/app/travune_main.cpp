@@ -7,6 +7,7 @@
 
 #include "app/AppFiles.h"
 #include "app/AppGlobals.h"
+#include "app/AppHosts.h"
 #include "app/CrashReport.h"
 #include "app/IntroScreen.h"
 #include "app/MainWindow.h"
@@ -19,6 +20,7 @@
 #include "recorder/Trans.h"
 #include "scope/Scope.h"
 #include "shared/Global.h"
+#include "voltmeter/VoltMeter.h"
 
 namespace {
 
@@ -58,14 +60,16 @@ int main(int argc, char *argv[]) {
   // The scope, second after the main window.
   TScope *scope = main->Terminated ? nullptr : new TScope(main);
   main->ScopeWindow = scope;
-  // The function generator, after the spectrum window.
+  // The voltmeter, third; its sections go into every settings and data file.
+  TVoltMeter *volt = main->Terminated ? nullptr : new TVoltMeter(main);
+  main->VoltMeterWindow = volt;
+  if (volt && main->Hosts && main->Hosts->Files) main->Hosts->Files->Owners.VoltMeter = volt;
+  // The function generator, after the spectrum analyser; its section
+  // "Function generator" travels with settings files and data sets.
   TFunctionGenerator *generator = main->Terminated ? nullptr : new TFunctionGenerator(main);
   main->GeneratorWindow = generator;
-  // Its section "Function generator" travels with settings files and data sets.
-  if (auto *files = dynamic_cast<TAppFiles *>(main->DataFiles); files && generator)
-    files->Owners.FunctionGenerator = generator;
-  // The recorder, sixth: after the voltmeter, spectrum analyser and
-  // generator as they arrive.
+  if (generator && main->Hosts && main->Hosts->Files) main->Hosts->Files->Owners.FunctionGenerator = generator;
+  // The recorder, sixth.
   TTrans *trans = main->Terminated ? nullptr : new TTrans(main);
   main->TransWindow = trans;
   StringInputDlg = new TStringInputDlg(main);
@@ -77,6 +81,7 @@ int main(int argc, char *argv[]) {
     delete intro;
     delete trans;
     delete generator;
+    delete volt;
     delete scope;
     delete main;
     return 0;
@@ -97,10 +102,15 @@ int main(int argc, char *argv[]) {
   }
   main->show();
   const int rc = app.exec();
+  if (main->Hosts && main->Hosts->Files) {
+    main->Hosts->Files->Owners.VoltMeter = nullptr;
+    main->Hosts->Files->Owners.FunctionGenerator = nullptr;
+  }
   delete trans;
   // The generator writes its presets into "Quorel.ini" as it goes.
   main->GeneratorWindow = nullptr;
   delete generator;
+  delete volt;
   delete scope;
   delete main;
   return rc;
