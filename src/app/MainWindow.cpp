@@ -273,7 +273,9 @@ void TMainWindow::StartupTimerTick() {
       dlg->SearchInstrument = [this] { return SearchInstrumentAgain(); };
       dlg->TerminateApplication = [this] { Terminate(); };
       PlaceDialogNearControl(this, dlg);
+      MissingInstrumentDialog = dlg;
       dlg->exec();
+      MissingInstrumentDialog = nullptr;
       delete dlg;
       if (Terminated) return;
     }
