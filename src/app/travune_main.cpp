@@ -7,7 +7,9 @@
 #include <cstdio>
 #include <cstdlib>
 
+#include "app/AppFiles.h"
 #include "app/AppGlobals.h"
+#include "app/AppHosts.h"
 #include "app/CrashReport.h"
 #include "app/IntroScreen.h"
 #include "app/MainWindow.h"
@@ -16,8 +18,10 @@
 #include "app/NumberInputDlg.h"
 #include "app/OutsideMessages.h"
 #include "app/TextInfoDlg.h"
+#include "recorder/Trans.h"
 #include "scope/Scope.h"
 #include "shared/Global.h"
+#include "voltmeter/VoltMeter.h"
 
 namespace {
 
@@ -95,11 +99,21 @@ int main(int argc, char *argv[]) {
   // The scope, second after the main window.
   TScope *scope = main->Terminated ? nullptr : new TScope(main);
   main->ScopeWindow = scope;
+  // The voltmeter, third; its sections go into every settings and data file.
+  TVoltMeter *volt = main->Terminated ? nullptr : new TVoltMeter(main);
+  main->VoltMeterWindow = volt;
+  if (volt && main->Hosts && main->Hosts->Files) main->Hosts->Files->Owners.VoltMeter = volt;
+  // The recorder, sixth: after the spectrum analyser and generator as they
+  // arrive.
+  TTrans *trans = main->Terminated ? nullptr : new TTrans(main);
+  main->TransWindow = trans;
   StringInputDlg = new TStringInputDlg(main);
   NumberInputDlg = new TNumberInputDlg(main);
   TextInfoDlg = new TTextInfoDlg(main);
   if (main->Terminated) {
     delete intro;
+    delete trans;
+    delete volt;
     delete scope;
     delete main;
     return 0;
@@ -125,6 +139,9 @@ int main(int argc, char *argv[]) {
   }
   main->show();
   const int rc = app.exec();
+  if (main->Hosts && main->Hosts->Files) main->Hosts->Files->Owners.VoltMeter = nullptr;
+  delete trans;
+  delete volt;
   delete scope;
   delete main;
   return rc;
