@@ -406,9 +406,11 @@ void TTrans::SetStartTime(TDateTime moment) {
 void TTrans::EnableRecordingControls(bool on) {
   const int n = main_->Hardware->nChannels;
   for (int c = 1; c <= n && c <= 4; ++c) {
-    CouplingBtns[c]->setEnabled(on);
-    InvertBtns[c]->setEnabled(on);
-    FullViewBtns[c]->setEnabled(on);
+    // Back on only for the channels on screen: the others stay greyed.
+    const bool enable = on && main_->Setting->TraceActive[c];
+    CouplingBtns[c]->setEnabled(enable);
+    InvertBtns[c]->setEnabled(enable);
+    FullViewBtns[c]->setEnabled(enable);
     Display->VerticalAxes[size_t(c)]->setEnabled(on);
   }
   if (!on) TimebaseFullViewButton->setEnabled(false);

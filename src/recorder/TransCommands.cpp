@@ -321,7 +321,8 @@ void TTrans::FormResize() {
     for (int r = 1; r <= 4; ++r) G += W(RefButtons[r]) - 1;
   }
   const int bb = ButtonBar->height(), rh = Readout->height(), hb = HintBar->height(), sp = ScrollbarPanel->height();
-  Display->setGeometry(0, top + bb + rh, CW, std::max(0, CH - (hb + sp + rh + bb)));
+  Display->setGeometry(0, top + bb + rh, CW, std::max(1, CH - (hb + sp + rh + bb)));
+  Display->Resize();
   ButtonBar->setGeometry(0, top, CW, bb);
   TGraphDisplay *g = Display->GraphDisplay;
   Readout->setGeometry(g->x(), top + bb, g->width(), rh);
