@@ -25,6 +25,7 @@
 #include "scope/Scope.h"
 #include "scope/ScopeGlyphs.h"
 #include "scope/ScopeGraphPlot.h"
+#include "scope/ValuesWindow.h"
 #include "shared/AppSet.h"
 #include "shared/Global.h"
 #include "shared/Settings.h"
@@ -200,6 +201,29 @@ void TTrans::UpdateFromSettings() {
     }
     DrawReferences();
   }
+  TVoltmeterValuesWindow *vw = TransValuesWindow();
+  vw->StartTime = s.afTransTimebase() == afRealTime ? s.MeasureMoment : -1;
+  if (s.ChangedAreas[5] || s.ChangedAreas[1] || s.ChangedAreas[2] || s.ChangedAreas[3] || s.ChangedAreas[4]) {
+    const TCursorSetting &b = s.CursorBlocks[cbTrans][vw->ActiveChannel];
+    TVoltSampleCursors *cur = Display->Cursors;
+    cur->DisableOnChange();
+    cur->SetLeftCursorVoltValue(b.LeftVoltValue);
+    cur->SetRightCursorVoltValue(b.RightVoltValue);
+    cur->SetLeftCursorSampleNr(b.LeftSampleNr);
+    cur->SetRightCursorSampleNr(b.RightSampleNr);
+    cur->EnableOnChange();
+  }
+  if (s.ctTransCursorType() != ctNoCursors) {
+    if (!vw->isVisible() && isVisible() && !isMinimized()) vw->show();
+  } else if (vw->isVisible()) {
+    vw->hide();
+  }
+  if (vw->isVisible()) {
+    int mask = 15;
+    for (int c = 1; c <= 4; ++c)
+      if (s.TraceActive[c]) mask &= ~(1 << (c - 1));
+    vw->SetInactiveChannels(mask);
+  }
   RedrawPending = true;
   TCommentMemoComponent *m = Display->MemoComponent;
   m->SetSensitivity(80.0L);
@@ -289,6 +313,17 @@ void TTrans::UpdateButtons() {
       cur->SetGainFactorHor(s.rHorGain());
       cur->SetSamplesOffsetHor(s.lHorOffset());
       cur->SetSamplesTotalHor(s.lRecordLength());
+      const int c = TransValuesWindow()->ActiveChannel;
+      cur->SetGainFactorVert(s.GetInvert(c) == itInvertOn ? -s.GetGain(c) : s.GetGain(c));
+      cur->SetVoltOffsetVert(s.GetOffset(c));
+      cur->SetSensitivity(s.GetSensitivity(c));
+      const bool on = s.ctTransCursorType() != ctNoCursors;
+      if (on) {
+        cur->SetDrawSmallCursors(s.ctTransCursorType() == ctSmallCursors);
+        if (isVisible()) cur->SetBackgroundColor(C(main_->asApplicationSetting->clBackGroundColor()));
+      }
+      ScrollBar->SetCursorMark(1, on ? cur->LeftCursorSampleNr() : -1);
+      ScrollBar->SetCursorMark(2, on ? cur->RightCursorSampleNr() : -1);
       InterpolationButton->SetDown(main_->asApplicationSetting->itTransInterpolation() != itStep);
       Display->GraphDisplay->SetShowRiseTime(s.bScopeShowRiseTime());
     }
