@@ -4,6 +4,7 @@
 #include <QCloseEvent>
 #include <QKeyEvent>
 #include <QLabel>
+#include <QMenu>
 #include <QMenuBar>
 #include <QTimer>
 #include <QToolButton>
@@ -175,10 +176,17 @@ void TTrans::CreateControls() {
   CommentButton->OnClick = [this](QObject *) { CommentButtonClick(); };
   TimebaseFullViewButton->OnClick = [this](QObject *) { TimebaseFullViewButtonClick(); };
   InterpolationButton->OnClick = [this](QObject *) { InterpolationButtonClick(); };
-  ZoomButton->OnClick = [this](QObject *) {
-    Display->ZoomBox->setVisible(ZoomButton->Down());
-    if (ZoomButton->Down()) Display->ZoomBox->raise();
-  };
+  ZoomButton->OnClick = [this](QObject *) { ZoomButtonClick(); };
+  auto *undoMenu = new QMenu(this);
+  QAction *undo = undoMenu->addAction(QString());
+  connect(undoMenu, &QMenu::aboutToShow, this, [this, undo] {
+    if (TTransMenuLink *l = menuLink_.get(); l && l->Context())
+      undo->setText(LangText::Decode(l->Context()->Menus.Scope.UndoZoomMenu[0].Caption));
+    undo->setEnabled(ZoomDepth > 0);
+  });
+  connect(undo, &QAction::triggered, this, [this] { UndoZoom(); });
+  ZoomButton->SetPopupMenu(undoMenu);
+  Display->OnStopZoom = [this](QObject *) { DisplayStopZoom(); };
   AdjustTimer = new QTimer(this);
   AdjustTimer->setInterval(100);
   connect(AdjustTimer, &QTimer::timeout, this, [this] {

@@ -89,6 +89,11 @@ class TTrans : public QWidget, public ITransWindow, public ITransKeyHost {
   void PrintButtonClick() override;
   void EraseButtonClick();
   void InterpolationButtonClick();
+  void ZoomButtonClick();
+  void DisplayStopZoom();
+  // The undo of the zoom button's popup: back to the view before the last
+  // stored zoom.
+  void UndoZoom();
   void CommentButtonClick();
   void ScrollBarChange();
   void DisplayVertAxisChange(QObject *sender);

@@ -185,6 +185,21 @@ void TTrans::UpdateFromSettings() {
   h->SetPostSamples(s.lPostSamples());
   h->SetLabelFormat(s.afTransTimebase());
   h->DateTimeFormatIndex = main_->asApplicationSetting->wDateTimeFormatIndex();
+  TZoomBox *zoom = Display->ZoomBox;
+  zoom->SetSampleFrequency(fs);
+  for (int c = 1; c <= std::min<int>(hw.nChannels, 4); ++c) {
+    zoom->SetChannelOffset(c, s.GetOffset(c));
+    zoom->SetChannelGain(c, s.GetGain(c));
+    zoom->SetChannelSensitivity(c, s.GetSensitivity(c));
+    zoom->SetChannelDCLevel(c, s.GetDCLevel(c));
+    zoom->SetChannelInvert(c, s.GetInvert(c) == itInvertOn);
+    zoom->SetChannelUnitsOffset(c, s.GetUnitsOffset(c));
+    zoom->SetChannelUnitsGain(c, s.GetUnitsGain(c));
+  }
+  zoom->SetHorOffset(s.lHorOffset());
+  zoom->SetHorGain(s.rHorGain());
+  zoom->SetRecordLength(s.lRecordLength());
+  zoom->SetPostSamples(s.lPostSamples());
   ScrollBar->DisableOnChange();
   ScrollBar->SetMax(s.lRecordLength());
   ScrollBar->SetGain(s.rHorGain());
@@ -703,4 +718,73 @@ void TTrans::Refresh() {
   main_->FillMenuContents();
   UpdateFromSettings();
   UpdateButtons();
+}
+
+// ---- rubber-band zoom
+
+void TTrans::ZoomButtonClick() {
+  TZoomBox *z = Display->ZoomBox;
+  if (ZoomButton->Down()) {
+    z->show();
+    z->raise();
+    z->setCursor(Qt::PointingHandCursor);
+  } else {
+    z->hide();
+    Display->MemoPaintBox->raise();
+    z->unsetCursor();
+  }
+}
+
+void TTrans::DisplayStopZoom() {
+  TSettings &s = *main_->Setting;
+  const int n = std::min<int>(main_->Hardware->nChannels, 4);
+  if (ZoomDepth < 9) {
+    ++ZoomDepth;
+    TTransZoomStep &z = ZoomSteps[size_t(ZoomDepth)];
+    for (int c = 1; c <= n; ++c) {
+      z.Gain[size_t(c)] = s.GetGain(c);
+      z.Offset[size_t(c)] = s.GetOffset(c);
+    }
+    z.rHorGain = s.rHorGain();
+    z.lHorOffset = s.lHorOffset();
+  }
+  const TZoomBox &box = *Display->ZoomBox;
+  Display->ZoomBox->hide();
+  const Extended gain = box.ZoomHorGain;
+  const int64_t offset = Round(box.ZoomHorStart * (1 / s.rTransSampleTime())) + (s.lRecordLength() - s.lPostSamples());
+  s.HoldNotification();
+  for (int c = 1; c <= n; ++c) {
+    if (!s.TraceActive[c]) continue;
+    const Extended g = box.ZoomGains[size_t(c)], o = box.ZoomOffsets[size_t(c)];
+    // A vertical zoom above 4 is held at 4, the offset scaled with it.
+    if (g > 4) {
+      s.SetOffset(c, (4 / g) * o);
+      s.SetGain(c, 4);
+    } else {
+      s.SetOffset(c, o);
+      s.SetGain(c, g);
+    }
+  }
+  s.ReleaseNotification();
+  s.HoldNotification();
+  s.SetHorGain(gain);
+  s.SetHorOffset(int32_t(std::clamp<int64_t>(offset, INT32_MIN, INT32_MAX)));
+  s.ReleaseNotification();
+  Display->MemoPaintBox->raise();
+  ZoomButton->SetDown(false);
+}
+
+void TTrans::UndoZoom() {
+  if (ZoomDepth <= 0) return;
+  TSettings &s = *main_->Setting;
+  const TTransZoomStep &z = ZoomSteps[size_t(ZoomDepth)];
+  s.HoldNotification();
+  for (int c = 1; c <= std::min<int>(main_->Hardware->nChannels, 4); ++c) {
+    s.SetGain(c, z.Gain[size_t(c)]);
+    s.SetOffset(c, z.Offset[size_t(c)]);
+  }
+  s.SetHorGain(z.rHorGain);
+  s.SetHorOffset(z.lHorOffset);
+  s.ReleaseNotification();
+  --ZoomDepth;
 }
