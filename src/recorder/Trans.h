@@ -194,6 +194,7 @@ class TTrans : public QWidget, public ITransWindow, public ITransKeyHost {
   bool destroying_ = false;
   bool inLayout_ = false;
   bool inUpdateButtons_ = false;
+  bool pushingAxes_ = false;
   int menuOffset_ = 0;
 };
 

@@ -167,6 +167,9 @@ void TTrans::UpdateFromSettings() {
   const TKV520 &hw = *main_->Hardware;
   for (int c = 1; c <= 4; ++c) {
     TVerticalAxis *a = Display->VerticalAxes[size_t(c)];
+    // The axis must not report the values it is given back as a drag.
+    pushingAxes_ = true;
+    a->DisableOnChange();
     if (c <= hw.nChannels) a->SetNrSignificantFigures(hw.GetNrSignificantFigures(c));
     a->SetSensitivity(s.GetSensitivity(c));
     a->SetGain(s.GetGain(c));
@@ -175,6 +178,8 @@ void TTrans::UpdateFromSettings() {
     a->SetUnitsOffset(s.GetUnitsOffset(c));
     a->SetUnitsGain(s.GetUnitsGain(c));
     a->SetInvert(s.GetInvert(c));
+    a->EnableOnChange();
+    pushingAxes_ = false;
   }
   THorizontalAxis *h = Display->HorizontalAxis;
   const Extended fs = s.rTransSampleTime() > 0 ? 1 / s.rTransSampleTime() : 1;
@@ -665,6 +670,7 @@ void TTrans::ScrollBarChange() {
 }
 
 void TTrans::DisplayVertAxisChange(QObject *sender) {
+  if (pushingAxes_) return;
   int ch = 1;
   for (int c = 1; c <= 4; ++c)
     if (sender == Display->VerticalAxes[size_t(c)]) ch = c;
