@@ -5,7 +5,9 @@
 #include <cstdio>
 #include <cstdlib>
 
+#include "app/AppFiles.h"
 #include "app/AppGlobals.h"
+#include "app/AppHosts.h"
 #include "app/CrashReport.h"
 #include "app/IntroScreen.h"
 #include "app/MainWindow.h"
@@ -16,6 +18,7 @@
 #include "recorder/Trans.h"
 #include "scope/Scope.h"
 #include "shared/Global.h"
+#include "voltmeter/VoltMeter.h"
 
 namespace {
 
@@ -55,8 +58,12 @@ int main(int argc, char *argv[]) {
   // The scope, second after the main window.
   TScope *scope = main->Terminated ? nullptr : new TScope(main);
   main->ScopeWindow = scope;
-  // The recorder, sixth: after the voltmeter, spectrum analyser and
-  // generator as they arrive.
+  // The voltmeter, third; its sections go into every settings and data file.
+  TVoltMeter *volt = main->Terminated ? nullptr : new TVoltMeter(main);
+  main->VoltMeterWindow = volt;
+  if (volt && main->Hosts && main->Hosts->Files) main->Hosts->Files->Owners.VoltMeter = volt;
+  // The recorder, sixth: after the spectrum analyser and generator as they
+  // arrive.
   TTrans *trans = main->Terminated ? nullptr : new TTrans(main);
   main->TransWindow = trans;
   StringInputDlg = new TStringInputDlg(main);
@@ -65,6 +72,7 @@ int main(int argc, char *argv[]) {
   if (main->Terminated) {
     delete intro;
     delete trans;
+    delete volt;
     delete scope;
     delete main;
     return 0;
@@ -85,7 +93,9 @@ int main(int argc, char *argv[]) {
   }
   main->show();
   const int rc = app.exec();
+  if (main->Hosts && main->Hosts->Files) main->Hosts->Files->Owners.VoltMeter = nullptr;
   delete trans;
+  delete volt;
   delete scope;
   delete main;
   return rc;

@@ -70,6 +70,7 @@ class TScope : public QWidget, public IScopeWindow {
   void SetSimpleMode(bool on) override { SetScopeSimpleMode(on); }
   void SetReferenceButton(int r, bool down) override;
   void SetMemoDialogs(QWidget *colorDlg, QWidget *textDlg) override;
+  void SetCaptionFromFile(const std::string &name) override { SetScopeCaption(true, name); }
   IVoltmeterValuesWindow *ValuesWindow() override { return ScopeValuesWindow; }
 
   // ---- creation, activation, life cycle
