@@ -11,6 +11,7 @@
 #include "shared/GlobalTypes.h"
 
 class QWidget;
+struct TSettingsFileOwners;
 
 // Common to the windows the main window shows, hides and switches.
 class TInstrumentForm {
@@ -196,4 +197,6 @@ class IDataFiles {
   virtual void ReadDataFile(int /*kind*/, const std::string & /*name*/, TMeasureMode, TReferenceMode) {}
   virtual bool WriteDataFile(int /*kind*/, const std::string & /*name*/) { return false; }
   virtual void WriteFFTFile(const std::string & /*name*/) {}
+  // Where windows register the owners of their settings-file sections.
+  virtual TSettingsFileOwners *SectionOwners() { return nullptr; }
 };
