@@ -22,6 +22,10 @@
 #include "app/ProgramPaths.h"
 #include "shared/Global.h"
 #include "shared/IniFile.h"
+#include "app/AppHint.h"
+#include "app/AppMemoDialogs.h"
+#include "controls/MemoColorDlg.h"
+#include "controls/MemoTextDlg.h"
 #include "driver/PortAccess.h"
 
 TMainWindow *MainWindow = nullptr;
@@ -90,6 +94,12 @@ void TMainWindow::FormCreate() {
   ReferenceSetting = new TSettings();
   Setting->OnSettingChanged = [this](TSettings *s) { SettingSettingChanged(s); };
   Hosts = std::make_unique<TAppHosts>(*this);
+  // The comment-label dialogs, created once and shared by the screens.
+  auto *memoColor = new TMemoColorDlg(this);
+  auto *memoText = new TMemoTextDlg(this);
+  MemoColorDlg = memoColor;
+  MemoTextDlg = memoText;
+  new TMemoDialogFiller(memoColor, memoText, *asApplicationSetting, this);
 
   setWindowTitle(QString());
   SetMainButtonGlyphs(ScopeButton, VoltButton, TransButton);
@@ -100,7 +110,11 @@ void TMainWindow::FormCreate() {
   for (QToolButton *b : {ScopeButton, VoltButton, TransButton, SpectrumButton, GeneratorButton, SettingsButton,
                          InfoButton, ExitButton})
     b->setFixedSize(60, 50);
-  PortDriverPresent = true;  // ppdev or the simulated instrument need no driver
+  // The application's hint goes to the hint bar of the window under the pointer.
+  auto *appHint = new TAppHint(this);
+  appHint->OnHint = [this](const QString &h) { RouteHint(h); };
+  qApp->installEventFilter(appHint);
+  PortDriverPresent = ::PortDriverPresent();
   SavedDecimalSeparator = FormatSettings().DecimalSeparator;
   FormatSettings().DecimalSeparator = '.';
 
@@ -272,8 +286,11 @@ void TMainWindow::StartupTimerTick() {
       dlg->InstrumentName = Hardware->sInstrumentName;
       dlg->SearchInstrument = [this] { return SearchInstrumentAgain(); };
       dlg->TerminateApplication = [this] { Terminate(); };
+      dlg->PortNotice = [] { return !PortDriverMessage().empty() ? PortDriverMessage() : PortClaimMessage(); };
       PlaceDialogNearControl(this, dlg);
+      MissingInstrumentDialog = dlg;
       dlg->exec();
+      MissingInstrumentDialog = nullptr;
       delete dlg;
       if (Terminated) return;
     }

@@ -18,7 +18,9 @@
 #include "files/SampleScaling.h"  // SampleBufferLength: codes per channel
 #include "shared/Settings.h"
 
+class QDialog;
 class QFrame;
+struct TOutsideMessage;
 class QTimer;
 class QToolButton;
 class TIntroScreen;
@@ -161,6 +163,13 @@ class TMainWindow : public QWidget, public TMenuContents {
   void HardwareMeasurementReady();
   void HardwareTriggered();
   void HardwareTransientUpdate();
+  // The driver's end-of-recording message: the recorder finishes the
+  // recording (automatic save, restart timer).
+  void TransReady();
+  // Another program asks for the port: acquisition stops and a running
+  // recording gets its stop request; the recording then ends by its own
+  // message, once.
+  void HardwarePause();
   void RouteHint(const QString &hint);
 
   // ---- instrument switching and the button bar
@@ -196,6 +205,14 @@ class TMainWindow : public QWidget, public TMenuContents {
   // Longest wait for the spooler or the port after printing (ms).
   int PrintWaitLimitMs = 120000;
 
+  // ---- messages from outside (OutsideMessages.h); the answer goes back
+  std::string HandleOutsideMessage(const TOutsideMessage &message);
+  void HardwarePause();
+  void HardwareResume();
+  void OpenForwardedLine(const std::string &line, int lineNumber);
+  // Open while the missing-instrument dialog waits for the user.
+  QDialog *MissingInstrumentDialog = nullptr;
+
   // ---- signal routines
   int CountSignalPeriods(int channel);
   void ApplyProbeFactor(int channel);
@@ -214,6 +231,7 @@ class TMainWindow : public QWidget, public TMenuContents {
   void changeEvent(QEvent *e) override;
   void closeEvent(QCloseEvent *e) override;
   bool eventFilter(QObject *watched, QEvent *event) override;
+  bool event(QEvent *e) override;
 
  private:
   void FormCreate();

@@ -30,6 +30,7 @@ class TOwnSpeedButton;
 class TScopeHostBridge;
 class TScopeMenuLink;
 class TScopeValuesLink;
+class TScopeRangePopup;
 class TScopeReadoutBar;
 class TSizableScrollBar;
 class TTriggerPosBar;
@@ -69,6 +70,7 @@ class TScope : public QWidget, public IScopeWindow {
   void SetSimpleMode(bool on) override { SetScopeSimpleMode(on); }
   void SetReferenceButton(int r, bool down) override;
   void SetMemoDialogs(QWidget *colorDlg, QWidget *textDlg) override;
+  void SetCaptionFromFile(const std::string &name) override { SetScopeCaption(true, name); }
   IVoltmeterValuesWindow *ValuesWindow() override { return ScopeValuesWindow; }
 
   // ---- creation, activation, life cycle
@@ -282,6 +284,7 @@ class TScope : public QWidget, public IScopeWindow {
   TOwnSpeedButton *MakeButton(QWidget *parent, const char *name, int width, int fontSize);
   void HideAbsentChannels();
   void SetButtonGlyph(TOwnSpeedButton *b, const char *resource);
+  QMenu *OwnRangePopup();
   void UpdateFullViewButton(int ch);
   void UpdateTimebaseViewButton();
   void UpdateAutoButton(int ch, const std::string &suffix);
@@ -305,6 +308,7 @@ class TScope : public QWidget, public IScopeWindow {
   std::unique_ptr<TFileOwners> fileOwners_;
   TScopeDisplayUpdate updater_;
   TScopeLayout lastLayout_;
+  TScopeRangePopup *rangePopup_ = nullptr;
   bool destroying_ = false;
   bool firstShowDone_ = false;
   bool active_ = false;

@@ -3,7 +3,7 @@
 #include <QToolButton>
 #include <algorithm>
 
-#include "app/FftState.h"
+#include "spectrum/FftState.h"
 #include "shared/IniFile.h"
 
 namespace {

@@ -197,7 +197,7 @@ TEST_F(Acquisition, ZeroCalibrationLeavesTheInstrumentSafe) {
   hw->SetGeneratorOutput(true);
   hw->SetGeneratorAmplitude(0.05);
   hw->SetGeneratorOffset(1);
-  // Small generation: a huge DC level against a zero scale stays a DC word.
+  // Small generation: the gain and DC words reach their own halves of the DAC.
   TSimConfig c = SineConfig();
   c.SmallEeprom = true;
   MakeFound(c);
@@ -205,5 +205,32 @@ TEST_F(Acquisition, ZeroCalibrationLeavesTheInstrumentSafe) {
   hw->ApplyCalibrationTables();
   Push([](TKV520 &d) { d.SetChannelSensitivity(1, 0.1); d.SetChannelDCLevel(1, 0.2); d.SetTrigTimeOut(0.05); });
   EXPECT_TRUE(Acquire());
-  EXPECT_LT(Box().Devices().DcWord[0], 0x8000);
+  // Range 3 (0.1 V): DC code nearest(0.2 × (32767 / 10000 × 1024) / 0.1) + 2048 = 6711 + 2048.
+  EXPECT_EQ(Box().Devices().GainWord[0], static_cast<uint16_t>(hw->SmallGain[1][3]));
+  EXPECT_EQ(Box().Devices().DcWord[0], 6711 + 2048);
+}
+
+// Every record at every rate holds the signal: no sample at a rail or left
+// unread (the pre-trigger part is filled before the trigger may fire), and the sine's full swing (about ten periods per record).
+TEST_F(Acquisition, EveryRateGivesAFullRecordOfTheSignal) {
+  for (bool small : {false, true})
+    for (double rate : {25.0, 50.0, 1e3, 1e4, 50e3, 250e3, 1e6, 10e6, 50e6}) {
+      TSimConfig c = SineConfig(rate / 50.3, 0.5);
+      c.SmallEeprom = small;
+      MakeFound(c);
+      const int len = 512;
+      PushCh1({0.8, rate, len, len / 2, 1.0});
+      SCOPED_TRACE(testing::Message() << "small " << small << " rate " << rate);
+      for (int rec = 0; rec < 2; ++rec) {
+        ASSERT_TRUE(Acquire(40000));
+        const uint16_t *b = hw->pSamples[1];
+        int bad = 0;
+        // 0x8000 is also mid-scale: only two in a row mark places left unread.
+        for (int i = 1; i < len - 12; ++i)
+          bad += b[i] == 0 || b[i] == 0xFF00 || (b[i] == 0x8000 && b[i + 1] == 0x8000);
+        EXPECT_EQ(bad, 0) << b[1] << " " << b[100] << " " << b[300];
+        const Stats s = Measure(b, 1, len - 12, 0.8);
+        EXPECT_NEAR((s.max - s.min) / 2, 0.5, 0.02);
+      }
+    }
 }

@@ -1,4 +1,4 @@
-#include "app/FftState.h"
+#include "spectrum/FftState.h"
 
 bool ReplaceSpectrumValues = true;
 int32_t FFTAverageCount = 1;

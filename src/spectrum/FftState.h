@@ -1,5 +1,5 @@
 // State of the spectrum computation that the main window resets: kept here
-// so the dispatch runs before the spectrum analyser is plugged in; the
+// where the main window's dispatch and the engine both reach it; the
 // spectrum code uses these same variables.
 #pragma once
 

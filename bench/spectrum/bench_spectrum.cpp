@@ -1,0 +1,77 @@
+// The spectrum engine against bare FFTW transforms of the same data, and the
+// DFT over whole periods at the longest record and at a prime length.
+#include <benchmark/benchmark.h>
+#include <fftw3.h>
+
+#include <cmath>
+#include <vector>
+
+#include "shared/Settings.h"
+#include "spectrum/FFT.h"
+
+namespace {
+
+struct TBenchData {
+  TSettings setting, measured;
+  TFFTEngine engine{setting, measured};
+  std::vector<std::vector<uint16_t>> buffers = std::vector<std::vector<uint16_t>>(9, std::vector<uint16_t>(132001));
+  explicit TBenchData(int32_t record) {
+    setting.SetRecordLength(record);
+    setting.SetPostSamples(record);
+    setting.SetWindowtype(wtHanning);
+    engine.Sources.lMaxRecordLength = 132001;
+    for (int k = 1; k <= 8; ++k) {
+      for (int i = 0; i < 132001; ++i)
+        buffers[k][i] = static_cast<uint16_t>(32768 + std::lround(20000 * std::sin(0.01234 * k * i)));
+      engine.Sources.Samples[k] = buffers[k].data();
+    }
+    engine.RecalcFFTLength();
+  }
+};
+
+void BM_CalculateSpectra8(benchmark::State &state) {
+  TBenchData d(static_cast<int32_t>(state.range(0)));
+  for (auto _ : state) {
+    ReplaceSpectrumValues = true;
+    d.engine.CalculateSpectra(0xFF);
+    benchmark::DoNotOptimize(d.engine.SpectrumDB[8][100]);
+  }
+}
+BENCHMARK(BM_CalculateSpectra8)->Arg(65536)->Arg(131072)->Unit(benchmark::kMillisecond);
+
+// Eight real-input transforms of the same length and planner flags, with
+// the samples converted to doubles: the floor the engine is measured against.
+void BM_BareFFTW8(benchmark::State &state) {
+  const int n = static_cast<int>(state.range(0));
+  TBenchData d(n);
+  double *in = fftw_alloc_real(n);
+  fftw_complex *out = fftw_alloc_complex(n / 2 + 1);
+  fftw_plan plan = fftw_plan_dft_r2c_1d(n, in, out, FFTW_ESTIMATE | FFTW_DESTROY_INPUT);
+  for (auto _ : state) {
+    for (int k = 1; k <= 8; ++k) {
+      for (int i = 0; i < n; ++i) in[i] = (d.buffers[k][i] - 32768.0) / 32768.0;
+      fftw_execute(plan);
+      benchmark::DoNotOptimize(out[100][0]);
+    }
+  }
+  fftw_destroy_plan(plan);
+  fftw_free(in);
+  fftw_free(out);
+}
+BENCHMARK(BM_BareFFTW8)->Arg(65536)->Arg(131072)->Unit(benchmark::kMillisecond);
+
+// Two channels transformed over M samples each.
+void BM_ComputeDFT2(benchmark::State &state) {
+  const int32_t m = static_cast<int32_t>(state.range(0));
+  TBenchData d(65520);
+  for (auto _ : state) {
+    ReplaceSpectrumValues = true;
+    for (int c = 1; c <= 2; ++c) d.engine.ComputeDFT(d.buffers[c].data(), 0, m, d.engine.SpectrumAmplitude[c], nullptr, 0);
+    benchmark::DoNotOptimize(d.engine.SpectrumAmplitude[2][100]);
+  }
+}
+BENCHMARK(BM_ComputeDFT2)->Arg(65520)->Arg(65003)->Unit(benchmark::kMillisecond);
+
+}  // namespace
+
+BENCHMARK_MAIN();

@@ -1,0 +1,383 @@
+#include "spectrum/FFT.h"
+
+#include <fftw3.h>
+
+#include <algorithm>
+#include <cmath>
+#include <list>
+#include <map>
+#include <numbers>
+
+#include "shared/Settings.h"
+
+// FFTW plans, made once per length and kept with their own aligned buffers.
+// Powers of two (the FFT) stay for the run; the few other lengths of recent
+// DFTs are kept too, the oldest dropped beyond a handful.
+class TFFTWPlans {
+ public:
+  struct TPlan {
+    int32_t n = 0;
+    double *in = nullptr;
+    fftw_complex *out = nullptr;
+    fftw_plan plan = nullptr;
+  };
+  ~TFFTWPlans() {
+    for (auto &[n, p] : plans_) Free(p);
+  }
+  TPlan &Get(int32_t n) {
+    auto it = plans_.find(n);
+    if (it != plans_.end()) return it->second;
+    if ((n & (n - 1)) != 0) {
+      others_.push_back(n);
+      if (others_.size() > MaxOtherLengths) {
+        Free(plans_.at(others_.front()));
+        plans_.erase(others_.front());
+        others_.pop_front();
+      }
+    }
+    TPlan p;
+    p.n = n;
+    p.in = fftw_alloc_real(static_cast<size_t>(n));
+    p.out = fftw_alloc_complex(static_cast<size_t>(n / 2 + 1));
+    // Estimated plans: measuring would stall the first record of each length.
+    p.plan = fftw_plan_dft_r2c_1d(n, p.in, p.out, FFTW_ESTIMATE | FFTW_DESTROY_INPUT);
+    return plans_.emplace(n, p).first->second;
+  }
+
+ private:
+  static constexpr size_t MaxOtherLengths = 8;
+  static void Free(TPlan &p) {
+    fftw_destroy_plan(p.plan);
+    fftw_free(p.in);
+    fftw_free(p.out);
+  }
+  std::map<int32_t, TPlan> plans_;
+  std::list<int32_t> others_;
+};
+
+namespace {
+
+// Round half to even in the default rounding mode, inline: adding and
+// taking away 1.5 × 2^52 leaves the nearest integer for |x| < 2^51.
+inline double RoundEven(double x) {
+  constexpr double magic = 6755399441055744.0;
+  if (std::fabs(x) >= 2251799813685248.0) return std::nearbyint(x);
+  return (x + magic) - magic;
+}
+
+}  // namespace
+
+TFFTEngine::TFFTEngine(TSettings &setting, const TSettings &measurementSetting)
+    : setting_(setting), measurementSetting_(measurementSetting), plans_(std::make_unique<TFFTWPlans>()) {
+  WindowTable.assign(SpectrumArrayLength, 0.0);
+  for (int k = 1; k <= 8; ++k) {
+    SpectrumAmplitude[k].assign(SpectrumArrayLength, 0.0);
+    SpectrumRunningAverage[k].assign(SpectrumArrayLength, 0.0);
+    SpectrumLinear[k].assign(SpectrumArrayLength, 0);
+    SpectrumDB[k].assign(SpectrumArrayLength, 0);
+    SpectrumLogAxis[k].assign(SpectrumArrayLength, 0);
+  }
+  setting_.SetWindowtype(wtRectangle);
+}
+
+TFFTEngine::~TFFTEngine() = default;
+
+int32_t TFFTEngine::FirstSample() const {
+  return setting_.amAcquisitionMode() == amHold ? measurementSetting_.lPreSamples() : setting_.lPreSamples();
+}
+
+int32_t TFFTEngine::RecordEnd() const {
+  return setting_.amAcquisitionMode() == amHold ? measurementSetting_.lRecordLength() : setting_.lRecordLength();
+}
+
+int32_t TFFTEngine::CalcFFTLength() const {
+  int32_t n = setting_.lRecordLength() - setting_.lPreSamples();
+  if (n < 16) n = 16;
+  int64_t length;
+  if (n == Sources.lMaxRecordLength)
+    length = int64_t(1) << Round(std::log2(static_cast<Extended>(n)));
+  else {
+    length = int64_t(1) << Trunc(std::log2(static_cast<Extended>(n)));
+    if (n >= 32760 && n < 65535) length = 32768;
+  }
+  return static_cast<int32_t>(std::min<int64_t>(length, SpectrumArrayLength));
+}
+
+void TFFTEngine::RecalcFFTLength() {
+  FFTLength = CalcFFTLength();
+  FFTLineCount = FFTLength / 2;
+}
+
+void TFFTEngine::ApplyWindowFunction(int32_t length, TWindowType type, double *re, bool normalise) {
+  if (type == wtRectangle || length < 2) return;
+  length = std::min(length, SpectrumArrayLength);
+  // The flag is part of the key: a preview's table must not serve a spectrum.
+  if (length != WindowTableLength || type != WindowTableType || normalise != WindowTableNormalised) {
+    WindowTableLength = length;
+    WindowTableType = type;
+    WindowTableNormalised = normalise;
+    const double N = length;
+    double sum = N;
+    switch (type) {
+      case wtBlackmanHarris: sum = 0.3584 * N; break;
+      case wtBlackman: sum = 0.42 * (N - 1); break;
+      case wtHanning: sum = (N - 1) / 2; break;
+      case wtHamming: sum = 0.54 * N - 0.46; break;
+      case wtBartlett: sum = length % 2 != 0 ? (N - 1) / 2 : N * (N - 2) / (2 * (N - 1)); break;
+      case wtParzen: sum = (N + 1) / 2; break;
+      case wtWelch: sum = 2 * N * (N - 2) / (3 * (N - 1)); break;
+      case wtCosineTaper: sum = N / 2 + (N - 1) / 4; break;
+      default: break;
+    }
+    // Two-point Bartlett and Welch windows sum to 0: left unscaled.
+    const double scale = normalise && sum > 0 ? N / sum : 1.0;
+    const double pi = std::numbers::pi;
+    double *w = WindowTable.data();
+    if (type == wtCosineTaper) {
+      const double q = (N - 1) / 4;
+      const int32_t quarter = static_cast<int32_t>(Round(N / 4));
+      for (int32_t i = 0; i <= quarter; ++i) {
+        const double v = 0.5 * (1 + std::cos(pi * (i - q) / q)) * scale;
+        w[i] = v;
+        w[length - 1 - i] = v;
+      }
+      const int32_t last = std::min<int32_t>(static_cast<int32_t>(Round(N - N / 4)), length - 1);
+      for (int32_t i = quarter; i <= last; ++i) w[i] = scale;
+    } else {
+      const int32_t half = length / 2;
+      for (int32_t i = 0; i < length; ++i) {
+        const double c1 = std::cos(2 * pi * i / (N - 1));
+        double v = 1;
+        switch (type) {
+          case wtBlackmanHarris:
+            v = 0.35875 - 0.48829 * c1 + 0.14128 * std::cos(4 * pi * i / (N - 1)) -
+                0.01168 * std::cos(6 * pi * i / (N - 1));
+            break;
+          case wtBlackman: v = 0.42 - 0.5 * c1 + 0.08 * std::cos(4 * pi * i / (N - 1)); break;
+          case wtHanning: v = 0.5 - 0.5 * c1; break;
+          case wtHamming: v = 0.54 - 0.46 * c1; break;
+          case wtBartlett: v = i < half ? i * 2 / (N - 1) : 2 - i * 2 / (N - 1); break;
+          case wtParzen: v = 1 - std::fabs((i - (N - 1) / 2) / ((N + 1) / 2)); break;
+          case wtWelch: {
+            const double x = (2.0 * i - (N - 1)) / (N - 1);
+            v = 1 - x * x;
+            break;
+          }
+          default: break;
+        }
+        w[i] = v * scale;
+      }
+    }
+  }
+  const double *w = WindowTable.data();
+  for (int32_t i = 0; i < length; ++i) re[i] *= w[i];
+}
+
+void TFFTEngine::ComputeSpectrum(const uint16_t *samples, int32_t averageCount, int32_t first, int32_t count,
+                                 std::vector<double> &amplitude, std::vector<double> &runningAverage) {
+  const int32_t n = FFTLength;
+  const int32_t lines = FFTLineCount;
+  TFFTWPlans::TPlan &p = plans_->Get(n);
+  const double amplitude0 = amplitude[0];
+  count = std::clamp(count, 0, n);
+  for (int32_t i = 0; i < count; ++i) p.in[i] = (static_cast<double>(samples[first + i]) - 32768.0) / 32768.0;
+  std::fill(p.in + count, p.in + n, 0.0);
+  ApplyWindowFunction(n, setting_.wtWindowtype(), p.in, true);
+  fftw_execute(p.plan);
+  const double c = averageCount;
+  const bool replace = ReplaceSpectrumValues;
+  double *avg = runningAverage.data();
+  double *amp = amplitude.data();
+  const fftw_complex *out = p.out;
+  // n is a power of two: × (2 / n) is exactly × 2 / n.
+  const double scale = 2.0 / n;
+  for (int32_t i = 0; i < lines; ++i) {
+    const double re = out[i][0], im = out[i][1];
+    const double m = std::sqrt(re * re + im * im) * scale;
+    // The first spectrum of a run is its own mean (m / 1 + 0 = m).
+    const double a = averageCount == 1 ? m : m / c + (c - 1) * avg[i] / c;
+    avg[i] = a;
+    const double v = a * 65535;
+    amp[i] = replace || v > amp[i] ? v : amp[i];
+  }
+  // The DC line is shown halved.
+  if (lines > 0) {
+    const double v = avg[0] * 65535 / 2;
+    amp[0] = replace || v > amplitude0 ? v : amplitude0;
+  }
+}
+
+void TFFTEngine::SpectrumToLinear(const std::vector<double> &amplitude, std::vector<int32_t> &linear,
+                                  int32_t lines) const {
+  for (int32_t i = 0; i <= lines; ++i) {
+    const double r = RoundEven(amplitude[i]);
+    if (r >= INT32_MIN && r <= INT32_MAX) linear[i] = static_cast<int32_t>(r);
+  }
+}
+
+int32_t TFFTEngine::DBFloor() const {
+  const int bits = Sources.bRealisticLogRange ? Sources.nAdcResolution : 160;
+  const Extended db = 20 * std::log10(std::pow(2.0L, -static_cast<Extended>(bits)));
+  return static_cast<int32_t>(Round(db / 10 * 16383.75L) + 65535);
+}
+
+void TFFTEngine::SpectrumToDB(const std::vector<double> &amplitude, std::vector<int32_t> &db, int32_t lines) const {
+  const int32_t floor = DBFloor();
+  for (int32_t i = 0; i <= lines; ++i) {
+    const double a = amplitude[i] / 65536;
+    if (a <= 1e-19) {
+      db[i] = floor;
+      continue;
+    }
+    // log2 is the quicker library call; the product keeps log10's value.
+    double v = 32768 * (std::log2(a) * std::numbers::log10e / std::numbers::log2e) + 65536;
+    if (v < floor) v = floor;
+    db[i] = static_cast<int32_t>(RoundEven(v));
+  }
+}
+
+double TFFTEngine::DBDisplayToDBV(int32_t value, double rangeVolts) {
+  return 20 * std::log10(rangeVolts) + (value - 65536) * 10.0 / 16384;
+}
+
+double TFFTEngine::LineSpacing(int signal, double fs) const {
+  const int32_t n = TransformLength[signal] > 0 ? TransformLength[signal] : FFTLength;
+  return n > 0 ? fs / n : 0;
+}
+
+bool TFFTEngine::ShownInDB(int signal) const {
+  return setting_.GetAxisType(signal <= 4 ? signal : signal - 4) == atLog;
+}
+
+void TFFTEngine::CalculateSpectra(int mask) {
+  const auto inMask = [&](int k) { return (mask & (1 << (k - 1))) != 0 && Sources.Samples[k] != nullptr; };
+  if (!setting_.bDFTMode) {
+    const int32_t first = FirstSample();
+    // Samples past the record (or past the longest record) count as 0.
+    const int32_t count = std::min({RecordEnd() - first, FFTLength, Sources.lMaxRecordLength});
+    if (FFTAverageCount >= Sources.AveragingTarget) {
+      // Only lines 0..L-1 of the averages are ever read.
+      for (int k = 1; k <= 8; ++k) std::fill_n(SpectrumRunningAverage[k].begin(), FFTLineCount + 1, 0.0);
+      FFTAverageCount = 0;
+    }
+    for (int k = 1; k <= 8; ++k) {
+      if (!inMask(k)) continue;
+      const bool replace = ReplaceSpectrumValues;
+      if (k >= 5) ReplaceSpectrumValues = true;
+      ComputeSpectrum(Sources.Samples[k], FFTAverageCount + 1, first, count, SpectrumAmplitude[k],
+                      SpectrumRunningAverage[k]);
+      ReplaceSpectrumValues = replace;
+      if (FFTLineCount >= 1) SpectrumAmplitude[k][FFTLineCount] = SpectrumAmplitude[k][FFTLineCount - 1];
+      SpectrumToLinear(SpectrumAmplitude[k], SpectrumLinear[k], FFTLineCount);
+      SpectrumToDB(SpectrumAmplitude[k], SpectrumDB[k], FFTLineCount);
+      TransformLength[k] = FFTLength;
+      LineCount[k] = FFTLineCount;
+    }
+    ++FFTAverageCount;
+  }
+  const TSpectrumAxisType axis = setting_.atSpectrumHorAxisType();
+  if (axis == atLogarithmic)
+    for (int k = 1; k <= 8; ++k)
+      if (inMask(k)) ResampleToLogAxis(k);
+  ReplaceSpectrumValues = false;
+  if (setting_.bIsolateHarmonics())
+    for (int k = 1; k <= 8; ++k)
+      if (inMask(k)) IsolateHarmonics(k, 100);
+  const Extended fs = setting_.rSampleFrequency();
+  if (axis == atOctaves && fs >= 35919 && fs <= 57018 && FFTLineCount >= 1024) {
+    for (int k = 1; k <= 8; ++k)
+      if (inMask(k)) CalculateOctaveBands(k, 31.25);
+  } else if (axis == atThirdOctaves && fs >= 35919 && fs <= 58000 && FFTLineCount >= 4096) {
+    for (int k = 1; k <= 8; ++k)
+      if (inMask(k)) CalculateThirdOctaveBands(k, 19.686266406);
+  }
+  setting_.nCurrFFTAvgNumber = FFTAverageCount;
+}
+
+bool TFFTEngine::ComputeDFT(const uint16_t *samples, int32_t start, int32_t end, std::vector<double> &amplitude,
+                            IDFTProgress *progress, int64_t doneBefore) {
+  const int32_t m = std::min(end - start, SpectrumArrayLength);
+  if (progress) progress->UpdateProgress(doneBefore, 0, std::max(m, 0));
+  if (m <= 0 || DFTAborted) return DFTAborted;
+  TFFTWPlans::TPlan &p = plans_->Get(m);
+  for (int32_t i = 0; i < m; ++i) p.in[i] = (static_cast<double>(samples[start + i]) - 32768.0) / 32768.0 / m;
+  ApplyWindowFunction(m, setting_.wtWindowtype(), p.in, true);
+  fftw_execute(p.plan);
+  // A real input's bins above M/2 mirror those below.
+  for (int32_t k = 0; k < m; ++k) {
+    const int32_t b = k <= m / 2 ? k : m - k;
+    const double re = p.out[b][0], im = p.out[b][1];
+    double a = std::sqrt(re * re + im * im) * 131071;
+    // Halved before max hold compares it with the stored (halved) line.
+    if (k == 0) a /= 2;
+    if (ReplaceSpectrumValues || a > amplitude[k]) amplitude[k] = a;
+  }
+  if (progress) progress->UpdateProgress(doneBefore, m, m);
+  return DFTAborted;
+}
+
+void TFFTEngine::ClearDFTTail(int signal, int32_t from) {
+  const int32_t floor = DBFloor();
+  for (int32_t i = std::max(from, 0); i <= FFTLineCount && i < SpectrumArrayLength; ++i) {
+    SpectrumAmplitude[signal][i] = 0;
+    SpectrumLinear[signal][i] = 0;
+    SpectrumDB[signal][i] = floor;
+  }
+}
+
+bool TFFTEngine::RunDFT(IDFTProgress *progress) {
+  setting_.SetDFTMode(true);
+  if (!setting_.bFFTMaxValues()) ReplaceSpectrumValues = true;
+  int32_t end = RecordEnd();
+  int32_t start = FirstSample();
+  int signalCount = 0;
+  for (int k = 1; k <= 8; ++k)
+    if (setting_.TraceActive[k]) ++signalCount;
+  if (progress) progress->Begin(signalCount, static_cast<int64_t>(signalCount) * std::max(end - start, 0));
+  DFTAborted = false;
+  bool aborted = false;
+  int64_t done = 0;
+  bool channelDone = false;
+  TRangeArray<bool, 1, 8> transformed{};
+  const auto convert = [&](int k, int32_t m) {
+    TransformLength[k] = m;
+    LineCount[k] = m / 2;
+    SpectrumToLinear(SpectrumAmplitude[k], SpectrumLinear[k], m / 2);
+    SpectrumToDB(SpectrumAmplitude[k], SpectrumDB[k], m / 2);
+    transformed[k] = true;
+    done += m;
+  };
+  for (int c = 1; c <= std::min<int>(Sources.nChannels, 4) && !aborted; ++c) {
+    if (!setting_.TraceActive[c] || !Sources.Samples[c]) continue;
+    if (progress) progress->SignalStarted(c);
+    FindWholePeriods(c, start, end);
+    FFTLineCount = std::min(end - start, SpectrumArrayLength) / 2;
+    aborted = ComputeDFT(Sources.Samples[c], start, end, SpectrumAmplitude[c], progress, done);
+    if (aborted) break;
+    convert(c, std::min(end - start, SpectrumArrayLength));
+    channelDone = true;
+    if (setting_.atSpectrumHorAxisType() == atLogarithmic) ResampleToLogAxis(c);
+  }
+  if (!aborted) {
+    const int32_t m = std::clamp(end - start, 0, SpectrumArrayLength);
+    // Only references: their stretch sets the lines on screen.
+    if (!channelDone) FFTLineCount = m / 2;
+    for (int r = 1; r <= 4 && !aborted; ++r) {
+      const int k = 4 + r;
+      if (!setting_.TraceActive[k] || !Sources.Samples[k]) continue;
+      if (progress) progress->SignalStarted(k);
+      aborted = ComputeDFT(Sources.Samples[k], start, end, SpectrumAmplitude[k], progress, done);
+      if (!aborted) convert(k, m);
+    }
+  }
+  if (aborted) {
+    RecalcFFTLength();
+    setting_.SetDFTMode(false);
+    return true;
+  }
+  // A signal with fewer lines than the screen shows nothing past its own.
+  for (int k = 1; k <= 8; ++k)
+    if (transformed[k] && (TransformLength[k] == 0 || LineCount[k] < FFTLineCount))
+      ClearDFTTail(k, TransformLength[k] == 0 ? 0 : LineCount[k] + 1);
+  return false;
+}

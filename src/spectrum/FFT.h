@@ -1,0 +1,146 @@
+// The spectrum analyser's engine: turns the records of the channels and the
+// references into line spectra (FFT or DFT over whole periods), their linear,
+// dB, log-axis and band forms, and the distortion figures. The spectrum
+// window owns one engine; its values window, the table export and the hard
+// copy read the arrays. No widgets: the DFT reports progress through an
+// interface the window's progress form implements.
+#pragma once
+
+#include <cstdint>
+#include <memory>
+#include <vector>
+
+#include "spectrum/FftState.h"
+#include "shared/GlobalTypes.h"
+#include "shared/Rtl.h"
+
+class TSettings;
+class TFFTWPlans;
+
+// Every spectrum array has this many entries; FFTLength never exceeds it.
+constexpr int32_t SpectrumArrayLength = 131072;
+
+// Distortion results of one channel; Valid false is "no result", and
+// THDValue then holds 50.0 as callers of old expect.
+struct TTHDChannelResult {
+  double THDValue = 50.0;
+  bool Valid = false;
+  TRangeArray<double, 1, 100> HarmonicAmplitude{};
+  double FundamentalFrequency = 0;
+  int32_t HarmonicCount = 0;
+};
+
+// Where the engine takes the samples and the instrument's figures from; the
+// spectrum window refreshes it before each computation.
+struct TSpectrumSources {
+  // 1..4 channel buffers, 5..8 reference buffers (132001 samples each); null
+  // for a signal without a buffer.
+  TRangeArray<const uint16_t *, 1, 8> Samples{};
+  // Extremes of each channel's current record (for the DFT's mid level).
+  TRangeArray<uint16_t, 1, 4> SampleMax{}, SampleMin{};
+  uint16_t nChannels = 2;
+  int32_t lMaxRecordLength = 65520;
+  int32_t nAdcResolution = 16;
+  bool bRealisticLogRange = false;
+  // Spectra averaged per run (1 without averaging).
+  int32_t AveragingTarget = 1;
+};
+
+// What a DFT run shows while it transforms; the progress form implements it.
+class IDFTProgress {
+ public:
+  virtual ~IDFTProgress() = default;
+  // signalCount: the number of signals; totalWork: their samples together.
+  virtual void Begin(int signalCount, int64_t totalWork) = 0;
+  // The signal being transformed: channel c (1..4) or reference r (5..8).
+  virtual void SignalStarted(int signal) = 0;
+  // doneBefore: samples of the finished signals; bin: bins of this signal
+  // done. Lets pending events run, so the abort button can be pressed.
+  virtual void UpdateProgress(int64_t doneBefore, int64_t bin, int64_t signalWork) = 0;
+};
+
+class TFFTEngine {
+ public:
+  // Setting: the live settings; MeasurementSetting: the snapshot of the
+  // record on screen (read in hold mode).
+  TFFTEngine(TSettings &setting, const TSettings &measurementSetting);
+  ~TFFTEngine();
+  TFFTEngine(const TFFTEngine &) = delete;
+  TFFTEngine &operator=(const TFFTEngine &) = delete;
+
+  TSpectrumSources Sources;
+
+  int32_t FFTLength = 512;
+  int32_t FFTLineCount = 256;
+  bool DFTAborted = false;
+  int32_t ThirdOctaveBandCount = 31;
+  int32_t WindowTableLength = -1;
+  TWindowType WindowTableType = wtRectangle;
+  bool WindowTableNormalised = false;
+
+  std::vector<double> WindowTable;
+  TRangeArray<std::vector<double>, 1, 8> SpectrumAmplitude, SpectrumRunningAverage;
+  TRangeArray<std::vector<int32_t>, 1, 8> SpectrumLinear, SpectrumDB, SpectrumLogAxis;
+  // Points of the transform behind each signal's lines: FFTLength after an
+  // FFT, the stretch length after a DFT. Line n lies at n × fs / this.
+  TRangeArray<int32_t, 1, 8> TransformLength{};
+  // Lines of each signal (a DFT gives each channel its own count).
+  TRangeArray<int32_t, 1, 8> LineCount{};
+  TRangeArray<TTHDChannelResult, 1, 4> THDResults{};
+
+  // ---- FFT chain
+  int32_t CalcFFTLength() const;
+  // FFTLength from the record and FFTLineCount half of it.
+  void RecalcFFTLength();
+  // Multiplies re[0..length-1] by the window (length ≥ 2).
+  void ApplyWindowFunction(int32_t length, TWindowType type, double *re, bool normalise);
+  // One signal's spectrum into its amplitude and running-average arrays;
+  // count samples are taken from first on, the rest of the block is 0.
+  void ComputeSpectrum(const uint16_t *samples, int32_t averageCount, int32_t first, int32_t count,
+                       std::vector<double> &amplitude, std::vector<double> &runningAverage);
+  void SpectrumToLinear(const std::vector<double> &amplitude, std::vector<int32_t> &linear, int32_t lines) const;
+  void SpectrumToDB(const std::vector<double> &amplitude, std::vector<int32_t> &db, int32_t lines) const;
+  // dB display's lowest value for the converter resolution in use.
+  int32_t DBFloor() const;
+  void CalculateSpectra(int mask);
+
+  // ---- log axis, bands, harmonics
+  void ResampleToLogAxis(int signal);
+  void CalculateOctaveBands(int signal, double firstCentre);
+  void CalculateThirdOctaveBands(int signal, double firstCentre);
+  double OctaveBandCentre(int32_t position) const;
+  double ThirdOctaveBandCentre(int32_t position) const;
+  void IsolateHarmonics(int signal, int maxHarmonics);
+  // Signal 1..8 drawn in dB (its channel's vertical axis is logarithmic).
+  bool ShownInDB(int signal) const;
+
+  // ---- DFT over whole periods
+  // Start and end (one past the last sample) of whole periods of channel c.
+  void FindWholePeriods(int channel, int32_t &start, int32_t &end) const;
+  // Transforms samples start..end-1 into bins 0..M-1 of amplitude; true
+  // when aborted. progress may be null.
+  bool ComputeDFT(const uint16_t *samples, int32_t start, int32_t end, std::vector<double> &amplitude,
+                  IDFTProgress *progress, int64_t doneBefore);
+  // The whole run of the DFT button, up to the display: DFT mode on, every
+  // measured channel and shown reference. Aborted: the FFT length restored
+  // and DFT mode off (the caller then processes the record again). Returns
+  // true when aborted.
+  bool RunDFT(IDFTProgress *progress);
+
+  // ---- distortion
+  double CalculateTHD(int channel, int maxHarmonics);
+
+  // Frequency of line 1 of signal k at sample frequency fs.
+  double LineSpacing(int signal, double fs) const;
+  // The first sample and the length of the record on screen.
+  int32_t FirstSample() const;
+  int32_t RecordEnd() const;
+
+  static double DBDisplayToDBV(int32_t value, double rangeVolts);
+
+ private:
+  TSettings &setting_;
+  const TSettings &measurementSetting_;
+  std::unique_ptr<TFFTWPlans> plans_;
+  void ClearDFTTail(int signal, int32_t lines);
+};

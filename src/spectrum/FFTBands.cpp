@@ -1,0 +1,229 @@
+// The spectrum on a logarithmic axis, in octave and third-octave bands, and
+// reduced to its harmonics; the period search of the DFT; the distortion.
+#include <algorithm>
+#include <array>
+#include <cmath>
+#include <numbers>
+
+#include "shared/Settings.h"
+#include "spectrum/FFT.h"
+
+void TFFTEngine::ResampleToLogAxis(int signal) {
+  const int32_t lines = FFTLineCount;
+  // No lines (an empty DFT stretch): nothing to resample.
+  if (lines < 1) return;
+  const bool db = ShownInDB(signal);
+  const std::vector<int32_t> &source = db ? SpectrumDB[signal] : SpectrumLinear[signal];
+  std::vector<int32_t> &out = SpectrumLogAxis[signal];
+  const int32_t start = db ? DBFloor() : 0;
+  const double lnL = std::log(static_cast<double>(lines));
+  int32_t prev = 1;
+  for (int32_t j = 1; j <= lines; ++j) {
+    const int32_t b = static_cast<int32_t>(std::nearbyint(std::exp(static_cast<double>(j) / lines * lnL)));
+    const int32_t last = b > prev ? b - 1 : b;
+    const int32_t from = b > prev ? prev : b;
+    int32_t v = start;
+    for (int32_t i = from; i <= std::min(last, lines); ++i) v = std::max(v, source[i]);
+    out[j - 1] = v;
+    prev = db ? last : b;
+  }
+  out[lines] = out[lines - 1];
+}
+
+namespace {
+
+// Band bars of signal over count bands; each centre is the one before times
+// step, applied steps times.
+void FillBands(TFFTEngine &e, int signal, double firstCentre, int count, double edge, double step, int steps,
+               double fs) {
+  const int32_t lines = e.FFTLineCount;
+  if (lines < 1) return;
+  const double spacing = (fs / 2) / lines;
+  const bool db = e.ShownInDB(signal);
+  const std::vector<int32_t> &source = db ? e.SpectrumDB[signal] : e.SpectrumLinear[signal];
+  std::vector<int32_t> &out = e.SpectrumLogAxis[signal];
+  double centre = firstCentre;
+  for (int i = 1; i <= count; ++i) {
+    const int32_t first = std::clamp<int32_t>(static_cast<int32_t>(Round(centre / edge / spacing + 0.5)), 1, lines);
+    const int32_t last = std::clamp<int32_t>(static_cast<int32_t>(Round(centre * edge / spacing + 0.5)), 1, lines);
+    double value = db ? -65535 : 0;
+    for (int32_t n = first; n <= last; ++n) value = std::max<double>(value, source[n - 1]);
+    const int32_t v = static_cast<int32_t>(Round(value));
+    const int32_t from = static_cast<int32_t>(Round(static_cast<Extended>(i - 1) * lines / count));
+    const int32_t to = static_cast<int32_t>(Round(static_cast<Extended>(i) * lines / count));
+    for (int32_t p = std::max(from, 1); p <= to; ++p) out[p - 1] = v;
+    for (int k = 0; k < steps; ++k) centre *= step;
+  }
+}
+
+}  // namespace
+
+void TFFTEngine::CalculateOctaveBands(int signal, double firstCentre) {
+  FillBands(*this, signal, firstCentre, 10, std::numbers::sqrt2, 2.0, 1, static_cast<double>(setting_.rSampleFrequency()));
+}
+
+void TFFTEngine::CalculateThirdOctaveBands(int signal, double firstCentre) {
+  ThirdOctaveBandCount = 31;
+  const double sixth = std::pow(2.0, 1.0 / 6);
+  FillBands(*this, signal, firstCentre, 31, sixth, sixth, 2, static_cast<double>(setting_.rSampleFrequency()));
+}
+
+double TFFTEngine::OctaveBandCentre(int32_t position) const {
+  if (FFTLineCount < 1) return 0;
+  return (31.25 / std::numbers::sqrt2) * std::pow(2.0, 10.0 * position / FFTLineCount);
+}
+
+double TFFTEngine::ThirdOctaveBandCentre(int32_t position) const {
+  if (FFTLineCount < 1) return 0;
+  return (19.686266406 / std::pow(2.0, 1.0 / 6)) * std::pow(2.0, (31.0 * position / FFTLineCount) / 3);
+}
+
+namespace {
+
+// Largest of positions from..to (counted from 1) of line values, kept
+// within 1..lines; 0 when the range lies outside.
+int32_t LargestAt(const std::vector<int32_t> &v, int32_t from, int32_t to, int32_t lines) {
+  from = std::max(from, 1);
+  to = std::min(to, lines);
+  int32_t best = 0;
+  for (int32_t p = from; p <= to; ++p) best = std::max(best, v[p - 1]);
+  return best;
+}
+
+// The first position of the largest value among from..to within the
+// spectrum; fallback when none of them lies in it.
+int32_t FirstLargestPosition(const std::vector<int32_t> &v, int32_t from, int32_t to, int32_t lines,
+                             int32_t fallback) {
+  from = std::max(from, 1);
+  to = std::min(to, lines);
+  if (from > to) return fallback;
+  int32_t at = from;
+  for (int32_t p = from + 1; p <= to; ++p)
+    if (v[p - 1] > v[at - 1]) at = p;
+  return at;
+}
+
+// Fundamental: the largest line from line 1 on that beats the DC line
+// (position 2 when none does).
+int32_t FindFundamental(const std::vector<int32_t> &v, int32_t lines, int32_t &value) {
+  int32_t best = 2;
+  value = v[0];
+  for (int32_t n = 3; n <= lines; ++n)
+    if (v[n - 1] > value) {
+      best = n;
+      value = v[n - 1];
+    }
+  return best;
+}
+
+}  // namespace
+
+void TFFTEngine::IsolateHarmonics(int signal, int maxHarmonics) {
+  const int32_t lines = FFTLineCount;
+  if (lines < 1) return;
+  const std::vector<int32_t> &v = SpectrumLinear[signal];
+  struct THarmonic {
+    int32_t Position = 0;
+    int32_t Value = 0;
+  };
+  std::array<THarmonic, 101> list{};
+  int32_t value = 0;
+  const int32_t best = FindFundamental(v, lines, value);
+  list[1] = {best, value};
+  // Positions past the spectrum hold nothing of it: the ninth harmonic's
+  // neighbourhood is searched within it, else the spacing is the fundamental's.
+  const int32_t centre = 9 * (best - 1);
+  const int32_t p9 = FirstLargestPosition(v, centre - 4, centre + 4, lines, centre + 1);
+  const double s = (p9 - best) / 8.0;
+  if (value != 0 && best >= 5) {
+    double w = best + s;
+    int n = 2;
+    do {
+      const int32_t q = static_cast<int32_t>(Round(w));
+      list[n] = {q, LargestAt(v, q - 2, q + 2, lines)};
+      ++n;
+      w += s;
+    } while (!(Round(w) > lines || n > maxHarmonics || n > 100));
+  }
+  std::vector<int32_t> &out = SpectrumLogAxis[signal];
+  std::fill_n(out.begin(), lines, 0);
+  for (int i = 1; i <= 100; ++i)
+    if (list[i].Position >= 2 && list[i].Position <= lines) out[list[i].Position - 1] = list[i].Value;
+}
+
+void TFFTEngine::FindWholePeriods(int channel, int32_t &start, int32_t &end) const {
+  start = FirstSample();
+  end = RecordEnd();
+  const uint16_t *s = Sources.Samples[channel];
+  if (!s || start < 0 || end <= start) {
+    start = end = std::max(end, 0);
+    return;
+  }
+  const uint16_t m = static_cast<uint16_t>((Sources.SampleMax[channel] + Sources.SampleMin[channel]) / 2);
+  const auto sameSide = [m](uint16_t a, uint16_t b) { return (a < m && b < m) || (a > m && b > m); };
+  // Every read stays inside the record: the last pair is end-2, end-1.
+  int32_t i = start;
+  while (i + 1 < end && sameSide(s[i], s[i + 1])) ++i;
+  if (i + 1 >= end) {
+    start = end;
+    return;
+  }
+  start = i + 1;
+  const bool rising = s[i] < s[i + 1];
+  int32_t j = end - 1;
+  while (j > start) {
+    if (sameSide(s[j - 1], s[j]))
+      --j;
+    else if (rising ? s[j - 1] < s[j] : s[j - 1] > s[j])
+      break;
+    else
+      --j;
+  }
+  end = j;
+}
+
+double TFFTEngine::CalculateTHD(int channel, int maxHarmonics) {
+  TTHDChannelResult &r = THDResults[channel];
+  const auto noResult = [&r] {
+    r.THDValue = 50.0;
+    r.Valid = false;
+    return 50.0;
+  };
+  for (double &a : r.HarmonicAmplitude) a = 0;
+  const int32_t lines = TransformLength[channel] > 0 ? LineCount[channel] : FFTLineCount;
+  if (lines < 1) {
+    r.FundamentalFrequency = 0;
+    return noResult();
+  }
+  const std::vector<int32_t> &v = SpectrumLinear[channel];
+  const double scale = static_cast<double>(setting_.GetSpectrumUnitsGain(channel) * setting_.GetSensitivity(channel)) /
+                       (std::numbers::sqrt2 * 65535);
+  int32_t value = 0;
+  const int32_t best = FindFundamental(v, lines, value);
+  r.FundamentalFrequency = LineSpacing(channel, static_cast<double>(setting_.rSampleFrequency())) * (best - 1);
+  r.HarmonicAmplitude[1] = value * scale;
+  const int32_t h = std::min(9, lines / best);
+  if (h <= 1) return noResult();
+  const int32_t centre = (best - 1) * h;
+  const int32_t p = FirstLargestPosition(v, centre - 4, centre + 4, lines, centre + 1);
+  const double s = static_cast<double>(p - best) / (h - 1);
+  if (value <= 0 || best <= 2) return noResult();
+  double w = best + s;
+  int n = 2;
+  do {
+    const int32_t q = static_cast<int32_t>(Round(w));
+    r.HarmonicAmplitude[n] = LargestAt(v, q - 2, q + 2, lines) * scale;
+    ++n;
+    w += s;
+  } while (!(Round(w) > lines || n > maxHarmonics || n > 100));
+  r.HarmonicCount = r.HarmonicAmplitude[2] == 0 ? 2 : n > maxHarmonics ? maxHarmonics : n;
+  double sum = 0;
+  for (int i = 2; i <= 100; ++i) sum += r.HarmonicAmplitude[i] * r.HarmonicAmplitude[i];
+  // "No harmonics" relative to the fundamental, whatever the range.
+  if (std::sqrt(sum) <= 1e-9 * r.HarmonicAmplitude[1]) return noResult();
+  double t = std::sqrt(sum) / r.HarmonicAmplitude[1];
+  t = setting_.THDPresentation() == tpdB ? 20 * std::log10(t) : 100 * t;
+  r.THDValue = t;
+  r.Valid = true;
+  return t;
+}

@@ -1,0 +1,183 @@
+// The FFT chain against a direct evaluation of its formulas, the length rule,
+// averaging, max hold, the DC line and the window table.
+#include <gtest/gtest.h>
+
+#include <random>
+
+#include "SpectrumOracle.h"
+
+namespace {
+
+constexpr TWindowType AllWindows[] = {wtRectangle, wtBlackmanHarris, wtBlackman, wtHanning,    wtHamming,
+                                      wtBartlett,  wtParzen,         wtWelch,    wtCosineTaper};
+
+void FillNoisySine(std::vector<uint16_t> &b, int n, double cycles, unsigned seed) {
+  std::mt19937 gen(seed);
+  std::uniform_int_distribution<int> noise(-300, 300);
+  for (int i = 0; i < n; ++i)
+    b[i] = static_cast<uint16_t>(32768 + std::lround(20000 * std::sin(2 * M_PI * cycles * i / n) + noise(gen)));
+}
+
+struct FFTEngineTest : TEngineFixture, ::testing::Test {};
+
+TEST_F(FFTEngineTest, DisplayIntegersEqualDirectEvaluationForEveryWindow) {
+  engine.Sources.nAdcResolution = 12;
+  for (bool realistic : {false, true}) {
+    engine.Sources.bRealisticLogRange = realistic;
+    for (int n : {16, 64, 1024}) {
+      Record(n);
+      engine.RecalcFFTLength();
+      ASSERT_EQ(engine.FFTLength, n);
+      FillNoisySine(buffers[1], n, n / 8.0 + 0.37, static_cast<unsigned>(n));
+      for (TWindowType t : AllWindows) {
+        SCOPED_TRACE(testing::Message() << "N " << n << " window " << int(t));
+        setting.SetWindowtype(t);
+        ReplaceSpectrumValues = true;
+        engine.CalculateSpectra(1);
+        const auto expect = oracle::FFTAmplitudes(buffers[1].data(), n, n, t);
+        for (int i = 0; i < n / 2; ++i) {
+          const long double a = expect[i];
+          EXPECT_NEAR(engine.SpectrumAmplitude[1][i], a, 1e-9 * std::max<long double>(a, 1e-3)) << i;
+          EXPECT_EQ(engine.SpectrumLinear[1][i], oracle::Linear(a)) << i;
+          EXPECT_EQ(engine.SpectrumDB[1][i], oracle::DB(a, realistic ? 12 : 160)) << i;
+        }
+        // The entry past the last line repeats it.
+        EXPECT_EQ(engine.SpectrumLinear[1][n / 2], engine.SpectrumLinear[1][n / 2 - 1]);
+      }
+    }
+  }
+}
+
+TEST_F(FFTEngineTest, LengthRule) {
+  struct Case {
+    int32_t record, pre, expect;
+  } cases[] = {{65520, 0, 65536}, {32760, 0, 32768}, {32767, 0, 32768}, {40000, 0, 32768},
+               {10, 0, 16},       {16384, 0, 16384}, {20000, 3616, 16384}, {132000, 0, 131072}};
+  for (const Case &c : cases) {
+    Record(c.record, c.pre);
+    EXPECT_EQ(engine.CalcFFTLength(), c.expect) << c.record;
+  }
+}
+
+TEST_F(FFTEngineTest, SamplesPastTheRecordCountAsZero) {
+  // 32760 samples give a block of 32768: the last 8 of it lie past the
+  // record, where stale codes must not enter the spectrum.
+  for (int32_t length : {32760, 10}) {
+    Record(length);
+    engine.RecalcFFTLength();
+    const int n = engine.FFTLength;
+    FillNoisySine(buffers[1], length, 7.3, 5);
+    for (int i = length; i < n + 8; ++i) buffers[1][i] = 65535;  // stale contents
+    ReplaceSpectrumValues = true;
+    engine.CalculateSpectra(1);
+    if (n > 1024) {
+      // Checked on a few lines only: the direct sum is too slow for all.
+      std::vector<oracle::LD> x(n, 0.0L);
+      for (int i = 0; i < length; ++i) x[i] = (buffers[1][i] - 32768.0L) / 32768.0L;
+      for (int line : {0, 1, 57, 1000}) {
+        oracle::LD re = 0, im = 0;
+        for (int j = 0; j < n; ++j) {
+          const oracle::LD ang = 2 * oracle::Pi * ((int64_t(j) * line) % n) / n;
+          re += x[j] * std::cos(ang);
+          im -= x[j] * std::sin(ang);
+        }
+        const oracle::LD a = std::sqrt(re * re + im * im) * 2 / n * 65535 / (line == 0 ? 2 : 1);
+        EXPECT_NEAR(engine.SpectrumAmplitude[1][line], a, 1e-9 * std::max<oracle::LD>(a, 1)) << line;
+      }
+    } else {
+      const auto expect = oracle::FFTAmplitudes(buffers[1].data(), n, length, wtRectangle);
+      for (int i = 0; i < n / 2; ++i) EXPECT_EQ(engine.SpectrumLinear[1][i], oracle::Linear(expect[i])) << i;
+    }
+  }
+}
+
+TEST_F(FFTEngineTest, CentredFullRangeSineIsNearFullScaleForEveryWindow) {
+  const int n = 1024;
+  Record(n);
+  engine.RecalcFFTLength();
+  for (int i = 0; i < n; ++i)
+    buffers[1][i] = static_cast<uint16_t>(32768 + std::lround(32767 * std::sin(2 * M_PI * 100 * i / n)));
+  for (TWindowType t : AllWindows) {
+    setting.SetWindowtype(t);
+    ReplaceSpectrumValues = true;
+    engine.CalculateSpectra(1);
+    EXPECT_NEAR(engine.SpectrumLinear[1][100], 65535, 65535 * 0.005) << int(t);
+  }
+}
+
+TEST_F(FFTEngineTest, BlockAveragingOfFourAndMaxHold) {
+  const int n = 256;
+  Record(n);
+  engine.RecalcFFTLength();
+  engine.Sources.AveragingTarget = 4;
+  const int amplitudes[] = {4000, 8000, 2000, 6000, 1000};
+  std::vector<double> single;
+  for (int call = 0; call < 5; ++call) {
+    for (int i = 0; i < n; ++i)
+      buffers[1][i] = static_cast<uint16_t>(32768 + std::lround(amplitudes[call] * std::sin(2 * M_PI * 16 * i / n)));
+    ReplaceSpectrumValues = true;
+    engine.CalculateSpectra(1);
+    single.push_back(oracle::FFTAmplitudes(buffers[1].data(), n, n, wtRectangle)[16]);
+    if (call == 3) {
+      EXPECT_NEAR(engine.SpectrumAmplitude[1][16], (single[0] + single[1] + single[2] + single[3]) / 4, 1e-6);
+      EXPECT_EQ(setting.nCurrFFTAvgNumber, 4);
+    }
+  }
+  // The fifth call starts a new run and stands alone.
+  EXPECT_NEAR(engine.SpectrumAmplitude[1][16], single[4], 1e-6);
+  EXPECT_EQ(setting.nCurrFFTAvgNumber, 1);
+
+  // Max hold: a smaller spectrum leaves the stored line, the average moves on.
+  engine.Sources.AveragingTarget = 1;
+  for (int i = 0; i < n; ++i)
+    buffers[1][i] = static_cast<uint16_t>(32768 + std::lround(500 * std::sin(2 * M_PI * 16 * i / n)));
+  ReplaceSpectrumValues = false;
+  engine.CalculateSpectra(1);
+  EXPECT_NEAR(engine.SpectrumAmplitude[1][16], single[4], 1e-6);
+  EXPECT_NEAR(engine.SpectrumRunningAverage[1][16] * 65535, oracle::FFTAmplitudes(buffers[1].data(), n, n, wtRectangle)[16],
+              1e-6);
+  EXPECT_FALSE(ReplaceSpectrumValues);
+}
+
+TEST_F(FFTEngineTest, DCLineIsHalvedAndSilenceIsTheFloor) {
+  Record(64);
+  engine.RecalcFFTLength();
+  std::fill_n(buffers[1].begin(), 64, 32768 + 1000);
+  engine.CalculateSpectra(1);
+  // m = 2 × 1000/32768, shown halved: 1000 × 65535 / 32768.
+  EXPECT_NEAR(engine.SpectrumAmplitude[1][0], 1000.0 * 65535 / 32768, 1e-9);
+  std::fill_n(buffers[1].begin(), 64, 32768);
+  ReplaceSpectrumValues = true;
+  engine.CalculateSpectra(1);
+  EXPECT_EQ(engine.SpectrumLinear[1][0], 0);
+  EXPECT_EQ(engine.SpectrumDB[1][0], engine.DBFloor());
+  EXPECT_EQ(engine.DBFloor(), oracle::DB(0, 160));
+}
+
+TEST_F(FFTEngineTest, ReferencesNeverHoldMaxima) {
+  Record(64);
+  engine.RecalcFFTLength();
+  std::fill_n(buffers[5].begin(), 64, 40000);
+  engine.CalculateSpectra(1 << 4);
+  std::fill_n(buffers[5].begin(), 64, 33000);
+  ReplaceSpectrumValues = false;
+  engine.CalculateSpectra(1 << 4);
+  EXPECT_NEAR(engine.SpectrumAmplitude[5][0], 232.0 * 65535 / 32768, 1e-9);
+}
+
+TEST_F(FFTEngineTest, WindowTableKeyIncludesNormalise) {
+  std::vector<double> a(201, 1.0), b(201, 1.0);
+  engine.ApplyWindowFunction(201, wtHanning, a.data(), false);
+  engine.ApplyWindowFunction(201, wtHanning, b.data(), true);
+  const auto w = oracle::Window(wtHanning, 201, true);
+  for (int i = 0; i < 201; ++i) EXPECT_NEAR(b[i], static_cast<double>(w[i]), 1e-12) << i;
+  EXPECT_NEAR(a[100], 1.0, 1e-12);
+}
+
+TEST(DBDisplay, ToDBV) {
+  // Full range on a 1 V range is 0 dBV; 16384 units less is 10 dB less.
+  EXPECT_DOUBLE_EQ(TFFTEngine::DBDisplayToDBV(65536, 1.0), 0.0);
+  EXPECT_NEAR(TFFTEngine::DBDisplayToDBV(65536 - 16384, 0.5), -10 - 6.0206, 1e-4);
+}
+
+}  // namespace
