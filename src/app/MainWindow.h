@@ -203,6 +203,9 @@ class TMainWindow : public QWidget, public TMenuContents {
 
   // ---- messages from outside (OutsideMessages.h); the answer goes back
   std::string HandleOutsideMessage(const TOutsideMessage &message);
+  // Another program asks for the port: acquisition stops and a running
+  // recording gets its stop request; the recording then ends by its own
+  // message, once.
   void HardwarePause();
   void HardwareResume();
   void OpenForwardedLine(const std::string &line, int lineNumber);
