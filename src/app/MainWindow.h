@@ -207,7 +207,6 @@ class TMainWindow : public QWidget, public TMenuContents {
 
   // ---- messages from outside (OutsideMessages.h); the answer goes back
   std::string HandleOutsideMessage(const TOutsideMessage &message);
-  void HardwarePause();
   void HardwareResume();
   void OpenForwardedLine(const std::string &line, int lineNumber);
   // Open while the missing-instrument dialog waits for the user.
