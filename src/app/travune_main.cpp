@@ -18,6 +18,8 @@
 #include "app/NumberInputDlg.h"
 #include "app/OutsideMessages.h"
 #include "app/TextInfoDlg.h"
+#include "generator/FunctionGenerator.h"
+#include "generator/SweepSetDlg.h"
 #include "recorder/Trans.h"
 #include "scope/Scope.h"
 #include "shared/Global.h"
@@ -103,16 +105,23 @@ int main(int argc, char *argv[]) {
   TVoltMeter *volt = main->Terminated ? nullptr : new TVoltMeter(main);
   main->VoltMeterWindow = volt;
   if (volt && main->Hosts && main->Hosts->Files) main->Hosts->Files->Owners.VoltMeter = volt;
-  // The recorder, sixth: after the spectrum analyser and generator as they
-  // arrive.
+  // The function generator, after the spectrum analyser; its section
+  // "Function generator" travels with settings files and data sets.
+  TFunctionGenerator *generator = main->Terminated ? nullptr : new TFunctionGenerator(main);
+  main->GeneratorWindow = generator;
+  if (generator && main->Hosts && main->Hosts->Files) main->Hosts->Files->Owners.FunctionGenerator = generator;
+  // The recorder, sixth.
   TTrans *trans = main->Terminated ? nullptr : new TTrans(main);
   main->TransWindow = trans;
   StringInputDlg = new TStringInputDlg(main);
   NumberInputDlg = new TNumberInputDlg(main);
   TextInfoDlg = new TTextInfoDlg(main);
+  // The generator's sweep dialog, the last form.
+  if (generator) generator->SweepDialog = new TSweepSetDlg(main, generator);
   if (main->Terminated) {
     delete intro;
     delete trans;
+    delete generator;
     delete volt;
     delete scope;
     delete main;
@@ -139,8 +148,14 @@ int main(int argc, char *argv[]) {
   }
   main->show();
   const int rc = app.exec();
-  if (main->Hosts && main->Hosts->Files) main->Hosts->Files->Owners.VoltMeter = nullptr;
+  if (main->Hosts && main->Hosts->Files) {
+    main->Hosts->Files->Owners.VoltMeter = nullptr;
+    main->Hosts->Files->Owners.FunctionGenerator = nullptr;
+  }
   delete trans;
+  // The generator writes its presets into "Quorel.ini" as it goes.
+  main->GeneratorWindow = nullptr;
+  delete generator;
   delete volt;
   delete scope;
   delete main;
