@@ -57,3 +57,11 @@ void TMainWindow::HardwareResume() {
   if (!Showing(TransWindow)) Hardware->StartMeasurements();
   UpdateCaption();
 }
+
+void TMainWindow::HardwarePause() {
+  Hardware->StopMeasurements();
+  // The recording loop ends on the flag and posts its end message, which lets
+  // the recorder finish once.
+  if (TransRecording) Hardware->bAbortTransient = true;
+  UpdateCaption();
+}
