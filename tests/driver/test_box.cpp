@@ -47,9 +47,15 @@ TEST_F(SimBox, EveryStrobeOfTheStartSequenceCounts) {
       for (size_t i = 0; i < start.size(); ++i)
         if (i != drop) hw->WriteRegister(start[i].first, start[i].second);
     };
-    // A dropped first strobe leaves the previous record standing: it reads as complete.
-    if (drop == 0) continue;
     Push([](TKV520 &) {});  // arm anew
+    if (drop == 0) {
+      // Without 61 := 173 the last record stands complete, but 126 has cleared its
+      // address counter: nothing is read.
+      ASSERT_TRUE(Acquire(300));
+      EXPECT_EQ(hw->pSamples[1][500], 0x8000);
+      EXPECT_EQ(hw->pSamples[1][501], 0x8000);
+      continue;
+    }
     EXPECT_EQ(Acquire(300), drop == start.size());
   }
   hw->IoTable.StartAcquisition = [this] {
