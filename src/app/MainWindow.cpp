@@ -288,7 +288,9 @@ void TMainWindow::StartupTimerTick() {
       dlg->TerminateApplication = [this] { Terminate(); };
       dlg->PortNotice = [] { return !PortDriverMessage().empty() ? PortDriverMessage() : PortClaimMessage(); };
       PlaceDialogNearControl(this, dlg);
+      MissingInstrumentDialog = dlg;
       dlg->exec();
+      MissingInstrumentDialog = nullptr;
       delete dlg;
       if (Terminated) return;
     }

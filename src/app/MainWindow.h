@@ -18,7 +18,9 @@
 #include "files/SampleScaling.h"  // SampleBufferLength: codes per channel
 #include "shared/Settings.h"
 
+class QDialog;
 class QFrame;
+struct TOutsideMessage;
 class QTimer;
 class QToolButton;
 class TIntroScreen;
@@ -202,6 +204,14 @@ class TMainWindow : public QWidget, public TMenuContents {
   std::function<bool(const std::string &device)> PortDeviceFree;
   // Longest wait for the spooler or the port after printing (ms).
   int PrintWaitLimitMs = 120000;
+
+  // ---- messages from outside (OutsideMessages.h); the answer goes back
+  std::string HandleOutsideMessage(const TOutsideMessage &message);
+  void HardwarePause();
+  void HardwareResume();
+  void OpenForwardedLine(const std::string &line, int lineNumber);
+  // Open while the missing-instrument dialog waits for the user.
+  QDialog *MissingInstrumentDialog = nullptr;
 
   // ---- signal routines
   int CountSignalPeriods(int channel);
