@@ -166,10 +166,6 @@ class TMainWindow : public QWidget, public TMenuContents {
   // The driver's end-of-recording message: the recorder finishes the
   // recording (automatic save, restart timer).
   void TransReady();
-  // Another program asks for the port: acquisition stops and a running
-  // recording gets its stop request; the recording then ends by its own
-  // message, once.
-  void HardwarePause();
   void RouteHint(const QString &hint);
 
   // ---- instrument switching and the button bar
@@ -207,6 +203,9 @@ class TMainWindow : public QWidget, public TMenuContents {
 
   // ---- messages from outside (OutsideMessages.h); the answer goes back
   std::string HandleOutsideMessage(const TOutsideMessage &message);
+  // Another program asks for the port: acquisition stops and a running
+  // recording gets its stop request; the recording then ends by its own
+  // message, once.
   void HardwarePause();
   void HardwareResume();
   void OpenForwardedLine(const std::string &line, int lineNumber);

@@ -20,9 +20,9 @@ constexpr int64_t kScanLimit = 1 << 17;
 }  // namespace
 
 TSimAcquisition::TSimAcquisition(const TSimConfig &config, TClock &clock, TSimFrontEnd &frontEnd,
-                                 TSimSerialDevices &devices, TSimGenerator &generator)
+                                 TSimSerialDevices &devices, TSimGenerator &generator, double clockPpm)
     : config_(config), clock_(clock), frontEnd_(frontEnd), devices_(devices),
-      generator_(generator), noise_(config.Seed * 31 + 7) {
+      generator_(generator), noise_(config.Seed * 31 + 7), clockScale_(1 + clockPpm * 1e-6) {
   mem_[0].assign(65536, 128);
   mem_[1].assign(65536, 128);
 }
@@ -89,7 +89,12 @@ void TSimAcquisition::WriteRegister(uint8_t reg, uint8_t v) {
     case 36:
       if (v == 2) pointerReset_ = true;
       if (v == 4) readIndex_ = 0;
-      // The start sequence moves on only with its strobes in their order.
+      // 126 clears the address counter whenever it comes; the start sequence
+      // moves on only with its strobes in their order.
+      if (v == 126) {
+        written_ = 0;
+        if (running_) Anchor();
+      }
       if (v == 126) stage_ = (stage_ == 1 || stage_ == 11) ? stage_ + 1 : 0;
       else if (v == 32) stage_ = (stage_ == 2 || stage_ == 12) ? stage_ + 1 : 0;
       else stage_ = 0;
@@ -193,7 +198,7 @@ void TSimAcquisition::Trigger(int64_t crossing) {
 }
 
 double TSimAcquisition::SampleTime(int64_t n, double phase) const {
-  return anchorNs_ * 1e-9 + (static_cast<double>(n - anchorCount_) + phase) / fs_;
+  return anchorNs_ * 1e-9 + (static_cast<double>(n - anchorCount_) + phase) / (fs_ * clockScale_);
 }
 
 uint8_t TSimAcquisition::ConvertAt(int k, double t, double *volts) {
@@ -282,7 +287,7 @@ void TSimAcquisition::CatchUp() {
     Anchor();
     return;
   }
-  const double elapsed = (clock_.NowNs() - anchorNs_) * 1e-9 * fs_;
+  const double elapsed = (clock_.NowNs() - anchorNs_) * 1e-9 * fs_ * clockScale_;
   int64_t due = anchorCount_ + static_cast<int64_t>(std::floor(elapsed)) + 1;
   if (triggered_ && due > stopAt_) due = stopAt_;
   if (due <= written_) return;

@@ -20,8 +20,10 @@
 
 class TSimAcquisition {
 public:
+  // clockPpm: the crystal's error; no input signal is an exact multiple of
+  // the sample clock, as with any real pair of oscillators.
   TSimAcquisition(const TSimConfig &config, TClock &clock, TSimFrontEnd &frontEnd,
-                  TSimSerialDevices &devices, TSimGenerator &generator);
+                  TSimSerialDevices &devices, TSimGenerator &generator, double clockPpm = 0);
   void WriteRegister(uint8_t reg, uint8_t value);
   uint8_t Status();                 // register 2 without the EEPROM line
   uint16_t AddressCounter();        // registers 3 (high) and 4 (low)
@@ -68,6 +70,7 @@ private:
   std::vector<uint8_t> mem_[2];
   uint8_t regs_[64]{};
   double fs_ = 50e6;
+  double clockScale_ = 1;
   bool running_ = false, transient_ = false, triggered_ = false;
   bool busy_ = false;    // a record was started and is not complete
   int stage_ = 0;        // start sequence: 1..3 scope, 11..13 transient

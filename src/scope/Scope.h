@@ -303,6 +303,9 @@ class TScope : public QWidget, public IScopeWindow {
   std::unique_ptr<TScopeGraphPlot> plot_;
   std::unique_ptr<TScopeValuesLink> valuesLink_;
   std::unique_ptr<TScopeMenuLink> menuLink_;
+  // The values window's and the comment labels' sections in the files.
+  struct TFileOwners;
+  std::unique_ptr<TFileOwners> fileOwners_;
   TScopeDisplayUpdate updater_;
   TScopeLayout lastLayout_;
   TScopeRangePopup *rangePopup_ = nullptr;

@@ -234,3 +234,20 @@ TEST_F(Acquisition, EveryRateGivesAFullRecordOfTheSignal) {
       }
     }
 }
+
+// The default 1 kHz sine at 25 and 50 S/s: the box's clock is no exact
+// divisor of the signal, so the record shows the aliased sine rather than
+// one repeated value, and auto-ranging settles on 0.8 V instead of running
+// up to 80 V.
+TEST_F(Acquisition, SlowRatesOnTheDefaultSineAliasRatherThanFreeze) {
+  for (double rate : {25.0, 50.0}) {
+    SCOPED_TRACE(rate);
+    MakeFound(SineConfig(1000, 0.5));
+    PushCh1({0.8, rate, 512, 256, 1.0, true});
+    for (int rec = 0; rec < 3; ++rec) ASSERT_TRUE(Acquire(40000));
+    EXPECT_EQ(hw->RangeIndex[1], 6);
+    const Stats s = Measure(hw->pSamples[1], 1, 500, 0.8);
+    EXPECT_GT(s.max - s.min, 0.1);
+    EXPECT_LE(s.max, 0.5 + 0.8 / 128);
+  }
+}

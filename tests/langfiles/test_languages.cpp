@@ -129,8 +129,15 @@ const std::map<Key, const char *> kSameEverywhere = {
     {{M, 9179}, "frequency"}, {{M, 9210}, "frequency"}, {{M, 9241}, "frequency"}, {{M, 9272}, "frequency"},
     {{M, 9303}, "frequency"}, {{M, 11242}, "formula"}, {{M, 12109}, "unit"}, {{M, 2915}, "unit's name"},
     {{M, 2951}, "unit's name"}, {{M, 3059}, "unit's name"}, {{M, 3167}, "unit's name"}, {{M, 3203}, "unit's name"},
-    {{M, 3239}, "unit's name"}, {{M, 3275}, "unit's name"}, {{M, 3311}, "unit's name"},
-    {{M, 6859}, "the language's own name"}, {{A, 136}, "help file's name"}, {{A, 7664}, "logic operator"},
+    {{M, 3239}, "unit's name"}, {{M, 3275}, "unit's name"}, {{M, 3311}, "unit's name"}, {{M, 3131}, "unit's name"},
+    {{A, 16606}, "window named after its inventor"}, {{A, 16717}, "window named after its inventor"},
+    {{A, 16828}, "window named after its inventor"}, {{A, 16939}, "window named after its inventor"},
+    {{A, 17050}, "window named after its inventor"}, {{A, 17161}, "window named after its inventor"},
+    {{A, 17272}, "window named after its inventor"},
+    {{M, 6859}, "the language's own name"}, {{M, 70}, "key names"}, {{M, 90}, "key names"},
+    {{M, 110}, "key names"}, {{M, 130}, "key names"}, {{M, 150}, "key name"}, {{M, 170}, "key name"},
+    {{M, 190}, "key name"}, {{M, 210}, "key name"}, {{M, 230}, "key name"}, {{M, 250}, "key name"},
+    {{M, 270}, "key name"}, {{A, 136}, "help file's name"}, {{A, 7664}, "logic operator"},
     {{M, 4364}, "logic operator"}, {{M, 4400}, "logic operator"}, {{M, 4436}, "logic operator"},
     {{A, 15940}, "numbers and unit"}, {{A, 16162}, "numbers and unit"}, {{M, 12493}, "abbreviation of the ignition system's kind"}, {{A, 40426}, "waveform as marked on the instrument"},
 };
@@ -159,9 +166,10 @@ std::map<Key, const char *> Same(const char *reason, std::initializer_list<Key> 
   return m;
 }
 
-// Key hints keep the key names printed on the keyboards of the language's country.
+// Key hints with Ctrl and Shift as printed on the keyboards of the language's country.
 std::map<Key, const char *> LatinKeys(std::map<Key, const char *> m) {
-  for (uint16_t o = 50; o <= 570; o += 20) m.insert({{M, o}, "key names as on the keyboard"});
+  for (uint16_t o : {50, 290, 310, 330, 350, 370, 390, 410, 430, 450, 470, 490, 510, 530, 550, 570})
+    m.insert({{M, o}, "Ctrl and Shift as on the keyboard"});
   return m;
 }
 
@@ -179,6 +187,28 @@ const std::vector<Language> &AllLanguages() {
       {"lexi081.dll", "CP932", "Lexi081.HLP", {{M, 7003}}, false,
        LatinKeys(Same("abbreviation used in Japanese", {{A, 18715}, {A, 19381}},
                       Same("display indicator as on Japanese instruments", {{A, 28372}, {A, 28483}})))},
+      {"lexi031.dll", "CP1252", "Lexi031.HLP", {}, false,
+       LatinKeys(Same("the same word in Dutch",
+                      {{A, 3175}, {A, 6703}, {A, 6920}, {A, 6951}, {A, 7013}, {A, 12055}, {A, 12388}, {A, 13831},
+                       {A, 17383}, {A, 18493}, {A, 30037}, {A, 36697}, {A, 37295}, {A, 37907}, {A, 38315},
+                       {A, 39761}, {A, 39792}, {A, 39823}, {A, 39854}, {A, 39885}, {A, 39916}, {A, 39947}, {A, 39978},
+                       {A, 40009}, {A, 40040}, {A, 40504}, {M, 1094}, {M, 1130}, {M, 1274}, {M, 2252}, {M, 4940},
+                       {M, 6304}, {M, 6340}, {M, 8353}, {M, 8416}, {M, 8437}, {M, 8878}, {M, 8899}, {M, 9492},
+                       {M, 9508}, {M, 9814}, {M, 9865}, {M, 10732}},
+                      {{{A, 7571}, "abbreviation used in Dutch"}, {{A, 18715}, "abbreviation used in Dutch"},
+                       {{A, 19381}, "abbreviation used in Dutch"}, {{M, 6607}, "the language's own name"}}))},
+      {"lexi049.dll", "CP1252", "Lexi001.HLP", {{M, 2339}}, false,
+       Same("the same word in German",
+            {{A, 873}, {A, 3175}, {A, 6703}, {A, 6920}, {A, 18493}, {A, 37030}, {A, 37295}, {A, 37550}, {A, 38315},
+             {A, 39761}, {A, 39792}, {A, 39823}, {A, 39854}, {A, 39885}, {A, 39916}, {A, 39947}, {A, 39978},
+             {A, 40009}, {A, 40040}, {A, 41846}, {A, 41890}, {A, 41901}, {A, 41923}, {A, 41945}, {A, 41954},
+             {A, 41972}, {A, 41990}, {A, 41999}, {A, 42008}, {A, 42017}, {A, 42035}, {M, 3542}, {M, 3932},
+             {M, 4940}, {M, 5798}, {M, 5870}, {M, 6304}, {M, 7941}, {M, 8416}, {M, 8437}, {M, 8878}, {M, 8899},
+             {M, 9492}, {M, 9508}},
+            {{{A, 7571}, "abbreviation used in German"}, {{A, 18715}, "abbreviation used in German"},
+             {{A, 19381}, "abbreviation used in German"}, {{A, 28372}, "display indicator as on German instruments"},
+             {{A, 28483}, "display indicator as on German instruments"},
+             {{M, 8857}, "display indicators as on German instruments"}, {{M, 6823}, "the language's own name"}})},
       {"lexi086.dll", "CP936", "Lexi001.HLP", {}, false,
        LatinKeys(Same("abbreviation used in Chinese", {{A, 18715}, {A, 19381}}))},
   };
