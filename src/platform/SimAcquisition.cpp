@@ -89,7 +89,12 @@ void TSimAcquisition::WriteRegister(uint8_t reg, uint8_t v) {
     case 36:
       if (v == 2) pointerReset_ = true;
       if (v == 4) readIndex_ = 0;
-      // The start sequence moves on only with its strobes in their order.
+      // 126 clears the address counter whenever it comes; the start sequence
+      // moves on only with its strobes in their order.
+      if (v == 126) {
+        written_ = 0;
+        if (running_) Anchor();
+      }
       if (v == 126) stage_ = (stage_ == 1 || stage_ == 11) ? stage_ + 1 : 0;
       else if (v == 32) stage_ = (stage_ == 2 || stage_ == 12) ? stage_ + 1 : 0;
       else stage_ = 0;
