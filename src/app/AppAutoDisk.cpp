@@ -44,6 +44,18 @@ TWriteResult TAppAutoDisk::WriteDataFile(int kind, const std::string &name) {
   return files_.WriteDataSet(kind, name);
 }
 
+void TAppAutoDisk::SaveTransientRecording() { controller_->SaveTransientRecording(); }
+
+void TAppAutoDisk::StartRecorderTimer() {
+  if (main_.TransWindow) main_.TransWindow->StartAutoDiskTimer();
+}
+
+bool TAppAutoDisk::RecorderRunning() const { return main_.TransWindow && main_.TransWindow->StopButtonEnabled(); }
+
+void TAppAutoDisk::PressRecorderStop() {
+  if (main_.TransWindow) main_.TransWindow->StopButtonClick();
+}
+
 void TAppAutoDisk::ProcessMessages() { QCoreApplication::processEvents(); }
 
 void TAppAutoDisk::ShowError(const std::string &text) { host_.ShowError(text); }

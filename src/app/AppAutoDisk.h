@@ -28,9 +28,13 @@ class TAppAutoDisk : public IAutoDisk, public IAutoDiskHost {
   // ---- IAutoDisk (the dispatch)
   bool AutoSaveActive() const override;
   void SaveScopeMeasurement() override;
+  void SaveTransientRecording() override;
 
   // ---- IAutoDiskHost
   TWriteResult WriteDataFile(int kind, const std::string &name) override;
+  void StartRecorderTimer() override;
+  bool RecorderRunning() const override;
+  void PressRecorderStop() override;
   void ProcessMessages() override;
   void ShowError(const std::string &text) override;
 

@@ -36,7 +36,9 @@ class TAppMenuDialogs : public IMenuDialogs {
   bool PxiExtTrig(uint8_t &switches, uint8_t &slopes) override;
   bool PreTrigPos(TPreTrigRequest &r) override;
   // The recorder's and the spectrum analyser's dialogs come with them.
-  bool TransFreq(TTransFreqRequest &) override { return false; }
+  bool TransFreq(TTransFreqRequest &r) override { return TransFreqDialog ? TransFreqDialog(r) : false; }
+  // The recorder's measure-speed dialog, plugged in by the recorder window.
+  std::function<bool(TTransFreqRequest &)> TransFreqDialog;
   bool FFTWindow(TWindowType &) override { return false; }
   void About(TMenuWindow over) override;
 

@@ -10,6 +10,7 @@
 
 #include "shared/GlobalTypes.h"
 
+class QMenu;
 class QWidget;
 
 // Common to the windows the main window shows, hides and switches.
@@ -44,6 +45,10 @@ class IVoltmeterValuesWindow {
   virtual QWidget *Form() = 0;
   Extended SampleFrequency = 0;
   std::array<Extended, 5> UnitsGain{};  // 1..4
+  // The settings push goes through these so a window that keeps its own
+  // copies receives every value.
+  virtual void SetSampleFrequency(Extended f) { SampleFrequency = f; }
+  virtual void SetUnitsGain(int c, Extended g) { UnitsGain[size_t(c)] = g; }
   virtual void FillCaptions() {}
 };
 
@@ -98,6 +103,9 @@ class IVoltMeterWindow : public TInstrumentForm {
   // the displays' ranges recomputed.
   virtual void ScaleDisplayRanges(int /*channel*/, Extended /*factor*/) {}
   virtual void UpdateDisplayRanges() {}
+  // The input-range popup shared with the scope's auto buttons; it learns
+  // its channel from the "PopupComponent" property the button sets.
+  virtual QMenu *InputRangePopup() { return nullptr; }
 };
 
 class ITransWindow : public TTraceForm {
@@ -113,6 +121,11 @@ class ITransWindow : public TTraceForm {
   virtual void FillMenus() {}
   virtual void FillHints() {}
   virtual IVoltmeterValuesWindow *ValuesWindow() { return nullptr; }
+  // Automatic saving: the one-shot restart timer, whether a recording runs
+  // (the stop button is enabled), and the stop request.
+  virtual void StartAutoDiskTimer() {}
+  virtual bool StopButtonEnabled() const { return false; }
+  virtual void StopButtonClick() {}
 };
 
 class ISpectrumWindow : public TTraceForm {
@@ -159,6 +172,8 @@ class IAutoDisk {
   virtual ~IAutoDisk() = default;
   virtual bool AutoSaveActive() const { return false; }
   virtual void SaveScopeMeasurement() {}
+  // The end of a recording: saves it while automatic saving runs.
+  virtual void SaveTransientRecording() {}
 };
 
 // The print dialog and the hard-copy engine.

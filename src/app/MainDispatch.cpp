@@ -71,9 +71,9 @@ void TMainWindow::SettingSettingChanged(TSettings *) {
     SpectrumWindow->UpdateFromSettings();
   }
   auto fillValues = [&](IVoltmeterValuesWindow *v, Extended sampleFrequency) {
-    v->SampleFrequency = sampleFrequency;
+    v->SetSampleFrequency(sampleFrequency);
     v->FillCaptions();
-    for (int c = 1; c <= 4; ++c) v->UnitsGain[c] = s.GetUnitsGain(c);
+    for (int c = 1; c <= 4; ++c) v->SetUnitsGain(c, s.GetUnitsGain(c));
   };
   if (!destroying_ && ScopeWindow)
     if (IVoltmeterValuesWindow *v = ScopeWindow->ValuesWindow();
@@ -151,6 +151,24 @@ void TMainWindow::HardwareMeasurementReady() {
 
 void TMainWindow::HardwareTriggered() {
   if (ScopeWindow) ScopeWindow->SetTriggered(Hardware->bTriggered);
+}
+
+void TMainWindow::TransReady() {
+  if (TransWindow) TransWindow->RecordingFinished();
+}
+
+void TMainWindow::HardwarePause() {
+  Hardware->StopMeasurements();
+  if (TransRecording) Hardware->bAbortTransient = true;
+  UpdateCaption();
+}
+
+bool TMainWindow::event(QEvent *e) {
+  if (e->type() == TransReadyEventType()) {
+    TransReady();
+    return true;
+  }
+  return QWidget::event(e);
 }
 
 void TMainWindow::HardwareTransientUpdate() {

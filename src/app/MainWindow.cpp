@@ -22,6 +22,7 @@
 #include "app/ProgramPaths.h"
 #include "shared/Global.h"
 #include "shared/IniFile.h"
+#include "app/AppHint.h"
 #include "driver/PortAccess.h"
 
 TMainWindow *MainWindow = nullptr;
@@ -100,7 +101,11 @@ void TMainWindow::FormCreate() {
   for (QToolButton *b : {ScopeButton, VoltButton, TransButton, SpectrumButton, GeneratorButton, SettingsButton,
                          InfoButton, ExitButton})
     b->setFixedSize(60, 50);
-  PortDriverPresent = true;  // ppdev or the simulated instrument need no driver
+  // The application's hint goes to the hint bar of the window under the pointer.
+  auto *appHint = new TAppHint(this);
+  appHint->OnHint = [this](const QString &h) { RouteHint(h); };
+  qApp->installEventFilter(appHint);
+  PortDriverPresent = ::PortDriverPresent();
   SavedDecimalSeparator = FormatSettings().DecimalSeparator;
   FormatSettings().DecimalSeparator = '.';
 
@@ -272,6 +277,7 @@ void TMainWindow::StartupTimerTick() {
       dlg->InstrumentName = Hardware->sInstrumentName;
       dlg->SearchInstrument = [this] { return SearchInstrumentAgain(); };
       dlg->TerminateApplication = [this] { Terminate(); };
+      dlg->PortNotice = [] { return !PortDriverMessage().empty() ? PortDriverMessage() : PortClaimMessage(); };
       PlaceDialogNearControl(this, dlg);
       dlg->exec();
       delete dlg;

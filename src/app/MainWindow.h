@@ -161,6 +161,13 @@ class TMainWindow : public QWidget, public TMenuContents {
   void HardwareMeasurementReady();
   void HardwareTriggered();
   void HardwareTransientUpdate();
+  // The driver's end-of-recording message: the recorder finishes the
+  // recording (automatic save, restart timer).
+  void TransReady();
+  // Another program asks for the port: acquisition stops and a running
+  // recording gets its stop request; the recording then ends by its own
+  // message, once.
+  void HardwarePause();
   void RouteHint(const QString &hint);
 
   // ---- instrument switching and the button bar
@@ -214,6 +221,7 @@ class TMainWindow : public QWidget, public TMenuContents {
   void changeEvent(QEvent *e) override;
   void closeEvent(QCloseEvent *e) override;
   bool eventFilter(QObject *watched, QEvent *event) override;
+  bool event(QEvent *e) override;
 
  private:
   void FormCreate();

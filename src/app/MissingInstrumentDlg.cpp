@@ -1,5 +1,6 @@
 #include "app/MissingInstrumentDlg.h"
 
+#include <QCloseEvent>
 #include <QFrame>
 #include <QLabel>
 #include <QPushButton>
@@ -79,13 +80,37 @@ void TMissingInstrumentDlg::FormActivate() {
   AgainBtn->setText(LangText::AppQ(2083));
   IgnoreBtn->setText(LangText::AppQ(2145));
   ExitBtn->setText(LangText::AppQ(2176));
+  ShowPortNotice();
+}
+
+void TMissingInstrumentDlg::ShowPortNotice() {
+  const std::string why = PortNotice ? PortNotice() : std::string();
+  Label6->setVisible(!why.empty());
+  if (why.empty()) return;
+  Label6->setWordWrap(true);
+  Label6->setText(QString::fromStdString(why));
+  Label6->setGeometry(30, Label6->y(), 380, 189 - Label6->y());
+  Label6->setAlignment(Qt::AlignLeft | Qt::AlignTop);
+}
+
+void TMissingInstrumentDlg::closeEvent(QCloseEvent *e) {
+  e->accept();
+  if (result() == QDialog::Accepted || !isVisible()) return;
+  // Where the Close button is not offered, closing means Ignore.
+  if (ExitBtn->isHidden())
+    IgnoreBtnClick();
+  else
+    ExitBtnClick();
 }
 
 void TMissingInstrumentDlg::AgainBtnClick() {
   AgainBtn->setEnabled(false);
   const bool found = SearchInstrument && SearchInstrument();
   AgainBtn->setEnabled(true);
-  if (found) done(QDialog::Accepted);
+  if (found)
+    done(QDialog::Accepted);
+  else
+    ShowPortNotice();
 }
 
 void TMissingInstrumentDlg::IgnoreBtnClick() { done(QDialog::Rejected); }

@@ -22,6 +22,9 @@ class TMissingInstrumentDlg : public QDialog {
   std::function<void()> TerminateApplication;
   // The model name for the caption.
   std::string InstrumentName;
+  // Why the ports could not be used (no access, port absent or held by
+  // another program), shown under the causes; empty shows nothing.
+  std::function<std::string()> PortNotice;
 
   QFrame *Bevel1;
   QLabel *Label1, *Label2, *Label3, *Label4, *Label5, *Label6, *Label7;
@@ -31,9 +34,12 @@ class TMissingInstrumentDlg : public QDialog {
   void AgainBtnClick();
   void IgnoreBtnClick();
   void ExitBtnClick();
+  void ShowPortNotice();
 
  protected:
   void showEvent(QShowEvent *e) override;
+  // Closing the window ends the program, as the Close button does.
+  void closeEvent(QCloseEvent *e) override;
 
  private:
   void FormCreate();

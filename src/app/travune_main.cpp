@@ -13,6 +13,7 @@
 #include "app/StringInputDlg.h"
 #include "app/NumberInputDlg.h"
 #include "app/TextInfoDlg.h"
+#include "recorder/Trans.h"
 #include "scope/Scope.h"
 #include "shared/Global.h"
 
@@ -54,11 +55,16 @@ int main(int argc, char *argv[]) {
   // The scope, second after the main window.
   TScope *scope = main->Terminated ? nullptr : new TScope(main);
   main->ScopeWindow = scope;
+  // The recorder, sixth: after the voltmeter, spectrum analyser and
+  // generator as they arrive.
+  TTrans *trans = main->Terminated ? nullptr : new TTrans(main);
+  main->TransWindow = trans;
   StringInputDlg = new TStringInputDlg(main);
   NumberInputDlg = new TNumberInputDlg(main);
   TextInfoDlg = new TTextInfoDlg(main);
   if (main->Terminated) {
     delete intro;
+    delete trans;
     delete scope;
     delete main;
     return 0;
@@ -79,6 +85,7 @@ int main(int argc, char *argv[]) {
   }
   main->show();
   const int rc = app.exec();
+  delete trans;
   delete scope;
   delete main;
   return rc;

@@ -16,8 +16,8 @@ const uint16_t kAmp[4] = {0, 0x2000, 0x4000, 0x4000};
 
 uint16_t VoltWord(int v) { return v <= 6 ? 0x2000 : (v <= 9 ? 0x4000 : 0x8000); }
 
-// A DC-level code must stay a DC word of its DAC (bit 15 marks the gain
-// word), whatever the calibration and level give.
+// The 16-bit DAC tells its two words apart by bit 15 (set on the DC word):
+// neither value may reach it, whatever the calibration and level give.
 uint16_t DcWord(Extended code) {
   if (!(code >= 0)) return 0;  // also NaN
   return code > 0x7FFF ? 0x7FFF : static_cast<uint16_t>(code);
@@ -153,12 +153,12 @@ void TKV520::ProgramFrontEnd(int ch) {
     if (ch == 1 || !bDoubleRateActive) {
       const Extended code = std::nearbyint(DCLevel[ch] * (DcLevelScale[ch] / 10000.0L * 1024) / arRanges[r]) +
                             SmallOffsetZero[ch][r];
-      IoTable.WriteSerialWord(ch == 1 ? 4 : 32, GainWord(SmallGain[ch][r]), DcWord(code));
+      IoTable.WriteSerialWord(ch == 1 ? 4 : 32, DcWord(code), GainWord(SmallGain[ch][r]));
     } else {
       const int r1 = Row(RangeIndex[1], 12);
       const Extended code = std::nearbyint(DCLevel[1] * (DcLevelScale[2] / 10000.0L * 1024) / arRanges[r1]) +
                             SmallOffsetZero[2][r1] + InterleaveOffset[0];
-      IoTable.WriteSerialWord(32, GainWord(SmallGain[2][r1]), DcWord(code));
+      IoTable.WriteSerialWord(32, DcWord(code), GainWord(SmallGain[2][r1]));
     }
     WaitMs(5);
   } else {
@@ -243,7 +243,7 @@ void TKV520::ProgramCh2Volt() {
     IoTable.WriteShiftDac(ctrl, VoltCal[v].Control2, 2);
     const Extended code = std::nearbyint(DCLevel[2] * (DcLevelScale[2] / 10000.0L * 1024) / GetVoltRange()) +
                           VoltCal[v].Offset;
-    IoTable.WriteSerialWord(32, 4095, DcWord(code));
+    IoTable.WriteSerialWord(32, DcWord(code), 4095);
     IoTable.WriteControlLatch(1, 0x3E);
   } else {
     WriteGainDacPair(2, LargeGain[2][7]);
@@ -265,7 +265,7 @@ void TKV520::ProgramCh2Amp() {
     SetChannelSensitivity(2, a == 1 ? 0.1L : 4.0L);
     IoTable.WriteShiftDac(ctrl, AmpCal[a].Control1, 1);
     IoTable.WriteShiftDac(ctrl, AmpCal[a].Control2, 2);
-    IoTable.WriteSerialWord(32, 4095, DcWord(offset));
+    IoTable.WriteSerialWord(32, DcWord(offset), 4095);
     IoTable.WriteControlLatch(1, 0x3E);
   } else {
     WriteGainDacPair(2, LargeGain[2][7]);
@@ -285,7 +285,7 @@ void TKV520::ProgramCh2Ohm() {
     IoTable.WriteShiftDac(ctrl, OhmCal[o].Control2, 2);
     const Extended d = o <= 2 ? DCLevel[2] / 2 : DCLevel[2];
     const Extended code = std::nearbyint(d * (DcLevelScale[2] / 10000.0L * 1024) / 8) + OhmCal[o].Offset;
-    IoTable.WriteSerialWord(32, 4095, DcWord(code));
+    IoTable.WriteSerialWord(32, DcWord(code), 4095);
     IoTable.WriteControlLatch(1, 0x3E);
     SmallAtten[2] = kMeterAtten[o];
   } else {

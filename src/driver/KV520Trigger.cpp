@@ -189,7 +189,8 @@ void TKV520::WriteTriggerDacs(uint8_t Latch, uint16_t Word2, uint16_t Word1) {
     IoTable.WriteControlLatch(l, 128);
     for (int bit = 15; bit >= 0; --bit) {
       const uint8_t d = ((w >> bit) & 1) ? 0x10 : 0;
-      const uint8_t base = static_cast<uint8_t>((l & 0x0F) | (pass == 2 ? 0x40 : 0));
+      // Only the latch's low four bits stay while the word is clocked.
+      const uint8_t base = static_cast<uint8_t>(l & 0x0F);
       IoTable.WriteControlLatch(static_cast<uint8_t>(base | d), 128);
       IoTable.WriteControlLatch(static_cast<uint8_t>(base | d | 0x20), 128);
     }

@@ -59,6 +59,7 @@ void MenuClick(TMenuContext &ctx, TMenuItem &item) {
     case hRemoveAllMemosClick: RemoveAllComments(ctx); break;
     case hTransRecLenMenuItemClick: HandleTransRecordLengthMenu(ctx, item); break;
     case hTransHorAxisTypeMenuClick: HandleTransTimeAxisMenu(ctx, item); break;
+    case hTransScrollMenuItemClick: HandleTransScrollMenu(ctx, item); break;
     case hSpectrumAverageMenuClick: HandleSpectrumAverageMenu(ctx, item); break;
     case hSpectrumAxisTypeMenuClick: HandleSpectrumAxisTypeMenu(ctx, item); break;
     case hSpectrumLogRangeMenuClick: HandleSpectrumLogRangeMenu(ctx, item); break;

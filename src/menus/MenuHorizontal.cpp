@@ -49,7 +49,9 @@ void TransSamplingSpeed(TMenuContext &ctx) {
   r.SampleTime = s.rTransSampleTime();
   r.SampleCount = s.lRecordLength();
   r.TotalTime = s.lRecordLength() * s.rTransSampleTime();
-  if (ctx.Dialogs.TransFreq(r)) {
+  // An answer outside what a recording can take is never applied.
+  if (ctx.Dialogs.TransFreq(r) && r.SampleCount >= 1 && r.SampleCount <= ctx.Caps().lMaxRecordLength &&
+      r.SampleTime >= 0.01L && r.SampleTime <= 500.0L) {
     s.SetTransSampleTime(r.SampleTime);
     s.SetRecordLength(r.SampleCount);
   }

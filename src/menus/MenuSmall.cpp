@@ -148,3 +148,10 @@ void HandleSpectrumInterpolationMenu(TMenuContext &ctx, TMenuItem &s) {
 }
 
 void HandleSimpleInterfaceMenu(TMenuContext &, int) {}
+
+void HandleTransScrollMenu(TMenuContext &ctx, TMenuItem &sender) {
+  TMenuItem &main = ctx.Menus.Trans.MainMenu;
+  if (main.Count() < 2 || main[1].Count() < 13 || main.At({1, 12}).Count() < 2) return;
+  if (&sender == &main.At({1, 12, 0})) ctx.Main.Setting().SetTransScrollMode(tmScan);
+  else if (&sender == &main.At({1, 12, 1})) ctx.Main.Setting().SetTransScrollMode(tmRoll);
+}

@@ -13,6 +13,8 @@ void HandleSpectrumAverageMenu(TMenuContext &ctx, TMenuItem &sender);
 void HandleScopeHorViewMenu(TMenuContext &ctx, TMenuItem &sender);
 void RemoveAllComments(TMenuContext &ctx);
 void HandleTransTimeAxisMenu(TMenuContext &ctx, TMenuItem &sender);
+// TTrans.ScrollMenuItemClick: Measure > Scroll mode, scan or roll.
+void HandleTransScrollMenu(TMenuContext &ctx, TMenuItem &sender);
 void HandleSpectrumLogRangeMenu(TMenuContext &ctx, TMenuItem &sender);
 void HandleSpectrumInterpolationMenu(TMenuContext &ctx, TMenuItem &sender);
 void HandleSimpleInterfaceMenu(TMenuContext &ctx, int windowKind);

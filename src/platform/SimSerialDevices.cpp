@@ -70,8 +70,9 @@ void TSimSerialDevices::Frame(uint8_t sel, uint32_t bits, int count) {
     } else if ((sel == 4 || sel == 32) && count >= 16) {
       const int ch = sel == 4 ? 0 : 1;
       const uint16_t w = static_cast<uint16_t>(bits & 0xFFFF);
-      if (w & 0x8000) GainWord[ch] = w & 0x7FFF;
-      else DcWord[ch] = w;
+      // Word A (bit 15 clear) is the gain, word B (bit 15 set) the DC level.
+      if (w & 0x8000) DcWord[ch] = w & 0x7FFF;
+      else GainWord[ch] = w;
     }
   } else if ((sel == 2 || sel == 16) && count >= 11) {
     const int conv = sel == 2 ? 0 : 1;

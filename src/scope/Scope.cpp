@@ -24,6 +24,7 @@
 #include "scope/ScopeHostBridge.h"
 #include "scope/ScopeKeyboard.h"
 #include "scope/ScopeMenus.h"
+#include "scope/ScopeRangePopup.h"
 #include "scope/ScopeValuesLink.h"
 #include "scope/ValuesWindow.h"
 #include "scope/ScopeZoom.h"
@@ -504,7 +505,14 @@ void TScope::FormActivate() {
     State.bTraceColorsPending = true;
     State.bFirstActivation = false;
     hw.StartMeasurements();
+    QMenu *ranges = main_->VoltMeterWindow ? main_->VoltMeterWindow->InputRangePopup() : nullptr;
+    if (!ranges) ranges = OwnRangePopup();
+    for (int c = 1; c <= 4; ++c) AutoButtons[c]->SetPopupMenu(ranges);
     Display->MemoPaintBox->raise();
+    if (menuLink_ && menuLink_->Model()) {
+      HideAbsentScopeMenuItems(*menuLink_->Model(), hw.nChannels);
+      menuLink_->RefreshMenuBar();
+    }
   }
   for (TOwnSpeedButton *b : {VoltBtn, AmpBtn, OhmBtn, Ch2Btn}) b->hide();
   for (int a = 1; a <= 6; ++a) s.ChangedAreas[a] = true;
@@ -522,6 +530,28 @@ void TScope::FormActivate() {
     UpdateDisplay();
     Forward(mhAutoSaveStart, this);
   }
+}
+
+QMenu *TScope::OwnRangePopup() {
+  if (!rangePopup_) {
+    TKV520 &hw = *main_->Hardware;
+    std::vector<Extended> ranges;
+    QStringList captions;
+    for (int i = 1; i <= hw.nRanges; ++i) {
+      ranges.push_back(hw.GetSensitivityRange(i));
+      captions << (size_t(i - 1) < main_->SensitivityContents.size()
+                       ? LangText::Decode(main_->SensitivityContents[size_t(i - 1)].Caption)
+                       : QString());
+    }
+    captions << LangText::MenuQ(2519);
+    rangePopup_ = new TScopeRangePopup(*main_->Setting, std::move(ranges), captions, this);
+    rangePopup_->ChannelOf = [this](QObject *o) {
+      for (int c = 1; c <= 4; ++c)
+        if (AutoButtons[c] == o) return c;
+      return 0;
+    };
+  }
+  return rangePopup_;
 }
 
 void TScope::FormDeactivate() {

@@ -30,6 +30,7 @@ class TOwnSpeedButton;
 class TScopeHostBridge;
 class TScopeMenuLink;
 class TScopeValuesLink;
+class TScopeRangePopup;
 class TScopeReadoutBar;
 class TSizableScrollBar;
 class TTriggerPosBar;
@@ -282,6 +283,7 @@ class TScope : public QWidget, public IScopeWindow {
   TOwnSpeedButton *MakeButton(QWidget *parent, const char *name, int width, int fontSize);
   void HideAbsentChannels();
   void SetButtonGlyph(TOwnSpeedButton *b, const char *resource);
+  QMenu *OwnRangePopup();
   void UpdateFullViewButton(int ch);
   void UpdateTimebaseViewButton();
   void UpdateAutoButton(int ch, const std::string &suffix);
@@ -302,6 +304,7 @@ class TScope : public QWidget, public IScopeWindow {
   std::unique_ptr<TScopeMenuLink> menuLink_;
   TScopeDisplayUpdate updater_;
   TScopeLayout lastLayout_;
+  TScopeRangePopup *rangePopup_ = nullptr;
   bool destroying_ = false;
   bool firstShowDone_ = false;
   bool active_ = false;

@@ -85,6 +85,32 @@ void ApplyScopeMenuStates(TScopeMenus &m, const TSettings &s, const TScopeMenuSt
   for (int k = 2; k <= 4; ++k) m.MathMenu[k].Enabled = math;
 }
 
+void HideAbsentScopeMenuItems(TScopeMenus &m, int n) {
+  if (!m.MenusBuilt) return;
+  auto show = [](TMenuItem &parent, int i, bool on) {
+    if (i < parent.Count()) parent[i].Visible = on;
+  };
+  TMenuItem &main = m.MainMenu;
+  show(main[0], 4, n != 1);
+  show(m.FileMenu, 4, n != 1);
+  TMenuItem &measure = main[1];
+  for (int i = 0; i <= 6; ++i) {
+    bool on = n != 1;
+    if (i == 2 || i == 3) on = n > 2;
+    if (i == 4) on = n == 2;
+    show(measure, i, on);
+  }
+  for (int c = 2; c <= 4; ++c) show(main, c + 1, c <= n);
+  show(main, 9, n != 1);
+  for (TMenuItem *t : {&m.TriggerMenu, &main[7]})
+    for (int c = 2; c <= 4; ++c) {
+      show((*t)[0], c - 1, c <= n);
+      show(*t, c + 1, c <= n);
+    }
+  for (TMenuItem *r : {&m.ReferenceMenu, &main[10]})
+    for (int c = 2; c <= 4; ++c) show(*r, c + 1, c <= n);
+}
+
 TScopeMenuLink::TScopeMenuLink(TScope &scope, TMainWindow &main) : QObject(&scope), scope_(scope), main_(main) {}
 
 TScopeMenuLink::~TScopeMenuLink() {
@@ -294,7 +320,13 @@ int TScopeMenuLink::ValuesWindowChannel() {
   return v && v->Window() ? v->Window()->ActiveChannel : 1;
 }
 void TScopeMenuLink::ShowValuesWindow() {
-  if (scope_.ScopeValuesWindow && scope_.ScopeValuesWindow->Form()) scope_.ScopeValuesWindow->Form()->show();
+  IVoltmeterValuesWindow *v = scope_.ScopeValuesWindow;
+  if (!v || !v->Form()) return;
+  // The settings push skips a hidden values window: bring it up to date.
+  const TSettings &s = *main_.Setting;
+  v->SetSampleFrequency(s.rSampleFrequency());
+  for (int c = 1; c <= 4; ++c) v->SetUnitsGain(c, s.GetUnitsGain(c));
+  v->Form()->show();
 }
 void TScopeMenuLink::CloseValuesWindow() {
   if (scope_.ScopeValuesWindow && scope_.ScopeValuesWindow->Form()) scope_.ScopeValuesWindow->Form()->close();

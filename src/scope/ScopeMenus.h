@@ -31,6 +31,11 @@ struct TScopeMenuStateInput {
 // menu that follow the settings between openings. Needs built menus.
 void ApplyScopeMenuStates(TScopeMenus &m, const TSettings &s, const TScopeMenuStateInput &in);
 
+// Shows only the items of the scope's menus that the instrument's channel
+// count allows (the File menu's read method, the Measure channel items,
+// the channel menus, math, and the trigger and reference items by channel).
+void HideAbsentScopeMenuItems(TScopeMenus &m, int nChannels);
+
 class TScopeMenuLink : public QObject, public IMenuScope {
  public:
   TScopeMenuLink(TScope &scope, TMainWindow &main);

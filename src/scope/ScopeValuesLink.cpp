@@ -146,3 +146,13 @@ TScopeValuesLink::~TScopeValuesLink() = default;
 
 QWidget *TScopeValuesLink::Form() { return window_.get(); }
 void TScopeValuesLink::FillCaptions() { window_->FillCaptions(); }
+
+void TScopeValuesLink::SetSampleFrequency(Extended f) {
+  IVoltmeterValuesWindow::SetSampleFrequency(f);
+  window_->SampleFrequency = f;
+}
+
+void TScopeValuesLink::SetUnitsGain(int c, Extended g) {
+  IVoltmeterValuesWindow::SetUnitsGain(c, g);
+  if (c >= 1 && c <= 4) window_->UnitsGain[c] = g;
+}

@@ -20,6 +20,7 @@
 #include "app/MainWindow.h"
 #include "app/MissingInstrumentDlg.h"
 #include "app/ProgramPaths.h"
+#include "platform/PortBackend.h"
 #include "tests_app_common.h"
 
 inline std::vector<std::string> &CallLog() {
@@ -122,11 +123,16 @@ class MainWindowTest : public ::testing::Test {
     ProgramPaths::OverrideConfigDir(configDir.path().toStdString());
     TMainWindow::StartupDelayMs = 5;
     setenv("TRAVUNE_PORT", "sim", 1);
+    // The port backend is process-wide: each test gets one made from its
+    // own environment.
+    SetPortBackend(nullptr);
   }
   void TearDown() override {
     main.reset();
     ProgramPaths::ClearOverrides();
     unsetenv("TRAVUNE_PORT");
+    unsetenv("TRAVUNE_SIM_PORT");
+    SetPortBackend(nullptr);
   }
   static std::string BinDir() {
     const char *d = std::getenv("TRAVUNE_BIN_DIR");

@@ -1,7 +1,15 @@
 #include "main_fixture.h"
 
+#include <QLabel>
 #include <QPushButton>
 #include <QToolButton>
+
+#include "driver/PortAccess.h"
+#include "platform/PortBackend.h"
+#include "platform/PpdevPort.h"
+
+#include <QDir>
+#include <QTemporaryDir>
 
 // No instrument: the dialog offers search again, ignore and exit.
 TEST_F(MainWindowTest, MissingInstrumentIgnoreGoesOnWithoutInstrument) {
@@ -113,4 +121,58 @@ TEST(LanguageNumbers, CountryCodesToBits) {
   EXPECT_EQ(LanguageNumberToMask(420), 1024);
   EXPECT_EQ(LanguageNumberToMask(62), 8192);
   EXPECT_EQ(LanguageNumberToMask(999), 1);  // unknown codes count as English
+}
+
+// The dialog's window closed by its close box ends the program like its
+// Close button: nothing started, no "Quorel.ini" written.
+TEST_F(MainWindowTest, MissingInstrumentWindowClosedEndsWithoutWritingTheIni) {
+  AddLanguageFile();
+  unsetenv("TRAVUNE_PORT");
+  ModalAnswerer answer;
+  answer.answer = [](QWidget *m) {
+    if (auto *d = qobject_cast<TMissingInstrumentDlg *>(m)) d->close();
+  };
+  Create();
+  main->show();
+  ASSERT_TRUE(WaitFor([this] { return main->Terminated; }));
+  EXPECT_FALSE(Logged("started"));
+  EXPECT_FALSE(QFile::exists(IniPath()));
+}
+
+// Why the ports could not be used reaches the user in the dialog, not only
+// "Instrument not found". The ppdev layer runs on a scratch tree whose
+// LPT1 device cannot be claimed; the reason it reports is what the dialog
+// must show.
+TEST_F(MainWindowTest, MissingInstrumentShowsWhyThePortsCouldNotBeUsed) {
+  AddLanguageFile();
+  QTemporaryDir tree;
+  QDir(tree.path()).mkpath("proc/parport0");
+  QFile base(tree.path() + "/proc/parport0/base-addr");
+  ASSERT_TRUE(base.open(QIODevice::WriteOnly));
+  base.write("888\n");
+  base.close();
+  QFile dev(tree.path() + "/parport0");
+  ASSERT_TRUE(dev.open(QIODevice::WriteOnly));
+  dev.close();
+  SetPortBackend(std::make_unique<TPpdevPort>((tree.path() + "/proc").toStdString(),
+                                              (tree.path() + "/parport").toStdString()));
+  ModalAnswerer answer;
+  std::string shown;
+  bool labelShown = false;
+  answer.answer = [&](QWidget *m) {
+    if (auto *d = qobject_cast<TMissingInstrumentDlg *>(m)) {
+      labelShown = d->Label6->isVisible();
+      shown = d->Label6->text().toStdString();
+      d->IgnoreBtn->click();
+    }
+  };
+  StartAndWait();
+  const std::string reason = !PortDriverMessage().empty() ? PortDriverMessage() : PortClaimMessage();
+  ASSERT_FALSE(reason.empty());
+  EXPECT_TRUE(labelShown);
+  EXPECT_EQ(shown, reason);
+  EXPECT_NE(shown.find("parport0"), std::string::npos) << shown;
+  EXPECT_EQ(main->PortDriverPresent, PortDriverPresent());
+  main.reset();
+  SetPortBackend(nullptr);
 }

@@ -53,9 +53,14 @@ class WiringTest : public MainWindowTest {
     ASSERT_FALSE(main->Terminated);
     main->AutoDisk = main->Hosts->AutoDisk.get();
     // The program body makes the shared dialogs after the windows.
-    if (!NumberInputDlg) NumberInputDlg = new TNumberInputDlg(main.get());
+    NumberInputDlg = new TNumberInputDlg(main.get());
     main->Hosts->FileHost->OnError = [this](const std::string &e) { errors.push_back(e); };
     main->Hosts->FileHost->OnMessage = [this](const std::string &m) { messages.push_back(m); };
+  }
+  // The shared dialog goes with the main window that owns it.
+  void TearDown() override {
+    MainWindowTest::TearDown();
+    NumberInputDlg = nullptr;
   }
 };
 

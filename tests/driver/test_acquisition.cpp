@@ -197,7 +197,7 @@ TEST_F(Acquisition, ZeroCalibrationLeavesTheInstrumentSafe) {
   hw->SetGeneratorOutput(true);
   hw->SetGeneratorAmplitude(0.05);
   hw->SetGeneratorOffset(1);
-  // Small generation: a huge DC level against a zero scale stays a DC word.
+  // Small generation: the gain and DC words reach their own halves of the DAC.
   TSimConfig c = SineConfig();
   c.SmallEeprom = true;
   MakeFound(c);
@@ -205,5 +205,7 @@ TEST_F(Acquisition, ZeroCalibrationLeavesTheInstrumentSafe) {
   hw->ApplyCalibrationTables();
   Push([](TKV520 &d) { d.SetChannelSensitivity(1, 0.1); d.SetChannelDCLevel(1, 0.2); d.SetTrigTimeOut(0.05); });
   EXPECT_TRUE(Acquire());
-  EXPECT_LT(Box().Devices().DcWord[0], 0x8000);
+  // Range 3 (0.1 V): DC code nearest(0.2 × (32767 / 10000 × 1024) / 0.1) + 2048 = 6711 + 2048.
+  EXPECT_EQ(Box().Devices().GainWord[0], static_cast<uint16_t>(hw->SmallGain[1][3]));
+  EXPECT_EQ(Box().Devices().DcWord[0], 6711 + 2048);
 }

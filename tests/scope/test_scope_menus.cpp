@@ -6,6 +6,7 @@
 #include <QContextMenuEvent>
 #include <QMenu>
 #include <QMenuBar>
+#include <algorithm>
 #include <cmath>
 
 #include "ScopeWindowFixture.h"
@@ -16,6 +17,11 @@
 #include "controls/VerticalAxis.h"
 #include "menus/MenuContext.h"
 #include "scope/ScopeMenus.h"
+#include "scope/ScopeValuesLink.h"
+#include "scope/ValuesWindow.h"
+#include "controls/VoltSampleCursors.h"
+#include "driver/KV520.h"
+#include "menus/MenuSet.h"
 #include "shared/Settings.h"
 
 namespace {
@@ -251,4 +257,177 @@ TEST_F(ScopeMenusTest, PopupsActOnTheControlTheyOpenedOn) {
   QAction *first = scope->Display->MemoLayer->MenuItems[0];
   EXPECT_NE(first->text(), "text");
   EXPECT_FALSE(first->text().isEmpty());
+}
+
+// What the settings push sends reaches the cursor-values window: the sample
+// frequency turns sample counts into times and the units gain scales volts.
+TEST_F(ScopeMenusTest, ValuesWindowReadsTimesFrequencyAndScaledVoltsOfTheRecord) {
+  setenv("TRAVUNE_SIM_CH1", "shape=sine,freq=1000,ampl=0.5,noise=0", 1);
+  Start();
+  TSettings &s = *main->Setting;
+  s.HoldNotification();
+  s.SetMeasureMode(mCh1);
+  s.SetSampleFrequency(250000);
+  s.SetAutoRanging(1, false);
+  s.SetSensitivity(1, 0.8L);
+  s.SetUnitsGain(1, 10);
+  s.ReleaseNotification();
+  ASSERT_GE(Pump(2), 2);
+  ASSERT_EQ(s.rSampleFrequency(), 250000);
+  Click(Find(Bar("Cursors"), "Large cursors"));
+  TScopeValuesLink *link = scope->ValuesLink();
+  ASSERT_NE(link, nullptr);
+  TVoltmeterValuesWindow &w = *link->Window();
+  ASSERT_TRUE(w.isVisible());
+  w.GlobalMeasurementMenuItemClick(viCursorFrequency);
+  w.GlobalMeasurementMenuItemClick(viMeasure0 + 8);  // the signal's frequency
+  // Cursors 125 and 375 samples after the trigger: 0.5 ms and 1.5 ms at
+  // 250 kS/s, 1 ms apart, so the cursor frequency is 1 kHz.
+  const int32_t pre = s.lPreSamples();
+  TVoltSampleCursors *c = scope->Display->Cursors;
+  c->SetLeftCursorSampleNr(pre + 125);
+  c->SetRightCursorSampleNr(pre + 375);
+  c->SetLeftCursorVoltValue(0.3L);
+  c->SetRightCursorVoltValue(-0.1L);
+  ASSERT_GE(Pump(1), 1);
+  scope->UpdateCursorValues();
+  auto row = [&](const std::string &name) -> std::pair<std::string, std::string> {
+    for (int r = 1; r < w.RowCount(); ++r)
+      if (w.Cell(0, r) == name) return {w.Cell(w.ValueColumn(), r), w.Cell(w.UnitColumn(), r)};
+    ADD_FAILURE() << "no row " << name;
+    return {};
+  };
+  struct Case {
+    const char *name;
+    double value;
+    const char *unit;
+  } cases[] = {
+      {"Sample time left", 500, "\xC2\xB5sec"},
+      {"Sample time right", 1.5, "msec"},
+      {"Sample time diff.", 1.0, "msec"},
+      {"Cursor frequency", 1.0, "kHz"},
+      // Units gain 10: 0.3 V reads 3 V, -0.1 V reads -1 V.
+      {"Voltage left", 3.0, "V"},
+      {"Voltage right", -1.0, "V"},
+      {"Voltage diff.", 4.0, "V"},
+  };
+  for (const Case &k : cases) {
+    const auto [value, unit] = row(k.name);
+    EXPECT_NEAR(std::stod(value.empty() ? "nan" : value), k.value, 1e-9 + std::fabs(k.value) * 1e-4) << k.name;
+    EXPECT_EQ(unit, k.unit) << k.name;
+  }
+  // The signal's own frequency over 3.2 periods of the 1000-sample record.
+  c->SetLeftCursorSampleNr(100);
+  c->SetRightCursorSampleNr(900);
+  scope->UpdateCursorValues();
+  const auto [f, fUnit] = row("Frequency");
+  EXPECT_EQ(fUnit, "kHz");
+  EXPECT_NEAR(std::stod(f.empty() ? "nan" : f), 1.000, 0.002);
+}
+
+// What the box lacks is not offered: the running program hides it on the
+// scope's first activation; one and four channels are given to the same
+// routine as the channel count the driver would report.
+TEST_F(ScopeMenusTest, MenusOfferOnlyTheChannelsTheInstrumentHas) {
+  Start();
+  ASSERT_EQ(main->Hardware->nChannels, 2);
+  TScopeMenus &m = *scope->MenuLink()->Model();
+  auto visible = [](TMenuItem &parent) {
+    std::vector<int> v;
+    for (int i = 0; i < parent.Count(); ++i)
+      if (parent[i].Visible && !parent[i].IsSeparator()) v.push_back(i);
+    return v;
+  };
+  auto shownBar = [&] {
+    QStringList shown;
+    for (QAction *a : scope->MainMenu->actions())
+      if (a->isVisible()) shown << Plain(a);
+    return shown;
+  };
+  // Two channels: Measure offers Ch1, Ch2, "Ch1 and Ch2" and XY, no Ch3/Ch4.
+  QStringList measure;
+  for (QAction *a : Bar("Measure")->actions())
+    if (a->isVisible() && !a->isSeparator()) measure << Plain(a);
+  EXPECT_FALSE(measure.contains("Ch3"));
+  EXPECT_FALSE(measure.contains("Ch4"));
+  EXPECT_TRUE(measure.contains("Ch1"));
+  EXPECT_TRUE(measure.contains("Ch2"));
+  EXPECT_TRUE(measure.contains("Ch1 and Ch2"));
+  EXPECT_FALSE(shownBar().contains("Ch3"));
+  EXPECT_FALSE(shownBar().contains("Ch4"));
+  EXPECT_TRUE(shownBar().contains("Math"));
+  // Trigger source and level items and references of channels 3 and 4 gone.
+  QStringList sources;
+  for (QAction *a : Sub(Bar("Trigger"), "Source")->actions())
+    if (a->isVisible()) sources << Plain(a);
+  EXPECT_TRUE(sources.contains("Ch2"));
+  EXPECT_FALSE(sources.contains("Ch3"));
+  EXPECT_FALSE(sources.contains("Ch4"));
+  EXPECT_FALSE(m.TriggerMenu[4].Visible);
+  EXPECT_FALSE(m.TriggerMenu[5].Visible);
+  EXPECT_TRUE(m.TriggerMenu[3].Visible);
+  EXPECT_FALSE(m.ReferenceMenu[4].Visible);
+  EXPECT_TRUE(m.ReferenceMenu[3].Visible);
+
+  // Four channels: all channel items, but "Ch1 and Ch2" is not offered.
+  HideAbsentScopeMenuItems(m, 4);
+  std::vector<int> four = visible(m.MainMenu[1]);
+  EXPECT_TRUE(std::find(four.begin(), four.end(), 4) == four.end());
+  for (int i : {0, 1, 2, 3, 5}) EXPECT_TRUE(m.MainMenu[1][i].Visible) << i;
+  for (int c = 2; c <= 5; ++c) EXPECT_TRUE(m.MainMenu[c].Visible) << c;
+  for (int c = 1; c <= 4; ++c) {
+    EXPECT_TRUE(m.TriggerMenu[0][c - 1].Visible);
+    EXPECT_TRUE(m.TriggerMenu[c + 1].Visible);
+    EXPECT_TRUE(m.ReferenceMenu[c + 1].Visible);
+  }
+  // One channel: no channel choice in Measure, no menus of channels 2-4,
+  // no math, no read-method item, only channel 1's trigger and reference.
+  HideAbsentScopeMenuItems(m, 1);
+  for (int i = 0; i <= 6; ++i) EXPECT_FALSE(m.MainMenu[1][i].Visible) << i;
+  for (int c = 3; c <= 5; ++c) EXPECT_FALSE(m.MainMenu[c].Visible) << c;
+  EXPECT_TRUE(m.MainMenu[2].Visible);
+  EXPECT_FALSE(m.MainMenu[9].Visible);
+  EXPECT_FALSE(m.MainMenu[0][4].Visible);
+  EXPECT_TRUE(m.TriggerMenu[0][0].Visible);
+  EXPECT_TRUE(m.TriggerMenu[2].Visible);
+  for (int c = 2; c <= 4; ++c) {
+    EXPECT_FALSE(m.TriggerMenu[0][c - 1].Visible);
+    EXPECT_FALSE(m.MainMenu[7][c + 1].Visible);
+    EXPECT_FALSE(m.MainMenu[10][c + 1].Visible);
+  }
+  EXPECT_TRUE(m.MainMenu[10][2].Visible);
+  HideAbsentScopeMenuItems(m, 2);
+}
+
+// The auto buttons open the input-range popup on their own channel: the
+// entry of the present range is checked, a range switches autoranging off.
+TEST_F(ScopeMenusTest, AutoButtonsOpenTheInputRangePopup) {
+  Start();
+  TSettings &s = *main->Setting;
+  TKV520 &hw = *main->Hardware;
+  QMenu *popup = scope->AutoButtons[2]->PopupMenu();
+  ASSERT_NE(popup, nullptr);
+  EXPECT_EQ(scope->AutoButtons[1]->PopupMenu(), popup);
+  const QList<QAction *> items = popup->actions();
+  ASSERT_EQ(items.size(), hw.nRanges + 1);
+  EXPECT_EQ(Plain(items.back()), "Autoranging");
+  s.SetAutoRanging(2, false);
+  s.SetSensitivity(2, hw.GetSensitivityRange(3));
+  popup->setProperty("PopupComponent", QVariant::fromValue<QObject *>(scope->AutoButtons[2]));
+  emit popup->aboutToShow();
+  for (int i = 0; i < items.size(); ++i) EXPECT_EQ(items[i]->isChecked(), i == 2) << i;
+  items.back()->trigger();
+  EXPECT_TRUE(s.GetAutoRanging(2));
+  items[5]->trigger();
+  EXPECT_FALSE(s.GetAutoRanging(2));
+  EXPECT_EQ(s.GetSensitivity(2), hw.GetSensitivityRange(6));
+  // Opened on channel 1's button it acts on channel 1.
+  s.SetAutoRanging(1, true);
+  popup->setProperty("PopupComponent", QVariant::fromValue<QObject *>(scope->AutoButtons[1]));
+  emit popup->aboutToShow();
+  EXPECT_TRUE(items.back()->isChecked());
+  items[0]->trigger();
+  EXPECT_FALSE(s.GetAutoRanging(1));
+  EXPECT_EQ(s.GetSensitivity(1), hw.GetSensitivityRange(1));
+  EXPECT_EQ(s.GetSensitivity(2), hw.GetSensitivityRange(6));
 }

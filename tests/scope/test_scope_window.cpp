@@ -2,12 +2,15 @@
 // reaching the plot, triggering, auto setup, keys through the window, and
 // the layout the window gives its controls.
 #include <QKeyEvent>
+#include <QHelpEvent>
 #include <QLabel>
+#include <QToolTip>
 #include <algorithm>
 #include <cmath>
 #include <vector>
 
 #include "ScopeWindowFixture.h"
+#include "app/AppHint.h"
 #include "controls/CompleteDisplay.h"
 #include "controls/OwnSpeedButton.h"
 #include "controls/ReadoutBar.h"
@@ -417,4 +420,38 @@ TEST_F(ScopeWindowTest, ToolButtonsEdgeCases) {
   scope->Timer1Timer();
   EXPECT_FALSE(s.bScopeRedrawRequest);
   EXPECT_FALSE(scope->State.bAdjustRedraw);
+}
+
+// The hint of the control under the pointer: the pop-up shows the part
+// before the bar, the scope's hint bar the part after it.
+TEST_F(ScopeWindowTest, HintBarShowsTheLongHintOfTheControlUnderThePointer) {
+  struct Case {
+    const char *hint, *shortPart, *longPart;
+  } cases[] = {{"Stop|Stop continuous measuring", "Stop", "Stop continuous measuring"},
+               {"|Time axis, right mouse button for menu", "", "Time axis, right mouse button for menu"},
+               {"No bar", "No bar", "No bar"},
+               {"", "", ""}};
+  for (const Case &c : cases) {
+    EXPECT_EQ(GetShortHint(c.hint).toStdString(), c.shortPart) << c.hint;
+    EXPECT_EQ(GetLongHint(c.hint).toStdString(), c.longPart) << c.hint;
+  }
+  Start();
+  scope->activateWindow();
+  ASSERT_TRUE(WaitFor([this] { return scope->isActiveWindow(); }, 2000));
+  auto pointAt = [&](QWidget *w) {
+    QCursor::setPos(w->mapToGlobal(w->rect().center()));
+    QEvent enter(QEvent::Enter);
+    QCoreApplication::sendEvent(w, &enter);
+  };
+  pointAt(scope->CommentButton);
+  EXPECT_EQ(scope->HintBar->text().toStdString(), " Add a comment label");
+  // A hint with no short part still reaches the bar.
+  pointAt(scope->Display->HorizontalAxis);
+  EXPECT_EQ(scope->HintBar->text().toStdString(), " Time axis, right mouse button for menu");
+  // The pop-up shows the short part only.
+  const QPoint at = scope->CommentButton->mapToGlobal(QPoint(3, 3));
+  QHelpEvent tip(QEvent::ToolTip, QPoint(3, 3), at);
+  QCoreApplication::sendEvent(scope->CommentButton, &tip);
+  EXPECT_EQ(QToolTip::text().toStdString(), "Comment");
+  QToolTip::hideText();
 }

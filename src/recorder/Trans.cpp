@@ -1,0 +1,547 @@
+#include "recorder/Trans.h"
+
+#include <QApplication>
+#include <QCloseEvent>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QMenuBar>
+#include <QTimer>
+#include <QToolButton>
+
+#include <algorithm>
+
+#include "app/InstrumentWindows.h"
+#include "app/LangText.h"
+#include "app/MainWindow.h"
+#include "controls/CompleteDisplay.h"
+#include "controls/OwnSpeedButton.h"
+#include "controls/ReadoutBar.h"
+#include "controls/SizableScrollBar.h"
+#include "menus/MenuContext.h"
+#include "app/AppHosts.h"
+#include "app/AppMenuDialogs.h"
+#include "recorder/TransFreqDlg.h"
+#include "recorder/TransMenuLink.h"
+#include "recorder/TransView.h"
+#include "scope/Scope.h"
+#include "scope/ScopeGlyphs.h"
+#include "scope/ScopeGraphPlot.h"
+#include "shared/AppSet.h"
+#include "shared/Global.h"
+#include "shared/Settings.h"
+#include "texts/TAppStrings.h"
+
+TTrans *Trans = nullptr;
+
+#define AT(name) offsetof(TAppStrings, name)
+
+TTrans::TTrans(TMainWindow *main, QWidget *parent) : QWidget(parent), main_(main) {
+  setObjectName("Trans");
+  setWindowFlag(Qt::Window);
+  Trans = this;
+  FormCreate();
+}
+
+TTrans::~TTrans() {
+  destroying_ = true;
+  if (main_ && main_->TransWindow == this) {
+    // FormDestroy: the recorder button up, its handler, then forgotten.
+    if (main_->TransButton && main_->TransButton->isChecked()) {
+      main_->TransButton->setChecked(false);
+      main_->TransButtonClick();
+    }
+    main_->TransWindow = nullptr;
+  }
+  IsShown = false;
+  if (Trans == this) Trans = nullptr;
+}
+
+TOwnSpeedButton *TTrans::MakeButton(QWidget *parent, const char *name, int width) {
+  auto *b = new TOwnSpeedButton(parent);
+  b->setObjectName(name);
+  b->setFixedSize(width, 21);
+  b->setFocusPolicy(Qt::NoFocus);
+  QFont f = b->font();
+  f.setPointSize(ScaledFontSizes[7]);
+  b->setFont(f);
+  return b;
+}
+
+void TTrans::CreateControls() {
+  MainMenu = new QMenuBar(this);
+  MainMenu->setObjectName("MainMenu");
+  MainMenu->setNativeMenuBar(false);
+  QPalette barPalette = MainMenu->palette();
+  barPalette.setColor(QPalette::Window, QApplication::palette().color(QPalette::Window));
+  barPalette.setColor(QPalette::WindowText, QApplication::palette().color(QPalette::WindowText));
+  MainMenu->setPalette(barPalette);
+  MainMenu->setAutoFillBackground(true);
+  ButtonBar = new QWidget(this);
+  ButtonBar->setObjectName("ButtonBar");
+  ButtonBar->setAutoFillBackground(true);
+  ButtonBar->setPalette(barPalette);
+  Readout = new TScopeReadoutBar(this);
+  Readout->setObjectName("Readout");
+  Display = new TCompleteDisplay(this);
+  Display->setObjectName("Display");
+  ScrollbarPanel = new QWidget(this);
+  ScrollbarPanel->setObjectName("ScrollbarPanel");
+  ScrollbarPanel->setFixedHeight(18);
+  ScrollBar = new TSizableScrollBar(ScrollbarPanel);
+  ScrollBar->setObjectName("ScrollBar");
+  ScrollBar->SetGain(10);
+  HintBar = new QLabel(this);
+  HintBar->setObjectName("HintBar");
+  HintBar->setFixedHeight(19);
+  HintBar->setFrameStyle(QFrame::Panel | QFrame::Sunken);
+  HintBar->setStyleSheet("QLabel { color: blue; font-weight: bold; }");
+  static const char *names[5][6] = {{},
+                                    {"UnitLabel1", "Ch1InvertBtn", "Ch1CouplingBtn", "Ch1FullViewBtn", "Ch1ProbeGainBtn", "Ref1Button"},
+                                    {"UnitLabel2", "Ch2InvertBtn", "Ch2CouplingBtn", "Ch2FullViewBtn", "Ch2ProbeGainBtn", "Ref2Button"},
+                                    {"UnitLabel3", "Ch3InvertBtn", "Ch3CouplingBtn", "Ch3FullViewBtn", "Ch3ProbeGainBtn", "Ref3Button"},
+                                    {"UnitLabel4", "Ch4InvertBtn", "Ch4CouplingBtn", "Ch4FullViewBtn", "Ch4ProbeGainBtn", "Ref4Button"}};
+  for (int c = 1; c <= 4; ++c) {
+    UnitLabels[c] = new QLabel(this);
+    UnitLabels[c]->setObjectName(names[c][0]);
+    InvertBtns[c] = MakeButton(ButtonBar, names[c][1], 21);
+    CouplingBtns[c] = MakeButton(ButtonBar, names[c][2], 21);
+    FullViewBtns[c] = MakeButton(ButtonBar, names[c][3], 21);
+    ProbeGainBtns[c] = MakeButton(ButtonBar, names[c][4], 23);
+    ProbeGainBtns[c]->hide();
+    RefButtons[c] = MakeButton(ButtonBar, names[c][5], 19);
+    RefButtons[c]->setText(QString("R%1").arg(c));
+    // Toggle buttons: each in a group of its own, all may be up.
+    int group = 110 + 10 * c;
+    for (TOwnSpeedButton *b : {InvertBtns[c], CouplingBtns[c], ProbeGainBtns[c], RefButtons[c]}) {
+      b->SetGroupIndex(group++);
+      b->SetAllowAllUp(true);
+    }
+    SetTag(InvertBtns[c], c);
+    SetTag(CouplingBtns[c], c);
+    SetTag(ProbeGainBtns[c], c);
+    InvertBtns[c]->setText("I");
+    const int ch = c;
+    InvertBtns[c]->OnClick = [this, ch](QObject *) { InvertButtonClick(ch); };
+    CouplingBtns[c]->OnClick = [this, ch](QObject *) { CouplingButtonClick(ch); };
+    FullViewBtns[c]->OnClick = [this, ch](QObject *) { FullViewBtnClick(ch); };
+    ProbeGainBtns[c]->OnClick = [this, ch](QObject *) { ProbeGainBtnClick(ch); };
+    RefButtons[c]->OnClick = [this](QObject *) { RefButtonClick(); };
+  }
+  StartButton = MakeButton(ButtonBar, "StartButton", 21);
+  StopButton = MakeButton(ButtonBar, "StopButton", 21);
+  CopyToRefButton = MakeButton(ButtonBar, "CopyToRefButton", 21);
+  ReadWavButton = MakeButton(ButtonBar, "ReadWavButton", 21);
+  SaveWavButton = MakeButton(ButtonBar, "SaveWavButton", 21);
+  PrintButton = MakeButton(ButtonBar, "PrintButton", 21);
+  EraseButton = MakeButton(ButtonBar, "EraseButton", 21);
+  CommentButton = MakeButton(ButtonBar, "CommentButton", 21);
+  TimebaseFullViewButton = MakeButton(ButtonBar, "TimebaseFullViewButton", 21);
+  ZoomButton = MakeButton(ButtonBar, "ZoomButton", 21);
+  InterpolationButton = MakeButton(ButtonBar, "InterpolationButton", 21);
+  int group = 101;
+  for (TOwnSpeedButton *b : {StartButton, ZoomButton, InterpolationButton}) {
+    b->SetGroupIndex(group++);
+    b->SetAllowAllUp(true);
+  }
+  StartButton->setText(QString::fromUtf8("\u25B6"));
+  StopButton->setText(QString::fromUtf8("\u25A0"));
+  CopyToRefButton->setText("R");
+  ReadWavButton->setText("O");
+  SaveWavButton->setText("W");
+  PrintButton->setText("P");
+  EraseButton->setText("E");
+  CommentButton->setText("C");
+  ZoomButton->setText("Z");
+  InterpolationButton->setText("~");
+  TimebaseFullViewButton->setIcon(QIcon(ScopeGlyph("HFULL_BMP")));
+  StopButton->setEnabled(false);
+  StartButton->OnClick = [this](QObject *) { StartButtonClick(); };
+  StopButton->OnClick = [this](QObject *) { StopButtonClick(); };
+  CopyToRefButton->OnClick = [this](QObject *) { CopyToRefButtonClick(); };
+  ReadWavButton->OnClick = [this](QObject *) { ReadWavButtonClick(); };
+  SaveWavButton->OnClick = [this](QObject *) { SaveWavButtonClick(); };
+  PrintButton->OnClick = [this](QObject *) { PrintButtonClick(); };
+  EraseButton->OnClick = [this](QObject *) { EraseButtonClick(); };
+  CommentButton->OnClick = [this](QObject *) { CommentButtonClick(); };
+  TimebaseFullViewButton->OnClick = [this](QObject *) { TimebaseFullViewButtonClick(); };
+  InterpolationButton->OnClick = [this](QObject *) { InterpolationButtonClick(); };
+  ZoomButton->OnClick = [this](QObject *) {
+    Display->ZoomBox->setVisible(ZoomButton->Down());
+    if (ZoomButton->Down()) Display->ZoomBox->raise();
+  };
+  AdjustTimer = new QTimer(this);
+  AdjustTimer->setInterval(100);
+  connect(AdjustTimer, &QTimer::timeout, this, [this] {
+    if (!RedrawPending) return;
+    if (main_->Setting->bTransRedrawRequest) {
+      DrawChannels();
+      DrawReferences();
+      main_->Setting->SetTransRedrawRequest(false);
+    }
+    RedrawPending = false;
+  });
+  AutoDiskTimer = new QTimer(this);
+  AutoDiskTimer->setInterval(55);
+  AutoDiskTimer->setSingleShot(true);
+  connect(AutoDiskTimer, &QTimer::timeout, this, [this] { AutoDiskTimerTimer(); });
+  ScrollBar->OnChange = [this](QObject *) { ScrollBarChange(); };
+  ScrollBar->OnDblClick = [this](QObject *) { TimebaseFullViewButtonClick(); };
+  Display->OnVertAxisChange = [this](QObject *s) { DisplayVertAxisChange(s); };
+  Display->OnDblClick = [this](QObject *) { DisplayDblClick(); };
+  Display->OnStartAdjust = [this](QObject *) { AdjustTimer->start(); };
+  Display->OnStopAdjust = [this](QObject *) { AdjustTimer->stop(); };
+}
+
+void TTrans::FormCreate() {
+  CreateControls();
+  const TKV520 &hw = *main_->Hardware;
+  Display->ChannelCount = hw.nChannels;
+  ButtonBar->setFixedHeight(hw.nChannels > 2 ? 47 : 25);
+  QFont f = font();
+  f.setFamily("Liberation Sans");
+  f.setPixelSize(11);
+  setFont(f);
+  ZoomDepth = 0;
+  for (int c = 1; c <= hw.nChannels && c <= 4; ++c) {
+    ZoomSteps[0].Gain[c] = 1;
+    ZoomSteps[0].Offset[c] = 0;
+  }
+  ZoomSteps[0].rHorGain = 1;
+  ZoomSteps[0].lHorOffset = 0;
+  TraceColorsRequest = false;
+  PlaceCursors = true;
+  plot_ = std::make_unique<TScopeGraphPlot>(Display->GraphDisplay);
+  TraceColorsPending = true;
+  MenusBuilt = false;
+  IsShown = false;
+  FirstActivation = true;
+  // The readout's triggered lamp shows missed samples here.
+  TLed *led = Readout->TriggeredLed;
+  led->SetBorderColor(clBtnFace);
+  led->SetBorderShadowColor(clWhite);
+  led->SetDisabledColor(clBtnFace);
+  led->SetEnabledColor(clRed);
+  led->SetLedBlinkColor(clWhite);
+  led->SetLedOn(false);
+  Readout->SetReadoutText(2, QString());
+  Readout->SetReadoutText(3, QString());
+  Readout->TriggerKindGlyph->hide();
+  SetTag(InterpolationButton, itLinear);
+  Display->ZoomBox->DeviceType = dtTrans;
+  ApplyColors();
+  FillHints();
+  SetTransCaption(false);
+  main_->Setting->SetTransTimebase(afSampleTime);
+  Display->HorizontalAxis->SetLabelFormat(afSampleTime);
+  Display->Resize();
+  for (int c = 1; c <= 4; ++c) {
+    SetTag(FullViewBtns[c], 1);
+    FullViewBtns[c]->setIcon(QIcon(ScopeGlyph("FULL_BMP")));
+  }
+  // The recorder's cursor defaults.
+  for (int c = 1; c <= 2; ++c) {
+    TCursorSetting &b = main_->Setting->CursorBlocks[cbTrans][c];
+    b.LeftSampleNr = 200;
+    b.RightSampleNr = 800;
+    b.LeftVoltValue = 4.0L;
+    b.RightVoltValue = -4.0L;
+  }
+  if (hw.nChannels == 1)
+    for (int c = 2; c <= 4; ++c) {
+      Display->VerticalAxes[size_t(c)]->hide();
+      Display->TrigSymbols[size_t(c)]->hide();
+    }
+  else if (hw.nChannels == 2)
+    for (int c = 3; c <= 4; ++c) {
+      Display->VerticalAxes[size_t(c)]->hide();
+      Display->TrigSymbols[size_t(c)]->hide();
+    }
+  menuLink_ = std::make_unique<TTransMenuLink>(*this, *main_);
+  menuLink_->Attach();
+  Display->SetHorPopupMenu(menuLink_->HorizontalMenu());
+  Readout->SetHorPopupMenu(menuLink_->HorizontalMenu());
+  ScrollBar->setContextMenuPolicy(Qt::CustomContextMenu);
+  connect(ScrollBar, &QWidget::customContextMenuRequested, this,
+          [this](const QPoint &p) { menuLink_->HorizontalMenu()->popup(ScrollBar->mapToGlobal(p)); });
+  if (main_->Hosts && main_->Hosts->Dialogs)
+    main_->Hosts->Dialogs->TransFreqDialog = [this](TTransFreqRequest &r) { return ExecuteTransFreqDlg(*main_, this, r); };
+  resize(835, 626);
+}
+
+bool TTrans::Exiting() const { return main_->Exiting || destroying_; }
+
+void TTrans::SetHintBarText(const std::string &text) { HintBar->setText(LangText::Decode(text)); }
+
+// ---- show, activation, close
+
+void TTrans::showEvent(QShowEvent *e) {
+  QWidget::showEvent(e);
+  if (e->spontaneous()) return;
+  FormShow();
+  QMetaObject::invokeMethod(this, [this] { FormActivate(); }, Qt::QueuedConnection);
+}
+
+void TTrans::changeEvent(QEvent *e) {
+  QWidget::changeEvent(e);
+  if (e->type() == QEvent::ActivationChange && isActiveWindow()) FormActivate();
+}
+
+void TTrans::FormShow() {
+  if (TTransMenus *m = menuLink_->Model(); m && m->MenusBuilt)
+    for (int i = 5; i <= 7; ++i) m->MainMenu.At({1, i}).Visible = false;
+  IsShown = true;
+  SavedSampleFrequency = main_->Setting->rSampleFrequency();
+  Display->Cursors->SetVisible(false);
+  Display->ZoomBox->hide();
+  for (int c = 1; c <= 4; ++c) Display->TrigSymbols[size_t(c)]->hide();
+  UpdateButtons();
+  UpdateFromSettings();
+  EraseButtonClick();
+  TraceColorsRequest = true;
+  DrawChannels();
+  DrawReferences();
+}
+
+void TTrans::FormActivate() {
+  if (!isVisible() || Exiting()) return;
+  TTransMenus *m = menuLink_->Model();
+  if (m && m->MenusBuilt) m->MainMenu[7].Visible = false;
+  SetTransCaption(false);
+  if (TraceColorsRequest) {
+    TraceColorsRequest = false;
+    TraceColorsPending = true;
+  }
+  PrintButton->setEnabled(main_->PrinterPresent && !Recording());
+  main_->Setting->dtActiveDevice = dtTrans;
+  const bool first = FirstActivation;
+  if (first) {
+    FirstActivation = false;
+    if (main_->asApplicationSetting->itTransInterpolation() != itStep)
+      SetTag(InterpolationButton, main_->asApplicationSetting->itTransInterpolation());
+    FormResize();
+    ApplyColors();
+    if (!main_->StartingUp) TimebaseFullViewButtonClick();
+    const int n = main_->Hardware->nChannels;
+    for (int c = n + 1; c <= 4; ++c) {
+      UnitLabels[c]->hide();
+      InvertBtns[c]->hide();
+      CouplingBtns[c]->hide();
+      FullViewBtns[c]->hide();
+      RefButtons[c]->hide();
+    }
+    if (m && m->MenusBuilt) {
+      TMenuItem &mm = m->MainMenu;
+      for (int c = n + 1; c <= 4; ++c) mm[c + 1].Visible = false;
+      if (n == 2) {
+        mm.At({1, 2}).Visible = mm.At({1, 3}).Visible = false;
+        mm.At({10, 4}).Visible = mm.At({10, 5}).Visible = false;
+      } else if (n == 4) {
+        mm.At({1, 4}).Visible = false;
+      }
+    }
+  }
+  if (TraceColorsPending) {
+    plot_->UpdateTraceColors();
+    TraceColorsPending = false;
+  }
+  if (main_->Setting->mMeasureMode() == mXY) main_->Setting->SetMeasureMode(mCh12);
+  Display->HorizontalAxis->DateTimeFormatIndex = main_->asApplicationSetting->wDateTimeFormatIndex();
+  menuLink_->RefreshMenuBar();
+  if (first && main_->Setting->bTransAutoStart()) {
+    // Auto start: the automatic-saving dialog takes the stored directory
+    // and prefix and starts the first recording itself.
+    ResetView();
+    QCoreApplication::processEvents();
+    if (TMenuContext *ctx = menuLink_->Context(); ctx && m && m->MenusBuilt) MenuClick(*ctx, m->MainMenu.At({1, 14}));
+  }
+}
+
+void TTrans::hideEvent(QHideEvent *e) {
+  QWidget::hideEvent(e);
+  if (e->spontaneous()) return;
+  IsShown = false;
+}
+
+void TTrans::closeEvent(QCloseEvent *e) {
+  QWidget::closeEvent(e);
+  if (Exiting()) return;
+  main_->Setting->SetSampleFrequency(SavedSampleFrequency);
+  // The recorder button up: a running recording gets its stop request.
+  if (main_->TransButton->isChecked()) {
+    main_->TransButton->setChecked(false);
+    main_->TransButtonClick();
+  }
+  IsShown = false;
+  main_->ShowIfNoInstrumentOpen();
+}
+
+void TTrans::resizeEvent(QResizeEvent *e) {
+  QWidget::resizeEvent(e);
+  FormResize();
+}
+
+void TTrans::keyPressEvent(QKeyEvent *e) {
+  const uint16_t k = VirtualKeyFromQt(e->key());
+  if (k) FormKeyDown(k, ShiftStateFromQt(unsigned(e->modifiers().toInt()), 0));
+  else QWidget::keyPressEvent(e);
+}
+
+// ---- life of a recording
+
+bool TTrans::Recording() const { return main_->TransRecording; }
+bool TTrans::StopButtonEnabled() const { return StopButton->isEnabled(); }
+void TTrans::StartAutoDiskTimer() { AutoDiskTimer->start(); }
+
+void TTrans::AutoDiskTimerTimer() {
+  AutoDiskTimer->stop();
+  StartButtonClick();
+}
+
+void TTrans::SetStartTime(TDateTime moment) {
+  if (moment == StartTime) return;
+  StartTime = moment;
+  Display->HorizontalAxis->SetStartTime(moment);
+}
+
+void TTrans::EnableRecordingControls(bool on) {
+  const int n = main_->Hardware->nChannels;
+  for (int c = 1; c <= n && c <= 4; ++c) {
+    CouplingBtns[c]->setEnabled(on);
+    InvertBtns[c]->setEnabled(on);
+    FullViewBtns[c]->setEnabled(on);
+    Display->VerticalAxes[size_t(c)]->setEnabled(on);
+  }
+  if (!on) TimebaseFullViewButton->setEnabled(false);
+  for (QWidget *w : std::initializer_list<QWidget *>{CopyToRefButton, ReadWavButton, SaveWavButton, EraseButton,
+                                                     PrintButton, ZoomButton, InterpolationButton, CommentButton,
+                                                     Display->GraphDisplay, Display->HorizontalAxis, ScrollBar,
+                                                     Readout})
+    w->setEnabled(on);
+  for (int r = 1; r <= 4; ++r) RefButtons[r]->setEnabled(on);
+  TCommentMemoComponent *memos = Display->MemoComponent;
+  for (int i = 0; i < memos->MemoCount(); ++i) memos->Memos(i)->SetVisible(on);
+  if (TTransMenus *m = menuLink_->Model(); m && m->MenusBuilt) {
+    TMenuItem &mm = m->MainMenu;
+    for (int i = 0; i < mm.Count(); ++i) mm[i].Enabled = on;
+    mm[1].Enabled = true;
+    for (int i = 0; i <= 12 && i < mm[1].Count(); ++i) mm.At({1, i}).Enabled = on;
+    if (mm[1].Count() > 10) mm.At({1, 10}).Enabled = !on;
+    menuLink_->RefreshMenuBar();
+  }
+}
+
+void TTrans::StartButtonClick() {
+  TKV520 &hw = *main_->Hardware;
+  TSettings &s = *main_->Setting;
+  if (!hw.bInstrumentPresent) {
+    StartButton->SetDown(false);
+    return;
+  }
+  if (main_->TransRecording) {
+    StartButton->SetDown(true);
+    return;
+  }
+  StartButton->SetDown(true);
+  FinishPending = true;
+  // Every channel the driver reports is cleared, three included.
+  for (int c = 1; c <= hw.nChannels && c <= 4; ++c)
+    if (uint16_t *b = hw.pSamples[size_t(c)]) std::fill(b, b + hw.lMaxRecordLength + 1, uint16_t(0x8000));
+  s.SetHorOffset(0);
+  s.SetHorGain(1);
+  SetStartTime(Now());
+  Display->HorizontalAxis->SetLabelFormat(s.afTransTimebase() == afRealTime ? afRealTime : afSampleTime);
+  Display->Resize();
+  Display->HorizontalAxis->SetStartTime(StartTime);
+  s.MeasureMoment = StartTime;
+  s.CopyTo(*main_->MeasurementSetting);
+  Readout->SetReadoutText(4, QString::fromStdString(FormatDateTime("dd/mm/yyyy", StartTime)));
+  for (int c = 1; c <= hw.nChannels && c <= 4; ++c)
+    if (s.TraceActive[c]) TraceConstants(c);
+  const TTransStartView v = TransStartView(s.lRecordLength(), Display->GraphDisplay->width());
+  Drawer.Compression = v.Compression;
+  if (v.HorGain != 1) s.SetHorGain(v.HorGain);
+  EnableRecordingControls(false);
+  QCoreApplication::processEvents();
+  SavedCursorType = s.ctTransCursorType();
+  s.SetTransCursorType(ctNoCursors);
+  if (!s.bTransShowReferences()) {
+    SavedReferenceMode = s.rmReferenceMode();
+    s.SetReferenceMode(rmNone);
+    DrawReferences();
+  }
+  Display->RepaintAll();
+  StopButton->setEnabled(true);
+  s.SetSampleFrequency(1 / s.rTransSampleTime());
+  if (main_->GeneratorWindow) main_->GeneratorWindow->EnableControls(false);
+  main_->TransRecording = true;
+  // The driver extends its own record length by the extra samples; from
+  // the settings each time, so repeated recordings do not grow.
+  hw.SetRecordLength(s.lRecordLength());
+  hw.RecordTransient();
+}
+
+void TTrans::StopButtonClick() { main_->Hardware->bAbortTransient = true; }
+
+void TTrans::TransientUpdate() {
+  TKV520 &hw = *main_->Hardware;
+  TSettings &s = *main_->Setting;
+  hw.bSettingsLocked = true;
+  struct TUnlock {
+    TKV520 &h;
+    ~TUnlock() { h.bSettingsLocked = false; }
+  } unlock{hw};
+  ExtraSamples = hw.lTransientExtraSamples;
+  s.SetHorOffset(TransScrollOffset(s.tmTransScrollMode(), s.lRecordLength(), s.rHorGain(), hw.lTransientCount,
+                                   ExtraSamples));
+  Readout->TriggeredLed->SetLedOn(hw.bTransientSamplesMissed);
+  if (hw.bTransientSamplesMissed && !MissedHintShown) {
+    const QString hint = LangText::Decode(main_->AppText(AT(HintMissedSamplesMissedASampleWhile)));
+    Readout->TriggeredLed->setToolTip(hint.section('|', 0, 0));
+    HintBar->setText(hint.section('|', 1));
+    MissedHintShown = true;
+  }
+  Readout->SetReadoutText(5, QString::fromStdString(FormatDateTime("hh:nn:ss", Now())));
+  DrawChannels();
+}
+
+void TTrans::RecordingFinished() {
+  // One end per recording: a pause message and the driver's end message
+  // may both arrive.
+  if (!FinishPending) return;
+  FinishPending = false;
+  TSettings &s = *main_->Setting;
+  StopButton->setEnabled(false);
+  s.SetTransCursorType(SavedCursorType);
+  if (!s.bTransShowReferences()) {
+    s.SetReferenceMode(SavedReferenceMode);
+    DrawReferences();
+  }
+  EnableRecordingControls(true);
+  StartButton->SetDown(false);
+  Readout->TriggeredLed->SetLedOn(false);
+  Readout->TriggeredLed->setToolTip(QString());
+  MissedHintShown = false;
+  HintBar->clear();
+  main_->TransRecording = false;
+  Display->RepaintAll();
+  if (main_->AutoDisk) main_->AutoDisk->SaveTransientRecording();
+  UpdateButtons();
+  ResetView();
+}
+
+void TTrans::ResetView() {
+  TSettings &s = *main_->Setting;
+  if (IsShown) {
+    s.HoldNotification();
+    s.SetHorGain(1);
+    s.SetHorOffset(0);
+    s.ReleaseNotification();
+    s.CopyTo(*main_->MeasurementSetting);
+    ExtraSamples = 0;
+    DrawChannels();
+    DrawReferences();
+    Display->Cursors->update();
+    if (main_->GeneratorWindow) main_->GeneratorWindow->EnableControls(true);
+  }
+  setMinimumSize(MinClientWidth, MinClientHeight + menuOffset_);
+}

@@ -1,0 +1,176 @@
+// The transient recorder window: tool-button bar, readout bar, composite
+// display, scroll bar and hint bar. Created once by the program body, sixth
+// after the main window, shown and hidden by the main window's recorder
+// button. It starts the driver's recording loop, follows it live (scan or
+// roll) and finishes each recording once: controls back, automatic save,
+// restart. Its arithmetic lives in TransView, TransDraw, TransKeyboard and
+// TransFreqCalc.
+#pragma once
+
+#include <QWidget>
+#include <array>
+#include <memory>
+#include <string>
+
+#include "app/InstrumentWindows.h"
+#include "recorder/TransDraw.h"
+#include "recorder/TransKeyboard.h"
+
+class QLabel;
+class QMenuBar;
+class QTimer;
+class TCompleteDisplay;
+class TMainWindow;
+class TOwnSpeedButton;
+class TScopeGraphPlot;
+class TScopeReadoutBar;
+class TSizableScrollBar;
+class TTransMenuLink;
+
+struct TTransZoomStep {
+  std::array<Extended, 5> Gain{}, Offset{};  // [1..4]
+  Extended rHorGain = 1;
+  int32_t lHorOffset = 0;
+};
+
+class TTrans : public QWidget, public ITransWindow, public ITransKeyHost {
+  Q_OBJECT
+ public:
+  explicit TTrans(TMainWindow *main, QWidget *parent = nullptr);
+  ~TTrans() override;
+
+  // ---- the main window's interface
+  QWidget *Form() override { return this; }
+  void SetHintBarText(const std::string &text) override;
+  void UpdateFromSettings() override;
+  void UpdateButtons() override;
+  void TransientUpdate() override;
+  void ResetView() override;
+  void RecordingFinished() override;
+  void StoreCursorValues() override {}
+  void SetSimpleMode(bool on) override;
+  void BuildMenus() override;
+  void FillMenus() override;
+  void FillHints() override;
+  void SetReferenceButton(int r, bool down) override;
+  void SetCaptionFromFile(const std::string &name) override { SetTransCaption(true, name); }
+  void StartAutoDiskTimer() override;
+  bool StopButtonEnabled() const override;
+  void StopButtonClick() override;
+
+  // ---- life of a recording
+  void StartButtonClick() override;
+  void SetStartTime(TDateTime moment);
+  void AutoDiskTimerTimer();
+
+  // ---- drawing and refresh
+  void DrawChannels() override;
+  void DrawReferences();
+  void ApplyColors();
+  void FormResize();
+  void SetTransCaption(bool fromFile, const std::string &fileName = std::string());
+
+  // ---- commands
+  void InvertButtonClick(int ch);
+  void CouplingButtonClick(int ch);
+  void FullViewBtnClick(int ch);
+  void ProbeGainBtnClick(int ch);
+  void TimebaseFullViewButtonClick();
+  void CopyToRefButtonClick();
+  void RefButtonClick() override;
+  void ReadWavButtonClick();
+  void SaveWavButtonClick();
+  void PrintButtonClick() override;
+  void EraseButtonClick();
+  void InterpolationButtonClick();
+  void CommentButtonClick();
+  void ScrollBarChange();
+  void DisplayVertAxisChange(QObject *sender);
+  void DisplayDblClick();
+  void FormKeyDown(uint16_t key, TShiftState shift);
+
+  // ---- ITransKeyHost
+  bool Recording() const override;
+  int nChannels() const override;
+  uint16_t nProductVariant() const override;
+  bool RefButtonDown(int r) const override;
+  void SetRefButtonDown(int r, bool down) override;
+  bool PrinterPresent() const override;
+  void CloseWindow() override { close(); }
+  void ShowHelp() override;
+  void SelectPreviousRange(int ch) override;
+  void SelectNextRange(int ch) override;
+  Extended ScrollBarMaxGain() const override;
+  std::vector<Extended> RecordLengths() const override;
+  void Refresh() override;
+
+  // ---- state (names of the design)
+  bool TraceColorsRequest = false, TraceColorsPending = true, RedrawPending = false, MissedHintShown = false;
+  TCursor2Type SavedCursorType = ctNoCursors;
+  TReferenceMode SavedReferenceMode = rmNone;
+  Extended SavedSampleFrequency = 0;
+  int MinClientHeight = 300, MinClientWidth = 477;
+  TDateTime StartTime = 0;
+  int32_t ExtraSamples = 0;
+  bool LayoutChanged = false;
+  bool MenusBuilt = false;
+  std::array<Extended, 5> UserViewOffset{}, UserViewGain{};
+  bool IsShown = false;
+  bool FirstActivation = true;
+  bool PlaceCursors = true;
+  std::array<bool, 5> RefRedrawPending{};
+  std::array<TTransZoomStep, 10> ZoomSteps{};
+  int ZoomDepth = 0;
+  // Set by the start, cleared by the end routine: the end runs once per recording.
+  bool FinishPending = false;
+  TTransDrawer Drawer;
+
+  // ---- controls
+  QMenuBar *MainMenu = nullptr;
+  QWidget *ButtonBar = nullptr, *ScrollbarPanel = nullptr;
+  QLabel *HintBar = nullptr;
+  TScopeReadoutBar *Readout = nullptr;
+  TCompleteDisplay *Display = nullptr;
+  TSizableScrollBar *ScrollBar = nullptr;
+  QTimer *AdjustTimer = nullptr, *AutoDiskTimer = nullptr;
+  TOwnSpeedButton *StartButton = nullptr, *StopButton = nullptr, *CopyToRefButton = nullptr,
+                  *ReadWavButton = nullptr, *SaveWavButton = nullptr, *PrintButton = nullptr, *EraseButton = nullptr,
+                  *CommentButton = nullptr, *TimebaseFullViewButton = nullptr, *ZoomButton = nullptr,
+                  *InterpolationButton = nullptr;
+  std::array<QLabel *, 5> UnitLabels{};
+  std::array<TOwnSpeedButton *, 5> InvertBtns{}, CouplingBtns{}, FullViewBtns{}, ProbeGainBtns{}, RefButtons{};
+
+  TMainWindow *Main() const { return main_; }
+  TTransMenuLink *MenuLink() const { return menuLink_.get(); }
+
+ protected:
+  void showEvent(QShowEvent *e) override;
+  void hideEvent(QHideEvent *e) override;
+  void closeEvent(QCloseEvent *e) override;
+  void changeEvent(QEvent *e) override;
+  void resizeEvent(QResizeEvent *e) override;
+  void keyPressEvent(QKeyEvent *e) override;
+  bool focusNextPrevChild(bool) override { return false; }
+
+ private:
+  void FormCreate();
+  void CreateControls();
+  void FormShow();
+  void FormActivate();
+  TOwnSpeedButton *MakeButton(QWidget *parent, const char *name, int width);
+  void TraceConstants(int ch);
+  TTransDrawInput DrawInput(bool references) const;
+  void EnableRecordingControls(bool on);
+  void UpdateViewButton(int ch);
+  bool Exiting() const;
+
+  TMainWindow *main_;
+  std::unique_ptr<TScopeGraphPlot> plot_;
+  std::unique_ptr<TTransMenuLink> menuLink_;
+  bool destroying_ = false;
+  bool inLayout_ = false;
+  bool inUpdateButtons_ = false;
+  int menuOffset_ = 0;
+};
+
+extern TTrans *Trans;

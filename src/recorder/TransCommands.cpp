@@ -1,0 +1,670 @@
+// The recorder window's drawing, refresh from the settings, layout, tool
+// buttons and keys.
+#include <QApplication>
+#include <QLabel>
+#include <QMenuBar>
+#include <QTimer>
+#include <QToolButton>
+
+#include <algorithm>
+#include <cmath>
+
+#include "app/LangText.h"
+#include "app/MainWindow.h"
+#include "controls/ColorResolve.h"
+#include "controls/CompleteDisplay.h"
+#include "controls/OwnSpeedButton.h"
+#include "controls/ReadoutBar.h"
+#include "controls/SizableScrollBar.h"
+#include "menus/MenuBuild.h"
+#include "menus/MenuCaptions.h"
+#include "menus/MenuContext.h"
+#include "menus/MenuSmall.h"
+#include "recorder/Trans.h"
+#include "recorder/TransMenuLink.h"
+#include "scope/Scope.h"
+#include "scope/ScopeGlyphs.h"
+#include "scope/ScopeGraphPlot.h"
+#include "shared/AppSet.h"
+#include "shared/Global.h"
+#include "shared/Settings.h"
+#include "texts/TAppStrings.h"
+#include "texts/TMenuStrings.h"
+
+#define AT(name) offsetof(TAppStrings, name)
+
+namespace {
+
+TColor C(int32_t c) { return static_cast<TColor>(c); }
+
+QString LabelStyle(TColor text, TColor back) {
+  return QString("QLabel { color: %1; background-color: %2; }")
+      .arg(ColorToQColor(text).name(), ColorToQColor(back).name());
+}
+
+QString HashNumber(const std::string &text, int n) { return LangText::Decode(ReplaceHashByNumber(text, n)); }
+
+}  // namespace
+
+// ---- drawing
+
+void TTrans::TraceConstants(int ch) {
+  const TSettings &s = *main_->Setting;
+  Drawer.Traces[size_t(ch)] = TransTraceConstants(Display->GraphDisplay->height() - 2, s.GetGain(ch),
+                                                  s.GetInvert(ch) == itInvertOn, s.GetOffset(ch),
+                                                  s.GetSensitivity(ch));
+}
+
+TTransDrawInput TTrans::DrawInput(bool references) const {
+  const TSettings &s = *main_->Setting;
+  const TKV520 &hw = *main_->Hardware;
+  TTransDrawInput in;
+  in.RecordLength = s.lRecordLength();
+  in.HorGain = s.rHorGain();
+  in.HorOffset = s.lHorOffset();
+  in.ExtraSamples = ExtraSamples;
+  in.Interpolation = main_->asApplicationSetting->itTransInterpolation();
+  in.Math = s.mmMathMode();
+  const int n = std::min<int>(hw.nChannels, 4);
+  for (int c = 1; c <= n; ++c) {
+    in.Buffers[size_t(c)] = references ? main_->RefData[size_t(c)] : hw.pSamples[size_t(c)];
+    in.Shown[size_t(c)] = s.TraceActive[references ? c + 4 : c];
+  }
+  in.Limit = references ? hw.lMaxRecordLength : int32_t(SampleBufferLength) - 1;
+  return in;
+}
+
+void TTrans::DrawChannels() {
+  if (!plot_) return;
+  if (isVisible() && TraceColorsPending) {
+    plot_->UpdateTraceColors();
+    TraceColorsPending = false;
+  }
+  const TSettings &s = *main_->Setting;
+  const bool recording = StopButton->isEnabled();
+  for (int c = 1; c <= std::min<int>(main_->Hardware->nChannels, 4); ++c)
+    if (s.TraceActive[c] && (!recording || LayoutChanged)) TraceConstants(c);
+  Drawer.DrawChannels(*plot_, DrawInput(false));
+  LayoutChanged = false;
+  Display->Cursors->update();
+  if (s.bTransShowReferences()) DrawReferences();
+}
+
+void TTrans::DrawReferences() {
+  if (!plot_) return;
+  const TSettings &s = *main_->Setting;
+  const TSettings &ref = *main_->ReferenceSetting;
+  const int H = Display->GraphDisplay->height() - 2;
+  for (int r = 1; r <= 4; ++r) {
+    const Extended own = s.GetSensitivity(r);
+    const Extended ratio = s.bScaleReferences() && own != 0 ? ref.GetSensitivity(r) / own : 1;
+    Drawer.Traces[size_t(r + 4)] = TransTraceConstants(H, ref.GetGain(r), ref.GetInvert(r) == itInvertOn,
+                                                       ref.GetOffset(r), ref.GetSensitivity(r), ratio);
+  }
+  Drawer.DrawReferences(*plot_, DrawInput(true), main_->Hardware->nChannels);
+}
+
+// ---- from the settings
+
+void TTrans::ApplyColors() {
+  const TApplicationSettings &as = *main_->asApplicationSetting;
+  const TColor back = C(as.clBackGroundColor());
+  QPalette p = palette();
+  p.setColor(QPalette::Window, ColorToQColor(back));
+  setPalette(p);
+  setAutoFillBackground(true);
+  ScrollbarPanel->setPalette(p);
+  ScrollbarPanel->setAutoFillBackground(true);
+  Readout->SetBackColor(clBtnFace);
+  Display->SetBackColor(back);
+  Display->SetGridColor(C(as.clGridColor()));
+  Display->SetHorColor(C(as.clTimeBaseColor()));
+  Display->SetTrigColor(C(as.clTriggerColor()));
+  Display->SetMathColor(C(as.clMathColor()));
+  Display->SetCursorColor(C(as.clCursorColor()));
+  for (int c = 1; c <= 4; ++c) {
+    UnitLabels[c]->setStyleSheet(LabelStyle(C(as.GetChannelColor(c)), back));
+    Display->SetChannelColor(c, C(as.GetChannelColor(c)));
+  }
+  for (int r = 5; r <= 8; ++r) {
+    const TColor rc = C(as.GetReferenceColor(r));
+    Display->SetReferenceColor(r, rc);
+    QPalette bp = RefButtons[r - 4]->palette();
+    bp.setColor(QPalette::ButtonText, ColorToQColor(rc));
+    RefButtons[r - 4]->setPalette(bp);
+  }
+}
+
+void TTrans::FillHints() {
+  auto A = [this](size_t o) { return main_->AppText(o); };
+  auto H = [](QWidget *w, const QString &hint) { w->setToolTip(hint.section('|', 0, 0)); };
+  ScrollBar->setToolTip(LangText::Decode(A(AT(HintRecordViewAdjustRecordViewOffset))).section('|', 0, 0));
+  Readout->SetReadoutHint(0, LangText::Decode(A(AT(HintTheCurrentSamplingFrequency))));
+  Readout->SetReadoutHint(1, LangText::Decode(A(AT(HintTheCurrentRecordLength))));
+  for (int c = 1; c <= std::min<int>(main_->Hardware->nChannels, 4); ++c) {
+    H(CouplingBtns[c], HashNumber(A(AT(HintChCouplingSignalCouplingCh)), c));
+    H(InvertBtns[c], HashNumber(A(AT(HintChInvertToggleTheChInvert)), c));
+    H(FullViewBtns[c], HashNumber(A(AT(HintChViewSplitScreenUpperHalf)), c));
+    H(ProbeGainBtns[c], HashNumber(A(AT(HintChProbeAttenuationToggleTheCh)), c));
+  }
+  H(TimebaseFullViewButton, LangText::Decode(A(AT(HintHorViewResetHorizontalViewGain))));
+  H(StartButton, LangText::Decode(A(AT(HintStartStartTransientRecording))));
+  H(StopButton, LangText::Decode(A(AT(HintStopStopTransientRecording))));
+  H(EraseButton, LangText::Decode(A(AT(HintEraseEraseTheTransientRecorderScreen))));
+  H(CopyToRefButton, LangText::Decode(A(AT(HintCopyToRefCopyChannelWaveforms))));
+  H(ReadWavButton, LangText::Decode(A(AT(HintReadWaveformReadSavedWaveformsFrom))));
+  H(SaveWavButton, LangText::Decode(A(AT(HintWriteWaveformSaveAllWaveformsTo))));
+  H(PrintButton, LangText::Decode(A(AT(HintPrintMakeAHardcopyOfThe))));
+  H(ZoomButton, LangText::Decode(A(AT(HintZoomZoomInToASpecific))));
+  for (int r = 1; r <= 4; ++r) H(RefButtons[r], HashNumber(A(AT(HintRefToggleReference)), r));
+  H(CommentButton, LangText::Decode(A(AT(HintCommentAddACommentLabel))));
+}
+
+void TTrans::UpdateFromSettings() {
+  if (!Display) return;
+  const TSettings &s = *main_->Setting;
+  const TKV520 &hw = *main_->Hardware;
+  for (int c = 1; c <= 4; ++c) {
+    TVerticalAxis *a = Display->VerticalAxes[size_t(c)];
+    if (c <= hw.nChannels) a->SetNrSignificantFigures(hw.GetNrSignificantFigures(c));
+    a->SetSensitivity(s.GetSensitivity(c));
+    a->SetGain(s.GetGain(c));
+    a->SetOffset(s.GetOffset(c));
+    a->SetDClevel(s.GetDCLevel(c));
+    a->SetUnitsOffset(s.GetUnitsOffset(c));
+    a->SetUnitsGain(s.GetUnitsGain(c));
+    a->SetInvert(s.GetInvert(c));
+  }
+  THorizontalAxis *h = Display->HorizontalAxis;
+  const Extended fs = s.rTransSampleTime() > 0 ? 1 / s.rTransSampleTime() : 1;
+  h->SetSampleFrequency(fs);
+  h->SetHorOffset(s.lHorOffset());
+  h->SetHorGain(s.rHorGain());
+  h->SetRecordLength(s.lRecordLength());
+  h->SetPostSamples(s.lPostSamples());
+  h->SetLabelFormat(s.afTransTimebase());
+  h->DateTimeFormatIndex = main_->asApplicationSetting->wDateTimeFormatIndex();
+  ScrollBar->DisableOnChange();
+  ScrollBar->SetMax(s.lRecordLength());
+  ScrollBar->SetGain(s.rHorGain());
+  ScrollBar->SetPosition(s.lHorOffset());
+  ScrollBar->SetGain(s.rHorGain());
+  ScrollBar->ChangePending = false;
+  ScrollBar->EnableOnChange();
+  if (!(s.TraceActive[1] && s.TraceActive[2]) && s.mmMathMode() != mmNone) main_->Setting->SetMathMode(mmNone);
+  if (s.rmReferenceMode() != rmNone && s.bScaleReferences()) {
+    for (int c = 1; c <= 4; ++c) {
+      main_->ReferenceSetting->SetOffset(c, s.GetOffset(c));
+      main_->ReferenceSetting->SetGain(c, s.GetGain(c));
+      main_->ReferenceSetting->SetInvert(c, s.GetInvert(c));
+    }
+    DrawReferences();
+  }
+  RedrawPending = true;
+  TCommentMemoComponent *m = Display->MemoComponent;
+  m->SetSensitivity(80.0L);
+  m->SetTotalSamples(s.lRecordLength());
+  m->SetHorizontalOffset(s.lHorOffset());
+  m->SetHorizontalGain(s.rHorGain());
+  Display->MemoPaintBox->update();
+}
+
+void TTrans::UpdateViewButton(int ch) {
+  const TSettings &s = *main_->Setting;
+  const Extended off = s.GetOffset(ch), g = s.GetGain(ch), sens = s.GetSensitivity(ch);
+  int view = 4;
+  if (off == 0 && g == 1) view = 1;
+  else if (off == sens * 0.5L && g == 0.5L) view = 2;
+  else if (off == sens * -0.5L && g == 0.5L) view = 3;
+  TOwnSpeedButton *b = FullViewBtns[size_t(ch)];
+  if (TagOf(b) == view) return;
+  SetTag(b, view);
+  static const char *glyphs[5] = {"", "FULL_BMP", "TOP_BMP", "BOT_BMP", "USER_BMP"};
+  static const size_t hints[5] = {0, AT(HintChViewStandardSettingOffset0), AT(HintChViewSplitScreenUpperHalf),
+                                  AT(HintChViewSplitScreenLowerHalf), AT(HintChViewUserSetting)};
+  b->setIcon(QIcon(ScopeGlyph(glyphs[view])));
+  b->setToolTip(HashNumber(main_->AppText(hints[view]), ch).section('|', 0, 0));
+}
+
+void TTrans::UpdateButtons() {
+  if (!MenusBuilt || inUpdateButtons_) return;
+  inUpdateButtons_ = true;
+  const TSettings &s = *main_->Setting;
+  const TKV520 &hw = *main_->Hardware;
+  const int n = std::min<int>(hw.nChannels, 4);
+  if (!StopButton->isEnabled()) {
+    bool changed = false;
+    for (int c = 1; c <= n; ++c) {
+      TVerticalAxis *a = Display->VerticalAxes[size_t(c)];
+      if (a->isVisibleTo(Display) != s.TraceActive[c]) {
+        a->setVisible(s.TraceActive[c]);
+        for (QWidget *w : std::initializer_list<QWidget *>{CouplingBtns[c], InvertBtns[c], FullViewBtns[c],
+                                                           ProbeGainBtns[c]})
+          w->setEnabled(s.TraceActive[c]);
+        UnitLabels[c]->setVisible(s.TraceActive[c]);
+        changed = true;
+      }
+    }
+    if (TTransMenus *m = menuLink_->Model(); m && m->MenusBuilt)
+      for (int c = 1; c <= 4; ++c) m->MainMenu[c + 1].Enabled = s.TraceActive[c];
+    if (changed) {
+      Display->Resize();
+      FormResize();
+      DrawChannels();
+    }
+    for (int c = 1; c <= 4; ++c) Display->GraphDisplay->TraceShown[size_t(c)] = s.TraceActive[c];
+    for (int c = 1; c <= n; ++c) {
+      const QString units = LangText::Decode(s.GetUnits(c));
+      UnitLabels[c]->setText(" " + HashNumber(main_->AppText(AT(Ch11611)), c) + "\n " + units + " ");
+    }
+    if (TTransMenus *m = menuLink_->Model(); m && m->MenusBuilt) {
+      m->MainMenu.At({1, 9}).Enabled = !main_->TransRecording;
+      m->MainMenu.At({1, 10}).Enabled = main_->TransRecording;
+      m->MainMenu.At({6, 4}).Enabled = std::fabs(s.rHorGain() - 1) >= 0.01L;
+    }
+    int32_t exponent = 0;
+    Readout->SetReadoutText(0, QString::fromStdString(FormatWithSIPrefix(s.rTransSampleTime(), 2, exponent)) +
+                                   LangText::Decode(main_->AppText(AT(Sec))));
+    Readout->SetReadoutText(1, QString::number(s.lRecordLength()) + LangText::Decode(main_->AppText(AT(Samples))));
+    switch (s.mmMathMode()) {
+      case mmNone: Readout->SetReadoutText(2, "No math"); break;
+      case mmCh1plusCh2: Readout->SetReadoutText(2, "Ch1+Ch2"); break;
+      case mmCh1MinCh2: Readout->SetReadoutText(2, "Ch1-Ch2"); break;
+      case mmCh2MinCh1: Readout->SetReadoutText(2, "Ch2-Ch1"); break;
+      default: break;
+    }
+    for (int r = 1; r <= 4; ++r) RefButtons[r]->SetDown(s.TraceActive[r + 4]);
+    for (int c = 1; c <= n; ++c) {
+      CouplingBtns[c]->SetDown(s.GetCoupling(c) == 0);
+      CouplingBtns[c]->setText(s.GetCoupling(c) == 0 ? "~" : "=");
+      InvertBtns[c]->SetDown(s.GetInvert(c) == itInvertOn);
+      UpdateViewButton(c);
+      ProbeGainBtns[c]->SetDown(s.GetProbeX10(c));
+      ProbeGainBtns[c]->setText(s.GetProbeX10(c) ? "1:10" : "1:1");
+    }
+    TimebaseFullViewButton->setEnabled(s.lHorOffset() != 0 || s.rHorGain() != 1);
+    if (!destroying_) {
+      TVoltSampleCursors *cur = Display->Cursors;
+      cur->SetVisible(s.ctTransCursorType() != ctNoCursors);
+      cur->SetGainFactorHor(s.rHorGain());
+      cur->SetSamplesOffsetHor(s.lHorOffset());
+      cur->SetSamplesTotalHor(s.lRecordLength());
+      InterpolationButton->SetDown(main_->asApplicationSetting->itTransInterpolation() != itStep);
+      Display->GraphDisplay->SetShowRiseTime(s.bScopeShowRiseTime());
+    }
+    menuLink_->RefreshMenuBar();
+  }
+  inUpdateButtons_ = false;
+}
+
+// ---- layout
+
+void TTrans::FormResize() {
+  if (Exiting() || inLayout_ || !Display) return;
+  inLayout_ = true;
+  const TSettings &s = *main_->Setting;
+  const int nc = main_->Hardware->nChannels;
+  const bool simple = main_->asApplicationSetting->bSimpleMode();
+  MinClientWidth = Screen96Dpi ? 477 : 497;
+  MinClientHeight = 300;
+  menuOffset_ = MainMenu->sizeHint().height();
+  MainMenu->setGeometry(0, 0, width(), menuOffset_);
+  const int CW = width(), CH = height() - menuOffset_, top = menuOffset_;
+  auto W = [](QWidget *w) { return w->width(); };
+  int G;
+  if (simple) {
+    G = W(CommentButton) + 2 + W(StartButton) - 1 + W(StopButton) + 2 + W(EraseButton);
+  } else {
+    G = W(CommentButton) + 2 + W(StartButton) - 1 + W(StopButton) + 2 + W(TimebaseFullViewButton) + 2 +
+        W(CopyToRefButton) - 1 + W(ReadWavButton) - 1 + W(SaveWavButton) + 2 + W(ZoomButton) + 2 +
+        W(InterpolationButton) + 2 + W(PrintButton) + 2 + W(EraseButton);
+    for (int r = 1; r <= 4; ++r) G += W(RefButtons[r]) - 1;
+  }
+  const int bb = ButtonBar->height(), rh = Readout->height(), hb = HintBar->height(), sp = ScrollbarPanel->height();
+  Display->setGeometry(0, top + bb + rh, CW, std::max(0, CH - (hb + sp + rh + bb)));
+  ButtonBar->setGeometry(0, top, CW, bb);
+  TGraphDisplay *g = Display->GraphDisplay;
+  Readout->setGeometry(g->x(), top + bb, g->width(), rh);
+  HintBar->setGeometry(0, top + CH - hb, CW, hb);
+  ScrollbarPanel->setGeometry(0, top + CH - hb - sp, CW, sp);
+  ScrollBar->setGeometry(g->x() - sp + 1, 0, g->width() + 2 * sp - 3, sp);
+  Readout->SetDisplayWidth(g->width());
+  for (int c = 1; c <= 4; ++c) {
+    TVerticalAxis *a = Display->VerticalAxes[size_t(c)];
+    UnitLabels[c]->setGeometry(a->x(), top + bb, a->width(), rh);
+  }
+  // Rows of the channel groups: 2 upper, 24 lower.
+  std::array<int, 5> row{0, 2, 2, 2, 2};
+  switch (s.mMeasureMode()) {
+    case mCh123: case mCh124: row = {0, 2, 24, 2, 2}; break;
+    case mCh134: case mCh234: row = {0, 2, 2, 24, 2}; break;
+    case mCh1234: row = {0, 2, 24, 2, 24}; break;
+    case mXY: row = {0, 2, 2, 24, 24}; break;
+    default: break;
+  }
+  int E1 = 0, E2 = 0;
+  for (int c = 1; c <= std::min(nc, 4); ++c) {
+    TOwnSpeedButton *inv = InvertBtns[c], *cpl = CouplingBtns[c], *view = FullViewBtns[c], *probe = ProbeGainBtns[c];
+    TVerticalAxis *a = Display->VerticalAxes[size_t(c)];
+    const int y = row[c];
+    if (a->x() <= g->x()) {
+      inv->move(2, y);
+      cpl->move(inv->x() + inv->width() - 1, y);
+      view->move(cpl->x() + cpl->width() - 1, y);
+      probe->move(view->x() + view->width() - 1, y);
+      E1 = view->x() + view->width() + 3;
+    } else {
+      inv->move(ButtonBar->width() - inv->width() - 3, y);
+      cpl->move(inv->x() - cpl->width() + 1, y);
+      view->move(cpl->x() - view->width() + 1, y);
+      probe->move(view->x() - probe->width() + 1, y);
+      E2 = view->x() - 3;
+    }
+    if (nc <= 2) {
+      for (QWidget *w : std::initializer_list<QWidget *>{inv, cpl, view}) {
+        w->show();
+        w->setEnabled(a->isVisibleTo(Display) && !StopButton->isEnabled());
+      }
+    } else {
+      for (QWidget *w : std::initializer_list<QWidget *>{inv, cpl, view}) w->setVisible(a->isVisibleTo(Display));
+    }
+  }
+  if (simple && nc >= 2) {
+    E1 = ProbeGainBtns[1]->x() + ProbeGainBtns[1]->width() + 3;
+    ProbeGainBtns[2]->move(FullViewBtns[2]->x() - ProbeGainBtns[2]->width() + 1, ProbeGainBtns[2]->y());
+    E2 = ProbeGainBtns[2]->x() - 3;
+  }
+  const int cy = CommentButton->y() ? CommentButton->y() : 2;
+  CommentButton->move(nc < 2 ? E1 + 6 : (E1 + E2) / 2 - G / 2, cy);
+  auto right = [](QWidget *w) { return w->x() + w->width(); };
+  auto place = [cy](QWidget *w, int x) { w->move(x, cy); };
+  if (simple) {
+    place(StartButton, right(CommentButton) + 2);
+    place(StopButton, right(StartButton) - 1);
+    place(EraseButton, right(StopButton) + 2);
+  } else {
+    place(StopButton, right(CommentButton) + 2);
+    place(StartButton, right(StopButton) - 1);
+    place(TimebaseFullViewButton, right(StartButton) + 2);
+    place(CopyToRefButton, right(TimebaseFullViewButton) + 2);
+    place(RefButtons[1], right(CopyToRefButton) - 1);
+    QWidget *last = RefButtons[1];
+    for (int r = 2; r <= (nc >= 3 ? 4 : nc); ++r) {
+      place(RefButtons[r], right(last) - 1);
+      last = RefButtons[r];
+    }
+    place(ReadWavButton, right(last) + 2);
+    place(SaveWavButton, right(ReadWavButton) - 1);
+    place(ZoomButton, right(SaveWavButton) + 2);
+    place(InterpolationButton, right(ZoomButton) - 1);
+    place(PrintButton, right(InterpolationButton) + 2);
+    place(EraseButton, right(PrintButton) + 2);
+  }
+  inLayout_ = false;
+  UpdateButtons();
+  LayoutChanged = true;
+  DrawChannels();
+  DrawReferences();
+  setMinimumSize(MinClientWidth, MinClientHeight + menuOffset_);
+}
+
+void TTrans::SetTransCaption(bool fromFile, const std::string &fileName) {
+  const TKV520 &hw = *main_->Hardware;
+  const QString title = LangText::Decode(main_->AppText(AT(TransientRecorder)));
+  const bool usb = hw.sPortName.find("USB") != std::string::npos;
+  const QString sn = "[SN# " + QString::number(hw.nSerialNumber) + "]";
+  QString caption;
+  if (fromFile) {
+    caption = title;
+    if (usb) caption += "  " + sn;
+    if (!fileName.empty()) caption += "  (" + QString::fromStdString(fileName).toLower() + ")";
+  } else {
+    const QString current = windowTitle();
+    const int p = current.indexOf('(');
+    if (usb) caption = title + "  " + sn + "  " + (p >= 0 ? current.mid(p) : QString());
+    else caption = p >= 0 ? title + " " + current.mid(p) : title;
+  }
+  setWindowTitle(caption);
+}
+
+void TTrans::SetSimpleMode(bool on) {
+  const int n = main_->Hardware->nChannels;
+  const bool interpolationWasVisible = InterpolationButton->isVisibleTo(this);
+  for (QWidget *w : std::initializer_list<QWidget *>{TimebaseFullViewButton, CopyToRefButton, ReadWavButton,
+                                                     SaveWavButton, PrintButton, ZoomButton, InterpolationButton})
+    w->setVisible(!on);
+  RefButtons[1]->setVisible(!on && n >= 1);
+  RefButtons[2]->setVisible(!on && n >= 2);
+  RefButtons[3]->setVisible(!on && n >= 4);
+  RefButtons[4]->setVisible(!on && n >= 4);
+  ProbeGainBtns[1]->setVisible(on && n >= 1);
+  ProbeGainBtns[2]->setVisible(on && n >= 2);
+  ProbeGainBtns[3]->setVisible(on && n >= 4);
+  ProbeGainBtns[4]->setVisible(on && n >= 4);
+  if (TTransMenus *m = menuLink_->Model(); m && m->MenusBuilt) {
+    m->MainMenu[10].Visible = !on;
+    m->MainMenu.At({11, 2}).Visible = !on;
+    m->MainMenu.At({11, 3}).Visible = !on;
+    menuLink_->RefreshMenuBar();
+  }
+  if (interpolationWasVisible == on) FormResize();
+}
+
+void TTrans::BuildMenus() {
+  if (!MenusBuilt) {
+    if (TMenuContext *ctx = menuLink_->Context()) BuildTransMenusOnce(ctx->Menus);
+    MenusBuilt = true;
+  }
+  menuLink_->BuildMenuBar();
+}
+
+void TTrans::FillMenus() {
+  if (TMenuContext *ctx = menuLink_->Context()) CaptionTransMenus(*ctx);
+  menuLink_->RefreshMenuBar();
+}
+
+void TTrans::SetReferenceButton(int r, bool down) {
+  if (r >= 1 && r <= 4) RefButtons[size_t(r)]->SetDown(down);
+}
+
+// ---- tool buttons and the display
+
+void TTrans::InvertButtonClick(int ch) {
+  TSettings &s = *main_->Setting;
+  s.SetInvert(ch, s.GetInvert(ch) == itInvertOn ? itInvertOff : itInvertOn);
+  DrawChannels();
+  DrawReferences();
+}
+
+void TTrans::CouplingButtonClick(int ch) {
+  TSettings &s = *main_->Setting;
+  s.SetCoupling(ch, s.GetCoupling(ch) == 0 ? 1 : 0);
+}
+
+void TTrans::FullViewBtnClick(int ch) {
+  TSettings &s = *main_->Setting;
+  TOwnSpeedButton *b = FullViewBtns[size_t(ch)];
+  const int tag = TagOf(b) < 4 ? TagOf(b) + 1 : 1;
+  const Extended off = s.GetOffset(ch), g = s.GetGain(ch), sens = s.GetSensitivity(ch);
+  const bool fixed = (off == 0 && g == 1) || (off == sens * 0.5L && g == 0.5L) || (off == sens * -0.5L && g == 0.5L);
+  if (!fixed) {
+    UserViewOffset[size_t(ch)] = off;
+    UserViewGain[size_t(ch)] = g;
+  }
+  s.HoldNotification();
+  switch (tag) {
+    case 1: s.SetOffset(ch, 0); s.SetGain(ch, 1); break;
+    case 2: s.SetOffset(ch, sens * 0.5L); s.SetGain(ch, 0.5L); break;
+    case 3: s.SetOffset(ch, sens * -0.5L); s.SetGain(ch, 0.5L); break;
+    default: s.SetOffset(ch, UserViewOffset[size_t(ch)]); s.SetGain(ch, UserViewGain[size_t(ch)]); break;
+  }
+  SetTag(b, 0);
+  s.ReleaseNotification();
+  DrawChannels();
+  DrawReferences();
+}
+
+void TTrans::ProbeGainBtnClick(int ch) {
+  TSettings &s = *main_->Setting;
+  s.SetProbeX10(ch, !s.GetProbeX10(ch));
+  main_->ApplyProbeFactor(ch);
+  ProbeGainBtns[size_t(ch)]->SetDown(s.GetProbeX10(ch));
+}
+
+void TTrans::TimebaseFullViewButtonClick() {
+  TSettings &s = *main_->Setting;
+  s.HoldNotification();
+  s.SetHorOffset(0);
+  s.ReleaseNotification();
+  s.SetHorGain(1);
+}
+
+void TTrans::CopyToRefButtonClick() {
+  main_->StoreReferences(3);
+  DrawReferences();
+  Display->RepaintAll();
+}
+
+void TTrans::RefButtonClick() {
+  TSettings &s = *main_->Setting;
+  int mode = 0;
+  for (int r = 1; r <= 4; ++r)
+    if (RefButtons[r]->Down()) mode |= 1 << (r - 1);
+  s.SetReferenceMode(static_cast<TReferenceMode>(mode));
+  for (int r = 1; r <= 4; ++r) {
+    const bool shown = s.TraceActive[4 + r] && RefRedrawPending[size_t(r)];
+    Display->GraphDisplay->TraceShown[size_t(4 + r)] = shown;
+    RefRedrawPending[size_t(r)] = !shown;
+  }
+  DrawReferences();
+  Display->GraphDisplay->update();
+  Display->Cursors->update();
+}
+
+void TTrans::ReadWavButtonClick() {
+  const TSettings &s = *main_->Setting;
+  if (main_->asApplicationSetting->bReadCurrentSignals()) {
+    main_->OpenDataFile(3, s.mMeasureMode(), s.rmReferenceMode());
+  } else {
+    const int n = main_->Hardware->nChannels;
+    const int m = n == 1 ? 1 : n == 2 ? 3 : n == 4 ? 15 : 0;
+    if (m) main_->OpenDataFile(3, static_cast<TMeasureMode>(m), static_cast<TReferenceMode>(m));
+  }
+  SetStartTime(main_->Setting->MeasureMoment);
+}
+
+void TTrans::SaveWavButtonClick() { main_->SaveDataFile(3); }
+void TTrans::PrintButtonClick() { main_->PrintHardcopy(3); }
+
+void TTrans::EraseButtonClick() {
+  TKV520 &hw = *main_->Hardware;
+  for (int c = 1; c <= std::min<int>(hw.nChannels, 4); ++c)
+    if (uint16_t *b = hw.pSamples[size_t(c)]) std::fill(b, b + hw.lMaxRecordLength + 1, uint16_t(0x8000));
+  Display->HorizontalAxis->SetLabelFormat(afSampleTime);
+  if (Display->MemoComponent->MemoCount() > 0) {
+    if (TMenuContext *ctx = menuLink_->Context()) {
+      ctx->Menus.Scope.RemoveMemosMenu.PopupComponent = {pcCommentButton, mwTrans, 0};
+      RemoveAllComments(*ctx);
+    }
+  }
+  DrawChannels();
+  main_->Setting->SetReferenceMode(rmNone);
+  for (int t = 5; t <= 8; ++t) Display->GraphDisplay->TraceShown[size_t(t)] = false;
+  RefRedrawPending.fill(false);
+  DrawReferences();
+}
+
+void TTrans::InterpolationButtonClick() {
+  TApplicationSettings &as = *main_->asApplicationSetting;
+  const TInterpolationType it = as.itTransInterpolation();
+  if (it == itStep) {
+    as.SetTransInterpolation(static_cast<TInterpolationType>(TagOf(InterpolationButton)));
+  } else if (it == itLinear || it == itQuadratic) {
+    SetTag(InterpolationButton, it);
+    as.SetTransInterpolation(itStep);
+  }
+  InterpolationButton->SetDown(as.itTransInterpolation() != itStep);
+  DrawChannels();
+  DrawReferences();
+  Display->Cursors->update();
+}
+
+void TTrans::CommentButtonClick() {
+  TSampleCommentMemo *m = Display->MemoComponent->AddMemo(Display->MemoPaintBox);
+  if (!m) return;
+  m->CopyFrom(*Display->MemoTemplate);
+  m->SetCaption({"Memo " + QString::number(Display->MemoComponent->MemoCount())});
+  m->SetVisible(true);
+  Display->MemoPaintBox->show();
+  Display->MemoPaintBox->setEnabled(true);
+  Display->RepaintAll();
+}
+
+void TTrans::ScrollBarChange() {
+  // The bar follows the view while a recording starts or runs; its own
+  // rounding must not become the view.
+  if (main_->TransRecording || FinishPending) return;
+  TSettings &s = *main_->Setting;
+  s.HoldNotification();
+  s.SetHorGain(ScrollBar->rGain());
+  s.SetHorOffset(ScrollBar->nPosition());
+  s.ReleaseNotification();
+  DrawChannels();
+  DrawReferences();
+}
+
+void TTrans::DisplayVertAxisChange(QObject *sender) {
+  int ch = 1;
+  for (int c = 1; c <= 4; ++c)
+    if (sender == Display->VerticalAxes[size_t(c)]) ch = c;
+  TVerticalAxis *a = Display->VerticalAxes[size_t(ch)];
+  TSettings &s = *main_->Setting;
+  s.HoldNotification();
+  s.SetOffset(ch, a->rOffset());
+  s.SetGain(ch, a->rGain());
+  s.ReleaseNotification();
+}
+
+void TTrans::DisplayDblClick() {
+  if (main_->TransRecording) return;
+  TSettings &s = *main_->Setting;
+  const int side = Display->ClickZone;
+  Display->ClickZone = 0;
+  if (side != 1 && side != 2) return;
+  const TMeasureMode m = s.mMeasureMode();
+  TMeasureMode next = m;
+  if (m == mCh1) next = side == 1 ? mCh1 : mCh12;
+  else if (m == mCh2) next = side == 1 ? mCh12 : mCh2;
+  else if (m == mCh12 || m == mXY) next = side == 1 ? mCh2 : mCh1;
+  s.SetMeasureMode(next);
+  Display->RepaintAll();
+}
+
+// ---- keys
+
+void TTrans::FormKeyDown(uint16_t key, TShiftState shift) { TransKeyDown(*this, *main_->Setting, key, shift); }
+
+int TTrans::nChannels() const { return main_->Hardware->nChannels; }
+uint16_t TTrans::nProductVariant() const { return main_->Hardware->nProductVariant; }
+bool TTrans::RefButtonDown(int r) const { return RefButtons[size_t(r)]->Down(); }
+void TTrans::SetRefButtonDown(int r, bool down) { RefButtons[size_t(r)]->SetDown(down); }
+bool TTrans::PrinterPresent() const { return main_->PrinterPresent; }
+void TTrans::ShowHelp() { main_->ShowHelp("TransientRecorderTag"); }
+void TTrans::SelectPreviousRange(int ch) { main_->SelectPreviousRange(ch); }
+void TTrans::SelectNextRange(int ch) { main_->SelectNextRange(ch); }
+Extended TTrans::ScrollBarMaxGain() const { return Scope ? Scope->SizableScrollBar1->MaxGain : 1000; }
+
+std::vector<Extended> TTrans::RecordLengths() const {
+  std::vector<Extended> v;
+  for (const TMenuItemContent &e : main_->TransRecordLengthContents) {
+    if (e.Value == 0) break;
+    v.push_back(e.Value);
+  }
+  return v;
+}
+
+void TTrans::Refresh() {
+  main_->FillMenuContents();
+  UpdateFromSettings();
+  UpdateButtons();
+}

@@ -1,0 +1,164 @@
+#include "recorder/TransDraw.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include "shared/Global.h"
+#include "shared/Rtl.h"
+
+TTransTrace TransTraceConstants(int H, Extended gain, bool inverted, Extended offset, Extended sensitivity,
+                                Extended sensRatio) {
+  TTransTrace t;
+  t.Scale = (Extended(H) / 65536) * gain;
+  if (inverted) t.Scale = -t.Scale;
+  t.Scale *= sensRatio;
+  // A zero gain or range has no offset in codes (it would divide by zero).
+  t.OffsetCodes = t.Scale != 0 && sensitivity != 0 ? (offset / sensitivity) * (Extended(H) / 2) / t.Scale : 0;
+  t.ZeroCode = 32767 - t.OffsetCodes;
+  return t;
+}
+
+Extended TTransDrawer::ColumnCompression(int32_t recordLength, int plotWidth, Extended horGain) {
+  if (plotWidth <= 1 || horGain == 0) return 1;
+  return (Extended(recordLength) / (plotWidth - 1)) / horGain;
+}
+
+// Working state of one trace over the columns of one drawing call.
+struct TTransDrawer::TColumn {
+  int64_t LastFirst = -1;
+  int64_t Repeat = 0;
+  Extended Lo = 0, Hi = 0;
+  TParabolaRec Parabola{};
+  Extended P = 0, Q = 0;  // unrounded pixel ends
+};
+
+void TTransDrawer::Evaluate(TColumn &c, const TTransDrawInput &in, const uint16_t *buf, int x,
+                            bool skipPastLimit) const {
+  const Extended C = Compression;
+  const int64_t s = Round((x - 1) * C - 0.5L) + in.HorOffset;
+  const int64_t e = Round(x * C - 0.5L) + in.HorOffset;
+  auto index = [&](int64_t k) { return k + in.ExtraSamples; };
+  auto code = [&](int64_t k) -> int64_t {
+    const int64_t i = index(k);
+    return i >= 0 && i <= in.Limit ? buf[i] : 0;
+  };
+  if (C >= 1 || in.Interpolation == itStep) {
+    c.Lo = c.Hi = Extended(code(s));
+    for (int64_t k = s; k <= e; ++k) {
+      if (skipPastLimit && index(k) > in.Limit) continue;
+      const Extended v = Extended(code(k));
+      if (v < c.Lo) c.Lo = v;
+      if (v > c.Hi) c.Hi = v;
+    }
+    return;
+  }
+  if (s == c.LastFirst) {
+    ++c.Repeat;
+  } else {
+    c.LastFirst = s;
+    c.Repeat = 1;
+    if (in.Interpolation == itQuadratic)
+      FitParabola(int32_t(Round(s / C)), int32_t(code(s)), int32_t(Round((s + 1) / C)), int32_t(code(s + 1)),
+                  int32_t(Round((s + 2) / C)), int32_t(code(s + 2)), c.Parabola);
+  }
+  Extended v;
+  if (in.Interpolation == itQuadratic) {
+    v = Extended(Round(EvalParabola(int32_t(Round(s / C) + c.Repeat - 1), c.Parabola)));
+  } else {
+    const Extended per = std::trunc(1 / C);
+    v = Extended(code(s) + Round(((c.Repeat - 1) / per) * Extended(code(s + 1) - code(s))));
+  }
+  if (x == 1) {
+    c.Lo = c.Hi = v;
+  } else if (v > c.Hi) {
+    c.Lo = c.Hi;
+    c.Hi = v;
+  } else if (v < c.Lo) {
+    c.Hi = c.Lo;
+    c.Lo = v;
+  } else {
+    c.Lo = c.Hi = v;
+  }
+}
+
+namespace {
+
+// Columns 1..W-1 fit the plot's point buffers.
+int LastColumn(const IScopePlot &plot) {
+  return std::min(plot.Width() - 1, IScopePlot::kPointsPerTrace / 2);
+}
+
+void Store(int32_t *pts, int x, Extended P, Extended Q) {
+  pts[2 * x - 2] = int32_t(Round(P));
+  pts[2 * x - 1] = int32_t(Round(Q));
+}
+
+bool DrawnMath(TMathMode m) {
+  return m == mmCh1plusCh2 || m == mmCh1MinCh2 || m == mmCh2MinCh1 || m == mmCh1MulCh2;
+}
+
+}  // namespace
+
+void TTransDrawer::DrawChannels(IScopePlot &plot, const TTransDrawInput &in) {
+  Compression = ColumnCompression(in.RecordLength, plot.Width(), in.HorGain);
+  std::array<TColumn, 5> cols{};
+  const int W1 = LastColumn(plot);
+  // Math needs both channels; modes the recorder's menus do not offer are
+  // not drawn.
+  const bool math = in.Math != mmNone && DrawnMath(in.Math) && in.Shown[1] && in.Shown[2] && in.Buffers[1] &&
+                    in.Buffers[2];
+  const Extended h = Extended(plot.Height()) / 2;
+  int32_t *mpts = math ? plot.Points(9) : nullptr;
+  int64_t prevP = 0, prevQ = 0;
+  for (int x = 1; x <= W1; ++x) {
+    for (int t = 1; t <= 4; ++t) {
+      if (!in.Shown[t] || !in.Buffers[t]) continue;
+      TColumn &c = cols[t];
+      Evaluate(c, in, in.Buffers[t], x, false);
+      const TTransTrace &k = Traces[t];
+      c.P = (k.ZeroCode - c.Lo) * k.Scale;
+      c.Q = (k.ZeroCode - c.Hi) * k.Scale;
+      Store(plot.Points(t), x, c.P, c.Q);
+    }
+    if (!math) continue;
+    const Extended P1 = cols[1].P, Q1 = cols[1].Q, P2 = cols[2].P, Q2 = cols[2].Q;
+    int64_t p, q;
+    switch (in.Math) {
+      case mmCh1plusCh2: p = Round(P1 + P2); q = Round(Q1 + Q2); break;
+      case mmCh1MinCh2: p = Round(P1 - P2); q = Round(Q1 - Q2); break;
+      case mmCh2MinCh1: p = Round(P2 - P1); q = Round(Q2 - Q1); break;
+      default: p = Round(-h * ((P2 / h) * (P1 / h))); q = Round(-h * ((Q2 / h) * (Q1 / h))); break;
+    }
+    if (p < q) std::swap(p, q);
+    if (x > 1) {
+      mpts[2 * (x - 1) - 2] = int32_t(std::max(q, prevP));
+      mpts[2 * (x - 1) - 1] = int32_t(std::min(p, prevQ));
+    }
+    prevP = p;
+    prevQ = q;
+  }
+  for (int t = 1; t <= 4; ++t) {
+    plot.SetTraceShown(t, in.Shown[t]);
+    if (in.Shown[t] && in.Buffers[t]) plot.DrawTrace(t);
+  }
+  plot.SetTraceShown(9, math);
+  if (math) plot.DrawTrace(9);
+}
+
+void TTransDrawer::DrawReferences(IScopePlot &plot, const TTransDrawInput &in, int n) {
+  const int W1 = LastColumn(plot);
+  for (int r = 1; r <= std::min(n, 4); ++r) {
+    const int t = r + 4;
+    plot.SetTraceShown(t, false);
+    if (!in.Shown[r] || !in.Buffers[r]) continue;
+    TColumn c;
+    int32_t *pts = plot.Points(t);
+    const TTransTrace &k = Traces[t];
+    for (int x = 1; x <= W1; ++x) {
+      Evaluate(c, in, in.Buffers[r], x, true);
+      Store(pts, x, (k.ZeroCode - c.Lo) * k.Scale, (k.ZeroCode - c.Hi) * k.Scale);
+    }
+    plot.SetTraceShown(t, true);
+    plot.DrawTrace(t);
+  }
+}

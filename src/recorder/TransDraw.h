@@ -1,0 +1,62 @@
+// The recorder's trace drawing, free of widgets: per pixel column the
+// vertical stroke of each shown channel, reference and math trace, worked
+// out from the raw sample codes and stored in the plot's point buffers. The
+// recorder window calls it after every update of a recording, every change
+// of view or settings and every layout.
+#pragma once
+
+#include <array>
+#include <cstdint>
+
+#include "scope/ScopeHost.h"  // IScopePlot: the plot's point buffers
+#include "shared/GlobalTypes.h"
+
+// Vertical constants of one trace: pixels per code (negative when
+// inverted), the display offset in codes and the code on the centre line.
+struct TTransTrace {
+  Extended Scale = 0;
+  Extended OffsetCodes = 0;
+  Extended ZeroCode = 32767;
+};
+
+// H is the plot height - 2; sensRatio scales references shown at their own
+// sensitivity against the channel's.
+TTransTrace TransTraceConstants(int H, Extended gain, bool inverted, Extended offset, Extended sensitivity,
+                                Extended sensRatio = 1);
+
+// The view and the data the columns are taken from.
+struct TTransDrawInput {
+  int32_t RecordLength = 0;
+  Extended HorGain = 1;
+  int32_t HorOffset = 0;
+  int32_t ExtraSamples = 0;  // buffer index of record sample 0
+  TInterpolationType Interpolation = itStep;
+  TMathMode Math = mmNone;
+  // Buffers 1..4 (channels or references); a code outside 0..Limit counts
+  // as 0, so no view reads past a buffer.
+  std::array<const uint16_t *, 5> Buffers{};
+  int32_t Limit = 132000;
+  // Traces 1..4 (or references 1..4) shown.
+  std::array<bool, 5> Shown{};
+};
+
+class TTransDrawer {
+ public:
+  // [1..8]: channels 1..4, references 1..4.
+  std::array<TTransTrace, 9> Traces{};
+  Extended Compression = 1;
+
+  // Columns 1..W-1 of the shown channels and the math trace; then the plot
+  // draws them. Compression is recomputed from the view.
+  void DrawChannels(IScopePlot &plot, const TTransDrawInput &in);
+  // References 1..n into traces 5..n+4 with the current Compression; the
+  // span leaves out codes past Limit.
+  void DrawReferences(IScopePlot &plot, const TTransDrawInput &in, int n);
+
+  // Samples per column of a view.
+  static Extended ColumnCompression(int32_t recordLength, int plotWidth, Extended horGain);
+
+ private:
+  struct TColumn;
+  void Evaluate(TColumn &c, const TTransDrawInput &in, const uint16_t *buf, int x, bool skipPastLimit) const;
+};

@@ -1,0 +1,96 @@
+#include "recorder/TransMenuLink.h"
+
+#include <QMenu>
+#include <QMenuBar>
+
+#include "app/AppHosts.h"
+#include "app/AppMenuHost.h"
+#include "app/LangText.h"
+#include "app/MainWindow.h"
+#include "controls/CompleteDisplay.h"
+#include "controls/OwnSpeedButton.h"
+#include "controls/SizableScrollBar.h"
+#include "menus/MenuBuild.h"
+#include "menus/MenuCaptions.h"
+#include "menus/MenuContext.h"
+#include "menus/QtMenuAdapter.h"
+#include "recorder/Trans.h"
+#include "scope/Scope.h"
+
+TTransMenuLink::TTransMenuLink(TTrans &trans, TMainWindow &main) : QObject(&trans), trans_(trans), main_(main) {}
+
+TTransMenuLink::~TTransMenuLink() {
+  if (ctx_ && ctx_->Trans == this) ctx_->Trans = nullptr;
+}
+
+TTransMenus *TTransMenuLink::Model() const { return ctx_ ? &ctx_->Menus.Trans : nullptr; }
+
+void TTransMenuLink::Attach() {
+  if (ctx_ || !main_.Hosts || !main_.Hosts->Menus) return;
+  ctx_ = &main_.Hosts->Menus->Context();
+  ctx_->Trans = this;
+  adapter_ = std::make_unique<TQtMenuAdapter>(*ctx_, [](std::string_view s) { return LangText::Decode(s); });
+  horizontal_ = new QMenu(&trans_);
+  adapter_->AttachPopup(horizontal_, ctx_->Menus.Trans.HorizontalMenu);
+}
+
+void TTransMenuLink::BuildMenuBar() {
+  if (!ctx_ || !ctx_->Menus.Trans.MenusBuilt || barBuilt_) return;
+  adapter_->FillMenuBar(trans_.MainMenu, mwTrans);
+  barBuilt_ = true;
+}
+
+void TTransMenuLink::RefreshMenuBar() {
+  if (barBuilt_) adapter_->RefreshMenuBar(trans_.MainMenu, mwTrans);
+}
+
+void TTransMenuLink::SetTraceShown(int trace, bool shown) {
+  if (trace >= 1 && trace <= 9) trans_.Display->GraphDisplay->TraceShown[size_t(trace)] = shown;
+}
+bool TTransMenuLink::TraceShown(int trace) {
+  return trace >= 1 && trace <= 9 && trans_.Display->GraphDisplay->TraceShown[size_t(trace)];
+}
+void TTransMenuLink::RepaintAll() { trans_.Display->RepaintAll(); }
+void TTransMenuLink::RepaintCursors() { trans_.Display->Cursors->update(); }
+void TTransMenuLink::CommentButtonClick() { trans_.CommentButtonClick(); }
+int TTransMenuLink::MemoCount() { return trans_.Display->MemoComponent->MemoCount(); }
+void TTransMenuLink::ClearMemos() {
+  trans_.Display->MemoComponent->Clear();
+  trans_.Display->MemoPaintBox->update();
+  trans_.Display->RepaintAll();
+}
+int TTransMenuLink::ZoomStepCount() { return trans_.ZoomDepth; }
+void TTransMenuLink::UpdateFromSettings() { trans_.UpdateFromSettings(); }
+int32_t TTransMenuLink::CursorLeftSample() { return trans_.Display->Cursors->LeftCursorSampleNr(); }
+void TTransMenuLink::HoldCursors() { trans_.Display->Cursors->DisableOnChange(); }
+void TTransMenuLink::ReleaseCursors() { trans_.Display->Cursors->EnableOnChange(); }
+void TTransMenuLink::SetCursorLeftSample(int32_t v) { trans_.Display->Cursors->SetLeftCursorSampleNr(v); }
+void TTransMenuLink::SetCursorRightSample(int32_t v) { trans_.Display->Cursors->SetRightCursorSampleNr(v); }
+void TTransMenuLink::SetCursorVolts(Extended left, Extended right) {
+  trans_.Display->Cursors->SetLeftCursorVoltValue(left);
+  trans_.Display->Cursors->SetRightCursorVoltValue(right);
+}
+void TTransMenuLink::StartButtonClick() { trans_.StartButtonClick(); }
+void TTransMenuLink::StopButtonClick() { trans_.StopButtonClick(); }
+void TTransMenuLink::SetStartTime(TDateTime moment) { trans_.SetStartTime(moment); }
+void TTransMenuLink::DrawChannels() { trans_.DrawChannels(); }
+void TTransMenuLink::DrawReferences() { trans_.DrawReferences(); }
+void TTransMenuLink::FormResize() { trans_.FormResize(); }
+void TTransMenuLink::FullViewButtonClick(int ch, int tag) {
+  if (ch < 1 || ch > 4) return;
+  SetTag(trans_.FullViewBtns[size_t(ch)], tag);
+  trans_.FullViewBtnClick(ch);
+}
+void TTransMenuLink::SetInterpolationButton(bool down, int tag) {
+  if (tag != 0) SetTag(trans_.InterpolationButton, tag);
+  trans_.InterpolationButton->SetDown(down);
+}
+void TTransMenuLink::SetShowRiseTime(bool on) {
+  trans_.Display->GraphDisplay->SetShowRiseTime(on);
+  trans_.Display->RepaintAll();
+}
+void TTransMenuLink::ScrollBarReportChange() {
+  trans_.ScrollBar->ChangePending = true;
+  trans_.ScrollBar->EnableOnChange();
+}
+void TTransMenuLink::SetTransCaption() { trans_.SetTransCaption(false); }

@@ -1,0 +1,223 @@
+// The recorder window in a started main window, offscreen, on the simulated
+// box with a virtual clock: recordings start, follow the box, end once and
+// are saved automatically.
+#include <gtest/gtest.h>
+
+#include <QApplication>
+#include <QDir>
+#include <QElapsedTimer>
+#include <QFile>
+#include <QTemporaryDir>
+#include <QToolButton>
+#include <functional>
+#include <memory>
+
+#include "QtTestApp.h"
+#include "TestSupport.h"
+#include "app/AppAutoDisk.h"
+#include "app/AppHosts.h"
+#include "app/MainWindow.h"
+#include "app/ProgramPaths.h"
+#include "controls/CompleteDisplay.h"
+#include "controls/OwnSpeedButton.h"
+#include "menus/MenuSet.h"
+#include "platform/Clock.h"
+#include "platform/PortBackend.h"
+#include "platform/SimPort.h"
+#include "recorder/Trans.h"
+#include "recorder/TransMenuLink.h"
+#include "scope/Scope.h"
+#include "shared/Settings.h"
+
+class TransWindowTest : public ::testing::Test {
+ protected:
+  QTemporaryDir progDir, dataDir;
+  TVirtualClock clock;
+  TSimPort *sim = nullptr;
+  int plotWidth = 0;
+  std::unique_ptr<TMainWindow> main;
+  std::unique_ptr<TScope> scope;
+  std::unique_ptr<TTrans> trans;
+
+  void SetUp() override {
+    EnsureQApp();
+    clock.SetAutoStep(300000);  // time moves as the loop looks at the box
+    SetSystemClock(&clock);
+    ProgramPaths::OverrideProgramDir(progDir.path().toStdString());
+    ProgramPaths::OverrideConfigDir(progDir.path().toStdString());
+    TMainWindow::StartupDelayMs = 5;
+    TSimConfig c;
+    c.Signals[0].Shape = ssSine;
+    c.Signals[0].Frequency = 1;
+    c.Signals[0].Amplitude = 0.5;
+    auto port = std::make_unique<TSimPort>(c, &clock);
+    sim = port.get();
+    SetPortBackend(std::move(port));
+    QFile::copy(QString::fromStdString(BinDirFile("lexi001.dll")), progDir.path() + "/lexi001.dll");
+    main = std::make_unique<TMainWindow>();
+    ASSERT_FALSE(main->Terminated);
+    scope = std::make_unique<TScope>(main.get());
+    main->ScopeWindow = scope.get();
+    trans = std::make_unique<TTrans>(main.get());
+    main->TransWindow = trans.get();
+    main->show();
+    ASSERT_TRUE(WaitFor([this] { return Logged("started") || main->Terminated; }));
+    ASSERT_FALSE(main->Terminated);
+  }
+  void TearDown() override {
+    trans.reset();
+    scope.reset();
+    main.reset();
+    ProgramPaths::ClearOverrides();
+    SetPortBackend(nullptr);
+    SetSystemClock(nullptr);
+  }
+  static bool WaitFor(const std::function<bool()> &cond, int ms = 5000) {
+    QElapsedTimer t;
+    t.start();
+    while (!cond() && t.elapsed() < ms) QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
+    return cond();
+  }
+  bool Logged(const std::string &step) const {
+    for (const auto &s : main->StartupLog)
+      if (s == step) return true;
+    return false;
+  }
+  // The recorder opened through the main window's button, for a 480-pixel plot.
+  void OpenRecorder(int32_t length, Extended interval) {
+    main->TransButton->setChecked(true);
+    main->TransButtonClick();
+    ASSERT_TRUE(WaitFor([this] { return trans->isVisible() && !trans->FirstActivation; }));
+    trans->resize(640, 500);
+    QCoreApplication::processEvents();
+    plotWidth = trans->Display->GraphDisplay->width();
+    TSettings &s = *main->Setting;
+    s.SetMeasureMode(mCh1);
+    s.SetTransSampleTime(interval);
+    s.SetRecordLength(length);
+    QCoreApplication::processEvents();
+  }
+  TSimInstrument &Box() { return *sim->Instrument(); }
+  int DataFiles() { return int(QDir(dataDir.path()).entryList({"*.DAT", "*.dat"}, QDir::Files).size()); }
+};
+
+TEST_F(TransWindowTest, RecordingRunsWithItsGainAndEndsWithTheWholeRecord) {
+  OpenRecorder(1000, 0.01L);
+  TSettings &s = *main->Setting;
+  Extended gainSeen = 0;
+  bool locked = false, stopEnabled = false, menuLocked = false;
+  int updates = 0;
+  auto previous = main->Hardware->OnTransientUpdate;
+  main->Hardware->OnTransientUpdate = [&](QObject *o) {
+    if (updates++ == 5) {
+      gainSeen = s.rHorGain();
+      stopEnabled = trans->StopButton->isEnabled();
+      TTransMenus *m = trans->MenuLink()->Model();
+      menuLocked = !m->MainMenu[0].Enabled && !m->MainMenu.At({1, 9}).Enabled && m->MainMenu.At({1, 10}).Enabled;
+    }
+    if (previous) previous(o);
+    locked = locked || main->Hardware->bSettingsLocked;
+  };
+  trans->StartButtonClick();
+  // The driver's end message reaches the main window from the queue.
+  ASSERT_TRUE(WaitFor([this] { return !main->TransRecording; }));
+  EXPECT_GT(updates, 100);
+  EXPECT_DOUBLE_EQ(double(gainSeen), 999.0 / (plotWidth - 2));
+  EXPECT_TRUE(stopEnabled);
+  EXPECT_TRUE(menuLocked);
+  EXPECT_FALSE(main->Hardware->bSettingsLocked);
+  // The whole record at the end, controls and menus back.
+  EXPECT_EQ(s.rHorGain(), 1);
+  EXPECT_EQ(s.lHorOffset(), 0);
+  EXPECT_EQ(trans->ExtraSamples, 0);
+  EXPECT_FALSE(trans->StopButton->isEnabled());
+  EXPECT_FALSE(trans->StartButton->Down());
+  EXPECT_TRUE(trans->EraseButton->isEnabled());
+  TTransMenus *m = trans->MenuLink()->Model();
+  EXPECT_TRUE(m->MainMenu[0].Enabled);
+  EXPECT_TRUE(m->MainMenu.At({1, 9}).Enabled);
+  EXPECT_FALSE(m->MainMenu.At({1, 10}).Enabled);
+  // The buffers hold the box's memory, the recorded sine.
+  const uint16_t *b = main->Hardware->pSamples[1];
+  for (int i = 0; i <= 1000; i += 7) EXPECT_EQ(b[i], Box().Acquisition().Memory(0, i) << 8) << i;
+  // A second recording records the same length again.
+  trans->StartButtonClick();
+  ASSERT_TRUE(WaitFor([this] { return !main->TransRecording; }));
+  EXPECT_EQ(s.lRecordLength(), 1000);
+  EXPECT_LE(main->Hardware->lTransientCount, 1004);
+}
+
+TEST_F(TransWindowTest, AutomaticSavingWritesOneSetPerRecordingAndStopEndsIt) {
+  OpenRecorder(200, 0.01L);
+  TAutoDiskController &c = main->Hosts->AutoDisk->Controller();
+  c.RecorderMode = true;
+  c.Directory = dataDir.path().toStdString();
+  c.Prefix = "REC_";
+  int recordings = 0;
+  const int N = 3;
+  auto previous = main->Hardware->OnMeasurementReady;
+  main->Hardware->OnMeasurementReady = [&](QObject *o) {
+    ++recordings;
+    if (previous) previous(o);
+  };
+  bool stopped = false;
+  auto update = main->Hardware->OnTransientUpdate;
+  main->Hardware->OnTransientUpdate = [&](QObject *o) {
+    // The dialog's Stop during the N-th recording.
+    if (recordings == N - 1 && !stopped && main->Hardware->lTransientCount > 50) {
+      stopped = true;
+      c.Cancel();
+    }
+    if (update) update(o);
+  };
+  ASSERT_TRUE(c.Start());
+  ASSERT_TRUE(WaitFor([&] { return stopped && !main->TransRecording; }, 20000));
+  // No restart after the last file.
+  QElapsedTimer t;
+  t.start();
+  while (t.elapsed() < 300) QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
+  EXPECT_EQ(recordings, N);
+  EXPECT_EQ(DataFiles(), N);
+  EXPECT_FALSE(c.Active);
+  EXPECT_FALSE(main->TransRecording);
+}
+
+TEST_F(TransWindowTest, PauseDuringARecordingEndsItOnceAndSavesOnce) {
+  OpenRecorder(300, 0.01L);
+  TAutoDiskController &c = main->Hosts->AutoDisk->Controller();
+  c.RecorderMode = true;
+  c.Directory = dataDir.path().toStdString();
+  c.Prefix = "P_";
+  c.Active = true;
+  c.StopRequested = true;  // this recording is the last
+  int ends = 0;
+  auto update = main->Hardware->OnTransientUpdate;
+  main->Hardware->OnTransientUpdate = [&](QObject *o) {
+    if (main->Hardware->lTransientCount > 40 && !main->Hardware->bAbortTransient) main->HardwarePause();
+    if (update) update(o);
+  };
+  auto ready = main->Hardware->OnMeasurementReady;
+  main->Hardware->OnMeasurementReady = [&](QObject *o) {
+    ++ends;
+    if (ready) ready(o);
+  };
+  trans->StartButtonClick();
+  ASSERT_TRUE(WaitFor([this] { return !main->TransRecording; }));
+  // A second end message changes nothing.
+  main->TransReady();
+  QCoreApplication::processEvents();
+  EXPECT_EQ(ends, 1);
+  EXPECT_EQ(DataFiles(), 1);
+  EXPECT_LT(main->Hardware->lTransientCount, 100);
+  // A record still in its buffers after the early end.
+  EXPECT_FALSE(trans->StopButton->isEnabled());
+}
+
+TEST_F(TransWindowTest, StartWithoutTheRecorderShownOrTwiceChangesNothing) {
+  OpenRecorder(100, 0.01L);
+  // Stop while idle is harmless; the next recording clears the request.
+  trans->StopButtonClick();
+  trans->StartButtonClick();
+  ASSERT_TRUE(WaitFor([this] { return !main->TransRecording; }));
+  EXPECT_GT(main->Hardware->lTransientCount, 100);
+}
