@@ -15,6 +15,7 @@
 #include "app/TextInfoDlg.h"
 #include "recorder/Trans.h"
 #include "scope/Scope.h"
+#include "spectrum/ui/Spectrum.h"
 #include "shared/Global.h"
 
 namespace {
@@ -55,6 +56,9 @@ int main(int argc, char *argv[]) {
   // The scope, second after the main window.
   TScope *scope = main->Terminated ? nullptr : new TScope(main);
   main->ScopeWindow = scope;
+  // The spectrum analyser, fourth: after the voltmeter, before the generator.
+  TSpectrum *spectrum = main->Terminated ? nullptr : new TSpectrum(main);
+  main->SpectrumWindow = spectrum;
   // The recorder, sixth: after the voltmeter, spectrum analyser and
   // generator as they arrive.
   TTrans *trans = main->Terminated ? nullptr : new TTrans(main);
@@ -65,6 +69,7 @@ int main(int argc, char *argv[]) {
   if (main->Terminated) {
     delete intro;
     delete trans;
+    delete spectrum;
     delete scope;
     delete main;
     return 0;
@@ -86,6 +91,7 @@ int main(int argc, char *argv[]) {
   main->show();
   const int rc = app.exec();
   delete trans;
+  delete spectrum;
   delete scope;
   delete main;
   return rc;

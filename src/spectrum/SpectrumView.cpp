@@ -41,7 +41,10 @@ void FillSpectrumColumns(const TSpectrumColumnMap &map, std::span<const int32_t>
     const int64_t l = p(x) - 1 + map.HorOffset;
     if (!interpolate) {
       lo = hi = at(f);
-      for (int64_t e = f + 1; e <= l; ++e) {
+      // Entries outside 0..L read as the nearest end: visit each once.
+      const int64_t from = std::clamp<int64_t>(f + 1, 0, std::max<int64_t>(last, 0));
+      const int64_t to = std::min<int64_t>(l, last);
+      for (int64_t e = from; e <= to; ++e) {
         const double v = at(e);
         lo = std::min(lo, v);
         hi = std::max(hi, v);

@@ -206,7 +206,7 @@ void TSpectrum::CreateControls() {
     for (int i = 0; i < acts.size(); ++i) acts[i]->setChecked(i == main_->Setting->wtWindowtype());
   });
   WindowButton->SetPopupMenu(WindowMenu);
-  Readout->SetReadoutHint(2, QString());
+  Readout->SetBackColor(clBtnFace);
 
   Display->OnStopZoom = [this](QObject *) { DisplayStopZoom(); };
   Display->OnCursorsChange = [this](QObject *) { DisplayCursorsChange(); };
@@ -228,9 +228,16 @@ void TSpectrum::showEvent(QShowEvent *e) {
 
 void TSpectrum::changeEvent(QEvent *e) {
   QWidget::changeEvent(e);
-  if (e->type() == QEvent::ActivationChange && isActiveWindow() && isVisible()) {
+  if (e->type() != QEvent::ActivationChange || destroying_ || !isVisible()) return;
+  if (isActiveWindow()) {
     main_->Setting->dtActiveDevice = dtSpectrum;
     main_->SwitchInstrument(4, false);
+  } else {
+    // Leaving stores the spectrum's acquisition settings.
+    main_->SwitchInstrument(4, true);
+    HintBar->clear();
+    if (isMinimized())
+      if (ISpectrumValuesWindow *v = ValuesWindow(); v && v->Form()) v->Form()->hide();
   }
 }
 
@@ -392,14 +399,9 @@ void TSpectrum::FormResize() {
     const int row = c <= 2 ? 2 : 24;
     TOwnSpeedButton *btns[3] = {AutoBtns[c], CouplingBtns[c], FullViewBtns[c]};
     for (TOwnSpeedButton *b : btns) b->setVisible(shown);
+    RefBtns[c]->setVisible(shown && !simple);
     if (!shown) continue;
     if (c % 2 == 0) {
-      int x = W - AutoBtns[c]->width() - 3;
-      for (TOwnSpeedButton *b : btns) {
-        b->move(x, row);
-        x -= b->width() - 1;
-        if (b != btns[2]) x -= btns[b == btns[0] ? 1 : 2]->width() - b->width();
-      }
       AutoBtns[c]->move(W - AutoBtns[c]->width() - 3, row);
       CouplingBtns[c]->move(AutoBtns[c]->x() - CouplingBtns[c]->width() + 1, row);
       FullViewBtns[c]->move(CouplingBtns[c]->x() - FullViewBtns[c]->width() + 1, row);
@@ -408,7 +410,6 @@ void TSpectrum::FormResize() {
       CouplingBtns[c]->move(AutoBtns[c]->x() + AutoBtns[c]->width() - 1, row);
       FullViewBtns[c]->move(CouplingBtns[c]->x() + CouplingBtns[c]->width() - 1, row);
     }
-    RefBtns[c]->setVisible(shown && !simple);
   }
   // The central chain: gap +2 or overlap −1 after each button.
   struct TLink {
@@ -471,7 +472,7 @@ void TSpectrum::UpdateFromSettings() {
   }
   // Unit labels.
   for (int c = 1; c <= std::min(n, 4); ++c) {
-    const std::string unit = SpectrumUnitText(s.GetAxisType(c), s.GetSpectrumUnitsOffset(c), s.GetUnits(c), MicroSign);
+    const std::string unit = SpectrumUnitText(s.GetAxisType(c), s.GetSpectrumUnitsOffset(c), s.GetUnits(c), std::string(MicroSign.view()));
     UnitLabels[c]->setText(Replaced(LangText::AppQ(kTextChannel), c) + "\n" + LangText::Decode(unit));
   }
   int32_t exponent = 0;
@@ -562,7 +563,6 @@ void TSpectrum::SetupAxes() {
   }
   if (e.FFTLength < 32) return;
   const int32_t L = e.FFTLineCount;
-  const Extended fs = s.rSampleFrequency();
   const Extended delta = LineSpacing();
   const int32_t o = s.lSpectrumHorOffset();
   const Extended g = s.rSpectrumHorGain() > 0 ? s.rSpectrumHorGain() : 1;
@@ -840,7 +840,7 @@ void TSpectrum::DFTButtonClick() {
   if (inDFT_) return;
   TKV520 *hw = main_->Hardware;
   // No record may arrive while the run rewrites the spectrum arrays.
-  const bool wasRunning = hw && hw->MeasurementsRunning();
+  const bool wasRunning = hw && hw->PollTimer && hw->PollTimer->isActive();
   if (hw) hw->StopMeasurements();
   inDFT_ = true;
   QApplication::setOverrideCursor(Qt::WaitCursor);

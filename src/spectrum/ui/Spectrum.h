@@ -104,6 +104,7 @@ class TSpectrum : public QWidget, public ISpectrumWindow {
   std::function<void()> OnTHDButton;
 
   TFFTEngine &Engine() { return *engine_; }
+  TSpectrumMenuLink *MenuLink() const { return menuLink_.get(); }
   TMainWindow *Main() const { return main_; }
 
   // ---- controls (published in the design)
