@@ -126,7 +126,11 @@ uint8_t FindWholePeriods(const TStatisticsRecord &R, int32_t &StartIndex, int32_
   }
   span.PeriodEnd =
       (previous != -1 && (last + previous) / 2 > EndIndex) ? previous : last;
-  span.PeriodStart = first;
+  // The crossing found may lie a sample before the level; the period ends
+  // are the first samples past it, so that the span holds whole periods.
+  int32_t start = first;
+  if (span.Rising ? S[start] < b.Mid : S[start] > b.Mid) ++start;
+  span.PeriodStart = std::min(start, span.PeriodEnd);
   StartIndex = span.PeriodStart;
   EndIndex = span.PeriodEnd;
   return csPeriodsFound;
@@ -153,7 +157,9 @@ TFrequencyCount MeasureFrequencyAndDuty(const TStatisticsRecord &R, bool WholePe
     const int32_t mid2 = ((runMax - DCCodes) + (runMin - DCCodes)) / 2;
     const int32_t low2 = mid2 - h;
     const int32_t high2 = mid2 + h;
-    const int32_t end = EndIndex;
+    // The last whole period ends on EndIndex itself: one sample more lets the
+    // count see it end, never past the record.
+    const int32_t end = std::min(WholePeriods ? EndIndex + 1 : EndIndex, R.RecordLength - 1);
     int32_t k;
     bool rising;
     if (WholePeriods) {
@@ -168,12 +174,18 @@ TFrequencyCount MeasureFrequencyAndDuty(const TStatisticsRecord &R, bool WholePe
     f.First = f.Last = k;
     do {
       int32_t hi = 0, lo = 0;
+      // Each part runs from one mid-level crossing to the next, armed by the
+      // band so that noise at the crossing is not counted as an edge.
       if (rising) {
-        do { ++k; ++hi; } while (!(S[k] < low2 || k >= end));
-        do { ++k; ++lo; } while (!(S[k] >= mid2 || k >= end));
+        do { ++k; ++hi; } while (!(S[k] > high2 || k >= end));
+        while (!(S[k] < mid2 || k >= end)) { ++k; ++hi; }
+        do { ++k; ++lo; } while (!(S[k] < low2 || k >= end));
+        while (!(S[k] >= mid2 || k >= end)) { ++k; ++lo; }
       } else {
-        do { ++k; ++lo; } while (!(S[k] > high2 || k >= end));
-        do { ++k; ++hi; } while (!(S[k] <= mid2 || k >= end));
+        do { ++k; ++lo; } while (!(S[k] < low2 || k >= end));
+        while (!(S[k] > mid2 || k >= end)) { ++k; ++lo; }
+        do { ++k; ++hi; } while (!(S[k] > high2 || k >= end));
+        while (!(S[k] <= mid2 || k >= end)) { ++k; ++hi; }
       }
       if (k < end) {
         ++f.Periods;
@@ -217,7 +229,11 @@ void AdaptSampleFrequency(const TStatisticsRecord &R, TVoltmeterStatisticsState 
   }
   if (f.First != f.Last && f.Periods > 0) {
     if ((f.Last - f.First + 1) / 2 < f.SamplesPerPeriod)
-      V.rNextSampleFrequency = i < c ? TableEntry(V, i + 1) : fastest;
+    {
+      // At the slowest rate a slower signal stays there: stepping back to the
+      // fastest would cycle for ever.
+      if (i < c) V.rNextSampleFrequency = TableEntry(V, i + 1);
+    }
     else if ((f.Last - f.First + 1) / 30 > f.SamplesPerPeriod)
       V.rNextSampleFrequency = i >= 2 ? TableEntry(V, i - 1) : fastest;
   } else if (i < c) {
@@ -293,18 +309,15 @@ uint8_t CalculateChannelStatistics(const TStatisticsRecord &R, TVoltmeterStatist
   // A zero range has no DC level in codes; the division would give infinity.
   const int32_t DCCodes =
       Sensitivity != 0 ? static_cast<int32_t>(Round(R.DCLevel / (2 * Sensitivity) * 65535)) : 0;
-  const TBand b = BandOf(R.ChannelMin, R.ChannelMax);
 
   TSpan span;
   uint8_t result = csPeriodsFound;
+  bool wholePeriods = false;
   if (WholePeriods) {
     result = FindWholePeriods(R, StartIndex, EndIndex, span);
     if (result != csPeriodsFound && !V) return result;
     if (R.OnPeriodLed) R.OnPeriodLed(Channel, result != csPeriodsFound);
-    if (EndIndex < R.RecordLength) {
-      const int32_t s = S[EndIndex];
-      if ((span.Rising && s <= b.Mid) || (!span.Rising && s >= b.Mid)) ++EndIndex;
-    }
+    wholePeriods = result == csPeriodsFound && span.PeriodEnd > span.PeriodStart;
     span.PeriodEnd = EndIndex;
   } else {
     span.PeriodStart = StartIndex;
@@ -312,13 +325,16 @@ uint8_t CalculateChannelStatistics(const TStatisticsRecord &R, TVoltmeterStatist
   }
 
   const int32_t momentCode = (V ? S[R.DriverPreSamples] : S[span.PeriodStart]) + DCCodes;
-  span.PeriodEnd = std::min(span.PeriodEnd, R.RecordLength);
+  // Samples past the record are stale: the span stays inside it.
+  span.PeriodEnd = std::min(span.PeriodEnd, R.RecordLength - 1);
 
   int32_t runMin = R.ChannelMax, runMax = R.ChannelMin;
   long double sum = 0, sumSq = 0;
-  // Only samples inside the buffer are counted.
+  // Only samples inside the record are counted. Whole periods run from one
+  // crossing up to the sample before the next of the same direction, so the
+  // mean and the RMS are taken over whole periods exactly.
   const int32_t from = std::max(span.PeriodStart, 0);
-  const int32_t to = std::min(span.PeriodEnd, S.Size() - 1);
+  const int32_t to = std::min(wholePeriods ? span.PeriodEnd - 1 : span.PeriodEnd, S.Size() - 1);
   for (int32_t i = from; i <= to; ++i) {
     const int32_t s = S[i];
     if (s < runMin) runMin = s;

@@ -79,9 +79,8 @@ TEST(ChannelStatistics, SineOverTheCursorSpanMatchesTheDirectSums) {
   // Frequency within one sample period of the 100-sample period.
   EXPECT_GT(values[1].rFrequency, fs / 101);
   EXPECT_LT(values[1].rFrequency, fs / 99);
-  // The high part runs from the mid crossing down to the lower threshold
-  // (a fifth of the peak-peak below mid): half a period plus asin(0.4).
-  EXPECT_NEAR(values[1].rDutyCycle, 50 + std::asin(0.4) / (2 * kPi) * 100, 1.5);
+  // Both parts run between mid-level crossings: a sine is high half the time.
+  EXPECT_NEAR(values[1].rDutyCycle, 50, 1.5);
   // Moment: the first sample of the span, for a window other than the voltmeter.
   EXPECT_NEAR(values[1].rMoment, (s[10] - 32767.0) / 32767 * sens, 1e-12);
 }
@@ -267,4 +266,61 @@ TEST(LevelCrossing, NearestMidCrossingAndItsDirection) {
   // Nothing before the first sample or after the count: none found.
   std::vector<uint16_t> edge{35000, 60000, 60000, 60000};
   EXPECT_EQ(FindLevelCrossing(TSampleView(edge), 2, 3, rising, 10000, 50000), -1);
+}
+
+// A 0.5 V sine of a period that is no whole number of samples: the RMS over
+// the whole periods found is the sine's own within the quantisation, for
+// every phase the record may start with.
+TEST(ChannelStatistics, RmsOverWholePeriodsIsExactForAnyStartPhase) {
+  const double sens = 0.8, ampl = 0.5;
+  for (double phase : {0.0, 0.7, 1.6, 3.1, 4.4}) {
+    std::vector<uint16_t> s = Sine(1001, 156.25, ampl, sens, phase);
+    TStatisticsRecord r = RecordOf(s, 156250);
+    r.RecordLength = 1000;
+    TVoltChannelValuesArray values{};
+    int32_t start = 0, end = 999;
+    TVoltmeterStatisticsState vm;
+    ASSERT_EQ(CalculateChannelStatistics(r, &vm, 1, true, true, true, false, sens, start, end,
+                                         values),
+              csPeriodsFound);
+    EXPECT_NEAR(values[1].rRms, ampl / std::sqrt(2.0), 0.0004) << phase;
+    EXPECT_NEAR(values[1].rMean, 0, 0.002) << phase;
+    EXPECT_NEAR(values[1].rFrequency, 1000, 2) << phase;
+    // A sine is high half the time, whichever edge comes first.
+    EXPECT_NEAR(values[1].rDutyCycle, 50, 1.0) << phase;
+  }
+}
+
+// Codes after the record's end are stale (another record's, or the unread
+// 0x8000): nothing of them may reach the statistics.
+TEST(ChannelStatistics, SamplesAfterTheRecordNeverCount) {
+  std::vector<uint16_t> s = Sine(1100, 100, 2, 8);
+  for (std::size_t i = 1000; i < s.size(); ++i) s[i] = 65535;
+  TStatisticsRecord r = RecordOf(s, 1e5);
+  r.RecordLength = 1000;
+  r.ChannelMax = *std::max_element(s.begin(), s.begin() + 1000);
+  r.ChannelMin = *std::min_element(s.begin(), s.begin() + 1000);
+  for (bool whole : {true, false}) {
+    TVoltChannelValuesArray values{};
+    int32_t start = 0, end = 999;
+    TVoltmeterStatisticsState vm;
+    CalculateChannelStatistics(r, &vm, 1, true, whole, true, false, 8, start, end, values);
+    EXPECT_LT(values[1].rMax, 2.01) << whole;
+    EXPECT_LE(end, 999) << whole;
+  }
+}
+
+// Below the slowest rate's two periods the range stays at the slowest rate
+// instead of jumping back to the fastest and cycling.
+TEST(ChannelStatistics, AutomaticRangeStaysAtTheSlowestRate) {
+  TVoltmeterStatisticsState vm;
+  vm.SampleFrequencies = {1e6, 500e3, 200e3, 100e3, 50e3};
+  vm.nAutoFrequencyCount = 4;
+  const auto s = Sine(1001, 800, 2, 8);
+  TStatisticsRecord r = RecordOf(s, 50e3);
+  TVoltChannelValuesArray values{};
+  int32_t start = 0, end = 1000;
+  vm.rNextSampleFrequency = 50e3;
+  CalculateChannelStatistics(r, &vm, 1, true, true, true, false, 8, start, end, values);
+  EXPECT_EQ(vm.rNextSampleFrequency, 50e3);
 }

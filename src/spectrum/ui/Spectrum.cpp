@@ -16,6 +16,7 @@
 #include "app/AppMenuHost.h"
 #include "app/LangText.h"
 #include "app/MainWindow.h"
+#include "app/SectionOwners.h"
 #include "controls/ColorResolve.h"
 #include "controls/CompleteDisplay.h"
 #include "controls/MemoColorDlg.h"
@@ -79,6 +80,9 @@ TSpectrum::TSpectrum(TMainWindow *main, QWidget *parent) : QWidget(parent), main
   }
   menuLink_ = std::make_unique<TSpectrumMenuLink>(*this);
   menuLink_->Attach();
+  memosOwner_ = std::make_unique<TMemoSectionOwner>(*Display, "Spectrum Analyzer", "SpectrumMemo ");
+  memosSlot_ = std::make_unique<TSectionOwnerSlot>(
+      RegisterSectionOwner(main_->DataFiles, &TSettingsFileOwners::SpectrumMemos, *memosOwner_));
   ApplyColors();
   FillHints();
   SetSpectrumCaption(false, {});
@@ -89,6 +93,8 @@ TSpectrum::~TSpectrum() {
   destroying_ = true;
   qApp->removeEventFilter(this);
   if (main_ && main_->Hardware) main_->Hardware->StopMeasurements();
+  memosSlot_.reset();
+  memosOwner_.reset();
   menuLink_.reset();
   if (main_ && main_->SpectrumWindow == this) main_->SpectrumWindow = nullptr;
 }
@@ -512,7 +518,11 @@ void TSpectrum::UpdateFromSettings() {
   InterpolationButton->SetDown(main_->asApplicationSetting->itSpectrumInterpolation() != itStep);
   // Cursors.
   const bool cursors = s.ctSpectrumCursorType() != ctNoCursors;
+  const bool appearing = cursors && !Display->Cursors->isVisible();
   Display->Cursors->SetVisible(cursors);
+  // Shown anew: the stored positions of the cursor channel, then the
+  // spectrum's own vertical scale below.
+  if (appearing) CursorChannelChange(CursorChannel);
   if (cursors) {
     Display->Cursors->SetDrawSmallCursors(s.ctSpectrumCursorType() == ctSmallCursors);
     Display->Cursors->SetGainFactorHor(s.rSpectrumHorGain());
@@ -532,9 +542,52 @@ void TSpectrum::UpdateFromSettings() {
                                           40 * g + (s.GetSpectrumOffset(a) + AlignOffsets[a]) * 40 / sens);
     }
   }
-  ScrollBar->SetCursorMark(1, cursors ? Display->Cursors->LeftCursorPosHor() : -1);
-  ScrollBar->SetCursorMark(2, cursors ? Display->Cursors->RightCursorPosHor() : -1);
+  if (cursors && isVisible()) Display->Cursors->SetBackgroundColor(main_->asApplicationSetting->clBackGroundColor());
+  ScrollBar->SetCursorMark(1, cursors ? Display->Cursors->LeftCursorSampleNr() : -1);
+  ScrollBar->SetCursorMark(2, cursors ? Display->Cursors->RightCursorSampleNr() : -1);
   AdjustTimerTimer();
+}
+
+void TSpectrum::CursorChannelChange(int channel) {
+  TSettings &s = *main_->Setting;
+  if (channel < 1 || channel > 4) return;
+  if (!s.TraceActive[channel]) channel = CursorChannel;
+  TVoltSampleCursors *c = Display->Cursors;
+  c->DisableOnChange();
+  if (channel != CursorChannel) StoreCursorSettings();
+  const int32_t L = engine_->FFTLineCount;
+  c->SetGainFactorHor(s.rSpectrumHorGain());
+  c->SetSamplesOffsetHor(s.lSpectrumHorOffset());
+  c->SetSamplesTotalHor(L);
+  c->SetGainFactorVert(s.GetSpectrumGain(channel));
+  c->SetVoltOffsetVert(s.GetSpectrumOffset(channel));
+  c->SetSensitivity(s.GetSensitivity(channel));
+  const TCursorSetting cs = s.CursorBlocks[cbSpectrum][channel];
+  TKV520 *hw = main_->Hardware;
+  const Extended largest = hw ? hw->GetSensitivityRange(hw->nRanges) : 80;
+  const Extended sens = s.GetSensitivity(channel);
+  // A block never stored (or stored beyond any range) counts as unset.
+  if (cs.LeftVoltValue > 1.5L * largest || cs.LeftSampleNr < 0 || cs.LeftSampleNr > s.lRecordLength() ||
+      cs.RightSampleNr > s.lRecordLength()) {
+    c->SetRightCursorSampleNr(3 * (L / 4));
+    c->SetLeftCursorSampleNr(L / 4);
+    c->SetRightCursorSampleNr(3 * (L / 4));
+    if (cs.LeftVoltValue > 1.5L * largest) {
+      c->SetLeftCursorVoltValue(1.5L * sens);
+      c->SetRightCursorVoltValue(0.5L * sens);
+    } else {
+      c->SetLeftCursorVoltValue(cs.LeftVoltValue);
+      c->SetRightCursorVoltValue(cs.RightVoltValue);
+    }
+  } else {
+    c->SetLeftCursorSampleNr(cs.LeftSampleNr);
+    c->SetRightCursorSampleNr(cs.RightSampleNr);
+    c->SetLeftCursorSampleNr(cs.LeftSampleNr);
+    c->SetLeftCursorVoltValue(cs.LeftVoltValue);
+    c->SetRightCursorVoltValue(cs.RightVoltValue);
+  }
+  CursorChannel = channel;
+  c->EnableOnChange();
 }
 
 void TSpectrum::SetupAxes() {
@@ -643,8 +696,8 @@ void TSpectrum::SetupAxes() {
     const TCursorSetting &cs = s.CursorBlocks[cbSpectrum][std::clamp(CursorChannel, 1, 4)];
     Display->Cursors->SetLeftCursorVoltValue(cs.LeftVoltValue);
     Display->Cursors->SetRightCursorVoltValue(cs.RightVoltValue);
-    if (cs.LeftSampleNr >= 0) Display->Cursors->SetLeftCursorPosHor(cs.LeftSampleNr);
-    if (cs.RightSampleNr >= 0) Display->Cursors->SetRightCursorPosHor(cs.RightSampleNr);
+    if (cs.LeftSampleNr >= 0) Display->Cursors->SetLeftCursorSampleNr(cs.LeftSampleNr);
+    if (cs.RightSampleNr >= 0) Display->Cursors->SetRightCursorSampleNr(cs.RightSampleNr);
   }
   for (int k = 1; k <= 8; ++k) plot->TraceShown[k] = s.TraceActive[k];
   for (int r = 1; r <= 4; ++r) RefSpectrumPending[r] = s.TraceActive[r + 4];
@@ -1084,8 +1137,8 @@ void TSpectrum::DisplayVertAxisChange(QObject *sender) {
 void TSpectrum::DisplayCursorsChange() {
   TSettings &s = *main_->Setting;
   const bool on = s.ctSpectrumCursorType() != ctNoCursors;
-  ScrollBar->SetCursorMark(1, on ? Display->Cursors->LeftCursorPosHor() : -1);
-  ScrollBar->SetCursorMark(2, on ? Display->Cursors->RightCursorPosHor() : -1);
+  ScrollBar->SetCursorMark(1, on ? Display->Cursors->LeftCursorSampleNr() : -1);
+  ScrollBar->SetCursorMark(2, on ? Display->Cursors->RightCursorSampleNr() : -1);
   StoreCursorSettings();
   UpdateCursorValues();
 }
@@ -1096,8 +1149,8 @@ void TSpectrum::StoreCursorSettings() {
   TCursorSetting &cs = main_->Setting->CursorBlocks[cbSpectrum][a];
   cs.LeftVoltValue = Display->Cursors->LeftCursorVoltValue();
   cs.RightVoltValue = Display->Cursors->RightCursorVoltValue();
-  cs.LeftSampleNr = Display->Cursors->LeftCursorPosHor();
-  cs.RightSampleNr = Display->Cursors->RightCursorPosHor();
+  cs.LeftSampleNr = Display->Cursors->LeftCursorSampleNr();
+  cs.RightSampleNr = Display->Cursors->RightCursorSampleNr();
 }
 
 void TSpectrum::DisplayDblClick() {

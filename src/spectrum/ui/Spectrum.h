@@ -28,6 +28,8 @@ class TScopeReadoutBar;
 class TSizableScrollBar;
 class TSpectrumMenuLink;
 class TMenuItem;
+class TMemoSectionOwner;
+class TSectionOwnerSlot;
 
 struct TSpectrumZoomStep {
   TRangeArray<Extended, 1, 4> Gains{}, Offsets{};
@@ -89,6 +91,8 @@ class TSpectrum : public QWidget, public ISpectrumWindow {
   void ScrollBarChange();
   void DisplayVertAxisChange(QObject *sender);
   void DisplayCursorsChange();
+  // The cursors show the stored positions of channel (defaults when unset).
+  void CursorChannelChange(int channel);
   void DisplayDblClick();
   void FormKeyDown(int key, Qt::KeyboardModifiers shift);
   void SetSpectrumSimpleMode(bool on);
@@ -162,6 +166,9 @@ class TSpectrum : public QWidget, public ISpectrumWindow {
   std::unique_ptr<TFFTEngine> engine_;
   std::unique_ptr<TSpectrumMenuLink> menuLink_;
   std::unique_ptr<TQtMenuAdapter> adapter_;
+  // The comment labels in settings and data files ("Spectrum Analyzer").
+  std::unique_ptr<TMemoSectionOwner> memosOwner_;
+  std::unique_ptr<TSectionOwnerSlot> memosSlot_;
   Extended FLoFrequency = 0, FHiFrequency = 0;
   bool destroying_ = false;
   bool inDFT_ = false;

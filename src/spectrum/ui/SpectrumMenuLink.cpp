@@ -99,9 +99,9 @@ void TSpectrumMenuLink::ShowValuesWindow() {
 void TSpectrumMenuLink::CloseValuesWindow() {
   if (ISpectrumValuesWindow *v = spectrum_.ValuesWindow(); v && v->Form()) v->Form()->close();
 }
-int32_t TSpectrumMenuLink::CursorLeftSample() { return spectrum_.Display->Cursors->LeftCursorPosHor(); }
-void TSpectrumMenuLink::SetCursorLeftSample(int32_t s) { spectrum_.Display->Cursors->SetLeftCursorPosHor(s); }
-void TSpectrumMenuLink::SetCursorRightSample(int32_t s) { spectrum_.Display->Cursors->SetRightCursorPosHor(s); }
+int32_t TSpectrumMenuLink::CursorLeftSample() { return spectrum_.Display->Cursors->LeftCursorSampleNr(); }
+void TSpectrumMenuLink::SetCursorLeftSample(int32_t s) { spectrum_.Display->Cursors->SetLeftCursorSampleNr(s); }
+void TSpectrumMenuLink::SetCursorRightSample(int32_t s) { spectrum_.Display->Cursors->SetRightCursorSampleNr(s); }
 void TSpectrumMenuLink::SetCursorVolts(Extended left, Extended right) {
   spectrum_.Display->Cursors->SetLeftCursorVoltValue(left);
   spectrum_.Display->Cursors->SetRightCursorVoltValue(right);

@@ -1,0 +1,153 @@
+// The voltmeter window: button bar, up to twelve digit displays with level
+// bars, range labels with their lamps, hint bar. Created once by the program
+// body after the scope; the main window shows it and hands it every record.
+// The arithmetic lives in TVoltEngine; this window wires controls, menus and
+// settings to it and copies its views onto the controls.
+#pragma once
+
+#include <QWidget>
+#include <array>
+#include <memory>
+#include <string>
+
+#include "app/InstrumentWindows.h"
+#include "files/FileSettings.h"
+#include "menus/MenuItem.h"
+#include "voltmeter/VoltEngine.h"
+#include "voltmeter/VoltSettingsFile.h"
+
+class QLabel;
+class QMenu;
+class QMenuBar;
+class TBitmapProgressBar;
+class TLed;
+class TMainWindow;
+class TMenuContext;
+class TOwnSpeedButton;
+class TQtMenuAdapter;
+class TSettings;
+class TVoltDisplay;
+struct TMenuSet;
+
+struct TVoltDisplayControls {
+  TVoltDisplay *Display = nullptr;
+  TBitmapProgressBar *Bar = nullptr;
+  QLabel *MinLabel = nullptr;
+  QLabel *MaxLabel = nullptr;
+};
+
+class TVoltMeter : public QWidget, public IVoltMeterWindow, public ISettingsSectionOwner {
+  Q_OBJECT
+ public:
+  // sound: the tone backend (null: the ALSA backend of the program).
+  explicit TVoltMeter(TMainWindow *main, std::unique_ptr<ISoundBackend> sound = nullptr,
+                      QWidget *parent = nullptr);
+  ~TVoltMeter() override;
+
+  // ---- the main window's interface
+  QWidget *Form() override { return this; }
+  void SetHintBarText(const std::string &text) override;
+  void DetermineSampleFrequencies() override;
+  void FillFrequencyRangeMenu() override;
+  void FillTexts() override;
+  void UpdateFromSettings() override { UpdateVoltmeter(false); }
+  void MeasurementReady() override;
+  void PresetAcquisition() override;
+  void SetFrequencyRangeAuto(bool on) override;
+  void SetFrequencyRangeScope(bool on) override;
+  void CheckFrequencyRangeItem(int index) override;
+  void SetSimpleMode(bool on) override;
+  void ScaleDisplayRanges(int channel, Extended factor) override;
+  void UpdateDisplayRanges() override;
+
+  // ---- settings-file sections
+  bool WriteSections(const std::string &fileName) override;
+  void ReadSections(const std::string &fileName) override;
+  void WriteSettings(const std::string &fileName) { WriteSections(fileName); }
+  void ReadSettings(const std::string &fileName) { ReadSections(fileName); }
+
+  // ---- data model
+  TVoltEngine Meter;
+  uint8_t bySoundDevice = 0;
+  std::array<Extended, 12> FrequencyRangeRates{};
+  TVoltGrid<TVoltDisplayControls> DisplayControls{};
+  int MenuChannel = 1, MenuDisplay = 1;
+  int RangePopupChannel = 0;
+  TMeasureMode LayoutMeasureMode = mCh1;
+  int LayoutChannelCount = 0;
+  bool bFirstActivate = true;
+
+  // ---- controls
+  QMenuBar *MenuBar = nullptr;
+  QWidget *SpeedButtonPanel = nullptr;
+  std::array<TOwnSpeedButton *, 5> InputRangeButtons{}, CouplingButtons{}, ProbeGainButtons{},
+      ResetMinMaxButtons{};  // 1..4
+  TOwnSpeedButton *HoldRunBtn = nullptr, *OneShotBtn = nullptr, *PrintAquisitionBtn = nullptr,
+                  *SaveAquisitionBtn = nullptr, *VoltBtn = nullptr, *AmpBtn = nullptr, *OhmBtn = nullptr,
+                  *Ch2Btn = nullptr;
+  std::array<QLabel *, 5> RangeLabels{};
+  std::array<TLed *, 5> ChannelLeds{};
+  QLabel *HintBar = nullptr;
+  QLabel *NumberOfSamplesToSmallPanel = nullptr;
+  QMenu *DisplaySettingsMenu = nullptr, *InputRangeMenu = nullptr;
+  TMenuItem DisplaySettingsPopup{mwVolt};
+  TMenuItem InputRangePopup{mwVolt};
+
+  // ---- commands (menus, buttons, keys)
+  void HoldRunBtnClick();
+  void OneShotBtnClick();
+  void CouplingClick(int channel);
+  void InputRangeSpeedButtonClick(int channel);
+  void ToggleVoltProbe(int channel);
+  void ResetMinMax(int channel);
+  void MeasurementChange(int kind);
+  void DisplayValueChange(int value);
+  void UnitsChange(int position);
+  void PrecisionChange(int position);
+  void DisplaySettingsCommand(int position);
+  void SampleFrequencyClick(int position);
+  void SettingsToggle(int position);  // fast measuring (4), mean values (5)
+  void MeasureMenuClick(int position);
+  void InputRangeChoice(int channel, int position);
+  void RefreshDisplays();
+  void UpdateVoltmeter(bool fromVoltmeter);
+  void ArrangeDisplays();
+  void RestoreTones();
+  // Check marks of a menu of the main menu about to open.
+  void UpdateVoltMenuChecks(TMenuItem &menu);
+  void PrepareDisplayPopup();
+  void PrepareRangePopup();
+  bool FormKeyDown(int key, Qt::KeyboardModifiers mods);
+  // Copies the engine's views onto the controls.
+  void ShowViews();
+
+  TMenuItem &MainMenuModel();
+
+ protected:
+  void showEvent(QShowEvent *e) override;
+  void hideEvent(QHideEvent *e) override;
+  void resizeEvent(QResizeEvent *e) override;
+  void closeEvent(QCloseEvent *e) override;
+  void keyPressEvent(QKeyEvent *e) override;
+  void changeEvent(QEvent *e) override;
+  bool eventFilter(QObject *watched, QEvent *event) override;
+
+ private:
+  void CreateControls();
+  void AttachMenus();
+  void FormActivate();
+  void MenuItemClicked(TMenuItem &item);
+  void FillDisplayMenu(TMenuItem &menu);
+  void ApplyDisplayVisibility();
+  std::string RangeText(int channel) const;
+  TVoltRecord CurrentRecord() const;
+  void SyncInstrument();
+  TMainWindow *main_;
+  TSettings &set_;
+  std::unique_ptr<ISoundBackend> sound_;
+  TMenuContext *ctx_ = nullptr;
+  std::unique_ptr<TQtMenuAdapter> adapter_;
+  bool destroying_ = false;
+  bool inCycle_ = false;
+  std::string lastProblem_;
+};

@@ -1,0 +1,205 @@
+// The voltmeter window inside a started main window, offscreen, on the
+// simulated box with a virtual clock.
+#include <gtest/gtest.h>
+
+#include <QApplication>
+#include <QElapsedTimer>
+#include <QFile>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QTemporaryDir>
+#include <QTimer>
+#include <cstdlib>
+#include <functional>
+#include <memory>
+
+#include "QtTestApp.h"
+#include "RecordingSound.h"
+#include "TestSupport.h"
+#include "app/AppFiles.h"
+#include "app/AppHosts.h"
+#include "app/MainWindow.h"
+#include "app/ProgramPaths.h"
+#include "controls/VoltDisplay.h"
+#include "platform/Clock.h"
+#include "platform/PortBackend.h"
+#include "shared/IniFile.h"
+#include "shared/Settings.h"
+#include "voltmeter/VoltMeter.h"
+
+class VoltWindowTest : public ::testing::Test {
+ protected:
+  QTemporaryDir progDir;
+  TVirtualClock clock;
+  std::unique_ptr<TMainWindow> main;
+  std::unique_ptr<TVoltMeter> volt;
+  TRecordingSound *sound = nullptr;
+  int records = 0;
+
+  void SetUp() override {
+    EnsureQApp();
+    clock.SetAutoStep(2000);
+    SetSystemClock(&clock);
+    ProgramPaths::OverrideProgramDir(progDir.path().toStdString());
+    ProgramPaths::OverrideConfigDir(progDir.path().toStdString());
+    TMainWindow::StartupDelayMs = 5;
+    setenv("TRAVUNE_PORT", "sim", 1);
+    SetPortBackend(nullptr);
+    QFile::copy(QString::fromStdString(BinDirFile("lexi001.dll")), progDir.path() + "/lexi001.dll");
+  }
+  void TearDown() override {
+    if (main && main->Hosts && main->Hosts->Files) main->Hosts->Files->Owners.VoltMeter = nullptr;
+    volt.reset();
+    main.reset();
+    ProgramPaths::ClearOverrides();
+    SetPortBackend(nullptr);
+    SetSystemClock(nullptr);
+    for (const char *v : {"TRAVUNE_PORT", "TRAVUNE_SIM_CH1", "TRAVUNE_SIM_CH2"}) unsetenv(v);
+  }
+  static bool WaitFor(const std::function<bool()> &cond, int ms = 5000) {
+    QElapsedTimer t;
+    t.start();
+    while (!cond() && t.elapsed() < ms) QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
+    return cond();
+  }
+  void Start() {
+    QFile f(progDir.path() + "/Quorel.ini");
+    ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+    f.write("[VoltmeterWindow]\r\nStartup=On\r\nLeft=10\r\nTop=10\r\nWidth=600\r\nHeight=400\r\nState=0\r\n");
+    f.close();
+    main = std::make_unique<TMainWindow>();
+    ASSERT_FALSE(main->Terminated);
+    auto rec = std::make_unique<TRecordingSound>();
+    sound = rec.get();
+    volt = std::make_unique<TVoltMeter>(main.get(), std::move(rec));
+    main->VoltMeterWindow = volt.get();
+    main->Hosts->Files->Owners.VoltMeter = volt.get();
+    main->show();
+    ASSERT_TRUE(WaitFor([this] {
+      return std::find(main->StartupLog.begin(), main->StartupLog.end(), "started") != main->StartupLog.end() ||
+             main->Terminated;
+    }));
+    ASSERT_TRUE(volt->isVisible());
+    auto previous = main->Hardware->OnMeasurementReady;
+    main->Hardware->OnMeasurementReady = [this, previous](auto &&...args) {
+      ++records;
+      if (previous) previous(args...);
+    };
+  }
+  int Pump(int wanted, int maxRounds = 4000) {
+    const int before = records;
+    for (int i = 0; i < maxRounds && records - before < wanted; ++i) {
+      clock.AdvanceMs(20);
+      if (main->Hardware->PollTimer && main->Hardware->PollTimer->isActive()) main->Hardware->TimerTick();
+      QCoreApplication::processEvents(QEventLoop::AllEvents);
+    }
+    return records - before;
+  }
+  const TVoltDisplayView &View(int ch, int d) { return volt->Meter.Views[ch][d]; }
+};
+
+TEST_F(VoltWindowTest, SineOnChannelOneReadsRmsPeakPeakAndFrequency) {
+  setenv("TRAVUNE_SIM_CH1", "shape=sine,freq=1000,ampl=0.5,offset=0,noise=0", 1);
+  Start();
+  volt->MenuChannel = 1;
+  volt->MenuDisplay = 3;
+  volt->MeasurementChange(vmFrequency);
+  ASSERT_GE(Pump(30), 30);
+  EXPECT_NEAR(double(View(1, 1).DigitValue), 0.3536, 0.0036);  // RMS within 1 %
+  EXPECT_NEAR(double(View(1, 2).DigitValue), 1.0, 0.02);
+  EXPECT_NEAR(double(volt->Meter.DisplayReadings[1][3].rValue), 1000, 2);
+  // The automatic range settled between 2 and 30 periods per record.
+  const double periods = 1000.0 * 1000 / double(main->Setting->rSampleFrequency());
+  EXPECT_GE(periods, 2);
+  EXPECT_LE(periods, 30);
+  // What the readout shows is the view.
+  EXPECT_EQ(volt->DisplayControls[1][1].Display->DigitText(), "");
+  EXPECT_EQ(volt->DisplayControls[1][3].Display->UnitsCaption(), "Hz");
+}
+
+TEST_F(VoltWindowTest, AcCouplingTakesTheOffsetAwayAndDcShowsIt) {
+  setenv("TRAVUNE_SIM_CH1", "shape=sine,freq=1000,ampl=0.5,offset=1,noise=0", 1);
+  Start();
+  TSettings &s = *main->Setting;
+  s.SetAutoRanging(1, true);
+  s.SetCoupling(1, 1);  // DC
+  ASSERT_GE(Pump(40), 40);
+  EXPECT_NEAR(double(volt->Meter.DisplayReadings[1][3].rValue), 1.0, 0.03);
+  s.SetCoupling(1, 0);  // AC
+  ASSERT_GE(Pump(40), 40);
+  EXPECT_NEAR(double(volt->Meter.DisplayReadings[1][3].rValue), 0.0, 0.03);
+}
+
+TEST_F(VoltWindowTest, KeysHoldRunAndRanges) {
+  Start();
+  TSettings &s = *main->Setting;
+  s.SetAcquisitionMode(amContinuous);
+  volt->FormKeyDown(Qt::Key_S, Qt::NoModifier);
+  EXPECT_EQ(s.amAcquisitionMode(), amHold);
+  volt->FormKeyDown(Qt::Key_S, Qt::NoModifier);
+  EXPECT_EQ(s.amAcquisitionMode(), amContinuous);
+  s.SetAutoRanging(1, false);
+  s.SetSensitivity(1, main->Hardware->GetSensitivityRange(3));
+  const Extended before = s.GetSensitivity(1);
+  EXPECT_TRUE(volt->FormKeyDown(Qt::Key_F6, Qt::NoModifier));
+  EXPECT_NE(s.GetSensitivity(1), before);
+  EXPECT_FALSE(volt->FormKeyDown(Qt::Key_Escape, Qt::NoModifier));
+  EXPECT_TRUE(volt->isVisible());  // only product variant 1 closes on Escape
+}
+
+TEST_F(VoltWindowTest, ChannelMenuChecksFollowTheSettingsAndRangeChoicesApply) {
+  Start();
+  TSettings &s = *main->Setting;
+  TMenuItem &ch1 = volt->MainMenuModel()[2];
+  s.SetAutoRanging(1, false);
+  s.SetSensitivity(1, main->Hardware->GetSensitivityRange(3));
+  volt->UpdateVoltMenuChecks(ch1);
+  int checked = 0;
+  for (int i = 0; i < ch1[0].Count(); ++i) checked += ch1[0][i].Checked;
+  EXPECT_EQ(checked, 1);
+  EXPECT_TRUE(ch1[0][2].Checked);
+  // The autoranging item (the last) turns autoranging on.
+  volt->InputRangeChoice(1, ch1[0].Count() - 1);
+  EXPECT_TRUE(s.GetAutoRanging(1));
+  volt->UpdateVoltMenuChecks(ch1);
+  EXPECT_TRUE(ch1[0][ch1[0].Count() - 1].Checked);
+  // Display submenus mark each display's own choices.
+  EXPECT_TRUE(ch1[7][0][0].Checked);  // display 1: True RMS
+  EXPECT_TRUE(ch1[8][0][1].Checked);  // display 2: Peak-Peak
+  EXPECT_TRUE(ch1[9][3][6].Checked);  // display 3: automatic precision
+}
+
+TEST_F(VoltWindowTest, FrequencyRangeSwitchesAreExclusiveAndAFixedRangeSetsItsRate) {
+  Start();
+  TMenuItem &freq = volt->MainMenuModel().At({7, 3});
+  ASSERT_GE(freq.Count(), 3);
+  EXPECT_TRUE(freq[freq.Count() - 1].Checked);  // Auto at start
+  volt->SampleFrequencyClick(0);
+  EXPECT_FALSE(volt->Meter.bAutoFrequencyRange);
+  EXPECT_FALSE(volt->Meter.bScopeFrequencyRange);
+  EXPECT_EQ(main->Setting->rSampleFrequency(), volt->FrequencyRangeRates[0]);
+  EXPECT_TRUE(volt->MainMenuModel().At({7, 4}).Enabled);  // fast measuring offered
+  volt->SetFrequencyRangeScope(true);
+  EXPECT_TRUE(freq[freq.Count() - 2].Checked);
+  EXPECT_FALSE(freq[freq.Count() - 1].Checked);
+  volt->SetFrequencyRangeAuto(true);
+  EXPECT_FALSE(volt->Meter.bScopeFrequencyRange);
+  EXPECT_TRUE(freq[freq.Count() - 1].Checked);
+}
+
+TEST_F(VoltWindowTest, SettingsFileCarriesTheDisplaysAndTheFrequencyRange) {
+  Start();
+  volt->Meter.Displays[2][2].byMeasurement = vmDutyCycle;
+  volt->Meter.Displays[1][1].rHysteresis = 9;
+  volt->SampleFrequencyClick(1);
+  const std::string name = progDir.filePath("v.set").toStdString();
+  ASSERT_TRUE(volt->WriteSections(name));
+  volt->Meter.Displays[2][2].byMeasurement = vmMean;
+  volt->Meter.Displays[1][1].rHysteresis = 3;
+  volt->SetFrequencyRangeAuto(true);
+  volt->ReadSections(name);
+  EXPECT_EQ(volt->Meter.Displays[2][2].byMeasurement, vmDutyCycle);
+  EXPECT_EQ(volt->Meter.Displays[1][1].rHysteresis, 9);
+  EXPECT_FALSE(volt->Meter.bAutoFrequencyRange);
+  EXPECT_TRUE(volt->MainMenuModel().At({7, 3, 1}).Checked);
+}
