@@ -4,6 +4,9 @@
 #include <cmath>
 
 #include "SpectrumWindowFixture.h"
+#include "app/AppFiles.h"
+#include "app/AppHosts.h"
+#include "controls/CommentMemoComponent.h"
 #include "controls/CompleteDisplay.h"
 #include "controls/OwnSpeedButton.h"
 #include "controls/ReadoutBar.h"
@@ -113,6 +116,10 @@ TEST_F(SpectrumWindowTest, BandAxisOverAHeldRecordOfOtherLengthStaysBlank) {
 TEST_F(SpectrumWindowTest, DFTButtonLeavesALeakageFreeLine) {
   Start();
   TSettings &s = *main->Setting;
+  // A range that resolves the sine finely: the period search needs clean
+  // crossings of the mid level.
+  s.SetAutoRanging(1, false);
+  s.SetSensitivity(1, 0.8L);
   s.SetSampleFrequency(10000);
   s.SetRecordLength(4096);
   ASSERT_GT(Pump(2), 0);
@@ -128,6 +135,29 @@ TEST_F(SpectrumWindowTest, DFTButtonLeavesALeakageFreeLine) {
   const int line = PeakLine(e, 1);
   EXPECT_NEAR(line * 10000.0 / m, 1000, 1e-9);
   EXPECT_LT(e.SpectrumAmplitude[1][line + 3], e.SpectrumAmplitude[1][line] * 1e-2);
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(SpectrumWindowTest, CommentLabelsTravelWithTheFiles) {
+  Start();
+  ISettingsSectionOwner *owner = main->Hosts->Files->Owners.SpectrumMemos;
+  ASSERT_NE(owner, nullptr);
+  spectrum->CommentButtonClick();
+  spectrum->CommentButtonClick();
+  ASSERT_EQ(spectrum->Display->MemoComponent->MemoCount(), 2);
+  TScratchDir dir;
+  const std::string file = dir / "x.GEG";
+  ASSERT_TRUE(owner->WriteSections(file));
+  spectrum->Display->MemoComponent->Clear();
+  owner->ReadSections(file);
+  EXPECT_EQ(spectrum->Display->MemoComponent->MemoCount(), 2);
+  // Gone with the window: the file code no longer reaches it.
+  spectrum.reset();
+  main->SpectrumWindow = nullptr;
+  EXPECT_EQ(main->Hosts->Files->Owners.SpectrumMemos, nullptr);
 }
 
 }  // namespace

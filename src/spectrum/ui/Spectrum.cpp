@@ -271,6 +271,18 @@ void TSpectrum::FormActivate() {
   SetSpectrumCaption(false, {});
   if (FirstActivation) {
     FirstActivation = false;
+    TWindowPositionRec &pos = main_->asApplicationSetting->WindowPositions[wpSpectrum];
+    if (pos.Width > 0 && pos.Height > 0) {
+      setGeometry(pos.Left, pos.Top, pos.Width, pos.Height);
+      if (pos.State == 1) showMinimized();
+      if (pos.State == 2) showMaximized();
+    }
+    pos.Pending = false;
+    // The auto buttons offer the voltmeter's input ranges.
+    if (main_->VoltMeterWindow)
+      if (QMenu *ranges = main_->VoltMeterWindow->InputRangePopup())
+        for (int c = 1; c <= 4; ++c) AutoBtns[c]->SetPopupMenu(ranges);
+    setMinimumSize(453, Screen96Dpi ? 340 : 363);
     ApplyColors();
     Display->GraphDisplay->Repaint();
     if (menuLink_) menuLink_->BuildMenuBar();
