@@ -52,16 +52,16 @@ void TMainWindow::OpenForwardedLine(const std::string &line, int lineNumber) {
   }
 }
 
+void TMainWindow::HardwareResume() {
+  if (MissingInstrumentDialog) MissingInstrumentDialog->done(QDialog::Rejected);
+  if (!Showing(TransWindow)) Hardware->StartMeasurements();
+  UpdateCaption();
+}
+
 void TMainWindow::HardwarePause() {
   Hardware->StopMeasurements();
   // The recording loop ends on the flag and posts its end message, which lets
   // the recorder finish once.
   if (TransRecording) Hardware->bAbortTransient = true;
-  UpdateCaption();
-}
-
-void TMainWindow::HardwareResume() {
-  if (MissingInstrumentDialog) MissingInstrumentDialog->done(QDialog::Rejected);
-  if (!Showing(TransWindow)) Hardware->StartMeasurements();
   UpdateCaption();
 }

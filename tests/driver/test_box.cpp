@@ -58,6 +58,12 @@ TEST_F(SimBox, EveryStrobeOfTheStartSequenceCounts) {
     }
     EXPECT_EQ(Acquire(300), drop == start.size());
   }
+  // The two 36 strobes swapped.
+  hw->IoTable.StartAcquisition = [this] {
+    for (auto [r, v] : {std::pair{61, 173}, {36, 32}, {36, 126}, {61, 174}}) hw->WriteRegister(r, v);
+  };
+  Push([](TKV520 &) {});
+  EXPECT_FALSE(Acquire(300));
   hw->IoTable.StartAcquisition = [this] {
     hw->WriteRegister(40, 0);  // converters held
     hw->StartAcquisition();
@@ -121,30 +127,33 @@ TEST_F(SimBox, Channel2MeterModesMeasureTheirOwnInput) {
   const Case cases[] = {
       // Volt range 6: control word 0x2000, span 0.8 V; the input's 0.4 V DC.
       {VoltMeasure, 6, 0.4, 0.8},
-      // Ohm range 3 (2 kohm): 0x4004 on the large layout, 1 mA source; 1500 ohm → 1.5 V of 8 V.
+      // Ohm range 3 (2 kohm): 0x4004 large, 0x4002 small, the 1 mA source; 1500 ohm → 1.5 V of 8 V.
       {OhmMeasure, 3, 1.5, 8},
       // Ampere range 1: 0x2000 | 0x0C00 | 0x1000, span 0.8 V; 0.01 A × 10 ohm = 0.1 V.
       {AmpMeasure, 1, 0.1, 0.8},
   };
-  for (const Case &k : cases) {
-    SCOPED_TRACE(int(k.mode));
-    TSimConfig c = SineConfig(1000, 0.5);
-    c.Signals[1].Shape = ssDc;
-    c.Signals[1].Offset = 0.4;
-    c.Resistance = 1500;
-    c.Current = 0.01;
-    MakeFound(c);
-    Setup(tsNoTrig, tkRising, 0.05);
-    hw->byCh2MeasureMode = k.mode;
-    hw->wVoltRangeIndex = k.range;
-    hw->byOhmRange = k.range;
-    hw->byAmpRange = k.range;
-    hw->SetChannelCoupling(2, 1);
-    ASSERT_TRUE(Acquire());
-    ASSERT_TRUE(Acquire());
-    const double expected = 32768 + k.volts / k.span * 32768;
-    EXPECT_NEAR(hw->pSamples[2][300], expected, 2 * 256);
-    EXPECT_NEAR(hw->pSamples[2][700], expected, 2 * 256);
+  for (bool small : {false, true}) {
+    for (const Case &k : cases) {
+      SCOPED_TRACE(testing::Message() << "mode " << int(k.mode) << " small " << small);
+      TSimConfig c = SineConfig(1000, 0.5);
+      c.SmallEeprom = small;
+      c.Signals[1].Shape = ssDc;
+      c.Signals[1].Offset = 0.4;
+      c.Resistance = 1500;
+      c.Current = 0.01;
+      MakeFound(c);
+      Setup(tsNoTrig, tkRising, 0.05);
+      hw->byCh2MeasureMode = k.mode;
+      hw->wVoltRangeIndex = k.range;
+      hw->byOhmRange = k.range;
+      hw->byAmpRange = k.range;
+      hw->SetChannelCoupling(2, 1);
+      ASSERT_TRUE(Acquire());
+      ASSERT_TRUE(Acquire());
+      const double expected = 32768 + k.volts / k.span * 32768;
+      EXPECT_NEAR(hw->pSamples[2][300], expected, 2 * 256);
+      EXPECT_NEAR(hw->pSamples[2][700], expected, 2 * 256);
+    }
   }
 }
 
