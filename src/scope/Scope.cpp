@@ -122,6 +122,15 @@ void TScope::CreateControls() {
   HintBar->setObjectName("HintBar");
   HintBar->setFrameStyle(QFrame::Panel | QFrame::Sunken);
   HintBar->setFixedHeight(19);
+  // A status strip in the button colours, readable on any screen colour of
+  // the form around it.
+  {
+    QPalette p = HintBar->palette();
+    p.setColor(QPalette::Window, QApplication::palette().color(QPalette::Button));
+    p.setColor(QPalette::WindowText, QApplication::palette().color(QPalette::ButtonText));
+    HintBar->setPalette(p);
+    HintBar->setAutoFillBackground(true);
+  }
   Timer1 = new QTimer(this);
   Timer1->setInterval(100);
   connect(Timer1, &QTimer::timeout, this, [this] { Timer1Timer(); });

@@ -457,6 +457,10 @@ TEST_F(ScopeWindowTest, HintBarShowsTheLongHintOfTheControlUnderThePointer) {
   };
   pointAt(scope->CommentButton);
   EXPECT_EQ(scope->HintBar->text().toStdString(), " Add a comment label");
+  // Readable whatever the screen colour of the form: its own background.
+  const QPalette bar = scope->HintBar->palette();
+  EXPECT_TRUE(scope->HintBar->autoFillBackground());
+  EXPECT_NE(bar.color(QPalette::Window), bar.color(QPalette::WindowText));
   // A hint with no short part still reaches the bar.
   pointAt(scope->Display->HorizontalAxis);
   EXPECT_EQ(scope->HintBar->text().toStdString(), " Time axis, right mouse button for menu");
