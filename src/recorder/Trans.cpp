@@ -277,6 +277,7 @@ void TTrans::FormCreate() {
   menuLink_ = std::make_unique<TTransMenuLink>(*this, *main_);
   menuLink_->Attach();
   Display->SetHorPopupMenu(menuLink_->HorizontalMenu());
+  menuLink_->BorrowScopePopups();
   Readout->SetHorPopupMenu(menuLink_->HorizontalMenu());
   ScrollBar->setContextMenuPolicy(Qt::CustomContextMenu);
   connect(ScrollBar, &QWidget::customContextMenuRequested, this,
@@ -363,6 +364,7 @@ void TTrans::FormActivate() {
       SetTag(InterpolationButton, main_->asApplicationSetting->itTransInterpolation());
     FormResize();
     ApplyColors();
+    menuLink_->SetViewPopups();
     if (!main_->StartingUp) TimebaseFullViewButtonClick();
     const int n = main_->Hardware->nChannels;
     for (int c = n + 1; c <= 4; ++c) {
