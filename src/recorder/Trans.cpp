@@ -30,6 +30,7 @@
 #include "scope/ScopeGlyphs.h"
 #include "scope/ScopeGraphPlot.h"
 #include "scope/ScopeValuesLink.h"
+#include "scope/TraceWindowLook.h"
 #include "scope/ValuesWindow.h"
 #include "shared/AppSet.h"
 #include "shared/Global.h"
@@ -68,29 +69,16 @@ TTrans::~TTrans() {
 }
 
 TOwnSpeedButton *TTrans::MakeButton(QWidget *parent, const char *name, int width) {
-  auto *b = new TOwnSpeedButton(parent);
-  b->setObjectName(name);
-  b->setFixedSize(width, 21);
-  b->setFocusPolicy(Qt::NoFocus);
-  QFont f = b->font();
-  f.setPointSize(ScaledFontSizes[7]);
-  b->setFont(f);
-  return b;
+  return MakeToolButton(parent, name, width, 7);
 }
 
 void TTrans::CreateControls() {
-  MainMenu = new QMenuBar(this);
-  MainMenu->setObjectName("MainMenu");
+  MainMenu = MakeWindowMenuBar(this);
   MainMenu->setNativeMenuBar(false);
-  QPalette barPalette = MainMenu->palette();
-  barPalette.setColor(QPalette::Window, QApplication::palette().color(QPalette::Window));
-  barPalette.setColor(QPalette::WindowText, QApplication::palette().color(QPalette::WindowText));
-  MainMenu->setPalette(barPalette);
-  MainMenu->setAutoFillBackground(true);
   ButtonBar = new QWidget(this);
   ButtonBar->setObjectName("ButtonBar");
   ButtonBar->setAutoFillBackground(true);
-  ButtonBar->setPalette(barPalette);
+  ButtonBar->setPalette(MainMenu->palette());
   Readout = new TScopeReadoutBar(this);
   Readout->setObjectName("Readout");
   Display = new TCompleteDisplay(this);

@@ -19,6 +19,7 @@
 #include "scope/ScopeMenus.h"
 #include "menus/MenuSet.h"
 #include "scope/ScopeValuesLink.h"
+#include "scope/TraceWindowLook.h"
 #include "scope/ValuesWindow.h"
 #include "shared/Global.h"
 
@@ -521,30 +522,7 @@ void TScope::UpdateButtons() {
 void TScope::ApplyColors() {
   const TApplicationSettings &as = *main_->asApplicationSetting;
   const TColor back = C(as.clBackGroundColor());
-  QPalette p = palette();
-  p.setColor(QPalette::Window, ColorToQColor(back));
-  setPalette(p);
-  setAutoFillBackground(true);
-  ScrollBarPanel->setPalette(p);
-  Display->SetBackColor(back);
-  Readout->SetBackColor(clBtnFace);
-  Display->SetGridColor(C(as.clGridColor()));
-  Display->SetHorColor(C(as.clTimeBaseColor()));
-  Display->SetTrigColor(C(as.clTriggerColor()));
-  Display->SetMathColor(C(as.clMathColor()));
-  Display->SetCursorColor(C(as.clCursorColor()));
-  for (int c = 1; c <= 4; ++c) {
-    const TColor cc = C(as.GetChannelColor(c));
-    UnitLabels[c]->setStyleSheet(LabelStyle(cc, back));
-    Display->SetChannelColor(c, cc);
-  }
-  for (int r = 5; r <= 8; ++r) {
-    const TColor rc = C(as.GetReferenceColor(r));
-    Display->SetReferenceColor(r, rc);
-    QPalette bp = RefButtons[r - 4]->palette();
-    bp.setColor(QPalette::ButtonText, ColorToQColor(rc));
-    RefButtons[r - 4]->setPalette(bp);
-  }
+  ApplyTraceWindowColors(as, {this, ScrollBarPanel, Display, Readout, UnitLabels, RefButtons});
   if (main_->Setting->mMeasureMode() == mXY) {
     const TColor c1 = C(as.GetChannelColor(1));
     Display->SetChannelColor(2, c1);
