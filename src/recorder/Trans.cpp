@@ -20,9 +20,8 @@
 #include "controls/SizableScrollBar.h"
 #include "menus/MenuContext.h"
 #include "app/AppHosts.h"
-#include "app/AppFiles.h"
 #include "app/AppMenuDialogs.h"
-#include "recorder/TransMemoOwner.h"
+#include "app/SectionOwners.h"
 #include "recorder/TransFreqDlg.h"
 #include "recorder/TransMenuLink.h"
 #include "recorder/TransView.h"
@@ -41,6 +40,17 @@ TTrans *Trans = nullptr;
 
 #define AT(name) offsetof(TAppStrings, name)
 
+struct TTrans::TFileOwners {
+  TFileOwners(TVoltmeterValuesWindow &values, TCompleteDisplay &display, IDataFiles *files)
+      : Values(values),
+        Memos(display, "Transient Recorder", "TransientMemo "),
+        ValuesSlot(RegisterSectionOwner(files, &TSettingsFileOwners::TransValues, Values)),
+        MemosSlot(RegisterSectionOwner(files, &TSettingsFileOwners::TransMemos, Memos)) {}
+  TValuesSectionOwner Values;
+  TMemoSectionOwner Memos;
+  TSectionOwnerSlot ValuesSlot, MemosSlot;
+};
+
 TTrans::TTrans(TMainWindow *main, QWidget *parent) : QWidget(parent), main_(main) {
   setObjectName("Trans");
   setWindowFlag(Qt::Window);
@@ -58,11 +68,7 @@ TTrans::~TTrans() {
     }
     main_->TransWindow = nullptr;
   }
-  if (main_ && main_->Hosts && main_->Hosts->Files) {
-    TSettingsFileOwners &o = main_->Hosts->Files->Owners;
-    if (o.TransMemos == memoOwner_.get()) o.TransMemos = nullptr;
-    if (o.TransValues == valuesOwner_.get()) o.TransValues = nullptr;
-  }
+  fileOwners_.reset();
   if (main_ && main_->Hosts && main_->Hosts->Dialogs) main_->Hosts->Dialogs->TransFreqDialog = nullptr;
   IsShown = false;
   if (Trans == this) Trans = nullptr;
@@ -287,13 +293,7 @@ void TTrans::FormCreate() {
   valuesLink_ = std::make_unique<TScopeValuesLink>(*main_, parts);
   valuesLink_->Window()->SetXYMode(false);
   Display->OnCursorsChange = [this](QObject *) { DisplayCursorsChange(); };
-  // The comment labels and the values window travel with data and settings files.
-  memoOwner_ = std::make_unique<TTransMemoOwner>(*Display);
-  valuesOwner_ = std::make_unique<TTransValuesOwner>(*valuesLink_->Window());
-  if (main_->Hosts && main_->Hosts->Files) {
-    main_->Hosts->Files->Owners.TransMemos = memoOwner_.get();
-    main_->Hosts->Files->Owners.TransValues = valuesOwner_.get();
-  }
+  fileOwners_ = std::make_unique<TFileOwners>(*valuesLink_->Window(), *Display, main_->DataFiles);
   if (main_->Hosts && main_->Hosts->Dialogs)
     main_->Hosts->Dialogs->TransFreqDialog = [this](TTransFreqRequest &r) { return ExecuteTransFreqDlg(*main_, this, r); };
   resize(835, 626);

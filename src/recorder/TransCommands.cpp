@@ -143,13 +143,7 @@ void TTrans::UpdateFromSettings() {
     pushingAxes_ = true;
     a->DisableOnChange();
     if (c <= hw.nChannels) a->SetNrSignificantFigures(hw.GetNrSignificantFigures(c));
-    a->SetSensitivity(s.GetSensitivity(c));
-    a->SetGain(s.GetGain(c));
-    a->SetOffset(s.GetOffset(c));
-    a->SetDClevel(s.GetDCLevel(c));
-    a->SetUnitsOffset(s.GetUnitsOffset(c));
-    a->SetUnitsGain(s.GetUnitsGain(c));
-    a->SetInvert(s.GetInvert(c));
+    PushChannelScale(a, s, c);
     a->EnableOnChange();
     pushingAxes_ = false;
   }

@@ -72,13 +72,7 @@ void TScope::PushChannelToAxis(int c) {
   const TSettings &s = *main_->Setting;
   TVerticalAxis *a = Display->VerticalAxes[size_t(c)];
   if (c <= main_->Hardware->nChannels) a->SetNrSignificantFigures(main_->Hardware->GetNrSignificantFigures(c));
-  a->SetSensitivity(s.GetSensitivity(c));
-  a->SetGain(s.GetGain(c));
-  a->SetOffset(s.GetOffset(c));
-  a->SetDClevel(s.GetDCLevel(c));
-  a->SetUnitsOffset(s.GetUnitsOffset(c));
-  a->SetUnitsGain(s.GetUnitsGain(c));
-  a->SetInvert(s.GetInvert(c));
+  PushChannelScale(a, s, c);
 }
 
 void TScope::PushTriggerSymbol(int c) {

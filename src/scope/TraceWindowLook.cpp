@@ -10,6 +10,7 @@
 #include "controls/ReadoutBar.h"
 #include "shared/AppSet.h"
 #include "shared/Global.h"
+#include "shared/Settings.h"
 
 namespace {
 TColor C(int32_t c) { return static_cast<TColor>(c); }
@@ -71,4 +72,14 @@ QMenuBar *MakeWindowMenuBar(QWidget *form) {
   bar->setPalette(barPalette);
   bar->setAutoFillBackground(true);
   return bar;
+}
+
+void PushChannelScale(TVerticalAxis *a, const TSettings &s, int c) {
+  a->SetSensitivity(s.GetSensitivity(c));
+  a->SetGain(s.GetGain(c));
+  a->SetOffset(s.GetOffset(c));
+  a->SetDClevel(s.GetDCLevel(c));
+  a->SetUnitsOffset(s.GetUnitsOffset(c));
+  a->SetUnitsGain(s.GetUnitsGain(c));
+  a->SetInvert(s.GetInvert(c));
 }

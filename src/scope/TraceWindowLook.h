@@ -12,6 +12,8 @@ class TApplicationSettings;
 class TCompleteDisplay;
 class TOwnSpeedButton;
 class TScopeReadoutBar;
+class TSettings;
+class TVerticalAxis;
 
 struct TTraceWindowParts {
   QWidget *Form = nullptr;
@@ -29,3 +31,6 @@ void SetUnitLabelColors(QLabel *label, int textColor, int backColor);
 TOwnSpeedButton *MakeToolButton(QWidget *parent, const char *name, int width, int fontSize);
 // The window's menu bar, in the desktop's colours whatever the form's.
 QMenuBar *MakeWindowMenuBar(QWidget *form);
+// Channel c's scale of the settings on a vertical axis (the label digits
+// apart).
+void PushChannelScale(TVerticalAxis *a, const TSettings &s, int c);

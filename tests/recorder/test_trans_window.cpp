@@ -269,7 +269,7 @@ TEST_F(TransWindowTest, CommentLabelsAndCursorsTravelWithFiles) {
   trans->CommentButtonClick();
   ASSERT_EQ(trans->Display->MemoComponent->MemoCount(), 2);
   const std::string file = (dataDir.path() + "/labels.set").toStdString();
-  TSettingsFileOwners &o = main->Hosts->Files->Owners;
+  TSettingsFileOwners &o = *main->DataFiles->SectionOwners();
   ASSERT_NE(o.TransMemos, nullptr);
   ASSERT_NE(o.TransValues, nullptr);
   ASSERT_TRUE(o.TransMemos->WriteSections(file));
