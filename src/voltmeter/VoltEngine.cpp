@@ -278,6 +278,8 @@ void TVoltEngine::ShowDisplayValues(const TSettings &setting) {
         } else {
           view.DigitValue = r.rValue;
         }
+        // A value that rounds to zero at the shown decimals shows no sign.
+        if (Shown(view.DigitValue, view.Decimals) == 0) view.DigitValue = 0;
       } else if (!r.sText.empty()) {
         if (view.DigitText != r.sText) {
           bLogLineDue = true;
