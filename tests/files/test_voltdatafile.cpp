@@ -81,7 +81,7 @@ TEST_F(TReaderFixture, BarOnlyDisplayHasNoColumnAndValuesLandOnTheirChannels) {
   EXPECT_NEAR(Volts(r1[0], double(reference.GetSensitivity(1))), 20, 0.05);  // 1000 Hz clipped at the largest range
   EXPECT_EQ(reference.GetSensitivity(1), 20);
   EXPECT_EQ(setting.rmReferenceMode(), rmRef1);
-  EXPECT_EQ(setting.Comments[2].substr(0, 21), "Ch1: Mean  (Ch2)  Ch2");
+  EXPECT_EQ(setting.Comments[2].substr(0, 21), "Ch1: Mean  (Ch1)  Ch2");
   // 10 s over 2 readings, a fast log: 5 s each.
   EXPECT_NEAR(double(setting.rTransSampleTime()), 5, 1e-6);
 }
