@@ -83,6 +83,3 @@ bool TAppValuesHost::InputNumber(QWidget *near, const QString &caption, const QS
   if (ok) value = d->InputEdit->Value();
   return ok;
 }
-
-bool TValuesSectionOwner::WriteSections(const std::string &fileName) { return window_.WriteSettings(fileName) == 0; }
-void TValuesSectionOwner::ReadSections(const std::string &fileName) { window_.ReadSettings(fileName); }

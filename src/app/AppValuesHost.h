@@ -47,14 +47,3 @@ class TAppValuesHost : public IValuesWindowHost {
   TMainWindow &main_;
   TRecordTexts texts_;
 };
-
-// A cursor-values window as the owner of its sections in settings files.
-class TValuesSectionOwner : public ISettingsSectionOwner {
- public:
-  explicit TValuesSectionOwner(TVoltmeterValuesWindow &window) : window_(window) {}
-  bool WriteSections(const std::string &fileName) override;
-  void ReadSections(const std::string &fileName) override;
-
- private:
-  TVoltmeterValuesWindow &window_;
-};

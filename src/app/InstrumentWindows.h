@@ -12,6 +12,7 @@
 
 class QMenu;
 class QWidget;
+struct TSettingsFileOwners;
 
 // Common to the windows the main window shows, hides and switches.
 class TInstrumentForm {
@@ -211,4 +212,6 @@ class IDataFiles {
   virtual void ReadDataFile(int /*kind*/, const std::string & /*name*/, TMeasureMode, TReferenceMode) {}
   virtual bool WriteDataFile(int /*kind*/, const std::string & /*name*/) { return false; }
   virtual void WriteFFTFile(const std::string & /*name*/) {}
+  // Where windows register the owners of their settings-file sections.
+  virtual TSettingsFileOwners *SectionOwners() { return nullptr; }
 };

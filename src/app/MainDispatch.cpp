@@ -157,12 +157,6 @@ void TMainWindow::TransReady() {
   if (TransWindow) TransWindow->RecordingFinished();
 }
 
-void TMainWindow::HardwarePause() {
-  Hardware->StopMeasurements();
-  if (TransRecording) Hardware->bAbortTransient = true;
-  UpdateCaption();
-}
-
 bool TMainWindow::event(QEvent *e) {
   if (e->type() == TransReadyEventType()) {
     TransReady();

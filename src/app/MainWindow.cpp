@@ -23,6 +23,9 @@
 #include "shared/Global.h"
 #include "shared/IniFile.h"
 #include "app/AppHint.h"
+#include "app/AppMemoDialogs.h"
+#include "controls/MemoColorDlg.h"
+#include "controls/MemoTextDlg.h"
 #include "driver/PortAccess.h"
 
 TMainWindow *MainWindow = nullptr;
@@ -91,6 +94,12 @@ void TMainWindow::FormCreate() {
   ReferenceSetting = new TSettings();
   Setting->OnSettingChanged = [this](TSettings *s) { SettingSettingChanged(s); };
   Hosts = std::make_unique<TAppHosts>(*this);
+  // The comment-label dialogs, created once and shared by the screens.
+  auto *memoColor = new TMemoColorDlg(this);
+  auto *memoText = new TMemoTextDlg(this);
+  MemoColorDlg = memoColor;
+  MemoTextDlg = memoText;
+  new TMemoDialogFiller(memoColor, memoText, *asApplicationSetting, this);
 
   setWindowTitle(QString());
   SetMainButtonGlyphs(ScopeButton, VoltButton, TransButton);
@@ -279,7 +288,9 @@ void TMainWindow::StartupTimerTick() {
       dlg->TerminateApplication = [this] { Terminate(); };
       dlg->PortNotice = [] { return !PortDriverMessage().empty() ? PortDriverMessage() : PortClaimMessage(); };
       PlaceDialogNearControl(this, dlg);
+      MissingInstrumentDialog = dlg;
       dlg->exec();
+      MissingInstrumentDialog = nullptr;
       delete dlg;
       if (Terminated) return;
     }

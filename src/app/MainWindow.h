@@ -18,7 +18,9 @@
 #include "files/SampleScaling.h"  // SampleBufferLength: codes per channel
 #include "shared/Settings.h"
 
+class QDialog;
 class QFrame;
+struct TOutsideMessage;
 class QTimer;
 class QToolButton;
 class TIntroScreen;
@@ -164,10 +166,6 @@ class TMainWindow : public QWidget, public TMenuContents {
   // The driver's end-of-recording message: the recorder finishes the
   // recording (automatic save, restart timer).
   void TransReady();
-  // Another program asks for the port: acquisition stops and a running
-  // recording gets its stop request; the recording then ends by its own
-  // message, once.
-  void HardwarePause();
   void RouteHint(const QString &hint);
 
   // ---- instrument switching and the button bar
@@ -202,6 +200,17 @@ class TMainWindow : public QWidget, public TMenuContents {
   std::function<bool(const std::string &device)> PortDeviceFree;
   // Longest wait for the spooler or the port after printing (ms).
   int PrintWaitLimitMs = 120000;
+
+  // ---- messages from outside (OutsideMessages.h); the answer goes back
+  std::string HandleOutsideMessage(const TOutsideMessage &message);
+  // Another program asks for the port: acquisition stops and a running
+  // recording gets its stop request; the recording then ends by its own
+  // message, once.
+  void HardwarePause();
+  void HardwareResume();
+  void OpenForwardedLine(const std::string &line, int lineNumber);
+  // Open while the missing-instrument dialog waits for the user.
+  QDialog *MissingInstrumentDialog = nullptr;
 
   // ---- signal routines
   int CountSignalPeriods(int channel);

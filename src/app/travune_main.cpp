@@ -1,5 +1,7 @@
 // The program body: splash screen, the forms in their order, the message loop.
 #include <QApplication>
+#include <QCoreApplication>
+#include <QFileInfo>
 #include <QElapsedTimer>
 #include <QScreen>
 #include <cstdio>
@@ -14,7 +16,10 @@
 #include "app/ProgramPaths.h"
 #include "app/StringInputDlg.h"
 #include "app/NumberInputDlg.h"
+#include "app/OutsideMessages.h"
 #include "app/TextInfoDlg.h"
+#include "generator/FunctionGenerator.h"
+#include "generator/SweepSetDlg.h"
 #include "recorder/Trans.h"
 #include "scope/Scope.h"
 #include "shared/Global.h"
@@ -33,12 +38,50 @@ void InitSharedTables() {
   InitGlobal(dpi, depth, area);
 }
 
+// "travune --send pause|resume|identify|open FILE": one message to the
+// running program; its answer is printed. Exit code 0 when it answered OK,
+// 1 when no program answered or it refused, 2 on a usage error.
+int SendMode(int argc, char *argv[]) {
+  QCoreApplication app(argc, argv);
+  const std::string word = argc > 2 ? argv[2] : "";
+  std::string body;
+  if ((word == "pause" || word == "resume" || word == "identify") && argc == 3) {
+    body = word;
+  } else if (word == "open" && argc == 4) {
+    body = "open\n" + QFileInfo(QString::fromLocal8Bit(argv[3])).absoluteFilePath().toStdString();
+  } else {
+    std::fprintf(stderr, "usage: travune --send pause|resume|identify|open FILE\n");
+    return 2;
+  }
+  std::string answer;
+  if (!OutsideMessages::Send(body, answer)) {
+    std::fprintf(stderr, "travune: no running program answered\n");
+    return 1;
+  }
+  std::printf("%s\n", answer.c_str());
+  return answer.rfind("ERROR", 0) == 0 ? 1 : 0;
+}
+
+// A second start with a file: the running program opens it and this one ends.
+bool ForwardedToRunningProgram(int argc, char *argv[]) {
+  if (argc < 2) return false;
+  std::string joined;
+  for (int i = 1; i < argc; ++i) joined += (i > 1 ? " " : "") + std::string(argv[i]);
+  const QFileInfo file(QString::fromLocal8Bit(joined.c_str()));
+  if (!file.isFile()) return false;
+  std::string answer;
+  if (!OutsideMessages::Send("identify", answer, 500)) return false;
+  return OutsideMessages::Send("lines\n" + file.absoluteFilePath().toStdString(), answer) && answer == "OK";
+}
+
 }  // namespace
 
 int main(int argc, char *argv[]) {
+  if (argc >= 2 && std::string(argv[1]) == "--send") return SendMode(argc, argv);
   QElapsedTimer sinceStart;
   sinceStart.start();
   QApplication app(argc, argv);
+  if (ForwardedToRunningProgram(argc, argv)) return 0;
   CrashReport::SetTitle(std::string(ApplicationTitle) + " v" + ProgramVersion + " crash report");
   CrashReport::SetReportAddress(CrashReport::DefaultReportAddress);
   CrashReport::Install(ProgramPaths::ConfigDir());
@@ -62,21 +105,33 @@ int main(int argc, char *argv[]) {
   TVoltMeter *volt = main->Terminated ? nullptr : new TVoltMeter(main);
   main->VoltMeterWindow = volt;
   if (volt && main->Hosts && main->Hosts->Files) main->Hosts->Files->Owners.VoltMeter = volt;
-  // The recorder, sixth: after the spectrum analyser and generator as they
-  // arrive.
+  // The function generator, after the spectrum analyser; its section
+  // "Function generator" travels with settings files and data sets.
+  TFunctionGenerator *generator = main->Terminated ? nullptr : new TFunctionGenerator(main);
+  main->GeneratorWindow = generator;
+  if (generator && main->Hosts && main->Hosts->Files) main->Hosts->Files->Owners.FunctionGenerator = generator;
+  // The recorder, sixth.
   TTrans *trans = main->Terminated ? nullptr : new TTrans(main);
   main->TransWindow = trans;
   StringInputDlg = new TStringInputDlg(main);
   NumberInputDlg = new TNumberInputDlg(main);
   TextInfoDlg = new TTextInfoDlg(main);
+  // The generator's sweep dialog, the last form.
+  if (generator) generator->SweepDialog = new TSweepSetDlg(main, generator);
   if (main->Terminated) {
     delete intro;
     delete trans;
+    delete generator;
     delete volt;
     delete scope;
     delete main;
     return 0;
   }
+  // Other programs reach this one through its socket.
+  auto *outside = new TOutsideMessageServer(main);
+  outside->OnMessage = [main](const TOutsideMessage &m) { return main->HandleOutsideMessage(m); };
+  if (!outside->Listen())
+    std::fprintf(stderr, "travune: another program holds the message socket; messages from outside go there\n");
   QObject::connect(&app, &QApplication::lastWindowClosed, main, [main] {
     if (!main->Exiting) main->ExitButtonClick();
   });
@@ -93,8 +148,14 @@ int main(int argc, char *argv[]) {
   }
   main->show();
   const int rc = app.exec();
-  if (main->Hosts && main->Hosts->Files) main->Hosts->Files->Owners.VoltMeter = nullptr;
+  if (main->Hosts && main->Hosts->Files) {
+    main->Hosts->Files->Owners.VoltMeter = nullptr;
+    main->Hosts->Files->Owners.FunctionGenerator = nullptr;
+  }
   delete trans;
+  // The generator writes its presets into "Quorel.ini" as it goes.
+  main->GeneratorWindow = nullptr;
+  delete generator;
   delete volt;
   delete scope;
   delete main;

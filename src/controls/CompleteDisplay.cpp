@@ -192,7 +192,9 @@ void TCompleteDisplay::Resize() {
   const int N = std::max(1, GraphDisplay->NumberHorDivs());
   const int hw = ((base - Lw) / N) * N + 2 + Lw;
   int hl = W / 2 - hw / 2;
-  if (count == 3) hl += (A + S) / 2;
+  // Shifted as the plot is, so that each label stays centred on its grid
+  // line (a further half marker width would put them 4 pixels off).
+  if (count == 3) hl += A / 2;
   HorizontalAxis->setGeometry(hl, 0, hw, BottomPanelHeight);
   HorizontalAxis->SetWidth(hw);
   HorizontalAxis->SetHeight(BottomPanelHeight);

@@ -10,8 +10,23 @@
 #include <cstdlib>
 
 #include "controls/GdiDraw.h"
+#include "shared/Global.h"
 
 namespace ctl {
+
+QString DisplayText(const std::string &s) {
+  const std::string micro = MicroSign.str();
+  QString out;
+  for (std::size_t i = 0; i < s.size();) {
+    if (!micro.empty() && s.compare(i, micro.size(), micro) == 0) {
+      out += QChar(0x00B5);
+      i += micro.size();
+    } else {
+      out += QChar(static_cast<unsigned char>(s[i++]));
+    }
+  }
+  return out;
+}
 
 std::string FormatWithSIPrefix(Extended value, int decimals) {
   int32_t exponent = 0;

@@ -80,7 +80,8 @@ TEndMarks FindEndMarks(std::span<const int> tags);
 // background).
 void SetTextColours(QWidget *w, TColor text, TColor back);
 
-// Code-page bytes of a number text as shown on a label.
-inline QString DisplayText(const std::string &s) { return QString::fromLatin1(s.data(), qsizetype(s.size())); }
+// Code-page bytes of a number text as shown on a label: ASCII but for the language's
+// micro sign, which is two bytes in the double-byte code pages.
+QString DisplayText(const std::string &s);
 
 }  // namespace ctl

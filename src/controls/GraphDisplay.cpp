@@ -259,18 +259,21 @@ void TGraphDisplay::DrawXYCurve(int trace) {
   if (trace == 1) DrawGrid(cv);
   cv.PenMode = pmCopy;
   cv.PenColor = traceColors_[trace == 5 ? 5 : 1];
-  // The y offsets sit in the next trace's buffer; counts beyond the buffers
-  // are cut to what they hold.
+  // The y offsets sit in the next trace's buffer and count from the same
+  // centre row as the Yt strokes; counts beyond the buffers are cut to what
+  // they hold.
   const std::vector<int32_t> &xs = TracePoints[trace];
   const std::vector<int32_t> &ys = TracePoints[trace + 1 <= kTraceCount ? trace + 1 : trace];
   const uint32_t n = std::min<uint32_t>(XYPointCount, kPointsPerTrace);
-  cv.MoveTo(xs[0] + centreColumn, ys[0] + 1 + centreRow);
+  cv.MoveTo(xs[0] + centreColumn, ys[0] + centreRow);
   for (uint32_t i = 1; i < n; ++i) {
-    const int x = xs[i] + centreColumn, y = ys[i] + 1 + centreRow;
+    const int x = xs[i] + centreColumn, y = ys[i] + centreRow;
     cv.LineTo(x, y);
     cv.SetPixel(x, y, cv.PenColor);
   }
   DrawFrame(cv, false);
+  // The grid drawn for curve 1 wiped the cursors off the plot.
+  if (trace == 1 && !inPaint_) OverlaysDrawAgain();
   update();
 }
 
@@ -364,6 +367,7 @@ void TGraphDisplay::Paint() {
   cv.FillRect(0, 0, Width(), Height());
   DrawGrid(cv);
   for (int t = 1; t <= kTraceCount; ++t) justRepainted_[t] = true;
+  inPaint_ = true;
   if (XYMode) {
     if (TraceShown[1]) DrawXYCurve(1);
     if (TraceShown[5]) DrawXYCurve(5);
@@ -371,6 +375,11 @@ void TGraphDisplay::Paint() {
     for (int t = 1; t <= kTraceCount; ++t)
       if (TraceShown[t]) DrawTrace(t);
   }
+  inPaint_ = false;
+  OverlaysDrawAgain();
+}
+
+void TGraphDisplay::OverlaysDrawAgain() {
   // Children drawing on this surface draw themselves again.
   const QObjectList kids = children();
   for (QObject *o : kids) {

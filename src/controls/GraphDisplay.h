@@ -97,6 +97,7 @@ class TGraphDisplay : public QWidget {
   static void CheckTrace(int trace);
   void EnsureBuffer();
   void Paint();
+  void OverlaysDrawAgain();
   void DrawFrame(TGdiCanvas &cv, bool filled);
   void DrawGrid(TGdiCanvas &cv);
   void MeasureXorPens();
@@ -120,5 +121,6 @@ class TGraphDisplay : public QWidget {
   Extended hiFreq_ = 10000;
   bool holdUpdating_ = false;
   bool constructing_ = true;
+  bool inPaint_ = false;  // Paint draws the overlays once at its end
   QImage buffer_;
 };

@@ -128,7 +128,9 @@ void THorizontalAxis::SetDisplayMode(TDisplayMode m) {
     for (QLabel *l : Labels) l->resize(numberWidth_, l->height());
   } else {
     setCursor(CursorShape(crArrow));
-    SetLabelsAutoSize(true);
+    // A linear scale keeps the label width the layout reserved, so that the
+    // text stays centred on its grid line whatever its length.
+    SetLabelsAutoSize(axisType_ != atLinear);
   }
   LayoutLabels();
 }

@@ -124,7 +124,7 @@ class THorizontalAxis : public QWidget {
   bool LabelShown(QLabel *l) const;
 
   bool creating_ = false;
-  bool autoSize_ = true;
+  bool autoSize_ = false;  // only a logarithmic scale sizes its labels to the text
   TColor axisColor_ = clLime;
   TColor backColor_ = clBlack;
   THorAxisFormat labelFormat_ = afSampleTime;

@@ -1,5 +1,13 @@
 #include "controls/NumberEdit.h"
 
+#include <QAction>
+#include <QClipboard>
+#include <QContextMenuEvent>
+#include <QDropEvent>
+#include <QGuiApplication>
+#include <QMenu>
+#include <QMimeData>
+
 #include <QKeyEvent>
 #include <cmath>
 
@@ -108,14 +116,14 @@ void TNumberEdit::SetNumberOfDigits(int n) {
 
 void TNumberEdit::KeyPress(QChar ch) {
   if (isReadOnly()) {
-    ControlBeep();
+    Refuse();
     return;
   }
   const char16_t c = ch.unicode();
   const bool accepted = c == 8 || c == '+' || c == '-' || c == '.' || (c >= '0' && c <= '9') ||
                         c == 'E' || c == 'e';
   if (!accepted) {
-    if (c != '\r' && c != '\n') ControlBeep();
+    if (c != '\r' && c != '\n') Refuse();
   } else {
     if (hasSelectedText()) del();
     QString t = text();
@@ -137,22 +145,22 @@ void TNumberEdit::KeyPress(QChar ch) {
         if (caret - 1 == ePos) {
           put(t.left(caret) + ch + t.mid(caret), caret + 1);
         } else {
-          ControlBeep();
+          Refuse();
         }
       }
     } else if (c == 'E' || c == 'e') {
       if (t.contains(QLatin1Char('E'), Qt::CaseInsensitive) || t.indexOf(QLatin1Char('.'), caret) >= 0) {
-        ControlBeep();
+        Refuse();
       } else if (caret >= 2 || (caret == 1 && !isSign(t[0]))) {
         put(t.left(caret) + QLatin1Char('E') + t.mid(caret), caret + 1);
       } else if (t.isEmpty()) {
         put(QStringLiteral("1E"), 2);
       } else {
-        ControlBeep();
+        Refuse();
       }
     } else if (c == '.') {
       if ((ePos >= 0 && caret > ePos) || FTypeOfNumber == tnLongInteger || t.contains(QLatin1Char('.'))) {
-        ControlBeep();
+        Refuse();
       } else if (caret >= t.size()) {
         put(t.isEmpty() ? QStringLiteral("0.") : t + QLatin1Char('.'), t.isEmpty() ? 2 : t.size() + 1);
       } else {
@@ -166,6 +174,76 @@ void TNumberEdit::KeyPress(QChar ch) {
   }
   Extended x;
   if (ReadText(x)) FValue = x;
+}
+
+void TNumberEdit::Refuse() {
+  FRefused = true;
+  if (!FPasting) ControlBeep();
+}
+
+void TNumberEdit::Paste(const QString &pasted) {
+  if (isReadOnly()) {
+    ControlBeep();
+    return;
+  }
+  // Pasted text goes through the keystroke filter as if typed; when the
+  // filter would refuse any of it, nothing of it is taken.
+  const QString oldText = text();
+  const int oldCaret = cursorPosition();
+  const int selStart = selectionStart(), selLength = selectedText().size();
+  const Extended oldValue = FValue;
+  FPasting = true;
+  FRefused = false;
+  for (QChar ch : pasted) {
+    if (ch == QLatin1Char('\r') || ch == QLatin1Char('\n')) continue;
+    KeyPress(ch);
+    if (FRefused) break;
+  }
+  FPasting = false;
+  if (FRefused) {
+    setText(oldText);
+    if (selStart >= 0)
+      setSelection(selStart, selLength);
+    else
+      setCursorPosition(oldCaret);
+    FValue = oldValue;
+    ControlBeep();
+    return;
+  }
+  Extended x;
+  if (ReadText(x)) {
+    FValue = x;
+    Change();
+  }
+}
+
+void TNumberEdit::contextMenuEvent(QContextMenuEvent *e) {
+  QMenu *menu = createStandardContextMenu();
+  for (QAction *a : menu->actions())
+    if (a->objectName() == QLatin1String("edit-paste")) {
+      a->disconnect();
+      connect(a, &QAction::triggered, this, [this] { Paste(QGuiApplication::clipboard()->text()); });
+    }
+  menu->setAttribute(Qt::WA_DeleteOnClose);
+  menu->popup(e->globalPos());
+}
+
+void TNumberEdit::mouseReleaseEvent(QMouseEvent *e) {
+  if (e->button() == Qt::MiddleButton) {
+    if (QGuiApplication::clipboard()->supportsSelection())
+      Paste(QGuiApplication::clipboard()->text(QClipboard::Selection));
+    return;
+  }
+  QLineEdit::mouseReleaseEvent(e);
+}
+
+void TNumberEdit::dropEvent(QDropEvent *e) {
+  if (e->mimeData()->hasText()) {
+    e->acceptProposedAction();
+    Paste(e->mimeData()->text());
+  } else {
+    e->ignore();
+  }
 }
 
 void TNumberEdit::KeyRelease(int key) {
@@ -208,6 +286,10 @@ void TNumberEdit::Leave() {
 
 void TNumberEdit::keyPressEvent(QKeyEvent *e) {
   if (OnKeyDown && OnKeyDown(e->key())) return;
+  if (e->matches(QKeySequence::Paste)) {
+    Paste(QGuiApplication::clipboard()->text());
+    return;
+  }
   const QString t = e->text();
   if (e->key() == Qt::Key_Backspace) {
     KeyPress(QChar(8));

@@ -41,14 +41,21 @@ class TNumberEdit : public QLineEdit {
   void KeyRelease(int key);
   // Leaving the field: validates the entry.
   void Leave();
+  // Text pasted at the caret (keys, context menu, middle button, drop):
+  // taken only when the keystroke filter accepts every character of it.
+  void Paste(const QString &text);
 
  protected:
   void keyPressEvent(QKeyEvent *e) override;
   void keyReleaseEvent(QKeyEvent *e) override;
   void focusOutEvent(QFocusEvent *e) override;
+  void contextMenuEvent(QContextMenuEvent *e) override;
+  void mouseReleaseEvent(QMouseEvent *e) override;
+  void dropEvent(QDropEvent *e) override;
 
  private:
   void Change();
+  void Refuse();
   void ShowValue();
   QString ValueText() const;
   bool ReadText(Extended &x) const;
@@ -61,4 +68,5 @@ class TNumberEdit : public QLineEdit {
   TypeOfInvalidNumber FWhenInvalidNumber = tnNearestRange;
   Extended FLastAccepted = 0;
   bool FLeaving = false;
+  bool FPasting = false, FRefused = false;
 };

@@ -330,21 +330,22 @@ void TTrigSymbol::DrawSymbol() {
   }
   if (autoLevel_) {
     // Letter A beside the level line: above it for the upward shape, below
-    // the lower line for every other kind.
+    // the lower line for every other kind; upright on either side (a
+    // mirrored copy below would read as an upside-down letter).
     const bool above = UpwardShape();
     const int base = above ? U : L, prevBase = above ? PU : PL;
-    const int sign = above ? -1 : 1;
     auto letter = [&](int b, TColor c) {
-      for (int r : {3, 4}) {
-        px(cx - 2, b + sign * r, c);
-        px(cx + 2, b + sign * r, c);
+      const int top = above ? b - 8 : b + 3;  // the apex row
+      px(cx, top, c);
+      px(cx - 1, top + 1, c);
+      px(cx + 1, top + 1, c);
+      px(cx - 2, top + 2, c);
+      px(cx + 2, top + 2, c);
+      for (int dx = -2; dx <= 2; ++dx) px(cx + dx, top + 3, c);
+      for (int r : {4, 5}) {
+        px(cx - 2, top + r, c);
+        px(cx + 2, top + r, c);
       }
-      for (int dx = -2; dx <= 2; ++dx) px(cx + dx, b + sign * 5, c);
-      px(cx - 2, b + sign * 6, c);
-      px(cx + 2, b + sign * 6, c);
-      px(cx - 1, b + sign * 7, c);
-      px(cx + 1, b + sign * 7, c);
-      px(cx, b + sign * 8, c);
     };
     letter(prevBase, bg);
     letter(base, fg);

@@ -95,7 +95,7 @@ void TKV520::ImportCalibration() {
         G[ch][r] = {0, SmallGain[ch][r], 0};
         O[ch][r] = {0, SmallOffsetA[ch][r], SmallOffsetB[ch][r]};
       }
-    for (int r = 1; r <= 12; ++r) { G[3][r] = {}; O[3][r] = {}; }
+    // Row 3 holds per-channel values in its ranges 1 and 2 only.
     G[3][1] = {0, DcLevelScale[1], nInterleaveGain};
     O[3][1] = {0, InterleaveOffset[0], 0};
     G[3][2] = {0, DcLevelScale[2], nInterleaveGain2};
@@ -140,7 +140,8 @@ void TKV520::ImportCalibration() {
         G[6][r] = {0, OhmCal[r].Control1, OhmCal[r].Control2};
         O[6][r][1] = OhmCal[r].Offset;
       } else {
-        G[6][r] = {}; O[6][r] = {};
+        G[6][r] = {};
+        O[6][r][1] = 0;  // offset 2 stays as it was on this layout
       }
       if (r <= 3) {
         G[7][r] = {0, AmpCal[r].Control1, AmpCal[r].Control2};
@@ -160,8 +161,8 @@ void TKV520::ImportCalibration() {
         }
       }
     for (int b = 1; b <= 3; ++b) {
-      G[15][b][1] = GenBandAmplitude[b];
-      O[15][b][1] = GenBandOffset[b];
+      G[15][b] = {0, GenBandAmplitude[b], 0};
+      O[15][b] = {0, GenBandOffset[b], 0};
     }
     G[15][1][2] = GenReference;
   }

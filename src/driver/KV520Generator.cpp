@@ -167,8 +167,8 @@ void TKV520::SetGenAmplitudeOffsetSmall(Extended O, Extended A) {
   // A code that comes out negative is limited to 0: it has no frame.
   const Extended off = std::clamp<Extended>(O / (so / 4000000) + 2048 + z, 0, 4095);
   const Extended amp = std::clamp<Extended>(A * e / sa, 0, 4095);
-  WriteGeneratorDacs(static_cast<uint8_t>(code | 0xFC), static_cast<uint16_t>(std::nearbyint(amp)),
-                     static_cast<uint16_t>(std::nearbyint(off)));
+  IoTable.WriteGeneratorDacs(static_cast<uint8_t>(code | 0xFC), static_cast<uint16_t>(std::nearbyint(amp)),
+                             static_cast<uint16_t>(std::nearbyint(off)));
 }
 
 void TKV520::WriteGeneratorDacs(uint8_t Mode, uint16_t WordB, uint16_t WordA) {

@@ -7,6 +7,7 @@
 #include <array>
 #include <cstdint>
 #include <string>
+#include <utility>
 
 #include "files/SampleScaling.h"
 #include "shared/GlobalTypes.h"
@@ -71,7 +72,8 @@ class ISettingsSectionOwner {
 
 // The section owners besides the settings component, each null while its
 // window does not exist. The file code calls them in the orders the files
-// are defined with.
+// are defined with. A window fills its slots when it is created, through a
+// TSectionOwnerSlot member (see README.md beside this file).
 struct TSettingsFileOwners {
   ISettingsSectionOwner *VoltMeter = nullptr;
   ISettingsSectionOwner *FunctionGenerator = nullptr;
@@ -81,6 +83,37 @@ struct TSettingsFileOwners {
   ISettingsSectionOwner *ScopeMemos = nullptr;     // section "Oscilloscope", prefix "ScopeMemo "
   ISettingsSectionOwner *SpectrumMemos = nullptr;  // "Spectrum Analyzer", "SpectrumMemo "
   ISettingsSectionOwner *TransMemos = nullptr;     // "Transient Recorder", "TransientMemo "
+};
+
+// Holds an owner in its slot of TSettingsFileOwners while it lives, so the
+// file code never calls a window that is gone. Declare it after the owner.
+class TSectionOwnerSlot {
+ public:
+  TSectionOwnerSlot() = default;
+  TSectionOwnerSlot(ISettingsSectionOwner *&slot, ISettingsSectionOwner &owner) : slot_(&slot), owner_(&owner) {
+    slot = &owner;
+  }
+  TSectionOwnerSlot(const TSectionOwnerSlot &) = delete;
+  TSectionOwnerSlot &operator=(const TSectionOwnerSlot &) = delete;
+  TSectionOwnerSlot(TSectionOwnerSlot &&other) noexcept { *this = std::move(other); }
+  TSectionOwnerSlot &operator=(TSectionOwnerSlot &&other) noexcept {
+    if (this != &other) {
+      Release();
+      slot_ = std::exchange(other.slot_, nullptr);
+      owner_ = std::exchange(other.owner_, nullptr);
+    }
+    return *this;
+  }
+  ~TSectionOwnerSlot() { Release(); }
+
+ private:
+  // Another owner may have taken the slot since (a second window of the kind).
+  void Release() {
+    if (slot_ && *slot_ == owner_) *slot_ = nullptr;
+    slot_ = nullptr;
+  }
+  ISettingsSectionOwner **slot_ = nullptr;
+  ISettingsSectionOwner *owner_ = nullptr;
 };
 
 // The instrument as far as the file code depends on it.

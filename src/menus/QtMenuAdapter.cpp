@@ -3,10 +3,39 @@
 #include <QAction>
 #include <QMenu>
 #include <QMenuBar>
+#include <QProxyStyle>
 #include <QVariant>
+
+#include <algorithm>
 
 namespace {
 constexpr const char *kItemProperty = "MenuItem";
+
+// Menu-bar items with less room around their captions.
+class TTightMenuBarStyle : public QProxyStyle {
+ public:
+  QSize sizeFromContents(ContentsType type, const QStyleOption *option, const QSize &size,
+                         const QWidget *widget) const override {
+    QSize r = QProxyStyle::sizeFromContents(type, option, size, widget);
+    if (type == CT_MenuBarItem) r.setWidth(std::max(size.width() + 4, r.width() - 8));
+    return r;
+  }
+};
+
+// The captions of some languages are wider than the window: tighten the items, then take
+// the font down a little, rather than hide the last menus behind the overflow arrow.
+void FitMenuBar(QMenuBar *bar) {
+  static TTightMenuBarStyle *tight = nullptr;
+  const QWidget *window = bar->parentWidget();
+  if (!window || bar->sizeHint().width() <= window->width()) return;
+  if (!tight) tight = new TTightMenuBarStyle;
+  if (bar->style() != tight) bar->setStyle(tight);
+  QFont font = bar->font();
+  while (bar->sizeHint().width() > window->width() && font.pointSizeF() > 7) {
+    font.setPointSizeF(font.pointSizeF() - 0.5);
+    bar->setFont(font);
+  }
+}
 }  // namespace
 
 TMenuItem *TQtMenuAdapter::ItemOf(const QObject *o) {
@@ -90,6 +119,7 @@ void TQtMenuAdapter::FillMenuBar(QMenuBar *bar, TMenuWindow window) {
     menu->menuAction()->setEnabled(top->Enabled);
     Attach(menu, *top, window, false);
   }
+  FitMenuBar(bar);
 }
 
 void TQtMenuAdapter::RefreshMenuBar(QMenuBar *bar, TMenuWindow window) {
@@ -100,4 +130,5 @@ void TQtMenuAdapter::RefreshMenuBar(QMenuBar *bar, TMenuWindow window) {
     top[i]->setVisible(main[i].Visible);
     top[i]->setEnabled(main[i].Enabled);
   }
+  FitMenuBar(bar);
 }

@@ -20,39 +20,38 @@ constexpr int64_t kScanLimit = 1 << 17;
 }  // namespace
 
 TSimAcquisition::TSimAcquisition(const TSimConfig &config, TClock &clock, TSimFrontEnd &frontEnd,
-                                 TSimSerialDevices &devices, TSimGenerator &generator)
+                                 TSimSerialDevices &devices, TSimGenerator &generator, double clockPpm)
     : config_(config), clock_(clock), frontEnd_(frontEnd), devices_(devices),
-      generator_(generator), noise_(config.Seed * 31 + 7) {
+      generator_(generator), noise_(config.Seed * 31 + 7), clockScale_(1 + clockPpm * 1e-6) {
   mem_[0].assign(65536, 128);
   mem_[1].assign(65536, 128);
 }
 
-bool TSimAcquisition::TComparator::Step(int x) {
+bool TSimAcquisition::TComparator::Step(double x) {
+  bool on = State;
   switch (Kind) {
-    case ckRising:
-      if (x < Low) Armed = true;
-      else if (Armed && x >= High) { Armed = false; return true; }
-      break;
-    case ckFalling:
-      if (x > Low) Armed = true;
-      else if (Armed && x <= High) { Armed = false; return true; }
-      break;
-    case ckInWindow: {
-      const bool inside = x >= High && x <= Low;
-      if (!inside) Armed = true;
-      else if (Armed) { Armed = false; return true; }
-      break;
-    }
-    case ckOutWindow: {
-      const bool inside = x >= Low && x <= High;
-      if (inside) Armed = true;
-      else if (Armed) { Armed = false; return true; }
-      break;
-    }
-    case ckNone:
-      break;
+    case ckRising: on = x >= High ? true : (x < Low ? false : State); break;
+    case ckFalling: on = x <= High ? true : (x > Low ? false : State); break;
+    case ckInWindow: on = x >= High && x <= Low; break;
+    case ckOutWindow: on = x < Low || x > High; break;
+    case ckNone: return false;
   }
-  return false;
+  // The first sample only sets the output: no edge before it.
+  const bool edge = Known && on && !State;
+  Known = true;
+  State = on;
+  return edge;
+}
+
+// Rising and in-window share a code; the order of the two levels tells them
+// apart (in-window has the higher one first).
+TSimAcquisition::TComparatorKind TSimAcquisition::KindOf(int code, double low, double high) {
+  switch (code) {
+    case 1: return low <= high ? ckRising : ckInWindow;
+    case 2: return ckFalling;
+    case 4: return ckOutWindow;
+    default: return ckNone;
+  }
 }
 
 double TSimAcquisition::ComputeFrequency() const {
@@ -66,39 +65,59 @@ double TSimAcquisition::ComputeFrequency() const {
   }
   const int k = code >= 48 ? code - 48 : code - 32;
   if (k < 1 || k > 15) return 50e6;
-  const int r = regs_[38] | (regs_[39] << 8);
-  int d = 65537 - r;
+  int d = 65537 - divider_;
   if (d < 2) d = 2;
   return 25e6 / kPrescalers[k] / d;
 }
 
+void TSimAcquisition::Anchor() {
+  anchorNs_ = clock_.NowNs();
+  anchorCount_ = written_;
+}
+
 void TSimAcquisition::WriteRegister(uint8_t reg, uint8_t v) {
-  const bool clockReg = reg == 37 || reg == 38 || reg == 39;
-  if (clockReg || reg == 41 || reg == 61) CatchUp();
+  const bool clockChange = reg == 37 || reg == 40 || (reg == 36 && v == 1);
+  if (clockChange || reg == 41 || reg == 61 || reg == 36) CatchUp();
   regs_[reg & 63] = v;
-  if (clockReg || (reg == 36 && v == 1)) {
-    const double f = ComputeFrequency();
-    if (running_ && f != fs_) {  // re-anchor so that earlier samples keep their times
-      anchorNs_ = clock_.NowNs();
-      anchorCount_ = written_;
-    }
-    fs_ = f;
+  if (reg == 36 && v == 1) divider_ = regs_[38] | (regs_[39] << 8);
+  if (clockChange) {
+    // Re-anchor so that earlier samples keep their times.
+    if (running_) Anchor();
+    fs_ = ComputeFrequency();
   }
   switch (reg) {
     case 36:
       if (v == 2) pointerReset_ = true;
       if (v == 4) readIndex_ = 0;
+      // 126 clears the address counter whenever it comes; the start sequence
+      // moves on only with its strobes in their order.
+      if (v == 126) {
+        written_ = 0;
+        if (running_) Anchor();
+      }
+      if (v == 126) stage_ = (stage_ == 1 || stage_ == 11) ? stage_ + 1 : 0;
+      else if (v == 32) stage_ = (stage_ == 2 || stage_ == 12) ? stage_ + 1 : 0;
+      else stage_ = 0;
       break;
     case 41:
       if (v == 3 && running_ && !triggered_) Trigger(written_);
       break;
     case 61:
-      if (v == 174) Start(false);
-      else if (v == 14) Start(true);
-      else if (v == 163) positionCount_ = std::max(1, regs_[58] | (regs_[59] << 8));
-      else if (v == 71) {
-        readIndex_ = positionCount_ + ReadLead();
-        pointerReset_ = false;
+      if (v == 173 || v == 12) {
+        // Prepare a record: the previous one ends, the next is not complete.
+        running_ = false;
+        busy_ = true;
+        stage_ = v == 173 ? 1 : 11;
+      } else if (v == 174 || v == 14) {
+        if (stage_ == (v == 174 ? 3 : 13)) Start(v == 14);
+        stage_ = 0;
+      } else {
+        stage_ = 0;
+        if (v == 163) positionCount_ = std::max(1, regs_[58] | (regs_[59] << 8));
+        else if (v == 71) {
+          readIndex_ = positionCount_ + ReadLead();
+          pointerReset_ = false;
+        }
       }
       break;
     default:
@@ -120,31 +139,53 @@ int TSimAcquisition::ReadLead() const {
 void TSimAcquisition::Start(bool transient) {
   transient_ = transient;
   running_ = true;
+  busy_ = true;
   triggered_ = false;
   written_ = 0;
   status_ = 0;
   post_ = std::max(1, regs_[58] | (regs_[59] << 8));
+  // The memory holds a pre-trigger part as long as the post-trigger one
+  // before a trigger may fire; a transient recording starts at once.
+  holdoff_ = transient ? 0 : post_;
+  logic_ = false;
+  pulseStart_ = -1;
   fs_ = ComputeFrequency();
-  anchorNs_ = clock_.NowNs();
-  anchorCount_ = 0;
+  Anchor();
   slowClock_ = fs_ <= 100000;
   if (regs_[41] == 3) pathClass_ = pcNoTrig;
   else if (regs_[42] == 4 && (regs_[56] == 8 || regs_[56] == 9)) pathClass_ = pcExternal;
   else if (regs_[42] == 4 && (regs_[56] == 1 || regs_[56] == 2 || regs_[56] == 6)) pathClass_ = pcAnaExt;
   else pathClass_ = pcOther;
   // Comparators: channel 1 from registers 43, 44 with 47, 48; channel 2 from 54, 55 with 57.
+  // Channel 1: registers 47 (5 edge or in-window, 4 out-window, 1 glitch on
+  // the rising output) and 48 (1 rising or in-window; 2 or 10 falling).
   comp_[0] = {};
   comp_[0].Low = regs_[43];
   comp_[0].High = regs_[44];
-  if (regs_[47] == 5 && regs_[48] == 1) comp_[0].Kind = regs_[43] <= regs_[44] ? ckRising : ckInWindow;
-  else if (regs_[47] == 5) comp_[0].Kind = ckFalling;
+  if (regs_[47] == 5) comp_[0].Kind = KindOf(regs_[48] == 1 ? 1 : 2, regs_[43], regs_[44]);
   else if (regs_[47] == 4) comp_[0].Kind = ckOutWindow;
+  else if (regs_[47] == 1) comp_[0].Kind = ckRising;
+  if (comp_[0].Kind == ckOutWindow && comp_[0].Low > comp_[0].High) std::swap(comp_[0].Low, comp_[0].High);
+  // Channel 2: register 57 (1 rising or in-window, 2 falling, 5 out-window).
   comp_[1] = {};
   comp_[1].Low = regs_[54];
   comp_[1].High = regs_[55];
-  if (regs_[57] == 1) comp_[1].Kind = regs_[54] <= regs_[55] ? ckRising : ckInWindow;
-  else if (regs_[57] == 2) comp_[1].Kind = ckFalling;
-  else if (regs_[57] == 5) comp_[1].Kind = ckOutWindow;
+  comp_[1].Kind = KindOf(regs_[57] == 5 ? 4 : regs_[57], regs_[54], regs_[55]);
+  if (comp_[1].Kind == ckOutWindow && comp_[1].Low > comp_[1].High) std::swap(comp_[1].Low, comp_[1].High);
+  // Analog external: channel 1's input against the two trigger-DAC words.
+  // A word w stands for (2047 - w) / 2048 of the span its latch selects
+  // (8: 0.8 V, 4: 8 V, 2: 80 V); register 56 gives the kind (1, 2, 6).
+  analog_ = {};
+  {
+    const int group = devices_.TriggerDacLatch & 0x0E;
+    const double span = group == 2 ? 80 : (group == 4 ? 8 : 0.8);
+    const double a = (2047.0 - devices_.TriggerDac[0]) / 2048 * span;
+    const double c = (2047.0 - devices_.TriggerDac[1]) / 2048 * span;
+    analog_.Low = a;
+    analog_.High = c;
+    analog_.Kind = KindOf(regs_[56] == 6 ? 4 : regs_[56], a, c);
+    if (analog_.Kind == ckOutWindow && analog_.Low > analog_.High) std::swap(analog_.Low, analog_.High);
+  }
   setup_[0] = frontEnd_.Setup(devices_, 0);
   setup_[1] = frontEnd_.Setup(devices_, 1);
   // Forced at start (no trigger wanted, and every transient recording).
@@ -153,20 +194,28 @@ void TSimAcquisition::Start(bool transient) {
 
 void TSimAcquisition::Trigger(int64_t crossing) {
   triggered_ = true;
-  stopAt_ = crossing + Lambda() + post_;
+  stopAt_ = std::max(crossing, holdoff_) + Lambda() + post_;
 }
 
 double TSimAcquisition::SampleTime(int64_t n, double phase) const {
-  return anchorNs_ * 1e-9 + (static_cast<double>(n - anchorCount_) + phase) / fs_;
+  return anchorNs_ * 1e-9 + (static_cast<double>(n - anchorCount_) + phase) / (fs_ * clockScale_);
 }
 
-uint8_t TSimAcquisition::ConvertAt(int k, double t) {
+uint8_t TSimAcquisition::ConvertAt(int k, double t, double *volts) {
   const TSimConverterSetup &s = setup_[k];
   const TSimSignal &sig = config_.Signals[s.Input];
-  double v = sig.Clean(t);
-  if (!s.DcCoupled) v -= sig.Shape == ssOff ? 0 : sig.Offset;
-  if (sig.Noise > 0 || sig.Shape == ssNoise) v += noise_.Gauss() * (sig.Shape == ssNoise ? sig.Amplitude : sig.Noise);
-  if (config_.Loopback == s.Input + 1) v += generator_.Output(t);
+  double v = 0;
+  if (s.Meter == smOhm) {
+    v = config_.Resistance * s.TestCurrent;
+  } else if (s.Meter == smAmp) {
+    v = s.DcCoupled ? config_.Current * TSimFrontEnd::kShunt : 0;
+  } else {
+    v = sig.Clean(t);
+    if (!s.DcCoupled) v -= sig.Shape == ssOff ? 0 : sig.Mean();
+    if (sig.Noise > 0 || sig.Shape == ssNoise) v += noise_.Gauss() * (sig.Shape == ssNoise ? sig.Amplitude : sig.Noise);
+    if (config_.Loopback == s.Input + 1) v += generator_.Output(t);
+  }
+  if (volts) *volts = v;
   return TSimFrontEnd::Convert(s, v);
 }
 
@@ -175,7 +224,8 @@ void TSimAcquisition::Generate(int64_t upTo, bool scanTrigger) {
   if (triggered_ && upTo > stopAt_) upTo = stopAt_;
   for (int64_t n = written_; n < upTo; ++n) {
     const double t = SampleTime(n, 0);
-    const uint8_t c1 = ConvertAt(0, t);
+    double v1 = 0;
+    const uint8_t c1 = ConvertAt(0, t, &v1);
     // An interleaved converter samples half a period apart.
     const double t2 = setup_[1].Interleaved ? SampleTime(n, large ? -0.5 : 0.5) : t;
     const uint8_t c2 = setup_[1].Interleaved ? ConvertAt(1, t2) : ConvertAt(1, t);
@@ -183,27 +233,45 @@ void TSimAcquisition::Generate(int64_t upTo, bool scanTrigger) {
     mem_[1][n & 0xFFFF] = c2;
     written_ = n + 1;
     if (!scanTrigger) continue;
-    bool f1 = false, f2 = false, ext = false, net = false;
+    bool f1 = false, f2 = false, ext = false, net = false, ana = false, glitch = false;
+    bool logicEdge = false;
     if (!config_.FaultNoTrigger) {
       f1 = comp_[0].Step(c1);
       f2 = comp_[1].Step(c2);
+      ana = analog_.Step(v1);
       const double tp = SampleTime(n - 1, 0);
       ext = generator_.PeriodStartBetween(tp, t);
       net = std::floor(50 * tp) != std::floor(50 * t);
+      // A glitch: channel 1 above its level for fewer samples than register 49.
+      if (f1) pulseStart_ = n;
+      if (!comp_[0].State && pulseStart_ >= 0) {
+        glitch = n - pulseStart_ < regs_[49];
+        pulseStart_ = -1;
+      }
+      // And, or, xor of the two comparator outputs (register 41: 0, 1, 2).
+      const bool a = comp_[0].State, b = comp_[1].State;
+      const bool combined = regs_[41] == 0 ? (a && b) : (regs_[41] == 1 ? (a || b) : (a != b));
+      logicEdge = combined && !logic_;
+      logic_ = combined;
     }
     if (f1) status_ |= 1;
     if (f2) status_ |= 2;
-    if (net && regs_[47] == 2) status_ |= 4;
+    if ((net && regs_[47] == 2) || (glitch && regs_[47] == 1) || (ana && regs_[42] == 4)) status_ |= 4;
     if (ext) status_ |= 8;
-    if (triggered_) continue;
+    if (triggered_ || n < holdoff_) continue;
     bool fire = false;
     switch (regs_[42]) {
-      case 1: fire = regs_[47] == 2 ? (net && !config_.FaultNoTrigger) : f1; break;
-      case 2: fire = f2; break;
-      case 3:
-        fire = regs_[41] == 0 ? ((status_ & 3) == 3 && (f1 || f2)) : (f1 || f2);
+      case 1:
+        fire = regs_[47] == 2 ? net : (regs_[47] == 1 ? glitch : f1);
         break;
-      case 4: fire = (regs_[56] == 8 || regs_[56] == 9) && ext; break;
+      case 2: fire = f2; break;
+      case 3: fire = logicEdge; break;
+      case 4:
+        // External (56: 8, 9) and analog external (1, 2, 6); the TV sync
+        // separator (the other codes) has no signal here.
+        if (regs_[56] == 8 || regs_[56] == 9) fire = ext;
+        else if (regs_[56] == 1 || regs_[56] == 2 || regs_[56] == 6) fire = ana;
+        break;
       default: break;
     }
     if (fire) {
@@ -215,7 +283,11 @@ void TSimAcquisition::Generate(int64_t upTo, bool scanTrigger) {
 
 void TSimAcquisition::CatchUp() {
   if (!running_) return;
-  const double elapsed = (clock_.NowNs() - anchorNs_) * 1e-9 * fs_;
+  if (!Enabled()) {  // converters held: time passes without samples
+    Anchor();
+    return;
+  }
+  const double elapsed = (clock_.NowNs() - anchorNs_) * 1e-9 * fs_ * clockScale_;
   int64_t due = anchorCount_ + static_cast<int64_t>(std::floor(elapsed)) + 1;
   if (triggered_ && due > stopAt_) due = stopAt_;
   if (due <= written_) return;
@@ -226,14 +298,17 @@ void TSimAcquisition::CatchUp() {
     if (!triggered_) written_ = due - kScanLimit;
   }
   Generate(due, true);
-  if (triggered_ && written_ >= stopAt_) running_ = false;
+  if (triggered_ && written_ >= stopAt_) {
+    running_ = false;
+    busy_ = false;
+  }
 }
 
 uint8_t TSimAcquisition::Status() {
   CatchUp();
   uint8_t s = status_;
   if (written_ >= 65536) s |= 0x40;
-  if (running_) s |= 0x80;
+  if (busy_) s |= 0x80;
   return s;
 }
 

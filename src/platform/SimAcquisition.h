@@ -1,9 +1,12 @@
-// Sampling side of the simulated box: the sample clock from registers
-// 37..39, two circular memories of 65,536 converter values, the address
-// counter, trigger evaluation by source and kind against the comparator
-// levels, forced trigger, post-trigger count, status bits, transient mode,
-// memory positioning and the read-out pointer. Sampling follows the clock:
-// whenever the driver looks, the samples due by then are taken.
+// Sampling side of the simulated box: the sample clock from register 37 and
+// the divider that the strobe 36 := 1 loads from registers 38, 39; the
+// converter enable of register 40; two circular memories of 65,536 converter
+// values and the address counter; the start sequence (61 := 173 or 12, 36
+// := 126, 36 := 32, 61 := 174 or 14), each strobe in its turn; trigger
+// evaluation by source and kind, held off until the memory holds as many
+// samples as the post-trigger count; forced trigger, status bits, transient
+// mode, memory positioning and the read-out pointer. Sampling follows the
+// clock: whenever the driver looks, the samples due by then are taken.
 #pragma once
 
 #include <cstdint>
@@ -17,8 +20,10 @@
 
 class TSimAcquisition {
 public:
+  // clockPpm: the crystal's error; no input signal is an exact multiple of
+  // the sample clock, as with any real pair of oscillators.
   TSimAcquisition(const TSimConfig &config, TClock &clock, TSimFrontEnd &frontEnd,
-                  TSimSerialDevices &devices, TSimGenerator &generator);
+                  TSimSerialDevices &devices, TSimGenerator &generator, double clockPpm = 0);
   void WriteRegister(uint8_t reg, uint8_t value);
   uint8_t Status();                 // register 2 without the EEPROM line
   uint16_t AddressCounter();        // registers 3 (high) and 4 (low)
@@ -34,19 +39,25 @@ public:
 private:
   enum TComparatorKind : uint8_t { ckNone, ckRising, ckFalling, ckInWindow, ckOutWindow };
   enum TPathClass : uint8_t { pcExternal, pcAnaExt, pcNoTrig, pcOther };
+  // A comparator's output with its hysteresis: rising is set at High and
+  // cleared below Low, falling set at High and cleared above Low; the
+  // windows are set inside (in-window) or outside (out-window).
   struct TComparator {
     TComparatorKind Kind = ckNone;
-    int Low = 0, High = 0;
-    bool Armed = false;
-    bool Step(int x);
+    double Low = 0, High = 0;
+    bool State = false, Known = false;
+    bool Step(double x);  // true when the output turns on
   };
+  static TComparatorKind KindOf(int code, double low, double high);
   void CatchUp();
   void Start(bool transient);
   void Generate(int64_t upTo, bool scanTrigger);
   void Trigger(int64_t crossing);
   double ComputeFrequency() const;
   double SampleTime(int64_t n, double phase) const;
-  uint8_t ConvertAt(int k, double t);
+  uint8_t ConvertAt(int k, double t, double *volts = nullptr);
+  bool Enabled() const { return (regs_[40] & 6) != 0; }
+  void Anchor();
   int Lambda() const;
   int ReadLead() const;
 
@@ -59,11 +70,18 @@ private:
   std::vector<uint8_t> mem_[2];
   uint8_t regs_[64]{};
   double fs_ = 50e6;
+  double clockScale_ = 1;
   bool running_ = false, transient_ = false, triggered_ = false;
+  bool busy_ = false;    // a record was started and is not complete
+  int stage_ = 0;        // start sequence: 1..3 scope, 11..13 transient
+  int divider_ = 65535;  // loaded by 36 := 1
+  int64_t holdoff_ = 0;  // samples before a trigger may fire
+  bool logic_ = false;   // combined output of the two comparators
+  int64_t pulseStart_ = -1;
   int64_t anchorNs_ = 0, anchorCount_ = 0;
   int64_t written_ = 0, stopAt_ = 0, post_ = 1;
   uint8_t status_ = 0;
-  TComparator comp_[2];
+  TComparator comp_[2], analog_;
   TPathClass pathClass_ = pcOther;
   bool slowClock_ = false;
   bool pointerReset_ = false;

@@ -77,5 +77,8 @@ TSimAnalogTruth TSimAnalogTruth::Make(const TSimConfig &config) {
   t.GenBandAmplitude[3] = 10000;
   for (int b = 1; b <= 3; ++b) t.GenBandOffset[b] = 50;
   t.GenReference = 100;
+  // 10 to 40 ppm, either sign.
+  const double ppm = 10 + 30 * rnd.Uniform();
+  t.ClockPpm = rnd.Uniform() < 0.5 ? -ppm : ppm;
   return t;
 }

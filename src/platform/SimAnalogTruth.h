@@ -24,6 +24,7 @@ struct TSimAnalogTruth {
   uint16_t GenBandAmplitude[4]{}, GenBandOffset[4]{};
   int16_t GenReference = 0;
   int16_t TrigLevelGain[13]{}, TrigLevelOffset[13]{};
+  double ClockPpm = 0;                  // sample clock's crystal error
 
   // Nominal full scale of each hardware range 1..12 in volts.
   static const double kRanges[13];

@@ -91,6 +91,15 @@ TSimConfig TSimConfig::FromEnvironment() {
     if (ToLong(v, &n) && n >= 0 && n <= 2) c.Loopback = static_cast<int>(n);
     else c.Warnings.push_back("TRAVUNE_SIM_LOOPBACK: expected 0, 1 or 2");
   }
+  double d = 0;
+  auto real = [&](const char *name, double lo, double hi, double *out) {
+    if ((v = Env(name)).empty()) return;
+    auto r = std::from_chars(v.data(), v.data() + v.size(), d);
+    if (r.ec == std::errc() && r.ptr == v.data() + v.size() && d >= lo && d <= hi) *out = d;
+    else c.Warnings.push_back(std::string(name) + ": expected a number from " + std::to_string(lo) + " to " + std::to_string(hi));
+  };
+  real("TRAVUNE_SIM_OHM", 0, 1e9, &c.Resistance);
+  real("TRAVUNE_SIM_AMP", -10, 10, &c.Current);
   if (!(v = Env("TRAVUNE_SIM_SEED")).empty() && ToLong(v, &n)) c.Seed = static_cast<uint64_t>(n);
   return c;
 }

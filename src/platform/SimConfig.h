@@ -19,6 +19,8 @@ struct TSimConfig {
   bool FaultCorruptEeprom = false;
   TSimSignal Signals[2];
   int Loopback = 0;         // input channel (1, 2) the generator output adds to
+  double Resistance = 1000; // ohms on channel 2's meter input (ohm mode)
+  double Current = 0.01;    // amperes through channel 2's meter input (ampere mode)
   uint64_t Seed = 1;
   std::vector<std::string> Warnings;  // malformed variables, reported once
 

@@ -1,5 +1,7 @@
 #include "platform/SimFrontEnd.h"
 
+#include <cmath>
+
 namespace {
 int SmallRangeOf(uint8_t word, bool attenuated) {
   switch (word) {
@@ -21,12 +23,46 @@ int LargeRangeOf(uint8_t word) {
 }
 }  // namespace
 
+// Channel 2's relay latch without any range relay (small: none of the bits
+// of the relay words; large: none of 0x10, 0x40, 0x80) switches its
+// converter to the meter path, whose control word chooses the mode (0x0800
+// ohm, 0x0C00 ampere, else volt), the span group (0x2000 0.8 V, 0x4000 8 V,
+// 0x8000 80 V), the coupling (0x1000 DC) and the ohm source (low bits). The
+// meter's span DAC (sub-address 1) scales the group's span by value / 255.
+bool TSimFrontEnd::MeterSetup(const TSimSerialDevices &dev, TSimConverterSetup &s) const {
+  uint8_t relay = dev.Relay[1];
+  if (large_ && serial_ > 10121) relay ^= 0x40;
+  const bool meter = large_ ? (relay & 0xD0) == 0 : (relay & 0xE4) == 0;
+  const uint16_t w = dev.ControlWord;
+  if (!meter || !(w & 0xE000)) return false;
+  s.Input = 1;
+  s.DcCoupled = w & 0x1000;
+  const double group = (w & 0x8000) ? 80 : ((w & 0x4000) ? 8 : 0.8);
+  s.FullScale = group * (dev.MeterDac[0] ? dev.MeterDac[0] : 255) / 255.0;
+  s.Range = 0;
+  if ((w & 0x0C00) == 0x0C00) {
+    s.Meter = smAmp;
+  } else if (w & 0x0800) {
+    s.Meter = smOhm;
+    s.DcCoupled = true;
+    // Source current by the low bits of the ohm control word.
+    const int code = w & 0x0F;
+    const int small[4] = {2, 1, 7, 11}, large[4] = {4, 7, 1, 13};
+    for (int i = 0; i < 4; ++i)
+      if ((large_ ? large : small)[i] == code) s.TestCurrent = 1e-3 / std::pow(10.0, i);
+  } else {
+    s.Meter = smVolt;
+  }
+  return true;
+}
+
 TSimConverterSetup TSimFrontEnd::Setup(const TSimSerialDevices &dev, int k) const {
   TSimConverterSetup s;
   const int other = 1 - k;
+  if (k == 1 && MeterSetup(dev, s)) return s;
   if (!large_) {
     // Channel 2's converter on channel 1's front end (relay bit 0): double rate.
-    s.Interleaved = k == 1 && (dev.Relay[1] & 0x01);
+    s.Interleaved = k == 1 && (dev.Relay[1] & 0x01) && (dev.Relay[1] & 0xE4);
     s.Input = s.Interleaved ? 0 : k;
     const uint8_t relay = dev.Relay[s.Input];
     s.DcCoupled = relay & 0x08;
@@ -48,16 +84,18 @@ TSimConverterSetup TSimFrontEnd::Setup(const TSimSerialDevices &dev, int k) cons
       uint8_t v = dev.Relay[ch];
       return serial_ > 10121 ? static_cast<uint8_t>(v ^ 0x40) : v;
     };
-    s.Interleaved = decoded(k) & 0x20;
+    s.Interleaved = (decoded(k) & 0x20) && (decoded(k) & 0xD0);
     s.Input = s.Interleaved ? other : k;
     const uint8_t relay = decoded(s.Input);
     s.DcCoupled = relay & 0x01;
     const int r = LargeRangeOf(relay & 0xDE);
     s.Range = r;
-    const uint8_t g = dev.Quad[k][2] ? dev.Quad[k][2] : 1;
+    // The gain and coarse offset DACs are differential pairs: each frame and
+    // its complement (address 0 against 2, 5 against 1) count half.
+    const double g = std::max(0.5, (dev.Quad[k][2] + (255.0 - dev.Quad[k][0])) / 2);
     s.FullScale = TSimAnalogTruth::LargeCoarse(r) * 128.0 / g * truth_.LargeGainError[k][r];
     // Coarse and fine offset DACs form one offset value in calibration units.
-    const int c = dev.Quad[k][1] + 1;
+    const double c = ((dev.Quad[k][1] + 1) + (254.0 - dev.Quad[k][5])) / 2;
     const int fine = 255 - dev.Quad[k][4];
     const double step = truth_.LargeCoarseStep[k][r] / 100.0;
     const double f = truth_.LargeFineScale[k][r] / 50.0;

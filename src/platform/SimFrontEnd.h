@@ -8,7 +8,11 @@
 #include "platform/SimAnalogTruth.h"
 #include "platform/SimSerialDevices.h"
 
+enum TSimMeter : uint8_t { smScope, smVolt, smOhm, smAmp };
+
 struct TSimConverterSetup {
+  TSimMeter Meter = smScope;  // channel 2's meter path instead of its scope front end
+  double TestCurrent = 0;    // amperes of the ohm meter's source
   int Input = 0;           // input channel sampled (0 or 1)
   bool Interleaved = false; // samples the other converter's input half a period apart
   bool DcCoupled = false;
@@ -24,6 +28,7 @@ public:
       : large_(large), serial_(serial), truth_(truth) {}
   // Converter k (0, 1) as the devices set it now.
   TSimConverterSetup Setup(const TSimSerialDevices &dev, int k) const;
+  static constexpr double kShunt = 10;  // ohms of the current meter's shunt
   static uint8_t Convert(const TSimConverterSetup &s, double volts) {
     double c = 128 + (volts + s.Shift) / s.FullScale * 128 + s.Zero;
     c = c < 0 ? 0 : (c > 255 ? 255 : c);
@@ -31,6 +36,7 @@ public:
   }
 
 private:
+  bool MeterSetup(const TSimSerialDevices &dev, TSimConverterSetup &s) const;
   bool large_;
   uint16_t serial_;
   const TSimAnalogTruth &truth_;

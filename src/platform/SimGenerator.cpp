@@ -26,15 +26,24 @@ void TSimGenerator::WriteRegister(uint8_t reg, uint8_t v) {
   if (reg < 64) regs_[reg] = v;
   if (reg == 63) {
     const uint8_t base = v & 0xF7;
-    if (base == 0x31) {  // start of an upload
+    // Upload: bit 6 low (0x31) resets the write address; while it is high,
+    // bit 5 falling (0x71 to 0x51) stores registers 0, 1 at the address, and
+    // bit 0 rising (0x70 to 0x71) after a store moves to the next address.
+    if (!(v & 0x40) && (v & 0x20)) {
       writeAddr_ = 0;
       uploaded_ = 0;
-    } else if ((r63_ & 0xF7) == 0x71 && (v & 0xF7) == 0x51) {
-      // bit 5 falls between two upload steps: store one sample
+      stored_ = false;
+      uploading_ = true;
+    } else if (uploading_ && (r63_ & 0x60) == 0x60 && (v & 0x60) == 0x40) {
       wave_[writeAddr_ & 0xFFFF] = static_cast<uint16_t>(regs_[0] | (regs_[1] << 8));
+      uploaded_ = writeAddr_ + 1;
+      stored_ = true;
+    } else if (uploading_ && (v & 0x60) == 0x60 && !(r63_ & 1) && (v & 1) && stored_) {
       ++writeAddr_;
-      ++uploaded_;
-    } else if (base == 0x75) {  // upload done
+      stored_ = false;
+    }
+    if (base == 0x75) {  // upload done
+      uploading_ = false;
       if (uploaded_ > 0) length_ = uploaded_ > 65536 ? 65536 : uploaded_;
     } else if (base == 0x57 || base == 0x5F) {  // run with the new clock
       longMemory_ = v & 0x08;

@@ -36,6 +36,8 @@ private:
   uint8_t r63_ = 0;
   int writeAddr_ = 0;
   int uploaded_ = 0;
+  bool stored_ = false;  // a sample was stored at writeAddr_
+  bool uploading_ = false;
   int length_ = 1024;
   bool longMemory_ = false;
   uint32_t phaseIncrement_ = 0;

@@ -8,7 +8,7 @@ TSimInstrument::TSimInstrument(const TSimConfig &config, TClock &clock)
       devices_(!config_.SmallEeprom),
       frontEnd_(!config_.SmallEeprom, config_.SerialNumber, truth_),
       generator_(!config_.SmallEeprom, truth_),
-      acquisition_(config_, clock, frontEnd_, devices_, generator_) {
+      acquisition_(config_, clock, frontEnd_, devices_, generator_, truth_.ClockPpm) {
   devices_.OnGeneratorLatch = [this](uint8_t v) { generator_.LatchByte(v); };
 }
 

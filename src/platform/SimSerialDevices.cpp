@@ -17,7 +17,7 @@ void TSimSerialDevices::WriteRegister(uint8_t reg, uint8_t v) {
       if (rise & 0x01) Relay[0] = byte;
       if (rise & 0x08) Relay[1] = byte;
       if (rise & 0x40 && !large_ && OnGeneratorLatch) OnGeneratorLatch(byte);
-      if (rise & 0x80) TriggerLatch = byte;
+      if (rise & 0x80) TriggerLatchByte(byte);
       r32_ = v;
       break;
     }
@@ -47,9 +47,9 @@ void TSimSerialDevices::WriteRegister(uint8_t reg, uint8_t v) {
       if (!large_) {
         // Data on bit 2, clock on bit 1 (rising), latch on bit 0 (rising).
         if (!(r35_ & 2) && (v & 2)) ctrlShift_ = (ctrlShift_ << 1) | ((v & 4) ? 1 : 0);
-        if (!(r35_ & 1) && (v & 1)) ControlWord = static_cast<uint16_t>(ctrlShift_);
+        if (!(r35_ & 1) && (v & 1)) ControlWordLatched(static_cast<uint16_t>(ctrlShift_));
       } else if (!(r35_ & 1) && (v & 1)) {
-        ControlWord = static_cast<uint16_t>(ctrlShift_);
+        ControlWordLatched(static_cast<uint16_t>(ctrlShift_));
       }
       r35_ = v;
       break;
@@ -77,5 +77,28 @@ void TSimSerialDevices::Frame(uint8_t sel, uint32_t bits, int count) {
   } else if ((sel == 2 || sel == 16) && count >= 11) {
     const int conv = sel == 2 ? 0 : 1;
     Quad[conv][(bits >> 8) & 7] = static_cast<uint8_t>(bits & 0xFF);
+  }
+}
+
+void TSimSerialDevices::ControlWordLatched(uint16_t w) {
+  const uint16_t old = ControlWord;
+  ControlWord = w;
+  if (!(old & 0x10) && (w & 0x10)) meterShift_ = (meterShift_ << 1) | ((w & 0x20) ? 1 : 0);
+  if (!(old & 0x40) && (w & 0x40)) {
+    const uint32_t frame = meterShift_ & 0x3FF;
+    MeterDac[(frame >> 8) & 1] = static_cast<uint8_t>(frame & 0xFF);
+  }
+}
+
+void TSimSerialDevices::TriggerLatchByte(uint8_t b) {
+  const uint8_t old = TriggerLatch;
+  TriggerLatch = b;
+  // Data on bit 4 with the rising clock on bit 5; the rising bit 6 loads the
+  // last 16 bits.
+  if (!(old & 0x20) && (b & 0x20)) trigShift_ = (trigShift_ << 1) | ((b & 0x10) ? 1 : 0);
+  if (!(old & 0x40) && (b & 0x40)) {
+    const uint16_t w = static_cast<uint16_t>(trigShift_ & 0xFFFF);
+    TriggerDac[(w & 0x8000) ? 1 : 0] = w & 0x0FFF;
+    TriggerDacLatch = b & 0x0F;
   }
 }

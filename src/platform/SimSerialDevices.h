@@ -23,7 +23,14 @@ public:
   uint8_t Quad[2][8] = {{128, 128, 128, 128, 128, 128, 128, 128},
                         {128, 128, 128, 128, 128, 128, 128, 128}};
   uint16_t ControlWord = 0;  // channel-2 meter control word
+  // The meter's two 8-bit DACs, clocked through bits 4 (clock), 5 (data) and
+  // 6 (load) of the control word; sub-address 1 the span, 2 the trim.
+  uint8_t MeterDac[2] = {255, 0};
   uint8_t TriggerLatch = 0;
+  // The analog-external trigger's DAC words (bit 15 picks the second) and the
+  // latch's low nibble (span group, bit 0 DC coupling) when they were loaded.
+  uint16_t TriggerDac[2] = {2047, 2047};
+  uint8_t TriggerDacLatch = 8;
   // Each strobe of the generator latch (small generation) with its byte.
   std::function<void(uint8_t)> OnGeneratorLatch;
 
@@ -37,4 +44,8 @@ private:
   int selCount_ = 0;
   uint32_t ctrlShift_ = 0;
   uint8_t selected_ = 0;      // select code active now
+  void ControlWordLatched(uint16_t word);
+  void TriggerLatchByte(uint8_t byte);
+  uint32_t meterShift_ = 0;
+  uint32_t trigShift_ = 0;
 };

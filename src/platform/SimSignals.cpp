@@ -9,7 +9,8 @@ double TSimSignal::Clean(double t) const {
   const double ph = Frequency * t - std::floor(Frequency * t);  // 0..1
   switch (Shape) {
     case ssSine: return Offset + Amplitude * std::sin(2 * std::numbers::pi * ph);
-    case ssSquare: return Offset + (ph < 0.5 ? Amplitude : -Amplitude);
+    case ssSquare: return Offset + (ph < Duty ? Amplitude : -Amplitude);
+    case ssPulse: return Offset + (ph < Duty ? Amplitude : 0);
     case ssTriangle:
       return Offset + Amplitude * (ph < 0.5 ? 4 * ph - 1 : 3 - 4 * ph);
     case ssDc: return Offset;
@@ -17,6 +18,15 @@ double TSimSignal::Clean(double t) const {
     case ssOff: break;
   }
   return 0;
+}
+
+double TSimSignal::Mean() const {
+  switch (Shape) {
+    case ssOff: return 0;
+    case ssSquare: return Offset + Amplitude * (2 * Duty - 1);
+    case ssPulse: return Offset + Amplitude * Duty;
+    default: return Offset;
+  }
 }
 
 namespace {
@@ -44,8 +54,11 @@ bool TSimSignal::Parse(const std::string &text, std::string *why) {
       else if (val == "triangle") s.Shape = ssTriangle;
       else if (val == "dc") s.Shape = ssDc;
       else if (val == "noise") s.Shape = ssNoise;
+      else if (val == "pulse") s.Shape = ssPulse;
       else if (val == "off") s.Shape = ssOff;
       else { if (why) *why = "unknown shape \"" + std::string(val) + "\""; return false; }
+    } else if (key == "duty" && ToDouble(val, &d) && d >= 0 && d <= 1) {
+      s.Duty = d;
     } else if ((key == "freq" || key == "ampl" || key == "offset" || key == "noise") &&
                ToDouble(val, &d)) {
       if (key == "freq") s.Frequency = d;

@@ -4,7 +4,7 @@
 #include <cstdint>
 #include <string>
 
-enum TSimShape : uint8_t { ssOff, ssSine, ssSquare, ssTriangle, ssDc, ssNoise };
+enum TSimShape : uint8_t { ssOff, ssSine, ssSquare, ssTriangle, ssDc, ssNoise, ssPulse };
 
 struct TSimSignal {
   TSimShape Shape = ssOff;
@@ -12,10 +12,15 @@ struct TSimSignal {
   double Amplitude = 0;     // V, peak
   double Offset = 0;        // V
   double Noise = 0;         // V, standard deviation of added white noise
+  double Duty = 0.5;        // high part of a period (square, pulse), 0..1
 
   // Noise-free value at time t (seconds).
   double Clean(double t) const;
-  // "shape=sine,freq=1000,ampl=0.5,offset=0,noise=0.01"; false with *why on
+  // Mean over a period (what AC coupling takes away).
+  double Mean() const;
+  // "shape=sine,freq=1000,ampl=0.5,offset=0,noise=0.01,duty=0.5"; a square
+  // swings between -ampl and +ampl, a pulse between 0 and ampl, each high
+  // for duty of the period. False with *why on
   // a malformed text (the signal is then left unchanged).
   bool Parse(const std::string &text, std::string *why);
 };

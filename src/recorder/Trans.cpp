@@ -4,6 +4,7 @@
 #include <QCloseEvent>
 #include <QKeyEvent>
 #include <QLabel>
+#include <QMenu>
 #include <QMenuBar>
 #include <QTimer>
 #include <QToolButton>
@@ -19,13 +20,17 @@
 #include "controls/SizableScrollBar.h"
 #include "menus/MenuContext.h"
 #include "app/AppHosts.h"
+#include "app/AppFiles.h"
 #include "app/AppMenuDialogs.h"
+#include "recorder/TransMemoOwner.h"
 #include "recorder/TransFreqDlg.h"
 #include "recorder/TransMenuLink.h"
 #include "recorder/TransView.h"
 #include "scope/Scope.h"
 #include "scope/ScopeGlyphs.h"
 #include "scope/ScopeGraphPlot.h"
+#include "scope/ScopeValuesLink.h"
+#include "scope/ValuesWindow.h"
 #include "shared/AppSet.h"
 #include "shared/Global.h"
 #include "shared/Settings.h"
@@ -52,6 +57,12 @@ TTrans::~TTrans() {
     }
     main_->TransWindow = nullptr;
   }
+  if (main_ && main_->Hosts && main_->Hosts->Files) {
+    TSettingsFileOwners &o = main_->Hosts->Files->Owners;
+    if (o.TransMemos == memoOwner_.get()) o.TransMemos = nullptr;
+    if (o.TransValues == valuesOwner_.get()) o.TransValues = nullptr;
+  }
+  if (main_ && main_->Hosts && main_->Hosts->Dialogs) main_->Hosts->Dialogs->TransFreqDialog = nullptr;
   IsShown = false;
   if (Trans == this) Trans = nullptr;
 }
@@ -165,10 +176,17 @@ void TTrans::CreateControls() {
   CommentButton->OnClick = [this](QObject *) { CommentButtonClick(); };
   TimebaseFullViewButton->OnClick = [this](QObject *) { TimebaseFullViewButtonClick(); };
   InterpolationButton->OnClick = [this](QObject *) { InterpolationButtonClick(); };
-  ZoomButton->OnClick = [this](QObject *) {
-    Display->ZoomBox->setVisible(ZoomButton->Down());
-    if (ZoomButton->Down()) Display->ZoomBox->raise();
-  };
+  ZoomButton->OnClick = [this](QObject *) { ZoomButtonClick(); };
+  auto *undoMenu = new QMenu(this);
+  QAction *undo = undoMenu->addAction(QString());
+  connect(undoMenu, &QMenu::aboutToShow, this, [this, undo] {
+    if (TTransMenuLink *l = menuLink_.get(); l && l->Context())
+      undo->setText(LangText::Decode(l->Context()->Menus.Scope.UndoZoomMenu[0].Caption));
+    undo->setEnabled(ZoomDepth > 0);
+  });
+  connect(undo, &QAction::triggered, this, [this] { UndoZoom(); });
+  ZoomButton->SetPopupMenu(undoMenu);
+  Display->OnStopZoom = [this](QObject *) { DisplayStopZoom(); };
   AdjustTimer = new QTimer(this);
   AdjustTimer->setInterval(100);
   connect(AdjustTimer, &QTimer::timeout, this, [this] {
@@ -263,6 +281,30 @@ void TTrans::FormCreate() {
   ScrollBar->setContextMenuPolicy(Qt::CustomContextMenu);
   connect(ScrollBar, &QWidget::customContextMenuRequested, this,
           [this](const QPoint &p) { menuLink_->HorizontalMenu()->popup(ScrollBar->mapToGlobal(p)); });
+  // The cursor-values window of the recorder (window kind 3).
+  TValuesWindowParts parts;
+  parts.Display = Display;
+  parts.Bar = ScrollBar;
+  parts.CursorChannel = &CursorChannel;
+  parts.Hooks = &CursorHooks;
+  parts.Block = cbTrans;
+  parts.Tag = 3;
+  parts.SectionPrefix = (main_->AppText(AT(SectionTrans)) + main_->AppText(AT(CURSORREADOUT))).substr(0, 118);
+  parts.Title = main_->AppText(AT(TransientRecorder)) + main_->AppText(AT(CursorReadout));
+  parts.ChannelChange = [this](QObject *) { CursorChannelChange(); };
+  parts.TrackingChange = [this](QObject *) { CursorTrackingChange(); };
+  parts.Close = [this](QObject *) { ValuesWindowClose(); };
+  parts.KeyDown = [this](uint16_t k, uint8_t shift) { FormKeyDown(k, shift); };
+  valuesLink_ = std::make_unique<TScopeValuesLink>(*main_, parts);
+  valuesLink_->Window()->SetXYMode(false);
+  Display->OnCursorsChange = [this](QObject *) { DisplayCursorsChange(); };
+  // The comment labels and the values window travel with data and settings files.
+  memoOwner_ = std::make_unique<TTransMemoOwner>(*Display);
+  valuesOwner_ = std::make_unique<TTransValuesOwner>(*valuesLink_->Window());
+  if (main_->Hosts && main_->Hosts->Files) {
+    main_->Hosts->Files->Owners.TransMemos = memoOwner_.get();
+    main_->Hosts->Files->Owners.TransValues = valuesOwner_.get();
+  }
   if (main_->Hosts && main_->Hosts->Dialogs)
     main_->Hosts->Dialogs->TransFreqDialog = [this](TTransFreqRequest &r) { return ExecuteTransFreqDlg(*main_, this, r); };
   resize(835, 626);
@@ -283,6 +325,7 @@ void TTrans::showEvent(QShowEvent *e) {
 
 void TTrans::changeEvent(QEvent *e) {
   QWidget::changeEvent(e);
+  if (e->type() == QEvent::WindowStateChange && isMinimized()) TransValuesWindow()->hide();
   if (e->type() == QEvent::ActivationChange && isActiveWindow()) FormActivate();
 }
 
@@ -346,6 +389,8 @@ void TTrans::FormActivate() {
   }
   if (main_->Setting->mMeasureMode() == mXY) main_->Setting->SetMeasureMode(mCh12);
   Display->HorizontalAxis->DateTimeFormatIndex = main_->asApplicationSetting->wDateTimeFormatIndex();
+  if (main_->Setting->ctTransCursorType() != ctNoCursors && !destroying_ && !TransValuesWindow()->isVisible())
+    TransValuesWindow()->show();
   menuLink_->RefreshMenuBar();
   if (first && main_->Setting->bTransAutoStart()) {
     // Auto start: the automatic-saving dialog takes the stored directory
@@ -360,6 +405,7 @@ void TTrans::hideEvent(QHideEvent *e) {
   QWidget::hideEvent(e);
   if (e->spontaneous()) return;
   IsShown = false;
+  if (!destroying_ && TransValuesWindow()->isVisible()) TransValuesWindow()->hide();
 }
 
 void TTrans::closeEvent(QCloseEvent *e) {
@@ -406,9 +452,11 @@ void TTrans::SetStartTime(TDateTime moment) {
 void TTrans::EnableRecordingControls(bool on) {
   const int n = main_->Hardware->nChannels;
   for (int c = 1; c <= n && c <= 4; ++c) {
-    CouplingBtns[c]->setEnabled(on);
-    InvertBtns[c]->setEnabled(on);
-    FullViewBtns[c]->setEnabled(on);
+    // Back on only for the channels on screen: the others stay greyed.
+    const bool enable = on && main_->Setting->TraceActive[c];
+    CouplingBtns[c]->setEnabled(enable);
+    InvertBtns[c]->setEnabled(enable);
+    FullViewBtns[c]->setEnabled(enable);
     Display->VerticalAxes[size_t(c)]->setEnabled(on);
   }
   if (!on) TimebaseFullViewButton->setEnabled(false);
@@ -543,5 +591,41 @@ void TTrans::ResetView() {
     Display->Cursors->update();
     if (main_->GeneratorWindow) main_->GeneratorWindow->EnableControls(true);
   }
+  UpdateCursorValues();
   setMinimumSize(MinClientWidth, MinClientHeight + menuOffset_);
+}
+
+// ---- cursor readouts
+
+IVoltmeterValuesWindow *TTrans::ValuesWindow() { return valuesLink_.get(); }
+TVoltmeterValuesWindow *TTrans::TransValuesWindow() const { return valuesLink_->Window(); }
+
+void TTrans::UpdateCursorValues() {
+  if (CursorHooks.UpdateCursorValues) CursorHooks.UpdateCursorValues();
+}
+
+void TTrans::CursorChannelChange() {
+  if (CursorHooks.ChannelChange) CursorHooks.ChannelChange();
+  UpdateButtons();
+}
+
+void TTrans::CursorTrackingChange() {
+  if (CursorHooks.TrackingChange) CursorHooks.TrackingChange();
+}
+
+void TTrans::ValuesWindowClose() {
+  if (CursorHooks.ValuesWindowClose) CursorHooks.ValuesWindowClose();
+}
+
+void TTrans::StoreCursorValues() {
+  if (CursorHooks.StoreCursorValues) CursorHooks.StoreCursorValues();
+}
+
+void TTrans::DisplayCursorsChange() {
+  const bool on = main_->Setting->ctTransCursorType() != ctNoCursors;
+  ScrollBar->SetCursorMark(1, on ? Display->Cursors->LeftCursorSampleNr() : -1);
+  ScrollBar->SetCursorMark(2, on ? Display->Cursors->RightCursorSampleNr() : -1);
+  if (destroying_) return;
+  StoreCursorValues();
+  UpdateCursorValues();
 }

@@ -15,6 +15,7 @@
 #include "app/InstrumentWindows.h"
 #include "recorder/TransDraw.h"
 #include "recorder/TransKeyboard.h"
+#include "scope/Scope.h"  // TScopeCursorHooks
 
 class QLabel;
 class QMenuBar;
@@ -26,6 +27,10 @@ class TScopeGraphPlot;
 class TScopeReadoutBar;
 class TSizableScrollBar;
 class TTransMenuLink;
+class TTransMemoOwner;
+class TTransValuesOwner;
+class TScopeValuesLink;
+class TVoltmeterValuesWindow;
 
 struct TTransZoomStep {
   std::array<Extended, 5> Gain{}, Offset{};  // [1..4]
@@ -47,7 +52,8 @@ class TTrans : public QWidget, public ITransWindow, public ITransKeyHost {
   void TransientUpdate() override;
   void ResetView() override;
   void RecordingFinished() override;
-  void StoreCursorValues() override {}
+  void StoreCursorValues() override;
+  IVoltmeterValuesWindow *ValuesWindow() override;
   void SetSimpleMode(bool on) override;
   void BuildMenus() override;
   void FillMenus() override;
@@ -83,11 +89,24 @@ class TTrans : public QWidget, public ITransWindow, public ITransKeyHost {
   void PrintButtonClick() override;
   void EraseButtonClick();
   void InterpolationButtonClick();
+  void ZoomButtonClick();
+  void DisplayStopZoom();
+  // The undo of the zoom button's popup: back to the view before the last
+  // stored zoom.
+  void UndoZoom();
   void CommentButtonClick();
   void ScrollBarChange();
   void DisplayVertAxisChange(QObject *sender);
   void DisplayDblClick();
   void FormKeyDown(uint16_t key, TShiftState shift);
+
+  // ---- cursor readouts
+  void UpdateCursorValues();
+  void CursorChannelChange();
+  void CursorTrackingChange();
+  void ValuesWindowClose();
+  void DisplayCursorsChange();
+  TVoltmeterValuesWindow *TransValuesWindow() const;
 
   // ---- ITransKeyHost
   bool Recording() const override;
@@ -116,6 +135,8 @@ class TTrans : public QWidget, public ITransWindow, public ITransKeyHost {
   bool MenusBuilt = false;
   std::array<Extended, 5> UserViewOffset{}, UserViewGain{};
   bool IsShown = false;
+  uint16_t CursorChannel = 1;
+  TScopeCursorHooks CursorHooks;
   bool FirstActivation = true;
   bool PlaceCursors = true;
   std::array<bool, 5> RefRedrawPending{};
@@ -167,9 +188,13 @@ class TTrans : public QWidget, public ITransWindow, public ITransKeyHost {
   TMainWindow *main_;
   std::unique_ptr<TScopeGraphPlot> plot_;
   std::unique_ptr<TTransMenuLink> menuLink_;
+  std::unique_ptr<TTransMemoOwner> memoOwner_;
+  std::unique_ptr<TScopeValuesLink> valuesLink_;
+  std::unique_ptr<TTransValuesOwner> valuesOwner_;
   bool destroying_ = false;
   bool inLayout_ = false;
   bool inUpdateButtons_ = false;
+  bool pushingAxes_ = false;
   int menuOffset_ = 0;
 };
 

@@ -25,6 +25,7 @@
 #include "scope/Scope.h"
 #include "scope/ScopeGlyphs.h"
 #include "scope/ScopeGraphPlot.h"
+#include "scope/ValuesWindow.h"
 #include "shared/AppSet.h"
 #include "shared/Global.h"
 #include "shared/Settings.h"
@@ -166,6 +167,9 @@ void TTrans::UpdateFromSettings() {
   const TKV520 &hw = *main_->Hardware;
   for (int c = 1; c <= 4; ++c) {
     TVerticalAxis *a = Display->VerticalAxes[size_t(c)];
+    // The axis must not report the values it is given back as a drag.
+    pushingAxes_ = true;
+    a->DisableOnChange();
     if (c <= hw.nChannels) a->SetNrSignificantFigures(hw.GetNrSignificantFigures(c));
     a->SetSensitivity(s.GetSensitivity(c));
     a->SetGain(s.GetGain(c));
@@ -174,6 +178,8 @@ void TTrans::UpdateFromSettings() {
     a->SetUnitsOffset(s.GetUnitsOffset(c));
     a->SetUnitsGain(s.GetUnitsGain(c));
     a->SetInvert(s.GetInvert(c));
+    a->EnableOnChange();
+    pushingAxes_ = false;
   }
   THorizontalAxis *h = Display->HorizontalAxis;
   const Extended fs = s.rTransSampleTime() > 0 ? 1 / s.rTransSampleTime() : 1;
@@ -184,6 +190,21 @@ void TTrans::UpdateFromSettings() {
   h->SetPostSamples(s.lPostSamples());
   h->SetLabelFormat(s.afTransTimebase());
   h->DateTimeFormatIndex = main_->asApplicationSetting->wDateTimeFormatIndex();
+  TZoomBox *zoom = Display->ZoomBox;
+  zoom->SetSampleFrequency(fs);
+  for (int c = 1; c <= std::min<int>(hw.nChannels, 4); ++c) {
+    zoom->SetChannelOffset(c, s.GetOffset(c));
+    zoom->SetChannelGain(c, s.GetGain(c));
+    zoom->SetChannelSensitivity(c, s.GetSensitivity(c));
+    zoom->SetChannelDCLevel(c, s.GetDCLevel(c));
+    zoom->SetChannelInvert(c, s.GetInvert(c) == itInvertOn);
+    zoom->SetChannelUnitsOffset(c, s.GetUnitsOffset(c));
+    zoom->SetChannelUnitsGain(c, s.GetUnitsGain(c));
+  }
+  zoom->SetHorOffset(s.lHorOffset());
+  zoom->SetHorGain(s.rHorGain());
+  zoom->SetRecordLength(s.lRecordLength());
+  zoom->SetPostSamples(s.lPostSamples());
   ScrollBar->DisableOnChange();
   ScrollBar->SetMax(s.lRecordLength());
   ScrollBar->SetGain(s.rHorGain());
@@ -199,6 +220,29 @@ void TTrans::UpdateFromSettings() {
       main_->ReferenceSetting->SetInvert(c, s.GetInvert(c));
     }
     DrawReferences();
+  }
+  TVoltmeterValuesWindow *vw = TransValuesWindow();
+  vw->StartTime = s.afTransTimebase() == afRealTime ? s.MeasureMoment : -1;
+  if (s.ChangedAreas[5] || s.ChangedAreas[1] || s.ChangedAreas[2] || s.ChangedAreas[3] || s.ChangedAreas[4]) {
+    const TCursorSetting &b = s.CursorBlocks[cbTrans][vw->ActiveChannel];
+    TVoltSampleCursors *cur = Display->Cursors;
+    cur->DisableOnChange();
+    cur->SetLeftCursorVoltValue(b.LeftVoltValue);
+    cur->SetRightCursorVoltValue(b.RightVoltValue);
+    cur->SetLeftCursorSampleNr(b.LeftSampleNr);
+    cur->SetRightCursorSampleNr(b.RightSampleNr);
+    cur->EnableOnChange();
+  }
+  if (s.ctTransCursorType() != ctNoCursors) {
+    if (!vw->isVisible() && isVisible() && !isMinimized()) vw->show();
+  } else if (vw->isVisible()) {
+    vw->hide();
+  }
+  if (vw->isVisible()) {
+    int mask = 15;
+    for (int c = 1; c <= 4; ++c)
+      if (s.TraceActive[c]) mask &= ~(1 << (c - 1));
+    vw->SetInactiveChannels(mask);
   }
   RedrawPending = true;
   TCommentMemoComponent *m = Display->MemoComponent;
@@ -289,6 +333,17 @@ void TTrans::UpdateButtons() {
       cur->SetGainFactorHor(s.rHorGain());
       cur->SetSamplesOffsetHor(s.lHorOffset());
       cur->SetSamplesTotalHor(s.lRecordLength());
+      const int c = TransValuesWindow()->ActiveChannel;
+      cur->SetGainFactorVert(s.GetInvert(c) == itInvertOn ? -s.GetGain(c) : s.GetGain(c));
+      cur->SetVoltOffsetVert(s.GetOffset(c));
+      cur->SetSensitivity(s.GetSensitivity(c));
+      const bool on = s.ctTransCursorType() != ctNoCursors;
+      if (on) {
+        cur->SetDrawSmallCursors(s.ctTransCursorType() == ctSmallCursors);
+        if (isVisible()) cur->SetBackgroundColor(C(main_->asApplicationSetting->clBackGroundColor()));
+      }
+      ScrollBar->SetCursorMark(1, on ? cur->LeftCursorSampleNr() : -1);
+      ScrollBar->SetCursorMark(2, on ? cur->RightCursorSampleNr() : -1);
       InterpolationButton->SetDown(main_->asApplicationSetting->itTransInterpolation() != itStep);
       Display->GraphDisplay->SetShowRiseTime(s.bScopeShowRiseTime());
     }
@@ -321,7 +376,8 @@ void TTrans::FormResize() {
     for (int r = 1; r <= 4; ++r) G += W(RefButtons[r]) - 1;
   }
   const int bb = ButtonBar->height(), rh = Readout->height(), hb = HintBar->height(), sp = ScrollbarPanel->height();
-  Display->setGeometry(0, top + bb + rh, CW, std::max(0, CH - (hb + sp + rh + bb)));
+  Display->setGeometry(0, top + bb + rh, CW, std::max(1, CH - (hb + sp + rh + bb)));
+  Display->Resize();
   ButtonBar->setGeometry(0, top, CW, bb);
   TGraphDisplay *g = Display->GraphDisplay;
   Readout->setGeometry(g->x(), top + bb, g->width(), rh);
@@ -614,6 +670,7 @@ void TTrans::ScrollBarChange() {
 }
 
 void TTrans::DisplayVertAxisChange(QObject *sender) {
+  if (pushingAxes_) return;
   int ch = 1;
   for (int c = 1; c <= 4; ++c)
     if (sender == Display->VerticalAxes[size_t(c)]) ch = c;
@@ -667,4 +724,73 @@ void TTrans::Refresh() {
   main_->FillMenuContents();
   UpdateFromSettings();
   UpdateButtons();
+}
+
+// ---- rubber-band zoom
+
+void TTrans::ZoomButtonClick() {
+  TZoomBox *z = Display->ZoomBox;
+  if (ZoomButton->Down()) {
+    z->show();
+    z->raise();
+    z->setCursor(Qt::PointingHandCursor);
+  } else {
+    z->hide();
+    Display->MemoPaintBox->raise();
+    z->unsetCursor();
+  }
+}
+
+void TTrans::DisplayStopZoom() {
+  TSettings &s = *main_->Setting;
+  const int n = std::min<int>(main_->Hardware->nChannels, 4);
+  if (ZoomDepth < 9) {
+    ++ZoomDepth;
+    TTransZoomStep &z = ZoomSteps[size_t(ZoomDepth)];
+    for (int c = 1; c <= n; ++c) {
+      z.Gain[size_t(c)] = s.GetGain(c);
+      z.Offset[size_t(c)] = s.GetOffset(c);
+    }
+    z.rHorGain = s.rHorGain();
+    z.lHorOffset = s.lHorOffset();
+  }
+  const TZoomBox &box = *Display->ZoomBox;
+  Display->ZoomBox->hide();
+  const Extended gain = box.ZoomHorGain;
+  const int64_t offset = Round(box.ZoomHorStart * (1 / s.rTransSampleTime())) + (s.lRecordLength() - s.lPostSamples());
+  s.HoldNotification();
+  for (int c = 1; c <= n; ++c) {
+    if (!s.TraceActive[c]) continue;
+    const Extended g = box.ZoomGains[size_t(c)], o = box.ZoomOffsets[size_t(c)];
+    // A vertical zoom above 4 is held at 4, the offset scaled with it.
+    if (g > 4) {
+      s.SetOffset(c, (4 / g) * o);
+      s.SetGain(c, 4);
+    } else {
+      s.SetOffset(c, o);
+      s.SetGain(c, g);
+    }
+  }
+  s.ReleaseNotification();
+  s.HoldNotification();
+  s.SetHorGain(gain);
+  s.SetHorOffset(int32_t(std::clamp<int64_t>(offset, INT32_MIN, INT32_MAX)));
+  s.ReleaseNotification();
+  Display->MemoPaintBox->raise();
+  ZoomButton->SetDown(false);
+}
+
+void TTrans::UndoZoom() {
+  if (ZoomDepth <= 0) return;
+  TSettings &s = *main_->Setting;
+  const TTransZoomStep &z = ZoomSteps[size_t(ZoomDepth)];
+  s.HoldNotification();
+  for (int c = 1; c <= std::min<int>(main_->Hardware->nChannels, 4); ++c) {
+    s.SetGain(c, z.Gain[size_t(c)]);
+    s.SetOffset(c, z.Offset[size_t(c)]);
+  }
+  s.SetHorGain(z.rHorGain);
+  s.SetHorOffset(z.lHorOffset);
+  s.ReleaseNotification();
+  --ZoomDepth;
 }

@@ -16,6 +16,7 @@
 #include "menus/QtMenuAdapter.h"
 #include "recorder/Trans.h"
 #include "scope/Scope.h"
+#include "scope/ValuesWindow.h"
 
 TTransMenuLink::TTransMenuLink(TTrans &trans, TMainWindow &main) : QObject(&trans), trans_(trans), main_(main) {}
 
@@ -94,3 +95,10 @@ void TTransMenuLink::ScrollBarReportChange() {
   trans_.ScrollBar->EnableOnChange();
 }
 void TTransMenuLink::SetTransCaption() { trans_.SetTransCaption(false); }
+void TTransMenuLink::StoreCursorValues() { trans_.StoreCursorValues(); }
+int TTransMenuLink::ValuesWindowChannel() { return trans_.TransValuesWindow()->ActiveChannel; }
+void TTransMenuLink::ShowValuesWindow() { trans_.TransValuesWindow()->show(); }
+void TTransMenuLink::CloseValuesWindow() { trans_.TransValuesWindow()->close(); }
+void TTransMenuLink::SetValuesWindowCaption(const std::string &caption) {
+  trans_.TransValuesWindow()->setWindowTitle(LangText::Decode(caption));
+}

@@ -38,11 +38,11 @@ class TTransMenuLink : public QObject, public IMenuTrans {
   int MemoCount() override;
   void ClearMemos() override;
   int ZoomStepCount() override;
-  void StoreCursorValues() override {}
+  void StoreCursorValues() override;
   void UpdateFromSettings() override;
-  int ValuesWindowChannel() override { return 1; }
-  void ShowValuesWindow() override {}
-  void CloseValuesWindow() override {}
+  int ValuesWindowChannel() override;
+  void ShowValuesWindow() override;
+  void CloseValuesWindow() override;
   int32_t CursorLeftSample() override;
   void HoldCursors() override;
   void ReleaseCursors() override;
@@ -60,7 +60,7 @@ class TTransMenuLink : public QObject, public IMenuTrans {
   void SetShowRiseTime(bool on) override;
   void ScrollBarReportChange() override;
   void SetTransCaption() override;
-  void SetValuesWindowCaption(const std::string &) override {}
+  void SetValuesWindowCaption(const std::string &caption) override;
 
  private:
   TTrans &trans_;

@@ -13,6 +13,7 @@
 
 #include "app/LangText.h"
 #include "app/MainWindow.h"
+#include "app/SectionOwners.h"
 #include "controls/CompleteDisplay.h"
 #include "controls/MemoColorDlg.h"
 #include "controls/MemoTextDlg.h"
@@ -53,8 +54,20 @@ TScope::TScope(TMainWindow *main, QWidget *parent) : QWidget(parent), main_(main
   FormCreate();
 }
 
+struct TScope::TFileOwners {
+  TFileOwners(TVoltmeterValuesWindow &values, TCompleteDisplay &display, IDataFiles *files)
+      : Values(values),
+        Memos(display, "Oscilloscope", "ScopeMemo "),
+        ValuesSlot(RegisterSectionOwner(files, &TSettingsFileOwners::ScopeValues, Values)),
+        MemosSlot(RegisterSectionOwner(files, &TSettingsFileOwners::ScopeMemos, Memos)) {}
+  TValuesSectionOwner Values;
+  TMemoSectionOwner Memos;
+  TSectionOwnerSlot ValuesSlot, MemosSlot;
+};
+
 TScope::~TScope() {
   destroying_ = true;
+  fileOwners_.reset();
   ScopeValuesWindow = nullptr;
   valuesLink_.reset();
   // Destruction at program end stops the acquisition.
@@ -304,6 +317,7 @@ void TScope::FormCreate() {
 
   valuesLink_ = std::make_unique<TScopeValuesLink>(*this, *main_);
   ScopeValuesWindow = valuesLink_.get();
+  fileOwners_ = std::make_unique<TFileOwners>(*valuesLink_->Window(), *Display, main_->DataFiles);
   // Into the menu context before the start-up tick builds the menus.
   menuLink_ = std::make_unique<TScopeMenuLink>(*this, *main_);
   menuLink_->Attach();
@@ -645,6 +659,8 @@ void TScope::UpdateDisplay() {
   // setup presses) is dropped: the running one draws the same record.
   if (inUpdateDisplay_) return;
   inUpdateDisplay_ = true;
-  updater_.Run(State, *main_->Setting, *main_->ReferenceSetting, *host_);
+  // A new record is being handed out exactly while the main window
+  // dispatches one; every other call redraws the record on screen.
+  updater_.Run(State, *main_->Setting, *main_->ReferenceSetting, *host_, main_->InMeasurementReady);
   inUpdateDisplay_ = false;
 }

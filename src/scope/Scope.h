@@ -70,6 +70,7 @@ class TScope : public QWidget, public IScopeWindow {
   void SetSimpleMode(bool on) override { SetScopeSimpleMode(on); }
   void SetReferenceButton(int r, bool down) override;
   void SetMemoDialogs(QWidget *colorDlg, QWidget *textDlg) override;
+  void SetCaptionFromFile(const std::string &name) override { SetScopeCaption(true, name); }
   IVoltmeterValuesWindow *ValuesWindow() override { return ScopeValuesWindow; }
 
   // ---- creation, activation, life cycle
@@ -302,6 +303,9 @@ class TScope : public QWidget, public IScopeWindow {
   std::unique_ptr<TScopeGraphPlot> plot_;
   std::unique_ptr<TScopeValuesLink> valuesLink_;
   std::unique_ptr<TScopeMenuLink> menuLink_;
+  // The values window's and the comment labels' sections in the files.
+  struct TFileOwners;
+  std::unique_ptr<TFileOwners> fileOwners_;
   TScopeDisplayUpdate updater_;
   TScopeLayout lastLayout_;
   TScopeRangePopup *rangePopup_ = nullptr;

@@ -5,10 +5,14 @@
 
 namespace {
 
-TCursorSetting &Block(TSettings &s, int channel) { return s.CursorBlocks[cbScope][channel]; }
+TCursorSetting &Block(const TScopeCursorLink &L, int channel) { return L.Setting->CursorBlocks[L.Block][channel]; }
+
+TCursor2Type CursorType(const TScopeCursorLink &L) {
+  return L.Block == cbTrans ? L.Setting->ctTransCursorType() : L.Setting->ctScopeCursorType();
+}
 
 void SaveCursors(const TScopeCursorLink &L, int channel) {
-  TCursorSetting &b = Block(*L.Setting, channel);
+  TCursorSetting &b = Block(L, channel);
   b.LeftVoltValue = L.Cursors->LeftCursorVoltValue();
   b.RightVoltValue = L.Cursors->RightCursorVoltValue();
   b.LeftSampleNr = L.Cursors->LeftCursorSampleNr();
@@ -81,7 +85,7 @@ void SetScopeCursorScales(const TScopeCursorLink &L) {
   const Extended limit = 1.5L * L.LargestRange;
   const int32_t RL = s.lRecordLength(), P = s.lPostSamples();
   auto defaultPlacement = [&] {
-    if (P > 4) {
+    if (P > 4 && L.Block != cbTrans) {
       cur.SetLeftCursorSampleNr(RL - 3 * (P / 4));
       cur.SetRightCursorSampleNr(RL - P / 4);
       cur.SetLeftCursorSampleNr(RL - 3 * (P / 4));
@@ -91,7 +95,7 @@ void SetScopeCursorScales(const TScopeCursorLink &L) {
       cur.SetRightCursorSampleNr(3 * (RL / 4));
     }
   };
-  const TCursorSetting b = Block(s, c);
+  const TCursorSetting b = Block(L, c);
   if (b.LeftVoltValue > limit) {
     defaultPlacement();
     cur.SetLeftCursorVoltValue(cur.Sensitivity() / 2);
@@ -109,7 +113,7 @@ void SetScopeCursorScales(const TScopeCursorLink &L) {
   }
   cursorChannel = static_cast<uint16_t>(c);
   if (L.SetCursorMark) {
-    const bool marks = s.ctScopeCursorType() != ctNoCursors && s.mMeasureMode() != mXY;
+    const bool marks = CursorType(L) != ctNoCursors && s.mMeasureMode() != mXY;
     L.SetCursorMark(1, marks ? cur.LeftCursorSampleNr() : -1);
     L.SetCursorMark(2, marks ? cur.RightCursorSampleNr() : -1);
   }
@@ -123,7 +127,8 @@ void ApplyScopeCursorTracking(const TScopeCursorLink &L) {
 
 void HideScopeCursors(const TScopeCursorLink &L) {
   StoreScopeCursorValues(L);
-  L.Setting->SetScopeCursorType(ctNoCursors);
+  if (L.Block == cbTrans) L.Setting->SetTransCursorType(ctNoCursors);
+  else L.Setting->SetScopeCursorType(ctNoCursors);
   L.Cursors->SetVisible(false);
 }
 

@@ -9,8 +9,8 @@
 #include <functional>
 
 #include "shared/Rtl.h"
+#include "shared/Settings.h"
 
-class TSettings;
 class TVoltmeterValuesWindow;
 
 // What the routines use of the measurement cursors of the scope's screen.
@@ -49,6 +49,9 @@ class IScopeCursors {
 // cursor marks (-1 hides a mark).
 struct TScopeCursorLink {
   TSettings *Setting = nullptr;
+  // Whose cursors: the scope's, or the recorder's (which places defaults at
+  // the record's quarters and follows its own cursor type).
+  TCursorBlock Block = cbScope;
   TVoltmeterValuesWindow *Window = nullptr;
   IScopeCursors *Cursors = nullptr;
   uint16_t *nCursorChannel = nullptr;

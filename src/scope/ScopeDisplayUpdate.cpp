@@ -128,7 +128,11 @@ void TScopeDisplayUpdate::ComputeXYReferencePoints(const TSettings &s, const TSe
                            plot.Points(5), plot.Points(6));
 }
 
-void TScopeDisplayUpdate::Run(TScopeState &st, TSettings &s, const TSettings &ref, IScopeHost &host) {
+void TScopeDisplayUpdate::Run(TScopeState &st, TSettings &s, const TSettings &ref, IScopeHost &host,
+                              bool newRecord) {
+  // The auto setup takes one step per record: a redraw of the held record
+  // (resize, keys, activation, no instrument) must not step it again.
+  const bool autoStep = newRecord && st.bAutoSetupActive;
   // 1. One-shot buttons come up with the record they asked for.
   host.ReleaseOneShotButtons();
   // 2.
@@ -136,7 +140,7 @@ void TScopeDisplayUpdate::Run(TScopeState &st, TSettings &s, const TSettings &re
   const int nch = ChannelCount(host);
 
   // 3. Auto-setup bookkeeping and the hysteresis that follows the signal.
-  if (st.bAutoSetupActive) {
+  if (autoStep) {
     for (int ch = 1; ch <= 4; ++ch) {
       st.AutoSetupRanges[ch].rPrevious = st.AutoSetupRanges[ch].rCurrent;
       st.AutoSetupRanges[ch].rCurrent = s.GetSensitivity(ch);
@@ -153,7 +157,7 @@ void TScopeDisplayUpdate::Run(TScopeState &st, TSettings &s, const TSettings &re
 
   // 4. Periods in the record, while the time base is searched.
   int periods = 0;
-  if (st.bAutoTimebase) {
+  if (autoStep && st.bAutoTimebase) {
     const int ch = PeriodChannel(s);
     if (ch != 0) periods = host.CountSignalPeriods(ch);
   }
@@ -260,7 +264,7 @@ void TScopeDisplayUpdate::Run(TScopeState &st, TSettings &s, const TSettings &re
   st.bEnvelopeRestart = false;
 
   // 15. One step of the time-base search.
-  if (st.bAutoTimebase) {
+  if (autoStep && st.bAutoTimebase) {
     if (periods < 2)
       host.KeyDown(VK_F3);
     else if (periods > 5)
@@ -271,7 +275,7 @@ void TScopeDisplayUpdate::Run(TScopeState &st, TSettings &s, const TSettings &re
   host.UpdateCursorValues();
 
   // 17. The auto setup ends when two records in a row agree with the settings.
-  if (st.bAutoSetupActive) {
+  if (autoStep && st.bAutoSetupActive) {
     bool settled = st.rAutoSetupFreq == st.rPrevAutoSetupFreq && st.rAutoSetupFreq == s.rSampleFrequency();
     for (int ch = 1; ch <= 4 && settled; ++ch) {
       const TAutoSetupRange &r = st.AutoSetupRanges[ch];

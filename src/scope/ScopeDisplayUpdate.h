@@ -15,9 +15,10 @@
 class TScopeDisplayUpdate {
  public:
   // One update. `setting` is the live settings, `referenceSetting` the
-  // scaling in force when the references were stored.
+  // scaling in force when the references were stored; `newRecord` is false
+  // for a redraw of the record already shown.
   void Run(TScopeState &state, TSettings &setting, const TSettings &referenceSetting,
-           IScopeHost &host);
+           IScopeHost &host, bool newRecord = true);
 
   // The scale of trace 1..4 computed by the last update (tests, cursors).
   const TTraceScale &ChannelScaleOf(int ch) const { return scales_[ch]; }

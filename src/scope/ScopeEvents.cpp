@@ -55,7 +55,9 @@ void TScope::SizableScrollBar1Change(QObject *) {
   UpdateDisplay();
 }
 
-void TScope::SizableScrollBar1DblClick(QObject *) {}
+// A double-click on the record view returns to time-base view 1 (the tag 5
+// makes the cycle's next view the first).
+void TScope::SizableScrollBar1DblClick(QObject *) { TimebaseFullView(5); }
 
 void TScope::TriggerPosBar1Change(QObject *) {
   TSettings &s = *main_->Setting;

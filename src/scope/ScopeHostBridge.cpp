@@ -6,6 +6,7 @@
 #include "menus/MenuSet.h"
 #include "scope/ScopeMenus.h"
 
+#include "app/LangText.h"
 #include "app/MainWindow.h"
 #include "app/NumberInputDlg.h"
 #include "controls/CompleteDisplay.h"
@@ -96,7 +97,7 @@ void TScopeHostBridge::ReleaseOneShotButtons() {
   if (ReleaseSpectrumOneShot) ReleaseSpectrumOneShot();
 }
 void TScopeHostBridge::SetAverageReadout(const std::string &text) {
-  s_.Readout->SetReadoutText(4, QString::fromLatin1(text.c_str()));
+  s_.Readout->SetReadoutText(4, LangText::Decode(text));  // in the language's code page
 }
 void TScopeHostBridge::SetTrigSymbolLevel(int ch, Extended v) {
   if (ch >= 1 && ch <= 4) s_.Display->TrigSymbols[size_t(ch)]->SetLevel(v);

@@ -346,7 +346,8 @@ void TScopeMenuLink::OneShotButtonClick() {
   scope_.OneShotButtonClick(scope_.OneShotButton);
 }
 void TScopeMenuLink::AutoSetupButtonClick() {
-  scope_.AutoSetupButton->SetDown(true);
+  // The item clicks the two-state button: down to start, up to stop.
+  scope_.AutoSetupButton->SetDown(!scope_.AutoSetupButton->Down());
   scope_.AutoSetupButtonClick(scope_.AutoSetupButton);
 }
 void TScopeMenuLink::UpdateDisplay() { scope_.UpdateDisplay(); }

@@ -105,26 +105,52 @@ class TScopeValuesLink::TCursors : public IScopeCursors {
   TVoltSampleCursors *c_;
 };
 
+namespace {
+
+TValuesWindowParts ScopeParts(TScope &scope, TMainWindow &main) {
+  TValuesWindowParts p;
+  p.Display = scope.Display;
+  p.Bar = scope.SizableScrollBar1;
+  p.CursorChannel = &scope.State.nCursorChannel;
+  p.Hooks = &scope.CursorHooks;
+  p.Block = cbScope;
+  p.Tag = 1;
+  p.SectionPrefix = main.AppText(6442) + main.AppText(34699);
+  p.Title = main.AppText(627) + main.AppText(34810);
+  TScope *sc = &scope;
+  p.ChannelChange = [sc](QObject *s) { sc->CursorChannelChange(s); };
+  p.TrackingChange = [sc](QObject *s) { sc->CursorTrackingChange(s); };
+  p.Close = [sc](QObject *s) { sc->ValuesWindowClose(s); };
+  p.KeyDown = [sc](uint16_t k, uint8_t shift) { sc->FormKeyDown(k, shift); };
+  return p;
+}
+
+}  // namespace
+
 TScopeValuesLink::TScopeValuesLink(TScope &scope, TMainWindow &main)
+    : TScopeValuesLink(main, ScopeParts(scope, main)) {}
+
+TScopeValuesLink::TScopeValuesLink(TMainWindow &main, const TValuesWindowParts &parts)
     : texts_(std::make_unique<TTexts>(main)),
       host_(std::make_unique<THost>(main, *texts_)),
-      cursors_(std::make_unique<TCursors>(scope.Display->Cursors)),
+      cursors_(std::make_unique<TCursors>(parts.Display->Cursors)),
       window_(std::make_unique<TVoltmeterValuesWindow>(host_.get())) {
   TVoltmeterValuesWindow &w = *window_;
-  w.Tag = 1;
-  w.SectionPrefix = main.AppText(6442) + main.AppText(34699);
-  w.setWindowTitle(LangText::Decode(main.AppText(627) + main.AppText(34810)));
+  w.Tag = parts.Tag;
+  w.SectionPrefix = parts.SectionPrefix;
+  w.setWindowTitle(LangText::Decode(parts.Title));
   w.ConfigBtn->setText(LangText::AppQ(35254));
   link_.Setting = main.Setting;
+  link_.Block = parts.Block;
   link_.Window = window_.get();
   link_.Cursors = cursors_.get();
-  link_.nCursorChannel = &scope.State.nCursorChannel;
+  link_.nCursorChannel = parts.CursorChannel;
   link_.LargestRange = main.Hardware->GetSensitivityRange(main.Hardware->nRanges);
-  TSizableScrollBar *bar = scope.SizableScrollBar1;
+  TSizableScrollBar *bar = parts.Bar;
   link_.SetCursorMark = [bar](int mark, int32_t sample) { bar->SetCursorMark(mark, sample); };
-  scope.State.nCursorChannel = w.ActiveChannel;
+  *parts.CursorChannel = w.ActiveChannel;
   const TScopeCursorLink *L = &link_;
-  TScopeCursorHooks &h = scope.CursorHooks;
+  TScopeCursorHooks &h = *parts.Hooks;
   h.UpdateCursorValues = [L] { UpdateScopeCursorValues(*L); };
   h.ChannelChange = [L] { SetScopeCursorScales(*L); };
   h.TrackingChange = [L] { ApplyScopeCursorTracking(*L); };
@@ -132,13 +158,13 @@ TScopeValuesLink::TScopeValuesLink(TScope &scope, TMainWindow &main)
   h.StoreCursorValues = [L] { StoreScopeCursorValues(*L); };
   TVoltmeterValuesWindow *win = window_.get();
   h.ShowXYValueItems = [win](bool xy) { win->SetXYMode(xy); };
-  TScope *sc = &scope;
-  w.OnChannelChange = [sc](QObject *s) { sc->CursorChannelChange(s); };
-  w.OnTrackingChange = [sc](QObject *s) { sc->CursorTrackingChange(s); };
-  w.OnClose = [sc](QObject *s) { sc->ValuesWindowClose(s); };
-  w.OnOwnerKeyDown = [sc](int key, Qt::KeyboardModifiers mods) {
+  w.OnChannelChange = parts.ChannelChange;
+  w.OnTrackingChange = parts.TrackingChange;
+  w.OnClose = parts.Close;
+  auto keyDown = parts.KeyDown;
+  w.OnOwnerKeyDown = [keyDown](int key, Qt::KeyboardModifiers mods) {
     uint16_t k = VirtualKeyFromQt(key);
-    if (k != 0) sc->FormKeyDown(k, ShiftStateFromQt(unsigned(mods.toInt()), 0));
+    if (k != 0 && keyDown) keyDown(k, ShiftStateFromQt(unsigned(mods.toInt()), 0));
   };
 }
 

@@ -4,22 +4,45 @@
 // main window sees it.
 #pragma once
 
+#include <functional>
 #include <memory>
+#include <string>
 
 #include "app/InstrumentWindows.h"
 #include "scope/ScopeCursorReadout.h"
 #include "scope/ScopeTexts.h"
 #include "scope/ValuesWindowHost.h"
 
+class QObject;
+class TCompleteDisplay;
 class TMainWindow;
 class TScope;
+class TSizableScrollBar;
 class TVoltmeterValuesWindow;
+struct TScopeCursorHooks;
+
+// What a trace window gives its cursor-values window: its display and
+// scroll bar, its cursor channel and hooks, and the window's identity.
+struct TValuesWindowParts {
+  TCompleteDisplay *Display = nullptr;
+  TSizableScrollBar *Bar = nullptr;
+  uint16_t *CursorChannel = nullptr;
+  TScopeCursorHooks *Hooks = nullptr;
+  TCursorBlock Block = cbScope;
+  int Tag = 1;
+  std::string SectionPrefix;
+  std::string Title;
+  std::function<void(QObject *)> ChannelChange, TrackingChange, Close;
+  std::function<void(uint16_t key, uint8_t shift)> KeyDown;
+};
 
 class TScopeValuesLink : public IVoltmeterValuesWindow {
  public:
   // Creates the values window (Tag 1, the scope's) and binds the scope's
   // cursor hooks and the window's events.
   explicit TScopeValuesLink(TScope &scope, TMainWindow &main);
+  // The same for another trace window (the recorder).
+  TScopeValuesLink(TMainWindow &main, const TValuesWindowParts &parts);
   ~TScopeValuesLink() override;
 
   QWidget *Form() override;

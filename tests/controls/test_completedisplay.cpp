@@ -3,6 +3,11 @@
 #include <gtest/gtest.h>
 
 #include "controls/CompleteDisplay.h"
+#include "controls/GraphDisplay.h"
+#include "controls/HorizontalAxis.h"
+#include "controls/TrigSymbol.h"
+#include "controls/VerticalAxis.h"
+#include <vector>
 
 namespace {
 
@@ -138,3 +143,46 @@ TEST_F(ScreenFixture, MemoLayerShowsWithMemos) {
 }
 
 }  // namespace
+
+namespace {
+QRect Box(const QWidget *w) { return w->geometry(); }
+}  // namespace
+
+// Whatever axes are shown, the parts of the screen stand side by side: no
+// vertical axis, trigger marker or the plot covers another, and every time
+// label is centred on its grid line of the plot (the labels keep the width
+// the layout reserved for them, whatever their text).
+TEST_F(ScreenFixture, PartsNeverOverlapAndLabelsSitOnTheirGridLines) {
+  d->ChannelCount = 4;
+  THorizontalAxis *h = d->HorizontalAxis;
+  for (int width : {640, 700, 893}) {
+    d->resize(width, 400);
+    for (int set : {1, 3, 7, 15, 2, 5, 11, 14}) {
+      Show(set);
+      // Times of a 2 ms record: texts of unequal width.
+      h->SetSampleFrequency(250000);
+      h->SetRecordLength(500);
+      h->SetPostSamples(250);
+      std::vector<QRect> parts{Box(d->GraphDisplay)};
+      for (int i = 1; i <= 4; ++i) {
+        if (!(set & (1 << (i - 1)))) continue;
+        parts.push_back(Box(d->VerticalAxes[size_t(i)]));
+        parts.push_back(Box(d->TrigSymbols[size_t(i)]));
+      }
+      for (size_t a = 0; a < parts.size(); ++a)
+        for (size_t b = a + 1; b < parts.size(); ++b)
+          EXPECT_FALSE(parts[a].intersects(parts[b]))
+              << "width " << width << " set " << set << " parts " << a << " and " << b;
+      // Label k's centre on grid line k: plot left + k tenths of the scale.
+      const int plotLeft = d->GraphDisplay->x();
+      const double scale = h->ScaleWidth;
+      EXPECT_EQ(d->GraphDisplay->width(), h->ScaleWidth);
+      for (int k = 0; k <= 10; ++k) {
+        QLabel *l = h->Labels[size_t(k)];
+        const double centre = h->x() + l->x() + l->width() / 2.0;
+        EXPECT_NEAR(centre, plotLeft + k * scale / 10, 1.5)
+            << "width " << width << " set " << set << " label " << k << " '" << l->text().toStdString() << "'";
+      }
+    }
+  }
+}

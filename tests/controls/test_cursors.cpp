@@ -176,3 +176,30 @@ TEST_F(CursorsTest, RangeCursorDragReportsOnceAndRightClickRestores) {
 }
 
 }  // namespace
+
+// In XY mode each new curve redraws the grid; the cursors drawn on the plot
+// come back with it, exactly as a full repaint shows them.
+TEST_F(CursorsTest, CursorsStayOnTheXYCurveAfterEachNewCurve) {
+  cur->SetDisplayMode(dmXY);
+  cur->SetSamplesTotalHor(cur->width() - 2);
+  cur->SetVisible(true);
+  plot->XYMode = true;
+  plot->TraceShown[1] = true;
+  plot->XYPointCount = 3;
+  plot->TracePoints[1][0] = -50; plot->TracePoints[2][0] = 0;
+  plot->TracePoints[1][1] = 50; plot->TracePoints[2][1] = 0;
+  plot->TracePoints[1][2] = 50; plot->TracePoints[2][2] = 20;
+  plot->Repaint();
+  const QImage full = plot->BackBuffer().copy();
+  // The plain grid and curve differ from it along the cursors.
+  cur->SetVisible(false);
+  plot->Repaint();
+  const QImage bare = plot->BackBuffer().copy();
+  ASSERT_NE(full, bare);
+  cur->SetVisible(true);
+  plot->Repaint();
+  for (int record = 0; record < 3; ++record) {
+    plot->DrawXYCurve(1);
+    EXPECT_EQ(plot->BackBuffer(), full) << "record " << record;
+  }
+}

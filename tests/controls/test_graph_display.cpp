@@ -136,10 +136,14 @@ TEST_F(GraphDisplayTest, XYCurveNeedsThreePoints) {
   plot->XYPointCount = 3;
   plot->TracePoints[1][2] = 50; plot->TracePoints[2][2] = 20;
   plot->DrawXYCurve(1);
-  // Horizontal from (49, 50) to (149, 50), end point set too, then down to (149, 70).
-  EXPECT_EQ(Px(49, 50), kLime);
-  EXPECT_EQ(Px(149, 50), kLime);
-  EXPECT_EQ(Px(149, 70), kLime);
+  // Offsets count from the centre row the Yt strokes use (row 49, see
+  // above): horizontal from (49, 49) to (149, 49), end point set too, then
+  // down to (149, 69).
+  EXPECT_EQ(Px(49, 49), kLime);
+  EXPECT_EQ(Px(149, 49), kLime);
+  EXPECT_EQ(Px(149, 69), kLime);
+  EXPECT_NE(Px(149, 70), kLime);
+  EXPECT_NE(Px(100, 50), kLime);
 }
 
 TEST_F(GraphDisplayTest, PropertyGuardsAndColourRules) {

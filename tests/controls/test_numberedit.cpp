@@ -1,3 +1,8 @@
+#include <QClipboard>
+#include <QDropEvent>
+#include <QGuiApplication>
+#include <QKeyEvent>
+#include <QMimeData>
 #include <QWidget>
 #include <gtest/gtest.h>
 
@@ -81,6 +86,71 @@ TEST(NumberEdit, KeystrokeFilterTable) {
     for (const char *p = c.typed; *p; ++p) f.e->KeyPress(QChar(*p == '\b' ? 8 : *p));
     EXPECT_EQ(f.e->text().toStdString(), c.text) << c.start << " + " << c.typed;
     EXPECT_EQ(beeps.count, c.beeps) << c.start << " + " << c.typed;
+  }
+}
+
+// Pasted text is taken only when the keystroke filter would take each of
+// its characters; otherwise the text, caret and value stay, with one beep.
+// Pasting by Ctrl+V, the context menu's item or a drop goes the same way.
+TEST(NumberEdit, PasteRefusesWhatTypingWouldRefuse) {
+  const struct {
+    const char *start;
+    int caret;
+    const char *pasted;
+    TypeOfNum type;
+    const char *text;
+    int beeps;
+  } cases[] = {
+      {"", 0, "12.5", tnExtended, "12.5", 0},
+      {"", 0, "-3E-2", tnExtended, "-3E-2", 0},
+      {"7", 1, "25", tnExtended, "725", 0},
+      {"", 0, "1,5", tnExtended, "", 1},        // a comma is refused
+      {"12", 2, "abc", tnExtended, "12", 1},
+      {"12", 1, "3x", tnExtended, "12", 1},     // refused part-way: nothing taken
+      {"", 0, "1.5", tnLongInteger, "", 1},     // no point in whole numbers
+      {"1.2", 3, ".5", tnExtended, "1.2", 1},    // a second point
+      {"", 0, "1E2E3", tnExtended, "", 1},      // a second exponent
+      {"", 0, "42\n", tnExtended, "42", 0},     // a trailing line break is no character
+  };
+  for (const auto &c : cases) {
+    Fixture f;
+    f.e->SetTypeOfNumber(c.type);
+    f.e->setText(c.start);
+    f.e->setCursorPosition(c.caret);
+    BeepCounter beeps;
+    f.e->Paste(QString::fromLatin1(c.pasted));
+    EXPECT_EQ(f.e->text().toStdString(), c.text) << c.start << " + " << c.pasted;
+    EXPECT_EQ(beeps.count, c.beeps) << c.start << " + " << c.pasted;
+  }
+  // The keyboard's paste goes through the same check.
+  Fixture f;
+  f.e->setText("5");
+  f.e->setCursorPosition(1);
+  QGuiApplication::clipboard()->setText("x9");
+  {
+    BeepCounter beeps;
+    QKeyEvent ctrlV(QEvent::KeyPress, Qt::Key_V, Qt::ControlModifier, QStringLiteral("\x16"));
+    QCoreApplication::sendEvent(f.e, &ctrlV);
+    EXPECT_EQ(f.e->text().toStdString(), "5");
+    EXPECT_EQ(beeps.count, 1);
+  }
+  QGuiApplication::clipboard()->setText("9");
+  QKeyEvent ctrlV(QEvent::KeyPress, Qt::Key_V, Qt::ControlModifier, QStringLiteral("\x16"));
+  QCoreApplication::sendEvent(f.e, &ctrlV);
+  EXPECT_EQ(f.e->text().toStdString(), "59");
+  EXPECT_EQ(f.e->Value(), 59);
+  // A drop of text is a paste too.
+  EXPECT_TRUE(f.e->acceptDrops());
+  QMimeData mime;
+  mime.setText("1a");
+  QDropEvent drop(QPointF(2, 2), Qt::CopyAction, &mime, Qt::LeftButton, Qt::NoModifier);
+  {
+    BeepCounter beeps;
+    // Straight to the widget: the application only delivers drops of a drag
+    // it has seen enter.
+    static_cast<QObject *>(f.e)->event(&drop);
+    EXPECT_EQ(f.e->text().toStdString(), "59");
+    EXPECT_EQ(beeps.count, 1);
   }
 }
 

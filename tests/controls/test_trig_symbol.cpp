@@ -146,3 +146,23 @@ TEST_F(TrigSymbolTest, HeldNotificationFiresOnceAndResizeBroadcastRecomputes) {
 }
 
 }  // namespace
+
+// The automatic-level mark is an upright A, apex on top: above the level
+// line of the rising shape, below the lower line of the falling one.
+TEST_F(TrigSymbolTest, AutomaticLevelMarkIsAnUprightA) {
+  // Rows of the letter from its apex down, as the columns cx-2..cx+2.
+  const char *const glyph[6] = {"..#..", ".#.#.", "#...#", "#####", "#...#", "#...#"};
+  auto check = [&](int apex, const char *what) {
+    const int cx = 4;
+    for (int r = 0; r < 6; ++r)
+      for (int dx = -2; dx <= 2; ++dx)
+        EXPECT_EQ(Px(cx + dx, apex + r) == clWhite, glyph[r][dx + 2] == '#')
+            << what << " row " << r << " dx " << dx;
+  };
+  sym->SetAutoLevel(true);
+  sym->Repaint();
+  check(sym->UpperY() - 8, "rising");
+  sym->SetKind(tkFalling);
+  sym->Repaint();
+  check(sym->LowerY() + 3, "falling");
+}

@@ -209,3 +209,45 @@ TEST_F(Acquisition, ZeroCalibrationLeavesTheInstrumentSafe) {
   EXPECT_EQ(Box().Devices().GainWord[0], static_cast<uint16_t>(hw->SmallGain[1][3]));
   EXPECT_EQ(Box().Devices().DcWord[0], 6711 + 2048);
 }
+
+// Every record at every rate holds the signal: no sample at a rail or left
+// unread (the pre-trigger part is filled before the trigger may fire), and the sine's full swing (about ten periods per record).
+TEST_F(Acquisition, EveryRateGivesAFullRecordOfTheSignal) {
+  for (bool small : {false, true})
+    for (double rate : {25.0, 50.0, 1e3, 1e4, 50e3, 250e3, 1e6, 10e6, 50e6}) {
+      TSimConfig c = SineConfig(rate / 50.3, 0.5);
+      c.SmallEeprom = small;
+      MakeFound(c);
+      const int len = 512;
+      PushCh1({0.8, rate, len, len / 2, 1.0});
+      SCOPED_TRACE(testing::Message() << "small " << small << " rate " << rate);
+      for (int rec = 0; rec < 2; ++rec) {
+        ASSERT_TRUE(Acquire(40000));
+        const uint16_t *b = hw->pSamples[1];
+        int bad = 0;
+        // 0x8000 is also mid-scale: only two in a row mark places left unread.
+        for (int i = 1; i < len - 12; ++i)
+          bad += b[i] == 0 || b[i] == 0xFF00 || (b[i] == 0x8000 && b[i + 1] == 0x8000);
+        EXPECT_EQ(bad, 0) << b[1] << " " << b[100] << " " << b[300];
+        const Stats s = Measure(b, 1, len - 12, 0.8);
+        EXPECT_NEAR((s.max - s.min) / 2, 0.5, 0.02);
+      }
+    }
+}
+
+// The default 1 kHz sine at 25 and 50 S/s: the box's clock is no exact
+// divisor of the signal, so the record shows the aliased sine rather than
+// one repeated value, and auto-ranging settles on 0.8 V instead of running
+// up to 80 V.
+TEST_F(Acquisition, SlowRatesOnTheDefaultSineAliasRatherThanFreeze) {
+  for (double rate : {25.0, 50.0}) {
+    SCOPED_TRACE(rate);
+    MakeFound(SineConfig(1000, 0.5));
+    PushCh1({0.8, rate, 512, 256, 1.0, true});
+    for (int rec = 0; rec < 3; ++rec) ASSERT_TRUE(Acquire(40000));
+    EXPECT_EQ(hw->RangeIndex[1], 6);
+    const Stats s = Measure(hw->pSamples[1], 1, 500, 0.8);
+    EXPECT_GT(s.max - s.min, 0.1);
+    EXPECT_LE(s.max, 0.5 + 0.8 / 128);
+  }
+}

@@ -210,3 +210,44 @@ TEST_F(Identification, RegisterReadAssemblesItsNibbles) {
   hw->bInstrumentPresent = true;
   EXPECT_EQ(hw->ReadRegister(2), 0xA5);
 }
+
+// Import fills exactly the cells its row table names: within the named
+// ranges unlisted values become 0, everything else keeps what it held.
+TEST_F(Identification, ImportTouchesOnlyTheCellsOfEachRow) {
+  for (bool small : {true, false}) {
+    SCOPED_TRACE(small);
+    TSimConfig c;
+    c.SmallEeprom = small;
+    MakeFound(c);
+    for (int row = 1; row <= 16; ++row)
+      for (int r = 1; r <= 12; ++r) {
+        hw->CalibrationGains[row][r] = {0, 77, 77};
+        hw->CalibrationOffsets[row][r] = {0, 77, 77};
+      }
+    hw->ImportCalibration();
+    const auto &G = hw->CalibrationGains;
+    const auto &O = hw->CalibrationOffsets;
+    if (small) {
+      // Row 3: ranges 1, 2 per channel (offset 2 set to 0); ranges 3..12 untouched.
+      EXPECT_EQ(O[3][1][2], 0);
+      EXPECT_EQ(G[3][3][1], 77);
+      EXPECT_EQ(O[3][12][2], 77);
+    } else {
+      // Row 6: ranges 10..12 zero, but offset 2 untouched.
+      EXPECT_EQ(G[6][10][1], 0);
+      EXPECT_EQ(O[6][10][1], 0);
+      EXPECT_EQ(O[6][12][2], 77);
+      // Row 15: bands 1..3; gain 2 of range 1 the reference, of ranges 2, 3 zero; offset 2
+      // of ranges 1..3 zero; ranges 4..12 untouched.
+      EXPECT_EQ(G[15][1][2], hw->GenReference);
+      EXPECT_EQ(G[15][2][2], 0);
+      EXPECT_EQ(G[15][3][2], 0);
+      EXPECT_EQ(O[15][1][2], 0);
+      EXPECT_EQ(O[15][3][2], 0);
+      EXPECT_EQ(G[15][4][1], 77);
+      // Rows 1..3 working ranges 11, 12 untouched.
+      EXPECT_EQ(G[1][11][1], 77);
+      EXPECT_EQ(O[3][12][1], 77);
+    }
+  }
+}

@@ -554,3 +554,61 @@ TEST_F(Sequences, ReadOutPointerMovesAndBlockRead) {
   ASSERT_GE(seq.items.size(), tail.items.size());
   EXPECT_TRUE(Same(TSeq{std::vector<std::string>(seq.items.end() - tail.items.size(), seq.items.end())}, tail));
 }
+
+// Small generation's generator DACs behind the generator latch (strobe 64):
+// per word (A as it is, then B | 0x8000): L := (L & 0x8F) | 0x30 | d; per bit
+// MSB first L := (L & 0x0F) | d | 0x20, then (L & 0x0F) | d (d = 0x40 for a
+// one); then L | 0x20, L | 0x10; finally L := (L & 0xF0) + (mode & 0x0F).
+TEST_F(Sequences, SmallGeneratorDacWords) {
+  Found(true);
+  hw->wGenLatchLow = 0;
+  const int wordA = 0x0800, wordB = 0x0123, mode = 0xFF;
+  TSeq expected;
+  int L = 0, d = 0;
+  for (int w : {wordA, wordB | 0x8000}) {
+    L = (L & 0x8F) | 0x30 | d;
+    expected.Add(LatchFrame(L, 64, false));
+    for (int bit = 15; bit >= 0; --bit) {
+      d = (w >> bit) & 1 ? 0x40 : 0;
+      L = (L & 0x0F) | d | 0x20;
+      expected.Add(LatchFrame(L, 64, false));
+      L = (L & 0x0F) | d;
+      expected.Add(LatchFrame(L, 64, false));
+    }
+    L |= 0x20;
+    expected.Add(LatchFrame(L, 64, false));
+    L |= 0x10;
+    expected.Add(LatchFrame(L, 64, false));
+  }
+  L = (L & 0xF0) + (mode & 0x0F);
+  expected.Add(LatchFrame(L, 64, false));
+  EXPECT_TRUE(Same(Record([&] { hw->WriteGeneratorDacs(mode, wordB, wordA); }), expected));
+  EXPECT_EQ(hw->wGenLatchLow, 0x0F);
+}
+
+// Transient arming: clock (100 Hz: k = 3 (20), D = 25e6 / 20 / 100 = 12500,
+// R = 53037 = 0xCF2D, 37 := 51, 40 := 255), post count, 40 := shadow without
+// bit 0 (254), the recording's trigger (48 := rising 1 + 2 × falling 0;
+// 43..46 comparator 1; 47 := 5; 57; 54, 55 comparator 2), 41 := 3 and 42 :=
+// 0 (forced, no source), 37 := 51 | 0x40, then 61 := 12, 36 := 126, 36 := 32,
+// 61 := 14.
+TEST_F(Sequences, TransientArming) {
+  Found(false);
+  Push([](TKV520 &d) {
+    d.SetMeasureMode(mCh12);
+    d.SetSampleFreq(100);
+    d.SetRecordLength(1000);
+    d.SetPostSamples(500);
+    d.SetTriggerKind(1, tkRising);
+  });
+  hw->TrigLevel[1] = 127;
+  hw->TrigHysteresis[1] = 10;
+  hw->TrigLevel[2] = 100;
+  hw->TrigHysteresis[2] = 5;
+  const TSeq expected = TSeq{}.W(37, 51).W(38, 0x2D).W(39, 0xCF).W(36, 1).W(36, 0).W(40, 255)
+                            .W(58, 0xF4).W(59, 0x01).W(40, 254)
+                            .W(48, 1).W(43, 117).W(44, 127).W(45, 0).W(46, 0).W(47, 5).W(57, 1).W(54, 95).W(55, 100)
+                            .W(41, 3).W(42, 0).W(37, 51 | 0x40)
+                            .W(61, 12).W(36, 126).W(36, 32).W(61, 14);
+  EXPECT_TRUE(Same(Record([&] { hw->ArmTransientAcquisition(); }), expected));
+}

@@ -81,6 +81,24 @@ TEST(SimConfig, EnvironmentVariablesAndTheirErrors) {
   std::string why;
   EXPECT_FALSE(s.Parse("shape=sine,freq=abc", &why));
   EXPECT_FALSE(why.empty());
+  EXPECT_FALSE(s.Parse("shape=square,duty=1.5", &why));
+  // Duty: a square high for a quarter of the period, a pulse from 0 to ampl.
+  ASSERT_TRUE(s.Parse("shape=square,freq=1,ampl=1,duty=0.25", &why));
+  EXPECT_DOUBLE_EQ(s.Clean(0.2), 1);
+  EXPECT_DOUBLE_EQ(s.Clean(0.3), -1);
+  EXPECT_DOUBLE_EQ(s.Mean(), -0.5);
+  ASSERT_TRUE(s.Parse("shape=pulse", &why));
+  EXPECT_DOUBLE_EQ(s.Clean(0.3), 0);
+  EXPECT_DOUBLE_EQ(s.Mean(), 0.25);
+  // The meter inputs.
+  setenv("TRAVUNE_SIM_OHM", "2200", 1);
+  setenv("TRAVUNE_SIM_AMP", "x", 1);
+  c = TSimConfig::FromEnvironment();
+  EXPECT_DOUBLE_EQ(c.Resistance, 2200);
+  EXPECT_DOUBLE_EQ(c.Current, 0.01);
+  EXPECT_EQ(c.Warnings.size(), 1u);
+  unsetenv("TRAVUNE_SIM_OHM");
+  unsetenv("TRAVUNE_SIM_AMP");
 }
 
 TEST(SimPort, BusyAndForeignPortsRefuseTheClaim) {

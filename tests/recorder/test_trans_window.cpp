@@ -20,7 +20,12 @@
 #include "app/ProgramPaths.h"
 #include "controls/CompleteDisplay.h"
 #include "controls/OwnSpeedButton.h"
+#include "app/AppFiles.h"
+#include "app/AppMenuDialogs.h"
+#include "controls/ZoomBox.h"
+#include "menus/MenuContext.h"
 #include "menus/MenuSet.h"
+#include "scope/ValuesWindow.h"
 #include "platform/Clock.h"
 #include "platform/PortBackend.h"
 #include "platform/SimPort.h"
@@ -220,4 +225,109 @@ TEST_F(TransWindowTest, StartWithoutTheRecorderShownOrTwiceChangesNothing) {
   trans->StartButtonClick();
   ASSERT_TRUE(WaitFor([this] { return !main->TransRecording; }));
   EXPECT_GT(main->Hardware->lTransientCount, 100);
+}
+
+TEST_F(TransWindowTest, MenusSetTheScrollModeAndRefuseAnImpossibleSpeed) {
+  OpenRecorder(1000, 0.01L);
+  TMenuContext &ctx = *trans->MenuLink()->Context();
+  TMenuItem &mm = ctx.Menus.Trans.MainMenu;
+  TSettings &s = *main->Setting;
+  MenuClick(ctx, mm.At({1, 12, 1}));
+  EXPECT_EQ(s.tmTransScrollMode(), tmRoll);
+  MenuClick(ctx, mm.At({1, 12, 0}));
+  EXPECT_EQ(s.tmTransScrollMode(), tmScan);
+  // The dialog's answer is checked before it is applied.
+  TTransFreqRequest answer;
+  main->Hosts->Dialogs->TransFreqDialog = [&](TTransFreqRequest &r) {
+    r.SampleTime = answer.SampleTime;
+    r.SampleCount = answer.SampleCount;
+    return true;
+  };
+  const std::pair<Extended, int32_t> refused[] = {{500, 0}, {0.001L, 1000}, {0.01L, 70000}, {600, 10}};
+  for (auto [interval, count] : refused) {
+    answer.SampleTime = interval;
+    answer.SampleCount = count;
+    MenuClick(ctx, mm.At({6, 0}));
+    EXPECT_EQ(s.lRecordLength(), 1000) << double(interval) << " " << count;
+    EXPECT_EQ(s.rTransSampleTime(), 0.01L);
+  }
+  answer.SampleTime = 0.5L;
+  answer.SampleCount = 200;
+  MenuClick(ctx, mm.At({6, 0}));
+  EXPECT_EQ(s.lRecordLength(), 200);
+  EXPECT_EQ(s.rTransSampleTime(), 0.5L);
+}
+
+TEST_F(TransWindowTest, CaptionKeepsTheFileNameAndViewButtonsCompareExactly) {
+  OpenRecorder(1000, 0.01L);
+  trans->SetTransCaption(true, "/data/REC01.DAT");
+  EXPECT_EQ(trans->windowTitle(), "Transient recorder  (/data/rec01.dat)");
+  trans->SetTransCaption(false);
+  EXPECT_EQ(trans->windowTitle(), "Transient recorder (/data/rec01.dat)");
+  TSettings &s = *main->Setting;
+  const Extended sens = s.GetSensitivity(1);
+  s.HoldNotification();
+  s.SetOffset(1, sens * 0.5L);
+  s.SetGain(1, 0.5L);
+  s.ReleaseNotification();
+  EXPECT_EQ(TagOf(trans->FullViewBtns[1]), 2);
+  s.SetOffset(1, sens * 0.5000001L);
+  EXPECT_EQ(TagOf(trans->FullViewBtns[1]), 4);
+  // Four clicks walk top, bottom, user and back to full.
+  s.HoldNotification();
+  s.SetOffset(1, 0);
+  s.SetGain(1, 1);
+  s.ReleaseNotification();
+  const int walk[] = {2, 3, 4, 1};
+  for (int tag : walk) {
+    trans->FullViewBtnClick(1);
+    EXPECT_EQ(TagOf(trans->FullViewBtns[1]), tag);
+  }
+}
+
+TEST_F(TransWindowTest, CommentLabelsAndCursorsTravelWithFiles) {
+  OpenRecorder(1000, 0.01L);
+  trans->CommentButtonClick();
+  trans->CommentButtonClick();
+  ASSERT_EQ(trans->Display->MemoComponent->MemoCount(), 2);
+  const std::string file = (dataDir.path() + "/labels.set").toStdString();
+  TSettingsFileOwners &o = main->Hosts->Files->Owners;
+  ASSERT_NE(o.TransMemos, nullptr);
+  ASSERT_NE(o.TransValues, nullptr);
+  ASSERT_TRUE(o.TransMemos->WriteSections(file));
+  ASSERT_TRUE(o.TransValues->WriteSections(file));
+  trans->Display->MemoComponent->Clear();
+  o.TransMemos->ReadSections(file);
+  EXPECT_EQ(trans->Display->MemoComponent->MemoCount(), 2);
+  // Cursors on show the values window; closing it switches them off.
+  TSettings &s = *main->Setting;
+  s.SetTransCursorType(ctLargeCursors);
+  EXPECT_TRUE(trans->TransValuesWindow()->isVisible());
+  trans->TransValuesWindow()->close();
+  QCoreApplication::processEvents();
+  EXPECT_EQ(s.ctTransCursorType(), ctNoCursors);
+  EXPECT_FALSE(trans->Display->Cursors->isVisible());
+}
+
+TEST_F(TransWindowTest, ZoomStoresNineStepsAndUndoWalksThemBack) {
+  OpenRecorder(1000, 0.01L);
+  TSettings &s = *main->Setting;
+  for (int i = 0; i < 10; ++i) {
+    trans->Display->ZoomBox->ZoomHorGain = 1 + i;
+    trans->Display->ZoomBox->ZoomHorStart = 0;
+    trans->Display->ZoomBox->ZoomGains[1] = 8;
+    trans->Display->ZoomBox->ZoomOffsets[1] = 1;
+    trans->DisplayStopZoom();
+  }
+  EXPECT_EQ(trans->ZoomDepth, 9);
+  EXPECT_EQ(s.rHorGain(), 10);
+  // A vertical zoom above 4 is held at 4 with the offset scaled by 4 / 8.
+  EXPECT_EQ(s.GetGain(1), 4);
+  EXPECT_EQ(s.GetOffset(1), 0.5L);
+  for (int i = 0; i < 9; ++i) trans->UndoZoom();
+  EXPECT_EQ(trans->ZoomDepth, 0);
+  EXPECT_EQ(s.rHorGain(), 1);
+  EXPECT_EQ(s.GetGain(1), 1);
+  trans->UndoZoom();
+  EXPECT_EQ(trans->ZoomDepth, 0);
 }

@@ -431,3 +431,17 @@ TEST_F(ScopeMenusTest, AutoButtonsOpenTheInputRangePopup) {
   EXPECT_EQ(s.GetSensitivity(1), hw.GetSensitivityRange(1));
   EXPECT_EQ(s.GetSensitivity(2), hw.GetSensitivityRange(6));
 }
+
+// The Measure menu's auto setup item clicks the button: a second click
+// stops the run and raises the button.
+TEST_F(ScopeMenusTest, MeasureMenuAutoSetupStartsAndStopsWithTheButton) {
+  Start();
+  QAction *item = Find(Bar("Measure"), "Auto setup");
+  ASSERT_NE(item, nullptr);
+  Click(item);
+  EXPECT_TRUE(scope->State.bAutoSetupActive);
+  EXPECT_TRUE(scope->AutoSetupButton->Down());
+  Click(Find(Bar("Measure"), "Auto setup"));
+  EXPECT_FALSE(scope->State.bAutoSetupActive);
+  EXPECT_FALSE(scope->AutoSetupButton->Down());
+}

@@ -2,6 +2,8 @@
 // reaching the plot, triggering, auto setup, keys through the window, and
 // the layout the window gives its controls.
 #include <QKeyEvent>
+#include <QDir>
+#include <QMouseEvent>
 #include <QHelpEvent>
 #include <QLabel>
 #include <QToolTip>
@@ -11,7 +13,16 @@
 
 #include "ScopeWindowFixture.h"
 #include "app/AppHint.h"
+#include "app/LangText.h"
 #include "controls/CompleteDisplay.h"
+#include "controls/CommentMemoComponent.h"
+#include "controls/MemoColorDlg.h"
+#include "controls/MemoLayer.h"
+#include "controls/MemoTextDlg.h"
+#include "controls/SampleCommentMemo.h"
+#include "shared/AppSet.h"
+#include <QPlainTextEdit>
+#include <QPushButton>
 #include "controls/OwnSpeedButton.h"
 #include "controls/ReadoutBar.h"
 #include "controls/SizableScrollBar.h"
@@ -454,4 +465,126 @@ TEST_F(ScopeWindowTest, HintBarShowsTheLongHintOfTheControlUnderThePointer) {
   QCoreApplication::sendEvent(scope->CommentButton, &tip);
   EXPECT_EQ(QToolTip::text().toStdString(), "Comment");
   QToolTip::hideText();
+}
+
+// The auto setup takes one step per measured record; redraws of the held
+// record (resizes, the invert and full-view keys, activation) leave the
+// search where it is.
+TEST_F(ScopeWindowTest, AutoSetupStepsOnlyOnNewRecords) {
+  setenv("TRAVUNE_SIM_CH1", "shape=sine,freq=1000,ampl=0.5,noise=0", 1);
+  Start();
+  TSettings &s = *main->Setting;
+  ASSERT_GE(Pump(1), 1);
+  scope->AutoSetupButton->SetDown(true);
+  scope->AutoSetupButtonClick(scope->AutoSetupButton);
+  ASSERT_TRUE(scope->State.bAutoSetupActive);
+  ASSERT_GE(Pump(1), 1);
+  const Extended rate = s.rSampleFrequency();
+  const Extended range = s.GetSensitivity(1);
+  // Redraws only: five resizes, direct redraws, the full-view key.
+  for (int i = 0; i < 5; ++i) {
+    scope->resize(scope->width() + 7, scope->height() + 5);
+    QCoreApplication::processEvents();
+    scope->UpdateDisplay();
+  }
+  uint16_t key = 'T';
+  scope->FormKeyDown(key, 0);
+  EXPECT_EQ(s.rSampleFrequency(), rate);
+  EXPECT_EQ(s.GetSensitivity(1), range);
+  EXPECT_TRUE(scope->State.bAutoSetupActive);
+  // With records it still settles.
+  for (int r = 0; r < 40 && scope->State.bAutoSetupActive; ++r) ASSERT_GE(Pump(1), 1);
+  EXPECT_FALSE(scope->State.bAutoSetupActive);
+  const Extended periods = 1000 * s.lRecordLength() / s.rSampleFrequency();
+  EXPECT_GE(periods, 2);
+  EXPECT_LE(periods, 12);
+}
+
+// A double-click on the scroll bar selects time-base view 1: half the
+// record from its middle, 50 % pre-trigger, whatever view was shown.
+TEST_F(ScopeWindowTest, ScrollBarDoubleClickSelectsTimebaseView1) {
+  Start();
+  TSettings &s = *main->Setting;
+  s.HoldNotification();
+  s.SetHorGain(4);
+  s.SetHorOffset(100);
+  s.ReleaseNotification();
+  QWidget *bar = scope->SizableScrollBar1;
+  const QPoint at(bar->width() / 2, bar->height() / 2);
+  QMouseEvent dbl(QEvent::MouseButtonDblClick, QPointF(at), QPointF(bar->mapToGlobal(at)), Qt::LeftButton,
+                  Qt::LeftButton, Qt::NoModifier);
+  QCoreApplication::sendEvent(bar, &dbl);
+  EXPECT_NEAR(s.rHorGain(), 2, 1e-9);
+  EXPECT_EQ(s.lHorOffset(), s.lRecordLength() / 2);
+  EXPECT_EQ(s.rPreTrigValue(), 50);
+  EXPECT_EQ(s.ptPreTrigKind(), ptPercentage);
+}
+
+// The memo text and colour items open the dialogs the main window created
+// at start, in the language's texts and with the settings' screen colour;
+// their answers reach the comment label.
+TEST_F(ScopeWindowTest, MemoTextAndColourDialogsReachTheCommentLabel) {
+  Start();
+  TMemoLayer *layer = scope->Display->MemoLayer;
+  ASSERT_NE(layer->MemoTextDialog, nullptr);
+  ASSERT_NE(layer->MemoColorDialog, nullptr);
+  EXPECT_EQ(static_cast<QWidget *>(layer->MemoTextDialog), main->MemoTextDlg);
+  EXPECT_EQ(static_cast<QWidget *>(layer->MemoColorDialog), main->MemoColorDlg);
+  scope->CommentButtonClick();
+  ASSERT_EQ(scope->Display->MemoComponent->MemoCount(), 1);
+  TSampleCommentMemo *memo = scope->Display->MemoComponent->Memos(1);  // 1-based
+  ASSERT_NE(memo, nullptr);
+  layer->SetPopupTag(1);
+  QString okText, title, heading;
+  TColor panel = 0;
+  layer->ExecDialog = [&](QDialog *d) {
+    d->show();
+    if (auto *t = dynamic_cast<TMemoTextDlg *>(d)) {
+      okText = t->OKBtn->text();
+      t->Memo1->setPlainText("first\nsecond");
+      t->OKBtnClick();
+    } else if (auto *c = dynamic_cast<TMemoColorDlg *>(d)) {
+      title = c->windowTitle();
+      heading = c->Label1->text();
+      panel = c->PanelColor;
+      c->ColorGrid->ForegroundIndex = 9;
+      c->ColorGrid->BackgroundIndex = 11;
+      c->OKBtnClick();
+    }
+    d->hide();
+    return d->result();
+  };
+  layer->MemoMenuClick(0);
+  EXPECT_EQ(okText.toStdString(), "Continue");
+  EXPECT_EQ(memo->Caption(), (QStringList{"first", "second"}));
+  layer->MemoMenuClick(4);
+  EXPECT_EQ(title.toStdString(), "Comment color selection");
+  EXPECT_EQ(heading.toStdString(), "Select colors for the comment");
+  EXPECT_EQ(panel, main->asApplicationSetting->clBackGroundColor());
+  EXPECT_EQ(static_cast<TMemoColorDlg *>(layer->MemoColorDialog)->Tag, 0x9B);
+  EXPECT_EQ(memo->ShapePen().Color, MemoColors[9]);
+  EXPECT_EQ(memo->ShapeBrush().Color, MemoColors[11]);
+}
+
+// Saving or opening a data file set names the file, in lower case, in the
+// scope's caption; a refresh of the caption keeps it.
+TEST_F(ScopeWindowTest, CaptionNamesTheDataFileSavedOrOpened) {
+  Start();
+  QTemporaryDir dir(QDir::tempPath() + "/scopecaption-XXXXXX");
+  const std::string saved = (dir.path() + "/Rec.DAT").toStdString();
+  main->Hardware->StopMeasurements();
+  main->ChooseFile = [&](const QString &, const QString &, const QString &, const QString &, bool) {
+    return saved;
+  };
+  main->SaveDataFile(1);
+  ASSERT_TRUE(QFile::exists(QString::fromStdString(saved)));
+  const QString lower = QString::fromStdString(saved).toLower();
+  EXPECT_EQ(scope->windowTitle(), " Oscilloscope  (" + lower + ")");
+  // The refresh keeps the name from its "(" on, after one blank.
+  scope->SetScopeCaption(false);
+  EXPECT_EQ(scope->windowTitle().toStdString(), (" Oscilloscope (" + lower + ")").toStdString());
+  scope->SetScopeCaption(true, "");
+  EXPECT_EQ(scope->windowTitle(), " Oscilloscope");
+  main->OpenDataFile(1, mCh12, rmNone);
+  EXPECT_EQ(scope->windowTitle(), " Oscilloscope  (" + lower + ")");
 }

@@ -1,0 +1,18 @@
+#include "app/SectionOwners.h"
+
+#include "controls/CompleteDisplay.h"
+#include "scope/ValuesWindow.h"
+
+bool TValuesSectionOwner::WriteSections(const std::string &fileName) { return window_.WriteSettings(fileName) == 0; }
+void TValuesSectionOwner::ReadSections(const std::string &fileName) { window_.ReadSettings(fileName); }
+
+bool TMemoSectionOwner::WriteSections(const std::string &fileName) {
+  display_.MemoComponent->SaveToIniFile(section_, fileName, prefix_);
+  return true;
+}
+
+void TMemoSectionOwner::ReadSections(const std::string &fileName) {
+  display_.MemoComponent->LoadFromIniFile(section_, fileName, display_.MemoTemplate, display_.MemoPaintBox, prefix_);
+  display_.MemoLayer->ShowIfMemos();
+  display_.MemoPaintBox->update();
+}

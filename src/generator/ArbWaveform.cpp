@@ -1,0 +1,126 @@
+#include "generator/ArbWaveform.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstdlib>
+#include <fstream>
+#include <iterator>
+
+#include "files/FileNames.h"
+#include "shared/Settings.h"
+
+using tfiles::ChangeFileExt;
+using tfiles::FileExists;
+using tfiles::FindFileNoCase;
+
+namespace {
+
+constexpr int32_t ShortLength = 1024, LongLength = 65536;
+
+// The companion by extension: the exact name first, then any case.
+std::string Companion(const std::string &name, const char *ext) {
+  const std::string exact = ChangeFileExt(name, ext);
+  if (auto found = FindFileNoCase(exact)) return *found;
+  return exact;
+}
+
+bool ReadBinary(const std::string &dat, int32_t count, Extended S, Extended M, std::vector<uint16_t> &codes) {
+  std::ifstream in(dat, std::ios::binary);
+  if (!in) return false;
+  const std::string bytes((std::istreambuf_iterator<char>(in)), {});
+  const size_t words = bytes.size() / 2;
+  auto word = [&bytes](size_t i) {
+    return static_cast<uint16_t>(static_cast<unsigned char>(bytes[2 * i]) |
+                                 (static_cast<unsigned char>(bytes[2 * i + 1]) << 8));
+  };
+  static const char tag[] = "<V200>";
+  bool header = words >= 6;
+  for (size_t i = 0; header && i < 6; ++i) header = word(i) == (0xAA00 | static_cast<unsigned char>(tag[i]));
+  const size_t start = header ? 6 : 0, stride = header ? 8 : 4;
+  if (words < start + stride * static_cast<size_t>(count)) return false;
+  for (int32_t k = 0; k < count; ++k) {
+    Extended c = word(start + stride * static_cast<size_t>(k));
+    if (S > M) {
+      c = (c - 32767) * S / M + 32767;
+      c = c >= 65535 ? 65535 : c <= 0 ? 0 : std::nearbyint(c);
+    }
+    codes[static_cast<size_t>(k)] = static_cast<uint16_t>(c);
+  }
+  return true;
+}
+
+// The text between the second and the third comma as a number.
+bool ChannelOneField(const std::string &line, Extended &v) {
+  const auto c1 = line.find(',');
+  if (c1 == std::string::npos) return false;
+  const auto c2 = line.find(',', c1 + 1);
+  if (c2 == std::string::npos) return false;
+  const auto c3 = line.find(',', c2 + 1);
+  std::string field = line.substr(c2 + 1, c3 == std::string::npos ? std::string::npos : c3 - c2 - 1);
+  field.erase(0, field.find_first_not_of(" \t"));
+  field.erase(field.find_last_not_of(" \t\r") + 1);
+  if (field.empty()) return false;
+  char *end = nullptr;
+  v = std::strtold(field.c_str(), &end);
+  return end == field.c_str() + field.size() && std::isfinite(v);
+}
+
+TArbLoadStatus ReadAscii(const std::string &dat, int32_t count, Extended unitsOffset, Extended unitsGain,
+                         Extended A, const TArbTexts &texts, std::vector<uint16_t> &codes) {
+  std::ifstream in(dat, std::ios::binary);
+  if (!in) return alReadError;
+  std::string line;
+  bool header = false;
+  while (std::getline(in, line)) {
+    if (!line.empty() && line.back() == '\r') line.pop_back();
+    if ((!line.empty() && line[0] == ';') || line.find("<V200>") != std::string::npos) continue;
+    header = line.find(texts.Scope) != std::string::npos || line.find(texts.Trans) != std::string::npos ||
+             line.find(texts.Spectrum) != std::string::npos;
+    break;
+  }
+  if (!header) return alNoHeader;
+  if (unitsGain == 0 || A == 0) return alReadError;
+  for (int32_t k = 0; k < count; ++k) {
+    Extended v = 0;
+    if (!std::getline(in, line) || !ChannelOneField(line, v)) return alReadError;
+    const Extended c = std::nearbyint(((v - unitsOffset) / unitsGain) / (A / 32768) + 32767);
+    codes[static_cast<size_t>(k)] = static_cast<uint16_t>(std::clamp<Extended>(c, 0, 65535));
+  }
+  return alOk;
+}
+
+}  // namespace
+
+TArbLoadResult LoadArbitraryData(const std::string &name, Extended maxAmplitude, const TArbTexts &texts) {
+  TArbLoadResult r;
+  const std::string geg = Companion(name, ".GEG"), ref = Companion(name, ".REF");
+  for (const std::string &f : {name, ref, geg})
+    if (!FileExists(f)) {
+      r.Status = alMissing;
+      r.FileName = f;
+      return r;
+    }
+  TSettings awg;
+  if (!awg.LoadFromFile(geg, 3)) {
+    r.Status = alReadError;
+    r.FileName = geg;
+    return r;
+  }
+  r.RecordLength = awg.lRecordLength();
+  r.Long = r.RecordLength > ShortLength;
+  r.SampleFrequency = awg.rSampleFrequency();
+  r.Sensitivity = awg.GetSensitivity(1);
+  r.Codes.assign(r.Long ? LongLength : ShortLength, 32767);
+  const int32_t count = std::clamp<int32_t>(r.RecordLength, 0, LongLength);
+  const std::string dat = Companion(name, ".DAT");
+  r.FileName = dat;
+  if (awg.ftDataFileType == ftBinary) {
+    if (!ReadBinary(dat, count, r.Sensitivity, maxAmplitude, r.Codes)) r.Status = alReadError;
+  } else {
+    // The binary rule above the generator's maximum: codes relative to it.
+    const Extended A = r.Sensitivity > maxAmplitude ? maxAmplitude : r.Sensitivity;
+    r.Status = ReadAscii(dat, count, awg.GetUnitsOffset(1), awg.GetUnitsGain(1), A, texts, r.Codes);
+  }
+  if (r.Status != alOk) r.Codes.clear();
+  return r;
+}

@@ -1,0 +1,291 @@
+// Typed entry of the generator's values: the keypad, the select buttons and
+// the keyboard drive one state machine; the readout being typed blinks.
+#include <QKeyEvent>
+#include <QLabel>
+#include <QScrollBar>
+#include <QTimer>
+#include <cmath>
+#include <cstddef>
+
+#include "app/LangText.h"
+#include "app/MainWindow.h"
+#include "controls/ColorResolve.h"
+#include "controls/DigitFloat.h"
+#include "controls/OwnSpeedButton.h"
+#include "generator/FunctionGenerator.h"
+#include "shared/AppSet.h"
+#include "shared/Global.h"
+#include "texts/TAppStrings.h"
+#include "texts/TMenuStrings.h"
+
+using namespace FuncGen;
+
+namespace {
+#define APP(field) LangText::AppQ(offsetof(TAppStrings, field))
+#define MENU(field) LangText::MenuQ(offsetof(TMenuStrings, field))
+
+void SetForeColor(QLabel *l, TColor c) {
+  QPalette pal = l->palette();
+  pal.setColor(QPalette::WindowText, ColorToQColor(c));
+  l->setPalette(pal);
+}
+
+bool IsTextKey(int key) {
+  return (key >= 96 && key <= 105) || (key >= 48 && key <= 57) || key == 110 || key == 46 || key == 109 ||
+         key == 45 || key == 8;
+}
+}  // namespace
+
+void TFunctionGenerator::SelectBtnClick(TOwnSpeedButton *sender) {
+  const int tag = sender->property("tag").toInt();
+  HandleKeypadInput(tag, false);
+  bool isSelect = false;
+  for (int t = 1; t <= 4; ++t) isSelect |= SelectButtons[t] == sender;
+  if (!isSelect) {
+    sender->SetDown(false);
+  } else {
+    for (TOwnSpeedButton *b : KeypadButtons) b->SetEnabled(sender->Down());
+  }
+}
+
+void TFunctionGenerator::HandleKeypadInput(int key, bool shift) {
+  if (bSquareOnly) return;
+  std::string text = sEntryText;
+  if (IsTextKey(key) || (key == 190 && !shift)) {
+    text = EditEntryText(text, key == 190 ? 110 : key);
+  } else if (key == 83 || key == 68 || key == 65 || key == 70) {
+    const uint8_t target = key == 83 ? etSymmetry : key == 68 ? etOffset : key == 65 ? etAmplitude : etFrequency;
+    if (SelectButtons[target]->isEnabled()) {
+      StartEntry(target);
+      text = "0";
+    }
+  } else if (key == 13) {
+    EnterValue();
+  } else if (key == 27 || key == 67) {
+    text = "0";
+    CancelEntry();
+  } else if (key == 188 && shift) {
+    setFixedWidth(501);
+    ExpandButton->setText(">");
+    ExpandButton->move(width() - 15, 0);
+  } else if (key == 190 && shift) {
+    setFixedWidth(684);
+    ExpandButton->setText("<");
+    ExpandButton->move(width() - 15, 0);
+  }
+  sEntryText = byEntryTarget != etNone ? text : "0";
+  if (byEntryTarget != etFrequency) ShowFrequency();
+  Timer1Timer();
+}
+
+void TFunctionGenerator::StartEntry(uint8_t target) {
+  ApplySettings();  // discards an entry in progress
+  SelectButtons[target]->SetDown(true);
+  Timer1->start();
+  byEntryTarget = target;
+  switch (target) {
+    case etSymmetry: rEntryMin = 0, rEntryMax = 100; break;
+    case etOffset:
+    case etAmplitude: rEntryMin = -rMaxAmplitude, rEntryMax = rMaxAmplitude; break;
+    default: rEntryMin = 0, rEntryMax = rMaxFrequency; break;
+  }
+  LockForEntry();
+  if (target == etFrequency) {
+    FrequencyDisplay->SetNumberOfDigitsAfterSeparator(0);
+    FrequencyUnit->setText(APP(Hz6548));
+  }
+}
+
+void TFunctionGenerator::EnterValue() {
+  Timer1->stop();
+  bAmpFromSlider = false;
+  const uint8_t target = byEntryTarget;
+  // No longer in progress: the setters below must not cancel it.
+  byEntryTarget = etNone;
+  if (target != etNone)
+    for (TOwnSpeedButton *b : KeypadButtons) b->SetEnabled(false);
+  const Extended v = rEntryValue;
+  switch (target) {
+    case etSymmetry:
+      GenSettings.SetDutyCycle(std::nearbyint(v));
+      SetForeColor(DutyCycleLabel, LcdForeColor);
+      SelectButtons[etSymmetry]->SetDown(false);
+      break;
+    case etOffset:
+      if (GenSettings.bySignalType == gsDC)
+        DCOffsetSlider->setValue(v == -GenSettings.rAmplitude ? -1 : 0);
+      else
+        DCOffsetSlider->setValue(static_cast<int>(std::nearbyint(v / rMaxAmplitude * DCOffsetSlider->maximum())));
+      SetForeColor(OffsetLabel, LcdForeColor);
+      SelectButtons[etOffset]->SetDown(false);
+      break;
+    case etAmplitude: {
+      const TAmpEntry e = AmplitudeEntry(v, rMaxAmplitude, wAmpSteps);
+      GenSettings.bNotify = false;
+      GenSettings.SetAttenuator(e.Attenuator);
+      GenSettings.bNotify = true;
+      const int pos = std::clamp(e.Position, AmplitudeSlider->minimum(), AmplitudeSlider->maximum());
+      // The amplitude follows the slider under the new attenuator, also when
+      // the slider stays where it is.
+      if (pos != AmplitudeSlider->value()) AmplitudeSlider->setValue(pos);
+      else AmplitudeSliderChange();
+      AmplitudeDisplay->SetEnabledColor(LcdForeColor);
+      AmplitudeDisplay->SetNumberOfDigitsAfterSeparator(3);
+      SelectButtons[etAmplitude]->SetDown(false);
+      bAmpFromSlider = true;
+      if (GenSettings.bySignalType == gsDC) DCOffsetSlider->setValue(v < 0 ? -1 : 0);
+      break;
+    }
+    case etFrequency:
+      GenSettings.SetFrequency(v < 0.2L ? 0.2L : v > rMaxFrequency ? rMaxFrequency : v);
+      ApplySettings();
+      SelectButtons[etFrequency]->SetDown(false);
+      FrequencyDisplay->SetEnabledColor(LcdForeColor);
+      FrequencyDisplay->SetNumberOfDigitsAfterSeparator(3);
+      break;
+    default: break;
+  }
+  sEntryText = "0";
+  rEntryValue = 0;
+  UnlockAfterEntry();
+  GenSettings.bTypeChanged = true;
+  ApplySettings();
+}
+
+void TFunctionGenerator::CancelEntry() {
+  const uint8_t target = byEntryTarget;
+  byEntryTarget = etNone;
+  if (target != etNone) {
+    for (TOwnSpeedButton *b : KeypadButtons) b->SetEnabled(false);
+    SelectButtons[target]->SetDown(false);
+    SetForeColor(DutyCycleLabel, LcdForeColor);
+    SetForeColor(OffsetLabel, LcdForeColor);
+    AmplitudeDisplay->SetEnabledColor(LcdForeColor);
+    FrequencyDisplay->SetEnabledColor(LcdForeColor);
+    AmplitudeDisplay->SetNumberOfDigitsAfterSeparator(AmplitudeReadout(0, GenSettings.byAttenuator).Decimals);
+  }
+  Timer1->stop();
+  sEntryText = "0";
+  UnlockAfterEntry();
+  GenSettings.bTypeChanged = true;
+  ApplySettings();
+}
+
+void TFunctionGenerator::Timer1Timer() {
+  rEntryValue = EntryValue(sEntryText);
+  Extended &v = rEntryValue;
+  bBlinkOn = !bBlinkOn;
+  const TColor blink = bBlinkOn ? LcdForeColor : LcdDimColor;
+  auto rewrite = [this](const std::string &t) { sEntryText = t; };
+  switch (byEntryTarget) {
+    case etNone:
+      ShowAmplitudeReadout();
+      ShowFrequency();
+      ShowOffsetReadout();
+      ShowDutyCycleReadout();
+      break;
+    case etSymmetry:
+      if (v < rEntryMin) v = -v, rewrite(GeneralText(v));
+      if (v > rEntryMax) v = rEntryMax, rewrite(GeneralText(v));
+      DutyCycleLabel->setText(QString::fromStdString(sEntryText) + "%");
+      SetForeColor(DutyCycleLabel, blink);
+      SetForeColor(OffsetLabel, LcdForeColor);
+      AmplitudeDisplay->SetEnabledColor(LcdForeColor);
+      FrequencyDisplay->SetEnabledColor(LcdForeColor);
+      ShowAmplitudeReadout();
+      ShowFrequency();
+      ShowOffsetReadout();
+      break;
+    case etOffset:
+      if (GenSettings.bySignalType == gsDC) {
+        v = v >= 0 ? GenSettings.rAmplitude : -GenSettings.rAmplitude;
+        rewrite(FormatFixed(v, 4));
+      } else if (v < rEntryMin || v > rEntryMax) {
+        v = std::clamp(v, rEntryMin, rEntryMax);
+        rewrite(FormatFixed(v, 4));
+      }
+      OffsetLabel->setText(QString::fromStdString(sEntryText) + " " + APP(UnitVolt));
+      SetForeColor(OffsetLabel, blink);
+      SetForeColor(DutyCycleLabel, LcdForeColor);
+      AmplitudeDisplay->SetEnabledColor(LcdForeColor);
+      FrequencyDisplay->SetEnabledColor(LcdForeColor);
+      ShowAmplitudeReadout();
+      ShowFrequency();
+      ShowDutyCycleReadout();
+      break;
+    case etAmplitude:
+      if (v < rEntryMin || v > rEntryMax) {
+        v = std::clamp(v, rEntryMin, rEntryMax);
+        rewrite(GeneralText(v));
+      }
+      AmplitudeDisplay->SetNumberOfDigitsAfterSeparator(EntryDecimals(sEntryText));
+      AmplitudeDisplay->SetValue(v);
+      AmplitudeUnit->setText(MENU(Volt));
+      AmplitudeDisplay->SetEnabledColor(blink);
+      if (GenSettings.bySignalType != gsDC) {
+        SetForeColor(DutyCycleLabel, LcdForeColor);
+        SetForeColor(OffsetLabel, LcdForeColor);
+        FrequencyDisplay->SetEnabledColor(LcdForeColor);
+      }
+      ShowFrequency();
+      ShowOffsetReadout();
+      ShowDutyCycleReadout();
+      break;
+    case etFrequency:
+      if (v < rEntryMin) v = -v, rewrite(GeneralText(v));
+      if (v > rEntryMax) v = rEntryMax, rewrite(GeneralText(v));
+      FrequencyDisplay->SetNumberOfDigitsAfterSeparator(EntryDecimals(sEntryText));
+      FrequencyDisplay->SetValue(v);
+      FrequencyUnit->setText(APP(Hz6548));
+      FrequencyDisplay->SetEnabledColor(blink);
+      SetForeColor(DutyCycleLabel, LcdForeColor);
+      SetForeColor(OffsetLabel, LcdForeColor);
+      AmplitudeDisplay->SetEnabledColor(LcdForeColor);
+      ShowAmplitudeReadout();
+      ShowOffsetReadout();
+      ShowDutyCycleReadout();
+      break;
+    default: break;
+  }
+}
+
+void TFunctionGenerator::ExpandButtonClick() {
+  const bool expand = width() != 684;
+  setFixedWidth(expand ? 684 : 501);
+  ExpandButton->setText(expand ? "<" : ">");
+  ExpandButton->move(width() - 15, 0);
+}
+
+void TFunctionGenerator::keyPressEvent(QKeyEvent *e) {
+  if (!bKeysEnabled) return QWidget::keyPressEvent(e);
+  const bool pad = e->modifiers() & Qt::KeypadModifier;
+  const bool shift = e->modifiers() & Qt::ShiftModifier;
+  const int k = e->key();
+  int code = 0;
+  if (k >= Qt::Key_0 && k <= Qt::Key_9) code = (pad ? 96 : 48) + (k - Qt::Key_0);
+  else if (k == Qt::Key_Period) code = pad ? 110 : 190;
+  else if (k == Qt::Key_Greater) code = 190;
+  else if (k == Qt::Key_Comma) code = 188;
+  else if (k == Qt::Key_Less) code = 188;
+  else if (k == Qt::Key_Minus) code = pad ? 109 : 189;
+  else if (k == Qt::Key_Insert) code = 45;
+  else if (k == Qt::Key_Delete) code = 46;
+  else if (k == Qt::Key_Backspace) code = 8;
+  else if (k == Qt::Key_Return || k == Qt::Key_Enter) code = 13;
+  else if (k == Qt::Key_Escape) code = 27;
+  else if (k >= Qt::Key_A && k <= Qt::Key_Z) code = k;
+  if (code == 0) return QWidget::keyPressEvent(e);
+  // The accelerator letters of the select buttons in the current language.
+  const TLanguage lang = Main && Main->asApplicationSetting ? Main->asApplicationSetting->lAppLanguage() : TLanguage{};
+  const int order[4] = {etSymmetry, etOffset, etFrequency, etAmplitude};
+  const int codes[5] = {0, 83, 68, 65, 70};
+  for (int t : order) {
+    const std::string caption = LangText::Encode(SelectButtons[t]->text());
+    if (caption.size() >= 2 && code == CyrillicToLatinKey(static_cast<uint8_t>(caption[1]), lang)) {
+      code = codes[t];
+      break;
+    }
+  }
+  HandleKeypadInput(code, shift);
+  e->accept();
+}

@@ -1,0 +1,80 @@
+#include "generator/GenPresets.h"
+
+#include <cmath>
+
+#include "shared/Global.h"
+#include "shared/IniFile.h"
+
+namespace {
+std::string SectionOf(int slot) { return "FuncGenPreSet" + std::to_string(slot); }
+}  // namespace
+
+void LoadPreSets(TGenPreSets &presets, const std::string &iniName) {
+  presets = TGenPreSets{};
+  std::unique_ptr<TIniFile> ini;
+  try {
+    ini = std::make_unique<TIniFile>(iniName);
+  } catch (const EIniFileError &) {
+    return;
+  }
+  for (int i = 1; i <= 8; ++i) {
+    const std::string sec = SectionOf(i);
+    TGenPreSet &p = presets[i];
+    const int type = SignalTypeFromWord(ini->ReadString(sec, "Signal type", ""));
+    p.bUsed = type >= 0;
+    if (type >= 0) p.bySignalType = static_cast<uint8_t>(type);
+    p.rFrequency = ini->ReadFloat(sec, "Frequency", 1000);
+    p.byAttenuator = AttenuatorFromWord(ini->ReadString(sec, "Attenuator", "Att1"));
+    p.rAmplitude = ini->ReadFloat(sec, "Amplitude", 1);
+    p.rDCOffset = ini->ReadFloat(sec, "DC offset", 0);
+    p.rDutyCycle = ini->ReadFloat(sec, "Duty Cycle", 50);
+  }
+}
+
+bool SavePreSets(const TGenPreSets &presets, const std::string &iniName, std::string *error) {
+  try {
+    TIniFile ini(iniName);
+    for (int i = 1; i <= 8; ++i) {
+      const std::string sec = SectionOf(i);
+      const TGenPreSet &p = presets[i];
+      if (!p.bUsed) {
+        ini.EraseSection(sec);
+        continue;
+      }
+      ini.WriteString(sec, "Signal type", SignalTypeWord(p.bySignalType));
+      ini.WriteFloat(sec, "Frequency", p.rFrequency);
+      ini.WriteString(sec, "Attenuator", AttenuatorWord(p.byAttenuator));
+      ini.WriteFloat(sec, "Amplitude", p.rAmplitude);
+      ini.WriteFloat(sec, "DC offset", p.rDCOffset);
+      ini.WriteFloat(sec, "Duty Cycle", p.rDutyCycle);
+    }
+    ini.UpdateFile();
+    return true;
+  } catch (const EIniFileError &e) {
+    if (error) *error = e.what();
+    return false;
+  }
+}
+
+TGenPreSet PreSetFromSettings(const TFuncGenSettings &s) {
+  return {s.bySignalType, s.rFrequency, s.rAmplitude, s.byAttenuator, s.rDCOffset, s.rDutyCycle, true};
+}
+
+bool PreSetMatches(const TGenPreSet &p, const TFuncGenSettings &s) {
+  return std::fabs(p.rAmplitude - s.rAmplitude) < 0.0001L && std::fabs(p.rFrequency - s.rFrequency) < 0.001L &&
+         std::fabs(p.rDCOffset - s.rDCOffset) < 0.01L && p.bySignalType == s.bySignalType &&
+         p.rDutyCycle == s.rDutyCycle && p.byAttenuator == s.byAttenuator;
+}
+
+int FirstFreeSlot(const TGenPreSets &presets) {
+  for (int i = 1; i <= 8; ++i)
+    if (!presets[i].bUsed) return i;
+  return 0;
+}
+
+std::string PreSetHint(const TGenPreSet &p, const TPreSetHintTexts &t) {
+  const int typeIndex = p.bySignalType == gsArbitrary ? 5 : std::min<int>(p.bySignalType, 4);
+  return t.TypeNames[typeIndex] + "; " + t.Amplitude + " " + FormatFixed(p.rAmplitude, 3) + " " + t.Volt + "; " +
+         t.Frequency + " " + FormatFixed(p.rFrequency, 3) + " " + t.Hz + "; " + t.DCOffset + " " +
+         FormatFixed(p.rDCOffset, 3) + " " + t.Volt + "; " + t.Symmetry + " " + FormatFixed(p.rDutyCycle, 1) + " %";
+}

@@ -1,0 +1,170 @@
+// The simulated box acts on the registers as the instrument defines them:
+// every strobe of a sequence counts, and each trigger kind fires on the
+// signal that meets it.
+#include "DriverFixture.h"
+
+namespace {
+class SimBox : public DriverFixture {
+protected:
+  // Channel 1 at 0.8 V and 1 MHz, record 1000 with the trigger in the middle.
+  void Setup(TTrigSource src, uint8_t kind, Extended timeOut = -1, int level = 128) {
+    Push([&](TKV520 &d) {
+      d.SetMeasureMode(mCh12);
+      d.SetChannelAutoRanging(1, false);
+      d.SetChannelAutoRanging(2, false);
+      d.SetChannelSensitivity(1, 0.8);
+      d.SetChannelSensitivity(2, 0.8);
+      d.SetChannelCoupling(2, 1);
+      d.SetSampleFreq(1e6);
+      d.SetRecordLength(1000);
+      d.SetPostSamples(500);
+      d.SetTriggerSource(src);
+      d.SetTriggerKind(1, kind);
+      d.SetTriggerLevel(1, level);
+      d.SetTriggerLevel(2, 128);
+      d.SetTriggerHysteresis(1, 4);
+      d.SetTriggerHysteresis(2, 4);
+      d.SetTrigTimeOut(timeOut);
+    });
+  }
+  // Volts of channel 1 around the trigger sample (index 500).
+  double Slope() {
+    const uint16_t *b = hw->pSamples[1];
+    return (b[505] - 32768.0) - (b[495] - 32768.0);
+  }
+};
+}  // namespace
+
+// Leaving out any strobe of the start sequence, or the converter enable,
+// leaves the record unfinished.
+TEST_F(SimBox, EveryStrobeOfTheStartSequenceCounts) {
+  MakeFound(SineConfig());
+  Setup(tsCh1, tkRising, 0.05);
+  const std::vector<std::pair<int, int>> start = {{61, 173}, {36, 126}, {36, 32}, {61, 174}};
+  for (size_t drop = 0; drop <= start.size(); ++drop) {
+    SCOPED_TRACE(drop);
+    hw->IoTable.StartAcquisition = [&, drop] {
+      for (size_t i = 0; i < start.size(); ++i)
+        if (i != drop) hw->WriteRegister(start[i].first, start[i].second);
+    };
+    Push([](TKV520 &) {});  // arm anew
+    if (drop == 0) {
+      // Without 61 := 173 the last record stands complete, but 126 has cleared its
+      // address counter: nothing is read.
+      ASSERT_TRUE(Acquire(300));
+      EXPECT_EQ(hw->pSamples[1][500], 0x8000);
+      EXPECT_EQ(hw->pSamples[1][501], 0x8000);
+      continue;
+    }
+    EXPECT_EQ(Acquire(300), drop == start.size());
+  }
+  // The two 36 strobes swapped.
+  hw->IoTable.StartAcquisition = [this] {
+    for (auto [r, v] : {std::pair{61, 173}, {36, 32}, {36, 126}, {61, 174}}) hw->WriteRegister(r, v);
+  };
+  Push([](TKV520 &) {});
+  EXPECT_FALSE(Acquire(300));
+  hw->IoTable.StartAcquisition = [this] {
+    hw->WriteRegister(40, 0);  // converters held
+    hw->StartAcquisition();
+  };
+  Push([](TKV520 &) {});
+  EXPECT_FALSE(Acquire(300));
+}
+
+// And, or and xor of the two comparators: channel 2 sits above its level, so
+// "and" follows channel 1's rising edge and "xor" its falling one.
+TEST_F(SimBox, LogicTriggersCombineTheComparatorOutputs) {
+  TSimConfig c = SineConfig(1000, 0.5);
+  c.Signals[1].Shape = ssDc;
+  c.Signals[1].Offset = 0.3;
+  MakeFound(c);
+  Setup(tsAnd, tkRising);
+  ASSERT_TRUE(Acquire());
+  ASSERT_TRUE(Acquire());
+  EXPECT_GT(Slope(), 0);
+  Setup(tsXor, tkRising);
+  ASSERT_TRUE(Acquire());
+  ASSERT_TRUE(Acquire());
+  EXPECT_LT(Slope(), 0);
+  // "Or" is on from the start and never turns on again: no record.
+  Setup(tsOr, tkRising);
+  EXPECT_FALSE(Acquire(300));
+}
+
+// A glitch trigger fires on a pulse narrower than register 49 (140 samples),
+// not on a wide one; the analog external trigger on channel 1's input.
+TEST_F(SimBox, GlitchAndAnalogExternalFireOnTheirSignals) {
+  TSimConfig c;
+  c.Signals[0].Shape = ssPulse;
+  c.Signals[0].Frequency = 1000;
+  c.Signals[0].Amplitude = 0.5;
+  c.Signals[0].Duty = 0.05;  // 50 samples at 1 MHz
+  MakeFound(c);
+  Setup(tsCh1, tkGlitch, -1, 160);  // level 0.25 V, amid the pulse
+  EXPECT_TRUE(Acquire(400));
+  c.Signals[0].Duty = 0.4;  // 400 samples
+  MakeFound(c);
+  Setup(tsCh1, tkGlitch, -1, 160);
+  EXPECT_FALSE(Acquire(400));
+
+  MakeFound(SineConfig(1000, 0.5));
+  Setup(tsAnaExt, tkRising);
+  ASSERT_TRUE(Acquire());
+  ASSERT_TRUE(Acquire());
+  EXPECT_GT(Slope(), 0);
+  Setup(tsAnaExt, tkFalling);
+  ASSERT_TRUE(Acquire());
+  ASSERT_TRUE(Acquire());
+  EXPECT_LT(Slope(), 0);
+}
+
+// Channel 2 as a meter measures its own input through the meter path: volts
+// of its signal, a resistance through the ohm source, a current through the
+// 10-ohm shunt. Code = 32768 + v / span × 32768.
+TEST_F(SimBox, Channel2MeterModesMeasureTheirOwnInput) {
+  struct Case { TCh2MeasureMode mode; int range; double volts, span; };
+  const Case cases[] = {
+      // Volt range 6: control word 0x2000, span 0.8 V; the input's 0.4 V DC.
+      {VoltMeasure, 6, 0.4, 0.8},
+      // Ohm range 3 (2 kohm): 0x4004 large, 0x4002 small, the 1 mA source; 1500 ohm → 1.5 V of 8 V.
+      {OhmMeasure, 3, 1.5, 8},
+      // Ampere range 1: 0x2000 | 0x0C00 | 0x1000, span 0.8 V; 0.01 A × 10 ohm = 0.1 V.
+      {AmpMeasure, 1, 0.1, 0.8},
+  };
+  for (bool small : {false, true}) {
+    for (const Case &k : cases) {
+      SCOPED_TRACE(testing::Message() << "mode " << int(k.mode) << " small " << small);
+      TSimConfig c = SineConfig(1000, 0.5);
+      c.SmallEeprom = small;
+      c.Signals[1].Shape = ssDc;
+      c.Signals[1].Offset = 0.4;
+      c.Resistance = 1500;
+      c.Current = 0.01;
+      MakeFound(c);
+      Setup(tsNoTrig, tkRising, 0.05);
+      hw->byCh2MeasureMode = k.mode;
+      hw->wVoltRangeIndex = k.range;
+      hw->byOhmRange = k.range;
+      hw->byAmpRange = k.range;
+      hw->SetChannelCoupling(2, 1);
+      ASSERT_TRUE(Acquire());
+      ASSERT_TRUE(Acquire());
+      const double expected = 32768 + k.volts / k.span * 32768;
+      EXPECT_NEAR(hw->pSamples[2][300], expected, 2 * 256);
+      EXPECT_NEAR(hw->pSamples[2][700], expected, 2 * 256);
+    }
+  }
+}
+
+// The large generation's gain pair: without its complement frame the gain
+// is half wrong, so the amplitude changes.
+TEST_F(SimBox, LargeGainDacNeedsItsComplementFrame) {
+  MakeFound(SineConfig(1000, 0.5));
+  Setup(tsCh1, tkRising, 0.05);
+  ASSERT_TRUE(Acquire());
+  const TSimConverterSetup good = Box().FrontEnd().Setup(Box().Devices(), 0);
+  Box().Devices().Quad[0][0] = static_cast<uint8_t>(Box().Devices().Quad[0][0] + 40);
+  const TSimConverterSetup off = Box().FrontEnd().Setup(Box().Devices(), 0);
+  EXPECT_GT(std::fabs(off.FullScale / good.FullScale - 1), 0.05);
+}

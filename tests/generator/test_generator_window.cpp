@@ -1,0 +1,385 @@
+// The generator window end to end on the simulated box: loop-back into the
+// scope input, keypad and first showing, arbitrary waveforms in the box's
+// memory, presets, the sweep with a stand-in spectrum, the square-only box.
+#include <QTimer>
+#include <fstream>
+
+#include "GeneratorFixture.h"
+#include "controls/OwnSpeedButton.h"
+#include "controls/TwoStateSwitch.h"
+#include "generator/SweepSetDlg.h"
+#include "controls/NumberEdit.h"
+#include <QCheckBox>
+#include <QGroupBox>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QScrollBar>
+
+namespace {
+
+void Type(TFunctionGenerator &g, std::initializer_list<int> keys) {
+  for (int k : keys) g.HandleKeypadInput(k, false);
+}
+
+// A data file set of channel 1 codes (binary) or lines (ASCII).
+void WriteDataSet(const std::string &dat, int32_t length, Extended sensitivity, TFileType type,
+                  const std::string &bytes) {
+  TSettings s;
+  s.SetRecordLength(length);
+  s.SetSampleFrequency(250000);
+  s.SetSensitivity(1, sensitivity);
+  s.ftDataFileType = type;
+  ASSERT_TRUE(s.SaveToFile(dat.substr(0, dat.size() - 4) + ".GEG"));
+  std::ofstream(dat.substr(0, dat.size() - 4) + ".REF") << "";
+  std::ofstream(dat, std::ios::binary) << bytes;
+}
+
+std::string BinaryCh1(const std::vector<uint16_t> &codes) {
+  std::string out;
+  auto put = [&out](uint16_t w) {
+    out += static_cast<char>(w & 0xFF);
+    out += static_cast<char>(w >> 8);
+  };
+  for (uint16_t c : codes) {
+    put(c);
+    for (int k = 1; k < 4; ++k) put(32767);
+  }
+  return out;
+}
+
+class StandInSpectrum : public ISpectrumWindow {
+ public:
+  QWidget w;
+  Extended lo = 1000, hi = 5000, df = 97.65625L;
+  QWidget *Form() override { return &w; }
+  Extended LoFrequency() const override { return lo; }
+  Extended HiFrequency() const override { return hi; }
+  Extended LineSpacing() const override { return df; }
+};
+
+}  // namespace
+
+TEST_F(GeneratorTest, LoopBackMeasuredByTheScope) {
+  setenv("TRAVUNE_SIM_LOOPBACK", "1", 1);
+  setenv("TRAVUNE_SIM_CH1", "shape=off", 1);
+  Start(true);
+  TSettings &s = *main->Setting;
+  auto range = [&](Extended volts) {
+    s.HoldNotification();
+    s.SetSampleFrequency(100000);
+    s.SetAutoRanging(1, false);
+    s.SetSensitivity(1, volts);
+    s.ReleaseNotification();
+  };
+  range(4);
+  gen->SetFrequency(1000);
+  gen->GenSettings.SetAmplitude(2);
+  gen->TwoStateSwitch1->OnOn(gen->TwoStateSwitch1);
+  EXPECT_TRUE(gen->GenSettings.bOutput);
+  EXPECT_EQ(gen->GenSettings.bySignalType, gsSine);
+  ASSERT_GE(Pump(3), 3);
+  Measured m = MeasureCh1();
+  EXPECT_NEAR(m.peak, 2, 0.08);
+  EXPECT_NEAR(m.frequency, 1000, 10);
+
+  // -20 dB: the sliders stay, the level falls tenfold.
+  gen->VoltageAttButtonClick(1);
+  EXPECT_NEAR(static_cast<double>(gen->GenSettings.rAmplitude), 0.2, 0.001);
+  range(0.4L);
+  ASSERT_GE(Pump(3), 3);
+  m = MeasureCh1();
+  EXPECT_NEAR(m.peak, 0.2, 0.01);
+  EXPECT_NEAR(m.frequency, 1000, 10);
+
+  gen->SetOutput(false);
+  ASSERT_GE(Pump(3), 3);
+  EXPECT_LT(MeasureCh1().peak, 0.01);
+}
+
+TEST_F(GeneratorTest, KeypadBoundaryAndTheFirstShowing) {
+  Start();
+  // A 10 kHz setting survives the first showing of the window.
+  gen->SetOutput(true);
+  gen->SetFrequency(10000);
+  EXPECT_EQ(gen->byFreqMultiplier, 4);
+  gen->show();
+  QCoreApplication::processEvents();
+  EXPECT_EQ(gen->GenSettings.rFrequency, 10000);
+  EXPECT_EQ(gen->byFreqMultiplier, 4);
+  EXPECT_EQ(main->Hardware->rGenFrequency, 10000);
+  EXPECT_NEAR(Box().Generator().Frequency(), 10000, 2);
+
+  // 2000 typed with the 1 Hz button down is 2000 Hz.
+  gen->FreqMulButtonClick(0);
+  EXPECT_LT(gen->GenSettings.rFrequency, 2.01);
+  Type(*gen, {70, 98, 96, 96, 96});
+  EXPECT_EQ(gen->byEntryTarget, FuncGen::etFrequency);
+  EXPECT_EQ(gen->sEntryText, "2000");
+  EXPECT_FALSE(gen->FrequencyGroupBox->isEnabled());  // locked while typing
+  Type(*gen, {13});
+  EXPECT_EQ(gen->byEntryTarget, FuncGen::etNone);
+  EXPECT_EQ(gen->GenSettings.rFrequency, 2000);
+  EXPECT_EQ(gen->FrequencySlider->value(), 3200);
+  EXPECT_TRUE(gen->FrequencyGroupBox->isEnabled());
+  EXPECT_NEAR(Box().Generator().Frequency(), 2000, 1);
+
+  struct Case {
+    std::initializer_list<int> keys;
+    Extended frequency;
+  };
+  // 1500; 0.05 becomes 0.2; too much becomes the maximum; "-5" is 5 Hz.
+  const Case cases[] = {{{70, 97, 101, 96, 96, 13}, 1500},
+                        {{70, 96, 110, 96, 101, 13}, 0.2L},
+                        {{70, 105, 105, 105, 105, 105, 105, 105, 13}, 2000000},
+                        {{70, 109, 101, 13}, 5}};
+  for (const Case &c : cases) {
+    Type(*gen, c.keys);
+    EXPECT_EQ(gen->GenSettings.rFrequency, c.frequency);
+  }
+  // Symmetry 150 shows 100 and ends at the slider's 99.9 %; 33.3 applies 33.
+  Type(*gen, {83, 97, 101, 96});
+  EXPECT_EQ(gen->sEntryText, "100");
+  Type(*gen, {13});
+  EXPECT_EQ(gen->GenSettings.rDutyCycle, 99.9L);
+  Type(*gen, {83, 99, 99, 110, 99, 13});
+  EXPECT_EQ(gen->GenSettings.rDutyCycle, 33);
+  // Amplitude 0.5 chooses -20 dB; Esc discards what is typed.
+  Type(*gen, {65, 96, 110, 101, 13});
+  EXPECT_EQ(gen->GenSettings.byAttenuator, 1);
+  EXPECT_NEAR(static_cast<double>(gen->GenSettings.rAmplitude), 0.5, 0.001);
+  Type(*gen, {65, 99, 27});
+  EXPECT_NEAR(static_cast<double>(gen->GenSettings.rAmplitude), 0.5, 0.001);
+  // A digit without a target changes nothing.
+  Type(*gen, {99});
+  EXPECT_EQ(gen->sEntryText, "0");
+
+  // The recorder locks the window, keys included.
+  gen->EnableControls(false);
+  EXPECT_FALSE(gen->bKeysEnabled);
+  EXPECT_FALSE(gen->AmplitudeGroupBox->isEnabled());
+  gen->EnableControls(true);
+  EXPECT_TRUE(gen->AmplitudeGroupBox->isEnabled());
+  EXPECT_FALSE(gen->KeypadButtons[1]->isEnabled());  // idle: digits off
+}
+
+TEST_F(GeneratorTest, ArbitraryWaveformsInTheBoxMemory) {
+  Start();
+  TScratchDir dir;
+  std::string chosen;
+  gen->ChooseWaveformFile = [&] { return chosen; };
+  gen->SetOutput(true);
+  gen->GenSettings.SetAmplitude(1);
+
+  // 1000 samples: length 1024, padded with zero volts, short flag.
+  std::vector<uint16_t> codes(1000);
+  for (int i = 0; i < 1000; ++i) codes[static_cast<size_t>(i)] = static_cast<uint16_t>(i * 65);
+  chosen = dir / "short.dat";
+  WriteDataSet(chosen, 1000, 4, ftBinary, BinaryCh1(codes));
+  gen->SignalTypeClick(gsArbitrary);
+  ASSERT_TRUE(messages.empty()) << messages[0].toStdString();
+  const TSimGenerator &g = Box().Generator();
+  EXPECT_EQ(gen->GenSettings.bySignalType, gsArbitrary);
+  EXPECT_FALSE(main->Hardware->bArbWaveformLoaded);
+  EXPECT_EQ(g.WaveLength(), 1024);
+  EXPECT_EQ(gen->GenSettings.rAmplitude, 4);
+  // The box plays the codes (sign by generation), and zero volts after them.
+  const double sign = g.Normalised(0) < 0 ? 1 : -1;
+  for (int k : {0, 250, 500, 999}) EXPECT_NEAR(sign * g.Normalised(k), (k * 65 - 32767) / 32768.0, 0.002) << k;
+  for (int k : {1000, 1023}) EXPECT_NEAR(g.Normalised(k), 0, 0.002) << k;
+
+  // 2000 samples: the long memory and the sample-rate slider.
+  std::vector<uint16_t> longer(2000, 50000);
+  chosen = dir / "long.dat";
+  WriteDataSet(chosen, 2000, 4, ftBinary, BinaryCh1(longer));
+  gen->SignalTypeClick(gsArbitrary);
+  EXPECT_TRUE(main->Hardware->bArbWaveformLoaded);
+  EXPECT_EQ(g.WaveLength(), 65536);
+  EXPECT_NEAR(sign * g.Normalised(1999), (50000 - 32767) / 32768.0, 0.002);
+  EXPECT_NEAR(g.Normalised(2000), 0, 0.002);
+  EXPECT_EQ(gen->FrequencySlider->maximum(), 14);
+  EXPECT_EQ(gen->FrequencySlider->value(), 7);  // 250 kHz: the first rate not below
+  EXPECT_EQ(main->Hardware->rGenFrequency, 312500);
+
+  // An ASCII value at a known range gives its code.
+  chosen = dir / "ascii.dat";
+  WriteDataSet(chosen, 2, 4, ftASCII, "<V200>\r\n[SCOPE]\r\n0,0.0,1.25,\r\n1,0.1,-2,\r\n");
+  gen->SignalTypeClick(gsArbitrary);
+  EXPECT_EQ(g.WaveLength(), 1024);
+  EXPECT_NEAR(sign * g.Normalised(0), (43007 - 32767) / 32768.0, 0.002);
+  EXPECT_NEAR(sign * g.Normalised(1), -0.5, 0.002);
+
+  // Headerless and truncated files are refused: nothing changes.
+  std::vector<double> before;
+  for (int k = 0; k < 1024; k += 31) before.push_back(g.Normalised(k));
+  const Extended amplitude = gen->GenSettings.rAmplitude, frequency = gen->GenSettings.rFrequency;
+  const std::string name = gen->GenSettings.sWaveformName;
+  chosen = dir / "noheader.dat";
+  WriteDataSet(chosen, 2, 8, ftASCII, "<V200>\r\n0,0.0,1.25,\r\n1,0.1,-2,\r\n");
+  gen->SignalTypeClick(gsArbitrary);
+  chosen = dir / "short2.dat";
+  WriteDataSet(chosen, 1000, 8, ftBinary, BinaryCh1(std::vector<uint16_t>(10, 1)));
+  gen->SignalTypeClick(gsArbitrary);
+  ASSERT_EQ(messages.size(), 2u);
+  EXPECT_NE(messages[0].toStdString().find("noheader.dat"), std::string::npos);
+  EXPECT_EQ(gen->GenSettings.rAmplitude, amplitude);
+  EXPECT_EQ(gen->GenSettings.rFrequency, frequency);
+  EXPECT_EQ(gen->GenSettings.sWaveformName, name);
+  EXPECT_EQ(g.WaveLength(), 1024);
+  std::vector<double> after;
+  for (int k = 0; k < 1024; k += 31) after.push_back(g.Normalised(k));
+  EXPECT_EQ(after, before);
+
+  // A missing companion is named; the type in force stays.
+  gen->SignalTypeClick(gsSine);
+  std::filesystem::remove(dir / "short.REF");
+  chosen = dir / "short.dat";
+  gen->SignalTypeClick(gsArbitrary);
+  ASSERT_EQ(messages.size(), 3u);
+  EXPECT_EQ(messages[2].toStdString(), "File missing: " + (dir / "short.REF"));
+  EXPECT_EQ(gen->GenSettings.bySignalType, gsSine);
+  EXPECT_TRUE(gen->SignalButtons[gsSine]->Down());
+}
+
+TEST_F(GeneratorTest, PresetsStoreRecallAndReachTheIniFile) {
+  Start(false, "[FuncGenPreSet2]\r\nSignal type=Triangle\r\nFrequency=300\r\nAmplitude=3\r\n"
+               "[FuncGenPreSet3]\r\nSignal type=Ramp\r\n");
+  ASSERT_TRUE(gen->PreSets[2].bUsed);
+  ASSERT_FALSE(gen->PreSets[3].bUsed);
+  gen->SetOutput(true);
+  gen->PreSetBtnClick(2);
+  EXPECT_EQ(gen->GenSettings.bySignalType, gsTriangle);
+  EXPECT_EQ(gen->GenSettings.rFrequency, 300);
+  EXPECT_EQ(gen->GenSettings.rAmplitude, 3);
+  EXPECT_TRUE(gen->GenSettings.bOutput);  // untouched
+  EXPECT_TRUE(gen->PreSetButtons[2]->Down());
+  EXPECT_TRUE(gen->ClearButton->isEnabled());
+  EXPECT_FALSE(gen->StoreButton->isEnabled());
+  // A new set-up goes into the lowest free slot.
+  gen->SetFrequency(4000);
+  EXPECT_TRUE(gen->StoreButton->isEnabled());
+  gen->StoreButtonClick();
+  EXPECT_TRUE(gen->PreSets[1].bUsed);
+  EXPECT_TRUE(gen->PreSetButtons[1]->Down());
+  EXPECT_NE(gen->PreSetButtons[1]->toolTip().toStdString().find("4000.000"), std::string::npos);
+  gen->ClearButtonClick();
+  EXPECT_FALSE(gen->PreSets[1].bUsed);
+  // Written when the window goes; the unknown slot's section is erased.
+  gen.reset();
+  main->GeneratorWindow = nullptr;
+  const std::string ini = ReadWholeFile(ProgDir() + "/Quorel.ini");
+  EXPECT_NE(ini.find("[FuncGenPreSet2]\r\nSignal type=Triangle\r\nFrequency=300\r\nAmplitude=3\r\n"),
+            std::string::npos);
+  EXPECT_EQ(ini.find("FuncGenPreSet3"), std::string::npos);
+  EXPECT_EQ(ini.find("FuncGenPreSet1"), std::string::npos);
+}
+
+TEST_F(GeneratorTest, SweepWithAStandInSpectrum) {
+  Start();
+  StandInSpectrum spectrum;
+  main->SpectrumWindow = &spectrum;
+  gen->SweepDialog = new TSweepSetDlg(main.get(), gen.get());
+  TSweepSetDlg &dlg = *gen->SweepDialog;
+  gen->SetOutput(true);
+  gen->SetFrequency(700);
+  const Extended fs = main->Setting->rSampleFrequency();
+  const TSweepSettings before = gen->SweepSetting;
+
+  // Cancel after manual choices and a changed stop: nothing moves.
+  QTimer::singleShot(0, [&] {
+    dlg.rbManual->setChecked(true);
+    dlg.rbSpectrumClick();
+    dlg.cbStepRelation->setChecked(false);
+    dlg.cbStepRelationClick();
+    dlg.StartFreqEdit->SetValue(100);
+    dlg.StopFreqEdit->SetValue(150000);
+    dlg.CancelBtn->click();
+  });
+  gen->SweepButtonClick();
+  EXPECT_FALSE(gen->bSweepConfigured);
+  EXPECT_FALSE(gen->SweepStartBtn->isEnabled());
+  EXPECT_EQ(gen->SweepSetting.smStepSize, before.smStepSize);
+  EXPECT_EQ(gen->SweepSetting.smSweepMode, before.smSweepMode);
+  EXPECT_EQ(gen->SweepSetting.rStopFrequency, before.rStopFrequency);
+  EXPECT_EQ(main->Setting->rSampleFrequency(), fs);
+
+  // Manual 1000 .. 5000 by 1000; a stop below the start is refused first.
+  QTimer::singleShot(0, [&] {
+    dlg.rbManual->setChecked(true);
+    dlg.rbSpectrumClick();
+    dlg.cbStepRelation->setChecked(false);
+    dlg.cbStepRelationClick();
+    dlg.StartFreqEdit->SetValue(1000);
+    dlg.StopFreqEdit->SetValue(500);
+    EXPECT_FALSE(dlg.Confirm());
+    dlg.StopFreqEdit->SetValue(5000);
+    dlg.FreqStepEdit->SetValue(1000);
+    dlg.OKBtn->click();
+  });
+  gen->SweepButtonClick();
+  ASSERT_TRUE(gen->bSweepConfigured);
+  EXPECT_TRUE(gen->SweepStartBtn->isEnabled());
+  EXPECT_EQ(gen->SweepSetting.smSweepMode, smManual);
+  EXPECT_EQ(gen->SweepSetting.smStepSize, smManual);
+  gen->SweepStartBtnClick();
+  EXPECT_TRUE(gen->SweepActive());
+  std::vector<Extended> seen;
+  for (int i = 0; i < 6; ++i) {
+    gen->SweepStep();
+    seen.push_back(main->Hardware->rGenFrequency);
+  }
+  EXPECT_EQ(seen, (std::vector<Extended>{2000, 3000, 4000, 5000, 1000, 2000}));
+  EXPECT_EQ(gen->GenSettings.rFrequency, 700);  // the setting keeps the pre-sweep frequency
+  EXPECT_NEAR(Box().Generator().Frequency(), 2000, 1);
+
+  // Fully controlled by the spectrum: its view and line spacing.
+  gen->SweepStartBtnClick();
+  QTimer::singleShot(0, [&] {
+    dlg.rbSpectrum->setChecked(true);
+    dlg.rbSpectrumClick();
+    dlg.OKBtn->click();
+  });
+  gen->SweepButtonClick();
+  EXPECT_EQ(gen->SweepSetting.smStepSize, smSpectrum);
+  gen->SweepStartBtnClick();
+  const Extended df = spectrum.df;
+  for (int k = 1; k <= 41; ++k) {
+    gen->SweepStep();
+    EXPECT_EQ(main->Hardware->rGenFrequency, 976.5625L + k * df) << k;
+  }
+  gen->SweepStep();
+  EXPECT_EQ(main->Hardware->rGenFrequency, 1000);
+  // Zooming the spectrum moves a spectrum-controlled sweep.
+  spectrum.lo = 2000;
+  spectrum.hi = 3000;
+  gen->SweepRangeFromSpectrum();
+  EXPECT_EQ(gen->SweepSetting.rStartFrequency, 2000);
+  EXPECT_EQ(gen->SweepSetting.rStopFrequency, 3000);
+  main->SpectrumWindow = nullptr;
+}
+
+TEST_F(GeneratorTest, SquareOnlyBoxShowsItsLayout) {
+  setenv("TRAVUNE_SIM_AWG", "0", 1);
+  Start();
+  ASSERT_FALSE(main->Hardware->bHasFunctionGenerator);
+  gen->SetOutput(true);
+  gen->show();
+  QCoreApplication::processEvents();
+  EXPECT_TRUE(gen->bSquareOnly);
+  EXPECT_EQ(gen->size(), QSize(327, 253));
+  EXPECT_FALSE(gen->MulButtons[0]->isVisible());
+  EXPECT_TRUE(gen->MulButtons[4]->isVisible());
+  EXPECT_FALSE(gen->AmplitudeGroupBox->isVisible());
+  EXPECT_EQ(gen->GenSettings.bySignalType, gsSquare);
+  EXPECT_EQ(gen->GenSettings.rFrequency, 1000);
+  EXPECT_EQ(gen->GenSettings.rAmplitude, 2.5L);
+  EXPECT_FALSE(gen->GenSettings.bOutput);
+  // The keypad has no effect here.
+  gen->HandleKeypadInput(70, false);
+  EXPECT_EQ(gen->byEntryTarget, FuncGen::etNone);
+  // Output on: the box plays a 2.5 V square at the set frequency.
+  gen->SetOutput(true);
+  gen->SetFrequency(5000);
+  EXPECT_EQ(gen->byFreqMultiplier, 4);
+  EXPECT_NEAR(Box().Generator().Amplitude(), 2.5, 0.05);
+  EXPECT_NEAR(Box().Generator().Frequency(), 5000, 2);
+}
