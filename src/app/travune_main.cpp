@@ -11,6 +11,7 @@
 #include "app/AppGlobals.h"
 #include "app/AppHosts.h"
 #include "app/CrashReport.h"
+#include "app/GuardedApplication.h"
 #include "app/IntroScreen.h"
 #include "app/MainWindow.h"
 #include "app/ProgramPaths.h"
@@ -80,7 +81,7 @@ int main(int argc, char *argv[]) {
   if (argc >= 2 && std::string(argv[1]) == "--send") return SendMode(argc, argv);
   QElapsedTimer sinceStart;
   sinceStart.start();
-  QApplication app(argc, argv);
+  TGuardedApplication app(argc, argv);
   if (ForwardedToRunningProgram(argc, argv)) return 0;
   CrashReport::SetTitle(std::string(ApplicationTitle) + " v" + ProgramVersion + " crash report");
   CrashReport::SetReportAddress(CrashReport::DefaultReportAddress);

@@ -59,6 +59,8 @@ void TFunctionGenerator::MakeControls() {
   for (int code : {0, 1, 2, 3, 4, 7}) {
     SignalButtons[code] = button(this, code, [this](int t) { SignalTypeClick(t); });
     SignalButtons[code]->SetGroupIndex(3);
+    // The pressed type lights up like a lamp.
+    SignalButtons[code]->setStyleSheet("QToolButton:checked { background: #30c030; border: 1px solid #206020; }");
     SignalLabels[code] = new QLabel(this);
     SignalLabels[code]->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
   }
@@ -202,11 +204,12 @@ void TFunctionGenerator::SetFullFunctions() {
   AmplitudeDisplay->move(157, 53);
   AmplitudeDisplay->SetHeight(24);
   AmplitudeDisplay->SetWidth(129);
-  AmplitudeUnit->setGeometry(288, 58, 61, 22);
   FrequencyDisplay->move(135, 85);
   FrequencyDisplay->SetHeight(24);
   FrequencyDisplay->SetWidth(148);
-  FrequencyUnit->setGeometry(288, 90, 61, 22);
+  // The units beside the digits, wherever the cells' sizing ended.
+  AmplitudeUnit->setGeometry(std::max(288, AmplitudeDisplay->geometry().right() + 3), 58, 61, 22);
+  FrequencyUnit->setGeometry(std::max(288, FrequencyDisplay->geometry().right() + 3), 90, 61, 22);
   for (QLabel *l : {DutyCycleLabel, SymmetryUnit, OffsetLabel, DCOffsetUnit, AmplitudeUnit, FrequencyUnit}) l->raise();
 
   FrequencyGroupBox->setGeometry(8, 146, 241, 97);
@@ -291,9 +294,9 @@ void TFunctionGenerator::SetSquareOnly() {
   OffsetLabel->move(94, OffsetLabel->y());
   DCOffsetUnit->move(188, DCOffsetUnit->y());
   AmplitudeDisplay->move(57, AmplitudeDisplay->y());
-  AmplitudeUnit->move(188, AmplitudeUnit->y());
   FrequencyDisplay->move(35, FrequencyDisplay->y());
-  FrequencyUnit->move(188, FrequencyUnit->y());
+  AmplitudeUnit->move(std::max(188, AmplitudeDisplay->geometry().right() + 3), AmplitudeUnit->y());
+  FrequencyUnit->move(std::max(188, FrequencyDisplay->geometry().right() + 3), FrequencyUnit->y());
   for (int i = 3; i <= 5; ++i) {
     MulButtons[i]->setGeometry(11 + 74 * (i - 3), 21, 74, 20);
     MulButtons[i]->show();

@@ -11,6 +11,7 @@
 #include <fstream>
 #include <sstream>
 
+#include "shared/FileReplace.h"
 #include "shared/Rtl.h"
 
 namespace {
@@ -150,7 +151,9 @@ TIniFile::TIniFile(std::string fileName) : d(new Impl) {
     delete d;
     throw EIniFileError("Cannot read \"" + name + "\": " + ErrnoText(err));
   }
+  errno = 0;
   std::ifstream in(d->fileName, std::ios::binary);
+  const int openErr = errno;
   std::ostringstream text;
   if (!S_ISREG(st.st_mode) || !in || !(text << in.rdbuf())) {
     // An empty regular file makes rdbuf() insertion fail without an error.
@@ -158,7 +161,9 @@ TIniFile::TIniFile(std::string fileName) : d(new Impl) {
     std::string name = d->fileName;
     delete d;
     throw EIniFileError("Cannot read \"" + name + "\"" +
-                        (S_ISREG(st.st_mode) ? "" : ": not a regular file"));
+                        (!S_ISREG(st.st_mode) ? std::string(": not a regular file")
+                         : openErr != 0      ? ": " + ErrnoText(openErr)
+                                             : std::string()));
   }
   d->Parse(text.str());
 }
@@ -269,7 +274,9 @@ void TIniFile::UpdateFile() {
     throw EIniFileError("Cannot write \"" + d->fileName + "\": " + what + ": " + ErrnoText(err));
   };
 
-  std::string tmp = target + ".XXXXXX";
+  if (FileReplace::IsReadOnly(target)) throw EIniFileError(FileReplace::ReadOnlyText(d->fileName));
+  FileReplace::RemoveStaleTemporaries(target);
+  std::string tmp = FileReplace::TempTemplate(target);
   int fd = ::mkstemp(tmp.data());
   if (fd < 0) fail("cannot create a temporary file", errno, "");
 

@@ -2,6 +2,7 @@
 
 #include <fstream>
 #include <random>
+#include <unistd.h>
 
 #include "FakeSettings.h"
 #include "FilesTestUtil.h"
@@ -331,6 +332,39 @@ TEST_F(TSetFixture, FailedWritesKeepTheOldSet) {
     EXPECT_NE(r.Message.find("Not a directory"), std::string::npos) << r.Message;
     unchanged();
   }
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(TSetFixture, SelectedSignalWithoutABufferIsRefusedNotWrittenThrough) {
+  nChannels = 4;
+  meas.d.mMeasureMode = mCh1234;
+  meas.Track();
+  Fill(13);
+  const std::string name = dir / "four.DAT";
+  ASSERT_TRUE(WriteDataFile(dkScope, name, WriteCtx(ftBinary)).Ok);
+  TDataFileOpenContext o = OpenCtx();
+  o.bReadCurrentSignals = true;
+  o.Channels[2] = {};  // channel 3 has no buffer
+  EXPECT_FALSE(ReadDataFile(dkScope, name, mCh1234, rmNone, o));
+  ASSERT_FALSE(host.errors.empty());
+  EXPECT_NE(host.errors.back().find("does not fit"), std::string::npos) << host.errors.back();
+}
+
+TEST_F(TSetFixture, TemporariesAreHiddenAndThoseOfDeadWritersGoOnTheNextSave) {
+  Fill(14);
+  const std::string name = dir / "tmp.DAT";
+  // A writer killed mid-save (its process is gone) and one that still runs (this one).
+  const std::string dead = dir / ".tmp.GEG.~tv999999999-a1b2c3";
+  const std::string alive = dir / (".tmp.DAT.~tv" + std::to_string(::getpid()) + "-a1b2c3");
+  for (const std::string &f : {dead, alive}) std::ofstream(f) << "partial";
+  ASSERT_TRUE(WriteDataFile(dkScope, name, WriteCtx(ftBinary)).Ok);
+  EXPECT_FALSE(std::filesystem::exists(dead));
+  EXPECT_TRUE(std::filesystem::exists(alive));
+  std::filesystem::remove(alive);
+  EXPECT_EQ(DirEntries(dir.Path()), (std::vector<std::string>{"tmp.DAT", "tmp.GEG", "tmp.REF"}));
 }
 
 }  // namespace
