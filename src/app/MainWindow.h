@@ -22,6 +22,7 @@ class QDialog;
 class QFrame;
 struct TOutsideMessage;
 class QTimer;
+class QUrl;
 class QToolButton;
 class TIntroScreen;
 struct TAppHosts;
@@ -228,6 +229,8 @@ class TMainWindow : public QWidget, public TMenuContents {
   // The help file of the language beside the program.
   std::string HelpFile;
   void ShowHelp(const std::string &keyword);
+  // Opens the help page's address; replaceable where no browser runs.
+  std::function<void(const QUrl &)> OpenHelpUrl;
 
  protected:
   void showEvent(QShowEvent *e) override;
