@@ -55,6 +55,15 @@ void TFunctionGenerator::FormCreate() {
   GenSettings.LoadWaveform = [this](const std::string &name) { return LoadArbitraryWaveform(name); };
   GenSettings.OnWaveformFound = [this](const std::string &name) { sWaveName = name; };
   bFirstActivation = true;
+  // Fonts at the screen's scaled sizes: 9 pt, 12 pt for the values, 14 pt units.
+  auto sized = [this](int points) {
+    QFont f = font();
+    f.setPointSize(ScaledFontSizes[points]);
+    return f;
+  };
+  setFont(sized(9));
+  for (QLabel *l : {DutyCycleLabel, OffsetLabel}) l->setFont(sized(12));
+  for (QLabel *l : {AmplitudeUnit, FrequencyUnit}) l->setFont(sized(14));
   if (Hardware) {
     rMaxAmplitude = Hardware->rGenMaxAmplitude;
     rMaxFrequency = Hardware->rGenMaxFrequency;
