@@ -16,6 +16,10 @@ function(travune_add_test name)
   gtest_discover_tests(${name}
     DISCOVERY_MODE PRE_TEST
     PROPERTIES ENVIRONMENT "QT_QPA_PLATFORM=offscreen")
+  # The whole executable in one process as well, so that no test leans on
+  # process-wide state an earlier one left behind.
+  add_test(NAME ${name}.whole COMMAND ${name})
+  set_tests_properties(${name}.whole PROPERTIES ENVIRONMENT "QT_QPA_PLATFORM=offscreen")
 endfunction()
 
 # travune_add_bench(<name> SOURCES <files...> LIBS <targets...>)

@@ -6,8 +6,13 @@
 #include <cmath>
 #include <vector>
 
+#include <QApplication>
+#include <cstdlib>
+
+#include "controls/GraphDisplay.h"
 #include "shared/Settings.h"
 #include "spectrum/FFT.h"
+#include "spectrum/SpectrumView.h"
 
 namespace {
 
@@ -71,6 +76,40 @@ void BM_ComputeDFT2(benchmark::State &state) {
   }
 }
 BENCHMARK(BM_ComputeDFT2)->Arg(65520)->Arg(65003)->Unit(benchmark::kMillisecond);
+
+// What the window does per record for 2 channels and 4 references at
+// N = 65,536: the spectra, the column strokes and the XOR drawing of each
+// trace into a plot of the given width.
+void BM_NewMeasurementWithDrawing(benchmark::State &state) {
+  setenv("QT_QPA_PLATFORM", "offscreen", 0);
+  static int argc = 1;
+  static char name[] = "bench";
+  static char *argv[] = {name, nullptr};
+  static QApplication *app = new QApplication(argc, argv);
+  (void)app;
+  TBenchData d(65536);
+  d.setting.SetAxisType(1, atLog);
+  TGraphDisplay plot;
+  const int width = static_cast<int>(state.range(0));
+  plot.resize(width, 400);
+  TSpectrumColumnMap map;
+  map.Lines = d.engine.FFTLineCount;
+  map.Width = plot.Width();
+  map.Height = plot.Height();
+  const int traces[] = {1, 2, 5, 6, 7, 8};
+  for (auto _ : state) {
+    ReplaceSpectrumValues = true;
+    d.engine.CalculateSpectra(0xF3);
+    for (int k : traces) {
+      const TSpectrumTraceScale scale = SpectrumTraceScale(map.Height, 1, 0, 1);
+      const auto &src = k == 1 ? d.engine.SpectrumDB[k] : d.engine.SpectrumLinear[k];
+      FillSpectrumColumns(map, src, scale, plot.TracePoints[k]);
+      plot.TraceShown[k] = true;
+      plot.DrawTrace(k);
+    }
+  }
+}
+BENCHMARK(BM_NewMeasurementWithDrawing)->Arg(800)->Arg(1600)->Unit(benchmark::kMillisecond);
 
 }  // namespace
 

@@ -1,6 +1,7 @@
 // Creation, start-up tick and end of the main window.
 #include "app/MainWindow.h"
 
+#include <QPushButton>
 #include <QApplication>
 #include <QCloseEvent>
 #include <QFile>
@@ -41,6 +42,12 @@ TMainWindow::TMainWindow(QWidget *parent, TIntroScreen *intro) : QWidget(parent)
     return QMessageBox::critical(this, QString(), q, QMessageBox::Yes | QMessageBox::No) == QMessageBox::Yes;
   };
   ShowError = [this](const QString &m) { QMessageBox::critical(this, QString(), m, QMessageBox::Ok); };
+  AskRetry = [this](const QString &text, const QString &giveUp) {
+    QMessageBox box(QMessageBox::Critical, QString(), text, QMessageBox::Retry, this);
+    QPushButton *no = box.addButton(giveUp, QMessageBox::RejectRole);
+    box.exec();
+    return box.clickedButton() != no;
+  };
   FormCreate();
 }
 
@@ -192,7 +199,12 @@ void TMainWindow::FillIntroTexts() {
 }
 
 void TMainWindow::ReadIniFile() {
-  asApplicationSetting->LoadFromIniFile(ProgramPaths::IniFileName());
+  try {
+    asApplicationSetting->LoadFromIniFile(ProgramPaths::IniFileName());
+  } catch (const std::exception &e) {
+    // Nothing was taken from the file: the run goes on with the defaults.
+    if (ShowError) ShowError(QString::fromLocal8Bit(e.what()) + QStringLiteral("\nThe default settings are used."));
+  }
   Setting->ftDataFileType = asApplicationSetting->ftDataFileType();
   const std::string a = asApplicationSetting->sHardwareAddress();
   int32_t address = 0;
@@ -210,9 +222,19 @@ void TMainWindow::ReadIniFile() {
   Hardware->bSlowIO = asApplicationSetting->bSlowIo();
 }
 
-void TMainWindow::WriteIniFile() {
+bool TMainWindow::WriteIniFile() {
   asApplicationSetting->SetHardwareAddress(Hardware->sPortName);
-  asApplicationSetting->SaveToIniFile(ProgramPaths::IniFileName());
+  for (;;) {
+    try {
+      asApplicationSetting->SaveToIniFile(ProgramPaths::IniFileName());
+      return true;
+    } catch (const std::exception &e) {
+      // A full disk or a read-only directory: the user may make room and retry.
+      const QString text = QString::fromLocal8Bit(e.what()) + QStringLiteral("\nThe program settings are not saved.");
+      if (!AskRetry || !AskRetry(text, Exiting ? QStringLiteral("Exit without saving") : QStringLiteral("Go on")))
+        return false;
+    }
+  }
 }
 
 void TMainWindow::showEvent(QShowEvent *e) {
@@ -339,8 +361,12 @@ void TMainWindow::StartupTimerTick() {
     StartupLog.push_back("startup file");
     SettingsLoaded = false;
     {
-      TIniFile ini(ProgramPaths::IniFileName());
-      std::string name = ini.ReadString("Common", "Startup settings file", "");
+      std::string name;
+      try {
+        name = TIniFile(ProgramPaths::IniFileName()).ReadString("Common", "Startup settings file", "");
+      } catch (const std::exception &) {
+        // Reported when the program settings were read.
+      }
       if (!name.empty() && name.find('/') == std::string::npos) name = ProgramDir + name;
       if (!name.empty() && QFile::exists(QString::fromStdString(name)) && DataFiles) {
         DataFiles->LoadSettingsFile(name);

@@ -129,8 +129,10 @@ class TMainWindow : public QWidget, public TMenuContents {
   // ---- program life
   void FormActivate();
   void StartupTimerTick();
+  // A "Quorel.ini" that cannot be read leaves the defaults, after a message.
   void ReadIniFile();
-  void WriteIniFile();
+  // False when the user gave up after a failed write (AskRetry).
+  bool WriteIniFile();
   void ExitButtonClick();
   // Tells the program to end.
   void Terminate();
@@ -151,6 +153,8 @@ class TMainWindow : public QWidget, public TMenuContents {
   // Asks a Yes/No question; replaceable where no user answers.
   std::function<bool(const QString &)> AskYesNo;
   std::function<void(const QString &)> ShowError;
+  // A write failed: true to try again, false to go on without (giveUp names that).
+  std::function<bool(const QString &text, const QString &giveUp)> AskRetry;
   std::string AppText(size_t offset) const;
   std::string MenuText(size_t offset) const;
 

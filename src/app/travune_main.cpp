@@ -11,6 +11,7 @@
 #include "app/AppGlobals.h"
 #include "app/AppHosts.h"
 #include "app/CrashReport.h"
+#include "app/GuardedApplication.h"
 #include "app/IntroScreen.h"
 #include "app/MainWindow.h"
 #include "app/ProgramPaths.h"
@@ -22,6 +23,7 @@
 #include "generator/SweepSetDlg.h"
 #include "recorder/Trans.h"
 #include "scope/Scope.h"
+#include "spectrum/ui/Spectrum.h"
 #include "shared/Global.h"
 #include "voltmeter/VoltMeter.h"
 
@@ -80,7 +82,7 @@ int main(int argc, char *argv[]) {
   if (argc >= 2 && std::string(argv[1]) == "--send") return SendMode(argc, argv);
   QElapsedTimer sinceStart;
   sinceStart.start();
-  QApplication app(argc, argv);
+  TGuardedApplication app(argc, argv);
   if (ForwardedToRunningProgram(argc, argv)) return 0;
   CrashReport::SetTitle(std::string(ApplicationTitle) + " v" + ProgramVersion + " crash report");
   CrashReport::SetReportAddress(CrashReport::DefaultReportAddress);
@@ -105,6 +107,9 @@ int main(int argc, char *argv[]) {
   TVoltMeter *volt = main->Terminated ? nullptr : new TVoltMeter(main);
   main->VoltMeterWindow = volt;
   if (volt && main->Hosts && main->Hosts->Files) main->Hosts->Files->Owners.VoltMeter = volt;
+  // The spectrum analyser, fourth: after the voltmeter, before the generator.
+  TSpectrum *spectrum = main->Terminated ? nullptr : new TSpectrum(main);
+  main->SpectrumWindow = spectrum;
   // The function generator, after the spectrum analyser; its section
   // "Function generator" travels with settings files and data sets.
   TFunctionGenerator *generator = main->Terminated ? nullptr : new TFunctionGenerator(main);
@@ -122,6 +127,7 @@ int main(int argc, char *argv[]) {
     delete intro;
     delete trans;
     delete generator;
+    delete spectrum;
     delete volt;
     delete scope;
     delete main;
@@ -156,6 +162,7 @@ int main(int argc, char *argv[]) {
   // The generator writes its presets into "Quorel.ini" as it goes.
   main->GeneratorWindow = nullptr;
   delete generator;
+  delete spectrum;
   delete volt;
   delete scope;
   delete main;

@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "files/FileNames.h"
+#include "shared/FileReplace.h"
 
 using namespace tfiles;
 
@@ -30,9 +31,9 @@ static mode_t NewFileMode(const std::string &target) {
 }
 
 TAtomicFile::TAtomicFile(std::string target) : target_(std::move(target)) {
-  const std::string dir = ExtractFileDir(target_);
-  std::string pattern = (dir.empty() ? std::string() : IncludeTrailingPathDelimiter(dir)) + "." +
-                        ExtractFileName(target_) + ".XXXXXX";
+  if (FileReplace::IsReadOnly(target_)) throw EFileError(FileReplace::ReadOnlyText(target_));
+  FileReplace::RemoveStaleTemporaries(target_);
+  const std::string pattern = FileReplace::TempTemplate(target_);
   std::vector<char> buf(pattern.begin(), pattern.end());
   buf.push_back('\0');
   fd_ = ::mkstemp(buf.data());
@@ -75,6 +76,8 @@ void TAtomicFile::Close() {
 
 void TAtomicFile::Commit() {
   Close();
+  // The user may have made the target read-only while it was being written.
+  if (FileReplace::IsReadOnly(target_)) throw EFileError(FileReplace::ReadOnlyText(target_));
   if (::chmod(temp_.c_str(), NewFileMode(target_)) != 0 ||
       ::rename(temp_.c_str(), target_.c_str()) != 0)
     throw EFileError(FileErrorText("Cannot write ", target_, errno));

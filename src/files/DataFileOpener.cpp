@@ -6,6 +6,7 @@
 #include "files/AtomicFile.h"
 #include "files/DatReader.h"
 #include "files/DataFileWriter.h"
+#include "files/DataSetCheck.h"
 #include "files/FileNames.h"
 
 using namespace tfiles;
@@ -111,12 +112,13 @@ bool TOpening::Prepare() {
   }
   const int32_t fileLength = gegDesc_.lRecordLength;
   length_ = std::min(fileLength, ctx_.Instrument.lMaxRecordLength);
+  // A selected signal without a buffer has no room at all.
   std::size_t room = SampleBufferLength - 1;
+  auto fit = [&room](std::span<uint16_t> buf) { room = std::min(room, buf.empty() ? 0 : buf.size() - 1); };
   for (int c = 1; c <= 4; ++c) {
-    if (c <= ctx_.Instrument.nChannels && ChannelSelected(cm, c))
-      room = std::min(room, ctx_.Channels[static_cast<std::size_t>(c - 1)].size() - 1);
+    if (c <= ctx_.Instrument.nChannels && ChannelSelected(cm, c)) fit(ctx_.Channels[static_cast<std::size_t>(c - 1)]);
     if (c <= ctx_.Instrument.nChannels && ReferenceSelected(rm, c))
-      room = std::min(room, ctx_.References[static_cast<std::size_t>(c - 1)].size() - 1);
+      fit(ctx_.References[static_cast<std::size_t>(c - 1)]);
   }
   if (length_ > 0 && static_cast<std::size_t>(length_) > room)
     throw EDataFileError("The record of " + std::to_string(fileLength) + " samples does not fit the sample buffers");
@@ -138,6 +140,7 @@ bool TOpening::Prepare() {
   if (!FileExists(name_)) return false;
   const std::string data = ReadWholeFile(name_);
   staging_ = gegDesc_.ftDataFileType == ftBinary ? ParseBinaryDat(data, req) : ParseAsciiDat(data, req, texts_);
+  VerifyDataSetCheck(geg_, data, name_);
   return true;
 }
 

@@ -8,6 +8,8 @@
 #include <cctype>
 #include <memory>
 
+#include "shared/FileReplace.h"
+
 namespace tfiles {
 
 std::string ChangeFileExt(std::string_view name, std::string_view ext) {
@@ -91,12 +93,7 @@ std::optional<std::string> FindFileNoCase(const std::string &name) {
   return best;
 }
 
-bool IsReadOnlyFile(const std::string &name) {
-  struct stat st {};
-  if (::stat(name.c_str(), &st) != 0) return false;
-  if ((st.st_mode & (S_IWUSR | S_IWGRP | S_IWOTH)) == 0) return true;
-  return ::access(name.c_str(), W_OK) != 0;
-}
+bool IsReadOnlyFile(const std::string &name) { return FileReplace::IsReadOnly(name); }
 
 bool IsPlainFileNameComponent(std::string_view name) {
   if (name.empty() || name == "." || name == "..") return false;

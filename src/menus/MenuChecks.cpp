@@ -387,11 +387,3 @@ void InitTransMenuPopup(TMenuContext &ctx, TMenuItem &h) {
   if (&h == &main[11]) h[2].Checked = ctx.Main.Setting().bScopeShowRiseTime();
 }
 
-void InitSpectrumMenuPopup(TMenuContext &ctx, TMenuItem &h) {
-  TMenuItem &main = ctx.Menus.Spectrum.MainMenu;
-  for (int i = 2; i <= 5; ++i)
-    if (&h == &main[i]) {
-      ctx.MenuChannel = i - 1;
-      break;
-    }
-}

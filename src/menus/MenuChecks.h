@@ -35,3 +35,5 @@ void PrepareRemoveCommentsMenu(TMenuContext &ctx);
 // kept here: the channel of a channel menu.
 void InitTransMenuPopup(TMenuContext &ctx, TMenuItem &opening);
 void InitSpectrumMenuPopup(TMenuContext &ctx, TMenuItem &opening);
+// The spectrum analyser's own horizontal popup opens.
+void SpectrumHorizontalMenuPopup(TMenuContext &ctx);

@@ -1,4 +1,5 @@
 #include "menus/MenuContext.h"
+#include "menus/MenuSpectrum.h"
 
 #include "menus/MenuChannel.h"
 #include "menus/MenuChecks.h"
@@ -63,6 +64,8 @@ void MenuClick(TMenuContext &ctx, TMenuItem &item) {
     case hSpectrumAxisTypeMenuClick: HandleSpectrumAxisTypeMenu(ctx, item); break;
     case hSpectrumLogRangeMenuClick: HandleSpectrumLogRangeMenu(ctx, item); break;
     case hSpectrumInterpolationMenuClick: HandleSpectrumInterpolationMenu(ctx, item); break;
+    case hSpectrumHorAxisTypeMenuClick: HandleSpectrumHorAxisTypeMenu(ctx, item); break;
+    case hSpectrumTHDPresentMenuItemClick: HandleTHDPresentMenu(ctx, item); break;
     default:
       if (ctx.ForeignClick) ctx.ForeignClick(item.OnClick, item);
       break;
@@ -83,6 +86,7 @@ void MenuPopup(TMenuContext &ctx, TMenuItem &popup) {
   else if (&popup == &m.Scope.UndoZoomMenu) PrepareUndoZoomMenu(ctx);
   else if (&popup == &m.Scope.RemoveMemosMenu) PrepareRemoveCommentsMenu(ctx);
   else if (&popup == &m.Trans.HorizontalMenu) TransHorizontalMenuPopup(ctx);
+  else if (&popup == &m.Spectrum.HorizontalMenu) SpectrumHorizontalMenuPopup(ctx);
   if (popup.OnPopup) popup.OnPopup();
 }
 

@@ -11,6 +11,7 @@
 #include <unistd.h>
 
 #include "app/CrashReport.h"
+#include "app/GuardedApplication.h"
 #include "app/LanguageLibrary.h"
 #include "app/ProgramPaths.h"
 #include "app/LangText.h"
@@ -114,4 +115,17 @@ TEST(CrashReport, UncaughtExceptionNamesItsCause) {
   std::stringstream ss;
   ss << in.rdbuf();
   EXPECT_NE(ss.str().find("boom in the handler"), std::string::npos);
+}
+
+// An exception leaving an event handler is reported and the program goes on.
+TEST(GuardedEvents, ExceptionsFromHandlersAreReportedNotPropagated) {
+  std::vector<std::string> reports;
+  GuardedEvents::SetReporter([&](const std::string &t) { reports.push_back(t); });
+  EXPECT_TRUE(GuardedEvents::Run([] { return true; }));
+  EXPECT_FALSE(GuardedEvents::Run([]() -> bool { throw std::runtime_error("disk full"); }));
+  EXPECT_FALSE(GuardedEvents::Run([]() -> bool { throw 42; }));
+  GuardedEvents::SetReporter(nullptr);
+  ASSERT_EQ(reports.size(), 2u);
+  EXPECT_NE(reports[0].find("disk full"), std::string::npos);
+  EXPECT_NE(reports[1].find("unknown"), std::string::npos);
 }

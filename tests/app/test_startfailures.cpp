@@ -10,6 +10,10 @@
 
 #include <QDir>
 #include <QTemporaryDir>
+#include <sys/resource.h>
+
+#include <csignal>
+#include <cstring>
 
 // No instrument: the dialog offers search again, ignore and exit.
 TEST_F(MainWindowTest, MissingInstrumentIgnoreGoesOnWithoutInstrument) {
@@ -175,4 +179,92 @@ TEST_F(MainWindowTest, MissingInstrumentShowsWhyThePortsCouldNotBeUsed) {
   EXPECT_EQ(main->PortDriverPresent, PortDriverPresent());
   main.reset();
   SetPortBackend(nullptr);
+}
+
+// "Quorel.ini" that cannot be read: a message naming it and the cause, then
+// the defaults; the start goes on.
+TEST_F(MainWindowTest, UnreadableIniFileGivesAMessageAndTheDefaults) {
+  AddLanguageFile();
+  ASSERT_TRUE(QDir().mkpath(IniPath()));  // a directory where the file should be
+  ModalAnswerer answer;
+  answer.answer = [](QWidget *m) { ClickMessageBox(m, QMessageBox::Ok); };
+  StartAndWait();
+  EXPECT_FALSE(main->Terminated);
+  ASSERT_FALSE(answer.seen.empty());
+  EXPECT_NE(answer.seen.front().find("Quorel.ini"), std::string::npos) << answer.seen.front();
+  EXPECT_NE(answer.seen.front().find("not a regular file"), std::string::npos) << answer.seen.front();
+  EXPECT_NE(answer.seen.front().find("default settings"), std::string::npos) << answer.seen.front();
+  EXPECT_EQ(main->asApplicationSetting->WindowPositions[0].Left, TApplicationSettings().WindowPositions[0].Left);
+}
+
+namespace {
+// Files of more than a few bytes cannot be written while this lives, as on
+// a full disk (also for root, whom permissions do not stop).
+struct TFileSizeLimit {
+  rlimit old{};
+  void (*oldHandler)(int);
+  explicit TFileSizeLimit(rlim_t bytes) {
+    getrlimit(RLIMIT_FSIZE, &old);
+    oldHandler = std::signal(SIGXFSZ, SIG_IGN);
+    rlimit l = old;
+    l.rlim_cur = bytes;
+    setrlimit(RLIMIT_FSIZE, &l);
+  }
+  void Lift() { setrlimit(RLIMIT_FSIZE, &old); }
+  ~TFileSizeLimit() {
+    Lift();
+    std::signal(SIGXFSZ, oldHandler);
+  }
+};
+}  // namespace
+
+// A failed write at exit: the cause is shown and the user may retry (here
+// after making room) or exit without saving; the program never aborts.
+TEST_F(MainWindowTest, IniWriteFailureAtExitOffersRetryAndExitWithoutSaving) {
+  AddLanguageFile();
+  StartAndWait();
+  for (bool retry : {true, false}) {
+    SCOPED_TRACE(retry);
+    QFile::remove(IniPath());
+    TFileSizeLimit full(16);
+    std::vector<std::string> asked;
+    main->AskRetry = [&](const QString &text, const QString &giveUp) {
+      asked.push_back(text.toStdString() + "|" + giveUp.toStdString());
+      if (retry) full.Lift();
+      return retry;
+    };
+    main->Exiting = true;
+    EXPECT_EQ(main->WriteIniFile(), retry);
+    ASSERT_EQ(asked.size(), 1u);
+    EXPECT_NE(asked[0].find("Quorel.ini"), std::string::npos) << asked[0];
+    EXPECT_NE(asked[0].find(std::strerror(EFBIG)), std::string::npos) << asked[0];
+    EXPECT_NE(asked[0].find("|Exit without saving"), std::string::npos) << asked[0];
+    EXPECT_EQ(QFile::exists(IniPath()), retry);
+    // No temporary is left beside the file.
+    EXPECT_EQ(QDir(configDir.path()).entryList(QDir::Files | QDir::Hidden).size(), retry ? 1 : 0);
+  }
+  main->Exiting = false;
+}
+
+// A read-only "Quorel.ini" is not replaced.
+TEST_F(MainWindowTest, ReadOnlyIniFileIsLeftAsItIs) {
+  AddLanguageFile();
+  StartAndWait();
+  {
+    QFile f(IniPath());
+    ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+    f.write("[Mine]\r\nKey=1\r\n");
+  }
+  QFile::setPermissions(IniPath(), QFileDevice::ReadOwner | QFileDevice::ReadGroup | QFileDevice::ReadOther);
+  std::string asked;
+  main->AskRetry = [&](const QString &text, const QString &) {
+    asked = text.toStdString();
+    return false;
+  };
+  EXPECT_FALSE(main->WriteIniFile());
+  EXPECT_NE(asked.find("read only"), std::string::npos) << asked;
+  QFile f(IniPath());
+  ASSERT_TRUE(f.open(QIODevice::ReadOnly));
+  EXPECT_EQ(f.readAll().toStdString(), "[Mine]\r\nKey=1\r\n");
+  QFile::setPermissions(IniPath(), QFileDevice::ReadOwner | QFileDevice::WriteOwner);
 }

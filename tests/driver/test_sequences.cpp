@@ -612,3 +612,71 @@ TEST_F(Sequences, TransientArming) {
                             .W(61, 12).W(36, 126).W(36, 32).W(61, 14);
   EXPECT_TRUE(Same(Record([&] { hw->ArmTransientAcquisition(); }), expected));
 }
+
+// The 16-bit control word (channel-2 meter) always runs with slow I/O: each
+// port write of its register writes is issued 8 times. Small: per bit from
+// 15 down 35 := c + 8, c + 10 (c = 4 for a one), then c + 11, c + 10. Large:
+// 35 := 8; per bit 33 := d, d + 0x20 (d = 0x10 for a one); then 35 := 9, 8.
+TEST_F(Sequences, ControlWordFramesRunWithSlowIo) {
+  auto slowBytes = [](const TSeq &seq) {
+    std::vector<TPortOp> ops, one;
+    for (const std::string &item : seq.items) {
+      std::istringstream in(item.substr(2));
+      int reg = 0, value = 0;
+      in >> reg >> value;
+      one.clear();
+      PushWrite(one, 0x378, reg, value);
+      for (const TPortOp &op : one)
+        for (int n = 0; n < 8; ++n) ops.push_back(op);
+    }
+    return ops;
+  };
+  const int word = 0x2C35;
+  for (bool small : {true, false}) {
+    SCOPED_TRACE(small);
+    Found(small);
+    TSeq expected;
+    if (small) {
+      int c = 0;
+      for (int bit = 15; bit >= 0; --bit) {
+        c = (word >> bit) & 1 ? 4 : 0;
+        expected.W(35, c + 8).W(35, c + 10);
+      }
+      expected.W(35, c + 11).W(35, c + 10);
+    } else {
+      expected.W(35, 8);
+      for (int bit = 15; bit >= 0; --bit) {
+        const int d = (word >> bit) & 1 ? 0x10 : 0;
+        expected.W(33, d).W(33, d + 0x20);
+      }
+      expected.W(35, 9).W(35, 8);
+    }
+    trace->trace.clear();
+    trace->recording = true;
+    hw->WriteSerial16(word);
+    trace->recording = false;
+    EXPECT_TRUE(trace->trace == slowBytes(expected));
+    EXPECT_FALSE(hw->bSlowIO);  // the caller's setting comes back
+  }
+  // The shift DAC frame through the control word: sub-address 1 sends
+  // 255 - value; per bit from 9 down the word's bits 4..6 are cleared, bit 5
+  // carries the data, then bit 4 clocks; finally bit 6 loads. Value 200 at
+  // sub-address 1: frame 0 × 256 + 55 = 0x037.
+  Found(false);
+  std::vector<int> words;
+  int ctrl = 0x2000;
+  for (int bit = 9; bit >= 0; --bit) {
+    ctrl = (ctrl & 0xFF8F) | ((0x037 >> bit) & 1 ? 0x20 : 0);
+    words.push_back(ctrl);
+    ctrl |= 0x10;
+    words.push_back(ctrl);
+  }
+  ctrl |= 0x40;
+  words.push_back(ctrl);
+  std::vector<int> sent;
+  hw->IoTable.WriteSerial16 = [&](uint16_t w) { sent.push_back(w); };
+  uint16_t control = 0x2000;
+  hw->WriteShiftDac(control, 200, 1);
+  EXPECT_EQ(sent, words);
+  EXPECT_EQ(control, ctrl);
+}

@@ -173,6 +173,12 @@ std::map<Key, const char *> LatinKeys(std::map<Key, const char *> m) {
   return m;
 }
 
+// Key hints that keep only Ctrl as on the keyboard; Shift has the language's own name.
+std::map<Key, const char *> CtrlKeys(std::map<Key, const char *> m) {
+  for (uint16_t o : {50, 390, 430, 450, 470, 490}) m.insert({{M, o}, "Ctrl as on the keyboard"});
+  return m;
+}
+
 const std::vector<Language> &AllLanguages() {
   static const std::vector<Language> languages = {
       {"lexi007.dll", "CP1251", "Lexi007.HLP", {}, false,
@@ -197,6 +203,35 @@ const std::vector<Language> &AllLanguages() {
                        {M, 9508}, {M, 9814}, {M, 9865}, {M, 10732}},
                       {{{A, 7571}, "abbreviation used in Dutch"}, {{A, 18715}, "abbreviation used in Dutch"},
                        {{A, 19381}, "abbreviation used in Dutch"}, {{M, 6607}, "the language's own name"}}))},
+      {"lexi033.dll", "CP1252", "Lexi001.HLP", {}, false,
+       CtrlKeys(Same("the same word in French",
+            {{A, 31}, {A, 627}, {A, 873}, {A, 6703}, {A, 7075}, {A, 18493}, {A, 28927}, {A, 29815}, {A, 36697},
+             {A, 37030}, {A, 37550}, {A, 38264}, {A, 38315}, {A, 39451}, {A, 39482}, {A, 39513}, {A, 39761},
+             {A, 39792}, {A, 39823}, {A, 39854}, {A, 39885}, {A, 39916}, {A, 39947}, {A, 39978}, {A, 40009},
+             {A, 40040}, {A, 40374}, {M, 4220}, {M, 4616}, {M, 4940}, {M, 5798}, {M, 7879}, {M, 7941},
+             {M, 8158}, {M, 8416}, {M, 8437}, {M, 8878}, {M, 8899}, {M, 9492}, {M, 9559}},
+            {{{A, 7571}, "abbreviation used in French"}, {{M, 6643}, "the language's own name"}}))},
+      {"lexi034.dll", "CP1252", "Lexi001.HLP", {}, false,
+       CtrlKeys(Same("the same word in Spanish",
+                      {{A, 6703}, {A, 36697}, {A, 37081}, {A, 37295}, {A, 37550}, {A, 38315}, {A, 39761}, {A, 39792},
+                       {A, 39823}, {A, 39854}, {A, 39885}, {A, 39916}, {A, 39947}, {A, 39978}, {A, 40009}, {A, 40040},
+                       {A, 40885}, {M, 4940}, {M, 6715}, {M, 9492}},
+                      {{{A, 7571}, "abbreviation used in Spanish"}, {{A, 18715}, "abbreviation used in Spanish"},
+                       {{A, 19381}, "abbreviation used in Spanish"}, {{M, 6679}, "the language's own name"}}))},
+      {"lexi039.dll", "CP1252", "Lexi039.HLP", {}, false,
+       LatinKeys(Same("the same word in Italian",
+                      {{A, 6703}, {A, 30037}, {A, 37295}, {A, 37346}, {A, 38315}, {A, 39761}, {A, 39792}, {A, 39823},
+                       {A, 39854}, {A, 39885}, {A, 39916}, {A, 39947}, {A, 39978}, {A, 40009}, {A, 40040}, {A, 40478},
+                       {A, 40504}, {A, 42172}, {M, 914}, {M, 4940}, {M, 6304}, {M, 8542}, {M, 8878}, {M, 8899},
+                       {M, 9492}, {M, 10732}},
+                      {{{A, 18715}, "abbreviation used in Italian"}, {{A, 19381}, "abbreviation used in Italian"},
+                       {{M, 6715}, "the language's own name"}}))},
+      {"lexi385.dll", "CP1252", "Lexi001.HLP",
+       Unwritten(A, {21823, 21934, 22045, 22156, 25708, 42172, 42223, 42274, 42325, 42376, 42427, 42478, 42529, 42580}),
+       true,
+       LatinKeys(Same("the same word in Yugoslavian",
+                      {{A, 6703}, {M, 2252}, {M, 2303}, {M, 3167}, {M, 8437}, {M, 8899}, {M, 9492}, {M, 9763}},
+                      {{{A, 18715}, "abbreviation used in Yugoslavian"}, {{A, 19381}, "abbreviation used in Yugoslavian"}}))},
       {"lexi049.dll", "CP1252", "Lexi001.HLP", {{M, 2339}}, false,
        Same("the same word in German",
             {{A, 873}, {A, 3175}, {A, 6703}, {A, 6920}, {A, 18493}, {A, 37030}, {A, 37295}, {A, 37550}, {A, 38315},

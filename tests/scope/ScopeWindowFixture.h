@@ -68,6 +68,8 @@ class ScopeWindowTest : public ::testing::Test {
       if (s == step) return true;
     return false;
   }
+  // Windows created after the scope, before the start-up (a derived fixture's).
+  virtual void CreateMoreWindows() {}
   // Main window and scope created in the program's order, started with the
   // scope open (or not).
   void Start(bool scopeOpen = true, int width = 892, int height = 560) {
@@ -78,6 +80,7 @@ class ScopeWindowTest : public ::testing::Test {
     ASSERT_FALSE(main->Terminated);
     scope = std::make_unique<TScope>(main.get());
     main->ScopeWindow = scope.get();
+    CreateMoreWindows();
     main->show();
     ASSERT_TRUE(WaitFor([this] { return Logged("started") || main->Terminated; }));
     ASSERT_FALSE(main->Terminated);

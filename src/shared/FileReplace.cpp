@@ -1,0 +1,64 @@
+#include "shared/FileReplace.h"
+
+#include <dirent.h>
+#include <signal.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <charconv>
+
+namespace FileReplace {
+namespace {
+
+constexpr std::string_view kMark = ".~tv";
+
+struct TSplitName {
+  std::string dir, base;
+};
+TSplitName Split(const std::string &path) {
+  const std::size_t slash = path.find_last_of('/');
+  if (slash == std::string::npos) return {"", path};
+  return {path.substr(0, slash + 1), path.substr(slash + 1)};
+}
+
+}  // namespace
+
+bool IsReadOnly(const std::string &name) {
+  struct stat st {};
+  if (::stat(name.c_str(), &st) != 0) return false;
+  if ((st.st_mode & (S_IWUSR | S_IWGRP | S_IWOTH)) == 0) return true;
+  return ::access(name.c_str(), W_OK) != 0;
+}
+
+std::string ReadOnlyText(const std::string &name) { return name + " is read only"; }
+
+std::string TempTemplate(const std::string &target) {
+  const TSplitName n = Split(target);
+  return n.dir + "." + n.base + std::string(kMark) + std::to_string(::getpid()) + "-XXXXXX";
+}
+
+void RemoveStaleTemporaries(const std::string &target) {
+  const TSplitName n = Split(target);
+  // The temporaries of a temporary are its writer's own business.
+  if (n.base.find(kMark) != std::string::npos) return;
+  const std::string prefix = "." + n.base + std::string(kMark);
+  DIR *dir = ::opendir(n.dir.empty() ? "." : n.dir.c_str());
+  if (!dir) return;
+  while (const dirent *e = ::readdir(dir)) {
+    const std::string_view name(e->d_name);
+    if (!name.starts_with(prefix)) continue;
+    const std::string_view rest = name.substr(prefix.size());
+    const std::size_t dash = rest.find('-');
+    if (dash == std::string_view::npos || rest.size() - dash != 7) continue;
+    long pid = 0;
+    const auto [end, ec] = std::from_chars(rest.data(), rest.data() + dash, pid);
+    if (ec != std::errc() || end != rest.data() + dash || pid <= 0) continue;
+    // A writer that still runs may be in the middle of its save.
+    if (pid == ::getpid() || ::kill(static_cast<pid_t>(pid), 0) == 0 || errno != ESRCH) continue;
+    ::unlink((n.dir + std::string(name)).c_str());
+  }
+  ::closedir(dir);
+}
+
+}  // namespace FileReplace

@@ -1,0 +1,79 @@
+// The spectrum window's arithmetic without widgets: display arrays mapped to
+// pixel-column strokes, the vertical scale of a trace, the frequency range
+// of the horizontal axis, dB label alignment, unit texts, and the view and
+// list steps of the keyboard. The window (ui/Spectrum) and the hard copy
+// call these; tests call them directly.
+#pragma once
+
+#include <cstdint>
+#include <functional>
+#include <span>
+#include <string>
+#include <vector>
+
+#include "shared/GlobalTypes.h"
+#include "shared/Rtl.h"
+
+// How one trace is mapped: s pixels per display unit, base row m.
+struct TSpectrumTraceScale {
+  double Scale = 0;
+  int32_t BaseRow = 0;
+};
+
+// s = gain × (H − 2) / 131071; o = offset / sensitivity × H / 2;
+// m = H div 2 + 1 + round(o). ratio scales both (scaled references).
+TSpectrumTraceScale SpectrumTraceScale(int height, Extended gain, Extended offset, Extended sensitivity,
+                                       Extended ratio = 1);
+
+// State of one drawing's column mapping.
+struct TSpectrumColumnMap {
+  int32_t Lines = 0;        // L: entries 0..L are valid
+  int Width = 0;            // W of the plot
+  int Height = 0;           // H of the plot
+  Extended HorGain = 1;     // rSpectrumHorGain
+  int32_t HorOffset = 0;    // lSpectrumHorOffset
+  bool Interpolate = false; // r < 1 and the interpolation is not the step
+  double Ratio() const;     // r = L / (W − 2) / g
+};
+
+// The column strokes of one trace into points (TracePoints layout: column
+// x − 1 at 2(x − 2) bottom, 2(x − 2) + 1 top, for x = 2 .. W − 1). Every
+// read of source stays within entries 0..L and within the array.
+void FillSpectrumColumns(const TSpectrumColumnMap &map, std::span<const int32_t> source,
+                         const TSpectrumTraceScale &scale, std::vector<int32_t> &points);
+
+// Label alignment of a dB axis: (d − 5 round(d / 5)) × sensitivity × gain / 40
+// with d = 20 log10(sensitivity).
+Extended SpectrumAlignOffset(Extended sensitivity, Extended gain);
+
+// Unit text of a channel: its units on a linear axis; on a dB axis "dBmV"
+// (offset 60), "dBµV" (120, with the language's micro sign) or "dBV".
+std::string SpectrumUnitText(TAxisType axis, Extended unitsOffset, const std::string &units,
+                             const std::string &microSign);
+
+// Frequencies at the left and right edge of the view (Hz) for an axis type,
+// L lines at spacing delta; centre(position) gives a band axis' frequency.
+struct TFrequencyRange {
+  Extended Lo = 0, Hi = 0;
+};
+TFrequencyRange SpectrumFrequencyRange(TSpectrumAxisType type, Extended delta, int32_t lines, int32_t offset,
+                                       Extended gain, const std::function<double(int32_t)> &centre);
+
+// ---- keyboard view steps (L lines, gain g, offset o)
+struct TSpectrumView {
+  Extended Gain = 1;
+  int32_t Offset = 0;
+};
+// Largest horizontal gain: the scope's largest scroll-bar gain and L / 2
+// (two lines on screen) whichever is smaller, never below 1.
+Extended SpectrumMaxGain(int32_t lines, Extended scopeMaxGain);
+TSpectrumView SpectrumZoomIn(TSpectrumView v, int32_t lines, Extended maxGain);
+TSpectrumView SpectrumZoomOut(TSpectrumView v, int32_t lines);
+TSpectrumView SpectrumZoomOutRightKept(TSpectrumView v, int32_t lines);
+TSpectrumView SpectrumZoomInRightKept(TSpectrumView v, int32_t lines, Extended maxGain);
+TSpectrumView SpectrumScroll(TSpectrumView v, int32_t lines, bool right);
+
+// F3 (down) / F4 (up) through the sample-frequency list entries (falling,
+// 0 for unused). Returns the new index or −1 for no change. A frequency
+// above every listed one selects the highest listed.
+int SpectrumNextSampleFrequency(std::span<const Extended> entries, Extended fs, bool down, bool doubleRateBlocked);

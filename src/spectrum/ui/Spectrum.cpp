@@ -1,0 +1,1215 @@
+// Creation, layout, settings display, drawing and commands of the spectrum
+// analyser window.
+#include "spectrum/ui/Spectrum.h"
+
+#include <QApplication>
+#include <QCloseEvent>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QMenu>
+#include <QMenuBar>
+#include <QTimer>
+#include <cmath>
+
+#include "app/AppGlobals.h"
+#include "app/AppHosts.h"
+#include "app/AppMenuHost.h"
+#include "app/LangText.h"
+#include "app/MainWindow.h"
+#include "app/SectionOwners.h"
+#include "controls/ColorResolve.h"
+#include "controls/CompleteDisplay.h"
+#include "controls/MemoColorDlg.h"
+#include "controls/MemoTextDlg.h"
+#include "controls/OwnSpeedButton.h"
+#include "controls/ReadoutBar.h"
+#include "controls/SizableScrollBar.h"
+#include "menus/MenuContext.h"
+#include "menus/QtMenuAdapter.h"
+#include "shared/AppSet.h"
+#include "shared/Global.h"
+#include "shared/Settings.h"
+#include "spectrum/SpectrumView.h"
+#include "spectrum/ui/DFTProgressForm.h"
+#include "spectrum/ui/FFTWindowDlg.h"
+#include "spectrum/ui/SpectrumMenuLink.h"
+
+namespace {
+constexpr size_t kTextSpectrumAnalyzer = 16273;
+constexpr size_t kTextChannel = 7540;   // "Ch#"
+constexpr size_t kTextReference = 7137; // "Ref#"
+constexpr size_t kTextComponents = 7106;
+constexpr size_t kTextSamplesPerSecond = 6982;
+constexpr size_t kTextClipped = 17605;
+constexpr size_t kTextSpectrum = 17383, kTextOf = 17494;
+constexpr size_t kWindowNames[8] = {16495, 17272, 16939, 16606, 16717, 16828, 17050, 17161};
+
+QString Replaced(QString text, int n) { return text.replace('#', QString::number(n)); }
+}  // namespace
+
+TSpectrum::TSpectrum(TMainWindow *main, QWidget *parent) : QWidget(parent), main_(main) {
+  setObjectName("Spectrum");
+  setWindowFlags(Qt::Window);
+  setWindowTitle("Spectrum");
+  resize(738, 544);
+  move(323, 150);
+  engine_ = std::make_unique<TFFTEngine>(*main_->Setting, *main_->MeasurementSetting);
+  engine_->FFTLength = 512;
+  engine_->FFTLineCount = 256;
+  CreateControls();
+  // Step 0 of the zoom undo: the standard view.
+  for (int c = 1; c <= 4; ++c) {
+    ZoomSteps[0].Gains[c] = 1;
+    ZoomSteps[0].Offsets[c] = 0;
+    UserViewOffsets[c] = 0;
+    UserViewGains[c] = 1;
+  }
+  const Extended values[9] = {2, 3, 4, 5, 10, 20, 50, 100, 0};
+  for (int i = 0; i < 9; ++i) {
+    HarmonicsContents[i].Value = values[i];
+    const std::string n = std::to_string(static_cast<int>(values[i]));
+    HarmonicsContents[i].Caption = (values[i] < 100 ? " " : "") + std::string(values[i] < 10 ? " " : "") + n;
+  }
+  // Cursors unset: beyond any range.
+  TSettings &s = *main_->Setting;
+  const Extended far = main_->Hardware ? 2 * main_->Hardware->GetSensitivityRange(main_->Hardware->nRanges) : 1000;
+  for (int c = 1; c <= 4; ++c) {
+    TCursorSetting &cs = s.CursorBlocks[cbSpectrum][c];
+    cs.LeftSampleNr = cs.RightSampleNr = -1;
+    cs.LeftVoltValue = cs.RightVoltValue = far;
+  }
+  menuLink_ = std::make_unique<TSpectrumMenuLink>(*this);
+  menuLink_->Attach();
+  memosOwner_ = std::make_unique<TMemoSectionOwner>(*Display, "Spectrum Analyzer", "SpectrumMemo ");
+  memosSlot_ = std::make_unique<TSectionOwnerSlot>(
+      RegisterSectionOwner(main_->DataFiles, &TSettingsFileOwners::SpectrumMemos, *memosOwner_));
+  ApplyColors();
+  FillHints();
+  SetSpectrumCaption(false, {});
+  qApp->installEventFilter(this);
+}
+
+TSpectrum::~TSpectrum() {
+  destroying_ = true;
+  qApp->removeEventFilter(this);
+  if (main_ && main_->Hardware) main_->Hardware->StopMeasurements();
+  memosSlot_.reset();
+  memosOwner_.reset();
+  menuLink_.reset();
+  if (main_ && main_->SpectrumWindow == this) main_->SpectrumWindow = nullptr;
+}
+
+namespace {
+TOwnSpeedButton *MakeButton(QWidget *parent, const char *name, int width, const QString &text, int group = 0) {
+  auto *b = new TOwnSpeedButton(parent);
+  b->setObjectName(name);
+  b->setFixedSize(width, 21);
+  b->setFocusPolicy(Qt::NoFocus);
+  QFont f = b->font();
+  f.setPointSize(ScaledFontSizes[7]);
+  b->setFont(f);
+  b->setText(text);
+  if (group) {
+    b->SetGroupIndex(group);
+    b->SetAllowAllUp(true);
+  }
+  return b;
+}
+}  // namespace
+
+void TSpectrum::CreateControls() {
+  MainMenu = new QMenuBar(this);
+  MainMenu->setObjectName("MainMenu");
+  QPalette barPalette = MainMenu->palette();
+  barPalette.setColor(QPalette::Window, QApplication::palette().color(QPalette::Window));
+  barPalette.setColor(QPalette::WindowText, QApplication::palette().color(QPalette::WindowText));
+  MainMenu->setPalette(barPalette);
+  MainMenu->setAutoFillBackground(true);
+  ButtonBar = new QWidget(this);
+  ButtonBar->setObjectName("ButtonBar");
+  Readout = new TScopeReadoutBar(this);
+  Readout->setObjectName("Readout");
+  Display = new TCompleteDisplay(this);
+  Display->setObjectName("Display");
+  Display->ChannelCount = main_->Hardware ? main_->Hardware->nChannels : 2;
+  Display->ZoomBox->DeviceType = dtSpectrum;
+  for (int i = 1; i <= 4; ++i) {
+    Display->TrigSymbols[i]->hide();
+    Display->VerticalAxes[i]->DeviceType = dtSpectrum;
+  }
+  Display->GraphDisplay->SetShowRiseTime(false);
+  ScrollbarPanel = new QWidget(this);
+  ScrollbarPanel->setObjectName("ScrollbarPanel");
+  ScrollbarPanel->setAutoFillBackground(true);
+  ScrollBar = new TSizableScrollBar(ScrollbarPanel);
+  ScrollBar->setObjectName("ScrollBar");
+  ScrollBar->setGeometry(0, 2, 300, 16);
+  HintBar = new QLabel(this);
+  HintBar->setObjectName("HintBar");
+  HintBar->setFrameStyle(QFrame::Panel | QFrame::Sunken);
+  HintBar->setFixedHeight(19);
+  QFont hintFont = HintBar->font();
+  hintFont.setBold(true);
+  HintBar->setFont(hintFont);
+  HintBar->setStyleSheet("color: blue");
+  AdjustTimer = new QTimer(this);
+  AdjustTimer->setInterval(100);
+  connect(AdjustTimer, &QTimer::timeout, this, [this] { AdjustTimerTimer(); });
+
+  for (int c = 1; c <= 4; ++c) {
+    auto *l = new QLabel(this);
+    l->setObjectName(QString("UnitLabel%1").arg(c));
+    l->setAlignment(Qt::AlignCenter);
+    l->setAutoFillBackground(true);
+    UnitLabels[c] = l;
+    AutoBtns[c] = MakeButton(ButtonBar, qPrintable(QString("AutoBtn%1").arg(c)), 33, "A", 100 + 10 * c);
+    CouplingBtns[c] = MakeButton(ButtonBar, qPrintable(QString("CouplingBtn%1").arg(c)), 21, "~", 101 + 10 * c);
+    FullViewBtns[c] = MakeButton(ButtonBar, qPrintable(QString("FullViewBtn%1").arg(c)), 21, "F");
+    FullViewBtns[c]->setProperty("Tag", 1);
+    RefBtns[c] = MakeButton(ButtonBar, qPrintable(QString("RefBtn%1").arg(c)), 19, QString("R%1").arg(c), 151 + c);
+    AutoBtns[c]->OnClick = [this, c](QObject *) { AutoButtonClick(c); };
+    CouplingBtns[c]->OnClick = [this, c](QObject *) { CouplingButtonClick(c); };
+    FullViewBtns[c]->OnClick = [this, c](QObject *) { FullViewButtonClick(c); };
+    RefBtns[c]->OnClick = [this](QObject *) { RefButtonClick(); };
+  }
+  CommentButton = MakeButton(ButtonBar, "CommentButton", 21, "T");
+  WindowButton = MakeButton(ButtonBar, "WindowButton", 29, "W");
+  DFTButton = MakeButton(ButtonBar, "DFTButton", 29, "DFT");
+  THDButton = MakeButton(ButtonBar, "THDButton", 29, "THD");
+  HoldRunButton = MakeButton(ButtonBar, "HoldRunButton", 21, "||");
+  OneShotButton = MakeButton(ButtonBar, "OneShotButton", 21, "1", 160);
+  TimebaseFullViewButton = MakeButton(ButtonBar, "TimebaseFullViewButton", 21, "↔");
+  CopyToRefButton = MakeButton(ButtonBar, "CopyToRefButton", 21, "R");
+  ReadWavButton = MakeButton(ButtonBar, "ReadWavButton", 21, "O");
+  SaveWavButton = MakeButton(ButtonBar, "SaveWavButton", 21, "S");
+  PrintButton = MakeButton(ButtonBar, "PrintButton", 21, "P");
+  ZoomButton = MakeButton(ButtonBar, "ZoomButton", 21, "Z", 161);
+  AveragingButton = MakeButton(ButtonBar, "AveragingButton", 21, "Σ", 162);
+  InterpolationButton = MakeButton(ButtonBar, "InterpolationButton", 21, "~", 163);
+  CommentButton->OnClick = [this](QObject *) { CommentButtonClick(); };
+  WindowButton->OnClick = [this](QObject *) { WindowButtonClick(); };
+  DFTButton->OnClick = [this](QObject *) { DFTButtonClick(); };
+  THDButton->OnClick = [this](QObject *) { THDButtonClick(); };
+  HoldRunButton->OnClick = [this](QObject *) { HoldRunButtonClick(); };
+  OneShotButton->OnClick = [this](QObject *) { OneShotButtonClick(); };
+  TimebaseFullViewButton->OnClick = [this](QObject *) { TimebaseFullViewButtonClick(); };
+  CopyToRefButton->OnClick = [this](QObject *) { CopyToRefButtonClick(); };
+  ReadWavButton->OnClick = [this](QObject *) { ReadWavButtonClick(); };
+  SaveWavButton->OnClick = [this](QObject *) { SaveWavButtonClick(); };
+  PrintButton->OnClick = [this](QObject *) { PrintButtonClick(); };
+  ZoomButton->OnClick = [this](QObject *) { ZoomButtonClick(); };
+  AveragingButton->OnClick = [this](QObject *) { AveragingButtonClick(); };
+  InterpolationButton->OnClick = [this](QObject *) { InterpolationButtonClick(); };
+
+  WindowMenu = new QMenu(this);
+  for (int i = 0; i < 8; ++i) {
+    QAction *a = WindowMenu->addAction(QString());
+    a->setCheckable(true);
+    connect(a, &QAction::triggered, this, [this, i] { main_->Setting->SetWindowtype(static_cast<TWindowType>(i)); });
+  }
+  connect(WindowMenu, &QMenu::aboutToShow, this, [this] {
+    const auto acts = WindowMenu->actions();
+    for (int i = 0; i < acts.size(); ++i) acts[i]->setChecked(i == main_->Setting->wtWindowtype());
+  });
+  WindowButton->SetPopupMenu(WindowMenu);
+  Readout->SetBackColor(clBtnFace);
+
+  Display->OnStopZoom = [this](QObject *) { DisplayStopZoom(); };
+  Display->OnCursorsChange = [this](QObject *) { DisplayCursorsChange(); };
+  Display->OnVertAxisChange = [this](QObject *s) { DisplayVertAxisChange(s); };
+  Display->OnDblClick = [this](QObject *) { DisplayDblClick(); };
+  Display->OnStartAdjust = [this](QObject *) {
+    if (main_->Setting->amAcquisitionMode() != amContinuous) AdjustTimer->start();
+  };
+  Display->OnStopAdjust = [this](QObject *) { AdjustTimer->stop(); };
+  ScrollBar->OnChange = [this](QObject *) { ScrollBarChange(); };
+}
+
+// ---------------------------------------------------------------- life cycle
+
+void TSpectrum::showEvent(QShowEvent *e) {
+  QWidget::showEvent(e);
+  FormActivate();
+}
+
+void TSpectrum::changeEvent(QEvent *e) {
+  QWidget::changeEvent(e);
+  if (e->type() != QEvent::ActivationChange || destroying_ || !isVisible()) return;
+  if (isActiveWindow()) {
+    main_->Setting->dtActiveDevice = dtSpectrum;
+    main_->SwitchInstrument(4, false);
+  } else {
+    // Leaving stores the spectrum's acquisition settings.
+    main_->SwitchInstrument(4, true);
+    HintBar->clear();
+    if (isMinimized())
+      if (ISpectrumValuesWindow *v = ValuesWindow(); v && v->Form()) v->Form()->hide();
+  }
+}
+
+void TSpectrum::hideEvent(QHideEvent *e) {
+  QWidget::hideEvent(e);
+  if (destroying_) return;
+  HintBar->clear();
+  if (ISpectrumValuesWindow *v = ValuesWindow(); v && v->Form() && v->Form()->isVisible()) {
+    v->Form()->hide();
+    main_->SwitchInstrument(4, true);
+  }
+}
+
+void TSpectrum::closeEvent(QCloseEvent *e) {
+  QWidget::closeEvent(e);
+  if (main_->SpectrumButton) main_->SpectrumButton->setChecked(false);
+  main_->ShowIfNoInstrumentOpen();
+}
+
+void TSpectrum::FormActivate() {
+  TSettings &s = *main_->Setting;
+  s.dtActiveDevice = dtSpectrum;
+  main_->SwitchInstrument(4, false);
+  PrintButton->SetEnabled(main_->PrinterPresent);
+  SetSpectrumCaption(false, {});
+  if (FirstActivation) {
+    FirstActivation = false;
+    TWindowPositionRec &pos = main_->asApplicationSetting->WindowPositions[wpSpectrum];
+    if (pos.Width > 0 && pos.Height > 0) {
+      setGeometry(pos.Left, pos.Top, pos.Width, pos.Height);
+      if (pos.State == 1) showMinimized();
+      if (pos.State == 2) showMaximized();
+    }
+    pos.Pending = false;
+    // The auto buttons offer the voltmeter's input ranges.
+    if (main_->VoltMeterWindow)
+      if (QMenu *ranges = main_->VoltMeterWindow->InputRangePopup())
+        for (int c = 1; c <= 4; ++c) AutoBtns[c]->SetPopupMenu(ranges);
+    setMinimumSize(453, Screen96Dpi ? 340 : 363);
+    ApplyColors();
+    Display->GraphDisplay->Repaint();
+    if (menuLink_) menuLink_->BuildMenuBar();
+  }
+  for (int a = 1; a <= 6; ++a) s.ChangedAreas[a] = true;
+  SetupAxes();
+  UpdateFromSettings();
+  Display->ZoomBox->hide();
+  for (int i = 1; i <= 4; ++i) Display->VerticalAxes[i]->SetOffsetStep(main_->asApplicationSetting->GetMouseAdjustSens(i));
+  FormResize();
+}
+
+void TSpectrum::resizeEvent(QResizeEvent *e) {
+  QWidget::resizeEvent(e);
+  FormResize();
+}
+
+void TSpectrum::SetHintBarText(const std::string &text) { HintBar->setText(" " + LangText::Decode(text)); }
+
+void TSpectrum::SetMemoDialogs(QWidget *colorDlg, QWidget *textDlg) {
+  Display->SetMemoColorDialog(qobject_cast<TMemoColorDlg *>(colorDlg));
+  Display->SetMemoTextDialog(qobject_cast<TMemoTextDlg *>(textDlg));
+}
+
+void TSpectrum::SetReferenceButton(int r, bool down) {
+  if (r >= 1 && r <= 4) RefBtns[r]->SetDown(down);
+}
+
+void TSpectrum::SetSpectrumCaption(bool showFile, const std::string &fileName) {
+  const QString c = LangText::AppQ(kTextSpectrumAnalyzer);
+  QString caption = c;
+  if (showFile) {
+    if (!fileName.empty()) caption += "  (" + QString::fromStdString(fileName).toLower() + ")";
+  } else {
+    const QString present = windowTitle();
+    const int p = present.indexOf('(');
+    if (p >= 0) caption += "  " + present.mid(p);
+  }
+  setWindowTitle(caption.isEmpty() ? QString("Spectrum") : caption);
+}
+
+void TSpectrum::ApplyColors() {
+  const TApplicationSettings &a = *main_->asApplicationSetting;
+  QPalette pal = palette();
+  pal.setColor(QPalette::Window, ColorToQColor(a.clBackGroundColor()));
+  setPalette(pal);
+  setAutoFillBackground(true);
+  ScrollbarPanel->setPalette(pal);
+  Display->SetBackColor(a.clBackGroundColor());
+  Display->SetGridColor(a.clGridColor());
+  Display->SetHorColor(a.clTimeBaseColor());
+  Display->SetCursorColor(a.clCursorColor());
+  for (int r = 5; r <= 8; ++r) {
+    Display->SetReferenceColor(r, a.GetReferenceColor(r));
+    QPalette bp = RefBtns[r - 4]->palette();
+    bp.setColor(QPalette::ButtonText, ColorToQColor(a.GetReferenceColor(r)));
+    RefBtns[r - 4]->setPalette(bp);
+  }
+  for (int c = 1; c <= 4; ++c) {
+    Display->SetChannelColor(c, a.GetChannelColor(c));
+    QPalette lp = UnitLabels[c]->palette();
+    lp.setColor(QPalette::Window, ColorToQColor(a.clBackGroundColor()));
+    lp.setColor(QPalette::WindowText, ColorToQColor(a.GetChannelColor(c)));
+    UnitLabels[c]->setPalette(lp);
+  }
+}
+
+void TSpectrum::FillHints() {
+  const auto hint = [](QWidget *w, size_t offset) {
+    const QString t = LangText::AppQ(offset);
+    const int bar = t.indexOf('|');
+    w->setToolTip(bar >= 0 ? t.mid(bar + 1) : t);
+  };
+  hint(WindowButton, 26929);
+  THDButton->setText(LangText::AppQ(18715).isEmpty() ? "THD" : LangText::AppQ(18715));
+  hint(THDButton, 27373);
+  DFTButton->setText(LangText::AppQ(19381).isEmpty() ? "DFT" : LangText::AppQ(19381));
+  hint(DFTButton, 27484);
+  hint(AveragingButton, 27151);
+  hint(InterpolationButton, 25708);
+  hint(TimebaseFullViewButton, 26374);
+  hint(OneShotButton, 24709);
+  hint(CopyToRefButton, 24820);
+  hint(ReadWavButton, 25042);
+  hint(SaveWavButton, 24931);
+  hint(PrintButton, 25153);
+  hint(ZoomButton, 25375);
+  hint(CommentButton, 26263);
+  for (int r = 1; r <= 4; ++r) RefBtns[r]->setToolTip(Replaced(LangText::AppQ(24376).section('|', 1), r));
+  Display->HorizontalAxis->SetUnit(LangText::AppQ(6548).isEmpty() ? QString("Hz") : LangText::AppQ(6548));
+  SetSpectrumCaption(false, {});
+}
+
+void TSpectrum::SetSpectrumSimpleMode(bool on) {
+  for (QWidget *w : std::initializer_list<QWidget *>{TimebaseFullViewButton, CopyToRefButton, RefBtns[1], RefBtns[2],
+                                                     ReadWavButton, SaveWavButton, ZoomButton, PrintButton,
+                                                     AveragingButton, ScrollbarPanel, THDButton})
+    w->setVisible(!on);
+  FormResize();
+}
+
+// ---------------------------------------------------------------- layout
+
+void TSpectrum::FormResize() {
+  if (main_->Exiting || !ButtonBar) return;
+  const int n = main_->Hardware ? main_->Hardware->nChannels : 2;
+  const int W = width(), H = height();
+  const int menuH = MainMenu->sizeHint().height();
+  MainMenu->setGeometry(0, 0, W, menuH);
+  const int barH = n <= 2 ? 25 : 47;
+  ButtonBar->setGeometry(0, menuH, W, barH);
+  const bool simple = main_->asApplicationSetting->bSimpleMode();
+  const int readoutH = Screen96Dpi ? 33 : 31;
+  const int scrollH = simple ? 0 : 20;
+  const int top = menuH + barH + readoutH;
+  Display->setGeometry(0, top, W, std::max(H - top - HintBar->height() - scrollH, 150));
+  TGraphDisplay *plot = Display->GraphDisplay;
+  const int plotLeft = plot->geometry().left();
+  Readout->setGeometry(plotLeft, menuH + barH, plot->width(), readoutH);
+  Readout->SetDisplayWidth(plot->width());
+  HintBar->setGeometry(0, H - HintBar->height(), W, HintBar->height());
+  ScrollbarPanel->setGeometry(0, H - HintBar->height() - scrollH, W, scrollH);
+  ScrollBar->setGeometry(plotLeft - ScrollBar->height() + 1, 2, plot->width() + 2 * ScrollBar->height() - 3, 16);
+  for (int c = 1; c <= 4; ++c) {
+    TVerticalAxis *axis = Display->VerticalAxes[c];
+    UnitLabels[c]->setGeometry(axis->geometry().left(), menuH + barH, axis->width(), readoutH);
+    UnitLabels[c]->setVisible(c <= n && axis->isVisible());
+  }
+  // Per-channel buttons: odd channels on the left, even on the right.
+  for (int c = 1; c <= 4; ++c) {
+    const bool shown = c <= n;
+    const int row = c <= 2 ? 2 : 24;
+    TOwnSpeedButton *btns[3] = {AutoBtns[c], CouplingBtns[c], FullViewBtns[c]};
+    for (TOwnSpeedButton *b : btns) b->setVisible(shown);
+    RefBtns[c]->setVisible(shown && !simple);
+    if (!shown) continue;
+    if (c % 2 == 0) {
+      AutoBtns[c]->move(W - AutoBtns[c]->width() - 3, row);
+      CouplingBtns[c]->move(AutoBtns[c]->x() - CouplingBtns[c]->width() + 1, row);
+      FullViewBtns[c]->move(CouplingBtns[c]->x() - FullViewBtns[c]->width() + 1, row);
+    } else {
+      AutoBtns[c]->move(2, row);
+      CouplingBtns[c]->move(AutoBtns[c]->x() + AutoBtns[c]->width() - 1, row);
+      FullViewBtns[c]->move(CouplingBtns[c]->x() + CouplingBtns[c]->width() - 1, row);
+    }
+  }
+  // The central chain: gap +2 or overlap −1 after each button.
+  struct TLink {
+    TOwnSpeedButton *b;
+    int gap;
+  };
+  std::vector<TLink> chain = {{CommentButton, 2}, {WindowButton, -1}, {DFTButton, -1}, {THDButton, 2},
+                              {HoldRunButton, -1}, {OneShotButton, 2}, {TimebaseFullViewButton, 2},
+                              {CopyToRefButton, -1}};
+  for (int r = 1; r <= std::min(n, 4); ++r) chain.push_back({RefBtns[r], -1});
+  for (TLink l : {TLink{ReadWavButton, -1}, {SaveWavButton, 2}, {ZoomButton, 2}, {PrintButton, 2},
+                  {AveragingButton, 2}, {InterpolationButton, 2}})
+    chain.push_back(l);
+  int total = 0;
+  for (const TLink &l : chain)
+    if (l.b->isVisibleTo(ButtonBar) || !l.b->isHidden()) total += l.b->width() + l.gap;
+  int x = n > 1 ? W / 2 - total / 2 : FullViewBtns[1]->x() + FullViewBtns[1]->width() + 9;
+  for (const TLink &l : chain) {
+    if (l.b->isHidden()) continue;
+    l.b->move(x, 2);
+    x += l.b->width() + l.gap;
+  }
+  RefSpectrumPending[1] = RefSpectrumPending[2] = RefSpectrumPending[3] = RefSpectrumPending[4] = true;
+  if (main_->StartupDone && isVisible()) DrawSpectrum();
+}
+
+// ---------------------------------------------------------------- settings display
+
+Extended TSpectrum::LineSpacing() const {
+  const Extended fs = main_->Setting->rSampleFrequency();
+  const int32_t lines = engine_->FFTLineCount;
+  if (lines < 1) return 0;
+  // After a DFT the shown lines come from M points, not from 2L.
+  const int32_t points = main_->Setting->bDFTMode ? engine_->TransformLength[1] : engine_->FFTLength;
+  return points > 0 ? fs / points : fs / 2 / lines;
+}
+
+void TSpectrum::UpdateFromSettings() {
+  if (!MenusCreated || destroying_) return;
+  TSettings &s = *main_->Setting;
+  TKV520 *hw = main_->Hardware;
+  const int n = hw ? hw->nChannels : 2;
+  bool relayout = false;
+  for (int c = 1; c <= 4; ++c) {
+    const bool on = c <= n && s.TraceActive[c];
+    if (Display->VerticalAxes[c]->isVisible() != on) {
+      Display->VerticalAxes[c]->setVisible(on);
+      UnitLabels[c]->setVisible(on);
+      AutoBtns[c]->SetEnabled(on);
+      CouplingBtns[c]->SetEnabled(on);
+      FullViewBtns[c]->SetEnabled(on);
+      relayout = true;
+    }
+  }
+  if (menuLink_) menuLink_->ApplyStates();
+  if (relayout) {
+    Display->Resize();
+    FormResize();
+    NewMeasurement();
+  }
+  // Unit labels.
+  for (int c = 1; c <= std::min(n, 4); ++c) {
+    const std::string unit = SpectrumUnitText(s.GetAxisType(c), s.GetSpectrumUnitsOffset(c), s.GetUnits(c), std::string(MicroSign.view()));
+    UnitLabels[c]->setText(Replaced(LangText::AppQ(kTextChannel), c) + "\n" + LangText::Decode(unit));
+  }
+  int32_t exponent = 0;
+  Readout->SetReadoutText(0, QString::fromStdString(FormatWithSIPrefix(s.rSampleFrequency(), 2, exponent)) +
+                                 LangText::AppQ(kTextSamplesPerSecond));
+  if (engine_->FFTLength < 32) {
+    Readout->SetTriggered(true);
+    Readout->SetReadoutText(1, "<16" + LangText::AppQ(kTextComponents));
+  } else {
+    Readout->SetTriggered(false);
+    Readout->SetReadoutText(1, QString::number(engine_->FFTLineCount) + LangText::AppQ(kTextComponents));
+  }
+  if (s.wtWindowtype() <= wtWelch) Readout->SetReadoutText(2, LangText::AppQ(kWindowNames[s.wtWindowtype()]));
+  const TReferenceMode rm = s.rmReferenceMode();
+  for (int r = 1; r <= 4; ++r) RefBtns[r]->SetDown((rm & (1 << (r - 1))) != 0);
+  if (HoldRunTag != s.amAcquisitionMode()) {
+    HoldRunButton->SetDown(false);
+    const bool running = s.amAcquisitionMode() == amContinuous;
+    HoldRunButton->setText(running ? "||" : "▶");
+    HoldRunButton->setToolTip(LangText::AppQ(running ? 24487 : 24598).section('|', 1));
+    OneShotButton->SetEnabled(!running);
+    HoldRunTag = s.amAcquisitionMode();
+  }
+  DFTButton->SetEnabled(OneShotButton->Enabled() && !inDFT_);
+  for (int c = 1; c <= std::min(n, 4); ++c) {
+    AutoBtns[c]->SetDown(s.GetAutoRanging(c));
+    if (s.GetAutoRanging(c))
+      AutoBtns[c]->setText(LangText::AppQ(6703));
+    else {
+      int32_t e = 0;
+      AutoBtns[c]->setText(QString::fromStdString(FormatWithSIPrefix(s.GetSensitivity(c), 1, e)));
+    }
+    CouplingBtns[c]->SetDown(s.GetCoupling(c) == 0);
+    CouplingBtns[c]->setText(s.GetCoupling(c) == 0 ? "~" : "=");
+  }
+  TimebaseFullViewButton->SetEnabled(!(s.lSpectrumHorOffset() == 0 && s.rSpectrumHorGain() == 1));
+  InterpolationButton->SetDown(main_->asApplicationSetting->itSpectrumInterpolation() != itStep);
+  // Cursors.
+  const bool cursors = s.ctSpectrumCursorType() != ctNoCursors;
+  const bool appearing = cursors && !Display->Cursors->isVisible();
+  Display->Cursors->SetVisible(cursors);
+  // Shown anew: the stored positions of the cursor channel, then the
+  // spectrum's own vertical scale below.
+  if (appearing) CursorChannelChange(CursorChannel);
+  if (cursors) {
+    Display->Cursors->SetDrawSmallCursors(s.ctSpectrumCursorType() == ctSmallCursors);
+    Display->Cursors->SetGainFactorHor(s.rSpectrumHorGain());
+    Display->Cursors->SetSamplesOffsetHor(s.lSpectrumHorOffset());
+    Display->Cursors->SetSamplesTotalHor(engine_->FFTLineCount);
+    const int a = std::clamp(CursorChannel, 1, 4);
+    const Extended sens = s.GetSensitivity(a), g = s.GetSpectrumGain(a);
+    Display->Cursors->SetGainFactorVert(g);
+    if (s.GetAxisType(a) == atLin) {
+      Display->Cursors->SetVoltOffsetVert(s.GetSpectrumOffset(a) - sens);
+      Display->Cursors->SetSensitivity(sens);
+    } else {
+      Display->Cursors->SetSensitivity(
+          (std::fabs(TFFTEngine::DBDisplayToDBV(131072, static_cast<double>(sens))) +
+           std::fabs(TFFTEngine::DBDisplayToDBV(0, static_cast<double>(sens)))) / 2);
+      Display->Cursors->SetVoltOffsetVert(-TFFTEngine::DBDisplayToDBV(65535, static_cast<double>(sens)) * g - 40 +
+                                          40 * g + (s.GetSpectrumOffset(a) + AlignOffsets[a]) * 40 / sens);
+    }
+  }
+  if (cursors && isVisible()) Display->Cursors->SetBackgroundColor(main_->asApplicationSetting->clBackGroundColor());
+  ScrollBar->SetCursorMark(1, cursors ? Display->Cursors->LeftCursorSampleNr() : -1);
+  ScrollBar->SetCursorMark(2, cursors ? Display->Cursors->RightCursorSampleNr() : -1);
+  AdjustTimerTimer();
+}
+
+void TSpectrum::CursorChannelChange(int channel) {
+  TSettings &s = *main_->Setting;
+  if (channel < 1 || channel > 4) return;
+  if (!s.TraceActive[channel]) channel = CursorChannel;
+  TVoltSampleCursors *c = Display->Cursors;
+  c->DisableOnChange();
+  if (channel != CursorChannel) StoreCursorSettings();
+  const int32_t L = engine_->FFTLineCount;
+  c->SetGainFactorHor(s.rSpectrumHorGain());
+  c->SetSamplesOffsetHor(s.lSpectrumHorOffset());
+  c->SetSamplesTotalHor(L);
+  c->SetGainFactorVert(s.GetSpectrumGain(channel));
+  c->SetVoltOffsetVert(s.GetSpectrumOffset(channel));
+  c->SetSensitivity(s.GetSensitivity(channel));
+  const TCursorSetting cs = s.CursorBlocks[cbSpectrum][channel];
+  TKV520 *hw = main_->Hardware;
+  const Extended largest = hw ? hw->GetSensitivityRange(hw->nRanges) : 80;
+  const Extended sens = s.GetSensitivity(channel);
+  // A block never stored (or stored beyond any range) counts as unset.
+  if (cs.LeftVoltValue > 1.5L * largest || cs.LeftSampleNr < 0 || cs.LeftSampleNr > s.lRecordLength() ||
+      cs.RightSampleNr > s.lRecordLength()) {
+    c->SetRightCursorSampleNr(3 * (L / 4));
+    c->SetLeftCursorSampleNr(L / 4);
+    c->SetRightCursorSampleNr(3 * (L / 4));
+    if (cs.LeftVoltValue > 1.5L * largest) {
+      c->SetLeftCursorVoltValue(1.5L * sens);
+      c->SetRightCursorVoltValue(0.5L * sens);
+    } else {
+      c->SetLeftCursorVoltValue(cs.LeftVoltValue);
+      c->SetRightCursorVoltValue(cs.RightVoltValue);
+    }
+  } else {
+    c->SetLeftCursorSampleNr(cs.LeftSampleNr);
+    c->SetRightCursorSampleNr(cs.RightSampleNr);
+    c->SetLeftCursorSampleNr(cs.LeftSampleNr);
+    c->SetLeftCursorVoltValue(cs.LeftVoltValue);
+    c->SetRightCursorVoltValue(cs.RightVoltValue);
+  }
+  CursorChannel = channel;
+  c->EnableOnChange();
+}
+
+void TSpectrum::SetupAxes() {
+  TSettings &s = *main_->Setting;
+  const TSettings &ref = *main_->ReferenceSetting;
+  TKV520 *hw = main_->Hardware;
+  const int n = hw ? hw->nChannels : 2;
+  TFFTEngine &e = *engine_;
+  for (int i = 1; i <= std::min(n, 4); ++i) {
+    AlignOffsets[i] = s.GetAxisType(i) == atLog ? SpectrumAlignOffset(s.GetSensitivity(i), s.GetSpectrumGain(i)) : 0;
+    // The reference's own scale, aligned on the live channel's sensitivity.
+    if (ref.GetAxisType(i) == atLog && ref.GetSensitivity(i) > 0) {
+      const Extended d = 20 * std::log10(ref.GetSensitivity(i));
+      AlignOffsets[i + 4] = (d - 5 * Round(d / 5)) * s.GetSensitivity(i) * ref.GetSpectrumGain(i) / 40;
+    } else
+      AlignOffsets[i + 4] = 0;
+  }
+  AveragingButton->SetDown(s.nFFTAveragingNumber() != 0);
+  if (s.ChangedAreas[5] && !s.bDFTMode && e.CalcFFTLength() != e.FFTLength) {
+    const int32_t l0 = e.FFTLineCount;
+    e.RecalcFFTLength();
+    if (l0 != 0 && s.lSpectrumHorOffset() < l0)
+      s.SetSpectrumHorOffset(static_cast<int32_t>(Round(static_cast<Extended>(s.lSpectrumHorOffset()) * e.FFTLineCount / l0)));
+    else
+      s.SetSpectrumHorOffset(0);
+  }
+  if (e.FFTLength < 32) return;
+  const int32_t L = e.FFTLineCount;
+  const Extended delta = LineSpacing();
+  const int32_t o = s.lSpectrumHorOffset();
+  const Extended g = s.rSpectrumHorGain() > 0 ? s.rSpectrumHorGain() : 1;
+  if (s.ChangedAreas[5]) {
+    Display->ZoomBox->SetSampleFrequency(delta > 0 ? 1 / delta : 0);
+    Display->ZoomBox->SetHorOffset(o);
+    Display->ZoomBox->SetHorGain(g);
+    Display->ZoomBox->SetRecordLength(L);
+    Display->ZoomBox->SetPostSamples(L);
+  }
+  for (int i = 1; i <= std::min(n, 4); ++i) {
+    if (!s.ChangedAreas[i]) continue;
+    TZoomBox *z = Display->ZoomBox;
+    z->SetChannelOffset(i, s.GetSpectrumOffset(i) + AlignOffsets[i]);
+    z->SetChannelGain(i, s.GetSpectrumGain(i));
+    z->SetChannelSensitivity(i, s.GetSensitivity(i));
+    z->SetChannelUnitsOffset(i, s.GetSpectrumUnitsOffset(i) + s.GetSpectrumUnitsGain(i) * s.GetSensitivity(i));
+    z->SetChannelUnitsGain(i, s.GetSpectrumUnitsGain(i));
+    z->SetChannelDCLevel(i, 0);
+    z->SetChannelInvert(i, false);
+    TVerticalAxis *a = Display->VerticalAxes[i];
+    a->DisableOnChange();
+    a->SetNrSignificantFigures(3);
+    a->SetSensitivity(s.GetSensitivity(i));
+    a->SetGain(s.GetSpectrumGain(i));
+    a->SetOffset(s.GetSpectrumOffset(i));
+    a->SetAlignOffset(AlignOffsets[i]);
+    a->SetUnitsOffset(s.GetSpectrumUnitsOffset(i));
+    a->SetUnitsGain(s.GetSpectrumUnitsGain(i));
+    a->SetDClevel(0);
+    a->SetInvert(itInvertOff);
+    a->SetOffsetStep(main_->asApplicationSetting->GetMouseAdjustSens(i));
+    a->SetAxisType(s.GetAxisType(i));
+    a->EnableOnChange();
+  }
+  TGraphDisplay *plot = Display->GraphDisplay;
+  const TSpectrumAxisType type = s.atSpectrumHorAxisType();
+  if (s.ChangedAreas[5]) {
+    const TFrequencyRange r = SpectrumFrequencyRange(type, delta, L, o, g, [&e, type](int32_t p) {
+      return type == atOctaves ? e.OctaveBandCentre(p) : e.ThirdOctaveBandCentre(p);
+    });
+    plot->SetHoldUpdating(type != atLinear);
+    plot->SetHorAxisType(type == atLinear ? atLin : atLog);
+    plot->SetLoFreq(r.Lo);
+    plot->SetHiFreq(r.Hi);
+    plot->SetHoldUpdating(false);
+    THorizontalAxis *h = Display->HorizontalAxis;
+    h->SetSampleFrequency(delta > 0 ? 1 / delta : 0);
+    h->SetHorOffset(o);
+    h->SetHorGain(g);
+    h->SetPostSamples(L);
+    h->SetRecordLength(L);
+    h->SetAxisType(type == atLinear ? atLinear : atLogarithmic);
+    if (type != atLinear) {
+      if (h->rHiFreq() < r.Lo) {
+        h->SetHiFreq(r.Hi);
+        h->SetLoFreq(r.Lo);
+      } else {
+        h->SetLoFreq(r.Lo);
+        h->SetHiFreq(r.Hi);
+      }
+    }
+    ScrollBar->DisableOnChange();
+    ScrollBar->SetMax(L);
+    ScrollBar->SetGain(g);
+    ScrollBar->SetPosition(o);
+    ScrollBar->SetGain(g);
+    ScrollBar->EnableOnChange();
+  }
+  FLoFrequency = plot->rLoFreq();
+  if (type == atLinear && FLoFrequency <= 1e-6L) FLoFrequency = delta;
+  FHiFrequency = plot->rHiFreq();
+  // The generator's sweep takes its range from this view.
+  if (isActiveWindow() && main_->GeneratorWindow && main_->GeneratorWindow->SweepActive() &&
+      main_->GeneratorWindow->SweepStepsWithSpectrum())
+    main_->GeneratorWindow->SweepRangeFromSpectrum();
+  if (s.ChangedAreas[1] || s.ChangedAreas[2] || s.ChangedAreas[3] || s.ChangedAreas[4] || s.ChangedAreas[5]) {
+    const TCursorSetting &cs = s.CursorBlocks[cbSpectrum][std::clamp(CursorChannel, 1, 4)];
+    Display->Cursors->SetLeftCursorVoltValue(cs.LeftVoltValue);
+    Display->Cursors->SetRightCursorVoltValue(cs.RightVoltValue);
+    if (cs.LeftSampleNr >= 0) Display->Cursors->SetLeftCursorSampleNr(cs.LeftSampleNr);
+    if (cs.RightSampleNr >= 0) Display->Cursors->SetRightCursorSampleNr(cs.RightSampleNr);
+  }
+  for (int k = 1; k <= 8; ++k) plot->TraceShown[k] = s.TraceActive[k];
+  for (int r = 1; r <= 4; ++r) RefSpectrumPending[r] = s.TraceActive[r + 4];
+  if (s.rmReferenceMode() != rmNone && s.bScaleReferences())
+    for (int i = 1; i <= std::min(n, 4); ++i) {
+      main_->ReferenceSetting->SetSpectrumOffset(i, s.GetSpectrumOffset(i));
+      main_->ReferenceSetting->SetSpectrumGain(i, s.GetSpectrumGain(i));
+    }
+  if (s.ChangedAreas[0]) plot->Repaint();
+  Display->MemoComponent->SetSensitivity(80.0);
+  Display->MemoComponent->SetTotalSamples(L);
+  Display->MemoComponent->SetHorizontalOffset(o);
+  Display->MemoComponent->SetHorizontalGain(g);
+  Display->MemoPaintBox->update();
+  RedrawPending = true;
+}
+
+void TSpectrum::AdjustTimerTimer() {
+  if (!RedrawPending) return;
+  TSettings &s = *main_->Setting;
+  if (s.bSpectrumRedrawRequest) {
+    DrawSpectrum();
+    s.SetSpectrumRedrawRequest(false);
+  }
+  RedrawPending = false;
+}
+
+// ---------------------------------------------------------------- measurement
+
+void TSpectrum::RefreshSources() {
+  TSpectrumSources &src = engine_->Sources;
+  TKV520 *hw = main_->Hardware;
+  if (hw) {
+    src.nChannels = hw->nChannels;
+    src.lMaxRecordLength = hw->lMaxRecordLength;
+    src.nAdcResolution = hw->nAdcResolution;
+    for (int c = 1; c <= 4; ++c) {
+      src.Samples[c] = c <= hw->nChannels ? hw->pSamples[c] : nullptr;
+      src.SampleMax[c] = hw->SampleMax[c];
+      src.SampleMin[c] = hw->SampleMin[c];
+    }
+  }
+  for (int r = 1; r <= 4; ++r) src.Samples[4 + r] = main_->RefData[r];
+  src.bRealisticLogRange = main_->asApplicationSetting->bRealisticLogRange();
+  src.AveragingTarget = AveragingTarget();
+}
+
+int TSpectrum::AveragingTarget() const {
+  if (main_->Setting->amAcquisitionMode() != amContinuous || !AveragingButton->Down()) return 1;
+  return AveragingCounts[std::clamp(main_->SpectrumAverageIndex, 0, 19)];
+}
+
+int TSpectrum::SignalMask() const {
+  const TSettings &s = *main_->Setting;
+  const int n = main_->Hardware ? main_->Hardware->nChannels : 2;
+  int mask = 0;
+  for (int c = 1; c <= std::min(n, 4); ++c) {
+    if (s.TraceActive[c]) mask |= 1 << (c - 1);
+    if (s.TraceActive[c + 4] && RefSpectrumPending[c] && (c <= 2 || n >= 4)) mask |= 1 << (c + 3);
+  }
+  return mask;
+}
+
+void TSpectrum::NewMeasurement() {
+  if (inDFT_) return;
+  TSettings &s = *main_->Setting;
+  OneShotButton->SetDown(false);
+  if (main_->GeneratorWindow && main_->GeneratorWindow->SweepActive() && AveragingButton->Down())
+    AveragingButton->SetDown(false);
+  const int mask = SignalMask();
+  if (engine_->FFTLength >= 32) {
+    RefreshSources();
+    // A band axis re-processes a held record only when its length and rate
+    // are still those it was measured with; otherwise the traces stay blank
+    // until the next record.
+    const bool bands = s.atSpectrumHorAxisType() == atOctaves || s.atSpectrumHorAxisType() == atThirdOctaves;
+    const bool held = s.amAcquisitionMode() == amHold;
+    const bool stale = held && bands && !s.bDFTMode &&
+                       (main_->MeasurementSetting->lRecordLength() != s.lRecordLength() ||
+                        main_->MeasurementSetting->rSampleFrequency() != s.rSampleFrequency());
+    if (stale) {
+      for (int k = 1; k <= 8; ++k)
+        if (mask & (1 << (k - 1))) std::fill_n(engine_->SpectrumLogAxis[k].begin(), engine_->FFTLineCount + 1, 0);
+    } else
+      engine_->CalculateSpectra(mask);
+    const int n = main_->Hardware ? main_->Hardware->nChannels : 2;
+    for (int c = 1; c <= std::min(n, 4); ++c) {
+      if (!s.TraceActive[c]) continue;
+      if (main_->Hardware && main_->Hardware->ClipFlags[c]) {
+        Readout->SetTriggered(true);
+        HintBar->setText(" " + Replaced(LangText::AppQ(kTextClipped), c));
+      } else {
+        Readout->SetTriggered(false);
+        if (!isActiveWindow()) HintBar->clear();
+      }
+    }
+    const bool averaging = AveragingButton->Down();
+    Readout->SetReadoutText(
+        3, LangText::AppQ(kTextSpectrum) + QString::number(averaging ? s.nCurrFFTAvgNumber : 1) + LangText::AppQ(kTextOf) +
+               QString::number(averaging ? AveragingCounts[std::clamp(main_->SpectrumAverageIndex, 0, 19)] : 1));
+    DrawSpectrum();
+  }
+  UpdateCursorValues();
+  if (main_->GeneratorWindow && main_->GeneratorWindow->SweepActive() &&
+      main_->GeneratorWindow->SweepStepsWithSpectrum())
+    main_->GeneratorWindow->SweepStep();
+}
+
+void TSpectrum::DrawSpectrum() {
+  if (!isVisible()) return;
+  const TSettings &s = *main_->Setting;
+  const TSettings &ref = *main_->ReferenceSetting;
+  TGraphDisplay *plot = Display->GraphDisplay;
+  const int n = main_->Hardware ? main_->Hardware->nChannels : 2;
+  TSpectrumColumnMap map;
+  map.Lines = engine_->FFTLineCount;
+  map.Width = plot->Width();
+  map.Height = plot->Height();
+  map.HorGain = s.rSpectrumHorGain() > 0 ? s.rSpectrumHorGain() : 1;
+  map.HorOffset = s.lSpectrumHorOffset();
+  map.Interpolate = main_->asApplicationSetting->itSpectrumInterpolation() != itStep;
+  const bool linearAxis = s.atSpectrumHorAxisType() == atLinear;
+  const auto source = [&](int k, TAxisType axis) -> const std::vector<int32_t> & {
+    if (!linearAxis) return engine_->SpectrumLogAxis[k];
+    return axis == atLog ? engine_->SpectrumDB[k] : engine_->SpectrumLinear[k];
+  };
+  for (int i = 1; i <= std::min(n, 4); ++i) {
+    TraceOffsets[i] = s.GetSpectrumOffset(i) + AlignOffsets[i];
+    if (!s.TraceActive[i]) continue;
+    const TSpectrumTraceScale scale =
+        SpectrumTraceScale(map.Height, s.GetSpectrumGain(i), TraceOffsets[i], s.GetSensitivity(i));
+    const std::vector<int32_t> &src = s.bIsolateHarmonics() ? engine_->SpectrumLogAxis[i] : source(i, s.GetAxisType(i));
+    FillSpectrumColumns(map, src, scale, plot->TracePoints[i]);
+  }
+  for (int r = 1; r <= 4; ++r) {
+    const int k = r + 4;
+    if (!RefSpectrumPending[r] || !s.TraceActive[k]) continue;
+    TraceOffsets[k] = ref.GetSpectrumOffset(r) + AlignOffsets[k];
+    const Extended ratio =
+        s.bScaleReferences() && s.GetSensitivity(r) != 0 ? ref.GetSensitivity(r) / s.GetSensitivity(r) : 1;
+    const TSpectrumTraceScale scale =
+        SpectrumTraceScale(map.Height, ref.GetSpectrumGain(r), TraceOffsets[k], ref.GetSensitivity(r), ratio);
+    FillSpectrumColumns(map, source(k, ref.GetAxisType(r)), scale, plot->TracePoints[k]);
+  }
+  for (int i = 1; i <= 4; ++i) {
+    plot->TraceShown[i] = i <= n && s.TraceActive[i];
+    if (plot->TraceShown[i]) plot->DrawTrace(i);
+  }
+  for (int k = 5; k <= 8; ++k) {
+    if (s.TraceActive[k] && RefSpectrumPending[k - 4]) {
+      plot->TraceShown[k] = true;
+      plot->DrawTrace(k);
+      RefSpectrumPending[k - 4] = false;
+    } else
+      plot->TraceShown[k] = false;
+  }
+}
+
+// ---------------------------------------------------------------- commands
+
+void TSpectrum::HoldRunButtonClick() {
+  TSettings &s = *main_->Setting;
+  if (s.amAcquisitionMode() == amContinuous) {
+    s.SetAcquisitionMode(amHold);
+  } else {
+    engine_->RecalcFFTLength();
+    s.SetSpectrumHorOffset(0);
+    s.SetAcquisitionMode(amContinuous);
+  }
+}
+
+void TSpectrum::OneShotButtonClick() {
+  TSettings &s = *main_->Setting;
+  const int32_t count = AveragingCounts[std::clamp(s.nFFTAveragingNumber(), 0, 19)];
+  if (count == 1 && s.amAcquisitionMode() == amOneShot) {
+    OneShotButton->SetDown(true);
+    return;
+  }
+  engine_->RecalcFFTLength();
+  s.SetSpectrumHorOffset(0);
+  if (count == 1) {
+    main_->StopAfterAveraging = false;
+    s.SetAcquisitionMode(amOneShot);
+    OneShotButton->SetDown(true);
+  } else {
+    FFTAverageCount = 0;
+    main_->StopAfterAveraging = true;
+    s.SetAcquisitionMode(amContinuous);
+  }
+}
+
+void TSpectrum::DFTButtonClick() {
+  if (inDFT_) return;
+  TKV520 *hw = main_->Hardware;
+  // No record may arrive while the run rewrites the spectrum arrays.
+  const bool wasRunning = hw && hw->PollTimer && hw->PollTimer->isActive();
+  if (hw) hw->StopMeasurements();
+  inDFT_ = true;
+  QApplication::setOverrideCursor(Qt::WaitCursor);
+  RefreshSources();
+  auto *form = new TDFTProgressForm(
+      *engine_,
+      [](int k) { return Replaced(LangText::AppQ(k <= 4 ? kTextChannel : kTextReference), k <= 4 ? k : k - 4); },
+      this);
+  PlaceDialogNearControl(this, form);
+  form->show();
+  const bool aborted = engine_->RunDFT(form);
+  form->close();
+  delete form;
+  QApplication::restoreOverrideCursor();
+  inDFT_ = false;
+  TSettings &s = *main_->Setting;
+  for (int a = 0; a <= 5; ++a) s.ChangedAreas[a] = true;
+  if (aborted) {
+    SetupAxes();
+    UpdateFromSettings();
+    NewMeasurement();
+  } else {
+    SetupAxes();
+    UpdateFromSettings();
+    engine_->CalculateSpectra(SignalMask());
+    DrawSpectrum();
+  }
+  if (hw && wasRunning) hw->StartMeasurements();
+}
+
+void TSpectrum::WindowButtonClick() {
+  TFFTWindowDlg dlg(*engine_, main_->Setting->wtWindowtype(), this);
+  PlaceDialogNearControl(this, &dlg);
+  if (dlg.exec() == QDialog::Accepted) {
+    main_->Setting->SetWindowtype(dlg.SelectedWindow);
+    NewMeasurement();
+    UpdateFromSettings();
+  }
+}
+
+void TSpectrum::THDButtonClick() {
+  if (OnTHDButton) OnTHDButton();
+}
+
+void TSpectrum::CopyToRefButtonClick() {
+  main_->StoreReferences(4);
+  ReplaceSpectrumValues = true;
+  NewMeasurement();
+  Display->RepaintAll();
+}
+
+void TSpectrum::RefButtonClick() {
+  TSettings &s = *main_->Setting;
+  int mode = 0;
+  for (int r = 1; r <= 4; ++r)
+    if (RefBtns[r]->Down()) mode |= 1 << (r - 1);
+  s.SetReferenceMode(static_cast<TReferenceMode>(mode));
+  for (int k = 5; k <= 8; ++k) {
+    Display->GraphDisplay->TraceShown[k] = s.TraceActive[k];
+    if (s.TraceActive[k]) RefSpectrumPending[k - 4] = false;
+  }
+  Display->GraphDisplay->Repaint();
+}
+
+void TSpectrum::ReadWavButtonClick() {
+  TKV520 *hw = main_->Hardware;
+  if (hw) hw->StopMeasurements();
+  const TSettings &s = *main_->Setting;
+  const int n = hw ? hw->nChannels : 2;
+  if (main_->asApplicationSetting->bReadCurrentSignals())
+    main_->OpenDataFile(4, s.mMeasureMode(), s.rmReferenceMode());
+  else if (n == 1 || n == 2 || n == 4) {
+    const int v = n == 1 ? 1 : n == 2 ? 3 : 15;
+    main_->OpenDataFile(4, static_cast<TMeasureMode>(v), static_cast<TReferenceMode>(v));
+  }
+  if (hw) hw->StartMeasurements();
+}
+
+void TSpectrum::SaveWavButtonClick() {
+  if (main_->Hardware) main_->Hardware->StopMeasurements();
+  main_->SaveDataFile(4);
+  if (main_->Hardware) main_->Hardware->StartMeasurements();
+}
+
+void TSpectrum::PrintButtonClick() {
+  if (main_->Hardware) main_->Hardware->StopMeasurements();
+  main_->PrintHardcopy(4);
+  if (main_->Hardware) main_->Hardware->StartMeasurements();
+}
+
+void TSpectrum::ZoomButtonClick() {
+  if (ZoomButton->Down()) {
+    Display->ZoomBox->show();
+    Display->ZoomBox->raise();
+    Display->ZoomBox->setCursor(Qt::PointingHandCursor);
+  } else {
+    Display->ZoomBox->hide();
+    Display->MemoPaintBox->raise();
+    Display->ZoomBox->unsetCursor();
+  }
+}
+
+void TSpectrum::DisplayStopZoom() {
+  TSettings &s = *main_->Setting;
+  const int n = main_->Hardware ? main_->Hardware->nChannels : 2;
+  if (ZoomStepCount < 9) {
+    ++ZoomStepCount;
+    TSpectrumZoomStep &z = ZoomSteps[ZoomStepCount];
+    for (int c = 1; c <= std::min(n, 4); ++c) {
+      z.Gains[c] = s.GetSpectrumGain(c);
+      z.Offsets[c] = s.GetSpectrumOffset(c);
+    }
+    z.HorGain = s.rSpectrumHorGain();
+    z.HorOffset = s.lSpectrumHorOffset();
+  }
+  Display->ZoomBox->hide();
+  TZoomBox *box = Display->ZoomBox;
+  const Extended fs = s.rSampleFrequency();
+  const int32_t offset = fs > 0 ? static_cast<int32_t>(Round(box->ZoomHorStart / (fs / 2) * engine_->FFTLineCount)) : 0;
+  s.HoldNotification();
+  for (int c = 1; c <= std::min(n, 4); ++c) {
+    if (!s.TraceActive[c]) continue;
+    const Extended g = box->ZoomGains[c], z = box->ZoomOffsets[c];
+    if (g <= MaxAxisGain) {
+      s.SetSpectrumOffset(c, z);
+      s.SetSpectrumGain(c, g);
+    } else {
+      s.SetSpectrumOffset(c, MaxAxisGain / g * z);
+      s.SetSpectrumGain(c, MaxAxisGain);
+    }
+  }
+  s.ReleaseNotification();
+  // Never beyond two lines on screen.
+  s.HoldNotification();
+  s.SetSpectrumHorGain(std::min<Extended>(box->ZoomHorGain, SpectrumMaxGain(engine_->FFTLineCount, 1e12L)));
+  s.SetSpectrumHorOffset(std::clamp<int32_t>(offset, 0, std::max(engine_->FFTLineCount - 1, 0)));
+  s.ReleaseNotification();
+  Display->MemoPaintBox->raise();
+  ZoomButton->SetDown(false);
+}
+
+void TSpectrum::ApplyZoomStep(const TSpectrumZoomStep &z) {
+  TSettings &s = *main_->Setting;
+  const int n = main_->Hardware ? main_->Hardware->nChannels : 2;
+  s.HoldNotification();
+  for (int c = 1; c <= std::min(n, 4); ++c) {
+    s.SetSpectrumGain(c, z.Gains[c]);
+    s.SetSpectrumOffset(c, z.Offsets[c]);
+  }
+  s.SetSpectrumHorGain(z.HorGain);
+  s.SetSpectrumHorOffset(z.HorOffset);
+  s.ReleaseNotification();
+}
+
+void TSpectrum::UndoZoom() {
+  ApplyZoomStep(ZoomSteps[ZoomStepCount]);
+  if (ZoomStepCount >= 1) --ZoomStepCount;
+}
+
+void TSpectrum::AveragingButtonClick() {
+  TSettings &s = *main_->Setting;
+  s.SetFFTAveragingNumber(AveragingButton->Down() ? main_->SpectrumAverageIndex : 0);
+  if (s.nFFTAveragingNumber() == 0) AveragingButton->SetDown(false);
+}
+
+void TSpectrum::InterpolationButtonClick() {
+  TApplicationSettings &a = *main_->asApplicationSetting;
+  if (a.itSpectrumInterpolation() == itStep)
+    a.SetSpectrumInterpolation(itLinear);
+  else if (a.itSpectrumInterpolation() == itLinear)
+    a.SetSpectrumInterpolation(itStep);
+  InterpolationButton->SetDown(a.itSpectrumInterpolation() != itStep);
+  DrawSpectrum();
+}
+
+void TSpectrum::TimebaseFullViewButtonClick() {
+  TSettings &s = *main_->Setting;
+  s.HoldNotification();
+  s.SetSpectrumHorOffset(0);
+  s.ReleaseNotification();
+  s.SetSpectrumHorGain(1.0);
+}
+
+void TSpectrum::CommentButtonClick() {
+  TSampleCommentMemo *m = Display->MemoComponent->AddMemo(Display->MemoPaintBox);
+  if (!m) return;
+  m->CopyFrom(*Display->MemoTemplate);
+  m->SetCaption({"Memo " + QString::number(Display->MemoComponent->MemoCount())});
+  m->SetVisible(true);
+  Display->MemoPaintBox->show();
+  Display->MemoPaintBox->setEnabled(true);
+  Display->RepaintAll();
+}
+
+void TSpectrum::CouplingButtonClick(int ch) { main_->Setting->SetCoupling(ch, CouplingBtns[ch]->Down() ? 0 : 1); }
+
+void TSpectrum::AutoButtonClick(int ch) { main_->Setting->SetAutoRanging(ch, AutoBtns[ch]->Down()); }
+
+void TSpectrum::FullViewButtonClick(int ch) {
+  TSettings &s = *main_->Setting;
+  const Extended o = s.GetSpectrumOffset(ch), g = s.GetSpectrumGain(ch), sens = s.GetSensitivity(ch);
+  // A free view is remembered as the user's before it is left.
+  if (!((o == 0 && g == 1) || (o == 0 && g == 2) || (o == sens && g == 1))) {
+    UserViewOffsets[ch] = o;
+    UserViewGains[ch] = g;
+  }
+  int tag = FullViewBtns[ch]->property("Tag").toInt();
+  tag = tag % 4 + 1;
+  FullViewBtns[ch]->setProperty("Tag", tag);
+  s.HoldNotification();
+  switch (tag) {
+    case 1: s.SetSpectrumOffset(ch, 0); s.SetSpectrumGain(ch, 1); break;
+    case 2: s.SetSpectrumOffset(ch, 0); s.SetSpectrumGain(ch, 2); break;
+    case 3: s.SetSpectrumOffset(ch, sens); s.SetSpectrumGain(ch, 1); break;
+    default: s.SetSpectrumOffset(ch, UserViewOffsets[ch]); s.SetSpectrumGain(ch, UserViewGains[ch]); break;
+  }
+  s.ReleaseNotification();
+}
+
+void TSpectrum::ScrollBarChange() {
+  TSettings &s = *main_->Setting;
+  s.HoldNotification();
+  s.SetSpectrumHorGain(ScrollBar->rGain());
+  s.SetSpectrumHorOffset(ScrollBar->nPosition());
+  s.ReleaseNotification();
+  DrawSpectrum();
+}
+
+void TSpectrum::DisplayVertAxisChange(QObject *sender) {
+  int ch = 1;
+  for (int i = 1; i <= 4; ++i)
+    if (sender == Display->VerticalAxes[i]) ch = i;
+  TSettings &s = *main_->Setting;
+  TVerticalAxis *a = Display->VerticalAxes[ch];
+  if (s.GetSpectrumGain(ch) != a->rGain())
+    s.SetSpectrumGain(ch, a->rGain());
+  else if (s.GetSpectrumOffset(ch) != a->rOffset())
+    s.SetSpectrumOffset(ch, a->rOffset());
+}
+
+void TSpectrum::DisplayCursorsChange() {
+  TSettings &s = *main_->Setting;
+  const bool on = s.ctSpectrumCursorType() != ctNoCursors;
+  ScrollBar->SetCursorMark(1, on ? Display->Cursors->LeftCursorSampleNr() : -1);
+  ScrollBar->SetCursorMark(2, on ? Display->Cursors->RightCursorSampleNr() : -1);
+  StoreCursorSettings();
+  UpdateCursorValues();
+}
+
+void TSpectrum::StoreCursorSettings() {
+  const int a = CursorChannel;
+  if (a < 1 || a > 4) return;
+  TCursorSetting &cs = main_->Setting->CursorBlocks[cbSpectrum][a];
+  cs.LeftVoltValue = Display->Cursors->LeftCursorVoltValue();
+  cs.RightVoltValue = Display->Cursors->RightCursorVoltValue();
+  cs.LeftSampleNr = Display->Cursors->LeftCursorSampleNr();
+  cs.RightSampleNr = Display->Cursors->RightCursorSampleNr();
+}
+
+void TSpectrum::DisplayDblClick() {
+  TKV520 *hw = main_->Hardware;
+  if (!hw || hw->nChannels < 2) {
+    Display->ClickedSide = 0;
+    return;
+  }
+  TSettings &s = *main_->Setting;
+  const int side = Display->ClickedSide;
+  Display->ClickedSide = 0;
+  if (side != 1 && side != 2) return;
+  const TMeasureMode m = s.mMeasureMode();
+  TMeasureMode next = m;
+  if (side == 1)
+    next = m == mCh2 ? mCh12 : (m == mCh12 || m == mXY) ? mCh2 : m;
+  else
+    next = m == mCh1 ? mCh12 : (m == mCh12 || m == mXY) ? mCh1 : m;
+  if (next == m) return;
+  s.SetMeasureMode(next);
+  Display->GraphDisplay->TraceShown[1] = next != mCh2;
+  Display->GraphDisplay->TraceShown[2] = next != mCh1;
+  Display->RepaintAll();
+}
+
+void TSpectrum::FillMenuContents() {
+  if (menuLink_) menuLink_->CaptionPopups();
+  const auto acts = WindowMenu->actions();
+  for (int i = 0; i < acts.size() && i < 8; ++i) acts[i]->setText(LangText::AppQ(kWindowNames[i]));
+}
+
+void TSpectrum::CreateMenus() {
+  if (MenusCreated) return;
+  MenusCreated = true;
+  if (menuLink_) menuLink_->BuildMenuBar();
+}
+
+bool TSpectrum::eventFilter(QObject *o, QEvent *e) {
+  // The form sees keys first and leaves them to the focused control.
+  // Once per key: at the focused control, or at the form when none has focus.
+  QWidget *focus = QApplication::focusWidget();
+  if (e->type() == QEvent::KeyPress && isActiveWindow() && o->isWidgetType() &&
+      static_cast<QWidget *>(o)->window() == this && (o == focus || (!focus && o == this))) {
+    auto *k = static_cast<QKeyEvent *>(e);
+    if (!k->isAutoRepeat() || k->key() == Qt::Key_Up || k->key() == Qt::Key_Down || k->key() == Qt::Key_Left ||
+        k->key() == Qt::Key_Right)
+      FormKeyDown(k->key(), k->modifiers());
+  }
+  return QWidget::eventFilter(o, e);
+}

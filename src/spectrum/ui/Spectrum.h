@@ -1,0 +1,176 @@
+// The spectrum analyser window: tool-button bar, readout bar, composite
+// display, scroll bar and hint bar over the FFT engine. Created once by the
+// program body after the voltmeter and before the generator, shown and
+// hidden by the main window's instrument switching. The arithmetic lives in
+// the engine (spectrum/FFT.h) and spectrum/SpectrumView.h; the window wires
+// controls, settings and menus to it.
+#pragma once
+
+#include <QWidget>
+#include <array>
+#include <functional>
+#include <memory>
+#include <string>
+
+#include "app/InstrumentWindows.h"
+#include "shared/Rtl.h"
+#include "spectrum/FFT.h"
+
+class QLabel;
+class QMenu;
+class QMenuBar;
+class QTimer;
+class TCompleteDisplay;
+class TMainWindow;
+class TOwnSpeedButton;
+class TQtMenuAdapter;
+class TScopeReadoutBar;
+class TSizableScrollBar;
+class TSpectrumMenuLink;
+class TMenuItem;
+class TMemoSectionOwner;
+class TSectionOwnerSlot;
+
+struct TSpectrumZoomStep {
+  TRangeArray<Extended, 1, 4> Gains{}, Offsets{};
+  Extended HorGain = 1;
+  int32_t HorOffset = 0;
+};
+
+class TSpectrum : public QWidget, public ISpectrumWindow {
+  Q_OBJECT
+ public:
+  explicit TSpectrum(TMainWindow *main, QWidget *parent = nullptr);
+  ~TSpectrum() override;
+
+  // ---- the main window's interface
+  QWidget *Form() override { return this; }
+  void SetHintBarText(const std::string &text) override;
+  Extended LoFrequency() const override { return FLoFrequency; }
+  Extended HiFrequency() const override { return FHiFrequency; }
+  Extended LineSpacing() const override;
+  void SetupAxes() override;
+  void UpdateFromSettings() override;
+  void NewMeasurement() override;
+  void StoreCursorSettings() override;
+  void TimebaseFullView() override { TimebaseFullViewButtonClick(); }
+  void CreateMenus() override;
+  void FillMenuContents() override;
+  void FillHints() override;
+  void SetSimpleMode(bool on) override { SetSpectrumSimpleMode(on); }
+  void SetReferenceButton(int r, bool down) override;
+  void SetMemoDialogs(QWidget *colorDlg, QWidget *textDlg) override;
+  void SetCaptionFromFile(const std::string &name) override { SetSpectrumCaption(true, name); }
+
+  // ---- drawing
+  void DrawSpectrum();
+  void AdjustTimerTimer();
+  void UpdateCursorValues() {}
+
+  // ---- commands
+  void HoldRunButtonClick();
+  void OneShotButtonClick();
+  void DFTButtonClick();
+  void WindowButtonClick();
+  void THDButtonClick();
+  void CopyToRefButtonClick();
+  void RefButtonClick();
+  void ReadWavButtonClick();
+  void SaveWavButtonClick();
+  void PrintButtonClick();
+  void ZoomButtonClick();
+  void DisplayStopZoom();
+  void UndoZoom();
+  void AveragingButtonClick();
+  void InterpolationButtonClick();
+  void TimebaseFullViewButtonClick();
+  void CommentButtonClick();
+  void CouplingButtonClick(int ch);
+  void AutoButtonClick(int ch);
+  void FullViewButtonClick(int ch);
+  void ScrollBarChange();
+  void DisplayVertAxisChange(QObject *sender);
+  void DisplayCursorsChange();
+  // The cursors show the stored positions of channel (defaults when unset).
+  void CursorChannelChange(int channel);
+  void DisplayDblClick();
+  void FormKeyDown(int key, Qt::KeyboardModifiers shift);
+  void SetSpectrumSimpleMode(bool on);
+  void SetSpectrumCaption(bool showFile, const std::string &fileName);
+  void ApplyColors();
+  void FormResize();
+
+  // ---- menu procedures of the window's own items
+  void THDMenuItemClick(TMenuItem &item);
+  std::array<TMenuItemContent, 9> HarmonicsContents{};
+
+  // The THD dialog's opener (the dialog comes with the values window).
+  std::function<void()> OnTHDButton;
+
+  TFFTEngine &Engine() { return *engine_; }
+  TSpectrumMenuLink *MenuLink() const { return menuLink_.get(); }
+  TMainWindow *Main() const { return main_; }
+
+  // ---- controls (published in the design)
+  QMenuBar *MainMenu = nullptr;
+  QWidget *ButtonBar = nullptr;
+  TScopeReadoutBar *Readout = nullptr;
+  TCompleteDisplay *Display = nullptr;
+  QWidget *ScrollbarPanel = nullptr;
+  TSizableScrollBar *ScrollBar = nullptr;
+  QLabel *HintBar = nullptr;
+  QTimer *AdjustTimer = nullptr;
+  TRangeArray<QLabel *, 1, 4> UnitLabels{};
+  TRangeArray<TOwnSpeedButton *, 1, 4> AutoBtns{}, CouplingBtns{}, FullViewBtns{}, RefBtns{};
+  TOwnSpeedButton *CommentButton = nullptr, *WindowButton = nullptr, *DFTButton = nullptr, *THDButton = nullptr,
+                  *HoldRunButton = nullptr, *OneShotButton = nullptr, *TimebaseFullViewButton = nullptr,
+                  *CopyToRefButton = nullptr, *ReadWavButton = nullptr, *SaveWavButton = nullptr,
+                  *PrintButton = nullptr, *ZoomButton = nullptr, *AveragingButton = nullptr,
+                  *InterpolationButton = nullptr;
+  QMenu *WindowMenu = nullptr, *THDPopup = nullptr, *AveragePopup = nullptr, *HorizontalPopup = nullptr,
+        *VertPopup = nullptr;
+
+  // ---- state (names of the design)
+  TRangeArray<Extended, 1, 8> AlignOffsets{}, TraceOffsets{};
+  TRangeArray<bool, 1, 4> RefSpectrumPending{};
+  TRangeArray<Extended, 1, 4> UserViewOffsets{}, UserViewGains{};
+  std::array<TSpectrumZoomStep, 10> ZoomSteps{};
+  int ZoomStepCount = 0;
+  bool MenusCreated = false;
+  bool FirstActivation = true;
+  bool RedrawPending = false;
+  int CursorChannel = 1;
+  int HoldRunTag = -1;
+  // Length and sample frequency of the held record's last transform (the
+  // band axes re-process it only when they still match).
+  int32_t HeldLength = 0;
+  Extended HeldSampleFrequency = 0;
+
+ protected:
+  void showEvent(QShowEvent *e) override;
+  void hideEvent(QHideEvent *e) override;
+  void closeEvent(QCloseEvent *e) override;
+  void resizeEvent(QResizeEvent *e) override;
+  void changeEvent(QEvent *e) override;
+  bool eventFilter(QObject *o, QEvent *e) override;
+
+ private:
+  void CreateControls();
+  void FormActivate();
+  void RefreshSources();
+  int SignalMask() const;
+  int AveragingTarget() const;
+  void ApplyZoomStep(const TSpectrumZoomStep &step);
+
+  TMainWindow *main_;
+  std::unique_ptr<TFFTEngine> engine_;
+  std::unique_ptr<TSpectrumMenuLink> menuLink_;
+  std::unique_ptr<TQtMenuAdapter> adapter_;
+  // The comment labels in settings and data files ("Spectrum Analyzer").
+  std::unique_ptr<TMemoSectionOwner> memosOwner_;
+  std::unique_ptr<TSectionOwnerSlot> memosSlot_;
+  Extended FLoFrequency = 0, FHiFrequency = 0;
+  bool destroying_ = false;
+  bool inDFT_ = false;
+  int heldMask_ = 0;
+};

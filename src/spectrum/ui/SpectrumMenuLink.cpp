@@ -1,0 +1,126 @@
+#include "spectrum/ui/SpectrumMenuLink.h"
+
+#include <QMenu>
+#include <QMenuBar>
+
+#include "app/AppHosts.h"
+#include "app/AppMenuHost.h"
+#include "app/LangText.h"
+#include "app/MainWindow.h"
+#include "controls/CompleteDisplay.h"
+#include "controls/OwnSpeedButton.h"
+#include "controls/SizableScrollBar.h"
+#include "menus/MenuContext.h"
+#include "menus/QtMenuAdapter.h"
+#include "shared/Settings.h"
+#include "spectrum/ui/Spectrum.h"
+
+TSpectrumMenuLink::TSpectrumMenuLink(TSpectrum &spectrum) : QObject(&spectrum), spectrum_(spectrum) {}
+
+TSpectrumMenuLink::~TSpectrumMenuLink() {
+  if (ctx_ && ctx_->Spectrum == this) ctx_->Spectrum = nullptr;
+}
+
+bool TSpectrumMenuLink::Built() const { return ctx_ && ctx_->Menus.Spectrum.MainMenu.Count() > 9; }
+
+void TSpectrumMenuLink::Attach() {
+  TMainWindow *main = spectrum_.Main();
+  if (ctx_ || !main->Hosts || !main->Hosts->Menus) return;
+  ctx_ = &main->Hosts->Menus->Context();
+  ctx_->Spectrum = this;
+  // The window's own handlers; others (the voltmeter's) go on as before.
+  auto previous = std::move(ctx_->ForeignClick);
+  ctx_->ForeignClick = [this, previous](THandlerId id, TMenuItem &item) {
+    if (id == hSpectrumTHDMenuItemClick)
+      spectrum_.THDMenuItemClick(item);
+    else if (previous)
+      previous(id, item);
+  };
+  adapter_ = std::make_unique<TQtMenuAdapter>(*ctx_, [](std::string_view s) { return LangText::Decode(s); });
+  adapter_->OnAfterClick = [this](TMenuItem &item) {
+    // "Undo last zoom" of the shared popup serves this window's steps.
+    if (item.Owner == mwSpectrum && item.OnClick == hNone && item.Parent() == &ctx_->Menus.Scope.UndoZoomMenu)
+      spectrum_.UndoZoom();
+  };
+}
+
+void TSpectrumMenuLink::BuildMenuBar() {
+  if (!Built() || barBuilt_) return;
+  barBuilt_ = true;
+  TSpectrumMenus &m = ctx_->Menus.Spectrum;
+  adapter_->FillMenuBar(spectrum_.MainMenu, mwSpectrum);
+  spectrum_.HorizontalPopup = adapter_->CreatePopup(m.HorizontalMenu, &spectrum_);
+  spectrum_.VertPopup = adapter_->CreatePopup(m.VertMenu, &spectrum_);
+  spectrum_.THDPopup = adapter_->CreatePopup(m.THDMenu, &spectrum_);
+  spectrum_.AveragePopup = adapter_->CreatePopup(m.AverageMenu, &spectrum_);
+  spectrum_.Display->SetHorPopupMenu(spectrum_.HorizontalPopup);
+  spectrum_.ScrollBar->SetPopupMenu(spectrum_.HorizontalPopup);
+  for (int c = 1; c <= 4; ++c) spectrum_.Display->SetVertPopupMenu(c, spectrum_.VertPopup);
+  spectrum_.THDButton->SetPopupMenu(spectrum_.THDPopup);
+  spectrum_.AveragingButton->SetPopupMenu(spectrum_.AveragePopup);
+}
+
+void TSpectrumMenuLink::ApplyStates() {
+  if (!Built()) return;
+  TMenuItem &main = ctx_->Menus.Spectrum.MainMenu;
+  const TSettings &s = *spectrum_.Main()->Setting;
+  for (int c = 1; c <= 4; ++c) main[c + 1].Enabled = s.TraceActive[c];
+  // The channel menus of channels the instrument lacks are not offered.
+  const int n = spectrum_.Main()->Hardware ? spectrum_.Main()->Hardware->nChannels : 2;
+  for (int c = n + 1; c <= 4; ++c) main[c + 1].Visible = false;
+  if (barBuilt_) adapter_->RefreshMenuBar(spectrum_.MainMenu, mwSpectrum);
+}
+
+void TSpectrumMenuLink::CaptionPopups() {
+  if (barBuilt_) adapter_->RefreshMenuBar(spectrum_.MainMenu, mwSpectrum);
+}
+
+void TSpectrumMenuLink::SetTraceShown(int trace, bool shown) {
+  if (trace >= 1 && trace <= 8) spectrum_.Display->GraphDisplay->TraceShown[trace] = shown;
+}
+bool TSpectrumMenuLink::TraceShown(int trace) {
+  return trace >= 1 && trace <= 8 && spectrum_.Display->GraphDisplay->TraceShown[trace];
+}
+void TSpectrumMenuLink::RepaintAll() { spectrum_.Display->RepaintAll(); }
+void TSpectrumMenuLink::RepaintCursors() { spectrum_.Display->Cursors->update(); }
+void TSpectrumMenuLink::CommentButtonClick() { spectrum_.CommentButtonClick(); }
+int TSpectrumMenuLink::MemoCount() { return spectrum_.Display->MemoComponent->MemoCount(); }
+void TSpectrumMenuLink::ClearMemos() {
+  spectrum_.Display->MemoComponent->Clear();
+  spectrum_.Display->MemoPaintBox->update();
+}
+int TSpectrumMenuLink::ZoomStepCount() { return spectrum_.ZoomStepCount; }
+void TSpectrumMenuLink::StoreCursorValues() { spectrum_.StoreCursorSettings(); }
+void TSpectrumMenuLink::UpdateFromSettings() { spectrum_.UpdateFromSettings(); }
+int TSpectrumMenuLink::ValuesWindowChannel() { return spectrum_.CursorChannel; }
+void TSpectrumMenuLink::ShowValuesWindow() {
+  if (ISpectrumValuesWindow *v = spectrum_.ValuesWindow(); v && v->Form()) v->Form()->show();
+}
+void TSpectrumMenuLink::CloseValuesWindow() {
+  if (ISpectrumValuesWindow *v = spectrum_.ValuesWindow(); v && v->Form()) v->Form()->close();
+}
+int32_t TSpectrumMenuLink::CursorLeftSample() { return spectrum_.Display->Cursors->LeftCursorSampleNr(); }
+void TSpectrumMenuLink::SetCursorLeftSample(int32_t s) { spectrum_.Display->Cursors->SetLeftCursorSampleNr(s); }
+void TSpectrumMenuLink::SetCursorRightSample(int32_t s) { spectrum_.Display->Cursors->SetRightCursorSampleNr(s); }
+void TSpectrumMenuLink::SetCursorVolts(Extended left, Extended right) {
+  spectrum_.Display->Cursors->SetLeftCursorVoltValue(left);
+  spectrum_.Display->Cursors->SetRightCursorVoltValue(right);
+}
+bool TSpectrumMenuLink::Showing() { return spectrum_.isVisible(); }
+void TSpectrumMenuLink::NewMeasurement() { spectrum_.NewMeasurement(); }
+void TSpectrumMenuLink::DrawSpectrum() { spectrum_.DrawSpectrum(); }
+void TSpectrumMenuLink::THDButtonClick() { spectrum_.THDButtonClick(); }
+void TSpectrumMenuLink::ScrollBarReportChange() { spectrum_.ScrollBarChange(); }
+int32_t TSpectrumMenuLink::FFTLength() { return spectrum_.Engine().FFTLength; }
+int32_t TSpectrumMenuLink::FFTLineCount() { return spectrum_.Engine().FFTLineCount; }
+void TSpectrumMenuLink::RecalcFFTLength() { spectrum_.Engine().RecalcFFTLength(); }
+void TSpectrumMenuLink::SetRefSpectrumPending(int r, bool pending) {
+  if (r >= 1 && r <= 4) spectrum_.RefSpectrumPending[r] = pending;
+}
+void TSpectrumMenuLink::RebuildDBDisplay(int signal) {
+  TFFTEngine &e = spectrum_.Engine();
+  if (signal < 1 || signal > 8) return;
+  e.SpectrumToDB(e.SpectrumAmplitude[signal], e.SpectrumDB[signal], e.FFTLineCount);
+  if (spectrum_.Main()->Setting->atSpectrumHorAxisType() == atLogarithmic) e.ResampleToLogAxis(signal);
+}
+std::span<const TMenuItemContent> TSpectrumMenuLink::HarmonicsContents() { return spectrum_.HarmonicsContents; }

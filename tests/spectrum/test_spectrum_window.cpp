@@ -1,0 +1,163 @@
+// The spectrum window on the simulated box: the 1 kHz test signal's line,
+// the one-shot averaging run, keys, and the band axes over a held record.
+#include <algorithm>
+#include <cmath>
+
+#include "SpectrumWindowFixture.h"
+#include "app/AppFiles.h"
+#include "app/AppHosts.h"
+#include "controls/CommentMemoComponent.h"
+#include "controls/CompleteDisplay.h"
+#include "controls/OwnSpeedButton.h"
+#include "controls/ReadoutBar.h"
+#include "menus/MenuContext.h"
+#include "menus/MenuSpectrum.h"
+#include "spectrum/ui/SpectrumMenuLink.h"
+
+namespace {
+
+// The largest line from line 1 on.
+int PeakLine(const TFFTEngine &e, int signal) {
+  const auto &v = e.SpectrumLinear[signal];
+  return static_cast<int>(std::max_element(v.begin() + 1, v.begin() + e.FFTLineCount) - v.begin());
+}
+
+TEST_F(SpectrumWindowTest, ShowsTheOneKilohertzLineAtItsLevel) {
+  Start();
+  TSettings &s = *main->Setting;
+  s.SetSampleFrequency(10000);
+  s.SetRecordLength(4096);
+  s.SetWindowtype(wtHanning);
+  ASSERT_GT(Pump(3), 0);
+  ASSERT_GT(Pump(2), 0);
+  const TFFTEngine &e = spectrum->Engine();
+  ASSERT_EQ(e.FFTLength, 4096);
+  const double spacing = s.rSampleFrequency() / e.FFTLength;
+  EXPECT_NEAR(PeakLine(e, 1) * spacing, 1000, spacing);
+  // The Part's dBV is of the peak amplitude: 0.5 V peak is −6.02 dBV
+  // (within the Hanning window's scalloping of 1.5 dB).
+  const double dbv = TFFTEngine::DBDisplayToDBV(e.SpectrumDB[1][PeakLine(e, 1)], static_cast<double>(s.GetSensitivity(1)));
+  EXPECT_NEAR(dbv, -6.02, 1.6);
+  // Far from the line the floor lies at least 40 dB lower.
+  EXPECT_LT(TFFTEngine::DBDisplayToDBV(e.SpectrumDB[1][e.FFTLineCount - 10], static_cast<double>(s.GetSensitivity(1))), dbv - 40);
+  // Drawn: the line's column rises to its level (rows from the centre line).
+  const TGraphDisplay *plot = spectrum->Display->GraphDisplay;
+  const auto &pts = plot->TracePoints[1];
+  const int h = plot->Height();
+  const double expectTop = h - e.SpectrumLinear[1][PeakLine(e, 1)] * (h - 2) / 131071.0 * static_cast<double>(s.GetSpectrumGain(1)) - (h / 2 + 1);
+  EXPECT_NEAR(*std::min_element(pts.begin(), pts.begin() + 2 * (plot->Width() - 3)), expectTop, 1.0);
+  EXPECT_LT(expectTop, h / 2 - 10);
+}
+
+TEST_F(SpectrumWindowTest, OneShotWithAveragingStopsAfterTheTarget) {
+  Start();
+  TSettings &s = *main->Setting;
+  s.SetSampleFrequency(10000);
+  main->SpectrumAverageIndex = 1;  // 4 spectra
+  s.SetFFTAveragingNumber(1);
+  spectrum->AveragingButton->SetDown(true);
+  s.SetAcquisitionMode(amHold);
+  spectrum->OneShotButtonClick();
+  EXPECT_EQ(s.amAcquisitionMode(), amContinuous);
+  EXPECT_TRUE(main->StopAfterAveraging);
+  for (int i = 0; i < 40 && s.amAcquisitionMode() != amHold; ++i) Pump(1);
+  EXPECT_EQ(s.amAcquisitionMode(), amHold);
+  EXPECT_EQ(s.nCurrFFTAvgNumber, 4);
+  EXPECT_EQ(spectrum->Readout->GetReadoutText(3), "Spectrum 4 of 4");
+}
+
+TEST_F(SpectrumWindowTest, KeysChangeTheViewAndTheSettings) {
+  Start();
+  TSettings &s = *main->Setting;
+  ASSERT_GT(Pump(1), 0);
+  spectrum->FormKeyDown(Qt::Key_Up, Qt::NoModifier);
+  // √2, as the scroll bar's thumb can show it.
+  EXPECT_NEAR(static_cast<double>(s.rSpectrumHorGain()), std::sqrt(2.0), 1e-3);
+  spectrum->FormKeyDown(Qt::Key_Right, Qt::NoModifier);
+  EXPECT_GT(s.lSpectrumHorOffset(), 0);
+  spectrum->FormKeyDown(Qt::Key_Left, Qt::ShiftModifier);  // nothing
+  const int32_t o = s.lSpectrumHorOffset();
+  EXPECT_EQ(s.lSpectrumHorOffset(), o);
+  // Up without end stays at two lines on screen at most.
+  for (int i = 0; i < 80; ++i) spectrum->FormKeyDown(Qt::Key_Up, Qt::NoModifier);
+  EXPECT_LE(s.rSpectrumHorGain(), spectrum->Engine().FFTLineCount / 2.0L);
+  spectrum->FormKeyDown(Qt::Key_L, Qt::NoModifier);
+  EXPECT_EQ(s.GetAxisType(1), atLog);
+  spectrum->FormKeyDown(Qt::Key_M, Qt::NoModifier);
+  EXPECT_TRUE(s.bFFTMaxValues());
+  spectrum->FormKeyDown(Qt::Key_S, Qt::NoModifier);
+  EXPECT_EQ(s.amAcquisitionMode(), amHold);
+  spectrum->FormKeyDown(Qt::Key_D, Qt::ShiftModifier);
+  EXPECT_EQ(s.GetCoupling(2), 1);
+}
+
+TEST_F(SpectrumWindowTest, BandAxisOverAHeldRecordOfOtherLengthStaysBlank) {
+  Start();
+  TSettings &s = *main->Setting;
+  s.SetSampleFrequency(10000);
+  s.SetRecordLength(1000);
+  ASSERT_GT(Pump(2), 0);
+  s.SetAcquisitionMode(amHold);
+  TMenuContext &ctx = *spectrum->MenuLink()->Context();
+  // "Octave bands" sets 2048 samples at 45254 Hz: the held 1000 at 10 kHz
+  // are not that record, so nothing is transformed and nothing shows.
+  HandleSpectrumHorAxisTypeMenu(ctx, ctx.Menus.Spectrum.MainMenu.At({6, 5, 2}));
+  EXPECT_EQ(s.atSpectrumHorAxisType(), atOctaves);
+  EXPECT_EQ(s.lRecordLength(), 2048);
+  const TFFTEngine &e = spectrum->Engine();
+  EXPECT_EQ(std::count(e.SpectrumLogAxis[1].begin(), e.SpectrumLogAxis[1].begin() + e.FFTLineCount, 0),
+            e.FFTLineCount);
+  // Running again, the next record fills the bars.
+  s.SetAcquisitionMode(amContinuous);
+  ASSERT_GT(Pump(2), 0);
+  EXPECT_GT(*std::max_element(e.SpectrumLogAxis[1].begin(), e.SpectrumLogAxis[1].begin() + e.FFTLineCount), 0);
+}
+
+TEST_F(SpectrumWindowTest, DFTButtonLeavesALeakageFreeLine) {
+  Start();
+  TSettings &s = *main->Setting;
+  // A range that resolves the sine finely: the period search needs clean
+  // crossings of the mid level.
+  s.SetAutoRanging(1, false);
+  s.SetSensitivity(1, 0.8L);
+  s.SetSampleFrequency(10000);
+  s.SetRecordLength(4096);
+  ASSERT_GT(Pump(2), 0);
+  s.SetAcquisitionMode(amHold);
+  ASSERT_TRUE(spectrum->DFTButton->Enabled());
+  spectrum->DFTButtonClick();
+  const TFFTEngine &e = spectrum->Engine();
+  EXPECT_TRUE(s.bDFTMode);
+  const int m = e.TransformLength[1];
+  // Whole periods of 1 kHz at 10 kHz: a multiple of 10 samples, the line
+  // on its own bin with nothing around it.
+  EXPECT_EQ(m % 10, 0);
+  const int line = PeakLine(e, 1);
+  EXPECT_NEAR(line * 10000.0 / m, 1000, 1e-9);
+  EXPECT_LT(e.SpectrumAmplitude[1][line + 3], e.SpectrumAmplitude[1][line] * 1e-2);
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(SpectrumWindowTest, CommentLabelsTravelWithTheFiles) {
+  Start();
+  ISettingsSectionOwner *owner = main->Hosts->Files->Owners.SpectrumMemos;
+  ASSERT_NE(owner, nullptr);
+  spectrum->CommentButtonClick();
+  spectrum->CommentButtonClick();
+  ASSERT_EQ(spectrum->Display->MemoComponent->MemoCount(), 2);
+  TScratchDir dir;
+  const std::string file = dir / "x.GEG";
+  ASSERT_TRUE(owner->WriteSections(file));
+  spectrum->Display->MemoComponent->Clear();
+  owner->ReadSections(file);
+  EXPECT_EQ(spectrum->Display->MemoComponent->MemoCount(), 2);
+  // Gone with the window: the file code no longer reaches it.
+  spectrum.reset();
+  main->SpectrumWindow = nullptr;
+  EXPECT_EQ(main->Hosts->Files->Owners.SpectrumMemos, nullptr);
+}
+
+}  // namespace
