@@ -9,6 +9,7 @@
 #include "controls/OwnSpeedButton.h"
 #include "controls/TwoStateSwitch.h"
 #include "generator/SweepSetDlg.h"
+#include "controls/DigitFloat.h"
 #include "controls/NumberEdit.h"
 #include <QCheckBox>
 #include <QGroupBox>
@@ -422,4 +423,51 @@ TEST_F(GeneratorTest, SectionTravelsWithSettingsFilesAndKeysType) {
   EXPECT_EQ(gen->width(), 501);
   press(Qt::Key_Greater, Qt::ShiftModifier);
   EXPECT_EQ(gen->width(), 684);
+}
+
+TEST_F(GeneratorTest, SlidersAttenuatorAndPolarity) {
+  StartWithGenerator();
+  TFuncGenSettings &s = gen->GenSettings;
+  // 1024 steps over 12 V on this box: slider 512 at 0 dB is 6 V, at -40 dB 0.06 V.
+  ASSERT_EQ(gen->wAmpSteps, 1024);
+  gen->AmplitudeSlider->setValue(512);
+  EXPECT_EQ(s.rAmplitude, 6);
+  gen->VoltageAttButtonClick(2);
+  EXPECT_EQ(gen->AmplitudeSlider->value(), 512);  // the slider stays
+  EXPECT_NEAR(static_cast<double>(s.rAmplitude), 0.06, 1e-12);
+  EXPECT_EQ(gen->AmplitudeDisplay->NumberOfDigitsAfterSeparator(), 2);
+  EXPECT_NEAR(static_cast<double>(gen->AmplitudeDisplay->Value()), 60, 1e-9);
+  // -20 dB with the offset slider at half its range: 0.6 V.
+  gen->VoltageAttButtonClick(1);
+  gen->DCOffsetSlider->setValue(1024);
+  EXPECT_NEAR(static_cast<double>(s.rDCOffset), 0.6, 1e-12);
+  // Duty slider ends and "Mid".
+  gen->DutyCycleSlider->setValue(1);
+  EXPECT_EQ(s.rDutyCycle, 0.1L);
+  gen->ResetDutyCycleClick();
+  EXPECT_EQ(s.rDutyCycle, 50);
+
+  // DC: the level is the amplitude with the polarity's sign.
+  gen->VoltageAttButtonClick(0);
+  gen->SignalTypeClick(gsDC);
+  EXPECT_EQ(gen->DCOffsetSlider->minimum(), -1);
+  EXPECT_EQ(gen->DCOffsetSlider->maximum(), 0);
+  EXPECT_FALSE(gen->FrequencyGroupBox->isEnabled());
+  s.bNotify = false;
+  s.SetAmplitude(3);
+  s.bNotify = true;
+  s.SetDCOffset(-3);
+  EXPECT_EQ(gen->DCOffsetSlider->value(), -1);
+  EXPECT_EQ(gen->AmplitudeDisplay->Value(), -3);
+  gen->DCOffsetSlider->setValue(0);
+  EXPECT_EQ(s.rDCOffset, 3);
+  EXPECT_EQ(gen->AmplitudeDisplay->Value(), 3);
+  gen->AmplitudeSlider->setValue(256);  // 3 V -> the level follows
+  gen->DCOffsetSlider->setValue(-1);
+  EXPECT_EQ(s.rDCOffset, -3);
+  // Back to sine: the offset returns to 0 and the groups are on again.
+  gen->SignalTypeClick(gsSine);
+  EXPECT_EQ(s.rDCOffset, 0);
+  EXPECT_TRUE(gen->FrequencyGroupBox->isEnabled());
+  EXPECT_EQ(gen->DCOffsetSlider->maximum(), gen->wOffsetSteps);
 }
