@@ -29,6 +29,7 @@
 #include "shared/AppSet.h"
 #include "shared/Global.h"
 #include "shared/Settings.h"
+#include "spectrum/SpectrumTable.h"
 #include "spectrum/SpectrumView.h"
 #include "spectrum/ui/DFTProgressForm.h"
 #include "spectrum/ui/FFTWindowDlg.h"
@@ -944,6 +945,11 @@ void TSpectrum::WindowButtonClick() {
     NewMeasurement();
     UpdateFromSettings();
   }
+}
+
+bool TSpectrum::WriteSpectrumTable(const std::string &name, std::string &error) {
+  const TSpectrumTableSource src{engine_.get(), main_->Setting, main_->MeasurementSetting, main_->ReferenceSetting};
+  return WriteFFTFile(src, name, error);
 }
 
 void TSpectrum::THDButtonClick() {

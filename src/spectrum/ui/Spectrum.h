@@ -61,6 +61,7 @@ class TSpectrum : public QWidget, public ISpectrumWindow {
   void SetReferenceButton(int r, bool down) override;
   void SetMemoDialogs(QWidget *colorDlg, QWidget *textDlg) override;
   void SetCaptionFromFile(const std::string &name) override { SetSpectrumCaption(true, name); }
+  bool WriteSpectrumTable(const std::string &name, std::string &error) override;
 
   // ---- drawing
   void DrawSpectrum();
