@@ -34,6 +34,7 @@
 #include "spectrum/ui/DFTProgressForm.h"
 #include "spectrum/ui/FFTWindowDlg.h"
 #include "spectrum/ui/SpectrumMenuLink.h"
+#include "spectrum/ui/THDDlg.h"
 
 namespace {
 constexpr size_t kTextSpectrumAnalyzer = 16273;
@@ -953,7 +954,9 @@ bool TSpectrum::WriteSpectrumTable(const std::string &name, std::string &error) 
 }
 
 void TSpectrum::THDButtonClick() {
-  if (OnTHDButton) OnTHDButton();
+  TTHDDlg dlg(*engine_, *main_->Setting, main_->Hardware ? main_->Hardware->nChannels : 2, this);
+  PlaceDialogNearControl(this, &dlg);
+  dlg.exec();
 }
 
 void TSpectrum::CopyToRefButtonClick() {

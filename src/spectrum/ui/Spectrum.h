@@ -105,9 +105,6 @@ class TSpectrum : public QWidget, public ISpectrumWindow {
   void THDMenuItemClick(TMenuItem &item);
   std::array<TMenuItemContent, 9> HarmonicsContents{};
 
-  // The THD dialog's opener (the dialog comes with the values window).
-  std::function<void()> OnTHDButton;
-
   TFFTEngine &Engine() { return *engine_; }
   TSpectrumMenuLink *MenuLink() const { return menuLink_.get(); }
   TMainWindow *Main() const { return main_; }
