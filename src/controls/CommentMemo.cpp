@@ -1,8 +1,10 @@
 #include "controls/CommentMemo.h"
 
+
 #include <QFontMetrics>
 #include <QImage>
 #include <QPainter>
+#include <algorithm>
 #include <cmath>
 
 #include "controls/CanvasOps.h"
@@ -327,6 +329,11 @@ int32_t ColorToInt(TColor c) { return int32_t(c); }
 
 void TCommentMemo::WriteCompactToIniFile(const std::string &fileName, const std::string &section) const {
   TIniFile ini(fileName);
+  WriteCompactToIni(ini, section);
+  ini.UpdateFile();
+}
+
+void TCommentMemo::WriteCompactToIni(TIniFile &ini, const std::string &section) const {
   ini.EraseSection(section);
   for (int k = 0; k < FCaption.size(); ++k)
     ini.WriteString(section, "Line " + std::to_string(k + 1), "." + ToFileText(FCaption[k]));
@@ -340,14 +347,16 @@ void TCommentMemo::WriteCompactToIniFile(const std::string &fileName, const std:
   ini.WriteInteger(section, "Shape top", FShapeTop);
   ini.WriteInteger(section, "Line height", FLineHeight);
   ini.WriteInteger(section, "Line width", FLineWidth);
-  ini.UpdateFile();
 }
 
 bool TCommentMemo::ReadCompactFromIniFile(const std::string &fileName, const std::string &section) {
-  const TIniFile ini(fileName);
+  return ReadCompactFromIni(TIniFile(fileName), section);
+}
+
+bool TCommentMemo::ReadCompactFromIni(const TIniFile &ini, const std::string &section) {
   FCaption.clear();
   bool found = false;
-  for (int k = 1;; ++k) {
+  for (int k = 1; k <= MemoLimits::Lines; ++k) {
     const std::string v = ini.ReadString(section, "Line " + std::to_string(k), "");
     if (v.empty()) break;
     found = true;
@@ -373,10 +382,11 @@ bool TCommentMemo::ReadCompactFromIniFile(const std::string &fileName, const std
   FLinePen.Style = FShapePen.Style = Qt::SolidLine;
   FLinePen.Width = FShapePen.Width = 1;
   FVisible = true;
-  SetShapeLeft(ini.ReadInteger(section, "Shape left", 0));
-  SetShapeTop(ini.ReadInteger(section, "Shape top", 0));
-  SetLineHeight(ini.ReadInteger(section, "Line height", 0));
-  SetLineWidth(ini.ReadInteger(section, "Line width", 0));
+  auto read = [&](const char *key, int limit) { return std::clamp(ini.ReadInteger(section, key, 0), -limit, limit); };
+  SetShapeLeft(read("Shape left", MemoLimits::Coordinate));
+  SetShapeTop(read("Shape top", MemoLimits::Coordinate));
+  SetLineHeight(read("Line height", MemoLimits::LineExtent));
+  SetLineWidth(read("Line width", MemoLimits::LineExtent));
   CaptionChanged();
   return found;
 }

@@ -11,6 +11,16 @@
 
 #include "controls/ControlTypes.h"
 
+class TIniFile;
+
+// Bounds of the values a memo takes from a file: places and sizes within the
+// screen's 16-bit range, a pointer no longer than a large screen is wide.
+namespace MemoLimits {
+constexpr int Coordinate = 32767;
+constexpr int LineExtent = 8192;
+constexpr int Lines = 256;
+}  // namespace MemoLimits
+
 class QImage;
 class QMenu;
 class QPainter;
@@ -106,7 +116,10 @@ class TCommentMemo : public QObject {
 
   // Settings sections (one section per memo).
   void WriteCompactToIniFile(const std::string &fileName, const std::string &section) const;
-  virtual bool ReadCompactFromIniFile(const std::string &fileName, const std::string &section);
+  void WriteCompactToIni(TIniFile &ini, const std::string &section) const;
+  bool ReadCompactFromIniFile(const std::string &fileName, const std::string &section);
+  // Values from the file are clamped to what the screen can hold (MemoLimits).
+  virtual bool ReadCompactFromIni(const TIniFile &ini, const std::string &section);
 
   // Changes that come from outside a setter (direct stores in the readers).
   void StoreShape(TShapeType s) { FShape = s; }

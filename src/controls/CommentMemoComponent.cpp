@@ -1,5 +1,6 @@
 #include "controls/CommentMemoComponent.h"
 
+#include <algorithm>
 #include <cmath>
 
 #include "shared/IniFile.h"
@@ -127,15 +128,13 @@ void TCommentMemoComponent::Clear() {
 void TCommentMemoComponent::SaveToIniFile(const std::string &screenSection, const std::string &fileName,
                                           const std::string &memoPrefix) {
   if (MemoCount() == 0) return;
-  {
-    TIniFile ini(fileName);
-    ini.WriteInteger(screenSection, "Previous width", FScreenWidth);
-    ini.WriteInteger(screenSection, "Previous height", FScreenHeight);
-    // A section left from an earlier save would be read as one more memo.
-    ini.EraseSection(memoPrefix + std::to_string(MemoCount() + 1));
-    ini.UpdateFile();
-  }
-  for (int n = 1; n <= MemoCount(); ++n) Memos(n)->WriteCompactToIniFile(fileName, memoPrefix + std::to_string(n));
+  TIniFile ini(fileName);
+  ini.WriteInteger(screenSection, "Previous width", FScreenWidth);
+  ini.WriteInteger(screenSection, "Previous height", FScreenHeight);
+  // A section left from an earlier save would be read as one more memo.
+  ini.EraseSection(memoPrefix + std::to_string(MemoCount() + 1));
+  for (int n = 1; n <= MemoCount(); ++n) Memos(n)->WriteCompactToIni(ini, memoPrefix + std::to_string(n));
+  ini.UpdateFile();
 }
 
 void TCommentMemoComponent::LoadFromIniFile(const std::string &screenSection, const std::string &fileName,
@@ -148,15 +147,15 @@ void TCommentMemoComponent::LoadFromIniFile(const std::string &screenSection, co
     // A saved size of 2 pixels or less maps nothing: take the current one.
     const int savedWidth = ini.ReadInteger(screenSection, "Previous width", width);
     const int savedHeight = ini.ReadInteger(screenSection, "Previous height", height);
-    SetScreenWidth(savedWidth > 2 ? savedWidth : width);
-    SetScreenHeight(savedHeight > 2 ? savedHeight : height);
+    SetScreenWidth(savedWidth > 2 ? std::min(savedWidth, MemoLimits::Coordinate) : width);
+    SetScreenHeight(savedHeight > 2 ? std::min(savedHeight, MemoLimits::Coordinate) : height);
     // Every memo section counts, also one without text: the list ends only
     // where the sections end, so no memo after an empty one is lost.
     for (int n = 1; ini.SectionExists(memoPrefix + std::to_string(n)); ++n) {
       TSampleCommentMemo *m = AddMemo(owner);
       if (!m) break;
       if (memoTemplate) m->CopyFrom(*memoTemplate);
-      m->ReadCompactFromIniFile(fileName, memoPrefix + std::to_string(n));
+      m->ReadCompactFromIni(ini, memoPrefix + std::to_string(n));
     }
   }
   SetScreenWidth(width);

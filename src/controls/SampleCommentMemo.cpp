@@ -82,8 +82,8 @@ void TSampleCommentMemo::CopyFrom(const TCommentMemo &source) {
   DoPosChanged();
 }
 
-bool TSampleCommentMemo::ReadCompactFromIniFile(const std::string &fileName, const std::string &section) {
-  const bool found = TCommentMemo::ReadCompactFromIniFile(fileName, section);
+bool TSampleCommentMemo::ReadCompactFromIni(const TIniFile &ini, const std::string &section) {
+  const bool found = TCommentMemo::ReadCompactFromIni(ini, section);
   PreciseFromIntegers();
   DoPosChanged();
   return found;

@@ -24,7 +24,7 @@ class TSampleCommentMemo : public TCommentMemo {
   void SetLineWidth(int v) override;
   void SetLineHeight(int v) override;
   void CopyFrom(const TCommentMemo &source) override;
-  bool ReadCompactFromIniFile(const std::string &fileName, const std::string &section) override;
+  bool ReadCompactFromIni(const TIniFile &ini, const std::string &section) override;
 
  private:
   void PreciseFromIntegers();

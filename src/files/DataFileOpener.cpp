@@ -6,6 +6,7 @@
 #include "files/AtomicFile.h"
 #include "files/DatReader.h"
 #include "files/DataFileWriter.h"
+#include "files/DataSetCheck.h"
 #include "files/FileNames.h"
 
 using namespace tfiles;
@@ -139,6 +140,7 @@ bool TOpening::Prepare() {
   if (!FileExists(name_)) return false;
   const std::string data = ReadWholeFile(name_);
   staging_ = gegDesc_.ftDataFileType == ftBinary ? ParseBinaryDat(data, req) : ParseAsciiDat(data, req, texts_);
+  VerifyDataSetCheck(geg_, data, name_);
   return true;
 }
 

@@ -3,6 +3,7 @@
 #include <memory>
 
 #include "files/AtomicFile.h"
+#include "files/DataSetCheck.h"
 #include "files/DatWriter.h"
 #include "files/FileNames.h"
 
@@ -67,8 +68,6 @@ TWriteResult WriteDataFile(int kind, const std::string &fileName, const TDataFil
     TAtomicFile datFile(names.Dat);
     datFile.Write(dat);
     datFile.Close();
-    dat.clear();
-    dat.shrink_to_fit();
 
     if (ctx.Host) ctx.Host->StoreCursorValues();
 
@@ -80,6 +79,9 @@ TWriteResult WriteDataFile(int kind, const std::string &fileName, const TDataFil
     for (ISettingsSectionOwner *owner : {o.VoltMeter, o.FunctionGenerator, o.ScopeValues, o.TransValues,
                                          o.SpectrumValues, o.ScopeMemos, o.SpectrumMemos, o.TransMemos})
       RunOwner(owner, gegFile.TempName());
+    WriteDataSetCheck(gegFile.TempName(), dat);
+    dat.clear();
+    dat.shrink_to_fit();
 
     TAtomicFile refFile(names.Ref);
     refFile.Close();

@@ -22,6 +22,7 @@
 #include "controls/SizableScrollBar.h"
 #include "controls/TriggerPosBar.h"
 #include "scope/ScopeGlyphs.h"
+#include "scope/TraceWindowLook.h"
 #include "scope/ScopeHostBridge.h"
 #include "scope/ScopeKeyboard.h"
 #include "scope/ScopeMenus.h"
@@ -80,25 +81,11 @@ TScope::~TScope() {
 bool TScope::Exiting() const { return main_->Exiting; }
 
 TOwnSpeedButton *TScope::MakeButton(QWidget *parent, const char *name, int width, int fontSize) {
-  auto *b = new TOwnSpeedButton(parent);
-  b->setObjectName(name);
-  b->setFixedSize(width, 21);
-  b->setFocusPolicy(Qt::NoFocus);
-  QFont f = b->font();
-  f.setPointSize(ScaledFontSizes[fontSize]);
-  b->setFont(f);
-  return b;
+  return MakeToolButton(parent, name, width, fontSize);
 }
 
 void TScope::CreateControls() {
-  MainMenu = new QMenuBar(this);
-  MainMenu->setObjectName("MainMenu");
-  // The bar keeps the desktop's colours whatever the plot background is.
-  QPalette barPalette = MainMenu->palette();
-  barPalette.setColor(QPalette::Window, QApplication::palette().color(QPalette::Window));
-  barPalette.setColor(QPalette::WindowText, QApplication::palette().color(QPalette::WindowText));
-  MainMenu->setPalette(barPalette);
-  MainMenu->setAutoFillBackground(true);
+  MainMenu = MakeWindowMenuBar(this);
   ButtonBar = new QWidget(this);
   ButtonBar->setObjectName("ButtonBar");
   VRKBtnBar = new QWidget(this);

@@ -10,6 +10,7 @@
 #include <cstring>
 #include <fstream>
 #include <sstream>
+#include <unordered_map>
 
 #include "shared/FileReplace.h"
 #include "shared/Rtl.h"
@@ -45,11 +46,27 @@ struct TIniFile::Impl {
   std::string fileName;
   std::vector<std::string> preamble;  // lines before the first section
   std::vector<Section> sections;
+  // The first section of each name (folded to upper case), so that files of
+  // many sections (comment labels) are read in linear time.
+  std::unordered_map<std::string, std::size_t> index;
 
+  static std::string Fold(std::string_view name) {
+    std::string k(name);
+    for (char &c : k)
+      if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 'a' + 'A');
+    return k;
+  }
+  void AddSection(std::string name) {
+    index.try_emplace(Fold(name), sections.size());
+    sections.push_back({std::move(name), {}});
+  }
+  void Reindex() {
+    index.clear();
+    for (std::size_t i = 0; i < sections.size(); ++i) index.try_emplace(Fold(sections[i].name), i);
+  }
   const Section *FindSection(std::string_view name) const {
-    for (const auto &s : sections)
-      if (SameText(s.name, name)) return &s;
-    return nullptr;
+    const auto it = index.find(Fold(name));
+    return it == index.end() ? nullptr : &sections[it->second];
   }
   Section *FindSection(std::string_view name) {
     return const_cast<Section *>(static_cast<const Impl *>(this)->FindSection(name));
@@ -80,7 +97,7 @@ struct TIniFile::Impl {
         t.remove_prefix(1);
         std::size_t close = t.find(']');
         if (close != std::string_view::npos) t = t.substr(0, close);
-        sections.push_back({std::string(TrimBlanks(t)), {}});
+        AddSection(std::string(TrimBlanks(t)));
         current = &sections.back();
         continue;
       }
@@ -122,7 +139,7 @@ struct TIniFile::Impl {
       } else if (!preamble.empty() && !TrimBlanks(preamble.back()).empty()) {
         preamble.emplace_back();
       }
-      sections.push_back({OneLine(section), {}});
+      AddSection(OneLine(section));
       s = &sections.back();
     }
     for (auto &l : s->lines)
@@ -253,7 +270,7 @@ std::vector<std::string> TIniFile::ReadSection(std::string_view section) const {
 
 void TIniFile::EraseSection(std::string_view section) {
   // Every copy goes: a later duplicate must not surface in its place.
-  std::erase_if(d->sections, [&](const Impl::Section &s) { return SameText(s.name, section); });
+  if (std::erase_if(d->sections, [&](const Impl::Section &s) { return SameText(s.name, section); }) > 0) d->Reindex();
 }
 
 void TIniFile::DeleteKey(std::string_view section, std::string_view key) {

@@ -1,6 +1,8 @@
 #include <QFontMetrics>
 #include <QImage>
 #include <QTemporaryDir>
+#include <chrono>
+#include <cmath>
 #include <QWidget>
 #include <cmath>
 #include <gtest/gtest.h>
@@ -235,6 +237,50 @@ TEST_F(IniFixture, AMissingFileGivesNoMemos) {
   Add({"a"}, 100, 50);
   comp.LoadFromIniFile("Oscilloscope", file + ".none", nullptr, &box, "ScopeMemo ");
   EXPECT_EQ(comp.MemoCount(), 0);
+}
+
+// Values from a file are clamped: places within the 16-bit screen range,
+// pointers within a large screen, the saved layer size likewise.
+TEST_F(IniFixture, ExtremeValuesFromAFileAreClamped) {
+  {
+    TIniFile ini(file);
+    ini.WriteInteger("Oscilloscope", "Previous width", 2147483647);
+    ini.WriteInteger("Oscilloscope", "Previous height", 2147483647);
+    struct {
+      const char *key;
+      int32_t value;
+    } keys[] = {{"Shape left", 2147483647}, {"Shape top", -2147483647 - 1}, {"Line height", 2147483647},
+                {"Line width", -2147483647 - 1}};
+    ini.WriteString("ScopeMemo 1", "Line 1", ".x");
+    for (const auto &k : keys) ini.WriteInteger("ScopeMemo 1", k.key, k.value);
+    ini.UpdateFile();
+  }
+  comp.LoadFromIniFile("Oscilloscope", file, nullptr, &box, "ScopeMemo ");
+  ASSERT_EQ(comp.MemoCount(), 1);
+  const TSampleCommentMemo &m = *comp.Memos(1);
+  EXPECT_LE(std::abs(m.ShapeLeft()), 32767);
+  EXPECT_LE(std::abs(m.ShapeTop()), 32767);
+  EXPECT_LE(std::abs(m.LineHeight()), 8192);
+  EXPECT_LE(std::abs(m.LineWidth()), 8192);
+  EXPECT_TRUE(std::isfinite(double(m.PreciseShapeLeft())));
+}
+
+// Thousands of labels load in one pass over the file.
+TEST_F(IniFixture, ManyMemosLoadInLinearTime) {
+  {
+    TIniFile ini(file);
+    for (int n = 1; n <= 3000; ++n) {
+      const std::string s = "ScopeMemo " + std::to_string(n);
+      ini.WriteString(s, "Line 1", ".m" + std::to_string(n));
+      ini.WriteInteger(s, "Shape left", n % 500);
+    }
+    ini.UpdateFile();
+  }
+  const auto start = std::chrono::steady_clock::now();
+  comp.LoadFromIniFile("Oscilloscope", file, nullptr, &box, "ScopeMemo ");
+  EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(3));
+  ASSERT_GT(comp.MemoCount(), 0);
+  EXPECT_EQ(comp.Memos(comp.MemoCount())->Caption(), QStringList{QString("m%1").arg(comp.MemoCount())});
 }
 
 }  // namespace

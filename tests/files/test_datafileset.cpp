@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <chrono>
+#include <cstdio>
 #include <fstream>
 #include <random>
 #include <unistd.h>
@@ -8,6 +10,8 @@
 #include "FilesTestUtil.h"
 #include "files/DataFileOpener.h"
 #include "files/DataFileWriter.h"
+#include "files/DatReader.h"
+#include "shared/IniFile.h"
 
 namespace {
 
@@ -365,6 +369,80 @@ TEST_F(TSetFixture, TemporariesAreHiddenAndThoseOfDeadWritersGoOnTheNextSave) {
   EXPECT_TRUE(std::filesystem::exists(alive));
   std::filesystem::remove(alive);
   EXPECT_EQ(DirEntries(dir.Path()), (std::vector<std::string>{"tmp.DAT", "tmp.GEG", "tmp.REF"}));
+}
+
+}  // namespace
+
+namespace {
+
+// A save interrupted between the DAT and the GEG file leaves a new DAT beside
+// the old GEG: opening refuses it. A set written before the check existed opens.
+TEST_F(TSetFixture, SetFromTwoSavesIsRefusedOldSetsWithoutTheCheckOpen) {
+  const std::string name = dir / "mixed.DAT";
+  Fill(21);
+  ASSERT_TRUE(WriteDataFile(dkScope, name, WriteCtx(ftBinary)).Ok);
+  const std::string oldGeg = ReadWholeFile(dir / "mixed.GEG");
+  Fill(22);
+  ASSERT_TRUE(WriteDataFile(dkScope, name, WriteCtx(ftBinary)).Ok);
+  const auto newest = ch;
+  {
+    const std::string dat = ReadWholeFile(name);
+    const TIniFile geg(dir / "mixed.GEG");
+    EXPECT_EQ(geg.ReadString("Data file check", "Size", ""), std::to_string(dat.size()));
+    // CRC-32 of the bytes, bit by bit (reflected polynomial 0xEDB88320).
+    uint32_t crc = 0xFFFFFFFF;
+    for (unsigned char b : dat) {
+      crc ^= b;
+      for (int k = 0; k < 8; ++k) crc = (crc >> 1) ^ (0xEDB88320u & (0u - (crc & 1)));
+    }
+    char hex[9];
+    std::snprintf(hex, sizeof hex, "%08X", ~crc);
+    EXPECT_EQ(geg.ReadString("Data file check", "CRC-32", ""), hex);
+  }
+  WriteFileAtomically(dir / "mixed.GEG", oldGeg);
+  Fill(23);
+  const auto before = ch;
+  EXPECT_FALSE(ReadDataFile(dkScope, name, mCh12, rmRef12, OpenCtx()));
+  ASSERT_EQ(host.errors.size(), 1u);
+  EXPECT_NE(host.errors[0].find("different saves"), std::string::npos) << host.errors[0];
+  EXPECT_EQ(ch, before);
+
+  {  // the same GEG without the section: as before the check
+    TIniFile geg(dir / "mixed.GEG");
+    geg.EraseSection("Data file check");
+    geg.UpdateFile();
+  }
+  host.errors.clear();
+  EXPECT_TRUE(ReadDataFile(dkScope, name, mCh12, rmRef12, OpenCtx()));
+  EXPECT_TRUE(host.errors.empty());
+  EXPECT_TRUE(std::equal(newest[0].begin(), newest[0].begin() + 1000, ch[0].begin()));
+}
+
+// "inf" and "nan" are no sample values, and refusing a long file of them is quick.
+TEST_F(TSetFixture, InfiniteAndNanFieldsAreRefusedInLinearTime) {
+  EXPECT_FALSE([] { Extended v; return TextToExtended("inf", v); }());
+  for (const char *t : {"nan", "-inf", "infinity", "NAN", "1e5x", "0x10"}) {
+    Extended v;
+    EXPECT_FALSE(TextToExtended(t, v)) << t;
+  }
+  Extended v;
+  EXPECT_TRUE(TextToExtended(" -1.5e-3 ", v));
+  EXPECT_EQ(v, -1.5e-3L);
+
+  meas.d.lRecordLength = 65520;
+  meas.Track();
+  const std::string name = dir / "inf.DAT";
+  ASSERT_TRUE(WriteDataFile(dkScope, name, WriteCtx(ftASCII)).Ok);
+  std::string text = ReadWholeFile(name);
+  // Every value field of the last sample line becomes "inf".
+  const std::size_t last = text.rfind("\r\n", text.size() - 3) + 2;
+  text = text.substr(0, last) + "65419,0.065419000,inf,inf,inf,inf,inf,inf,inf,inf,\r\n";
+  WriteFileAtomically(name, text);
+  const auto start = std::chrono::steady_clock::now();
+  EXPECT_FALSE(ReadDataFile(dkScope, name, mCh12, rmRef12, OpenCtx()));
+  EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(2));
+  ASSERT_EQ(host.errors.size(), 1u);
+  EXPECT_NE(host.errors[0].find("no sample line"), std::string::npos) << host.errors[0];
 }
 
 }  // namespace
