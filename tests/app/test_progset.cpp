@@ -20,6 +20,7 @@
 #include "app/HelpPages.h"
 #include "app/LangText.h"
 #include "app/LanguageLibrary.h"
+#include "app/ProgramSettings.h"
 #include "shared/AppSet.h"
 #include "tests_app_common.h"
 
@@ -284,4 +285,51 @@ TEST(HelpPages, TheEnglishPageHasEveryAnchor) {
   const QByteArray html = f.readAll();
   for (const char *tag : {"ContentsTag", "OscilloscopeTag", "TransientRecorderTag", "SpectrumAnalyzerTag", "VoltmeterTag"})
     EXPECT_TRUE(html.contains(QByteArray("id=\"") + tag + "\"")) << tag;
+}
+
+TEST(ProgramSettings, StartupBoxesLetTheRecorderStartOnlyAlone) {
+  struct {
+    uint8_t choice;
+    std::array<bool, 4> checked, enabled;
+    bool files;
+  } cases[] = {
+      {0, {0, 0, 0, 0}, {1, 1, 1, 1}, false},
+      {1, {1, 0, 0, 0}, {1, 1, 0, 1}, true},
+      {4, {0, 0, 1, 0}, {0, 0, 1, 0}, true},
+      {5, {1, 0, 0, 0}, {1, 1, 0, 1}, true},  // scope wins over the recorder
+      {10, {0, 1, 0, 1}, {1, 1, 0, 1}, true},
+  };
+  for (const auto &c : cases) {
+    const TStartupBoxes b = StartupBoxesFor(c.choice);
+    EXPECT_EQ(b.Checked, c.checked) << int(c.choice);
+    EXPECT_EQ(b.Enabled, c.enabled) << int(c.choice);
+    EXPECT_EQ(b.FileControls, c.files) << int(c.choice);
+  }
+  TApplicationSettings s;
+  s.SetVoltmeterSetFile("/v.set");
+  s.SetSpectrumAnalyzerSetFile("/s.set");
+  EXPECT_EQ(StartupSetFile(s, 10), "/v.set");
+  EXPECT_EQ(StartupSetFile(s, 8), "/s.set");
+  EXPECT_EQ(StartupSetFile(s, 0), "");
+  EXPECT_TRUE(SetStartupSetFile(s, 8, "/t.set"));
+  EXPECT_EQ(s.sSpectrumAnalyzerSetFile(), "/t.set");
+  EXPECT_FALSE(SetStartupSetFile(s, 0, "/x.set"));
+}
+
+TEST(ProgramSettings, StyleSamplesAndUnitTexts) {
+  EnglishRecords texts;
+  texts.SetUp();
+  const auto dates = DateStyleSamples();
+  ASSERT_EQ(dates.size(), 13u);
+  EXPECT_EQ(dates[3], "20/01/1997");
+  EXPECT_EQ(dates[12], "1997/01/20");
+  const auto times = TimeStyleSamples();
+  ASSERT_EQ(times.size(), 4u);
+  EXPECT_EQ(times[1], "01:00:00 + 13:00:00");
+  EXPECT_EQ(UnitTextPosition("V"), 0);
+  EXPECT_EQ(UnitTextPosition("Hz"), 11);
+  EXPECT_EQ(UnitTextPosition("bar"), 12);
+  EXPECT_EQ(UnitTextAt(0, "own"), "V");
+  EXPECT_EQ(UnitTextAt(12, "bar"), "bar");
+  texts.TearDown();
 }
