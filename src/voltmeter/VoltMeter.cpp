@@ -28,6 +28,7 @@
 #include "shared/IniFile.h"
 #include "shared/Settings.h"
 #include "voltmeter/VoltDialogs.h"
+#include "voltmeter/VoltSettingsDialogs.h"
 #include "voltmeter/VoltLog.h"
 #include "voltmeter/VoltSoundAlsa.h"
 
@@ -69,6 +70,8 @@ TVoltMeter::TVoltMeter(TMainWindow *main, std::unique_ptr<ISoundBackend> sound, 
 TVoltMeter::~TVoltMeter() {
   destroying_ = true;
   HysteresisDialog.reset();
+  DisplaySettingsDialog.reset();
+  ChannelSettingsDialog.reset();
   Meter.Tones.SilenceAll();
   if (main_ && main_->VoltMeterWindow == this) main_->VoltMeterWindow = nullptr;
 }
@@ -409,6 +412,9 @@ void TVoltMeter::MenuItemClicked(TMenuItem &item) {
       break;
     case 7:
       if (path.size() == 2 && path[0] == 3) SampleFrequencyClick(path[1]);
+      else if (path.size() == 1 && pos == 0) ShowChannelSettings();
+      else if (path.size() == 1 && pos == 1) ShowDisplaySettings();
+      else if (path.size() == 1 && pos == 2) ShowSoundSettings();
       else if (path.size() == 1 && (pos == 4 || pos == 5)) SettingsToggle(pos);
       break;
     case 8:

@@ -27,6 +27,10 @@
 #include "shared/IniFile.h"
 #include "shared/Settings.h"
 #include "voltmeter/VoltDialogs.h"
+#include "voltmeter/VoltSettingsDialogs.h"
+#include <QComboBox>
+#include <QPushButton>
+#include "controls/NumberEdit.h"
 #include "voltmeter/VoltLog.h"
 #include "voltmeter/VoltMeter.h"
 
@@ -308,4 +312,61 @@ TEST_F(VoltWindowTest, PacedLogWritesLinesUntilTheDiskIsFullAndKeepsThem) {
   const std::string log = SlurpFile(name);
   EXPECT_EQ(CountLines(log, false), 3);
   EXPECT_EQ(log.substr(log.size() - 2), "\r\n");  // the last line whole
+}
+
+TEST_F(VoltWindowTest, SettingsDialogsApplyOnOkAndCancelChangesNothing) {
+  Start();
+  TSettings &s = *main->Setting;
+  s.SetMeasureMode(mCh12);
+  const auto before = volt->Meter.Displays;
+  // Cancel after edits: nothing changes.
+  volt->RunModal = [](QDialog &d) {
+    if (auto *dd = dynamic_cast<TDisplaySettingsDialog *>(&d)) dd->cbMeasurement->setCurrentIndex(vmPower);
+    if (auto *cd = dynamic_cast<TChannelSettingsDialog *>(&d)) cd->Couplings[1] = 0;
+    if (auto *sd = dynamic_cast<TSoundSettingsDialog *>(&d)) sd->HighSoundComboBox->setCurrentIndex(4);
+    return int(QDialog::Rejected);
+  };
+  const uint8_t coupling = s.GetCoupling(1);
+  volt->ShowDisplaySettings();
+  volt->ShowChannelSettings();
+  volt->ShowSoundSettings();
+  for (int c = 1; c <= 2; ++c)
+    for (int d = 1; d <= 3; ++d) EXPECT_EQ(volt->Meter.Displays[c][d], before[c][d]);
+  EXPECT_EQ(s.GetCoupling(1), coupling);
+  EXPECT_EQ(volt->Meter.wHighSound, 0);
+  // OK: the edits arrive.
+  volt->RunModal = [](QDialog &d) {
+    if (auto *dd = dynamic_cast<TDisplaySettingsDialog *>(&d)) {
+      dd->cbMeasurement->setCurrentIndex(vmPower);
+      dd->OKBtn->click();  // stores the page
+      return dd->result();
+    }
+    if (auto *cd = dynamic_cast<TChannelSettingsDialog *>(&d)) cd->Couplings[1] = uint8_t(1 - cd->Couplings[1]);
+    if (auto *sd = dynamic_cast<TSoundSettingsDialog *>(&d)) sd->HighSoundComboBox->setCurrentIndex(4);
+    return int(QDialog::Accepted);
+  };
+  volt->ShowDisplaySettings();
+  volt->ShowChannelSettings();
+  volt->ShowSoundSettings();
+  EXPECT_EQ(volt->Meter.Displays[1][1].byMeasurement, vmPower);
+  EXPECT_NE(s.GetCoupling(1), coupling);
+  EXPECT_EQ(volt->Meter.wHighSound, 1000);
+  EXPECT_EQ(volt->SoundListIndexes[0], 4);
+}
+
+TEST_F(VoltWindowTest, HysteresisDialogOkStoresAndCancelKeeps) {
+  Start();
+  main->Setting->SetMeasureMode(mCh12);
+  volt->RunModal = [](QDialog &d) {
+    static_cast<THysteresisDialog &>(d).HysteresisEdits[2][3]->SetValue(12.5);
+    return int(QDialog::Rejected);
+  };
+  volt->ShowVoltHysteresisDialog();
+  EXPECT_EQ(volt->Meter.Displays[2][3].rHysteresis, 3);
+  volt->RunModal = [](QDialog &d) {
+    static_cast<THysteresisDialog &>(d).HysteresisEdits[2][3]->SetValue(12.5);
+    return int(QDialog::Accepted);
+  };
+  volt->ShowVoltHysteresisDialog();
+  EXPECT_EQ(volt->Meter.Displays[2][3].rHysteresis, 12.5);
 }
