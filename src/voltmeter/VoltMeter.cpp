@@ -191,6 +191,11 @@ void TVoltMeter::AttachMenus() {
   ctx_ = &host.Context();
   const TKV520 &hw = *main_->Hardware;
   BuildVoltMenus(ctx_->Menus, hw.nChannels, hw.nRanges, set_.AVOMeasureMode());
+  // As designed: mean values checked, fast measuring off while the range is
+  // Auto, hysteresis only for times below 0.5 s.
+  MainMenuModel().At({7, 5}).Checked = true;
+  MainMenuModel().At({7, 4}).Enabled = false;
+  MainMenuModel().At({6, 1}).Enabled = false;
   TMenuItem &freq = MainMenuModel().At({7, 3});
   if (freq.Count() == 0) {
     freq.Add();  // frScope

@@ -110,7 +110,7 @@ void TVoltMeter::ShowSoundSettings() {
       if (o.present) dlg.SoundOutputComboBox->addItem(AppText(o.text), o.device);
     dlg.SoundOutputComboBox->setCurrentIndex(dlg.SoundOutputComboBox->findData(bySoundDevice));
     if (dlg.SoundOutputComboBox->count() == 0)
-      dlg.SoundOutputComboBox->setToolTip("No sound output was found on this computer");
+      dlg.SoundOutputComboBox->setPlaceholderText("No sound output found on this computer");
     const int result = RunModal ? RunModal(dlg) : dlg.exec();
     if (result != QDialog::Accepted) return 0;
     // Without an offered output selected, the device stays as it was.
