@@ -370,3 +370,25 @@ TEST_F(VoltWindowTest, HysteresisDialogOkStoresAndCancelKeeps) {
   volt->ShowVoltHysteresisDialog();
   EXPECT_EQ(volt->Meter.Displays[2][3].rHysteresis, 12.5);
 }
+
+TEST_F(VoltWindowTest, ALogOpensBackAsAMeasurementWithItsValuesOnChannelOne) {
+  setenv("TRAVUNE_SIM_CH1", "shape=sine,freq=1000,ampl=0.5,offset=0,noise=0", 1);
+  Start();
+  ASSERT_GE(Pump(20), 20);
+  const std::string name = progDir.filePath("back.dat").toStdString();
+  volt->ChooseLogFile = [&] { return name; };
+  volt->RunModal = [](QDialog &) { return int(QDialog::Rejected); };
+  volt->SaveAquisitionClick();
+  ASSERT_TRUE(QFile::exists(QString::fromStdString(name)));
+  if (!main->DataFiles) GTEST_SKIP() << "no data-file routines plugged in";
+  main->ChooseFile = [&](auto &&...) { return name; };
+  main->OpenDataFile(1, mCh12, rmNone);
+  EXPECT_EQ(main->Setting->lRecordLength(), 1);
+  // Column 1 (display 1,1: True RMS of the 0.5 V sine) on channel 1, column 2
+  // (its peak-peak) on channel 2.
+  auto volts = [&](int ch) {
+    return (main->Hardware->pSamples[size_t(ch)][0] - 32767.0) / 32767 * double(main->Setting->GetSensitivity(ch));
+  };
+  EXPECT_NEAR(volts(1), 0.354, 0.01);
+  EXPECT_NEAR(volts(2), 1.0, 0.03);
+}
