@@ -161,6 +161,9 @@ class TVoltMeter : public QWidget, public IVoltMeterWindow, public ISettingsSect
   // Holds acquisition and takes the main window off the top while a dialog
   // of the voltmeter is open.
   int Bracket(const std::function<int()> &show);
+  // Runs a dialog modally (through RunModal when set).
+  int Modal(QDialog &dialog) { return RunModal ? RunModal(dialog) : ModalExec(dialog); }
+  static int ModalExec(QDialog &dialog);
 
   // ---- settings dialogs
   void ShowSoundSettings();

@@ -111,7 +111,7 @@ void TVoltMeter::ShowSoundSettings() {
     dlg.SoundOutputComboBox->setCurrentIndex(dlg.SoundOutputComboBox->findData(bySoundDevice));
     if (dlg.SoundOutputComboBox->count() == 0)
       dlg.SoundOutputComboBox->setPlaceholderText("No sound output found on this computer");
-    const int result = RunModal ? RunModal(dlg) : dlg.exec();
+    const int result = Modal(dlg);
     if (result != QDialog::Accepted) return 0;
     // Without an offered output selected, the device stays as it was.
     const QVariant chosen = dlg.SoundOutputComboBox->currentData();
@@ -139,7 +139,7 @@ void TVoltMeter::ShowDisplaySettings() {
     std::array<bool, 5> measured{};
     for (int c = 1; c <= 4; ++c) measured[size_t(c)] = set_.TraceActive[c];
     dlg.Load(Meter.Displays, measured, AppText(30037));
-    const int result = RunModal ? RunModal(dlg) : dlg.exec();
+    const int result = Modal(dlg);
     if (result == QDialog::Accepted) {
       const int n = std::clamp<int>(main_->Hardware->nChannels, 1, 4);
       for (int c = 1; c <= n; ++c)
@@ -167,7 +167,7 @@ void TVoltMeter::ShowChannelSettings() {
   TChannelSettingsDialog &dlg = *ChannelSettingsDialog;
   Bracket([&] {
     dlg.Load(set_);
-    const int result = RunModal ? RunModal(dlg) : dlg.exec();
+    const int result = Modal(dlg);
     if (result == QDialog::Accepted) dlg.Apply(set_);
     return 0;
   });
