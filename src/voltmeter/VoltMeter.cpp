@@ -14,6 +14,7 @@
 #include "app/AppMenuHost.h"
 #include "app/LangText.h"
 #include "app/MainWindow.h"
+#include "app/SectionOwners.h"
 #include "controls/BitmapProgressBar.h"
 #include "controls/ColorResolve.h"
 #include "controls/Led.h"
@@ -65,6 +66,7 @@ TVoltMeter::TVoltMeter(TMainWindow *main, std::unique_ptr<ISoundBackend> sound, 
   AttachMenus();
   SetFrequencyRangeAuto(true);
   FillTexts();
+  ownerSlot_ = RegisterSectionOwner(main_->DataFiles, &TSettingsFileOwners::VoltMeter, *this);
 }
 
 TVoltMeter::~TVoltMeter() {

@@ -202,4 +202,5 @@ class TVoltMeter : public QWidget, public IVoltMeterWindow, public ISettingsSect
   bool destroying_ = false;
   bool inCycle_ = false;
   std::string lastProblem_;
+  TSectionOwnerSlot ownerSlot_;  // this window in the program's list of section owners
 };

@@ -55,7 +55,6 @@ class VoltWindowTest : public ::testing::Test {
     QFile::copy(QString::fromStdString(BinDirFile("lexi001.dll")), progDir.path() + "/lexi001.dll");
   }
   void TearDown() override {
-    if (main && main->Hosts && main->Hosts->Files) main->Hosts->Files->Owners.VoltMeter = nullptr;
     volt.reset();
     main.reset();
     ProgramPaths::ClearOverrides();
@@ -80,7 +79,7 @@ class VoltWindowTest : public ::testing::Test {
     sound = rec.get();
     volt = std::make_unique<TVoltMeter>(main.get(), std::move(rec));
     main->VoltMeterWindow = volt.get();
-    main->Hosts->Files->Owners.VoltMeter = volt.get();
+    EXPECT_EQ(main->DataFiles->SectionOwners()->VoltMeter, volt.get());  // registered itself
     main->show();
     ASSERT_TRUE(WaitFor([this] {
       return std::find(main->StartupLog.begin(), main->StartupLog.end(), "started") != main->StartupLog.end() ||
