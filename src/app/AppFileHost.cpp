@@ -1,5 +1,9 @@
 #include "app/AppFileHost.h"
 
+#include <span>
+
+#include "files/VoltDataFile.h"
+
 #include <QApplication>
 #include <QMessageBox>
 #include <QProgressBar>
@@ -42,6 +46,7 @@ TInstrumentForm *TAppFileHost::WindowOfKind(int kind) const {
 }
 
 void TAppFileHost::InfoShow(int kind, const std::string &firstLine) {
+  readingKind_ = kind;
   TTextInfoDlg *info = TextInfoDlg;
   if (!info) return;
   TInstrumentForm *w = WindowOfKind(kind);
@@ -302,4 +307,24 @@ void TAppFileHost::BringWindowToFront(int parameterWindow) {
   f->raise();
   f->activateWindow();
   if (parameterWindow == 1) f->setFocus();
+}
+
+TVoltReadResult TAppFileHost::ReadVoltDataFile(const std::string &datName) {
+  TKV520 &hw = *main_.Hardware;
+  TVoltLogReadContext c;
+  c.Setting = main_.Setting;
+  c.ReferenceSetting = main_.ReferenceSetting;
+  for (int k = 0; k < 2; ++k) {
+    if (hw.pSamples[size_t(k + 1)]) c.Channels[size_t(k)] = std::span<uint16_t>(hw.pSamples[size_t(k + 1)], SampleBufferLength);
+    if (main_.RefData[size_t(k + 1)]) c.References[size_t(k)] = std::span<uint16_t>(main_.RefData[size_t(k + 1)], SampleBufferLength);
+  }
+  for (int i = 1; i <= hw.nRanges; ++i) c.Ranges.push_back(hw.GetSensitivityRange(i));
+  c.MaxRecordLength = hw.lMaxRecordLength;
+  c.nChannels = hw.nChannels;
+  c.DisplayWord = main_.AppText(30037);
+  c.MeasurementWord = [this](uint8_t k) { return main_.MenuText(8353 + 21 * size_t(std::min<int>(k, 10))); };
+  c.CalculationWord = [this](uint8_t k) { return main_.MenuText(8584 + 21 * size_t(std::min<int>(k, 17))); };
+  const int32_t total = std::max<int32_t>(hw.lMaxRecordLength, 1);
+  c.Progress = [this, total](int n) { InfoProgress(int(int64_t(n) * 100 / total)); };
+  return ReadVoltLog(readingKind_, datName, c);
 }

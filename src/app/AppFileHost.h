@@ -35,6 +35,7 @@ class TAppFileHost : public IDataFileHost, public IParameterFileHost {
   void DataSetOpened(int kind, const TOpenedDataSet &set) override;
   void ClearAllMemos() override;
   void SettingsFileLoaded(const TDataSetDescription &d) override;
+  TVoltReadResult ReadVoltDataFile(const std::string &datName) override;
 
   // ---- IParameterFileHost
   void BeginBusy() override;
@@ -54,4 +55,5 @@ class TAppFileHost : public IDataFileHost, public IParameterFileHost {
   void RefreshTraceWindows();
   TMainWindow &main_;
   int busy_ = 0;
+  int readingKind_ = 1;  // the window kind of the data file being read
 };

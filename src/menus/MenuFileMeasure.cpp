@@ -149,6 +149,11 @@ void HandleFileReadModeMenu(TMenuContext &ctx, TMenuItem &s) {
 void HandleMeasureMenu(TMenuContext &ctx, TMenuItem &s) {
   TSettings &set = ctx.Main.Setting();
   const int nCh = ctx.Caps().nChannels;
+  // A channel the instrument lacks never becomes a measure mode (its item
+  // is hidden, but the cloned menus of other windows may still hold it).
+  for (int item = 1; item <= 3; ++item)
+    if (item >= nCh && IsMeasureOfAny(ctx, s, item)) return;
+  if (nCh < 2 && IsMeasureOfAny(ctx, s, 4)) return;
   if (IsMeasureOfAny(ctx, s, 0)) {
     set.SetMeasureMode(nCh < 3 ? mCh1 : ToggleMeasureChannel(set.mMeasureMode(), 0));
   } else if (IsMeasureOfAny(ctx, s, 1)) {

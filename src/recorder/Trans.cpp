@@ -20,9 +20,8 @@
 #include "controls/SizableScrollBar.h"
 #include "menus/MenuContext.h"
 #include "app/AppHosts.h"
-#include "app/AppFiles.h"
 #include "app/AppMenuDialogs.h"
-#include "recorder/TransMemoOwner.h"
+#include "app/SectionOwners.h"
 #include "recorder/TransFreqDlg.h"
 #include "recorder/TransMenuLink.h"
 #include "recorder/TransView.h"
@@ -30,6 +29,7 @@
 #include "scope/ScopeGlyphs.h"
 #include "scope/ScopeGraphPlot.h"
 #include "scope/ScopeValuesLink.h"
+#include "scope/TraceWindowLook.h"
 #include "scope/ValuesWindow.h"
 #include "shared/AppSet.h"
 #include "shared/Global.h"
@@ -39,6 +39,17 @@
 TTrans *Trans = nullptr;
 
 #define AT(name) offsetof(TAppStrings, name)
+
+struct TTrans::TFileOwners {
+  TFileOwners(TVoltmeterValuesWindow &values, TCompleteDisplay &display, IDataFiles *files)
+      : Values(values),
+        Memos(display, "Transient Recorder", "TransientMemo "),
+        ValuesSlot(RegisterSectionOwner(files, &TSettingsFileOwners::TransValues, Values)),
+        MemosSlot(RegisterSectionOwner(files, &TSettingsFileOwners::TransMemos, Memos)) {}
+  TValuesSectionOwner Values;
+  TMemoSectionOwner Memos;
+  TSectionOwnerSlot ValuesSlot, MemosSlot;
+};
 
 TTrans::TTrans(TMainWindow *main, QWidget *parent) : QWidget(parent), main_(main) {
   setObjectName("Trans");
@@ -57,40 +68,23 @@ TTrans::~TTrans() {
     }
     main_->TransWindow = nullptr;
   }
-  if (main_ && main_->Hosts && main_->Hosts->Files) {
-    TSettingsFileOwners &o = main_->Hosts->Files->Owners;
-    if (o.TransMemos == memoOwner_.get()) o.TransMemos = nullptr;
-    if (o.TransValues == valuesOwner_.get()) o.TransValues = nullptr;
-  }
+  fileOwners_.reset();
   if (main_ && main_->Hosts && main_->Hosts->Dialogs) main_->Hosts->Dialogs->TransFreqDialog = nullptr;
   IsShown = false;
   if (Trans == this) Trans = nullptr;
 }
 
 TOwnSpeedButton *TTrans::MakeButton(QWidget *parent, const char *name, int width) {
-  auto *b = new TOwnSpeedButton(parent);
-  b->setObjectName(name);
-  b->setFixedSize(width, 21);
-  b->setFocusPolicy(Qt::NoFocus);
-  QFont f = b->font();
-  f.setPointSize(ScaledFontSizes[7]);
-  b->setFont(f);
-  return b;
+  return MakeToolButton(parent, name, width, 7);
 }
 
 void TTrans::CreateControls() {
-  MainMenu = new QMenuBar(this);
-  MainMenu->setObjectName("MainMenu");
+  MainMenu = MakeWindowMenuBar(this);
   MainMenu->setNativeMenuBar(false);
-  QPalette barPalette = MainMenu->palette();
-  barPalette.setColor(QPalette::Window, QApplication::palette().color(QPalette::Window));
-  barPalette.setColor(QPalette::WindowText, QApplication::palette().color(QPalette::WindowText));
-  MainMenu->setPalette(barPalette);
-  MainMenu->setAutoFillBackground(true);
   ButtonBar = new QWidget(this);
   ButtonBar->setObjectName("ButtonBar");
   ButtonBar->setAutoFillBackground(true);
-  ButtonBar->setPalette(barPalette);
+  ButtonBar->setPalette(MainMenu->palette());
   Readout = new TScopeReadoutBar(this);
   Readout->setObjectName("Readout");
   Display = new TCompleteDisplay(this);
@@ -277,6 +271,7 @@ void TTrans::FormCreate() {
   menuLink_ = std::make_unique<TTransMenuLink>(*this, *main_);
   menuLink_->Attach();
   Display->SetHorPopupMenu(menuLink_->HorizontalMenu());
+  menuLink_->BorrowScopePopups();
   Readout->SetHorPopupMenu(menuLink_->HorizontalMenu());
   ScrollBar->setContextMenuPolicy(Qt::CustomContextMenu);
   connect(ScrollBar, &QWidget::customContextMenuRequested, this,
@@ -298,13 +293,7 @@ void TTrans::FormCreate() {
   valuesLink_ = std::make_unique<TScopeValuesLink>(*main_, parts);
   valuesLink_->Window()->SetXYMode(false);
   Display->OnCursorsChange = [this](QObject *) { DisplayCursorsChange(); };
-  // The comment labels and the values window travel with data and settings files.
-  memoOwner_ = std::make_unique<TTransMemoOwner>(*Display);
-  valuesOwner_ = std::make_unique<TTransValuesOwner>(*valuesLink_->Window());
-  if (main_->Hosts && main_->Hosts->Files) {
-    main_->Hosts->Files->Owners.TransMemos = memoOwner_.get();
-    main_->Hosts->Files->Owners.TransValues = valuesOwner_.get();
-  }
+  fileOwners_ = std::make_unique<TFileOwners>(*valuesLink_->Window(), *Display, main_->DataFiles);
   if (main_->Hosts && main_->Hosts->Dialogs)
     main_->Hosts->Dialogs->TransFreqDialog = [this](TTransFreqRequest &r) { return ExecuteTransFreqDlg(*main_, this, r); };
   resize(835, 626);
@@ -363,6 +352,7 @@ void TTrans::FormActivate() {
       SetTag(InterpolationButton, main_->asApplicationSetting->itTransInterpolation());
     FormResize();
     ApplyColors();
+    menuLink_->SetViewPopups();
     if (!main_->StartingUp) TimebaseFullViewButtonClick();
     const int n = main_->Hardware->nChannels;
     for (int c = n + 1; c <= 4; ++c) {

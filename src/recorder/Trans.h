@@ -27,8 +27,6 @@ class TScopeGraphPlot;
 class TScopeReadoutBar;
 class TSizableScrollBar;
 class TTransMenuLink;
-class TTransMemoOwner;
-class TTransValuesOwner;
 class TScopeValuesLink;
 class TVoltmeterValuesWindow;
 
@@ -188,9 +186,11 @@ class TTrans : public QWidget, public ITransWindow, public ITransKeyHost {
   TMainWindow *main_;
   std::unique_ptr<TScopeGraphPlot> plot_;
   std::unique_ptr<TTransMenuLink> menuLink_;
-  std::unique_ptr<TTransMemoOwner> memoOwner_;
   std::unique_ptr<TScopeValuesLink> valuesLink_;
-  std::unique_ptr<TTransValuesOwner> valuesOwner_;
+  // The values window's sections and the comment labels in data and
+  // settings files, registered while the window lives.
+  struct TFileOwners;
+  std::unique_ptr<TFileOwners> fileOwners_;
   bool destroying_ = false;
   bool inLayout_ = false;
   bool inUpdateButtons_ = false;

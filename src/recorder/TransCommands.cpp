@@ -25,6 +25,7 @@
 #include "scope/Scope.h"
 #include "scope/ScopeGlyphs.h"
 #include "scope/ScopeGraphPlot.h"
+#include "scope/TraceWindowLook.h"
 #include "scope/ValuesWindow.h"
 #include "shared/AppSet.h"
 #include "shared/Global.h"
@@ -37,11 +38,6 @@
 namespace {
 
 TColor C(int32_t c) { return static_cast<TColor>(c); }
-
-QString LabelStyle(TColor text, TColor back) {
-  return QString("QLabel { color: %1; background-color: %2; }")
-      .arg(ColorToQColor(text).name(), ColorToQColor(back).name());
-}
 
 QString HashNumber(const std::string &text, int n) { return LangText::Decode(ReplaceHashByNumber(text, n)); }
 
@@ -108,32 +104,8 @@ void TTrans::DrawReferences() {
 // ---- from the settings
 
 void TTrans::ApplyColors() {
-  const TApplicationSettings &as = *main_->asApplicationSetting;
-  const TColor back = C(as.clBackGroundColor());
-  QPalette p = palette();
-  p.setColor(QPalette::Window, ColorToQColor(back));
-  setPalette(p);
-  setAutoFillBackground(true);
-  ScrollbarPanel->setPalette(p);
-  ScrollbarPanel->setAutoFillBackground(true);
-  Readout->SetBackColor(clBtnFace);
-  Display->SetBackColor(back);
-  Display->SetGridColor(C(as.clGridColor()));
-  Display->SetHorColor(C(as.clTimeBaseColor()));
-  Display->SetTrigColor(C(as.clTriggerColor()));
-  Display->SetMathColor(C(as.clMathColor()));
-  Display->SetCursorColor(C(as.clCursorColor()));
-  for (int c = 1; c <= 4; ++c) {
-    UnitLabels[c]->setStyleSheet(LabelStyle(C(as.GetChannelColor(c)), back));
-    Display->SetChannelColor(c, C(as.GetChannelColor(c)));
-  }
-  for (int r = 5; r <= 8; ++r) {
-    const TColor rc = C(as.GetReferenceColor(r));
-    Display->SetReferenceColor(r, rc);
-    QPalette bp = RefButtons[r - 4]->palette();
-    bp.setColor(QPalette::ButtonText, ColorToQColor(rc));
-    RefButtons[r - 4]->setPalette(bp);
-  }
+  ApplyTraceWindowColors(*main_->asApplicationSetting,
+                         {this, ScrollbarPanel, Display, Readout, UnitLabels, RefButtons});
 }
 
 void TTrans::FillHints() {
@@ -171,13 +143,7 @@ void TTrans::UpdateFromSettings() {
     pushingAxes_ = true;
     a->DisableOnChange();
     if (c <= hw.nChannels) a->SetNrSignificantFigures(hw.GetNrSignificantFigures(c));
-    a->SetSensitivity(s.GetSensitivity(c));
-    a->SetGain(s.GetGain(c));
-    a->SetOffset(s.GetOffset(c));
-    a->SetDClevel(s.GetDCLevel(c));
-    a->SetUnitsOffset(s.GetUnitsOffset(c));
-    a->SetUnitsGain(s.GetUnitsGain(c));
-    a->SetInvert(s.GetInvert(c));
+    PushChannelScale(a, s, c);
     a->EnableOnChange();
     pushingAxes_ = false;
   }

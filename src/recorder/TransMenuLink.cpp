@@ -1,6 +1,9 @@
 #include "recorder/TransMenuLink.h"
 
+#include <QContextMenuEvent>
+#include <QLabel>
 #include <QMenu>
+#include <QMouseEvent>
 #include <QMenuBar>
 
 #include "app/AppHosts.h"
@@ -9,6 +12,7 @@
 #include "app/MainWindow.h"
 #include "controls/CompleteDisplay.h"
 #include "controls/OwnSpeedButton.h"
+#include "controls/ReadoutBar.h"
 #include "controls/SizableScrollBar.h"
 #include "menus/MenuBuild.h"
 #include "menus/MenuCaptions.h"
@@ -101,4 +105,49 @@ void TTransMenuLink::ShowValuesWindow() { trans_.TransValuesWindow()->show(); }
 void TTransMenuLink::CloseValuesWindow() { trans_.TransValuesWindow()->close(); }
 void TTransMenuLink::SetValuesWindowCaption(const std::string &caption) {
   trans_.TransValuesWindow()->setWindowTitle(LangText::Decode(caption));
+}
+
+void TTransMenuLink::BorrowScopePopups() {
+  if (!Scope || !ctx_) return;
+  TTrans &t = trans_;
+  for (int c = 1; c <= 4; ++c) {
+    t.Display->SetVertPopupMenu(c, Scope->ChannelAdjustMenu);
+    t.Display->VerticalAxes[size_t(c)]->installEventFilter(this);
+    QLabel *label = t.UnitLabels[size_t(c)];
+    label->installEventFilter(this);
+    label->setContextMenuPolicy(Qt::CustomContextMenu);
+    connect(label, &QWidget::customContextMenuRequested, this,
+            [label](const QPoint &p) { Scope->ChannelAdjustMenu->popup(label->mapToGlobal(p)); });
+    t.FullViewBtns[size_t(c)]->installEventFilter(this);
+  }
+  t.Display->SetCursorPopupMenu(Scope->CursorsMenu);
+  for (QWidget *w : std::initializer_list<QWidget *>{t.Display->GraphDisplay, t.Display->Cursors, t.Display->ZoomBox})
+    w->installEventFilter(this);
+  t.Readout->SetMathPopupMenu(Scope->MathMenu);
+  t.CommentButton->SetPopupMenu(Scope->RemoveMemosMenu);
+  t.CommentButton->installEventFilter(this);
+}
+
+void TTransMenuLink::SetViewPopups() {
+  if (!Scope) return;
+  for (int c = 1; c <= 4; ++c) trans_.FullViewBtns[size_t(c)]->SetPopupMenu(Scope->VertViewMenu);
+}
+
+bool TTransMenuLink::eventFilter(QObject *watched, QEvent *event) {
+  const bool right = event->type() == QEvent::ContextMenu ||
+                     (event->type() == QEvent::MouseButtonPress &&
+                      static_cast<QMouseEvent *>(event)->button() == Qt::RightButton);
+  if (right && ctx_) {
+    TScopeMenus &m = ctx_->Menus.Scope;
+    const TTrans &t = trans_;
+    for (int c = 1; c <= 4; ++c) {
+      if (watched == t.Display->VerticalAxes[size_t(c)]) m.ChannelAdjustMenu.PopupComponent = {pcVertAxis, mwTrans, c};
+      if (watched == t.UnitLabels[size_t(c)]) m.ChannelAdjustMenu.PopupComponent = {pcUnitLabel, mwTrans, c};
+      if (watched == t.FullViewBtns[size_t(c)]) m.VertViewMenu.PopupComponent = {pcViewButton, mwTrans, c};
+    }
+    if (watched == t.Display->GraphDisplay || watched == t.Display->Cursors || watched == t.Display->ZoomBox)
+      m.CursorsMenu.PopupComponent = m.MathMenu.PopupComponent = {pcGraph, mwTrans, 0};
+    if (watched == t.CommentButton) m.RemoveMemosMenu.PopupComponent = {pcCommentButton, mwTrans, 0};
+  }
+  return QObject::eventFilter(watched, event);
 }

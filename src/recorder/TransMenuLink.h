@@ -7,6 +7,7 @@
 #include <memory>
 
 #include "menus/MenuHost.h"
+#include "menus/MenuSet.h"
 
 class QMenu;
 class TMainWindow;
@@ -28,6 +29,15 @@ class TTransMenuLink : public QObject, public IMenuTrans {
   void BuildMenuBar();
   void RefreshMenuBar();
   QMenu *HorizontalMenu() const { return horizontal_; }
+  // The oscilloscope's popups that the recorder's controls borrow, told
+  // which of the recorder's controls they opened on.
+  void BorrowScopePopups();
+  // The view buttons' popup, given at the first activation.
+  void SetViewPopups();
+
+ protected:
+  bool eventFilter(QObject *watched, QEvent *event) override;
+ public:
 
   // ---- IMenuTrans
   void SetTraceShown(int trace, bool shown) override;

@@ -22,6 +22,7 @@
 #include "controls/SizableScrollBar.h"
 #include "controls/TriggerPosBar.h"
 #include "scope/ScopeGlyphs.h"
+#include "scope/TraceWindowLook.h"
 #include "scope/ScopeHostBridge.h"
 #include "scope/ScopeKeyboard.h"
 #include "scope/ScopeMenus.h"
@@ -80,25 +81,11 @@ TScope::~TScope() {
 bool TScope::Exiting() const { return main_->Exiting; }
 
 TOwnSpeedButton *TScope::MakeButton(QWidget *parent, const char *name, int width, int fontSize) {
-  auto *b = new TOwnSpeedButton(parent);
-  b->setObjectName(name);
-  b->setFixedSize(width, 21);
-  b->setFocusPolicy(Qt::NoFocus);
-  QFont f = b->font();
-  f.setPointSize(ScaledFontSizes[fontSize]);
-  b->setFont(f);
-  return b;
+  return MakeToolButton(parent, name, width, fontSize);
 }
 
 void TScope::CreateControls() {
-  MainMenu = new QMenuBar(this);
-  MainMenu->setObjectName("MainMenu");
-  // The bar keeps the desktop's colours whatever the plot background is.
-  QPalette barPalette = MainMenu->palette();
-  barPalette.setColor(QPalette::Window, QApplication::palette().color(QPalette::Window));
-  barPalette.setColor(QPalette::WindowText, QApplication::palette().color(QPalette::WindowText));
-  MainMenu->setPalette(barPalette);
-  MainMenu->setAutoFillBackground(true);
+  MainMenu = MakeWindowMenuBar(this);
   ButtonBar = new QWidget(this);
   ButtonBar->setObjectName("ButtonBar");
   VRKBtnBar = new QWidget(this);
@@ -122,6 +109,15 @@ void TScope::CreateControls() {
   HintBar->setObjectName("HintBar");
   HintBar->setFrameStyle(QFrame::Panel | QFrame::Sunken);
   HintBar->setFixedHeight(19);
+  // A status strip in the button colours, readable on any screen colour of
+  // the form around it.
+  {
+    QPalette p = HintBar->palette();
+    p.setColor(QPalette::Window, QApplication::palette().color(QPalette::Button));
+    p.setColor(QPalette::WindowText, QApplication::palette().color(QPalette::ButtonText));
+    HintBar->setPalette(p);
+    HintBar->setAutoFillBackground(true);
+  }
   Timer1 = new QTimer(this);
   Timer1->setInterval(100);
   connect(Timer1, &QTimer::timeout, this, [this] { Timer1Timer(); });
@@ -197,20 +193,20 @@ void TScope::CreateControls() {
     t.b->SetGroupIndex(t.group);
     t.b->SetAllowAllUp(true);
   }
-  // Symbols standing in for the designed bitmaps of the plain buttons.
-  CommentButton->setText("T");
-  OneShotButton->setText("1");
-  TriggerButton->setText("⌐");
-  CopyToRefButton->setText("R");
-  ReadWavButton->setText("O");
-  SaveWavButton->setText("S");
-  MathButton->setText("±");
-  ZoomButton->setText("Z");
-  PrintButton->setText("P");
-  EnvelopeButton->setText("E");
-  InterpolationButton->setText("~");
-  AverageButton->setText("Σ");
-  AutoSetupButton->setText("A");
+  // Pictures of the plain buttons.
+  const std::pair<TOwnSpeedButton *, const char *> pictures[] = {
+      {CommentButton, "COMMENT_BMP"}, {OneShotButton, "ONESHOT_BMP"},   {TriggerButton, "TRIGGER_BMP"},
+      {CopyToRefButton, "COPYREF_BMP"}, {ReadWavButton, "READWAV_BMP"}, {SaveWavButton, "SAVEWAV_BMP"},
+      {MathButton, "MATH_BMP"},         {ZoomButton, "ZOOM_BMP"},       {PrintButton, "PRINT_BMP"},
+      {EnvelopeButton, "ENVELOPE_BMP"}, {InterpolationButton, "INTERPOL_BMP"},
+      {AverageButton, "AVERAGE_BMP"},   {AutoSetupButton, "AUTOSET_BMP"}};
+  for (const auto &[button, picture] : pictures) SetButtonGlyph(button, picture);
+  for (int c = 1; c <= 4; ++c) {
+    SetButtonGlyph(InvertButtons[c], "INVERT_BMP");
+    SetButtonGlyph(CouplingButtons[c], "COUPLING_BMP");
+  }
+  // The channel-2 meter buttons serve a model this program does not drive
+  // and are always hidden.
   VoltBtn->setText("V");
   AmpBtn->setText("A");
   OhmBtn->setText("Ω");

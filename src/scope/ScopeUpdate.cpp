@@ -19,6 +19,7 @@
 #include "scope/ScopeMenus.h"
 #include "menus/MenuSet.h"
 #include "scope/ScopeValuesLink.h"
+#include "scope/TraceWindowLook.h"
 #include "scope/ValuesWindow.h"
 #include "shared/Global.h"
 
@@ -71,13 +72,7 @@ void TScope::PushChannelToAxis(int c) {
   const TSettings &s = *main_->Setting;
   TVerticalAxis *a = Display->VerticalAxes[size_t(c)];
   if (c <= main_->Hardware->nChannels) a->SetNrSignificantFigures(main_->Hardware->GetNrSignificantFigures(c));
-  a->SetSensitivity(s.GetSensitivity(c));
-  a->SetGain(s.GetGain(c));
-  a->SetOffset(s.GetOffset(c));
-  a->SetDClevel(s.GetDCLevel(c));
-  a->SetUnitsOffset(s.GetUnitsOffset(c));
-  a->SetUnitsGain(s.GetUnitsGain(c));
-  a->SetInvert(s.GetInvert(c));
+  PushChannelScale(a, s, c);
 }
 
 void TScope::PushTriggerSymbol(int c) {
@@ -521,30 +516,7 @@ void TScope::UpdateButtons() {
 void TScope::ApplyColors() {
   const TApplicationSettings &as = *main_->asApplicationSetting;
   const TColor back = C(as.clBackGroundColor());
-  QPalette p = palette();
-  p.setColor(QPalette::Window, ColorToQColor(back));
-  setPalette(p);
-  setAutoFillBackground(true);
-  ScrollBarPanel->setPalette(p);
-  Display->SetBackColor(back);
-  Readout->SetBackColor(clBtnFace);
-  Display->SetGridColor(C(as.clGridColor()));
-  Display->SetHorColor(C(as.clTimeBaseColor()));
-  Display->SetTrigColor(C(as.clTriggerColor()));
-  Display->SetMathColor(C(as.clMathColor()));
-  Display->SetCursorColor(C(as.clCursorColor()));
-  for (int c = 1; c <= 4; ++c) {
-    const TColor cc = C(as.GetChannelColor(c));
-    UnitLabels[c]->setStyleSheet(LabelStyle(cc, back));
-    Display->SetChannelColor(c, cc);
-  }
-  for (int r = 5; r <= 8; ++r) {
-    const TColor rc = C(as.GetReferenceColor(r));
-    Display->SetReferenceColor(r, rc);
-    QPalette bp = RefButtons[r - 4]->palette();
-    bp.setColor(QPalette::ButtonText, ColorToQColor(rc));
-    RefButtons[r - 4]->setPalette(bp);
-  }
+  ApplyTraceWindowColors(as, {this, ScrollBarPanel, Display, Readout, UnitLabels, RefButtons});
   if (main_->Setting->mMeasureMode() == mXY) {
     const TColor c1 = C(as.GetChannelColor(1));
     Display->SetChannelColor(2, c1);

@@ -255,14 +255,13 @@ void TVoltEngine::ShowDisplayValues(const TSettings &setting) {
           view.DigitText.clear();
           bLogLineDue = true;
         }
-        Extended now = 0, old = 0;
-        if (!bLogLineDue) {
-          now = Shown(r.rValue, view.Decimals);
-          old = Shown(LastLoggedValues[ch][d], view.Decimals);
-        }
-        if (bLogLineDue || (!Tiny(old) && std::fabs((now - old) / old) * 100 > rec.rHysteresis)) {
-          bLogLineDue = true;
-          if (!Tiny(r.rValue)) LastLoggedValues[ch][d] = r.rValue;
+        // Only what the log writes is compared (a hidden display would
+        // compare its empty value with the start reference on every cycle);
+        // the reference is taken when a line is written.
+        if (!bLogLineDue && view.DisplayVisible) {
+          const Extended now = Shown(r.rValue, view.Decimals);
+          const Extended old = Shown(LastLoggedValues[ch][d], view.Decimals);
+          if (Tiny(old) ? !Tiny(now) : std::fabs((now - old) / old) * 100 > rec.rHysteresis) bLogLineDue = true;
         }
         if (view.UnitsCaption == Texts.Hz && r.rValue > 1000) {
           rec.nUnitsOfMeasure = -1;
@@ -278,6 +277,8 @@ void TVoltEngine::ShowDisplayValues(const TSettings &setting) {
         } else {
           view.DigitValue = r.rValue;
         }
+        // A value that rounds to zero at the shown decimals shows no sign.
+        if (Shown(view.DigitValue, view.Decimals) == 0) view.DigitValue = 0;
       } else if (!r.sText.empty()) {
         if (view.DigitText != r.sText) {
           bLogLineDue = true;

@@ -27,6 +27,8 @@
 #include "shared/Global.h"
 #include "shared/IniFile.h"
 #include "shared/Settings.h"
+#include "voltmeter/VoltDialogs.h"
+#include "voltmeter/VoltLog.h"
 #include "voltmeter/VoltSoundAlsa.h"
 
 namespace {
@@ -66,6 +68,7 @@ TVoltMeter::TVoltMeter(TMainWindow *main, std::unique_ptr<ISoundBackend> sound, 
 
 TVoltMeter::~TVoltMeter() {
   destroying_ = true;
+  HysteresisDialog.reset();
   Meter.Tones.SilenceAll();
   if (main_ && main_->VoltMeterWindow == this) main_->VoltMeterWindow = nullptr;
 }
@@ -122,6 +125,7 @@ void TVoltMeter::CreateControls() {
   OneShotBtn->setEnabled(false);
   HoldRunBtn->OnClick = [this](QObject *) { HoldRunBtnClick(); };
   OneShotBtn->OnClick = [this](QObject *) { OneShotBtnClick(); };
+  SaveAquisitionBtn->OnClick = [this](QObject *) { SaveAquisitionClick(); };
   VoltBtn = Button(SpeedButtonPanel, 23, 21, "V");
   AmpBtn = Button(SpeedButtonPanel, 23, 21, "A");
   OhmBtn = Button(SpeedButtonPanel, 23, 21, "R");
@@ -398,6 +402,11 @@ void TVoltMeter::MenuItemClicked(TMenuItem &item) {
       else if (pos == 5) ctx_->Main.ShowMainWindow();
       break;
     case 1: MeasureMenuClick(pos); break;
+    case 6:
+      if (path.size() == 1 && pos == 0) AskVoltMeasureTime();
+      else if (path.size() == 1 && pos == 1) ShowVoltHysteresisDialog();
+      else if (path.size() == 2 && path[0] == 2 && path[1] == 0) SaveAquisitionClick();
+      break;
     case 7:
       if (path.size() == 2 && path[0] == 3) SampleFrequencyClick(path[1]);
       else if (path.size() == 1 && (pos == 4 || pos == 5)) SettingsToggle(pos);

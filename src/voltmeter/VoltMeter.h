@@ -7,7 +7,10 @@
 
 #include <QWidget>
 #include <array>
+#include <functional>
 #include <memory>
+#include <utility>
+#include <vector>
 #include <string>
 
 #include "app/InstrumentWindows.h"
@@ -16,8 +19,13 @@
 #include "voltmeter/VoltEngine.h"
 #include "voltmeter/VoltSettingsFile.h"
 
+class QDialog;
 class QLabel;
 class QMenu;
+class QTimer;
+class TMessageDialog;
+class THysteresisDialog;
+class TVoltLogFile;
 class QMenuBar;
 class TBitmapProgressBar;
 class TLed;
@@ -122,6 +130,35 @@ class TVoltMeter : public QWidget, public IVoltMeterWindow, public ISettingsSect
   void ShowViews();
 
   TMenuItem &MainMenuModel();
+
+  // ---- logging to disk and the acquisition dialogs
+  void SaveAquisitionClick();
+  void MeasurementTimerTimer();
+  void LogStep();
+  void WriteLogLine();
+  void AskVoltMeasureTime();
+  void ShowVoltHysteresisDialog();
+  // The displays a log writes: those whose readout is visible, display-major.
+  std::vector<std::pair<int, int>> ShownDisplays() const;
+  QTimer *MeasurementTimer = nullptr;
+  TMessageDialog *LogDialog = nullptr;
+  std::unique_ptr<THysteresisDialog> HysteresisDialog;
+  std::unique_ptr<TVoltLogFile> LogFile;
+  uint16_t wMeanCount = 0;
+  int64_t nLogStartTick = 0;
+  int nLogStepCount = 0;
+  Extended rLogInterval = 1;
+  bool bInLogStep = false;
+  bool bLogWriteFailed = false;
+  // Replaceable where no user answers: the log's file name (empty: cancelled),
+  // the file object, how a modal dialog runs (its result), a message box.
+  std::function<std::string()> ChooseLogFile;
+  std::function<std::unique_ptr<TVoltLogFile>()> MakeLogFile;
+  std::function<int(QDialog &)> RunModal;
+  std::function<void(const std::string &caption, const std::string &text)> ShowMessage;
+  // Holds acquisition and takes the main window off the top while a dialog
+  // of the voltmeter is open.
+  int Bracket(const std::function<int()> &show);
 
  protected:
   void showEvent(QShowEvent *e) override;

@@ -55,18 +55,27 @@ TEST_F(MainWindowTest, MissingInstrumentSearchAgainKeepsTheDialogWhileAbsent) {
   EXPECT_FALSE(main->Terminated);
 }
 
+// The Close button, and the dialog's close box alike, end the program:
+// nothing started, no "Quorel.ini" written.
 TEST_F(MainWindowTest, MissingInstrumentExitEndsWithoutWritingTheIni) {
   AddLanguageFile();
   unsetenv("TRAVUNE_PORT");
-  ModalAnswerer answer;
-  answer.answer = [](QWidget *m) {
-    if (auto *d = qobject_cast<TMissingInstrumentDlg *>(m)) d->ExitBtn->click();
+  const std::function<void(TMissingInstrumentDlg *)> ways[] = {
+      [](TMissingInstrumentDlg *d) { d->ExitBtn->click(); },
+      [](TMissingInstrumentDlg *d) { d->close(); },
   };
-  Create();
-  main->show();
-  ASSERT_TRUE(WaitFor([this] { return main->Terminated; }));
-  EXPECT_FALSE(Logged("started"));
-  EXPECT_FALSE(QFile::exists(IniPath()));
+  for (const auto &way : ways) {
+    ModalAnswerer answer;
+    answer.answer = [&way](QWidget *m) {
+      if (auto *d = qobject_cast<TMissingInstrumentDlg *>(m)) way(d);
+    };
+    Create();
+    main->show();
+    ASSERT_TRUE(WaitFor([this] { return main->Terminated; }));
+    EXPECT_FALSE(Logged("started"));
+    EXPECT_FALSE(QFile::exists(IniPath()));
+    main.reset();
+  }
 }
 
 TEST_F(MainWindowTest, NoLanguageFileEndsCleanlyWithItsMessage) {
@@ -125,22 +134,6 @@ TEST(LanguageNumbers, CountryCodesToBits) {
   EXPECT_EQ(LanguageNumberToMask(420), 1024);
   EXPECT_EQ(LanguageNumberToMask(62), 8192);
   EXPECT_EQ(LanguageNumberToMask(999), 1);  // unknown codes count as English
-}
-
-// The dialog's window closed by its close box ends the program like its
-// Close button: nothing started, no "Quorel.ini" written.
-TEST_F(MainWindowTest, MissingInstrumentWindowClosedEndsWithoutWritingTheIni) {
-  AddLanguageFile();
-  unsetenv("TRAVUNE_PORT");
-  ModalAnswerer answer;
-  answer.answer = [](QWidget *m) {
-    if (auto *d = qobject_cast<TMissingInstrumentDlg *>(m)) d->close();
-  };
-  Create();
-  main->show();
-  ASSERT_TRUE(WaitFor([this] { return main->Terminated; }));
-  EXPECT_FALSE(Logged("started"));
-  EXPECT_FALSE(QFile::exists(IniPath()));
 }
 
 // Why the ports could not be used reaches the user in the dialog, not only

@@ -16,8 +16,10 @@ auto Answer(Extended v) {
 TEST(MenuHandlers, MeasureChannels) {
   struct Case { int channels; TMeasureMode from; int item; TMeasureMode to; };
   const Case cases[] = {
-      {2, mCh12, 0, mCh1}, {2, mCh1, 1, mCh2}, {2, mCh1, 4, mCh12}, {2, mCh1, 2, mCh13},
+      {2, mCh12, 0, mCh1}, {2, mCh1, 1, mCh2}, {2, mCh1, 4, mCh12},
       {4, mCh1, 0, mCh1}, {4, mCh13, 0, mCh3}, {4, mXY, 1, mCh2}, {4, mNone, 3, mNone}, {4, mCh12, 3, mCh124},
+      // Channels the box lacks leave the mode as it is.
+      {2, mCh1, 2, mCh1}, {2, mCh12, 3, mCh12}, {1, mCh1, 1, mCh1}, {1, mCh1, 4, mCh1}, {1, mCh1, 3, mCh1},
   };
   for (const Case &c : cases) {
     Rig r(c.channels);

@@ -12,8 +12,7 @@
 #include <functional>
 #include <memory>
 
-#include "QtTestApp.h"
-#include "TestSupport.h"
+#include "scope/ScopeWindowFixture.h"
 #include "app/AppAutoDisk.h"
 #include "app/AppHosts.h"
 #include "app/MainWindow.h"
@@ -34,23 +33,18 @@
 #include "scope/Scope.h"
 #include "shared/Settings.h"
 
-class TransWindowTest : public ::testing::Test {
+// The scope window fixture's program directory, clock and helpers, with a
+// box of its own: a slow sine on channel 1.
+class TransWindowTest : public ScopeWindowTest {
  protected:
-  QTemporaryDir progDir, dataDir;
-  TVirtualClock clock;
+  QTemporaryDir dataDir;
   TSimPort *sim = nullptr;
   int plotWidth = 0;
-  std::unique_ptr<TMainWindow> main;
-  std::unique_ptr<TScope> scope;
   std::unique_ptr<TTrans> trans;
 
   void SetUp() override {
-    EnsureQApp();
+    ScopeWindowTest::SetUp();
     clock.SetAutoStep(300000);  // time moves as the loop looks at the box
-    SetSystemClock(&clock);
-    ProgramPaths::OverrideProgramDir(progDir.path().toStdString());
-    ProgramPaths::OverrideConfigDir(progDir.path().toStdString());
-    TMainWindow::StartupDelayMs = 5;
     TSimConfig c;
     c.Signals[0].Shape = ssSine;
     c.Signals[0].Frequency = 1;
@@ -58,7 +52,6 @@ class TransWindowTest : public ::testing::Test {
     auto port = std::make_unique<TSimPort>(c, &clock);
     sim = port.get();
     SetPortBackend(std::move(port));
-    QFile::copy(QString::fromStdString(BinDirFile("lexi001.dll")), progDir.path() + "/lexi001.dll");
     main = std::make_unique<TMainWindow>();
     ASSERT_FALSE(main->Terminated);
     scope = std::make_unique<TScope>(main.get());
@@ -71,22 +64,7 @@ class TransWindowTest : public ::testing::Test {
   }
   void TearDown() override {
     trans.reset();
-    scope.reset();
-    main.reset();
-    ProgramPaths::ClearOverrides();
-    SetPortBackend(nullptr);
-    SetSystemClock(nullptr);
-  }
-  static bool WaitFor(const std::function<bool()> &cond, int ms = 5000) {
-    QElapsedTimer t;
-    t.start();
-    while (!cond() && t.elapsed() < ms) QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
-    return cond();
-  }
-  bool Logged(const std::string &step) const {
-    for (const auto &s : main->StartupLog)
-      if (s == step) return true;
-    return false;
+    ScopeWindowTest::TearDown();
   }
   // The recorder opened through the main window's button, for a 480-pixel plot.
   void OpenRecorder(int32_t length, Extended interval) {
@@ -291,7 +269,7 @@ TEST_F(TransWindowTest, CommentLabelsAndCursorsTravelWithFiles) {
   trans->CommentButtonClick();
   ASSERT_EQ(trans->Display->MemoComponent->MemoCount(), 2);
   const std::string file = (dataDir.path() + "/labels.set").toStdString();
-  TSettingsFileOwners &o = main->Hosts->Files->Owners;
+  TSettingsFileOwners &o = *main->DataFiles->SectionOwners();
   ASSERT_NE(o.TransMemos, nullptr);
   ASSERT_NE(o.TransValues, nullptr);
   ASSERT_TRUE(o.TransMemos->WriteSections(file));

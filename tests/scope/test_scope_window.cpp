@@ -13,6 +13,7 @@
 
 #include "ScopeWindowFixture.h"
 #include "app/AppHint.h"
+#include "scope/ScopeGlyphs.h"
 #include "app/LangText.h"
 #include "controls/CompleteDisplay.h"
 #include "controls/CommentMemoComponent.h"
@@ -456,6 +457,10 @@ TEST_F(ScopeWindowTest, HintBarShowsTheLongHintOfTheControlUnderThePointer) {
   };
   pointAt(scope->CommentButton);
   EXPECT_EQ(scope->HintBar->text().toStdString(), " Add a comment label");
+  // Readable whatever the screen colour of the form: its own background.
+  const QPalette bar = scope->HintBar->palette();
+  EXPECT_TRUE(scope->HintBar->autoFillBackground());
+  EXPECT_NE(bar.color(QPalette::Window), bar.color(QPalette::WindowText));
   // A hint with no short part still reaches the bar.
   pointAt(scope->Display->HorizontalAxis);
   EXPECT_EQ(scope->HintBar->text().toStdString(), " Time axis, right mouse button for menu");
@@ -587,4 +592,44 @@ TEST_F(ScopeWindowTest, CaptionNamesTheDataFileSavedOrOpened) {
   EXPECT_EQ(scope->windowTitle(), " Oscilloscope");
   main->OpenDataFile(1, mCh12, rmNone);
   EXPECT_EQ(scope->windowTitle(), " Oscilloscope  (" + lower + ")");
+}
+
+// The tool buttons show pictures, not letters: each button of the bar has a
+// glyph and no caption, and no two of the pictures are alike.
+TEST_F(ScopeWindowTest, ToolButtonsShowPictures) {
+  Start();
+  std::vector<std::pair<std::string, TOwnSpeedButton *>> buttons = {
+      {"comment", scope->CommentButton},       {"hold/run", scope->HoldRunButton},
+      {"one shot", scope->OneShotButton},      {"time-base view", scope->TimebaseFullViewButton},
+      {"trigger", scope->TriggerButton},       {"copy to reference", scope->CopyToRefButton},
+      {"read waveform", scope->ReadWavButton}, {"save waveform", scope->SaveWavButton},
+      {"math", scope->MathButton},             {"zoom", scope->ZoomButton},
+      {"print", scope->PrintButton},           {"envelope", scope->EnvelopeButton},
+      {"interpolation", scope->InterpolationButton}, {"average", scope->AverageButton},
+      {"auto setup", scope->AutoSetupButton}};
+  for (int c = 1; c <= 2; ++c) {
+    buttons.push_back({"invert " + std::to_string(c), scope->InvertButtons[c]});
+    buttons.push_back({"coupling " + std::to_string(c), scope->CouplingButtons[c]});
+    buttons.push_back({"view " + std::to_string(c), scope->FullViewButtons[c]});
+  }
+  for (const auto &[what, b] : buttons) {
+    EXPECT_TRUE(b->text().isEmpty()) << what << " shows '" << b->text().toStdString() << "'";
+    EXPECT_FALSE(b->icon().isNull()) << what;
+  }
+  // Every picture drawn: inside its 15 x 13 box, something on it, and
+  // different from every other.
+  std::vector<QImage> seen;
+  for (const char *name : kScopeGlyphNames) {
+    const QImage img = ScopeGlyph(name).toImage();
+    EXPECT_EQ(img.size(), QSize(15, 13)) << name;
+    int inked = 0;
+    for (int y = 0; y < img.height(); ++y)
+      for (int x = 0; x < img.width(); ++x) inked += qAlpha(img.pixel(x, y)) != 0;
+    EXPECT_GE(inked, 8) << name;
+    for (size_t i = 0; i < seen.size(); ++i) EXPECT_NE(seen[i], img) << name << " like " << kScopeGlyphNames[i];
+    seen.push_back(img);
+  }
+  const QImage none = ScopeGlyph("NO_SUCH").toImage();
+  for (int y = 0; y < none.height(); ++y)
+    for (int x = 0; x < none.width(); ++x) EXPECT_EQ(qAlpha(none.pixel(x, y)), 0);
 }

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <QApplication>
+#include <QDialog>
 #include <QElapsedTimer>
 #include <QFile>
 #include <QKeyEvent>
@@ -25,6 +26,8 @@
 #include "platform/PortBackend.h"
 #include "shared/IniFile.h"
 #include "shared/Settings.h"
+#include "voltmeter/VoltDialogs.h"
+#include "voltmeter/VoltLog.h"
 #include "voltmeter/VoltMeter.h"
 
 class VoltWindowTest : public ::testing::Test {
@@ -202,4 +205,107 @@ TEST_F(VoltWindowTest, SettingsFileCarriesTheDisplaysAndTheFrequencyRange) {
   EXPECT_EQ(volt->Meter.Displays[1][1].rHysteresis, 9);
   EXPECT_FALSE(volt->Meter.bAutoFrequencyRange);
   EXPECT_TRUE(volt->MainMenuModel().At({7, 3, 1}).Checked);
+}
+
+namespace {
+
+std::string SlurpFile(const std::string &name) {
+  QFile f(QString::fromStdString(name));
+  if (!f.open(QIODevice::ReadOnly)) return {};
+  return f.readAll().toStdString();
+}
+
+int CountLines(const std::string &s, bool withTab) {
+  int n = 0;
+  size_t from = 0;
+  while (true) {
+    const size_t e = s.find("\r\n", from);
+    if (e == std::string::npos) break;
+    const bool tab = s.substr(from, e - from).find('\t') != std::string::npos;
+    if (tab == withTab) ++n;
+    from = e + 2;
+  }
+  return n;
+}
+
+// Writes `good` times, then fails as a full disk does.
+class TFailingLog : public TVoltLogFile {
+ public:
+  explicit TFailingLog(int good) : good_(good) {}
+  bool Write(const std::string &text) override { return good_-- > 0 && TVoltLogFile::Write(text); }
+
+ private:
+  int good_;
+};
+
+}  // namespace
+
+TEST_F(VoltWindowTest, StopAtOnceLeavesHeaderOneLineAndCompanionsWithThisRunsStart) {
+  Start();
+  const std::string name = progDir.filePath("run.dat").toStdString();
+  volt->ChooseLogFile = [&] { return name; };
+  main->MeasurementSetting->VoltLogStartMoment = 1;  // a previous run's moment
+  const TDateTime before = Now();
+  volt->RunModal = [](QDialog &) { return int(QDialog::Rejected); };  // Stop at once
+  const Extended timeOut = main->Hardware->rTrigTimeOut();
+  volt->SaveAquisitionClick();
+  const std::string log = SlurpFile(name);
+  EXPECT_GT(CountLines(log, true), 3);
+  EXPECT_EQ(CountLines(log, false), 1);
+  const std::string geg = progDir.filePath("run.GEG").toStdString();
+  EXPECT_TRUE(QFile::exists(QString::fromStdString(geg)));
+  EXPECT_TRUE(QFile::exists(progDir.filePath("run.REF")));
+  TSettings back;
+  back.LoadFromFile(geg, 0);
+  EXPECT_GE(back.VoltLogStartMoment, before - 2.0 / 86400);
+  EXPECT_NE(SlurpFile(geg).find("[Voltmeter display 1,1]"), std::string::npos);
+  EXPECT_EQ(volt->Meter.byLogTarget, 0);
+  EXPECT_EQ(main->Hardware->rTrigTimeOut(), timeOut);
+}
+
+TEST_F(VoltWindowTest, LogThatCannotBeCreatedChangesNothing) {
+  Start();
+  std::string shown;
+  volt->ShowMessage = [&](const std::string &, const std::string &text) { shown = text; };
+  volt->ChooseLogFile = [&] { return progDir.filePath("no/such/dir/run.dat").toStdString(); };
+  const Extended timeOut = main->Hardware->rTrigTimeOut();
+  main->Setting->SetAcquisitionMode(amContinuous);
+  volt->SaveAquisitionClick();
+  EXPECT_EQ(shown, "Path not found");
+  EXPECT_EQ(volt->Meter.byLogTarget, 0);
+  EXPECT_EQ(main->Hardware->rTrigTimeOut(), timeOut);
+  EXPECT_EQ(main->Setting->amAcquisitionMode(), amContinuous);
+  // Names of the companions are refused.
+  volt->ChooseLogFile = [&] { return progDir.filePath("run.geg").toStdString(); };
+  volt->SaveAquisitionClick();
+  EXPECT_FALSE(QFile::exists(progDir.filePath("run.geg")));
+}
+
+TEST_F(VoltWindowTest, PacedLogWritesLinesUntilTheDiskIsFullAndKeepsThem) {
+  Start();
+  const std::string name = progDir.filePath("full.dat").toStdString();
+  volt->ChooseLogFile = [&] { return name; };
+  volt->MakeLogFile = [] { return std::make_unique<TFailingLog>(4); };  // header and three lines
+  volt->Meter.rMeasureTime = 0.5;
+  volt->SetFrequencyRangeAuto(false);
+  volt->SettingsToggle(5);  // mean values off: a line per step
+  int boxes = 0;
+  volt->RunModal = [&](QDialog &d) {
+    if (&d != static_cast<QDialog *>(volt->LogDialog)) {
+      ++boxes;  // the disk-full box
+      return int(QDialog::Accepted);
+    }
+    for (int i = 0; i < 400 && !volt->bLogWriteFailed; ++i) {
+      clock.AdvanceMs(50);
+      volt->MeasurementTimerTimer();
+      Pump(1, 50);
+    }
+    return int(QDialog::Rejected);
+  };
+  volt->SaveAquisitionClick();
+  EXPECT_TRUE(volt->bLogWriteFailed);
+  EXPECT_EQ(boxes, 1);
+  const std::string log = SlurpFile(name);
+  EXPECT_EQ(CountLines(log, false), 3);
+  EXPECT_EQ(log.substr(log.size() - 2), "\r\n");  // the last line whole
 }

@@ -1,0 +1,199 @@
+#include "files/VoltDataFile.h"
+
+#include <algorithm>
+#include <cmath>
+#include <fstream>
+
+#include "files/FileNames.h"
+#include "files/SampleScaling.h"
+#include "shared/IniFile.h"
+#include "shared/Iniconst.h"
+#include "shared/Settings.h"
+
+using namespace tfiles;
+
+namespace {
+
+Extended NumberOr0(std::string_view t) {
+  Extended v = 0;
+  return TryStrToFloat(t, v) && std::isfinite(v) ? v : 0;
+}
+
+Extended IniNumber(const TIniFile &ini, const std::string &s, const char *key, Extended def) {
+  Extended v = 0;
+  return TryStrToFloat(ini.ReadString(s, key, ""), v) && std::isfinite(v) ? v : def;
+}
+
+// Lines of the file without their CR LF.
+bool NextLine(std::istream &in, std::string &line) {
+  if (!std::getline(in, line)) return false;
+  if (!line.empty() && line.back() == '\r') line.pop_back();
+  return true;
+}
+
+}  // namespace
+
+std::vector<TVoltLogColumn> VoltLogColumns(const std::string &gegName, TMeasureMode measured, int nChannels) {
+  std::vector<TVoltLogColumn> cols;
+  TIniFile ini(gegName);
+  for (int d = 1; d <= 3; ++d)
+    for (int ch = 1; ch <= std::clamp(nChannels, 1, 4); ++ch) {
+      if (!ChannelSelected(measured, ch)) continue;
+      const std::string s = "Voltmeter display " + std::to_string(d) + "," + std::to_string(ch);
+      if (SameText(ini.ReadString(s, "Show display", "True"), "False")) continue;
+      TVoltLogColumn c;
+      c.Channel = ch;
+      c.Display = d;
+      if (const auto k = FindIniWord(VoltMeasureNames, ini.ReadString(s, "Measurement", "True RMS")))
+        c.Measurement = static_cast<uint8_t>(*k);
+      if (const auto k = FindIniWord(VoltCalculationNames, ini.ReadString(s, "Display measure value", "Ch1")))
+        c.Calculation = static_cast<uint8_t>(*k);
+      c.UnitsGain = IniNumber(ini, s, "Units gain", 1);
+      c.RelativeValue = IniNumber(ini, s, "Relative value", 0);
+      if (SameText(ini.ReadString(s, "Relative measuring", "False"), "False")) c.RelativeValue = 0;
+      cols.push_back(c);
+    }
+  return cols;
+}
+
+std::array<Extended, 4> ParseVoltLogValues(std::string_view text) {
+  std::array<Extended, 4> v{};
+  if (text.find(',') != std::string_view::npos) {
+    std::string s;
+    for (char c : text)
+      if (c != ' ' && c != '\t') s += c;
+    std::size_t from = 0;
+    for (int k = 0; k < 4; ++k) {
+      const std::size_t comma = s.find(',', from);
+      if (comma == std::string::npos) break;
+      v[static_cast<std::size_t>(k)] = NumberOr0(std::string_view(s).substr(from, comma - from));
+      from = comma + 1;
+    }
+    return v;
+  }
+  // Blank-separated, as the log writes: every value followed by its padding.
+  std::size_t i = 0;
+  for (int k = 0; k < 4; ++k) {
+    while (i < text.size() && text[i] == ' ') ++i;
+    if (i >= text.size()) break;
+    std::size_t e = i;
+    while (e < text.size() && text[e] != ' ') ++e;
+    v[static_cast<std::size_t>(k)] = NumberOr0(text.substr(i, e - i));
+    i = e;
+  }
+  return v;
+}
+
+TVoltReadResult ReadVoltLog(int kind, const std::string &datName, TVoltLogReadContext &ctx) {
+  std::ifstream in(datName, std::ios::binary);
+  if (!in || !ctx.Setting || !ctx.ReferenceSetting) return vrMissing;
+  TSettings &s = *ctx.Setting;
+  TSettings &r = *ctx.ReferenceSetting;
+  const TCursorBlock block = kind == 3 ? cbTrans : kind == 4 ? cbSpectrum : cbScope;
+  for (int line = 1; line <= 3; ++line) s.Comments[TSettings::CommentIndex(block, line)].clear();
+
+  const auto geg = FindFileNoCase(ChangeFileExt(datName, ".GEG"));
+  std::vector<TVoltLogColumn> cols =
+      geg ? VoltLogColumns(*geg, s.mMeasureMode(), ctx.nChannels) : std::vector<TVoltLogColumn>{};
+  if (cols.size() > 4) cols.resize(4);
+  // Paced logs (a line per "Time" of 0.5 s or more) state their own pace.
+  Extended pace = 0;
+  if (geg) {
+    TIniFile ini(*geg);
+    const Extended t = IniNumber(ini, "Voltmeter", "Time", 0);
+    if (t >= 0.5L) pace = t;
+  }
+  const char *names[4] = {"Ch1", "Ch2", "Ref1", "Ref2"};
+  s.HoldNotification();
+  r.HoldNotification();
+  for (std::size_t k = 0; k < cols.size(); ++k) {
+    const TVoltLogColumn &c = cols[k];
+    TSettings &target = k < 2 ? s : r;
+    const int ch = k % 2 == 0 ? 1 : 2;
+    target.SetUnitsOffset(ch, -c.RelativeValue);
+    target.SetUnitsGain(ch, c.UnitsGain);
+    if (k == 0) s.SetMeasureMode(mCh1);
+    if (k == 1) s.SetMeasureMode(s.mMeasureMode() == mCh1 ? mCh12 : mCh2);
+    if (k == 2) s.SetReferenceMode(rmRef1);
+    if (k == 3) s.SetReferenceMode(s.rmReferenceMode() == rmRef1 ? rmRef12 : rmRef2);
+    std::string comment = std::string(names[k]) + ": " + (ctx.MeasurementWord ? ctx.MeasurementWord(c.Measurement) : "") +
+                          "  (" + (ctx.CalculationWord ? ctx.CalculationWord(c.Calculation) : "") + ")  ";
+    if (comment.size() > 80) comment.resize(80);
+    std::string &slot = s.Comments[TSettings::CommentIndex(block, names[k][0] == 'C' ? 2 : 3)];
+    slot += comment;
+  }
+
+  // First pass: the header (lines with a tab), then the values.
+  std::string line;
+  std::size_t column = 0;
+  int headerLines = 0;
+  std::vector<std::array<Extended, 4>> rows;
+  std::array<Extended, 4> largest{};
+  bool inHeader = true;
+  while (NextLine(in, line)) {
+    if (inHeader && line.find('\t') != std::string::npos) {
+      ++headerLines;
+      const std::size_t p = line.find(ctx.DisplayWord);
+      column = p == std::string::npos ? 0 : p;
+      continue;
+    }
+    inHeader = false;
+    if (line.empty() && in.peek() == EOF) break;
+    if (static_cast<int32_t>(rows.size()) >= ctx.MaxRecordLength) break;
+    const auto v = ParseVoltLogValues(column < line.size() ? std::string_view(line).substr(column) : std::string_view());
+    for (int k = 0; k < 4; ++k) largest[k] = std::max(largest[k], std::fabs(v[static_cast<std::size_t>(k)]));
+    rows.push_back(v);
+    if (ctx.Progress) ctx.Progress(static_cast<int>(rows.size()));
+  }
+  const int32_t count = static_cast<int32_t>(rows.size());
+  s.SetPreTrigValue(0);
+  s.SetRecordLength(std::max<int32_t>(count, 1));
+  s.SetPostSamples(std::max<int32_t>(count, 1));
+  TVoltReadResult result = vrRead;
+  Extended t = pace;
+  if (t <= 0) {
+    t = count > 0 ? (s.VoltLogStopMoment - s.VoltLogStartMoment) * 86400 / count : 0;
+    if (!(t >= 0.05L)) {
+      t = 0.05L;
+      result = vrAssumedTime;
+    }
+  }
+  s.SetTransSampleTime(t);
+  s.SetSampleFrequency(1 / t);
+
+  // Ranges: the smallest that holds each column's largest value.
+  TSettings *targets[4] = {&s, &s, &r, &r};
+  for (int k = 0; k < 4; ++k) {
+    TSettings &g = *targets[k];
+    const int ch = k % 2 + 1;
+    const Extended gain = g.GetUnitsGain(ch) != 0 ? g.GetUnitsGain(ch) : 1;
+    const Extended m = (largest[static_cast<std::size_t>(k)] - g.GetUnitsOffset(ch)) / gain;
+    if (ctx.Ranges.empty()) continue;
+    Extended chosen = ctx.Ranges.back();
+    for (auto it = ctx.Ranges.rbegin(); it != ctx.Ranges.rend(); ++it)
+      if (*it >= m) chosen = *it;
+    g.SetSensitivity(ch, chosen);
+  }
+  s.ReleaseNotification();
+  r.ReleaseNotification();
+
+  TSignalScaling scaling;
+  for (int k = 0; k < 4; ++k) {
+    TSettings &g = *targets[k];
+    const int ch = k % 2 + 1;
+    TChannelScaling &c = scaling.Signals[static_cast<std::size_t>(k < 2 ? ch : 4 + ch)];
+    c.Sensitivity = g.GetSensitivity(ch);
+    c.UnitsGain = g.GetUnitsGain(ch);
+    c.UnitsOffset = g.GetUnitsOffset(ch);
+  }
+  for (int32_t i = 0; i < count; ++i) {
+    const auto &v = rows[static_cast<std::size_t>(i)];
+    const std::size_t at = static_cast<std::size_t>(i);
+    if (at < ctx.Channels[0].size()) ctx.Channels[0][at] = VoltToRaw(1, v[0], scaling);
+    if (at < ctx.Channels[1].size()) ctx.Channels[1][at] = VoltToRaw(2, v[1], scaling);
+    if (at < ctx.References[0].size()) ctx.References[0][at] = VoltToRaw(5, v[2], scaling);
+    if (at < ctx.References[1].size()) ctx.References[1][at] = VoltToRaw(6, v[3], scaling);
+  }
+  s.MeasureMoment = s.VoltLogStartMoment;
+  return result;
+}

@@ -1,0 +1,48 @@
+// The voltmeter's log read back as a measurement: its columns become
+// channels 1 and 2 and references 1 and 2, with a time base from the log.
+// One rule decides the columns on both sides: a display whose readout is
+// shown (its show-display flag on a measured channel) has a column, in the
+// order display 1 of channels 1..n, display 2, display 3.
+#pragma once
+
+#include <array>
+#include <functional>
+#include <span>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "files/DataFileHost.h"
+#include "shared/GlobalTypes.h"
+
+class TSettings;
+
+struct TVoltLogColumn {
+  int Channel = 1, Display = 1;
+  uint8_t Measurement = 0, Calculation = 0;
+  Extended UnitsGain = 1, RelativeValue = 0;
+};
+
+// The columns of a log from the voltmeter sections of its settings file.
+std::vector<TVoltLogColumn> VoltLogColumns(const std::string &gegName, TMeasureMode measured, int nChannels);
+// Up to four values of a data line after the value column, read as written:
+// separated by commas when the line holds one, else by runs of blanks, the
+// padding after the last value included. Missing or non-numeric values are 0.
+std::array<Extended, 4> ParseVoltLogValues(std::string_view text);
+
+struct TVoltLogReadContext {
+  TSettings *Setting = nullptr;           // the live settings, loaded from the GEG
+  TSettings *ReferenceSetting = nullptr;  // loaded from the REF
+  std::array<std::span<uint16_t>, 2> Channels;    // buffers of channels 1, 2
+  std::array<std::span<uint16_t>, 2> References;  // buffers of references 1, 2
+  std::vector<Extended> Ranges;  // the driver's input ranges, ascending by index 1..n
+  int32_t MaxRecordLength = 65520;
+  int nChannels = 2;
+  std::string DisplayWord = "Display";  // head of the first value column
+  // Words of a measurement kind and of a displayed value (comment lines).
+  std::function<std::string(uint8_t)> MeasurementWord, CalculationWord;
+  std::function<void(int)> Progress;
+};
+
+// kind: 1 scope, 3 recorder, 4 spectrum analyser.
+TVoltReadResult ReadVoltLog(int kind, const std::string &datName, TVoltLogReadContext &ctx);

@@ -1,0 +1,65 @@
+// The voltmeter's log file: the header and data lines as text, and the file
+// they go into, written line by line, flushed and checked after each line so
+// that a full disk stops the log with every earlier line readable.
+#pragma once
+
+#include <cstdio>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "shared/Rtl.h"
+
+// What the header says of one shown display.
+struct TVoltLogDisplay {
+  int Channel = 1, Display = 1;
+  std::string MeasurementCaption, UnitsCaption, CalculationCaption;
+  Extended Hysteresis = 3;
+  bool Relative = false;
+  Extended RelativeValue = 0, Impedance = 600, LowValue = -10, HighValue = 10;
+};
+
+// The language texts of the file.
+struct TVoltLogTexts {
+  std::string TimeBetween = "Time between measurements", Hysteresis = "Hysteresis",
+              Measuring = "Measuring display", DisplayMeasurement = "Display measurement display",
+              RelOn = "(REL. ON!)", Impedance = "Impendance display", Low = "Low value display",
+              High = "High value display", Date = "Date", Time = "Time", Display = "Display", Hz = "Hz";
+  std::string DefText1, DefText2, DefText3;
+};
+
+// One value of a data line: the text the readout shows, or the number.
+struct TVoltLogValue {
+  std::string Text;
+  Extended Value = 0;
+  int Decimals = 2;
+};
+
+// text, blanks, " : " filling 36 characters (at least " : " after text).
+std::string VoltLogLabel(std::string_view text);
+// text and blanks to width, always at least one blank.
+std::string VoltLogPad(std::string_view text, std::size_t width);
+// "text d,ch".
+std::string VoltLogName(std::string_view text, int display, int channel);
+std::string VoltLogValueText(const TVoltLogValue &v);
+// All header lines, each ended by a tab and CR LF.
+std::string VoltLogHeader(const TVoltLogTexts &t, Extended measureTime, const std::vector<TVoltLogDisplay> &shown);
+std::string VoltLogLine(const std::string &date, const std::string &time, const std::vector<TVoltLogValue> &values);
+// Log names that a companion of the log would overwrite ("*.geg", "*.ref").
+bool VoltLogNameRefused(const std::string &name);
+
+class TVoltLogFile {
+ public:
+  virtual ~TVoltLogFile();
+  // Creates (empties) the file; false with the system's error code.
+  virtual bool Create(const std::string &name, int &error);
+  // Writes the text, flushes it to the system and checks both.
+  virtual bool Write(const std::string &text);
+  virtual void Close();
+
+ protected:
+  std::FILE *f_ = nullptr;
+};
+
+// The message for a log file that cannot be created.
+std::string VoltLogCreateError(int error);

@@ -1,0 +1,274 @@
+// The voltmeter's log to disk and its two acquisition dialogs (time between
+// lines, hysteresis).
+#include <QLabel>
+#include <QMenuBar>
+#include <QMessageBox>
+#include <QPushButton>
+#include <QTimer>
+
+#include <cmath>
+
+#include "app/LangText.h"
+#include "app/MainWindow.h"
+#include "controls/NumberEdit.h"
+#include "controls/OwnSpeedButton.h"
+#include "files/FileNames.h"
+#include "menus/MenuContext.h"
+#include "platform/Clock.h"
+#include "shared/AppSet.h"
+#include "shared/Global.h"
+#include "shared/Settings.h"
+#include "voltmeter/VoltDialogs.h"
+#include "voltmeter/VoltLog.h"
+#include "voltmeter/VoltMeter.h"
+
+namespace {
+QString Q(const std::string &bytes) { return LangText::Decode(bytes); }
+QString AppText(size_t offset) { return LangText::AppQ(offset); }
+}  // namespace
+
+int TVoltMeter::Bracket(const std::function<int()> &show) {
+  const TAcquisitionMode mode = set_.amAcquisitionMode();
+  set_.SetAcquisitionMode(amHold);
+  const bool onTop = ctx_ && ctx_->Main.MainStaysOnTop();
+  if (onTop) ctx_->Main.SetMainStaysOnTop(false);
+  const int result = show();
+  if (onTop) ctx_->Main.SetMainStaysOnTop(true);
+  set_.SetAcquisitionMode(mode);
+  return result;
+}
+
+std::vector<std::pair<int, int>> TVoltMeter::ShownDisplays() const {
+  std::vector<std::pair<int, int>> shown;
+  for (int d = 1; d <= 3; ++d)
+    for (int ch = 1; ch <= 4; ++ch)
+      if (Meter.Views[ch][d].DisplayVisible) shown.emplace_back(ch, d);
+  return shown;
+}
+
+void TVoltMeter::SaveAquisitionClick() {
+  auto message = [this](const std::string &caption, const std::string &text) {
+    if (ShowMessage) ShowMessage(caption, text);
+    else QMessageBox::warning(this, Q(caption), Q(text));
+  };
+  auto runModal = [this](QDialog &d) { return RunModal ? RunModal(d) : d.exec(); };
+  TMessageDialog dialog(this);
+  LogDialog = &dialog;
+  wMeanCount = 0;
+  Meter.bLogLineDue = false;
+  SaveAquisitionBtn->SetDown(false);
+  Bracket([&] {
+    for (int ch = 1; ch <= 4; ++ch)
+      for (int d = 1; d <= 3; ++d) Meter.LastLoggedValues[ch][d] = 1e8;
+    std::string name;
+    if (ChooseLogFile) {
+      name = ChooseLogFile();
+    } else if (ctx_) {
+      TFileDialogRequest r;
+      r.Title = LangText::App(31480);
+      r.InitialDir = main_->asApplicationSetting->strVoltDataDir();
+      r.DefaultExt = "DAT";
+      r.Filter = LangText::App(5298);
+      if (ctx_->Dialogs.SaveFile(r)) name = r.FileName;
+    }
+    if (name.empty()) return 0;
+    // A log named like a companion would be overwritten by it at the end.
+    if (VoltLogNameRefused(name)) {
+      message(LangText::App(37081), "A log cannot be named *.GEG or *.REF: " + name);
+      return 0;
+    }
+    LogFile = MakeLogFile ? MakeLogFile() : std::make_unique<TVoltLogFile>();
+    int error = 0;
+    if (!LogFile->Create(name, error)) {
+      // Nothing changed yet: the log target and trigger time-out stay as they were.
+      message(LangText::App(37081), VoltLogCreateError(error));
+      LogFile.reset();
+      return 0;
+    }
+    Meter.byLogTarget = 2;
+    TKV520 &hw = *main_->Hardware;
+    const Extended timeOut = hw.rTrigTimeOut();
+    hw.SetTrigTimeOut(0);
+    TApplicationSettings &as = *main_->asApplicationSetting;
+    TVoltLogTexts t;
+    for (auto [field, offset] : std::initializer_list<std::pair<std::string *, size_t>>{
+             {&t.TimeBetween, 29038}, {&t.Hysteresis, 31702}, {&t.Measuring, 29149}, {&t.DisplayMeasurement, 29260},
+             {&t.RelOn, 29371}, {&t.Impedance, 29482}, {&t.Low, 29593}, {&t.High, 29704}, {&t.Date, 29815},
+             {&t.Time, 29926}, {&t.Display, 30037}})
+      *field = LangText::App(offset);
+    t.Hz = Meter.Texts.Hz;
+    t.DefText1 = as.strDefText1();
+    t.DefText2 = as.strDefText2();
+    t.DefText3 = as.strDefText3();
+    std::vector<TVoltLogDisplay> shown;
+    for (auto [ch, d] : ShownDisplays()) {
+      const TVoltDisplayRec &r = Meter.Displays[ch][d];
+      TVoltLogDisplay l;
+      l.Channel = ch;
+      l.Display = d;
+      l.MeasurementCaption = LangText::Menu(8353 + 21 * size_t(std::min<int>(r.byMeasurement, 10)));
+      l.CalculationCaption = LangText::Menu(8584 + 21 * size_t(std::min<int>(r.byDisplayMeasureValue, 17)));
+      l.UnitsCaption = Meter.Views[ch][d].UnitsCaption;
+      l.Hysteresis = r.rHysteresis;
+      l.Relative = r.bRelativeMeasuring;
+      l.RelativeValue = r.rRelativeValue;
+      l.Impedance = r.rImpedance;
+      l.LowValue = r.rLowValue;
+      l.HighValue = r.rHighValue;
+      shown.push_back(l);
+    }
+    const std::string diskFull = LangText::App(37132);
+    if (!LogFile->Write(VoltLogHeader(t, Meter.rMeasureTime, shown))) {
+      message(LangText::App(37081), diskFull);
+    } else {
+      bLogWriteFailed = false;
+      // This run's start moment, in the live settings and in the snapshot the
+      // companions are written from: a stop before the first measurement
+      // must not store the previous run's moment.
+      const TDateTime start = Now();
+      set_.VoltLogStartMoment = start;
+      main_->MeasurementSetting->VoltLogStartMoment = start;
+      WriteLogLine();
+      rLogInterval = Meter.bMeanValues ? Meter.rMeasureTime * 1000 / 4 : Meter.rMeasureTime * 1000;
+      if (!(rLogInterval >= 1)) rLogInterval = 1;
+      if (!MeasurementTimer) {
+        MeasurementTimer = new QTimer(this);
+        connect(MeasurementTimer, &QTimer::timeout, this, [this] { MeasurementTimerTimer(); });
+      }
+      MeasurementTimer->setInterval(50);
+      nLogStepCount = 1;
+      nLogStartTick = SystemClock().NowMs();
+      MeasurementTimer->start();
+      dialog.setWindowTitle(AppText(37030));
+      dialog.MessageLine1->setText(AppText(30370));
+      dialog.MessageLine2->hide();
+      dialog.MessageLine3->hide();
+      dialog.OKButton->hide();
+      dialog.CancelButton->setText(AppText(6951));
+      dialog.HelpButton->hide();
+      if (!bLogWriteFailed) runModal(dialog);
+      // The companions make the log a data file set.
+      TSettings &ms = *main_->MeasurementSetting;
+      ms.VoltLogStopMoment = Now();
+      const std::string geg = tfiles::ChangeFileExt(name, ".GEG");
+      if (ms.SaveToFile(geg) && WriteSections(geg) && main_->ReferenceSetting->SaveToFile(tfiles::ChangeFileExt(name, ".REF"))) {
+      } else {
+        message(LangText::App(37081), "The settings of the log could not be written: " + geg);
+      }
+    }
+    if (MeasurementTimer) MeasurementTimer->stop();
+    LogFile->Close();
+    LogFile.reset();
+    hw.SetTrigTimeOut(timeOut);
+    Meter.byLogTarget = 0;
+    return 0;
+  });
+  LogDialog = nullptr;
+  raise();
+}
+
+void TVoltMeter::MeasurementTimerTimer() {
+  if (!MeasurementTimer || !MeasurementTimer->isActive()) return;
+  const int64_t elapsed = SystemClock().NowMs() - nLogStartTick;
+  const bool due = nLogStepCount <= elapsed / rLogInterval || (Meter.bLogLineDue && Meter.rMeasureTime < 0.5L);
+  if (!due) return;
+  ++nLogStepCount;
+  LogStep();
+}
+
+void TVoltMeter::LogStep() {
+  if (bInLogStep) return;
+  bInLogStep = true;
+  const bool active = MeasurementTimer && MeasurementTimer->isActive();
+  if (active && !bLogWriteFailed) {
+    ++wMeanCount;
+    const bool fast = Meter.rMeasureTime < 0.5L;
+    if (!Meter.bMeanValues || wMeanCount >= 4 || (Meter.bLogLineDue && fast)) {
+      Meter.bLogLineDue = Meter.bLogLineDue || !fast;
+      if (Meter.bLogLineDue && Meter.byLogTarget == 2) WriteLogLine();
+      Meter.bLogLineDue = false;
+      wMeanCount = 0;
+    }
+    set_.SetAcquisitionMode(fast ? amContinuous : amOneShot);
+  } else if (active) {
+    set_.SetAcquisitionMode(amHold);
+    MeasurementTimer->stop();
+  }
+  bInLogStep = false;
+}
+
+void TVoltMeter::WriteLogLine() {
+  if (bLogWriteFailed || !LogFile) return;
+  const TDateTime now = Now();
+  const uint16_t f = main_->asApplicationSetting->wDateTimeFormatIndex();
+  const std::string date = FormatDateTime(DateFormats[std::min<int>(f >> 8, 12)], now);
+  const std::string time = FormatDateTime(TimeFormats[std::min<int>(f & 0xFF, 3)], now);
+  std::vector<TVoltLogValue> values;
+  for (auto [ch, d] : ShownDisplays()) {
+    const TVoltDisplayView &v = Meter.Views[ch][d];
+    values.push_back({v.DigitText, Meter.DisplayReadings[ch][d].rValue, v.Decimals});
+    // Each written line is the new reference of the hysteresis test.
+    Meter.LastLoggedValues[ch][d] = Meter.DisplayReadings[ch][d].rValue;
+  }
+  if (LogFile->Write(VoltLogLine(date, time, values))) return;
+  bLogWriteFailed = true;
+  TMessageDialog box(this);
+  box.setWindowTitle(AppText(37081));
+  box.MessageLine1->setText(AppText(37132));
+  box.MessageLine2->hide();
+  box.MessageLine3->hide();
+  box.OKButton->setText(AppText(6765));
+  box.CancelButton->hide();
+  box.HelpButton->hide();
+  if (RunModal) RunModal(box); else box.exec();
+  // Ends the run as Stop would.
+  if (LogDialog) LogDialog->CancelButton->click();
+}
+
+void TVoltMeter::AskVoltMeasureTime() {
+  Bracket([this] {
+    TNumberInputRequest r;
+    r.Prompt = LangText::App(30814);
+    r.Min = 0;
+    r.Max = 300;
+    r.Value = Meter.rMeasureTime;
+    r.Over = mwVolt;
+    if (ctx_ && ctx_->Dialogs.NumberInput(r)) {
+      Meter.rMeasureTime = r.Value;
+      MainMenuModel().At({6, 1}).Enabled = Meter.rMeasureTime < 0.5L;
+    }
+    return 0;
+  });
+  raise();
+}
+
+void TVoltMeter::ShowVoltHysteresisDialog() {
+  Bracket([this] {
+    const int n = std::clamp<int>(main_->Hardware->nChannels, 1, 4);
+    if (!HysteresisDialog) HysteresisDialog = std::make_unique<THysteresisDialog>(n, this);
+    THysteresisDialog &h = *HysteresisDialog;
+    h.setWindowTitle(AppText(30703));
+    h.HysteresisRangeLabel->setText(AppText(8725) + "1" + AppText(7354) + "1000");
+    h.HysteresisRangeLabel->adjustSize();
+    h.HelpButton->hide();
+    for (int ch = 1; ch <= h.Channels(); ++ch)
+      for (int d = 1; d <= 3; ++d) {
+        h.HysteresisLabels[ch][d]->setText(AppText(30037) + " " + QString::number(d) + "," + QString::number(ch));
+        TNumberEdit *e = h.HysteresisEdits[ch][d];
+        e->SetMaxValue(1000);
+        e->SetMinValue(1);
+        e->SetValue(Meter.Displays[ch][d].rHysteresis);
+      }
+    h.OKButton->setText(AppText(6765));
+    h.CancelButton->setText(AppText(6796));
+    h.EnableFor(set_.mMeasureMode());
+    const int result = RunModal ? RunModal(h) : h.exec();
+    if (result == QDialog::Accepted)
+      for (int ch = 1; ch <= h.Channels(); ++ch)
+        if (set_.TraceActive[ch])
+          for (int d = 1; d <= 3; ++d) Meter.Displays[ch][d].rHysteresis = h.HysteresisEdits[ch][d]->Value();
+    h.HelpButton->show();
+    return 0;
+  });
+  raise();
+}

@@ -1,0 +1,101 @@
+// A voltmeter log read back: every value on the column of its display
+// (a display shown only as a bar has none), the last column read as written
+// with its padding, and the time per reading from the log's own pace.
+#include <gtest/gtest.h>
+
+#include <QTemporaryDir>
+#include <fstream>
+#include <vector>
+
+#include "files/SampleScaling.h"
+#include "files/VoltDataFile.h"
+#include "shared/Settings.h"
+
+namespace {
+
+void WriteText(const std::string &name, const std::string &text) {
+  std::ofstream f(name, std::ios::binary);
+  f << text;
+}
+
+// Codes back to volts on a range, for the check.
+double Volts(uint16_t code, double range) { return (code - 32767.0) / 32767 * range; }
+
+struct TReaderFixture : ::testing::Test {
+  QTemporaryDir dir;
+  TSettings setting, reference;
+  std::vector<uint16_t> c1 = std::vector<uint16_t>(100, 0), c2 = c1, r1 = c1, r2 = c1;
+  TVoltLogReadContext ctx;
+  void SetUp() override {
+    ctx.Setting = &setting;
+    ctx.ReferenceSetting = &reference;
+    ctx.Channels = {std::span<uint16_t>(c1), std::span<uint16_t>(c2)};
+    ctx.References = {std::span<uint16_t>(r1), std::span<uint16_t>(r2)};
+    ctx.Ranges = {0.8L, 2, 8, 20};
+    ctx.MaxRecordLength = 100;
+    ctx.MeasurementWord = [](uint8_t k) { return std::string(k == 2 ? "Mean" : "other"); };
+    ctx.CalculationWord = [](uint8_t k) { return "Ch" + std::to_string(k + 1); };
+  }
+  std::string Name(const char *n) { return dir.filePath(n).toStdString(); }
+};
+
+}  // namespace
+
+TEST(VoltLogValues, ReadAsWrittenWithThePaddingAfterTheLastValue) {
+  struct Case {
+    const char *text;
+    std::array<Extended, 4> v;
+  } cases[] = {
+      {"0.354       PASS        ", {0.354L, 0, 0, 0}},
+      {"1.5         2.25        3           4           ", {1.5L, 2.25L, 3, 4}},
+      {"1.5         ", {1.5L, 0, 0, 0}},
+      {"1.5, 2.25, 0, 0,", {1.5L, 2.25L, 0, 0}},
+      {"7", {7, 0, 0, 0}},
+  };
+  for (const Case &c : cases) EXPECT_EQ(ParseVoltLogValues(c.text), c.v) << c.text;
+}
+
+TEST_F(TReaderFixture, BarOnlyDisplayHasNoColumnAndValuesLandOnTheirChannels) {
+  // Display 1 of channel 1 shown only as a bar; displays 2,1 and 1,2 and 2,2 shown.
+  WriteText(Name("log.GEG"),
+            "[Voltmeter]\nTime=0.1\n"
+            "[Voltmeter display 1,1]\nShow display=False\nShow indicator=True\n"
+            "[Voltmeter display 2,1]\nMeasurement=Peak-Peak\n"
+            "[Voltmeter display 1,2]\nMeasurement=Mean\nUnits gain=2\n"
+            "[Voltmeter display 2,2]\nMeasurement=Frequency\n"
+            "[Voltmeter display 3,1]\nShow display=False\n[Voltmeter display 3,2]\nShow display=False\n");
+  WriteText(Name("log.dat"),
+            "Time between measurements         : 0.10s\t\r\n"
+            "Date          Time          Display 1,2 Display 2,1 Display 2,2 \t\r\n"
+            "14-12-2026    12:00:00      1.25        0.5         1000.00     \r\n"
+            "14-12-2026    12:00:01      2.5         0.75        999.00      \r\n");
+  setting.SetMeasureMode(mCh12);
+  setting.VoltLogStartMoment = 46000;
+  setting.VoltLogStopMoment = 46000 + 10.0 / 86400;
+  ASSERT_EQ(ReadVoltLog(1, Name("log.dat"), ctx), vrRead);
+  EXPECT_EQ(setting.lRecordLength(), 2);
+  // Writer's order: display 1 of channel 2 (channel 1's is a bar only), then display 2 of 1 and 2.
+  EXPECT_EQ(setting.GetUnitsGain(1), 2);  // the units gain of display 1,2
+  EXPECT_NEAR(Volts(c1[1], double(setting.GetSensitivity(1))) * 2, 2.5, 0.01);
+  EXPECT_NEAR(Volts(c2[1], double(setting.GetSensitivity(2))), 0.75, 0.01);
+  EXPECT_NEAR(Volts(r1[0], double(reference.GetSensitivity(1))), 20, 0.05);  // 1000 Hz clipped at the largest range
+  EXPECT_EQ(reference.GetSensitivity(1), 20);
+  EXPECT_EQ(setting.rmReferenceMode(), rmRef1);
+  EXPECT_EQ(setting.Comments[2].substr(0, 21), "Ch1: Mean  (Ch1)  Ch2");
+  // 10 s over 2 readings, a fast log: 5 s each.
+  EXPECT_NEAR(double(setting.rTransSampleTime()), 5, 1e-6);
+}
+
+TEST_F(TReaderFixture, PacedLogsTakeTheirOwnTimeAndShortSpansAreAssumed) {
+  WriteText(Name("p.GEG"), "[Voltmeter]\nTime=2\n");
+  WriteText(Name("p.dat"), "Date          Time          Display 1,1 \t\r\nx             y             3.5         \r\n");
+  setting.SetMeasureMode(mCh1);
+  setting.VoltLogStartMoment = setting.VoltLogStopMoment = 1;  // a stop before any measurement
+  EXPECT_EQ(ReadVoltLog(1, Name("p.dat"), ctx), vrRead);
+  EXPECT_EQ(setting.rTransSampleTime(), 2);
+  EXPECT_NEAR(Volts(c1[0], double(setting.GetSensitivity(1))), 3.5, 0.01);
+  WriteText(Name("p.GEG"), "[Voltmeter]\nTime=0.2\n");
+  EXPECT_EQ(ReadVoltLog(1, Name("p.dat"), ctx), vrAssumedTime);
+  EXPECT_NEAR(double(setting.rTransSampleTime()), 0.05, 1e-9);
+  EXPECT_EQ(ReadVoltLog(1, Name("missing.dat"), ctx), vrMissing);
+}

@@ -1,0 +1,113 @@
+// The voltmeter's log file: header and lines against a fixture worked out by
+// hand from the format (tabs, 36-character labels, CR LF), and the file
+// writer on a failing disk.
+#include <gtest/gtest.h>
+
+#include <QTemporaryDir>
+#include <fstream>
+#include <sstream>
+
+#include "voltmeter/VoltLog.h"
+
+namespace {
+
+std::string B(int n) { return std::string(static_cast<size_t>(n), ' '); }
+
+std::string Slurp(const std::string &name) {
+  std::ifstream f(name, std::ios::binary);
+  std::stringstream s;
+  s << f.rdbuf();
+  return s.str();
+}
+
+// Fails every write after the first `good` ones, as a full disk would.
+class TFullDiskLog : public TVoltLogFile {
+ public:
+  explicit TFullDiskLog(int good) : good_(good) {}
+  bool Write(const std::string &text) override {
+    if (good_-- <= 0) return false;
+    return TVoltLogFile::Write(text);
+  }
+
+ private:
+  int good_;
+};
+
+}  // namespace
+
+TEST(VoltLog, HeaderAndLineMatchTheHandMadeFixture) {
+  TVoltLogTexts t;
+  TVoltLogDisplay a;
+  a.MeasurementCaption = "True RMS";
+  a.UnitsCaption = "V";
+  a.CalculationCaption = "Ch1";
+  TVoltLogDisplay b;
+  b.Display = 2;
+  b.MeasurementCaption = "Frequency";
+  b.UnitsCaption = "kHz";  // written as Hz
+  b.CalculationCaption = "Ch1";
+  b.Relative = true;
+  b.RelativeValue = 0.5;
+  b.Hysteresis = 12.5;
+  const std::string header = VoltLogHeader(t, 1.0, {a, b});
+  const std::string want =
+      "Time between measurements" + B(8) + " : 1.00s\t\r\n"
+      "Hysteresis 1,1" + B(19) + " : 3.00%\t\r\n"
+      "Hysteresis 2,1" + B(19) + " : 12.50%\t\r\n"
+      "Measuring display 1,1" + B(12) + " : True RMS" + B(26) + " (V)\t\r\n"
+      "Measuring display 2,1" + B(12) + " : Frequency" + B(25) + " (Hz)\t\r\n"
+      "Display measurement display 1,1" + B(2) + " : Ch1\t\r\n"
+      "Display measurement display 2,1" + B(2) + " : Ch1" + B(21) + " (REL. ON!) 0.5000\t\r\n"
+      "Impendance display 1,1" + B(11) + " : 600.0000\t\r\n"
+      "Impendance display 2,1" + B(11) + " : 600.0000\t\r\n"
+      "Low value display 1,1" + B(12) + " : -10.0000\t\r\n"
+      "Low value display 2,1" + B(12) + " : -10.0000\t\r\n"
+      "High value display 1,1" + B(11) + " : 10.0000\t\r\n"
+      "High value display 2,1" + B(11) + " : 10.0000\t\r\n"
+      "Date" + B(10) + "Time" + B(10) + "Display 1,1 Display 2,1 \t\r\n";
+  EXPECT_EQ(header, want);
+  const std::string line = VoltLogLine("14-12-2026", "12:00:00", {{"", 0.354L, 3}, {"PASS", 0, 2}});
+  EXPECT_EQ(line, "14-12-2026" + B(4) + "12:00:00" + B(6) + "0.354" + B(7) + "PASS" + B(8) + "\r\n");
+  // No line of data holds a tab: the reader tells header from data by it.
+  EXPECT_EQ(line.find('\t'), std::string::npos);
+}
+
+TEST(VoltLog, DefaultTextsLongLabelsAndValueForms) {
+  TVoltLogTexts t;
+  t.DefText3 = "Lab 3";
+  EXPECT_EQ(VoltLogHeader(t, 0.5, {}).substr(0, 17), "\t\r\n\t\r\nLab 3\t\r\n\t\r\n");
+  EXPECT_EQ(VoltLogLabel(std::string(33, 'x')), std::string(33, 'x') + " : ");
+  EXPECT_EQ(VoltLogPad("123456789012", 12), "123456789012 ");
+  struct Case {
+    TVoltLogValue v;
+    const char *text;
+  } cases[] = {{{"", 123456, 2}, "1.2346E+05"}, {{"", 99999.5L, 1}, "99999.5"}, {{"", -250000, 2}, "-250000.00"},
+               {{"LO", 3, 2}, "LO"}, {{"", 1.5L, 0}, "2"}};
+  for (const Case &c : cases) EXPECT_EQ(VoltLogValueText(c.v), c.text);
+  EXPECT_TRUE(VoltLogNameRefused("/tmp/run.GEG"));
+  EXPECT_TRUE(VoltLogNameRefused("run.ref"));
+  EXPECT_FALSE(VoltLogNameRefused("/tmp/x.geg/run.dat"));
+}
+
+TEST(VoltLog, AFullDiskStopsTheLogAndKeepsEveryEarlierLine) {
+  QTemporaryDir dir;
+  const std::string name = dir.filePath("log.dat").toStdString();
+  TFullDiskLog f(3);
+  int error = 0;
+  ASSERT_TRUE(f.Create(name, error));
+  EXPECT_TRUE(f.Write("head\t\r\n"));
+  EXPECT_TRUE(f.Write("line 1\r\n"));
+  EXPECT_TRUE(f.Write("line 2\r\n"));
+  EXPECT_FALSE(f.Write("line 3\r\n"));
+  // What was written before the failure is on disk already, before closing.
+  EXPECT_EQ(Slurp(name), "head\t\r\nline 1\r\nline 2\r\n");
+  f.Close();
+  // The real device of a full disk.
+  TVoltLogFile full;
+  if (full.Create("/dev/full", error)) {
+    EXPECT_FALSE(full.Write("x\r\n"));
+  }
+  TVoltLogFile none;
+  EXPECT_FALSE(none.Create(dir.filePath("no/such/dir/log.dat").toStdString(), error));
+  EXPECT_EQ(VoltLogCreateError(error), "Path not found");
+}
