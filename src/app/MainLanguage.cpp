@@ -128,6 +128,7 @@ void TMainWindow::LoadLanguageFile() {
   SetProgramLanguage(asApplicationSetting->lAppLanguage());
   CopyDateNames();
   MicroSign.assign(AppText(7385).substr(0, 2));
+  TextsLanguage = asApplicationSetting->lAppLanguage();
   if (Hosts) Hosts->LanguageLoaded();
   StartupLog.push_back("language loaded");
 }

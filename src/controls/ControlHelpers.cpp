@@ -4,6 +4,7 @@
 #include <QPalette>
 #include <QGuiApplication>
 #include <QScreen>
+#include <QStringDecoder>
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
@@ -13,6 +14,12 @@
 #include "shared/Global.h"
 
 namespace ctl {
+
+QString LanguageText(const std::string &s) {
+  QStringDecoder dec(LanguageCodePageName(TextsLanguage));
+  if (!dec.isValid()) return QString::fromLatin1(s.data(), qsizetype(s.size()));
+  return dec.decode(QByteArrayView(s.data(), qsizetype(s.size())));
+}
 
 QString DisplayText(const std::string &s) {
   const std::string micro = MicroSign.str();

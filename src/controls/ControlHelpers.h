@@ -83,5 +83,7 @@ void SetTextColours(QWidget *w, TColor text, TColor back);
 // Code-page bytes of a number text as shown on a label: ASCII but for the language's
 // micro sign, which is two bytes in the double-byte code pages.
 QString DisplayText(const std::string &s);
+// Bytes of the loaded language's code page (month and day names in dates).
+QString LanguageText(const std::string &s);
 
 }  // namespace ctl

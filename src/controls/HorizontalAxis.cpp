@@ -329,8 +329,8 @@ void THorizontalAxis::UpdateTimeLabels() {
     if (labelFormat_ == afSampleTime)
       SetLabelText(l, SIText(x) + unit_);
     else if (x >= 0)
-      SetLabelText(l, QString::fromLatin1(ctl::FormatDateTimeByIndex(
-                           DateTimeFormatIndex, startTime_ + static_cast<double>(x / 86400)).c_str()));
+      SetLabelText(l, ctl::LanguageText(ctl::FormatDateTimeByIndex(
+                           DateTimeFormatIndex, startTime_ + static_cast<double>(x / 86400))));
     else
       SetLabelText(l, QStringLiteral("0"));
     l->setFont(font());

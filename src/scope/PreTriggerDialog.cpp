@@ -4,6 +4,7 @@
 #include <QLabel>
 #include <QPushButton>
 #include <QRadioButton>
+#include <algorithm>
 #include <cmath>
 #include <limits>
 
@@ -135,6 +136,18 @@ void TPreTrigPosDlg::FillTexts() {
     QFont f = font();
     f.setFamily(family);
     setFont(f);
+  }
+  // The unit words of some languages are longer than the room beside the edits: widen the
+  // dialog instead of cutting them at its edge.
+  int extra = 0;
+  for (QLabel *u : {PercentLabel, SamplesLabel, SecLabel})
+    extra = std::max(extra, u->fontMetrics().horizontalAdvance(u->text()) + 4 - 48);
+  if (extra > 0) {
+    for (QLabel *u : {PercentLabel, SamplesLabel, SecLabel}) u->resize(48 + extra, u->height());
+    Bevel1->resize(314 + extra, Bevel1->height());
+    OKBtn->move(86 + extra, OKBtn->y());
+    CancelBtn->move(207 + extra, CancelBtn->y());
+    setFixedSize(330 + extra, 200);
   }
 }
 

@@ -37,6 +37,7 @@ TColor LcdForeColor = 0x22332B;
 TColor LcdBackColor = 0x77A48E;
 TColor LcdDimColor = 0x598871;
 ShortString<2> MicroSign{1, {'\xB5', 0}};
+TLanguage TextsLanguage = lEnglish;
 uint8_t WindowsVersionCode = 0;
 uint16_t NumberOfChannels = 0;
 
@@ -72,6 +73,7 @@ void InitGlobal(int pixelsPerInch, int bitsPerPixel, const TRect &screenArea, in
     LcdDimColor = 0x598871;
   }
   MicroSign.assign("\xB5");
+  TextsLanguage = lEnglish;
   WindowsVersionCode = GetWindowsVersionCode();
 }
 

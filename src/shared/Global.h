@@ -43,6 +43,7 @@ extern TColor LcdForeColor;
 extern TColor LcdBackColor;
 extern TColor LcdDimColor;
 extern ShortString<2> MicroSign;  // replaced by the language's sign after each load
+extern TLanguage TextsLanguage;   // language of the loaded texts, set after each load
 extern uint8_t WindowsVersionCode;
 extern uint16_t NumberOfChannels;  // copied from the driver by the main window
 

@@ -134,3 +134,37 @@ TEST_F(HorizontalAxisTest, YtPressesDoNothingXYWorksLikeTheVerticalAxis) {
 }
 
 }  // namespace
+
+// Labels of a language whose texts are not in code page 1252: the micro sign is two bytes
+// in the double-byte code pages, and month names are decoded in the language's code page.
+TEST_F(HorizontalAxisTest, LabelsOfOtherCodePages) {
+  struct Restore {
+    ShortString<2> micro = MicroSign;
+    TLanguage language = TextsLanguage;
+    std::string february = FormatSettings().ShortMonthNames[1];
+    ~Restore() {
+      MicroSign = micro;
+      TextsLanguage = language;
+      FormatSettings().ShortMonthNames[1] = february;
+    }
+  } restore;
+
+  MicroSign.assign("\x83\xCA");  // Greek mu in code page 932
+  TextsLanguage = lJapanese;
+  axis->SetSampleFrequency(1e6L);
+  axis->SetRecordLength(1000);
+  axis->SetPostSamples(500);
+  axis->SetHorGain(1);
+  axis->SetHorOffset(0);
+  EXPECT_EQ(Text(10), "500.00" + kMicro + "s");
+
+  TextsLanguage = lRussian;
+  FormatSettings().ShortMonthNames[1] = "\xF4\xE5\xE2";  // "фев" in code page 1251
+  axis->SetSampleFrequency(1);
+  axis->SetRecordLength(100);
+  axis->SetPostSamples(50);
+  axis->DateTimeFormatIndex = 0x0800;  // "d mmm yy" and "h:mm:ss"
+  axis->SetLabelFormat(afRealTime);
+  axis->SetStartTime(39481.0);  // 3 Feb 2008
+  EXPECT_EQ(Text(5), QString::fromUtf8("3 фев 08 0:00:00.00"));
+}
