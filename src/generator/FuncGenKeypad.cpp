@@ -7,7 +7,7 @@
 #include <cmath>
 #include <cstddef>
 
-#include "app/LangText.h"
+#include "generator/FuncGenTexts.h"
 #include "app/MainWindow.h"
 #include "controls/ColorResolve.h"
 #include "controls/DigitFloat.h"
@@ -15,20 +15,10 @@
 #include "generator/FunctionGenerator.h"
 #include "shared/AppSet.h"
 #include "shared/Global.h"
-#include "texts/TAppStrings.h"
-#include "texts/TMenuStrings.h"
 
 using namespace FuncGen;
 
 namespace {
-#define APP(field) LangText::AppQ(offsetof(TAppStrings, field))
-#define MENU(field) LangText::MenuQ(offsetof(TMenuStrings, field))
-
-void SetForeColor(QLabel *l, TColor c) {
-  QPalette pal = l->palette();
-  pal.setColor(QPalette::WindowText, ColorToQColor(c));
-  l->setPalette(pal);
-}
 
 bool IsTextKey(int key) {
   return (key >= 96 && key <= 105) || (key >= 48 && key <= 57) || key == 110 || key == 46 || key == 109 ||
@@ -92,7 +82,7 @@ void TFunctionGenerator::StartEntry(uint8_t target) {
   LockForEntry();
   if (target == etFrequency) {
     FrequencyDisplay->SetNumberOfDigitsAfterSeparator(0);
-    FrequencyUnit->setText(APP(Hz6548));
+    FrequencyUnit->setText(GEN_APP(Hz6548));
   }
 }
 
@@ -108,7 +98,7 @@ void TFunctionGenerator::EnterValue() {
   switch (target) {
     case etSymmetry:
       GenSettings.SetDutyCycle(std::nearbyint(v));
-      SetForeColor(DutyCycleLabel, LcdForeColor);
+      SetTextColor(DutyCycleLabel, LcdForeColor);
       SelectButtons[etSymmetry]->SetDown(false);
       break;
     case etOffset:
@@ -116,7 +106,7 @@ void TFunctionGenerator::EnterValue() {
         DCOffsetSlider->setValue(v == -GenSettings.rAmplitude ? -1 : 0);
       else
         DCOffsetSlider->setValue(static_cast<int>(std::nearbyint(v / rMaxAmplitude * DCOffsetSlider->maximum())));
-      SetForeColor(OffsetLabel, LcdForeColor);
+      SetTextColor(OffsetLabel, LcdForeColor);
       SelectButtons[etOffset]->SetDown(false);
       break;
     case etAmplitude: {
@@ -158,8 +148,8 @@ void TFunctionGenerator::CancelEntry() {
   if (target != etNone) {
     for (TOwnSpeedButton *b : KeypadButtons) b->SetEnabled(false);
     SelectButtons[target]->SetDown(false);
-    SetForeColor(DutyCycleLabel, LcdForeColor);
-    SetForeColor(OffsetLabel, LcdForeColor);
+    SetTextColor(DutyCycleLabel, LcdForeColor);
+    SetTextColor(OffsetLabel, LcdForeColor);
     AmplitudeDisplay->SetEnabledColor(LcdForeColor);
     FrequencyDisplay->SetEnabledColor(LcdForeColor);
     AmplitudeDisplay->SetNumberOfDigitsAfterSeparator(AmplitudeReadout(0, GenSettings.byAttenuator).Decimals);
@@ -188,8 +178,8 @@ void TFunctionGenerator::Timer1Timer() {
       if (v < rEntryMin) v = -v, rewrite(GeneralText(v));
       if (v > rEntryMax) v = rEntryMax, rewrite(GeneralText(v));
       DutyCycleLabel->setText(QString::fromStdString(sEntryText) + "%");
-      SetForeColor(DutyCycleLabel, blink);
-      SetForeColor(OffsetLabel, LcdForeColor);
+      SetTextColor(DutyCycleLabel, blink);
+      SetTextColor(OffsetLabel, LcdForeColor);
       AmplitudeDisplay->SetEnabledColor(LcdForeColor);
       FrequencyDisplay->SetEnabledColor(LcdForeColor);
       ShowAmplitudeReadout();
@@ -204,9 +194,9 @@ void TFunctionGenerator::Timer1Timer() {
         v = std::clamp(v, rEntryMin, rEntryMax);
         rewrite(FormatFixed(v, 4));
       }
-      OffsetLabel->setText(QString::fromStdString(sEntryText) + " " + APP(UnitVolt));
-      SetForeColor(OffsetLabel, blink);
-      SetForeColor(DutyCycleLabel, LcdForeColor);
+      OffsetLabel->setText(QString::fromStdString(sEntryText) + " " + GEN_APP(UnitVolt));
+      SetTextColor(OffsetLabel, blink);
+      SetTextColor(DutyCycleLabel, LcdForeColor);
       AmplitudeDisplay->SetEnabledColor(LcdForeColor);
       FrequencyDisplay->SetEnabledColor(LcdForeColor);
       ShowAmplitudeReadout();
@@ -220,11 +210,11 @@ void TFunctionGenerator::Timer1Timer() {
       }
       AmplitudeDisplay->SetNumberOfDigitsAfterSeparator(EntryDecimals(sEntryText));
       AmplitudeDisplay->SetValue(v);
-      AmplitudeUnit->setText(MENU(Volt));
+      AmplitudeUnit->setText(GEN_MENU(Volt));
       AmplitudeDisplay->SetEnabledColor(blink);
       if (GenSettings.bySignalType != gsDC) {
-        SetForeColor(DutyCycleLabel, LcdForeColor);
-        SetForeColor(OffsetLabel, LcdForeColor);
+        SetTextColor(DutyCycleLabel, LcdForeColor);
+        SetTextColor(OffsetLabel, LcdForeColor);
         FrequencyDisplay->SetEnabledColor(LcdForeColor);
       }
       ShowFrequency();
@@ -236,10 +226,10 @@ void TFunctionGenerator::Timer1Timer() {
       if (v > rEntryMax) v = rEntryMax, rewrite(GeneralText(v));
       FrequencyDisplay->SetNumberOfDigitsAfterSeparator(EntryDecimals(sEntryText));
       FrequencyDisplay->SetValue(v);
-      FrequencyUnit->setText(APP(Hz6548));
+      FrequencyUnit->setText(GEN_APP(Hz6548));
       FrequencyDisplay->SetEnabledColor(blink);
-      SetForeColor(DutyCycleLabel, LcdForeColor);
-      SetForeColor(OffsetLabel, LcdForeColor);
+      SetTextColor(DutyCycleLabel, LcdForeColor);
+      SetTextColor(OffsetLabel, LcdForeColor);
       AmplitudeDisplay->SetEnabledColor(LcdForeColor);
       ShowAmplitudeReadout();
       ShowOffsetReadout();

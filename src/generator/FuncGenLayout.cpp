@@ -9,7 +9,7 @@
 #include <QTimer>
 #include <cstddef>
 
-#include "app/LangText.h"
+#include "generator/FuncGenTexts.h"
 #include "app/MainWindow.h"
 #include "controls/ColorResolve.h"
 #include "controls/DigitFloat.h"
@@ -19,14 +19,10 @@
 #include "generator/FunctionGenerator.h"
 #include "shared/AppSet.h"
 #include "shared/Global.h"
-#include "texts/TAppStrings.h"
-#include "texts/TMenuStrings.h"
 
 using namespace FuncGen;
 
 namespace {
-#define APP(field) LangText::AppQ(offsetof(TAppStrings, field))
-#define MENU(field) LangText::MenuQ(offsetof(TMenuStrings, field))
 
 constexpr int KeyTags[15] = {96, 97, 98, 99, 100, 101, 102, 103, 104, 105, 110, 109, 8, 13, 27};
 constexpr int SelectTags[5] = {0, 83, 68, 65, 70};
@@ -331,32 +327,32 @@ void TFunctionGenerator::SetSquareOnly() {
 
 void TFunctionGenerator::FillCaptions() {
   const bool full = !Hardware || Hardware->bHasFunctionGenerator;
-  setWindowTitle(full ? APP(FunctionGenerator) : APP(CaptionSquareWaveGenerator));
-  SymmetryUnit->setText(APP(Symmetry));
-  SymmetryGroupBox->setTitle(APP(Symmetry));
-  DCOffsetUnit->setText(APP(DCOffset));
-  if (GenSettings.bySignalType != gsDC) OffsetGroupBox->setTitle(APP(DCOffset));
-  AmplitudeUnit->setText(MENU(Volt));
-  const QString names[8] = {APP(Sine), APP(Triangle), APP(Square), APP(DC40426), APP(WhiteNoise), "", "", APP(File)};
+  setWindowTitle(full ? GEN_APP(FunctionGenerator) : GEN_APP(CaptionSquareWaveGenerator));
+  SymmetryUnit->setText(GEN_APP(Symmetry));
+  SymmetryGroupBox->setTitle(GEN_APP(Symmetry));
+  DCOffsetUnit->setText(GEN_APP(DCOffset));
+  if (GenSettings.bySignalType != gsDC) OffsetGroupBox->setTitle(GEN_APP(DCOffset));
+  AmplitudeUnit->setText(GEN_MENU(Volt));
+  const QString names[8] = {GEN_APP(Sine), GEN_APP(Triangle), GEN_APP(Square), GEN_APP(DC40426), GEN_APP(WhiteNoise), "", "", GEN_APP(File)};
   for (int code : {0, 1, 2, 3, 4, 7}) SignalLabels[code]->setText(names[code]);
-  SweepLabel->setText(APP(Sweep));
-  FrequencyGroupBox->setTitle(MENU(Frequency));
-  AmplitudeGroupBox->setTitle(APP(Amplitude));
-  const QString db = APP(DB);
+  SweepLabel->setText(GEN_APP(Sweep));
+  FrequencyGroupBox->setTitle(GEN_MENU(Frequency));
+  AmplitudeGroupBox->setTitle(GEN_APP(Amplitude));
+  const QString db = GEN_APP(DB);
   AttButtons[0]->setText("0" + db);
   AttButtons[1]->setText("-20" + db);
   AttButtons[2]->setText("-40" + db);
-  ResetDutyCycle->setText(APP(Mid));
+  ResetDutyCycle->setText(GEN_APP(Mid));
   ResetOffset->setText("0");
-  TwoStateSwitch1->SetCaption(APP(Output40686));
-  PreSetsGroup->setTitle(APP(Presets));
-  SelectButtons[etSymmetry]->setText("&" + APP(Symmetry));
-  SelectButtons[etOffset]->setText("&" + APP(DCOffset));
-  SelectButtons[etAmplitude]->setText("&" + APP(Amplitude));
-  SelectButtons[etFrequency]->setText("&" + MENU(Frequency));
-  SweepStartBtn->setText(SweepSetting.bActive ? MENU(On) : MENU(Off842));
+  TwoStateSwitch1->SetCaption(GEN_APP(Output40686));
+  PreSetsGroup->setTitle(GEN_APP(Presets));
+  SelectButtons[etSymmetry]->setText("&" + GEN_APP(Symmetry));
+  SelectButtons[etOffset]->setText("&" + GEN_APP(DCOffset));
+  SelectButtons[etAmplitude]->setText("&" + GEN_APP(Amplitude));
+  SelectButtons[etFrequency]->setText("&" + GEN_MENU(Frequency));
+  SweepStartBtn->setText(SweepSetting.bActive ? GEN_MENU(On) : GEN_MENU(Off842));
   ShowOffsetReadout();
-  ExpandButton->setToolTip(APP(ClickToOpenExtendedSettingsPane));
+  ExpandButton->setToolTip(GEN_APP(ClickToOpenExtendedSettingsPane));
   if (Main && Main->asApplicationSetting) {
     QFont f = font();
     f.setFamily(QString::fromStdString(GetLanguageFontName(Main->asApplicationSetting->lAppLanguage())));

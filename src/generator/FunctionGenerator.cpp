@@ -11,7 +11,7 @@
 #include <cstddef>
 
 #include "app/FileChooser.h"
-#include "app/LangText.h"
+#include "generator/FuncGenTexts.h"
 #include "app/MainWindow.h"
 #include "app/ProgramPaths.h"
 #include "controls/ColorResolve.h"
@@ -24,15 +24,8 @@
 #include "generator/SweepSetDlg.h"
 #include "shared/AppSet.h"
 #include "shared/Global.h"
-#include "texts/TAppStrings.h"
-#include "texts/TMenuStrings.h"
 
 using namespace FuncGen;
-
-namespace {
-#define APP(field) LangText::AppQ(offsetof(TAppStrings, field))
-#define MENU(field) LangText::MenuQ(offsetof(TMenuStrings, field))
-}  // namespace
 
 TFunctionGenerator::TFunctionGenerator(TMainWindow *main, QWidget *parent)
     : QWidget(parent), Main(main), Hardware(main ? main->Hardware : nullptr) {
@@ -41,7 +34,7 @@ TFunctionGenerator::TFunctionGenerator(TMainWindow *main, QWidget *parent)
   ChooseWaveformFile = [this] {
     const QString dir =
         Main && Main->asApplicationSetting ? QString::fromStdString(Main->asApplicationSetting->strScopeDataDir()) : "";
-    return ChooseFileName(this, APP(ReadWaveformFromDisk), dir, APP(HintDatafilesDATDAT), "DAT", false);
+    return ChooseFileName(this, GEN_APP(ReadWaveformFromDisk), dir, GEN_APP(HintDatafilesDATDAT), "DAT", false);
   };
   PresetFileName = ProgramPaths::IniFileName();
   MakeControls();
@@ -62,6 +55,15 @@ void TFunctionGenerator::FormCreate() {
   GenSettings.LoadWaveform = [this](const std::string &name) { return LoadArbitraryWaveform(name); };
   GenSettings.OnWaveformFound = [this](const std::string &name) { sWaveName = name; };
   bFirstActivation = true;
+  // Fonts at the screen's scaled sizes: 9 pt, 12 pt for the values, 14 pt units.
+  auto sized = [this](int points) {
+    QFont f = font();
+    f.setPointSize(ScaledFontSizes[points]);
+    return f;
+  };
+  setFont(sized(9));
+  for (QLabel *l : {DutyCycleLabel, OffsetLabel}) l->setFont(sized(12));
+  for (QLabel *l : {AmplitudeUnit, FrequencyUnit}) l->setFont(sized(14));
   if (Hardware) {
     rMaxAmplitude = Hardware->rGenMaxAmplitude;
     rMaxFrequency = Hardware->rGenMaxFrequency;
@@ -230,11 +232,7 @@ void TFunctionGenerator::ApplySettings() {
     SetGroupOn(FrequencyGroupBox, freqOn);
     SetGroupOn(OffsetGroupBox, offsetOn);
     SetGroupOn(SymmetryGroupBox, symOn);
-    auto color = [](QWidget *w, bool on) {
-      QPalette pal = w->palette();
-      pal.setColor(QPalette::WindowText, ColorToQColor(on ? LcdForeColor : LcdDimColor));
-      w->setPalette(pal);
-    };
+    auto color = [](QWidget *w, bool on) { SetTextColor(w, on ? LcdForeColor : LcdDimColor); };
     color(FrequencyUnit, freqOn);
     FrequencyDisplay->SetEnabledColor(freqOn ? LcdForeColor : LcdDimColor);
     color(OffsetLabel, offsetOn);
@@ -244,12 +242,12 @@ void TFunctionGenerator::ApplySettings() {
     if (t == gsDC) {
       OffsetGroupBox->setEnabled(true);
       SetSliderRange(DCOffsetSlider, -1, 0);
-      OffsetGroupBox->setTitle(APP(Polarity));
+      OffsetGroupBox->setTitle(GEN_APP(Polarity));
       ResetOffset->SetEnabled(false);
       SelectButtons[etOffset]->SetEnabled(false);
     } else {
       SetSliderRange(DCOffsetSlider, -wOffsetSteps, wOffsetSteps);
-      OffsetGroupBox->setTitle(APP(DCOffset));
+      OffsetGroupBox->setTitle(GEN_APP(DCOffset));
       SelectButtons[etOffset]->SetEnabled(offsetOn && bKeysEnabled);
     }
     SelectButtons[etFrequency]->SetEnabled(freqOn && bKeysEnabled);
@@ -492,14 +490,14 @@ void TFunctionGenerator::ClearButtonClick() {
 
 void TFunctionGenerator::UpdatePreSetHints() {
   TPreSetHintTexts t;
-  t.TypeNames = {APP(Sine).toStdString(),       APP(Triangle).toStdString(), APP(Square).toStdString(),
-                 APP(DC40426).toStdString(),    APP(WhiteNoise).toStdString(), APP(File).toStdString()};
-  t.Amplitude = APP(Amplitude).toStdString();
-  t.Frequency = MENU(Frequency).toStdString();
-  t.Hz = APP(Hz6548).toStdString();
-  t.DCOffset = APP(DCOffset).toStdString();
-  t.Symmetry = APP(Symmetry).toStdString();
-  t.Volt = APP(UnitVolt).toStdString();
+  t.TypeNames = {GEN_APP(Sine).toStdString(),       GEN_APP(Triangle).toStdString(), GEN_APP(Square).toStdString(),
+                 GEN_APP(DC40426).toStdString(),    GEN_APP(WhiteNoise).toStdString(), GEN_APP(File).toStdString()};
+  t.Amplitude = GEN_APP(Amplitude).toStdString();
+  t.Frequency = GEN_MENU(Frequency).toStdString();
+  t.Hz = GEN_APP(Hz6548).toStdString();
+  t.DCOffset = GEN_APP(DCOffset).toStdString();
+  t.Symmetry = GEN_APP(Symmetry).toStdString();
+  t.Volt = GEN_APP(UnitVolt).toStdString();
   for (int i = 1; i <= 8; ++i)
     if (PreSets[i].bUsed) PreSetButtons[i]->setToolTip(QString::fromStdString(PreSetHint(PreSets[i], t)));
 }
@@ -507,14 +505,14 @@ void TFunctionGenerator::UpdatePreSetHints() {
 // ---------------------------------------------------------------- arbitrary waveform
 
 bool TFunctionGenerator::LoadArbitraryWaveform(const std::string &name) {
-  TArbTexts texts{APP(SectionScope).toStdString(), APP(SectionTrans).toStdString(),
-                  APP(SectionSpectrum).toStdString()};
+  TArbTexts texts{GEN_APP(SectionScope).toStdString(), GEN_APP(SectionTrans).toStdString(),
+                  GEN_APP(SectionSpectrum).toStdString()};
   if (texts.Scope.empty()) texts = TArbTexts{};
   const TArbLoadResult r = LoadArbitraryData(name, rMaxAmplitude, texts);
   if (r.Status != alOk) {
     // Refused: nothing of the waveform, the settings or the driver changes.
     QString text;
-    if (r.Status == alMissing) text = APP(FileMissing) + QString::fromStdString(r.FileName);
+    if (r.Status == alMissing) text = GEN_APP(FileMissing) + QString::fromStdString(r.FileName);
     else if (r.Status == alNoHeader) text = "Not a waveform data file: " + QString::fromStdString(r.FileName);
     else text = "Cannot read the waveform from " + QString::fromStdString(r.FileName);
     if (ShowMessage) ShowMessage(text);
@@ -574,7 +572,7 @@ void TFunctionGenerator::SweepButtonClick() {
 void TFunctionGenerator::SweepStartBtnClick() {
   SweepStepCount = 0;
   SweepSetting.bActive = !SweepSetting.bActive;
-  SweepStartBtn->setText(SweepSetting.bActive ? MENU(On) : MENU(Off842));
+  SweepStartBtn->setText(SweepSetting.bActive ? GEN_MENU(On) : GEN_MENU(Off842));
   SweepStartBtn->SetDown(SweepSetting.bActive);
   ShowFrequency();
 }
@@ -587,25 +585,25 @@ void TFunctionGenerator::ShowFrequency() {
                          : SettingsFrequencyReadout(GenSettings.rFrequency, byFreqMultiplier);
   FrequencyDisplay->SetNumberOfDigitsAfterSeparator(r.Decimals);
   FrequencyDisplay->SetValue(r.Value);
-  FrequencyUnit->setText(QString::fromStdString(r.Prefix) + APP(Hz6548));
+  FrequencyUnit->setText(QString::fromStdString(r.Prefix) + GEN_APP(Hz6548));
 }
 
 void TFunctionGenerator::ShowAmplitudeReadout() {
   if (bSquareOnly) {
     AmplitudeDisplay->SetNumberOfDigitsAfterSeparator(1);
     AmplitudeDisplay->SetValue(2.5L);
-    AmplitudeUnit->setText(MENU(Volt));
+    AmplitudeUnit->setText(GEN_MENU(Volt));
     return;
   }
   TReadout r = AmplitudeReadout(GenSettings.rAmplitude, GenSettings.byAttenuator);
   if (GenSettings.bySignalType == gsDC && DCOffsetSlider->value() == -1) r.Value = -r.Value;
   AmplitudeDisplay->SetNumberOfDigitsAfterSeparator(r.Decimals);
   AmplitudeDisplay->SetValue(r.Value);
-  AmplitudeUnit->setText(QString::fromStdString(r.Prefix) + MENU(Volt));
+  AmplitudeUnit->setText(QString::fromStdString(r.Prefix) + GEN_MENU(Volt));
 }
 
 void TFunctionGenerator::ShowOffsetReadout() {
-  OffsetLabel->setText(" " + QString::fromStdString(FormatFixed(GenSettings.rDCOffset, 4)) + " " + APP(UnitVolt));
+  OffsetLabel->setText(" " + QString::fromStdString(FormatFixed(GenSettings.rDCOffset, 4)) + " " + GEN_APP(UnitVolt));
 }
 
 void TFunctionGenerator::ShowDutyCycleReadout() {

@@ -8,16 +8,11 @@
 #include <cmath>
 #include <cstddef>
 
-#include "app/LangText.h"
+#include "generator/FuncGenTexts.h"
 #include "app/MainWindow.h"
 #include "controls/NumberEdit.h"
 #include "shared/Global.h"
 #include "shared/Settings.h"
-#include "texts/TAppStrings.h"
-
-namespace {
-#define APP(field) LangText::AppQ(offsetof(TAppStrings, field))
-}  // namespace
 
 TSweepSetDlg::TSweepSetDlg(TMainWindow *main, QWidget *parent) : QDialog(parent), Main(main) {
   setModal(true);
@@ -78,17 +73,17 @@ TSweepSetDlg::TSweepSetDlg(TMainWindow *main, QWidget *parent) : QDialog(parent)
 }
 
 void TSweepSetDlg::FillCaptions() {
-  setWindowTitle(APP(SweepGeneratorSettings));
-  TitleLabel->setText(APP(SweepGeneratorSettings));
-  rbSpectrum->setText(APP(FullyControlledBySpectrumAnalyzer));
-  rbManual->setText(APP(Manual));
-  StartFreqLabel->setText(APP(StartFrequency));
-  StopFreqLabel->setText(APP(StopFrequency));
-  FreqStepLabel->setText(APP(FrequencyStep));
-  cbStepRelation->setText(APP(FrequencyStepRelatedToSpectrumLength));
-  for (QLabel *u : Units) u->setText(APP(Hz6579));
-  OKBtn->setText(APP(Continue));
-  CancelBtn->setText(APP(Cancel));
+  setWindowTitle(GEN_APP(SweepGeneratorSettings));
+  TitleLabel->setText(GEN_APP(SweepGeneratorSettings));
+  rbSpectrum->setText(GEN_APP(FullyControlledBySpectrumAnalyzer));
+  rbManual->setText(GEN_APP(Manual));
+  StartFreqLabel->setText(GEN_APP(StartFrequency));
+  StopFreqLabel->setText(GEN_APP(StopFrequency));
+  FreqStepLabel->setText(GEN_APP(FrequencyStep));
+  cbStepRelation->setText(GEN_APP(FrequencyStepRelatedToSpectrumLength));
+  for (QLabel *u : Units) u->setText(GEN_APP(Hz6579));
+  OKBtn->setText(GEN_APP(Continue));
+  CancelBtn->setText(GEN_APP(Cancel));
 }
 
 std::optional<TSpectrumView> TSweepSetDlg::View() const {

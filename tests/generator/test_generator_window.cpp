@@ -1,6 +1,7 @@
 // The generator window end to end on the simulated box: loop-back into the
 // scope input, keypad and first showing, arbitrary waveforms in the box's
 // memory, presets, the sweep with a stand-in spectrum, the square-only box.
+#include <QKeyEvent>
 #include <QTimer>
 #include <fstream>
 
@@ -8,6 +9,7 @@
 #include "controls/OwnSpeedButton.h"
 #include "controls/TwoStateSwitch.h"
 #include "generator/SweepSetDlg.h"
+#include "controls/DigitFloat.h"
 #include "controls/NumberEdit.h"
 #include <QCheckBox>
 #include <QGroupBox>
@@ -62,7 +64,7 @@ class StandInSpectrum : public ISpectrumWindow {
 TEST_F(GeneratorTest, LoopBackMeasuredByTheScope) {
   setenv("TRAVUNE_SIM_LOOPBACK", "1", 1);
   setenv("TRAVUNE_SIM_CH1", "shape=off", 1);
-  Start(true);
+  StartWithGenerator(true);
   TSettings &s = *main->Setting;
   auto range = [&](Extended volts) {
     s.HoldNotification();
@@ -97,7 +99,7 @@ TEST_F(GeneratorTest, LoopBackMeasuredByTheScope) {
 }
 
 TEST_F(GeneratorTest, KeypadBoundaryAndTheFirstShowing) {
-  Start();
+  StartWithGenerator();
   // A 10 kHz setting survives the first showing of the window.
   gen->SetOutput(true);
   gen->SetFrequency(10000);
@@ -163,7 +165,7 @@ TEST_F(GeneratorTest, KeypadBoundaryAndTheFirstShowing) {
 }
 
 TEST_F(GeneratorTest, ArbitraryWaveformsInTheBoxMemory) {
-  Start();
+  StartWithGenerator();
   TScratchDir dir;
   std::string chosen;
   gen->ChooseWaveformFile = [&] { return chosen; };
@@ -241,8 +243,9 @@ TEST_F(GeneratorTest, ArbitraryWaveformsInTheBoxMemory) {
 }
 
 TEST_F(GeneratorTest, PresetsStoreRecallAndReachTheIniFile) {
-  Start(false, "[FuncGenPreSet2]\r\nSignal type=Triangle\r\nFrequency=300\r\nAmplitude=3\r\n"
-               "[FuncGenPreSet3]\r\nSignal type=Ramp\r\n");
+  WriteIni("[FuncGenPreSet2]\r\nSignal type=Triangle\r\nFrequency=300\r\nAmplitude=3\r\n"
+           "[FuncGenPreSet3]\r\nSignal type=Ramp\r\n");
+  StartWithGenerator();
   ASSERT_TRUE(gen->PreSets[2].bUsed);
   ASSERT_FALSE(gen->PreSets[3].bUsed);
   gen->SetOutput(true);
@@ -274,7 +277,7 @@ TEST_F(GeneratorTest, PresetsStoreRecallAndReachTheIniFile) {
 }
 
 TEST_F(GeneratorTest, SweepWithAStandInSpectrum) {
-  Start();
+  StartWithGenerator();
   StandInSpectrum spectrum;
   main->SpectrumWindow = &spectrum;
   gen->SweepDialog = new TSweepSetDlg(main.get(), gen.get());
@@ -359,7 +362,7 @@ TEST_F(GeneratorTest, SweepWithAStandInSpectrum) {
 
 TEST_F(GeneratorTest, SquareOnlyBoxShowsItsLayout) {
   setenv("TRAVUNE_SIM_AWG", "0", 1);
-  Start();
+  StartWithGenerator();
   ASSERT_FALSE(main->Hardware->bHasFunctionGenerator);
   gen->SetOutput(true);
   gen->show();
@@ -382,4 +385,89 @@ TEST_F(GeneratorTest, SquareOnlyBoxShowsItsLayout) {
   EXPECT_EQ(gen->byFreqMultiplier, 4);
   EXPECT_NEAR(Box().Generator().Amplitude(), 2.5, 0.05);
   EXPECT_NEAR(Box().Generator().Frequency(), 5000, 2);
+}
+
+TEST_F(GeneratorTest, SectionTravelsWithSettingsFilesAndKeysType) {
+  StartWithGenerator();
+  ASSERT_TRUE(main->Hosts && main->Hosts->Files);
+  main->Hosts->Files->Owners.FunctionGenerator = gen.get();
+  gen->GenSettings.SetSignalType(gsSquare);
+  gen->SetFrequency(4321);
+  gen->GenSettings.SetDutyCycle(25);
+  const std::string set = ProgDir() + "/gen.SET";  // the settings extension
+  ASSERT_TRUE(main->Hosts->Files->SaveSettingsFile(set));
+  const std::string text = ReadWholeFile(set);
+  EXPECT_NE(text.find("[Function generator]\r\nSignal type=Square\r\nFrequency=4321\r\n"), std::string::npos);
+  gen->GenSettings.SetSignalType(gsTriangle);
+  gen->SetFrequency(10);
+  ASSERT_TRUE(main->Hosts->Files->LoadSettingsFile(set));
+  EXPECT_EQ(gen->GenSettings.bySignalType, gsSquare);
+  EXPECT_EQ(gen->GenSettings.rFrequency, 4321);
+  EXPECT_EQ(gen->GenSettings.rDutyCycle, 25);
+  EXPECT_TRUE(gen->SignalButtons[gsSquare]->Down());
+  main->Hosts->Files->Owners.FunctionGenerator = nullptr;
+
+  // Keys: the select buttons' accelerator letters, digits, Enter.
+  auto press = [this](int key, Qt::KeyboardModifiers mods = Qt::NoModifier) {
+    QKeyEvent e(QEvent::KeyPress, key, mods);
+    QCoreApplication::sendEvent(gen.get(), &e);
+  };
+  for (int k : {Qt::Key_F, Qt::Key_2, Qt::Key_5, Qt::Key_0}) press(k);
+  press(Qt::Key_Period, Qt::KeypadModifier);
+  press(Qt::Key_5, Qt::KeypadModifier);
+  EXPECT_EQ(gen->sEntryText, "250.5");
+  press(Qt::Key_Return);
+  EXPECT_EQ(gen->GenSettings.rFrequency, 250.5L);
+  // Shift with "." widens the window to the keypad, with "," narrows it.
+  press(Qt::Key_Less, Qt::ShiftModifier);
+  EXPECT_EQ(gen->width(), 501);
+  press(Qt::Key_Greater, Qt::ShiftModifier);
+  EXPECT_EQ(gen->width(), 684);
+}
+
+TEST_F(GeneratorTest, SlidersAttenuatorAndPolarity) {
+  StartWithGenerator();
+  TFuncGenSettings &s = gen->GenSettings;
+  // 1024 steps over 12 V on this box: slider 512 at 0 dB is 6 V, at -40 dB 0.06 V.
+  ASSERT_EQ(gen->wAmpSteps, 1024);
+  gen->AmplitudeSlider->setValue(512);
+  EXPECT_EQ(s.rAmplitude, 6);
+  gen->VoltageAttButtonClick(2);
+  EXPECT_EQ(gen->AmplitudeSlider->value(), 512);  // the slider stays
+  EXPECT_NEAR(static_cast<double>(s.rAmplitude), 0.06, 1e-12);
+  EXPECT_EQ(gen->AmplitudeDisplay->NumberOfDigitsAfterSeparator(), 2);
+  EXPECT_NEAR(static_cast<double>(gen->AmplitudeDisplay->Value()), 60, 1e-9);
+  // -20 dB with the offset slider at half its range: 0.6 V.
+  gen->VoltageAttButtonClick(1);
+  gen->DCOffsetSlider->setValue(1024);
+  EXPECT_NEAR(static_cast<double>(s.rDCOffset), 0.6, 1e-12);
+  // Duty slider ends and "Mid".
+  gen->DutyCycleSlider->setValue(1);
+  EXPECT_EQ(s.rDutyCycle, 0.1L);
+  gen->ResetDutyCycleClick();
+  EXPECT_EQ(s.rDutyCycle, 50);
+
+  // DC: the level is the amplitude with the polarity's sign.
+  gen->VoltageAttButtonClick(0);
+  gen->SignalTypeClick(gsDC);
+  EXPECT_EQ(gen->DCOffsetSlider->minimum(), -1);
+  EXPECT_EQ(gen->DCOffsetSlider->maximum(), 0);
+  EXPECT_FALSE(gen->FrequencyGroupBox->isEnabled());
+  s.bNotify = false;
+  s.SetAmplitude(3);
+  s.bNotify = true;
+  s.SetDCOffset(-3);
+  EXPECT_EQ(gen->DCOffsetSlider->value(), -1);
+  EXPECT_EQ(gen->AmplitudeDisplay->Value(), -3);
+  gen->DCOffsetSlider->setValue(0);
+  EXPECT_EQ(s.rDCOffset, 3);
+  EXPECT_EQ(gen->AmplitudeDisplay->Value(), 3);
+  gen->AmplitudeSlider->setValue(256);  // 3 V -> the level follows
+  gen->DCOffsetSlider->setValue(-1);
+  EXPECT_EQ(s.rDCOffset, -3);
+  // Back to sine: the offset returns to 0 and the groups are on again.
+  gen->SignalTypeClick(gsSine);
+  EXPECT_EQ(s.rDCOffset, 0);
+  EXPECT_TRUE(gen->FrequencyGroupBox->isEnabled());
+  EXPECT_EQ(gen->DCOffsetSlider->maximum(), gen->wOffsetSteps);
 }
