@@ -43,8 +43,12 @@ bool TAppHint::eventFilter(QObject *watched, QEvent *event) {
   auto *w = static_cast<QWidget *>(watched);
   switch (event->type()) {
     case QEvent::ToolTip: {
+      // A control without a hint of its own keeps Qt's handling (item views
+      // and menus show their items' tips; others pass it to the parent,
+      // which comes here again).
+      if (w->toolTip().isEmpty()) break;
       // The pop-up shows the short part only; nothing when it is empty.
-      const QString shortHint = GetShortHint(HintOf(w));
+      const QString shortHint = GetShortHint(w->toolTip());
       auto *help = static_cast<QHelpEvent *>(event);
       if (shortHint.isEmpty())
         QToolTip::hideText();

@@ -470,6 +470,18 @@ TEST_F(ScopeWindowTest, HintBarShowsTheLongHintOfTheControlUnderThePointer) {
   QCoreApplication::sendEvent(scope->CommentButton, &tip);
   EXPECT_EQ(QToolTip::text().toStdString(), "Comment");
   QToolTip::hideText();
+  // A control without a hint of its own passes the question to its parent,
+  // whose short part shows.
+  QWidget parent;
+  parent.setToolTip("Parent|The parent's long hint");
+  QWidget *child = new QWidget(&parent);
+  parent.resize(40, 40);
+  child->setGeometry(0, 0, 20, 20);
+  parent.show();
+  QHelpEvent childTip(QEvent::ToolTip, QPoint(3, 3), child->mapToGlobal(QPoint(3, 3)));
+  QApplication::sendEvent(child, &childTip);
+  EXPECT_EQ(QToolTip::text().toStdString(), "Parent");
+  QToolTip::hideText();
 }
 
 // The auto setup takes one step per measured record; redraws of the held
