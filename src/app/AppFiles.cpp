@@ -130,3 +130,7 @@ void TAppFiles::SaveDataFile(int kind) { main_.SaveDataFile(static_cast<uint8_t>
 void TAppFiles::OpenDataFile(int kind, TMeasureMode channels, TReferenceMode references) {
   main_.OpenDataFile(static_cast<uint8_t>(kind), channels, references);
 }
+
+void TAppFiles::SaveDeviceImage(int kind) {
+  if (main_.Hardcopy) main_.Hardcopy->SaveDeviceImage(kind);
+}

@@ -59,7 +59,7 @@ class TAppFiles : public IDataFiles, public IMenuFiles {
   void SaveDataFile(int kind) override;
   void OpenDataFile(int kind, TMeasureMode channels, TReferenceMode references) override;
   bool SaveSettingsFile(const std::string &fileName) override;
-  void SaveDeviceImage(int) override {}
+  void SaveDeviceImage(int kind) override;
 
  private:
   TMainWindow &main_;

@@ -7,12 +7,15 @@
 
 #include <array>
 #include <string>
+#include <vector>
 
 #include "shared/GlobalTypes.h"
 
 class QMenu;
 class QWidget;
+class TCompleteDisplay;
 struct TSettingsFileOwners;
+struct TThdPrintout;
 
 // Common to the windows the main window shows, hides and switches.
 class TInstrumentForm {
@@ -37,6 +40,11 @@ class TTraceForm : public TInstrumentForm {
   virtual void SetMemoDialogs(QWidget * /*colorDlg*/, QWidget * /*textDlg*/) {}
   // The caption names the data file set on screen (lower-cased name).
   virtual void SetCaptionFromFile(const std::string & /*name*/) {}
+  // What the hard copy copies of the window: its display, readout field i
+  // (0 sampling, 1 record length, 2 math) and the cursor-values channel.
+  virtual TCompleteDisplay *HardcopyDisplay() { return nullptr; }
+  virtual std::string HardcopyReadout(int /*field*/) { return {}; }
+  virtual int HardcopyCursorChannel() { return 1; }
 };
 
 // The floating cursor-values window of the scope and of the recorder.
@@ -189,6 +197,13 @@ class IHardcopy {
   // 888, 632, 956 for a printer on LPT1..3, else -1.
   virtual int DeterminePrinterPort() { return -1; }
   virtual void MakeHardcopy(int /*kind*/, bool /*preview*/) {}
+  // The image export of a window (1 scope, 2 voltmeter, 3 recorder, 4 spectrum).
+  virtual void SaveDeviceImage(int /*kind*/) {}
+  // Text lines on as many pages as they need, through the text-only dialog
+  // run by the caller; false when nothing was printed.
+  virtual bool PrintTextPages(const std::vector<std::string> & /*lines*/) { return false; }
+  // The distortion dialog's print-out, dialog and port hand-over included.
+  virtual void PrintThd(const TThdPrintout &, QWidget * /*near*/) {}
 };
 
 // The calibration dialog's share of the start-up.

@@ -194,6 +194,8 @@ class TMainWindow : public QWidget, public TMenuContents {
   void OpenDataFile(uint8_t kind, TMeasureMode channels, TReferenceMode references);
   void SaveDataFile(uint8_t kind);
   void PrintHardcopy(uint8_t kind);
+  // Processes messages until done or the time limit; the information window's Cancel ends it.
+  bool WaitUntil(const std::function<bool()> &done, int limitMs);
   // Chooses a file; replaceable where no user answers. Empty: cancelled.
   std::function<std::string(const QString &title, const QString &dir, const QString &filter,
                             const QString &defaultExt, bool save)>
@@ -245,7 +247,6 @@ class TMainWindow : public QWidget, public TMenuContents {
   void StartupWindows();
   void LoadCalibrationFile();
   bool SearchInstrumentAgain();
-  bool WaitUntil(const std::function<bool()> &done, int limitMs);
   bool ButtonDown(QToolButton *b) const;
   void SetButtonDown(QToolButton *b, bool down);
   bool Showing(TInstrumentForm *w) const;

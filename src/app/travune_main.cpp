@@ -6,6 +6,7 @@
 #include <QScreen>
 #include <cstdio>
 #include <cstdlib>
+#include <memory>
 
 #include "app/AppFiles.h"
 #include "app/AppGlobals.h"
@@ -19,6 +20,7 @@
 #include "app/NumberInputDlg.h"
 #include "app/OutsideMessages.h"
 #include "app/TextInfoDlg.h"
+#include "app/AppHardcopy.h"
 #include "generator/FunctionGenerator.h"
 #include "generator/SweepSetDlg.h"
 #include "recorder/Trans.h"
@@ -121,6 +123,9 @@ int main(int argc, char *argv[]) {
   StringInputDlg = new TStringInputDlg(main);
   NumberInputDlg = new TNumberInputDlg(main);
   TextInfoDlg = new TTextInfoDlg(main);
+  // The print dialog, the preview and the image export over one printer.
+  auto hardcopy = std::make_unique<TAppHardcopy>(*main);
+  main->Hardcopy = hardcopy.get();
   // The generator's sweep dialog, the last form.
   if (generator) generator->SweepDialog = new TSweepSetDlg(main, generator);
   if (main->Terminated) {

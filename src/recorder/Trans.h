@@ -52,6 +52,9 @@ class TTrans : public QWidget, public ITransWindow, public ITransKeyHost {
   void RecordingFinished() override;
   void StoreCursorValues() override;
   IVoltmeterValuesWindow *ValuesWindow() override;
+  TCompleteDisplay *HardcopyDisplay() override;
+  std::string HardcopyReadout(int field) override;
+  int HardcopyCursorChannel() override;
   void SetSimpleMode(bool on) override;
   void BuildMenus() override;
   void FillMenus() override;

@@ -72,6 +72,9 @@ class TScope : public QWidget, public IScopeWindow {
   void SetMemoDialogs(QWidget *colorDlg, QWidget *textDlg) override;
   void SetCaptionFromFile(const std::string &name) override { SetScopeCaption(true, name); }
   IVoltmeterValuesWindow *ValuesWindow() override { return ScopeValuesWindow; }
+  TCompleteDisplay *HardcopyDisplay() override;
+  std::string HardcopyReadout(int field) override;
+  int HardcopyCursorChannel() override;
 
   // ---- creation, activation, life cycle
   void SetScopeCaption(bool WithFile, const std::string &FileName = std::string());

@@ -1,0 +1,396 @@
+#include "app/AppHardcopy.h"
+
+#include <QCheckBox>
+#include <QLabel>
+#include <QMessageBox>
+#include <QPainter>
+#include <QPrinter>
+#include <QPrinterInfo>
+#include <QPushButton>
+#include <QTableWidget>
+
+#include "app/AppGlobals.h"
+#include "app/LangText.h"
+#include "app/MainWindow.h"
+#include "app/TextInfoDlg.h"
+#include "controls/CompleteDisplay.h"
+#include "controls/CommentMemoComponent.h"
+#include "controls/SampleCommentMemo.h"
+#include "controls/ColorResolve.h"
+#include "driver/PortAccess.h"
+#include "files/print/HardcopyPage.h"
+#include "files/print/ImageWriters.h"
+#include "files/print/PrinterInfo.h"
+#include "files/print/TextPrintout.h"
+#include "files/print/ThdPrintout.h"
+#include "files/ui/HardcopyDlg.h"
+#include "files/ui/PreviewForm.h"
+#include "files/ui/SaveImageDlg.h"
+#include "shared/AppSet.h"
+#include "shared/Global.h"
+#include "shared/Rtl.h"
+
+namespace {
+
+QString Q(const std::string &s) { return LangText::Decode(s); }
+
+TTraceForm *WindowOf(TMainWindow &m, int kind) {
+  if (kind == 3) return m.TransWindow;
+  if (kind == 4) return m.SpectrumWindow;
+  return m.ScopeWindow;
+}
+
+void FillFromDisplay(THardcopyView &v, TCompleteDisplay &d) {
+  for (int n = 1; n <= 4; ++n) {
+    TVerticalAxis *ax = d.VerticalAxes[size_t(n)];
+    if (!ax) continue;
+    auto &out = v.VerticalAxes[size_t(n)];
+    out.Visible = ax->Visible();
+    out.DisplayHeight = ax->nDisplayHeight();
+    for (int j = -4; j <= 4; ++j)
+      if (QLabel *l = ax->Label(j)) out.Labels[size_t(j + 4)] = {!l->isHidden(), l->text(), l->y()};
+    if (TTrigSymbol *t = d.TrigSymbols[size_t(n)])
+      v.TrigSymbols[size_t(n)] = {t->Visible(), std::min(t->UpperY(), t->LowerY()), std::max(t->UpperY(), t->LowerY())};
+  }
+  if (THorizontalAxis *h = d.HorizontalAxis) {
+    for (int i = 0; i <= 10; ++i)
+      if (QLabel *l = h->Labels[size_t(i)]) v.HorizontalAxis.Labels[size_t(i)] = {!l->isHidden(), l->text(), l->x()};
+    v.HorizontalAxis.ScaleWidth = h->ScaleWidth;
+    v.HorizontalAxis.LoFreq = h->rLoFreq();
+    v.HorizontalAxis.HiFreq = h->rHiFreq();
+  }
+  if (d.GraphDisplay) v.GraphDisplayHeight = d.GraphDisplay->height();
+  if (d.Cursors) {
+    v.CursorsWidth = d.Cursors->width();
+    v.LeftCursorPosHor = d.Cursors->LeftCursorPosHor();
+    v.RightCursorPosHor = d.Cursors->RightCursorPosHor();
+    v.LeftCursorPosVert = d.Cursors->LeftCursorPosVert();
+    v.RightCursorPosVert = d.Cursors->RightCursorPosVert();
+  }
+  if (d.MemoComponent && d.MemoPaintBox) {
+    v.MemoBoxWidth = d.MemoPaintBox->width();
+    v.MemoBoxHeight = d.MemoPaintBox->height();
+    for (int i = 0; i < d.MemoComponent->MemoCount(); ++i) {
+      const TSampleCommentMemo *m = d.MemoComponent->Memos(i);
+      if (!m) continue;
+      THardcopyMemo o;
+      o.Lines = m->Caption();
+      o.WidestLine = m->WidestLine();
+      o.Shape = m->Shape();
+      o.ShapeLeft = m->ShapeLeft();
+      o.ShapeTop = m->ShapeTop();
+      o.ShapeWidth = m->ShapeWidth();
+      o.ShapeHeight = m->ShapeHeight();
+      o.LineWidth = m->LineWidth();
+      o.LineHeight = m->LineHeight();
+      o.StartPoint = m->LineStartPoint();
+      o.EndShape = m->EndPointShape();
+      o.Pen = ColorToQColor(m->ShapePen().Color);
+      o.Brush = ColorToQColor(m->ShapeBrush().Color);
+      v.Memos.push_back(o);
+    }
+  }
+}
+
+QString Footer(TMainWindow &m) {
+  QString t = (Q(LangText::App(0)) + QStringLiteral("  ")).left(32);
+  t = (t + Q(m.Hardware->sInstrumentName) + QStringLiteral("  ") + Q(LangText::App(31)) + QStringLiteral("  ")).left(100);
+  const uint32_t serial = m.asApplicationSetting->SerialNumber();
+  if (m.Hardware->bInstrumentPresent && serial > 0) {
+    const int type = m.Hardware->byInstrumentType;
+    const bool known = type == 1 || (type >= 5 && type <= 7) || (type >= 9 && type <= 15) || (type >= 17 && type <= 23);
+    if (known) t = ((t + Q(LangText::App(36919))).left(210) + QString::number(serial) + QStringLiteral(" ")).left(100);
+    else t = QStringLiteral("Smakkeloep");
+  }
+  return t;
+}
+
+}  // namespace
+
+TAppHardcopy::TAppHardcopy(TMainWindow &main) : main_(main), printer_(std::make_unique<QPrinter>(QPrinter::HighResolution)) {
+  dlg_ = new THardcopyDlg(*printer_, &main);
+  preview_ = new TPreviewForm(&main);
+  auto &app = *main_.asApplicationSetting;
+  dlg_->OnActivate = [this, &app] {
+    if (dlg_->Kind == 4) app.SetSymbolsHardcopy(false);
+    dlg_->setWindowTitle(LangText::AppQ(832));
+    dlg_->SetupPrnBtn->setText(LangText::AppQ(6889));
+    dlg_->PreviewBtn->setText(LangText::AppQ(1158));
+    dlg_->PrintBtn->setText(LangText::AppQ(6858));
+    dlg_->CancelBtn->setText(LangText::AppQ(6796));
+    dlg_->ColorCheckBox->setText(LangText::AppQ(1230));
+    dlg_->MarkersCheckBox->setText(LangText::AppQ(1266));
+    dlg_->ColorCheckBox->setChecked(app.bColorHardcopy());
+    dlg_->MarkersCheckBox->setChecked(app.bSymbolsHardcopy());
+  };
+  dlg_->OnColorChange = [&app](bool on) { app.SetColorHardcopy(on); };
+  dlg_->OnMarkersChange = [&app](bool on) { app.SetSymbolsHardcopy(on); };
+  dlg_->OnPreview = [this] { ShowPreview(dlg_->Kind); };
+  dlg_->InstrumentPort = [this] { return main_.Hardware->nHardwareAddress; };
+  dlg_->PortOfEntry = [](const QString &entry) {
+    const std::string names[3] = {LangText::App(7948), LangText::App(8059), LangText::App(8170)};
+    const int bases[3] = {Lpt1Base, Lpt2Base, Lpt3Base};
+    return PortFromListEntry(entry.toStdString(), names, bases);
+  };
+  dlg_->OnPageTooLarge = [this] {
+    TTextInfoDlg *info = TextInfoDlg;
+    if (!info) return false;
+    info->setWindowTitle(LangText::AppQ(2207));
+    info->ClearLines();
+    for (size_t o : {2328u, 2449u, 2570u, 2691u, 2812u, 2933u}) info->AddLine(LangText::AppQ(o));
+    info->OKBtn->show();
+    info->CancelBtn->show();
+    PlaceDialogNearControl(dlg_, info);
+    info->exec();
+    return false;
+  };
+  dlg_->OnSharedPort = [this] {
+    TTextInfoDlg *info = TextInfoDlg;
+    if (!dlg_->TextOnly) {
+      main_.Hardware->StopMeasurements();
+      main_.Hardware->CloseInstrument();
+    }
+    if (!info) return false;
+    info->setWindowTitle(LangText::AppQ(3054));
+    info->ClearLines();
+    info->AddLine(LangText::AppQ(3296));
+    if (dlg_->TextOnly) {
+      info->AddLine(LangText::AppQ(3901));
+      info->CancelBtn->hide();
+    } else {
+      for (size_t o : {3417u, 3538u, 3659u, 3780u}) info->AddLine(LangText::AppQ(o));
+    }
+    info->OKBtn->show();
+    PlaceDialogNearControl(dlg_, info);
+    const bool ok = info->exec() == QDialog::Accepted && !dlg_->TextOnly;
+    info->CancelBtn->show();
+    return ok;
+  };
+  preview_->PaintBox1->OnPaint = [this](QPainter &p, QSize size) {
+    THardcopyView v = BuildView(previewKind_);
+    THardcopyLayout l = BoxLayout(size.width(), size.height());
+    l.FontSize = PreviewFontSize(size.height());
+    DrawHardcopy(p, l, v);
+  };
+  preview_->OnPrint = [this] { dlg_->PrintButtonClick(); };
+  main_.PrinterPresent = !QPrinterInfo::availablePrinterNames().isEmpty();
+  main_.SpoolerJobs = [this] { return PendingJobs(printer_->printerName().toStdString()); };
+}
+
+TAppHardcopy::~TAppHardcopy() = default;
+
+QWidget *TAppHardcopy::Form() { return dlg_; }
+
+bool TAppHardcopy::Execute() {
+  dlg_->Kind = DeviceKind;
+  dlg_->TextOnly = ReportMode;
+  return dlg_->exec() == QDialog::Accepted;
+}
+
+int TAppHardcopy::DeterminePrinterPort() { return dlg_->DeterminePrinterPort(); }
+
+THardcopyView TAppHardcopy::BuildView(int kind) {
+  THardcopyView v;
+  TMainWindow &m = main_;
+  const TApplicationSettings &app = *m.asApplicationSetting;
+  v.Kind = uint8_t(kind == 3 || kind == 4 ? kind : 1);
+  v.Setting = m.Setting;
+  v.Measurement = m.MeasurementSetting;
+  v.Reference = m.ReferenceSetting;
+  v.App = &app;
+  v.ColorHardcopy = app.bColorHardcopy();
+  v.SymbolsHardcopy = app.bSymbolsHardcopy();
+  v.Interpolation = kind == 3 ? app.itTransInterpolation() : kind == 4 ? app.itSpectrumInterpolation() : app.itScopeInterpolation();
+  for (int n = 1; n <= 8; ++n) v.TraceColors[size_t(n)] = n <= 4 ? app.GetChannelColor(n) : app.GetReferenceColor(n);
+  v.TraceColors[9] = app.clMathColor();
+  for (int n = 1; n <= 4; ++n) {
+    v.Samples[size_t(n)] = m.Hardware->pSamples[size_t(n)];
+    v.RefData[size_t(n)] = m.RefData[size_t(n)];
+  }
+  v.MaxRecordLength = m.Hardware->lMaxRecordLength;
+  v.MaxSampleFreq = m.Hardware->rMaxSampleFreq;
+  TTraceForm *w = WindowOf(m, v.Kind);
+  std::array<QString, 3> readout;
+  if (w) {
+    if (TCompleteDisplay *d = w->HardcopyDisplay()) FillFromDisplay(v, *d);
+    for (int i = 0; i < 3; ++i) readout[size_t(i)] = QString::fromStdString(w->HardcopyReadout(i));
+    v.ActiveChannel = w->HardcopyCursorChannel();
+  }
+  QWidget *values = v.Kind == 4 ? (m.SpectrumWindow && m.SpectrumWindow->ValuesWindow() ? m.SpectrumWindow->ValuesWindow()->Form() : nullptr)
+                    : v.Kind == 3 ? (m.TransWindow && m.TransWindow->ValuesWindow() ? m.TransWindow->ValuesWindow()->Form() : nullptr)
+                                  : (m.ScopeWindow && m.ScopeWindow->ValuesWindow() ? m.ScopeWindow->ValuesWindow()->Form() : nullptr);
+  if (auto *grid = values ? values->findChild<QTableWidget *>() : nullptr) {
+    auto cell = [grid](int r, int c) { const QTableWidgetItem *it = grid->item(r, c); return it ? it->text() : QString(); };
+    for (int r = 1; r < grid->rowCount(); ++r) v.CursorRows.push_back({cell(r, 0), cell(r, 1), cell(r, 2)});
+  }
+  THardcopyTexts &t = v.Texts;
+  t.FontName = QString::fromStdString(GetLanguageFontName(app.lAppLanguage()));
+  t.Date = Q(FormatDateTime(LangText::App(4688), m.MeasurementSetting->MeasureMoment));
+  if (m.DataFileLoaded) t.FileName = QString::fromStdString(m.LoadedDataFileName);
+  const int avg = std::clamp<int>(m.MeasurementSetting->nAveragingNumber(), 0, 19);
+  t.Averaging = LangText::AppQ(31591) + QStringLiteral(" ") + QString::number(m.MeasurementSetting->nCurrAvgNumber) +
+                LangText::AppQ(17494) + QString::number(AveragingCounts[avg]);
+  t.FirstReadout = v.Kind == 3 ? LangText::MenuQ(5762) + QStringLiteral(" ") + readout[0] : LangText::AppQ(4749) + readout[0];
+  t.RecordLength = LangText::AppQ(4810) + readout[1];
+  t.MathReadout = readout[2];
+  if (v.Kind == 4) {
+    static const size_t names[] = {16495, 17272, 16939, 16606, 16717, 16828, 17050, 17161};
+    const int wt = m.Setting->wtWindowtype();
+    t.WindowFunction = LangText::MenuQ(7255) + QStringLiteral(" ") + (wt < 8 ? LangText::AppQ(names[wt]) : QString());
+  }
+  t.DefaultTexts = {Q(app.strDefText1()), Q(app.strDefText2()), Q(app.strDefText3())};
+  const TCursorBlock block = v.Kind == 3 ? cbTrans : v.Kind == 4 ? cbSpectrum : cbScope;
+  for (int i = 1; i <= 3; ++i) t.Comments[size_t(i - 1)] = Q(m.MeasurementSetting->Comments[TSettings::CommentIndex(block, i)]);
+  t.CursorTitle = LangText::AppQ(4871) + QString::number(v.ActiveChannel);
+  t.Footer = Footer(m);
+  t.AC = LangText::AppQ(6641);
+  t.DC = LangText::AppQ(6672);
+  return v;
+}
+
+void TAppHardcopy::ShowPreview(int kind) {
+  previewKind_ = kind;
+  preview_->setWindowTitle(LangText::AppQ(1194));
+  preview_->PrintButton->setText(LangText::AppQ(6858));
+  preview_->CancelButton->setText(LangText::AppQ(2176));
+  preview_->PrintButton->setEnabled(main_.PrinterPresent);
+  preview_->show();
+  preview_->raise();
+  preview_->PaintBox1->update();
+}
+
+void TAppHardcopy::MakeHardcopy(int kind, bool preview) {
+  if (preview) return ShowPreview(kind);
+  QPrinter &pr = *printer_;
+  pr.setPageOrientation(QPageLayout::Landscape);
+  // Qt takes the document name when painting begins.
+  pr.setDocName(LangText::AppQ(4627));
+  const THardcopyView v = BuildView(kind);
+  QPainter p;
+  if (!p.begin(&pr)) return;
+  const QRect page = pr.pageLayout().paintRectPixels(pr.resolution());
+  THardcopyLayout l = PrinterLayout(page.width(), page.height(), pr.resolution(), pr.resolution());
+  l.FontSize = 8;
+  DrawHardcopy(p, l, v);
+  p.end();
+}
+
+bool TAppHardcopy::WriteDeviceImage(int kind, int sizeCode, const std::string &file, bool colour) {
+  TApplicationSettings &app = *main_.asApplicationSetting;
+  const bool savedColour = app.bColorHardcopy();
+  app.SetColorHardcopy(colour);
+  QImage image;
+  if (sizeCode == 0) {
+    QWidget *w = kind == 2 && main_.VoltMeterWindow ? main_.VoltMeterWindow->Form() : nullptr;
+    if (!w) {
+      TTraceForm *t = WindowOf(main_, kind);
+      w = t ? t->Form() : nullptr;
+    }
+    if (w) image = w->grab().toImage();
+  } else {
+    const int s = std::clamp(sizeCode, 1, 3);
+    image = QImage(kHardcopyImageWidth[s], kHardcopyImageHeight[s], QImage::Format_RGB32);
+    if (!image.isNull()) {
+      image.fill(Qt::white);
+      DrawHardcopyOnImage(image, BuildView(kind), s);
+    }
+  }
+  app.SetColorHardcopy(savedColour);
+  if (image.isNull()) {
+    QMessageBox::critical(&main_, QString(), QStringLiteral("Insufficient memory to make image"));
+    return false;
+  }
+  if (!WriteImageByExtension(image, file, colour)) {
+    QMessageBox::critical(&main_, QString(), QStringLiteral("Error writing file ") + QString::fromStdString(file));
+    return false;
+  }
+  return true;
+}
+
+void TAppHardcopy::SaveDeviceImage(int kind) {
+  TSaveImageTexts t;
+  t.Caption = LangText::MenuQ(1846);
+  t.Title = LangText::AppQ(43255);
+  t.TypeCaption = LangText::AppQ(44661);
+  t.ColourCaption = LangText::AppQ(44836);
+  t.FormatCaption = LangText::AppQ(44872);
+  t.Continue = LangText::AppQ(6765);
+  t.Cancel = LangText::AppQ(6796);
+  t.Overwrite = QStringLiteral("File exists, overwrite?");
+  t.Types = {LangText::AppQ(44678), LangText::AppQ(44796), LangText::AppQ(44754), LangText::AppQ(44714)};
+  t.TypeDescriptions = {LangText::AppQ(43306), LangText::AppQ(43821), LangText::AppQ(43630), LangText::AppQ(43442)};
+  t.Colours = {LangText::AppQ(44852), LangText::AppQ(44859)};
+  t.ColourDescriptions = {LangText::AppQ(44011), LangText::AppQ(44041)};
+  t.Formats = {LangText::AppQ(44888), LangText::AppQ(44921), LangText::AppQ(44934)};
+  t.FormatDescriptions = {LangText::AppQ(44078), LangText::AppQ(44271), LangText::AppQ(44405)};
+  TSaveImageDlg dlg(kind, t, QString(), &main_);
+  QWidget *near = kind == 2 && main_.VoltMeterWindow ? main_.VoltMeterWindow->Form() : (WindowOf(main_, kind) ? WindowOf(main_, kind)->Form() : nullptr);
+  if (near) PlaceDialogNearControl(near, &dlg);
+  if (dlg.exec() != QDialog::Accepted) return;
+  WriteDeviceImage(kind, dlg.SizeCode(), dlg.FileName().toStdString(), dlg.Colour());
+}
+
+bool TAppHardcopy::PrintTextPages(const std::vector<std::string> &lines) {
+  QPrinter &pr = *printer_;
+  QPainter p;
+  if (!p.begin(&pr)) return false;
+  QStringList l;
+  for (const auto &s : lines) l << Q(s);
+  DrawTextPages(pr, p, l, QString::fromStdString(GetLanguageFontName(main_.asApplicationSetting->lAppLanguage())), 9);
+  return p.end();
+}
+
+void TAppHardcopy::PrintThd(const TThdPrintout &thd, QWidget *near) {
+  TMainWindow &m = main_;
+  dlg_->Kind = 4;
+  dlg_->TextOnly = false;
+  dlg_->PreviewBtn->hide();
+  if (near) PlaceDialogNearControl(near, dlg_);
+  const bool ok = dlg_->exec() == QDialog::Accepted;
+  dlg_->PreviewBtn->show();
+  if (!ok) return;
+  const int port = dlg_->DeterminePrinterPort();
+  const bool shared = port == m.Hardware->nHardwareAddress;
+  TTextInfoDlg *info = TextInfoDlg;
+  if (info) {
+    info->setWindowTitle(LangText::AppQ(shared ? 3054 : 3175));
+    info->ClearLines();
+    info->AddLine(LangText::AppQ(4022));
+    info->AddLine(QString());
+    info->OKBtn->hide();
+    info->CancelBtn->hide();
+    PlaceDialogNearControl(dlg_, info);
+    info->show();
+  }
+  QPrinter &pr = *printer_;
+  pr.setDocName(thd.Title);
+  QPainter p;
+  if (p.begin(&pr)) {
+    DrawThdPrintout(pr, p, thd, [info](int page) {
+      if (info) info->AddLine(QStringLiteral("Page ") + QString::number(page));
+    });
+    p.end();
+  }
+  if (shared && info) {
+    info->AddLine(LangText::AppQ(4143));
+    m.WaitUntil([this] { return PendingJobs(printer_->printerName().toStdString()) == 0; }, m.PrintWaitLimitMs);
+    info->AddLine(QString());
+    info->AddLine(LangText::AppQ(4264));
+    info->close();
+    info->setWindowTitle(LangText::AppQ(3054));
+    info->ClearLines();
+    info->AddLine(LangText::AppQ(4385));
+    info->AddLine(LangText::AppQ(4506));
+    info->AddLine(QString());
+    info->OKBtn->show();
+    info->exec();
+    m.Hardware->InitInstrument();
+  } else if (info) {
+    info->close();
+  }
+  if (info) {
+    info->ClearLines();
+    info->OKBtn->show();
+    info->CancelBtn->show();
+  }
+}

@@ -1,0 +1,45 @@
+// The program's print service: the print dialog and preview over the one
+// printer object, the hard-copy page filled from the windows, the image
+// export and the text-only print.
+#pragma once
+
+#include <memory>
+
+#include "app/InstrumentWindows.h"
+
+class QPrinter;
+class QImage;
+class THardcopyDlg;
+class TPreviewForm;
+class TMainWindow;
+struct THardcopyView;
+
+class TAppHardcopy : public IHardcopy {
+ public:
+  explicit TAppHardcopy(TMainWindow &main);
+  ~TAppHardcopy() override;
+
+  QWidget *Form() override;
+  bool Execute() override;
+  int DeterminePrinterPort() override;
+  void MakeHardcopy(int kind, bool preview) override;
+  void SaveDeviceImage(int kind) override;
+  bool PrintTextPages(const std::vector<std::string> &lines) override;
+  void PrintThd(const TThdPrintout &thd, QWidget *near) override;
+
+  // The page of a window as the hard copy draws it.
+  THardcopyView BuildView(int kind);
+  // Builds and writes an export image (size code 0 screen copy, 1..3 the page); false on failure.
+  bool WriteDeviceImage(int kind, int sizeCode, const std::string &file, bool colour);
+  QPrinter &Printer() { return *printer_; }
+  THardcopyDlg *Dialog() const { return dlg_; }
+  TPreviewForm *Preview() const { return preview_; }
+
+ private:
+  void ShowPreview(int kind);
+  TMainWindow &main_;
+  std::unique_ptr<QPrinter> printer_;
+  THardcopyDlg *dlg_ = nullptr;
+  TPreviewForm *preview_ = nullptr;
+  int previewKind_ = 1;
+};

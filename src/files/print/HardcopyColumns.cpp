@@ -1,0 +1,223 @@
+#include "files/print/HardcopyColumns.h"
+
+#include <algorithm>
+
+#include "shared/Global.h"
+#include "shared/Rtl.h"
+#include "shared/Settings.h"
+
+namespace {
+
+constexpr int32_t kLastSample = 132000;
+
+struct TScale {
+  double ky = 0, off = 0;
+};
+
+TScale ChannelScale(const THardcopyView &v, int gh, int c) {
+  TScale s;
+  s.ky = gh / 65536.0 * double(v.Setting->GetGain(c));
+  if (v.Setting->GetInvert(c) == itInvertOn) s.ky = -s.ky;
+  const double sens = double(v.Measurement->GetSensitivity(c));
+  s.off = s.ky != 0 && sens != 0 ? (gh / 2.0 * double(v.Setting->GetOffset(c)) / sens) / s.ky : 0;
+  return s;
+}
+
+TScale ReferenceScale(const THardcopyView &v, int gh, int r) {
+  TScale s;
+  s.ky = gh / 65536.0 * double(v.Reference->GetGain(r));
+  if (v.Reference->GetInvert(r) == itInvertOn) s.ky = -s.ky;
+  if (v.Setting->bScaleReferences()) {
+    const double live = double(v.Measurement->GetSensitivity(r));
+    if (live != 0) s.ky *= double(v.Reference->GetSensitivity(r)) / live;
+  }
+  const double sens = double(v.Reference->GetSensitivity(r));
+  s.off = s.ky != 0 && sens != 0 ? (gh / 2.0 * double(v.Reference->GetOffset(r)) / sens) / s.ky : 0;
+  return s;
+}
+
+// Sample k of a buffer; past the record (the last zoomed columns) the last valid one.
+template <typename T>
+T At(const std::vector<T> &b, int64_t k) {
+  return b[size_t(std::clamp<int64_t>(k, 0, int64_t(b.size()) - 1))];
+}
+
+int CursorBlockOf(uint8_t kind) { return kind == 3 ? cbTrans : kind == 4 ? cbSpectrum : cbScope; }
+
+// Envelope or interpolated lo/hi per column, shared by the time and spectrum traces.
+template <typename T>
+struct TColumnWalker {
+  const std::vector<T> &S;
+  double d;
+  int32_t horOffset;
+  bool interpolate;
+  bool quadratic;
+  int64_t lastS0 = INT64_MIN;
+  int m = 0;
+  TParabolaRec par{};
+
+  // Fills lo, hi for column i; calls test(k) for every sample visited.
+  template <typename Test>
+  void Column(int i, int64_t &lo, int64_t &hi, Test &&test) {
+    const int64_t s0 = Round((i - 1) * d - 0.5) + horOffset;
+    if (!interpolate) {
+      lo = hi = At(S, s0);
+      const int64_t s1 = Round(i * d - 0.5) + horOffset;
+      for (int64_t k = s0; k <= s1; ++k) {
+        const int64_t x = At(S, k);
+        lo = std::min(lo, x);
+        hi = std::max(hi, x);
+        test(k);
+      }
+      return;
+    }
+    if (s0 != lastS0) {
+      lastS0 = s0;
+      m = 1;
+      if (quadratic)
+        FitParabola(int32_t(Round(s0 / d)), int32_t(At(S, s0)), int32_t(Round((s0 + 1) / d)),
+                    int32_t(At(S, s0 + 1)), int32_t(Round((s0 + 2) / d)), int32_t(At(S, s0 + 2)), par);
+    } else {
+      ++m;
+    }
+    int64_t val;
+    if (quadratic) {
+      val = Round(EvalParabola(int32_t(Round(s0 / d) + m - 1), par));
+    } else {
+      const int64_t span = std::max<int64_t>(1, Trunc(1 / d));
+      val = int64_t(At(S, s0)) + Round(double(int64_t(At(S, s0 + 1)) - int64_t(At(S, s0))) * (m - 1) / double(span));
+    }
+    if (i == 1) {
+      lo = hi = val;
+    } else if (val > hi) {
+      lo = hi;
+      hi = val;
+    } else if (val < lo) {
+      hi = lo;
+      lo = val;
+    } else {
+      lo = hi = val;
+    }
+    test(s0);
+  }
+};
+
+int32_t Limit(int64_t v, int gh) { return int32_t(std::clamp<int64_t>(v, -(gh / 2), gh / 2)); }
+
+}  // namespace
+
+void PrepareTraceColumns(const THardcopyLayout &l, const THardcopyView &v, int n, THardcopyColumns &out) {
+  const int gh = l.GraphHeight, gw = l.GraphWidth;
+  out.Ends.assign(size_t(2 * std::max(gw, 1) + 2), 0);
+  out.LeftTimeCursorX = out.RightTimeCursorX = -1;
+  if (gw < 3) return;
+  const int32_t len = std::min<int32_t>(v.MaxRecordLength, kLastSample);
+  auto copy = [len](const uint16_t *src) {
+    std::vector<uint16_t> b(size_t(len) + 1, 0x8000);
+    if (src) std::copy(src, src + len + 1, b.begin());
+    return b;
+  };
+  TScale sc1, sc2;
+  std::vector<uint16_t> S, S2;
+  if (n <= 4) {
+    sc1 = ChannelScale(v, gh, n);
+    S = copy(v.Samples[size_t(n)]);
+  } else if (n <= 8) {
+    sc1 = ReferenceScale(v, gh, n - 4);
+    S = copy(v.RefData[size_t(n - 4)]);
+  } else {
+    sc1 = ChannelScale(v, gh, 1);
+    sc2 = ChannelScale(v, gh, 2);
+    S = copy(v.Samples[1]);
+    S2 = copy(v.Samples[2]);
+  }
+  const double horGain = double(v.Setting->rHorGain());
+  const double d = double(v.Measurement->lRecordLength()) / (gw - 2) / (horGain != 0 ? horGain : 1);
+  const bool interpolate = d < 1 && (v.Interpolation == itLinear || v.Interpolation == itQuadratic);
+  const bool quad = v.Interpolation == itQuadratic;
+  const int32_t horOffset = v.Setting->lHorOffset();
+  TColumnWalker<uint16_t> w1{S, d, horOffset, interpolate, quad};
+  TColumnWalker<uint16_t> w2{n == 9 ? S2 : S, d, horOffset, interpolate, quad};
+
+  const bool cursors = l.Kind == 1 || l.Kind == 3;
+  const auto &cur = v.Setting->CursorBlocks[CursorBlockOf(l.Kind)][std::clamp(v.ActiveChannel, 1, 4)];
+  const int shift = l.Kind == 1 ? 2 : 0;
+  int64_t pa = 0, pb = 0;
+  for (int i = 1; i <= gw - 1; ++i) {
+    auto test = [&](int64_t k) {
+      if (!cursors) return;
+      if (k == int64_t(cur.LeftSampleNr) - 1) out.LeftTimeCursorX = l.GraphLeft + i + shift;
+      if (k == int64_t(cur.RightSampleNr) - 1) out.RightTimeCursorX = l.GraphLeft + i + shift;
+    };
+    int64_t lo = 0, hi = 0;
+    w1.Column(i, lo, hi, test);
+    if (n <= 8) {
+      out.Ends[size_t(2 * i)] = Limit(Round(((32768.0 - lo) - sc1.off) * sc1.ky), gh);
+      out.Ends[size_t(2 * i + 1)] = Limit(Round(((32768.0 - hi) - sc1.off) * sc1.ky), gh);
+      continue;
+    }
+    int64_t lo2 = 0, hi2 = 0;
+    w2.Column(i, lo2, hi2, [](int64_t) {});
+    const double y1lo = ((32768.0 - lo) - sc1.off) * sc1.ky, y1hi = ((32768.0 - hi) - sc1.off) * sc1.ky;
+    const double y2lo = ((32768.0 - lo2) - sc2.off) * sc2.ky, y2hi = ((32768.0 - hi2) - sc2.off) * sc2.ky;
+    double a, b;
+    switch (v.Setting->mmMathMode()) {
+      case mmCh1MinCh2: a = y1lo - y2lo; b = y1hi - y2hi; break;
+      case mmCh2MinCh1: a = y2lo - y1lo; b = y2hi - y1hi; break;
+      default: a = y1lo + y2lo; b = y1hi + y2hi; break;
+    }
+    int64_t ra = Round(a), rb = Round(b);
+    if (ra < rb) std::swap(ra, rb);
+    if (i == 1) {
+      pa = ra;
+      pb = rb;
+    }
+    out.Ends[size_t(2 * i)] = Limit(std::max(rb, pa), gh);
+    out.Ends[size_t(2 * i + 1)] = Limit(std::min(ra, pb), gh);
+    pa = ra;
+    pb = rb;
+  }
+}
+
+void PrepareSpectrumColumns(const THardcopyLayout &l, const THardcopyView &v, int n, THardcopyColumns &out) {
+  const int gh = l.GraphHeight, gw = l.GraphWidth;
+  out.Ends.assign(size_t(2 * std::max(gw, 1) + 4), 0);
+  out.LeftTimeCursorX = out.RightTimeCursorX = -1;
+  if (gw < 2 || n < 1 || n > 8) return;
+  const int c = n <= 4 ? n : n - 4;
+  const TSettings &src = n <= 4 ? *v.Setting : *v.Reference;
+  double ky = double(src.GetSpectrumGain(c)) * (gh - 2) / 131071.0;
+  double off;
+  if (n <= 4) {
+    const double sens = double(v.Measurement->GetSensitivity(c));
+    off = (sens != 0 ? double(v.TraceOffsets[size_t(n)]) / sens : 0) * gh / 2.0 + (gh / 2 + 1);
+  } else {
+    if (v.Setting->bScaleReferences()) {
+      const double live = double(v.Measurement->GetSensitivity(c));
+      if (live != 0) ky *= double(v.Reference->GetSensitivity(c)) / live;
+    }
+    const double sens = double(v.Reference->GetSensitivity(c));
+    // the offset of the channel with the same number, as the window draws it
+    off = (sens != 0 ? double(v.TraceOffsets[size_t(c)]) / sens : 0) * gh / 2.0 + (gh / 2 + 1);
+  }
+  const int32_t *arr = v.Setting->atSpectrumHorAxisType() != atLinear ? v.SpectrumLogAxis[size_t(n)]
+                       : src.GetAxisType(c) == atLog                  ? v.SpectrumDB[size_t(n)]
+                                                                      : v.SpectrumLinear[size_t(n)];
+  const int32_t lines = std::clamp<int32_t>(v.FFTLineCount, 0, 131071);
+  std::vector<int32_t> V(size_t(lines) + 1, 0);
+  if (arr) std::copy(arr, arr + lines + 1, V.begin());
+  const double g = double(v.Setting->rSpectrumHorGain());
+  const double d = double(lines) / (gw - 1) / (g != 0 ? g : 1);
+  const bool interpolate = d < 1 && (v.Interpolation == itLinear || v.Interpolation == itQuadratic);
+  TColumnWalker<int32_t> w{V, d, v.Setting->lSpectrumHorOffset(), interpolate, false};
+  const auto &cur = v.Setting->CursorBlocks[cbSpectrum][std::clamp(v.ActiveChannel, 1, 4)];
+  for (int i = 1; i <= gw; ++i) {
+    int64_t lo = 0, hi = 0;
+    w.Column(i, lo, hi, [&](int64_t k) {
+      if (k == int64_t(cur.LeftSampleNr) - 1) out.LeftTimeCursorX = l.GraphLeft + i;
+      if (k == int64_t(cur.RightSampleNr) - 1) out.RightTimeCursorX = l.GraphLeft + i;
+    });
+    out.Ends[size_t(2 * i)] = Limit(Round((gh - lo * ky) - off), gh);
+    out.Ends[size_t(2 * i + 1)] = Limit(Round((gh - hi * ky) - off), gh);
+  }
+}

@@ -1,0 +1,22 @@
+// One vertical stroke per graticule column for a trace of the page: the
+// ends as pixel offsets from the graticule's vertical centre, positive
+// downwards, limited to half the graticule height.
+#pragma once
+
+#include <cstdint>
+#include <vector>
+
+#include "files/print/HardcopyLayout.h"
+#include "files/print/HardcopyView.h"
+
+struct THardcopyColumns {
+  std::vector<int32_t> Ends;  // entries 2i and 2i + 1 for column i (1-based), index 0..1 unused
+  int LeftTimeCursorX = -1, RightTimeCursorX = -1;
+  int32_t Lo(int i) const { return Ends[size_t(2 * i)]; }
+  int32_t Hi(int i) const { return Ends[size_t(2 * i + 1)]; }
+};
+
+// Time trace n (1..4 channels, 5..8 references, 9 math) of the scope or recorder page.
+void PrepareTraceColumns(const THardcopyLayout &l, const THardcopyView &v, int n, THardcopyColumns &out);
+// Spectrum trace n (1..8).
+void PrepareSpectrumColumns(const THardcopyLayout &l, const THardcopyView &v, int n, THardcopyColumns &out);

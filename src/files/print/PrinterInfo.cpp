@@ -1,0 +1,77 @@
+#include "files/print/PrinterInfo.h"
+
+#include <cups/cups.h>
+
+#include <algorithm>
+#include <cctype>
+#include <regex>
+
+std::string ParallelPortName(const std::string &uri) {
+  static const std::regex parallel(R"(^(?:parallel:)?(?:/dev/)(?:lp|parport|usb/lp)?([0-9])$)");
+  std::smatch m;
+  if (!std::regex_match(uri, m, parallel)) return {};
+  const int n = m[1].str()[0] - '0';
+  if (n < 0 || n > 2) return {};
+  return "LPT" + std::to_string(n + 1);
+}
+
+std::string PortWord(const std::string &uri) {
+  const std::string lpt = ParallelPortName(uri);
+  if (!lpt.empty()) return lpt;
+  const auto colon = uri.find(':');
+  std::string w = colon == std::string::npos ? uri : uri.substr(0, colon);
+  std::replace(w.begin(), w.end(), ' ', '_');
+  return w.empty() ? std::string("none") : w;
+}
+
+std::string PrinterListEntry(const std::string &printer, const std::string &uri) {
+  return printer + " on " + PortWord(uri) + ":";
+}
+
+int PortFromListEntry(const std::string &entry, const std::string names[3], const int bases[3]) {
+  const auto colon = entry.find(':');
+  if (colon == std::string::npos) return -1;
+  const auto blank = entry.rfind(' ', colon);
+  const std::string word = entry.substr(blank == std::string::npos ? 0 : blank + 1, colon - (blank == std::string::npos ? 0 : blank + 1));
+  auto lower = [](std::string s) {
+    for (char &c : s) c = char(std::tolower(static_cast<unsigned char>(c)));
+    return s;
+  };
+  for (int i = 0; i < 3; ++i)
+    if (!names[i].empty() && lower(word) == lower(names[i])) return bases[i];
+  return -1;
+}
+
+static TPrinterDetails FromDest(const cups_dest_t &d) {
+  TPrinterDetails p;
+  p.Name = d.name;
+  if (const char *uri = cupsGetOption("device-uri", d.num_options, d.options)) p.DeviceUri = uri;
+  if (const char *type = cupsGetOption("printer-type", d.num_options, d.options))
+    p.Color = (std::strtoul(type, nullptr, 10) & CUPS_PRINTER_COLOR) != 0;
+  return p;
+}
+
+std::vector<TPrinterDetails> ListPrinters() {
+  cups_dest_t *dests = nullptr;
+  const int n = cupsGetDests2(CUPS_HTTP_DEFAULT, &dests);
+  std::vector<TPrinterDetails> out;
+  for (int i = 0; i < n; ++i)
+    if (!dests[i].instance) out.push_back(FromDest(dests[i]));
+  cupsFreeDests(n, dests);
+  return out;
+}
+
+TPrinterDetails PrinterDetails(const std::string &name) {
+  for (const auto &p : ListPrinters())
+    if (p.Name == name) return p;
+  TPrinterDetails p;
+  p.Name = name;
+  return p;
+}
+
+int PendingJobs(const std::string &printer) {
+  cups_job_t *jobs = nullptr;
+  const int n = cupsGetJobs2(CUPS_HTTP_DEFAULT, &jobs, printer.empty() ? nullptr : printer.c_str(), 0, CUPS_WHICHJOBS_ACTIVE);
+  if (n > 0) cupsFreeJobs(n, jobs);
+  return std::max(n, 0);
+}

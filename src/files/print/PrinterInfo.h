@@ -1,0 +1,28 @@
+// Printers as CUPS lists them: the entry the print dialog shows, the
+// parallel port a printer hangs on, colour capability, the jobs still queued.
+#pragma once
+
+#include <string>
+#include <vector>
+
+// Port name of a parallel-port device URI ("parallel:/dev/lp0", "/dev/parport1"
+// ...): "LPT1".."LPT3"; empty for every other device.
+std::string ParallelPortName(const std::string &deviceUri);
+// The word the list entry shows for a device: the LPT name or the URI's scheme.
+std::string PortWord(const std::string &deviceUri);
+// "<printer> on <port word>:".
+std::string PrinterListEntry(const std::string &printer, const std::string &deviceUri);
+// The I/O base of the port named in a list entry (the word between the last
+// blank before the first ':' and that ':'), compared without case against
+// the three port names; -1 for anything else.
+int PortFromListEntry(const std::string &entry, const std::string names[3], const int bases[3]);
+
+struct TPrinterDetails {
+  std::string Name;
+  std::string DeviceUri;
+  bool Color = true;
+};
+std::vector<TPrinterDetails> ListPrinters();
+TPrinterDetails PrinterDetails(const std::string &name);
+// Jobs of the printer not yet completed; 0 also when CUPS cannot be asked.
+int PendingJobs(const std::string &printer);

@@ -1,0 +1,110 @@
+#include "files/ui/HardcopyDlg.h"
+
+#include <QCheckBox>
+#include <QGridLayout>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QPageLayout>
+#include <QPrintDialog>
+#include <QPrinter>
+#include <QPushButton>
+#include <QVBoxLayout>
+#include <cmath>
+
+#include "files/print/PrinterInfo.h"
+
+int FittingPdfResolution(int dpi, double widthInches) {
+  if (widthInches <= 0 || dpi * widthInches <= kMaxHardcopyPagePixels) return dpi;
+  return std::max(1, int(std::floor(kMaxHardcopyPagePixels / widthInches)));
+}
+
+THardcopyDlg::THardcopyDlg(QPrinter &printer, QWidget *parent) : QDialog(parent), printer_(printer) {
+  setObjectName(QStringLiteral("HardcopyDlg"));
+  resize(457, 214);
+  auto *v = new QVBoxLayout(this);
+  PrinterLabel = new QLabel(this);
+  ResolutionLabel = new QLabel(this);
+  ColorCheckBox = new QCheckBox(this);
+  MarkersCheckBox = new QCheckBox(this);
+  v->addWidget(PrinterLabel);
+  v->addWidget(ResolutionLabel);
+  v->addWidget(ColorCheckBox);
+  v->addWidget(MarkersCheckBox);
+  v->addStretch();
+  auto *row = new QHBoxLayout;
+  SetupPrnBtn = new QPushButton(this);
+  PreviewBtn = new QPushButton(this);
+  PrintBtn = new QPushButton(this);
+  CancelBtn = new QPushButton(this);
+  for (auto *b : {SetupPrnBtn, PreviewBtn, PrintBtn, CancelBtn}) row->addWidget(b);
+  v->addLayout(row);
+  PrintBtn->setDefault(true);
+  connect(ColorCheckBox, &QCheckBox::clicked, this, [this](bool on) { if (OnColorChange) OnColorChange(on); });
+  connect(MarkersCheckBox, &QCheckBox::clicked, this, [this](bool on) { if (OnMarkersChange) OnMarkersChange(on); });
+  connect(SetupPrnBtn, &QPushButton::clicked, this, [this] {
+    QPrintDialog dlg(&printer_, this);
+    dlg.exec();
+    ShowPrinter();
+  });
+  connect(PreviewBtn, &QPushButton::clicked, this, [this] { if (OnPreview) OnPreview(); });
+  connect(PrintBtn, &QPushButton::clicked, this, &THardcopyDlg::PrintButtonClick);
+  connect(CancelBtn, &QPushButton::clicked, this, &QDialog::reject);
+}
+
+void THardcopyDlg::showEvent(QShowEvent *e) {
+  ColorCheckBox->setVisible(!TextOnly);
+  MarkersCheckBox->setVisible(!TextOnly);
+  PreviewBtn->setEnabled(!TextOnly);
+  if (Kind == 1 || Kind == 3) MarkersCheckBox->setVisible(true);
+  else MarkersCheckBox->setVisible(false);
+  if (OnActivate) OnActivate();
+  ShowPrinter();
+  QDialog::showEvent(e);
+}
+
+void THardcopyDlg::closeEvent(QCloseEvent *e) {
+  PreviewBtn->setVisible(true);
+  QDialog::closeEvent(e);
+}
+
+void THardcopyDlg::ShowPrinter() {
+  const std::string name = printer_.printerName().toStdString();
+  const TPrinterDetails d = PrinterDetails(name);
+  PrinterLabel->setText(name.empty() ? QString() : QString::fromStdString(PrinterListEntry(name, d.DeviceUri)));
+  if (!d.Color) {
+    // A black-and-white printer: no colour print-out.
+    ColorCheckBox->setChecked(false);
+    if (OnColorChange) OnColorChange(false);
+  }
+  ColorCheckBox->setEnabled(d.Color);
+  const int dpi = printer_.resolution();
+  ResolutionLabel->setText(QStringLiteral("%1dpi x %2dpi").arg(dpi).arg(dpi));
+}
+
+int THardcopyDlg::DeterminePrinterPort() const {
+  return PortOfEntry ? PortOfEntry(PrinterLabel->text()) : -1;
+}
+
+bool THardcopyDlg::PageFits() {
+  const auto orientation = printer_.pageLayout().orientation();
+  printer_.setPageOrientation(QPageLayout::Landscape);
+  const QString uri = QString::fromStdString(PrinterDetails(printer_.printerName().toStdString()).DeviceUri);
+  if (printer_.outputFormat() == QPrinter::PdfFormat || uri.startsWith(QLatin1String("cups-pdf:"))) {
+    const double inches = printer_.pageLayout().fullRect(QPageLayout::Inch).width();
+    printer_.setResolution(FittingPdfResolution(printer_.resolution(), inches));
+  }
+  const bool fits = printer_.pageLayout().fullRectPixels(printer_.resolution()).width() <= kMaxHardcopyPagePixels;
+  printer_.setPageOrientation(orientation);
+  return fits;
+}
+
+void THardcopyDlg::PrintButtonClick() {
+  bool ok = true;
+  const int port = DeterminePrinterPort();
+  if (!TextOnly && !PageFits()) {
+    if (OnPageTooLarge) OnPageTooLarge();
+    ok = false;
+  }
+  if (ok && InstrumentPort && port == InstrumentPort()) ok = OnSharedPort ? OnSharedPort() : false;
+  done(ok ? QDialog::Accepted : QDialog::Rejected);
+}

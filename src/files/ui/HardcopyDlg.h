@@ -1,0 +1,55 @@
+// The print dialog: the selected printer and its resolution, printer setup,
+// colour print-out and markers, preview and print. The caller fills the
+// captions and answers the questions it asks through the hooks.
+#pragma once
+
+#include <QDialog>
+#include <functional>
+
+class QCheckBox;
+class QLabel;
+class QPrinter;
+class QPushButton;
+
+class THardcopyDlg : public QDialog {
+  Q_OBJECT
+ public:
+  explicit THardcopyDlg(QPrinter &printer, QWidget *parent = nullptr);
+
+  QLabel *PrinterLabel, *ResolutionLabel;
+  QCheckBox *ColorCheckBox, *MarkersCheckBox;
+  QPushButton *SetupPrnBtn, *PreviewBtn, *PrintBtn, *CancelBtn;
+  uint8_t Kind = 1;
+  bool TextOnly = false;
+
+  // Hooks set by the program.
+  std::function<void()> OnActivate;              // captions, settings into the boxes
+  std::function<void(bool)> OnColorChange, OnMarkersChange;
+  std::function<void()> OnPreview;
+  std::function<bool()> OnPageTooLarge;          // the resolution notice; its answer is ignored
+  // The shared-port question: true when the user chose to go on.
+  std::function<bool()> OnSharedPort;
+  std::function<int()> InstrumentPort;           // the instrument's I/O base
+  std::function<int(const QString &entry)> PortOfEntry;
+
+  // The entry of the selected printer, its resolution and colour capability.
+  void ShowPrinter();
+  int DeterminePrinterPort() const;
+  // True when the landscape page is at most 20,000 pixels wide (PDF output
+  // is first brought to a resolution that fits).
+  bool PageFits();
+  void PrintButtonClick();
+
+ protected:
+  void showEvent(QShowEvent *e) override;
+  void closeEvent(QCloseEvent *e) override;
+
+ private:
+  QPrinter &printer_;
+};
+
+// The widest landscape page the hard copy takes, in device pixels.
+constexpr int kMaxHardcopyPagePixels = 20000;
+// A resolution for a PDF page of the given landscape width in inches that
+// keeps it within the limit; the resolution itself when it fits already.
+int FittingPdfResolution(int dpi, double widthInches);

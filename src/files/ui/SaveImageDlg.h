@@ -1,0 +1,63 @@
+// "Save image": what to save (screen copy or the page at one of three
+// sizes), colour or grey, the file format and the file name. The program
+// fills the texts; the dialog checks the name and asks before overwriting.
+#pragma once
+
+#include <QDialog>
+#include <array>
+#include <functional>
+
+#include "files/print/ImageWriters.h"
+
+class QButtonGroup;
+class QFileSystemModel;
+class QGroupBox;
+class QLabel;
+class QLineEdit;
+class QListWidget;
+class QPushButton;
+class QRadioButton;
+class QTreeView;
+
+struct TSaveImageTexts {
+  QString Caption, Title, TypeCaption, ColourCaption, FormatCaption, Continue, Cancel, Overwrite;
+  std::array<QString, 4> Types, TypeDescriptions;
+  std::array<QString, 2> Colours, ColourDescriptions;
+  std::array<QString, 3> Formats, FormatDescriptions;
+};
+
+class TSaveImageDlg : public QDialog {
+  Q_OBJECT
+ public:
+  TSaveImageDlg(int kind, const TSaveImageTexts &texts, const QString &directory, QWidget *parent = nullptr);
+
+  QLabel *TitleLabel;
+  QGroupBox *ImageType, *ColorBW, *ImageFileType;
+  std::array<QRadioButton *, 4> TypeItems{};
+  std::array<QRadioButton *, 2> ColourItems{};
+  std::array<QRadioButton *, 3> FormatItems{};
+  QLabel *Description1, *Description2, *Description3;
+  QTreeView *DirectoryListBox1;
+  QListWidget *FileListBox1;
+  QLineEdit *Edit1;
+  QPushButton *OKBtn, *CancelBtn;
+  // Asks whether an existing file may be replaced; the default asks with a message box.
+  std::function<bool(const QString &file)> ConfirmOverwrite;
+
+  // Size code: 0 screen copy, 1 634 x 483, 2 1267 x 965, 3 1900 x 1447.
+  int SizeCode() const;
+  bool Colour() const;
+  TImageFileType FileType() const;
+  QString Directory() const;
+  // The full name with the chosen type's extension.
+  QString FileName() const;
+  bool CheckFileName();
+  void OKBtnClick();
+
+ private:
+  void UpdateTexts();
+  void FillFiles();
+  const TSaveImageTexts texts_;
+  QFileSystemModel *dirs_;
+  QButtonGroup *typeGroup_, *colourGroup_, *formatGroup_;
+};

@@ -1,0 +1,15 @@
+// What the hard copy reads of the transient recorder window.
+#include "controls/ReadoutBar.h"
+#include "recorder/Trans.h"
+#include "scope/ScopeValuesLink.h"
+#include "scope/ValuesWindow.h"
+
+TCompleteDisplay *TTrans::HardcopyDisplay() { return Display; }
+
+std::string TTrans::HardcopyReadout(int field) {
+  return Readout ? Readout->GetReadoutText(field).toStdString() : std::string();
+}
+
+int TTrans::HardcopyCursorChannel() {
+  return valuesLink_ && valuesLink_->Window() ? valuesLink_->Window()->ActiveChannel : 1;
+}
