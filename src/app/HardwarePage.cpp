@@ -194,6 +194,7 @@ void THardwarePage::SearchInstrumentBtnClick() {
   FillTexts();
   main_.UpdateCaption();
   main_.FillMenuContents();
+  main_.RebuildInstrumentMenus();
   SearchInstrumentBtn->setEnabled(true);
 }
 

@@ -330,10 +330,7 @@ void TMainWindow::StartupTimerTick() {
     Hosts->Menus->BuildAndCaptionAll();
     if (ScopeWindow) ScopeWindow->FillMenus();
     if (VoltMeterWindow) VoltMeterWindow->FillFrequencyRangeMenu();
-    if (ScopeWindow)
-      ScopeWindow->FitTriggerMenus(Hardware->bHasTvFrameTrigger, Hardware->bHasTvLineTrigger,
-                                   Hardware->bHasExternalTrigger && Hardware->sInstrumentName != "Model 3907",
-                                   Hardware->bHasAnalogExternalTrigger);
+    FitTriggerMenus();
     if (ScopeWindow) {
       ScopeWindow->BuildMenus();
       ScopeWindow->CaptionMainMenu();
@@ -594,4 +591,24 @@ void TMainWindow::FillMenuContents() {
   src.MenuText = [this](size_t o) { return MenuText(o); };
   const int count = FillTables(src);
   if (count >= 0 && VoltMeterWindow) VoltMeterWindow->SampleFreqCount = count;
+}
+
+void TMainWindow::FitTriggerMenus() {
+  if (ScopeWindow)
+    ScopeWindow->FitTriggerMenus(Hardware->bHasTvFrameTrigger, Hardware->bHasTvLineTrigger,
+                                 Hardware->bHasExternalTrigger && Hardware->sInstrumentName != "Model 3907",
+                                 Hardware->bHasAnalogExternalTrigger);
+}
+
+void TMainWindow::RebuildInstrumentMenus() {
+  if (ScopeWindow) ScopeWindow->FillMenus();
+  FitTriggerMenus();
+  if (ScopeWindow) {
+    ScopeWindow->BuildMenus();
+    ScopeWindow->CaptionMainMenu();
+  }
+  if (TransWindow) {
+    TransWindow->BuildMenus();
+    TransWindow->FillMenus();
+  }
 }

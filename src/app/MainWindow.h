@@ -132,6 +132,11 @@ class TMainWindow : public QWidget, public TMenuContents {
   // ---- program life
   void FormActivate();
   void StartupTimerTick();
+  // The scope's trigger popup fitted to the instrument found.
+  void FitTriggerMenus();
+  // After a new search: the scope's menu texts and trigger popup, the scope's
+  // and the recorder's menus built and captioned again.
+  void RebuildInstrumentMenus();
   // A "Quorel.ini" that cannot be read leaves the defaults, after a message.
   void ReadIniFile();
   // False when the user gave up after a failed write (AskRetry).

@@ -3,6 +3,7 @@
 #include "main_fixture.h"
 
 #include <QCheckBox>
+#include <QPushButton>
 #include <QTabWidget>
 
 #include "app/AppCalibration.h"
@@ -119,4 +120,15 @@ TEST_F(CalibrationStartTest, SettingsDialogCarriesTheHardwarePage) {
   settings.HardwarePage->FormShow();
   settings.HardwarePage->OKBtnClick();
   EXPECT_EQ(hw.CalibrationGains[2][4][1], before + 7);
+}
+
+// A new search refreshes the scope's menus for the instrument found.
+TEST_F(CalibrationStartTest, SearchAgainRefreshesTheScopeMenus) {
+  StartWithCalibration();
+  THardwarePage page(*main, *dlg);
+  CallLog().clear();
+  page.SearchInstrumentBtnClick();
+  EXPECT_TRUE(main->Hardware->bInstrumentPresent);
+  EXPECT_NE(std::find(CallLog().begin(), CallLog().end(), "scope menus"), CallLog().end());
+  EXPECT_TRUE(page.SearchInstrumentBtn->isEnabled());
 }
