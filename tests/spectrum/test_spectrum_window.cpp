@@ -14,6 +14,10 @@
 #include "controls/ReadoutBar.h"
 #include "spectrum/ui/SpectrumValuesWindow.h"
 #include <QTableWidget>
+#include <QContextMenuEvent>
+#include "controls/MemoLayer.h"
+#include "controls/VerticalAxis.h"
+#include "menus/MenuChecks.h"
 #include "menus/MenuContext.h"
 #include "menus/MenuSpectrum.h"
 #include "spectrum/ui/SpectrumMenuLink.h"
@@ -222,6 +226,65 @@ TEST_F(SpectrumWindowTest, ValuesWindowSettingsTravelWithTheDataFileSet) {
   main->DataFiles->ReadDataFile(4, name, mCh1, rmNone);
   EXPECT_EQ(v->State.Channels[1].Rows, (std::array<bool, 7>{true, false, false, false, false, false, true}));
   EXPECT_FALSE(v->State.Channels[1].ShowName);
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(SpectrumWindowTest, ProbeButtonsAndMinimumWidthFollowTheInterface) {
+  Start();
+  TSettings &s = *main->Setting;
+  EXPECT_EQ(spectrum->minimumWidth(), 576);  // the full button row
+  for (int c = 1; c <= 4; ++c) EXPECT_FALSE(spectrum->ProbeGainBtns[c]->isVisibleTo(spectrum.get()));
+  main->asApplicationSetting->SetSimpleMode(true);
+  spectrum->SetSimpleMode(true);
+  EXPECT_EQ(spectrum->minimumWidth(), 453);  // the shorter row raised to the minimum
+  EXPECT_TRUE(spectrum->ProbeGainBtns[1]->isVisibleTo(spectrum.get()));
+  EXPECT_TRUE(spectrum->ProbeGainBtns[2]->isVisibleTo(spectrum.get()));
+  EXPECT_FALSE(spectrum->ProbeGainBtns[3]->isVisibleTo(spectrum.get()));
+  ASSERT_FALSE(s.GetProbeX10(2));
+  spectrum->ProbeGainBtns[2]->click();
+  EXPECT_TRUE(s.GetProbeX10(2));
+  EXPECT_FALSE(s.GetProbeX10(1));
+  EXPECT_EQ(spectrum->ProbeGainBtns[2]->text(), "1:10");
+  spectrum->ProbeGainBtns[2]->click();
+  EXPECT_FALSE(s.GetProbeX10(2));
+  main->asApplicationSetting->SetSimpleMode(false);
+  spectrum->SetSimpleMode(false);
+  EXPECT_FALSE(spectrum->ProbeGainBtns[1]->isVisibleTo(spectrum.get()));
+}
+
+TEST_F(SpectrumWindowTest, VerticalPopupActsOnTheChannelThatOpenedIt) {
+  Start();
+  TSettings &s = *main->Setting;
+  TMenuContext &ctx = *spectrum->MenuLink()->Context();
+  TMenuItem &main2 = ctx.Menus.Spectrum.MainMenu[3];  // the Ch2 menu
+  TMenuItem &v = ctx.Menus.Spectrum.VertMenu;
+  s.SetCoupling(1, 1);
+  s.SetCoupling(2, 0);
+  // A right click on axis 2 opens the popup for channel 2.
+  QContextMenuEvent ev(QContextMenuEvent::Mouse, QPoint(3, 3), QPoint(3, 3));
+  QCoreApplication::sendEvent(spectrum->Display->VerticalAxes[2], &ev);
+  if (spectrum->VertPopup->isVisible()) spectrum->VertPopup->close();
+  EXPECT_EQ(v.PopupComponent.Control, pcVertAxis);
+  EXPECT_EQ(v.PopupComponent.Index, 2);
+  SpectrumVertMenuPopup(ctx);
+  EXPECT_EQ(ctx.MenuChannel, 2);
+  EXPECT_EQ(v[1][0].Caption, main2[1][0].Caption);  // with channel 2's key hint
+  EXPECT_NE(v[1][0].Caption, ctx.Menus.Spectrum.MainMenu[2][1][0].Caption);
+  EXPECT_TRUE(v[1][0].Checked);  // channel 2 is AC
+  EXPECT_FALSE(v[1][1].Checked);
+  // From anywhere else: channel 1, DC.
+  v.PopupComponent = {};
+  SpectrumVertMenuPopup(ctx);
+  EXPECT_EQ(ctx.MenuChannel, 1);
+  EXPECT_FALSE(v[1][0].Checked);
+  EXPECT_TRUE(v[1][1].Checked);
+  // The comment labels' popup has its texts.
+  spectrum->FillMenuContents();
+  EXPECT_TRUE(spectrum->Display->MemoLayer->MenuItems[6]->text().contains("Delete comment"));
+  EXPECT_TRUE(spectrum->Display->MemoLayer->ShapeItems[2]->text().contains("Ellipse"));
 }
 
 }  // namespace
