@@ -14,7 +14,11 @@
 #include "controls/ReadoutBar.h"
 #include "spectrum/ui/SpectrumValuesWindow.h"
 #include <QTableWidget>
+#include <QColorDialog>
 #include <QContextMenuEvent>
+#include <QFontDialog>
+#include <QKeyEvent>
+#include <QPushButton>
 #include "controls/MemoLayer.h"
 #include "controls/VerticalAxis.h"
 #include "menus/MenuChecks.h"
@@ -285,6 +289,72 @@ TEST_F(SpectrumWindowTest, VerticalPopupActsOnTheChannelThatOpenedIt) {
   spectrum->FillMenuContents();
   EXPECT_TRUE(spectrum->Display->MemoLayer->MenuItems[6]->text().contains("Delete comment"));
   EXPECT_TRUE(spectrum->Display->MemoLayer->ShapeItems[2]->text().contains("Ellipse"));
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(SpectrumWindowTest, ValuesWindowFrameFontsColumnsAndKeys) {
+  Start();
+  TSettings &s = *main->Setting;
+  s.SetMeasureMode(mCh12);
+  s.SetSpectrumCursorType(ctLargeCursors);
+  ASSERT_GT(Pump(2), 0);
+  TSpectrumValuesWindow *v = spectrum->SpectrumValuesWindow();
+  ASSERT_TRUE(v->isVisible());
+  EXPECT_TRUE(v->windowFlags() & Qt::FramelessWindowHint);  // its own caption bar
+  // Folding to the caption bar and back.
+  const int full = v->height();
+  v->SizePanelClick();
+  EXPECT_FALSE(v->StringGrid->isVisibleTo(v));
+  EXPECT_LE(v->height(), 14 + 8);
+  v->SizePanelClick();
+  EXPECT_EQ(v->height(), full);
+  // The border drag: no narrower than the caption bar's buttons need.
+  EXPECT_GT(v->MinimumFormWidth(), v->ConfigBtn->x() + v->ConfigBtn->width());
+  // Font and background dialogs store their choice in the active channel.
+  const int rowBefore = v->StringGrid->rowHeight(0);
+  v->ExecDialog = [v](QDialog *d) {
+    if (d == static_cast<QDialog *>(v->FontDialog)) {
+      QFont f("Courier");
+      f.setPointSize(20);
+      f.setBold(true);
+      v->FontDialog->setCurrentFont(f);
+    } else {
+      v->BackgroundColorDialog->setCurrentColor(QColor(255, 0, 0));
+    }
+    return true;
+  };
+  v->DisplayFontMenuItemClick();
+  EXPECT_EQ(v->State.Channels[1].FontSize, 20);
+  EXPECT_GT(v->StringGrid->rowHeight(0), rowBefore);
+  v->BackgroundColorMenuItemClick();
+  EXPECT_EQ(v->State.Channels[1].BackgroundColor, 0x0000FF);  // red as a colour value
+  // Fonts read from a file are the ones the grid uses.
+  TScratchDir dir;
+  const std::string name = dir / "values.INI";
+  v->State.Channels[1].FontSize = 14;
+  v->State.Channels[1].FontStyle = " ITALIC";
+  ASSERT_TRUE(v->WriteSections(name));
+  v->State.Channels[1].FontSize = 9;
+  v->State.Channels[1].FontStyle.clear();
+  v->ReadSections(name);
+  EXPECT_EQ(v->StringGrid->font().pointSize(), 14);
+  EXPECT_TRUE(v->StringGrid->font().italic());
+  // Column widths are the channel's own.
+  v->StringGrid->setColumnWidth(0, 77);
+  v->SetChannel(2);
+  EXPECT_EQ(v->StringGrid->columnWidth(0), 120);
+  v->SetChannel(1);
+  EXPECT_EQ(v->StringGrid->columnWidth(0), 77);
+  // Keys: a digit picks the channel, the rest goes on to the spectrum window.
+  QKeyEvent two(QEvent::KeyPress, Qt::Key_2, Qt::NoModifier, "2");
+  QCoreApplication::sendEvent(v->StringGrid, &two);
+  EXPECT_EQ(v->ActiveChannel, 2);
+  QKeyEvent up(QEvent::KeyPress, Qt::Key_Up, Qt::NoModifier);
+  QCoreApplication::sendEvent(v->StringGrid, &up);
+  EXPECT_NEAR(static_cast<double>(s.rSpectrumHorGain()), std::sqrt(2.0), 1e-3);
 }
 
 }  // namespace

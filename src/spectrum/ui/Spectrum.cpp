@@ -91,6 +91,7 @@ TSpectrum::TSpectrum(TMainWindow *main, QWidget *parent) : QWidget(parent), main
   }
   valuesWindow_->OnChannelChange = [this] { CursorChannelChange(valuesWindow_->ActiveChannel); };
   valuesWindow_->OnTrackingChange = [this] { UpdateCursorValues(); };
+  valuesWindow_->OnKeyDown = [this](int key, Qt::KeyboardModifiers shift) { FormKeyDown(key, shift); };
   valuesWindow_->OnClose = [this] {
     if (destroying_) return;
     StoreCursorSettings();
