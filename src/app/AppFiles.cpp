@@ -125,6 +125,11 @@ bool TAppFiles::WriteDataFile(int kind, const std::string &name) {
   return r.Ok;
 }
 
+void TAppFiles::WriteFFTFile(const std::string &name) {
+  std::string error;
+  if (main_.SpectrumWindow && !main_.SpectrumWindow->WriteSpectrumTable(name, error)) host_.ShowError(error);
+}
+
 void TAppFiles::SaveDataFile(int kind) { main_.SaveDataFile(static_cast<uint8_t>(kind)); }
 
 void TAppFiles::OpenDataFile(int kind, TMeasureMode channels, TReferenceMode references) {

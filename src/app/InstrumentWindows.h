@@ -154,6 +154,9 @@ class ISpectrumWindow : public TTraceForm {
   virtual void FillHints() {}
   virtual void SetSimpleMode(bool) {}
   virtual ISpectrumValuesWindow *ValuesWindow() { return nullptr; }
+  // The spectrum table (".FFT") of a spectrum save; false with a sentence
+  // naming the file and the cause when it could not be written.
+  virtual bool WriteSpectrumTable(const std::string & /*name*/, std::string & /*error*/) { return true; }
 };
 
 class IGeneratorWindow : public TInstrumentForm {

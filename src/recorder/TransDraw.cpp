@@ -43,13 +43,22 @@ void TTransDrawer::Evaluate(TColumn &c, const TTransDrawInput &in, const uint16_
     return i >= 0 && i <= in.Limit ? buf[i] : 0;
   };
   if (C >= 1 || in.Interpolation == itStep) {
-    c.Lo = c.Hi = Extended(code(s));
-    for (int64_t k = s; k <= e; ++k) {
-      if (skipPastLimit && index(k) > in.Limit) continue;
-      const Extended v = Extended(code(k));
-      if (v < c.Lo) c.Lo = v;
-      if (v > c.Hi) c.Hi = v;
+    int64_t lo = code(s), hi = lo;
+    if (e >= s) {
+      // The part of s..e inside the buffer in one tight loop; codes outside
+      // it count as 0 (channels) or are left out (references).
+      const int64_t first = std::max<int64_t>(s, -int64_t(in.ExtraSamples));
+      const int64_t last = std::min<int64_t>(e, int64_t(in.Limit) - in.ExtraSamples);
+      if (first > s || (last < e && !skipPastLimit)) lo = std::min<int64_t>(lo, 0);
+      const uint16_t *p = buf + in.ExtraSamples;
+      for (int64_t k = first; k <= last; ++k) {
+        const int64_t v = p[k];
+        lo = v < lo ? v : lo;
+        hi = v > hi ? v : hi;
+      }
     }
+    c.Lo = Extended(lo);
+    c.Hi = Extended(hi);
     return;
   }
   if (s == c.LastFirst) {

@@ -309,3 +309,41 @@ TEST_F(TransWindowTest, ZoomStoresNineStepsAndUndoWalksThemBack) {
   trans->UndoZoom();
   EXPECT_EQ(trans->ZoomDepth, 0);
 }
+
+TEST_F(TransWindowTest, SimpleModeKeepsTheEssentialButtons) {
+  OpenRecorder(1000, 0.01L);
+  main->SetSimpleMode(true);
+  main->SetSimpleMode(true);
+  EXPECT_FALSE(trans->TimebaseFullViewButton->isVisibleTo(trans.get()));
+  EXPECT_FALSE(trans->InterpolationButton->isVisibleTo(trans.get()));
+  EXPECT_TRUE(trans->ProbeGainBtns[1]->isVisibleTo(trans.get()));
+  EXPECT_TRUE(trans->ProbeGainBtns[2]->isVisibleTo(trans.get()));
+  EXPECT_TRUE(trans->StartButton->isVisibleTo(trans.get()));
+  EXPECT_FALSE(trans->MenuLink()->Model()->MainMenu[10].Visible);
+  // Start left of stop in simple mode, stop left of start otherwise.
+  EXPECT_LT(trans->StartButton->x(), trans->StopButton->x());
+  main->SetSimpleMode(false);
+  EXPECT_TRUE(trans->TimebaseFullViewButton->isVisibleTo(trans.get()));
+  EXPECT_FALSE(trans->RefButtons[3]->isVisibleTo(trans.get()));
+  EXPECT_GT(trans->StartButton->x(), trans->StopButton->x());
+}
+
+TEST_F(TransWindowTest, ClosingTheWindowDuringARecordingStopsIt) {
+  OpenRecorder(1000, 0.01L);
+  auto update = main->Hardware->OnTransientUpdate;
+  main->Hardware->OnTransientUpdate = [&](QObject *o) {
+    if (main->Hardware->lTransientCount > 30 && trans->isVisible()) trans->close();
+    if (update) update(o);
+  };
+  trans->StartButtonClick();
+  ASSERT_TRUE(WaitFor([this] { return !main->TransRecording; }));
+  EXPECT_LT(main->Hardware->lTransientCount, 100);
+  EXPECT_FALSE(trans->isVisible());
+  EXPECT_FALSE(main->TransButton->isChecked());
+  EXPECT_FALSE(trans->FinishPending);
+  EXPECT_FALSE(trans->StopButton->isEnabled());
+  // The sample frequency in force before the recorder opened is back, the
+  // other instruments' buttons too.
+  EXPECT_EQ(main->Setting->rSampleFrequency(), trans->SavedSampleFrequency);
+  EXPECT_TRUE(main->ScopeButton->isEnabled());
+}

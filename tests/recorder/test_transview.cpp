@@ -105,6 +105,20 @@ TEST_F(TransDrawTest, LinearInterpolationFillsTheColumnsOfOneSample) {
   EXPECT_EQ(plot.Hi(1, 4), plot.Lo(1, 4));
 }
 
+TEST_F(TransDrawTest, QuadraticInterpolationFollowsTheParabolaThroughThreeSamples) {
+  // Codes 32767 + 100 k^2 at compression 0.25: the parabola through the
+  // points (4k, code(k)) is 32767 + 6.25 x^2, evaluated at 8, 9, ... for
+  // the five columns of sample 2.
+  in.RecordLength = 120;
+  in.Interpolation = itQuadratic;
+  for (int k = 0; k < 200; ++k) a[k] = uint16_t(32767 + 100 * k * k);
+  d.DrawChannels(plot, in);
+  for (int r = 0; r < 5; ++r) {
+    const double v = std::nearbyint(6.25 * (8 + r) * (8 + r));
+    EXPECT_EQ(plot.Hi(1, 9 + r), int32_t(std::nearbyint(-v * 200 / 65536))) << r;
+  }
+}
+
 TEST_F(TransDrawTest, MathJoinsColumnsAndSkipsTheLast) {
   in.RecordLength = 480;
   in.Shown[2] = true;

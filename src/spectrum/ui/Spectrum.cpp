@@ -29,10 +29,12 @@
 #include "shared/AppSet.h"
 #include "shared/Global.h"
 #include "shared/Settings.h"
+#include "spectrum/SpectrumTable.h"
 #include "spectrum/SpectrumView.h"
 #include "spectrum/ui/DFTProgressForm.h"
 #include "spectrum/ui/FFTWindowDlg.h"
 #include "spectrum/ui/SpectrumMenuLink.h"
+#include "spectrum/ui/THDDlg.h"
 
 namespace {
 constexpr size_t kTextSpectrumAnalyzer = 16273;
@@ -946,8 +948,15 @@ void TSpectrum::WindowButtonClick() {
   }
 }
 
+bool TSpectrum::WriteSpectrumTable(const std::string &name, std::string &error) {
+  const TSpectrumTableSource src{engine_.get(), main_->Setting, main_->MeasurementSetting, main_->ReferenceSetting};
+  return WriteFFTFile(src, name, error);
+}
+
 void TSpectrum::THDButtonClick() {
-  if (OnTHDButton) OnTHDButton();
+  TTHDDlg dlg(*engine_, *main_->Setting, main_->Hardware ? main_->Hardware->nChannels : 2, this);
+  PlaceDialogNearControl(this, &dlg);
+  dlg.exec();
 }
 
 void TSpectrum::CopyToRefButtonClick() {

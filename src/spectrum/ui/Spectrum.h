@@ -61,6 +61,7 @@ class TSpectrum : public QWidget, public ISpectrumWindow {
   void SetReferenceButton(int r, bool down) override;
   void SetMemoDialogs(QWidget *colorDlg, QWidget *textDlg) override;
   void SetCaptionFromFile(const std::string &name) override { SetSpectrumCaption(true, name); }
+  bool WriteSpectrumTable(const std::string &name, std::string &error) override;
 
   // ---- drawing
   void DrawSpectrum();
@@ -103,9 +104,6 @@ class TSpectrum : public QWidget, public ISpectrumWindow {
   // ---- menu procedures of the window's own items
   void THDMenuItemClick(TMenuItem &item);
   std::array<TMenuItemContent, 9> HarmonicsContents{};
-
-  // The THD dialog's opener (the dialog comes with the values window).
-  std::function<void()> OnTHDButton;
 
   TFFTEngine &Engine() { return *engine_; }
   TSpectrumMenuLink *MenuLink() const { return menuLink_.get(); }

@@ -1,0 +1,98 @@
+#include "spectrum/SpectrumTable.h"
+
+#include <cerrno>
+#include <cmath>
+#include <cstdio>
+#include <filesystem>
+
+#include "files/AtomicFile.h"
+#include "files/FileNames.h"
+#include "shared/Rtl.h"
+#include "shared/Settings.h"
+#include "spectrum/FFT.h"
+
+namespace {
+
+const std::vector<int32_t> &SourceArray(const TSpectrumTableSource &s, int k) {
+  return s.Setting->atSpectrumHorAxisType() == atLinear ? s.Engine->SpectrumLinear[k] : s.Engine->SpectrumLogAxis[k];
+}
+
+std::string Fixed(long double v, int width) {
+  char buf[64];
+  std::snprintf(buf, sizeof buf, "%*.6Lf", width, v);
+  return buf;
+}
+
+}  // namespace
+
+long double SpectrumValueOfRaw(const TSpectrumTableSource &s, int r, int k) {
+  if (k < 1 || k > 8) return 0;
+  const int c = k <= 4 ? k : k - 4;
+  const long double range = k <= 4 ? s.MeasurementSetting->GetSensitivity(c) : s.ReferenceSetting->GetSensitivity(c);
+  const long double v = r * range / 65535;
+  if (s.MeasurementSetting->GetAxisType(c) == atLin) return v;
+  if (s.Setting->atSpectrumHorAxisType() != atLinear) return TFFTEngine::DBDisplayToDBV(r, static_cast<double>(range));
+  return v > 0 ? 20 * std::log10(v) : -1000;
+}
+
+long double SpectrumBinFrequency(const TSpectrumTableSource &s, int i) {
+  const long double fs = s.MeasurementSetting->rSampleFrequency();
+  const int32_t lines = s.Engine->FFTLineCount;
+  if (lines < 1) return 0;
+  switch (s.Setting->atSpectrumHorAxisType()) {
+    case atLogarithmic: return std::exp(std::log(static_cast<long double>(lines)) * i / lines) * fs / (2 * lines);
+    case atOctaves: return s.Engine->OctaveBandCentre(i - 1);
+    case atThirdOctaves: return s.Engine->ThirdOctaveBandCentre(i - 1);
+    default: return (i - 1) * fs / (2 * lines);
+  }
+}
+
+std::string SpectrumTableText(const TSpectrumTableSource &s) {
+  static const char *const kAxis[4] = {"linear", "logarithmic", "in octaves", "in thirds of octaves"};
+  const TSpectrumAxisType axis = s.Setting->atSpectrumHorAxisType();
+  std::string out = std::string("; Frequency axis ") + kAxis[axis <= atThirdOctaves ? axis : 0] + "\r\n";
+  std::vector<int> signals;
+  for (int k = 1; k <= 8; ++k)
+    if (s.Setting->TraceActive[k]) signals.push_back(k);
+  out += ";   | Frequency: Hz |";
+  for (int k : signals) {
+    const int n = k <= 4 ? k : k - 4;
+    const bool db = s.MeasurementSetting->GetAxisType(n) == atLog;
+    const std::string name = (k <= 4 ? "Ch" : "Ref") + std::to_string(n);
+    std::string cell = name + (db ? ": dB |" : ": V |");
+    out += std::string(13 - cell.size(), ' ') + cell;
+  }
+  out += "\r\n;   |               |";
+  for (size_t i = 0; i < signals.size(); ++i) out += "            |";
+  out += "\r\n";
+  const int32_t lines = s.Engine->FFTLineCount;
+  for (int i = 1; i <= lines; ++i) {
+    char num[16];
+    std::snprintf(num, sizeof num, "%4d", i);
+    out += std::string(num) + "," + Fixed(SpectrumBinFrequency(s, i), 15) + ",";
+    for (int k : signals) out += Fixed(SpectrumValueOfRaw(s, SourceArray(s, k)[static_cast<size_t>(i - 1)], k), 12) + ",";
+    out += "\r\n";
+  }
+  return out;
+}
+
+bool WriteFFTFile(const TSpectrumTableSource &s, const std::string &name, std::string &error) {
+  const std::string target = tfiles::ChangeFileExt(name, ".FFT");
+  try {
+    TAtomicFile file(target);
+    file.Write(SpectrumTableText(s));
+    file.Commit();
+  } catch (const EFileError &e) {
+    error = e.what();
+    return false;
+  }
+  // An older "x.fft" beside the new "x.FFT" would be taken for the table.
+  std::error_code ec;
+  const std::filesystem::path dir = std::filesystem::path(target).parent_path();
+  const std::string base = tfiles::ExtractFileName(target);
+  for (const auto &entry : std::filesystem::directory_iterator(dir.empty() ? "." : dir, ec)) {
+    const std::string other = entry.path().filename().string();
+    if (other != base && SameText(other, base) && entry.is_regular_file(ec)) std::filesystem::remove(entry.path(), ec);
+  }
+  return true;
+}

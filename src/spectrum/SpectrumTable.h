@@ -1,0 +1,28 @@
+// The spectrum table written beside a spectrum save (".FFT"): one line per
+// spectrum line with its frequency and the value of every shown channel and
+// reference, in volts or dBV, as the window shows them.
+#pragma once
+
+#include <string>
+
+class TSettings;
+class TFFTEngine;
+
+struct TSpectrumTableSource {
+  const TFFTEngine *Engine = nullptr;
+  const TSettings *Setting = nullptr;             // shown signals, horizontal axis
+  const TSettings *MeasurementSetting = nullptr;  // ranges, vertical axes, sample frequency
+  const TSettings *ReferenceSetting = nullptr;    // ranges of the references
+};
+
+// Volts or dBV of display value r of signal k (1..8); 0 for other signals.
+long double SpectrumValueOfRaw(const TSpectrumTableSource &s, int r, int k);
+// Frequency of line i (from 1), Hz.
+long double SpectrumBinFrequency(const TSpectrumTableSource &s, int i);
+// The whole table text (CR LF line ends).
+std::string SpectrumTableText(const TSpectrumTableSource &s);
+// Writes the table under name with the extension ".FFT" through a temporary
+// file renamed over the target, and removes older case variants of that
+// name ("x.fft") beside it. False with a sentence in error when it failed;
+// an existing table is then left as it was.
+bool WriteFFTFile(const TSpectrumTableSource &s, const std::string &name, std::string &error);

@@ -1,0 +1,107 @@
+// The spectrum table (".FFT") against lines written out by hand from its
+// rules: line number in 4, frequency in 15, each value in 12 characters with
+// 6 decimals, every field followed by ',', CR LF; cells of 13 under the bars.
+#include <gtest/gtest.h>
+
+#include <fstream>
+#include <sstream>
+
+#include "SpectrumOracle.h"
+#include "TestSupport.h"
+#include "spectrum/SpectrumTable.h"
+
+namespace {
+
+struct SpectrumTableTest : TEngineFixture, ::testing::Test {
+  TSettings reference;
+  TSpectrumTableSource Source() { return {&engine, &setting, &measured, &reference}; }
+  SpectrumTableTest() {
+    // 4 lines at 1 kHz: 125 Hz apart. Ch1 linear on 1 V, Ch2 in dB on 2 V,
+    // reference 2 stored on 0.5 V (its unit follows channel 2: dB).
+    engine.FFTLength = 8;
+    engine.FFTLineCount = 4;
+    measured.SetSampleFrequency(1000);
+    measured.SetSensitivity(1, 1.0L);
+    measured.SetSensitivity(2, 2.0L);
+    measured.SetAxisType(2, atLog);
+    reference.SetSensitivity(2, 0.5L);
+    setting.SetMeasureMode(mCh12);
+    setting.SetReferenceMode(rmRef2);
+    const int lin1[] = {0, 65535, 32767, 10}, lin2[] = {0, 65535, 6553, 655}, ref2[] = {100, 200, 300, 400};
+    for (int i = 0; i < 4; ++i) {
+      engine.SpectrumLinear[1][i] = lin1[i];
+      engine.SpectrumLinear[2][i] = lin2[i];
+      engine.SpectrumLinear[6][i] = ref2[i];
+    }
+  }
+};
+
+TEST_F(SpectrumTableTest, LinearFrequencyAxisInVoltsAndDB) {
+  const std::string expect =
+      "; Frequency axis linear\r\n"
+      ";   | Frequency: Hz |     Ch1: V |    Ch2: dB |   Ref2: dB |\r\n"
+      ";   |               |            |            |            |\r\n"
+      "   1,       0.000000,    0.000000,-1000.000000,  -62.350066,\r\n"
+      "   2,     125.000000,    1.000000,    6.020600,  -56.329466,\r\n"
+      "   3,     250.000000,    0.499992,  -13.980063,  -52.807641,\r\n"
+      "   4,     375.000000,    0.000153,  -33.984040,  -50.308866,\r\n";
+  EXPECT_EQ(SpectrumTableText(Source()), expect);
+}
+
+TEST_F(SpectrumTableTest, LogarithmicAxisTakesDBDisplayValuesAsDBV) {
+  setting.SetSpectrumHorAxisType(atLogarithmic);
+  setting.SetMeasureMode(mCh2);
+  setting.SetReferenceMode(rmNone);
+  const int db[] = {65536, 49152, 0, -100};
+  for (int i = 0; i < 4; ++i) engine.SpectrumLogAxis[2][i] = db[i];
+  const std::string expect =
+      "; Frequency axis logarithmic\r\n"
+      ";   | Frequency: Hz |    Ch2: dB |\r\n"
+      ";   |               |            |\r\n"
+      "   1,     176.776695,    6.020600,\r\n"
+      "   2,     250.000000,   -3.979400,\r\n"
+      "   3,     353.553391,  -33.979400,\r\n"
+      "   4,     500.000000,  -34.040435,\r\n";
+  EXPECT_EQ(SpectrumTableText(Source()), expect);
+}
+
+TEST_F(SpectrumTableTest, NoSignalGivesLineAndFrequencyOnly) {
+  setting.SetMeasureMode(mNone);
+  setting.SetReferenceMode(rmNone);
+  setting.SetSpectrumHorAxisType(atOctaves);
+  const std::string text = SpectrumTableText(Source());
+  EXPECT_EQ(text.substr(0, text.find("\r\n")), "; Frequency axis in octaves");
+  EXPECT_NE(text.find(";   | Frequency: Hz |\r\n;   |               |\r\n   1,      22.097087,\r\n"), std::string::npos);
+}
+
+std::string ReadAll(const std::string &name) {
+  std::ifstream f(name, std::ios::binary);
+  std::stringstream ss;
+  ss << f.rdbuf();
+  return ss.str();
+}
+
+TEST_F(SpectrumTableTest, WritesBesideTheDataSetAndReplacesCaseVariants) {
+  TScratchDir dir;
+  { std::ofstream(dir / "run.fft") << "old table"; }
+  std::string error;
+  ASSERT_TRUE(WriteFFTFile(Source(), dir / "run.DAT", error)) << error;
+  EXPECT_EQ(ReadAll(dir / "run.FFT"), SpectrumTableText(Source()));
+  EXPECT_FALSE(std::filesystem::exists(dir / "run.fft"));
+}
+
+TEST_F(SpectrumTableTest, UnwritableTargetReportsAndKeepsTheOldFile) {
+  TScratchDir dir;
+  // A directory stands where the table goes: it cannot be replaced.
+  std::filesystem::create_directory(dir / "run.FFT");
+  { std::ofstream(dir / "run.FFT/keep") << "x"; }
+  std::string error;
+  EXPECT_FALSE(WriteFFTFile(Source(), dir / "run.DAT", error));
+  EXPECT_NE(error.find("run.FFT"), std::string::npos) << error;
+  EXPECT_TRUE(std::filesystem::exists(dir / "run.FFT/keep"));
+  // A missing directory, too.
+  EXPECT_FALSE(WriteFFTFile(Source(), dir / "nowhere/run.DAT", error));
+  EXPECT_NE(error.find("nowhere"), std::string::npos) << error;
+}
+
+}  // namespace

@@ -1,0 +1,100 @@
+// What the THD dialog shows, from a spectrum with known harmonics, and the
+// dialog itself offscreen.
+#include <gtest/gtest.h>
+
+#include <QLabel>
+#include <QPushButton>
+#include <QTableWidget>
+
+#include "QtTestApp.h"
+#include "SpectrumOracle.h"
+#include "spectrum/THDReport.h"
+#include "spectrum/ui/THDDlg.h"
+
+namespace {
+
+// English texts of the offsets the report uses.
+std::string Text(size_t offset) {
+  switch (offset) {
+    case 18604: return "Harmonics";
+    case 18493: return "Amplitude ";
+    case 7540: return "Ch#";
+    case 28816: return "----------";
+    case 5237: return "%";
+    case 6610: return " dB";
+    case 19159: return "Used max. ";
+    case 19270: return " harmonics to calculate the THD";
+    default: return "";
+  }
+}
+
+struct THDReportTest : TEngineFixture, ::testing::Test {
+  // Ch1: fundamental 20000 at line 20, second harmonic 2000 (10 %), third
+  // 1000 (5 %) on 1 V (RMS = value / 65535 / √2). Ch2: a pure line.
+  THDReportTest() {
+    engine.FFTLength = 512;
+    engine.FFTLineCount = 256;
+    for (int c : {1, 2}) {
+      engine.TransformLength[c] = 512;
+      engine.LineCount[c] = 256;
+      std::fill_n(engine.SpectrumLinear[c].begin(), 300, 0);
+    }
+    engine.SpectrumLinear[1][20] = 20000;
+    engine.SpectrumLinear[1][40] = 2000;
+    engine.SpectrumLinear[1][60] = 1000;
+    engine.SpectrumLinear[2][30] = 5000;
+    setting.SetMeasureMode(mCh12);
+    setting.SetSampleFrequency(51200);  // 100 Hz per line
+    setting.SetNrHarmonics(5);
+    for (int c : {1, 2}) {
+      setting.SetSensitivity(c, 1.0L);
+      setting.SetSpectrumUnitsGain(c, 1.0L);
+    }
+  }
+};
+
+TEST_F(THDReportTest, PercentTable) {
+  setting.SetTHDPresentation(tpPercentage);
+  const TTHDReport r = BuildTHDReport(engine, setting, 2, true, Text);
+  EXPECT_EQ(r.Columns, 2);
+  EXPECT_EQ(r.Cells[0][0], "Harmonics");
+  EXPECT_EQ(r.Cells[0][1], "Amplitude Ch1");
+  EXPECT_EQ(r.Cells[0][2], "Amplitude Ch2");
+  EXPECT_EQ(r.FreqLabels[1], "2.000000kHz");
+  // √(10² + 5²) = 11.18 %.
+  EXPECT_EQ(r.DistLabels[1], "11.18%");
+  EXPECT_EQ(r.DistLabels[2], "----------");
+  EXPECT_EQ(r.Cells[1][0], "1");
+  EXPECT_EQ(r.Cells[1][1], "215.80mV");  // 20000 / 65535 V peak / √2
+  EXPECT_EQ(r.Cells[2][1], "10.00%");
+  EXPECT_EQ(r.Cells[3][1], "5.00%");
+  EXPECT_EQ(r.Cells[4][1], "0.00%");
+  EXPECT_EQ(r.NrHarmonicsLabel, "Used max. 5 harmonics to calculate the THD");
+}
+
+TEST_F(THDReportTest, VoltsAndDBTables) {
+  setting.SetTHDPresentation(tpdB);
+  TTHDReport r = BuildTHDReport(engine, setting, 2, true, Text);
+  EXPECT_EQ(r.DistLabels[1], "-19.031 dB");  // 20 log10(0.1118)
+  EXPECT_EQ(r.Cells[2][1], "21.58mV");
+  setting.SetAxisType(1, atLog);
+  r = BuildTHDReport(engine, setting, 2, false, Text);
+  // 20 log10(0.21580) = −13.32 dB.
+  EXPECT_EQ(r.Cells[1][1], "-13.32 dB");
+  EXPECT_EQ(r.Cells.at(4).at(1), "----- dB") << "a harmonic of 0 V";
+}
+
+TEST_F(THDReportTest, DialogShowsTheResultsWithPrintDisabled) {
+  EnsureQApp();
+  setting.SetTHDPresentation(tpPercentage);
+  TTHDDlg dlg(engine, setting, 2);
+  dlg.show();
+  EXPECT_TRUE(dlg.ResultsShown);
+  EXPECT_FALSE(dlg.PrintBtn->isEnabled());
+  EXPECT_EQ(dlg.StringGrid1->columnCount(), 3);
+  // (No language file here: the texts around the numbers are empty.)
+  EXPECT_EQ(dlg.StringGrid1->item(2, 1)->text(), "10.00%");
+  EXPECT_TRUE(dlg.DistLabels[1]->text().startsWith("11.18"));
+}
+
+}  // namespace
