@@ -16,6 +16,7 @@ class QWidget;
 class TCompleteDisplay;
 struct TSettingsFileOwners;
 struct TThdPrintout;
+struct THardcopyView;
 
 // Common to the windows the main window shows, hides and switches.
 class TInstrumentForm {
@@ -154,6 +155,8 @@ class ISpectrumWindow : public TTraceForm {
   virtual void FillHints() {}
   virtual void SetSimpleMode(bool) {}
   virtual ISpectrumValuesWindow *ValuesWindow() { return nullptr; }
+  // The spectrum page's share: display arrays, line count, trace offsets, unit texts.
+  virtual void DescribeSpectrumForHardcopy(THardcopyView &) {}
   // The spectrum table (".FFT") of a spectrum save; false with a sentence
   // naming the file and the cause when it could not be written.
   virtual bool WriteSpectrumTable(const std::string & /*name*/, std::string & /*error*/) { return true; }
