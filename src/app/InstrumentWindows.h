@@ -168,6 +168,8 @@ class IGeneratorWindow : public TInstrumentForm {
   virtual void SetOutput(bool) {}
   virtual void SetFrequency(Extended) {}
   virtual void ApplySettings() {}
+  // Every value brought in line and sent again (after the port came back).
+  virtual void ApplyAllSettings() {}
   virtual void FillCaptions() {}
   // The frequency sweep, driven by the spectrum window: whether it runs
   // (bActive), whether it steps once per spectrum (smSpectrum), one step.

@@ -55,6 +55,7 @@ void TMainWindow::OpenForwardedLine(const std::string &line, int lineNumber) {
 void TMainWindow::HardwareResume() {
   if (MissingInstrumentDialog) MissingInstrumentDialog->done(QDialog::Rejected);
   if (!Showing(TransWindow)) Hardware->StartMeasurements();
+  if (GeneratorWindow) GeneratorWindow->ApplyAllSettings();
   UpdateCaption();
 }
 

@@ -41,6 +41,10 @@ class TFunctionGenerator : public QWidget, public IGeneratorWindow, public ISett
   void SetOutput(bool on) override { GenSettings.SetOutput(on); }
   void SetFrequency(Extended hz) override { GenSettings.SetFrequency(hz); }
   void ApplySettings() override;
+  void ApplyAllSettings() override {
+    GenSettings.SetAllChanged();
+    ApplySettings();
+  }
   void FillCaptions() override;
   bool SweepActive() const override { return SweepSetting.bActive; }
   bool SweepStepsWithSpectrum() const override { return SweepSetting.smStepSize == smSpectrum; }

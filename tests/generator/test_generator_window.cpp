@@ -470,4 +470,10 @@ TEST_F(GeneratorTest, SlidersAttenuatorAndPolarity) {
   EXPECT_EQ(s.rDCOffset, 0);
   EXPECT_TRUE(gen->FrequencyGroupBox->isEnabled());
   EXPECT_EQ(gen->DCOffsetSlider->maximum(), gen->wOffsetSteps);
+
+  // The port back from another program: every value is sent again.
+  gen->SetFrequency(3000);
+  main->Hardware->rGenFrequency = 0;  // what the driver held is gone
+  main->HardwareResume();
+  EXPECT_EQ(main->Hardware->rGenFrequency, 3000);
 }

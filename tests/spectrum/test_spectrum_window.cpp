@@ -1,5 +1,7 @@
 // The spectrum window on the simulated box: the 1 kHz test signal's line,
 // the one-shot averaging run, keys, and the band axes over a held record.
+#include <QAction>
+#include <QMenu>
 #include <algorithm>
 #include <cmath>
 
@@ -158,6 +160,37 @@ TEST_F(SpectrumWindowTest, CommentLabelsTravelWithTheFiles) {
   spectrum.reset();
   main->SpectrumWindow = nullptr;
   EXPECT_EQ(main->Hosts->Files->Owners.SpectrumMemos, nullptr);
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(SpectrumWindowTest, ViewPopupAndDragsOfLongRecords) {
+  Start();
+  TSettings &s = *main->Setting;
+  QMenu *views = spectrum->FullViewBtns[1]->PopupMenu();
+  ASSERT_NE(views, nullptr);
+  ASSERT_EQ(views->actions().size(), 4);
+  EXPECT_EQ(views->actions()[1]->text(), "Full screen: offset 0 and gain 2");
+  views->actions()[1]->trigger();
+  EXPECT_EQ(s.GetSpectrumGain(1), 2);
+  EXPECT_EQ(s.GetSpectrumOffset(1), 0);
+  views->actions()[0]->trigger();
+  EXPECT_EQ(s.GetSpectrumGain(1), 1);
+  // A drag over a long fast record holds the acquisition meanwhile; a short
+  // or slow one does not touch it.
+  s.SetSampleFrequency(100000);
+  s.SetRecordLength(16384);
+  s.SetAcquisitionMode(amContinuous);
+  spectrum->DisplayStartAdjust(true);
+  EXPECT_EQ(s.amAcquisitionMode(), amHold);
+  spectrum->DisplayStopAdjust(true);
+  EXPECT_EQ(s.amAcquisitionMode(), amContinuous);
+  s.SetRecordLength(2048);
+  spectrum->DisplayStartAdjust(true);
+  EXPECT_EQ(s.amAcquisitionMode(), amContinuous);
+  spectrum->DisplayStopAdjust(true);
 }
 
 }  // namespace

@@ -173,6 +173,25 @@ void TSpectrum::CreateControls() {
     CouplingBtns[c]->OnClick = [this, c](QObject *) { CouplingButtonClick(c); };
     FullViewBtns[c]->OnClick = [this, c](QObject *) { FullViewButtonClick(c); };
     RefBtns[c]->OnClick = [this](QObject *) { RefButtonClick(); };
+    // The view popup of the channel's full-view button: standard, full
+    // screen, upper half, user; the click applies the chosen view.
+    QMenu *views = new QMenu(this);
+    for (int item = 0; item < 4; ++item) {
+      QAction *a = views->addAction(QString());
+      a->setCheckable(true);
+      connect(a, &QAction::triggered, this, [this, c, item] {
+        FullViewBtns[c]->setProperty("Tag", item == 0 ? 4 : item);
+        FullViewButtonClick(c);
+      });
+    }
+    connect(views, &QMenu::aboutToShow, this, [this, c, views] {
+      const TSettings &st = *main_->Setting;
+      const Extended o = st.GetSpectrumOffset(c), g = st.GetSpectrumGain(c);
+      const int k = o == 0 && g == 1 ? 0 : o == 0 && g == 2 ? 1 : o == st.GetSensitivity(c) && g == 1 ? 2 : 3;
+      const auto acts = views->actions();
+      for (int i = 0; i < acts.size(); ++i) acts[i]->setChecked(i == k);
+    });
+    FullViewBtns[c]->SetPopupMenu(views);
   }
   CommentButton = MakeButton(ButtonBar, "CommentButton", 21, "T");
   WindowButton = MakeButton(ButtonBar, "WindowButton", 29, "W");
@@ -220,10 +239,10 @@ void TSpectrum::CreateControls() {
   Display->OnCursorsChange = [this](QObject *) { DisplayCursorsChange(); };
   Display->OnVertAxisChange = [this](QObject *s) { DisplayVertAxisChange(s); };
   Display->OnDblClick = [this](QObject *) { DisplayDblClick(); };
-  Display->OnStartAdjust = [this](QObject *) {
-    if (main_->Setting->amAcquisitionMode() != amContinuous) AdjustTimer->start();
-  };
-  Display->OnStopAdjust = [this](QObject *) { AdjustTimer->stop(); };
+  Display->OnStartAdjust = [this](QObject *) { DisplayStartAdjust(true); };
+  Display->OnStopAdjust = [this](QObject *) { DisplayStopAdjust(true); };
+  ScrollBar->OnStartAdjust = [this](QObject *) { DisplayStartAdjust(true); };
+  ScrollBar->OnStopAdjust = [this](QObject *) { DisplayStopAdjust(true); };
   ScrollBar->OnChange = [this](QObject *) { ScrollBarChange(); };
 }
 
@@ -383,6 +402,16 @@ void TSpectrum::SetSpectrumSimpleMode(bool on) {
                                                      ReadWavButton, SaveWavButton, ZoomButton, PrintButton,
                                                      AveragingButton, ScrollbarPanel, THDButton})
     w->setVisible(!on);
+  // The averaging, maximum and THD items, record length and view items,
+  // references and the log range go with the simple interface.
+  if (TMenuContext *ctx = menuLink_ ? menuLink_->Context() : nullptr; ctx && menuLink_->Built()) {
+    TMenuItem &m = ctx->Menus.Spectrum.MainMenu;
+    for (int j = 8; j <= 15 && j < m[1].Count(); ++j) m[1][j].Visible = !on;
+    for (int j : {1, 3, 4}) m[6][j].Visible = !on;
+    m[8].Visible = !on;
+    m.At({9, 3}).Visible = !on;
+    menuLink_->ApplyStates();
+  }
   FormResize();
 }
 
@@ -1135,6 +1164,24 @@ void TSpectrum::FullViewButtonClick(int ch) {
   s.ReleaseNotification();
 }
 
+void TSpectrum::DisplayStartAdjust(bool displayOrScrollBar) {
+  TSettings &s = *main_->Setting;
+  if (s.amAcquisitionMode() != amContinuous) AdjustTimer->start();
+  // Long records at high rates would make the drag jerky: held meanwhile.
+  adjustHeld_ = displayOrScrollBar && s.lRecordLength() > 4096 && s.rSampleFrequency() > 8192 &&
+                s.amAcquisitionMode() != amHold;
+  if (adjustHeld_) {
+    adjustSavedMode_ = s.amAcquisitionMode();
+    s.SetAcquisitionMode(amHold);
+  }
+}
+
+void TSpectrum::DisplayStopAdjust(bool displayOrScrollBar) {
+  AdjustTimer->stop();
+  if (displayOrScrollBar && adjustHeld_) main_->Setting->SetAcquisitionMode(adjustSavedMode_);
+  adjustHeld_ = false;
+}
+
 void TSpectrum::ScrollBarChange() {
   TSettings &s = *main_->Setting;
   s.HoldNotification();
@@ -1200,6 +1247,18 @@ void TSpectrum::DisplayDblClick() {
 
 void TSpectrum::FillMenuContents() {
   if (menuLink_) menuLink_->CaptionPopups();
+  // The view items: the hint after '|', without ", right mouse button for menu".
+  const QString rightButton = LangText::AppQ(20158);
+  const size_t viewTexts[4] = {21157, 21601, 21268, 21490};
+  for (int c = 1; c <= 4; ++c)
+    if (QMenu *views = FullViewBtns[c]->PopupMenu()) {
+      const auto acts = views->actions();
+      for (int i = 0; i < acts.size() && i < 4; ++i) {
+        QString t = LangText::AppQ(viewTexts[i]).section('|', 1);
+        if (!rightButton.isEmpty()) t.remove(rightButton);
+        acts[i]->setText(Replaced(t, 1));
+      }
+    }
   const auto acts = WindowMenu->actions();
   for (int i = 0; i < acts.size() && i < 8; ++i) acts[i]->setText(LangText::AppQ(kWindowNames[i]));
 }

@@ -97,6 +97,9 @@ class TSpectrum : public QWidget, public ISpectrumWindow {
   void AutoButtonClick(int ch);
   void FullViewButtonClick(int ch);
   void ScrollBarChange();
+  // A drag of an axis, the zoom box or the scroll bar starts or ends.
+  void DisplayStartAdjust(bool displayOrScrollBar);
+  void DisplayStopAdjust(bool displayOrScrollBar);
   void DisplayVertAxisChange(QObject *sender);
   void DisplayCursorsChange();
   // The cursors show the stored positions of channel (defaults when unset).
@@ -177,5 +180,7 @@ class TSpectrum : public QWidget, public ISpectrumWindow {
   Extended FLoFrequency = 0, FHiFrequency = 0;
   bool destroying_ = false;
   bool inDFT_ = false;
+  bool adjustHeld_ = false;
+  TAcquisitionMode adjustSavedMode_ = amContinuous;
   int heldMask_ = 0;
 };
