@@ -172,7 +172,8 @@ class IGeneratorWindow : public TInstrumentForm {
   virtual void ApplyAllSettings() {}
   virtual void FillCaptions() {}
   // The frequency sweep, driven by the spectrum window: whether it runs
-  // (bActive), whether it steps once per spectrum (smSpectrum), one step.
+  // (bActive), whether its steps follow the spectrum's line spacing and
+  // view (smSpectrum), one step (after every spectrum while it runs).
   virtual bool SweepActive() const { return false; }
   virtual bool SweepStepsWithSpectrum() const { return false; }
   virtual void SweepStep() {}

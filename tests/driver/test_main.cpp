@@ -1,9 +1,9 @@
 #include <gtest/gtest.h>
 
-#include <QtCore/QCoreApplication>
+#include <QApplication>
 
 int main(int argc, char **argv) {
-  QCoreApplication app(argc, argv);
+  QApplication app(argc, argv);  // the calibration dialogs need widgets
   ::testing::InitGoogleTest(&argc, argv);
   return RUN_ALL_TESTS();
 }

@@ -844,9 +844,8 @@ void TSpectrum::NewMeasurement() {
     DrawSpectrum();
   }
   UpdateCursorValues();
-  if (main_->GeneratorWindow && main_->GeneratorWindow->SweepActive() &&
-      main_->GeneratorWindow->SweepStepsWithSpectrum())
-    main_->GeneratorWindow->SweepStep();
+  // Every spectrum steps a running sweep, whatever its step rule.
+  if (main_->GeneratorWindow && main_->GeneratorWindow->SweepActive()) main_->GeneratorWindow->SweepStep();
 }
 
 void TSpectrum::DrawSpectrum() {

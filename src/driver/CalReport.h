@@ -1,0 +1,34 @@
+// The calibration report as text lines for the text-only print-out: per
+// block of three calibration rows a header of row and column names and one
+// line per range; values at the report's bounds are marked and make the
+// report end with the failure line.
+#pragma once
+
+#include <cstdint>
+#include <functional>
+#include <string>
+#include <vector>
+
+struct TCalReportInput {
+  std::string Title;              // instrument name, date and time
+  std::string CalibrationDate;    // the "Calibration date: ..." line
+  std::string SerialNumber;       // the "Serial number: ..." line
+  std::string FailedText;         // "Calibration has failed"
+  std::string SensitivityString;  // caption of the range column
+  std::vector<std::string> SensitivityList;
+  std::vector<std::string> RowNames;                  // [0..rows-1]
+  std::vector<std::vector<std::string>> ColumnNames;  // per row: gains then offsets
+  int Gains = 2, Offsets = 2, Ranges = 10;
+  // Cell text of gain/offset column c (0-based, gains first) of row r (0-based) at range i (0-based).
+  std::function<std::string(int r, int c, int i)> Cell;
+  bool CheckGains = true, CheckOffsets = true;
+  bool MarksVisible = true;  // the model sets print marked cells like the others
+  int32_t LowGain = -32768, HighGain = 32767, LowOffset = -32768, HighOffset = 32767;
+};
+
+struct TCalReport {
+  std::vector<std::string> Lines;
+  bool Failed = false;
+};
+
+TCalReport CalibrationReportLines(const TCalReportInput &in);

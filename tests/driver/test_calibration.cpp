@@ -1,0 +1,324 @@
+// Calibration files, the grid's rules, the I/O-address switches, and
+// calibration values reaching the simulated box.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cmath>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+
+#include "DriverFixture.h"
+#include "driver/CalFile.h"
+#include "driver/CalGridLayout.h"
+#include "driver/IoAddress.h"
+
+namespace fs = std::filesystem;
+
+namespace {
+
+std::string Slurp(const fs::path &p) {
+  std::ifstream f(p, std::ios::binary);
+  std::stringstream s;
+  s << f.rdbuf();
+  return s.str();
+}
+
+void Spit(const fs::path &p, const std::string &text) {
+  std::ofstream f(p, std::ios::binary);
+  f << text;
+}
+
+class CalFileTest : public ::testing::Test {
+ protected:
+  fs::path dir;
+  TCalShape shape;
+  void SetUp() override {
+    dir = fs::temp_directory_path() / ("travune_cal_" + std::to_string(::getpid()));
+    fs::create_directories(dir);
+    shape.TypeCode = 9;
+    shape.InstrumentName = "KV520";
+    shape.Rows = 15;
+    shape.Ranges = 10;
+  }
+  void TearDown() override { fs::remove_all(dir); }
+
+  // A distinct value for every slot, inside the 500-byte image's limits.
+  static TCalValues Pattern() {
+    TCalValues v{};
+    for (int r = 1; r <= 17; ++r)
+      for (int i = 1; i <= 21; ++i)
+        for (int k = 1; k <= 20; ++k) v[r][i][k] = (r * 1000 + i * 37 + k) * (k % 2 ? 1 : -1);
+    return v;
+  }
+};
+
+// The file layout written out by hand: section per row and range label,
+// gains then offsets, CRLF lines.
+TEST_F(CalFileTest, WrittenFileMatchesHandLayoutAndReadsBack) {
+  const TCalValues v = Pattern();
+  const fs::path f = dir / "a.cal";
+  WriteCalibrationFile(f.string(), shape, v);
+
+  static const char *labels[10] = {"0.200", "0.400", "0.800", "2.000", "4.000",
+                                   "8.000", "20.000", "40.000", "80.000", "0.000"};
+  std::string expected = "[Common]\r\nInstrument type=KV520\r\n";
+  for (int r = 1; r <= 15; ++r)
+    for (int i = 1; i <= 10; ++i) {
+      expected += "[Ch" + std::to_string(r) + " " + labels[i - 1] + "]\r\n";
+      expected += "Calibration gain 1=" + std::to_string(v[r][i][1]) + "\r\n";
+      expected += "Calibration gain 2=" + std::to_string(v[r][i][2]) + "\r\n";
+      expected += "Calibration offset 1=" + std::to_string(v[r][i][11]) + "\r\n";
+      expected += "Calibration offset 2=" + std::to_string(v[r][i][12]) + "\r\n";
+    }
+  // Blank lines between sections are the INI writer's choice; compare without them.
+  std::string got = Slurp(f);
+  std::string compact;
+  std::istringstream lines(got);
+  for (std::string line; std::getline(lines, line);)
+    if (line != "\r" && !line.empty()) compact += line + "\n";
+  std::string want;
+  std::istringstream wl(expected);
+  for (std::string line; std::getline(wl, line);) want += line + "\n";
+  EXPECT_EQ(compact, want);
+
+  TCalValues back{};
+  ASSERT_EQ(ReadCalibrationFile(f.string(), shape, back), TCalReadResult::Ok);
+  for (int r = 1; r <= 15; ++r)
+    for (int i = 1; i <= 10; ++i)
+      for (int k : {1, 2, 11, 12}) ASSERT_EQ(back[r][i][k], v[r][i][k]) << r << " " << i << " " << k;
+  EXPECT_EQ(back[16][1][1], 0);  // rows past the file untouched
+}
+
+// Refused files change nothing in the table.
+TEST_F(CalFileTest, RefusedFilesChangeNothing) {
+  const fs::path good = dir / "good.cal";
+  WriteCalibrationFile(good.string(), shape, Pattern());
+  const std::string text = Slurp(good);
+
+  TCalShape awg = shape;
+  awg.InstrumentName = "KV520 AWG";
+  const fs::path other = dir / "other.cal";
+  WriteCalibrationFile(other.string(), awg, Pattern());
+  const fs::path upper = dir / "upper.cal";
+  Spit(upper, "[Common]\r\nInstrument type=kv520\r\n" + text.substr(text.find("[Ch1")));
+  const fs::path truncated = dir / "trunc.cal";
+  Spit(truncated, text.substr(0, text.size() / 2));
+  const fs::path garbage = dir / "garbage.cal";
+  std::string junk;
+  for (int i = 0; i < 4000; ++i) junk += static_cast<char>((i * 7919) & 0xFF);
+  Spit(garbage, junk);
+
+  struct Case {
+    fs::path file;
+    TCalReadResult result;
+  } cases[] = {{dir / "missing.cal", TCalReadResult::NotFound},
+               {other, TCalReadResult::WrongFile},
+               {upper, TCalReadResult::WrongFile},
+               {truncated, TCalReadResult::ReadError},
+               {garbage, TCalReadResult::WrongFile}};
+  for (const Case &c : cases) {
+    TCalValues v{};
+    v[1][1][1] = 77;
+    v[15][10][12] = 78;
+    EXPECT_EQ(ReadCalibrationFile(c.file.string(), shape, v), c.result) << c.file;
+    EXPECT_EQ(v[1][1][1], 77) << c.file;
+    EXPECT_EQ(v[15][10][12], 78) << c.file;
+  }
+  // The same-model check is exact both ways.
+  TCalValues v{};
+  EXPECT_EQ(ReadCalibrationFile(good.string(), awg, v), TCalReadResult::WrongFile);
+}
+
+// Keys: missing and non-numeric give the midpoint (0), hexadecimal accepted,
+// values clamped to the limits, section and key names case-blind.
+TEST_F(CalFileTest, KeysDefaultsHexAndClamping) {
+  const fs::path f = dir / "k.cal";
+  WriteCalibrationFile(f.string(), shape, TCalValues{});
+  std::string text = Slurp(f);
+  auto put = [&](const std::string &section, const std::string &key, const std::string &value) {
+    const auto s = text.find("[" + section + "]");
+    const auto k = text.find(key + "=", s);
+    const auto e = text.find("\r\n", k);
+    text.replace(k, e - k, key + "=" + value);
+  };
+  put("Ch3 0.400", "Calibration gain 1", "40000");
+  put("Ch3 0.400", "Calibration gain 2", "0x10");
+  put("Ch3 0.400", "Calibration offset 1", "$FF");
+  put("Ch3 0.400", "Calibration offset 2", "abc");
+  put("Ch4 0.200", "Calibration gain 1", "-99999");
+  // Another letter case in a section name and a key name.
+  text.replace(text.find("[Ch5 2.000]"), 11, "[CH5 2.000]");
+  text.replace(text.find("Calibration gain 2", text.find("[CH5 2.000]")), 18, "CALIBRATION GAIN 2");
+  put("CH5 2.000", "CALIBRATION GAIN 2", "5");
+  // A key gone.
+  {
+    const auto s = text.find("[Ch6 0.800]");
+    const auto k = text.find("Calibration offset 2=", s);
+    text.erase(k, text.find("\r\n", k) + 2 - k);
+  }
+  Spit(f, text);
+
+  TCalValues v{};
+  v[6][3][12] = 55;
+  ASSERT_EQ(ReadCalibrationFile(f.string(), shape, v), TCalReadResult::Ok);
+  EXPECT_EQ(v[3][2][1], 32767);
+  EXPECT_EQ(v[3][2][2], 16);
+  EXPECT_EQ(v[3][2][11], 255);
+  EXPECT_EQ(v[3][2][12], 0);
+  EXPECT_EQ(v[4][1][1], -32768);
+  EXPECT_EQ(v[5][4][2], 5);
+  EXPECT_EQ(v[6][3][12], 0);
+
+  TCalShape wide = shape;  // the 2000-byte image's limits
+  wide.MinGain = wide.MinOffset = -65535;
+  wide.MaxGain = wide.MaxOffset = 65535;
+  ASSERT_EQ(ReadCalibrationFile(f.string(), wide, v), TCalReadResult::Ok);
+  EXPECT_EQ(v[3][2][1], 40000);
+}
+
+// Saving merges into the old file: its other sections survive; a failure
+// leaves the old file as it was.
+TEST_F(CalFileTest, SaveMergesAndFailureKeepsOldFile) {
+  const fs::path f = dir / "m.cal";
+  Spit(f, "[Common]\r\nInstrument type=VRK336\r\nNote=kept\r\n[Ch16 0.200]\r\nCalibration gain 1=9\r\n");
+  WriteCalibrationFile(f.string(), shape, Pattern());
+  const std::string text = Slurp(f);
+  EXPECT_NE(text.find("Instrument type=KV520\r\n"), std::string::npos);
+  EXPECT_NE(text.find("Note=kept"), std::string::npos);
+  EXPECT_NE(text.find("[Ch16 0.200]\r\nCalibration gain 1=9"), std::string::npos);
+
+  const fs::path ro = dir / "ro";
+  fs::create_directories(ro);
+  const fs::path g = ro / "g.cal";
+  WriteCalibrationFile(g.string(), shape, TCalValues{});
+  const std::string before = Slurp(g);
+  fs::permissions(ro, fs::perms::owner_read | fs::perms::owner_exec);
+  if (::geteuid() != 0) {
+    EXPECT_ANY_THROW(WriteCalibrationFile(g.string(), shape, Pattern()));
+    EXPECT_EQ(Slurp(g), before);
+  }
+  fs::permissions(ro, fs::perms::owner_all);
+}
+
+TEST(CalFileNames, SectionsAndRows) {
+  EXPECT_EQ(CalSectionName(1, 9, 1), "Ch1 0.200");
+  EXPECT_EQ(CalSectionName(15, 17, 9), "Ch15 80.000");
+  EXPECT_EQ(CalSectionName(2, 9, 10), "Ch2 0.000");
+  EXPECT_EQ(CalSectionName(1, 0, 4), "Ch1 0.000");
+  EXPECT_EQ(CalGainKey(1, 1), "Calibration gain");
+  EXPECT_EQ(CalOffsetKey(2, 2), "Calibration offset 2");
+  EXPECT_EQ(CalFileRows(9, 2, true), 15);
+  EXPECT_EQ(CalFileRows(0, 2, false), 2);
+  EXPECT_EQ(CalFileRows(0, 2, true), 3);
+  EXPECT_EQ(CalShownRows(9, 2, true), 16);
+}
+
+TEST(CalGridLayoutTest, ShapeAndRefusals) {
+  TCalGridLayout g;
+  EXPECT_EQ(g.ColCount(), 5);
+  EXPECT_EQ(g.RowCount(), 12);
+  g.SetGainsPerChannel(2);
+  g.SetOffsetsPerChannel(2);
+  g.SetNumberOfChannels(16);
+  EXPECT_EQ(g.ColCount(), 65);
+  // A mixed-mode group past the sixteen captions is not drawn.
+  g.SetMixedMeasureMode(true);
+  EXPECT_EQ(g.ColCount(), 65);
+  g.SetNumberOfChannels(15);
+  EXPECT_EQ(g.ColCount(), 65);
+  g.SetNumberOfChannels(0);
+  g.SetNumberOfChannels(17);
+  EXPECT_EQ(g.NumberOfChannels(), 15);
+
+  // Columns 5..8 are group 2: gains 1 and 2, offsets 1 and 2.
+  EXPECT_EQ(g.Column(6).Group, 2);
+  EXPECT_TRUE(g.Column(6).Gain);
+  EXPECT_EQ(g.Column(6).Index, 2);
+  EXPECT_FALSE(g.Column(7).Gain);
+  EXPECT_EQ(g.Column(7).Index, 1);
+  EXPECT_EQ(g.GainCol(2, 1), 5);
+  EXPECT_EQ(g.OffsetCol(2, 2), 8);
+
+  g.GainLimits[1] = {-32768, 32767};
+  g.OffsetLimits[2] = {-10, 10};
+  EXPECT_EQ(g.LimitText(1), "-32768..32767");
+  EXPECT_EQ(g.LimitText(2), "0..255");
+  EXPECT_EQ(g.LimitText(3), "0..4095");
+  EXPECT_EQ(g.LimitText(4), "-10..10");
+  EXPECT_EQ(g.LimitText(0), "");
+  struct Case {
+    int col;
+    const char *text;
+    bool ok;
+  } cases[] = {{1, "32767", true}, {1, "32768", false}, {1, "-32768", true}, {1, "-", false},
+               {2, "30", true},    {2, "300", false},   {2, "-1", false},    {3, "4095", true},
+               {3, "4096", false}, {4, "-10", true},    {4, "11", false},    {2, "1a", false},
+               {2, "", false},     {0, "1", false}};
+  for (const Case &c : cases) EXPECT_EQ(g.Accepts(c.col, c.text), c.ok) << c.col << " " << c.text;
+}
+
+TEST(IoAddressTest, SwitchesSpinAndValidity) {
+  EXPECT_EQ(IoAddress::Switches(0x378, 7), "1111011");
+  EXPECT_EQ(IoAddress::Switches(0x378, 8), "01111011");
+  EXPECT_EQ(IoAddress::Switches(0x378, 6), "");
+  for (int a = 0; a < 1024; a += 8) {
+    EXPECT_EQ(IoAddress::FromSwitches(IoAddress::Switches(a, 7)), a);
+    EXPECT_EQ(IoAddress::FromSwitches(IoAddress::Switches(a, 8)), a);
+  }
+  EXPECT_TRUE(IoAddress::Valid(0x378));
+  EXPECT_FALSE(IoAddress::Valid(0x3B0));
+  EXPECT_FALSE(IoAddress::Valid(0x2F9));
+  EXPECT_FALSE(IoAddress::Valid(0xF8));
+  EXPECT_EQ(IoAddress::Up(0x3F8), 0);
+  EXPECT_EQ(IoAddress::Down(0), 0x3F8);
+  EXPECT_EQ(IoAddress::Down(0x37A), 0x378);
+  EXPECT_EQ(IoAddress::Up(0x37A), 0x380);
+  int a = -1;
+  std::string cleaned;
+  ASSERT_TRUE(IoAddress::Parse("3g8", a, cleaned));
+  EXPECT_EQ(cleaned, "38");
+  EXPECT_EQ(a, 0x38);
+  EXPECT_FALSE(IoAddress::Parse("3788", a, cleaned));  // four digits are not an address
+  EXPECT_FALSE(IoAddress::Parse("zz", a, cleaned));
+}
+
+// The box's gain errors are compensated by the calibration: a changed gain,
+// applied, changes the recorded amplitude; the file round trip keeps it.
+class CalSimBox : public DriverFixture {};
+
+TEST_F(CalSimBox, AppliedGainChangesAmplitudeAndFileKeepsIt) {
+  MakeFound(SineConfig(1000, 0.5));
+  PushCh1({1, 100000, 2000, 1000, 0.05});
+  auto peakToPeak = [&] {
+    EXPECT_TRUE(Acquire());
+    EXPECT_TRUE(Acquire());
+    const uint16_t *b = hw->pSamples[1];
+    const auto [lo, hi] = std::minmax_element(b + 10, b + 1990);
+    return double(*hi) - double(*lo);
+  };
+  const double before = peakToPeak();
+  ASSERT_GT(before, 5000);
+
+  TCalValues v{};
+  DriverToCalValues(*hw, v, 17);
+  const TCalValues factory = v;
+  for (int i = 1; i <= hw->nRanges; ++i) v[1][i][1] += 30;
+  ApplyCalFileValues(v, *hw, false);
+  const double after = peakToPeak();
+  EXPECT_GT(std::fabs(after / before - 1), 0.03) << before << " " << after;
+
+  // Save, then a fresh driver (a restart) loads it and runs as applied.
+  const fs::path f = fs::temp_directory_path() / ("travune_calsim_" + std::to_string(::getpid()) + ".cal");
+  WriteCalibrationFile(f.string(), CalShapeOf(*hw, false), v);
+  MakeFound(SineConfig(1000, 0.5));
+  PushCh1({1, 100000, 2000, 1000, 0.05});
+  EXPECT_NEAR(peakToPeak(), before, before * 0.01);
+  TCalValues loaded = factory;
+  ASSERT_EQ(ReadCalibrationFile(f.string(), CalShapeOf(*hw, false), loaded), TCalReadResult::Ok);
+  ApplyCalFileValues(loaded, *hw, false);
+  EXPECT_NEAR(peakToPeak(), after, before * 0.01);
+  fs::remove(f);
+}
+
+}  // namespace

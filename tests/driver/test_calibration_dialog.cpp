@@ -1,0 +1,195 @@
+// The calibration dialog and grid on the simulated box, and the I/O-address
+// dialog's entry and switches.
+#include <gtest/gtest.h>
+
+#include <QApplication>
+#include <QKeyEvent>
+#include <QLineEdit>
+#include <QPushButton>
+#include <algorithm>
+#include <cmath>
+#include <filesystem>
+#include <fstream>
+
+#include "DriverFixture.h"
+#include "controls/Beep.h"
+#include "controls/DipSwitch.h"
+#include "driver/CalFile.h"
+#include "driver/ui/CalibrationDialog.h"
+#include "driver/ui/CalibrationGrid.h"
+#include "driver/ui/SetupIOAddressDlg.h"
+
+namespace fs = std::filesystem;
+
+namespace {
+
+void Type(QWidget *w, const QString &keys) {
+  for (QChar c : keys) {
+    QKeyEvent press(QEvent::KeyPress, 0, Qt::NoModifier, QString(c));
+    QApplication::sendEvent(w, &press);
+  }
+}
+
+class CalDialogTest : public DriverFixture {
+ protected:
+  int beeps = 0;
+  std::function<void()> oldBeep;
+  QStringList messages;
+  std::unique_ptr<TCalibrationDialog> dlg;
+  fs::path dir;
+
+  void SetUp() override {
+    DriverFixture::SetUp();
+    oldBeep = SetBeepHook([this] { ++beeps; });
+    dir = fs::temp_directory_path() / ("travune_caldlg_" + std::to_string(::getpid()));
+    fs::create_directories(dir);
+  }
+  void TearDown() override {
+    dlg.reset();
+    SetBeepHook(oldBeep);
+    fs::remove_all(dir);
+    DriverFixture::TearDown();
+  }
+  void MakeDialog() {
+    dlg = std::make_unique<TCalibrationDialog>(*hw);
+    dlg->ShowMessage = [this](const QString &m) { messages << m; };
+    // The settings' hand-over: CalValues to the driver on Apply.
+    dlg->OnApply = [this](QObject *) {
+      CalValuesToDriver(dlg->CalValues, *hw, 17);
+      hw->ApplyCalibrationTables();
+    };
+    DriverToCalValues(*hw, dlg->CalValues, 17);
+    dlg->SetMixedMeasureMode(false);
+  }
+  double PeakToPeak() {
+    EXPECT_TRUE(Acquire());
+    EXPECT_TRUE(Acquire());
+    const uint16_t *b = hw->pSamples[1];
+    const auto [lo, hi] = std::minmax_element(b + 10, b + 1990);
+    return double(*hi) - double(*lo);
+  }
+  int GainCell(int row) { return dlg->CalibrationGrid->Layout.GainCol(row, 1); }
+};
+
+// Typing into a cell: a digit that takes the value past the limits beeps
+// and the cell keeps the last good text; a lone minus is refused likewise.
+TEST_F(CalDialogTest, GridEditorRefusesEntriesOutsideLimits) {
+  TCalibrationGrid grid;
+  grid.Reshape();
+  grid.show();
+  const int row = TCalGridLayout::FixedRows;
+  grid.setCurrentCell(row, 1);
+  grid.editItem(grid.item(row, 1));
+  auto *e = grid.findChild<QLineEdit *>();
+  ASSERT_NE(e, nullptr);
+  e->clear();
+  Type(e, "30");
+  EXPECT_EQ(beeps, 0);
+  Type(e, "0");
+  EXPECT_EQ(beeps, 1);
+  EXPECT_EQ(e->text(), "30");
+  // A lone minus in an empty cell is not an integer.
+  grid.closePersistentEditor(grid.item(row, 1));
+  grid.setCurrentCell(row + 1, 1);
+  grid.editItem(grid.item(row + 1, 1));
+  QLineEdit *e2 = nullptr;
+  for (auto *x : grid.findChildren<QLineEdit *>())
+    if (x->isVisible() && x != e) e2 = x;
+  ASSERT_NE(e2, nullptr);
+  Type(e2, "-");
+  EXPECT_EQ(beeps, 2);
+  EXPECT_EQ(e2->text(), "");
+  EXPECT_EQ(grid.item(2, 1)->text(), "0..255");
+  EXPECT_EQ(grid.item(2, 2)->text(), "0..4095");
+}
+
+// Edit one gain, Apply: the record's amplitude changes; Cancel afterwards
+// puts the values of the opening back.
+TEST_F(CalDialogTest, ApplyReachesTheBoxAndCancelRestores) {
+  MakeFound(SineConfig(1000, 0.5));
+  PushCh1({1, 100000, 2000, 1000, 0.05});
+  MakeDialog();
+  dlg->show();
+  const double before = PeakToPeak();
+  TCalibrationGrid &g = *dlg->CalibrationGrid;
+  const int r = hw->RangeIndex[1] - (hw->bSmallEeprom ? 0 : 2);
+  ASSERT_GE(r, 1);
+  const int row = TCalGridLayout::RangeRow(r);
+  const int old = g.CellText(GainCell(1), row).toInt();
+  ASSERT_TRUE(g.EnterText(GainCell(1), row, QString::number(old + 30)));
+  dlg->ApplyButton->click();
+  const double after = PeakToPeak();
+  EXPECT_GT(std::fabs(after / before - 1), 0.03) << before << " " << after;
+  EXPECT_EQ(dlg->CalValues[1][size_t(r)][1], old + 30);
+
+  dlg->CancelButton->click();
+  EXPECT_EQ(dlg->CalValues[1][size_t(r)][1], old);
+  dlg->OnApply(nullptr);  // the settings copy the restored values back
+  EXPECT_NEAR(PeakToPeak(), before, before * 0.01);
+}
+
+// OK takes every row shown (rows past the channels included), not Apply's
+// subset; the file of the dialog loads back into the grid; refusals leave
+// CalValues and the grid alone with the Part's message.
+TEST_F(CalDialogTest, OkTakesShownRowsAndFilesRoundTrip) {
+  MakeFound(SineConfig(1000, 0.5));
+  MakeDialog();
+  dlg->show();
+  TCalibrationGrid &g = *dlg->CalibrationGrid;
+  const int row = TCalGridLayout::RangeRow(2);
+  ASSERT_TRUE(g.EnterText(GainCell(5), row, "123"));
+  dlg->accept();
+  EXPECT_EQ(dlg->CalValues[5][2][1], 123);
+
+  const fs::path f = dir / "x.cal";
+  dlg->SaveCalibrationFile(f.string());
+  EXPECT_TRUE(messages.isEmpty());
+  dlg->show();
+  ASSERT_TRUE(g.EnterText(GainCell(5), row, "7"));
+  ASSERT_TRUE(dlg->LoadCalibrationFile(f.string()));
+  EXPECT_EQ(g.CellText(GainCell(5), row), "123");
+
+  std::ofstream(dir / "other.cal") << "[Common]\nInstrument type=VRK336\n";
+  dlg->CalValues[5][2][1] = 99;
+  EXPECT_FALSE(dlg->LoadCalibrationFile((dir / "other.cal").string()));
+  EXPECT_FALSE(dlg->LoadCalibrationFile((dir / "none.cal").string()));
+  ASSERT_EQ(messages.size(), 2);
+  EXPECT_EQ(messages[0], "Wrong calibration file, values are not valid for this instrument");
+  EXPECT_EQ(messages[1], "File not found (" + QString::fromStdString((dir / "none.cal").string()) + ")");
+  EXPECT_EQ(dlg->CalValues[5][2][1], 99);
+  dlg->reject();
+}
+
+TEST_F(CalDialogTest, NoSaveOrLoadWithoutAnIdentifiedInstrument) {
+  Make(SineConfig());
+  hw->bInstrumentPresent = false;
+  MakeDialog();
+  dlg->show();
+  EXPECT_FALSE(dlg->SaveButton->isEnabled());
+  EXPECT_FALSE(dlg->OpenButton->isEnabled());
+  dlg->reject();
+}
+
+// Typed address and switches follow each other; Cancel or an invalid entry
+// leaves the caller's address alone.
+TEST(IoAddressDialog, EntryAndSwitchesFollowEachOther) {
+  TSetupIOAddressDlg dlg("KV520", 7);
+  dlg.Edit1->setText("378");
+  dlg.Edit1Exit();
+  EXPECT_EQ(dlg.Address(), 0x378);
+  EXPECT_EQ(dlg.DipSwitch1->strSwitchSetting(), "1111011");
+  EXPECT_TRUE(dlg.OKBtn->isEnabled());
+  dlg.DipSwitch1->SetSwitchSetting("0000011");
+  EXPECT_EQ(dlg.Address(), 0x300);
+  EXPECT_EQ(dlg.Edit1->text(), "300");
+  dlg.Edit1->setText("3B0");
+  dlg.Edit1Exit();
+  EXPECT_FALSE(dlg.OKBtn->isEnabled());
+  dlg.Edit1->setText("3g8");
+  dlg.Edit1Exit();
+  EXPECT_EQ(dlg.Edit1->text(), "38");
+  EXPECT_EQ(dlg.Address(), 0x38);
+  EXPECT_EQ(dlg.Edit1->maxLength(), 3);
+}
+
+}  // namespace
