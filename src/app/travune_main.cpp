@@ -105,10 +105,9 @@ int main(int argc, char *argv[]) {
   // The scope, second after the main window.
   TScope *scope = main->Terminated ? nullptr : new TScope(main);
   main->ScopeWindow = scope;
-  // The voltmeter, third; its sections go into every settings and data file.
+  // The voltmeter, third; it registers its sections of settings and data files.
   TVoltMeter *volt = main->Terminated ? nullptr : new TVoltMeter(main);
   main->VoltMeterWindow = volt;
-  if (volt && main->Hosts && main->Hosts->Files) main->Hosts->Files->Owners.VoltMeter = volt;
   // The spectrum analyser, fourth: after the voltmeter, before the generator.
   TSpectrum *spectrum = main->Terminated ? nullptr : new TSpectrum(main);
   main->SpectrumWindow = spectrum;
@@ -159,10 +158,7 @@ int main(int argc, char *argv[]) {
   }
   main->show();
   const int rc = app.exec();
-  if (main->Hosts && main->Hosts->Files) {
-    main->Hosts->Files->Owners.VoltMeter = nullptr;
-    main->Hosts->Files->Owners.FunctionGenerator = nullptr;
-  }
+  if (main->Hosts && main->Hosts->Files) main->Hosts->Files->Owners.FunctionGenerator = nullptr;
   delete trans;
   // The generator writes its presets into "Quorel.ini" as it goes.
   main->GeneratorWindow = nullptr;

@@ -14,6 +14,7 @@
 #include "app/AppMenuHost.h"
 #include "app/LangText.h"
 #include "app/MainWindow.h"
+#include "app/SectionOwners.h"
 #include "controls/BitmapProgressBar.h"
 #include "controls/ColorResolve.h"
 #include "controls/Led.h"
@@ -28,6 +29,7 @@
 #include "shared/IniFile.h"
 #include "shared/Settings.h"
 #include "voltmeter/VoltDialogs.h"
+#include "voltmeter/VoltSettingsDialogs.h"
 #include "voltmeter/VoltLog.h"
 #include "voltmeter/VoltSoundAlsa.h"
 
@@ -64,11 +66,14 @@ TVoltMeter::TVoltMeter(TMainWindow *main, std::unique_ptr<ISoundBackend> sound, 
   AttachMenus();
   SetFrequencyRangeAuto(true);
   FillTexts();
+  ownerSlot_ = RegisterSectionOwner(main_->DataFiles, &TSettingsFileOwners::VoltMeter, *this);
 }
 
 TVoltMeter::~TVoltMeter() {
   destroying_ = true;
   HysteresisDialog.reset();
+  DisplaySettingsDialog.reset();
+  ChannelSettingsDialog.reset();
   Meter.Tones.SilenceAll();
   if (main_ && main_->VoltMeterWindow == this) main_->VoltMeterWindow = nullptr;
 }
@@ -188,6 +193,11 @@ void TVoltMeter::AttachMenus() {
   ctx_ = &host.Context();
   const TKV520 &hw = *main_->Hardware;
   BuildVoltMenus(ctx_->Menus, hw.nChannels, hw.nRanges, set_.AVOMeasureMode());
+  // As designed: mean values checked, fast measuring off while the range is
+  // Auto, hysteresis only for times below 0.5 s.
+  MainMenuModel().At({7, 5}).Checked = true;
+  MainMenuModel().At({7, 4}).Enabled = false;
+  MainMenuModel().At({6, 1}).Enabled = false;
   TMenuItem &freq = MainMenuModel().At({7, 3});
   if (freq.Count() == 0) {
     freq.Add();  // frScope
@@ -409,6 +419,9 @@ void TVoltMeter::MenuItemClicked(TMenuItem &item) {
       break;
     case 7:
       if (path.size() == 2 && path[0] == 3) SampleFrequencyClick(path[1]);
+      else if (path.size() == 1 && pos == 0) ShowChannelSettings();
+      else if (path.size() == 1 && pos == 1) ShowDisplaySettings();
+      else if (path.size() == 1 && pos == 2) ShowSoundSettings();
       else if (path.size() == 1 && (pos == 4 || pos == 5)) SettingsToggle(pos);
       break;
     case 8:

@@ -25,6 +25,8 @@ class QMenu;
 class QTimer;
 class TMessageDialog;
 class THysteresisDialog;
+class TDisplaySettingsDialog;
+class TChannelSettingsDialog;
 class TVoltLogFile;
 class QMenuBar;
 class TBitmapProgressBar;
@@ -159,6 +161,19 @@ class TVoltMeter : public QWidget, public IVoltMeterWindow, public ISettingsSect
   // Holds acquisition and takes the main window off the top while a dialog
   // of the voltmeter is open.
   int Bracket(const std::function<int()> &show);
+  // Runs a dialog modally (through RunModal when set).
+  int Modal(QDialog &dialog) { return RunModal ? RunModal(dialog) : ModalExec(dialog); }
+  static int ModalExec(QDialog &dialog);
+
+  // ---- settings dialogs
+  void ShowSoundSettings();
+  void ShowDisplaySettings();
+  void ShowChannelSettings();
+  // Texts and lists of the two settings dialogs in the current language.
+  void FillDialogTexts();
+  std::array<int, 4> SoundListIndexes{};  // high, low, pass, fail
+  std::unique_ptr<TDisplaySettingsDialog> DisplaySettingsDialog;
+  std::unique_ptr<TChannelSettingsDialog> ChannelSettingsDialog;
 
  protected:
   void showEvent(QShowEvent *e) override;
@@ -187,4 +202,5 @@ class TVoltMeter : public QWidget, public IVoltMeterWindow, public ISettingsSect
   bool destroying_ = false;
   bool inCycle_ = false;
   std::string lastProblem_;
+  TSectionOwnerSlot ownerSlot_;  // this window in the program's list of section owners
 };

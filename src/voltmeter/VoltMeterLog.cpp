@@ -27,6 +27,8 @@ QString Q(const std::string &bytes) { return LangText::Decode(bytes); }
 QString AppText(size_t offset) { return LangText::AppQ(offset); }
 }  // namespace
 
+int TVoltMeter::ModalExec(QDialog &dialog) { return dialog.exec(); }
+
 int TVoltMeter::Bracket(const std::function<int()> &show) {
   const TAcquisitionMode mode = set_.amAcquisitionMode();
   set_.SetAcquisitionMode(amHold);
@@ -51,7 +53,6 @@ void TVoltMeter::SaveAquisitionClick() {
     if (ShowMessage) ShowMessage(caption, text);
     else QMessageBox::warning(this, Q(caption), Q(text));
   };
-  auto runModal = [this](QDialog &d) { return RunModal ? RunModal(d) : d.exec(); };
   TMessageDialog dialog(this);
   LogDialog = &dialog;
   wMeanCount = 0;
@@ -146,7 +147,7 @@ void TVoltMeter::SaveAquisitionClick() {
       dialog.OKButton->hide();
       dialog.CancelButton->setText(AppText(6951));
       dialog.HelpButton->hide();
-      if (!bLogWriteFailed) runModal(dialog);
+      if (!bLogWriteFailed) Modal(dialog);
       // The companions make the log a data file set.
       TSettings &ms = *main_->MeasurementSetting;
       ms.VoltLogStopMoment = Now();
@@ -220,7 +221,7 @@ void TVoltMeter::WriteLogLine() {
   box.OKButton->setText(AppText(6765));
   box.CancelButton->hide();
   box.HelpButton->hide();
-  if (RunModal) RunModal(box); else box.exec();
+  Modal(box);
   // Ends the run as Stop would.
   if (LogDialog) LogDialog->CancelButton->click();
 }
@@ -262,7 +263,7 @@ void TVoltMeter::ShowVoltHysteresisDialog() {
     h.OKButton->setText(AppText(6765));
     h.CancelButton->setText(AppText(6796));
     h.EnableFor(set_.mMeasureMode());
-    const int result = RunModal ? RunModal(h) : h.exec();
+    const int result = Modal(h);
     if (result == QDialog::Accepted)
       for (int ch = 1; ch <= h.Channels(); ++ch)
         if (set_.TraceActive[ch])

@@ -155,6 +155,7 @@ void TVoltMeter::FillTexts() {
   SetHint(AmpBtn, LangText::App(22156));
   SetHint(OhmBtn, LangText::App(22045));
   if (adapter_) adapter_->RefreshMenuBar(MenuBar, mwVolt);
+  if (DisplaySettingsDialog) FillDialogTexts();
 }
 
 // ---- refresh from the settings --------------------------------------------------------------

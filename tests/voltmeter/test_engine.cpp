@@ -57,6 +57,17 @@ struct TMeterFixture : ::testing::Test {
     }
   }
   void Cycle() { meter.MeasurementCycle(rec, setting); }
+  // 0.4 V and 0.3 V DC, display 1 of both channels failing "<> Hi Lo" 0..1.
+  void TwoFailingDisplays() {
+    Signals(Codes(1001, 0.8, [](int) { return 0.4; }), Codes(1001, 0.8, [](int) { return 0.3; }));
+    for (int ch : {1, 2}) {
+      TVoltDisplayRec &r = meter.Displays[ch][1];
+      r.byMeasurement = vmMean;
+      r.byDisplayMeasureValue = static_cast<uint8_t>(dvOutside);
+      r.rLowValue = 0;
+      r.rHighValue = 1;
+    }
+  }
 };
 
 std::vector<uint16_t> Sine(double ampl, double period, double offset = 0) {
@@ -119,16 +130,9 @@ TEST_F(TMeterFixture, LimitTestsGiveTheirTextsOnAndAroundTheLimits) {
 }
 
 TEST_F(TMeterFixture, FailToneSoundsOnceAndOnlyTheFirstFailingDisplayOwnsTheSpeaker) {
-  Signals(Codes(1001, 0.8, [](int) { return 0.4; }), Codes(1001, 0.8, [](int) { return 0.3; }));
+  TwoFailingDisplays();
   meter.wFailSound = 1000;
   meter.wPassSound = 0;
-  for (int ch : {1, 2}) {
-    TVoltDisplayRec &r = meter.Displays[ch][1];
-    r.byMeasurement = vmMean;
-    r.byDisplayMeasureValue = static_cast<uint8_t>(dvOutside);
-    r.rLowValue = 0;
-    r.rHighValue = 1;
-  }
   Cycle();
   Cycle();
   EXPECT_EQ(sound.Log, std::vector<std::string>{"speaker 1000"});
@@ -142,16 +146,9 @@ TEST_F(TMeterFixture, FailToneSoundsOnceAndOnlyTheFirstFailingDisplayOwnsTheSpea
 }
 
 TEST_F(TMeterFixture, MidiGivesEveryFailingDisplayItsOwnNoteOnce) {
-  Signals(Codes(1001, 0.8, [](int) { return 0.4; }), Codes(1001, 0.8, [](int) { return 0.3; }));
+  TwoFailingDisplays();
   meter.Tones.Device = sdMidiDevice;
   meter.wFailSound = 1000;
-  for (int ch : {1, 2}) {
-    TVoltDisplayRec &r = meter.Displays[ch][1];
-    r.byMeasurement = vmMean;
-    r.byDisplayMeasureValue = static_cast<uint8_t>(dvOutside);
-    r.rLowValue = 0;
-    r.rHighValue = 1;
-  }
   Cycle();
   Cycle();
   // Channel 1 display 1 is MIDI channel 1, channel 2 display 1 channel 4.

@@ -27,6 +27,10 @@
 #include "shared/IniFile.h"
 #include "shared/Settings.h"
 #include "voltmeter/VoltDialogs.h"
+#include "voltmeter/VoltSettingsDialogs.h"
+#include <QComboBox>
+#include <QPushButton>
+#include "controls/NumberEdit.h"
 #include "voltmeter/VoltLog.h"
 #include "voltmeter/VoltMeter.h"
 
@@ -51,7 +55,6 @@ class VoltWindowTest : public ::testing::Test {
     QFile::copy(QString::fromStdString(BinDirFile("lexi001.dll")), progDir.path() + "/lexi001.dll");
   }
   void TearDown() override {
-    if (main && main->Hosts && main->Hosts->Files) main->Hosts->Files->Owners.VoltMeter = nullptr;
     volt.reset();
     main.reset();
     ProgramPaths::ClearOverrides();
@@ -76,7 +79,7 @@ class VoltWindowTest : public ::testing::Test {
     sound = rec.get();
     volt = std::make_unique<TVoltMeter>(main.get(), std::move(rec));
     main->VoltMeterWindow = volt.get();
-    main->Hosts->Files->Owners.VoltMeter = volt.get();
+    EXPECT_EQ(main->DataFiles->SectionOwners()->VoltMeter, volt.get());  // registered itself
     main->show();
     ASSERT_TRUE(WaitFor([this] {
       return std::find(main->StartupLog.begin(), main->StartupLog.end(), "started") != main->StartupLog.end() ||
@@ -308,4 +311,83 @@ TEST_F(VoltWindowTest, PacedLogWritesLinesUntilTheDiskIsFullAndKeepsThem) {
   const std::string log = SlurpFile(name);
   EXPECT_EQ(CountLines(log, false), 3);
   EXPECT_EQ(log.substr(log.size() - 2), "\r\n");  // the last line whole
+}
+
+TEST_F(VoltWindowTest, SettingsDialogsApplyOnOkAndCancelChangesNothing) {
+  Start();
+  TSettings &s = *main->Setting;
+  s.SetMeasureMode(mCh12);
+  const auto before = volt->Meter.Displays;
+  // Cancel after edits: nothing changes.
+  volt->RunModal = [](QDialog &d) {
+    if (auto *dd = dynamic_cast<TDisplaySettingsDialog *>(&d)) dd->cbMeasurement->setCurrentIndex(vmPower);
+    if (auto *cd = dynamic_cast<TChannelSettingsDialog *>(&d)) cd->Couplings[1] = 0;
+    if (auto *sd = dynamic_cast<TSoundSettingsDialog *>(&d)) sd->HighSoundComboBox->setCurrentIndex(4);
+    return int(QDialog::Rejected);
+  };
+  const uint8_t coupling = s.GetCoupling(1);
+  volt->ShowDisplaySettings();
+  volt->ShowChannelSettings();
+  volt->ShowSoundSettings();
+  for (int c = 1; c <= 2; ++c)
+    for (int d = 1; d <= 3; ++d) EXPECT_EQ(volt->Meter.Displays[c][d], before[c][d]);
+  EXPECT_EQ(s.GetCoupling(1), coupling);
+  EXPECT_EQ(volt->Meter.wHighSound, 0);
+  // OK: the edits arrive.
+  volt->RunModal = [](QDialog &d) {
+    if (auto *dd = dynamic_cast<TDisplaySettingsDialog *>(&d)) {
+      dd->cbMeasurement->setCurrentIndex(vmPower);
+      dd->OKBtn->click();  // stores the page
+      return dd->result();
+    }
+    if (auto *cd = dynamic_cast<TChannelSettingsDialog *>(&d)) cd->Couplings[1] = uint8_t(1 - cd->Couplings[1]);
+    if (auto *sd = dynamic_cast<TSoundSettingsDialog *>(&d)) sd->HighSoundComboBox->setCurrentIndex(4);
+    return int(QDialog::Accepted);
+  };
+  volt->ShowDisplaySettings();
+  volt->ShowChannelSettings();
+  volt->ShowSoundSettings();
+  EXPECT_EQ(volt->Meter.Displays[1][1].byMeasurement, vmPower);
+  EXPECT_NE(s.GetCoupling(1), coupling);
+  EXPECT_EQ(volt->Meter.wHighSound, 1000);
+  EXPECT_EQ(volt->SoundListIndexes[0], 4);
+}
+
+TEST_F(VoltWindowTest, HysteresisDialogOkStoresAndCancelKeeps) {
+  Start();
+  main->Setting->SetMeasureMode(mCh12);
+  volt->RunModal = [](QDialog &d) {
+    static_cast<THysteresisDialog &>(d).HysteresisEdits[2][3]->SetValue(12.5);
+    return int(QDialog::Rejected);
+  };
+  volt->ShowVoltHysteresisDialog();
+  EXPECT_EQ(volt->Meter.Displays[2][3].rHysteresis, 3);
+  volt->RunModal = [](QDialog &d) {
+    static_cast<THysteresisDialog &>(d).HysteresisEdits[2][3]->SetValue(12.5);
+    return int(QDialog::Accepted);
+  };
+  volt->ShowVoltHysteresisDialog();
+  EXPECT_EQ(volt->Meter.Displays[2][3].rHysteresis, 12.5);
+}
+
+TEST_F(VoltWindowTest, ALogOpensBackAsAMeasurementWithItsValuesOnChannelOne) {
+  setenv("TRAVUNE_SIM_CH1", "shape=sine,freq=1000,ampl=0.5,offset=0,noise=0", 1);
+  Start();
+  ASSERT_GE(Pump(20), 20);
+  const std::string name = progDir.filePath("back.dat").toStdString();
+  volt->ChooseLogFile = [&] { return name; };
+  volt->RunModal = [](QDialog &) { return int(QDialog::Rejected); };
+  volt->SaveAquisitionClick();
+  ASSERT_TRUE(QFile::exists(QString::fromStdString(name)));
+  if (!main->DataFiles) GTEST_SKIP() << "no data-file routines plugged in";
+  main->ChooseFile = [&](auto &&...) { return name; };
+  main->OpenDataFile(1, mCh12, rmNone);
+  EXPECT_EQ(main->Setting->lRecordLength(), 1);
+  // Column 1 (display 1,1: True RMS of the 0.5 V sine) on channel 1, column 2
+  // (its peak-peak) on channel 2.
+  auto volts = [&](int ch) {
+    return (main->Hardware->pSamples[size_t(ch)][0] - 32767.0) / 32767 * double(main->Setting->GetSensitivity(ch));
+  };
+  EXPECT_NEAR(volts(1), 0.354, 0.01);
+  EXPECT_NEAR(volts(2), 1.0, 0.03);
 }

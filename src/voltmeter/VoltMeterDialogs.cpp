@@ -1,0 +1,177 @@
+// The voltmeter's Settings commands: sounds, displays, channels.
+#include <QCheckBox>
+#include <QComboBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QTabBar>
+
+#include "app/LangText.h"
+#include "app/MainWindow.h"
+#include "controls/VoltDisplay.h"
+#include "shared/Global.h"
+#include "shared/Settings.h"
+#include "voltmeter/VoltDialogRules.h"
+#include "voltmeter/VoltMeter.h"
+#include "voltmeter/VoltSettingsDialogs.h"
+
+namespace {
+
+QString AppText(size_t offset) { return LangText::AppQ(offset); }
+QString MenuText(size_t offset) { return LangText::MenuQ(offset); }
+
+void FillList(QComboBox *box, const QStringList &items) {
+  // Existing entries are overwritten, missing ones appended.
+  for (int i = 0; i < items.size(); ++i) {
+    if (i < box->count()) box->setItemText(i, items[i]);
+    else box->addItem(items[i]);
+  }
+}
+
+}  // namespace
+
+void TVoltMeter::FillDialogTexts() {
+  const TKV520 &hw = *main_->Hardware;
+  if (!DisplaySettingsDialog) DisplaySettingsDialog = std::make_unique<TDisplaySettingsDialog>(this, hw.nChannels);
+  if (!ChannelSettingsDialog) {
+    ChannelSettingsDialog = std::make_unique<TChannelSettingsDialog>(this, *main_->Hardware);
+    ChannelSettingsDialog->OnResetMinMax = [this](int ch) { Meter.ResetMinMax(ch); };
+  }
+  TDisplaySettingsDialog &d = *DisplaySettingsDialog;
+  d.setWindowTitle(AppText(33256));
+  d.OKBtn->setText(AppText(6765));
+  d.CancelBtn->setText(AppText(6796));
+  const size_t labels[9] = {31591, 32590, 31924, 32701, 31813, 32368, 32479, 32035, 32146};
+  for (int i = 0; i < 9; ++i) d.Labels[size_t(i)]->setText(AppText(labels[i]));
+  d.RelativeMeasuringLbl->setText(AppText(32257));
+  d.chkShowDisplay->setText(AppText(32812));
+  d.chkShowIndicator->setText(AppText(32923));
+  QStringList words;
+  for (int k = 0; k < 11; ++k) words << MenuText(8353 + 21 * size_t(k));
+  FillList(d.cbMeasurement, words);
+  words.clear();
+  for (int k : d.ValueWords) words << MenuText(8584 + 21 * size_t(k));
+  FillList(d.cbDisplayMeasuredValue, words);
+  words.clear();
+  for (size_t i = 0; i < 12 && !main_->UnitsContents[i].UnitSymbol.str().empty(); ++i)
+    words << LangText::Decode(main_->UnitsContents[i].Caption);
+  FillList(d.cbUnitsOfMeasure, words);
+  words.clear();
+  for (int k = 0; k < 7; ++k) words << MenuText(9396 + 16 * size_t(k));
+  FillList(d.cbSignDigits, words);
+
+  TChannelSettingsDialog &c = *ChannelSettingsDialog;
+  c.setWindowTitle(AppText(34033));
+  c.OKBtn->setText(AppText(6765));
+  c.CancelBtn->setText(AppText(6796));
+  c.InputRangeLabel->setText(AppText(34144));
+  c.CouplingLabel->setText(AppText(34255));
+  c.EnableChMeasure->setText(AppText(34366));
+  c.ResetMinMaxButton->setText(AppText(34588));
+  c.DCLevelLabel->setText(AppText(37652));
+  for (int i = 0; i < c.TabSet->count(); ++i)
+    c.TabSet->setTabText(i, AppText(33922) + " " + QString::number(i + 1));
+  words.clear();
+  for (int i = 0; i < hw.nRanges && size_t(i) < main_->SensitivityContents.size(); ++i)
+    words << LangText::Decode(StripAmpersands(main_->SensitivityContents[size_t(i)].Caption));
+  words << LangText::Decode(StripAmpersands(LangText::Menu(2519)));
+  FillList(c.InputRangeComboBox, words);
+  FillList(c.CouplingComboBox, {LangText::Decode(StripAmpersands(LangText::Menu(2591))),
+                                LangText::Decode(StripAmpersands(LangText::Menu(2627)))});
+}
+
+void TVoltMeter::ShowSoundSettings() {
+  Bracket([this] {
+    TSoundSettingsDialog dlg(this);
+    dlg.setWindowTitle(AppText(33811));
+    dlg.OKBtn->setText(AppText(6765));
+    dlg.CancelBtn->setText(AppText(6796));
+    dlg.HighSoundLabel->setText(AppText(33367));
+    dlg.LowSoundLabel->setText(AppText(33478));
+    dlg.PassSoundLabel->setText(AppText(33589));
+    dlg.FailSoundLabel->setText(AppText(33700));
+    dlg.SoundOutputLabel->setText(AppText(34477));
+    QStringList tones{AppText(40071)};
+    for (int k = 0; k < 7; ++k) tones << AppText(40087 + 16 * size_t(k));
+    QComboBox *lists[4] = {dlg.HighSoundComboBox, dlg.LowSoundComboBox, dlg.PassSoundComboBox, dlg.FailSoundComboBox};
+    for (int i = 0; i < 4; ++i) {
+      FillList(lists[i], tones);
+      lists[i]->setCurrentIndex(SoundListIndexes[size_t(i)]);
+    }
+    struct TOffer {
+      size_t text;
+      uint8_t device;
+      bool present;
+    } offers[3] = {{40199, sdPcSpeaker, sound_ && sound_->SpeakerPresent()},
+                   {40240, sdWaveDevice, sound_ && sound_->WavePresent()},
+                   {40281, sdMidiDevice, sound_ && sound_->MidiPresent()}};
+    dlg.SoundOutputComboBox->clear();
+    for (const TOffer &o : offers)
+      if (o.present) dlg.SoundOutputComboBox->addItem(AppText(o.text), o.device);
+    dlg.SoundOutputComboBox->setCurrentIndex(dlg.SoundOutputComboBox->findData(bySoundDevice));
+    if (dlg.SoundOutputComboBox->count() == 0)
+      dlg.SoundOutputComboBox->setPlaceholderText("No sound output found on this computer");
+    const int result = Modal(dlg);
+    if (result != QDialog::Accepted) return 0;
+    // Without an offered output selected, the device stays as it was.
+    const QVariant chosen = dlg.SoundOutputComboBox->currentData();
+    if (chosen.isValid() && chosen.toInt() != bySoundDevice) {
+      for (int ch = 1; ch <= 4; ++ch)
+        for (int d = 1; d <= 3; ++d) Meter.Tones.StopTone(ch, d);
+      bySoundDevice = static_cast<uint8_t>(chosen.toInt());
+      Meter.Tones.Device = bySoundDevice;
+    }
+    uint16_t *tonesOut[4] = {&Meter.wHighSound, &Meter.wLowSound, &Meter.wPassSound, &Meter.wFailSound};
+    for (int i = 0; i < 4; ++i) {
+      const int k = std::clamp(lists[i]->currentIndex(), 0, 7);
+      SoundListIndexes[size_t(i)] = k;
+      *tonesOut[i] = SoundListTones[size_t(k)];
+    }
+    return 0;
+  });
+  RestoreTones();
+}
+
+void TVoltMeter::ShowDisplaySettings() {
+  FillDialogTexts();
+  TDisplaySettingsDialog &dlg = *DisplaySettingsDialog;
+  Bracket([&] {
+    std::array<bool, 5> measured{};
+    for (int c = 1; c <= 4; ++c) measured[size_t(c)] = set_.TraceActive[c];
+    dlg.Load(Meter.Displays, measured, AppText(30037));
+    const int result = Modal(dlg);
+    if (result == QDialog::Accepted) {
+      const int n = std::clamp<int>(main_->Hardware->nChannels, 1, 4);
+      for (int c = 1; c <= n; ++c)
+        for (int d = 1; d <= 3; ++d) {
+          Meter.Displays[c][d] = dlg.EditedDisplays[c][d];
+          DisplayControls[c][d].Display->SetRelMeasCaption(Meter.Displays[c][d].bRelativeMeasuring ? "R" : "");
+        }
+      const TMeasureMode m = ModeAfterDisplayDialog(Meter.Displays, set_.mMeasureMode(), n);
+      if (m != set_.mMeasureMode()) set_.SetMeasureMode(m);
+    }
+    // Whatever the result: hidden, refreshed and shown again.
+    Meter.Tones.SilenceAll();
+    UpdateVoltmeter(true);
+    ArrangeDisplays();
+    FillTexts();
+    RestoreTones();
+    RefreshDisplays();
+    return 0;
+  });
+  raise();
+}
+
+void TVoltMeter::ShowChannelSettings() {
+  FillDialogTexts();
+  TChannelSettingsDialog &dlg = *ChannelSettingsDialog;
+  Bracket([&] {
+    dlg.Load(set_);
+    const int result = Modal(dlg);
+    if (result == QDialog::Accepted) dlg.Apply(set_);
+    return 0;
+  });
+  UpdateVoltmeter(true);
+  FillTexts();
+  raise();
+}
