@@ -122,6 +122,46 @@ IMenuTraceWindow *TraceWindowOf(TMenuContext &ctx, TMenuWindow w) {
   }
 }
 
+// The channel menus of the scope's and the recorder's main menu (items
+// 2..5): the channel the shared handlers act on and the marks of the
+// submenu that opens. The recorder's range list has no autoranging check.
+void MarkChannelMenu(TMenuContext &ctx, TMenuItem &main, TMenuItem &h, TMenuWindow w) {
+  const TSettings &s = ctx.Main.Setting();
+  for (int i = 2; i <= 5; ++i) {
+    const int ch = i - 1;
+    TMenuItem &m = main[i];
+    if (IsOneOf(h, m)) {
+      ctx.MenuChannel = ch;
+      if (w == mwScope) m[12].Checked = s.GetShowChannel(ch);
+      return;
+    }
+    if (IsOneOf(h, m[0])) {
+      if (w == mwScope) {
+        MarkSensitivityMain(ctx, h, ch);
+      } else {
+        const auto t = ctx.Main.Tables().SensitivityContents;
+        const Extended v = s.GetSensitivity(ch);
+        const int n = std::min(h.Count() - 1, static_cast<int>(t.size()));
+        MarkFirstMatch(h, n, [&](int k) { return t[static_cast<size_t>(k)].Value == v; }, true);
+      }
+    } else if (IsOneOf(h, m[1])) {
+      h[0].Checked = s.GetCoupling(ch) == 0;
+      h[1].Checked = !h[0].Checked;
+    } else if (IsOneOf(h, m[5])) {
+      h[0].Checked = s.GetInvert(ch) == itInvertOn;
+      h[1].Checked = !h[0].Checked;
+    } else if (IsOneOf(h, m[6])) {
+      MarkUnits(ctx, h, ch, false);
+    } else if (IsOneOf(h, m[10])) {
+      MarkMouseSens(ctx, h, ch);
+    } else {
+      continue;
+    }
+    if (w == mwTrans) ctx.MenuChannel = ch;
+    return;
+  }
+}
+
 void InitScopeMenuPopup(TMenuContext &ctx, TMenuItem &h) {
   TMenuItem &main = ctx.Menus.Scope.MainMenu;
   const TSettings &s = ctx.Main.Setting();
@@ -187,29 +227,7 @@ void InitScopeMenuPopup(TMenuContext &ctx, TMenuItem &h) {
     if (it != itNone)
       for (int k = 0; k < 3; ++k) h[k].Checked = k == it - 1;
   } else {
-    for (int i = 2; i <= 5; ++i) {
-      const int ch = i - 1;
-      TMenuItem &m = main[i];
-      if (IsOneOf(h, m)) {
-        ctx.MenuChannel = ch;
-        m[12].Checked = s.GetShowChannel(ch);
-      } else if (IsOneOf(h, m[0])) {
-        MarkSensitivityMain(ctx, h, ch);
-      } else if (IsOneOf(h, m[1])) {
-        h[0].Checked = s.GetCoupling(ch) == 0;
-        h[1].Checked = !h[0].Checked;
-      } else if (IsOneOf(h, m[5])) {
-        h[0].Checked = s.GetInvert(ch) == itInvertOn;
-        h[1].Checked = !h[0].Checked;
-      } else if (IsOneOf(h, m[6])) {
-        MarkUnits(ctx, h, ch, false);
-      } else if (IsOneOf(h, m[10])) {
-        MarkMouseSens(ctx, h, ch);
-      } else {
-        continue;
-      }
-      break;
-    }
+    MarkChannelMenu(ctx, main, h, mwScope);
   }
 }
 
@@ -382,8 +400,52 @@ void PrepareRemoveCommentsMenu(TMenuContext &ctx) {
 
 void InitTransMenuPopup(TMenuContext &ctx, TMenuItem &h) {
   TMenuItem &main = ctx.Menus.Trans.MainMenu;
-  for (int i = 2; i <= 5; ++i)
-    if (&h == &main[i]) ctx.MenuChannel = i - 1;
-  if (&h == &main[11]) h[2].Checked = ctx.Main.Setting().bScopeShowRiseTime();
+  if (!ctx.Menus.Trans.MenusBuilt) return;
+  const TSettings &s = ctx.Main.Setting();
+  const TApplicationSettings &app = ctx.Main.AppSetting();
+  main.At({0, 9}).Enabled = ctx.Main.PrinterPresent();
+  if (IsOneOf(h, main.At({0, 3}))) {
+    h[0].Checked = app.ftDataFileType() == ftBinary;
+    h[1].Checked = !h[0].Checked;
+  } else if (IsOneOf(h, main.At({0, 4}))) {
+    h[0].Checked = !app.bReadCurrentSignals();
+    h[1].Checked = app.bReadCurrentSignals();
+  } else if (IsOneOf(h, main[1])) {
+    const TMeasureMode m = s.mMeasureMode();
+    if (m == mCh12 || m == mXY) {
+      const bool four = ctx.Caps().nChannels > 2;
+      for (int k = 0; k <= 3; ++k) h[k].Checked = four && k <= 1;
+      h[4].Checked = !four;
+    } else {
+      for (int k = 0; k <= 3; ++k) h[k].Checked = s.TraceActive[k + 1];
+      h[4].Checked = false;
+    }
+    h[15].Checked = s.bTransAutoStart();
+  } else if (IsOneOf(h, main.At({1, 12}))) {
+    h[0].Checked = s.tmTransScrollMode() == tmScan;
+    h[1].Checked = !h[0].Checked;
+  } else if (IsOneOf(h, main.At({6, 1}))) {
+    MarkRecordLength(h, ctx.Main.Tables().TransRecordLengthContents, s.lRecordLength());
+  } else if (IsOneOf(h, main[8])) {
+    MarkCursors(h, s.ctTransCursorType());
+  } else if (IsOneOf(h, main[9])) {
+    for (int k = 2; k <= 4; ++k) h[k].Enabled = s.mMeasureMode() == mCh12;
+    MarkMath(h, s.mmMathMode());
+  } else if (IsOneOf(h, main[10])) {
+    for (int k = 2; k <= 5; ++k) h[k].Checked = s.TraceActive[k + 3];
+    h[6].Enabled = ctx.Main.RefFromFile();
+    h[7].Checked = s.bScaleReferences();
+  } else if (IsOneOf(h, main[11])) {
+    h[2].Checked = s.bScopeShowRiseTime();
+    h[3][0].Checked = s.afTransTimebase() != afSampleTime;
+    h[3][1].Checked = !h[3][0].Checked;
+  } else if (IsOneOf(h, main.At({11, 4}))) {
+    const TInterpolationType it = app.itTransInterpolation();
+    h[0].Checked = it == itNone || it == itStep;
+    h[1].Checked = it == itLinear;
+    h[2].Checked = it == itQuadratic;
+  } else {
+    MarkChannelMenu(ctx, main, h, mwTrans);
+  }
 }
 

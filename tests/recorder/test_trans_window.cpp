@@ -347,3 +347,23 @@ TEST_F(TransWindowTest, ClosingTheWindowDuringARecordingStopsIt) {
   EXPECT_EQ(main->Setting->rSampleFrequency(), trans->SavedSampleFrequency);
   EXPECT_TRUE(main->ScopeButton->isEnabled());
 }
+
+TEST_F(TransWindowTest, MenusOpenWithTheMarksOfTheSettings) {
+  OpenRecorder(1000, 0.01L);
+  TMenuContext &ctx = *trans->MenuLink()->Context();
+  TMenuItem &mm = ctx.Menus.Trans.MainMenu;
+  TSettings &s = *main->Setting;
+  s.SetTransScrollMode(tmRoll);
+  MainMenuInitPopup(ctx, mwTrans, mm.At({1, 12}));
+  EXPECT_FALSE(mm.At({1, 12, 0}).Checked);
+  EXPECT_TRUE(mm.At({1, 12, 1}).Checked);
+  // Channel 1 alone on a two-channel box: "Ch1" checked, "Ch1 and Ch2" not.
+  MainMenuInitPopup(ctx, mwTrans, mm[1]);
+  EXPECT_TRUE(mm.At({1, 0}).Checked);
+  EXPECT_FALSE(mm.At({1, 4}).Checked);
+  // A record length of none of the entries checks "User defined".
+  s.SetRecordLength(1234);
+  TMenuItem &lengths = mm.At({6, 1});
+  MainMenuInitPopup(ctx, mwTrans, lengths);
+  EXPECT_TRUE(lengths[lengths.Count() - 1].Checked);
+}
