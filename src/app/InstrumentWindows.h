@@ -12,6 +12,7 @@
 #include "shared/GlobalTypes.h"
 
 class QMenu;
+class QPrinter;
 class QWidget;
 class TCompleteDisplay;
 struct TSettingsFileOwners;
@@ -213,6 +214,8 @@ class IHardcopy {
   virtual bool PrintTextPages(const std::vector<std::string> & /*lines*/) { return false; }
   // The distortion dialog's print-out, dialog and port hand-over included.
   virtual void PrintThd(const TThdPrintout &, QWidget * /*near*/) {}
+  // The printer the dialog selected, for callers that print pages of their own.
+  virtual QPrinter *Printer() { return nullptr; }
 };
 
 // The calibration dialog's share of the start-up.

@@ -21,6 +21,7 @@
 #include "QtTestApp.h"
 #include "files/print/HardcopyPage.h"
 #include "files/print/PrinterInfo.h"
+#include "files/print/LogPrintJob.h"
 #include "files/print/TextPrintout.h"
 #include "files/print/ThdPrintout.h"
 
@@ -156,11 +157,15 @@ TEST_F(CupsQueue, ScopePageThdAndTextPagesComeOutAsPdf) {
   {
     QPrinter pr(QPrinter::HighResolution);
     Open(pr, QStringLiteral("Voltmeter log, page 1"));
-    QPainter p;
-    ASSERT_TRUE(p.begin(&pr));
-    DrawTextPages(pr, p, {QStringLiteral("Date        Time        Display 1,1"), QStringLiteral("14-12-2026  13:40:00    1.2345")},
-                  QStringLiteral("Liberation Mono"), 8);
-    p.end();
+    // The voltmeter log's job: columns of 12 characters, two apart.
+    TLogPrintJob job(pr);
+    ASSERT_TRUE(job.Begin(QStringLiteral("Liberation Mono")));
+    job.Text(0, 0, QStringLiteral("Voltmeter log, page 1"));
+    job.Text(0, 3 * job.lh, QStringLiteral("Date"), 12);
+    job.Text(28, 3 * job.lh, QStringLiteral("Display 1,1"), 12);
+    job.Text(0, 4 * job.lh + job.q, QStringLiteral("14-12-2026"), 12);
+    job.Text(28, 4 * job.lh + job.q, QStringLiteral("1.2345"), 12);
+    job.End();
   }
   const QString log = Output(QStringLiteral("Voltmeter log"));
   ASSERT_FALSE(log.isEmpty());
