@@ -19,9 +19,9 @@ std::unique_ptr<TLanguageLibrary> TLanguageLibrary::Open(const std::string &dir,
   std::unique_ptr<TLanguageLibrary> lib(new TLanguageLibrary);
   lib->handle_ = h;
   lib->path_ = path;
-  lib->retrieveName_ = reinterpret_cast<TNameExport>(dlsym(h, "RetrieveDLLName"));
-  lib->copyApp_ = reinterpret_cast<TRecordExport>(dlsym(h, "CopyAppStringsToRecord"));
-  lib->copyMenu_ = reinterpret_cast<TRecordExport>(dlsym(h, "CopyMenuStringsToRecord"));
+  lib->retrieveName_ = reinterpret_cast<TRetrieveDLLName>(dlsym(h, kRetrieveDLLNameExport));
+  lib->copyApp_ = reinterpret_cast<TCopyAppStringsToRecord>(dlsym(h, kCopyAppStringsExport));
+  lib->copyMenu_ = reinterpret_cast<TCopyMenuStringsToRecord>(dlsym(h, kCopyMenuStringsExport));
   return lib;
 }
 
@@ -34,18 +34,19 @@ std::string TLanguageLibrary::RetrieveDLLName(bool *ok) const {
     if (ok) *ok = false;
     return {};
   }
-  unsigned char buf[12];
-  std::memset(buf, 0, sizeof buf);
-  bool r = retrieveName_(buf);
+  ShortString<11> name{};
+  bool r = retrieveName_(&name);
+  unsigned char buf[sizeof name];
+  std::memcpy(buf, &name, sizeof buf);
   if (ok) *ok = r;
   size_t len = buf[0] <= 11 ? buf[0] : 11;
   return std::string(reinterpret_cast<const char *>(buf + 1), len);
 }
 
 bool TLanguageLibrary::CopyAppStringsToRecord(void *record) const {
-  return copyApp_ && copyApp_(record);
+  return copyApp_ && copyApp_(static_cast<TAppStrings *>(record));
 }
 
 bool TLanguageLibrary::CopyMenuStringsToRecord(void *record) const {
-  return copyMenu_ && copyMenu_(record);
+  return copyMenu_ && copyMenu_(static_cast<TMenuStrings *>(record));
 }

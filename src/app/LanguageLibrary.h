@@ -6,10 +6,10 @@
 #include <memory>
 #include <string>
 
+#include "langfiles/LangExports.h"
+
 class TLanguageLibrary {
  public:
-  using TNameExport = bool (*)(void *name12);
-  using TRecordExport = bool (*)(void *record);
 
   // Opens dir + fileName. fileName must be a bare name (no '/'), dir an
   // absolute directory. Returns null when the file does not load.
@@ -32,7 +32,8 @@ class TLanguageLibrary {
   TLanguageLibrary() = default;
   void *handle_ = nullptr;
   std::string path_;
-  TNameExport retrieveName_ = nullptr;
-  TRecordExport copyApp_ = nullptr;
-  TRecordExport copyMenu_ = nullptr;
+  // The exports' exact types: a call through any other type is undefined.
+  TRetrieveDLLName retrieveName_ = nullptr;
+  TCopyAppStringsToRecord copyApp_ = nullptr;
+  TCopyMenuStringsToRecord copyMenu_ = nullptr;
 };

@@ -54,7 +54,7 @@ std::string Frame(const std::string &body);
 
 // Client side: sends one message to the running program and waits for its
 // answer (at most timeoutMs). False when no program answered.
-bool Send(const std::string &body, std::string &answer, int timeoutMs = 3000,
+bool Send(const std::string &body, std::string &answer, int timeoutMs = 10000,
           const std::string &path = SocketPath());
 
 }  // namespace OutsideMessages

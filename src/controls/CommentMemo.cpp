@@ -336,7 +336,7 @@ void TCommentMemo::WriteCompactToIniFile(const std::string &fileName, const std:
 void TCommentMemo::WriteCompactToIni(TIniFile &ini, const std::string &section) const {
   ini.EraseSection(section);
   for (int k = 0; k < FCaption.size(); ++k)
-    ini.WriteString(section, "Line " + std::to_string(k + 1), "." + ToFileText(FCaption[k]));
+    ini.WriteText(section, "Line " + std::to_string(k + 1), "." + ToFileText(FCaption[k]));
   ini.WriteInteger(section, "Shape", FShape);
   ini.WriteBool(section, "Draw indicator", FDrawIndicator);
   ini.WriteInteger(section, "End point shape", FEndPointShape);

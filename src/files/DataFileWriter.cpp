@@ -74,7 +74,7 @@ TWriteResult WriteDataFile(int kind, const std::string &fileName, const TDataFil
     TAtomicFile gegFile(names.Geg);
     gegFile.Close();
     if (!ctx.MeasurementSetting->SaveToFile(gegFile.TempName()))
-      return Fail(wfSettings, "Cannot write the settings file " + names.Geg);
+      return Fail(wfSettings, WithCause("Cannot write the settings file " + names.Geg, *ctx.MeasurementSetting));
     const TSettingsFileOwners &o = ctx.Owners;
     for (ISettingsSectionOwner *owner : {o.VoltMeter, o.FunctionGenerator, o.ScopeValues, o.TransValues,
                                          o.SpectrumValues, o.ScopeMemos, o.SpectrumMemos, o.TransMemos})
@@ -86,7 +86,7 @@ TWriteResult WriteDataFile(int kind, const std::string &fileName, const TDataFil
     TAtomicFile refFile(names.Ref);
     refFile.Close();
     if (!ctx.ReferenceSetting->SaveToFile(refFile.TempName()))
-      return Fail(wfReferences, "Cannot write the reference file " + names.Ref);
+      return Fail(wfReferences, WithCause("Cannot write the reference file " + names.Ref, *ctx.ReferenceSetting));
 
     datFile.Commit();
     gegFile.Commit();

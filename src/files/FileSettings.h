@@ -44,6 +44,8 @@ class IFileSettings {
   virtual TDataSetDescription Peek(const std::string &fileName, int sectionMask) const = 0;
   // Deletes the file, then writes every section of the settings; False on failure.
   virtual bool SaveToFile(const std::string &fileName) = 0;
+  // The cause of the last failed SaveToFile, for the user; may be empty.
+  virtual std::string LastSaveError() const { return {}; }
   virtual void LoadFromFile(const std::string &fileName, int sectionMask) = 0;
   virtual void HoldNotification() = 0;
   virtual void ReleaseNotification() = 0;
@@ -60,6 +62,12 @@ class IFileSettings {
   virtual void SetAutoDiskTarget(bool recorder, const std::string &prefix, const std::string &dir) = 0;
   virtual void CopyTo(IFileSettings &target) const = 0;
 };
+
+// "<text>: <cause>" with the settings' last save error, or the text alone.
+inline std::string WithCause(const std::string &text, const IFileSettings &s) {
+  const std::string cause = s.LastSaveError();
+  return cause.empty() ? text : text + ": " + cause;
+}
 
 // A window (or other owner) that keeps sections of its own in settings files.
 class ISettingsSectionOwner {

@@ -20,7 +20,7 @@ bool SaveSettingsFile(const std::string &fileName, const TSettingsFileContext &c
     TAtomicFile file(name);
     file.Close();
     if (!ctx.Setting->SaveToFile(file.TempName())) {
-      host.ShowError("Cannot write the settings file " + name);
+      host.ShowError(WithCause("Cannot write the settings file " + name, *ctx.Setting));
       return false;
     }
     const TSettingsFileOwners &o = ctx.Owners;

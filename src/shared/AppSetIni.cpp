@@ -126,12 +126,12 @@ void TApplicationSettings::SaveToIniFile(const std::string &fileName) const {
   ini.WriteString(kColors, "GridColor", ColorToWord(FGridColor));
   ini.WriteString(kColors, "CursorColor", ColorToWord(FCursorColor));
 
-  ini.WriteString(kDirectories, "ApplicationDirectory", FExeDir);
-  ini.WriteString(kDirectories, "SettingsDirectory", FSettingsDir);
-  ini.WriteString(kDirectories, "ScopeDataDirectory", FScopeDataDir);
-  ini.WriteString(kDirectories, "VoltDataDirectory", FVoltDataDir);
-  ini.WriteString(kDirectories, "TransDataDirectory", FTransDataDir);
-  ini.WriteString(kDirectories, "SpectrumDataDirectory", FSpectrumDataDir);
+  ini.WriteText(kDirectories, "ApplicationDirectory", FExeDir);
+  ini.WriteText(kDirectories, "SettingsDirectory", FSettingsDir);
+  ini.WriteText(kDirectories, "ScopeDataDirectory", FScopeDataDir);
+  ini.WriteText(kDirectories, "VoltDataDirectory", FVoltDataDir);
+  ini.WriteText(kDirectories, "TransDataDirectory", FTransDataDir);
+  ini.WriteText(kDirectories, "SpectrumDataDirectory", FSpectrumDataDir);
 
   ini.WriteString("DataFiles", "DataFileType", FDataFileType == ftASCII ? "ASCII" : "Binary");
   if (FAppLanguage >= lEnglish && FAppLanguage <= lBahasa)
@@ -152,11 +152,11 @@ void TApplicationSettings::SaveToIniFile(const std::string &fileName) const {
   ini.WriteInteger(kCommon, "Slow IO", FSlowIo ? 1 : 0);
   ini.WriteString(kCommon, "Read waveform method", FReadCurrentSignals ? kOnlyCurrentSignals : kAllSignals);
   ini.WriteInteger(kCommon, "DateTimeFormat", FDateTimeFormatIndex);
-  ini.WriteString(kCommon, "Oscilloscope startup file", FOscilloscopeSetFile);
-  ini.WriteString(kCommon, "Spectrum analyzer startup file", FSpectrumAnalyzerSetFile);
-  ini.WriteString(kCommon, "Transientrecorder startup file", FTransientRecorderSetFile);
-  ini.WriteString(kCommon, "Voltmeter startup file", FVoltmeterSetFile);
-  ini.WriteString(kCommon, "Startup calibration file", FCalibrationFileName);
+  ini.WriteText(kCommon, "Oscilloscope startup file", FOscilloscopeSetFile);
+  ini.WriteText(kCommon, "Spectrum analyzer startup file", FSpectrumAnalyzerSetFile);
+  ini.WriteText(kCommon, "Transientrecorder startup file", FTransientRecorderSetFile);
+  ini.WriteText(kCommon, "Voltmeter startup file", FVoltmeterSetFile);
+  ini.WriteText(kCommon, "Startup calibration file", FCalibrationFileName);
   ini.WriteString(kCommon, "Load calibration file", OnOff(FUseCalFile && !FCalibrationFileName.empty()));
   ini.WriteString(kCommon, "Scope interpolation", InterpolationWord(FScopeInterpolation));
   ini.WriteString(kCommon, "Trans interpolation", InterpolationWord(FTransInterpolation));

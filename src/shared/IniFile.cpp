@@ -226,6 +226,17 @@ void TIniFile::WriteString(std::string_view section, std::string_view key,
   d->Write(section, key, OneLine(value));
 }
 
+void TIniFile::WriteText(std::string_view section, std::string_view key, std::string_view text) {
+  std::string v = OneLine(text);
+  // Reading trims blanks and strips one pair of outer quotes: such a text is
+  // written quoted so that it comes back as it was.
+  const auto blank = [](char c) { return c == ' ' || c == '\t'; };
+  if (!v.empty() && (blank(v.front()) || blank(v.back()) ||
+                     (v.size() >= 2 && (v.front() == '"' || v.front() == '\'') && v.back() == v.front())))
+    v = '"' + v + '"';
+  d->Write(section, key, std::move(v));
+}
+
 void TIniFile::WriteInteger(std::string_view section, std::string_view key, int32_t value) {
   d->Write(section, key, IntToStr(value));
 }

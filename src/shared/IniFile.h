@@ -35,6 +35,9 @@ class TIniFile {
   Extended ReadFloat(std::string_view section, std::string_view key, Extended def) const;
 
   void WriteString(std::string_view section, std::string_view key, std::string_view value);
+  // A text of the user's (comments, names): quoted when reading would
+  // otherwise lose its outer blanks or quotes, so that it round-trips.
+  void WriteText(std::string_view section, std::string_view key, std::string_view text);
   void WriteInteger(std::string_view section, std::string_view key, int32_t value);
   void WriteBool(std::string_view section, std::string_view key, bool value);  // "1"/"0"
   // Shortest general form with at most 15 significant digits, '.' separator.

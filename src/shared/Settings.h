@@ -252,6 +252,8 @@ class TSettings {
   // Starts the file afresh with all sections of this component. Never
   // throws; False when writing stopped on an error.
   bool SaveToFile(const std::string &fileName) const;
+  // Why the last SaveToFile failed (the system's cause); empty after success.
+  const std::string &LastSaveError() const { return FLastSaveError; }
   // Reads the sections back; mask bits 0..3 select the channel sections
   // "Ch1".."Ch4", a mask above 15 reads none. Missing or unreadable values
   // give their defaults. False (and nothing changed) only when an existing
@@ -263,6 +265,7 @@ class TSettings {
   bool WriteComments(const std::string &fileName, uint8_t windowKind) const;
 
  private:
+  mutable std::string FLastSaveError;
   struct TChannel {
     bool ShowChannel = false;
     Extended Sensitivity = 0;

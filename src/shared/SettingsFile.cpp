@@ -125,7 +125,7 @@ void TSettings::WriteSections(TIniFile &ini) const {
     ini.WriteFloat(sec, "UnitsGain", c.UnitsGain);
     ini.WriteFloat(sec, "SpectrumUnitsOffset", c.SpectrumUnitsOffset);
     ini.WriteFloat(sec, "SpectrumUnitsGain", c.SpectrumUnitsGain);
-    ini.WriteString(sec, "Units", c.Units.view());
+    ini.WriteText(sec, "Units", c.Units.view());
     ini.WriteBool(sec, "Probe x10", c.ProbeX10);
     ini.WriteString(sec, "Axis type", c.AxisType == atLin ? "Lin" : "Log");
     if (ch == 2) {
@@ -165,8 +165,7 @@ void TSettings::WriteSections(TIniFile &ini) const {
 
   for (const auto &[section, block] : kCursorSections)
     for (int line = 1; line <= 3; ++line)
-      ini.WriteString(section, "Comment" + std::to_string(line),
-                      Comments[CommentIndex(block, line)]);
+      ini.WriteText(section, "Comment" + std::to_string(line), Comments[CommentIndex(block, line)]);
 
   ini.WriteString(kCommon, "MeasureMoment", DateTimeToSettingsText(MeasureMoment));
   ini.WriteString(kVoltmeter, "LogStartMoment", DateTimeToSettingsText(VoltLogStartMoment));
@@ -187,8 +186,8 @@ void TSettings::WriteSections(TIniFile &ini) const {
   ini.WriteString(kScope, "Envelope Mode", OnOff(FEnvelopeMode));
   ini.WriteInteger(kScope, "Envelope Number", FEnvelopeNumber);
   ini.WriteBool(kScope, "AutoStart", FScopeAutoStart);
-  ini.WriteString(kScope, "AutoDiskName", FScopeAutoDiskName);
-  ini.WriteString(kScope, "AutoDiskDir", FScopeAutoDiskDir);
+  ini.WriteText(kScope, "AutoDiskName", FScopeAutoDiskName);
+  ini.WriteText(kScope, "AutoDiskDir", FScopeAutoDiskDir);
 
   ini.WriteFloat(kSpectrum, "Gain", FSpectrumHorGain);
   ini.WriteInteger(kSpectrum, "Offset", FSpectrumHorOffset);
@@ -203,8 +202,8 @@ void TSettings::WriteSections(TIniFile &ini) const {
   writeCursors(kTrans, cbTrans, FTransCursorType);
   WriteWord(ini, kTrans, "Scroll mode", kScrollWords, FTransScrollMode);
   ini.WriteBool(kTrans, "AutoStart", FTransAutoStart);
-  ini.WriteString(kTrans, "AutoDiskName", FTransAutoDiskName);
-  ini.WriteString(kTrans, "AutoDiskDir", FTransAutoDiskDir);
+  ini.WriteText(kTrans, "AutoDiskName", FTransAutoDiskName);
+  ini.WriteText(kTrans, "AutoDiskDir", FTransAutoDiskDir);
   ini.WriteString(kTrans, "Show References", OnOff(FTransShowReferences));
   WriteWord(ini, kTrans, "Axis type", kTimebaseWords, FTransTimebase);
 }
@@ -214,17 +213,20 @@ bool TSettings::SaveToFile(const std::string &fileName) const {
     // The file starts afresh: every section goes, also those of other
     // owners. Clearing in memory instead of deleting the file first means
     // a write that fails leaves the old file whole.
+    FLastSaveError.clear();
     TIniFile ini(fileName);
     for (const std::string &section : ini.ReadSections()) ini.EraseSection(section);
     bool complete = true;
     try {
       WriteSections(ini);
-    } catch (const std::exception &) {
+    } catch (const std::exception &e) {
       complete = false;  // what was written so far is kept
+      FLastSaveError = e.what();
     }
     ini.UpdateFile();
     return complete;
-  } catch (const std::exception &) {
+  } catch (const std::exception &e) {
+    FLastSaveError = e.what();
     return false;
   }
 }
@@ -443,7 +445,7 @@ bool TSettings::WriteComments(const std::string &fileName, uint8_t windowKind) c
   try {
     TIniFile ini(fileName);
     for (int line = 1; line <= 3; ++line)
-      ini.WriteString(section, "Comment" + std::to_string(line), Comments[CommentIndex(block, line)]);
+      ini.WriteText(section, "Comment" + std::to_string(line), Comments[CommentIndex(block, line)]);
     ini.UpdateFile();
     return true;
   } catch (const std::exception &) {

@@ -164,7 +164,7 @@ TEST_F(MainWindowTest, AnotherProcessPausesAndResumesTheMeasurements) {
     p.setArguments(QStringList{"--send"} + args);
     QEventLoop loop;
     QObject::connect(&p, &QProcess::finished, &loop, &QEventLoop::quit);
-    QTimer::singleShot(10000, &loop, &QEventLoop::quit);
+    QTimer::singleShot(60000, &loop, &QEventLoop::quit);  // generous: a loaded machine starts programs slowly
     p.start();
     loop.exec();
     out = QString::fromLocal8Bit(p.readAllStandardOutput()).trimmed();

@@ -1,6 +1,10 @@
 // The file code on the real settings component.
 #include <gtest/gtest.h>
 
+#include <sys/resource.h>
+
+#include <csignal>
+#include <cstring>
 #include <random>
 
 #include "FakeSettings.h"
@@ -99,6 +103,32 @@ TEST_F(TRealFixture, SettingsFileRoundTrip) {
   EXPECT_EQ(other.rTrigTimeOut(), 2.5L);
   EXPECT_EQ(other.GetSensitivity(2), 20.0L);
   EXPECT_EQ(other.lRecordLength(), 2000);
+}
+
+// A write that fails tells why (here a full disk: the file-size limit works
+// for root too) and leaves the old file.
+TEST_F(TRealFixture, FailedSettingsWriteNamesTheCause) {
+  TSettingsFileContext ctx;
+  ctx.Setting = &aLive;
+  ctx.Host = &host;
+  ASSERT_TRUE(SaveSettingsFile(dir / "full.SET", ctx));
+  const std::string old = ReadWholeFile(dir / "full.SET");
+  live.SetTrigTimeOut(3.5L);
+  rlimit saved{};
+  ASSERT_EQ(::getrlimit(RLIMIT_FSIZE, &saved), 0);
+  auto prev = std::signal(SIGXFSZ, SIG_IGN);
+  rlimit small = saved;
+  small.rlim_cur = 256;
+  ASSERT_EQ(::setrlimit(RLIMIT_FSIZE, &small), 0);
+  const bool ok = SaveSettingsFile(dir / "full.SET", ctx);
+  ::setrlimit(RLIMIT_FSIZE, &saved);
+  std::signal(SIGXFSZ, prev);
+  EXPECT_FALSE(ok);
+  ASSERT_EQ(host.errors.size(), 1u);
+  EXPECT_NE(host.errors[0].find(dir / "full.SET"), std::string::npos) << host.errors[0];
+  EXPECT_NE(host.errors[0].find(std::strerror(EFBIG)), std::string::npos) << host.errors[0];
+  EXPECT_EQ(ReadWholeFile(dir / "full.SET"), old);
+  EXPECT_EQ(DirEntries(dir.Path()), std::vector<std::string>{"full.SET"});
 }
 
 }  // namespace

@@ -211,3 +211,40 @@ TEST_F(IniFileTest, KeepsModeAndWritesThroughSymlink) {
 }
 
 }  // namespace
+
+namespace {
+
+// Texts that reading would change (outer blanks, outer quotes) are written
+// quoted; every text comes back as written, also through a fresh reader.
+TEST_F(IniFileTest, EveryTextRoundTrips) {
+  const std::string texts[] = {"plain", "  two leading", "trailing\t", "\"quoted\"", "'single'", "\"",
+                               "'a\"",   "",              " ",          "a = b",     "\"\"",     "x\"y\""};
+  {
+    TIniFile ini(Path("q.ini"));
+    for (std::size_t i = 0; i < std::size(texts); ++i) ini.WriteText("S", "k" + std::to_string(i), texts[i]);
+    for (std::size_t i = 0; i < std::size(texts); ++i) EXPECT_EQ(ini.ReadString("S", "k" + std::to_string(i), "-"), texts[i]);
+    ini.UpdateFile();
+  }
+  const TIniFile back(Path("q.ini"));
+  for (std::size_t i = 0; i < std::size(texts); ++i)
+    EXPECT_EQ(back.ReadString("S", "k" + std::to_string(i), "-"), texts[i]) << i;
+  EXPECT_NE(Get("q.ini").find("k0=plain\r\n"), std::string::npos);  // plain texts stay unquoted
+}
+
+// A read-only file is never replaced; the refusal names it.
+TEST_F(IniFileTest, ReadOnlyFileIsRefused) {
+  Put("ro.ini", "[S]\r\nk=old\r\n");
+  fs::permissions(dir / "ro.ini", fs::perms::owner_read);
+  TIniFile ini(Path("ro.ini"));
+  ini.WriteString("S", "k", "new");
+  try {
+    ini.UpdateFile();
+    ADD_FAILURE() << "no refusal";
+  } catch (const EIniFileError &e) {
+    EXPECT_EQ(std::string(e.what()), Path("ro.ini") + " is read only");
+  }
+  EXPECT_EQ(Get("ro.ini"), "[S]\r\nk=old\r\n");
+  EXPECT_EQ(FilesInDir(), 1u);
+}
+
+}  // namespace

@@ -89,6 +89,21 @@ TEST_F(DFTTest, ConstantOrCrossingFreeChannelGivesAnEmptyStretch) {
     engine.FindWholePeriods(1, start, end);
     EXPECT_EQ(start, end) << record;
   }
+  // Above the mid level all through the record; only a stale sample past
+  // its end lies below.
+  Record(500);
+  std::fill_n(buffers[1].begin(), 500, 40000);
+  buffers[1][500] = 0;
+  engine.Sources.SampleMax[1] = 40000;
+  engine.Sources.SampleMin[1] = 30000;
+  {
+    int32_t start = 0, end = 0;
+    engine.FindWholePeriods(1, start, end);
+    EXPECT_EQ(start, end);
+    EXPECT_EQ(end, 500);
+  }
+  std::fill_n(buffers[1].begin(), 500, 32768);
+  engine.Sources.SampleMax[1] = engine.Sources.SampleMin[1] = 32768;
   // The whole run over the constant channel: no lines, and nothing reads
   // entry -1 or divides by a zero line count afterwards, for every window.
   Record(500);

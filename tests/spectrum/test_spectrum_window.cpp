@@ -12,6 +12,8 @@
 #include "controls/CompleteDisplay.h"
 #include "controls/OwnSpeedButton.h"
 #include "controls/ReadoutBar.h"
+#include "spectrum/ui/SpectrumValuesWindow.h"
+#include <QTableWidget>
 #include "menus/MenuContext.h"
 #include "menus/MenuSpectrum.h"
 #include "spectrum/ui/SpectrumMenuLink.h"
@@ -191,6 +193,35 @@ TEST_F(SpectrumWindowTest, ViewPopupAndDragsOfLongRecords) {
   spectrum->DisplayStartAdjust(true);
   EXPECT_EQ(s.amAcquisitionMode(), amContinuous);
   spectrum->DisplayStopAdjust(true);
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(SpectrumWindowTest, ValuesWindowSettingsTravelWithTheDataFileSet) {
+  Start();
+  TSettings &s = *main->Setting;
+  s.SetSpectrumCursorType(ctLargeCursors);
+  ASSERT_GT(Pump(2), 0);
+  TSpectrumValuesWindow *v = spectrum->SpectrumValuesWindow();
+  ASSERT_TRUE(v->isVisible());
+  EXPECT_EQ(main->Hosts->Files->Owners.SpectrumValues, v);
+  // Readouts on screen: frequency rows with their unit.
+  EXPECT_TRUE(v->StringGrid->item(0, 2)->text().endsWith("Hz"));
+  auto &chosen = v->State.Channels[1];
+  chosen.Rows = {true, false, false, false, false, false, true};
+  chosen.ShowName = false;
+  v->UpdateValues();
+  EXPECT_EQ(v->StringGrid->rowCount(), 2);
+  EXPECT_EQ(v->StringGrid->columnCount(), 2);
+  TScratchDir dir;
+  const std::string name = dir / "run.DAT";
+  ASSERT_TRUE(main->DataFiles->WriteDataFile(4, name));
+  chosen = TSpectrumValuesChannel{};
+  main->DataFiles->ReadDataFile(4, name, mCh1, rmNone);
+  EXPECT_EQ(v->State.Channels[1].Rows, (std::array<bool, 7>{true, false, false, false, false, false, true}));
+  EXPECT_FALSE(v->State.Channels[1].ShowName);
 }
 
 }  // namespace

@@ -34,6 +34,7 @@
 #include "spectrum/ui/DFTProgressForm.h"
 #include "spectrum/ui/FFTWindowDlg.h"
 #include "spectrum/ui/SpectrumMenuLink.h"
+#include "spectrum/ui/SpectrumValuesWindow.h"
 #include "spectrum/ui/THDDlg.h"
 
 namespace {
@@ -82,6 +83,22 @@ TSpectrum::TSpectrum(TMainWindow *main, QWidget *parent) : QWidget(parent), main
   }
   menuLink_ = std::make_unique<TSpectrumMenuLink>(*this);
   menuLink_->Attach();
+  const int channels = main_->Hardware ? main_->Hardware->nChannels : 2;
+  valuesWindow_ = std::make_unique<TSpectrumValuesWindow>(*engine_, *main_->Setting, channels, this);
+  {
+    const std::string prefix = LangText::App(6460) + LangText::App(34699);
+    if (!prefix.empty()) valuesWindow_->SectionPrefix = prefix;
+  }
+  valuesWindow_->OnChannelChange = [this] { CursorChannelChange(valuesWindow_->ActiveChannel); };
+  valuesWindow_->OnTrackingChange = [this] { UpdateCursorValues(); };
+  valuesWindow_->OnClose = [this] {
+    if (destroying_) return;
+    StoreCursorSettings();
+    main_->Setting->SetSpectrumCursorType(ctNoCursors);
+    Display->Cursors->SetVisible(false);
+  };
+  valuesSlot_ = std::make_unique<TSectionOwnerSlot>(
+      RegisterSectionOwner(main_->DataFiles, &TSettingsFileOwners::SpectrumValues, *valuesWindow_));
   memosOwner_ = std::make_unique<TMemoSectionOwner>(*Display, "Spectrum Analyzer", "SpectrumMemo ");
   memosSlot_ = std::make_unique<TSectionOwnerSlot>(
       RegisterSectionOwner(main_->DataFiles, &TSettingsFileOwners::SpectrumMemos, *memosOwner_));
@@ -97,6 +114,8 @@ TSpectrum::~TSpectrum() {
   if (main_ && main_->Hardware) main_->Hardware->StopMeasurements();
   memosSlot_.reset();
   memosOwner_.reset();
+  valuesSlot_.reset();
+  valuesWindow_.reset();
   menuLink_.reset();
   if (main_ && main_->SpectrumWindow == this) main_->SpectrumWindow = nullptr;
 }
@@ -523,6 +542,8 @@ void TSpectrum::UpdateFromSettings() {
   for (int c = 1; c <= std::min(n, 4); ++c) {
     const std::string unit = SpectrumUnitText(s.GetAxisType(c), s.GetSpectrumUnitsOffset(c), s.GetUnits(c), std::string(MicroSign.view()));
     UnitLabels[c]->setText(Replaced(LangText::AppQ(kTextChannel), c) + "\n" + LangText::Decode(unit));
+    valuesWindow_->ChannelUnits[static_cast<size_t>(c)] = unit.substr(0, 5);
+    if (main_->Hardware) valuesWindow_->Decimals[static_cast<size_t>(c)] = main_->Hardware->GetNrSignificantFigures(c);
   }
   int32_t exponent = 0;
   Readout->SetReadoutText(0, QString::fromStdString(FormatWithSIPrefix(s.rSampleFrequency(), 2, exponent)) +
@@ -749,6 +770,23 @@ void TSpectrum::SetupAxes() {
       main_->ReferenceSetting->SetSpectrumOffset(i, s.GetSpectrumOffset(i));
       main_->ReferenceSetting->SetSpectrumGain(i, s.GetSpectrumGain(i));
     }
+  if (s.ctSpectrumCursorType() != ctNoCursors) {
+    if (!valuesWindow_->isVisible() && isVisible() && !isMinimized()) valuesWindow_->show();
+  } else if (valuesWindow_->isVisible())
+    valuesWindow_->hide();
+  if (valuesWindow_->isVisible()) {
+    int mask = ~0;
+    for (int c = 1; c <= 4; ++c)
+      if (s.TraceActive[c]) mask &= ~(1 << (c - 1));
+    valuesWindow_->SetDisabledChannels(mask);
+    switch (s.mMeasureMode()) {
+      case mCh1: valuesWindow_->SetChannel(1); break;
+      case mCh2: valuesWindow_->SetChannel(2); break;
+      case mCh3: valuesWindow_->SetChannel(3); break;
+      case mCh4: valuesWindow_->SetChannel(4); break;
+      default: break;
+    }
+  }
   if (s.ChangedAreas[0]) plot->Repaint();
   Display->MemoComponent->SetSensitivity(80.0);
   Display->MemoComponent->SetTotalSamples(L);
@@ -1219,6 +1257,28 @@ void TSpectrum::StoreCursorSettings() {
   cs.RightVoltValue = Display->Cursors->RightCursorVoltValue();
   cs.LeftSampleNr = Display->Cursors->LeftCursorSampleNr();
   cs.RightSampleNr = Display->Cursors->RightCursorSampleNr();
+}
+
+ISpectrumValuesWindow *TSpectrum::ValuesWindow() { return valuesWindow_.get(); }
+
+void TSpectrum::UpdateCursorValues() {
+  if (!valuesWindow_ || !valuesWindow_->isVisible() || updatingValues_) return;
+  updatingValues_ = true;
+  TVoltSampleCursors *c = Display->Cursors;
+  TSpectrumValuesWindow &v = *valuesWindow_;
+  v.LeftCursorLine = c->LeftCursorSampleNr();
+  v.RightCursorLine = c->RightCursorSampleNr();
+  v.LeftCursorValue = c->LeftCursorVoltValue();
+  v.RightCursorValue = c->RightCursorVoltValue();
+  v.UpdateValues();
+  // Auto tracking may have moved the levels; the cursors follow the window.
+  c->DisableOnChange();
+  c->SetLeftCursorVoltValue(v.LeftCursorValue);
+  c->SetRightCursorVoltValue(v.RightCursorValue);
+  c->SetLeftCursorSampleNr(v.LeftCursorLine);
+  c->SetRightCursorSampleNr(v.RightCursorLine);
+  c->EnableOnChange();
+  updatingValues_ = false;
 }
 
 void TSpectrum::DisplayDblClick() {

@@ -30,6 +30,7 @@ class TSizableScrollBar;
 class TSpectrumMenuLink;
 class TMenuItem;
 class TMemoSectionOwner;
+class TSpectrumValuesWindow;
 class TSectionOwnerSlot;
 
 struct TSpectrumZoomStep {
@@ -71,7 +72,9 @@ class TSpectrum : public QWidget, public ISpectrumWindow {
   // ---- drawing
   void DrawSpectrum();
   void AdjustTimerTimer();
-  void UpdateCursorValues() {}
+  void UpdateCursorValues();
+  ISpectrumValuesWindow *ValuesWindow() override;
+  TSpectrumValuesWindow *SpectrumValuesWindow() const { return valuesWindow_.get(); }
 
   // ---- commands
   void HoldRunButtonClick();
@@ -177,10 +180,13 @@ class TSpectrum : public QWidget, public ISpectrumWindow {
   // The comment labels in settings and data files ("Spectrum Analyzer").
   std::unique_ptr<TMemoSectionOwner> memosOwner_;
   std::unique_ptr<TSectionOwnerSlot> memosSlot_;
+  std::unique_ptr<TSpectrumValuesWindow> valuesWindow_;
+  std::unique_ptr<TSectionOwnerSlot> valuesSlot_;
   Extended FLoFrequency = 0, FHiFrequency = 0;
   bool destroying_ = false;
   bool inDFT_ = false;
   bool adjustHeld_ = false;
+  bool updatingValues_ = false;
   TAcquisitionMode adjustSavedMode_ = amContinuous;
   int heldMask_ = 0;
 };

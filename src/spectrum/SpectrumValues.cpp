@@ -1,0 +1,202 @@
+#include "spectrum/SpectrumValues.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include "shared/Colors.h"
+#include "shared/Global.h"
+#include "shared/IniFile.h"
+#include "shared/Settings.h"
+#include "spectrum/FFT.h"
+
+std::vector<TSpectrumValuesRow> TSpectrumValuesChannel::ChosenRows() const {
+  std::vector<TSpectrumValuesRow> rows;
+  for (int r = vrFreqLeft; r <= vrDistortion; ++r)
+    if (Rows[static_cast<size_t>(r)]) rows.push_back(static_cast<TSpectrumValuesRow>(r));
+  return rows;
+}
+
+int TSpectrumValuesChannel::DataRows() const { return std::max<int>(1, static_cast<int>(ChosenRows().size())); }
+
+Extended SpectrumValuesFrequency(const TSpectrumValuesInput &in, int32_t x) {
+  const int32_t lines = in.Engine->FFTLineCount;
+  if (lines < 1) return 0;
+  const Extended L = lines, N = in.NyquistFrequency;
+  switch (in.Setting->atSpectrumHorAxisType()) {
+    case atLogarithmic: return N * std::exp(x / L * std::log(L)) / L;
+    case atOctaves: return in.Engine->OctaveBandCentre(x);
+    case atThirdOctaves: return in.Engine->ThirdOctaveBandCentre(x);
+    default: return x * N / L;
+  }
+}
+
+void FrequencyText(Extended f, const std::string &microSign, std::string &value, std::string &unit) {
+  const Extended a = std::fabs(f);
+  std::string prefix;
+  Extended v = f;
+  if (a < 1e-6L) {
+    prefix = "n";
+    v = f * 1e9L;
+  } else if (a < 0.001L) {
+    prefix = microSign;
+    v = f * 1e6L;
+  } else if (a < 1) {
+    prefix = "m";
+    v = f * 1000;
+  } else if (a >= 1e6L) {
+    prefix = "M";
+    v = f / 1e6L;
+  } else if (a >= 1000) {
+    prefix = "k";
+    v = f / 1000;
+  }
+  value = FormatFixed(v, 3);
+  unit = prefix + "Hz";
+}
+
+namespace {
+
+Extended LevelAt(const TSpectrumValuesInput &in, int32_t line) {
+  const TFFTEngine &e = *in.Engine;
+  const int c = in.Channel;
+  const int32_t x = std::clamp<int32_t>(line, 0, std::max(e.FFTLineCount, 0));
+  const std::vector<int32_t> &src = in.Setting->atSpectrumHorAxisType() != atLinear ? e.SpectrumLogAxis[c]
+                                    : in.DBMode                                     ? e.SpectrumDB[c]
+                                                                                    : e.SpectrumLinear[c];
+  const int32_t v = src[static_cast<size_t>(x)];
+  const Extended sens = in.Setting->GetSensitivity(c);
+  return in.DBMode ? TFFTEngine::DBDisplayToDBV(v, static_cast<double>(sens)) : sens * 2 * v / 131071;
+}
+
+Extended DBForm(Extended v, Extended gain) { return 20 * std::log10(std::pow(10.0L, v / 20) * gain); }
+
+}  // namespace
+
+void TrackCursorLevels(TSpectrumValuesInput &in) {
+  in.LeftCursorValue = LevelAt(in, in.LeftCursorLine);
+  in.RightCursorValue = LevelAt(in, in.RightCursorLine);
+}
+
+std::vector<TSpectrumReadout> SpectrumReadouts(TSpectrumValuesInput &in, const TSpectrumValuesChannel &ch,
+                                               TFFTEngine &engine, const std::array<std::string, 7> &names,
+                                               const std::string &noResult, const std::string &thdUnit) {
+  const int32_t L = in.Engine->FFTLineCount;
+  if (in.LeftCursorLine >= in.RightCursorLine) {
+    in.LeftCursorLine = 0;
+    in.RightCursorLine = L - 1;
+  }
+  if (ch.AutoTracking) TrackCursorLevels(in);
+  std::vector<TSpectrumReadout> out;
+  const Extended fl = SpectrumValuesFrequency(in, in.LeftCursorLine), fr = SpectrumValuesFrequency(in, in.RightCursorLine);
+  const auto level = [&](Extended v) {
+    return FormatFixed(in.DBMode ? DBForm(v, in.UnitsGain) : v * in.UnitsGain, static_cast<uint8_t>(in.Decimals));
+  };
+  for (TSpectrumValuesRow row : ch.ChosenRows()) {
+    TSpectrumReadout r;
+    r.Name = names[row];
+    switch (row) {
+      case vrFreqLeft: FrequencyText(fl, in.MicroSign, r.Value, r.Unit); break;
+      case vrFreqRight: FrequencyText(fr, in.MicroSign, r.Value, r.Unit); break;
+      case vrFreqDiff: FrequencyText(fr - fl, in.MicroSign, r.Value, r.Unit); break;
+      case vrVoltLeft: r.Value = level(in.LeftCursorValue); r.Unit = in.ChannelUnits; break;
+      case vrVoltRight: r.Value = level(in.RightCursorValue); r.Unit = in.ChannelUnits; break;
+      case vrVoltDiff:
+        r.Value = FormatFixed(in.DBMode ? DBForm(in.LeftCursorValue, in.UnitsGain) - DBForm(in.RightCursorValue, in.UnitsGain)
+                                        : (in.LeftCursorValue - in.RightCursorValue) * in.UnitsGain,
+                              static_cast<uint8_t>(in.Decimals));
+        r.Unit = in.ChannelUnits;
+        break;
+      case vrDistortion: {
+        const double thd = engine.CalculateTHD(in.Channel, 100);
+        r.Value = engine.THDResults[in.Channel].Valid ? FormatFixed(thd, static_cast<uint8_t>(in.Decimals)) : noResult;
+        r.Unit = thdUnit;
+        break;
+      }
+    }
+    out.push_back(r);
+  }
+  return out;
+}
+
+namespace {
+
+constexpr const char *kRowKeys[7] = {"Frequency left", "Frequency right", "Frequency difference", "Voltage left",
+                                     "Voltage right", "Voltage difference", "Distortion"};
+
+bool KnownColor(int32_t c) {
+  if (c >= 0 && c <= 0xFFFFFF) return true;
+  const uint32_t u = static_cast<uint32_t>(c);
+  return (u & 0xFFFFFF00u) == static_cast<uint32_t>(clSystemColor) && (u & 0xFFu) <= 30;
+}
+
+std::string UpperCase(std::string s) {
+  for (char &ch : s)
+    if (ch >= 'a' && ch <= 'z') ch = static_cast<char>(ch - 'a' + 'A');
+  return s;
+}
+
+}  // namespace
+
+bool WriteSpectrumValuesSections(const std::string &fileName, const std::string &prefix, int channelCount,
+                                 const TSpectrumValuesState &state) {
+  try {
+    TIniFile ini(fileName);
+    ini.WriteInteger(prefix + "Common", "Active channel", state.ActiveChannel);
+    for (int n = 1; n <= std::min(channelCount, 4); ++n) {
+      const std::string section = prefix + "Channel " + std::to_string(n);
+      const TSpectrumValuesChannel &c = state.Channels[static_cast<size_t>(n)];
+      ini.EraseSection(section);
+      for (int r = 0; r < 7; ++r) ini.WriteBool(section, kRowKeys[r], c.Rows[static_cast<size_t>(r)]);
+      ini.WriteBool(section, "Show measurement name", c.ShowName);
+      ini.WriteBool(section, "Show measurement", c.ShowValue);
+      ini.WriteBool(section, "Show measurement unit", c.ShowUnit);
+      ini.WriteBool(section, "Calculate values", c.Calculate);
+      ini.WriteBool(section, "Auto tracking cursors", c.AutoTracking);
+      ini.WriteInteger(section, "Background color", c.BackgroundColor);
+      ini.WriteString(section, "Font name", c.FontName);
+      ini.WriteInteger(section, "Font color", c.FontColor);
+      ini.WriteString(section, "Font style", c.FontStyle);
+      ini.WriteInteger(section, "Font size", c.FontSize);
+    }
+    ini.WriteBool(prefix + "Common", "Full window", state.FullWindow);
+    ini.UpdateFile();
+    return true;
+  } catch (const std::exception &) {
+    return false;
+  }
+}
+
+bool ReadSpectrumValuesSections(const std::string &fileName, const std::string &prefix, int channelCount,
+                                int defaultFontSize, TSpectrumValuesState &state) {
+  try {
+    const TIniFile ini(fileName);
+    state.ActiveChannel = ini.ReadInteger(prefix + "Common", "Active channel", 1);
+    for (int n = 1; n <= std::min(channelCount, 4); ++n) {
+      const std::string section = prefix + "Channel " + std::to_string(n);
+      TSpectrumValuesChannel &c = state.Channels[static_cast<size_t>(n)];
+      for (int r = 0; r < 7; ++r) c.Rows[static_cast<size_t>(r)] = ini.ReadBool(section, kRowKeys[r], false);
+      c.ShowName = ini.ReadBool(section, "Show measurement name", false);
+      c.ShowValue = ini.ReadBool(section, "Show measurement", false);
+      c.ShowUnit = ini.ReadBool(section, "Show measurement unit", false);
+      c.Calculate = ini.ReadBool(section, "Calculate values", true);
+      c.AutoTracking = ini.ReadBool(section, "Auto tracking cursors", false);
+      const int32_t back = ini.ReadInteger(section, "Background color", 0xFFFFFF);
+      c.BackgroundColor = KnownColor(back) ? back : 0xFFFFFF;
+      c.FontName = ini.ReadString(section, "Font name", "Arial");
+      if (c.FontName.empty()) c.FontName = "Arial";
+      const int32_t color = ini.ReadInteger(section, "Font color", clWindowText);
+      c.FontColor = KnownColor(color) ? color : clWindowText;
+      // The words found anywhere, in their written order.
+      const std::string style = UpperCase(ini.ReadString(section, "Font style", ""));
+      c.FontStyle.clear();
+      for (const char *w : {" BOLD", " ITALIC", " UNDERLINE", " STRIKEOUT"})
+        if (style.find(w + 1) != std::string::npos) c.FontStyle += w;
+      const int32_t size = ini.ReadInteger(section, "Font size", defaultFontSize);
+      c.FontSize = size >= 1 && size <= 72 ? size : defaultFontSize;
+    }
+    state.FullWindow = ini.ReadBool(prefix + "Common", "Full window", true);
+    return true;
+  } catch (const std::exception &) {
+    return false;
+  }
+}
