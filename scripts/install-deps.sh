@@ -10,6 +10,7 @@ PACKAGES=(
   libjpeg62-turbo-dev libgif-dev libasound2-dev libcups2-dev
   cups printer-driver-cups-pdf poppler-utils
   fonts-liberation fonts-noto-cjk
+  clang libclang-rt-14-dev
 )
 
 missing=()

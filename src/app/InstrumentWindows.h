@@ -228,6 +228,9 @@ class ICalibration {
   virtual bool LoadCalibrationFile(const std::string & /*name*/) { return false; }
   // CalValues[row][range][value], row 1..17, range 1..21, value 1..20.
   virtual int CalValue(int /*row*/, int /*range*/, int /*value*/) const { return 0; }
+  // The values a successful load read, into the driver and applied; the
+  // same copy as the program settings' OK, so a restart applies what OK did.
+  virtual void ApplyLoadedValues() {}
 };
 
 // The data-file and settings-file routines.

@@ -495,14 +495,7 @@ void TMainWindow::LoadCalibrationFile() {
   Calibration->SetMessageTexts(AppText(38579), AppText(38994), AppText(38660));
   Calibration->SetMixedMeasureMode((Hardware->wOptions & 4) != 0);
   if (Calibration->LoadCalibrationFile(as.sCalibrationFileName())) {
-    for (int c = 1; c <= Hardware->nChannels; ++c)
-      for (int r = 1; r <= Hardware->nRanges; ++r) {
-        for (int g = 1; g <= Hardware->GetGainsPerChannel(); ++g)
-          Hardware->CalibrationGains[c][r][g] = Calibration->CalValue(c, r, g);
-        for (int o = 1; o <= Hardware->GetOffsetsPerChannel(); ++o)
-          Hardware->CalibrationOffsets[c][r][o] = Calibration->CalValue(c, r, 10 + o);
-      }
-    Hardware->ApplyCalibrationTables();
+    Calibration->ApplyLoadedValues();
     as.SetCalFileRead(true);
   } else {
     as.SetCalFileRead(false);

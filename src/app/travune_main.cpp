@@ -21,10 +21,14 @@
 #include "app/OutsideMessages.h"
 #include "app/TextInfoDlg.h"
 #include "app/AppHardcopy.h"
+#include "app/AppCalibration.h"
+#include "app/HardwarePage.h"
+#include "driver/ui/CalibrationDialog.h"
 #include "generator/FunctionGenerator.h"
 #include "generator/SweepSetDlg.h"
 #include "recorder/Trans.h"
 #include "scope/Scope.h"
+#include "scope/ScopeKeys.h"
 #include "spectrum/ui/Spectrum.h"
 #include "shared/Global.h"
 #include "voltmeter/VoltMeter.h"
@@ -125,6 +129,26 @@ int main(int argc, char *argv[]) {
   // The print dialog, the preview and the image export over one printer.
   auto hardcopy = std::make_unique<TAppHardcopy>(*main);
   main->Hardcopy = hardcopy.get();
+  // The calibration dialog, once for the run: it holds the calibration
+  // values the start-up loads from the calibration file.
+  TCalibrationDialog *calibration = main->Terminated ? nullptr : new TCalibrationDialog(*main->Hardware, main);
+  std::unique_ptr<TAppCalibration> calibrationHost;
+  if (calibration) {
+    calibrationHost = std::make_unique<TAppCalibration>(*calibration, *main->Hardware);
+    main->Calibration = calibrationHost.get();
+    calibration->PrintReport = [hc = hardcopy.get()](const std::vector<std::string> &lines) {
+      return hc->Execute() && hc->PrintTextPages(lines);
+    };
+    if (scope)
+      calibration->FunctionKeys = [scope](int key, Qt::KeyboardModifiers m) {
+        uint16_t k = static_cast<uint16_t>(114 + key - Qt::Key_F3);
+        scope->FormKeyDown(k, ShiftStateFromQt(unsigned(m.toInt()), 0));
+      };
+    // Until the program settings dialog takes the hardware page in, the
+    // settings button shows the page on its own.
+    if (!main->ExecuteProgramSettings)
+      main->ExecuteProgramSettings = [main, calibration] { return ExecuteHardwarePage(*main, *calibration); };
+  }
   // The generator's sweep dialog, the last form.
   if (generator) generator->SweepDialog = new TSweepSetDlg(main, generator);
   if (main->Terminated) {

@@ -1,9 +1,8 @@
 #include <QFontMetrics>
 #include <QImage>
 #include <QTemporaryDir>
-#include <chrono>
-#include <cmath>
 #include <QWidget>
+#include <chrono>
 #include <cmath>
 #include <gtest/gtest.h>
 

@@ -5,7 +5,9 @@
 #include <QHBoxLayout>
 #include <QKeyEvent>
 #include <QMessageBox>
+#include <QHeaderView>
 #include <QPushButton>
+#include <QScrollBar>
 #include <QVBoxLayout>
 
 #include "driver/CalReport.h"
@@ -62,7 +64,6 @@ TCalibrationDialog::TCalibrationDialog(TKV520 &hw, QWidget *parent) : QDialog(pa
   g.SetMixedMeasureMode(hw.bHasDoubleRate);
   FillNames();
   CalibrationGrid->Reshape();
-  setMinimumSize(5 * 70 + 40 + 170, 400);
   UpdateButtons();
 }
 
@@ -180,6 +181,11 @@ void TCalibrationDialog::FormShow() {
     l.OffsetLimits[size_t(k)] = {hw_.GetMinOffset(), hw_.GetMaxOffset()};
   }
   CalibrationGrid->RefreshHeaders();
+  // All rows in view; the groups scroll sideways, five columns wide.
+  TCalibrationGrid &g = *CalibrationGrid;
+  const int frame = 2 * g.frameWidth();
+  g.setFixedHeight(g.rowCount() * g.verticalHeader()->defaultSectionSize() + g.horizontalScrollBar()->sizeHint().height() + frame + 2);
+  g.setFixedWidth(5 * g.horizontalHeader()->defaultSectionSize() + frame + 4);
   PutGrid(CalValues, ShownRows());
   SavedCalValues = CalValues;
   CalibrationGrid->scrollToTop();

@@ -43,7 +43,7 @@ class TCalCellDelegate : public QStyledItemDelegate {
 TCalibrationGrid::TCalibrationGrid(QWidget *parent) : QTableWidget(parent) {
   horizontalHeader()->hide();
   verticalHeader()->hide();
-  horizontalHeader()->setDefaultSectionSize(70);
+  horizontalHeader()->setDefaultSectionSize(96);  // wide enough for "-65535..65535"
   verticalHeader()->setDefaultSectionSize(20);
   setItemDelegate(new TCalCellDelegate(this));
   setEditTriggers(QAbstractItemView::AllEditTriggers);

@@ -1,0 +1,46 @@
+#!/usr/bin/env bash
+# Builds with clang's address and undefined-behaviour sanitizers into
+# ./build-sanitize, runs the test suite there (unless SANITIZE_TESTS=0) and
+# each fuzz target for FUZZ_SECONDS (default 5) on its seed corpus, which
+# make_seeds writes with the program's own writers. Findings go to
+# build-sanitize/fuzz/<target>-crash-*.
+set -euo pipefail
+cd "$(dirname "$0")/.."
+./scripts/install-deps.sh
+
+tests="${SANITIZE_TESTS:-1}"
+seconds="${FUZZ_SECONDS:-5}"
+build=build-sanitize
+flags="-O1 -g -fno-omit-frame-pointer -fsanitize=address,undefined -fno-sanitize-recover=undefined -fsanitize=fuzzer-no-link"
+export CCACHE_BASEDIR="$PWD" CCACHE_NOHASHDIR=1
+CC=clang CXX=clang++ cmake -S . -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=None -DTRAVUNE_FUZZ=ON \
+  -DTRAVUNE_BUILD_BENCH=OFF -DTRAVUNE_BUILD_TESTS="$([ "$tests" = 0 ] && echo OFF || echo ON)" \
+  -DCMAKE_C_FLAGS="$flags" -DCMAKE_CXX_FLAGS="$flags" -DCMAKE_EXE_LINKER_FLAGS="-fsanitize=address,undefined" >/dev/null
+fuzzers=(fuzz_inifile fuzz_settings fuzz_appsettings fuzz_datreader fuzz_dataset fuzz_memos)
+if [ "$tests" = 0 ]; then
+  cmake --build "$build" -j "$(nproc)" --target "${fuzzers[@]}" make_seeds
+else
+  cmake --build "$build" -j "$(nproc)"
+fi
+
+export ASAN_OPTIONS=detect_leaks=0:abort_on_error=1
+export UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1
+export QT_QPA_PLATFORM=offscreen
+if [ "$tests" != 0 ]; then
+  (cd "$build" && ctest --output-on-failure -j "$(nproc)" --timeout 900)
+fi
+
+out="$build/fuzz"
+rm -rf "$out"
+"$build/bin/make_seeds" "$out/seeds"
+for name in "${fuzzers[@]}"; do
+  mkdir -p "$out/$name"
+  if ! "$build/bin/$name" -max_total_time="$seconds" -max_len=65536 -timeout=10 -artifact_prefix="$out/$name-" \
+    "$out/$name" "$out/seeds/$name" >"$out/$name.log" 2>&1; then
+    tail -40 "$out/$name.log"
+    echo "sanitize: $name found a fault"
+    exit 1
+  fi
+  echo "$name: $(grep -E 'Done [0-9]+ runs' "$out/$name.log" | tail -1)"
+done
+echo "sanitize: passed"

@@ -1,0 +1,59 @@
+// The hardware page of the program settings: the instrument's labels, a
+// new search, slow port access, and the calibration values and file. It can
+// sit in the settings dialog or be shown on its own. The only way values typed
+// into the calibration dialog reach the driver.
+#pragma once
+
+#include <QWidget>
+#include <functional>
+
+class QCheckBox;
+class QLabel;
+class QPushButton;
+class TCalibrationDialog;
+class TMainWindow;
+
+class THardwarePage : public QWidget {
+  Q_OBJECT
+ public:
+  THardwarePage(TMainWindow &main, TCalibrationDialog &cal, QWidget *parent = nullptr);
+  ~THardwarePage() override;  // unbinds the calibration dialog's Apply
+
+  QLabel *DeviceLabel, *InstrumentResolutionLabel, *HardwareAddressLabel, *CalibrationDateLabel, *SerialNumberLabel;
+  QPushButton *SearchInstrumentBtn, *AdjustCalValuesButton, *RestoreFactoryCalButton, *ChangeCalFileButton;
+  QCheckBox *UseCalFileCheckBox, *SlowIO;
+
+  // File choice and messages; tests replace them.
+  std::function<QString()> ChooseCalFile;
+  std::function<void(const QString &)> ShowMessage;
+  // The date style selected on the date page (high byte date, low byte time).
+  std::function<uint16_t()> DateTimeFormatIndex;
+
+  // The labels, captions and the calibration dialog's texts.
+  void FillTexts();
+  // The boxes from the settings, as the dialog shows the page.
+  void FormShow();
+  // The settings' OK: the calibration file in use is loaded and applied;
+  // a failed load applies nothing and leaves the file unread.
+  void ApplyOnOk();
+
+  void SearchInstrumentBtnClick();
+  void AdjustCalValuesButtonClick(QObject *sender);
+  void UseCalFileCheckBoxClick();
+  void ChangeCalFileButtonClick();
+  void RestoreFactoryCalButtonClick();
+  void SlowIOClick();
+  void CalibrationValuesToDriver(QObject *sender);
+
+  static QString ShortenFileName(const QString &path);
+
+ private:
+  void SetUseCalFileCaption();
+  void SetBox(bool on);  // ticks or unticks and runs the click handler
+  TMainWindow &main_;
+  TCalibrationDialog &cal_;
+};
+
+// The page on its own with OK and Cancel, for a settings path without the
+// settings dialog; true on OK.
+bool ExecuteHardwarePage(TMainWindow &main, TCalibrationDialog &cal);

@@ -1,0 +1,97 @@
+// The calibration file at start-up and at the settings' OK, on the
+// simulated instrument.
+#include "main_fixture.h"
+
+#include <QCheckBox>
+
+#include "app/AppCalibration.h"
+#include "app/HardwarePage.h"
+#include "driver/CalFile.h"
+#include "driver/ui/CalibrationDialog.h"
+#include "shared/AppSet.h"
+
+class CalibrationStartTest : public MainWindowTest {
+ protected:
+  std::unique_ptr<TAppCalibration> host;
+  TCalibrationDialog *dlg = nullptr;
+  QStringList messages;
+
+  // Created like the program body does: the dialog after the main window.
+  void StartWithCalibration() {
+    if (!QFile::exists(progDir.path() + "/lexi001.dll")) AddLanguageFile();
+    Create();
+    ASSERT_FALSE(main->Terminated);
+    dlg = new TCalibrationDialog(*main->Hardware, main.get());
+    dlg->ShowMessage = [this](const QString &m) { messages << m; };
+    host = std::make_unique<TAppCalibration>(*dlg, *main->Hardware);
+    main->Calibration = host.get();
+    main->show();
+    ASSERT_TRUE(WaitFor([this] { return Logged("started") || main->Terminated; }));
+  }
+  void TearDown() override {
+    main.reset();
+    host.reset();
+    MainWindowTest::TearDown();
+  }
+  QString CalPath() const { return progDir.path() + "/edited.cal"; }
+};
+
+// Save a changed gain, restart with "Load calibration file" on: the value is
+// in force in the driver, the setting stays on and the file counts as read.
+TEST_F(CalibrationStartTest, SavedFileIsInForceAfterRestart) {
+  StartWithCalibration();
+  TKV520 &hw = *main->Hardware;
+  ASSERT_TRUE(hw.bInstrumentPresent);
+  TCalValues v{};
+  DriverToCalValues(hw, v, 17);
+  const int factory = v[1][3][1];
+  v[1][3][1] = factory + 25;
+  v[5][2][2] = v[5][2][2] + 7;  // a row past the channels travels too
+  WriteCalibrationFile(CalPath().toStdString(), CalShapeOf(hw, false), v);
+  main.reset();
+  host.reset();
+
+  WriteIni("[Common]\r\nStartup calibration file=" + CalPath().toStdString() + "\r\nLoad calibration file=On\r\n");
+  StartWithCalibration();
+  EXPECT_TRUE(messages.isEmpty()) << messages.join("|").toStdString();
+  EXPECT_EQ(main->Hardware->CalibrationGains[1][3][1], factory + 25);
+  EXPECT_EQ(main->Hardware->CalibrationGains[5][2][2], v[5][2][2]);
+  EXPECT_TRUE(main->asApplicationSetting->bUseCalFile());
+  EXPECT_TRUE(main->asApplicationSetting->bCalFileRead());
+  EXPECT_TRUE(main->windowTitle().contains("edited.cal")) << main->windowTitle().toStdString();
+}
+
+// The settings' OK with a file that has gone: the message, nothing copied
+// into the driver, the file not marked read.
+TEST_F(CalibrationStartTest, SettingsOkAppliesOnlyAFileThatLoaded) {
+  StartWithCalibration();
+  TKV520 &hw = *main->Hardware;
+  TCalValues v{};
+  DriverToCalValues(hw, v, 17);
+  v[2][4][1] += 11;
+  WriteCalibrationFile(CalPath().toStdString(), CalShapeOf(hw, false), v);
+  main->asApplicationSetting->SetCalibrationFileName(CalPath().toStdString());
+  main->asApplicationSetting->SetUseCalFile(true);
+  const int before = hw.CalibrationGains[2][4][1];
+
+  THardwarePage page(*main, *dlg);
+  page.FormShow();
+  ASSERT_TRUE(page.UseCalFileCheckBox->isChecked());
+  QFile::remove(CalPath());
+  page.ApplyOnOk();
+  EXPECT_EQ(messages.size(), 1);
+  EXPECT_EQ(hw.CalibrationGains[2][4][1], before);
+  EXPECT_FALSE(main->asApplicationSetting->bCalFileRead());
+
+  WriteCalibrationFile(CalPath().toStdString(), CalShapeOf(hw, false), v);
+  page.ApplyOnOk();
+  EXPECT_EQ(hw.CalibrationGains[2][4][1], before + 11);
+  EXPECT_TRUE(main->asApplicationSetting->bCalFileRead());
+}
+
+TEST(HardwarePageNames, ShortenFileName) {
+  EXPECT_EQ(THardwarePage::ShortenFileName("C:\\dir1\\dir2\\x.cal"), "C:\\dir1\\..\\x.cal");
+  EXPECT_EQ(THardwarePage::ShortenFileName("C:\\dir1\\x.cal"), "C:\\dir1\\x.cal");
+  EXPECT_EQ(THardwarePage::ShortenFileName("x.cal"), "x.cal");
+  EXPECT_EQ(THardwarePage::ShortenFileName("/home/u/cal/x.cal"), "/home/../x.cal");
+}

@@ -1,0 +1,109 @@
+// Writes the seed corpora of the fuzz targets with the program's own
+// writers: make_seeds <dir> fills <dir>/<target>/.
+#include <QApplication>
+#include <QWidget>
+#include <filesystem>
+#include <fstream>
+#include <vector>
+
+#include "controls/CommentMemoComponent.h"
+#include "controls/SampleCommentMemo.h"
+#include "files/AtomicFile.h"
+#include "files/DataFileWriter.h"
+#include "files/SettingsAdapter.h"
+#include "shared/AppSet.h"
+#include "shared/Settings.h"
+
+namespace fs = std::filesystem;
+
+namespace {
+
+fs::path gOut;
+
+void Seed(const std::string &target, const std::string &name, const std::string &bytes) {
+  fs::create_directories(gOut / target);
+  std::ofstream(gOut / target / name, std::ios::binary) << bytes;
+}
+std::string Bytes(std::initializer_list<int> b) {
+  std::string s;
+  for (int v : b) s += static_cast<char>(v);
+  return s;
+}
+
+}  // namespace
+
+int main(int argc, char **argv) {
+  if (argc != 2) return 2;
+  gOut = argv[1];
+  const fs::path work = gOut / "work";
+  fs::create_directories(work);
+  setenv("QT_QPA_PLATFORM", "offscreen", 1);
+  QApplication app(argc, argv);
+
+  // Settings files and "Quorel.ini".
+  TSettings s;
+  s.Comments[1] = "  a comment with blanks ";
+  s.SaveToFile(work / "a.SET");
+  const std::string set = ReadWholeFile(work / "a.SET");
+  Seed("fuzz_inifile", "settings", set);
+  Seed("fuzz_settings", "all", Bytes({15}) + set);
+  Seed("fuzz_settings", "one", Bytes({1}) + set);
+  TApplicationSettings a;
+  a.SaveToIniFile(work / "Quorel.ini");
+  const std::string quorel = ReadWholeFile(work / "Quorel.ini");
+  Seed("fuzz_appsettings", "defaults", quorel);
+  Seed("fuzz_inifile", "quorel", quorel);
+
+  // Data sets in both forms, and their DAT files alone.
+  std::array<std::vector<uint16_t>, 4> ch, ref;
+  for (auto *bufs : {&ch, &ref})
+    for (auto &b : *bufs) {
+      b.assign(SampleBufferLength, ZeroSampleCode);
+      for (int i = 0; i < 40; ++i) b[i] = static_cast<uint16_t>(i * 1601);
+    }
+  TSettings meas, refs;
+  meas.SetRecordLength(40);
+  meas.SetMeasureMode(mCh12);
+  meas.SetReferenceMode(rmRef12);
+  refs.SetRecordLength(40);
+  TSettingsFileAdapter aMeas{meas}, aRefs{refs};
+  for (TFileType type : {ftBinary, ftASCII}) {
+    TDataFileWriteContext w;
+    w.nChannels = 2;
+    for (int c = 0; c < 4; ++c) {
+      if (c < 2) w.Channels[c] = ch[c];
+      w.References[c] = ref[c];
+    }
+    w.MeasurementSetting = &aMeas;
+    w.ReferenceSetting = &aRefs;
+    w.DataFileType = type;
+    w.Texts = &DefaultFileTexts();
+    const std::string name = (work / (type == ftBinary ? "b.DAT" : "a.DAT")).string();
+    if (!WriteDataFile(dkScope, name, w).Ok) return 1;
+    const std::string dat = ReadWholeFile(name), geg = ReadWholeFile(fs::path(name).replace_extension(".GEG"));
+    const std::string kind = type == ftBinary ? "binary" : "ascii";
+    // form, record length 40, masks Ch1+Ch2 / Ref1+Ref2
+    Seed("fuzz_datreader", kind, Bytes({type == ftBinary ? 3 : 2, 40, 0, 0x33}) + dat);
+    Seed("fuzz_dataset", kind,
+         Bytes({0x31, static_cast<int>(geg.size() & 0xFF), static_cast<int>(geg.size() >> 8)}) + geg + dat);
+  }
+
+  // Comment labels of a display.
+  QWidget box;
+  box.resize(500, 300);
+  TCommentMemoComponent comp;
+  comp.SetScreenWidth(500);
+  comp.SetScreenHeight(300);
+  for (int i = 0; i < 3; ++i) {
+    TSampleCommentMemo *m = comp.AddMemo(&box);
+    m->SetCaption({QString("label %1").arg(i), " second line "});
+    m->SetShapeLeft(40 + 100 * i);
+    m->SetShapeTop(30 + 50 * i);
+    m->SetLineWidth(20);
+    m->SetLineHeight(-10);
+  }
+  comp.SaveToIniFile("Oscilloscope", work / "memo.geg", "ScopeMemo ");
+  Seed("fuzz_memos", "three", Bytes({7}) + ReadWholeFile(work / "memo.geg"));
+  fs::remove_all(work);
+  return 0;
+}
