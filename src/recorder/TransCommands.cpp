@@ -159,13 +159,7 @@ void TTrans::UpdateFromSettings() {
   TZoomBox *zoom = Display->ZoomBox;
   zoom->SetSampleFrequency(fs);
   for (int c = 1; c <= std::min<int>(hw.nChannels, 4); ++c) {
-    zoom->SetChannelOffset(c, s.GetOffset(c));
-    zoom->SetChannelGain(c, s.GetGain(c));
-    zoom->SetChannelSensitivity(c, s.GetSensitivity(c));
-    zoom->SetChannelDCLevel(c, s.GetDCLevel(c));
-    zoom->SetChannelInvert(c, s.GetInvert(c) == itInvertOn);
-    zoom->SetChannelUnitsOffset(c, s.GetUnitsOffset(c));
-    zoom->SetChannelUnitsGain(c, s.GetUnitsGain(c));
+    PushChannelToZoomBox(zoom, s, c);
   }
   zoom->SetHorOffset(s.lHorOffset());
   zoom->SetHorGain(s.rHorGain());

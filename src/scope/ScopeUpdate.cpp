@@ -162,13 +162,7 @@ void TScope::UpdateFromSettings() {
   }
   for (int c = 1; c <= nch; ++c) {
     if (!s.ChangedAreas[c]) continue;
-    zoom->SetChannelOffset(c, s.GetOffset(c));
-    zoom->SetChannelGain(c, s.GetGain(c));
-    zoom->SetChannelSensitivity(c, s.GetSensitivity(c));
-    zoom->SetChannelDCLevel(c, s.GetDCLevel(c));
-    zoom->SetChannelInvert(c, s.GetInvert(c) == itInvertOn);
-    zoom->SetChannelUnitsOffset(c, s.GetUnitsOffset(c));
-    zoom->SetChannelUnitsGain(c, s.GetUnitsGain(c));
+    PushChannelToZoomBox(zoom, s, c);
   }
 
   // Axes and show buttons; their change events are held until all is set.

@@ -8,6 +8,7 @@
 #include "controls/CompleteDisplay.h"
 #include "controls/OwnSpeedButton.h"
 #include "controls/ReadoutBar.h"
+#include "controls/ZoomBox.h"
 #include "shared/AppSet.h"
 #include "shared/Global.h"
 #include "shared/Settings.h"
@@ -82,4 +83,14 @@ void PushChannelScale(TVerticalAxis *a, const TSettings &s, int c) {
   a->SetUnitsOffset(s.GetUnitsOffset(c));
   a->SetUnitsGain(s.GetUnitsGain(c));
   a->SetInvert(s.GetInvert(c));
+}
+
+void PushChannelToZoomBox(TZoomBox *zoom, const TSettings &s, int c) {
+  zoom->SetChannelOffset(c, s.GetOffset(c));
+  zoom->SetChannelGain(c, s.GetGain(c));
+  zoom->SetChannelSensitivity(c, s.GetSensitivity(c));
+  zoom->SetChannelDCLevel(c, s.GetDCLevel(c));
+  zoom->SetChannelInvert(c, s.GetInvert(c) == itInvertOn);
+  zoom->SetChannelUnitsOffset(c, s.GetUnitsOffset(c));
+  zoom->SetChannelUnitsGain(c, s.GetUnitsGain(c));
 }

@@ -14,6 +14,7 @@ class TOwnSpeedButton;
 class TScopeReadoutBar;
 class TSettings;
 class TVerticalAxis;
+class TZoomBox;
 
 struct TTraceWindowParts {
   QWidget *Form = nullptr;
@@ -34,3 +35,6 @@ QMenuBar *MakeWindowMenuBar(QWidget *form);
 // Channel c's scale of the settings on a vertical axis (the label digits
 // apart).
 void PushChannelScale(TVerticalAxis *a, const TSettings &s, int c);
+// Channel c's scale of the settings in the zoom box, which turns a dragged
+// rectangle back into offsets and gains.
+void PushChannelToZoomBox(TZoomBox *zoom, const TSettings &s, int c);

@@ -38,8 +38,10 @@ TSetupIOAddressDlg::TSetupIOAddressDlg(const QString &instrumentName, int nSwitc
   DownBtn->setArrowType(Qt::DownArrow);
   DipSwitch1 = new TDipSwitch(this);
   DipSwitch1->SetNrOfSwitches(nSwitches);
+  DipSwitch1->setMinimumSize(DipSwitch1->size());  // the picture keeps its own size; the layout must know it
   Label5 = new QLabel("Invalid I/O address: outside save address range or not a multiple of 8", this);
   Label5->setWordWrap(true);
+  Label5->setMinimumHeight(2 * Label5->fontMetrics().height() + 4);
   Label5->setStyleSheet("color: red");
   OKBtn = new QPushButton("Continue", this);
   CancelBtn = new QPushButton("Cancel", this);
