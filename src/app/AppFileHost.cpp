@@ -303,6 +303,9 @@ void TAppFileHost::BringWindowToFront(int parameterWindow) {
                                             : WindowOfKind(parameterWindow);
   if (!w || !w->Form() || m.Exiting) return;
   QWidget *f = w->Form();
+  // Brought to the front by raising and activating it; no system-wide
+  // setting is touched.
+  if (f->isMinimized()) f->showNormal();
   f->show();
   f->raise();
   f->activateWindow();

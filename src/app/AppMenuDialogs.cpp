@@ -5,6 +5,7 @@
 #include <QLineEdit>
 #include <QMessageBox>
 
+#include "app/AboutBox.h"
 #include "app/AppGlobals.h"
 #include "app/ConfirmDlg.h"
 #include "app/FileChooser.h"
@@ -188,6 +189,7 @@ bool TAppMenuDialogs::PreTrigPos(TPreTrigRequest &r) {
 }
 
 void TAppMenuDialogs::About(TMenuWindow over) {
-  QMessageBox::about(Over(over), QString(ApplicationTitle),
-                     QString(ApplicationTitle) + " v" + ProgramVersion + "\n" + LangText::AppQ(62));
+  TAboutBox box(QString::fromStdString(main_.Hardware->sInstrumentName), main_.Hardware->bHasFunctionGenerator,
+                main_.ProgramDir);
+  Exec(&box, over);
 }

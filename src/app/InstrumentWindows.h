@@ -42,6 +42,8 @@ class TTraceForm : public TInstrumentForm {
   virtual void SetMemoDialogs(QWidget * /*colorDlg*/, QWidget * /*textDlg*/) {}
   // The caption names the data file set on screen (lower-cased name).
   virtual void SetCaptionFromFile(const std::string & /*name*/) {}
+  // The display colours of the application settings changed.
+  virtual void ApplyColors() {}
   // What the hard copy copies of the window: its display, readout field i
   // (0 sampling, 1 record length, 2 math) and the cursor-values channel.
   virtual TCompleteDisplay *HardcopyDisplay() { return nullptr; }
@@ -94,6 +96,9 @@ class IScopeWindow : public TTraceForm {
   virtual void FitTriggerMenus(bool /*tvFrame*/, bool /*tvLine*/, bool /*ext*/, bool /*anExt*/) {}
   virtual void SetSimpleMode(bool) {}
   virtual IVoltmeterValuesWindow *ValuesWindow() { return nullptr; }
+  virtual void FillHints() {}
+  // The next activation runs the window's one-time set-up again.
+  virtual void RestartFirstActivation() {}
 };
 
 class IVoltMeterWindow : public TInstrumentForm {
@@ -117,6 +122,9 @@ class IVoltMeterWindow : public TInstrumentForm {
   // The input-range popup shared with the scope's auto buttons; it learns
   // its channel from the "PopupComponent" property the button sets.
   virtual QMenu *InputRangePopup() { return nullptr; }
+  // The duty cycle of the high part (else of the low part).
+  virtual bool NormalDutyCycle() const { return true; }
+  virtual void SetNormalDutyCycle(bool) {}
 };
 
 class ITransWindow : public TTraceForm {

@@ -3,6 +3,7 @@
 #include <QDir>
 #include <QFileInfo>
 #include <QTimer>
+#include <array>
 #include <cstring>
 
 #include "app/AppGlobals.h"
@@ -10,6 +11,7 @@
 #include "app/LanguageLibrary.h"
 #include "app/AppHosts.h"
 #include "app/MainWindow.h"
+#include "app/ProgramSettings.h"
 #include "shared/Global.h"
 
 uint16_t LanguageNumberToMask(int code) {
@@ -143,4 +145,44 @@ void TMainWindow::CopyDateNames() {
     fs.LongDayNames[i - 1] = AppText(42041 + 12 * i);
     fs.ShortDayNames[i - 1] = AppText(42132 + 5 * i);
   }
+}
+
+void TMainWindow::ChangeLanguage(TLanguage language) {
+  // Units that are the language's own words follow it; a text of the user's
+  // own stays.
+  std::array<int, 3> unitPos{};
+  std::array<std::string, 3> unitOwn;
+  for (int c = 1; c <= 2; ++c) {
+    unitOwn[size_t(c)] = Setting->GetUnits(c);
+    unitPos[size_t(c)] = UnitTextPosition(unitOwn[size_t(c)]);
+  }
+  LanguageLibrary.reset();
+  asApplicationSetting->SetAppLanguage(language);
+  LoadLanguageFile();
+  if (Terminated) return;
+  FillMenuContents();
+  UpdateCaption();
+  for (int c = 1; c <= 2; ++c) Setting->SetUnits(c, UnitTextAt(unitPos[size_t(c)], unitOwn[size_t(c)]));
+  for (int a : {1, 2, 5, 6}) Setting->ChangedAreas[a] = true;
+  if (ScopeWindow && !destroying_) {
+    ScopeWindow->FillHints();
+    ScopeWindow->FillMenus();
+    ScopeWindow->UpdateButtons();
+    if (ScopeWindow->ValuesWindow()) ScopeWindow->ValuesWindow()->FillCaptions();
+  }
+  if (VoltMeterWindow) VoltMeterWindow->FillTexts();
+  if (TransWindow) {
+    TransWindow->FillHints();
+    TransWindow->FillMenus();
+    TransWindow->UpdateButtons();
+    if (TransWindow->ValuesWindow()) TransWindow->ValuesWindow()->FillCaptions();
+  }
+  if (SpectrumWindow) {
+    SpectrumWindow->FillHints();
+    SpectrumWindow->FillMenuContents();
+    SpectrumWindow->UpdateFromSettings();
+    if (SpectrumWindow->ValuesWindow()) SpectrumWindow->ValuesWindow()->FillCaptions();
+  }
+  if (GeneratorWindow) GeneratorWindow->FillCaptions();
+  HelpFile = ProgramDir + AppText(136);
 }

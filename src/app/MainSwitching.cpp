@@ -6,10 +6,12 @@
 #include <QFrame>
 #include <QMessageBox>
 #include <QMouseEvent>
+#include <QShortcut>
 #include <QToolButton>
 #include <QUrl>
 
 #include "app/AppGlobals.h"
+#include "app/HelpPages.h"
 #include "app/LangText.h"
 #include "app/MainGlyphs.h"
 #include "app/MainWindow.h"
@@ -70,6 +72,7 @@ void TMainWindow::CreateControls() {
   connect(GeneratorButton, &QToolButton::clicked, this, [this] { GeneratorButtonClick(); });
   connect(SettingsButton, &QToolButton::clicked, this, [this] { SettingsButtonClick(); });
   connect(InfoButton, &QToolButton::clicked, this, [this] { InfoButtonClick(); });
+  connect(new QShortcut(QKeySequence(Qt::Key_F1), this), &QShortcut::activated, this, [this] { InfoButtonClick(); });
   connect(ExitButton, &QToolButton::clicked, this, [this] { ExitButtonClick(); });
   resize(455, 68);
 }
@@ -453,16 +456,15 @@ void TMainWindow::InfoButtonClick() { ShowHelp("ContentsTag"); }
 
 void TMainWindow::ShowHelp(const std::string &keyword) {
   // The help file's stem with ".html" beside the program, opened at the
-  // keyword's anchor.
-  QString name = QString::fromStdString(HelpFile);
-  const int dot = name.lastIndexOf('.');
-  if (dot > name.lastIndexOf('/')) name = name.left(dot);
-  name += ".html";
-  if (!QFile::exists(name)) {
-    QMessageBox::information(this, windowTitle(), QStringLiteral("The help file %1 is missing.").arg(name));
+  // keyword's anchor; a language without its own page gets the English one.
+  const QString name = HelpPageFile(QString::fromStdString(HelpFile), QString::fromStdString(ProgramDir));
+  if (name.isEmpty()) {
+    QMessageBox::information(this, windowTitle(), QStringLiteral("The help file %1 is missing.")
+                                                      .arg(HelpPageName(QString::fromStdString(HelpFile))));
     return;
   }
   QUrl url = QUrl::fromLocalFile(name);
   url.setFragment(QString::fromStdString(keyword));
-  QDesktopServices::openUrl(url);
+  if (OpenHelpUrl) OpenHelpUrl(url);
+  else QDesktopServices::openUrl(url);
 }

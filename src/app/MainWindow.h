@@ -22,6 +22,9 @@ class QDialog;
 class QFrame;
 struct TOutsideMessage;
 class QTimer;
+class QUrl;
+class IHardwareSettingsPage;
+struct THardwarePageContext;
 class QToolButton;
 class TIntroScreen;
 struct TAppHosts;
@@ -147,6 +150,9 @@ class TMainWindow : public QWidget, public TMenuContents {
   // ---- language
   void ScanLanguageFiles();
   void LoadLanguageFile();
+  // A language chosen at run time: the file is loaded and every window
+  // re-reads its texts; unit texts of the language follow it.
+  void ChangeLanguage(TLanguage language);
   bool LoadLanguageLibrary(int bit, const std::string &fileName, const std::string &missingQuestion,
                            const std::string &wrongQuestion, std::string &question);
   void CopyDateNames();
@@ -186,8 +192,11 @@ class TMainWindow : public QWidget, public TMenuContents {
   void SetSimpleMode(bool on);
   void UpdateCaption();
   void ShowIfNoInstrumentOpen();
-  // Opens the program settings dialog (plugged in by its issue); true on OK.
+  // Opens the program settings dialog; true on OK.
   std::function<bool()> ExecuteProgramSettings;
+  // Makes the dialog's Hardware page (HardwareSettingsPage.h); empty: the
+  // page stays blank. The page is a child of parent and dies with the dialog.
+  std::function<IHardwareSettingsPage *(const THardwarePageContext &, QWidget *parent)> MakeHardwareSettingsPage;
 
   // ---- shared services
   void StoreReferences(uint8_t kind);
@@ -230,6 +239,8 @@ class TMainWindow : public QWidget, public TMenuContents {
   // The help file of the language beside the program.
   std::string HelpFile;
   void ShowHelp(const std::string &keyword);
+  // Opens the help page's address; replaceable where no browser runs.
+  std::function<void(const QUrl &)> OpenHelpUrl;
 
  protected:
   void showEvent(QShowEvent *e) override;

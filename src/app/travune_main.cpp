@@ -16,6 +16,7 @@
 #include "app/IntroScreen.h"
 #include "app/MainWindow.h"
 #include "app/ProgramPaths.h"
+#include "app/ProgramSettingsDlg.h"
 #include "app/StringInputDlg.h"
 #include "app/NumberInputDlg.h"
 #include "app/OutsideMessages.h"
@@ -124,6 +125,7 @@ int main(int argc, char *argv[]) {
   TTrans *trans = main->Terminated ? nullptr : new TTrans(main);
   main->TransWindow = trans;
   StringInputDlg = new TStringInputDlg(main);
+  main->ExecuteProgramSettings = [main] { return ExecProgramSettings(*main); };
   NumberInputDlg = new TNumberInputDlg(main);
   TextInfoDlg = new TTextInfoDlg(main);
   // The print dialog, the preview and the image export over one printer.

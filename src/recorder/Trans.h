@@ -73,7 +73,7 @@ class TTrans : public QWidget, public ITransWindow, public ITransKeyHost {
   // ---- drawing and refresh
   void DrawChannels() override;
   void DrawReferences();
-  void ApplyColors();
+  void ApplyColors() override;
   void FormResize();
   void SetTransCaption(bool fromFile, const std::string &fileName = std::string());
 

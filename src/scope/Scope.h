@@ -88,13 +88,14 @@ class TScope : public QWidget, public IScopeWindow {
   static constexpr int DlgCodeWantArrows = 1;
 
   // ---- settings into controls
-  void ApplyColors();
+  void ApplyColors() override;
+  void RestartFirstActivation() override { State.bFirstActivation = true; }
   void ShowXYValueItems();
 
   // ---- layout, simple interface, hints
   void ArrangeButtonBar();
   void SetScopeSimpleMode(bool On);
-  void FillHints();
+  void FillHints() override;
   void FillScopeHints();
   // The geometry of the last layout (tests, printing).
   const TScopeLayout &LastLayout() const { return lastLayout_; }

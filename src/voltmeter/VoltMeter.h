@@ -70,6 +70,8 @@ class TVoltMeter : public QWidget, public IVoltMeterWindow, public ISettingsSect
   void SetSimpleMode(bool on) override;
   void ScaleDisplayRanges(int channel, Extended factor) override;
   void UpdateDisplayRanges() override;
+  bool NormalDutyCycle() const override { return Meter.bNormalDutyCycle; }
+  void SetNormalDutyCycle(bool on) override { Meter.bNormalDutyCycle = on; }
 
   // ---- settings-file sections
   bool WriteSections(const std::string &fileName) override;

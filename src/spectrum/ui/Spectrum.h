@@ -111,7 +111,7 @@ class TSpectrum : public QWidget, public ISpectrumWindow {
   void FormKeyDown(int key, Qt::KeyboardModifiers shift);
   void SetSpectrumSimpleMode(bool on);
   void SetSpectrumCaption(bool showFile, const std::string &fileName);
-  void ApplyColors();
+  void ApplyColors() override;
   void FormResize();
 
   // ---- menu procedures of the window's own items

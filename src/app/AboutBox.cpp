@@ -1,0 +1,238 @@
+#include "app/AboutBox.h"
+
+#include <QDesktopServices>
+#include <QFile>
+#include <QFrame>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QMessageBox>
+#include <QPainter>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QTimer>
+#include <QUrl>
+
+#include "app/AboutPictures.h"
+#include "app/AppGlobals.h"
+#include "app/LangText.h"
+#include "shared/Global.h"
+
+namespace AboutText {
+
+bool ReadDealerLines(const std::string &fileName, std::vector<std::string> &lines) {
+  QFile f(QString::fromStdString(fileName));
+  if (!f.exists() || f.size() > MaxDealerFileSize || !f.open(QIODevice::ReadOnly)) return false;
+  const QByteArray data = f.read(MaxDealerFileSize + 1);
+  if (f.error() != QFileDevice::NoError || data.size() > MaxDealerFileSize) return false;
+  lines.clear();
+  std::string line;
+  for (qsizetype i = 0; i < data.size(); ++i) {
+    const char c = data[i];
+    if (c == '\r' || c == '\n') {
+      if (c == '\r' && i + 1 < data.size() && data[i + 1] == '\n') ++i;
+      lines.push_back(line);
+      line.clear();
+    } else {
+      line += c;
+    }
+  }
+  if (!line.empty()) lines.push_back(line);
+  return true;
+}
+
+std::vector<std::string> BuiltInAddressLines() {
+  return {"Quorel Engineering", "Meetlaan 12", "1234 AB  Meetstad", "The Netherlands", "Tel. +31 (0)10 123 45 67",
+          "Fax +31 (0)10 123 45 68"};
+}
+
+QString LinkTarget(const QString &text) {
+  const QString t = text.trimmed();
+  if (t.isEmpty()) return {};
+  QUrl url(t, QUrl::StrictMode);
+  // A bare address gets its scheme; an address with one keeps it.
+  if (url.isValid() && url.scheme().isEmpty())
+    url = QUrl(t.contains('@') ? "mailto:" + t : "http://" + t, QUrl::StrictMode);
+  const QString scheme = url.scheme().toLower();
+  if (!url.isValid() || (scheme != "http" && scheme != "https" && scheme != "mailto")) return {};
+  if (scheme == "mailto" ? url.path().isEmpty() : url.host().isEmpty()) return {};
+  return url.toString();
+}
+
+}  // namespace AboutText
+
+bool THiddenSequence::Feed(int key) {
+  if (key == Keys[KeyState - 1]) {
+    if (KeyState == Keys.size()) {
+      KeyState = 1;
+      return true;
+    }
+    ++KeyState;
+    return false;
+  }
+  KeyState = 1;
+  return false;
+}
+
+TAboutBox::TAboutBox(const QString &instrumentName, bool hasFunctionGenerator, const std::string &programDir,
+                     QWidget *owner)
+    : QDialog(owner), programDir_(programDir) {
+  // FormCreate
+  setFixedSize(441, 252);
+  QFont f = font();
+  f.setFamily(LanguageFontName());
+  setFont(f);
+  auto *bevel = new QFrame(this);
+  bevel->setFrameStyle(QFrame::Box | QFrame::Sunken);
+  bevel->setGeometry(8, 8, width() - 16, height() - 51);
+  OKButton = new QPushButton(this);
+  OKButton->setGeometry((width() - 118) / 2, height() - 8 - 27, 118, 27);
+  OKButton->setDefault(true);
+  ProgramIcon = new QLabel(this);
+  ProgramIcon->setGeometry(bevel->x() + 8, bevel->y() + 8, AboutPictureWidth, AboutPictureHeight);
+  const int left = ProgramIcon->x() + ProgramIcon->width() + 8;
+  const int w = bevel->x() + bevel->width() - 8 - left;
+  const int lh = QFontMetrics(f).height();
+  ProductName = new QLabel(this);
+  QFont bold = f;
+  bold.setBold(true);
+  ProductName->setFont(bold);
+  Version = new QLabel(this);
+  NoticeLabel = new QLabel(this);
+  NoticeLabel->setWordWrap(true);
+  Comments = new QLabel(this);
+  WebSite = new QLabel(this);
+  Email = new QLabel(this);
+  int y = ProgramIcon->y();
+  for (QLabel *l : {ProductName, Version, NoticeLabel, Comments, WebSite, Email}) {
+    const int h = l == NoticeLabel ? 2 * lh : lh;
+    l->setGeometry(left, y, w, h);
+    y += h + 1;
+  }
+  WebSite->setStyleSheet("color: blue; text-decoration: underline;");
+  WebSite->setCursor(Qt::PointingHandCursor);
+  WebSite->installEventFilter(this);
+  Memo1 = new QPlainTextEdit(this);
+  Memo1->setReadOnly(true);
+  Memo1->setFrameShape(QFrame::NoFrame);
+  Memo1->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
+  Memo1->setBackgroundRole(QPalette::Button);
+  Memo1->viewport()->setBackgroundRole(QPalette::Button);
+  Memo1->setGeometry(left, y + 1, w, ProgramIcon->y() + ProgramIcon->height() - 2 - (y + 1));
+  NextImageTimer = new QTimer(this);
+  NextImageTimer->setInterval(2000);
+  DissolveTimer = new QTimer(this);
+  DissolveTimer->setInterval(50);
+  connect(NextImageTimer, &QTimer::timeout, this, [this] { NextImageTimerTimer(); });
+  connect(DissolveTimer, &QTimer::timeout, this, [this] { DissolveTimerTimer(); });
+  connect(OKButton, &QPushButton::clicked, this, [this] { OKButtonClick(); });
+  OpenUrl = [](const QUrl &u) { return QDesktopServices::openUrl(u); };
+
+  // FormShow
+  PictureCount = hasFunctionGenerator ? 6 : 5;
+  PictureNames = {"", "ABOUT_QUOREL", "ABOUT_SCOPE", "ABOUT_SPECTR", "ABOUT_VOLT", "ABOUT_TRANS", "ABOUT_FUNC"};
+  NoticeLabel->setFont([&] {
+    QFont n = f;
+    n.setPointSize(std::max(6, f.pointSize() - 1));
+    return n;
+  }());
+  setWindowTitle(LangText::MenuQ(5978).remove('&'));
+  ProductName->setText(instrumentName);
+  QString version = LangText::AppQ(31);
+  if (!version.isEmpty()) version[0] = version[0].toUpper();
+  Version->setText(version);
+  Comments->setText(LangText::AppQ(39329));
+  OKButton->setText(LangText::AppQ(6765));
+  ShowMakerBranding();
+  NextImageTimer->start();
+}
+
+TAboutBox::~TAboutBox() = default;
+
+void TAboutBox::ShowMakerBranding() {
+  PictureNames[1] = "ABOUT_QUOREL";
+  PictureIndex = 1;
+  ShowPicture();
+  WebSite->setText(LangText::AppQ(157));
+  Email->setText(LangText::AppQ(188));
+  NoticeLabel->setText(LangText::AppQ(62));
+  NoticeLabel->show();
+  FillAddressLines();
+}
+
+void TAboutBox::ShowPicture() {
+  LogoImage = AboutPicture(PictureNames[PictureIndex]);
+  Shown = LogoImage;
+  ProgramIcon->setPixmap(QPixmap::fromImage(Shown));
+}
+
+void TAboutBox::FillAddressLines() {
+  std::vector<std::string> lines;
+  const std::string name = LangText::App(219);
+  if (name.empty() || name.find('/') != std::string::npos ||
+      !AboutText::ReadDealerLines(programDir_ + name, lines))
+    lines = AboutText::BuiltInAddressLines();
+  QStringList text;
+  for (const std::string &l : lines) text << LangText::Decode(l);
+  Memo1->setPlainText(text.join('\n'));
+  Memo1->show();
+}
+
+void TAboutBox::NextImageTimerTimer() {
+  NextImageTimer->stop();
+  DissolveStep = 0;
+  PictureIndex = static_cast<uint8_t>(PictureIndex % PictureCount + 1);
+  LogoImage = AboutPicture(PictureNames[PictureIndex]);
+  DissolveDone = false;
+  DissolveTimer->start();
+}
+
+void TAboutBox::DissolveTimerTimer() {
+  DissolveTimer->stop();
+  // Every tenth column of the new picture per pass, ten passes in all.
+  {
+    QPainter p(&Shown);
+    for (int x = DissolveStep; x < Shown.width(); x += 10) p.drawImage(QPoint(x, 0), LogoImage, QRect(x, 0, 1, Shown.height()));
+  }
+  ProgramIcon->setPixmap(QPixmap::fromImage(Shown));
+  ++DissolveStep;
+  DissolveDone = DissolveStep >= 10;
+  if (!DissolveDone) DissolveTimer->start();
+  else if (isVisible()) NextImageTimer->start();
+}
+
+void TAboutBox::OKButtonClick() {
+  DissolveTimer->stop();
+  DissolveDone = true;
+  accept();
+}
+
+void TAboutBox::done(int r) {
+  // No timer of the slide show outlives the box.
+  NextImageTimer->stop();
+  DissolveTimer->stop();
+  DissolveDone = true;
+  QDialog::done(r);
+}
+
+void TAboutBox::WebSiteClick() {
+  const QString target = AboutText::LinkTarget(WebSite->text());
+  if (WebSite->text().trimmed().isEmpty()) return;
+  if (target.isEmpty() || !OpenUrl || !OpenUrl(QUrl(target)))
+    QMessageBox::warning(this, windowTitle(), QStringLiteral("Error: No browser"));
+}
+
+bool TAboutBox::eventFilter(QObject *watched, QEvent *event) {
+  if (watched == WebSite && event->type() == QEvent::MouseButtonRelease) {
+    WebSiteClick();
+    return true;
+  }
+  return QDialog::eventFilter(watched, event);
+}
+
+void TAboutBox::keyPressEvent(QKeyEvent *e) {
+  if (Sequence.Feed(e->key())) {
+    ShowMakerBranding();
+    return;
+  }
+  QDialog::keyPressEvent(e);
+}
