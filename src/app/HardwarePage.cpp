@@ -1,6 +1,7 @@
 #include "app/HardwarePage.h"
 
 #include <QCheckBox>
+#include <algorithm>
 #include <QDialog>
 #include <QDialogButtonBox>
 #include <QFileDialog>
@@ -303,4 +304,25 @@ bool ExecuteHardwarePage(TMainWindow &main, TCalibrationDialog &cal) {
   if (dlg.exec() != QDialog::Accepted) return false;
   page->ApplyOnOk();
   return true;
+}
+
+THardwareSettingsPage::THardwareSettingsPage(TMainWindow &main, TCalibrationDialog &cal,
+                                             const THardwarePageContext &ctx, QWidget *parent)
+    : THardwarePage(main, cal, parent) {
+  if (ctx.DateStyle) {
+    // The date style chosen now on the dialog's own page, with the stored time style.
+    DateTimeFormatIndex = [this, style = ctx.DateStyle, &main] {
+      return static_cast<uint16_t>((std::clamp(style(), 0, 12) << 8) |
+                                   (main.asApplicationSetting->wDateTimeFormatIndex() & 0xFF));
+    };
+  }
+  auto *layout = new QVBoxLayout(parent);
+  layout->setContentsMargins(0, 0, 0, 0);
+  layout->addWidget(this);
+}
+
+void PlugHardwarePage(TMainWindow &main, TCalibrationDialog &cal) {
+  main.MakeHardwareSettingsPage = [&main, &cal](const THardwarePageContext &ctx, QWidget *parent) {
+    return static_cast<IHardwareSettingsPage *>(new THardwareSettingsPage(main, cal, ctx, parent));
+  };
 }

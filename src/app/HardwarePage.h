@@ -7,6 +7,8 @@
 #include <QWidget>
 #include <functional>
 
+#include "app/HardwareSettingsPage.h"
+
 class QCheckBox;
 class QLabel;
 class QPushButton;
@@ -57,3 +59,17 @@ class THardwarePage : public QWidget {
 // The page on its own with OK and Cancel, for a settings path without the
 // settings dialog; true on OK.
 bool ExecuteHardwarePage(TMainWindow &main, TCalibrationDialog &cal);
+
+// The page as the program settings dialog's Hardware tab: the dialog's date
+// style and re-captioning, and the settings' OK. Owned by its parent widget.
+class THardwareSettingsPage : public THardwarePage, public IHardwareSettingsPage {
+ public:
+  THardwareSettingsPage(TMainWindow &main, TCalibrationDialog &cal, const THardwarePageContext &ctx, QWidget *parent);
+  QWidget *Page() override { return this; }
+  void FormShow() override { THardwarePage::FormShow(); }
+  void FillTexts() override { THardwarePage::FillTexts(); }
+  void OKBtnClick() override { ApplyOnOk(); }
+};
+
+// Makes the page the settings dialog's Hardware tab.
+void PlugHardwarePage(TMainWindow &main, TCalibrationDialog &cal);

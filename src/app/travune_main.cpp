@@ -146,8 +146,9 @@ int main(int argc, char *argv[]) {
         uint16_t k = static_cast<uint16_t>(114 + key - Qt::Key_F3);
         scope->FormKeyDown(k, ShiftStateFromQt(unsigned(m.toInt()), 0));
       };
-    // Until the program settings dialog takes the hardware page in, the
+    // The program settings dialog's Hardware tab; without that dialog the
     // settings button shows the page on its own.
+    PlugHardwarePage(*main, *calibration);
     if (!main->ExecuteProgramSettings)
       main->ExecuteProgramSettings = [main, calibration] { return ExecuteHardwarePage(*main, *calibration); };
   }

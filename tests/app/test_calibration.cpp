@@ -3,9 +3,11 @@
 #include "main_fixture.h"
 
 #include <QCheckBox>
+#include <QTabWidget>
 
 #include "app/AppCalibration.h"
 #include "app/HardwarePage.h"
+#include "app/ProgramSettingsDlg.h"
 #include "driver/CalFile.h"
 #include "driver/ui/CalibrationDialog.h"
 #include "shared/AppSet.h"
@@ -94,4 +96,27 @@ TEST(HardwarePageNames, ShortenFileName) {
   EXPECT_EQ(THardwarePage::ShortenFileName("C:\\dir1\\x.cal"), "C:\\dir1\\x.cal");
   EXPECT_EQ(THardwarePage::ShortenFileName("x.cal"), "x.cal");
   EXPECT_EQ(THardwarePage::ShortenFileName("/home/u/cal/x.cal"), "/home/../x.cal");
+}
+
+// The settings dialog's Hardware tab is the hardware page, and the dialog's OK
+// reaches the page's OK.
+TEST_F(CalibrationStartTest, SettingsDialogCarriesTheHardwarePage) {
+  StartWithCalibration();
+  PlugHardwarePage(*main, *dlg);
+  TKV520 &hw = *main->Hardware;
+  TCalValues v{};
+  DriverToCalValues(hw, v, 17);
+  v[2][4][1] += 7;
+  WriteCalibrationFile(CalPath().toStdString(), CalShapeOf(hw, false), v);
+  main->asApplicationSetting->SetCalibrationFileName(CalPath().toStdString());
+  main->asApplicationSetting->SetUseCalFile(true);
+  const int before = hw.CalibrationGains[2][4][1];
+
+  TProgramSettingsDialog settings(*main);
+  ASSERT_NE(settings.HardwarePage, nullptr);
+  QWidget *tab = settings.TabbedNotebook->widget(2);
+  EXPECT_TRUE(tab->isAncestorOf(settings.HardwarePage->Page()));
+  settings.HardwarePage->FormShow();
+  settings.HardwarePage->OKBtnClick();
+  EXPECT_EQ(hw.CalibrationGains[2][4][1], before + 7);
 }
