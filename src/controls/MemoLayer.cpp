@@ -77,6 +77,14 @@ TMemoLayer::TMemoLayer(QWidget *plot, QObject *owner) : QObject(owner), FPlot(pl
 
 TMemoLayer::~TMemoLayer() { delete PopupMenu; }
 
+void TMemoLayer::CaptionPopup(const std::function<QString(int, int)> &text) {
+  for (int i = 0; i < 7; ++i)
+    if (QAction *a = MenuItems[size_t(i)]; a && !a->isSeparator()) a->setText(text(i, -1));
+  for (int k = 0; k < 3; ++k) ShapeItems[size_t(k)]->setText(text(1, k));
+  for (int k = 0; k < 6; ++k)
+    if (!EndPointItems[size_t(k)]->isSeparator()) EndPointItems[size_t(k)]->setText(text(3, k));
+}
+
 int TMemoLayer::PopupTag() const { return PopupMenu->property("Tag").toInt(); }
 void TMemoLayer::SetPopupTag(int i) { PopupMenu->setProperty("Tag", i); }
 

@@ -8,6 +8,7 @@
 #include <QImage>
 #include <QObject>
 #include <array>
+#include <functional>
 
 #include "controls/CommentMemoComponent.h"
 #include "controls/MemoPaintBox.h"
@@ -32,6 +33,9 @@ class TMemoLayer : public QObject {
   std::array<QAction *, 7> MenuItems{};
   std::array<QAction *, 3> ShapeItems{};
   std::array<QAction *, 6> EndPointItems{};
+  // Texts of the popup: text(i, -1) for item i, text(i, k) for sub-item k of
+  // items 1 and 3; separators keep theirs.
+  void CaptionPopup(const std::function<QString(int, int)> &text);
   QImage HitTestBitmap;
 
   TMemoColorDlg *MemoColorDialog = nullptr;

@@ -37,3 +37,6 @@ void InitTransMenuPopup(TMenuContext &ctx, TMenuItem &opening);
 void InitSpectrumMenuPopup(TMenuContext &ctx, TMenuItem &opening);
 // The spectrum analyser's own horizontal popup opens.
 void SpectrumHorizontalMenuPopup(TMenuContext &ctx);
+// The vertical-axis popup acts on the channel whose axis or unit label opened
+// it (channel 1 from elsewhere): that channel's captions and check marks.
+void SpectrumVertMenuPopup(TMenuContext &ctx);

@@ -172,6 +172,29 @@ void SpectrumHorizontalMenuPopup(TMenuContext &ctx) {
   MarkAxisTypes(m[5], ctx.Main.Setting().atSpectrumHorAxisType());
 }
 
+void SpectrumVertMenuPopup(TMenuContext &ctx) {
+  TMenuItem &main = ctx.Menus.Spectrum.MainMenu;
+  TMenuItem &v = ctx.Menus.Spectrum.VertMenu;
+  const TPopupSource src = v.PopupComponent;
+  const bool fromChannel = (src.Control == pcVertAxis || src.Control == pcUnitLabel) && src.Window == mwSpectrum &&
+                           src.Index >= 1 && src.Index <= 4;
+  const int ch = fromChannel ? src.Index : 1;
+  if (main.Count() <= ch + 1) return;
+  TMenuItem &chMenu = main[ch + 1];
+  if (fromChannel && chMenu.Count() > 5 && v.Count() > 5) {
+    v[0].Caption = chMenu[0].Caption;
+    v[5].Caption = chMenu[5].Caption;
+    for (int i = 0; i < 2 && i < chMenu[1].Count() && i < v[1].Count(); ++i) v[1][i].Caption = chMenu[1][i].Caption;
+  }
+  // The channel menu's own check marks, copied over.
+  for (int j : {0, 1, 5, 6, 10}) {
+    if (j >= chMenu.Count() || j >= v.Count()) continue;
+    InitSpectrumMenuPopup(ctx, chMenu[j]);
+    for (int i = 0; i < chMenu[j].Count() && i < v[j].Count(); ++i) v[j][i].Checked = chMenu[j][i].Checked;
+  }
+  ctx.MenuChannel = ch;
+}
+
 void HandleSpectrumHorAxisTypeMenu(TMenuContext &ctx, TMenuItem &s) {
   TMenuSet &menus = ctx.Menus;
   TSettings &set = ctx.Main.Setting();

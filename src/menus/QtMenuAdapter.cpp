@@ -132,3 +132,10 @@ void TQtMenuAdapter::RefreshMenuBar(QMenuBar *bar, TMenuWindow window) {
   }
   FitMenuBar(bar);
 }
+
+QString PopupItemText(const TQtMenuAdapter &adapter, const TMenuItem &popup, int i, int k) {
+  if (i < 0 || i >= popup.Count()) return {};
+  const TMenuItem &item = popup[i];
+  if (k < 0) return adapter.ActionText(item.Caption);
+  return k < item.Count() ? adapter.ActionText(item[k].Caption) : QString();
+}

@@ -53,3 +53,8 @@ class TQtMenuAdapter : public QObject {
   TMenuContext &FCtx;
   std::function<QString(std::string_view)> FDecode;
 };
+
+// Action text of item i of a model popup (k >= 0: its sub-item k); empty for
+// a missing item.
+QString PopupItemText(const TQtMenuAdapter &adapter, const TMenuItem &popup, int i, int k);
+

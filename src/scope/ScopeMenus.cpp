@@ -273,14 +273,7 @@ void TScopeMenuLink::CaptionCommentPopup() {
   if (!ctx_) return;
   CaptionScopeCommentPopup(*ctx_);
   const TMenuItem &p = ctx_->Menus.Scope.CommentPopup;
-  TMemoLayer *layer = scope_.Display->MemoLayer;
-  for (int i = 0; i < 7 && i < p.Count(); ++i) {
-    if (QAction *a = layer->MenuItems[size_t(i)]; a && !a->isSeparator()) a->setText(adapter_->ActionText(p[i].Caption));
-  }
-  for (int k = 0; k < 3 && k < p[1].Count(); ++k) layer->ShapeItems[size_t(k)]->setText(adapter_->ActionText(p[1][k].Caption));
-  for (int k = 0; k < 6 && k < p[3].Count(); ++k)
-    if (!layer->EndPointItems[size_t(k)]->isSeparator())
-      layer->EndPointItems[size_t(k)]->setText(adapter_->ActionText(p[3][k].Caption));
+  scope_.Display->MemoLayer->CaptionPopup([&](int i, int k) { return PopupItemText(*adapter_, p, i, k); });
 }
 
 void TScopeMenuLink::ApplyStates() {

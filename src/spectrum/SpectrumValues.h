@@ -34,6 +34,14 @@ struct TSpectrumValuesChannel {
   int DataRows() const;
 };
 
+// The style words of a channel's font (" BOLD ITALIC UNDERLINE STRIKEOUT")
+// as flags, and back in that order.
+struct TFontStyleFlags {
+  bool Bold = false, Italic = false, Underline = false, StrikeOut = false;
+};
+TFontStyleFlags ParseFontStyle(const std::string &words);
+std::string FontStyleWords(const TFontStyleFlags &f);
+
 // What the readouts are computed from.
 struct TSpectrumValuesInput {
   const TFFTEngine *Engine = nullptr;

@@ -191,3 +191,29 @@ int SpectrumNextSampleFrequency(std::span<const Extended> entries, Extended fs, 
   if (i <= 0) return -1;
   return doubleRateBlocked && i == 1 ? 1 : i - 1;
 }
+
+std::string SpectrumCaption(const std::string &title, const std::string &serialPart, bool showFile,
+                            const std::string &fileName, const std::string &present) {
+  if (showFile) return fileName.empty() ? title + serialPart : title + serialPart + "  (" + fileName + ")";
+  const size_t p = present.find('(');
+  if (p == std::string::npos) return title + serialPart;
+  return title + (serialPart.empty() ? std::string(" ") : serialPart + "  ") + present.substr(p);
+}
+
+int SpectrumMinFormWidth(const TSpectrumButtonWidths &w, bool simple, bool variant1, int minWidth) {
+  // Widths and the gaps after them, left to right.
+  std::vector<int> row;
+  if (simple)
+    row = {w.Auto, 1, w.Coupling, 1, w.FullView, 1, w.Probe, 2, w.Comment, 2, w.Window, 1, w.DFT, 1, w.HoldRun, 1,
+           w.OneShot, 2, w.Probe, 2, w.FullView, 1, w.Coupling, 1, w.Auto};
+  else {
+    row = {w.Auto, 1, w.Coupling, 1, w.FullView, 1, w.Comment, 2, w.Window, 1, w.DFT, 1, w.THD, 2, w.HoldRun, 1,
+           w.OneShot, 2, w.TimebaseFullView, 2, w.CopyToRef, 1, w.Ref, 1, w.Ref, 1};
+    if (!variant1) row.insert(row.end(), {w.Ref, 1, w.Ref, 1});
+    row.insert(row.end(), {w.ReadWav, 1, w.SaveWav, 2, w.Print, 2, w.Zoom, 2, w.Averaging, 2, w.Interpolation, 2,
+                           w.FullView, 1, w.Coupling, 1, w.Auto});
+  }
+  int sum = 0;
+  for (int v : row) sum += v;
+  return std::max(sum, minWidth);
+}

@@ -77,3 +77,20 @@ TSpectrumView SpectrumScroll(TSpectrumView v, int32_t lines, bool right);
 // 0 for unused). Returns the new index or −1 for no change. A frequency
 // above every listed one selects the highest listed.
 int SpectrumNextSampleFrequency(std::span<const Extended> entries, Extended fs, bool down, bool doubleRateBlocked);
+
+// ---- window caption and minimum width
+// Caption from the title, the serial part ("  [SN# n]" on a USB box, else
+// empty) and the file name (already in lower case). Without showFile the
+// "(file)" part of the present caption is kept.
+std::string SpectrumCaption(const std::string &title, const std::string &serialPart, bool showFile,
+                            const std::string &fileName, const std::string &present);
+
+// Widths of the tool buttons that make up the button row.
+struct TSpectrumButtonWidths {
+  int Auto = 33, Coupling = 21, FullView = 21, Probe = 23, Comment = 21, Window = 29, DFT = 29, THD = 29,
+      HoldRun = 21, OneShot = 21, TimebaseFullView = 21, CopyToRef = 21, Ref = 19, ReadWav = 21, SaveWav = 21,
+      Print = 21, Zoom = 21, Averaging = 21, Interpolation = 21;
+};
+// Smallest window width: the row's buttons and gaps, at least minWidth.
+// Variant 1 boxes have no references 3 and 4.
+int SpectrumMinFormWidth(const TSpectrumButtonWidths &w, bool simple, bool variant1, int minWidth);

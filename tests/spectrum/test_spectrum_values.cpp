@@ -136,4 +136,16 @@ TEST(SpectrumValuesSections, RoundTripDefaultsAndClamps) {
   EXPECT_EQ(c.ActiveChannel, 1);
 }
 
+
+TEST(SpectrumValuesFont, StyleWordsBothWays) {
+  const TFontStyleFlags f = ParseFontStyle("italic  Bold");  // any case and order
+  EXPECT_TRUE(f.Bold);
+  EXPECT_TRUE(f.Italic);
+  EXPECT_FALSE(f.Underline);
+  EXPECT_FALSE(f.StrikeOut);
+  EXPECT_EQ(FontStyleWords(f), " BOLD ITALIC");
+  EXPECT_EQ(FontStyleWords(ParseFontStyle(" UNDERLINE STRIKEOUT")), " UNDERLINE STRIKEOUT");
+  EXPECT_EQ(FontStyleWords(ParseFontStyle("")), "");
+}
+
 }  // namespace

@@ -154,4 +154,35 @@ TEST(SpectrumKeys, SampleFrequencySteps) {
   EXPECT_EQ(SpectrumNextSampleFrequency(e, 50000, false, true), 1);
 }
 
+
+TEST(SpectrumWindowFrame, CaptionWithSerialAndFile) {
+  struct Case {
+    std::string serial;
+    bool showFile;
+    std::string file, present, expected;
+  } cases[] = {
+      {"", true, "a.geg", "", "Spectrum analyzer  (a.geg)"},
+      {"  [SN# 42]", true, "a.geg", "", "Spectrum analyzer  [SN# 42]  (a.geg)"},
+      {"  [SN# 42]", true, "", "x", "Spectrum analyzer  [SN# 42]"},
+      {"", false, "", "Spectrum analyzer", "Spectrum analyzer"},
+      // The file part of the present caption is kept; one space without serial part.
+      {"", false, "", "Old  (b.geg)", "Spectrum analyzer (b.geg)"},
+      {"  [SN# 7]", false, "", "Old  (b.geg)", "Spectrum analyzer  [SN# 7]  (b.geg)"},
+  };
+  for (const Case &c : cases)
+    EXPECT_EQ(SpectrumCaption("Spectrum analyzer", c.serial, c.showFile, c.file, c.present), c.expected) << c.present;
+}
+
+TEST(SpectrumWindowFrame, MinimumWidthFromTheButtonRow) {
+  const TSpectrumButtonWidths w;  // the creation sizes
+  EXPECT_EQ(SpectrumMinFormWidth(w, false, false, 453), 576);
+  EXPECT_EQ(SpectrumMinFormWidth(w, true, false, 453), 453);  // 333 raised to the minimum
+  EXPECT_EQ(SpectrumMinFormWidth(w, true, false, 0), 333);
+  // Without references 3 and 4: two buttons and two gaps fewer.
+  EXPECT_EQ(SpectrumMinFormWidth(w, false, true, 453), 576 - 2 * 19 - 2);
+  TSpectrumButtonWidths wide = w;
+  wide.Auto = 60;  // a wider range caption widens both ends
+  EXPECT_EQ(SpectrumMinFormWidth(wide, false, false, 453), 576 + 2 * 27);
+}
+
 }  // namespace

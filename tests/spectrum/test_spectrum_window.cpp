@@ -14,6 +14,14 @@
 #include "controls/ReadoutBar.h"
 #include "spectrum/ui/SpectrumValuesWindow.h"
 #include <QTableWidget>
+#include <QColorDialog>
+#include <QContextMenuEvent>
+#include <QFontDialog>
+#include <QKeyEvent>
+#include <QPushButton>
+#include "controls/MemoLayer.h"
+#include "controls/VerticalAxis.h"
+#include "menus/MenuChecks.h"
 #include "menus/MenuContext.h"
 #include "menus/MenuSpectrum.h"
 #include "spectrum/ui/SpectrumMenuLink.h"
@@ -222,6 +230,131 @@ TEST_F(SpectrumWindowTest, ValuesWindowSettingsTravelWithTheDataFileSet) {
   main->DataFiles->ReadDataFile(4, name, mCh1, rmNone);
   EXPECT_EQ(v->State.Channels[1].Rows, (std::array<bool, 7>{true, false, false, false, false, false, true}));
   EXPECT_FALSE(v->State.Channels[1].ShowName);
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(SpectrumWindowTest, ProbeButtonsAndMinimumWidthFollowTheInterface) {
+  Start();
+  TSettings &s = *main->Setting;
+  EXPECT_EQ(spectrum->minimumWidth(), 576);  // the full button row
+  for (int c = 1; c <= 4; ++c) EXPECT_FALSE(spectrum->ProbeGainBtns[c]->isVisibleTo(spectrum.get()));
+  main->asApplicationSetting->SetSimpleMode(true);
+  spectrum->SetSimpleMode(true);
+  EXPECT_EQ(spectrum->minimumWidth(), 453);  // the shorter row raised to the minimum
+  EXPECT_TRUE(spectrum->ProbeGainBtns[1]->isVisibleTo(spectrum.get()));
+  EXPECT_TRUE(spectrum->ProbeGainBtns[2]->isVisibleTo(spectrum.get()));
+  EXPECT_FALSE(spectrum->ProbeGainBtns[3]->isVisibleTo(spectrum.get()));
+  ASSERT_FALSE(s.GetProbeX10(2));
+  spectrum->ProbeGainBtns[2]->click();
+  EXPECT_TRUE(s.GetProbeX10(2));
+  EXPECT_FALSE(s.GetProbeX10(1));
+  EXPECT_EQ(spectrum->ProbeGainBtns[2]->text(), "1:10");
+  spectrum->ProbeGainBtns[2]->click();
+  EXPECT_FALSE(s.GetProbeX10(2));
+  main->asApplicationSetting->SetSimpleMode(false);
+  spectrum->SetSimpleMode(false);
+  EXPECT_FALSE(spectrum->ProbeGainBtns[1]->isVisibleTo(spectrum.get()));
+}
+
+TEST_F(SpectrumWindowTest, VerticalPopupActsOnTheChannelThatOpenedIt) {
+  Start();
+  TSettings &s = *main->Setting;
+  TMenuContext &ctx = *spectrum->MenuLink()->Context();
+  TMenuItem &main2 = ctx.Menus.Spectrum.MainMenu[3];  // the Ch2 menu
+  TMenuItem &v = ctx.Menus.Spectrum.VertMenu;
+  s.SetCoupling(1, 1);
+  s.SetCoupling(2, 0);
+  // A right click on axis 2 opens the popup for channel 2.
+  QContextMenuEvent ev(QContextMenuEvent::Mouse, QPoint(3, 3), QPoint(3, 3));
+  QCoreApplication::sendEvent(spectrum->Display->VerticalAxes[2], &ev);
+  if (spectrum->VertPopup->isVisible()) spectrum->VertPopup->close();
+  EXPECT_EQ(v.PopupComponent.Control, pcVertAxis);
+  EXPECT_EQ(v.PopupComponent.Index, 2);
+  SpectrumVertMenuPopup(ctx);
+  EXPECT_EQ(ctx.MenuChannel, 2);
+  EXPECT_EQ(v[1][0].Caption, main2[1][0].Caption);  // with channel 2's key hint
+  EXPECT_NE(v[1][0].Caption, ctx.Menus.Spectrum.MainMenu[2][1][0].Caption);
+  EXPECT_TRUE(v[1][0].Checked);  // channel 2 is AC
+  EXPECT_FALSE(v[1][1].Checked);
+  // From anywhere else: channel 1, DC.
+  v.PopupComponent = {};
+  SpectrumVertMenuPopup(ctx);
+  EXPECT_EQ(ctx.MenuChannel, 1);
+  EXPECT_FALSE(v[1][0].Checked);
+  EXPECT_TRUE(v[1][1].Checked);
+  // The comment labels' popup has its texts.
+  spectrum->FillMenuContents();
+  EXPECT_TRUE(spectrum->Display->MemoLayer->MenuItems[6]->text().contains("Delete comment"));
+  EXPECT_TRUE(spectrum->Display->MemoLayer->ShapeItems[2]->text().contains("Ellipse"));
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(SpectrumWindowTest, ValuesWindowFrameFontsColumnsAndKeys) {
+  Start();
+  TSettings &s = *main->Setting;
+  s.SetMeasureMode(mCh12);
+  s.SetSpectrumCursorType(ctLargeCursors);
+  ASSERT_GT(Pump(2), 0);
+  TSpectrumValuesWindow *v = spectrum->SpectrumValuesWindow();
+  ASSERT_TRUE(v->isVisible());
+  EXPECT_TRUE(v->windowFlags() & Qt::FramelessWindowHint);  // its own caption bar
+  // Folding to the caption bar and back.
+  const int full = v->height();
+  v->SizePanelClick();
+  EXPECT_FALSE(v->StringGrid->isVisibleTo(v));
+  EXPECT_LE(v->height(), 14 + 8);
+  v->SizePanelClick();
+  EXPECT_EQ(v->height(), full);
+  // The border drag: no narrower than the caption bar's buttons need.
+  EXPECT_GT(v->MinimumFormWidth(), v->ConfigBtn->x() + v->ConfigBtn->width());
+  // Font and background dialogs store their choice in the active channel.
+  const int rowBefore = v->StringGrid->rowHeight(0);
+  v->ExecDialog = [v](QDialog *d) {
+    if (d == static_cast<QDialog *>(v->FontDialog)) {
+      QFont f("Courier");
+      f.setPointSize(20);
+      f.setBold(true);
+      v->FontDialog->setCurrentFont(f);
+    } else {
+      v->BackgroundColorDialog->setCurrentColor(QColor(255, 0, 0));
+    }
+    return true;
+  };
+  v->DisplayFontMenuItemClick();
+  EXPECT_EQ(v->State.Channels[1].FontSize, 20);
+  EXPECT_GT(v->StringGrid->rowHeight(0), rowBefore);
+  v->BackgroundColorMenuItemClick();
+  EXPECT_EQ(v->State.Channels[1].BackgroundColor, 0x0000FF);  // red as a colour value
+  // Fonts read from a file are the ones the grid uses.
+  TScratchDir dir;
+  const std::string name = dir / "values.INI";
+  v->State.Channels[1].FontSize = 14;
+  v->State.Channels[1].FontStyle = " ITALIC";
+  ASSERT_TRUE(v->WriteSections(name));
+  v->State.Channels[1].FontSize = 9;
+  v->State.Channels[1].FontStyle.clear();
+  v->ReadSections(name);
+  EXPECT_EQ(v->StringGrid->font().pointSize(), 14);
+  EXPECT_TRUE(v->StringGrid->font().italic());
+  // Column widths are the channel's own.
+  v->StringGrid->setColumnWidth(0, 77);
+  v->SetChannel(2);
+  EXPECT_EQ(v->StringGrid->columnWidth(0), 120);
+  v->SetChannel(1);
+  EXPECT_EQ(v->StringGrid->columnWidth(0), 77);
+  // Keys: a digit picks the channel, the rest goes on to the spectrum window.
+  QKeyEvent two(QEvent::KeyPress, Qt::Key_2, Qt::NoModifier, "2");
+  QCoreApplication::sendEvent(v->StringGrid, &two);
+  EXPECT_EQ(v->ActiveChannel, 2);
+  QKeyEvent up(QEvent::KeyPress, Qt::Key_Up, Qt::NoModifier);
+  QCoreApplication::sendEvent(v->StringGrid, &up);
+  EXPECT_NEAR(static_cast<double>(s.rSpectrumHorGain()), std::sqrt(2.0), 1e-3);
 }
 
 }  // namespace

@@ -91,6 +91,7 @@ TSpectrum::TSpectrum(TMainWindow *main, QWidget *parent) : QWidget(parent), main
   }
   valuesWindow_->OnChannelChange = [this] { CursorChannelChange(valuesWindow_->ActiveChannel); };
   valuesWindow_->OnTrackingChange = [this] { UpdateCursorValues(); };
+  valuesWindow_->OnKeyDown = [this](int key, Qt::KeyboardModifiers shift) { FormKeyDown(key, shift); };
   valuesWindow_->OnClose = [this] {
     if (destroying_) return;
     StoreCursorSettings();
@@ -192,6 +193,9 @@ void TSpectrum::CreateControls() {
     CouplingBtns[c]->OnClick = [this, c](QObject *) { CouplingButtonClick(c); };
     FullViewBtns[c]->OnClick = [this, c](QObject *) { FullViewButtonClick(c); };
     RefBtns[c]->OnClick = [this](QObject *) { RefButtonClick(); };
+    ProbeGainBtns[c] = MakeButton(ButtonBar, qPrintable(QString("ProbeGainBtn%1").arg(c)), 23, "1:1");
+    ProbeGainBtns[c]->hide();
+    ProbeGainBtns[c]->OnClick = [this, c](QObject *) { ProbeGainBtnClick(c); };
     // The view popup of the channel's full-view button: standard, full
     // screen, upper half, user; the click applies the chosen view.
     QMenu *views = new QMenu(this);
@@ -322,7 +326,6 @@ void TSpectrum::FormActivate() {
     if (main_->VoltMeterWindow)
       if (QMenu *ranges = main_->VoltMeterWindow->InputRangePopup())
         for (int c = 1; c <= 4; ++c) AutoBtns[c]->SetPopupMenu(ranges);
-    setMinimumSize(453, Screen96Dpi ? 340 : 363);
     ApplyColors();
     Display->GraphDisplay->Repaint();
     if (menuLink_) menuLink_->BuildMenuBar();
@@ -352,16 +355,15 @@ void TSpectrum::SetReferenceButton(int r, bool down) {
 }
 
 void TSpectrum::SetSpectrumCaption(bool showFile, const std::string &fileName) {
-  const QString c = LangText::AppQ(kTextSpectrumAnalyzer);
-  QString caption = c;
-  if (showFile) {
-    if (!fileName.empty()) caption += "  (" + QString::fromStdString(fileName).toLower() + ")";
-  } else {
-    const QString present = windowTitle();
-    const int p = present.indexOf('(');
-    if (p >= 0) caption += "  " + present.mid(p);
-  }
-  setWindowTitle(caption.isEmpty() ? QString("Spectrum") : caption);
+  const TKV520 *hw = main_->Hardware;
+  const std::string serial = hw && hw->sPortName.find("USB") != std::string::npos
+                                 ? "  [SN# " + std::to_string(hw->nSerialNumber) + "]"
+                                 : std::string();
+  const QString title = LangText::AppQ(kTextSpectrumAnalyzer);
+  const QString caption = QString::fromStdString(
+      SpectrumCaption(title.toStdString(), serial, showFile, QString::fromStdString(fileName).toLower().toStdString(),
+                      windowTitle().toStdString()));
+  setWindowTitle(title.isEmpty() ? QString("Spectrum") : caption);
 }
 
 void TSpectrum::ApplyColors() {
@@ -412,6 +414,7 @@ void TSpectrum::FillHints() {
   hint(ZoomButton, 25375);
   hint(CommentButton, 26263);
   for (int r = 1; r <= 4; ++r) RefBtns[r]->setToolTip(Replaced(LangText::AppQ(24376).section('|', 1), r));
+  for (int c = 1; c <= 4; ++c) ProbeGainBtns[c]->setToolTip(Replaced(LangText::AppQ(21712).section('|', 1), c));
   Display->HorizontalAxis->SetUnit(LangText::AppQ(6548).isEmpty() ? QString("Hz") : LangText::AppQ(6548));
   SetSpectrumCaption(false, {});
 }
@@ -445,6 +448,16 @@ void TSpectrum::FormResize() {
   const int barH = n <= 2 ? 25 : 47;
   ButtonBar->setGeometry(0, menuH, W, barH);
   const bool simple = main_->asApplicationSetting->bSimpleMode();
+  {
+    TSpectrumButtonWidths bw;
+    bw.Auto = AutoBtns[1]->width();
+    bw.Coupling = CouplingBtns[1]->width();
+    bw.FullView = FullViewBtns[1]->width();
+    bw.Probe = ProbeGainBtns[1]->width();
+    bw.Ref = RefBtns[1]->width();
+    setMinimumSize(SpectrumMinFormWidth(bw, simple, main_->Hardware && main_->Hardware->nProductVariant == 1, 453),
+                   Screen96Dpi ? 340 : 363);
+  }
   const int readoutH = Screen96Dpi ? 33 : 31;
   const int scrollH = simple ? 0 : 20;
   const int top = menuH + barH + readoutH;
@@ -478,6 +491,15 @@ void TSpectrum::FormResize() {
       CouplingBtns[c]->move(AutoBtns[c]->x() + AutoBtns[c]->width() - 1, row);
       FullViewBtns[c]->move(CouplingBtns[c]->x() + CouplingBtns[c]->width() - 1, row);
     }
+  }
+  // Probe buttons (simple interface only) inside the full-view buttons.
+  for (int c = 1; c <= 4; ++c) {
+    ProbeGainBtns[c]->setVisible(simple && (c == 1 ? n >= 1 : c == 2 ? n >= 2 : n >= 4));
+    const int row = c <= 2 ? 2 : 24;
+    if (c % 2 == 0)
+      ProbeGainBtns[c]->move(FullViewBtns[c]->x() - ProbeGainBtns[c]->width() - 1, row);
+    else
+      ProbeGainBtns[c]->move(FullViewBtns[c]->x() + FullViewBtns[c]->width() + 1, row);
   }
   // The central chain: gap +2 or overlap −1 after each button.
   struct TLink {
@@ -556,6 +578,10 @@ void TSpectrum::UpdateFromSettings() {
     Readout->SetReadoutText(1, QString::number(engine_->FFTLineCount) + LangText::AppQ(kTextComponents));
   }
   if (s.wtWindowtype() <= wtWelch) Readout->SetReadoutText(2, LangText::AppQ(kWindowNames[s.wtWindowtype()]));
+  for (int c = 1; c <= std::min(n, 4); ++c) {
+    ProbeGainBtns[c]->SetDown(s.GetProbeX10(c));
+    ProbeGainBtns[c]->setText(s.GetProbeX10(c) ? "1:10" : "1:1");
+  }
   const TReferenceMode rm = s.rmReferenceMode();
   for (int r = 1; r <= 4; ++r) RefBtns[r]->SetDown((rm & (1 << (r - 1))) != 0);
   if (HoldRunTag != s.amAcquisitionMode()) {
@@ -1179,6 +1205,14 @@ void TSpectrum::CommentButtonClick() {
 void TSpectrum::CouplingButtonClick(int ch) { main_->Setting->SetCoupling(ch, CouplingBtns[ch]->Down() ? 0 : 1); }
 
 void TSpectrum::AutoButtonClick(int ch) { main_->Setting->SetAutoRanging(ch, AutoBtns[ch]->Down()); }
+
+void TSpectrum::ProbeGainBtnClick(int ch) {
+  TSettings &s = *main_->Setting;
+  s.SetProbeX10(ch, !s.GetProbeX10(ch));
+  main_->ApplyProbeFactor(ch);
+  ProbeGainBtns[ch]->SetDown(s.GetProbeX10(ch));
+  ProbeGainBtns[ch]->setText(s.GetProbeX10(ch) ? "1:10" : "1:1");
+}
 
 void TSpectrum::FullViewButtonClick(int ch) {
   TSettings &s = *main_->Setting;

@@ -99,6 +99,7 @@ class TSpectrum : public QWidget, public ISpectrumWindow {
   void CouplingButtonClick(int ch);
   void AutoButtonClick(int ch);
   void FullViewButtonClick(int ch);
+  void ProbeGainBtnClick(int ch);
   void ScrollBarChange();
   // A drag of an axis, the zoom box or the scroll bar starts or ends.
   void DisplayStartAdjust(bool displayOrScrollBar);
@@ -132,7 +133,7 @@ class TSpectrum : public QWidget, public ISpectrumWindow {
   QLabel *HintBar = nullptr;
   QTimer *AdjustTimer = nullptr;
   TRangeArray<QLabel *, 1, 4> UnitLabels{};
-  TRangeArray<TOwnSpeedButton *, 1, 4> AutoBtns{}, CouplingBtns{}, FullViewBtns{}, RefBtns{};
+  TRangeArray<TOwnSpeedButton *, 1, 4> AutoBtns{}, CouplingBtns{}, FullViewBtns{}, ProbeGainBtns{}, RefBtns{};
   TOwnSpeedButton *CommentButton = nullptr, *WindowButton = nullptr, *DFTButton = nullptr, *THDButton = nullptr,
                   *HoldRunButton = nullptr, *OneShotButton = nullptr, *TimebaseFullViewButton = nullptr,
                   *CopyToRefButton = nullptr, *ReadWavButton = nullptr, *SaveWavButton = nullptr,

@@ -1,7 +1,9 @@
 #include "spectrum/ui/SpectrumMenuLink.h"
 
 #include <QMenu>
+#include <QLabel>
 #include <QMenuBar>
+#include <QMouseEvent>
 
 #include "app/AppHosts.h"
 #include "app/AppMenuHost.h"
@@ -10,6 +12,10 @@
 #include "controls/CompleteDisplay.h"
 #include "controls/OwnSpeedButton.h"
 #include "controls/SizableScrollBar.h"
+#include "controls/MemoLayer.h"
+#include "controls/VerticalAxis.h"
+#include "menus/MenuCaptions.h"
+#include "menus/MenuChecks.h"
 #include "menus/MenuContext.h"
 #include "menus/QtMenuAdapter.h"
 #include "shared/Settings.h"
@@ -55,7 +61,18 @@ void TSpectrumMenuLink::BuildMenuBar() {
   spectrum_.AveragePopup = adapter_->CreatePopup(m.AverageMenu, &spectrum_);
   spectrum_.Display->SetHorPopupMenu(spectrum_.HorizontalPopup);
   spectrum_.ScrollBar->SetPopupMenu(spectrum_.HorizontalPopup);
-  for (int c = 1; c <= 4; ++c) spectrum_.Display->SetVertPopupMenu(c, spectrum_.VertPopup);
+  for (int c = 1; c <= 4; ++c) {
+    spectrum_.Display->SetVertPopupMenu(c, spectrum_.VertPopup);
+    spectrum_.Display->VerticalAxes[c]->installEventFilter(this);
+    QLabel *label = spectrum_.UnitLabels[c];
+    label->installEventFilter(this);
+    label->setContextMenuPolicy(Qt::CustomContextMenu);
+    connect(label, &QWidget::customContextMenuRequested, this,
+            [this, label](const QPoint &p) { spectrum_.VertPopup->popup(label->mapToGlobal(p)); });
+  }
+  adapter_->OnBeforePopup = [this](TMenuItem &root) {
+    if (&root == &ctx_->Menus.Spectrum.VertMenu) SpectrumVertMenuPopup(*ctx_);
+  };
   spectrum_.THDButton->SetPopupMenu(spectrum_.THDPopup);
   spectrum_.AveragingButton->SetPopupMenu(spectrum_.AveragePopup);
 }
@@ -72,7 +89,26 @@ void TSpectrumMenuLink::ApplyStates() {
 }
 
 void TSpectrumMenuLink::CaptionPopups() {
+  if (!ctx_) return;
   if (barBuilt_) adapter_->RefreshMenuBar(spectrum_.MainMenu, mwSpectrum);
+  // The comment labels' popup has the scope's texts.
+  CaptionScopeCommentPopup(*ctx_);
+  const TMenuItem &p = ctx_->Menus.Scope.CommentPopup;
+  spectrum_.Display->MemoLayer->CaptionPopup([&](int i, int k) { return PopupItemText(*adapter_, p, i, k); });
+}
+
+bool TSpectrumMenuLink::eventFilter(QObject *watched, QEvent *event) {
+  const bool right = event->type() == QEvent::ContextMenu ||
+                     (event->type() == QEvent::MouseButtonPress &&
+                      static_cast<QMouseEvent *>(event)->button() == Qt::RightButton);
+  if (right && ctx_) {
+    TMenuItem &v = ctx_->Menus.Spectrum.VertMenu;
+    for (int c = 1; c <= 4; ++c) {
+      if (watched == spectrum_.Display->VerticalAxes[c]) v.PopupComponent = {pcVertAxis, mwSpectrum, c};
+      if (watched == spectrum_.UnitLabels[c]) v.PopupComponent = {pcUnitLabel, mwSpectrum, c};
+    }
+  }
+  return QObject::eventFilter(watched, event);
 }
 
 void TSpectrumMenuLink::SetTraceShown(int trace, bool shown) {

@@ -27,6 +27,12 @@ class TSpectrumMenuLink : public QObject, public IMenuSpectrum {
   void ApplyStates();
   void CaptionPopups();
 
+ protected:
+  // Notes which channel's axis or unit label opens the vertical-axis popup.
+  bool eventFilter(QObject *watched, QEvent *event) override;
+
+ public:
+
   // ---- IMenuSpectrum
   void SetTraceShown(int trace, bool shown) override;
   bool TraceShown(int trace) override;

@@ -2,15 +2,21 @@
 
 #include <QAction>
 #include <QCloseEvent>
-#include <QHBoxLayout>
+#include <QColorDialog>
+#include <QFontDialog>
 #include <QHeaderView>
+#include <QKeyEvent>
 #include <QMenu>
+#include <QPainter>
 #include <QPushButton>
+#include <QScreen>
+#include <QScrollBar>
+#include <QStyledItemDelegate>
 #include <QTableWidget>
-#include <QVBoxLayout>
 
 #include "app/LangText.h"
 #include "controls/ColorResolve.h"
+#include "controls/GdiDraw.h"
 #include "shared/Global.h"
 #include "shared/Settings.h"
 #include "spectrum/FFT.h"
@@ -22,39 +28,131 @@ std::string StripAmp(std::string s) {
   s.erase(std::remove(s.begin(), s.end(), '&'), s.end());
   return s;
 }
+constexpr int kCaptionHeight = 14, kPanelSize = 12;
+}  // namespace
+
+// A plain area that paints and takes the mouse through the window's handlers.
+class TValuesPanel : public QWidget {
+ public:
+  using QWidget::QWidget;
+  std::function<void(QPainter &)> OnPaint;
+  std::function<void(QMouseEvent *)> OnMouse;
+
+ protected:
+  void paintEvent(QPaintEvent *) override {
+    if (!OnPaint) return;
+    QPainter p(this);
+    OnPaint(p);
+  }
+  void mousePressEvent(QMouseEvent *e) override { Pass(e); }
+  void mouseMoveEvent(QMouseEvent *e) override { Pass(e); }
+  void mouseReleaseEvent(QMouseEvent *e) override { Pass(e); }
+  void mouseDoubleClickEvent(QMouseEvent *e) override { Pass(e); }
+
+ private:
+  void Pass(QMouseEvent *e) {
+    if (OnMouse) OnMouse(e);
+  }
+};
+
+namespace {
+// Data cells in the channel's font and background inside a silver frame; the
+// value column right-aligned.
+class TValuesCellDelegate : public QStyledItemDelegate {
+ public:
+  explicit TValuesCellDelegate(TSpectrumValuesWindow &w) : QStyledItemDelegate(&w), w_(w) {}
+  void paint(QPainter *p, const QStyleOptionViewItem &o, const QModelIndex &index) const override {
+    const int c = std::clamp(w_.ActiveChannel, 1, 4);
+    const TSpectrumValuesChannel &ch = w_.State.Channels[static_cast<size_t>(c)];
+    p->save();
+    p->fillRect(o.rect, ColorToQColor(ch.BackgroundColor));
+    p->setPen(QColor(192, 192, 192));
+    p->drawRect(o.rect.adjusted(-1, -1, 0, 0));
+    p->setFont(w_.ChannelFont(c));
+    p->setPen(ColorToQColor(ch.FontColor));
+    const bool right = ch.ShowValue && index.column() == (ch.ShowName ? 1 : 0);
+    p->drawText(o.rect.adjusted(2, 0, -2, 0), (right ? Qt::AlignRight : Qt::AlignLeft) | Qt::AlignVCenter,
+                index.data().toString());
+    p->restore();
+  }
+
+ private:
+  TSpectrumValuesWindow &w_;
+};
 }  // namespace
 
 TSpectrumValuesWindow::TSpectrumValuesWindow(TFFTEngine &engine, const TSettings &setting, int channels,
                                              QWidget *parent)
-    : QWidget(parent, Qt::Tool | Qt::WindowStaysOnTopHint), engine_(engine), setting_(setting), channels_(channels) {
+    : QWidget(parent, Qt::Tool | Qt::FramelessWindowHint | Qt::WindowStaysOnTopHint),
+      engine_(engine),
+      setting_(setting),
+      channels_(channels) {
   setObjectName("SpectrumValuesWindow");
   for (int c = 1; c <= 4; ++c) State.Channels[static_cast<size_t>(c)].FontSize = ScaledFontSizes[9];
-  auto *box = new QVBoxLayout(this);
-  box->setContentsMargins(3, 3, 3, 3);
-  auto *bar = new QHBoxLayout();
+  QFont formFont = font();
+  formFont.setPointSize(ScaledFontSizes[9]);
+  setFont(formFont);
+  BorderPanel = new TValuesPanel(this);
+  BorderPanel->setMouseTracking(true);
+  BorderPanel->OnPaint = [this](QPainter &p) {
+    p.setPen(palette().color(QPalette::WindowText));
+    p.drawRect(BorderPanel->rect().adjusted(0, 0, -1, -1));
+  };
+  BorderPanel->OnMouse = [this](QMouseEvent *e) { BorderMouse(e); };
+  CaptionPaintBox = new TValuesPanel(BorderPanel);
+  CaptionPaintBox->OnPaint = [this](QPainter &p) { PaintCaption(p); };
+  CaptionPaintBox->OnMouse = [this](QMouseEvent *e) {
+    // Dragging the caption bar moves the window.
+    if (e->type() == QEvent::MouseButtonPress && e->button() == Qt::LeftButton) {
+      moving_ = true;
+      dragStart_ = e->globalPosition().toPoint() - pos();
+    } else if (e->type() == QEvent::MouseMove && moving_) {
+      move(e->globalPosition().toPoint() - dragStart_);
+    } else if (e->type() == QEvent::MouseButtonRelease && moving_) {
+      moving_ = false;
+      CaptionPaintBox->update();
+    }
+  };
+  QFont buttonFont = font();
+  buttonFont.setPointSize(ScaledFontSizes[7]);
   for (int k = 1; k <= 4; ++k) {
-    ChannelButtons[k] = new QPushButton(QString::number(k), this);
+    ChannelButtons[k] = new QPushButton(QString::number(k), CaptionPaintBox);
     ChannelButtons[k]->setCheckable(true);
-    ChannelButtons[k]->setFixedSize(18, 16);
+    ChannelButtons[k]->setFixedSize(16, kCaptionHeight);
+    ChannelButtons[k]->setFont(buttonFont);
+    ChannelButtons[k]->setFocusPolicy(Qt::NoFocus);
     ChannelButtons[k]->setVisible(channels_ > 1 && k <= channels_);
     connect(ChannelButtons[k], &QPushButton::clicked, this, [this, k] { ChannelButtonClick(k); });
-    bar->addWidget(ChannelButtons[k]);
   }
   ChannelButtons[1]->setChecked(true);
-  ConfigBtn = new QPushButton("c", this);
-  ConfigBtn->setFixedSize(18, 16);
-  bar->addWidget(ConfigBtn);
-  bar->addStretch();
-  box->addLayout(bar);
-  StringGrid = new QTableWidget(this);
+  ConfigBtn = new QPushButton("c", CaptionPaintBox);
+  ConfigBtn->setFixedSize(16, kCaptionHeight);
+  ConfigBtn->setFont(buttonFont);
+  ConfigBtn->setFocusPolicy(Qt::NoFocus);
+  for (bool close : {false, true}) {
+    auto *panel = new TValuesPanel(CaptionPaintBox);
+    panel->setFixedSize(kPanelSize, kPanelSize);
+    panel->OnPaint = [this, close](QPainter &p) { PaintGlyph(p, close, close ? closePressed_ : sizePressed_); };
+    panel->OnMouse = [this, panel](QMouseEvent *e) { PanelMouse(panel, e); };
+    (close ? ClosePanel : SizePanel) = panel;
+  }
+  StringGrid = new QTableWidget(BorderPanel);
   StringGrid->setObjectName("StringGrid");
   StringGrid->verticalHeader()->hide();
-  StringGrid->horizontalHeader()->setStretchLastSection(true);
+  StringGrid->horizontalHeader()->setDefaultSectionSize(120);
+  StringGrid->horizontalHeader()->setHighlightSections(false);
+  StringGrid->setShowGrid(false);
+  StringGrid->setItemDelegate(new TValuesCellDelegate(*this));
   StringGrid->setEditTriggers(QAbstractItemView::NoEditTriggers);
+  StringGrid->setSelectionMode(QAbstractItemView::NoSelection);
   StringGrid->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
   StringGrid->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
   StringGrid->setContextMenuPolicy(Qt::CustomContextMenu);
-  box->addWidget(StringGrid);
+  StringGrid->installEventFilter(this);
+  StringGrid->viewport()->installEventFilter(this);
+  FontDialog = new QFontDialog(this);
+  BackgroundColorDialog = new QColorDialog(this);
+  ExecDialog = [](QDialog *d) { return d->exec() == QDialog::Accepted; };
   DisplayPopupMenu = new QMenu(this);
   // Row items, the column items, calculation and auto tracking; marks from
   // the active channel each time the menu opens.
@@ -79,9 +177,24 @@ TSpectrumValuesWindow::TSpectrumValuesWindow(TFFTEngine &engine, const TSettings
   };
   flag(&TSpectrumValuesChannel::AutoTracking, true);
   flag(&TSpectrumValuesChannel::Calculate, false);
-  flag(&TSpectrumValuesChannel::ShowName, false);
-  flag(&TSpectrumValuesChannel::ShowValue, false);
-  flag(&TSpectrumValuesChannel::ShowUnit, false);
+  // The column items keep the widths of the shown columns and give them back
+  // to the columns shown afterwards.
+  for (bool TSpectrumValuesChannel::*field :
+       {&TSpectrumValuesChannel::ShowName, &TSpectrumValuesChannel::ShowValue, &TSpectrumValuesChannel::ShowUnit}) {
+    QAction *a = DisplayPopupMenu->addAction(QString());
+    a->setCheckable(true);
+    connect(a, &QAction::triggered, this, [this, field](bool on) {
+      KeepColumnWidths();
+      State.Channels[static_cast<size_t>(ActiveChannel)].*field = on;
+      UpdateValues();
+      ApplyColumnWidths();
+      FormResize();
+    });
+  }
+  DisplayPopupMenu->addSeparator();
+  connect(DisplayPopupMenu->addAction(QString()), &QAction::triggered, this, [this] { DisplayFontMenuItemClick(); });
+  connect(DisplayPopupMenu->addAction(QString()), &QAction::triggered, this,
+          [this] { BackgroundColorMenuItemClick(); });
   connect(DisplayPopupMenu, &QMenu::aboutToShow, this, [this] {
     const TSpectrumValuesChannel &c = State.Channels[static_cast<size_t>(ActiveChannel)];
     const auto acts = DisplayPopupMenu->actions();
@@ -89,11 +202,14 @@ TSpectrumValuesWindow::TSpectrumValuesWindow(TFFTEngine &engine, const TSettings
     const bool marks[5] = {c.AutoTracking, c.Calculate, c.ShowName, c.ShowValue, c.ShowUnit};
     for (int i = 0; i < 5; ++i) acts[8 + i]->setChecked(marks[i]);
   });
-  connect(ConfigBtn, &QPushButton::clicked, this,
-          [this] { DisplayPopupMenu->popup(ConfigBtn->mapToGlobal(QPoint(0, ConfigBtn->height()))); });
+  connect(ConfigBtn, &QPushButton::clicked, this, [this] {
+    StringGrid->setFocus();
+    DisplayPopupMenu->popup(ConfigBtn->mapToGlobal(QPoint(0, 0)));
+  });
   connect(StringGrid, &QWidget::customContextMenuRequested, this,
           [this](const QPoint &p) { DisplayPopupMenu->popup(StringGrid->viewport()->mapToGlobal(p)); });
-  resize(300, 160);
+  resize(300, 99);
+  FormResize();
 }
 
 std::array<std::string, 7> TSpectrumValuesWindow::RowNames() const {
@@ -111,7 +227,14 @@ void TSpectrumValuesWindow::FillCaptions() {
   for (int r = 0; r < 6; ++r) acts[r]->setText(LangText::Decode(names[static_cast<size_t>(r)]));
   const size_t flags[5] = {11650, 11701, 11752, 11803, 11854};
   for (int i = 0; i < 5; ++i) acts[8 + i]->setText(LangText::MenuQ(flags[i]));
+  acts[14]->setText(LangText::MenuQ(11905));
+  acts[15]->setText(LangText::MenuQ(6232));
   ConfigBtn->setText(LangText::AppQ(35254).isEmpty() ? "c" : LangText::AppQ(35254));
+  // ", right mouse button for menu" without its first word, capitalised.
+  QString hint = LangText::AppQ(20158);
+  hint = hint.mid(hint.indexOf(' ') + 1);
+  if (!hint.isEmpty()) hint[0] = hint[0].toUpper();
+  StringGrid->setToolTip(hint);
   UpdateValues();
 }
 
@@ -146,6 +269,7 @@ void TSpectrumValuesWindow::UpdateValues() {
     const QString disabled = LangText::AppQ(35032);
     for (int r = 0; r < StringGrid->rowCount(); ++r)
       for (int k = 0; k < cols; ++k) StringGrid->setItem(r, k, new QTableWidgetItem(disabled));
+    FormResize();
     return;
   }
   const std::string thdUnit = setting_.THDPresentation() == tpdB ? "dB" : "%";
@@ -167,6 +291,7 @@ void TSpectrumValuesWindow::UpdateValues() {
   }
   StringGrid->setStyleSheet(QString("QTableWidget { background: %1; }")
                                 .arg(ColorToQColor(ch.BackgroundColor).name()));
+  FormResize();
 }
 
 int TSpectrumValuesWindow::SetChannel(int index) {
@@ -185,10 +310,12 @@ void TSpectrumValuesWindow::SetDisabledChannels(int mask) {
 void TSpectrumValuesWindow::ChannelButtonClick(int k) {
   for (int i = 1; i <= 4; ++i) ChannelButtons[i]->setChecked(i == k);
   if (k == ActiveChannel) return;
+  KeepColumnWidths();
   ActiveChannel = k;
   Channel = k;
   if (OnChannelChange) OnChannelChange();
   FillCaptions();
+  ApplyColumnWidths();
   if (OnTrackingChange) OnTrackingChange();
 }
 
@@ -208,4 +335,270 @@ void TSpectrumValuesWindow::ReadSections(const std::string &fileName) {
   ActiveChannel = before;
   if (stored >= 1 && stored <= channels_) ChannelButtonClick(stored);
   UpdateValues();
+}
+
+// ---------------------------------------------------------------- look
+
+QFont TSpectrumValuesWindow::ChannelFont(int channel) const {
+  const TSpectrumValuesChannel &c = State.Channels[static_cast<size_t>(std::clamp(channel, 1, 4))];
+  QFont f(QString::fromStdString(c.FontName));
+  f.setPointSize(std::clamp(c.FontSize, 1, 72));
+  const TFontStyleFlags style = ParseFontStyle(c.FontStyle);
+  f.setBold(style.Bold);
+  f.setItalic(style.Italic);
+  f.setUnderline(style.Underline);
+  f.setStrikeOut(style.StrikeOut);
+  return f;
+}
+
+void TSpectrumValuesWindow::KeepColumnWidths() {
+  const TSpectrumValuesChannel &c = State.Channels[static_cast<size_t>(std::clamp(ActiveChannel, 1, 4))];
+  TColumnWidths &w = ColumnWidths[static_cast<size_t>(std::clamp(ActiveChannel, 1, 4))];
+  int col = 0;
+  if (c.ShowName && col < StringGrid->columnCount()) w.Name = StringGrid->columnWidth(col++);
+  if (c.ShowValue && col < StringGrid->columnCount()) w.Value = StringGrid->columnWidth(col++);
+  if (c.ShowUnit && col < StringGrid->columnCount()) w.Unit = StringGrid->columnWidth(col);
+}
+
+void TSpectrumValuesWindow::ApplyColumnWidths() {
+  const TSpectrumValuesChannel &c = State.Channels[static_cast<size_t>(std::clamp(ActiveChannel, 1, 4))];
+  const TColumnWidths &w = ColumnWidths[static_cast<size_t>(std::clamp(ActiveChannel, 1, 4))];
+  int col = 0;
+  if (c.ShowName) StringGrid->setColumnWidth(col++, w.Name);
+  if (c.ShowValue) StringGrid->setColumnWidth(col++, w.Value);
+  if (c.ShowUnit) StringGrid->setColumnWidth(col, w.Unit);
+  StringGrid->horizontalScrollBar()->setValue(0);
+}
+
+void TSpectrumValuesWindow::DisplayFontMenuItemClick() {
+  TSpectrumValuesChannel &c = State.Channels[static_cast<size_t>(std::clamp(ActiveChannel, 1, 4))];
+  FontDialog->setCurrentFont(ChannelFont(ActiveChannel));
+  // Off the top while the dialog is open, so the dialog is not hidden under it.
+  const bool shown = isVisible();
+  if (shown) {
+    setWindowFlag(Qt::WindowStaysOnTopHint, false);
+    show();
+  }
+  const bool ok = ExecDialog && ExecDialog(FontDialog);
+  if (shown) {
+    setWindowFlag(Qt::WindowStaysOnTopHint, true);
+    show();
+  }
+  if (!ok) return;
+  const QFont f = FontDialog->currentFont();
+  c.FontName = f.family().toStdString();
+  if (f.pointSize() > 0) c.FontSize = std::clamp(f.pointSize(), 1, 72);
+  c.FontStyle = FontStyleWords({f.bold(), f.italic(), f.underline(), f.strikeOut()});
+  FormResize();
+  StringGrid->viewport()->update();
+}
+
+void TSpectrumValuesWindow::BackgroundColorMenuItemClick() {
+  TSpectrumValuesChannel &c = State.Channels[static_cast<size_t>(std::clamp(ActiveChannel, 1, 4))];
+  BackgroundColorDialog->setCurrentColor(ColorToQColor(c.BackgroundColor));
+  if (!ExecDialog || !ExecDialog(BackgroundColorDialog)) return;
+  c.BackgroundColor = RgbToColor(BackgroundColorDialog->currentColor().rgb());
+  UpdateValues();
+  StringGrid->viewport()->update();
+}
+
+// ---------------------------------------------------------------- layout and frame
+
+int TSpectrumValuesWindow::MinimumFormWidth() const {
+  return CaptionPaintBox->x() + ConfigBtn->x() + ConfigBtn->width() + 3 * (ClosePanel->x() - SizePanel->x());
+}
+
+void TSpectrumValuesWindow::FormResize() {
+  if (!StringGrid) return;
+  const QFont chFont = ChannelFont(ActiveChannel);
+  StringGrid->setFont(chFont);
+  StringGrid->horizontalHeader()->setFont(font());
+  const int lineWidth = 1;
+  const int h0 = QFontMetrics(font()).height() + 4, h1 = QFontMetrics(chFont).height() + 4;
+  StringGrid->horizontalHeader()->setFixedHeight(h0);
+  for (int r = 0; r < StringGrid->rowCount(); ++r) StringGrid->setRowHeight(r, h1);
+  const int gridH = (h1 + lineWidth) * StringGrid->rowCount() + 2 * lineWidth + h0;
+  BorderPanel->setGeometry(0, 0, width(), height());
+  CaptionPaintBox->setGeometry(2, 2, BorderPanel->width() - 4, kCaptionHeight);
+  const int cw = CaptionPaintBox->width();
+  ClosePanel->move(cw - ClosePanel->width() - 1, 1);
+  SizePanel->move(ClosePanel->x() - SizePanel->width() - 1, 1);
+  int x = 0;
+  if (channels_ > 1)
+    for (int k = 1; k <= std::min(channels_, 4); ++k) {
+      ChannelButtons[k]->move(x, 0);
+      x += ChannelButtons[k]->width() + 1;
+    }
+  ConfigBtn->move(x, 0);
+  const int gridTop = CaptionPaintBox->geometry().bottom() + 1 + 4;
+  StringGrid->setGeometry(3, gridTop, width() - 8, gridH);
+  StringGrid->setVisible(State.FullWindow);
+  const int clientH = State.FullWindow ? gridTop + gridH + 6 : CaptionPaintBox->geometry().bottom() + 1 + 3;
+  if (height() != clientH) resize(width(), clientH);
+}
+
+void TSpectrumValuesWindow::resizeEvent(QResizeEvent *e) {
+  QWidget::resizeEvent(e);
+  FormResize();
+}
+
+void TSpectrumValuesWindow::changeEvent(QEvent *e) {
+  QWidget::changeEvent(e);
+  if (e->type() == QEvent::ActivationChange || e->type() == QEvent::WindowTitleChange) {
+    active_ = isActiveWindow();
+    if (CaptionPaintBox) CaptionPaintBox->update();
+  }
+}
+
+void TSpectrumValuesWindow::PaintCaption(QPainter &p) {
+  const QPalette &pal = palette();
+  p.fillRect(CaptionPaintBox->rect(), active_ ? pal.color(QPalette::Active, QPalette::Highlight)
+                                              : pal.color(QPalette::Inactive, QPalette::Mid));
+  QFont f = font();
+  f.setPointSize(8);
+  f.setBold(true);
+  p.setFont(f);
+  p.setPen(active_ ? pal.color(QPalette::Active, QPalette::HighlightedText)
+                   : pal.color(QPalette::Inactive, QPalette::Text));
+  const int left = ConfigBtn->x() + ConfigBtn->width() + 1;
+  const QRect clip(left, 0, SizePanel->x() - 1 - left, kCaptionHeight);
+  p.setClipRect(clip);
+  p.drawText(clip, Qt::AlignLeft | Qt::AlignVCenter, windowTitle());
+}
+
+void TSpectrumValuesWindow::PaintGlyph(QPainter &p, bool close, bool pressed) {
+  const QPalette &pal = palette();
+  p.fillRect(QRect(0, 0, kPanelSize, kPanelSize), pal.color(QPalette::Button));
+  p.setPen(pal.color(QPalette::WindowText));
+  p.setBrush(pal.color(QPalette::WindowText));
+  const int o = pressed ? 1 : 0;
+  if (close) {
+    p.drawLine(3, 3 + o, 8, 8 + o);
+    p.drawLine(8, 3 + o, 3, 8 + o);
+  } else if (State.FullWindow) {  // up: fold
+    const QPoint up[3] = {{6, 3 + o}, {3, 7 + o}, {9, 7 + o}};
+    p.drawPolygon(up, 3);
+  } else {
+    const QPoint down[3] = {{3, 4 + o}, {9, 4 + o}, {6, 8 + o}};
+    p.drawPolygon(down, 3);
+  }
+  p.setBrush(Qt::NoBrush);
+  p.setPen(pal.color(pressed ? QPalette::Dark : QPalette::Light));
+  p.drawLine(0, 0, kPanelSize - 1, 0);
+  p.drawLine(0, 0, 0, kPanelSize - 1);
+  p.setPen(pal.color(pressed ? QPalette::Light : QPalette::Dark));
+  p.drawLine(kPanelSize - 1, 0, kPanelSize - 1, kPanelSize - 1);
+  p.drawLine(0, kPanelSize - 1, kPanelSize - 1, kPanelSize - 1);
+}
+
+void TSpectrumValuesWindow::PanelMouse(TValuesPanel *panel, QMouseEvent *e) {
+  bool &pressed = panel == ClosePanel ? closePressed_ : sizePressed_;
+  const bool inside = panel->rect().contains(e->position().toPoint());
+  switch (e->type()) {
+    case QEvent::MouseButtonDblClick:
+      if (panel == SizePanel && e->button() == Qt::LeftButton) SizePanelClick();
+      break;
+    case QEvent::MouseButtonPress:
+      if (e->button() != Qt::LeftButton) break;
+      held_ = panel;
+      pressed = true;
+      panel->update();
+      break;
+    case QEvent::MouseMove:
+      if (held_ == panel && pressed != inside) {
+        pressed = inside;
+        panel->update();
+      }
+      break;
+    case QEvent::MouseButtonRelease:
+      if (held_ != panel || e->button() != Qt::LeftButton) break;
+      held_ = nullptr;
+      pressed = false;
+      panel->update();
+      if (!inside) break;
+      if (panel == SizePanel)
+        SizePanelClick();
+      else
+        close();
+      break;
+    default:
+      break;
+  }
+}
+
+void TSpectrumValuesWindow::SizePanelClick() {
+  State.FullWindow = !State.FullWindow;
+  SizePanel->update();
+  FormResize();
+}
+
+void TSpectrumValuesWindow::BorderMouse(QMouseEvent *e) {
+  const int mx = static_cast<int>(e->position().x());
+  const int gx = e->globalPosition().toPoint().x();
+  switch (e->type()) {
+    case QEvent::MouseMove:
+      if (!resizing_) {
+        const bool edge = mx <= 3 || mx >= BorderPanel->width() - 4;
+        fromLeft_ = mx <= 3;
+        if (edge)
+          BorderPanel->setCursor(Qt::SizeHorCursor);
+        else
+          BorderPanel->unsetCursor();
+        break;
+      }
+      {
+        const int dx = gx - dragStart_.x();
+        const int w = std::clamp(startGeometry_.width() + (fromLeft_ ? -dx : dx), MinimumFormWidth(),
+                                 std::max(MinimumFormWidth(), maxWidth_));
+        const int left = fromLeft_ ? startGeometry_.x() + startGeometry_.width() - w : startGeometry_.x();
+        setGeometry(left, y(), w, height());
+      }
+      break;
+    case QEvent::MouseButtonPress:
+      if (e->button() != Qt::LeftButton || (mx > 3 && mx < BorderPanel->width() - 4)) break;
+      fromLeft_ = mx <= 3;
+      resizing_ = true;
+      dragStart_ = QPoint(gx, 0);
+      startGeometry_ = geometry();
+      maxWidth_ = screen() ? screen()->availableGeometry().width() : 1 << 16;
+      break;
+    case QEvent::MouseButtonRelease:
+      resizing_ = false;
+      break;
+    default:
+      break;
+  }
+}
+
+// ---------------------------------------------------------------- keys
+
+bool TSpectrumValuesWindow::KeyPress(const QString &text) {
+  if (text.isEmpty()) return false;
+  const QString config = ConfigBtn->text();
+  if (!config.isEmpty() && text.at(0) == config.at(0)) {
+    ConfigBtn->click();
+    return true;
+  }
+  const int digit = text.at(0).digitValue();
+  if (digit >= 1 && digit <= channels_ && ChannelButtons[digit]->isEnabled()) {
+    ChannelButtons[digit]->click();
+    return true;
+  }
+  return false;
+}
+
+void TSpectrumValuesWindow::keyPressEvent(QKeyEvent *e) {
+  if (OnKeyDown) OnKeyDown(e->key(), e->modifiers());
+  KeyPress(e->text());
+  StringGrid->horizontalScrollBar()->setValue(0);
+}
+
+bool TSpectrumValuesWindow::eventFilter(QObject *o, QEvent *e) {
+  if (o == StringGrid && e->type() == QEvent::KeyPress) {
+    keyPressEvent(static_cast<QKeyEvent *>(e));
+    return true;
+  }
+  if (o == StringGrid->viewport() && e->type() == QEvent::MouseButtonPress)
+    StringGrid->horizontalScrollBar()->setValue(0);
+  return QWidget::eventFilter(o, e);
 }

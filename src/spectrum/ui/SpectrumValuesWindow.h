@@ -5,6 +5,7 @@
 #pragma once
 
 #include <QWidget>
+#include <Qt>
 #include <array>
 #include <functional>
 
@@ -12,9 +13,16 @@
 #include "files/FileSettings.h"
 #include "spectrum/SpectrumValues.h"
 
+class QColorDialog;
+class QDialog;
+class QKeyEvent;
+class QMouseEvent;
+class QPainter;
+class QFontDialog;
 class QMenu;
 class QPushButton;
 class QTableWidget;
+class TValuesPanel;
 class TFFTEngine;
 class TSettings;
 
@@ -39,6 +47,10 @@ class TSpectrumValuesWindow : public QWidget, public ISpectrumValuesWindow, publ
   bool AutoTracking() const { return State.Channels[static_cast<size_t>(ActiveChannel)].AutoTracking; }
 
   std::function<void()> OnChannelChange, OnTrackingChange, OnClose;
+  // Keys pressed here go on to the spectrum window's keyboard.
+  std::function<void(int key, Qt::KeyboardModifiers shift)> OnKeyDown;
+  // Opens the font and colour dialogs (replaceable in tests); true on OK.
+  std::function<bool(QDialog *)> ExecDialog;
 
   void UpdateValues();
   int SetChannel(int index);
@@ -48,12 +60,48 @@ class TSpectrumValuesWindow : public QWidget, public ISpectrumValuesWindow, publ
   QPushButton *ConfigBtn = nullptr;
   QTableWidget *StringGrid = nullptr;
   QMenu *DisplayPopupMenu = nullptr;
+  TValuesPanel *BorderPanel = nullptr, *CaptionPaintBox = nullptr, *SizePanel = nullptr, *ClosePanel = nullptr;
+  QFontDialog *FontDialog = nullptr;
+  QColorDialog *BackgroundColorDialog = nullptr;
+  bool FullWindow() const { return State.FullWindow; }
+  // Widths of the name, value and unit columns per channel, kept while
+  // another channel is shown.
+  struct TColumnWidths {
+    int Name = 120, Value = 120, Unit = 120;
+  };
+  std::array<TColumnWidths, 5> ColumnWidths{};
+  QFont ChannelFont(int channel) const;
+
+  void SizePanelClick();
+  void DisplayFontMenuItemClick();
+  void BackgroundColorMenuItemClick();
+  void FormResize();
+  // Narrowest and widest the border drag may make the window.
+  int MinimumFormWidth() const;
 
  protected:
   void closeEvent(QCloseEvent *e) override;
+  void keyPressEvent(QKeyEvent *e) override;
+  void changeEvent(QEvent *e) override;
+  void resizeEvent(QResizeEvent *e) override;
+  bool eventFilter(QObject *o, QEvent *e) override;
 
  private:
   void ChannelButtonClick(int k);
+  void KeepColumnWidths();
+  void ApplyColumnWidths();
+  void PaintCaption(QPainter &p);
+  void PaintGlyph(QPainter &p, bool close, bool pressed);
+  void PanelMouse(TValuesPanel *panel, QMouseEvent *e);
+  void BorderMouse(QMouseEvent *e);
+  bool KeyPress(const QString &text);
+  bool active_ = false;
+  bool sizePressed_ = false, closePressed_ = false;
+  bool moving_ = false, resizing_ = false, fromLeft_ = false;
+  TValuesPanel *held_ = nullptr;
+  QPoint dragStart_;
+  QRect startGeometry_;
+  int dragX_ = 0, maxWidth_ = 0;
   std::array<std::string, 7> RowNames() const;
   TFFTEngine &engine_;
   const TSettings &setting_;
