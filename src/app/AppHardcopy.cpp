@@ -213,6 +213,7 @@ THardcopyView TAppHardcopy::BuildView(int kind) {
   std::array<QString, 3> readout;
   if (w) {
     if (TCompleteDisplay *d = w->HardcopyDisplay()) FillFromDisplay(v, *d);
+    if (v.Kind == 4 && m.SpectrumWindow) m.SpectrumWindow->DescribeSpectrumForHardcopy(v);
     for (int i = 0; i < 3; ++i) readout[size_t(i)] = QString::fromStdString(w->HardcopyReadout(i));
     v.ActiveChannel = w->HardcopyCursorChannel();
   }

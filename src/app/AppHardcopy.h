@@ -31,7 +31,7 @@ class TAppHardcopy : public IHardcopy {
   THardcopyView BuildView(int kind);
   // Builds and writes an export image (size code 0 screen copy, 1..3 the page); false on failure.
   bool WriteDeviceImage(int kind, int sizeCode, const std::string &file, bool colour);
-  QPrinter &Printer() { return *printer_; }
+  QPrinter *Printer() override { return printer_.get(); }
   THardcopyDlg *Dialog() const { return dlg_; }
   TPreviewForm *Preview() const { return preview_; }
 

@@ -12,10 +12,12 @@
 #include "shared/GlobalTypes.h"
 
 class QMenu;
+class QPrinter;
 class QWidget;
 class TCompleteDisplay;
 struct TSettingsFileOwners;
 struct TThdPrintout;
+struct THardcopyView;
 
 // Common to the windows the main window shows, hides and switches.
 class TInstrumentForm {
@@ -162,6 +164,8 @@ class ISpectrumWindow : public TTraceForm {
   virtual void FillHints() {}
   virtual void SetSimpleMode(bool) {}
   virtual ISpectrumValuesWindow *ValuesWindow() { return nullptr; }
+  // The spectrum page's share: display arrays, line count, trace offsets, unit texts.
+  virtual void DescribeSpectrumForHardcopy(THardcopyView &) {}
   // The spectrum table (".FFT") of a spectrum save; false with a sentence
   // naming the file and the cause when it could not be written.
   virtual bool WriteSpectrumTable(const std::string & /*name*/, std::string & /*error*/) { return true; }
@@ -218,6 +222,8 @@ class IHardcopy {
   virtual bool PrintTextPages(const std::vector<std::string> & /*lines*/) { return false; }
   // The distortion dialog's print-out, dialog and port hand-over included.
   virtual void PrintThd(const TThdPrintout &, QWidget * /*near*/) {}
+  // The printer the dialog selected, for callers that print pages of their own.
+  virtual QPrinter *Printer() { return nullptr; }
 };
 
 // The calibration dialog's share of the start-up.

@@ -1,4 +1,5 @@
 #include "voltmeter/VoltMeter.h"
+#include "files/print/LogPrintJob.h"
 
 #include <QCloseEvent>
 #include <QKeyEvent>
@@ -131,6 +132,7 @@ void TVoltMeter::CreateControls() {
   HoldRunBtn->OnClick = [this](QObject *) { HoldRunBtnClick(); };
   OneShotBtn->OnClick = [this](QObject *) { OneShotBtnClick(); };
   SaveAquisitionBtn->OnClick = [this](QObject *) { SaveAquisitionClick(); };
+  PrintAquisitionBtn->OnClick = [this](QObject *) { PrintAquisitionClick(); };
   VoltBtn = Button(SpeedButtonPanel, 23, 21, "V");
   AmpBtn = Button(SpeedButtonPanel, 23, 21, "A");
   OhmBtn = Button(SpeedButtonPanel, 23, 21, "R");
@@ -416,6 +418,7 @@ void TVoltMeter::MenuItemClicked(TMenuItem &item) {
       if (path.size() == 1 && pos == 0) AskVoltMeasureTime();
       else if (path.size() == 1 && pos == 1) ShowVoltHysteresisDialog();
       else if (path.size() == 2 && path[0] == 2 && path[1] == 0) SaveAquisitionClick();
+      else if (path.size() == 2 && path[0] == 2 && path[1] == 1) PrintAquisitionClick();
       break;
     case 7:
       if (path.size() == 2 && path[0] == 3) SampleFrequencyClick(path[1]);

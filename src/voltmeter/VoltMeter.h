@@ -19,6 +19,7 @@
 #include "voltmeter/VoltEngine.h"
 #include "voltmeter/VoltSettingsFile.h"
 
+class TLogPrintJob;
 class QDialog;
 class QLabel;
 class QMenu;
@@ -137,6 +138,18 @@ class TVoltMeter : public QWidget, public IVoltMeterWindow, public ISettingsSect
 
   // ---- logging to disk and the acquisition dialogs
   void SaveAquisitionClick();
+  // The log to the printer: the command, and one line of values per step.
+  void PrintAquisitionClick();
+  void PrintLogLine();
+  std::string sPrintTitle;
+  int nPrintY = 0, nSettingsPage = 1;
+  uint16_t wLogPage = 1;
+  std::unique_ptr<TLogPrintJob> PrintJob;
+  QString PrintPageTitle(int page) const;
+  void PrintColumnHeads(int y);
+  void PrintSettingsPageHeader();
+  void CheckSettingsPageBreak();
+  void PrintLogSettings();
   void MeasurementTimerTimer();
   void LogStep();
   void WriteLogLine();

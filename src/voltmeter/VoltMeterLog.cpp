@@ -187,6 +187,7 @@ void TVoltMeter::LogStep() {
     if (!Meter.bMeanValues || wMeanCount >= 4 || (Meter.bLogLineDue && fast)) {
       Meter.bLogLineDue = Meter.bLogLineDue || !fast;
       if (Meter.bLogLineDue && Meter.byLogTarget == 2) WriteLogLine();
+      else if (Meter.bLogLineDue && Meter.byLogTarget == 1) PrintLogLine();
       Meter.bLogLineDue = false;
       wMeanCount = 0;
     }

@@ -55,6 +55,7 @@ struct TColumnWalker {
   int64_t lastS0 = INT64_MIN;
   int m = 0;
   TParabolaRec par{};
+  int64_t lo_ = 0, hi_ = 0;  // the previous column's stroke, which an interpolated one bridges from
 
   // Fills lo, hi for column i; calls test(k) for every sample visited.
   template <typename Test>
@@ -88,16 +89,18 @@ struct TColumnWalker {
       val = int64_t(At(S, s0)) + Round(double(int64_t(At(S, s0 + 1)) - int64_t(At(S, s0))) * (m - 1) / double(span));
     }
     if (i == 1) {
-      lo = hi = val;
-    } else if (val > hi) {
-      lo = hi;
-      hi = val;
-    } else if (val < lo) {
-      hi = lo;
-      lo = val;
+      lo_ = hi_ = val;
+    } else if (val > hi_) {
+      lo_ = hi_;
+      hi_ = val;
+    } else if (val < lo_) {
+      hi_ = lo_;
+      lo_ = val;
     } else {
-      lo = hi = val;
+      lo_ = hi_ = val;
     }
+    lo = lo_;
+    hi = hi_;
     test(s0);
   }
 };

@@ -13,6 +13,8 @@ struct THardcopyLayout {
   double UnitScale = 1;
   int Left = 1, Right = 500, Top = 50, Bottom = 500, Width = 499, Height = 450;
   int FontSize = 8;
+  // Bitmaps keep plain text pixels: a page of a few colours stays exact in a GIF.
+  bool PlainText = false;
   double GraphLeftFraction = 0, GraphRightFraction = 0;
   double GraphTopFraction = 0.14, GraphBottomFraction = 0.86;
   std::array<double, 5> AxisColumnFraction{}, TrigMarkFraction{};  // 1..4

@@ -602,6 +602,7 @@ void TPage::Draw() {
   PlaceGraticule(l_, v_.Setting->mMeasureMode());
   QFont f(v_.Texts.FontName.isEmpty() ? QStringLiteral("Liberation Sans") : v_.Texts.FontName);
   f.setPointSize(std::max(1, l_.FontSize));
+  if (l_.PlainText) f.setStyleStrategy(QFont::NoAntialias);
   p_.setFont(f);
   p_.setBrush(Qt::NoBrush);
   DrawPageFrame();
@@ -634,6 +635,7 @@ void DrawHardcopy(QPainter &p, THardcopyLayout &l, const THardcopyView &v) {
 void DrawHardcopyOnImage(QImage &image, const THardcopyView &v, int sizeChoice) {
   THardcopyLayout l = BoxLayout(image.width(), image.height());
   l.FontSize = BitmapFontSize(image.height(), sizeChoice);
+  l.PlainText = true;
   // Points become pixels as on a 96-dpi screen.
   image.setDotsPerMeterX(3780);
   image.setDotsPerMeterY(3780);

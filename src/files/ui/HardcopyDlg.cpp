@@ -88,8 +88,9 @@ int THardcopyDlg::DeterminePrinterPort() const {
 bool THardcopyDlg::PageFits() {
   const auto orientation = printer_.pageLayout().orientation();
   printer_.setPageOrientation(QPageLayout::Landscape);
-  const QString uri = QString::fromStdString(PrinterDetails(printer_.printerName().toStdString()).DeviceUri);
-  if (printer_.outputFormat() == QPrinter::PdfFormat || uri.startsWith(QLatin1String("cups-pdf:"))) {
+  const bool pdf = IsPdfPrinter ? IsPdfPrinter() : printer_.outputFormat() == QPrinter::PdfFormat ||
+      QString::fromStdString(PrinterDetails(printer_.printerName().toStdString()).DeviceUri).startsWith(QLatin1String("cups-pdf:"));
+  if (pdf) {
     const double inches = printer_.pageLayout().fullRect(QPageLayout::Inch).width();
     printer_.setResolution(FittingPdfResolution(printer_.resolution(), inches));
   }

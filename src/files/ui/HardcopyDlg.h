@@ -31,6 +31,8 @@ class THardcopyDlg : public QDialog {
   std::function<bool()> OnSharedPort;
   std::function<int()> InstrumentPort;           // the instrument's I/O base
   std::function<int(const QString &entry)> PortOfEntry;
+  // Whether the selected printer makes PDF files (Qt's PDF output or a cups-pdf queue).
+  std::function<bool()> IsPdfPrinter;
 
   // The entry of the selected printer, its resolution and colour capability.
   void ShowPrinter();

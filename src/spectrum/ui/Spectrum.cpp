@@ -1047,6 +1047,7 @@ bool TSpectrum::WriteSpectrumTable(const std::string &name, std::string &error) 
 
 void TSpectrum::THDButtonClick() {
   TTHDDlg dlg(*engine_, *main_->Setting, main_->Hardware ? main_->Hardware->nChannels : 2, this);
+  EnableThdPrint(dlg);
   PlaceDialogNearControl(this, &dlg);
   dlg.exec();
 }

@@ -21,6 +21,7 @@ class QMenu;
 class QMenuBar;
 class QTimer;
 class TCompleteDisplay;
+class TTHDDlg;
 class TMainWindow;
 class TOwnSpeedButton;
 class TQtMenuAdapter;
@@ -62,6 +63,10 @@ class TSpectrum : public QWidget, public ISpectrumWindow {
   void SetReferenceButton(int r, bool down) override;
   void SetMemoDialogs(QWidget *colorDlg, QWidget *textDlg) override;
   void SetCaptionFromFile(const std::string &name) override { SetSpectrumCaption(true, name); }
+  TCompleteDisplay *HardcopyDisplay() override;
+  std::string HardcopyReadout(int field) override;
+  int HardcopyCursorChannel() override { return CursorChannel; }
+  void DescribeSpectrumForHardcopy(THardcopyView &v) override;
   bool WriteSpectrumTable(const std::string &name, std::string &error) override;
 
   // ---- drawing
@@ -77,6 +82,8 @@ class TSpectrum : public QWidget, public ISpectrumWindow {
   void DFTButtonClick();
   void WindowButtonClick();
   void THDButtonClick();
+  // The distortion dialog's print button: enabled with a printer, prints through the print service.
+  void EnableThdPrint(TTHDDlg &dlg);
   void CopyToRefButtonClick();
   void RefButtonClick();
   void ReadWavButtonClick();

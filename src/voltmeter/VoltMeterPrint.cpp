@@ -1,0 +1,237 @@
+// The voltmeter's log to the printer: the logging settings, then one line
+// of values per logging step, a print job per full page.
+#include <QPrinter>
+#include <QPushButton>
+#include <QLabel>
+#include <QTimer>
+
+#include <algorithm>
+#include <cmath>
+
+#include "app/LangText.h"
+#include "app/MainWindow.h"
+#include "controls/OwnSpeedButton.h"
+#include "files/print/LogPrintJob.h"
+#include "menus/MenuContext.h"
+#include "platform/Clock.h"
+#include "shared/AppSet.h"
+#include "shared/Global.h"
+#include "shared/Settings.h"
+#include "voltmeter/VoltDialogs.h"
+#include "voltmeter/VoltLog.h"
+#include "voltmeter/VoltMeter.h"
+
+namespace {
+QString Q(const std::string &bytes) { return LangText::Decode(bytes); }
+QString Fixed(Extended v, int decimals) { return QString::number(double(v), 'f', decimals); }
+}  // namespace
+
+QString TVoltMeter::PrintPageTitle(int page) const {
+  QString word = LangText::AppQ(28927);
+  if (sPrintTitle.empty()) {
+    if (!word.isEmpty()) word[0] = word[0].toUpper();
+    return word + QLatin1Char(' ') + QString::number(page);
+  }
+  return Q(sPrintTitle) + QStringLiteral(", ") + word + QLatin1Char(' ') + QString::number(page);
+}
+
+void TVoltMeter::PrintColumnHeads(int y) {
+  TLogPrintJob &j = *PrintJob;
+  j.Text(0, y, LangText::AppQ(29815), 12);
+  j.Text(14, y, LangText::AppQ(29926), 12);
+  int col = 28;
+  for (auto [ch, d] : ShownDisplays()) {
+    j.Text(col, y, Q(VoltLogName(LangText::App(30037), d, ch)), 12);
+    col += 14;
+  }
+}
+
+void TVoltMeter::PrintSettingsPageHeader() {
+  TLogPrintJob &j = *PrintJob;
+  const QString title = PrintPageTitle(nSettingsPage);
+  j.Text(0, nPrintY, title);
+  const int y0 = nPrintY + 2 * j.lh + j.lh / 2;
+  nPrintY = y0;
+  const TApplicationSettings &as = *main_->asApplicationSetting;
+  const std::string t1 = as.strDefText1(), t2 = as.strDefText2(), t3 = as.strDefText3();
+  if (t1.empty() && t2.empty() && t3.empty()) return;
+  const int slot = j.lh + j.q;
+  j.Rule(y0 - j.q);
+  int m = 1;
+  j.Text(0, y0, Q(t1));
+  if (!t2.empty() || !t3.empty()) {
+    j.Text(0, y0 + slot, Q(t2));
+    m = 2;
+  }
+  if (!t3.empty()) {
+    j.Text(0, y0 + 2 * slot, Q(t3));
+    m = 3;
+  }
+  const int ruleSlot = m == 3 ? 4 : m + 2;
+  j.Rule(y0 + (ruleSlot - 1) * slot);
+  nPrintY = y0 + (m + 1) * slot;
+}
+
+void TVoltMeter::CheckSettingsPageBreak() {
+  TLogPrintJob &j = *PrintJob;
+  if (nPrintY > int(std::lround(0.95 * j.PageHeight()))) {
+    j.NewPage();
+    ++nSettingsPage;
+    nPrintY = 0;
+    PrintSettingsPageHeader();
+  }
+}
+
+void TVoltMeter::PrintLogSettings() {
+  TLogPrintJob &j = *PrintJob;
+  auto next = [&] {
+    nPrintY += j.lh + j.q;
+    CheckSettingsPageBreak();
+  };
+  auto row = [&](const QString &label, const QString &value, const QString &extra = QString()) {
+    j.Text(0, nPrintY, label);
+    j.Text(36, nPrintY, QStringLiteral(" : ") + value);
+    if (!extra.isEmpty()) j.Text(66, nPrintY, extra);
+    next();
+  };
+  row(LangText::AppQ(29038) + QLatin1Char(' '), Fixed(Meter.rMeasureTime, 2) + QStringLiteral("s"));
+  const auto shown = ShownDisplays();
+  auto name = [](size_t offset, int d, int ch) { return Q(VoltLogName(LangText::App(offset), d, ch)); };
+  for (auto [ch, d] : shown) row(name(31702, d, ch), Fixed(Meter.Displays[ch][d].rHysteresis, 2) + QStringLiteral("%"));
+  for (auto [ch, d] : shown) {
+    const TVoltDisplayRec &r = Meter.Displays[ch][d];
+    std::string units = Meter.Views[ch][d].UnitsCaption;
+    if (units == "k" + Meter.Texts.Hz) units = Meter.Texts.Hz;
+    row(name(29149, d, ch), Q(LangText::Menu(8353 + 21 * size_t(std::min<int>(r.byMeasurement, 10)))),
+        QStringLiteral("(") + Q(units) + QStringLiteral(")"));
+  }
+  for (auto [ch, d] : shown) {
+    const TVoltDisplayRec &r = Meter.Displays[ch][d];
+    row(name(29260, d, ch), Q(LangText::Menu(8584 + 21 * size_t(std::min<int>(r.byDisplayMeasureValue, 17)))),
+        r.bRelativeMeasuring ? LangText::AppQ(29371) + QLatin1Char(' ') + Fixed(r.rRelativeValue, 4) : QString());
+  }
+  for (auto [ch, d] : shown) row(name(29482, d, ch), Fixed(Meter.Displays[ch][d].rImpedance, 4));
+  for (auto [ch, d] : shown) row(name(29593, d, ch), Fixed(Meter.Displays[ch][d].rLowValue, 4));
+  for (auto [ch, d] : shown) row(name(29704, d, ch), Fixed(Meter.Displays[ch][d].rHighValue, 4));
+  PrintColumnHeads(nPrintY);
+  next();
+}
+
+void TVoltMeter::PrintLogLine() {
+  if (!PrintJob || !PrintJob->Active()) return;
+  TLogPrintJob &j = *PrintJob;
+  QPrinter *pr = main_->Hardcopy ? main_->Hardcopy->Printer() : nullptr;
+  if (j.PageHeight() < nPrintY + j.lh && pr) {
+    // A full page leaves the printer as a job of its own.
+    j.End();
+    ++wLogPage;
+    pr->setDocName(PrintPageTitle(wLogPage));
+    if (!j.Begin(QString::fromStdString(GetLanguageFixedFontName(main_->asApplicationSetting->lAppLanguage())))) return;
+    nPrintY = 0;
+    j.Text(0, 0, PrintPageTitle(wLogPage));
+    nPrintY = 2 * j.lh + j.lh / 2;
+    PrintColumnHeads(nPrintY);
+    nPrintY += j.lh + j.q;
+  }
+  const TDateTime now = Now();
+  const uint16_t f = main_->asApplicationSetting->wDateTimeFormatIndex();
+  j.Text(0, nPrintY, Q(FormatDateTime(DateFormats[std::min<int>(f >> 8, 12)], now)), 12);
+  j.Text(14, nPrintY, Q(FormatDateTime(TimeFormats[std::min<int>(f & 0xFF, 3)], now)), 12);
+  int col = 28;
+  for (auto [ch, d] : ShownDisplays()) {
+    const TVoltDisplayView &v = Meter.Views[ch][d];
+    j.Text(col, nPrintY, Q(VoltLogValueText({v.DigitText, Meter.DisplayReadings[ch][d].rValue, v.Decimals})), 12);
+    Meter.LastLoggedValues[ch][d] = Meter.DisplayReadings[ch][d].rValue;
+    col += 14;
+  }
+  nPrintY += j.lh + j.q;
+}
+
+void TVoltMeter::PrintAquisitionClick() {
+  IHardcopy *hc = main_->Hardcopy;
+  QPrinter *pr = hc ? hc->Printer() : nullptr;
+  PrintAquisitionBtn->SetDown(false);
+  if (!pr) return;
+  auto runModal = [this](QDialog &d) { return RunModal ? RunModal(d) : d.exec(); };
+  TMessageDialog dialog(this);
+  LogDialog = &dialog;
+  wMeanCount = 0;
+  Meter.bLogLineDue = false;
+  Bracket([&] {
+    for (int ch = 1; ch <= 4; ++ch)
+      for (int d = 1; d <= 3; ++d) Meter.LastLoggedValues[ch][d] = 1e8;
+    const int n = int(ShownDisplays().size());
+    if (n == 0) return 0;
+    hc->DeviceKind = 2;
+    hc->ReportMode = true;
+    const bool ok = hc->Execute();
+    hc->ReportMode = false;
+    if (!ok) return 0;
+    PrintJob = std::make_unique<TLogPrintJob>(*pr);
+    const QString font = QString::fromStdString(GetLanguageFixedFontName(main_->asApplicationSetting->lAppLanguage()));
+    // The character width of the print font, for the orientation question.
+    const int cw = std::max(1, int(std::lround(pr->resolution() * 8 / 72.0 * 0.6)));
+    if (pr->pageLayout().fullRectPixels(pr->resolution()).width() < (12 * n + 24) * cw &&
+        pr->pageLayout().orientation() != QPageLayout::Landscape) {
+      TMessageDialog ask(this);
+      ask.setWindowTitle(LangText::AppQ(37030));
+      ask.MessageLine1->setText(LangText::AppQ(30148));
+      ask.MessageLine2->hide();
+      ask.MessageLine3->hide();
+      ask.OKButton->setText(LangText::AppQ(6765));
+      ask.CancelButton->setText(LangText::AppQ(6796));
+      ask.HelpButton->hide();
+      if (runModal(ask) != QDialog::Accepted) return 0;
+      pr->setPageOrientation(QPageLayout::Landscape);
+    }
+    TStringInputRequest r;
+    r.Prompt = LangText::App(31369);
+    r.MaxLength = 40;
+    r.Over = mwVolt;
+    if (!ctx_ || !ctx_->Dialogs.StringInput(r)) return 0;
+    sPrintTitle = r.Text.substr(0, 40);
+    wLogPage = 1;
+    pr->setDocName(PrintPageTitle(1));
+    if (!PrintJob->Begin(font)) {
+      PrintJob.reset();
+      return 0;
+    }
+    nPrintY = 0;
+    bLogWriteFailed = false;
+    nSettingsPage = 1;
+    PrintSettingsPageHeader();
+    PrintLogSettings();
+    PrintLogLine();
+    Meter.byLogTarget = 1;
+    TKV520 &hw = *main_->Hardware;
+    const Extended timeOut = hw.rTrigTimeOut();
+    hw.SetTrigTimeOut(0);
+    rLogInterval = Meter.bMeanValues ? Meter.rMeasureTime * 1000 / 4 : Meter.rMeasureTime * 1000;
+    if (!(rLogInterval >= 1)) rLogInterval = 1;
+    if (!MeasurementTimer) {
+      MeasurementTimer = new QTimer(this);
+      connect(MeasurementTimer, &QTimer::timeout, this, [this] { MeasurementTimerTimer(); });
+    }
+    MeasurementTimer->setInterval(50);
+    nLogStepCount = 1;
+    nLogStartTick = SystemClock().NowMs();
+    MeasurementTimer->start();
+    dialog.setWindowTitle(LangText::AppQ(37030));
+    dialog.MessageLine1->setText(LangText::AppQ(30259));
+    dialog.MessageLine2->hide();
+    dialog.MessageLine3->hide();
+    dialog.OKButton->hide();
+    dialog.CancelButton->setText(LangText::AppQ(6951));
+    dialog.HelpButton->hide();
+    runModal(dialog);
+    show();
+    MeasurementTimer->stop();
+    PrintJob->End();
+    PrintJob.reset();
+    hw.SetTrigTimeOut(timeOut);
+    Meter.byLogTarget = 0;
+    return 0;
+  });
+  LogDialog = nullptr;
+  raise();
+}

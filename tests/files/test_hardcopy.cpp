@@ -1,0 +1,256 @@
+// The hard-copy page: layout by the numbers of the page grid, the page drawn
+// into a 600-dpi PDF and read back, the print dialog's page-size check, the
+// distortion print-out's paging.
+#include <gtest/gtest.h>
+
+#include <QPainter>
+#include <QPdfWriter>
+#include <QPrinter>
+#include <cmath>
+
+#include "FilesTestUtil.h"
+#include "HardcopyFixture.h"
+#include "QtTestApp.h"
+#include "files/print/HardcopyColumns.h"
+#include "files/print/HardcopyPage.h"
+#include "files/print/ThdPrintout.h"
+#include "files/ui/HardcopyDlg.h"
+#include "files/ui/PreviewForm.h"
+
+TEST(HardcopyLayout, PrinterAndBoxGeometry) {
+  // 3300 x 2550 landscape with equal resolutions: s = 5.1, W = trunc(3300 / 5.1).
+  THardcopyLayout l = PrinterLayout(3300, 2550, 300, 300);
+  EXPECT_DOUBLE_EQ(l.UnitScale, 5.1);
+  EXPECT_EQ(l.Right, 647);
+  EXPECT_EQ(l.Top, 50);
+  EXPECT_EQ(l.Height, 450);
+  EXPECT_EQ(PrinterLayout(3300, 2550, 600, 300).Right, 323);
+  // A paint box taller than wide: 500 units across, the top a tenth of the height.
+  l = BoxLayout(400, 800);
+  EXPECT_EQ(l.Right, 500);
+  EXPECT_EQ(l.Top, 100);
+  EXPECT_EQ(l.Bottom, 1000);
+}
+
+TEST(HardcopyLayout, GraticulePlacementByChannels) {
+  struct Case {
+    uint8_t kind;
+    TMeasureMode mode;
+    double left, right;
+    std::array<double, 5> cols;
+  };
+  const Case cases[] = {
+      {1, mCh1, 0.070, 0.797, {0, 0.003, 0, 0, 0}},
+      {1, mCh12, 0.070, 0.750, {0, 0.003, 0.766, 0, 0}},
+      {1, mCh123, 0.137, 0.750, {0, 0.003, 0.070, 0.766, 0}},
+      {1, mCh1234, 0.137, 0.683, {0, 0.003, 0.070, 0.699, 0.766}},
+      {1, mCh24, 0.070, 0.750, {0, 0, 0.003, 0, 0.766}},
+      {3, mCh1, 0.057, 0.797, {0, 0.003, 0, 0, 0}},
+      {4, mCh12, 0.057, 0.763, {0, 0.003, 0.766, 0, 0}},
+      {3, mCh123, 0.111, 0.763, {0, 0.003, 0.057, 0.766, 0}},
+      {4, mCh1234, 0.111, 0.709, {0, 0.003, 0.057, 0.712, 0.766}},
+  };
+  for (const Case &c : cases) {
+    THardcopyLayout l;
+    l.Kind = c.kind;
+    PlaceGraticule(l, c.mode);
+    EXPECT_NEAR(l.GraphLeftFraction, c.left, 1e-9) << int(c.kind) << " " << int(c.mode);
+    EXPECT_NEAR(l.GraphRightFraction, c.right, 1e-9) << int(c.kind) << " " << int(c.mode);
+    for (int n = 1; n <= 4; ++n) EXPECT_NEAR(l.AxisColumnFraction[size_t(n)], c.cols[size_t(n)], 1e-9);
+  }
+  // Trigger marks: left columns 0.054 right of the column, right ones 0.013 left of it.
+  THardcopyLayout l;
+  PlaceGraticule(l, mCh1234);
+  const double marks[] = {0, 0.057, 0.124, 0.686, 0.753};
+  for (int n = 1; n <= 4; ++n) EXPECT_NEAR(l.TrigMarkFraction[size_t(n)], marks[n], 1e-9);
+}
+
+TEST(HardcopyColumns, EnvelopeInterpolationAndMath) {
+  THardcopyFixture f;
+  THardcopyView v = f.View(1, 2, 32768, 0);
+  THardcopyLayout l;
+  l.GraphWidth = 1000;
+  l.GraphHeight = 800;
+  // A ramp of one code step per sample over a 1000-sample record: d = 1000 / 998.
+  for (int k = 0; k <= 132000; ++k) f.samples[1][size_t(k)] = uint16_t(32768 + (k % 2 ? 400 : -400));
+  THardcopyColumns c;
+  PrepareTraceColumns(l, v, 1, c);
+  // Columns covering two samples show both: 400 codes = 400 x 800 / 65536 pixels.
+  const int px = int(std::nearbyint(400 * 800 / 65536.0));
+  EXPECT_EQ(c.Lo(10), px);
+  EXPECT_EQ(c.Hi(10), -px);
+  // Zoomed in 10 times with linear interpolation: a straight ramp between samples.
+  f.setting.SetHorGain(10);
+  for (int k = 0; k <= 132000; ++k) f.samples[1][size_t(k)] = uint16_t(32768 + 10 * k);
+  f.app.SetScopeInterpolation(itLinear);
+  v.Interpolation = itLinear;
+  PrepareTraceColumns(l, v, 1, c);
+  // d = 1000 / 998 / 10; trunc(1 / d) = 9 columns per sample.
+  const double ky = 800 / 65536.0;
+  EXPECT_EQ(c.Lo(1), int(std::nearbyint(0 * ky)));
+  EXPECT_EQ(c.Lo(2), int(std::nearbyint(-std::nearbyint(10.0 / 9) * ky))) << c.Lo(1) << " " << c.Hi(1) << " " << c.Lo(3) << " " << c.Hi(2) << " " << c.Lo(20);
+  // Math ch2 - ch1 of equal channels is flat at zero.
+  for (int k = 0; k <= 132000; ++k) f.samples[2][size_t(k)] = f.samples[1][size_t(k)];
+  f.setting.SetHorGain(1);
+  f.setting.SetMathMode(mmCh2MinCh1);
+  PrepareTraceColumns(l, v, 9, c);
+  for (int i = 2; i < 990; i += 97) {
+    EXPECT_EQ(c.Lo(i), 0);
+    EXPECT_EQ(c.Hi(i), 0);
+  }
+  // Strokes never leave the graticule.
+  f.setting.SetGain(1, 10);
+  for (auto &s : f.samples[1]) s = 0;
+  PrepareTraceColumns(l, v, 1, c);
+  EXPECT_EQ(c.Lo(5), 400);
+}
+
+namespace {
+
+// Dark pixel within +-1 of (x, y).
+bool DarkNear(const QImage &img, int x, int y) {
+  for (int dy = -1; dy <= 1; ++dy)
+    for (int dx = -1; dx <= 1; ++dx)
+      if (img.rect().contains(x + dx, y + dy) && qGray(img.pixel(x + dx, y + dy)) < 128) return true;
+  return false;
+}
+
+}  // namespace
+
+TEST(HardcopyPdf, GraticuleAxesAndTraceLandWhereTheLayoutPutsThem) {
+  EnsureQApp();
+  TScratchDir dir;
+  const int dpi = 600, render = 100;
+  const double k = double(render) / dpi;
+  for (uint8_t kind : {uint8_t(1), uint8_t(3), uint8_t(4)})
+    for (int channels = 1; channels <= 4; ++channels) {
+      THardcopyFixture f;
+      // 3/16 of the graticule height off centre: below for time traces, above for the spectrum.
+      THardcopyView v = f.View(kind, channels, 32768 - 12288, int32_t(std::lround(131071.0 * 11 / 16)));
+      const QString pdf = QString::fromStdString(dir.Path() + "/page.pdf");
+      QPrinter pr(QPrinter::HighResolution);
+      pr.setOutputFormat(QPrinter::PdfFormat);
+      pr.setOutputFileName(pdf);
+      pr.setResolution(dpi);
+      pr.setPageSize(QPageSize(QPageSize::A4));
+      pr.setPageOrientation(QPageLayout::Landscape);
+      pr.setFullPage(true);
+      QPainter p(&pr);
+      const QRect page = pr.pageLayout().fullRectPixels(dpi);
+      THardcopyLayout l = PrinterLayout(page.width(), page.height(), dpi, dpi);
+      l.FontSize = 8;
+      DrawHardcopy(p, l, v);
+      p.end();
+      const QImage img = RenderPdf(pdf, render);
+      ASSERT_FALSE(img.isNull());
+      // Independent geometry: s = height / 500, W = trunc(width / s), fractions of the table.
+      const double s = page.height() / 500.0;
+      const double W = std::trunc(page.width() / s);
+      const double a = kind == 1 ? 0.067 : 0.054;
+      const double left = channels <= 2 ? a + 0.003 : 2 * a + 0.003;
+      const double right = channels == 1 ? 0.797 : channels == 4 ? 1 - (2 * a + 0.183) : 1 - (a + 0.183);
+      const double top = (450 * 0.14 + 50) * s, bottom = (450 * 0.86 + 50) * s;
+      const int yMid = int((top + bottom) / 2 * k);
+      const int xl = int(std::lround(W * left * s * k)), xr = int(std::lround(W * right * s * k));
+      SCOPED_TRACE(testing::Message() << "kind " << int(kind) << " channels " << channels);
+      EXPECT_TRUE(DarkNear(img, xl, yMid + 7)) << "left edge " << xl;
+      EXPECT_TRUE(DarkNear(img, xr, yMid + 7)) << "right edge " << xr;
+      EXPECT_TRUE(DarkNear(img, int((xl + xr) / 2), int(top * k))) << "top edge";
+      // The trace, between two vertical grid lines (0.55 of the width).
+      const int xt = int(xl + 0.55 * (xr - xl));
+      const double gh = bottom - top;
+      const int yTrace = int(((top + bottom) / 2 + (kind == 4 ? -3 : 3) * gh / 16) * k);
+      EXPECT_TRUE(DarkNear(img, xt, yTrace)) << "trace at " << yTrace;
+      EXPECT_FALSE(DarkNear(img, xt, yTrace + 6)) << "below the trace";
+      EXPECT_FALSE(DarkNear(img, xt, yTrace - 6)) << "above the trace";
+    }
+}
+
+TEST(HardcopyPdf, PageWiderThanTheColumnBufferIsRefused) {
+  EnsureQApp();
+  QPrinter pr(QPrinter::HighResolution);
+  pr.setResolution(1200);
+  pr.setPageSize(QPageSize(QPageSize::A2));  // 23.4 inches across in landscape: 28,000 pixels
+  THardcopyDlg dlg(pr);
+  int notices = 0;
+  dlg.OnPageTooLarge = [&notices] { ++notices; return true; };
+  dlg.IsPdfPrinter = [] { return false; };
+  dlg.PrintButtonClick();
+  EXPECT_EQ(notices, 1);
+  EXPECT_EQ(dlg.result(), QDialog::Rejected);
+  // PDF output is brought to a resolution that fits instead.
+  dlg.IsPdfPrinter = [] { return true; };
+  dlg.PrintButtonClick();
+  EXPECT_EQ(notices, 1);
+  EXPECT_EQ(dlg.result(), QDialog::Accepted);
+  EXPECT_LE(pr.pageLayout().fullRectPixels(pr.resolution()).width(), kMaxHardcopyPagePixels);
+  EXPECT_EQ(FittingPdfResolution(600, 11.69), 600);
+  EXPECT_EQ(FittingPdfResolution(1200, 23.39), 855);
+}
+
+TEST(HardcopyPreview, PaintBoxKeepsTheSheetAspect) {
+  const double r2 = std::sqrt(2.0);
+  // Wide window: height decides; tall narrow one: width minus 40 decides.
+  EXPECT_EQ(TPreviewForm::PaintBoxRect(1200, 660), QRect(20, 40, int(std::lround(600 * r2)), 600));
+  EXPECT_EQ(TPreviewForm::PaintBoxRect(340, 900), QRect(20, 40, 300, int(std::lround(300 / r2))));
+  // Never smaller than the form's least client area.
+  EXPECT_EQ(TPreviewForm::PaintBoxRect(10, 10), TPreviewForm::PaintBoxRect(282, 230));
+}
+
+TEST(HardcopyPage, EmptyCommentLabelAndNoDataDrawWithoutFault) {
+  EnsureQApp();
+  THardcopyFixture f;
+  THardcopyView v = f.View(1, 2, 32768, 0);
+  v.Memos.push_back({});  // a label without text
+  v.MemoBoxWidth = 500;
+  v.MemoBoxHeight = 300;
+  v.Samples = {};
+  QImage img(kHardcopyImageWidth[1], kHardcopyImageHeight[1], QImage::Format_RGB32);
+  img.fill(Qt::white);
+  DrawHardcopyOnImage(img, v, 1);
+  EXPECT_EQ(img.size(), QSize(634, 483));
+}
+
+namespace {
+
+TThdPrintout Thd(int rows, int cols) {
+  TThdPrintout t;
+  t.Title = QStringLiteral("Total Harmonic Distortion");
+  t.MomentLabel = QStringLiteral("Measurement performed at: ");
+  t.Channels = {{2, 1}};
+  t.FreqLabels[1] = QStringLiteral("1.000 kHz");
+  t.Cells.assign(size_t(rows) + 1, std::vector<QString>(size_t(cols)));
+  for (int r = 0; r <= rows; ++r)
+    for (int c = 0; c < cols; ++c) t.Cells[size_t(r)][size_t(c)] = QStringLiteral("r%1c%2").arg(r).arg(c);
+  return t;
+}
+
+int PrintThd(const QString &pdf, QSizeF mm, const TThdPrintout &t) {
+  QPdfWriter w(pdf);
+  w.setPageSize(QPageSize(mm, QPageSize::Millimeter));
+  w.setPageMargins(QMarginsF());
+  QPainter p(&w);
+  const int pages = DrawThdPrintout(w, p, t);
+  p.end();
+  return pages;
+}
+
+}  // namespace
+
+TEST(ThdPrintout, PagesFoldingAndTinyPages) {
+  EnsureQApp();
+  TScratchDir dir;
+  const QString pdf = QString::fromStdString(dir.Path() + "/thd.pdf");
+  // A page too small for a row below the header: the table moves to a new
+  // page and keeps at least one row per page instead of vanishing.
+  EXPECT_GE(PrintThd(pdf, {100, 40}, Thd(5, 5)), 1);
+  EXPECT_GE(PdfPages(pdf), 2);
+  // A narrow table that does not fit is folded into two halves; a wide one is not.
+  const int unfolded = PrintThd(pdf, {210, 297}, Thd(200, 5));
+  const int folded = PrintThd(pdf, {210, 297}, Thd(200, 3));
+  EXPECT_GT(unfolded, 1);
+  EXPECT_EQ(folded, (unfolded + 1) / 2);
+  EXPECT_EQ(PdfPages(pdf), folded);
+  // Few rows: one page.
+  EXPECT_EQ(PrintThd(pdf, {210, 297}, Thd(3, 5)), 1);
+}
