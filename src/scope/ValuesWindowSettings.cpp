@@ -12,6 +12,7 @@
 #include "scope/ValuesWindow.h"
 #include "scope/ValuesWindowHost.h"
 #include "shared/IniFile.h"
+#include "shared/IniValues.h"
 #include "shared/Iniconst.h"
 
 namespace {
@@ -42,21 +43,15 @@ constexpr TItemKey kItemKeys[] = {
 };
 
 std::string FontStyleText(const TValuesFont &f) {
-  std::string s;
-  if (f.Bold) s += " BOLD";
-  if (f.Italic) s += " ITALIC";
-  if (f.Underline) s += " UNDERLINE";
-  if (f.StrikeOut) s += " STRIKEOUT";
-  return s;
+  return FontStyleWords({f.Bold, f.Italic, f.Underline, f.StrikeOut});
 }
 
-void ReadFontStyle(std::string text, TValuesFont &f) {
-  std::transform(text.begin(), text.end(), text.begin(),
-                 [](unsigned char c) { return static_cast<char>(std::toupper(c)); });
-  f.Bold = text.find("BOLD") != std::string::npos;
-  f.Italic = text.find("ITALIC") != std::string::npos;
-  f.Underline = text.find("UNDERLINE") != std::string::npos;
-  f.StrikeOut = text.find("STRIKEOUT") != std::string::npos;
+void ReadFontStyle(const std::string &text, TValuesFont &f) {
+  const TFontStyleFlags style = ParseFontStyle(text);
+  f.Bold = style.Bold;
+  f.Italic = style.Italic;
+  f.Underline = style.Underline;
+  f.StrikeOut = style.StrikeOut;
 }
 
 bool FontInstalled(const std::string &name) {

@@ -39,3 +39,20 @@ bool IsNotOff(const TIniFile &ini, std::string_view section, std::string_view ke
               std::string_view def) {
   return !SameText(ini.ReadString(section, key, def), "Off");
 }
+
+TFontStyleFlags ParseFontStyle(const std::string &words) {
+  std::string w = words;
+  for (char &ch : w)
+    if (ch >= 'a' && ch <= 'z') ch = static_cast<char>(ch - 'a' + 'A');
+  const auto has = [&](const char *word) { return w.find(word) != std::string::npos; };
+  return {has("BOLD"), has("ITALIC"), has("UNDERLINE"), has("STRIKEOUT")};
+}
+
+std::string FontStyleWords(const TFontStyleFlags &f) {
+  std::string s;
+  if (f.Bold) s += " BOLD";
+  if (f.Italic) s += " ITALIC";
+  if (f.Underline) s += " UNDERLINE";
+  if (f.StrikeOut) s += " STRIKEOUT";
+  return s;
+}

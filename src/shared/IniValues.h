@@ -5,6 +5,7 @@
 #pragma once
 
 #include <cstdint>
+#include <string>
 #include <string_view>
 
 class TIniFile;
@@ -23,3 +24,11 @@ bool ReadProfileBool(const TIniFile &ini, std::string_view section, std::string_
 std::string_view OnOff(bool on);
 bool IsNotOff(const TIniFile &ini, std::string_view section, std::string_view key,
               std::string_view def);
+
+// The style words of a font in the files (" BOLD ITALIC UNDERLINE STRIKEOUT",
+// read in any case and order) as flags, and back in that order.
+struct TFontStyleFlags {
+  bool Bold = false, Italic = false, Underline = false, StrikeOut = false;
+};
+TFontStyleFlags ParseFontStyle(const std::string &words);
+std::string FontStyleWords(const TFontStyleFlags &f);

@@ -200,18 +200,3 @@ bool ReadSpectrumValuesSections(const std::string &fileName, const std::string &
     return false;
   }
 }
-
-TFontStyleFlags ParseFontStyle(const std::string &words) {
-  const std::string w = UpperCase(words);
-  const auto has = [&](const char *word) { return w.find(word) != std::string::npos; };
-  return {has("BOLD"), has("ITALIC"), has("UNDERLINE"), has("STRIKEOUT")};
-}
-
-std::string FontStyleWords(const TFontStyleFlags &f) {
-  std::string s;
-  if (f.Bold) s += " BOLD";
-  if (f.Italic) s += " ITALIC";
-  if (f.Underline) s += " UNDERLINE";
-  if (f.StrikeOut) s += " STRIKEOUT";
-  return s;
-}

@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "shared/GlobalTypes.h"
+#include "shared/IniValues.h"
 #include "shared/Rtl.h"
 
 class TFFTEngine;
@@ -33,14 +34,6 @@ struct TSpectrumValuesChannel {
   // Data rows of the grid: the chosen ones, one blank when none.
   int DataRows() const;
 };
-
-// The style words of a channel's font (" BOLD ITALIC UNDERLINE STRIKEOUT")
-// as flags, and back in that order.
-struct TFontStyleFlags {
-  bool Bold = false, Italic = false, Underline = false, StrikeOut = false;
-};
-TFontStyleFlags ParseFontStyle(const std::string &words);
-std::string FontStyleWords(const TFontStyleFlags &f);
 
 // What the readouts are computed from.
 struct TSpectrumValuesInput {
