@@ -321,6 +321,8 @@ TEST_F(SpectrumWindowTest, ValuesWindowFrameFontsColumnsAndKeys) {
       f.setPointSize(20);
       f.setBold(true);
       v->FontDialog->setCurrentFont(f);
+    } else if (d == static_cast<QDialog *>(v->FontColorDialog)) {
+      v->FontColorDialog->setCurrentColor(QColor(0, 0, 255));
     } else {
       v->BackgroundColorDialog->setCurrentColor(QColor(255, 0, 0));
     }
@@ -328,6 +330,7 @@ TEST_F(SpectrumWindowTest, ValuesWindowFrameFontsColumnsAndKeys) {
   };
   v->DisplayFontMenuItemClick();
   EXPECT_EQ(v->State.Channels[1].FontSize, 20);
+  EXPECT_EQ(v->State.Channels[1].FontColor, 0xFF0000);  // blue as a colour value
   EXPECT_GT(v->StringGrid->rowHeight(0), rowBefore);
   v->BackgroundColorMenuItemClick();
   EXPECT_EQ(v->State.Channels[1].BackgroundColor, 0x0000FF);  // red as a colour value

@@ -152,6 +152,7 @@ TSpectrumValuesWindow::TSpectrumValuesWindow(TFFTEngine &engine, const TSettings
   StringGrid->viewport()->installEventFilter(this);
   FontDialog = new QFontDialog(this);
   BackgroundColorDialog = new QColorDialog(this);
+  FontColorDialog = new QColorDialog(this);
   ExecDialog = [](QDialog *d) { return d->exec() == QDialog::Accepted; };
   DisplayPopupMenu = new QMenu(this);
   // Row items, the column items, calculation and auto tracking; marks from
@@ -380,6 +381,11 @@ void TSpectrumValuesWindow::DisplayFontMenuItemClick() {
     show();
   }
   const bool ok = ExecDialog && ExecDialog(FontDialog);
+  bool colorOk = false;
+  if (ok) {
+    FontColorDialog->setCurrentColor(ColorToQColor(c.FontColor));
+    colorOk = ExecDialog(FontColorDialog);
+  }
   if (shown) {
     setWindowFlag(Qt::WindowStaysOnTopHint, true);
     show();
@@ -389,6 +395,7 @@ void TSpectrumValuesWindow::DisplayFontMenuItemClick() {
   c.FontName = f.family().toStdString();
   if (f.pointSize() > 0) c.FontSize = std::clamp(f.pointSize(), 1, 72);
   c.FontStyle = FontStyleWords({f.bold(), f.italic(), f.underline(), f.strikeOut()});
+  if (colorOk) c.FontColor = RgbToColor(FontColorDialog->currentColor().rgb());
   FormResize();
   StringGrid->viewport()->update();
 }

@@ -63,6 +63,8 @@ class TSpectrumValuesWindow : public QWidget, public ISpectrumValuesWindow, publ
   TValuesPanel *BorderPanel = nullptr, *CaptionPaintBox = nullptr, *SizePanel = nullptr, *ClosePanel = nullptr;
   QFontDialog *FontDialog = nullptr;
   QColorDialog *BackgroundColorDialog = nullptr;
+  // The font's colour, asked right after the font (Qt's font dialog has none).
+  QColorDialog *FontColorDialog = nullptr;
   bool FullWindow() const { return State.FullWindow; }
   // Widths of the name, value and unit columns per channel, kept while
   // another channel is shown.
