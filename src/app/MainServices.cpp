@@ -11,6 +11,7 @@
 #include "app/AppGlobals.h"
 #include "app/LangText.h"
 #include "app/MainWindow.h"
+#include "platform/PpdevPort.h"
 #include "app/TextInfoDlg.h"
 #include "shared/Global.h"
 
@@ -152,11 +153,7 @@ void TMainWindow::PrintHardcopy(uint8_t kind) {
         const std::string dev = device;
         WaitUntil(
             [this, dev] {
-              if (PortDeviceFree) return PortDeviceFree(dev);
-              int fd = ::open(dev.c_str(), O_RDWR | O_CLOEXEC);
-              if (fd < 0) return false;
-              ::close(fd);
-              return true;
+              return PortDeviceFree ? PortDeviceFree(dev) : TPpdevPort::DeviceFree(dev);
             },
             PrintWaitLimitMs);
       }

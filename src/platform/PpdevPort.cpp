@@ -49,6 +49,23 @@ int TPpdevPort::OpenExclusive(const std::string &device, std::string *why) {
   return fd;
 }
 
+bool TPpdevPort::DeviceFree(const std::string &device) {
+  const int fd = ::open(device.c_str(), O_RDWR | O_NONBLOCK | O_CLOEXEC);
+  if (fd < 0) return errno != EBUSY && errno != EAGAIN;
+  // Exclusive registration fails at once while another driver holds the
+  // port, and after it the claim cannot block.
+  bool free = true;
+  if (::ioctl(fd, PPEXCL) != 0) {
+    free = errno != EBUSY && errno != EAGAIN;
+  } else if (::ioctl(fd, PPCLAIM) == 0) {
+    ::ioctl(fd, PPRELEASE);
+  } else {
+    free = errno != EBUSY && errno != EAGAIN;
+  }
+  ::close(fd);
+  return free;
+}
+
 bool TPpdevPort::Claim(int lpt, uint16_t base, std::string *why) {
   Release();
   if (lpt < 1 || lpt > 3) {

@@ -21,6 +21,11 @@ public:
 
   // Opens and claims the device of LPT lpt; the descriptor or -1 with *why.
   static int OpenExclusive(const std::string &device, std::string *why);
+  // After printing on the instrument's port: whether the device can be had
+  // again, without ever blocking. Only a port held by someone else (busy)
+  // counts as not free; a device that cannot be opened for good (absent, no
+  // permission, not a port) is nothing to wait for.
+  static bool DeviceFree(const std::string &device);
 
 protected:
   std::string procRoot_, devPrefix_;

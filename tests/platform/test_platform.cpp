@@ -143,3 +143,14 @@ TEST(VirtualClock, MovesOnlyWhenTold) {
   const int64_t t1 = c.NowNs();
   EXPECT_EQ(c.NowNs(), t1 + 10);
 }
+
+// The wait after printing on the instrument's port never hangs on a device
+// that cannot be had for good: absent, or not a port at all.
+TEST(PpdevPort, DeviceFreeWaitsOnlyForABusyPort) {
+  namespace fs = std::filesystem;
+  const TScratchDir scratch;
+  const fs::path notAPort = fs::path(scratch.Path()) / "parport9";
+  std::ofstream(notAPort) << "x";
+  EXPECT_TRUE(TPpdevPort::DeviceFree((fs::path(scratch.Path()) / "missing").string()));
+  EXPECT_TRUE(TPpdevPort::DeviceFree(notAPort.string()));
+}
