@@ -1,5 +1,7 @@
 // The program body: splash screen, the forms in their order, the message loop.
 #include <QApplication>
+#include <QPainter>
+#include <QPrinter>
 #include <QCoreApplication>
 #include <QFileInfo>
 #include <QElapsedTimer>
@@ -20,6 +22,7 @@
 #include "app/StringInputDlg.h"
 #include "app/NumberInputDlg.h"
 #include "app/OutsideMessages.h"
+#include "driver/ui/CalReportPainter.h"
 #include "app/TextInfoDlg.h"
 #include "app/AppHardcopy.h"
 #include "app/AppCalibration.h"
@@ -138,8 +141,16 @@ int main(int argc, char *argv[]) {
   if (calibration) {
     calibrationHost = std::make_unique<TAppCalibration>(*calibration, *main->Hardware);
     main->Calibration = calibrationHost.get();
-    calibration->PrintReport = [hc = hardcopy.get()](const std::vector<std::string> &lines) {
-      return hc->Execute() && hc->PrintTextPages(lines);
+    calibration->PrintReport = [hc = hardcopy.get()](const TCalReportInput &in) {
+      QPrinter *pr = hc->Execute() ? hc->Printer() : nullptr;
+      if (!pr) return false;
+      pr->setPageOrientation(QPageLayout::Landscape);
+      QPainter p;
+      if (!p.begin(pr)) return false;
+      // The painter's origin is the printable area's corner.
+      const QSize area = pr->pageLayout().paintRectPixels(pr->resolution()).size();
+      PaintCalibrationReport(p, QRect(QPoint(0, 0), area), in, [pr] { pr->newPage(); });
+      return p.end();
     };
     if (scope)
       calibration->FunctionKeys = [scope](int key, Qt::KeyboardModifiers m) {

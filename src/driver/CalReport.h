@@ -1,7 +1,6 @@
-// The calibration report as text lines for the text-only print-out: per
-// block of three calibration rows a header of row and column names and one
-// line per range; values at the report's bounds are marked and make the
-// report end with the failure line.
+// What the calibration report shows, read from the calibration grid as text,
+// and the checks that mark values at the report's bounds (a marked value
+// makes the report end with the failure line). Drawn by CalReportPainter.
 #pragma once
 
 #include <cstdint>
@@ -26,9 +25,7 @@ struct TCalReportInput {
   int32_t LowGain = -32768, HighGain = 32767, LowOffset = -32768, HighOffset = 32767;
 };
 
-struct TCalReport {
-  std::vector<std::string> Lines;
-  bool Failed = false;
-};
-
-TCalReport CalibrationReportLines(const TCalReportInput &in);
+// Whether the gain (or offset) cells of row r at range i sit at the report's
+// bounds; false when that check does not run.
+bool CalReportGainMark(const TCalReportInput &in, int r, int i);
+bool CalReportOffsetMark(const TCalReportInput &in, int r, int i);

@@ -289,13 +289,13 @@ void TCalibrationDialog::CheckCalButtonClick() {
     const QString name = ChooseFile(true, proposal);
     if (!name.isEmpty()) {
       SaveCalibrationFile(name.toStdString());
-      if (PrintReport) PrintReport(CalibrationReport());
+      if (PrintReport) PrintReport(CalibrationReportInput());
     }
   }
   CheckCalButton->setEnabled(true);
 }
 
-std::vector<std::string> TCalibrationDialog::CalibrationReport(bool *failed) const {
+TCalReportInput TCalibrationDialog::CalibrationReportInput() const {
   const TCalGridLayout &l = CalibrationGrid->Layout;
   TCalReportInput in;
   const QDateTime now = QDateTime::currentDateTime();
@@ -319,8 +319,9 @@ std::vector<std::string> TCalibrationDialog::CalibrationReport(bool *failed) con
       cols.push_back(o <= 2 ? CalOffsetNames[size_t(r)][size_t(o)].toStdString() : "");
     in.ColumnNames.push_back(cols);
   }
-  in.Cell = [this, &l, &in](int r, int c, int i) {
-    const int col = c < in.Gains ? l.GainCol(r + 1, c + 1) : l.OffsetCol(r + 1, c - in.Gains + 1);
+  in.Cell = [this, gains = in.Gains](int r, int c, int i) {
+    const TCalGridLayout &l = CalibrationGrid->Layout;
+    const int col = c < gains ? l.GainCol(r + 1, c + 1) : l.OffsetCol(r + 1, c - gains + 1);
     return CalibrationGrid->CellText(col, TCalGridLayout::RangeRow(i + 1)).toStdString();
   };
   const bool sets = InCalModelSets(hw_.byInstrumentType);
@@ -332,7 +333,5 @@ std::vector<std::string> TCalibrationDialog::CalibrationReport(bool *failed) con
   in.HighGain = hw_.GetHighGainMark();
   in.LowOffset = hw_.GetLowOffsetMark();
   in.HighOffset = hw_.GetHighOffsetMark();
-  const TCalReport rep = CalibrationReportLines(in);
-  if (failed) *failed = rep.Failed;
-  return rep.Lines;
+  return in;
 }

@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "driver/CalFile.h"
+#include "driver/CalReport.h"
 
 class QPushButton;
 class TCalibrationGrid;
@@ -43,7 +44,8 @@ class TCalibrationDialog : public QDialog {
   // F3..F8 go to the scope's keys while the dialog is open.
   std::function<void(int key, Qt::KeyboardModifiers)> FunctionKeys;
   // The text-only print-out of the report; false when nothing was printed.
-  std::function<bool(const std::vector<std::string> &)> PrintReport;
+  // Prints the drawn report (the printing service plugs in here).
+  std::function<bool(const TCalReportInput &)> PrintReport;
 
   bool LoadCalibrationFile(const std::string &fileName);
   void SaveCalibrationFile(const std::string &fileName);
@@ -60,7 +62,8 @@ class TCalibrationDialog : public QDialog {
   void SaveButtonClick();
   void CancelButtonClick();
   void CheckCalButtonClick();
-  std::vector<std::string> CalibrationReport(bool *failed = nullptr) const;
+  // What the report shows, read from the grid as text.
+  TCalReportInput CalibrationReportInput() const;
 
   int ShownRows() const;  // the rows the grid shows, OK and Apply take
   int FileRows() const;
