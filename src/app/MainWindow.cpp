@@ -328,17 +328,8 @@ void TMainWindow::StartupTimerTick() {
     // The menu model of every window (the tables first), then the windows'
     // own menu hooks.
     Hosts->Menus->BuildAndCaptionAll();
-    if (ScopeWindow) ScopeWindow->FillMenus();
     if (VoltMeterWindow) VoltMeterWindow->FillFrequencyRangeMenu();
-    FitTriggerMenus();
-    if (ScopeWindow) {
-      ScopeWindow->BuildMenus();
-      ScopeWindow->CaptionMainMenu();
-    }
-    if (TransWindow) {
-      TransWindow->BuildMenus();
-      TransWindow->FillMenus();
-    }
+    RebuildInstrumentMenus();
     if (SpectrumWindow) {
       SpectrumWindow->CreateMenus();
       SpectrumWindow->FillMenuContents();

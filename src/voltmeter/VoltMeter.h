@@ -151,6 +151,8 @@ class TVoltMeter : public QWidget, public IVoltMeterWindow, public ISettingsSect
   void CheckSettingsPageBreak();
   void PrintLogSettings();
   void MeasurementTimerTimer();
+  // The logging timer started for a new log (disk or printer).
+  void StartLogTimer();
   void LogStep();
   void WriteLogLine();
   void AskVoltMeasureTime();

@@ -130,16 +130,7 @@ void TVoltMeter::SaveAquisitionClick() {
       set_.VoltLogStartMoment = start;
       main_->MeasurementSetting->VoltLogStartMoment = start;
       WriteLogLine();
-      rLogInterval = Meter.bMeanValues ? Meter.rMeasureTime * 1000 / 4 : Meter.rMeasureTime * 1000;
-      if (!(rLogInterval >= 1)) rLogInterval = 1;
-      if (!MeasurementTimer) {
-        MeasurementTimer = new QTimer(this);
-        connect(MeasurementTimer, &QTimer::timeout, this, [this] { MeasurementTimerTimer(); });
-      }
-      MeasurementTimer->setInterval(50);
-      nLogStepCount = 1;
-      nLogStartTick = SystemClock().NowMs();
-      MeasurementTimer->start();
+      StartLogTimer();
       dialog.setWindowTitle(AppText(37030));
       dialog.MessageLine1->setText(AppText(30370));
       dialog.MessageLine2->hide();
@@ -273,4 +264,18 @@ void TVoltMeter::ShowVoltHysteresisDialog() {
     return 0;
   });
   raise();
+}
+
+void TVoltMeter::StartLogTimer() {
+  // Four readings per measuring time with mean values, else one.
+  rLogInterval = Meter.bMeanValues ? Meter.rMeasureTime * 1000 / 4 : Meter.rMeasureTime * 1000;
+  if (!(rLogInterval >= 1)) rLogInterval = 1;
+  if (!MeasurementTimer) {
+    MeasurementTimer = new QTimer(this);
+    connect(MeasurementTimer, &QTimer::timeout, this, [this] { MeasurementTimerTimer(); });
+  }
+  MeasurementTimer->setInterval(50);
+  nLogStepCount = 1;
+  nLogStartTick = SystemClock().NowMs();
+  MeasurementTimer->start();
 }

@@ -206,16 +206,7 @@ void TVoltMeter::PrintAquisitionClick() {
     TKV520 &hw = *main_->Hardware;
     const Extended timeOut = hw.rTrigTimeOut();
     hw.SetTrigTimeOut(0);
-    rLogInterval = Meter.bMeanValues ? Meter.rMeasureTime * 1000 / 4 : Meter.rMeasureTime * 1000;
-    if (!(rLogInterval >= 1)) rLogInterval = 1;
-    if (!MeasurementTimer) {
-      MeasurementTimer = new QTimer(this);
-      connect(MeasurementTimer, &QTimer::timeout, this, [this] { MeasurementTimerTimer(); });
-    }
-    MeasurementTimer->setInterval(50);
-    nLogStepCount = 1;
-    nLogStartTick = SystemClock().NowMs();
-    MeasurementTimer->start();
+    StartLogTimer();
     dialog.setWindowTitle(LangText::AppQ(37030));
     dialog.MessageLine1->setText(LangText::AppQ(30259));
     dialog.MessageLine2->hide();
