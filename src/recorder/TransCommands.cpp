@@ -543,10 +543,7 @@ void TTrans::CopyToRefButtonClick() {
 
 void TTrans::RefButtonClick() {
   TSettings &s = *main_->Setting;
-  int mode = 0;
-  for (int r = 1; r <= 4; ++r)
-    if (RefButtons[r]->Down()) mode |= 1 << (r - 1);
-  s.SetReferenceMode(static_cast<TReferenceMode>(mode));
+  s.SetReferenceMode(ReferenceModeOfButtons([this](int r) { return RefButtons[size_t(r)]->Down(); }));
   for (int r = 1; r <= 4; ++r) {
     const bool shown = s.TraceActive[4 + r] && RefRedrawPending[size_t(r)];
     Display->GraphDisplay->TraceShown[size_t(4 + r)] = shown;

@@ -15,6 +15,7 @@
 #include "scope/ScopeAutoSetup.h"
 #include "scope/ScopeHostBridge.h"
 #include "scope/ScopeZoom.h"
+#include "scope/TraceWindowLook.h"
 #include "shared/Global.h"
 
 namespace {
@@ -148,10 +149,7 @@ void TScope::CopyToRefButtonClick(QObject *) {
 }
 
 void TScope::RefButtonClick(QObject *) {
-  int mode = 0;
-  for (int r = 1; r <= 4; ++r)
-    if (RefButtons[r]->Down()) mode |= 1 << (r - 1);
-  main_->Setting->SetReferenceMode(static_cast<TReferenceMode>(mode));
+  main_->Setting->SetReferenceMode(ReferenceModeOfButtons([this](int r) { return RefButtons[r]->Down(); }));
 }
 
 void TScope::ReadWavButtonClick(QObject *) {

@@ -5,6 +5,8 @@
 
 #include <array>
 
+#include "shared/GlobalTypes.h"
+
 class QLabel;
 class QMenuBar;
 class QWidget;
@@ -38,3 +40,12 @@ void PushChannelScale(TVerticalAxis *a, const TSettings &s, int c);
 // Channel c's scale of the settings in the zoom box, which turns a dragged
 // rectangle back into offsets and gains.
 void PushChannelToZoomBox(TZoomBox *zoom, const TSettings &s, int c);
+// The reference mode the four reference buttons show: bit r-1 for a button
+// r that is down (down(r) tells, r = 1..4).
+template <class Down>
+TReferenceMode ReferenceModeOfButtons(Down down) {
+  int mode = 0;
+  for (int r = 1; r <= 4; ++r)
+    if (down(r)) mode |= 1 << (r - 1);
+  return static_cast<TReferenceMode>(mode);
+}

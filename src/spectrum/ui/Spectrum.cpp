@@ -26,6 +26,7 @@
 #include "controls/SizableScrollBar.h"
 #include "menus/MenuContext.h"
 #include "menus/QtMenuAdapter.h"
+#include "scope/TraceWindowLook.h"
 #include "shared/AppSet.h"
 #include "shared/Global.h"
 #include "shared/Settings.h"
@@ -1061,10 +1062,7 @@ void TSpectrum::CopyToRefButtonClick() {
 
 void TSpectrum::RefButtonClick() {
   TSettings &s = *main_->Setting;
-  int mode = 0;
-  for (int r = 1; r <= 4; ++r)
-    if (RefBtns[r]->Down()) mode |= 1 << (r - 1);
-  s.SetReferenceMode(static_cast<TReferenceMode>(mode));
+  s.SetReferenceMode(ReferenceModeOfButtons([this](int r) { return RefBtns[r]->Down(); }));
   for (int k = 5; k <= 8; ++k) {
     Display->GraphDisplay->TraceShown[k] = s.TraceActive[k];
     if (s.TraceActive[k]) RefSpectrumPending[k - 4] = false;
