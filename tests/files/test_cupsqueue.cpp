@@ -5,6 +5,7 @@
 #include <cups/cups.h>
 #include <unistd.h>
 
+#include <QCoreApplication>
 #include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
@@ -73,6 +74,9 @@ class CupsQueue : public testing::Test {
                                                                  QStringLiteral("-P"), QString::fromLatin1(kPpd)});
     if (rc != 0) GTEST_SKIP() << "lpadmin could not add the cups-pdf queue";
     outDir_ = QDir::homePath() + QStringLiteral("/PDF");
+    // cups-pdf writes every job into one folder; the single test and the whole
+    // executable may print at the same time, so each run tags its titles.
+    tag_ = QStringLiteral("run%1").arg(QCoreApplication::applicationPid());
     started_ = QDateTime::currentDateTime().addSecs(-1);
   }
   void TearDown() override {
@@ -93,7 +97,9 @@ class CupsQueue : public testing::Test {
     QString found;
     while (found.isEmpty() && t.elapsed() < 30000) {
       for (const QFileInfo &fi : QDir(outDir_).entryInfoList({QStringLiteral("*.pdf")}, QDir::Files))
-        if (fi.lastModified() >= started_ && fi.fileName().contains(QString(title).replace(QLatin1Char(' '), QLatin1Char('_')))) found = fi.filePath();
+        if (fi.lastModified() >= started_ && fi.fileName().contains(tag_) &&
+            fi.fileName().contains(QString(title).replace(QLatin1Char(' '), QLatin1Char('_'))))
+          found = fi.filePath();
       if (found.isEmpty()) QThread::msleep(100);
     }
     if (!found.isEmpty()) made_ << found;
@@ -101,10 +107,10 @@ class CupsQueue : public testing::Test {
   }
   void Open(QPrinter &pr, const QString &title) {
     pr.setPrinterName(QStringLiteral("TravuneTest"));
-    pr.setDocName(title);
+    pr.setDocName(title + QLatin1Char(' ') + tag_);
   }
   TScratchDir dir_;
-  QString root_, socket_, outDir_;
+  QString root_, socket_, outDir_, tag_;
   QProcess cupsd_;
   QDateTime started_;
   QStringList made_;
