@@ -26,6 +26,8 @@ fi
 export ASAN_OPTIONS=detect_leaks=0:abort_on_error=1
 export UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1
 export QT_QPA_PLATFORM=offscreen
+# Tests that time the code allow for the sanitized build running several times slower.
+export TRAVUNE_TEST_TIME_SCALE="${TRAVUNE_TEST_TIME_SCALE:-3}"
 if [ "$tests" != 0 ]; then
   (cd "$build" && ctest --output-on-failure -j "$(nproc)" --timeout 900)
 fi
