@@ -1,0 +1,109 @@
+// The instrument's EEPROM image (bytes from the hardware) in the simulated
+// box: the driver's identification probes the layout and reads the marker
+// and model bytes over the two-wire bus, takes the image, the serial number
+// and the generator byte, and imports the calibration; then the date, the
+// apply and factory restore, and the front end, trigger and generator
+// programmed from the imported tables.
+//
+// The bulk image transfer (some 50,000 register accesses) comes through the
+// driver's own I/O table as a copy of the box's memory, and the register
+// writes of the programming after the import go to a sink (the driver still
+// computes every word), so that a run takes milliseconds; the transfers
+// themselves are covered by the driver tests.
+#include <QCoreApplication>
+#include <memory>
+#include <vector>
+
+#include "FuzzSupport.h"
+#include "driver/KV520.h"
+#include "driver/PortAccess.h"
+#include "platform/Clock.h"
+#include "platform/SimPort.h"
+
+namespace {
+
+TVirtualClock gClock;
+
+// A driver that found the box of the given EEPROM generation once, with its
+// tables and settings as the search left them.
+struct TFound {
+  std::unique_ptr<TKV520> Hw;
+  TCalTable Gains, Offsets;
+};
+
+TFound &Found(bool small) {
+  static TFound found[2];
+  TFound &f = found[small ? 1 : 0];
+  if (!f.Hw) {
+    TSimConfig config;
+    config.SmallEeprom = small;
+    SetPortBackend(std::make_unique<TSimPort>(config, &gClock));
+    f.Hw = std::make_unique<TKV520>();
+    if (!f.Hw->InitInstrument()) std::abort();
+    f.Hw->ReleasePort();
+    f.Gains = f.Hw->CalibrationGains;
+    f.Offsets = f.Hw->CalibrationOffsets;
+    SetPortBackend(nullptr);
+  }
+  return f;
+}
+
+}  // namespace
+
+extern "C" int LLVMFuzzerInitialize(int *argc, char ***argv) {
+  static QCoreApplication app(*argc, *argv);
+  SetSystemClock(&gClock);
+  return 0;
+}
+
+// Leading byte: bit 0 the small (512-byte) part, bit 1 the generator
+// fitted, bits 2-3 channel 2's input (scope, volt, ohm, ampere), bits 4-7
+// the range stepped to; the rest is the EEPROM's contents.
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, std::size_t size) {
+  const uint8_t mode = TakeByte(data, size);
+  const bool small = mode & 1;
+  TFound &found = Found(small);
+  TKV520 &hw = *found.Hw;
+  TSimConfig config;
+  config.SmallEeprom = small;
+  config.GeneratorFitted = mode & 2;
+  auto port = std::make_unique<TSimPort>(config, &gClock);
+  TSimInstrument &box = *port->Instrument();
+  box.Eeprom() = TSimEeprom(std::vector<uint8_t>(data, data + size), !small);
+  SetPortBackend(std::move(port));
+  hw.IoTable.ReadEepromImage = [&] {
+    const std::vector<uint8_t> &memory = box.Eeprom().Contents();
+    for (int32_t i = 0; i < hw.EepromLayout.ReadCount; ++i) hw.EepromImage[i] = memory[i % memory.size()];
+  };
+  hw.CalibrationGains = found.Gains;
+  hw.CalibrationOffsets = found.Offsets;
+  if (hw.IdentifyInstrument("LPT1") && hw.ClaimPort("LPT1")) {
+    hw.ReadCalibration();
+    hw.IoTable.WriteRegister = [](uint8_t, uint8_t) {};
+    (void)hw.GetCalibrationDate();
+    hw.ApplyCalibrationTables();
+    hw.DisableSettingsEvents();
+    const Extended range = hw.GetSensitivityRange(1 + (mode >> 4) % hw.nRanges);
+    hw.SetChannelSensitivity(1, range);
+    hw.SetChannelSensitivity(2, range);
+    hw.SetChannelDCLevel(1, range / 2);
+    static constexpr uint8_t kInputs[4] = {ScopeMeasure, VoltMeasure, OhmMeasure, AmpMeasure};
+    hw.byCh2MeasureMode = kInputs[(mode >> 2) & 3];
+    hw.ApplyFrontEnd();
+    hw.ProgramAnalogExtPolarity();
+    if (hw.bHasFunctionGenerator) {
+      hw.SetGeneratorOutput(true);
+      for (Extended a : {0.05L, 0.5L, 5.0L}) {
+        hw.SetGeneratorAmplitude(a);
+        hw.SetGeneratorOffset(-a / 2);
+      }
+      hw.SetGeneratorOutput(false);
+    }
+    hw.RestoreFactoryCalibration();
+    hw.CloseInstrument();
+  }
+  hw.ReleasePort();
+  hw.InitIoTable();
+  SetPortBackend(nullptr);
+  return 0;
+}
