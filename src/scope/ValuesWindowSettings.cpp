@@ -160,7 +160,10 @@ uint16_t TVoltmeterValuesWindow::ReadSettings(const std::string &FileName) {
       o.Font.Name = FontInstalled(name) ? name : "Arial";
       o.Font.Color = ini.ReadInteger(section, "Font color", -16777208);
       ReadFontStyle(ini.ReadString(section, "Font style", ""), o.Font);
-      o.Font.Size = ini.ReadInteger(section, "Font size", ScaledFontSizes[9]);
+      // Sizes the font table does not hold (and the grid's row arithmetic
+      // would overflow on) take the default.
+      const int32_t size = ini.ReadInteger(section, "Font size", ScaledFontSizes[9]);
+      o.Font.Size = size >= 1 && size <= 72 ? size : ScaledFontSizes[9];
     }
     const bool full = ini.ReadBool(common, "Full window", true);
     if (full != FullWindow) ToggleFullWindow();
