@@ -167,7 +167,10 @@ uint16_t TVoltmeterValuesWindow::ReadSettings(const std::string &FileName) {
     }
     const bool full = ini.ReadBool(common, "Full window", true);
     if (full != FullWindow) ToggleFullWindow();
-    move(ini.ReadInteger(common, "Left", 0), ini.ReadInteger(common, "Top", 0));
+    // Held to the screen's 16-bit range: near the int limits the window's
+    // geometry arithmetic overflows.
+    auto place = [&](const char *key) { return std::clamp<int32_t>(ini.ReadInteger(common, key, 0), -32768, 32767); };
+    move(place("Left"), place("Top"));
     QCoreApplication::processEvents();
   } catch (...) {
     result = 1;

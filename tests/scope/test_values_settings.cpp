@@ -182,6 +182,27 @@ TEST_F(ValuesSettingsTest, FontSizeOutsideOneTo72ReadsAsDefault) {
   }
 }
 
+// A stored position near the int limits overflowed the window's geometry.
+TEST_F(ValuesSettingsTest, PositionHeldToTheScreenRange) {
+  const struct {
+    const char *left, *top;
+    QPoint read;
+  } cases[] = {{"120", "-40", {120, -40}},
+               {"2147483647", "-2147483648", {32767, -32768}},
+               {"40000", "99999", {32767, 32767}}};
+  TValuesTestHost host(1);
+  for (const auto &c : cases) {
+    Write(kPrefix + "Common", "Left", c.left);
+    Write(kPrefix + "Common", "Top", c.top);
+    TVoltmeterValuesWindow w(&host);
+    w.SectionPrefix = kPrefix;
+    w.show();
+    ASSERT_EQ(w.ReadSettings(File()), 0) << c.left;
+    EXPECT_EQ(w.pos(), c.read) << c.left;
+    EXPECT_EQ(w.geometry().right(), c.read.x() + w.width() - 1) << c.left;
+  }
+}
+
 TEST_F(ValuesSettingsTest, ChannelSectionsOfTheInstrumentOnlyAndErasedBeforeWriting) {
   TValuesTestHost host(2);
   TVoltmeterValuesWindow w(&host);
