@@ -3,20 +3,13 @@
 // with or without the mixed-mode row), whose driver then takes the values as
 // the program does, or a free one. What was read is written back and read
 // again: both reads must agree.
-#include <QCoreApplication>
-#include <cstdlib>
-#include <memory>
+#include <cstdint>
 
+#include "FuzzDriver.h"
 #include "FuzzSupport.h"
 #include "driver/CalFile.h"
-#include "driver/KV520.h"
-#include "driver/PortAccess.h"
-#include "platform/Clock.h"
-#include "platform/SimPort.h"
 
 namespace {
-
-TVirtualClock gClock;
 
 // The instrument types and names a file may be written for.
 struct TModel {
@@ -27,31 +20,12 @@ constexpr TModel kModels[] = {{9, "KV520 AWG"}, {9, "KV520"},  {10, "VRK336"}, {
                               {12, "Trelmo 2050"}, {17, "GN447 AWG"}, {13, "Unit 13"}, {20, "Unit 20"},
                               {0, ""}, {250, "Unit 250"}};
 
-// A driver on the simulated box of the given EEPROM generation, its port
-// released again; its tables are put back to the factory values before use.
-TKV520 &FoundDriver(bool small) {
-  static std::unique_ptr<TKV520> drivers[2];
-  std::unique_ptr<TKV520> &hw = drivers[small ? 1 : 0];
-  if (!hw) {
-    TSimConfig config;
-    config.SmallEeprom = small;
-    SetPortBackend(std::make_unique<TSimPort>(config, &gClock));
-    hw = std::make_unique<TKV520>();
-    if (!hw->InitInstrument()) std::abort();
-    hw->ReleasePort();
-    SetPortBackend(nullptr);
-  }
-  hw->RestoreFactoryCalibration();
-  return *hw;
-}
-
 int Between(uint8_t b, int lo, int hi) { return lo + b % (hi - lo + 1); }
 
 }  // namespace
 
 extern "C" int LLVMFuzzerInitialize(int *argc, char ***argv) {
-  static QCoreApplication app(*argc, *argv);
-  SetSystemClock(&gClock);
+  FuzzDriverInit(argc, argv);
   return 0;
 }
 
@@ -79,7 +53,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, std::size_t size) {
         break;
     }
   } else {
-    hw = &FoundDriver(kind & 2);
+    hw = FoundDriver(kind & 2).Hw.get();
+    hw->RestoreFactoryCalibration();
     mixed = kind & 4;
     shape = CalShapeOf(*hw, mixed);
   }

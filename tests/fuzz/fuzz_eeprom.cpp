@@ -10,49 +10,14 @@
 // writes of the programming after the import go to a sink (the driver still
 // computes every word), so that a run takes milliseconds; the transfers
 // themselves are covered by the driver tests.
-#include <QCoreApplication>
 #include <memory>
 #include <vector>
 
+#include "FuzzDriver.h"
 #include "FuzzSupport.h"
-#include "driver/KV520.h"
-#include "driver/PortAccess.h"
-#include "platform/Clock.h"
-#include "platform/SimPort.h"
-
-namespace {
-
-TVirtualClock gClock;
-
-// A driver that found the box of the given EEPROM generation once, with its
-// tables and settings as the search left them.
-struct TFound {
-  std::unique_ptr<TKV520> Hw;
-  TCalTable Gains, Offsets;
-};
-
-TFound &Found(bool small) {
-  static TFound found[2];
-  TFound &f = found[small ? 1 : 0];
-  if (!f.Hw) {
-    TSimConfig config;
-    config.SmallEeprom = small;
-    SetPortBackend(std::make_unique<TSimPort>(config, &gClock));
-    f.Hw = std::make_unique<TKV520>();
-    if (!f.Hw->InitInstrument()) std::abort();
-    f.Hw->ReleasePort();
-    f.Gains = f.Hw->CalibrationGains;
-    f.Offsets = f.Hw->CalibrationOffsets;
-    SetPortBackend(nullptr);
-  }
-  return f;
-}
-
-}  // namespace
 
 extern "C" int LLVMFuzzerInitialize(int *argc, char ***argv) {
-  static QCoreApplication app(*argc, *argv);
-  SetSystemClock(&gClock);
+  FuzzDriverInit(argc, argv);
   return 0;
 }
 
@@ -62,12 +27,12 @@ extern "C" int LLVMFuzzerInitialize(int *argc, char ***argv) {
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, std::size_t size) {
   const uint8_t mode = TakeByte(data, size);
   const bool small = mode & 1;
-  TFound &found = Found(small);
+  TFoundDriver &found = FoundDriver(small);
   TKV520 &hw = *found.Hw;
   TSimConfig config;
   config.SmallEeprom = small;
   config.GeneratorFitted = mode & 2;
-  auto port = std::make_unique<TSimPort>(config, &gClock);
+  auto port = std::make_unique<TSimPort>(config, &FuzzClock());
   TSimInstrument &box = *port->Instrument();
   box.Eeprom() = TSimEeprom(std::vector<uint8_t>(data, data + size), !small);
   SetPortBackend(std::move(port));

@@ -8,15 +8,12 @@
 
 #include "controls/CommentMemoComponent.h"
 #include "controls/SampleCommentMemo.h"
+#include "FuzzDriver.h"
 #include "driver/CalFile.h"
-#include "driver/KV520.h"
-#include "driver/PortAccess.h"
 #include "files/AtomicFile.h"
 #include "files/DataFileWriter.h"
 #include "files/SettingsAdapter.h"
-#include "platform/Clock.h"
 #include "platform/SimInstrument.h"
-#include "platform/SimPort.h"
 #include "scope/ValuesWindow.h"
 #include "shared/AppSet.h"
 #include "shared/Settings.h"
@@ -147,24 +144,18 @@ int main(int argc, char **argv) {
 
   // The simulated box's EEPROM images, both generations, and calibration
   // files in the shapes of the instruments found on it and a free shape.
-  TVirtualClock clock;
-  SetSystemClock(&clock);
+  SetSystemClock(&FuzzClock());
   for (bool small : {false, true}) {
     TSimConfig config;
     config.SmallEeprom = small;
     for (uint8_t model : {66, 67}) {
       config.ModelCode = model;
-      TSimInstrument box(config, clock);
+      TSimInstrument box(config, FuzzClock());
       const std::vector<uint8_t> &image = box.Eeprom().Contents();
       Seed("fuzz_eeprom", (small ? "small" : "large") + std::to_string(model),
            Bytes({(small ? 1 : 0) | 2 | 0x54}) + std::string(image.begin(), image.end()));
     }
-    config.ModelCode = 66;
-    SetPortBackend(std::make_unique<TSimPort>(config, &clock));
-    TKV520 hw;
-    if (!hw.InitInstrument()) return 1;
-    hw.ReleasePort();
-    SetPortBackend(nullptr);
+    const TKV520 &hw = *FoundDriver(small).Hw;
     for (bool mixed : {false, true}) {
       const TCalShape shape = CalShapeOf(hw, mixed);
       TCalValues v{};
