@@ -224,18 +224,23 @@ int Wait(pid_t pid) {
 // The checker on sets spoilt by hand: each way a set can end is told apart.
 TEST(AutoSaveKill, CheckerTellsEveryOutcome) {
   TScratchDir dir;
-  // Measurements 1, 9, 17 and 25 have records of the same length.
+  // Measurements 1, 9, 17 and 25 have records of the same length; their sets
+  // are moved from directories of their own to DATA_0 ... DATA_3.
+  std::vector<std::string> stems;
   for (uint64_t n : {1, 9, 17, 25}) {
-    const TChild c = StartDriver(dir.Path(), n, 1, false, false);
+    const std::string stem = "DATA_" + std::to_string(stems.size());
+    const std::string own = dir / stem;
+    std::filesystem::create_directory(own);
+    const TChild c = StartDriver(own, n, 1, false, false);
     ASSERT_GT(c.pid, 0);
     const int status = Wait(c.pid);
     ::close(c.out);
     ASSERT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << status;
+    for (const std::string &name : DirEntries(own))
+      std::filesystem::rename(own + "/" + name, dir / (stem + name.substr(name.rfind('.'))));
+    std::filesystem::remove(own);
+    stems.push_back(stem);
   }
-  std::vector<std::string> stems;
-  for (const std::string &name : DirEntries(dir.Path()))
-    if (name.ends_with(".DAT")) stems.push_back(name.substr(0, name.size() - 4));
-  ASSERT_EQ(stems.size(), 4u);  // in the order saved
   const auto file = [&](int set, const char *ext) { return dir / (stems[static_cast<std::size_t>(set)] + ext); };
   // Set 0: a DAT from another save. Set 1: the same, and its GEG without the check.
   // Set 2: its REF missing. Set 3: its DAT cut short.
