@@ -149,8 +149,17 @@ void TAutoDiskDlg::Refresh() {
 
 void TAutoDiskDlg::showEvent(QShowEvent *e) {
   QDialog::showEvent(e);
-  FillCaptions();
+  // Activated first: a refresh while the controller still counts the dialog
+  // as hidden would hide it again, leaving an invisible modal dialog.
   ctl_.Activate();
+  FillCaptions();
+}
+
+void TAutoDiskDlg::reject() {
+  // Escape or the close box before a run: as Cancel, so the measurements go
+  // on in the mode they had. A running run goes on; reopening shows Stop.
+  if (!ctl_.Active) ctl_.Cancel();
+  QDialog::reject();
 }
 
 void TAutoDiskDlg::keyPressEvent(QKeyEvent *e) {
