@@ -164,6 +164,24 @@ TEST_F(GeneratorTest, KeypadBoundaryAndTheFirstShowing) {
   EXPECT_FALSE(gen->KeypadButtons[1]->isEnabled());  // idle: digits off
 }
 
+// Closing the program settings (a language switch, say) leaves the
+// generator's frequency and output as the user set them.
+TEST_F(GeneratorTest, ProgramSettingsKeepTheGeneratorsFrequencyAndOutput) {
+  StartWithGenerator();
+  ASSERT_TRUE(main->Hardware->bHasFunctionGenerator);
+  main->asApplicationSetting->SetGeneratorFreq(1000);
+  gen->SetOutput(true);
+  gen->SetFrequency(2500);
+  gen->show();
+  QCoreApplication::processEvents();
+  main->ExecuteProgramSettings = [] { return true; };
+  main->SettingsButtonClick();
+  QCoreApplication::processEvents();
+  EXPECT_EQ(gen->GenSettings.rFrequency, 2500);
+  EXPECT_TRUE(gen->GenSettings.bOutput);
+  EXPECT_NEAR(Box().Generator().Frequency(), 2500, 1);
+}
+
 TEST_F(GeneratorTest, ArbitraryWaveformsInTheBoxMemory) {
   StartWithGenerator();
   TScratchDir dir;
