@@ -6,6 +6,8 @@
 #include <fstream>
 
 #include "GeneratorFixture.h"
+
+#include <QLabel>
 #include "controls/OwnSpeedButton.h"
 #include "controls/TwoStateSwitch.h"
 #include "generator/SweepSetDlg.h"
@@ -180,6 +182,33 @@ TEST_F(GeneratorTest, ProgramSettingsKeepTheGeneratorsFrequencyAndOutput) {
   EXPECT_EQ(gen->GenSettings.rFrequency, 2500);
   EXPECT_TRUE(gen->GenSettings.bOutput);
   EXPECT_NEAR(Box().Generator().Frequency(), 2500, 1);
+}
+
+// The captions beside the signal buttons and in the display show whole in
+// the languages whose words are longer than the English ones, and English
+// gets its first sizes back.
+TEST_F(GeneratorTest, CaptionsFitTheirPlacesInEveryLanguage) {
+  for (const char *file : {"lexi049.dll", "lexi007.dll", "lexi081.dll"})
+    ASSERT_TRUE(QFile::copy(QString::fromStdString(BinDirFile(file)), progDir.path() + "/" + file));
+  StartWithGenerator();
+  gen->show();
+  QCoreApplication::processEvents();
+  std::vector<QLabel *> labels = {gen->SweepLabel, gen->SymmetryUnit, gen->DCOffsetUnit, gen->AmplitudeUnit};
+  for (int code : {0, 1, 2, 3, 4, 7}) labels.push_back(gen->SignalLabels[code]);
+  std::vector<qreal> english;
+  for (QLabel *l : labels) english.push_back(l->font().pointSizeF());
+  for (TLanguage lang : {lDeutsch, lRussian, lJapanese, lEnglish}) {
+    main->ChangeLanguage(lang);
+    QCoreApplication::processEvents();
+    for (size_t i = 0; i < labels.size(); ++i) {
+      QLabel *l = labels[i];
+      const int shown = std::min(l->width(), l->parentWidget()->width() - l->x());
+      EXPECT_LE(l->fontMetrics().horizontalAdvance(l->text()), shown) << int(lang) << " " << l->text().toStdString();
+      if (lang == lEnglish) {
+        EXPECT_EQ(l->font().pointSizeF(), english[i]) << l->text().toStdString();
+      }
+    }
+  }
 }
 
 TEST_F(GeneratorTest, ArbitraryWaveformsInTheBoxMemory) {
