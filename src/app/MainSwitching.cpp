@@ -442,11 +442,16 @@ void TMainWindow::SettingsButtonClick() {
   }
   UpdateCaption();
   if (GeneratorWindow) {
-    if (Hardware->bHasSquareWaveGenerator) {
+    // A function generator keeps the frequency and output its user set (the
+    // stored start values would reset them on every visit to the settings);
+    // they go to the box again in full, as the hardware page may have
+    // started it afresh.
+    if (Hardware->bHasFunctionGenerator) {
+      GeneratorWindow->ApplyAllSettings();
+    } else if (Hardware->bHasSquareWaveGenerator) {
       GeneratorWindow->SetOutput(asApplicationSetting->GeneratorState() == bOn);
       GeneratorWindow->SetFrequency(asApplicationSetting->GeneratorFreq());
     }
-    if (Hardware->bHasFunctionGenerator) GeneratorWindow->ApplySettings();
   }
   WriteIniFile();
   Setting->SetAcquisitionMode(saved);

@@ -203,6 +203,7 @@ void TMainWindow::ReadIniFile() {
     asApplicationSetting->LoadFromIniFile(ProgramPaths::IniFileName());
   } catch (const std::exception &e) {
     // Nothing was taken from the file: the run goes on with the defaults.
+    IniUnreadable = true;
     if (ShowError) ShowError(QString::fromLocal8Bit(e.what()) + QStringLiteral("\nThe default settings are used."));
   }
   Setting->ftDataFileType = asApplicationSetting->ftDataFileType();
@@ -224,6 +225,14 @@ void TMainWindow::ReadIniFile() {
 
 bool TMainWindow::WriteIniFile() {
   asApplicationSetting->SetHardwareAddress(Hardware->sPortName);
+  if (IniUnreadable && !KeepUnreadableIni) {
+    const QString name = QString::fromStdString(ProgramPaths::IniFileName());
+    if (AskYesNo && !AskYesNo(name + QStringLiteral(" could not be read when the program started.\nReplace it with the current settings?")))
+      KeepUnreadableIni = true;
+    else
+      IniUnreadable = false;
+  }
+  if (KeepUnreadableIni) return true;
   for (;;) {
     try {
       asApplicationSetting->SaveToIniFile(ProgramPaths::IniFileName());

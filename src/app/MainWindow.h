@@ -70,6 +70,10 @@ class TMainWindow : public QWidget, public TMenuContents {
   int ScopeAverageIndex = 1;
   int SpectrumAverageIndex = 1;
   bool Exiting = false;
+  // "Quorel.ini" existed but could not be read at start: it is replaced only
+  // when the user agrees, so settings that were merely out of reach survive.
+  bool IniUnreadable = false;
+  bool KeepUnreadableIni = false;
   bool FirstActivation = true;
   bool StartupTickDone = false;
   bool StartingUp = true;

@@ -1,6 +1,8 @@
 #include "controls/ControlHelpers.h"
 
 #include <QCursor>
+#include <QFontMetrics>
+#include <QLabel>
 #include <QPalette>
 #include <QGuiApplication>
 #include <QScreen>
@@ -163,6 +165,34 @@ void SetTextColours(QWidget *w, TColor text, TColor back) {
   pal.setColor(QPalette::WindowText, ToQColor(text));
   pal.setColor(QPalette::Window, ToQColor(back));
   w->setPalette(pal);
+}
+
+void FitLabelFont(QLabel *label, qreal minPoints) {
+  if (!label->property("fitPointSize").isValid()) {
+    label->setProperty("fitPointSize", label->font().pointSizeF());
+    label->setProperty("fitOwnFont", label->testAttribute(Qt::WA_SetFont));
+  }
+  const qreal first = label->property("fitPointSize").toReal();
+  const bool own = label->property("fitOwnFont").toBool();
+  QFont f = label->font();
+  qreal size = first;
+  f.setPointSizeF(size);
+  // What shows of the label: a parent's edge may cut it short.
+  int room = label->contentsRect().width() - 2 * label->margin();
+  if (const QWidget *p = label->parentWidget()) room = std::min(room, p->width() - label->x() - 2 * label->margin());
+  while (size > minPoints && QFontMetrics(f).horizontalAdvance(label->text()) > room) {
+    size -= 0.5;
+    f.setPointSizeF(size);
+  }
+  if (own) {
+    label->setFont(f);
+  } else if (size == first) {
+    label->setFont(QFont());
+  } else {
+    QFont sizeOnly;
+    sizeOnly.setPointSizeF(size);
+    label->setFont(sizeOnly);
+  }
 }
 
 }  // namespace ctl

@@ -15,6 +15,8 @@
 #include "shared/Global.h"
 #include "shared/Rtl.h"
 
+class QLabel;
+
 namespace ctl {
 
 // Display gain limits of the axes (the program-wide ones).
@@ -49,6 +51,13 @@ int ScreenPixelsPerInch();
 QRect ScreenArea();
 // The primary screen's rectangle.
 QRect ScreenRect();
+
+// A label of fixed width whose caption changes with the language: its font
+// goes down in half points (to minPoints at least) until the text fits; each
+// call starts again from the size the label had at its first call, so a
+// shorter text gets that size back. A label without a font of its own keeps
+// following its window's font.
+void FitLabelFont(QLabel *label, qreal minPoints = 6);
 
 // Keeps a hidden pointer off the top and bottom screen edges so a vertical
 // drag can go on: moves it 2 pixels back inside and returns by how much the

@@ -12,6 +12,7 @@
 #include "generator/FuncGenTexts.h"
 #include "app/MainWindow.h"
 #include "controls/ColorResolve.h"
+#include "controls/ControlHelpers.h"
 #include "controls/DigitFloat.h"
 #include "controls/OwnSpeedButton.h"
 #include "controls/TwoStateSwitch.h"
@@ -186,7 +187,7 @@ void TFunctionGenerator::SetFullFunctions() {
   const int codes[6] = {0, 1, 2, 3, 4, 7};
   for (int i = 0; i < 6; ++i) {
     SignalButtons[codes[i]]->setGeometry(88, tops[i], 18, 18);
-    SignalLabels[codes[i]]->setGeometry(15, tops[i], 70, 15);
+    SignalLabels[codes[i]]->setGeometry(2, tops[i], 83, 15);
   }
   SweepButton->setGeometry(88, tops[6], 18, 18);
   SweepLabel->setGeometry(46, tops[6] + 1, 39, 15);
@@ -359,6 +360,9 @@ void TFunctionGenerator::FillCaptions() {
     setFont(f);
   }
   ShowFrequency();
+  // Captions of some languages are wider than their fixed places.
+  for (int code : {0, 1, 2, 3, 4, 7}) ctl::FitLabelFont(SignalLabels[code]);
+  for (QLabel *l : {SweepLabel, SymmetryUnit, DCOffsetUnit, AmplitudeUnit}) ctl::FitLabelFont(l);
 }
 
 void TFunctionGenerator::DrawWaveDisplay() {

@@ -142,6 +142,8 @@ class TFunctionGenerator : public QWidget, public IGeneratorWindow, public ISett
   TDigitFloat *AmplitudeDisplay = nullptr, *FrequencyDisplay = nullptr;
   QLabel *DutyCycleLabel = nullptr, *OffsetLabel = nullptr, *SymmetryUnit = nullptr, *DCOffsetUnit = nullptr,
          *AmplitudeUnit = nullptr, *FrequencyUnit = nullptr, *Display = nullptr;
+  std::array<QLabel *, 8> SignalLabels{};  // beside the signal buttons, by signal code
+  QLabel *SweepLabel = nullptr;
   QGroupBox *FrequencyGroupBox = nullptr, *AmplitudeGroupBox = nullptr, *SymmetryGroupBox = nullptr,
             *OffsetGroupBox = nullptr, *PreSetsGroup = nullptr;
   QTimer *Timer1 = nullptr;
@@ -176,8 +178,6 @@ class TFunctionGenerator : public QWidget, public IGeneratorWindow, public ISett
   bool bAmpFromSlider = false;
   bool bBlinkOn = true;
   uint8_t byPreviousType = gsSine;
-  std::array<QLabel *, 8> SignalLabels{};
-  QLabel *SweepLabel = nullptr;
   std::array<QLabel *, 7> FreqLabels{};  // "0.2","0.5","1","1.5","2" and square-only extras
   std::array<QLabel *, 4> AmpLabels{};   // 0, 5, 10, 12
   QWidget *DisplayBack = nullptr;

@@ -42,13 +42,15 @@ void RemoveStaleTemporaries(const std::string &target) {
   const TSplitName n = Split(target);
   // The temporaries of a temporary are its writer's own business.
   if (n.base.find(kMark) != std::string::npos) return;
-  const std::string prefix = "." + n.base + std::string(kMark);
+  // Every save goes to a new name during automatic saving, so a killed save's
+  // temporaries are swept from the whole directory, not only beside this name.
   DIR *dir = ::opendir(n.dir.empty() ? "." : n.dir.c_str());
   if (!dir) return;
   while (const dirent *e = ::readdir(dir)) {
     const std::string_view name(e->d_name);
-    if (!name.starts_with(prefix)) continue;
-    const std::string_view rest = name.substr(prefix.size());
+    const std::size_t mark = name.rfind(kMark);
+    if (!name.starts_with('.') || mark == std::string_view::npos) continue;
+    const std::string_view rest = name.substr(mark + kMark.size());
     const std::size_t dash = rest.find('-');
     if (dash == std::string_view::npos || rest.size() - dash != 7) continue;
     long pid = 0;

@@ -188,6 +188,30 @@ TEST_F(MainWindowTest, UnreadableIniFileGivesAMessageAndTheDefaults) {
   EXPECT_NE(answer.seen.front().find("not a regular file"), std::string::npos) << answer.seen.front();
   EXPECT_NE(answer.seen.front().find("default settings"), std::string::npos) << answer.seen.front();
   EXPECT_EQ(main->asApplicationSetting->WindowPositions[0].Left, TApplicationSettings().WindowPositions[0].Left);
+  // The file that could not be read is replaced only when the user agrees.
+  ASSERT_TRUE(QDir().rmdir(IniPath()));
+  for (bool agree : {false, true}) {
+    SCOPED_TRACE(agree);
+    {
+      QFile f(IniPath());
+      ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+      f.write("[Mine]\r\nKey=1\r\n");
+    }
+    main->IniUnreadable = true;
+    main->KeepUnreadableIni = false;
+    int asked = 0;
+    main->AskYesNo = [&](const QString &q) {
+      ++asked;
+      EXPECT_TRUE(q.contains(QStringLiteral("could not be read"))) << q.toStdString();
+      return agree;
+    };
+    EXPECT_TRUE(main->WriteIniFile());
+    EXPECT_TRUE(main->WriteIniFile());
+    EXPECT_EQ(asked, 1);
+    QFile f(IniPath());
+    ASSERT_TRUE(f.open(QIODevice::ReadOnly));
+    EXPECT_EQ(f.readAll() == "[Mine]\r\nKey=1\r\n", !agree);
+  }
 }
 
 namespace {

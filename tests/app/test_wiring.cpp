@@ -2,7 +2,9 @@
 // the simulated instrument.
 #include "main_fixture.h"
 
+#include <QDialog>
 #include <QDir>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QMenuBar>
 #include <QPushButton>
@@ -14,6 +16,7 @@
 #include "app/AppFileHost.h"
 #include "app/AppFiles.h"
 #include "app/AppHosts.h"
+#include "app/AppMenuDialogs.h"
 #include "app/AppMenuHost.h"
 #include "app/AppValuesHost.h"
 #include "app/IntroScreen.h"
@@ -206,6 +209,35 @@ TEST_F(WiringTest, DataFileSetSavedAndOpenedThroughTheMainWindow) {
   EXPECT_EQ(main->Setting->amAcquisitionMode(), amHold);
   EXPECT_EQ(main->Hardware->pSamples[1][0], 1000);
   EXPECT_EQ(main->Hardware->pSamples[1][999], 1999);
+}
+
+// The Auto disk entry: the dialog shows, and Escape leaves the measurements
+// running as they were.
+TEST_F(WiringTest, AutoDiskDialogShowsAndEscapeKeepsTheMeasurementsRunning) {
+  StartWired();
+  ASSERT_EQ(main->Setting->amAcquisitionMode(), amContinuous);
+  bool shown = false;
+  ModalAnswerer answer;
+  answer.answer = [&](QWidget *m) {
+    shown = m->isVisible() && m->objectName() == "AutoDiskDlg";
+    QKeyEvent esc(QEvent::KeyPress, Qt::Key_Escape, Qt::NoModifier);
+    QApplication::sendEvent(m, &esc);
+  };
+  QTimer hang;
+  hang.setSingleShot(true);
+  QObject::connect(&hang, &QTimer::timeout, [] {
+    // A hidden dialog ends its loop only when shown first.
+    for (QWidget *w : QApplication::topLevelWidgets())
+      if (auto *d = qobject_cast<QDialog *>(w); d && d->objectName() == "AutoDiskDlg") {
+        d->show();
+        d->done(0);
+      }
+  });
+  hang.start(3000);
+  main->Hosts->Dialogs->AutoDisk(mwScope, false);
+  EXPECT_TRUE(hang.isActive()) << "the dialog stayed open";
+  EXPECT_TRUE(shown);
+  EXPECT_EQ(main->Setting->amAcquisitionMode(), amContinuous);
 }
 
 TEST_F(WiringTest, ValuesWindowHostReadsTheDriverAndTheUnitsTable) {

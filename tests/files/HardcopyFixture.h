@@ -60,7 +60,7 @@ struct THardcopyFixture {
 // Renders page 1 of a PDF into a grey image at dpi, with pdftoppm.
 inline QImage RenderPdf(const QString &pdf, int dpi, int page = 1) {
   const QString base = pdf + QStringLiteral(".render");
-  QProcess::execute(QStringLiteral("pdftoppm"), {QStringLiteral("-gray"), QStringLiteral("-r"), QString::number(dpi),
+  QProcess::execute(QStringLiteral("pdftoppm"), {QStringLiteral("-q"), QStringLiteral("-gray"), QStringLiteral("-r"), QString::number(dpi),
                                                  QStringLiteral("-f"), QString::number(page), QStringLiteral("-singlefile"),
                                                  pdf, base});
   return QImage(base + QStringLiteral(".pgm"));

@@ -2,6 +2,9 @@
 
 #include <QApplication>
 #include <QCheckBox>
+#include <QDir>
+#include <QFileSystemModel>
+#include <QTreeView>
 #include <QLineEdit>
 #include <QPushButton>
 
@@ -41,6 +44,28 @@ TEST(AutoDiskDlg, ShowsTheControllerState) {
   EXPECT_FALSE(ctl.Active);
   EXPECT_FALSE(dlg.isVisible());
   EXPECT_EQ(live.d.sScopeAutoDiskDir, dir.Path());
+}
+
+// A directory reached with the arrow keys is where the files go, as one
+// clicked with the mouse.
+TEST(AutoDiskDlg, DirectoryFollowsTheTreesCurrentEntry) {
+  App();
+  TScratchDir dir;
+  ASSERT_TRUE(QDir(QString::fromStdString(dir.Path())).mkpath("sub"));
+  TFakeSettings live;
+  TNoWrite host;
+  TAutoDiskController ctl(live, host);
+  ctl.ScopeDataDir = dir.Path();
+  TAutoDiskDlg dlg(ctl, DefaultFileTexts());
+  dlg.show();
+  ASSERT_TRUE(dlg.isVisible());
+  auto *model = static_cast<QFileSystemModel *>(dlg.DirectoryListBox1->model());
+  const QString sub = QString::fromStdString(dir.Path()) + "/sub";
+  dlg.DirectoryListBox1->setCurrentIndex(model->index(sub));
+  EXPECT_EQ(ctl.Directory, sub.toStdString());
+  dlg.OKBtn->click();
+  dlg.CancelBtn->click();
+  EXPECT_EQ(live.d.sScopeAutoDiskDir, sub.toStdString());
 }
 
 }  // namespace

@@ -362,14 +362,19 @@ TEST_F(TSetFixture, TemporariesAreHiddenAndThoseOfDeadWritersGoOnTheNextSave) {
   Fill(14);
   const std::string name = dir / "tmp.DAT";
   // A writer killed mid-save (its process is gone) and one that still runs (this one).
+  // Automatic saving never saves a name twice: the dead writer's temporaries of
+  // other sets and of its settings writer go as well; a user's hidden file stays.
   const std::string dead = dir / ".tmp.GEG.~tv999999999-a1b2c3";
+  const std::string deadOther = dir / ".DATA_20040305_14302517.DAT.~tv999999999-d4e5f6";
+  const std::string deadNested = dir / "..DATA_1.GEG.~tv999999999-a1b2c3.~tv999999999-x1y2z3";
   const std::string alive = dir / (".tmp.DAT.~tv" + std::to_string(::getpid()) + "-a1b2c3");
-  for (const std::string &f : {dead, alive}) std::ofstream(f) << "partial";
+  const std::string users = dir / ".tmp.DAT.~tvnotes";
+  for (const std::string &f : {dead, deadOther, deadNested, alive, users}) std::ofstream(f) << "partial";
   ASSERT_TRUE(WriteDataFile(dkScope, name, WriteCtx(ftBinary)).Ok);
-  EXPECT_FALSE(std::filesystem::exists(dead));
+  for (const std::string &f : {dead, deadOther, deadNested}) EXPECT_FALSE(std::filesystem::exists(f)) << f;
   EXPECT_TRUE(std::filesystem::exists(alive));
   std::filesystem::remove(alive);
-  EXPECT_EQ(DirEntries(dir.Path()), (std::vector<std::string>{"tmp.DAT", "tmp.GEG", "tmp.REF"}));
+  EXPECT_EQ(DirEntries(dir.Path()), (std::vector<std::string>{".tmp.DAT.~tvnotes", "tmp.DAT", "tmp.GEG", "tmp.REF"}));
 }
 
 }  // namespace

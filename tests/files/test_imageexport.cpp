@@ -65,7 +65,9 @@ TEST(ImageExport, EveryTypeInColourAndGreyReadsBack) {
           for (int x = 0; x < src.width(); x += 5) {
             const QRgb want = colour ? src.pixel(x, y) : qRgb(Grey(src.pixel(x, y)), Grey(src.pixel(x, y)), Grey(src.pixel(x, y)));
             const QRgb got = back.pixel(x, y);
-            if (!colour) EXPECT_TRUE(qRed(got) == qGreen(got) && qGreen(got) == qBlue(got));
+            if (!colour) {
+              EXPECT_TRUE(qRed(got) == qGreen(got) && qGreen(got) == qBlue(got));
+            }
             // Blocks away from edges for the lossy encoder.
             if (lossy && src.width() == 320 && (x % 32 < 6 || x % 32 > 26 || y % 32 < 6 || y % 32 > 26)) continue;
             if (lossy && src.width() != 320) continue;

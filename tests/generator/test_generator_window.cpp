@@ -6,6 +6,8 @@
 #include <fstream>
 
 #include "GeneratorFixture.h"
+
+#include <QLabel>
 #include "controls/OwnSpeedButton.h"
 #include "controls/TwoStateSwitch.h"
 #include "generator/SweepSetDlg.h"
@@ -162,6 +164,51 @@ TEST_F(GeneratorTest, KeypadBoundaryAndTheFirstShowing) {
   gen->EnableControls(true);
   EXPECT_TRUE(gen->AmplitudeGroupBox->isEnabled());
   EXPECT_FALSE(gen->KeypadButtons[1]->isEnabled());  // idle: digits off
+}
+
+// Closing the program settings (a language switch, say) leaves the
+// generator's frequency and output as the user set them.
+TEST_F(GeneratorTest, ProgramSettingsKeepTheGeneratorsFrequencyAndOutput) {
+  StartWithGenerator();
+  ASSERT_TRUE(main->Hardware->bHasFunctionGenerator);
+  main->asApplicationSetting->SetGeneratorFreq(1000);
+  gen->SetOutput(true);
+  gen->SetFrequency(2500);
+  gen->show();
+  QCoreApplication::processEvents();
+  main->ExecuteProgramSettings = [] { return true; };
+  main->SettingsButtonClick();
+  QCoreApplication::processEvents();
+  EXPECT_EQ(gen->GenSettings.rFrequency, 2500);
+  EXPECT_TRUE(gen->GenSettings.bOutput);
+  EXPECT_NEAR(Box().Generator().Frequency(), 2500, 1);
+}
+
+// The captions beside the signal buttons and in the display show whole in
+// the languages whose words are longer than the English ones, and English
+// gets its first sizes back.
+TEST_F(GeneratorTest, CaptionsFitTheirPlacesInEveryLanguage) {
+  for (const char *file : {"lexi049.dll", "lexi007.dll", "lexi081.dll"})
+    ASSERT_TRUE(QFile::copy(QString::fromStdString(BinDirFile(file)), progDir.path() + "/" + file));
+  StartWithGenerator();
+  gen->show();
+  QCoreApplication::processEvents();
+  std::vector<QLabel *> labels = {gen->SweepLabel, gen->SymmetryUnit, gen->DCOffsetUnit, gen->AmplitudeUnit};
+  for (int code : {0, 1, 2, 3, 4, 7}) labels.push_back(gen->SignalLabels[code]);
+  std::vector<qreal> english;
+  for (QLabel *l : labels) english.push_back(l->font().pointSizeF());
+  for (TLanguage lang : {lDeutsch, lRussian, lJapanese, lEnglish}) {
+    main->ChangeLanguage(lang);
+    QCoreApplication::processEvents();
+    for (size_t i = 0; i < labels.size(); ++i) {
+      QLabel *l = labels[i];
+      const int shown = std::min(l->width(), l->parentWidget()->width() - l->x());
+      EXPECT_LE(l->fontMetrics().horizontalAdvance(l->text()), shown) << int(lang) << " " << l->text().toStdString();
+      if (lang == lEnglish) {
+        EXPECT_EQ(l->font().pointSizeF(), english[i]) << l->text().toStdString();
+      }
+    }
+  }
 }
 
 TEST_F(GeneratorTest, ArbitraryWaveformsInTheBoxMemory) {

@@ -31,6 +31,10 @@ TAutoDiskDlg::TAutoDiskDlg(TAutoDiskController &controller, const TFileTexts &te
   setWindowFlags(Qt::Dialog | Qt::WindowMinimizeButtonHint | Qt::WindowStaysOnTopHint);
   Label1 = new QLabel(this);
   DriveComboBox1 = new QComboBox(this);
+  // Mount points can be long paths: the list opens wide, the box stays
+  // narrow so the directory tree keeps the room.
+  DriveComboBox1->setSizeAdjustPolicy(QComboBox::AdjustToMinimumContentsLengthWithIcon);
+  DriveComboBox1->setMinimumContentsLength(10);
   DirectoryListBox1 = new QTreeView(this);
   dirModel_ = new QFileSystemModel(this);
   dirModel_->setFilter(QDir::Dirs | QDir::NoDotAndDotDot);
@@ -75,9 +79,12 @@ TAutoDiskDlg::TAutoDiskDlg(TAutoDiskController &controller, const TFileTexts &te
 
   FillDrives();
   connect(DriveComboBox1, &QComboBox::currentIndexChanged, this, &TAutoDiskDlg::DriveComboBox1Change);
-  connect(DirectoryListBox1, &QTreeView::clicked, this, [this](const QModelIndex &i) {
-    ctl_.SetDirectory(dirModel_->filePath(i).toStdString());
-  });
+  // The directory follows the tree's current entry, whether clicked or
+  // reached with the keys: the highlighted one is where the files go.
+  connect(DirectoryListBox1->selectionModel(), &QItemSelectionModel::currentChanged, this,
+          [this](const QModelIndex &i) {
+            if (!refreshing_ && i.isValid()) ctl_.SetDirectory(dirModel_->filePath(i).toStdString());
+          });
   connect(Edit1, &QLineEdit::textEdited, this, [this](const QString &t) { ctl_.SetPrefixText(t.toStdString()); });
   connect(InfiniteTimeoutCheckBox, &QCheckBox::toggled, this, [this](bool on) {
     if (!refreshing_) ctl_.InfiniteTimeout = on;
@@ -149,8 +156,17 @@ void TAutoDiskDlg::Refresh() {
 
 void TAutoDiskDlg::showEvent(QShowEvent *e) {
   QDialog::showEvent(e);
-  FillCaptions();
+  // Activated first: a refresh while the controller still counts the dialog
+  // as hidden would hide it again, leaving an invisible modal dialog.
   ctl_.Activate();
+  FillCaptions();
+}
+
+void TAutoDiskDlg::reject() {
+  // Escape or the close box before a run: as Cancel, so the measurements go
+  // on in the mode they had. A running run goes on; reopening shows Stop.
+  if (!ctl_.Active) ctl_.Cancel();
+  QDialog::reject();
 }
 
 void TAutoDiskDlg::keyPressEvent(QKeyEvent *e) {

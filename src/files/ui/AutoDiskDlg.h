@@ -23,6 +23,7 @@ class TAutoDiskDlg : public QDialog {
   TAutoDiskController &Controller() const { return ctl_; }
   void FillCaptions();
   void Refresh();  // every control from the controller's state
+  void reject() override;
 
   QLabel *Label1, *Label2, *Label3, *Label4;
   QComboBox *DriveComboBox1;

@@ -1,0 +1,257 @@
+// Every menu entry of every instrument window, clicked in turn on the
+// simulated instrument: nothing throws, crashes or hangs. Dialogs the entries
+// open are closed as soon as they show.
+#include "main_fixture.h"
+
+#include <QDialog>
+#include <QMenu>
+#include <QAbstractButton>
+#include <QMenuBar>
+#include <QPointer>
+#include <QToolButton>
+#include <atomic>
+#include <chrono>
+#include <mutex>
+#include <cstdio>
+#include <map>
+#include <thread>
+
+#include "app/AppFiles.h"
+#include "app/AppHardcopy.h"
+#include "app/AppHosts.h"
+#include "app/NumberInputDlg.h"
+#include "app/StringInputDlg.h"
+#include "app/TextInfoDlg.h"
+#include "platform/Clock.h"
+#include "generator/FunctionGenerator.h"
+#include "generator/SweepSetDlg.h"
+#include "recorder/Trans.h"
+#include "scope/Scope.h"
+#include "spectrum/ui/Spectrum.h"
+#include "voltmeter/VoltMeter.h"
+
+namespace {
+
+using Clock = std::chrono::steady_clock;
+
+// Ends the process with the entry's name when one entry takes too long: a
+// hang would otherwise only show as the test runner's time-out.
+class THangWatch {
+ public:
+  explicit THangWatch(int limitMs) : limitMs_(limitMs), thread_([this] { Run(); }) {}
+  ~THangWatch() {
+    done_ = true;
+    thread_.join();
+  }
+  void Step(const std::string &what) {
+    {
+      std::lock_guard<std::mutex> lock(m_);
+      what_ = what;
+    }
+    since_ = Clock::now().time_since_epoch().count();
+  }
+
+ private:
+  void Run() {
+    while (!done_) {
+      std::this_thread::sleep_for(std::chrono::milliseconds(50));
+      const auto ms = std::chrono::duration_cast<std::chrono::milliseconds>(
+          Clock::now() - Clock::time_point(Clock::duration(since_.load())));
+      if (ms.count() > limitMs_) {
+        std::lock_guard<std::mutex> lock(m_);
+        std::fprintf(stderr, "HANG: no return from \"%s\" after %d ms\n", what_.c_str(), limitMs_);
+        std::_Exit(3);
+      }
+    }
+  }
+  const int limitMs_;
+  std::mutex m_;
+  std::string what_ = "start";
+  std::atomic<Clock::rep> since_{Clock::now().time_since_epoch().count()};
+  std::atomic<bool> done_{false};
+  std::thread thread_;
+};
+
+// Closes whatever modal dialog or popup menu shows, from the event loop the
+// dialog runs; `closed` names each one.
+class TModalCloser : public QObject {
+ public:
+  std::map<std::string, int> closed;
+  TModalCloser() {
+    timer_.setInterval(0);
+    connect(&timer_, &QTimer::timeout, this, [this] {
+      QWidget *m = QApplication::activePopupWidget();
+      if (!m) m = QApplication::activeModalWidget();
+      if (!m) return;
+      ++closed[m->metaObject()->className()];
+      if (auto *d = qobject_cast<QDialog *>(m))
+        d->reject();
+      else
+        m->close();
+    });
+    timer_.start();
+  }
+
+ private:
+  QTimer timer_;
+};
+
+// Opens the menu the way the user does (its entries are filled as it
+// opens) and returns it; null when the path no longer leads to a menu.
+using TMenuPath = std::function<QMenu *()>;
+QMenu *Opened(QMenu *menu) {
+  if (menu) emit menu->aboutToShow();
+  return menu;
+}
+
+std::string Plain(QString s) { return s.remove('&').toStdString(); }
+
+}  // namespace
+
+class MonkeyTest : public MainWindowTest {
+ protected:
+  // Time moves as the program looks at the box: a recording ends within
+  // the round instead of after its real length.
+  TVirtualClock clock;
+  std::unique_ptr<TScope> realScope;
+  std::unique_ptr<TVoltMeter> realVolt;
+  std::unique_ptr<TSpectrum> realSpectrum;
+  std::unique_ptr<TFunctionGenerator> generator;
+  std::unique_ptr<TTrans> realTrans;
+  std::unique_ptr<TAppHardcopy> hardcopy;
+
+  // The windows and shared dialogs in the program body's order.
+  void StartProgram() {
+    clock.SetAutoStep(100000);
+    SetSystemClock(&clock);
+    AddLanguageFile();
+    main = std::make_unique<TMainWindow>();
+    ASSERT_FALSE(main->Terminated);
+    realScope = std::make_unique<TScope>(main.get());
+    main->ScopeWindow = realScope.get();
+    realVolt = std::make_unique<TVoltMeter>(main.get());
+    main->VoltMeterWindow = realVolt.get();
+    realSpectrum = std::make_unique<TSpectrum>(main.get());
+    main->SpectrumWindow = realSpectrum.get();
+    generator = std::make_unique<TFunctionGenerator>(main.get());
+    main->GeneratorWindow = generator.get();
+    main->Hosts->Files->Owners.FunctionGenerator = generator.get();
+    realTrans = std::make_unique<TTrans>(main.get());
+    main->TransWindow = realTrans.get();
+    StringInputDlg = new TStringInputDlg(main.get());
+    NumberInputDlg = new TNumberInputDlg(main.get());
+    TextInfoDlg = new TTextInfoDlg(main.get());
+    hardcopy = std::make_unique<TAppHardcopy>(*main);
+    main->Hardcopy = hardcopy.get();
+    generator->SweepDialog = new TSweepSetDlg(main.get(), generator.get());
+    main->show();
+    ASSERT_TRUE(WaitFor([this] { return Logged("started") || main->Terminated; }));
+    ASSERT_FALSE(main->Terminated);
+  }
+  void TearDown() override {
+    if (main && main->Hosts && main->Hosts->Files) main->Hosts->Files->Owners.FunctionGenerator = nullptr;
+    realTrans.reset();
+    if (main) main->Hardcopy = nullptr;
+    hardcopy.reset();
+    if (main) main->GeneratorWindow = nullptr;
+    generator.reset();
+    realSpectrum.reset();
+    realVolt.reset();
+    realScope.reset();
+    MainWindowTest::TearDown();
+    SetSystemClock(nullptr);
+    StringInputDlg = nullptr;
+    NumberInputDlg = nullptr;
+    TextInfoDlg = nullptr;
+  }
+  static void Run(int ms) {
+    QElapsedTimer t;
+    t.start();
+    while (t.elapsed() < ms) QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
+  }
+};
+
+TEST_F(MonkeyTest, EveryMenuEntryOfEveryInstrumentWindowRunsWithoutHarm) {
+  StartProgram();
+  THangWatch watch(15000);
+  TModalCloser closer;
+  QElapsedTimer total;
+  total.start();
+  struct TWindow {
+    const char *name;
+    QToolButton *button;
+    QWidget *form;
+  };
+  const TWindow windows[] = {{"scope", main->ScopeButton, realScope.get()},
+                             {"voltmeter", main->VoltButton, realVolt.get()},
+                             {"recorder", main->TransButton, realTrans.get()},
+                             {"spectrum", main->SpectrumButton, realSpectrum.get()},
+                             {"generator", main->GeneratorButton, generator.get()}};
+  int clicked = 0;
+  for (const TWindow &w : windows) {
+    watch.Step(std::string("open ") + w.name);
+    if (!w.button->isChecked()) w.button->click();
+    ASSERT_TRUE(WaitFor([&] { return w.form->isVisible(); }))
+        << w.name << " enabled " << w.button->isEnabled() << " checked " << w.button->isChecked();
+    QElapsedTimer windowTime;
+    windowTime.start();
+    Run(50);
+    int entries = 0;
+    // Each entry is reached by opening its menus again from the bar, as an
+    // earlier entry may have changed or rebuilt them.
+    std::function<void(const TMenuPath &)> walk = [&](const TMenuPath &path) {
+      QMenu *menu = path();
+      for (int i = 0; menu && i < menu->actions().size(); ++i, menu = path()) {
+        QAction *a = menu->actions()[i];
+        if (a->isSeparator() || !a->isVisible() || !a->isEnabled()) continue;
+        if (a->menu()) {
+          walk([path, i]() -> QMenu * {
+            QMenu *m = path();
+            return m && i < m->actions().size() ? Opened(m->actions()[i]->menu()) : nullptr;
+          });
+          continue;
+        }
+        const std::string text = Plain(a->text());
+        ++entries;
+        if (text == "Exit") continue;
+        watch.Step(std::string(w.name) + ": " + text);
+        QElapsedTimer one;
+        one.start();
+        a->trigger();
+        ++clicked;
+        QCoreApplication::processEvents();
+        if (one.elapsed() > 200) std::printf("slow: %s: %s %lld ms\n", w.name, text.c_str(), static_cast<long long>(one.elapsed()));
+        ASSERT_FALSE(main->Terminated) << w.name << ": " << text;
+      }
+    };
+    for (QMenuBar *bar : w.form->findChildren<QMenuBar *>()) {
+      QPointer<QMenuBar> b(bar);
+      for (int t = 0; b && t < b->actions().size(); ++t)
+        walk([b, t]() -> QMenu * { return b && t < b->actions().size() ? Opened(b->actions()[t]->menu()) : nullptr; });
+    }
+    // A window without menus: its buttons, each pressed once.
+    if (entries == 0)
+      for (QAbstractButton *b : w.form->findChildren<QAbstractButton *>()) {
+        if (!b->isVisible() || !b->isEnabled()) continue;
+        ++entries;
+        watch.Step(std::string(w.name) + ": button " + b->objectName().toStdString() + " " + Plain(b->text()));
+        b->click();
+        ++clicked;
+        QCoreApplication::processEvents();
+        ASSERT_FALSE(main->Terminated) << w.name << ": " << b->objectName().toStdString();
+      }
+    EXPECT_GT(entries, 5) << w.name;
+    std::printf("%s: %d entries, %lld ms\n", w.name, entries, static_cast<long long>(windowTime.elapsed()));
+    // A recording an entry started holds the other instruments back.
+    if (realTrans->StopButtonEnabled()) realTrans->StopButtonClick();
+    // The recorder holds the other measuring instruments back while it is open.
+    if (main->TransButton->isChecked()) main->TransButton->click();
+    Run(50);
+  }
+  std::string dialogs;
+  for (const auto &[name, count] : closer.closed) dialogs += name + " x" + std::to_string(count) + " ";
+  std::printf("%d entries in %lld ms; dialogs closed: %s\n", clicked, static_cast<long long>(total.elapsed()),
+              dialogs.c_str());
+  EXPECT_GT(clicked, 100);
+  EXPECT_LT(total.elapsed(), 60000);
+}
