@@ -11,7 +11,7 @@ cd "$(dirname "$0")/.."
 tests="${SANITIZE_TESTS:-1}"
 seconds="${FUZZ_SECONDS:-5}"
 build=build-sanitize
-flags="-O1 -g -fno-omit-frame-pointer -fsanitize=address,undefined -fno-sanitize-recover=undefined -fsanitize=fuzzer-no-link"
+flags="-O1 -gline-tables-only -fno-omit-frame-pointer -fsanitize=address,undefined -fno-sanitize-recover=undefined -fsanitize=fuzzer-no-link"
 export CCACHE_BASEDIR="$PWD" CCACHE_NOHASHDIR=1
 CC=clang CXX=clang++ cmake -S . -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=None -DTRAVUNE_FUZZ=ON \
   -DTRAVUNE_BUILD_BENCH=OFF -DTRAVUNE_BUILD_TESTS="$([ "$tests" = 0 ] && echo OFF || echo ON)" \
