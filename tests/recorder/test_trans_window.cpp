@@ -12,6 +12,7 @@
 #include <functional>
 #include <memory>
 
+#include "controls/ReadoutBar.h"
 #include "scope/ScopeWindowFixture.h"
 #include "app/AppAutoDisk.h"
 #include "app/AppHosts.h"
@@ -326,6 +327,20 @@ TEST_F(TransWindowTest, SimpleModeKeepsTheEssentialButtons) {
   EXPECT_TRUE(trans->TimebaseFullViewButton->isVisibleTo(trans.get()));
   EXPECT_FALSE(trans->RefButtons[3]->isVisibleTo(trans.get()));
   EXPECT_GT(trans->StartButton->x(), trans->StopButton->x());
+}
+
+// The readout's math field is the menu text of the language in use.
+TEST_F(TransWindowTest, ReadoutMathFieldFollowsTheLanguage) {
+  ASSERT_TRUE(QFile::copy(QString::fromStdString(BinDirFile("lexi007.dll")), progDir.path() + "/lexi007.dll"));
+  main->ScanLanguageFiles();
+  OpenRecorder(1000, 0.01L);
+  EXPECT_EQ(trans->Readout->GetReadoutText(2), "No math");
+  main->ChangeLanguage(lRussian);
+  QCoreApplication::processEvents();
+  EXPECT_EQ(trans->Readout->GetReadoutText(2), QString::fromUtf8("Без математики"));
+  main->ChangeLanguage(lEnglish);
+  QCoreApplication::processEvents();
+  EXPECT_EQ(trans->Readout->GetReadoutText(2), "No math");
 }
 
 TEST_F(TransWindowTest, ClosingTheWindowDuringARecordingStopsIt) {
