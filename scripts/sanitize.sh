@@ -16,7 +16,7 @@ export CCACHE_BASEDIR="$PWD" CCACHE_NOHASHDIR=1
 CC=clang CXX=clang++ cmake -S . -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=None -DTRAVUNE_FUZZ=ON \
   -DTRAVUNE_BUILD_BENCH=OFF -DTRAVUNE_BUILD_TESTS="$([ "$tests" = 0 ] && echo OFF || echo ON)" \
   -DCMAKE_C_FLAGS="$flags" -DCMAKE_CXX_FLAGS="$flags" -DCMAKE_EXE_LINKER_FLAGS="-fsanitize=address,undefined" >/dev/null
-fuzzers=(fuzz_inifile fuzz_settings fuzz_appsettings fuzz_datreader fuzz_dataset fuzz_memos)
+fuzzers=(fuzz_inifile fuzz_settings fuzz_appsettings fuzz_datreader fuzz_dataset fuzz_memos fuzz_values fuzz_eeprom fuzz_calfile)
 if [ "$tests" = 0 ]; then
   cmake --build "$build" -j "$(nproc)" --target "${fuzzers[@]}" make_seeds
 else
@@ -26,6 +26,8 @@ fi
 export ASAN_OPTIONS=detect_leaks=0:abort_on_error=1
 export UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1
 export QT_QPA_PLATFORM=offscreen
+# Tests that time the code allow for the sanitized build running several times slower.
+export TRAVUNE_TEST_TIME_SCALE="${TRAVUNE_TEST_TIME_SCALE:-3}"
 if [ "$tests" != 0 ]; then
   (cd "$build" && ctest --output-on-failure -j "$(nproc)" --timeout 900)
 fi

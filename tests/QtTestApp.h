@@ -4,7 +4,11 @@
 #pragma once
 
 #include <QApplication>
+#include <QElapsedTimer>
 #include <cstdlib>
+#include <functional>
+
+#include "TestTime.h"
 
 inline QApplication *EnsureQApp() {
   if (auto *app = qobject_cast<QApplication *>(QCoreApplication::instance())) return app;
@@ -14,4 +18,13 @@ inline QApplication *EnsureQApp() {
   static char *argv[] = {name, nullptr};
   static QApplication *app = new QApplication(argc, argv);
   return app;
+}
+
+// Processes events until cond holds or the (stretchable) time limit passes.
+inline bool WaitForCondition(const std::function<bool()> &cond, int ms) {
+  const qint64 limit = TimeLimit(std::chrono::milliseconds(ms)).count();
+  QElapsedTimer t;
+  t.start();
+  while (!cond() && t.elapsed() < limit) QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
+  return cond();
 }

@@ -6,6 +6,7 @@
 #include <QFontDialog>
 #include <QMenu>
 #include <QTableWidget>
+#include <algorithm>
 
 #include "controls/OwnSpeedButton.h"
 #include "controls/ColorResolve.h"
@@ -242,7 +243,8 @@ void TVoltmeterValuesWindow::DisplayFontMenuItemClick() {
   if (!ok) return;
   TValuesFont &f = Active().Font;
   f.Name = chosen.family().toStdString();
-  f.Size = chosen.pointSize() > 0 ? chosen.pointSize() : f.Size;
+  // Held to the sizes the settings files take back.
+  f.Size = chosen.pointSize() > 0 ? std::clamp(chosen.pointSize(), 1, 72) : f.Size;
   f.Bold = chosen.bold();
   f.Italic = chosen.italic();
   f.Underline = chosen.underline();

@@ -160,11 +160,17 @@ uint16_t TVoltmeterValuesWindow::ReadSettings(const std::string &FileName) {
       o.Font.Name = FontInstalled(name) ? name : "Arial";
       o.Font.Color = ini.ReadInteger(section, "Font color", -16777208);
       ReadFontStyle(ini.ReadString(section, "Font style", ""), o.Font);
-      o.Font.Size = ini.ReadInteger(section, "Font size", ScaledFontSizes[9]);
+      // Sizes the font table does not hold (and the grid's row arithmetic
+      // would overflow on) take the default.
+      const int32_t size = ini.ReadInteger(section, "Font size", ScaledFontSizes[9]);
+      o.Font.Size = size >= 1 && size <= 72 ? size : ScaledFontSizes[9];
     }
     const bool full = ini.ReadBool(common, "Full window", true);
     if (full != FullWindow) ToggleFullWindow();
-    move(ini.ReadInteger(common, "Left", 0), ini.ReadInteger(common, "Top", 0));
+    // Held to the screen's 16-bit range: near the int limits the window's
+    // geometry arithmetic overflows.
+    auto place = [&](const char *key) { return std::clamp<int32_t>(ini.ReadInteger(common, key, 0), -32768, 32767); };
+    move(place("Left"), place("Top"));
     QCoreApplication::processEvents();
   } catch (...) {
     result = 1;

@@ -6,7 +6,6 @@
 
 #include <QAbstractButton>
 #include <QApplication>
-#include <QElapsedTimer>
 #include <QFile>
 #include <QMessageBox>
 #include <QTemporaryDir>
@@ -156,12 +155,7 @@ class MainWindowTest : public ::testing::Test {
     main->TransWindow = &trans;
     main->AutoDisk = &autodisk;
   }
-  static bool WaitFor(const std::function<bool()> &cond, int ms = 5000) {
-    QElapsedTimer t;
-    t.start();
-    while (!cond() && t.elapsed() < ms) QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
-    return cond();
-  }
+  static bool WaitFor(const std::function<bool()> &cond, int ms = 5000) { return WaitForCondition(cond, ms); }
   bool Logged(const std::string &step) const {
     for (const auto &s : main->StartupLog)
       if (s == step) return true;

@@ -1,5 +1,6 @@
 // Messages from other programs: what is accepted, what is refused, and a
 // second process talking to the running program through the socket.
+#include <QElapsedTimer>
 #include <QEventLoop>
 #include <QLocalSocket>
 #include <QProcess>

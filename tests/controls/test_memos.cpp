@@ -6,6 +6,7 @@
 #include <cmath>
 #include <gtest/gtest.h>
 
+#include "TestTime.h"
 #include "controls/CommentMemoComponent.h"
 #include "shared/IniFile.h"
 
@@ -277,7 +278,7 @@ TEST_F(IniFixture, ManyMemosLoadInLinearTime) {
   }
   const auto start = std::chrono::steady_clock::now();
   comp.LoadFromIniFile("Oscilloscope", file, nullptr, &box, "ScopeMemo ");
-  EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(3));
+  EXPECT_LT(std::chrono::steady_clock::now() - start, TimeLimit(std::chrono::seconds(3)));
   ASSERT_GT(comp.MemoCount(), 0);
   EXPECT_EQ(comp.Memos(comp.MemoCount())->Caption(), QStringList{QString("m%1").arg(comp.MemoCount())});
 }

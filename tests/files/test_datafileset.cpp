@@ -7,6 +7,7 @@
 #include <unistd.h>
 
 #include "FakeSettings.h"
+#include "TestTime.h"
 #include "FilesTestUtil.h"
 #include "files/DataFileOpener.h"
 #include "files/DataFileWriter.h"
@@ -445,7 +446,7 @@ TEST_F(TSetFixture, InfiniteAndNanFieldsAreRefusedInLinearTime) {
   WriteFileAtomically(name, text);
   const auto start = std::chrono::steady_clock::now();
   EXPECT_FALSE(ReadDataFile(dkScope, name, mCh12, rmRef12, OpenCtx()));
-  EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(5));  // was 7 s, quadratic
+  EXPECT_LT(std::chrono::steady_clock::now() - start, TimeLimit(std::chrono::seconds(5)));  // was 7 s, quadratic
   ASSERT_EQ(host.errors.size(), 1u);
   EXPECT_NE(host.errors[0].find("no sample line"), std::string::npos) << host.errors[0];
 }

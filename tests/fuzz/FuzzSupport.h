@@ -6,6 +6,7 @@
 #include <unistd.h>
 
 #include <cstdint>
+#include <cstdio>
 #include <cstdlib>
 #include <fstream>
 #include <string>
@@ -32,4 +33,20 @@ inline uint8_t TakeByte(const uint8_t *&data, std::size_t &size) {
   if (size == 0) return 0;
   --size;
   return *data++;
+}
+
+// A value as a written INI line keeps it: line breaks become blanks (a
+// value is one line) and the outer blanks go on reading.
+inline std::string AsWrittenValue(std::string s) {
+  for (char &c : s)
+    if (c == '\r' || c == '\n') c = ' ';
+  const std::size_t first = s.find_first_not_of(" \t");
+  if (first == std::string::npos) return {};
+  return s.substr(first, s.find_last_not_of(" \t") - first + 1);
+}
+
+// A broken round trip: says what differs, then stops like a crash.
+[[noreturn]] inline void FuzzMismatch(const std::string &what) {
+  std::fprintf(stderr, "round trip differs: %s\n", what.c_str());
+  std::abort();
 }

@@ -8,11 +8,17 @@
 
 #include "controls/CommentMemoComponent.h"
 #include "controls/SampleCommentMemo.h"
+#include "FuzzDriver.h"
+#include "driver/CalFile.h"
 #include "files/AtomicFile.h"
 #include "files/DataFileWriter.h"
 #include "files/SettingsAdapter.h"
+#include "platform/SimInstrument.h"
+#include "scope/ValuesWindow.h"
 #include "shared/AppSet.h"
 #include "shared/Settings.h"
+#include "spectrum/FFT.h"
+#include "spectrum/ui/SpectrumValuesWindow.h"
 
 namespace fs = std::filesystem;
 
@@ -104,6 +110,79 @@ int main(int argc, char **argv) {
   }
   comp.SaveToIniFile("Oscilloscope", work / "memo.geg", "ScopeMemo ");
   Seed("fuzz_memos", "three", Bytes({7}) + ReadWholeFile(work / "memo.geg"));
+
+  // Cursor-values windows' sections inside a settings file: scope and
+  // recorder (window 0 / 1), spectrum (2); four channels.
+  const std::pair<int, const char *> scopes[] = {{0, "SCOPE CURSOR READOUT "}, {1, "TRANS CURSOR READOUT "}};
+  for (auto [mode, prefix] : scopes) {
+    const fs::path f = work / ("values" + std::to_string(mode) + ".set");
+    s.SaveToFile(f);
+    TVoltmeterValuesWindow w(nullptr);
+    w.SectionPrefix = prefix;
+    w.ChannelOptions[2].Measure[3] = true;
+    w.ChannelOptions[2].Impedance = 50.5L;
+    w.ChannelOptions[3].Font = {"Arial", 255, true, false, true, false, 11};
+    w.ChannelOptions[4].ShowUnit = false;
+    w.ActiveChannel = 3;
+    if (w.WriteSettings(f.string()) != 0) return 1;
+    Seed("fuzz_values", "scope" + std::to_string(mode), Bytes({mode | 12}) + ReadWholeFile(f));
+  }
+  {
+    const fs::path f = work / "spectrum.set";
+    s.SaveToFile(f);
+    TSettings setting;
+    TFFTEngine engine(setting, setting);
+    TSpectrumValuesWindow w(engine, setting, 4);
+    w.State.ActiveChannel = 2;
+    w.State.FullWindow = false;
+    w.State.Channels[2].Rows[6] = true;
+    w.State.Channels[3].FontStyle = " BOLD UNDERLINE";
+    w.State.Channels[4].BackgroundColor = 0x123456;
+    if (!w.WriteSections(f.string())) return 1;
+    Seed("fuzz_values", "spectrum", Bytes({2 | 12}) + ReadWholeFile(f));
+  }
+
+  // The simulated box's EEPROM images, both generations, and calibration
+  // files in the shapes of the instruments found on it and a free shape.
+  SetSystemClock(&FuzzClock());
+  for (bool small : {false, true}) {
+    TSimConfig config;
+    config.SmallEeprom = small;
+    for (uint8_t model : {66, 67}) {
+      config.ModelCode = model;
+      TSimInstrument box(config, FuzzClock());
+      const std::vector<uint8_t> &image = box.Eeprom().Contents();
+      Seed("fuzz_eeprom", (small ? "small" : "large") + std::to_string(model),
+           Bytes({(small ? 1 : 0) | 2 | 0x54}) + std::string(image.begin(), image.end()));
+    }
+    const TKV520 &hw = *FoundDriver(small).Hw;
+    for (bool mixed : {false, true}) {
+      const TCalShape shape = CalShapeOf(hw, mixed);
+      TCalValues v{};
+      DriverToCalValues(hw, v, shape.Rows);
+      const fs::path f = work / "a.cal";
+      fs::remove(f);
+      WriteCalibrationFile(f.string(), shape, v);
+      Seed("fuzz_calfile", std::string(small ? "small" : "large") + (mixed ? "-mixed" : ""),
+           Bytes({(small ? 2 : 0) | (mixed ? 4 : 0)}) + ReadWholeFile(f));
+    }
+  }
+  {
+    TCalShape shape;
+    shape.TypeCode = 10;
+    shape.InstrumentName = "VRK336";
+    shape.Gains = shape.Offsets = 1;
+    shape.Ranges = 3;
+    shape.Rows = 2;
+    TCalValues v{};
+    for (int r = 1; r <= 2; ++r)
+      for (int i = 1; i <= 3; ++i) v[r][i][1] = -(v[r][i][11] = 100 * r + i);
+    const fs::path f = work / "free.cal";
+    WriteCalibrationFile(f.string(), shape, v);
+    // free shape: model 2 (VRK336), one gain, one offset, 3 ranges, 2 rows, small limits
+    Seed("fuzz_calfile", "free", Bytes({1, 2, 1, 1, 3, 2, 0}) + ReadWholeFile(f));
+  }
+  SetSystemClock(nullptr);
   fs::remove_all(work);
   return 0;
 }

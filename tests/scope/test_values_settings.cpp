@@ -3,10 +3,12 @@
 #include <gtest/gtest.h>
 
 #include <QFile>
+#include <QTableWidget>
 #include <QTemporaryDir>
 
 #include "ValuesTestHost.h"
 #include "scope/ValuesWindow.h"
+#include "shared/Global.h"
 #include "shared/IniFile.h"
 
 namespace {
@@ -159,6 +161,46 @@ TEST_F(ValuesSettingsTest, ImpedanceFontStyleAndActiveChannelOutOfRange) {
   Write(common, "Active channel", "2");
   Write(ch2, "Impendance", "abc");
   EXPECT_EQ(w.ReadSettings(File()), 1);
+}
+
+// Sizes outside the font table read as the default: the largest int made
+// the grid's row arithmetic overflow when the window laid itself out.
+TEST_F(ValuesSettingsTest, FontSizeOutsideOneTo72ReadsAsDefault) {
+  const struct {
+    const char *stored;
+    int32_t read;  // 0: the default
+  } cases[] = {{"1", 1}, {"72", 72}, {"73", 0}, {"0", 0}, {"-5", 0}, {"2147483647", 0}, {"100000", 0}};
+  TValuesTestHost host(1);
+  for (const auto &c : cases) {
+    Write(kPrefix + "Channel 1", "Font size", c.stored);
+    TVoltmeterValuesWindow w(&host);
+    w.SectionPrefix = kPrefix;
+    w.show();
+    ASSERT_EQ(w.ReadSettings(File()), 0) << c.stored;
+    EXPECT_EQ(w.ChannelOptions[1].Font.Size, c.read ? c.read : ScaledFontSizes[9]) << c.stored;
+    EXPECT_GT(w.StringGrid->height(), 0) << c.stored;
+  }
+}
+
+// A stored position near the int limits overflowed the window's geometry.
+TEST_F(ValuesSettingsTest, PositionHeldToTheScreenRange) {
+  const struct {
+    const char *left, *top;
+    QPoint read;
+  } cases[] = {{"120", "-40", {120, -40}},
+               {"2147483647", "-2147483648", {32767, -32768}},
+               {"40000", "99999", {32767, 32767}}};
+  TValuesTestHost host(1);
+  for (const auto &c : cases) {
+    Write(kPrefix + "Common", "Left", c.left);
+    Write(kPrefix + "Common", "Top", c.top);
+    TVoltmeterValuesWindow w(&host);
+    w.SectionPrefix = kPrefix;
+    w.show();
+    ASSERT_EQ(w.ReadSettings(File()), 0) << c.left;
+    EXPECT_EQ(w.pos(), c.read) << c.left;
+    EXPECT_EQ(w.geometry().right(), c.read.x() + w.width() - 1) << c.left;
+  }
 }
 
 TEST_F(ValuesSettingsTest, ChannelSectionsOfTheInstrumentOnlyAndErasedBeforeWriting) {

@@ -4,7 +4,6 @@
 
 #include <QApplication>
 #include <QDialog>
-#include <QElapsedTimer>
 #include <QFile>
 #include <QKeyEvent>
 #include <QLabel>
@@ -62,12 +61,7 @@ class VoltWindowTest : public ::testing::Test {
     SetSystemClock(nullptr);
     for (const char *v : {"TRAVUNE_PORT", "TRAVUNE_SIM_CH1", "TRAVUNE_SIM_CH2"}) unsetenv(v);
   }
-  static bool WaitFor(const std::function<bool()> &cond, int ms = 5000) {
-    QElapsedTimer t;
-    t.start();
-    while (!cond() && t.elapsed() < ms) QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
-    return cond();
-  }
+  static bool WaitFor(const std::function<bool()> &cond, int ms = 5000) { return WaitForCondition(cond, ms); }
   void Start() {
     QFile f(progDir.path() + "/Quorel.ini");
     ASSERT_TRUE(f.open(QIODevice::WriteOnly));
