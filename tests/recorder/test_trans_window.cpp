@@ -288,6 +288,27 @@ TEST_F(TransWindowTest, CommentLabelsAndCursorsTravelWithFiles) {
   EXPECT_FALSE(trans->Display->Cursors->isVisible());
 }
 
+// Cursors placed from the settings (a data file's) land where they were
+// stored, also to the right of where both stood.
+TEST_F(TransWindowTest, StoredCursorsLandRightOfTheOldOnes) {
+  OpenRecorder(1000, 0.01L);
+  TSettings &s = *main->Setting;
+  s.SetTransCursorType(ctLargeCursors);
+  QCoreApplication::processEvents();
+  TVoltSampleCursors *cur = trans->Display->Cursors;
+  cur->SetLeftCursorSampleNr(51);
+  cur->SetRightCursorSampleNr(101);
+  cur->SetLeftCursorSampleNr(51);
+  ASSERT_NEAR(cur->RightCursorSampleNr(), 101, 3);  // a pixel holds about two samples
+  TCursorSetting &b = s.CursorBlocks[cbTrans][trans->TransValuesWindow()->ActiveChannel];
+  b.LeftSampleNr = 600;
+  b.RightSampleNr = 900;
+  s.SetTransSampleTime(0.02L);
+  QCoreApplication::processEvents();
+  EXPECT_NEAR(cur->LeftCursorSampleNr(), 600, 3);
+  EXPECT_NEAR(cur->RightCursorSampleNr(), 900, 3);
+}
+
 TEST_F(TransWindowTest, ZoomStoresNineStepsAndUndoWalksThemBack) {
   OpenRecorder(1000, 0.01L);
   TSettings &s = *main->Setting;
