@@ -437,7 +437,7 @@ void TTrans::SetTransCaption(bool fromFile, const std::string &fileName) {
   if (fromFile) {
     caption = title;
     if (usb) caption += "  " + sn;
-    if (!fileName.empty()) caption += "  (" + QString::fromStdString(fileName).toLower() + ")";
+    if (!fileName.empty()) caption += "  (" + QString::fromStdString(fileName) + ")";
   } else {
     const QString current = windowTitle();
     const int p = current.indexOf('(');

@@ -240,9 +240,9 @@ TEST_F(TransWindowTest, MenusSetTheScrollModeAndRefuseAnImpossibleSpeed) {
 TEST_F(TransWindowTest, CaptionKeepsTheFileNameAndViewButtonsCompareExactly) {
   OpenRecorder(1000, 0.01L);
   trans->SetTransCaption(true, "/data/REC01.DAT");
-  EXPECT_EQ(trans->windowTitle(), "Transient recorder  (/data/rec01.dat)");
+  EXPECT_EQ(trans->windowTitle(), "Transient recorder  (/data/REC01.DAT)");
   trans->SetTransCaption(false);
-  EXPECT_EQ(trans->windowTitle(), "Transient recorder (/data/rec01.dat)");
+  EXPECT_EQ(trans->windowTitle(), "Transient recorder (/data/REC01.DAT)");
   TSettings &s = *main->Setting;
   const Extended sens = s.GetSensitivity(1);
   s.HoldNotification();
