@@ -406,7 +406,7 @@ void TMainWindow::UpdateCaption() {
   QString full = caption;
   if (asApplicationSetting->bCalFileRead())
     full += "  (" + LangText::AppQ(8281) + " " +
-            QString::fromStdString(asApplicationSetting->sCalibrationFileName()).toLower() + ")";
+            QString::fromStdString(asApplicationSetting->sCalibrationFileName()) + ")";
   setWindowTitle(full);
 }
 

@@ -218,7 +218,7 @@ void TOpening::Commit() {
   if (opened_.Complete) opened_.LoadedDataFileName = name_;
 
   s.SetDataFileType(ctx_.AppDataFileType);
-  host_.SetWindowCaptionFromFile(kind_, LowerCase(name_));
+  host_.SetWindowCaptionFromFile(kind_, name_);
 
   TMeasureMode mm = d.mMeasureMode;
   TReferenceMode rm = d.rmReferenceMode;

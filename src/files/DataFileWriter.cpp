@@ -95,6 +95,6 @@ TWriteResult WriteDataFile(int kind, const std::string &fileName, const TDataFil
     return Fail(wfData, e.what());
   }
 
-  if (ctx.Host) ctx.Host->SetWindowCaptionFromFile(kind, LowerCase(names.Dat));
+  if (ctx.Host) ctx.Host->SetWindowCaptionFromFile(kind, names.Dat);
   return {true, wfNone, {}};
 }

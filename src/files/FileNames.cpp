@@ -58,12 +58,6 @@ bool ContainsText(std::string_view text, std::string_view part) {
   return it != text.end();
 }
 
-std::string LowerCase(std::string_view s) {
-  std::string r(s);
-  for (char &c : r) c = LowerChar(c);
-  return r;
-}
-
 bool FileExists(const std::string &name) {
   struct stat st {};
   return !name.empty() && ::stat(name.c_str(), &st) == 0 && S_ISREG(st.st_mode);

@@ -22,7 +22,6 @@ std::string ExtractForeignFileName(std::string_view name);
 std::string IncludeTrailingPathDelimiter(std::string_view dir);
 
 bool ContainsText(std::string_view text, std::string_view part);   // ASCII case-insensitive
-std::string LowerCase(std::string_view s);
 
 bool FileExists(const std::string &name);  // a regular file (or a link to one)
 bool DirectoryExists(const std::string &name);

@@ -34,6 +34,7 @@
 #include "texts/TMenuStrings.h"
 
 #define AT(name) offsetof(TAppStrings, name)
+#define MT(name) offsetof(TMenuStrings, name)
 
 namespace {
 
@@ -189,8 +190,11 @@ void TTrans::UpdateFromSettings() {
     cur->DisableOnChange();
     cur->SetLeftCursorVoltValue(b.LeftVoltValue);
     cur->SetRightCursorVoltValue(b.RightVoltValue);
+    // Left, right, left again: a left cursor placed beyond the old right one
+    // is held to the left of it at first.
     cur->SetLeftCursorSampleNr(b.LeftSampleNr);
     cur->SetRightCursorSampleNr(b.RightSampleNr);
+    cur->SetLeftCursorSampleNr(b.LeftSampleNr);
     cur->EnableOnChange();
   }
   if (s.ctTransCursorType() != ctNoCursors) {
@@ -271,10 +275,10 @@ void TTrans::UpdateButtons() {
                                    LangText::Decode(main_->AppText(AT(Sec))));
     Readout->SetReadoutText(1, QString::number(s.lRecordLength()) + LangText::Decode(main_->AppText(AT(Samples))));
     switch (s.mmMathMode()) {
-      case mmNone: Readout->SetReadoutText(2, "No math"); break;
-      case mmCh1plusCh2: Readout->SetReadoutText(2, "Ch1+Ch2"); break;
-      case mmCh1MinCh2: Readout->SetReadoutText(2, "Ch1-Ch2"); break;
-      case mmCh2MinCh1: Readout->SetReadoutText(2, "Ch2-Ch1"); break;
+      case mmNone: Readout->SetReadoutText(2, LangText::MenuQ(MT(NoMath))); break;
+      case mmCh1plusCh2: Readout->SetReadoutText(2, LangText::MenuQ(MT(MathCh1PlusCh2))); break;
+      case mmCh1MinCh2: Readout->SetReadoutText(2, LangText::MenuQ(MT(MathCh1MinusCh2))); break;
+      case mmCh2MinCh1: Readout->SetReadoutText(2, LangText::MenuQ(MT(MathCh2MinusCh1))); break;
       default: break;
     }
     for (int r = 1; r <= 4; ++r) RefButtons[r]->SetDown(s.TraceActive[r + 4]);
@@ -433,7 +437,7 @@ void TTrans::SetTransCaption(bool fromFile, const std::string &fileName) {
   if (fromFile) {
     caption = title;
     if (usb) caption += "  " + sn;
-    if (!fileName.empty()) caption += "  (" + QString::fromStdString(fileName).toLower() + ")";
+    if (!fileName.empty()) caption += "  (" + QString::fromStdString(fileName) + ")";
   } else {
     const QString current = windowTitle();
     const int p = current.indexOf('(');

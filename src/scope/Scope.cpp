@@ -429,7 +429,7 @@ void TScope::SetScopeCaption(bool WithFile, const std::string &FileName) {
     if (FileName.empty()) {
       caption = LangText::AppQ(kTextOscilloscope);
     } else {
-      caption = LangText::Decode(t + "(") + QString::fromStdString(FileName).toLower() + ")";
+      caption = LangText::Decode(t + "(") + QString::fromStdString(FileName) + ")";
     }
   } else {
     caption = LangText::AppQ(kTextOscilloscope);

@@ -22,13 +22,18 @@ class TNoWrite : public IAutoDiskHost {
   TWriteResult WriteDataFile(int, const std::string &) override { return {true, wfNone, {}}; }
 };
 
-TEST(AutoDiskDlg, ShowsTheControllerState) {
-  App();
+// The dialog over a controller whose scope directory is a scratch one.
+class AutoDiskDlg : public ::testing::Test {
+ protected:
+  QApplication &app = App();
   TScratchDir dir;
   TFakeSettings live;
   TNoWrite host;
-  TAutoDiskController ctl(live, host);
-  ctl.ScopeDataDir = dir.Path();
+  TAutoDiskController ctl{live, host};
+  void SetUp() override { ctl.ScopeDataDir = dir.Path(); }
+};
+
+TEST_F(AutoDiskDlg, ShowsTheControllerState) {
   TAutoDiskDlg dlg(ctl, DefaultFileTexts());
   dlg.show();
   EXPECT_EQ(dlg.windowTitle(), "Auto Disk");
@@ -48,14 +53,8 @@ TEST(AutoDiskDlg, ShowsTheControllerState) {
 
 // A directory reached with the arrow keys is where the files go, as one
 // clicked with the mouse.
-TEST(AutoDiskDlg, DirectoryFollowsTheTreesCurrentEntry) {
-  App();
-  TScratchDir dir;
+TEST_F(AutoDiskDlg, DirectoryFollowsTheTreesCurrentEntry) {
   ASSERT_TRUE(QDir(QString::fromStdString(dir.Path())).mkpath("sub"));
-  TFakeSettings live;
-  TNoWrite host;
-  TAutoDiskController ctl(live, host);
-  ctl.ScopeDataDir = dir.Path();
   TAutoDiskDlg dlg(ctl, DefaultFileTexts());
   dlg.show();
   ASSERT_TRUE(dlg.isVisible());

@@ -103,7 +103,7 @@ TEST_F(TSetFixture, BinarySetRoundTripsExactly) {
   ASSERT_TRUE(w.Ok) << w.Message;
   EXPECT_EQ(std::filesystem::file_size(name), 12u + 16u * 1000u);
   EXPECT_EQ(DirEntries(dir.Path()), (std::vector<std::string>{"rec.DAT", "rec.GEG", "rec.REF"}));
-  EXPECT_EQ(host.captions, std::vector<std::string>{"1 " + LowerCase(name)});
+  EXPECT_EQ(host.captions, std::vector<std::string>{"1 " + name});
   // The GEG file: the settings first, then every owner in the designed order.
   const std::string geg = ReadWholeFile(dir / "rec.GEG");
   std::size_t last = geg.find("DataFileType=Binary");

@@ -12,6 +12,7 @@
 #include <functional>
 #include <memory>
 
+#include "controls/ReadoutBar.h"
 #include "scope/ScopeWindowFixture.h"
 #include "app/AppAutoDisk.h"
 #include "app/AppHosts.h"
@@ -239,9 +240,9 @@ TEST_F(TransWindowTest, MenusSetTheScrollModeAndRefuseAnImpossibleSpeed) {
 TEST_F(TransWindowTest, CaptionKeepsTheFileNameAndViewButtonsCompareExactly) {
   OpenRecorder(1000, 0.01L);
   trans->SetTransCaption(true, "/data/REC01.DAT");
-  EXPECT_EQ(trans->windowTitle(), "Transient recorder  (/data/rec01.dat)");
+  EXPECT_EQ(trans->windowTitle(), "Transient recorder  (/data/REC01.DAT)");
   trans->SetTransCaption(false);
-  EXPECT_EQ(trans->windowTitle(), "Transient recorder (/data/rec01.dat)");
+  EXPECT_EQ(trans->windowTitle(), "Transient recorder (/data/REC01.DAT)");
   TSettings &s = *main->Setting;
   const Extended sens = s.GetSensitivity(1);
   s.HoldNotification();
@@ -287,6 +288,27 @@ TEST_F(TransWindowTest, CommentLabelsAndCursorsTravelWithFiles) {
   EXPECT_FALSE(trans->Display->Cursors->isVisible());
 }
 
+// Cursors placed from the settings (a data file's) land where they were
+// stored, also to the right of where both stood.
+TEST_F(TransWindowTest, StoredCursorsLandRightOfTheOldOnes) {
+  OpenRecorder(1000, 0.01L);
+  TSettings &s = *main->Setting;
+  s.SetTransCursorType(ctLargeCursors);
+  QCoreApplication::processEvents();
+  TVoltSampleCursors *cur = trans->Display->Cursors;
+  cur->SetLeftCursorSampleNr(51);
+  cur->SetRightCursorSampleNr(101);
+  cur->SetLeftCursorSampleNr(51);
+  ASSERT_NEAR(cur->RightCursorSampleNr(), 101, 3);  // a pixel holds about two samples
+  TCursorSetting &b = s.CursorBlocks[cbTrans][trans->TransValuesWindow()->ActiveChannel];
+  b.LeftSampleNr = 600;
+  b.RightSampleNr = 900;
+  s.SetTransSampleTime(0.02L);
+  QCoreApplication::processEvents();
+  EXPECT_NEAR(cur->LeftCursorSampleNr(), 600, 3);
+  EXPECT_NEAR(cur->RightCursorSampleNr(), 900, 3);
+}
+
 TEST_F(TransWindowTest, ZoomStoresNineStepsAndUndoWalksThemBack) {
   OpenRecorder(1000, 0.01L);
   TSettings &s = *main->Setting;
@@ -326,6 +348,20 @@ TEST_F(TransWindowTest, SimpleModeKeepsTheEssentialButtons) {
   EXPECT_TRUE(trans->TimebaseFullViewButton->isVisibleTo(trans.get()));
   EXPECT_FALSE(trans->RefButtons[3]->isVisibleTo(trans.get()));
   EXPECT_GT(trans->StartButton->x(), trans->StopButton->x());
+}
+
+// The readout's math field is the menu text of the language in use.
+TEST_F(TransWindowTest, ReadoutMathFieldFollowsTheLanguage) {
+  ASSERT_TRUE(QFile::copy(QString::fromStdString(BinDirFile("lexi007.dll")), progDir.path() + "/lexi007.dll"));
+  main->ScanLanguageFiles();
+  OpenRecorder(1000, 0.01L);
+  EXPECT_EQ(trans->Readout->GetReadoutText(2), "No math");
+  main->ChangeLanguage(lRussian);
+  QCoreApplication::processEvents();
+  EXPECT_EQ(trans->Readout->GetReadoutText(2), QString::fromUtf8("Без математики"));
+  main->ChangeLanguage(lEnglish);
+  QCoreApplication::processEvents();
+  EXPECT_EQ(trans->Readout->GetReadoutText(2), "No math");
 }
 
 TEST_F(TransWindowTest, ClosingTheWindowDuringARecordingStopsIt) {

@@ -276,7 +276,7 @@ TEST_F(ScopeWindowTest, ButtonsChangeTheSettingsAndFollowThem) {
   // The caption keeps a file name through a refresh.
   scope->SetScopeCaption(true, "/data/Run1.DAT");
   scope->SetScopeCaption(false);
-  EXPECT_EQ(scope->windowTitle().toStdString(), " Oscilloscope (/data/run1.dat)");
+  EXPECT_EQ(scope->windowTitle().toStdString(), " Oscilloscope (/data/Run1.DAT)");
 }
 
 // Layout: window sizes, channel counts and the simple interface.
@@ -583,8 +583,8 @@ TEST_F(ScopeWindowTest, MemoTextAndColourDialogsReachTheCommentLabel) {
   EXPECT_EQ(memo->ShapeBrush().Color, MemoColors[11]);
 }
 
-// Saving or opening a data file set names the file, in lower case, in the
-// scope's caption; a refresh of the caption keeps it.
+// Saving or opening a data file set names the file in the scope's caption as
+// it is spelt (names differ by case here); a refresh of the caption keeps it.
 TEST_F(ScopeWindowTest, CaptionNamesTheDataFileSavedOrOpened) {
   Start();
   QTemporaryDir dir(QDir::tempPath() + "/scopecaption-XXXXXX");
@@ -595,15 +595,15 @@ TEST_F(ScopeWindowTest, CaptionNamesTheDataFileSavedOrOpened) {
   };
   main->SaveDataFile(1);
   ASSERT_TRUE(QFile::exists(QString::fromStdString(saved)));
-  const QString lower = QString::fromStdString(saved).toLower();
-  EXPECT_EQ(scope->windowTitle(), " Oscilloscope  (" + lower + ")");
+  const QString named = QString::fromStdString(saved);
+  EXPECT_EQ(scope->windowTitle(), " Oscilloscope  (" + named + ")");
   // The refresh keeps the name from its "(" on, after one blank.
   scope->SetScopeCaption(false);
-  EXPECT_EQ(scope->windowTitle().toStdString(), (" Oscilloscope (" + lower + ")").toStdString());
+  EXPECT_EQ(scope->windowTitle().toStdString(), (" Oscilloscope (" + named + ")").toStdString());
   scope->SetScopeCaption(true, "");
   EXPECT_EQ(scope->windowTitle(), " Oscilloscope");
   main->OpenDataFile(1, mCh12, rmNone);
-  EXPECT_EQ(scope->windowTitle(), " Oscilloscope  (" + lower + ")");
+  EXPECT_EQ(scope->windowTitle(), " Oscilloscope  (" + named + ")");
 }
 
 // The tool buttons show pictures, not letters: each button of the bar has a

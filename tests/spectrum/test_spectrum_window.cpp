@@ -6,6 +6,8 @@
 #include <cmath>
 
 #include "SpectrumWindowFixture.h"
+
+#include <QMenuBar>
 #include "app/AppFiles.h"
 #include "app/AppHosts.h"
 #include "controls/CommentMemoComponent.h"
@@ -59,6 +61,22 @@ TEST_F(SpectrumWindowTest, ShowsTheOneKilohertzLineAtItsLevel) {
   const double expectTop = h - e.SpectrumLinear[1][PeakLine(e, 1)] * (h - 2) / 131071.0 * static_cast<double>(s.GetSpectrumGain(1)) - (h / 2 + 1);
   EXPECT_NEAR(*std::min_element(pts.begin(), pts.begin() + 2 * (plot->Width() - 3)), expectTop, 1.0);
   EXPECT_LT(expectTop, h / 2 - 10);
+}
+
+// A language chosen while the program runs reaches the window's menus, the
+// bar and the entries under it.
+TEST_F(SpectrumWindowTest, MenusFollowALanguageChosenLater) {
+  ASSERT_TRUE(QFile::copy(QString::fromStdString(BinDirFile("lexi049.dll")), progDir.path() + "/lexi049.dll"));
+  Start();
+  main->ChangeLanguage(lDeutsch);
+  QCoreApplication::processEvents();
+  const QList<QAction *> bar = spectrum->MainMenu->actions();
+  ASSERT_GE(bar.size(), 2);
+  EXPECT_EQ(bar[0]->text(), "&Datei");
+  EXPECT_EQ(bar[1]->text(), "&Messen");
+  main->ChangeLanguage(lEnglish);
+  QCoreApplication::processEvents();
+  EXPECT_EQ(spectrum->MainMenu->actions()[0]->text(), "&File");
 }
 
 TEST_F(SpectrumWindowTest, OneShotWithAveragingStopsAfterTheTarget) {

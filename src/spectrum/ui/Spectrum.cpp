@@ -362,7 +362,7 @@ void TSpectrum::SetSpectrumCaption(bool showFile, const std::string &fileName) {
                                  : std::string();
   const QString title = LangText::AppQ(kTextSpectrumAnalyzer);
   const QString caption = QString::fromStdString(
-      SpectrumCaption(title.toStdString(), serial, showFile, QString::fromStdString(fileName).toLower().toStdString(),
+      SpectrumCaption(title.toStdString(), serial, showFile, fileName,
                       windowTitle().toStdString()));
   setWindowTitle(title.isEmpty() ? QString("Spectrum") : caption);
 }

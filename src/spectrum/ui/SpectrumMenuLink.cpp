@@ -90,6 +90,8 @@ void TSpectrumMenuLink::ApplyStates() {
 
 void TSpectrumMenuLink::CaptionPopups() {
   if (!ctx_) return;
+  // The captions in the language now in use (they were set once at start).
+  if (Built()) CaptionSpectrumMenus(*ctx_);
   if (barBuilt_) adapter_->RefreshMenuBar(spectrum_.MainMenu, mwSpectrum);
   // The comment labels' popup has the scope's texts.
   CaptionScopeCommentPopup(*ctx_);
