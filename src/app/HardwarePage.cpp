@@ -312,7 +312,7 @@ THardwareSettingsPage::THardwareSettingsPage(TMainWindow &main, TCalibrationDial
     : THardwarePage(main, cal, parent) {
   if (ctx.DateStyle) {
     // The date style chosen now on the dialog's own page, with the stored time style.
-    DateTimeFormatIndex = [this, style = ctx.DateStyle, &main] {
+    DateTimeFormatIndex = [style = ctx.DateStyle, &main] {
       return static_cast<uint16_t>((std::clamp(style(), 0, 12) << 8) |
                                    (main.asApplicationSetting->wDateTimeFormatIndex() & 0xFF));
     };

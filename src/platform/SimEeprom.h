@@ -33,7 +33,6 @@ private:
   TPurpose purpose_ = puDevice;
   int bits_ = 0;
   uint8_t shift_ = 0;
-  bool ack_ = false;
   bool readMode_ = false;
   bool acked_ = false;
   uint8_t addrHigh_ = 0;
