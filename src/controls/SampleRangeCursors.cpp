@@ -53,6 +53,12 @@ void TSampleRangeCursors::SetLeftCursorSampleNr(int32_t n) {
   DoChange();
 }
 
+void TSampleRangeCursors::SetCursorSampleNrs(int32_t left, int32_t right) {
+  SetLeftCursorSampleNr(left);
+  SetRightCursorSampleNr(right);
+  SetLeftCursorSampleNr(left);
+}
+
 void TSampleRangeCursors::SetRightCursorSampleNr(int32_t n) {
   if (n == rightSample_ || n < 0 || n > samplesTotal_) return;
   rightSample_ = n;

@@ -20,6 +20,9 @@ class TSampleRangeCursors : public TRangeCursors {
   void SetLeftCursorSampleNr(int32_t n);
   int32_t RightCursorSampleNr() const { return rightSample_; }
   void SetRightCursorSampleNr(int32_t n);
+  // Both cursors at once: left, right, left again, since a left cursor placed
+  // beyond the old right one is held to the left of it at first.
+  void SetCursorSampleNrs(int32_t left, int32_t right);
   Extended GainFactor() const { return gainFactor_; }
   void SetGainFactor(Extended g);  // below 1 refused
   int32_t SamplesOffset() const { return samplesOffset_; }

@@ -190,11 +190,7 @@ void TTrans::UpdateFromSettings() {
     cur->DisableOnChange();
     cur->SetLeftCursorVoltValue(b.LeftVoltValue);
     cur->SetRightCursorVoltValue(b.RightVoltValue);
-    // Left, right, left again: a left cursor placed beyond the old right one
-    // is held to the left of it at first.
-    cur->SetLeftCursorSampleNr(b.LeftSampleNr);
-    cur->SetRightCursorSampleNr(b.RightSampleNr);
-    cur->SetLeftCursorSampleNr(b.LeftSampleNr);
+    cur->SetCursorSampleNrs(b.LeftSampleNr, b.RightSampleNr);
     cur->EnableOnChange();
   }
   if (s.ctTransCursorType() != ctNoCursors) {

@@ -111,11 +111,7 @@ void TScope::PushCursors() {
   cur->DisableOnChange();
   cur->SetLeftCursorVoltValue(cs.LeftVoltValue);
   cur->SetRightCursorVoltValue(cs.RightVoltValue);
-  // Left, right, left again: a left cursor placed beyond the old right one
-  // is held to the left of it at first.
-  cur->SetLeftCursorSampleNr(cs.LeftSampleNr);
-  cur->SetRightCursorSampleNr(cs.RightSampleNr);
-  cur->SetLeftCursorSampleNr(cs.LeftSampleNr);
+  cur->SetCursorSampleNrs(cs.LeftSampleNr, cs.RightSampleNr);
   cur->EnableOnChange();
 }
 
