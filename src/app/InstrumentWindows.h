@@ -133,6 +133,9 @@ class ITransWindow : public TTraceForm {
   virtual void UpdateButtons() {}
   virtual void TransientUpdate() {}
   virtual void ResetView() {}
+  // After a data set was read: the whole display repainted, so that a
+  // channel the set leaves off does not stay on the plot.
+  virtual void DataSetOpened() {}
   virtual void RecordingFinished() {}
   virtual void StoreCursorValues() {}
   virtual void SetSimpleMode(bool) {}

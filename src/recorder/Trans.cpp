@@ -457,7 +457,7 @@ void TTrans::EnableRecordingControls(bool on) {
     w->setEnabled(on);
   for (int r = 1; r <= 4; ++r) RefButtons[r]->setEnabled(on);
   TCommentMemoComponent *memos = Display->MemoComponent;
-  for (int i = 0; i < memos->MemoCount(); ++i) memos->Memos(i)->SetVisible(on);
+  for (int i = 1; i <= memos->MemoCount(); ++i) memos->Memos(i)->SetVisible(on);
   if (TTransMenus *m = menuLink_->Model(); m && m->MenusBuilt) {
     TMenuItem &mm = m->MainMenu;
     for (int i = 0; i < mm.Count(); ++i) mm[i].Enabled = on;
@@ -583,6 +583,17 @@ void TTrans::ResetView() {
   }
   UpdateCursorValues();
   setMinimumSize(MinClientWidth, MinClientHeight + menuOffset_);
+}
+
+void TTrans::DataSetOpened() {
+  Display->RepaintAll();
+  if (Display->MemoComponent->MemoCount() == 0) {
+    Display->MemoPaintBox->hide();
+    Display->MemoPaintBox->setEnabled(false);
+    Display->SetCursorPopupMenu(Display->CursorPopupMenu());  // the plot's own menu back
+  }
+  UpdateButtons();
+  ResetView();
 }
 
 // ---- cursor readouts

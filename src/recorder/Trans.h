@@ -49,6 +49,7 @@ class TTrans : public QWidget, public ITransWindow, public ITransKeyHost {
   void UpdateButtons() override;
   void TransientUpdate() override;
   void ResetView() override;
+  void DataSetOpened() override;
   void RecordingFinished() override;
   void StoreCursorValues() override;
   IVoltmeterValuesWindow *ValuesWindow() override;

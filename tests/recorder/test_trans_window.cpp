@@ -7,6 +7,7 @@
 #include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
+#include <QImage>
 #include <QTemporaryDir>
 #include <QToolButton>
 #include <functional>
@@ -18,8 +19,11 @@
 #include "app/AppHosts.h"
 #include "app/MainWindow.h"
 #include "app/ProgramPaths.h"
+#include "controls/CommentMemoComponent.h"
 #include "controls/CompleteDisplay.h"
+#include "controls/GraphDisplay.h"
 #include "controls/OwnSpeedButton.h"
+#include "app/AppFileHost.h"
 #include "app/AppFiles.h"
 #include "app/AppMenuDialogs.h"
 #include "controls/ZoomBox.h"
@@ -32,6 +36,7 @@
 #include "recorder/Trans.h"
 #include "recorder/TransMenuLink.h"
 #include "scope/Scope.h"
+#include "shared/AppSet.h"
 #include "shared/Settings.h"
 
 // The scope window fixture's program directory, clock and helpers, with a
@@ -402,4 +407,57 @@ TEST_F(TransWindowTest, MenusOpenWithTheMarksOfTheSettings) {
   TMenuItem &lengths = mm.At({6, 1});
   MainMenuInitPopup(ctx, mwTrans, lengths);
   EXPECT_TRUE(lengths[lengths.Count() - 1].Checked);
+}
+
+// Comment labels are numbered from 1: a recording hides every one of them
+// and its end shows them all again.
+TEST_F(TransWindowTest, StartWithCommentLabelsHidesThemAllAndTheEndBringsThemBack) {
+  OpenRecorder(100, 0.01L);
+  trans->CommentButtonClick();
+  trans->CommentButtonClick();
+  TCommentMemoComponent &memos = *trans->Display->MemoComponent;
+  ASSERT_EQ(memos.MemoCount(), 2);
+  std::vector<bool> hidden;
+  auto update = main->Hardware->OnTransientUpdate;
+  main->Hardware->OnTransientUpdate = [&](QObject *o) {
+    if (hidden.empty())
+      for (int i = 1; i <= memos.MemoCount(); ++i) hidden.push_back(!memos.Memos(i)->Visible());
+    if (update) update(o);
+  };
+  trans->StartButtonClick();
+  ASSERT_TRUE(WaitFor([this] { return !main->TransRecording; }));
+  EXPECT_EQ(hidden, std::vector<bool>({true, true}));
+  for (int i = 1; i <= memos.MemoCount(); ++i) EXPECT_TRUE(memos.Memos(i)->Visible()) << i;
+}
+
+// A set opened with channel 2 off leaves no trace of channel 2 on the plot:
+// the plot then looks as a fresh repaint of it does.
+TEST_F(TransWindowTest, OpeningASetRepaintsThePlotWithoutAHiddenChannel) {
+  OpenRecorder(200, 0.01L);
+  TSettings &s = *main->Setting;
+  s.SetMeasureMode(mCh1);
+  trans->CommentButtonClick();
+  const std::string name = (dataDir.path() + "/ch1.DAT").toStdString();
+  main->ChooseFile = [&](const QString &, const QString &, const QString &, const QString &, bool) { return name; };
+  main->SaveDataFile(3);
+  trans->Display->MemoComponent->Clear();
+  s.SetMeasureMode(mCh12);
+  QCoreApplication::processEvents();
+  // Channel 2 on screen, off the centre line, so that its trace shows.
+  s.SetOffset(2, s.GetSensitivity(2) * 0.5L);
+  trans->DrawChannels();
+  ASSERT_TRUE(trans->Display->GraphDisplay->TraceShown[2]);
+  const QImage withChannel2 = trans->Display->GraphDisplay->BackBuffer().copy();
+  std::string said;
+  main->Hosts->FileHost->OnMessage = main->Hosts->FileHost->OnError = [&](const std::string &t) { said += t; };
+  main->asApplicationSetting->SetReadCurrentSignals(true);
+  main->OpenDataFile(3, mCh1, rmNone);
+  QCoreApplication::processEvents();
+  EXPECT_EQ(said, "");
+  ASSERT_EQ(int(s.mMeasureMode()), int(mCh1));
+  EXPECT_EQ(trans->Display->MemoComponent->MemoCount(), 1);
+  const QImage opened = trans->Display->GraphDisplay->BackBuffer().copy();
+  trans->Display->GraphDisplay->Repaint();
+  EXPECT_NE(opened, withChannel2);
+  EXPECT_TRUE(opened == trans->Display->GraphDisplay->BackBuffer());
 }
