@@ -56,6 +56,7 @@ TTrans::TTrans(TMainWindow *main, QWidget *parent) : QWidget(parent), main_(main
   setWindowFlag(Qt::Window);
   Trans = this;
   FormCreate();
+  qApp->installEventFilter(this);
 }
 
 TTrans::~TTrans() {
@@ -416,10 +417,19 @@ void TTrans::resizeEvent(QResizeEvent *e) {
   FormResize();
 }
 
-void TTrans::keyPressEvent(QKeyEvent *e) {
+bool TTrans::eventFilter(QObject *watched, QEvent *event) {
+  if (event->type() != QEvent::KeyPress || !watched->isWidgetType()) return QWidget::eventFilter(watched, event);
+  auto *w = static_cast<QWidget *>(watched);
+  // Menus are windows of their own and keep their keys.
+  if (w->window() != this) return false;
+  auto *e = static_cast<QKeyEvent *>(event);
   const uint16_t k = VirtualKeyFromQt(e->key());
-  if (k) FormKeyDown(k, ShiftStateFromQt(unsigned(e->modifiers().toInt()), 0));
-  else QWidget::keyPressEvent(e);
+  if (!k) return false;
+  // A menu closed with Escape leaves the menu bar with the focus, where a
+  // letter would open the menu it underlines: the window takes it first.
+  if (MainMenu->hasFocus()) MainMenu->clearFocus();
+  FormKeyDown(k, ShiftStateFromQt(unsigned(e->modifiers().toInt()), 0));
+  return true;
 }
 
 // ---- life of a recording

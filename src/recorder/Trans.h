@@ -172,7 +172,8 @@ class TTrans : public QWidget, public ITransWindow, public ITransKeyHost {
   void closeEvent(QCloseEvent *e) override;
   void changeEvent(QEvent *e) override;
   void resizeEvent(QResizeEvent *e) override;
-  void keyPressEvent(QKeyEvent *e) override;
+  // The window's key preview: every key pressed anywhere inside it.
+  bool eventFilter(QObject *watched, QEvent *event) override;
   bool focusNextPrevChild(bool) override { return false; }
 
  private:

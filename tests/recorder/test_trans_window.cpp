@@ -8,12 +8,16 @@
 #include <QElapsedTimer>
 #include <QFile>
 #include <QImage>
+#include <QKeyEvent>
+#include <QMenuBar>
 #include <QTemporaryDir>
 #include <QToolButton>
+#include <cmath>
 #include <functional>
 #include <memory>
 
 #include "controls/ReadoutBar.h"
+#include "controls/SizableScrollBar.h"
 #include "scope/ScopeWindowFixture.h"
 #include "app/AppAutoDisk.h"
 #include "app/AppHosts.h"
@@ -460,4 +464,57 @@ TEST_F(TransWindowTest, OpeningASetRepaintsThePlotWithoutAHiddenChannel) {
   trans->Display->GraphDisplay->Repaint();
   EXPECT_NE(opened, withChannel2);
   EXPECT_TRUE(opened == trans->Display->GraphDisplay->BackBuffer());
+}
+
+// The window's keys reach it wherever the focus is inside it, also on the
+// menu bar after a menu was closed with Escape (where a letter would
+// otherwise open the menu it underlines).
+TEST_F(TransWindowTest, KeysReachTheWindowWhateverHasTheFocusAlsoAfterAnEscapeClosedMenu) {
+  OpenRecorder(1000, 0.01L);
+  trans->activateWindow();
+  QCoreApplication::processEvents();
+  auto press = [](int key) {
+    QWidget *to = QApplication::activePopupWidget() ? QApplication::activePopupWidget() : QApplication::focusWidget();
+    QKeyEvent down(QEvent::KeyPress, key, Qt::NoModifier), up(QEvent::KeyRelease, key, Qt::NoModifier);
+    QApplication::sendEvent(to, &down);
+    QApplication::sendEvent(to, &up);
+    QCoreApplication::processEvents();
+  };
+  auto escapeClosedMenu = [&] {
+    // The Measure menu: the one menu open during a recording.
+    trans->MainMenu->setActiveAction(trans->MainMenu->actions().at(1));
+    QCoreApplication::processEvents();
+    ASSERT_NE(QApplication::activePopupWidget(), nullptr);
+    press(Qt::Key_Escape);
+    ASSERT_EQ(QApplication::activePopupWidget(), nullptr);
+  };
+  TSettings &s = *main->Setting;
+  const std::pair<const char *, std::function<void()>> focus[] = {
+      {"menu bar after Escape", escapeClosedMenu},
+      {"scroll bar", [&] { trans->ScrollBar->setFocus(); }},
+      {"start button", [&] { trans->StartButton->setFocus(); }},
+  };
+  for (const auto &[where, place] : focus) {
+    s.SetHorGain(1);
+    place();
+    press(Qt::Key_Up);
+    EXPECT_NEAR(double(s.rHorGain()), std::sqrt(2.0), 1e-3) << where;  // through the scroll bar
+    EXPECT_EQ(QApplication::activePopupWidget(), nullptr) << where;
+  }
+  // S stops a recording after a menu was opened and closed with Escape.
+  bool pressed = false;
+  auto update = main->Hardware->OnTransientUpdate;
+  main->Hardware->OnTransientUpdate = [&](QObject *o) {
+    if (update) update(o);
+    if (!pressed && main->Hardware->lTransientCount > 20) {
+      pressed = true;
+      escapeClosedMenu();
+      press(Qt::Key_S);
+    }
+  };
+  trans->StartButtonClick();
+  ASSERT_TRUE(WaitFor([this] { return !main->TransRecording; }));
+  EXPECT_TRUE(pressed);
+  EXPECT_LT(main->Hardware->lTransientCount, 200);
+  EXPECT_EQ(QApplication::activePopupWidget(), nullptr);
 }
