@@ -349,6 +349,15 @@ void TTrans::FormActivate() {
   const bool first = FirstActivation;
   if (first) {
     FirstActivation = false;
+    TWindowPositionRec &pos = main_->asApplicationSetting->WindowPositions[wpTransient];
+    if (pos.Width > 0 && pos.Height > 0) {
+      setGeometry(TransPlacement(PlacementGeometry(pos), ScreenArea));
+      if (pos.State == 1) showMinimized();
+      if (pos.State == 2) showMaximized();
+    }
+    // From now on the window's own placement is what the settings keep.
+    pos.Pending = false;
+    SizeConstraints();
     if (main_->asApplicationSetting->itTransInterpolation() != itStep)
       SetTag(InterpolationButton, main_->asApplicationSetting->itTransInterpolation());
     FormResize();
@@ -592,7 +601,13 @@ void TTrans::ResetView() {
     if (main_->GeneratorWindow) main_->GeneratorWindow->EnableControls(true);
   }
   UpdateCursorValues();
+  SizeConstraints();
+}
+
+void TTrans::SizeConstraints() {
   setMinimumSize(MinClientWidth, MinClientHeight + menuOffset_);
+  if (ScreenArea.Width() > 0 && ScreenArea.Height() > 0)
+    setMaximumSize(std::max(ScreenArea.Right, MinClientWidth), std::max(ScreenArea.Bottom, MinClientHeight + menuOffset_));
 }
 
 void TTrans::DataSetOpened() {

@@ -185,6 +185,8 @@ class TTrans : public QWidget, public ITransWindow, public ITransKeyHost {
   void TraceConstants(int ch);
   TTransDrawInput DrawInput(bool references) const;
   void EnableRecordingControls(bool on);
+  // Smallest size from the layout, largest the screens' area.
+  void SizeConstraints();
   void UpdateViewButton(int ch);
   bool Exiting() const;
 

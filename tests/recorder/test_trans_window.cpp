@@ -39,8 +39,11 @@
 #include "platform/SimPort.h"
 #include "recorder/Trans.h"
 #include "recorder/TransMenuLink.h"
+#include "recorder/TransView.h"
 #include "scope/Scope.h"
 #include "shared/AppSet.h"
+#include "shared/Global.h"
+#include "shared/IniFile.h"
 #include "shared/Settings.h"
 
 // The scope window fixture's program directory, clock and helpers, with a
@@ -517,4 +520,41 @@ TEST_F(TransWindowTest, KeysReachTheWindowWhateverHasTheFocusAlsoAfterAnEscapeCl
   EXPECT_TRUE(pressed);
   EXPECT_LT(main->Hardware->lTransientCount, 200);
   EXPECT_EQ(QApplication::activePopupWidget(), nullptr);
+}
+
+// The window takes its place and size from the settings, held inside the
+// screens' area, and the settings keep where the user put it.
+TEST_F(TransWindowTest, PlacementComesFromTheSettingsAndGoesBackToThem) {
+  const TRect screen = ScreenArea;
+  ScreenArea = {0, 0, 1000, 700};
+  struct TCase {
+    QRect stored, placed;
+  } cases[] = {
+      {{120, 80, 640, 480}, {120, 80, 640, 480}},
+      {{900, -50, 640, 480}, {360, 0, 640, 480}},  // moved in from the edges it leaves
+      {{10, 10, 1200, 900}, {0, 0, 1000, 700}},    // no larger than the area
+  };
+  for (const TCase &c : cases) EXPECT_EQ(TransPlacement(c.stored, ScreenArea), c.placed) << c.stored.x();
+  TWindowPositionRec &pos = main->asApplicationSetting->WindowPositions[wpTransient];
+  pos.Left = 900;
+  pos.Top = 100;
+  pos.Width = 640;
+  pos.Height = 480;
+  pos.State = 0;
+  main->TransButton->setChecked(true);
+  main->TransButtonClick();
+  ASSERT_TRUE(WaitFor([this] { return trans->isVisible() && !trans->FirstActivation; }));
+  EXPECT_EQ(trans->geometry(), QRect(360, 100, 640, 480));
+  EXPECT_EQ(trans->maximumSize(), QSize(1000, 700));
+  // Where the user puts it is what the settings file gets.
+  trans->setGeometry(50, 60, 700, 520);
+  QCoreApplication::processEvents();
+  const std::string ini = (dataDir.path() + "/placement.ini").toStdString();
+  main->asApplicationSetting->SaveToIniFile(ini);
+  TIniFile f(ini);
+  EXPECT_EQ(f.ReadInteger("TransientRecorderWindow", "Left", 0), 50);
+  EXPECT_EQ(f.ReadInteger("TransientRecorderWindow", "Top", 0), 60);
+  EXPECT_EQ(f.ReadInteger("TransientRecorderWindow", "Width", 0), 700);
+  EXPECT_EQ(f.ReadInteger("TransientRecorderWindow", "Height", 0), 520);
+  ScreenArea = screen;
 }
