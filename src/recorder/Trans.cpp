@@ -250,6 +250,8 @@ void TTrans::FormCreate() {
   for (int c = 1; c <= 4; ++c) {
     SetTag(FullViewBtns[c], 1);
     FullViewBtns[c]->setIcon(QIcon(ScopeGlyph("FULL_BMP")));
+    FullViewBtns[c]->setToolTip(
+        LangText::Decode(ReplaceHashByNumber(main_->AppText(AT(HintChViewStandardSettingOffset0)), c)));
   }
   // The recorder's cursor defaults.
   for (int c = 1; c <= 2; ++c) {
@@ -553,7 +555,7 @@ void TTrans::TransientUpdate() {
   Readout->TriggeredLed->SetLedOn(hw.bTransientSamplesMissed);
   if (hw.bTransientSamplesMissed && !MissedHintShown) {
     const QString hint = LangText::Decode(main_->AppText(AT(HintMissedSamplesMissedASampleWhile)));
-    Readout->TriggeredLed->setToolTip(hint.section('|', 0, 0));
+    Readout->TriggeredLed->setToolTip(hint);
     HintBar->setText(hint.section('|', 1));
     MissedHintShown = true;
   }

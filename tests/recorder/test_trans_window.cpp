@@ -7,7 +7,10 @@
 #include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
+#include <QCursor>
+#include <QEnterEvent>
 #include <QImage>
+#include <QLabel>
 #include <QKeyEvent>
 #include <QMenuBar>
 #include <QTemporaryDir>
@@ -557,4 +560,25 @@ TEST_F(TransWindowTest, PlacementComesFromTheSettingsAndGoesBackToThem) {
   EXPECT_EQ(f.ReadInteger("TransientRecorderWindow", "Width", 0), 700);
   EXPECT_EQ(f.ReadInteger("TransientRecorderWindow", "Height", 0), 520);
   ScreenArea = screen;
+}
+
+// The pointer over a control puts the long part of its hint, after the '|',
+// on the window's hint bar.
+TEST_F(TransWindowTest, HintBarShowsTheLongHintOfTheControlUnderThePointer) {
+  OpenRecorder(1000, 0.01L);
+  trans->activateWindow();
+  QCoreApplication::processEvents();
+  const std::pair<QWidget *, QString> controls[] = {
+      {trans->StartButton, "Start transient recording"},
+      {trans->CouplingBtns[1], "Signal coupling Ch1"},
+      {trans->FullViewBtns[2], "Standard setting: offset 0 and gain 1, right mouse button for menu"},
+      {trans->RefButtons[1], "Toggle Reference 1"},
+  };
+  for (const auto &[w, hint] : controls) {
+    QCursor::setPos(w->mapToGlobal(w->rect().center()));
+    QEnterEvent enter(QPointF(2, 2), QPointF(2, 2), QPointF(w->mapToGlobal(QPoint(2, 2))));
+    QApplication::sendEvent(w, &enter);
+    QCoreApplication::processEvents();
+    EXPECT_EQ(trans->HintBar->text().trimmed().toStdString(), hint.toStdString()) << w->objectName().toStdString();
+  }
 }
