@@ -141,7 +141,12 @@ void TAutoDiskDlg::Refresh() {
   if (!ctl_.Directory.empty()) {
     const QModelIndex i = dirModel_->setRootPath(QStorageInfo(Q(ctl_.Directory)).rootPath());
     DirectoryListBox1->setRootIndex(i);
-    DirectoryListBox1->setCurrentIndex(dirModel_->index(Q(ctl_.Directory)));
+    // The folder the files go to, open and highlighted with the way to it.
+    const QModelIndex target = dirModel_->index(Q(ctl_.Directory));
+    for (QModelIndex p = target.parent(); p.isValid(); p = p.parent()) DirectoryListBox1->expand(p);
+    DirectoryListBox1->expand(target);
+    DirectoryListBox1->setCurrentIndex(target);
+    DirectoryListBox1->scrollTo(target);
     const int d = DriveComboBox1->findText(QStorageInfo(Q(ctl_.Directory)).rootPath());
     if (d >= 0) DriveComboBox1->setCurrentIndex(d);
   }
