@@ -29,7 +29,6 @@ class TInstrumentForm {
   // The status line under the window.
   virtual void SetHintBarText(const std::string &) {}
   // Hides the "Use simple interface" entry of the window's main menu.
-  virtual void HideSimpleInterfaceItem() {}
 };
 
 // Windows with reference traces (scope, recorder, spectrum analyser).

@@ -12,6 +12,7 @@
 #include <QImage>
 #include <QLabel>
 #include <QKeyEvent>
+#include <QMenu>
 #include <QMenuBar>
 #include <QTemporaryDir>
 #include <QToolButton>
@@ -581,4 +582,18 @@ TEST_F(TransWindowTest, HintBarShowsTheLongHintOfTheControlUnderThePointer) {
     QCoreApplication::processEvents();
     EXPECT_EQ(trans->HintBar->text().trimmed().toStdString(), hint.toStdString()) << w->objectName().toStdString();
   }
+}
+
+// "Use simple interface" is hidden in the Settings menus once the program
+// has started.
+TEST_F(TransWindowTest, SettingsMenusOfferNoSimpleInterface) {
+  OpenRecorder(1000, 0.01L);
+  TMenuSet &menus = trans->MenuLink()->Context()->Menus;
+  EXPECT_FALSE(menus.Trans.MainMenu.At({11, 5}).Visible);
+  EXPECT_FALSE(menus.Scope.MainMenu.At({11, 4}).Visible);
+  QMenu *settings = trans->MainMenu->actions().at(11)->menu();
+  ASSERT_NE(settings, nullptr);
+  emit settings->aboutToShow();
+  ASSERT_FALSE(settings->actions().isEmpty());
+  for (QAction *a : settings->actions()) EXPECT_FALSE(a->text().contains("simple", Qt::CaseInsensitive));
 }
