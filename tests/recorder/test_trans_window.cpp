@@ -14,6 +14,7 @@
 #include <QKeyEvent>
 #include <QMenu>
 #include <QMenuBar>
+#include <QRadioButton>
 #include <QTemporaryDir>
 #include <QToolButton>
 #include <cmath>
@@ -42,6 +43,7 @@
 #include "platform/PortBackend.h"
 #include "platform/SimPort.h"
 #include "recorder/Trans.h"
+#include "recorder/TransFreqDlg.h"
 #include "recorder/TransMenuLink.h"
 #include "recorder/TransView.h"
 #include "scope/Scope.h"
@@ -596,4 +598,24 @@ TEST_F(TransWindowTest, SettingsMenusOfferNoSimpleInterface) {
   emit settings->aboutToShow();
   ASSERT_FALSE(settings->actions().isEmpty());
   for (QAction *a : settings->actions()) EXPECT_FALSE(a->text().contains("simple", Qt::CaseInsensitive));
+}
+
+// The measure-speed dialog's range texts are those of the language in use,
+// the total time's as well as the interval's.
+TEST_F(TransWindowTest, MeasureSpeedRangeTextsFollowTheLanguage) {
+  ASSERT_TRUE(QFile::copy(QString::fromStdString(BinDirFile("lexi007.dll")), progDir.path() + "/lexi007.dll"));
+  main->ScanLanguageFiles();
+  main->ChangeLanguage(lRussian);
+  QCoreApplication::processEvents();
+  TTransFreqRequest r;
+  r.SampleTime = 0.1L;
+  r.SampleCount = 1000;
+  TTransFreqDlg dlg(*main, r, trans.get());
+  dlg.RadioButton2->setChecked(true);  // samples and total time given
+  dlg.RadioButtonClick();
+  EXPECT_EQ(dlg.LimitLabel1->text().toStdString(), "0,01 sec .. 16 384 000 sec");
+  dlg.RadioButton3->setChecked(true);
+  dlg.RadioButtonClick();
+  EXPECT_EQ(dlg.LimitLabel2->text().toStdString(), "0,01 sec .. 16 384 000 sec");
+  main->ChangeLanguage(lEnglish);
 }
