@@ -76,7 +76,7 @@ namespace {
 TEST_F(AutoDiskDlg, TreeShowsTheTargetFolderExpandedAndSelected) {
   ASSERT_TRUE(QDir(QString::fromStdString(dir.Path())).mkpath("a/b/c"));
   const QString target = QString::fromStdString(dir.Path()) + "/a/b";
-  ctl.ScopeDataDir = target.toStdString();
+  ctl.ScopeDataDir = target.toStdString() + "/";  // as the settings keep it
   TAutoDiskDlg dlg(ctl, DefaultFileTexts());
   dlg.show();
   QTreeView &tree = *dlg.DirectoryListBox1;
