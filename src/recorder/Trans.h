@@ -183,6 +183,8 @@ class TTrans : public QWidget, public ITransWindow, public ITransKeyHost {
   void FormActivate();
   TOwnSpeedButton *MakeButton(QWidget *parent, const char *name, int width);
   void TraceConstants(int ch);
+  // The plot's shown flags of traces 1..9 before a drawing.
+  void RepaintIfTraceHidden(const std::array<bool, 10> &before);
   TTransDrawInput DrawInput(bool references) const;
   void EnableRecordingControls(bool on);
   // Smallest size from the layout, largest the screens' area.

@@ -13,6 +13,7 @@
 #include "app/MainWindow.h"
 #include "controls/ColorResolve.h"
 #include "controls/CompleteDisplay.h"
+#include "controls/GraphDisplay.h"
 #include "controls/OwnSpeedButton.h"
 #include "controls/ReadoutBar.h"
 #include "controls/SizableScrollBar.h"
@@ -83,7 +84,9 @@ void TTrans::DrawChannels() {
   const bool recording = StopButton->isEnabled();
   for (int c = 1; c <= std::min<int>(main_->Hardware->nChannels, 4); ++c)
     if (s.TraceActive[c] && (!recording || LayoutChanged)) TraceConstants(c);
+  const auto before = Display->GraphDisplay->TraceShown;
   Drawer.DrawChannels(*plot_, DrawInput(false));
+  RepaintIfTraceHidden(before);
   LayoutChanged = false;
   Display->Cursors->update();
   if (s.bTransShowReferences()) DrawReferences();
@@ -100,7 +103,22 @@ void TTrans::DrawReferences() {
     Drawer.Traces[size_t(r + 4)] = TransTraceConstants(H, ref.GetGain(r), ref.GetInvert(r) == itInvertOn,
                                                        ref.GetOffset(r), ref.GetSensitivity(r), ratio);
   }
+  const auto before = Display->GraphDisplay->TraceShown;
   Drawer.DrawReferences(*plot_, DrawInput(true), main_->Hardware->nChannels);
+  RepaintIfTraceHidden(before);
+}
+
+static_assert(TGraphDisplay::kTraceCount + 1 == 10);
+
+void TTrans::RepaintIfTraceHidden(const std::array<bool, 10> &before) {
+  // A trace taken off the plot leaves its last strokes in the picture; a
+  // repaint draws only the traces shown.
+  const auto &now = Display->GraphDisplay->TraceShown;
+  for (size_t t = 1; t < now.size(); ++t)
+    if (before[t] && !now[t]) {
+      Display->GraphDisplay->Repaint();
+      return;
+    }
 }
 
 // ---- from the settings

@@ -619,3 +619,20 @@ TEST_F(TransWindowTest, MeasureSpeedRangeTextsFollowTheLanguage) {
   EXPECT_EQ(dlg.LimitLabel2->text().toStdString(), "0,01 sec .. 16 384 000 sec");
   main->ChangeLanguage(lEnglish);
 }
+
+// Erasing switches the references off: none stays drawn on the plot.
+TEST_F(TransWindowTest, EraseLeavesNoReferenceOnThePlot) {
+  OpenRecorder(200, 0.01L);
+  trans->StartButtonClick();
+  ASSERT_TRUE(WaitFor([this] { return !main->TransRecording; }));
+  trans->CopyToRefButtonClick();
+  QCoreApplication::processEvents();
+  TGraphDisplay &plot = *trans->Display->GraphDisplay;
+  ASSERT_TRUE(plot.TraceShown[5]);
+  trans->EraseButtonClick();
+  QCoreApplication::processEvents();
+  EXPECT_FALSE(plot.TraceShown[5]);
+  const QImage erased = plot.BackBuffer().copy();
+  plot.Repaint();
+  EXPECT_TRUE(erased == plot.BackBuffer());
+}
