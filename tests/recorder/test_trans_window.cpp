@@ -151,6 +151,9 @@ TEST_F(TransWindowTest, RecordingRunsWithItsGainAndEndsWithTheWholeRecord) {
 
 TEST_F(TransWindowTest, AutomaticSavingWritesOneSetPerRecordingAndStopEndsIt) {
   OpenRecorder(200, 0.01L);
+  // Comment labels on screen while each recording starts by itself.
+  trans->CommentButtonClick();
+  trans->CommentButtonClick();
   TAutoDiskController &c = main->Hosts->AutoDisk->Controller();
   c.RecorderMode = true;
   c.Directory = dataDir.path().toStdString();
