@@ -134,10 +134,7 @@ void TAppFileHost::RefreshTraceWindows() {
     m.SpectrumWindow->UpdateFromSettings();
     m.SpectrumWindow->NewMeasurement();
   }
-  if (m.TransWindow && m.TransButton->isChecked()) {
-    m.TransWindow->UpdateButtons();
-    m.TransWindow->ResetView();
-  }
+  if (m.TransWindow && m.TransButton->isChecked()) m.TransWindow->DataSetOpened();
 }
 
 void TAppFileHost::ClearAllMemos() {

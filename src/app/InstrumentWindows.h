@@ -29,7 +29,6 @@ class TInstrumentForm {
   // The status line under the window.
   virtual void SetHintBarText(const std::string &) {}
   // Hides the "Use simple interface" entry of the window's main menu.
-  virtual void HideSimpleInterfaceItem() {}
 };
 
 // Windows with reference traces (scope, recorder, spectrum analyser).
@@ -133,6 +132,9 @@ class ITransWindow : public TTraceForm {
   virtual void UpdateButtons() {}
   virtual void TransientUpdate() {}
   virtual void ResetView() {}
+  // After a data set was read: the whole display repainted, so that a
+  // channel the set leaves off does not stay on the plot.
+  virtual void DataSetOpened() {}
   virtual void RecordingFinished() {}
   virtual void StoreCursorValues() {}
   virtual void SetSimpleMode(bool) {}

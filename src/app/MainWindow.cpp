@@ -21,6 +21,8 @@
 #include "app/MainGlyphs.h"
 #include "app/MissingInstrumentDlg.h"
 #include "app/ProgramPaths.h"
+#include "menus/MenuContext.h"
+#include "menus/MenuSmall.h"
 #include "shared/Global.h"
 #include "shared/IniFile.h"
 #include "app/AppHint.h"
@@ -422,9 +424,7 @@ void TMainWindow::StartupTimerTick() {
   for (TTraceForm *w : std::initializer_list<TTraceForm *>{ScopeWindow, TransWindow, SpectrumWindow})
     if (w) w->SetMemoDialogs(MemoColorDlg, MemoTextDlg);
   StartingUp = false;
-  for (TInstrumentForm *w :
-       std::initializer_list<TInstrumentForm *>{ScopeWindow, TransWindow, SpectrumWindow, VoltMeterWindow})
-    if (w) w->HideSimpleInterfaceItem();
+  if (Hosts && Hosts->Menus) HideSimpleInterfaceItems(Hosts->Menus->Context().Menus);
   StartupLog.push_back("started");
 }
 

@@ -149,6 +149,16 @@ void HandleSpectrumInterpolationMenu(TMenuContext &ctx, TMenuItem &s) {
 
 void HandleSimpleInterfaceMenu(TMenuContext &, int) {}
 
+void HideSimpleInterfaceItems(TMenuSet &menus) {
+  auto hide = [](TMenuItem &main, int menu, int item) {
+    if (main.Count() > menu && main[menu].Count() > item) main.At({menu, item}).Visible = false;
+  };
+  hide(menus.Scope.MainMenu, 11, 4);
+  hide(menus.Trans.MainMenu, 11, 5);
+  hide(menus.Spectrum.MainMenu, 9, 5);
+  hide(menus.Volt.MainMenu, 7, 6);
+}
+
 void HandleTransScrollMenu(TMenuContext &ctx, TMenuItem &sender) {
   TMenuItem &main = ctx.Menus.Trans.MainMenu;
   if (main.Count() < 2 || main[1].Count() < 13 || main.At({1, 12}).Count() < 2) return;

@@ -18,3 +18,7 @@ void HandleTransScrollMenu(TMenuContext &ctx, TMenuItem &sender);
 void HandleSpectrumLogRangeMenu(TMenuContext &ctx, TMenuItem &sender);
 void HandleSpectrumInterpolationMenu(TMenuContext &ctx, TMenuItem &sender);
 void HandleSimpleInterfaceMenu(TMenuContext &ctx, int windowKind);
+// The end of the start-up hides "Use simple interface" in the Settings menus
+// of the scope, recorder, spectrum analyser and voltmeter.
+class TMenuSet;
+void HideSimpleInterfaceItems(TMenuSet &menus);

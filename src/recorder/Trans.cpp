@@ -56,6 +56,7 @@ TTrans::TTrans(TMainWindow *main, QWidget *parent) : QWidget(parent), main_(main
   setWindowFlag(Qt::Window);
   Trans = this;
   FormCreate();
+  qApp->installEventFilter(this);
 }
 
 TTrans::~TTrans() {
@@ -249,6 +250,8 @@ void TTrans::FormCreate() {
   for (int c = 1; c <= 4; ++c) {
     SetTag(FullViewBtns[c], 1);
     FullViewBtns[c]->setIcon(QIcon(ScopeGlyph("FULL_BMP")));
+    FullViewBtns[c]->setToolTip(
+        LangText::Decode(ReplaceHashByNumber(main_->AppText(AT(HintChViewStandardSettingOffset0)), c)));
   }
   // The recorder's cursor defaults.
   for (int c = 1; c <= 2; ++c) {
@@ -348,6 +351,15 @@ void TTrans::FormActivate() {
   const bool first = FirstActivation;
   if (first) {
     FirstActivation = false;
+    TWindowPositionRec &pos = main_->asApplicationSetting->WindowPositions[wpTransient];
+    if (pos.Width > 0 && pos.Height > 0) {
+      setGeometry(TransPlacement(PlacementGeometry(pos), ScreenArea));
+      if (pos.State == 1) showMinimized();
+      if (pos.State == 2) showMaximized();
+    }
+    // From now on the window's own placement is what the settings keep.
+    pos.Pending = false;
+    SizeConstraints();
     if (main_->asApplicationSetting->itTransInterpolation() != itStep)
       SetTag(InterpolationButton, main_->asApplicationSetting->itTransInterpolation());
     FormResize();
@@ -416,10 +428,19 @@ void TTrans::resizeEvent(QResizeEvent *e) {
   FormResize();
 }
 
-void TTrans::keyPressEvent(QKeyEvent *e) {
+bool TTrans::eventFilter(QObject *watched, QEvent *event) {
+  if (event->type() != QEvent::KeyPress || !watched->isWidgetType()) return QWidget::eventFilter(watched, event);
+  auto *w = static_cast<QWidget *>(watched);
+  // Menus are windows of their own and keep their keys.
+  if (w->window() != this) return false;
+  auto *e = static_cast<QKeyEvent *>(event);
   const uint16_t k = VirtualKeyFromQt(e->key());
-  if (k) FormKeyDown(k, ShiftStateFromQt(unsigned(e->modifiers().toInt()), 0));
-  else QWidget::keyPressEvent(e);
+  if (!k) return false;
+  // A menu closed with Escape leaves the menu bar with the focus, where a
+  // letter would open the menu it underlines: the window takes it first.
+  if (MainMenu->hasFocus()) MainMenu->clearFocus();
+  FormKeyDown(k, ShiftStateFromQt(unsigned(e->modifiers().toInt()), 0));
+  return true;
 }
 
 // ---- life of a recording
@@ -457,7 +478,7 @@ void TTrans::EnableRecordingControls(bool on) {
     w->setEnabled(on);
   for (int r = 1; r <= 4; ++r) RefButtons[r]->setEnabled(on);
   TCommentMemoComponent *memos = Display->MemoComponent;
-  for (int i = 0; i < memos->MemoCount(); ++i) memos->Memos(i)->SetVisible(on);
+  for (int i = 1; i <= memos->MemoCount(); ++i) memos->Memos(i)->SetVisible(on);
   if (TTransMenus *m = menuLink_->Model(); m && m->MenusBuilt) {
     TMenuItem &mm = m->MainMenu;
     for (int i = 0; i < mm.Count(); ++i) mm[i].Enabled = on;
@@ -534,7 +555,7 @@ void TTrans::TransientUpdate() {
   Readout->TriggeredLed->SetLedOn(hw.bTransientSamplesMissed);
   if (hw.bTransientSamplesMissed && !MissedHintShown) {
     const QString hint = LangText::Decode(main_->AppText(AT(HintMissedSamplesMissedASampleWhile)));
-    Readout->TriggeredLed->setToolTip(hint.section('|', 0, 0));
+    Readout->TriggeredLed->setToolTip(hint);
     HintBar->setText(hint.section('|', 1));
     MissedHintShown = true;
   }
@@ -582,7 +603,24 @@ void TTrans::ResetView() {
     if (main_->GeneratorWindow) main_->GeneratorWindow->EnableControls(true);
   }
   UpdateCursorValues();
+  SizeConstraints();
+}
+
+void TTrans::SizeConstraints() {
   setMinimumSize(MinClientWidth, MinClientHeight + menuOffset_);
+  if (ScreenArea.Width() > 0 && ScreenArea.Height() > 0)
+    setMaximumSize(std::max(ScreenArea.Right, MinClientWidth), std::max(ScreenArea.Bottom, MinClientHeight + menuOffset_));
+}
+
+void TTrans::DataSetOpened() {
+  Display->RepaintAll();
+  if (Display->MemoComponent->MemoCount() == 0) {
+    Display->MemoPaintBox->hide();
+    Display->MemoPaintBox->setEnabled(false);
+    Display->SetCursorPopupMenu(Display->CursorPopupMenu());  // the plot's own menu back
+  }
+  UpdateButtons();
+  ResetView();
 }
 
 // ---- cursor readouts

@@ -49,6 +49,7 @@ class TTrans : public QWidget, public ITransWindow, public ITransKeyHost {
   void UpdateButtons() override;
   void TransientUpdate() override;
   void ResetView() override;
+  void DataSetOpened() override;
   void RecordingFinished() override;
   void StoreCursorValues() override;
   IVoltmeterValuesWindow *ValuesWindow() override;
@@ -171,7 +172,8 @@ class TTrans : public QWidget, public ITransWindow, public ITransKeyHost {
   void closeEvent(QCloseEvent *e) override;
   void changeEvent(QEvent *e) override;
   void resizeEvent(QResizeEvent *e) override;
-  void keyPressEvent(QKeyEvent *e) override;
+  // The window's key preview: every key pressed anywhere inside it.
+  bool eventFilter(QObject *watched, QEvent *event) override;
   bool focusNextPrevChild(bool) override { return false; }
 
  private:
@@ -181,8 +183,12 @@ class TTrans : public QWidget, public ITransWindow, public ITransKeyHost {
   void FormActivate();
   TOwnSpeedButton *MakeButton(QWidget *parent, const char *name, int width);
   void TraceConstants(int ch);
+  // The plot's shown flags of traces 1..9 before a drawing.
+  void RepaintIfTraceHidden(const std::array<bool, 10> &before);
   TTransDrawInput DrawInput(bool references) const;
   void EnableRecordingControls(bool on);
+  // Smallest size from the layout, largest the screens' area.
+  void SizeConstraints();
   void UpdateViewButton(int ch);
   bool Exiting() const;
 

@@ -13,9 +13,11 @@
 #include "app/MainWindow.h"
 #include "controls/ColorResolve.h"
 #include "controls/CompleteDisplay.h"
+#include "controls/GraphDisplay.h"
 #include "controls/OwnSpeedButton.h"
 #include "controls/ReadoutBar.h"
 #include "controls/SizableScrollBar.h"
+#include "controls/ZoomBox.h"
 #include "menus/MenuBuild.h"
 #include "menus/MenuCaptions.h"
 #include "menus/MenuContext.h"
@@ -82,7 +84,9 @@ void TTrans::DrawChannels() {
   const bool recording = StopButton->isEnabled();
   for (int c = 1; c <= std::min<int>(main_->Hardware->nChannels, 4); ++c)
     if (s.TraceActive[c] && (!recording || LayoutChanged)) TraceConstants(c);
+  const auto before = Display->GraphDisplay->TraceShown;
   Drawer.DrawChannels(*plot_, DrawInput(false));
+  RepaintIfTraceHidden(before);
   LayoutChanged = false;
   Display->Cursors->update();
   if (s.bTransShowReferences()) DrawReferences();
@@ -99,7 +103,22 @@ void TTrans::DrawReferences() {
     Drawer.Traces[size_t(r + 4)] = TransTraceConstants(H, ref.GetGain(r), ref.GetInvert(r) == itInvertOn,
                                                        ref.GetOffset(r), ref.GetSensitivity(r), ratio);
   }
+  const auto before = Display->GraphDisplay->TraceShown;
   Drawer.DrawReferences(*plot_, DrawInput(true), main_->Hardware->nChannels);
+  RepaintIfTraceHidden(before);
+}
+
+static_assert(TGraphDisplay::kTraceCount + 1 == 10);
+
+void TTrans::RepaintIfTraceHidden(const std::array<bool, 10> &before) {
+  // A trace taken off the plot leaves its last strokes in the picture; a
+  // repaint draws only the traces shown.
+  const auto &now = Display->GraphDisplay->TraceShown;
+  for (size_t t = 1; t < now.size(); ++t)
+    if (before[t] && !now[t]) {
+      Display->GraphDisplay->Repaint();
+      return;
+    }
 }
 
 // ---- from the settings
@@ -111,8 +130,16 @@ void TTrans::ApplyColors() {
 
 void TTrans::FillHints() {
   auto A = [this](size_t o) { return main_->AppText(o); };
-  auto H = [](QWidget *w, const QString &hint) { w->setToolTip(hint.section('|', 0, 0)); };
-  ScrollBar->setToolTip(LangText::Decode(A(AT(HintRecordViewAdjustRecordViewOffset))).section('|', 0, 0));
+  // Whole hints: the pop-up shows the part before the '|', the hint bar the
+  // part after it.
+  auto H = [](QWidget *w, const QString &hint) { w->setToolTip(hint); };
+  ScrollBar->SetHintTotal(LangText::Decode(A(AT(HintRecordViewAdjustRecordViewOffset))));
+  ScrollBar->SetHintSldr(LangText::Decode(A(AT(HintOffsetDragToAdjustRecordView))));
+  ScrollBar->SetHintSldrEdge(LangText::Decode(A(AT(HintGainDragToAdjustRecordView))));
+  ScrollBar->SetHintBtn(LangText::Decode(A(23377)));
+  Display->ZoomBox->SetHintFirst(LangText::Decode(A(AT(HintSelectTheFirstCornerOfThe))));
+  Display->ZoomBox->SetHintSecond(LangText::Decode(A(AT(HintSelectTheOppositeCornerOfThe))));
+  Display->SetMemosHint(LangText::Decode(A(AT(HintComment))));
   Readout->SetReadoutHint(0, LangText::Decode(A(AT(HintTheCurrentSamplingFrequency))));
   Readout->SetReadoutHint(1, LangText::Decode(A(AT(HintTheCurrentRecordLength))));
   for (int c = 1; c <= std::min<int>(main_->Hardware->nChannels, 4); ++c) {
@@ -227,7 +254,7 @@ void TTrans::UpdateViewButton(int ch) {
   static const size_t hints[5] = {0, AT(HintChViewStandardSettingOffset0), AT(HintChViewSplitScreenUpperHalf),
                                   AT(HintChViewSplitScreenLowerHalf), AT(HintChViewUserSetting)};
   b->setIcon(QIcon(ScopeGlyph(glyphs[view])));
-  b->setToolTip(HashNumber(main_->AppText(hints[view]), ch).section('|', 0, 0));
+  b->setToolTip(HashNumber(main_->AppText(hints[view]), ch));
 }
 
 void TTrans::UpdateButtons() {

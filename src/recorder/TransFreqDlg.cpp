@@ -91,7 +91,7 @@ void TTransFreqDlg::RadioButtonClick() {
 void TTransFreqDlg::SetupEdits() {
   auto T = [&](size_t o) { return LangText::Decode(main_.AppText(o)); };
   const QString rangeN = "1 .. " + QString::number(Calc.MaxRecordLength);
-  const QString interval = T(AT(N001Sec500Sec)), total = "0.01 sec .. 16,384,000 sec";
+  const QString interval = T(AT(N001Sec500Sec)), total = T(AT(N001Sec16384000));
   setting_ = true;
   auto fill = [](TNumberEdit *e, const TTransFreqCalc::TEdit &d) {
     e->SetTypeOfNumber(d.Whole ? tnLongInteger : tnExtended);

@@ -39,3 +39,18 @@ int64_t HalfStep(Extended gain) { return Round(Log2(double(gain)) * 10 / 5); }
 
 Extended TransGainUp(Extended gain) { return Power2(double(HalfStep(gain)) * 5 / 10 + 0.5); }
 Extended TransGainDown(Extended gain) { return Power2(double(HalfStep(gain)) * 5 / 10 - 0.5); }
+
+QRect TransPlacement(const QRect &stored, const TRect &area) {
+  if (area.Width() <= 0 || area.Height() <= 0) return stored;
+  const int w = std::min(stored.width(), area.Width()), h = std::min(stored.height(), area.Height());
+  int x = stored.left(), y = stored.top();
+  if (x < area.Left)
+    x = area.Left;
+  else if (x + w > area.Right)
+    x = area.Right - w;
+  if (y < area.Top)
+    y = area.Top;
+  else if (y + h > area.Bottom)
+    y = area.Bottom - h;
+  return QRect(x, y, w, h);
+}

@@ -4,9 +4,12 @@
 // window and its keyboard call these.
 #pragma once
 
+#include <QRect>
 #include <cstdint>
 
 #include "shared/GlobalTypes.h"
+
+struct TRect;
 
 // First shown sample after the driver reached `count` buffer positions of
 // which `extra` precede record sample 0. The visible width is
@@ -24,3 +27,8 @@ TTransStartView TransStartView(int32_t recordLength, int plotWidth);
 // The next gain up and down on the grid 1, sqrt 2, 2, 2 sqrt 2, ...
 Extended TransGainUp(Extended gain);
 Extended TransGainDown(Extended gain);
+
+// The window's normal rectangle from its stored placement, held inside the
+// screens' area (no larger than it, moved in from an edge it leaves). An
+// empty area holds nothing.
+QRect TransPlacement(const QRect &stored, const TRect &area);

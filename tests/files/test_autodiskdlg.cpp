@@ -68,3 +68,26 @@ TEST_F(AutoDiskDlg, DirectoryFollowsTheTreesCurrentEntry) {
 }
 
 }  // namespace
+
+namespace {
+
+// The tree opens on the folder the files go to: every folder above it
+// expanded, the folder itself expanded, current and selected.
+TEST_F(AutoDiskDlg, TreeShowsTheTargetFolderExpandedAndSelected) {
+  ASSERT_TRUE(QDir(QString::fromStdString(dir.Path())).mkpath("a/b/c"));
+  const QString target = QString::fromStdString(dir.Path()) + "/a/b";
+  ctl.ScopeDataDir = target.toStdString() + "/";  // as the settings keep it
+  TAutoDiskDlg dlg(ctl, DefaultFileTexts());
+  dlg.show();
+  QTreeView &tree = *dlg.DirectoryListBox1;
+  auto *model = static_cast<QFileSystemModel *>(tree.model());
+  const QModelIndex folder = model->index(target);
+  ASSERT_TRUE(folder.isValid());
+  EXPECT_EQ(tree.currentIndex(), folder);
+  EXPECT_TRUE(tree.selectionModel()->isSelected(folder));
+  EXPECT_TRUE(tree.isExpanded(folder));
+  for (QModelIndex p = folder.parent(); p.isValid() && p != tree.rootIndex(); p = p.parent())
+    EXPECT_TRUE(tree.isExpanded(p)) << model->filePath(p).toStdString();
+}
+
+}  // namespace

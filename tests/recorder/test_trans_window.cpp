@@ -7,19 +7,32 @@
 #include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
+#include <QCursor>
+#include <QEnterEvent>
+#include <QImage>
+#include <QLabel>
+#include <QKeyEvent>
+#include <QMenu>
+#include <QMenuBar>
+#include <QRadioButton>
 #include <QTemporaryDir>
 #include <QToolButton>
+#include <cmath>
 #include <functional>
 #include <memory>
 
 #include "controls/ReadoutBar.h"
+#include "controls/SizableScrollBar.h"
 #include "scope/ScopeWindowFixture.h"
 #include "app/AppAutoDisk.h"
 #include "app/AppHosts.h"
 #include "app/MainWindow.h"
 #include "app/ProgramPaths.h"
+#include "controls/CommentMemoComponent.h"
 #include "controls/CompleteDisplay.h"
+#include "controls/GraphDisplay.h"
 #include "controls/OwnSpeedButton.h"
+#include "app/AppFileHost.h"
 #include "app/AppFiles.h"
 #include "app/AppMenuDialogs.h"
 #include "controls/ZoomBox.h"
@@ -30,8 +43,13 @@
 #include "platform/PortBackend.h"
 #include "platform/SimPort.h"
 #include "recorder/Trans.h"
+#include "recorder/TransFreqDlg.h"
 #include "recorder/TransMenuLink.h"
+#include "recorder/TransView.h"
 #include "scope/Scope.h"
+#include "shared/AppSet.h"
+#include "shared/Global.h"
+#include "shared/IniFile.h"
 #include "shared/Settings.h"
 
 // The scope window fixture's program directory, clock and helpers, with a
@@ -133,6 +151,9 @@ TEST_F(TransWindowTest, RecordingRunsWithItsGainAndEndsWithTheWholeRecord) {
 
 TEST_F(TransWindowTest, AutomaticSavingWritesOneSetPerRecordingAndStopEndsIt) {
   OpenRecorder(200, 0.01L);
+  // Comment labels on screen while each recording starts by itself.
+  trans->CommentButtonClick();
+  trans->CommentButtonClick();
   TAutoDiskController &c = main->Hosts->AutoDisk->Controller();
   c.RecorderMode = true;
   c.Directory = dataDir.path().toStdString();
@@ -402,4 +423,219 @@ TEST_F(TransWindowTest, MenusOpenWithTheMarksOfTheSettings) {
   TMenuItem &lengths = mm.At({6, 1});
   MainMenuInitPopup(ctx, mwTrans, lengths);
   EXPECT_TRUE(lengths[lengths.Count() - 1].Checked);
+}
+
+// Comment labels are numbered from 1: a recording hides every one of them
+// and its end shows them all again.
+TEST_F(TransWindowTest, StartWithCommentLabelsHidesThemAllAndTheEndBringsThemBack) {
+  OpenRecorder(100, 0.01L);
+  trans->CommentButtonClick();
+  trans->CommentButtonClick();
+  TCommentMemoComponent &memos = *trans->Display->MemoComponent;
+  ASSERT_EQ(memos.MemoCount(), 2);
+  std::vector<bool> hidden;
+  auto update = main->Hardware->OnTransientUpdate;
+  main->Hardware->OnTransientUpdate = [&](QObject *o) {
+    if (hidden.empty())
+      for (int i = 1; i <= memos.MemoCount(); ++i) hidden.push_back(!memos.Memos(i)->Visible());
+    if (update) update(o);
+  };
+  trans->StartButtonClick();
+  ASSERT_TRUE(WaitFor([this] { return !main->TransRecording; }));
+  EXPECT_EQ(hidden, std::vector<bool>({true, true}));
+  for (int i = 1; i <= memos.MemoCount(); ++i) EXPECT_TRUE(memos.Memos(i)->Visible()) << i;
+}
+
+// A set opened with channel 2 off leaves no trace of channel 2 on the plot:
+// the plot then looks as a fresh repaint of it does.
+TEST_F(TransWindowTest, OpeningASetRepaintsThePlotWithoutAHiddenChannel) {
+  OpenRecorder(200, 0.01L);
+  TSettings &s = *main->Setting;
+  s.SetMeasureMode(mCh1);
+  trans->CommentButtonClick();
+  const std::string name = (dataDir.path() + "/ch1.DAT").toStdString();
+  main->ChooseFile = [&](const QString &, const QString &, const QString &, const QString &, bool) { return name; };
+  main->SaveDataFile(3);
+  trans->Display->MemoComponent->Clear();
+  s.SetMeasureMode(mCh12);
+  QCoreApplication::processEvents();
+  // Channel 2 on screen, off the centre line, so that its trace shows.
+  s.SetOffset(2, s.GetSensitivity(2) * 0.5L);
+  trans->DrawChannels();
+  ASSERT_TRUE(trans->Display->GraphDisplay->TraceShown[2]);
+  const QImage withChannel2 = trans->Display->GraphDisplay->BackBuffer().copy();
+  std::string said;
+  main->Hosts->FileHost->OnMessage = main->Hosts->FileHost->OnError = [&](const std::string &t) { said += t; };
+  main->asApplicationSetting->SetReadCurrentSignals(true);
+  main->OpenDataFile(3, mCh1, rmNone);
+  QCoreApplication::processEvents();
+  EXPECT_EQ(said, "");
+  ASSERT_EQ(int(s.mMeasureMode()), int(mCh1));
+  EXPECT_EQ(trans->Display->MemoComponent->MemoCount(), 1);
+  const QImage opened = trans->Display->GraphDisplay->BackBuffer().copy();
+  trans->Display->GraphDisplay->Repaint();
+  EXPECT_NE(opened, withChannel2);
+  EXPECT_TRUE(opened == trans->Display->GraphDisplay->BackBuffer());
+}
+
+// The window's keys reach it wherever the focus is inside it, also on the
+// menu bar after a menu was closed with Escape (where a letter would
+// otherwise open the menu it underlines).
+TEST_F(TransWindowTest, KeysReachTheWindowWhateverHasTheFocusAlsoAfterAnEscapeClosedMenu) {
+  OpenRecorder(1000, 0.01L);
+  trans->activateWindow();
+  QCoreApplication::processEvents();
+  auto press = [](int key) {
+    QWidget *to = QApplication::activePopupWidget() ? QApplication::activePopupWidget() : QApplication::focusWidget();
+    QKeyEvent down(QEvent::KeyPress, key, Qt::NoModifier), up(QEvent::KeyRelease, key, Qt::NoModifier);
+    QApplication::sendEvent(to, &down);
+    QApplication::sendEvent(to, &up);
+    QCoreApplication::processEvents();
+  };
+  auto escapeClosedMenu = [&] {
+    // The Measure menu: the one menu open during a recording.
+    trans->MainMenu->setActiveAction(trans->MainMenu->actions().at(1));
+    QCoreApplication::processEvents();
+    ASSERT_NE(QApplication::activePopupWidget(), nullptr);
+    press(Qt::Key_Escape);
+    ASSERT_EQ(QApplication::activePopupWidget(), nullptr);
+  };
+  TSettings &s = *main->Setting;
+  const std::pair<const char *, std::function<void()>> focus[] = {
+      {"menu bar after Escape", escapeClosedMenu},
+      {"scroll bar", [&] { trans->ScrollBar->setFocus(); }},
+      {"start button", [&] { trans->StartButton->setFocus(); }},
+  };
+  for (const auto &[where, place] : focus) {
+    s.SetHorGain(1);
+    place();
+    press(Qt::Key_Up);
+    EXPECT_NEAR(double(s.rHorGain()), std::sqrt(2.0), 1e-3) << where;  // through the scroll bar
+    EXPECT_EQ(QApplication::activePopupWidget(), nullptr) << where;
+  }
+  // S stops a recording after a menu was opened and closed with Escape.
+  bool pressed = false;
+  auto update = main->Hardware->OnTransientUpdate;
+  main->Hardware->OnTransientUpdate = [&](QObject *o) {
+    if (update) update(o);
+    if (!pressed && main->Hardware->lTransientCount > 20) {
+      pressed = true;
+      escapeClosedMenu();
+      press(Qt::Key_S);
+    }
+  };
+  trans->StartButtonClick();
+  ASSERT_TRUE(WaitFor([this] { return !main->TransRecording; }));
+  EXPECT_TRUE(pressed);
+  EXPECT_LT(main->Hardware->lTransientCount, 200);
+  EXPECT_EQ(QApplication::activePopupWidget(), nullptr);
+}
+
+// The window takes its place and size from the settings, held inside the
+// screens' area, and the settings keep where the user put it.
+TEST_F(TransWindowTest, PlacementComesFromTheSettingsAndGoesBackToThem) {
+  const TRect screen = ScreenArea;
+  ScreenArea = {0, 0, 1000, 700};
+  struct TCase {
+    QRect stored, placed;
+  } cases[] = {
+      {{120, 80, 640, 480}, {120, 80, 640, 480}},
+      {{900, -50, 640, 480}, {360, 0, 640, 480}},  // moved in from the edges it leaves
+      {{10, 10, 1200, 900}, {0, 0, 1000, 700}},    // no larger than the area
+  };
+  for (const TCase &c : cases) EXPECT_EQ(TransPlacement(c.stored, ScreenArea), c.placed) << c.stored.x();
+  TWindowPositionRec &pos = main->asApplicationSetting->WindowPositions[wpTransient];
+  pos.Left = 900;
+  pos.Top = 100;
+  pos.Width = 640;
+  pos.Height = 480;
+  pos.State = 0;
+  main->TransButton->setChecked(true);
+  main->TransButtonClick();
+  ASSERT_TRUE(WaitFor([this] { return trans->isVisible() && !trans->FirstActivation; }));
+  EXPECT_EQ(trans->geometry(), QRect(360, 100, 640, 480));
+  EXPECT_EQ(trans->maximumSize(), QSize(1000, 700));
+  // Where the user puts it is what the settings file gets.
+  trans->setGeometry(50, 60, 700, 520);
+  QCoreApplication::processEvents();
+  const std::string ini = (dataDir.path() + "/placement.ini").toStdString();
+  main->asApplicationSetting->SaveToIniFile(ini);
+  TIniFile f(ini);
+  EXPECT_EQ(f.ReadInteger("TransientRecorderWindow", "Left", 0), 50);
+  EXPECT_EQ(f.ReadInteger("TransientRecorderWindow", "Top", 0), 60);
+  EXPECT_EQ(f.ReadInteger("TransientRecorderWindow", "Width", 0), 700);
+  EXPECT_EQ(f.ReadInteger("TransientRecorderWindow", "Height", 0), 520);
+  ScreenArea = screen;
+}
+
+// The pointer over a control puts the long part of its hint, after the '|',
+// on the window's hint bar.
+TEST_F(TransWindowTest, HintBarShowsTheLongHintOfTheControlUnderThePointer) {
+  OpenRecorder(1000, 0.01L);
+  trans->activateWindow();
+  QCoreApplication::processEvents();
+  const std::pair<QWidget *, QString> controls[] = {
+      {trans->StartButton, "Start transient recording"},
+      {trans->CouplingBtns[1], "Signal coupling Ch1"},
+      {trans->FullViewBtns[2], "Standard setting: offset 0 and gain 1, right mouse button for menu"},
+      {trans->RefButtons[1], "Toggle Reference 1"},
+  };
+  for (const auto &[w, hint] : controls) {
+    QCursor::setPos(w->mapToGlobal(w->rect().center()));
+    QEnterEvent enter(QPointF(2, 2), QPointF(2, 2), QPointF(w->mapToGlobal(QPoint(2, 2))));
+    QApplication::sendEvent(w, &enter);
+    QCoreApplication::processEvents();
+    EXPECT_EQ(trans->HintBar->text().trimmed().toStdString(), hint.toStdString()) << w->objectName().toStdString();
+  }
+}
+
+// "Use simple interface" is hidden in the Settings menus once the program
+// has started.
+TEST_F(TransWindowTest, SettingsMenusOfferNoSimpleInterface) {
+  OpenRecorder(1000, 0.01L);
+  TMenuSet &menus = trans->MenuLink()->Context()->Menus;
+  EXPECT_FALSE(menus.Trans.MainMenu.At({11, 5}).Visible);
+  EXPECT_FALSE(menus.Scope.MainMenu.At({11, 4}).Visible);
+  QMenu *settings = trans->MainMenu->actions().at(11)->menu();
+  ASSERT_NE(settings, nullptr);
+  emit settings->aboutToShow();
+  ASSERT_FALSE(settings->actions().isEmpty());
+  for (QAction *a : settings->actions()) EXPECT_FALSE(a->text().contains("simple", Qt::CaseInsensitive));
+}
+
+// The measure-speed dialog's range texts are those of the language in use,
+// the total time's as well as the interval's.
+TEST_F(TransWindowTest, MeasureSpeedRangeTextsFollowTheLanguage) {
+  ASSERT_TRUE(QFile::copy(QString::fromStdString(BinDirFile("lexi007.dll")), progDir.path() + "/lexi007.dll"));
+  main->ScanLanguageFiles();
+  main->ChangeLanguage(lRussian);
+  QCoreApplication::processEvents();
+  TTransFreqRequest r;
+  r.SampleTime = 0.1L;
+  r.SampleCount = 1000;
+  TTransFreqDlg dlg(*main, r, trans.get());
+  dlg.RadioButton2->setChecked(true);  // samples and total time given
+  dlg.RadioButtonClick();
+  EXPECT_EQ(dlg.LimitLabel1->text().toStdString(), "0,01 sec .. 16 384 000 sec");
+  dlg.RadioButton3->setChecked(true);
+  dlg.RadioButtonClick();
+  EXPECT_EQ(dlg.LimitLabel2->text().toStdString(), "0,01 sec .. 16 384 000 sec");
+  main->ChangeLanguage(lEnglish);
+}
+
+// Erasing switches the references off: none stays drawn on the plot.
+TEST_F(TransWindowTest, EraseLeavesNoReferenceOnThePlot) {
+  OpenRecorder(200, 0.01L);
+  trans->StartButtonClick();
+  ASSERT_TRUE(WaitFor([this] { return !main->TransRecording; }));
+  trans->CopyToRefButtonClick();
+  QCoreApplication::processEvents();
+  TGraphDisplay &plot = *trans->Display->GraphDisplay;
+  ASSERT_TRUE(plot.TraceShown[5]);
+  trans->EraseButtonClick();
+  QCoreApplication::processEvents();
+  EXPECT_FALSE(plot.TraceShown[5]);
+  const QImage erased = plot.BackBuffer().copy();
+  plot.Repaint();
+  EXPECT_TRUE(erased == plot.BackBuffer());
 }

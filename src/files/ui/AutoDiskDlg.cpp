@@ -2,6 +2,7 @@
 
 #include <QCheckBox>
 #include <QComboBox>
+#include <QDir>
 #include <QFileSystemModel>
 #include <QGridLayout>
 #include <QHBoxLayout>
@@ -85,6 +86,22 @@ TAutoDiskDlg::TAutoDiskDlg(TAutoDiskController &controller, const TFileTexts &te
           [this](const QModelIndex &i) {
             if (!refreshing_ && i.isValid()) ctl_.SetDirectory(dirModel_->filePath(i).toStdString());
           });
+  // The model reads folders in the background: once the way to the target
+  // is read, the target is shown again.
+  connect(dirModel_, &QFileSystemModel::directoryLoaded, this, [this](const QString &path) {
+    const QString target = QDir::cleanPath(Q(ctl_.Directory));
+    if (target.isEmpty() || !(target == path || target.startsWith(path.endsWith('/') ? path : path + '/'))) return;
+    const bool was = refreshing_;
+    refreshing_ = true;
+    ShowTargetFolder();
+    refreshing_ = was;
+  });
+  // Its sorting moves rows after they were read: the target stays in view.
+  connect(dirModel_, &QAbstractItemModel::layoutChanged, this, [this] {
+    const QModelIndex current = DirectoryListBox1->currentIndex();
+    if (current.isValid() && current == dirModel_->index(QDir::cleanPath(Q(ctl_.Directory))))
+      DirectoryListBox1->scrollTo(current);
+  });
   connect(Edit1, &QLineEdit::textEdited, this, [this](const QString &t) { ctl_.SetPrefixText(t.toStdString()); });
   connect(InfiniteTimeoutCheckBox, &QCheckBox::toggled, this, [this](bool on) {
     if (!refreshing_) ctl_.InfiniteTimeout = on;
@@ -139,9 +156,11 @@ void TAutoDiskDlg::Refresh() {
   Gauge1->setStyleSheet(QString("QProgressBar::chunk { background: rgb(%1,%2,%3); }")
                             .arg(c & 0xFF).arg((c >> 8) & 0xFF).arg((c >> 16) & 0xFF));
   if (!ctl_.Directory.empty()) {
-    const QModelIndex i = dirModel_->setRootPath(QStorageInfo(Q(ctl_.Directory)).rootPath());
-    DirectoryListBox1->setRootIndex(i);
-    DirectoryListBox1->setCurrentIndex(dirModel_->index(Q(ctl_.Directory)));
+    // The drive's root is the tree's top entry, so that it too can be the
+    // folder shown as the target.
+    const QModelIndex drive = dirModel_->setRootPath(QStorageInfo(Q(ctl_.Directory)).rootPath());
+    DirectoryListBox1->setRootIndex(drive.parent());
+    ShowTargetFolder();
     const int d = DriveComboBox1->findText(QStorageInfo(Q(ctl_.Directory)).rootPath());
     if (d >= 0) DriveComboBox1->setCurrentIndex(d);
   }
@@ -152,6 +171,17 @@ void TAutoDiskDlg::Refresh() {
   }
   if (!ctl_.Visible && isVisible()) hide();
   refreshing_ = false;
+}
+
+void TAutoDiskDlg::ShowTargetFolder() {
+  // The folder the files go to, open and highlighted with the way to it.
+  // The settings keep directories with a closing '/', the model's paths have none.
+  const QModelIndex target = dirModel_->index(QDir::cleanPath(Q(ctl_.Directory)));
+  if (!target.isValid()) return;
+  for (QModelIndex p = target.parent(); p.isValid(); p = p.parent()) DirectoryListBox1->expand(p);
+  DirectoryListBox1->expand(target);
+  DirectoryListBox1->setCurrentIndex(target);
+  DirectoryListBox1->scrollTo(target);
 }
 
 void TAutoDiskDlg::showEvent(QShowEvent *e) {

@@ -41,6 +41,7 @@ class TAutoDiskDlg : public QDialog {
  private:
   void DriveComboBox1Change(int index);
   void FillDrives();
+  void ShowTargetFolder();
 
   TAutoDiskController &ctl_;
   const TFileTexts &texts_;
