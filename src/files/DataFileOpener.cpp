@@ -8,6 +8,7 @@
 #include "files/DataFileWriter.h"
 #include "files/DataSetCheck.h"
 #include "files/FileNames.h"
+#include "shared/RegularFile.h"
 
 using namespace tfiles;
 
@@ -138,7 +139,13 @@ bool TOpening::Prepare() {
     if (ReadProgressPercent(i, length_, percent)) host_.InfoProgress(percent);
   };
   if (!FileExists(name_)) return false;
-  const std::string data = ReadWholeFile(name_);
+  // The largest file the settings allow: the tagged binary form, or sample
+  // lines of generous width; anything larger is refused before it is read.
+  const uint64_t n = static_cast<uint64_t>(std::max<int32_t>(fileLength, 0));
+  const uint64_t cap = gegDesc_.ftDataFileType == ftBinary ? 12 + 16 * n : (64u << 10) + 512 * n;
+  std::string data, why;
+  if (RegularFile::Read(name_, cap, data, &why) != RegularFile::rfOk)
+    throw EFileError(why);
   staging_ = gegDesc_.ftDataFileType == ftBinary ? ParseBinaryDat(data, req) : ParseAsciiDat(data, req, texts_);
   VerifyDataSetCheck(geg_, data, name_);
   return true;
