@@ -139,10 +139,11 @@ bool TOpening::Prepare() {
     if (ReadProgressPercent(i, length_, percent)) host_.InfoProgress(percent);
   };
   if (!FileExists(name_)) return false;
-  // The largest file the settings allow: the tagged binary form, or sample
-  // lines of generous width; anything larger is refused before it is read.
+  // Far beyond what the settings allow (twice the tagged binary form, or
+  // sample lines of generous width) is refused before it is read; a file a
+  // little too long is left to the parser, which names the sample count.
   const uint64_t n = static_cast<uint64_t>(std::max<int32_t>(fileLength, 0));
-  const uint64_t cap = gegDesc_.ftDataFileType == ftBinary ? 12 + 16 * n : (64u << 10) + 512 * n;
+  const uint64_t cap = (64u << 10) + (gegDesc_.ftDataFileType == ftBinary ? 32 : 512) * n;
   std::string data, why;
   if (RegularFile::Read(name_, cap, data, &why) != RegularFile::rfOk)
     throw EFileError(why);
