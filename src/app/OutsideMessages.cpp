@@ -112,7 +112,8 @@ bool AcceptableFileName(const std::string &name, std::string *reason) {
   for (char c : name)
     if (static_cast<unsigned char>(c) < 0x20) return refuse("a control character in the file name");
   struct stat st {};
-  if (stat(name.c_str(), &st) != 0 || !S_ISREG(st.st_mode)) return refuse("not a regular file");
+  if (stat(name.c_str(), &st) != 0) return refuse(errno == ENOENT ? "no such file" : "cannot be reached");
+  if (!S_ISREG(st.st_mode)) return refuse("not a regular file");
   return true;
 }
 
