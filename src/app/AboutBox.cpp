@@ -1,7 +1,6 @@
 #include "app/AboutBox.h"
 
 #include <QDesktopServices>
-#include <QFile>
 #include <QFrame>
 #include <QKeyEvent>
 #include <QLabel>
@@ -11,22 +10,25 @@
 #include <QPushButton>
 #include <QTimer>
 #include <QUrl>
+#include <cstdio>
 
 #include "app/AboutPictures.h"
 #include "app/AppGlobals.h"
 #include "app/LangText.h"
 #include "shared/Global.h"
+#include "shared/RegularFile.h"
 
 namespace AboutText {
 
 bool ReadDealerLines(const std::string &fileName, std::vector<std::string> &lines) {
-  QFile f(QString::fromStdString(fileName));
-  if (!f.exists() || f.size() > MaxDealerFileSize || !f.open(QIODevice::ReadOnly)) return false;
-  const QByteArray data = f.read(MaxDealerFileSize + 1);
-  if (f.error() != QFileDevice::NoError || data.size() > MaxDealerFileSize) return false;
+  // Only a regular file of a sane size: a FIFO of that name must not hang the box.
+  std::string data, why;
+  const auto status = RegularFile::Read(fileName, static_cast<std::uint64_t>(MaxDealerFileSize), data, &why);
+  if (status == RegularFile::rfFailed) std::fprintf(stderr, "travune: %s ignored: %s\n", fileName.c_str(), why.c_str());
+  if (status != RegularFile::rfOk) return false;
   lines.clear();
   std::string line;
-  for (qsizetype i = 0; i < data.size(); ++i) {
+  for (std::size_t i = 0; i < data.size(); ++i) {
     const char c = data[i];
     if (c == '\r' || c == '\n') {
       if (c == '\r' && i + 1 < data.size() && data[i + 1] == '\n') ++i;

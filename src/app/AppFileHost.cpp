@@ -178,9 +178,7 @@ void TAppFileHost::EndBusy() {
   if (busy_ > 0 && --busy_ == 0) QApplication::restoreOverrideCursor();
 }
 
-void TAppFileHost::ExitProgram() {
-  if (!main_.Exiting) main_.ExitButtonClick();
-}
+void TAppFileHost::ExitProgram() { main_.ExitWhenNoDialogWaits(); }
 
 void TAppFileHost::ShowMainWindowNormal() {
   if (!main_.Exiting) main_.showNormal();

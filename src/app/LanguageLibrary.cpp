@@ -1,8 +1,10 @@
 #include "app/LanguageLibrary.h"
 
+#include <cstdio>
 #include <cstring>
 #include <dlfcn.h>
-#include <sys/stat.h>
+
+#include "shared/RegularFile.h"
 
 std::unique_ptr<TLanguageLibrary> TLanguageLibrary::Open(const std::string &dir,
                                                          const std::string &fileName) {
@@ -12,8 +14,12 @@ std::unique_ptr<TLanguageLibrary> TLanguageLibrary::Open(const std::string &dir,
   std::string path = dir;
   if (path.back() != '/') path += '/';
   path += fileName;
-  struct stat st {};
-  if (stat(path.c_str(), &st) != 0 || !S_ISREG(st.st_mode)) return nullptr;
+  // A FIFO or device of that name would hang dlopen.
+  std::string why;
+  if (const auto status = RegularFile::Check(path, RegularFile::MaxLanguageFile, &why); status != RegularFile::rfOk) {
+    if (status == RegularFile::rfFailed) std::fprintf(stderr, "travune: %s ignored: %s\n", path.c_str(), why.c_str());
+    return nullptr;
+  }
   void *h = dlopen(path.c_str(), RTLD_NOW | RTLD_LOCAL);
   if (!h) return nullptr;
   std::unique_ptr<TLanguageLibrary> lib(new TLanguageLibrary);

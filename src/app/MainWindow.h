@@ -233,6 +233,11 @@ class TMainWindow : public QWidget, public TMenuContents {
   void HardwarePause();
   void HardwareResume();
   void OpenForwardedLine(const std::string &line, int lineNumber);
+  // Opens a file another program named; the answer says whether it opened
+  // ("OK", or "ERROR " and why). Boxes follow once the answer is sent.
+  std::string OpenFromOutside(const std::string &name);
+  // "QUIT.SET": the program ends now, or as soon as no modal dialog is open.
+  void ExitWhenNoDialogWaits();
   // Open while the missing-instrument dialog waits for the user.
   QDialog *MissingInstrumentDialog = nullptr;
 
@@ -274,6 +279,7 @@ class TMainWindow : public QWidget, public TMenuContents {
   void HideForm(TInstrumentForm *w);
   bool transientUpdateBusy_ = false;
   bool destroying_ = false;
+  bool exitPending_ = false;  // "QUIT.SET" waits for a modal dialog to close
   bool firstShowDone_ = false;
   int pushCount_ = 0;
 };

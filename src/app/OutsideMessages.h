@@ -7,13 +7,13 @@
 #pragma once
 
 #include <QObject>
+#include <QPointer>
 #include <functional>
 #include <optional>
 #include <string>
 #include <sys/types.h>
 #include <vector>
 
-class QLocalServer;
 class QLocalSocket;
 
 enum TOutsideCommand : uint8_t { ocIdentify, ocOpenFile, ocOpenLines, ocPause, ocResume };
@@ -42,7 +42,8 @@ std::string SocketPath(std::string *error = nullptr);
 
 // Checks one frame body; nullopt (with the reason) when it is refused.
 std::optional<TOutsideMessage> Parse(const std::string &body, std::string *reason = nullptr);
-// A name another program may have us open: absolute, a regular file.
+// A name another program may have us open: absolute, a regular file, no quote
+// or control character in it.
 bool AcceptableFileName(const std::string &name, std::string *reason = nullptr);
 // The peer on a connected local socket runs as user uid.
 bool PeerIsUser(int fd, uid_t uid);
@@ -52,31 +53,62 @@ std::vector<std::string> SplitLines(const std::string &text);
 // Frames a body: length then text.
 std::string Frame(const std::string &body);
 
-// Client side: sends one message to the running program and waits for its
-// answer (at most timeoutMs). False when no program answered.
-bool Send(const std::string &body, std::string &answer, int timeoutMs = 10000,
-          const std::string &path = SocketPath());
+// Client side: sends one message to the running program at path and waits
+// for its answer (at most timeoutMs). The outcome says whether a program was
+// there at all, so that a slow one is never taken for none.
+enum TSendResult : uint8_t { srAnswered, srNoProgram, srNoAnswer };
+TSendResult Send(const std::string &body, std::string &answer, int timeoutMs, const std::string &path);
+// The same at the socket of this user; a socket directory that cannot be had
+// gives srNoProgram with its reason in error.
+TSendResult Send(const std::string &body, std::string &answer, int timeoutMs = 10000, std::string *error = nullptr);
+
+// Answers beginning so are refusals; anything else is the program's answer.
+inline constexpr const char *RefusedPrefix = "REFUSED ";
+inline constexpr const char *ErrorPrefix = "ERROR ";
+bool IsRefusal(const std::string &answer);
 
 }  // namespace OutsideMessages
 
 // The server side, owned by the main window; every accepted message reaches
-// OnMessage on the GUI thread, whose text is sent back as the answer.
+// OnMessage on the GUI thread, whose text is sent back as the answer. The
+// handler must not wait for the user: whatever it has to show follows the
+// answer. Connections are capped (the oldest silent one gives way), a peer
+// that does not complete its message in time is dropped, and a failing accept
+// (no file descriptors left) pauses and tries again, re-listening when the
+// listening socket itself broke.
+class QSocketNotifier;
+class QTimer;
 class TOutsideMessageServer : public QObject {
   Q_OBJECT
  public:
+  static constexpr int MaxConnections = 32;
   explicit TOutsideMessageServer(QObject *parent = nullptr);
   ~TOutsideMessageServer() override;
   // Listens on path (a stale socket of a killed program is replaced; a live
-  // one is left alone and false returned).
-  bool Listen(const std::string &path = OutsideMessages::SocketPath());
-  std::string ServerPath() const;
+  // one is left alone and false returned). Error: why not, in words.
+  bool Listen(const std::string &path, std::string *error = nullptr);
+  std::string ServerPath() const { return listenFd_ >= 0 ? path_ : std::string(); }
+  int Connections() const;
   std::function<std::string(const TOutsideMessage &)> OnMessage;
   // Why a message was ignored (logged as well); tests read it.
   std::function<void(const std::string &)> OnRefused;
+  // A peer that has not sent its whole message by then is dropped.
+  int IdleTimeoutMs = 5000;
 
  private:
-  void NewConnection();
+  bool OpenListener(std::string *error);
+  void CloseListener();
+  void Accept();
+  void Adopt(int fd);
   void ReadFrom(QLocalSocket *socket);
+  void Answer(QLocalSocket *socket, const std::string &answer);
   void Refuse(QLocalSocket *socket, const std::string &reason);
-  QLocalServer *server_ = nullptr;
+  std::string path_;
+  int listenFd_ = -1;
+  ino_t listenInode_ = 0;
+  QSocketNotifier *notifier_ = nullptr;
+  QTimer *retry_ = nullptr;
+  bool acceptFailing_ = false;
+  bool handling_ = false;
+  std::vector<QPointer<QLocalSocket>> open_;  // oldest first
 };

@@ -60,30 +60,58 @@ int SendMode(int argc, char *argv[]) {
   if ((word == "pause" || word == "resume" || word == "identify") && argc == 3) {
     body = word;
   } else if (word == "open" && argc == 4) {
-    body = "open\n" + QFileInfo(QString::fromLocal8Bit(argv[3])).absoluteFilePath().toStdString();
+    const std::string name = QFileInfo(QString::fromLocal8Bit(argv[3])).absoluteFilePath().toStdString();
+    std::string why;
+    if (!OutsideMessages::Parse("open\n" + name, &why)) {
+      std::fprintf(stderr, "travune: cannot send %s: %s\n", name.c_str(), why.c_str());
+      return 1;
+    }
+    body = "open\n" + name;
   } else {
     std::fprintf(stderr, "usage: travune --send pause|resume|identify|open FILE\n");
     return 2;
   }
-  std::string answer;
-  if (!OutsideMessages::Send(body, answer)) {
-    std::fprintf(stderr, "travune: no running program answered\n");
-    return 1;
+  std::string answer, error;
+  switch (OutsideMessages::Send(body, answer, 10000, &error)) {
+    case OutsideMessages::srAnswered:
+      std::printf("%s\n", answer.c_str());
+      return OutsideMessages::IsRefusal(answer) ? 1 : 0;
+    case OutsideMessages::srNoProgram:
+      if (!error.empty())
+        std::fprintf(stderr, "travune: cannot reach a running program: %s\n", error.c_str());
+      else
+        std::fprintf(stderr, "travune: no running program answered\n");
+      return 1;
+    case OutsideMessages::srNoAnswer:
+      std::fprintf(stderr, "travune: the running program did not answer in time\n");
+      return 1;
   }
-  std::printf("%s\n", answer.c_str());
-  return answer.rfind("ERROR", 0) == 0 ? 1 : 0;
+  return 1;
 }
 
-// A second start with a file: the running program opens it and this one ends.
-bool ForwardedToRunningProgram(int argc, char *argv[]) {
-  if (argc < 2) return false;
+// A second start with a file: the running program opens it and this one
+// ends, whatever the answer; -1 when no program listens.
+int ForwardedToRunningProgram(int argc, char *argv[]) {
+  if (argc < 2) return -1;
   std::string joined;
   for (int i = 1; i < argc; ++i) joined += (i > 1 ? " " : "") + std::string(argv[i]);
   const QFileInfo file(QString::fromLocal8Bit(joined.c_str()));
-  if (!file.isFile()) return false;
-  std::string answer;
-  if (!OutsideMessages::Send("identify", answer, 500)) return false;
-  return OutsideMessages::Send("lines\n" + file.absoluteFilePath().toStdString(), answer) && answer == "OK";
+  if (!file.isFile()) return -1;
+  std::string answer, error;
+  switch (OutsideMessages::Send("lines\n" + file.absoluteFilePath().toStdString(), answer, 30000, &error)) {
+    case OutsideMessages::srNoProgram:
+      return -1;
+    case OutsideMessages::srNoAnswer:
+      // A program listens but is busy: a second one would fight it for the port.
+      std::fprintf(stderr, "travune: the running program did not answer; %s was not opened\n",
+                   file.absoluteFilePath().toLocal8Bit().constData());
+      return 1;
+    case OutsideMessages::srAnswered:
+      break;
+  }
+  if (answer == "OK" || answer.rfind("OK\n", 0) == 0) return 0;
+  std::fprintf(stderr, "travune: the running program answered: %s\n", answer.c_str());
+  return 1;
 }
 
 }  // namespace
@@ -93,7 +121,7 @@ int main(int argc, char *argv[]) {
   QElapsedTimer sinceStart;
   sinceStart.start();
   TGuardedApplication app(argc, argv);
-  if (ForwardedToRunningProgram(argc, argv)) return 0;
+  if (const int forwarded = ForwardedToRunningProgram(argc, argv); forwarded >= 0) return forwarded;
   CrashReport::SetTitle(std::string(ApplicationTitle) + " v" + ProgramVersion + " crash report");
   CrashReport::SetReportAddress(CrashReport::DefaultReportAddress);
   CrashReport::Install(ProgramPaths::ConfigDir());
@@ -178,8 +206,12 @@ int main(int argc, char *argv[]) {
   // Other programs reach this one through its socket.
   auto *outside = new TOutsideMessageServer(main);
   outside->OnMessage = [main](const TOutsideMessage &m) { return main->HandleOutsideMessage(m); };
-  if (!outside->Listen())
-    std::fprintf(stderr, "travune: another program holds the message socket; messages from outside go there\n");
+  {
+    std::string error;
+    const std::string path = OutsideMessages::SocketPath(&error);
+    if (!outside->Listen(path, &error))
+      std::fprintf(stderr, "travune: messages from outside are not received: %s\n", error.c_str());
+  }
   QObject::connect(&app, &QApplication::lastWindowClosed, main, [main] {
     if (!main->Exiting) main->ExitButtonClick();
   });

@@ -9,6 +9,7 @@
 #include "shared/Global.h"
 #include "shared/IniFile.h"
 #include "shared/Iniconst.h"
+#include "shared/RegularFile.h"
 
 namespace {
 
@@ -107,13 +108,19 @@ std::string CalOffsetKey(int offsets, int o) {
   return offsets == 1 ? "Calibration offset" : "Calibration offset " + std::to_string(o);
 }
 
-TCalReadResult ReadCalibrationFile(const std::string &name, const TCalShape &shape, TCalValues &values) {
-  std::error_code ec;
-  if (name.empty() || !std::filesystem::is_regular_file(name, ec)) return TCalReadResult::NotFound;
+TCalReadResult ReadCalibrationFile(const std::string &name, const TCalShape &shape, TCalValues &values,
+                                   std::string *why) {
+  if (name.empty()) return TCalReadResult::NotFound;
+  switch (RegularFile::Check(name, RegularFile::MaxIniFile, why)) {
+    case RegularFile::rfMissing: return TCalReadResult::NotFound;
+    case RegularFile::rfFailed: return TCalReadResult::ReadError;
+    case RegularFile::rfOk: break;
+  }
   std::unique_ptr<TIniFile> ini;
   try {
     ini = std::make_unique<TIniFile>(name);
-  } catch (const std::exception &) {
+  } catch (const std::exception &e) {
+    if (why) *why = e.what();
     return TCalReadResult::ReadError;
   }
   if (ini->ReadString("Common", "Instrument type", "") != shape.InstrumentName) return TCalReadResult::WrongFile;

@@ -47,8 +47,10 @@ enum class TCalReadResult { Ok, NotFound, WrongFile, ReadError };
 // the whole file was read: a file of another type, one that lacks any of the
 // expected sections, or one that cannot be read leaves values unchanged.
 // Missing or non-numeric keys read as the midpoint of the limits; values are
-// clamped to the limits.
-TCalReadResult ReadCalibrationFile(const std::string &name, const TCalShape &shape, TCalValues &values);
+// clamped to the limits. Only a regular file of a few MiB is read; why then
+// names the cause of a ReadError ("not a regular file", "too large ...").
+TCalReadResult ReadCalibrationFile(const std::string &name, const TCalShape &shape, TCalValues &values,
+                                   std::string *why = nullptr);
 
 // Merges the values into the file (keeping what else it holds) and replaces
 // it atomically; throws std::runtime_error naming the cause, the old file

@@ -8,6 +8,7 @@
 #include "files/DataFileWriter.h"
 #include "files/DataSetCheck.h"
 #include "files/FileNames.h"
+#include "shared/RegularFile.h"
 
 using namespace tfiles;
 
@@ -138,7 +139,14 @@ bool TOpening::Prepare() {
     if (ReadProgressPercent(i, length_, percent)) host_.InfoProgress(percent);
   };
   if (!FileExists(name_)) return false;
-  const std::string data = ReadWholeFile(name_);
+  // Far beyond what the settings allow (twice the tagged binary form, or
+  // sample lines of generous width) is refused before it is read; a file a
+  // little too long is left to the parser, which names the sample count.
+  const uint64_t n = static_cast<uint64_t>(std::max<int32_t>(fileLength, 0));
+  const uint64_t cap = (64u << 10) + (gegDesc_.ftDataFileType == ftBinary ? 32 : 512) * n;
+  std::string data, why;
+  if (RegularFile::Read(name_, cap, data, &why) != RegularFile::rfOk)
+    throw EFileError(why);
   staging_ = gegDesc_.ftDataFileType == ftBinary ? ParseBinaryDat(data, req) : ParseAsciiDat(data, req, texts_);
   VerifyDataSetCheck(geg_, data, name_);
   return true;

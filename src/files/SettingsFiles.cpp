@@ -2,6 +2,7 @@
 
 #include "files/AtomicFile.h"
 #include "files/FileNames.h"
+#include "shared/IniFile.h"
 
 using namespace tfiles;
 
@@ -39,6 +40,14 @@ bool LoadSettingsFile(const std::string &fileName, const TSettingsFileContext &c
   IDataFileHost &host = ctx.Host ? *ctx.Host : nullHost;
   if (!FileExists(fileName)) {
     host.ShowMessage(ctx.Texts->FileMissing + fileName);
+    return false;
+  }
+  // A file that cannot be read (or is far too large for a settings file) is
+  // refused as a whole, with its reason, before any setting changes.
+  try {
+    TIniFile check(fileName);
+  } catch (const std::exception &e) {
+    host.ShowError(e.what());
     return false;
   }
   IFileSettings &s = *ctx.Setting;

@@ -2,12 +2,14 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdint>
 #include <fstream>
 
 #include "files/FileNames.h"
 #include "files/SampleScaling.h"
 #include "shared/IniFile.h"
 #include "shared/Iniconst.h"
+#include "shared/RegularFile.h"
 #include "shared/Settings.h"
 
 using namespace tfiles;
@@ -25,8 +27,18 @@ Extended IniNumber(const TIniFile &ini, const std::string &s, const char *key, E
 }
 
 // Lines of the file without their CR LF.
+// The log writes short lines; a longer one means this is no log, and reading
+// ends there instead of taking a file without line breaks whole.
+constexpr std::size_t MaxLogLine = 64u << 10;
+
 bool NextLine(std::istream &in, std::string &line) {
-  if (!std::getline(in, line)) return false;
+  line.clear();
+  for (int c; (c = in.get()) != EOF;) {
+    if (c == '\n') break;
+    if (line.size() >= MaxLogLine) return false;
+    line.push_back(static_cast<char>(c));
+  }
+  if (line.empty() && in.eof()) return false;
   if (!line.empty() && line.back() == '\r') line.pop_back();
   return true;
 }
@@ -85,6 +97,9 @@ std::array<Extended, 4> ParseVoltLogValues(std::string_view text) {
 }
 
 TVoltReadResult ReadVoltLog(int kind, const std::string &datName, TVoltLogReadContext &ctx) {
+  // Only a regular file is opened: a FIFO in its place would hang the window.
+  // Its length needs no cap: reading stops at the longest record.
+  if (RegularFile::Check(datName, UINT64_MAX) != RegularFile::rfOk) return vrMissing;
   std::ifstream in(datName, std::ios::binary);
   if (!in || !ctx.Setting || !ctx.ReferenceSetting) return vrMissing;
   TSettings &s = *ctx.Setting;

@@ -8,11 +8,10 @@
 #include <climits>
 #include <cstdlib>
 #include <cstring>
-#include <fstream>
-#include <sstream>
 #include <unordered_map>
 
 #include "shared/FileReplace.h"
+#include "shared/RegularFile.h"
 #include "shared/Rtl.h"
 
 namespace {
@@ -160,29 +159,19 @@ struct TIniFile::Impl {
 
 TIniFile::TIniFile(std::string fileName) : d(new Impl) {
   d->fileName = std::move(fileName);
-  struct stat st {};
-  if (::stat(d->fileName.c_str(), &st) != 0) {
-    if (errno == ENOENT) return;
-    int err = errno;
-    std::string name = d->fileName;
-    delete d;
-    throw EIniFileError("Cannot read \"" + name + "\": " + ErrnoText(err));
+  std::string text, why;
+  switch (RegularFile::Read(d->fileName, RegularFile::MaxIniFile, text, &why)) {
+    case RegularFile::rfMissing:
+      return;
+    case RegularFile::rfFailed: {
+      std::string name = d->fileName;
+      delete d;
+      throw EIniFileError("Cannot read \"" + name + "\": " + why);
+    }
+    case RegularFile::rfOk:
+      break;
   }
-  errno = 0;
-  std::ifstream in(d->fileName, std::ios::binary);
-  const int openErr = errno;
-  std::ostringstream text;
-  if (!S_ISREG(st.st_mode) || !in || !(text << in.rdbuf())) {
-    // An empty regular file makes rdbuf() insertion fail without an error.
-    if (S_ISREG(st.st_mode) && in && st.st_size == 0) return;
-    std::string name = d->fileName;
-    delete d;
-    throw EIniFileError("Cannot read \"" + name + "\"" +
-                        (!S_ISREG(st.st_mode) ? std::string(": not a regular file")
-                         : openErr != 0      ? ": " + ErrnoText(openErr)
-                                             : std::string()));
-  }
-  d->Parse(text.str());
+  d->Parse(text);
 }
 
 TIniFile::~TIniFile() { delete d; }

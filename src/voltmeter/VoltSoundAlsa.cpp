@@ -8,11 +8,14 @@
 #include <unistd.h>
 
 #include <atomic>
+#include <cstdint>
 #include <cstring>
 #include <fstream>
 #include <mutex>
 #include <thread>
 #include <vector>
+
+#include "shared/RegularFile.h"
 
 namespace {
 
@@ -40,12 +43,16 @@ int OpenSpeaker() {
 // 16-bit mono samples of a tone file as written by the build (a plain RIFF
 // file); empty when it cannot be read.
 std::vector<int16_t> ReadWave(const std::string &name, unsigned &rate) {
+  // A tone file is a few hundred kilobytes; a FIFO in its place would hang the player.
+  constexpr std::uint64_t maxToneFile = 16u << 20;
+  if (RegularFile::Check(name, maxToneFile) != RegularFile::rfOk) return {};
   std::ifstream f(name, std::ios::binary);
   char head[44];
   if (!f.read(head, 44) || std::memcmp(head, "RIFF", 4) != 0 || std::memcmp(head + 8, "WAVE", 4) != 0) return {};
   std::memcpy(&rate, head + 24, 4);
   uint32_t bytes = 0;
   std::memcpy(&bytes, head + 40, 4);
+  if (bytes > maxToneFile) return {};
   std::vector<int16_t> s(bytes / 2);
   if (!f.read(reinterpret_cast<char *>(s.data()), static_cast<std::streamsize>(s.size() * 2))) return {};
   return s;

@@ -6,10 +6,16 @@
 #include <QProcess>
 #include <QProcessEnvironment>
 #include <QTemporaryDir>
+#include <QMessageBox>
+#include <fcntl.h>
 #include <fstream>
+#include <poll.h>
+#include <signal.h>
+#include <sys/resource.h>
 #include <sys/socket.h>
-#include <sys/un.h>
 #include <sys/stat.h>
+#include <sys/un.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 #include "app/OutsideMessages.h"
@@ -34,6 +40,64 @@ struct RuntimeDir {
       unsetenv("XDG_RUNTIME_DIR");
   }
 };
+
+// Runs "travune ARGS" (the client mode) to its end, the event loop running.
+struct ClientRun {
+  int code = -1;
+  QString out, err;
+};
+ClientRun RunClient(const QStringList &args, const std::function<void()> &atEnd = {}) {
+  QProcess p;
+  const char *bin = std::getenv("TRAVUNE_BIN_DIR");
+  p.setProgram(QString::fromLocal8Bit(bin ? bin : "") + "/travune");
+  p.setArguments(args);
+  QEventLoop loop;
+  QObject::connect(&p, &QProcess::finished, &loop, [&] {
+    if (atEnd) atEnd();
+    loop.quit();
+  });
+  QTimer::singleShot(60000, &loop, &QEventLoop::quit);  // generous: a loaded machine starts programs slowly
+  p.start();
+  loop.exec();
+  ClientRun r;
+  r.out = QString::fromLocal8Bit(p.readAllStandardOutput()).trimmed();
+  r.err = QString::fromLocal8Bit(p.readAllStandardError()).trimmed();
+  r.code = p.state() == QProcess::NotRunning && p.exitStatus() == QProcess::NormalExit ? p.exitCode() : -1;
+  if (p.state() != QProcess::NotRunning) p.kill(), p.waitForFinished();
+  return r;
+}
+
+// A forked child that talks to path with plain system calls only: it sends
+// "identify" and exits 0 when an answer came within the time.
+pid_t AskInChild(const std::string &path, int timeoutMs, const std::vector<int> &closeFirst) {
+  const std::string frame = OutsideMessages::Frame("identify");
+  sockaddr_un a{};
+  a.sun_family = AF_UNIX;
+  std::snprintf(a.sun_path, sizeof a.sun_path, "%s", path.c_str());
+  const pid_t pid = fork();
+  if (pid != 0) return pid;
+  for (int f : closeFirst) close(f);
+  const int fd = socket(AF_UNIX, SOCK_STREAM, 0);
+  if (connect(fd, reinterpret_cast<sockaddr *>(&a), sizeof a) != 0) _exit(2);
+  if (write(fd, frame.data(), frame.size()) != static_cast<ssize_t>(frame.size())) _exit(3);
+  pollfd p{fd, POLLIN, 0};
+  char head[4];
+  if (poll(&p, 1, timeoutMs) != 1 || read(fd, head, 4) != 4) _exit(4);
+  _exit(0);
+}
+
+// Waits for a child while the event loop runs; its exit code, or -1.
+int WaitChild(pid_t pid, int ms) {
+  int status = 0;
+  bool done = false;
+  WaitForCondition([&] { return done || (done = waitpid(pid, &status, WNOHANG) == pid); }, ms);
+  if (!done) {
+    kill(pid, SIGKILL);
+    waitpid(pid, &status, 0);
+    return -1;
+  }
+  return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+}
 
 }  // namespace
 
@@ -64,6 +128,7 @@ TEST(OutsideMessages, ParseAcceptsTheFiveCommandsAndRefusesTheRest) {
       {"open\n" + file + "\xE2\x82", false, ocPause},  // cut UTF-8
       {"lines\n" + std::string(600, 'x'), false, ocPause},
       {"lines\n\n" + file, false, ocPause},         // first line empty
+      {"open\n" + dir + "/a\".set", false, ocPause},  // the opener would drop the quote
   };
   for (const auto &c : cases) {
     std::string why;
@@ -196,4 +261,184 @@ TEST_F(MainWindowTest, PauseDuringARecordingOnlyAsksTheLoopToEnd) {
   // The recorder finishes on the loop's own end message, once.
   for (const auto &c : CallLog()) EXPECT_EQ(c.find("finished"), std::string::npos);
   main->TransRecording = false;
+}
+
+// A flood of connections that never send, from another process, with this
+// one held to 1,024 file descriptors: the socket keeps serving. When accept
+// itself fails (no descriptor left) the server says so and serves again once
+// descriptors are free.
+TEST(OutsideMessages, AFloodOfSilentPeersAndAFailingAcceptLeaveTheSocketServing) {
+  EnsureQApp();
+  RuntimeDir runtime;
+  TOutsideMessageServer server;
+  server.IdleTimeoutMs = 500;
+  server.OnMessage = [](const TOutsideMessage &) { return std::string("1369899008"); };
+  ASSERT_TRUE(server.Listen(OutsideMessages::SocketPath()));
+  const std::string path = server.ServerPath();
+
+  int report[2];
+  ASSERT_EQ(pipe(report), 0);
+  sockaddr_un a{};
+  a.sun_family = AF_UNIX;
+  std::snprintf(a.sun_path, sizeof a.sun_path, "%s", path.c_str());
+  const pid_t flood = fork();
+  if (flood == 0) {
+    close(report[0]);
+    rlimit lots{4096, 4096};
+    setrlimit(RLIMIT_NOFILE, &lots);
+    int held = 0;
+    for (int i = 0; i < 2000; ++i) {
+      const int fd = socket(AF_UNIX, SOCK_STREAM, 0);
+      if (fd < 0) break;
+      timeval t{0, 200000};
+      setsockopt(fd, SOL_SOCKET, SO_SNDTIMEO, &t, sizeof t);
+      if (connect(fd, reinterpret_cast<sockaddr *>(&a), sizeof a) == 0) ++held;
+    }
+    (void)!write(report[1], &held, sizeof held);
+    pause();
+    _exit(0);
+  }
+  close(report[1]);
+  rlimit saved{};
+  getrlimit(RLIMIT_NOFILE, &saved);
+  rlimit low{1024, saved.rlim_max};
+  ASSERT_EQ(setrlimit(RLIMIT_NOFILE, &low), 0);
+  fcntl(report[0], F_SETFL, O_NONBLOCK);
+  int held = -1;
+  bool reported = false;
+  EXPECT_TRUE(WaitForCondition(
+      [&] { return reported || (reported = read(report[0], &held, sizeof held) == sizeof held); }, 30000));
+  close(report[0]);
+  EXPECT_GT(held, 1500);
+  EXPECT_LE(server.Connections(), TOutsideMessageServer::MaxConnections);
+  const ClientRun during = RunClient({"--send", "identify"});
+  EXPECT_EQ(during.code, 0) << during.err.toStdString();
+  EXPECT_EQ(during.out, "1369899008");
+  // Peers that never send are dropped after their time.
+  EXPECT_TRUE(WaitForCondition([&] { return server.Connections() == 0; }, 3000));
+  kill(flood, SIGKILL);
+  waitpid(flood, nullptr, 0);
+
+  // Every descriptor taken: accept fails while a peer waits.
+  testing::internal::CaptureStderr();
+  std::vector<int> filler;
+  for (int fd; (fd = open("/dev/null", O_RDONLY | O_CLOEXEC)) >= 0;) filler.push_back(fd);
+  const pid_t asker = AskInChild(path, 5000, filler);
+  WaitForCondition([] { return false; }, 300);
+  for (int fd : filler) close(fd);
+  EXPECT_EQ(WaitChild(asker, 10000), 0);
+  const std::string said = testing::internal::GetCapturedStderr();
+  EXPECT_NE(said.find("cannot accept"), std::string::npos) << said;
+  setrlimit(RLIMIT_NOFILE, &saved);
+  const ClientRun after = RunClient({"--send", "identify"});
+  EXPECT_EQ(after.code, 0);
+}
+
+// A peer whose file fails to open gets its refusal at once; the box follows
+// and may stay up longer than any connection lives without harm.
+TEST_F(MainWindowTest, APeerWhoseOpenFailsIsAnsweredBeforeTheBoxWhichMayCloseLate) {
+  RuntimeDir runtime;
+  AddLanguageFile();
+  StartAndWait();
+  TOutsideMessageServer server;
+  server.OnMessage = [this](const TOutsideMessage &m) { return main->HandleOutsideMessage(m); };
+  ASSERT_TRUE(server.Listen(OutsideMessages::SocketPath()));
+  QTemporaryDir dir;
+  // Far larger than any settings file: refused as unreadable.
+  const std::string set = dir.path().toStdString() + "/big.set";
+  std::ofstream(set) << "[Common]\r\n";
+  ASSERT_EQ(truncate(set.c_str(), 64 << 20), 0);
+
+  ModalAnswerer boxes;
+  QElapsedTimer boxTime;
+  bool closed = false;
+  boxes.answer = [&](QWidget *m) {
+    boxTime.start();
+    QTimer::singleShot(6000, m, [m, &closed] {
+      ClickMessageBox(m, QMessageBox::Ok);
+      closed = true;
+    });
+  };
+  bool boxUpAtAnswer = false;
+  const ClientRun r = RunClient({"--send", "open", QString::fromStdString(set)},
+                                [&] { boxUpAtAnswer = qobject_cast<QMessageBox *>(QApplication::activeModalWidget()); });
+  EXPECT_EQ(r.code, 1);
+  EXPECT_TRUE(r.out.startsWith("ERROR")) << r.out.toStdString() << r.err.toStdString();
+  EXPECT_TRUE(r.out.contains("too large")) << r.out.toStdString();
+  EXPECT_TRUE(boxUpAtAnswer);
+  ASSERT_TRUE(WaitForCondition([&] { return closed; }, 20000));
+  ASSERT_EQ(boxes.seen.size(), 1u);
+  EXPECT_NE(boxes.seen[0].find("too large"), std::string::npos) << boxes.seen[0];
+  WaitForCondition([] { return false; }, 100);
+  const ClientRun after = RunClient({"--send", "identify"});
+  EXPECT_EQ(after.code, 0);
+  EXPECT_EQ(after.out.toULongLong(), OutsideMessages::Handshake + main->Hardware->byInstrumentType);
+}
+
+// What the client says when the program cannot take a message.
+TEST_F(MainWindowTest, TheClientSaysWhyAMessageWasNotTaken) {
+  RuntimeDir runtime;
+  AddLanguageFile();
+  StartAndWait();
+  TOutsideMessageServer server;
+  server.OnMessage = [this](const TOutsideMessage &m) { return main->HandleOutsideMessage(m); };
+  ASSERT_TRUE(server.Listen(OutsideMessages::SocketPath()));
+  QTemporaryDir dir;
+  const std::string quoted = dir.path().toStdString() + "/a\"b.set";
+  std::ofstream(quoted) << "[Common]\r\n";
+  const std::string fifo = dir.path().toStdString() + "/fifo.set";
+  ASSERT_EQ(mkfifo(fifo.c_str(), 0600), 0);
+
+  // Straight to the socket, past the client's own check: refused with a reason.
+  QLocalSocket s;
+  s.connectToServer(QString::fromStdString(server.ServerPath()));
+  ASSERT_TRUE(s.waitForConnected(1000));
+  const std::string frame = OutsideMessages::Frame("open\n" + fifo);
+  s.write(frame.data(), static_cast<qint64>(frame.size()));
+  QByteArray in;
+  WaitForCondition([&] { return (in += s.readAll()).size() > 4 && s.state() != QLocalSocket::ConnectedState; }, 5000);
+  EXPECT_EQ(in.mid(4).toStdString(), "REFUSED open: not a regular file");
+
+  const struct {
+    QStringList args;
+    int code;
+    const char *said;  // on stderr
+  } cases[] = {
+      {{"--send", "open", QString::fromStdString(quoted)}, 1, "quote"},
+      {{"--send", "open", QString::fromStdString(fifo)}, 1, "not a regular file"},
+  };
+  for (const auto &c : cases) {
+    const ClientRun r = RunClient(c.args);
+    EXPECT_EQ(r.code, c.code) << c.said;
+    EXPECT_TRUE(r.err.contains(c.said)) << r.err.toStdString();
+    EXPECT_FALSE(r.err.contains("no running program")) << r.err.toStdString();
+  }
+  // A socket directory others may enter is named as the reason.
+  chmod((runtime.dir.path().toStdString() + "/travune").c_str(), 0755);
+  const ClientRun r = RunClient({"--send", "identify"});
+  EXPECT_EQ(r.code, 1);
+  EXPECT_TRUE(r.err.contains("not a private directory")) << r.err.toStdString();
+  chmod((runtime.dir.path().toStdString() + "/travune").c_str(), 0700);
+}
+
+// "QUIT.SET" while a modal dialog is open: the program ends when the dialog
+// closes, not under it.
+TEST_F(MainWindowTest, QuitSettingsFileDuringAModalDialogEndsWhenItCloses) {
+  AddLanguageFile();
+  StartAndWait();
+  QTemporaryDir dir;
+  const std::string quit = dir.path().toStdString() + "/QUIT.SET";
+  std::ofstream(quit) << "[Common]\r\n";
+  QDialog dialog(main.get());
+  bool exitingUnderDialog = true;
+  QTimer::singleShot(0, &dialog, [&] {
+    main->HandleOutsideMessage({ocOpenFile, quit});
+    QTimer::singleShot(200, &dialog, [&] {
+      exitingUnderDialog = main->Exiting;
+      dialog.reject();
+    });
+  });
+  dialog.exec();
+  EXPECT_FALSE(exitingUnderDialog);
+  EXPECT_TRUE(WaitForCondition([this] { return main->Exiting && main->Terminated; }, 5000));
 }

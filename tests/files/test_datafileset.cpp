@@ -4,6 +4,7 @@
 #include <cstdio>
 #include <fstream>
 #include <random>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include "FakeSettings.h"
@@ -198,6 +199,32 @@ TEST_F(TSetFixture, BadDataFilesChangeNothing) {
     EXPECT_EQ(host.opened, 0);
     EXPECT_EQ(ch, before);
     EXPECT_EQ(ref, beforeRef);
+  }
+}
+
+// A data file far larger than its settings allow, or a FIFO in its place, is
+// refused at once, before a byte is read.
+TEST_F(TSetFixture, AFarTooLargeOrOddDataFileIsRefusedAtOnce) {
+  Fill(7);
+  for (TFileType type : {ftBinary, ftASCII}) {
+    const std::string name = dir / (type == ftBinary ? "big.DAT" : "bigA.DAT");
+    ASSERT_TRUE(WriteDataFile(dkScope, name, WriteCtx(type)).Ok);
+    ASSERT_EQ(::truncate(name.c_str(), 10LL << 30), 0);  // sparse
+    host.errors.clear();
+    const auto t0 = std::chrono::steady_clock::now();
+    EXPECT_FALSE(ReadDataFile(dkScope, name, mCh12, rmRef12, OpenCtx()));
+    EXPECT_LT(std::chrono::steady_clock::now() - t0, std::chrono::seconds(1));
+    ASSERT_EQ(host.errors.size(), 1u);
+    EXPECT_NE(host.errors[0].find("too large"), std::string::npos) << host.errors[0];
+    EXPECT_NE(host.errors[0].find(name), std::string::npos);
+    ::unlink(name.c_str());
+    ASSERT_EQ(::mkfifo(name.c_str(), 0600), 0);
+    host.errors.clear();
+    host.messages.clear();
+    const auto t1 = std::chrono::steady_clock::now();
+    EXPECT_FALSE(ReadDataFile(dkScope, name, mCh12, rmRef12, OpenCtx()));
+    EXPECT_LT(std::chrono::steady_clock::now() - t1, std::chrono::seconds(1));
+    EXPECT_EQ(host.errors.size() + host.messages.size(), 1u);
   }
 }
 

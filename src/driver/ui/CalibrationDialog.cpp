@@ -230,7 +230,8 @@ bool TCalibrationDialog::LoadCalibrationFile(const std::string &fileName) {
     l.GainLimits[size_t(k)] = {shape.MinGain, shape.MaxGain};
     l.OffsetLimits[size_t(k)] = {shape.MinOffset, shape.MaxOffset};
   }
-  switch (ReadCalibrationFile(fileName, shape, CalValues)) {
+  std::string why;
+  switch (ReadCalibrationFile(fileName, shape, CalValues, &why)) {
     case TCalReadResult::Ok:
       lastOpened_ = QString::fromStdString(fileName);
       PutGrid(CalValues, shape.Rows);
@@ -242,7 +243,7 @@ bool TCalibrationDialog::LoadCalibrationFile(const std::string &fileName) {
       ShowMessage(WrongFileText);
       return false;
     case TCalReadResult::ReadError:
-      ShowMessage(ReadErrorText);
+      ShowMessage(why.empty() ? ReadErrorText : ReadErrorText + "\n" + QString::fromStdString(fileName + ": " + why));
       return false;
   }
   return false;

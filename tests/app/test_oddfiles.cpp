@@ -1,0 +1,138 @@
+// Files a user or another program names may be anything: a FIFO in place of
+// the file, or a file far larger than its kind can hold. Every reader refuses
+// them at once instead of hanging or reading gigabytes, and says why.
+#include <gtest/gtest.h>
+
+#include <QElapsedTimer>
+#include <atomic>
+#include <chrono>
+#include <fcntl.h>
+#include <fstream>
+#include <functional>
+#include <sys/stat.h>
+#include <thread>
+#include <unistd.h>
+
+#include "TestSupport.h"
+#include "app/AboutBox.h"
+#include "app/LanguageLibrary.h"
+#include "driver/CalFile.h"
+#include "files/VoltDataFile.h"
+#include "shared/AppSet.h"
+#include "shared/IniFile.h"
+#include "shared/Settings.h"
+
+namespace {
+
+// Runs read and returns its time in ms. A reader that blocks on the FIFO at
+// path is freed after 1.5 s (a writer opens and closes it), so that a fault
+// fails the test instead of hanging it.
+long long TimedAgainstFifo(const std::string &path, const std::function<void()> &read) {
+  std::atomic<bool> done{false};
+  std::thread rescue([&] {
+    const auto until = std::chrono::steady_clock::now() + std::chrono::milliseconds(1500);
+    while (!done && std::chrono::steady_clock::now() < until) std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    while (!done) {
+      const int fd = ::open(path.c_str(), O_WRONLY | O_NONBLOCK);
+      if (fd >= 0) ::close(fd);
+      std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    }
+  });
+  QElapsedTimer t;
+  t.start();
+  read();
+  const long long ms = t.elapsed();
+  done = true;
+  rescue.join();
+  return ms;
+}
+
+}  // namespace
+
+TEST(NamedFiles, AFifoOrAFarTooLargeFileIsRefusedAtOnceWithItsReason) {
+  TScratchDir dir;
+  TCalShape shape;
+  shape.InstrumentName = "KV520";
+  // Each reader: the name it reads in dir, and the reason it gives (empty
+  // when the file was taken).
+  const struct {
+    const char *what;
+    const char *name;
+    std::function<std::string(const std::string &)> read;
+    long long hugeBytes;  // the far too large file tried
+  } readers[] = {
+      {"settings file", "a.set",
+       [](const std::string &f) {
+         try {
+           TIniFile ini(f);
+         } catch (const std::exception &e) {
+           return std::string(e.what());
+         }
+         return std::string();
+       },
+       10LL << 30},
+      {"program INI file", "Quorel.ini",
+       [](const std::string &f) {
+         try {
+           TApplicationSettings app;
+           app.LoadFromIniFile(f);
+         } catch (const std::exception &e) {
+           return std::string(e.what());
+         }
+         return std::string();
+       },
+       10LL << 30},
+      {"calibration file", "a.cal",
+       [&shape](const std::string &f) {
+         TCalValues v{};
+         std::string why;
+         return ReadCalibrationFile(f, shape, v, &why) == TCalReadResult::ReadError ? why : std::string();
+       },
+       100LL << 20},
+      {"voltmeter log", "log.dat",
+       [](const std::string &f) {
+         TSettings s, r;
+         TVoltLogReadContext ctx;
+         ctx.Setting = &s;
+         ctx.ReferenceSetting = &r;
+         return ReadVoltLog(1, f, ctx) == vrMissing ? std::string("refused") : std::string();
+       },
+       0},
+      {"language file", "lexi001.dll",
+       [&dir](const std::string &) {
+         return TLanguageLibrary::Open(dir.Path(), "lexi001.dll") ? std::string() : std::string("refused");
+       },
+       10LL << 30},
+      {"dealer text", "dealer.nfo",
+       [](const std::string &f) {
+         std::vector<std::string> lines;
+         return AboutText::ReadDealerLines(f, lines) ? std::string() : std::string("refused");
+       },
+       10LL << 30},
+  };
+  for (const auto &r : readers) {
+    SCOPED_TRACE(r.what);
+    const std::string path = dir / r.name;
+    ASSERT_EQ(::mkfifo(path.c_str(), 0600), 0);
+    std::string why;
+    EXPECT_LT(TimedAgainstFifo(path, [&] { why = r.read(path); }), 1000);
+    EXPECT_FALSE(why.empty());
+    if (why != "refused") {
+      EXPECT_NE(why.find("not a regular file"), std::string::npos) << why;
+    }
+    ::unlink(path.c_str());
+
+    if (r.hugeBytes == 0) continue;
+    std::ofstream(path) << "[Common]\r\n";
+    ASSERT_EQ(::truncate(path.c_str(), r.hugeBytes), 0);  // sparse: no disk space taken
+    QElapsedTimer t;
+    t.start();
+    why = r.read(path);
+    EXPECT_LT(t.elapsed(), 1000);
+    EXPECT_FALSE(why.empty());
+    if (why != "refused") {
+      EXPECT_NE(why.find("too large"), std::string::npos) << why;
+    }
+    ::unlink(path.c_str());
+  }
+}
