@@ -275,8 +275,9 @@ TEST_F(GeneratorTest, PanelInEveryLanguage) {
       {lCzech, "lexi420.dll"},   {lYugoslavian, "lexi385.dll"}, {lJapanese, "lexi081.dll"},
       {lChinese, "lexi086.dll"}, {lEnglish, "lexi001.dll"}};
   for (const auto &[lang, file] : languages) {
-    if (lang != lEnglish)
+    if (lang != lEnglish) {
       ASSERT_TRUE(QFile::copy(QString::fromStdString(BinDirFile(file)), progDir.path() + "/" + file)) << file;
+    }
   }
   StartWithGenerator();
   gen->show();
@@ -305,7 +306,9 @@ TEST_F(GeneratorTest, PanelInEveryLanguage) {
     EXPECT_LE(gen->SweepStartBtn->geometry().right(), sweep->x()) << file;
     // Distinct keys; each one, pressed, starts typing into its own value.
     const int symmetry = gen->SelectKey(FuncGen::etSymmetry), offset = gen->SelectKey(FuncGen::etOffset);
-    if (symmetry != 0 || offset != 0) EXPECT_NE(symmetry, offset) << file;
+    if (symmetry != 0 || offset != 0) {
+      EXPECT_NE(symmetry, offset) << file;
+    }
     // A script without letter keys (Chinese) leaves S and D to reach them.
     for (auto [target, key] : {std::pair{FuncGen::etSymmetry, symmetry ? symmetry : int('S')},
                                {FuncGen::etOffset, offset ? offset : int('D')}}) {
