@@ -1,5 +1,8 @@
 #include "controls/ControlHelpers.h"
 
+#include <QAbstractButton>
+#include <QRegularExpression>
+
 #include <QCursor>
 #include <QFontMetrics>
 #include <QLabel>
@@ -167,32 +170,46 @@ void SetTextColours(QWidget *w, TColor text, TColor back) {
   w->setPalette(pal);
 }
 
-void FitLabelFont(QLabel *label, qreal minPoints) {
-  if (!label->property("fitPointSize").isValid()) {
-    label->setProperty("fitPointSize", label->font().pointSizeF());
-    label->setProperty("fitOwnFont", label->testAttribute(Qt::WA_SetFont));
+namespace {
+// The font of w down in half points until text fits room; see FitLabelFont.
+void FitFont(QWidget *w, const QString &text, int room, qreal minPoints) {
+  if (!w->property("fitPointSize").isValid()) {
+    w->setProperty("fitPointSize", w->font().pointSizeF());
+    w->setProperty("fitOwnFont", w->testAttribute(Qt::WA_SetFont));
   }
-  const qreal first = label->property("fitPointSize").toReal();
-  const bool own = label->property("fitOwnFont").toBool();
-  QFont f = label->font();
+  const qreal first = w->property("fitPointSize").toReal();
+  const bool own = w->property("fitOwnFont").toBool();
+  QFont f = w->font();
   qreal size = first;
   f.setPointSizeF(size);
-  // What shows of the label: a parent's edge may cut it short.
-  int room = label->contentsRect().width() - 2 * label->margin();
-  if (const QWidget *p = label->parentWidget()) room = std::min(room, p->width() - label->x() - 2 * label->margin());
-  while (size > minPoints && QFontMetrics(f).horizontalAdvance(label->text()) > room) {
+  while (size > minPoints && QFontMetrics(f).horizontalAdvance(text) > room) {
     size -= 0.5;
     f.setPointSizeF(size);
   }
   if (own) {
-    label->setFont(f);
+    w->setFont(f);
   } else if (size == first) {
-    label->setFont(QFont());
+    w->setFont(QFont());
   } else {
     QFont sizeOnly;
     sizeOnly.setPointSizeF(size);
-    label->setFont(sizeOnly);
+    w->setFont(sizeOnly);
   }
+}
+}  // namespace
+
+void FitLabelFont(QLabel *label, qreal minPoints) {
+  // What shows of the label: a parent's edge may cut it short.
+  int room = label->contentsRect().width() - 2 * label->margin();
+  if (const QWidget *p = label->parentWidget()) room = std::min(room, p->width() - label->x() - 2 * label->margin());
+  FitFont(label, label->text(), room, minPoints);
+}
+
+void FitButtonFont(QAbstractButton *button, qreal minPoints) {
+  // The caption as drawn: the accelerator's '&' takes no room.
+  QString text = button->text();
+  text.remove(QRegularExpression("&(?!&)"));
+  FitFont(button, text, button->width() - 6, minPoints);
 }
 
 }  // namespace ctl

@@ -15,6 +15,7 @@
 #include "shared/Global.h"
 #include "shared/Rtl.h"
 
+class QAbstractButton;
 class QLabel;
 
 namespace ctl {
@@ -58,6 +59,8 @@ QRect ScreenRect();
 // shorter text gets that size back. A label without a font of its own keeps
 // following its window's font.
 void FitLabelFont(QLabel *label, qreal minPoints = 6);
+// The same for a button's caption within the button's width.
+void FitButtonFont(QAbstractButton *button, qreal minPoints = 6);
 
 // Keeps a hidden pointer off the top and bottom screen edges so a vertical
 // drag can go on: moves it 2 pixels back inside and returns by how much the

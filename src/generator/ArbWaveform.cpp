@@ -27,19 +27,35 @@ std::string Companion(const std::string &name, const char *ext) {
 bool ReadBinary(const std::string &dat, int32_t count, Extended S, Extended M, std::vector<uint16_t> &codes) {
   std::ifstream in(dat, std::ios::binary);
   if (!in) return false;
-  const std::string bytes((std::istreambuf_iterator<char>(in)), {});
-  const size_t words = bytes.size() / 2;
-  auto word = [&bytes](size_t i) {
+  // Only the words the record uses are read: a file far longer than its
+  // record (or a huge one) costs no more than the record itself.
+  auto readWords = [&in](size_t n) {
+    std::string bytes(2 * n, '\0');
+    in.read(bytes.data(), static_cast<std::streamsize>(bytes.size()));
+    bytes.resize(static_cast<size_t>(in.gcount()));
+    return bytes;
+  };
+  const std::string head = readWords(6);
+  auto word = [](const std::string &bytes, size_t i) {
     return static_cast<uint16_t>(static_cast<unsigned char>(bytes[2 * i]) |
                                  (static_cast<unsigned char>(bytes[2 * i + 1]) << 8));
   };
   static const char tag[] = "<V200>";
-  bool header = words >= 6;
-  for (size_t i = 0; header && i < 6; ++i) header = word(i) == (0xAA00 | static_cast<unsigned char>(tag[i]));
-  const size_t start = header ? 6 : 0, stride = header ? 8 : 4;
-  if (words < start + stride * static_cast<size_t>(count)) return false;
+  bool header = head.size() == 12;
+  for (size_t i = 0; header && i < 6; ++i) header = word(head, i) == (0xAA00 | static_cast<unsigned char>(tag[i]));
+  const size_t stride = header ? 8 : 4;
+  const size_t need = stride * static_cast<size_t>(count);
+  std::string body;
+  if (header) {
+    body = readWords(need);
+  } else {
+    in.clear();
+    in.seekg(0);
+    body = readWords(need);
+  }
+  if (body.size() < 2 * need) return false;
   for (int32_t k = 0; k < count; ++k) {
-    Extended c = word(start + stride * static_cast<size_t>(k));
+    Extended c = word(body, stride * static_cast<size_t>(k));
     if (S > M) {
       c = (c - 32767) * S / M + 32767;
       c = c >= 65535 ? 65535 : c <= 0 ? 0 : std::nearbyint(c);
@@ -47,6 +63,18 @@ bool ReadBinary(const std::string &dat, int32_t count, Extended S, Extended M, s
     codes[static_cast<size_t>(k)] = static_cast<uint16_t>(c);
   }
   return true;
+}
+
+// One line of at most MaxLine characters; a longer one is not a sample line.
+constexpr size_t MaxLine = 4096;
+bool ReadLine(std::istream &in, std::string &line) {
+  line.clear();
+  for (int ch; (ch = in.get()) != EOF;) {
+    if (ch == '\n') return true;
+    if (line.size() >= MaxLine) return false;
+    line += static_cast<char>(ch);
+  }
+  return !line.empty();
 }
 
 // The text between the second and the third comma as a number.
@@ -71,7 +99,7 @@ TArbLoadStatus ReadAscii(const std::string &dat, int32_t count, Extended unitsOf
   if (!in) return alReadError;
   std::string line;
   bool header = false;
-  while (std::getline(in, line)) {
+  while (ReadLine(in, line)) {
     if (!line.empty() && line.back() == '\r') line.pop_back();
     if ((!line.empty() && line[0] == ';') || line.find("<V200>") != std::string::npos) continue;
     header = line.find(texts.Scope) != std::string::npos || line.find(texts.Trans) != std::string::npos ||
@@ -82,7 +110,7 @@ TArbLoadStatus ReadAscii(const std::string &dat, int32_t count, Extended unitsOf
   if (unitsGain == 0 || A == 0) return alReadError;
   for (int32_t k = 0; k < count; ++k) {
     Extended v = 0;
-    if (!std::getline(in, line) || !ChannelOneField(line, v)) return alReadError;
+    if (!ReadLine(in, line) || !ChannelOneField(line, v)) return alReadError;
     const Extended c = std::nearbyint(((v - unitsOffset) / unitsGain) / (A / 32768) + 32767);
     codes[static_cast<size_t>(k)] = static_cast<uint16_t>(std::clamp<Extended>(c, 0, 65535));
   }
@@ -94,12 +122,14 @@ TArbLoadStatus ReadAscii(const std::string &dat, int32_t count, Extended unitsOf
 TArbLoadResult LoadArbitraryData(const std::string &name, Extended maxAmplitude, const TArbTexts &texts) {
   TArbLoadResult r;
   const std::string geg = Companion(name, ".GEG"), ref = Companion(name, ".REF");
+  // Regular files only: a FIFO or a device in a set's place would block.
   for (const std::string &f : {name, ref, geg})
     if (!FileExists(f)) {
       r.Status = alMissing;
       r.FileName = f;
       return r;
     }
+
   TSettings awg;
   if (!awg.LoadFromFile(geg, 3)) {
     r.Status = alReadError;

@@ -10,6 +10,7 @@
 #include "generator/FuncGenTexts.h"
 #include "app/MainWindow.h"
 #include "controls/ColorResolve.h"
+#include "controls/ControlHelpers.h"
 #include "controls/DigitFloat.h"
 #include "controls/OwnSpeedButton.h"
 #include "generator/FunctionGenerator.h"
@@ -55,13 +56,9 @@ void TFunctionGenerator::HandleKeypadInput(int key, bool shift) {
     text = "0";
     CancelEntry();
   } else if (key == 188 && shift) {
-    setFixedWidth(501);
-    ExpandButton->setText(">");
-    ExpandButton->move(width() - 15, 0);
+    SetExpanded(false);
   } else if (key == 190 && shift) {
-    setFixedWidth(684);
-    ExpandButton->setText("<");
-    ExpandButton->move(width() - 15, 0);
+    SetExpanded(true);
   }
   sEntryText = byEntryTarget != etNone ? text : "0";
   if (byEntryTarget != etFrequency) ShowFrequency();
@@ -211,6 +208,7 @@ void TFunctionGenerator::Timer1Timer() {
       AmplitudeDisplay->SetNumberOfDigitsAfterSeparator(EntryDecimals(sEntryText));
       AmplitudeDisplay->SetValue(v);
       AmplitudeUnit->setText(GEN_MENU(Volt));
+      ctl::FitLabelFont(AmplitudeUnit);
       AmplitudeDisplay->SetEnabledColor(blink);
       if (GenSettings.bySignalType != gsDC) {
         SetTextColor(DutyCycleLabel, LcdForeColor);
@@ -239,12 +237,7 @@ void TFunctionGenerator::Timer1Timer() {
   }
 }
 
-void TFunctionGenerator::ExpandButtonClick() {
-  const bool expand = width() != 684;
-  setFixedWidth(expand ? 684 : 501);
-  ExpandButton->setText(expand ? "<" : ">");
-  ExpandButton->move(width() - 15, 0);
-}
+void TFunctionGenerator::ExpandButtonClick() { SetExpanded(width() != 684); }
 
 void TFunctionGenerator::keyPressEvent(QKeyEvent *e) {
   if (!bKeysEnabled) return QWidget::keyPressEvent(e);
@@ -266,12 +259,10 @@ void TFunctionGenerator::keyPressEvent(QKeyEvent *e) {
   else if (k >= Qt::Key_A && k <= Qt::Key_Z) code = k;
   if (code == 0) return QWidget::keyPressEvent(e);
   // The accelerator letters of the select buttons in the current language.
-  const TLanguage lang = Main && Main->asApplicationSetting ? Main->asApplicationSetting->lAppLanguage() : TLanguage{};
   const int order[4] = {etSymmetry, etOffset, etFrequency, etAmplitude};
   const int codes[5] = {0, 83, 68, 65, 70};
   for (int t : order) {
-    const std::string caption = LangText::Encode(SelectButtons[t]->text());
-    if (caption.size() >= 2 && code == CyrillicToLatinKey(static_cast<uint8_t>(caption[1]), lang)) {
+    if (code == SelectKey(t)) {
       code = codes[t];
       break;
     }

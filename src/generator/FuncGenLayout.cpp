@@ -7,7 +7,10 @@
 #include <QPainter>
 #include <QScrollBar>
 #include <QTimer>
+#include <algorithm>
 #include <cstddef>
+#include <tuple>
+#include <vector>
 
 #include "generator/FuncGenTexts.h"
 #include "app/MainWindow.h"
@@ -34,6 +37,19 @@ void SetLabelColors(QLabel *l, TColor fore, TColor back) {
   pal.setColor(QPalette::Window, ColorToQColor(back));
   l->setPalette(pal);
   l->setAutoFillBackground(true);
+}
+
+// Latin key of a caption character, as the keyboard handler compares it: a
+// letter of the language's code page through the Cyrillic key map, 0 when
+// no letter key types it.
+int AcceleratorKeyOf(QChar c, TLanguage lang) {
+  const QString upper = QString(c).toUpper();
+  int key = upper.at(0).unicode();
+  if (key >= 128) {
+    const std::string bytes = LangText::Encode(upper);
+    key = bytes.size() == 1 ? CyrillicToLatinKey(static_cast<uint8_t>(bytes[0]), lang) : 0;
+  }
+  return key >= 'A' && key <= 'Z' ? key : 0;
 }
 
 QScrollBar *MakeSlider(QWidget *parent) {
@@ -204,9 +220,13 @@ void TFunctionGenerator::SetFullFunctions() {
   FrequencyDisplay->move(135, 85);
   FrequencyDisplay->SetHeight(24);
   FrequencyDisplay->SetWidth(148);
-  // The units beside the digits, wherever the cells' sizing ended.
-  AmplitudeUnit->setGeometry(std::max(288, AmplitudeDisplay->geometry().right() + 3), 58, 61, 22);
-  FrequencyUnit->setGeometry(std::max(288, FrequencyDisplay->geometry().right() + 3), 90, 61, 22);
+  // The units beside the digits, wherever the cells' sizing ended, and
+  // inside the display's border.
+  const int inner = DisplayBack->contentsRect().right() + 1;
+  for (auto [unit, digits, top] : {std::tuple{AmplitudeUnit, AmplitudeDisplay, 58}, {FrequencyUnit, FrequencyDisplay, 90}}) {
+    const int x = std::max(288, digits->geometry().right() + 3);
+    unit->setGeometry(x, top, std::min(61, inner - x), 22);
+  }
   for (QLabel *l : {DutyCycleLabel, SymmetryUnit, OffsetLabel, DCOffsetUnit, AmplitudeUnit, FrequencyUnit}) l->raise();
 
   FrequencyGroupBox->setGeometry(8, 146, 241, 97);
@@ -254,7 +274,8 @@ void TFunctionGenerator::SetFullFunctions() {
   }
   for (TOwnSpeedButton *b : KeypadButtons) b->setVisible(true);
   for (int t = 1; t <= 4; ++t) SelectButtons[t]->setVisible(true);
-  PreSetsGroup->setVisible(true);
+  bSquareOnly = false;
+  SetExpanded(width() == 684);
 
   // Scale labels under the sliders.
   auto place = [](QLabel *l, QScrollBar *s, Extended v, Extended span) {
@@ -268,7 +289,6 @@ void TFunctionGenerator::SetFullFunctions() {
   const Extended ampAt[4] = {0, 5, 10, 12};
   for (int i = 0; i < 4; ++i) place(AmpLabels[i], AmplitudeSlider, ampAt[i], rMaxAmplitude);
 
-  bSquareOnly = false;
   setFixedSize(width() == 684 ? 684 : 501, 334);
   ExpandButton->setGeometry(width() - 15, 0, 15, 15);
   ExpandButton->raise();
@@ -347,10 +367,24 @@ void TFunctionGenerator::FillCaptions() {
   ResetOffset->setText("0");
   TwoStateSwitch1->SetCaption(GEN_APP(Output40686));
   PreSetsGroup->setTitle(GEN_APP(Presets));
-  SelectButtons[etSymmetry]->setText("&" + GEN_APP(Symmetry));
-  SelectButtons[etOffset]->setText("&" + GEN_APP(DCOffset));
-  SelectButtons[etAmplitude]->setText("&" + GEN_APP(Amplitude));
-  SelectButtons[etFrequency]->setText("&" + GEN_MENU(Frequency));
+  // Each select button gets a key of its own: the first letter not taken by
+  // an earlier button (two captions of a language may share their first one).
+  const TLanguage lang = Language();
+  const QString selectTexts[5] = {"", GEN_APP(Symmetry), GEN_APP(DCOffset), GEN_APP(Amplitude), GEN_MENU(Frequency)};
+  std::vector<int> taken;
+  for (int t = 1; t <= 4; ++t) {
+    const QString &text = selectTexts[t];
+    int at = 0;
+    for (int i = 0; i < text.size(); ++i) {
+      const int key = AcceleratorKeyOf(text.at(i), lang);
+      if (key != 0 && std::find(taken.begin(), taken.end(), key) == taken.end()) {
+        at = i;
+        taken.push_back(key);
+        break;
+      }
+    }
+    SelectButtons[t]->setText(text.left(at) + "&" + text.mid(at));
+  }
   SweepStartBtn->setText(SweepSetting.bActive ? GEN_MENU(On) : GEN_MENU(Off842));
   ShowOffsetReadout();
   ExpandButton->setToolTip(GEN_APP(ClickToOpenExtendedSettingsPane));
@@ -360,9 +394,46 @@ void TFunctionGenerator::FillCaptions() {
     setFont(f);
   }
   ShowFrequency();
+  ShowAmplitudeReadout();
+  // "Mid" takes the room its language needs from the duty slider.
+  const int midWidth =
+      std::max(28, ResetDutyCycle->fontMetrics().horizontalAdvance(ResetDutyCycle->text()) + 8);
+  ResetDutyCycle->setGeometry(SymmetryGroupBox->width() - 9 - midWidth, 24, midWidth, 17);
+  DutyCycleSlider->setGeometry(8, 24, ResetDutyCycle->x() - 16, 17);
+  // The sweep switch grows to its longer caption; its label keeps the rest
+  // of the row up to the sweep button.
+  QFont small = SweepStartBtn->font();
+  small.setPointSizeF(7);
+  const QFontMetrics sm(small);
+  const int need = std::max(sm.horizontalAdvance(GEN_MENU(On)), sm.horizontalAdvance(GEN_MENU(Off842))) + 6;
+  const int switchWidth = std::clamp(need, 36, 50);
+  SweepStartBtn->setGeometry(switchWidth > 36 ? 2 : 8, 122, switchWidth, 18);
+  const int labelLeft = SweepStartBtn->geometry().right() + 3;
+  SweepLabel->setGeometry(labelLeft, 123, SweepButton->x() - 3 - labelLeft, 15);
   // Captions of some languages are wider than their fixed places.
   for (int code : {0, 1, 2, 3, 4, 7}) ctl::FitLabelFont(SignalLabels[code]);
-  for (QLabel *l : {SweepLabel, SymmetryUnit, DCOffsetUnit, AmplitudeUnit}) ctl::FitLabelFont(l);
+  for (QLabel *l : {SweepLabel, SymmetryUnit, DCOffsetUnit}) ctl::FitLabelFont(l);
+  for (TOwnSpeedButton *b : {SweepStartBtn, ResetDutyCycle, AttButtons[0], AttButtons[1], AttButtons[2]})
+    ctl::FitButtonFont(b);
+  for (int t = 1; t <= 4; ++t) ctl::FitButtonFont(SelectButtons[t]);
+}
+
+TLanguage TFunctionGenerator::Language() const {
+  return Main && Main->asApplicationSetting ? Main->asApplicationSetting->lAppLanguage() : lEnglish;
+}
+
+int TFunctionGenerator::SelectKey(int target) const {
+  const QString text = SelectButtons[target]->text();
+  const qsizetype at = text.indexOf('&');
+  return at >= 0 && at + 1 < text.size() ? AcceleratorKeyOf(text.at(at + 1), Language()) : 0;
+}
+
+void TFunctionGenerator::SetExpanded(bool expand) {
+  setFixedWidth(expand ? 684 : 501);
+  ExpandButton->setText(expand ? "<" : ">");
+  ExpandButton->move(width() - 15, 0);
+  // The presets start where the collapsed window ends: no sliver of them.
+  if (!bSquareOnly) PreSetsGroup->setVisible(expand);
 }
 
 void TFunctionGenerator::DrawWaveDisplay() {

@@ -41,6 +41,7 @@ int SquareOnlyMultiplier(Extended f, int current) {
 
 int FrequencyPosition(Extended f, int multiplier) {
   const Extended x = f * 16000 / FreqMultipliers[std::clamp(multiplier, 0, 6)];
+  if (!(x > -2e9L)) return -2000000000;  // NaN too
   if (x > 2e9L) return 2000000000;
   return Round(x);
 }

@@ -15,6 +15,7 @@
 #include "app/MainWindow.h"
 #include "app/ProgramPaths.h"
 #include "controls/ColorResolve.h"
+#include "controls/ControlHelpers.h"
 #include "controls/DigitFloat.h"
 #include "controls/OwnSpeedButton.h"
 #include "controls/TwoStateSwitch.h"
@@ -82,6 +83,7 @@ void TFunctionGenerator::FormCreate() {
   AmplitudeSlider->setValue(427);
   bFreqSliderBusy = false;
   LoadPreSets(PreSets, PresetFileName);
+  for (int i = 1; i <= 8; ++i) PreSets[i] = PlayablePreSet(PreSets[i], rMaxAmplitude, rMaxFrequency);
   UpdatePreSetHints();
   EnableControls();
   ApplySettings();
@@ -186,15 +188,19 @@ void TFunctionGenerator::SetSliderRange(QScrollBar *s, int min, int max) {
   s->setRange(min, std::max(min, max));
 }
 
-void TFunctionGenerator::SetSliderPosition(QScrollBar *s, int pos, void (TFunctionGenerator::*handler)()) {
-  const int clamped = std::clamp(pos, s->minimum(), s->maximum());
+void TFunctionGenerator::SetSliderPosition(QScrollBar *s, Extended pos, void (TFunctionGenerator::*handler)()) {
+  // Limited in the real domain: a far-off value from a file must land on the
+  // nearer end, not wrap to the other one through an integer cut.
+  const Extended rounded = std::nearbyint(pos);
+  const int clamped = std::isnan(rounded) ? s->minimum()
+                                          : static_cast<int>(std::clamp<Extended>(rounded, s->minimum(), s->maximum()));
   {
     const QSignalBlocker block(s);
     s->setValue(clamped);
   }
   // Showing a value does not change it; a value beyond the slider's limit
   // becomes what the limit stands for.
-  if (clamped != pos) (this->*handler)();
+  if (clamped != rounded) (this->*handler)();
 }
 
 void TFunctionGenerator::SetGroupOn(QGroupBox *g, bool on) {
@@ -242,17 +248,23 @@ void TFunctionGenerator::ApplySettings() {
     if (t == gsDC) {
       OffsetGroupBox->setEnabled(true);
       SetSliderRange(DCOffsetSlider, -1, 0);
+      // A two-position switch: the knob fills one half, on the polarity's side.
+      DCOffsetSlider->setPageStep(1);
       OffsetGroupBox->setTitle(GEN_APP(Polarity));
       ResetOffset->SetEnabled(false);
       SelectButtons[etOffset]->SetEnabled(false);
     } else {
       SetSliderRange(DCOffsetSlider, -wOffsetSteps, wOffsetSteps);
+      DCOffsetSlider->setPageStep(5);
       OffsetGroupBox->setTitle(GEN_APP(DCOffset));
+      ResetOffset->SetEnabled(offsetOn);
       SelectButtons[etOffset]->SetEnabled(offsetOn && bKeysEnabled);
     }
     SelectButtons[etFrequency]->SetEnabled(freqOn && bKeysEnabled);
     SelectButtons[etSymmetry]->SetEnabled(symOn && bKeysEnabled);
     if (SignalButtons[t]) SignalButtons[t]->SetDown(true);
+    // Leaving DC drops the polarity's sign from the amplitude readout.
+    ShowAmplitudeReadout();
   }
 
   // 4. Frequency: range, slider and readout.
@@ -285,7 +297,7 @@ void TFunctionGenerator::ApplySettings() {
       AmplitudeSliderChange();
       bAmpFromSlider = false;
     } else {
-      SetSliderPosition(AmplitudeSlider, Round(AttFactors[s.byAttenuator] * s.rAmplitude * rAmpStepsPerVolt),
+      SetSliderPosition(AmplitudeSlider, AttFactors[s.byAttenuator] * s.rAmplitude * rAmpStepsPerVolt,
                         &TFunctionGenerator::AmplitudeSliderChange);
     }
     AttButtons[std::min<uint8_t>(s.byAttenuator, 2)]->SetDown(true);
@@ -297,8 +309,10 @@ void TFunctionGenerator::ApplySettings() {
     if (s.bySignalType == gsDC) {
       if (s.rDCOffset != 0) {
         {
+          // The sign decides, so a level read from a file that is not the
+          // amplitude keeps the polarity it was written with.
           const QSignalBlocker block(DCOffsetSlider);
-          DCOffsetSlider->setValue(s.rDCOffset == s.rAmplitude ? 0 : -1);
+          DCOffsetSlider->setValue(s.rDCOffset > 0 ? 0 : -1);
         }
         // The DC level is the amplitude with the polarity's sign.
         DCOffsetSliderChange();
@@ -306,8 +320,7 @@ void TFunctionGenerator::ApplySettings() {
       ShowAmplitudeReadout();
       OffsetLabel->setText(" 0.0000 V");
     } else {
-      SetSliderPosition(DCOffsetSlider,
-                        Round(AttFactors[s.byAttenuator] * s.rDCOffset * DCOffsetSlider->maximum() / rMaxAmplitude),
+      SetSliderPosition(DCOffsetSlider, AttFactors[s.byAttenuator] * s.rDCOffset * DCOffsetSlider->maximum() / rMaxAmplitude,
                         &TFunctionGenerator::DCOffsetSliderChange);
       ShowOffsetReadout();
     }
@@ -315,7 +328,7 @@ void TFunctionGenerator::ApplySettings() {
 
   // 7. Duty cycle.
   if (s.bDutyCycleChanged) {
-    SetSliderPosition(DutyCycleSlider, Round(s.rDutyCycle * 10), &TFunctionGenerator::DutyCycleSliderChange);
+    SetSliderPosition(DutyCycleSlider, s.rDutyCycle * 10, &TFunctionGenerator::DutyCycleSliderChange);
     ShowDutyCycleReadout();
   }
 
@@ -436,8 +449,9 @@ void TFunctionGenerator::SignalTypeClick(int tag) {
     return;
   }
   bool loaded;
-  if (name == GenSettings.sWaveformName) {
+  if (name == GenSettings.sWaveformName || !tfiles::FileExists(name)) {
     // The same file again: read anew (it may have been saved again since).
+    // A name that is no regular file is refused with its message here.
     loaded = LoadArbitraryWaveform(name);
     if (loaded) GenSettings.NotifyChange();
   } else {
@@ -456,8 +470,14 @@ void TFunctionGenerator::ResetDutyCycleClick() { DutyCycleSlider->setValue(500);
 
 void TFunctionGenerator::PreSetBtnClick(int slot) {
   if (slot < 1 || slot > 8 || !PreSets[slot].bUsed) return;
-  PreSetButtons[slot]->SetDown(true);
   const TGenPreSet p = PreSets[slot];
+  // A preset keeps no waveform: without one in the box there is nothing to play.
+  if (p.bySignalType == gsArbitrary && !bWaveformLoaded) {
+    PreSetButtons[slot]->SetDown(false);
+    if (ShowMessage) ShowMessage(GEN_APP(FileMissing) + GEN_APP(ReadWaveformFromDisk));
+    return;
+  }
+  PreSetButtons[slot]->SetDown(true);
   for (int pass = 0; pass < 2; ++pass) {
     GenSettings.bNotify = false;
     GenSettings.SetSignalType(p.bySignalType);
@@ -512,9 +532,10 @@ bool TFunctionGenerator::LoadArbitraryWaveform(const std::string &name) {
   if (r.Status != alOk) {
     // Refused: nothing of the waveform, the settings or the driver changes.
     QString text;
-    if (r.Status == alMissing) text = GEN_APP(FileMissing) + QString::fromStdString(r.FileName);
-    else if (r.Status == alNoHeader) text = "Not a waveform data file: " + QString::fromStdString(r.FileName);
-    else text = "Cannot read the waveform from " + QString::fromStdString(r.FileName);
+    const QString file = QString::fromStdString(r.FileName);
+    if (r.Status == alMissing) text = GEN_APP(FileMissing) + file;
+    else if (r.Status == alNoHeader) text = GEN_APP(WrongFileFormat) + file;
+    else text = GEN_APP(ErrorReadingData) + " " + file;
     if (ShowMessage) ShowMessage(text);
     return false;
   }
@@ -527,6 +548,9 @@ bool TFunctionGenerator::LoadArbitraryWaveform(const std::string &name) {
   GenSettings.SetFrequency(r.SampleFrequency);
   GenSettings.SetDCOffset(0);
   if (Hardware) Hardware->SetArbitraryWaveform(r.Codes.data(), static_cast<int32_t>(r.Codes.size()));
+  bWaveformLoaded = true;
+  // Named before the notification that draws the display.
+  sWaveName = name;
   GenSettings.SetSignalType(gsArbitrary);
   GenSettings.bNotify = true;
   return true;
@@ -574,6 +598,8 @@ void TFunctionGenerator::SweepStartBtnClick() {
   SweepSetting.bActive = !SweepSetting.bActive;
   SweepStartBtn->setText(SweepSetting.bActive ? GEN_MENU(On) : GEN_MENU(Off842));
   SweepStartBtn->SetDown(SweepSetting.bActive);
+  // Off: the box plays the settings' frequency again, as the panel shows it.
+  if (!SweepSetting.bActive) ApplySettings();
   ShowFrequency();
 }
 
@@ -600,6 +626,8 @@ void TFunctionGenerator::ShowAmplitudeReadout() {
   AmplitudeDisplay->SetNumberOfDigitsAfterSeparator(r.Decimals);
   AmplitudeDisplay->SetValue(r.Value);
   AmplitudeUnit->setText(QString::fromStdString(r.Prefix) + GEN_MENU(Volt));
+  // "mVolt" at -40 dB is wider than "Volt".
+  ctl::FitLabelFont(AmplitudeUnit);
 }
 
 void TFunctionGenerator::ShowOffsetReadout() {

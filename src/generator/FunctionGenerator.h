@@ -81,6 +81,9 @@ class TFunctionGenerator : public QWidget, public IGeneratorWindow, public ISett
   void SweepButtonClick();
   void SweepStartBtnClick();
   void ExpandButtonClick();
+  void SetExpanded(bool expand);
+  // The Latin key code of a select button's accelerator (target 1..4), 0 for none.
+  int SelectKey(int target) const;
   // Keypad buttons, select buttons and keys share one state machine.
   void SelectBtnClick(TOwnSpeedButton *sender);
   void HandleKeypadInput(int key, bool shift);
@@ -105,6 +108,8 @@ class TFunctionGenerator : public QWidget, public IGeneratorWindow, public ISett
   TSweepSetDlg *SweepDialog = nullptr;
   // The window's copy of the arbitrary waveform's file name.
   std::string sWaveName;
+  // A waveform went into the box's memory at least once; it stays there.
+  bool bWaveformLoaded = false;
   int SweepStepCount = 0;
 
   // Replaceable for tests: the waveform file chooser (empty: cancelled) and
@@ -164,13 +169,14 @@ class TFunctionGenerator : public QWidget, public IGeneratorWindow, public ISett
   void SetSliderRange(QScrollBar *s, int min, int max);
   // Moves a slider to show a value, limited to its bounds; the handler runs
   // only when the limit cut the position.
-  void SetSliderPosition(QScrollBar *s, int pos, void (TFunctionGenerator::*handler)());
+  void SetSliderPosition(QScrollBar *s, Extended pos, void (TFunctionGenerator::*handler)());
   bool LongArbitrary() const;
   bool CanProgram() const;
   void EnterValue();
   void CancelEntry();
   void StartEntry(uint8_t target);
   TSpectrumView SpectrumView() const;
+  TLanguage Language() const;
 
   TMainWindow *Main;
   TKV520 *Hardware;

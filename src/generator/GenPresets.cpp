@@ -1,7 +1,9 @@
 #include "generator/GenPresets.h"
 
+#include <algorithm>
 #include <cmath>
 
+#include "generator/FuncGenUpdate.h"
 #include "shared/Global.h"
 #include "shared/IniFile.h"
 
@@ -77,4 +79,21 @@ std::string PreSetHint(const TGenPreSet &p, const TPreSetHintTexts &t) {
   return t.TypeNames[typeIndex] + "; " + t.Amplitude + " " + FormatFixed(p.rAmplitude, 3) + " " + t.Volt + "; " +
          t.Frequency + " " + FormatFixed(p.rFrequency, 3) + " " + t.Hz + "; " + t.DCOffset + " " +
          FormatFixed(p.rDCOffset, 3) + " " + t.Volt + "; " + t.Symmetry + " " + FormatFixed(p.rDutyCycle, 1) + " %";
+}
+
+TGenPreSet PlayablePreSet(const TGenPreSet &p, Extended maxAmplitude, Extended maxFrequency) {
+  TGenPreSet q = p;
+  q.byAttenuator = std::min<uint8_t>(q.byAttenuator, 2);
+  const Extended top = maxAmplitude / FuncGen::AttFactors[q.byAttenuator];
+  // A long arbitrary waveform plays at one of its sample rates, up to the highest.
+  const Extended fMax = q.bySignalType == gsArbitrary ? FuncGen::ArbSampleRates.back() : maxFrequency;
+  q.rFrequency = std::clamp<Extended>(q.rFrequency, 0.2L, std::max<Extended>(fMax, 0.2L));
+  q.rAmplitude = std::clamp<Extended>(q.rAmplitude, 0, top);
+  if (q.bySignalType == gsDC)
+    q.rDCOffset = q.rDCOffset > 0 ? q.rAmplitude : q.rDCOffset < 0 ? -q.rAmplitude : 0;
+  else
+    q.rDCOffset = std::clamp<Extended>(q.rDCOffset, -top, top);
+  // The duty slider's ends, 1 and 999 tenths of a percent.
+  q.rDutyCycle = std::clamp<Extended>(q.rDutyCycle, 1 / 10.0L, 999 / 10.0L);
+  return q;
 }

@@ -28,6 +28,10 @@ void LoadPreSets(TGenPreSets &presets, const std::string &iniName);
 bool SavePreSets(const TGenPreSets &presets, const std::string &iniName, std::string *error = nullptr);
 
 TGenPreSet PreSetFromSettings(const TFuncGenSettings &s);
+// The preset as the window's controls will play it: each value held to its
+// control's range (amplitude and offset under the preset's attenuator; a DC
+// level takes the amplitude with the offset's sign).
+TGenPreSet PlayablePreSet(const TGenPreSet &p, Extended maxAmplitude, Extended maxFrequency);
 bool PreSetMatches(const TGenPreSet &p, const TFuncGenSettings &s);
 // The lowest unused slot, 0 when all are used.
 int FirstFreeSlot(const TGenPreSets &presets);

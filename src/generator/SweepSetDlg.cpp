@@ -139,9 +139,10 @@ void TSweepSetDlg::cbStepRelationClick() {
 
 bool TSweepSetDlg::Confirm() {
   if (!Work.Valid()) {
+    // Said with the dialog's own field names, in the language in use.
     ErrorLabel->setText(Work.rStopFrequency <= Work.rStartFrequency
-                            ? "The stop frequency must be above the start frequency."
-                            : "The frequency step must be above 0 Hz.");
+                            ? GEN_APP(StopFrequency) + " \u2264 " + GEN_APP(StartFrequency)
+                            : GEN_APP(FrequencyStep) + " \u2264 0" + GEN_APP(Hz6579));
     return false;
   }
   if (Target) {
