@@ -23,6 +23,7 @@ class QFrame;
 struct TOutsideMessage;
 class QTimer;
 class QUrl;
+class THelpWindow;
 class IHardwareSettingsPage;
 struct THardwarePageContext;
 class QToolButton;
@@ -250,6 +251,8 @@ class TMainWindow : public QWidget, public TMenuContents {
   void ShowHelp(const std::string &keyword);
   // Opens the help page's address; replaceable where no browser runs.
   std::function<void(const QUrl &)> OpenHelpUrl;
+  // The program's own help viewer, made at the first help without a desktop browser.
+  THelpWindow *HelpWindow = nullptr;
 
  protected:
   void showEvent(QShowEvent *e) override;
