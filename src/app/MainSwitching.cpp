@@ -424,6 +424,8 @@ void TMainWindow::SettingsButtonClick() {
   SetButtonDown(SettingsButton, false);
   const TAcquisitionMode saved = Setting->amAcquisitionMode();
   const bool onTop = windowFlags().testFlag(Qt::WindowStaysOnTopHint);
+  // The dialog's box shows the state from before the style is dropped below.
+  SettingsOpenedOnTop = onTop;
   if (onTop) {
     setWindowFlag(Qt::WindowStaysOnTopHint, false);
     show();

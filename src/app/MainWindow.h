@@ -251,6 +251,8 @@ class TMainWindow : public QWidget, public TMenuContents {
   void ShowHelp(const std::string &keyword);
   // Opens the help page's address; replaceable where no browser runs.
   std::function<void(const QUrl &)> OpenHelpUrl;
+  // Whether the main window stayed on top when the program settings opened.
+  bool SettingsOpenedOnTop = false;
   // The program's own help viewer, made at the first help without a desktop browser.
   THelpWindow *HelpWindow = nullptr;
 

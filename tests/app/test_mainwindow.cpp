@@ -6,6 +6,9 @@
 #include "spectrum/FftState.h"
 #include "shared/IniFile.h"
 #include "app/HelpWindow.h"
+#include "app/ProgramSettingsDlg.h"
+#include <QCheckBox>
+#include <QPushButton>
 #include <QTextBrowser>
 
 namespace {
@@ -212,4 +215,24 @@ TEST(HelpPage, TopicsAndStepKeys) {
   EXPECT_FALSE(page.contains("Sample frequency up / down"));
   EXPECT_EQ(page.count("<kbd>F3</kbd> / <kbd>F4</kbd></td><td>Sample frequency down / up"), 2);
   EXPECT_FALSE(page.contains("length up / down"));
+}
+
+// The settings dialog shows "always on top" as the bar had it, and Continue
+// keeps what the user left ticked.
+TEST_F(MainWindowTest, TaskbarOnTopBoxShowsTheBarsStateAndContinueKeepsIt) {
+  AddLanguageFile();
+  StartAndWait();
+  main->setWindowFlag(Qt::WindowStaysOnTopHint, true);
+  main->ExecuteProgramSettings = [this] { return ExecProgramSettings(*main); };
+  bool ticked = false;
+  QTimer::singleShot(0, [&] {
+    auto *dlg = qobject_cast<TProgramSettingsDialog *>(QApplication::activeModalWidget());
+    ASSERT_NE(dlg, nullptr);
+    ticked = dlg->TaskbarOnTopCheckBox->isChecked();
+    dlg->OKBtn->click();
+  });
+  main->SettingsButtonClick();
+  EXPECT_TRUE(ticked);
+  EXPECT_TRUE(main->windowFlags().testFlag(Qt::WindowStaysOnTopHint));
+  EXPECT_TRUE(main->asApplicationSetting->bTaskbarOnTop());
 }
