@@ -15,6 +15,7 @@
 #include <QVBoxLayout>
 
 #include "app/AppGlobals.h"
+#include "app/FileChooser.h"
 #include "app/LangText.h"
 #include "app/MainWindow.h"
 #include "app/MissingInstrumentDlg.h"
@@ -68,7 +69,7 @@ THardwarePage::THardwarePage(TMainWindow &main, TCalibrationDialog &cal, QWidget
   lay->addStretch();
 
   ChooseCalFile = [this] {
-    return QFileDialog::getOpenFileName(this, LangText::AppQ(37856), QString(), "Calibration files (*.cal);;All files (*)");
+    return QFileDialog::getOpenFileName(this, LangText::AppQ(37856), QString(), QtFileFilter(LangText::AppQ(38741)));
   };
   ShowMessage = [this](const QString &t) { QMessageBox::warning(this, QString(), t); };
   DateTimeFormatIndex = [this] { return main_.asApplicationSetting->wDateTimeFormatIndex(); };
@@ -95,7 +96,10 @@ QString THardwarePage::ShortenFileName(const QString &path) {
     if (p >= 0) rest = rest.mid(p + 1);
   }
   const QString head = path.left(path.size() - rest.size());
-  return rest != f ? head + ".." + sep + f : head + f;
+  if (rest == f) return head + f;
+  // "/data/../x.cal" would name another real file here: an ellipsis reads as
+  // a shortened path and as nothing else.
+  return sep == '/' ? QString::fromUtf8("\u2026/") + f : head + ".." + sep + f;
 }
 
 void THardwarePage::SetUseCalFileCaption() {
@@ -160,9 +164,18 @@ void THardwarePage::FillTexts() {
   cal_.NotFoundText = LangText::AppQ(38660);
 }
 
+bool THardwarePage::SlowIoApplies() const {
+  const uint8_t t = main_.Hardware->byInstrumentType;
+  return t == 7 || t == 9 || t == 15;
+}
+
 void THardwarePage::FormShow() {
   const TApplicationSettings &as = *main_.asApplicationSetting;
-  SlowIO->setChecked(as.bSlowIo());
+  // Slow port access exists for three old types only; elsewhere it is off
+  // and out of sight, whatever the settings file says.
+  SlowIO->setVisible(SlowIoApplies());
+  SlowIO->setChecked(SlowIoApplies() && as.bSlowIo());
+  main_.Hardware->bSlowIO = SlowIO->isChecked();
   UseCalFileCheckBox->setChecked(as.bUseCalFile());
   ChangeCalFileButton->setEnabled(as.bUseCalFile());
   FillTexts();
@@ -205,7 +218,7 @@ void THardwarePage::SlowIOClick() {
 
 void THardwarePage::AdjustCalValuesButtonClick(QObject *sender) {
   TKV520 &hw = *main_.Hardware;
-  cal_.FileFilter = "Calibration files (*.cal);;All files (*)";
+  cal_.FileFilter = QtFileFilter(LangText::AppQ(38741));
   cal_.DefaultExtText = LangText::AppQ(38822);
   cal_.SetMixedMeasureMode(false);
   DriverToCalValues(hw, cal_.CalValues, hw.GetNrOfCalibrationChannels() + 1);

@@ -48,6 +48,8 @@ class THardwarePage : public QWidget {
   void CalibrationValuesToDriver(QObject *sender);
 
   static QString ShortenFileName(const QString &path);
+  // Slow port access is offered only to the instrument types that need it.
+  bool SlowIoApplies() const;
 
  private:
   void SetUseCalFileCaption();

@@ -2,6 +2,7 @@
 // acquisition presets, the simple interface and the window caption.
 #include <QApplication>
 #include <QDesktopServices>
+#include <QStandardPaths>
 #include <QFile>
 #include <QFrame>
 #include <QMessageBox>
@@ -12,6 +13,7 @@
 
 #include "app/AppGlobals.h"
 #include "app/HelpPages.h"
+#include "app/HelpWindow.h"
 #include "app/LangText.h"
 #include "app/MainGlyphs.h"
 #include "app/MainWindow.h"
@@ -422,6 +424,8 @@ void TMainWindow::SettingsButtonClick() {
   SetButtonDown(SettingsButton, false);
   const TAcquisitionMode saved = Setting->amAcquisitionMode();
   const bool onTop = windowFlags().testFlag(Qt::WindowStaysOnTopHint);
+  // The dialog's box shows the state from before the style is dropped below.
+  SettingsOpenedOnTop = onTop;
   if (onTop) {
     setWindowFlag(Qt::WindowStaysOnTopHint, false);
     show();
@@ -470,6 +474,13 @@ void TMainWindow::ShowHelp(const std::string &keyword) {
   }
   QUrl url = QUrl::fromLocalFile(name);
   url.setFragment(QString::fromStdString(keyword));
-  if (OpenHelpUrl) OpenHelpUrl(url);
-  else QDesktopServices::openUrl(url);
+  if (OpenHelpUrl) {
+    OpenHelpUrl(url);
+    return;
+  }
+  // The desktop's browser when there is an opener that takes the page; else
+  // the program's own viewer, so help never does nothing.
+  if (!QStandardPaths::findExecutable("xdg-open").isEmpty() && QDesktopServices::openUrl(url)) return;
+  if (!HelpWindow) HelpWindow = new THelpWindow(this);
+  HelpWindow->ShowTopic(url);
 }

@@ -23,6 +23,7 @@ class QFrame;
 struct TOutsideMessage;
 class QTimer;
 class QUrl;
+class THelpWindow;
 class IHardwareSettingsPage;
 struct THardwarePageContext;
 class QToolButton;
@@ -255,6 +256,10 @@ class TMainWindow : public QWidget, public TMenuContents {
   void ShowHelp(const std::string &keyword);
   // Opens the help page's address; replaceable where no browser runs.
   std::function<void(const QUrl &)> OpenHelpUrl;
+  // Whether the main window stayed on top when the program settings opened.
+  bool SettingsOpenedOnTop = false;
+  // The program's own help viewer, made at the first help without a desktop browser.
+  THelpWindow *HelpWindow = nullptr;
 
  protected:
   void showEvent(QShowEvent *e) override;

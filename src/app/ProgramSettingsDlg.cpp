@@ -468,8 +468,7 @@ void TProgramSettingsDialog::WriteStartupSettingsFile(const std::string &name) {
 
 bool ExecProgramSettings(TMainWindow &main) {
   TProgramSettingsDialog dlg(main, &main);
-  dlg.SetOpenerChoices(main.asApplicationSetting->byStartupWindows(),
-                       main.windowFlags().testFlag(Qt::WindowStaysOnTopHint));
+  dlg.SetOpenerChoices(main.asApplicationSetting->byStartupWindows(), main.SettingsOpenedOnTop);
   PlaceDialogNearControl(&main, &dlg);
   return dlg.exec() == QDialog::Accepted;
 }

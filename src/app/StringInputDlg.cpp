@@ -35,6 +35,8 @@ TStringInputDlg::TStringInputDlg(QWidget *owner) : QDialog(owner) {
 void TStringInputDlg::showEvent(QShowEvent *e) {
   FormActivate();
   QDialog::showEvent(e);
+  // The text is what the dialog asks for: typing goes there at once.
+  InputEdit->setFocus();
 }
 
 void TStringInputDlg::FormActivate() {

@@ -96,7 +96,9 @@ TEST(HardwarePageNames, ShortenFileName) {
   EXPECT_EQ(THardwarePage::ShortenFileName("C:\\dir1\\dir2\\x.cal"), "C:\\dir1\\..\\x.cal");
   EXPECT_EQ(THardwarePage::ShortenFileName("C:\\dir1\\x.cal"), "C:\\dir1\\x.cal");
   EXPECT_EQ(THardwarePage::ShortenFileName("x.cal"), "x.cal");
-  EXPECT_EQ(THardwarePage::ShortenFileName("/home/u/cal/x.cal"), "/home/../x.cal");
+  EXPECT_EQ(THardwarePage::ShortenFileName("/home/u/cal/x.cal"), QString::fromUtf8("\u2026/x.cal"));
+  EXPECT_EQ(THardwarePage::ShortenFileName("/data/cal/12345.CAL"), QString::fromUtf8("\u2026/12345.CAL"));
+  EXPECT_EQ(THardwarePage::ShortenFileName("/data/12345.CAL"), "/data/12345.CAL");
 }
 
 // The settings dialog's Hardware tab is the hardware page, and the dialog's OK

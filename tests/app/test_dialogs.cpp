@@ -4,6 +4,8 @@
 #include <QTimer>
 
 #include "app/NumberInputDlg.h"
+#include "app/StringInputDlg.h"
+#include <QLineEdit>
 #include "controls/SpinNumberEdit.h"
 #include "tests_app_common.h"
 
@@ -67,4 +69,13 @@ TEST(NumberInputDlg, CheckBoxKeepsTheUncheckedValueAndHidingResetsOptions) {
   // The other windows' names reach the same members.
   d.InputMax = 3;
   EXPECT_EQ(d.rMaxValue, 3);
+}
+
+TEST(StringInputDlg, OpensWithTheFocusInItsEditField) {
+  TStringInputDlg d;
+  d.show();
+  d.activateWindow();
+  QCoreApplication::processEvents();
+  EXPECT_TRUE(d.InputEdit->hasFocus());
+  d.hide();
 }

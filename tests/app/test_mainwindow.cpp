@@ -5,6 +5,11 @@
 
 #include "spectrum/FftState.h"
 #include "shared/IniFile.h"
+#include "app/HelpWindow.h"
+#include "app/ProgramSettingsDlg.h"
+#include <QCheckBox>
+#include <QPushButton>
+#include <QTextBrowser>
 
 namespace {
 std::vector<std::string> Only(const std::vector<std::string> &log, const std::string &suffix) {
@@ -174,4 +179,60 @@ TEST_F(MainWindowTest, VoltmeterWidthDoesNotShrinkFromRunToRun) {
   }
   TIniFile ini(IniPath().toStdString());
   EXPECT_EQ(ini.ReadInteger("VoltmeterWindow", "Width", 0), 500);
+}
+
+// Without a desktop that opens the page, help shows in the program's own
+// viewer at the topic, with back and forward.
+TEST_F(MainWindowTest, HelpWithoutADesktopBrowserShowsTheTopic) {
+  AddLanguageFile();
+  ASSERT_TRUE(QFile::copy(QString::fromStdString(BinDir()) + "/Lexi001.html", progDir.path() + "/Lexi001.html"));
+  StartAndWait();
+  const QByteArray path = qgetenv("PATH");
+  qputenv("PATH", "/nonexistent");
+  main->ShowHelp("SpectrumAnalyzerTag");
+  main->ShowHelp("VoltmeterTag");
+  qputenv("PATH", path);
+  ASSERT_NE(main->HelpWindow, nullptr);
+  EXPECT_TRUE(main->HelpWindow->isVisible());
+  EXPECT_EQ(main->HelpWindow->Browser()->source().fragment(), "VoltmeterTag");
+  EXPECT_TRUE(main->HelpWindow->Browser()->toPlainText().contains("Spectrum analyzer"));
+  ASSERT_TRUE(main->HelpWindow->BackButton()->isEnabled());
+  main->HelpWindow->BackButton()->click();
+  EXPECT_EQ(main->HelpWindow->Browser()->source().fragment(), "SpectrumAnalyzerTag");
+  EXPECT_TRUE(main->HelpWindow->ForwardButton()->isEnabled());
+}
+
+// The page has every topic the program asks for, and its key tables say
+// which way the stepping keys go.
+TEST(HelpPage, TopicsAndStepKeys) {
+  QFile f(QString(qgetenv("TRAVUNE_BIN_DIR")) + "/Lexi001.html");
+  ASSERT_TRUE(f.open(QIODevice::ReadOnly));
+  const QString page = QString::fromUtf8(f.readAll());
+  for (const char *tag : {"ContentsTag", "OscilloscopeTag", "VoltmeterTag", "TransientRecorderTag",
+                          "SpectrumAnalyzerTag", "SettingsTag", "CalibrationTag", "AutoSaveTag", "PrintTag",
+                          "MessagesTag"})
+    EXPECT_TRUE(page.contains(QString("id=\"%1\"").arg(tag))) << tag;
+  EXPECT_FALSE(page.contains("Sample frequency up / down"));
+  EXPECT_EQ(page.count("<kbd>F3</kbd> / <kbd>F4</kbd></td><td>Sample frequency down / up"), 2);
+  EXPECT_FALSE(page.contains("length up / down"));
+}
+
+// The settings dialog shows "always on top" as the bar had it, and Continue
+// keeps what the user left ticked.
+TEST_F(MainWindowTest, TaskbarOnTopBoxShowsTheBarsStateAndContinueKeepsIt) {
+  AddLanguageFile();
+  StartAndWait();
+  main->setWindowFlag(Qt::WindowStaysOnTopHint, true);
+  main->ExecuteProgramSettings = [this] { return ExecProgramSettings(*main); };
+  bool ticked = false;
+  QTimer::singleShot(0, [&] {
+    auto *dlg = qobject_cast<TProgramSettingsDialog *>(QApplication::activeModalWidget());
+    ASSERT_NE(dlg, nullptr);
+    ticked = dlg->TaskbarOnTopCheckBox->isChecked();
+    dlg->OKBtn->click();
+  });
+  main->SettingsButtonClick();
+  EXPECT_TRUE(ticked);
+  EXPECT_TRUE(main->windowFlags().testFlag(Qt::WindowStaysOnTopHint));
+  EXPECT_TRUE(main->asApplicationSetting->bTaskbarOnTop());
 }

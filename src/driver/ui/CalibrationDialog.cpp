@@ -51,8 +51,13 @@ TCalibrationDialog::TCalibrationDialog(TKV520 &hw, QWidget *parent) : QDialog(pa
 
   ShowMessage = [this](const QString &t) { QMessageBox::warning(this, QString(), t); };
   ChooseFile = [this](bool save, const QString &proposal) {
-    return save ? QFileDialog::getSaveFileName(this, SaveTitle, proposal, FileFilter)
-                : QFileDialog::getOpenFileName(this, OpenTitle, proposal, FileFilter);
+    if (!save) return QFileDialog::getOpenFileName(this, OpenTitle, proposal, FileFilter);
+    // A name typed without extension gets ".cal" before the dialog asks
+    // about replacing a file, so the Load dialog's filter shows it again.
+    QFileDialog dlg(this, SaveTitle, proposal, FileFilter);
+    dlg.setAcceptMode(QFileDialog::AcceptSave);
+    dlg.setDefaultSuffix("cal");
+    return dlg.exec() == QDialog::Accepted && !dlg.selectedFiles().isEmpty() ? dlg.selectedFiles().first() : QString();
   };
 
   // The grid's shape from the instrument identified by now.

@@ -1,0 +1,41 @@
+#include "app/HelpWindow.h"
+
+#include <QHBoxLayout>
+#include <QTextBrowser>
+#include <QToolButton>
+#include <QVBoxLayout>
+
+THelpWindow::THelpWindow(QWidget *parent) : QWidget(parent, Qt::Window) {
+  auto *bar = new QHBoxLayout;
+  back_ = new QToolButton(this);
+  back_->setArrowType(Qt::LeftArrow);
+  forward_ = new QToolButton(this);
+  forward_->setArrowType(Qt::RightArrow);
+  bar->addWidget(back_);
+  bar->addWidget(forward_);
+  bar->addStretch();
+  browser_ = new QTextBrowser(this);
+  // Links to the web go to the desktop; the page's own anchors stay here.
+  browser_->setOpenExternalLinks(true);
+  auto *layout = new QVBoxLayout(this);
+  layout->setContentsMargins(4, 4, 4, 4);
+  layout->addLayout(bar);
+  layout->addWidget(browser_);
+  back_->setEnabled(false);
+  forward_->setEnabled(false);
+  connect(back_, &QToolButton::clicked, browser_, &QTextBrowser::backward);
+  connect(forward_, &QToolButton::clicked, browser_, &QTextBrowser::forward);
+  connect(browser_, &QTextBrowser::backwardAvailable, back_, &QToolButton::setEnabled);
+  connect(browser_, &QTextBrowser::forwardAvailable, forward_, &QToolButton::setEnabled);
+  connect(browser_, &QTextBrowser::sourceChanged, this,
+          [this] { setWindowTitle(browser_->documentTitle()); });
+  resize(640, 560);
+}
+
+void THelpWindow::ShowTopic(const QUrl &url) {
+  browser_->setSource(url);
+  if (!url.fragment().isEmpty()) browser_->scrollToAnchor(url.fragment());
+  show();
+  raise();
+  activateWindow();
+}

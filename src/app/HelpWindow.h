@@ -1,0 +1,25 @@
+// The program's own help viewer: the help page at a topic's anchor, with
+// back and forward, for a desktop that cannot open the page itself.
+// Opened by TMainWindow::ShowHelp; one window for the run, reused.
+#pragma once
+
+#include <QUrl>
+#include <QWidget>
+
+class QTextBrowser;
+class QToolButton;
+
+class THelpWindow : public QWidget {
+  Q_OBJECT
+ public:
+  explicit THelpWindow(QWidget *parent = nullptr);
+  // Loads the page (once) and scrolls to the url's fragment.
+  void ShowTopic(const QUrl &url);
+  QTextBrowser *Browser() const { return browser_; }
+  QToolButton *BackButton() const { return back_; }
+  QToolButton *ForwardButton() const { return forward_; }
+
+ private:
+  QTextBrowser *browser_;
+  QToolButton *back_, *forward_;
+};
