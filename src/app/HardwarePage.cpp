@@ -164,6 +164,18 @@ void THardwarePage::FillTexts() {
   cal_.NotFoundText = LangText::AppQ(38660);
 }
 
+TIoAddressTexts THardwarePage::IoAddressTexts() {
+  TIoAddressTexts t;
+  t.Caption = LangText::AppQ(14497);
+  t.Title = LangText::AppQ(14608);
+  t.Switches = LangText::AppQ(14719);
+  t.Address = LangText::AppQ(14830);
+  t.Invalid = LangText::AppQ(14941);
+  t.Continue = LangText::AppQ(6765);
+  t.Cancel = LangText::AppQ(6796);
+  return t;
+}
+
 bool THardwarePage::SlowIoApplies() const {
   const uint8_t t = main_.Hardware->byInstrumentType;
   return t == 7 || t == 9 || t == 15;

@@ -8,6 +8,7 @@
 #include <functional>
 
 #include "app/HardwareSettingsPage.h"
+#include "driver/ui/SetupIOAddressDlg.h"
 
 class QCheckBox;
 class QLabel;
@@ -48,6 +49,8 @@ class THardwarePage : public QWidget {
   void CalibrationValuesToDriver(QObject *sender);
 
   static QString ShortenFileName(const QString &path);
+  // The I/O-address dialog's texts in the language in use.
+  static TIoAddressTexts IoAddressTexts();
   // Slow port access is offered only to the instrument types that need it.
   bool SlowIoApplies() const;
 

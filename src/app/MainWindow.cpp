@@ -1,5 +1,6 @@
 // Creation, start-up tick and end of the main window.
 #include "app/MainWindow.h"
+#include "controls/ControlHelpers.h"
 
 #include <QPushButton>
 #include <QApplication>
@@ -208,6 +209,9 @@ void TMainWindow::ReadIniFile() {
     IniUnreadable = true;
     if (ShowError) ShowError(QString::fromLocal8Bit(e.what()) + QStringLiteral("\nThe default settings are used."));
   }
+  // A hand-edited or foreign file must not put a window out of reach.
+  for (int w = wpMainWindow; w <= wpGenerator; ++w)
+    HoldPlacementToArea(asApplicationSetting->WindowPositions[w], ctl::ScreenArea());
   Setting->ftDataFileType = asApplicationSetting->ftDataFileType();
   const std::string a = asApplicationSetting->sHardwareAddress();
   int32_t address = 0;

@@ -1,5 +1,7 @@
 #include "shared/Winset.h"
 
+#include <algorithm>
+
 #include "shared/IniFile.h"
 #include "shared/Rtl.h"
 
@@ -44,4 +46,13 @@ void ReadPlacement(const TIniFile &ini, TWindowPositionRec &rec, std::string_vie
   rec.Height = ini.ReadInteger(section, "Height", rec.Height);
   const std::string state = ini.ReadString(section, "State", "Normal");
   rec.State = SameText(state, "Maximized") ? 2 : SameText(state, "Minimized") ? 1 : 0;
+}
+
+void HoldPlacementToArea(TWindowPositionRec &rec, const QRect &area) {
+  if (area.width() <= 0 || area.height() <= 0) return;
+  rec.Width = std::clamp(rec.Width, 0, area.width());
+  rec.Height = std::clamp(rec.Height, 0, area.height());
+  const int64_t right = int64_t(area.left()) + area.width(), bottom = int64_t(area.top()) + area.height();
+  rec.Left = int32_t(std::clamp<int64_t>(rec.Left, area.left(), right - std::max(rec.Width, 1)));
+  rec.Top = int32_t(std::clamp<int64_t>(rec.Top, area.top(), bottom - std::max(rec.Height, 1)));
 }

@@ -38,3 +38,8 @@ void ReadPlacement(const TIniFile &ini, TWindowPositionRec &rec, std::string_vie
 inline QRect PlacementGeometry(const TWindowPositionRec &rec) {
   return QRect(rec.Left, rec.Top, rec.Width, rec.Height);
 }
+
+// A record read from a file held to the screens' area: no wider or taller
+// than the area, moved inside it. A record without a size keeps its corner
+// inside the area. An empty area changes nothing.
+void HoldPlacementToArea(TWindowPositionRec &rec, const QRect &area);

@@ -1,6 +1,9 @@
 // The calibration file at start-up and at the settings' OK, on the
 // simulated instrument.
 #include "main_fixture.h"
+#include "app/LangText.h"
+#include <QLabel>
+#include <QPushButton>
 
 #include <QCheckBox>
 #include <QPushButton>
@@ -133,4 +136,15 @@ TEST_F(CalibrationStartTest, SearchAgainRefreshesTheScopeMenus) {
   EXPECT_TRUE(main->Hardware->bInstrumentPresent);
   EXPECT_NE(std::find(CallLog().begin(), CallLog().end(), "scope menus"), CallLog().end());
   EXPECT_TRUE(page.SearchInstrumentBtn->isEnabled());
+}
+
+// The I/O-address dialog speaks the language of the records.
+TEST_F(CalibrationStartTest, IoAddressDialogTextsFromTheLanguage) {
+  StartWithCalibration();
+  const TIoAddressTexts t = THardwarePage::IoAddressTexts();
+  EXPECT_EQ(t.Title, LangText::AppQ(14608));
+  EXPECT_FALSE(t.Title.isEmpty());
+  TSetupIOAddressDlg d("KV520", 8, nullptr, t);
+  EXPECT_EQ(d.OKBtn->text(), LangText::AppQ(6765));
+  EXPECT_EQ(d.Label5->text(), LangText::AppQ(14941));
 }

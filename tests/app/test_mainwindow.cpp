@@ -6,6 +6,7 @@
 #include "spectrum/FftState.h"
 #include "shared/IniFile.h"
 #include "app/HelpWindow.h"
+#include "controls/ControlHelpers.h"
 #include "app/ProgramSettingsDlg.h"
 #include <QCheckBox>
 #include <QPushButton>
@@ -235,4 +236,21 @@ TEST_F(MainWindowTest, TaskbarOnTopBoxShowsTheBarsStateAndContinueKeepsIt) {
   EXPECT_TRUE(ticked);
   EXPECT_TRUE(main->windowFlags().testFlag(Qt::WindowStaysOnTopHint));
   EXPECT_TRUE(main->asApplicationSetting->bTaskbarOnTop());
+}
+
+// Places read from a hand-edited file are held to the screens' area.
+TEST_F(MainWindowTest, StoredPlacesAreHeldToTheScreen) {
+  AddLanguageFile();
+  WriteIni("[GeneratorWindow]\r\nLeft=-90000\r\nTop=90000\r\n"
+           "[ScopeWindow]\r\nLeft=10\r\nTop=20\r\nWidth=99999\r\nHeight=600\r\n"
+           "[SpectrumAnalyserWindow]\r\nLeft=30\r\nTop=40\r\nWidth=500\r\nHeight=300\r\n");
+  Create();
+  const QRect area = ctl::ScreenArea();
+  const TWindowPositionRec &gen = main->asApplicationSetting->WindowPositions[wpGenerator];
+  EXPECT_TRUE(area.contains(gen.Left, gen.Top)) << gen.Left << "," << gen.Top;
+  const TWindowPositionRec &scope = main->asApplicationSetting->WindowPositions[wpScope];
+  EXPECT_EQ(scope.Width, area.width());
+  EXPECT_EQ(scope.Left, area.left());
+  const TWindowPositionRec &spectrum = main->asApplicationSetting->WindowPositions[wpSpectrum];
+  EXPECT_EQ(QRect(spectrum.Left, spectrum.Top, spectrum.Width, spectrum.Height), QRect(30, 40, 500, 300));
 }

@@ -6,6 +6,9 @@
 #include <QKeyEvent>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QFileDialog>
+#include <QScrollBar>
+#include <QTimer>
 #include <algorithm>
 #include <cmath>
 #include <filesystem>
@@ -193,3 +196,49 @@ TEST(IoAddressDialog, EntryAndSwitchesFollowEachOther) {
 }
 
 }  // namespace
+
+// The three header rows and the range column stay in place while the grid
+// scrolls to channel 2; the group captions show whole.
+TEST_F(CalDialogTest, HeaderRowsAndRangeColumnStayWhenScrolled) {
+  MakeFound(SineConfig(1000, 0.5));
+  MakeDialog();
+  dlg->show();
+  QApplication::processEvents();
+  TCalibrationGrid &g = *dlg->CalibrationGrid;
+  g.horizontalScrollBar()->setValue(g.horizontalScrollBar()->maximum());
+  g.verticalScrollBar()->setValue(g.verticalScrollBar()->maximum());
+  QApplication::processEvents();
+  ASSERT_GT(g.horizontalScrollBar()->maximum(), 0);
+  EXPECT_LT(g.columnViewportPosition(0), 0);  // the grid itself moved
+  QTableView *rows = g.FrozenRows(), *column = g.FrozenColumn();
+  EXPECT_TRUE(rows->isVisible());
+  EXPECT_TRUE(column->isVisible());
+  EXPECT_EQ(column->geometry().topLeft(), g.viewport()->geometry().topLeft());
+  EXPECT_EQ(column->columnViewportPosition(0), 0);
+  EXPECT_EQ(rows->rowViewportPosition(0), 0);
+  // The column's rows follow the grid: the last range sits where the grid has it.
+  const int last = g.rowCount() - 1;
+  EXPECT_EQ(column->rowViewportPosition(last), g.rowViewportPosition(last));
+  EXPECT_EQ(rows->columnViewportPosition(g.columnCount() - 1), g.columnViewportPosition(g.columnCount() - 1));
+  // Group captions fit the columns they span.
+  const int w = g.Layout.GainsPerChannel() + g.Layout.OffsetsPerChannel();
+  for (int c = TCalGridLayout::FixedCols; c < g.columnCount(); c += w) {
+    int span = 0;
+    for (int k = 0; k < w; ++k) span += g.columnWidth(c + k);
+    EXPECT_LE(g.fontMetrics().horizontalAdvance(g.CellText(c, 0)), span - 4) << g.CellText(c, 0).toStdString();
+  }
+}
+
+TEST_F(CalDialogTest, SavedNameWithoutExtensionGetsCal) {
+  MakeFound(SineConfig(1000, 0.5));
+  MakeDialog();
+  QTimer::singleShot(0, [this] {
+    auto *fd = qobject_cast<QFileDialog *>(QApplication::activeModalWidget());
+    ASSERT_NE(fd, nullptr);
+    fd->setDirectory(QString::fromStdString(dir.string()));
+    fd->selectFile("mycal");
+    QMetaObject::invokeMethod(fd, "accept");
+  });
+  const QString name = dlg->ChooseFile(true, QString());
+  EXPECT_EQ(name, QString::fromStdString((dir / "mycal.cal").string()));
+}

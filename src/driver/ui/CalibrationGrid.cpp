@@ -1,6 +1,8 @@
 #include "driver/ui/CalibrationGrid.h"
 
 #include <QHeaderView>
+#include <QScrollBar>
+#include <algorithm>
 #include <QLineEdit>
 #include <QStyledItemDelegate>
 
@@ -48,7 +50,82 @@ TCalibrationGrid::TCalibrationGrid(QWidget *parent) : QTableWidget(parent) {
   setItemDelegate(new TCalCellDelegate(this));
   setEditTriggers(QAbstractItemView::AllEditTriggers);
   setSelectionMode(QAbstractItemView::SingleSelection);
+  // Pixel scrolling: the data slides under the frozen header rows and column.
+  setHorizontalScrollMode(QAbstractItemView::ScrollPerPixel);
+  setVerticalScrollMode(QAbstractItemView::ScrollPerPixel);
+  MakeFrozenViews();
   Reshape();
+}
+
+void TCalibrationGrid::MakeFrozenViews() {
+  for (QTableView *&v : frozen_) {
+    v = new QTableView(this);
+    v->setModel(model());
+    v->horizontalHeader()->hide();
+    v->verticalHeader()->hide();
+    v->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    v->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    v->setFocusPolicy(Qt::NoFocus);
+    v->setSelectionMode(QAbstractItemView::NoSelection);
+    v->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    v->setFrameShape(QFrame::NoFrame);
+    v->setHorizontalScrollMode(QAbstractItemView::ScrollPerPixel);
+    v->setVerticalScrollMode(QAbstractItemView::ScrollPerPixel);
+    v->horizontalHeader()->setMinimumSectionSize(0);
+    v->verticalHeader()->setMinimumSectionSize(0);
+    viewport()->stackUnder(v);
+  }
+  // The header rows follow the grid sideways, the sensitivity column up and down.
+  connect(horizontalScrollBar(), &QScrollBar::valueChanged, frozen_[0]->horizontalScrollBar(), &QScrollBar::setValue);
+  connect(verticalScrollBar(), &QScrollBar::valueChanged, frozen_[1]->verticalScrollBar(), &QScrollBar::setValue);
+  connect(horizontalHeader(), &QHeaderView::sectionResized, this, [this](int i, int, int size) {
+    for (QTableView *v : frozen_) v->setColumnWidth(i, size);
+    PlaceFrozenViews();
+  });
+  connect(verticalHeader(), &QHeaderView::sectionResized, this, [this](int i, int, int size) {
+    for (QTableView *v : frozen_) v->setRowHeight(i, size);
+    PlaceFrozenViews();
+  });
+}
+
+void TCalibrationGrid::PlaceFrozenViews() {
+  if (!frozen_[0]) return;
+  int fixedRowsHeight = 0;
+  for (int r = 0; r < std::min(TCalGridLayout::FixedRows, rowCount()); ++r) fixedRowsHeight += rowHeight(r);
+  const int fixedColWidth = columnCount() > 0 ? columnWidth(0) : 0;
+  const QRect vp = viewport()->geometry();
+  const int gridLine = showGrid() ? 1 : 0;
+  // Rows: all columns, sideways with the grid; column: all rows; corner: both fixed.
+  frozen_[0]->setGeometry(vp.left(), vp.top(), vp.width(), fixedRowsHeight + gridLine);
+  frozen_[1]->setGeometry(vp.left(), vp.top(), fixedColWidth + gridLine, vp.height());
+  frozen_[2]->setGeometry(vp.left(), vp.top(), fixedColWidth + gridLine, fixedRowsHeight + gridLine);
+  for (QTableView *v : frozen_) {
+    v->clearSpans();
+    for (int c = 0; c < columnCount(); ++c) {
+      v->setColumnWidth(c, columnWidth(c));
+      if (columnSpan(0, c) > 1) v->setSpan(0, c, 1, columnSpan(0, c));
+    }
+    for (int r = 0; r < rowCount(); ++r) v->setRowHeight(r, rowHeight(r));
+    v->raise();
+  }
+  frozen_[2]->raise();
+  frozen_[0]->horizontalScrollBar()->setValue(horizontalScrollBar()->value());
+  frozen_[1]->verticalScrollBar()->setValue(verticalScrollBar()->value());
+}
+
+void TCalibrationGrid::resizeEvent(QResizeEvent *e) {
+  QTableWidget::resizeEvent(e);
+  PlaceFrozenViews();
+}
+
+void TCalibrationGrid::scrollTo(const QModelIndex &index, ScrollHint hint) {
+  // A cell under the frozen parts is scrolled clear of them.
+  QTableWidget::scrollTo(index, hint);
+  if (!index.isValid() || index.row() < TCalGridLayout::FixedRows || index.column() < TCalGridLayout::FixedCols) return;
+  const QRect cell = visualRect(index);
+  const int top = frozen_[0]->height(), left = frozen_[1]->width();
+  if (cell.top() < top) verticalScrollBar()->setValue(verticalScrollBar()->value() - (top - cell.top()));
+  if (cell.left() < left) horizontalScrollBar()->setValue(horizontalScrollBar()->value() - (left - cell.left()));
 }
 
 void TCalibrationGrid::SetHeader(int row, int col, const QString &text, Qt::Alignment align) {
@@ -100,6 +177,7 @@ void TCalibrationGrid::RefreshHeaders() {
     const int i = r - TCalGridLayout::FixedRows;
     SetHeader(r, 0, i < SensitivityList.size() ? SensitivityList[i] : QString(), Qt::AlignRight | Qt::AlignVCenter);
   }
+  PlaceFrozenViews();
 }
 
 QString TCalibrationGrid::CellText(int col, int row) const {

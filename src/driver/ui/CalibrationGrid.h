@@ -31,6 +31,18 @@ class TCalibrationGrid : public QTableWidget {
   // (beep, last good text kept) unless the column accepts it.
   bool EnterText(int col, int row, const QString &text);
 
+  // Views over the same cells that keep the three header rows and the
+  // sensitivity column in place while the grid scrolls: rows, column, corner.
+  QTableView *FrozenRows() const { return frozen_[0]; }
+  QTableView *FrozenColumn() const { return frozen_[1]; }
+
+ protected:
+  void resizeEvent(QResizeEvent *e) override;
+  void scrollTo(const QModelIndex &index, ScrollHint hint = EnsureVisible) override;
+
  private:
   void SetHeader(int row, int col, const QString &text, Qt::Alignment align = Qt::AlignCenter);
+  void MakeFrozenViews();
+  void PlaceFrozenViews();
+  std::array<QTableView *, 3> frozen_{};
 };

@@ -12,17 +12,18 @@
 #include "controls/DipSwitch.h"
 #include "driver/IoAddress.h"
 
-TSetupIOAddressDlg::TSetupIOAddressDlg(const QString &instrumentName, int nSwitches, QWidget *parent)
+TSetupIOAddressDlg::TSetupIOAddressDlg(const QString &instrumentName, int nSwitches, QWidget *parent,
+                                       const TIoAddressTexts &texts)
     : QDialog(parent) {
-  setWindowTitle(instrumentName + " I/O hardware address");
-  auto *title = new QLabel("Set the I/O hardware address", this);
+  setWindowTitle(instrumentName + " " + texts.Caption);
+  auto *title = new QLabel(texts.Title, this);
   QFont tf = title->font();
   tf.setBold(true);
   tf.setPointSize(tf.pointSize() + 3);
   title->setFont(tf);
   title->setAlignment(Qt::AlignHCenter);
-  auto *label2 = new QLabel("Required DIP switch setting", this);
-  auto *label3 = new QLabel("I/O address:", this);
+  auto *label2 = new QLabel(texts.Switches, this);
+  auto *label3 = new QLabel(texts.Address, this);
   Label4 = new QLabel("$", this);
   QFont big("Arial");
   big.setPixelSize(48);
@@ -39,12 +40,12 @@ TSetupIOAddressDlg::TSetupIOAddressDlg(const QString &instrumentName, int nSwitc
   DipSwitch1 = new TDipSwitch(this);
   DipSwitch1->SetNrOfSwitches(nSwitches);
   DipSwitch1->setMinimumSize(DipSwitch1->size());  // the picture keeps its own size; the layout must know it
-  Label5 = new QLabel("Invalid I/O address: outside save address range or not a multiple of 8", this);
+  Label5 = new QLabel(texts.Invalid, this);
   Label5->setWordWrap(true);
   Label5->setMinimumHeight(2 * Label5->fontMetrics().height() + 4);
   Label5->setStyleSheet("color: red");
-  OKBtn = new QPushButton("Continue", this);
-  CancelBtn = new QPushButton("Cancel", this);
+  OKBtn = new QPushButton(texts.Continue, this);
+  CancelBtn = new QPushButton(texts.Cancel, this);
 
   auto *spin = new QVBoxLayout;
   spin->setSpacing(0);

@@ -3,6 +3,7 @@
 #pragma once
 
 #include <QDialog>
+#include <QString>
 
 class QLabel;
 class QLineEdit;
@@ -10,10 +11,22 @@ class QPushButton;
 class QToolButton;
 class TDipSwitch;
 
+// The dialog's texts, from the language records of the opener; English
+// ones by default.
+struct TIoAddressTexts {
+  QString Caption = "I/O hardware address";
+  QString Title = "Set the I/O hardware address";
+  QString Switches = "Required DIP switch setting";
+  QString Address = "I/O address:";
+  QString Invalid = "Invalid I/O address: outside save address range or not a multiple of 8";
+  QString Continue = "Continue", Cancel = "Cancel";
+};
+
 class TSetupIOAddressDlg : public QDialog {
   Q_OBJECT
  public:
-  TSetupIOAddressDlg(const QString &instrumentName, int nSwitches, QWidget *parent = nullptr);
+  TSetupIOAddressDlg(const QString &instrumentName, int nSwitches, QWidget *parent = nullptr,
+                     const TIoAddressTexts &texts = {});
 
   // The address being edited; the opener reads it only after OK.
   int Address() const { return address_; }
