@@ -4,6 +4,8 @@
 #include <QMenu>
 #include <algorithm>
 #include <cmath>
+#include <map>
+#include <sstream>
 
 #include "SpectrumWindowFixture.h"
 
@@ -26,6 +28,7 @@
 #include "menus/MenuChecks.h"
 #include "menus/MenuContext.h"
 #include "menus/MenuSpectrum.h"
+#include "spectrum/SpectrumTable.h"
 #include "spectrum/ui/SpectrumMenuLink.h"
 
 namespace {
@@ -376,6 +379,83 @@ TEST_F(SpectrumWindowTest, ValuesWindowFrameFontsColumnsAndKeys) {
   QKeyEvent up(QEvent::KeyPress, Qt::Key_Up, Qt::NoModifier);
   QCoreApplication::sendEvent(v->StringGrid, &up);
   EXPECT_NEAR(static_cast<double>(s.rSpectrumHorGain()), std::sqrt(2.0), 1e-3);
+}
+
+}  // namespace
+
+namespace {
+
+// The value columns of an exported spectrum table, by column header
+// ("Ch1", "Ref2", ...).
+std::map<std::string, std::vector<std::string>> TableColumns(const std::string &text) {
+  std::map<std::string, std::vector<std::string>> columns;
+  std::vector<std::string> names;
+  std::istringstream in(text);
+  std::string line;
+  while (std::getline(in, line)) {
+    if (line.rfind(";   | Frequency", 0) == 0) {
+      std::istringstream cells(line);
+      std::string cell;
+      while (std::getline(cells, cell, '|')) {
+        const auto colon = cell.find(':');
+        const auto first = cell.find_first_not_of(' ');
+        if (colon != std::string::npos && first != std::string::npos && cell.find("Frequency") == std::string::npos)
+          names.push_back(cell.substr(first, colon - first));
+      }
+    } else if (!line.empty() && line[0] != ';') {
+      std::istringstream cells(line);
+      std::string cell;
+      std::vector<std::string> row;
+      while (std::getline(cells, cell, ',')) row.push_back(cell);
+      for (size_t i = 0; i < names.size() && i + 2 < row.size(); ++i) columns[names[i]].push_back(row[i + 2]);
+    }
+  }
+  return columns;
+}
+
+// "Copy to Ref" over a held two-channel record, a first time and again after
+// the record changed: the reference columns of the table equal the columns
+// of the channels they were copied from, on screen the reference traces lie
+// on the channels' lines.
+TEST_F(SpectrumWindowTest, CopyToRefExportsTheReferencesJustStored) {
+  Start();
+  TSettings &s = *main->Setting;
+  s.SetMeasureMode(mCh12);
+  s.SetSampleFrequency(10000);
+  s.SetRecordLength(1024);
+  ASSERT_GT(Pump(2), 0);
+  const auto check = [&](const char *when) {
+    const TSpectrumTableSource src{&spectrum->Engine(), main->Setting, main->MeasurementSetting,
+                                   main->ReferenceSetting};
+    auto cols = TableColumns(SpectrumTableText(src));
+    ASSERT_EQ(cols.size(), 4u) << when;
+    EXPECT_EQ(cols["Ref1"], cols["Ch1"]) << when;
+    EXPECT_EQ(cols["Ref2"], cols["Ch2"]) << when;
+    const TGraphDisplay *plot = spectrum->Display->GraphDisplay;
+    const int used = 2 * (plot->Width() - 2);
+    const auto &ref = plot->TracePoints[5], &ch = plot->TracePoints[1];
+    const auto diff = std::mismatch(ref.begin(), ref.begin() + used, ch.begin());
+    EXPECT_EQ(diff.first - ref.begin(), used) << when;
+    EXPECT_TRUE(plot->TraceShown[5]) << when;
+  };
+  s.SetAcquisitionMode(amHold);
+  spectrum->CopyToRefButtonClick();
+  check("first copy");
+  // Another record at another rate: the 1 kHz line moves to other lines.
+  s.SetAcquisitionMode(amContinuous);
+  s.SetSampleFrequency(20000);
+  ASSERT_GT(Pump(3), 0);
+  s.SetAcquisitionMode(amHold);
+  spectrum->CopyToRefButtonClick();
+  check("second copy, in hold");
+  // While running, through the References menu.
+  s.SetAcquisitionMode(amContinuous);
+  s.SetSampleFrequency(10000);
+  ASSERT_GT(Pump(3), 0);
+  TMenuContext &ctx = *spectrum->MenuLink()->Context();
+  MenuClick(ctx, ctx.Menus.Spectrum.MainMenu.At({8, 0}));
+  s.SetAcquisitionMode(amHold);
+  check("menu copy, running");
 }
 
 }  // namespace

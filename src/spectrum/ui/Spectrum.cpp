@@ -869,6 +869,17 @@ int TSpectrum::SignalMask() const {
   return mask;
 }
 
+void TSpectrum::ComputeSpectra(int mask) {
+  engine_->CalculateSpectra(mask);
+  refsComputed_ |= (mask >> 4) & 0xF;
+}
+
+void TSpectrum::MarkReferencePending(int r) {
+  if (r < 1 || r > 4) return;
+  RefSpectrumPending[r] = true;
+  refsComputed_ &= ~(1 << (r - 1));
+}
+
 void TSpectrum::NewMeasurement() {
   if (inDFT_) return;
   TSettings &s = *main_->Setting;
@@ -890,7 +901,7 @@ void TSpectrum::NewMeasurement() {
       for (int k = 1; k <= 8; ++k)
         if (mask & (1 << (k - 1))) std::fill_n(engine_->SpectrumLogAxis[k].begin(), engine_->FFTLineCount + 1, 0);
     } else
-      engine_->CalculateSpectra(mask);
+      ComputeSpectra(mask);
     const int n = main_->Hardware ? main_->Hardware->nChannels : 2;
     for (int c = 1; c <= std::min(n, 4); ++c) {
       if (!s.TraceActive[c]) continue;
@@ -957,7 +968,12 @@ void TSpectrum::DrawSpectrum() {
     if (s.TraceActive[k] && RefSpectrumPending[k - 4]) {
       plot->TraceShown[k] = true;
       plot->DrawTrace(k);
-      RefSpectrumPending[k - 4] = false;
+      // Not yet computed from the stored samples: the next measurement does.
+      const int bit = 1 << (k - 5);
+      if (refsComputed_ & bit) {
+        RefSpectrumPending[k - 4] = false;
+        refsComputed_ &= ~bit;
+      }
     } else
       plot->TraceShown[k] = false;
   }
@@ -1025,7 +1041,7 @@ void TSpectrum::DFTButtonClick() {
   } else {
     SetupAxes();
     UpdateFromSettings();
-    engine_->CalculateSpectra(SignalMask());
+    ComputeSpectra(SignalMask());
     DrawSpectrum();
   }
   if (hw && wasRunning) hw->StartMeasurements();

@@ -74,6 +74,7 @@ class TSpectrum : public QWidget, public ISpectrumWindow {
   void AdjustTimerTimer();
   void UpdateCursorValues();
   ISpectrumValuesWindow *ValuesWindow() override;
+  void MarkReferencePending(int r) override;
   TSpectrumValuesWindow *SpectrumValuesWindow() const { return valuesWindow_.get(); }
 
   // ---- commands
@@ -171,6 +172,8 @@ class TSpectrum : public QWidget, public ISpectrumWindow {
   void FormActivate();
   void RefreshSources();
   int SignalMask() const;
+  // The engine's spectra of the signals in mask; notes the references computed.
+  void ComputeSpectra(int mask);
   int AveragingTarget() const;
   void ApplyZoomStep(const TSpectrumZoomStep &step);
 
@@ -190,4 +193,7 @@ class TSpectrum : public QWidget, public ISpectrumWindow {
   bool updatingValues_ = false;
   TAcquisitionMode adjustSavedMode_ = amContinuous;
   int heldMask_ = 0;
+  // Bit r-1: reference r's spectrum was computed since it became pending; a
+  // drawing takes it off the pending list only then.
+  int refsComputed_ = 0;
 };
