@@ -226,3 +226,28 @@ void HandleTHDPresentMenu(TMenuContext &ctx, TMenuItem &s) {
   else if (&s == &main.At({1, 15, 1}))
     ctx.Main.Setting().SetTHDPresentation(tpPercentage);
 }
+
+namespace {
+void CopyCaptions(TMenuItem &copy, const TMenuItem &master, int depth) {
+  for (int i = 0; i < copy.Count() && i < master.Count(); ++i) {
+    copy[i].Caption = master[i].Caption;
+    copy[i].Visible = master[i].Visible;
+    if (depth > 1) CopyCaptions(copy[i], master[i], depth - 1);
+  }
+}
+}  // namespace
+
+void CaptionSpectrumPopups(TMenuContext &ctx) {
+  TSpectrumMenus &sp = ctx.Menus.Spectrum;
+  if (sp.MainMenu.Count() < 7) return;
+  CopyCaptions(sp.HorizontalMenu, sp.MainMenu[6], 2);
+  CopyCaptions(sp.VertMenu, sp.MainMenu[2], 2);
+  if (sp.MainMenu[1].Count() > 14) {
+    CopyCaptions(sp.AverageMenu, sp.MainMenu.At({1, 9}), 1);
+    // The THD button's harmonics: those of the Measure menu.
+    if (sp.THDMenu.Count() > 0) {
+      sp.THDMenu[0].Caption = sp.MainMenu.At({1, 14}).Caption;
+      CopyCaptions(sp.THDMenu[0], sp.MainMenu.At({1, 14}), 1);
+    }
+  }
+}

@@ -12,10 +12,12 @@
 #include <QMenuBar>
 #include "app/AppFiles.h"
 #include "app/AppHosts.h"
+#include "app/LangText.h"
 #include "controls/CommentMemoComponent.h"
 #include "controls/CompleteDisplay.h"
 #include "controls/OwnSpeedButton.h"
 #include "controls/ReadoutBar.h"
+#include "controls/SizableScrollBar.h"
 #include "spectrum/ui/SpectrumValuesWindow.h"
 #include <QTableWidget>
 #include <QColorDialog>
@@ -456,6 +458,75 @@ TEST_F(SpectrumWindowTest, CopyToRefExportsTheReferencesJustStored) {
   MenuClick(ctx, ctx.Menus.Spectrum.MainMenu.At({8, 0}));
   s.SetAcquisitionMode(amHold);
   check("menu copy, running");
+}
+
+}  // namespace
+
+namespace {
+
+// The visible entries of a popup as its opening fills them: captions, and
+// the entries of a submenu after a '>'.
+QStringList Entries(QMenu *menu) {
+  QStringList out;
+  if (!menu) return out;
+  emit menu->aboutToShow();
+  for (QAction *a : menu->actions()) {
+    if (!a->isVisible() || a->isSeparator()) continue;
+    out << a->text();
+    if (QMenu *sub = a->menu())
+      for (const QString &e : Entries(sub)) out << "> " + e;
+  }
+  return out;
+}
+
+// The same of the menu model's item (its visible children).
+QStringList Entries(const TMenuItem &item) {
+  QStringList out;
+  for (int i = 0; i < item.Count(); ++i) {
+    const TMenuItem &c = item[i];
+    if (!c.Visible || c.IsSeparator()) continue;
+    out << LangText::Decode(c.Caption).replace(QChar(8), QChar('\t'));
+    for (const QString &e : Entries(c)) out << "> " + e;
+  }
+  return out;
+}
+
+TEST_F(SpectrumWindowTest, EveryPopupOfTheWindowHasItsCaptions) {
+  Start();
+  TMenuContext &ctx = *spectrum->MenuLink()->Context();
+  const TMenuItem &main = ctx.Menus.Spectrum.MainMenu;
+  for (QMenu *m : std::initializer_list<QMenu *>{spectrum->Display->HorPopupMenu(), spectrum->ScrollBar->PopupMenu(),
+                   spectrum->Readout->HorPopupMenu(), spectrum->Display->VertPopupMenu(1),
+                   spectrum->AveragingButton->PopupMenu(), spectrum->Readout->AveragingPopupMenu(),
+                   spectrum->WindowButton->PopupMenu(), spectrum->Readout->MathPopupMenu(),
+                   spectrum->THDButton->PopupMenu(), spectrum->ZoomButton->PopupMenu(),
+                   spectrum->CommentButton->PopupMenu(), spectrum->FullViewBtns[1]->PopupMenu()}) {
+    ASSERT_NE(m, nullptr);
+    const QStringList entries = Entries(m);
+    EXPECT_FALSE(entries.isEmpty());
+    for (const QString &e : entries) EXPECT_FALSE(e.isEmpty() || e == "> ") << entries.join(" | ").toStdString();
+  }
+  // The frequency axis, the scroll bar and the readout's sampling field:
+  // the window's own "Frequency axis" menu with its axis types.
+  const QStringList axis = Entries(main[6]);
+  EXPECT_EQ(Entries(spectrum->Display->HorPopupMenu()), axis) << axis.join(" | ").toStdString();
+  EXPECT_EQ(Entries(spectrum->ScrollBar->PopupMenu()), axis);
+  EXPECT_EQ(Entries(spectrum->Readout->HorPopupMenu()), axis);
+  for (const char *type : {"> Linear", "> Logarithmic"}) EXPECT_TRUE(axis.contains(type)) << axis.join(" | ").toStdString();
+  // The vertical axes: the Ch1 menu, nothing of the scope's alone.
+  const QStringList vert = Entries(spectrum->Display->VertPopupMenu(1));
+  EXPECT_EQ(vert, Entries(main[2]));
+  EXPECT_FALSE(vert.join("|").contains("Show the signal"));
+  // Averaging: the counts of the Measure menu's averaging list.
+  const QStringList counts = Entries(main.At({1, 9}));
+  ASSERT_EQ(counts.size(), 20);
+  EXPECT_EQ(Entries(spectrum->AveragingButton->PopupMenu()), counts);
+  EXPECT_EQ(Entries(spectrum->Readout->AveragingPopupMenu()), counts);
+  EXPECT_EQ(Entries(spectrum->WindowButton->PopupMenu()),
+            (QStringList{"Rectangle", "Blackman-Harris", "Blackman", "Hanning", "Hamming", "Bartlett", "Parzen", "Welch"}));
+  EXPECT_EQ(Entries(spectrum->THDButton->PopupMenu()).value(0), "Max. number of harmonics to use");
+  EXPECT_EQ(Entries(spectrum->ZoomButton->PopupMenu()), QStringList{"Undo last zoom"});
+  EXPECT_EQ(Entries(spectrum->CommentButton->PopupMenu()), QStringList{"Remove all comments"});
 }
 
 }  // namespace

@@ -17,6 +17,8 @@
 #include "menus/MenuCaptions.h"
 #include "menus/MenuChecks.h"
 #include "menus/MenuContext.h"
+#include "menus/MenuSpectrum.h"
+#include "controls/ReadoutBar.h"
 #include "menus/QtMenuAdapter.h"
 #include "shared/Settings.h"
 #include "spectrum/ui/Spectrum.h"
@@ -45,8 +47,8 @@ void TSpectrumMenuLink::Attach() {
   adapter_ = std::make_unique<TQtMenuAdapter>(*ctx_, [](std::string_view s) { return LangText::Decode(s); });
   adapter_->OnAfterClick = [this](TMenuItem &item) {
     // "Undo last zoom" of the shared popup serves this window's steps.
-    if (item.Owner == mwSpectrum && item.OnClick == hNone && item.Parent() == &ctx_->Menus.Scope.UndoZoomMenu)
-      spectrum_.UndoZoom();
+    const TMenuItem &undo = ctx_->Menus.Scope.UndoZoomMenu;
+    if (item.Parent() == &undo && undo.PopupComponent.Window == mwSpectrum) spectrum_.UndoZoom();
   };
 }
 
@@ -70,11 +72,24 @@ void TSpectrumMenuLink::BuildMenuBar() {
     connect(label, &QWidget::customContextMenuRequested, this,
             [this, label](const QPoint &p) { spectrum_.VertPopup->popup(label->mapToGlobal(p)); });
   }
+  // The zoom and comment buttons share the scope's popups; opened from here
+  // they act on this window.
+  TScopeMenus &scope = ctx_->Menus.Scope;
+  QMenu *undoZoom = adapter_->CreatePopup(scope.UndoZoomMenu, &spectrum_);
+  QMenu *removeMemos = adapter_->CreatePopup(scope.RemoveMemosMenu, &spectrum_);
   adapter_->OnBeforePopup = [this](TMenuItem &root) {
+    TScopeMenus &sm = ctx_->Menus.Scope;
     if (&root == &ctx_->Menus.Spectrum.VertMenu) SpectrumVertMenuPopup(*ctx_);
+    if (&root == &sm.UndoZoomMenu) sm.UndoZoomMenu.PopupComponent = {pcZoomButton, mwSpectrum, 0};
+    if (&root == &sm.RemoveMemosMenu) sm.RemoveMemosMenu.PopupComponent = {pcCommentButton, mwSpectrum, 0};
   };
   spectrum_.THDButton->SetPopupMenu(spectrum_.THDPopup);
   spectrum_.AveragingButton->SetPopupMenu(spectrum_.AveragePopup);
+  spectrum_.ZoomButton->SetPopupMenu(undoZoom);
+  spectrum_.CommentButton->SetPopupMenu(removeMemos);
+  spectrum_.Readout->SetHorPopupMenu(spectrum_.HorizontalPopup);
+  spectrum_.Readout->SetMathPopupMenu(spectrum_.WindowMenu);
+  spectrum_.Readout->SetAveragingPopupMenu(spectrum_.AveragePopup);
 }
 
 void TSpectrumMenuLink::ApplyStates() {
@@ -91,7 +106,11 @@ void TSpectrumMenuLink::ApplyStates() {
 void TSpectrumMenuLink::CaptionPopups() {
   if (!ctx_) return;
   // The captions in the language now in use (they were set once at start).
-  if (Built()) CaptionSpectrumMenus(*ctx_);
+  if (Built()) {
+    CaptionSpectrumMenus(*ctx_);
+    CaptionSpectrumPopups(*ctx_);
+    if (ctx_->Menus.Scope.UndoZoomMenu.Count() > 0) ctx_->Menus.Scope.UndoZoomMenu[0].Caption = ctx_->MText(8251);
+  }
   if (barBuilt_) adapter_->RefreshMenuBar(spectrum_.MainMenu, mwSpectrum);
   // The comment labels' popup has the scope's texts.
   CaptionScopeCommentPopup(*ctx_);
