@@ -1,6 +1,7 @@
 // The spectrum window on the simulated box: the 1 kHz test signal's line,
 // the one-shot averaging run, keys, and the band axes over a held record.
 #include <QAction>
+#include <QLabel>
 #include <QMenu>
 #include <algorithm>
 #include <cmath>
@@ -16,6 +17,7 @@
 #include "controls/CommentMemoComponent.h"
 #include "controls/CompleteDisplay.h"
 #include "controls/OwnSpeedButton.h"
+#include "controls/Led.h"
 #include "controls/ReadoutBar.h"
 #include "controls/SizableScrollBar.h"
 #include "spectrum/ui/SpectrumValuesWindow.h"
@@ -527,6 +529,31 @@ TEST_F(SpectrumWindowTest, EveryPopupOfTheWindowHasItsCaptions) {
   EXPECT_EQ(Entries(spectrum->THDButton->PopupMenu()).value(0), "Max. number of harmonics to use");
   EXPECT_EQ(Entries(spectrum->ZoomButton->PopupMenu()), QStringList{"Undo last zoom"});
   EXPECT_EQ(Entries(spectrum->CommentButton->PopupMenu()), QStringList{"Remove all comments"});
+}
+
+}  // namespace
+
+namespace {
+
+// A 5 V sine on a 100 mV range clips: the lamp lights red and the hint bar
+// says so; on a range that holds it the lamp is the button face and the
+// message is gone.
+TEST_F(SpectrumWindowTest, ClipLampAndMessageFollowTheLastRecord) {
+  setenv("TRAVUNE_SIM_CH1", "shape=sine,freq=1000,ampl=5", 1);
+  Start();
+  TSettings &s = *main->Setting;
+  TLed *lamp = spectrum->Readout->TriggeredLed;
+  s.SetAutoRanging(1, false);
+  s.SetSensitivity(1, 0.1L);
+  ASSERT_GT(Pump(2), 0);
+  EXPECT_TRUE(lamp->bLedOn());
+  EXPECT_EQ(lamp->BodyColor(), clRed);
+  EXPECT_EQ(spectrum->HintBar->text(), " Ch1 clipped: distortion!");
+  s.SetSensitivity(1, 8);
+  ASSERT_GT(Pump(2), 0);
+  EXPECT_FALSE(lamp->bLedOn());
+  EXPECT_EQ(lamp->BodyColor(), clBtnFace);
+  EXPECT_FALSE(spectrum->HintBar->text().contains("clipped"));
 }
 
 }  // namespace

@@ -4,6 +4,7 @@
 
 #include <QApplication>
 #include <QCloseEvent>
+#include <QCursor>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QMenu>
@@ -12,6 +13,7 @@
 #include <cmath>
 
 #include "app/AppGlobals.h"
+#include "app/AppHint.h"
 #include "app/AppHosts.h"
 #include "app/AppMenuHost.h"
 #include "app/LangText.h"
@@ -258,6 +260,14 @@ void TSpectrum::CreateControls() {
   });
   WindowButton->SetPopupMenu(WindowMenu);
   Readout->SetBackColor(clBtnFace);
+  // The clip lamp: the button face when off, red when a channel clips.
+  TLed *lamp = Readout->TriggeredLed;
+  lamp->SetBorderColor(clBtnFace);
+  lamp->SetDisabledColor(clBtnFace);
+  lamp->SetBorderShadowColor(clWhite);
+  lamp->SetLedBlinkColor(clWhite);
+  lamp->SetEnabledColor(clRed);
+  lamp->SetLedOn(false);
 
   Display->OnStopZoom = [this](QObject *) { DisplayStopZoom(); };
   Display->OnCursorsChange = [this](QObject *) { DisplayCursorsChange(); };
@@ -869,6 +879,28 @@ int TSpectrum::SignalMask() const {
   return mask;
 }
 
+void TSpectrum::ShowClipping(int c, bool clipped) {
+  Readout->SetTriggered(clipped);
+  if (clipped) {
+    HintBar->setText(" " + Replaced(LangText::AppQ(kTextClipped), c));
+    return;
+  }
+  const QPoint m = QCursor::pos();
+  const QRect r = frameGeometry();
+  const bool inside = r.left() < m.x() && m.x() < r.left() + r.width() && r.top() < m.y() && m.y() < r.top() + r.height();
+  if (isActiveWindow() && inside)
+    HintBar->setText(" " + GetLongHint(TAppHint::HintOf(QApplication::widgetAt(m))));
+  else if (!isActiveWindow() || HintBar->text().contains(ClipMessageTail()))
+    HintBar->clear();  // no clip message once nothing clips
+}
+
+QString TSpectrum::ClipMessageTail() const {
+  // The message without its channel number.
+  const QString text = LangText::AppQ(kTextClipped);
+  const int hash = text.indexOf('#');
+  return hash >= 0 ? text.mid(hash + 1) : text;
+}
+
 void TSpectrum::ComputeSpectra(int mask) {
   engine_->CalculateSpectra(mask);
   refsComputed_ |= (mask >> 4) & 0xF;
@@ -903,16 +935,8 @@ void TSpectrum::NewMeasurement() {
     } else
       ComputeSpectra(mask);
     const int n = main_->Hardware ? main_->Hardware->nChannels : 2;
-    for (int c = 1; c <= std::min(n, 4); ++c) {
-      if (!s.TraceActive[c]) continue;
-      if (main_->Hardware && main_->Hardware->ClipFlags[c]) {
-        Readout->SetTriggered(true);
-        HintBar->setText(" " + Replaced(LangText::AppQ(kTextClipped), c));
-      } else {
-        Readout->SetTriggered(false);
-        if (!isActiveWindow()) HintBar->clear();
-      }
-    }
+    for (int c = 1; c <= std::min(n, 4); ++c)
+      if (s.TraceActive[c]) ShowClipping(c, main_->Hardware && main_->Hardware->ClipFlags[c]);
     const bool averaging = AveragingButton->Down();
     Readout->SetReadoutText(
         3, LangText::AppQ(kTextSpectrum) + QString::number(averaging ? s.nCurrFFTAvgNumber : 1) + LangText::AppQ(kTextOf) +

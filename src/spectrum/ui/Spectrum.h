@@ -174,6 +174,10 @@ class TSpectrum : public QWidget, public ISpectrumWindow {
   int SignalMask() const;
   // The engine's spectra of the signals in mask; notes the references computed.
   void ComputeSpectra(int mask);
+  // The clip lamp and the hint bar after a record of shown channel c: the
+  // message while it clips, else the hint under the pointer or nothing.
+  void ShowClipping(int c, bool clipped);
+  QString ClipMessageTail() const;
   int AveragingTarget() const;
   void ApplyZoomStep(const TSpectrumZoomStep &step);
 
