@@ -60,7 +60,7 @@ void InitSpectrumMenuPopup(TMenuContext &ctx, TMenuItem &h) {
   }
   if (&h == &main[1]) {
     if (channels <= 2) {
-      h[4].Visible = true;
+      h[4].Visible = channels == 2;
       switch (s.mMeasureMode()) {
         case mCh1: h[0].Checked = true; h[1].Checked = h[4].Checked = false; break;
         case mCh2: h[1].Checked = true; h[0].Checked = h[4].Checked = false; break;

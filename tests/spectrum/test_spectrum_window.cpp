@@ -557,3 +557,51 @@ TEST_F(SpectrumWindowTest, ClipLampAndMessageFollowTheLastRecord) {
 }
 
 }  // namespace
+
+namespace {
+
+// An entry of a filled popup by its caption without '&' and key hint.
+QAction *EntryOf(QMenu *menu, const QString &caption) {
+  emit menu->aboutToShow();
+  for (QAction *a : menu->actions())
+    if (a->isVisible() && a->text().section('\t', 0, 0).remove('&') == caption) return a;
+  return nullptr;
+}
+
+// On the two-channel box the menus offer two channels and two references;
+// the Measure menu follows the run state, the view offset the view gain.
+TEST_F(SpectrumWindowTest, MenuStatesFollowTheBoxAndTheRunState) {
+  Start();
+  TSettings &s = *main->Setting;
+  ASSERT_EQ(main->Hardware->nChannels, 2);
+  const QList<QAction *> bar = spectrum->MainMenu->actions();
+  ASSERT_EQ(bar.size(), 11);
+  EXPECT_TRUE(bar[3]->isVisible());
+  EXPECT_FALSE(bar[4]->isVisible());  // Ch3
+  EXPECT_FALSE(bar[5]->isVisible());  // Ch4
+  QMenu *measure = bar[1]->menu();
+  EXPECT_NE(EntryOf(measure, "Ch2"), nullptr);
+  EXPECT_EQ(EntryOf(measure, "Ch3"), nullptr);
+  EXPECT_EQ(EntryOf(measure, "Ch4"), nullptr);
+  EXPECT_NE(EntryOf(bar[8]->menu(), "Display Ref2"), nullptr);
+  EXPECT_EQ(EntryOf(bar[8]->menu(), "Display Ref3"), nullptr);
+  EXPECT_EQ(EntryOf(bar[8]->menu(), "Display Ref4"), nullptr);
+  // Running: the stop command, no single measurement.
+  s.SetAcquisitionMode(amContinuous);
+  ASSERT_NE(EntryOf(measure, "Stop continuous measuring"), nullptr);
+  EXPECT_FALSE(EntryOf(measure, "Perform a single measurement")->isEnabled());
+  s.SetAcquisitionMode(amHold);
+  EXPECT_EQ(EntryOf(measure, "Stop continuous measuring"), nullptr);
+  ASSERT_NE(EntryOf(measure, "Start continuous measuring"), nullptr);
+  EXPECT_TRUE(EntryOf(measure, "Perform a single measurement")->isEnabled());
+  // The view offset means something only when zoomed in.
+  QMenu *axis = bar[6]->menu();
+  s.SetSpectrumHorGain(1);
+  EXPECT_FALSE(EntryOf(axis, "Record view offset ...")->isEnabled());
+  EXPECT_FALSE(EntryOf(spectrum->HorizontalPopup, "Record view offset ...")->isEnabled());
+  s.SetSpectrumHorGain(4);
+  EXPECT_TRUE(EntryOf(axis, "Record view offset ...")->isEnabled());
+  EXPECT_TRUE(EntryOf(spectrum->HorizontalPopup, "Record view offset ...")->isEnabled());
+}
+
+}  // namespace

@@ -1,6 +1,7 @@
 #include "spectrum/ui/SpectrumMenuLink.h"
 
 #include <QMenu>
+#include <cmath>
 #include <QLabel>
 #include <QMenuBar>
 #include <QMouseEvent>
@@ -97,9 +98,28 @@ void TSpectrumMenuLink::ApplyStates() {
   TMenuItem &main = ctx_->Menus.Spectrum.MainMenu;
   const TSettings &s = *spectrum_.Main()->Setting;
   for (int c = 1; c <= 4; ++c) main[c + 1].Enabled = s.TraceActive[c];
-  // The channel menus of channels the instrument lacks are not offered.
-  const int n = spectrum_.Main()->Hardware ? spectrum_.Main()->Hardware->nChannels : 2;
-  for (int c = n + 1; c <= 4; ++c) main[c + 1].Visible = false;
+  // Nothing is offered of the channels and references the instrument lacks.
+  const TKV520 *hw = spectrum_.Main()->Hardware;
+  const int n = hw ? hw->nChannels : 2;
+  if (n == 1) {
+    main.At({0, 4, 0}).Visible = false;
+    for (int k = 0; k <= 5; ++k) main[1][k].Visible = false;
+  }
+  for (int c = std::max(n, 2) + 1; c <= 4; ++c) main[1][c - 1].Visible = false;
+  for (int c = n + 1; c <= 4; ++c) {
+    main[c + 1].Visible = false;
+    main[8][c + 1].Visible = false;
+  }
+  // The run command reads as what it does; a single measurement is taken in hold.
+  const bool running = s.amAcquisitionMode() == amContinuous;
+  main[1][6].Caption = ctx_->MText(running ? 2144 : 2108);
+  main[1][7].Enabled = !running;
+  // Double rate samples channel 1 alone: its top frequency only then.
+  main.At({6, 0, 0}).Enabled = !(hw && hw->bHasDoubleRate) || s.mMeasureMode() == mCh1;
+  // A view offset needs a zoomed view.
+  const bool zoomed = std::fabs(s.rSpectrumHorGain() - 1) >= 0.01L;
+  main[6][3].Enabled = zoomed;
+  if (ctx_->Menus.Spectrum.HorizontalMenu.Count() > 3) ctx_->Menus.Spectrum.HorizontalMenu[3].Enabled = zoomed;
   if (barBuilt_) adapter_->RefreshMenuBar(spectrum_.MainMenu, mwSpectrum);
 }
 
@@ -108,6 +128,7 @@ void TSpectrumMenuLink::CaptionPopups() {
   // The captions in the language now in use (they were set once at start).
   if (Built()) {
     CaptionSpectrumMenus(*ctx_);
+    ApplyStates();
     CaptionSpectrumPopups(*ctx_);
     if (ctx_->Menus.Scope.UndoZoomMenu.Count() > 0) ctx_->Menus.Scope.UndoZoomMenu[0].Caption = ctx_->MText(8251);
   }
