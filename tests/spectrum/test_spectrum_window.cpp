@@ -605,3 +605,37 @@ TEST_F(SpectrumWindowTest, MenuStatesFollowTheBoxAndTheRunState) {
 }
 
 }  // namespace
+
+namespace {
+
+// The F button shows the view on screen, also one made elsewhere, and its
+// click goes on from there: standard, full screen, upper half, user view.
+TEST_F(SpectrumWindowTest, FullViewButtonFollowsTheViewOnScreen) {
+  Start();
+  TSettings &s = *main->Setting;
+  TOwnSpeedButton *f = spectrum->FullViewBtns[1];
+  const Extended sens = s.GetSensitivity(1);
+  EXPECT_EQ(f->property("Tag").toInt(), 1);
+  EXPECT_TRUE(f->toolTip().contains("Standard setting"));
+  f->click();
+  EXPECT_EQ(s.GetSpectrumGain(1), 2);
+  EXPECT_TRUE(f->toolTip().contains("Full screen"));
+  // A view of the user's own, made on the axis: the button says so and
+  // the next click gives the standard view again.
+  s.SetSpectrumGain(1, 3);
+  s.SetSpectrumOffset(1, 0.25L);
+  EXPECT_EQ(f->property("Tag").toInt(), 4);
+  EXPECT_TRUE(f->toolTip().contains("User setting"));
+  f->click();
+  EXPECT_EQ(s.GetSpectrumGain(1), 1);
+  EXPECT_EQ(s.GetSpectrumOffset(1), 0);
+  f->click();
+  f->click();
+  EXPECT_EQ(s.GetSpectrumOffset(1), sens);
+  EXPECT_TRUE(f->toolTip().contains("upper half"));
+  f->click();  // back to the user's view
+  EXPECT_EQ(s.GetSpectrumGain(1), 3);
+  EXPECT_EQ(s.GetSpectrumOffset(1), 0.25L);
+}
+
+}  // namespace

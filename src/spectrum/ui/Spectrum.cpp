@@ -190,7 +190,7 @@ void TSpectrum::CreateControls() {
     AutoBtns[c] = MakeButton(ButtonBar, qPrintable(QString("AutoBtn%1").arg(c)), 33, "A", 100 + 10 * c);
     CouplingBtns[c] = MakeButton(ButtonBar, qPrintable(QString("CouplingBtn%1").arg(c)), 21, "~", 101 + 10 * c);
     FullViewBtns[c] = MakeButton(ButtonBar, qPrintable(QString("FullViewBtn%1").arg(c)), 21, "F");
-    FullViewBtns[c]->setProperty("Tag", 1);
+    FullViewBtns[c]->setProperty("Tag", -1);
     RefBtns[c] = MakeButton(ButtonBar, qPrintable(QString("RefBtn%1").arg(c)), 19, QString("R%1").arg(c), 151 + c);
     AutoBtns[c]->OnClick = [this, c](QObject *) { AutoButtonClick(c); };
     CouplingBtns[c]->OnClick = [this, c](QObject *) { CouplingButtonClick(c); };
@@ -212,8 +212,7 @@ void TSpectrum::CreateControls() {
     }
     connect(views, &QMenu::aboutToShow, this, [this, c, views] {
       const TSettings &st = *main_->Setting;
-      const Extended o = st.GetSpectrumOffset(c), g = st.GetSpectrumGain(c);
-      const int k = o == 0 && g == 1 ? 0 : o == 0 && g == 2 ? 1 : o == st.GetSensitivity(c) && g == 1 ? 2 : 3;
+      const int k = SpectrumViewState(st.GetSpectrumOffset(c), st.GetSpectrumGain(c), st.GetSensitivity(c)) - 1;
       const auto acts = views->actions();
       for (int i = 0; i < acts.size(); ++i) acts[i]->setChecked(i == k);
     });
@@ -614,6 +613,16 @@ void TSpectrum::UpdateFromSettings() {
     }
     CouplingBtns[c]->SetDown(s.GetCoupling(c) == 0);
     CouplingBtns[c]->setText(s.GetCoupling(c) == 0 ? "~" : "=");
+    // The full-view button shows the view now on screen; its next click
+    // goes on from there.
+    const int view = SpectrumViewState(s.GetSpectrumOffset(c), s.GetSpectrumGain(c), s.GetSensitivity(c));
+    if (FullViewBtns[c]->property("Tag").toInt() != view) {
+      static const char *const glyphs[4] = {"F", "F2", "FT", "U"};
+      static const size_t hints[4] = {21157, 21601, 21268, 21490};
+      FullViewBtns[c]->setProperty("Tag", view);
+      FullViewBtns[c]->setText(glyphs[view - 1]);
+      FullViewBtns[c]->setToolTip(Replaced(LangText::AppQ(hints[view - 1]), c));
+    }
   }
   TimebaseFullViewButton->SetEnabled(!(s.lSpectrumHorOffset() == 0 && s.rSpectrumHorGain() == 1));
   InterpolationButton->SetDown(main_->asApplicationSetting->itSpectrumInterpolation() != itStep);
@@ -1256,21 +1265,24 @@ void TSpectrum::FullViewButtonClick(int ch) {
   TSettings &s = *main_->Setting;
   const Extended o = s.GetSpectrumOffset(ch), g = s.GetSpectrumGain(ch), sens = s.GetSensitivity(ch);
   // A free view is remembered as the user's before it is left.
-  if (!((o == 0 && g == 1) || (o == 0 && g == 2) || (o == sens && g == 1))) {
+  if (SpectrumViewState(o, g, sens) == 4) {
     UserViewOffsets[ch] = o;
     UserViewGains[ch] = g;
   }
-  int tag = FullViewBtns[ch]->property("Tag").toInt();
-  tag = tag % 4 + 1;
-  FullViewBtns[ch]->setProperty("Tag", tag);
+  const int tag = FullViewBtns[ch]->property("Tag").toInt();
+  const int step = tag >= 4 ? 1 : tag + 1;
   s.HoldNotification();
-  switch (tag) {
+  switch (step) {
     case 1: s.SetSpectrumOffset(ch, 0); s.SetSpectrumGain(ch, 1); break;
     case 2: s.SetSpectrumOffset(ch, 0); s.SetSpectrumGain(ch, 2); break;
     case 3: s.SetSpectrumOffset(ch, sens); s.SetSpectrumGain(ch, 1); break;
-    default: s.SetSpectrumOffset(ch, UserViewOffsets[ch]); s.SetSpectrumGain(ch, UserViewGains[ch]); break;
+    case 4: s.SetSpectrumOffset(ch, UserViewOffsets[ch]); s.SetSpectrumGain(ch, UserViewGains[ch]); break;
+    default: break;
   }
+  // The settings change brings the button to the view now shown.
+  FullViewBtns[ch]->setProperty("Tag", 0);
   s.ReleaseNotification();
+  DrawSpectrum();
 }
 
 void TSpectrum::DisplayStartAdjust(bool displayOrScrollBar) {
