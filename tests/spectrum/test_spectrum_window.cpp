@@ -29,6 +29,7 @@
 #include <QPushButton>
 #include "controls/MemoLayer.h"
 #include "controls/VerticalAxis.h"
+#include "controls/VoltSampleCursors.h"
 #include "menus/MenuChecks.h"
 #include "menus/MenuContext.h"
 #include "menus/MenuSpectrum.h"
@@ -636,6 +637,59 @@ TEST_F(SpectrumWindowTest, FullViewButtonFollowsTheViewOnScreen) {
   f->click();  // back to the user's view
   EXPECT_EQ(s.GetSpectrumGain(1), 3);
   EXPECT_EQ(s.GetSpectrumOffset(1), 0.25L);
+}
+
+}  // namespace
+
+namespace {
+
+// With auto tracking the level cursors sit on the spectrum at the two
+// frequency cursors: the values window, the cursors on screen and the
+// stored cursor block all hold the level of the line.
+TEST_F(SpectrumWindowTest, TrackingCursorsAreDrawnAtTheTrackedLevels) {
+  Start();
+  TSettings &s = *main->Setting;
+  s.SetSampleFrequency(10000);
+  s.SetRecordLength(1024);
+  s.SetSpectrumCursorType(ctLargeCursors);
+  ASSERT_GT(Pump(2), 0);
+  TSpectrumValuesWindow *v = spectrum->SpectrumValuesWindow();
+  ASSERT_TRUE(v->isVisible());
+  QAction *tracking = EntryOf(v->DisplayPopupMenu, "Auto. tracking cursors");
+  ASSERT_NE(tracking, nullptr);
+  tracking->trigger();
+  ASSERT_TRUE(v->AutoTracking());
+  TVoltSampleCursors *c = spectrum->Display->Cursors;
+  EXPECT_TRUE(c->AutoTracking);
+  // The left cursor on the 1 kHz line.
+  const TFFTEngine &e = spectrum->Engine();
+  const int line = PeakLine(e, 1);
+  c->SetLeftCursorSampleNr(line);
+  ASSERT_GT(Pump(2), 0);
+  s.SetAcquisitionMode(amHold);
+  ASSERT_EQ(c->LeftCursorSampleNr(), line);
+  const Extended sens = s.GetSensitivity(1);
+  const Extended level = sens * 2 * e.SpectrumLinear[1][static_cast<size_t>(line)] / 131071;
+  const Extended right = sens * 2 * e.SpectrumLinear[1][static_cast<size_t>(c->RightCursorSampleNr())] / 131071;
+  EXPECT_NEAR(static_cast<double>(v->LeftCursorValue), static_cast<double>(level), 1e-9);
+  EXPECT_NEAR(static_cast<double>(c->LeftCursorVoltValue()), static_cast<double>(level), 1e-9);
+  EXPECT_NEAR(static_cast<double>(c->RightCursorVoltValue()), static_cast<double>(right), 1e-9);
+  EXPECT_EQ(c->LeftCursorPosVert(), static_cast<int>(Round(c->VoltToRow(level))));
+  spectrum->StoreCursorSettings();
+  const TCursorSetting &stored = s.CursorBlocks[cbSpectrum][1];
+  EXPECT_NEAR(static_cast<double>(stored.LeftVoltValue), static_cast<double>(level), 1e-9);
+  EXPECT_EQ(stored.LeftSampleNr, line);
+  // On a dB axis, in dBV; the cursor's row is the trace's row.
+  s.SetAxisType(1, atLog);
+  spectrum->NewMeasurement();
+  const double dbv = TFFTEngine::DBDisplayToDBV(e.SpectrumDB[1][static_cast<size_t>(line)], static_cast<double>(sens));
+  EXPECT_NEAR(static_cast<double>(v->LeftCursorValue), dbv, 1e-9);
+  EXPECT_NEAR(static_cast<double>(c->LeftCursorVoltValue()), dbv, 1e-9);
+  const TGraphDisplay *plot = spectrum->Display->GraphDisplay;
+  const int H = plot->Height();
+  const double o = static_cast<double>(spectrum->TraceOffsets[1] / sens) * H / 2;
+  const double traceRow = H - 2 - e.SpectrumDB[1][static_cast<size_t>(line)] * (H - 2) / 131071.0 - std::nearbyint(o);
+  EXPECT_NEAR(c->LeftCursorPosVert(), traceRow, 1.0);
 }
 
 }  // namespace

@@ -93,7 +93,12 @@ TSpectrum::TSpectrum(TMainWindow *main, QWidget *parent) : QWidget(parent), main
     if (!prefix.empty()) valuesWindow_->SectionPrefix = prefix;
   }
   valuesWindow_->OnChannelChange = [this] { CursorChannelChange(valuesWindow_->ActiveChannel); };
-  valuesWindow_->OnTrackingChange = [this] { UpdateCursorValues(); };
+  valuesWindow_->OnTrackingChange = [this] {
+    // Tracked levels follow the spectrum: the level cursors are not dragged.
+    Display->Cursors->AutoTracking = valuesWindow_->AutoTracking();
+    UpdateCursorValues();
+    Display->Cursors->update();
+  };
   valuesWindow_->OnKeyDown = [this](int key, Qt::KeyboardModifiers shift) { FormKeyDown(key, shift); };
   valuesWindow_->OnClose = [this] {
     if (destroying_) return;
@@ -1359,8 +1364,10 @@ void TSpectrum::UpdateCursorValues() {
   c->DisableOnChange();
   c->SetLeftCursorVoltValue(v.LeftCursorValue);
   c->SetRightCursorVoltValue(v.RightCursorValue);
+  c->SetLeftCursorVoltValue(v.LeftCursorValue);
   c->SetLeftCursorSampleNr(v.LeftCursorLine);
   c->SetRightCursorSampleNr(v.RightCursorLine);
+  c->SetLeftCursorSampleNr(v.LeftCursorLine);
   c->EnableOnChange();
   updatingValues_ = false;
 }
