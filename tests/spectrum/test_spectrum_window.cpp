@@ -693,3 +693,35 @@ TEST_F(SpectrumWindowTest, TrackingCursorsAreDrawnAtTheTrackedLevels) {
 }
 
 }  // namespace
+
+namespace {
+
+// The values window as it first shows: titled after the spectrum window,
+// every column header whole, beside the window or over the plot but never
+// over the menu and the buttons; its popup has the frequency and level rows
+// in their submenus.
+TEST_F(SpectrumWindowTest, ValuesWindowTitlePlaceWidthAndPopup) {
+  Start();
+  main->Setting->SetSpectrumCursorType(ctLargeCursors);
+  ASSERT_GT(Pump(1), 0);
+  TSpectrumValuesWindow *v = spectrum->SpectrumValuesWindow();
+  ASSERT_TRUE(v->isVisible());
+  EXPECT_EQ(v->windowTitle(), "Spectrum analyzer cursor readout");
+  QTableWidget *grid = v->StringGrid;
+  int columns = 0;
+  for (int k = 0; k < grid->columnCount(); ++k) columns += grid->columnWidth(k);
+  EXPECT_GE(grid->viewport()->width(), columns);
+  const QRect values = v->frameGeometry();
+  const QRect bar(spectrum->MainMenu->mapToGlobal(QPoint(0, 0)),
+                  spectrum->ButtonBar->mapToGlobal(QPoint(spectrum->ButtonBar->width(), spectrum->ButtonBar->height())));
+  EXPECT_FALSE(values.intersects(bar));
+  QStringList top;
+  for (QAction *a : v->DisplayPopupMenu->actions())
+    if (!a->isSeparator() && a->isVisible()) top << a->text();
+  EXPECT_EQ(top.mid(0, 3), (QStringList{"Frequency", "Voltage", "Calculate distortion"}));
+  EXPECT_EQ(Entries(v->DisplayPopupMenu).mid(0, 8),
+            (QStringList{"Frequency", "> Frequency left", "> Frequency right", "> Frequency diff.", "Voltage",
+                         "> Voltage left", "> Voltage right", "> Voltage diff."}));
+}
+
+}  // namespace

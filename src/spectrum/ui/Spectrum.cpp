@@ -9,6 +9,7 @@
 #include <QLabel>
 #include <QMenu>
 #include <QMenuBar>
+#include <QScreen>
 #include <QTimer>
 #include <cmath>
 
@@ -379,6 +380,23 @@ void TSpectrum::SetSpectrumCaption(bool showFile, const std::string &fileName) {
       SpectrumCaption(title.toStdString(), serial, showFile, fileName,
                       windowTitle().toStdString()));
   setWindowTitle(title.isEmpty() ? QString("Spectrum") : caption);
+  if (valuesWindow_) valuesWindow_->setWindowTitle(title + LangText::AppQ(34810));
+}
+
+void TSpectrum::PlaceValuesWindow() {
+  // Beside the window where the screen has room, else over the plot's top
+  // right corner: never over the menu or the buttons.
+  const QRect frame = frameGeometry();
+  const QRect area = screen()->availableGeometry();
+  const QSize size = valuesWindow_->frameGeometry().size();
+  QPoint at(frame.right() + 1, frame.top());
+  if (at.x() + size.width() - 1 > area.right()) at.setX(frame.left() - size.width());
+  if (at.x() < area.left()) {
+    const QPoint plot = Display->GraphDisplay->mapToGlobal(QPoint(Display->GraphDisplay->width(), 0));
+    at = QPoint(plot.x() - size.width(), plot.y());
+  }
+  at.setY(std::clamp(at.y(), area.top(), std::max(area.top(), area.bottom() - size.height() + 1)));
+  valuesWindow_->move(at);
 }
 
 void TSpectrum::ApplyColors() {
@@ -822,7 +840,11 @@ void TSpectrum::SetupAxes() {
       main_->ReferenceSetting->SetSpectrumGain(i, s.GetSpectrumGain(i));
     }
   if (s.ctSpectrumCursorType() != ctNoCursors) {
-    if (!valuesWindow_->isVisible() && isVisible() && !isMinimized()) valuesWindow_->show();
+    if (!valuesWindow_->isVisible() && isVisible() && !isMinimized()) {
+      if (!valuesPlaced_) PlaceValuesWindow();
+      valuesPlaced_ = true;
+      valuesWindow_->show();
+    }
   } else if (valuesWindow_->isVisible())
     valuesWindow_->hide();
   if (valuesWindow_->isVisible()) {

@@ -180,6 +180,8 @@ class TSpectrum : public QWidget, public ISpectrumWindow {
   QString ClipMessageTail() const;
   int AveragingTarget() const;
   void ApplyZoomStep(const TSpectrumZoomStep &step);
+  // The values window's first place: beside this window.
+  void PlaceValuesWindow();
 
   TMainWindow *main_;
   std::unique_ptr<TFFTEngine> engine_;
@@ -195,6 +197,7 @@ class TSpectrum : public QWidget, public ISpectrumWindow {
   bool inDFT_ = false;
   bool adjustHeld_ = false;
   bool updatingValues_ = false;
+  bool valuesPlaced_ = false;
   TAcquisitionMode adjustSavedMode_ = amContinuous;
   int heldMask_ = 0;
   // Bit r-1: reference r's spectrum was computed since it became pending; a
