@@ -1,6 +1,7 @@
 // The spectrum window on the simulated box: the 1 kHz test signal's line,
 // the one-shot averaging run, keys, and the band axes over a held record.
 #include <QAction>
+#include <QDialog>
 #include <QLabel>
 #include <QMenu>
 #include <algorithm>
@@ -722,6 +723,35 @@ TEST_F(SpectrumWindowTest, ValuesWindowTitlePlaceWidthAndPopup) {
   EXPECT_EQ(Entries(v->DisplayPopupMenu).mid(0, 8),
             (QStringList{"Frequency", "> Frequency left", "> Frequency right", "> Frequency diff.", "Voltage",
                          "> Voltage left", "> Voltage right", "> Voltage diff."}));
+}
+
+}  // namespace
+
+namespace {
+
+// A dialog over the window, then a choice in the Frequency axis menu made
+// before the window is active again: the window's return keeps the choice.
+TEST_F(SpectrumWindowTest, FrequencyAxisChoiceRightAfterADialogTakesEffect) {
+  Start();
+  TSettings &s = *main->Setting;
+  s.SetSampleFrequency(10000);
+  s.SetRecordLength(1024);
+  ASSERT_GT(Pump(1), 0);
+  QDialog dialog(spectrum.get());
+  dialog.show();
+  dialog.activateWindow();
+  ASSERT_TRUE(WaitFor([&] { return !spectrum->isActiveWindow(); }, 2000));
+  dialog.close();
+  TMenuContext &ctx = *spectrum->MenuLink()->Context();
+  HandleSpectrumHorAxisTypeMenu(ctx, ctx.Menus.Spectrum.MainMenu.At({6, 5, 3}));  // third octaves
+  const Extended fs = s.rSampleFrequency();  // the box's nearest to 45254 Hz
+  spectrum->activateWindow();
+  ASSERT_TRUE(WaitFor([&] { return spectrum->isActiveWindow(); }, 2000));
+  Pump(1);
+  EXPECT_EQ(s.atSpectrumHorAxisType(), atThirdOctaves);
+  EXPECT_EQ(s.lRecordLength(), 8192);
+  EXPECT_EQ(s.rSampleFrequency(), fs);
+  EXPECT_NE(fs, 10000);
 }
 
 }  // namespace

@@ -297,14 +297,28 @@ void TSpectrum::changeEvent(QEvent *e) {
   if (e->type() != QEvent::ActivationChange || destroying_ || !isVisible()) return;
   if (isActiveWindow()) {
     main_->Setting->dtActiveDevice = dtSpectrum;
-    main_->SwitchInstrument(4, false);
+    // Back from a dialog or another program nothing else measured meanwhile:
+    // what this window's menus set in between stays (the activation may come
+    // after a choice made right after the dialog).
+    if (!leftForDialog_) main_->SwitchInstrument(4, false);
+    leftForDialog_ = false;
   } else {
     // Leaving stores the spectrum's acquisition settings.
+    leftForDialog_ = !IsInstrumentWindow(QApplication::activeWindow());
     main_->SwitchInstrument(4, true);
     HintBar->clear();
     if (isMinimized())
       if (ISpectrumValuesWindow *v = ValuesWindow(); v && v->Form()) v->Form()->hide();
   }
+}
+
+bool TSpectrum::IsInstrumentWindow(const QWidget *w) const {
+  if (!w) return false;
+  if (w == main_) return true;
+  for (TInstrumentForm *f : std::initializer_list<TInstrumentForm *>{main_->ScopeWindow, main_->VoltMeterWindow,
+                                                                    main_->TransWindow, main_->GeneratorWindow})
+    if (f && f->Form() == w) return true;
+  return false;
 }
 
 void TSpectrum::hideEvent(QHideEvent *e) {

@@ -182,6 +182,8 @@ class TSpectrum : public QWidget, public ISpectrumWindow {
   void ApplyZoomStep(const TSpectrumZoomStep &step);
   // The values window's first place: beside this window.
   void PlaceValuesWindow();
+  // w is the main window or another instrument's window.
+  bool IsInstrumentWindow(const QWidget *w) const;
 
   TMainWindow *main_;
   std::unique_ptr<TFFTEngine> engine_;
@@ -198,6 +200,9 @@ class TSpectrum : public QWidget, public ISpectrumWindow {
   bool adjustHeld_ = false;
   bool updatingValues_ = false;
   bool valuesPlaced_ = false;
+  // The last deactivation went to a dialog, this window's values window or
+  // another program, not to another instrument window.
+  bool leftForDialog_ = false;
   TAcquisitionMode adjustSavedMode_ = amContinuous;
   int heldMask_ = 0;
   // Bit r-1: reference r's spectrum was computed since it became pending; a
