@@ -755,3 +755,38 @@ TEST_F(SpectrumWindowTest, FrequencyAxisChoiceRightAfterADialogTakesEffect) {
 }
 
 }  // namespace
+
+namespace {
+
+// After a DFT the lines on screen are those of the first measured channel;
+// with only references shown the line count stays as it was.
+TEST_F(SpectrumWindowTest, DFTLineSpacingOfTheFirstMeasuredChannel) {
+  setenv("TRAVUNE_SIM_CH2", "shape=sine,freq=700,ampl=0.5", 1);
+  Start();
+  TSettings &s = *main->Setting;
+  s.SetAutoRanging(2, false);
+  s.SetSensitivity(2, 0.8L);
+  s.SetMeasureMode(mCh2);
+  s.SetSampleFrequency(10000);
+  s.SetRecordLength(4096);
+  ASSERT_GT(Pump(2), 0);
+  s.SetAcquisitionMode(amHold);
+  spectrum->DFTButtonClick();
+  const TFFTEngine &e = spectrum->Engine();
+  ASSERT_TRUE(s.bDFTMode);
+  const int m = e.TransformLength[2];
+  ASSERT_GT(m, 0);
+  EXPECT_NE(m, e.TransformLength[1]);
+  EXPECT_EQ(e.FFTLineCount, m / 2);
+  EXPECT_DOUBLE_EQ(static_cast<double>(spectrum->LineSpacing()), 10000.0 / m);
+  // The 700 Hz line where the axis puts it.
+  EXPECT_NEAR(PeakLine(e, 2) * static_cast<double>(spectrum->LineSpacing()), 700, 5000.0 / m);
+  // References alone.
+  spectrum->CopyToRefButtonClick();
+  s.SetMeasureMode(mNone);
+  const int32_t lines = e.FFTLineCount;
+  spectrum->DFTButtonClick();
+  EXPECT_EQ(e.FFTLineCount, lines);
+}
+
+}  // namespace

@@ -579,8 +579,17 @@ Extended TSpectrum::LineSpacing() const {
   const Extended fs = main_->Setting->rSampleFrequency();
   const int32_t lines = engine_->FFTLineCount;
   if (lines < 1) return 0;
-  // After a DFT the shown lines come from M points, not from 2L.
-  const int32_t points = main_->Setting->bDFTMode ? engine_->TransformLength[1] : engine_->FFTLength;
+  // After a DFT the shown lines are those of the first measured channel's
+  // M points, not of 2L.
+  int32_t points = engine_->FFTLength;
+  const TSettings &s = *main_->Setting;
+  const int n = main_->Hardware ? main_->Hardware->nChannels : 2;
+  if (s.bDFTMode)
+    for (int c = 1; c <= std::min(n, 4); ++c)
+      if (s.TraceActive[c] && engine_->TransformLength[c] > 0) {
+        points = engine_->TransformLength[c];
+        break;
+      }
   return points > 0 ? fs / points : fs / 2 / lines;
 }
 
