@@ -495,6 +495,14 @@ QStringList Entries(const TMenuItem &item) {
   return out;
 }
 
+// An entry of a filled popup by its caption without '&' and key hint.
+QAction *EntryOf(QMenu *menu, const QString &caption) {
+  emit menu->aboutToShow();
+  for (QAction *a : menu->actions())
+    if (a->isVisible() && a->text().section('\t', 0, 0).remove('&') == caption) return a;
+  return nullptr;
+}
+
 TEST_F(SpectrumWindowTest, EveryPopupOfTheWindowHasItsCaptions) {
   Start();
   TMenuContext &ctx = *spectrum->MenuLink()->Context();
@@ -525,6 +533,8 @@ TEST_F(SpectrumWindowTest, EveryPopupOfTheWindowHasItsCaptions) {
   const QStringList counts = Entries(main.At({1, 9}));
   ASSERT_EQ(counts.size(), 20);
   EXPECT_EQ(Entries(spectrum->AveragingButton->PopupMenu()), counts);
+  spectrum->Main()->Setting->SetFFTAveragingNumber(2);
+  EXPECT_TRUE(EntryOf(spectrum->AveragingButton->PopupMenu(), "8 measurements")->isChecked());
   EXPECT_EQ(Entries(spectrum->Readout->AveragingPopupMenu()), counts);
   EXPECT_EQ(Entries(spectrum->WindowButton->PopupMenu()),
             (QStringList{"Rectangle", "Blackman-Harris", "Blackman", "Hanning", "Hamming", "Bartlett", "Parzen", "Welch"}));
@@ -562,13 +572,6 @@ TEST_F(SpectrumWindowTest, ClipLampAndMessageFollowTheLastRecord) {
 
 namespace {
 
-// An entry of a filled popup by its caption without '&' and key hint.
-QAction *EntryOf(QMenu *menu, const QString &caption) {
-  emit menu->aboutToShow();
-  for (QAction *a : menu->actions())
-    if (a->isVisible() && a->text().section('\t', 0, 0).remove('&') == caption) return a;
-  return nullptr;
-}
 
 // On the two-channel box the menus offer two channels and two references;
 // the Measure menu follows the run state, the view offset the view gain.

@@ -80,7 +80,18 @@ void TSpectrumMenuLink::BuildMenuBar() {
   QMenu *removeMemos = adapter_->CreatePopup(scope.RemoveMemosMenu, &spectrum_);
   adapter_->OnBeforePopup = [this](TMenuItem &root) {
     TScopeMenus &sm = ctx_->Menus.Scope;
-    if (&root == &ctx_->Menus.Spectrum.VertMenu) SpectrumVertMenuPopup(*ctx_);
+    TSpectrumMenus &sp = ctx_->Menus.Spectrum;
+    if (&root == &sp.VertMenu) SpectrumVertMenuPopup(*ctx_);
+    // The averaging and harmonics popups check what the Measure menu's lists check.
+    if (&root == &sp.AverageMenu) {
+      const int chosen = spectrum_.Main()->Setting->nFFTAveragingNumber();
+      for (int k = 0; k < root.Count(); ++k) root[k].Checked = k == chosen;
+    }
+    if (&root == &sp.THDMenu && root.Count() > 0 && sp.MainMenu[1].Count() > 14) {
+      TMenuItem &list = sp.MainMenu.At({1, 14});
+      InitSpectrumMenuPopup(*ctx_, list);
+      for (int k = 0; k < root[0].Count() && k < list.Count(); ++k) root[0][k].Checked = list[k].Checked;
+    }
     if (&root == &sm.UndoZoomMenu) sm.UndoZoomMenu.PopupComponent = {pcZoomButton, mwSpectrum, 0};
     if (&root == &sm.RemoveMemosMenu) sm.RemoveMemosMenu.PopupComponent = {pcCommentButton, mwSpectrum, 0};
   };
