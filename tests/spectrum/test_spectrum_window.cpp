@@ -793,3 +793,49 @@ TEST_F(SpectrumWindowTest, DFTLineSpacingOfTheFirstMeasuredChannel) {
 }
 
 }  // namespace
+
+namespace {
+
+// Rows of the plot crossed by a line over most of its width.
+std::vector<int> LineRows(TGraphDisplay *plot) {
+  const QImage img = plot->grab().toImage();
+  std::vector<int> rows;
+  for (int y = 2; y < img.height() - 2; ++y) {
+    int lit = 0;
+    const QRgb bg = img.pixel(img.width() / 2, 1);
+    for (int x = 2; x < img.width() - 2; ++x)
+      if (img.pixel(x, y) != bg && img.pixel(x, y) != img.pixel(x, y - 2)) ++lit;
+    if (lit > img.width() * 9 / 10) rows.push_back(y);
+  }
+  return rows;
+}
+
+// The level lines are drawn in XOR; the ones drawn before the XOR pen was
+// known are erased with the pen they were drawn with: whatever the cursors
+// went through, only their own rows carry a line.
+TEST_F(SpectrumWindowTest, LevelLinesAreOnlyWhereTheCursorsAre) {
+  Start();
+  TSettings &s = *main->Setting;
+  s.SetSampleFrequency(10000);
+  s.SetRecordLength(512);
+  s.SetSpectrumCursorType(ctLargeCursors);
+  ASSERT_GT(Pump(2), 0);
+  TSpectrumValuesWindow *v = spectrum->SpectrumValuesWindow();
+  TVoltSampleCursors *c = spectrum->Display->Cursors;
+  TGraphDisplay *plot = spectrum->Display->GraphDisplay;
+  const auto check = [&](const char *when) {
+    QCoreApplication::processEvents();
+    for (int y : LineRows(plot)) {
+      const bool cursor = std::abs(y - c->LeftCursorPosVert()) <= 1 || std::abs(y - c->RightCursorPosVert()) <= 1;
+      const bool baseline = y >= plot->Height() - 4;  // the flat floor of the spectrum
+      EXPECT_TRUE(cursor || baseline) << when << ": a line at row " << y;
+    }
+  };
+  check("cursors shown");
+  EntryOf(v->DisplayPopupMenu, "Auto. tracking cursors")->trigger();
+  check("tracking");
+  ASSERT_GT(Pump(2), 0);
+  check("tracking, running");
+}
+
+}  // namespace
