@@ -541,6 +541,16 @@ TEST_F(SpectrumWindowTest, EveryPopupOfTheWindowHasItsCaptions) {
   EXPECT_EQ(Entries(spectrum->THDButton->PopupMenu()).value(0), "Max. number of harmonics to use");
   EXPECT_EQ(Entries(spectrum->ZoomButton->PopupMenu()), QStringList{"Undo last zoom"});
   EXPECT_EQ(Entries(spectrum->CommentButton->PopupMenu()), QStringList{"Remove all comments"});
+  // They act on this window: the undo steps back to the view before a zoom.
+  TSettings &s = *spectrum->Main()->Setting;
+  spectrum->ZoomStepCount = 1;
+  spectrum->ZoomSteps[1] = spectrum->ZoomSteps[0];
+  s.SetSpectrumHorGain(8);
+  QAction *undo = EntryOf(spectrum->ZoomButton->PopupMenu(), "Undo last zoom");
+  ASSERT_TRUE(undo->isEnabled());
+  undo->trigger();
+  EXPECT_EQ(s.rSpectrumHorGain(), 1);
+  EXPECT_EQ(spectrum->ZoomStepCount, 0);
 }
 
 }  // namespace
