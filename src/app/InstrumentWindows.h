@@ -166,6 +166,8 @@ class ISpectrumWindow : public TTraceForm {
   virtual void FillHints() {}
   virtual void SetSimpleMode(bool) {}
   virtual ISpectrumValuesWindow *ValuesWindow() { return nullptr; }
+  // Reference r (1..4) holds new samples: its spectrum is computed again.
+  virtual void MarkReferencePending(int /*r*/) {}
   // The spectrum page's share: display arrays, line count, trace offsets, unit texts.
   virtual void DescribeSpectrumForHardcopy(THardcopyView &) {}
   // The spectrum table (".FFT") of a spectrum save; false with a sentence

@@ -39,6 +39,7 @@ void TMainWindow::StoreReferences(uint8_t kind) {
     if (!s.TraceActive[c] || c > Hardware->nChannels || !Hardware->pSamples[c]) continue;
     std::memcpy(RefData[c], Hardware->pSamples[c], sizeof(uint16_t) * size_t(last + 1));
     RefPresent[c] = true;
+    if (SpectrumWindow) SpectrumWindow->MarkReferencePending(c);
     for (TTraceForm *w : windows)
       if (w) w->SetReferenceButton(c, true);
     if (c == 1 && Hardware->bDoubleRateActive) {

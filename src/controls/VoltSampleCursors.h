@@ -90,6 +90,9 @@ class TVoltSampleCursors : public TSampleRangeCursors {
   TCursorRegion dragRegion_ = crgNone;
   int saved_[4] = {0, 0, 0, 0};
   bool voltUnchanged_ = true;
+  // The pen the level lines on the plot were drawn with: the XOR colour is
+  // measured late, and lines drawn before must be erased with their own pen.
+  TColor voltLinePen_ = 0;
   bool recompute_ = true;
   TCursorType cursorType_ = ctVertical;
   Extended gainVert_ = 1, voltOffset_ = 0, sensitivity_ = 8;

@@ -60,7 +60,7 @@ void InitSpectrumMenuPopup(TMenuContext &ctx, TMenuItem &h) {
   }
   if (&h == &main[1]) {
     if (channels <= 2) {
-      h[4].Visible = true;
+      h[4].Visible = channels == 2;
       switch (s.mMeasureMode()) {
         case mCh1: h[0].Checked = true; h[1].Checked = h[4].Checked = false; break;
         case mCh2: h[1].Checked = true; h[0].Checked = h[4].Checked = false; break;
@@ -225,4 +225,29 @@ void HandleTHDPresentMenu(TMenuContext &ctx, TMenuItem &s) {
     ctx.Main.Setting().SetTHDPresentation(tpdB);
   else if (&s == &main.At({1, 15, 1}))
     ctx.Main.Setting().SetTHDPresentation(tpPercentage);
+}
+
+namespace {
+void CopyCaptions(TMenuItem &copy, const TMenuItem &master, int depth) {
+  for (int i = 0; i < copy.Count() && i < master.Count(); ++i) {
+    copy[i].Caption = master[i].Caption;
+    copy[i].Visible = master[i].Visible;
+    if (depth > 1) CopyCaptions(copy[i], master[i], depth - 1);
+  }
+}
+}  // namespace
+
+void CaptionSpectrumPopups(TMenuContext &ctx) {
+  TSpectrumMenus &sp = ctx.Menus.Spectrum;
+  if (sp.MainMenu.Count() < 7) return;
+  CopyCaptions(sp.HorizontalMenu, sp.MainMenu[6], 2);
+  CopyCaptions(sp.VertMenu, sp.MainMenu[2], 2);
+  if (sp.MainMenu[1].Count() > 14) {
+    CopyCaptions(sp.AverageMenu, sp.MainMenu.At({1, 9}), 1);
+    // The THD button's harmonics: those of the Measure menu.
+    if (sp.THDMenu.Count() > 0) {
+      sp.THDMenu[0].Caption = sp.MainMenu.At({1, 14}).Caption;
+      CopyCaptions(sp.THDMenu[0], sp.MainMenu.At({1, 14}), 1);
+    }
+  }
 }

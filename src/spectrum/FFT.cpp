@@ -337,7 +337,6 @@ bool TFFTEngine::RunDFT(IDFTProgress *progress) {
   DFTAborted = false;
   bool aborted = false;
   int64_t done = 0;
-  bool channelDone = false;
   TRangeArray<bool, 1, 8> transformed{};
   const auto convert = [&](int k, int32_t m) {
     TransformLength[k] = m;
@@ -355,13 +354,12 @@ bool TFFTEngine::RunDFT(IDFTProgress *progress) {
     aborted = ComputeDFT(Sources.Samples[c], start, end, SpectrumAmplitude[c], progress, done);
     if (aborted) break;
     convert(c, std::min(end - start, SpectrumArrayLength));
-    channelDone = true;
     if (setting_.atSpectrumHorAxisType() == atLogarithmic) ResampleToLogAxis(c);
   }
   if (!aborted) {
     const int32_t m = std::clamp(end - start, 0, SpectrumArrayLength);
-    // Only references: their stretch sets the lines on screen.
-    if (!channelDone) FFTLineCount = m / 2;
+    // References take the channels' stretch (the whole post-trigger record
+    // when none is measured); the line count on screen stays.
     for (int r = 1; r <= 4 && !aborted; ++r) {
       const int k = 4 + r;
       if (!setting_.TraceActive[k] || !Sources.Samples[k]) continue;

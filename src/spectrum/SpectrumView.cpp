@@ -217,3 +217,10 @@ int SpectrumMinFormWidth(const TSpectrumButtonWidths &w, bool simple, bool varia
   for (int v : row) sum += v;
   return std::max(sum, minWidth);
 }
+
+int SpectrumViewState(Extended offset, Extended gain, Extended sensitivity) {
+  if (offset == 0 && gain == 1) return 1;
+  if (offset == 0 && gain == 2) return 2;
+  if (offset == sensitivity && gain == 1) return 3;
+  return 4;
+}

@@ -94,3 +94,8 @@ struct TSpectrumButtonWidths {
 // Smallest window width: the row's buttons and gaps, at least minWidth.
 // Variant 1 boxes have no references 3 and 4.
 int SpectrumMinFormWidth(const TSpectrumButtonWidths &w, bool simple, bool variant1, int minWidth);
+
+// The vertical view a channel's spectrum offset and gain make (exact
+// comparisons): 1 standard (0, 1), 2 full screen (0, 2), 3 upper half
+// (sensitivity, 1), 4 any other (the user's).
+int SpectrumViewState(Extended offset, Extended gain, Extended sensitivity);

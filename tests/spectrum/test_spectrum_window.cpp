@@ -1,19 +1,26 @@
 // The spectrum window on the simulated box: the 1 kHz test signal's line,
 // the one-shot averaging run, keys, and the band axes over a held record.
 #include <QAction>
+#include <QDialog>
+#include <QLabel>
 #include <QMenu>
 #include <algorithm>
 #include <cmath>
+#include <map>
+#include <sstream>
 
 #include "SpectrumWindowFixture.h"
 
 #include <QMenuBar>
 #include "app/AppFiles.h"
 #include "app/AppHosts.h"
+#include "app/LangText.h"
 #include "controls/CommentMemoComponent.h"
 #include "controls/CompleteDisplay.h"
 #include "controls/OwnSpeedButton.h"
+#include "controls/Led.h"
 #include "controls/ReadoutBar.h"
+#include "controls/SizableScrollBar.h"
 #include "spectrum/ui/SpectrumValuesWindow.h"
 #include <QTableWidget>
 #include <QColorDialog>
@@ -23,9 +30,11 @@
 #include <QPushButton>
 #include "controls/MemoLayer.h"
 #include "controls/VerticalAxis.h"
+#include "controls/VoltSampleCursors.h"
 #include "menus/MenuChecks.h"
 #include "menus/MenuContext.h"
 #include "menus/MenuSpectrum.h"
+#include "spectrum/SpectrumTable.h"
 #include "spectrum/ui/SpectrumMenuLink.h"
 
 namespace {
@@ -376,6 +385,467 @@ TEST_F(SpectrumWindowTest, ValuesWindowFrameFontsColumnsAndKeys) {
   QKeyEvent up(QEvent::KeyPress, Qt::Key_Up, Qt::NoModifier);
   QCoreApplication::sendEvent(v->StringGrid, &up);
   EXPECT_NEAR(static_cast<double>(s.rSpectrumHorGain()), std::sqrt(2.0), 1e-3);
+}
+
+}  // namespace
+
+namespace {
+
+// The value columns of an exported spectrum table, by column header
+// ("Ch1", "Ref2", ...).
+std::map<std::string, std::vector<std::string>> TableColumns(const std::string &text) {
+  std::map<std::string, std::vector<std::string>> columns;
+  std::vector<std::string> names;
+  std::istringstream in(text);
+  std::string line;
+  while (std::getline(in, line)) {
+    if (line.rfind(";   | Frequency", 0) == 0) {
+      std::istringstream cells(line);
+      std::string cell;
+      while (std::getline(cells, cell, '|')) {
+        const auto colon = cell.find(':');
+        const auto first = cell.find_first_not_of(' ');
+        if (colon != std::string::npos && first != std::string::npos && cell.find("Frequency") == std::string::npos)
+          names.push_back(cell.substr(first, colon - first));
+      }
+    } else if (!line.empty() && line[0] != ';') {
+      std::istringstream cells(line);
+      std::string cell;
+      std::vector<std::string> row;
+      while (std::getline(cells, cell, ',')) row.push_back(cell);
+      for (size_t i = 0; i < names.size() && i + 2 < row.size(); ++i) columns[names[i]].push_back(row[i + 2]);
+    }
+  }
+  return columns;
+}
+
+// "Copy to Ref" over a held two-channel record, a first time and again after
+// the record changed: the reference columns of the table equal the columns
+// of the channels they were copied from, on screen the reference traces lie
+// on the channels' lines.
+TEST_F(SpectrumWindowTest, CopyToRefExportsTheReferencesJustStored) {
+  Start();
+  TSettings &s = *main->Setting;
+  s.SetMeasureMode(mCh12);
+  s.SetSampleFrequency(10000);
+  s.SetRecordLength(1024);
+  ASSERT_GT(Pump(2), 0);
+  const auto check = [&](const char *when) {
+    const TSpectrumTableSource src{&spectrum->Engine(), main->Setting, main->MeasurementSetting,
+                                   main->ReferenceSetting};
+    auto cols = TableColumns(SpectrumTableText(src));
+    ASSERT_EQ(cols.size(), 4u) << when;
+    EXPECT_EQ(cols["Ref1"], cols["Ch1"]) << when;
+    EXPECT_EQ(cols["Ref2"], cols["Ch2"]) << when;
+    const TGraphDisplay *plot = spectrum->Display->GraphDisplay;
+    const int used = 2 * (plot->Width() - 2);
+    const auto &ref = plot->TracePoints[5], &ch = plot->TracePoints[1];
+    const auto diff = std::mismatch(ref.begin(), ref.begin() + used, ch.begin());
+    EXPECT_EQ(diff.first - ref.begin(), used) << when;
+    EXPECT_TRUE(plot->TraceShown[5]) << when;
+  };
+  s.SetAcquisitionMode(amHold);
+  spectrum->CopyToRefButtonClick();
+  check("first copy");
+  // Another record at another rate: the 1 kHz line moves to other lines.
+  s.SetAcquisitionMode(amContinuous);
+  s.SetSampleFrequency(20000);
+  ASSERT_GT(Pump(3), 0);
+  s.SetAcquisitionMode(amHold);
+  spectrum->CopyToRefButtonClick();
+  check("second copy, in hold");
+  // While running, through the References menu.
+  s.SetAcquisitionMode(amContinuous);
+  s.SetSampleFrequency(10000);
+  ASSERT_GT(Pump(3), 0);
+  TMenuContext &ctx = *spectrum->MenuLink()->Context();
+  MenuClick(ctx, ctx.Menus.Spectrum.MainMenu.At({8, 0}));
+  s.SetAcquisitionMode(amHold);
+  check("menu copy, running");
+}
+
+}  // namespace
+
+namespace {
+
+// The visible entries of a popup as its opening fills them: captions, and
+// the entries of a submenu after a '>'.
+QStringList Entries(QMenu *menu) {
+  QStringList out;
+  if (!menu) return out;
+  emit menu->aboutToShow();
+  for (QAction *a : menu->actions()) {
+    if (!a->isVisible() || a->isSeparator()) continue;
+    out << a->text();
+    if (QMenu *sub = a->menu())
+      for (const QString &e : Entries(sub)) out << "> " + e;
+  }
+  return out;
+}
+
+// The same of the menu model's item (its visible children).
+QStringList Entries(const TMenuItem &item) {
+  QStringList out;
+  for (int i = 0; i < item.Count(); ++i) {
+    const TMenuItem &c = item[i];
+    if (!c.Visible || c.IsSeparator()) continue;
+    out << LangText::Decode(c.Caption).replace(QChar(8), QChar('\t'));
+    for (const QString &e : Entries(c)) out << "> " + e;
+  }
+  return out;
+}
+
+// An entry of a filled popup by its caption without '&' and key hint.
+QAction *EntryOf(QMenu *menu, const QString &caption) {
+  emit menu->aboutToShow();
+  for (QAction *a : menu->actions())
+    if (a->isVisible() && a->text().section('\t', 0, 0).remove('&') == caption) return a;
+  return nullptr;
+}
+
+TEST_F(SpectrumWindowTest, EveryPopupOfTheWindowHasItsCaptions) {
+  Start();
+  TMenuContext &ctx = *spectrum->MenuLink()->Context();
+  const TMenuItem &main = ctx.Menus.Spectrum.MainMenu;
+  for (QMenu *m : std::initializer_list<QMenu *>{spectrum->Display->HorPopupMenu(), spectrum->ScrollBar->PopupMenu(),
+                   spectrum->Readout->HorPopupMenu(), spectrum->Display->VertPopupMenu(1),
+                   spectrum->AveragingButton->PopupMenu(), spectrum->Readout->AveragingPopupMenu(),
+                   spectrum->WindowButton->PopupMenu(), spectrum->Readout->MathPopupMenu(),
+                   spectrum->THDButton->PopupMenu(), spectrum->ZoomButton->PopupMenu(),
+                   spectrum->CommentButton->PopupMenu(), spectrum->FullViewBtns[1]->PopupMenu()}) {
+    ASSERT_NE(m, nullptr);
+    const QStringList entries = Entries(m);
+    EXPECT_FALSE(entries.isEmpty());
+    for (const QString &e : entries) EXPECT_FALSE(e.isEmpty() || e == "> ") << entries.join(" | ").toStdString();
+  }
+  // The frequency axis, the scroll bar and the readout's sampling field:
+  // the window's own "Frequency axis" menu with its axis types.
+  const QStringList axis = Entries(main[6]);
+  EXPECT_EQ(Entries(spectrum->Display->HorPopupMenu()), axis) << axis.join(" | ").toStdString();
+  EXPECT_EQ(Entries(spectrum->ScrollBar->PopupMenu()), axis);
+  EXPECT_EQ(Entries(spectrum->Readout->HorPopupMenu()), axis);
+  for (const char *type : {"> Linear", "> Logarithmic"}) EXPECT_TRUE(axis.contains(type)) << axis.join(" | ").toStdString();
+  // The vertical axes: the Ch1 menu, nothing of the scope's alone.
+  const QStringList vert = Entries(spectrum->Display->VertPopupMenu(1));
+  EXPECT_EQ(vert, Entries(main[2]));
+  EXPECT_FALSE(vert.join("|").contains("Show the signal"));
+  // Averaging: the counts of the Measure menu's averaging list.
+  const QStringList counts = Entries(main.At({1, 9}));
+  ASSERT_EQ(counts.size(), 20);
+  EXPECT_EQ(Entries(spectrum->AveragingButton->PopupMenu()), counts);
+  spectrum->Main()->Setting->SetFFTAveragingNumber(2);
+  EXPECT_TRUE(EntryOf(spectrum->AveragingButton->PopupMenu(), "8 measurements")->isChecked());
+  EXPECT_EQ(Entries(spectrum->Readout->AveragingPopupMenu()), counts);
+  EXPECT_EQ(Entries(spectrum->WindowButton->PopupMenu()),
+            (QStringList{"Rectangle", "Blackman-Harris", "Blackman", "Hanning", "Hamming", "Bartlett", "Parzen", "Welch"}));
+  EXPECT_EQ(Entries(spectrum->THDButton->PopupMenu()).value(0), "Max. number of harmonics to use");
+  EXPECT_EQ(Entries(spectrum->ZoomButton->PopupMenu()), QStringList{"Undo last zoom"});
+  EXPECT_EQ(Entries(spectrum->CommentButton->PopupMenu()), QStringList{"Remove all comments"});
+  // They act on this window: the undo steps back to the view before a zoom.
+  TSettings &s = *spectrum->Main()->Setting;
+  spectrum->ZoomStepCount = 1;
+  spectrum->ZoomSteps[1] = spectrum->ZoomSteps[0];
+  s.SetSpectrumHorGain(8);
+  QAction *undo = EntryOf(spectrum->ZoomButton->PopupMenu(), "Undo last zoom");
+  ASSERT_TRUE(undo->isEnabled());
+  undo->trigger();
+  EXPECT_EQ(s.rSpectrumHorGain(), 1);
+  EXPECT_EQ(spectrum->ZoomStepCount, 0);
+}
+
+}  // namespace
+
+namespace {
+
+// A 5 V sine on a 100 mV range clips: the lamp lights red and the hint bar
+// says so; on a range that holds it the lamp is the button face and the
+// message is gone.
+TEST_F(SpectrumWindowTest, ClipLampAndMessageFollowTheLastRecord) {
+  setenv("TRAVUNE_SIM_CH1", "shape=sine,freq=1000,ampl=5", 1);
+  Start();
+  TSettings &s = *main->Setting;
+  TLed *lamp = spectrum->Readout->TriggeredLed;
+  s.SetAutoRanging(1, false);
+  s.SetSensitivity(1, 0.1L);
+  ASSERT_GT(Pump(2), 0);
+  EXPECT_TRUE(lamp->bLedOn());
+  EXPECT_EQ(lamp->BodyColor(), clRed);
+  EXPECT_EQ(spectrum->HintBar->text(), " Ch1 clipped: distortion!");
+  s.SetSensitivity(1, 8);
+  ASSERT_GT(Pump(2), 0);
+  EXPECT_FALSE(lamp->bLedOn());
+  EXPECT_EQ(lamp->BodyColor(), clBtnFace);
+  EXPECT_FALSE(spectrum->HintBar->text().contains("clipped"));
+}
+
+}  // namespace
+
+namespace {
+
+
+// On the two-channel box the menus offer two channels and two references;
+// the Measure menu follows the run state, the view offset the view gain.
+TEST_F(SpectrumWindowTest, MenuStatesFollowTheBoxAndTheRunState) {
+  Start();
+  TSettings &s = *main->Setting;
+  ASSERT_EQ(main->Hardware->nChannels, 2);
+  const QList<QAction *> bar = spectrum->MainMenu->actions();
+  ASSERT_EQ(bar.size(), 11);
+  EXPECT_TRUE(bar[3]->isVisible());
+  EXPECT_FALSE(bar[4]->isVisible());  // Ch3
+  EXPECT_FALSE(bar[5]->isVisible());  // Ch4
+  QMenu *measure = bar[1]->menu();
+  EXPECT_NE(EntryOf(measure, "Ch2"), nullptr);
+  EXPECT_EQ(EntryOf(measure, "Ch3"), nullptr);
+  EXPECT_EQ(EntryOf(measure, "Ch4"), nullptr);
+  EXPECT_NE(EntryOf(bar[8]->menu(), "Display Ref2"), nullptr);
+  EXPECT_EQ(EntryOf(bar[8]->menu(), "Display Ref3"), nullptr);
+  EXPECT_EQ(EntryOf(bar[8]->menu(), "Display Ref4"), nullptr);
+  // Running: the stop command, no single measurement.
+  s.SetAcquisitionMode(amContinuous);
+  ASSERT_NE(EntryOf(measure, "Stop continuous measuring"), nullptr);
+  EXPECT_FALSE(EntryOf(measure, "Perform a single measurement")->isEnabled());
+  s.SetAcquisitionMode(amHold);
+  EXPECT_EQ(EntryOf(measure, "Stop continuous measuring"), nullptr);
+  ASSERT_NE(EntryOf(measure, "Start continuous measuring"), nullptr);
+  EXPECT_TRUE(EntryOf(measure, "Perform a single measurement")->isEnabled());
+  // The view offset means something only when zoomed in.
+  QMenu *axis = bar[6]->menu();
+  s.SetSpectrumHorGain(1);
+  EXPECT_FALSE(EntryOf(axis, "Record view offset ...")->isEnabled());
+  EXPECT_FALSE(EntryOf(spectrum->HorizontalPopup, "Record view offset ...")->isEnabled());
+  s.SetSpectrumHorGain(4);
+  EXPECT_TRUE(EntryOf(axis, "Record view offset ...")->isEnabled());
+  EXPECT_TRUE(EntryOf(spectrum->HorizontalPopup, "Record view offset ...")->isEnabled());
+}
+
+}  // namespace
+
+namespace {
+
+// The F button shows the view on screen, also one made elsewhere, and its
+// click goes on from there: standard, full screen, upper half, user view.
+TEST_F(SpectrumWindowTest, FullViewButtonFollowsTheViewOnScreen) {
+  Start();
+  TSettings &s = *main->Setting;
+  TOwnSpeedButton *f = spectrum->FullViewBtns[1];
+  const Extended sens = s.GetSensitivity(1);
+  EXPECT_EQ(f->property("Tag").toInt(), 1);
+  EXPECT_TRUE(f->toolTip().contains("Standard setting"));
+  f->click();
+  EXPECT_EQ(s.GetSpectrumGain(1), 2);
+  EXPECT_TRUE(f->toolTip().contains("Full screen"));
+  // A view of the user's own, made on the axis: the button says so and
+  // the next click gives the standard view again.
+  s.SetSpectrumGain(1, 3);
+  s.SetSpectrumOffset(1, 0.25L);
+  EXPECT_EQ(f->property("Tag").toInt(), 4);
+  EXPECT_TRUE(f->toolTip().contains("User setting"));
+  f->click();
+  EXPECT_EQ(s.GetSpectrumGain(1), 1);
+  EXPECT_EQ(s.GetSpectrumOffset(1), 0);
+  f->click();
+  f->click();
+  EXPECT_EQ(s.GetSpectrumOffset(1), sens);
+  EXPECT_TRUE(f->toolTip().contains("upper half"));
+  f->click();  // back to the user's view
+  EXPECT_EQ(s.GetSpectrumGain(1), 3);
+  EXPECT_EQ(s.GetSpectrumOffset(1), 0.25L);
+}
+
+}  // namespace
+
+namespace {
+
+// With auto tracking the level cursors sit on the spectrum at the two
+// frequency cursors: the values window, the cursors on screen and the
+// stored cursor block all hold the level of the line.
+TEST_F(SpectrumWindowTest, TrackingCursorsAreDrawnAtTheTrackedLevels) {
+  Start();
+  TSettings &s = *main->Setting;
+  s.SetSampleFrequency(10000);
+  s.SetRecordLength(1024);
+  s.SetSpectrumCursorType(ctLargeCursors);
+  ASSERT_GT(Pump(2), 0);
+  TSpectrumValuesWindow *v = spectrum->SpectrumValuesWindow();
+  ASSERT_TRUE(v->isVisible());
+  QAction *tracking = EntryOf(v->DisplayPopupMenu, "Auto. tracking cursors");
+  ASSERT_NE(tracking, nullptr);
+  tracking->trigger();
+  ASSERT_TRUE(v->AutoTracking());
+  TVoltSampleCursors *c = spectrum->Display->Cursors;
+  EXPECT_TRUE(c->AutoTracking);
+  // The left cursor on the 1 kHz line.
+  const TFFTEngine &e = spectrum->Engine();
+  const int line = PeakLine(e, 1);
+  c->SetLeftCursorSampleNr(line);
+  ASSERT_GT(Pump(2), 0);
+  s.SetAcquisitionMode(amHold);
+  ASSERT_EQ(c->LeftCursorSampleNr(), line);
+  const Extended sens = s.GetSensitivity(1);
+  const Extended level = sens * 2 * e.SpectrumLinear[1][static_cast<size_t>(line)] / 131071;
+  const Extended right = sens * 2 * e.SpectrumLinear[1][static_cast<size_t>(c->RightCursorSampleNr())] / 131071;
+  EXPECT_NEAR(static_cast<double>(v->LeftCursorValue), static_cast<double>(level), 1e-9);
+  EXPECT_NEAR(static_cast<double>(c->LeftCursorVoltValue()), static_cast<double>(level), 1e-9);
+  EXPECT_NEAR(static_cast<double>(c->RightCursorVoltValue()), static_cast<double>(right), 1e-9);
+  EXPECT_EQ(c->LeftCursorPosVert(), static_cast<int>(Round(c->VoltToRow(level))));
+  spectrum->StoreCursorSettings();
+  const TCursorSetting &stored = s.CursorBlocks[cbSpectrum][1];
+  EXPECT_NEAR(static_cast<double>(stored.LeftVoltValue), static_cast<double>(level), 1e-9);
+  EXPECT_EQ(stored.LeftSampleNr, line);
+  // On a dB axis, in dBV; the cursor's row is the trace's row.
+  s.SetAxisType(1, atLog);
+  spectrum->NewMeasurement();
+  const double dbv = TFFTEngine::DBDisplayToDBV(e.SpectrumDB[1][static_cast<size_t>(line)], static_cast<double>(sens));
+  EXPECT_NEAR(static_cast<double>(v->LeftCursorValue), dbv, 1e-9);
+  EXPECT_NEAR(static_cast<double>(c->LeftCursorVoltValue()), dbv, 1e-9);
+  const TGraphDisplay *plot = spectrum->Display->GraphDisplay;
+  const int H = plot->Height();
+  const double o = static_cast<double>(spectrum->TraceOffsets[1] / sens) * H / 2;
+  const double traceRow = H - 2 - e.SpectrumDB[1][static_cast<size_t>(line)] * (H - 2) / 131071.0 - std::nearbyint(o);
+  EXPECT_NEAR(c->LeftCursorPosVert(), traceRow, 1.0);
+}
+
+}  // namespace
+
+namespace {
+
+// The values window as it first shows: titled after the spectrum window,
+// every column header whole, beside the window or over the plot but never
+// over the menu and the buttons; its popup has the frequency and level rows
+// in their submenus.
+TEST_F(SpectrumWindowTest, ValuesWindowTitlePlaceWidthAndPopup) {
+  Start();
+  main->Setting->SetSpectrumCursorType(ctLargeCursors);
+  ASSERT_GT(Pump(1), 0);
+  TSpectrumValuesWindow *v = spectrum->SpectrumValuesWindow();
+  ASSERT_TRUE(v->isVisible());
+  EXPECT_EQ(v->windowTitle(), "Spectrum analyzer cursor readout");
+  QTableWidget *grid = v->StringGrid;
+  int columns = 0;
+  for (int k = 0; k < grid->columnCount(); ++k) columns += grid->columnWidth(k);
+  EXPECT_GE(grid->viewport()->width(), columns);
+  const QRect values = v->frameGeometry();
+  const QRect bar(spectrum->MainMenu->mapToGlobal(QPoint(0, 0)),
+                  spectrum->ButtonBar->mapToGlobal(QPoint(spectrum->ButtonBar->width(), spectrum->ButtonBar->height())));
+  EXPECT_FALSE(values.intersects(bar));
+  QStringList top;
+  for (QAction *a : v->DisplayPopupMenu->actions())
+    if (!a->isSeparator() && a->isVisible()) top << a->text();
+  EXPECT_EQ(top.mid(0, 3), (QStringList{"Frequency", "Voltage", "Calculate distortion"}));
+  EXPECT_EQ(Entries(v->DisplayPopupMenu).mid(0, 8),
+            (QStringList{"Frequency", "> Frequency left", "> Frequency right", "> Frequency diff.", "Voltage",
+                         "> Voltage left", "> Voltage right", "> Voltage diff."}));
+}
+
+}  // namespace
+
+namespace {
+
+// A dialog over the window, then a choice in the Frequency axis menu made
+// before the window is active again: the window's return keeps the choice.
+TEST_F(SpectrumWindowTest, FrequencyAxisChoiceRightAfterADialogTakesEffect) {
+  Start();
+  TSettings &s = *main->Setting;
+  s.SetSampleFrequency(10000);
+  s.SetRecordLength(1024);
+  ASSERT_GT(Pump(1), 0);
+  QDialog dialog(spectrum.get());
+  dialog.show();
+  dialog.activateWindow();
+  ASSERT_TRUE(WaitFor([&] { return !spectrum->isActiveWindow(); }, 2000));
+  dialog.close();
+  TMenuContext &ctx = *spectrum->MenuLink()->Context();
+  HandleSpectrumHorAxisTypeMenu(ctx, ctx.Menus.Spectrum.MainMenu.At({6, 5, 3}));  // third octaves
+  const Extended fs = s.rSampleFrequency();  // the box's nearest to 45254 Hz
+  spectrum->activateWindow();
+  ASSERT_TRUE(WaitFor([&] { return spectrum->isActiveWindow(); }, 2000));
+  Pump(1);
+  EXPECT_EQ(s.atSpectrumHorAxisType(), atThirdOctaves);
+  EXPECT_EQ(s.lRecordLength(), 8192);
+  EXPECT_EQ(s.rSampleFrequency(), fs);
+  EXPECT_NE(fs, 10000);
+}
+
+}  // namespace
+
+namespace {
+
+// After a DFT the lines on screen are those of the first measured channel;
+// with only references shown the line count stays as it was.
+TEST_F(SpectrumWindowTest, DFTLineSpacingOfTheFirstMeasuredChannel) {
+  setenv("TRAVUNE_SIM_CH2", "shape=sine,freq=700,ampl=0.5", 1);
+  Start();
+  TSettings &s = *main->Setting;
+  s.SetAutoRanging(2, false);
+  s.SetSensitivity(2, 0.8L);
+  s.SetMeasureMode(mCh2);
+  s.SetSampleFrequency(10000);
+  s.SetRecordLength(4096);
+  ASSERT_GT(Pump(2), 0);
+  s.SetAcquisitionMode(amHold);
+  spectrum->DFTButtonClick();
+  const TFFTEngine &e = spectrum->Engine();
+  ASSERT_TRUE(s.bDFTMode);
+  const int m = e.TransformLength[2];
+  ASSERT_GT(m, 0);
+  EXPECT_NE(m, e.TransformLength[1]);
+  EXPECT_EQ(e.FFTLineCount, m / 2);
+  EXPECT_DOUBLE_EQ(static_cast<double>(spectrum->LineSpacing()), 10000.0 / m);
+  // The 700 Hz line where the axis puts it.
+  EXPECT_NEAR(PeakLine(e, 2) * static_cast<double>(spectrum->LineSpacing()), 700, 5000.0 / m);
+  // References alone.
+  spectrum->CopyToRefButtonClick();
+  s.SetMeasureMode(mNone);
+  const int32_t lines = e.FFTLineCount;
+  spectrum->DFTButtonClick();
+  EXPECT_EQ(e.FFTLineCount, lines);
+}
+
+}  // namespace
+
+namespace {
+
+// Rows of the plot crossed by a line over most of its width.
+std::vector<int> LineRows(TGraphDisplay *plot) {
+  const QImage img = plot->grab().toImage();
+  std::vector<int> rows;
+  for (int y = 2; y < img.height() - 2; ++y) {
+    int lit = 0;
+    const QRgb bg = img.pixel(img.width() / 2, 1);
+    for (int x = 2; x < img.width() - 2; ++x)
+      if (img.pixel(x, y) != bg && img.pixel(x, y) != img.pixel(x, y - 2)) ++lit;
+    if (lit > img.width() * 9 / 10) rows.push_back(y);
+  }
+  return rows;
+}
+
+// The level lines are drawn in XOR; the ones drawn before the XOR pen was
+// known are erased with the pen they were drawn with: whatever the cursors
+// went through, only their own rows carry a line.
+TEST_F(SpectrumWindowTest, LevelLinesAreOnlyWhereTheCursorsAre) {
+  Start();
+  TSettings &s = *main->Setting;
+  s.SetSampleFrequency(10000);
+  s.SetRecordLength(512);
+  s.SetSpectrumCursorType(ctLargeCursors);
+  ASSERT_GT(Pump(2), 0);
+  TSpectrumValuesWindow *v = spectrum->SpectrumValuesWindow();
+  TVoltSampleCursors *c = spectrum->Display->Cursors;
+  TGraphDisplay *plot = spectrum->Display->GraphDisplay;
+  const auto check = [&](const char *when) {
+    QCoreApplication::processEvents();
+    for (int y : LineRows(plot)) {
+      const bool cursor = std::abs(y - c->LeftCursorPosVert()) <= 1 || std::abs(y - c->RightCursorPosVert()) <= 1;
+      const bool baseline = y >= plot->Height() - 4;  // the flat floor of the spectrum
+      EXPECT_TRUE(cursor || baseline) << when << ": a line at row " << y;
+    }
+  };
+  check("cursors shown");
+  EntryOf(v->DisplayPopupMenu, "Auto. tracking cursors")->trigger();
+  check("tracking");
+  ASSERT_GT(Pump(2), 0);
+  check("tracking, running");
 }
 
 }  // namespace

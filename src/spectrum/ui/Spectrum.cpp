@@ -4,14 +4,17 @@
 
 #include <QApplication>
 #include <QCloseEvent>
+#include <QCursor>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QMenu>
 #include <QMenuBar>
+#include <QScreen>
 #include <QTimer>
 #include <cmath>
 
 #include "app/AppGlobals.h"
+#include "app/AppHint.h"
 #include "app/AppHosts.h"
 #include "app/AppMenuHost.h"
 #include "app/LangText.h"
@@ -91,7 +94,12 @@ TSpectrum::TSpectrum(TMainWindow *main, QWidget *parent) : QWidget(parent), main
     if (!prefix.empty()) valuesWindow_->SectionPrefix = prefix;
   }
   valuesWindow_->OnChannelChange = [this] { CursorChannelChange(valuesWindow_->ActiveChannel); };
-  valuesWindow_->OnTrackingChange = [this] { UpdateCursorValues(); };
+  valuesWindow_->OnTrackingChange = [this] {
+    // Tracked levels follow the spectrum: the level cursors are not dragged.
+    Display->Cursors->AutoTracking = valuesWindow_->AutoTracking();
+    UpdateCursorValues();
+    Display->Cursors->update();
+  };
   valuesWindow_->OnKeyDown = [this](int key, Qt::KeyboardModifiers shift) { FormKeyDown(key, shift); };
   valuesWindow_->OnClose = [this] {
     if (destroying_) return;
@@ -188,7 +196,7 @@ void TSpectrum::CreateControls() {
     AutoBtns[c] = MakeButton(ButtonBar, qPrintable(QString("AutoBtn%1").arg(c)), 33, "A", 100 + 10 * c);
     CouplingBtns[c] = MakeButton(ButtonBar, qPrintable(QString("CouplingBtn%1").arg(c)), 21, "~", 101 + 10 * c);
     FullViewBtns[c] = MakeButton(ButtonBar, qPrintable(QString("FullViewBtn%1").arg(c)), 21, "F");
-    FullViewBtns[c]->setProperty("Tag", 1);
+    FullViewBtns[c]->setProperty("Tag", -1);
     RefBtns[c] = MakeButton(ButtonBar, qPrintable(QString("RefBtn%1").arg(c)), 19, QString("R%1").arg(c), 151 + c);
     AutoBtns[c]->OnClick = [this, c](QObject *) { AutoButtonClick(c); };
     CouplingBtns[c]->OnClick = [this, c](QObject *) { CouplingButtonClick(c); };
@@ -210,8 +218,7 @@ void TSpectrum::CreateControls() {
     }
     connect(views, &QMenu::aboutToShow, this, [this, c, views] {
       const TSettings &st = *main_->Setting;
-      const Extended o = st.GetSpectrumOffset(c), g = st.GetSpectrumGain(c);
-      const int k = o == 0 && g == 1 ? 0 : o == 0 && g == 2 ? 1 : o == st.GetSensitivity(c) && g == 1 ? 2 : 3;
+      const int k = SpectrumViewState(st.GetSpectrumOffset(c), st.GetSpectrumGain(c), st.GetSensitivity(c)) - 1;
       const auto acts = views->actions();
       for (int i = 0; i < acts.size(); ++i) acts[i]->setChecked(i == k);
     });
@@ -258,6 +265,14 @@ void TSpectrum::CreateControls() {
   });
   WindowButton->SetPopupMenu(WindowMenu);
   Readout->SetBackColor(clBtnFace);
+  // The clip lamp: the button face when off, red when a channel clips.
+  TLed *lamp = Readout->TriggeredLed;
+  lamp->SetBorderColor(clBtnFace);
+  lamp->SetDisabledColor(clBtnFace);
+  lamp->SetBorderShadowColor(clWhite);
+  lamp->SetLedBlinkColor(clWhite);
+  lamp->SetEnabledColor(clRed);
+  lamp->SetLedOn(false);
 
   Display->OnStopZoom = [this](QObject *) { DisplayStopZoom(); };
   Display->OnCursorsChange = [this](QObject *) { DisplayCursorsChange(); };
@@ -282,14 +297,28 @@ void TSpectrum::changeEvent(QEvent *e) {
   if (e->type() != QEvent::ActivationChange || destroying_ || !isVisible()) return;
   if (isActiveWindow()) {
     main_->Setting->dtActiveDevice = dtSpectrum;
-    main_->SwitchInstrument(4, false);
+    // Back from a dialog or another program nothing else measured meanwhile:
+    // what this window's menus set in between stays (the activation may come
+    // after a choice made right after the dialog).
+    if (!leftForDialog_) main_->SwitchInstrument(4, false);
+    leftForDialog_ = false;
   } else {
     // Leaving stores the spectrum's acquisition settings.
+    leftForDialog_ = !IsInstrumentWindow(QApplication::activeWindow());
     main_->SwitchInstrument(4, true);
     HintBar->clear();
     if (isMinimized())
       if (ISpectrumValuesWindow *v = ValuesWindow(); v && v->Form()) v->Form()->hide();
   }
+}
+
+bool TSpectrum::IsInstrumentWindow(const QWidget *w) const {
+  if (!w) return false;
+  if (w == main_) return true;
+  for (TInstrumentForm *f : std::initializer_list<TInstrumentForm *>{main_->ScopeWindow, main_->VoltMeterWindow,
+                                                                    main_->TransWindow, main_->GeneratorWindow})
+    if (f && f->Form() == w) return true;
+  return false;
 }
 
 void TSpectrum::hideEvent(QHideEvent *e) {
@@ -365,6 +394,23 @@ void TSpectrum::SetSpectrumCaption(bool showFile, const std::string &fileName) {
       SpectrumCaption(title.toStdString(), serial, showFile, fileName,
                       windowTitle().toStdString()));
   setWindowTitle(title.isEmpty() ? QString("Spectrum") : caption);
+  if (valuesWindow_) valuesWindow_->setWindowTitle(title + LangText::AppQ(34810));
+}
+
+void TSpectrum::PlaceValuesWindow() {
+  // Beside the window where the screen has room, else over the plot's top
+  // right corner: never over the menu or the buttons.
+  const QRect frame = frameGeometry();
+  const QRect area = screen()->availableGeometry();
+  const QSize size = valuesWindow_->frameGeometry().size();
+  QPoint at(frame.right() + 1, frame.top());
+  if (at.x() + size.width() - 1 > area.right()) at.setX(frame.left() - size.width());
+  if (at.x() < area.left()) {
+    const QPoint plot = Display->GraphDisplay->mapToGlobal(QPoint(Display->GraphDisplay->width(), 0));
+    at = QPoint(plot.x() - size.width(), plot.y());
+  }
+  at.setY(std::clamp(at.y(), area.top(), std::max(area.top(), area.bottom() - size.height() + 1)));
+  valuesWindow_->move(at);
 }
 
 void TSpectrum::ApplyColors() {
@@ -533,8 +579,17 @@ Extended TSpectrum::LineSpacing() const {
   const Extended fs = main_->Setting->rSampleFrequency();
   const int32_t lines = engine_->FFTLineCount;
   if (lines < 1) return 0;
-  // After a DFT the shown lines come from M points, not from 2L.
-  const int32_t points = main_->Setting->bDFTMode ? engine_->TransformLength[1] : engine_->FFTLength;
+  // After a DFT the shown lines are those of the first measured channel's
+  // M points, not of 2L.
+  int32_t points = engine_->FFTLength;
+  const TSettings &s = *main_->Setting;
+  const int n = main_->Hardware ? main_->Hardware->nChannels : 2;
+  if (s.bDFTMode)
+    for (int c = 1; c <= std::min(n, 4); ++c)
+      if (s.TraceActive[c] && engine_->TransformLength[c] > 0) {
+        points = engine_->TransformLength[c];
+        break;
+      }
   return points > 0 ? fs / points : fs / 2 / lines;
 }
 
@@ -604,6 +659,16 @@ void TSpectrum::UpdateFromSettings() {
     }
     CouplingBtns[c]->SetDown(s.GetCoupling(c) == 0);
     CouplingBtns[c]->setText(s.GetCoupling(c) == 0 ? "~" : "=");
+    // The full-view button shows the view now on screen; its next click
+    // goes on from there.
+    const int view = SpectrumViewState(s.GetSpectrumOffset(c), s.GetSpectrumGain(c), s.GetSensitivity(c));
+    if (FullViewBtns[c]->property("Tag").toInt() != view) {
+      static const char *const glyphs[4] = {"F", "F2", "FT", "U"};
+      static const size_t hints[4] = {21157, 21601, 21268, 21490};
+      FullViewBtns[c]->setProperty("Tag", view);
+      FullViewBtns[c]->setText(glyphs[view - 1]);
+      FullViewBtns[c]->setToolTip(Replaced(LangText::AppQ(hints[view - 1]), c));
+    }
   }
   TimebaseFullViewButton->SetEnabled(!(s.lSpectrumHorOffset() == 0 && s.rSpectrumHorGain() == 1));
   InterpolationButton->SetDown(main_->asApplicationSetting->itSpectrumInterpolation() != itStep);
@@ -798,7 +863,11 @@ void TSpectrum::SetupAxes() {
       main_->ReferenceSetting->SetSpectrumGain(i, s.GetSpectrumGain(i));
     }
   if (s.ctSpectrumCursorType() != ctNoCursors) {
-    if (!valuesWindow_->isVisible() && isVisible() && !isMinimized()) valuesWindow_->show();
+    if (!valuesWindow_->isVisible() && isVisible() && !isMinimized()) {
+      if (!valuesPlaced_) PlaceValuesWindow();
+      valuesPlaced_ = true;
+      valuesWindow_->show();
+    }
   } else if (valuesWindow_->isVisible())
     valuesWindow_->hide();
   if (valuesWindow_->isVisible()) {
@@ -869,6 +938,39 @@ int TSpectrum::SignalMask() const {
   return mask;
 }
 
+void TSpectrum::ShowClipping(int c, bool clipped) {
+  Readout->SetTriggered(clipped);
+  if (clipped) {
+    HintBar->setText(" " + Replaced(LangText::AppQ(kTextClipped), c));
+    return;
+  }
+  const QPoint m = QCursor::pos();
+  const QRect r = frameGeometry();
+  const bool inside = r.left() < m.x() && m.x() < r.left() + r.width() && r.top() < m.y() && m.y() < r.top() + r.height();
+  if (isActiveWindow() && inside)
+    HintBar->setText(" " + GetLongHint(TAppHint::HintOf(QApplication::widgetAt(m))));
+  else if (!isActiveWindow() || HintBar->text().contains(ClipMessageTail()))
+    HintBar->clear();  // no clip message once nothing clips
+}
+
+QString TSpectrum::ClipMessageTail() const {
+  // The message without its channel number.
+  const QString text = LangText::AppQ(kTextClipped);
+  const int hash = text.indexOf('#');
+  return hash >= 0 ? text.mid(hash + 1) : text;
+}
+
+void TSpectrum::ComputeSpectra(int mask) {
+  engine_->CalculateSpectra(mask);
+  refsComputed_ |= (mask >> 4) & 0xF;
+}
+
+void TSpectrum::MarkReferencePending(int r) {
+  if (r < 1 || r > 4) return;
+  RefSpectrumPending[r] = true;
+  refsComputed_ &= ~(1 << (r - 1));
+}
+
 void TSpectrum::NewMeasurement() {
   if (inDFT_) return;
   TSettings &s = *main_->Setting;
@@ -890,18 +992,10 @@ void TSpectrum::NewMeasurement() {
       for (int k = 1; k <= 8; ++k)
         if (mask & (1 << (k - 1))) std::fill_n(engine_->SpectrumLogAxis[k].begin(), engine_->FFTLineCount + 1, 0);
     } else
-      engine_->CalculateSpectra(mask);
+      ComputeSpectra(mask);
     const int n = main_->Hardware ? main_->Hardware->nChannels : 2;
-    for (int c = 1; c <= std::min(n, 4); ++c) {
-      if (!s.TraceActive[c]) continue;
-      if (main_->Hardware && main_->Hardware->ClipFlags[c]) {
-        Readout->SetTriggered(true);
-        HintBar->setText(" " + Replaced(LangText::AppQ(kTextClipped), c));
-      } else {
-        Readout->SetTriggered(false);
-        if (!isActiveWindow()) HintBar->clear();
-      }
-    }
+    for (int c = 1; c <= std::min(n, 4); ++c)
+      if (s.TraceActive[c]) ShowClipping(c, main_->Hardware && main_->Hardware->ClipFlags[c]);
     const bool averaging = AveragingButton->Down();
     Readout->SetReadoutText(
         3, LangText::AppQ(kTextSpectrum) + QString::number(averaging ? s.nCurrFFTAvgNumber : 1) + LangText::AppQ(kTextOf) +
@@ -957,7 +1051,12 @@ void TSpectrum::DrawSpectrum() {
     if (s.TraceActive[k] && RefSpectrumPending[k - 4]) {
       plot->TraceShown[k] = true;
       plot->DrawTrace(k);
-      RefSpectrumPending[k - 4] = false;
+      // Not yet computed from the stored samples: the next measurement does.
+      const int bit = 1 << (k - 5);
+      if (refsComputed_ & bit) {
+        RefSpectrumPending[k - 4] = false;
+        refsComputed_ &= ~bit;
+      }
     } else
       plot->TraceShown[k] = false;
   }
@@ -1025,7 +1124,7 @@ void TSpectrum::DFTButtonClick() {
   } else {
     SetupAxes();
     UpdateFromSettings();
-    engine_->CalculateSpectra(SignalMask());
+    ComputeSpectra(SignalMask());
     DrawSpectrum();
   }
   if (hw && wasRunning) hw->StartMeasurements();
@@ -1216,21 +1315,24 @@ void TSpectrum::FullViewButtonClick(int ch) {
   TSettings &s = *main_->Setting;
   const Extended o = s.GetSpectrumOffset(ch), g = s.GetSpectrumGain(ch), sens = s.GetSensitivity(ch);
   // A free view is remembered as the user's before it is left.
-  if (!((o == 0 && g == 1) || (o == 0 && g == 2) || (o == sens && g == 1))) {
+  if (SpectrumViewState(o, g, sens) == 4) {
     UserViewOffsets[ch] = o;
     UserViewGains[ch] = g;
   }
-  int tag = FullViewBtns[ch]->property("Tag").toInt();
-  tag = tag % 4 + 1;
-  FullViewBtns[ch]->setProperty("Tag", tag);
+  const int tag = FullViewBtns[ch]->property("Tag").toInt();
+  const int step = tag >= 4 ? 1 : tag + 1;
   s.HoldNotification();
-  switch (tag) {
+  switch (step) {
     case 1: s.SetSpectrumOffset(ch, 0); s.SetSpectrumGain(ch, 1); break;
     case 2: s.SetSpectrumOffset(ch, 0); s.SetSpectrumGain(ch, 2); break;
     case 3: s.SetSpectrumOffset(ch, sens); s.SetSpectrumGain(ch, 1); break;
-    default: s.SetSpectrumOffset(ch, UserViewOffsets[ch]); s.SetSpectrumGain(ch, UserViewGains[ch]); break;
+    case 4: s.SetSpectrumOffset(ch, UserViewOffsets[ch]); s.SetSpectrumGain(ch, UserViewGains[ch]); break;
+    default: break;
   }
+  // The settings change brings the button to the view now shown.
+  FullViewBtns[ch]->setProperty("Tag", 0);
   s.ReleaseNotification();
+  DrawSpectrum();
 }
 
 void TSpectrum::DisplayStartAdjust(bool displayOrScrollBar) {
@@ -1307,8 +1409,10 @@ void TSpectrum::UpdateCursorValues() {
   c->DisableOnChange();
   c->SetLeftCursorVoltValue(v.LeftCursorValue);
   c->SetRightCursorVoltValue(v.RightCursorValue);
+  c->SetLeftCursorVoltValue(v.LeftCursorValue);
   c->SetLeftCursorSampleNr(v.LeftCursorLine);
   c->SetRightCursorSampleNr(v.RightCursorLine);
+  c->SetLeftCursorSampleNr(v.LeftCursorLine);
   c->EnableOnChange();
   updatingValues_ = false;
 }

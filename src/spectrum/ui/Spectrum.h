@@ -74,6 +74,7 @@ class TSpectrum : public QWidget, public ISpectrumWindow {
   void AdjustTimerTimer();
   void UpdateCursorValues();
   ISpectrumValuesWindow *ValuesWindow() override;
+  void MarkReferencePending(int r) override;
   TSpectrumValuesWindow *SpectrumValuesWindow() const { return valuesWindow_.get(); }
 
   // ---- commands
@@ -171,8 +172,18 @@ class TSpectrum : public QWidget, public ISpectrumWindow {
   void FormActivate();
   void RefreshSources();
   int SignalMask() const;
+  // The engine's spectra of the signals in mask; notes the references computed.
+  void ComputeSpectra(int mask);
+  // The clip lamp and the hint bar after a record of shown channel c: the
+  // message while it clips, else the hint under the pointer or nothing.
+  void ShowClipping(int c, bool clipped);
+  QString ClipMessageTail() const;
   int AveragingTarget() const;
   void ApplyZoomStep(const TSpectrumZoomStep &step);
+  // The values window's first place: beside this window.
+  void PlaceValuesWindow();
+  // w is the main window or another instrument's window.
+  bool IsInstrumentWindow(const QWidget *w) const;
 
   TMainWindow *main_;
   std::unique_ptr<TFFTEngine> engine_;
@@ -188,6 +199,13 @@ class TSpectrum : public QWidget, public ISpectrumWindow {
   bool inDFT_ = false;
   bool adjustHeld_ = false;
   bool updatingValues_ = false;
+  bool valuesPlaced_ = false;
+  // The last deactivation went to a dialog, this window's values window or
+  // another program, not to another instrument window.
+  bool leftForDialog_ = false;
   TAcquisitionMode adjustSavedMode_ = amContinuous;
   int heldMask_ = 0;
+  // Bit r-1: reference r's spectrum was computed since it became pending; a
+  // drawing takes it off the pending list only then.
+  int refsComputed_ = 0;
 };

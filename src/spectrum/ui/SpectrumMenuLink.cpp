@@ -1,6 +1,7 @@
 #include "spectrum/ui/SpectrumMenuLink.h"
 
 #include <QMenu>
+#include <cmath>
 #include <QLabel>
 #include <QMenuBar>
 #include <QMouseEvent>
@@ -17,6 +18,8 @@
 #include "menus/MenuCaptions.h"
 #include "menus/MenuChecks.h"
 #include "menus/MenuContext.h"
+#include "menus/MenuSpectrum.h"
+#include "controls/ReadoutBar.h"
 #include "menus/QtMenuAdapter.h"
 #include "shared/Settings.h"
 #include "spectrum/ui/Spectrum.h"
@@ -45,8 +48,8 @@ void TSpectrumMenuLink::Attach() {
   adapter_ = std::make_unique<TQtMenuAdapter>(*ctx_, [](std::string_view s) { return LangText::Decode(s); });
   adapter_->OnAfterClick = [this](TMenuItem &item) {
     // "Undo last zoom" of the shared popup serves this window's steps.
-    if (item.Owner == mwSpectrum && item.OnClick == hNone && item.Parent() == &ctx_->Menus.Scope.UndoZoomMenu)
-      spectrum_.UndoZoom();
+    const TMenuItem &undo = ctx_->Menus.Scope.UndoZoomMenu;
+    if (item.Parent() == &undo && undo.PopupComponent.Window == mwSpectrum) spectrum_.UndoZoom();
   };
 }
 
@@ -70,11 +73,35 @@ void TSpectrumMenuLink::BuildMenuBar() {
     connect(label, &QWidget::customContextMenuRequested, this,
             [this, label](const QPoint &p) { spectrum_.VertPopup->popup(label->mapToGlobal(p)); });
   }
+  // The zoom and comment buttons share the scope's popups; opened from here
+  // they act on this window.
+  TScopeMenus &scope = ctx_->Menus.Scope;
+  QMenu *undoZoom = adapter_->CreatePopup(scope.UndoZoomMenu, &spectrum_);
+  QMenu *removeMemos = adapter_->CreatePopup(scope.RemoveMemosMenu, &spectrum_);
   adapter_->OnBeforePopup = [this](TMenuItem &root) {
-    if (&root == &ctx_->Menus.Spectrum.VertMenu) SpectrumVertMenuPopup(*ctx_);
+    TScopeMenus &sm = ctx_->Menus.Scope;
+    TSpectrumMenus &sp = ctx_->Menus.Spectrum;
+    if (&root == &sp.VertMenu) SpectrumVertMenuPopup(*ctx_);
+    // The averaging and harmonics popups check what the Measure menu's lists check.
+    if (&root == &sp.AverageMenu) {
+      const int chosen = spectrum_.Main()->Setting->nFFTAveragingNumber();
+      for (int k = 0; k < root.Count(); ++k) root[k].Checked = k == chosen;
+    }
+    if (&root == &sp.THDMenu && root.Count() > 0 && sp.MainMenu[1].Count() > 14) {
+      TMenuItem &list = sp.MainMenu.At({1, 14});
+      InitSpectrumMenuPopup(*ctx_, list);
+      for (int k = 0; k < root[0].Count() && k < list.Count(); ++k) root[0][k].Checked = list[k].Checked;
+    }
+    if (&root == &sm.UndoZoomMenu) sm.UndoZoomMenu.PopupComponent = {pcZoomButton, mwSpectrum, 0};
+    if (&root == &sm.RemoveMemosMenu) sm.RemoveMemosMenu.PopupComponent = {pcCommentButton, mwSpectrum, 0};
   };
   spectrum_.THDButton->SetPopupMenu(spectrum_.THDPopup);
   spectrum_.AveragingButton->SetPopupMenu(spectrum_.AveragePopup);
+  spectrum_.ZoomButton->SetPopupMenu(undoZoom);
+  spectrum_.CommentButton->SetPopupMenu(removeMemos);
+  spectrum_.Readout->SetHorPopupMenu(spectrum_.HorizontalPopup);
+  spectrum_.Readout->SetMathPopupMenu(spectrum_.WindowMenu);
+  spectrum_.Readout->SetAveragingPopupMenu(spectrum_.AveragePopup);
 }
 
 void TSpectrumMenuLink::ApplyStates() {
@@ -82,16 +109,40 @@ void TSpectrumMenuLink::ApplyStates() {
   TMenuItem &main = ctx_->Menus.Spectrum.MainMenu;
   const TSettings &s = *spectrum_.Main()->Setting;
   for (int c = 1; c <= 4; ++c) main[c + 1].Enabled = s.TraceActive[c];
-  // The channel menus of channels the instrument lacks are not offered.
-  const int n = spectrum_.Main()->Hardware ? spectrum_.Main()->Hardware->nChannels : 2;
-  for (int c = n + 1; c <= 4; ++c) main[c + 1].Visible = false;
+  // Nothing is offered of the channels and references the instrument lacks.
+  const TKV520 *hw = spectrum_.Main()->Hardware;
+  const int n = hw ? hw->nChannels : 2;
+  if (n == 1) {
+    main.At({0, 4, 0}).Visible = false;
+    for (int k = 0; k <= 5; ++k) main[1][k].Visible = false;
+  }
+  for (int c = std::max(n, 2) + 1; c <= 4; ++c) main[1][c - 1].Visible = false;
+  for (int c = n + 1; c <= 4; ++c) {
+    main[c + 1].Visible = false;
+    main[8][c + 1].Visible = false;
+  }
+  // The run command reads as what it does; a single measurement is taken in hold.
+  const bool running = s.amAcquisitionMode() == amContinuous;
+  main[1][6].Caption = ctx_->MText(running ? 2144 : 2108);
+  main[1][7].Enabled = !running;
+  // Double rate samples channel 1 alone: its top frequency only then.
+  main.At({6, 0, 0}).Enabled = !(hw && hw->bHasDoubleRate) || s.mMeasureMode() == mCh1;
+  // A view offset needs a zoomed view.
+  const bool zoomed = std::fabs(s.rSpectrumHorGain() - 1) >= 0.01L;
+  main[6][3].Enabled = zoomed;
+  if (ctx_->Menus.Spectrum.HorizontalMenu.Count() > 3) ctx_->Menus.Spectrum.HorizontalMenu[3].Enabled = zoomed;
   if (barBuilt_) adapter_->RefreshMenuBar(spectrum_.MainMenu, mwSpectrum);
 }
 
 void TSpectrumMenuLink::CaptionPopups() {
   if (!ctx_) return;
   // The captions in the language now in use (they were set once at start).
-  if (Built()) CaptionSpectrumMenus(*ctx_);
+  if (Built()) {
+    CaptionSpectrumMenus(*ctx_);
+    ApplyStates();
+    CaptionSpectrumPopups(*ctx_);
+    if (ctx_->Menus.Scope.UndoZoomMenu.Count() > 0) ctx_->Menus.Scope.UndoZoomMenu[0].Caption = ctx_->MText(8251);
+  }
   if (barBuilt_) adapter_->RefreshMenuBar(spectrum_.MainMenu, mwSpectrum);
   // The comment labels' popup has the scope's texts.
   CaptionScopeCommentPopup(*ctx_);

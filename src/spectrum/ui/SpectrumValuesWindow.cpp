@@ -155,17 +155,20 @@ TSpectrumValuesWindow::TSpectrumValuesWindow(TFFTEngine &engine, const TSettings
   FontColorDialog = new QColorDialog(this);
   ExecDialog = [](QDialog *d) { return d->exec() == QDialog::Accepted; };
   DisplayPopupMenu = new QMenu(this);
-  // Row items, the column items, calculation and auto tracking; marks from
-  // the active channel each time the menu opens.
+  // The frequency and level rows in their submenus, distortion, the flags,
+  // font and background; marks from the active channel each time it opens.
+  FrequencyMenuItem = DisplayPopupMenu->addMenu(QString());
+  VoltageMenuItem = DisplayPopupMenu->addMenu(QString());
   for (int r = 0; r < 7; ++r) {
-    QAction *a = DisplayPopupMenu->addAction(QString());
+    QMenu *into = r < 3 ? FrequencyMenuItem : r < 6 ? VoltageMenuItem : DisplayPopupMenu;
+    QAction *a = into->addAction(QString());
     a->setCheckable(true);
     connect(a, &QAction::triggered, this, [this, r](bool on) {
       State.Channels[static_cast<size_t>(ActiveChannel)].Rows[static_cast<size_t>(r)] = on;
       UpdateValues();
     });
+    RowItems[static_cast<size_t>(r)] = a;
   }
-  DisplayPopupMenu->addSeparator();
   const auto flag = [this](bool TSpectrumValuesChannel::*field, bool tracking) {
     QAction *a = DisplayPopupMenu->addAction(QString());
     a->setCheckable(true);
@@ -176,10 +179,11 @@ TSpectrumValuesWindow::TSpectrumValuesWindow(TFFTEngine &engine, const TSettings
     });
     return a;
   };
-  flag(&TSpectrumValuesChannel::AutoTracking, true);
-  flag(&TSpectrumValuesChannel::Calculate, false);
+  FlagItems[0] = flag(&TSpectrumValuesChannel::AutoTracking, true);
+  FlagItems[1] = flag(&TSpectrumValuesChannel::Calculate, false);
   // The column items keep the widths of the shown columns and give them back
   // to the columns shown afterwards.
+  int column = 2;
   for (bool TSpectrumValuesChannel::*field :
        {&TSpectrumValuesChannel::ShowName, &TSpectrumValuesChannel::ShowValue, &TSpectrumValuesChannel::ShowUnit}) {
     QAction *a = DisplayPopupMenu->addAction(QString());
@@ -189,19 +193,19 @@ TSpectrumValuesWindow::TSpectrumValuesWindow(TFFTEngine &engine, const TSettings
       State.Channels[static_cast<size_t>(ActiveChannel)].*field = on;
       UpdateValues();
       ApplyColumnWidths();
-      FormResize();
+      FitWidthToGrid();
     });
+    FlagItems[static_cast<size_t>(column++)] = a;
   }
-  DisplayPopupMenu->addSeparator();
-  connect(DisplayPopupMenu->addAction(QString()), &QAction::triggered, this, [this] { DisplayFontMenuItemClick(); });
-  connect(DisplayPopupMenu->addAction(QString()), &QAction::triggered, this,
-          [this] { BackgroundColorMenuItemClick(); });
+  DisplayFontMenuItem = DisplayPopupMenu->addAction(QString());
+  connect(DisplayFontMenuItem, &QAction::triggered, this, [this] { DisplayFontMenuItemClick(); });
+  BackgroundColorMenuItem = DisplayPopupMenu->addAction(QString());
+  connect(BackgroundColorMenuItem, &QAction::triggered, this, [this] { BackgroundColorMenuItemClick(); });
   connect(DisplayPopupMenu, &QMenu::aboutToShow, this, [this] {
     const TSpectrumValuesChannel &c = State.Channels[static_cast<size_t>(ActiveChannel)];
-    const auto acts = DisplayPopupMenu->actions();
-    for (int r = 0; r < 7; ++r) acts[r]->setChecked(c.Rows[static_cast<size_t>(r)]);
+    for (int r = 0; r < 7; ++r) RowItems[static_cast<size_t>(r)]->setChecked(c.Rows[static_cast<size_t>(r)]);
     const bool marks[5] = {c.AutoTracking, c.Calculate, c.ShowName, c.ShowValue, c.ShowUnit};
-    for (int i = 0; i < 5; ++i) acts[8 + i]->setChecked(marks[i]);
+    for (int i = 0; i < 5; ++i) FlagItems[static_cast<size_t>(i)]->setChecked(marks[i]);
   });
   connect(ConfigBtn, &QPushButton::clicked, this, [this] {
     StringGrid->setFocus();
@@ -210,7 +214,9 @@ TSpectrumValuesWindow::TSpectrumValuesWindow(TFFTEngine &engine, const TSettings
   connect(StringGrid, &QWidget::customContextMenuRequested, this,
           [this](const QPoint &p) { DisplayPopupMenu->popup(StringGrid->viewport()->mapToGlobal(p)); });
   resize(300, 99);
-  FormResize();
+  UpdateValues();
+  ApplyColumnWidths();
+  FitWidthToGrid();
 }
 
 std::array<std::string, 7> TSpectrumValuesWindow::RowNames() const {
@@ -222,14 +228,15 @@ std::array<std::string, 7> TSpectrumValuesWindow::RowNames() const {
 }
 
 void TSpectrumValuesWindow::FillCaptions() {
-  const auto acts = DisplayPopupMenu->actions();
   const auto names = RowNames();
-  acts[vrDistortion]->setText(LangText::MenuQ(10630));
-  for (int r = 0; r < 6; ++r) acts[r]->setText(LangText::Decode(names[static_cast<size_t>(r)]));
+  FrequencyMenuItem->setTitle(LangText::MenuQ(8521));
+  VoltageMenuItem->setTitle(LangText::MenuQ(10885));
+  for (int r = 0; r < 6; ++r) RowItems[static_cast<size_t>(r)]->setText(LangText::Decode(names[static_cast<size_t>(r)]));
+  RowItems[vrDistortion]->setText(LangText::MenuQ(10630));
   const size_t flags[5] = {11650, 11701, 11752, 11803, 11854};
-  for (int i = 0; i < 5; ++i) acts[8 + i]->setText(LangText::MenuQ(flags[i]));
-  acts[14]->setText(LangText::MenuQ(11905));
-  acts[15]->setText(LangText::MenuQ(6232));
+  for (int i = 0; i < 5; ++i) FlagItems[static_cast<size_t>(i)]->setText(LangText::MenuQ(flags[i]));
+  DisplayFontMenuItem->setText(LangText::MenuQ(11905));
+  BackgroundColorMenuItem->setText(LangText::MenuQ(6232));
   ConfigBtn->setText(LangText::AppQ(35254).isEmpty() ? "c" : LangText::AppQ(35254));
   // ", right mouse button for menu" without its first word, capitalised.
   QString hint = LangText::AppQ(20158);
@@ -317,6 +324,7 @@ void TSpectrumValuesWindow::ChannelButtonClick(int k) {
   if (OnChannelChange) OnChannelChange();
   FillCaptions();
   ApplyColumnWidths();
+  FitWidthToGrid();
   if (OnTrackingChange) OnTrackingChange();
 }
 
@@ -410,6 +418,19 @@ void TSpectrumValuesWindow::BackgroundColorMenuItemClick() {
 }
 
 // ---------------------------------------------------------------- layout and frame
+
+int TSpectrumValuesWindow::GridFitWidth() const {
+  const TSpectrumValuesChannel &c = State.Channels[static_cast<size_t>(std::clamp(ActiveChannel, 1, 4))];
+  const int shown = std::max(1, int(c.ShowName) + int(c.ShowValue) + int(c.ShowUnit));
+  int columns = 0;
+  for (int k = 0; k < shown && k < StringGrid->columnCount(); ++k) columns += StringGrid->columnWidth(k);
+  return columns + 2 * StringGrid->frameWidth() + 8;
+}
+
+void TSpectrumValuesWindow::FitWidthToGrid() {
+  resize(std::max(GridFitWidth(), MinimumFormWidth()), height());
+  FormResize();
+}
 
 int TSpectrumValuesWindow::MinimumFormWidth() const {
   return CaptionPaintBox->x() + ConfigBtn->x() + ConfigBtn->width() + 3 * (ClosePanel->x() - SizePanel->x());

@@ -60,6 +60,15 @@ class TSpectrumValuesWindow : public QWidget, public ISpectrumValuesWindow, publ
   QPushButton *ConfigBtn = nullptr;
   QTableWidget *StringGrid = nullptr;
   QMenu *DisplayPopupMenu = nullptr;
+  // Its submenus of the frequency and level rows; the row items in row
+  // order (distortion last), the flag items (auto tracking, calculate,
+  // name, value, unit), display font and background.
+  QMenu *FrequencyMenuItem = nullptr, *VoltageMenuItem = nullptr;
+  std::array<QAction *, 7> RowItems{};
+  std::array<QAction *, 5> FlagItems{};
+  QAction *DisplayFontMenuItem = nullptr, *BackgroundColorMenuItem = nullptr;
+  // The client width that shows every column of the grid whole.
+  int GridFitWidth() const;
   TValuesPanel *BorderPanel = nullptr, *CaptionPaintBox = nullptr, *SizePanel = nullptr, *ClosePanel = nullptr;
   QFontDialog *FontDialog = nullptr;
   QColorDialog *BackgroundColorDialog = nullptr;
@@ -92,6 +101,8 @@ class TSpectrumValuesWindow : public QWidget, public ISpectrumValuesWindow, publ
   void ChannelButtonClick(int k);
   void KeepColumnWidths();
   void ApplyColumnWidths();
+  // Wide enough for the grid's columns (never narrower than the caption bar needs).
+  void FitWidthToGrid();
   void PaintCaption(QPainter &p);
   void PaintGlyph(QPainter &p, bool close, bool pressed);
   void PanelMouse(TValuesPanel *panel, QMouseEvent *e);
