@@ -20,6 +20,7 @@
 #include "app/AppHosts.h"
 #include "app/MainWindow.h"
 #include "app/ProgramPaths.h"
+#include "controls/OwnSpeedButton.h"
 #include "controls/VoltDisplay.h"
 #include "platform/Clock.h"
 #include "platform/PortBackend.h"
@@ -384,4 +385,59 @@ TEST_F(VoltWindowTest, ALogOpensBackAsAMeasurementWithItsValuesOnChannelOne) {
   };
   EXPECT_NEAR(volts(1), 0.354, 0.01);
   EXPECT_NEAR(volts(2), 1.0, 0.03);
+}
+
+TEST_F(VoltWindowTest, AAndDKeysSwitchCouplingAndTheButtonsShowIt) {
+  Start();
+  TSettings &s = *main->Setting;
+  s.SetMeasureMode(mCh12);
+  s.SetCoupling(1, 1);
+  s.SetCoupling(2, 1);
+  // Key, modifiers (none: channel 1, Shift: channel 2), then the channel's
+  // coupling (0 AC, 1 DC) and whether its coupling button is down.
+  struct Step {
+    int key;
+    Qt::KeyboardModifiers mods;
+    int channel;
+    uint8_t coupling;
+    bool down;
+  };
+  const Step steps[] = {
+      {Qt::Key_A, Qt::NoModifier, 1, 0, true},     {Qt::Key_A, Qt::NoModifier, 1, 0, true},  // A again: stays AC
+      {Qt::Key_D, Qt::NoModifier, 1, 1, false},    {Qt::Key_D, Qt::NoModifier, 1, 1, false},
+      {Qt::Key_A, Qt::ShiftModifier, 2, 0, true},  {Qt::Key_D, Qt::ShiftModifier, 2, 1, false},
+  };
+  for (const Step &st : steps) {
+    volt->FormKeyDown(st.key, st.mods);
+    EXPECT_EQ(s.GetCoupling(st.channel), st.coupling) << "key " << st.key << " channel " << st.channel;
+    EXPECT_EQ(volt->CouplingButtons[size_t(st.channel)]->Down(), st.down) << "key " << st.key;
+  }
+  EXPECT_EQ(s.GetCoupling(1), 1);  // Shift acted on channel 2 only
+}
+
+TEST_F(VoltWindowTest, ToolButtonsAreDownForHoldAcAutorangingAndProbe) {
+  Start();
+  TSettings &s = *main->Setting;
+  s.SetMeasureMode(mCh12);
+  s.SetAcquisitionMode(amHold);
+  s.SetCoupling(1, 0);
+  s.SetAutoRanging(2, true);
+  s.SetProbeX10(1, true);
+  volt->UpdateVoltmeter(true);
+  EXPECT_TRUE(volt->HoldRunBtn->Down());
+  EXPECT_TRUE(volt->OneShotBtn->isEnabled());
+  EXPECT_TRUE(volt->CouplingButtons[1]->Down());
+  EXPECT_TRUE(volt->InputRangeButtons[2]->Down());
+  EXPECT_TRUE(volt->ProbeGainButtons[1]->Down());
+  // A click on the hold button runs again and lets it up.
+  volt->HoldRunBtn->click();
+  EXPECT_EQ(s.amAcquisitionMode(), amContinuous);
+  EXPECT_FALSE(volt->HoldRunBtn->Down());
+  volt->HoldRunBtn->click();
+  EXPECT_EQ(s.amAcquisitionMode(), amHold);
+  EXPECT_TRUE(volt->HoldRunBtn->Down());
+  // A click on the coupling button: DC, and up.
+  volt->CouplingButtons[1]->click();
+  EXPECT_EQ(s.GetCoupling(1), 1);
+  EXPECT_FALSE(volt->CouplingButtons[1]->Down());
 }
