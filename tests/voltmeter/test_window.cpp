@@ -441,3 +441,35 @@ TEST_F(VoltWindowTest, ToolButtonsAreDownForHoldAcAutorangingAndProbe) {
   EXPECT_EQ(s.GetCoupling(1), 1);
   EXPECT_FALSE(volt->CouplingButtons[1]->Down());
 }
+
+TEST_F(VoltWindowTest, AHeaderThatCannotBeWrittenShowsTheErrorBoxAndLeavesNoFile) {
+  Start();
+  const std::string name = progDir.filePath("nohead.dat").toStdString();
+  volt->ChooseLogFile = [&] { return name; };
+  volt->MakeLogFile = [] { return std::make_unique<TFailingLog>(0); };  // the disk is full at once
+  bool plainBox = false;
+  volt->ShowMessage = [&](const std::string &, const std::string &) { plainBox = true; };
+  QString caption, line, ok;
+  bool cancelShown = true;
+  volt->RunModal = [&](QDialog &d) {
+    auto &box = static_cast<TMessageDialog &>(d);
+    caption = box.windowTitle();
+    line = box.MessageLine1->text();
+    ok = box.OKButton->text();
+    cancelShown = !box.CancelButton->isHidden();
+    return int(QDialog::Accepted);
+  };
+  main->Setting->SetAcquisitionMode(amContinuous);
+  const Extended timeOut = main->Hardware->rTrigTimeOut();
+  volt->SaveAquisitionClick();
+  EXPECT_FALSE(plainBox);
+  EXPECT_EQ(caption, "Error");
+  EXPECT_EQ(line, "Error writing to disk. Disk full?");
+  EXPECT_EQ(ok, "Continue");
+  EXPECT_FALSE(cancelShown);
+  EXPECT_FALSE(QFile::exists(QString::fromStdString(name)));
+  EXPECT_FALSE(QFile::exists(progDir.filePath("nohead.GEG")));
+  EXPECT_EQ(volt->Meter.byLogTarget, 0);
+  EXPECT_EQ(main->Hardware->rTrigTimeOut(), timeOut);
+  EXPECT_EQ(main->Setting->amAcquisitionMode(), amContinuous);
+}
