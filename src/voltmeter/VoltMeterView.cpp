@@ -256,9 +256,13 @@ void TVoltMeter::UpdateVoltmeter(bool fromVoltmeter) {
   bool anyShown = false;
   for (int ch = 1; ch <= 4; ++ch)
     for (int d = 1; d <= 3; ++d) anyShown = anyShown || Meter.Views[ch][d].DisplayVisible || Meter.Views[ch][d].BarVisible;
-  PrintAquisitionBtn->setEnabled(anyShown);
+  // Printing needs a printer as well: without one the button would lead nowhere.
+  PrintAquisitionBtn->setEnabled(anyShown && main_->PrinterPresent);
   SaveAquisitionBtn->setEnabled(anyShown);
-  if (ctx_) MainMenuModel().At({6, 2}).Enabled = anyShown;
+  if (ctx_) {
+    MainMenuModel().At({6, 2}).Enabled = anyShown;
+    MainMenuModel().At({6, 2, 1}).Enabled = main_->PrinterPresent;
+  }
   UpdateDisplayRanges();
   if ((!fromVoltmeter && LayoutMeasureMode != set_.mMeasureMode()) || set_.mMeasureMode() == mXY) ArrangeDisplays();
   // Single-channel measuring cannot show another channel's values.

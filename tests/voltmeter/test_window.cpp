@@ -8,6 +8,7 @@
 #include <QKeyEvent>
 #include <QLabel>
 #include <QTemporaryDir>
+#include <QPrinter>
 #include <QTimer>
 #include <cstdlib>
 #include <functional>
@@ -20,6 +21,7 @@
 #include "app/AppHosts.h"
 #include "app/MainWindow.h"
 #include "app/ProgramPaths.h"
+#include "app/StringInputDlg.h"
 #include "controls/OwnSpeedButton.h"
 #include "controls/VoltDisplay.h"
 #include "platform/Clock.h"
@@ -472,4 +474,58 @@ TEST_F(VoltWindowTest, AHeaderThatCannotBeWrittenShowsTheErrorBoxAndLeavesNoFile
   EXPECT_EQ(volt->Meter.byLogTarget, 0);
   EXPECT_EQ(main->Hardware->rTrigTimeOut(), timeOut);
   EXPECT_EQ(main->Setting->amAcquisitionMode(), amContinuous);
+}
+
+namespace {
+
+// A hardcopy dialog that confirms at once, with a printer that cannot start a
+// job (its output file lies in a folder that does not exist).
+class TDeadPrinterHardcopy : public IHardcopy {
+ public:
+  explicit TDeadPrinterHardcopy(const QString &file) {
+    printer.setOutputFormat(QPrinter::PdfFormat);
+    printer.setOutputFileName(file);
+  }
+  QWidget *Form() override { return nullptr; }
+  bool Execute() override { return true; }
+  QPrinter *Printer() override { return &printer; }
+  QPrinter printer;
+};
+
+}  // namespace
+
+TEST_F(VoltWindowTest, PrintButtonNeedsAPrinterAndAPrintThatCannotStartSaysSo) {
+  Start();
+  TMenuItem &printerItem = volt->MainMenuModel().At({6, 2, 1});
+  main->PrinterPresent = false;
+  volt->UpdateVoltmeter(true);
+  EXPECT_FALSE(volt->PrintAquisitionBtn->isEnabled());
+  EXPECT_FALSE(printerItem.Enabled);
+  EXPECT_TRUE(volt->SaveAquisitionBtn->isEnabled());
+  main->PrinterPresent = true;
+  volt->UpdateVoltmeter(true);
+  EXPECT_TRUE(volt->PrintAquisitionBtn->isEnabled());
+  EXPECT_TRUE(printerItem.Enabled);
+
+  TDeadPrinterHardcopy dead(progDir.filePath("no/such/dir/log.pdf"));
+  IHardcopy *kept = main->Hardcopy;
+  main->Hardcopy = &dead;
+  std::string shown;
+  volt->ShowMessage = [&](const std::string &, const std::string &text) { shown = text; };
+  volt->RunModal = [](QDialog &) { return int(QDialog::Accepted); };
+  // The title question is the program's own text dialog: confirm it.
+  std::unique_ptr<TStringInputDlg> input;
+  if (!StringInputDlg) {
+    input = std::make_unique<TStringInputDlg>(main.get());
+    StringInputDlg = input.get();
+  }
+  QTimer::singleShot(0, [] {
+    if (auto *d = qobject_cast<QDialog *>(QApplication::activeModalWidget())) d->accept();
+  });
+  volt->PrintAquisitionClick();
+  main->Hardcopy = kept;
+  if (input) StringInputDlg = nullptr;
+  EXPECT_EQ(shown.rfind("Printing is not possible", 0), 0u) << shown;
+  EXPECT_EQ(volt->Meter.byLogTarget, 0);
+  EXPECT_FALSE(volt->PrintJob);
 }
