@@ -2,11 +2,13 @@
 // simulated box with a virtual clock.
 #include <gtest/gtest.h>
 
+#include <QAction>
 #include <QApplication>
 #include <QDialog>
 #include <QFile>
 #include <QKeyEvent>
 #include <QLabel>
+#include <QMenuBar>
 #include <QTemporaryDir>
 #include <QPrinter>
 #include <QTimer>
@@ -528,4 +530,21 @@ TEST_F(VoltWindowTest, PrintButtonNeedsAPrinterAndAPrintThatCannotStartSaysSo) {
   EXPECT_EQ(shown.rfind("Printing is not possible", 0), 0u) << shown;
   EXPECT_EQ(volt->Meter.byLogTarget, 0);
   EXPECT_FALSE(volt->PrintJob);
+}
+
+TEST_F(VoltWindowTest, ChannelMenusOfTheBarFollowTheMeasureModeAtOnce) {
+  Start();
+  TSettings &s = *main->Setting;
+  const QList<QAction *> top = volt->MenuBar->actions();
+  ASSERT_GE(top.size(), 4);
+  // Measure mode, then whether the bar's Ch1 and Ch2 menus can open.
+  const struct {
+    TMeasureMode mode;
+    bool ch1, ch2;
+  } cases[] = {{mCh12, true, true}, {mCh1, true, false}, {mCh2, false, true}, {mCh12, true, true}};
+  for (const auto &c : cases) {
+    s.SetMeasureMode(c.mode);  // as the scope or a read log changes it
+    EXPECT_EQ(top[2]->isEnabled(), c.ch1) << int(c.mode);
+    EXPECT_EQ(top[3]->isEnabled(), c.ch2) << int(c.mode);
+  }
 }
