@@ -286,6 +286,9 @@ void TVoltMeter::SetFrequencyRangeAuto(bool on) {
   const int n = freq.Count();
   if (on) {
     SetFrequencyRangeScope(false);
+    // Auto is the range in force: a frequency item chosen earlier (while the
+    // scope was open, say) loses its check mark.
+    for (int i = 0; i < n; ++i) freq[i].Checked = false;
     if (n >= 1) freq[n - 1].Checked = true;
   } else if (n >= 1) {
     freq[n - 1].Checked = false;

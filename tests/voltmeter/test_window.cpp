@@ -548,3 +548,22 @@ TEST_F(VoltWindowTest, ChannelMenusOfTheBarFollowTheMeasureModeAtOnce) {
     EXPECT_EQ(top[3]->isEnabled(), c.ch2) << int(c.mode);
   }
 }
+
+TEST_F(VoltWindowTest, AfterTheScopeClosesTheFrequencyRangeMenuHasOneCheckMark) {
+  Start();
+  TMenuItem &freq = volt->MainMenuModel().At({7, 3});
+  auto checks = [&] {
+    int n = 0;
+    for (int i = 0; i < freq.Count(); ++i) n += freq[i].Checked;
+    return n;
+  };
+  main->ScopeButton->setChecked(true);
+  main->ScopeButtonClick();
+  volt->SampleFrequencyClick(2);  // a fixed range chosen while the scope is open
+  EXPECT_EQ(checks(), 1);
+  main->ScopeButton->setChecked(false);
+  main->ScopeButtonClick();  // the voltmeter takes the instrument back: Auto
+  EXPECT_EQ(checks(), 1);
+  EXPECT_TRUE(freq[freq.Count() - 1].Checked);
+  EXPECT_TRUE(volt->Meter.bAutoFrequencyRange);
+}
