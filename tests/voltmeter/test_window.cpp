@@ -33,6 +33,8 @@
 #include "voltmeter/VoltDialogs.h"
 #include "voltmeter/VoltSettingsDialogs.h"
 #include <QComboBox>
+#include <QStyle>
+#include <QStyleOptionComboBox>
 #include <QPushButton>
 #include "controls/NumberEdit.h"
 #include "voltmeter/VoltLog.h"
@@ -566,4 +568,26 @@ TEST_F(VoltWindowTest, AfterTheScopeClosesTheFrequencyRangeMenuHasOneCheckMark) 
   EXPECT_EQ(checks(), 1);
   EXPECT_TRUE(freq[freq.Count() - 1].Checked);
   EXPECT_TRUE(volt->Meter.bAutoFrequencyRange);
+}
+
+TEST_F(VoltWindowTest, NoSoundOutputSentenceFitsItsList) {
+  Start();
+  sound->Speaker = sound->Wave = sound->Midi = false;  // a computer without sound
+  bool checked = false;
+  volt->RunModal = [&](QDialog &d) {
+    auto *sd = dynamic_cast<TSoundSettingsDialog *>(&d);
+    if (!sd) return int(QDialog::Rejected);
+    QComboBox *out = sd->SoundOutputComboBox;
+    EXPECT_EQ(out->count(), 0);
+    EXPECT_EQ(out->placeholderText(), "No sound output found on this computer");
+    QStyleOptionComboBox opt;
+    opt.initFrom(out);
+    const QRect field = out->style()->subControlRect(QStyle::CC_ComboBox, &opt, QStyle::SC_ComboBoxEditField, out);
+    EXPECT_GE(field.width(), out->fontMetrics().horizontalAdvance(out->placeholderText()));
+    EXPECT_LE(out->x() + out->width(), sd->width());  // inside the dialog
+    checked = true;
+    return int(QDialog::Rejected);
+  };
+  volt->ShowSoundSettings();
+  EXPECT_TRUE(checked);
 }
