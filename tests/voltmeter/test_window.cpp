@@ -591,3 +591,29 @@ TEST_F(VoltWindowTest, NoSoundOutputSentenceFitsItsList) {
   volt->ShowSoundSettings();
   EXPECT_TRUE(checked);
 }
+
+TEST_F(VoltWindowTest, MeasuringAfterALogWasReadBackTakesTheLogsSettingsNotItsLineCount) {
+  Start();
+  ASSERT_GE(Pump(5), 5);
+  const std::string name = progDir.filePath("resume.dat").toStdString();
+  volt->ChooseLogFile = [&] { return name; };
+  volt->RunModal = [](QDialog &) { return int(QDialog::Rejected); };  // one line
+  TSettings &s = *main->Setting;
+  volt->SaveAquisitionClick();
+  if (!main->DataFiles) GTEST_SKIP() << "no data-file routines plugged in";
+  // What the log's settings file holds for the acquisition.
+  TSettings geg;
+  geg.LoadFromFile(progDir.filePath("resume.GEG").toStdString(), 0);
+  main->ChooseFile = [&](auto &&...) { return name; };
+  main->OpenDataFile(1, mCh12, rmNone);
+  ASSERT_EQ(s.lRecordLength(), 1);  // the log on screen: one line
+  ASSERT_EQ(s.amAcquisitionMode(), amHold);
+  EXPECT_EQ(main->ScopeStore.RecordLength, geg.lRecordLength());
+  EXPECT_EQ(main->ScopeStore.SampleFrequency, geg.rSampleFrequency());
+  s.SetAcquisitionMode(amContinuous);  // measuring resumes
+  EXPECT_EQ(s.lRecordLength(), geg.lRecordLength());
+  EXPECT_EQ(s.lPostSamples(), geg.lPostSamples());
+  EXPECT_EQ(s.rSampleFrequency(), geg.rSampleFrequency());
+  EXPECT_EQ(main->Hardware->lRecordLength(), geg.lRecordLength());  // pushed to the driver
+  EXPECT_GE(Pump(2), 2);
+}
