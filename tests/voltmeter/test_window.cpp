@@ -12,6 +12,8 @@
 #include <QTemporaryDir>
 #include <QPrinter>
 #include <QTimer>
+#include <algorithm>
+#include <cerrno>
 #include <cstdlib>
 #include <functional>
 #include <memory>
@@ -616,4 +618,64 @@ TEST_F(VoltWindowTest, MeasuringAfterALogWasReadBackTakesTheLogsSettingsNotItsLi
   EXPECT_EQ(s.rSampleFrequency(), geg.rSampleFrequency());
   EXPECT_EQ(main->Hardware->lRecordLength(), geg.lRecordLength());  // pushed to the driver
   EXPECT_GE(Pump(2), 2);
+}
+
+namespace {
+
+// A disk with room for `room` bytes of the log: the write that reaches the
+// end gets part of its line on, as a real disk filling up does.
+class TFillingDisk : public TVoltLogFile {
+ public:
+  explicit TFillingDisk(long room) : room_(room) {}
+
+ protected:
+  long RawWrite(const char *data, std::size_t size) override {
+    if (room_ <= 0) {
+      errno = ENOSPC;
+      return -1;
+    }
+    const long n = TVoltLogFile::RawWrite(data, std::min<std::size_t>(size, std::size_t(room_)));
+    if (n > 0) room_ -= n;
+    return n;
+  }
+
+ private:
+  long room_;
+};
+
+}  // namespace
+
+TEST_F(VoltWindowTest, ALogOnADiskThatFillsMidLineEndsWholeAndReadsBack) {
+  setenv("TRAVUNE_SIM_CH1", "shape=sine,freq=1000,ampl=0.5,offset=0,noise=0", 1);
+  Start();
+  ASSERT_GE(Pump(5), 5);
+  const std::string name = progDir.filePath("filling.dat").toStdString();
+  volt->ChooseLogFile = [&] { return name; };
+  // Room for the header (well under 2000 bytes) and some lines, the last cut.
+  volt->MakeLogFile = [] { return std::make_unique<TFillingDisk>(2000); };
+  volt->Meter.rMeasureTime = 0.5;
+  volt->SettingsToggle(5);  // mean values off: a line per step
+  volt->RunModal = [&](QDialog &d) {
+    if (&d != static_cast<QDialog *>(volt->LogDialog)) return int(QDialog::Accepted);  // the disk-full box
+    for (int i = 0; i < 2000 && !volt->bLogWriteFailed; ++i) {
+      clock.AdvanceMs(50);
+      volt->MeasurementTimerTimer();
+      Pump(1, 50);
+    }
+    return int(QDialog::Rejected);
+  };
+  volt->SaveAquisitionClick();
+  ASSERT_TRUE(volt->bLogWriteFailed);
+  const std::string log = SlurpFile(name);
+  ASSERT_LT(log.size(), 2000u);
+  EXPECT_EQ(log.substr(log.size() - 2), "\r\n");
+  const int lines = CountLines(log, false);
+  EXPECT_GE(lines, 2);
+  if (!main->DataFiles) GTEST_SKIP() << "no data-file routines plugged in";
+  main->ChooseFile = [&](auto &&...) { return name; };
+  main->OpenDataFile(1, mCh12, rmNone);
+  EXPECT_EQ(main->Setting->lRecordLength(), lines);
+  const double last = (main->Hardware->pSamples[1][size_t(lines - 1)] - 32767.0) / 32767 *
+                      double(main->Setting->GetSensitivity(1));
+  EXPECT_NEAR(last, 0.354, 0.01);  // the RMS of the last whole line
 }
