@@ -7,6 +7,7 @@
 #include <algorithm>
 #include <cerrno>
 #include <csignal>
+#include <sys/mount.h>
 #include <sys/resource.h>
 #include <fstream>
 #include <sstream>
@@ -190,4 +191,25 @@ TEST(VoltLog, AFileSizeLimitOfTheSystemCutsTheLogOnAWholeLine) {
   f.Close();
   EXPECT_EQ(lines, 2);
   EXPECT_EQ(Slurp(name), kHead + kLine + kLine);
+}
+
+TEST(VoltLog, ASmallTmpfsThatFillsLeavesTheLogOnAWholeLine) {
+  // A real file system that fills; mounting needs the right to, else skip.
+  QTemporaryDir dir;
+  const std::string at = dir.path().toStdString();
+  if (mount("tmpfs", at.c_str(), "tmpfs", 0, "size=4k") != 0) GTEST_SKIP() << "cannot mount a tmpfs here";
+  const std::string name = at + "/log.dat";
+  std::size_t lines = 0;
+  {
+    TVoltLogFile f;
+    int error = 0;
+    if (f.Create(name, error)) lines = static_cast<std::size_t>(std::max(0, WriteUntilFull(f)));
+    // Fill on until the disk refuses, past the ten lines of WriteUntilFull.
+    while (f.Write(kLine)) ++lines;
+  }
+  const std::string text = Slurp(name);
+  umount2(at.c_str(), MNT_DETACH);
+  EXPECT_GT(lines, 10u);
+  EXPECT_EQ(text.size(), kHead.size() + lines * kLine.size());
+  EXPECT_EQ(text.substr(text.size() - 2), "\r\n");
 }
