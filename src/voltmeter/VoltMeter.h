@@ -38,7 +38,7 @@ class TOwnSpeedButton;
 class TQtMenuAdapter;
 class TSettings;
 class TVoltDisplay;
-struct TMenuSet;
+class TMenuSet;
 
 struct TVoltDisplayControls {
   TVoltDisplay *Display = nullptr;
