@@ -14,6 +14,7 @@
 #include <QTimer>
 #include <algorithm>
 #include <cerrno>
+#include <cmath>
 #include <cstdlib>
 #include <functional>
 #include <memory>
@@ -678,4 +679,20 @@ TEST_F(VoltWindowTest, ALogOnADiskThatFillsMidLineEndsWholeAndReadsBack) {
   const double last = (main->Hardware->pSamples[1][size_t(lines - 1)] - 32767.0) / 32767 *
                       double(main->Setting->GetSensitivity(1));
   EXPECT_NEAR(last, 0.354, 0.01);  // the RMS of the last whole line
+}
+
+TEST_F(VoltWindowTest, ATwoKilohertzSignalMetAtTheSlowestRateIsReadWithinAFewRecords) {
+  // 2 kHz at the slowest rate of the automatic range (500 Hz) is sampled at
+  // one phase: a flat line, as after a 0.2 Hz signal turned into 2 kHz.
+  setenv("TRAVUNE_SIM_CH1", "shape=sine,freq=2000,ampl=0.5,offset=0,noise=0", 1);
+  Start();
+  volt->MenuChannel = 1;
+  volt->MenuDisplay = 3;
+  volt->MeasurementChange(vmFrequency);
+  ASSERT_TRUE(volt->Meter.bAutoFrequencyRange);
+  main->Setting->SetSampleFrequency(500);
+  int records = 0;
+  while (records < 40 && std::fabs(double(volt->Meter.DisplayReadings[1][3].rValue) - 2000) > 2) records += Pump(1, 40000);
+  EXPECT_LT(records, 40);
+  EXPECT_NEAR(double(volt->Meter.DisplayReadings[1][3].rValue), 2000, 2);
 }
