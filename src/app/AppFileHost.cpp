@@ -118,6 +118,7 @@ void TAppFileHost::DataSetOpened(int kind, const TOpenedDataSet &set) {
   if (set.ScopeStoreValid)
     m.ScopeStore = {true, set.StoreTrigTimeOut, set.StorePreTrigValue, set.StoreSampleFrequency,
                     set.StoreRecordLength};
+  m.ResumeAcquisition = set.Resume;
   for (TTraceForm *w : std::initializer_list<TTraceForm *>{m.ScopeWindow, m.TransWindow, m.SpectrumWindow})
     if (w) w->RefPresent = m.RefPresent;
   RefreshTraceWindows();

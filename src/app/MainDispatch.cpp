@@ -16,6 +16,24 @@ int AveragingIndex(int i) { return i < 0 ? 0 : i > 19 ? 19 : i; }
 void TMainWindow::SettingSettingChanged(TSettings *) {
   TSettings &s = *Setting;
   TKV520 &hw = *Hardware;
+  // Measuring resumes while a voltmeter log's time base is in force: the
+  // acquisition values of its settings file come back before the driver
+  // gets anything (the push then runs from the release below).
+  if (ResumeAcquisition.Valid && s.amAcquisitionMode() != amHold) {
+    const TResumeAcquisition r = ResumeAcquisition;
+    ResumeAcquisition.Valid = false;
+    if (s.lRecordLength() == r.LogRecordLength && s.rSampleFrequency() == r.LogSampleFrequency) {
+      const int pushes = pushCount_;
+      s.HoldNotification();
+      s.SetRecordLength(r.RecordLength);
+      s.SetSampleFrequency(r.SampleFrequency);
+      s.SetPreTrigValue(r.PreTrigValue);
+      s.SetPostSamples(r.RecordLength - r.PreSamples);
+      s.SetTransSampleTime(r.TransSampleTime);
+      s.ReleaseNotification();
+      if (pushCount_ != pushes) return;
+    }
+  }
   ++pushCount_;
   if (!hw.bSettingsLocked) {
     hw.DisableSettingsEvents();

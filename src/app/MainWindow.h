@@ -15,6 +15,7 @@
 #include "app/Hardware.h"
 #include "app/InstrumentWindows.h"
 #include "app/MenuContents.h"
+#include "files/DataFileHost.h"
 #include "files/SampleScaling.h"  // SampleBufferLength: codes per channel
 #include "shared/Settings.h"
 
@@ -101,6 +102,9 @@ class TMainWindow : public QWidget, public TMenuContents {
   int AvailableLanguages = 0;
   std::unique_ptr<TLanguageLibrary> LanguageLibrary;
   TAcquisitionStore ScopeStore, VoltStore;
+  // Taken by the live settings when measuring resumes after a voltmeter log
+  // was read back (see TResumeAcquisition).
+  TResumeAcquisition ResumeAcquisition;
   bool &ScopeStoreValid = ScopeStore.Valid;
   Extended &StoredSampleFrequency = ScopeStore.SampleFrequency;
   Extended &VoltSampleFrequency = VoltStore.SampleFrequency;

@@ -10,6 +10,18 @@
 #include "shared/GlobalTypes.h"
 
 // The state the main window keeps about an opened data file set.
+// A voltmeter log read back shows the log's line count and pace as record
+// length and sample rate; they are no measurement setting. These are the
+// acquisition values of its settings file, for the live acquisition to take
+// when measuring resumes while the log's time base is still in force.
+struct TResumeAcquisition {
+  bool Valid = false;
+  int32_t LogRecordLength = 0;  // what the log set
+  Extended LogSampleFrequency = 0;
+  int32_t RecordLength = 0, PreSamples = 0;  // what returns
+  Extended SampleFrequency = 0, PreTrigValue = 0, TransSampleTime = 0;
+};
+
 struct TOpenedDataSet {
   bool Complete = false;           // samples loaded (GEG and REF were there, DAT read)
   std::string LoadedDataFileName;  // DataFileLoaded goes with a non-empty name
@@ -19,6 +31,7 @@ struct TOpenedDataSet {
   bool ScopeStoreValid = false;
   Extended StoreTrigTimeOut = 0, StorePreTrigValue = 0, StoreSampleFrequency = 0;
   int32_t StoreRecordLength = 0;
+  TResumeAcquisition Resume;
 };
 
 enum TVoltReadResult : uint8_t { vrRead, vrMissing, vrAssumedTime };

@@ -205,6 +205,9 @@ void TOpening::Commit() {
       Info(d.Comments[static_cast<std::size_t>(firstComment + k)]);
   Info("");
 
+  // The acquisition values of the log's settings file, before its lines set
+  // the time base.
+  const TDataSetDescription acquisition = d;
   if (volt_) {
     const TVoltReadResult vr = host_.ReadVoltDataFile(name_);
     if (vr == vrMissing) missing_ = name_;
@@ -237,10 +240,23 @@ void TOpening::Commit() {
   for (int r = 1; r <= 4; ++r) opened_.RefPresent[static_cast<std::size_t>(r)] = d.TraceActive[static_cast<std::size_t>(r + 4)];
   opened_.RefFromFile = true;
   opened_.ScopeStoreValid = true;
-  opened_.StoreTrigTimeOut = d.rTrigTimeOut;
-  opened_.StorePreTrigValue = d.rPreTrigValue;
-  opened_.StoreSampleFrequency = d.rSampleFrequency;
-  opened_.StoreRecordLength = d.lRecordLength;
+  // A log's line count and pace are not kept for the scope's acquisition.
+  const TDataSetDescription &store = volt_ ? acquisition : d;
+  opened_.StoreTrigTimeOut = store.rTrigTimeOut;
+  opened_.StorePreTrigValue = store.rPreTrigValue;
+  opened_.StoreSampleFrequency = store.rSampleFrequency;
+  opened_.StoreRecordLength = store.lRecordLength;
+  if (volt_ && opened_.Complete) {
+    TResumeAcquisition &r = opened_.Resume;
+    r.Valid = true;
+    r.LogRecordLength = d.lRecordLength;
+    r.LogSampleFrequency = d.rSampleFrequency;
+    r.RecordLength = acquisition.lRecordLength;
+    r.PreSamples = acquisition.lPreSamples;
+    r.SampleFrequency = acquisition.rSampleFrequency;
+    r.PreTrigValue = acquisition.rPreTrigValue;
+    r.TransSampleTime = acquisition.rTransSampleTime;
+  }
 }
 
 void TOpening::Finish() {

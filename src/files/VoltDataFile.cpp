@@ -26,19 +26,24 @@ Extended IniNumber(const TIniFile &ini, const std::string &s, const char *key, E
   return TryStrToFloat(ini.ReadString(s, key, ""), v) && std::isfinite(v) ? v : def;
 }
 
-// Lines of the file without their CR LF.
+// Lines of the file without their CR LF; whole tells whether the line had
+// its line end (the last line of a log cut by a full disk has none).
 // The log writes short lines; a longer one means this is no log, and reading
 // ends there instead of taking a file without line breaks whole.
 constexpr std::size_t MaxLogLine = 64u << 10;
 
-bool NextLine(std::istream &in, std::string &line) {
+bool NextLine(std::istream &in, std::string &line, bool &whole) {
   line.clear();
+  whole = false;
   for (int c; (c = in.get()) != EOF;) {
-    if (c == '\n') break;
+    if (c == '\n') {
+      whole = true;
+      break;
+    }
     if (line.size() >= MaxLogLine) return false;
     line.push_back(static_cast<char>(c));
   }
-  if (line.empty() && in.eof()) return false;
+  if (line.empty() && !whole) return false;
   if (!line.empty() && line.back() == '\r') line.pop_back();
   return true;
 }
@@ -144,8 +149,8 @@ TVoltReadResult ReadVoltLog(int kind, const std::string &datName, TVoltLogReadCo
   int headerLines = 0;
   std::vector<std::array<Extended, 4>> rows;
   std::array<Extended, 4> largest{};
-  bool inHeader = true;
-  while (NextLine(in, line)) {
+  bool inHeader = true, whole = true;
+  while (NextLine(in, line, whole)) {
     if (inHeader && line.find('\t') != std::string::npos) {
       ++headerLines;
       const std::size_t p = line.find(ctx.DisplayWord);
@@ -154,6 +159,9 @@ TVoltReadResult ReadVoltLog(int kind, const std::string &datName, TVoltLogReadCo
     }
     inHeader = false;
     if (line.empty() && in.peek() == EOF) break;
+    // The writer ends every line: one without its end was cut short, and its
+    // last number may be cut too.
+    if (!whole) break;
     if (static_cast<int32_t>(rows.size()) >= ctx.MaxRecordLength) break;
     const auto v = ParseVoltLogValues(column < line.size() ? std::string_view(line).substr(column) : std::string_view());
     for (int k = 0; k < 4; ++k) largest[k] = std::max(largest[k], std::fabs(v[static_cast<std::size_t>(k)]));

@@ -224,9 +224,19 @@ void AdaptSampleFrequency(const TStatisticsRecord &R, TVoltmeterStatisticsState 
   const int32_t i = CurrentFrequencyIndex(V, R.SampleFrequency, R.MeasureMode);
   const Extended fastest = TableEntry(V, R.MeasureMode == mCh1 ? 0 : 1);
   if (f.TooSmall) {
-    if (i < c) V.rNextSampleFrequency = TableEntry(V, i + 1);
+    if (i < c) {
+      V.rNextSampleFrequency = TableEntry(V, i + 1);
+    } else {
+      // A signal that turns flat at the slowest rate may be a fast one
+      // sampled in step with the rate: it is looked at once at the fastest
+      // rate, from where the steps find its range. A flat signal found flat
+      // again stays at the slowest rate.
+      if (!V.bFlatAtSlowest) V.rNextSampleFrequency = fastest;
+      V.bFlatAtSlowest = true;
+    }
     return;
   }
+  if (i >= c) V.bFlatAtSlowest = false;
   if (f.First != f.Last && f.Periods > 0) {
     if ((f.Last - f.First + 1) / 2 < f.SamplesPerPeriod)
     {

@@ -88,6 +88,9 @@ struct TVoltmeterStatisticsState {
   bool bRestartHistory = true;
   TRangeArray<TVoltChannelValuesArray, 1, 3> ValueHistory{};
   Extended rNextSampleFrequency = 0;
+  // The signal looked flat at the slowest rate already: it is not tried
+  // again at the fastest.
+  bool bFlatAtSlowest = false;
   // Values of the sample-frequency table, index 0.. in descending order.
   std::vector<Extended> SampleFrequencies;
 };

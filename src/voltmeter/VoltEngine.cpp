@@ -250,7 +250,11 @@ void TVoltEngine::ShowDisplayValues(const TSettings &setting) {
       TVoltDisplayRec &rec = Displays[ch][d];
       const TVoltDisplayReading &r = DisplayReadings[ch][d];
       if (single && !view.DisplayVisible && !view.BarVisible) continue;
-      if (!r.bOverflow && r.sText.empty()) {
+      // A held maximum or minimum that no value has set yet has no number to
+      // show (nor to log): its extreme is still the reset bound.
+      const bool neverSet = (rec.byDisplayMeasureValue == dvMax && rec.rMaxValue <= VoltResetMax) ||
+                            (rec.byDisplayMeasureValue == dvMin && rec.rMinValue >= VoltResetMin);
+      if (!r.bOverflow && r.sText.empty() && !neverSet) {
         if (!view.DigitText.empty()) {
           view.DigitText.clear();
           bLogLineDue = true;
@@ -288,7 +292,7 @@ void TVoltEngine::ShowDisplayValues(const TSettings &setting) {
         bLogLineDue = true;
         view.DigitText = Texts.NoValue;
       }
-      if (bEnoughSamples && view.BarVisible) view.BarValue = r.rValue;
+      if (bEnoughSamples && view.BarVisible && !neverSet) view.BarValue = r.rValue;
     }
   if (byLogTarget == 0) bLogLineDue = false;
 }

@@ -3,6 +3,8 @@
 #include <cerrno>
 #include <cmath>
 #include <cstdio>
+#include <fcntl.h>
+#include <unistd.h>
 
 #include "shared/Global.h"
 
@@ -119,21 +121,38 @@ TVoltLogFile::~TVoltLogFile() { Close(); }
 
 bool TVoltLogFile::Create(const std::string &name, int &error) {
   Close();
-  errno = 0;
-  f_ = std::fopen(name.c_str(), "wb");
-  error = f_ ? 0 : errno;
-  return f_ != nullptr;
+  fd_ = ::open(name.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0666);
+  error = fd_ >= 0 ? 0 : errno;
+  end_ = 0;
+  return fd_ >= 0;
 }
 
+long TVoltLogFile::RawWrite(const char *data, std::size_t size) { return ::write(fd_, data, size); }
+
 bool TVoltLogFile::Write(const std::string &text) {
-  if (!f_) return false;
-  const bool ok = std::fwrite(text.data(), 1, text.size(), f_) == text.size();
-  return std::fflush(f_) == 0 && ok && !std::ferror(f_);
+  if (fd_ < 0) return false;
+  std::size_t done = 0;
+  while (done < text.size()) {
+    const long n = RawWrite(text.data() + done, text.size() - done);
+    if (n > 0) {
+      done += static_cast<std::size_t>(n);
+    } else if (!(n < 0 && errno == EINTR)) {
+      break;
+    }
+  }
+  if (done == text.size()) {
+    end_ += static_cast<long long>(done);
+    return true;
+  }
+  // Part of the text reached the disk before it filled: take it back, so the
+  // log ends on its last whole line.
+  if (done > 0 && ::ftruncate(fd_, static_cast<off_t>(end_)) == 0) ::lseek(fd_, static_cast<off_t>(end_), SEEK_SET);
+  return false;
 }
 
 void TVoltLogFile::Close() {
-  if (f_) std::fclose(f_);
-  f_ = nullptr;
+  if (fd_ >= 0) ::close(fd_);
+  fd_ = -1;
 }
 
 std::string VoltLogCreateError(int error) {

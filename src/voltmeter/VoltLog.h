@@ -1,6 +1,7 @@
 // The voltmeter's log file: the header and data lines as text, and the file
-// they go into, written line by line, flushed and checked after each line so
-// that a full disk stops the log with every earlier line readable.
+// they go into, written line by line straight to the system and checked after
+// each line, so that a full disk stops the log with every earlier line
+// readable and no line cut short.
 #pragma once
 
 #include <cstdio>
@@ -53,12 +54,16 @@ class TVoltLogFile {
   virtual ~TVoltLogFile();
   // Creates (empties) the file; false with the system's error code.
   virtual bool Create(const std::string &name, int &error);
-  // Writes the text, flushes it to the system and checks both.
+  // Writes the text whole or not at all: when the disk fills inside it, the
+  // file is cut back to where it ended before, its last whole line.
   virtual bool Write(const std::string &text);
   virtual void Close();
 
  protected:
-  std::FILE *f_ = nullptr;
+  // One write of the system: bytes written, or -1 with errno.
+  virtual long RawWrite(const char *data, std::size_t size);
+  int fd_ = -1;
+  long long end_ = 0;  // length of the file after the last whole write
 };
 
 // The message for a log file that cannot be created.

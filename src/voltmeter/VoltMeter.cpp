@@ -116,6 +116,13 @@ void TVoltMeter::CreateControls() {
     ResetMinMaxButtons[i]->OnClick = [this, ch](QObject *) { ResetMinMax(ch); };
     ProbeGainButtons[i]->OnClick = [this, ch](QObject *) { ToggleVoltProbe(ch); };
     ProbeGainButtons[i]->hide();
+    // Range, coupling and probe buttons show their state: each latches in a
+    // group of its own and may be up.
+    const int group = 100 + 10 * ch;
+    for (TOwnSpeedButton *b : {InputRangeButtons[i], CouplingButtons[i], ProbeGainButtons[i]}) {
+      b->SetGroupIndex(group + (b == CouplingButtons[i] ? 1 : b == ProbeGainButtons[i] ? 3 : 0));
+      b->SetAllowAllUp(true);
+    }
     RangeLabels[i] = new QLabel(client);
     RangeLabels[i]->installEventFilter(this);
     ChannelLeds[i] = new TLed(client);
@@ -128,6 +135,8 @@ void TVoltMeter::CreateControls() {
   OneShotBtn = Button(SpeedButtonPanel, 21, 21, "1");
   PrintAquisitionBtn = Button(SpeedButtonPanel, 21, 21, "P");
   SaveAquisitionBtn = Button(SpeedButtonPanel, 21, 21, "D");
+  HoldRunBtn->SetGroupIndex(150);
+  HoldRunBtn->SetAllowAllUp(true);
   OneShotBtn->setEnabled(false);
   HoldRunBtn->OnClick = [this](QObject *) { HoldRunBtnClick(); };
   OneShotBtn->OnClick = [this](QObject *) { OneShotBtnClick(); };
@@ -137,6 +146,7 @@ void TVoltMeter::CreateControls() {
   AmpBtn = Button(SpeedButtonPanel, 23, 21, "A");
   OhmBtn = Button(SpeedButtonPanel, 23, 21, "R");
   Ch2Btn = Button(SpeedButtonPanel, 23, 21, "B");
+  for (TOwnSpeedButton *b : {VoltBtn, AmpBtn, OhmBtn, Ch2Btn}) b->SetGroupIndex(160);  // the input selection
   for (TOwnSpeedButton *b : {VoltBtn, AmpBtn, OhmBtn, Ch2Btn}) b->setVisible(ModelGroupA.contains(main_->Hardware->byInstrumentType));
 
   for (int ch = 1; ch <= 4; ++ch)
@@ -276,6 +286,9 @@ void TVoltMeter::SetFrequencyRangeAuto(bool on) {
   const int n = freq.Count();
   if (on) {
     SetFrequencyRangeScope(false);
+    // Auto is the range in force: a frequency item chosen earlier (while the
+    // scope was open, say) loses its check mark.
+    for (int i = 0; i < n; ++i) freq[i].Checked = false;
     if (n >= 1) freq[n - 1].Checked = true;
   } else if (n >= 1) {
     freq[n - 1].Checked = false;

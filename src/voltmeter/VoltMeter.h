@@ -38,7 +38,7 @@ class TOwnSpeedButton;
 class TQtMenuAdapter;
 class TSettings;
 class TVoltDisplay;
-struct TMenuSet;
+class TMenuSet;
 
 struct TVoltDisplayControls {
   TVoltDisplay *Display = nullptr;
@@ -155,6 +155,8 @@ class TVoltMeter : public QWidget, public IVoltMeterWindow, public ISettingsSect
   void StartLogTimer();
   void LogStep();
   void WriteLogLine();
+  // The error box of a log that cannot be written: "Error", "Continue".
+  void ShowDiskFullBox();
   void AskVoltMeasureTime();
   void ShowVoltHysteresisDialog();
   // The displays a log writes: those whose readout is visible, display-major.

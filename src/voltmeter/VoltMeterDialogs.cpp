@@ -1,6 +1,8 @@
 // The voltmeter's Settings commands: sounds, displays, channels.
 #include <QCheckBox>
 #include <QComboBox>
+#include <QStyle>
+#include <QStyleOptionComboBox>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
@@ -109,8 +111,20 @@ void TVoltMeter::ShowSoundSettings() {
     for (const TOffer &o : offers)
       if (o.present) dlg.SoundOutputComboBox->addItem(AppText(o.text), o.device);
     dlg.SoundOutputComboBox->setCurrentIndex(dlg.SoundOutputComboBox->findData(bySoundDevice));
-    if (dlg.SoundOutputComboBox->count() == 0)
-      dlg.SoundOutputComboBox->setPlaceholderText("No sound output found on this computer");
+    if (dlg.SoundOutputComboBox->count() == 0) {
+      QComboBox *out = dlg.SoundOutputComboBox;
+      out->setPlaceholderText("No sound output found on this computer");
+      // The list grows to show the whole sentence (its row is clear of the
+      // buttons), and the dialog with it when it has to.
+      QStyleOptionComboBox opt;
+      opt.initFrom(out);
+      const int field = out->style()->subControlRect(QStyle::CC_ComboBox, &opt, QStyle::SC_ComboBoxEditField, out).width();
+      const int need = out->fontMetrics().horizontalAdvance(out->placeholderText()) + 8 + (out->width() - field);
+      if (need > out->width()) {
+        out->resize(need, out->height());
+        if (out->x() + need + 8 > dlg.width()) dlg.setFixedWidth(out->x() + need + 8);
+      }
+    }
     const int result = Modal(dlg);
     if (result != QDialog::Accepted) return 0;
     // Without an offered output selected, the device stays as it was.

@@ -7,6 +7,7 @@
 #include <QTimer>
 
 #include <cmath>
+#include <cstdio>
 
 #include "app/LangText.h"
 #include "app/MainWindow.h"
@@ -118,9 +119,9 @@ void TVoltMeter::SaveAquisitionClick() {
       l.HighValue = r.rHighValue;
       shown.push_back(l);
     }
-    const std::string diskFull = LangText::App(37132);
-    if (!LogFile->Write(VoltLogHeader(t, Meter.rMeasureTime, shown))) {
-      message(LangText::App(37081), diskFull);
+    bool headerWritten = LogFile->Write(VoltLogHeader(t, Meter.rMeasureTime, shown));
+    if (!headerWritten) {
+      ShowDiskFullBox();
     } else {
       bLogWriteFailed = false;
       // This run's start moment, in the live settings and in the snapshot the
@@ -151,12 +152,26 @@ void TVoltMeter::SaveAquisitionClick() {
     if (MeasurementTimer) MeasurementTimer->stop();
     LogFile->Close();
     LogFile.reset();
+    // A log without its header is no log: it goes, rather than stay empty.
+    if (!headerWritten) std::remove(name.c_str());
     hw.SetTrigTimeOut(timeOut);
     Meter.byLogTarget = 0;
     return 0;
   });
   LogDialog = nullptr;
   raise();
+}
+
+void TVoltMeter::ShowDiskFullBox() {
+  TMessageDialog box(this);
+  box.setWindowTitle(AppText(37081));
+  box.MessageLine1->setText(AppText(37132));
+  box.MessageLine2->hide();
+  box.MessageLine3->hide();
+  box.OKButton->setText(AppText(6765));
+  box.CancelButton->hide();
+  box.HelpButton->hide();
+  Modal(box);
 }
 
 void TVoltMeter::MeasurementTimerTimer() {
@@ -205,15 +220,7 @@ void TVoltMeter::WriteLogLine() {
   }
   if (LogFile->Write(VoltLogLine(date, time, values))) return;
   bLogWriteFailed = true;
-  TMessageDialog box(this);
-  box.setWindowTitle(AppText(37081));
-  box.MessageLine1->setText(AppText(37132));
-  box.MessageLine2->hide();
-  box.MessageLine3->hide();
-  box.OKButton->setText(AppText(6765));
-  box.CancelButton->hide();
-  box.HelpButton->hide();
-  Modal(box);
+  ShowDiskFullBox();
   // Ends the run as Stop would.
   if (LogDialog) LogDialog->CancelButton->click();
 }

@@ -3,6 +3,7 @@
 #include <QPrinter>
 #include <QPushButton>
 #include <QLabel>
+#include <QMessageBox>
 #include <QTimer>
 
 #include <algorithm>
@@ -151,7 +152,16 @@ void TVoltMeter::PrintAquisitionClick() {
   IHardcopy *hc = main_->Hardcopy;
   QPrinter *pr = hc ? hc->Printer() : nullptr;
   PrintAquisitionBtn->SetDown(false);
-  if (!pr) return;
+  // A print that cannot start says so rather than do nothing.
+  auto cannotPrint = [this](const QString &printer) {
+    const std::string text = LangText::App(3901) + (printer.isEmpty() ? "" : ": " + printer.toStdString());
+    if (ShowMessage) ShowMessage(LangText::App(37081), text);
+    else QMessageBox::warning(this, LangText::AppQ(37081), Q(text));
+  };
+  if (!pr) {
+    cannotPrint(QString());
+    return;
+  }
   auto runModal = [this](QDialog &d) { return RunModal ? RunModal(d) : d.exec(); };
   TMessageDialog dialog(this);
   LogDialog = &dialog;
@@ -194,6 +204,7 @@ void TVoltMeter::PrintAquisitionClick() {
     pr->setDocName(PrintPageTitle(1));
     if (!PrintJob->Begin(font)) {
       PrintJob.reset();
+      cannotPrint(pr->printerName().isEmpty() ? pr->outputFileName() : pr->printerName());
       return 0;
     }
     nPrintY = 0;
@@ -223,6 +234,7 @@ void TVoltMeter::PrintAquisitionClick() {
     Meter.byLogTarget = 0;
     return 0;
   });
+  PrintJob.reset();  // also after a question was cancelled
   LogDialog = nullptr;
   raise();
 }

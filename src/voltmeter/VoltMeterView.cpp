@@ -1,5 +1,6 @@
 // The voltmeter window's refresh from the settings, texts, layout, life
 // cycle, keyboard and settings sections.
+#include <QAction>
 #include <QApplication>
 #include <QKeyEvent>
 #include <QLabel>
@@ -183,7 +184,12 @@ void TVoltMeter::UpdateVoltmeter(bool fromVoltmeter) {
     const bool on = set_.TraceActive[ch];
     for (TOwnSpeedButton *b : {InputRangeButtons[i], CouplingButtons[i], ResetMinMaxButtons[i], ProbeGainButtons[i]})
       b->SetEnabled(on);
-    if (ctx_) MainMenuModel()[ch + 1].Enabled = on;
+    if (ctx_) {
+      MainMenuModel()[ch + 1].Enabled = on;
+      // The bar shows the channel menus: they follow the measure mode at once.
+      const QList<QAction *> top = MenuBar->actions();
+      if (ch + 1 < top.size()) top[ch + 1]->setEnabled(on);
+    }
     InputRangeButtons[i]->SetDown(set_.GetAutoRanging(ch));
     CouplingButtons[i]->SetDown(set_.GetCoupling(ch) == 0);
     CouplingButtons[i]->setText(AppQ(set_.GetCoupling(ch) == 0 ? 6641 : 6672));
@@ -256,9 +262,13 @@ void TVoltMeter::UpdateVoltmeter(bool fromVoltmeter) {
   bool anyShown = false;
   for (int ch = 1; ch <= 4; ++ch)
     for (int d = 1; d <= 3; ++d) anyShown = anyShown || Meter.Views[ch][d].DisplayVisible || Meter.Views[ch][d].BarVisible;
-  PrintAquisitionBtn->setEnabled(anyShown);
+  // Printing needs a printer as well: without one the button would lead nowhere.
+  PrintAquisitionBtn->setEnabled(anyShown && main_->PrinterPresent);
   SaveAquisitionBtn->setEnabled(anyShown);
-  if (ctx_) MainMenuModel().At({6, 2}).Enabled = anyShown;
+  if (ctx_) {
+    MainMenuModel().At({6, 2}).Enabled = anyShown;
+    MainMenuModel().At({6, 2, 1}).Enabled = main_->PrinterPresent;
+  }
   UpdateDisplayRanges();
   if ((!fromVoltmeter && LayoutMeasureMode != set_.mMeasureMode()) || set_.mMeasureMode() == mXY) ArrangeDisplays();
   // Single-channel measuring cannot show another channel's values.

@@ -99,3 +99,18 @@ TEST_F(TReaderFixture, PacedLogsTakeTheirOwnTimeAndShortSpansAreAssumed) {
   EXPECT_NEAR(double(setting.rTransSampleTime()), 0.05, 1e-9);
   EXPECT_EQ(ReadVoltLog(1, Name("missing.dat"), ctx), vrMissing);
 }
+
+TEST_F(TReaderFixture, ALogWhoseLastLineIsCutReadsItsWholeLines) {
+  WriteText(Name("cut.GEG"), "[Voltmeter]\nTime=1\n");
+  const std::string head = "Date          Time          Display 1,1 \t\r\n"
+                           "14-12-2026    12:00:00      1.25        \r\n"
+                           "14-12-2026    12:00:01      2.5         \r\n";
+  setting.SetMeasureMode(mCh1);
+  // Cut inside the value (1.5 of 1.5625), inside the date, and after the CR.
+  for (const char *cut : {"14-12-2026    12:00:02      1.5", "14-12-20", "14-12-2026    12:00:02      7.5         \r"}) {
+    WriteText(Name("cut.dat"), head + cut);
+    ASSERT_EQ(ReadVoltLog(1, Name("cut.dat"), ctx), vrRead) << cut;
+    EXPECT_EQ(setting.lRecordLength(), 2) << cut;
+    EXPECT_NEAR(Volts(c1[1], double(setting.GetSensitivity(1))), 2.5, 0.01) << cut;
+  }
+}

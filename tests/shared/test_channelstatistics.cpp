@@ -1,6 +1,7 @@
 // Channel statistics checked against independent formulas over synthetic records.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <numbers>
 #include <vector>
@@ -323,4 +324,52 @@ TEST(ChannelStatistics, AutomaticRangeStaysAtTheSlowestRate) {
   vm.rNextSampleFrequency = 50e3;
   CalculateChannelStatistics(r, &vm, 1, true, true, true, false, 8, start, end, values);
   EXPECT_EQ(vm.rNextSampleFrequency, 50e3);
+}
+
+// The automatic range in a closed loop: each record is the signal sampled at
+// the rate the previous record chose, 1001 samples on an 8 V range.
+TEST(ChannelStatistics, AutomaticRangeFollowsTheSignalDownAndBackUp) {
+  TVoltmeterStatisticsState vm;
+  vm.SampleFrequencies = {50e6, 25e6, 10e6, 5e6, 2.5e6, 1e6, 500e3, 250e3, 100e3, 50e3,
+                          25e3, 10e3, 5e3,  2.5e3, 1e3, 500, 250,   100,   50,    25};
+  vm.nAutoFrequencyCount = 15;  // the last entry above 500 Hz is 1 kHz, index 14
+  Extended rate = 50e6, measured = 0;
+  // Runs `records` records of a sine of `hz` (0: a steady level); the rates
+  // of the last `tail` records.
+  auto run = [&](double hz, int records, int tail) {
+    std::vector<Extended> rates;
+    for (int k = 0; k < records; ++k) {
+      const auto s = hz > 0 ? Sine(1001, double(rate) / hz, 2, 8) : std::vector<uint16_t>(1001, 40000);
+      TStatisticsRecord r = RecordOf(s, double(rate));
+      TVoltChannelValuesArray values{};
+      int32_t start = 0, end = 1000;
+      vm.rNextSampleFrequency = rate;
+      CalculateChannelStatistics(r, &vm, 1, true, true, true, false, 8, start, end, values);
+      measured = values[1].rFrequency;
+      rate = vm.rNextSampleFrequency;
+      if (k >= records - tail) rates.push_back(rate);
+    }
+    return rates;
+  };
+  const auto settled = [](const std::vector<Extended> &rates) {
+    return std::all_of(rates.begin(), rates.end(), [&](Extended r) { return r == rates.front(); });
+  };
+  // 0.2 Hz: down to the slowest rate, and it stays there.
+  EXPECT_TRUE(settled(run(0.2, 40, 10)));
+  EXPECT_EQ(rate, 500);
+  // 2 kHz: 500 Hz samples it at one phase, a flat line; the range finds it
+  // again from the fastest rate and reads it within a few records.
+  run(2000, 15, 0);
+  const auto twoKilo = run(2000, 5, 5);
+  EXPECT_TRUE(settled(twoKilo));
+  const double periods = 2000.0 * 1000 / double(rate);
+  EXPECT_GE(periods, 2);
+  EXPECT_LE(periods, 30);
+  EXPECT_NEAR(double(measured), 2000, 2);
+  // And down again.
+  EXPECT_TRUE(settled(run(0.2, 40, 10)));
+  EXPECT_EQ(rate, 500);
+  // A steady level settles at the slowest rate instead of cycling.
+  EXPECT_TRUE(settled(run(0, 60, 20)));
+  EXPECT_EQ(rate, 500);
 }

@@ -279,8 +279,10 @@ TEST_F(SpectrumWindowTest, ProbeButtonsAndMinimumWidthFollowTheInterface) {
   EXPECT_TRUE(s.GetProbeX10(2));
   EXPECT_FALSE(s.GetProbeX10(1));
   EXPECT_EQ(spectrum->ProbeGainBtns[2]->text(), "1:10");
+  EXPECT_TRUE(spectrum->ProbeGainBtns[2]->Down());
   spectrum->ProbeGainBtns[2]->click();
   EXPECT_FALSE(s.GetProbeX10(2));
+  EXPECT_FALSE(spectrum->ProbeGainBtns[2]->Down());
   main->asApplicationSetting->SetSimpleMode(false);
   spectrum->SetSimpleMode(false);
   EXPECT_FALSE(spectrum->ProbeGainBtns[1]->isVisibleTo(spectrum.get()));

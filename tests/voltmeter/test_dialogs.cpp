@@ -4,7 +4,9 @@
 
 #include <QCheckBox>
 #include <QCloseEvent>
+#include <QApplication>
 #include <QComboBox>
+#include <QKeyEvent>
 #include <QPushButton>
 #include <QTabBar>
 
@@ -88,4 +90,38 @@ TEST(VoltDialogs, MessageBoxClosesOnlyThroughItsButtons) {
   h.EnableFor(mCh1);
   EXPECT_FALSE(h.HysteresisEdits[2][1]->isEnabled());
   EXPECT_TRUE(h.HysteresisEdits[1][3]->isEnabled());
+}
+
+TEST(VoltDialogs, CtrlTabChangesTheDisplayTabWhereverTheFocusIs) {
+  EnsureQApp();
+  TDisplaySettingsDialog dlg(nullptr, 2);
+  for (int k = 0; k < 11; ++k) dlg.cbMeasurement->addItem(QString::number(k));
+  for (int k = 0; k < 7; ++k) dlg.cbSignDigits->addItem(QString::number(k));
+  TVoltGrid<TVoltDisplayRec> d{};
+  for (int c = 1; c <= 4; ++c)
+    for (int k = 1; k <= 3; ++k) d[c][k] = DefaultVoltDisplay(c, k);
+  dlg.Load(d, {false, true, true, false, false}, "Display");
+  ASSERT_EQ(dlg.DisplayTabSet->count(), 6);
+  dlg.show();
+  dlg.activateWindow();
+  QApplication::processEvents();
+  // The key goes where the system sends it: to the control that has the focus.
+  auto press = [&](QWidget *w, bool back) {
+    w->setFocus();
+    QWidget *focus = QApplication::focusWidget() ? QApplication::focusWidget() : w;
+    QKeyEvent e(QEvent::KeyPress, back ? Qt::Key_Backtab : Qt::Key_Tab,
+                back ? Qt::ControlModifier | Qt::ShiftModifier : Qt::ControlModifier);
+    QApplication::sendEvent(focus, &e);
+  };
+  QWidget *controls[] = {dlg.cbMeasurement, dlg.cbUnitsOfMeasure, dlg.neUnitsGain, dlg.neLowValue,
+                         dlg.chkRelativeMeasuring, dlg.chkShowDisplay, dlg.OKBtn, dlg.DisplayTabSet};
+  int expected = 0;
+  for (QWidget *w : controls) {
+    press(w, false);
+    expected = (expected + 1) % 6;
+    EXPECT_EQ(dlg.DisplayTabSet->currentIndex(), expected) << w->metaObject()->className();
+  }
+  dlg.DisplayTabSet->setCurrentIndex(0);
+  press(dlg.neHighValue, true);  // Ctrl+Shift+Tab on the first tab: the last
+  EXPECT_EQ(dlg.DisplayTabSet->currentIndex(), 5);
 }

@@ -10,6 +10,7 @@
 #include "RecordingSound.h"
 #include "shared/Settings.h"
 #include "voltmeter/VoltEngine.h"
+#include "voltmeter/VoltLog.h"
 
 namespace {
 
@@ -238,4 +239,27 @@ TEST(VoltFrequencyTable, RatesFromTheRangeIndexAndTheDivider) {
   const double want[12] = {1600, 3200, 16000, 50e6 / 1565, 50e6 / 315, 312500, 50e6 / 35, 2.5e6, 10e6,
                            25e6, 50e6, 0};
   for (int i = 0; i < 12; ++i) EXPECT_NEAR(double(rates[size_t(i)]), want[i], 1e-6) << i;
+}
+
+TEST_F(TMeterFixture, AHeldMaxOrMinNeverSetShowsAndLogsNoNumber) {
+  Signals(Codes(1001, 0.8, [](int) { return 0.4; }), Codes(1001, 0.8, [](int) { return 0.3; }));
+  meter.Displays[1][1].byDisplayMeasureValue = dvMax;
+  meter.Displays[1][2].byDisplayMeasureValue = dvMin;
+  meter.Displays[1][2].byMeasurement = vmMean;
+  meter.ResetMinMax(1);
+  // As a settings file with reset extremes leaves them: the reading is the bound.
+  meter.DisplayReadings[1][1].rValue = VoltResetMax;
+  meter.DisplayReadings[1][2].rValue = VoltResetMin;
+  meter.ShowDisplayValues(setting);
+  for (int d : {1, 2}) {
+    EXPECT_EQ(meter.Views[1][d].DigitText, "----------") << d;
+    const TVoltDisplayView &v = meter.Views[1][d];
+    EXPECT_EQ(VoltLogValueText({v.DigitText, meter.DisplayReadings[1][d].rValue, v.Decimals}), "----------") << d;
+  }
+  // The first measurement sets both and they show it.
+  Cycle();
+  EXPECT_EQ(meter.Views[1][1].DigitText, "");
+  EXPECT_NEAR(double(meter.Views[1][1].DigitValue), 0.4, 0.001);
+  EXPECT_EQ(meter.Views[1][2].DigitText, "");
+  EXPECT_NEAR(double(meter.Views[1][2].DigitValue), 0.4, 0.001);
 }

@@ -4,6 +4,11 @@
 #include <gtest/gtest.h>
 
 #include <QTemporaryDir>
+#include <algorithm>
+#include <cerrno>
+#include <csignal>
+#include <sys/mount.h>
+#include <sys/resource.h>
 #include <fstream>
 #include <sstream>
 
@@ -32,6 +37,37 @@ class TFullDiskLog : public TVoltLogFile {
  private:
   int good_;
 };
+
+// A disk with room for `room` more bytes: a write gets what fits, the next
+// one fails as the system's write does on a full disk.
+class TFillingDiskLog : public TVoltLogFile {
+ public:
+  explicit TFillingDiskLog(long room) : room_(room) {}
+
+ protected:
+  long RawWrite(const char *data, std::size_t size) override {
+    if (room_ <= 0) {
+      errno = ENOSPC;
+      return -1;
+    }
+    const long n = TVoltLogFile::RawWrite(data, std::min<std::size_t>(size, static_cast<std::size_t>(room_)));
+    if (n > 0) room_ -= n;
+    return n;
+  }
+
+ private:
+  long room_;
+};
+
+const std::string kHead = "head\t\r\n", kLine = "14-12-2026    12:00:00      0.354       \r\n";
+
+// Writes the head and lines into the log until a write fails (at most 10).
+int WriteUntilFull(TVoltLogFile &f) {
+  if (!f.Write(kHead)) return -1;
+  int lines = 0;
+  while (lines < 10 && f.Write(kLine)) ++lines;
+  return lines;
+}
 
 }  // namespace
 
@@ -110,4 +146,70 @@ TEST(VoltLog, AFullDiskStopsTheLogAndKeepsEveryEarlierLine) {
   TVoltLogFile none;
   EXPECT_FALSE(none.Create(dir.filePath("no/such/dir/log.dat").toStdString(), error));
   EXPECT_EQ(VoltLogCreateError(error), "Path not found");
+}
+
+TEST(VoltLog, ADiskThatFillsInsideALineLeavesTheLogOnItsLastWholeLine) {
+  QTemporaryDir dir;
+  const long head = static_cast<long>(kHead.size()), line = static_cast<long>(kLine.size());
+  // Room on the disk, and the whole lines that fit in it.
+  const struct {
+    long room;
+    int lines;
+  } cases[] = {{head + 2 * line + 10, 2},  // full inside the third line
+               {head + line - 1, 0},       // between the CR and the LF of the first
+               {head + 3 * line, 3}};      // exactly at the end of the third
+  for (const auto &c : cases) {
+    const std::string name = dir.filePath("log.dat").toStdString();
+    TFillingDiskLog f(c.room);
+    int error = 0;
+    ASSERT_TRUE(f.Create(name, error));
+    EXPECT_EQ(WriteUntilFull(f), c.lines) << "room " << c.room;
+    f.Close();
+    std::string want = kHead;
+    for (int i = 0; i < c.lines; ++i) want += kLine;
+    EXPECT_EQ(Slurp(name), want) << "room " << c.room;
+  }
+}
+
+TEST(VoltLog, AFileSizeLimitOfTheSystemCutsTheLogOnAWholeLine) {
+  // The kernel's file-size limit fails a write part-way, as a full disk does.
+  QTemporaryDir dir;
+  const std::string name = dir.filePath("log.dat").toStdString();
+  rlimit old{};
+  ASSERT_EQ(getrlimit(RLIMIT_FSIZE, &old), 0);
+  void (*previous)(int) = std::signal(SIGXFSZ, SIG_IGN);
+  rlimit small = old;
+  small.rlim_cur = kHead.size() + 2 * kLine.size() + 10;
+  if (old.rlim_max != RLIM_INFINITY && old.rlim_max < small.rlim_cur) GTEST_SKIP() << "file-size limit too low already";
+  TVoltLogFile f;
+  int error = 0;
+  ASSERT_TRUE(f.Create(name, error));
+  ASSERT_EQ(setrlimit(RLIMIT_FSIZE, &small), 0);
+  const int lines = WriteUntilFull(f);
+  setrlimit(RLIMIT_FSIZE, &old);
+  std::signal(SIGXFSZ, previous);
+  f.Close();
+  EXPECT_EQ(lines, 2);
+  EXPECT_EQ(Slurp(name), kHead + kLine + kLine);
+}
+
+TEST(VoltLog, ASmallTmpfsThatFillsLeavesTheLogOnAWholeLine) {
+  // A real file system that fills; mounting needs the right to, else skip.
+  QTemporaryDir dir;
+  const std::string at = dir.path().toStdString();
+  if (mount("tmpfs", at.c_str(), "tmpfs", 0, "size=4k") != 0) GTEST_SKIP() << "cannot mount a tmpfs here";
+  const std::string name = at + "/log.dat";
+  std::size_t lines = 0;
+  {
+    TVoltLogFile f;
+    int error = 0;
+    if (f.Create(name, error)) lines = static_cast<std::size_t>(std::max(0, WriteUntilFull(f)));
+    // Fill on until the disk refuses, past the ten lines of WriteUntilFull.
+    while (f.Write(kLine)) ++lines;
+  }
+  const std::string text = Slurp(name);
+  umount2(at.c_str(), MNT_DETACH);
+  EXPECT_GT(lines, 10u);
+  EXPECT_EQ(text.size(), kHead.size() + lines * kLine.size());
+  EXPECT_EQ(text.substr(text.size() - 2), "\r\n");
 }

@@ -2,13 +2,19 @@
 // simulated box with a virtual clock.
 #include <gtest/gtest.h>
 
+#include <QAction>
 #include <QApplication>
 #include <QDialog>
 #include <QFile>
 #include <QKeyEvent>
 #include <QLabel>
+#include <QMenuBar>
 #include <QTemporaryDir>
+#include <QPrinter>
 #include <QTimer>
+#include <algorithm>
+#include <cerrno>
+#include <cmath>
 #include <cstdlib>
 #include <functional>
 #include <memory>
@@ -20,6 +26,8 @@
 #include "app/AppHosts.h"
 #include "app/MainWindow.h"
 #include "app/ProgramPaths.h"
+#include "app/StringInputDlg.h"
+#include "controls/OwnSpeedButton.h"
 #include "controls/VoltDisplay.h"
 #include "platform/Clock.h"
 #include "platform/PortBackend.h"
@@ -28,6 +36,8 @@
 #include "voltmeter/VoltDialogs.h"
 #include "voltmeter/VoltSettingsDialogs.h"
 #include <QComboBox>
+#include <QStyle>
+#include <QStyleOptionComboBox>
 #include <QPushButton>
 #include "controls/NumberEdit.h"
 #include "voltmeter/VoltLog.h"
@@ -384,4 +394,305 @@ TEST_F(VoltWindowTest, ALogOpensBackAsAMeasurementWithItsValuesOnChannelOne) {
   };
   EXPECT_NEAR(volts(1), 0.354, 0.01);
   EXPECT_NEAR(volts(2), 1.0, 0.03);
+}
+
+TEST_F(VoltWindowTest, AAndDKeysSwitchCouplingAndTheButtonsShowIt) {
+  Start();
+  TSettings &s = *main->Setting;
+  s.SetMeasureMode(mCh12);
+  s.SetCoupling(1, 1);
+  s.SetCoupling(2, 1);
+  // Key, modifiers (none: channel 1, Shift: channel 2), then the channel's
+  // coupling (0 AC, 1 DC) and whether its coupling button is down.
+  struct Step {
+    int key;
+    Qt::KeyboardModifiers mods;
+    int channel;
+    uint8_t coupling;
+    bool down;
+  };
+  const Step steps[] = {
+      {Qt::Key_A, Qt::NoModifier, 1, 0, true},     {Qt::Key_A, Qt::NoModifier, 1, 0, true},  // A again: stays AC
+      {Qt::Key_D, Qt::NoModifier, 1, 1, false},    {Qt::Key_D, Qt::NoModifier, 1, 1, false},
+      {Qt::Key_A, Qt::ShiftModifier, 2, 0, true},  {Qt::Key_D, Qt::ShiftModifier, 2, 1, false},
+  };
+  for (const Step &st : steps) {
+    volt->FormKeyDown(st.key, st.mods);
+    EXPECT_EQ(s.GetCoupling(st.channel), st.coupling) << "key " << st.key << " channel " << st.channel;
+    EXPECT_EQ(volt->CouplingButtons[size_t(st.channel)]->Down(), st.down) << "key " << st.key;
+  }
+  EXPECT_EQ(s.GetCoupling(1), 1);  // Shift acted on channel 2 only
+}
+
+TEST_F(VoltWindowTest, ToolButtonsAreDownForHoldAcAutorangingAndProbe) {
+  Start();
+  TSettings &s = *main->Setting;
+  s.SetMeasureMode(mCh12);
+  s.SetAcquisitionMode(amHold);
+  s.SetCoupling(1, 0);
+  s.SetAutoRanging(2, true);
+  s.SetProbeX10(1, true);
+  volt->UpdateVoltmeter(true);
+  EXPECT_TRUE(volt->HoldRunBtn->Down());
+  EXPECT_TRUE(volt->OneShotBtn->isEnabled());
+  EXPECT_TRUE(volt->CouplingButtons[1]->Down());
+  EXPECT_TRUE(volt->InputRangeButtons[2]->Down());
+  EXPECT_TRUE(volt->ProbeGainButtons[1]->Down());
+  // A click on the hold button runs again and lets it up.
+  volt->HoldRunBtn->click();
+  EXPECT_EQ(s.amAcquisitionMode(), amContinuous);
+  EXPECT_FALSE(volt->HoldRunBtn->Down());
+  volt->HoldRunBtn->click();
+  EXPECT_EQ(s.amAcquisitionMode(), amHold);
+  EXPECT_TRUE(volt->HoldRunBtn->Down());
+  // A click on the coupling button: DC, and up.
+  volt->CouplingButtons[1]->click();
+  EXPECT_EQ(s.GetCoupling(1), 1);
+  EXPECT_FALSE(volt->CouplingButtons[1]->Down());
+}
+
+TEST_F(VoltWindowTest, AHeaderThatCannotBeWrittenShowsTheErrorBoxAndLeavesNoFile) {
+  Start();
+  const std::string name = progDir.filePath("nohead.dat").toStdString();
+  volt->ChooseLogFile = [&] { return name; };
+  volt->MakeLogFile = [] { return std::make_unique<TFailingLog>(0); };  // the disk is full at once
+  bool plainBox = false;
+  volt->ShowMessage = [&](const std::string &, const std::string &) { plainBox = true; };
+  QString caption, line, ok;
+  bool cancelShown = true;
+  volt->RunModal = [&](QDialog &d) {
+    auto &box = static_cast<TMessageDialog &>(d);
+    caption = box.windowTitle();
+    line = box.MessageLine1->text();
+    ok = box.OKButton->text();
+    cancelShown = !box.CancelButton->isHidden();
+    return int(QDialog::Accepted);
+  };
+  main->Setting->SetAcquisitionMode(amContinuous);
+  const Extended timeOut = main->Hardware->rTrigTimeOut();
+  volt->SaveAquisitionClick();
+  EXPECT_FALSE(plainBox);
+  EXPECT_EQ(caption, "Error");
+  EXPECT_EQ(line, "Error writing to disk. Disk full?");
+  EXPECT_EQ(ok, "Continue");
+  EXPECT_FALSE(cancelShown);
+  EXPECT_FALSE(QFile::exists(QString::fromStdString(name)));
+  EXPECT_FALSE(QFile::exists(progDir.filePath("nohead.GEG")));
+  EXPECT_EQ(volt->Meter.byLogTarget, 0);
+  EXPECT_EQ(main->Hardware->rTrigTimeOut(), timeOut);
+  EXPECT_EQ(main->Setting->amAcquisitionMode(), amContinuous);
+}
+
+namespace {
+
+// A hardcopy dialog that confirms at once, with a printer that cannot start a
+// job (its output file lies in a folder that does not exist).
+class TDeadPrinterHardcopy : public IHardcopy {
+ public:
+  explicit TDeadPrinterHardcopy(const QString &file) {
+    printer.setOutputFormat(QPrinter::PdfFormat);
+    printer.setOutputFileName(file);
+  }
+  QWidget *Form() override { return nullptr; }
+  bool Execute() override { return true; }
+  QPrinter *Printer() override { return &printer; }
+  QPrinter printer;
+};
+
+}  // namespace
+
+TEST_F(VoltWindowTest, PrintButtonNeedsAPrinterAndAPrintThatCannotStartSaysSo) {
+  Start();
+  TMenuItem &printerItem = volt->MainMenuModel().At({6, 2, 1});
+  main->PrinterPresent = false;
+  volt->UpdateVoltmeter(true);
+  EXPECT_FALSE(volt->PrintAquisitionBtn->isEnabled());
+  EXPECT_FALSE(printerItem.Enabled);
+  EXPECT_TRUE(volt->SaveAquisitionBtn->isEnabled());
+  main->PrinterPresent = true;
+  volt->UpdateVoltmeter(true);
+  EXPECT_TRUE(volt->PrintAquisitionBtn->isEnabled());
+  EXPECT_TRUE(printerItem.Enabled);
+
+  TDeadPrinterHardcopy dead(progDir.filePath("no/such/dir/log.pdf"));
+  IHardcopy *kept = main->Hardcopy;
+  main->Hardcopy = &dead;
+  std::string shown;
+  volt->ShowMessage = [&](const std::string &, const std::string &text) { shown = text; };
+  volt->RunModal = [](QDialog &) { return int(QDialog::Accepted); };
+  // The title question is the program's own text dialog: confirm it.
+  std::unique_ptr<TStringInputDlg> input;
+  if (!StringInputDlg) {
+    input = std::make_unique<TStringInputDlg>(main.get());
+    StringInputDlg = input.get();
+  }
+  QTimer::singleShot(0, [] {
+    if (auto *d = qobject_cast<QDialog *>(QApplication::activeModalWidget())) d->accept();
+  });
+  volt->PrintAquisitionClick();
+  main->Hardcopy = kept;
+  if (input) StringInputDlg = nullptr;
+  EXPECT_EQ(shown.rfind("Printing is not possible", 0), 0u) << shown;
+  EXPECT_EQ(volt->Meter.byLogTarget, 0);
+  EXPECT_FALSE(volt->PrintJob);
+}
+
+TEST_F(VoltWindowTest, ChannelMenusOfTheBarFollowTheMeasureModeAtOnce) {
+  Start();
+  TSettings &s = *main->Setting;
+  const QList<QAction *> top = volt->MenuBar->actions();
+  ASSERT_GE(top.size(), 4);
+  // Measure mode, then whether the bar's Ch1 and Ch2 menus can open.
+  const struct {
+    TMeasureMode mode;
+    bool ch1, ch2;
+  } cases[] = {{mCh12, true, true}, {mCh1, true, false}, {mCh2, false, true}, {mCh12, true, true}};
+  for (const auto &c : cases) {
+    s.SetMeasureMode(c.mode);  // as the scope or a read log changes it
+    EXPECT_EQ(top[2]->isEnabled(), c.ch1) << int(c.mode);
+    EXPECT_EQ(top[3]->isEnabled(), c.ch2) << int(c.mode);
+  }
+}
+
+TEST_F(VoltWindowTest, AfterTheScopeClosesTheFrequencyRangeMenuHasOneCheckMark) {
+  Start();
+  TMenuItem &freq = volt->MainMenuModel().At({7, 3});
+  auto checks = [&] {
+    int n = 0;
+    for (int i = 0; i < freq.Count(); ++i) n += freq[i].Checked;
+    return n;
+  };
+  main->ScopeButton->setChecked(true);
+  main->ScopeButtonClick();
+  volt->SampleFrequencyClick(2);  // a fixed range chosen while the scope is open
+  EXPECT_EQ(checks(), 1);
+  main->ScopeButton->setChecked(false);
+  main->ScopeButtonClick();  // the voltmeter takes the instrument back: Auto
+  EXPECT_EQ(checks(), 1);
+  EXPECT_TRUE(freq[freq.Count() - 1].Checked);
+  EXPECT_TRUE(volt->Meter.bAutoFrequencyRange);
+}
+
+TEST_F(VoltWindowTest, NoSoundOutputSentenceFitsItsList) {
+  Start();
+  sound->Speaker = sound->Wave = sound->Midi = false;  // a computer without sound
+  bool checked = false;
+  volt->RunModal = [&](QDialog &d) {
+    auto *sd = dynamic_cast<TSoundSettingsDialog *>(&d);
+    if (!sd) return int(QDialog::Rejected);
+    QComboBox *out = sd->SoundOutputComboBox;
+    EXPECT_EQ(out->count(), 0);
+    EXPECT_EQ(out->placeholderText(), "No sound output found on this computer");
+    QStyleOptionComboBox opt;
+    opt.initFrom(out);
+    const QRect field = out->style()->subControlRect(QStyle::CC_ComboBox, &opt, QStyle::SC_ComboBoxEditField, out);
+    EXPECT_GE(field.width(), out->fontMetrics().horizontalAdvance(out->placeholderText()));
+    EXPECT_LE(out->x() + out->width(), sd->width());  // inside the dialog
+    checked = true;
+    return int(QDialog::Rejected);
+  };
+  volt->ShowSoundSettings();
+  EXPECT_TRUE(checked);
+}
+
+TEST_F(VoltWindowTest, MeasuringAfterALogWasReadBackTakesTheLogsSettingsNotItsLineCount) {
+  Start();
+  ASSERT_GE(Pump(5), 5);
+  const std::string name = progDir.filePath("resume.dat").toStdString();
+  volt->ChooseLogFile = [&] { return name; };
+  volt->RunModal = [](QDialog &) { return int(QDialog::Rejected); };  // one line
+  TSettings &s = *main->Setting;
+  volt->SaveAquisitionClick();
+  if (!main->DataFiles) GTEST_SKIP() << "no data-file routines plugged in";
+  // What the log's settings file holds for the acquisition.
+  TSettings geg;
+  geg.LoadFromFile(progDir.filePath("resume.GEG").toStdString(), 0);
+  main->ChooseFile = [&](auto &&...) { return name; };
+  main->OpenDataFile(1, mCh12, rmNone);
+  ASSERT_EQ(s.lRecordLength(), 1);  // the log on screen: one line
+  ASSERT_EQ(s.amAcquisitionMode(), amHold);
+  EXPECT_EQ(main->ScopeStore.RecordLength, geg.lRecordLength());
+  EXPECT_EQ(main->ScopeStore.SampleFrequency, geg.rSampleFrequency());
+  s.SetAcquisitionMode(amContinuous);  // measuring resumes
+  EXPECT_EQ(s.lRecordLength(), geg.lRecordLength());
+  EXPECT_EQ(s.lPostSamples(), geg.lPostSamples());
+  EXPECT_EQ(s.rSampleFrequency(), geg.rSampleFrequency());
+  EXPECT_EQ(main->Hardware->lRecordLength(), geg.lRecordLength());  // pushed to the driver
+  EXPECT_GE(Pump(2), 2);
+}
+
+namespace {
+
+// A disk with room for `room` bytes of the log: the write that reaches the
+// end gets part of its line on, as a real disk filling up does.
+class TFillingDisk : public TVoltLogFile {
+ public:
+  explicit TFillingDisk(long room) : room_(room) {}
+
+ protected:
+  long RawWrite(const char *data, std::size_t size) override {
+    if (room_ <= 0) {
+      errno = ENOSPC;
+      return -1;
+    }
+    const long n = TVoltLogFile::RawWrite(data, std::min<std::size_t>(size, std::size_t(room_)));
+    if (n > 0) room_ -= n;
+    return n;
+  }
+
+ private:
+  long room_;
+};
+
+}  // namespace
+
+TEST_F(VoltWindowTest, ALogOnADiskThatFillsMidLineEndsWholeAndReadsBack) {
+  setenv("TRAVUNE_SIM_CH1", "shape=sine,freq=1000,ampl=0.5,offset=0,noise=0", 1);
+  Start();
+  ASSERT_GE(Pump(5), 5);
+  const std::string name = progDir.filePath("filling.dat").toStdString();
+  volt->ChooseLogFile = [&] { return name; };
+  // Room for the header (well under 2000 bytes) and some lines, the last cut.
+  volt->MakeLogFile = [] { return std::make_unique<TFillingDisk>(2000); };
+  volt->Meter.rMeasureTime = 0.5;
+  volt->SettingsToggle(5);  // mean values off: a line per step
+  volt->RunModal = [&](QDialog &d) {
+    if (&d != static_cast<QDialog *>(volt->LogDialog)) return int(QDialog::Accepted);  // the disk-full box
+    for (int i = 0; i < 2000 && !volt->bLogWriteFailed; ++i) {
+      clock.AdvanceMs(50);
+      volt->MeasurementTimerTimer();
+      Pump(1, 50);
+    }
+    return int(QDialog::Rejected);
+  };
+  volt->SaveAquisitionClick();
+  ASSERT_TRUE(volt->bLogWriteFailed);
+  const std::string log = SlurpFile(name);
+  ASSERT_LT(log.size(), 2000u);
+  EXPECT_EQ(log.substr(log.size() - 2), "\r\n");
+  const int lines = CountLines(log, false);
+  EXPECT_GE(lines, 2);
+  if (!main->DataFiles) GTEST_SKIP() << "no data-file routines plugged in";
+  main->ChooseFile = [&](auto &&...) { return name; };
+  main->OpenDataFile(1, mCh12, rmNone);
+  EXPECT_EQ(main->Setting->lRecordLength(), lines);
+  const double last = (main->Hardware->pSamples[1][size_t(lines - 1)] - 32767.0) / 32767 *
+                      double(main->Setting->GetSensitivity(1));
+  EXPECT_NEAR(last, 0.354, 0.01);  // the RMS of the last whole line
+}
+
+TEST_F(VoltWindowTest, ATwoKilohertzSignalMetAtTheSlowestRateIsReadWithinAFewRecords) {
+  // 2 kHz at the slowest rate of the automatic range (500 Hz) is sampled at
+  // one phase: a flat line, as after a 0.2 Hz signal turned into 2 kHz.
+  setenv("TRAVUNE_SIM_CH1", "shape=sine,freq=2000,ampl=0.5,offset=0,noise=0", 1);
+  Start();
+  volt->MenuChannel = 1;
+  volt->MenuDisplay = 3;
+  volt->MeasurementChange(vmFrequency);
+  ASSERT_TRUE(volt->Meter.bAutoFrequencyRange);
+  main->Setting->SetSampleFrequency(500);
+  int records = 0;
+  while (records < 40 && std::fabs(double(volt->Meter.DisplayReadings[1][3].rValue) - 2000) > 2) records += Pump(1, 40000);
+  EXPECT_LT(records, 40);
+  EXPECT_NEAR(double(volt->Meter.DisplayReadings[1][3].rValue), 2000, 2);
 }

@@ -202,7 +202,7 @@ void TSpectrum::CreateControls() {
     CouplingBtns[c]->OnClick = [this, c](QObject *) { CouplingButtonClick(c); };
     FullViewBtns[c]->OnClick = [this, c](QObject *) { FullViewButtonClick(c); };
     RefBtns[c]->OnClick = [this](QObject *) { RefButtonClick(); };
-    ProbeGainBtns[c] = MakeButton(ButtonBar, qPrintable(QString("ProbeGainBtn%1").arg(c)), 23, "1:1");
+    ProbeGainBtns[c] = MakeButton(ButtonBar, qPrintable(QString("ProbeGainBtn%1").arg(c)), 23, "1:1", 103 + 10 * c);
     ProbeGainBtns[c]->hide();
     ProbeGainBtns[c]->OnClick = [this, c](QObject *) { ProbeGainBtnClick(c); };
     // The view popup of the channel's full-view button: standard, full
