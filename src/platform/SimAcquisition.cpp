@@ -213,7 +213,8 @@ uint8_t TSimAcquisition::ConvertAt(int k, double t, double *volts) {
     v = sig.Clean(t);
     if (!s.DcCoupled) v -= sig.Shape == ssOff ? 0 : sig.Mean();
     if (sig.Noise > 0 || sig.Shape == ssNoise) v += noise_.Gauss() * (sig.Shape == ssNoise ? sig.Amplitude : sig.Noise);
-    if (config_.Loopback == s.Input + 1) v += generator_.Output(t);
+    // AC coupling keeps the generator's DC part out as it does the input's.
+    if (config_.Loopback == s.Input + 1) v += generator_.Output(t) - (s.DcCoupled ? 0 : generator_.Mean());
   }
   if (volts) *volts = v;
   return TSimFrontEnd::Convert(s, v);

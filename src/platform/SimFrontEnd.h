@@ -17,7 +17,7 @@ struct TSimConverterSetup {
   bool Interleaved = false; // samples the other converter's input half a period apart
   bool DcCoupled = false;
   double FullScale = 1;    // volts for 128 codes
-  double Shift = 0;        // volts added before conversion
+  double Shift = 0;        // volts added before conversion (minus the DC level)
   double Zero = 0;         // converter codes added
   int Range = 6;           // hardware range 1..12 as decoded
 };

@@ -20,7 +20,15 @@ int FineOff(int n) { return (n + 1) % 16 == 0 ? 5 : (n % 16 == 0 ? 6 : 7); }
 }  // namespace
 
 TSimGenerator::TSimGenerator(bool large, const TSimAnalogTruth &truth)
-    : large_(large), truth_(truth), wave_(65536, large ? 8192 : 2047) {}
+    : large_(large), truth_(truth), wave_(65536, large ? 8192 : 2047) {
+  TakeWaveMean();
+}
+
+void TSimGenerator::TakeWaveMean() {
+  double sum = 0;
+  for (int k = 0; k < length_; ++k) sum += Normalised(k);
+  waveMean_ = length_ > 0 ? sum / length_ : 0;
+}
 
 void TSimGenerator::WriteRegister(uint8_t reg, uint8_t v) {
   if (reg < 64) regs_[reg] = v;
@@ -45,6 +53,7 @@ void TSimGenerator::WriteRegister(uint8_t reg, uint8_t v) {
     if (base == 0x75) {  // upload done
       uploading_ = false;
       if (uploaded_ > 0) length_ = uploaded_ > 65536 ? 65536 : uploaded_;
+      TakeWaveMean();
     } else if (base == 0x57 || base == 0x5F) {  // run with the new clock
       longMemory_ = v & 0x08;
       phaseIncrement_ = regs_[2] | (regs_[3] << 8) | (regs_[4] << 16);

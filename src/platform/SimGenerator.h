@@ -24,11 +24,14 @@ public:
   // Stored waveform sample k, normalised to -1..1 (+1 = most positive output).
   double Normalised(int k) const;
   double Output(double t) const;  // volts at time t (seconds)
+  // Mean of the output over a period (what AC coupling takes away).
+  double Mean() const { return offset_ + amplitude_ * waveMean_; }
   // True when a new waveform period starts between t0 and t1 (external sync).
   bool PeriodStartBetween(double t0, double t1) const;
 
 private:
   void DecodeLarge();
+  void TakeWaveMean();
   bool large_;
   const TSimAnalogTruth &truth_;
   std::vector<uint16_t> wave_;
@@ -39,6 +42,7 @@ private:
   bool stored_ = false;  // a sample was stored at writeAddr_
   bool uploading_ = false;
   int length_ = 1024;
+  double waveMean_ = 0;  // of Normalised over the played length
   bool longMemory_ = false;
   uint32_t phaseIncrement_ = 0;
   int divider_ = 1;
