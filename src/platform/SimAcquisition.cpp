@@ -70,8 +70,10 @@ double TSimAcquisition::ComputeFrequency() const {
   return 25e6 / kPrescalers[k] / d;
 }
 
-void TSimAcquisition::Anchor() {
-  anchorNs_ = clock_.NowNs();
+void TSimAcquisition::Anchor(bool now) {
+  // The next sample comes now (a record starts with one) or one period of
+  // the present clock later (a clock whose divider was just loaded).
+  anchorNs_ = clock_.NowNs() + (now ? 0 : static_cast<int64_t>(std::ceil(1e9 / (fs_ * clockScale_))));
   anchorCount_ = written_;
 }
 
@@ -81,9 +83,13 @@ void TSimAcquisition::WriteRegister(uint8_t reg, uint8_t v) {
   regs_[reg & 63] = v;
   if (reg == 36 && v == 1) divider_ = regs_[38] | (regs_[39] << 8);
   if (clockChange) {
-    // Re-anchor so that earlier samples keep their times.
-    if (running_) Anchor();
-    fs_ = ComputeFrequency();
+    // Earlier samples keep their times; a clock written with what it already
+    // runs at goes on undisturbed, a new one starts its first period now.
+    const double fs = ComputeFrequency();
+    if (fs != fs_) {
+      fs_ = fs;
+      if (running_) Anchor(false);
+    }
   }
   switch (reg) {
     case 36:
@@ -93,7 +99,7 @@ void TSimAcquisition::WriteRegister(uint8_t reg, uint8_t v) {
       // moves on only with its strobes in their order.
       if (v == 126) {
         written_ = 0;
-        if (running_) Anchor();
+        if (running_) Anchor(true);
       }
       if (v == 126) stage_ = (stage_ == 1 || stage_ == 11) ? stage_ + 1 : 0;
       else if (v == 32) stage_ = (stage_ == 2 || stage_ == 12) ? stage_ + 1 : 0;
@@ -150,7 +156,7 @@ void TSimAcquisition::Start(bool transient) {
   logic_ = false;
   pulseStart_ = -1;
   fs_ = ComputeFrequency();
-  Anchor();
+  Anchor(true);
   slowClock_ = fs_ <= 100000;
   if (regs_[41] == 3) pathClass_ = pcNoTrig;
   else if (regs_[42] == 4 && (regs_[56] == 8 || regs_[56] == 9)) pathClass_ = pcExternal;
@@ -285,10 +291,12 @@ void TSimAcquisition::Generate(int64_t upTo, bool scanTrigger) {
 void TSimAcquisition::CatchUp() {
   if (!running_) return;
   if (!Enabled()) {  // converters held: time passes without samples
-    Anchor();
+    Anchor(false);
     return;
   }
-  const double elapsed = (clock_.NowNs() - anchorNs_) * 1e-9 * fs_ * clockScale_;
+  const int64_t sinceAnchor = clock_.NowNs() - anchorNs_;
+  if (sinceAnchor < 0) return;  // the first period after a clock change runs
+  const double elapsed = sinceAnchor * 1e-9 * fs_ * clockScale_;
   int64_t due = anchorCount_ + static_cast<int64_t>(std::floor(elapsed)) + 1;
   if (triggered_ && due > stopAt_) due = stopAt_;
   if (due <= written_) return;

@@ -57,7 +57,7 @@ private:
   double SampleTime(int64_t n, double phase) const;
   uint8_t ConvertAt(int k, double t, double *volts = nullptr);
   bool Enabled() const { return (regs_[40] & 6) != 0; }
-  void Anchor();
+  void Anchor(bool now);
   int Lambda() const;
   int ReadLead() const;
 
@@ -78,7 +78,7 @@ private:
   int64_t holdoff_ = 0;  // samples before a trigger may fire
   bool logic_ = false;   // combined output of the two comparators
   int64_t pulseStart_ = -1;
-  int64_t anchorNs_ = 0, anchorCount_ = 0;
+  int64_t anchorNs_ = 0, anchorCount_ = 0;  // sample anchorCount_ is taken at anchorNs_
   int64_t written_ = 0, stopAt_ = 0, post_ = 1;
   uint8_t status_ = 0;
   TComparator comp_[2], analog_;

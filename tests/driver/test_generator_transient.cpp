@@ -95,8 +95,7 @@ public:
 class Transient : public DriverFixture {
 protected:
   TOwner *o = nullptr;
-  void MakeRecorder(double fs, int length) {
-    TSimConfig c = SineConfig(1, 0.5);
+  void MakeRecorder(double fs, int length, TSimConfig c = SineConfig(1, 0.5)) {
     auto simPort = std::make_unique<TSimPort>(c, &clock);
     sim = simPort.get();
     SetPortBackend(std::move(simPort));
@@ -137,6 +136,29 @@ TEST_F(Transient, FillsTheRecordReportsProgressAndEndsWithItsMessage) {
   double mx = 0;
   for (int i = 0; i < 200; ++i) mx = std::max(mx, (b[i] - 32768.0) / 32768 * 0.8);
   EXPECT_NEAR(mx, 0.5, 0.02);
+}
+
+// A slow recording of a ramp: each sample is taken at its own time, half a
+// second after the one before, so no two of the first ones are alike.
+TEST_F(Transient, FirstSamplesOfASlowRecordingAreTakenAtTheirOwnTimes) {
+  TSimConfig c;
+  // Rising from -0.7 V for 25 s: 0.056 V/s, 28 mV (4.6 codes of 0.8 V) a sample.
+  c.Signals[0] = {.Shape = ssTriangle, .Frequency = 0.02, .Amplitude = 0.7};
+  MakeRecorder(2, 10, c);
+  clock.SetAutoStep(1000000);
+  std::vector<int64_t> seen;  // virtual time at which each new sample showed
+  hw->OnTransientUpdate = [&](QObject *) {
+    while (static_cast<int64_t>(seen.size()) <= hw->lTransientCount) seen.push_back(clock.NowNs());
+  };
+  hw->RecordTransient();
+  const uint16_t *b = hw->pSamples[1];
+  for (int i = 1; i < 5; ++i) {
+    SCOPED_TRACE(i);
+    EXPECT_GT(b[i], b[i - 1]);
+    EXPECT_NEAR((b[i] - b[i - 1]) / 32768.0 * 0.8, 0.028, 0.012);
+  }
+  ASSERT_GE(seen.size(), 6u);
+  for (size_t i = 2; i < 6; ++i) EXPECT_NEAR((seen[i] - seen[i - 1]) * 1e-9, 0.5, 0.01) << i;
 }
 
 TEST_F(Transient, MarksAGapWhenSamplesWereMissed) {
