@@ -69,9 +69,11 @@ void BoxRecord(benchmark::State &state, const TSimConfig &c) {
     hw.SetSampleFreq(10e6);
     hw.EnableSettingsEvents();
     hw.ApplyFrontEnd();
-    hw.SetGeneratorOutput(true);
-    hw.SetGeneratorFrequency(12345);
-    hw.SetGeneratorAmplitude(0.2);
+    if (c.Loopback) {
+      hw.SetGeneratorOutput(true);
+      hw.SetGeneratorFrequency(12345);
+      hw.SetGeneratorAmplitude(0.2);
+    }
     TSimInstrument &box = *port->Instrument();
     const int32_t n = 65520;
     box.WriteRegister(58, n & 0xFF);

@@ -47,6 +47,7 @@ private:
     double Low = 0, High = 0;
     bool State = false, Known = false;
     bool Step(double x);  // true when the output turns on
+    bool Quiet(double lo, double hi) const;
   };
   static TComparatorKind KindOf(int code, double low, double high);
   void CatchUp();
@@ -56,6 +57,12 @@ private:
   double ComputeFrequency() const;
   double SampleTime(int64_t n, double phase) const;
   uint8_t ConvertAt(int k, double t, double *volts = nullptr);
+  void InputBlock(int k, double t0, double dt, int count, double *out);
+  bool BlockQuiet(int64_t n, int count, const uint8_t *c1, const uint8_t *c2, const double *v1,
+                  double genFrequency) const;
+  // One sample's look at the trigger paths; ext and net: a generator or a
+  // mains period starts with it.
+  void ScanSample(int64_t n, uint8_t c1, uint8_t c2, double v1, bool ext, bool net);
   bool Enabled() const { return (regs_[40] & 6) != 0; }
   void Anchor(bool now);
   int Lambda() const;

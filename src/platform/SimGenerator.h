@@ -24,6 +24,8 @@ public:
   // Stored waveform sample k, normalised to -1..1 (+1 = most positive output).
   double Normalised(int k) const;
   double Output(double t) const;  // volts at time t (seconds)
+  // Adds the output at t0, t0 + dt, ... less `less` to out[0 .. count - 1].
+  void AddBlock(double t0, double dt, int count, double less, double *out) const;
   // Mean of the output over a period (what AC coupling takes away).
   double Mean() const { return offset_ + amplitude_ * waveMean_; }
   // True when a new waveform period starts between t0 and t1 (external sync).
@@ -35,6 +37,7 @@ private:
   bool large_;
   const TSimAnalogTruth &truth_;
   std::vector<uint16_t> wave_;
+  std::vector<float> normalised_;  // wave_ as Normalised gives it, for whole records
   uint8_t regs_[64]{};
   uint8_t r63_ = 0;
   int writeAddr_ = 0;
