@@ -22,6 +22,10 @@ double TSimSignal::Clean(double t) const {
 
 void TSimSignal::CleanBlock(double t0, double dt, int count, double *out) const {
   if (count <= 0) return;
+  if (count == 1) {  // the converter's present value: no tables for one sample
+    out[0] = Clean(t0);
+    return;
+  }
   if (Shape == ssOff || Shape == ssDc || Shape == ssNoise) {
     const double v = Shape == ssOff ? 0 : Offset;
     for (int i = 0; i < count; ++i) out[i] = v;
