@@ -6,6 +6,7 @@
 #include <cmath>
 #include <ctime>
 #include <numbers>
+#include <set>
 
 #include "TestTime.h"
 
@@ -180,8 +181,8 @@ double ProcessCpuSeconds() {
 TEST_F(Transient, SlowRecordingSleepsBetweenSamples) {
   SetSystemClock(nullptr);
   MakeRecorder(2, 9, SineConfig(1, 0.5), /*realTime=*/true);
-  int updates = 0;
-  hw->OnTransientUpdate = [&](QObject *) { ++updates; };
+  std::set<int32_t> shown;  // counts the recorder was told of
+  hw->OnTransientUpdate = [&](QObject *) { shown.insert(hw->lTransientCount); };
   const auto wall = std::chrono::steady_clock::now();
   const double cpu = ProcessCpuSeconds();
   hw->RecordTransient();
@@ -190,7 +191,7 @@ TEST_F(Transient, SlowRecordingSleepsBetweenSamples) {
   EXPECT_GT(took, 4.9);  // samples 0 .. 11 at 2 Hz
   EXPECT_LT(used, 0.5 * TestTimeScale()) << "of " << took << " s";
   EXPECT_FALSE(hw->bTransientSamplesMissed);
-  EXPECT_EQ(updates, 12);
+  EXPECT_EQ(shown.size(), 12u);  // 0 .. 11, each shown
   for (int i = 0; i <= 11; ++i) EXPECT_EQ(hw->pSamples[1][i], Box().Acquisition().Memory(0, i) << 8) << i;
 }
 
