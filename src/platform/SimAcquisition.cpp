@@ -402,15 +402,11 @@ uint16_t TSimAcquisition::AddressCounter() {
   return static_cast<uint16_t>(written_ & 0xFFFF);
 }
 
-uint8_t TSimAcquisition::Sample(int select) {
+uint8_t TSimAcquisition::PresentSample(int select) {
   const int k = select == 1 ? 0 : 1;
-  if (regs_[61] == 71) return mem_[k][readIndex_ & 0xFFFF];
   CatchUp();
   // The converter's present value: the sample about to be stored.
   return ConvertAt(k, SampleTime(written_, 0));
 }
 
-void TSimAcquisition::DataLines(uint8_t before, uint8_t after) {
-  // Each falling edge of data bit 0 moves the read-out to the next sample.
-  if ((before & 1) && !(after & 1) && regs_[61] == 71) ++readIndex_;
-}
+

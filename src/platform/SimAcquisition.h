@@ -27,8 +27,16 @@ public:
   void WriteRegister(uint8_t reg, uint8_t value);
   uint8_t Status();                 // register 2 without the EEPROM line
   uint16_t AddressCounter();        // registers 3 (high) and 4 (low)
-  uint8_t Sample(int select);       // registers 1 (channel 1) and 0 (channel 2)
-  void DataLines(uint8_t before, uint8_t after);
+  // Registers 1 (channel 1) and 0 (channel 2). The read-out (61 = 71) reads
+  // the memory, per sample of every record: kept inline.
+  uint8_t Sample(int select) {
+    if (regs_[61] == 71) return mem_[select == 1 ? 0 : 1][readIndex_ & 0xFFFF];
+    return PresentSample(select);
+  }
+  // Each falling edge of data bit 0 moves the read-out to the next sample.
+  void DataLines(uint8_t before, uint8_t after) {
+    if ((before & 1) && !(after & 1) && regs_[61] == 71) ++readIndex_;
+  }
 
   // For tests: the sample frequency per converter and the record state.
   double SampleFrequency() const { return fs_; }
@@ -51,6 +59,7 @@ private:
   };
   static TComparatorKind KindOf(int code, double low, double high);
   void CatchUp();
+  uint8_t PresentSample(int select);
   void Start(bool transient);
   void Generate(int64_t upTo, bool scanTrigger);
   void Trigger(int64_t crossing);
