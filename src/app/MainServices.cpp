@@ -2,8 +2,10 @@
 // sets, printing (also when the printer shares the instrument's port).
 #include <QApplication>
 #include <QElapsedTimer>
+#include <QTimer>
 #include <QFileDialog>
 #include <QPushButton>
+#include <algorithm>
 #include <cstring>
 #include <fcntl.h>
 #include <unistd.h>
@@ -82,6 +84,13 @@ void TMainWindow::SaveDataFile(uint8_t kind) {
   }
 }
 
+void TMainWindow::ProcessMessagesFor(int lookMs) {
+  QTimer look;
+  look.setSingleShot(true);
+  look.start(lookMs);
+  QCoreApplication::processEvents(QEventLoop::AllEvents | QEventLoop::WaitForMoreEvents);
+}
+
 bool TMainWindow::WaitUntil(const std::function<bool()> &done, int limitMs) {
   // Waits process messages; the information window's Cancel ends them, and
   // so does the time limit: a printer that never answers must not hang the
@@ -94,11 +103,12 @@ bool TMainWindow::WaitUntil(const std::function<bool()> &done, int limitMs) {
   }
   QElapsedTimer t;
   t.start();
-  bool ok = false;
-  do {
-    QCoreApplication::processEvents(QEventLoop::AllEvents, 50);
+  QCoreApplication::processEvents();
+  bool ok = done();
+  while (!ok && !cancelled && t.elapsed() < limitMs) {
+    ProcessMessagesFor(std::min<qint64>(LookMs, std::max<qint64>(1, limitMs - t.elapsed())));
     ok = done();
-  } while (!ok && !cancelled && t.elapsed() < limitMs);
+  }
   if (c) QObject::disconnect(c);
   return ok;
 }

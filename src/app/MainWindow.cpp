@@ -530,10 +530,10 @@ void TMainWindow::ExitButtonClick() {
     Hardware->bAbortTransient = true;
   else
     Hardware->StopMeasurements();
-  // A measurement being dispatched finishes first.
-  do {
-    QCoreApplication::processEvents();
-  } while (InMeasurementReady);
+  // A measurement being dispatched finishes first; the wait sleeps between
+  // messages and looks at the flag every 10 ms.
+  QCoreApplication::processEvents();
+  while (InMeasurementReady) ProcessMessagesFor(10);
   // With two or more channels the voltmeter stands twice as wide; its record
   // keeps the one-channel width. Only a placement the voltmeter took over
   // this run is halved: a record it never showed is kept as read, so the

@@ -218,7 +218,12 @@ class TMainWindow : public QWidget, public TMenuContents {
   void SaveDataFile(uint8_t kind);
   void PrintHardcopy(uint8_t kind);
   // Processes messages until done or the time limit; the information window's Cancel ends it.
+  // Sleeps between messages and looks at done at least every LookMs.
   bool WaitUntil(const std::function<bool()> &done, int limitMs);
+  static constexpr int LookMs = 100;
+  // Processes the messages that come within lookMs, sleeping while none does:
+  // a wait for a condition that is not itself a message.
+  static void ProcessMessagesFor(int lookMs);
   // Chooses a file; replaceable where no user answers. Empty: cancelled.
   std::function<std::string(const QString &title, const QString &dir, const QString &filter,
                             const QString &defaultExt, bool save)>

@@ -105,6 +105,20 @@ void TKV520::Notify() {
 }
 
 void TKV520::ProcessMessages() { QCoreApplication::processEvents(QEventLoop::AllEvents); }
+
+void TKV520::WaitForMessages(int64_t Ms) {
+  if (Ms <= 0) return ProcessMessages();
+  if (!SystemClock().RealTime()) {
+    SystemClock().WaitMs(Ms);
+    return ProcessMessages();
+  }
+  // The timer wakes the wait when no message does.
+  QTimer wake;
+  wake.setSingleShot(true);
+  wake.setTimerType(Qt::PreciseTimer);
+  wake.start(std::chrono::milliseconds(Ms));
+  QCoreApplication::processEvents(QEventLoop::AllEvents | QEventLoop::WaitForMoreEvents);
+}
 void TKV520::WaitMs(int64_t Ms) { SystemClock().WaitMs(Ms); }
 int64_t TKV520::TickMs() { return SystemClock().NowMs(); }
 

@@ -470,6 +470,9 @@ private:
   // found instrument.
   bool PortOpen() const;
   void ProcessMessages();
+  // Processes messages as they come for up to Ms milliseconds, sleeping in
+  // between; returns after the first batch, at the latest after Ms.
+  void WaitForMessages(int64_t Ms);
   void WaitMs(int64_t Ms);
   int64_t TickMs();
   void EnableTimer();

@@ -5,8 +5,10 @@
 #include <QtCore/QTimer>
 
 #include <algorithm>
+#include <limits>
 
 #include "driver/KV520.h"
+#include "platform/Clock.h"
 
 void TKV520::PostTransReady() {
   if (QObject *owner = parent()) QCoreApplication::postEvent(owner, new QEvent(TransReadyEventType()));
@@ -64,24 +66,51 @@ void TKV520::RecordTransient() {
     return static_cast<uint16_t>(((s1 >> 3) & 15) * 256 + ((s2 >> 3) & 15) * 4096);
   };
   const int32_t limit = FRecordLength + lTransientExtraSamples;
+  // Between samples the loop sleeps until shortly before the next one is
+  // due and then looks every millisecond until it comes; messages are
+  // processed as they arrive. The recording's clock started no later than
+  // any time a count was seen less that count's periods: the earliest such
+  // time of the last two stretches of 64 samples (the box's crystal drifts)
+  // dates the next sample. Above 500 Hz it looks on every pass.
+  const int64_t periodNs = rActualSampleFreq > 0 ? static_cast<int64_t>(1e9L / rActualSampleFreq) : 0;
+  const bool sleeps = periodNs >= 2000000;
+  const int64_t earlyNs = std::min<int64_t>(periodNs / 10, 2000000);
+  constexpr int64_t kUnseen = std::numeric_limits<int64_t>::max();
+  int64_t originNs[2] = {kUnseen, kUnseen};
+  int32_t stretch = 0;
   if (nch > 0) {
     int32_t last = 0;
     for (;;) {
-      ProcessMessages();
+      int64_t waitMs = 0;
+      if (const int64_t origin = std::min(originNs[0], originNs[1]); origin != kUnseen && !bAbortTransient) {
+        const int64_t rest = origin + (last + 1) * periodNs - earlyNs - SystemClock().NowNs();
+        waitMs = rest > 1000000 ? rest / 1000000 : 1;
+      }
+      WaitForMessages(waitMs);
       if (!alive) return;  // the driver went with its owner: touch nothing
       int32_t A;
+      int64_t seenNs = 0;
       uint16_t codes[2] = {0, 0};
       // A read that straddles a new sample is repeated; when reading is
       // slower than the sample clock the counter never holds still, so the
       // last read is taken after a few tries instead of hanging here.
       for (int tries = 0;; ++tries) {
         A = ReadAddressCounter();
+        seenNs = SystemClock().NowNs();
         for (int k = 0; k < nch; ++k) {
           IoTable.WriteRegister(60, channels[k] == 1 ? 1 : 0);
           codes[k] = readCode();
         }
         const int32_t A2 = ReadAddressCounter();
         if (A2 == A || bAbortTransient || tries >= 7) break;
+      }
+      if (sleeps) {
+        if (A / 64 != stretch) {
+          stretch = A / 64;
+          originNs[0] = originNs[1];
+          originNs[1] = kUnseen;
+        }
+        originNs[1] = std::min(originNs[1], seenNs - A * periodNs);
       }
       const int32_t idx = std::min<int32_t>(A, KV520BufferLength - 1);
       for (int k = 0; k < nch; ++k) pSamples[channels[k]][idx] = codes[k];

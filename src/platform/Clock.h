@@ -12,6 +12,9 @@ public:
   virtual int64_t NowNs() = 0;
   // Blocks the caller for at least ms milliseconds (no message processing).
   virtual void WaitMs(int64_t ms) = 0;
+  // False for a clock that moves only when told: a wait on it must move it
+  // rather than sleep.
+  virtual bool RealTime() const { return true; }
   int64_t NowMs() { return NowNs() / 1000000; }
 };
 
@@ -27,6 +30,7 @@ class TVirtualClock final : public TClock {
 public:
   int64_t NowNs() override { int64_t t = now_; now_ += autoStep_; return t; }
   void WaitMs(int64_t ms) override { if (ms > 0) now_ += ms * 1000000; }
+  bool RealTime() const override { return false; }
   void Advance(int64_t ns) { if (ns > 0) now_ += ns; }
   void AdvanceMs(int64_t ms) { Advance(ms * 1000000); }
   void SetAutoStep(int64_t ns) { autoStep_ = ns < 0 ? 0 : ns; }

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstring>
 
 namespace {
 const double kPrescalers[16] = {0, 5, 10, 20, 40, 80, 160, 320, 640, 1280, 5120, 20480,
@@ -70,8 +71,10 @@ double TSimAcquisition::ComputeFrequency() const {
   return 25e6 / kPrescalers[k] / d;
 }
 
-void TSimAcquisition::Anchor() {
-  anchorNs_ = clock_.NowNs();
+void TSimAcquisition::Anchor(bool now) {
+  // The next sample comes now (a record starts with one) or one period of
+  // the present clock later (a clock whose divider was just loaded).
+  anchorNs_ = clock_.NowNs() + (now ? 0 : static_cast<int64_t>(std::ceil(1e9 / (fs_ * clockScale_))));
   anchorCount_ = written_;
 }
 
@@ -81,9 +84,13 @@ void TSimAcquisition::WriteRegister(uint8_t reg, uint8_t v) {
   regs_[reg & 63] = v;
   if (reg == 36 && v == 1) divider_ = regs_[38] | (regs_[39] << 8);
   if (clockChange) {
-    // Re-anchor so that earlier samples keep their times.
-    if (running_) Anchor();
-    fs_ = ComputeFrequency();
+    // Earlier samples keep their times; a clock written with what it already
+    // runs at goes on undisturbed, a new one starts its first period now.
+    const double fs = ComputeFrequency();
+    if (fs != fs_) {
+      fs_ = fs;
+      if (running_) Anchor(false);
+    }
   }
   switch (reg) {
     case 36:
@@ -93,7 +100,7 @@ void TSimAcquisition::WriteRegister(uint8_t reg, uint8_t v) {
       // moves on only with its strobes in their order.
       if (v == 126) {
         written_ = 0;
-        if (running_) Anchor();
+        if (running_) Anchor(true);
       }
       if (v == 126) stage_ = (stage_ == 1 || stage_ == 11) ? stage_ + 1 : 0;
       else if (v == 32) stage_ = (stage_ == 2 || stage_ == 12) ? stage_ + 1 : 0;
@@ -150,7 +157,7 @@ void TSimAcquisition::Start(bool transient) {
   logic_ = false;
   pulseStart_ = -1;
   fs_ = ComputeFrequency();
-  Anchor();
+  Anchor(true);
   slowClock_ = fs_ <= 100000;
   if (regs_[41] == 3) pathClass_ = pcNoTrig;
   else if (regs_[42] == 4 && (regs_[56] == 8 || regs_[56] == 9)) pathClass_ = pcExternal;
@@ -202,92 +209,170 @@ double TSimAcquisition::SampleTime(int64_t n, double phase) const {
 }
 
 uint8_t TSimAcquisition::ConvertAt(int k, double t, double *volts) {
+  double v = 0;
+  InputBlock(k, t, 0, 1, &v);
+  if (volts) *volts = v;
+  return TSimFrontEnd::Convert(setup_[k], v);
+}
+
+// The volts at converter k's input for count samples from t0, dt apart.
+void TSimAcquisition::InputBlock(int k, double t0, double dt, int count, double *out) {
   const TSimConverterSetup &s = setup_[k];
   const TSimSignal &sig = config_.Signals[s.Input];
-  double v = 0;
-  if (s.Meter == smOhm) {
-    v = config_.Resistance * s.TestCurrent;
-  } else if (s.Meter == smAmp) {
-    v = s.DcCoupled ? config_.Current * TSimFrontEnd::kShunt : 0;
-  } else {
-    v = sig.Clean(t);
-    if (!s.DcCoupled) v -= sig.Shape == ssOff ? 0 : sig.Mean();
-    if (sig.Noise > 0 || sig.Shape == ssNoise) v += noise_.Gauss() * (sig.Shape == ssNoise ? sig.Amplitude : sig.Noise);
-    if (config_.Loopback == s.Input + 1) v += generator_.Output(t);
+  if (s.Meter == smOhm || s.Meter == smAmp) {
+    const double v = s.Meter == smOhm ? config_.Resistance * s.TestCurrent
+                                      : (s.DcCoupled ? config_.Current * TSimFrontEnd::kShunt : 0);
+    for (int i = 0; i < count; ++i) out[i] = v;
+    return;
   }
-  if (volts) *volts = v;
-  return TSimFrontEnd::Convert(s, v);
+  sig.CleanBlock(t0, dt, count, out);
+  if (!s.DcCoupled && sig.Shape != ssOff) {
+    const double mean = sig.Mean();
+    for (int i = 0; i < count; ++i) out[i] -= mean;
+  }
+  if (sig.Noise > 0 || sig.Shape == ssNoise) noise_.AddGauss(sig.Shape == ssNoise ? sig.Amplitude : sig.Noise, count, out);
+  // AC coupling keeps the generator's DC part out as it does the input's.
+  if (config_.Loopback == s.Input + 1)
+    generator_.AddBlock(t0, dt, count, s.DcCoupled ? 0 : generator_.Mean(), out);
+}
+
+// True when no value in lo .. hi can change the comparator's output.
+bool TSimAcquisition::TComparator::Quiet(double lo, double hi) const {
+  if (Kind == ckNone) return true;
+  if (!Known) return false;
+  switch (Kind) {
+    case ckRising: return State ? lo >= Low : hi < High;
+    case ckFalling: return State ? hi <= Low : lo > High;
+    case ckInWindow: return State ? (lo >= High && hi <= Low) : (hi < High || lo > Low);
+    case ckOutWindow: return State ? (hi < Low || lo > High) : (lo >= Low && hi <= High);
+    case ckNone: break;
+  }
+  return true;
 }
 
 void TSimAcquisition::Generate(int64_t upTo, bool scanTrigger) {
   const bool large = !config_.SmallEeprom;
   if (triggered_ && upTo > stopAt_) upTo = stopAt_;
-  for (int64_t n = written_; n < upTo; ++n) {
-    const double t = SampleTime(n, 0);
-    double v1 = 0;
-    const uint8_t c1 = ConvertAt(0, t, &v1);
+  const double dt = 1 / (fs_ * clockScale_);
+  constexpr int kChunk = 4096, kBlock = 64;
+  double v1[kChunk], v2[kChunk];
+  uint8_t c1[kChunk], c2[kChunk];
+  const double genFrequency = generator_.Frequency();
+  while (written_ < upTo) {
+    const int64_t n0 = written_;
+    const int count = static_cast<int>(std::min<int64_t>(kChunk, upTo - n0));
+    InputBlock(0, SampleTime(n0, 0), dt, count, v1);
     // An interleaved converter samples half a period apart.
-    const double t2 = setup_[1].Interleaved ? SampleTime(n, large ? -0.5 : 0.5) : t;
-    const uint8_t c2 = setup_[1].Interleaved ? ConvertAt(1, t2) : ConvertAt(1, t);
-    mem_[0][n & 0xFFFF] = c1;
-    mem_[1][n & 0xFFFF] = c2;
-    written_ = n + 1;
-    if (!scanTrigger) continue;
-    bool f1 = false, f2 = false, ext = false, net = false, ana = false, glitch = false;
-    bool logicEdge = false;
-    if (!config_.FaultNoTrigger) {
-      f1 = comp_[0].Step(c1);
-      f2 = comp_[1].Step(c2);
-      ana = analog_.Step(v1);
-      const double tp = SampleTime(n - 1, 0);
-      ext = generator_.PeriodStartBetween(tp, t);
-      net = std::floor(50 * tp) != std::floor(50 * t);
-      // A glitch: channel 1 above its level for fewer samples than register 49.
-      if (f1) pulseStart_ = n;
-      if (!comp_[0].State && pulseStart_ >= 0) {
-        glitch = n - pulseStart_ < regs_[49];
-        pulseStart_ = -1;
+    InputBlock(1, SampleTime(n0, setup_[1].Interleaved ? (large ? -0.5 : 0.5) : 0), dt, count, v2);
+    const TSimFrontEnd::TConverter convert1(setup_[0]), convert2(setup_[1]);
+    for (int i = 0; i < count; ++i) c1[i] = convert1(v1[i]);
+    for (int i = 0; i < count; ++i) c2[i] = convert2(v2[i]);
+    int done = count;
+    if (scanTrigger && !config_.FaultNoTrigger) {
+      for (int b = 0; b < count && b < done; b += kBlock) {
+        const int e = std::min(b + kBlock, count);
+        if (BlockQuiet(n0 + b, e - b, c1 + b, c2 + b, v1 + b, genFrequency)) continue;
+        // Period starts of the generator (external trigger) and of the mains.
+        double before = SampleTime(n0 + b - 1, 0);
+        for (int i = b; i < e && n0 + i < upTo; ++i) {
+          const double t = SampleTime(n0 + i, 0);
+          const bool ext = genFrequency > 0 && std::floor(genFrequency * before) != std::floor(genFrequency * t);
+          const bool net = std::floor(50 * before) != std::floor(50 * t);
+          before = t;
+          ScanSample(n0 + i, c1[i], c2[i], v1[i], ext, net);
+          if (triggered_ && upTo > stopAt_) upTo = stopAt_;
+        }
+        done = static_cast<int>(std::min<int64_t>(count, upTo - n0));
       }
-      // And, or, xor of the two comparator outputs (register 41: 0, 1, 2).
-      const bool a = comp_[0].State, b = comp_[1].State;
-      const bool combined = regs_[41] == 0 ? (a && b) : (regs_[41] == 1 ? (a || b) : (a != b));
-      logicEdge = combined && !logic_;
-      logic_ = combined;
     }
-    if (f1) status_ |= 1;
-    if (f2) status_ |= 2;
-    if ((net && regs_[47] == 2) || (glitch && regs_[47] == 1) || (ana && regs_[42] == 4)) status_ |= 4;
-    if (ext) status_ |= 8;
-    if (triggered_ || n < holdoff_) continue;
-    bool fire = false;
-    switch (regs_[42]) {
-      case 1:
-        fire = regs_[47] == 2 ? net : (regs_[47] == 1 ? glitch : f1);
-        break;
-      case 2: fire = f2; break;
-      case 3: fire = logicEdge; break;
-      case 4:
-        // External (56: 8, 9) and analog external (1, 2, 6); the TV sync
-        // separator (the other codes) has no signal here.
-        if (regs_[56] == 8 || regs_[56] == 9) fire = ext;
-        else if (regs_[56] == 1 || regs_[56] == 2 || regs_[56] == 6) fire = ana;
-        break;
-      default: break;
-    }
-    if (fire) {
-      Trigger(n);
-      if (upTo > stopAt_) upTo = stopAt_;
-    }
+    done = static_cast<int>(std::min<int64_t>(done, upTo - n0));
+    // Into the circular memories, in two pieces where the address wraps.
+    const int at = static_cast<int>(n0 & 0xFFFF);
+    const int first = std::min(done, 65536 - at);
+    std::memcpy(mem_[0].data() + at, c1, first);
+    std::memcpy(mem_[1].data() + at, c2, first);
+    std::memcpy(mem_[0].data(), c1 + first, done - first);
+    std::memcpy(mem_[1].data(), c2 + first, done - first);
+    written_ = n0 + done;
   }
+}
+
+// Nothing in count samples from n can set a status bit or fire: no
+// comparator changes its output, no generator period and no mains period
+// starts. Such a stretch needs no look at each sample.
+bool TSimAcquisition::BlockQuiet(int64_t n, int count, const uint8_t *c1, const uint8_t *c2,
+                                 const double *v1, double genFrequency) const {
+  const auto codesQuiet = [count](const TComparator &c, const uint8_t *x) {
+    if (c.Kind == ckNone) return true;
+    uint8_t lo = 255, hi = 0;
+    for (int i = 0; i < count; ++i) {
+      lo = x[i] < lo ? x[i] : lo;
+      hi = x[i] > hi ? x[i] : hi;
+    }
+    return c.Quiet(lo, hi);
+  };
+  if (!codesQuiet(comp_[0], c1) || !codesQuiet(comp_[1], c2)) return false;
+  if (analog_.Kind != ckNone) {
+    double lo = v1[0], hi = v1[0];
+    for (int i = 1; i < count; ++i) {
+      lo = v1[i] < lo ? v1[i] : lo;
+      hi = v1[i] > hi ? v1[i] : hi;
+    }
+    if (!analog_.Quiet(lo, hi)) return false;
+  }
+  const double tp = SampleTime(n - 1, 0), tl = SampleTime(n + count - 1, 0);
+  if (std::floor(50 * tp) != std::floor(50 * tl)) return false;
+  return !(genFrequency > 0 && std::floor(genFrequency * tp) != std::floor(genFrequency * tl));
+}
+
+void TSimAcquisition::ScanSample(int64_t n, uint8_t c1, uint8_t c2, double v1, bool ext, bool net) {
+  const bool f1 = comp_[0].Step(c1);
+  const bool f2 = comp_[1].Step(c2);
+  const bool ana = analog_.Step(v1);
+  // A glitch: channel 1 above its level for fewer samples than register 49.
+  bool glitch = false;
+  if (f1) pulseStart_ = n;
+  if (!comp_[0].State && pulseStart_ >= 0) {
+    glitch = n - pulseStart_ < regs_[49];
+    pulseStart_ = -1;
+  }
+  // And, or, xor of the two comparator outputs (register 41: 0, 1, 2).
+  const bool a = comp_[0].State, b = comp_[1].State;
+  const bool combined = regs_[41] == 0 ? (a && b) : (regs_[41] == 1 ? (a || b) : (a != b));
+  const bool logicEdge = combined && !logic_;
+  logic_ = combined;
+  if (f1) status_ |= 1;
+  if (f2) status_ |= 2;
+  if ((net && regs_[47] == 2) || (glitch && regs_[47] == 1) || (ana && regs_[42] == 4)) status_ |= 4;
+  if (ext) status_ |= 8;
+  if (triggered_ || n < holdoff_) return;
+  bool fire = false;
+  switch (regs_[42]) {
+    case 1:
+      fire = regs_[47] == 2 ? net : (regs_[47] == 1 ? glitch : f1);
+      break;
+    case 2: fire = f2; break;
+    case 3: fire = logicEdge; break;
+    case 4:
+      // External (56: 8, 9) and analog external (1, 2, 6); the TV sync
+      // separator (the other codes) has no signal here.
+      if (regs_[56] == 8 || regs_[56] == 9) fire = ext;
+      else if (regs_[56] == 1 || regs_[56] == 2 || regs_[56] == 6) fire = ana;
+      break;
+    default: break;
+  }
+  if (fire) Trigger(n);
 }
 
 void TSimAcquisition::CatchUp() {
   if (!running_) return;
   if (!Enabled()) {  // converters held: time passes without samples
-    Anchor();
+    Anchor(false);
     return;
   }
-  const double elapsed = (clock_.NowNs() - anchorNs_) * 1e-9 * fs_ * clockScale_;
+  const int64_t sinceAnchor = clock_.NowNs() - anchorNs_;
+  if (sinceAnchor < 0) return;  // the first period after a clock change runs
+  const double elapsed = sinceAnchor * 1e-9 * fs_ * clockScale_;
   int64_t due = anchorCount_ + static_cast<int64_t>(std::floor(elapsed)) + 1;
   if (triggered_ && due > stopAt_) due = stopAt_;
   if (due <= written_) return;
@@ -317,15 +402,11 @@ uint16_t TSimAcquisition::AddressCounter() {
   return static_cast<uint16_t>(written_ & 0xFFFF);
 }
 
-uint8_t TSimAcquisition::Sample(int select) {
+uint8_t TSimAcquisition::PresentSample(int select) {
   const int k = select == 1 ? 0 : 1;
-  if (regs_[61] == 71) return mem_[k][readIndex_ & 0xFFFF];
   CatchUp();
   // The converter's present value: the sample about to be stored.
   return ConvertAt(k, SampleTime(written_, 0));
 }
 
-void TSimAcquisition::DataLines(uint8_t before, uint8_t after) {
-  // Each falling edge of data bit 0 moves the read-out to the next sample.
-  if ((before & 1) && !(after & 1) && regs_[61] == 71) ++readIndex_;
-}
+

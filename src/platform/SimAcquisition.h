@@ -27,8 +27,16 @@ public:
   void WriteRegister(uint8_t reg, uint8_t value);
   uint8_t Status();                 // register 2 without the EEPROM line
   uint16_t AddressCounter();        // registers 3 (high) and 4 (low)
-  uint8_t Sample(int select);       // registers 1 (channel 1) and 0 (channel 2)
-  void DataLines(uint8_t before, uint8_t after);
+  // Registers 1 (channel 1) and 0 (channel 2). The read-out (61 = 71) reads
+  // the memory, per sample of every record: kept inline.
+  uint8_t Sample(int select) {
+    if (regs_[61] == 71) return mem_[select == 1 ? 0 : 1][readIndex_ & 0xFFFF];
+    return PresentSample(select);
+  }
+  // Each falling edge of data bit 0 moves the read-out to the next sample.
+  void DataLines(uint8_t before, uint8_t after) {
+    if ((before & 1) && !(after & 1) && regs_[61] == 71) ++readIndex_;
+  }
 
   // For tests: the sample frequency per converter and the record state.
   double SampleFrequency() const { return fs_; }
@@ -47,17 +55,25 @@ private:
     double Low = 0, High = 0;
     bool State = false, Known = false;
     bool Step(double x);  // true when the output turns on
+    bool Quiet(double lo, double hi) const;
   };
   static TComparatorKind KindOf(int code, double low, double high);
   void CatchUp();
+  uint8_t PresentSample(int select);
   void Start(bool transient);
   void Generate(int64_t upTo, bool scanTrigger);
   void Trigger(int64_t crossing);
   double ComputeFrequency() const;
   double SampleTime(int64_t n, double phase) const;
   uint8_t ConvertAt(int k, double t, double *volts = nullptr);
+  void InputBlock(int k, double t0, double dt, int count, double *out);
+  bool BlockQuiet(int64_t n, int count, const uint8_t *c1, const uint8_t *c2, const double *v1,
+                  double genFrequency) const;
+  // One sample's look at the trigger paths; ext and net: a generator or a
+  // mains period starts with it.
+  void ScanSample(int64_t n, uint8_t c1, uint8_t c2, double v1, bool ext, bool net);
   bool Enabled() const { return (regs_[40] & 6) != 0; }
-  void Anchor();
+  void Anchor(bool now);
   int Lambda() const;
   int ReadLead() const;
 
@@ -78,7 +94,7 @@ private:
   int64_t holdoff_ = 0;  // samples before a trigger may fire
   bool logic_ = false;   // combined output of the two comparators
   int64_t pulseStart_ = -1;
-  int64_t anchorNs_ = 0, anchorCount_ = 0;
+  int64_t anchorNs_ = 0, anchorCount_ = 0;  // sample anchorCount_ is taken at anchorNs_
   int64_t written_ = 0, stopAt_ = 0, post_ = 1;
   uint8_t status_ = 0;
   TComparator comp_[2], analog_;

@@ -74,8 +74,10 @@ TSimConverterSetup TSimFrontEnd::Setup(const TSimSerialDevices &dev, int k) cons
     const uint16_t g = dev.GainWord[k] ? dev.GainWord[k] : 1;
     s.FullScale = coarse * 4096.0 / g;
     s.Range = r;
+    // The DC-level word takes its level off the input, so that the display
+    // centre (code 0x8000) stands for the DC level; 2048 is no shift.
     const int dcScale = truth_.DcLevelScale[k] ? truth_.DcLevelScale[k] : 10000;
-    s.Shift = (dev.DcWord[k] - 2048.0) * s.FullScale / (1024.0 * dcScale / 10000.0);
+    s.Shift = -(dev.DcWord[k] - 2048.0) * s.FullScale / (1024.0 * dcScale / 10000.0);
     s.Zero = truth_.SmallZeroError[k][r] + (dev.OffsetA[k] - 128) * 0.5 + (dev.OffsetB[k] - 128) / 32.0;
   } else {
     // The interleave relay routes the other channel's front end to this
@@ -102,7 +104,9 @@ TSimConverterSetup TSimFrontEnd::Setup(const TSimSerialDevices &dev, int k) cons
     const double u = c * step + fine * f / 256.0 - 10;
     const double b = s.Interleaved ? truth_.LargeCrossOffset[k][r] : truth_.LargeOffset[k][r];
     const double dcScale = truth_.LargeDcScale[k][r] ? truth_.LargeDcScale[k][r] : 1000;
-    s.Shift = -(u - b) * (s.FullScale / 4) / dcScale;
+    // A DC level lowers the offset value below the calibrated zero b by
+    // level / (full scale / 4) × the DC scale units, and is taken off the input.
+    s.Shift = (u - b) * (s.FullScale / 4) / dcScale;
   }
   return s;
 }

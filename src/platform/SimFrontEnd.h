@@ -17,7 +17,7 @@ struct TSimConverterSetup {
   bool Interleaved = false; // samples the other converter's input half a period apart
   bool DcCoupled = false;
   double FullScale = 1;    // volts for 128 codes
-  double Shift = 0;        // volts added before conversion
+  double Shift = 0;        // volts added before conversion (minus the DC level)
   double Zero = 0;         // converter codes added
   int Range = 6;           // hardware range 1..12 as decoded
 };
@@ -29,11 +29,21 @@ public:
   // Converter k (0, 1) as the devices set it now.
   TSimConverterSetup Setup(const TSimSerialDevices &dev, int k) const;
   static constexpr double kShunt = 10;  // ohms of the current meter's shunt
-  static uint8_t Convert(const TSimConverterSetup &s, double volts) {
-    double c = 128 + (volts + s.Shift) / s.FullScale * 128 + s.Zero;
-    c = c < 0 ? 0 : (c > 255 ? 255 : c);
-    return static_cast<uint8_t>(c + 0.5 > 255 ? 255 : c + 0.5);
-  }
+  // The converter: 128 + (volts + Shift) / FullScale × 128 + Zero, held to
+  // 0 .. 255 and rounded. Per sample it is one multiply-add (with the
+  // rounding's half folded into the constant), so a record converts quickly.
+  struct TConverter {
+    double Gain, Base;
+    explicit TConverter(const TSimConverterSetup &s)
+        : Gain(128 / s.FullScale), Base(128 + s.Shift * (128 / s.FullScale) + s.Zero + 0.5) {}
+    uint8_t operator()(double volts) const {
+      double c = volts * Gain + Base;
+      c = c < 0.5 ? 0.5 : c;
+      c = c > 255.5 ? 255.5 : c;
+      return static_cast<uint8_t>(static_cast<int>(c));
+    }
+  };
+  static uint8_t Convert(const TSimConverterSetup &s, double volts) { return TConverter(s)(volts); }
 
 private:
   bool MeterSetup(const TSimSerialDevices &dev, TSimConverterSetup &s) const;

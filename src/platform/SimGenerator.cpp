@@ -20,7 +20,15 @@ int FineOff(int n) { return (n + 1) % 16 == 0 ? 5 : (n % 16 == 0 ? 6 : 7); }
 }  // namespace
 
 TSimGenerator::TSimGenerator(bool large, const TSimAnalogTruth &truth)
-    : large_(large), truth_(truth), wave_(65536, large ? 8192 : 2047) {}
+    : large_(large), truth_(truth), wave_(65536, large ? 8192 : 2047), normalised_(65536, 0.0f) {
+  TakeWaveMean();
+}
+
+void TSimGenerator::TakeWaveMean() {
+  double sum = 0;
+  for (int k = 0; k < length_; ++k) sum += Normalised(k);
+  waveMean_ = length_ > 0 ? sum / length_ : 0;
+}
 
 void TSimGenerator::WriteRegister(uint8_t reg, uint8_t v) {
   if (reg < 64) regs_[reg] = v;
@@ -36,6 +44,7 @@ void TSimGenerator::WriteRegister(uint8_t reg, uint8_t v) {
       uploading_ = true;
     } else if (uploading_ && (r63_ & 0x60) == 0x60 && (v & 0x60) == 0x40) {
       wave_[writeAddr_ & 0xFFFF] = static_cast<uint16_t>(regs_[0] | (regs_[1] << 8));
+      normalised_[writeAddr_ & 0xFFFF] = static_cast<float>(Normalised(writeAddr_));
       uploaded_ = writeAddr_ + 1;
       stored_ = true;
     } else if (uploading_ && (v & 0x60) == 0x60 && !(r63_ & 1) && (v & 1) && stored_) {
@@ -45,6 +54,7 @@ void TSimGenerator::WriteRegister(uint8_t reg, uint8_t v) {
     if (base == 0x75) {  // upload done
       uploading_ = false;
       if (uploaded_ > 0) length_ = uploaded_ > 65536 ? 65536 : uploaded_;
+      TakeWaveMean();
     } else if (base == 0x57 || base == 0x5F) {  // run with the new clock
       longMemory_ = v & 0x08;
       phaseIncrement_ = regs_[2] | (regs_[3] << 8) | (regs_[4] << 16);
@@ -130,6 +140,23 @@ double TSimGenerator::Output(double t) const {
   const double ph = f * t - std::floor(f * t);
   const int n = length_ > 0 ? length_ : 1;
   return offset_ + amplitude_ * Normalised(static_cast<int>(ph * n) % n);
+}
+
+void TSimGenerator::AddBlock(double t0, double dt, int count, double less, double *out) const {
+  const double f = Frequency();
+  const int n = length_ > 0 ? length_ : 1;
+  double ph = f * t0;
+  ph -= std::floor(ph);
+  double dph = f * dt;
+  dph -= std::floor(dph);
+  const double base = offset_ - less;
+  for (int i = 0; i < count; ++i) {
+    int k = static_cast<int>(ph * n);
+    if (k >= n) k = n - 1;
+    out[i] += base + amplitude_ * normalised_[k];
+    ph += dph;
+    if (ph >= 1) ph -= 1;
+  }
 }
 
 bool TSimGenerator::PeriodStartBetween(double t0, double t1) const {

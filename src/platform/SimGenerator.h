@@ -24,14 +24,20 @@ public:
   // Stored waveform sample k, normalised to -1..1 (+1 = most positive output).
   double Normalised(int k) const;
   double Output(double t) const;  // volts at time t (seconds)
+  // Adds the output at t0, t0 + dt, ... less `less` to out[0 .. count - 1].
+  void AddBlock(double t0, double dt, int count, double less, double *out) const;
+  // Mean of the output over a period (what AC coupling takes away).
+  double Mean() const { return offset_ + amplitude_ * waveMean_; }
   // True when a new waveform period starts between t0 and t1 (external sync).
   bool PeriodStartBetween(double t0, double t1) const;
 
 private:
   void DecodeLarge();
+  void TakeWaveMean();
   bool large_;
   const TSimAnalogTruth &truth_;
   std::vector<uint16_t> wave_;
+  std::vector<float> normalised_;  // wave_ as Normalised gives it, for whole records
   uint8_t regs_[64]{};
   uint8_t r63_ = 0;
   int writeAddr_ = 0;
@@ -39,6 +45,7 @@ private:
   bool stored_ = false;  // a sample was stored at writeAddr_
   bool uploading_ = false;
   int length_ = 1024;
+  double waveMean_ = 0;  // of Normalised over the played length
   bool longMemory_ = false;
   uint32_t phaseIncrement_ = 0;
   int divider_ = 1;

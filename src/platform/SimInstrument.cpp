@@ -34,4 +34,3 @@ uint8_t TSimInstrument::ReadRegister(uint8_t reg) {
   }
 }
 
-void TSimInstrument::DataLines(uint8_t before, uint8_t after) { acquisition_.DataLines(before, after); }

@@ -22,7 +22,7 @@ public:
 
   void WriteRegister(uint8_t reg, uint8_t value) override;
   uint8_t ReadRegister(uint8_t reg) override;
-  void DataLines(uint8_t before, uint8_t after) override;
+  void DataLines(uint8_t before, uint8_t after) override { acquisition_.DataLines(before, after); }
 
   const TSimConfig &Config() const { return config_; }
   const TSimAnalogTruth &Truth() const { return truth_; }

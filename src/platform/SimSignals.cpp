@@ -20,6 +20,58 @@ double TSimSignal::Clean(double t) const {
   return 0;
 }
 
+void TSimSignal::CleanBlock(double t0, double dt, int count, double *out) const {
+  if (count <= 0) return;
+  if (count == 1) {  // the converter's present value: no tables for one sample
+    out[0] = Clean(t0);
+    return;
+  }
+  if (Shape == ssOff || Shape == ssDc || Shape == ssNoise) {
+    const double v = Shape == ssOff ? 0 : Offset;
+    for (int i = 0; i < count; ++i) out[i] = v;
+    return;
+  }
+  double ph = Frequency * t0;
+  ph -= std::floor(ph);
+  double dph = Frequency * dt;
+  dph -= std::floor(dph);
+  if (Shape == ssSine) {
+    // sin(a + i d) = sin a cos i d + cos a sin i d: a table of i d for a
+    // stretch of 64, and a rotation by 64 d from one stretch to the next;
+    // exact at the block's start, the rounding stays far below a converter
+    // step over a block.
+    constexpr int kStretch = 64;
+    const double w = 2 * std::numbers::pi;
+    double si[kStretch], ci[kStretch];
+    for (int i = 0; i < kStretch; ++i) {
+      si[i] = Amplitude * std::sin(w * dph * i);
+      ci[i] = Amplitude * std::cos(w * dph * i);
+    }
+    double sn = std::sin(w * ph), cs = std::cos(w * ph);
+    const double ds = std::sin(w * dph * kStretch), dc = std::cos(w * dph * kStretch);
+    for (int b = 0; b < count; b += kStretch) {
+      const int n = count - b < kStretch ? count - b : kStretch;
+      double *o = out + b;
+      for (int i = 0; i < n; ++i) o[i] = Offset + sn * ci[i] + cs * si[i];
+      const double s2 = sn * dc + cs * ds;
+      cs = cs * dc - sn * ds;
+      sn = s2;
+    }
+    return;
+  }
+  for (int i = 0; i < count; ++i) {
+    double v = 0;
+    switch (Shape) {
+      case ssSquare: v = ph < Duty ? Amplitude : -Amplitude; break;
+      case ssPulse: v = ph < Duty ? Amplitude : 0; break;
+      default: v = Amplitude * (ph < 0.5 ? 4 * ph - 1 : 3 - 4 * ph); break;
+    }
+    out[i] = Offset + v;
+    ph += dph;
+    if (ph >= 1) ph -= 1;
+  }
+}
+
 double TSimSignal::Mean() const {
   switch (Shape) {
     case ssOff: return 0;
@@ -86,4 +138,35 @@ double TSimNoise::Gauss() {
   spare_ = v * f;
   haveSpare_ = true;
   return u * f;
+}
+
+void TSimNoise::AddGauss(double sd, int count, double *out) {
+  const float *table = GaussTable();
+  int i = 0;
+  while (i < count && bitsLeft_ > 0) out[i++] += sd * FastGauss();
+  for (; i + 5 <= count; i += 5) {
+    const uint64_t r = Next();
+    for (int k = 0; k < 5; ++k) out[i + k] += sd * table[(r >> (12 * k)) & 0xFFF];
+  }
+  while (i < count) out[i++] += sd * FastGauss();
+}
+
+const float *TSimNoise::GaussTable() {
+  static const std::vector<float> table = [] {
+    std::vector<double> v(4096);
+    TSimNoise rnd(0x5eed);
+    double sum = 0;
+    for (double &x : v) sum += (x = rnd.Gauss());
+    const double mean = sum / v.size();
+    double sq = 0;
+    for (double &x : v) {
+      x -= mean;
+      sq += x * x;
+    }
+    const double scale = 1 / std::sqrt(sq / v.size());
+    std::vector<float> t(v.size());
+    for (size_t i = 0; i < v.size(); ++i) t[i] = static_cast<float>(v[i] * scale);
+    return t;
+  }();
+  return table.data();
 }

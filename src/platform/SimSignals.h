@@ -16,6 +16,10 @@ struct TSimSignal {
 
   // Noise-free value at time t (seconds).
   double Clean(double t) const;
+  // Clean values at t0, t0 + dt, ... into out[0 .. count - 1]: a sine by a
+  // rotation, the other shapes by a running phase, so that a record costs no
+  // transcendental call per sample.
+  void CleanBlock(double t0, double dt, int count, double *out) const;
   // Mean over a period (what AC coupling takes away).
   double Mean() const;
   // "shape=sine,freq=1000,ampl=0.5,offset=0,noise=0.01,duty=0.5"; a square
@@ -35,9 +39,27 @@ public:
   }
   double Uniform() { return (Next() >> 11) * (1.0 / 9007199254740992.0); }
   double Gauss();
+  // A standard normal value drawn from a fixed table of 4,096 normal values
+  // (mean 0 and deviation 1 exactly) by 12 random bits: a table look-up per
+  // sample, in the first-level cache, instead of a logarithm and a root.
+  double FastGauss() {
+    if (bitsLeft_ == 0) {
+      bits_ = Next();
+      bitsLeft_ = 5;
+    }
+    const unsigned i = static_cast<unsigned>(bits_ & 0xFFF);
+    bits_ >>= 12;
+    --bitsLeft_;
+    return GaussTable()[i];
+  }
+  // out[i] += sd × FastGauss() for count values.
+  void AddGauss(double sd, int count, double *out);
 
 private:
+  static const float *GaussTable();
   uint64_t s_;
   bool haveSpare_ = false;
   double spare_ = 0;
+  uint64_t bits_ = 0;
+  int bitsLeft_ = 0;
 };

@@ -1,13 +1,17 @@
 #include "main_fixture.h"
 
+#include <QElapsedTimer>
+#include <QTimer>
 #include <QToolButton>
 #include <algorithm>
+#include <ctime>
 
 #include "spectrum/FftState.h"
 #include "shared/IniFile.h"
+#include "TestTime.h"
 #include "app/HelpWindow.h"
-#include "controls/ControlHelpers.h"
 #include "app/ProgramSettingsDlg.h"
+#include "controls/ControlHelpers.h"
 #include <QCheckBox>
 #include <QPushButton>
 #include <QTextBrowser>
@@ -158,6 +162,34 @@ TEST_F(MainWindowTest, ExitWaitsForADispatchInProgress) {
   main->ExitButtonClick();
   EXPECT_FALSE(main->InMeasurementReady);
   EXPECT_TRUE(QFile::exists(IniPath()));
+}
+
+// The program's waits for something that is not a message (a dispatch in
+// progress at exit, the print spooler's queue) sleep between looks: 400 ms
+// of waiting cost the GUI thread next to no time.
+TEST_F(MainWindowTest, WaitsSleepBetweenLooks) {
+  AddLanguageFile();
+  StartAndWait();
+  const auto threadCpu = [] {
+    timespec ts{};
+    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &ts);
+    return ts.tv_sec + ts.tv_nsec * 1e-9;
+  };
+  QElapsedTimer wall;
+  for (const char *wait : {"spooler", "exit"}) {
+    SCOPED_TRACE(wait);
+    const double cpu = threadCpu();
+    wall.start();
+    if (std::string(wait) == "spooler") {
+      EXPECT_TRUE(main->WaitUntil([&] { return wall.elapsed() >= 400; }, 5000));
+    } else {
+      main->InMeasurementReady = true;
+      QTimer::singleShot(400, [this] { main->InMeasurementReady = false; });
+      main->ExitButtonClick();
+    }
+    EXPECT_GE(wall.elapsed(), 400);
+    EXPECT_LT(threadCpu() - cpu, 0.05 * TestTimeScale());
+  }
 }
 
 TEST_F(MainWindowTest, ClosingBehavesLikeExit) {

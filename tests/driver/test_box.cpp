@@ -3,6 +3,11 @@
 // signal that meets it.
 #include "DriverFixture.h"
 
+#include <cmath>
+#include <span>
+
+#include "shared/ChannelStatistics.h"
+
 namespace {
 class SimBox : public DriverFixture {
 protected:
@@ -167,4 +172,109 @@ TEST_F(SimBox, LargeGainDacNeedsItsComplementFrame) {
   Box().Devices().Quad[0][0] = static_cast<uint8_t>(Box().Devices().Quad[0][0] + 40);
   const TSimConverterSetup off = Box().FrontEnd().Setup(Box().Devices(), 0);
   EXPECT_GT(std::fabs(off.FullScale / good.FullScale - 1), 0.05);
+}
+
+namespace {
+// What the voltmeter shows for channel 1's last record: mean and true RMS
+// over the whole record, the DC level added back as the statistics do.
+TVoltChannelValues VoltmeterValues(TKV520 &hw, Extended dcLevel, Extended sensitivity) {
+  TStatisticsRecord r;
+  r.Samples = TSampleView(std::span<const uint16_t>(hw.pSamples[1], hw.lRecordLength()));
+  r.ChannelMax = hw.MaxCode[1];
+  r.ChannelMin = hw.MinCode[1];
+  r.DriverPreSamples = hw.lPreSamples();
+  r.RecordLength = hw.lRecordLength();
+  r.SampleFrequency = hw.rSampleFreq();
+  r.DCLevel = dcLevel;
+  r.MeasureMode = mCh1;
+  TVoltChannelValuesArray values{};
+  int32_t start = 0, end = hw.lRecordLength() - 1;
+  CalculateChannelStatistics(r, nullptr, 1, false, false, false, false, sensitivity, start, end, values);
+  return values[1];
+}
+}  // namespace
+
+// A square wave of known mean and RMS, seen through a DC level that the
+// front end takes off before the converter: the voltmeter adds it back and
+// reads the true values; on the scope's axis (centre = DC level, ±32767 codes
+// = ± the range) its two levels sit at their own volts.
+TEST_F(SimBox, DcLevelIsTakenOffBeforeTheConverter) {
+  const double ampl = 0.5, offset = -0.2, duty = 0.3, noise = 0.02;
+  const double high = offset + ampl, low = offset - ampl;
+  const double mean = duty * high + (1 - duty) * low;
+  const double rms = std::sqrt(duty * high * high + (1 - duty) * low * low + noise * noise);
+  const Extended range = 4;  // ±4 V around the DC level holds the signal for every level below
+  for (bool small : {false, true}) {
+    for (double dc : {-2.0, 0.0, 1.0, 3.0}) {
+      SCOPED_TRACE(testing::Message() << (small ? "small" : "large") << " DC level " << dc);
+      TSimConfig c;
+      c.SmallEeprom = small;
+      c.Signals[0] = {.Shape = ssSquare, .Frequency = 1000, .Amplitude = ampl, .Offset = offset,
+                      .Noise = noise, .Duty = duty};
+      MakeFound(c);
+      Push([&](TKV520 &d) {
+        d.SetMeasureMode(mCh1);
+        d.SetChannelAutoRanging(1, false);
+        d.SetChannelSensitivity(1, range);
+        d.SetChannelCoupling(1, 1);
+        d.SetChannelDCLevel(1, dc);
+        d.SetSampleFreq(1e6);
+        d.SetRecordLength(10000);  // ten whole periods
+        d.SetPostSamples(5000);
+        d.SetTrigTimeOut(0.05);
+      });
+      ASSERT_TRUE(Acquire());
+      ASSERT_TRUE(Acquire());
+      ASSERT_EQ(hw->DCLevel[1], dc);
+      const TVoltChannelValues v = VoltmeterValues(*hw, dc, range);
+      EXPECT_NEAR(v.rMean, mean, 0.02);
+      EXPECT_NEAR(v.rRms, rms, 0.02);
+      const auto onAxis = [&](int code) { return (code - 32767) / 32767.0 * range + dc; };
+      EXPECT_NEAR(onAxis(hw->MaxCode[1]), high, 0.1);
+      EXPECT_NEAR(onAxis(hw->MinCode[1]), low, 0.1);
+    }
+  }
+}
+
+// AC coupling takes the DC part of everything at the input away, the
+// looped-back generator's offset and the mean of its waveform included.
+TEST_F(SimBox, AcCouplingRemovesTheLoopedBackGeneratorsDcPart) {
+  struct Case { int type; double symmetry, offset, acRms; };
+  const double ampl = 0.3;
+  const Case cases[] = {
+      {0, 0.5, 1.5, ampl / std::sqrt(2.0)},  // sine: the offset alone
+      // Square ±ampl high for a quarter: mean ampl × (2 × 0.25 - 1) on top of
+      // the offset; what is left swings around it with RMS 2 × ampl × √(d(1 - d)).
+      {2, 0.25, 0.5, 2 * ampl * std::sqrt(0.25 * 0.75)},
+  };
+  for (bool small : {false, true}) {
+    for (const Case &k : cases) {
+      SCOPED_TRACE(testing::Message() << (small ? "small" : "large") << " type " << k.type);
+      TSimConfig c;
+      c.SmallEeprom = small;
+      c.Loopback = 1;
+      MakeFound(c);
+      hw->SetGeneratorOutput(true);
+      hw->SetGeneratorSignalType(k.type);
+      hw->SetGeneratorSymmetry(k.symmetry);
+      hw->SetGeneratorFrequency(1000);
+      hw->SetGeneratorAmplitude(ampl);
+      hw->SetGeneratorOffset(k.offset);
+      Push([&](TKV520 &d) {
+        d.SetMeasureMode(mCh1);
+        d.SetChannelAutoRanging(1, false);
+        d.SetChannelSensitivity(1, 0.8);  // the square's high part reaches 0.45 V
+        d.SetChannelCoupling(1, 0);
+        d.SetSampleFreq(1e6);
+        d.SetRecordLength(10000);
+        d.SetPostSamples(5000);
+        d.SetTrigTimeOut(0.05);
+      });
+      ASSERT_TRUE(Acquire());
+      ASSERT_TRUE(Acquire());
+      const TVoltChannelValues v = VoltmeterValues(*hw, 0, 0.8);
+      EXPECT_NEAR(v.rMean, 0.0, 0.01);
+      EXPECT_NEAR(v.rRms, k.acRms, 0.015);
+    }
+  }
 }

@@ -2,8 +2,13 @@
 
 #include <QtCore/QCoreApplication>
 
+#include <chrono>
 #include <cmath>
+#include <ctime>
 #include <numbers>
+#include <set>
+
+#include "TestTime.h"
 
 using Generator = DriverFixture;
 
@@ -95,9 +100,10 @@ public:
 class Transient : public DriverFixture {
 protected:
   TOwner *o = nullptr;
-  void MakeRecorder(double fs, int length) {
-    TSimConfig c = SineConfig(1, 0.5);
-    auto simPort = std::make_unique<TSimPort>(c, &clock);
+  // realTime: the box follows the process clock (the steady one) instead of
+  // the fixture's virtual clock.
+  void MakeRecorder(double fs, int length, TSimConfig c = SineConfig(1, 0.5), bool realTime = false) {
+    auto simPort = std::make_unique<TSimPort>(c, realTime ? nullptr : &clock);
     sim = simPort.get();
     SetPortBackend(std::move(simPort));
     auto own = std::make_unique<TOwner>();
@@ -137,6 +143,76 @@ TEST_F(Transient, FillsTheRecordReportsProgressAndEndsWithItsMessage) {
   double mx = 0;
   for (int i = 0; i < 200; ++i) mx = std::max(mx, (b[i] - 32768.0) / 32768 * 0.8);
   EXPECT_NEAR(mx, 0.5, 0.02);
+}
+
+// A slow recording of a ramp: each sample is taken at its own time, half a
+// second after the one before, so no two of the first ones are alike.
+TEST_F(Transient, FirstSamplesOfASlowRecordingAreTakenAtTheirOwnTimes) {
+  TSimConfig c;
+  // Rising from -0.7 V for 25 s: 0.056 V/s, 28 mV (4.6 codes of 0.8 V) a sample.
+  c.Signals[0] = {.Shape = ssTriangle, .Frequency = 0.02, .Amplitude = 0.7};
+  MakeRecorder(2, 10, c);
+  clock.SetAutoStep(1000000);
+  std::vector<int64_t> seen;  // virtual time at which each new sample showed
+  hw->OnTransientUpdate = [&](QObject *) {
+    while (static_cast<int64_t>(seen.size()) <= hw->lTransientCount) seen.push_back(clock.NowNs());
+  };
+  hw->RecordTransient();
+  const uint16_t *b = hw->pSamples[1];
+  for (int i = 1; i < 5; ++i) {
+    SCOPED_TRACE(i);
+    EXPECT_GT(b[i], b[i - 1]);
+    EXPECT_NEAR((b[i] - b[i - 1]) / 32768.0 * 0.8, 0.028, 0.012);
+  }
+  ASSERT_GE(seen.size(), 6u);
+  for (size_t i = 2; i < 6; ++i) EXPECT_NEAR((seen[i] - seen[i - 1]) * 1e-9, 0.5, 0.01) << i;
+}
+
+namespace {
+double ProcessCpuSeconds() {
+  timespec ts{};
+  clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &ts);
+  return ts.tv_sec + ts.tv_nsec * 1e-9;
+}
+}  // namespace
+
+// A recording at one sample every half second sleeps between its samples:
+// five seconds of it, on the real clock, cost the process next to no time.
+TEST_F(Transient, SlowRecordingSleepsBetweenSamples) {
+  SetSystemClock(nullptr);
+  MakeRecorder(2, 9, SineConfig(1, 0.5), /*realTime=*/true);
+  std::set<int32_t> shown;  // counts the recorder was told of
+  hw->OnTransientUpdate = [&](QObject *) { shown.insert(hw->lTransientCount); };
+  const auto wall = std::chrono::steady_clock::now();
+  const double cpu = ProcessCpuSeconds();
+  hw->RecordTransient();
+  const double used = ProcessCpuSeconds() - cpu;
+  const double took = std::chrono::duration<double>(std::chrono::steady_clock::now() - wall).count();
+  EXPECT_GT(took, 4.9);  // samples 0 .. 11 at 2 Hz
+  EXPECT_LT(used, 0.5 * TestTimeScale()) << "of " << took << " s";
+  EXPECT_FALSE(hw->bTransientSamplesMissed);
+  EXPECT_EQ(shown.size(), 12u);  // 0 .. 11, each shown
+  for (int i = 0; i <= 11; ++i) EXPECT_EQ(hw->pSamples[1][i], Box().Acquisition().Memory(0, i) << 8) << i;
+}
+
+// At 100 Hz with drawing that takes 3 ms every 5th sample the loop still
+// sees every sample, and between samples it waits instead of asking the box
+// over and over: a handful of looks per sample.
+TEST_F(Transient, FastRecordingKeepsUpAndWaitsBetweenSamples) {
+  MakeRecorder(100, 300);
+  clock.SetAutoStep(20000);  // every look at the box takes a little time
+  int updates = 0;
+  hw->OnTransientUpdate = [&](QObject *) {
+    ++updates;
+    clock.AdvanceMs(3);  // drawing
+  };
+  const uint64_t before = sim->WriteCount();
+  hw->RecordTransient();
+  const double writesPerSample = static_cast<double>(sim->WriteCount() - before) / hw->lTransientCount;
+  EXPECT_FALSE(hw->bTransientSamplesMissed);
+  EXPECT_GT(hw->lTransientCount, 302);
+  EXPECT_GE(updates, 60);
+  EXPECT_LT(writesPerSample, 400);
 }
 
 TEST_F(Transient, MarksAGapWhenSamplesWereMissed) {
