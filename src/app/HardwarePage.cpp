@@ -27,6 +27,7 @@
 #include "shared/Settings.h"
 
 namespace {
+// Names of files, ports and the instrument: not language texts.
 QString Q(const std::string &s) { return QString::fromStdString(s); }
 }  // namespace
 
@@ -115,7 +116,7 @@ void THardwarePage::FillTexts() {
     p.setColor(QPalette::Window, palette().color(QPalette::Button));
     const uint16_t idx = DateTimeFormatIndex();
     CalibrationDateLabel->setText(LangText::AppQ(36808) +
-                                  Q(FormatDateTime(DateFormats[std::min<int>(idx >> 8, 12)], hw.GetCalibrationDate())));
+                                  LangText::Decode(FormatDateTime(DateFormats[std::min<int>(idx >> 8, 12)], hw.GetCalibrationDate())));
     SerialNumberLabel->setText(LangText::AppQ(36919) + QString::number(hw.nSerialNumber));
     CalibrationDateLabel->show();
     SerialNumberLabel->show();
@@ -126,7 +127,7 @@ void THardwarePage::FillTexts() {
     SerialNumberLabel->hide();
   }
   HardwareAddressLabel->setPalette(p);
-  SearchInstrumentBtn->setText(Q(StripAmpersands(main_.MenuText(7111))));
+  SearchInstrumentBtn->setText(LangText::Decode(StripAmpersands(main_.MenuText(7111))));
   AdjustCalValuesButton->setText(LangText::AppQ(39085));
   RestoreFactoryCalButton->setText(LangText::AppQ(39146));
   ChangeCalFileButton->setText(LangText::AppQ(39268));
@@ -141,7 +142,7 @@ void THardwarePage::FillTexts() {
   cal_.OpenButton->setText(LangText::AppQ(38009));
   cal_.ApplyButton->setText(LangText::AppQ(38060));
   cal_.CheckCalButton->setText(LangText::AppQ(38111));
-  QString sens = Q(StripAmpersands(main_.MenuText(2483)));
+  QString sens = LangText::Decode(StripAmpersands(main_.MenuText(2483)));
   if (main_.asApplicationSetting->lAppLanguage() == lRussian) sens = sens.left(11) + ".";
   QStringList gains, offsets, ranges;
   if (hw.GetGainsPerChannel() == 1) gains << LangText::AppQ(38264);

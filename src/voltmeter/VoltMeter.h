@@ -57,7 +57,7 @@ class TVoltMeter : public QWidget, public IVoltMeterWindow, public ISettingsSect
 
   // ---- the main window's interface
   QWidget *Form() override { return this; }
-  void SetHintBarText(const std::string &text) override;
+  void SetHintBarText(const QString &text) override;
   void DetermineSampleFrequencies() override;
   void FillFrequencyRangeMenu() override;
   void FillTexts() override;

@@ -344,7 +344,7 @@ void TSpectrum::resizeEvent(QResizeEvent *e) {
   FormResize();
 }
 
-void TSpectrum::SetHintBarText(const std::string &text) { HintBar->setText(" " + LangText::Decode(text)); }
+void TSpectrum::SetHintBarText(const QString &text) { HintBar->setText(text); }
 
 void TSpectrum::SetMemoDialogs(QWidget *colorDlg, QWidget *textDlg) {
   Display->SetMemoColorDialog(qobject_cast<TMemoColorDlg *>(colorDlg));

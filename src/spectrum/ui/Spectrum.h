@@ -47,7 +47,7 @@ class TSpectrum : public QWidget, public ISpectrumWindow {
 
   // ---- the main window's interface
   QWidget *Form() override { return this; }
-  void SetHintBarText(const std::string &text) override;
+  void SetHintBarText(const QString &text) override;
   Extended LoFrequency() const override { return FLoFrequency; }
   Extended HiFrequency() const override { return FHiFrequency; }
   Extended LineSpacing() const override;

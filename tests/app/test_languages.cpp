@@ -1,0 +1,207 @@
+// The program in the languages whose texts are not plain ASCII: every text
+// the windows and dialogs show is the record's text decoded once from the
+// language's code page, and a change of language at run time re-captions
+// every open window.
+#include "main_fixture.h"
+
+#include <QDir>
+#include <QEnterEvent>
+#include <QFontInfo>
+#include <QLabel>
+#include <QMenuBar>
+#include <QPushButton>
+#include <QStringDecoder>
+#include <map>
+
+#include "app/AppAutoDisk.h"
+#include "app/AppFiles.h"
+#include "app/AppHardcopy.h"
+#include "app/AppHosts.h"
+#include "app/HardwarePage.h"
+#include "app/NumberInputDlg.h"
+#include "app/StringInputDlg.h"
+#include "app/TextInfoDlg.h"
+#include "driver/ui/CalibrationDialog.h"
+#include "files/ui/AutoDiskDlg.h"
+#include "generator/FunctionGenerator.h"
+#include "generator/SweepSetDlg.h"
+#include "recorder/Trans.h"
+#include "scope/Scope.h"
+#include "shared/Global.h"
+#include "spectrum/ui/Spectrum.h"
+#include "voltmeter/VoltMeter.h"
+
+// Readable failure messages.
+void PrintTo(const QString &s, std::ostream *os) { *os << '"' << s.toStdString() << '"'; }
+
+namespace {
+
+// The code page of each language's file, named here rather than taken from
+// the program.
+const char *CodePage(TLanguage l) {
+  switch (l) {
+    case lRussian: return "windows-1251";
+    case lJapanese: return "Shift_JIS";
+    case lChinese: return "GBK";
+    case lCzech: return "windows-1250";
+    default: return "windows-1252";
+  }
+}
+
+QString Decoded(TLanguage l, const std::string &bytes) {
+  QStringDecoder d(CodePage(l));
+  return d.decode(QByteArray::fromStdString(bytes));
+}
+
+const char *Name(TLanguage l) {
+  switch (l) {
+    case lRussian: return "Russian";
+    case lJapanese: return "Japanese";
+    case lChinese: return "Chinese";
+    case lCzech: return "Czech";
+    case lDeutsch: return "German";
+    default: return "English";
+  }
+}
+
+}  // namespace
+
+class LanguageTest : public MainWindowTest {
+ protected:
+  std::unique_ptr<TScope> realScope;
+  std::unique_ptr<TVoltMeter> realVolt;
+  std::unique_ptr<TSpectrum> realSpectrum;
+  std::unique_ptr<TFunctionGenerator> generator;
+  std::unique_ptr<TTrans> realTrans;
+  std::unique_ptr<TAppHardcopy> hardcopy;
+
+  // Every language file beside the program; the windows and shared dialogs
+  // made in the program body's order.
+  void StartProgram() {
+    const QDir bin(QString::fromStdString(BinDir()));
+    for (const QString &f : bin.entryList({"lexi*.dll"}, QDir::Files))
+      ASSERT_TRUE(QFile::copy(bin.filePath(f), progDir.path() + "/" + f));
+    main = std::make_unique<TMainWindow>();
+    ASSERT_FALSE(main->Terminated);
+    realScope = std::make_unique<TScope>(main.get());
+    main->ScopeWindow = realScope.get();
+    realVolt = std::make_unique<TVoltMeter>(main.get());
+    main->VoltMeterWindow = realVolt.get();
+    realSpectrum = std::make_unique<TSpectrum>(main.get());
+    main->SpectrumWindow = realSpectrum.get();
+    generator = std::make_unique<TFunctionGenerator>(main.get());
+    main->GeneratorWindow = generator.get();
+    main->Hosts->Files->Owners.FunctionGenerator = generator.get();
+    realTrans = std::make_unique<TTrans>(main.get());
+    main->TransWindow = realTrans.get();
+    StringInputDlg = new TStringInputDlg(main.get());
+    NumberInputDlg = new TNumberInputDlg(main.get());
+    TextInfoDlg = new TTextInfoDlg(main.get());
+    hardcopy = std::make_unique<TAppHardcopy>(*main);
+    main->Hardcopy = hardcopy.get();
+    generator->SweepDialog = new TSweepSetDlg(main.get(), generator.get());
+    main->show();
+    ASSERT_TRUE(WaitFor([this] { return Logged("started") || main->Terminated; }));
+    ASSERT_FALSE(main->Terminated);
+  }
+  void TearDown() override {
+    if (main && main->Hosts && main->Hosts->Files) main->Hosts->Files->Owners.FunctionGenerator = nullptr;
+    realTrans.reset();
+    if (main) main->Hardcopy = nullptr;
+    hardcopy.reset();
+    if (main) main->GeneratorWindow = nullptr;
+    generator.reset();
+    realSpectrum.reset();
+    realVolt.reset();
+    realScope.reset();
+    MainWindowTest::TearDown();
+    StringInputDlg = nullptr;
+    NumberInputDlg = nullptr;
+    TextInfoDlg = nullptr;
+  }
+  static void Settle() {
+    for (int i = 0; i < 5; ++i) QCoreApplication::processEvents();
+  }
+  QString App(TLanguage l, size_t offset) const { return Decoded(l, main->AppText(offset)); }
+  QString Menu(TLanguage l, size_t offset) const { return Decoded(l, main->MenuText(offset)); }
+
+  struct TWindowBar {
+    const char *name;
+    QWidget *window;
+    QMenuBar *bar;
+  };
+  std::vector<TWindowBar> Bars() const {
+    return {{"scope", realScope.get(), realScope->MainMenu},
+            {"voltmeter", realVolt.get(), realVolt->MenuBar},
+            {"spectrum", realSpectrum.get(), realSpectrum->MainMenu},
+            {"recorder", realTrans.get(), realTrans->MainMenu}};
+  }
+};
+
+// The hint of the control under the pointer reaches the hint bar of the
+// window that holds it as the record's text decoded once.
+TEST_F(LanguageTest, HintBarsShowTheDecodedHint) {
+  StartProgram();
+  const size_t kHint = 21046;  // "Ch# Invert|Toggle the Ch# invert"
+  for (TLanguage l : {lRussian, lJapanese, lCzech}) {
+    main->ChangeLanguage(l);
+    ASSERT_FALSE(main->Terminated);
+    const QString hint = App(l, kHint);
+    const QString expected = " " + hint.mid(hint.indexOf('|') + 1);
+    ASSERT_TRUE(std::any_of(expected.begin(), expected.end(), [](QChar c) { return c.unicode() > 127; })) << Name(l);
+    struct {
+      const char *name;
+      QWidget *window;
+      QLabel *bar;
+    } windows[] = {{"scope", realScope.get(), realScope->HintBar},
+                   {"spectrum", realSpectrum.get(), realSpectrum->HintBar},
+                   {"recorder", realTrans.get(), realTrans->HintBar},
+                   {"voltmeter", realVolt.get(), realVolt->HintBar}};
+    for (auto &w : windows) {
+      w.window->show();
+      w.window->activateWindow();
+      QApplication::setActiveWindow(w.window);
+      Settle();
+      auto *probe = new QWidget(w.window);
+      probe->setGeometry(10, 100, 20, 20);
+      probe->setToolTip(hint);
+      probe->show();
+      QCursor::setPos(w.window->frameGeometry().center());
+      const QPointF at(15, 110);
+      QEnterEvent enter(at, at, probe->mapToGlobal(at));
+      QApplication::sendEvent(probe, &enter);
+      EXPECT_EQ(w.bar->text(), expected) << Name(l) << " " << w.name;
+      delete probe;
+      w.window->hide();
+      Settle();
+    }
+  }
+}
+
+// The automatic-saving dialog and the hardware page show their texts in the
+// language, the dialog also in its font.
+TEST_F(LanguageTest, AutoDiskDialogAndHardwarePageShowDecodedTexts) {
+  StartProgram();
+  auto *calibration = new TCalibrationDialog(*main->Hardware, main.get());
+  for (TLanguage l : {lRussian, lJapanese, lCzech}) {
+    main->ChangeLanguage(l);
+    ASSERT_FALSE(main->Terminated);
+    TAutoDiskDlg &d = main->Hosts->AutoDisk->Dialog();
+    d.show();
+    Settle();
+    EXPECT_EQ(d.windowTitle(), App(l, 13831)) << Name(l);
+    EXPECT_EQ(d.Label1->text(), App(l, 13942)) << Name(l);
+    EXPECT_EQ(d.Label2->text(), App(l, 14053)) << Name(l);
+    EXPECT_EQ(d.OKBtn->text(), App(l, 6920)) << Name(l);
+    EXPECT_EQ(d.CancelBtn->text(), App(l, 6796)) << Name(l);
+    EXPECT_TRUE(d.Label4->text().startsWith(App(l, 14164))) << Name(l) << " " << d.Label4->text().toStdString();
+    EXPECT_EQ(d.font().family().toStdString(), GetLanguageFontName(l)) << Name(l);
+    d.reject();
+    Settle();
+
+    THardwarePage page(*main, *calibration);
+    page.FillTexts();
+    EXPECT_EQ(page.SearchInstrumentBtn->text(), Menu(l, 7111).remove('&')) << Name(l);
+    EXPECT_EQ(page.AdjustCalValuesButton->text(), App(l, 39085)) << Name(l);
+  }
+}
