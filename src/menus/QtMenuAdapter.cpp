@@ -27,6 +27,9 @@ class TTightMenuBarStyle : public QProxyStyle {
 void FitMenuBar(QMenuBar *bar) {
   static TTightMenuBarStyle *tight = nullptr;
   const QWidget *window = bar->parentWidget();
+  // Each fit starts from the window's font: a language with shorter
+  // captions gets its full size back.
+  bar->setFont(QFont());
   if (!window || bar->sizeHint().width() <= window->width()) return;
   if (!tight) tight = new TTightMenuBarStyle;
   if (bar->style() != tight) bar->setStyle(tight);

@@ -124,6 +124,7 @@ class TVoltMeter : public QWidget, public IVoltMeterWindow, public ISettingsSect
   void InputRangeChoice(int channel, int position);
   void RefreshDisplays();
   void UpdateVoltmeter(bool fromVoltmeter);
+  void CaptionChannelControls();
   void ArrangeDisplays();
   void RestoreTones();
   // Check marks of a menu of the main menu about to open.

@@ -21,6 +21,7 @@
 #include "app/NumberInputDlg.h"
 #include "app/StringInputDlg.h"
 #include "app/TextInfoDlg.h"
+#include "controls/OwnSpeedButton.h"
 #include "driver/ui/CalibrationDialog.h"
 #include "files/ui/AutoDiskDlg.h"
 #include "generator/FunctionGenerator.h"
@@ -203,5 +204,57 @@ TEST_F(LanguageTest, AutoDiskDialogAndHardwarePageShowDecodedTexts) {
     page.FillTexts();
     EXPECT_EQ(page.SearchInstrumentBtn->text(), Menu(l, 7111).remove('&')) << Name(l);
     EXPECT_EQ(page.AdjustCalValuesButton->text(), App(l, 39085)) << Name(l);
+  }
+}
+
+// English, Chinese, Japanese, English, German at run time with every window
+// open: each menu bar keeps a title on every menu it shows, the titles and
+// the bar's font are those of the language (back to the first English ones),
+// and the voltmeter's buttons and range labels follow.
+TEST_F(LanguageTest, RunTimeChangesRecaptionEveryOpenWindow) {
+  StartProgram();
+  for (const TWindowBar &w : Bars()) w.window->show();
+  Settle();
+  struct TBarState {
+    QStringList titles;
+    qreal pointSize;
+  };
+  auto state = [](const TWindowBar &w) {
+    TBarState s;
+    for (QAction *a : w.bar->actions())
+      if (a->isVisible()) s.titles << a->text();
+    s.pointSize = w.bar->font().pointSizeF();
+    return s;
+  };
+  std::map<std::string, TBarState> firstEnglish;
+  for (const TWindowBar &w : Bars()) firstEnglish[w.name] = state(w);
+  for (TLanguage l : {lChinese, lJapanese, lEnglish, lDeutsch}) {
+    main->ChangeLanguage(l);
+    ASSERT_FALSE(main->Terminated);
+    Settle();
+    for (const TWindowBar &w : Bars()) {
+      const TBarState s = state(w);
+      ASSERT_FALSE(s.titles.isEmpty()) << Name(l) << " " << w.name;
+      for (const QString &t : s.titles) EXPECT_FALSE(QString(t).remove('&').trimmed().isEmpty()) << Name(l) << " " << w.name;
+      // The window's font, or one just small enough for the bar to fit.
+      if (s.pointSize != w.window->font().pointSizeF()) {
+        EXPECT_LT(s.pointSize, w.window->font().pointSizeF()) << Name(l) << " " << w.name;
+        const QFont kept = w.bar->font();
+        QFont larger = kept;
+        larger.setPointSizeF(s.pointSize + 0.5);
+        w.bar->setFont(larger);
+        EXPECT_GT(w.bar->sizeHint().width(), w.window->width()) << Name(l) << " " << w.name;
+        w.bar->setFont(kept);
+      }
+      if (l == lEnglish) {
+        EXPECT_EQ(s.titles, firstEnglish[w.name].titles) << w.name;
+        EXPECT_EQ(s.pointSize, firstEnglish[w.name].pointSize) << w.name;
+      }
+    }
+    const QString coupling = App(l, main->Setting->GetCoupling(1) == 0 ? 6641 : 6672);
+    EXPECT_EQ(realVolt->CouplingButtons[1]->text(), coupling) << Name(l);
+    QString range = App(l, 28261);
+    range = range.left(range.indexOf('#')) + "1";
+    EXPECT_TRUE(realVolt->RangeLabels[1]->text().startsWith(range)) << Name(l) << " " << realVolt->RangeLabels[1]->text().toStdString();
   }
 }
