@@ -27,6 +27,7 @@
 #include "generator/FunctionGenerator.h"
 #include "generator/SweepSetDlg.h"
 #include "recorder/Trans.h"
+#include "recorder/TransFreqDlg.h"
 #include "scope/Scope.h"
 #include "shared/Global.h"
 #include "spectrum/ui/Spectrum.h"
@@ -256,5 +257,54 @@ TEST_F(LanguageTest, RunTimeChangesRecaptionEveryOpenWindow) {
     QString range = App(l, 28261);
     range = range.left(range.indexOf('#')) + "1";
     EXPECT_TRUE(realVolt->RangeLabels[1]->text().startsWith(range)) << Name(l) << " " << realVolt->RangeLabels[1]->text().toStdString();
+  }
+}
+
+// Chinese texts are drawn with a Chinese face and Japanese ones with a
+// Japanese face, in the spectrum and recorder windows and in the dialogs of
+// automatic saving, the FFT window and the measure speed. The spectrum's
+// Settings entry "FFT window function ..." opens the FFT-window dialog.
+TEST_F(LanguageTest, WindowsAndDialogsDrawWithTheLanguagesFace) {
+  StartProgram();
+  realSpectrum->show();
+  Settle();
+  for (TLanguage l : {lChinese, lJapanese}) {
+    main->ChangeLanguage(l);
+    ASSERT_FALSE(main->Terminated);
+    const QString face = QString::fromStdString(l == lChinese ? "Noto Sans CJK SC" : "Noto Sans CJK JP");
+    auto faceOf = [](const QWidget *w) { return QFontInfo(w->font()).family(); };
+    EXPECT_EQ(faceOf(realSpectrum.get()), face) << Name(l);
+    EXPECT_EQ(faceOf(realSpectrum->HintBar), face) << Name(l);
+    EXPECT_EQ(faceOf(realTrans.get()), face) << Name(l);
+    EXPECT_EQ(faceOf(realTrans->HintBar), face) << Name(l);
+    TAutoDiskDlg &autoDisk = main->Hosts->AutoDisk->Dialog();
+    autoDisk.show();
+    Settle();
+    EXPECT_EQ(faceOf(autoDisk.Label1), face) << Name(l);
+    autoDisk.reject();
+    TTransFreqRequest r;
+    r.Caption = main->AppText(15052);
+    r.SampleTime = 0.01L;
+    r.SampleCount = 1000;
+    TTransFreqDlg speed(*main, r);
+    EXPECT_EQ(faceOf(&speed), face) << Name(l);
+
+    // Settings -> "FFT window function ..." of the spectrum's menu bar.
+    QMenu *settings = realSpectrum->MainMenu->actions().at(9)->menu();
+    ASSERT_NE(settings, nullptr);
+    emit settings->aboutToShow();
+    QAction *entry = settings->actions().at(2);
+    EXPECT_EQ(entry->text().remove('&'), Menu(l, 7255).remove('&') + Menu(l, 5)) << Name(l);
+    QString opened, openedFace;
+    QTimer::singleShot(0, [&] {
+      QWidget *m = QApplication::activeModalWidget();
+      if (!m) return;
+      opened = m->objectName();
+      openedFace = faceOf(m);
+      static_cast<QDialog *>(m)->reject();
+    });
+    entry->trigger();
+    EXPECT_EQ(opened, "FFTWindowDlg") << Name(l);
+    EXPECT_EQ(openedFace, face) << Name(l);
   }
 }

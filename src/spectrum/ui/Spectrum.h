@@ -81,6 +81,8 @@ class TSpectrum : public QWidget, public ISpectrumWindow {
   void OneShotButtonClick();
   void DFTButtonClick();
   void WindowButtonClick();
+  // The window-function dialog over this window; true with wt changed on OK.
+  bool ChooseFFTWindow(TWindowType &wt);
   void THDButtonClick();
   // The distortion dialog's print button: enabled with a printer, prints through the print service.
   void EnableThdPrint(TTHDDlg &dlg);
