@@ -236,6 +236,10 @@ TEST_F(LanguageTest, RunTimeChangesRecaptionEveryOpenWindow) {
     for (const TWindowBar &w : Bars()) {
       const TBarState s = state(w);
       ASSERT_FALSE(s.titles.isEmpty()) << Name(l) << " " << w.name;
+      // Every title shows on the bar itself, none is left to the overflow button.
+      EXPECT_GE(w.bar->height(), w.bar->sizeHint().height()) << Name(l) << " " << w.name;
+      const auto *more = w.bar->findChild<QWidget *>("qt_menubar_ext_button");
+      EXPECT_FALSE(more && more->isVisible()) << Name(l) << " " << w.name;
       for (const QString &t : s.titles) EXPECT_FALSE(QString(t).remove('&').trimmed().isEmpty()) << Name(l) << " " << w.name;
       // The window's font, or one just small enough for the bar to fit.
       if (s.pointSize != w.window->font().pointSizeF()) {
