@@ -6,6 +6,7 @@
 
 #include <QDir>
 #include <QEnterEvent>
+#include <QComboBox>
 #include <QFontInfo>
 #include <QLabel>
 #include <QMenuBar>
@@ -19,6 +20,7 @@
 #include "app/AppHosts.h"
 #include "app/HardwarePage.h"
 #include "app/NumberInputDlg.h"
+#include "app/ProgramSettingsDlg.h"
 #include "app/StringInputDlg.h"
 #include "app/TextInfoDlg.h"
 #include "controls/OwnSpeedButton.h"
@@ -311,4 +313,26 @@ TEST_F(LanguageTest, WindowsAndDialogsDrawWithTheLanguagesFace) {
     EXPECT_EQ(opened, "FFTWindowDlg") << Name(l);
     EXPECT_EQ(openedFace, face) << Name(l);
   }
+}
+
+// A field the language leaves unwritten reads as the English text: German
+// has no "Scroll mode" of its own, Japanese no name for Czech in the
+// language list.
+TEST_F(LanguageTest, UnwrittenFieldsReadAsEnglish) {
+  StartProgram();
+  const std::string scrollMode = main->MenuText(2339), czech = main->MenuText(7003);
+  ASSERT_FALSE(scrollMode.empty());
+  ASSERT_EQ(czech, "Czech");
+  main->ChangeLanguage(lDeutsch);
+  ASSERT_FALSE(main->Terminated);
+  EXPECT_EQ(main->MenuText(2339), scrollMode);
+  EXPECT_NE(main->MenuText(7003), czech);  // German writes its own
+  main->ChangeLanguage(lJapanese);
+  ASSERT_FALSE(main->Terminated);
+  EXPECT_EQ(main->MenuText(7003), czech);
+  EXPECT_NE(main->MenuText(2339), scrollMode);
+  TProgramSettingsDialog settings(*main);
+  settings.FormShow();
+  EXPECT_NE(settings.LanguageComboBox->findText("Czech"), -1);
+  EXPECT_EQ(settings.LanguageComboBox->findText(""), -1);
 }
