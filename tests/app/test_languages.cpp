@@ -9,8 +9,10 @@
 #include <QComboBox>
 #include <QFontInfo>
 #include <QLabel>
+#include <QMenu>
 #include <QMenuBar>
 #include <QPushButton>
+#include <QRegularExpression>
 #include <QStringDecoder>
 #include <map>
 
@@ -335,4 +337,53 @@ TEST_F(LanguageTest, UnwrittenFieldsReadAsEnglish) {
   settings.FormShow();
   EXPECT_NE(settings.LanguageComboBox->findText("Czech"), -1);
   EXPECT_EQ(settings.LanguageComboBox->findText(""), -1);
+}
+
+namespace {
+
+// The letter after the '&' of a caption, lower-cased; empty for none.
+QString Accelerator(const QString &text) {
+  for (qsizetype i = text.indexOf('&'); i >= 0 && i + 1 < text.size(); i = text.indexOf('&', i + 2)) {
+    if (text[i + 1] != '&') return text.mid(i + 1, 1).toLower();
+  }
+  return {};
+}
+
+// The '&' letters of the visible entries of a menu differ; every submenu,
+// filled as it opens, is checked the same way. Collisions are listed.
+void CollectCollisions(const QList<QAction *> &actions, const QString &path, QStringList &collisions) {
+  std::map<QString, QString> seen;
+  for (QAction *a : actions) {
+    if (!a->isVisible() || a->isSeparator()) continue;
+    const QString key = Accelerator(a->text());
+    if (!key.isEmpty()) {
+      const auto [it, fresh] = seen.insert({key, a->text()});
+      // Entries of one text with a channel number in it ("&Level Ch1" ..
+      // "&Level Ch4") share their letter; the key steps through them.
+      const auto template_ = [](QString t) { return t.remove(QRegularExpression("[0-9]")); };
+      if (!fresh && template_(it->second) != template_(a->text()))
+        collisions << path + ": \"" + it->second + "\" and \"" + a->text() + "\" share " + key;
+    }
+    if (QMenu *sub = a->menu()) {
+      emit sub->aboutToShow();
+      CollectCollisions(sub->actions(), path + " > " + a->text(), collisions);
+    }
+  }
+}
+
+}  // namespace
+
+// In every language each menu bar and each of its menus gives every entry
+// its own '&' letter.
+TEST_F(LanguageTest, AcceleratorsDifferWithinEveryMenu) {
+  StartProgram();
+  QStringList collisions;
+  for (int l = lEnglish; l <= lCzech; ++l) {
+    main->ChangeLanguage(TLanguage(l));
+    ASSERT_FALSE(main->Terminated);
+    ASSERT_EQ(main->asApplicationSetting->lAppLanguage(), TLanguage(l));
+    for (const TWindowBar &w : Bars())
+      CollectCollisions(w.bar->actions(), QString::number(l) + " " + w.name, collisions);
+  }
+  EXPECT_TRUE(collisions.isEmpty()) << collisions.join('\n').toStdString();
 }

@@ -273,6 +273,8 @@ const std::vector<std::vector<uint16_t>> kMenus = {
     {5942, 5978},
     {9559, 9610, 9661, 9712, 9865, 9916, 9967, 10018, 10069},
     {9763, 9814},
+    {914, 950, 9559, 1238, 1274},                 // the voltmeter's menu bar
+    {9967, 9865, 9916, 3686, 10018, 10069},       // the voltmeter's Settings menu
 };
 
 // Lower-case UTF-8 of the character after '&', empty for none.
