@@ -60,9 +60,12 @@ THardwarePage::THardwarePage(TMainWindow &main, TCalibrationDialog &cal, QWidget
   calRow->addWidget(AdjustCalValuesButton);
   calRow->addWidget(RestoreFactoryCalButton);
   lay->addLayout(calRow);
+  // The check box names the file: a row of its own, so that neither its
+  // caption nor the button beside it is cut in the longer languages.
+  lay->addWidget(UseCalFileCheckBox);
   auto *fileRow = new QHBoxLayout;
-  fileRow->addWidget(UseCalFileCheckBox, 1);
   fileRow->addWidget(ChangeCalFileButton);
+  fileRow->addStretch();
   lay->addLayout(fileRow);
   lay->addWidget(line2);
   lay->addWidget(SlowIO);

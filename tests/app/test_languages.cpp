@@ -6,13 +6,19 @@
 
 #include <QDir>
 #include <QEnterEvent>
+#include <QCheckBox>
 #include <QComboBox>
 #include <QFontInfo>
+#include <QKeyEvent>
+#include <QLineEdit>
 #include <QLabel>
 #include <QMenu>
 #include <QMenuBar>
 #include <QPushButton>
 #include <QRegularExpression>
+#include <QTabBar>
+#include <QTabWidget>
+#include <QToolButton>
 #include <QStringDecoder>
 #include <map>
 
@@ -21,6 +27,7 @@
 #include "app/AppHardcopy.h"
 #include "app/AppHosts.h"
 #include "app/HardwarePage.h"
+#include "shared/AppSet.h"
 #include "app/NumberInputDlg.h"
 #include "app/ProgramSettingsDlg.h"
 #include "app/StringInputDlg.h"
@@ -36,6 +43,7 @@
 #include "shared/Global.h"
 #include "spectrum/ui/Spectrum.h"
 #include "voltmeter/VoltMeter.h"
+#include "voltmeter/VoltSettingsDialogs.h"
 
 // Readable failure messages.
 void PrintTo(const QString &s, std::ostream *os) { *os << '"' << s.toStdString() << '"'; }
@@ -386,4 +394,77 @@ TEST_F(LanguageTest, AcceleratorsDifferWithinEveryMenu) {
       CollectCollisions(w.bar->actions(), QString::number(l) + " " + w.name, collisions);
   }
   EXPECT_TRUE(collisions.isEmpty()) << collisions.join('\n').toStdString();
+}
+
+namespace {
+
+// Captions of root's visible controls that their control cuts: buttons and
+// check boxes narrower than their text, one-line labels narrower than theirs,
+// tabs squeezed or a tab bar that needs scroll arrows.
+QStringList CutCaptions(QWidget *root) {
+  QStringList cut;
+  for (QWidget *w : root->findChildren<QWidget *>()) {
+    if (!w->isVisibleTo(root)) continue;
+    if (auto *tabs = qobject_cast<QTabBar *>(w)) {
+      for (QToolButton *arrow : tabs->findChildren<QToolButton *>())
+        if (arrow->isVisibleTo(root)) cut << "scroll arrows on the tabs";
+      for (int i = 0; i < tabs->count(); ++i)
+        if (tabs->fontMetrics().horizontalAdvance(tabs->tabText(i)) > tabs->tabRect(i).width() - 4)
+          cut << "tab \"" + tabs->tabText(i) + "\"";
+    } else if (auto *b = qobject_cast<QAbstractButton *>(w); b && !qobject_cast<QToolButton *>(w)) {
+      if (!b->text().isEmpty() && b->sizeHint().width() > b->width())
+        cut << QString("%1 \"%2\" %3 > %4").arg(b->metaObject()->className(), b->text()).arg(b->sizeHint().width()).arg(b->width());
+    } else if (auto *l = qobject_cast<QLabel *>(w); l && !l->wordWrap() && !l->text().isEmpty()) {
+      if (l->fontMetrics().horizontalAdvance(l->text()) > l->contentsRect().width())
+        cut << QString("label \"%1\" %2 > %3").arg(l->text()).arg(l->fontMetrics().horizontalAdvance(l->text())).arg(l->contentsRect().width());
+    }
+  }
+  return cut;
+}
+
+}  // namespace
+
+// In every language the program settings dialog (each page) and the
+// voltmeter's display dialog show every caption whole; a unit chosen from
+// the display dialog's list is shown whole, only typed text stops at five
+// characters.
+TEST_F(LanguageTest, CaptionsFitTheirControlsInEveryLanguage) {
+  StartProgram();
+  auto *calibration = new TCalibrationDialog(*main->Hardware, main.get());
+  PlugHardwarePage(*main, *calibration);
+  // A calibration file named beside its check box.
+  main->asApplicationSetting->SetCalibrationFileName("/home/someone/measurements/calibration/KV520_2024.cal");
+  QStringList cut;
+  for (int l = lEnglish; l <= lCzech; ++l) {
+    main->ChangeLanguage(TLanguage(l));
+    ASSERT_FALSE(main->Terminated);
+    const QString name = QString::number(l) + " ";
+    {
+      TProgramSettingsDialog settings(*main);
+      settings.show();
+      for (int p = 0; p < settings.TabbedNotebook->count(); ++p) {
+        settings.TabbedNotebook->setCurrentIndex(p);
+        Settle();
+        for (const QString &c : CutCaptions(&settings)) cut << name + "settings: " + c;
+      }
+      settings.hide();
+    }
+    realVolt->FillDialogTexts();
+    TDisplaySettingsDialog &d = *realVolt->DisplaySettingsDialog;
+    d.show();
+    Settle();
+    for (const QString &c : CutCaptions(&d)) cut << name + "display dialog: " + c;
+    QComboBox *units = d.cbUnitsOfMeasure;
+    units->setCurrentIndex(0);
+    EXPECT_EQ(units->currentText(), units->itemText(0)) << Name(TLanguage(l));
+    units->lineEdit()->clear();
+    for (QChar c : QString("abcdefg")) {
+      QKeyEvent press(QEvent::KeyPress, Qt::Key_A, Qt::NoModifier, QString(c));
+      QApplication::sendEvent(units->lineEdit(), &press);
+    }
+    EXPECT_EQ(units->currentText(), "abcde");
+    d.hide();
+  }
+  cut.removeDuplicates();
+  EXPECT_TRUE(cut.isEmpty()) << cut.join('\n').toStdString();
 }
