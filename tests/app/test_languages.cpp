@@ -25,6 +25,7 @@
 #include "app/AppAutoDisk.h"
 #include "app/AppFiles.h"
 #include "app/AppHardcopy.h"
+#include "files/print/HardcopyView.h"
 #include "app/AppHosts.h"
 #include "app/HardwarePage.h"
 #include "shared/AppSet.h"
@@ -212,6 +213,12 @@ TEST_F(LanguageTest, AutoDiskDialogAndHardwarePageShowDecodedTexts) {
     EXPECT_EQ(d.font().family().toStdString(), GetLanguageFontName(l)) << Name(l);
     d.reject();
     Settle();
+
+    // The print-out's units of channel 1: the language's "°C".
+    main->Setting->SetUnits(1, main->AppText(6477));
+    main->Setting->CopyDisplaySettingsTo(*main->MeasurementSetting);
+    ASSERT_EQ(App(l, 6477), QString::fromUtf8("\u00B0C"));
+    EXPECT_EQ(hardcopy->BuildView(1).Units[1], Decoded(l, main->MeasurementSetting->GetUnits(1))) << Name(l);
 
     THardwarePage page(*main, *calibration);
     page.FillTexts();
