@@ -23,6 +23,7 @@
 #include <map>
 
 #include "app/AppAutoDisk.h"
+#include "app/AppCalibration.h"
 #include "app/AppFiles.h"
 #include "app/AppHardcopy.h"
 #include "files/print/HardcopyView.h"
@@ -219,6 +220,11 @@ TEST_F(LanguageTest, AutoDiskDialogAndHardwarePageShowDecodedTexts) {
     main->Setting->CopyDisplaySettingsTo(*main->MeasurementSetting);
     ASSERT_EQ(App(l, 6477), QString::fromUtf8("\u00B0C"));
     EXPECT_EQ(hardcopy->BuildView(1).Units[1], Decoded(l, main->MeasurementSetting->GetUnits(1))) << Name(l);
+
+    TAppCalibration calibrationHost(*calibration, *main->Hardware);
+    calibrationHost.SetMessageTexts(main->AppText(38579), main->AppText(38994), main->AppText(38660));
+    EXPECT_EQ(calibration->ReadErrorText, App(l, 38579)) << Name(l);
+    EXPECT_EQ(calibration->WrongFileText, App(l, 38994)) << Name(l);
 
     THardwarePage page(*main, *calibration);
     page.FillTexts();
