@@ -322,6 +322,7 @@ TEST_F(LanguageTest, WindowsAndDialogsDrawWithTheLanguagesFace) {
     QMenu *settings = realSpectrum->MainMenu->actions().at(9)->menu();
     ASSERT_NE(settings, nullptr);
     emit settings->aboutToShow();
+    EXPECT_EQ(faceOf(settings), face) << Name(l);
     QAction *entry = settings->actions().at(2);
     EXPECT_EQ(entry->text().remove('&'), Menu(l, 7255).remove('&') + Menu(l, 5)) << Name(l);
     QString opened, openedFace;
