@@ -5,6 +5,7 @@
 #include "app/AppFileHost.h"
 #include "app/AppFiles.h"
 #include "app/AppGlobals.h"
+#include "app/LangText.h"
 #include "app/MainWindow.h"
 #include "files/ui/AutoDiskDlg.h"
 
@@ -20,7 +21,11 @@ TAppAutoDisk::TAppAutoDisk(TMainWindow &main, TAppFiles &files, TAppFileHost &ho
 TAppAutoDisk::~TAppAutoDisk() { delete dialog_; }
 
 TAutoDiskDlg &TAppAutoDisk::Dialog() {
-  if (!dialog_) dialog_ = new TAutoDiskDlg(*controller_, files_.Texts(), &main_);
+  if (!dialog_) {
+    dialog_ = new TAutoDiskDlg(*controller_, files_.Texts(), &main_);
+    dialog_->Decode = [](std::string_view s) { return LangText::Decode(s); };
+  }
+  dialog_->FontFamily = QString::fromStdString(GetLanguageFontName(main_.asApplicationSetting->lAppLanguage()));
   return *dialog_;
 }
 

@@ -1,14 +1,16 @@
 #include "app/AppCalibration.h"
 
+#include "app/LangText.h"
+
 #include "driver/CalFile.h"
 #include "driver/KV520.h"
 #include "driver/ui/CalibrationDialog.h"
 
 void TAppCalibration::SetMessageTexts(const std::string &readError, const std::string &wrongFile,
                                       const std::string &notFound) {
-  dlg_.ReadErrorText = QString::fromStdString(readError);
-  dlg_.WrongFileText = QString::fromStdString(wrongFile);
-  dlg_.NotFoundText = QString::fromStdString(notFound);
+  dlg_.ReadErrorText = LangText::Decode(readError);
+  dlg_.WrongFileText = LangText::Decode(wrongFile);
+  dlg_.NotFoundText = LangText::Decode(notFound);
 }
 
 void TAppCalibration::SetMixedMeasureMode(bool on) { dlg_.SetMixedMeasureMode(on); }

@@ -24,6 +24,16 @@ int ScaledFontSize(int designSize) {
 void SetProgramLanguage(TLanguage language) {
   gLanguage = language;
   LangText::SetLanguage(language);
+  // Popup menus, message boxes and the dialogs that set no font of their own
+  // draw the language's texts with its face too (a Chinese text with a
+  // Chinese face, not the first CJK face the system offers).
+  if (qobject_cast<QApplication *>(QCoreApplication::instance())) {
+    QFont f = QApplication::font();
+    if (f.family() != FontFamilyForLanguage(language)) {
+      f.setFamily(FontFamilyForLanguage(language));
+      QApplication::setFont(f);
+    }
+  }
 }
 
 TLanguage ProgramLanguage() { return gLanguage; }

@@ -191,6 +191,7 @@ int TAppHardcopy::DeterminePrinterPort() { return dlg_->DeterminePrinterPort(); 
 
 THardcopyView TAppHardcopy::BuildView(int kind) {
   THardcopyView v;
+  for (int n = 1; n <= 4; ++n) v.Units[size_t(n)] = Q(main_.MeasurementSetting->GetUnits(n));
   TMainWindow &m = main_;
   const TApplicationSettings &app = *m.asApplicationSetting;
   v.Kind = uint8_t(kind == 3 || kind == 4 ? kind : 1);

@@ -114,8 +114,8 @@ bool TAppMenuDialogs::Confirm(const std::string &text, TMenuWindow over) {
 }
 
 bool TAppMenuDialogs::FileDialog(TFileDialogRequest &r, bool save) {
-  const std::string name = ChooseFileName(&main_, Q(r.Title), Q(r.InitialDir), Q(r.Filter), Q(r.DefaultExt), save,
-                                          Q(r.FileName));
+  const std::string name = ChooseFileName(&main_, Q(r.Title), QString::fromStdString(r.InitialDir), Q(r.Filter), Q(r.DefaultExt), save,
+                                          QString::fromStdString(r.FileName));
   if (name.empty()) return false;
   r.FileName = name;
   return true;
@@ -123,7 +123,7 @@ bool TAppMenuDialogs::FileDialog(TFileDialogRequest &r, bool save) {
 
 bool TAppMenuDialogs::SaveFile(TFileDialogRequest &r) {
   if (main_.ChooseFile) {
-    r.FileName = main_.ChooseFile(Q(r.Title), Q(r.InitialDir), Q(r.Filter), Q(r.DefaultExt), true);
+    r.FileName = main_.ChooseFile(Q(r.Title), QString::fromStdString(r.InitialDir), Q(r.Filter), Q(r.DefaultExt), true);
     return !r.FileName.empty();
   }
   return FileDialog(r, true);
@@ -131,7 +131,7 @@ bool TAppMenuDialogs::SaveFile(TFileDialogRequest &r) {
 
 bool TAppMenuDialogs::OpenFile(TFileDialogRequest &r) {
   if (main_.ChooseFile) {
-    r.FileName = main_.ChooseFile(Q(r.Title), Q(r.InitialDir), Q(r.Filter), Q(r.DefaultExt), false);
+    r.FileName = main_.ChooseFile(Q(r.Title), QString::fromStdString(r.InitialDir), Q(r.Filter), Q(r.DefaultExt), false);
     return !r.FileName.empty();
   }
   return FileDialog(r, false);

@@ -39,7 +39,9 @@ class TAppMenuDialogs : public IMenuDialogs {
   bool TransFreq(TTransFreqRequest &r) override { return TransFreqDialog ? TransFreqDialog(r) : false; }
   // The recorder's measure-speed dialog, plugged in by the recorder window.
   std::function<bool(TTransFreqRequest &)> TransFreqDialog;
-  bool FFTWindow(TWindowType &) override { return false; }
+  bool FFTWindow(TWindowType &wt) override { return FFTWindowDialog ? FFTWindowDialog(wt) : false; }
+  // The spectrum analyser's window-function dialog, plugged in by its window.
+  std::function<bool(TWindowType &)> FFTWindowDialog;
   void About(TMenuWindow over) override;
 
  private:

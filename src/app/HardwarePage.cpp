@@ -28,6 +28,7 @@
 #include "shared/Settings.h"
 
 namespace {
+// Names of files, ports and the instrument: not language texts.
 QString Q(const std::string &s) { return QString::fromStdString(s); }
 }  // namespace
 
@@ -60,9 +61,12 @@ THardwarePage::THardwarePage(TMainWindow &main, TCalibrationDialog &cal, QWidget
   calRow->addWidget(AdjustCalValuesButton);
   calRow->addWidget(RestoreFactoryCalButton);
   lay->addLayout(calRow);
+  // The check box names the file: a row of its own, so that neither its
+  // caption nor the button beside it is cut in the longer languages.
+  lay->addWidget(UseCalFileCheckBox);
   auto *fileRow = new QHBoxLayout;
-  fileRow->addWidget(UseCalFileCheckBox, 1);
   fileRow->addWidget(ChangeCalFileButton);
+  fileRow->addStretch();
   lay->addLayout(fileRow);
   lay->addWidget(line2);
   lay->addWidget(SlowIO);
@@ -119,7 +123,7 @@ void THardwarePage::FillTexts() {
     p.setColor(QPalette::Window, palette().color(QPalette::Button));
     const uint16_t idx = DateTimeFormatIndex();
     CalibrationDateLabel->setText(LangText::AppQ(36808) +
-                                  Q(FormatDateTime(DateFormats[std::min<int>(idx >> 8, 12)], hw.GetCalibrationDate())));
+                                  LangText::Decode(FormatDateTime(DateFormats[std::min<int>(idx >> 8, 12)], hw.GetCalibrationDate())));
     SerialNumberLabel->setText(LangText::AppQ(36919) + QString::number(hw.nSerialNumber));
     CalibrationDateLabel->show();
     SerialNumberLabel->show();
@@ -130,7 +134,7 @@ void THardwarePage::FillTexts() {
     SerialNumberLabel->hide();
   }
   HardwareAddressLabel->setPalette(p);
-  SearchInstrumentBtn->setText(Q(StripAmpersands(main_.MenuText(7111))));
+  SearchInstrumentBtn->setText(LangText::Decode(StripAmpersands(main_.MenuText(7111))));
   AdjustCalValuesButton->setText(LangText::AppQ(39085));
   RestoreFactoryCalButton->setText(LangText::AppQ(39146));
   ChangeCalFileButton->setText(LangText::AppQ(39268));
@@ -145,7 +149,7 @@ void THardwarePage::FillTexts() {
   cal_.OpenButton->setText(LangText::AppQ(38009));
   cal_.ApplyButton->setText(LangText::AppQ(38060));
   cal_.CheckCalButton->setText(LangText::AppQ(38111));
-  QString sens = Q(StripAmpersands(main_.MenuText(2483)));
+  QString sens = LangText::Decode(StripAmpersands(main_.MenuText(2483)));
   if (main_.asApplicationSetting->lAppLanguage() == lRussian) sens = sens.left(11) + ".";
   QStringList gains, offsets, ranges;
   if (hw.GetGainsPerChannel() == 1) gains << LangText::AppQ(38264);

@@ -13,6 +13,7 @@
 
 class QMenu;
 class QPrinter;
+class QString;
 class QWidget;
 class TCompleteDisplay;
 struct TSettingsFileOwners;
@@ -26,8 +27,8 @@ class TInstrumentForm {
   virtual QWidget *Form() = 0;
   // Shown: the window exists and is visible.
   bool Showing();
-  // The status line under the window.
-  virtual void SetHintBarText(const std::string &) {}
+  // The status line under the window; the text is shown as it is.
+  virtual void SetHintBarText(const QString &) {}
   // Hides the "Use simple interface" entry of the window's main menu.
 };
 

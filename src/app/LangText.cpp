@@ -24,6 +24,7 @@ void Bind(const void *appStrings, size_t appSize, const void *menuStrings, size_
 }
 
 void SetLanguage(TLanguage language) { gLanguage = language; }
+TLanguage Language() { return gLanguage; }
 
 std::string Field(const void *record, size_t size, size_t offset) {
   if (!record || offset >= size) return {};

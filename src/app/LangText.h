@@ -17,6 +17,7 @@ namespace LangText {
 // The main window binds its records here once they are allocated.
 void Bind(const void *appStrings, size_t appSize, const void *menuStrings, size_t menuSize);
 void SetLanguage(TLanguage language);
+TLanguage Language();
 
 // The field's text; empty when no record is bound or the offset is outside.
 // A length byte that would run past the record end is cut at the end.

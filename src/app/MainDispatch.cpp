@@ -200,7 +200,7 @@ void TMainWindow::RouteHint(const QString &hint) {
     if (f->isActiveWindow() && r.left() < m.x() && m.x() < r.left() + r.width() && r.top() < m.y() &&
         m.y() < r.top() + r.height()) {
       for (TInstrumentForm *o : order)
-        if (o) o->SetHintBarText(o == w ? " " + hint.toStdString() : std::string());
+        if (o) o->SetHintBarText(o == w ? " " + hint : QString());
     }
   }
 }

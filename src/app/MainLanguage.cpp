@@ -1,10 +1,14 @@
 // Binding the language file: which files lie in the program directory, the
 // chosen one checked by its own name, the records filled from it.
 #include <QDir>
+#include <QStringDecoder>
+#include <QStringEncoder>
 #include <QFileInfo>
 #include <QTimer>
 #include <array>
 #include <cstring>
+#include <span>
+#include <vector>
 
 #include "app/AppGlobals.h"
 #include "app/LangText.h"
@@ -13,6 +17,8 @@
 #include "app/MainWindow.h"
 #include "app/ProgramSettings.h"
 #include "shared/Global.h"
+#include "texts/TAppStrings.h"
+#include "texts/TMenuStrings.h"
 
 uint16_t LanguageNumberToMask(int code) {
   switch (code) {
@@ -128,11 +134,42 @@ void TMainWindow::LoadLanguageFile() {
     return;
   }
   SetProgramLanguage(asApplicationSetting->lAppLanguage());
+  FillUnwrittenFieldsFromEnglish();
   CopyDateNames();
   MicroSign.assign(AppText(7385).substr(0, 2));
   TextsLanguage = asApplicationSetting->lAppLanguage();
   if (Hosts) Hosts->LanguageLoaded();
   StartupLog.push_back("language loaded");
+}
+
+void TMainWindow::FillUnwrittenFieldsFromEnglish() {
+  const TLanguage lang = asApplicationSetting->lAppLanguage();
+  if (lang == lEnglish || !LanguageLibrary || (AvailableLanguages & LanguageBits[lEnglish]) == 0) return;
+  // Filled a second time over bytes the language cannot mean: a field whose
+  // length byte is still that filler was not written.
+  std::vector<uint8_t> probeApp(AppStringsSize, 0xFF), probeMenu(MenuStringsSize, 0xFF);
+  if (!LanguageLibrary->CopyAppStringsToRecord(probeApp.data()) ||
+      !LanguageLibrary->CopyMenuStringsToRecord(probeMenu.data()))
+    return;
+  const auto english = TLanguageLibrary::Open(ProgramDir, std::string(LanguageDllNames[lEnglish]));
+  if (!english || !english->Complete()) return;
+  std::vector<uint8_t> enApp(AppStringsSize, 0), enMenu(MenuStringsSize, 0);
+  if (!english->CopyAppStringsToRecord(enApp.data()) || !english->CopyMenuStringsToRecord(enMenu.data())) return;
+  auto fill = [lang](uint8_t *record, const std::vector<uint8_t> &probe, const std::vector<uint8_t> &en,
+                     std::span<const TextFieldInfo> fields) {
+    for (const TextFieldInfo &f : fields) {
+      if (probe[f.offset] != 0xFF || record[f.offset] != 0 || en[f.offset] == 0) continue;
+      QStringDecoder from(LanguageCodePageName(lEnglish));
+      QStringEncoder to(LanguageCodePageName(lang));
+      const QString text = from.decode(QByteArrayView(en.data() + f.offset + 1, std::min<int>(en[f.offset], f.capacity)));
+      const QByteArray bytes = to.encode(text);
+      if (to.hasError() || bytes.size() > f.capacity) continue;
+      record[f.offset] = uint8_t(bytes.size());
+      std::memcpy(record + f.offset + 1, bytes.constData(), size_t(bytes.size()));
+    }
+  };
+  fill(AppStrings, probeApp, enApp, kAppStringsFields);
+  fill(MenuStrings, probeMenu, enMenu, kMenuStringsFields);
 }
 
 void TMainWindow::CopyDateNames() {

@@ -170,6 +170,9 @@ class TMainWindow : public QWidget, public TMenuContents {
   bool LoadLanguageLibrary(int bit, const std::string &fileName, const std::string &missingQuestion,
                            const std::string &wrongQuestion, std::string &question);
   void CopyDateNames();
+  // Fields the loaded language does not write get the English text, in the
+  // language's code page; they stay empty when the English file is missing.
+  void FillUnwrittenFieldsFromEnglish();
   // Asks a Yes/No question; replaceable where no user answers.
   std::function<bool(const QString &)> AskYesNo;
   std::function<void(const QString &)> ShowError;

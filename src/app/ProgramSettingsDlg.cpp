@@ -1,3 +1,4 @@
+#include "controls/ControlHelpers.h"
 #include "app/ProgramSettingsDlg.h"
 
 #include <QCheckBox>
@@ -277,6 +278,7 @@ void TProgramSettingsDialog::FillTexts() {
   setFont(f);
   setWindowTitle(A(35698));
   for (int i = 0; i < 5; ++i) TabbedNotebook->setTabText(i, A(size_t(37193 + 51 * i)));
+  ctl::FitTabsToWidth(TabbedNotebook->tabBar(), TabbedNotebook->width() - 4);
   TaskbarOnTopCheckBox->setText(A(36142));
   ColorSettingsBtn->setText(M(6052));
   DirectoriesBtn->setText(M(6376));

@@ -6,6 +6,7 @@
 #include <QCursor>
 #include <QFontMetrics>
 #include <QLabel>
+#include <QTabBar>
 #include <QPalette>
 #include <QGuiApplication>
 #include <QScreen>
@@ -210,6 +211,34 @@ void FitButtonFont(QAbstractButton *button, qreal minPoints) {
   QString text = button->text();
   text.remove(QRegularExpression("&(?!&)"));
   FitFont(button, text, button->width() - 6, minPoints);
+}
+
+namespace {
+// Shrinks w's font from its inherited size while tooWide() holds.
+template <typename TooWide>
+void ShrinkFont(QWidget *w, TooWide tooWide) {
+  QFont font = w->parentWidget() ? w->parentWidget()->font() : w->font();
+  font.setFamily(w->font().family());
+  font.setBold(w->font().bold());
+  w->setFont(font);
+  if (font.pointSizeF() <= 0) return;  // a pixel-sized font stays as set
+  while (tooWide() && font.pointSizeF() > 7) {
+    font.setPointSizeF(font.pointSizeF() - 0.5);
+    w->setFont(font);
+  }
+}
+}  // namespace
+
+void FitTextToWidth(QWidget *w, const QString &text, int width) {
+  if (!w) return;
+  ShrinkFont(w, [w, &text, width] { return w->fontMetrics().horizontalAdvance(text) > width; });
+}
+
+void FitTabsToWidth(QTabBar *tabs, int width) {
+  if (!tabs) return;
+  tabs->setUsesScrollButtons(false);
+  tabs->setElideMode(Qt::ElideNone);
+  ShrinkFont(tabs, [tabs, width] { return tabs->sizeHint().width() > width; });
 }
 
 }  // namespace ctl

@@ -17,6 +17,7 @@
 
 class QAbstractButton;
 class QLabel;
+class QTabBar;
 
 namespace ctl {
 
@@ -97,5 +98,14 @@ void SetTextColours(QWidget *w, TColor text, TColor back);
 QString DisplayText(const std::string &s);
 // Bytes of the loaded language's code page (month and day names in dates).
 QString LanguageText(const std::string &s);
+
+// Captions of some languages are longer than the control the form gives
+// them. The widget's font, back at its parent's size, is taken down in half
+// points (not below 7) until text is no wider than width; the caption is
+// never cut.
+void FitTextToWidth(QWidget *w, const QString &text, int width);
+// The same for a tab bar whose tabs must all show within width, without
+// scroll arrows.
+void FitTabsToWidth(QTabBar *tabs, int width);
 
 }  // namespace ctl

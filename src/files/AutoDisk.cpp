@@ -82,6 +82,7 @@ void TAutoDiskController::Activate() {
       }
     }
     WritingText.clear();
+    WritingName.clear();
     const TDataSetDescription d = setting_.Describe();
     keptMode_ = d.amAcquisitionMode;
     keptTimeOut_ = d.rTrigTimeOut;
@@ -169,6 +170,7 @@ bool TAutoDiskController::WriteOne(int kind) {
   Caption = texts_.AutoDiskCaption + texts_.AutoDiskWriting;
   const std::string name = UniqueAutoDiskFileName(Directory, Prefix, setting_.Describe().MeasureMoment, texts_);
   WritingText = WritingFileText(name, texts_);
+  WritingName = name;
   Changed();
   host_.ProcessMessages();
   const TWriteResult r = host_.WriteDataFile(kind, name);

@@ -65,6 +65,7 @@ class TAutoDiskController {
   bool InfiniteTimeout = false;
   bool InfiniteTimeoutVisible = true;
   std::string WritingText;  // Label3
+  std::string WritingName;  // the name in WritingText, whole: the dialog shows it in the file system's encoding
   TAutoDiskGauge Gauge;
   std::function<void()> OnChanged;  // the dialog refreshes itself
 

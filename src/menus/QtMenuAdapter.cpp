@@ -1,6 +1,8 @@
 #include "menus/QtMenuAdapter.h"
 
 #include <QAction>
+#include <QCoreApplication>
+#include <QResizeEvent>
 #include <QMenu>
 #include <QMenuBar>
 #include <QProxyStyle>
@@ -24,10 +26,9 @@ class TTightMenuBarStyle : public QProxyStyle {
 
 // The captions of some languages are wider than the window: tighten the items, then take
 // the font down a little, rather than hide the last menus behind the overflow arrow.
-void FitMenuBar(QMenuBar *bar) {
+void ShrinkToWindow(QMenuBar *bar, const QWidget *window) {
   static TTightMenuBarStyle *tight = nullptr;
-  const QWidget *window = bar->parentWidget();
-  if (!window || bar->sizeHint().width() <= window->width()) return;
+  if (bar->sizeHint().width() <= window->width()) return;
   if (!tight) tight = new TTightMenuBarStyle;
   if (bar->style() != tight) bar->setStyle(tight);
   QFont font = bar->font();
@@ -35,6 +36,20 @@ void FitMenuBar(QMenuBar *bar) {
     font.setPointSizeF(font.pointSizeF() - 0.5);
     bar->setFont(font);
   }
+}
+
+void FitMenuBar(QMenuBar *bar) {
+  QWidget *window = bar->parentWidget();
+  if (!window) return;
+  // Each fit starts from the window's font: a language with shorter
+  // captions gets its full size back.
+  bar->setFont(QFont());
+  ShrinkToWindow(bar, window);
+  // A bar lower than its captions hides them all behind the overflow
+  // button. The windows without a layout size their bar in their resize
+  // handler: they lay themselves out again for the new height.
+  if (!window->layout() && bar->isVisibleTo(window) && bar->height() != bar->sizeHint().height())
+    QCoreApplication::postEvent(window, new QResizeEvent(window->size(), window->size()));
 }
 }  // namespace
 

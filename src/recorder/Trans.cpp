@@ -304,7 +304,7 @@ void TTrans::FormCreate() {
 
 bool TTrans::Exiting() const { return main_->Exiting || destroying_; }
 
-void TTrans::SetHintBarText(const std::string &text) { HintBar->setText(LangText::Decode(text)); }
+void TTrans::SetHintBarText(const QString &text) { HintBar->setText(text); }
 
 // ---- show, activation, close
 

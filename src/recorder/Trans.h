@@ -44,7 +44,7 @@ class TTrans : public QWidget, public ITransWindow, public ITransKeyHost {
 
   // ---- the main window's interface
   QWidget *Form() override { return this; }
-  void SetHintBarText(const std::string &text) override;
+  void SetHintBarText(const QString &text) override;
   void UpdateFromSettings() override;
   void UpdateButtons() override;
   void TransientUpdate() override;

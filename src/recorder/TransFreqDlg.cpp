@@ -19,6 +19,9 @@
 TTransFreqDlg::TTransFreqDlg(TMainWindow &main, const TTransFreqRequest &r, QWidget *parent)
     : QDialog(parent), main_(main) {
   setObjectName("TransFreqDlg");
+  QFont languageFont = font();
+  languageFont.setFamily(QString::fromStdString(GetLanguageFontName(main.asApplicationSetting->lAppLanguage())));
+  setFont(languageFont);
   auto T = [&](size_t o) { return LangText::Decode(main.AppText(o)); };
   setWindowTitle(LangText::Decode(r.Caption));
   TitleLabel = new QLabel(LangText::Decode(r.Caption), this);

@@ -360,8 +360,7 @@ void TScope::FormCreate() {
   Display->HorizontalAxis->SetUnit(LangText::AppQ(kTextSeconds));
   for (int c = 1; c <= 4; ++c) {
     SetButtonGlyph(FullViewButtons[c], "FULL_BMP");
-    FullViewButtons[c]->setToolTip(
-        QString::fromStdString(ReplaceHashByNumber(LangText::AppQ(kTextChannelView).toStdString(), c)));
+    FullViewButtons[c]->setToolTip(LangText::Decode(ReplaceHashByNumber(LangText::App(kTextChannelView), c)));
     SetTag(ShowButtons[c], 65280);
   }
   ApplyColors();
@@ -587,7 +586,7 @@ void TScope::FormClose() {
   main_->ShowIfNoInstrumentOpen();
 }
 
-void TScope::SetHintBarText(const std::string &text) { HintBar->setText(LangText::Decode(text)); }
+void TScope::SetHintBarText(const QString &text) { HintBar->setText(text); }
 
 void TScope::SetTriggered(bool on) { Readout->SetTriggered(on); }
 

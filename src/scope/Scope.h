@@ -55,7 +55,7 @@ class TScope : public QWidget, public IScopeWindow {
 
   // ---- the main window's interface
   QWidget *Form() override { return this; }
-  void SetHintBarText(const std::string &text) override;
+  void SetHintBarText(const QString &text) override;
   void UpdateFromSettings() override;
   void UpdateButtons() override;
   void UpdateDisplay() override;

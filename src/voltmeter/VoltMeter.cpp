@@ -742,7 +742,7 @@ void TVoltMeter::UpdateDisplayRanges() {
   ShowViews();
 }
 
-void TVoltMeter::SetHintBarText(const std::string &text) { HintBar->setText(QString::fromStdString(text)); }
+void TVoltMeter::SetHintBarText(const QString &text) { HintBar->setText(text); }
 
 void TVoltMeter::PresetAcquisition() {
   set_.SetRecordLength(1000);

@@ -57,7 +57,7 @@ class TVoltMeter : public QWidget, public IVoltMeterWindow, public ISettingsSect
 
   // ---- the main window's interface
   QWidget *Form() override { return this; }
-  void SetHintBarText(const std::string &text) override;
+  void SetHintBarText(const QString &text) override;
   void DetermineSampleFrequencies() override;
   void FillFrequencyRangeMenu() override;
   void FillTexts() override;
@@ -124,6 +124,7 @@ class TVoltMeter : public QWidget, public IVoltMeterWindow, public ISettingsSect
   void InputRangeChoice(int channel, int position);
   void RefreshDisplays();
   void UpdateVoltmeter(bool fromVoltmeter);
+  void CaptionChannelControls();
   void ArrangeDisplays();
   void RestoreTones();
   // Check marks of a menu of the main menu about to open.

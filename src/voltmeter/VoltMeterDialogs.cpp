@@ -10,7 +10,9 @@
 
 #include "app/LangText.h"
 #include "app/MainWindow.h"
+#include "controls/ControlHelpers.h"
 #include "controls/VoltDisplay.h"
+#include "shared/AppSet.h"
 #include "shared/Global.h"
 #include "shared/Settings.h"
 #include "voltmeter/VoltDialogRules.h"
@@ -40,12 +42,24 @@ void TVoltMeter::FillDialogTexts() {
     ChannelSettingsDialog->OnResetMinMax = [this](int ch) { Meter.ResetMinMax(ch); };
   }
   TDisplaySettingsDialog &d = *DisplaySettingsDialog;
+  // The language's font for the dialog and the controls that set a size of their own.
+  const QString family = QString::fromStdString(GetLanguageFontName(main_->asApplicationSetting->lAppLanguage()));
+  QList<QWidget *> fonted = d.findChildren<QWidget *>();
+  fonted << &d;
+  for (QWidget *w : fonted)
+    if (w == &d || w->testAttribute(Qt::WA_SetFont)) {
+      QFont f = w->font();
+      f.setFamily(family);
+      w->setFont(f);
+    }
   d.setWindowTitle(AppText(33256));
   d.OKBtn->setText(AppText(6765));
   d.CancelBtn->setText(AppText(6796));
   const size_t labels[9] = {31591, 32590, 31924, 32701, 31813, 32368, 32479, 32035, 32146};
   for (int i = 0; i < 9; ++i) d.Labels[size_t(i)]->setText(AppText(labels[i]));
   d.RelativeMeasuringLbl->setText(AppText(32257));
+  for (QLabel *l : d.Labels) ctl::FitTextToWidth(l, l->text(), l->contentsRect().width());
+  ctl::FitTextToWidth(d.RelativeMeasuringLbl, d.RelativeMeasuringLbl->text(), d.RelativeMeasuringLbl->contentsRect().width());
   d.chkShowDisplay->setText(AppText(32812));
   d.chkShowIndicator->setText(AppText(32923));
   QStringList words;

@@ -155,8 +155,39 @@ void TVoltMeter::FillTexts() {
   SetHint(VoltBtn, LangText::App(21934));
   SetHint(AmpBtn, LangText::App(22156));
   SetHint(OhmBtn, LangText::App(22045));
+  CaptionChannelControls();
   if (adapter_) adapter_->RefreshMenuBar(MenuBar, mwVolt);
   if (DisplaySettingsDialog) FillDialogTexts();
+}
+
+// The channel buttons' captions and the range labels, in the language of the
+// moment: from the settings refresh and after a change of language.
+void TVoltMeter::CaptionChannelControls() {
+  for (int ch = 1; ch <= 4; ++ch) {
+    const size_t i = size_t(ch);
+    CouplingButtons[i]->setText(AppQ(set_.GetCoupling(ch) == 0 ? 6641 : 6672));
+    const QString rc = set_.GetAutoRanging(ch) ? AppQ(6703) : Q(RangeText(ch));
+    if (InputRangeButtons[i]->text() != rc) InputRangeButtons[i]->setText(rc);
+    ProbeGainButtons[i]->setText(AppQ(set_.GetProbeX10(ch) ? 7509 : 6734));
+  }
+  // Range labels: a change restarts the history and the bars.
+  const std::string pattern = LangText::App(28261);
+  const size_t hash = pattern.find('#');
+  for (int ch = 1; ch <= 4; ++ch) {
+    const std::string text = hash == std::string::npos
+                                 ? pattern + RangeText(ch)
+                                 : pattern.substr(0, hash) + std::to_string(ch) + pattern.substr(hash + 1) + RangeText(ch);
+    const QString q = Q(text);
+    if (RangeLabels[size_t(ch)]->text() != q) {
+      RangeLabels[size_t(ch)]->setText(q);
+      RangeLabels[size_t(ch)]->adjustSize();
+      Meter.Stats.bRestartHistory = true;
+      for (int d = 1; d <= 3; ++d) {
+        const TVoltDisplayRec &r = Meter.Displays[ch][d];
+        DisplayControls[ch][d].Bar->SetValue(r.bRelativeMeasuring ? r.rRelativeValue : 0);
+      }
+    }
+  }
 }
 
 // ---- refresh from the settings --------------------------------------------------------------
@@ -192,12 +223,9 @@ void TVoltMeter::UpdateVoltmeter(bool fromVoltmeter) {
     }
     InputRangeButtons[i]->SetDown(set_.GetAutoRanging(ch));
     CouplingButtons[i]->SetDown(set_.GetCoupling(ch) == 0);
-    CouplingButtons[i]->setText(AppQ(set_.GetCoupling(ch) == 0 ? 6641 : 6672));
-    const QString rc = set_.GetAutoRanging(ch) ? AppQ(6703) : Q(RangeText(ch));
-    if (InputRangeButtons[i]->text() != rc) InputRangeButtons[i]->setText(rc);
     ProbeGainButtons[i]->SetDown(set_.GetProbeX10(ch));
-    ProbeGainButtons[i]->setText(AppQ(set_.GetProbeX10(ch) ? 7509 : 6734));
   }
+  CaptionChannelControls();
   HoldRunBtn->SetDown(held);
   OneShotBtn->setEnabled(held);
   ApplyDisplayVisibility();
@@ -239,24 +267,6 @@ void TVoltMeter::UpdateVoltmeter(bool fromVoltmeter) {
       SetFrequencyRangeScope(false);
       const Extended r = FrequencyRangeRates[size_t(i)];
       if (std::fabs(r - set_.rSampleFrequency()) > 1e-6L) set_.SetSampleFrequency(r);
-    }
-  }
-  // Range labels: a change restarts the history and the bars.
-  const std::string pattern = LangText::App(28261);
-  const size_t hash = pattern.find('#');
-  for (int ch = 1; ch <= 4; ++ch) {
-    const std::string text = hash == std::string::npos
-                                 ? pattern + RangeText(ch)
-                                 : pattern.substr(0, hash) + std::to_string(ch) + pattern.substr(hash + 1) + RangeText(ch);
-    const QString q = Q(text);
-    if (RangeLabels[size_t(ch)]->text() != q) {
-      RangeLabels[size_t(ch)]->setText(q);
-      RangeLabels[size_t(ch)]->adjustSize();
-      Meter.Stats.bRestartHistory = true;
-      for (int d = 1; d <= 3; ++d) {
-        const TVoltDisplayRec &r = Meter.Displays[ch][d];
-        DisplayControls[ch][d].Bar->SetValue(r.bRelativeMeasuring ? r.rRelativeValue : 0);
-      }
     }
   }
   bool anyShown = false;

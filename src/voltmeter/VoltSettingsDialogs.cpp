@@ -10,6 +10,7 @@
 
 #include <cmath>
 
+#include "app/LangText.h"
 #include "controls/NumberEdit.h"
 #include "driver/KV520.h"
 #include "shared/Global.h"
@@ -86,7 +87,15 @@ TDisplaySettingsDialog::TDisplaySettingsDialog(QWidget *owner, int nChannels)
   cbDisplayMeasuredValue = new QComboBox(this);
   cbUnitsOfMeasure = new QComboBox(this);
   cbUnitsOfMeasure->setEditable(true);
-  cbUnitsOfMeasure->lineEdit()->setMaxLength(5);
+  // Five characters for a unit typed by hand; a unit chosen from the list
+  // ("Voltio") is shown whole.
+  connect(cbUnitsOfMeasure->lineEdit(), &QLineEdit::textEdited, this, [this](const QString &t) {
+    if (t.size() <= VoltUnitTypedMax) return;
+    QLineEdit *e = cbUnitsOfMeasure->lineEdit();
+    const int cursor = std::min<int>(e->cursorPosition(), VoltUnitTypedMax);
+    e->setText(t.left(VoltUnitTypedMax));
+    e->setCursorPosition(cursor);
+  });
   cbSignDigits = new QComboBox(this);
   neUnitsGain = new TNumberEdit(this);
   neLowValue = new TNumberEdit(this);
@@ -175,7 +184,7 @@ void TDisplaySettingsDialog::ShowPage(int tab) {
     cbUnitsOfMeasure->setCurrentIndex(r.nUnitsOfMeasure);
   } else {
     cbUnitsOfMeasure->setCurrentIndex(-1);
-    cbUnitsOfMeasure->setEditText(QString::fromStdString(r.sUnitsOfMeasure));
+    cbUnitsOfMeasure->setEditText(LangText::Decode(r.sUnitsOfMeasure));
   }
   neImpedance->SetValue(r.rImpedance);
   neRelativeValue->SetValue(r.rRelativeValue);
@@ -202,7 +211,10 @@ void TDisplaySettingsDialog::StorePageValues() {
   const QString unit = cbUnitsOfMeasure->currentText();
   const bool typed = cbUnitsOfMeasure->currentIndex() < 0 || cbUnitsOfMeasure->itemText(cbUnitsOfMeasure->currentIndex()) != unit;
   r.nUnitsOfMeasure = typed ? -1 : cbUnitsOfMeasure->currentIndex();
-  r.sUnitsOfMeasure = unit.toStdString().substr(0, VoltUnitTextMax);
+  // Kept in the language's code page, as the files and the displays carry it.
+  QString kept = unit;
+  while (LangText::Encode(kept).size() > size_t(VoltUnitTextMax)) kept.chop(1);
+  r.sUnitsOfMeasure = LangText::Encode(kept);
   r.bRelativeMeasuring = chkRelativeMeasuring->isChecked();
   r.bShowDisplay = chkShowDisplay->isChecked();
   r.bShowIndicator = chkShowIndicator->isChecked();

@@ -14,6 +14,8 @@ inline constexpr Extended VoltResetMax = -1.1e4932L;
 // Position of "Auto" in the numbers-precision list (0..5 then Auto).
 inline constexpr int32_t VoltAutoPrecision = 6;
 inline constexpr int VoltUnitTextMax = 20;
+// A unit typed into the display dialog holds at most this many characters.
+inline constexpr int VoltUnitTypedMax = 5;
 
 // Measurement kinds (index of the measurement words).
 enum : uint8_t {

@@ -187,7 +187,7 @@ const std::vector<Language> &AllLanguages() {
        LatinKeys(Same("the same word in Czech",
                       {{A, 6703}, {A, 6920}, {A, 6951}, {A, 37295}, {A, 38315}, {A, 39761}, {A, 39792}, {A, 39823},
                        {A, 39854}, {A, 39885}, {A, 39916}, {A, 39947}, {A, 39978}, {A, 40009}, {A, 40040},
-                       {M, 2252}, {M, 2303}, {M, 8416}, {M, 8437}, {M, 8878}, {M, 8899}, {M, 9492}, {M, 9763}, {A, 40556}},
+                       {M, 8416}, {M, 8437}, {M, 8878}, {M, 8899}, {M, 9492}, {M, 9763}, {A, 40556}},
                       {{{A, 7571}, "abbreviation used in Czech"}, {{A, 18715}, "abbreviation used in Czech"},
                        {{A, 19381}, "abbreviation used in Czech"}}))},
       {"lexi081.dll", "CP932", "Lexi081.HLP", {{M, 7003}}, false,
@@ -195,10 +195,10 @@ const std::vector<Language> &AllLanguages() {
                       Same("display indicator as on Japanese instruments", {{A, 28372}, {A, 28483}})))},
       {"lexi031.dll", "CP1252", "Lexi031.HLP", {}, false,
        LatinKeys(Same("the same word in Dutch",
-                      {{A, 3175}, {A, 6703}, {A, 6920}, {A, 6951}, {A, 7013}, {A, 12055}, {A, 12388}, {A, 13831},
+                      {{A, 3175}, {A, 6703}, {A, 6920}, {A, 6951}, {A, 7013}, {A, 12055}, {A, 12388},
                        {A, 17383}, {A, 18493}, {A, 30037}, {A, 36697}, {A, 37295}, {A, 37907}, {A, 38315},
                        {A, 39761}, {A, 39792}, {A, 39823}, {A, 39854}, {A, 39885}, {A, 39916}, {A, 39947}, {A, 39978},
-                       {A, 40009}, {A, 40040}, {A, 40504}, {M, 1094}, {M, 1130}, {M, 1274}, {M, 2252}, {M, 4940},
+                       {A, 40009}, {A, 40040}, {A, 40504}, {M, 1094}, {M, 1130}, {M, 1274}, {M, 4940},
                        {M, 6304}, {M, 6340}, {M, 8353}, {M, 8416}, {M, 8437}, {M, 8878}, {M, 8899}, {M, 9492},
                        {M, 9508}, {M, 9814}, {M, 9865}, {M, 10732}},
                       {{{A, 7571}, "abbreviation used in Dutch"}, {{A, 18715}, "abbreviation used in Dutch"},
@@ -230,7 +230,7 @@ const std::vector<Language> &AllLanguages() {
        Unwritten(A, {21823, 21934, 22045, 22156, 25708, 42172, 42223, 42274, 42325, 42376, 42427, 42478, 42529, 42580}),
        true,
        LatinKeys(Same("the same word in Yugoslavian",
-                      {{A, 6703}, {M, 2252}, {M, 2303}, {M, 3167}, {M, 8437}, {M, 8899}, {M, 9492}, {M, 9763}},
+                      {{A, 6703}, {M, 3167}, {M, 8437}, {M, 8899}, {M, 9492}, {M, 9763}},
                       {{{A, 18715}, "abbreviation used in Yugoslavian"}, {{A, 19381}, "abbreviation used in Yugoslavian"}}))},
       {"lexi049.dll", "CP1252", "Lexi001.HLP", {{M, 2339}}, false,
        Same("the same word in German",
@@ -273,6 +273,8 @@ const std::vector<std::vector<uint16_t>> kMenus = {
     {5942, 5978},
     {9559, 9610, 9661, 9712, 9865, 9916, 9967, 10018, 10069},
     {9763, 9814},
+    {914, 950, 9559, 1238, 1274},                 // the voltmeter's menu bar
+    {9967, 9865, 9916, 3686, 10018, 10069},       // the voltmeter's Settings menu
 };
 
 // Lower-case UTF-8 of the character after '&', empty for none.

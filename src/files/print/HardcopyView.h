@@ -89,6 +89,9 @@ struct THardcopyView {
   int32_t FFTLineCount = 0;
   std::array<Extended, 9> TraceOffsets{};
   std::array<QString, 5> SpectrumUnits{};
+  // The channels' units of the scope and recorder pages (1..4), as shown:
+  // the settings keep them in the language's code page.
+  std::array<QString, 5> Units{};
 
   std::array<THardcopyVerticalAxis, 5> VerticalAxes{};  // 1..4
   THardcopyHorizontalAxis HorizontalAxis;

@@ -17,6 +17,7 @@
 
 namespace {
 
+// Names of files and directories: the file system spells them in UTF-8.
 QString Q(const std::string &s) { return QString::fromStdString(s); }
 
 bool IsOpticalDisc(const QStorageInfo &s) {
@@ -118,13 +119,31 @@ void TAutoDiskDlg::FillDrives() {
     if (s.isValid() && !IsOpticalDisc(s)) DriveComboBox1->addItem(s.rootPath());
 }
 
+QString TAutoDiskDlg::T(std::string_view languageText) const {
+  return Decode ? Decode(languageText) : QString::fromLatin1(languageText.data(), qsizetype(languageText.size()));
+}
+
 void TAutoDiskDlg::FillCaptions() {
-  Label1->setText(Q(texts_.AutoDiskTitle));
-  Label2->setText(Q(texts_.AutoDiskPrefixLabel));
-  OKBtn->setText(Q(texts_.StartButton));
-  InfiniteTimeoutCheckBox->setText(Q(texts_.TimeOutInfinite));
+  if (!FontFamily.isEmpty()) {
+    QFont f = font();
+    f.setFamily(FontFamily);
+    setFont(f);
+  }
+  Label1->setText(T(texts_.AutoDiskTitle));
+  Label2->setText(T(texts_.AutoDiskPrefixLabel));
+  OKBtn->setText(T(texts_.StartButton));
+  InfiniteTimeoutCheckBox->setText(T(texts_.TimeOutInfinite));
   CompactFiles->setText("Compact files");
   Refresh();
+}
+
+// "Writing file: " and the name, or " ..." and its last 26 characters: the
+// texts in the language's code page, the name as the file system spells it.
+QString TAutoDiskDlg::WritingLabel() const {
+  if (ctl_.WritingText.empty()) return {};
+  const QString name = Q(ctl_.WritingName);
+  if (name.size() < 26) return T(texts_.WritingFile) + name;
+  return T(texts_.WritingFile) + T(texts_.Ellipsis) + name.right(26);
 }
 
 void TAutoDiskDlg::DriveComboBox1Change(int index) {
@@ -138,7 +157,7 @@ void TAutoDiskDlg::DriveComboBox1Change(int index) {
 
 void TAutoDiskDlg::Refresh() {
   refreshing_ = true;
-  setWindowTitle(Q(ctl_.Caption));
+  setWindowTitle(T(ctl_.Caption));
   const bool running = ctl_.Active;
   OKBtn->setVisible(!running);
   DriveComboBox1->setEnabled(!running);
@@ -147,10 +166,10 @@ void TAutoDiskDlg::Refresh() {
   InfiniteTimeoutCheckBox->setEnabled(!running);
   InfiniteTimeoutCheckBox->setVisible(ctl_.InfiniteTimeoutVisible);
   InfiniteTimeoutCheckBox->setChecked(ctl_.InfiniteTimeout);
-  CancelBtn->setText(Q(running ? texts_.StopButton : texts_.CancelButton));
+  CancelBtn->setText(T(running ? texts_.StopButton : texts_.CancelButton));
   if (Edit1->text().toStdString() != ctl_.Prefix) Edit1->setText(Q(ctl_.Prefix));
-  Label3->setText(Q(ctl_.WritingText));
-  Label4->setText(Q(ctl_.Gauge.Text));
+  Label3->setText(WritingLabel());
+  Label4->setText(T(ctl_.Gauge.Text));
   Gauge1->setValue(ctl_.Gauge.Percent);
   const uint32_t c = ctl_.Gauge.Color;  // TColor 0x00BBGGRR
   Gauge1->setStyleSheet(QString("QProgressBar::chunk { background: rgb(%1,%2,%3); }")

@@ -3,6 +3,8 @@
 #pragma once
 
 #include <QDialog>
+#include <functional>
+#include <string_view>
 
 #include "files/AutoDisk.h"
 
@@ -22,6 +24,10 @@ class TAutoDiskDlg : public QDialog {
 
   TAutoDiskController &Controller() const { return ctl_; }
   void FillCaptions();
+  // Language texts keep the bytes of the language's code page: the opener
+  // sets the decoder of the current language and the font that draws it.
+  std::function<QString(std::string_view)> Decode;
+  QString FontFamily;
   void Refresh();  // every control from the controller's state
   void reject() override;
 
@@ -42,6 +48,8 @@ class TAutoDiskDlg : public QDialog {
   void DriveComboBox1Change(int index);
   void FillDrives();
   void ShowTargetFolder();
+  QString T(std::string_view languageText) const;
+  QString WritingLabel() const;
 
   TAutoDiskController &ctl_;
   const TFileTexts &texts_;

@@ -76,6 +76,12 @@ TFFTWindowDlg::TFFTWindowDlg(TFFTEngine &engine, TWindowType current, QWidget *p
 }
 
 void TFFTWindowDlg::FillCaptions() {
+  const QString family = QString::fromStdString(GetLanguageFontName(LangText::Language()));
+  for (QWidget *w : std::initializer_list<QWidget *>{this, Label1}) {
+    QFont f = w->font();
+    f.setFamily(family);
+    w->setFont(f);
+  }
   setWindowTitle(LangText::AppQ(17716));
   Label1->setText(LangText::AppQ(17827));
   Label1->adjustSize();

@@ -16,6 +16,7 @@
 #include "app/AppGlobals.h"
 #include "app/AppHint.h"
 #include "app/AppHosts.h"
+#include "app/AppMenuDialogs.h"
 #include "app/AppMenuHost.h"
 #include "app/LangText.h"
 #include "app/MainWindow.h"
@@ -112,6 +113,8 @@ TSpectrum::TSpectrum(TMainWindow *main, QWidget *parent) : QWidget(parent), main
   memosOwner_ = std::make_unique<TMemoSectionOwner>(*Display, "Spectrum Analyzer", "SpectrumMemo ");
   memosSlot_ = std::make_unique<TSectionOwnerSlot>(
       RegisterSectionOwner(main_->DataFiles, &TSettingsFileOwners::SpectrumMemos, *memosOwner_));
+  if (main_->Hosts && main_->Hosts->Dialogs)
+    main_->Hosts->Dialogs->FFTWindowDialog = [this](TWindowType &wt) { return ChooseFFTWindow(wt); };
   ApplyColors();
   FillHints();
   SetSpectrumCaption(false, {});
@@ -127,6 +130,7 @@ TSpectrum::~TSpectrum() {
   valuesSlot_.reset();
   valuesWindow_.reset();
   menuLink_.reset();
+  if (main_ && main_->Hosts && main_->Hosts->Dialogs) main_->Hosts->Dialogs->FFTWindowDialog = nullptr;
   if (main_ && main_->SpectrumWindow == this) main_->SpectrumWindow = nullptr;
 }
 
@@ -373,7 +377,7 @@ void TSpectrum::resizeEvent(QResizeEvent *e) {
   FormResize();
 }
 
-void TSpectrum::SetHintBarText(const std::string &text) { HintBar->setText(" " + LangText::Decode(text)); }
+void TSpectrum::SetHintBarText(const QString &text) { HintBar->setText(text); }
 
 void TSpectrum::SetMemoDialogs(QWidget *colorDlg, QWidget *textDlg) {
   Display->SetMemoColorDialog(qobject_cast<TMemoColorDlg *>(colorDlg));
@@ -440,6 +444,19 @@ void TSpectrum::ApplyColors() {
 }
 
 void TSpectrum::FillHints() {
+  // The language's font: a Chinese text drawn with a Chinese face, a Japanese one with a Japanese face.
+  const QString family = QString::fromStdString(GetLanguageFontName(main_->asApplicationSetting->lAppLanguage()));
+  const auto setFamily = [&family](QWidget *w) {
+    if (family.isEmpty() || !w) return;
+    QFont f = w->font();
+    f.setFamily(family);
+    w->setFont(f);
+  };
+  for (QWidget *w : std::initializer_list<QWidget *>{this, HintBar, THDButton, DFTButton, Readout}) setFamily(w);
+  for (int c = 1; c <= 4; ++c) {
+    setFamily(UnitLabels[c]);
+    setFamily(AutoBtns[c]);
+  }
   const auto hint = [](QWidget *w, size_t offset) {
     const QString t = LangText::AppQ(offset);
     const int bar = t.indexOf('|');
@@ -1131,13 +1148,20 @@ void TSpectrum::DFTButtonClick() {
 }
 
 void TSpectrum::WindowButtonClick() {
-  TFFTWindowDlg dlg(*engine_, main_->Setting->wtWindowtype(), this);
-  PlaceDialogNearControl(this, &dlg);
-  if (dlg.exec() == QDialog::Accepted) {
-    main_->Setting->SetWindowtype(dlg.SelectedWindow);
+  TWindowType wt = main_->Setting->wtWindowtype();
+  if (ChooseFFTWindow(wt)) {
+    main_->Setting->SetWindowtype(wt);
     NewMeasurement();
     UpdateFromSettings();
   }
+}
+
+bool TSpectrum::ChooseFFTWindow(TWindowType &wt) {
+  TFFTWindowDlg dlg(*engine_, wt, this);
+  PlaceDialogNearControl(this, &dlg);
+  if (dlg.exec() != QDialog::Accepted) return false;
+  wt = dlg.SelectedWindow;
+  return true;
 }
 
 bool TSpectrum::WriteSpectrumTable(const std::string &name, std::string &error) {

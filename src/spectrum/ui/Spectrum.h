@@ -47,7 +47,7 @@ class TSpectrum : public QWidget, public ISpectrumWindow {
 
   // ---- the main window's interface
   QWidget *Form() override { return this; }
-  void SetHintBarText(const std::string &text) override;
+  void SetHintBarText(const QString &text) override;
   Extended LoFrequency() const override { return FLoFrequency; }
   Extended HiFrequency() const override { return FHiFrequency; }
   Extended LineSpacing() const override;
@@ -82,6 +82,8 @@ class TSpectrum : public QWidget, public ISpectrumWindow {
   void OneShotButtonClick();
   void DFTButtonClick();
   void WindowButtonClick();
+  // The window-function dialog over this window; true with wt changed on OK.
+  bool ChooseFFTWindow(TWindowType &wt);
   void THDButtonClick();
   // The distortion dialog's print button: enabled with a printer, prints through the print service.
   void EnableThdPrint(TTHDDlg &dlg);

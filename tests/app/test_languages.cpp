@@ -1,0 +1,484 @@
+// The program in the languages whose texts are not plain ASCII: every text
+// the windows and dialogs show is the record's text decoded once from the
+// language's code page, and a change of language at run time re-captions
+// every open window.
+#include "main_fixture.h"
+
+#include <QDir>
+#include <QEnterEvent>
+#include <QCheckBox>
+#include <QComboBox>
+#include <QFontInfo>
+#include <QKeyEvent>
+#include <QLineEdit>
+#include <QLabel>
+#include <QMenu>
+#include <QMenuBar>
+#include <QPushButton>
+#include <QRegularExpression>
+#include <QTabBar>
+#include <QTabWidget>
+#include <QToolButton>
+#include <QStringDecoder>
+#include <map>
+
+#include "app/AppAutoDisk.h"
+#include "app/AppCalibration.h"
+#include "app/AppFiles.h"
+#include "app/AppHardcopy.h"
+#include "files/print/HardcopyView.h"
+#include "app/AppHosts.h"
+#include "app/HardwarePage.h"
+#include "shared/AppSet.h"
+#include "app/NumberInputDlg.h"
+#include "app/ProgramSettingsDlg.h"
+#include "app/StringInputDlg.h"
+#include "app/TextInfoDlg.h"
+#include "controls/OwnSpeedButton.h"
+#include "driver/ui/CalibrationDialog.h"
+#include "files/ui/AutoDiskDlg.h"
+#include "generator/FunctionGenerator.h"
+#include "generator/SweepSetDlg.h"
+#include "recorder/Trans.h"
+#include "recorder/TransFreqDlg.h"
+#include "scope/Scope.h"
+#include "shared/Global.h"
+#include "spectrum/ui/Spectrum.h"
+#include "voltmeter/VoltMeter.h"
+#include "voltmeter/VoltSettingsDialogs.h"
+
+// Readable failure messages.
+void PrintTo(const QString &s, std::ostream *os) { *os << '"' << s.toStdString() << '"'; }
+
+namespace {
+
+// The code page of each language's file, named here rather than taken from
+// the program.
+const char *CodePage(TLanguage l) {
+  switch (l) {
+    case lRussian: return "windows-1251";
+    case lJapanese: return "Shift_JIS";
+    case lChinese: return "GBK";
+    case lCzech: return "windows-1250";
+    default: return "windows-1252";
+  }
+}
+
+QString Decoded(TLanguage l, const std::string &bytes) {
+  QStringDecoder d(CodePage(l));
+  return d.decode(QByteArray::fromStdString(bytes));
+}
+
+const char *Name(TLanguage l) {
+  switch (l) {
+    case lRussian: return "Russian";
+    case lJapanese: return "Japanese";
+    case lChinese: return "Chinese";
+    case lCzech: return "Czech";
+    case lDeutsch: return "German";
+    default: return "English";
+  }
+}
+
+}  // namespace
+
+class LanguageTest : public MainWindowTest {
+ protected:
+  std::unique_ptr<TScope> realScope;
+  std::unique_ptr<TVoltMeter> realVolt;
+  std::unique_ptr<TSpectrum> realSpectrum;
+  std::unique_ptr<TFunctionGenerator> generator;
+  std::unique_ptr<TTrans> realTrans;
+  std::unique_ptr<TAppHardcopy> hardcopy;
+
+  // Every language file beside the program; the windows and shared dialogs
+  // made in the program body's order.
+  void StartProgram() {
+    const QDir bin(QString::fromStdString(BinDir()));
+    for (const QString &f : bin.entryList({"lexi*.dll"}, QDir::Files))
+      ASSERT_TRUE(QFile::copy(bin.filePath(f), progDir.path() + "/" + f));
+    main = std::make_unique<TMainWindow>();
+    ASSERT_FALSE(main->Terminated);
+    realScope = std::make_unique<TScope>(main.get());
+    main->ScopeWindow = realScope.get();
+    realVolt = std::make_unique<TVoltMeter>(main.get());
+    main->VoltMeterWindow = realVolt.get();
+    realSpectrum = std::make_unique<TSpectrum>(main.get());
+    main->SpectrumWindow = realSpectrum.get();
+    generator = std::make_unique<TFunctionGenerator>(main.get());
+    main->GeneratorWindow = generator.get();
+    main->Hosts->Files->Owners.FunctionGenerator = generator.get();
+    realTrans = std::make_unique<TTrans>(main.get());
+    main->TransWindow = realTrans.get();
+    StringInputDlg = new TStringInputDlg(main.get());
+    NumberInputDlg = new TNumberInputDlg(main.get());
+    TextInfoDlg = new TTextInfoDlg(main.get());
+    hardcopy = std::make_unique<TAppHardcopy>(*main);
+    main->Hardcopy = hardcopy.get();
+    generator->SweepDialog = new TSweepSetDlg(main.get(), generator.get());
+    main->show();
+    ASSERT_TRUE(WaitFor([this] { return Logged("started") || main->Terminated; }));
+    ASSERT_FALSE(main->Terminated);
+  }
+  void TearDown() override {
+    if (main && main->Hosts && main->Hosts->Files) main->Hosts->Files->Owners.FunctionGenerator = nullptr;
+    realTrans.reset();
+    if (main) main->Hardcopy = nullptr;
+    hardcopy.reset();
+    if (main) main->GeneratorWindow = nullptr;
+    generator.reset();
+    realSpectrum.reset();
+    realVolt.reset();
+    realScope.reset();
+    MainWindowTest::TearDown();
+    StringInputDlg = nullptr;
+    NumberInputDlg = nullptr;
+    TextInfoDlg = nullptr;
+  }
+  static void Settle() {
+    for (int i = 0; i < 5; ++i) QCoreApplication::processEvents();
+  }
+  QString App(TLanguage l, size_t offset) const { return Decoded(l, main->AppText(offset)); }
+  QString Menu(TLanguage l, size_t offset) const { return Decoded(l, main->MenuText(offset)); }
+
+  struct TWindowBar {
+    const char *name;
+    QWidget *window;
+    QMenuBar *bar;
+  };
+  std::vector<TWindowBar> Bars() const {
+    return {{"scope", realScope.get(), realScope->MainMenu},
+            {"voltmeter", realVolt.get(), realVolt->MenuBar},
+            {"spectrum", realSpectrum.get(), realSpectrum->MainMenu},
+            {"recorder", realTrans.get(), realTrans->MainMenu}};
+  }
+};
+
+// The hint of the control under the pointer reaches the hint bar of the
+// window that holds it as the record's text decoded once.
+TEST_F(LanguageTest, HintBarsShowTheDecodedHint) {
+  StartProgram();
+  const size_t kHint = 21046;  // "Ch# Invert|Toggle the Ch# invert"
+  for (TLanguage l : {lRussian, lJapanese, lCzech}) {
+    main->ChangeLanguage(l);
+    ASSERT_FALSE(main->Terminated);
+    const QString hint = App(l, kHint);
+    const QString expected = " " + hint.mid(hint.indexOf('|') + 1);
+    ASSERT_TRUE(std::any_of(expected.begin(), expected.end(), [](QChar c) { return c.unicode() > 127; })) << Name(l);
+    struct {
+      const char *name;
+      QWidget *window;
+      QLabel *bar;
+    } windows[] = {{"scope", realScope.get(), realScope->HintBar},
+                   {"spectrum", realSpectrum.get(), realSpectrum->HintBar},
+                   {"recorder", realTrans.get(), realTrans->HintBar},
+                   {"voltmeter", realVolt.get(), realVolt->HintBar}};
+    for (auto &w : windows) {
+      w.window->show();
+      w.window->activateWindow();
+      QApplication::setActiveWindow(w.window);
+      Settle();
+      auto *probe = new QWidget(w.window);
+      probe->setGeometry(10, 100, 20, 20);
+      probe->setToolTip(hint);
+      probe->show();
+      QCursor::setPos(w.window->frameGeometry().center());
+      const QPointF at(15, 110);
+      QEnterEvent enter(at, at, probe->mapToGlobal(at));
+      QApplication::sendEvent(probe, &enter);
+      EXPECT_EQ(w.bar->text(), expected) << Name(l) << " " << w.name;
+      delete probe;
+      w.window->hide();
+      Settle();
+    }
+  }
+}
+
+// The automatic-saving dialog and the hardware page show their texts in the
+// language, the dialog also in its font.
+TEST_F(LanguageTest, AutoDiskDialogAndHardwarePageShowDecodedTexts) {
+  StartProgram();
+  auto *calibration = new TCalibrationDialog(*main->Hardware, main.get());
+  for (TLanguage l : {lRussian, lJapanese, lCzech}) {
+    main->ChangeLanguage(l);
+    ASSERT_FALSE(main->Terminated);
+    TAutoDiskDlg &d = main->Hosts->AutoDisk->Dialog();
+    d.show();
+    Settle();
+    EXPECT_EQ(d.windowTitle(), App(l, 13831)) << Name(l);
+    EXPECT_EQ(d.Label1->text(), App(l, 13942)) << Name(l);
+    EXPECT_EQ(d.Label2->text(), App(l, 14053)) << Name(l);
+    EXPECT_EQ(d.OKBtn->text(), App(l, 6920)) << Name(l);
+    EXPECT_EQ(d.CancelBtn->text(), App(l, 6796)) << Name(l);
+    EXPECT_TRUE(d.Label4->text().startsWith(App(l, 14164))) << Name(l) << " " << d.Label4->text().toStdString();
+    EXPECT_EQ(d.font().family().toStdString(), GetLanguageFontName(l)) << Name(l);
+    d.reject();
+    Settle();
+
+    // The print-out's units of channel 1: the language's "°C".
+    main->Setting->SetUnits(1, main->AppText(6477));
+    main->Setting->CopyDisplaySettingsTo(*main->MeasurementSetting);
+    ASSERT_EQ(App(l, 6477), QString::fromUtf8("\u00B0C"));
+    EXPECT_EQ(hardcopy->BuildView(1).Units[1], Decoded(l, main->MeasurementSetting->GetUnits(1))) << Name(l);
+
+    TAppCalibration calibrationHost(*calibration, *main->Hardware);
+    calibrationHost.SetMessageTexts(main->AppText(38579), main->AppText(38994), main->AppText(38660));
+    EXPECT_EQ(calibration->ReadErrorText, App(l, 38579)) << Name(l);
+    EXPECT_EQ(calibration->WrongFileText, App(l, 38994)) << Name(l);
+
+    THardwarePage page(*main, *calibration);
+    page.FillTexts();
+    EXPECT_EQ(page.SearchInstrumentBtn->text(), Menu(l, 7111).remove('&')) << Name(l);
+    EXPECT_EQ(page.AdjustCalValuesButton->text(), App(l, 39085)) << Name(l);
+  }
+}
+
+// English, Chinese, Japanese, English, German at run time with every window
+// open: each menu bar keeps a title on every menu it shows, the titles and
+// the bar's font are those of the language (back to the first English ones),
+// and the voltmeter's buttons and range labels follow.
+TEST_F(LanguageTest, RunTimeChangesRecaptionEveryOpenWindow) {
+  StartProgram();
+  for (const TWindowBar &w : Bars()) w.window->show();
+  Settle();
+  struct TBarState {
+    QStringList titles;
+    qreal pointSize;
+  };
+  auto state = [](const TWindowBar &w) {
+    TBarState s;
+    for (QAction *a : w.bar->actions())
+      if (a->isVisible()) s.titles << a->text();
+    s.pointSize = w.bar->font().pointSizeF();
+    return s;
+  };
+  std::map<std::string, TBarState> firstEnglish;
+  for (const TWindowBar &w : Bars()) firstEnglish[w.name] = state(w);
+  for (TLanguage l : {lChinese, lJapanese, lEnglish, lDeutsch}) {
+    main->ChangeLanguage(l);
+    ASSERT_FALSE(main->Terminated);
+    Settle();
+    for (const TWindowBar &w : Bars()) {
+      const TBarState s = state(w);
+      ASSERT_FALSE(s.titles.isEmpty()) << Name(l) << " " << w.name;
+      // Every title shows on the bar itself, none is left to the overflow button.
+      EXPECT_GE(w.bar->height(), w.bar->sizeHint().height()) << Name(l) << " " << w.name;
+      const auto *more = w.bar->findChild<QWidget *>("qt_menubar_ext_button");
+      EXPECT_FALSE(more && more->isVisible()) << Name(l) << " " << w.name;
+      for (const QString &t : s.titles) EXPECT_FALSE(QString(t).remove('&').trimmed().isEmpty()) << Name(l) << " " << w.name;
+      // The window's font, or one just small enough for the bar to fit.
+      if (s.pointSize != w.window->font().pointSizeF()) {
+        EXPECT_LT(s.pointSize, w.window->font().pointSizeF()) << Name(l) << " " << w.name;
+        const QFont kept = w.bar->font();
+        QFont larger = kept;
+        larger.setPointSizeF(s.pointSize + 0.5);
+        w.bar->setFont(larger);
+        EXPECT_GT(w.bar->sizeHint().width(), w.window->width()) << Name(l) << " " << w.name;
+        w.bar->setFont(kept);
+      }
+      if (l == lEnglish) {
+        EXPECT_EQ(s.titles, firstEnglish[w.name].titles) << w.name;
+        EXPECT_EQ(s.pointSize, firstEnglish[w.name].pointSize) << w.name;
+      }
+    }
+    const QString coupling = App(l, main->Setting->GetCoupling(1) == 0 ? 6641 : 6672);
+    EXPECT_EQ(realVolt->CouplingButtons[1]->text(), coupling) << Name(l);
+    QString range = App(l, 28261);
+    range = range.left(range.indexOf('#')) + "1";
+    EXPECT_TRUE(realVolt->RangeLabels[1]->text().startsWith(range)) << Name(l) << " " << realVolt->RangeLabels[1]->text().toStdString();
+  }
+}
+
+// Chinese texts are drawn with a Chinese face and Japanese ones with a
+// Japanese face, in the spectrum and recorder windows and in the dialogs of
+// automatic saving, the FFT window and the measure speed. The spectrum's
+// Settings entry "FFT window function ..." opens the FFT-window dialog.
+TEST_F(LanguageTest, WindowsAndDialogsDrawWithTheLanguagesFace) {
+  StartProgram();
+  realSpectrum->show();
+  Settle();
+  for (TLanguage l : {lChinese, lJapanese}) {
+    main->ChangeLanguage(l);
+    ASSERT_FALSE(main->Terminated);
+    const QString face = QString::fromStdString(l == lChinese ? "Noto Sans CJK SC" : "Noto Sans CJK JP");
+    auto faceOf = [](const QWidget *w) { return QFontInfo(w->font()).family(); };
+    EXPECT_EQ(faceOf(realSpectrum.get()), face) << Name(l);
+    EXPECT_EQ(faceOf(realSpectrum->HintBar), face) << Name(l);
+    EXPECT_EQ(faceOf(realTrans.get()), face) << Name(l);
+    EXPECT_EQ(faceOf(realTrans->HintBar), face) << Name(l);
+    TAutoDiskDlg &autoDisk = main->Hosts->AutoDisk->Dialog();
+    autoDisk.show();
+    Settle();
+    EXPECT_EQ(faceOf(autoDisk.Label1), face) << Name(l);
+    autoDisk.reject();
+    TTransFreqRequest r;
+    r.Caption = main->AppText(15052);
+    r.SampleTime = 0.01L;
+    r.SampleCount = 1000;
+    TTransFreqDlg speed(*main, r);
+    EXPECT_EQ(faceOf(&speed), face) << Name(l);
+
+    // Settings -> "FFT window function ..." of the spectrum's menu bar.
+    QMenu *settings = realSpectrum->MainMenu->actions().at(9)->menu();
+    ASSERT_NE(settings, nullptr);
+    emit settings->aboutToShow();
+    EXPECT_EQ(faceOf(settings), face) << Name(l);
+    QAction *entry = settings->actions().at(2);
+    EXPECT_EQ(entry->text().remove('&'), Menu(l, 7255).remove('&') + Menu(l, 5)) << Name(l);
+    QString opened, openedFace;
+    QTimer::singleShot(0, [&] {
+      QWidget *m = QApplication::activeModalWidget();
+      if (!m) return;
+      opened = m->objectName();
+      openedFace = faceOf(m);
+      static_cast<QDialog *>(m)->reject();
+    });
+    entry->trigger();
+    EXPECT_EQ(opened, "FFTWindowDlg") << Name(l);
+    EXPECT_EQ(openedFace, face) << Name(l);
+  }
+}
+
+// A field the language leaves unwritten reads as the English text: German
+// has no "Scroll mode" of its own, Japanese no name for Czech in the
+// language list.
+TEST_F(LanguageTest, UnwrittenFieldsReadAsEnglish) {
+  StartProgram();
+  const std::string scrollMode = main->MenuText(2339), czech = main->MenuText(7003);
+  ASSERT_FALSE(scrollMode.empty());
+  ASSERT_EQ(czech, "Czech");
+  main->ChangeLanguage(lDeutsch);
+  ASSERT_FALSE(main->Terminated);
+  EXPECT_EQ(main->MenuText(2339), scrollMode);
+  EXPECT_NE(main->MenuText(7003), czech);  // German writes its own
+  main->ChangeLanguage(lJapanese);
+  ASSERT_FALSE(main->Terminated);
+  EXPECT_EQ(main->MenuText(7003), czech);
+  EXPECT_NE(main->MenuText(2339), scrollMode);
+  TProgramSettingsDialog settings(*main);
+  settings.FormShow();
+  EXPECT_NE(settings.LanguageComboBox->findText("Czech"), -1);
+  EXPECT_EQ(settings.LanguageComboBox->findText(""), -1);
+}
+
+namespace {
+
+// The letter after the '&' of a caption, lower-cased; empty for none.
+QString Accelerator(const QString &text) {
+  for (qsizetype i = text.indexOf('&'); i >= 0 && i + 1 < text.size(); i = text.indexOf('&', i + 2)) {
+    if (text[i + 1] != '&') return text.mid(i + 1, 1).toLower();
+  }
+  return {};
+}
+
+// The '&' letters of the visible entries of a menu differ; every submenu,
+// filled as it opens, is checked the same way. Collisions are listed.
+void CollectCollisions(const QList<QAction *> &actions, const QString &path, QStringList &collisions) {
+  std::map<QString, QString> seen;
+  for (QAction *a : actions) {
+    if (!a->isVisible() || a->isSeparator()) continue;
+    const QString key = Accelerator(a->text());
+    if (!key.isEmpty()) {
+      const auto [it, fresh] = seen.insert({key, a->text()});
+      // Entries of one text with a channel number in it ("&Level Ch1" ..
+      // "&Level Ch4") share their letter; the key steps through them.
+      const auto template_ = [](QString t) { return t.remove(QRegularExpression("[0-9]")); };
+      if (!fresh && template_(it->second) != template_(a->text()))
+        collisions << path + ": \"" + it->second + "\" and \"" + a->text() + "\" share " + key;
+    }
+    if (QMenu *sub = a->menu()) {
+      emit sub->aboutToShow();
+      CollectCollisions(sub->actions(), path + " > " + a->text(), collisions);
+    }
+  }
+}
+
+}  // namespace
+
+// In every language each menu bar and each of its menus gives every entry
+// its own '&' letter.
+TEST_F(LanguageTest, AcceleratorsDifferWithinEveryMenu) {
+  StartProgram();
+  QStringList collisions;
+  for (int l = lEnglish; l <= lCzech; ++l) {
+    main->ChangeLanguage(TLanguage(l));
+    ASSERT_FALSE(main->Terminated);
+    ASSERT_EQ(main->asApplicationSetting->lAppLanguage(), TLanguage(l));
+    for (const TWindowBar &w : Bars())
+      CollectCollisions(w.bar->actions(), QString::number(l) + " " + w.name, collisions);
+  }
+  EXPECT_TRUE(collisions.isEmpty()) << collisions.join('\n').toStdString();
+}
+
+namespace {
+
+// Captions of root's visible controls that their control cuts: buttons and
+// check boxes narrower than their text, one-line labels narrower than theirs,
+// tabs squeezed or a tab bar that needs scroll arrows.
+QStringList CutCaptions(QWidget *root) {
+  QStringList cut;
+  for (QWidget *w : root->findChildren<QWidget *>()) {
+    if (!w->isVisibleTo(root)) continue;
+    if (auto *tabs = qobject_cast<QTabBar *>(w)) {
+      for (QToolButton *arrow : tabs->findChildren<QToolButton *>())
+        if (arrow->isVisibleTo(root)) cut << "scroll arrows on the tabs";
+      for (int i = 0; i < tabs->count(); ++i)
+        if (tabs->fontMetrics().horizontalAdvance(tabs->tabText(i)) > tabs->tabRect(i).width() - 4)
+          cut << "tab \"" + tabs->tabText(i) + "\"";
+    } else if (auto *b = qobject_cast<QAbstractButton *>(w); b && !qobject_cast<QToolButton *>(w)) {
+      if (!b->text().isEmpty() && b->sizeHint().width() > b->width())
+        cut << QString("%1 \"%2\" %3 > %4").arg(b->metaObject()->className(), b->text()).arg(b->sizeHint().width()).arg(b->width());
+    } else if (auto *l = qobject_cast<QLabel *>(w); l && !l->wordWrap() && !l->text().isEmpty()) {
+      if (l->fontMetrics().horizontalAdvance(l->text()) > l->contentsRect().width())
+        cut << QString("label \"%1\" %2 > %3").arg(l->text()).arg(l->fontMetrics().horizontalAdvance(l->text())).arg(l->contentsRect().width());
+    }
+  }
+  return cut;
+}
+
+}  // namespace
+
+// In every language the program settings dialog (each page) and the
+// voltmeter's display dialog show every caption whole; a unit chosen from
+// the display dialog's list is shown whole, only typed text stops at five
+// characters.
+TEST_F(LanguageTest, CaptionsFitTheirControlsInEveryLanguage) {
+  StartProgram();
+  auto *calibration = new TCalibrationDialog(*main->Hardware, main.get());
+  PlugHardwarePage(*main, *calibration);
+  // A calibration file named beside its check box.
+  main->asApplicationSetting->SetCalibrationFileName("/home/someone/measurements/calibration/KV520_2024.cal");
+  QStringList cut;
+  for (int l = lEnglish; l <= lCzech; ++l) {
+    main->ChangeLanguage(TLanguage(l));
+    ASSERT_FALSE(main->Terminated);
+    const QString name = QString::number(l) + " ";
+    {
+      TProgramSettingsDialog settings(*main);
+      settings.show();
+      for (int p = 0; p < settings.TabbedNotebook->count(); ++p) {
+        settings.TabbedNotebook->setCurrentIndex(p);
+        Settle();
+        for (const QString &c : CutCaptions(&settings)) cut << name + "settings: " + c;
+      }
+      settings.hide();
+    }
+    realVolt->FillDialogTexts();
+    TDisplaySettingsDialog &d = *realVolt->DisplaySettingsDialog;
+    d.show();
+    Settle();
+    for (const QString &c : CutCaptions(&d)) cut << name + "display dialog: " + c;
+    QComboBox *units = d.cbUnitsOfMeasure;
+    units->setCurrentIndex(0);
+    EXPECT_EQ(units->currentText(), units->itemText(0)) << Name(TLanguage(l));
+    units->lineEdit()->clear();
+    for (QChar c : QString("abcdefg")) {
+      QKeyEvent press(QEvent::KeyPress, Qt::Key_A, Qt::NoModifier, QString(c));
+      QApplication::sendEvent(units->lineEdit(), &press);
+    }
+    EXPECT_EQ(units->currentText(), "abcde");
+    d.hide();
+  }
+  cut.removeDuplicates();
+  EXPECT_TRUE(cut.isEmpty()) << cut.join('\n').toStdString();
+}
