@@ -53,7 +53,10 @@ class TFunctionGenerator : public QWidget, public IGeneratorWindow, public ISett
   void EnableControls(bool on) override { on ? EnableControls() : DisableControls(); }
 
   // ---- the settings files' section
-  bool WriteSections(const std::string &fileName) override { return GenSettings.SaveToFile(fileName); }
+  bool WriteSections(TIniFile &ini) override {
+    GenSettings.WriteSection(ini);
+    return true;
+  }
   void ReadSections(const std::string &fileName) override { GenSettings.LoadFromFile(fileName); }
 
   // ---- life

@@ -76,7 +76,7 @@ TEST_F(TSetFileFixture, SaveWritesOwnersInOrderUnderSetName) {
   live.d.lRecordLength = 4321;
   ASSERT_TRUE(SaveSettingsFile(dir / "bench.cfg", ctx));
   EXPECT_EQ(DirEntries(dir.Path()), std::vector<std::string>{"bench.SET"});
-  EXPECT_EQ(log, (std::vector<std::string>{"live.SaveToFile", "write Voltmeter", "write ScopeValues", "write TransValues",
+  EXPECT_EQ(log, (std::vector<std::string>{"live.SaveToIni", "write Voltmeter", "write ScopeValues", "write TransValues",
                                            "write SpectrumValues", "write Function generator"}));
   // Round trip: the loaded file gives the saved values; owners read in their order.
   live.d.lRecordLength = 1;
