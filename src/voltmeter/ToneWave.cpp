@@ -30,7 +30,7 @@ TToneWave ParseToneWave(std::string_view bytes) {
       if (tag != 1 || channels != 1 || bits != 16 || rate == 0 || rate > 384000) return w;
       format = true;
     } else if (id == "data") {
-      if (!format) return w;
+      if (!format || size < 2) return w;
       w.Samples.resize(size / 2);
       std::memcpy(w.Samples.data(), bytes.data() + body, w.Samples.size() * 2);
       w.Rate = rate;

@@ -143,7 +143,7 @@ int main(int argc, char **argv) {
   }
 
   // Messages from outside, parsed only and sent framed to the server.
-  for (const std::string body : {std::string("identify"), std::string("pause"), std::string("resume"),
+  for (const std::string &body : {std::string("identify"), std::string("pause"), std::string("resume"),
                                  std::string("open\n/etc/passwd"), std::string("lines\n/etc/passwd\r\n-x")}) {
     static int n = 0;
     Seed("fuzz_outside", "parsed" + std::to_string(n), Bytes({0}) + body);

@@ -44,6 +44,7 @@ TEST(ToneWave, BuildFilesLoadDamagedOrForeignOnesAreRefused) {
       {"stereo", Wave(2, 16, 44100, 8, four), 0},
       {"8-bit", Wave(1, 8, 44100, 8, four), 0},
       {"rate 0", Wave(1, 16, 0, 8, four), 0},
+      {"no samples", Wave(1, 16, 44100, 1, "x"), 0},
       {"cut inside the header", Wave(1, 16, 44100, 8, four).substr(0, 30), 0},
       {"not RIFF", "RIFX" + Wave(1, 16, 44100, 8, four).substr(4), 0},
   };
