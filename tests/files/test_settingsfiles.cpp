@@ -98,6 +98,12 @@ TEST_F(TSetFileFixture, FailuresKeepTheOldFileAndSayWhy) {
   EXPECT_FALSE(SaveSettingsFile(dir / "a.SET", ctx));
   EXPECT_EQ(host.errors.size(), 1u);
   live.failSave = false;
+  // Any window's sections failing fails the whole file.
+  gen.fail = true;
+  EXPECT_FALSE(SaveSettingsFile(dir / "a.SET", ctx));
+  ASSERT_EQ(host.errors.size(), 2u);
+  EXPECT_NE(host.errors[1].find(dir / "a.SET"), std::string::npos) << host.errors[1];
+  gen.fail = false;
   std::filesystem::permissions(dir / "a.SET", std::filesystem::perms::owner_read);
   EXPECT_FALSE(SaveSettingsFile(dir / "a.SET", ctx));
   EXPECT_EQ(host.messages, std::vector<std::string>{dir / "a.SET" + " is read only"});
