@@ -73,7 +73,8 @@ TWriteResult WriteDataFile(int kind, const std::string &fileName, const TDataFil
     for (ISettingsSectionOwner *owner : {o.VoltMeter, o.FunctionGenerator, o.ScopeValues, o.TransValues,
                                          o.SpectrumValues, o.ScopeMemos, o.SpectrumMemos, o.TransMemos})
       if (owner && !owner->WriteSections(gegIni))
-        return Fail(wfSettings, "Cannot write the settings file " + names.Geg + ": a window's sections could not be made");
+        return Fail(wfSettings,
+                    "Cannot write the settings file " + names.Geg + ": a window's sections could not be made");
     WriteDataSetCheck(gegIni, dat);
     geg = gegIni.Text();
     TIniFile refIni;

@@ -65,7 +65,9 @@ class CupsQueue : public testing::Test {
                                                      QStringLiteral("-s"), root_ + QStringLiteral("/cups-files.conf")});
     QElapsedTimer t;
     t.start();
-    while (!QFileInfo::exists(socket_) && t.elapsed() < TimeLimit(std::chrono::seconds(5)).count() && cupsd_.state() != QProcess::NotRunning) QThread::msleep(50);
+    while (!QFileInfo::exists(socket_) && t.elapsed() < TimeLimit(std::chrono::seconds(5)).count() &&
+           cupsd_.state() != QProcess::NotRunning)
+      QThread::msleep(50);
     if (!QFileInfo::exists(socket_)) GTEST_SKIP() << "cupsd did not start here: " << cupsd_.readAllStandardError().toStdString();
     qputenv("CUPS_SERVER", socket_.toUtf8());
     cupsSetServer(socket_.toUtf8().constData());
@@ -93,7 +95,8 @@ class CupsQueue : public testing::Test {
   QString Output(const QString &title) {
     QElapsedTimer t;
     t.start();
-    while (PendingJobs("TravuneTest") > 0 && t.elapsed() < TimeLimit(std::chrono::seconds(30)).count()) QThread::msleep(100);
+    while (PendingJobs("TravuneTest") > 0 && t.elapsed() < TimeLimit(std::chrono::seconds(30)).count())
+      QThread::msleep(100);
     QString found;
     while (found.isEmpty() && t.elapsed() < TimeLimit(std::chrono::seconds(30)).count()) {
       for (const QFileInfo &fi : QDir(outDir_).entryInfoList({QStringLiteral("*.pdf")}, QDir::Files))

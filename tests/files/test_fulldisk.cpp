@@ -32,7 +32,8 @@ class TWindowSections : public ISettingsSectionOwner {
   bool WriteSections(TIniFile &ini) override {
     for (int s = 1; s <= sections_; ++s)
       for (int k = 1; k <= 12; ++k)
-        ini.WriteString(prefix_ + " " + std::to_string(s), "Key " + std::to_string(k), "value " + std::to_string(s * k));
+        ini.WriteString(prefix_ + " " + std::to_string(s), "Key " + std::to_string(k),
+                        "value " + std::to_string(s * k));
     return true;
   }
   void ReadSections(const std::string &) override {}
@@ -162,11 +163,11 @@ struct TFullDiskFixture : ::testing::Test {
   }
 
   void SettingsFileOnAFullDisk(const TConstrain &constrain) {
-    const std::string name = disk + "/" + "bench.SET";
+    const std::string name = disk + "/bench.SET";
     live.SetTrigTimeOut(2.5L);
-    ASSERT_TRUE(SaveSettingsFile(reference + "/" + "new.SET", SetCtx()));
-    const std::string complete = ReadWholeFile(reference + "/" + "new.SET");
-    const std::size_t sections = SectionCount(reference + "/" + "new.SET");
+    ASSERT_TRUE(SaveSettingsFile(reference + "/new.SET", SetCtx()));
+    const std::string complete = ReadWholeFile(reference + "/new.SET");
+    const std::size_t sections = SectionCount(reference + "/new.SET");
     ASSERT_GE(sections, 28u);
     TTally tally;
     for (int kib : {0, 4, 8, 12, 16, 20, 24}) {
@@ -211,9 +212,10 @@ struct TFullDiskFixture : ::testing::Test {
       return r;
     };
     ch[0][5] = 1234;
-    ASSERT_TRUE(WriteDataFile(dkScope, reference + "/" + "rec.DAT", DataCtx(nullptr)).Ok);
+    ASSERT_TRUE(WriteDataFile(dkScope, reference + "/rec.DAT", DataCtx(nullptr)).Ok);
     const std::vector<std::string> complete = read(reference);
-    const std::size_t gegSections = SectionCount(reference + "/" + "rec.GEG"), refSections = SectionCount(reference + "/" + "rec.REF");
+    const std::size_t gegSections = SectionCount(reference + "/rec.GEG");
+    const std::size_t refSections = SectionCount(reference + "/rec.REF");
     ASSERT_GE(gegSections, 28u);
     // Sizes around the GEG file's: from nothing to room for the whole set.
     const int most = static_cast<int>((complete[0].size() + complete[1].size() + complete[2].size()) / 1024) + 12;
@@ -224,25 +226,25 @@ struct TFullDiskFixture : ::testing::Test {
       for (int kib = 0; kib <= most; kib += 4) {
         SCOPED_TRACE(std::to_string(kib) + " KiB" + (space ? ", no free-space check" : ""));
         ch[0][5] = 4321;
-        ASSERT_TRUE(WriteDataFile(dkScope, disk + "/" + "rec.DAT", DataCtx(space)).Ok);
+        ASSERT_TRUE(WriteDataFile(dkScope, disk + "/rec.DAT", DataCtx(space)).Ok);
         const std::vector<std::string> old = read(disk);
         ch[0][5] = 1234;
         TWriteResult r;
         {
           TConstraint c = constrain(disk, kib);
-          r = WriteDataFile(dkScope, disk + "/" + "rec.DAT", DataCtx(space));
+          r = WriteDataFile(dkScope, disk + "/rec.DAT", DataCtx(space));
         }
         const std::vector<std::string> now = read(disk);
         if (now == complete) {
           EXPECT_TRUE(r.Ok);
-          EXPECT_EQ(SectionCount(disk + "/" + "rec.GEG"), gegSections);
-          EXPECT_EQ(SectionCount(disk + "/" + "rec.REF"), refSections);
+          EXPECT_EQ(SectionCount(disk + "/rec.GEG"), gegSections);
+          EXPECT_EQ(SectionCount(disk + "/rec.REF"), refSections);
           ++tally.complete;
         } else {
-          EXPECT_EQ(now == old, true) << "a mixed or cut set: GEG has " << SectionCount(disk + "/" + "rec.GEG") << " of "
+          EXPECT_TRUE(now == old) << "a mixed or cut set: GEG has " << SectionCount(disk + "/rec.GEG") << " of "
                                       << gegSections << " sections";
           EXPECT_FALSE(r.Ok);
-          ExpectTold(r.Message, {disk + "/" + "rec.DAT", disk + "/" + "rec.GEG", disk + "/" + "rec.REF"});
+          ExpectTold(r.Message, {disk + "/rec.DAT", disk + "/rec.GEG", disk + "/rec.REF"});
           ++tally.kept;
         }
         EXPECT_EQ(DirEntries(disk), files) << "a temporary was left";
