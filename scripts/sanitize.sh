@@ -3,24 +3,28 @@
 # ./build-sanitize, runs the test suite there (unless SANITIZE_TESTS=0) and
 # each fuzz target for FUZZ_SECONDS (default 5) on its seed corpus, which
 # make_seeds writes with the program's own writers. Findings go to
-# build-sanitize/fuzz/<target>-crash-*.
+# build-sanitize/fuzz/<target>-crash-*. A failed test pass or a finding does
+# not stop the rest: every target runs, and the script fails at the end.
+# SANITIZE_JOBS limits the parallel build and test jobs (default: all cores).
 set -euo pipefail
 cd "$(dirname "$0")/.."
 ./scripts/install-deps.sh
 
 tests="${SANITIZE_TESTS:-1}"
 seconds="${FUZZ_SECONDS:-5}"
+jobs="${SANITIZE_JOBS:-$(nproc)}"
 build=build-sanitize
 flags="-O1 -gline-tables-only -fno-omit-frame-pointer -fsanitize=address,undefined -fno-sanitize-recover=undefined -fsanitize=fuzzer-no-link"
 export CCACHE_BASEDIR="$PWD" CCACHE_NOHASHDIR=1
 CC=clang CXX=clang++ cmake -S . -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=None -DTRAVUNE_FUZZ=ON \
   -DTRAVUNE_BUILD_BENCH=OFF -DTRAVUNE_BUILD_TESTS="$([ "$tests" = 0 ] && echo OFF || echo ON)" \
   -DCMAKE_C_FLAGS="$flags" -DCMAKE_CXX_FLAGS="$flags" -DCMAKE_EXE_LINKER_FLAGS="-fsanitize=address,undefined" >/dev/null
-fuzzers=(fuzz_inifile fuzz_settings fuzz_appsettings fuzz_datreader fuzz_dataset fuzz_memos fuzz_values fuzz_eeprom fuzz_calfile)
+fuzzers=(fuzz_inifile fuzz_settings fuzz_appsettings fuzz_datreader fuzz_dataset fuzz_memos fuzz_values fuzz_eeprom
+  fuzz_calfile fuzz_waveform fuzz_voltlog fuzz_instrsections fuzz_outside fuzz_tonewave)
 if [ "$tests" = 0 ]; then
-  cmake --build "$build" -j "$(nproc)" --target "${fuzzers[@]}" make_seeds
+  cmake --build "$build" -j "$jobs" --target "${fuzzers[@]}" make_seeds
 else
-  cmake --build "$build" -j "$(nproc)"
+  cmake --build "$build" -j "$jobs"
 fi
 
 export ASAN_OPTIONS=detect_leaks=0:abort_on_error=1
@@ -28,8 +32,9 @@ export UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1
 export QT_QPA_PLATFORM=offscreen
 # Tests that time the code allow for the sanitized build running several times slower.
 export TRAVUNE_TEST_TIME_SCALE="${TRAVUNE_TEST_TIME_SCALE:-3}"
+failed=()
 if [ "$tests" != 0 ]; then
-  (cd "$build" && ctest --output-on-failure -j "$(nproc)" --timeout 900)
+  (cd "$build" && ctest --output-on-failure -j "$jobs" --timeout 900) || failed+=("the test pass")
 fi
 
 out="$build/fuzz"
@@ -41,8 +46,13 @@ for name in "${fuzzers[@]}"; do
     "$out/$name" "$out/seeds/$name" >"$out/$name.log" 2>&1; then
     tail -40 "$out/$name.log"
     echo "sanitize: $name found a fault"
-    exit 1
+    failed+=("$name")
+    continue
   fi
   echo "$name: $(grep -E 'Done [0-9]+ runs' "$out/$name.log" | tail -1)"
 done
+if [ "${#failed[@]}" -gt 0 ]; then
+  echo "sanitize: failed: ${failed[*]}"
+  exit 1
+fi
 echo "sanitize: passed"

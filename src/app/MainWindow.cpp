@@ -239,16 +239,33 @@ bool TMainWindow::WriteIniFile() {
       IniUnreadable = false;
   }
   if (KeepUnreadableIni) return true;
+  return WriteWithRetry(
+      [this]() -> std::string {
+        try {
+          asApplicationSetting->SaveToIniFile(ProgramPaths::IniFileName());
+          return {};
+        } catch (const std::exception &e) {
+          return e.what();
+        }
+      },
+      QStringLiteral("The program settings are not saved."));
+}
+
+bool TMainWindow::WriteGeneratorPresets() {
+  // A file the user chose to keep as it was gets no presets either.
+  if (!GeneratorWindow || KeepUnreadableIni) return true;
+  return WriteWithRetry([this] { return GeneratorWindow->WritePreSets(); },
+                        QStringLiteral("The generator's presets are not saved."));
+}
+
+bool TMainWindow::WriteWithRetry(const std::function<std::string()> &write, const QString &notSaved) {
   for (;;) {
-    try {
-      asApplicationSetting->SaveToIniFile(ProgramPaths::IniFileName());
-      return true;
-    } catch (const std::exception &e) {
-      // A full disk or a read-only directory: the user may make room and retry.
-      const QString text = QString::fromLocal8Bit(e.what()) + QStringLiteral("\nThe program settings are not saved.");
-      if (!AskRetry || !AskRetry(text, Exiting ? QStringLiteral("Exit without saving") : QStringLiteral("Go on")))
-        return false;
-    }
+    const std::string cause = write();
+    if (cause.empty()) return true;
+    // A full disk or a read-only directory: the user may make room and retry.
+    const QString text = QString::fromLocal8Bit(cause.c_str()) + QLatin1Char('\n') + notSaved;
+    if (!AskRetry || !AskRetry(text, Exiting ? QStringLiteral("Exit without saving") : QStringLiteral("Go on")))
+      return false;
   }
 }
 
@@ -545,6 +562,7 @@ void TMainWindow::ExitButtonClick() {
   }
   StartupLog.push_back("write ini");
   WriteIniFile();
+  WriteGeneratorPresets();
   Terminate();
 }
 

@@ -150,6 +150,11 @@ class TMainWindow : public QWidget, public TMenuContents {
   void ReadIniFile();
   // False when the user gave up after a failed write (AskRetry).
   bool WriteIniFile();
+  // The generator's presets into the same file, at the end; as above.
+  bool WriteGeneratorPresets();
+  // Runs write (which gives the cause of a failure, empty on success) until
+  // it succeeds or the user gives up; notSaved says what is then lost.
+  bool WriteWithRetry(const std::function<std::string()> &write, const QString &notSaved);
   void ExitButtonClick();
   // Tells the program to end.
   void Terminate();

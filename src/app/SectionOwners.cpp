@@ -3,11 +3,14 @@
 #include "controls/CompleteDisplay.h"
 #include "scope/ValuesWindow.h"
 
-bool TValuesSectionOwner::WriteSections(const std::string &fileName) { return window_.WriteSettings(fileName) == 0; }
+bool TValuesSectionOwner::WriteSections(TIniFile &ini) {
+  window_.WriteSettings(ini);
+  return true;
+}
 void TValuesSectionOwner::ReadSections(const std::string &fileName) { window_.ReadSettings(fileName); }
 
-bool TMemoSectionOwner::WriteSections(const std::string &fileName) {
-  display_.MemoComponent->SaveToIniFile(section_, fileName, prefix_);
+bool TMemoSectionOwner::WriteSections(TIniFile &ini) {
+  display_.MemoComponent->SaveToIniFile(section_, ini, prefix_);
   return true;
 }
 

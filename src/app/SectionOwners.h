@@ -16,7 +16,7 @@ class TVoltmeterValuesWindow;
 class TValuesSectionOwner : public ISettingsSectionOwner {
  public:
   explicit TValuesSectionOwner(TVoltmeterValuesWindow &window) : window_(window) {}
-  bool WriteSections(const std::string &fileName) override;
+  bool WriteSections(TIniFile &ini) override;
   void ReadSections(const std::string &fileName) override;
 
  private:
@@ -29,7 +29,7 @@ class TMemoSectionOwner : public ISettingsSectionOwner {
  public:
   TMemoSectionOwner(TCompleteDisplay &display, std::string screenSection, std::string memoPrefix)
       : display_(display), section_(std::move(screenSection)), prefix_(std::move(memoPrefix)) {}
-  bool WriteSections(const std::string &fileName) override;
+  bool WriteSections(TIniFile &ini) override;
   void ReadSections(const std::string &fileName) override;
 
  private:

@@ -129,12 +129,18 @@ void TCommentMemoComponent::SaveToIniFile(const std::string &screenSection, cons
                                           const std::string &memoPrefix) {
   if (MemoCount() == 0) return;
   TIniFile ini(fileName);
+  SaveToIniFile(screenSection, ini, memoPrefix);
+  ini.UpdateFile();
+}
+
+void TCommentMemoComponent::SaveToIniFile(const std::string &screenSection, TIniFile &ini,
+                                          const std::string &memoPrefix) {
+  if (MemoCount() == 0) return;
   ini.WriteInteger(screenSection, "Previous width", FScreenWidth);
   ini.WriteInteger(screenSection, "Previous height", FScreenHeight);
   // A section left from an earlier save would be read as one more memo.
   ini.EraseSection(memoPrefix + std::to_string(MemoCount() + 1));
   for (int n = 1; n <= MemoCount(); ++n) Memos(n)->WriteCompactToIni(ini, memoPrefix + std::to_string(n));
-  ini.UpdateFile();
 }
 
 void TCommentMemoComponent::LoadFromIniFile(const std::string &screenSection, const std::string &fileName,

@@ -41,6 +41,8 @@ class TCommentMemoComponent : public QObject {
   // Throws EIniFileError when the file cannot be written.
   void SaveToIniFile(const std::string &screenSection, const std::string &fileName,
                      const std::string &memoPrefix);
+  // The same into a file being built in memory.
+  void SaveToIniFile(const std::string &screenSection, TIniFile &ini, const std::string &memoPrefix);
   // Replaces the memos by those of the file, each a copy of the template
   // first, rescaled from the saved layer size to the current one.
   void LoadFromIniFile(const std::string &screenSection, const std::string &fileName,

@@ -47,7 +47,7 @@ TAtomicFile::~TAtomicFile() {
 
 void TAtomicFile::Write(std::string_view data) {
   if (fd_ < 0) {
-    // The temporary file was closed or replaced by a writer working by name.
+    // Writing after Close appends to the temporary file again.
     fd_ = ::open(temp_.c_str(), O_WRONLY | O_APPEND | O_CLOEXEC);
     if (fd_ < 0) throw EFileError(FileErrorText("Cannot write ", target_, errno));
   }

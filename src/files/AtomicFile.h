@@ -24,8 +24,6 @@ class TAtomicFile {
   TAtomicFile &operator=(const TAtomicFile &) = delete;
 
   const std::string &Target() const { return target_; }
-  // Writers that work by file name (INI owners) may replace this file freely.
-  const std::string &TempName() const { return temp_; }
 
   void Write(std::string_view data);  // throws EFileError
   void Close();                        // flushes to disk and closes; throws EFileError

@@ -6,6 +6,7 @@
 #include "files/DataSetCheck.h"
 #include "files/DatWriter.h"
 #include "files/FileNames.h"
+#include "shared/IniFile.h"
 
 using namespace tfiles;
 
@@ -16,12 +17,6 @@ TDataSetNames DataSetNames(const std::string &datName, const TFileTexts &texts) 
 namespace {
 
 TWriteResult Fail(TWriteFailure f, std::string message) { return {false, f, std::move(message)}; }
-
-// Runs a section owner on the temporary settings file; its own result is not
-// looked at, but an exception is a failed write.
-void RunOwner(ISettingsSectionOwner *owner, const std::string &file) {
-  if (owner) owner->WriteSections(file);
-}
 
 }  // namespace
 
@@ -64,29 +59,44 @@ TWriteResult WriteDataFile(int kind, const std::string &fileName, const TDataFil
                                    std::to_string(space->FreeBytes) + " free");
   }
 
+  if (ctx.Host) ctx.Host->StoreCursorValues();
+
+  // Both settings companions are built whole in memory from every owner
+  // before anything reaches the disk: an owner that fails leaves the old set
+  // as it was, and each file is written once.
+  std::string geg, ref;
   try {
-    TAtomicFile datFile(names.Dat);
-    datFile.Write(dat);
-    datFile.Close();
-
-    if (ctx.Host) ctx.Host->StoreCursorValues();
-
-    TAtomicFile gegFile(names.Geg);
-    gegFile.Close();
-    if (!ctx.MeasurementSetting->SaveToFile(gegFile.TempName()))
+    TIniFile gegIni;
+    if (!ctx.MeasurementSetting->SaveToIni(gegIni))
       return Fail(wfSettings, WithCause("Cannot write the settings file " + names.Geg, *ctx.MeasurementSetting));
     const TSettingsFileOwners &o = ctx.Owners;
     for (ISettingsSectionOwner *owner : {o.VoltMeter, o.FunctionGenerator, o.ScopeValues, o.TransValues,
                                          o.SpectrumValues, o.ScopeMemos, o.SpectrumMemos, o.TransMemos})
-      RunOwner(owner, gegFile.TempName());
-    WriteDataSetCheck(gegFile.TempName(), dat);
+      if (owner && !owner->WriteSections(gegIni))
+        return Fail(wfSettings,
+                    "Cannot write the settings file " + names.Geg + ": a window's sections could not be made");
+    WriteDataSetCheck(gegIni, dat);
+    geg = gegIni.Text();
+    TIniFile refIni;
+    if (!ctx.ReferenceSetting->SaveToIni(refIni))
+      return Fail(wfReferences, WithCause("Cannot write the reference file " + names.Ref, *ctx.ReferenceSetting));
+    ref = refIni.Text();
+  } catch (const std::exception &e) {
+    return Fail(wfSettings, "Cannot write the settings file " + names.Geg + ": " + e.what());
+  }
+
+  try {
+    TAtomicFile datFile(names.Dat);
+    datFile.Write(dat);
+    datFile.Close();
     dat.clear();
     dat.shrink_to_fit();
-
+    TAtomicFile gegFile(names.Geg);
+    gegFile.Write(geg);
+    gegFile.Close();
     TAtomicFile refFile(names.Ref);
+    refFile.Write(ref);
     refFile.Close();
-    if (!ctx.ReferenceSetting->SaveToFile(refFile.TempName()))
-      return Fail(wfReferences, WithCause("Cannot write the reference file " + names.Ref, *ctx.ReferenceSetting));
 
     datFile.Commit();
     gegFile.Commit();

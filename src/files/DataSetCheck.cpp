@@ -36,13 +36,12 @@ uint32_t Crc32(std::string_view data) {
   return c ^ 0xFFFFFFFFu;
 }
 
-void WriteDataSetCheck(const std::string &gegName, std::string_view dat) {
-  TIniFile ini(gegName);
+void WriteDataSetCheck(TIniFile &ini, std::string_view dat) {
   ini.EraseSection(kSection);
   ini.WriteString(kSection, "Size", std::to_string(dat.size()));
   ini.WriteString(kSection, "CRC-32", Hex(Crc32(dat)));
-  ini.UpdateFile();
 }
+
 
 void VerifyDataSetCheck(const std::string &gegName, std::string_view dat, const std::string &datName) {
   const TIniFile ini(gegName);

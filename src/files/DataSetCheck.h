@@ -11,8 +11,10 @@
 // IEEE 802.3 CRC-32 (the one of zip and PNG).
 uint32_t Crc32(std::string_view data);
 
-// Writes the section for dat into the INI file gegName.
-void WriteDataSetCheck(const std::string &gegName, std::string_view dat);
+class TIniFile;
+
+// Writes the section for dat into a GEG file being built in memory.
+void WriteDataSetCheck(TIniFile &geg, std::string_view dat);
 // Throws EDataFileError when gegName has the section and dat does not match
 // it; a GEG file without the section passes.
 void VerifyDataSetCheck(const std::string &gegName, std::string_view dat, const std::string &datName);

@@ -12,6 +12,8 @@
 #include "files/SampleScaling.h"
 #include "shared/GlobalTypes.h"
 
+class TIniFile;
+
 // The values of a settings object that the file code reads.
 struct TDataSetDescription {
   TFileType ftDataFileType = ftASCII;
@@ -44,7 +46,9 @@ class IFileSettings {
   virtual TDataSetDescription Peek(const std::string &fileName, int sectionMask) const = 0;
   // Deletes the file, then writes every section of the settings; False on failure.
   virtual bool SaveToFile(const std::string &fileName) = 0;
-  // The cause of the last failed SaveToFile, for the user; may be empty.
+  // The same into a file being built in memory (its sections go first).
+  virtual bool SaveToIni(TIniFile &ini) = 0;
+  // The cause of the last failed save, for the user; may be empty.
   virtual std::string LastSaveError() const { return {}; }
   virtual void LoadFromFile(const std::string &fileName, int sectionMask) = 0;
   virtual void HoldNotification() = 0;
@@ -73,8 +77,9 @@ inline std::string WithCause(const std::string &text, const IFileSettings &s) {
 class ISettingsSectionOwner {
  public:
   virtual ~ISettingsSectionOwner() = default;
-  // Adds the owner's sections to the file; False when they could not be written.
-  virtual bool WriteSections(const std::string &fileName) = 0;
+  // Adds the owner's sections to a file being built in memory; False (or an
+  // exception) when they could not be made, which fails the whole save.
+  virtual bool WriteSections(TIniFile &ini) = 0;
   virtual void ReadSections(const std::string &fileName) = 0;
 };
 

@@ -42,6 +42,7 @@ TDataSetDescription TSettingsFileAdapter::Peek(const std::string &fileName, int 
 }
 
 bool TSettingsFileAdapter::SaveToFile(const std::string &fileName) { return s_.SaveToFile(fileName); }
+bool TSettingsFileAdapter::SaveToIni(TIniFile &ini) { return s_.SaveToIni(ini); }
 std::string TSettingsFileAdapter::LastSaveError() const { return s_.LastSaveError(); }
 void TSettingsFileAdapter::LoadFromFile(const std::string &fileName, int sectionMask) {
   s_.LoadFromFile(fileName, static_cast<uint8_t>(sectionMask));

@@ -13,6 +13,7 @@ class TSettingsFileAdapter : public IFileSettings {
   TDataSetDescription Describe() const override;
   TDataSetDescription Peek(const std::string &fileName, int sectionMask) const override;
   bool SaveToFile(const std::string &fileName) override;
+  bool SaveToIni(TIniFile &ini) override;
   std::string LastSaveError() const override;
   void LoadFromFile(const std::string &fileName, int sectionMask) override;
   void HoldNotification() override;

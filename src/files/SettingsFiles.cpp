@@ -17,19 +17,28 @@ bool SaveSettingsFile(const std::string &fileName, const TSettingsFileContext &c
     host.ShowMessage(name + texts.IsReadOnly);
     return false;
   }
+  const std::string failed = "Cannot write the settings file " + name;
   try {
-    TAtomicFile file(name);
-    file.Close();
-    if (!ctx.Setting->SaveToFile(file.TempName())) {
-      host.ShowError(WithCause("Cannot write the settings file " + name, *ctx.Setting));
+    // Built whole in memory from every owner and written once: an owner that
+    // fails leaves the old file as it was, and the disk needs room for the
+    // new file only once.
+    TIniFile ini;
+    if (!ctx.Setting->SaveToIni(ini)) {
+      host.ShowError(WithCause(failed, *ctx.Setting));
       return false;
     }
     const TSettingsFileOwners &o = ctx.Owners;
     for (ISettingsSectionOwner *owner : {o.VoltMeter, o.ScopeValues, o.TransValues, o.SpectrumValues, o.FunctionGenerator})
-      if (owner) owner->WriteSections(file.TempName());
-    file.Commit();
-  } catch (const std::exception &e) {
+      if (owner && !owner->WriteSections(ini)) {
+        host.ShowError(failed + ": a window's sections could not be made");
+        return false;
+      }
+    WriteFileAtomically(name, ini.Text());
+  } catch (const EFileError &e) {
     host.ShowError(e.what());
+    return false;
+  } catch (const std::exception &e) {
+    host.ShowError(failed + ": " + e.what());
     return false;
   }
   return true;

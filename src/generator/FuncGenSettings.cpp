@@ -116,17 +116,21 @@ void TFuncGenSettings::ClearChanged() {
       false;
 }
 
+void TFuncGenSettings::WriteSection(TIniFile &ini) const {
+  ini.WriteString(Section, "Signal type", SignalTypeWord(bySignalType));
+  ini.WriteFloat(Section, "Frequency", rFrequency);
+  ini.WriteString(Section, "Attenuator", AttenuatorWord(byAttenuator));
+  ini.WriteFloat(Section, "Amplitude", rAmplitude);
+  ini.WriteFloat(Section, "DC offset", rDCOffset);
+  ini.WriteFloat(Section, "Duty Cycle", rDutyCycle);
+  ini.WriteString(Section, "WaveformName", bySignalType == gsArbitrary ? sWaveformName : std::string());
+  ini.WriteBool(Section, "Output", bOutput);
+}
+
 bool TFuncGenSettings::SaveToFile(const std::string &fileName) const {
   try {
     TIniFile ini(fileName);
-    ini.WriteString(Section, "Signal type", SignalTypeWord(bySignalType));
-    ini.WriteFloat(Section, "Frequency", rFrequency);
-    ini.WriteString(Section, "Attenuator", AttenuatorWord(byAttenuator));
-    ini.WriteFloat(Section, "Amplitude", rAmplitude);
-    ini.WriteFloat(Section, "DC offset", rDCOffset);
-    ini.WriteFloat(Section, "Duty Cycle", rDutyCycle);
-    ini.WriteString(Section, "WaveformName", bySignalType == gsArbitrary ? sWaveformName : std::string());
-    ini.WriteBool(Section, "Output", bOutput);
+    WriteSection(ini);
     ini.UpdateFile();
     return true;
   } catch (const EIniFileError &) {

@@ -11,6 +11,8 @@
 
 #include "shared/GlobalTypes.h"
 
+class TIniFile;
+
 // Signal type codes shared with the driver and the presets.
 enum TGeneratorSignalType : uint8_t { gsSine = 0, gsTriangle = 1, gsSquare = 2, gsDC = 3, gsNoise = 4, gsArbitrary = 7 };
 
@@ -61,5 +63,7 @@ class TFuncGenSettings {
   // Adds the section to the file (other sections stay); false when the file
   // could not be written.
   bool SaveToFile(const std::string &fileName) const;
+  // Section "Function generator" into a file being built in memory.
+  void WriteSection(TIniFile &ini) const;
   void LoadFromFile(const std::string &fileName);
 };

@@ -42,11 +42,14 @@ TFunctionGenerator::TFunctionGenerator(TMainWindow *main, QWidget *parent)
   FormCreate();
 }
 
-TFunctionGenerator::~TFunctionGenerator() {
-  // The presets belong to the program: written once, at its end.
+TFunctionGenerator::~TFunctionGenerator() { GenSettings.OnChange = nullptr; }
+
+std::string TFunctionGenerator::WritePreSets() {
+  // The presets belong to the program: written once, at its end, by the
+  // main window, which tells the user when they could not be.
   std::string error;
-  if (!PresetFileName.empty()) SavePreSets(PreSets, PresetFileName, &error);
-  GenSettings.OnChange = nullptr;
+  if (PresetFileName.empty() || SavePreSets(PreSets, PresetFileName, &error)) return {};
+  return error.empty() ? "Cannot write the generator's presets into " + PresetFileName : error;
 }
 
 // ---------------------------------------------------------------- creation

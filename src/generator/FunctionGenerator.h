@@ -35,6 +35,7 @@ class TFunctionGenerator : public QWidget, public IGeneratorWindow, public ISett
  public:
   explicit TFunctionGenerator(TMainWindow *main, QWidget *parent = nullptr);
   ~TFunctionGenerator() override;
+  std::string WritePreSets() override;
 
   // ---- the main window's interface
   QWidget *Form() override { return this; }
@@ -53,7 +54,10 @@ class TFunctionGenerator : public QWidget, public IGeneratorWindow, public ISett
   void EnableControls(bool on) override { on ? EnableControls() : DisableControls(); }
 
   // ---- the settings files' section
-  bool WriteSections(const std::string &fileName) override { return GenSettings.SaveToFile(fileName); }
+  bool WriteSections(TIniFile &ini) override {
+    GenSettings.WriteSection(ini);
+    return true;
+  }
   void ReadSections(const std::string &fileName) override { GenSettings.LoadFromFile(fileName); }
 
   // ---- life

@@ -14,6 +14,7 @@
 #include "shared/ChannelStatistics.h"
 #include "shared/Rtl.h"
 
+class TIniFile;
 class QAction;
 class QColorDialog;
 class QFontDialog;
@@ -36,6 +37,8 @@ class TVoltmeterValuesWindow : public QWidget {
   void SetInactiveChannels(int32_t Mask);
   void SetXYMode(bool XY);
   uint16_t WriteSettings(const std::string &FileName);
+  // The same sections into a file being built in memory.
+  void WriteSettings(TIniFile &ini) const;
   uint16_t ReadSettings(const std::string &FileName);
   void FormActivate();
 

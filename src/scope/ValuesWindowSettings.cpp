@@ -60,34 +60,38 @@ bool FontInstalled(const std::string &name) {
 
 }  // namespace
 
+void TVoltmeterValuesWindow::WriteSettings(TIniFile &ini) const {
+  const std::string common = SectionPrefix + "Common";
+  ini.WriteInteger(common, "Active channel", ActiveChannel);
+  ini.WriteBool(common, "Full window", FullWindow);
+  ini.WriteInteger(common, "Left", x());
+  ini.WriteInteger(common, "Top", y());
+  const int n = host_ ? host_->nChannels() : 4;
+  for (int c = 1; c <= std::min(n, 4); ++c) {
+    const std::string section = SectionPrefix + "Channel " + std::to_string(c);
+    const TValuesChannelOptions &o = ChannelOptions[c];
+    ini.EraseSection(section);
+    for (int k = 0; k < 10; ++k) ini.WriteBool(section, MeasureNames[k].view(), o.Measure[k]);
+    for (const TItemKey &key : kItemKeys) ini.WriteBool(section, key.Key, ItemFlag(o, key.Item));
+    ini.WriteBool(section, "Show measurement name", o.ShowName);
+    ini.WriteBool(section, "Show measurement", o.ShowValue);
+    ini.WriteBool(section, "Show measurement unit", o.ShowUnit);
+    ini.WriteBool(section, "Calculate values", o.CalculateValues);
+    ini.WriteBool(section, "Auto correcting cursors", o.AutoCorrect);
+    ini.WriteBool(section, "Auto tracking cursors", o.AutoTrackingCursors);
+    ini.WriteFloat(section, "Impendance", o.Impedance);
+    ini.WriteInteger(section, "Background color", o.BackgroundColor);
+    ini.WriteString(section, "Font name", o.Font.Name);
+    ini.WriteInteger(section, "Font color", o.Font.Color);
+    ini.WriteString(section, "Font style", FontStyleText(o.Font));
+    ini.WriteInteger(section, "Font size", o.Font.Size);
+  }
+}
+
 uint16_t TVoltmeterValuesWindow::WriteSettings(const std::string &FileName) {
   try {
     TIniFile ini(FileName);
-    const std::string common = SectionPrefix + "Common";
-    ini.WriteInteger(common, "Active channel", ActiveChannel);
-    ini.WriteBool(common, "Full window", FullWindow);
-    ini.WriteInteger(common, "Left", x());
-    ini.WriteInteger(common, "Top", y());
-    const int n = host_ ? host_->nChannels() : 4;
-    for (int c = 1; c <= std::min(n, 4); ++c) {
-      const std::string section = SectionPrefix + "Channel " + std::to_string(c);
-      const TValuesChannelOptions &o = ChannelOptions[c];
-      ini.EraseSection(section);
-      for (int k = 0; k < 10; ++k) ini.WriteBool(section, MeasureNames[k].view(), o.Measure[k]);
-      for (const TItemKey &key : kItemKeys) ini.WriteBool(section, key.Key, ItemFlag(o, key.Item));
-      ini.WriteBool(section, "Show measurement name", o.ShowName);
-      ini.WriteBool(section, "Show measurement", o.ShowValue);
-      ini.WriteBool(section, "Show measurement unit", o.ShowUnit);
-      ini.WriteBool(section, "Calculate values", o.CalculateValues);
-      ini.WriteBool(section, "Auto correcting cursors", o.AutoCorrect);
-      ini.WriteBool(section, "Auto tracking cursors", o.AutoTrackingCursors);
-      ini.WriteFloat(section, "Impendance", o.Impedance);
-      ini.WriteInteger(section, "Background color", o.BackgroundColor);
-      ini.WriteString(section, "Font name", o.Font.Name);
-      ini.WriteInteger(section, "Font color", o.Font.Color);
-      ini.WriteString(section, "Font style", FontStyleText(o.Font));
-      ini.WriteInteger(section, "Font size", o.Font.Size);
-    }
+    WriteSettings(ini);
     ini.UpdateFile();
     return 0;
   } catch (...) {

@@ -174,7 +174,11 @@ TIniFile::TIniFile(std::string fileName) : d(new Impl) {
   d->Parse(text);
 }
 
+TIniFile::TIniFile() : d(new Impl) {}
+
 TIniFile::~TIniFile() { delete d; }
+
+std::string TIniFile::Text() const { return d->Render(); }
 
 const std::string &TIniFile::FileName() const { return d->fileName; }
 
@@ -279,6 +283,7 @@ void TIniFile::DeleteKey(std::string_view section, std::string_view key) {
 }
 
 void TIniFile::UpdateFile() {
+  if (d->fileName.empty()) throw EIniFileError("Cannot write an INI file that has no name");
   // Write through a symbolic link to the file it names rather than replace it.
   std::string target = d->fileName;
   if (char *real = ::realpath(d->fileName.c_str(), nullptr)) {

@@ -21,6 +21,9 @@ class TIniFile {
   // Reads the file when it exists; a missing file is an empty INI.
   // An unreadable existing file throws EIniFileError.
   explicit TIniFile(std::string fileName);
+  // An empty INI in memory, bound to no file: a file built whole from several
+  // owners and written once (Text) by the caller.
+  TIniFile();
   ~TIniFile();  // Does not write: changes reach the disk only through UpdateFile.
 
   const std::string &FileName() const;
@@ -54,6 +57,9 @@ class TIniFile {
   // renames it over the old one. Throws EIniFileError naming the cause; the
   // old file is then intact.
   void UpdateFile();
+
+  // The file's contents as UpdateFile would write them.
+  std::string Text() const;
 
  private:
   struct Impl;

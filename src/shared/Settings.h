@@ -252,6 +252,8 @@ class TSettings {
   // Starts the file afresh with all sections of this component. Never
   // throws; False when writing stopped on an error.
   bool SaveToFile(const std::string &fileName) const;
+  // The same into an INI held in memory: its sections are dropped first.
+  bool SaveToIni(TIniFile &ini) const;
   // Why the last SaveToFile failed (the system's cause); empty after success.
   const std::string &LastSaveError() const { return FLastSaveError; }
   // Reads the sections back; mask bits 0..3 select the channel sections

@@ -208,22 +208,28 @@ void TSettings::WriteSections(TIniFile &ini) const {
   WriteWord(ini, kTrans, "Axis type", kTimebaseWords, FTransTimebase);
 }
 
+bool TSettings::SaveToIni(TIniFile &ini) const {
+  FLastSaveError.clear();
+  // The file starts afresh: every section goes, also those of other owners.
+  for (const std::string &section : ini.ReadSections()) ini.EraseSection(section);
+  try {
+    WriteSections(ini);
+    return true;
+  } catch (const std::exception &e) {
+    FLastSaveError = e.what();
+    return false;
+  }
+}
+
 bool TSettings::SaveToFile(const std::string &fileName) const {
   try {
-    // The file starts afresh: every section goes, also those of other
-    // owners. Clearing in memory instead of deleting the file first means
-    // a write that fails leaves the old file whole.
-    FLastSaveError.clear();
+    // Clearing in memory instead of deleting the file first means a write
+    // that fails leaves the old file whole.
     TIniFile ini(fileName);
-    for (const std::string &section : ini.ReadSections()) ini.EraseSection(section);
-    bool complete = true;
-    try {
-      WriteSections(ini);
-    } catch (const std::exception &e) {
-      complete = false;  // what was written so far is kept
-      FLastSaveError = e.what();
-    }
-    ini.UpdateFile();
+    const bool complete = SaveToIni(ini);
+    const std::string error = FLastSaveError;
+    ini.UpdateFile();  // what was written so far is kept
+    FLastSaveError = error;
     return complete;
   } catch (const std::exception &e) {
     FLastSaveError = e.what();

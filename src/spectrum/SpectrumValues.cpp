@@ -137,28 +137,33 @@ std::string UpperCase(std::string s) {
 
 }  // namespace
 
+void WriteSpectrumValuesSections(TIniFile &ini, const std::string &prefix, int channelCount,
+                                 const TSpectrumValuesState &state) {
+  ini.WriteInteger(prefix + "Common", "Active channel", state.ActiveChannel);
+  for (int n = 1; n <= std::min(channelCount, 4); ++n) {
+    const std::string section = prefix + "Channel " + std::to_string(n);
+    const TSpectrumValuesChannel &c = state.Channels[static_cast<size_t>(n)];
+    ini.EraseSection(section);
+    for (int r = 0; r < 7; ++r) ini.WriteBool(section, kRowKeys[r], c.Rows[static_cast<size_t>(r)]);
+    ini.WriteBool(section, "Show measurement name", c.ShowName);
+    ini.WriteBool(section, "Show measurement", c.ShowValue);
+    ini.WriteBool(section, "Show measurement unit", c.ShowUnit);
+    ini.WriteBool(section, "Calculate values", c.Calculate);
+    ini.WriteBool(section, "Auto tracking cursors", c.AutoTracking);
+    ini.WriteInteger(section, "Background color", c.BackgroundColor);
+    ini.WriteString(section, "Font name", c.FontName);
+    ini.WriteInteger(section, "Font color", c.FontColor);
+    ini.WriteString(section, "Font style", c.FontStyle);
+    ini.WriteInteger(section, "Font size", c.FontSize);
+  }
+  ini.WriteBool(prefix + "Common", "Full window", state.FullWindow);
+}
+
 bool WriteSpectrumValuesSections(const std::string &fileName, const std::string &prefix, int channelCount,
                                  const TSpectrumValuesState &state) {
   try {
     TIniFile ini(fileName);
-    ini.WriteInteger(prefix + "Common", "Active channel", state.ActiveChannel);
-    for (int n = 1; n <= std::min(channelCount, 4); ++n) {
-      const std::string section = prefix + "Channel " + std::to_string(n);
-      const TSpectrumValuesChannel &c = state.Channels[static_cast<size_t>(n)];
-      ini.EraseSection(section);
-      for (int r = 0; r < 7; ++r) ini.WriteBool(section, kRowKeys[r], c.Rows[static_cast<size_t>(r)]);
-      ini.WriteBool(section, "Show measurement name", c.ShowName);
-      ini.WriteBool(section, "Show measurement", c.ShowValue);
-      ini.WriteBool(section, "Show measurement unit", c.ShowUnit);
-      ini.WriteBool(section, "Calculate values", c.Calculate);
-      ini.WriteBool(section, "Auto tracking cursors", c.AutoTracking);
-      ini.WriteInteger(section, "Background color", c.BackgroundColor);
-      ini.WriteString(section, "Font name", c.FontName);
-      ini.WriteInteger(section, "Font color", c.FontColor);
-      ini.WriteString(section, "Font style", c.FontStyle);
-      ini.WriteInteger(section, "Font size", c.FontSize);
-    }
-    ini.WriteBool(prefix + "Common", "Full window", state.FullWindow);
+    WriteSpectrumValuesSections(ini, prefix, channelCount, state);
     ini.UpdateFile();
     return true;
   } catch (const std::exception &) {

@@ -14,6 +14,7 @@
 #include "shared/Rtl.h"
 
 class TFFTEngine;
+class TIniFile;
 class TSettings;
 
 enum TSpectrumValuesRow : uint8_t { vrFreqLeft, vrFreqRight, vrFreqDiff, vrVoltLeft, vrVoltRight, vrVoltDiff,
@@ -74,6 +75,9 @@ struct TSpectrumValuesState {
   std::array<TSpectrumValuesChannel, 5> Channels{};  // 1..4
 };
 bool WriteSpectrumValuesSections(const std::string &fileName, const std::string &prefix, int channelCount,
+                                 const TSpectrumValuesState &state);
+// The same into a file being built in memory.
+void WriteSpectrumValuesSections(TIniFile &ini, const std::string &prefix, int channelCount,
                                  const TSpectrumValuesState &state);
 // Missing keys take the defaults; "Font size" is held to 1..72 and colours
 // to known colour values, else the defaults.

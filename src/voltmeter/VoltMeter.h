@@ -74,9 +74,9 @@ class TVoltMeter : public QWidget, public IVoltMeterWindow, public ISettingsSect
   void SetNormalDutyCycle(bool on) override { Meter.bNormalDutyCycle = on; }
 
   // ---- settings-file sections
-  bool WriteSections(const std::string &fileName) override;
+  bool WriteSections(TIniFile &ini) override;
   void ReadSections(const std::string &fileName) override;
-  void WriteSettings(const std::string &fileName) { WriteSections(fileName); }
+  bool WriteSettings(const std::string &fileName);
   void ReadSettings(const std::string &fileName) { ReadSections(fileName); }
 
   // ---- data model

@@ -13,11 +13,13 @@
 #include "app/MainWindow.h"
 #include "controls/NumberEdit.h"
 #include "controls/OwnSpeedButton.h"
+#include "files/AtomicFile.h"
 #include "files/FileNames.h"
 #include "menus/MenuContext.h"
 #include "platform/Clock.h"
 #include "shared/AppSet.h"
 #include "shared/Global.h"
+#include "shared/IniFile.h"
 #include "shared/Settings.h"
 #include "voltmeter/VoltDialogs.h"
 #include "voltmeter/VoltLog.h"
@@ -144,8 +146,18 @@ void TVoltMeter::SaveAquisitionClick() {
       TSettings &ms = *main_->MeasurementSetting;
       ms.VoltLogStopMoment = Now();
       const std::string geg = tfiles::ChangeFileExt(name, ".GEG");
-      if (ms.SaveToFile(geg) && WriteSections(geg) && main_->ReferenceSetting->SaveToFile(tfiles::ChangeFileExt(name, ".REF"))) {
-      } else {
+      // The GEG file is built whole in memory and written once, so a full
+      // disk leaves no half of it.
+      bool written = false;
+      try {
+        TIniFile gegIni;
+        if (ms.SaveToIni(gegIni) && WriteSections(gegIni)) {
+          WriteFileAtomically(geg, gegIni.Text());
+          written = main_->ReferenceSetting->SaveToFile(tfiles::ChangeFileExt(name, ".REF"));
+        }
+      } catch (const std::exception &) {
+      }
+      if (!written) {
         message(LangText::App(37081), "The settings of the log could not be written: " + geg);
       }
     }

@@ -773,10 +773,15 @@ bool TVoltMeter::FormKeyDown(int key, Qt::KeyboardModifiers mods) {
 
 // ---- settings sections ----------------------------------------------------------------------
 
-bool TVoltMeter::WriteSections(const std::string &fileName) {
+bool TVoltMeter::WriteSections(TIniFile &ini) {
+  WriteVoltmeterSections(ini, Meter, main_->Hardware->nChannels, bySoundDevice, set_.rSampleFrequency());
+  return true;
+}
+
+bool TVoltMeter::WriteSettings(const std::string &fileName) {
   try {
     TIniFile ini(fileName);
-    WriteVoltmeterSections(ini, Meter, main_->Hardware->nChannels, bySoundDevice, set_.rSampleFrequency());
+    WriteSections(ini);
     ini.UpdateFile();
     return true;
   } catch (const std::exception &) {

@@ -10,12 +10,11 @@
 #include <atomic>
 #include <cstdint>
 #include <cstring>
-#include <fstream>
 #include <mutex>
 #include <thread>
 #include <vector>
 
-#include "shared/RegularFile.h"
+#include "voltmeter/ToneWave.h"
 
 namespace {
 
@@ -38,24 +37,6 @@ int OpenSpeaker() {
   }
   closedir(dir);
   return found;
-}
-
-// 16-bit mono samples of a tone file as written by the build (a plain RIFF
-// file); empty when it cannot be read.
-std::vector<int16_t> ReadWave(const std::string &name, unsigned &rate) {
-  // A tone file is a few hundred kilobytes; a FIFO in its place would hang the player.
-  constexpr std::uint64_t maxToneFile = 16u << 20;
-  if (RegularFile::Check(name, maxToneFile) != RegularFile::rfOk) return {};
-  std::ifstream f(name, std::ios::binary);
-  char head[44];
-  if (!f.read(head, 44) || std::memcmp(head, "RIFF", 4) != 0 || std::memcmp(head + 8, "WAVE", 4) != 0) return {};
-  std::memcpy(&rate, head + 24, 4);
-  uint32_t bytes = 0;
-  std::memcpy(&bytes, head + 40, 4);
-  if (bytes > maxToneFile) return {};
-  std::vector<int16_t> s(bytes / 2);
-  if (!f.read(reinterpret_cast<char *>(s.data()), static_cast<std::streamsize>(s.size() * 2))) return {};
-  return s;
 }
 
 // The library's own messages would go to stderr; a missing device is
@@ -135,8 +116,9 @@ struct TAlsaSoundBackend::TImpl {
   void Play(const std::string &file) {
     stop = false;
     player = std::thread([this, file] {
-      unsigned rate = 44100;
-      const std::vector<int16_t> samples = ReadWave(file, rate);
+      const TToneWave wave = ReadToneWave(file);
+      const std::vector<int16_t> &samples = wave.Samples;
+      const unsigned rate = wave.Rate;
       if (samples.empty()) {
         SetProblem("The tone file " + file + " cannot be read.");
         return;

@@ -199,12 +199,12 @@ TEST(OutsideMessages, OversizedOrMalformedFramesAreDropped) {
   auto sendRaw = [&](const std::string &bytes) {
     QLocalSocket s;
     s.connectToServer(QString::fromStdString(server.ServerPath()));
-    ASSERT_TRUE(s.waitForConnected(1000));
+    ASSERT_TRUE(s.waitForConnected(static_cast<int>(TimeLimit(std::chrono::seconds(1)).count())));
     s.write(bytes.data(), static_cast<qint64>(bytes.size()));
     s.flush();
     QElapsedTimer t;
     t.start();
-    while (s.state() == QLocalSocket::ConnectedState && t.elapsed() < 2000) {
+    while (s.state() == QLocalSocket::ConnectedState && t.elapsed() < TimeLimit(std::chrono::seconds(2)).count()) {
       QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
       s.waitForReadyRead(10);
     }

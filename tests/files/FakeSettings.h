@@ -12,6 +12,7 @@
 #include "files/DataFileHost.h"
 #include "files/FileNames.h"
 #include "files/FileSettings.h"
+#include "shared/IniFile.h"
 
 using namespace tfiles;
 
@@ -42,20 +43,42 @@ class TFakeSettings : public IFileSettings {
   bool SaveToFile(const std::string &file) override {
     Log("SaveToFile");
     std::remove(file.c_str());
-    if (failSave) return false;
+    TIniFile ini;
+    if (!Fill(ini)) return false;
     std::ofstream f(file, std::ios::binary);
-    f << "[Common]\r\nDataFileType=" << (d.ftDataFileType == ftBinary ? "Binary" : "ASCII") << "\r\n"
-      << "Active device=" << int(d.dtActiveDevice) << "\r\n"
-      << "MeasureMode=" << int(d.mMeasureMode) << "\r\nReferenceMode=" << int(d.rmReferenceMode) << "\r\n"
-      << "AcquisitionMode=" << int(d.amAcquisitionMode) << "\r\n"
-      << "RecordLength=" << d.lRecordLength << "\r\nPreSamples=" << d.lPreSamples << "\r\n"
-      << "SampleFrequency=" << double(d.rSampleFrequency) << "\r\nMeasureMoment=" << d.MeasureMoment << "\r\n"
-      << "HardwareResolution=" << d.wHardwareResolution << "\r\nComment1=" << d.Comments[0] << "\r\n";
-    for (int c = 1; c <= 4; ++c)
-      f << "[Ch" << c << "]\r\nSensitivity=" << double(d.Channels[c].Sensitivity)
-        << "\r\nUnitsGain=" << double(d.Channels[c].UnitsGain) << "\r\nUnitsOffset=" << double(d.Channels[c].UnitsOffset)
-        << "\r\n";
+    f << ini.Text();
     return bool(f.flush());
+  }
+  bool SaveToIni(TIniFile &ini) override {
+    Log("SaveToIni");
+    return Fill(ini);
+  }
+  bool Fill(TIniFile &ini) const {
+    for (const std::string &section : ini.ReadSections()) ini.EraseSection(section);
+    if (failSave) return false;
+    auto put = [&](const std::string &section, const std::string &key, const auto &v) {
+      std::ostringstream t;
+      t << v;
+      ini.WriteString(section, key, t.str());
+    };
+    put("Common", "DataFileType", d.ftDataFileType == ftBinary ? "Binary" : "ASCII");
+    put("Common", "Active device", int(d.dtActiveDevice));
+    put("Common", "MeasureMode", int(d.mMeasureMode));
+    put("Common", "ReferenceMode", int(d.rmReferenceMode));
+    put("Common", "AcquisitionMode", int(d.amAcquisitionMode));
+    put("Common", "RecordLength", d.lRecordLength);
+    put("Common", "PreSamples", d.lPreSamples);
+    put("Common", "SampleFrequency", double(d.rSampleFrequency));
+    put("Common", "MeasureMoment", d.MeasureMoment);
+    put("Common", "HardwareResolution", d.wHardwareResolution);
+    put("Common", "Comment1", d.Comments[0]);
+    for (int c = 1; c <= 4; ++c) {
+      const std::string section = "Ch" + std::to_string(c);
+      put(section, "Sensitivity", double(d.Channels[c].Sensitivity));
+      put(section, "UnitsGain", double(d.Channels[c].UnitsGain));
+      put(section, "UnitsOffset", double(d.Channels[c].UnitsOffset));
+    }
+    return true;
   }
   void LoadFromFile(const std::string &file, int mask) override {
     Log("LoadFromFile " + std::to_string(mask));
@@ -123,10 +146,11 @@ class TFakeSettings : public IFileSettings {
 class TFakeOwner : public ISettingsSectionOwner {
  public:
   TFakeOwner(std::string section, std::vector<std::string> *log) : section_(std::move(section)), log_(log) {}
-  bool WriteSections(const std::string &file) override {
+  bool fail = false;
+  bool WriteSections(TIniFile &ini) override {
     if (log_) log_->push_back("write " + section_);
-    std::ofstream f(file, std::ios::binary | std::ios::app);
-    f << "[" << section_ << "]\r\nKey=1\r\n";
+    if (fail) return false;
+    ini.WriteString(section_, "Key", "1");
     return true;
   }
   void ReadSections(const std::string &) override {

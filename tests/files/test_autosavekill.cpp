@@ -23,6 +23,7 @@
 #include "AutoSaveRecipe.h"
 #include "FakeSettings.h"
 #include "FilesTestUtil.h"
+#include "TestTime.h"
 #include "files/DataFileOpener.h"
 #include "files/DatWriter.h"
 #include "files/FileNames.h"
@@ -201,7 +202,7 @@ TChild StartDriver(const std::string &dir, uint64_t first, int saves, bool recor
 
 // Reads the driver's signals until the count-th `what`; false at its end or after 10 s.
 bool AwaitSignal(int fd, char what, int count) {
-  const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+  const auto until = std::chrono::steady_clock::now() + TimeLimit(std::chrono::seconds(10));
   while (count > 0) {
     const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(until - std::chrono::steady_clock::now());
     if (left.count() <= 0) return false;

@@ -65,7 +65,9 @@ class CupsQueue : public testing::Test {
                                                      QStringLiteral("-s"), root_ + QStringLiteral("/cups-files.conf")});
     QElapsedTimer t;
     t.start();
-    while (!QFileInfo::exists(socket_) && t.elapsed() < 5000 && cupsd_.state() != QProcess::NotRunning) QThread::msleep(50);
+    while (!QFileInfo::exists(socket_) && t.elapsed() < TimeLimit(std::chrono::seconds(5)).count() &&
+           cupsd_.state() != QProcess::NotRunning)
+      QThread::msleep(50);
     if (!QFileInfo::exists(socket_)) GTEST_SKIP() << "cupsd did not start here: " << cupsd_.readAllStandardError().toStdString();
     qputenv("CUPS_SERVER", socket_.toUtf8());
     cupsSetServer(socket_.toUtf8().constData());
@@ -84,7 +86,7 @@ class CupsQueue : public testing::Test {
     if (HasFailure()) std::system(("grep '\\[Job' " + dir_.Path() + "/log/error_log | grep -v 'Discarding\\|Auth\\|Loaded\\|Adding' | grep -v envp | tail -25").c_str());
     if (cupsd_.state() != QProcess::NotRunning) {
       cupsd_.terminate();
-      cupsd_.waitForFinished(3000);
+      cupsd_.waitForFinished(static_cast<int>(TimeLimit(std::chrono::seconds(3)).count()));
     }
     cupsSetServer(nullptr);
     qunsetenv("CUPS_SERVER");
@@ -93,9 +95,10 @@ class CupsQueue : public testing::Test {
   QString Output(const QString &title) {
     QElapsedTimer t;
     t.start();
-    while (PendingJobs("TravuneTest") > 0 && t.elapsed() < 30000) QThread::msleep(100);
+    while (PendingJobs("TravuneTest") > 0 && t.elapsed() < TimeLimit(std::chrono::seconds(30)).count())
+      QThread::msleep(100);
     QString found;
-    while (found.isEmpty() && t.elapsed() < 30000) {
+    while (found.isEmpty() && t.elapsed() < TimeLimit(std::chrono::seconds(30)).count()) {
       for (const QFileInfo &fi : QDir(outDir_).entryInfoList({QStringLiteral("*.pdf")}, QDir::Files))
         if (fi.lastModified() >= started_ && fi.fileName().contains(tag_) &&
             fi.fileName().contains(QString(title).replace(QLatin1Char(' '), QLatin1Char('_'))))

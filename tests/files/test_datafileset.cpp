@@ -349,6 +349,12 @@ TEST_F(TSetFixture, FailedWritesKeepTheOldSet) {
     EXPECT_EQ(WriteDataFile(dkScope, name, WriteCtx(ftBinary)).Failure, wfReferences);
     unchanged();
     refs.failSave = false;
+    transMemos.fail = true;  // the last of the windows' sections
+    const TWriteResult r = WriteDataFile(dkScope, name, WriteCtx(ftBinary));
+    EXPECT_EQ(r.Failure, wfSettings);
+    EXPECT_NE(r.Message.find(dir / "keep.GEG"), std::string::npos) << r.Message;
+    unchanged();
+    transMemos.fail = false;
   }
   {  // a read-only target
     std::filesystem::permissions(dir / "keep.REF", std::filesystem::perms::owner_read);

@@ -76,7 +76,7 @@ TEST_F(TSetFileFixture, SaveWritesOwnersInOrderUnderSetName) {
   live.d.lRecordLength = 4321;
   ASSERT_TRUE(SaveSettingsFile(dir / "bench.cfg", ctx));
   EXPECT_EQ(DirEntries(dir.Path()), std::vector<std::string>{"bench.SET"});
-  EXPECT_EQ(log, (std::vector<std::string>{"live.SaveToFile", "write Voltmeter", "write ScopeValues", "write TransValues",
+  EXPECT_EQ(log, (std::vector<std::string>{"live.SaveToIni", "write Voltmeter", "write ScopeValues", "write TransValues",
                                            "write SpectrumValues", "write Function generator"}));
   // Round trip: the loaded file gives the saved values; owners read in their order.
   live.d.lRecordLength = 1;
@@ -98,6 +98,12 @@ TEST_F(TSetFileFixture, FailuresKeepTheOldFileAndSayWhy) {
   EXPECT_FALSE(SaveSettingsFile(dir / "a.SET", ctx));
   EXPECT_EQ(host.errors.size(), 1u);
   live.failSave = false;
+  // Any window's sections failing fails the whole file.
+  gen.fail = true;
+  EXPECT_FALSE(SaveSettingsFile(dir / "a.SET", ctx));
+  ASSERT_EQ(host.errors.size(), 2u);
+  EXPECT_NE(host.errors[1].find(dir / "a.SET"), std::string::npos) << host.errors[1];
+  gen.fail = false;
   std::filesystem::permissions(dir / "a.SET", std::filesystem::perms::owner_read);
   EXPECT_FALSE(SaveSettingsFile(dir / "a.SET", ctx));
   EXPECT_EQ(host.messages, std::vector<std::string>{dir / "a.SET" + " is read only"});

@@ -10,6 +10,7 @@
 #include "scope/ScopeTexts.h"
 #include "scope/ValuesWindow.h"
 #include "scope/ValuesWindowHost.h"
+#include "shared/IniFile.h"
 #include "shared/Settings.h"
 #include "spectrum/FFT.h"
 #include "spectrum/ui/SpectrumValuesWindow.h"
@@ -83,7 +84,11 @@ void ScopeOrRecorder(const std::string &path, const std::string &prefix, int cha
   if (first.ReadSettings(path) != 0) return;
   const std::string back = FuzzDir() + "values-back.set";
   std::remove(back.c_str());
-  if (!TValuesSectionOwner(first).WriteSections(back)) FuzzMismatch("not written");
+  {
+    TIniFile ini(back);
+    if (!TValuesSectionOwner(first).WriteSections(ini)) FuzzMismatch("not written");
+    ini.UpdateFile();
+  }
   TVoltmeterValuesWindow second(&host);
   second.SectionPrefix = prefix;
   if (shown) second.show();
@@ -117,7 +122,11 @@ void Spectrum(const std::string &path, int channels, bool shown) {
   first.ReadSections(path);
   const std::string back = FuzzDir() + "spectrum-back.set";
   std::remove(back.c_str());
-  if (!first.WriteSections(back)) FuzzMismatch("not written");
+  {
+    TIniFile ini(back);
+    if (!first.WriteSections(ini)) FuzzMismatch("not written");
+    ini.UpdateFile();
+  }
   TSpectrumValuesWindow second(engine, setting, channels);
   if (shown) second.show();
   second.ReadSections(back);

@@ -13,12 +13,18 @@
 #include "files/AtomicFile.h"
 #include "files/DataFileWriter.h"
 #include "files/SettingsAdapter.h"
+#include "generator/FuncGenSettings.h"
+#include "generator/GenPresets.h"
 #include "platform/SimInstrument.h"
 #include "scope/ValuesWindow.h"
 #include "shared/AppSet.h"
+#include "shared/IniFile.h"
 #include "shared/Settings.h"
 #include "spectrum/FFT.h"
 #include "spectrum/ui/SpectrumValuesWindow.h"
+#include "voltmeter/VoltEngine.h"
+#include "voltmeter/VoltLog.h"
+#include "voltmeter/VoltSettingsFile.h"
 
 namespace fs = std::filesystem;
 
@@ -92,6 +98,63 @@ int main(int argc, char **argv) {
     Seed("fuzz_datreader", kind, Bytes({type == ftBinary ? 3 : 2, 40, 0, 0x33}) + dat);
     Seed("fuzz_dataset", kind,
          Bytes({0x31, static_cast<int>(geg.size() & 0xFF), static_cast<int>(geg.size() >> 8)}) + geg + dat);
+    Seed("fuzz_waveform", kind,
+         Bytes({0, static_cast<int>(geg.size() & 0xFF), static_cast<int>(geg.size() >> 8)}) + geg + dat);
+  }
+
+  // A voltmeter log of displays 1 of channels 1 and 2 with its GEG file.
+  {
+    TVoltEngine meter;
+    TIniFile gegIni;
+    meas.VoltLogStartMoment = 46000;
+    meas.VoltLogStopMoment = 46000 + 3.0 / 86400;
+    meas.SaveToIni(gegIni);
+    WriteVoltmeterSections(gegIni, meter, 2, 0, 50000);
+    const std::string geg = gegIni.Text();
+    std::vector<TVoltLogDisplay> shown(2);
+    shown[1].Channel = 2;
+    std::string log = VoltLogHeader(TVoltLogTexts{}, 1, shown);
+    for (int i = 0; i < 3; ++i)
+      log += VoltLogLine("14-12-2026", "12:00:0" + std::to_string(i), {{"", 1.25L * i, 3}, {"", -0.5L * i, 2}});
+    Seed("fuzz_voltlog", "two-displays",
+         Bytes({8, static_cast<int>(geg.size() & 0xFF), static_cast<int>(geg.size() >> 8)}) + geg + log);
+    TIniFile volt;
+    WriteVoltmeterSections(volt, meter, 2, 0, 50000);
+    Seed("fuzz_instrsections", "voltmeter", Bytes({4 | 16}) + volt.Text());
+  }
+
+  // The generator's section and its presets.
+  {
+    TFuncGenSettings g;
+    g.SetSignalType(gsSquare);
+    g.SetFrequency(1234.5L);
+    g.SetDutyCycle(25);
+    g.SetOutput(true);
+    TIniFile gen;
+    g.WriteSection(gen);
+    Seed("fuzz_instrsections", "generator", Bytes({1}) + gen.Text());
+    TGenPreSets p{};
+    p[2] = PreSetFromSettings(g);
+    g.SetSignalType(gsTriangle);
+    p[5] = PreSetFromSettings(g);
+    const fs::path f = work / "presets.ini";
+    if (!SavePreSets(p, f.string())) return 1;
+    Seed("fuzz_instrsections", "presets", Bytes({2}) + ReadWholeFile(f));
+  }
+
+  // Messages from outside, parsed only and sent framed to the server.
+  for (const std::string &body : {std::string("identify"), std::string("pause"), std::string("resume"),
+                                 std::string("open\n/etc/passwd"), std::string("lines\n/etc/passwd\r\n-x")}) {
+    static int n = 0;
+    Seed("fuzz_outside", "parsed" + std::to_string(n), Bytes({0}) + body);
+    Seed("fuzz_outside", "sent" + std::to_string(n++), Bytes({3}) + body);
+  }
+
+  // The tone files the build writes beside the program.
+  {
+    const fs::path bin = fs::read_symlink("/proc/self/exe").parent_path();
+    for (const char *tone : {"100hz.wav", "10khz.wav"})
+      if (fs::exists(bin / tone)) Seed("fuzz_tonewave", tone, ReadWholeFile((bin / tone).string()));
   }
 
   // Comment labels of a display.
@@ -138,7 +201,9 @@ int main(int argc, char **argv) {
     w.State.Channels[2].Rows[6] = true;
     w.State.Channels[3].FontStyle = " BOLD UNDERLINE";
     w.State.Channels[4].BackgroundColor = 0x123456;
-    if (!w.WriteSections(f.string())) return 1;
+    TIniFile ini(f.string());
+    if (!w.WriteSections(ini)) return 1;
+    ini.UpdateFile();
     Seed("fuzz_values", "spectrum", Bytes({2 | 12}) + ReadWholeFile(f));
   }
 

@@ -3,6 +3,7 @@
 // memory, presets, the sweep with a stand-in spectrum, the square-only box.
 #include <QKeyEvent>
 #include <QTimer>
+#include <filesystem>
 #include <fstream>
 
 #include "GeneratorFixture.h"
@@ -313,10 +314,24 @@ TEST_F(GeneratorTest, PresetsStoreRecallAndReachTheIniFile) {
   EXPECT_NE(gen->PreSetButtons[1]->toolTip().toStdString().find("4000.000"), std::string::npos);
   gen->ClearButtonClick();
   EXPECT_FALSE(gen->PreSets[1].bUsed);
-  // Written when the window goes; the unknown slot's section is erased.
+  // Written at the program's end, by the main window; a file that cannot
+  // take them is named to the user, who may retry. The unknown slot's
+  // section is erased.
+  const std::string name = ProgDir() + "/Quorel.ini";
+  std::filesystem::permissions(name, std::filesystem::perms::owner_read);
+  std::vector<std::string> asked;
+  main->AskRetry = [&](const QString &text, const QString &) {
+    asked.push_back(text.toStdString());
+    std::filesystem::permissions(name, std::filesystem::perms::owner_read | std::filesystem::perms::owner_write);
+    return true;
+  };
+  EXPECT_TRUE(main->WriteGeneratorPresets());
+  ASSERT_EQ(asked.size(), 1u);
+  EXPECT_NE(asked[0].find(name + " is read only"), std::string::npos) << asked[0];
+  EXPECT_NE(asked[0].find("presets are not saved"), std::string::npos) << asked[0];
   gen.reset();
   main->GeneratorWindow = nullptr;
-  const std::string ini = ReadWholeFile(ProgDir() + "/Quorel.ini");
+  const std::string ini = ReadWholeFile(name);
   EXPECT_NE(ini.find("[FuncGenPreSet2]\r\nSignal type=Triangle\r\nFrequency=300\r\nAmplitude=3\r\n"),
             std::string::npos);
   EXPECT_EQ(ini.find("FuncGenPreSet3"), std::string::npos);

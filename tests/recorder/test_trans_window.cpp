@@ -294,8 +294,10 @@ TEST_F(TransWindowTest, CommentLabelsAndCursorsTravelWithFiles) {
   TSettingsFileOwners &o = *main->DataFiles->SectionOwners();
   ASSERT_NE(o.TransMemos, nullptr);
   ASSERT_NE(o.TransValues, nullptr);
-  ASSERT_TRUE(o.TransMemos->WriteSections(file));
-  ASSERT_TRUE(o.TransValues->WriteSections(file));
+  TIniFile ini(file);
+  ASSERT_TRUE(o.TransMemos->WriteSections(ini));
+  ASSERT_TRUE(o.TransValues->WriteSections(ini));
+  ini.UpdateFile();
   trans->Display->MemoComponent->Clear();
   o.TransMemos->ReadSections(file);
   EXPECT_EQ(trans->Display->MemoComponent->MemoCount(), 2);

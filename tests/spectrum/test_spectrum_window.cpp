@@ -9,6 +9,7 @@
 #include <map>
 #include <sstream>
 
+#include "shared/IniFile.h"
 #include "SpectrumWindowFixture.h"
 
 #include <QMenuBar>
@@ -189,7 +190,9 @@ TEST_F(SpectrumWindowTest, CommentLabelsTravelWithTheFiles) {
   ASSERT_EQ(spectrum->Display->MemoComponent->MemoCount(), 2);
   TScratchDir dir;
   const std::string file = dir / "x.GEG";
-  ASSERT_TRUE(owner->WriteSections(file));
+  TIniFile ini(file);
+  ASSERT_TRUE(owner->WriteSections(ini));
+  ini.UpdateFile();
   spectrum->Display->MemoComponent->Clear();
   owner->ReadSections(file);
   EXPECT_EQ(spectrum->Display->MemoComponent->MemoCount(), 2);
@@ -368,7 +371,9 @@ TEST_F(SpectrumWindowTest, ValuesWindowFrameFontsColumnsAndKeys) {
   const std::string name = dir / "values.INI";
   v->State.Channels[1].FontSize = 14;
   v->State.Channels[1].FontStyle = " ITALIC";
-  ASSERT_TRUE(v->WriteSections(name));
+  TIniFile ini(name);
+  ASSERT_TRUE(v->WriteSections(ini));
+  ini.UpdateFile();
   v->State.Channels[1].FontSize = 9;
   v->State.Channels[1].FontStyle.clear();
   v->ReadSections(name);

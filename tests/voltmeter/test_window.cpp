@@ -203,7 +203,7 @@ TEST_F(VoltWindowTest, SettingsFileCarriesTheDisplaysAndTheFrequencyRange) {
   volt->Meter.Displays[1][1].rHysteresis = 9;
   volt->SampleFrequencyClick(1);
   const std::string name = progDir.filePath("v.set").toStdString();
-  ASSERT_TRUE(volt->WriteSections(name));
+  ASSERT_TRUE(volt->WriteSettings(name));
   volt->Meter.Displays[2][2].byMeasurement = vmMean;
   volt->Meter.Displays[1][1].rHysteresis = 3;
   volt->SetFrequencyRangeAuto(true);

@@ -333,8 +333,9 @@ void TSpectrumValuesWindow::closeEvent(QCloseEvent *e) {
   if (OnClose) OnClose();
 }
 
-bool TSpectrumValuesWindow::WriteSections(const std::string &fileName) {
-  return WriteSpectrumValuesSections(fileName, SectionPrefix, channels_, State);
+bool TSpectrumValuesWindow::WriteSections(TIniFile &ini) {
+  WriteSpectrumValuesSections(ini, SectionPrefix, channels_, State);
+  return true;
 }
 
 void TSpectrumValuesWindow::ReadSections(const std::string &fileName) {

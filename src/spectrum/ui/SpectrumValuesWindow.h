@@ -33,7 +33,7 @@ class TSpectrumValuesWindow : public QWidget, public ISpectrumValuesWindow, publ
 
   QWidget *Form() override { return this; }
   void FillCaptions() override;
-  bool WriteSections(const std::string &fileName) override;
+  bool WriteSections(TIniFile &ini) override;
   void ReadSections(const std::string &fileName) override;
 
   TSpectrumValuesState State;
