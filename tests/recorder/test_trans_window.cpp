@@ -618,10 +618,10 @@ TEST_F(TransWindowTest, MeasureSpeedRangeTextsFollowTheLanguage) {
   TTransFreqDlg dlg(*main, r, trans.get());
   dlg.RadioButton2->setChecked(true);  // samples and total time given
   dlg.RadioButtonClick();
-  EXPECT_EQ(dlg.LimitLabel1->text().toStdString(), "0,01 sec .. 16 384 000 sec");
+  EXPECT_EQ(dlg.LimitLabel1->text().toStdString(), "0.01 с .. 16384000 с");
   dlg.RadioButton3->setChecked(true);
   dlg.RadioButtonClick();
-  EXPECT_EQ(dlg.LimitLabel2->text().toStdString(), "0,01 sec .. 16 384 000 sec");
+  EXPECT_EQ(dlg.LimitLabel2->text().toStdString(), "0.01 с .. 16384000 с");
   main->ChangeLanguage(lEnglish);
 }
 
