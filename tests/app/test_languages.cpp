@@ -2,7 +2,7 @@
 // the windows and dialogs show is the record's text decoded once from the
 // language's code page, and a change of language at run time re-captions
 // every open window.
-#include "main_fixture.h"
+#include "program_fixture.h"
 
 #include <QDir>
 #include <QEnterEvent>
@@ -82,58 +82,15 @@ const char *Name(TLanguage l) {
 
 }  // namespace
 
-class LanguageTest : public MainWindowTest {
+class LanguageTest : public WholeProgramTest {
  protected:
-  std::unique_ptr<TScope> realScope;
-  std::unique_ptr<TVoltMeter> realVolt;
-  std::unique_ptr<TSpectrum> realSpectrum;
-  std::unique_ptr<TFunctionGenerator> generator;
-  std::unique_ptr<TTrans> realTrans;
-  std::unique_ptr<TAppHardcopy> hardcopy;
-
   // Every language file beside the program; the windows and shared dialogs
   // made in the program body's order.
   void StartProgram() {
     const QDir bin(QString::fromStdString(BinDir()));
     for (const QString &f : bin.entryList({"lexi*.dll"}, QDir::Files))
       ASSERT_TRUE(QFile::copy(bin.filePath(f), progDir.path() + "/" + f));
-    main = std::make_unique<TMainWindow>();
-    ASSERT_FALSE(main->Terminated);
-    realScope = std::make_unique<TScope>(main.get());
-    main->ScopeWindow = realScope.get();
-    realVolt = std::make_unique<TVoltMeter>(main.get());
-    main->VoltMeterWindow = realVolt.get();
-    realSpectrum = std::make_unique<TSpectrum>(main.get());
-    main->SpectrumWindow = realSpectrum.get();
-    generator = std::make_unique<TFunctionGenerator>(main.get());
-    main->GeneratorWindow = generator.get();
-    main->Hosts->Files->Owners.FunctionGenerator = generator.get();
-    realTrans = std::make_unique<TTrans>(main.get());
-    main->TransWindow = realTrans.get();
-    StringInputDlg = new TStringInputDlg(main.get());
-    NumberInputDlg = new TNumberInputDlg(main.get());
-    TextInfoDlg = new TTextInfoDlg(main.get());
-    hardcopy = std::make_unique<TAppHardcopy>(*main);
-    main->Hardcopy = hardcopy.get();
-    generator->SweepDialog = new TSweepSetDlg(main.get(), generator.get());
-    main->show();
-    ASSERT_TRUE(WaitFor([this] { return Logged("started") || main->Terminated; }));
-    ASSERT_FALSE(main->Terminated);
-  }
-  void TearDown() override {
-    if (main && main->Hosts && main->Hosts->Files) main->Hosts->Files->Owners.FunctionGenerator = nullptr;
-    realTrans.reset();
-    if (main) main->Hardcopy = nullptr;
-    hardcopy.reset();
-    if (main) main->GeneratorWindow = nullptr;
-    generator.reset();
-    realSpectrum.reset();
-    realVolt.reset();
-    realScope.reset();
-    MainWindowTest::TearDown();
-    StringInputDlg = nullptr;
-    NumberInputDlg = nullptr;
-    TextInfoDlg = nullptr;
+    MakeProgramWindows();
   }
   static void Settle() {
     for (int i = 0; i < 5; ++i) QCoreApplication::processEvents();

@@ -1,7 +1,7 @@
 // Every menu entry of every instrument window, clicked in turn on the
 // simulated instrument: nothing throws, crashes or hangs. Dialogs the entries
 // open are closed as soon as they show.
-#include "main_fixture.h"
+#include "program_fixture.h"
 
 #include <QDialog>
 #include <QMenu>
@@ -108,61 +108,21 @@ std::string Plain(QString s) { return s.remove('&').toStdString(); }
 
 }  // namespace
 
-class MonkeyTest : public MainWindowTest {
+class MonkeyTest : public WholeProgramTest {
  protected:
   // Time moves as the program looks at the box: a recording ends within
   // the round instead of after its real length.
   TVirtualClock clock;
-  std::unique_ptr<TScope> realScope;
-  std::unique_ptr<TVoltMeter> realVolt;
-  std::unique_ptr<TSpectrum> realSpectrum;
-  std::unique_ptr<TFunctionGenerator> generator;
-  std::unique_ptr<TTrans> realTrans;
-  std::unique_ptr<TAppHardcopy> hardcopy;
 
-  // The windows and shared dialogs in the program body's order.
   void StartProgram() {
     clock.SetAutoStep(100000);
     SetSystemClock(&clock);
     AddLanguageFile();
-    main = std::make_unique<TMainWindow>();
-    ASSERT_FALSE(main->Terminated);
-    realScope = std::make_unique<TScope>(main.get());
-    main->ScopeWindow = realScope.get();
-    realVolt = std::make_unique<TVoltMeter>(main.get());
-    main->VoltMeterWindow = realVolt.get();
-    realSpectrum = std::make_unique<TSpectrum>(main.get());
-    main->SpectrumWindow = realSpectrum.get();
-    generator = std::make_unique<TFunctionGenerator>(main.get());
-    main->GeneratorWindow = generator.get();
-    main->Hosts->Files->Owners.FunctionGenerator = generator.get();
-    realTrans = std::make_unique<TTrans>(main.get());
-    main->TransWindow = realTrans.get();
-    StringInputDlg = new TStringInputDlg(main.get());
-    NumberInputDlg = new TNumberInputDlg(main.get());
-    TextInfoDlg = new TTextInfoDlg(main.get());
-    hardcopy = std::make_unique<TAppHardcopy>(*main);
-    main->Hardcopy = hardcopy.get();
-    generator->SweepDialog = new TSweepSetDlg(main.get(), generator.get());
-    main->show();
-    ASSERT_TRUE(WaitFor([this] { return Logged("started") || main->Terminated; }));
-    ASSERT_FALSE(main->Terminated);
+    MakeProgramWindows();
   }
   void TearDown() override {
-    if (main && main->Hosts && main->Hosts->Files) main->Hosts->Files->Owners.FunctionGenerator = nullptr;
-    realTrans.reset();
-    if (main) main->Hardcopy = nullptr;
-    hardcopy.reset();
-    if (main) main->GeneratorWindow = nullptr;
-    generator.reset();
-    realSpectrum.reset();
-    realVolt.reset();
-    realScope.reset();
-    MainWindowTest::TearDown();
+    WholeProgramTest::TearDown();
     SetSystemClock(nullptr);
-    StringInputDlg = nullptr;
-    NumberInputDlg = nullptr;
-    TextInfoDlg = nullptr;
   }
   static void Run(int ms) {
     QElapsedTimer t;
