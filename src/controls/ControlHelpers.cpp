@@ -199,6 +199,16 @@ void FitFont(QWidget *w, const QString &text, int room, qreal minPoints) {
 }
 }  // namespace
 
+void SetFontFamily(std::initializer_list<QWidget *> widgets, const QString &family) {
+  if (family.isEmpty()) return;
+  for (QWidget *w : widgets) {
+    if (!w) continue;
+    QFont f = w->font();
+    f.setFamily(family);
+    w->setFont(f);
+  }
+}
+
 void FitLabelFont(QLabel *label, qreal minPoints) {
   // What shows of the label: a parent's edge may cut it short.
   int room = label->contentsRect().width() - 2 * label->margin();

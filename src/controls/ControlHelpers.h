@@ -8,6 +8,7 @@
 #include <QWidget>
 #include <QString>
 #include <cstdint>
+#include <initializer_list>
 #include <span>
 #include <string>
 
@@ -60,6 +61,9 @@ QRect ScreenRect();
 // shorter text gets that size back. A label without a font of its own keeps
 // following its window's font.
 void FitLabelFont(QLabel *label, qreal minPoints = 6);
+// Gives each widget (null ones skipped) the font family, keeping its size and
+// style; an empty family changes nothing.
+void SetFontFamily(std::initializer_list<QWidget *> widgets, const QString &family);
 // The same for a button's caption within the button's width.
 void FitButtonFont(QAbstractButton *button, qreal minPoints = 6);
 

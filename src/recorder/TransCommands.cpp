@@ -11,6 +11,7 @@
 
 #include "app/LangText.h"
 #include "app/MainWindow.h"
+#include "controls/ControlHelpers.h"
 #include "controls/ColorResolve.h"
 #include "controls/CompleteDisplay.h"
 #include "controls/GraphDisplay.h"
@@ -131,14 +132,8 @@ void TTrans::ApplyColors() {
 void TTrans::FillHints() {
   // The language's font: a Chinese text drawn with a Chinese face, a Japanese one with a Japanese face.
   const QString family = QString::fromStdString(GetLanguageFontName(main_->asApplicationSetting->lAppLanguage()));
-  const auto setFamily = [&family](QWidget *w) {
-    if (family.isEmpty() || !w) return;
-    QFont f = w->font();
-    f.setFamily(family);
-    w->setFont(f);
-  };
-  for (QWidget *w : std::initializer_list<QWidget *>{this, HintBar, Readout, Display->HorizontalAxis}) setFamily(w);
-  for (int c = 1; c <= std::min<int>(main_->Hardware->nChannels, 4); ++c) setFamily(UnitLabels[size_t(c)]);
+  ctl::SetFontFamily({this, HintBar, Readout, Display->HorizontalAxis}, family);
+  for (int c = 1; c <= std::min<int>(main_->Hardware->nChannels, 4); ++c) ctl::SetFontFamily({UnitLabels[size_t(c)]}, family);
   auto A = [this](size_t o) { return main_->AppText(o); };
   // Whole hints: the pop-up shows the part before the '|', the hint bar the
   // part after it.

@@ -21,6 +21,7 @@
 #include "app/LangText.h"
 #include "app/MainWindow.h"
 #include "app/SectionOwners.h"
+#include "controls/ControlHelpers.h"
 #include "controls/ColorResolve.h"
 #include "controls/CompleteDisplay.h"
 #include "controls/MemoColorDlg.h"
@@ -446,17 +447,8 @@ void TSpectrum::ApplyColors() {
 void TSpectrum::FillHints() {
   // The language's font: a Chinese text drawn with a Chinese face, a Japanese one with a Japanese face.
   const QString family = QString::fromStdString(GetLanguageFontName(main_->asApplicationSetting->lAppLanguage()));
-  const auto setFamily = [&family](QWidget *w) {
-    if (family.isEmpty() || !w) return;
-    QFont f = w->font();
-    f.setFamily(family);
-    w->setFont(f);
-  };
-  for (QWidget *w : std::initializer_list<QWidget *>{this, HintBar, THDButton, DFTButton, Readout}) setFamily(w);
-  for (int c = 1; c <= 4; ++c) {
-    setFamily(UnitLabels[c]);
-    setFamily(AutoBtns[c]);
-  }
+  ctl::SetFontFamily({this, HintBar, THDButton, DFTButton, Readout}, family);
+  for (int c = 1; c <= 4; ++c) ctl::SetFontFamily({UnitLabels[c], AutoBtns[c]}, family);
   const auto hint = [](QWidget *w, size_t offset) {
     const QString t = LangText::AppQ(offset);
     const int bar = t.indexOf('|');
