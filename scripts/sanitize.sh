@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
 # Builds with clang's address and undefined-behaviour sanitizers into
-# ./build-sanitize, runs the test suite there (unless SANITIZE_TESTS=0) and
+# ./build-sanitize, runs every test executable whole there (unless
+# SANITIZE_TESTS=0) and
 # each fuzz target for FUZZ_SECONDS (default 5) on its seed corpus, which
 # make_seeds writes with the program's own writers. Findings go to
 # build-sanitize/fuzz/<target>-crash-*. A failed test pass or a finding does
@@ -34,7 +35,9 @@ export QT_QPA_PLATFORM=offscreen
 export TRAVUNE_TEST_TIME_SCALE="${TRAVUNE_TEST_TIME_SCALE:-3}"
 failed=()
 if [ "$tests" != 0 ]; then
-  (cd "$build" && ctest --output-on-failure -j "$jobs" --timeout 900) || failed+=("the test pass")
+  # Each test executable run whole covers all its tests in one process; the
+  # single-test entries would run everything twice under the slow build.
+  (cd "$build" && ctest --output-on-failure -j "$jobs" --timeout 900 -R '\.whole$') || failed+=("the test pass")
 fi
 
 out="$build/fuzz"
