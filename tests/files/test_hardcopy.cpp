@@ -254,3 +254,41 @@ TEST(ThdPrintout, PagesFoldingAndTinyPages) {
   // Few rows: one page.
   EXPECT_EQ(PrintThd(pdf, {210, 297}, Thd(3, 5)), 1);
 }
+
+TEST(HardcopyPage, CjkTextKeepsToTheLinesTheLayoutGivesIt) {
+  EnsureQApp();
+  // On the smallest image, in a CJK font as in a Latin one: the cursor
+  // panel's title stays above its rule, the legend above the footer.
+  for (const char *font : {"Liberation Sans", "Noto Sans CJK JP"}) {
+    THardcopyFixture f;
+    THardcopyView v = f.View(1, 1, 32768, 0);
+    f.setting.SetScopeCursorType(ctLargeCursors);
+    v.SymbolsHardcopy = true;
+    v.Texts.FontName = QString::fromLatin1(font);
+    v.Texts.CursorTitle = QStringLiteral("カーソル値 チャンネル 1");
+    v.CursorRows = {{QStringLiteral("時間 左"), QStringLiteral("1.000"), QStringLiteral("ms")}};
+    v.Texts.Footer = QStringLiteral("クォレル エンジニアリング  KV520  バージョン 2.87");
+    QImage img(kHardcopyImageWidth[1], kHardcopyImageHeight[1], QImage::Format_RGB32);
+    img.fill(Qt::white);
+    DrawHardcopyOnImage(img, v, 1);
+    const THardcopyLayout l = BoxLayout(img.width(), img.height());
+    const double s = l.UnitScale;
+    auto R = [](double x) { return int(std::nearbyint(x)); };
+    const int x0 = R(0.82 * l.Right * s), right = R(l.Right * s) - 3;
+    const int yB = R(0.166 * l.Bottom * s + l.Top * s);
+    const int yFooter = R((0.98 * l.Height + l.Top) * s);
+    auto darkIn = [&](int y, int from, int to) {
+      int n = 0;
+      for (int x = from; x < to; ++x) n += qGray(img.pixel(x, y)) < 128;
+      return n;
+    };
+    EXPECT_EQ(darkIn(yB + 1, x0 + 2, right), 0) << font << ": title below its rule";
+    EXPECT_EQ(darkIn(yFooter - 1, 3, x0 - 2), 0) << font << ": legend into the footer";
+    // Both texts are there.
+    int title = 0, footer = 0;
+    for (int y = yB - 8; y < yB; ++y) title += darkIn(y, x0 + 2, right);
+    for (int y = yFooter; y < img.height() - 2; ++y) footer += darkIn(y, 3, x0 - 2);
+    EXPECT_GT(title, 10) << font;
+    EXPECT_GT(footer, 10) << font;
+  }
+}
