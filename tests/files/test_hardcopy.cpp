@@ -7,6 +7,7 @@
 #include <QPdfWriter>
 #include <QPrinter>
 #include <cmath>
+#include <set>
 
 #include "FilesTestUtil.h"
 #include "HardcopyFixture.h"
@@ -291,4 +292,32 @@ TEST(HardcopyPage, CjkTextKeepsToTheLinesTheLayoutGivesIt) {
     EXPECT_GT(title, 10) << font;
     EXPECT_GT(footer, 10) << font;
   }
+}
+
+TEST(HardcopyPage, SmallImageLettersSitAtEvenSteps) {
+  EnsureQApp();
+  // A row of equal letters: on the smallest image each starts the same
+  // number of pixels after the one before.
+  THardcopyFixture f;
+  THardcopyView v = f.View(1, 1, 32768, 0);
+  v.Texts.FontName = QStringLiteral("Liberation Sans");
+  v.Texts.DefaultTexts = {QStringLiteral("nnnnnnnnnnnnnnnnnnnn"), QString(), QString()};
+  QImage img(kHardcopyImageWidth[1], kHardcopyImageHeight[1], QImage::Format_RGB32);
+  img.fill(Qt::white);
+  DrawHardcopyOnImage(img, v, 1);
+  const THardcopyLayout l = BoxLayout(img.width(), img.height());
+  const int x0 = int(std::nearbyint(0.01 * l.Right * l.UnitScale)), y0 = int(std::nearbyint((0.01 * l.Height + l.Top) * l.UnitScale));
+  // Columns with ink in the text's band; a letter starts where ink follows a blank column.
+  std::vector<int> starts;
+  bool prev = false;
+  for (int x = x0; x < x0 + 200; ++x) {
+    bool ink = false;
+    for (int y = y0; y < y0 + 12; ++y) ink |= qGray(img.pixel(x, y)) < 128;
+    if (ink && !prev) starts.push_back(x);
+    prev = ink;
+  }
+  ASSERT_EQ(starts.size(), 20u);
+  std::set<int> steps;
+  for (size_t i = 1; i < starts.size(); ++i) steps.insert(starts[i] - starts[i - 1]);
+  EXPECT_EQ(steps.size(), 1u) << "steps from " << *steps.begin() << " to " << *steps.rbegin();
 }

@@ -618,7 +618,12 @@ void TPage::Draw() {
   PlaceGraticule(l_, v_.Setting->mMeasureMode());
   QFont f(v_.Texts.FontName.isEmpty() ? QStringLiteral("Liberation Sans") : v_.Texts.FontName);
   f.setPointSize(std::max(1, l_.FontSize));
-  if (l_.PlainText) f.setStyleStrategy(QFont::NoAntialias);
+  if (l_.PlainText) {
+    // Glyphs at whole pixels: unsmoothed glyphs at fractional places
+    // look like broken letter spacing on the small images.
+    f.setStyleStrategy(QFont::NoAntialias);
+    f.setHintingPreference(QFont::PreferFullHinting);
+  }
   p_.setFont(f);
   p_.setBrush(Qt::NoBrush);
   DrawPageFrame();

@@ -14,6 +14,7 @@
 #include <QMessageBox>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QTimer>
 #include <QTreeView>
 #include <QVBoxLayout>
 
@@ -76,6 +77,14 @@ TSaveImageDlg::TSaveImageDlg(int kind, const TSaveImageTexts &texts, const QStri
   for (QModelIndex p = target; p.isValid(); p = p.parent()) DirectoryListBox1->expand(p);
   DirectoryListBox1->setCurrentIndex(target);
   DirectoryListBox1->scrollTo(target, QAbstractItemView::PositionAtCenter);
+  // The model reads folders in the background: each folder on the way down
+  // is unfolded again once read, and the target kept in view.
+  connect(dirs_, &QFileSystemModel::directoryLoaded, this, [this](const QString &path) {
+    if (path != start_ && !start_.startsWith(path.endsWith(QLatin1Char('/')) ? path : path + QLatin1Char('/'))) return;
+    DirectoryListBox1->expand(dirs_->index(path));
+    // The rows of a folder just read are laid out after this signal.
+    QTimer::singleShot(50, this, [this] { ShowTarget(); });
+  });
   FileListBox1 = new QListWidget(this);
   Edit1 = new QLineEdit(QStringLiteral("*.gif"), this);
   files->addWidget(DirectoryListBox1);
@@ -111,6 +120,17 @@ TSaveImageDlg::TSaveImageDlg(int kind, const TSaveImageTexts &texts, const QStri
   UpdateTexts();
   FillFiles();
   CheckFileName();
+}
+
+void TSaveImageDlg::showEvent(QShowEvent *e) {
+  QDialog::showEvent(e);
+  // Scrolling needs the view's final size.
+  QTimer::singleShot(0, this, [this] { ShowTarget(); });
+}
+
+void TSaveImageDlg::ShowTarget() {
+  if (DirectoryListBox1->currentIndex() == dirs_->index(start_))
+    DirectoryListBox1->scrollTo(DirectoryListBox1->currentIndex(), QAbstractItemView::PositionAtCenter);
 }
 
 void TSaveImageDlg::UpdateTexts() {

@@ -55,7 +55,11 @@ class TSaveImageDlg : public QDialog {
   bool CheckFileName();
   void OKBtnClick();
 
+ protected:
+  void showEvent(QShowEvent *e) override;
+
  private:
+  void ShowTarget();
   void UpdateTexts();
   void FillFiles();
   const TSaveImageTexts texts_;
