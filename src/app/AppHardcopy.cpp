@@ -321,11 +321,15 @@ bool TAppHardcopy::MakeHardcopy(int kind, bool preview) {
   THardcopyLayout l = PrinterLayout(page.width(), page.height(), pr.resolution(), pr.resolution());
   l.FontSize = 8;
   DrawHardcopy(p, l, v);
-  if (!p.end()) {
+  if (!p.end() || !Delivered()) {
     PrintFailed();
     return false;
   }
   return true;
+}
+
+bool TAppHardcopy::Delivered() {
+  return printer_->outputFormat() != QPrinter::NativeFormat || JobReachedQueue(printer_->printerName().toStdString(), lastJobBefore_);
 }
 
 bool TAppHardcopy::WriteDeviceImage(int kind, int sizeCode, const std::string &file, bool colour) {
@@ -438,7 +442,7 @@ void TAppHardcopy::PrintThd(const TThdPrintout &thd, QWidget *near) {
     DrawThdPrintout(pr, p, thd, [info](int page) {
       if (info) info->AddLine(QStringLiteral("Page ") + QString::number(page));
     });
-    printed = p.end();
+    printed = p.end() && Delivered();
   }
   if (!printed) {
     if (info) info->close();

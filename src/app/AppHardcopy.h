@@ -45,6 +45,8 @@ class TAppHardcopy : public IHardcopy {
   void ShowPreview(int kind);
   // Tells the user that the page did not reach the printer.
   void PrintFailed();
+  // The page reached its printer's queue (always for a file).
+  bool Delivered();
   TMainWindow &main_;
   std::unique_ptr<QPrinter> printer_;
   THardcopyDlg *dlg_ = nullptr;

@@ -100,3 +100,5 @@ std::string LastPrintError() {
   const char *t = cupsLastErrorString();
   return t ? t : "";
 }
+
+bool JobReachedQueue(const std::string &printer, int after) { return LastJobId(printer) > after; }

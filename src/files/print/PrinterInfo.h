@@ -30,6 +30,9 @@ int PendingJobs(const std::string &printer);
 std::string LastPrintError();
 // The highest id of this user's jobs on the printer, 0 when none.
 int LastJobId(const std::string &printer);
+// Whether a job of this user newer than `after` is known to the printer's
+// queue: Qt hands the page to CUPS without saying whether CUPS took it.
+bool JobReachedQueue(const std::string &printer, int after);
 // Cancels this user's unfinished jobs on the printer with an id above `after`;
 // the number cancelled.
 int CancelJobsAfter(const std::string &printer, int after);
