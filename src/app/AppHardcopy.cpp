@@ -1,6 +1,8 @@
 #include "app/AppHardcopy.h"
 
 #include <QCheckBox>
+#include <QHeaderView>
+#include <QMenuBar>
 #include <QLabel>
 #include <QMessageBox>
 #include <QPainter>
@@ -70,7 +72,7 @@ void FillFromDisplay(THardcopyView &v, TCompleteDisplay &d) {
   if (d.MemoComponent && d.MemoPaintBox) {
     v.MemoBoxWidth = d.MemoPaintBox->width();
     v.MemoBoxHeight = d.MemoPaintBox->height();
-    for (int i = 0; i < d.MemoComponent->MemoCount(); ++i) {
+    for (int i = 1; i <= d.MemoComponent->MemoCount(); ++i) {
       const TSampleCommentMemo *m = d.MemoComponent->Memos(i);
       if (!m) continue;
       THardcopyMemo o;
@@ -109,10 +111,15 @@ QString Footer(TMainWindow &m) {
 
 TAppHardcopy::TAppHardcopy(TMainWindow &main) : main_(main), printer_(std::make_unique<QPrinter>(QPrinter::HighResolution)) {
   dlg_ = new THardcopyDlg(*printer_, &main);
-  preview_ = new TPreviewForm(&main);
+  // A window of the dialog's own, so that its buttons work while the dialog is modal.
+  preview_ = new TPreviewForm(dlg_);
   auto &app = *main_.asApplicationSetting;
   dlg_->OnActivate = [this, &app] {
+    RefreshPrinters();
     if (dlg_->Kind == 4) app.SetSymbolsHardcopy(false);
+    QFont f = dlg_->font();
+    f.setFamily(QString::fromStdString(GetLanguageFontName(app.lAppLanguage())));
+    dlg_->setFont(f);
     dlg_->setWindowTitle(LangText::AppQ(832));
     dlg_->SetupPrnBtn->setText(LangText::AppQ(6889));
     dlg_->PreviewBtn->setText(LangText::AppQ(1158));
@@ -123,7 +130,12 @@ TAppHardcopy::TAppHardcopy(TMainWindow &main) : main_(main), printer_(std::make_
     dlg_->ColorCheckBox->setChecked(app.bColorHardcopy());
     dlg_->MarkersCheckBox->setChecked(app.bSymbolsHardcopy());
   };
-  dlg_->OnColorChange = [&app](bool on) { app.SetColorHardcopy(on); };
+  dlg_->OnColorChange = [this, &app](bool on) {
+    app.SetColorHardcopy(on);
+    if (preview_->isVisible()) preview_->PaintBox1->update();
+  };
+  // A preview left open would print through a dialog that is gone.
+  dlg_->OnDone = [this] { preview_->close(); };
   dlg_->OnMarkersChange = [&app](bool on) { app.SetSymbolsHardcopy(on); };
   dlg_->OnPreview = [this] { ShowPreview(dlg_->Kind); };
   dlg_->InstrumentPort = [this] { return main_.Hardware->nHardwareAddress; };
@@ -149,6 +161,7 @@ TAppHardcopy::TAppHardcopy(TMainWindow &main) : main_(main), printer_(std::make_
     if (!dlg_->TextOnly) {
       main_.Hardware->StopMeasurements();
       main_.Hardware->CloseInstrument();
+      InstrumentClosed = true;
     }
     if (!info) return false;
     info->setWindowTitle(LangText::AppQ(3054));
@@ -173,8 +186,28 @@ TAppHardcopy::TAppHardcopy(TMainWindow &main) : main_(main), printer_(std::make_
     DrawHardcopy(p, l, v);
   };
   preview_->OnPrint = [this] { dlg_->PrintButtonClick(); };
-  main_.PrinterPresent = !QPrinterInfo::availablePrinterNames().isEmpty();
+  RefreshPrinters();
   main_.SpoolerJobs = [this] { return PendingJobs(printer_->printerName().toStdString()); };
+  main_.CancelSpoolerJobs = [this] { CancelJobsAfter(printer_->printerName().toStdString(), lastJobBefore_); };
+}
+
+void TAppHardcopy::RefreshPrinters() {
+  // Printers come and go (CUPS started later, a queue removed): asked anew each time.
+  const QStringList names = PrinterNames ? PrinterNames() : QPrinterInfo::availablePrinterNames();
+  main_.PrinterPresent = !names.isEmpty();
+  if (printer_->outputFormat() == QPrinter::NativeFormat && printer_->printerName().isEmpty() && !names.isEmpty()) {
+    const QString def = QPrinterInfo::defaultPrinterName();
+    printer_->setPrinterName(names.contains(def) ? def : names.first());
+  }
+}
+
+void TAppHardcopy::PrintFailed() {
+  const QString name = printer_->outputFormat() == QPrinter::PdfFormat ? printer_->outputFileName() : printer_->printerName();
+  QString text = LangText::AppQ(3901) + QStringLiteral(": ") + name;
+  const QString cause = QString::fromStdString(LastPrintError());
+  if (printer_->outputFormat() == QPrinter::NativeFormat && !cause.isEmpty()) text += QStringLiteral(" (") + cause + QStringLiteral(")");
+  if (main_.ShowError) main_.ShowError(text);
+  else QMessageBox::critical(&main_, LangText::AppQ(832).trimmed(), text);
 }
 
 TAppHardcopy::~TAppHardcopy() = default;
@@ -184,6 +217,8 @@ QWidget *TAppHardcopy::Form() { return dlg_; }
 bool TAppHardcopy::Execute() {
   dlg_->Kind = DeviceKind;
   dlg_->TextOnly = ReportMode;
+  // The voltmeter's text print is asked for next to the voltmeter.
+  if (DeviceKind == 2 && ReportMode && main_.VoltMeterWindow) PlaceDialogNearControl(main_.VoltMeterWindow->Form(), dlg_);
   return dlg_->exec() == QDialog::Accepted;
 }
 
@@ -223,7 +258,10 @@ THardcopyView TAppHardcopy::BuildView(int kind) {
                                   : (m.ScopeWindow && m.ScopeWindow->ValuesWindow() ? m.ScopeWindow->ValuesWindow()->Form() : nullptr);
   if (auto *grid = values ? values->findChild<QTableWidget *>() : nullptr) {
     auto cell = [grid](int r, int c) { const QTableWidgetItem *it = grid->item(r, c); return it ? it->text() : QString(); };
-    for (int r = 1; r < grid->rowCount(); ++r) v.CursorRows.push_back({cell(r, 0), cell(r, 1), cell(r, 2)});
+    // A grid whose header is its own header view has data from row 0 on;
+    // otherwise row 0 holds the header texts.
+    const int first = grid->horizontalHeader()->isHidden() ? 1 : 0;
+    for (int r = first; r < grid->rowCount(); ++r) v.CursorRows.push_back({cell(r, 0), cell(r, 1), cell(r, 2)});
   }
   THardcopyTexts &t = v.Texts;
   t.FontName = QString::fromStdString(GetLanguageFontName(app.lAppLanguage()));
@@ -255,26 +293,44 @@ void TAppHardcopy::ShowPreview(int kind) {
   preview_->setWindowTitle(LangText::AppQ(1194));
   preview_->PrintButton->setText(LangText::AppQ(6858));
   preview_->CancelButton->setText(LangText::AppQ(2176));
+  QFont f = preview_->font();
+  f.setFamily(QString::fromStdString(GetLanguageFontName(main_.asApplicationSetting->lAppLanguage())));
+  preview_->setFont(f);
   preview_->PrintButton->setEnabled(main_.PrinterPresent);
   preview_->show();
   preview_->raise();
   preview_->PaintBox1->update();
 }
 
-void TAppHardcopy::MakeHardcopy(int kind, bool preview) {
-  if (preview) return ShowPreview(kind);
+bool TAppHardcopy::MakeHardcopy(int kind, bool preview) {
+  if (preview) {
+    ShowPreview(kind);
+    return true;
+  }
   QPrinter &pr = *printer_;
   pr.setPageOrientation(QPageLayout::Landscape);
   // Qt takes the document name when painting begins.
   pr.setDocName(LangText::AppQ(4627));
   const THardcopyView v = BuildView(kind);
+  lastJobBefore_ = LastJobId(pr.printerName().toStdString());
   QPainter p;
-  if (!p.begin(&pr)) return;
+  if (!p.begin(&pr)) {
+    PrintFailed();
+    return false;
+  }
   const QRect page = pr.pageLayout().paintRectPixels(pr.resolution());
   THardcopyLayout l = PrinterLayout(page.width(), page.height(), pr.resolution(), pr.resolution());
   l.FontSize = 8;
   DrawHardcopy(p, l, v);
-  p.end();
+  if (!p.end() || !Delivered()) {
+    PrintFailed();
+    return false;
+  }
+  return true;
+}
+
+bool TAppHardcopy::Delivered() {
+  return printer_->outputFormat() != QPrinter::NativeFormat || JobReachedQueue(printer_->printerName().toStdString(), lastJobBefore_);
 }
 
 bool TAppHardcopy::WriteDeviceImage(int kind, int sizeCode, const std::string &file, bool colour) {
@@ -288,7 +344,13 @@ bool TAppHardcopy::WriteDeviceImage(int kind, int sizeCode, const std::string &f
       TTraceForm *t = WindowOf(main_, kind);
       w = t ? t->Form() : nullptr;
     }
-    if (w) image = w->grab().toImage();
+    if (w) {
+      // The client area as the original program saw it: without the menu bar.
+      QRect area = w->rect();
+      if (auto *bar = w->findChild<QMenuBar *>(QString(), Qt::FindDirectChildrenOnly); bar && bar->isVisible() && bar->y() <= 0)
+        area.setTop(bar->geometry().bottom() + 1);
+      image = w->grab(area).toImage();
+    }
   } else {
     const int s = std::clamp(sizeCode, 1, 3);
     image = QImage(kHardcopyImageWidth[s], kHardcopyImageHeight[s], QImage::Format_RGB32);
@@ -319,6 +381,7 @@ void TAppHardcopy::SaveDeviceImage(int kind) {
   t.Continue = LangText::AppQ(6765);
   t.Cancel = LangText::AppQ(6796);
   t.Overwrite = QStringLiteral("File exists, overwrite?");
+  t.FontName = QString::fromStdString(GetLanguageFontName(main_.asApplicationSetting->lAppLanguage()));
   t.Types = {LangText::AppQ(44678), LangText::AppQ(44796), LangText::AppQ(44754), LangText::AppQ(44714)};
   t.TypeDescriptions = {LangText::AppQ(43306), LangText::AppQ(43821), LangText::AppQ(43630), LangText::AppQ(43442)};
   t.Colours = {LangText::AppQ(44852), LangText::AppQ(44859)};
@@ -346,11 +409,17 @@ void TAppHardcopy::PrintThd(const TThdPrintout &thd, QWidget *near) {
   TMainWindow &m = main_;
   dlg_->Kind = 4;
   dlg_->TextOnly = false;
+  InstrumentClosed = false;
   dlg_->PreviewBtn->hide();
   if (near) PlaceDialogNearControl(near, dlg_);
   const bool ok = dlg_->exec() == QDialog::Accepted;
   dlg_->PreviewBtn->show();
-  if (!ok) return;
+  if (!ok) {
+    // The shared-port question closed the instrument and the user went back.
+    if (InstrumentClosed) m.ReopenInstrument(false);
+    InstrumentClosed = false;
+    return;
+  }
   const int port = dlg_->DeterminePrinterPort();
   const bool shared = port == m.Hardware->nHardwareAddress;
   TTextInfoDlg *info = TextInfoDlg;
@@ -366,30 +435,29 @@ void TAppHardcopy::PrintThd(const TThdPrintout &thd, QWidget *near) {
   }
   QPrinter &pr = *printer_;
   pr.setDocName(thd.Title);
+  lastJobBefore_ = LastJobId(pr.printerName().toStdString());
+  m.SpoolerBusy = true;
   QPainter p;
-  if (p.begin(&pr)) {
+  bool printed = p.begin(&pr);
+  if (printed) {
     DrawThdPrintout(pr, p, thd, [info](int page) {
       if (info) info->AddLine(QStringLiteral("Page ") + QString::number(page));
     });
-    p.end();
+    printed = p.end() && Delivered();
   }
-  if (shared && info) {
-    info->AddLine(LangText::AppQ(4143));
-    m.WaitUntil([this] { return PendingJobs(printer_->printerName().toStdString()) == 0; }, m.PrintWaitLimitMs);
-    info->AddLine(QString());
-    info->AddLine(LangText::AppQ(4264));
-    info->close();
-    info->setWindowTitle(LangText::AppQ(3054));
-    info->ClearLines();
-    info->AddLine(LangText::AppQ(4385));
-    info->AddLine(LangText::AppQ(4506));
-    info->AddLine(QString());
-    info->OKBtn->show();
-    info->exec();
-    m.Hardware->InitInstrument();
+  if (!printed) {
+    if (info) info->close();
+    PrintFailed();
+  }
+  if (shared) {
+    // As the hard copy: the queue and the port are waited for, then the
+    // instrument is searched again; its caller restarts measuring.
+    if (printed) m.HandPortBack(port, dlg_);
+    m.ReopenInstrument(false);
   } else if (info) {
     info->close();
   }
+  InstrumentClosed = false;
   if (info) {
     info->ClearLines();
     info->OKBtn->show();

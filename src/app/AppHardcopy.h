@@ -3,6 +3,8 @@
 // export and the text-only print.
 #pragma once
 
+#include <QStringList>
+#include <functional>
 #include <memory>
 
 #include "app/InstrumentWindows.h"
@@ -22,7 +24,7 @@ class TAppHardcopy : public IHardcopy {
   QWidget *Form() override;
   bool Execute() override;
   int DeterminePrinterPort() override;
-  void MakeHardcopy(int kind, bool preview) override;
+  bool MakeHardcopy(int kind, bool preview) override;
   void SaveDeviceImage(int kind) override;
   bool PrintTextPages(const std::vector<std::string> &lines) override;
   void PrintThd(const TThdPrintout &thd, QWidget *near) override;
@@ -34,12 +36,21 @@ class TAppHardcopy : public IHardcopy {
   QPrinter *Printer() override { return printer_.get(); }
   THardcopyDlg *Dialog() const { return dlg_; }
   TPreviewForm *Preview() const { return preview_; }
+  // The printers there are; replaceable where a test fakes them.
+  std::function<QStringList()> PrinterNames;
+  // Whether a printer exists, asked again; an unset printer takes the default.
+  void RefreshPrinters();
 
  private:
   void ShowPreview(int kind);
+  // Tells the user that the page did not reach the printer.
+  void PrintFailed();
+  // The page reached its printer's queue (always for a file).
+  bool Delivered();
   TMainWindow &main_;
   std::unique_ptr<QPrinter> printer_;
   THardcopyDlg *dlg_ = nullptr;
   TPreviewForm *preview_ = nullptr;
   int previewKind_ = 1;
+  int lastJobBefore_ = 0;  // the queue's last job before this print: later ones are ours
 };

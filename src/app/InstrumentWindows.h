@@ -218,11 +218,14 @@ class IHardcopy {
   virtual QWidget *Form() = 0;
   uint8_t DeviceKind = 1;
   bool ReportMode = false;
+  // Set when the dialog closed the instrument for a printer on its port.
+  bool InstrumentClosed = false;
   // Runs the dialog modally; true when confirmed.
   virtual bool Execute() = 0;
   // 888, 632, 956 for a printer on LPT1..3, else -1.
   virtual int DeterminePrinterPort() { return -1; }
-  virtual void MakeHardcopy(int /*kind*/, bool /*preview*/) {}
+  // The page on the printer (or the preview); false, after telling the user, when it did not go out.
+  virtual bool MakeHardcopy(int /*kind*/, bool /*preview*/) { return false; }
   // The image export of a window (1 scope, 2 voltmeter, 3 recorder, 4 spectrum).
   virtual void SaveDeviceImage(int /*kind*/) {}
   // Text lines on as many pages as they need, through the text-only dialog

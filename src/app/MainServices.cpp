@@ -91,32 +91,83 @@ void TMainWindow::ProcessMessagesFor(int lookMs) {
   QCoreApplication::processEvents(QEventLoop::AllEvents | QEventLoop::WaitForMoreEvents);
 }
 
-bool TMainWindow::WaitUntil(const std::function<bool()> &done, int limitMs) {
+bool TMainWindow::WaitUntil(const std::function<bool()> &done, int limitMs, bool *cancelled) {
   // Waits process messages; the information window's Cancel ends them, and
   // so does the time limit: a printer that never answers must not hang the
   // program.
-  bool cancelled = false;
+  bool stop = false;
   QMetaObject::Connection c;
   if (TextInfoDlg) {
     TextInfoDlg->CancelBtn->show();
-    c = QObject::connect(TextInfoDlg->CancelBtn, &QPushButton::clicked, [&cancelled] { cancelled = true; });
+    c = QObject::connect(TextInfoDlg->CancelBtn, &QPushButton::clicked, [&stop] { stop = true; });
   }
   QElapsedTimer t;
   t.start();
   QCoreApplication::processEvents();
   bool ok = done();
-  while (!ok && !cancelled && t.elapsed() < limitMs) {
+  while (!ok && !stop && t.elapsed() < limitMs) {
     ProcessMessagesFor(std::min<qint64>(LookMs, std::max<qint64>(1, limitMs - t.elapsed())));
     ok = done();
   }
   if (c) QObject::disconnect(c);
+  if (TextInfoDlg) TextInfoDlg->CancelBtn->hide();
+  if (cancelled) *cancelled = stop;
   return ok;
+}
+
+void TMainWindow::HandPortBack(int port, QWidget *near) {
+  TTextInfoDlg *info = TextInfoDlg;
+  if (info) info->AddLine(LangText::AppQ(4143));
+  bool cancelled = false;
+  WaitUntil(
+      [this] {
+        SpoolerBusy = SpoolerJobs ? SpoolerJobs() != 0 : false;
+        return !SpoolerBusy;
+      },
+      PrintWaitLimitMs, &cancelled);
+  if (cancelled) {
+    // The user gave up on the print: the queue must not keep the port.
+    if (CancelSpoolerJobs) CancelSpoolerJobs();
+    SpoolerBusy = false;
+  }
+  if (info) {
+    info->AddLine(QString());
+    info->AddLine(LangText::AppQ(4264));
+  }
+  const char *device = port == 888 ? "/dev/parport0" : port == 632 ? "/dev/parport1" : port == 956 ? "/dev/parport2" : nullptr;
+  if (device) {
+    const std::string dev = device;
+    WaitUntil([this, dev] { return PortDeviceFree ? PortDeviceFree(dev) : TPpdevPort::DeviceFree(dev); }, PrintWaitLimitMs);
+  }
+  if (info) {
+    info->close();
+    info->ClearLines();
+    info->AddLine(LangText::AppQ(4385));
+    info->AddLine(LangText::AppQ(4506));
+    info->AddLine(QString());
+    info->OKBtn->show();
+    info->CancelBtn->hide();
+    if (near) PlaceDialogNearControl(near, info);
+    info->exec();
+    info->CancelBtn->show();
+  }
+}
+
+void TMainWindow::ReopenInstrument(bool start) {
+  Hardware->InitInstrument();
+  if (Hardware->bInstrumentPresent && asApplicationSetting->bUseCalFile()) LoadCalibrationFile();
+  Hardware->DisableSettingsEvents();
+  SettingSettingChanged(Setting);
+  Hardware->EnableSettingsEvents();
+  if (GeneratorWindow) GeneratorWindow->ApplyAllSettings();
+  if (start) Hardware->StartMeasurements();
 }
 
 void TMainWindow::PrintHardcopy(uint8_t kind) {
   if (!Hardcopy) return;
   Hardcopy->DeviceKind = kind;
   Hardcopy->ReportMode = false;
+  Hardcopy->InstrumentClosed = false;
   QWidget *near = kind == 1 && ScopeWindow ? ScopeWindow->Form()
                   : kind == 3 && TransWindow ? TransWindow->Form()
                   : kind == 4 && SpectrumWindow ? SpectrumWindow->Form()
@@ -147,44 +198,16 @@ void TMainWindow::PrintHardcopy(uint8_t kind) {
     } else {
       showPrinting();
       SpoolerBusy = true;
-      Hardcopy->MakeHardcopy(kind, false);
-      if (info) info->AddLine(LangText::AppQ(4143));
-      WaitUntil(
-          [this] {
-            SpoolerBusy = SpoolerJobs ? SpoolerJobs() != 0 : false;
-            return !SpoolerBusy;
-          },
-          PrintWaitLimitMs);
-      if (info) {
-        info->AddLine(QString());
-        info->AddLine(LangText::AppQ(4264));
-      }
-      const char *device = port == 888 ? "/dev/parport0" : port == 632 ? "/dev/parport1" : port == 956 ? "/dev/parport2" : nullptr;
-      if (device) {
-        const std::string dev = device;
-        WaitUntil(
-            [this, dev] {
-              return PortDeviceFree ? PortDeviceFree(dev) : TPpdevPort::DeviceFree(dev);
-            },
-            PrintWaitLimitMs);
-      }
-      if (info) {
-        info->close();
-        info->ClearLines();
-        info->AddLine(LangText::AppQ(4385));
-        info->AddLine(LangText::AppQ(4506));
-        info->AddLine(QString());
-        info->OKBtn->show();
-        PlaceDialogNearControl(Hardcopy->Form(), info);
-        info->exec();
-        info->CancelBtn->show();
-      }
-      Hardware->DisableSettingsEvents();
-      SettingSettingChanged(Setting);
-      Hardware->EnableSettingsEvents();
-      if (kind != 3) Hardware->StartMeasurements();
+      // A page that did not go out leaves nothing to wait for.
+      if (Hardcopy->MakeHardcopy(kind, false)) HandPortBack(port, Hardcopy->Form());
+      else if (info) info->close();
+      ReopenInstrument(kind != 3);
     }
+  } else if (Hardcopy->InstrumentClosed) {
+    // The shared-port question closed the instrument and the user went back.
+    ReopenInstrument(kind != 3);
   }
+  Hardcopy->InstrumentClosed = false;
   if (info) {
     info->ClearLines();
     info->OKBtn->show();

@@ -225,19 +225,29 @@ class TMainWindow : public QWidget, public TMenuContents {
   void OpenDataFile(uint8_t kind, TMeasureMode channels, TReferenceMode references);
   void SaveDataFile(uint8_t kind);
   void PrintHardcopy(uint8_t kind);
-  // Processes messages until done or the time limit; the information window's Cancel ends it.
-  // Sleeps between messages and looks at done at least every LookMs.
-  bool WaitUntil(const std::function<bool()> &done, int limitMs);
+  // Processes messages until done or the time limit; the information window's
+  // Cancel ends it (and sets *cancelled when given). Sleeps between messages
+  // and looks at done at least every LookMs.
+  bool WaitUntil(const std::function<bool()> &done, int limitMs, bool *cancelled = nullptr);
   static constexpr int LookMs = 100;
   // Processes the messages that come within lookMs, sleeping while none does:
   // a wait for a condition that is not itself a message.
   static void ProcessMessagesFor(int lookMs);
+  // After a print on the instrument's own port: the spooler wait (its Cancel
+  // also cancels the jobs just sent), the wait for the port and the message to
+  // reconnect the instrument, all in the information window placed near `near`.
+  void HandPortBack(int port, QWidget *near);
+  // The instrument opened again after the printer had its port, every setting
+  // sent again; measuring restarts when `start` is set.
+  void ReopenInstrument(bool start);
   // Chooses a file; replaceable where no user answers. Empty: cancelled.
   std::function<std::string(const QString &title, const QString &dir, const QString &filter,
                             const QString &defaultExt, bool save)>
       ChooseFile;
   // Jobs left in the printer queue; the spooler wait polls it.
   std::function<int()> SpoolerJobs;
+  // Cancels the jobs of the last print still in the queue.
+  std::function<void()> CancelSpoolerJobs;
   // The parallel-port device can be opened again after printing.
   std::function<bool(const std::string &device)> PortDeviceFree;
   // Longest wait for the spooler or the port after printing (ms).

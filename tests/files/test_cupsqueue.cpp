@@ -181,3 +181,24 @@ TEST_F(CupsQueue, ScopePageThdAndTextPagesComeOutAsPdf) {
   EXPECT_GT(Ink(log), 20);
   EXPECT_EQ(PdfPages(log), 1);
 }
+
+TEST_F(CupsQueue, APageThatNeverReachedTheQueueIsNoticed) {
+  EnsureQApp();
+  // The printer is chosen while CUPS runs, as in the print dialog.
+  QPrinter pr(QPrinter::HighResolution);
+  Open(pr, QStringLiteral("Delivery check"));
+  auto print = [&pr] {
+    const int before = LastJobId("TravuneTest");
+    QPainter p;
+    if (!p.begin(&pr)) return false;
+    p.drawText(100, 100, QStringLiteral("page"));
+    // Qt's end() says yes also when CUPS never took the job.
+    return p.end() && JobReachedQueue("TravuneTest", before);
+  };
+  EXPECT_TRUE(print());
+  Output(QStringLiteral("Delivery check"));
+  cupsd_.terminate();
+  cupsd_.waitForFinished(3000);
+  EXPECT_FALSE(print());
+  EXPECT_FALSE(LastPrintError().empty());
+}

@@ -7,6 +7,7 @@
 #include <QPdfWriter>
 #include <QPrinter>
 #include <cmath>
+#include <set>
 
 #include "FilesTestUtil.h"
 #include "HardcopyFixture.h"
@@ -253,4 +254,70 @@ TEST(ThdPrintout, PagesFoldingAndTinyPages) {
   EXPECT_EQ(PdfPages(pdf), folded);
   // Few rows: one page.
   EXPECT_EQ(PrintThd(pdf, {210, 297}, Thd(3, 5)), 1);
+}
+
+TEST(HardcopyPage, CjkTextKeepsToTheLinesTheLayoutGivesIt) {
+  EnsureQApp();
+  // On the smallest image, in a CJK font as in a Latin one: the cursor
+  // panel's title stays above its rule, the legend above the footer.
+  for (const char *font : {"Liberation Sans", "Noto Sans CJK JP"}) {
+    THardcopyFixture f;
+    THardcopyView v = f.View(1, 1, 32768, 0);
+    f.setting.SetScopeCursorType(ctLargeCursors);
+    v.SymbolsHardcopy = true;
+    v.Texts.FontName = QString::fromLatin1(font);
+    v.Texts.CursorTitle = QStringLiteral("カーソル値 チャンネル 1");
+    v.CursorRows = {{QStringLiteral("時間 左"), QStringLiteral("1.000"), QStringLiteral("ms")}};
+    v.Texts.Footer = QStringLiteral("クォレル エンジニアリング  KV520  バージョン 2.87");
+    QImage img(kHardcopyImageWidth[1], kHardcopyImageHeight[1], QImage::Format_RGB32);
+    img.fill(Qt::white);
+    DrawHardcopyOnImage(img, v, 1);
+    const THardcopyLayout l = BoxLayout(img.width(), img.height());
+    const double s = l.UnitScale;
+    auto R = [](double x) { return int(std::nearbyint(x)); };
+    const int x0 = R(0.82 * l.Right * s), right = R(l.Right * s) - 3;
+    const int yB = R(0.166 * l.Bottom * s + l.Top * s);
+    const int yFooter = R((0.98 * l.Height + l.Top) * s);
+    auto darkIn = [&](int y, int from, int to) {
+      int n = 0;
+      for (int x = from; x < to; ++x) n += qGray(img.pixel(x, y)) < 128;
+      return n;
+    };
+    EXPECT_EQ(darkIn(yB + 1, x0 + 2, right), 0) << font << ": title below its rule";
+    EXPECT_EQ(darkIn(yFooter - 1, 3, x0 - 2), 0) << font << ": legend into the footer";
+    // Both texts are there.
+    int title = 0, footer = 0;
+    for (int y = yB - 8; y < yB; ++y) title += darkIn(y, x0 + 2, right);
+    for (int y = yFooter; y < img.height() - 2; ++y) footer += darkIn(y, 3, x0 - 2);
+    EXPECT_GT(title, 10) << font;
+    EXPECT_GT(footer, 10) << font;
+  }
+}
+
+TEST(HardcopyPage, SmallImageLettersSitAtEvenSteps) {
+  EnsureQApp();
+  // A row of equal letters: on the smallest image each starts the same
+  // number of pixels after the one before.
+  THardcopyFixture f;
+  THardcopyView v = f.View(1, 1, 32768, 0);
+  v.Texts.FontName = QStringLiteral("Liberation Sans");
+  v.Texts.DefaultTexts = {QStringLiteral("nnnnnnnnnnnnnnnnnnnn"), QString(), QString()};
+  QImage img(kHardcopyImageWidth[1], kHardcopyImageHeight[1], QImage::Format_RGB32);
+  img.fill(Qt::white);
+  DrawHardcopyOnImage(img, v, 1);
+  const THardcopyLayout l = BoxLayout(img.width(), img.height());
+  const int x0 = int(std::nearbyint(0.01 * l.Right * l.UnitScale)), y0 = int(std::nearbyint((0.01 * l.Height + l.Top) * l.UnitScale));
+  // Columns with ink in the text's band; a letter starts where ink follows a blank column.
+  std::vector<int> starts;
+  bool prev = false;
+  for (int x = x0; x < x0 + 200; ++x) {
+    bool ink = false;
+    for (int y = y0; y < y0 + 12; ++y) ink |= qGray(img.pixel(x, y)) < 128;
+    if (ink && !prev) starts.push_back(x);
+    prev = ink;
+  }
+  ASSERT_EQ(starts.size(), 20u);
+  std::set<int> steps;
+  for (size_t i = 1; i < starts.size(); ++i) steps.insert(starts[i] - starts[i - 1]);
+  EXPECT_EQ(steps.size(), 1u) << "steps from " << *steps.begin() << " to " << *steps.rbegin();
 }

@@ -4,7 +4,10 @@
 
 #include <QImage>
 #include <QImageReader>
+#include <QLineEdit>
+#include <QPushButton>
 #include <QRadioButton>
+#include <QTreeView>
 #include <filesystem>
 
 #include "FilesTestUtil.h"
@@ -129,4 +132,40 @@ TEST(ImageExport, VoltmeterOffersOnlyTheScreenCopy) {
   EXPECT_EQ(scope.SizeCode(), 1);
   // The first name shown ("*.gif") keeps Continue disabled.
   EXPECT_FALSE(scope.CheckFileName());
+}
+
+TEST(ImageExport, DialogOpensAtItsFolderAndTakesTypedNames) {
+  EnsureQApp();
+  TScratchDir dir;
+  std::filesystem::create_directories(dir.Path() + "/shots/old");
+  std::filesystem::create_directories(dir.Path() + "/other");
+  const QString shots = QString::fromStdString(dir.Path() + "/shots");
+  TSaveImageTexts t;
+  TSaveImageDlg dlg(1, t, shots);
+  // Opened at the folder, unfolded down to it.
+  const QModelIndex at = dlg.DirectoryListBox1->currentIndex();
+  ASSERT_TRUE(at.isValid());
+  EXPECT_EQ(dlg.Directory(), shots);
+  for (QModelIndex p = at; p.isValid(); p = p.parent()) EXPECT_TRUE(dlg.DirectoryListBox1->isExpanded(p)) << p.data().toString().toStdString();
+  // A bare name goes to the folder shown; a path typed is taken as it is.
+  struct Case {
+    std::string typed;
+    bool ok;
+    std::string file;
+  };
+  const Case cases[] = {
+      {"wave", true, dir.Path() + "/shots/wave.gif"},
+      {dir.Path() + "/other/wave.bmp", true, dir.Path() + "/other/wave.gif"},
+      {"old/wave", true, dir.Path() + "/shots/old/wave.gif"},
+      {dir.Path() + "/missing/wave", false, ""},
+      {dir.Path() + "/other/", false, ""},
+      {dir.Path() + "/other/a*b", false, ""},
+  };
+  for (const Case &c : cases) {
+    dlg.Edit1->setText(QString::fromStdString(c.typed));
+    EXPECT_EQ(dlg.OKBtn->isEnabled(), c.ok) << c.typed;
+    if (c.ok) {
+      EXPECT_EQ(dlg.FileName().toStdString(), c.file);
+    }
+  }
 }

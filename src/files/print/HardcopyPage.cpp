@@ -5,6 +5,7 @@
 #include <QPainter>
 #include <algorithm>
 #include <cmath>
+#include <optional>
 
 #include "controls/CanvasOps.h"
 #include "controls/GdiDraw.h"
@@ -31,6 +32,8 @@ class TPage {
   THardcopyLayout &l_;
   const THardcopyView &v_;
   QColor fontColor_ = Qt::black;
+  mutable std::optional<QFontMetrics> lineMetrics_;
+  mutable int lineMetricsSize_ = -1;
   int legendX_ = 0;
   THardcopyColumns cols_;
 
@@ -38,12 +41,24 @@ class TPage {
   int W() const { return l_.Right; }
   int H() const { return l_.Height; }
   int T() const { return l_.Top; }
-  int th(const QString &) const { return QFontMetrics(p_.font(), p_.device()).height(); }
+  // Lines are as high as the page's Latin font makes them, whatever font
+  // draws the glyphs: the CJK fonts' own line height is far larger and would
+  // push texts the layout places a line apart into each other.
+  const QFontMetrics &LineMetrics() const {
+    if (!lineMetrics_ || lineMetricsSize_ != p_.font().pointSize()) {
+      QFont f(QStringLiteral("Liberation Sans"));
+      f.setPointSize(p_.font().pointSize());
+      lineMetrics_.emplace(f, p_.device());
+      lineMetricsSize_ = p_.font().pointSize();
+    }
+    return *lineMetrics_;
+  }
+  int th(const QString &) const { return LineMetrics().height(); }
   int tw(const QString &t) const { return QFontMetrics(p_.font(), p_.device()).horizontalAdvance(t); }
   void TextOut(int x, int y, const QString &t) {
     if (t.isEmpty()) return;
     p_.setPen(QPen(fontColor_, 0));
-    p_.drawText(x, y + QFontMetrics(p_.font(), p_.device()).ascent(), t);
+    p_.drawText(x, y + LineMetrics().ascent(), t);
   }
   void SetFontSize(int pt) {
     QFont f = p_.font();
@@ -515,6 +530,7 @@ void TPage::DrawComments() {
   const QFont savedFont = p_.font();
   SetFontSize(FontSize() - 1);
   const QFontMetrics fm(p_.font(), p_.device());
+  const QFontMetrics &lm = LineMetrics();
   const int GL = l_.X(l_.GraphLeftFraction), GR = l_.X(l_.GraphRightFraction);
   const int T0 = l_.Y(l_.GraphTopFraction), B = l_.Y(l_.GraphBottomFraction);
   const int L = R((l_.Width * l_.GraphLeftFraction + l_.Left) * s());
@@ -525,7 +541,7 @@ void TPage::DrawComments() {
     const int lines = int(m.Lines.size());
     const QString widest = lines > 0 ? m.Lines.value(std::clamp(m.WidestLine, 1, lines) - 1) : QString();
     int twd = lines > 0 ? fm.horizontalAdvance(widest) : 0;
-    const int lh = lines > 0 ? fm.height() : 0;
+    const int lh = lines > 0 ? lm.height() : 0;
     int thd = lines * lh;
     if (m.Shape == 0 || m.Shape == 2) { twd = R(1.4 * twd); thd = R(1.5 * thd); }
     else if (m.Shape == 4) { twd = R(1.7 * twd); thd = R(1.5 * thd); }
@@ -550,7 +566,7 @@ void TPage::DrawComments() {
                          QPoint(std::clamp(x + w, GL + 1, GR - 1) - 1, std::clamp(y + lh, T0 + 1, B - 1) - 1));
         p_.save();
         p_.setClipRect(clip);
-        p_.drawText(x, y + fm.ascent(), m.Lines[j]);
+        p_.drawText(x, y + lm.ascent(), m.Lines[j]);
         p_.restore();
       }
     }
@@ -605,7 +621,12 @@ void TPage::Draw() {
   PlaceGraticule(l_, v_.Setting->mMeasureMode());
   QFont f(v_.Texts.FontName.isEmpty() ? QStringLiteral("Liberation Sans") : v_.Texts.FontName);
   f.setPointSize(std::max(1, l_.FontSize));
-  if (l_.PlainText) f.setStyleStrategy(QFont::NoAntialias);
+  if (l_.PlainText) {
+    // Glyphs at whole pixels: unsmoothed glyphs at fractional places
+    // look like broken letter spacing on the small images.
+    f.setStyleStrategy(QFont::NoAntialias);
+    f.setHintingPreference(QFont::PreferFullHinting);
+  }
   p_.setFont(f);
   p_.setBrush(Qt::NoBrush);
   DrawPageFrame();

@@ -75,3 +75,30 @@ int PendingJobs(const std::string &printer) {
   if (n > 0) cupsFreeJobs(n, jobs);
   return std::max(n, 0);
 }
+
+int LastJobId(const std::string &printer) {
+  cups_job_t *jobs = nullptr;
+  const int n = cupsGetJobs2(CUPS_HTTP_DEFAULT, &jobs, printer.empty() ? nullptr : printer.c_str(), 1, CUPS_WHICHJOBS_ALL);
+  int last = 0;
+  for (int i = 0; i < n; ++i) last = std::max(last, jobs[i].id);
+  if (n > 0) cupsFreeJobs(n, jobs);
+  return last;
+}
+
+int CancelJobsAfter(const std::string &printer, int after) {
+  cups_job_t *jobs = nullptr;
+  const int n = cupsGetJobs2(CUPS_HTTP_DEFAULT, &jobs, printer.empty() ? nullptr : printer.c_str(), 1, CUPS_WHICHJOBS_ACTIVE);
+  int cancelled = 0;
+  for (int i = 0; i < n; ++i)
+    if (jobs[i].id > after && cupsCancelJob2(CUPS_HTTP_DEFAULT, jobs[i].dest, jobs[i].id, 0) == IPP_STATUS_OK) ++cancelled;
+  if (n > 0) cupsFreeJobs(n, jobs);
+  return cancelled;
+}
+
+std::string LastPrintError() {
+  if (cupsLastError() <= IPP_STATUS_OK_EVENTS_COMPLETE) return {};
+  const char *t = cupsLastErrorString();
+  return t ? t : "";
+}
+
+bool JobReachedQueue(const std::string &printer, int after) { return LastJobId(printer) > after; }

@@ -26,3 +26,13 @@ std::vector<TPrinterDetails> ListPrinters();
 TPrinterDetails PrinterDetails(const std::string &name);
 // Jobs of the printer not yet completed; 0 also when CUPS cannot be asked.
 int PendingJobs(const std::string &printer);
+// What CUPS said about the last request that failed; empty when it succeeded.
+std::string LastPrintError();
+// The highest id of this user's jobs on the printer, 0 when none.
+int LastJobId(const std::string &printer);
+// Whether a job of this user newer than `after` is known to the printer's
+// queue: Qt hands the page to CUPS without saying whether CUPS took it.
+bool JobReachedQueue(const std::string &printer, int after);
+// Cancels this user's unfinished jobs on the printer with an id above `after`;
+// the number cancelled.
+int CancelJobsAfter(const std::string &printer, int after);

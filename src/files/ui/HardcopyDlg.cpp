@@ -62,6 +62,11 @@ void THardcopyDlg::showEvent(QShowEvent *e) {
   QDialog::showEvent(e);
 }
 
+void THardcopyDlg::done(int r) {
+  if (OnDone) OnDone();
+  QDialog::done(r);
+}
+
 void THardcopyDlg::closeEvent(QCloseEvent *e) {
   PreviewBtn->setVisible(true);
   QDialog::closeEvent(e);

@@ -26,6 +26,7 @@ class THardcopyDlg : public QDialog {
   std::function<void()> OnActivate;              // captions, settings into the boxes
   std::function<void(bool)> OnColorChange, OnMarkersChange;
   std::function<void()> OnPreview;
+  std::function<void()> OnDone;                  // the dialog ends, whichever way
   std::function<bool()> OnPageTooLarge;          // the resolution notice; its answer is ignored
   // The shared-port question: true when the user chose to go on.
   std::function<bool()> OnSharedPort;
@@ -41,6 +42,7 @@ class THardcopyDlg : public QDialog {
   // is first brought to a resolution that fits).
   bool PageFits();
   void PrintButtonClick();
+  void done(int r) override;
 
  protected:
   void showEvent(QShowEvent *e) override;

@@ -14,18 +14,25 @@
 #include <QMessageBox>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QTimer>
 #include <QTreeView>
 #include <QVBoxLayout>
+
+#include "shared/Global.h"
 
 TSaveImageDlg::TSaveImageDlg(int kind, const TSaveImageTexts &texts, const QString &directory, QWidget *parent)
     : QDialog(parent), texts_(texts) {
   setObjectName(QStringLiteral("SaveImageDlg"));
   setWindowTitle(QString(texts.Caption).remove(QLatin1Char('&')));
   resize(694, 384);
+  QFont small = font();
+  if (!texts.FontName.isEmpty()) small.setFamily(texts.FontName);
+  small.setPointSize(ScaledFontSizes[8]);
+  setFont(small);
   auto *grid = new QGridLayout(this);
   TitleLabel = new QLabel(texts.Title, this);
-  QFont big = TitleLabel->font();
-  big.setPointSize(14);
+  QFont big = small;
+  big.setPointSize(ScaledFontSizes[14]);
   TitleLabel->setFont(big);
   TitleLabel->setAlignment(Qt::AlignHCenter);
   grid->addWidget(TitleLabel, 0, 0, 1, 3);
@@ -64,7 +71,20 @@ TSaveImageDlg::TSaveImageDlg(int kind, const TSaveImageTexts &texts, const QStri
   DirectoryListBox1->setModel(dirs_);
   for (int c = 1; c < dirs_->columnCount(); ++c) DirectoryListBox1->hideColumn(c);
   DirectoryListBox1->header()->hide();
-  DirectoryListBox1->setCurrentIndex(dirs_->index(directory.isEmpty() ? QDir::currentPath() : directory));
+  // Opened at the target folder, the way down to it and its own folders unfolded.
+  start_ = QDir(directory.isEmpty() ? QDir::currentPath() : directory).absolutePath();
+  const QModelIndex target = dirs_->index(start_);
+  for (QModelIndex p = target; p.isValid(); p = p.parent()) DirectoryListBox1->expand(p);
+  DirectoryListBox1->setCurrentIndex(target);
+  DirectoryListBox1->scrollTo(target, QAbstractItemView::PositionAtCenter);
+  // The model reads folders in the background: each folder on the way down
+  // is unfolded again once read, and the target kept in view.
+  connect(dirs_, &QFileSystemModel::directoryLoaded, this, [this](const QString &path) {
+    if (path != start_ && !start_.startsWith(path.endsWith(QLatin1Char('/')) ? path : path + QLatin1Char('/'))) return;
+    DirectoryListBox1->expand(dirs_->index(path));
+    // The rows of a folder just read are laid out after this signal.
+    QTimer::singleShot(50, this, [this] { ShowTarget(); });
+  });
   FileListBox1 = new QListWidget(this);
   Edit1 = new QLineEdit(QStringLiteral("*.gif"), this);
   files->addWidget(DirectoryListBox1);
@@ -102,6 +122,17 @@ TSaveImageDlg::TSaveImageDlg(int kind, const TSaveImageTexts &texts, const QStri
   CheckFileName();
 }
 
+void TSaveImageDlg::showEvent(QShowEvent *e) {
+  QDialog::showEvent(e);
+  // Scrolling needs the view's final size.
+  QTimer::singleShot(0, this, [this] { ShowTarget(); });
+}
+
+void TSaveImageDlg::ShowTarget() {
+  if (DirectoryListBox1->currentIndex() == dirs_->index(start_))
+    DirectoryListBox1->scrollTo(DirectoryListBox1->currentIndex(), QAbstractItemView::PositionAtCenter);
+}
+
 void TSaveImageDlg::UpdateTexts() {
   Description1->setText(texts_.TypeDescriptions[size_t(std::max(0, typeGroup_->checkedId()))]);
   Description2->setText(texts_.ColourDescriptions[size_t(std::max(0, colourGroup_->checkedId()))]);
@@ -127,16 +158,31 @@ TImageFileType TSaveImageDlg::FileType() const {
   return id == 1 ? TImageFileType::Bmp : id == 2 ? TImageFileType::Jpeg : TImageFileType::Gif;
 }
 
-QString TSaveImageDlg::Directory() const { return dirs_->filePath(DirectoryListBox1->currentIndex()); }
+QString TSaveImageDlg::Directory() const {
+  const QModelIndex i = DirectoryListBox1->currentIndex();
+  return i.isValid() ? dirs_->filePath(i) : start_;
+}
 
 QString TSaveImageDlg::FileName() const {
+  const QString typed = Edit1->text();
+  // A name with a folder in it is taken as typed (relative to the folder shown).
+  if (typed.contains(QLatin1Char('/')))
+    return WithImageExtension(QDir::cleanPath(QDir(Directory()).absoluteFilePath(typed)), FileType());
   QString dir = Directory();
   while (dir.size() > 1 && dir.endsWith(QLatin1Char('/'))) dir.chop(1);
-  return WithImageExtension(dir + QLatin1Char('/') + Edit1->text(), FileType());
+  return WithImageExtension(dir + QLatin1Char('/') + typed, FileType());
 }
 
 bool TSaveImageDlg::CheckFileName() {
-  const bool ok = ValidImageFileName(Edit1->text()) && !Directory().isEmpty();
+  const QString typed = Edit1->text();
+  bool ok = !Directory().isEmpty();
+  if (typed.contains(QLatin1Char('/'))) {
+    // The last part must be a valid name and its folder must be there.
+    const QFileInfo f(QDir(Directory()).absoluteFilePath(typed));
+    ok = ok && !typed.endsWith(QLatin1Char('/')) && ValidImageFileName(f.fileName()) && f.dir().exists();
+  } else {
+    ok = ok && ValidImageFileName(typed);
+  }
   OKBtn->setEnabled(ok);
   return ok;
 }

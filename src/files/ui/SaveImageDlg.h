@@ -21,6 +21,7 @@ class QTreeView;
 
 struct TSaveImageTexts {
   QString Caption, Title, TypeCaption, ColourCaption, FormatCaption, Continue, Cancel, Overwrite;
+  QString FontName;  // the language's font; empty: the application's
   std::array<QString, 4> Types, TypeDescriptions;
   std::array<QString, 2> Colours, ColourDescriptions;
   std::array<QString, 3> Formats, FormatDescriptions;
@@ -54,10 +55,15 @@ class TSaveImageDlg : public QDialog {
   bool CheckFileName();
   void OKBtnClick();
 
+ protected:
+  void showEvent(QShowEvent *e) override;
+
  private:
+  void ShowTarget();
   void UpdateTexts();
   void FillFiles();
   const TSaveImageTexts texts_;
+  QString start_;  // the folder the dialog opened at
   QFileSystemModel *dirs_;
   QButtonGroup *typeGroup_, *colourGroup_, *formatGroup_;
 };

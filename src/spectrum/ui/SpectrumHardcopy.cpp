@@ -41,7 +41,9 @@ void TSpectrum::DescribeSpectrumForHardcopy(THardcopyView &v) {
 
 void TSpectrum::EnableThdPrint(TTHDDlg &dlg) {
   dlg.PrintBtn->setEnabled(main_->PrinterPresent && main_->Hardcopy);
-  QObject::connect(dlg.PrintBtn, &QPushButton::clicked, &dlg, [this, &dlg] {
+  // The moment of the record the dialog shows, not of one measured while it is open.
+  const TDateTime moment = main_->Setting->MeasureMoment;
+  QObject::connect(dlg.PrintBtn, &QPushButton::clicked, &dlg, [this, &dlg, moment] {
     TMainWindow &m = *main_;
     const TApplicationSettings &app = *m.asApplicationSetting;
     TThdPrintout t;
@@ -53,7 +55,7 @@ void TSpectrum::EnableThdPrint(TTHDDlg &dlg) {
     const QString format = LangText::AppQ(4688);
     const int q1 = format.indexOf(QLatin1Char('"')), q2 = q1 < 0 ? -1 : format.indexOf(QLatin1Char('"'), q1 + 1);
     t.MomentLabel = q2 > q1 ? format.mid(q1 + 1, q2 - q1 - 1) : QString();
-    t.Moment = LangText::Decode(FormatDateTimeByIndex(app.wDateTimeFormatIndex(), m.MeasurementSetting->MeasureMoment));
+    t.Moment = LangText::Decode(FormatDateTimeByIndex(app.wDateTimeFormatIndex(), moment));
     t.FreqItem = dlg.FreqItemLbl->text();
     t.DistItem = dlg.DistItemLbl->text();
     t.ChannelText = LangText::AppQ(7540);

@@ -1,0 +1,405 @@
+// Printing as the user meets it, on the simulated instrument with the real
+// scope, spectrum and voltmeter windows: the preview over the modal print
+// dialog, every comment label on the page, a printer on the instrument's own
+// port, the spectrum page's cursor rows, failures and the screen dump.
+#include "main_fixture.h"
+
+#include <QDialog>
+#include <QFileInfo>
+#include <QMenuBar>
+#include <QMouseEvent>
+#include <QPrinter>
+#include <QPushButton>
+#include <QCheckBox>
+#include <QWindow>
+
+#include "app/AppHardcopy.h"
+#include "app/LangText.h"
+#include "app/TextInfoDlg.h"
+#include "controls/CommentMemoComponent.h"
+#include "controls/CompleteDisplay.h"
+#include "controls/SampleCommentMemo.h"
+#include "files/print/HardcopyPage.h"
+#include "files/print/HardcopyView.h"
+#include "files/print/ThdPrintout.h"
+#include "files/ui/HardcopyDlg.h"
+#include "files/ui/PreviewForm.h"
+#include "scope/Scope.h"
+#include "shared/Global.h"
+#include "spectrum/ui/Spectrum.h"
+#include "spectrum/ui/THDDlg.h"
+#include "voltmeter/VoltMeter.h"
+
+namespace {
+
+// A click as the window system delivers it: through the widget's window, so
+// that a modal dialog that blocks the window also blocks the click.
+void ClickThroughWindow(QPushButton *b) {
+  QWidget *top = b->window();
+  QWindow *win = top->windowHandle();
+  ASSERT_TRUE(win);
+  const QPointF local = b->mapTo(top, b->rect().center());
+  const QPointF global = b->mapToGlobal(b->rect().center());
+  QMouseEvent press(QEvent::MouseButtonPress, local, global, Qt::LeftButton, Qt::LeftButton, {});
+  QMouseEvent release(QEvent::MouseButtonRelease, local, global, Qt::LeftButton, Qt::NoButton, {});
+  QCoreApplication::sendEvent(win, &press);
+  QCoreApplication::sendEvent(win, &release);
+}
+
+// Clicks from the event loop rather than from the caller: a click that opens
+// a modal dialog must not hold up the ticks that answer that dialog.
+void Later(QAbstractButton *b) {
+  QTimer::singleShot(0, b, [b] { b->click(); });
+}
+
+// Runs `step` on every tick of the nested loops a print opens, until it says done.
+class TStepper : public QObject {
+ public:
+  explicit TStepper(std::function<bool()> step) : step_(std::move(step)) {
+    connect(&timer_, &QTimer::timeout, this, [this] {
+      if (step_()) timer_.stop();
+    });
+    timer_.start(20);
+  }
+
+ private:
+  std::function<bool()> step_;
+  QTimer timer_;
+};
+
+}  // namespace
+
+class PrintingTest : public MainWindowTest {
+ protected:
+  std::unique_ptr<TScope> realScope;
+  std::unique_ptr<TVoltMeter> realVolt;
+  std::unique_ptr<TSpectrum> realSpectrum;
+  std::unique_ptr<TAppHardcopy> hardcopy;
+  QStringList errors;
+  QString pdf;
+
+  void StartProgram() {
+    AddLanguageFile();
+    main = std::make_unique<TMainWindow>();
+    ASSERT_FALSE(main->Terminated);
+    realScope = std::make_unique<TScope>(main.get());
+    main->ScopeWindow = realScope.get();
+    realVolt = std::make_unique<TVoltMeter>(main.get());
+    main->VoltMeterWindow = realVolt.get();
+    realSpectrum = std::make_unique<TSpectrum>(main.get());
+    main->SpectrumWindow = realSpectrum.get();
+    TextInfoDlg = new TTextInfoDlg(main.get());
+    hardcopy = std::make_unique<TAppHardcopy>(*main);
+    main->Hardcopy = hardcopy.get();
+    main->ShowError = [this](const QString &e) { errors << e; };
+    main->show();
+    ASSERT_TRUE(WaitFor([this] { return Logged("started") || main->Terminated; }));
+    ASSERT_FALSE(main->Terminated);
+    // A printer that writes a PDF file, and a spooler and port that are free at once.
+    pdf = progDir.path() + QStringLiteral("/page.pdf");
+    hardcopy->Printer()->setOutputFormat(QPrinter::PdfFormat);
+    hardcopy->Printer()->setOutputFileName(pdf);
+    hardcopy->PrinterNames = [] { return QStringList{QStringLiteral("Test printer")}; };
+    main->SpoolerJobs = [] { return 0; };
+    main->PortDeviceFree = [](const std::string &) { return true; };
+    main->PrintWaitLimitMs = 3000;
+  }
+  void TearDown() override {
+    if (main) main->Hardcopy = nullptr;
+    hardcopy.reset();
+    realSpectrum.reset();
+    realVolt.reset();
+    realScope.reset();
+    MainWindowTest::TearDown();
+    TextInfoDlg = nullptr;
+  }
+  THardcopyDlg &Dlg() { return *hardcopy->Dialog(); }
+  TPreviewForm &Preview() { return *hardcopy->Preview(); }
+  bool Printed() const { return QFileInfo(pdf).size() > 0; }
+  // The printer hangs on the instrument's port.
+  void SharePort() {
+    Dlg().PortOfEntry = [this](const QString &) { return main->Hardware->nHardwareAddress; };
+  }
+  bool MeasuresAgain() {
+    main->MeasurementReceived = false;
+    main->Hardware->StartMeasurements();
+    return WaitFor([this] { return main->MeasurementReceived; }, 3000);
+  }
+};
+
+TEST_F(PrintingTest, PreviewPrintAndCloseWorkWhileTheDialogIsOpen) {
+  StartProgram();
+  // Print in the preview: the preview closes and the dialog prints.
+  int step = 0;
+  bool dialogOpenWithPreview = false;
+  {
+    TStepper s([&] {
+      if (step == 0 && Dlg().isVisible()) {
+        Later(Dlg().PreviewBtn);
+        ++step;
+      } else if (step == 1 && Preview().isVisible()) {
+        dialogOpenWithPreview = Dlg().isVisible();
+        ClickThroughWindow(Preview().PrintButton);
+        ++step;
+        return true;
+      }
+      return false;
+    });
+    main->PrintHardcopy(1);
+  }
+  EXPECT_TRUE(dialogOpenWithPreview);
+  EXPECT_EQ(step, 2);
+  EXPECT_FALSE(Preview().isVisible());
+  EXPECT_TRUE(Printed());
+  EXPECT_TRUE(errors.isEmpty()) << errors.join(' ').toStdString();
+  QFile::remove(pdf);
+
+  // Close in the preview: only the preview goes; the dialog's Cancel prints nothing.
+  step = 0;
+  bool dialogStayed = false;
+  {
+    TStepper s([&] {
+      if (step == 0 && Dlg().isVisible()) {
+        Later(Dlg().PreviewBtn);
+        ++step;
+      } else if (step == 1 && Preview().isVisible()) {
+        ClickThroughWindow(Preview().CancelButton);
+        ++step;
+      } else if (step == 2) {
+        dialogStayed = Dlg().isVisible() && !Preview().isVisible();
+        Later(Dlg().PreviewBtn);
+        ++step;
+      } else if (step == 3 && Preview().isVisible()) {
+        // A preview left open goes with the dialog.
+        Later(Dlg().CancelBtn);
+        return true;
+      }
+      return false;
+    });
+    main->PrintHardcopy(1);
+  }
+  EXPECT_TRUE(dialogStayed);
+  EXPECT_FALSE(Preview().isVisible());
+  EXPECT_FALSE(Printed());
+}
+
+TEST_F(PrintingTest, PreviewRepaintsWhenColourPrintOutChanges) {
+  StartProgram();
+  int paints = 0;
+  auto draw = Preview().PaintBox1->OnPaint;
+  Preview().PaintBox1->OnPaint = [&](QPainter &p, QSize size) {
+    ++paints;
+    draw(p, size);
+  };
+  int before = -1;
+  {
+    TStepper s([&] {
+      if (!Dlg().isVisible()) return false;
+      if (!Preview().isVisible()) {
+        Later(Dlg().PreviewBtn);
+        return false;
+      }
+      if (before < 0) {
+        QCoreApplication::processEvents();
+        before = paints;
+        Later(Dlg().ColorCheckBox);
+        return false;
+      }
+      QCoreApplication::processEvents();
+      Later(Dlg().CancelBtn);
+      return true;
+    });
+    main->PrintHardcopy(1);
+  }
+  EXPECT_GT(paints, before);
+}
+
+TEST_F(PrintingTest, EveryCommentLabelReachesThePage) {
+  StartProgram();
+  TCompleteDisplay &d = *realScope->Display;
+  // The page's label boxes, drawn into an image, with and without labels.
+  auto page = [this] {
+    QImage img(kHardcopyImageWidth[2], kHardcopyImageHeight[2], QImage::Format_RGB32);
+    img.fill(Qt::white);
+    DrawHardcopyOnImage(img, hardcopy->BuildView(1), 2);
+    return img;
+  };
+  const QImage blank = page();
+  realScope->CommentButtonClick();
+  EXPECT_EQ(hardcopy->BuildView(1).Memos.size(), 1u);
+  realScope->CommentButtonClick();
+  ASSERT_EQ(d.MemoComponent->MemoCount(), 2);
+  // One label on the left of the screen, one on the right.
+  const int w = d.MemoPaintBox->width(), h = d.MemoPaintBox->height();
+  d.MemoComponent->Memos(1)->SetShapeLeft(w / 10);
+  d.MemoComponent->Memos(1)->SetShapeTop(h / 3);
+  d.MemoComponent->Memos(2)->SetShapeLeft(w * 6 / 10);
+  d.MemoComponent->Memos(2)->SetShapeTop(h / 3);
+  const THardcopyView v = hardcopy->BuildView(1);
+  ASSERT_EQ(v.Memos.size(), 2u);
+  EXPECT_EQ(v.Memos[0].Lines.value(0), QStringLiteral("Memo 1"));
+  EXPECT_EQ(v.Memos[1].Lines.value(0), QStringLiteral("Memo 2"));
+  const QImage two = page();
+  int left = 0, right = 0;
+  for (int y = 0; y < two.height(); ++y)
+    for (int x = 0; x < two.width(); ++x)
+      if (two.pixel(x, y) != blank.pixel(x, y)) ++(x < two.width() / 2 ? left : right);
+  EXPECT_GT(left, 20);
+  EXPECT_GT(right, 20);
+}
+
+TEST_F(PrintingTest, SpectrumPageHasEveryCursorRow) {
+  StartProgram();
+  main->Setting->SetSpectrumCursorType(ctLargeCursors);
+  realSpectrum->ValuesWindow()->FillCaptions();
+  const THardcopyView v = hardcopy->BuildView(4);
+  // Frequency left, right and difference, voltage left, right and difference.
+  ASSERT_EQ(v.CursorRows.size(), 6u);
+  EXPECT_EQ(v.CursorRows[0][0], LangText::Decode(StripAmpersands(LangText::Menu(10477))));
+  EXPECT_EQ(v.CursorRows[5][0], LangText::Decode(StripAmpersands(LangText::Menu(11038))));
+}
+
+TEST_F(PrintingTest, PrintOnTheInstrumentsPortOpensTheInstrumentAgain) {
+  StartProgram();
+  SharePort();
+  // answer: what the user does with the shared-port question (true: OK),
+  // cancelWait: Cancel while the spooler is waited for.
+  struct Case {
+    const char *name;
+    bool answer, cancelWait;
+    bool printed;
+  };
+  const Case cases[] = {{"printed", true, false, true}, {"question cancelled", false, false, false},
+                        {"spooler wait cancelled", true, true, true}};
+  for (const Case &c : cases) {
+    SCOPED_TRACE(c.name);
+    QFile::remove(pdf);
+    int cancelledJobs = 0;
+    main->CancelSpoolerJobs = [&] { ++cancelledJobs; };
+    main->SpoolerJobs = [&c] { return c.cancelWait ? 1 : 0; };
+    bool lastHasOnlyOk = false;
+    int infos = 0;
+    {
+      TStepper s([&] {
+        QWidget *m = QApplication::activeModalWidget();
+        if (m == &Dlg()) {
+          Later(Dlg().PrintBtn);
+        } else if (m == TextInfoDlg) {
+          ++infos;
+          lastHasOnlyOk = TextInfoDlg->OKBtn->isVisible() && !TextInfoDlg->CancelBtn->isVisible();
+          Later(infos == 1 && !c.answer ? TextInfoDlg->CancelBtn : TextInfoDlg->OKBtn);
+        } else if (!m && TextInfoDlg->isVisible() && c.cancelWait && TextInfoDlg->CancelBtn->isVisible()) {
+          Later(TextInfoDlg->CancelBtn);
+        }
+        return false;
+      });
+      main->PrintHardcopy(1);
+    }
+    EXPECT_EQ(Printed(), c.printed);
+    EXPECT_EQ(infos, c.printed ? 2 : 1);
+    if (c.printed) {
+      EXPECT_TRUE(lastHasOnlyOk);
+    }
+    EXPECT_EQ(cancelledJobs, c.cancelWait ? 1 : 0);
+    EXPECT_TRUE(MeasuresAgain());
+  }
+}
+
+TEST_F(PrintingTest, ThdPrintOutWaitsForThePortAndPrintsTheShownMoment) {
+  StartProgram();
+  SharePort();
+  int portChecks = 0;
+  main->PortDeviceFree = [&](const std::string &) { return ++portChecks > 2; };
+  // The record the distortion dialog shows was measured at noon; a later
+  // record arrives while it is open.
+  main->Setting->MeasureMoment = EncodeDate(2026, 3, 4) + 0.5;
+  TTHDDlg dlg(realSpectrum->Engine(), *main->Setting, main->Hardware->nChannels, realSpectrum.get());
+  main->PrinterPresent = true;
+  realSpectrum->EnableThdPrint(dlg);
+  main->Setting->MeasureMoment = EncodeDate(2026, 3, 5) + 0.75;
+  main->Setting->CopyTo(*main->MeasurementSetting);
+  TStepper s([&] {
+    QWidget *m = QApplication::activeModalWidget();
+    if (m == &Dlg()) Later(Dlg().PrintBtn);
+    else if (m == TextInfoDlg) Later(TextInfoDlg->OKBtn);
+    return false;
+  });
+  dlg.PrintBtn->click();
+  EXPECT_GT(portChecks, 2);
+  EXPECT_TRUE(Printed());
+  EXPECT_TRUE(MeasuresAgain());
+  // The moment on the page: read back from the printer's PDF is not
+  // possible as text, so the print-out is asked again through a stand-in.
+  struct TCapture : IHardcopy {
+    TThdPrintout got;
+    QWidget *Form() override { return nullptr; }
+    bool Execute() override { return false; }
+    void PrintThd(const TThdPrintout &t, QWidget *) override { got = t; }
+  } capture;
+  main->Hardcopy = &capture;
+  dlg.PrintBtn->click();
+  main->Hardcopy = hardcopy.get();
+  const TApplicationSettings &app = *main->asApplicationSetting;
+  EXPECT_EQ(capture.got.Moment, LangText::Decode(FormatDateTimeByIndex(app.wDateTimeFormatIndex(), EncodeDate(2026, 3, 4) + 0.5)));
+}
+
+TEST_F(PrintingTest, FailedPrintSaysSoAndPrintersAreAskedEachTime) {
+  StartProgram();
+  // A printer that refuses the page: begin fails.
+  hardcopy->Printer()->setOutputFileName(progDir.path() + QStringLiteral("/missing/folder/page.pdf"));
+  TStepper s([&] {
+    if (QApplication::activeModalWidget() == &Dlg()) {
+      Later(Dlg().PrintBtn);
+      return true;
+    }
+    return false;
+  });
+  main->PrintHardcopy(1);
+  ASSERT_EQ(errors.size(), 1);
+  EXPECT_TRUE(errors[0].startsWith(LangText::AppQ(3901))) << errors[0].toStdString();
+  EXPECT_TRUE(MeasuresAgain());
+  // The printers go away and come back: each opening of the dialog knows.
+  for (bool present : {false, true}) {
+    hardcopy->PrinterNames = [present] { return present ? QStringList{QStringLiteral("P")} : QStringList{}; };
+    TStepper close([&] {
+      if (QApplication::activeModalWidget() != &Dlg()) return false;
+      Later(Dlg().CancelBtn);
+      return true;
+    });
+    main->PrintHardcopy(1);
+    EXPECT_EQ(main->PrinterPresent, present);
+  }
+}
+
+TEST_F(PrintingTest, VoltmeterTextPrintDialogOpensNearTheVoltmeter) {
+  StartProgram();
+  realVolt->show();
+  realVolt->move(500, 300);
+  main->move(0, 0);
+  QPoint at;
+  TStepper s([&] {
+    if (QApplication::activeModalWidget() != &Dlg()) return false;
+    at = Dlg().frameGeometry().center();
+    Later(Dlg().CancelBtn);
+    return true;
+  });
+  main->Hardcopy->DeviceKind = 2;
+  main->Hardcopy->ReportMode = true;
+  main->Hardcopy->Execute();
+  const QPoint volt = realVolt->frameGeometry().center(), own = main->frameGeometry().center();
+  EXPECT_LT((at - volt).manhattanLength(), (at - own).manhattanLength())
+      << at.x() << "," << at.y() << " volt " << volt.x() << "," << volt.y() << " main " << own.x() << "," << own.y();
+}
+
+TEST_F(PrintingTest, ScreenDumpLeavesTheMenuBarOut) {
+  StartProgram();
+  realScope->show();
+  QCoreApplication::processEvents();
+  auto *bar = realScope->findChild<QMenuBar *>(QString(), Qt::FindDirectChildrenOnly);
+  ASSERT_TRUE(bar && bar->isVisible());
+  const QString file = progDir.path() + QStringLiteral("/dump.bmp");
+  ASSERT_TRUE(hardcopy->WriteDeviceImage(1, 0, file.toStdString(), true));
+  const QImage img(file);
+  EXPECT_EQ(img.width(), realScope->width());
+  EXPECT_EQ(img.height(), realScope->height() - bar->height());
+}
