@@ -2,6 +2,7 @@
 // settings and the window.
 #include <gtest/gtest.h>
 
+#include <QFile>
 #include <functional>
 
 #include "ScopeFakes.h"
@@ -216,3 +217,28 @@ TEST(ScopeKeys, FormlessEntryReachesTheRegisteredScope) {
 }
 
 }  // namespace
+
+// The help page says which way the stepping keys go; the keys must go that way.
+TEST_F(TableFixture, HelpPageStepKeysMatchTheKeys) {
+  QFile f(TRAVUNE_TEST_BIN_DIR "/Lexi001.html");
+  ASSERT_TRUE(f.open(QIODevice::ReadOnly));
+  const QString page = QString::fromUtf8(f.readAll());
+  const QString scope = page.section("id=\"OscilloscopeTag\"", 1).section("<h2", 0, 0);
+  auto row = [&scope](const char *keys) {
+    const QString at = scope.section(QString(keys), 1).section("</tr>", 0, 0);
+    return at.section("<td>", 1).section("</td>", 0, 0);
+  };
+  const QString freq = row("<kbd>F3</kbd> / <kbd>F4</kbd></td>"), length = row("<kbd>F11</kbd> / <kbd>F12</kbd></td>");
+  ASSERT_FALSE(freq.isEmpty());
+  ASSERT_FALSE(length.isEmpty());
+  // The first word pair names F3's and F11's direction.
+  const bool f3Lowers = freq.contains("down / up"), f11Shortens = length.contains("shorter / longer");
+  ASSERT_TRUE(f3Lowers || freq.contains("up / down")) << freq.toStdString();
+  ASSERT_TRUE(f11Shortens || length.contains("longer / shorter")) << length.toStdString();
+  s.SetSampleFrequency(1e6L);
+  Press(VK_F3);
+  EXPECT_EQ(s.rSampleFrequency() < 1e6L, f3Lowers);
+  s.SetRecordLength(1000);
+  Press(VK_F11);
+  EXPECT_EQ(s.lRecordLength() < 1000, f11Shortens);
+}
