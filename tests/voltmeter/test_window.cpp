@@ -751,3 +751,31 @@ TEST_F(VoltWindowTest, RangePopupOpensOnAnotherWindowsRangeButtonForItsChannel) 
   EXPECT_EQ(s.GetSensitivity(1), hw.GetSensitivityRange(1));
   EXPECT_EQ(s.GetSensitivity(2), hw.GetSensitivityRange(6));
 }
+
+// With the automatic frequency range and no frequency display, a square
+// met at a rate far too high for it (a record of a few microseconds, less
+// than a period) is still brought to whole periods: mean and true RMS as
+// the signal defines them.
+TEST_F(VoltWindowTest, AutomaticRangeWithoutAFrequencyDisplayReadsASquaresTrueMeanAndRms) {
+  const double ampl = 0.5, offset = -0.2, duty = 0.3;
+  const double high = offset + ampl, low = offset - ampl;
+  const double mean = duty * high + (1 - duty) * low;                       // -0.40 V
+  const double rms = std::sqrt(duty * high * high + (1 - duty) * low * low);  // 0.608 V
+  setenv("TRAVUNE_SIM_CH1", "shape=square,freq=1000,ampl=0.5,offset=-0.2,duty=0.3,noise=0", 1);
+  Start();
+  ASSERT_TRUE(volt->Meter.bAutoFrequencyRange);
+  for (int ch = 1; ch <= 4; ++ch)
+    for (int d = 1; d <= 3; ++d) {
+      const uint8_t k = volt->Meter.Displays[ch][d].byMeasurement;
+      ASSERT_TRUE(k != vmFrequency && k != vmDutyCycle);
+    }
+  main->Setting->SetSampleFrequency(main->Hardware->rMaxSampleFreq);
+  Pump(60);
+  const TVoltChannelValues &v = volt->Meter.ChannelValues[1];
+  EXPECT_NEAR(double(v.rMean), mean, 0.01);
+  EXPECT_NEAR(double(v.rRms), rms, 0.01);
+  EXPECT_FALSE(volt->Meter.PeriodLeds[1]);
+  const double periods = 1000.0 * 1000 / double(main->Setting->rSampleFrequency());
+  EXPECT_GE(periods, 2);
+  EXPECT_LE(periods, 30);
+}
