@@ -101,6 +101,10 @@ class IScopeWindow : public TTraceForm {
   virtual void RestartFirstActivation() {}
 };
 
+// The property, on a control that opens the voltmeter's input-range popup,
+// that holds the channel (1..4) the popup then acts on.
+inline constexpr char RangeChannelProperty[] = "RangeChannel";
+
 class IVoltMeterWindow : public TInstrumentForm {
  public:
   int SampleFreqCount = 0;
@@ -119,8 +123,10 @@ class IVoltMeterWindow : public TInstrumentForm {
   // the displays' ranges recomputed.
   virtual void ScaleDisplayRanges(int /*channel*/, Extended /*factor*/) {}
   virtual void UpdateDisplayRanges() {}
-  // The input-range popup shared with the scope's auto buttons; it learns
-  // its channel from the "PopupComponent" property the button sets.
+  // The input-range popup shared with the range buttons of the scope and
+  // the spectrum analyser. The button that opens it names itself in the
+  // popup's "PopupComponent" property, and its channel (1..4) in its own
+  // RangeChannelProperty.
   virtual QMenu *InputRangePopup() { return nullptr; }
   // The duty cycle of the high part (else of the low part).
   virtual bool NormalDutyCycle() const { return true; }

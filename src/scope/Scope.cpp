@@ -516,7 +516,10 @@ void TScope::FormActivate() {
     hw.StartMeasurements();
     QMenu *ranges = main_->VoltMeterWindow ? main_->VoltMeterWindow->InputRangePopup() : nullptr;
     if (!ranges) ranges = OwnRangePopup();
-    for (int c = 1; c <= 4; ++c) AutoButtons[c]->SetPopupMenu(ranges);
+    for (int c = 1; c <= 4; ++c) {
+      AutoButtons[c]->setProperty(RangeChannelProperty, c);
+      AutoButtons[c]->SetPopupMenu(ranges);
+    }
     Display->MemoPaintBox->raise();
     if (menuLink_ && menuLink_->Model()) {
       HideAbsentScopeMenuItems(*menuLink_->Model(), hw.nChannels);

@@ -97,6 +97,17 @@ void TVoltEngine::CalculateAllChannels(const TVoltRecord &record, TSettings &set
       rangeChannel = ch;
       break;
     }
+  // Without a frequency display the automatic range still needs the period
+  // count: else it never leaves the rate it started at, and a record shorter
+  // than a period gives no true RMS or mean. The first measured channel
+  // counts then.
+  if (rangeChannel == 0 && bAutoFrequencyRange)
+    for (int ch = 1; ch <= 4; ++ch)
+      if (setting.TraceActive[ch] && !record.Samples[ch].empty()) {
+        rangeChannel = ch;
+        countFrequency[ch] = true;
+        break;
+      }
   const int32_t length = setting.lRecordLength();
   for (int ch = 1; ch <= 4; ++ch) {
     if (!setting.TraceActive[ch] || record.Samples[ch].empty()) continue;

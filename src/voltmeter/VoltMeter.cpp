@@ -220,9 +220,9 @@ void TVoltMeter::AttachMenus() {
   adapter_->OnAfterClick = [this](TMenuItem &item) { MenuItemClicked(item); };
   adapter_->FillMenuBar(MenuBar, mwVolt);
   DisplaySettingsMenu = adapter_->CreatePopup(DisplaySettingsPopup, this);
-  InputRangeMenu = adapter_->CreatePopup(InputRangePopup, this);
+  InputRangeMenu = adapter_->CreatePopup(InputRangeItems, this);
   DisplaySettingsPopup.OnPopup = [this] { PrepareDisplayPopup(); };
-  InputRangePopup.OnPopup = [this] { PrepareRangePopup(); };
+  InputRangeItems.OnPopup = [this] { PrepareRangePopup(); };
   // The check marks of the voltmeter's menus as they open; other windows'
   // openings go on to whoever served them before.
   auto previous = ctx_->ForeignInitPopup;
@@ -388,7 +388,7 @@ void TVoltMeter::MenuItemClicked(TMenuItem &item) {
       DisplaySettingsCommand(pos);
     }
   };
-  if (parent == &InputRangePopup) {
+  if (parent == &InputRangeItems) {
     InputRangeChoice(RangePopupChannel, pos);
     return;
   }
@@ -527,8 +527,18 @@ void TVoltMeter::PrepareDisplayPopup() {
 }
 
 void TVoltMeter::PrepareRangePopup() {
-  TMenuItem &p = InputRangePopup;
+  TMenuItem &p = InputRangeItems;
   for (int i = 0; i < p.Count(); ++i) p[i].Checked = false;
+  // Opened on another window's range button: that button's channel. The
+  // opener is forgotten, so that the voltmeter's own controls (which set
+  // the channel themselves) are not taken for it next time.
+  if (InputRangeMenu) {
+    if (const QObject *opener = InputRangeMenu->property("PopupComponent").value<QObject *>()) {
+      const int n = opener->property(RangeChannelProperty).toInt();
+      if (n >= 1 && n <= 4) RangePopupChannel = n;
+    }
+    InputRangeMenu->setProperty("PopupComponent", QVariant());
+  }
   const int c = RangePopupChannel;
   if (c < 1 || c > 4 || p.Count() == 0) return;
   if (set_.GetAutoRanging(c)) {

@@ -72,6 +72,7 @@ class TVoltMeter : public QWidget, public IVoltMeterWindow, public ISettingsSect
   void UpdateDisplayRanges() override;
   bool NormalDutyCycle() const override { return Meter.bNormalDutyCycle; }
   void SetNormalDutyCycle(bool on) override { Meter.bNormalDutyCycle = on; }
+  QMenu *InputRangePopup() override { return InputRangeMenu; }
 
   // ---- settings-file sections
   bool WriteSections(TIniFile &ini) override;
@@ -104,7 +105,7 @@ class TVoltMeter : public QWidget, public IVoltMeterWindow, public ISettingsSect
   QLabel *NumberOfSamplesToSmallPanel = nullptr;
   QMenu *DisplaySettingsMenu = nullptr, *InputRangeMenu = nullptr;
   TMenuItem DisplaySettingsPopup{mwVolt};
-  TMenuItem InputRangePopup{mwVolt};
+  TMenuItem InputRangeItems{mwVolt};  // the model of InputRangeMenu
 
   // ---- commands (menus, buttons, keys)
   void HoldRunBtnClick();

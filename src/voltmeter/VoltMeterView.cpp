@@ -131,7 +131,7 @@ void TVoltMeter::FillTexts() {
     }
   // Range popup: the ranges, then autoranging.
   {
-    TMenuItem &p = InputRangePopup;
+    TMenuItem &p = InputRangeItems;
     const int n = std::max(0, hw.nRanges);
     while (p.Count() < n + 1) p.Add();
     while (p.Count() > n + 1) p.Delete(p.Count() - 1);

@@ -8,6 +8,8 @@
 #include <QFile>
 #include <QKeyEvent>
 #include <QLabel>
+#include <QMenu>
+#include <QMouseEvent>
 #include <QMenuBar>
 #include <QTemporaryDir>
 #include <QPrinter>
@@ -25,6 +27,7 @@
 #include "app/AppFiles.h"
 #include "app/AppHosts.h"
 #include "app/MainWindow.h"
+#include "app/LangText.h"
 #include "app/ProgramPaths.h"
 #include "app/StringInputDlg.h"
 #include "controls/OwnSpeedButton.h"
@@ -695,4 +698,84 @@ TEST_F(VoltWindowTest, ATwoKilohertzSignalMetAtTheSlowestRateIsReadWithinAFewRec
   while (records < 40 && std::fabs(double(volt->Meter.DisplayReadings[1][3].rValue) - 2000) > 2) records += Pump(1, 40000);
   EXPECT_LT(records, 40);
   EXPECT_NEAR(double(volt->Meter.DisplayReadings[1][3].rValue), 2000, 2);
+}
+
+// The input-range popup is handed to the range buttons of the other windows:
+// opened on one of them it acts on that button's channel, captioned with the
+// ranges; the voltmeter's own range buttons still open it on their channel.
+TEST_F(VoltWindowTest, RangePopupOpensOnAnotherWindowsRangeButtonForItsChannel) {
+  Start();
+  TSettings &s = *main->Setting;
+  TKV520 &hw = *main->Hardware;
+  QMenu *popup = main->VoltMeterWindow->InputRangePopup();  // as the other windows ask for it
+  ASSERT_NE(popup, nullptr);
+  auto rightClick = [](QWidget *w) {
+    QMouseEvent press(QEvent::MouseButtonPress, QPointF(2, 2), w->mapToGlobal(QPointF(2, 2)), Qt::RightButton,
+                      Qt::RightButton, Qt::NoModifier);
+    QApplication::sendEvent(w, &press);
+  };
+  auto plain = [](const QAction *a) { return a->text().remove('&'); };
+  auto checked = [&] {
+    std::vector<int> on;
+    const QList<QAction *> items = popup->actions();
+    for (int i = 0; i < items.size(); ++i)
+      if (items[i]->isChecked()) on.push_back(i);
+    return on;
+  };
+  TOwnSpeedButton other;  // a range button of the scope or the spectrum analyser
+  other.setProperty(RangeChannelProperty, 2);
+  other.SetPopupMenu(popup);
+  s.SetAutoRanging(1, true);
+  s.SetAutoRanging(2, false);
+  s.SetSensitivity(2, hw.GetSensitivityRange(3));
+  rightClick(&other);
+  ASSERT_TRUE(popup->isVisible());
+  QList<QAction *> items = popup->actions();
+  ASSERT_EQ(items.size(), hw.nRanges + 1);
+  EXPECT_EQ(plain(items.front()), LangText::Decode(main->SensitivityContents[0].Caption).remove('&'));
+  EXPECT_EQ(plain(items.back()), "Autoranging");
+  EXPECT_EQ(checked(), std::vector<int>{2});
+  popup->hide();
+  items[5]->trigger();
+  EXPECT_FALSE(s.GetAutoRanging(2));
+  EXPECT_EQ(s.GetSensitivity(2), hw.GetSensitivityRange(6));
+  EXPECT_TRUE(s.GetAutoRanging(1));
+  // The voltmeter's own button of channel 1 next: channel 1, not the other
+  // window's channel 2.
+  rightClick(volt->InputRangeButtons[1]);
+  ASSERT_TRUE(popup->isVisible());
+  EXPECT_EQ(checked(), std::vector<int>{hw.nRanges});
+  popup->hide();
+  popup->actions()[0]->trigger();
+  EXPECT_FALSE(s.GetAutoRanging(1));
+  EXPECT_EQ(s.GetSensitivity(1), hw.GetSensitivityRange(1));
+  EXPECT_EQ(s.GetSensitivity(2), hw.GetSensitivityRange(6));
+}
+
+// With the automatic frequency range and no frequency display, a square
+// met at a rate far too high for it (a record of a few microseconds, less
+// than a period) is still brought to whole periods: mean and true RMS as
+// the signal defines them.
+TEST_F(VoltWindowTest, AutomaticRangeWithoutAFrequencyDisplayReadsASquaresTrueMeanAndRms) {
+  const double ampl = 0.5, offset = -0.2, duty = 0.3;
+  const double high = offset + ampl, low = offset - ampl;
+  const double mean = duty * high + (1 - duty) * low;                       // -0.40 V
+  const double rms = std::sqrt(duty * high * high + (1 - duty) * low * low);  // 0.608 V
+  setenv("TRAVUNE_SIM_CH1", "shape=square,freq=1000,ampl=0.5,offset=-0.2,duty=0.3,noise=0", 1);
+  Start();
+  ASSERT_TRUE(volt->Meter.bAutoFrequencyRange);
+  for (int ch = 1; ch <= 4; ++ch)
+    for (int d = 1; d <= 3; ++d) {
+      const uint8_t k = volt->Meter.Displays[ch][d].byMeasurement;
+      ASSERT_TRUE(k != vmFrequency && k != vmDutyCycle);
+    }
+  main->Setting->SetSampleFrequency(main->Hardware->rMaxSampleFreq);
+  Pump(60);
+  const TVoltChannelValues &v = volt->Meter.ChannelValues[1];
+  EXPECT_NEAR(double(v.rMean), mean, 0.01);
+  EXPECT_NEAR(double(v.rRms), rms, 0.01);
+  EXPECT_FALSE(volt->Meter.PeriodLeds[1]);
+  const double periods = 1000.0 * 1000 / double(main->Setting->rSampleFrequency());
+  EXPECT_GE(periods, 2);
+  EXPECT_LE(periods, 30);
 }

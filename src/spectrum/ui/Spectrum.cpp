@@ -360,7 +360,10 @@ void TSpectrum::FormActivate() {
     // The auto buttons offer the voltmeter's input ranges.
     if (main_->VoltMeterWindow)
       if (QMenu *ranges = main_->VoltMeterWindow->InputRangePopup())
-        for (int c = 1; c <= 4; ++c) AutoBtns[c]->SetPopupMenu(ranges);
+        for (int c = 1; c <= 4; ++c) {
+          AutoBtns[c]->setProperty(RangeChannelProperty, c);
+          AutoBtns[c]->SetPopupMenu(ranges);
+        }
     ApplyColors();
     Display->GraphDisplay->Repaint();
     if (menuLink_) menuLink_->BuildMenuBar();
