@@ -241,8 +241,17 @@ void TGraphDisplay::DrawTrace(int trace) {
     a = std::clamp(a, minOffset, maxOffset);
     b = std::clamp(b, minOffset, maxOffset);
     if (b > a) std::swap(a, b);
-    if (erase) cv.XorColumn(c, centreRow + last[2 * c - 1], centreRow + last[2 * c - 2], pen);
-    cv.XorColumn(c, centreRow + b, centreRow + a, pen);
+    // Erasing the old stroke and drawing the new one by XOR leaves only the
+    // rows in one of them changed: those spans are all that is drawn (none
+    // for a stroke that stayed, such as an unchanged reference).
+    const int oldTop = last[2 * c - 1], oldBottom = last[2 * c - 2];
+    if (!erase || oldTop > oldBottom || oldBottom < b || a < oldTop) {
+      if (erase) cv.XorColumn(c, centreRow + oldTop, centreRow + oldBottom, pen);
+      cv.XorColumn(c, centreRow + b, centreRow + a, pen);
+    } else {
+      if (oldTop != b) cv.XorColumn(c, centreRow + std::min(oldTop, b), centreRow + std::max(oldTop, b) - 1, pen);
+      if (oldBottom != a) cv.XorColumn(c, centreRow + std::min(oldBottom, a) + 1, centreRow + std::max(oldBottom, a), pen);
+    }
     last[2 * c - 2] = a;
     last[2 * c - 1] = b;
   }

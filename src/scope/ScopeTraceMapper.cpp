@@ -6,17 +6,6 @@
 
 #include "shared/Global.h"
 
-// llrint rounds halves to even in the default rounding mode, as Round does,
-// without saving and restoring the floating-point environment per call.
-int32_t RoundPixel(Extended v) {
-  if (!(v == v)) return 0;
-  constexpr Extended lo = std::numeric_limits<int32_t>::min();
-  constexpr Extended hi = std::numeric_limits<int32_t>::max();
-  if (v <= lo) return std::numeric_limits<int32_t>::min();
-  if (v >= hi) return std::numeric_limits<int32_t>::max();
-  return static_cast<int32_t>(std::llrint(v));
-}
-
 namespace {
 
 int32_t ClampIndex(int64_t i) {

@@ -5,6 +5,7 @@
 #pragma once
 
 #include <cstdint>
+#include <limits>
 #include <vector>
 
 #include "shared/GlobalTypes.h"
@@ -76,4 +77,16 @@ class TScopeTraceMapper {
 };
 
 // Stored pixel offsets are rounded halves-to-even and kept within 32 bits.
-int32_t RoundPixel(Extended v);
+// Rounds as Round and llrint do in the default rounding mode, without a
+// library call: for |v| < 2^62 the sum v + 1.5 x 2^63 lies where the 64-bit
+// mantissa holds whole numbers only, so the addition rounds v (in the current
+// mode, as llrint) and the subtraction is exact.
+inline int32_t RoundPixel(Extended v) {
+  if (!(v == v)) return 0;
+  constexpr Extended lo = std::numeric_limits<int32_t>::min();
+  constexpr Extended hi = std::numeric_limits<int32_t>::max();
+  if (v <= lo) return std::numeric_limits<int32_t>::min();
+  if (v >= hi) return std::numeric_limits<int32_t>::max();
+  constexpr Extended magic = 0x1.8p63L;
+  return static_cast<int32_t>((v + magic) - magic);
+}
