@@ -109,14 +109,16 @@ void TFFTEngine::RecalcFFTLength() {
   FFTLineCount = FFTLength / 2;
 }
 
-void TFFTEngine::ApplyWindowFunction(int32_t length, TWindowType type, double *re, bool normalise) {
-  if (type == wtRectangle || length < 2) return;
-  length = std::min(length, SpectrumArrayLength);
+namespace {
+
+// The window table for length (2 .. SpectrumArrayLength) points, made again
+// only when length, kind or scaling differ from the table held.
+const double *WindowFor(TFFTEngine &e, int32_t length, TWindowType type, bool normalise) {
   // The flag is part of the key: a preview's table must not serve a spectrum.
-  if (length != WindowTableLength || type != WindowTableType || normalise != WindowTableNormalised) {
-    WindowTableLength = length;
-    WindowTableType = type;
-    WindowTableNormalised = normalise;
+  if (length != e.WindowTableLength || type != e.WindowTableType || normalise != e.WindowTableNormalised) {
+    e.WindowTableLength = length;
+    e.WindowTableType = type;
+    e.WindowTableNormalised = normalise;
     const double N = length;
     double sum = N;
     switch (type) {
@@ -133,7 +135,7 @@ void TFFTEngine::ApplyWindowFunction(int32_t length, TWindowType type, double *r
     // Two-point Bartlett and Welch windows sum to 0: left unscaled.
     const double scale = normalise && sum > 0 ? N / sum : 1.0;
     const double pi = std::numbers::pi;
-    double *w = WindowTable.data();
+    double *w = e.WindowTable.data();
     if (type == wtCosineTaper) {
       const double q = (N - 1) / 4;
       const int32_t quarter = static_cast<int32_t>(Round(N / 4));
@@ -170,7 +172,15 @@ void TFFTEngine::ApplyWindowFunction(int32_t length, TWindowType type, double *r
       }
     }
   }
-  const double *w = WindowTable.data();
+  return e.WindowTable.data();
+}
+
+}  // namespace
+
+void TFFTEngine::ApplyWindowFunction(int32_t length, TWindowType type, double *re, bool normalise) {
+  if (type == wtRectangle || length < 2) return;
+  length = std::min(length, SpectrumArrayLength);
+  const double *w = WindowFor(*this, length, type, normalise);
   for (int32_t i = 0; i < length; ++i) re[i] *= w[i];
 }
 
@@ -181,9 +191,17 @@ void TFFTEngine::ComputeSpectrum(const uint16_t *samples, int32_t averageCount, 
   TFFTWPlans::TPlan &p = plans_->Get(n);
   const double amplitude0 = amplitude[0];
   count = std::clamp(count, 0, n);
-  for (int32_t i = 0; i < count; ++i) p.in[i] = (static_cast<double>(samples[first + i]) - 32768.0) / 32768.0;
+  const TWindowType type = setting_.wtWindowtype();
+  if (type == wtRectangle || n < 2) {
+    for (int32_t i = 0; i < count; ++i) p.in[i] = (static_cast<double>(samples[first + i]) - 32768.0) / 32768.0;
+  } else {
+    // Converted and windowed in one pass: the same two roundings as one
+    // after the other.
+    const double *w = WindowFor(*this, n, type, true);
+    for (int32_t i = 0; i < count; ++i)
+      p.in[i] = (static_cast<double>(samples[first + i]) - 32768.0) / 32768.0 * w[i];
+  }
   std::fill(p.in + count, p.in + n, 0.0);
-  ApplyWindowFunction(n, setting_.wtWindowtype(), p.in, true);
   fftw_execute(p.plan);
   const double c = averageCount;
   const bool replace = ReplaceSpectrumValues;
