@@ -78,6 +78,8 @@ void BM_ReadAscii(benchmark::State &state) {
   const TDatReadRequest req = Record().Request();
   for (auto _ : state) benchmark::DoNotOptimize(ParseAsciiDat(s, req, DefaultFileTexts()));
   state.SetBytesProcessed(static_cast<int64_t>(s.size() * state.iterations()));
+  // Beside bytes_per_second: the goal the reader is held to.
+  state.counters["goal_MB_per_s_min"] = 100;
 }
 
 }  // namespace

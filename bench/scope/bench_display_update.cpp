@@ -102,6 +102,8 @@ void BM_ScopeDisplayUpdate(benchmark::State &state) {
     update.Run(st, setting, refSetting, host);
     benchmark::DoNotOptimize(display.TracePoints[9].data());
   }
+  // Beside the time per update: the goal it is held to, at both widths.
+  state.counters["goal_us_max"] = 500;
 }
 BENCHMARK(BM_ScopeDisplayUpdate)
     ->ArgsProduct({{800, 1600}, {1, 0}})

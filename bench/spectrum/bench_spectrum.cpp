@@ -3,6 +3,8 @@
 #include <benchmark/benchmark.h>
 #include <fftw3.h>
 
+#include <algorithm>
+#include <chrono>
 #include <cmath>
 #include <vector>
 
@@ -64,6 +66,45 @@ void BM_BareFFTW8(benchmark::State &state) {
   fftw_free(out);
 }
 BENCHMARK(BM_BareFFTW8)->Arg(65536)->Arg(131072)->Unit(benchmark::kMillisecond);
+
+// Both in one run, alternating, so that a shared machine's load falls on
+// both alike: the engine's time over bare FFTW's, beside the goal of 2.
+void BM_CalculateSpectraAgainstFFTW(benchmark::State &state) {
+  const int n = static_cast<int>(state.range(0));
+  TBenchData d(n);
+  double *in = fftw_alloc_real(n);
+  fftw_complex *out = fftw_alloc_complex(n / 2 + 1);
+  fftw_plan plan = fftw_plan_dft_r2c_1d(n, in, out, FFTW_ESTIMATE | FFTW_DESTROY_INPUT);
+  using clock = std::chrono::steady_clock;
+  std::vector<double> engine, bare;
+  for (auto _ : state) {
+    auto t0 = clock::now();
+    ReplaceSpectrumValues = true;
+    d.engine.CalculateSpectra(0xFF);
+    benchmark::DoNotOptimize(d.engine.SpectrumDB[8][100]);
+    auto t1 = clock::now();
+    for (int k = 1; k <= 8; ++k) {
+      for (int i = 0; i < n; ++i) in[i] = (d.buffers[k][i] - 32768.0) / 32768.0;
+      fftw_execute(plan);
+      benchmark::DoNotOptimize(out[100][0]);
+    }
+    auto t2 = clock::now();
+    engine.push_back(std::chrono::duration<double, std::milli>(t1 - t0).count());
+    bare.push_back(std::chrono::duration<double, std::milli>(t2 - t1).count());
+  }
+  const auto median = [](std::vector<double> v) {
+    std::nth_element(v.begin(), v.begin() + v.size() / 2, v.end());
+    return v[v.size() / 2];
+  };
+  state.counters["engine_ms"] = median(engine);
+  state.counters["fftw_ms"] = median(bare);
+  state.counters["ratio"] = median(engine) / median(bare);
+  state.counters["goal_ratio_max"] = 2;
+  fftw_destroy_plan(plan);
+  fftw_free(in);
+  fftw_free(out);
+}
+BENCHMARK(BM_CalculateSpectraAgainstFFTW)->Arg(65536)->Unit(benchmark::kMillisecond);
 
 // Two channels transformed over M samples each.
 void BM_ComputeDFT2(benchmark::State &state) {

@@ -52,6 +52,13 @@ TMainWindow::TMainWindow(QWidget *parent, TIntroScreen *intro) : QWidget(parent)
     return box.clickedButton() != no;
   };
   FormCreate();
+  // Title and stay-on-top are known now; deciding them before the first
+  // showing spares a window that appears untitled and is re-created at the
+  // start-up tick when the flag changes.
+  if (!Terminated) {
+    UpdateCaption();
+    setWindowFlag(Qt::WindowStaysOnTopHint, asApplicationSetting->bTaskbarOnTop());
+  }
 }
 
 TMainWindow::~TMainWindow() {
@@ -408,7 +415,7 @@ void TMainWindow::StartupTimerTick() {
     }
     if (Terminated) return;
     for (int c = Hardware->nChannels + 1; c <= 4; ++c) Setting->TraceActive[c] = false;
-    {
+    if (windowFlags().testFlag(Qt::WindowStaysOnTopHint) != asApplicationSetting->bTaskbarOnTop()) {
       // Changing the flag hides the window; one a loaded file hid stays hidden.
       const bool visible = isVisible();
       setWindowFlag(Qt::WindowStaysOnTopHint, asApplicationSetting->bTaskbarOnTop());

@@ -129,20 +129,22 @@ int TGdiCanvas::TextOut(int x, int y, const QString &text, const QFont &font, TC
   return h;
 }
 
-void TGdiCanvas::XorColumn(int x, int y1, int y2, QRgb pen) {
-  if (!IsValid()) return;
-  const int ix = x + origin_.x();
-  if (ix < 0 || ix >= img_->width()) return;
-  if (!clip_.isEmpty()) {
-    if (x < clip_.left() || x > clip_.right()) return;
-    y1 = std::max(y1, clip_.top());
-    y2 = std::min(y2, clip_.bottom());
-  }
-  int a = std::max(y1 + origin_.y(), 0), b = std::min(y2 + origin_.y(), img_->height() - 1);
-  const QRgb m = pen & 0x00FFFFFFu;
-  uchar *bits = img_->bits();
-  const qsizetype bpl = img_->bytesPerLine();
-  for (int iy = a; iy <= b; ++iy) reinterpret_cast<QRgb *>(bits + iy * bpl)[ix] ^= m;
+void TGdiCanvas::XorColumn(int x, int y1, int y2, QRgb pen) { TXorStrokes(*this, pen).Column(x, y1, y2); }
+
+TGdiCanvas::TXorStrokes::TXorStrokes(TGdiCanvas &cv, QRgb pen) {
+  if (!cv.IsValid()) return;
+  bits_ = cv.img_->bits();
+  bpl_ = cv.img_->bytesPerLine();
+  w_ = cv.img_->width();
+  h_ = cv.img_->height();
+  ox_ = cv.origin_.x();
+  oy_ = cv.origin_.y();
+  clipped_ = !cv.clip_.isEmpty();
+  cl_ = cv.clip_.left();
+  cr_ = cv.clip_.right();
+  ct_ = cv.clip_.top();
+  cb_ = cv.clip_.bottom();
+  m_ = pen & 0x00FFFFFFu;
 }
 
 int TextHeight(const QFont &font, const QString &) { return QFontMetrics(font).height(); }

@@ -8,6 +8,7 @@
 #include <QPoint>
 #include <QRect>
 #include <QString>
+#include <algorithm>
 #include <cstdint>
 
 #include "controls/ControlTypes.h"
@@ -96,6 +97,34 @@ class TGdiCanvas {
   // Fast road for trace strokes: XORs rows y1..y2 (inclusive, y1 <= y2) of
   // column x with the pen's RGB bits.
   void XorColumn(int x, int y1, int y2, QRgb pen);
+
+  // XorColumn for many strokes in a row: the surface is looked up once.
+  // Lives no longer than the drawing that makes it.
+  class TXorStrokes {
+   public:
+    TXorStrokes(TGdiCanvas &cv, QRgb pen);
+    void Column(int x, int y1, int y2) const {
+      if (!bits_) return;
+      const int ix = x + ox_;
+      if (ix < 0 || ix >= w_) return;
+      if (clipped_) {
+        if (x < cl_ || x > cr_) return;
+        y1 = std::max(y1, ct_);
+        y2 = std::min(y2, cb_);
+      }
+      const int a = std::max(y1 + oy_, 0), b = std::min(y2 + oy_, h_ - 1);
+      uchar *p = bits_ + static_cast<qsizetype>(a) * bpl_ + static_cast<qsizetype>(ix) * 4;
+      for (int iy = a; iy <= b; ++iy, p += bpl_) *reinterpret_cast<QRgb *>(p) ^= m_;
+    }
+
+   private:
+    uchar *bits_ = nullptr;
+    qsizetype bpl_ = 0;
+    int w_ = 0, h_ = 0, ox_ = 0, oy_ = 0;
+    bool clipped_ = false;
+    int cl_ = 0, cr_ = 0, ct_ = 0, cb_ = 0;
+    QRgb m_ = 0;
+  };
 
  private:
   void Plot(int x, int y, QRgb rgb);

@@ -232,7 +232,7 @@ void TGraphDisplay::DrawTrace(int trace) {
   const int maxOffset = static_cast<uint16_t>(H - 3 - centreRow);
   if (W - 3 > 32767) throw std::range_error("plot too wide for the column index");
   TGdiCanvas cv(&buffer_);
-  const QRgb pen = ColorToRgb(xorPens_[trace]);
+  const TGdiCanvas::TXorStrokes strokes(cv, ColorToRgb(xorPens_[trace]));
   const int32_t *pts = TracePoints[trace].data();
   int32_t *last = lastDrawn_[trace].data();
   const bool erase = !justRepainted_[trace];
@@ -241,8 +241,17 @@ void TGraphDisplay::DrawTrace(int trace) {
     a = std::clamp(a, minOffset, maxOffset);
     b = std::clamp(b, minOffset, maxOffset);
     if (b > a) std::swap(a, b);
-    if (erase) cv.XorColumn(c, centreRow + last[2 * c - 1], centreRow + last[2 * c - 2], pen);
-    cv.XorColumn(c, centreRow + b, centreRow + a, pen);
+    // Erasing the old stroke and drawing the new one by XOR leaves only the
+    // rows in one of them changed: those spans are all that is drawn (none
+    // for a stroke that stayed, such as an unchanged reference).
+    const int oldTop = last[2 * c - 1], oldBottom = last[2 * c - 2];
+    if (!erase || oldTop > oldBottom || oldBottom < b || a < oldTop) {
+      if (erase) strokes.Column(c, centreRow + oldTop, centreRow + oldBottom);
+      strokes.Column(c, centreRow + b, centreRow + a);
+    } else {
+      if (oldTop != b) strokes.Column(c, centreRow + std::min(oldTop, b), centreRow + std::max(oldTop, b) - 1);
+      if (oldBottom != a) strokes.Column(c, centreRow + std::min(oldBottom, a) + 1, centreRow + std::max(oldBottom, a));
+    }
     last[2 * c - 2] = a;
     last[2 * c - 1] = b;
   }

@@ -1,5 +1,6 @@
 #include "files/DatReader.h"
 
+#include <array>
 #include <charconv>
 
 #include "files/FileNames.h"
@@ -77,12 +78,78 @@ class TLineReader {
   int number_ = 0;
 };
 
+// Powers of ten an Extended holds exactly: 5^27 < 2^64.
+constexpr int ExactPowersOfTen = 27;
+constexpr auto PowersOfTen = [] {
+  std::array<Extended, ExactPowersOfTen + 1> p{};
+  p[0] = 1;
+  for (int i = 1; i <= ExactPowersOfTen; ++i) p[static_cast<std::size_t>(i)] = p[static_cast<std::size_t>(i) - 1] * 10;
+  return p;
+}();
+
+// The common sample text, [-]digits[.digits][e[+-]digits] with at most 19
+// significant digits and a power of ten an Extended holds exactly: the
+// mantissa and the power are both exact, so one multiplication or division
+// rounds once, to the value a full decimal conversion gives. False for any
+// other text, which then takes the full conversion.
+bool ShortDecimal(std::string_view t, Extended &value) {
+  const char *p = t.data();
+  const char *const end = p + t.size();
+  const bool negative = p != end && *p == '-';
+  if (negative) ++p;
+  uint64_t mantissa = 0;
+  int digits = 0, scale = 0, seen = 0;
+  const auto digit = [&](char c, bool fraction) {
+    ++seen;
+    if (digits == 0 && c == '0') {
+      if (fraction) --scale;
+      return true;
+    }
+    if (++digits > 19) return false;
+    mantissa = mantissa * 10 + static_cast<uint64_t>(c - '0');
+    if (fraction) --scale;
+    return true;
+  };
+  for (; p != end && *p >= '0' && *p <= '9'; ++p)
+    if (!digit(*p, false)) return false;
+  if (seen == 0) return false;
+  if (p != end && *p == '.') {
+    ++p;
+    const int before = seen;
+    for (; p != end && *p >= '0' && *p <= '9'; ++p)
+      if (!digit(*p, true)) return false;
+    if (seen == before) return false;
+  }
+  if (p != end && (*p == 'e' || *p == 'E')) {
+    ++p;
+    const bool minus = p != end && *p == '-';
+    if (p != end && (*p == '-' || *p == '+')) ++p;
+    int exponent = 0, exponentDigits = 0;
+    for (; p != end && *p >= '0' && *p <= '9'; ++p) {
+      if (++exponentDigits > 4) return false;
+      exponent = exponent * 10 + (*p - '0');
+    }
+    if (exponentDigits == 0) return false;
+    scale += minus ? -exponent : exponent;
+  }
+  if (p != end) return false;
+  Extended v = static_cast<Extended>(mantissa);
+  if (mantissa != 0) {
+    if (scale > ExactPowersOfTen || scale < -ExactPowersOfTen) return false;
+    if (scale > 0) v *= PowersOfTen[static_cast<std::size_t>(scale)];
+    if (scale < 0) v /= PowersOfTen[static_cast<std::size_t>(-scale)];
+  }
+  value = negative ? -v : v;
+  return true;
+}
+
 }  // namespace
 
 bool TextToExtended(std::string_view text, Extended &value) {
   text = Trim(text);
   if (!text.empty() && text.front() == '+') text.remove_prefix(1);
   if (text.empty()) return false;
+  if (ShortDecimal(text, value)) return true;
   // Plain decimal numbers only: "inf" and "nan" are no sample values.
   for (const char c : text)
     if (!((c >= '0' && c <= '9') || c == '.' || c == '-' || c == '+' || c == 'e' || c == 'E')) return false;

@@ -20,8 +20,16 @@ uint16_t VoltToRaw(int signal, Extended value, const TSignalScaling &scaling) {
   if (signal < 1 || signal > 8) return LimitCode(std::nearbyint(value + 32767.0L));
   const TChannelScaling &s = scaling.Signals[static_cast<std::size_t>(signal)];
   const Extended x = 32767.0L + (value - s.UnitsOffset) / s.UnitsGain / (s.Sensitivity / 32767.0L);
-  // Round first, then limit: the result equals round-then-clamp for every finite x.
-  return LimitCode(std::isfinite(x) ? std::nearbyint(x) : x);
+  if (!std::isfinite(x)) return LimitCode(x);
+  // Round first, then limit. Held to -1..65536 first (the limited code stays
+  // the same), x + 1.5 × 2^63 leaves x rounded half to even in the 64-bit
+  // mantissa, as nearbyint does in the default mode, without its cost.
+  constexpr Extended magic = 0x1.8p63L;
+  const Extended held = x < -1 ? -1 : x > 65536 ? 65536 : x;
+  const Extended rounded = (held + magic) - magic;
+  if (rounded <= 0) return 0;
+  if (rounded >= 65535) return 65535;
+  return static_cast<uint16_t>(rounded);
 }
 
 bool ChannelSelected(int mask, int channel) {

@@ -6,17 +6,6 @@
 
 #include "shared/Global.h"
 
-// llrint rounds halves to even in the default rounding mode, as Round does,
-// without saving and restoring the floating-point environment per call.
-int32_t RoundPixel(Extended v) {
-  if (!(v == v)) return 0;
-  constexpr Extended lo = std::numeric_limits<int32_t>::min();
-  constexpr Extended hi = std::numeric_limits<int32_t>::max();
-  if (v <= lo) return std::numeric_limits<int32_t>::min();
-  if (v >= hi) return std::numeric_limits<int32_t>::max();
-  return static_cast<int32_t>(std::llrint(v));
-}
-
 namespace {
 
 int32_t ClampIndex(int64_t i) {
@@ -48,15 +37,18 @@ inline void Emit(int32_t *out, int c, Extended lowPixel, Extended highPixel, boo
   }
 }
 
-// Plain loop over 16-bit codes; the compiler turns it into vector min/max.
+// Plain loop the compiler turns into vector min/max. The codes are taken as
+// signed (the top bit flipped, order kept): the base instruction set has
+// signed 16-bit min and max only.
 inline void WidenRange(const uint16_t *p, const uint16_t *end, uint16_t &mn, uint16_t &mx) {
-  uint16_t a = mn, b = mx;
+  int16_t a = static_cast<int16_t>(mn ^ 0x8000), b = static_cast<int16_t>(mx ^ 0x8000);
   for (; p < end; ++p) {
-    a = *p < a ? *p : a;
-    b = *p > b ? *p : b;
+    const auto v = static_cast<int16_t>(*p ^ 0x8000);
+    a = v < a ? v : a;
+    b = v > b ? v : b;
   }
-  mn = a;
-  mx = b;
+  mn = static_cast<uint16_t>(a ^ 0x8000);
+  mx = static_cast<uint16_t>(b ^ 0x8000);
 }
 
 struct TMathTerms {

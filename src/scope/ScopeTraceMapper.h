@@ -4,7 +4,10 @@
 // while the view does not change, and nothing is allocated per record.
 #pragma once
 
+#include <cmath>
 #include <cstdint>
+#include <cstring>
+#include <limits>
 #include <vector>
 
 #include "shared/GlobalTypes.h"
@@ -76,4 +79,24 @@ class TScopeTraceMapper {
 };
 
 // Stored pixel offsets are rounded halves-to-even and kept within 32 bits.
-int32_t RoundPixel(Extended v);
+// Rounds as Round and llrint do in the default rounding mode, without a
+// library call: for |v| < 2^62 the sum v + 1.5 x 2^63 lies where the 64-bit
+// mantissa holds whole numbers only, so the addition rounds v (in the current
+// mode, as llrint), and the mantissa's low 32 bits hold the result. Reading
+// them spares the rounding-mode switches a conversion to int costs.
+inline int32_t RoundPixel(Extended v) {
+  if (!(v == v)) return 0;
+  constexpr Extended lo = std::numeric_limits<int32_t>::min();
+  constexpr Extended hi = std::numeric_limits<int32_t>::max();
+  if (v <= lo) return std::numeric_limits<int32_t>::min();
+  if (v >= hi) return std::numeric_limits<int32_t>::max();
+  if constexpr (std::numeric_limits<Extended>::digits == 64) {
+    constexpr Extended magic = 0x1.8p63L;
+    const Extended sum = v + magic;
+    uint64_t mantissa;
+    std::memcpy(&mantissa, &sum, sizeof mantissa);
+    return static_cast<int32_t>(static_cast<uint32_t>(mantissa));
+  } else {
+    return static_cast<int32_t>(std::llrint(v));
+  }
+}

@@ -3,6 +3,7 @@
 #include <fftw3.h>
 
 #include <algorithm>
+#include <bit>
 #include <cmath>
 #include <list>
 #include <map>
@@ -108,14 +109,16 @@ void TFFTEngine::RecalcFFTLength() {
   FFTLineCount = FFTLength / 2;
 }
 
-void TFFTEngine::ApplyWindowFunction(int32_t length, TWindowType type, double *re, bool normalise) {
-  if (type == wtRectangle || length < 2) return;
-  length = std::min(length, SpectrumArrayLength);
+namespace {
+
+// The window table for length (2 .. SpectrumArrayLength) points, made again
+// only when length, kind or scaling differ from the table held.
+const double *WindowFor(TFFTEngine &e, int32_t length, TWindowType type, bool normalise) {
   // The flag is part of the key: a preview's table must not serve a spectrum.
-  if (length != WindowTableLength || type != WindowTableType || normalise != WindowTableNormalised) {
-    WindowTableLength = length;
-    WindowTableType = type;
-    WindowTableNormalised = normalise;
+  if (length != e.WindowTableLength || type != e.WindowTableType || normalise != e.WindowTableNormalised) {
+    e.WindowTableLength = length;
+    e.WindowTableType = type;
+    e.WindowTableNormalised = normalise;
     const double N = length;
     double sum = N;
     switch (type) {
@@ -132,7 +135,7 @@ void TFFTEngine::ApplyWindowFunction(int32_t length, TWindowType type, double *r
     // Two-point Bartlett and Welch windows sum to 0: left unscaled.
     const double scale = normalise && sum > 0 ? N / sum : 1.0;
     const double pi = std::numbers::pi;
-    double *w = WindowTable.data();
+    double *w = e.WindowTable.data();
     if (type == wtCosineTaper) {
       const double q = (N - 1) / 4;
       const int32_t quarter = static_cast<int32_t>(Round(N / 4));
@@ -169,7 +172,15 @@ void TFFTEngine::ApplyWindowFunction(int32_t length, TWindowType type, double *r
       }
     }
   }
-  const double *w = WindowTable.data();
+  return e.WindowTable.data();
+}
+
+}  // namespace
+
+void TFFTEngine::ApplyWindowFunction(int32_t length, TWindowType type, double *re, bool normalise) {
+  if (type == wtRectangle || length < 2) return;
+  length = std::min(length, SpectrumArrayLength);
+  const double *w = WindowFor(*this, length, type, normalise);
   for (int32_t i = 0; i < length; ++i) re[i] *= w[i];
 }
 
@@ -180,9 +191,17 @@ void TFFTEngine::ComputeSpectrum(const uint16_t *samples, int32_t averageCount, 
   TFFTWPlans::TPlan &p = plans_->Get(n);
   const double amplitude0 = amplitude[0];
   count = std::clamp(count, 0, n);
-  for (int32_t i = 0; i < count; ++i) p.in[i] = (static_cast<double>(samples[first + i]) - 32768.0) / 32768.0;
+  const TWindowType type = setting_.wtWindowtype();
+  if (type == wtRectangle || n < 2) {
+    for (int32_t i = 0; i < count; ++i) p.in[i] = (static_cast<double>(samples[first + i]) - 32768.0) / 32768.0;
+  } else {
+    // Converted and windowed in one pass: the same two roundings as one
+    // after the other.
+    const double *w = WindowFor(*this, n, type, true);
+    for (int32_t i = 0; i < count; ++i)
+      p.in[i] = (static_cast<double>(samples[first + i]) - 32768.0) / 32768.0 * w[i];
+  }
   std::fill(p.in + count, p.in + n, 0.0);
-  ApplyWindowFunction(n, setting_.wtWindowtype(), p.in, true);
   fftw_execute(p.plan);
   const double c = averageCount;
   const bool replace = ReplaceSpectrumValues;
@@ -209,9 +228,28 @@ void TFFTEngine::ComputeSpectrum(const uint16_t *samples, int32_t averageCount, 
 
 void TFFTEngine::SpectrumToLinear(const std::vector<double> &amplitude, std::vector<int32_t> &linear,
                                   int32_t lines) const {
-  for (int32_t i = 0; i <= lines; ++i) {
-    const double r = RoundEven(amplitude[i]);
-    if (r >= INT32_MIN && r <= INT32_MAX) linear[i] = static_cast<int32_t>(r);
+  constexpr double magic = 6755399441055744.0;  // 1.5 × 2^52, as in RoundEven
+  constexpr int32_t block = 256;
+  double r[block];
+  for (int32_t start = 0; start <= lines; start += block) {
+    const int32_t n = std::min(block, lines + 1 - start);
+    const double *amp = amplitude.data() + start;
+    // Below 2^31 in size the rounding stays in range; anything else (never
+    // seen from a transform) takes the general rule for the whole block.
+    double outside = 0;
+    for (int32_t j = 0; j < n; ++j) {
+      r[j] = (amp[j] + magic) - magic;
+      outside = std::fabs(amp[j]) < 2147483647.0 ? outside : 1.0;
+    }
+    int32_t *out = linear.data() + start;
+    if (outside == 0) {
+      for (int32_t j = 0; j < n; ++j) out[j] = static_cast<int32_t>(r[j]);
+      continue;
+    }
+    for (int32_t j = 0; j < n; ++j) {
+      const double v = RoundEven(amp[j]);
+      if (v >= INT32_MIN && v <= INT32_MAX) out[j] = static_cast<int32_t>(v);
+    }
   }
 }
 
@@ -221,18 +259,74 @@ int32_t TFFTEngine::DBFloor() const {
   return static_cast<int32_t>(Round(db / 10 * 16383.75L) + 65535);
 }
 
+namespace {
+
+// The dB display value of a = amplitude / 65536 through the logarithm: the
+// rule every line's integer must match.
+inline int32_t DBByLogarithm(double a, int32_t floor) {
+  if (a <= 1e-19) return floor;
+  // log2 is the quicker library call; the product keeps log10's value.
+  double v = 32768 * (std::log2(a) * std::numbers::log10e / std::numbers::log2e) + 65536;
+  if (v < floor) v = floor;
+  return static_cast<int32_t>(RoundEven(v));
+}
+
+// 32768 log10(a) + 65536 from a's binary exponent and a short series on its
+// mantissa m in [0.707, 1.414): log2 m = 2/ln 2 · atanh s, s = (m-1)/(m+1),
+// |s| < 0.172; the terms up to s^9 leave < 1.1e-9, 1.1e-5 in the result.
+// Integer adds, shifts and double arithmetic only (no compare, no branch), so
+// a block of lines vectorises. Always finite, below 1e7 in size.
+inline double DBValueApprox(double a) {
+  constexpr uint64_t fraction = 0x000FFFFFFFFFFFFFull;
+  constexpr uint64_t sqrt2Fraction = std::bit_cast<uint64_t>(std::numbers::sqrt2) & fraction;
+  const uint64_t bits = std::bit_cast<uint64_t>(a);
+  const uint64_t f = bits & fraction;
+  // 1 when the mantissa is above sqrt 2: the carry out of the fraction.
+  const uint64_t high = (f + (fraction - sqrt2Fraction)) >> 52;
+  const double m = std::bit_cast<double>(f | ((1023 - high) << 52));
+  // The exponent as a double: the bits of 2^52 + k, less 2^52 and the bias.
+  const double e = std::bit_cast<double>((((bits >> 52) & 0x7FF) + high) | 0x4330000000000000ull) - (0x1p52 + 1023);
+  const double s = (m - 1) / (m + 1);
+  const double s2 = s * s;
+  constexpr double k = 2 / std::numbers::ln2;
+  const double s4 = s2 * s2;
+  const double p = (k + s2 * (k / 3)) + s4 * ((k / 5 + s2 * (k / 7)) + s4 * (k / 9));
+  constexpr double perOctave = 32768 * std::numbers::log10e / std::numbers::log2e;
+  return perOctave * (e + s * p) + 65536;
+}
+
+}  // namespace
+
 void TFFTEngine::SpectrumToDB(const std::vector<double> &amplitude, std::vector<int32_t> &db, int32_t lines) const {
   const int32_t floor = DBFloor();
-  for (int32_t i = 0; i <= lines; ++i) {
-    const double a = amplitude[i] / 65536;
-    if (a <= 1e-19) {
-      db[i] = floor;
-      continue;
+  // The value is rounded to an integer anyway: only a value near a half
+  // (where the series and the logarithm might round apart) takes the
+  // logarithm; every other line's integer is the same from the series.
+  constexpr double nearHalf = 1e-3;
+  constexpr double magic = 6755399441055744.0;  // 1.5 × 2^52, as in RoundEven
+  constexpr int32_t block = 256;
+  double r[block], longWay[block];
+  for (int32_t start = 0; start <= lines; start += block) {
+    const int32_t n = std::min(block, lines + 1 - start);
+    const double *amp = amplitude.data() + start;
+    int32_t *out = db.data() + start;
+    for (int32_t j = 0; j < n; ++j) {
+      const double a = amp[j] / 65536;
+      const double v = DBValueApprox(a);
+      r[j] = (v + magic) - magic;
+      // Tiny, huge and non-finite values, and values near a half, go the long way.
+      const bool inRange = a > 1e-19 && a < 0x1p1000;
+      longWay[j] = !inRange || std::fabs(std::fabs(v - r[j]) - 0.5) < nearHalf ? 1.0 : 0.0;
     }
-    // log2 is the quicker library call; the product keeps log10's value.
-    double v = 32768 * (std::log2(a) * std::numbers::log10e / std::numbers::log2e) + 65536;
-    if (v < floor) v = floor;
-    db[i] = static_cast<int32_t>(RoundEven(v));
+    uint64_t anyLongWay = 0;
+    for (int32_t j = 0; j < n; ++j) {
+      const int32_t i = static_cast<int32_t>(r[j]);
+      out[j] = i < floor ? floor : i;
+      anyLongWay |= std::bit_cast<uint64_t>(longWay[j]);
+    }
+    if (anyLongWay == 0) continue;
+    for (int32_t j = 0; j < n; ++j)
+      if (longWay[j] != 0) out[j] = DBByLogarithm(amp[j] / 65536, floor);
   }
 }
 

@@ -15,6 +15,7 @@
 #include <QCheckBox>
 #include <QPushButton>
 #include <QTextBrowser>
+#include <QWindow>
 
 namespace {
 std::vector<std::string> Only(const std::vector<std::string> &log, const std::string &suffix) {
@@ -55,6 +56,42 @@ TEST_F(MainWindowTest, StartsInOrderAgainstTheSimulatedInstrument) {
   EXPECT_EQ(main->RecordLengthContents[0].Value, main->Hardware->lMaxRecordLength);
   EXPECT_EQ(main->AppText(6469), "V");
   EXPECT_EQ(main->Setting->GetUnits(1), "V");
+}
+
+// The main window is shown once, titled and with its stay-on-top state, and
+// the start-up tick leaves its native window alone, with either INI state.
+TEST_F(MainWindowTest, MainWindowIsShownOnceWithItsTitleAndStayOnTopDecided) {
+  AddLanguageFile();
+  for (const bool onTop : {true, false}) {
+    SCOPED_TRACE(onTop);
+    WriteIni(std::string("[MainWindow]\r\nStayOnTop=") + (onTop ? "On" : "Off") + "\r\n");
+    Create();
+    struct ShowWatch : QObject {
+      int shows = 0;
+      QString firstTitle;
+      bool firstOnTop = false;
+      bool eventFilter(QObject *o, QEvent *e) override {
+        if (e->type() == QEvent::Show && ++shows == 1) {
+          auto *w = static_cast<QWidget *>(o);
+          firstTitle = w->windowTitle();
+          firstOnTop = w->windowFlags().testFlag(Qt::WindowStaysOnTopHint);
+        }
+        return false;
+      }
+    } watch;
+    main->installEventFilter(&watch);
+    main->show();
+    QWindow *const shown = main->windowHandle();
+    ASSERT_TRUE(WaitFor([this] { return Logged("started") || main->Terminated; }));
+    EXPECT_EQ(watch.shows, 1);
+    EXPECT_EQ(main->windowHandle(), shown);
+    EXPECT_EQ(watch.firstTitle, main->windowTitle());
+    EXPECT_TRUE(watch.firstTitle.contains("2.87"));
+    EXPECT_EQ(watch.firstOnTop, onTop);
+    EXPECT_EQ(main->windowFlags().testFlag(Qt::WindowStaysOnTopHint), onTop);
+    main->removeEventFilter(&watch);
+    main.reset();
+  }
 }
 
 TEST_F(MainWindowTest, SettingsReachTheDriverAndComeBack) {

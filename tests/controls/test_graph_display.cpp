@@ -1,6 +1,8 @@
 #include <gtest/gtest.h>
 
 #include <QImage>
+#include <algorithm>
+#include <random>
 
 #include "QtTestApp.h"
 #include "controls/ControlMessages.h"
@@ -72,6 +74,47 @@ TEST_F(GraphDisplayTest, TwoXorStrokesOverTheSameColumnRestoreTheBackground) {
   EXPECT_NE(img, orig);
   cv.XorColumn(3, 1, 8, qRgb(255, 0, 128));
   EXPECT_EQ(img, orig);
+}
+
+// Strokes redrawn over and over, in every arrangement against the previous
+// stroke of their column (apart, touching, overlapping, nested, equal,
+// pinned at the edges): the plot always shows the grid with just the newest
+// strokes XORed in.
+TEST_F(GraphDisplayTest, RedrawnStrokesLeaveOnlyTheNewestOverTheGrid) {
+  const QImage grid = plot->BackBuffer().copy();
+  const QRgb pen = kLime ^ kWhite;
+  const int centre = plot->CentreRow(), lastRow = plot->Height() - 3;
+  std::mt19937 rng(5);
+  std::uniform_int_distribution<int> offset(-60, 60), near(-3, 3);
+  for (int round = 0; round < 12; ++round) {
+    SCOPED_TRACE(round);
+    for (int c = 1; c <= 197; ++c) {
+      int32_t *p = &plot->TracePoints[1][2 * c - 2];
+      if (round % 3 == 2) {
+        // Small moves keep most strokes overlapping the last ones.
+        p[0] += near(rng);
+        p[1] += near(rng);
+      } else if (round % 4 != 3 || c % 2 == 0) {
+        p[0] = offset(rng);
+        p[1] = offset(rng);
+      }
+    }
+    plot->DrawTrace(1);
+    const QImage &now = plot->BackBuffer();
+    for (int x = 0; x < plot->Width(); ++x) {
+      int top = 0, bottom = -1;
+      if (x >= 1 && x <= 197) {
+        const int a = std::clamp(plot->TracePoints[1][2 * x - 2], 1 - centre, lastRow - centre);
+        const int b = std::clamp(plot->TracePoints[1][2 * x - 1], 1 - centre, lastRow - centre);
+        top = centre + std::min(a, b);
+        bottom = centre + std::max(a, b);
+      }
+      for (int y = 0; y < plot->Height(); ++y) {
+        const QRgb want = (grid.pixel(x, y) ^ (y >= top && y <= bottom ? pen : 0)) & 0xFFFFFF;
+        ASSERT_EQ(now.pixel(x, y) & 0xFFFFFF, want) << x << "," << y;
+      }
+    }
+  }
 }
 
 TEST_F(GraphDisplayTest, OffsetsOutsideArePinnedAndErasedExactly) {

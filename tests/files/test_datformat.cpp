@@ -1,5 +1,8 @@
 #include <gtest/gtest.h>
 
+#include <charconv>
+#include <cmath>
+#include <string>
 #include <vector>
 
 #include "FilesTestUtil.h"
@@ -106,6 +109,89 @@ TEST(DatFormat, AsciiValuesSurviveRoundTripOnSmallRanges) {
   EXPECT_GT(longer, 0);
   // Where six decimals suffice they are kept.
   EXPECT_EQ(FormatSampleValue(33791, 1, EighthKiloScaling()), "0.125000");
+}
+
+// The reader as it was: the full decimal conversion and rounding by
+// nearbyint, written out here to compare every code against.
+bool FullConversion(std::string_view t, Extended &v) {
+  while (!t.empty() && (t.front() == ' ' || t.front() == '\t')) t.remove_prefix(1);
+  while (!t.empty() && (t.back() == ' ' || t.back() == '\t' || t.back() == '\r')) t.remove_suffix(1);
+  if (!t.empty() && t.front() == '+') t.remove_prefix(1);
+  if (t.empty() || t.find_first_not_of("0123456789.-+eE") != std::string_view::npos) return false;
+  const auto r = std::from_chars(t.data(), t.data() + t.size(), v);
+  return r.ec == std::errc() && r.ptr == t.data() + t.size();
+}
+uint16_t CodeByNearbyint(int signal, Extended value, const TSignalScaling &sc) {
+  const TChannelScaling &s = sc.Signals[static_cast<std::size_t>(signal)];
+  Extended x = 32767.0L + (value - s.UnitsOffset) / s.UnitsGain / (s.Sensitivity / 32767.0L);
+  if (std::isnan(x)) return ZeroSampleCode;
+  if (std::isfinite(x)) x = std::nearbyint(x);
+  return x <= 0 ? 0 : x >= 65535 ? 65535 : static_cast<uint16_t>(std::nearbyint(x));
+}
+
+// Awkward sample texts read to the same value, or are refused alike, and give
+// the same code on every signal and scaling, alone and through a whole file.
+TEST(DatFormat, AsciiReaderCodesMatchTheFullConversion) {
+  std::vector<std::string> texts = {
+      // zeros and signs
+      "0", "-0", "+0", "0.0", "-0.0", "-0e5", "00012.500", " 7 ", "\t-3.25",
+      // halves of a code on the scalings below
+      "0.5", "-0.5", "1.5", "2.5", "-2.5", "32767.5", "-32767.5", "32768.5", "65534.5", "0.00006103515625",
+      "-0.00006103515625", "0.00018310546875", "0.49999999999999999999", "0.50000000000000000001",
+      // long mantissas
+      "9999999999999999999", "18446744073709551615", "0.1234567890123456789012345", "3.00000000000000000001",
+      "4.0000000000000000001", "0.000000000000000000000000000001", "1234567.8901234567890",
+      // exponents
+      "1e-5", "1E5", "1.5e+2", "-2.5e0", "2.5E-0", "1e27", "1e28", "1e-27", "1e-28", "2.5e-27", "1e400", "-1e400",
+      "1e-400", "1e99999", "5e-1", "15e-1", "-25E-1",
+      // refused or left to the full conversion
+      ".5", "5.", "-.5", "1e", "1e+", "--1", "+-1", "-", ".", "0x10", "nan", "inf", "1.2.3", "e5", ""};
+  // Long mantissas beyond the powers of ten a long double holds exactly.
+  for (int e = 20; e <= 40; ++e)
+    for (const char *m : {"987654321987654321", "1234567890123456789", "7", "-0.3"})
+      for (const char *sign : {"e", "e-"}) texts.push_back(m + (sign + std::to_string(e)));
+  TSignalScaling sc = EighthKiloScaling();
+  sc.Signals[2] = Range(32767);           // one code per volt
+  sc.Signals[3] = Range(0.01L, 3.0L, 0.5L);
+  sc.Signals[4] = Range(10, -1, 0.25L);
+  sc.Signals[6] = Range(0);               // no range: limited by sign
+  sc.Signals[7] = Range(32767.0L / 3);
+  std::vector<std::string> accepted;
+  for (const std::string &t : texts) {
+    SCOPED_TRACE("\"" + t + "\"");
+    Extended v = 1, expected = 2;
+    const bool ok = TextToExtended(t, v);
+    ASSERT_EQ(ok, FullConversion(t, expected));
+    if (!ok) continue;
+    ASSERT_TRUE(v == expected && std::signbit(v) == std::signbit(expected)) << static_cast<double>(v);
+    accepted.push_back(t);
+    for (int signal = 1; signal <= 8; ++signal)
+      EXPECT_EQ(VoltToRaw(signal, v, sc), CodeByNearbyint(signal, v, sc)) << "signal " << signal;
+  }
+  // Every accepted text in each of the four value fields of a file.
+  std::string file = "[" + DefaultFileTexts().ScopeSection + "]\r\n";
+  const auto n = static_cast<int32_t>(accepted.size());
+  for (int32_t i = 0; i < n; ++i) {
+    file += std::to_string(i) + ",0.0";
+    for (int k = 0; k < 4; ++k) file += "," + accepted[static_cast<std::size_t>((i + k) % n)];
+    file += "\r\n";
+  }
+  TDatReadRequest req;
+  req.nChannels = 2;
+  req.lFileRecordLength = req.lRecordLength = n;
+  req.ChannelMask = mCh12;
+  req.ReferenceMask = rmRef12;
+  req.Scaling = sc;
+  const TDatStaging st = ParseAsciiDat(file, req, DefaultFileTexts());
+  const int signals[4] = {1, 2, 5, 6};
+  for (int32_t i = 0; i < n; ++i)
+    for (int k = 0; k < 4; ++k) {
+      Extended v = 0;
+      const std::string &t = accepted[static_cast<std::size_t>((i + k) % n)];
+      ASSERT_TRUE(FullConversion(t, v));
+      const auto &codes = k < 2 ? st.Channels[static_cast<std::size_t>(k)] : st.References[static_cast<std::size_t>(k - 2)];
+      EXPECT_EQ(codes[static_cast<std::size_t>(i)], CodeByNearbyint(signals[k], v, sc)) << "\"" << t << "\" field " << k;
+    }
 }
 
 TEST(DatFormat, ConversionsAndLimits) {

@@ -2,7 +2,9 @@
 // hand or by a plain column-by-column reading of the mapping rules.
 #include <gtest/gtest.h>
 
+#include <climits>
 #include <cmath>
+#include <limits>
 #include <random>
 
 #include "ScopeFakes.h"
@@ -275,6 +277,42 @@ TEST(ScopeTraceMapper, FullRecordMatchesColumnByColumnReading) {
     const auto expect = NaiveYt(S, k.W, 401, k.RL, k.gain, k.off, k.maxRL, 1.5L, 0.3L, 2);
     for (size_t e = 0; e < expect.size(); ++e) ASSERT_EQ(out[e], expect[e]) << "W " << k.W << " entry " << e;
   }
+}
+
+// The pixel rounding equals the library's llrint (halves to even) on every
+// code of every trace scale the scope makes: plot heights, gains (with the
+// largest axis gain), inversion, offsets and reference factors; and on the
+// halves around zero, the 32-bit limits and values that are not numbers.
+TEST(ScopeTraceMapper, PixelRoundingEqualsTheLibraryOnEveryCodeAndGain) {
+  const auto library = [](Extended v) -> int32_t {
+    if (std::isnan(v)) return 0;
+    if (v <= INT32_MIN) return INT32_MIN;
+    if (v >= INT32_MAX) return INT32_MAX;
+    return static_cast<int32_t>(std::llrint(v));
+  };
+  std::vector<TTraceScale> scales;
+  for (const int height : {20, 801, 1600})
+    for (const Extended gain : {0.001L, 0.1L, 1.0L, 1.5L, 3.0L / 7, 10.0L, 160.0L, 2560.0L})
+      for (const bool inverted : {false, true})
+        for (const Extended offset : {0.0L, 0.3L, -1.7L, 1e-7L}) {
+          scales.push_back(TScopeTraceMapper::ChannelScale(height, gain, inverted, offset, 2));
+          scales.push_back(TScopeTraceMapper::ReferenceScale(height, gain, inverted, offset, 0.2L, 2.0L / 3));
+        }
+  int wrong = 0;
+  for (const TTraceScale &sc : scales)
+    for (int code = 0; code <= 65535; ++code) {
+      const Extended v = (sc.BaseCode - code) * sc.Scale;
+      if (RoundPixel(v) != library(v) && ++wrong <= 5) ADD_FAILURE() << static_cast<double>(v);
+    }
+  for (int k = -70000; k <= 70000; ++k)
+    for (const Extended v : {k + 0.5L, k - 0.5L, std::nextafter(k + 0.5L, 0.0L), std::nextafter(k + 0.5L, 1e9L)})
+      if (RoundPixel(v) != library(v) && ++wrong <= 5) ADD_FAILURE() << static_cast<double>(v);
+  for (const Extended v : {Extended(INT32_MAX) - 0.5L, Extended(INT32_MAX) + 0.5L, Extended(INT32_MIN) + 0.5L,
+                           Extended(INT32_MIN) - 0.5L, 1e30L, -1e30L, std::numeric_limits<Extended>::infinity(),
+                           -std::numeric_limits<Extended>::infinity(), std::numeric_limits<Extended>::quiet_NaN(),
+                           -0.0L, 0x1p62L, -0x1p62L})
+    if (RoundPixel(v) != library(v) && ++wrong <= 5) ADD_FAILURE() << static_cast<double>(v);
+  EXPECT_EQ(wrong, 0);
 }
 
 TEST(ScopeTraceMapper, RefusesViewsOutsideTheBuffers) {

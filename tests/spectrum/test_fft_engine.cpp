@@ -2,6 +2,9 @@
 // averaging, max hold, the DC line and the window table.
 #include <gtest/gtest.h>
 
+#include <cmath>
+#include <limits>
+#include <numbers>
 #include <random>
 
 #include "SpectrumOracle.h"
@@ -172,6 +175,47 @@ TEST_F(FFTEngineTest, WindowTableKeyIncludesNormalise) {
   const auto w = oracle::Window(wtHanning, 201, true);
   for (int i = 0; i < 201; ++i) EXPECT_NEAR(b[i], static_cast<double>(w[i]), 1e-12) << i;
   EXPECT_NEAR(a[100], 1.0, 1e-12);
+}
+
+// The dB integer of a line as the logarithm gives it: 32768 log10(a) + 65536,
+// a = amplitude / 65536, at least the floor, rounded half to even.
+int32_t DBByLogarithm(double amplitude, int32_t floor) {
+  const double a = amplitude / 65536;
+  if (a <= 1e-19) return floor;
+  const double v = 32768 * (std::log2(a) * std::numbers::log10e / std::numbers::log2e) + 65536;
+  return static_cast<int32_t>(std::nearbyint(std::max<double>(v, floor)));
+}
+
+// Every integer from the smallest amplitude above 1e-19 to 2^20 times full
+// scale: the amplitude where the logarithm's integer steps up, and the double
+// just below it, convert as the logarithm says; so do the floors and extremes.
+TEST_F(FFTEngineTest, DBIntegersMatchTheLogarithmOnBothSidesOfEveryStep) {
+  engine.Sources.nAdcResolution = 12;
+  for (const bool realistic : {false, true}) {
+    SCOPED_TRACE(realistic);
+    engine.Sources.bRealisticLogRange = realistic;
+    const int32_t floor = engine.DBFloor();
+    std::vector<double> amplitudes = {0, 1e-19 * 65536, std::nextafter(1e-19 * 65536, 1.0), 1e300, 0x1p1000,
+                                      std::numeric_limits<double>::max()};
+    const int32_t lowest = DBByLogarithm(std::nextafter(1e-19 * 65536, 1.0), -2000000) + 1;
+    const int32_t highest = DBByLogarithm(0x1p36, -2000000);
+    for (int32_t n = lowest; n <= highest; ++n) {
+      // Start near the step and walk to it one double at a time.
+      double x = std::pow(10.0, (n - 0.5 - 65536) / 32768.0) * 65536;
+      while (DBByLogarithm(x, -2000000) >= n) x = std::nextafter(x, 0.0);
+      while (DBByLogarithm(x, -2000000) < n) x = std::nextafter(x, HUGE_VAL);
+      amplitudes.push_back(std::nextafter(x, 0.0));
+      amplitudes.push_back(x);
+    }
+    std::vector<int32_t> db(amplitudes.size());
+    engine.SpectrumToDB(amplitudes, db, static_cast<int32_t>(amplitudes.size()) - 1);
+    int wrong = 0;
+    for (size_t i = 0; i < amplitudes.size(); ++i)
+      if (db[i] != DBByLogarithm(amplitudes[i], floor) && ++wrong <= 5)
+        ADD_FAILURE() << "amplitude " << amplitudes[i] << " gives " << db[i] << ", the logarithm "
+                      << DBByLogarithm(amplitudes[i], floor);
+    EXPECT_EQ(wrong, 0) << "of " << amplitudes.size();
+  }
 }
 
 TEST(DBDisplay, ToDBV) {
