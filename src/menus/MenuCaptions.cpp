@@ -159,6 +159,8 @@ void FillScopeMenuTexts(TMenuContext &ctx) {
                   {10, m5(1846, kCut39)}, {11, m(0)}, {12, m(1882)}});
   SetCaptions(f[3], {{0, m(1484)}, {1, m(1448)}});
   SetCaptions(f[4], {{0, m(1632)}, {1, m(1556)}});
+  // The export entry has no caption of its own and stays hidden here as in the menu bars.
+  f[7].Visible = false;
 
   TMenuItem &c = s.ChannelAdjustMenu;
   c[0].Caption = m(2483);

@@ -252,6 +252,13 @@ TEST_F(ScopeMenusTest, PopupsActOnTheControlTheyOpenedOn) {
   EXPECT_FALSE(scope->UndoZoomMenu->actions()[0]->isEnabled());
   scope->UndoZoomMenu->hide();
 
+  // The file buttons' popup shows no item without a caption.
+  for (QAction *a : Opened(scope->FileMenu)->actions()) {
+    if (a->isVisible() && !a->isSeparator()) {
+      EXPECT_FALSE(Plain(a).isEmpty());
+    }
+  }
+
   // The comment labels' popup carries the menu texts.
   scope->CaptionCommentPopup();
   QAction *first = scope->Display->MemoLayer->MenuItems[0];

@@ -101,9 +101,12 @@ void TCalibrationGrid::PlaceFrozenViews() {
   frozen_[2]->setGeometry(vp.left(), vp.top(), fixedColWidth + gridLine, fixedRowsHeight + gridLine);
   for (QTableView *v : frozen_) {
     v->clearSpans();
-    for (int c = 0; c < columnCount(); ++c) {
-      v->setColumnWidth(c, columnWidth(c));
-      if (columnSpan(0, c) > 1) v->setSpan(0, c, 1, columnSpan(0, c));
+    for (int c = 0; c < columnCount(); ++c) v->setColumnWidth(c, columnWidth(c));
+    // A span covers the columns after its first one: those are skipped.
+    for (int c = 0; c < columnCount();) {
+      const int span = std::max(1, columnSpan(0, c));
+      if (span > 1) v->setSpan(0, c, 1, span);
+      c += span;
     }
     for (int r = 0; r < rowCount(); ++r) v->setRowHeight(r, rowHeight(r));
     v->raise();
