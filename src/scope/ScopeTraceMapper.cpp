@@ -20,9 +20,7 @@ int32_t ToInt32(int64_t v) {
 }
 
 // Stores a column's stroke, or widens the stored one (envelope).
-inline void Emit(int32_t *out, int c, Extended lowPixel, Extended highPixel, bool accumulate,
-                 bool inverted) {
-  const int32_t lo = RoundPixel(lowPixel), hi = RoundPixel(highPixel);
+inline void Emit(int32_t *out, int c, int32_t lo, int32_t hi, bool accumulate, bool inverted) {
   int32_t &a = out[2 * c - 2];
   int32_t &b = out[2 * c - 1];
   if (!accumulate) {
@@ -36,6 +34,36 @@ inline void Emit(int32_t *out, int c, Extended lowPixel, Extended highPixel, boo
     b = std::min(b, lo);
   }
 }
+
+inline void Emit(int32_t *out, int c, Extended lowPixel, Extended highPixel, bool accumulate,
+                 bool inverted) {
+  Emit(out, c, RoundPixel(lowPixel), RoundPixel(highPixel), accumulate, inverted);
+}
+
+// RoundPixel((base - code) x scale) in double arithmetic, for a trace whose
+// unrounded ends nobody reads. Against the 80-bit value, the double one
+// differs by less than |scale| (|base| + 65535) 2^-50 (base and scale
+// rounded to double, then a subtraction and a product rounded: four
+// relative errors of at most 2^-53 each); `slack` is four times that. A
+// value farther than that from every half rounds as the 80-bit one does;
+// one nearer (or large, or not a number) takes the 80-bit rule.
+struct TQuickPixel {
+  Extended base, scale;
+  double baseD, scaleD, slack;
+  explicit TQuickPixel(const TTraceScale &sc)
+      : base(sc.BaseCode),
+        scale(sc.Scale),
+        baseD(static_cast<double>(sc.BaseCode)),
+        scaleD(static_cast<double>(sc.Scale)),
+        slack((std::fabs(baseD) + 65536) * std::fabs(scaleD) * 0x1p-48) {}
+  int32_t operator()(int32_t code) const {
+    constexpr double magic = 6755399441055744.0;  // 1.5 x 2^52: adding it rounds to an integer
+    const double x = (baseD - code) * scaleD;
+    const double r = (x + magic) - magic;
+    if (std::fabs(x) < 0x1p30 && std::fabs(std::fabs(x - r) - 0.5) > slack) return static_cast<int32_t>(r);
+    return RoundPixel((base - code) * scale);
+  }
+};
 
 // Plain loop the compiler turns into vector min/max. The codes are taken as
 // signed (the top bit flipped, order kept): the base instruction set has
@@ -140,11 +168,16 @@ void TScopeTraceMapper::MapTrace(const uint16_t *S, const TTraceScale &sc, bool 
   const bool inverted = sc.Scale < 0;
   const Extended base = sc.BaseCode, scale = sc.Scale;
   if (!interpolate_) {
+    const TQuickPixel quick(sc);
     for (int c = 1; c <= columns_; ++c) {
       const int32_t first = bounds_[c - 1], last = bounds_[c];
       uint16_t mn = S[ClampIndex(first)], mx = mn;
       const int32_t from = std::max<int32_t>(first, 0), to = std::min(last, limit_);
       if (from <= to) WidenRange(S + from, S + to + 1, mn, mx);
+      if (!low && !high) {
+        Emit(out, c, quick(mn), quick(mx), accumulate, inverted);
+        continue;
+      }
       const Extended lp = (base - mn) * scale, hp = (base - mx) * scale;
       Emit(out, c, lp, hp, accumulate, inverted);
       if (low) low[c] = lp;

@@ -66,6 +66,25 @@ inline double RoundEven(double x) {
   return (x + magic) - magic;
 }
 
+
+// The per-line loops are built twice, for the baseline processor and for one
+// with AVX2 (four lines per instruction), and the wide copy is taken when the
+// processor has it. Neither may fuse a multiply and an add (no FMA in the
+// target, and -ffp-contract=off), so both give the same bits.
+#if defined(__x86_64__) && (defined(__GNUC__) || defined(__clang__))
+#define TRAVUNE_WIDE_LOOPS 1
+#define TRAVUNE_WIDE __attribute__((target("avx2")))
+bool WideLoops() {
+  static const bool has = __builtin_cpu_supports("avx2");
+  return has && TFFTEngine::AllowWideLoops;
+}
+#else
+#define TRAVUNE_WIDE_LOOPS 0
+#define TRAVUNE_WIDE
+constexpr bool WideLoops() { return false; }
+#endif
+#define TRAVUNE_INLINE inline __attribute__((always_inline))
+
 }  // namespace
 
 TFFTEngine::TFFTEngine(TSettings &setting, const TSettings &measurementSetting)
@@ -175,6 +194,62 @@ const double *WindowFor(TFFTEngine &e, int32_t length, TWindowType type, bool no
   return e.WindowTable.data();
 }
 
+
+// Samples as -1..1, times the window: the same two roundings as one after
+// the other.
+TRAVUNE_INLINE void WindowedSamples(const uint16_t *samples, const double *w, int32_t count, double *in) {
+  for (int32_t i = 0; i < count; ++i) in[i] = (static_cast<double>(samples[i]) - 32768.0) / 32768.0 * w[i];
+}
+void WindowedSamplesBase(const uint16_t *samples, const double *w, int32_t count, double *in) {
+  WindowedSamples(samples, w, count, in);
+}
+TRAVUNE_WIDE void WindowedSamplesWide(const uint16_t *samples, const double *w, int32_t count, double *in) {
+  WindowedSamples(samples, w, count, in);
+}
+
+// Each line's magnitude, its running mean and the (max-held) amplitude.
+TRAVUNE_INLINE void Magnitudes(const fftw_complex *out, int32_t lines, double scale, int32_t averageCount,
+                               bool replace, double *avg, double *amp) {
+  const double c = averageCount;
+  for (int32_t i = 0; i < lines; ++i) {
+    const double re = out[i][0], im = out[i][1];
+    const double m = std::sqrt(re * re + im * im) * scale;
+    // The first spectrum of a run is its own mean (m / 1 + 0 = m).
+    const double a = averageCount == 1 ? m : m / c + (c - 1) * avg[i] / c;
+    avg[i] = a;
+    const double v = a * 65535;
+    amp[i] = replace || v > amp[i] ? v : amp[i];
+  }
+}
+void MagnitudesBase(const fftw_complex *out, int32_t lines, double scale, int32_t averageCount, bool replace,
+                    double *avg, double *amp) {
+  Magnitudes(out, lines, scale, averageCount, replace, avg, amp);
+}
+TRAVUNE_WIDE void MagnitudesWide(const fftw_complex *out, int32_t lines, double scale, int32_t averageCount,
+                                 bool replace, double *avg, double *amp) {
+  Magnitudes(out, lines, scale, averageCount, replace, avg, amp);
+}
+
+
+constexpr int32_t LinearBlockLength = 256;
+
+// A block of amplitudes rounded half to even; false (and nothing written)
+// when one of them is too large for the quick rounding.
+TRAVUNE_INLINE bool LinearBlock(const double *amp, int32_t n, int32_t *out) {
+  constexpr double magic = 6755399441055744.0;  // 1.5 × 2^52, as in RoundEven
+  double r[LinearBlockLength];
+  double outside = 0;
+  for (int32_t j = 0; j < n; ++j) {
+    r[j] = (amp[j] + magic) - magic;
+    outside = std::fabs(amp[j]) < 2147483647.0 ? outside : 1.0;
+  }
+  if (outside != 0) return false;
+  for (int32_t j = 0; j < n; ++j) out[j] = static_cast<int32_t>(r[j]);
+  return true;
+}
+bool LinearBlockBase(const double *amp, int32_t n, int32_t *out) { return LinearBlock(amp, n, out); }
+TRAVUNE_WIDE bool LinearBlockWide(const double *amp, int32_t n, int32_t *out) { return LinearBlock(amp, n, out); }
+
 }  // namespace
 
 void TFFTEngine::ApplyWindowFunction(int32_t length, TWindowType type, double *re, bool normalise) {
@@ -198,54 +273,36 @@ void TFFTEngine::ComputeSpectrum(const uint16_t *samples, int32_t averageCount, 
     // Converted and windowed in one pass: the same two roundings as one
     // after the other.
     const double *w = WindowFor(*this, n, type, true);
-    for (int32_t i = 0; i < count; ++i)
-      p.in[i] = (static_cast<double>(samples[first + i]) - 32768.0) / 32768.0 * w[i];
+    if (WideLoops())
+      WindowedSamplesWide(samples + first, w, count, p.in);
+    else
+      WindowedSamplesBase(samples + first, w, count, p.in);
   }
   std::fill(p.in + count, p.in + n, 0.0);
   fftw_execute(p.plan);
-  const double c = averageCount;
-  const bool replace = ReplaceSpectrumValues;
   double *avg = runningAverage.data();
   double *amp = amplitude.data();
-  const fftw_complex *out = p.out;
   // n is a power of two: × (2 / n) is exactly × 2 / n.
-  const double scale = 2.0 / n;
-  for (int32_t i = 0; i < lines; ++i) {
-    const double re = out[i][0], im = out[i][1];
-    const double m = std::sqrt(re * re + im * im) * scale;
-    // The first spectrum of a run is its own mean (m / 1 + 0 = m).
-    const double a = averageCount == 1 ? m : m / c + (c - 1) * avg[i] / c;
-    avg[i] = a;
-    const double v = a * 65535;
-    amp[i] = replace || v > amp[i] ? v : amp[i];
-  }
+  if (WideLoops())
+    MagnitudesWide(p.out, lines, 2.0 / n, averageCount, ReplaceSpectrumValues, avg, amp);
+  else
+    MagnitudesBase(p.out, lines, 2.0 / n, averageCount, ReplaceSpectrumValues, avg, amp);
   // The DC line is shown halved.
   if (lines > 0) {
     const double v = avg[0] * 65535 / 2;
-    amp[0] = replace || v > amplitude0 ? v : amplitude0;
+    amp[0] = ReplaceSpectrumValues || v > amplitude0 ? v : amplitude0;
   }
 }
 
 void TFFTEngine::SpectrumToLinear(const std::vector<double> &amplitude, std::vector<int32_t> &linear,
                                   int32_t lines) const {
-  constexpr double magic = 6755399441055744.0;  // 1.5 × 2^52, as in RoundEven
-  constexpr int32_t block = 256;
-  double r[block];
-  for (int32_t start = 0; start <= lines; start += block) {
-    const int32_t n = std::min(block, lines + 1 - start);
+  for (int32_t start = 0; start <= lines; start += LinearBlockLength) {
+    const int32_t n = std::min(LinearBlockLength, lines + 1 - start);
     const double *amp = amplitude.data() + start;
-    // Below 2^31 in size the rounding stays in range; anything else (never
-    // seen from a transform) takes the general rule for the whole block.
-    double outside = 0;
-    for (int32_t j = 0; j < n; ++j) {
-      r[j] = (amp[j] + magic) - magic;
-      outside = std::fabs(amp[j]) < 2147483647.0 ? outside : 1.0;
-    }
     int32_t *out = linear.data() + start;
-    if (outside == 0) {
-      for (int32_t j = 0; j < n; ++j) out[j] = static_cast<int32_t>(r[j]);
-      continue;
-    }
+    if (WideLoops() ? LinearBlockWide(amp, n, out) : LinearBlockBase(amp, n, out)) continue;
+    // Anything of 2^31 or more in size (never seen from a transform) takes
+    // the general rule for the whole block.
     for (int32_t j = 0; j < n; ++j) {
       const double v = RoundEven(amp[j]);
       if (v >= INT32_MIN && v <= INT32_MAX) out[j] = static_cast<int32_t>(v);
@@ -276,7 +333,7 @@ inline int32_t DBByLogarithm(double a, int32_t floor) {
 // |s| < 0.172; the terms up to s^9 leave < 1.1e-9, 1.1e-5 in the result.
 // Integer adds, shifts and double arithmetic only (no compare, no branch), so
 // a block of lines vectorises. Always finite, below 1e7 in size.
-inline double DBValueApprox(double a) {
+TRAVUNE_INLINE double DBValueApprox(double a) {
   constexpr uint64_t fraction = 0x000FFFFFFFFFFFFFull;
   constexpr uint64_t sqrt2Fraction = std::bit_cast<uint64_t>(std::numbers::sqrt2) & fraction;
   const uint64_t bits = std::bit_cast<uint64_t>(a);
@@ -295,36 +352,52 @@ inline double DBValueApprox(double a) {
   return perOctave * (e + s * p) + 65536;
 }
 
+
+// The value is rounded to an integer anyway: only a value near a half
+// (where the series and the logarithm might round apart) takes the
+// logarithm; every other line's integer is the same from the series.
+constexpr int32_t DBBlockLength = 256;
+
+// A block of lines' integers from the series, held at the floor; true when
+// a line of it (marked in longWay) must take the logarithm instead.
+TRAVUNE_INLINE bool DBBlock(const double *amp, int32_t n, int32_t floor, int32_t *out, double *longWay) {
+  constexpr double nearHalf = 1e-3;
+  constexpr double magic = 6755399441055744.0;  // 1.5 × 2^52, as in RoundEven
+  double r[DBBlockLength];
+  for (int32_t j = 0; j < n; ++j) {
+    const double a = amp[j] / 65536;
+    const double v = DBValueApprox(a);
+    r[j] = (v + magic) - magic;
+    // Tiny, huge and non-finite values, and values near a half, go the long way.
+    const bool inRange = a > 1e-19 && a < 0x1p1000;
+    longWay[j] = !inRange || std::fabs(std::fabs(v - r[j]) - 0.5) < nearHalf ? 1.0 : 0.0;
+  }
+  uint64_t anyLongWay = 0;
+  for (int32_t j = 0; j < n; ++j) {
+    const int32_t i = static_cast<int32_t>(r[j]);
+    out[j] = i < floor ? floor : i;
+    anyLongWay |= std::bit_cast<uint64_t>(longWay[j]);
+  }
+  return anyLongWay != 0;
+}
+bool DBBlockBase(const double *amp, int32_t n, int32_t floor, int32_t *out, double *longWay) {
+  return DBBlock(amp, n, floor, out, longWay);
+}
+TRAVUNE_WIDE bool DBBlockWide(const double *amp, int32_t n, int32_t floor, int32_t *out, double *longWay) {
+  return DBBlock(amp, n, floor, out, longWay);
+}
+
 }  // namespace
 
 void TFFTEngine::SpectrumToDB(const std::vector<double> &amplitude, std::vector<int32_t> &db, int32_t lines) const {
   const int32_t floor = DBFloor();
-  // The value is rounded to an integer anyway: only a value near a half
-  // (where the series and the logarithm might round apart) takes the
-  // logarithm; every other line's integer is the same from the series.
-  constexpr double nearHalf = 1e-3;
-  constexpr double magic = 6755399441055744.0;  // 1.5 × 2^52, as in RoundEven
-  constexpr int32_t block = 256;
-  double r[block], longWay[block];
-  for (int32_t start = 0; start <= lines; start += block) {
-    const int32_t n = std::min(block, lines + 1 - start);
+  double longWay[DBBlockLength];
+  for (int32_t start = 0; start <= lines; start += DBBlockLength) {
+    const int32_t n = std::min(DBBlockLength, lines + 1 - start);
     const double *amp = amplitude.data() + start;
     int32_t *out = db.data() + start;
-    for (int32_t j = 0; j < n; ++j) {
-      const double a = amp[j] / 65536;
-      const double v = DBValueApprox(a);
-      r[j] = (v + magic) - magic;
-      // Tiny, huge and non-finite values, and values near a half, go the long way.
-      const bool inRange = a > 1e-19 && a < 0x1p1000;
-      longWay[j] = !inRange || std::fabs(std::fabs(v - r[j]) - 0.5) < nearHalf ? 1.0 : 0.0;
-    }
-    uint64_t anyLongWay = 0;
-    for (int32_t j = 0; j < n; ++j) {
-      const int32_t i = static_cast<int32_t>(r[j]);
-      out[j] = i < floor ? floor : i;
-      anyLongWay |= std::bit_cast<uint64_t>(longWay[j]);
-    }
-    if (anyLongWay == 0) continue;
+    const bool anyLongWay = WideLoops() ? DBBlockWide(amp, n, floor, out, longWay) : DBBlockBase(amp, n, floor, out, longWay);
+    if (!anyLongWay) continue;
     for (int32_t j = 0; j < n; ++j)
       if (longWay[j] != 0) out[j] = DBByLogarithm(amp[j] / 65536, floor);
   }

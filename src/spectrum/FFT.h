@@ -103,6 +103,9 @@ class TFFTEngine {
   // dB display's lowest value for the converter resolution in use.
   int32_t DBFloor() const;
   void CalculateSpectra(int mask);
+  // The per-line loops have a copy for processors with AVX2, taken when the
+  // processor has it; false keeps to the baseline copy (both give the same).
+  static inline bool AllowWideLoops = true;
 
   // ---- log axis, bands, harmonics
   void ResampleToLogAxis(int signal);

@@ -304,6 +304,24 @@ TEST(ScopeTraceMapper, PixelRoundingEqualsTheLibraryOnEveryCodeAndGain) {
       const Extended v = (sc.BaseCode - code) * sc.Scale;
       if (RoundPixel(v) != library(v) && ++wrong <= 5) ADD_FAILURE() << static_cast<double>(v);
     }
+  // A trace mapped without its unrounded ends (references) rounds the same:
+  // one column per sample or two, every code at either end of a column.
+  TScopeTraceMapper m;
+  ASSERT_TRUE(m.Prepare({65538, 801, 65536, 1, 0, 132000, itStep}));
+  std::vector<int32_t> out(132000), withEnds(132000);
+  std::vector<Extended> low(66001), high(66001);
+  for (const int shift : {0, 1}) {
+    std::vector<uint16_t> S(132001, 65535);
+    for (int i = 0; i + shift <= 65535; ++i) S[i] = static_cast<uint16_t>(i + shift);
+    for (const TTraceScale &sc : scales) {
+      m.MapTrace(S.data(), sc, false, out.data());
+      m.MapTrace(S.data(), sc, false, withEnds.data(), low.data(), high.data());
+      for (int c = 1; c <= m.Columns(); ++c)
+        if ((out[2 * c - 2] != library(low[c]) || out[2 * c - 1] != library(high[c])) && ++wrong <= 5)
+          ADD_FAILURE() << "column " << c << " of scale " << static_cast<double>(sc.Scale) << " base "
+                        << static_cast<double>(sc.BaseCode) << ": " << out[2 * c - 2] << ", " << out[2 * c - 1];
+    }
+  }
   for (int k = -70000; k <= 70000; ++k)
     for (const Extended v : {k + 0.5L, k - 0.5L, std::nextafter(k + 0.5L, 0.0L), std::nextafter(k + 0.5L, 1e9L)})
       if (RoundPixel(v) != library(v) && ++wrong <= 5) ADD_FAILURE() << static_cast<double>(v);

@@ -191,8 +191,9 @@ int32_t DBByLogarithm(double amplitude, int32_t floor) {
 // just below it, convert as the logarithm says; so do the floors and extremes.
 TEST_F(FFTEngineTest, DBIntegersMatchTheLogarithmOnBothSidesOfEveryStep) {
   engine.Sources.nAdcResolution = 12;
-  for (const bool realistic : {false, true}) {
-    SCOPED_TRACE(realistic);
+  for (const auto &[realistic, wide] : {std::pair{false, true}, {true, true}, {false, false}, {true, false}}) {
+    SCOPED_TRACE(testing::Message() << "realistic " << realistic << " wide loops " << wide);
+    TFFTEngine::AllowWideLoops = wide;
     engine.Sources.bRealisticLogRange = realistic;
     const int32_t floor = engine.DBFloor();
     std::vector<double> amplitudes = {0, 1e-19 * 65536, std::nextafter(1e-19 * 65536, 1.0), 1e300, 0x1p1000,
@@ -216,6 +217,39 @@ TEST_F(FFTEngineTest, DBIntegersMatchTheLogarithmOnBothSidesOfEveryStep) {
                       << DBByLogarithm(amplitudes[i], floor);
     EXPECT_EQ(wrong, 0) << "of " << amplitudes.size();
   }
+  TFFTEngine::AllowWideLoops = true;
+}
+
+// The wide copies of the per-line loops give the baseline's bits: samples,
+// window, magnitudes, running means over three records with max hold, and
+// the linear and dB integers of every line.
+TEST_F(FFTEngineTest, WideLoopsGiveTheBaselineBits) {
+  constexpr int n = 4096;
+  Record(n);
+  engine.RecalcFFTLength();
+  setting.SetWindowtype(wtBlackmanHarris);
+  engine.Sources.AveragingTarget = 3;
+  struct TResult {
+    std::vector<double> amplitude, average;
+    std::vector<int32_t> linear, db;
+    bool operator==(const TResult &) const = default;
+  };
+  const auto run = [&](bool wide) {
+    TFFTEngine::AllowWideLoops = wide;
+    FFTAverageCount = 0;
+    std::vector<TResult> results;
+    for (unsigned record = 1; record <= 3; ++record) {
+      FillNoisySine(buffers[1], n, 300.37 + record, record);
+      ReplaceSpectrumValues = record == 1;
+      engine.CalculateSpectra(1);
+      results.push_back({engine.SpectrumAmplitude[1], engine.SpectrumRunningAverage[1], engine.SpectrumLinear[1],
+                         engine.SpectrumDB[1]});
+    }
+    TFFTEngine::AllowWideLoops = true;
+    return results;
+  };
+  const auto wide = run(true);
+  EXPECT_TRUE(wide == run(false));
 }
 
 TEST(DBDisplay, ToDBV) {
