@@ -6,7 +6,9 @@
 #include <cmath>
 #include <vector>
 
+#include "HelpPageKeys.h"
 #include "recorder/TransKeyboard.h"
+#include "shared/IniFile.h"
 #include "shared/Settings.h"
 
 namespace {
@@ -159,4 +161,40 @@ TEST_F(TransKeys, DuringARecordingOnlySStops) {
   EXPECT_EQ(host.starts, 1);
   EXPECT_EQ(s.rHorGain(), 1);
   EXPECT_EQ(s.lHorOffset(), 0);
+}
+
+// Every key the help page lists for the recorder does something here, and
+// every key that does something is on the page.
+TEST(TransKeyTable, HelpPageListsTheKeysTheRecorderHas) {
+  const std::set<uint16_t> listed = HelpPageKeys("TransientRecorderTag");
+  ASSERT_GT(listed.size(), 10u);
+  class TSeenHost : public TKeyHost {
+   public:
+    int helps = 0, prints = 0;
+    bool PrinterPresent() const override { return true; }
+    void PrintButtonClick() override { ++prints; }
+    void ShowHelp() override { ++helps; }
+  };
+  auto effectWith = [](uint16_t key, int channels) {
+    TSettings s;
+    TSeenHost host;
+    host.channels = channels;
+    s.SetRecordLength(2000);
+    s.SetHorGain(2);
+    s.SetHorOffset(100);
+    s.SetCoupling(1, key == 'A' ? 1 : 0);
+    TIniFile before, after;
+    s.SaveToIni(before);
+    TransKeyDown(host, s, key, key == 'P' ? TShiftState(ssCtrl) : TShiftState(0));
+    s.SaveToIni(after);
+    return before.Text() != after.Text() || host.starts || host.stops || host.refClicks || host.draws ||
+           !host.prevRange.empty() || !host.nextRange.empty() || host.checked >= 0 || host.helps || host.prints;
+  };
+  auto effect = [&effectWith](uint16_t key) { return effectWith(key, 2) || effectWith(key, 4); };
+  for (uint16_t key : listed) EXPECT_TRUE(effect(key)) << "listed, does nothing: " << key;
+  for (uint16_t key : AllWindowKeys()) {
+    if (!listed.count(key)) {
+      EXPECT_FALSE(effect(key)) << "does something, not listed: " << key;
+    }
+  }
 }

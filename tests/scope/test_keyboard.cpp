@@ -9,6 +9,7 @@
 #include "shared/IniFile.h"
 #include <functional>
 
+#include "HelpPageKeys.h"
 #include "ScopeFakes.h"
 #include "scope/ScopeKeyboard.h"
 
@@ -250,28 +251,7 @@ TEST_F(TableFixture, HelpPageStepKeysMatchTheKeys) {
 // Every key the help page lists for the scope does something here, and every
 // key that does something is on the page: the page is read, the keys pressed.
 TEST(ScopeKeyTable, HelpPageListsTheKeysTheScopeHas) {
-  QFile f(TRAVUNE_TEST_BIN_DIR "/Lexi001.html");
-  ASSERT_TRUE(f.open(QIODevice::ReadOnly));
-  const QString table = QString::fromUtf8(f.readAll()).section("id=\"OscilloscopeTag\"", 1).section("</table>", 0, 0);
-  // The first cell of each row: its <kbd> keys; "a–b" stands for the keys between.
-  std::set<uint16_t> listed;
-  const std::map<QString, uint16_t> named = {
-      {"Space", VK_SPACE}, {"&uarr;", VK_UP}, {"&darr;", VK_DOWN}, {"&larr;", VK_LEFT}, {"&rarr;", VK_RIGHT},
-      {"F1", VK_F1},       {"F3", VK_F3},     {"F4", VK_F4},       {"F5", VK_F5},       {"F6", VK_F6},
-      {"F7", VK_F7},       {"F8", VK_F8},     {"F11", VK_F11},     {"F12", VK_F12}};
-  for (const QString &row : table.split("<tr>").mid(2)) {
-    const QString cell = row.section("<td>", 1).section("</td>", 0, 0);
-    const QStringList parts = cell.split("<kbd>").mid(1);
-    for (int i = 0; i < parts.size(); ++i) {
-      const QString k = parts[i].section("</kbd>", 0, 0);
-      if (k == "Shift" || k == "Ctrl" || k == "Alt") continue;
-      const uint16_t code = named.count(k) ? named.at(k) : uint16_t(k.at(0).toUpper().unicode());
-      listed.insert(code);
-      // "<kbd>1</kbd>&ndash;<kbd>4</kbd>": the keys between as well.
-      if (parts[i].section("</kbd>", 1).startsWith("&ndash;") && i + 1 < parts.size())
-        for (uint16_t c = code + 1; c < parts[i + 1].at(0).toUpper().unicode(); ++c) listed.insert(c);
-    }
-  }
+  const std::set<uint16_t> listed = HelpPageKeys("OscilloscopeTag");
   ASSERT_GT(listed.size(), 20u);
 
   // What a key does, as far as a test sees it: the settings, the host's calls.
@@ -302,11 +282,7 @@ TEST(ScopeKeyTable, HelpPageListsTheKeysTheScopeHas) {
   };
   auto effect = [&effectWith](uint16_t key) { return effectWith(key, 2) || effectWith(key, 4); };
   for (uint16_t key : listed) EXPECT_TRUE(effect(key)) << "listed, does nothing: " << key;
-  std::set<uint16_t> all;
-  for (uint16_t k = '0'; k <= 'Z'; ++k)
-    if (k <= '9' || k >= 'A') all.insert(k);
-  for (uint16_t k = VK_F1; k <= VK_F12; ++k) all.insert(k);
-  for (uint16_t k : {VK_SPACE, VK_UP, VK_DOWN, VK_LEFT, VK_RIGHT}) all.insert(k);
+  const std::set<uint16_t> all = AllWindowKeys();
   for (uint16_t key : all) {
     if (!listed.count(key)) {
       EXPECT_FALSE(effect(key)) << "does something, not listed: " << key;
