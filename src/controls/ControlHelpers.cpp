@@ -240,8 +240,7 @@ void ShrinkFont(QWidget *w, TooWide tooWide) {
 }  // namespace
 
 void FitTextToWidth(QWidget *w, const QString &text, int width) {
-  if (!w) return;
-  ShrinkFont(w, [w, &text, width] { return w->fontMetrics().horizontalAdvance(text) > width; });
+  if (w) FitFont(w, text, width, 7);
 }
 
 void FitTabsToWidth(QTabBar *tabs, int width) {

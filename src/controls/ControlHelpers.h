@@ -104,9 +104,9 @@ QString DisplayText(const std::string &s);
 QString LanguageText(const std::string &s);
 
 // Captions of some languages are longer than the control the form gives
-// them. The widget's font, back at its parent's size, is taken down in half
-// points (not below 7) until text is no wider than width; the caption is
-// never cut.
+// them. As FitLabelFont, for any widget and text: the font, from the size the
+// widget had at its first fit, goes down in half points (not below 7) until
+// text is no wider than width; the caption is never cut.
 void FitTextToWidth(QWidget *w, const QString &text, int width);
 // The same for a tab bar whose tabs must all show within width, without
 // scroll arrows.

@@ -4,6 +4,7 @@
 
 #include "shared/Global.h"
 #include "shared/Rtl.h"
+#include "shared/Winset.h"
 
 int32_t TransScrollOffset(TTransMode mode, int32_t recordLength, Extended horGain, int32_t count, int32_t extra) {
   // A gain below 1 on a long record would leave the 16-bit count; zero
@@ -41,16 +42,7 @@ Extended TransGainUp(Extended gain) { return Power2(double(HalfStep(gain)) * 5 /
 Extended TransGainDown(Extended gain) { return Power2(double(HalfStep(gain)) * 5 / 10 - 0.5); }
 
 QRect TransPlacement(const QRect &stored, const TRect &area) {
-  if (area.Width() <= 0 || area.Height() <= 0) return stored;
-  const int w = std::min(stored.width(), area.Width()), h = std::min(stored.height(), area.Height());
-  int x = stored.left(), y = stored.top();
-  if (x < area.Left)
-    x = area.Left;
-  else if (x + w > area.Right)
-    x = area.Right - w;
-  if (y < area.Top)
-    y = area.Top;
-  else if (y + h > area.Bottom)
-    y = area.Bottom - h;
-  return QRect(x, y, w, h);
+  TWindowPositionRec rec{stored.left(), stored.top(), stored.width(), stored.height()};
+  HoldPlacementToArea(rec, QRect(area.Left, area.Top, area.Width(), area.Height()));
+  return PlacementGeometry(rec);
 }
