@@ -169,7 +169,9 @@ std::vector<std::string> CheckAutoSaveDir(const std::string &dir, TSetStates &se
     }
     std::string fault;
     ++openings;
-    sets[stem] = {id, OpenSet(dir + "/" + stem + ".DAT", kind, fault)};
+    const TOutcome outcome = OpenSet(dir + "/" + stem + ".DAT", kind, fault);
+    // Opening completes a save that was cut short between its renames.
+    sets[stem] = {SetIdentity(dir, stem), outcome};
     if (!fault.empty()) faults.push_back(stem + ": " + fault);
   }
   return faults;
