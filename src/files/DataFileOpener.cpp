@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <optional>
+#include <set>
 
 #include "files/AtomicFile.h"
 #include "files/DatReader.h"
@@ -70,8 +71,10 @@ bool TOpening::Run() {
   const TDataSetNames names = DataSetNames(name_, texts_);
   // A save of this set that was cut short between its renames is completed
   // first, so that the set is whole, old or new.
+  std::set<std::string> dirs;
   for (const std::string *n : {&names.Dat, &names.Ref, &names.Geg})
-    RecoverSetSwitches(ExtractFileDir(FileReplace::ResolveLinks(*n)));
+    dirs.insert(ExtractFileDir(FileReplace::ResolveLinks(*n)));
+  for (const std::string &d : dirs) RecoverSetSwitches(d);
   const auto geg = FindFileNoCase(names.Geg);
   const auto ref = FindFileNoCase(names.Ref);
   if (!geg || !ref) {

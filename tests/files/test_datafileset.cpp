@@ -427,9 +427,12 @@ TEST_F(TSetFixture, SetFromTwoSavesIsRefusedOldSetsWithoutTheCheckOpen) {
   const std::string name = dir / "mixed.DAT";
   Fill(21);
   ASSERT_TRUE(WriteDataFile(dkScope, name, WriteCtx(ftBinary)).Ok);
-  const std::string oldGeg = ReadWholeFile(dir / "mixed.GEG");
+  const std::string oldGeg = ReadWholeFile(dir / "mixed.GEG"), oldRef = ReadWholeFile(dir / "mixed.REF");
   Fill(22);
+  refs.d.Channels[1].Sensitivity = 2.0L;  // the references were stored anew
   ASSERT_TRUE(WriteDataFile(dkScope, name, WriteCtx(ftBinary)).Ok);
+  const std::string newGeg = ReadWholeFile(dir / "mixed.GEG"), newRef = ReadWholeFile(dir / "mixed.REF");
+  ASSERT_NE(oldRef, newRef);
   const auto newest = ch;
   {
     const std::string dat = ReadWholeFile(name);
@@ -452,6 +455,16 @@ TEST_F(TSetFixture, SetFromTwoSavesIsRefusedOldSetsWithoutTheCheckOpen) {
   ASSERT_EQ(host.errors.size(), 1u);
   EXPECT_NE(host.errors[0].find("different saves"), std::string::npos) << host.errors[0];
   EXPECT_EQ(ch, before);
+  // The references' file of the earlier save beside the new DAT and GEG: refused as well.
+  WriteFileAtomically(dir / "mixed.GEG", newGeg);
+  WriteFileAtomically(dir / "mixed.REF", oldRef);
+  host.errors.clear();
+  EXPECT_FALSE(ReadDataFile(dkScope, name, mCh12, rmRef12, OpenCtx()));
+  ASSERT_EQ(host.errors.size(), 1u);
+  EXPECT_NE(host.errors[0].find(dir / "mixed.REF does not belong"), std::string::npos) << host.errors[0];
+  EXPECT_EQ(ch, before);
+  WriteFileAtomically(dir / "mixed.REF", newRef);
+  WriteFileAtomically(dir / "mixed.GEG", oldGeg);
 
   {  // the same GEG without the section: as before the check
     TIniFile geg(dir / "mixed.GEG");
