@@ -120,14 +120,12 @@ void TAppFiles::ReadDataFile(int kind, const std::string &name, TMeasureMode cha
 }
 
 bool TAppFiles::WriteDataFile(int kind, const std::string &name) {
-  const TWriteResult r = WriteDataSet(kind, name);
+  TDataFileWriteContext c = WriteContext();
+  // The table is part of the spectrum's set: written with it or not at all.
+  if (kind == 4 && main_.SpectrumWindow) c.SpectrumTable = main_.SpectrumWindow->SpectrumTable();
+  const TWriteResult r = ::WriteDataFile(kind, name, c);
   if (!r.Ok) host_.ShowError(r.Message);
   return r.Ok;
-}
-
-void TAppFiles::WriteFFTFile(const std::string &name) {
-  std::string error;
-  if (main_.SpectrumWindow && !main_.SpectrumWindow->WriteSpectrumTable(name, error)) host_.ShowError(error);
 }
 
 void TAppFiles::SaveDataFile(int kind) { main_.SaveDataFile(static_cast<uint8_t>(kind)); }

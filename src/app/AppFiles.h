@@ -53,7 +53,6 @@ class TAppFiles : public IDataFiles, public IMenuFiles {
   void OpenParameterFile(const std::string &text) override;
   void ReadDataFile(int kind, const std::string &name, TMeasureMode channels, TReferenceMode references) override;
   bool WriteDataFile(int kind, const std::string &name) override;
-  void WriteFFTFile(const std::string &name) override;
   TSettingsFileOwners *SectionOwners() override { return &Owners; }
 
   // ---- IMenuFiles

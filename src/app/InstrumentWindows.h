@@ -6,6 +6,7 @@
 #pragma once
 
 #include <array>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -177,9 +178,8 @@ class ISpectrumWindow : public TTraceForm {
   virtual void MarkReferencePending(int /*r*/) {}
   // The spectrum page's share: display arrays, line count, trace offsets, unit texts.
   virtual void DescribeSpectrumForHardcopy(THardcopyView &) {}
-  // The spectrum table (".FFT") of a spectrum save; false with a sentence
-  // naming the file and the cause when it could not be written.
-  virtual bool WriteSpectrumTable(const std::string & /*name*/, std::string & /*error*/) { return true; }
+  // The spectrum table (".FFT") that a spectrum save writes with its set.
+  virtual std::optional<std::string> SpectrumTable() { return std::nullopt; }
 };
 
 class IGeneratorWindow : public TInstrumentForm {
@@ -265,8 +265,8 @@ class IDataFiles {
   virtual bool LoadSettingsFile(const std::string & /*name*/) { return false; }
   virtual void OpenParameterFile(const std::string & /*text*/) {}
   virtual void ReadDataFile(int /*kind*/, const std::string & /*name*/, TMeasureMode, TReferenceMode) {}
+  // The save command's set; a spectrum's (kind 4) with its table.
   virtual bool WriteDataFile(int /*kind*/, const std::string & /*name*/) { return false; }
-  virtual void WriteFFTFile(const std::string & /*name*/) {}
   // Where windows register the owners of their settings-file sections.
   virtual TSettingsFileOwners *SectionOwners() { return nullptr; }
 };

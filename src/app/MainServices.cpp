@@ -78,10 +78,7 @@ void TMainWindow::SaveDataFile(uint8_t kind) {
                                       : std::string();
   if (name.empty()) return;
   Setting->CopyDisplaySettingsTo(*MeasurementSetting);
-  if (DataFiles) {
-    DataFiles->WriteDataFile(kind, name);
-    if (kind == 4) DataFiles->WriteFFTFile(name);
-  }
+  if (DataFiles) DataFiles->WriteDataFile(kind, name);
 }
 
 void TMainWindow::ProcessMessagesFor(int lookMs) {

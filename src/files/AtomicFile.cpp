@@ -30,10 +30,11 @@ static mode_t NewFileMode(const std::string &target) {
   return 0666 & ~mask;
 }
 
-TAtomicFile::TAtomicFile(std::string target) : target_(std::move(target)) {
-  if (FileReplace::IsReadOnly(target_)) throw EFileError(FileReplace::ReadOnlyText(target_));
-  FileReplace::RemoveStaleTemporaries(target_);
-  const std::string pattern = FileReplace::TempTemplate(target_);
+TAtomicFile::TAtomicFile(std::string target)
+    : target_(std::move(target)), file_(FileReplace::ResolveLinks(target_)) {
+  if (FileReplace::IsReadOnly(file_)) throw EFileError(FileReplace::ReadOnlyText(target_));
+  FileReplace::RemoveStaleTemporaries(file_);
+  const std::string pattern = FileReplace::TempTemplate(file_);
   std::vector<char> buf(pattern.begin(), pattern.end());
   buf.push_back('\0');
   fd_ = ::mkstemp(buf.data());
@@ -77,9 +78,8 @@ void TAtomicFile::Close() {
 void TAtomicFile::Commit() {
   Close();
   // The user may have made the target read-only while it was being written.
-  if (FileReplace::IsReadOnly(target_)) throw EFileError(FileReplace::ReadOnlyText(target_));
-  if (::chmod(temp_.c_str(), NewFileMode(target_)) != 0 ||
-      ::rename(temp_.c_str(), target_.c_str()) != 0)
+  if (FileReplace::IsReadOnly(file_)) throw EFileError(FileReplace::ReadOnlyText(target_));
+  if (::chmod(temp_.c_str(), NewFileMode(file_)) != 0 || ::rename(temp_.c_str(), file_.c_str()) != 0)
     throw EFileError(FileErrorText("Cannot write ", target_, errno));
   done_ = true;
 }

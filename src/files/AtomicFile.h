@@ -1,5 +1,7 @@
 // Files that are either fully written or not changed at all: the data goes
 // to a temporary file beside the target, which is renamed over it at the end.
+// A target that is a symbolic link is written through: the file it names is
+// replaced and the link stays.
 #pragma once
 
 #include <stdexcept>
@@ -33,7 +35,8 @@ class TAtomicFile {
   void Discard();  // removes the temporary file now
 
  private:
-  std::string target_;
+  std::string target_;  // as the user named it: errors name this
+  std::string file_;    // the file replaced (target_ or where its links lead)
   std::string temp_;
   int fd_ = -1;
   bool done_ = false;

@@ -2,12 +2,15 @@
 
 #include <algorithm>
 #include <optional>
+#include <set>
 
 #include "files/AtomicFile.h"
 #include "files/DatReader.h"
 #include "files/DataFileWriter.h"
 #include "files/DataSetCheck.h"
 #include "files/FileNames.h"
+#include "files/SetSwitch.h"
+#include "shared/FileReplace.h"
 #include "shared/RegularFile.h"
 
 using namespace tfiles;
@@ -66,6 +69,12 @@ bool TOpening::Run() {
   ctx_.Setting->SetAcquisitionMode(amHold);
 
   const TDataSetNames names = DataSetNames(name_, texts_);
+  // A save of this set that was cut short between its renames is completed
+  // first, so that the set is whole, old or new.
+  std::set<std::string> dirs;
+  for (const std::string *n : {&names.Dat, &names.Ref, &names.Geg})
+    dirs.insert(ExtractFileDir(FileReplace::ResolveLinks(*n)));
+  for (const std::string &d : dirs) RecoverSetSwitches(d);
   const auto geg = FindFileNoCase(names.Geg);
   const auto ref = FindFileNoCase(names.Ref);
   if (!geg || !ref) {
@@ -102,7 +111,12 @@ bool TOpening::Run() {
 bool TOpening::Prepare() {
   gegDesc_ = ctx_.Setting->Peek(geg_, channelMask_);
   volt_ = gegDesc_.dtActiveDevice == dtVolt;
-  if (volt_) return true;  // the voltmeter's reader checks its own file
+  if (volt_) {
+    // The voltmeter's reader checks the lines; the settings must be of this log's run.
+    if (RegularFile::Check(name_, UINT64_MAX) == RegularFile::rfOk)
+      VerifyDataSetCheck(geg_, FileCheckOfFile(name_), name_, ref_);
+    return true;
+  }
 
   const TDataSetDescription refDesc =
       referenceMask_ != rmNone ? ctx_.ReferenceSetting->Peek(ref_, referenceMask_) : ctx_.ReferenceSetting->Describe();
@@ -148,7 +162,7 @@ bool TOpening::Prepare() {
   if (RegularFile::Read(name_, cap, data, &why) != RegularFile::rfOk)
     throw EFileError(why);
   staging_ = gegDesc_.ftDataFileType == ftBinary ? ParseBinaryDat(data, req) : ParseAsciiDat(data, req, texts_);
-  VerifyDataSetCheck(geg_, data, name_);
+  VerifyDataSetCheck(geg_, data, name_, ref_);
   return true;
 }
 

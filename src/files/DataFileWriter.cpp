@@ -1,11 +1,16 @@
 #include "files/DataFileWriter.h"
 
+#include <dirent.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
 #include <memory>
 
 #include "files/AtomicFile.h"
 #include "files/DataSetCheck.h"
 #include "files/DatWriter.h"
 #include "files/FileNames.h"
+#include "files/SetSwitch.h"
 #include "shared/IniFile.h"
 
 using namespace tfiles;
@@ -14,17 +19,42 @@ TDataSetNames DataSetNames(const std::string &datName, const TFileTexts &texts) 
   return {datName, ChangeFileExt(datName, "." + texts.GegExt), ChangeFileExt(datName, "." + texts.RefExt)};
 }
 
+std::string SpectrumTableName(const std::string &datName) { return ChangeFileExt(datName, ".FFT"); }
+
 namespace {
 
 TWriteResult Fail(TWriteFailure f, std::string message) { return {false, f, std::move(message)}; }
+
+// An older table of this set under the same name with its extension in
+// other letters ("run.fft" beside "run.FFT") would be taken for the table;
+// a name that differs in more than that ("Run.FFT") is another set's.
+void RemoveTableCaseVariants(const std::string &table) {
+  const std::string dir = ExtractFileDir(table), base = ExtractFileName(table);
+  const std::size_t dot = base.rfind('.');
+  DIR *d = ::opendir(dir.empty() ? "." : dir.c_str());
+  if (!d) return;
+  std::vector<std::string> older;
+  while (const dirent *e = ::readdir(d)) {
+    const std::string name = e->d_name;
+    if (name != base && name.size() == base.size() && name.compare(0, dot + 1, base, 0, dot + 1) == 0 &&
+        SameText(name.substr(dot + 1), base.substr(dot + 1)))
+      older.push_back(dir.empty() ? name : dir + "/" + name);
+  }
+  ::closedir(d);
+  for (const std::string &f : older) {
+    struct stat st {};
+    if (::stat(f.c_str(), &st) == 0 && S_ISREG(st.st_mode)) ::unlink(f.c_str());
+  }
+}
 
 }  // namespace
 
 TWriteResult WriteDataFile(int kind, const std::string &fileName, const TDataFileWriteContext &ctx) {
   const TFileTexts &texts = *ctx.Texts;
   const TDataSetNames names = DataSetNames(fileName, texts);
-  for (const std::string *n : {&names.Dat, &names.Ref, &names.Geg})
-    if (IsReadOnlyFile(*n)) return Fail(wfReadOnly, *n + texts.IsReadOnly);
+  const std::string table = SpectrumTableName(fileName);
+  for (const std::string *n : {&names.Dat, &names.Ref, &names.Geg, &table})
+    if ((n != &table || ctx.SpectrumTable) && IsReadOnlyFile(*n)) return Fail(wfReadOnly, *n + texts.IsReadOnly);
 
   // The snapshot describes the record; the GEG file must name the form written.
   ctx.MeasurementSetting->SetDataFileType(ctx.DataFileType);
@@ -52,11 +82,11 @@ TWriteResult WriteDataFile(int kind, const std::string &fileName, const TDataFil
   }
 
   // The real size of this set, on any kind of target.
+  const uint64_t needs = dat.size() + (ctx.SpectrumTable ? ctx.SpectrumTable->size() : 0) + SettingsFilesAllowance;
   if (auto space = ctx.DiskSpace->Query(ExtractFileDir(names.Dat).empty() ? "." : ExtractFileDir(names.Dat))) {
-    if (space->FreeBytes <= dat.size() + SettingsFilesAllowance)
-      return Fail(wfDiskSpace, texts.NotEnoughDiskSpace + ": " + names.Dat + " needs " +
-                                   std::to_string(dat.size() + SettingsFilesAllowance) + " bytes, " +
-                                   std::to_string(space->FreeBytes) + " free");
+    if (space->FreeBytes <= needs)
+      return Fail(wfDiskSpace, texts.NotEnoughDiskSpace + ": " + names.Dat + " needs " + std::to_string(needs) +
+                                   " bytes, " + std::to_string(space->FreeBytes) + " free");
   }
 
   if (ctx.Host) ctx.Host->StoreCursorValues();
@@ -75,35 +105,29 @@ TWriteResult WriteDataFile(int kind, const std::string &fileName, const TDataFil
       if (owner && !owner->WriteSections(gegIni))
         return Fail(wfSettings,
                     "Cannot write the settings file " + names.Geg + ": a window's sections could not be made");
-    WriteDataSetCheck(gegIni, dat);
-    geg = gegIni.Text();
     TIniFile refIni;
     if (!ctx.ReferenceSetting->SaveToIni(refIni))
       return Fail(wfReferences, WithCause("Cannot write the reference file " + names.Ref, *ctx.ReferenceSetting));
     ref = refIni.Text();
+    const TFileCheck refCheck = FileCheckOf(ref);
+    WriteDataSetCheck(gegIni, FileCheckOf(dat), &refCheck);
+    geg = gegIni.Text();
   } catch (const std::exception &e) {
     return Fail(wfSettings, "Cannot write the settings file " + names.Geg + ": " + e.what());
   }
 
   try {
-    TAtomicFile datFile(names.Dat);
-    datFile.Write(dat);
-    datFile.Close();
-    dat.clear();
-    dat.shrink_to_fit();
-    TAtomicFile gegFile(names.Geg);
-    gegFile.Write(geg);
-    gegFile.Close();
-    TAtomicFile refFile(names.Ref);
-    refFile.Write(ref);
-    refFile.Close();
-
-    datFile.Commit();
-    gegFile.Commit();
-    refFile.Commit();
+    // The GEG last: it holds the check of the others.
+    TSetSwitch set;
+    set.Add(names.Dat, std::move(dat));
+    set.Add(names.Ref, std::move(ref));
+    if (ctx.SpectrumTable) set.Add(table, *ctx.SpectrumTable);
+    set.Add(names.Geg, std::move(geg));
+    set.Commit();
   } catch (const std::exception &e) {
     return Fail(wfData, e.what());
   }
+  if (ctx.SpectrumTable) RemoveTableCaseVariants(table);
 
   if (ctx.Host) ctx.Host->SetWindowCaptionFromFile(kind, names.Dat);
   return {true, wfNone, {}};

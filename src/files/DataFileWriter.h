@@ -4,6 +4,7 @@
 
 #include <array>
 #include <cstdint>
+#include <optional>
 #include <span>
 #include <string>
 
@@ -32,18 +33,23 @@ struct TDataFileWriteContext {
   const TFileTexts *Texts = &DefaultFileTexts();
   const IDiskSpaceQuery *DiskSpace = &DefaultDiskSpaceQuery();
   IDataFileHost *Host = nullptr;
+  // The spectrum window's table, saved as "<name>.FFT" with the set and only
+  // with it.
+  std::optional<std::string> SpectrumTable;
 };
 
 // Bytes kept free beyond the DAT file for the two settings companions.
 constexpr uint64_t SettingsFilesAllowance = 11000;
 
-// The three names of a set: the given one and its companions.
+// The three names of a set: the given one and its companions; and the
+// spectrum table's (a fixed extension, not a language text).
 struct TDataSetNames {
   std::string Dat, Geg, Ref;
 };
 TDataSetNames DataSetNames(const std::string &datName, const TFileTexts &texts);
+std::string SpectrumTableName(const std::string &datName);
 
-// Writes the whole set or nothing: each file goes to a temporary file first
-// and the three are renamed into place only when all were written. Shows no
-// message; the caller reports Message.
+// Writes the whole set or nothing: the files are switched as one
+// (TSetSwitch), so that every file of the set, the table too, is new or
+// every one is old. Shows no message; the caller reports Message.
 TWriteResult WriteDataFile(int kind, const std::string &fileName, const TDataFileWriteContext &ctx);

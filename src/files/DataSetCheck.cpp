@@ -1,9 +1,14 @@
 #include "files/DataSetCheck.h"
 
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
 #include <array>
-#include <charconv>
+#include <cerrno>
 #include <cstdio>
 
+#include "files/AtomicFile.h"
 #include "files/DatWriter.h"
 #include "shared/IniFile.h"
 
@@ -28,27 +33,67 @@ std::string Hex(uint32_t v) {
   return buf;
 }
 
+void Refuse(const std::string &file, const std::string &gegName) {
+  throw EDataFileError(file + " does not belong to " + gegName +
+                       ": the files come from different saves (an interrupted save?). Nothing was loaded.");
+}
+
 }  // namespace
 
-uint32_t Crc32(std::string_view data) {
-  uint32_t c = 0xFFFFFFFFu;
+uint32_t Crc32(std::string_view data, uint32_t crc) {
+  uint32_t c = crc ^ 0xFFFFFFFFu;
   for (const char ch : data) c = kTable[(c ^ static_cast<unsigned char>(ch)) & 0xFF] ^ (c >> 8);
   return c ^ 0xFFFFFFFFu;
 }
 
-void WriteDataSetCheck(TIniFile &ini, std::string_view dat) {
-  ini.EraseSection(kSection);
-  ini.WriteString(kSection, "Size", std::to_string(dat.size()));
-  ini.WriteString(kSection, "CRC-32", Hex(Crc32(dat)));
+TFileCheck FileCheckOf(std::string_view data) { return {data.size(), Crc32(data)}; }
+
+TFileCheck FileCheckOfFile(const std::string &name) {
+  const int fd = ::open(name.c_str(), O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
+  if (fd < 0) throw EFileError(FileErrorText("Cannot read ", name, errno));
+  struct stat st {};
+  if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
+    ::close(fd);
+    throw EFileError("Cannot read " + name + ": not a regular file");
+  }
+  TFileCheck check;
+  char buf[1 << 16];
+  for (;;) {
+    const ssize_t n = ::read(fd, buf, sizeof buf);
+    if (n < 0) {
+      if (errno == EINTR) continue;
+      const int err = errno;
+      ::close(fd);
+      throw EFileError(FileErrorText("Cannot read ", name, err));
+    }
+    if (n == 0) break;
+    check.Size += static_cast<uint64_t>(n);
+    check.Crc = Crc32(std::string_view(buf, static_cast<std::size_t>(n)), check.Crc);
+  }
+  ::close(fd);
+  return check;
 }
 
+void WriteDataSetCheck(TIniFile &ini, const TFileCheck &dat, const TFileCheck *ref) {
+  ini.EraseSection(kSection);
+  ini.WriteString(kSection, "Size", std::to_string(dat.Size));
+  ini.WriteString(kSection, "CRC-32", Hex(dat.Crc));
+  if (ref) {
+    ini.WriteString(kSection, "REF Size", std::to_string(ref->Size));
+    ini.WriteString(kSection, "REF CRC-32", Hex(ref->Crc));
+  }
+}
 
-void VerifyDataSetCheck(const std::string &gegName, std::string_view dat, const std::string &datName) {
+void VerifyDataSetCheck(const std::string &gegName, const TFileCheck &dat, const std::string &datName,
+                        const std::string &refName) {
   const TIniFile ini(gegName);
   if (!ini.SectionExists(kSection)) return;
-  const std::string size = ini.ReadString(kSection, "Size", "");
-  const std::string crc = ini.ReadString(kSection, "CRC-32", "");
-  if (size != std::to_string(dat.size()) || crc != Hex(Crc32(dat)))
-    throw EDataFileError(datName + " does not belong to " + gegName +
-                         ": the files come from different saves (an interrupted save?). Nothing was loaded.");
+  auto matches = [&](const char *prefix, const TFileCheck &c) {
+    const std::string p(prefix);
+    return ini.ReadString(kSection, p + "Size", "") == std::to_string(c.Size) &&
+           ini.ReadString(kSection, p + "CRC-32", "") == Hex(c.Crc);
+  };
+  if (!matches("", dat)) Refuse(datName, gegName);
+  if (refName.empty() || !ini.ValueExists(kSection, "REF CRC-32")) return;
+  if (!matches("REF ", FileCheckOfFile(refName))) Refuse(refName, gegName);
 }

@@ -1,6 +1,7 @@
 // Ties the files of a data set together: the GEG file records the size and
-// the CRC-32 of its DAT file in a section of its own, so a set whose save was
-// interrupted (a new DAT beside an old GEG) is refused on opening instead of
+// the CRC-32 of its DAT file (and of its REF file) in a section of its own,
+// so a set whose files come from different saves (a new DAT beside an old
+// GEG, a log beside another run's settings) is refused on opening instead of
 // being shown with another record's scaling. Older readers ignore the section.
 #pragma once
 
@@ -8,13 +9,29 @@
 #include <string>
 #include <string_view>
 
-// IEEE 802.3 CRC-32 (the one of zip and PNG).
-uint32_t Crc32(std::string_view data);
+// IEEE 802.3 CRC-32 (the one of zip and PNG); crc continues an earlier one.
+uint32_t Crc32(std::string_view data, uint32_t crc = 0);
+
+struct TFileCheck {
+  uint64_t Size = 0;
+  uint32_t Crc = 0;
+};
+TFileCheck FileCheckOf(std::string_view data);
+// Of a file read in pieces (a long voltmeter log); throws EFileError.
+TFileCheck FileCheckOfFile(const std::string &name);
 
 class TIniFile;
 
-// Writes the section for dat into a GEG file being built in memory.
-void WriteDataSetCheck(TIniFile &geg, std::string_view dat);
-// Throws EDataFileError when gegName has the section and dat does not match
-// it; a GEG file without the section passes.
-void VerifyDataSetCheck(const std::string &gegName, std::string_view dat, const std::string &datName);
+// Writes the section for dat (and ref, when given) into a GEG file being
+// built in memory.
+void WriteDataSetCheck(TIniFile &geg, const TFileCheck &dat, const TFileCheck *ref = nullptr);
+inline void WriteDataSetCheck(TIniFile &geg, std::string_view dat) { WriteDataSetCheck(geg, FileCheckOf(dat)); }
+// Throws EDataFileError when gegName has the section and dat, or the REF
+// file refName (when the section has its keys), does not match it; a GEG
+// file without the section passes.
+void VerifyDataSetCheck(const std::string &gegName, const TFileCheck &dat, const std::string &datName,
+                        const std::string &refName = {});
+inline void VerifyDataSetCheck(const std::string &gegName, std::string_view dat, const std::string &datName,
+                               const std::string &refName = {}) {
+  VerifyDataSetCheck(gegName, FileCheckOf(dat), datName, refName);
+}

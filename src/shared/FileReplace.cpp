@@ -50,6 +50,7 @@ void RemoveStaleTemporaries(const std::string &target) {
     const std::string_view name(e->d_name);
     const std::size_t mark = name.rfind(kMark);
     if (!name.starts_with('.') || mark == std::string_view::npos) continue;
+    if (name.find(SetMark) != std::string_view::npos) continue;
     const std::string_view rest = name.substr(mark + kMark.size());
     const std::size_t dash = rest.find('-');
     if (dash == std::string_view::npos || rest.size() - dash != 7) continue;
@@ -61,6 +62,22 @@ void RemoveStaleTemporaries(const std::string &target) {
     ::unlink((n.dir + std::string(name)).c_str());
   }
   ::closedir(dir);
+}
+
+std::string ResolveLinks(const std::string &name) {
+  std::string path = name;
+  // As the kernel does: a chain of more than 40 links is a loop, and the
+  // save then replaces the name itself.
+  for (int hops = 0; hops < 40; ++hops) {
+    struct stat st {};
+    if (::lstat(path.c_str(), &st) != 0 || !S_ISLNK(st.st_mode)) return path;
+    std::string link(static_cast<std::size_t>(st.st_size > 0 ? st.st_size : 255) + 1, '\0');
+    const ssize_t n = ::readlink(path.c_str(), link.data(), link.size());
+    if (n <= 0 || static_cast<std::size_t>(n) >= link.size()) return path;
+    link.resize(static_cast<std::size_t>(n));
+    path = link.starts_with('/') ? link : Split(path).dir + link;
+  }
+  return name;
 }
 
 }  // namespace FileReplace

@@ -285,11 +285,7 @@ void TIniFile::DeleteKey(std::string_view section, std::string_view key) {
 void TIniFile::UpdateFile() {
   if (d->fileName.empty()) throw EIniFileError("Cannot write an INI file that has no name");
   // Write through a symbolic link to the file it names rather than replace it.
-  std::string target = d->fileName;
-  if (char *real = ::realpath(d->fileName.c_str(), nullptr)) {
-    target = real;
-    std::free(real);
-  }
+  const std::string target = FileReplace::ResolveLinks(d->fileName);
   const std::string text = d->Render();
   auto fail = [&](const std::string &what, int err, const std::string &tmp) {
     if (!tmp.empty()) ::unlink(tmp.c_str());

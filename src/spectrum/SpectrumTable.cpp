@@ -1,12 +1,8 @@
 #include "spectrum/SpectrumTable.h"
 
-#include <cerrno>
 #include <cmath>
 #include <cstdio>
-#include <filesystem>
 
-#include "files/AtomicFile.h"
-#include "files/FileNames.h"
 #include "shared/Rtl.h"
 #include "shared/Settings.h"
 #include "spectrum/FFT.h"
@@ -74,25 +70,4 @@ std::string SpectrumTableText(const TSpectrumTableSource &s) {
     out += "\r\n";
   }
   return out;
-}
-
-bool WriteFFTFile(const TSpectrumTableSource &s, const std::string &name, std::string &error) {
-  const std::string target = tfiles::ChangeFileExt(name, ".FFT");
-  try {
-    TAtomicFile file(target);
-    file.Write(SpectrumTableText(s));
-    file.Commit();
-  } catch (const EFileError &e) {
-    error = e.what();
-    return false;
-  }
-  // An older "x.fft" beside the new "x.FFT" would be taken for the table.
-  std::error_code ec;
-  const std::filesystem::path dir = std::filesystem::path(target).parent_path();
-  const std::string base = tfiles::ExtractFileName(target);
-  for (const auto &entry : std::filesystem::directory_iterator(dir.empty() ? "." : dir, ec)) {
-    const std::string other = entry.path().filename().string();
-    if (other != base && SameText(other, base) && entry.is_regular_file(ec)) std::filesystem::remove(entry.path(), ec);
-  }
-  return true;
 }

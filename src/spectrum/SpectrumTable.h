@@ -19,10 +19,6 @@ struct TSpectrumTableSource {
 long double SpectrumValueOfRaw(const TSpectrumTableSource &s, int r, int k);
 // Frequency of line i (from 1), Hz.
 long double SpectrumBinFrequency(const TSpectrumTableSource &s, int i);
-// The whole table text (CR LF line ends).
+// The whole table text (CR LF line ends). A spectrum save writes it beside
+// its data set, as part of the set (WriteDataFile).
 std::string SpectrumTableText(const TSpectrumTableSource &s);
-// Writes the table under name with the extension ".FFT" through a temporary
-// file renamed over the target, and removes older case variants of that
-// name ("x.fft") beside it. False with a sentence in error when it failed;
-// an existing table is then left as it was.
-bool WriteFFTFile(const TSpectrumTableSource &s, const std::string &name, std::string &error);

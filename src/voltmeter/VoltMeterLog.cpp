@@ -14,7 +14,9 @@
 #include "controls/NumberEdit.h"
 #include "controls/OwnSpeedButton.h"
 #include "files/AtomicFile.h"
+#include "files/DataSetCheck.h"
 #include "files/FileNames.h"
+#include "files/SetSwitch.h"
 #include "menus/MenuContext.h"
 #include "platform/Clock.h"
 #include "shared/AppSet.h"
@@ -131,8 +133,38 @@ void TVoltMeter::SaveAquisitionClick() {
       // must not store the previous run's moment.
       const TDateTime start = Now();
       set_.VoltLogStartMoment = start;
-      main_->MeasurementSetting->VoltLogStartMoment = start;
+      TSettings &ms = *main_->MeasurementSetting;
+      ms.VoltLogStartMoment = start;
+      ms.VoltLogStopMoment = start;
       WriteLogLine();
+      // The companions make the log a data file set. This run's are written
+      // at once, so that an earlier run's never stay beside this log (should
+      // the run be cut short, or the disk fill), and again at the end with
+      // the check that ties them to the whole log.
+      const std::string geg = tfiles::ChangeFileExt(name, ".GEG"), ref = tfiles::ChangeFileExt(name, ".REF");
+      auto writeCompanions = [&](bool checked) {
+        try {
+          TIniFile gegIni, refIni;
+          if (!ms.SaveToIni(gegIni) || !WriteSections(gegIni) || !main_->ReferenceSetting->SaveToIni(refIni))
+            return false;
+          const std::string refText = refIni.Text();
+          if (checked) {
+            const TFileCheck refCheck = FileCheckOf(refText);
+            WriteDataSetCheck(gegIni, FileCheckOfFile(name), &refCheck);
+          }
+          TSetSwitch set;
+          set.Add(ref, refText);
+          set.Add(geg, gegIni.Text());
+          set.Commit();
+          return true;
+        } catch (const std::exception &) {
+          return false;
+        }
+      };
+      if (!writeCompanions(false)) {
+        std::remove(geg.c_str());
+        std::remove(ref.c_str());
+      }
       StartLogTimer();
       dialog.setWindowTitle(AppText(37030));
       dialog.MessageLine1->setText(AppText(30370));
@@ -142,24 +174,8 @@ void TVoltMeter::SaveAquisitionClick() {
       dialog.CancelButton->setText(AppText(6951));
       dialog.HelpButton->hide();
       if (!bLogWriteFailed) Modal(dialog);
-      // The companions make the log a data file set.
-      TSettings &ms = *main_->MeasurementSetting;
       ms.VoltLogStopMoment = Now();
-      const std::string geg = tfiles::ChangeFileExt(name, ".GEG");
-      // The GEG file is built whole in memory and written once, so a full
-      // disk leaves no half of it.
-      bool written = false;
-      try {
-        TIniFile gegIni;
-        if (ms.SaveToIni(gegIni) && WriteSections(gegIni)) {
-          WriteFileAtomically(geg, gegIni.Text());
-          written = main_->ReferenceSetting->SaveToFile(tfiles::ChangeFileExt(name, ".REF"));
-        }
-      } catch (const std::exception &) {
-      }
-      if (!written) {
-        message(LangText::App(37081), "The settings of the log could not be written: " + geg);
-      }
+      if (!writeCompanions(true)) message(LangText::App(37081), "The settings of the log could not be written: " + geg);
     }
     if (MeasurementTimer) MeasurementTimer->stop();
     LogFile->Close();

@@ -6,6 +6,7 @@
 
 #include <array>
 #include <cstdint>
+#include <cstdio>
 #include <string>
 
 namespace autosave {
@@ -16,6 +17,9 @@ inline int32_t RecordLength(uint64_t n) { return 2000 + static_cast<int32_t>(n %
 // Channel 1..2, references 3..4.
 inline long double Range(uint64_t n, int signal) { return kRanges[(n * 5 + static_cast<uint64_t>(signal)) % 9]; }
 inline std::string Comment(uint64_t n) { return "autosave " + std::to_string(n); }
+// A spectrum table for measurement n: lines of the table's layout, their
+// number and values following from n.
+inline std::string Table(uint64_t n);
 
 // A 12-bit code per sample, different for every n (signal 1..4, index i).
 inline uint16_t Code(uint64_t n, int signal, int32_t i) {
@@ -24,6 +28,17 @@ inline uint16_t Code(uint64_t n, int signal, int32_t i) {
   z = (z ^ (z >> 30)) * 0xBF58476D1CE4E5B9ull;
   z = (z ^ (z >> 27)) * 0x94D049BB133111EBull;
   return static_cast<uint16_t>((z ^ (z >> 31)) & 0xFFF);
+}
+
+inline std::string Table(uint64_t n) {
+  std::string t = "; Frequency axis linear\r\n; measurement " + std::to_string(n) + "\r\n";
+  const int lines = 64 + static_cast<int>(n % 4) * 64;
+  for (int i = 1; i <= lines; ++i) {
+    char line[64];
+    std::snprintf(line, sizeof line, "%4d,%15.6f,%12.6f,\r\n", i, (i - 1) * 9.765625, Code(n, 1, i) / 4096.0);
+    t += line;
+  }
+  return t;
 }
 
 constexpr const char *kScopePrefix = "DATA_";

@@ -1,5 +1,8 @@
 // Saves measurements the way the automatic saving does, for the kill test:
 //   autosave_driver <dir> <first number> <saves, 0 = until killed> <scope|recorder> <binary|ascii>
+// or over one set "<dir>/meas.DAT" again and again, as the save command does
+// (a spectrum's with its table):
+//   autosave_driver <dir> <first number> <saves> <spectrum|dataset> <binary|ascii>
 // Measurement n follows AutoSaveRecipe.h. On stdout it writes 'R' when ready,
 // 'S' when a save starts and 'D' when it is done, so that the harness can aim
 // its kills; a failed save is reported on stderr with exit code 2.
@@ -44,7 +47,18 @@ class TDriver : public IAutoDiskHost {
     return ctl_.Start();
   }
 
-  bool Save(uint64_t n) {
+  // The save command over one name: the set, and a spectrum's table with it.
+  bool SaveOver(const std::string &name, uint64_t n, bool spectrum) {
+    Prepare(n);
+    Signal('S');
+    TDataFileWriteContext c = Context();
+    if (spectrum) c.SpectrumTable = autosave::Table(n);
+    const TWriteResult r = ::WriteDataFile(spectrum ? dkSpectrum : dkScope, name, c);
+    if (!r.Ok) ShowError(r.Message);
+    return r.Ok;
+  }
+
+  void Prepare(uint64_t n) {
     live_.MeasureMoment = Now();
     live_.SetRecordLength(autosave::RecordLength(n));
     live_.SetSensitivity(1, autosave::Range(n, 1));
@@ -57,6 +71,10 @@ class TDriver : public IAutoDiskHost {
       for (int32_t i = 0; i < autosave::RecordLength(n); ++i)
         buffers_[static_cast<std::size_t>(s - 1)][static_cast<std::size_t>(i)] = autosave::Code(n, s, i);
     live_.CopyTo(meas_);
+  }
+
+  bool Save(uint64_t n) {
+    Prepare(n);
     if (recorder_)
       ctl_.SaveTransientRecording();
     else
@@ -65,7 +83,8 @@ class TDriver : public IAutoDiskHost {
   }
 
   // ---- IAutoDiskHost
-  TWriteResult WriteDataFile(int kind, const std::string &name) override {
+  TWriteResult WriteDataFile(int kind, const std::string &name) override { return ::WriteDataFile(kind, name, Context()); }
+  TDataFileWriteContext Context() {
     TDataFileWriteContext c;
     c.nChannels = 2;
     c.Channels = {buffers_[0], buffers_[1], {}, {}};
@@ -73,7 +92,7 @@ class TDriver : public IAutoDiskHost {
     c.MeasurementSetting = &aMeas_;
     c.ReferenceSetting = &aRefs_;
     c.DataFileType = type_;
-    return ::WriteDataFile(kind, name, c);
+    return c;
   }
   void ProcessMessages() override { Signal('S'); }
   void ShowError(const std::string &text) override { std::fprintf(stderr, "autosave_driver: %s\n", text.c_str()); }
@@ -93,13 +112,22 @@ class TDriver : public IAutoDiskHost {
 
 int main(int argc, char **argv) {
   if (argc != 6) {
-    std::fprintf(stderr, "usage: autosave_driver <dir> <first number> <saves> <scope|recorder> <binary|ascii>\n");
+    std::fprintf(stderr,
+                 "usage: autosave_driver <dir> <first number> <saves> <scope|recorder|spectrum|dataset> <binary|ascii>\n");
     return 1;
   }
-  const std::string dir = argv[1];
+  const std::string dir = argv[1], mode = argv[4];
   const uint64_t first = std::strtoull(argv[2], nullptr, 10);
   const uint64_t saves = std::strtoull(argv[3], nullptr, 10);
-  TDriver driver(std::string(argv[4]) == "recorder", std::string(argv[5]) == "ascii" ? ftASCII : ftBinary);
+  TDriver driver(mode == "recorder", std::string(argv[5]) == "ascii" ? ftASCII : ftBinary);
+  if (mode == "spectrum" || mode == "dataset") {
+    Signal('R');
+    for (uint64_t k = 0; saves == 0 || k < saves; ++k) {
+      if (!driver.SaveOver(dir + "/meas.DAT", first + k, mode == "spectrum")) return 2;
+      Signal('D');
+    }
+    return 0;
+  }
   if (!driver.Start(dir)) return 2;
   Signal('R');
   for (uint64_t k = 0; saves == 0 || k < saves; ++k) {

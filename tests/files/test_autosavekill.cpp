@@ -60,9 +60,9 @@ std::vector<std::string> Temporaries(const std::string &dir) {
   return t;
 }
 
-// Opens the set through the program's opener; what became of it, and what
-// was wrong in fault.
-TOutcome OpenSet(const std::string &datName, int kind, std::string &fault) {
+// Opens the set through the program's opener; what became of it, what was
+// wrong in fault, and the measurement it holds in measurement.
+TOutcome OpenSet(const std::string &datName, int kind, std::string &fault, uint64_t *measurement = nullptr) {
   TSettings live, meas, refs;
   TSettingsFileAdapter aLive{live}, aMeas{meas}, aRefs{refs};
   std::array<std::vector<uint16_t>, 2> ch;
@@ -119,6 +119,7 @@ TOutcome OpenSet(const std::string &datName, int kind, std::string &fault) {
         }
     }
   }
+  if (measurement) *measurement = n;
   if (wrong.empty()) return oOpened;
   fault = "opened with mixed contents (" + comment + "):" + wrong;
   return oMixedOpened;
@@ -169,7 +170,9 @@ std::vector<std::string> CheckAutoSaveDir(const std::string &dir, TSetStates &se
     }
     std::string fault;
     ++openings;
-    sets[stem] = {id, OpenSet(dir + "/" + stem + ".DAT", kind, fault)};
+    const TOutcome outcome = OpenSet(dir + "/" + stem + ".DAT", kind, fault);
+    // Opening completes a save that was cut short between its renames.
+    sets[stem] = {SetIdentity(dir, stem), outcome};
     if (!fault.empty()) faults.push_back(stem + ": " + fault);
   }
   return faults;
@@ -182,11 +185,12 @@ struct TChild {
   int out = -1;  // the driver's signals
 };
 
-TChild StartDriver(const std::string &dir, uint64_t first, int saves, bool recorder, bool ascii) {
+TChild StartDriver(const std::string &dir, uint64_t first, int saves, bool recorder, bool ascii,
+                   const char *mode = nullptr) {
   int fds[2];
   if (::pipe2(fds, O_CLOEXEC) != 0) return {};
   const std::vector<std::string> args{TRAVUNE_AUTOSAVE_DRIVER, dir, std::to_string(first), std::to_string(saves),
-                                      recorder ? "recorder" : "scope", ascii ? "ascii" : "binary"};
+                                      mode ? mode : recorder ? "recorder" : "scope", ascii ? "ascii" : "binary"};
   const pid_t pid = ::fork();
   if (pid == 0) {
     ::dup2(fds[1], STDOUT_FILENO);
@@ -381,6 +385,105 @@ TEST(AutoSaveKill, RandomKillsLeaveNoDamagedOrMixedSetAndNoTemporaries) {
   EXPECT_EQ(temporariesLeft, 0);
   EXPECT_EQ(driverFailures, 0);
   EXPECT_GT(total[oOpened], 0);
+}
+
+// ---- kills while the save command writes one set over and over
+
+// Counts the driver's signals of each kind.
+struct TSignals {
+  std::map<char, int> seen;
+  // Reads until the count-th `what`; false at the driver's end or after 10 s.
+  bool Await(int fd, char what, int count) {
+    const auto until = std::chrono::steady_clock::now() + TimeLimit(std::chrono::seconds(10));
+    while (seen[what] < count) {
+      const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(until - std::chrono::steady_clock::now());
+      if (left.count() <= 0) return false;
+      pollfd p{fd, POLLIN, 0};
+      if (::poll(&p, 1, static_cast<int>(left.count())) <= 0) continue;
+      char c = 0;
+      if (::read(fd, &c, 1) != 1) return false;
+      ++seen[c];
+    }
+    return true;
+  }
+  // What the driver wrote before it ended.
+  void Drain(int fd) {
+    char c = 0;
+    while (::read(fd, &c, 1) == 1) ++seen[c];
+  }
+};
+
+// A spectrum's set with its table or a scope's set, saved again and again
+// under one name and killed (SIGKILL) at random moments: afterwards the set
+// opens, completing a save that was cut short between its renames, and every
+// one of its files is of one measurement: the last save that finished or the
+// one under way.
+//   TRAVUNE_SET_KILLS=200 tests/test_files --gtest_filter='SetSaveKill.*'
+TEST(SetSaveKill, EveryFileOfTheSetIsOldOrEveryOneNew) {
+  const uint64_t kills = EnvNumber("TRAVUNE_SET_KILLS", 16);
+  const uint64_t seed = EnvNumber("TRAVUNE_KILL_SEED", std::random_device{}());
+  std::cout << "set kill test: " << kills << " kills, TRAVUNE_KILL_SEED=" << seed << "\n";
+  std::mt19937_64 rng(seed);
+  const auto started = std::chrono::steady_clock::now();
+  TScratchDir root;
+  int oldWhole = 0, newWhole = 0, betweenRenames = 0, duringSave = 0, tables = 0;
+  for (uint64_t k = 0; k < kills; ++k) {
+    const bool spectrum = k % 2 == 0, ascii = (k / 2) % 2 == 1;
+    const char *mode = spectrum ? "spectrum" : "dataset";
+    SCOPED_TRACE("kill " + std::to_string(k) + " " + mode + (ascii ? " ascii" : " binary"));
+    const std::string dir = root / ("set" + std::to_string(k));
+    std::filesystem::create_directory(dir);
+    const uint64_t base = k * 1000 + 1;
+    {  // the set as it was before
+      const TChild first = StartDriver(dir, base, 1, false, ascii, mode);
+      ASSERT_GT(first.pid, 0);
+      const int status = Wait(first.pid);
+      ::close(first.out);
+      ASSERT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << status;
+    }
+    const TChild child = StartDriver(dir, base + 1, 0, false, ascii, mode);
+    ASSERT_GT(child.pid, 0);
+    TSignals signals;
+    bool alive = signals.Await(child.out, 'R', 1);
+    // Half the kills anywhere in the first saves, half aimed into one of the
+    // first three: a save takes some 50-150 ms here, most of it in the fsyncs.
+    int delayUs = std::uniform_int_distribution<int>(0, 30000)(rng);
+    if (rng() % 2 == 0) {
+      alive = alive && signals.Await(child.out, 'S', std::uniform_int_distribution<int>(1, 3)(rng));
+      delayUs = std::uniform_int_distribution<int>(0, 150000)(rng);
+    }
+    if (alive) std::this_thread::sleep_for(std::chrono::microseconds(delayUs));
+    ::kill(child.pid, SIGKILL);
+    const int status = Wait(child.pid);
+    signals.Drain(child.out);
+    ::close(child.out);
+    ASSERT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == SIGKILL) << "the driver ended by itself, status " << status;
+    const int done = signals.seen['D'];
+    if (signals.seen['S'] > done) ++duringSave;
+    // The switch's journal whole: the kill came between its renames.
+    for (const std::string &f : DirEntries(dir))
+      if (f.starts_with(".~tvset") && ReadWholeFile(dir + "/" + f).ends_with(std::string("end", 4))) ++betweenRenames;
+
+    std::string fault;
+    uint64_t n = 0;
+    EXPECT_EQ(OpenSet(dir + "/meas.DAT", spectrum ? dkSpectrum : dkScope, fault, &n), oOpened) << fault;
+    // The last save that finished, or the next (finished, killed before it said so; or completed on opening).
+    const uint64_t last = base + static_cast<uint64_t>(done);
+    EXPECT_TRUE(n == last || n == last + 1) << "measurement " << n << ", last finished " << last;
+    (n == last ? oldWhole : newWhole) += 1;
+    if (spectrum) {
+      EXPECT_TRUE(ReadWholeFile(dir + "/meas.FFT") == autosave::Table(n)) << "the table is not of measurement " << n;
+      ++tables;
+    } else {
+      EXPECT_FALSE(std::filesystem::exists(dir + "/meas.FFT"));
+    }
+    for (const std::string &f : DirEntries(dir)) EXPECT_FALSE(IsOurTemporary(f)) << "left after opening: " << f;
+    std::filesystem::remove_all(dir);
+  }
+  const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - started).count();
+  std::cout << "kills " << kills << " (spectrum sets with tables " << tables << "), landed inside a save " << duringSave
+            << ", between the renames " << betweenRenames << "\nsets opened whole: the old measurement " << oldWhole
+            << ", the new one " << newWhole << "; wall time " << seconds << " s\n";
 }
 
 }  // namespace

@@ -4,8 +4,13 @@
 #include <cstdio>
 #include <fstream>
 #include <random>
+#include <dlfcn.h>
 #include <sys/stat.h>
+#include <sys/wait.h>
 #include <unistd.h>
+
+#include <QImage>
+#include <functional>
 
 #include "FakeSettings.h"
 #include "TestTime.h"
@@ -13,6 +18,8 @@
 #include "files/DataFileOpener.h"
 #include "files/DataFileWriter.h"
 #include "files/DatReader.h"
+#include "files/SettingsFiles.h"
+#include "files/print/ImageWriters.h"
 #include "shared/IniFile.h"
 
 namespace {
@@ -420,9 +427,12 @@ TEST_F(TSetFixture, SetFromTwoSavesIsRefusedOldSetsWithoutTheCheckOpen) {
   const std::string name = dir / "mixed.DAT";
   Fill(21);
   ASSERT_TRUE(WriteDataFile(dkScope, name, WriteCtx(ftBinary)).Ok);
-  const std::string oldGeg = ReadWholeFile(dir / "mixed.GEG");
+  const std::string oldGeg = ReadWholeFile(dir / "mixed.GEG"), oldRef = ReadWholeFile(dir / "mixed.REF");
   Fill(22);
+  refs.d.Channels[1].Sensitivity = 2.0L;  // the references were stored anew
   ASSERT_TRUE(WriteDataFile(dkScope, name, WriteCtx(ftBinary)).Ok);
+  const std::string newGeg = ReadWholeFile(dir / "mixed.GEG"), newRef = ReadWholeFile(dir / "mixed.REF");
+  ASSERT_NE(oldRef, newRef);
   const auto newest = ch;
   {
     const std::string dat = ReadWholeFile(name);
@@ -445,6 +455,16 @@ TEST_F(TSetFixture, SetFromTwoSavesIsRefusedOldSetsWithoutTheCheckOpen) {
   ASSERT_EQ(host.errors.size(), 1u);
   EXPECT_NE(host.errors[0].find("different saves"), std::string::npos) << host.errors[0];
   EXPECT_EQ(ch, before);
+  // The references' file of the earlier save beside the new DAT and GEG: refused as well.
+  WriteFileAtomically(dir / "mixed.GEG", newGeg);
+  WriteFileAtomically(dir / "mixed.REF", oldRef);
+  host.errors.clear();
+  EXPECT_FALSE(ReadDataFile(dkScope, name, mCh12, rmRef12, OpenCtx()));
+  ASSERT_EQ(host.errors.size(), 1u);
+  EXPECT_NE(host.errors[0].find(dir / "mixed.REF does not belong"), std::string::npos) << host.errors[0];
+  EXPECT_EQ(ch, before);
+  WriteFileAtomically(dir / "mixed.REF", newRef);
+  WriteFileAtomically(dir / "mixed.GEG", oldGeg);
 
   {  // the same GEG without the section: as before the check
     TIniFile geg(dir / "mixed.GEG");
@@ -482,6 +502,196 @@ TEST_F(TSetFixture, InfiniteAndNanFieldsAreRefusedInLinearTime) {
   EXPECT_LT(std::chrono::steady_clock::now() - start, TimeLimit(std::chrono::seconds(5)));  // was 7 s, quadratic
   ASSERT_EQ(host.errors.size(), 1u);
   EXPECT_NE(host.errors[0].find("no sample line"), std::string::npos) << host.errors[0];
+}
+
+}  // namespace
+
+// ---- saves cut short between their renames, and saves over links
+
+// Lets a number of renames onto visible names in one directory through, then
+// fails the next one (as a disk error would) or ends the process there (as a
+// kill would). The program's writers call the C library's rename.
+namespace {
+struct TRenameTrap {
+  std::string dir;
+  int left = -1;  // renames still let through; -1: not armed
+  bool exitThere = false;
+};
+TRenameTrap gRenameTrap;
+}  // namespace
+
+extern "C" int rename(const char *from, const char *to) {
+  using TRename = int (*)(const char *, const char *);
+  static const TRename real = reinterpret_cast<TRename>(::dlsym(RTLD_NEXT, "rename"));
+  TRenameTrap &t = gRenameTrap;
+  const std::string target(to);
+  const std::size_t slash = target.find_last_of('/');
+  if (t.left >= 0 && slash != std::string::npos && target.substr(0, slash) == t.dir && target[slash + 1] != '.') {
+    if (t.left == 0) {
+      if (t.exitThere) ::_exit(0);
+      errno = EIO;
+      return -1;
+    }
+    --t.left;
+  }
+  return real(from, to);
+}
+
+namespace {
+
+// A save of a second measurement over a set, cut after each possible number
+// of renames by a failure or a kill, followed by a save of another set in
+// the folder (which clears what dead writers left there): the set then
+// opens whole, either the first measurement or the second, and its files are
+// those of one save.
+TEST_F(TSetFixture, ASaveCutBetweenItsRenamesLeavesTheOldOrTheNewSetWhole) {
+  Fill(31);
+  const auto first = ch;
+  Fill(32);
+  const auto second = ch;
+  // Opening a set copies it into the measurement's settings: each save starts from these.
+  const TDataSetDescription measured = meas.d, references = refs.d;
+  for (const bool table : {false, true}) {
+    std::vector<std::string> files = {"cut.DAT", "cut.GEG", "cut.REF"};
+    if (table) files.push_back("cut.FFT");
+    auto read = [&](const std::string &d) {
+      std::vector<std::string> r;
+      for (const std::string &f : files) r.push_back(ReadWholeFile(d + "/" + f));
+      return r;
+    };
+    auto save = [&](const std::string &name, const char *tableText) {
+      meas.d = measured;
+      refs.d = references;
+      TDataFileWriteContext w = WriteCtx(ftBinary);
+      if (table) w.SpectrumTable = tableText;
+      return WriteDataFile(dkSpectrum, name, w);
+    };
+    TScratchDir newer;
+    ch = second;
+    ASSERT_TRUE(save(newer / "cut.DAT", "second table").Ok);
+    const std::vector<std::string> whole = read(newer.Path());
+    for (const bool kill : {false, true})
+      for (int done = 1; done < static_cast<int>(files.size()); ++done) {
+        SCOPED_TRACE(std::string(kill ? "killed" : "failed") + " after " + std::to_string(done) + " renames" +
+                     (table ? ", with a table" : ""));
+        TScratchDir d;
+        const std::string name = d / "cut.DAT";
+        ch = first;
+        ASSERT_TRUE(save(name, "first table").Ok);
+        const std::vector<std::string> old = read(d.Path());
+        ch = second;
+        gRenameTrap = {d.Path(), done, kill};
+        if (kill) {
+          const pid_t child = ::fork();
+          if (child == 0) {
+            save(name, "second table");
+            ::_exit(1);  // not reached: the trap ends the process
+          }
+          int status = 0;
+          ::waitpid(child, &status, 0);
+          ASSERT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << status;
+        } else {
+          const TWriteResult r = save(name, "second table");
+          EXPECT_FALSE(r.Ok);
+          EXPECT_EQ(r.Message.find(".~tv"), std::string::npos) << r.Message;
+        }
+        gRenameTrap = {};
+        ASSERT_TRUE(save(d / "other.DAT", "other table").Ok);
+
+        host.errors.clear();
+        for (auto &b : ch) std::fill(b.begin(), b.end(), 1);
+        EXPECT_TRUE(ReadDataFile(dkSpectrum, name, mCh12, rmRef12, OpenCtx()))
+            << (host.errors.empty() ? std::string("not opened") : host.errors[0]);
+        const std::vector<std::string> now = read(d.Path());
+        EXPECT_TRUE(now == old || now == whole) << "a set of two saves";
+        const auto &expect = now == whole ? second : first;
+        for (int c = 0; c < 2; ++c)
+          EXPECT_TRUE(std::equal(expect[c].begin(), expect[c].begin() + 1000, ch[c].begin())) << "channel " << c + 1;
+        for (const std::string &f : DirEntries(d.Path()))
+          EXPECT_TRUE(f.starts_with("cut.") || f.starts_with("other.")) << "left behind: " << f;
+      }
+  }
+}
+
+// A table that cannot be written (a folder stands in its place) fails the
+// whole save, named once; the set stays as it was.
+TEST_F(TSetFixture, ATableThatCannotBeWrittenKeepsTheWholeSetOld) {
+  Fill(51);
+  const std::string name = dir / "spec.DAT";
+  TDataFileWriteContext w = WriteCtx(ftBinary);
+  w.SpectrumTable = "old table\r\n";
+  ASSERT_TRUE(WriteDataFile(dkSpectrum, name, w).Ok);
+  EXPECT_EQ(ReadWholeFile(dir / "spec.FFT"), "old table\r\n");
+  std::filesystem::remove(dir / "spec.FFT");
+  std::filesystem::create_directory(dir / "spec.FFT");
+  const std::vector<std::string> before = DirEntries(dir.Path());
+  const std::string oldDat = ReadWholeFile(name), oldGeg = ReadWholeFile(dir / "spec.GEG");
+  Fill(52);
+  w.SpectrumTable = "new table\r\n";
+  const TWriteResult r = WriteDataFile(dkSpectrum, name, w);
+  EXPECT_FALSE(r.Ok);
+  EXPECT_NE(r.Message.find(dir / "spec.FFT"), std::string::npos) << r.Message;
+  EXPECT_EQ(r.Message.find(".~tv"), std::string::npos) << r.Message;
+  EXPECT_TRUE(ReadWholeFile(name) == oldDat);
+  EXPECT_TRUE(ReadWholeFile(dir / "spec.GEG") == oldGeg);
+  EXPECT_EQ(DirEntries(dir.Path()), before);
+}
+
+// Each writer saves over a link (relative, into another folder) and over a
+// link whose file does not exist yet: the file the link names gets the new
+// bytes, the link stays, and no temporary is left in either folder.
+TEST_F(TSetFixture, SavingOverALinkWritesTheFileItNames) {
+  Fill(41);
+  const std::string work = dir / "work", store = dir / "store", plain = dir / "plain";
+  for (const std::string &d : {work, store, plain}) std::filesystem::create_directory(d);
+  TSettingsFileContext set;
+  set.Setting = &live;
+  set.Owners = Owners();
+  set.Host = &host;
+  struct TWriter {
+    std::string what;
+    std::vector<std::string> files;  // the first one is the name saved under
+    std::function<bool(const std::string &)> save;
+  };
+  const std::vector<TWriter> writers = {
+      {"settings file", {"bench.SET"}, [&](const std::string &n) { return SaveSettingsFile(n, set); }},
+      {"data set", {"run.DAT", "run.GEG", "run.REF"},
+       [&](const std::string &n) { return WriteDataFile(dkScope, n, WriteCtx(ftBinary)).Ok; }},
+      {"image", {"shot.bmp"},
+       [&](const std::string &n) {
+         QImage image(4, 3, QImage::Format_RGB32);
+         image.fill(Qt::darkCyan);
+         return WriteBmpImage(image, n, true);
+       }},
+      {"INI file", {"own.ini"},
+       [&](const std::string &n) {
+         TIniFile ini(n);
+         ini.WriteString("Section", "Key", "new value");
+         ini.UpdateFile();
+         return true;
+       }},
+  };
+  for (const TWriter &w : writers)
+    for (const bool dangling : {false, true}) {
+      SCOPED_TRACE(w.what + (dangling ? ", link to a file not there yet" : ", link to an older file"));
+      for (const std::string &f : w.files) {
+        std::filesystem::remove(store + "/" + f);
+        if (!dangling) std::ofstream(store + "/" + f) << "[Section]\r\nKey=older\r\n";
+        std::filesystem::remove(work + "/" + f);
+        std::filesystem::create_symlink("../store/" + f, work + "/" + f);
+        std::filesystem::remove(plain + "/" + f);
+      }
+      ASSERT_TRUE(w.save(plain + "/" + w.files[0]));
+      ASSERT_TRUE(w.save(work + "/" + w.files[0]));
+      for (const std::string &f : w.files) {
+        EXPECT_TRUE(std::filesystem::is_symlink(work + "/" + f)) << f;
+        std::error_code ec;
+        EXPECT_EQ(std::filesystem::read_symlink(work + "/" + f, ec), "../store/" + f);
+        EXPECT_EQ(ReadWholeFile(store + "/" + f), ReadWholeFile(plain + "/" + f)) << f;
+      }
+      for (const std::string &d : {work, store})
+        for (const std::string &f : DirEntries(d)) EXPECT_EQ(f.find(".~tv"), std::string::npos) << f;
+    }
 }
 
 }  // namespace

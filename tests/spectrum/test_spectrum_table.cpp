@@ -3,8 +3,6 @@
 // 6 decimals, every field followed by ',', CR LF; cells of 13 under the bars.
 #include <gtest/gtest.h>
 
-#include <fstream>
-#include <sstream>
 
 #include "SpectrumOracle.h"
 #include "TestSupport.h"
@@ -72,36 +70,6 @@ TEST_F(SpectrumTableTest, NoSignalGivesLineAndFrequencyOnly) {
   const std::string text = SpectrumTableText(Source());
   EXPECT_EQ(text.substr(0, text.find("\r\n")), "; Frequency axis in octaves");
   EXPECT_NE(text.find(";   | Frequency: Hz |\r\n;   |               |\r\n   1,      22.097087,\r\n"), std::string::npos);
-}
-
-std::string ReadAll(const std::string &name) {
-  std::ifstream f(name, std::ios::binary);
-  std::stringstream ss;
-  ss << f.rdbuf();
-  return ss.str();
-}
-
-TEST_F(SpectrumTableTest, WritesBesideTheDataSetAndReplacesCaseVariants) {
-  TScratchDir dir;
-  { std::ofstream(dir / "run.fft") << "old table"; }
-  std::string error;
-  ASSERT_TRUE(WriteFFTFile(Source(), dir / "run.DAT", error)) << error;
-  EXPECT_EQ(ReadAll(dir / "run.FFT"), SpectrumTableText(Source()));
-  EXPECT_FALSE(std::filesystem::exists(dir / "run.fft"));
-}
-
-TEST_F(SpectrumTableTest, UnwritableTargetReportsAndKeepsTheOldFile) {
-  TScratchDir dir;
-  // A directory stands where the table goes: it cannot be replaced.
-  std::filesystem::create_directory(dir / "run.FFT");
-  { std::ofstream(dir / "run.FFT/keep") << "x"; }
-  std::string error;
-  EXPECT_FALSE(WriteFFTFile(Source(), dir / "run.DAT", error));
-  EXPECT_NE(error.find("run.FFT"), std::string::npos) << error;
-  EXPECT_TRUE(std::filesystem::exists(dir / "run.FFT/keep"));
-  // A missing directory, too.
-  EXPECT_FALSE(WriteFFTFile(Source(), dir / "nowhere/run.DAT", error));
-  EXPECT_NE(error.find("nowhere"), std::string::npos) << error;
 }
 
 }  // namespace

@@ -18,12 +18,15 @@
 #include <cerrno>
 #include <cmath>
 #include <cstdlib>
+#include <filesystem>
 #include <functional>
 #include <memory>
 
+#include "FullDisk.h"
 #include "QtTestApp.h"
 #include "RecordingSound.h"
 #include "TestSupport.h"
+#include "app/AppFileHost.h"
 #include "app/AppFiles.h"
 #include "app/AppHosts.h"
 #include "app/MainWindow.h"
@@ -682,6 +685,97 @@ TEST_F(VoltWindowTest, ALogOnADiskThatFillsMidLineEndsWholeAndReadsBack) {
   const double last = (main->Hardware->pSamples[1][size_t(lines - 1)] - 32767.0) / 32767 *
                       double(main->Setting->GetSensitivity(1));
   EXPECT_NEAR(last, 0.354, 0.01);  // the RMS of the last whole line
+}
+
+// A log started over an earlier log set on a disk that fills: its settings
+// companions cannot all be written, and the earlier run's must not stay
+// beside it as if they described it.
+TEST_F(VoltWindowTest, ALogOverAnEarlierSetOnAFillingDiskIsNeverReadWithTheEarlierRunsCompanions) {
+  Start();
+  ASSERT_GE(Pump(5), 5);
+  const std::string disk = progDir.filePath("disk").toStdString();
+  std::filesystem::create_directory(disk);
+  TSmallDisk small(disk, 256);
+  if (!small.Error().empty()) GTEST_SKIP() << small.Error();
+  if (!main->DataFiles) GTEST_SKIP() << "no data-file routines plugged in";
+  const std::string name = disk + "/run.dat", geg = disk + "/run.GEG";
+  volt->ChooseLogFile = [&] { return name; };
+  std::vector<std::string> told;
+  main->Hosts->FileHost->OnMessage = [&](const std::string &m) { told.push_back(m); };
+  main->Hosts->FileHost->OnError = [&](const std::string &m) { told.push_back(m); };
+  std::vector<std::string> boxes;  // the voltmeter's own
+  volt->ShowMessage = [&](const std::string &, const std::string &text) { boxes.push_back(text); };
+  volt->Meter.rMeasureTime = 0.5;
+  volt->SettingsToggle(5);  // mean values off: a line per step
+  bool untilFull = false;
+  volt->RunModal = [&](QDialog &d) {
+    if (&d != static_cast<QDialog *>(volt->LogDialog)) return int(QDialog::Accepted);  // the disk-full box
+    for (int i = 0; untilFull && i < 6000 && !volt->bLogWriteFailed; ++i) {
+      clock.AdvanceMs(50);
+      volt->MeasurementTimerTimer();
+      Pump(1, 50);
+    }
+    return int(QDialog::Rejected);
+  };
+  for (int kib : {4, 12, 40}) {
+    SCOPED_TRACE(std::to_string(kib) + " KiB free");
+    untilFull = false;
+    volt->SaveAquisitionClick();  // the earlier run: one line ...
+    {  // ... from long ago
+      TIniFile earlier(geg);
+      ASSERT_TRUE(earlier.SectionExists("Voltmeter"));
+      earlier.WriteString("Voltmeter", "LogStartMoment", "01-02-2003 04:05:06");
+      earlier.UpdateFile();
+    }
+    untilFull = true;
+    const TDateTime started = Now();
+    {
+      TConstraint c = FillDisk(disk, kib);
+      volt->SaveAquisitionClick();
+    }
+    ASSERT_TRUE(volt->bLogWriteFailed);
+    const int lines = CountLines(SlurpFile(name), false);
+    told.clear();
+    main->DataFileLoaded = false;
+    main->ChooseFile = [&](auto &&...) { return name; };
+    main->OpenDataFile(1, mCh12, rmNone);
+    if (std::filesystem::exists(geg)) {
+      TSettings back;
+      back.LoadFromFile(geg, 0);
+      EXPECT_GE(back.VoltLogStartMoment, started - 2.0 / 86400) << "the earlier run's settings beside this log";
+    }
+    const bool read = main->DataFileLoaded && main->LoadedDataFileName == name;
+    if (read) EXPECT_EQ(main->Setting->lRecordLength(), lines);
+    else EXPECT_FALSE(told.empty()) << "refused without a word";
+  }
+}
+
+// The log's settings file carries the check of its log: another run's log
+// put in its place is refused with a sentence saying why.
+TEST_F(VoltWindowTest, ALogBesideAnotherRunsSettingsIsRefusedAndSaysSo) {
+  Start();
+  ASSERT_GE(Pump(5), 5);
+  if (!main->DataFiles) GTEST_SKIP() << "no data-file routines plugged in";
+  const std::string first = progDir.filePath("first.dat").toStdString(),
+                    second = progDir.filePath("second.dat").toStdString();
+  std::string name = first;
+  volt->ChooseLogFile = [&] { return name; };
+  volt->RunModal = [](QDialog &) { return int(QDialog::Rejected); };  // one line each
+  volt->SaveAquisitionClick();
+  name = second;
+  volt->Meter.rMeasureTime = 2;  // a header of its own
+  volt->SaveAquisitionClick();
+  ASSERT_NE(SlurpFile(first), SlurpFile(second));
+  QFile::remove(QString::fromStdString(first));
+  ASSERT_TRUE(QFile::copy(QString::fromStdString(second), QString::fromStdString(first)));
+  std::vector<std::string> told;
+  main->Hosts->FileHost->OnError = [&](const std::string &m) { told.push_back(m); };
+  main->DataFileLoaded = false;
+  main->ChooseFile = [&](auto &&...) { return first; };
+  main->OpenDataFile(1, mCh12, rmNone);
+  EXPECT_FALSE(main->DataFileLoaded);
+  ASSERT_EQ(told.size(), 1u);
+  EXPECT_NE(told[0].find("different saves"), std::string::npos) << told[0];
 }
 
 TEST_F(VoltWindowTest, ATwoKilohertzSignalMetAtTheSlowestRateIsReadWithinAFewRecords) {

@@ -1159,9 +1159,9 @@ bool TSpectrum::ChooseFFTWindow(TWindowType &wt) {
   return true;
 }
 
-bool TSpectrum::WriteSpectrumTable(const std::string &name, std::string &error) {
+std::optional<std::string> TSpectrum::SpectrumTable() {
   const TSpectrumTableSource src{engine_.get(), main_->Setting, main_->MeasurementSetting, main_->ReferenceSetting};
-  return WriteFFTFile(src, name, error);
+  return SpectrumTableText(src);
 }
 
 void TSpectrum::THDButtonClick() {

@@ -67,7 +67,7 @@ class TSpectrum : public QWidget, public ISpectrumWindow {
   std::string HardcopyReadout(int field) override;
   int HardcopyCursorChannel() override { return CursorChannel; }
   void DescribeSpectrumForHardcopy(THardcopyView &v) override;
-  bool WriteSpectrumTable(const std::string &name, std::string &error) override;
+  std::optional<std::string> SpectrumTable() override;
 
   // ---- drawing
   void DrawSpectrum();
