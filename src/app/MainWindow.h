@@ -102,6 +102,8 @@ class TMainWindow : public QWidget, public TMenuContents {
   int AvailableLanguages = 0;
   std::unique_ptr<TLanguageLibrary> LanguageLibrary;
   TAcquisitionStore ScopeStore, VoltStore;
+  // The window kind (1, 2, 4) last left and not entered since; 0 none.
+  uint8_t AwayFromInstrument = 0;
   // Taken by the live settings when measuring resumes after a voltmeter log
   // was read back (see TResumeAcquisition).
   TResumeAcquisition ResumeAcquisition;
@@ -211,6 +213,10 @@ class TMainWindow : public QWidget, public TMenuContents {
   void InfoButtonClick();
   void InstrumentButtonMouseDown(QToolButton *button, Qt::MouseButton mouse);
   void SwitchInstrument(uint8_t kind, bool leaving);
+  // The acquisition was changed while no instrument window was active (keys
+  // handed on by a dialog): the store the window left will restore on its
+  // return takes the change, so it is not undone.
+  void KeepAcquisitionChangedWhileAway();
   void SetSimpleMode(bool on);
   void UpdateCaption();
   void ShowIfNoInstrumentOpen();
