@@ -1,5 +1,6 @@
 // Creation, start-up tick and end of the main window.
 #include "app/MainWindow.h"
+#include "controls/ScreenHold.h"
 #include "controls/ControlHelpers.h"
 
 #include <QPushButton>
@@ -131,6 +132,8 @@ void TMainWindow::FormCreate() {
   auto *appHint = new TAppHint(this);
   appHint->OnHint = [this](const QString &h) { RouteHint(h); };
   qApp->installEventFilter(appHint);
+  // A window that sizes itself stays on the screen it was held to.
+  qApp->installEventFilter(new ctl::TScreenHold(this));
   PortDriverPresent = ::PortDriverPresent();
   SavedDecimalSeparator = FormatSettings().DecimalSeparator;
   FormatSettings().DecimalSeparator = '.';

@@ -9,6 +9,7 @@
 
 #include "app/AppCalibration.h"
 #include "app/HardwarePage.h"
+#include "controls/ControlHelpers.h"
 #include "driver/ui/CalibrationDialog.h"
 #include "scope/Scope.h"
 #include "shared/AppSet.h"
@@ -22,7 +23,7 @@ class WindowsDialogsTest : public WholeProgramTest {
   // The program's windows and its calibration dialog, wired as the program
   // body wires them.
   void StartProgram() {
-    AddLanguageFile();
+    if (!QFile::exists(progDir.path() + "/lexi001.dll")) AddLanguageFile();
     MakeProgramWindows();
     cal = new TCalibrationDialog(*main->Hardware, main.get());
     calHost = std::make_unique<TAppCalibration>(*cal, *main->Hardware);
@@ -68,4 +69,45 @@ TEST_F(WindowsDialogsTest, CalibrationDialogKeysOutlastTheDialogs) {
   s.SetSampleFrequency(before);
   realScope->FormActivate();
   EXPECT_EQ(s.rSampleFrequency(), stepped);
+}
+
+// Every window opened at a stored place that reaches past the screen, before
+// and after it sizes itself: it lies on the screen (the voltmeter used to grow
+// past the bottom after its place was held).
+TEST_F(WindowsDialogsTest, WindowsThatSizeThemselvesStayOnTheScreen) {
+  const char *sections[] = {"ScopeWindow", "VoltmeterWindow", "SpectrumAnalyserWindow", "GeneratorWindow",
+                            "TransientRecorderWindow"};
+  const char *places[] = {"Left=5000\r\nTop=5000\r\nWidth=99999\r\nHeight=380\r\n",
+                          "Left=-5000\r\nTop=5000\r\nWidth=300\r\nHeight=99999\r\n",
+                          "Left=5000\r\nTop=5000\r\nWidth=99999\r\nHeight=99999\r\n"};
+  for (const char *place : places) {
+    SCOPED_TRACE(place);
+    std::string ini;
+    for (const char *s : sections) ini += std::string("[") + s + "]\r\n" + place + "State=Normal\r\n";
+    WriteIni(ini);
+    StartProgram();
+    const QRect area = ctl::ScreenArea();
+    const std::pair<QToolButton *, QWidget *> windows[] = {{main->ScopeButton, realScope.get()},
+                                                           {main->VoltButton, realVolt.get()},
+                                                           {main->SpectrumButton, realSpectrum.get()},
+                                                           {main->GeneratorButton, generator.get()},
+                                                           {main->TransButton, realTrans.get()}};
+    for (const auto &[button, window] : windows) {
+      SCOPED_TRACE(window->metaObject()->className());
+      button->click();
+      Settle();
+      ASSERT_TRUE(window->isVisible());
+      // The client lies on the screen; only the frame's border may hang over.
+      const QRect g = window->geometry(), f = window->frameGeometry();
+      const QMargins border(g.left() - f.left(), g.top() - f.top(), f.right() - g.right(), f.bottom() - g.bottom());
+      if (window->minimumHeight() <= area.height() && window->minimumWidth() <= area.width())
+        EXPECT_TRUE(area.marginsAdded(border).contains(g))
+            << g.x() << "," << g.y() << " " << g.width() << "x" << g.height() << " in " << area.width() << "x"
+            << area.height();
+      if (button != main->TransButton) button->click();
+      Settle();
+    }
+    TearDown();
+    SetUp();
+  }
 }
