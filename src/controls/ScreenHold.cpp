@@ -7,11 +7,13 @@
 
 namespace ctl {
 
-QPoint HeldFramePosition(const QRect &oldClient, const QRect &client, const QMargins &margins, const QRect &area) {
+QPoint HeldFramePosition(const QSize &oldSize, const QRect &client, const QMargins &margins, const QRect &area) {
   QRect frame = client.marginsAdded(margins);
   // A window as wide as the screen may hang its border over the edge.
   const QRect held = area.marginsAdded(margins);
-  if (area.isEmpty() || !held.contains(oldClient) || held.contains(client)) return frame.topLeft();
+  const bool grewOffRight = client.width() > oldSize.width() && client.right() > held.right();
+  const bool grewOffBottom = client.height() > oldSize.height() && client.bottom() > held.bottom();
+  if (area.isEmpty() || !(grewOffRight || grewOffBottom)) return frame.topLeft();
   if (frame.right() > area.right()) frame.moveRight(area.right());
   if (frame.bottom() > area.bottom()) frame.moveBottom(area.bottom());
   if (frame.left() < area.left()) frame.moveLeft(area.left());
@@ -32,8 +34,7 @@ bool TScreenHold::eventFilter(QObject *watched, QEvent *event) {
   const QRect frame = w->frameGeometry();
   const QMargins margins(client.left() - frame.left(), client.top() - frame.top(), frame.right() - client.right(),
                          frame.bottom() - client.bottom());
-  const QRect oldClient(client.topLeft(), e->oldSize());
-  const QPoint at = HeldFramePosition(oldClient, QRect(client.topLeft(), e->size()), margins, ScreenArea());
+  const QPoint at = HeldFramePosition(e->oldSize(), QRect(client.topLeft(), e->size()), margins, ScreenArea());
   if (at != frame.topLeft()) w->move(at);
   return false;
 }
