@@ -493,6 +493,13 @@ void TMainWindow::ShowHelp(const std::string &keyword) {
   // The desktop's browser when there is an opener that takes the page; else
   // the program's own viewer, so help never does nothing.
   if (!QStandardPaths::findExecutable("xdg-open").isEmpty() && QDesktopServices::openUrl(url)) return;
-  if (!HelpWindow) HelpWindow = new THelpWindow(this);
+  // Over a modal dialog the viewer belongs to that dialog, else the dialog
+  // would block it; it goes with the dialog.
+  QWidget *owner = QApplication::activeModalWidget() ? QApplication::activeModalWidget() : this;
+  if (!HelpWindow) HelpWindow = new THelpWindow(owner);
+  if (HelpWindow->parentWidget() != owner) {
+    HelpWindow->hide();
+    HelpWindow->setParent(owner, Qt::Window);
+  }
   HelpWindow->ShowTopic(url);
 }

@@ -29,6 +29,7 @@
 #include "shared/IniFile.h"
 #include "app/AppHint.h"
 #include "app/AppMemoDialogs.h"
+#include "app/DialogHelp.h"
 #include "controls/MemoColorDlg.h"
 #include "controls/MemoTextDlg.h"
 #include "driver/PortAccess.h"
@@ -134,6 +135,10 @@ void TMainWindow::FormCreate() {
   qApp->installEventFilter(appHint);
   // A window that sizes itself stays on the screen it was held to.
   qApp->installEventFilter(new ctl::TScreenHold(this));
+  // F1 in a dialog with a help topic opens the help there.
+  auto *dialogHelp = new TDialogHelpKey(this);
+  dialogHelp->ShowHelp = [this](const std::string &topic) { ShowHelp(topic); };
+  qApp->installEventFilter(dialogHelp);
   PortDriverPresent = ::PortDriverPresent();
   SavedDecimalSeparator = FormatSettings().DecimalSeparator;
   FormatSettings().DecimalSeparator = '.';

@@ -4,6 +4,7 @@
 // driver and hands every record to the open instrument windows.
 #pragma once
 
+#include <QPointer>
 #include <QWidget>
 #include <array>
 #include <functional>
@@ -292,7 +293,7 @@ class TMainWindow : public QWidget, public TMenuContents {
   // Whether the main window stayed on top when the program settings opened.
   bool SettingsOpenedOnTop = false;
   // The program's own help viewer, made at the first help without a desktop browser.
-  THelpWindow *HelpWindow = nullptr;
+  QPointer<THelpWindow> HelpWindow;
 
  protected:
   void showEvent(QShowEvent *e) override;

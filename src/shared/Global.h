@@ -89,6 +89,8 @@ TDateTime SettingsTextToDateTime(std::string_view text);  // EConvertError on ba
 std::string ReplaceHashByNumber(std::string_view text, int32_t number);
 std::string ReplaceHashByReferenceNumber(std::string_view text, int32_t traceNumber);
 std::string StripAmpersands(std::string_view text);
+// The property on a dialog that names the help topic its F1 opens.
+inline constexpr char HelpTopicProperty[] = "HelpTopic";
 
 // ---- Dialog placement -----------------------------------------------------------
 

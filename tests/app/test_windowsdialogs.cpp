@@ -5,12 +5,17 @@
 
 #include <QDir>
 #include <QKeyEvent>
+#include <QPushButton>
+#include <QTextBrowser>
 #include <QToolButton>
 
 #include "app/AppCalibration.h"
 #include "app/HardwarePage.h"
+#include "app/HelpWindow.h"
+#include "app/ProgramSettingsDlg.h"
 #include "controls/ControlHelpers.h"
 #include "driver/ui/CalibrationDialog.h"
+#include "driver/ui/CalibrationGrid.h"
 #include "scope/Scope.h"
 #include "shared/AppSet.h"
 #include "voltmeter/VoltMeter.h"
@@ -110,4 +115,49 @@ TEST_F(WindowsDialogsTest, WindowsThatSizeThemselvesStayOnTheScreen) {
     TearDown();
     SetUp();
   }
+}
+
+// F1 in the program settings and calibration dialogs opens their sections of
+// the help page; the program's own viewer opened over the modal calibration
+// dialog shows the section and outlives the dialog's end.
+TEST_F(WindowsDialogsTest, F1InTheDialogsOpensTheirHelp) {
+  ASSERT_TRUE(QFile::copy(QString::fromStdString(BinDir()) + "/Lexi001.html", progDir.path() + "/Lexi001.html"));
+  StartProgram();
+  std::vector<QString> opened;
+  main->OpenHelpUrl = [&opened](const QUrl &u) { opened.push_back(u.fragment()); };
+  {
+    // Each dialog has the focus, as when the user presses the key.
+    TProgramSettingsDialog settings(*main);
+    settings.show();
+    settings.activateWindow();
+    Settle();
+    Press(settings.OKBtn, Qt::Key_F1);
+    settings.hide();
+    cal->show();
+    cal->activateWindow();
+    Settle();
+    Press(cal->CalibrationGrid, Qt::Key_F1);
+  }
+  EXPECT_EQ(opened, (std::vector<QString>{"SettingsTag", "CalibrationTag"}));
+  Press(cal->CalibrationGrid, Qt::Key_F2);  // other keys open nothing
+  EXPECT_EQ(opened.size(), 2u);
+  cal->hide();
+
+  main->OpenHelpUrl = nullptr;
+  const QByteArray path = qgetenv("PATH");
+  qputenv("PATH", "/nonexistent");
+  auto *dlg = new TCalibrationDialog(*main->Hardware, main.get());
+  QString shown;
+  QTimer::singleShot(0, [&] {
+    Press(dlg->CalibrationGrid, Qt::Key_F1);
+    if (main->HelpWindow && main->HelpWindow->isVisible()) shown = main->HelpWindow->Browser()->source().fragment();
+    dlg->reject();
+  });
+  dlg->exec();
+  delete dlg;
+  EXPECT_EQ(shown, "CalibrationTag");
+  main->ShowHelp("ContentsTag");
+  qputenv("PATH", path);
+  ASSERT_TRUE(main->HelpWindow);
+  EXPECT_TRUE(main->HelpWindow->isVisible());
 }

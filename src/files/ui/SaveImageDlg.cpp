@@ -23,6 +23,7 @@
 TSaveImageDlg::TSaveImageDlg(int kind, const TSaveImageTexts &texts, const QString &directory, QWidget *parent)
     : QDialog(parent), texts_(texts) {
   setObjectName(QStringLiteral("SaveImageDlg"));
+  setProperty(HelpTopicProperty, "PrintTag");
   setWindowTitle(QString(texts.Caption).remove(QLatin1Char('&')));
   resize(694, 384);
   QFont small = font();
