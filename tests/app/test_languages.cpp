@@ -22,7 +22,9 @@
 #include <QStringDecoder>
 #include <map>
 
+#include "app/AboutBox.h"
 #include "app/AppAutoDisk.h"
+#include "driver/ui/CalibrationGrid.h"
 #include "app/AppCalibration.h"
 #include "app/AppFiles.h"
 #include "app/AppHardcopy.h"
@@ -185,7 +187,8 @@ TEST_F(LanguageTest, AutoDiskDialogAndHardwarePageShowDecodedTexts) {
 
     THardwarePage page(*main, *calibration);
     page.FillTexts();
-    EXPECT_EQ(page.SearchInstrumentBtn->text(), Menu(l, 7111).remove('&')) << Name(l);
+    EXPECT_EQ(page.SearchInstrumentBtn->text(), Menu(l, 7111).remove(QRegularExpression(" *\\(&.\\)")).remove('&'))
+        << Name(l);
     EXPECT_EQ(page.AdjustCalValuesButton->text(), App(l, 39085)) << Name(l);
   }
 }
@@ -435,7 +438,56 @@ TEST_F(LanguageTest, CaptionsFitTheirControlsInEveryLanguage) {
     }
     EXPECT_EQ(units->currentText(), "abcde");
     d.hide();
+
+    // The image dialog's choices, and the generator's units within the display.
+    QTimer::singleShot(0, [&] {
+      if (QWidget *m = QApplication::activeModalWidget()) {
+        for (const QString &c : CutCaptions(m)) cut << name + "image dialog: " + c;
+        static_cast<QDialog *>(m)->reject();
+      }
+    });
+    hardcopy->SaveDeviceImage(1);
+    generator->show();
+    Settle();
+    for (auto [value, unit] : {std::pair{generator->DutyCycleLabel, generator->SymmetryUnit},
+                               {generator->OffsetLabel, generator->DCOffsetUnit}}) {
+      const int room = std::min(unit->contentsRect().width(), unit->parentWidget()->contentsRect().right() + 1 - unit->x());
+      if (unit->fontMetrics().horizontalAdvance(unit->text()) > room)
+        cut << name + "generator: unit \"" + unit->text() + "\"";
+      if (value->geometry().right() >= unit->x()) cut << name + "generator: value over \"" + unit->text() + "\"";
+    }
+    generator->hide();
   }
   cut.removeDuplicates();
   EXPECT_TRUE(cut.isEmpty()) << cut.join('\n').toStdString();
+}
+
+// A caption made from a menu text shows no accelerator mark in any form: no
+// '&', and no bracketed letter left over from the "(&A)" of the Chinese and
+// Japanese menus (the About box's title, the calibration grid's corner, the
+// hardware page's search button, the image dialog's title).
+TEST_F(LanguageTest, CaptionsFromMenuTextsDropTheirAccelerators) {
+  StartProgram();
+  auto *calibration = new TCalibrationDialog(*main->Hardware, main.get());
+  const QRegularExpression mark("&|\\([A-Za-z0-9]\\)|\\x{FF08}[A-Za-z0-9]\\x{FF09}");
+  for (int l = lEnglish; l <= lCzech; ++l) {
+    main->ChangeLanguage(TLanguage(l));
+    ASSERT_FALSE(main->Terminated);
+    THardwarePage page(*main, *calibration);
+    page.FillTexts();
+    TAboutBox about(QString::fromStdString(main->Hardware->sInstrumentName), false, main->ProgramDir);
+    QString imageTitle;
+    QTimer::singleShot(0, [&] {
+      if (QWidget *m = QApplication::activeModalWidget()) {
+        imageTitle = m->windowTitle();
+        static_cast<QDialog *>(m)->reject();
+      }
+    });
+    hardcopy->SaveDeviceImage(1);
+    for (const QString &caption : {about.windowTitle(), calibration->CalibrationGrid->SensitivityString,
+                                   page.SearchInstrumentBtn->text(), imageTitle}) {
+      EXPECT_FALSE(caption.isEmpty()) << l;
+      EXPECT_FALSE(caption.contains(mark)) << l << " " << caption.toStdString();
+    }
+  }
 }
