@@ -8,6 +8,7 @@
 #include <QEnterEvent>
 #include <QCheckBox>
 #include <QComboBox>
+#include <QFileDialog>
 #include <QFontInfo>
 #include <QKeyEvent>
 #include <QLineEdit>
@@ -490,4 +491,34 @@ TEST_F(LanguageTest, CaptionsFromMenuTextsDropTheirAccelerators) {
       EXPECT_FALSE(caption.contains(mark)) << l << " " << caption.toStdString();
     }
   }
+}
+
+// The standard file chooser speaks the program's language (Qt's own texts:
+// "Look in:", "File name:", its buttons), and English again after English.
+TEST_F(LanguageTest, FileChooserSpeaksTheLanguage) {
+  StartProgram();
+  auto labelsOf = [](QFileDialog &d) {
+    QStringList texts;
+    for (QLabel *l : d.findChildren<QLabel *>()) texts << l->text();
+    for (QPushButton *b : d.findChildren<QPushButton *>()) texts << b->text();
+    return texts.join('|');
+  };
+  const struct {
+    TLanguage language;
+    QRegularExpression script;  // letters only the language's texts have
+  } cases[] = {{lRussian, QRegularExpression("[\\x{0400}-\\x{04FF}]")},
+               {lJapanese, QRegularExpression("[\\x{3040}-\\x{30FF}\\x{4E00}-\\x{9FFF}]")},
+               {lChinese, QRegularExpression("[\\x{4E00}-\\x{9FFF}]")},
+               {lDeutsch, QRegularExpression("Dateiname|Suchen in|Abbrechen")}};
+  for (const auto &c : cases) {
+    main->ChangeLanguage(c.language);
+    ASSERT_FALSE(main->Terminated);
+    QFileDialog d(nullptr, "x", QDir::tempPath());
+    d.setOption(QFileDialog::DontUseNativeDialog);
+    EXPECT_TRUE(labelsOf(d).contains(c.script)) << Name(c.language) << ": " << labelsOf(d).toStdString();
+  }
+  main->ChangeLanguage(lEnglish);
+  QFileDialog d(nullptr, "x", QDir::tempPath());
+  d.setOption(QFileDialog::DontUseNativeDialog);
+  EXPECT_TRUE(labelsOf(d).contains("Look in:")) << labelsOf(d).toStdString();
 }
