@@ -5,6 +5,8 @@
 
 #include <QDir>
 #include <QKeyEvent>
+#include <QMenu>
+#include <QMenuBar>
 #include <QPushButton>
 #include <QTextBrowser>
 #include <QToolButton>
@@ -160,4 +162,50 @@ TEST_F(WindowsDialogsTest, F1InTheDialogsOpensTheirHelp) {
   qputenv("PATH", path);
   ASSERT_TRUE(main->HelpWindow);
   EXPECT_TRUE(main->HelpWindow->isVisible());
+}
+
+// With a menu open, Right and Left move to the next and previous menu of the
+// bar in every instrument window, and reach nothing behind it (the recorder
+// used to pan its view instead).
+TEST_F(WindowsDialogsTest, ArrowsInAnOpenMenuWalkTheMenuBarInEveryWindow) {
+  StartProgram();
+  const std::pair<QWidget *, QMenuBar *> windows[] = {{realScope.get(), realScope->MainMenu},
+                                                      {realVolt.get(), realVolt->MenuBar},
+                                                      {realSpectrum.get(), realSpectrum->MainMenu},
+                                                      {realTrans.get(), realTrans->MainMenu}};
+  TSettings &s = *main->Setting;
+  for (const auto &[window, bar] : windows) {
+    SCOPED_TRACE(window->metaObject()->className());
+    window->show();
+    window->activateWindow();
+    Settle();
+    s.SetRecordLength(10000);
+    s.SetHorGain(4);
+    s.SetHorOffset(1000);
+    s.SetSpectrumHorGain(4);
+    s.SetSpectrumHorOffset(100);
+    Settle();
+    const Extended gain = s.rHorGain(), spectrumGain = s.rSpectrumHorGain();
+    const int32_t offset = s.lHorOffset(), spectrumOffset = s.lSpectrumHorOffset();
+    QList<QAction *> titles;
+    for (QAction *a : bar->actions())
+      if (a->isVisible() && a->isEnabled() && a->menu()) titles << a;
+    ASSERT_GE(titles.size(), 2);
+    bar->setActiveAction(titles[0]);
+    Settle();
+    ASSERT_NE(QApplication::activePopupWidget(), nullptr);
+    for (int key : {Qt::Key_Right, Qt::Key_Left}) {
+      Press(QApplication::activePopupWidget(), key);
+      Settle();
+      EXPECT_EQ(bar->activeAction(), key == Qt::Key_Right ? titles[1] : titles[0]);
+    }
+    EXPECT_EQ(s.rHorGain(), gain);
+    EXPECT_EQ(s.lHorOffset(), offset);
+    EXPECT_EQ(s.rSpectrumHorGain(), spectrumGain);
+    EXPECT_EQ(s.lSpectrumHorOffset(), spectrumOffset);
+    if (QWidget *p = QApplication::activePopupWidget()) Press(p, Qt::Key_Escape);
+    Press(bar, Qt::Key_Escape);
+    Settle();
+    window->hide();
+  }
 }
