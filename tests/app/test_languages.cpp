@@ -92,7 +92,7 @@ class LanguageTest : public WholeProgramTest {
   void StartProgram() {
     const QDir bin(QString::fromStdString(BinDir()));
     for (const QString &f : bin.entryList({"lexi*.dll"}, QDir::Files))
-      ASSERT_TRUE(QFile::copy(bin.filePath(f), progDir.path() + "/" + f));
+      if (!QFile::exists(progDir.path() + "/" + f)) ASSERT_TRUE(QFile::copy(bin.filePath(f), progDir.path() + "/" + f));
     MakeProgramWindows();
   }
   static void Settle() {
@@ -521,4 +521,72 @@ TEST_F(LanguageTest, FileChooserSpeaksTheLanguage) {
   QFileDialog d(nullptr, "x", QDir::tempPath());
   d.setOption(QFileDialog::DontUseNativeDialog);
   EXPECT_TRUE(labelsOf(d).contains("Look in:")) << labelsOf(d).toStdString();
+}
+
+namespace {
+
+// What a user sees of the windows' layout: each menu bar's height and the
+// place of every title on it, the size of each window and of its hint bar.
+QStringList LayoutOf(const std::vector<std::pair<const char *, QWidget *>> &windows) {
+  QStringList shot;
+  for (const auto &[name, w] : windows) {
+    shot << QString("%1 %2x%3").arg(name).arg(w->width()).arg(w->height());
+    for (QMenuBar *bar : w->findChildren<QMenuBar *>()) {
+      shot << QString("%1 bar %2").arg(name).arg(bar->height());
+      for (QAction *a : bar->actions())
+        if (a->isVisible()) {
+          const QRect r = bar->actionGeometry(a);
+          shot << QString("%1 title %2 %3,%4 %5x%6").arg(name, a->text()).arg(r.x()).arg(r.y()).arg(r.width()).arg(r.height());
+        }
+    }
+    for (QWidget *c : w->findChildren<QWidget *>())
+      if (c->objectName() == "HintBar" || c->objectName().endsWith("HintBar"))
+        shot << QString("%1 hint %2,%3 %4").arg(name).arg(c->y()).arg(c->height()).arg(c->isVisible());
+  }
+  return shot;
+}
+
+}  // namespace
+
+// A language chosen at run time lays the windows out as a fresh start in that
+// language does: menu bars as high, titles at the same places, windows and
+// hint bars of the same size (English, Chinese and Russian, each way).
+TEST_F(LanguageTest, RunTimeChangeLaysOutAsAFreshStart) {
+  const char *iniName[] = {"", "English", "", "", "", "", "", "Russian", "Chinese", "Japanese"};
+  auto start = [&](TLanguage l) {
+    TearDown();
+    SetUp();
+    WriteIni(std::string("[Languages]\r\nApplicationLanguage=") + iniName[l] + "\r\n");
+    StartProgram();
+    ASSERT_EQ(main->asApplicationSetting->lAppLanguage(), l);
+  };
+  auto shown = [&] {
+    for (const TWindowBar &w : Bars()) w.window->show();
+    Settle();
+    return std::vector<std::pair<const char *, QWidget *>>{
+        {"scope", realScope.get()}, {"voltmeter", realVolt.get()}, {"spectrum", realSpectrum.get()},
+        {"recorder", realTrans.get()}};
+  };
+  std::map<TLanguage, QStringList> fresh;
+  for (TLanguage l : {lEnglish, lChinese, lRussian}) {
+    start(l);
+    fresh[l] = LayoutOf(shown());
+  }
+  const std::pair<TLanguage, std::vector<TLanguage>> runs[] = {
+      {lChinese, {lRussian, lEnglish}}, {lEnglish, {lChinese, lRussian}}, {lRussian, {lJapanese, lChinese, lEnglish}}};
+  for (const auto &[first, changes] : runs) {
+    start(first);
+    const auto windows = shown();
+    for (TLanguage l : changes) {
+      main->ChangeLanguage(l);
+      ASSERT_FALSE(main->Terminated);
+      Settle();
+      if (!fresh.count(l)) continue;
+      const QStringList now = LayoutOf(windows);
+      QStringList differ;
+      for (int i = 0; i < std::max(now.size(), fresh[l].size()); ++i)
+        if (now.value(i) != fresh[l].value(i)) differ << now.value(i) + "  (fresh: " + fresh[l].value(i) + ")";
+      EXPECT_TRUE(differ.isEmpty()) << Name(first) << " -> " << Name(l) << ":\n" << differ.join('\n').toStdString();
+    }
+  }
 }
