@@ -457,6 +457,11 @@ TEST_F(LanguageTest, CaptionsFitTheirControlsInEveryLanguage) {
         cut << name + "generator: unit \"" + unit->text() + "\"";
       if (value->geometry().right() >= unit->x()) cut << name + "generator: value over \"" + unit->text() + "\"";
     }
+    for (QLabel *unit : {generator->AmplitudeUnit, generator->FrequencyUnit}) {
+      const int room = std::min(unit->contentsRect().width(), unit->parentWidget()->contentsRect().right() + 1 - unit->x());
+      if (unit->fontMetrics().horizontalAdvance(unit->text()) > room)
+        cut << name + "generator: unit \"" + unit->text() + "\"";
+    }
     generator->hide();
   }
   cut.removeDuplicates();
