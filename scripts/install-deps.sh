@@ -9,7 +9,7 @@ PACKAGES=(
   libgtest-dev libgmock-dev libbenchmark-dev
   libjpeg62-turbo-dev libgif-dev libasound2-dev libcups2-dev
   cups printer-driver-cups-pdf poppler-utils
-  fonts-liberation fonts-noto-cjk
+  fonts-liberation fonts-noto-cjk qt6-translations-l10n
   clang libclang-rt-14-dev
 )
 

@@ -1,6 +1,8 @@
 // The keys a window's table on the help page lists, read from the page the
 // build puts beside the program: "<kbd>X</kbd>" cells, with "a–b" standing for
-// the keys between. Key codes as the windows' key handlers take them.
+// the keys between. Key codes as the windows' key handlers take them. Rows
+// that say "four-channel instruments only" are read apart: fourChannel picks
+// them, else the others.
 #pragma once
 
 #include <QFile>
@@ -10,7 +12,7 @@
 #include <map>
 #include <set>
 
-inline std::set<uint16_t> HelpPageKeys(const QString &tag) {
+inline std::set<uint16_t> HelpPageKeys(const QString &tag, bool fourChannel = false) {
   std::set<uint16_t> listed;
   QFile f(TRAVUNE_TEST_BIN_DIR "/Lexi001.html");
   if (!f.open(QIODevice::ReadOnly)) return listed;
@@ -21,6 +23,7 @@ inline std::set<uint16_t> HelpPageKeys(const QString &tag) {
       {"F1", 0x70},    {"F3", 0x72},     {"F4", 0x73},     {"F5", 0x74},     {"F6", 0x75},
       {"F7", 0x76},    {"F8", 0x77},     {"F11", 0x7A},    {"F12", 0x7B}};
   for (const QString &row : table.split("<tr>").mid(2)) {
+    if (row.contains("four-channel instruments only") != fourChannel) continue;
     const QString cell = row.section("<td>", 1).section("</td>", 0, 0);
     const QStringList parts = cell.split("<kbd>").mid(1);
     for (int i = 0; i < parts.size(); ++i) {

@@ -137,7 +137,7 @@ TAboutBox::TAboutBox(const QString &instrumentName, bool hasFunctionGenerator, c
     n.setPointSize(std::max(6, f.pointSize() - 1));
     return n;
   }());
-  setWindowTitle(LangText::MenuQ(5978).remove('&'));
+  setWindowTitle(StripAmpersands(LangText::MenuQ(5978)));
   ProductName->setText(instrumentName);
   QString version = LangText::AppQ(31);
   if (!version.isEmpty()) version[0] = version[0].toUpper();

@@ -352,6 +352,11 @@ THardwareSettingsPage::THardwareSettingsPage(TMainWindow &main, TCalibrationDial
 }
 
 void PlugHardwarePage(TMainWindow &main, TCalibrationDialog &cal) {
+  cal.FunctionKeys = [&main](int key, Qt::KeyboardModifiers m) {
+    if (!main.ScopeWindow) return;
+    main.ScopeWindow->ForwardedKey(key, unsigned(m.toInt()));
+    main.KeepAcquisitionChangedWhileAway();
+  };
   main.MakeHardwareSettingsPage = [&main, &cal](const THardwarePageContext &ctx, QWidget *parent) {
     return static_cast<IHardwareSettingsPage *>(new THardwareSettingsPage(main, cal, ctx, parent));
   };

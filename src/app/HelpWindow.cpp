@@ -33,8 +33,11 @@ THelpWindow::THelpWindow(QWidget *parent) : QWidget(parent, Qt::Window) {
 }
 
 void THelpWindow::ShowTopic(const QUrl &url) {
+  const bool reopened = !isVisible();
   browser_->setSource(url);
   if (!url.fragment().isEmpty()) browser_->scrollToAnchor(url.fragment());
+  // A new visit starts without the last one's way back.
+  if (reopened) browser_->clearHistory();
   show();
   raise();
   activateWindow();

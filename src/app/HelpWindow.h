@@ -13,7 +13,8 @@ class THelpWindow : public QWidget {
   Q_OBJECT
  public:
   explicit THelpWindow(QWidget *parent = nullptr);
-  // Loads the page (once) and scrolls to the url's fragment.
+  // Loads the page (once) and scrolls to the url's fragment; a window that
+  // was closed starts with an empty history.
   void ShowTopic(const QUrl &url);
   QTextBrowser *Browser() const { return browser_; }
   QToolButton *BackButton() const { return back_; }

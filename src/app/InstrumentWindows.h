@@ -100,6 +100,9 @@ class IScopeWindow : public TTraceForm {
   virtual void FillHints() {}
   // The next activation runs the window's one-time set-up again.
   virtual void RestartFirstActivation() {}
+  // A key another window hands on as Qt gave it (the calibration dialog's
+  // F3..F8 act on the scope's settings).
+  virtual void ForwardedKey(int /*qtKey*/, unsigned /*qtModifiers*/) {}
 };
 
 // The property, on a control that opens the voltmeter's input-range popup,

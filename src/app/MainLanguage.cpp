@@ -16,6 +16,7 @@
 #include "app/AppHosts.h"
 #include "app/MainWindow.h"
 #include "app/ProgramSettings.h"
+#include "app/QtTranslations.h"
 #include "shared/Global.h"
 #include "texts/TAppStrings.h"
 #include "texts/TMenuStrings.h"
@@ -134,6 +135,7 @@ void TMainWindow::LoadLanguageFile() {
     return;
   }
   SetProgramLanguage(asApplicationSetting->lAppLanguage());
+  LoadQtTranslations(asApplicationSetting->lAppLanguage());
   FillUnwrittenFieldsFromEnglish();
   CopyDateNames();
   MicroSign.assign(AppText(7385).substr(0, 2));

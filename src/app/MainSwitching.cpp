@@ -295,8 +295,10 @@ void TMainWindow::SwitchInstrument(uint8_t kind, bool leaving) {
   if (leaving) {
     if (kind == 1 || kind == 4) store(ScopeStore);
     if (kind == 2) store(VoltStore);
+    if (kind != 0) AwayFromInstrument = kind;
     if ((down & (1 | 4 | 16)) == 0) Hardware->StopMeasurements();
   } else {
+    AwayFromInstrument = 0;
     auto restoreAll = [&s](const TAcquisitionStore &st) {
       if (!st.Valid) return;
       s.SetRecordLength(st.RecordLength);
@@ -341,6 +343,16 @@ void TMainWindow::SwitchInstrument(uint8_t kind, bool leaving) {
   if (Hardware->bHasDoubleRate && s.mMeasureMode() != mCh1 && s.rSampleFrequency() == 2 * Hardware->rMaxSampleFreq)
     s.SetSampleFrequency(Hardware->rMaxSampleFreq);
   SetSimpleMode(asApplicationSetting->bSimpleMode());
+}
+
+void TMainWindow::KeepAcquisitionChangedWhileAway() {
+  TSettings &s = *Setting;
+  TAcquisitionStore *st = AwayFromInstrument == 2 ? &VoltStore : AwayFromInstrument ? &ScopeStore : nullptr;
+  if (!st || !st->Valid) return;
+  st->RecordLength = s.lRecordLength();
+  st->SampleFrequency = s.rSampleFrequency();
+  st->PreTrigValue = s.rPreTrigValue();
+  st->TrigTimeOut = s.rTrigTimeOut();
 }
 
 void TMainWindow::SetSimpleMode(bool on) {
@@ -481,6 +493,13 @@ void TMainWindow::ShowHelp(const std::string &keyword) {
   // The desktop's browser when there is an opener that takes the page; else
   // the program's own viewer, so help never does nothing.
   if (!QStandardPaths::findExecutable("xdg-open").isEmpty() && QDesktopServices::openUrl(url)) return;
-  if (!HelpWindow) HelpWindow = new THelpWindow(this);
+  // Over a modal dialog the viewer belongs to that dialog, else the dialog
+  // would block it; it goes with the dialog.
+  QWidget *owner = QApplication::activeModalWidget() ? QApplication::activeModalWidget() : this;
+  if (!HelpWindow) HelpWindow = new THelpWindow(owner);
+  if (HelpWindow->parentWidget() != owner) {
+    HelpWindow->hide();
+    HelpWindow->setParent(owner, Qt::Window);
+  }
   HelpWindow->ShowTopic(url);
 }

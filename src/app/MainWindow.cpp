@@ -1,5 +1,6 @@
 // Creation, start-up tick and end of the main window.
 #include "app/MainWindow.h"
+#include "controls/ScreenHold.h"
 #include "controls/ControlHelpers.h"
 
 #include <QPushButton>
@@ -28,6 +29,7 @@
 #include "shared/IniFile.h"
 #include "app/AppHint.h"
 #include "app/AppMemoDialogs.h"
+#include "app/DialogHelp.h"
 #include "controls/MemoColorDlg.h"
 #include "controls/MemoTextDlg.h"
 #include "driver/PortAccess.h"
@@ -131,6 +133,12 @@ void TMainWindow::FormCreate() {
   auto *appHint = new TAppHint(this);
   appHint->OnHint = [this](const QString &h) { RouteHint(h); };
   qApp->installEventFilter(appHint);
+  // A window that sizes itself stays on the screen it was held to.
+  qApp->installEventFilter(new ctl::TScreenHold(this));
+  // F1 in a dialog with a help topic opens the help there.
+  auto *dialogHelp = new TDialogHelpKey(this);
+  dialogHelp->ShowHelp = [this](const std::string &topic) { ShowHelp(topic); };
+  qApp->installEventFilter(dialogHelp);
   PortDriverPresent = ::PortDriverPresent();
   SavedDecimalSeparator = FormatSettings().DecimalSeparator;
   FormatSettings().DecimalSeparator = '.';

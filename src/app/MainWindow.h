@@ -4,6 +4,7 @@
 // driver and hands every record to the open instrument windows.
 #pragma once
 
+#include <QPointer>
 #include <QWidget>
 #include <array>
 #include <functional>
@@ -102,6 +103,8 @@ class TMainWindow : public QWidget, public TMenuContents {
   int AvailableLanguages = 0;
   std::unique_ptr<TLanguageLibrary> LanguageLibrary;
   TAcquisitionStore ScopeStore, VoltStore;
+  // The window kind (1, 2, 4) last left and not entered since; 0 none.
+  uint8_t AwayFromInstrument = 0;
   // Taken by the live settings when measuring resumes after a voltmeter log
   // was read back (see TResumeAcquisition).
   TResumeAcquisition ResumeAcquisition;
@@ -211,6 +214,10 @@ class TMainWindow : public QWidget, public TMenuContents {
   void InfoButtonClick();
   void InstrumentButtonMouseDown(QToolButton *button, Qt::MouseButton mouse);
   void SwitchInstrument(uint8_t kind, bool leaving);
+  // The acquisition was changed while no instrument window was active (keys
+  // handed on by a dialog): the store the window left will restore on its
+  // return takes the change, so it is not undone.
+  void KeepAcquisitionChangedWhileAway();
   void SetSimpleMode(bool on);
   void UpdateCaption();
   void ShowIfNoInstrumentOpen();
@@ -286,7 +293,7 @@ class TMainWindow : public QWidget, public TMenuContents {
   // Whether the main window stayed on top when the program settings opened.
   bool SettingsOpenedOnTop = false;
   // The program's own help viewer, made at the first help without a desktop browser.
-  THelpWindow *HelpWindow = nullptr;
+  QPointer<THelpWindow> HelpWindow;
 
  protected:
   void showEvent(QShowEvent *e) override;

@@ -92,6 +92,7 @@ class TDutyCycleBox : public QWidget {
 
 TProgramSettingsDialog::TProgramSettingsDialog(TMainWindow &main, QWidget *owner) : QDialog(owner), main_(main) {
   // FormCreate
+  setProperty(HelpTopicProperty, "SettingsTag");
   setFixedSize(600, 321);
   QFont f = font();
   f.setFamily(LanguageFontName());

@@ -32,7 +32,6 @@
 #include "generator/SweepSetDlg.h"
 #include "recorder/Trans.h"
 #include "scope/Scope.h"
-#include "scope/ScopeKeys.h"
 #include "spectrum/ui/Spectrum.h"
 #include "shared/Global.h"
 #include "voltmeter/VoltMeter.h"
@@ -180,13 +179,9 @@ int main(int argc, char *argv[]) {
       PaintCalibrationReport(p, QRect(QPoint(0, 0), area), in, [pr] { pr->newPage(); });
       return p.end();
     };
-    if (scope)
-      calibration->FunctionKeys = [scope](int key, Qt::KeyboardModifiers m) {
-        uint16_t k = static_cast<uint16_t>(114 + key - Qt::Key_F3);
-        scope->FormKeyDown(k, ShiftStateFromQt(unsigned(m.toInt()), 0));
-      };
-    // The program settings dialog's Hardware tab; without that dialog the
-    // settings button shows the page on its own.
+    // The program settings dialog's Hardware tab (and the dialog's F3..F8
+    // for the scope); without that dialog the settings button shows the page
+    // on its own.
     PlugHardwarePage(*main, *calibration);
     if (!main->ExecuteProgramSettings)
       main->ExecuteProgramSettings = [main, calibration] { return ExecuteHardwarePage(*main, *calibration); };

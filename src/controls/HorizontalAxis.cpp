@@ -3,6 +3,7 @@
 #include <QContextMenuEvent>
 #include <QCursor>
 #include <QFontMetrics>
+#include <QDate>
 #include <QLabel>
 #include <QMenu>
 #include <QMouseEvent>
@@ -285,7 +286,27 @@ void THorizontalAxis::DoChange() {
   }
 }
 
+int THorizontalAxis::RealTimeLabelWidth() const {
+  // The widest text the date and time style gives in the axis's font: each
+  // month (names differ in width) with a two-digit day and hour; never
+  // narrower than the fixed sample.
+  int w = TextWidth(font(), QStringLiteral("25 sep 1996 23:58:43.00"));
+  const qint64 zero = QDate(1899, 12, 30).toJulianDay();
+  const double late = (23 * 3600 + 58 * 60 + 58.88) / 86400;
+  for (int m = 1; m <= 12; ++m) {
+    const double t = double(QDate(2088, m, 28).toJulianDay() - zero) + late;
+    w = std::max(w, TextWidth(font(), ctl::LanguageText(ctl::FormatDateTimeByIndex(DateTimeFormatIndex, t))));
+  }
+  return w;
+}
+
+void THorizontalAxis::changeEvent(QEvent *e) {
+  QWidget::changeEvent(e);
+  if (e->type() == QEvent::FontChange && Labels[10]) LayoutLabels();
+}
+
 void THorizontalAxis::LayoutLabels() {
+  if (labelFormat_ == afRealTime) dateTimeWidth_ = RealTimeLabelWidth();
   if (axisType_ == atLinear) {
     const int w = displayMode_ == dmXY ? numberWidth_
                                        : (labelFormat_ == afSampleTime ? frequencyWidth_ : dateTimeWidth_);
@@ -326,6 +347,8 @@ void THorizontalAxis::UpdateTimeLabels() {
     }
     if (std::fabs(x) < 1e-10L) x = 0;
     QLabel *l = Labels[size_t(k)];
+    // The font first: the label takes the width of its text as shown.
+    l->setFont(font());
     if (labelFormat_ == afSampleTime)
       SetLabelText(l, SIText(x) + unit_);
     else if (x >= 0)
@@ -333,7 +356,6 @@ void THorizontalAxis::UpdateTimeLabels() {
                            DateTimeFormatIndex, startTime_ + static_cast<double>(x / 86400))));
     else
       SetLabelText(l, QStringLiteral("0"));
-    l->setFont(font());
     ctl::SetTextColours(l, axisColor_, backColor_);
   }
   if (axisType_ == atLogarithmic) {

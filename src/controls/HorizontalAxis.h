@@ -102,6 +102,7 @@ class THorizontalAxis : public QWidget {
   int DragMode() const { return dragMode_; }
   int FrequencyWidth() const { return frequencyWidth_; }
   int NumberWidth() const { return numberWidth_; }
+  // The width date and time labels get: the widest text their style gives.
   int DateTimeWidth() const { return dateTimeWidth_; }
 
  protected:
@@ -112,6 +113,7 @@ class THorizontalAxis : public QWidget {
   void enterEvent(QEnterEvent *e) override;
   void leaveEvent(QEvent *e) override;
   void resizeEvent(QResizeEvent *e) override;
+  void changeEvent(QEvent *e) override;
   void paintEvent(QPaintEvent *e) override;
   void contextMenuEvent(QContextMenuEvent *e) override;
 
@@ -139,6 +141,7 @@ class THorizontalAxis : public QWidget {
   Extended horGain_ = 1;
   int32_t horOffset_ = 10;
   int frequencyWidth_ = 0, numberWidth_ = 0, dateTimeWidth_ = 0;
+  int RealTimeLabelWidth() const;
   std::array<int32_t, 70> gridPositions_{};
   std::array<double, 70> gridFrequencies_{};
   std::array<double, 9> xyValues_{};

@@ -346,6 +346,24 @@ void TFunctionGenerator::SetSquareOnly() {
   GenSettings.SetOutput(false);
 }
 
+void TFunctionGenerator::FitUnitLabels() {
+  // The unit after the duty cycle or the offset takes its text's width: it
+  // stays at its place when the text fits before the display's edge, else it
+  // moves left, the value before it with it, as far as the waveform picture.
+  const bool full = !Hardware || Hardware->bHasFunctionGenerator;
+  const int home = full ? 288 : 188, inner = DisplayBack->contentsRect().right() + 1;
+  const int leftmost = full ? Display->geometry().right() + 1 : 0;
+  for (auto [value, unit] : {std::pair{DutyCycleLabel, SymmetryUnit}, {OffsetLabel, DCOffsetUnit}}) {
+    QFont f = DisplayBack->font();
+    f.setFamily(unit->font().family());
+    const int w = std::max(61, QFontMetrics(f).horizontalAdvance(unit->text()) + 4);
+    const int x = std::max(std::min(home, inner - w), leftmost + 4 + value->width());
+    unit->setGeometry(x, unit->y(), std::min(w, inner - x), unit->height());
+    value->move(x - 4 - value->width(), value->y());
+    ctl::FitLabelFont(unit);
+  }
+}
+
 void TFunctionGenerator::FillCaptions() {
   const bool full = !Hardware || Hardware->bHasFunctionGenerator;
   setWindowTitle(full ? GEN_APP(FunctionGenerator) : GEN_APP(CaptionSquareWaveGenerator));
@@ -412,7 +430,8 @@ void TFunctionGenerator::FillCaptions() {
   SweepLabel->setGeometry(labelLeft, 123, SweepButton->x() - 3 - labelLeft, 15);
   // Captions of some languages are wider than their fixed places.
   for (int code : {0, 1, 2, 3, 4, 7}) ctl::FitLabelFont(SignalLabels[code]);
-  for (QLabel *l : {SweepLabel, SymmetryUnit, DCOffsetUnit}) ctl::FitLabelFont(l);
+  ctl::FitLabelFont(SweepLabel);
+  FitUnitLabels();
   for (TOwnSpeedButton *b : {SweepStartBtn, ResetDutyCycle, AttButtons[0], AttButtons[1], AttButtons[2]})
     ctl::FitButtonFont(b);
   for (int t = 1; t <= 4; ++t) ctl::FitButtonFont(SelectButtons[t]);

@@ -109,6 +109,7 @@ void TFunctionGenerator::FormShow() {
   } else {
     SetSquareOnly();
   }
+  FitUnitLabels();
   GenSettings.SetAllChanged();
   // Activation does not reach a window that never gets the focus (no
   // window manager): bring the values in line once here as well.

@@ -67,6 +67,7 @@ class TFunctionGenerator : public QWidget, public IGeneratorWindow, public ISett
   void EnableControls();
   void DisableControls();
   void SetFullFunctions();
+  void FitUnitLabels();
   void SetSquareOnly();
 
   // ---- control handlers

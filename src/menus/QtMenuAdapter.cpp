@@ -28,9 +28,12 @@ class TTightMenuBarStyle : public QProxyStyle {
 // the font down a little, rather than hide the last menus behind the overflow arrow.
 void ShrinkToWindow(QMenuBar *bar, const QWidget *window) {
   static TTightMenuBarStyle *tight = nullptr;
+  // The application's spacing again first: a bar tightened for one
+  // language must not stay so for the next.
+  if (bar->testAttribute(Qt::WA_SetStyle)) bar->setStyle(nullptr);
   if (bar->sizeHint().width() <= window->width()) return;
   if (!tight) tight = new TTightMenuBarStyle;
-  if (bar->style() != tight) bar->setStyle(tight);
+  bar->setStyle(tight);
   QFont font = bar->font();
   while (bar->sizeHint().width() > window->width() && font.pointSizeF() > 7) {
     font.setPointSizeF(font.pointSizeF() - 0.5);

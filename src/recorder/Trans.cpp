@@ -431,8 +431,9 @@ void TTrans::resizeEvent(QResizeEvent *e) {
 bool TTrans::eventFilter(QObject *watched, QEvent *event) {
   if (event->type() != QEvent::KeyPress || !watched->isWidgetType()) return QWidget::eventFilter(watched, event);
   auto *w = static_cast<QWidget *>(watched);
-  // Menus are windows of their own and keep their keys.
-  if (w->window() != this) return false;
+  // Menus are windows of their own and keep their keys, also those an open
+  // menu hands to the menu bar (Left and Right go to the next title).
+  if (w->window() != this || QApplication::activePopupWidget()) return false;
   auto *e = static_cast<QKeyEvent *>(event);
   const uint16_t k = VirtualKeyFromQt(e->key());
   if (!k) return false;

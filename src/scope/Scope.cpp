@@ -485,6 +485,11 @@ void TScope::FormKeyDown(uint16_t &Key, TShiftState Shift) {
   ScopeKeyDown(State, *main_->Setting, *host_, Key, Shift);
 }
 
+void TScope::ForwardedKey(int qtKey, unsigned qtModifiers) {
+  uint16_t key = VirtualKeyFromQt(qtKey);
+  if (key != 0) FormKeyDown(key, ShiftStateFromQt(qtModifiers, 0));
+}
+
 void TScope::FormActivate() {
   TSettings &s = *main_->Setting;
   TKV520 &hw = *main_->Hardware;

@@ -90,6 +90,7 @@ class TScope : public QWidget, public IScopeWindow {
   // ---- settings into controls
   void ApplyColors() override;
   void RestartFirstActivation() override { State.bFirstActivation = true; }
+  void ForwardedKey(int qtKey, unsigned qtModifiers) override;
   void ShowXYValueItems();
 
   // ---- layout, simple interface, hints

@@ -24,12 +24,7 @@ constexpr int kItemTextOffsets[viItemCount - 10] = {
     10222, 10273, 10324, 10375, 10426, 10681, 10936, 10987, 11038, 10783, 10834,
     11140, 11191, 11242, 0 /* fixed "Nr. pulses" */, 11293, 11344, 11395, 11446, 11497, 11548};
 
-std::string WithoutAmpersands(const std::string &s) {
-  std::string r;
-  for (char c : s)
-    if (c != '&') r += c;
-  return r;
-}
+std::string WithoutAmpersands(const std::string &s) { return StripAmpersands(s); }
 
 }  // namespace
 

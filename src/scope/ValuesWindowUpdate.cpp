@@ -254,12 +254,7 @@ void TVoltmeterValuesWindow::UpdatePhaseRows() {
   Extended deg = 0;
   const uint8_t code = MeasurePhase(TSampleView(host_->Samples(1)), TSampleView(host_->Samples(2)),
                                     s.lPreSamples(), s.lRecordLength(), deg);
-  const std::string caption = [&] {
-    std::string r;
-    for (char c : PhaseCaption)
-      if (c != '&') r += c;
-    return r;
-  }();
+  const std::string caption = StripAmpersands(PhaseCaption);
   auto value = [&](const std::string &measured) {
     return code == phMeasured ? measured : code == phNoPeriod ? host_->Texts().App(28816)
                                                               : std::string("f1 <> f2");

@@ -1,5 +1,6 @@
 #include "shared/Global.h"
 
+#include <QByteArray>
 #include <QStorageInfo>
 #include <QString>
 
@@ -269,11 +270,37 @@ std::string ReplaceHashByReferenceNumber(std::string_view text, int32_t traceNum
   return ReplaceHashByNumber(text, traceNumber - 4);
 }
 
-std::string StripAmpersands(std::string_view text) {
-  std::string out;
-  for (char c : text)
-    if (c != '&') out += c;
+namespace {
+// Brackets: ASCII, and (decoded text only) the full-width ones the Chinese
+// and Japanese menus may use.
+template <class S, class C, class Open, class Close>
+S StripAccelerator(const S &text, C amp, Open isOpen, Close isClose) {
+  S out;
+  const auto n = text.size();
+  for (decltype(text.size()) i = 0; i < n; ++i) {
+    const C c = text[i];
+    if (isOpen(c) && i + 3 < n && text[i + 1] == amp && text[i + 2] != amp && isClose(text[i + 3])) {
+      while (!out.isEmpty() && out.back() == C(' ')) out.chop(1);
+      i += 3;
+    } else if (c != amp) {
+      out.push_back(c);
+    }
+  }
   return out;
+}
+}  // namespace
+
+std::string StripAmpersands(std::string_view text) {
+  const QByteArray s = QByteArray::fromRawData(text.data(), qsizetype(text.size()));
+  const QByteArray r =
+      StripAccelerator(s, '&', [](char c) { return c == '('; }, [](char c) { return c == ')'; });
+  return r.toStdString();
+}
+
+QString StripAmpersands(const QString &text) {
+  return StripAccelerator(
+      text, QChar('&'), [](QChar c) { return c == QChar('(') || c == QChar(0xFF08); },
+      [](QChar c) { return c == QChar(')') || c == QChar(0xFF09); });
 }
 
 // ---- Dialog placement ------------------------------------------------------------------------

@@ -4,6 +4,7 @@
 #pragma once
 
 #include <QPoint>
+#include <QString>
 #include <QRect>
 #include <QSize>
 
@@ -88,7 +89,14 @@ TDateTime SettingsTextToDateTime(std::string_view text);  // EConvertError on ba
 
 std::string ReplaceHashByNumber(std::string_view text, int32_t number);
 std::string ReplaceHashByReferenceNumber(std::string_view text, int32_t traceNumber);
+// A menu text as a caption: its accelerator mark goes in every form, every
+// '&' and a bracketed "(&A)" (with the blanks before it) alike. Works on the text in its code page (no lead or trail byte of the
+// double-byte pages is '&' or a bracket) and on the decoded text.
 std::string StripAmpersands(std::string_view text);
+inline std::string StripAmpersands(const char *text) { return StripAmpersands(std::string_view(text)); }
+QString StripAmpersands(const QString &text);
+// The property on a dialog that names the help topic its F1 opens.
+inline constexpr char HelpTopicProperty[] = "HelpTopic";
 
 // ---- Dialog placement -----------------------------------------------------------
 

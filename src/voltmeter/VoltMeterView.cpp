@@ -571,7 +571,11 @@ void TVoltMeter::ArrangeDisplays() {
   const int hintH = 18;
   HintBar->setGeometry(0, client->height() - hintH, CW, hintH);
   const int minClientH = std::max(bottom + hintH + 9, panelH + hintH + 6);
-  setMinimumHeight(minClientH + (height() - client->height()));
+  // A window its minimum had pushed up (a taller menu bar of another
+  // language) follows it down again, as a fresh start would size it.
+  const int oldMinimum = minimumHeight(), minimum = minClientH + (height() - client->height());
+  setMinimumHeight(minimum);
+  if (minimum < oldMinimum && height() == oldMinimum && !isMaximized()) resize(width(), minimum);
   // The too-few-samples notice over the first display of channel 1.
   const TVoltDisplayControls &first = DisplayControls[1][1];
   NumberOfSamplesToSmallPanel->setGeometry((CW - (CW - 10)) / 2, first.Display->y() + first.Display->height() / 2,

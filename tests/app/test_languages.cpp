@@ -8,6 +8,7 @@
 #include <QEnterEvent>
 #include <QCheckBox>
 #include <QComboBox>
+#include <QFileDialog>
 #include <QFontInfo>
 #include <QKeyEvent>
 #include <QLineEdit>
@@ -22,7 +23,9 @@
 #include <QStringDecoder>
 #include <map>
 
+#include "app/AboutBox.h"
 #include "app/AppAutoDisk.h"
+#include "driver/ui/CalibrationGrid.h"
 #include "app/AppCalibration.h"
 #include "app/AppFiles.h"
 #include "app/AppHardcopy.h"
@@ -89,7 +92,7 @@ class LanguageTest : public WholeProgramTest {
   void StartProgram() {
     const QDir bin(QString::fromStdString(BinDir()));
     for (const QString &f : bin.entryList({"lexi*.dll"}, QDir::Files))
-      ASSERT_TRUE(QFile::copy(bin.filePath(f), progDir.path() + "/" + f));
+      if (!QFile::exists(progDir.path() + "/" + f)) ASSERT_TRUE(QFile::copy(bin.filePath(f), progDir.path() + "/" + f));
     MakeProgramWindows();
   }
   static void Settle() {
@@ -185,7 +188,8 @@ TEST_F(LanguageTest, AutoDiskDialogAndHardwarePageShowDecodedTexts) {
 
     THardwarePage page(*main, *calibration);
     page.FillTexts();
-    EXPECT_EQ(page.SearchInstrumentBtn->text(), Menu(l, 7111).remove('&')) << Name(l);
+    EXPECT_EQ(page.SearchInstrumentBtn->text(), Menu(l, 7111).remove(QRegularExpression(" *\\(&.\\)")).remove('&'))
+        << Name(l);
     EXPECT_EQ(page.AdjustCalValuesButton->text(), App(l, 39085)) << Name(l);
   }
 }
@@ -435,7 +439,159 @@ TEST_F(LanguageTest, CaptionsFitTheirControlsInEveryLanguage) {
     }
     EXPECT_EQ(units->currentText(), "abcde");
     d.hide();
+
+    // The image dialog's choices, and the generator's units within the display.
+    QTimer::singleShot(0, [&] {
+      if (QWidget *m = QApplication::activeModalWidget()) {
+        for (const QString &c : CutCaptions(m)) cut << name + "image dialog: " + c;
+        static_cast<QDialog *>(m)->reject();
+      }
+    });
+    hardcopy->SaveDeviceImage(1);
+    generator->show();
+    Settle();
+    for (auto [value, unit] : {std::pair{generator->DutyCycleLabel, generator->SymmetryUnit},
+                               {generator->OffsetLabel, generator->DCOffsetUnit}}) {
+      const int room = std::min(unit->contentsRect().width(), unit->parentWidget()->contentsRect().right() + 1 - unit->x());
+      if (unit->fontMetrics().horizontalAdvance(unit->text()) > room)
+        cut << name + "generator: unit \"" + unit->text() + "\"";
+      if (value->geometry().right() >= unit->x()) cut << name + "generator: value over \"" + unit->text() + "\"";
+    }
+    for (QLabel *unit : {generator->AmplitudeUnit, generator->FrequencyUnit}) {
+      const int room = std::min(unit->contentsRect().width(), unit->parentWidget()->contentsRect().right() + 1 - unit->x());
+      if (unit->fontMetrics().horizontalAdvance(unit->text()) > room)
+        cut << name + "generator: unit \"" + unit->text() + "\"";
+    }
+    generator->hide();
   }
   cut.removeDuplicates();
   EXPECT_TRUE(cut.isEmpty()) << cut.join('\n').toStdString();
+}
+
+// A caption made from a menu text shows no accelerator mark in any form: no
+// '&', and no bracketed letter left over from the "(&A)" of the Chinese and
+// Japanese menus (the About box's title, the calibration grid's corner, the
+// hardware page's search button, the image dialog's title).
+TEST_F(LanguageTest, CaptionsFromMenuTextsDropTheirAccelerators) {
+  StartProgram();
+  auto *calibration = new TCalibrationDialog(*main->Hardware, main.get());
+  const QRegularExpression mark("&|\\([A-Za-z0-9]\\)|\\x{FF08}[A-Za-z0-9]\\x{FF09}");
+  for (int l = lEnglish; l <= lCzech; ++l) {
+    main->ChangeLanguage(TLanguage(l));
+    ASSERT_FALSE(main->Terminated);
+    THardwarePage page(*main, *calibration);
+    page.FillTexts();
+    TAboutBox about(QString::fromStdString(main->Hardware->sInstrumentName), false, main->ProgramDir);
+    QString imageTitle;
+    QTimer::singleShot(0, [&] {
+      if (QWidget *m = QApplication::activeModalWidget()) {
+        imageTitle = m->windowTitle();
+        static_cast<QDialog *>(m)->reject();
+      }
+    });
+    hardcopy->SaveDeviceImage(1);
+    for (const QString &caption : {about.windowTitle(), calibration->CalibrationGrid->SensitivityString,
+                                   page.SearchInstrumentBtn->text(), imageTitle}) {
+      EXPECT_FALSE(caption.isEmpty()) << l;
+      EXPECT_FALSE(caption.contains(mark)) << l << " " << caption.toStdString();
+    }
+  }
+}
+
+// The standard file chooser speaks the program's language (Qt's own texts:
+// "Look in:", "File name:", its buttons), and English again after English.
+TEST_F(LanguageTest, FileChooserSpeaksTheLanguage) {
+  StartProgram();
+  auto labelsOf = [](QFileDialog &d) {
+    QStringList texts;
+    for (QLabel *l : d.findChildren<QLabel *>()) texts << l->text();
+    for (QPushButton *b : d.findChildren<QPushButton *>()) texts << b->text();
+    return texts.join('|');
+  };
+  const struct {
+    TLanguage language;
+    QRegularExpression script;  // letters only the language's texts have
+  } cases[] = {{lRussian, QRegularExpression("[\\x{0400}-\\x{04FF}]")},
+               {lJapanese, QRegularExpression("[\\x{3040}-\\x{30FF}\\x{4E00}-\\x{9FFF}]")},
+               {lChinese, QRegularExpression("[\\x{4E00}-\\x{9FFF}]")},
+               {lDeutsch, QRegularExpression("Dateiname|Suchen in|Abbrechen")}};
+  for (const auto &c : cases) {
+    main->ChangeLanguage(c.language);
+    ASSERT_FALSE(main->Terminated);
+    QFileDialog d(nullptr, "x", QDir::tempPath());
+    d.setOption(QFileDialog::DontUseNativeDialog);
+    EXPECT_TRUE(labelsOf(d).contains(c.script)) << Name(c.language) << ": " << labelsOf(d).toStdString();
+  }
+  main->ChangeLanguage(lEnglish);
+  QFileDialog d(nullptr, "x", QDir::tempPath());
+  d.setOption(QFileDialog::DontUseNativeDialog);
+  EXPECT_TRUE(labelsOf(d).contains("Look in:")) << labelsOf(d).toStdString();
+}
+
+namespace {
+
+// What a user sees of the windows' layout: each menu bar's height and the
+// place of every title on it, the size of each window and of its hint bar.
+QStringList LayoutOf(const std::vector<std::pair<const char *, QWidget *>> &windows) {
+  QStringList shot;
+  for (const auto &[name, w] : windows) {
+    shot << QString("%1 %2x%3").arg(name).arg(w->width()).arg(w->height());
+    for (QMenuBar *bar : w->findChildren<QMenuBar *>()) {
+      shot << QString("%1 bar %2").arg(name).arg(bar->height());
+      for (QAction *a : bar->actions())
+        if (a->isVisible()) {
+          const QRect r = bar->actionGeometry(a);
+          shot << QString("%1 title %2 %3,%4 %5x%6").arg(name, a->text()).arg(r.x()).arg(r.y()).arg(r.width()).arg(r.height());
+        }
+    }
+    for (QWidget *c : w->findChildren<QWidget *>())
+      if (c->objectName() == "HintBar" || c->objectName().endsWith("HintBar"))
+        shot << QString("%1 hint %2,%3 %4").arg(name).arg(c->y()).arg(c->height()).arg(c->isVisible());
+  }
+  return shot;
+}
+
+}  // namespace
+
+// A language chosen at run time lays the windows out as a fresh start in that
+// language does: menu bars as high, titles at the same places, windows and
+// hint bars of the same size (English, Chinese and Russian, each way).
+TEST_F(LanguageTest, RunTimeChangeLaysOutAsAFreshStart) {
+  const char *iniName[] = {"", "English", "", "", "", "", "", "Russian", "Chinese", "Japanese"};
+  auto start = [&](TLanguage l) {
+    TearDown();
+    SetUp();
+    WriteIni(std::string("[Languages]\r\nApplicationLanguage=") + iniName[l] + "\r\n");
+    StartProgram();
+    ASSERT_EQ(main->asApplicationSetting->lAppLanguage(), l);
+  };
+  auto shown = [&] {
+    for (const TWindowBar &w : Bars()) w.window->show();
+    Settle();
+    return std::vector<std::pair<const char *, QWidget *>>{
+        {"scope", realScope.get()}, {"voltmeter", realVolt.get()}, {"spectrum", realSpectrum.get()},
+        {"recorder", realTrans.get()}};
+  };
+  std::map<TLanguage, QStringList> fresh;
+  for (TLanguage l : {lEnglish, lChinese, lRussian}) {
+    start(l);
+    fresh[l] = LayoutOf(shown());
+  }
+  const std::pair<TLanguage, std::vector<TLanguage>> runs[] = {
+      {lChinese, {lRussian, lEnglish}}, {lEnglish, {lChinese, lRussian}}, {lRussian, {lJapanese, lChinese, lEnglish}}};
+  for (const auto &[first, changes] : runs) {
+    start(first);
+    const auto windows = shown();
+    for (TLanguage l : changes) {
+      main->ChangeLanguage(l);
+      ASSERT_FALSE(main->Terminated);
+      Settle();
+      if (!fresh.count(l)) continue;
+      const QStringList now = LayoutOf(windows);
+      QStringList differ;
+      for (int i = 0; i < std::max(now.size(), fresh[l].size()); ++i)
+        if (now.value(i) != fresh[l].value(i)) differ << now.value(i) + "  (fresh: " + fresh[l].value(i) + ")";
+      EXPECT_TRUE(differ.isEmpty()) << Name(first) << " -> " << Name(l) << ":\n" << differ.join('\n').toStdString();
+    }
+  }
 }

@@ -270,6 +270,14 @@ TEST_F(MainWindowTest, HelpWithoutADesktopBrowserShowsTheTopic) {
   main->HelpWindow->BackButton()->click();
   EXPECT_EQ(main->HelpWindow->Browser()->source().fragment(), "SpectrumAnalyzerTag");
   EXPECT_TRUE(main->HelpWindow->ForwardButton()->isEnabled());
+  // Closed and opened again: a new visit without the last one's history.
+  main->HelpWindow->close();
+  qputenv("PATH", "/nonexistent");
+  main->ShowHelp("OscilloscopeTag");
+  qputenv("PATH", path);
+  EXPECT_EQ(main->HelpWindow->Browser()->source().fragment(), "OscilloscopeTag");
+  EXPECT_FALSE(main->HelpWindow->BackButton()->isEnabled());
+  EXPECT_FALSE(main->HelpWindow->ForwardButton()->isEnabled());
 }
 
 // The page has every topic the program asks for, and its key tables say

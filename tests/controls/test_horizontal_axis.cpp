@@ -168,3 +168,40 @@ TEST_F(HorizontalAxisTest, LabelsOfOtherCodePages) {
   axis->SetStartTime(39481.0);  // 3 Feb 2008
   EXPECT_EQ(Text(5), QString::fromUtf8("3 фев 08 0:00:00.00"));
 }
+
+// Date and time labels show whole whatever the axis's font and date style:
+// each shown label is as wide as its text in the font it is drawn in, no two
+// shown labels overlap, and the last one ends at the axis's right edge.
+TEST_F(HorizontalAxisTest, RealTimeLabelsShowWholeInTheirFont) {
+  axis->SetSampleFrequency(1);
+  axis->SetRecordLength(100);
+  axis->SetPostSamples(100);
+  axis->SetHorOffset(0);
+  axis->SetLabelFormat(afRealTime);
+  axis->SetStartTime(46370.99);  // 14 Dec 2026, 23:45
+  const struct {
+    const char *family;
+    int points;
+    uint16_t style;
+  } cases[] = {{"Liberation Sans", 8, 0}, {"Liberation Mono", 10, 0}, {"Liberation Serif", 12, 0x0C00},
+               {"Noto Sans CJK JP", 9, 0x0800}};
+  for (const auto &c : cases) {
+    SCOPED_TRACE(c.family);
+    axis->DateTimeFormatIndex = c.style;
+    QFont f(QString::fromLatin1(c.family));
+    f.setPointSize(c.points);
+    axis->setFont(f);
+    for (int width : {800, 1100, 1500}) {
+      axis->SetWidth(width);
+      int lastRight = -1;
+      for (int k = 0; k <= 10; ++k) {
+        QLabel *l = axis->Labels[size_t(k)];
+        if (!Shown(k) || l->text().isEmpty()) continue;
+        EXPECT_LE(QFontMetrics(l->font()).horizontalAdvance(l->text()), l->width()) << k << " " << Text(k).toStdString();
+        EXPECT_GT(l->x(), lastRight) << k;
+        lastRight = l->x() + l->width() - 1;
+      }
+      EXPECT_EQ(axis->Labels[10]->x() + axis->Labels[10]->width(), axis->Width());
+    }
+  }
+}

@@ -7,6 +7,8 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QFileDialog>
+#include <QImage>
+#include <climits>
 #include <QScrollBar>
 #include <QTimer>
 #include <algorithm>
@@ -241,4 +243,105 @@ TEST_F(CalDialogTest, SavedNameWithoutExtensionGetsCal) {
   });
   const QString name = dlg->ChooseFile(true, QString());
   EXPECT_EQ(name, QString::fromStdString((dir / "mycal.cal").string()));
+}
+
+// Left and Right leave the cell for its neighbour when the caret is at the
+// text's start or end or the whole text is selected (or no editor is open),
+// and move the caret otherwise; the typed text goes with the move.
+TEST_F(CalDialogTest, ArrowKeysMoveAcrossCells) {
+  MakeFound(SineConfig(1000, 0.5));
+  MakeDialog();
+  dlg->show();
+  QApplication::processEvents();
+  TCalibrationGrid &g = *dlg->CalibrationGrid;
+  const int row = TCalGridLayout::FixedRows, first = TCalGridLayout::FixedCols, last = g.columnCount() - 1;
+  auto editor = [&g]() -> QLineEdit * {
+    for (auto *e : g.findChildren<QLineEdit *>())
+      if (e->isVisible()) return e;
+    return nullptr;
+  };
+  auto press = [](QWidget *w, int key) {
+    QKeyEvent down(QEvent::KeyPress, key, Qt::NoModifier);
+    QApplication::sendEvent(w, &down);
+  };
+  struct Case {
+    int col, key;
+    const char *text;
+    int caret;  // -1: the whole text selected
+    int expectCol;
+  };
+  const Case cases[] = {
+      {first, Qt::Key_Right, "123", 3, first + 1},      // caret at the end
+      {first + 1, Qt::Key_Left, "123", 0, first},       // caret at the start
+      {first + 1, Qt::Key_Right, "123", 1, first + 1},  // caret inside: it moves, the cell stays
+      {first + 1, Qt::Key_Left, "123", 2, first + 1},
+      {first + 2, Qt::Key_Left, "123", -1, first + 1},  // whole text selected
+      {first, Qt::Key_Left, "123", 0, first},           // the range column is no cell to edit
+      {last, Qt::Key_Right, "123", 3, last},
+  };
+  for (const Case &c : cases) {
+    SCOPED_TRACE(testing::Message() << c.col << " " << c.key << " " << c.caret);
+    g.setCurrentCell(row, c.col);
+    QApplication::processEvents();
+    QLineEdit *e = editor();
+    ASSERT_NE(e, nullptr);
+    e->setText(c.text);
+    if (c.caret < 0)
+      e->selectAll();
+    else
+      e->setCursorPosition(c.caret);
+    press(e, c.key);
+    QApplication::processEvents();
+    EXPECT_EQ(g.currentColumn(), c.expectCol);
+    if (c.expectCol != c.col) EXPECT_EQ(g.CellText(c.col, row), c.text);  // taken, not lost
+  }
+  // Without an editor the arrows move as well.
+  g.setCurrentCell(row, first + 1);
+  QApplication::processEvents();
+  ASSERT_NE(editor(), nullptr);
+  press(editor(), Qt::Key_Escape);
+  QApplication::processEvents();
+  ASSERT_EQ(editor(), nullptr);
+  press(&g, Qt::Key_Right);
+  EXPECT_EQ(g.currentColumn(), first + 2);
+}
+
+// A group caption scrolled partly out of view is drawn whole over the part
+// still in view: the dark pixels in its header are as wide as its text.
+TEST_F(CalDialogTest, GroupCaptionsPartlyInViewShowWhole) {
+  MakeFound(SineConfig(1000, 0.5));
+  MakeDialog();
+  dlg->show();
+  QApplication::processEvents();
+  TCalibrationGrid &g = *dlg->CalibrationGrid;
+  QTableView *rows = g.FrozenRows();
+  const int w = g.Layout.GainsPerChannel() + g.Layout.OffsetsPerChannel();
+  const int fixed = g.columnWidth(0), vw = rows->viewport()->width();
+  int checked = 0;
+  for (int scroll : {40, 130, 250, 330, 450, 560, 700}) {
+    g.horizontalScrollBar()->setValue(scroll);
+    QApplication::processEvents();
+    const QImage img = g.grab().toImage();
+    const QPoint origin = rows->viewport()->mapTo(&g, QPoint(0, 0));
+    for (int c = TCalGridLayout::FixedCols; c < g.columnCount(); c += w) {
+      const QString caption = g.CellText(c, 0);
+      const int left = rows->columnViewportPosition(c), right = rows->columnViewportPosition(c + w - 1) +
+                                                               rows->columnWidth(c + w - 1);
+      const int from = std::max(left, fixed) + 2, to = std::min(right, vw) - 2;
+      const int textWidth = g.fontMetrics().horizontalAdvance(caption);
+      if (caption.isEmpty() || to - from < textWidth + 4) continue;
+      int inkLeft = INT_MAX, inkRight = INT_MIN;
+      for (int y = 2; y < g.rowHeight(0) - 2; ++y)
+        for (int x = from; x < to; ++x)
+          if (qGray(img.pixel(origin + QPoint(x, y))) < 90) {
+            inkLeft = std::min(inkLeft, x);
+            inkRight = std::max(inkRight, x);
+          }
+      SCOPED_TRACE(caption.toStdString() + " at " + std::to_string(scroll));
+      ASSERT_NE(inkLeft, INT_MAX);
+      EXPECT_GE(inkRight - inkLeft + 1, textWidth - 3);
+      ++checked;
+    }
+  }
+  EXPECT_GT(checked, 6);
 }

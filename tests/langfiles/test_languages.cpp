@@ -105,8 +105,7 @@ const std::map<Key, const char *> kSameEverywhere = {
     {{A, 6497}, "unit"}, {{A, 6501}, "unit"}, {{A, 6505}, "unit"}, {{A, 6509}, "unit"},
     {{A, 6513}, "unit"}, {{A, 6517}, "unit"}, {{A, 6548}, "unit"}, {{A, 6579}, "unit"},
     {{A, 6610}, "unit"}, {{A, 6641}, "coupling as marked on the instrument"},
-    {{A, 6672}, "coupling as marked on the instrument"}, {{A, 6982}, "unit"}, {{A, 7044}, "unit"},
-    {{A, 7137}, "reference label as on screen"}, {{A, 7416}, "SI prefix"}, {{A, 7447}, "SI prefix"},
+    {{A, 6672}, "coupling as marked on the instrument"}, {{A, 7137}, "reference label as on screen"}, {{A, 7416}, "SI prefix"}, {{A, 7447}, "SI prefix"},
     {{A, 7540}, "channel label as on the instrument's inputs"}, {{A, 7837}, "port name"},
     {{A, 7948}, "port name"}, {{A, 8059}, "port name"}, {{A, 8170}, "port name"},
     {{A, 11611}, "channel label as on the instrument's inputs"}, {{A, 28039}, "unit"},
@@ -139,7 +138,7 @@ const std::map<Key, const char *> kSameEverywhere = {
     {{M, 190}, "key name"}, {{M, 210}, "key name"}, {{M, 230}, "key name"}, {{M, 250}, "key name"},
     {{M, 270}, "key name"}, {{A, 136}, "help file's name"}, {{A, 7664}, "logic operator"},
     {{M, 4364}, "logic operator"}, {{M, 4400}, "logic operator"}, {{M, 4436}, "logic operator"},
-    {{A, 15940}, "numbers and unit"}, {{A, 16162}, "numbers and unit"}, {{M, 12493}, "abbreviation of the ignition system's kind"}, {{A, 40426}, "waveform as marked on the instrument"},
+    {{M, 12493}, "abbreviation of the ignition system's kind"}, {{A, 40426}, "waveform as marked on the instrument"},
 };
 
 struct Language {
@@ -183,7 +182,7 @@ const std::vector<Language> &AllLanguages() {
   static const std::vector<Language> languages = {
       {"lexi007.dll", "CP1251", "Lexi007.HLP", {}, false,
        LatinKeys({})},
-      {"lexi420.dll", "CP1250", "Lexi001.HLP", {{M, 734}}, false,
+      {"lexi420.dll", "CP1250", "Lexi001.HLP", {}, false,
        LatinKeys(Same("the same word in Czech",
                       {{A, 6703}, {A, 6920}, {A, 6951}, {A, 37295}, {A, 38315}, {A, 39761}, {A, 39792}, {A, 39823},
                        {A, 39854}, {A, 39885}, {A, 39916}, {A, 39947}, {A, 39978}, {A, 40009}, {A, 40040},
@@ -342,6 +341,12 @@ TEST_P(Languages, EveryFieldDecodesFitsAndIsTranslated) {
       const std::string label = std::string(lang.file) + (r == A ? " app " : " menu ") + std::to_string(f.offset);
       if (unwritten.count(key)) {
         EXPECT_FALSE(written.count(key)) << label << " must stay unwritten";
+        // An unwritten field reads as English; a piece that the program joins
+        // to the language's own words (English text starting or ending with a
+        // blank) would put English inside a sentence of the language.
+        const std::string en = Field(enRec, f.offset);
+        EXPECT_FALSE(!en.empty() && (en.front() == ' ' || en.back() == ' '))
+            << label << " is a piece of a joined caption and may not stay unwritten: \"" << en << "\"";
         for (std::size_t b = f.offset; b <= f.offset + f.capacity; ++b) ASSERT_EQ(rec[b], 0) << label;
         continue;
       }

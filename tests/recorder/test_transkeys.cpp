@@ -191,9 +191,17 @@ TEST(TransKeyTable, HelpPageListsTheKeysTheRecorderHas) {
            !host.prevRange.empty() || !host.nextRange.empty() || host.checked >= 0 || host.helps || host.prints;
   };
   auto effect = [&effectWith](uint16_t key) { return effectWith(key, 2) || effectWith(key, 4); };
-  for (uint16_t key : listed) EXPECT_TRUE(effect(key)) << "listed, does nothing: " << key;
-  for (uint16_t key : AllWindowKeys()) {
+  // A key listed for every box works on the two-channel one; one listed for
+  // four-channel instruments only works there and not on two channels.
+  const std::set<uint16_t> fourOnly = HelpPageKeys("TransientRecorderTag", true);
+  for (uint16_t key : listed) EXPECT_TRUE(effectWith(key, 2)) << "listed, does nothing on two channels: " << key;
+  for (uint16_t key : fourOnly)
     if (!listed.count(key)) {
+      EXPECT_TRUE(effectWith(key, 4)) << "listed for four channels, does nothing there: " << key;
+      EXPECT_FALSE(effectWith(key, 2)) << "listed for four channels, works on two: " << key;
+    }
+  for (uint16_t key : AllWindowKeys()) {
+    if (!listed.count(key) && !fourOnly.count(key)) {
       EXPECT_FALSE(effect(key)) << "does something, not listed: " << key;
     }
   }

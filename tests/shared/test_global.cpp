@@ -148,6 +148,19 @@ TEST_F(GlobalTest, TextSubstitutions) {
   EXPECT_EQ(ReplaceHashByReferenceNumber("Ref #", 6), "Ref 2");
   EXPECT_EQ(StripAmpersands("&&File &Open&"), "File Open");
   EXPECT_EQ(StripAmpersands("plain"), "plain");
+  // The bracketed accelerators of the Chinese and Japanese menus go whole.
+  const struct {
+    const char *in, *out;
+  } cases[] = {{"\xB9\xD8\xD3\xDA(&A)", "\xB9\xD8\xD3\xDA"},  // GBK bytes of a CJK word
+               {"Help (&H)", "Help"},
+               {"(&S) first", " first"},
+               {"Ohm (A) x", "Ohm (A) x"},  // a bracket without '&' is text
+               {"a(&&)b", "a()b"},
+               {"(&", "("}};
+  for (const auto &c : cases) EXPECT_EQ(StripAmpersands(c.in), c.out) << c.in;
+  EXPECT_EQ(StripAmpersands(QString::fromUtf8("\u5173\u4E8E(&A)")), QString::fromUtf8("\u5173\u4E8E"));
+  EXPECT_EQ(StripAmpersands(QString::fromUtf8("\u7075\u654F\u5EA6\uFF08&S\uFF09")), QString::fromUtf8("\u7075\u654F\u5EA6"));
+  EXPECT_EQ(StripAmpersands(QStringLiteral("&Sensitivity")), QStringLiteral("Sensitivity"));
 }
 
 TEST_F(GlobalTest, DialogPlacementStaysOnScreen) {

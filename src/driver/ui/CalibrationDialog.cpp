@@ -13,9 +13,11 @@
 #include "driver/CalReport.h"
 #include "driver/KV520.h"
 #include "driver/ui/CalibrationGrid.h"
+#include "shared/Global.h"
 
 TCalibrationDialog::TCalibrationDialog(TKV520 &hw, QWidget *parent) : QDialog(parent), hw_(hw) {
   setWindowTitle("Calibration settings");
+  setProperty(HelpTopicProperty, "CalibrationTag");
   CalibrationGrid = new TCalibrationGrid(this);
   OKButton = new QPushButton("Continue", this);
   CancelButton = new QPushButton("Cancel", this);

@@ -3,6 +3,9 @@
 #include <QHeaderView>
 #include <QScrollBar>
 #include <algorithm>
+#include <QApplication>
+#include <QKeyEvent>
+#include <QPainter>
 #include <QLineEdit>
 #include <QStyledItemDelegate>
 
@@ -36,8 +39,60 @@ class TCalCellDelegate : public QStyledItemDelegate {
     if (grid_->Layout.Accepts(index.column(), t.toStdString())) model->setData(index, t);
   }
 
+ protected:
+  // Left at the text's start and Right at its end (or with the whole text
+  // selected) leave the cell for its neighbour, as in a spreadsheet.
+  bool eventFilter(QObject *object, QEvent *event) override {
+    auto *e = qobject_cast<QLineEdit *>(object);
+    if (e && event->type() == QEvent::KeyPress) {
+      const auto *k = static_cast<QKeyEvent *>(event);
+      const bool whole = e->hasSelectedText() && e->selectedText() == e->text();
+      const bool plain = k->modifiers() == Qt::NoModifier || k->modifiers() == Qt::KeypadModifier;
+      const bool left = k->key() == Qt::Key_Left && (whole || (!e->hasSelectedText() && e->cursorPosition() == 0));
+      const bool right =
+          k->key() == Qt::Key_Right && (whole || (!e->hasSelectedText() && e->cursorPosition() == e->text().size()));
+      if (plain && (left || right) && grid_->MoveAcross(right ? 1 : -1, e)) return true;
+    }
+    return QStyledItemDelegate::eventFilter(object, event);
+  }
+
  private:
   TCalibrationGrid *grid_;
+};
+
+// A group's caption spans its columns; scrolled partly out of view it is
+// drawn centred over the part still in view (beside the frozen column), and
+// slides out with the group's edge only when that part is narrower than it.
+class TGroupCaptionDelegate : public QStyledItemDelegate {
+ public:
+  TGroupCaptionDelegate(TCalibrationGrid *grid, QTableView *view)
+      : QStyledItemDelegate(view), grid_(grid), view_(view) {}
+
+  void paint(QPainter *painter, const QStyleOptionViewItem &option, const QModelIndex &index) const override {
+    QStyleOptionViewItem o = option;
+    initStyleOption(&o, index);
+    const QString text = o.text;
+    o.text.clear();
+    const QWidget *w = o.widget;
+    (w ? w->style() : QApplication::style())->drawControl(QStyle::CE_ItemViewItem, &o, painter, w);
+    if (text.isEmpty()) return;
+    const int fixed = grid_->columnCount() > 0 ? grid_->columnWidth(0) : 0;
+    const QRect shown(fixed, option.rect.top(), std::max(0, view_->viewport()->width() - fixed), option.rect.height());
+    const QRect visible = option.rect.intersected(shown);
+    const int tw = o.fontMetrics.horizontalAdvance(text);
+    const int x = std::clamp(visible.center().x() + 1 - tw / 2, option.rect.left(),
+                             std::max(option.rect.left(), option.rect.right() + 1 - tw));
+    painter->save();
+    painter->setFont(o.font);
+    painter->setPen(o.palette.color(QPalette::Text));
+    painter->setClipRect(option.rect);
+    painter->drawText(QRect(x, option.rect.top(), tw, option.rect.height()), Qt::AlignLeft | Qt::AlignVCenter, text);
+    painter->restore();
+  }
+
+ private:
+  TCalibrationGrid *grid_;
+  QTableView *view_;
 };
 
 }  // namespace
@@ -75,8 +130,11 @@ void TCalibrationGrid::MakeFrozenViews() {
     v->verticalHeader()->setMinimumSectionSize(0);
     viewport()->stackUnder(v);
   }
+  frozen_[0]->setItemDelegateForRow(0, new TGroupCaptionDelegate(this, frozen_[0]));
   // The header rows follow the grid sideways, the sensitivity column up and down.
   connect(horizontalScrollBar(), &QScrollBar::valueChanged, frozen_[0]->horizontalScrollBar(), &QScrollBar::setValue);
+  // A caption's place depends on the scroll position: scrolled pixels are redrawn, not moved.
+  connect(horizontalScrollBar(), &QScrollBar::valueChanged, frozen_[0]->viewport(), [this] { frozen_[0]->viewport()->update(); });
   connect(verticalScrollBar(), &QScrollBar::valueChanged, frozen_[1]->verticalScrollBar(), &QScrollBar::setValue);
   connect(horizontalHeader(), &QHeaderView::sectionResized, this, [this](int i, int, int size) {
     for (QTableView *v : frozen_) v->setColumnWidth(i, size);
@@ -193,6 +251,26 @@ void TCalibrationGrid::SetCellText(int col, int row, const QString &text) {
   QTableWidgetItem *it = item(row, col);
   if (!it) setItem(row, col, it = new QTableWidgetItem);
   it->setText(text);
+}
+
+bool TCalibrationGrid::MoveAcross(int step, QWidget *editor) {
+  const int col = currentColumn() + step, row = currentRow();
+  if (row < TCalGridLayout::FixedRows || col < TCalGridLayout::FixedCols || col >= columnCount()) return false;
+  if (editor) {
+    // The typed text is taken as Tab takes it before the next cell opens.
+    commitData(editor);
+    closeEditor(editor, QAbstractItemDelegate::NoHint);
+  }
+  setCurrentCell(row, col);
+  return true;
+}
+
+void TCalibrationGrid::keyPressEvent(QKeyEvent *e) {
+  // Without an open editor the arrows move as well, not only within the view.
+  if ((e->key() == Qt::Key_Left || e->key() == Qt::Key_Right) && e->modifiers() == Qt::NoModifier &&
+      MoveAcross(e->key() == Qt::Key_Right ? 1 : -1, nullptr))
+    return;
+  QTableWidget::keyPressEvent(e);
 }
 
 bool TCalibrationGrid::EnterText(int col, int row, const QString &text) {

@@ -30,6 +30,9 @@ class TCalibrationGrid : public QTableWidget {
   // Puts a typed text into a data cell the way the editor does: refused
   // (beep, last good text kept) unless the column accepts it.
   bool EnterText(int col, int row, const QString &text);
+  // The current cell moves step columns within its row (the editor's text
+  // taken first); false at the first or last data column.
+  bool MoveAcross(int step, QWidget *editor);
 
   // Views over the same cells that keep the three header rows and the
   // sensitivity column in place while the grid scrolls: rows, column, corner.
@@ -38,6 +41,7 @@ class TCalibrationGrid : public QTableWidget {
 
  protected:
   void resizeEvent(QResizeEvent *e) override;
+  void keyPressEvent(QKeyEvent *e) override;
   void scrollTo(const QModelIndex &index, ScrollHint hint = EnsureVisible) override;
 
  private:

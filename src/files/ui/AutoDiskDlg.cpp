@@ -1,4 +1,5 @@
 #include "files/ui/AutoDiskDlg.h"
+#include "shared/Global.h"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -30,6 +31,7 @@ bool IsOpticalDisc(const QStorageInfo &s) {
 TAutoDiskDlg::TAutoDiskDlg(TAutoDiskController &controller, const TFileTexts &texts, QWidget *parent)
     : QDialog(parent), ctl_(controller), texts_(texts) {
   setObjectName("AutoDiskDlg");
+  setProperty(HelpTopicProperty, "AutoSaveTag");
   setWindowFlags(Qt::Dialog | Qt::WindowMinimizeButtonHint | Qt::WindowStaysOnTopHint);
   Label1 = new QLabel(this);
   DriveComboBox1 = new QComboBox(this);

@@ -12,6 +12,7 @@
 #include <cmath>
 
 #include "files/print/PrinterInfo.h"
+#include "shared/Global.h"
 
 int FittingPdfResolution(int dpi, double widthInches) {
   if (widthInches <= 0 || dpi * widthInches <= kMaxHardcopyPagePixels) return dpi;
@@ -20,6 +21,7 @@ int FittingPdfResolution(int dpi, double widthInches) {
 
 THardcopyDlg::THardcopyDlg(QPrinter &printer, QWidget *parent) : QDialog(parent), printer_(printer) {
   setObjectName(QStringLiteral("HardcopyDlg"));
+  setProperty(HelpTopicProperty, "PrintTag");
   resize(457, 214);
   auto *v = new QVBoxLayout(this);
   PrinterLabel = new QLabel(this);

@@ -6,6 +6,7 @@
 #include <cmath>
 
 #include "shared/Rtl.h"
+#include "shared/Global.h"
 
 void TPreviewPaintBox::paintEvent(QPaintEvent *) {
   QPainter p(this);
@@ -17,6 +18,7 @@ void TPreviewPaintBox::paintEvent(QPaintEvent *) {
 
 TPreviewForm::TPreviewForm(QWidget *parent) : QWidget(parent, Qt::Window | Qt::WindowStaysOnTopHint) {
   setObjectName(QStringLiteral("PreviewForm"));
+  setProperty(HelpTopicProperty, "PrintTag");
   setMinimumSize(282, 230);
   setAutoFillBackground(true);
   QPalette pal = palette();

@@ -1,5 +1,6 @@
 #include "files/ui/SaveImageDlg.h"
 
+#include <algorithm>
 #include <QButtonGroup>
 #include <QDir>
 #include <QFileInfo>
@@ -23,7 +24,8 @@
 TSaveImageDlg::TSaveImageDlg(int kind, const TSaveImageTexts &texts, const QString &directory, QWidget *parent)
     : QDialog(parent), texts_(texts) {
   setObjectName(QStringLiteral("SaveImageDlg"));
-  setWindowTitle(QString(texts.Caption).remove(QLatin1Char('&')));
+  setProperty(HelpTopicProperty, "PrintTag");
+  setWindowTitle(StripAmpersands(texts.Caption));
   resize(694, 384);
   QFont small = font();
   if (!texts.FontName.isEmpty()) small.setFamily(texts.FontName);
@@ -59,7 +61,8 @@ TSaveImageDlg::TSaveImageDlg(int kind, const TSaveImageTexts &texts, const QStri
   for (auto [box, d] : {std::pair{ImageType, Description1}, {ColorBW, Description2}, {ImageFileType, Description3}}) {
     d->setWordWrap(true);
     d->setFixedWidth(240);
-    box->setFixedWidth(250);
+    // Never narrower than its choices: some languages' captions are long.
+    box->setMinimumWidth(std::max(250, box->sizeHint().width()));
     grid->addWidget(box, row, 0);
     grid->addWidget(d, row++, 1);
   }

@@ -1487,7 +1487,8 @@ bool TSpectrum::eventFilter(QObject *o, QEvent *e) {
   // The form sees keys first and leaves them to the focused control.
   // Once per key: at the focused control, or at the form when none has focus.
   QWidget *focus = QApplication::focusWidget();
-  if (e->type() == QEvent::KeyPress && isActiveWindow() && o->isWidgetType() &&
+  // An open menu keeps its keys, also those it hands to the menu bar.
+  if (e->type() == QEvent::KeyPress && isActiveWindow() && o->isWidgetType() && !QApplication::activePopupWidget() &&
       static_cast<QWidget *>(o)->window() == this && (o == focus || (!focus && o == this))) {
     auto *k = static_cast<QKeyEvent *>(e);
     if (!k->isAutoRepeat() || k->key() == Qt::Key_Up || k->key() == Qt::Key_Down || k->key() == Qt::Key_Left ||

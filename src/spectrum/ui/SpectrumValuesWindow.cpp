@@ -24,10 +24,7 @@
 namespace {
 // Menu texts of the row items, in row order.
 constexpr size_t kRowTexts[7] = {10477, 10528, 10579, 10936, 10987, 11038, 10630};
-std::string StripAmp(std::string s) {
-  s.erase(std::remove(s.begin(), s.end(), '&'), s.end());
-  return s;
-}
+std::string StripAmp(const std::string &s) { return StripAmpersands(s); }
 constexpr int kCaptionHeight = 14, kPanelSize = 12;
 }  // namespace
 

@@ -1,0 +1,211 @@
+// The whole program as a user meets it outside the measuring windows: keys
+// that the calibration dialog hands to the scope, windows that size
+// themselves near the screen's edge, F1 in the dialogs and the help window.
+#include "program_fixture.h"
+
+#include <QDir>
+#include <QKeyEvent>
+#include <QMenu>
+#include <QMenuBar>
+#include <QPushButton>
+#include <QTextBrowser>
+#include <QToolButton>
+
+#include "app/AppCalibration.h"
+#include "app/HardwarePage.h"
+#include "app/HelpWindow.h"
+#include "app/ProgramSettingsDlg.h"
+#include "controls/ControlHelpers.h"
+#include "driver/ui/CalibrationDialog.h"
+#include "driver/ui/CalibrationGrid.h"
+#include "scope/Scope.h"
+#include "shared/AppSet.h"
+#include "voltmeter/VoltMeter.h"
+
+class WindowsDialogsTest : public WholeProgramTest {
+ protected:
+  TCalibrationDialog *cal = nullptr;
+  std::unique_ptr<TAppCalibration> calHost;
+
+  // The program's windows and its calibration dialog, wired as the program
+  // body wires them.
+  void StartProgram() {
+    if (!QFile::exists(progDir.path() + "/lexi001.dll")) AddLanguageFile();
+    MakeProgramWindows();
+    cal = new TCalibrationDialog(*main->Hardware, main.get());
+    calHost = std::make_unique<TAppCalibration>(*cal, *main->Hardware);
+    main->Calibration = calHost.get();
+    PlugHardwarePage(*main, *cal);
+  }
+  void TearDown() override {
+    if (main) main->Calibration = nullptr;
+    calHost.reset();
+    WholeProgramTest::TearDown();
+  }
+  static void Settle() {
+    for (int i = 0; i < 5; ++i) QCoreApplication::processEvents();
+  }
+  static void Press(QWidget *w, int key, Qt::KeyboardModifiers m = Qt::NoModifier) {
+    QKeyEvent down(QEvent::KeyPress, key, m);
+    QCoreApplication::sendEvent(w, &down);
+  }
+};
+
+// F3 in the calibration dialog steps the scope's sample frequency while the
+// scope is left for the settings; the scope's return keeps the new rate (it
+// used to put back the rate it had when it was left).
+TEST_F(WindowsDialogsTest, CalibrationDialogKeysOutlastTheDialogs) {
+  StartProgram();
+  TSettings &s = *main->Setting;
+  main->ScopeButton->click();
+  Settle();
+  realScope->FormActivate();
+  s.SetSampleFrequency(10000);
+  realScope->FormDeactivate();  // the settings dialog takes the focus
+  const Extended before = s.rSampleFrequency();
+  Press(cal, Qt::Key_F3);
+  const Extended stepped = s.rSampleFrequency();
+  ASSERT_LT(stepped, before);
+  Press(cal, Qt::Key_F6, Qt::ShiftModifier);  // no row for Shift+F6 on two channels: nothing
+  EXPECT_EQ(s.rSampleFrequency(), stepped);
+  realScope->FormActivate();  // the dialogs closed
+  EXPECT_EQ(s.rSampleFrequency(), stepped);
+  // The scope's own store still follows the scope: left and entered again,
+  // what it had stays.
+  realScope->FormDeactivate();
+  s.SetSampleFrequency(before);
+  realScope->FormActivate();
+  EXPECT_EQ(s.rSampleFrequency(), stepped);
+}
+
+// Every window opened at a stored place that reaches past the screen, before
+// and after it sizes itself: it lies on the screen (the voltmeter used to grow
+// past the bottom after its place was held).
+TEST_F(WindowsDialogsTest, WindowsThatSizeThemselvesStayOnTheScreen) {
+  const char *sections[] = {"ScopeWindow", "VoltmeterWindow", "SpectrumAnalyserWindow", "GeneratorWindow",
+                            "TransientRecorderWindow"};
+  const char *places[] = {"Left=5000\r\nTop=5000\r\nWidth=99999\r\nHeight=380\r\n",
+                          "Left=-5000\r\nTop=5000\r\nWidth=300\r\nHeight=99999\r\n",
+                          "Left=5000\r\nTop=5000\r\nWidth=99999\r\nHeight=99999\r\n"};
+  for (const char *place : places) {
+    SCOPED_TRACE(place);
+    std::string ini;
+    for (const char *s : sections) ini += std::string("[") + s + "]\r\n" + place + "State=Normal\r\n";
+    WriteIni(ini);
+    StartProgram();
+    const QRect area = ctl::ScreenArea();
+    const std::pair<QToolButton *, QWidget *> windows[] = {{main->ScopeButton, realScope.get()},
+                                                           {main->VoltButton, realVolt.get()},
+                                                           {main->SpectrumButton, realSpectrum.get()},
+                                                           {main->GeneratorButton, generator.get()},
+                                                           {main->TransButton, realTrans.get()}};
+    for (const auto &[button, window] : windows) {
+      SCOPED_TRACE(window->metaObject()->className());
+      button->click();
+      Settle();
+      ASSERT_TRUE(window->isVisible());
+      // The client lies on the screen; only the frame's border may hang over.
+      const QRect g = window->geometry(), f = window->frameGeometry();
+      const QMargins border(g.left() - f.left(), g.top() - f.top(), f.right() - g.right(), f.bottom() - g.bottom());
+      if (window->minimumHeight() <= area.height() && window->minimumWidth() <= area.width())
+        EXPECT_TRUE(area.marginsAdded(border).contains(g))
+            << g.x() << "," << g.y() << " " << g.width() << "x" << g.height() << " in " << area.width() << "x"
+            << area.height();
+      if (button != main->TransButton) button->click();
+      Settle();
+    }
+    TearDown();
+    SetUp();
+  }
+}
+
+// F1 in the program settings and calibration dialogs opens their sections of
+// the help page; the program's own viewer opened over the modal calibration
+// dialog shows the section and outlives the dialog's end.
+TEST_F(WindowsDialogsTest, F1InTheDialogsOpensTheirHelp) {
+  ASSERT_TRUE(QFile::copy(QString::fromStdString(BinDir()) + "/Lexi001.html", progDir.path() + "/Lexi001.html"));
+  StartProgram();
+  std::vector<QString> opened;
+  main->OpenHelpUrl = [&opened](const QUrl &u) { opened.push_back(u.fragment()); };
+  {
+    // Each dialog has the focus, as when the user presses the key.
+    TProgramSettingsDialog settings(*main);
+    settings.show();
+    settings.activateWindow();
+    Settle();
+    Press(settings.OKBtn, Qt::Key_F1);
+    settings.hide();
+    cal->show();
+    cal->activateWindow();
+    Settle();
+    Press(cal->CalibrationGrid, Qt::Key_F1);
+  }
+  EXPECT_EQ(opened, (std::vector<QString>{"SettingsTag", "CalibrationTag"}));
+  Press(cal->CalibrationGrid, Qt::Key_F2);  // other keys open nothing
+  EXPECT_EQ(opened.size(), 2u);
+  cal->hide();
+
+  main->OpenHelpUrl = nullptr;
+  const QByteArray path = qgetenv("PATH");
+  qputenv("PATH", "/nonexistent");
+  auto *dlg = new TCalibrationDialog(*main->Hardware, main.get());
+  QString shown;
+  QTimer::singleShot(0, [&] {
+    Press(dlg->CalibrationGrid, Qt::Key_F1);
+    if (main->HelpWindow && main->HelpWindow->isVisible()) shown = main->HelpWindow->Browser()->source().fragment();
+    dlg->reject();
+  });
+  dlg->exec();
+  delete dlg;
+  EXPECT_EQ(shown, "CalibrationTag");
+  main->ShowHelp("ContentsTag");
+  qputenv("PATH", path);
+  ASSERT_TRUE(main->HelpWindow);
+  EXPECT_TRUE(main->HelpWindow->isVisible());
+}
+
+// With a menu open, Right and Left move to the next and previous menu of the
+// bar in every instrument window, and reach nothing behind it (the recorder
+// used to pan its view instead).
+TEST_F(WindowsDialogsTest, ArrowsInAnOpenMenuWalkTheMenuBarInEveryWindow) {
+  StartProgram();
+  const std::pair<QWidget *, QMenuBar *> windows[] = {{realScope.get(), realScope->MainMenu},
+                                                      {realVolt.get(), realVolt->MenuBar},
+                                                      {realSpectrum.get(), realSpectrum->MainMenu},
+                                                      {realTrans.get(), realTrans->MainMenu}};
+  TSettings &s = *main->Setting;
+  for (const auto &[window, bar] : windows) {
+    SCOPED_TRACE(window->metaObject()->className());
+    window->show();
+    window->activateWindow();
+    Settle();
+    s.SetRecordLength(10000);
+    s.SetHorGain(4);
+    s.SetHorOffset(1000);
+    s.SetSpectrumHorGain(4);
+    s.SetSpectrumHorOffset(100);
+    Settle();
+    const Extended gain = s.rHorGain(), spectrumGain = s.rSpectrumHorGain();
+    const int32_t offset = s.lHorOffset(), spectrumOffset = s.lSpectrumHorOffset();
+    QList<QAction *> titles;
+    for (QAction *a : bar->actions())
+      if (a->isVisible() && a->isEnabled() && a->menu()) titles << a;
+    ASSERT_GE(titles.size(), 2);
+    bar->setActiveAction(titles[0]);
+    Settle();
+    ASSERT_NE(QApplication::activePopupWidget(), nullptr);
+    for (int key : {Qt::Key_Right, Qt::Key_Left}) {
+      Press(QApplication::activePopupWidget(), key);
+      Settle();
+      EXPECT_EQ(bar->activeAction(), key == Qt::Key_Right ? titles[1] : titles[0]);
+    }
+    EXPECT_EQ(s.rHorGain(), gain);
+    EXPECT_EQ(s.lHorOffset(), offset);
+    EXPECT_EQ(s.rSpectrumHorGain(), spectrumGain);
+    EXPECT_EQ(s.lSpectrumHorOffset(), spectrumOffset);
+    if (QWidget *p = QApplication::activePopupWidget()) Press(p, Qt::Key_Escape);
+    Press(bar, Qt::Key_Escape);
+    Settle();
+    window->hide();
+  }
+}
