@@ -647,7 +647,7 @@ TEST(OutsideMessages, AFloodOfConnectionsLetsTheRealRequestsThrough) {
   close(report[0]);
   waitpid(flood, nullptr, 0);
   std::printf("flood: %ld connections in 6 s; %d of 20 requests answered\n", made, answered);
-  EXPECT_GT(made, 6000);  // a thousand a second at least
+  EXPECT_GT(made, 6000 / TestTimeScale());  // a thousand a second at least
   EXPECT_GE(answered, 19);
 }
 
@@ -771,9 +771,10 @@ TEST_F(WholeProgramTest, ASettingsFileNearItsCapOpensFast) {
       pad << line;
       size += line.size();
     };
-    for (int n = 1; size < (2u << 20); ++n) put("[Label " + std::to_string(n) + "]\r\nText=a comment label\r\n");
+    int n = 0;
+    while (size < (2u << 20)) put("[Label " + std::to_string(++n) + "]\r\nText=a comment label\r\n");
     put("[Padding]\r\n");
-    for (int n = 1; size < (4u << 20) - 1024; ++n) put("Key" + std::to_string(n) + "=a value\r\n");
+    while (size < (4u << 20) - 1024) put("Key" + std::to_string(++n) + "=a value\r\n");
   }
   main->Setting->SetRecordLength(1000);
   const auto t0 = std::chrono::steady_clock::now();
