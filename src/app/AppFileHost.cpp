@@ -179,7 +179,11 @@ void TAppFileHost::EndBusy() {
   if (busy_ > 0 && --busy_ == 0) QApplication::restoreOverrideCursor();
 }
 
-void TAppFileHost::ExitProgram() { main_.ExitWhenNoDialogWaits(); }
+void TAppFileHost::ExitProgram() {
+  // The program ends after the call that asked for it has finished, through
+  // the Exit button's path and questions, never inside the call.
+  QMetaObject::invokeMethod(&main_, [m = &main_] { m->ExitWhenNoDialogWaits(); }, Qt::QueuedConnection);
+}
 
 void TAppFileHost::ShowMainWindowNormal() {
   if (!main_.Exiting) main_.showNormal();

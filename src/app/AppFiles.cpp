@@ -115,6 +115,10 @@ void TAppFiles::OpenParameterFile(const std::string &text) {
   main_.MeasurementReceived = ParameterState.MeasurementReceived;
 }
 
+std::string TAppFiles::ParameterFileProblem(const std::string &name) {
+  return ::ParameterFileProblem(name, ParameterContext());
+}
+
 void TAppFiles::ReadDataFile(int kind, const std::string &name, TMeasureMode channels, TReferenceMode references) {
   ::ReadDataFile(kind, name, channels, references, OpenContext());
 }

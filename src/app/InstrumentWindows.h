@@ -267,6 +267,9 @@ class IDataFiles {
   virtual ~IDataFiles() = default;
   virtual bool LoadSettingsFile(const std::string & /*name*/) { return false; }
   virtual void OpenParameterFile(const std::string & /*text*/) {}
+  // Why OpenParameterFile could do nothing with a file another program
+  // names (neither a settings file nor a data file set); empty when it can.
+  virtual std::string ParameterFileProblem(const std::string & /*name*/) { return {}; }
   virtual void ReadDataFile(int /*kind*/, const std::string & /*name*/, TMeasureMode, TReferenceMode) {}
   // The save command's set; a spectrum's (kind 4) with its table.
   virtual bool WriteDataFile(int /*kind*/, const std::string & /*name*/) { return false; }

@@ -12,8 +12,12 @@ class TLanguageLibrary {
  public:
 
   // Opens dir + fileName. fileName must be a bare name (no '/'), dir an
-  // absolute directory. Returns null when the file does not load.
+  // absolute directory. Returns null when the file does not load, or does not
+  // pass CheckFile.
   static std::unique_ptr<TLanguageLibrary> Open(const std::string &dir, const std::string &fileName);
+  // A shared library of this program's kind whose loadable segments all lie
+  // inside the file; a damaged one (cut short) would kill the loader.
+  static bool CheckFile(const std::string &path, std::string *why = nullptr);
   ~TLanguageLibrary();
   TLanguageLibrary(const TLanguageLibrary &) = delete;
   TLanguageLibrary &operator=(const TLanguageLibrary &) = delete;

@@ -1,10 +1,12 @@
 // The main window's side of the messages from outside: identify, open, pause
 // and resume. The end of a recording is the driver's own message and never
-// comes from outside. The peer is answered before any box is shown: a box
-// that waits for the user must not keep the sender waiting.
+// comes from outside. The peer is answered at once and what it asked for runs
+// afterwards from the event loop: no box or dialog ever runs inside the
+// socket's handler, where the peer's going would pull the ground from under it.
 #include <QApplication>
 #include <QDialog>
 #include <QTimer>
+#include <deque>
 #include <exception>
 #include <memory>
 
@@ -21,74 +23,63 @@ std::string TMainWindow::HandleOutsideMessage(const TOutsideMessage &message) {
       return std::to_string(OutsideMessages::Handshake +
                             (Hardware->bInstrumentPresent ? Hardware->byInstrumentType : 0u));
     case ocPause:
-      HardwarePause();
+      QueueOutsideAction([this] { HardwarePause(); });
       return "OK";
     case ocResume:
-      HardwareResume();
+      QueueOutsideAction([this] { HardwareResume(); });
       return "OK";
     case ocOpenFile:
-      return OpenFromOutside(message.Argument);
+      return OpenFromOutside(message.Argument, {});
     case ocOpenLines: {
-      if (isMinimized()) showNormal();
-      raise();
-      activateWindow();
       const auto lines = OutsideMessages::SplitLines(message.Argument);
-      std::string answer = "OK";
-      for (size_t i = 0; i < lines.size(); ++i)
-        if (i == 0) answer = OpenFromOutside(lines[i]);
-        else OpenForwardedLine(lines[i], static_cast<int>(i + 1));
-      FormActivate();
-      return answer;
+      return OpenFromOutside(lines.empty() ? std::string() : lines.front(), [this] {
+        if (isMinimized()) showNormal();
+        raise();
+        activateWindow();
+      });
     }
   }
   return "OK";
 }
 
-std::string TMainWindow::OpenFromOutside(const std::string &name) {
+std::string TMainWindow::OpenFromOutside(const std::string &name, std::function<void()> first) {
   if (!DataFiles) return "OK";
-  // The file routines' boxes are held while the file opens and shown once the
-  // peer has its answer.
-  struct THeld {
-    bool Error;
-    std::string Text;
-  };
-  auto held = std::make_shared<std::vector<THeld>>();
-  TAppFileHost *files = Hosts ? Hosts->FileHost.get() : nullptr;
-  std::function<void(const std::string &)> ownError, ownMessage;
-  if (files) {
-    ownError = files->OnError;
-    ownMessage = files->OnMessage;
-    files->OnError = [held](const std::string &t) { held->push_back({true, t}); };
-    files->OnMessage = [held](const std::string &t) { held->push_back({false, t}); };
-  }
-  std::string failure;
-  try {
-    DataFiles->OpenParameterFile(name);
-  } catch (const std::exception &e) {
-    failure = "Error opening " + name + " : " + e.what();
-  }
-  if (files) {
-    files->OnError = ownError;
-    files->OnMessage = ownMessage;
-  }
-  std::string answer = "OK";
-  for (const THeld &h : *held)
-    if (h.Error && answer == "OK") answer = OutsideMessages::ErrorPrefix + LangText::Decode(h.Text).toStdString();
-  if (!failure.empty()) answer = OutsideMessages::ErrorPrefix + failure;
-  if (answer == "OK" && !held->empty()) answer += "\n" + LangText::Decode(held->front().Text).toStdString();
-  if (!held->empty() || !failure.empty())
-    QTimer::singleShot(0, this, [this, held, failure] {
-      TAppFileHost *f = Hosts ? Hosts->FileHost.get() : nullptr;
-      for (const THeld &h : *held) {
-        if (!f) break;
-        if (h.Error)
-          f->ShowError(h.Text);
-        else
-          f->ShowMessage(h.Text);
-      }
-      if (!failure.empty() && ShowError) ShowError(QString::fromStdString(failure));
+  if (const std::string problem = DataFiles->ParameterFileProblem(name); !problem.empty()) {
+    // The user at this program learns it too, once the peer has its answer.
+    const QString text = QString::fromStdString("Error opening " + name + " : " + problem);
+    QueueOutsideAction([this, text] {
+      if (ShowError) ShowError(text);
     });
-  return answer;
+    return OutsideMessages::ErrorPrefix + problem;
+  }
+  QueueOutsideAction([this, name, first] {
+    if (first) first();
+    try {
+      DataFiles->OpenParameterFile(name);
+    } catch (const std::exception &e) {
+      if (ShowError) ShowError(QString::fromStdString("Error opening " + name + " : " + e.what()));
+    }
+    if (first) FormActivate();
+  });
+  return "OK";
+}
+
+void TMainWindow::QueueOutsideAction(std::function<void()> action) {
+  outsideActions_.push_back(std::move(action));
+  QMetaObject::invokeMethod(this, [this] { RunOutsideActions(); }, Qt::QueuedConnection);
+}
+
+void TMainWindow::RunOutsideActions() {
+  // One after the other: an action whose box lets events run must not see the
+  // next one start inside it.
+  if (runningOutsideAction_ || destroying_) return;
+  runningOutsideAction_ = true;
+  while (!outsideActions_.empty() && !Terminated) {
+    const std::function<void()> action = std::move(outsideActions_.front());
+    outsideActions_.pop_front();
+    action();
+  }
+  runningOutsideAction_ = false;
 }
 
 void TMainWindow::OpenForwardedLine(const std::string &line, int lineNumber) {

@@ -246,18 +246,22 @@ void TMainWindow::ReadIniFile() {
 
 bool TMainWindow::WriteIniFile() {
   asApplicationSetting->SetHardwareAddress(Hardware->sPortName);
+  // Replacing a file that could not be read writes it anew: reading it first
+  // would fail again, and so would every later exit.
+  bool replace = false;
   if (IniUnreadable && !KeepUnreadableIni) {
     const QString name = QString::fromStdString(ProgramPaths::IniFileName());
     if (AskYesNo && !AskYesNo(name + QStringLiteral(" could not be read when the program started.\nReplace it with the current settings?")))
       KeepUnreadableIni = true;
     else
-      IniUnreadable = false;
+      replace = true;
   }
   if (KeepUnreadableIni) return true;
   return WriteWithRetry(
-      [this]() -> std::string {
+      [this, replace]() -> std::string {
         try {
-          asApplicationSetting->SaveToIniFile(ProgramPaths::IniFileName());
+          asApplicationSetting->SaveToIniFile(ProgramPaths::IniFileName(), replace);
+          IniUnreadable = false;
           return {};
         } catch (const std::exception &e) {
           return e.what();

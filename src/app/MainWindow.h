@@ -7,6 +7,7 @@
 #include <QPointer>
 #include <QWidget>
 #include <array>
+#include <deque>
 #include <functional>
 #include <memory>
 #include <string>
@@ -268,9 +269,13 @@ class TMainWindow : public QWidget, public TMenuContents {
   void HardwarePause();
   void HardwareResume();
   void OpenForwardedLine(const std::string &line, int lineNumber);
-  // Opens a file another program named; the answer says whether it opened
-  // ("OK", or "ERROR " and why). Boxes follow once the answer is sent.
-  std::string OpenFromOutside(const std::string &name);
+  // A file another program named: the answer says whether the opener can use
+  // it ("OK", or "ERROR " and why); the opening itself (first, when given,
+  // before it) is queued and runs once the peer has its answer.
+  std::string OpenFromOutside(const std::string &name, std::function<void()> first);
+  // What a message from outside asks for, run from the event loop after the
+  // answer, one action after another.
+  void QueueOutsideAction(std::function<void()> action);
   // "QUIT.SET": the program ends now, or as soon as no modal dialog is open.
   void ExitWhenNoDialogWaits();
   // Open while the missing-instrument dialog waits for the user.
@@ -319,6 +324,9 @@ class TMainWindow : public QWidget, public TMenuContents {
   bool transientUpdateBusy_ = false;
   bool destroying_ = false;
   bool exitPending_ = false;  // "QUIT.SET" waits for a modal dialog to close
+  void RunOutsideActions();
+  std::deque<std::function<void()>> outsideActions_;
+  bool runningOutsideAction_ = false;
   bool firstShowDone_ = false;
   int pushCount_ = 0;
 };

@@ -20,16 +20,20 @@ namespace OutsideMessages {
 
 namespace {
 
-// Makes dir (mode 0700) or accepts it when it already is this user's own,
-// closed to others and not a link.
-bool SafeDirectory(const std::string &dir, std::string *error) {
-  if (mkdir(dir.c_str(), 0700) != 0 && errno != EEXIST) {
+// Makes dir (mode 0700) when asked to, and accepts it when it already is this
+// user's own, closed to others and not a link. A directory that is missing
+// and not to be made is no error: nobody can listen in it.
+bool SafeDirectory(const std::string &dir, bool create, std::string *error) {
+  if (create && mkdir(dir.c_str(), 0700) != 0 && errno != EEXIST) {
     if (error) *error = dir + ": " + std::strerror(errno);
     return false;
   }
   struct stat st {};
-  if (lstat(dir.c_str(), &st) != 0 || !S_ISDIR(st.st_mode) || st.st_uid != getuid() ||
-      (st.st_mode & 077) != 0) {
+  if (lstat(dir.c_str(), &st) != 0) {
+    if (error) *error = !create && errno == ENOENT ? std::string() : dir + ": " + std::strerror(errno);
+    return false;
+  }
+  if (!S_ISDIR(st.st_mode) || st.st_uid != getuid() || (st.st_mode & 077) != 0) {
     if (error) *error = dir + ": not a private directory of this user";
     return false;
   }
@@ -70,16 +74,17 @@ bool ValidUtf8(const std::string &s) {
 
 }  // namespace
 
-std::string SocketPath(std::string *error) {
+std::string SocketPath(std::string *error, bool create) {
+  if (error) error->clear();
   std::string dir;
   const char *runtime = std::getenv("XDG_RUNTIME_DIR");
   if (runtime && runtime[0] == '/') {
-    if (!SafeDirectory(runtime, error)) return {};
+    if (!SafeDirectory(runtime, create, error)) return {};
     dir = std::string(runtime) + "/travune";
   } else {
     dir = "/tmp/travune-" + std::to_string(getuid());
   }
-  if (!SafeDirectory(dir, error)) return {};
+  if (!SafeDirectory(dir, create, error)) return {};
   return dir + "/control";
 }
 
@@ -105,12 +110,18 @@ bool AcceptableFileName(const std::string &name, std::string *reason) {
     if (reason) *reason = why;
     return false;
   };
-  if (name.empty() || name.front() != '/') return refuse("not an absolute path");
+  if (name.empty()) return refuse("no file name");
+  if (name.front() != '/') return refuse("not an absolute path");
   if (name.size() > MaxFileName) return refuse("file name too long");
   // The opener drops quotes (a command line's), so such a name would open another file.
   if (name.find('"') != std::string::npos) return refuse("a quote in the file name");
-  for (char c : name)
-    if (static_cast<unsigned char>(c) < 0x20) return refuse("a control character in the file name");
+  for (size_t i = 0; i < name.size(); ++i) {
+    const auto c = static_cast<unsigned char>(name[i]);
+    // C0 and DEL; C1 (U+0080..U+009F) is 0xC2 followed by 0x80..0x9F in UTF-8.
+    const bool c1 = c == 0xC2 && i + 1 < name.size() && static_cast<unsigned char>(name[i + 1]) <= 0x9F &&
+                    static_cast<unsigned char>(name[i + 1]) >= 0x80;
+    if (c < 0x20 || c == 0x7F || c1) return refuse("a control character in the file name");
+  }
   struct stat st {};
   if (stat(name.c_str(), &st) != 0) return refuse(errno == ENOENT ? "no such file" : "cannot be reached");
   if (!S_ISREG(st.st_mode)) return refuse("not a regular file");
@@ -146,7 +157,7 @@ std::optional<TOutsideMessage> Parse(const std::string &body, std::string *reaso
     if (arg.size() > MaxLines) return refuse("lines: too long");
     // Only the first line is ever opened; it is held to the same rule.
     const auto lines = SplitLines(arg);
-    if (lines.empty() || !AcceptableFileName(lines.front(), &why)) return refuse("lines: " + why);
+    if (!AcceptableFileName(lines.empty() ? std::string() : lines.front(), &why)) return refuse("lines: " + why);
     return m;
   }
   return refuse("unknown command");
@@ -172,15 +183,16 @@ bool PeerIsUser(int fd, uid_t uid) {
 TSendResult Send(const std::string &body, std::string &answer, int timeoutMs, const std::string &path) {
   if (path.empty()) return srNoProgram;
   QLocalSocket socket;
+  QElapsedTimer clock;
+  clock.start();
   socket.connectToServer(QString::fromStdString(path));
-  // A listening program accepts the connection at once, however busy it is;
-  // from here on only its answer is waited for.
-  if (!socket.waitForConnected(std::min(timeoutMs, 2000))) return srNoProgram;
+  // No socket, or nobody behind it, fails at once. A program whose queue of
+  // waiting connections is full (a flood of them) is there: it is waited for.
+  if (!socket.waitForConnected(timeoutMs))
+    return socket.state() == QLocalSocket::ConnectingState ? srNoAnswer : srNoProgram;
   const std::string frame = Frame(body);
   socket.write(frame.data(), static_cast<qint64>(frame.size()));
   QByteArray in;
-  QElapsedTimer clock;
-  clock.start();
   while (clock.elapsed() < timeoutMs) {
     if (in.size() >= 4) {
       const auto *p = reinterpret_cast<const unsigned char *>(in.constData());
@@ -200,7 +212,7 @@ TSendResult Send(const std::string &body, std::string &answer, int timeoutMs, co
 }
 
 TSendResult Send(const std::string &body, std::string &answer, int timeoutMs, std::string *error) {
-  const std::string path = SocketPath(error);
+  const std::string path = SocketPath(error, false);
   return path.empty() ? srNoProgram : Send(body, answer, timeoutMs, path);
 }
 
@@ -210,22 +222,55 @@ bool IsRefusal(const std::string &answer) {
 
 }  // namespace OutsideMessages
 
+namespace {
+
+// Whether a program listens on path: connecting tells at once (a full queue
+// of waiting connections still means somebody is there).
+bool SomeoneListens(const std::string &path) {
+  sockaddr_un addr{};
+  addr.sun_family = AF_UNIX;
+  if (path.empty() || path.size() >= sizeof addr.sun_path) return false;
+  std::memcpy(addr.sun_path, path.c_str(), path.size() + 1);
+  const int fd = ::socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC | SOCK_NONBLOCK, 0);
+  if (fd < 0) return false;
+  const bool there = ::connect(fd, reinterpret_cast<sockaddr *>(&addr), sizeof addr) == 0 || errno == EAGAIN;
+  ::close(fd);
+  return there;
+}
+
+// A whole frame is waiting on the socket, in its buffer or still in the
+// kernel's (not read yet because the event loop has not come round to it).
+bool WholeFrameArrived(QLocalSocket *socket) {
+  QByteArray have = socket->peek(4 + OutsideMessages::MaxFrame);
+  if (have.size() < static_cast<qsizetype>(4 + OutsideMessages::MaxFrame)) {
+    char more[4 + OutsideMessages::MaxFrame];
+    const ssize_t n = ::recv(static_cast<int>(socket->socketDescriptor()), more,
+                             sizeof more - static_cast<size_t>(have.size()), MSG_PEEK | MSG_DONTWAIT);
+    if (n > 0) have.append(more, n);
+  }
+  if (have.size() < 4) return false;
+  const auto *p = reinterpret_cast<const unsigned char *>(have.constData());
+  const uint32_t n = (uint32_t(p[0]) << 24) | (uint32_t(p[1]) << 16) | (uint32_t(p[2]) << 8) | p[3];
+  // A length beyond any frame is refused as soon as it is read: an answer too.
+  return n > OutsideMessages::MaxFrame || static_cast<uint32_t>(have.size()) >= 4 + n;
+}
+
+}  // namespace
+
 TOutsideMessageServer::TOutsideMessageServer(QObject *parent) : QObject(parent) {
   retry_ = new QTimer(this);
   retry_->setSingleShot(true);
   retry_->setInterval(100);
   connect(retry_, &QTimer::timeout, this, [this] {
     if (listenFd_ < 0) {
-      std::string error;
-      if (OpenListener(&error))
-        std::fprintf(stderr, "travune: listening again for messages from outside on %s\n", path_.c_str());
-      else
-        retry_->start(1000);
+      Watch();
       return;
     }
     if (notifier_) notifier_->setEnabled(true);
     Accept();
   });
+  watch_ = new QTimer(this);
+  connect(watch_, &QTimer::timeout, this, &TOutsideMessageServer::Watch);
 }
 
 TOutsideMessageServer::~TOutsideMessageServer() { CloseListener(); }
@@ -238,22 +283,81 @@ int TOutsideMessageServer::Connections() const {
 }
 
 bool TOutsideMessageServer::Listen(const std::string &path, std::string *error) {
-  if (path.empty()) {
-    if (error && error->empty()) *error = "no socket directory";
-    return false;
-  }
-  {
-    // A program that still answers keeps its socket.
-    QLocalSocket probe;
-    probe.connectToServer(QString::fromStdString(path));
-    if (probe.waitForConnected(500)) {
-      if (error) *error = "another running program listens on " + path;
-      return false;
+  where_ = [path](std::string *why) {
+    if (path.empty() && why && why->empty()) *why = "no socket directory";
+    return path;
+  };
+  return StartListening(error);
+}
+
+bool TOutsideMessageServer::ListenAtUserSocket(std::string *error) {
+  where_ = [](std::string *why) { return OutsideMessages::SocketPath(why); };
+  return StartListening(error);
+}
+
+namespace {
+std::string NotReceived(const std::string &why) {
+  return "messages from outside are not received: " + why + "; trying again";
+}
+}  // namespace
+
+bool TOutsideMessageServer::StartListening(std::string *error) {
+  watch_->start(WatchMs);
+  std::string why;
+  const std::string path = where_(&why);
+  // A program that still answers keeps its socket.
+  if (!path.empty() && SomeoneListens(path)) why = "another running program listens on " + path;
+  else if (!path.empty()) {
+    CloseListener();
+    path_ = path;
+    if (OpenListener(&why)) {
+      said_.clear();
+      return true;
     }
   }
-  CloseListener();
+  // The caller says so; the watch says no more until something changes.
+  said_ = NotReceived(why);
+  if (error) *error = why;
+  return false;
+}
+
+void TOutsideMessageServer::Say(const std::string &line) {
+  // A state that lasts is said once, not at every look.
+  if (line == said_) return;
+  said_ = line;
+  std::fprintf(stderr, "travune: %s\n", line.c_str());
+}
+
+bool TOutsideMessageServer::SocketFileIntact() const {
+  struct stat st {};
+  return ::lstat(path_.c_str(), &st) == 0 && S_ISSOCK(st.st_mode) && st.st_ino == listenInode_ &&
+         st.st_dev == listenDevice_;
+}
+
+void TOutsideMessageServer::Watch() {
+  if (!where_) return;
+  std::string why;
+  const std::string path = where_(&why);
+  if (listenFd_ >= 0 && path == path_ && SocketFileIntact()) return;
+  if (listenFd_ >= 0) {
+    // Removed, replaced, or its directory gone: nobody could reach this one.
+    CloseListener();
+    Say("the message socket " + path_ + " is gone; listening again");
+  }
+  if (path.empty()) {
+    Say(NotReceived(why));
+    return;
+  }
+  if (SomeoneListens(path)) {
+    Say(NotReceived("another running program listens on " + path));
+    return;
+  }
   path_ = path;
-  return OpenListener(error);
+  if (!OpenListener(&why)) {
+    Say(NotReceived(why));
+    return;
+  }
+  Say("listening for messages from outside on " + path_);
 }
 
 bool TOutsideMessageServer::OpenListener(std::string *error) {
@@ -278,9 +382,12 @@ bool TOutsideMessageServer::OpenListener(std::string *error) {
   if (::lstat(path_.c_str(), &old) == 0 && S_ISSOCK(old.st_mode)) ::unlink(path_.c_str());
   if (::bind(listenFd_, reinterpret_cast<sockaddr *>(&addr), sizeof addr) != 0) return fail("bind");
   ::chmod(path_.c_str(), 0600);
-  if (::listen(listenFd_, 64) != 0) return fail("listen");
+  // A long queue: a burst of connections waits there instead of being turned away.
+  if (::listen(listenFd_, SOMAXCONN) != 0) return fail("listen");
   struct stat st {};
-  listenInode_ = ::stat(path_.c_str(), &st) == 0 ? st.st_ino : 0;
+  const bool known = ::stat(path_.c_str(), &st) == 0;
+  listenInode_ = known ? st.st_ino : 0;
+  listenDevice_ = known ? st.st_dev : 0;
   notifier_ = new QSocketNotifier(listenFd_, QSocketNotifier::Read, this);
   connect(notifier_, &QSocketNotifier::activated, this, &TOutsideMessageServer::Accept);
   acceptFailing_ = false;
@@ -294,13 +401,20 @@ void TOutsideMessageServer::CloseListener() {
   ::close(listenFd_);
   listenFd_ = -1;
   // The name is removed only while it still is this server's socket.
-  struct stat st {};
-  if (!path_.empty() && ::lstat(path_.c_str(), &st) == 0 && S_ISSOCK(st.st_mode) && st.st_ino == listenInode_)
-    ::unlink(path_.c_str());
+  if (!path_.empty() && SocketFileIntact()) ::unlink(path_.c_str());
 }
 
 void TOutsideMessageServer::Accept() {
-  while (listenFd_ >= 0) {
+  // A few at a time: under a flood of connections the window and the peers
+  // already accepted get their turn between the rounds.
+  for (int round = 0; listenFd_ >= 0 && round < MaxConnections; ++round) {
+    if (!MakeRoom()) {
+      // Every connection held has its message in: they are answered first,
+      // the new ones wait in the queue meanwhile.
+      if (notifier_) notifier_->setEnabled(false);
+      retry_->start(10);
+      return;
+    }
     const int fd = ::accept4(listenFd_, nullptr, nullptr, SOCK_CLOEXEC | SOCK_NONBLOCK);
     if (fd >= 0) {
       if (acceptFailing_) {
@@ -335,6 +449,22 @@ void TOutsideMessageServer::Accept() {
   }
 }
 
+bool TOutsideMessageServer::MakeRoom() {
+  std::erase_if(open_, [](const QPointer<QLocalSocket> &s) { return s.isNull() || s->property("answered").toBool(); });
+  if (static_cast<int>(open_.size()) < MaxConnections) return true;
+  // The oldest peer that has not sent its whole message gives way; one whose
+  // message is in is answered, whatever came after it.
+  const auto silent = std::find_if(open_.begin(), open_.end(), [](const QPointer<QLocalSocket> &s) {
+    return !s->property("handling").toBool() && !WholeFrameArrived(s);
+  });
+  if (silent == open_.end()) return false;
+  QPointer<QLocalSocket> s = *silent;
+  open_.erase(silent);
+  s->abort();
+  s->deleteLater();
+  return true;
+}
+
 void TOutsideMessageServer::Adopt(int fd) {
   if (!OutsideMessages::PeerIsUser(fd, getuid())) {
     ::close(fd);
@@ -349,22 +479,13 @@ void TOutsideMessageServer::Adopt(int fd) {
     delete socket;
     return;
   }
-  // The cap: the oldest connection that is not being answered gives way.
-  std::erase_if(open_, [](const QPointer<QLocalSocket> &s) { return s.isNull(); });
-  while (static_cast<int>(open_.size()) >= MaxConnections) {
-    auto oldest = std::find_if(open_.begin(), open_.end(),
-                               [](const QPointer<QLocalSocket> &s) { return !s->property("handling").toBool(); });
-    if (oldest == open_.end()) break;
-    QPointer<QLocalSocket> s = *oldest;
-    open_.erase(oldest);
-    s->abort();
-    s->deleteLater();
-  }
   open_.push_back(socket);
   connect(socket, &QLocalSocket::disconnected, socket, &QObject::deleteLater);
-  // A peer that never completes its message is dropped.
+  // A peer that never completes its message is dropped; one whose message is
+  // in waits for its turn however long that takes.
   QTimer::singleShot(IdleTimeoutMs, socket, [socket] {
-    if (socket->property("handling").toBool()) return;
+    if (socket->property("answered").toBool() || socket->property("handling").toBool() || WholeFrameArrived(socket))
+      return;
     socket->abort();
     socket->deleteLater();
   });
@@ -385,8 +506,7 @@ void TOutsideMessageServer::ReadFrom(QLocalSocket *socket) {
   }
   if (socket->bytesAvailable() < 4 + static_cast<qint64>(n)) return;
   if (handling_) {
-    // One message at a time: a handler that lets events run must not be
-    // entered again; this one is taken up when it returns.
+    // One message at a time; this one is taken up when the handler returns.
     QTimer::singleShot(20, socket, [this, socket] { ReadFrom(socket); });
     return;
   }
@@ -408,7 +528,6 @@ void TOutsideMessageServer::ReadFrom(QLocalSocket *socket) {
     answer = OutsideMessages::ErrorPrefix + std::string(e.what());
   }
   handling_ = false;
-  // The handler may have let events run; the peer may be gone by now.
   if (!guard) return;
   socket->setProperty("handling", false);
   Answer(socket, answer);
@@ -416,6 +535,7 @@ void TOutsideMessageServer::ReadFrom(QLocalSocket *socket) {
 
 void TOutsideMessageServer::Answer(QLocalSocket *socket, const std::string &answer) {
   socket->setProperty("answered", true);
+  std::erase_if(open_, [socket](const QPointer<QLocalSocket> &s) { return s == socket; });
   const std::string frame = OutsideMessages::Frame(answer);
   socket->write(frame.data(), static_cast<qint64>(frame.size()));
   socket->flush();

@@ -35,15 +35,17 @@ inline constexpr size_t MaxFrame = 16 + MaxLines;
 inline constexpr uint32_t Handshake = 0x51A70000u;
 
 // The socket: "control" in $XDG_RUNTIME_DIR/travune, or in /tmp/travune-UID
-// when there is no runtime directory. The directory is made with mode 0700
-// and refused when it is not a directory of this user with that mode.
-// Empty when no safe directory can be had (error says why).
-std::string SocketPath(std::string *error = nullptr);
+// when there is no runtime directory. The listening side makes the directory
+// (mode 0700); a client only looks, so that asking never leaves a directory
+// behind. Either refuses a directory that is not this user's with that mode.
+// Empty when no safe directory can be had (error says why; a client finding
+// none gets no error: no program can listen there).
+std::string SocketPath(std::string *error = nullptr, bool create = true);
 
 // Checks one frame body; nullopt (with the reason) when it is refused.
 std::optional<TOutsideMessage> Parse(const std::string &body, std::string *reason = nullptr);
 // A name another program may have us open: absolute, a regular file, no quote
-// or control character in it.
+// or control character (C0, DEL, C1) in it.
 bool AcceptableFileName(const std::string &name, std::string *reason = nullptr);
 // The peer on a connected local socket runs as user uid.
 bool PeerIsUser(int fd, uid_t uid);
@@ -54,8 +56,9 @@ std::vector<std::string> SplitLines(const std::string &text);
 std::string Frame(const std::string &body);
 
 // Client side: sends one message to the running program at path and waits
-// for its answer (at most timeoutMs). The outcome says whether a program was
-// there at all, so that a slow one is never taken for none.
+// for its answer (at most timeoutMs, the connection included: a program whose
+// queue of connections is full is waited for). The outcome says whether a
+// program was there at all, so that a slow one is never taken for none.
 enum TSendResult : uint8_t { srAnswered, srNoProgram, srNoAnswer };
 TSendResult Send(const std::string &body, std::string &answer, int timeoutMs, const std::string &path);
 // The same at the socket of this user; a socket directory that cannot be had
@@ -71,11 +74,13 @@ bool IsRefusal(const std::string &answer);
 
 // The server side, owned by the main window; every accepted message reaches
 // OnMessage on the GUI thread, whose text is sent back as the answer. The
-// handler must not wait for the user: whatever it has to show follows the
-// answer. Connections are capped (the oldest silent one gives way), a peer
-// that does not complete its message in time is dropped, and a failing accept
-// (no file descriptors left) pauses and tries again, re-listening when the
-// listening socket itself broke.
+// handler must not wait for the user or run an event loop: it answers and
+// queues what it has to do. A peer whose whole message has arrived is always
+// answered; only silent ones (no whole message) are dropped after their time,
+// and under the cap the oldest silent one gives way. A failing accept (no file
+// descriptors left) pauses and tries again, re-listening when the listening
+// socket itself broke. The socket file is looked at every WatchMs: removed or
+// replaced, or not to be had at all, it is made again.
 class QSocketNotifier;
 class QTimer;
 class TOutsideMessageServer : public QObject {
@@ -85,8 +90,12 @@ class TOutsideMessageServer : public QObject {
   explicit TOutsideMessageServer(QObject *parent = nullptr);
   ~TOutsideMessageServer() override;
   // Listens on path (a stale socket of a killed program is replaced; a live
-  // one is left alone and false returned). Error: why not, in words.
+  // one is left alone and false returned). Error: why not, in words. Either
+  // way the path is watched from then on and listened on again when needed.
   bool Listen(const std::string &path, std::string *error = nullptr);
+  // The same at this user's socket (SocketPath), whose directory is made
+  // again, or waited for, when it goes or cannot be had.
+  bool ListenAtUserSocket(std::string *error = nullptr);
   std::string ServerPath() const { return listenFd_ >= 0 ? path_ : std::string(); }
   int Connections() const;
   std::function<std::string(const TOutsideMessage &)> OnMessage;
@@ -94,21 +103,32 @@ class TOutsideMessageServer : public QObject {
   std::function<void(const std::string &)> OnRefused;
   // A peer that has not sent its whole message by then is dropped.
   int IdleTimeoutMs = 5000;
+  // How often the socket file is looked at.
+  int WatchMs = 2000;
 
  private:
+  bool StartListening(std::string *error);
   bool OpenListener(std::string *error);
   void CloseListener();
+  bool SocketFileIntact() const;
+  void Watch();
+  void Say(const std::string &line);
   void Accept();
   void Adopt(int fd);
+  bool MakeRoom();
   void ReadFrom(QLocalSocket *socket);
   void Answer(QLocalSocket *socket, const std::string &answer);
   void Refuse(QLocalSocket *socket, const std::string &reason);
   std::string path_;
+  std::function<std::string(std::string *)> where_;  // the path to listen on, now
   int listenFd_ = -1;
   ino_t listenInode_ = 0;
+  dev_t listenDevice_ = 0;
   QSocketNotifier *notifier_ = nullptr;
   QTimer *retry_ = nullptr;
+  QTimer *watch_ = nullptr;
+  std::string said_;  // the last state line written to stderr
   bool acceptFailing_ = false;
   bool handling_ = false;
-  std::vector<QPointer<QLocalSocket>> open_;  // oldest first
+  std::vector<QPointer<QLocalSocket>> open_;  // not yet answered, oldest first
 };

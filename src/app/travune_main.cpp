@@ -88,22 +88,22 @@ int SendMode(int argc, char *argv[]) {
   return 1;
 }
 
-// A second start with a file: the running program opens it and this one
-// ends, whatever the answer; -1 when no program listens.
+// A second start with a file name: a running program is handed the name,
+// whatever it names (it says why it cannot open it), and this one ends; -1
+// when no program listens.
 int ForwardedToRunningProgram(int argc, char *argv[]) {
   if (argc < 2) return -1;
   std::string joined;
   for (int i = 1; i < argc; ++i) joined += (i > 1 ? " " : "") + std::string(argv[i]);
-  const QFileInfo file(QString::fromLocal8Bit(joined.c_str()));
-  if (!file.isFile()) return -1;
+  const QString name = QFileInfo(QString::fromLocal8Bit(joined.c_str())).absoluteFilePath();
   std::string answer, error;
-  switch (OutsideMessages::Send("lines\n" + file.absoluteFilePath().toStdString(), answer, 30000, &error)) {
+  switch (OutsideMessages::Send("lines\n" + name.toStdString(), answer, 30000, &error)) {
     case OutsideMessages::srNoProgram:
       return -1;
     case OutsideMessages::srNoAnswer:
       // A program listens but is busy: a second one would fight it for the port.
       std::fprintf(stderr, "travune: the running program did not answer; %s was not opened\n",
-                   file.absoluteFilePath().toLocal8Bit().constData());
+                   name.toLocal8Bit().constData());
       return 1;
     case OutsideMessages::srAnswered:
       break;
@@ -202,10 +202,10 @@ int main(int argc, char *argv[]) {
   auto *outside = new TOutsideMessageServer(main);
   outside->OnMessage = [main](const TOutsideMessage &m) { return main->HandleOutsideMessage(m); };
   {
+    // Tried again every few seconds when it fails now.
     std::string error;
-    const std::string path = OutsideMessages::SocketPath(&error);
-    if (!outside->Listen(path, &error))
-      std::fprintf(stderr, "travune: messages from outside are not received: %s\n", error.c_str());
+    if (!outside->ListenAtUserSocket(&error))
+      std::fprintf(stderr, "travune: messages from outside are not received: %s; trying again\n", error.c_str());
   }
   QObject::connect(&app, &QApplication::lastWindowClosed, main, [main] {
     if (!main->Exiting) main->ExitButtonClick();

@@ -1,6 +1,8 @@
 #include "files/DataFileOpener.h"
 
 #include <algorithm>
+#include <dirent.h>
+#include <memory>
 #include <optional>
 #include <set>
 
@@ -37,8 +39,10 @@ class TOpening {
         texts_(*ctx.Texts), host_(ctx.Host ? *ctx.Host : nullHost_) {}
 
   bool Run();
+  std::string Check();
 
  private:
+  std::string FindCompanions();
   bool Prepare();
   void Commit();
   void Finish();
@@ -68,24 +72,27 @@ bool TOpening::Run() {
   previousMode_ = ctx_.Setting->Describe().amAcquisitionMode;
   ctx_.Setting->SetAcquisitionMode(amHold);
 
-  const TDataSetNames names = DataSetNames(name_, texts_);
-  // A save of this set that was cut short between its renames is completed
-  // first, so that the set is whole, old or new.
-  std::set<std::string> dirs;
-  for (const std::string *n : {&names.Dat, &names.Ref, &names.Geg})
-    dirs.insert(ExtractFileDir(FileReplace::ResolveLinks(*n)));
-  for (const std::string &d : dirs) RecoverSetSwitches(d);
-  const auto geg = FindFileNoCase(names.Geg);
-  const auto ref = FindFileNoCase(names.Ref);
-  if (!geg || !ref) {
+  {
+    const TDataSetNames names = DataSetNames(name_, texts_);
+    // A save of this set that was cut short between its renames is completed
+    // first, so that the set is whole, old or new.
+    std::set<std::string> dirs;
+    for (const std::string *n : {&names.Dat, &names.Ref, &names.Geg})
+      dirs.insert(ExtractFileDir(FileReplace::ResolveLinks(*n)));
+    for (const std::string &d : dirs) RecoverSetSwitches(d);
+  }
+  if (const std::string odd = FindCompanions(); !odd.empty()) {
+    if (missing_.empty()) {
+      ctx_.Setting->SetAcquisitionMode(previousMode_);
+      host_.InfoHide();
+      host_.ShowError(odd);
+      return false;
+    }
     // As designed: the missing companion is named and acquisition runs on.
-    missing_ = !geg ? names.Geg : names.Ref;
     ctx_.Setting->SetAcquisitionMode(amContinuous);
     Finish();
     return false;
   }
-  geg_ = *geg;
-  ref_ = *ref;
 
   try {
     if (!Prepare()) {
@@ -104,6 +111,57 @@ bool TOpening::Run() {
   Commit();
   Finish();
   return opened_.Complete;
+}
+
+namespace {
+
+// Something of that name that is no regular file (a FIFO, a directory): such
+// a name is not "missing", and says what it is instead.
+std::optional<std::string> NotRegular(const std::string &name) {
+  const std::string dir = ExtractFileDir(name), base = ExtractFileName(name);
+  std::unique_ptr<DIR, int (*)(DIR *)> d(::opendir(dir.empty() ? "." : dir.c_str()), ::closedir);
+  if (!d || base.empty()) return std::nullopt;
+  while (dirent *e = ::readdir(d.get()))
+    if (SameText(e->d_name, base)) {
+      const std::string full = dir.empty() ? std::string(e->d_name) : IncludeTrailingPathDelimiter(dir) + e->d_name;
+      if (!FileExists(full)) return full;
+    }
+  return std::nullopt;
+}
+
+}  // namespace
+
+// The GEG and REF beside the DAT. Empty when both are there; otherwise the
+// message, with missing_ set when one is simply missing.
+std::string TOpening::FindCompanions() {
+  const TDataSetNames names = DataSetNames(name_, texts_);
+  for (const std::string *companion : {&names.Geg, &names.Ref}) {
+    const auto found = FindFileNoCase(*companion);
+    if (found) {
+      (companion == &names.Geg ? geg_ : ref_) = *found;
+      continue;
+    }
+    if (const auto odd = NotRegular(*companion)) return *odd + ": not a regular file";
+    missing_ = *companion;
+    return texts_.FileMissing + missing_;
+  }
+  // Each companion must be one that can be read: its own refusal is the reason.
+  for (const std::string &companion : {geg_, ref_}) {
+    std::string why;
+    if (RegularFile::Check(companion, RegularFile::MaxIniFile, &why) == RegularFile::rfFailed)
+      return companion + ": " + why;
+  }
+  return {};
+}
+
+std::string TOpening::Check() {
+  if (std::string problem = FindCompanions(); !problem.empty()) return problem;
+  try {
+    if (!Prepare()) return texts_.FileMissing + name_;
+  } catch (const std::exception &e) {
+    return name_ + ": " + e.what();
+  }
+  return {};
 }
 
 // Reads and checks the DAT file against the companions without touching the
@@ -152,7 +210,10 @@ bool TOpening::Prepare() {
     int percent = 0;
     if (ReadProgressPercent(i, length_, percent)) host_.InfoProgress(percent);
   };
-  if (!FileExists(name_)) return false;
+  if (!FileExists(name_)) {
+    if (NotRegular(name_)) throw EFileError("not a regular file");
+    return false;
+  }
   // Far beyond what the settings allow (twice the tagged binary form, or
   // sample lines of generous width) is refused before it is read; a file a
   // little too long is left to the parser, which names the sample count.
@@ -287,4 +348,10 @@ bool ReadDataFile(int kind, const std::string &datName, int channelMask, int ref
                   const TDataFileOpenContext &ctx) {
   TOpening opening(kind, datName, channelMask, referenceMask, ctx);
   return opening.Run();
+}
+
+std::string DataFileSetProblem(const std::string &datName, int channelMask, int referenceMask,
+                               const TDataFileOpenContext &ctx) {
+  TOpening opening(dkScope, datName, channelMask, referenceMask, ctx);
+  return opening.Check();
 }

@@ -36,3 +36,8 @@ void FitModesToInstrument(int nChannels, TMeasureMode &measure, TReferenceMode &
 // reported and changes nothing.
 bool ReadDataFile(int kind, const std::string &datName, int channelMask, int referenceMask,
                   const TDataFileOpenContext &ctx);
+
+// What ReadDataFile would find wrong with the set, without changing anything
+// or showing a message: empty when it would take the set.
+std::string DataFileSetProblem(const std::string &datName, int channelMask, int referenceMask,
+                               const TDataFileOpenContext &ctx);

@@ -2,6 +2,7 @@
 
 #include "files/FileNames.h"
 #include "shared/IniFile.h"
+#include "shared/RegularFile.h"
 
 using namespace tfiles;
 
@@ -128,4 +129,32 @@ void OpenParameterFile(const std::string &parameter, const TParameterFileContext
   setting.MarkAllAreasChanged();
   host.ClearKeepScopeView();
   if (state.ParameterWindow >= 1 && state.ParameterWindow <= 5) host.BringWindowToFront(state.ParameterWindow);
+}
+
+std::string ParameterFileProblem(const std::string &name, const TParameterFileContext &ctx) {
+  const TFileTexts &texts = *ctx.Settings.Texts;
+  // The opener's own test of a settings file's name.
+  if (ContainsText(name, "." + texts.SetExt)) {
+    if (!FileExists(name)) return "no such settings file";
+    std::string why;
+    if (RegularFile::Check(name, RegularFile::MaxIniFile, &why) != RegularFile::rfOk) return why;
+    try {
+      const TIniFile ini(name);
+      if (SameText(ExtractFileName(name), "QUIT." + texts.SetExt)) return {};
+      if (ini.ReadSections().empty()) return "no settings file: it has no section";
+    } catch (const EIniFileError &e) {
+      return e.what();
+    }
+    return {};
+  }
+  const std::size_t dot = name.find_last_of("./");
+  if (dot != std::string::npos && name[dot] == '.' && SameText(std::string_view(name).substr(dot + 1), texts.DatExt)) {
+    const int n = ctx.Settings.Instrument.nChannels;
+    const int mask = n == 2 ? 3 : n == 4 ? 15 : 1;
+    std::string problem = DataFileSetProblem(name, mask, mask, ctx.Data);
+    // The name is the caller's; a companion's stays named.
+    if (problem.rfind(name + ": ", 0) == 0) problem.erase(0, name.size() + 2);
+    return problem;
+  }
+  return "neither a settings file (." + texts.SetExt + ") nor a data file set (." + texts.DatExt + ")";
 }

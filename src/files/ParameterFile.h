@@ -57,3 +57,9 @@ struct TSettingsFileTarget {
 TSettingsFileTarget ReadSettingsFileTarget(const std::string &setFile);
 
 void OpenParameterFile(const std::string &parameter, const TParameterFileContext &ctx, TParameterFileState &state);
+
+// Why a file another program names is of no use to OpenParameterFile, judged
+// by its extension and its content without changing anything: empty for a
+// settings file (a readable INI file with a section; "QUIT.SET" need only be
+// readable) or a data file set its reader takes.
+std::string ParameterFileProblem(const std::string &name, const TParameterFileContext &ctx);

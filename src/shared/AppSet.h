@@ -167,7 +167,9 @@ class TApplicationSettings {
   // ---- program INI file
   // Writes every key; keys of other owners in the file stay. The settings in
   // memory are not changed. A write error throws EIniFileError.
-  void SaveToIniFile(const std::string &fileName) const;
+  // replace: the file is written anew without being read first (a file that
+  // could not be read is overwritten rather than failing again).
+  void SaveToIniFile(const std::string &fileName, bool replace = false) const;
   // Reads every key; a missing file or key gives the default, and so does a
   // value that cannot be used (the rest of the file is still read). Returns
   // "Section/Key" of each value that could not be used. A file that exists

@@ -93,8 +93,8 @@ std::string Key(std::string_view pattern, int n) { return ReplaceHashByNumber(pa
 
 }  // namespace
 
-void TApplicationSettings::SaveToIniFile(const std::string &fileName) const {
-  TIniFile ini(fileName);
+void TApplicationSettings::SaveToIniFile(const std::string &fileName, bool replace) const {
+  TIniFile ini = replace ? TIniFile(fileName, TIniFile::TReplace{}) : TIniFile(fileName);
 
   WriteLive(ini, WindowObjects.MainWindow, kMainWindow);
   ini.WriteString(kMainWindow, "StayOnTop", OnOff(FTaskbarOnTop));

@@ -8,7 +8,11 @@
 #include <climits>
 #include <cstdlib>
 #include <cstring>
-#include <unordered_map>
+#include <algorithm>
+#include <deque>
+#include <functional>
+#include <memory>
+#include <mutex>
 
 #include "shared/FileReplace.h"
 #include "shared/RegularFile.h"
@@ -27,102 +31,204 @@ std::string OneLine(std::string_view s) {
 
 std::string ErrnoText(int err) { return std::strerror(err); }
 
-}  // namespace
+
+// Positions of names compared without regard to case: the first position of
+// each name is kept. Open addressing over one array, so that a file of many
+// thousand sections or keys is indexed without a node per name.
+class TNameIndex {
+ public:
+  using NameAt = std::function<std::string_view(std::size_t)>;
+  void Clear() {
+    slots_.clear();
+    count_ = 0;
+  }
+  bool Empty() const { return count_ == 0; }
+  // Room for n names without growing (and moving every entry) on the way.
+  void Reserve(std::size_t n) {
+    std::size_t size = 16;
+    while (size < 2 * n) size *= 2;
+    if (size > slots_.size() && count_ == 0) slots_.assign(size, 0);
+  }
+  // Positions must come in rising order for the first of a name to be kept.
+  void Add(std::size_t pos, std::string_view name, const NameAt &nameAt) {
+    if ((count_ + 1) * 2 > slots_.size()) Grow(nameAt);
+    for (std::size_t i = Hash(name) & (slots_.size() - 1);; i = (i + 1) & (slots_.size() - 1)) {
+      if (slots_[i] == 0) {
+        slots_[i] = static_cast<std::uint32_t>(pos + 1);
+        ++count_;
+        return;
+      }
+      if (SameText(nameAt(slots_[i] - 1), name)) return;
+    }
+  }
+  std::ptrdiff_t Find(std::string_view name, const NameAt &nameAt) const {
+    if (slots_.empty()) return -1;
+    for (std::size_t i = Hash(name) & (slots_.size() - 1);; i = (i + 1) & (slots_.size() - 1)) {
+      if (slots_[i] == 0) return -1;
+      if (SameText(nameAt(slots_[i] - 1), name)) return static_cast<std::ptrdiff_t>(slots_[i] - 1);
+    }
+  }
+
+ private:
+  static std::size_t Hash(std::string_view name) {
+    std::uint64_t h = 1469598103934665603ull;
+    for (char c : name) {
+      if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 'a' + 'A');
+      h = (h ^ static_cast<unsigned char>(c)) * 1099511628211ull;
+    }
+    return static_cast<std::size_t>(h ^ (h >> 29));
+  }
+  void Grow(const NameAt &nameAt) {
+    std::vector<std::uint32_t> old(std::max<std::size_t>(16, slots_.size() * 2), 0);
+    old.swap(slots_);
+    for (std::uint32_t v : old) {
+      if (v == 0) continue;
+      std::size_t i = Hash(nameAt(v - 1)) & (slots_.size() - 1);
+      while (slots_[i] != 0) i = (i + 1) & (slots_.size() - 1);
+      slots_[i] = v;
+    }
+  }
+  std::vector<std::uint32_t> slots_;
+  std::size_t count_ = 0;
+};
 
 // Lines that are not key/value pairs (comments, blanks, malformed lines) are
 // kept as they were so that a rewrite changes only what was written.
-struct TIniFile::Impl {
+// Texts are views into the file as read or into texts written since, so that
+// a large file is read without a string per line.
+struct TIniContent {
   struct Line {
+    std::string_view key;    // as first written; empty for lines that are not keys
+    std::string_view value;  // raw, untrimmed of quotes; the whole line for others
     bool isKey = false;
-    std::string key;    // as first written
-    std::string value;  // raw, untrimmed of quotes
-    std::string raw;    // for lines that are not keys
   };
   struct Section {
-    std::string name;
+    std::string_view name;
     std::vector<Line> lines;
+    // The first key line of each name, kept for long sections only, so that
+    // reading a key does not walk a section of many thousand lines.
+    TNameIndex keys;
   };
-  std::string fileName;
-  std::vector<std::string> preamble;  // lines before the first section
-  std::vector<Section> sections;
-  // The first section of each name (folded to upper case), so that files of
-  // many sections (comment labels) are read in linear time.
-  std::unordered_map<std::string, std::size_t> index;
+  static constexpr std::size_t IndexedSection = 32;
 
-  static std::string Fold(std::string_view name) {
-    std::string k(name);
-    for (char &c : k)
-      if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 'a' + 'A');
-    return k;
+  std::shared_ptr<const std::string> source;  // the file as read
+  std::deque<std::string> written;            // texts written since (stable addresses)
+  std::vector<std::string_view> preamble;  // lines before the first section
+  std::vector<Section> sections;
+  // The first section of each name, so that files of many sections (comment
+  // labels) are read in linear time.
+  TNameIndex index;
+
+  std::string_view Keep(std::string text) { return written.emplace_back(std::move(text)); }
+  TNameIndex::NameAt SectionName() const {
+    return [this](std::size_t i) { return sections[i].name; };
   }
-  void AddSection(std::string name) {
-    index.try_emplace(Fold(name), sections.size());
-    sections.push_back({std::move(name), {}});
+  static TNameIndex::NameAt KeyName(const Section &s) {
+    return [&s](std::size_t i) { return s.lines[i].key; };
+  }
+  void AddSection(std::string_view name) {
+    sections.push_back({name, {}, {}});
+    index.Add(sections.size() - 1, name, SectionName());
   }
   void Reindex() {
-    index.clear();
-    for (std::size_t i = 0; i < sections.size(); ++i) index.try_emplace(Fold(sections[i].name), i);
+    index.Clear();
+    for (std::size_t i = 0; i < sections.size(); ++i) index.Add(i, sections[i].name, SectionName());
   }
+  static void IndexKeys(Section &s) {
+    s.keys.Clear();
+    if (s.lines.size() < IndexedSection) return;
+    s.keys.Reserve(s.lines.size());
+    for (std::size_t i = 0; i < s.lines.size(); ++i)
+      if (s.lines[i].isKey) s.keys.Add(i, s.lines[i].key, KeyName(s));
+  }
+  // The first section of that name, also when later ones share it.
+  bool IsFirstOfName(std::size_t i) const { return index.Find(sections[i].name, SectionName()) == static_cast<std::ptrdiff_t>(i); }
   const Section *FindSection(std::string_view name) const {
-    const auto it = index.find(Fold(name));
-    return it == index.end() ? nullptr : &sections[it->second];
+    const std::ptrdiff_t i = index.Find(name, SectionName());
+    return i < 0 ? nullptr : &sections[static_cast<std::size_t>(i)];
   }
   Section *FindSection(std::string_view name) {
-    return const_cast<Section *>(static_cast<const Impl *>(this)->FindSection(name));
+    return const_cast<Section *>(static_cast<const TIniContent *>(this)->FindSection(name));
   }
-  static const Line *FindKey(const Section &s, std::string_view key) {
-    for (const auto &l : s.lines)
-      if (l.isKey && SameText(l.key, key)) return &l;
-    return nullptr;
+  static std::ptrdiff_t FindKey(const Section &s, std::string_view key) {
+    if (!s.keys.Empty()) return s.keys.Find(key, KeyName(s));
+    for (std::size_t i = 0; i < s.lines.size(); ++i)
+      if (s.lines[i].isKey && SameText(s.lines[i].key, key)) return static_cast<std::ptrdiff_t>(i);
+    return -1;
   }
-  const std::string *Value(std::string_view section, std::string_view key) const {
+  const std::string_view *Value(std::string_view section, std::string_view key) const {
     const Section *s = FindSection(section);
     if (!s) return nullptr;
-    const Line *l = FindKey(*s, key);
-    return l ? &l->value : nullptr;
+    const std::ptrdiff_t at = FindKey(*s, key);
+    return at < 0 ? nullptr : &s->lines[static_cast<std::size_t>(at)].value;
   }
 
-  void Parse(const std::string &text) {
-    Section *current = nullptr;
+  void Parse(std::shared_ptr<const std::string> text) {
+    source = std::move(text);
+    const std::string_view all(*source);
+    // A first run counts the lines of each section, so that every section
+    // takes its memory once, a section of many thousand lines included.
+    std::vector<std::size_t> counts{0};  // [0] the lines before the first section
+    for (std::size_t p = 0; p < all.size();) {
+      std::size_t q = p;
+      while (q < all.size() && (all[q] == ' ' || all[q] == '\t')) ++q;
+      if (q < all.size() && all[q] == '[')
+        counts.push_back(0);
+      else
+        ++counts.back();
+      const std::size_t end = all.find('\n', p);
+      p = end == std::string_view::npos ? all.size() : end + 1;
+    }
+    sections.reserve(counts.size() - 1);
+    index.Reserve(counts.size() - 1);
+    preamble.reserve(counts[0]);
     std::size_t pos = 0;
-    while (pos < text.size()) {
-      std::size_t end = text.find('\n', pos);
-      if (end == std::string::npos) end = text.size();
-      std::string_view line(text.data() + pos, end - pos);
+    while (pos < all.size()) {
+      std::size_t end = all.find('\n', pos);
+      if (end == std::string_view::npos) end = all.size();
+      std::string_view line = all.substr(pos, end - pos);
       pos = end + 1;
       if (!line.empty() && line.back() == '\r') line.remove_suffix(1);
       std::string_view t = TrimBlanks(line);
       if (!t.empty() && t.front() == '[') {
+        if (!sections.empty()) IndexKeys(sections.back());
         t.remove_prefix(1);
         std::size_t close = t.find(']');
         if (close != std::string_view::npos) t = t.substr(0, close);
-        AddSection(std::string(TrimBlanks(t)));
-        current = &sections.back();
+        AddSection(TrimBlanks(t));
+        sections.back().lines.reserve(counts[sections.size()]);
         continue;
       }
-      Line l;
-      std::size_t eq = t.find('=');
-      if (current && !t.empty() && t.front() != ';' && eq != std::string_view::npos &&
-          !TrimBlanks(t.substr(0, eq)).empty()) {
-        l.isKey = true;
-        l.key = std::string(TrimBlanks(t.substr(0, eq)));
-        l.value = std::string(TrimBlanks(t.substr(eq + 1)));
-      } else {
-        l.raw = std::string(line);
+      if (sections.empty()) {
+        preamble.push_back(line);
+        continue;
       }
-      if (current)
-        current->lines.push_back(std::move(l));
+      auto &lines = sections.back().lines;
+      const std::size_t eq = t.find('=');
+      if (!t.empty() && t.front() != ';' && eq != std::string_view::npos && !TrimBlanks(t.substr(0, eq)).empty())
+        lines.push_back({TrimBlanks(t.substr(0, eq)), TrimBlanks(t.substr(eq + 1)), true});
       else
-        preamble.push_back(std::move(l.raw));
+        lines.push_back({{}, line, false});
     }
+    if (!sections.empty()) IndexKeys(sections.back());
   }
 
   std::string Render() const {
-    std::string out;
-    for (const auto &l : preamble) out += l + "\r\n";
+    std::size_t size = 0;
+    for (std::string_view l : preamble) size += l.size() + 2;
     for (const auto &s : sections) {
-      out += "[" + s.name + "]\r\n";
-      for (const auto &l : s.lines) out += (l.isKey ? l.key + "=" + l.value : l.raw) + "\r\n";
+      size += s.name.size() + 4;
+      for (const auto &l : s.lines) size += l.key.size() + l.value.size() + 3;
+    }
+    std::string out;
+    out.reserve(size);
+    for (std::string_view l : preamble) out.append(l).append("\r\n");
+    for (const auto &s : sections) {
+      out.append("[").append(s.name).append("]\r\n");
+      for (const auto &l : s.lines) {
+        if (l.isKey) out.append(l.key).append("=");
+        out.append(l.value).append("\r\n");
+      }
     }
     return out;
   }
@@ -133,27 +239,58 @@ struct TIniFile::Impl {
       // A blank line before each new section keeps the file readable.
       if (!sections.empty()) {
         auto &last = sections.back().lines;
-        if (last.empty() || last.back().isKey || !TrimBlanks(last.back().raw).empty())
-          last.push_back({false, {}, {}, {}});
+        if (last.empty() || last.back().isKey || !TrimBlanks(last.back().value).empty())
+          last.push_back({});
       } else if (!preamble.empty() && !TrimBlanks(preamble.back()).empty()) {
         preamble.emplace_back();
       }
-      AddSection(OneLine(section));
+      AddSection(Keep(OneLine(section)));
       s = &sections.back();
     }
-    for (auto &l : s->lines)
-      if (l.isKey && SameText(l.key, key)) {
-        l.value = std::move(value);
-        return;
-      }
+    if (const std::ptrdiff_t at = FindKey(*s, key); at >= 0) {
+      s->lines[static_cast<std::size_t>(at)].value = Keep(std::move(value));
+      return;
+    }
     // A new key goes after the last key, before the blank lines that end the section.
     std::size_t at = s->lines.size();
-    while (at > 0 && !s->lines[at - 1].isKey && TrimBlanks(s->lines[at - 1].raw).empty()) --at;
-    Line l;
-    l.isKey = true;
-    l.key = OneLine(key);
-    l.value = std::move(value);
-    s->lines.insert(s->lines.begin() + static_cast<std::ptrdiff_t>(at), std::move(l));
+    while (at > 0 && !s->lines[at - 1].isKey && TrimBlanks(s->lines[at - 1].value).empty()) --at;
+    s->lines.insert(s->lines.begin() + static_cast<std::ptrdiff_t>(at), {Keep(OneLine(key)), Keep(std::move(value)), true});
+    // Only blank lines moved: the positions of the keys hold.
+    if (!s->keys.Empty())
+      s->keys.Add(at, s->lines[at].key, KeyName(*s));
+    else if (s->lines.size() >= IndexedSection)
+      IndexKeys(*s);
+  }
+};
+
+// The content of the large file read last. Several owners read their sections
+// of one settings file in turn; while its bytes stay the same it is parsed once.
+struct TParsedCache {
+  std::mutex lock;
+  std::shared_ptr<const TIniContent> last;
+  static constexpr std::size_t MinSize = 64u << 10;
+};
+TParsedCache &ParsedCache() {
+  static TParsedCache cache;
+  return cache;
+}
+
+}  // namespace
+
+// A file as read is shared (with the cache); the first change works on a copy.
+// Shared content has written nothing, so its views all point into its source.
+struct TIniFile::Impl {
+  std::string fileName;
+  std::shared_ptr<const TIniContent> shared;
+  std::unique_ptr<TIniContent> own;
+  const TIniContent &R() const {
+    static const TIniContent empty;
+    return own ? *own : shared ? *shared : empty;
+  }
+  TIniContent &W() {
+    if (!own) own = shared ? std::make_unique<TIniContent>(*shared) : std::make_unique<TIniContent>();
+    shared.reset();
+    return *own;
   }
 };
 
@@ -171,20 +308,36 @@ TIniFile::TIniFile(std::string fileName) : d(new Impl) {
     case RegularFile::rfOk:
       break;
   }
-  d->Parse(text);
+  TParsedCache &cache = ParsedCache();
+  if (text.size() >= TParsedCache::MinSize) {
+    std::lock_guard<std::mutex> hold(cache.lock);
+    if (cache.last && *cache.last->source == text) {
+      d->shared = cache.last;
+      return;
+    }
+  }
+  auto content = std::make_shared<TIniContent>();
+  content->Parse(std::make_shared<const std::string>(std::move(text)));
+  if (content->source->size() >= TParsedCache::MinSize) {
+    std::lock_guard<std::mutex> hold(cache.lock);
+    cache.last = content;
+  }
+  d->shared = std::move(content);
 }
+
+TIniFile::TIniFile(std::string fileName, TReplace) : d(new Impl) { d->fileName = std::move(fileName); }
 
 TIniFile::TIniFile() : d(new Impl) {}
 
 TIniFile::~TIniFile() { delete d; }
 
-std::string TIniFile::Text() const { return d->Render(); }
+std::string TIniFile::Text() const { return d->R().Render(); }
 
 const std::string &TIniFile::FileName() const { return d->fileName; }
 
 std::string TIniFile::ReadString(std::string_view section, std::string_view key,
                                  std::string_view def) const {
-  const std::string *v = d->Value(section, key);
+  const std::string_view *v = d->R().Value(section, key);
   if (!v) return std::string(def);
   std::string_view s = *v;
   if (s.size() >= 2 && (s.front() == '"' || s.front() == '\'') && s.back() == s.front()) {
@@ -196,27 +349,26 @@ std::string TIniFile::ReadString(std::string_view section, std::string_view key,
 
 int32_t TIniFile::ReadInteger(std::string_view section, std::string_view key,
                               int32_t def) const {
-  const std::string *v = d->Value(section, key);
-  if (!v) return def;
+  if (!d->R().Value(section, key)) return def;
   return StrToIntDef(ReadString(section, key, ""), def);
 }
 
 bool TIniFile::ReadBool(std::string_view section, std::string_view key, bool def) const {
   int32_t v = 0;
-  if (!d->Value(section, key) || !TryStrToInt(ReadString(section, key, ""), v)) return def;
+  if (!d->R().Value(section, key) || !TryStrToInt(ReadString(section, key, ""), v)) return def;
   return v != 0;
 }
 
 Extended TIniFile::ReadFloat(std::string_view section, std::string_view key,
                              Extended def) const {
   Extended v = 0;
-  if (!d->Value(section, key) || !TryStrToFloat(ReadString(section, key, ""), v)) return def;
+  if (!d->R().Value(section, key) || !TryStrToFloat(ReadString(section, key, ""), v)) return def;
   return v;
 }
 
 void TIniFile::WriteString(std::string_view section, std::string_view key,
                            std::string_view value) {
-  d->Write(section, key, OneLine(value));
+  d->W().Write(section, key, OneLine(value));
 }
 
 void TIniFile::WriteText(std::string_view section, std::string_view key, std::string_view text) {
@@ -227,66 +379,72 @@ void TIniFile::WriteText(std::string_view section, std::string_view key, std::st
   if (!v.empty() && (blank(v.front()) || blank(v.back()) ||
                      (v.size() >= 2 && (v.front() == '"' || v.front() == '\'') && v.back() == v.front())))
     v = '"' + v + '"';
-  d->Write(section, key, std::move(v));
+  d->W().Write(section, key, std::move(v));
 }
 
 void TIniFile::WriteInteger(std::string_view section, std::string_view key, int32_t value) {
-  d->Write(section, key, IntToStr(value));
+  d->W().Write(section, key, IntToStr(value));
 }
 
 void TIniFile::WriteBool(std::string_view section, std::string_view key, bool value) {
-  d->Write(section, key, value ? "1" : "0");
+  d->W().Write(section, key, value ? "1" : "0");
 }
 
 void TIniFile::WriteFloat(std::string_view section, std::string_view key, Extended value) {
-  d->Write(section, key, FloatToStr(value));
+  d->W().Write(section, key, FloatToStr(value));
 }
 
 bool TIniFile::SectionExists(std::string_view section) const {
-  return d->FindSection(section) != nullptr;
+  return d->R().FindSection(section) != nullptr;
 }
 
 bool TIniFile::ValueExists(std::string_view section, std::string_view key) const {
-  return d->Value(section, key) != nullptr;
+  return d->R().Value(section, key) != nullptr;
 }
 
 std::vector<std::string> TIniFile::ReadSections() const {
   std::vector<std::string> names;
-  for (const auto &s : d->sections) {
-    bool seen = false;
-    for (const auto &n : names) seen = seen || SameText(n, s.name);
-    if (!seen) names.push_back(s.name);
-  }
+  // A later section of a name already seen is the same section.
+  const TIniContent &c = d->R();
+  for (std::size_t i = 0; i < c.sections.size(); ++i)
+    if (c.IsFirstOfName(i)) names.emplace_back(c.sections[i].name);
   return names;
 }
 
 std::vector<std::string> TIniFile::ReadSection(std::string_view section) const {
   std::vector<std::string> keys;
-  if (const Impl::Section *s = d->FindSection(section))
-    for (const auto &l : s->lines)
-      if (l.isKey) {
-        bool seen = false;
-        for (const auto &k : keys) seen = seen || SameText(k, l.key);
-        if (!seen) keys.push_back(l.key);
+  if (const TIniContent::Section *s = d->R().FindSection(section)) {
+    TNameIndex seen;
+    const TNameIndex::NameAt lineKey = TIniContent::KeyName(*s);
+    for (std::size_t i = 0; i < s->lines.size(); ++i)
+      if (s->lines[i].isKey) {
+        seen.Add(i, s->lines[i].key, lineKey);
+        if (seen.Find(s->lines[i].key, lineKey) == static_cast<std::ptrdiff_t>(i)) keys.emplace_back(s->lines[i].key);
       }
+  }
   return keys;
 }
 
 void TIniFile::EraseSection(std::string_view section) {
   // Every copy goes: a later duplicate must not surface in its place.
-  if (std::erase_if(d->sections, [&](const Impl::Section &s) { return SameText(s.name, section); }) > 0) d->Reindex();
+  if (!d->R().FindSection(section)) return;
+  TIniContent &c = d->W();
+  std::erase_if(c.sections, [&](const TIniContent::Section &s) { return SameText(s.name, section); });
+  c.Reindex();
 }
 
 void TIniFile::DeleteKey(std::string_view section, std::string_view key) {
-  if (Impl::Section *s = d->FindSection(section))
-    std::erase_if(s->lines, [&](const Impl::Line &l) { return l.isKey && SameText(l.key, key); });
+  if (!d->R().Value(section, key)) return;
+  TIniContent::Section *s = d->W().FindSection(section);
+  std::erase_if(s->lines, [&](const TIniContent::Line &l) { return l.isKey && SameText(l.key, key); });
+  TIniContent::IndexKeys(*s);
 }
 
 void TIniFile::UpdateFile() {
   if (d->fileName.empty()) throw EIniFileError("Cannot write an INI file that has no name");
   // Write through a symbolic link to the file it names rather than replace it.
   const std::string target = FileReplace::ResolveLinks(d->fileName);
-  const std::string text = d->Render();
+  const std::string text = d->R().Render();
   auto fail = [&](const std::string &what, int err, const std::string &tmp) {
     if (!tmp.empty()) ::unlink(tmp.c_str());
     throw EIniFileError("Cannot write \"" + d->fileName + "\": " + what + ": " + ErrnoText(err));

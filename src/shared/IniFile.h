@@ -21,6 +21,10 @@ class TIniFile {
   // Reads the file when it exists; a missing file is an empty INI.
   // An unreadable existing file throws EIniFileError.
   explicit TIniFile(std::string fileName);
+  // An empty INI bound to fileName, which is not read: UpdateFile replaces
+  // whatever is there (a file that could not be read is not read again).
+  struct TReplace {};
+  TIniFile(std::string fileName, TReplace);
   // An empty INI in memory, bound to no file: a file built whole from several
   // owners and written once (Text) by the caller.
   TIniFile();

@@ -18,9 +18,11 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include "app/AppFiles.h"
 #include "app/OutsideMessages.h"
 #include "driver/KV520.h"
-#include "main_fixture.h"
+#include "program_fixture.h"
+#include "shared/IniFile.h"
 
 namespace {
 
@@ -46,7 +48,7 @@ struct ClientRun {
   int code = -1;
   QString out, err;
 };
-ClientRun RunClient(const QStringList &args, const std::function<void()> &atEnd = {}) {
+ClientRun RunClient(const QStringList &args, const std::function<void()> &atEnd = {}, int timeoutMs = 60000) {
   QProcess p;
   const char *bin = std::getenv("TRAVUNE_BIN_DIR");
   p.setProgram(QString::fromLocal8Bit(bin ? bin : "") + "/travune");
@@ -56,7 +58,7 @@ ClientRun RunClient(const QStringList &args, const std::function<void()> &atEnd 
     if (atEnd) atEnd();
     loop.quit();
   });
-  QTimer::singleShot(60000, &loop, &QEventLoop::quit);  // generous: a loaded machine starts programs slowly
+  QTimer::singleShot(timeoutMs, &loop, &QEventLoop::quit);  // generous: a loaded machine starts programs slowly
   p.start();
   loop.exec();
   ClientRun r;
@@ -106,6 +108,10 @@ TEST(OutsideMessages, ParseAcceptsTheFiveCommandsAndRefusesTheRest) {
   const std::string file = tmp.path().toStdString() + "/a.set";
   std::ofstream(file) << "x";
   const std::string dir = tmp.path().toStdString();
+  const std::string nbsp = dir + "/\xC2\xA0\xC3\xA4.set";  // U+00A0 and a-umlaut: no control characters
+  // Files that exist, so that only their names can refuse them.
+  for (const std::string &name : {nbsp, dir + "/a\x7F.set", dir + "/a\xC2\x85.set", dir + "/a\xC2\x9F.set"})
+    std::ofstream(name) << "x";
   const struct {
     std::string body;
     bool accepted;
@@ -115,6 +121,7 @@ TEST(OutsideMessages, ParseAcceptsTheFiveCommandsAndRefusesTheRest) {
       {"pause", true, ocPause},
       {"resume", true, ocResume},
       {"open\n" + file, true, ocOpenFile},
+      {"open\n" + nbsp, true, ocOpenFile},
       {"lines\n" + file + "\r\nsecond line is never opened", true, ocOpenLines},
       {"pause\nnow", false, ocPause},               // no argument expected
       {"finished", false, ocPause},                 // recording end stays inside the program
@@ -129,6 +136,12 @@ TEST(OutsideMessages, ParseAcceptsTheFiveCommandsAndRefusesTheRest) {
       {"lines\n" + std::string(600, 'x'), false, ocPause},
       {"lines\n\n" + file, false, ocPause},         // first line empty
       {"open\n" + dir + "/a\".set", false, ocPause},  // the opener would drop the quote
+      {"open\n" + dir + "/a\x7F.set", false, ocPause},  // DEL
+      {"open\n" + dir + "/a\xC2\x85.set", false, ocPause},  // C1 (NEL) in UTF-8
+      {"open\n" + dir + "/a\xC2\x9F.set", false, ocPause},  // C1 (APC)
+      {"open", false, ocPause},                     // no name at all
+      {"lines", false, ocPause},
+      {"lines\n", false, ocPause},
   };
   for (const auto &c : cases) {
     std::string why;
@@ -138,7 +151,8 @@ TEST(OutsideMessages, ParseAcceptsTheFiveCommandsAndRefusesTheRest) {
       EXPECT_EQ(m->Command, c.command);
     }
     if (!c.accepted) {
-      EXPECT_FALSE(why.empty());
+      // A reason that says something, not just the command's name.
+      EXPECT_FALSE(why.empty() || why.back() == ' ' || why.back() == ':') << c.body.substr(0, 40) << " [" << why << "]";
     }
   }
   EXPECT_EQ(OutsideMessages::SplitLines("a\r\nb\rc\nd"), (std::vector<std::string>{"a", "b", "c", "d"}));
@@ -441,4 +455,333 @@ TEST_F(MainWindowTest, QuitSettingsFileDuringAModalDialogEndsWhenItCloses) {
   dialog.exec();
   EXPECT_FALSE(exitingUnderDialog);
   EXPECT_TRUE(WaitForCondition([this] { return main->Exiting && main->Terminated; }, 5000));
+}
+
+namespace {
+
+// Answers every box after a while: Yes where there is one, else OK, else the
+// button that gives up ("Exit without saving").
+void AnswerLate(QWidget *m, int ms) {
+  QTimer::singleShot(ms, m, [m] {
+    auto *box = qobject_cast<QMessageBox *>(m);
+    if (!box) return;
+    if (QAbstractButton *yes = box->button(QMessageBox::Yes)) return yes->click();
+    if (QAbstractButton *ok = box->button(QMessageBox::Ok)) return ok->click();
+    for (QAbstractButton *b : box->buttons())
+      if (box->buttonRole(b) == QMessageBox::RejectRole) return b->click();
+  });
+}
+
+// Sends a frame and lets the connection go without waiting for the answer.
+void SendAndGo(const std::string &path, const std::string &body) {
+  QLocalSocket s;
+  s.connectToServer(QString::fromStdString(path));
+  ASSERT_TRUE(s.waitForConnected(2000));
+  const std::string frame = OutsideMessages::Frame(body);
+  s.write(frame.data(), static_cast<qint64>(frame.size()));
+  s.flush();
+  s.waitForBytesWritten(1000);
+  s.abort();
+}
+
+}  // namespace
+
+// "QUIT.SET" from a sender that does not wait, with a "Quorel.ini" that could
+// not be read: the exit asks its questions after the answer, the program ends
+// through them, and "Yes" to replacing the file writes it anew.
+TEST_F(MainWindowTest, QuitSettingsFileFromAGoneSenderEndsThroughTheExitsQuestions) {
+  RuntimeDir runtime;
+  AddLanguageFile();
+  WriteIni("[Common]\r\n");
+  ASSERT_EQ(truncate(IniPath().toLocal8Bit().constData(), 10LL << 30), 0);  // sparse: far beyond any INI file
+  ModalAnswerer boxes;
+  // Late enough for the sender's going to be seen while a box is up.
+  boxes.answer = [](QWidget *m) { AnswerLate(m, 300); };
+  StartAndWait();
+  ASSERT_FALSE(main->Terminated);
+  TOutsideMessageServer server;
+  server.OnMessage = [this](const TOutsideMessage &m) { return main->HandleOutsideMessage(m); };
+  ASSERT_TRUE(server.Listen(OutsideMessages::SocketPath()));
+  QTemporaryDir dir;
+  const std::string quit = dir.path().toStdString() + "/QUIT.SET";
+  std::ofstream(quit) << "[Common]\r\n";
+
+  SendAndGo(server.ServerPath(), "open\n" + quit);
+  EXPECT_TRUE(WaitFor([this] { return main->Terminated; }, 30000));
+  WaitFor([] { return false; }, 500);  // nothing may still run on a freed connection
+  ASSERT_EQ(boxes.seen.size(), 2u);
+  EXPECT_NE(boxes.seen[0].find("too large"), std::string::npos) << boxes.seen[0];
+  EXPECT_NE(boxes.seen[1].find("Replace it"), std::string::npos) << boxes.seen[1];
+  EXPECT_LT(QFileInfo(IniPath()).size(), 1 << 20);
+  EXPECT_NO_THROW(TIniFile(IniPath().toStdString()));
+}
+
+// A box raised by a window while an outside open runs (the generator's, for
+// a waveform without its companions) stays up longer than a connection may
+// idle; its sender gives up, and a message behind it is answered all the same.
+TEST_F(WholeProgramTest, ABoxDuringAnOutsideOpenOutlivesItsSenderAndTheMessageBehindIsAnswered) {
+  RuntimeDir runtime;
+  AddLanguageFile();
+  MakeProgramWindows();
+  TOutsideMessageServer server;
+  server.OnMessage = [this](const TOutsideMessage &m) { return main->HandleOutsideMessage(m); };
+  ASSERT_TRUE(server.Listen(OutsideMessages::SocketPath()));
+  QTemporaryDir dir;
+  const std::string set = dir.path().toStdString() + "/gen.set";
+  std::ofstream(set) << "[Common]\r\nActive device=Oscilloscope\r\n[Function generator]\r\n"
+                        "Signal type=Arbitrary\r\nWaveformName=wave.dat\r\n";
+  std::ofstream(dir.path().toStdString() + "/wave.dat") << "x";
+  ModalAnswerer boxes;
+  bool closed = false;
+  boxes.answer = [&closed](QWidget *m) {
+    QTimer::singleShot(6000, m, [m, &closed] {
+      ClickMessageBox(m, QMessageBox::Ok);
+      closed = true;
+    });
+  };
+  SendAndGo(server.ServerPath(), "open\n" + set);
+  ASSERT_TRUE(WaitFor([&] { return !boxes.seen.empty(); }, 10000));
+  QLocalSocket behind;
+  behind.connectToServer(QString::fromStdString(server.ServerPath()));
+  ASSERT_TRUE(behind.waitForConnected(2000));
+  const std::string frame = OutsideMessages::Frame("identify");
+  behind.write(frame.data(), static_cast<qint64>(frame.size()));
+  behind.flush();
+  QByteArray in;
+  const std::string expected = std::to_string(OutsideMessages::Handshake + main->Hardware->byInstrumentType);
+  WaitFor([&] { return (in += behind.readAll()).size() >= qsizetype(4 + expected.size()) ||
+                       behind.state() == QLocalSocket::UnconnectedState; },
+          15000);
+  EXPECT_EQ(in.mid(4).toStdString(), expected);
+  ASSERT_TRUE(WaitFor([&] { return closed; }, 15000));
+  WaitFor([] { return false; }, 300);
+  ASSERT_EQ(boxes.seen.size(), 1u);
+  EXPECT_NE(boxes.seen[0].find("File missing"), std::string::npos) << boxes.seen[0];
+  const ClientRun after = RunClient({"--send", "identify"});
+  EXPECT_EQ(after.code, 0) << after.err.toStdString();
+  EXPECT_EQ(after.out.toStdString(), expected);
+}
+
+// A second start whose name the running program cannot open never becomes a
+// second program: the refusal is printed and the start ends with 1.
+TEST_F(MainWindowTest, ASecondStartWithANameItCannotOpenIsRefusedAndNeverASecondProgram) {
+  RuntimeDir runtime;
+  AddLanguageFile();
+  StartAndWait();
+  TOutsideMessageServer server;
+  server.OnMessage = [this](const TOutsideMessage &m) { return main->HandleOutsideMessage(m); };
+  ASSERT_TRUE(server.Listen(OutsideMessages::SocketPath()));
+  QTemporaryDir dir;
+  const std::string fifo = dir.path().toStdString() + "/fifo.set";
+  ASSERT_EQ(mkfifo(fifo.c_str(), 0600), 0);
+  const struct {
+    std::string name;
+    const char *said;
+  } cases[] = {
+      {dir.path().toStdString() + "/missing.set", "no such file"},
+      {fifo, "not a regular file"},
+      {dir.path().toStdString(), "not a regular file"},
+  };
+  for (const auto &c : cases) {
+    const ClientRun r = RunClient({QString::fromStdString(c.name)}, {}, 20000);
+    EXPECT_EQ(r.code, 1) << c.name;
+    EXPECT_TRUE(r.err.contains(c.said)) << r.err.toStdString();
+  }
+}
+
+// A sustained flood of connections (silent ones, thousands a second) from
+// another process, with real "identify" requests among them: the requests
+// whose message is in are answered, only silent peers give way.
+TEST(OutsideMessages, AFloodOfConnectionsLetsTheRealRequestsThrough) {
+  EnsureQApp();
+  RuntimeDir runtime;
+  TOutsideMessageServer server;
+  server.OnMessage = [](const TOutsideMessage &) { return std::string("1369899008"); };
+  ASSERT_TRUE(server.Listen(OutsideMessages::SocketPath()));
+  sockaddr_un a{};
+  a.sun_family = AF_UNIX;
+  std::snprintf(a.sun_path, sizeof a.sun_path, "%s", server.ServerPath().c_str());
+  int report[2];
+  ASSERT_EQ(pipe(report), 0);
+  const pid_t flood = fork();
+  if (flood == 0) {
+    close(report[0]);
+    std::vector<int> ring(256, -1);
+    long made = 0;
+    timespec start{}, now{};
+    clock_gettime(CLOCK_MONOTONIC, &start);
+    do {
+      const int fd = socket(AF_UNIX, SOCK_STREAM, 0);
+      timeval t{0, 200000};  // a connect that waits ends, so that the flood ends on time
+      setsockopt(fd, SOL_SOCKET, SO_SNDTIMEO, &t, sizeof t);
+      if (fd >= 0 && connect(fd, reinterpret_cast<sockaddr *>(&a), sizeof a) == 0) ++made;
+      int &slot = ring[static_cast<size_t>(made) % ring.size()];
+      if (slot >= 0) close(slot);
+      slot = fd;
+      clock_gettime(CLOCK_MONOTONIC, &now);
+    } while (now.tv_sec - start.tv_sec < 6);
+    (void)!write(report[1], &made, sizeof made);
+    _exit(0);
+  }
+  close(report[1]);
+  fcntl(report[0], F_SETFL, O_NONBLOCK);  // the event loop must run while the flood is on
+  WaitForCondition([] { return false; }, 500);
+  std::vector<std::unique_ptr<QProcess>> askers;
+  for (int i = 0; i < 20; ++i) {
+    auto p = std::make_unique<QProcess>();
+    p->setProgram(QString::fromLocal8Bit(std::getenv("TRAVUNE_BIN_DIR")) + "/travune");
+    p->setArguments({"--send", "identify"});
+    p->start();
+    askers.push_back(std::move(p));
+    WaitForCondition([] { return false; }, 200);
+  }
+  int answered = 0;
+  for (auto &p : askers) {
+    WaitForCondition([&] { return p->state() == QProcess::NotRunning; }, 20000);
+    if (p->state() == QProcess::NotRunning && p->exitCode() == 0 &&
+        p->readAllStandardOutput().trimmed() == "1369899008")
+      ++answered;
+  }
+  long made = 0;
+  WaitForCondition([&] { return read(report[0], &made, sizeof made) == sizeof made; }, 15000);
+  close(report[0]);
+  waitpid(flood, nullptr, 0);
+  std::printf("flood: %ld connections in 6 s; %d of 20 requests answered\n", made, answered);
+  EXPECT_GT(made, 6000 / TestTimeScale());  // a thousand a second at least
+  EXPECT_GE(answered, 19);
+}
+
+// The socket file removed while the program runs: it is made again and the
+// program is reached within a few seconds.
+TEST(OutsideMessages, ARemovedSocketFileIsMadeAgain) {
+  EnsureQApp();
+  RuntimeDir runtime;
+  TOutsideMessageServer server;
+  server.OnMessage = [](const TOutsideMessage &) { return std::string("1369899008"); };
+  ASSERT_TRUE(server.Listen(OutsideMessages::SocketPath()));
+  const std::string path = server.ServerPath();
+  ASSERT_EQ(unlink(path.c_str()), 0);
+  struct stat st {};
+  EXPECT_TRUE(WaitForCondition([&] { return lstat(path.c_str(), &st) == 0; }, 10000));
+  const ClientRun r = RunClient({"--send", "identify"});
+  EXPECT_EQ(r.code, 0) << r.err.toStdString();
+  EXPECT_EQ(r.out, "1369899008");
+}
+
+// An outside open of a file the opener can do nothing with is answered
+// "ERROR" and why, judged by extension and content; a settings file or a data
+// file set is taken.
+TEST_F(MainWindowTest, AnOutsideOpenOfAFileOfNoUseIsAnsweredWithWhy) {
+  AddLanguageFile();
+  StartAndWait();
+  TAppFiles &files = *main->Hosts->Files;
+  QTemporaryDir tmp;
+  const std::string dir = tmp.path().toStdString();
+  ASSERT_TRUE(files.SaveSettingsFile(dir + "/good.SET"));
+  ASSERT_TRUE(files.WriteDataFile(1, dir + "/good.DAT"));
+  for (const char *companion : {"/bad.GEG", "/bad.REF"})
+    QFile::copy(QString::fromStdString(dir + "/good" + std::string(companion).substr(4)),
+                QString::fromStdString(dir + companion));
+  std::ofstream(dir + "/bad.DAT") << "no samples here\r\n";
+  std::ofstream(dir + "/lone.dat") << "no samples here\r\n";
+  std::ofstream(dir + "/bad.xyz") << "[Common]\r\n";
+  std::ofstream(dir + "/prose.set") << "A letter, not settings.\r\n";
+  const struct {
+    std::string name;
+    const char *answer;  // the beginning of the answer
+    const char *why;
+  } cases[] = {
+      {dir + "/good.SET", "OK", ""},
+      {dir + "/good.DAT", "OK", ""},
+      {dir + "/bad.xyz", "ERROR", "neither a settings file"},
+      {dir + "/prose.set", "ERROR", "no section"},
+      {dir + "/lone.dat", "ERROR", "File missing"},
+      {dir + "/bad.DAT", "ERROR", "data file"},
+  };
+  std::vector<std::string> shown;
+  main->ShowError = [&](const QString &t) { shown.push_back(t.toStdString()); };
+  for (const auto &c : cases) {
+    const std::string answer = main->HandleOutsideMessage({ocOpenFile, c.name});
+    EXPECT_EQ(answer.rfind(c.answer, 0), 0u) << c.name << ": " << answer;
+    EXPECT_NE(answer.find(c.why), std::string::npos) << c.name << ": " << answer;
+  }
+  // The user at the program learns each refusal as well, once answered.
+  EXPECT_TRUE(shown.empty());
+  WaitFor([&] { return shown.size() == 4; }, 2000);
+  ASSERT_EQ(shown.size(), 4u);
+  EXPECT_EQ(shown[0].rfind("Error opening " + dir + "/bad.xyz : ", 0), 0u) << shown[0];
+}
+
+// A query creates nothing: pointed at a runtime directory that does not
+// exist, the client says that no program answered and leaves none behind.
+TEST(OutsideMessages, AQueryCreatesNoDirectory) {
+  EnsureQApp();
+  RuntimeDir runtime;
+  const std::string absent = runtime.dir.path().toStdString() + "/absent";
+  setenv("XDG_RUNTIME_DIR", absent.c_str(), 1);
+  const ClientRun r = RunClient({"--send", "identify"});
+  EXPECT_EQ(r.code, 1);
+  EXPECT_TRUE(r.err.contains("no running program")) << r.err.toStdString();
+  EXPECT_FALSE(QFileInfo::exists(QString::fromStdString(absent)));
+}
+
+// A socket directory that cannot be had at start (a file took its name) is
+// tried again, with one line on stderr, and served once it can be had; a
+// directory removed later is made again.
+TEST(OutsideMessages, ASocketDirectoryUnusableAtStartIsTriedAgain) {
+  EnsureQApp();
+  RuntimeDir runtime;
+  const std::string dir = runtime.dir.path().toStdString() + "/travune";
+  std::ofstream(dir) << "taken";
+  TOutsideMessageServer server;
+  server.WatchMs = 100;
+  server.OnMessage = [](const TOutsideMessage &) { return std::string("1369899008"); };
+  testing::internal::CaptureStderr();
+  std::string error;
+  EXPECT_FALSE(server.ListenAtUserSocket(&error));
+  EXPECT_NE(error.find("not a private directory"), std::string::npos) << error;
+  WaitForCondition([] { return false; }, 500);
+  ASSERT_EQ(unlink(dir.c_str()), 0);
+  EXPECT_TRUE(WaitForCondition([&] { return !server.ServerPath().empty(); }, 5000));
+  const std::string said = testing::internal::GetCapturedStderr();
+  EXPECT_EQ(said, "travune: listening for messages from outside on " + dir + "/control\n");
+  ClientRun r = RunClient({"--send", "identify"});
+  EXPECT_EQ(r.code, 0) << r.err.toStdString();
+
+  ASSERT_EQ(unlink((dir + "/control").c_str()), 0);
+  ASSERT_EQ(rmdir(dir.c_str()), 0);
+  EXPECT_TRUE(WaitForCondition([&] { return QFileInfo::exists(QString::fromStdString(dir + "/control")); }, 5000));
+  r = RunClient({"--send", "identify"});
+  EXPECT_EQ(r.code, 0) << r.err.toStdString();
+}
+
+// A settings file near its size cap opens fast: its owners all read the same
+// bytes, which are parsed once and in time linear in their size.
+TEST_F(WholeProgramTest, ASettingsFileNearItsCapOpensFast) {
+  AddLanguageFile();
+  MakeProgramWindows();
+  QTemporaryDir dir;
+  const std::string set = dir.path().toStdString() + "/big.SET";
+  main->Setting->SetRecordLength(5000);
+  ASSERT_TRUE(main->Hosts->Files->SaveSettingsFile(set));
+  {
+    std::ofstream pad(set, std::ios::app | std::ios::binary);
+    std::size_t size = QFileInfo(QString::fromStdString(set)).size();
+    auto put = [&](const std::string &line) {
+      pad << line;
+      size += line.size();
+    };
+    int n = 0;
+    while (size < (2u << 20)) put("[Label " + std::to_string(++n) + "]\r\nText=a comment label\r\n");
+    put("[Padding]\r\n");
+    while (size < (4u << 20) - 1024) put("Key" + std::to_string(++n) + "=a value\r\n");
+  }
+  main->Setting->SetRecordLength(1000);
+  const auto t0 = std::chrono::steady_clock::now();
+  main->DataFiles->OpenParameterFile(set);
+  const auto spent = std::chrono::steady_clock::now() - t0;
+  std::printf("a %lld-byte settings file opened in %.3f s\n", static_cast<long long>(QFileInfo(QString::fromStdString(set)).size()),
+              std::chrono::duration<double>(spent).count());
+  EXPECT_EQ(main->Setting->lRecordLength(), 5000);
+  EXPECT_LT(spent, TimeLimit(std::chrono::milliseconds(500)));
 }

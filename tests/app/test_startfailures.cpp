@@ -128,6 +128,31 @@ TEST_F(MainWindowTest, GarbageLanguageFileCountsAsWrong) {
   EXPECT_EQ(answer.seen, std::vector<std::string>{"Wrong DLL, load other language?"});
 }
 
+// A language file cut short (a copy that broke off) would kill the loader
+// when it touches the missing pages: it is asked about as a wrong one, and
+// the program goes on with the next language.
+TEST_F(MainWindowTest, CutShortLanguageFileAsksForAnotherLanguage) {
+  const QByteArray whole = [] {
+    QFile f(QString::fromStdString(BinDir()) + "/lexi001.dll");
+    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+  }();
+  ASSERT_GT(whole.size(), 20000);
+  QFile cut(progDir.path() + "/lexi001.dll");
+  ASSERT_TRUE(cut.open(QIODevice::WriteOnly));
+  cut.write(whole.left(20000));
+  cut.close();
+  ASSERT_TRUE(QFile::copy(QString::fromStdString(BinDir()) + "/lexi049.dll", progDir.path() + "/lexi049.dll"));
+  ModalAnswerer answer;
+  answer.answer = [](QWidget *m) { ClickMessageBox(m, QMessageBox::Yes); };
+  testing::internal::CaptureStderr();
+  Create();
+  const std::string said = testing::internal::GetCapturedStderr();
+  EXPECT_FALSE(main->Terminated);
+  EXPECT_EQ(answer.seen, std::vector<std::string>{"Wrong DLL, load other language?"});
+  EXPECT_EQ(main->asApplicationSetting->lAppLanguage(), lDeutsch);
+  EXPECT_NE(said.find("cut short"), std::string::npos) << said;
+}
+
 TEST(LanguageNumbers, CountryCodesToBits) {
   EXPECT_EQ(LanguageNumberToMask(1), 1);
   EXPECT_EQ(LanguageNumberToMask(49), 4);

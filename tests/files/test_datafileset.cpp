@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <chrono>
+#include <functional>
 #include <cstdio>
 #include <fstream>
 #include <random>
@@ -231,8 +232,45 @@ TEST_F(TSetFixture, AFarTooLargeOrOddDataFileIsRefusedAtOnce) {
     const auto t1 = std::chrono::steady_clock::now();
     EXPECT_FALSE(ReadDataFile(dkScope, name, mCh12, rmRef12, OpenCtx()));
     EXPECT_LT(std::chrono::steady_clock::now() - t1, std::chrono::seconds(1));
-    EXPECT_EQ(host.errors.size() + host.messages.size(), 1u);
+    ASSERT_EQ(host.errors.size(), 1u);
+    EXPECT_TRUE(host.messages.empty());
+    EXPECT_EQ(host.errors[0], name + ": not a regular file");
   }
+}
+
+// A companion that is no regular file, or far too large to be one, is named
+// with its own reason: not "missing", and not a DAT that does not match.
+TEST_F(TSetFixture, AnOddOrFarTooLargeCompanionIsNamedWithItsReason) {
+  Fill(7);
+  const std::string dat = dir / "set.DAT";
+  ASSERT_TRUE(WriteDataFile(dkScope, dat, WriteCtx(ftBinary)).Ok);
+  for (const char *ext : {"GEG", "REF"}) {
+    const std::string companion = dir / (std::string("set.") + ext);
+    const std::string kept = ReadWholeFile(companion);
+    const struct {
+      const char *why;
+      std::function<void()> make;
+    } cases[] = {
+        {"not a regular file", [&] {
+           ASSERT_EQ(::unlink(companion.c_str()), 0);
+           ASSERT_EQ(::mkfifo(companion.c_str(), 0600), 0);
+         }},
+        {"too large", [&] { ASSERT_EQ(::truncate(companion.c_str(), 10LL << 30), 0); }},  // sparse
+    };
+    for (const auto &c : cases) {
+      c.make();
+      host.errors.clear();
+      host.messages.clear();
+      EXPECT_EQ(DataFileSetProblem(dat, mCh12, rmRef12, OpenCtx()).rfind(companion + ": " + c.why, 0), 0u) << ext;
+      EXPECT_FALSE(ReadDataFile(dkScope, dat, mCh12, rmRef12, OpenCtx()));
+      ASSERT_EQ(host.errors.size(), 1u) << ext << " " << c.why;
+      EXPECT_EQ(host.errors[0].rfind(companion + ": " + c.why, 0), 0u) << host.errors[0];
+      EXPECT_TRUE(host.messages.empty());
+      ::unlink(companion.c_str());
+      WriteFileAtomically(companion, kept);
+    }
+  }
+  EXPECT_EQ(DataFileSetProblem(dat, mCh12, rmRef12, OpenCtx()), "");
 }
 
 TEST_F(TSetFixture, MissingCompanionIsNamed) {

@@ -2,6 +2,7 @@
 #include <sys/resource.h>
 #include <unistd.h>
 
+#include <chrono>
 #include <csignal>
 #include <cstdlib>
 #include <filesystem>
@@ -9,6 +10,7 @@
 #include <sstream>
 
 #include "TestSupport.h"
+#include "TestTime.h"
 #include "shared/IniFile.h"
 
 namespace fs = std::filesystem;
@@ -120,6 +122,64 @@ TEST_F(IniFileTest, EraseSectionAndDeleteKey) {
   ini.WriteString("S", "a", "new");  // written again: a fresh section at the end
   ini.UpdateFile();
   EXPECT_EQ(Get("e.ini"), "[T]\r\n\r\n[S]\r\na=new\r\n");
+}
+
+// A file of the largest size a settings file may have, made of many sections
+// and of one section of many keys: read in time linear in its size, with the
+// first of each name winning, and each reader of the same bytes seeing the
+// file as it is, also after another reader changed its copy or the file changed.
+TEST_F(IniFileTest, ALargeFileIsReadFastAndEachReaderSeesTheFile) {
+  std::string text = "[Common]\r\nActive device=Oscilloscope\r\n";
+  int sections = 0;
+  while (text.size() < (2u << 20)) {
+    ++sections;
+    text += "[Label " + std::to_string(sections) + "]\r\nText=label " + std::to_string(sections) + "\r\n";
+  }
+  text += "[label 1]\r\nText=second copy\r\n[Many]\r\n";
+  int keys = 0;
+  while (text.size() < (4u << 20) - 64) {
+    ++keys;
+    text += "Key" + std::to_string(keys) + "=" + std::to_string(keys) + "\r\n";
+  }
+  text += "KEY1=later\r\n";
+  Put("big.set", text);
+
+  const auto t0 = std::chrono::steady_clock::now();
+  TIniFile ini(Path("big.set"));
+  for (int k = 1; k <= keys; k += 97) ASSERT_EQ(ini.ReadInteger("many", "key" + std::to_string(k), -1), k);
+  for (int n = 1; n <= sections; n += 97)
+    ASSERT_EQ(ini.ReadString("LABEL " + std::to_string(n), "text", ""), "label " + std::to_string(n));
+  const auto spent = std::chrono::steady_clock::now() - t0;
+  EXPECT_LT(spent, TimeLimit(std::chrono::milliseconds(400))) << std::chrono::duration<double>(spent).count() << " s";
+  EXPECT_EQ(ini.ReadString("Many", "Key1", ""), "1");
+  EXPECT_EQ(ini.ReadSections().size(), static_cast<std::size_t>(sections) + 2);
+  EXPECT_EQ(ini.ReadSection("Many").size(), static_cast<std::size_t>(keys));
+
+  // Readers of the same bytes: a change of one is its own.
+  TIniFile other(Path("big.set"));
+  other.WriteString("Many", "Key2", "mine");
+  other.WriteString("Many", "New", "added");
+  EXPECT_EQ(other.ReadString("Many", "Key2", ""), "mine");
+  EXPECT_EQ(other.ReadString("many", "new", ""), "added");
+  EXPECT_EQ(ini.ReadString("Many", "Key2", ""), "2");
+  EXPECT_EQ(TIniFile(Path("big.set")).ReadString("Many", "Key2", ""), "2");
+  EXPECT_FALSE(TIniFile(Path("big.set")).ValueExists("Many", "New"));
+  // The file changed in place, its size the same: read as it is now.
+  std::string changed = text;
+  changed.replace(changed.find("Key2=2\r\n"), 8, "Key2=9\r\n");
+  Put("big.set", changed);
+  EXPECT_EQ(TIniFile(Path("big.set")).ReadString("Many", "Key2", ""), "9");
+}
+
+// A file that could not be read is replaced without being read again.
+TEST_F(IniFileTest, ReplacingAnUnreadableFileDoesNotReadIt) {
+  Put("q.ini", "[Old]\r\nKey=1\r\n");
+  ASSERT_EQ(::truncate(Path("q.ini").c_str(), 10LL << 30), 0);  // sparse: far beyond the cap
+  EXPECT_THROW(TIniFile(Path("q.ini")), EIniFileError);
+  TIniFile fresh(Path("q.ini"), TIniFile::TReplace{});
+  fresh.WriteString("New", "Key", "2");
+  fresh.UpdateFile();
+  EXPECT_EQ(Get("q.ini"), "[New]\r\nKey=2\r\n");
 }
 
 TEST_F(IniFileTest, WriteFloatShortestFifteenDigits) {
