@@ -72,7 +72,7 @@ class VoltWindowTest : public ::testing::Test {
     ProgramPaths::ClearOverrides();
     SetPortBackend(nullptr);
     SetSystemClock(nullptr);
-    for (const char *v : {"TRAVUNE_PORT", "TRAVUNE_SIM_CH1", "TRAVUNE_SIM_CH2"}) unsetenv(v);
+    for (const char *v : {"TRAVUNE_PORT", "TRAVUNE_SIM_CH1", "TRAVUNE_SIM_CH2", "TRAVUNE_SIM_LOOPBACK"}) unsetenv(v);
   }
   static bool WaitFor(const std::function<bool()> &cond, int ms = 5000) { return WaitForCondition(cond, ms); }
   void Start() {
@@ -778,4 +778,84 @@ TEST_F(VoltWindowTest, AutomaticRangeWithoutAFrequencyDisplayReadsASquaresTrueMe
   const double periods = 1000.0 * 1000 / double(main->Setting->rSampleFrequency());
   EXPECT_GE(periods, 2);
   EXPECT_LE(periods, 30);
+}
+
+// The generator looped back into channel 1 turns from a triangle to 2 V DC:
+// the automatic range walks down to its slowest rate, tries the fastest once
+// (100 MS/s, both converters on channel 1) and walks down again. Every
+// reading then is the DC: no record with half its samples from the other
+// input.
+TEST_F(VoltWindowTest, ALoopedBackDcAfterATriangleReadsItsLevelAtEveryRate) {
+  setenv("TRAVUNE_SIM_CH1", "shape=off", 1);
+  setenv("TRAVUNE_SIM_LOOPBACK", "1", 1);
+  Start();
+  TKV520 &hw = *main->Hardware;
+  hw.SetGeneratorOutput(true);
+  hw.SetGeneratorSignalType(1);  // triangle
+  hw.SetGeneratorFrequency(1000);
+  hw.SetGeneratorAmplitude(1);
+  hw.SetGeneratorOffset(0);
+  main->Setting->SetCoupling(1, 1);
+  ASSERT_GE(Pump(20), 20);
+  hw.SetGeneratorSignalType(3);  // DC, 2 V
+  hw.SetGeneratorAmplitude(2);
+  hw.SetGeneratorOffset(2);
+  ASSERT_GE(Pump(5), 5);  // the averaging forgets the triangle
+  bool fastest = false;
+  for (int i = 0; i < 40; ++i) {
+    ASSERT_EQ(Pump(1, 40000), 1);
+    fastest = fastest || hw.bDoubleRateActive;
+    const TVoltChannelValues &v = volt->Meter.ChannelValues[1];
+    SCOPED_TRACE(testing::Message() << "record " << i << " at " << double(main->Setting->rSampleFrequency()));
+    ASSERT_NEAR(double(v.rMean), 2.0, 0.03);
+    ASSERT_NEAR(double(v.rRms), 2.0, 0.03);
+    ASSERT_LT(double(v.rPeakPeak), 0.05);
+  }
+  EXPECT_TRUE(fastest);
+}
+
+// A DC level changes nothing the meter reads: the square (1 kHz,
+// -0.7 .. 0.3 V, 30 % high) at DC levels -2 .. +2 V reads its frequency,
+// duty cycle and every value, and the automatic range settles within one
+// step of the rate it finds at level 0.
+TEST_F(VoltWindowTest, EveryReadingIsTheSameAtEveryDcLevel) {
+  const double ampl = 0.5, offset = -0.2, duty = 0.3;
+  const double high = offset + ampl, low = offset - ampl;
+  const double mean = duty * high + (1 - duty) * low;
+  const double rms = std::sqrt(duty * high * high + (1 - duty) * low * low);
+  setenv("TRAVUNE_SIM_CH1", "shape=square,freq=1000,ampl=0.5,offset=-0.2,duty=0.3,noise=0.005", 1);
+  Start();
+  TSettings &s = *main->Setting;
+  volt->MenuChannel = 1;
+  volt->MenuDisplay = 3;
+  volt->MeasurementChange(vmFrequency);
+  s.SetCoupling(1, 1);
+  s.SetAutoRanging(1, false);
+  s.SetSensitivity(1, 4);  // holds the square around every level below
+  const std::vector<Extended> &table = volt->Meter.Stats.SampleFrequencies;
+  auto index = [&] {
+    return int(std::find(table.begin(), table.end(), s.rSampleFrequency()) - table.begin());
+  };
+  int atZero = -1;
+  for (double dc : {0.0, -2.0, -1.0, 1.0, 2.0}) {
+    SCOPED_TRACE(testing::Message() << "DC level " << dc);
+    s.SetDCLevel(1, dc);
+    ASSERT_GE(Pump(40), 40);
+    ASSERT_EQ(main->Hardware->DCLevel[1], dc);
+    const TVoltChannelValues &v = volt->Meter.ChannelValues[1];
+    EXPECT_NEAR(double(v.rFrequency), 1000, 10);
+    EXPECT_NEAR(double(v.rDutyCycle), 30, 1.5);
+    EXPECT_NEAR(double(v.rMean), mean, 0.03);
+    EXPECT_NEAR(double(v.rRms), rms, 0.03);
+    EXPECT_NEAR(double(v.rMax), high, 0.06);
+    EXPECT_NEAR(double(v.rMin), low, 0.06);
+    EXPECT_NEAR(double(v.rPeakPeak), high - low, 0.08);
+    EXPECT_FALSE(volt->Meter.PeriodLeds[1]);
+    // The display shows it, not "----------".
+    EXPECT_EQ(View(1, 3).DigitText, "");
+    EXPECT_NEAR(double(volt->Meter.DisplayReadings[1][3].rValue), 1000, 10);
+    ASSERT_LT(index(), int(table.size()));
+    if (atZero < 0) atZero = index();
+    EXPECT_LE(std::abs(index() - atZero), 1);
+  }
 }
