@@ -399,6 +399,46 @@ TEST_F(VoltWindowTest, ALogOpensBackAsAMeasurementWithItsValuesOnChannelOne) {
   EXPECT_NEAR(volts(2), 1.0, 0.03);
 }
 
+// A log read back is a record like any other: its extremes are those of its
+// samples, not those of the live record before it. The voltmeter held on it
+// reads a constant column as constant.
+TEST_F(VoltWindowTest, ALogReadBackSetsTheRecordsExtremesFromItsSamples) {
+  setenv("TRAVUNE_SIM_CH1", "shape=sine,freq=1000,ampl=0.5,offset=0,noise=0", 1);
+  Start();
+  ASSERT_GE(Pump(20), 20);
+  const std::string name = progDir.filePath("const.dat").toStdString();
+  volt->ChooseLogFile = [&] { return name; };
+  volt->Meter.rMeasureTime = 0.5;
+  volt->SettingsToggle(5);  // mean values off: a line per step
+  volt->RunModal = [&](QDialog &) {
+    for (int i = 0; i < 40; ++i) {
+      clock.AdvanceMs(50);
+      volt->MeasurementTimerTimer();
+      Pump(1, 50);
+    }
+    return int(QDialog::Rejected);
+  };
+  volt->SaveAquisitionClick();
+  if (!main->DataFiles) GTEST_SKIP() << "no data-file routines plugged in";
+  main->ChooseFile = [&](auto &&...) { return name; };
+  main->OpenDataFile(1, mCh12, rmNone);
+  const int32_t n = main->Setting->lRecordLength();
+  ASSERT_GE(n, 3);
+  TKV520 &hw = *main->Hardware;
+  for (int ch = 1; ch <= 2; ++ch) {
+    SCOPED_TRACE(ch);
+    const uint16_t *b = hw.pSamples[size_t(ch)];
+    EXPECT_EQ(hw.MaxCode[ch], *std::max_element(b, b + n));
+    EXPECT_EQ(hw.MinCode[ch], *std::min_element(b, b + n));
+  }
+  // Columns: the sine's true RMS (0.354 V) on channel 1, its peak-peak
+  // (1.0 V) on channel 2, the same on every line.
+  volt->RefreshDisplays();
+  EXPECT_NEAR(double(volt->Meter.ChannelValues[1].rPeakPeak), 0, 0.005);
+  EXPECT_NEAR(double(volt->Meter.ChannelValues[1].rMin), 0.354, 0.01);
+  EXPECT_NEAR(double(volt->Meter.ChannelValues[2].rMin), 1.0, 0.03);
+}
+
 TEST_F(VoltWindowTest, AAndDKeysSwitchCouplingAndTheButtonsShowIt) {
   Start();
   TSettings &s = *main->Setting;
