@@ -73,7 +73,9 @@ int32_t FindLevelCrossing(const TSampleView &S, int32_t Index, int32_t Count, bo
     else
       result = (fwd + back) / 2 >= Index ? back : fwd;
   }
-  if (result > 0) Rising = CrossingIsRising(S, result, Count, Min, Max);
+  // A crossing at the first sample has a direction too: taken as rising, a
+  // falling edge there would pair each low part with the next period.
+  if (result >= 0) Rising = CrossingIsRising(S, result, Count, Min, Max);
   return result;
 }
 
@@ -84,7 +86,7 @@ namespace {
 struct TSpan {
   int32_t PeriodStart = 0;
   int32_t PeriodEnd = 0;
-  bool Rising = true;  // a crossing at the first sample has no direction: taken as rising
+  bool Rising = true;  // without a crossing the span has no direction: taken as rising
 };
 
 uint8_t FindWholePeriods(const TStatisticsRecord &R, int32_t &StartIndex, int32_t &EndIndex,

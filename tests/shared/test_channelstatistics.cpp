@@ -288,6 +288,27 @@ TEST(LevelCrossing, NearestMidCrossingAndItsDirection) {
   EXPECT_EQ(FindLevelCrossing(TSampleView(edge), 2, 3, rising, 10000, 50000), -1);
 }
 
+// The record may start right at an edge: one sample of the level before
+// it, then the edge. Falling or rising, the count runs over whole periods
+// (50 samples, 15 high) and gives the frequency and duty cycle exactly.
+TEST(ChannelStatistics, AnEdgeAtTheFirstSampleStillCountsWholePeriods) {
+  for (int shift : {49, 14, 0, 1}) {  // high first then falling; low first then rising; ...
+    SCOPED_TRACE(shift);
+    std::vector<uint16_t> s(1000);
+    for (int i = 0; i < 1000; ++i) s[size_t(i)] = ((i + shift) % 50) < 15 ? 45000 : 20000;
+    TStatisticsRecord r = RecordOf(s, 50000);
+    r.RecordLength = 1000;
+    TVoltChannelValuesArray values{};
+    int32_t start = 0, end = 999;
+    ASSERT_EQ(CalculateChannelStatistics(r, nullptr, 1, true, true, false, false, 8, start, end, values),
+              csPeriodsFound);
+    EXPECT_NEAR(values[1].rFrequency, 1000, 1e-9);
+    EXPECT_NEAR(values[1].rDutyCycle, 30, 1e-9);
+    const double hi = (45000 - 32767.0) / 32767 * 8, lo = (20000 - 32767.0) / 32767 * 8;
+    EXPECT_NEAR(values[1].rMean, 0.3 * hi + 0.7 * lo, 1e-9);
+  }
+}
+
 // A 0.5 V sine of a period that is no whole number of samples: the RMS over
 // the whole periods found is the sine's own within the quantisation, for
 // every phase the record may start with.
