@@ -136,6 +136,7 @@ void TAppFileHost::RefreshTraceWindows() {
     m.SpectrumWindow->NewMeasurement();
   }
   if (m.TransWindow && m.TransButton->isChecked()) m.TransWindow->DataSetOpened();
+  if (m.VoltMeterWindow && m.VoltMeterWindow->Showing()) m.VoltMeterWindow->RefreshDisplays();
 }
 
 void TAppFileHost::ClearAllMemos() {
