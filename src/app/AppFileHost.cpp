@@ -136,6 +136,7 @@ void TAppFileHost::RefreshTraceWindows() {
     m.SpectrumWindow->NewMeasurement();
   }
   if (m.TransWindow && m.TransButton->isChecked()) m.TransWindow->DataSetOpened();
+  if (m.VoltMeterWindow && m.VoltMeterWindow->Showing()) m.VoltMeterWindow->RefreshDisplays();
 }
 
 void TAppFileHost::ClearAllMemos() {
@@ -329,5 +330,8 @@ TVoltReadResult TAppFileHost::ReadVoltDataFile(const std::string &datName) {
   c.CalculationWord = [this](uint8_t k) { return main_.MenuText(8584 + 21 * size_t(std::min<int>(k, 17))); };
   const int32_t total = std::max<int32_t>(hw.lMaxRecordLength, 1);
   c.Progress = [this, total](int n) { InfoProgress(int(int64_t(n) * 100 / total)); };
-  return ReadVoltLog(readingKind_, datName, c);
+  const TVoltReadResult r = ReadVoltLog(readingKind_, datName, c);
+  for (int k = 0; k < 2; ++k)
+    if (c.ExtremesSet[size_t(k)]) SetSampleExtremes(k + 1, c.SampleMax[size_t(k)], c.SampleMin[size_t(k)]);
+  return r;
 }

@@ -127,6 +127,8 @@ class IVoltMeterWindow : public TInstrumentForm {
   // the displays' ranges recomputed.
   virtual void ScaleDisplayRanges(int /*channel*/, Extended /*factor*/) {}
   virtual void UpdateDisplayRanges() {}
+  // The readouts computed again from the record held (a file was opened).
+  virtual void RefreshDisplays() {}
   // The input-range popup shared with the range buttons of the scope and
   // the spectrum analyser. The button that opens it names itself in the
   // popup's "PopupComponent" property, and its channel (1..4) in its own

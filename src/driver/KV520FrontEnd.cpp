@@ -205,7 +205,12 @@ void TKV520::ProgramOffsetDacs(int k) {
 
 void TKV520::ComputeOffsetDacs(int k, int r, Extended b, Extended v) {
   r = Row(r, 12);
-  const Extended fs = arRanges[Row(RangeIndex[k], 12)];
+  // The level is taken off the input the converter samples, so it is scaled
+  // by that input's range: in double rate both converters sample one channel.
+  int input = k;
+  if (bDoubleRateActive && byCh2MeasureMode == ScopeMeasure && (FMeasureMode == mCh1 || FMeasureMode == mCh2))
+    input = FMeasureMode == mCh1 ? 1 : 2;
+  const Extended fs = arRanges[Row(RangeIndex[input], 12)];
   const Extended x = v / (fs / 4) * -static_cast<Extended>(LargeDcScale[k][r]);
   const Extended step = LargeCoarseStep[k][r] / 100.0L;
   const Extended f = LargeFineScale[k][r] / 50.0L;

@@ -95,8 +95,11 @@ void TKV520::PollMeasurement() {
     CountAverages();
     bArmed = false;
     UpdateRangeUpFlags();
-    FireMeasurementReady();
+    // Cleared before the windows see the record: a setting they change in
+    // answer (the voltmeter's frequency range entering or leaving double
+    // rate) must still reach the front end at the next arming.
     bReprogram = false;
+    FireMeasurementReady();
     EnableTimer();
   } else {
     RangeStep[1] = 0;

@@ -30,10 +30,9 @@ void StoreSample(TDatStaging &st, const TDatReadRequest &req, std::size_t i, con
       const uint16_t code = codes[k];
       st.Channels[k][i] = code;
       const auto e = static_cast<std::size_t>(c);
-      if (code < st.SampleMin[e])
-        st.SampleMin[e] = code;
-      else if (code > st.SampleMax[e])
-        st.SampleMax[e] = code;
+      // Both checks for every code: the first one is the minimum and the maximum.
+      if (code < st.SampleMin[e]) st.SampleMin[e] = code;
+      if (code > st.SampleMax[e]) st.SampleMax[e] = code;
     }
     if (!st.References[k].empty()) st.References[k][i] = codes[4 + k];
   }

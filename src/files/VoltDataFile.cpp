@@ -217,6 +217,15 @@ TVoltReadResult ReadVoltLog(int kind, const std::string &datName, TVoltLogReadCo
     if (at < ctx.References[0].size()) ctx.References[0][at] = VoltToRaw(5, v[2], scaling);
     if (at < ctx.References[1].size()) ctx.References[1][at] = VoltToRaw(6, v[3], scaling);
   }
+  const std::size_t length = static_cast<std::size_t>(std::max<int32_t>(count, 1));
+  for (std::size_t k = 0; k < 2; ++k) {
+    const std::span<uint16_t> b = ctx.Channels[k];
+    ctx.ExtremesSet[k] = !b.empty();
+    if (b.empty()) continue;
+    const auto [lo, hi] = std::minmax_element(b.begin(), b.begin() + static_cast<std::ptrdiff_t>(std::min(length, b.size())));
+    ctx.SampleMin[k] = *lo;
+    ctx.SampleMax[k] = *hi;
+  }
   s.MeasureMoment = s.VoltLogStartMoment;
   return result;
 }

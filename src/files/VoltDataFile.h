@@ -42,6 +42,10 @@ struct TVoltLogReadContext {
   // Words of a measurement kind and of a displayed value (comment lines).
   std::function<std::string(uint8_t)> MeasurementWord, CalculationWord;
   std::function<void(int)> Progress;
+  // Out: the extremes of channels 1, 2 over the record read, for the
+  // statistics that start from them (as a data set sets them).
+  std::array<uint16_t, 2> SampleMax{}, SampleMin{};
+  std::array<bool, 2> ExtremesSet{};
 };
 
 // kind: 1 scope, 3 recorder, 4 spectrum analyser.

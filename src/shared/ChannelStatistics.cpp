@@ -73,7 +73,9 @@ int32_t FindLevelCrossing(const TSampleView &S, int32_t Index, int32_t Count, bo
     else
       result = (fwd + back) / 2 >= Index ? back : fwd;
   }
-  if (result > 0) Rising = CrossingIsRising(S, result, Count, Min, Max);
+  // A crossing at the first sample has a direction too: taken as rising, a
+  // falling edge there would pair each low part with the next period.
+  if (result >= 0) Rising = CrossingIsRising(S, result, Count, Min, Max);
   return result;
 }
 
@@ -84,7 +86,7 @@ namespace {
 struct TSpan {
   int32_t PeriodStart = 0;
   int32_t PeriodEnd = 0;
-  bool Rising = true;  // a crossing at the first sample has no direction: taken as rising
+  bool Rising = true;  // without a crossing the span has no direction: taken as rising
 };
 
 uint8_t FindWholePeriods(const TStatisticsRecord &R, int32_t &StartIndex, int32_t &EndIndex,
@@ -144,8 +146,7 @@ struct TFrequencyCount {
 
 TFrequencyCount MeasureFrequencyAndDuty(const TStatisticsRecord &R, bool WholePeriods,
                                         const TSpan &span, int32_t StartIndex, int32_t EndIndex,
-                                        int32_t runMin, int32_t runMax, int32_t DCCodes,
-                                        TVoltChannelValues &V) {
+                                        int32_t runMin, int32_t runMax, TVoltChannelValues &V) {
   const TSampleView &S = R.Samples;
   TFrequencyCount f;
   const int32_t h = (runMax - runMin) / 5;
@@ -154,7 +155,10 @@ TFrequencyCount MeasureFrequencyAndDuty(const TStatisticsRecord &R, bool WholePe
   if (f.TooSmall) {
     V.rFrequency = 0;
   } else {
-    const int32_t mid2 = ((runMax - DCCodes) + (runMin - DCCodes)) / 2;
+    // The extremes and the samples compared with these levels are raw codes:
+    // the DC level, which the front end took off before the converter, stays
+    // out of both.
+    const int32_t mid2 = (runMax + runMin) / 2;
     const int32_t low2 = mid2 - h;
     const int32_t high2 = mid2 + h;
     // The last whole period ends on EndIndex itself: one sample more lets the
@@ -357,8 +361,7 @@ uint8_t CalculateChannelStatistics(const TStatisticsRecord &R, TVoltmeterStatist
   TVoltChannelValues &e = Values[Channel];
   if (MeasureFrequency) {
     const TFrequencyCount f =
-        MeasureFrequencyAndDuty(R, WholePeriods, span, StartIndex, EndIndex, runMin, runMax,
-                                DCCodes, e);
+        MeasureFrequencyAndDuty(R, WholePeriods, span, StartIndex, EndIndex, runMin, runMax, e);
     if (V && !V->bFastMeasuring && VoltmeterPass) AdaptSampleFrequency(R, *V, f);
   }
 
@@ -372,8 +375,10 @@ uint8_t CalculateChannelStatistics(const TStatisticsRecord &R, TVoltmeterStatist
     cur.rRms = 0;
   }
   cur.rPeakPeak = static_cast<Extended>(runMax - runMin) / 32767 * Sensitivity;
-  cur.rMax = static_cast<Extended>(runMax - 32767) / 32767 * Sensitivity;
-  cur.rMin = static_cast<Extended>(runMin - 32767) / 32767 * Sensitivity;
+  // The extremes are the signal's own, as the mean is: the DC level taken
+  // off before the converter is added back.
+  cur.rMax = static_cast<Extended>(runMax + DCCodes - 32767) / 32767 * Sensitivity;
+  cur.rMin = static_cast<Extended>(runMin + DCCodes - 32767) / 32767 * Sensitivity;
   cur.rMoment = static_cast<Extended>(momentCode - 32767) / 32767 * Sensitivity;
   StoreChannelValues(R, V, Channel, MeanValues, VoltmeterPass, cur, Values);
   return result;

@@ -51,7 +51,8 @@ class TSampleView {
 
 // The crossing of the mid level (Max + Min) div 2 nearest to Index, searched
 // backwards from Index and forwards from Index + 1 up to Count; -1 when there
-// is none. Rising is set for every result above 0 and left alone otherwise.
+// is none. Rising is set for every crossing found, the first sample's
+// included, and left alone otherwise.
 int32_t FindLevelCrossing(const TSampleView &Samples, int32_t Index, int32_t Count, bool &Rising,
                           int32_t Min, int32_t Max);
 void SearchCrossingBackward(const TSampleView &Samples, int32_t &K, int32_t High, int32_t Mid,

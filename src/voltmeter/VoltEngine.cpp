@@ -265,7 +265,9 @@ void TVoltEngine::ShowDisplayValues(const TSettings &setting) {
       // show (nor to log): its extreme is still the reset bound.
       const bool neverSet = (rec.byDisplayMeasureValue == dvMax && rec.rMaxValue <= VoltResetMax) ||
                             (rec.byDisplayMeasureValue == dvMin && rec.rMinValue >= VoltResetMin);
-      if (!r.bOverflow && r.sText.empty() && !neverSet) {
+      // A value that is no finite number has nothing to show, bar or log.
+      const bool number = std::isfinite(r.rValue);
+      if (!r.bOverflow && r.sText.empty() && !neverSet && number) {
         if (!view.DigitText.empty()) {
           view.DigitText.clear();
           bLogLineDue = true;
@@ -303,7 +305,7 @@ void TVoltEngine::ShowDisplayValues(const TSettings &setting) {
         bLogLineDue = true;
         view.DigitText = Texts.NoValue;
       }
-      if (bEnoughSamples && view.BarVisible && !neverSet) view.BarValue = r.rValue;
+      if (bEnoughSamples && view.BarVisible && !neverSet && number) view.BarValue = r.rValue;
     }
   if (byLogTarget == 0) bLogLineDue = false;
 }

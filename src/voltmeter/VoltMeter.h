@@ -123,7 +123,7 @@ class TVoltMeter : public QWidget, public IVoltMeterWindow, public ISettingsSect
   void SettingsToggle(int position);  // fast measuring (4), mean values (5)
   void MeasureMenuClick(int position);
   void InputRangeChoice(int channel, int position);
-  void RefreshDisplays();
+  void RefreshDisplays() override;
   void UpdateVoltmeter(bool fromVoltmeter);
   void CaptionChannelControls();
   void ArrangeDisplays();

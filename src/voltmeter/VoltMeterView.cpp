@@ -306,14 +306,19 @@ void TVoltMeter::UpdateVoltmeter(bool fromVoltmeter) {
 }
 
 void TVoltMeter::RefreshDisplays() {
-  if (Meter.UpdateSamplesWarning(set_)) ArrangeDisplays();
+  // The samples held are computed with the settings they were taken (or read
+  // from a file) with: the live ones may already hold the acquisition the
+  // next record is to get, after a window switch or a preset.
+  const bool recordHeld = main_->MeasurementReceived || main_->DataFileLoaded;
+  TSettings &record = recordHeld ? *main_->MeasurementSetting : set_;
+  if (Meter.UpdateSamplesWarning(record)) ArrangeDisplays();
   NumberOfSamplesToSmallPanel->setVisible(!Meter.bEnoughSamples);
   Meter.ClearReadings();
-  if (Meter.bEnoughSamples && main_->MeasurementReceived) {
+  if (Meter.bEnoughSamples && recordHeld) {
     const TVoltRecord rec = CurrentRecord();
     const bool hold = Meter.bHoldAtActivation;
     Meter.bHoldAtActivation = true;  // a redisplay never changes the sample frequency
-    Meter.CalculateAllChannels(rec, set_, false);
+    Meter.CalculateAllChannels(rec, record, false);
     Meter.bHoldAtActivation = hold;
     Meter.UpdateDisplayValues(rec);
   }

@@ -170,6 +170,38 @@ TEST_F(Acquisition, DoubleRateInterleavesIntoASmoothSine) {
   }
 }
 
+// A window that answers a record by changing a setting (the voltmeter's
+// frequency range stepping to 100 MS/s) gets it programmed before the next
+// record: both converters then sample channel 1, none its own input.
+TEST_F(Acquisition, ARateSetInsideTheHandlerReachesTheFrontEnd) {
+  for (bool small : {false, true}) {
+    SCOPED_TRACE(small ? "small" : "large");
+    TSimConfig c;
+    c.SmallEeprom = small;
+    c.Signals[0] = {.Shape = ssDc, .Offset = 0.5};
+    MakeFound(c);
+    PushCh1({.Sensitivity = 0.8, .SampleFreq = 50e6, .RecordLength = 1000, .PostSamples = 1000, .TrigTimeOut = 0});
+    Push([](TKV520 &d) { d.SetChannelCoupling(1, 1); });
+    hw->OnMeasurementReady = [this](QObject *) { Push([](TKV520 &d) { d.SetSampleFreq(100e6); }); };
+    hw->StartMeasurements();
+    int records = 0;
+    auto previous = hw->OnMeasurementReady;
+    hw->OnMeasurementReady = [&](QObject *o) {
+      ++records;
+      previous(o);
+    };
+    for (int i = 0; i < 400 && records < 3; ++i) {
+      clock.AdvanceMs(hw->PollTimer->interval());
+      hw->TimerTick();
+    }
+    ASSERT_EQ(records, 3);
+    ASSERT_TRUE(hw->bDoubleRateActive);
+    const Stats st = Measure(hw->pSamples[1], 0, 999, 0.8);
+    EXPECT_NEAR(st.min, 0.5, 0.02);
+    EXPECT_NEAR(st.max, 0.5, 0.02);
+  }
+}
+
 TEST_F(Acquisition, StopInsideTheHandlerStaysAStop) {
   MakeFound(SineConfig());
   Push([](TKV520 &d) { d.SetSampleFreq(1e6); d.SetTrigTimeOut(0.1); });

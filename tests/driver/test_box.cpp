@@ -236,6 +236,78 @@ TEST_F(SimBox, DcLevelIsTakenOffBeforeTheConverter) {
   }
 }
 
+// Every kind the voltmeter shows, through driver, box and statistics, for a
+// square and a sine at every DC level, at a rate the automatic frequency
+// range picks and at both top rates (100 MS/s interleaves the converters).
+// Channel 2 stays on another range: the interleaved converter must take
+// channel 1's. Each value is checked against the signal as defined.
+TEST_F(SimBox, EveryKindReadsTheTrueValueAtEveryDcLevelAndRate) {
+  struct TShape {
+    TSimShape shape;
+    double duty;  // high part
+    double mean, rms, dutyShown;
+  };
+  const double ampl = 0.5, offset = -0.2, high = offset + ampl, low = offset - ampl;
+  const TShape shapes[] = {
+      {ssSquare, 0.3, 0.3 * high + 0.7 * low, std::sqrt(0.3 * high * high + 0.7 * low * low), 30},
+      {ssSine, 0.5, offset, std::sqrt(offset * offset + ampl * ampl / 2), 50},
+  };
+  struct TRate {
+    double signal, rate;
+  };
+  // 1 kHz at 100 kHz: ten periods in the record; 1 MHz at the top rates.
+  const TRate rates[] = {{1e3, 100e3}, {1e6, 50e6}, {1e6, 100e6}};
+  const Extended range = 4;  // holds -0.7 .. 0.3 V around every level below
+  for (const TShape &sh : shapes)
+    for (const TRate &rt : rates)
+      for (double dc : {-2.0, -1.0, 0.0, 1.0, 2.0}) {
+        SCOPED_TRACE(testing::Message() << "shape " << int(sh.shape) << " rate " << rt.rate << " DC level " << dc);
+        TSimConfig c;
+        c.Signals[0] = {.Shape = sh.shape, .Frequency = rt.signal, .Amplitude = ampl, .Offset = offset,
+                        .Noise = 0.01, .Duty = sh.duty};
+        MakeFound(c);
+        Push([&](TKV520 &d) {
+          d.SetMeasureMode(mCh1);
+          d.SetChannelAutoRanging(1, false);
+          d.SetChannelAutoRanging(2, false);
+          d.SetChannelSensitivity(1, range);
+          d.SetChannelSensitivity(2, 0.8);
+          d.SetChannelDCLevel(2, 0);
+          d.SetChannelCoupling(1, 1);
+          d.SetChannelDCLevel(1, dc);
+          d.SetSampleFreq(rt.rate);
+          d.SetRecordLength(1000);  // as the voltmeter measures
+          d.SetPostSamples(1000);
+          d.SetTrigTimeOut(0);
+        });
+        ASSERT_TRUE(Acquire());
+        ASSERT_TRUE(Acquire());
+        ASSERT_EQ(hw->rSampleFreq(), rt.rate);
+        TStatisticsRecord r;
+        r.Samples = TSampleView(std::span<const uint16_t>(hw->pSamples[1], hw->lRecordLength()));
+        r.ChannelMax = hw->MaxCode[1];
+        r.ChannelMin = hw->MinCode[1];
+        r.DriverPreSamples = hw->lPreSamples();
+        r.RecordLength = hw->lRecordLength();
+        r.SampleFrequency = hw->rSampleFreq();
+        r.DCLevel = dc;
+        r.MeasureMode = mCh1;
+        TVoltChannelValuesArray values{};
+        int32_t start = 0, end = hw->lRecordLength() - 1;
+        ASSERT_EQ(CalculateChannelStatistics(r, nullptr, 1, true, true, false, false, range, start, end, values),
+                  csPeriodsFound);
+        const TVoltChannelValues &v = values[1];
+        // One converter step is 8 V / 256 = 0.031 V; the noise adds to the extremes.
+        EXPECT_NEAR(v.rMean, sh.mean, 0.02);
+        EXPECT_NEAR(v.rRms, sh.rms, 0.02);
+        EXPECT_NEAR(v.rMax, high, 0.08);
+        EXPECT_NEAR(v.rMin, low, 0.08);
+        EXPECT_NEAR(v.rPeakPeak, high - low, 0.12);
+        EXPECT_NEAR(v.rFrequency, rt.signal, rt.signal * 0.01);
+        EXPECT_NEAR(v.rDutyCycle, sh.dutyShown, 2);
+      }
+}
+
 // AC coupling takes the DC part of everything at the input away, the
 // looped-back generator's offset and the mean of its waveform included.
 TEST_F(SimBox, AcCouplingRemovesTheLoopedBackGeneratorsDcPart) {

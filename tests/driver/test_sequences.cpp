@@ -280,6 +280,45 @@ TEST_F(Sequences, LargeFrontEndFramesForRangesAndDcLevels) {
   }
 }
 
+// Double rate on channel 1: converter 2 samples channel 1's input, so its
+// DC level is scaled by channel 1's range, whatever channel 2 is set to.
+// (Before, channel 2's own range scaled it and every other sample of a
+// record with a DC level was off by the difference.)
+TEST_F(Sequences, InterleavedConverterScalesTheDcLevelByTheRangeItSamples) {
+  Found(false);
+  ASSERT_TRUE(hw->bHasDoubleRate);
+  hw->SetMeasureMode(mCh1);
+  hw->SetSampleFreq(100e6);
+  ASSERT_TRUE(hw->bDoubleRateActive);
+  const int r1 = 6, r2 = 9;  // channel 1 on 0.8 V, channel 2 on 8 V
+  hw->RangeIndex[1] = r1;
+  hw->RangeIndex[2] = r2;
+  hw->Coupling[1] = 1;
+  hw->Coupling[2] = 0;
+  hw->DCLevel[1] = 0.25;
+  hw->DCLevel[2] = -3.0;  // not used: converter 2 takes channel 1's level
+  hw->LargeDcScale[2][r1] = 1000;
+  hw->LargeCrossOffset[2][r1] = 10000;
+  hw->LargeCoarseStep[2][r1] = 10000;
+  hw->LargeFineScale[2][r1] = 6000;
+  hw->LargeCrossGain[2][r1] = 0x90;
+  // x = 0.25 / (0.8 / 4) × -1000 = -1250, x + b = 8750: n = 87, fine =
+  // nearest((8750 + 10 - 8700) × 256 / 120) = 128. (Channel 2's 8 V would give
+  // x = -125, n = 98.)
+  const int coarse = 87, fine = 128;
+  // Converter 2's quad DAC: select 16 → (255 - 16) AND 0x76 = 0x66. Channel
+  // 2's relay word for 8 V, 0x84, AC, with the interleave bit 0x20: 0xA4,
+  // XOR 0x40 for the serial number = 0xE4.
+  TSeq expected;
+  expected.Add(Serial11Frame(5, 255 - (coarse + 1), 0x66))
+      .Add(Serial11Frame(1, coarse - 1, 0x66))
+      .Add(Serial11Frame(4, 255 - fine, 0x66))
+      .Add(Serial11Frame(0, 255 - 0x90, 0x66))
+      .Add(Serial11Frame(2, 0x90, 0x66))
+      .Add(LatchFrame(0xE4, 8, true));
+  EXPECT_TRUE(Same(Record([&] { hw->ProgramFrontEnd(2); }), expected));
+}
+
 // Sample clock: fixed steps write 40 := shadow, 37 := code; below 5 MHz
 // prescaler k (smallest with f/2 >= 50e6 / 65536 / P[k]) and divider D =
 // round(25e6 / P[k] / f), R = 65535 - D + 2 into 38 (low), 39 (high), then

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <charconv>
 #include <cmath>
 #include <string>
@@ -192,6 +193,56 @@ TEST(DatFormat, AsciiReaderCodesMatchTheFullConversion) {
       const auto &codes = k < 2 ? st.Channels[static_cast<std::size_t>(k)] : st.References[static_cast<std::size_t>(k - 2)];
       EXPECT_EQ(codes[static_cast<std::size_t>(i)], CodeByNearbyint(signals[k], v, sc)) << "\"" << t << "\" field " << k;
     }
+}
+
+// Every reader leaves each loaded channel's extremes at the smallest and
+// largest code it stored, the first sample included.
+TEST(DatFormat, ReadersSetBothExtremesOfEveryRecord) {
+  struct TCase {
+    const char *name;
+    std::vector<uint16_t> ch1, ch2;
+  };
+  const TCase cases[] = {
+      {"rising", {100, 32767, 65534}, {20000, 20001, 20002, 20003}},
+      {"falling", {65534, 40000, 1}, {50000, 49999, 30000, 0}},
+      {"constant", {33000, 33000, 33000}, {12345, 12345}},
+      {"single sample", {40000}, {7}},
+      {"peak inside", {30000, 60000, 10000, 30000}, {32767, 0, 65535, 32767}},
+  };
+  for (const TCase &c : cases) {
+    const auto n = static_cast<int32_t>(std::max(c.ch1.size(), c.ch2.size()));
+    TRecordFixture f(2, n);
+    std::vector<uint16_t> want[2] = {c.ch1, c.ch2};
+    for (int k = 0; k < 2; ++k) {
+      want[k].resize(static_cast<std::size_t>(n), want[k].back());
+      std::copy(want[k].begin(), want[k].end(), f.ch[k].begin());
+    }
+    TDatReadRequest req;
+    req.nChannels = 2;
+    req.lFileRecordLength = req.lRecordLength = n;
+    req.ChannelMask = mCh12;
+    req.ReferenceMask = rmRef12;
+    req.Scaling = f.rec.Scaling;
+    // The older binary form: four words per sample, no tag.
+    std::string older;
+    for (int32_t i = 0; i < n; ++i)
+      for (const uint16_t w : {want[0][i], want[1][i], ZeroSampleCode, ZeroSampleCode}) {
+        older += static_cast<char>(w & 0xFF);
+        older += static_cast<char>(w >> 8);
+      }
+    const std::pair<const char *, TDatStaging> read[] = {
+        {"binary", ParseBinaryDat(FormatBinaryDat(f.rec), req)},
+        {"older binary", ParseBinaryDat(older, req)},
+        {"ascii", ParseAsciiDat(FormatAsciiDat(f.rec, dkScope, DefaultFileTexts()), req, DefaultFileTexts())},
+    };
+    for (const auto &[form, st] : read)
+      for (int k = 0; k < 2; ++k) {
+        SCOPED_TRACE(std::string(c.name) + ", " + form + ", channel " + std::to_string(k + 1));
+        ASSERT_EQ(st.Channels[k], want[k]);
+        EXPECT_EQ(st.SampleMax[k + 1], *std::max_element(want[k].begin(), want[k].end()));
+        EXPECT_EQ(st.SampleMin[k + 1], *std::min_element(want[k].begin(), want[k].end()));
+      }
+  }
 }
 
 TEST(DatFormat, ConversionsAndLimits) {

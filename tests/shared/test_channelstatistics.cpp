@@ -147,19 +147,38 @@ TEST(ChannelStatistics, DutyCycleOfAPulseTrainFollowsTheNormalDutyCycleSwitch) {
   }
 }
 
-TEST(ChannelStatistics, DcLevelEntersMeanAndRmsButNotTheExtremes) {
+// The front end takes the DC level off before the converter: the codes are
+// the signal less the level. Every kind reads the signal's own value, the
+// level added back; frequency and duty cycle do not depend on it at all.
+TEST(ChannelStatistics, EveryKindReadsTheSignalWhateverTheDcLevel) {
   const double sens = 4;
-  std::vector<uint16_t> s(501, 32767);
-  TStatisticsRecord r = RecordOf(s, 1e6);
-  r.DCLevel = 1.0;
-  TVoltChannelValuesArray values{};
-  int32_t start = 0, end = 500;
-  CalculateChannelStatistics(r, nullptr, 3, false, false, false, false, sens, start, end, values);
-  const double dcCodes = std::nearbyint(1.0 / (2 * sens) * 65535);
-  EXPECT_NEAR(values[3].rMean, dcCodes / 32767 * sens, 1e-12);
-  EXPECT_NEAR(values[3].rRms, dcCodes / 32767 * sens, 1e-12);
-  EXPECT_EQ(values[3].rMax, 0);
-  EXPECT_EQ(values[3].rPeakPeak, 0);
+  // A pulse train 25 % high, 100 samples a period at 1 MS/s, swinging
+  // -0.6 .. +0.4 V around the DC level.
+  const uint16_t lo = static_cast<uint16_t>(32767 - 0.6 / sens * 32767);
+  const uint16_t hi = static_cast<uint16_t>(32767 + 0.4 / sens * 32767);
+  const auto s = Square(2001, 100, 25, lo, hi);
+  for (double dc : {-2.0, -1.0, 0.0, 1.0, 2.0}) {
+    SCOPED_TRACE(dc);
+    TStatisticsRecord r = RecordOf(s, 1e6);
+    r.DCLevel = dc;
+    TVoltChannelValuesArray values{};
+    int32_t start = 0, end = 1999;  // twenty whole periods
+    CalculateChannelStatistics(r, nullptr, 3, true, false, false, false, sens, start, end, values);
+    // The DC level in codes as the instrument's scale gives it.
+    const double level = std::nearbyint(dc / (2 * sens) * 65535) / 32767 * sens;
+    const TRef ref = Reference(s, 0, 1999, sens);
+    const TVoltChannelValues &v = values[3];
+    EXPECT_NEAR(v.rMean, ref.mean + level, 1e-9);
+    const double high = ref.max + level, low = ref.min + level;
+    EXPECT_NEAR(v.rRms, std::sqrt(0.25 * high * high + 0.75 * low * low), 1e-9);
+    EXPECT_NEAR(v.rMax, high, 1e-9);
+    EXPECT_NEAR(v.rMin, low, 1e-9);
+    EXPECT_NEAR(v.rPeakPeak, ref.max - ref.min, 1e-9);
+    EXPECT_NEAR(v.rFrequency, 1e4, 1e4 / 100);
+    EXPECT_NEAR(v.rDutyCycle, 25, 1.5);
+    // Crest of the true extremes and RMS.
+    EXPECT_NEAR(GetMeasurementValue(3, 7, 1, 600, values), std::max(std::fabs(high), std::fabs(low)) / v.rRms, 1e-9);
+  }
 }
 
 TEST(ChannelStatistics, ZeroSensitivityGivesZerosNotInfinities) {
@@ -267,6 +286,27 @@ TEST(LevelCrossing, NearestMidCrossingAndItsDirection) {
   // Nothing before the first sample or after the count: none found.
   std::vector<uint16_t> edge{35000, 60000, 60000, 60000};
   EXPECT_EQ(FindLevelCrossing(TSampleView(edge), 2, 3, rising, 10000, 50000), -1);
+}
+
+// The record may start right at an edge: one sample of the level before
+// it, then the edge. Falling or rising, the count runs over whole periods
+// (50 samples, 15 high) and gives the frequency and duty cycle exactly.
+TEST(ChannelStatistics, AnEdgeAtTheFirstSampleStillCountsWholePeriods) {
+  for (int shift : {49, 14, 0, 1}) {  // high first then falling; low first then rising; ...
+    SCOPED_TRACE(shift);
+    std::vector<uint16_t> s(1000);
+    for (int i = 0; i < 1000; ++i) s[size_t(i)] = ((i + shift) % 50) < 15 ? 45000 : 20000;
+    TStatisticsRecord r = RecordOf(s, 50000);
+    r.RecordLength = 1000;
+    TVoltChannelValuesArray values{};
+    int32_t start = 0, end = 999;
+    ASSERT_EQ(CalculateChannelStatistics(r, nullptr, 1, true, true, false, false, 8, start, end, values),
+              csPeriodsFound);
+    EXPECT_NEAR(values[1].rFrequency, 1000, 1e-9);
+    EXPECT_NEAR(values[1].rDutyCycle, 30, 1e-9);
+    const double hi = (45000 - 32767.0) / 32767 * 8, lo = (20000 - 32767.0) / 32767 * 8;
+    EXPECT_NEAR(values[1].rMean, 0.3 * hi + 0.7 * lo, 1e-9);
+  }
 }
 
 // A 0.5 V sine of a period that is no whole number of samples: the RMS over

@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <limits>
 #include <numbers>
 #include <vector>
 
@@ -262,4 +263,28 @@ TEST_F(TMeterFixture, AHeldMaxOrMinNeverSetShowsAndLogsNoNumber) {
   EXPECT_NEAR(double(meter.Views[1][1].DigitValue), 0.4, 0.001);
   EXPECT_EQ(meter.Views[1][2].DigitText, "");
   EXPECT_NEAR(double(meter.Views[1][2].DigitValue), 0.4, 0.001);
+}
+
+// Should a value that is no number arrive, its display shows the no-value
+// text (so the log writes that text) and its bar keeps its last value.
+TEST_F(TMeterFixture, AValueThatIsNoNumberShowsNoValueAndStaysOffTheBar) {
+  Signals(Codes(1001, 0.8, [](int) { return 0.4; }), Codes(1001, 0.8, [](int) { return 0.3; }));
+  meter.Views[1][1].BarVisible = meter.Views[1][2].BarVisible = true;
+  Cycle();
+  ASSERT_EQ(meter.Views[1][1].DigitText, "");
+  const Extended bar = meter.Views[1][1].BarValue;
+  meter.DisplayReadings[1][1].rValue = std::numeric_limits<Extended>::quiet_NaN();
+  meter.DisplayReadings[1][2].rValue = std::numeric_limits<Extended>::infinity();
+  meter.ShowDisplayValues(setting);
+  for (int d : {1, 2}) {
+    const TVoltDisplayView &v = meter.Views[1][d];
+    EXPECT_EQ(v.DigitText, "----------") << d;
+    EXPECT_TRUE(std::isfinite(v.DigitValue)) << d;
+    EXPECT_TRUE(std::isfinite(v.BarValue)) << d;
+    EXPECT_EQ(VoltLogValueText({v.DigitText, meter.DisplayReadings[1][d].rValue, v.Decimals}), "----------") << d;
+  }
+  EXPECT_EQ(meter.Views[1][1].BarValue, bar);
+  Cycle();
+  EXPECT_EQ(meter.Views[1][1].DigitText, "");
+  EXPECT_NEAR(double(meter.Views[1][1].DigitValue), 0.4, 0.001);
 }

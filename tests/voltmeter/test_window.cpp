@@ -15,6 +15,8 @@
 #include <QPrinter>
 #include <QTimer>
 #include <algorithm>
+#include <array>
+#include <sstream>
 #include <cerrno>
 #include <cmath>
 #include <cstdlib>
@@ -75,7 +77,7 @@ class VoltWindowTest : public ::testing::Test {
     ProgramPaths::ClearOverrides();
     SetPortBackend(nullptr);
     SetSystemClock(nullptr);
-    for (const char *v : {"TRAVUNE_PORT", "TRAVUNE_SIM_CH1", "TRAVUNE_SIM_CH2"}) unsetenv(v);
+    for (const char *v : {"TRAVUNE_PORT", "TRAVUNE_SIM_CH1", "TRAVUNE_SIM_CH2", "TRAVUNE_SIM_LOOPBACK"}) unsetenv(v);
   }
   static bool WaitFor(const std::function<bool()> &cond, int ms = 5000) { return WaitForCondition(cond, ms); }
   void Start() {
@@ -400,6 +402,46 @@ TEST_F(VoltWindowTest, ALogOpensBackAsAMeasurementWithItsValuesOnChannelOne) {
   };
   EXPECT_NEAR(volts(1), 0.354, 0.01);
   EXPECT_NEAR(volts(2), 1.0, 0.03);
+}
+
+// A log read back is a record like any other: its extremes are those of its
+// samples, not those of the live record before it. The voltmeter held on it
+// reads a constant column as constant.
+TEST_F(VoltWindowTest, ALogReadBackSetsTheRecordsExtremesFromItsSamples) {
+  setenv("TRAVUNE_SIM_CH1", "shape=sine,freq=1000,ampl=0.5,offset=0,noise=0", 1);
+  Start();
+  ASSERT_GE(Pump(20), 20);
+  const std::string name = progDir.filePath("const.dat").toStdString();
+  volt->ChooseLogFile = [&] { return name; };
+  volt->Meter.rMeasureTime = 0.5;
+  volt->SettingsToggle(5);  // mean values off: a line per step
+  volt->RunModal = [&](QDialog &) {
+    for (int i = 0; i < 40; ++i) {
+      clock.AdvanceMs(50);
+      volt->MeasurementTimerTimer();
+      Pump(1, 50);
+    }
+    return int(QDialog::Rejected);
+  };
+  volt->SaveAquisitionClick();
+  if (!main->DataFiles) GTEST_SKIP() << "no data-file routines plugged in";
+  main->ChooseFile = [&](auto &&...) { return name; };
+  main->OpenDataFile(1, mCh12, rmNone);
+  const int32_t n = main->Setting->lRecordLength();
+  ASSERT_GE(n, 3);
+  TKV520 &hw = *main->Hardware;
+  for (int ch = 1; ch <= 2; ++ch) {
+    SCOPED_TRACE(ch);
+    const uint16_t *b = hw.pSamples[size_t(ch)];
+    EXPECT_EQ(hw.MaxCode[ch], *std::max_element(b, b + n));
+    EXPECT_EQ(hw.MinCode[ch], *std::min_element(b, b + n));
+  }
+  // Columns: the sine's true RMS (0.354 V) on channel 1, its peak-peak
+  // (1.0 V) on channel 2, the same on every line.
+  volt->RefreshDisplays();
+  EXPECT_NEAR(double(volt->Meter.ChannelValues[1].rPeakPeak), 0, 0.005);
+  EXPECT_NEAR(double(volt->Meter.ChannelValues[1].rMin), 0.354, 0.01);
+  EXPECT_NEAR(double(volt->Meter.ChannelValues[2].rMin), 1.0, 0.03);
 }
 
 TEST_F(VoltWindowTest, AAndDKeysSwitchCouplingAndTheButtonsShowIt) {
@@ -872,4 +914,287 @@ TEST_F(VoltWindowTest, AutomaticRangeWithoutAFrequencyDisplayReadsASquaresTrueMe
   const double periods = 1000.0 * 1000 / double(main->Setting->rSampleFrequency());
   EXPECT_GE(periods, 2);
   EXPECT_LE(periods, 30);
+}
+
+// The generator looped back into channel 1 turns from a triangle to 2 V DC:
+// the automatic range walks down to its slowest rate, tries the fastest once
+// (100 MS/s, both converters on channel 1) and walks down again. Every
+// reading then is the DC: no record with half its samples from the other
+// input.
+TEST_F(VoltWindowTest, ALoopedBackDcAfterATriangleReadsItsLevelAtEveryRate) {
+  setenv("TRAVUNE_SIM_CH1", "shape=off", 1);
+  setenv("TRAVUNE_SIM_LOOPBACK", "1", 1);
+  Start();
+  TKV520 &hw = *main->Hardware;
+  hw.SetGeneratorOutput(true);
+  hw.SetGeneratorSignalType(1);  // triangle
+  hw.SetGeneratorFrequency(1000);
+  hw.SetGeneratorAmplitude(1);
+  hw.SetGeneratorOffset(0);
+  main->Setting->SetCoupling(1, 1);
+  ASSERT_GE(Pump(20), 20);
+  hw.SetGeneratorSignalType(3);  // DC, 2 V
+  hw.SetGeneratorAmplitude(2);
+  hw.SetGeneratorOffset(2);
+  ASSERT_GE(Pump(5), 5);  // the averaging forgets the triangle
+  bool fastest = false;
+  for (int i = 0; i < 40; ++i) {
+    ASSERT_EQ(Pump(1, 40000), 1);
+    fastest = fastest || hw.bDoubleRateActive;
+    const TVoltChannelValues &v = volt->Meter.ChannelValues[1];
+    SCOPED_TRACE(testing::Message() << "record " << i << " at " << double(main->Setting->rSampleFrequency()));
+    ASSERT_NEAR(double(v.rMean), 2.0, 0.03);
+    ASSERT_NEAR(double(v.rRms), 2.0, 0.03);
+    ASSERT_LT(double(v.rPeakPeak), 0.05);
+  }
+  EXPECT_TRUE(fastest);
+}
+
+// A DC level changes nothing the meter reads: the square (1 kHz,
+// -0.7 .. 0.3 V, 30 % high) at DC levels -2 .. +2 V reads its frequency,
+// duty cycle and every value, and the automatic range settles within one
+// step of the rate it finds at level 0.
+TEST_F(VoltWindowTest, EveryReadingIsTheSameAtEveryDcLevel) {
+  const double ampl = 0.5, offset = -0.2, duty = 0.3;
+  const double high = offset + ampl, low = offset - ampl;
+  const double mean = duty * high + (1 - duty) * low;
+  const double rms = std::sqrt(duty * high * high + (1 - duty) * low * low);
+  setenv("TRAVUNE_SIM_CH1", "shape=square,freq=1000,ampl=0.5,offset=-0.2,duty=0.3,noise=0.005", 1);
+  Start();
+  TSettings &s = *main->Setting;
+  volt->MenuChannel = 1;
+  volt->MenuDisplay = 3;
+  volt->MeasurementChange(vmFrequency);
+  s.SetCoupling(1, 1);
+  s.SetAutoRanging(1, false);
+  s.SetSensitivity(1, 4);  // holds the square around every level below
+  const std::vector<Extended> &table = volt->Meter.Stats.SampleFrequencies;
+  auto index = [&] {
+    return int(std::find(table.begin(), table.end(), s.rSampleFrequency()) - table.begin());
+  };
+  int atZero = -1;
+  for (double dc : {0.0, -2.0, -1.0, 1.0, 2.0}) {
+    SCOPED_TRACE(testing::Message() << "DC level " << dc);
+    s.SetDCLevel(1, dc);
+    ASSERT_GE(Pump(40), 40);
+    ASSERT_EQ(main->Hardware->DCLevel[1], dc);
+    const TVoltChannelValues &v = volt->Meter.ChannelValues[1];
+    EXPECT_NEAR(double(v.rFrequency), 1000, 10);
+    EXPECT_NEAR(double(v.rDutyCycle), 30, 1.5);
+    EXPECT_NEAR(double(v.rMean), mean, 0.03);
+    EXPECT_NEAR(double(v.rRms), rms, 0.03);
+    EXPECT_NEAR(double(v.rMax), high, 0.06);
+    EXPECT_NEAR(double(v.rMin), low, 0.06);
+    EXPECT_NEAR(double(v.rPeakPeak), high - low, 0.08);
+    EXPECT_FALSE(volt->Meter.PeriodLeds[1]);
+    // The display shows it, not "----------".
+    EXPECT_EQ(View(1, 3).DigitText, "");
+    EXPECT_NEAR(double(volt->Meter.DisplayReadings[1][3].rValue), 1000, 10);
+    ASSERT_LT(index(), int(table.size()));
+    if (atZero < 0) atZero = index();
+    EXPECT_LE(std::abs(index() - atZero), 1);
+  }
+}
+
+namespace {
+
+// The first two value columns of a voltmeter log, read from its text: the
+// values start below the word "Display" of the last header line (the lines
+// with a TAB) and are separated by blanks or commas.
+std::array<std::vector<double>, 2> LogColumns(const std::string &text) {
+  std::array<std::vector<double>, 2> cols;
+  std::size_t valueColumn = 0, pos = 0;
+  bool header = true;
+  while (pos < text.size()) {
+    std::size_t end = text.find('\n', pos);
+    if (end == std::string::npos) end = text.size();
+    std::string line = text.substr(pos, end - pos);
+    pos = end + 1;
+    if (!line.empty() && line.back() == '\r') line.pop_back();
+    if (header && line.find('\t') != std::string::npos) {
+      valueColumn = std::min(line.find("Display"), line.size());
+      continue;
+    }
+    header = false;
+    if (line.empty()) continue;
+    std::string rest = line.substr(std::min(valueColumn, line.size()));
+    std::replace(rest.begin(), rest.end(), ',', ' ');
+    std::istringstream in(rest);
+    double a = 0, b = 0;
+    in >> a >> b;
+    cols[0].push_back(a);
+    cols[1].push_back(b);
+  }
+  return cols;
+}
+
+// Mean, true RMS and extremes of a column of numbers.
+TVoltChannelValues ValuesOf(const std::vector<double> &x) {
+  TVoltChannelValues v;
+  double sum = 0, squares = 0;
+  for (double a : x) {
+    sum += a;
+    squares += a * a;
+  }
+  v.rMean = sum / double(x.size());
+  v.rRms = std::sqrt(squares / double(x.size()));
+  v.rMax = *std::max_element(x.begin(), x.end());
+  v.rMin = *std::min_element(x.begin(), x.end());
+  v.rPeakPeak = v.rMax - v.rMin;
+  return v;
+}
+
+void ExpectValues(const TVoltChannelValues &got, const TVoltChannelValues &want, double tolerance) {
+  EXPECT_NEAR(double(got.rMean), double(want.rMean), tolerance);
+  EXPECT_NEAR(double(got.rRms), double(want.rRms), tolerance);
+  EXPECT_NEAR(double(got.rMax), double(want.rMax), tolerance);
+  EXPECT_NEAR(double(got.rMin), double(want.rMin), tolerance);
+  EXPECT_NEAR(double(got.rPeakPeak), double(want.rPeakPeak), tolerance);
+}
+
+// The ways a held record meets the voltmeter again: right after it was
+// opened, after the voltmeter was switched off and on alone (it presets its
+// own acquisition), and the same while the scope is open (its stored
+// acquisition comes back).
+struct THeldStep {
+  const char *name;
+  bool toggleVoltmeter, scopeDown;
+};
+constexpr THeldStep HeldSteps[] = {
+    {"right after the open", false, false},
+    {"voltmeter off and on", true, false},
+    {"voltmeter off and on beside the scope", true, true},
+};
+
+void MeetAgain(TMainWindow &main, const THeldStep &step) {
+  main.ScopeButton->setChecked(step.scopeDown);
+  if (step.toggleVoltmeter) {
+    main.VoltButton->setChecked(false);
+    main.VoltButtonClick();
+    main.VoltButton->setChecked(true);
+    main.VoltButtonClick();
+  }
+  main.ScopeButton->setChecked(false);
+}
+
+}  // namespace
+
+// A log read back is held as its own lines: a constant column and a column
+// that steps up read as the log's numbers give them, whatever acquisition
+// the windows take meanwhile for the next live record.
+TEST_F(VoltWindowTest, AHeldLogReadsItsOwnLinesAfterOpeningAndSwitching) {
+  setenv("TRAVUNE_SIM_CH1", "shape=dc,offset=0.5,noise=0", 1);
+  setenv("TRAVUNE_SIM_CH2", "shape=off", 1);
+  setenv("TRAVUNE_SIM_LOOPBACK", "2", 1);
+  Start();
+  TKV520 &hw = *main->Hardware;
+  auto generatorDc = [&](Extended v) {
+    hw.SetGeneratorAmplitude(v);
+    hw.SetGeneratorOffset(v);
+  };
+  hw.SetGeneratorOutput(true);
+  hw.SetGeneratorSignalType(3);  // DC
+  generatorDc(0.1L);
+  main->Setting->SetMeasureMode(mCh12);
+  for (int ch = 1; ch <= 2; ++ch) main->Setting->SetCoupling(ch, 1);
+  ASSERT_GE(Pump(20), 20);
+  const std::string name = progDir.filePath("held.dat").toStdString();
+  volt->ChooseLogFile = [&] { return name; };
+  volt->Meter.rMeasureTime = 0.5;
+  volt->SettingsToggle(5);  // mean values off: a line per step
+  volt->RunModal = [&](QDialog &) {
+    for (int i = 0; i < 120; ++i) {
+      if (i == 40) generatorDc(0.2L);
+      if (i == 80) generatorDc(0.3L);
+      clock.AdvanceMs(50);
+      volt->MeasurementTimerTimer();
+      Pump(1, 50);
+    }
+    return int(QDialog::Rejected);
+  };
+  volt->SaveAquisitionClick();
+  if (!main->DataFiles) GTEST_SKIP() << "no data-file routines plugged in";
+  // Columns: the true RMS of channel 1 and of channel 2.
+  const auto columns = LogColumns(SlurpFile(name));
+  ASSERT_GE(columns[0].size(), 8u);
+  ASSERT_GE(ValuesOf(columns[1]).rPeakPeak, 0.2 - 0.01);
+  for (const THeldStep &step : HeldSteps) {
+    SCOPED_TRACE(step.name);
+    main->ChooseFile = [&](auto &&...) { return name; };
+    main->OpenDataFile(1, mCh12, rmNone);
+    ASSERT_EQ(main->Setting->amAcquisitionMode(), amHold);
+    MeetAgain(*main, step);
+    ASSERT_EQ(Pump(1, 20), 0);  // held: no record replaces the file's
+    for (int ch = 1; ch <= 2; ++ch) {
+      SCOPED_TRACE(ch);
+      ExpectValues(volt->Meter.ChannelValues[ch], ValuesOf(columns[size_t(ch - 1)]), 0.002);
+    }
+    // What the readouts show: channel 1's true RMS, both channels' means.
+    EXPECT_NEAR(double(volt->Meter.DisplayReadings[1][1].rValue), ValuesOf(columns[0]).rRms, 0.002);
+    EXPECT_NEAR(double(volt->Meter.DisplayReadings[1][3].rValue), ValuesOf(columns[0]).rMean, 0.002);
+    EXPECT_NEAR(double(volt->Meter.DisplayReadings[2][3].rValue), ValuesOf(columns[1]).rMean, 0.002);
+  }
+}
+
+// A scope data set opened while the voltmeter is open is held likewise with
+// its own length and rate: a square of 200 samples a period, 30 % high, on
+// channel 1 and one ramp across the record on channel 2.
+TEST_F(VoltWindowTest, AHeldDataSetReadsItsOwnRecordAfterOpeningAndSwitching) {
+  Start();
+  TSettings &s = *main->Setting;
+  s.SetMeasureMode(mCh12);
+  volt->MenuChannel = 1;
+  volt->MenuDisplay = 2;
+  volt->MeasurementChange(vmFrequency);
+  volt->MenuDisplay = 3;
+  volt->MeasurementChange(vmDutyCycle);
+  ASSERT_GE(Pump(10), 10);
+  s.SetAcquisitionMode(amHold);
+  Pump(10);
+  // The record: 2000 samples at 1 MS/s on the smallest range that holds 0.5 V.
+  constexpr int32_t n = 2000;
+  constexpr double rate = 1e6;
+  TKV520 &hw = *main->Hardware;
+  double range = 0;
+  for (int i = 1; i <= hw.nRanges && range == 0; ++i)
+    if (hw.GetSensitivityRange(i) >= 0.5) range = double(hw.GetSensitivityRange(i));
+  std::vector<double> ch1(n), ch2(n);
+  auto code = [&](double v) { return uint16_t(std::lround(32767 + v / range * 32767)); };
+  for (int32_t i = 0; i < n; ++i) {
+    ch1[size_t(i)] = i % 200 < 60 ? 0.5 : -0.25;
+    ch2[size_t(i)] = -0.5 + double(i) / (n - 1);
+    hw.pSamples[1][i] = code(ch1[size_t(i)]);
+    hw.pSamples[2][i] = code(ch2[size_t(i)]);
+  }
+  TSettings &m = *main->MeasurementSetting;
+  s.CopyTo(m);
+  m.SetRecordLength(n);
+  m.SetPreTrigValue(0);
+  m.SetPostSamples(n);
+  m.SetSampleFrequency(rate);
+  m.dtActiveDevice = dtScope;  // saved from the scope
+  for (int ch = 1; ch <= 2; ++ch) {
+    m.SetSensitivity(ch, range);
+    m.SetDCLevel(ch, 0);
+  }
+  const std::string name = progDir.filePath("set.dat").toStdString();
+  ASSERT_TRUE(main->DataFiles->WriteDataFile(1, name));
+  // Live records meanwhile: the sine on channel 1, nothing on channel 2.
+  s.SetAcquisitionMode(amContinuous);
+  ASSERT_GE(Pump(10), 10);
+  for (const THeldStep &step : HeldSteps) {
+    SCOPED_TRACE(step.name);
+    main->ChooseFile = [&](auto &&...) { return name; };
+    main->OpenDataFile(1, mCh12, rmNone);
+    ASSERT_EQ(s.amAcquisitionMode(), amHold);
+    MeetAgain(*main, step);
+    ASSERT_EQ(Pump(1, 20), 0);
+    const TVoltChannelValues &got1 = volt->Meter.ChannelValues[1];
+    ExpectValues(got1, ValuesOf(ch1), 0.001);
+    EXPECT_NEAR(double(got1.rFrequency), rate / 200, 1);
+    EXPECT_NEAR(double(got1.rDutyCycle), 30, 0.1);
+    ExpectValues(volt->Meter.ChannelValues[2], ValuesOf(ch2), 0.001);
+    EXPECT_NEAR(double(volt->Meter.DisplayReadings[1][2].rValue), rate / 200, 1);
+    EXPECT_NEAR(double(volt->Meter.DisplayReadings[1][3].rValue), 30, 0.1);
+  }
 }
