@@ -91,8 +91,11 @@ class LanguageTest : public WholeProgramTest {
   // made in the program body's order.
   void StartProgram() {
     const QDir bin(QString::fromStdString(BinDir()));
-    for (const QString &f : bin.entryList({"lexi*.dll"}, QDir::Files))
-      if (!QFile::exists(progDir.path() + "/" + f)) ASSERT_TRUE(QFile::copy(bin.filePath(f), progDir.path() + "/" + f));
+    for (const QString &f : bin.entryList({"lexi*.dll"}, QDir::Files)) {
+      if (!QFile::exists(progDir.path() + "/" + f)) {
+        ASSERT_TRUE(QFile::copy(bin.filePath(f), progDir.path() + "/" + f));
+      }
+    }
     MakeProgramWindows();
   }
   static void Settle() {

@@ -107,10 +107,11 @@ TEST_F(WindowsDialogsTest, WindowsThatSizeThemselvesStayOnTheScreen) {
       // The client lies on the screen; only the frame's border may hang over.
       const QRect g = window->geometry(), f = window->frameGeometry();
       const QMargins border(g.left() - f.left(), g.top() - f.top(), f.right() - g.right(), f.bottom() - g.bottom());
-      if (window->minimumHeight() <= area.height() && window->minimumWidth() <= area.width())
+      if (window->minimumHeight() <= area.height() && window->minimumWidth() <= area.width()) {
         EXPECT_TRUE(area.marginsAdded(border).contains(g))
             << g.x() << "," << g.y() << " " << g.width() << "x" << g.height() << " in " << area.width() << "x"
             << area.height();
+      }
       if (button != main->TransButton) button->click();
       Settle();
     }
