@@ -5,6 +5,7 @@
 #include "main_fixture.h"
 
 #include <QDialog>
+#include <QElapsedTimer>
 #include <QFileInfo>
 #include <QMenuBar>
 #include <QMouseEvent>
@@ -29,6 +30,7 @@
 #include "spectrum/ui/Spectrum.h"
 #include "spectrum/ui/THDDlg.h"
 #include "voltmeter/VoltMeter.h"
+#include "TestWatchdog.h"
 
 namespace {
 
@@ -52,19 +54,62 @@ void Later(QAbstractButton *b) {
   QTimer::singleShot(0, b, [b] { b->click(); });
 }
 
-// Runs `step` on every tick of the nested loops a print opens, until it says done.
+// Runs `step` on every tick of the nested loops a print opens, until it says
+// done. A print that has not ended within its limit fails, naming `what` and
+// the dialog still open, and that dialog is closed so that the print returns;
+// one stuck outside any event loop ends the process at twice the limit.
 class TStepper : public QObject {
  public:
-  explicit TStepper(std::function<bool()> step) : step_(std::move(step)) {
+  TStepper(const char *what, std::function<bool()> step, std::chrono::milliseconds limit = std::chrono::seconds(20))
+      : what_(what), step_(std::move(step)), limit_(TimeLimit(limit).count()), watchdog_(what, 2 * limit) {
+    clock_.start();
     connect(&timer_, &QTimer::timeout, this, [this] {
-      if (step_()) timer_.stop();
+      if (clock_.elapsed() > limit_) return GiveUp();
+      if (!done_) done_ = step_();
     });
     timer_.start(20);
   }
 
  private:
+  void GiveUp() {
+    QWidget *m = QApplication::activeModalWidget();
+    if (!failed_) {
+      failed_ = true;
+      ADD_FAILURE() << what_ << ": not done after " << limit_ << " ms; open: "
+                    << (m ? std::string(m->metaObject()->className()) + " \"" + m->windowTitle().toStdString() + "\"" : std::string("no dialog"));
+    }
+    if (auto *d = qobject_cast<QDialog *>(m)) d->reject();
+    else if (m) m->close();
+  }
+  std::string what_;
   std::function<bool()> step_;
+  qint64 limit_;
+  TWatchdog watchdog_;
+  QElapsedTimer clock_;
   QTimer timer_;
+  bool done_ = false, failed_ = false;
+};
+
+// Counts the showings of a window, so that a stepper answers each one once,
+// also when a tick comes before its queued click has landed.
+class TShowings : public QObject {
+ public:
+  explicit TShowings(QWidget *w) { w->installEventFilter(this); }
+  // True once per showing.
+  bool Unanswered() {
+    if (answered_ == shown_) return false;
+    answered_ = shown_;
+    return true;
+  }
+
+ protected:
+  bool eventFilter(QObject *, QEvent *e) override {
+    if (e->type() == QEvent::Show) ++shown_;
+    return false;
+  }
+
+ private:
+  int shown_ = 0, answered_ = 0;
 };
 
 }  // namespace
@@ -133,7 +178,7 @@ TEST_F(PrintingTest, PreviewPrintAndCloseWorkWhileTheDialogIsOpen) {
   int step = 0;
   bool dialogOpenWithPreview = false;
   {
-    TStepper s([&] {
+    TStepper s("print from the preview", [&] {
       if (step == 0 && Dlg().isVisible()) {
         Later(Dlg().PreviewBtn);
         ++step;
@@ -158,7 +203,7 @@ TEST_F(PrintingTest, PreviewPrintAndCloseWorkWhileTheDialogIsOpen) {
   step = 0;
   bool dialogStayed = false;
   {
-    TStepper s([&] {
+    TStepper s("closing the preview", [&] {
       if (step == 0 && Dlg().isVisible()) {
         Later(Dlg().PreviewBtn);
         ++step;
@@ -193,7 +238,7 @@ TEST_F(PrintingTest, PreviewRepaintsWhenColourPrintOutChanges) {
   };
   int before = -1;
   {
-    TStepper s([&] {
+    TStepper s("the preview's repaint", [&] {
       if (!Dlg().isVisible()) return false;
       if (!Preview().isVisible()) {
         Later(Dlg().PreviewBtn);
@@ -277,18 +322,21 @@ TEST_F(PrintingTest, PrintOnTheInstrumentsPortOpensTheInstrumentAgain) {
     int cancelledJobs = 0;
     main->CancelSpoolerJobs = [&] { ++cancelledJobs; };
     main->SpoolerJobs = [&c] { return c.cancelWait ? 1 : 0; };
-    bool lastHasOnlyOk = false;
+    bool lastHasOnlyOk = false, waitCancelled = false;
     int infos = 0;
     {
-      TStepper s([&] {
+      TShowings dialog(&Dlg()), info(TextInfoDlg);
+      TStepper s("the print on the instrument's port", [&] {
         QWidget *m = QApplication::activeModalWidget();
         if (m == &Dlg()) {
-          Later(Dlg().PrintBtn);
+          if (dialog.Unanswered()) Later(Dlg().PrintBtn);
         } else if (m == TextInfoDlg) {
+          if (!info.Unanswered()) return false;
           ++infos;
           lastHasOnlyOk = TextInfoDlg->OKBtn->isVisible() && !TextInfoDlg->CancelBtn->isVisible();
           Later(infos == 1 && !c.answer ? TextInfoDlg->CancelBtn : TextInfoDlg->OKBtn);
-        } else if (!m && TextInfoDlg->isVisible() && c.cancelWait && TextInfoDlg->CancelBtn->isVisible()) {
+        } else if (!m && TextInfoDlg->isVisible() && c.cancelWait && !waitCancelled && TextInfoDlg->CancelBtn->isVisible()) {
+          waitCancelled = true;
           Later(TextInfoDlg->CancelBtn);
         }
         return false;
@@ -318,7 +366,7 @@ TEST_F(PrintingTest, ThdPrintOutWaitsForThePortAndPrintsTheShownMoment) {
   realSpectrum->EnableThdPrint(dlg);
   main->Setting->MeasureMoment = EncodeDate(2026, 3, 5) + 0.75;
   main->Setting->CopyTo(*main->MeasurementSetting);
-  TStepper s([&] {
+  TStepper s("the distortion print-out on the instrument's port", [&] {
     QWidget *m = QApplication::activeModalWidget();
     if (m == &Dlg()) Later(Dlg().PrintBtn);
     else if (m == TextInfoDlg) Later(TextInfoDlg->OKBtn);
@@ -347,7 +395,7 @@ TEST_F(PrintingTest, FailedPrintSaysSoAndPrintersAreAskedEachTime) {
   StartProgram();
   // A printer that refuses the page: begin fails.
   hardcopy->Printer()->setOutputFileName(progDir.path() + QStringLiteral("/missing/folder/page.pdf"));
-  TStepper s([&] {
+  TStepper s("a refused page", [&] {
     if (QApplication::activeModalWidget() == &Dlg()) {
       Later(Dlg().PrintBtn);
       return true;
@@ -361,7 +409,7 @@ TEST_F(PrintingTest, FailedPrintSaysSoAndPrintersAreAskedEachTime) {
   // The printers go away and come back: each opening of the dialog knows.
   for (bool present : {false, true}) {
     hardcopy->PrinterNames = [present] { return present ? QStringList{QStringLiteral("P")} : QStringList{}; };
-    TStepper close([&] {
+    TStepper close("the print dialog's printer list", [&] {
       if (QApplication::activeModalWidget() != &Dlg()) return false;
       Later(Dlg().CancelBtn);
       return true;
@@ -377,7 +425,7 @@ TEST_F(PrintingTest, VoltmeterTextPrintDialogOpensNearTheVoltmeter) {
   realVolt->move(500, 300);
   main->move(0, 0);
   QPoint at;
-  TStepper s([&] {
+  TStepper s("the voltmeter's text print dialog", [&] {
     if (QApplication::activeModalWidget() != &Dlg()) return false;
     at = Dlg().frameGeometry().center();
     Later(Dlg().CancelBtn);
