@@ -296,6 +296,12 @@ void TFunctionGenerator::ApplySettings() {
 
   // 5. Amplitude and attenuator.
   if (s.bAttenuatorChanged || s.bAmplitudeChanged) {
+    if (s.bySignalType == gsDC && s.rDCOffset != 0) {
+      // A level the slider cuts is set again from the polarity switch: it
+      // must already stand on the level's side, or a file's sign is lost.
+      const QSignalBlocker block(DCOffsetSlider);
+      DCOffsetSlider->setValue(s.rDCOffset > 0 ? 0 : -1);
+    }
     if (bAmpFromSlider) {
       AmplitudeSliderChange();
       bAmpFromSlider = false;
