@@ -199,10 +199,15 @@ TEST_F(GeneratorTest, ArbitraryPresetWithoutAWaveformIsRefused) {
   WriteSet(dir / "w.dat", 100, std::vector<uint16_t>(100, 40000));
   gen->ChooseWaveformFile = [&] { return dir / "w.dat"; };
   gen->SignalTypeClick(gsArbitrary);
+  const int nameInk = InkColumns(gen->Display);
   gen->SignalTypeClick(gsSine);
   gen->PreSetBtnClick(1);
   EXPECT_EQ(messages.size(), 1u);
   EXPECT_EQ(gen->GenSettings.bySignalType, gsArbitrary);
+  // Named on the display as when it was picked, and in a settings file saved now.
+  EXPECT_EQ(gen->sWaveName, dir / "w.dat");
+  EXPECT_EQ(InkColumns(gen->Display), nameInk);
+  EXPECT_EQ(gen->GenSettings.sWaveformName, dir / "w.dat");
 }
 
 // Only the samples a record uses are read; a FIFO or a line without end is
