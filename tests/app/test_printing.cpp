@@ -308,22 +308,27 @@ TEST_F(PrintingTest, PrintOnTheInstrumentsPortOpensTheInstrumentAgain) {
   StartProgram();
   SharePort();
   // answer: what the user does with the shared-port question (true: OK),
-  // cancelWait: Cancel while the spooler is waited for.
+  // jobStays: the queue keeps the job (the printer is not on the port),
+  // cancelWait: Cancel while the spooler is waited for, else the wait's limit ends it.
   struct Case {
     const char *name;
-    bool answer, cancelWait;
+    bool answer, jobStays, cancelWait;
     bool printed;
   };
-  const Case cases[] = {{"printed", true, false, true}, {"question cancelled", false, false, false},
-                        {"spooler wait cancelled", true, true, true}};
+  const Case cases[] = {{"printed", true, false, false, true},
+                        {"question cancelled", false, false, false, false},
+                        {"spooler wait cancelled", true, true, true, true},
+                        {"spooler wait timed out", true, true, false, true}};
   for (const Case &c : cases) {
     SCOPED_TRACE(c.name);
     QFile::remove(pdf);
     int cancelledJobs = 0;
     main->CancelSpoolerJobs = [&] { ++cancelledJobs; };
-    main->SpoolerJobs = [&c] { return c.cancelWait ? 1 : 0; };
+    main->SpoolerJobs = [&] { return c.jobStays && cancelledJobs == 0 ? 1 : 0; };
+    main->PrintWaitLimitMs = c.jobStays && !c.cancelWait ? 1000 : 3000;
     bool lastHasOnlyOk = false, waitCancelled = false;
-    int infos = 0;
+    int infos = 0, cancelledWhenTold = -1;
+    QStringList lastLines;
     {
       TShowings dialog(&Dlg()), info(TextInfoDlg);
       TStepper s("the print on the instrument's port", [&] {
@@ -334,6 +339,8 @@ TEST_F(PrintingTest, PrintOnTheInstrumentsPortOpensTheInstrumentAgain) {
           if (!info.Unanswered()) return false;
           ++infos;
           lastHasOnlyOk = TextInfoDlg->OKBtn->isVisible() && !TextInfoDlg->CancelBtn->isVisible();
+          lastLines = TextInfoDlg->Lines();
+          cancelledWhenTold = cancelledJobs;
           Later(infos == 1 && !c.answer ? TextInfoDlg->CancelBtn : TextInfoDlg->OKBtn);
         } else if (!m && TextInfoDlg->isVisible() && c.cancelWait && !waitCancelled && TextInfoDlg->CancelBtn->isVisible()) {
           waitCancelled = true;
@@ -348,7 +355,15 @@ TEST_F(PrintingTest, PrintOnTheInstrumentsPortOpensTheInstrumentAgain) {
     if (c.printed) {
       EXPECT_TRUE(lastHasOnlyOk);
     }
-    EXPECT_EQ(cancelledJobs, c.cancelWait ? 1 : 0);
+    // A job the queue kept is cancelled, whoever gave up waiting, before the
+    // user is asked to connect the instrument again.
+    EXPECT_EQ(cancelledJobs, c.jobStays ? 1 : 0);
+    if (c.printed) {
+      EXPECT_EQ(cancelledWhenTold, cancelledJobs);
+    }
+    // A wait ended by its limit says that the print was cancelled.
+    const bool toldCancelled = !lastLines.isEmpty() && lastLines[0].startsWith(LangText::AppQ(3901)) && lastLines[0].contains("cancelled");
+    EXPECT_EQ(toldCancelled, c.jobStays && !c.cancelWait) << lastLines.join('|').toStdString();
     EXPECT_TRUE(MeasuresAgain());
   }
 }
