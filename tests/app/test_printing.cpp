@@ -3,10 +3,12 @@
 // dialog, every comment label on the page, a printer on the instrument's own
 // port, the spectrum page's cursor rows, failures and the screen dump.
 #include "main_fixture.h"
+#include "program_fixture.h"
 
 #include <QDialog>
 #include <QElapsedTimer>
 #include <QFileInfo>
+#include <QMenu>
 #include <QMenuBar>
 #include <QMouseEvent>
 #include <QPrinter>
@@ -19,6 +21,7 @@
 #include "app/TextInfoDlg.h"
 #include "controls/CommentMemoComponent.h"
 #include "controls/CompleteDisplay.h"
+#include "controls/OwnSpeedButton.h"
 #include "controls/SampleCommentMemo.h"
 #include "files/print/HardcopyPage.h"
 #include "files/print/HardcopyView.h"
@@ -26,6 +29,7 @@
 #include "files/ui/HardcopyDlg.h"
 #include "files/ui/PreviewForm.h"
 #include "scope/Scope.h"
+#include "scope/ScopeKeys.h"
 #include "shared/Global.h"
 #include "spectrum/ui/Spectrum.h"
 #include "spectrum/ui/THDDlg.h"
@@ -60,7 +64,7 @@ void Later(QAbstractButton *b) {
 // one stuck outside any event loop ends the process at twice the limit.
 class TStepper : public QObject {
  public:
-  TStepper(const char *what, std::function<bool()> step, std::chrono::milliseconds limit = std::chrono::seconds(20))
+  TStepper(const std::string &what, std::function<bool()> step, std::chrono::milliseconds limit = std::chrono::seconds(20))
       : what_(what), step_(std::move(step)), limit_(TimeLimit(limit).count()), watchdog_(what, 2 * limit) {
     clock_.start();
     connect(&timer_, &QTimer::timeout, this, [this] {
@@ -465,4 +469,93 @@ TEST_F(PrintingTest, ScreenDumpLeavesTheMenuBarOut) {
   const QImage img(file);
   EXPECT_EQ(img.width(), realScope->width());
   EXPECT_EQ(img.height(), realScope->height() - bar->height());
+}
+
+// Whether a printer exists is asked each time printing is asked for: every
+// way to print stays on without one and says why it cannot, and a printer
+// added while the program runs is used by the next print.
+class PrintAskTest : public WholeProgramTest {};
+
+TEST_F(PrintAskTest, EveryWayToPrintAsksForAPrinterThen) {
+  AddLanguageFile();
+  MakeProgramWindows();
+  QStringList printers;  // none when the program started, nor now
+  hardcopy->PrinterNames = [&printers] { return printers; };
+  hardcopy->Printer()->setOutputFormat(QPrinter::PdfFormat);
+  hardcopy->Printer()->setOutputFileName(progDir.path() + QStringLiteral("/page.pdf"));
+  QStringList errors;
+  main->ShowError = [&errors](const QString &e) { errors << e; };
+  TTHDDlg thd(realSpectrum->Engine(), *main->Setting, main->Hardware->nChannels, realSpectrum.get());
+  realSpectrum->EnableThdPrint(thd);
+  // The File menu's print item of a window, as the menu bar opens it.
+  auto printItem = [](QMenuBar *bar) -> QAction * {
+    QMenu *file = bar && !bar->actions().isEmpty() ? bar->actions().first()->menu() : nullptr;
+    if (!file) return nullptr;
+    emit file->aboutToShow();
+    for (QAction *a : file->actions())
+      if (a->isVisible() && a->text().section('\t', 0, 0).remove('&').trimmed() == QStringLiteral("Print ...")) return a;
+    return nullptr;
+  };
+  struct Way {
+    const char *name;
+    std::function<QObject *()> control;  // what the user clicks, when it is one
+    std::function<void()> ask;
+  };
+  auto click = [](QObject *o) {
+    if (auto *b = qobject_cast<QAbstractButton *>(o)) b->click();
+    else if (auto *a = qobject_cast<QAction *>(o)) a->trigger();
+  };
+  const Way ways[] = {
+      {"scope's button", [&]() -> QObject * { return realScope->PrintButton; }, {}},
+      {"scope's menu", [&]() -> QObject * { return printItem(realScope->MainMenu); }, {}},
+      {"scope's Ctrl+P", {}, [&] { uint16_t k = VK_P; realScope->FormKeyDown(k, ssCtrl); }},
+      {"recorder's button", [&]() -> QObject * { return realTrans->PrintButton; }, {}},
+      {"recorder's menu", [&]() -> QObject * { return printItem(realTrans->MainMenu); }, {}},
+      {"recorder's Ctrl+P", {}, [&] { realTrans->FormKeyDown(VK_P, ssCtrl); }},
+      {"spectrum's button", [&]() -> QObject * { return realSpectrum->PrintButton; }, {}},
+      {"spectrum's menu", [&]() -> QObject * { return printItem(realSpectrum->MainMenu); }, {}},
+      {"spectrum's Ctrl+P", {}, [&] { realSpectrum->FormKeyDown(Qt::Key_P, Qt::ControlModifier); }},
+      {"distortion print-out", [&]() -> QObject * { return thd.PrintBtn; }, {}},
+  };
+  for (QWidget *w : std::initializer_list<QWidget *>{realScope.get(), realTrans.get(), realSpectrum.get()}) {
+    w->show();
+    w->activateWindow();
+    QCoreApplication::processEvents();
+  }
+  const QString cannot = LangText::AppQ(3901) + QStringLiteral(": ");
+  for (bool present : {false, true}) {
+    printers = present ? QStringList{QStringLiteral("Test printer")} : QStringList{};
+    for (const Way &w : ways) {
+      SCOPED_TRACE(std::string(w.name) + (present ? " with a printer" : " without a printer"));
+      errors.clear();
+      QObject *control = w.control ? w.control() : nullptr;
+      if (w.control) {
+        ASSERT_TRUE(control);
+        const bool enabled = qobject_cast<QWidget *>(control) ? static_cast<QWidget *>(control)->isEnabled()
+                                                              : static_cast<QAction *>(control)->isEnabled();
+        EXPECT_TRUE(enabled);
+      }
+      bool dialogShown = false;
+      {
+        TShowings dialog(hardcopy->Dialog());
+        TStepper s("printing through the " + std::string(w.name), [&] {
+          if (QApplication::activeModalWidget() == hardcopy->Dialog() && dialog.Unanswered()) {
+            dialogShown = true;
+            Later(hardcopy->Dialog()->CancelBtn);
+          }
+          return false;
+        });
+        if (w.ask) w.ask();
+        else click(control);
+      }
+      EXPECT_EQ(dialogShown, present);
+      if (present) {
+        EXPECT_TRUE(errors.isEmpty()) << errors.join('|').toStdString();
+      } else {
+        // Said once, with the reason after the language's sentence.
+        ASSERT_EQ(errors.size(), 1);
+        EXPECT_TRUE(errors[0].startsWith(cannot) && errors[0].size() > cannot.size() + 5) << errors[0].toStdString();
+      }
+    }
+  }
 }

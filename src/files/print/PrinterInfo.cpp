@@ -101,4 +101,13 @@ std::string LastPrintError() {
   return t ? t : "";
 }
 
+std::string NoPrinterReason() {
+  cups_dest_t *dests = nullptr;
+  const int n = cupsGetDests2(CUPS_HTTP_DEFAULT, &dests);
+  cupsFreeDests(n, dests);
+  if (n <= 0 && cupsLastError() == IPP_STATUS_ERROR_SERVICE_UNAVAILABLE) return "the print service (CUPS) does not answer";
+  if (n <= 0 && cupsLastError() > IPP_STATUS_OK_EVENTS_COMPLETE) return "the print service: " + LastPrintError();
+  return "no printer is installed";
+}
+
 bool JobReachedQueue(const std::string &printer, int after) { return LastJobId(printer) > after; }
