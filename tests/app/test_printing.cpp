@@ -385,10 +385,11 @@ TEST_F(PrintingTest, ThdPrintOutWaitsForThePortAndPrintsTheShownMoment) {
   realSpectrum->EnableThdPrint(dlg);
   main->Setting->MeasureMoment = EncodeDate(2026, 3, 5) + 0.75;
   main->Setting->CopyTo(*main->MeasurementSetting);
+  TShowings dialog(&Dlg()), info(TextInfoDlg);
   TStepper s("the distortion print-out on the instrument's port", [&] {
     QWidget *m = QApplication::activeModalWidget();
-    if (m == &Dlg()) Later(Dlg().PrintBtn);
-    else if (m == TextInfoDlg) Later(TextInfoDlg->OKBtn);
+    if (m == &Dlg() && dialog.Unanswered()) Later(Dlg().PrintBtn);
+    else if (m == TextInfoDlg && info.Unanswered()) Later(TextInfoDlg->OKBtn);
     return false;
   });
   dlg.PrintBtn->click();
