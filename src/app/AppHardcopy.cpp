@@ -192,13 +192,31 @@ TAppHardcopy::TAppHardcopy(TMainWindow &main) : main_(main), printer_(std::make_
 }
 
 void TAppHardcopy::RefreshPrinters() {
-  // Printers come and go (CUPS started later, a queue removed): asked anew each time.
+  // Printers come and go (CUPS started later, a queue added or removed):
+  // asked anew each time printing is asked for.
   const QStringList names = PrinterNames ? PrinterNames() : QPrinterInfo::availablePrinterNames();
   main_.PrinterPresent = !names.isEmpty();
-  if (printer_->outputFormat() == QPrinter::NativeFormat && printer_->printerName().isEmpty() && !names.isEmpty()) {
+  if (names.isEmpty()) return;
+  QPrinter &pr = *printer_;
+  // Without a printer at start the printer object fell back to a PDF file
+  // it has no name for; a queue that went away is no choice either.
+  const bool unset = pr.outputFormat() == QPrinter::NativeFormat ? !names.contains(pr.printerName()) : pr.outputFileName().isEmpty();
+  if (unset) {
     const QString def = QPrinterInfo::defaultPrinterName();
-    printer_->setPrinterName(names.contains(def) ? def : names.first());
+    pr.setPrinterName(names.contains(def) ? def : names.first());
   }
+}
+
+bool TAppHardcopy::PrinterReady() {
+  RefreshPrinters();
+  if (main_.PrinterPresent) return true;
+  Tell(LangText::AppQ(3901) + QStringLiteral(": ") + QString::fromStdString(NoPrinterReason()));
+  return false;
+}
+
+void TAppHardcopy::Tell(const QString &text) {
+  if (main_.ShowError) main_.ShowError(text);
+  else QMessageBox::critical(&main_, LangText::AppQ(832).trimmed(), text);
 }
 
 void TAppHardcopy::PrintFailed() {
@@ -206,8 +224,7 @@ void TAppHardcopy::PrintFailed() {
   QString text = LangText::AppQ(3901) + QStringLiteral(": ") + name;
   const QString cause = QString::fromStdString(LastPrintError());
   if (printer_->outputFormat() == QPrinter::NativeFormat && !cause.isEmpty()) text += QStringLiteral(" (") + cause + QStringLiteral(")");
-  if (main_.ShowError) main_.ShowError(text);
-  else QMessageBox::critical(&main_, LangText::AppQ(832).trimmed(), text);
+  Tell(text);
 }
 
 TAppHardcopy::~TAppHardcopy() = default;
@@ -215,6 +232,7 @@ TAppHardcopy::~TAppHardcopy() = default;
 QWidget *TAppHardcopy::Form() { return dlg_; }
 
 bool TAppHardcopy::Execute() {
+  if (!PrinterReady()) return false;
   dlg_->Kind = DeviceKind;
   dlg_->TextOnly = ReportMode;
   // The voltmeter's text print is asked for next to the voltmeter.
@@ -406,6 +424,7 @@ bool TAppHardcopy::PrintTextPages(const std::vector<std::string> &lines) {
 }
 
 void TAppHardcopy::PrintThd(const TThdPrintout &thd, QWidget *near) {
+  if (!PrinterReady()) return;
   TMainWindow &m = main_;
   dlg_->Kind = 4;
   dlg_->TextOnly = false;

@@ -40,11 +40,15 @@ class TAppHardcopy : public IHardcopy {
   std::function<QStringList()> PrinterNames;
   // Whether a printer exists, asked again; an unset printer takes the default.
   void RefreshPrinters();
+  // Asked before every print: true when a printer exists, else the user is
+  // told that printing is not possible and why.
+  bool PrinterReady();
 
  private:
   void ShowPreview(int kind);
   // Tells the user that the page did not reach the printer.
   void PrintFailed();
+  void Tell(const QString &text);
   // The page reached its printer's queue (always for a file).
   bool Delivered();
   TMainWindow &main_;

@@ -88,7 +88,6 @@ TMenuTableRefs TAppMenuHost::Tables() {
 }
 
 void TAppMenuHost::FillMenuContents() { main_.FillMenuContents(); }
-bool TAppMenuHost::PrinterPresent() { return main_.PrinterPresent; }
 bool TAppMenuHost::RefFromFile() { return main_.RefsFromDataFile; }
 std::string TAppMenuHost::ReferenceFileName() { return main_.ReferenceFileName; }
 bool TAppMenuHost::DataFileLoaded() { return main_.DataFileLoaded; }

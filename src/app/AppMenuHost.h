@@ -45,7 +45,6 @@ class TAppMenuHost : public IMenuMainWindow, public IMenuDriver {
   const TMenuStrings &MenuStrings() override;
   TMenuTableRefs Tables() override;
   void FillMenuContents() override;
-  bool PrinterPresent() override;
   bool RefFromFile() override;
   std::string ReferenceFileName() override;
   bool DataFileLoaded() override;

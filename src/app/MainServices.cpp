@@ -116,14 +116,16 @@ void TMainWindow::HandPortBack(int port, QWidget *near) {
   TTextInfoDlg *info = TextInfoDlg;
   if (info) info->AddLine(LangText::AppQ(4143));
   bool cancelled = false;
-  WaitUntil(
+  const bool emptied = WaitUntil(
       [this] {
         SpoolerBusy = SpoolerJobs ? SpoolerJobs() != 0 : false;
         return !SpoolerBusy;
       },
       PrintWaitLimitMs, &cancelled);
-  if (cancelled) {
-    // The user gave up on the print: the queue must not keep the port.
+  // Given up by the user or by the time limit: the job is cancelled, or the
+  // queue would take the port back from the instrument while it measures.
+  const bool timedOut = !emptied && !cancelled;
+  if (!emptied) {
     if (CancelSpoolerJobs) CancelSpoolerJobs();
     SpoolerBusy = false;
   }
@@ -139,6 +141,11 @@ void TMainWindow::HandPortBack(int port, QWidget *near) {
   if (info) {
     info->close();
     info->ClearLines();
+    if (timedOut) {
+      info->AddLine(LangText::AppQ(3901) + QStringLiteral(": the printer did not take the page within %1 s; the print was cancelled.")
+                                                .arg(PrintWaitLimitMs / 1000));
+      info->AddLine(QString());
+    }
     info->AddLine(LangText::AppQ(4385));
     info->AddLine(LangText::AppQ(4506));
     info->AddLine(QString());

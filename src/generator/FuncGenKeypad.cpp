@@ -250,7 +250,8 @@ void TFunctionGenerator::keyPressEvent(QKeyEvent *e) {
   else if (k == Qt::Key_Greater) code = 190;
   else if (k == Qt::Key_Comma) code = 188;
   else if (k == Qt::Key_Less) code = 188;
-  else if (k == Qt::Key_Minus) code = pad ? 109 : 189;
+  // Either minus key is the sign key: the main row's is the one users reach for.
+  else if (k == Qt::Key_Minus) code = 109;
   else if (k == Qt::Key_Insert) code = 45;
   else if (k == Qt::Key_Delete) code = 46;
   else if (k == Qt::Key_Backspace) code = 8;

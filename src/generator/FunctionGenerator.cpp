@@ -238,6 +238,13 @@ void TFunctionGenerator::ApplySettings() {
   // 3. Control groups by signal type.
   if (s.bTypeChanged) {
     const uint8_t t = s.bySignalType;
+    if (t == gsArbitrary && sWaveName.empty() && bWaveformLoaded) {
+      // Arbitrary again without a file (a preset, a settings file whose
+      // waveform is missing): the box plays the waveform it holds, so that
+      // is the one named, on the display and in a settings file saved now.
+      sWaveName = sLoadedWaveName;
+      if (s.sWaveformName.empty()) s.sWaveformName = sLoadedWaveName;
+    }
     const bool freqOn = t != gsDC, offsetOn = t <= gsSquare, symOn = t <= gsSquare;
     SetGroupOn(FrequencyGroupBox, freqOn);
     SetGroupOn(OffsetGroupBox, offsetOn);
@@ -297,6 +304,12 @@ void TFunctionGenerator::ApplySettings() {
 
   // 5. Amplitude and attenuator.
   if (s.bAttenuatorChanged || s.bAmplitudeChanged) {
+    if (s.bySignalType == gsDC && s.rDCOffset != 0) {
+      // A level the slider cuts is set again from the polarity switch: it
+      // must already stand on the level's side, or a file's sign is lost.
+      const QSignalBlocker block(DCOffsetSlider);
+      DCOffsetSlider->setValue(s.rDCOffset > 0 ? 0 : -1);
+    }
     if (bAmpFromSlider) {
       AmplitudeSliderChange();
       bAmpFromSlider = false;
@@ -553,6 +566,7 @@ bool TFunctionGenerator::LoadArbitraryWaveform(const std::string &name) {
   GenSettings.SetDCOffset(0);
   if (Hardware) Hardware->SetArbitraryWaveform(r.Codes.data(), static_cast<int32_t>(r.Codes.size()));
   bWaveformLoaded = true;
+  sLoadedWaveName = name;
   // Named before the notification that draws the display.
   sWaveName = name;
   GenSettings.SetSignalType(gsArbitrary);

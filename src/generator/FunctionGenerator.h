@@ -115,6 +115,8 @@ class TFunctionGenerator : public QWidget, public IGeneratorWindow, public ISett
   std::string sWaveName;
   // A waveform went into the box's memory at least once; it stays there.
   bool bWaveformLoaded = false;
+  // The file that waveform came from.
+  std::string sLoadedWaveName;
   int SweepStepCount = 0;
 
   // Replaceable for tests: the waveform file chooser (empty: cancelled) and

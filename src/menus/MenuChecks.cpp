@@ -167,7 +167,6 @@ void InitScopeMenuPopup(TMenuContext &ctx, TMenuItem &h) {
   const TSettings &s = ctx.Main.Setting();
   const TApplicationSettings &app = ctx.Main.AppSetting();
   const TMenuTableRefs t = ctx.Main.Tables();
-  main.At({0, 9}).Enabled = ctx.Main.PrinterPresent();
 
   if (IsOneOf(h, main.At({0, 3}))) {
     h[0].Checked = app.ftDataFileType() == ftBinary;
@@ -403,7 +402,6 @@ void InitTransMenuPopup(TMenuContext &ctx, TMenuItem &h) {
   if (!ctx.Menus.Trans.MenusBuilt) return;
   const TSettings &s = ctx.Main.Setting();
   const TApplicationSettings &app = ctx.Main.AppSetting();
-  main.At({0, 9}).Enabled = ctx.Main.PrinterPresent();
   if (IsOneOf(h, main.At({0, 3}))) {
     h[0].Checked = app.ftDataFileType() == ftBinary;
     h[1].Checked = !h[0].Checked;

@@ -73,7 +73,6 @@ class IMenuMainWindow {
   virtual const TMenuStrings &MenuStrings() = 0;
   virtual TMenuTableRefs Tables() = 0;
   virtual void FillMenuContents() = 0;
-  virtual bool PrinterPresent() = 0;
   virtual bool RefFromFile() = 0;
   virtual std::string ReferenceFileName() = 0;
   virtual bool DataFileLoaded() = 0;

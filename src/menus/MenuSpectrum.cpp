@@ -49,7 +49,6 @@ void InitSpectrumMenuPopup(TMenuContext &ctx, TMenuItem &h) {
   const TSettings &s = ctx.Main.Setting();
   const TApplicationSettings &app = ctx.Main.AppSetting();
   const int channels = ctx.Caps().nChannels;
-  main.At({0, 9}).Enabled = ctx.Main.PrinterPresent();
   if (&h == &main.At({0, 3})) {
     h[0].Checked = app.ftDataFileType() == ftBinary;
     h[1].Checked = !h[0].Checked;

@@ -346,7 +346,7 @@ void TTrans::FormActivate() {
     TraceColorsRequest = false;
     TraceColorsPending = true;
   }
-  PrintButton->setEnabled(main_->PrinterPresent && !Recording());
+  PrintButton->setEnabled(!Recording());
   main_->Setting->dtActiveDevice = dtTrans;
   const bool first = FirstActivation;
   if (first) {

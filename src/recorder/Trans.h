@@ -116,7 +116,6 @@ class TTrans : public QWidget, public ITransWindow, public ITransKeyHost {
   uint16_t nProductVariant() const override;
   bool RefButtonDown(int r) const override;
   void SetRefButtonDown(int r, bool down) override;
-  bool PrinterPresent() const override;
   void CloseWindow() override { close(); }
   void ShowHelp() override;
   void SelectPreviousRange(int ch) override;

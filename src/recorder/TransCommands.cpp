@@ -694,7 +694,6 @@ int TTrans::nChannels() const { return main_->Hardware->nChannels; }
 uint16_t TTrans::nProductVariant() const { return main_->Hardware->nProductVariant; }
 bool TTrans::RefButtonDown(int r) const { return RefButtons[size_t(r)]->Down(); }
 void TTrans::SetRefButtonDown(int r, bool down) { RefButtons[size_t(r)]->SetDown(down); }
-bool TTrans::PrinterPresent() const { return main_->PrinterPresent; }
 void TTrans::ShowHelp() { main_->ShowHelp("TransientRecorderTag"); }
 void TTrans::SelectPreviousRange(int ch) { main_->SelectPreviousRange(ch); }
 void TTrans::SelectNextRange(int ch) { main_->SelectNextRange(ch); }

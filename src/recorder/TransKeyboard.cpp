@@ -148,7 +148,7 @@ void TransKeyDown(ITransKeyHost &host, TSettings &s, uint16_t Key, TShiftState S
       break;
     }
     case VK_P:
-      if (Shift == ssCtrl && host.PrinterPresent()) host.PrintButtonClick();
+      if (Shift == ssCtrl) host.PrintButtonClick();
       break;
     case VK_T:
       s.HoldNotification();

@@ -23,7 +23,6 @@ class ITransKeyHost {
   virtual bool RefButtonDown(int r) const = 0;
   virtual void SetRefButtonDown(int r, bool down) = 0;
   virtual void RefButtonClick() = 0;
-  virtual bool PrinterPresent() const { return false; }
   virtual void PrintButtonClick() {}
   virtual void DrawChannels() {}
   virtual void CloseWindow() {}

@@ -497,7 +497,7 @@ void TScope::FormActivate() {
   active_ = true;
   s.dtActiveDevice = dtScope;
   main_->SwitchInstrument(1, false);
-  PrintButton->setEnabled(main_->PrinterPresent);
+  PrintButton->setEnabled(true);
   SetScopeCaption(false);
 
   const bool first = State.bFirstActivation;

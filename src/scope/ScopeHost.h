@@ -64,7 +64,6 @@ class IScopeHost {
   virtual const uint16_t *RefData(int r) = 0;
   virtual TInterpolationType itScopeInterpolation() const = 0;
   virtual std::string AppText(size_t offset) const = 0;
-  virtual bool PrinterPresent() const { return false; }
   virtual int CountSignalPeriods(int /*ch*/) { return 0; }
   virtual void SelectNextRange(int /*ch*/) {}
   virtual void SelectPreviousRange(int /*ch*/) {}

@@ -54,7 +54,6 @@ TInterpolationType TScopeHostBridge::itScopeInterpolation() const {
   return s_.main_->asApplicationSetting->itScopeInterpolation();
 }
 std::string TScopeHostBridge::AppText(size_t offset) const { return s_.main_->AppText(offset); }
-bool TScopeHostBridge::PrinterPresent() const { return s_.main_->PrinterPresent; }
 int TScopeHostBridge::CountSignalPeriods(int ch) { return s_.main_->CountSignalPeriods(ch); }
 void TScopeHostBridge::SelectNextRange(int ch) { s_.main_->SelectNextRange(ch); }
 void TScopeHostBridge::SelectPreviousRange(int ch) { s_.main_->SelectPreviousRange(ch); }

@@ -31,7 +31,6 @@ class TScopeHostBridge : public IScopeHost {
   const uint16_t *RefData(int r) override;
   TInterpolationType itScopeInterpolation() const override;
   std::string AppText(size_t offset) const override;
-  bool PrinterPresent() const override;
   int CountSignalPeriods(int ch) override;
   void SelectNextRange(int ch) override;
   void SelectPreviousRange(int ch) override;

@@ -168,7 +168,7 @@ void ScopeKeyDown(TScopeState &, TSettings &s, IScopeHost &host, uint16_t &Key, 
       if (host.OneShotButtonEnabled()) host.OneShotButtonClick();
       break;
     case VK_P:
-      if (mods == ssCtrl && host.PrinterPresent()) host.PrintButtonClick();
+      if (mods == ssCtrl) host.PrintButtonClick();
       break;
     case VK_S:
       if (host.nProductVariant() == 1 && s.tsTriggerSource() == tsExternal && s.rTrigTimeOut() == -1) {

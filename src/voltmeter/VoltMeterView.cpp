@@ -272,12 +272,12 @@ void TVoltMeter::UpdateVoltmeter(bool fromVoltmeter) {
   bool anyShown = false;
   for (int ch = 1; ch <= 4; ++ch)
     for (int d = 1; d <= 3; ++d) anyShown = anyShown || Meter.Views[ch][d].DisplayVisible || Meter.Views[ch][d].BarVisible;
-  // Printing needs a printer as well: without one the button would lead nowhere.
-  PrintAquisitionBtn->setEnabled(anyShown && main_->PrinterPresent);
+  // Whether a printer exists is asked when the print is: one added later is found.
+  PrintAquisitionBtn->setEnabled(anyShown);
   SaveAquisitionBtn->setEnabled(anyShown);
   if (ctx_) {
     MainMenuModel().At({6, 2}).Enabled = anyShown;
-    MainMenuModel().At({6, 2, 1}).Enabled = main_->PrinterPresent;
+    MainMenuModel().At({6, 2, 1}).Enabled = true;
   }
   UpdateDisplayRanges();
   if ((!fromVoltmeter && LayoutMeasureMode != set_.mMeasureMode()) || set_.mMeasureMode() == mXY) ArrangeDisplays();
@@ -637,8 +637,8 @@ void TVoltMeter::FormActivate() {
   TKV520 &hw = *main_->Hardware;
   set_.dtActiveDevice = dtVolt;
   main_->SwitchInstrument(2, false);
-  PrintAquisitionBtn->setEnabled(main_->PrinterPresent);
-  if (ctx_) MainMenuModel().At({6, 2, 1}).Enabled = main_->PrinterPresent;
+  PrintAquisitionBtn->setEnabled(true);
+  if (ctx_) MainMenuModel().At({6, 2, 1}).Enabled = true;
   if (bFirstActivate) {
     bFirstActivate = false;
     TWindowPositionRec &pos = main_->asApplicationSetting->WindowPositions[wpVoltmeter];

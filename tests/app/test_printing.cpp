@@ -3,9 +3,12 @@
 // dialog, every comment label on the page, a printer on the instrument's own
 // port, the spectrum page's cursor rows, failures and the screen dump.
 #include "main_fixture.h"
+#include "program_fixture.h"
 
 #include <QDialog>
+#include <QElapsedTimer>
 #include <QFileInfo>
+#include <QMenu>
 #include <QMenuBar>
 #include <QMouseEvent>
 #include <QPrinter>
@@ -18,6 +21,7 @@
 #include "app/TextInfoDlg.h"
 #include "controls/CommentMemoComponent.h"
 #include "controls/CompleteDisplay.h"
+#include "controls/OwnSpeedButton.h"
 #include "controls/SampleCommentMemo.h"
 #include "files/print/HardcopyPage.h"
 #include "files/print/HardcopyView.h"
@@ -25,10 +29,12 @@
 #include "files/ui/HardcopyDlg.h"
 #include "files/ui/PreviewForm.h"
 #include "scope/Scope.h"
+#include "scope/ScopeKeys.h"
 #include "shared/Global.h"
 #include "spectrum/ui/Spectrum.h"
 #include "spectrum/ui/THDDlg.h"
 #include "voltmeter/VoltMeter.h"
+#include "TestWatchdog.h"
 
 namespace {
 
@@ -52,19 +58,62 @@ void Later(QAbstractButton *b) {
   QTimer::singleShot(0, b, [b] { b->click(); });
 }
 
-// Runs `step` on every tick of the nested loops a print opens, until it says done.
+// Runs `step` on every tick of the nested loops a print opens, until it says
+// done. A print that has not ended within its limit fails, naming `what` and
+// the dialog still open, and that dialog is closed so that the print returns;
+// one stuck outside any event loop ends the process at twice the limit.
 class TStepper : public QObject {
  public:
-  explicit TStepper(std::function<bool()> step) : step_(std::move(step)) {
+  TStepper(const std::string &what, std::function<bool()> step, std::chrono::milliseconds limit = std::chrono::seconds(20))
+      : what_(what), step_(std::move(step)), limit_(TimeLimit(limit).count()), watchdog_(what, 2 * limit) {
+    clock_.start();
     connect(&timer_, &QTimer::timeout, this, [this] {
-      if (step_()) timer_.stop();
+      if (clock_.elapsed() > limit_) return GiveUp();
+      if (!done_) done_ = step_();
     });
     timer_.start(20);
   }
 
  private:
+  void GiveUp() {
+    QWidget *m = QApplication::activeModalWidget();
+    if (!failed_) {
+      failed_ = true;
+      ADD_FAILURE() << what_ << ": not done after " << limit_ << " ms; open: "
+                    << (m ? std::string(m->metaObject()->className()) + " \"" + m->windowTitle().toStdString() + "\"" : std::string("no dialog"));
+    }
+    if (auto *d = qobject_cast<QDialog *>(m)) d->reject();
+    else if (m) m->close();
+  }
+  std::string what_;
   std::function<bool()> step_;
+  qint64 limit_;
+  TWatchdog watchdog_;
+  QElapsedTimer clock_;
   QTimer timer_;
+  bool done_ = false, failed_ = false;
+};
+
+// Counts the showings of a window, so that a stepper answers each one once,
+// also when a tick comes before its queued click has landed.
+class TShowings : public QObject {
+ public:
+  explicit TShowings(QWidget *w) { w->installEventFilter(this); }
+  // True once per showing.
+  bool Unanswered() {
+    if (answered_ == shown_) return false;
+    answered_ = shown_;
+    return true;
+  }
+
+ protected:
+  bool eventFilter(QObject *, QEvent *e) override {
+    if (e->type() == QEvent::Show) ++shown_;
+    return false;
+  }
+
+ private:
+  int shown_ = 0, answered_ = 0;
 };
 
 }  // namespace
@@ -133,7 +182,7 @@ TEST_F(PrintingTest, PreviewPrintAndCloseWorkWhileTheDialogIsOpen) {
   int step = 0;
   bool dialogOpenWithPreview = false;
   {
-    TStepper s([&] {
+    TStepper s("print from the preview", [&] {
       if (step == 0 && Dlg().isVisible()) {
         Later(Dlg().PreviewBtn);
         ++step;
@@ -158,7 +207,7 @@ TEST_F(PrintingTest, PreviewPrintAndCloseWorkWhileTheDialogIsOpen) {
   step = 0;
   bool dialogStayed = false;
   {
-    TStepper s([&] {
+    TStepper s("closing the preview", [&] {
       if (step == 0 && Dlg().isVisible()) {
         Later(Dlg().PreviewBtn);
         ++step;
@@ -193,7 +242,7 @@ TEST_F(PrintingTest, PreviewRepaintsWhenColourPrintOutChanges) {
   };
   int before = -1;
   {
-    TStepper s([&] {
+    TStepper s("the preview's repaint", [&] {
       if (!Dlg().isVisible()) return false;
       if (!Preview().isVisible()) {
         Later(Dlg().PreviewBtn);
@@ -263,32 +312,42 @@ TEST_F(PrintingTest, PrintOnTheInstrumentsPortOpensTheInstrumentAgain) {
   StartProgram();
   SharePort();
   // answer: what the user does with the shared-port question (true: OK),
-  // cancelWait: Cancel while the spooler is waited for.
+  // jobStays: the queue keeps the job (the printer is not on the port),
+  // cancelWait: Cancel while the spooler is waited for, else the wait's limit ends it.
   struct Case {
     const char *name;
-    bool answer, cancelWait;
+    bool answer, jobStays, cancelWait;
     bool printed;
   };
-  const Case cases[] = {{"printed", true, false, true}, {"question cancelled", false, false, false},
-                        {"spooler wait cancelled", true, true, true}};
+  const Case cases[] = {{"printed", true, false, false, true},
+                        {"question cancelled", false, false, false, false},
+                        {"spooler wait cancelled", true, true, true, true},
+                        {"spooler wait timed out", true, true, false, true}};
   for (const Case &c : cases) {
     SCOPED_TRACE(c.name);
     QFile::remove(pdf);
     int cancelledJobs = 0;
     main->CancelSpoolerJobs = [&] { ++cancelledJobs; };
-    main->SpoolerJobs = [&c] { return c.cancelWait ? 1 : 0; };
-    bool lastHasOnlyOk = false;
-    int infos = 0;
+    main->SpoolerJobs = [&] { return c.jobStays && cancelledJobs == 0 ? 1 : 0; };
+    main->PrintWaitLimitMs = c.jobStays && !c.cancelWait ? 1000 : 3000;
+    bool lastHasOnlyOk = false, waitCancelled = false;
+    int infos = 0, cancelledWhenTold = -1;
+    QStringList lastLines;
     {
-      TStepper s([&] {
+      TShowings dialog(&Dlg()), info(TextInfoDlg);
+      TStepper s("the print on the instrument's port", [&] {
         QWidget *m = QApplication::activeModalWidget();
         if (m == &Dlg()) {
-          Later(Dlg().PrintBtn);
+          if (dialog.Unanswered()) Later(Dlg().PrintBtn);
         } else if (m == TextInfoDlg) {
+          if (!info.Unanswered()) return false;
           ++infos;
           lastHasOnlyOk = TextInfoDlg->OKBtn->isVisible() && !TextInfoDlg->CancelBtn->isVisible();
+          lastLines = TextInfoDlg->Lines();
+          cancelledWhenTold = cancelledJobs;
           Later(infos == 1 && !c.answer ? TextInfoDlg->CancelBtn : TextInfoDlg->OKBtn);
-        } else if (!m && TextInfoDlg->isVisible() && c.cancelWait && TextInfoDlg->CancelBtn->isVisible()) {
+        } else if (!m && TextInfoDlg->isVisible() && c.cancelWait && !waitCancelled && TextInfoDlg->CancelBtn->isVisible()) {
+          waitCancelled = true;
           Later(TextInfoDlg->CancelBtn);
         }
         return false;
@@ -300,7 +359,15 @@ TEST_F(PrintingTest, PrintOnTheInstrumentsPortOpensTheInstrumentAgain) {
     if (c.printed) {
       EXPECT_TRUE(lastHasOnlyOk);
     }
-    EXPECT_EQ(cancelledJobs, c.cancelWait ? 1 : 0);
+    // A job the queue kept is cancelled, whoever gave up waiting, before the
+    // user is asked to connect the instrument again.
+    EXPECT_EQ(cancelledJobs, c.jobStays ? 1 : 0);
+    if (c.printed) {
+      EXPECT_EQ(cancelledWhenTold, cancelledJobs);
+    }
+    // A wait ended by its limit says that the print was cancelled.
+    const bool toldCancelled = !lastLines.isEmpty() && lastLines[0].startsWith(LangText::AppQ(3901)) && lastLines[0].contains("cancelled");
+    EXPECT_EQ(toldCancelled, c.jobStays && !c.cancelWait) << lastLines.join('|').toStdString();
     EXPECT_TRUE(MeasuresAgain());
   }
 }
@@ -318,10 +385,11 @@ TEST_F(PrintingTest, ThdPrintOutWaitsForThePortAndPrintsTheShownMoment) {
   realSpectrum->EnableThdPrint(dlg);
   main->Setting->MeasureMoment = EncodeDate(2026, 3, 5) + 0.75;
   main->Setting->CopyTo(*main->MeasurementSetting);
-  TStepper s([&] {
+  TShowings dialog(&Dlg()), info(TextInfoDlg);
+  TStepper s("the distortion print-out on the instrument's port", [&] {
     QWidget *m = QApplication::activeModalWidget();
-    if (m == &Dlg()) Later(Dlg().PrintBtn);
-    else if (m == TextInfoDlg) Later(TextInfoDlg->OKBtn);
+    if (m == &Dlg() && dialog.Unanswered()) Later(Dlg().PrintBtn);
+    else if (m == TextInfoDlg && info.Unanswered()) Later(TextInfoDlg->OKBtn);
     return false;
   });
   dlg.PrintBtn->click();
@@ -347,7 +415,7 @@ TEST_F(PrintingTest, FailedPrintSaysSoAndPrintersAreAskedEachTime) {
   StartProgram();
   // A printer that refuses the page: begin fails.
   hardcopy->Printer()->setOutputFileName(progDir.path() + QStringLiteral("/missing/folder/page.pdf"));
-  TStepper s([&] {
+  TStepper s("a refused page", [&] {
     if (QApplication::activeModalWidget() == &Dlg()) {
       Later(Dlg().PrintBtn);
       return true;
@@ -361,7 +429,7 @@ TEST_F(PrintingTest, FailedPrintSaysSoAndPrintersAreAskedEachTime) {
   // The printers go away and come back: each opening of the dialog knows.
   for (bool present : {false, true}) {
     hardcopy->PrinterNames = [present] { return present ? QStringList{QStringLiteral("P")} : QStringList{}; };
-    TStepper close([&] {
+    TStepper close("the print dialog's printer list", [&] {
       if (QApplication::activeModalWidget() != &Dlg()) return false;
       Later(Dlg().CancelBtn);
       return true;
@@ -377,7 +445,7 @@ TEST_F(PrintingTest, VoltmeterTextPrintDialogOpensNearTheVoltmeter) {
   realVolt->move(500, 300);
   main->move(0, 0);
   QPoint at;
-  TStepper s([&] {
+  TStepper s("the voltmeter's text print dialog", [&] {
     if (QApplication::activeModalWidget() != &Dlg()) return false;
     at = Dlg().frameGeometry().center();
     Later(Dlg().CancelBtn);
@@ -402,4 +470,93 @@ TEST_F(PrintingTest, ScreenDumpLeavesTheMenuBarOut) {
   const QImage img(file);
   EXPECT_EQ(img.width(), realScope->width());
   EXPECT_EQ(img.height(), realScope->height() - bar->height());
+}
+
+// Whether a printer exists is asked each time printing is asked for: every
+// way to print stays on without one and says why it cannot, and a printer
+// added while the program runs is used by the next print.
+class PrintAskTest : public WholeProgramTest {};
+
+TEST_F(PrintAskTest, EveryWayToPrintAsksForAPrinterThen) {
+  AddLanguageFile();
+  MakeProgramWindows();
+  QStringList printers;  // none when the program started, nor now
+  hardcopy->PrinterNames = [&printers] { return printers; };
+  hardcopy->Printer()->setOutputFormat(QPrinter::PdfFormat);
+  hardcopy->Printer()->setOutputFileName(progDir.path() + QStringLiteral("/page.pdf"));
+  QStringList errors;
+  main->ShowError = [&errors](const QString &e) { errors << e; };
+  TTHDDlg thd(realSpectrum->Engine(), *main->Setting, main->Hardware->nChannels, realSpectrum.get());
+  realSpectrum->EnableThdPrint(thd);
+  // The File menu's print item of a window, as the menu bar opens it.
+  auto printItem = [](QMenuBar *bar) -> QAction * {
+    QMenu *file = bar && !bar->actions().isEmpty() ? bar->actions().first()->menu() : nullptr;
+    if (!file) return nullptr;
+    emit file->aboutToShow();
+    for (QAction *a : file->actions())
+      if (a->isVisible() && a->text().section('\t', 0, 0).remove('&').trimmed() == QStringLiteral("Print ...")) return a;
+    return nullptr;
+  };
+  struct Way {
+    const char *name;
+    std::function<QObject *()> control;  // what the user clicks, when it is one
+    std::function<void()> ask;
+  };
+  auto click = [](QObject *o) {
+    if (auto *b = qobject_cast<QAbstractButton *>(o)) b->click();
+    else if (auto *a = qobject_cast<QAction *>(o)) a->trigger();
+  };
+  const Way ways[] = {
+      {"scope's button", [&]() -> QObject * { return realScope->PrintButton; }, {}},
+      {"scope's menu", [&]() -> QObject * { return printItem(realScope->MainMenu); }, {}},
+      {"scope's Ctrl+P", {}, [&] { uint16_t k = VK_P; realScope->FormKeyDown(k, ssCtrl); }},
+      {"recorder's button", [&]() -> QObject * { return realTrans->PrintButton; }, {}},
+      {"recorder's menu", [&]() -> QObject * { return printItem(realTrans->MainMenu); }, {}},
+      {"recorder's Ctrl+P", {}, [&] { realTrans->FormKeyDown(VK_P, ssCtrl); }},
+      {"spectrum's button", [&]() -> QObject * { return realSpectrum->PrintButton; }, {}},
+      {"spectrum's menu", [&]() -> QObject * { return printItem(realSpectrum->MainMenu); }, {}},
+      {"spectrum's Ctrl+P", {}, [&] { realSpectrum->FormKeyDown(Qt::Key_P, Qt::ControlModifier); }},
+      {"distortion print-out", [&]() -> QObject * { return thd.PrintBtn; }, {}},
+  };
+  for (QWidget *w : std::initializer_list<QWidget *>{realScope.get(), realTrans.get(), realSpectrum.get()}) {
+    w->show();
+    w->activateWindow();
+    QCoreApplication::processEvents();
+  }
+  const QString cannot = LangText::AppQ(3901) + QStringLiteral(": ");
+  for (bool present : {false, true}) {
+    printers = present ? QStringList{QStringLiteral("Test printer")} : QStringList{};
+    for (const Way &w : ways) {
+      SCOPED_TRACE(std::string(w.name) + (present ? " with a printer" : " without a printer"));
+      errors.clear();
+      QObject *control = w.control ? w.control() : nullptr;
+      if (w.control) {
+        ASSERT_TRUE(control);
+        const bool enabled = qobject_cast<QWidget *>(control) ? static_cast<QWidget *>(control)->isEnabled()
+                                                              : static_cast<QAction *>(control)->isEnabled();
+        EXPECT_TRUE(enabled);
+      }
+      bool dialogShown = false;
+      {
+        TShowings dialog(hardcopy->Dialog());
+        TStepper s("printing through the " + std::string(w.name), [&] {
+          if (QApplication::activeModalWidget() == hardcopy->Dialog() && dialog.Unanswered()) {
+            dialogShown = true;
+            Later(hardcopy->Dialog()->CancelBtn);
+          }
+          return false;
+        });
+        if (w.ask) w.ask();
+        else click(control);
+      }
+      EXPECT_EQ(dialogShown, present);
+      if (present) {
+        EXPECT_TRUE(errors.isEmpty()) << errors.join('|').toStdString();
+      } else {
+        // Said once, with the reason after the language's sentence.
+        ASSERT_EQ(errors.size(), 1);
+        EXPECT_TRUE(errors[0].startsWith(cannot) && errors[0].size() > cannot.size() + 5) << errors[0].toStdString();
+      }
+    }
+  }
 }

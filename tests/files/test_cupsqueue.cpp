@@ -69,6 +69,8 @@ class CupsQueue : public testing::Test {
            cupsd_.state() != QProcess::NotRunning)
       QThread::msleep(50);
     if (!QFileInfo::exists(socket_)) GTEST_SKIP() << "cupsd did not start here: " << cupsd_.readAllStandardError().toStdString();
+    savedServer_ = qgetenv("CUPS_SERVER");
+    serverSet_ = true;
     qputenv("CUPS_SERVER", socket_.toUtf8());
     cupsSetServer(socket_.toUtf8().constData());
     const int rc = QProcess::execute(QStringLiteral("lpadmin"), {QStringLiteral("-h"), socket_, QStringLiteral("-p"), QStringLiteral("TravuneTest"),
@@ -88,8 +90,12 @@ class CupsQueue : public testing::Test {
       cupsd_.terminate();
       cupsd_.waitForFinished(static_cast<int>(TimeLimit(std::chrono::seconds(3)).count()));
     }
-    cupsSetServer(nullptr);
-    qunsetenv("CUPS_SERVER");
+    if (serverSet_) {
+      // Back to the test process's own address, never the machine's scheduler.
+      cupsSetServer(nullptr);
+      if (savedServer_.isNull()) qunsetenv("CUPS_SERVER");
+      else qputenv("CUPS_SERVER", savedServer_);
+    }
   }
   // Waits as the program does for the queue to empty, then the PDF with the job's title.
   QString Output(const QString &title) {
@@ -117,6 +123,8 @@ class CupsQueue : public testing::Test {
   QProcess cupsd_;
   QDateTime started_;
   QStringList made_;
+  QByteArray savedServer_;
+  bool serverSet_ = false;
 };
 
 }  // namespace

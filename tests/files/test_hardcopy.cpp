@@ -294,30 +294,79 @@ TEST(HardcopyPage, CjkTextKeepsToTheLinesTheLayoutGivesIt) {
   }
 }
 
-TEST(HardcopyPage, SmallImageLettersSitAtEvenSteps) {
+// On the smallest image a line keeps the font's own advances: each space
+// leaves a gap, no gap as wide opens inside a word, and a row of equal
+// letters does not drift from where the advances put it. The page's first
+// line of text is measured, in a Latin font and in the Japanese one.
+TEST(HardcopyPage, SmallImageKeepsWordsAndSpaces) {
   EnsureQApp();
-  // A row of equal letters: on the smallest image each starts the same
-  // number of pixels after the one before.
-  THardcopyFixture f;
-  THardcopyView v = f.View(1, 1, 32768, 0);
-  v.Texts.FontName = QStringLiteral("Liberation Sans");
-  v.Texts.DefaultTexts = {QStringLiteral("nnnnnnnnnnnnnnnnnnnn"), QString(), QString()};
-  QImage img(kHardcopyImageWidth[1], kHardcopyImageHeight[1], QImage::Format_RGB32);
-  img.fill(Qt::white);
-  DrawHardcopyOnImage(img, v, 1);
-  const THardcopyLayout l = BoxLayout(img.width(), img.height());
-  const int x0 = int(std::nearbyint(0.01 * l.Right * l.UnitScale)), y0 = int(std::nearbyint((0.01 * l.Height + l.Top) * l.UnitScale));
-  // Columns with ink in the text's band; a letter starts where ink follows a blank column.
-  std::vector<int> starts;
-  bool prev = false;
-  for (int x = x0; x < x0 + 200; ++x) {
-    bool ink = false;
-    for (int y = y0; y < y0 + 12; ++y) ink |= qGray(img.pixel(x, y)) < 128;
-    if (ink && !prev) starts.push_back(x);
-    prev = ink;
+  struct Case {
+    const char *font;
+    QString text;
+  };
+  const Case cases[] = {{"Liberation Sans", QStringLiteral("Measurement 1 of 1")},
+                        {"Liberation Sans", QStringLiteral("Sampling frequency 100.00kS/sec")},
+                        {"Noto Sans CJK JP", QStringLiteral("測定 1 / 1")},
+                        {"Noto Sans CJK JP", QStringLiteral("Company name")},
+                        {"Noto Sans CJK JP", QStringLiteral("telephone number")},
+                        {"Liberation Sans", QStringLiteral("nnnnnnnnnnnnnnnnnnnn")}};
+  for (const Case &c : cases) {
+    SCOPED_TRACE(std::string(c.font) + " \"" + c.text.toStdString() + "\"");
+    THardcopyFixture f;
+    THardcopyView v = f.View(1, 1, 32768, 0);
+    v.Texts.FontName = QString::fromLatin1(c.font);
+    v.Texts.DefaultTexts = {c.text, QString(), QString()};
+    QImage img(kHardcopyImageWidth[1], kHardcopyImageHeight[1], QImage::Format_RGB32);
+    img.fill(Qt::white);
+    DrawHardcopyOnImage(img, v, 1);
+    const THardcopyLayout l = BoxLayout(img.width(), img.height());
+    const int x0 = int(std::nearbyint(0.01 * l.Right * l.UnitScale)), y0 = int(std::nearbyint((0.01 * l.Height + l.Top) * l.UnitScale));
+    // The advances the font's designer gave, at the page's 8 pixels.
+    QFont font(QString::fromLatin1(c.font));
+    font.setPixelSize(8);
+    font.setHintingPreference(QFont::PreferNoHinting);
+    const QFontMetricsF fm(font);
+    auto at = [&](int chars) { return x0 + fm.horizontalAdvance(c.text.left(chars)); };
+    // Ink per column in the line's band, and the blank runs between inked columns.
+    std::vector<bool> ink;
+    for (int x = x0 - 2; x < x0 + 260; ++x) {
+      bool any = false;
+      for (int y = y0; y < y0 + 11; ++y) any |= qGray(img.pixel(x, y)) < 128;
+      ink.push_back(any);
+    }
+    struct Run {
+      int from, to;  // blank columns [from, to)
+    };
+    std::vector<Run> blanks;
+    for (int i = 1; i < int(ink.size()); ++i) {
+      if (!ink[size_t(i)] && ink[size_t(i - 1)]) blanks.push_back({x0 - 2 + i, x0 - 2 + i});
+      if (!ink[size_t(i)] && !blanks.empty() && blanks.back().to == x0 - 2 + i) blanks.back().to = x0 - 2 + i + 1;
+    }
+    if (!blanks.empty() && !ink.back()) blanks.pop_back();  // after the last letter
+    for (int i = 0; i < c.text.size(); ++i) {
+      if (c.text[i] != QLatin1Char(' ')) continue;
+      // The space's own advance holds a gap of at least one column.
+      const double mid = (at(i) + at(i + 1)) / 2;
+      bool gap = false;
+      for (const Run &r : blanks) gap |= r.from <= mid + 1 && r.to >= mid;
+      EXPECT_TRUE(gap) << "no gap at the space after \"" << c.text.left(i).toStdString() << "\"";
+    }
+    // Inside a word no gap is as wide as two columns.
+    for (const Run &r : blanks) {
+      if (r.to - r.from < 2) continue;
+      bool atSpace = false;
+      for (int i = 0; i < c.text.size(); ++i)
+        if (c.text[i] == QLatin1Char(' ')) atSpace |= r.from <= at(i + 1) + 1 && r.to >= at(i) - 1;
+      EXPECT_TRUE(atSpace) << "a gap of " << r.to - r.from << " columns inside a word at x " << r.from;
+    }
+    if (!c.text.contains(QLatin1Char(' '))) {
+      // Twenty equal letters reach as far as twenty advances take them, give
+      // or take a column: no drift from rounding each one.
+      int first = -1, last = -1;
+      for (int i = 0; i < int(ink.size()); ++i)
+        if (ink[size_t(i)]) last = i, first = first < 0 ? i : first;
+      const QRectF n = fm.boundingRect(QStringLiteral("n"));
+      EXPECT_NEAR(last - first + 1, at(c.text.size() - 1) - at(0) + n.width(), 1.5);
+    }
   }
-  ASSERT_EQ(starts.size(), 20u);
-  std::set<int> steps;
-  for (size_t i = 1; i < starts.size(); ++i) steps.insert(starts[i] - starts[i - 1]);
-  EXPECT_EQ(steps.size(), 1u) << "steps from " << *steps.begin() << " to " << *steps.rbegin();
 }

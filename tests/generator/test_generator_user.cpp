@@ -199,10 +199,15 @@ TEST_F(GeneratorTest, ArbitraryPresetWithoutAWaveformIsRefused) {
   WriteSet(dir / "w.dat", 100, std::vector<uint16_t>(100, 40000));
   gen->ChooseWaveformFile = [&] { return dir / "w.dat"; };
   gen->SignalTypeClick(gsArbitrary);
+  const int nameInk = InkColumns(gen->Display);
   gen->SignalTypeClick(gsSine);
   gen->PreSetBtnClick(1);
   EXPECT_EQ(messages.size(), 1u);
   EXPECT_EQ(gen->GenSettings.bySignalType, gsArbitrary);
+  // Named on the display as when it was picked, and in a settings file saved now.
+  EXPECT_EQ(gen->sWaveName, dir / "w.dat");
+  EXPECT_EQ(InkColumns(gen->Display), nameInk);
+  EXPECT_EQ(gen->GenSettings.sWaveformName, dir / "w.dat");
 }
 
 // Only the samples a record uses are read; a FIFO or a line without end is
@@ -323,4 +328,60 @@ TEST_F(GeneratorTest, PanelInEveryLanguage) {
   EXPECT_FALSE(gen->PreSetsGroup->isVisible());
   gen->ExpandButtonClick();
   EXPECT_TRUE(gen->PreSetsGroup->isVisible());
+}
+
+// A DC level keeps the sign it was written with, also when the amplitude
+// is beyond what the attenuator allows and the slider cuts it, whatever the
+// generator played before: the box plays sign x the nearer end.
+TEST_F(GeneratorTest, DCLevelKeepsItsSignThroughEveryClamp) {
+  const char *attWords[] = {"Att1", "Att10", "Att100"};
+  std::string ini;
+  int slot = 0;
+  for (int att = 0; att <= 2; ++att)
+    for (int sign : {-1, 1})
+      ini += "[FuncGenPreSet" + std::to_string(++slot) + "]\r\nSignal type=DC\r\nAttenuator=" + attWords[att] +
+             "\r\nAmplitude=3\r\nDC offset=" + std::to_string(3 * sign) + "\r\n";
+  WriteIni(ini);
+  StartWithGenerator();
+  gen->SetOutput(true);
+  main->Hosts->Files->Owners.FunctionGenerator = gen.get();
+  TFuncGenSettings &s = gen->GenSettings;
+  // What played before: a sine offset to either side (the offset slider then
+  // stands on that side), or DC of the other polarity.
+  enum Before { sineBelow, sineAbove, dcOpposite };
+  for (Before before : {sineBelow, sineAbove, dcOpposite})
+    for (bool fromFile : {true, false}) {
+      slot = 0;
+      for (int att = 0; att <= 2; ++att)
+        for (int sign : {-1, 1}) {
+          ++slot;
+          const std::string how = std::string(fromFile ? "file" : "preset") + " " + attWords[att] + " sign " +
+                                  std::to_string(sign) + " after " + std::to_string(before);
+          gen->VoltageAttButtonClick(0);
+          if (before == dcOpposite) {
+            gen->SignalTypeClick(gsDC);
+            s.SetAmplitude(2);
+            gen->DCOffsetSlider->setValue(sign > 0 ? -1 : 0);
+          } else {
+            gen->SignalTypeClick(gsSine);
+            s.SetDCOffset(before == sineBelow ? -2 : 2);
+          }
+          if (fromFile) {
+            const std::string set = ProgDir() + "/dc.SET";
+            std::ofstream(set, std::ios::binary) << "[Function generator]\r\nSignal type=DC\r\nAttenuator=" << attWords[att]
+                                                 << "\r\nAmplitude=3\r\nDC offset=" << 3 * sign << "\r\nOutput=1\r\n";
+            ASSERT_TRUE(main->Hosts->Files->LoadSettingsFile(set)) << how;
+          } else {
+            gen->PreSetBtnClick(slot);
+          }
+          // 12 V at 0 dB, 1.2 V at -20 dB, 0.12 V at -40 dB at most.
+          const double level = sign * std::min(3.0, 12.0 / std::pow(10.0, att));
+          EXPECT_EQ(s.bySignalType, gsDC) << how;
+          EXPECT_NEAR(static_cast<double>(s.rDCOffset), level, 1e-9) << how;
+          EXPECT_EQ(gen->DCOffsetSlider->value(), sign > 0 ? 0 : -1) << how;
+          EXPECT_EQ(gen->AmplitudeDisplay->Value() < 0, sign < 0) << how;
+          EXPECT_NEAR(Box().Generator().Mean(), level, std::fabs(level) * 0.05) << how;
+        }
+    }
+  main->Hosts->Files->Owners.FunctionGenerator = nullptr;
 }

@@ -539,3 +539,30 @@ TEST_F(GeneratorTest, SlidersAttenuatorAndPolarity) {
   main->HardwareResume();
   EXPECT_EQ(main->Hardware->rGenFrequency, 3000);
 }
+
+// The main row's minus changes the sign as the numeric pad's does.
+TEST_F(GeneratorTest, EitherMinusKeyIsTheSign) {
+  StartWithGenerator();
+  auto press = [this](int key, Qt::KeyboardModifiers mods = Qt::NoModifier) {
+    QKeyEvent e(QEvent::KeyPress, key, mods);
+    QCoreApplication::sendEvent(gen.get(), &e);
+  };
+  struct Case {
+    const char *name;
+    Qt::KeyboardModifiers minusMods;
+    int minusPresses;
+    Extended offset;
+  };
+  const Case cases[] = {{"main row", Qt::NoModifier, 1, -0.5L},
+                        {"numeric pad", Qt::KeypadModifier, 1, -0.5L},
+                        {"main row twice", Qt::NoModifier, 2, 0.5L}};
+  for (const Case &c : cases) {
+    gen->ResetOffsetClick();
+    press(Qt::Key_D);
+    ASSERT_EQ(gen->byEntryTarget, FuncGen::etOffset) << c.name;
+    for (int i = 0; i < c.minusPresses; ++i) press(Qt::Key_Minus, c.minusMods);
+    for (int k : {Qt::Key_0, Qt::Key_Period, Qt::Key_5}) press(k);
+    press(Qt::Key_Return);
+    EXPECT_NEAR(static_cast<double>(gen->GenSettings.rDCOffset), static_cast<double>(c.offset), 0.01) << c.name;
+  }
+}

@@ -30,7 +30,7 @@ struct FakeMain : IMenuMainWindow {
   std::array<TMenuItemContent, 6> mouseSens{};
   std::array<TUnitMenuItemContent, 16> units{};
   std::array<TMenuItemContent, 11> envelope{};
-  bool printer = true, refFromFile = false, dataFileLoaded = false, measurementReceived = false, transDown = false;
+  bool refFromFile = false, dataFileLoaded = false, measurementReceived = false, transDown = false;
   bool onTop = true;
   std::string loadedName, refFileName;
   int fillCount = 0, scopeAvg = -1, spectrumAvg = -1;
@@ -81,7 +81,6 @@ struct FakeMain : IMenuMainWindow {
     return {sampleFreq, recordLength, transRecordLength, spectrumLength, sensitivity, preTrig, mouseSens, units, envelope};
   }
   void FillMenuContents() override { ++fillCount; }
-  bool PrinterPresent() override { return printer; }
   bool RefFromFile() override { return refFromFile; }
   std::string ReferenceFileName() override { return refFileName; }
   bool DataFileLoaded() override { return dataFileLoaded; }

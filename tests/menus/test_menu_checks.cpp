@@ -73,10 +73,8 @@ TEST(MenuChecks, EnablingAndPopups) {
   Rig r;
   TSettings &s = r.main.setting;
   s.SetMeasureMode(mCh1);
-  r.main.printer = false;
   r.Open(mwScope, r.Scope({9}));
   EXPECT_FALSE(r.Scope({9, 2}).Enabled);
-  EXPECT_FALSE(r.Scope({0, 9}).Enabled);
   s.SetMeasureMode(mCh12);
   r.Open(mwScope, r.Scope({9}));
   EXPECT_TRUE(r.Scope({9, 4}).Enabled);

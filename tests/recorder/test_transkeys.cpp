@@ -171,7 +171,6 @@ TEST(TransKeyTable, HelpPageListsTheKeysTheRecorderHas) {
   class TSeenHost : public TKeyHost {
    public:
     int helps = 0, prints = 0;
-    bool PrinterPresent() const override { return true; }
     void PrintButtonClick() override { ++prints; }
     void ShowHelp() override { ++helps; }
   };

@@ -59,7 +59,6 @@ class TFakeHost : public IScopeHost {
     auto it = texts.find(offset);
     return it == texts.end() ? std::string() : it->second;
   }
-  bool PrinterPresent() const override { return printer; }
   int CountSignalPeriods(int ch) override {
     log.push_back("Count" + std::to_string(ch));
     return periods;
@@ -114,7 +113,6 @@ class TFakeHost : public IScopeHost {
   Extended maxSampleFreq = 50e6L;
   TInterpolationType interpolation = itStep;
   std::map<size_t, std::string> texts{{31591, "Measurement"}, {17494, " of "}};
-  bool printer = false;
   int periods = 0;
   std::array<Extended, 26> sampleFreqs{};
   std::array<Extended, 16> recordLengths{};

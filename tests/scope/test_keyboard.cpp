@@ -61,8 +61,7 @@ TEST_F(KeyFixture, ButtonsAndModes) {
   Press(VK_O);
   host.oneShotEnabled = false;
   Press(VK_O);
-  Press(VK_P);  // no printer, no Ctrl
-  host.printer = true;
+  Press(VK_P);  // no Ctrl
   Press(VK_P, ssShift);
   Press(VK_P, ssCtrl);
   Press(VK_S);
@@ -260,7 +259,6 @@ TEST(ScopeKeyTable, HelpPageListsTheKeysTheScopeHas) {
     TSettings s;
     TScopeState st;
     TFakeHost host{channels};
-    host.printer = true;
     host.maxRecordLength = 10000;
     const Extended freqs[] = {50e6L, 25e6L, 10e6L, 5e6L, 2.5e6L, 1e6L};
     for (int i = 0; i < 6; ++i) host.sampleFreqs[i] = freqs[i];

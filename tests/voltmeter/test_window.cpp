@@ -549,18 +549,16 @@ class TDeadPrinterHardcopy : public IHardcopy {
 
 }  // namespace
 
-TEST_F(VoltWindowTest, PrintButtonNeedsAPrinterAndAPrintThatCannotStartSaysSo) {
+TEST_F(VoltWindowTest, PrintButtonAsksForAPrinterAndAPrintThatCannotStartSaysSo) {
   Start();
+  // No printer known now: the button stays, the print asks for one (a
+  // printer may be added while the program runs).
   TMenuItem &printerItem = volt->MainMenuModel().At({6, 2, 1});
   main->PrinterPresent = false;
   volt->UpdateVoltmeter(true);
-  EXPECT_FALSE(volt->PrintAquisitionBtn->isEnabled());
-  EXPECT_FALSE(printerItem.Enabled);
-  EXPECT_TRUE(volt->SaveAquisitionBtn->isEnabled());
-  main->PrinterPresent = true;
-  volt->UpdateVoltmeter(true);
   EXPECT_TRUE(volt->PrintAquisitionBtn->isEnabled());
   EXPECT_TRUE(printerItem.Enabled);
+  EXPECT_TRUE(volt->SaveAquisitionBtn->isEnabled());
 
   TDeadPrinterHardcopy dead(progDir.filePath("no/such/dir/log.pdf"));
   IHardcopy *kept = main->Hardcopy;

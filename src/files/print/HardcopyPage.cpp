@@ -54,11 +54,25 @@ class TPage {
     return *lineMetrics_;
   }
   int th(const QString &) const { return LineMetrics().height(); }
-  int tw(const QString &t) const { return QFontMetrics(p_.font(), p_.device()).horizontalAdvance(t); }
+  int tw(const QString &t) const {
+    if (l_.PlainText) return R(QFontMetricsF(DesignFont(), p_.device()).horizontalAdvance(t));
+    return QFontMetrics(p_.font(), p_.device()).horizontalAdvance(t);
+  }
+  // The page's font with the advances its designer gave it, smoothed: full
+  // hinting rounds each glyph's advance to whole pixels, which at a few
+  // pixels a letter eats spaces and makes letters touch. Hinted only
+  // vertically, lines and baselines stay crisp.
+  QFont DesignFont() const {
+    QFont f = p_.font();
+    f.setHintingPreference(QFont::PreferVerticalHinting);
+    f.setStyleStrategy(QFont::PreferAntialias);
+    return f;
+  }
+  void DrawString(int x, int baseline, const QString &t);
   void TextOut(int x, int y, const QString &t) {
     if (t.isEmpty()) return;
     p_.setPen(QPen(fontColor_, 0));
-    p_.drawText(x, y + LineMetrics().ascent(), t);
+    DrawString(x, y + LineMetrics().ascent(), t);
   }
   void SetFontSize(int pt) {
     QFont f = p_.font();
@@ -116,6 +130,39 @@ class TPage {
   void DrawComments();
   void DrawFooter();
 };
+
+void TPage::DrawString(int x, int baseline, const QString &t) {
+  if (!l_.PlainText) return p_.drawText(x, baseline, t);
+  // Shaped as one run with the font's own advances and drawn smooth into a
+  // mask, then cut to the text colour: words and spaces keep their widths at
+  // every size and in every script, and the page keeps its few colours. The
+  // low cut keeps a thin stem that falls across two pixels.
+  const QFont f = DesignFont();
+  const QFontMetricsF fm(f, p_.device());
+  const QRect box = fm.boundingRect(t).united(QRectF(0, -fm.ascent(), fm.horizontalAdvance(t), fm.height())).toAlignedRect().adjusted(-2, -2, 2, 2);
+  if (box.isEmpty()) return;
+  QImage mask(box.size(), QImage::Format_ARGB32_Premultiplied);
+  mask.fill(Qt::transparent);
+  mask.setDotsPerMeterX(std::lround(p_.device()->logicalDpiX() / 0.0254));
+  mask.setDotsPerMeterY(std::lround(p_.device()->logicalDpiY() / 0.0254));
+  {
+    QPainter m(&mask);
+    m.setFont(f);
+    m.setPen(Qt::black);
+    m.drawText(QPointF(-box.left(), -box.top()), t);
+  }
+  QImage ink(box.size(), QImage::Format_ARGB32_Premultiplied);
+  ink.fill(Qt::transparent);
+  const QRgb colour = p_.pen().color().rgb() | 0xFF000000u;
+  constexpr int kCut = 77;  // of 255: three tenths of a pixel covered
+  for (int yy = 0; yy < box.height(); ++yy) {
+    const auto *a = reinterpret_cast<const QRgb *>(mask.constScanLine(yy));
+    auto *o = reinterpret_cast<QRgb *>(ink.scanLine(yy));
+    for (int xx = 0; xx < box.width(); ++xx)
+      if (qAlpha(a[xx]) >= kCut) o[xx] = colour;
+  }
+  p_.drawImage(x + box.left(), baseline + box.top(), ink);
+}
 
 void TPage::DrawPageFrame() { Frame(Qt::black, R(0 * s()) + 1, R(T() * s()), R(W() * s()) - 1, R(l_.Bottom * s())); }
 
@@ -529,7 +576,6 @@ void TPage::DrawComments() {
   if (v_.Memos.empty() || v_.MemoBoxWidth <= 0 || v_.MemoBoxHeight <= 0) return;
   const QFont savedFont = p_.font();
   SetFontSize(FontSize() - 1);
-  const QFontMetrics fm(p_.font(), p_.device());
   const QFontMetrics &lm = LineMetrics();
   const int GL = l_.X(l_.GraphLeftFraction), GR = l_.X(l_.GraphRightFraction);
   const int T0 = l_.Y(l_.GraphTopFraction), B = l_.Y(l_.GraphBottomFraction);
@@ -540,7 +586,7 @@ void TPage::DrawComments() {
     // A label without text has no size.
     const int lines = int(m.Lines.size());
     const QString widest = lines > 0 ? m.Lines.value(std::clamp(m.WidestLine, 1, lines) - 1) : QString();
-    int twd = lines > 0 ? fm.horizontalAdvance(widest) : 0;
+    int twd = lines > 0 ? tw(widest) : 0;
     const int lh = lines > 0 ? lm.height() : 0;
     int thd = lines * lh;
     if (m.Shape == 0 || m.Shape == 2) { twd = R(1.4 * twd); thd = R(1.5 * thd); }
@@ -560,13 +606,13 @@ void TPage::DrawComments() {
       const int gap = R(double(thd - lines * lh) / (lines + 1));
       p_.setPen(QPen(pen, 0));
       for (int j = 0; j < lines; ++j) {
-        const int w = fm.horizontalAdvance(m.Lines[j]);
+        const int w = tw(m.Lines[j]);
         const int x = h + twd / 2 - w / 2, y = top + (j + 1) * gap + j * lh;
         const QRect clip(QPoint(std::clamp(x, GL + 1, GR - 1), std::clamp(y, T0 + 1, B - 1)),
                          QPoint(std::clamp(x + w, GL + 1, GR - 1) - 1, std::clamp(y + lh, T0 + 1, B - 1) - 1));
         p_.save();
         p_.setClipRect(clip);
-        p_.drawText(x, y + lm.ascent(), m.Lines[j]);
+        DrawString(x, y + lm.ascent(), m.Lines[j]);
         p_.restore();
       }
     }
@@ -621,12 +667,6 @@ void TPage::Draw() {
   PlaceGraticule(l_, v_.Setting->mMeasureMode());
   QFont f(v_.Texts.FontName.isEmpty() ? QStringLiteral("Liberation Sans") : v_.Texts.FontName);
   f.setPointSize(std::max(1, l_.FontSize));
-  if (l_.PlainText) {
-    // Glyphs at whole pixels: unsmoothed glyphs at fractional places
-    // look like broken letter spacing on the small images.
-    f.setStyleStrategy(QFont::NoAntialias);
-    f.setHintingPreference(QFont::PreferFullHinting);
-  }
   p_.setFont(f);
   p_.setBrush(Qt::NoBrush);
   DrawPageFrame();

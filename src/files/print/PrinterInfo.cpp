@@ -101,4 +101,15 @@ std::string LastPrintError() {
   return t ? t : "";
 }
 
+std::string NoPrinterReason() {
+  cups_dest_t *dests = nullptr;
+  const int n = cupsGetDests2(CUPS_HTTP_DEFAULT, &dests);
+  cupsFreeDests(n, dests);
+  const ipp_status_t e = cupsLastError();
+  if (n <= 0 && e == IPP_STATUS_ERROR_SERVICE_UNAVAILABLE) return "the print service (CUPS) does not answer";
+  // CUPS answers a list without printers with "not found".
+  if (n <= 0 && e > IPP_STATUS_OK_EVENTS_COMPLETE && e != IPP_STATUS_ERROR_NOT_FOUND) return "the print service: " + LastPrintError();
+  return "no printer is installed";
+}
+
 bool JobReachedQueue(const std::string &printer, int after) { return LastJobId(printer) > after; }

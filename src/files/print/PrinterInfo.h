@@ -28,6 +28,9 @@ TPrinterDetails PrinterDetails(const std::string &name);
 int PendingJobs(const std::string &printer);
 // What CUPS said about the last request that failed; empty when it succeeded.
 std::string LastPrintError();
+// Why CUPS lists no printer, in words for the user: the print service does
+// not answer, or no printer is installed.
+std::string NoPrinterReason();
 // The highest id of this user's jobs on the printer, 0 when none.
 int LastJobId(const std::string &printer);
 // Whether a job of this user newer than `after` is known to the printer's

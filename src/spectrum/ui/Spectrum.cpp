@@ -346,7 +346,7 @@ void TSpectrum::FormActivate() {
   TSettings &s = *main_->Setting;
   s.dtActiveDevice = dtSpectrum;
   main_->SwitchInstrument(4, false);
-  PrintButton->SetEnabled(main_->PrinterPresent);
+  PrintButton->SetEnabled(true);
   SetSpectrumCaption(false, {});
   if (FirstActivation) {
     FirstActivation = false;

@@ -40,7 +40,7 @@ void TSpectrum::DescribeSpectrumForHardcopy(THardcopyView &v) {
 }
 
 void TSpectrum::EnableThdPrint(TTHDDlg &dlg) {
-  dlg.PrintBtn->setEnabled(main_->PrinterPresent && main_->Hardcopy);
+  dlg.PrintBtn->setEnabled(main_->Hardcopy != nullptr);
   // The moment of the record the dialog shows, not of one measured while it is open.
   const TDateTime moment = main_->Setting->MeasureMoment;
   QObject::connect(dlg.PrintBtn, &QPushButton::clicked, &dlg, [this, &dlg, moment] {

@@ -100,7 +100,7 @@ void TSpectrum::FormKeyDown(int key, Qt::KeyboardModifiers mods) {
       if (OneShotButton->Enabled()) OneShotButtonClick();
       break;
     case Qt::Key_P:
-      if (ctrl && !shift && !alt && main_->PrinterPresent) PrintButtonClick();
+      if (ctrl && !shift && !alt) PrintButtonClick();
       break;
     case Qt::Key_R:
       if (shift && !ctrl && !alt) {

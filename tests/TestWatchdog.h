@@ -1,0 +1,51 @@
+// A limit for a wait a test cannot time itself: a modal dialog nobody
+// answers, or a call blocked outside any event loop. When the scope outlives
+// its limit the process ends at once, naming the test and what it waited for,
+// so a stuck case fails in seconds instead of at the test runner's time-out.
+#pragma once
+
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <condition_variable>
+#include <cstdio>
+#include <cstdlib>
+#include <mutex>
+#include <string>
+#include <thread>
+
+#include "TestTime.h"
+
+class TWatchdog {
+ public:
+  TWatchdog(std::string what, std::chrono::milliseconds limit) : what_(std::move(what)), limit_(TimeLimit(limit)) {
+    const testing::TestInfo *t = testing::UnitTest::GetInstance()->current_test_info();
+    test_ = t ? std::string(t->test_suite_name()) + "." + t->name() : std::string("(no test)");
+    thread_ = std::thread([this] {
+      std::unique_lock<std::mutex> lock(m_);
+      if (cv_.wait_for(lock, limit_, [this] { return done_; })) return;
+      std::fprintf(stderr, "[  FAILED  ] %s: still waiting after %lld ms for %s\n", test_.c_str(),
+                   static_cast<long long>(limit_.count()), what_.c_str());
+      std::fflush(stderr);
+      std::_Exit(1);
+    });
+  }
+  ~TWatchdog() {
+    {
+      std::lock_guard<std::mutex> lock(m_);
+      done_ = true;
+    }
+    cv_.notify_all();
+    thread_.join();
+  }
+  TWatchdog(const TWatchdog &) = delete;
+  TWatchdog &operator=(const TWatchdog &) = delete;
+
+ private:
+  std::string what_, test_;
+  std::chrono::milliseconds limit_;
+  std::mutex m_;
+  std::condition_variable cv_;
+  bool done_ = false;
+  std::thread thread_;
+};
