@@ -300,14 +300,15 @@ class SpectrumControlsTest : public SpectrumWindowTest {
   }
 
   // A held record (and a DFT shown) again when a control left it, or left
-  // the DFT on where none is wanted: a new record at the base acquisition.
-  void Settle(bool dft) {
+  // the DFT on where none is wanted, or a control before went wrong (its
+  // fault is not carried on): a new record at the base acquisition.
+  void Settle(bool dft, bool fresh = false) {
     if (!spectrum->isVisible()) {
       main->SpectrumButton->setChecked(true);
       main->SpectrumButtonClick();
       WaitFor([this] { return spectrum->isVisible(); }, 2000);
     }
-    if (S().amAcquisitionMode() != amHold || (!dft && S().bDFTMode)) {
+    if (fresh || S().amAcquisitionMode() != amHold || (!dft && S().bDFTMode)) {
       BaseAcquisition();
       S().SetAcquisitionMode(amContinuous);
       Pump(1);
@@ -573,15 +574,17 @@ TEST_F(SpectrumControlsTest, EveryControlHeldOrWithADFTShowsAndSavesTheSpectrumO
   std::vector<std::string> failures;
   for (bool dft : {false, true}) {
     const std::vector<TEntry> entries = Entries();
+    bool wrong = false;
     for (const TEntry &entry : entries) {
-      Settle(dft);
+      Settle(dft, wrong);
       entry.Run();
       QCoreApplication::processEvents();
       Settle(dft);
       const std::string saved = Save();
       const std::string why = Check(saved, S().bDFTMode);
       for (const char *ext : {"DAT", "GEG", "REF", "FFT"}) std::filesystem::remove(saved.substr(0, saved.size() - 3) + ext);
-      if (!why.empty()) failures.push_back(std::string(dft ? "DFT: " : "held: ") + entry.Name + ": " + why);
+      wrong = !why.empty();
+      if (wrong) failures.push_back(std::string(dft ? "DFT: " : "held: ") + entry.Name + ": " + why);
     }
   }
   std::string all;
