@@ -1446,6 +1446,9 @@ void TSpectrum::UpdateCursorValues() {
   v.RightCursorLine = c->RightCursorSampleNr();
   v.LeftCursorValue = c->LeftCursorVoltValue();
   v.RightCursorValue = c->RightCursorVoltValue();
+  // The frequencies of the lines on screen (those of the record, of a DFT's
+  // first signal), not of the rate set for the next record.
+  v.MaxFrequency = engine_->FFTLineCount * LineSpacing();
   v.UpdateValues();
   // Auto tracking may have moved the levels; the cursors follow the window.
   c->DisableOnChange();
