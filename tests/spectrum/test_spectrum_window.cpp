@@ -987,7 +987,7 @@ TEST_F(SpectrumWindowTest, FrequencyAxisIsThatOfTheRecordShown) {
 }
 
 // The labels of a log axis from 0.61 Hz, and of a zoomed octave axis, are
-// all readable: none runs into another.
+// all readable: at least a space between any two.
 TEST_F(SpectrumWindowTest, LogAxisLabelsNeverOverlap) {
   Start();
   TSettings &s = *main->Setting;
@@ -1001,15 +1001,25 @@ TEST_F(SpectrumWindowTest, LogAxisLabelsNeverOverlap) {
       if (l->isVisibleTo(spectrum.get()) && !l->text().isEmpty()) shown.push_back(l->geometry());
     std::sort(shown.begin(), shown.end(), [](const QRect &a, const QRect &b) { return a.x() < b.x(); });
     ASSERT_GE(shown.size(), 2u) << when;
-    for (size_t i = 1; i < shown.size(); ++i) EXPECT_LT(shown[i - 1].right(), shown[i].left()) << when << " label " << i;
+    const int space = QFontMetrics(axis->font()).horizontalAdvance(QLatin1Char(' '));
+    for (size_t i = 1; i < shown.size(); ++i)
+      EXPECT_GE(shown[i].left() - shown[i - 1].right() - 1, space) << when << " label " << i;
+  };
+  // At every width of the window: the labels fall on other places.
+  const auto widths = [&](const char *when) {
+    for (int w = 700; w <= 1300; w += 3) {
+      spectrum->resize(w, spectrum->height());
+      QCoreApplication::processEvents();
+      check((std::string(when) + " " + std::to_string(w)).c_str());
+    }
   };
   s.SetSpectrumHorAxisType(atLogarithmic);
-  check("log axis");
+  widths("log axis");
   s.SetSpectrumHorAxisType(atOctaves);
   for (int i = 0; i < 6; ++i) spectrum->FormKeyDown(Qt::Key_Up, Qt::NoModifier);
   for (int i = 0; i < 3; ++i) {
     spectrum->FormKeyDown(Qt::Key_Right, Qt::NoModifier);
-    check("zoomed octave axis");
+    widths("zoomed octave axis");
   }
 }
 
