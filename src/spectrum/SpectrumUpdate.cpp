@@ -4,6 +4,7 @@
 
 #include "shared/Settings.h"
 #include "spectrum/FFT.h"
+#include "spectrum/SpectrumView.h"
 
 TSpectrumUpdate::TSpectrumUpdate(TFFTEngine &engine, TSettings &setting, const TSettings &record)
     : engine_(engine), setting_(setting), record_(record) {}
@@ -105,4 +106,40 @@ int TSpectrumUpdate::ClippedChannels(const std::array<bool, 5> &clipped) const {
   for (int c = 1; c <= std::min<int>(engine_.Sources.nChannels, 4); ++c)
     if (setting_.TraceActive[c] && clipped[static_cast<size_t>(c)]) mask |= 1 << (c - 1);
   return mask;
+}
+
+void TSpectrumUpdate::MapTraces(const TSpectrumPlotView &plot, const TSettings &reference,
+                                const TRangeArray<Extended, 1, 8> &align, TRangeArray<Extended, 1, 8> &traceOffsets,
+                                int refMask) const {
+  const TSettings &s = setting_;
+  const int n = std::min<int>(engine_.Sources.nChannels, 4);
+  TSpectrumColumnMap map;
+  map.Lines = engine_.FFTLineCount;
+  map.Width = plot.Width;
+  map.Height = plot.Height;
+  map.HorGain = plot.HorGain > 0 ? plot.HorGain : 1;
+  map.HorOffset = plot.HorOffset;
+  map.Interpolate = plot.Interpolate;
+  for (int i = 1; i <= n; ++i) {
+    traceOffsets[i] = s.GetSpectrumOffset(i) + align[i];
+    if (!s.TraceActive[i] || !plot.Points[i]) continue;
+    TSpectrumTraceScale scale = SpectrumTraceScale(map.Height, s.GetSpectrumGain(i), traceOffsets[i], s.GetSensitivity(i));
+    const TSpectrumRecordScale onAxis = RecordOnAxis(i);
+    scale.Scale *= onAxis.Factor;
+    scale.ValueShift = onAxis.Shift;
+    FillSpectrumColumns(map, engine_.DisplayArray(i), scale, *plot.Points[i]);
+  }
+  for (int r = 1; r <= 4; ++r) {
+    const int k = r + 4;
+    if (!(refMask & (1 << (r - 1))) || !s.TraceActive[k] || !plot.Points[k]) continue;
+    traceOffsets[k] = reference.GetSpectrumOffset(r) + align[k];
+    const Extended ratio =
+        s.bScaleReferences() && s.GetSensitivity(r) != 0 ? reference.GetSensitivity(r) / s.GetSensitivity(r) : 1;
+    const TSpectrumTraceScale scale =
+        SpectrumTraceScale(map.Height, reference.GetSpectrumGain(r), traceOffsets[k], reference.GetSensitivity(r), ratio);
+    const std::vector<int32_t> &src = engine_.ShowsStageArray(k)        ? engine_.SpectrumLogAxis[k]
+                                      : reference.GetAxisType(r) == atLog ? engine_.SpectrumDB[k]
+                                                                          : engine_.SpectrumLinear[k];
+    FillSpectrumColumns(map, src, scale, *plot.Points[k]);
+  }
 }

@@ -9,6 +9,7 @@
 
 #include <array>
 #include <cstdint>
+#include <vector>
 
 #include "shared/GlobalTypes.h"
 #include "shared/Rtl.h"
@@ -23,6 +24,16 @@ class IDFTProgress;
 struct TSpectrumRecordScale {
   double Factor = 1;
   double Shift = 0;
+};
+
+// The plot a drawing maps onto: its size and view, and the point buffers of
+// traces 1..8 (the plot's TracePoints).
+struct TSpectrumPlotView {
+  int Width = 0, Height = 0;
+  Extended HorGain = 1;
+  int32_t HorOffset = 0;
+  bool Interpolate = false;
+  TRangeArray<std::vector<int32_t> *, 1, 8> Points{};
 };
 
 class TSpectrumUpdate {
@@ -50,6 +61,13 @@ class TSpectrumUpdate {
 
   // Channel c's record on the vertical axis of the range now set.
   TSpectrumRecordScale RecordOnAxis(int c) const;
+  // The columns of the shown channels, and of the references in refMask
+  // (bit r-1), into the plot's point buffers: what the engine shows of
+  // them, channels in the record's volts on the axes now set, references
+  // on their own scale. traceOffsets gets the offsets drawn with (spectrum
+  // offset plus dB alignment).
+  void MapTraces(const TSpectrumPlotView &plot, const TSettings &reference, const TRangeArray<Extended, 1, 8> &align,
+                 TRangeArray<Extended, 1, 8> &traceOffsets, int refMask) const;
   // Shown channels whose record overran the range (bit c-1); clipped[c] is
   // the instrument's flag of channel c (entry 0 unused).
   int ClippedChannels(const std::array<bool, 5> &clipped) const;

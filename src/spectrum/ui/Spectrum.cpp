@@ -1044,40 +1044,20 @@ void TSpectrum::AfterProcessing() {
 void TSpectrum::DrawSpectrum() {
   if (!isVisible()) return;
   const TSettings &s = *main_->Setting;
-  const TSettings &ref = *main_->ReferenceSetting;
   TGraphDisplay *plot = Display->GraphDisplay;
   const int n = main_->Hardware ? main_->Hardware->nChannels : 2;
-  TSpectrumColumnMap map;
-  map.Lines = engine_->FFTLineCount;
-  map.Width = plot->Width();
-  map.Height = plot->Height();
-  map.HorGain = s.rSpectrumHorGain() > 0 ? s.rSpectrumHorGain() : 1;
-  map.HorOffset = s.lSpectrumHorOffset();
-  map.Interpolate = main_->asApplicationSetting->itSpectrumInterpolation() != itStep;
-  for (int i = 1; i <= std::min(n, 4); ++i) {
-    TraceOffsets[i] = s.GetSpectrumOffset(i) + AlignOffsets[i];
-    if (!s.TraceActive[i]) continue;
-    TSpectrumTraceScale scale =
-        SpectrumTraceScale(map.Height, s.GetSpectrumGain(i), TraceOffsets[i], s.GetSensitivity(i));
-    // The record's volts on the axis of the range now set.
-    const TSpectrumRecordScale onAxis = update_->RecordOnAxis(i);
-    scale.Scale *= onAxis.Factor;
-    scale.ValueShift = onAxis.Shift;
-    FillSpectrumColumns(map, engine_->DisplayArray(i), scale, plot->TracePoints[i]);
-  }
-  for (int r = 1; r <= 4; ++r) {
-    const int k = r + 4;
-    if (!RefSpectrumPending[r] || !s.TraceActive[k]) continue;
-    TraceOffsets[k] = ref.GetSpectrumOffset(r) + AlignOffsets[k];
-    const Extended ratio =
-        s.bScaleReferences() && s.GetSensitivity(r) != 0 ? ref.GetSensitivity(r) / s.GetSensitivity(r) : 1;
-    const TSpectrumTraceScale scale =
-        SpectrumTraceScale(map.Height, ref.GetSpectrumGain(r), TraceOffsets[k], ref.GetSensitivity(r), ratio);
-    const std::vector<int32_t> &src = engine_->ShowsStageArray(k) ? engine_->SpectrumLogAxis[k]
-                                      : ref.GetAxisType(r) == atLog ? engine_->SpectrumDB[k]
-                                                                    : engine_->SpectrumLinear[k];
-    FillSpectrumColumns(map, src, scale, plot->TracePoints[k]);
-  }
+  TSpectrumPlotView view;
+  view.Width = plot->Width();
+  view.Height = plot->Height();
+  view.HorGain = s.rSpectrumHorGain();
+  view.HorOffset = s.lSpectrumHorOffset();
+  view.Interpolate = main_->asApplicationSetting->itSpectrumInterpolation() != itStep;
+  for (int k = 1; k <= 8; ++k) view.Points[k] = &plot->TracePoints[k];
+  // References only when computed anew; their last image stays otherwise.
+  int refMask = 0;
+  for (int r = 1; r <= 4; ++r)
+    if (RefSpectrumPending[r]) refMask |= 1 << (r - 1);
+  update_->MapTraces(view, *main_->ReferenceSetting, AlignOffsets, TraceOffsets, refMask);
   for (int i = 1; i <= 4; ++i) {
     plot->TraceShown[i] = i <= n && s.TraceActive[i];
     if (plot->TraceShown[i]) plot->DrawTrace(i);
