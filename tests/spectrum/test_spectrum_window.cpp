@@ -918,6 +918,11 @@ TEST_F(SpectrumWindowTest, ClipLampLightsWhenAnyShownChannelClips) {
   ASSERT_GT(Pump(2), 0);
   EXPECT_TRUE(lamp->bLedOn());
   EXPECT_EQ(spectrum->HintBar->text(), " Ch1, 2 clipped: distortion!");
+  // Held, another window on the clipping record: the lamp stays lit.
+  s.SetAcquisitionMode(amHold);
+  s.SetWindowtype(wtHanning);
+  EXPECT_TRUE(lamp->bLedOn());
+  s.SetAcquisitionMode(amContinuous);
   s.SetSensitivity(1, 20);
   s.SetSensitivity(2, 20);
   ASSERT_GT(Pump(2), 0);

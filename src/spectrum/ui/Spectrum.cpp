@@ -627,7 +627,8 @@ void TSpectrum::UpdateFromSettings() {
     Readout->SetTriggered(true);
     Readout->SetReadoutText(1, "<16" + LangText::AppQ(kTextComponents));
   } else {
-    Readout->SetTriggered(false);
+    // The lamp goes on showing a clipping record on screen.
+    Readout->SetTriggered(clipped_ != 0);
     Readout->SetReadoutText(1, QString::number(engine_->FFTLineCount) + LangText::AppQ(kTextComponents));
   }
   if (s.wtWindowtype() <= wtWelch) Readout->SetReadoutText(2, LangText::AppQ(kWindowNames[s.wtWindowtype()]));
@@ -943,6 +944,7 @@ int TSpectrum::PendingReferenceMask() const {
 }
 
 void TSpectrum::ShowClipping(int clippedChannels) {
+  clipped_ = clippedChannels;
   Readout->SetTriggered(clippedChannels != 0);
   if (clippedChannels) {
     // Every channel that clips is named, whatever the others do.

@@ -212,6 +212,8 @@ class TSpectrum : public QWidget, public ISpectrumWindow {
   bool leftForDialog_ = false;
   TAcquisitionMode adjustSavedMode_ = amContinuous;
   bool processing_ = false;
+  // Shown channels whose record on screen clipped (bit c-1).
+  int clipped_ = 0;
   // Lines and spacing the frequency axis was last set up with.
   int32_t axisLines_ = 0;
   double axisSpacing_ = 0;
