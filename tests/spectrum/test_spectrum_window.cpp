@@ -470,6 +470,23 @@ TEST_F(SpectrumWindowTest, CopyToRefExportsTheReferencesJustStored) {
   MenuClick(ctx, ctx.Menus.Spectrum.MainMenu.At({8, 0}));
   s.SetAcquisitionMode(amHold);
   check("menu copy, running");
+  // With a DFT shown, on the channel's stretch: the reference is the DFT of
+  // the samples just stored, at once.
+  s.SetMeasureMode(mCh1);
+  s.SetSampleFrequency(10000);
+  s.SetAcquisitionMode(amContinuous);
+  ASSERT_GT(Pump(3), 0);
+  s.SetAcquisitionMode(amHold);
+  spectrum->DFTButtonClick();
+  ASSERT_TRUE(s.bDFTMode);
+  spectrum->CopyToRefButtonClick();
+  ASSERT_TRUE(s.bDFTMode);
+  const TSpectrumTableSource src{&spectrum->Engine(), main->Setting, main->MeasurementSetting, main->ReferenceSetting};
+  auto cols = TableColumns(SpectrumTableText(src));
+  EXPECT_EQ(cols["Ref1"], cols["Ch1"]);
+  const TGraphDisplay *plot = spectrum->Display->GraphDisplay;
+  const int used = 2 * (plot->Width() - 3);
+  EXPECT_TRUE(std::equal(plot->TracePoints[5].begin(), plot->TracePoints[5].begin() + used, plot->TracePoints[1].begin()));
 }
 
 }  // namespace

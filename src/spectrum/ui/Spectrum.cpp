@@ -996,7 +996,8 @@ void TSpectrum::NewMeasurement() {
 }
 
 void TSpectrum::Refresh() {
-  if (inDFT_ || processing_ || destroying_) return;
+  // A record being handed on is processed by NewMeasurement, with its snapshot.
+  if (inDFT_ || processing_ || destroying_ || main_->InMeasurementReady) return;
   RefreshSources();
   // Everything shown when a setting of the spectra changed; else only the
   // references that wait.
