@@ -133,6 +133,7 @@ void TMainWindow::HardwareSettingsChanged() {
 
 void TMainWindow::HardwareMeasurementReady() {
   TSettings &s = *Setting;
+  s.SetDFTMode(false);
   // A record that arrives while the previous one is still being handed on
   // (a window processed messages) is dropped.
   if (InMeasurementReady) {
@@ -141,9 +142,6 @@ void TMainWindow::HardwareMeasurementReady() {
     return;
   }
   InMeasurementReady = true;
-  // Left while the new record is being handed on: no window processes it
-  // before its snapshot is taken.
-  s.SetDFTMode(false);
   DataFileLoaded = false;
   if (!s.bFFTMaxValues()) ReplaceSpectrumValues = true;
   s.nCurrAvgNumber = Hardware->nCalculations();
