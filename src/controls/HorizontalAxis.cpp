@@ -406,18 +406,17 @@ void THorizontalAxis::UpdateTimeLabels() {
     SetLabelText(Labels[10], SIText(hiFreq_));
     ShowLabel(Labels[0], true);
     ShowLabel(Labels[10], true);
+    // The end labels stay; a grid label is shown only a space clear of the
+    // last one shown before it and of the right end's (at its final place).
+    Labels[10]->move(width() - Labels[10]->width(), Labels[10]->y());
+    const int gap = QFontMetrics(font()).horizontalAdvance(QLatin1Char(' '));
+    QLabel *last = Labels[0];
     for (int k = 1; k <= 9; ++k) {
-      QLabel *prev = Labels[size_t(k - 1)], *cur = Labels[size_t(k)];
-      if (LabelShown(prev) && prev->x() + prev->width() + 1 >= cur->x())
-        ShowLabel(cur, false);
-      else
-        ShowLabel(cur, cur->x() != 0);
-    }
-    for (int k = 9; k >= 1; --k) {
-      QLabel *l = Labels[size_t(k)];
-      if (l->x() == 0) continue;
-      if (LabelShown(l) && l->x() + l->width() + 1 >= Labels[10]->x()) ShowLabel(l, false);
-      break;
+      QLabel *cur = Labels[size_t(k)];
+      const bool clear = cur->x() != 0 && last->x() + last->width() + gap <= cur->x() &&
+                         cur->x() + cur->width() + gap <= Labels[10]->x();
+      ShowLabel(cur, clear);
+      if (clear) last = cur;
     }
   }
   Labels[10]->move(width() - Labels[10]->width(), Labels[10]->y());

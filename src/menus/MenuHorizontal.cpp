@@ -64,9 +64,13 @@ void FillGrownTails(TMenuContext &ctx, int32_t oldLength) {
   if (oldLength >= rl) return;
   const int n = ctx.Caps().nChannels;
   const int count = n == 1 ? 1 : n == 2 ? 2 : n == 4 ? 4 : 0;
-  for (int ch = 1; ch <= count; ++ch) ctx.Driver.FillSampleTail(ch, oldLength, rl);
-  if (ctx.Main.ReferenceSetting().lRecordLength() < rl)
-    for (int r = 1; r <= count; ++r) ctx.Main.FillReferenceTail(r, oldLength, rl);
+  // Only past the samples the buffers hold: a held record longer than the
+  // length set before keeps every sample.
+  const int32_t samples = std::max(oldLength, ctx.Main.MeasurementSetting().lRecordLength());
+  for (int ch = 1; ch <= count; ++ch) ctx.Driver.FillSampleTail(ch, samples, rl);
+  const int32_t references = ctx.Main.ReferenceSetting().lRecordLength();
+  if (references < rl)
+    for (int r = 1; r <= count; ++r) ctx.Main.FillReferenceTail(r, std::max(oldLength, references), rl);
 }
 
 }  // namespace

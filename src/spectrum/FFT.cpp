@@ -97,24 +97,37 @@ TFFTEngine::TFFTEngine(TSettings &setting, const TSettings &measurementSetting)
     SpectrumDB[k].assign(SpectrumArrayLength, 0);
     SpectrumLogAxis[k].assign(SpectrumArrayLength, 0);
   }
+  scratchAverage_.assign(SpectrumArrayLength, 0.0);
+  scratchLines_.assign(SpectrumArrayLength, 0);
   setting_.SetWindowtype(wtRectangle);
 }
 
 TFFTEngine::~TFFTEngine() = default;
 
 int32_t TFFTEngine::FirstSample() const {
+  if (Sources.RecordFirst >= 0) return Sources.RecordFirst;
   return setting_.amAcquisitionMode() == amHold ? measurementSetting_.lPreSamples() : setting_.lPreSamples();
 }
 
 int32_t TFFTEngine::RecordEnd() const {
+  if (Sources.RecordEnd >= 0) return Sources.RecordEnd;
   return setting_.amAcquisitionMode() == amHold ? measurementSetting_.lRecordLength() : setting_.lRecordLength();
 }
 
+double TFFTEngine::RecordSampleFrequency() const {
+  return Sources.SampleFrequency > 0 ? Sources.SampleFrequency : static_cast<double>(setting_.rSampleFrequency());
+}
+
 int32_t TFFTEngine::CalcFFTLength() const {
-  int32_t n = setting_.lRecordLength() - setting_.lPreSamples();
+  return FFTLengthFor(setting_.lRecordLength() - setting_.lPreSamples(), Sources.lMaxRecordLength);
+}
+
+int32_t TFFTEngine::RecordFFTLength() const { return FFTLengthFor(RecordEnd() - FirstSample(), Sources.lMaxRecordLength); }
+
+int32_t TFFTEngine::FFTLengthFor(int32_t n, int32_t maxRecordLength) {
   if (n < 16) n = 16;
   int64_t length;
-  if (n == Sources.lMaxRecordLength)
+  if (n == maxRecordLength)
     length = int64_t(1) << Round(std::log2(static_cast<Extended>(n)));
   else {
     length = int64_t(1) << Trunc(std::log2(static_cast<Extended>(n)));
@@ -412,6 +425,22 @@ double TFFTEngine::LineSpacing(int signal, double fs) const {
   return n > 0 ? fs / n : 0;
 }
 
+int32_t TFFTEngine::ShownPoints() const { return ArraysFromDFT && dftPoints_ > 0 ? dftPoints_ : FFTLength; }
+
+double TFFTEngine::ShownLineSpacing() const {
+  const int32_t n = ShownPoints();
+  return n > 0 ? RecordSampleFrequency() / n : 0;
+}
+
+bool TFFTEngine::ShowsStageArray(int signal) const {
+  return setting_.atSpectrumHorAxisType() != atLinear || (setting_.bIsolateHarmonics() && signal <= 4);
+}
+
+const std::vector<int32_t> &TFFTEngine::DisplayArray(int signal) const {
+  if (ShowsStageArray(signal)) return SpectrumLogAxis[signal];
+  return ShownInDB(signal) ? SpectrumDB[signal] : SpectrumLinear[signal];
+}
+
 bool TFFTEngine::ShownInDB(int signal) const {
   return setting_.GetAxisType(signal <= 4 ? signal : signal - 4) == atLog;
 }
@@ -440,25 +469,31 @@ void TFFTEngine::CalculateSpectra(int mask) {
       TransformLength[k] = FFTLength;
       LineCount[k] = FFTLineCount;
     }
+    ArraysFromDFT = false;
     ++FFTAverageCount;
   }
-  const TSpectrumAxisType axis = setting_.atSpectrumHorAxisType();
-  if (axis == atLogarithmic)
-    for (int k = 1; k <= 8; ++k)
-      if (inMask(k)) ResampleToLogAxis(k);
+  ApplyDisplayStages(mask);
   ReplaceSpectrumValues = false;
-  if (setting_.bIsolateHarmonics())
-    for (int k = 1; k <= 8; ++k)
-      if (inMask(k)) IsolateHarmonics(k, 100);
-  const Extended fs = setting_.rSampleFrequency();
-  if (axis == atOctaves && fs >= 35919 && fs <= 57018 && FFTLineCount >= 1024) {
-    for (int k = 1; k <= 8; ++k)
-      if (inMask(k)) CalculateOctaveBands(k, 31.25);
-  } else if (axis == atThirdOctaves && fs >= 35919 && fs <= 58000 && FFTLineCount >= 4096) {
-    for (int k = 1; k <= 8; ++k)
-      if (inMask(k)) CalculateThirdOctaveBands(k, 19.686266406);
-  }
   setting_.nCurrFFTAvgNumber = FFTAverageCount;
+}
+
+void TFFTEngine::RecomputeSpectra(int mask) {
+  const int32_t first = FirstSample();
+  const int32_t count = std::min({RecordEnd() - first, FFTLength, Sources.lMaxRecordLength});
+  const bool replace = ReplaceSpectrumValues;
+  ReplaceSpectrumValues = true;
+  for (int k = 1; k <= 8; ++k) {
+    if ((mask & (1 << (k - 1))) == 0 || !Sources.Samples[k]) continue;
+    ComputeSpectrum(Sources.Samples[k], 1, first, count, SpectrumAmplitude[k], scratchAverage_);
+    if (FFTLineCount >= 1) SpectrumAmplitude[k][FFTLineCount] = SpectrumAmplitude[k][FFTLineCount - 1];
+    SpectrumToLinear(SpectrumAmplitude[k], SpectrumLinear[k], FFTLineCount);
+    SpectrumToDB(SpectrumAmplitude[k], SpectrumDB[k], FFTLineCount);
+    TransformLength[k] = FFTLength;
+    LineCount[k] = FFTLineCount;
+  }
+  ReplaceSpectrumValues = replace;
+  ArraysFromDFT = false;
+  ApplyDisplayStages(mask);
 }
 
 bool TFFTEngine::ComputeDFT(const uint16_t *samples, int32_t start, int32_t end, std::vector<double> &amplitude,
@@ -504,24 +539,29 @@ bool TFFTEngine::RunDFT(IDFTProgress *progress) {
   DFTAborted = false;
   bool aborted = false;
   int64_t done = 0;
-  TRangeArray<bool, 1, 8> transformed{};
+  int transformed = 0;
+  int32_t firstPoints = -1;
   const auto convert = [&](int k, int32_t m) {
     TransformLength[k] = m;
     LineCount[k] = m / 2;
     SpectrumToLinear(SpectrumAmplitude[k], SpectrumLinear[k], m / 2);
     SpectrumToDB(SpectrumAmplitude[k], SpectrumDB[k], m / 2);
-    transformed[k] = true;
+    transformed |= 1 << (k - 1);
     done += m;
   };
   for (int c = 1; c <= std::min<int>(Sources.nChannels, 4) && !aborted; ++c) {
     if (!setting_.TraceActive[c] || !Sources.Samples[c]) continue;
     if (progress) progress->SignalStarted(c);
     FindWholePeriods(c, start, end);
-    FFTLineCount = std::min(end - start, SpectrumArrayLength) / 2;
+    const int32_t m = std::clamp(end - start, 0, SpectrumArrayLength);
+    // The screen and the table show the first channel's lines at its spacing.
+    if (firstPoints < 0) {
+      firstPoints = m;
+      FFTLineCount = m / 2;
+    }
     aborted = ComputeDFT(Sources.Samples[c], start, end, SpectrumAmplitude[c], progress, done);
     if (aborted) break;
-    convert(c, std::min(end - start, SpectrumArrayLength));
-    if (setting_.atSpectrumHorAxisType() == atLogarithmic) ResampleToLogAxis(c);
+    convert(c, m);
   }
   if (!aborted) {
     const int32_t m = std::clamp(end - start, 0, SpectrumArrayLength);
@@ -531,18 +571,23 @@ bool TFFTEngine::RunDFT(IDFTProgress *progress) {
       const int k = 4 + r;
       if (!setting_.TraceActive[k] || !Sources.Samples[k]) continue;
       if (progress) progress->SignalStarted(k);
+      if (firstPoints < 0) firstPoints = m;
       aborted = ComputeDFT(Sources.Samples[k], start, end, SpectrumAmplitude[k], progress, done);
       if (!aborted) convert(k, m);
     }
   }
   if (aborted) {
-    RecalcFFTLength();
+    FFTLength = RecordFFTLength();
+    FFTLineCount = FFTLength / 2;
     setting_.SetDFTMode(false);
     return true;
   }
+  ArraysFromDFT = true;
+  dftPoints_ = std::max(firstPoints, 0);
   // A signal with fewer lines than the screen shows nothing past its own.
   for (int k = 1; k <= 8; ++k)
-    if (transformed[k] && (TransformLength[k] == 0 || LineCount[k] < FFTLineCount))
+    if ((transformed & (1 << (k - 1))) && (TransformLength[k] == 0 || LineCount[k] < FFTLineCount))
       ClearDFTTail(k, TransformLength[k] == 0 ? 0 : LineCount[k] + 1);
+  ApplyDisplayStages(transformed);
   return false;
 }

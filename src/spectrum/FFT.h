@@ -44,6 +44,12 @@ struct TSpectrumSources {
   bool bRealisticLogRange = false;
   // Spectra averaged per run (1 without averaging).
   int32_t AveragingTarget = 1;
+  // The record the spectra are made of, when the caller names it (the
+  // window names the snapshot of the record in its buffers): its first
+  // sample, one past its last, and the rate it was sampled at. Unnamed (-1,
+  // 0): from the settings, those of the snapshot in hold.
+  int32_t RecordFirst = -1, RecordEnd = -1;
+  double SampleFrequency = 0;
 };
 
 // What a DFT run shows while it transforms; the progress form implements it.
@@ -89,7 +95,12 @@ class TFFTEngine {
   TRangeArray<TTHDChannelResult, 1, 4> THDResults{};
 
   // ---- FFT chain
+  // FFT length for n samples after the trigger.
+  static int32_t FFTLengthFor(int32_t n, int32_t maxRecordLength);
+  // FFT length for the record the settings ask for, and for the record the
+  // spectra are made of.
   int32_t CalcFFTLength() const;
+  int32_t RecordFFTLength() const;
   // FFTLength from the record and FFTLineCount half of it.
   void RecalcFFTLength();
   // Multiplies re[0..length-1] by the window (length ≥ 2).
@@ -103,6 +114,18 @@ class TFFTEngine {
   // dB display's lowest value for the converter resolution in use.
   int32_t DBFloor() const;
   void CalculateSpectra(int mask);
+  // The spectra of the signals in mask from their samples alone, replacing
+  // what is stored (no max hold); the averaging run goes on untouched.
+  void RecomputeSpectra(int mask);
+  // The axis stage of the signals in mask: harmonics isolated, the log axis
+  // or the bands, in the display form of each signal. Bands a record cannot
+  // give (rate or line count outside their range) show nothing.
+  void ApplyDisplayStages(int mask);
+  // What signal k shows and the table writes: the axis stage's array, or
+  // the lines in its display form on the linear axis (the isolated
+  // harmonics of a channel when asked for).
+  const std::vector<int32_t> &DisplayArray(int signal) const;
+  bool ShowsStageArray(int signal) const;
   // The per-line loops have a copy for processors with AVX2, taken when the
   // processor has it; false keeps to the baseline copy (both give the same).
   static inline bool AllowWideLoops = true;
@@ -135,6 +158,15 @@ class TFFTEngine {
 
   // Frequency of line 1 of signal k at sample frequency fs.
   double LineSpacing(int signal, double fs) const;
+  // Points of the transform behind the lines shown: FFTLength, after a DFT
+  // the stretch of the first signal transformed. Line n of the screen and
+  // the table lies at n times the record's rate over this.
+  int32_t ShownPoints() const;
+  double ShownLineSpacing() const;
+  // The rate of the record the spectra are made of.
+  double RecordSampleFrequency() const;
+  // The arrays hold a DFT (until an FFT replaces them).
+  bool ArraysFromDFT = false;
   // The first sample and the length of the record on screen.
   int32_t FirstSample() const;
   int32_t RecordEnd() const;
@@ -145,5 +177,13 @@ class TFFTEngine {
   TSettings &setting_;
   const TSettings &measurementSetting_;
   std::unique_ptr<TFFTWPlans> plans_;
+  // Work arrays of a recomputation and of the axis stage.
+  std::vector<double> scratchAverage_;
+  std::vector<int32_t> scratchLines_;
+  // Stretch of the first signal of the last DFT.
+  int32_t dftPoints_ = 0;
   void ClearDFTTail(int signal, int32_t lines);
+  void ClearDisplay(int signal);
+  void ResampleToLogAxis(int signal, const std::vector<int32_t> &source);
+  void FillBands(int signal, const std::vector<int32_t> &source, bool third, double firstCentre);
 };

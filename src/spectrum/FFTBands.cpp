@@ -9,11 +9,14 @@
 #include "spectrum/FFT.h"
 
 void TFFTEngine::ResampleToLogAxis(int signal) {
+  ResampleToLogAxis(signal, ShownInDB(signal) ? SpectrumDB[signal] : SpectrumLinear[signal]);
+}
+
+void TFFTEngine::ResampleToLogAxis(int signal, const std::vector<int32_t> &source) {
   const int32_t lines = FFTLineCount;
   // No lines (an empty DFT stretch): nothing to resample.
   if (lines < 1) return;
   const bool db = ShownInDB(signal);
-  const std::vector<int32_t> &source = db ? SpectrumDB[signal] : SpectrumLinear[signal];
   std::vector<int32_t> &out = SpectrumLogAxis[signal];
   const int32_t start = db ? DBFloor() : 0;
   const double lnL = std::log(static_cast<double>(lines));
@@ -30,18 +33,20 @@ void TFFTEngine::ResampleToLogAxis(int signal) {
   out[lines] = out[lines - 1];
 }
 
-namespace {
-
 // Band bars of signal over count bands; each centre is the one before times
 // step, applied steps times.
-void FillBands(TFFTEngine &e, int signal, double firstCentre, int count, double edge, double step, int steps,
-               double fs) {
-  const int32_t lines = e.FFTLineCount;
+void TFFTEngine::FillBands(int signal, const std::vector<int32_t> &source, bool third, double firstCentre) {
+  const int32_t lines = FFTLineCount;
   if (lines < 1) return;
-  const double spacing = (fs / 2) / lines;
-  const bool db = e.ShownInDB(signal);
-  const std::vector<int32_t> &source = db ? e.SpectrumDB[signal] : e.SpectrumLinear[signal];
-  std::vector<int32_t> &out = e.SpectrumLogAxis[signal];
+  const int count = third ? 31 : 10;
+  const double edge = third ? std::pow(2.0, 1.0 / 6) : std::numbers::sqrt2;
+  const double step = third ? edge : 2.0;
+  const int steps = third ? 2 : 1;
+  // The spacing of the lines shown (that of the first signal of a DFT).
+  const double spacing = ShownLineSpacing();
+  if (spacing <= 0) return;
+  const bool db = ShownInDB(signal);
+  std::vector<int32_t> &out = SpectrumLogAxis[signal];
   double centre = firstCentre;
   for (int i = 1; i <= count; ++i) {
     const int32_t first = std::clamp<int32_t>(static_cast<int32_t>(Round(centre / edge / spacing + 0.5)), 1, lines);
@@ -54,18 +59,54 @@ void FillBands(TFFTEngine &e, int signal, double firstCentre, int count, double 
     for (int32_t p = std::max(from, 1); p <= to; ++p) out[p - 1] = v;
     for (int k = 0; k < steps; ++k) centre *= step;
   }
+  // As every display array: entry L repeats entry L - 1 (the last column reads it).
+  out[static_cast<size_t>(lines)] = out[static_cast<size_t>(lines - 1)];
 }
 
-}  // namespace
-
 void TFFTEngine::CalculateOctaveBands(int signal, double firstCentre) {
-  FillBands(*this, signal, firstCentre, 10, std::numbers::sqrt2, 2.0, 1, static_cast<double>(setting_.rSampleFrequency()));
+  FillBands(signal, ShownInDB(signal) ? SpectrumDB[signal] : SpectrumLinear[signal], false, firstCentre);
 }
 
 void TFFTEngine::CalculateThirdOctaveBands(int signal, double firstCentre) {
   ThirdOctaveBandCount = 31;
-  const double sixth = std::pow(2.0, 1.0 / 6);
-  FillBands(*this, signal, firstCentre, 31, sixth, sixth, 2, static_cast<double>(setting_.rSampleFrequency()));
+  FillBands(signal, ShownInDB(signal) ? SpectrumDB[signal] : SpectrumLinear[signal], true, firstCentre);
+}
+
+void TFFTEngine::ClearDisplay(int signal) {
+  const int32_t lines = std::clamp(FFTLineCount, 0, SpectrumArrayLength - 1);
+  std::fill_n(SpectrumLogAxis[signal].begin(), lines + 1, ShownInDB(signal) ? DBFloor() : 0);
+}
+
+void TFFTEngine::ApplyDisplayStages(int mask) {
+  const int32_t lines = FFTLineCount;
+  if (lines < 1) return;
+  const TSpectrumAxisType axis = setting_.atSpectrumHorAxisType();
+  const bool isolate = setting_.bIsolateHarmonics();
+  const double fs = RecordSampleFrequency();
+  const bool octaves = axis == atOctaves && fs >= 35919 && fs <= 57018 && lines >= 1024;
+  const bool thirds = axis == atThirdOctaves && fs >= 35919 && fs <= 58000 && lines >= 4096;
+  for (int k = 1; k <= 8; ++k) {
+    if ((mask & (1 << (k - 1))) == 0 || !Sources.Samples[k]) continue;
+    const std::vector<int32_t> *source = ShownInDB(k) ? &SpectrumDB[k] : &SpectrumLinear[k];
+    if (isolate) {
+      IsolateHarmonics(k, 100);
+      if (axis == atLinear) continue;
+      // The isolated lines then go onto the axis: each at its own frequency.
+      std::copy_n(SpectrumLogAxis[k].begin(), lines, scratchLines_.begin());
+      scratchLines_[static_cast<size_t>(lines)] = scratchLines_[static_cast<size_t>(lines - 1)];
+      source = &scratchLines_;
+    }
+    if (axis == atLogarithmic)
+      ResampleToLogAxis(k, *source);
+    else if (octaves)
+      FillBands(k, *source, false, 31.25);
+    else if (thirds) {
+      ThirdOctaveBandCount = 31;
+      FillBands(k, *source, true, 19.686266406);
+    } else if (axis != atLinear)
+      // A record whose rate or length gives no bands shows none.
+      ClearDisplay(k);
+  }
 }
 
 double TFFTEngine::OctaveBandCentre(int32_t position) const {
@@ -81,12 +122,13 @@ double TFFTEngine::ThirdOctaveBandCentre(int32_t position) const {
 namespace {
 
 // Largest of positions from..to (counted from 1) of line values, kept
-// within 1..lines; 0 when the range lies outside.
-int32_t LargestAt(const std::vector<int32_t> &v, int32_t from, int32_t to, int32_t lines) {
+// within 1..lines; none (given) when the range lies outside.
+int32_t LargestAt(const std::vector<int32_t> &v, int32_t from, int32_t to, int32_t lines, int32_t none = 0) {
   from = std::max(from, 1);
   to = std::min(to, lines);
-  int32_t best = 0;
-  for (int32_t p = from; p <= to; ++p) best = std::max(best, v[p - 1]);
+  if (from > to) return none;
+  int32_t best = v[from - 1];
+  for (int32_t p = from + 1; p <= to; ++p) best = std::max(best, v[p - 1]);
   return best;
 }
 
@@ -121,7 +163,12 @@ int32_t FindFundamental(const std::vector<int32_t> &v, int32_t lines, int32_t &v
 void TFFTEngine::IsolateHarmonics(int signal, int maxHarmonics) {
   const int32_t lines = FFTLineCount;
   if (lines < 1) return;
+  // Found on the linear lines; shown with the values of the signal's
+  // display form, so that a dB trace shows dB values.
   const std::vector<int32_t> &v = SpectrumLinear[signal];
+  const bool db = ShownInDB(signal);
+  const std::vector<int32_t> &shown = db ? SpectrumDB[signal] : v;
+  const int32_t nothing = db ? DBFloor() : 0;
   struct THarmonic {
     int32_t Position = 0;
     int32_t Value = 0;
@@ -129,7 +176,7 @@ void TFFTEngine::IsolateHarmonics(int signal, int maxHarmonics) {
   std::array<THarmonic, 101> list{};
   int32_t value = 0;
   const int32_t best = FindFundamental(v, lines, value);
-  list[1] = {best, value};
+  list[1] = {best, shown[static_cast<size_t>(best - 1)]};
   // Positions past the spectrum hold nothing of it: the ninth harmonic's
   // neighbourhood is searched within it, else the spacing is the fundamental's.
   const int32_t centre = 9 * (best - 1);
@@ -140,15 +187,16 @@ void TFFTEngine::IsolateHarmonics(int signal, int maxHarmonics) {
     int n = 2;
     do {
       const int32_t q = static_cast<int32_t>(Round(w));
-      list[n] = {q, LargestAt(v, q - 2, q + 2, lines)};
+      list[n] = {q, LargestAt(shown, q - 2, q + 2, lines, nothing)};
       ++n;
       w += s;
     } while (!(Round(w) > lines || n > maxHarmonics || n > 100));
   }
   std::vector<int32_t> &out = SpectrumLogAxis[signal];
-  std::fill_n(out.begin(), lines, 0);
+  std::fill_n(out.begin(), lines, nothing);
   for (int i = 1; i <= 100; ++i)
     if (list[i].Position >= 2 && list[i].Position <= lines) out[list[i].Position - 1] = list[i].Value;
+  out[static_cast<size_t>(lines)] = out[static_cast<size_t>(lines - 1)];
 }
 
 void TFFTEngine::FindWholePeriods(int channel, int32_t &start, int32_t &end) const {
@@ -196,11 +244,13 @@ double TFFTEngine::CalculateTHD(int channel, int maxHarmonics) {
     return noResult();
   }
   const std::vector<int32_t> &v = SpectrumLinear[channel];
-  const double scale = static_cast<double>(setting_.GetSpectrumUnitsGain(channel) * setting_.GetSensitivity(channel)) /
+  // The range of the record the lines are of.
+  const TSettings &record = Sources.RecordEnd >= 0 ? measurementSetting_ : setting_;
+  const double scale = static_cast<double>(setting_.GetSpectrumUnitsGain(channel) * record.GetSensitivity(channel)) /
                        (std::numbers::sqrt2 * 65535);
   int32_t value = 0;
   const int32_t best = FindFundamental(v, lines, value);
-  r.FundamentalFrequency = LineSpacing(channel, static_cast<double>(setting_.rSampleFrequency())) * (best - 1);
+  r.FundamentalFrequency = LineSpacing(channel, RecordSampleFrequency()) * (best - 1);
   r.HarmonicAmplitude[1] = value * scale;
   const int32_t h = std::min(9, lines / best);
   if (h <= 1) return noResult();

@@ -9,8 +9,10 @@
 
 namespace {
 
+// What the screen shows of signal k: the axis stage's array (in the
+// signal's display form), else the linear lines.
 const std::vector<int32_t> &SourceArray(const TSpectrumTableSource &s, int k) {
-  return s.Setting->atSpectrumHorAxisType() == atLinear ? s.Engine->SpectrumLinear[k] : s.Engine->SpectrumLogAxis[k];
+  return s.Engine->ShowsStageArray(k) ? s.Engine->SpectrumLogAxis[k] : s.Engine->SpectrumLinear[k];
 }
 
 std::string Fixed(long double v, int width) {
@@ -27,19 +29,21 @@ long double SpectrumValueOfRaw(const TSpectrumTableSource &s, int r, int k) {
   const long double range = k <= 4 ? s.MeasurementSetting->GetSensitivity(c) : s.ReferenceSetting->GetSensitivity(c);
   const long double v = r * range / 65535;
   if (s.MeasurementSetting->GetAxisType(c) == atLin) return v;
-  if (s.Setting->atSpectrumHorAxisType() != atLinear) return TFFTEngine::DBDisplayToDBV(r, static_cast<double>(range));
+  if (s.Engine->ShowsStageArray(k)) return TFFTEngine::DBDisplayToDBV(r, static_cast<double>(range));
   return v > 0 ? 20 * std::log10(v) : -1000;
 }
 
 long double SpectrumBinFrequency(const TSpectrumTableSource &s, int i) {
   const long double fs = s.MeasurementSetting->rSampleFrequency();
   const int32_t lines = s.Engine->FFTLineCount;
-  if (lines < 1) return 0;
+  // The spacing of the lines on screen: after a DFT that of its first signal.
+  const int32_t points = s.Engine->ShownPoints();
+  if (lines < 1 || points < 1) return 0;
   switch (s.Setting->atSpectrumHorAxisType()) {
-    case atLogarithmic: return std::exp(std::log(static_cast<long double>(lines)) * i / lines) * fs / (2 * lines);
+    case atLogarithmic: return std::exp(std::log(static_cast<long double>(lines)) * i / lines) * fs / points;
     case atOctaves: return s.Engine->OctaveBandCentre(i - 1);
     case atThirdOctaves: return s.Engine->ThirdOctaveBandCentre(i - 1);
-    default: return (i - 1) * fs / (2 * lines);
+    default: return (i - 1) * fs / points;
   }
 }
 

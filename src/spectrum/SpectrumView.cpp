@@ -71,8 +71,8 @@ void FillSpectrumColumns(const TSpectrumColumnMap &map, std::span<const int32_t>
     }
     if (x >= 2) {
       const size_t k = static_cast<size_t>(2 * (x - 2));
-      points[k] = static_cast<int32_t>(std::nearbyint(h - lo * scale.Scale - scale.BaseRow));
-      points[k + 1] = static_cast<int32_t>(std::nearbyint(h - hi * scale.Scale - scale.BaseRow));
+      points[k] = static_cast<int32_t>(std::nearbyint(h - (lo + scale.ValueShift) * scale.Scale - scale.BaseRow));
+      points[k + 1] = static_cast<int32_t>(std::nearbyint(h - (hi + scale.ValueShift) * scale.Scale - scale.BaseRow));
     }
   }
 }

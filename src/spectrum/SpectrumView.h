@@ -14,10 +14,12 @@
 #include "shared/GlobalTypes.h"
 #include "shared/Rtl.h"
 
-// How one trace is mapped: s pixels per display unit, base row m.
+// How one trace is mapped: s pixels per display unit, base row m; a value v
+// lies at (v + ValueShift) × s above the base.
 struct TSpectrumTraceScale {
   double Scale = 0;
   int32_t BaseRow = 0;
+  double ValueShift = 0;
 };
 
 // s = gain × (H − 2) / 131071; o = offset / sensitivity × H / 2;

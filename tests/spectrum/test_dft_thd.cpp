@@ -150,7 +150,9 @@ TEST_F(DFTTest, AbortDuringChannelOneRestoresTheFFT) {
   EXPECT_TRUE(setting.bDFTMode);
   EXPECT_EQ(engine.TransformLength[1], 4000);  // 40 periods of 100
   EXPECT_EQ(engine.TransformLength[2], 4032);  // 63 periods of 64
-  EXPECT_EQ(engine.FFTLineCount, 2016);
+  // The lines shown are the first channel's, at its spacing.
+  EXPECT_EQ(engine.FFTLineCount, 2000);
+  EXPECT_EQ(engine.ShownPoints(), 4000);
   setting.SetSampleFrequency(100000);
   EXPECT_DOUBLE_EQ(engine.LineSpacing(1, 100000), 25.0);
   // The leakage-free line of channel 1 at bin 40, nothing beside it.

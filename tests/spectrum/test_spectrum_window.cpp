@@ -18,6 +18,7 @@
 #include "app/LangText.h"
 #include "controls/CommentMemoComponent.h"
 #include "controls/CompleteDisplay.h"
+#include "controls/HorizontalAxis.h"
 #include "controls/OwnSpeedButton.h"
 #include "controls/Led.h"
 #include "controls/ReadoutBar.h"
@@ -469,6 +470,23 @@ TEST_F(SpectrumWindowTest, CopyToRefExportsTheReferencesJustStored) {
   MenuClick(ctx, ctx.Menus.Spectrum.MainMenu.At({8, 0}));
   s.SetAcquisitionMode(amHold);
   check("menu copy, running");
+  // With a DFT shown, on the channel's stretch: the reference is the DFT of
+  // the samples just stored, at once.
+  s.SetMeasureMode(mCh1);
+  s.SetSampleFrequency(10000);
+  s.SetAcquisitionMode(amContinuous);
+  ASSERT_GT(Pump(3), 0);
+  s.SetAcquisitionMode(amHold);
+  spectrum->DFTButtonClick();
+  ASSERT_TRUE(s.bDFTMode);
+  spectrum->CopyToRefButtonClick();
+  ASSERT_TRUE(s.bDFTMode);
+  const TSpectrumTableSource src{&spectrum->Engine(), main->Setting, main->MeasurementSetting, main->ReferenceSetting};
+  auto cols = TableColumns(SpectrumTableText(src));
+  EXPECT_EQ(cols["Ref1"], cols["Ch1"]);
+  const TGraphDisplay *plot = spectrum->Display->GraphDisplay;
+  const int used = 2 * (plot->Width() - 3);
+  EXPECT_TRUE(std::equal(plot->TracePoints[5].begin(), plot->TracePoints[5].begin() + used, plot->TracePoints[1].begin()));
 }
 
 }  // namespace
@@ -853,6 +871,178 @@ TEST_F(SpectrumWindowTest, LevelLinesAreOnlyWhereTheCursorsAre) {
   check("tracking");
   ASSERT_GT(Pump(2), 0);
   check("tracking, running");
+}
+
+}  // namespace
+
+namespace {
+
+// The top row of a trace in the plot: its highest stroke end over the
+// columns drawn (the points count from the centre row).
+int TopRow(const TGraphDisplay *plot, int trace) {
+  const auto &pts = plot->TracePoints[trace];
+  return *std::min_element(pts.begin(), pts.begin() + 2 * (plot->Width() - 3)) + plot->Height() / 2 - 1;
+}
+
+// A held 1 kHz line keeps its volts (and dBV) when the channel's range
+// changes: the trace moves to where the new axis puts its level.
+TEST_F(SpectrumWindowTest, HeldSpectrumKeepsItsLevelWhenTheRangeChanges) {
+  Start();
+  TSettings &s = *main->Setting;
+  s.SetMeasureMode(mCh1);
+  s.SetAutoRanging(1, false);
+  s.SetSensitivity(1, 0.8L);
+  s.SetSampleFrequency(10000);
+  s.SetRecordLength(4096);
+  s.SetSpectrumCursorType(ctLargeCursors);
+  ASSERT_GT(Pump(2), 0);
+  s.SetAcquisitionMode(amHold);
+  const TFFTEngine &e = spectrum->Engine();
+  const TGraphDisplay *plot = spectrum->Display->GraphDisplay;
+  TVoltSampleCursors *c = spectrum->Display->Cursors;
+  const int line = PeakLine(e, 1);
+  const double volts = e.SpectrumLinear[1][static_cast<size_t>(line)] * 0.8 / 65535;
+  const double dbv = TFFTEngine::DBDisplayToDBV(e.SpectrumDB[1][static_cast<size_t>(line)], 0.8);
+  for (TAxisType axis : {atLin, atLog})
+    for (Extended range : {8.0L, 2.0L, 0.8L}) {
+      s.SetAxisType(1, axis);
+      s.SetSensitivity(1, range);
+      const double level = axis == atLin ? volts : dbv;
+      EXPECT_NEAR(TopRow(plot, 1), static_cast<double>(c->VoltToRow(level)), 1.5)
+          << (axis == atLin ? "linear" : "dB") << " axis of " << static_cast<double>(range) << " V";
+    }
+  // The table keeps the record's values whatever the range now set.
+  EXPECT_EQ(e.SpectrumLinear[1][static_cast<size_t>(line)], static_cast<int32_t>(std::nearbyint(volts * 65535 / 0.8)));
+}
+
+// Two channels: channel 1 clips, channel 2 does not; the lamp lights and the
+// hint names channel 1; both clipping, both are named.
+TEST_F(SpectrumWindowTest, ClipLampLightsWhenAnyShownChannelClips) {
+  setenv("TRAVUNE_SIM_CH1", "shape=sine,freq=1000,ampl=5", 1);
+  setenv("TRAVUNE_SIM_CH2", "shape=sine,freq=700,ampl=5", 1);
+  Start();
+  TSettings &s = *main->Setting;
+  s.SetMeasureMode(mCh12);
+  s.SetAutoRanging(1, false);
+  s.SetAutoRanging(2, false);
+  s.SetSensitivity(1, 0.1L);
+  s.SetSensitivity(2, 20);
+  ASSERT_GT(Pump(2), 0);
+  TLed *lamp = spectrum->Readout->TriggeredLed;
+  EXPECT_TRUE(lamp->bLedOn());
+  EXPECT_EQ(spectrum->HintBar->text(), " Ch1 clipped: distortion!");
+  s.SetSensitivity(2, 0.1L);
+  ASSERT_GT(Pump(2), 0);
+  EXPECT_TRUE(lamp->bLedOn());
+  EXPECT_EQ(spectrum->HintBar->text(), " Ch1, 2 clipped: distortion!");
+  // Held, another window on the clipping record: the lamp stays lit.
+  s.SetAcquisitionMode(amHold);
+  s.SetWindowtype(wtHanning);
+  EXPECT_TRUE(lamp->bLedOn());
+  s.SetAcquisitionMode(amContinuous);
+  s.SetSensitivity(1, 20);
+  s.SetSensitivity(2, 20);
+  ASSERT_GT(Pump(2), 0);
+  EXPECT_FALSE(lamp->bLedOn());
+  EXPECT_FALSE(spectrum->HintBar->text().contains("clipped"));
+}
+
+// Harmonics isolated on the log and octave axes stand at their own
+// frequencies: a 1 kHz square's lines at 1, 3, 5 … kHz, nothing below.
+TEST_F(SpectrumWindowTest, IsolatedHarmonicsStandAtTheirOwnFrequencies) {
+  setenv("TRAVUNE_SIM_CH1", "shape=square,freq=1000,ampl=0.3", 1);
+  Start();
+  TSettings &s = *main->Setting;
+  s.SetMeasureMode(mCh1);
+  s.SetAutoRanging(1, false);
+  s.SetSensitivity(1, 0.8L);
+  s.SetSampleFrequency(45254);
+  s.HoldNotification();
+  s.SetRecordLength(8192);
+  s.SetPostSamples(8192);
+  s.ReleaseNotification();
+  ASSERT_GT(Pump(2), 0);
+  s.SetAcquisitionMode(amHold);
+  s.SetIsolateHarmonics(true);
+  const TFFTEngine &e = spectrum->Engine();
+  const TSpectrumTableSource src{&e, main->Setting, main->MeasurementSetting, main->ReferenceSetting};
+  const int32_t L = e.FFTLineCount;
+  s.SetSpectrumHorAxisType(atLogarithmic);
+  std::vector<double> shown;
+  for (int32_t i = 1; i <= L; ++i)
+    if (e.SpectrumLogAxis[1][static_cast<size_t>(i - 1)] > 0) shown.push_back(static_cast<double>(SpectrumBinFrequency(src, i)));
+  ASSERT_FALSE(shown.empty());
+  EXPECT_NEAR(shown.front(), 1000, 20);  // the fundamental, no line below it
+  // Below 10 kHz (above it the spacing's small error adds up harmonic by harmonic).
+  for (double f : shown) {
+    if (f < 10000) {
+      EXPECT_NEAR(f / 1000, std::nearbyint(f / 1000), 0.03) << f << " Hz";
+    }
+  }
+  // Octave bands: the 1 kHz band and those of the harmonics, nothing below.
+  s.SetSpectrumHorAxisType(atOctaves);
+  const auto band = [&](int b) { return e.SpectrumLogAxis[1][static_cast<size_t>((2 * b - 1) * L / 20)]; };
+  for (int b = 1; b <= 5; ++b) EXPECT_EQ(band(b), 0) << "band " << b;  // 31.25 .. 500 Hz
+  EXPECT_GT(band(6), 0);  // 1 kHz
+}
+
+// F3 while running changes the rate for the next record; until it comes the
+// frequency axis is that of the record on screen.
+TEST_F(SpectrumWindowTest, FrequencyAxisIsThatOfTheRecordShown) {
+  Start();
+  TSettings &s = *main->Setting;
+  s.SetSampleFrequency(45254);
+  s.SetRecordLength(4096);
+  ASSERT_GT(Pump(2), 0);
+  const Extended recorded = main->MeasurementSetting->rSampleFrequency();
+  const TFFTEngine &e = spectrum->Engine();
+  const TGraphDisplay *plot = spectrum->Display->GraphDisplay;
+  for (int i = 0; i < 3; ++i) spectrum->FormKeyDown(Qt::Key_F3, Qt::NoModifier);
+  ASSERT_LT(s.rSampleFrequency(), recorded);
+  EXPECT_DOUBLE_EQ(static_cast<double>(spectrum->LineSpacing()), static_cast<double>(recorded) / e.FFTLength);
+  EXPECT_NEAR(static_cast<double>(plot->rHiFreq()), static_cast<double>(recorded) / 2, 1e-6);
+  ASSERT_GT(Pump(2), 0);
+  EXPECT_DOUBLE_EQ(static_cast<double>(spectrum->LineSpacing()), static_cast<double>(s.rSampleFrequency()) / e.FFTLength);
+  EXPECT_NEAR(static_cast<double>(plot->rHiFreq()), static_cast<double>(s.rSampleFrequency()) / 2, 1e-6);
+  // The 1 kHz line lies at 1 kHz on the axis.
+  EXPECT_NEAR(PeakLine(e, 1) * static_cast<double>(spectrum->LineSpacing()), 1000, static_cast<double>(spectrum->LineSpacing()));
+}
+
+// The labels of a log axis from 0.61 Hz, and of a zoomed octave axis, are
+// all readable: at least a space between any two.
+TEST_F(SpectrumWindowTest, LogAxisLabelsNeverOverlap) {
+  Start();
+  TSettings &s = *main->Setting;
+  s.SetSampleFrequency(40000);
+  s.SetRecordLength(65536);
+  ASSERT_GT(Pump(1), 0);
+  const THorizontalAxis *axis = spectrum->Display->HorizontalAxis;
+  const auto check = [&](const char *when) {
+    std::vector<QRect> shown;
+    for (QLabel *l : axis->Labels)
+      if (l->isVisibleTo(spectrum.get()) && !l->text().isEmpty()) shown.push_back(l->geometry());
+    std::sort(shown.begin(), shown.end(), [](const QRect &a, const QRect &b) { return a.x() < b.x(); });
+    ASSERT_GE(shown.size(), 2u) << when;
+    const int space = QFontMetrics(axis->font()).horizontalAdvance(QLatin1Char(' '));
+    for (size_t i = 1; i < shown.size(); ++i)
+      EXPECT_GE(shown[i].left() - shown[i - 1].right() - 1, space) << when << " label " << i;
+  };
+  // At every width of the window: the labels fall on other places.
+  const auto widths = [&](const char *when) {
+    for (int w = 700; w <= 1300; w += 3) {
+      spectrum->resize(w, spectrum->height());
+      QCoreApplication::processEvents();
+      check((std::string(when) + " " + std::to_string(w)).c_str());
+    }
+  };
+  s.SetSpectrumHorAxisType(atLogarithmic);
+  widths("log axis");
+  s.SetSpectrumHorAxisType(atOctaves);
+  for (int i = 0; i < 6; ++i) spectrum->FormKeyDown(Qt::Key_Up, Qt::NoModifier);
+  for (int i = 0; i < 3; ++i) {
+    spectrum->FormKeyDown(Qt::Key_Right, Qt::NoModifier);
+    widths("zoomed octave axis");
+  }
 }
 
 }  // namespace

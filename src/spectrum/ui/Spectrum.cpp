@@ -65,6 +65,7 @@ TSpectrum::TSpectrum(TMainWindow *main, QWidget *parent) : QWidget(parent), main
   engine_ = std::make_unique<TFFTEngine>(*main_->Setting, *main_->MeasurementSetting);
   engine_->FFTLength = 512;
   engine_->FFTLineCount = 256;
+  update_ = std::make_unique<TSpectrumUpdate>(*engine_, *main_->Setting, *main_->MeasurementSetting);
   CreateControls();
   // Step 0 of the zoom undo: the standard view.
   for (int c = 1; c <= 4; ++c) {
@@ -587,23 +588,7 @@ void TSpectrum::FormResize() {
 
 // ---------------------------------------------------------------- settings display
 
-Extended TSpectrum::LineSpacing() const {
-  const Extended fs = main_->Setting->rSampleFrequency();
-  const int32_t lines = engine_->FFTLineCount;
-  if (lines < 1) return 0;
-  // After a DFT the shown lines are those of the first measured channel's
-  // M points, not of 2L.
-  int32_t points = engine_->FFTLength;
-  const TSettings &s = *main_->Setting;
-  const int n = main_->Hardware ? main_->Hardware->nChannels : 2;
-  if (s.bDFTMode)
-    for (int c = 1; c <= std::min(n, 4); ++c)
-      if (s.TraceActive[c] && engine_->TransformLength[c] > 0) {
-        points = engine_->TransformLength[c];
-        break;
-      }
-  return points > 0 ? fs / points : fs / 2 / lines;
-}
+Extended TSpectrum::LineSpacing() const { return engine_->ShownLineSpacing(); }
 
 void TSpectrum::UpdateFromSettings() {
   if (!MenusCreated || destroying_) return;
@@ -626,7 +611,7 @@ void TSpectrum::UpdateFromSettings() {
   if (relayout) {
     Display->Resize();
     FormResize();
-    NewMeasurement();
+    Refresh();
   }
   // Unit labels.
   for (int c = 1; c <= std::min(n, 4); ++c) {
@@ -642,7 +627,8 @@ void TSpectrum::UpdateFromSettings() {
     Readout->SetTriggered(true);
     Readout->SetReadoutText(1, "<16" + LangText::AppQ(kTextComponents));
   } else {
-    Readout->SetTriggered(false);
+    // The lamp goes on showing a clipping record on screen.
+    Readout->SetTriggered(clipped_ != 0);
     Readout->SetReadoutText(1, QString::number(engine_->FFTLineCount) + LangText::AppQ(kTextComponents));
   }
   if (s.wtWindowtype() <= wtWelch) Readout->SetReadoutText(2, LangText::AppQ(kWindowNames[s.wtWindowtype()]));
@@ -774,14 +760,8 @@ void TSpectrum::SetupAxes() {
       AlignOffsets[i + 4] = 0;
   }
   AveragingButton->SetDown(s.nFFTAveragingNumber() != 0);
-  if (s.ChangedAreas[5] && !s.bDFTMode && e.CalcFFTLength() != e.FFTLength) {
-    const int32_t l0 = e.FFTLineCount;
-    e.RecalcFFTLength();
-    if (l0 != 0 && s.lSpectrumHorOffset() < l0)
-      s.SetSpectrumHorOffset(static_cast<int32_t>(Round(static_cast<Extended>(s.lSpectrumHorOffset()) * e.FFTLineCount / l0)));
-    else
-      s.SetSpectrumHorOffset(0);
-  }
+  // The lines are those of the record on screen (its own length and rate):
+  // a record of another length or rate changes them when it is processed.
   if (e.FFTLength < 32) return;
   const int32_t L = e.FFTLineCount;
   const Extended delta = LineSpacing();
@@ -822,6 +802,8 @@ void TSpectrum::SetupAxes() {
   TGraphDisplay *plot = Display->GraphDisplay;
   const TSpectrumAxisType type = s.atSpectrumHorAxisType();
   if (s.ChangedAreas[5]) {
+    axisLines_ = L;
+    axisSpacing_ = static_cast<double>(delta);
     const TFrequencyRange r = SpectrumFrequencyRange(type, delta, L, o, g, [&e, type](int32_t p) {
       return type == atOctaves ? e.OctaveBandCentre(p) : e.ThirdOctaveBandCentre(p);
     });
@@ -902,6 +884,7 @@ void TSpectrum::SetupAxes() {
   Display->MemoComponent->SetHorizontalGain(g);
   Display->MemoPaintBox->update();
   RedrawPending = true;
+  Refresh();
 }
 
 void TSpectrum::AdjustTimerTimer() {
@@ -950,10 +933,25 @@ int TSpectrum::SignalMask() const {
   return mask;
 }
 
-void TSpectrum::ShowClipping(int c, bool clipped) {
-  Readout->SetTriggered(clipped);
-  if (clipped) {
-    HintBar->setText(" " + Replaced(LangText::AppQ(kTextClipped), c));
+int TSpectrum::PendingReferenceMask() const {
+  const TSettings &s = *main_->Setting;
+  const int n = main_->Hardware ? main_->Hardware->nChannels : 2;
+  int mask = 0;
+  for (int r = 1; r <= 4; ++r)
+    if (s.TraceActive[r + 4] && RefSpectrumPending[r] && !(refsComputed_ & (1 << (r - 1))) && (r <= 2 || n >= 4))
+      mask |= 1 << (r + 3);
+  return mask;
+}
+
+void TSpectrum::ShowClipping(int clippedChannels) {
+  clipped_ = clippedChannels;
+  Readout->SetTriggered(clippedChannels != 0);
+  if (clippedChannels) {
+    // Every channel that clips is named, whatever the others do.
+    QStringList channels;
+    for (int c = 1; c <= 4; ++c)
+      if (clippedChannels & (1 << (c - 1))) channels << QString::number(c);
+    HintBar->setText(" " + LangText::AppQ(kTextClipped).replace('#', channels.join(", ")));
     return;
   }
   const QPoint m = QCursor::pos();
@@ -972,11 +970,6 @@ QString TSpectrum::ClipMessageTail() const {
   return hash >= 0 ? text.mid(hash + 1) : text;
 }
 
-void TSpectrum::ComputeSpectra(int mask) {
-  engine_->CalculateSpectra(mask);
-  refsComputed_ |= (mask >> 4) & 0xF;
-}
-
 void TSpectrum::MarkReferencePending(int r) {
   if (r < 1 || r > 4) return;
   RefSpectrumPending[r] = true;
@@ -985,92 +978,105 @@ void TSpectrum::MarkReferencePending(int r) {
 
 void TSpectrum::NewMeasurement() {
   if (inDFT_) return;
-  TSettings &s = *main_->Setting;
   OneShotButton->SetDown(false);
   if (main_->GeneratorWindow && main_->GeneratorWindow->SweepActive() && AveragingButton->Down())
     AveragingButton->SetDown(false);
+  RefreshSources();
   const int mask = SignalMask();
-  if (engine_->FFTLength >= 32) {
-    RefreshSources();
-    // A band axis re-processes a held record only when its length and rate
-    // are still those it was measured with; otherwise the traces stay blank
-    // until the next record.
-    const bool bands = s.atSpectrumHorAxisType() == atOctaves || s.atSpectrumHorAxisType() == atThirdOctaves;
-    const bool held = s.amAcquisitionMode() == amHold;
-    const bool stale = held && bands && !s.bDFTMode &&
-                       (main_->MeasurementSetting->lRecordLength() != s.lRecordLength() ||
-                        main_->MeasurementSetting->rSampleFrequency() != s.rSampleFrequency());
-    if (stale) {
-      for (int k = 1; k <= 8; ++k)
-        if (mask & (1 << (k - 1))) std::fill_n(engine_->SpectrumLogAxis[k].begin(), engine_->FFTLineCount + 1, 0);
-    } else
-      ComputeSpectra(mask);
-    const int n = main_->Hardware ? main_->Hardware->nChannels : 2;
-    for (int c = 1; c <= std::min(n, 4); ++c)
-      if (s.TraceActive[c]) ShowClipping(c, main_->Hardware && main_->Hardware->ClipFlags[c]);
-    const bool averaging = AveragingButton->Down();
-    Readout->SetReadoutText(
-        3, LangText::AppQ(kTextSpectrum) + QString::number(averaging ? s.nCurrFFTAvgNumber : 1) + LangText::AppQ(kTextOf) +
-               QString::number(averaging ? AveragingCounts[std::clamp(main_->SpectrumAverageIndex, 0, 19)] : 1));
-    DrawSpectrum();
+  processing_ = true;
+  const bool made = update_->NewRecord(mask);
+  if (made) {
+    refsComputed_ |= (main_->Setting->bDFTMode ? update_->ShownMask() : mask) >> 4 & 0xF;
+    AfterProcessing();
   }
+  processing_ = false;
   UpdateCursorValues();
   // Every spectrum steps a running sweep, whatever its step rule.
   if (main_->GeneratorWindow && main_->GeneratorWindow->SweepActive()) main_->GeneratorWindow->SweepStep();
 }
 
+void TSpectrum::Refresh() {
+  // A record being handed on is processed by NewMeasurement, with its snapshot.
+  if (inDFT_ || processing_ || destroying_ || main_->InMeasurementReady) return;
+  RefreshSources();
+  // Everything shown when a setting of the spectra changed; else only the
+  // references that wait.
+  const int mask = update_->Stale() ? update_->ShownMask() : PendingReferenceMask();
+  if (!mask) {
+    // The same spectra, perhaps on other scales (a range, a view).
+    DrawSpectrum();
+    return;
+  }
+  processing_ = true;
+  const bool made = update_->Again(mask);
+  if (made) {
+    refsComputed_ |= (main_->Setting->bDFTMode ? update_->ShownMask() : mask) >> 4 & 0xF;
+    for (int r = 1; r <= 4; ++r)
+      if (refsComputed_ & (1 << (r - 1))) RefSpectrumPending[r] = true;
+    AfterProcessing();
+  }
+  processing_ = false;
+  UpdateCursorValues();
+}
+
+void TSpectrum::AfterProcessing() {
+  TSettings &s = *main_->Setting;
+  // A record of other lines or spacing: the view keeps its place and the
+  // frequency axis is set up for it.
+  const int32_t L = engine_->FFTLineCount;
+  if (L != axisLines_ || engine_->ShownLineSpacing() != axisSpacing_) {
+    const int32_t l0 = axisLines_;
+    if (L != l0) {
+      if (l0 != 0 && s.lSpectrumHorOffset() < l0)
+        s.SetSpectrumHorOffset(static_cast<int32_t>(Round(static_cast<Extended>(s.lSpectrumHorOffset()) * L / l0)));
+      else
+        s.SetSpectrumHorOffset(0);
+    }
+    s.ChangedAreas[5] = true;
+    SetupAxes();
+    UpdateFromSettings();
+  }
+  if (main_->Hardware) ShowClipping(update_->ClippedChannels(main_->Hardware->ClipFlags));
+  const bool averaging = AveragingButton->Down();
+  Readout->SetReadoutText(
+      3, LangText::AppQ(kTextSpectrum) + QString::number(averaging ? s.nCurrFFTAvgNumber : 1) + LangText::AppQ(kTextOf) +
+             QString::number(averaging ? AveragingCounts[std::clamp(main_->SpectrumAverageIndex, 0, 19)] : 1));
+  DrawSpectrum();
+}
+
 void TSpectrum::DrawSpectrum() {
   if (!isVisible()) return;
   const TSettings &s = *main_->Setting;
-  const TSettings &ref = *main_->ReferenceSetting;
   TGraphDisplay *plot = Display->GraphDisplay;
   const int n = main_->Hardware ? main_->Hardware->nChannels : 2;
-  TSpectrumColumnMap map;
-  map.Lines = engine_->FFTLineCount;
-  map.Width = plot->Width();
-  map.Height = plot->Height();
-  map.HorGain = s.rSpectrumHorGain() > 0 ? s.rSpectrumHorGain() : 1;
-  map.HorOffset = s.lSpectrumHorOffset();
-  map.Interpolate = main_->asApplicationSetting->itSpectrumInterpolation() != itStep;
-  const bool linearAxis = s.atSpectrumHorAxisType() == atLinear;
-  const auto source = [&](int k, TAxisType axis) -> const std::vector<int32_t> & {
-    if (!linearAxis) return engine_->SpectrumLogAxis[k];
-    return axis == atLog ? engine_->SpectrumDB[k] : engine_->SpectrumLinear[k];
-  };
-  for (int i = 1; i <= std::min(n, 4); ++i) {
-    TraceOffsets[i] = s.GetSpectrumOffset(i) + AlignOffsets[i];
-    if (!s.TraceActive[i]) continue;
-    const TSpectrumTraceScale scale =
-        SpectrumTraceScale(map.Height, s.GetSpectrumGain(i), TraceOffsets[i], s.GetSensitivity(i));
-    const std::vector<int32_t> &src = s.bIsolateHarmonics() ? engine_->SpectrumLogAxis[i] : source(i, s.GetAxisType(i));
-    FillSpectrumColumns(map, src, scale, plot->TracePoints[i]);
-  }
-  for (int r = 1; r <= 4; ++r) {
-    const int k = r + 4;
-    if (!RefSpectrumPending[r] || !s.TraceActive[k]) continue;
-    TraceOffsets[k] = ref.GetSpectrumOffset(r) + AlignOffsets[k];
-    const Extended ratio =
-        s.bScaleReferences() && s.GetSensitivity(r) != 0 ? ref.GetSensitivity(r) / s.GetSensitivity(r) : 1;
-    const TSpectrumTraceScale scale =
-        SpectrumTraceScale(map.Height, ref.GetSpectrumGain(r), TraceOffsets[k], ref.GetSensitivity(r), ratio);
-    FillSpectrumColumns(map, source(k, ref.GetAxisType(r)), scale, plot->TracePoints[k]);
-  }
+  TSpectrumPlotView view;
+  view.Width = plot->Width();
+  view.Height = plot->Height();
+  view.HorGain = s.rSpectrumHorGain();
+  view.HorOffset = s.lSpectrumHorOffset();
+  view.Interpolate = main_->asApplicationSetting->itSpectrumInterpolation() != itStep;
+  for (int k = 1; k <= 8; ++k) view.Points[k] = &plot->TracePoints[k];
+  // References only when computed anew; their last image stays otherwise.
+  int refMask = 0;
+  for (int r = 1; r <= 4; ++r)
+    if (RefSpectrumPending[r]) refMask |= 1 << (r - 1);
+  update_->MapTraces(view, *main_->ReferenceSetting, AlignOffsets, TraceOffsets, refMask);
   for (int i = 1; i <= 4; ++i) {
     plot->TraceShown[i] = i <= n && s.TraceActive[i];
     if (plot->TraceShown[i]) plot->DrawTrace(i);
   }
+  // A shown reference stays on screen: drawn again over its last image it
+  // changes only where its points did.
   for (int k = 5; k <= 8; ++k) {
-    if (s.TraceActive[k] && RefSpectrumPending[k - 4]) {
-      plot->TraceShown[k] = true;
-      plot->DrawTrace(k);
-      // Not yet computed from the stored samples: the next measurement does.
-      const int bit = 1 << (k - 5);
-      if (refsComputed_ & bit) {
-        RefSpectrumPending[k - 4] = false;
-        refsComputed_ &= ~bit;
-      }
-    } else
-      plot->TraceShown[k] = false;
+    plot->TraceShown[k] = s.TraceActive[k] && (k - 4 <= 2 || n >= 4);
+    if (!plot->TraceShown[k]) continue;
+    plot->DrawTrace(k);
+    // Not yet computed from the stored samples: the next measurement does.
+    const int bit = 1 << (k - 5);
+    if (RefSpectrumPending[k - 4] && (refsComputed_ & bit)) {
+      RefSpectrumPending[k - 4] = false;
+      refsComputed_ &= ~bit;
+    }
   }
 }
 
@@ -1081,7 +1087,7 @@ void TSpectrum::HoldRunButtonClick() {
   if (s.amAcquisitionMode() == amContinuous) {
     s.SetAcquisitionMode(amHold);
   } else {
-    engine_->RecalcFFTLength();
+    // The next record brings its own lines.
     s.SetSpectrumHorOffset(0);
     s.SetAcquisitionMode(amContinuous);
   }
@@ -1094,7 +1100,6 @@ void TSpectrum::OneShotButtonClick() {
     OneShotButton->SetDown(true);
     return;
   }
-  engine_->RecalcFFTLength();
   s.SetSpectrumHorOffset(0);
   if (count == 1) {
     main_->StopAfterAveraging = false;
@@ -1122,23 +1127,23 @@ void TSpectrum::DFTButtonClick() {
       this);
   PlaceDialogNearControl(this, form);
   form->show();
-  const bool aborted = engine_->RunDFT(form);
+  // Aborted, the record's FFT is back.
+  update_->RunDFT(form);
   form->close();
   delete form;
   QApplication::restoreOverrideCursor();
   inDFT_ = false;
   TSettings &s = *main_->Setting;
   for (int a = 0; a <= 5; ++a) s.ChangedAreas[a] = true;
-  if (aborted) {
-    SetupAxes();
-    UpdateFromSettings();
-    NewMeasurement();
-  } else {
-    SetupAxes();
-    UpdateFromSettings();
-    ComputeSpectra(SignalMask());
-    DrawSpectrum();
-  }
+  refsComputed_ |= update_->ShownMask() >> 4 & 0xF;
+  for (int r = 1; r <= 4; ++r)
+    if (refsComputed_ & (1 << (r - 1))) RefSpectrumPending[r] = true;
+  processing_ = true;
+  SetupAxes();
+  UpdateFromSettings();
+  AfterProcessing();
+  processing_ = false;
+  UpdateCursorValues();
   if (hw && wasRunning) hw->StartMeasurements();
 }
 
@@ -1146,7 +1151,7 @@ void TSpectrum::WindowButtonClick() {
   TWindowType wt = main_->Setting->wtWindowtype();
   if (ChooseFFTWindow(wt)) {
     main_->Setting->SetWindowtype(wt);
-    NewMeasurement();
+    Refresh();
     UpdateFromSettings();
   }
 }
@@ -1173,8 +1178,9 @@ void TSpectrum::THDButtonClick() {
 
 void TSpectrum::CopyToRefButtonClick() {
   main_->StoreReferences(4);
-  ReplaceSpectrumValues = true;
-  NewMeasurement();
+  // The references are computed from the samples just stored, in the mode
+  // on screen (a DFT too).
+  Refresh();
   Display->RepaintAll();
 }
 
@@ -1241,8 +1247,8 @@ void TSpectrum::DisplayStopZoom() {
   }
   Display->ZoomBox->hide();
   TZoomBox *box = Display->ZoomBox;
-  const Extended fs = s.rSampleFrequency();
-  const int32_t offset = fs > 0 ? static_cast<int32_t>(Round(box->ZoomHorStart / (fs / 2) * engine_->FFTLineCount)) : 0;
+  const Extended spacing = LineSpacing();
+  const int32_t offset = spacing > 0 ? static_cast<int32_t>(Round(box->ZoomHorStart / spacing)) : 0;
   s.HoldNotification();
   for (int c = 1; c <= std::min(n, 4); ++c) {
     if (!s.TraceActive[c]) continue;
@@ -1423,6 +1429,9 @@ void TSpectrum::UpdateCursorValues() {
   v.RightCursorLine = c->RightCursorSampleNr();
   v.LeftCursorValue = c->LeftCursorVoltValue();
   v.RightCursorValue = c->RightCursorVoltValue();
+  // The frequencies of the lines on screen (those of the record, of a DFT's
+  // first signal), not of the rate set for the next record.
+  v.MaxFrequency = engine_->FFTLineCount * LineSpacing();
   v.UpdateValues();
   // Auto tracking may have moved the levels; the cursors follow the window.
   c->DisableOnChange();

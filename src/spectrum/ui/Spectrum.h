@@ -15,6 +15,7 @@
 #include "app/InstrumentWindows.h"
 #include "shared/Rtl.h"
 #include "spectrum/FFT.h"
+#include "spectrum/SpectrumUpdate.h"
 
 class QLabel;
 class QMenu;
@@ -70,6 +71,9 @@ class TSpectrum : public QWidget, public ISpectrumWindow {
   std::optional<std::string> SpectrumTable() override;
 
   // ---- drawing
+  // The record on screen again when a setting it is computed or shown with
+  // has changed, or a reference waits to be computed; drawn in any case.
+  void Refresh();
   void DrawSpectrum();
   void AdjustTimerTimer();
   void UpdateCursorValues();
@@ -123,6 +127,7 @@ class TSpectrum : public QWidget, public ISpectrumWindow {
   std::array<TMenuItemContent, 9> HarmonicsContents{};
 
   TFFTEngine &Engine() { return *engine_; }
+  TSpectrumUpdate &Update() { return *update_; }
   TSpectrumMenuLink *MenuLink() const { return menuLink_.get(); }
   TMainWindow *Main() const { return main_; }
 
@@ -156,10 +161,6 @@ class TSpectrum : public QWidget, public ISpectrumWindow {
   bool RedrawPending = false;
   int CursorChannel = 1;
   int HoldRunTag = -1;
-  // Length and sample frequency of the held record's last transform (the
-  // band axes re-process it only when they still match).
-  int32_t HeldLength = 0;
-  Extended HeldSampleFrequency = 0;
 
  protected:
   void showEvent(QShowEvent *e) override;
@@ -174,11 +175,14 @@ class TSpectrum : public QWidget, public ISpectrumWindow {
   void FormActivate();
   void RefreshSources();
   int SignalMask() const;
-  // The engine's spectra of the signals in mask; notes the references computed.
-  void ComputeSpectra(int mask);
-  // The clip lamp and the hint bar after a record of shown channel c: the
-  // message while it clips, else the hint under the pointer or nothing.
-  void ShowClipping(int c, bool clipped);
+  // References shown whose spectra wait to be computed.
+  int PendingReferenceMask() const;
+  // After spectra were made: the axes when the lines changed, the clip lamp,
+  // the averaging readout, the drawing.
+  void AfterProcessing();
+  // The clip lamp and the hint bar: the message naming every shown channel
+  // whose record clipped, else the hint under the pointer or nothing.
+  void ShowClipping(int clippedChannels);
   QString ClipMessageTail() const;
   int AveragingTarget() const;
   void ApplyZoomStep(const TSpectrumZoomStep &step);
@@ -189,6 +193,7 @@ class TSpectrum : public QWidget, public ISpectrumWindow {
 
   TMainWindow *main_;
   std::unique_ptr<TFFTEngine> engine_;
+  std::unique_ptr<TSpectrumUpdate> update_;
   std::unique_ptr<TSpectrumMenuLink> menuLink_;
   std::unique_ptr<TQtMenuAdapter> adapter_;
   // The comment labels in settings and data files ("Spectrum Analyzer").
@@ -206,7 +211,12 @@ class TSpectrum : public QWidget, public ISpectrumWindow {
   // another program, not to another instrument window.
   bool leftForDialog_ = false;
   TAcquisitionMode adjustSavedMode_ = amContinuous;
-  int heldMask_ = 0;
+  bool processing_ = false;
+  // Shown channels whose record on screen clipped (bit c-1).
+  int clipped_ = 0;
+  // Lines and spacing the frequency axis was last set up with.
+  int32_t axisLines_ = 0;
+  double axisSpacing_ = 0;
   // Bit r-1: reference r's spectrum was computed since it became pending; a
   // drawing takes it off the pending list only then.
   int refsComputed_ = 0;

@@ -24,10 +24,13 @@ void TSpectrum::DescribeSpectrumForHardcopy(THardcopyView &v) {
   TFFTEngine &e = *engine_;
   v.FFTLineCount = e.FFTLineCount;
   for (int n = 1; n <= 8; ++n) {
-    auto data = [&](std::vector<int32_t> &a) { return a.size() > size_t(e.FFTLineCount) ? a.data() : nullptr; };
+    auto data = [&](const std::vector<int32_t> &a) { return a.size() > size_t(e.FFTLineCount) ? a.data() : nullptr; };
     v.SpectrumLinear[size_t(n)] = data(e.SpectrumLinear[n]);
     v.SpectrumDB[size_t(n)] = data(e.SpectrumDB[n]);
     v.SpectrumLogAxis[size_t(n)] = data(e.SpectrumLogAxis[n]);
+    // A channel prints what the screen shows of it, whatever array that is.
+    if (n <= 4 && e.ShowsStageArray(n))
+      v.SpectrumLinear[size_t(n)] = v.SpectrumDB[size_t(n)] = v.SpectrumLogAxis[size_t(n)] = data(e.SpectrumLogAxis[n]);
     v.TraceOffsets[size_t(n)] = TraceOffsets[n];
   }
   // The unit label without everything up to its first line break.

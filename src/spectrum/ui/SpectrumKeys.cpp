@@ -92,7 +92,7 @@ void TSpectrum::FormKeyDown(int key, Qt::KeyboardModifiers mods) {
           default: break;
         }
       }
-      NewMeasurement();
+      Refresh();
       break;
     }
     case Qt::Key_M: s.SetFFTMaxValues(!s.bFFTMaxValues()); break;

@@ -196,20 +196,22 @@ void TSpectrumMenuLink::SetCursorVolts(Extended left, Extended right) {
   spectrum_.Display->Cursors->SetRightCursorVoltValue(right);
 }
 bool TSpectrumMenuLink::Showing() { return spectrum_.isVisible(); }
-void TSpectrumMenuLink::NewMeasurement() { spectrum_.NewMeasurement(); }
+// The menus ask for the spectrum again after their change: the record on
+// screen is processed again where the change concerns it, and drawn.
+void TSpectrumMenuLink::NewMeasurement() { spectrum_.Refresh(); }
 void TSpectrumMenuLink::DrawSpectrum() { spectrum_.DrawSpectrum(); }
 void TSpectrumMenuLink::THDButtonClick() { spectrum_.THDButtonClick(); }
 void TSpectrumMenuLink::ScrollBarReportChange() { spectrum_.ScrollBarChange(); }
-int32_t TSpectrumMenuLink::FFTLength() { return spectrum_.Engine().FFTLength; }
+// The record-length marks show the length chosen, also before a record of it.
+int32_t TSpectrumMenuLink::FFTLength() { return spectrum_.Engine().CalcFFTLength(); }
 int32_t TSpectrumMenuLink::FFTLineCount() { return spectrum_.Engine().FFTLineCount; }
-void TSpectrumMenuLink::RecalcFFTLength() { spectrum_.Engine().RecalcFFTLength(); }
+// The lines on screen are those of the record shown; a record of the new
+// length brings its own.
+void TSpectrumMenuLink::RecalcFFTLength() {}
 void TSpectrumMenuLink::SetRefSpectrumPending(int r, bool pending) {
   if (r >= 1 && r <= 4) spectrum_.RefSpectrumPending[r] = pending;
 }
-void TSpectrumMenuLink::RebuildDBDisplay(int signal) {
-  TFFTEngine &e = spectrum_.Engine();
-  if (signal < 1 || signal > 8) return;
-  e.SpectrumToDB(e.SpectrumAmplitude[signal], e.SpectrumDB[signal], e.FFTLineCount);
-  if (spectrum_.Main()->Setting->atSpectrumHorAxisType() == atLogarithmic) e.ResampleToLogAxis(signal);
-}
+// The dB floor changed: the record on screen is processed again under it
+// (a DFT shown too), once for all the signals asked for.
+void TSpectrumMenuLink::RebuildDBDisplay(int) { spectrum_.Refresh(); }
 std::span<const TMenuItemContent> TSpectrumMenuLink::HarmonicsContents() { return spectrum_.HarmonicsContents; }
