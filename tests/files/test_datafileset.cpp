@@ -655,23 +655,23 @@ TEST_F(TSetFixture, ASaveCutBetweenItsRenamesLeavesTheOldOrTheNewSetWhole) {
 // whole save, named once; the set stays as it was.
 TEST_F(TSetFixture, ATableThatCannotBeWrittenKeepsTheWholeSetOld) {
   Fill(51);
-  const std::string name = dir / "spec.DAT";
+  const std::string name = dir / "sweep.DAT";
   TDataFileWriteContext w = WriteCtx(ftBinary);
   w.SpectrumTable = "old table\r\n";
   ASSERT_TRUE(WriteDataFile(dkSpectrum, name, w).Ok);
-  EXPECT_EQ(ReadWholeFile(dir / "spec.FFT"), "old table\r\n");
-  std::filesystem::remove(dir / "spec.FFT");
-  std::filesystem::create_directory(dir / "spec.FFT");
+  EXPECT_EQ(ReadWholeFile(dir / "sweep.FFT"), "old table\r\n");
+  std::filesystem::remove(dir / "sweep.FFT");
+  std::filesystem::create_directory(dir / "sweep.FFT");
   const std::vector<std::string> before = DirEntries(dir.Path());
-  const std::string oldDat = ReadWholeFile(name), oldGeg = ReadWholeFile(dir / "spec.GEG");
+  const std::string oldDat = ReadWholeFile(name), oldGeg = ReadWholeFile(dir / "sweep.GEG");
   Fill(52);
   w.SpectrumTable = "new table\r\n";
   const TWriteResult r = WriteDataFile(dkSpectrum, name, w);
   EXPECT_FALSE(r.Ok);
-  EXPECT_NE(r.Message.find(dir / "spec.FFT"), std::string::npos) << r.Message;
+  EXPECT_NE(r.Message.find(dir / "sweep.FFT"), std::string::npos) << r.Message;
   EXPECT_EQ(r.Message.find(".~tv"), std::string::npos) << r.Message;
   EXPECT_TRUE(ReadWholeFile(name) == oldDat);
-  EXPECT_TRUE(ReadWholeFile(dir / "spec.GEG") == oldGeg);
+  EXPECT_TRUE(ReadWholeFile(dir / "sweep.GEG") == oldGeg);
   EXPECT_EQ(DirEntries(dir.Path()), before);
 }
 
