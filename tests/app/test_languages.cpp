@@ -38,6 +38,7 @@
 #include "app/StringInputDlg.h"
 #include "app/TextInfoDlg.h"
 #include "controls/OwnSpeedButton.h"
+#include "controls/ReadoutBar.h"
 #include "driver/ui/CalibrationDialog.h"
 #include "files/ui/AutoDiskDlg.h"
 #include "generator/FunctionGenerator.h"
@@ -595,6 +596,73 @@ TEST_F(LanguageTest, RunTimeChangeLaysOutAsAFreshStart) {
       for (int i = 0; i < std::max(now.size(), fresh[l].size()); ++i)
         if (now.value(i) != fresh[l].value(i)) differ << now.value(i) + "  (fresh: " + fresh[l].value(i) + ")";
       EXPECT_TRUE(differ.isEmpty()) << Name(first) << " -> " << Name(l) << ":\n" << differ.join('\n').toStdString();
+    }
+  }
+}
+
+namespace {
+
+// The texts of a window's info panel and axis titles, each digit as '#': how
+// many records a held window counted is not the language's matter.
+std::string InfoTexts(TScopeReadoutBar *readout, std::initializer_list<QLabel *> titles) {
+  QStringList texts;
+  for (int i = 0; i <= 3; ++i) texts << readout->GetReadoutText(i);
+  for (QLabel *t : titles) texts << t->text();
+  return texts.join(" | ").replace(QRegularExpression("[0-9]"), "#").toStdString();
+}
+
+}  // namespace
+
+// The scope and the spectrum analyser held after a measurement, and the
+// recorder at rest: a language chosen at run time re-captions their info
+// panels and axis titles as a fresh start in that language shows them (the
+// spectrum kept "Spectrum 1 of 1" in English).
+TEST_F(LanguageTest, HeldInfoPanelsFollowARunTimeChange) {
+  const char *iniName[] = {"", "English", "", "", "", "", "", "Russian", "Chinese", "Japanese"};
+  auto start = [&](TLanguage l) {
+    TearDown();
+    SetUp();
+    WriteIni(std::string("[Languages]\r\nApplicationLanguage=") + iniName[l] + "\r\n");
+    StartProgram();
+    ASSERT_EQ(main->asApplicationSetting->lAppLanguage(), l);
+  };
+  struct TWindow {
+    const char *name;
+    std::function<void()> hold;  // opens the window and holds it after a measurement
+    std::function<std::string()> texts;
+  };
+  const TWindow windows[] = {
+      {"scope",
+       [&] {
+         main->ScopeButton->click();
+         // A window that lays itself out without end never shows a record.
+         EXPECT_TRUE(WaitFor([&] { return main->MeasurementReceived; }));
+         realScope->HoldRunButtonClick();
+       },
+       [&] { return InfoTexts(realScope->Readout, {realScope->UnitLabels[1], realScope->UnitLabels[2]}); }},
+      {"spectrum",
+       [&] {
+         main->SpectrumButton->click();
+         EXPECT_TRUE(WaitFor([&] { return !realSpectrum->Readout->GetReadoutText(3).isEmpty(); }));
+         realSpectrum->HoldRunButtonClick();
+       },
+       [&] { return InfoTexts(realSpectrum->Readout, {realSpectrum->UnitLabels[1], realSpectrum->UnitLabels[2]}); }},
+      {"recorder", [&] { main->TransButton->click(); },
+       [&] { return InfoTexts(realTrans->Readout, {realTrans->UnitLabels[1], realTrans->UnitLabels[2]}); }}};
+  for (TLanguage l : {lChinese, lJapanese}) {
+    for (const TWindow &w : windows) {
+      SCOPED_TRACE(std::string(Name(l)) + " " + w.name);
+      start(l);
+      w.hold();
+      Settle();
+      const std::string fresh = w.texts();
+      start(lEnglish);
+      w.hold();
+      Settle();
+      ASSERT_NE(w.texts(), fresh) << w.name;
+      main->ChangeLanguage(l);
+      Settle();
+      EXPECT_EQ(w.texts(), fresh) << Name(l) << " " << w.name;
     }
   }
 }
