@@ -520,7 +520,7 @@ void TSpectrum::FormResize() {
     setMinimumSize(SpectrumMinFormWidth(bw, simple, main_->Hardware && main_->Hardware->nProductVariant == 1, 453),
                    Screen96Dpi ? 340 : 363);
   }
-  const int readoutH = Screen96Dpi ? 33 : 31;
+  const int readoutH = (Screen96Dpi ? 33 : 31) + Readout->ExtraHeight();
   const int scrollH = simple ? 0 : 20;
   const int top = menuH + barH + readoutH;
   Display->setGeometry(0, top, W, std::max(H - top - HintBar->height() - scrollH, 150));
