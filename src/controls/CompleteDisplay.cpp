@@ -1,9 +1,13 @@
 #include "controls/CompleteDisplay.h"
 
 #include <QContextMenuEvent>
+#include <QFontMetricsF>
 #include <QLabel>
 #include <QMenu>
 #include <QMouseEvent>
+#include <QtMath>
+
+#include <algorithm>
 
 #include "controls/ControlMessages.h"
 #include "controls/GdiDraw.h"
@@ -57,6 +61,7 @@ TCompleteDisplay::TCompleteDisplay(QWidget *parent) : QWidget(parent) {
   HorizontalAxis->OnChange = [this](QObject *s) { if (OnVertAxisChange) OnVertAxisChange(s); };
   HorizontalAxis->OnStartAdjust = [this](QObject *) { if (OnStartAdjust) OnStartAdjust(this); };
   HorizontalAxis->OnStopAdjust = [this](QObject *) { if (OnStopAdjust) OnStopAdjust(this); };
+  HorizontalAxis->installEventFilter(this);
 
   GraphDisplay = new TGraphDisplay(this);
   GraphDisplay->resize(150, 150);
@@ -137,8 +142,15 @@ TCompleteDisplay::TCompleteDisplay(QWidget *parent) : QWidget(parent) {
 
 TCompleteDisplay::~TCompleteDisplay() = default;
 
+int TCompleteDisplay::BottomHeight() const {
+  // The time and frequency labels' line: taller than designed in some
+  // languages' fonts, and then the strip under the plot grows with it.
+  if (!HorizontalAxis) return BottomPanelHeight;
+  return std::max(BottomPanelHeight, qCeil(QFontMetricsF(HorizontalAxis->font()).height()));
+}
+
 void TCompleteDisplay::resizeEvent(QResizeEvent *) {
-  BottomPanel->setGeometry(0, height() - BottomPanelHeight, width(), BottomPanelHeight);
+  BottomPanel->setGeometry(0, height() - BottomHeight(), width(), BottomHeight());
   Resize();
 }
 
@@ -146,7 +158,8 @@ void TCompleteDisplay::Resize() {
   if (width() < MinWidth || height() < MinHeight) resize(std::max(width(), MinWidth), std::max(height(), MinHeight));
   if (FLayoutBusy) return;
   FLayoutBusy = true;
-  BottomPanel->setGeometry(0, height() - BottomPanelHeight, width(), BottomPanelHeight);
+  const int bottom = BottomHeight();
+  BottomPanel->setGeometry(0, height() - bottom, width(), bottom);
   const int W = width(), H = height();
   const int A = VerticalAxes[1]->width(), S = TrigSymbols[1]->width();
   const int L0 = 0, L1 = A + 1 + S + 1, R0 = W - A, R1 = W - A - 1 - S - 1 - A;
@@ -154,7 +167,7 @@ void TCompleteDisplay::Resize() {
   for (int i = 1; i <= 4; ++i) {
     TVerticalAxis *a = VerticalAxes[size_t(i)];
     const int Lh = a->Label(0) ? a->Label(0)->height() : 0;
-    const int h = 8 * int(Trunc((H - BottomPanelHeight - Lh) / 8.0L)) + 2 + Lh;
+    const int h = 8 * int(Trunc((H - bottom - Lh) / 8.0L)) + 2 + Lh;
     a->resize(a->width(), h);
     a->SetHeight(h);
     if (a->Visible()) {
@@ -195,9 +208,9 @@ void TCompleteDisplay::Resize() {
   // Shifted as the plot is, so that each label stays centred on its grid
   // line (a further half marker width would put them 4 pixels off).
   if (count == 3) hl += A / 2;
-  HorizontalAxis->setGeometry(hl, 0, hw, BottomPanelHeight);
+  HorizontalAxis->setGeometry(hl, 0, hw, bottom);
   HorizontalAxis->SetWidth(hw);
-  HorizontalAxis->SetHeight(BottomPanelHeight);
+  HorizontalAxis->SetHeight(bottom);
   HorizontalAxis->ScaleWidth = hw - Lw;
 
   // The plot under the scale, as high as the first visible axis's grid.
@@ -351,6 +364,12 @@ void TCompleteDisplay::SetCursorPopupMenu(QMenu *m) {
 }
 
 bool TCompleteDisplay::eventFilter(QObject *o, QEvent *e) {
+  if (o == HorizontalAxis && e->type() == QEvent::FontChange) {
+    // The labels measured in the new font first: the plot follows their width.
+    HorizontalAxis->LayoutLabels();
+    Resize();
+    return false;
+  }
   if (e->type() == QEvent::ContextMenu && (o == GraphDisplay || o == Cursors || o == ZoomBox)) {
     if (FPlotMenu) {
       FPlotMenu->setProperty("PopupComponent", QVariant::fromValue<QObject *>(GraphDisplay));

@@ -28,7 +28,7 @@ class TCompleteDisplay : public QWidget {
 
   TGraphDisplay *GraphDisplay;
   std::array<TVerticalAxis *, 5> VerticalAxes{};  // [1..4]
-  THorizontalAxis *HorizontalAxis;
+  THorizontalAxis *HorizontalAxis = nullptr;
   std::array<TTrigSymbol *, 5> TrigSymbols{};  // [1..4]
   TVoltSampleCursors *Cursors;
   TZoomBox *ZoomBox;
@@ -104,6 +104,8 @@ class TCompleteDisplay : public QWidget {
 
  private:
   void ApplyBackColor();
+  // The strip under the plot that holds the horizontal axis.
+  int BottomHeight() const;
   TColor FBackColor = clBlack, FGridColor = clGray, FMathColor = clFuchsia, FHorColor = clYellow,
          FTrigColor = clWhite, FCursorColor = clBlack, FZoomboxColor = clWhite;
   std::array<TColor, 9> FTraceColors{};  // [1..8]

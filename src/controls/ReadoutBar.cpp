@@ -1,9 +1,15 @@
 #include "controls/ReadoutBar.h"
 
 #include <QContextMenuEvent>
+#include <QCoreApplication>
+#include <QFontMetricsF>
 #include <QLabel>
 #include <QMenu>
 #include <QPainter>
+#include <QResizeEvent>
+#include <QtMath>
+
+#include <algorithm>
 
 #include "controls/CanvasOps.h"
 #include "controls/ColorResolve.h"
@@ -98,7 +104,39 @@ TScopeReadoutBar::TScopeReadoutBar(QWidget *parent) : QFrame(parent) {
   QPalette pal = palette();
   pal.setColor(QPalette::Window, ColorToQColor(FBackColor));
   setPalette(pal);
+  LayoutRows();
   UpdateLayout();
+}
+
+bool TScopeReadoutBar::LayoutRows() {
+  // Rows as designed for a line of up to 13 pixels: the first at 1, the
+  // second at 17 under a 2-pixel line, in frames 30 high. A taller line
+  // moves the second row down and makes the frames (and the bar) taller.
+  const int line = qCeil(QFontMetricsF(Labels[1]->font()).height());
+  const int second = std::max(17, line + 4);
+  const int frameHeight = std::max(kFrameHeight, second + line);
+  const int grow = frameHeight - Frames[0]->height();
+  for (QFrame *f : Frames) f->resize(f->width(), frameHeight);
+  TopLine->move(TopLine->x(), second - 2);
+  Labels[2]->move(Labels[2]->x(), second);
+  Labels[5]->move(Labels[5]->x(), second);
+  TriggeredLed->move(TriggeredLed->x(), 1 + (frameHeight - TriggeredLed->height()) / 2);
+  TriggerKindGlyph->move(TriggerKindGlyph->x(), 3 + std::max(0, line - 13) / 2);
+  if (grow == 0) return false;
+  resize(width(), height() + grow);
+  return true;
+}
+
+void TScopeReadoutBar::changeEvent(QEvent *e) {
+  QFrame::changeEvent(e);
+  if (e->type() != QEvent::FontChange || !Labels[5]) return;  // Labels[5]: made last
+  // The labels size to their text in the new font, then the rows follow.
+  for (QLabel *l : Labels) l->adjustSize();
+  const bool grew = LayoutRows();
+  UpdateLayout();
+  // The windows lay themselves out in their resize handlers.
+  if (grew && parentWidget() && !parentWidget()->layout())
+    QCoreApplication::postEvent(parentWidget(), new QResizeEvent(parentWidget()->size(), parentWidget()->size()));
 }
 
 void TScopeReadoutBar::UpdateLayout() {

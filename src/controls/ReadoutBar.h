@@ -60,12 +60,22 @@ class TScopeReadoutBar : public QFrame {
   std::array<QLabel *, 6> Labels{};
 
   void UpdateLayout();
+  // How much taller than designed the frames are: their two rows follow the
+  // fields' font, whose lines are taller in some languages (a window that
+  // gives the bar its height adds this).
+  int ExtraHeight() const { return Frames[0]->height() - kFrameHeight; }
 
  protected:
   bool eventFilter(QObject *o, QEvent *e) override;
+  void changeEvent(QEvent *e) override;
   void resizeEvent(QResizeEvent *) override {}
 
  private:
+  static constexpr int kFrameHeight = 30;
+  // Places the frames' rows for the fields' line height; true when the
+  // frames' height changed.
+  bool LayoutRows();
+
   std::array<QString, 6> FTexts;
   std::array<int, 4> FMinWidths{30, 117, 126, 117};
   TColor FBackColor = clWindowText;

@@ -44,15 +44,24 @@ void ShrinkToWindow(QMenuBar *bar, const QWidget *window) {
 void FitMenuBar(QMenuBar *bar) {
   QWidget *window = bar->parentWidget();
   if (!window) return;
+  // The height the window gave the bar: every font or style change below
+  // makes the bar size itself anew.
+  const int laidOut = bar->height();
   // Each fit starts from the window's font: a language with shorter
   // captions gets its full size back.
   bar->setFont(QFont());
   ShrinkToWindow(bar, window);
   // A bar lower than its captions hides them all behind the overflow
   // button. The windows without a layout size their bar in their resize
-  // handler: they lay themselves out again for the new height.
-  if (!window->layout() && bar->isVisibleTo(window) && bar->height() != bar->sizeHint().height())
+  // handler: they lay themselves out again for a new height. The same
+  // height needs no new layout (a window that fits its bar on every layout
+  // would otherwise lay itself out without end).
+  if (window->layout() || !bar->isVisibleTo(window)) return;
+  const int wanted = bar->sizeHint().height();
+  if (laidOut != wanted)
     QCoreApplication::postEvent(window, new QResizeEvent(window->size(), window->size()));
+  else if (bar->height() != wanted)
+    bar->resize(bar->width(), wanted);
 }
 }  // namespace
 

@@ -37,7 +37,9 @@
 #include "app/ProgramSettingsDlg.h"
 #include "app/StringInputDlg.h"
 #include "app/TextInfoDlg.h"
+#include "controls/CompleteDisplay.h"
 #include "controls/OwnSpeedButton.h"
+#include "controls/ReadoutBar.h"
 #include "driver/ui/CalibrationDialog.h"
 #include "files/ui/AutoDiskDlg.h"
 #include "generator/FunctionGenerator.h"
@@ -534,7 +536,8 @@ TEST_F(LanguageTest, FileChooserSpeaksTheLanguage) {
 namespace {
 
 // What a user sees of the windows' layout: each menu bar's height and the
-// place of every title on it, the size of each window and of its hint bar.
+// place of every title on it, the size of each window and of its hint bar,
+// the info panel, the plot and the time axis.
 QStringList LayoutOf(const std::vector<std::pair<const char *, QWidget *>> &windows) {
   QStringList shot;
   for (const auto &[name, w] : windows) {
@@ -550,6 +553,15 @@ QStringList LayoutOf(const std::vector<std::pair<const char *, QWidget *>> &wind
     for (QWidget *c : w->findChildren<QWidget *>())
       if (c->objectName() == "HintBar" || c->objectName().endsWith("HintBar"))
         shot << QString("%1 hint %2,%3 %4").arg(name).arg(c->y()).arg(c->height()).arg(c->isVisible());
+    // The info panel above the screen and the plot and time axis within it.
+    auto box = [w](const QWidget *c) {
+      const QRect r(c->mapTo(w, QPoint(0, 0)), c->size());
+      return QString("%1,%2 %3x%4").arg(r.x()).arg(r.y()).arg(r.width()).arg(r.height());
+    };
+    for (TScopeReadoutBar *r : w->findChildren<TScopeReadoutBar *>())
+      shot << QString("%1 info %2 frames %3").arg(name, box(r)).arg(r->Frames[0]->height());
+    for (TCompleteDisplay *d : w->findChildren<TCompleteDisplay *>())
+      shot << QString("%1 plot %2 time axis %3").arg(name, box(d->GraphDisplay), box(d->HorizontalAxis));
   }
   return shot;
 }
@@ -597,4 +609,149 @@ TEST_F(LanguageTest, RunTimeChangeLaysOutAsAFreshStart) {
       EXPECT_TRUE(differ.isEmpty()) << Name(first) << " -> " << Name(l) << ":\n" << differ.join('\n').toStdString();
     }
   }
+}
+
+namespace {
+
+// The texts of a window's info panel and axis titles, each digit as '#': how
+// many records a held window counted is not the language's matter.
+std::string InfoTexts(TScopeReadoutBar *readout, std::initializer_list<QLabel *> titles) {
+  QStringList texts;
+  for (int i = 0; i <= 3; ++i) texts << readout->GetReadoutText(i);
+  for (QLabel *t : titles) texts << t->text();
+  return texts.join(" | ").replace(QRegularExpression("[0-9]"), "#").toStdString();
+}
+
+}  // namespace
+
+// The scope and the spectrum analyser held after a measurement, and the
+// recorder at rest: a language chosen at run time re-captions their info
+// panels and axis titles as a fresh start in that language shows them (the
+// spectrum kept "Spectrum 1 of 1" in English).
+TEST_F(LanguageTest, HeldInfoPanelsFollowARunTimeChange) {
+  const char *iniName[] = {"", "English", "", "", "", "", "", "Russian", "Chinese", "Japanese"};
+  auto start = [&](TLanguage l) {
+    TearDown();
+    SetUp();
+    WriteIni(std::string("[Languages]\r\nApplicationLanguage=") + iniName[l] + "\r\n");
+    StartProgram();
+    ASSERT_EQ(main->asApplicationSetting->lAppLanguage(), l);
+  };
+  struct TWindow {
+    const char *name;
+    std::function<void()> hold;  // opens the window and holds it after a measurement
+    std::function<std::string()> texts;
+  };
+  const TWindow windows[] = {
+      {"scope",
+       [&] {
+         main->ScopeButton->click();
+         // A window that lays itself out without end never shows a record.
+         EXPECT_TRUE(WaitFor([&] { return main->MeasurementReceived; }));
+         realScope->HoldRunButtonClick();
+       },
+       [&] { return InfoTexts(realScope->Readout, {realScope->UnitLabels[1], realScope->UnitLabels[2]}); }},
+      {"spectrum",
+       [&] {
+         main->SpectrumButton->click();
+         EXPECT_TRUE(WaitFor([&] { return !realSpectrum->Readout->GetReadoutText(3).isEmpty(); }));
+         realSpectrum->HoldRunButtonClick();
+       },
+       [&] { return InfoTexts(realSpectrum->Readout, {realSpectrum->UnitLabels[1], realSpectrum->UnitLabels[2]}); }},
+      {"recorder", [&] { main->TransButton->click(); },
+       [&] { return InfoTexts(realTrans->Readout, {realTrans->UnitLabels[1], realTrans->UnitLabels[2]}); }}};
+  for (TLanguage l : {lChinese, lJapanese}) {
+    for (const TWindow &w : windows) {
+      SCOPED_TRACE(std::string(Name(l)) + " " + w.name);
+      start(l);
+      w.hold();
+      Settle();
+      const std::string fresh = w.texts();
+      start(lEnglish);
+      w.hold();
+      Settle();
+      ASSERT_NE(w.texts(), fresh) << w.name;
+      main->ChangeLanguage(l);
+      Settle();
+      EXPECT_EQ(w.texts(), fresh) << Name(l) << " " << w.name;
+    }
+  }
+}
+
+namespace {
+
+// Texts of a window's top strip and bottom axis that their boxes cut or that
+// run into a neighbour: each info-panel line as high as its text is drawn
+// (inside its frame, clear of the other line), each axis title whole and
+// above the scale's top marker, each horizontal-axis label above the scroll
+// bar under the screen.
+QStringList CutInfoTexts(const char *name, QWidget *window, TScopeReadoutBar *readout, TCompleteDisplay *display,
+                         std::initializer_list<QLabel *> titles) {
+  QStringList cut;
+  auto in = [window](const QWidget *w, QRect r) { return r.translated(w->mapTo(window, QPoint(0, 0))); };
+  auto text = [&in](const QLabel *l) { return in(l, QRect(0, 0, l->width(), l->sizeHint().height())); };
+  for (const QLabel *l : readout->Labels) {
+    if (!l->isVisibleTo(window) || l->text().isEmpty()) continue;
+    const QFrame *frame = nullptr;
+    for (const QFrame *f : readout->Frames)
+      if (in(f, f->rect()).contains(in(l, l->rect()).topLeft())) frame = f;
+    const QRect inside = frame ? in(frame, frame->rect()) & in(readout, readout->rect()) : QRect();
+    if (!inside.contains(text(l)))
+      cut << QString("%1 info \"%2\" %3 high at %4 in %5..%6").arg(name, l->text()).arg(text(l).height())
+                 .arg(text(l).top()).arg(inside.top()).arg(inside.bottom());
+    for (const QLabel *other : readout->Labels)
+      if (other != l && other->isVisibleTo(window) && !other->text().isEmpty() && text(l).intersects(text(other)))
+        cut << QString("%1 info \"%2\" over \"%3\"").arg(name, l->text(), other->text());
+  }
+  for (int c = 1; c <= 4; ++c) {
+    TVerticalAxis *axis = display->VerticalAxes[size_t(c)];
+    for (QLabel *t : titles) {
+      if (!t->isVisibleTo(window) || t->geometry().left() != axis->mapTo(window, QPoint(0, 0)).x() ||
+          !axis->isVisibleTo(window))
+        continue;
+      const QRect box = in(t, t->rect()), marker = in(axis->Label(4), axis->Label(4)->rect());
+      if (t->sizeHint().height() > box.height() || box.bottom() >= marker.top())
+        cut << QString("%1 title \"%2\" %3 high in %4..%5, marker at %6").arg(name, t->text())
+                   .arg(t->sizeHint().height()).arg(box.top()).arg(box.bottom()).arg(marker.top());
+    }
+  }
+  const QRect screen = in(display, display->rect());
+  for (const QLabel *l : display->HorizontalAxis->Labels)
+    if (l->isVisibleTo(window) && !l->text().isEmpty() && !screen.contains(text(l)))
+      cut << QString("%1 axis label \"%2\" ends at %3 below the screen's %4").arg(name, l->text())
+                 .arg(text(l).bottom()).arg(screen.bottom());
+  return cut;
+}
+
+}  // namespace
+
+// In every language the info panels of the scope, the spectrum analyser and
+// the recorder show each line whole in its box, the axis titles stand clear
+// of the scales' top markers and the time and frequency labels clear of the
+// scroll bars (the boxes were made for the Latin font's lines; a CJK line is
+// taller).
+TEST_F(LanguageTest, InfoPanelsAndAxisTitlesFitInEveryLanguage) {
+  StartProgram();
+  // A spectrum held on the screen fills the spectrum's last info line.
+  main->SpectrumButton->click();
+  ASSERT_TRUE(WaitFor([&] { return !realSpectrum->Readout->GetReadoutText(3).isEmpty(); }));
+  realSpectrum->HoldRunButtonClick();
+  for (QWidget *w : std::initializer_list<QWidget *>{realScope.get(), realSpectrum.get(), realTrans.get()}) w->show();
+  QStringList cut;
+  for (int l = lEnglish; l <= lCzech; ++l) {
+    main->ChangeLanguage(TLanguage(l));
+    ASSERT_FALSE(main->Terminated);
+    Settle();
+    const QString name = QString::number(l) + " ";
+    for (const QString &c : CutInfoTexts("scope", realScope.get(), realScope->Readout, realScope->Display,
+                                         {realScope->UnitLabels[1], realScope->UnitLabels[2]}))
+      cut << name + c;
+    for (const QString &c : CutInfoTexts("spectrum", realSpectrum.get(), realSpectrum->Readout, realSpectrum->Display,
+                                         {realSpectrum->UnitLabels[1], realSpectrum->UnitLabels[2]}))
+      cut << name + c;
+    for (const QString &c : CutInfoTexts("recorder", realTrans.get(), realTrans->Readout, realTrans->Display,
+                                         {realTrans->UnitLabels[1], realTrans->UnitLabels[2]}))
+      cut << name + c;
+  }
+  EXPECT_TRUE(cut.isEmpty()) << cut.join('\n').toStdString();
 }

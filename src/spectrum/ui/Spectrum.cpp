@@ -477,6 +477,8 @@ void TSpectrum::FillHints() {
   for (int c = 1; c <= 4; ++c) ProbeGainBtns[c]->setToolTip(Replaced(LangText::AppQ(21712).section('|', 1), c));
   Display->HorizontalAxis->SetUnit(LangText::AppQ(6548).isEmpty() ? QString("Hz") : LangText::AppQ(6548));
   SetSpectrumCaption(false, {});
+  // A spectrum held on the screen is captioned in the new language too.
+  if (!Readout->GetReadoutText(3).isEmpty()) ShowSpectrumCount();
 }
 
 void TSpectrum::SetSpectrumSimpleMode(bool on) {
@@ -518,7 +520,7 @@ void TSpectrum::FormResize() {
     setMinimumSize(SpectrumMinFormWidth(bw, simple, main_->Hardware && main_->Hardware->nProductVariant == 1, 453),
                    Screen96Dpi ? 340 : 363);
   }
-  const int readoutH = Screen96Dpi ? 33 : 31;
+  const int readoutH = (Screen96Dpi ? 33 : 31) + Readout->ExtraHeight();
   const int scrollH = simple ? 0 : 20;
   const int top = menuH + barH + readoutH;
   Display->setGeometry(0, top, W, std::max(H - top - HintBar->height() - scrollH, 150));
@@ -1037,11 +1039,16 @@ void TSpectrum::AfterProcessing() {
     UpdateFromSettings();
   }
   if (main_->Hardware) ShowClipping(update_->ClippedChannels(main_->Hardware->ClipFlags));
+  ShowSpectrumCount();
+  DrawSpectrum();
+}
+
+void TSpectrum::ShowSpectrumCount() {
+  const TSettings &s = *main_->Setting;
   const bool averaging = AveragingButton->Down();
   Readout->SetReadoutText(
       3, LangText::AppQ(kTextSpectrum) + QString::number(averaging ? s.nCurrFFTAvgNumber : 1) + LangText::AppQ(kTextOf) +
              QString::number(averaging ? AveragingCounts[std::clamp(main_->SpectrumAverageIndex, 0, 19)] : 1));
-  DrawSpectrum();
 }
 
 void TSpectrum::DrawSpectrum() {

@@ -180,6 +180,8 @@ class TSpectrum : public QWidget, public ISpectrumWindow {
   // After spectra were made: the axes when the lines changed, the clip lamp,
   // the averaging readout, the drawing.
   void AfterProcessing();
+  // The readout's "Spectrum n of m" in the current language.
+  void ShowSpectrumCount();
   // The clip lamp and the hint bar: the message naming every shown channel
   // whose record clipped, else the hint under the pointer or nothing.
   void ShowClipping(int clippedChannels);
