@@ -293,6 +293,7 @@ void TTrans::FormCreate() {
   parts.TrackingChange = [this](QObject *) { CursorTrackingChange(); };
   parts.Close = [this](QObject *) { ValuesWindowClose(); };
   parts.KeyDown = [this](uint16_t k, uint8_t shift) { FormKeyDown(k, shift); };
+  parts.Record = [this]() -> const TSettings & { return Shown(); };
   valuesLink_ = std::make_unique<TScopeValuesLink>(*main_, parts);
   valuesLink_->Window()->SetXYMode(false);
   Display->OnCursorsChange = [this](QObject *) { DisplayCursorsChange(); };
@@ -503,6 +504,7 @@ void TTrans::StartButtonClick() {
   }
   StartButton->SetDown(true);
   FinishPending = true;
+  ReleaseHeldRecord();
   // Every channel the driver reports is cleared, three included.
   for (int c = 1; c <= hw.nChannels && c <= 4; ++c)
     if (uint16_t *b = hw.pSamples[size_t(c)]) std::fill(b, b + hw.lMaxRecordLength + 1, uint16_t(0x8000));
@@ -597,6 +599,7 @@ void TTrans::ResetView() {
     s.SetHorOffset(0);
     s.ReleaseNotification();
     s.CopyTo(*main_->MeasurementSetting);
+    recordHeld_ = true;
     ExtraSamples = 0;
     DrawChannels();
     DrawReferences();
@@ -605,6 +608,14 @@ void TTrans::ResetView() {
   }
   UpdateCursorValues();
   SizeConstraints();
+}
+
+const TSettings &TTrans::Shown() const { return main_->HeldRecordSetting(recordHeld_ && !main_->TransRecording); }
+
+void TTrans::ReleaseHeldRecord() {
+  const bool differed = &Shown() != main_->Setting;
+  recordHeld_ = false;
+  if (differed) UpdateFromSettings();
 }
 
 void TTrans::SizeConstraints() {

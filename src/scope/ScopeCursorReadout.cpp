@@ -7,6 +7,8 @@ namespace {
 
 TCursorSetting &Block(const TScopeCursorLink &L, int channel) { return L.Setting->CursorBlocks[L.Block][channel]; }
 
+const TSettings &Record(const TScopeCursorLink &L) { return L.Record ? L.Record() : *L.Setting; }
+
 TCursor2Type CursorType(const TScopeCursorLink &L) {
   return L.Block == cbTrans ? L.Setting->ctTransCursorType() : L.Setting->ctScopeCursorType();
 }
@@ -46,6 +48,13 @@ void UpdateScopeCursorValues(const TScopeCursorLink &L) {
         w.YLowerDivisions = Y(vL);
       }
     }
+    if (L.Record) {
+      // The time readouts count samples at the rate of the record measured.
+      const TSettings &r = L.Record();
+      w.SampleFrequency = L.Block != cbTrans           ? r.rSampleFrequency()
+                          : r.rTransSampleTime() != 0 ? 1 / r.rTransSampleTime()
+                                                      : 0;
+    }
     w.LeftSampleNr = c.LeftCursorSampleNr();
     w.RightSampleNr = c.RightCursorSampleNr();
     w.LeftVoltValue = c.LeftCursorVoltValue();
@@ -75,15 +84,16 @@ void SetScopeCursorScales(const TScopeCursorLink &L) {
     return;
   }
   if (cursorChannel != c) SaveCursors(L, cursorChannel);
-  cur.SetGainFactorHor(s.rHorGain());
-  cur.SetSamplesOffsetHor(s.lHorOffset());
-  cur.SetSamplesTotalHor(s.lRecordLength());
-  cur.SetGainFactorVert(s.GetInvert(c) == itInvertOn ? -s.GetGain(c) : s.GetGain(c));
-  cur.SetVoltOffsetVert(s.GetOffset(c));
-  cur.SetSensitivity(s.GetSensitivity(c));
+  const TSettings &r = Record(L);
+  cur.SetGainFactorHor(r.rHorGain());
+  cur.SetSamplesOffsetHor(r.lHorOffset());
+  cur.SetSamplesTotalHor(r.lRecordLength());
+  cur.SetGainFactorVert(r.GetInvert(c) == itInvertOn ? -r.GetGain(c) : r.GetGain(c));
+  cur.SetVoltOffsetVert(r.GetOffset(c));
+  cur.SetSensitivity(r.GetSensitivity(c));
 
   const Extended limit = 1.5L * L.LargestRange;
-  const int32_t RL = s.lRecordLength(), P = s.lPostSamples();
+  const int32_t RL = r.lRecordLength(), P = r.lPostSamples();
   auto defaultPlacement = [&] {
     if (P > 4 && L.Block != cbTrans) {
       cur.SetLeftCursorSampleNr(RL - 3 * (P / 4));

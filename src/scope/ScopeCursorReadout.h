@@ -49,6 +49,9 @@ class IScopeCursors {
 // cursor marks (-1 hides a mark).
 struct TScopeCursorLink {
   TSettings *Setting = nullptr;
+  // The settings the samples shown are measured with (the held record's
+  // length, rate and ranges); the live ones when not given.
+  std::function<const TSettings &()> Record;
   // Whose cursors: the scope's, or the recorder's (which places defaults at
   // the record's quarters and follows its own cursor type).
   TCursorBlock Block = cbScope;
