@@ -32,6 +32,7 @@
 #include "scope/TraceWindowLook.h"
 #include "scope/ValuesWindow.h"
 #include "shared/AppSet.h"
+#include "scope/ScopeCursorReadout.h"
 #include "shared/Global.h"
 #include "shared/Settings.h"
 #include "texts/TAppStrings.h"
@@ -662,9 +663,10 @@ void TTrans::StoreCursorValues() {
 }
 
 void TTrans::DisplayCursorsChange() {
-  const bool on = main_->Setting->ctTransCursorType() != ctNoCursors;
-  ScrollBar->SetCursorMark(1, on ? Display->Cursors->LeftCursorSampleNr() : -1);
-  ScrollBar->SetCursorMark(2, on ? Display->Cursors->RightCursorSampleNr() : -1);
+  const TSettings &s = *main_->Setting, &r = Shown();
+  const bool on = s.ctTransCursorType() != ctNoCursors;
+  ScrollBar->SetCursorMark(1, on ? ScrollBarSample(Display->Cursors->LeftCursorSampleNr(), s, r) : -1);
+  ScrollBar->SetCursorMark(2, on ? ScrollBarSample(Display->Cursors->RightCursorSampleNr(), s, r) : -1);
   if (destroying_) return;
   StoreCursorValues();
   UpdateCursorValues();

@@ -31,6 +31,7 @@
 #include "scope/TraceWindowLook.h"
 #include "scope/ValuesWindow.h"
 #include "shared/AppSet.h"
+#include "scope/ScopeCursorReadout.h"
 #include "shared/Global.h"
 #include "shared/Settings.h"
 #include "texts/TAppStrings.h"
@@ -338,8 +339,8 @@ void TTrans::UpdateButtons() {
         cur->SetDrawSmallCursors(s.ctTransCursorType() == ctSmallCursors);
         if (isVisible()) cur->SetBackgroundColor(C(main_->asApplicationSetting->clBackGroundColor()));
       }
-      ScrollBar->SetCursorMark(1, on ? cur->LeftCursorSampleNr() : -1);
-      ScrollBar->SetCursorMark(2, on ? cur->RightCursorSampleNr() : -1);
+      ScrollBar->SetCursorMark(1, on ? ScrollBarSample(cur->LeftCursorSampleNr(), s, r) : -1);
+      ScrollBar->SetCursorMark(2, on ? ScrollBarSample(cur->RightCursorSampleNr(), s, r) : -1);
       InterpolationButton->SetDown(main_->asApplicationSetting->itTransInterpolation() != itStep);
       Display->GraphDisplay->SetShowRiseTime(s.bScopeShowRiseTime());
     }

@@ -23,6 +23,12 @@ void SaveCursors(const TScopeCursorLink &L, int channel) {
 
 }  // namespace
 
+int32_t ScrollBarSample(int32_t sample, const TSettings &live, const TSettings &shown) {
+  const int32_t from = shown.lRecordLength(), to = live.lRecordLength();
+  if (sample < 0 || from <= 0 || from == to) return sample;
+  return static_cast<int32_t>(Round(static_cast<Extended>(sample) * to / from));
+}
+
 void UpdateScopeCursorValues(const TScopeCursorLink &L) {
   TVoltmeterValuesWindow &w = *L.Window;
   if (!w.isVisible()) return;
@@ -124,8 +130,8 @@ void SetScopeCursorScales(const TScopeCursorLink &L) {
   cursorChannel = static_cast<uint16_t>(c);
   if (L.SetCursorMark) {
     const bool marks = CursorType(L) != ctNoCursors && s.mMeasureMode() != mXY;
-    L.SetCursorMark(1, marks ? cur.LeftCursorSampleNr() : -1);
-    L.SetCursorMark(2, marks ? cur.RightCursorSampleNr() : -1);
+    L.SetCursorMark(1, marks ? ScrollBarSample(cur.LeftCursorSampleNr(), s, r) : -1);
+    L.SetCursorMark(2, marks ? ScrollBarSample(cur.RightCursorSampleNr(), s, r) : -1);
   }
   cur.EnableOnChange();
 }

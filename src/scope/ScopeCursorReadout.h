@@ -62,6 +62,10 @@ struct TScopeCursorLink {
   std::function<void(int Mark, int32_t SampleNr)> SetCursorMark;
 };
 
+// A sample of the record shown as a place on the scroll bar, which spans the
+// live record length; -1 (no mark) stays.
+int32_t ScrollBarSample(int32_t sample, const TSettings &live, const TSettings &shown);
+
 void UpdateScopeCursorValues(const TScopeCursorLink &L);
 void SetScopeCursorScales(const TScopeCursorLink &L);
 void ApplyScopeCursorTracking(const TScopeCursorLink &L);

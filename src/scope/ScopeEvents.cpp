@@ -11,6 +11,7 @@
 #include "scope/ScopeHostBridge.h"
 #include "scope/ScopeTriggerCodes.h"
 #include "scope/ScopeZoom.h"
+#include "scope/ScopeCursorReadout.h"
 #include "shared/Global.h"
 
 namespace {
@@ -110,8 +111,9 @@ void TScope::CursorsChange(QObject *) {
   TSettings &s = *main_->Setting;
   const TVoltSampleCursors *cur = Display->Cursors;
   if (s.ctScopeCursorType() != ctNoCursors && s.mMeasureMode() != mXY) {
-    SizableScrollBar1->SetCursorMark(1, cur->LeftCursorSampleNr());
-    SizableScrollBar1->SetCursorMark(2, cur->RightCursorSampleNr());
+    const TSettings &r = main_->HeldRecordSetting();
+    SizableScrollBar1->SetCursorMark(1, ScrollBarSample(cur->LeftCursorSampleNr(), s, r));
+    SizableScrollBar1->SetCursorMark(2, ScrollBarSample(cur->RightCursorSampleNr(), s, r));
   } else {
     SizableScrollBar1->SetCursorMark(1, -1);
     SizableScrollBar1->SetCursorMark(2, -1);

@@ -21,6 +21,7 @@
 #include "scope/ScopeValuesLink.h"
 #include "scope/TraceWindowLook.h"
 #include "scope/ValuesWindow.h"
+#include "scope/ScopeCursorReadout.h"
 #include "shared/Global.h"
 
 namespace {
@@ -541,8 +542,9 @@ void TScope::UpdateButtons() {
   PushCursorScale();
   if (cursorsOn && isVisible()) cur->SetBackgroundColor(C(as.clBackGroundColor()));
   if (cursorsOn && !xy) {
-    SizableScrollBar1->SetCursorMark(1, cur->LeftCursorSampleNr());
-    SizableScrollBar1->SetCursorMark(2, cur->RightCursorSampleNr());
+    const TSettings &r = main_->HeldRecordSetting();
+    SizableScrollBar1->SetCursorMark(1, ScrollBarSample(cur->LeftCursorSampleNr(), s, r));
+    SizableScrollBar1->SetCursorMark(2, ScrollBarSample(cur->RightCursorSampleNr(), s, r));
   } else {
     SizableScrollBar1->SetCursorMark(1, -1);
     SizableScrollBar1->SetCursorMark(2, -1);
