@@ -325,7 +325,6 @@ TVoltReadResult TAppFileHost::ReadVoltDataFile(const std::string &datName) {
   for (int i = 1; i <= hw.nRanges; ++i) c.Ranges.push_back(hw.GetSensitivityRange(i));
   c.MaxRecordLength = hw.lMaxRecordLength;
   c.nChannels = hw.nChannels;
-  c.DisplayWord = main_.AppText(30037);
   c.MeasurementWord = [this](uint8_t k) { return main_.MenuText(8353 + 21 * size_t(std::min<int>(k, 10))); };
   c.CalculationWord = [this](uint8_t k) { return main_.MenuText(8584 + 21 * size_t(std::min<int>(k, 17))); };
   const int32_t total = std::max<int32_t>(hw.lMaxRecordLength, 1);

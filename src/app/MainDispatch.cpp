@@ -119,6 +119,39 @@ void TMainWindow::SettingSettingChanged(TSettings *) {
   ReplaceSpectrumValues = true;
 }
 
+namespace {
+// Whether two settings describe the same samples.
+bool SameAcquisition(const TSettings &a, const TSettings &b) {
+  if (a.lRecordLength() != b.lRecordLength() || a.lPostSamples() != b.lPostSamples() ||
+      a.rSampleFrequency() != b.rSampleFrequency() || a.rTransSampleTime() != b.rTransSampleTime())
+    return false;
+  for (int c = 1; c <= 4; ++c)
+    if (a.GetSensitivity(c) != b.GetSensitivity(c) || a.GetDCLevel(c) != b.GetDCLevel(c)) return false;
+  return true;
+}
+}  // namespace
+
+const TSettings &TMainWindow::HeldRecordSetting(bool held) {
+  const TSettings &s = *Setting, &m = *MeasurementSetting;
+  if (!held || SameAcquisition(s, m)) return s;
+  if (!heldRecordSetting_) heldRecordSetting_ = std::make_unique<TSettings>();
+  TSettings &v = *heldRecordSetting_;
+  s.CopyTo(v);
+  // The view stays where the user put it: the setters carry the horizontal
+  // position and the vertical offsets over in proportion to length and range.
+  for (int c = 1; c <= 4; ++c) {
+    v.SetSensitivity(c, m.GetSensitivity(c));
+    v.SetDCLevel(c, m.GetDCLevel(c));
+  }
+  v.SetSampleFrequency(m.rSampleFrequency());
+  v.SetTransSampleTime(m.rTransSampleTime());
+  v.SetRecordLength(m.lRecordLength());
+  v.SetPreTrigKind(m.ptPreTrigKind());
+  v.SetPreTrigValue(m.rPreTrigValue());
+  v.SetPostSamples(m.lPostSamples());
+  return v;
+}
+
 void TMainWindow::HardwareSettingsChanged() {
   TSettings &s = *Setting;
   s.HoldNotification();

@@ -60,6 +60,15 @@ class TMainWindow : public QWidget, public TMenuContents {
   TApplicationSettings *asApplicationSetting = nullptr;
   TSettings *MeasurementSetting = nullptr;
   TSettings *ReferenceSetting = nullptr;
+  // The settings the record on screen is drawn and measured with: the live
+  // ones, but with the record length, trigger position, rates, ranges and
+  // DC levels the record was taken or read with. Switching windows or
+  // choosing the next record's acquisition leaves a held record as it was.
+  // The live settings themselves while they still describe the record, or
+  // while none is held (`held`: a record taken or read is in the buffers
+  // and MeasurementSetting describes it).
+  const TSettings &HeldRecordSetting(bool held);
+  const TSettings &HeldRecordSetting() { return HeldRecordSetting(MeasurementReceived || DataFileLoaded); }
   // The two text records, zero-filled at allocation and before each load.
   uint8_t *AppStrings = nullptr;
   uint8_t *MenuStrings = nullptr;
@@ -322,6 +331,7 @@ class TMainWindow : public QWidget, public TMenuContents {
   void ShowForm(TInstrumentForm *w);
   void HideForm(TInstrumentForm *w);
   bool transientUpdateBusy_ = false;
+  std::unique_ptr<TSettings> heldRecordSetting_;
   bool destroying_ = false;
   bool exitPending_ = false;  // "QUIT.SET" waits for a modal dialog to close
   void RunOutsideActions();

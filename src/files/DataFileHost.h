@@ -34,7 +34,8 @@ struct TOpenedDataSet {
   TResumeAcquisition Resume;
 };
 
-enum TVoltReadResult : uint8_t { vrRead, vrMissing, vrAssumedTime };
+// vrUnrecognised: no column heads found; nothing was read or changed.
+enum TVoltReadResult : uint8_t { vrRead, vrMissing, vrAssumedTime, vrUnrecognised };
 
 class IDataFileHost {
  public:

@@ -12,6 +12,7 @@
 #include "files/DataSetCheck.h"
 #include "files/FileNames.h"
 #include "files/SetSwitch.h"
+#include "files/VoltDataFile.h"
 #include "shared/FileReplace.h"
 #include "shared/RegularFile.h"
 
@@ -62,7 +63,7 @@ class TOpening {
   bool volt_ = false;
   int32_t length_ = 0;
   TDatStaging staging_;
-  std::string missing_;
+  std::string missing_, problem_;
   bool assumedTime_ = false;
   TOpenedDataSet opened_;
 };
@@ -171,8 +172,11 @@ bool TOpening::Prepare() {
   volt_ = gegDesc_.dtActiveDevice == dtVolt;
   if (volt_) {
     // The voltmeter's reader checks the lines; the settings must be of this log's run.
-    if (RegularFile::Check(name_, UINT64_MAX) == RegularFile::rfOk)
+    if (RegularFile::Check(name_, UINT64_MAX) == RegularFile::rfOk) {
       VerifyDataSetCheck(geg_, FileCheckOfFile(name_), name_, ref_);
+      // A log whose values cannot be placed is refused before anything changes.
+      if (!VoltLogHeadsRecognised(name_)) throw EDataFileError(VoltLogHeadsProblem());
+    }
     return true;
   }
 
@@ -286,8 +290,9 @@ void TOpening::Commit() {
   if (volt_) {
     const TVoltReadResult vr = host_.ReadVoltDataFile(name_);
     if (vr == vrMissing) missing_ = name_;
+    if (vr == vrUnrecognised) problem_ = name_ + ": " + VoltLogHeadsProblem();
     assumedTime_ = vr == vrAssumedTime;
-    opened_.Complete = vr != vrMissing;
+    opened_.Complete = vr == vrRead || vr == vrAssumedTime;
   } else {
     for (int c = 1; c <= 4; ++c) {
       const auto k = static_cast<std::size_t>(c - 1);
@@ -337,6 +342,7 @@ void TOpening::Commit() {
 void TOpening::Finish() {
   host_.InfoHide();
   if (!missing_.empty()) host_.ShowMessage(texts_.FileMissing + missing_);
+  if (!problem_.empty()) host_.ShowError(problem_);
   if (assumedTime_) host_.ShowMessage(texts_.AssumedVoltTime);
   if (ctx_.MeasurementSetting) ctx_.Setting->CopyTo(*ctx_.MeasurementSetting);
   host_.DataSetOpened(kind_, opened_);

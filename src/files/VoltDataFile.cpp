@@ -101,12 +101,85 @@ std::array<Extended, 4> ParseVoltLogValues(std::string_view text) {
   return v;
 }
 
+std::optional<std::size_t> VoltLogValueColumn(std::string_view heads) {
+  auto digit = [&](std::size_t i, char lo, char hi) { return i < heads.size() && heads[i] >= lo && heads[i] <= hi; };
+  // " d,ch" after a word, ended by a blank, the tab or the line end. No byte
+  // of it is a trail byte in the double-byte code pages.
+  for (std::size_t i = 1; i + 4 <= heads.size(); ++i) {
+    if (heads[i] != ' ' || heads[i - 1] == ' ' || !digit(i + 1, '1', '3') || heads[i + 2] != ',' ||
+        !digit(i + 3, '1', '4'))
+      continue;
+    if (i + 4 < heads.size() && heads[i + 4] != ' ' && heads[i + 4] != '\t') continue;
+    std::size_t word = i - 1;
+    while (word > 0 && heads[word - 1] != ' ') --word;
+    return word;
+  }
+  return std::nullopt;
+}
+
+namespace {
+
+// The header (lines with a tab) and the data lines up to the longest record.
+struct TVoltLogLines {
+  std::string Heads;  // the last header line
+  std::vector<std::string> Data;
+};
+
+TVoltLogLines ReadLogLines(std::istream &in, int32_t maxLines, const std::function<void(int)> &progress) {
+  TVoltLogLines r;
+  std::string line;
+  bool inHeader = true, whole = true;
+  while (NextLine(in, line, whole)) {
+    if (inHeader && line.find('\t') != std::string::npos) {
+      r.Heads = line;
+      continue;
+    }
+    inHeader = false;
+    if (line.empty() && in.peek() == EOF) break;
+    // The writer ends every line: one without its end was cut short, and its
+    // last number may be cut too.
+    if (!whole) break;
+    if (static_cast<int32_t>(r.Data.size()) >= maxLines) break;
+    r.Data.push_back(line);
+    if (progress) progress(static_cast<int>(r.Data.size()));
+  }
+  return r;
+}
+
+}  // namespace
+
+bool VoltLogHeadsRecognised(const std::string &datName) {
+  if (RegularFile::Check(datName, UINT64_MAX) != RegularFile::rfOk) return false;
+  std::ifstream in(datName, std::ios::binary);
+  std::string line, heads;
+  bool whole = true;
+  while (in && NextLine(in, line, whole) && line.find('\t') != std::string::npos) heads = line;
+  return VoltLogValueColumn(heads).has_value();
+}
+
+std::string VoltLogHeadsProblem() {
+  return "the column heads of this voltmeter log were not recognised (a last header line naming the displays, such "
+         "as \"Display 1,1\"), so its values cannot be read";
+}
+
 TVoltReadResult ReadVoltLog(int kind, const std::string &datName, TVoltLogReadContext &ctx) {
   // Only a regular file is opened: a FIFO in its place would hang the window.
   // Its length needs no cap: reading stops at the longest record.
   if (RegularFile::Check(datName, UINT64_MAX) != RegularFile::rfOk) return vrMissing;
   std::ifstream in(datName, std::ios::binary);
   if (!in || !ctx.Setting || !ctx.ReferenceSetting) return vrMissing;
+  // The lines first: a log whose values cannot be placed changes nothing.
+  const TVoltLogLines lines = ReadLogLines(in, ctx.MaxRecordLength, ctx.Progress);
+  const std::optional<std::size_t> column = VoltLogValueColumn(lines.Heads);
+  if (!column) return vrUnrecognised;
+  std::vector<std::array<Extended, 4>> rows;
+  std::array<Extended, 4> largest{};
+  for (const std::string &line : lines.Data) {
+    const auto v = ParseVoltLogValues(*column < line.size() ? std::string_view(line).substr(*column) : std::string_view());
+    for (int k = 0; k < 4; ++k) largest[k] = std::max(largest[k], std::fabs(v[static_cast<std::size_t>(k)]));
+    rows.push_back(v);
+  }
+
   TSettings &s = *ctx.Setting;
   TSettings &r = *ctx.ReferenceSetting;
   const TCursorBlock block = kind == 3 ? cbTrans : kind == 4 ? cbSpectrum : cbScope;
@@ -143,31 +216,6 @@ TVoltReadResult ReadVoltLog(int kind, const std::string &datName, TVoltLogReadCo
     slot += comment;
   }
 
-  // First pass: the header (lines with a tab), then the values.
-  std::string line;
-  std::size_t column = 0;
-  int headerLines = 0;
-  std::vector<std::array<Extended, 4>> rows;
-  std::array<Extended, 4> largest{};
-  bool inHeader = true, whole = true;
-  while (NextLine(in, line, whole)) {
-    if (inHeader && line.find('\t') != std::string::npos) {
-      ++headerLines;
-      const std::size_t p = line.find(ctx.DisplayWord);
-      column = p == std::string::npos ? 0 : p;
-      continue;
-    }
-    inHeader = false;
-    if (line.empty() && in.peek() == EOF) break;
-    // The writer ends every line: one without its end was cut short, and its
-    // last number may be cut too.
-    if (!whole) break;
-    if (static_cast<int32_t>(rows.size()) >= ctx.MaxRecordLength) break;
-    const auto v = ParseVoltLogValues(column < line.size() ? std::string_view(line).substr(column) : std::string_view());
-    for (int k = 0; k < 4; ++k) largest[k] = std::max(largest[k], std::fabs(v[static_cast<std::size_t>(k)]));
-    rows.push_back(v);
-    if (ctx.Progress) ctx.Progress(static_cast<int>(rows.size()));
-  }
   const int32_t count = static_cast<int32_t>(rows.size());
   s.SetPreTrigValue(0);
   s.SetRecordLength(std::max<int32_t>(count, 1));

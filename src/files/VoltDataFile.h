@@ -7,6 +7,7 @@
 
 #include <array>
 #include <functional>
+#include <optional>
 #include <span>
 #include <string>
 #include <string_view>
@@ -29,6 +30,17 @@ std::vector<TVoltLogColumn> VoltLogColumns(const std::string &gegName, TMeasureM
 // separated by commas when the line holds one, else by runs of blanks, the
 // padding after the last value included. Missing or non-numeric values are 0.
 std::array<Extended, 4> ParseVoltLogValues(std::string_view text);
+// Where the values begin in the data lines: at the first display's name in
+// the column heads (the last header line), a word followed by a blank, the
+// display number, a comma and the channel number ("Display 1,2"). Found by
+// that shape, so a log reads back whichever language wrote it. None when
+// the heads name no display.
+std::optional<std::size_t> VoltLogValueColumn(std::string_view heads);
+// Whether the log's header ends in column heads VoltLogValueColumn finds;
+// false also when the file cannot be read.
+bool VoltLogHeadsRecognised(const std::string &datName);
+// Why a log whose column heads were not recognised is refused.
+std::string VoltLogHeadsProblem();
 
 struct TVoltLogReadContext {
   TSettings *Setting = nullptr;           // the live settings, loaded from the GEG
@@ -38,7 +50,6 @@ struct TVoltLogReadContext {
   std::vector<Extended> Ranges;  // the driver's input ranges, ascending by index 1..n
   int32_t MaxRecordLength = 65520;
   int nChannels = 2;
-  std::string DisplayWord = "Display";  // head of the first value column
   // Words of a measurement kind and of a displayed value (comment lines).
   std::function<std::string(uint8_t)> MeasurementWord, CalculationWord;
   std::function<void(int)> Progress;

@@ -32,6 +32,7 @@
 #include "scope/TraceWindowLook.h"
 #include "scope/ValuesWindow.h"
 #include "shared/AppSet.h"
+#include "scope/ScopeCursorReadout.h"
 #include "shared/Global.h"
 #include "shared/Settings.h"
 #include "texts/TAppStrings.h"
@@ -293,6 +294,7 @@ void TTrans::FormCreate() {
   parts.TrackingChange = [this](QObject *) { CursorTrackingChange(); };
   parts.Close = [this](QObject *) { ValuesWindowClose(); };
   parts.KeyDown = [this](uint16_t k, uint8_t shift) { FormKeyDown(k, shift); };
+  parts.Record = [this]() -> const TSettings & { return Shown(); };
   valuesLink_ = std::make_unique<TScopeValuesLink>(*main_, parts);
   valuesLink_->Window()->SetXYMode(false);
   Display->OnCursorsChange = [this](QObject *) { DisplayCursorsChange(); };
@@ -503,6 +505,7 @@ void TTrans::StartButtonClick() {
   }
   StartButton->SetDown(true);
   FinishPending = true;
+  ReleaseHeldRecord();
   // Every channel the driver reports is cleared, three included.
   for (int c = 1; c <= hw.nChannels && c <= 4; ++c)
     if (uint16_t *b = hw.pSamples[size_t(c)]) std::fill(b, b + hw.lMaxRecordLength + 1, uint16_t(0x8000));
@@ -597,6 +600,7 @@ void TTrans::ResetView() {
     s.SetHorOffset(0);
     s.ReleaseNotification();
     s.CopyTo(*main_->MeasurementSetting);
+    recordHeld_ = true;
     ExtraSamples = 0;
     DrawChannels();
     DrawReferences();
@@ -605,6 +609,14 @@ void TTrans::ResetView() {
   }
   UpdateCursorValues();
   SizeConstraints();
+}
+
+const TSettings &TTrans::Shown() const { return main_->HeldRecordSetting(recordHeld_ && !main_->TransRecording); }
+
+void TTrans::ReleaseHeldRecord() {
+  const bool differed = &Shown() != main_->Setting;
+  recordHeld_ = false;
+  if (differed) UpdateFromSettings();
 }
 
 void TTrans::SizeConstraints() {
@@ -651,9 +663,10 @@ void TTrans::StoreCursorValues() {
 }
 
 void TTrans::DisplayCursorsChange() {
-  const bool on = main_->Setting->ctTransCursorType() != ctNoCursors;
-  ScrollBar->SetCursorMark(1, on ? Display->Cursors->LeftCursorSampleNr() : -1);
-  ScrollBar->SetCursorMark(2, on ? Display->Cursors->RightCursorSampleNr() : -1);
+  const TSettings &s = *main_->Setting, &r = Shown();
+  const bool on = s.ctTransCursorType() != ctNoCursors;
+  ScrollBar->SetCursorMark(1, on ? ScrollBarSample(Display->Cursors->LeftCursorSampleNr(), s, r) : -1);
+  ScrollBar->SetCursorMark(2, on ? ScrollBarSample(Display->Cursors->RightCursorSampleNr(), s, r) : -1);
   if (destroying_) return;
   StoreCursorValues();
   UpdateCursorValues();

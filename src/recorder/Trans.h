@@ -185,6 +185,11 @@ class TTrans : public QWidget, public ITransWindow, public ITransKeyHost {
   // The plot's shown flags of traces 1..9 before a drawing.
   void RepaintIfTraceHidden(const std::array<bool, 10> &before);
   TTransDrawInput DrawInput(bool references) const;
+  // The settings the record on screen is drawn and measured with: those of
+  // a finished recording or a file read, whatever is chosen for the next.
+  const TSettings &Shown() const;
+  // The buffers no longer hold that record (erased, or a recording starts).
+  void ReleaseHeldRecord();
   void EnableRecordingControls(bool on);
   // Smallest size from the layout, largest the screens' area.
   void SizeConstraints();
@@ -192,6 +197,7 @@ class TTrans : public QWidget, public ITransWindow, public ITransKeyHost {
   bool Exiting() const;
 
   TMainWindow *main_;
+  bool recordHeld_ = false;
   std::unique_ptr<TScopeGraphPlot> plot_;
   std::unique_ptr<TTransMenuLink> menuLink_;
   std::unique_ptr<TScopeValuesLink> valuesLink_;

@@ -31,6 +31,7 @@
 #include "scope/TraceWindowLook.h"
 #include "scope/ValuesWindow.h"
 #include "shared/AppSet.h"
+#include "scope/ScopeCursorReadout.h"
 #include "shared/Global.h"
 #include "shared/Settings.h"
 #include "texts/TAppStrings.h"
@@ -50,14 +51,14 @@ QString HashNumber(const std::string &text, int n) { return LangText::Decode(Rep
 // ---- drawing
 
 void TTrans::TraceConstants(int ch) {
-  const TSettings &s = *main_->Setting;
+  const TSettings &s = Shown();
   Drawer.Traces[size_t(ch)] = TransTraceConstants(Display->GraphDisplay->height() - 2, s.GetGain(ch),
                                                   s.GetInvert(ch) == itInvertOn, s.GetOffset(ch),
                                                   s.GetSensitivity(ch));
 }
 
 TTransDrawInput TTrans::DrawInput(bool references) const {
-  const TSettings &s = *main_->Setting;
+  const TSettings &s = Shown();
   const TKV520 &hw = *main_->Hardware;
   TTransDrawInput in;
   in.RecordLength = s.lRecordLength();
@@ -95,7 +96,7 @@ void TTrans::DrawChannels() {
 
 void TTrans::DrawReferences() {
   if (!plot_) return;
-  const TSettings &s = *main_->Setting;
+  const TSettings &s = Shown();
   const TSettings &ref = *main_->ReferenceSetting;
   const int H = Display->GraphDisplay->height() - 2;
   for (int r = 1; r <= 4; ++r) {
@@ -169,6 +170,9 @@ void TTrans::FillHints() {
 void TTrans::UpdateFromSettings() {
   if (!Display) return;
   const TSettings &s = *main_->Setting;
+  // Axes and comment labels show the record drawn; the zoom box and the
+  // scroll bar work on the live view, which that record follows.
+  const TSettings &r = Shown();
   const TKV520 &hw = *main_->Hardware;
   for (int c = 1; c <= 4; ++c) {
     TVerticalAxis *a = Display->VerticalAxes[size_t(c)];
@@ -176,17 +180,17 @@ void TTrans::UpdateFromSettings() {
     pushingAxes_ = true;
     a->DisableOnChange();
     if (c <= hw.nChannels) a->SetNrSignificantFigures(hw.GetNrSignificantFigures(c));
-    PushChannelScale(a, s, c);
+    PushChannelScale(a, r, c);
     a->EnableOnChange();
     pushingAxes_ = false;
   }
   THorizontalAxis *h = Display->HorizontalAxis;
+  h->SetSampleFrequency(r.rTransSampleTime() > 0 ? 1 / r.rTransSampleTime() : 1);
+  h->SetHorOffset(r.lHorOffset());
+  h->SetHorGain(r.rHorGain());
+  h->SetRecordLength(r.lRecordLength());
+  h->SetPostSamples(r.lPostSamples());
   const Extended fs = s.rTransSampleTime() > 0 ? 1 / s.rTransSampleTime() : 1;
-  h->SetSampleFrequency(fs);
-  h->SetHorOffset(s.lHorOffset());
-  h->SetHorGain(s.rHorGain());
-  h->SetRecordLength(s.lRecordLength());
-  h->SetPostSamples(s.lPostSamples());
   h->SetLabelFormat(s.afTransTimebase());
   h->DateTimeFormatIndex = main_->asApplicationSetting->wDateTimeFormatIndex();
   TZoomBox *zoom = Display->ZoomBox;
@@ -239,9 +243,9 @@ void TTrans::UpdateFromSettings() {
   RedrawPending = true;
   TCommentMemoComponent *m = Display->MemoComponent;
   m->SetSensitivity(80.0L);
-  m->SetTotalSamples(s.lRecordLength());
-  m->SetHorizontalOffset(s.lHorOffset());
-  m->SetHorizontalGain(s.rHorGain());
+  m->SetTotalSamples(r.lRecordLength());
+  m->SetHorizontalOffset(r.lHorOffset());
+  m->SetHorizontalGain(r.rHorGain());
   Display->MemoPaintBox->update();
 }
 
@@ -322,20 +326,21 @@ void TTrans::UpdateButtons() {
     if (!destroying_) {
       TVoltSampleCursors *cur = Display->Cursors;
       cur->SetVisible(s.ctTransCursorType() != ctNoCursors);
-      cur->SetGainFactorHor(s.rHorGain());
-      cur->SetSamplesOffsetHor(s.lHorOffset());
-      cur->SetSamplesTotalHor(s.lRecordLength());
+      const TSettings &r = Shown();
+      cur->SetGainFactorHor(r.rHorGain());
+      cur->SetSamplesOffsetHor(r.lHorOffset());
+      cur->SetSamplesTotalHor(r.lRecordLength());
       const int c = TransValuesWindow()->ActiveChannel;
-      cur->SetGainFactorVert(s.GetInvert(c) == itInvertOn ? -s.GetGain(c) : s.GetGain(c));
-      cur->SetVoltOffsetVert(s.GetOffset(c));
-      cur->SetSensitivity(s.GetSensitivity(c));
+      cur->SetGainFactorVert(r.GetInvert(c) == itInvertOn ? -r.GetGain(c) : r.GetGain(c));
+      cur->SetVoltOffsetVert(r.GetOffset(c));
+      cur->SetSensitivity(r.GetSensitivity(c));
       const bool on = s.ctTransCursorType() != ctNoCursors;
       if (on) {
         cur->SetDrawSmallCursors(s.ctTransCursorType() == ctSmallCursors);
         if (isVisible()) cur->SetBackgroundColor(C(main_->asApplicationSetting->clBackGroundColor()));
       }
-      ScrollBar->SetCursorMark(1, on ? cur->LeftCursorSampleNr() : -1);
-      ScrollBar->SetCursorMark(2, on ? cur->RightCursorSampleNr() : -1);
+      ScrollBar->SetCursorMark(1, on ? ScrollBarSample(cur->LeftCursorSampleNr(), s, r) : -1);
+      ScrollBar->SetCursorMark(2, on ? ScrollBarSample(cur->RightCursorSampleNr(), s, r) : -1);
       InterpolationButton->SetDown(main_->asApplicationSetting->itTransInterpolation() != itStep);
       Display->GraphDisplay->SetShowRiseTime(s.bScopeShowRiseTime());
     }
@@ -603,6 +608,7 @@ void TTrans::PrintButtonClick() { main_->PrintHardcopy(3); }
 
 void TTrans::EraseButtonClick() {
   TKV520 &hw = *main_->Hardware;
+  ReleaseHeldRecord();
   for (int c = 1; c <= std::min<int>(hw.nChannels, 4); ++c)
     if (uint16_t *b = hw.pSamples[size_t(c)]) std::fill(b, b + hw.lMaxRecordLength + 1, uint16_t(0x8000));
   Display->HorizontalAxis->SetLabelFormat(afSampleTime);
@@ -665,8 +671,11 @@ void TTrans::DisplayVertAxisChange(QObject *sender) {
     if (sender == Display->VerticalAxes[size_t(c)]) ch = c;
   TVerticalAxis *a = Display->VerticalAxes[size_t(ch)];
   TSettings &s = *main_->Setting;
+  // The axis shows the held record's range; the live offset is kept on the
+  // live range, in the same proportion.
+  const Extended from = Shown().GetSensitivity(ch), to = s.GetSensitivity(ch);
   s.HoldNotification();
-  s.SetOffset(ch, a->rOffset());
+  s.SetOffset(ch, from != 0 && from != to ? a->rOffset() * to / from : a->rOffset());
   s.SetGain(ch, a->rGain());
   s.ReleaseNotification();
 }

@@ -662,8 +662,10 @@ void TScope::UpdateDisplay() {
   // setup presses) is dropped: the running one draws the same record.
   if (inUpdateDisplay_) return;
   inUpdateDisplay_ = true;
+  PushRecordScales();
   // A new record is being handed out exactly while the main window
   // dispatches one; every other call redraws the record on screen.
-  updater_.Run(State, *main_->Setting, *main_->ReferenceSetting, *host_, main_->InMeasurementReady);
+  updater_.Run(State, *main_->Setting, main_->HeldRecordSetting(), *main_->ReferenceSetting, *host_,
+               main_->InMeasurementReady);
   inUpdateDisplay_ = false;
 }

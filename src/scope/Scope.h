@@ -10,6 +10,7 @@
 #include <array>
 #include <functional>
 #include <memory>
+#include <optional>
 #include <string>
 
 #include "app/InstrumentWindows.h"
@@ -298,6 +299,19 @@ class TScope : public QWidget, public IScopeWindow {
   void PushChannelToAxis(int ch);
   void PushTriggerSymbol(int ch);
   void PushCursors();
+  void PushMemoScale();
+  void PushCursorScale();
+  void PushRecordScales();
+  // What the axes, cursors and comment labels were last given of the record
+  // by PushRecordScales; none after a settings change pushed its own.
+  struct TRecordScales {
+    bool XY = false;
+    int32_t RecordLength = 0, PostSamples = 0, HorOffset = 0;
+    Extended SampleFrequency = 0, HorGain = 0;
+    std::array<Extended, 5> Sensitivity{}, DCLevel{}, Offset{};
+    bool operator==(const TRecordScales &) const = default;
+  };
+  std::optional<TRecordScales> recordScales_;
   void ApplyLayout(const TScopeLayout &l, const TScopeLayoutInput &in);
   TScopeLayoutInput LayoutInput() const;
   TDisplayGeometry DisplayGeometry() const;

@@ -7,6 +7,8 @@ namespace {
 
 TCursorSetting &Block(const TScopeCursorLink &L, int channel) { return L.Setting->CursorBlocks[L.Block][channel]; }
 
+const TSettings &Record(const TScopeCursorLink &L) { return L.Record ? L.Record() : *L.Setting; }
+
 TCursor2Type CursorType(const TScopeCursorLink &L) {
   return L.Block == cbTrans ? L.Setting->ctTransCursorType() : L.Setting->ctScopeCursorType();
 }
@@ -20,6 +22,12 @@ void SaveCursors(const TScopeCursorLink &L, int channel) {
 }
 
 }  // namespace
+
+int32_t ScrollBarSample(int32_t sample, const TSettings &live, const TSettings &shown) {
+  const int32_t from = shown.lRecordLength(), to = live.lRecordLength();
+  if (sample < 0 || from <= 0 || from == to) return sample;
+  return static_cast<int32_t>(Round(static_cast<Extended>(sample) * to / from));
+}
 
 void UpdateScopeCursorValues(const TScopeCursorLink &L) {
   TVoltmeterValuesWindow &w = *L.Window;
@@ -45,6 +53,13 @@ void UpdateScopeCursorValues(const TScopeCursorLink &L) {
         w.YUpperDivisions = Y(vR);
         w.YLowerDivisions = Y(vL);
       }
+    }
+    if (L.Record) {
+      // The time readouts count samples at the rate of the record measured.
+      const TSettings &r = L.Record();
+      w.SampleFrequency = L.Block != cbTrans           ? r.rSampleFrequency()
+                          : r.rTransSampleTime() != 0 ? 1 / r.rTransSampleTime()
+                                                      : 0;
     }
     w.LeftSampleNr = c.LeftCursorSampleNr();
     w.RightSampleNr = c.RightCursorSampleNr();
@@ -75,15 +90,16 @@ void SetScopeCursorScales(const TScopeCursorLink &L) {
     return;
   }
   if (cursorChannel != c) SaveCursors(L, cursorChannel);
-  cur.SetGainFactorHor(s.rHorGain());
-  cur.SetSamplesOffsetHor(s.lHorOffset());
-  cur.SetSamplesTotalHor(s.lRecordLength());
-  cur.SetGainFactorVert(s.GetInvert(c) == itInvertOn ? -s.GetGain(c) : s.GetGain(c));
-  cur.SetVoltOffsetVert(s.GetOffset(c));
-  cur.SetSensitivity(s.GetSensitivity(c));
+  const TSettings &r = Record(L);
+  cur.SetGainFactorHor(r.rHorGain());
+  cur.SetSamplesOffsetHor(r.lHorOffset());
+  cur.SetSamplesTotalHor(r.lRecordLength());
+  cur.SetGainFactorVert(r.GetInvert(c) == itInvertOn ? -r.GetGain(c) : r.GetGain(c));
+  cur.SetVoltOffsetVert(r.GetOffset(c));
+  cur.SetSensitivity(r.GetSensitivity(c));
 
   const Extended limit = 1.5L * L.LargestRange;
-  const int32_t RL = s.lRecordLength(), P = s.lPostSamples();
+  const int32_t RL = r.lRecordLength(), P = r.lPostSamples();
   auto defaultPlacement = [&] {
     if (P > 4 && L.Block != cbTrans) {
       cur.SetLeftCursorSampleNr(RL - 3 * (P / 4));
@@ -114,8 +130,8 @@ void SetScopeCursorScales(const TScopeCursorLink &L) {
   cursorChannel = static_cast<uint16_t>(c);
   if (L.SetCursorMark) {
     const bool marks = CursorType(L) != ctNoCursors && s.mMeasureMode() != mXY;
-    L.SetCursorMark(1, marks ? cur.LeftCursorSampleNr() : -1);
-    L.SetCursorMark(2, marks ? cur.RightCursorSampleNr() : -1);
+    L.SetCursorMark(1, marks ? ScrollBarSample(cur.LeftCursorSampleNr(), s, r) : -1);
+    L.SetCursorMark(2, marks ? ScrollBarSample(cur.RightCursorSampleNr(), s, r) : -1);
   }
   cur.EnableOnChange();
 }

@@ -49,6 +49,9 @@ class IScopeCursors {
 // cursor marks (-1 hides a mark).
 struct TScopeCursorLink {
   TSettings *Setting = nullptr;
+  // The settings the samples shown are measured with (the held record's
+  // length, rate and ranges); the live ones when not given.
+  std::function<const TSettings &()> Record;
   // Whose cursors: the scope's, or the recorder's (which places defaults at
   // the record's quarters and follows its own cursor type).
   TCursorBlock Block = cbScope;
@@ -58,6 +61,10 @@ struct TScopeCursorLink {
   Extended LargestRange = 80;
   std::function<void(int Mark, int32_t SampleNr)> SetCursorMark;
 };
+
+// A sample of the record shown as a place on the scroll bar, which spans the
+// live record length; -1 (no mark) stays.
+int32_t ScrollBarSample(int32_t sample, const TSettings &live, const TSettings &shown);
 
 void UpdateScopeCursorValues(const TScopeCursorLink &L);
 void SetScopeCursorScales(const TScopeCursorLink &L);

@@ -128,8 +128,8 @@ void TScopeDisplayUpdate::ComputeXYReferencePoints(const TSettings &s, const TSe
                            plot.Points(5), plot.Points(6));
 }
 
-void TScopeDisplayUpdate::Run(TScopeState &st, TSettings &s, const TSettings &ref, IScopeHost &host,
-                              bool newRecord) {
+void TScopeDisplayUpdate::Run(TScopeState &st, TSettings &s, const TSettings &rec, const TSettings &ref,
+                              IScopeHost &host, bool newRecord) {
   // The auto setup takes one step per record: a redraw of the held record
   // (resize, keys, activation, no instrument) must not step it again.
   const bool autoStep = newRecord && st.bAutoSetupActive;
@@ -170,8 +170,8 @@ void TScopeDisplayUpdate::Run(TScopeState &st, TSettings &s, const TSettings &re
                            host.AppText(kTextOf) + IntToStr(target));
   }
 
-  // 6. Automatic trigger level and hysteresis.
-  AutoTriggerValues(s, host);
+  // 6. Automatic trigger level and hysteresis, from the codes on the record's ranges.
+  AutoTriggerValues(rec, host);
 
   // 7. Envelope.
   bool accumulate = false;
@@ -199,29 +199,29 @@ void TScopeDisplayUpdate::Run(TScopeState &st, TSettings &s, const TSettings &re
       st.bTraceColorsPending = false;
     }
     for (int ch = 1; ch <= 4; ++ch)
-      if (s.TraceActive[ch]) ComputeChannelScale(ch, xy, s, *plot);
+      if (s.TraceActive[ch]) ComputeChannelScale(ch, xy, rec, *plot);
 
     TScopeView view;
     view.Width = plot->Width();
     view.Height = plot->Height();
-    view.RecordLength = s.lRecordLength();
-    view.HorGain = s.rHorGain();
-    view.HorOffset = s.lHorOffset();
+    view.RecordLength = rec.lRecordLength();
+    view.HorGain = rec.rHorGain();
+    view.HorOffset = rec.lHorOffset();
     view.MaxRecordLength = host.lMaxRecordLength();
     view.Interpolation = host.itScopeInterpolation();
 
     if (xy) {
-      const int32_t count = XYPointCount(s);
+      const int32_t count = XYPointCount(rec);
       plot->SetXYPointCount(count);
       if (count >= 2 && nch >= 2)
         TScopeTraceMapper::MapXY(host.Samples(1), host.Samples(2), scales_[1], scales_[2], count,
-                                 s.lHorOffset(), plot->Points(1), plot->Points(2));
+                                 rec.lHorOffset(), plot->Points(1), plot->Points(2));
       if ((host.RefPresent(1) || host.RefPresent(2)) && host.RefData(1) && host.RefData(2))
-        ComputeXYReferencePoints(s, ref, host, *plot);
+        ComputeXYReferencePoints(rec, ref, host, *plot);
     } else if (mapper_.Prepare(view)) {
-      MapYt(s, host, *plot, accumulate);
+      MapYt(rec, host, *plot, accumulate);
       for (int r = 1; r <= 4; ++r)
-        if (host.RefPresent(r) && s.TraceActive[4 + r]) ComputeReferencePoints(4 + r, s, ref, host, *plot);
+        if (host.RefPresent(r) && s.TraceActive[4 + r]) ComputeReferencePoints(4 + r, rec, ref, host, *plot);
     }
 
     // 13. Drawing.

@@ -14,11 +14,16 @@
 
 class TScopeDisplayUpdate {
  public:
-  // One update. `setting` is the live settings, `referenceSetting` the
-  // scaling in force when the references were stored; `newRecord` is false
-  // for a redraw of the record already shown.
-  void Run(TScopeState &state, TSettings &setting, const TSettings &referenceSetting,
+  // One update. `setting` is the live settings, `record` those the samples
+  // are drawn with (the live ones with the held record's length, rates and
+  // ranges), `referenceSetting` the scaling in force when the references
+  // were stored; `newRecord` is false for a redraw of the record already shown.
+  void Run(TScopeState &state, TSettings &setting, const TSettings &record, const TSettings &referenceSetting,
            IScopeHost &host, bool newRecord = true);
+  void Run(TScopeState &state, TSettings &setting, const TSettings &referenceSetting, IScopeHost &host,
+           bool newRecord = true) {
+    Run(state, setting, setting, referenceSetting, host, newRecord);
+  }
 
   // The scale of trace 1..4 computed by the last update (tests, cursors).
   const TTraceScale &ChannelScaleOf(int ch) const { return scales_[ch]; }

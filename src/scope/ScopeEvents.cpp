@@ -11,6 +11,7 @@
 #include "scope/ScopeHostBridge.h"
 #include "scope/ScopeTriggerCodes.h"
 #include "scope/ScopeZoom.h"
+#include "scope/ScopeCursorReadout.h"
 #include "shared/Global.h"
 
 namespace {
@@ -91,16 +92,18 @@ void TScope::DisplayVertAxisChange(QObject *Sender) {
   int channel = 1;
   for (int c = 2; c <= 4; ++c)
     if (Sender == Display->VerticalAxes[size_t(c)]) channel = c;
+  // Channel 1 is the X input in XY mode: its scale is the horizontal axis's.
+  const bool x = s.mMeasureMode() == mXY && channel == 1;
+  const Extended offset = x ? Display->HorizontalAxis->rOffset() : Display->VerticalAxes[size_t(channel)]->rOffset();
+  const Extended gain = x ? Display->HorizontalAxis->rGain() : Display->VerticalAxes[size_t(channel)]->rGain();
+  // The axis shows the held record's range; the live offset is kept on the
+  // live range, in the same proportion.
+  const TSettings &shown = main_->HeldRecordSetting();
+  if (offset == shown.GetOffset(channel) && gain == shown.GetGain(channel)) return;
+  const Extended from = shown.GetSensitivity(channel), to = s.GetSensitivity(channel);
   s.HoldNotification();
-  if (s.mMeasureMode() == mXY && channel == 1) {
-    // Channel 1 is the X input: its scale is the horizontal axis's.
-    s.SetOffset(1, Display->HorizontalAxis->rOffset());
-    s.SetGain(1, Display->HorizontalAxis->rGain());
-  } else {
-    const TVerticalAxis *a = Display->VerticalAxes[size_t(channel)];
-    s.SetOffset(channel, a->rOffset());
-    s.SetGain(channel, a->rGain());
-  }
+  s.SetOffset(channel, from != 0 && from != to ? offset * to / from : offset);
+  s.SetGain(channel, gain);
   s.ReleaseNotification();
 }
 
@@ -108,8 +111,9 @@ void TScope::CursorsChange(QObject *) {
   TSettings &s = *main_->Setting;
   const TVoltSampleCursors *cur = Display->Cursors;
   if (s.ctScopeCursorType() != ctNoCursors && s.mMeasureMode() != mXY) {
-    SizableScrollBar1->SetCursorMark(1, cur->LeftCursorSampleNr());
-    SizableScrollBar1->SetCursorMark(2, cur->RightCursorSampleNr());
+    const TSettings &r = main_->HeldRecordSetting();
+    SizableScrollBar1->SetCursorMark(1, ScrollBarSample(cur->LeftCursorSampleNr(), s, r));
+    SizableScrollBar1->SetCursorMark(2, ScrollBarSample(cur->RightCursorSampleNr(), s, r));
   } else {
     SizableScrollBar1->SetCursorMark(1, -1);
     SizableScrollBar1->SetCursorMark(2, -1);

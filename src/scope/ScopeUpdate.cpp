@@ -21,6 +21,7 @@
 #include "scope/ScopeValuesLink.h"
 #include "scope/TraceWindowLook.h"
 #include "scope/ValuesWindow.h"
+#include "scope/ScopeCursorReadout.h"
 #include "shared/Global.h"
 
 namespace {
@@ -46,7 +47,7 @@ QString LabelStyle(TColor text, TColor back) {
 }  // namespace
 
 void TScope::PushTimeScaleToHorAxis() {
-  const TSettings &s = *main_->Setting;
+  const TSettings &s = main_->HeldRecordSetting();
   THorizontalAxis *h = Display->HorizontalAxis;
   h->SetSampleFrequency(s.rSampleFrequency());
   h->SetHorOffset(s.lHorOffset());
@@ -56,7 +57,7 @@ void TScope::PushTimeScaleToHorAxis() {
 }
 
 void TScope::PushChannelScaleToHorAxis() {
-  const TSettings &s = *main_->Setting;
+  const TSettings &s = main_->HeldRecordSetting();
   THorizontalAxis *h = Display->HorizontalAxis;
   h->SetNrSignificantFigures(main_->Hardware->GetNrSignificantFigures(1));
   h->SetSensitivity(s.GetSensitivity(1));
@@ -69,10 +70,71 @@ void TScope::PushChannelScaleToHorAxis() {
 }
 
 void TScope::PushChannelToAxis(int c) {
-  const TSettings &s = *main_->Setting;
+  const TSettings &s = main_->HeldRecordSetting();
   TVerticalAxis *a = Display->VerticalAxes[size_t(c)];
   if (c <= main_->Hardware->nChannels) a->SetNrSignificantFigures(main_->Hardware->GetNrSignificantFigures(c));
   PushChannelScale(a, s, c);
+}
+
+// Comment labels sit on samples of the record shown.
+void TScope::PushMemoScale() {
+  const TSettings &r = main_->HeldRecordSetting();
+  TCommentMemoComponent *m = Display->MemoComponent;
+  m->SetSensitivity(80);
+  m->SetTotalSamples(r.lRecordLength());
+  m->SetHorizontalOffset(r.lHorOffset());
+  m->SetHorizontalGain(r.rHorGain());
+  Display->MemoPaintBox->update();
+}
+
+// The measurement cursors in samples (Yt) and volts of the record shown.
+void TScope::PushCursorScale() {
+  const TSettings &r = main_->HeldRecordSetting();
+  TVoltSampleCursors *cur = Display->Cursors;
+  if (r.mMeasureMode() != mXY) {
+    cur->SetGainFactorHor(r.rHorGain());
+    cur->SetSamplesOffsetHor(r.lHorOffset());
+    cur->SetSamplesTotalHor(r.lRecordLength());
+  }
+  const int vc = std::clamp<int>(State.nCursorChannel, 1, 4);
+  cur->SetGainFactorVert(r.GetInvert(vc) == itInvertOn ? -r.GetGain(vc) : r.GetGain(vc));
+  cur->SetVoltOffsetVert(r.GetOffset(vc));
+  cur->SetSensitivity(r.GetSensitivity(vc));
+}
+
+// A new record, a file read or the next record's settings change what the
+// held record is drawn with without a change the axes were told of: they,
+// the cursors and the comment labels follow the record drawn.
+void TScope::PushRecordScales() {
+  const TSettings &r = main_->HeldRecordSetting();
+  TRecordScales now;
+  now.XY = r.mMeasureMode() == mXY;
+  now.RecordLength = r.lRecordLength();
+  now.PostSamples = r.lPostSamples();
+  now.HorOffset = r.lHorOffset();
+  now.SampleFrequency = r.rSampleFrequency();
+  now.HorGain = r.rHorGain();
+  for (int c = 1; c <= 4; ++c) {
+    now.Sensitivity[size_t(c)] = r.GetSensitivity(c);
+    now.DCLevel[size_t(c)] = r.GetDCLevel(c);
+    now.Offset[size_t(c)] = r.GetOffset(c);
+  }
+  if (recordScales_ == now) return;
+  recordScales_ = now;
+  THorizontalAxis *hor = Display->HorizontalAxis;
+  hor->DisableOnChange();
+  if (now.XY) PushChannelScaleToHorAxis();
+  else PushTimeScaleToHorAxis();
+  hor->EnableOnChange();
+  for (int c = 1; c <= std::min<int>(main_->Hardware->nChannels, 4); ++c) {
+    if (c == 1 && now.XY) continue;
+    TVerticalAxis *a = Display->VerticalAxes[size_t(c)];
+    a->DisableOnChange();
+    PushChannelToAxis(c);
+    a->EnableOnChange();
+  }
+  if (!now.XY) PushMemoScale();
+  PushCursorScale();
 }
 
 void TScope::PushTriggerSymbol(int c) {
@@ -117,6 +179,7 @@ void TScope::PushCursors() {
 
 void TScope::UpdateFromSettings() {
   if (destroying_) return;
+  recordScales_.reset();
   TSettings &s = *main_->Setting;
   const TKV520 &hw = *main_->Hardware;
   const bool xy = s.mMeasureMode() == mXY;
@@ -274,14 +337,7 @@ void TScope::UpdateFromSettings() {
   }
 
   State.bAdjustRedraw = true;
-  if (s.ChangedAreas[5] && !xy) {
-    TCommentMemoComponent *m = Display->MemoComponent;
-    m->SetSensitivity(80);
-    m->SetTotalSamples(s.lRecordLength());
-    m->SetHorizontalOffset(s.lHorOffset());
-    m->SetHorizontalGain(s.rHorGain());
-    Display->MemoPaintBox->update();
-  }
+  if (s.ChangedAreas[5] && !xy) PushMemoScale();
   if (switched) ArrangeButtonBar();
 }
 
@@ -482,19 +538,13 @@ void TScope::UpdateButtons() {
     cur->SetGainFactorHor(1);
     cur->SetSamplesOffsetHor(0);
     cur->SetSamplesTotalHor(cur->width() - 2);
-  } else {
-    cur->SetGainFactorHor(s.rHorGain());
-    cur->SetSamplesOffsetHor(s.lHorOffset());
-    cur->SetSamplesTotalHor(s.lRecordLength());
   }
-  const int vc = std::clamp<int>(State.nCursorChannel, 1, 4);
-  cur->SetGainFactorVert(s.GetInvert(vc) == itInvertOn ? -s.GetGain(vc) : s.GetGain(vc));
-  cur->SetVoltOffsetVert(s.GetOffset(vc));
-  cur->SetSensitivity(s.GetSensitivity(vc));
+  PushCursorScale();
   if (cursorsOn && isVisible()) cur->SetBackgroundColor(C(as.clBackGroundColor()));
   if (cursorsOn && !xy) {
-    SizableScrollBar1->SetCursorMark(1, cur->LeftCursorSampleNr());
-    SizableScrollBar1->SetCursorMark(2, cur->RightCursorSampleNr());
+    const TSettings &r = main_->HeldRecordSetting();
+    SizableScrollBar1->SetCursorMark(1, ScrollBarSample(cur->LeftCursorSampleNr(), s, r));
+    SizableScrollBar1->SetCursorMark(2, ScrollBarSample(cur->RightCursorSampleNr(), s, r));
   } else {
     SizableScrollBar1->SetCursorMark(1, -1);
     SizableScrollBar1->SetCursorMark(2, -1);

@@ -24,8 +24,9 @@ class TScopeValuesLink::TTexts : public IScopeTexts {
 
 class TScopeValuesLink::THost : public IValuesWindowHost {
  public:
-  THost(TMainWindow &m, const IScopeTexts &t) : m_(m), t_(t) {}
-  TSettings &Setting() override { return *m_.Setting; }
+  THost(TMainWindow &m, const IScopeTexts &t, std::function<const TSettings &()> record)
+      : m_(m), t_(t), record_(std::move(record)) {}
+  const TSettings &Setting() override { return record_ ? record_() : *m_.Setting; }
   const IScopeTexts &Texts() const override { return t_; }
   uint16_t DateTimeFormatIndex() const override { return m_.asApplicationSetting->wDateTimeFormatIndex(); }
   int nChannels() const override { return m_.Hardware->nChannels; }
@@ -70,6 +71,7 @@ class TScopeValuesLink::THost : public IValuesWindowHost {
   }
   TMainWindow &m_;
   const IScopeTexts &t_;
+  std::function<const TSettings &()> record_;
 };
 
 class TScopeValuesLink::TCursors : public IScopeCursors {
@@ -122,6 +124,7 @@ TValuesWindowParts ScopeParts(TScope &scope, TMainWindow &main) {
   p.TrackingChange = [sc](QObject *s) { sc->CursorTrackingChange(s); };
   p.Close = [sc](QObject *s) { sc->ValuesWindowClose(s); };
   p.KeyDown = [sc](uint16_t k, uint8_t shift) { sc->FormKeyDown(k, shift); };
+  p.Record = [m = &main]() -> const TSettings & { return m->HeldRecordSetting(); };
   return p;
 }
 
@@ -132,7 +135,7 @@ TScopeValuesLink::TScopeValuesLink(TScope &scope, TMainWindow &main)
 
 TScopeValuesLink::TScopeValuesLink(TMainWindow &main, const TValuesWindowParts &parts)
     : texts_(std::make_unique<TTexts>(main)),
-      host_(std::make_unique<THost>(main, *texts_)),
+      host_(std::make_unique<THost>(main, *texts_, parts.Record)),
       cursors_(std::make_unique<TCursors>(parts.Display->Cursors)),
       window_(std::make_unique<TVoltmeterValuesWindow>(host_.get())) {
   TVoltmeterValuesWindow &w = *window_;
@@ -141,6 +144,7 @@ TScopeValuesLink::TScopeValuesLink(TMainWindow &main, const TValuesWindowParts &
   w.setWindowTitle(LangText::Decode(parts.Title));
   w.ConfigBtn->setText(LangText::AppQ(35254));
   link_.Setting = main.Setting;
+  link_.Record = parts.Record;
   link_.Block = parts.Block;
   link_.Window = window_.get();
   link_.Cursors = cursors_.get();

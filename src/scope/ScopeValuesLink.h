@@ -34,6 +34,8 @@ struct TValuesWindowParts {
   std::string Title;
   std::function<void(QObject *)> ChannelChange, TrackingChange, Close;
   std::function<void(uint16_t key, uint8_t shift)> KeyDown;
+  // The settings the samples shown are measured with; the live ones when not given.
+  std::function<const TSettings &()> Record;
 };
 
 class TScopeValuesLink : public IVoltmeterValuesWindow {

@@ -17,7 +17,8 @@ class IScopeTexts;
 class IValuesWindowHost {
  public:
   virtual ~IValuesWindowHost() = default;
-  virtual TSettings &Setting() = 0;
+  // The settings the samples are measured with (read only).
+  virtual const TSettings &Setting() = 0;
   virtual const IScopeTexts &Texts() const = 0;
   // TApplicationSettings.wDateTimeFormatIndex
   virtual uint16_t DateTimeFormatIndex() const = 0;

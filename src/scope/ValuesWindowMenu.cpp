@@ -261,7 +261,7 @@ std::string TVoltmeterValuesWindow::ItemCaption(int item) const {
 void TVoltmeterValuesWindow::FillCaptions() {
   if (!host_) return;
   const IScopeTexts &t = host_->Texts();
-  TSettings &s = host_->Setting();
+  const TSettings &s = host_->Setting();
   // 1. Fonts of the language
   const QString family = QString::fromStdString(GetLanguageFontName(t.Language()));
   if (!family.isEmpty()) {

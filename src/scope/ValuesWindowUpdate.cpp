@@ -40,7 +40,7 @@ void TVoltmeterValuesWindow::UpdateValues() {
         if (Cell(c, r) != disabled) SetCell(c, r, DisabledText);
     return;
   }
-  TSettings &s = host_->Setting();
+  const TSettings &s = host_->Setting();
   const int ch = ActiveChannel;
   if (LeftSampleNr >= RightSampleNr) {
     LeftSampleNr = 1;
@@ -75,7 +75,7 @@ void TVoltmeterValuesWindow::UpdateValues() {
 
 void TVoltmeterValuesWindow::UpdateMeasureRows() {
   TValuesChannelOptions &o = Active();
-  TSettings &s = host_->Setting();
+  const TSettings &s = host_->Setting();
   const int ch = ActiveChannel;
   int row = 1;
   for (int k = 0; k < 10; ++k) {
@@ -119,7 +119,7 @@ void TVoltmeterValuesWindow::UpdateMeasureRows() {
 void TVoltmeterValuesWindow::UpdateEdgeRows() {
   TValuesChannelOptions &o = Active();
   if (!(o.RiseTimeLeft || o.RiseTimeRight || o.SlewRateLeft || o.SlewRateRight)) return;
-  TSettings &s = host_->Setting();
+  const TSettings &s = host_->Setting();
   const int ch = ActiveChannel;
   const TSampleView v(host_->Samples(ch));
   const int32_t lo = host_->MinSampleCode(ch), hi = host_->MaxSampleCode(ch);
@@ -157,7 +157,7 @@ void TVoltmeterValuesWindow::UpdateEdgeRows() {
 
 void TVoltmeterValuesWindow::UpdateTimeRows() {
   TValuesChannelOptions &o = Active();
-  TSettings &s = host_->Setting();
+  const TSettings &s = host_->Setting();
   const int ch = ActiveChannel;
   const std::string sec = host_->Texts().App(7044);
   if (o.CursorFrequency) {
@@ -206,7 +206,7 @@ void TVoltmeterValuesWindow::UpdateTimeRows() {
 
 void TVoltmeterValuesWindow::UpdateVoltageRows() {
   TValuesChannelOptions &o = Active();
-  TSettings &s = host_->Setting();
+  const TSettings &s = host_->Setting();
   const int ch = ActiveChannel;
   const TXYScale xs = XYChannelScale(s, 1), ys = XYChannelScale(s, 2);
   const Extended xLeft = xs.At(XLeftDivisions), xRight = xs.At(XRightDivisions);
@@ -250,7 +250,7 @@ void TVoltmeterValuesWindow::UpdateVoltageRows() {
 void TVoltmeterValuesWindow::UpdatePhaseRows() {
   TValuesChannelOptions &o = Active();
   if (!(o.PhaseDegrees || o.PhaseRadians || o.PhaseCos)) return;
-  TSettings &s = host_->Setting();
+  const TSettings &s = host_->Setting();
   Extended deg = 0;
   const uint8_t code = MeasurePhase(TSampleView(host_->Samples(1)), TSampleView(host_->Samples(2)),
                                     s.lPreSamples(), s.lRecordLength(), deg);

@@ -283,6 +283,46 @@ TEST_F(TSetFixture, MissingCompanionIsNamed) {
   EXPECT_EQ(ch, before);
 }
 
+// A voltmeter log whose column heads name no display cannot place its
+// values: it is refused with the reason before anything is loaded, where it
+// once read as zeros. A log with heads goes on to the reader.
+TEST_F(TSetFixture, ALogWithoutColumnHeadsIsRefusedAndChangesNothing) {
+  meas.d.dtActiveDevice = dtVolt;
+  ASSERT_TRUE(meas.SaveToFile(dir / "log.GEG"));
+  ASSERT_TRUE(refs.SaveToFile(dir / "log.REF"));
+  const std::string line = "14-12-2026    12:00:00      0.501       0.200       \r\n";
+  const struct {
+    const char *name, *heads;
+    bool refused;
+  } cases[] = {
+      {"no display shown", "Date          Time          \t\r\n", true},
+      {"no header", "", true},
+      {"no such display", "Date          Time          Display 4,1 Display 1,5 \t\r\n", true},
+      {"heads of two displays", "Date          Time          Display 1,1 Display 1,2 \t\r\n", false},
+  };
+  const auto before = ch;
+  for (const auto &c : cases) {
+    SCOPED_TRACE(c.name);
+    WriteFileAtomically(dir / "log.DAT", std::string("Time between measurements         : 0.10s\t\r\n") + c.heads + line);
+    host.errors.clear();
+    live.loads = refs.loads = 0;
+    live.d.amAcquisitionMode = amContinuous;
+    EXPECT_FALSE(ReadDataFile(dkScope, dir / "log.DAT", mCh12, rmRef12, OpenCtx()));  // the host reads no log
+    if (!c.refused) {
+      EXPECT_TRUE(host.errors.empty());
+      EXPECT_EQ(live.loads, 1);
+      continue;
+    }
+    ASSERT_EQ(host.errors.size(), 1u);
+    EXPECT_NE(host.errors[0].find("column heads"), std::string::npos) << host.errors[0];
+    EXPECT_NE(host.errors[0].find(dir / "log.DAT"), std::string::npos);
+    EXPECT_EQ(live.loads + refs.loads, 0);
+    EXPECT_EQ(live.d.amAcquisitionMode, amContinuous);
+    EXPECT_EQ(ch, before);
+    EXPECT_FALSE(DataFileSetProblem(dir / "log.DAT", mCh12, rmRef12, OpenCtx()).empty());
+  }
+}
+
 TEST_F(TSetFixture, CompanionsFoundWithoutRegardToCase) {
   Fill(7);
   const auto written = ch;

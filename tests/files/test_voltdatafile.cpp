@@ -3,6 +3,7 @@
 // with its padding, and the time per reading from the log's own pace.
 #include <gtest/gtest.h>
 
+#include <QStringEncoder>
 #include <QTemporaryDir>
 #include <fstream>
 #include <vector>
@@ -10,6 +11,8 @@
 #include "files/SampleScaling.h"
 #include "files/VoltDataFile.h"
 #include "shared/Settings.h"
+
+using namespace Qt::StringLiterals;
 
 namespace {
 
@@ -53,6 +56,32 @@ TEST(VoltLogValues, ReadAsWrittenWithThePaddingAfterTheLastValue) {
       {"7", {7, 0, 0, 0}},
   };
   for (const Case &c : cases) EXPECT_EQ(ParseVoltLogValues(c.text), c.v) << c.text;
+}
+
+// The values begin at the first display's name in the column heads, found
+// by its shape whatever the language's words and code page.
+TEST(VoltLogHeads, TheValuesBeginAtTheFirstDisplaysNameInAnyCodePage) {
+  // The writer's heads: date and time padded to 14 bytes, each name to 12.
+  auto heads = [](const char *codePage, const QString &date, const QString &time, const QString &display) {
+    QStringEncoder e(codePage);
+    auto pad = [](QByteArray b, int w) { return b + QByteArray(std::max<qsizetype>(w - b.size(), 1), ' '); };
+    const QByteArray d = e.encode(display);
+    return (pad(e.encode(date), 14) + pad(e.encode(time), 14) + pad(d + " 2,1", 12) + pad(d + " 1,2", 12) + "\t")
+        .toStdString();
+  };
+  const struct {
+    std::string heads;
+    std::optional<std::size_t> column;
+  } cases[] = {
+      {heads("windows-1252", "Date", "Time", "Display"), 28},
+      {heads("windows-1251", u"Дата"_s, u"Время"_s, u"Индикатор"_s), 28},
+      {heads("Shift_JIS", u"日付"_s, u"時刻"_s, u"表示"_s), 28},  // 0x5C among the trail bytes
+      {heads("GBK", u"日期"_s, u"时间"_s, u"显示"_s), 28},
+      {"Date          Time          \t", std::nullopt},  // no display shown
+      {"Date          Time          Display 4,1 Display 2,5 \t", std::nullopt},
+      {"Time between measurements         : 0.10s\t", std::nullopt},
+  };
+  for (const auto &c : cases) EXPECT_EQ(VoltLogValueColumn(c.heads), c.column) << c.heads;
 }
 
 TEST_F(TReaderFixture, BarOnlyDisplayHasNoColumnAndValuesLandOnTheirChannels) {

@@ -1196,3 +1196,98 @@ TEST_F(VoltWindowTest, AHeldDataSetReadsItsOwnRecordAfterOpeningAndSwitching) {
     EXPECT_NEAR(double(volt->Meter.DisplayReadings[1][3].rValue), 30, 0.1);
   }
 }
+
+namespace {
+
+// The values of a log's data lines as the writer puts them: after the date
+// and the time, each padded to 14 characters. A text the readout showed
+// ("----------" while the range changes) stands for no value: 0.
+std::vector<std::vector<double>> LogValueRows(const std::string &text) {
+  std::vector<std::vector<double>> rows;
+  std::istringstream in(text);
+  bool header = true;
+  for (std::string line; std::getline(in, line);) {
+    if (!line.empty() && line.back() == '\r') line.pop_back();
+    if (header && line.find('\t') != std::string::npos) continue;
+    header = false;
+    if (line.size() <= 28) continue;
+    std::istringstream values(line.substr(28));
+    std::vector<double> row;
+    for (std::string word; values >> word;) {
+      char *end = nullptr;
+      const double v = std::strtod(word.c_str(), &end);
+      row.push_back(*end == '\0' ? v : 0);
+    }
+    rows.push_back(row);
+  }
+  return rows;
+}
+
+}  // namespace
+
+// A log reads back whichever language wrote it and whichever reads it: the
+// column heads are in the writer's words and code page, and the values on
+// channels 1 and 2 are the numbers written.
+TEST_F(VoltWindowTest, ALogReadsBackInAnyOtherLanguage) {
+  for (const char *file : {"lexi007.dll", "lexi049.dll", "lexi081.dll", "lexi086.dll"})
+    ASSERT_TRUE(QFile::copy(QString::fromStdString(BinDirFile(file)), progDir.path() + "/" + file));
+  setenv("TRAVUNE_SIM_CH1", "shape=dc,offset=0.5,noise=0", 1);
+  setenv("TRAVUNE_SIM_CH2", "shape=off", 1);
+  setenv("TRAVUNE_SIM_LOOPBACK", "2", 1);
+  Start();
+  TKV520 &hw = *main->Hardware;
+  auto generatorDc = [&](Extended v) {
+    hw.SetGeneratorAmplitude(v);
+    hw.SetGeneratorOffset(v);
+  };
+  hw.SetGeneratorOutput(true);
+  hw.SetGeneratorSignalType(3);  // DC
+  main->Setting->SetMeasureMode(mCh12);
+  for (int ch = 1; ch <= 2; ++ch) main->Setting->SetCoupling(ch, 1);
+  volt->Meter.rMeasureTime = 0.5;
+  volt->SettingsToggle(5);  // mean values off: a line per step
+  const struct {
+    TLanguage write, read;
+  } cases[] = {{lEnglish, lRussian}, {lRussian, lEnglish}, {lJapanese, lChinese}, {lChinese, lDeutsch},
+               {lDeutsch, lJapanese}};
+  int n = 0;
+  for (const auto &c : cases) {
+    SCOPED_TRACE(std::to_string(int(c.write)) + " read in " + std::to_string(int(c.read)));
+    main->ChangeLanguage(c.write);
+    generatorDc(0.1L);
+    main->Setting->SetAcquisitionMode(amContinuous);  // the previous log is held
+    ASSERT_GE(Pump(10), 10);
+    const std::string name = progDir.filePath(QString("log%1.dat").arg(++n)).toStdString();
+    volt->ChooseLogFile = [&] { return name; };
+    volt->RunModal = [&](QDialog &) {
+      for (int i = 0; i < 60; ++i) {
+        if (i == 30) generatorDc(0.3L);
+        clock.AdvanceMs(50);
+        volt->MeasurementTimerTimer();
+        Pump(1, 50);
+      }
+      return int(QDialog::Rejected);
+    };
+    volt->SaveAquisitionClick();
+    const auto rows = LogValueRows(SlurpFile(name));
+    ASSERT_GE(rows.size(), 4u);
+    ASSERT_GE(rows[0].size(), 2u);
+    main->ChangeLanguage(c.read);
+    main->ChooseFile = [&](auto &&...) { return name; };
+    main->OpenDataFile(1, mCh12, rmNone);
+    const TSettings &m = *main->MeasurementSetting;
+    ASSERT_EQ(m.lRecordLength(), int32_t(rows.size()));
+    bool stepped = false;
+    for (std::size_t i = 0; i < rows.size(); ++i)
+      for (int ch = 1; ch <= 2; ++ch) {
+        SCOPED_TRACE("line " + std::to_string(i + 1) + ", channel " + std::to_string(ch));
+        ASSERT_EQ(m.GetUnitsGain(ch), 1);
+        const double range = double(m.GetSensitivity(ch));
+        const double got = (hw.pSamples[size_t(ch)][i] - 32767.0) / 32767 * range;
+        EXPECT_NEAR(got, rows[i][size_t(ch - 1)], range / 32767);
+        stepped = stepped || (ch == 2 && rows[i][1] > 0.25);
+      }
+    EXPECT_NEAR(rows[0][0], 0.5, 0.01);  // the true RMS of the input, not a date
+    EXPECT_TRUE(stepped);
+  }
+}

@@ -1,0 +1,382 @@
+// A record read from a file and held is drawn and measured with its own
+// length, rate and ranges, whatever acquisition the windows set for the next
+// record as they are switched: the scope's strokes, its axes and its cursor
+// values stay those of the file's samples.
+#include "program_fixture.h"
+
+#include <QDialog>
+#include <QLabel>
+#include <QTableWidget>
+#include <QToolButton>
+#include <algorithm>
+#include <sstream>
+
+#include "TestSupport.h"
+#include "controls/CompleteDisplay.h"
+#include "controls/GraphDisplay.h"
+#include "controls/HorizontalAxis.h"
+#include "controls/VoltSampleCursors.h"
+#include "controls/VerticalAxis.h"
+#include "platform/Clock.h"
+#include "scope/ScopeHostBridge.h"
+#include "scope/ScopeTraceMapper.h"
+#include "scope/ScopeValuesLink.h"
+#include "scope/ValuesWindow.h"
+#include "files/SampleScaling.h"
+#include "shared/AppSet.h"
+
+namespace {
+
+// The value columns of a voltmeter log: after the date and the time, each
+// padded to 14 characters by the writer; a text instead of a number is 0.
+std::vector<std::vector<double>> LogRows(const std::string &text) {
+  std::vector<std::vector<double>> rows;
+  std::istringstream in(text);
+  bool header = true;
+  for (std::string line; std::getline(in, line);) {
+    if (header && line.find('\t') != std::string::npos) continue;
+    header = false;
+    if (line.size() <= 28) continue;
+    std::istringstream values(line.substr(28));
+    std::vector<double> row;
+    for (std::string word; values >> word;) {
+      char *end = nullptr;
+      const double v = std::strtod(word.c_str(), &end);
+      row.push_back(*end == '\0' || *end == '\r' ? v : 0);
+    }
+    rows.push_back(row);
+  }
+  return rows;
+}
+
+// What a file holds, as the test knows it: per channel 1 and 2 its codes and
+// range, and its length and rate.
+struct TFileRecord {
+  std::string name;
+  int32_t length = 0;
+  double rate = 0;
+  std::array<double, 3> range{};
+  std::array<std::vector<uint16_t>, 3> codes;
+};
+
+std::vector<std::string> LabelTexts(const std::array<QLabel *, 11> &labels) {
+  std::vector<std::string> t;
+  for (QLabel *l : labels)
+    if (l) t.push_back(l->isHidden() ? std::string() : l->text().toStdString());
+  return t;
+}
+
+}  // namespace
+
+class HeldRecordTest : public WholeProgramTest {
+ protected:
+  TVirtualClock clock;
+  int records = 0;
+
+  void TearDown() override {
+    WholeProgramTest::TearDown();
+    SetSystemClock(nullptr);
+    for (const char *v : {"TRAVUNE_SIM_CH1", "TRAVUNE_SIM_CH2", "TRAVUNE_SIM_LOOPBACK"}) unsetenv(v);
+  }
+  void StartProgram() {
+    clock.SetAutoStep(2000);
+    SetSystemClock(&clock);
+    AddLanguageFile();
+    MakeProgramWindows();
+    auto previous = main->Hardware->OnMeasurementReady;
+    main->Hardware->OnMeasurementReady = [this, previous](auto &&...args) {
+      ++records;
+      if (previous) previous(args...);
+    };
+  }
+  int Pump(int wanted, int maxRounds = 4000) {
+    const int before = records;
+    for (int i = 0; i < maxRounds && records - before < wanted; ++i) {
+      clock.AdvanceMs(20);
+      if (main->Hardware->PollTimer && main->Hardware->PollTimer->isActive()) main->Hardware->TimerTick();
+      QCoreApplication::processEvents(QEventLoop::AllEvents);
+    }
+    return records - before;
+  }
+  // Activation as the window system gives it.
+  static void Activate(QWidget *w) {
+    w->activateWindow();
+    QCoreApplication::processEvents();
+  }
+  void Press(QToolButton *button, bool down, void (TMainWindow::*click)()) {
+    button->setChecked(down);
+    (main.get()->*click)();
+    QCoreApplication::processEvents();
+  }
+};
+
+TEST_F(HeldRecordTest, AFileIsDrawnAndMeasuredWithItsOwnLengthRateAndRangesWhateverWindowIsActivated) {
+  setenv("TRAVUNE_SIM_CH1", "shape=dc,offset=0.5,noise=0", 1);
+  setenv("TRAVUNE_SIM_CH2", "shape=off", 1);
+  setenv("TRAVUNE_SIM_LOOPBACK", "2", 1);
+  StartProgram();
+  TKV520 &hw = *main->Hardware;
+  TSettings &s = *main->Setting;
+  Press(main->VoltButton, true, &TMainWindow::VoltButtonClick);
+  s.SetMeasureMode(mCh12);
+  for (int ch = 1; ch <= 2; ++ch) s.SetCoupling(ch, 1);
+  ASSERT_GE(Pump(10), 10);
+
+  // A log of the voltmeter: 0.5 V on channel 1, the generator's DC stepped
+  // from 0.1 to 0.3 V on channel 2.
+  TFileRecord log;
+  log.name = progDir.filePath("held.dat").toStdString();
+  {
+    hw.SetGeneratorOutput(true);
+    hw.SetGeneratorSignalType(3);  // DC
+    auto generatorDc = [&](Extended v) {
+      hw.SetGeneratorAmplitude(v);
+      hw.SetGeneratorOffset(v);
+    };
+    generatorDc(0.1L);
+    realVolt->ChooseLogFile = [&] { return log.name; };
+    realVolt->Meter.rMeasureTime = 0.5;
+    realVolt->SettingsToggle(5);  // a line per step
+    realVolt->RunModal = [&](QDialog &) {
+      for (int i = 0; i < 42; ++i) {
+        if (i == 21) generatorDc(0.3L);
+        clock.AdvanceMs(50);
+        realVolt->MeasurementTimerTimer();
+        Pump(1, 50);
+      }
+      return int(QDialog::Rejected);
+    };
+    realVolt->SaveAquisitionClick();
+  }
+  const auto rows = LogRows(ReadWholeFile(log.name));
+  ASSERT_GE(rows.size(), 8u);
+
+  // A scope data set of 2000 samples at 1 MS/s: a square of 200 samples a
+  // period, 30 % high, on channel 1 and a ramp on channel 2, on a 2 V range.
+  TFileRecord set;
+  set.name = progDir.filePath("set.dat").toStdString();
+  set.length = 2000;
+  set.rate = 1e6;
+  {
+    s.SetAcquisitionMode(amHold);
+    Pump(5);
+    double range = 0;
+    for (int i = 1; i <= hw.nRanges && range == 0; ++i)
+      if (hw.GetSensitivityRange(i) >= 1) range = double(hw.GetSensitivityRange(i));
+    auto code = [&](double v) { return uint16_t(std::lround(32767 + v / range * 32767)); };
+    for (int ch = 1; ch <= 2; ++ch) {
+      set.range[size_t(ch)] = range;
+      set.codes[size_t(ch)].resize(size_t(set.length));
+    }
+    for (int32_t i = 0; i < set.length; ++i) {
+      set.codes[1][size_t(i)] = hw.pSamples[1][i] = code(i % 200 < 60 ? 0.5 : -0.25);
+      set.codes[2][size_t(i)] = hw.pSamples[2][i] = code(-0.5 + double(i) / (set.length - 1));
+    }
+    TSettings &m = *main->MeasurementSetting;
+    s.CopyTo(m);
+    m.SetRecordLength(set.length);
+    m.SetPreTrigValue(0);
+    m.SetPostSamples(set.length);
+    m.SetSampleFrequency(set.rate);
+    m.dtActiveDevice = dtScope;
+    for (int ch = 1; ch <= 2; ++ch) {
+      m.SetSensitivity(ch, range);
+      m.SetDCLevel(ch, 0);
+    }
+    ASSERT_TRUE(main->DataFiles->WriteDataFile(1, set.name));
+  }
+
+  Press(main->ScopeButton, true, &TMainWindow::ScopeButtonClick);
+  ASSERT_TRUE(realScope->isVisible());
+  TVoltmeterValuesWindow &values = *realScope->ValuesLink()->Window();
+  TFileRecord *file = nullptr;
+  std::array<double, 3> shownOffset{};  // channel offsets on the record's ranges
+
+  struct TStep {
+    const char *name;
+    std::function<void()> act;
+  } steps[] = {
+      {"right after the open", [] {}},
+      {"voltmeter activated", [&] { Activate(realVolt.get()); }},
+      {"spectrum analyser opened and activated",
+       [&] {
+         Press(main->SpectrumButton, true, &TMainWindow::SpectrumButtonClick);
+         Activate(realSpectrum.get());
+       }},
+      {"scope activated", [&] { Activate(realScope.get()); }},
+      {"voltmeter off and on",
+       [&] {
+         Press(main->VoltButton, false, &TMainWindow::VoltButtonClick);
+         Press(main->VoltButton, true, &TMainWindow::VoltButtonClick);
+         realVolt->PresetAcquisition();
+       }},
+      {"the next record's length, rate and range chosen",
+       [&] {
+         s.HoldNotification();
+         s.SetRecordLength(4096);
+         s.SetSampleFrequency(hw.rMaxSampleFreq);
+         s.SetSensitivity(1, hw.GetSensitivityRange(hw.nRanges));
+         s.ReleaseNotification();
+       }},
+      {"channel 1's axis dragged a quarter of the screen",
+       [&] {
+         TVerticalAxis *a = realScope->Display->VerticalAxes[1];
+         shownOffset[1] = file->range[1] / 4;
+         a->SetOffset(shownOffset[1]);
+         a->DoChange();
+       }},
+      {"the spectrum analyser closed, the scope activated",
+       [&] {
+         Press(main->SpectrumButton, false, &TMainWindow::SpectrumButtonClick);
+         Activate(realScope.get());
+       }},
+  };
+
+  for (TFileRecord *f : {&log, &set}) {
+    file = f;
+    shownOffset = {};
+    SCOPED_TRACE(file->name);
+    main->ChooseFile = [&](auto &&...) { return file->name; };
+    main->OpenDataFile(1, mCh12, rmNone);
+    ASSERT_TRUE(main->DataFileLoaded);
+    ASSERT_EQ(s.amAcquisitionMode(), amHold);
+    if (file == &log) {
+      // The log's numbers as codes on the ranges the reader chose for them.
+      const TSettings &m = *main->MeasurementSetting;
+      log.length = int32_t(rows.size());
+      log.rate = double(m.rSampleFrequency());
+      ASSERT_EQ(m.lRecordLength(), log.length);
+      for (int ch = 1; ch <= 2; ++ch) {
+        log.range[size_t(ch)] = double(m.GetSensitivity(ch));
+        log.codes[size_t(ch)].clear();
+        for (const auto &row : rows)
+          log.codes[size_t(ch)].push_back(uint16_t(std::lround(32767 + row[size_t(ch - 1)] / log.range[size_t(ch)] * 32767)));
+      }
+    }
+    // The whole record on screen, cursors on: the values window measures
+    // between them.
+    s.HoldNotification();
+    s.SetScopeCursorType(ctLargeCursors);
+    s.SetHorGain(1);
+    s.SetHorOffset(0);
+    for (int ch = 1; ch <= 2; ++ch) {
+      s.SetGain(ch, 1);
+      s.SetOffset(ch, 0);
+      s.SetInvert(ch, itInvertOff);
+    }
+    s.ReleaseNotification();
+    values.SetChannel(1);
+    values.ChannelOptions[1].Measure[8] = true;  // frequency
+    realScope->UpdateDisplay();
+    TVoltSampleCursors &cursors = *realScope->Display->Cursors;
+    cursors.SetCursorSampleNrs(file->length / 4, 3 * file->length / 4);
+    realScope->StoreCursorValues();
+    const auto horizontalLabels = LabelTexts(realScope->Display->HorizontalAxis->Labels);
+    for (const TStep &step : steps) {
+      SCOPED_TRACE(step.name);
+      step.act();
+      QCoreApplication::processEvents();
+      ASSERT_EQ(Pump(1, 20), 0);  // held: no record replaces the file's
+      realScope->UpdateDisplay();  // a redraw, as a resize or an exposure makes
+      IScopePlot &plot = *realScope->Host().Plot();
+      TScopeTraceMapper expected;
+      ASSERT_TRUE(expected.Prepare({plot.Width(), plot.Height(), file->length, 1, 0, hw.lMaxRecordLength,
+                                    main->asApplicationSetting->itScopeInterpolation()}));
+      EXPECT_EQ(realScope->DisplayUpdater().Mapper().Columns(), expected.Columns());
+      for (int ch = 1; ch <= 2; ++ch) {
+        SCOPED_TRACE("channel " + std::to_string(ch));
+        std::vector<int32_t> points(size_t(2 * expected.Columns()));
+        std::vector<uint16_t> samples = file->codes[size_t(ch)];
+        // After the record, the mark the file's reading leaves (the last column reaches it).
+        samples.resize(TScopeTraceMapper::kBufferLast + 1, EmptySampleCode);
+        expected.MapTrace(samples.data(), TScopeTraceMapper::ChannelScale(plot.Height(), 1, false, shownOffset[size_t(ch)],
+                                                                         file->range[size_t(ch)]),
+                          false, points.data());
+        const std::vector<int32_t> drawn(plot.Points(ch), plot.Points(ch) + points.size());
+        EXPECT_EQ(drawn, points);
+        EXPECT_EQ(double(realScope->Display->VerticalAxes[size_t(ch)]->rSensitivity()), file->range[size_t(ch)]);
+      }
+      EXPECT_EQ(LabelTexts(realScope->Display->HorizontalAxis->Labels), horizontalLabels);
+
+      // The values window between the cursors, channel 1.
+      ASSERT_TRUE(values.isVisible());
+      realScope->UpdateCursorValues();
+      ASSERT_GE(values.LeftSampleNr, 0);
+      ASSERT_LT(values.RightSampleNr, file->length);
+      ASSERT_LT(values.LeftSampleNr, values.RightSampleNr);
+      const auto &c1 = file->codes[1];
+      const auto [lo, hi] = std::minmax_element(c1.begin() + values.LeftSampleNr, c1.begin() + values.RightSampleNr + 1);
+      auto volts = [&](uint16_t code) { return (code - 32767.0) / 32767 * file->range[1]; };
+      EXPECT_NEAR(double(values.Statistics[1].rMax), volts(*hi), file->range[1] / 32767);
+      EXPECT_NEAR(double(values.Statistics[1].rMin), volts(*lo), file->range[1] / 32767);
+      EXPECT_EQ(double(values.SampleFrequency), file->rate);
+      if (file == &set) EXPECT_NEAR(double(values.Statistics[1].rFrequency), set.rate / 200, 1);
+    }
+    // Measuring again goes on with a live record.
+    s.SetAcquisitionMode(amContinuous);
+    ASSERT_GE(Pump(3), 3);
+    Press(main->SpectrumButton, false, &TMainWindow::SpectrumButtonClick);
+  }
+}
+
+// The recorder holds a recording read from a file likewise while the next
+// recording's length, measure speed and range are chosen.
+TEST_F(HeldRecordTest, TheRecorderDrawsAFileWithItsOwnLengthSpeedAndRangesWhileTheNextIsChosen) {
+  StartProgram();
+  TKV520 &hw = *main->Hardware;
+  TSettings &s = *main->Setting;
+  s.SetAcquisitionMode(amHold);
+  // 2000 samples 10 ms apart: a ramp on channel 1, a square on channel 2.
+  const std::string name = progDir.filePath("rec.dat").toStdString();
+  constexpr int32_t n = 2000;
+  for (int32_t i = 0; i < n; ++i) {
+    hw.pSamples[1][i] = uint16_t(10000 + i * 20);
+    hw.pSamples[2][i] = i % 400 < 100 ? 50000 : 20000;
+  }
+  TSettings &m = *main->MeasurementSetting;
+  s.CopyTo(m);
+  m.SetMeasureMode(mCh12);
+  m.SetRecordLength(n);
+  m.SetPreTrigValue(0);
+  m.SetPostSamples(n);
+  m.SetTransSampleTime(0.01L);
+  m.SetSampleFrequency(100);
+  m.dtActiveDevice = dtTrans;
+  const Extended range = hw.GetSensitivityRange(2);
+  for (int ch = 1; ch <= 2; ++ch) m.SetSensitivity(ch, range);
+  ASSERT_TRUE(main->DataFiles->WriteDataFile(3, name));
+
+  Press(main->TransButton, true, &TMainWindow::TransButtonClick);
+  ASSERT_TRUE(realTrans->isVisible());
+  main->ChooseFile = [&](auto &&...) { return name; };
+  main->OpenDataFile(3, mCh12, rmNone);
+  s.SetTransCursorType(ctLargeCursors);
+  QCoreApplication::processEvents();
+  realTrans->DrawChannels();
+  TGraphDisplay &plot = *realTrans->Display->GraphDisplay;
+  const std::array<std::vector<int32_t>, 3> drawn = {{{}, plot.TracePoints.at(1), plot.TracePoints.at(2)}};
+  const auto labels = LabelTexts(realTrans->Display->HorizontalAxis->Labels);
+  ASSERT_EQ(labels.back(), "20.00s");  // the file's 2000 samples 10 ms apart
+  TVoltmeterValuesWindow &values = *static_cast<TScopeValuesLink *>(realTrans->ValuesWindow())->Window();
+  ASSERT_TRUE(values.isVisible());
+
+  const struct {
+    const char *name;
+    std::function<void()> act;
+  } steps[] = {
+      {"record length", [&] { s.SetRecordLength(8000); }},
+      {"measure speed", [&] { s.SetTransSampleTime(0.5L); }},
+      {"range", [&] { s.SetSensitivity(1, hw.GetSensitivityRange(hw.nRanges)); }},
+  };
+  for (const auto &step : steps) {
+    SCOPED_TRACE(step.name);
+    step.act();
+    QCoreApplication::processEvents();
+    realTrans->DrawChannels();
+    for (int ch = 1; ch <= 2; ++ch) EXPECT_EQ(plot.TracePoints.at(size_t(ch)), drawn[size_t(ch)]) << ch;
+    EXPECT_EQ(LabelTexts(realTrans->Display->HorizontalAxis->Labels), labels);
+    EXPECT_EQ(realTrans->Display->VerticalAxes[1]->rSensitivity(), range);
+    realTrans->UpdateCursorValues();
+    EXPECT_EQ(double(values.SampleFrequency), 100);
+  }
+}
