@@ -310,7 +310,9 @@ TEST_F(HeldRecordTest, AFileIsDrawnAndMeasuredWithItsOwnLengthRateAndRangesWhate
       EXPECT_NEAR(double(values.Statistics[1].rMax), volts(*hi), file->range[1] / 32767);
       EXPECT_NEAR(double(values.Statistics[1].rMin), volts(*lo), file->range[1] / 32767);
       EXPECT_EQ(double(values.SampleFrequency), file->rate);
-      if (file == &set) EXPECT_NEAR(double(values.Statistics[1].rFrequency), set.rate / 200, 1);
+      if (file == &set) {
+        EXPECT_NEAR(double(values.Statistics[1].rFrequency), set.rate / 200, 1);
+      }
     }
     // Measuring again goes on with a live record.
     s.SetAcquisitionMode(amContinuous);
