@@ -554,8 +554,9 @@ QStringList LayoutOf(const std::vector<std::pair<const char *, QWidget *>> &wind
       if (c->objectName() == "HintBar" || c->objectName().endsWith("HintBar"))
         shot << QString("%1 hint %2,%3 %4").arg(name).arg(c->y()).arg(c->height()).arg(c->isVisible());
     // The info panel above the screen and the plot and time axis within it.
-    auto box = [w](const QWidget *c) {
-      const QRect r(c->mapTo(w, QPoint(0, 0)), c->size());
+    QWidget *const win = w;  // clang 14 cannot capture a structured binding
+    auto box = [win](const QWidget *c) {
+      const QRect r(c->mapTo(win, QPoint(0, 0)), c->size());
       return QString("%1,%2 %3x%4").arg(r.x()).arg(r.y()).arg(r.width()).arg(r.height());
     };
     for (TScopeReadoutBar *r : w->findChildren<TScopeReadoutBar *>())
