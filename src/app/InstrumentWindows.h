@@ -70,7 +70,6 @@ class ISpectrumValuesWindow {
  public:
   virtual ~ISpectrumValuesWindow() = default;
   virtual QWidget *Form() = 0;
-  Extended MaxFrequency = 0;
   bool LogAxis = false;
   int Channel = 1;
   std::array<Extended, 5> UnitsGain{};  // 1..4

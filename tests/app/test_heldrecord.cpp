@@ -1,7 +1,8 @@
-// A record read from a file and held is drawn and measured with its own
-// length, rate and ranges, whatever acquisition the windows set for the next
-// record as they are switched: the scope's strokes, its axes and its cursor
-// values stay those of the file's samples.
+// A record held (read from a file, or recorded by the recorder) is drawn and
+// measured with its own length, rate and ranges, whatever acquisition the
+// windows set for the next record as they are switched: the scope's strokes,
+// its axes and its cursor values, and the spectrum analyser's lines, panel
+// and cursor readouts stay those of the record's samples.
 #include "program_fixture.h"
 
 #include <QDialog>
@@ -23,7 +24,12 @@
 #include "scope/ScopeValuesLink.h"
 #include "scope/ValuesWindow.h"
 #include "files/SampleScaling.h"
+#include "controls/ReadoutBar.h"
 #include "shared/AppSet.h"
+#include "shared/Global.h"
+#include "spectrum/FFT.h"
+#include "spectrum/SpectrumValues.h"
+#include "spectrum/ui/SpectrumValuesWindow.h"
 
 namespace {
 
@@ -107,6 +113,64 @@ class HeldRecordTest : public WholeProgramTest {
     button->setChecked(down);
     (main.get()->*click)();
     QCoreApplication::processEvents();
+  }
+  // The spectrum window shows the spectra of a record's codes taken at its
+  // rate: its lines, their spacing, its panel, its line values and its
+  // cursor readouts equal those an engine of the test's own makes from the
+  // codes alone.
+  void ExpectSpectrumOf(const TFileRecord &f) {
+    TSpectrum &w = *realSpectrum;
+    const TFFTEngine &e = w.Engine();
+    int32_t points = 1;
+    while (2 * points <= f.length) points *= 2;
+    EXPECT_EQ(e.FFTLength, points);
+    EXPECT_EQ(e.FFTLineCount, points / 2);
+    EXPECT_DOUBLE_EQ(double(w.LineSpacing()), f.rate / points);
+    int32_t exponent = 0;
+    EXPECT_EQ(w.Readout->GetReadoutText(0).toStdString(), FormatWithSIPrefix(f.rate, 2, exponent) + "S/sec");
+    EXPECT_EQ(w.Readout->GetReadoutText(1).toStdString(),
+              (points < 32 ? std::string("<16") : std::to_string(points / 2)) + " components");
+    if (points < 32) return;
+    TSettings calc;
+    TFFTEngine oracle(calc, calc);
+    calc.SetMeasureMode(mCh12);
+    calc.SetWindowtype(main->Setting->wtWindowtype());
+    calc.SetRecordLength(f.length);
+    calc.SetPostSamples(f.length);
+    calc.SetSampleFrequency(f.rate);
+    std::array<std::vector<uint16_t>, 3> codes = f.codes;
+    for (int ch = 1; ch <= 2; ++ch) {
+      calc.SetSensitivity(ch, f.range[size_t(ch)]);
+      codes[size_t(ch)].resize(132001, EmptySampleCode);
+      oracle.Sources.Samples[ch] = codes[size_t(ch)].data();
+    }
+    oracle.Sources.lMaxRecordLength = main->Hardware->lMaxRecordLength;
+    oracle.Sources.nAdcResolution = main->Hardware->nAdcResolution;
+    oracle.RecalcFFTLength();
+    oracle.RecomputeSpectra(3);
+    for (int ch = 1; ch <= 2; ++ch)
+      for (int32_t i = 0; i < points / 2; ++i)
+        if (e.SpectrumLinear[ch][size_t(i)] != oracle.SpectrumLinear[ch][size_t(i)]) {
+          ADD_FAILURE() << "channel " << ch << " line " << i << ": " << e.SpectrumLinear[ch][size_t(i)] << " shown, "
+                        << oracle.SpectrumLinear[ch][size_t(i)] << " from the codes";
+          break;
+        }
+    // The values window as the last change left it: the left cursor's line
+    // at its frequency, channel 1's level there (tracking) in the file's volts.
+    TSpectrumValuesWindow &v = *w.SpectrumValuesWindow();
+    ASSERT_TRUE(v.isVisible());
+    const int32_t line = v.LeftCursorLine;
+    ASSERT_GE(line, 0);
+    ASSERT_LT(line, points / 2);
+    std::string value, unit;
+    FrequencyText(line * f.rate / points, "u", value, unit);
+    QStringList row;
+    for (int k = 0; k < v.StringGrid->columnCount(); ++k)
+      if (const QTableWidgetItem *cell = v.StringGrid->item(0, k)) row << cell->text();
+    EXPECT_TRUE(row.contains(QString::fromStdString(value))) << row.join(" | ").toStdString() << " for " << value << " " << unit;
+    const double level = v.LogAxis ? TFFTEngine::DBDisplayToDBV(oracle.SpectrumDB[1][size_t(line)], f.range[1])
+                                   : f.range[1] * 2 * oracle.SpectrumLinear[1][size_t(line)] / 131071;
+    EXPECT_NEAR(double(v.LeftCursorValue), level, 1e-9 * std::max(1.0, std::fabs(level)));
   }
 };
 
@@ -232,13 +296,40 @@ TEST_F(HeldRecordTest, AFileIsDrawnAndMeasuredWithItsOwnLengthRateAndRangesWhate
        }},
   };
 
-  for (TFileRecord *f : {&log, &set}) {
+  // A recording of the recorder, 512 samples 10 ms apart, held.
+  TFileRecord recording;
+  recording.name = "a recording";
+  for (TFileRecord *f : {&log, &set, &recording}) {
     file = f;
     shownOffset = {};
     SCOPED_TRACE(file->name);
-    main->ChooseFile = [&](auto &&...) { return file->name; };
-    main->OpenDataFile(1, mCh12, rmNone);
-    ASSERT_TRUE(main->DataFileLoaded);
+    if (file == &recording) {
+      Press(main->TransButton, true, &TMainWindow::TransButtonClick);
+      ASSERT_TRUE(realTrans->isVisible());
+      s.HoldNotification();
+      s.SetMeasureMode(mCh12);
+      s.SetTransSampleTime(0.01L);
+      s.SetRecordLength(512);
+      s.ReleaseNotification();
+      clock.SetAutoStep(300000);
+      realTrans->StartButtonClick();
+      ASSERT_TRUE(WaitFor([this] { return !main->TransRecording; }));
+      clock.SetAutoStep(2000);
+      s.SetAcquisitionMode(amHold);
+      Press(main->TransButton, false, &TMainWindow::TransButtonClick);
+      if (!realScope->isVisible()) Press(main->ScopeButton, true, &TMainWindow::ScopeButtonClick);
+      Activate(realScope.get());
+      recording.length = 512;
+      recording.rate = 100;
+      for (int ch = 1; ch <= 2; ++ch) {
+        recording.range[size_t(ch)] = double(main->MeasurementSetting->GetSensitivity(ch));
+        recording.codes[size_t(ch)].assign(hw.pSamples[ch], hw.pSamples[ch] + recording.length);
+      }
+    } else {
+      main->ChooseFile = [&](auto &&...) { return file->name; };
+      main->OpenDataFile(1, mCh12, rmNone);
+      ASSERT_TRUE(main->DataFileLoaded);
+    }
     ASSERT_EQ(s.amAcquisitionMode(), amHold);
     if (file == &log) {
       // The log's numbers as codes on the ranges the reader chose for them.
@@ -257,6 +348,7 @@ TEST_F(HeldRecordTest, AFileIsDrawnAndMeasuredWithItsOwnLengthRateAndRangesWhate
     // between them.
     s.HoldNotification();
     s.SetScopeCursorType(ctLargeCursors);
+    s.SetSpectrumCursorType(ctLargeCursors);
     s.SetHorGain(1);
     s.SetHorOffset(0);
     for (int ch = 1; ch <= 2; ++ch) {
@@ -267,6 +359,10 @@ TEST_F(HeldRecordTest, AFileIsDrawnAndMeasuredWithItsOwnLengthRateAndRangesWhate
     s.ReleaseNotification();
     values.SetChannel(1);
     values.ChannelOptions[1].Measure[8] = true;  // frequency
+    realSpectrum->SpectrumValuesWindow()->SetChannel(1);
+    TSpectrumValuesChannel &readouts = realSpectrum->SpectrumValuesWindow()->State.Channels[1];
+    readouts = TSpectrumValuesChannel{};  // the frequency and level rows, name, value and unit
+    readouts.AutoTracking = true;
     realScope->UpdateDisplay();
     TVoltSampleCursors &cursors = *realScope->Display->Cursors;
     cursors.SetCursorSampleNrs(file->length / 4, 3 * file->length / 4);
@@ -287,8 +383,8 @@ TEST_F(HeldRecordTest, AFileIsDrawnAndMeasuredWithItsOwnLengthRateAndRangesWhate
         SCOPED_TRACE("channel " + std::to_string(ch));
         std::vector<int32_t> points(size_t(2 * expected.Columns()));
         std::vector<uint16_t> samples = file->codes[size_t(ch)];
-        // After the record, the mark the file's reading leaves (the last column reaches it).
-        samples.resize(TScopeTraceMapper::kBufferLast + 1, EmptySampleCode);
+        // After the record, what the buffer holds there (the last column reaches it).
+        samples.insert(samples.end(), hw.pSamples[ch] + file->length, hw.pSamples[ch] + TScopeTraceMapper::kBufferLast + 1);
         expected.MapTrace(samples.data(), TScopeTraceMapper::ChannelScale(plot.Height(), 1, false, shownOffset[size_t(ch)],
                                                                          file->range[size_t(ch)]),
                           false, points.data());
@@ -313,6 +409,7 @@ TEST_F(HeldRecordTest, AFileIsDrawnAndMeasuredWithItsOwnLengthRateAndRangesWhate
       if (file == &set) {
         EXPECT_NEAR(double(values.Statistics[1].rFrequency), set.rate / 200, 1);
       }
+      if (realSpectrum->isVisible()) ExpectSpectrumOf(*file);
     }
     // Measuring again goes on with a live record.
     s.SetAcquisitionMode(amContinuous);
