@@ -29,6 +29,18 @@ std::string DataDirOf(const TApplicationSettings &as, uint8_t kind) {
 
 QString Q(const std::string &s) { return LangText::Decode(s); }
 
+// The settings the window of kind draws its record with: a save or print-out
+// snapshots their view, so that a held record of another length or range is
+// written and printed as it is on screen.
+const TSettings &ShownSettingOf(TMainWindow &m, uint8_t kind) {
+  TTraceForm *w = kind == 1 ? static_cast<TTraceForm *>(m.ScopeWindow)
+                  : kind == 3 ? static_cast<TTraceForm *>(m.TransWindow)
+                  : kind == 4 ? static_cast<TTraceForm *>(m.SpectrumWindow)
+                              : nullptr;
+  const TSettings *shown = w ? w->ShownSetting() : nullptr;
+  return shown ? *shown : *m.Setting;
+}
+
 }  // namespace
 
 void TMainWindow::StoreReferences(uint8_t kind) {
@@ -77,7 +89,7 @@ void TMainWindow::SaveDataFile(uint8_t kind) {
                                                    LangText::AppQ(5298), LangText::AppQ(5420), true)
                                       : std::string();
   if (name.empty()) return;
-  Setting->CopyDisplaySettingsTo(*MeasurementSetting);
+  ShownSettingOf(*this, kind).CopyDisplaySettingsTo(*MeasurementSetting);
   if (DataFiles) DataFiles->WriteDataFile(kind, name);
 }
 
@@ -190,7 +202,7 @@ void TMainWindow::PrintHardcopy(uint8_t kind) {
     info->show();
   };
   if (Hardcopy->Execute()) {
-    Setting->CopyDisplaySettingsTo(*MeasurementSetting);
+    ShownSettingOf(*this, kind).CopyDisplaySettingsTo(*MeasurementSetting);
     const int port = Hardcopy->DeterminePrinterPort();
     if (port != Hardware->nHardwareAddress) {
       Hardware->StopMeasurements();

@@ -24,6 +24,7 @@
 #include "scope/ScopeValuesLink.h"
 #include "scope/ValuesWindow.h"
 #include "files/SampleScaling.h"
+#include "files/print/HardcopyColumns.h"
 #include "controls/ReadoutBar.h"
 #include "shared/AppSet.h"
 #include "shared/Global.h"
@@ -477,5 +478,102 @@ TEST_F(HeldRecordTest, TheRecorderDrawsAFileWithItsOwnLengthSpeedAndRangesWhileT
     EXPECT_EQ(realTrans->Display->VerticalAxes[1]->rSensitivity(), range);
     realTrans->UpdateCursorValues();
     EXPECT_EQ(double(values.SampleFrequency), 100);
+  }
+}
+
+// A held record of another length or range than the live settings prints,
+// exports and saves the stretch and levels the screen shows: the view set
+// in the live settings' units, carried over to the record in proportion.
+TEST_F(HeldRecordTest, APrintOutAndASaveOfAHeldRecordShowTheStretchOnScreen) {
+  StartProgram();
+  TKV520 &hw = *main->Hardware;
+  TSettings &s = *main->Setting;
+  Press(main->ScopeButton, true, &TMainWindow::ScopeButtonClick);
+  ASSERT_TRUE(realScope->isVisible());
+  s.SetAcquisitionMode(amHold);
+  Pump(3);
+  // 2000 samples at 1 MS/s on the 2 V range: a ramp of 20 codes a sample on
+  // channel 1, so each stroke of the page tells the samples it shows.
+  constexpr int32_t n = 2000;
+  const auto code = [](int32_t i) { return 10000 + 20 * i; };
+  double range = 0;
+  for (int i = 1; i <= hw.nRanges && range == 0; ++i)
+    if (hw.GetSensitivityRange(i) >= 1) range = double(hw.GetSensitivityRange(i));
+  for (int32_t i = 0; i <= n; ++i) {
+    hw.pSamples[1][i] = uint16_t(code(i));
+    hw.pSamples[2][i] = 32767;
+  }
+  TSettings &m = *main->MeasurementSetting;
+  s.CopyTo(m);
+  m.SetMeasureMode(mCh12);
+  m.SetRecordLength(n);
+  m.SetPreTrigValue(0);
+  m.SetPostSamples(n);
+  m.SetSampleFrequency(1e6);
+  m.dtActiveDevice = dtScope;
+  for (int ch = 1; ch <= 2; ++ch) m.SetSensitivity(ch, range);
+  const std::string name = progDir.filePath("ramp.dat").toStdString();
+  ASSERT_TRUE(main->DataFiles->WriteDataFile(1, name));
+  main->ChooseFile = [&](auto &&...) { return name; };
+  main->OpenDataFile(1, mCh12, rmNone);
+  ASSERT_TRUE(main->DataFileLoaded);
+
+  const struct {
+    const char *name;
+    int32_t length;     // the next record's
+    double rangeFactor;  // the next record's range over the record's
+    double shift;        // channel 1's offset, in its range
+  } cases[] = {
+      {"the next record longer", 4096, 1, 0},
+      {"the next record shorter", 1000, 1, 0},
+      {"the next range larger, the trace a quarter up", n, 4, 0.25},
+  };
+  for (const auto &c : cases) {
+    SCOPED_TRACE(c.name);
+    // A quarter of the record on screen from its first quarter on, in the
+    // live settings' units.
+    s.HoldNotification();
+    s.SetRecordLength(c.length);
+    s.SetPostSamples(c.length);
+    s.SetSensitivity(1, range * c.rangeFactor);
+    s.SetOffset(1, c.shift * range * c.rangeFactor);
+    s.SetGain(1, 1);
+    s.SetHorGain(4);
+    s.SetHorOffset(c.length / 4);
+    s.ReleaseNotification();
+    QCoreApplication::processEvents();
+    ASSERT_EQ(Pump(1, 20), 0);
+    realScope->UpdateDisplay();
+    // The screen: samples 500 to 1000, channel 1 a quarter of its half height up.
+    IScopePlot &plot = *realScope->Host().Plot();
+    TScopeTraceMapper screen;
+    ASSERT_TRUE(screen.Prepare({plot.Width(), plot.Height(), n, 4, n / 4, hw.lMaxRecordLength,
+                                main->asApplicationSetting->itScopeInterpolation()}));
+    std::vector<int32_t> points(size_t(2 * screen.Columns()));
+    screen.MapTrace(hw.pSamples[1], TScopeTraceMapper::ChannelScale(plot.Height(), 1, false, c.shift * range, range), false,
+                    points.data());
+    EXPECT_EQ(std::vector<int32_t>(plot.Points(1), plot.Points(1) + points.size()), points);
+    // The page (and an image): one pixel a code, 5 samples a column over 100
+    // columns, so column 1 begins at sample 500 and column 100 ends at 1000.
+    THardcopyLayout l;
+    l.GraphWidth = 102;
+    l.GraphHeight = 65536;
+    THardcopyColumns page;
+    PrepareTraceColumns(l, hardcopy->BuildView(1), 1, page);
+    const int32_t up = int32_t(std::lround(c.shift * 65536 / 2));
+    EXPECT_EQ(page.Lo(1), 32768 - code(500) - up);
+    EXPECT_EQ(page.Hi(100), 32768 - code(1000) - up);
+    // The set saved from it holds that view on the record's own length and range.
+    const std::string saved = progDir.filePath("view.dat").toStdString();
+    main->ChooseFile = [&](auto &&...) { return saved; };
+    main->SaveDataFile(1);
+    TSettings geg;
+    ASSERT_TRUE(geg.LoadFromFile(progDir.filePath("view.GEG").toStdString(), 15));
+    EXPECT_EQ(geg.lRecordLength(), n);
+    EXPECT_EQ(geg.lHorOffset(), n / 4);
+    EXPECT_DOUBLE_EQ(double(geg.rHorGain()), 4);
+    EXPECT_DOUBLE_EQ(double(geg.GetSensitivity(1)), range);
+    EXPECT_NEAR(double(geg.GetOffset(1)), c.shift * range, 1e-9);
+    main->ChooseFile = [&](auto &&...) { return name; };
   }
 }
