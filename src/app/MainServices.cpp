@@ -49,9 +49,15 @@ void TMainWindow::StoreReferences(uint8_t kind) {
   for (int r = 1; r <= 4; ++r) RefPresent[r] = s.TraceActive[4 + r];
   TTraceForm *windows[3] = {ScopeWindow, TransWindow, SpectrumWindow};
   const int32_t last = std::min<int32_t>(Hardware->lMaxRecordLength, SampleBufferLength - 1);
+  // The references are the record in the buffers, with its length, rate and
+  // ranges, whatever is set for the next record; past its samples they read
+  // as the zero line.
+  const TSettings &record = HeldRecordSetting();
+  const int32_t length = std::clamp<int32_t>(record.lRecordLength(), 0, last + 1);
   for (int c = 4; c >= 1; --c) {
     if (!s.TraceActive[c] || c > Hardware->nChannels || !Hardware->pSamples[c]) continue;
-    std::memcpy(RefData[c], Hardware->pSamples[c], sizeof(uint16_t) * size_t(last + 1));
+    std::memcpy(RefData[c], Hardware->pSamples[c], sizeof(uint16_t) * size_t(length));
+    std::fill(RefData[c] + length, RefData[c] + last + 1, ZeroSampleCode);
     RefPresent[c] = true;
     if (SpectrumWindow) SpectrumWindow->MarkReferencePending(c);
     for (TTraceForm *w : windows)
@@ -62,7 +68,7 @@ void TMainWindow::StoreReferences(uint8_t kind) {
         if (w) w->SetReferenceButton(2, false);
     }
   }
-  s.CopyTo(*ReferenceSetting);
+  record.CopyTo(*ReferenceSetting);
   int mode = 0;
   for (int r = 1; r <= 4; ++r)
     if (RefPresent[r]) mode |= 1 << (r - 1);

@@ -577,3 +577,108 @@ TEST_F(HeldRecordTest, APrintOutAndASaveOfAHeldRecordShowTheStretchOnScreen) {
     main->ChooseFile = [&](auto &&...) { return name; };
   }
 }
+
+// A reference is drawn sample for sample on the columns of the record shown,
+// as the channels are, on its own ranges; past its own samples it is the
+// zero line, whatever the buffer held there before. Copied from a held
+// record, it takes that record's length, rate and ranges.
+TEST_F(HeldRecordTest, AReferenceKeepsItsOwnSamplesLengthAndRangesWhateverRecordIsShown) {
+  StartProgram();
+  TKV520 &hw = *main->Hardware;
+  TSettings &s = *main->Setting;
+  Press(main->ScopeButton, true, &TMainWindow::ScopeButtonClick);
+  ASSERT_TRUE(realScope->isVisible());
+  s.SetAcquisitionMode(amHold);
+  Pump(3);
+  auto rangeAtLeast = [&](double v) {
+    for (int i = 1; i <= hw.nRanges; ++i)
+      if (hw.GetSensitivityRange(i) >= v) return double(hw.GetSensitivityRange(i));
+    return 0.0;
+  };
+  // A set of 2000 samples at 1 MS/s, channel 1 on 2 V; reference 1 a ramp
+  // on 8 V.
+  constexpr int32_t n = 2000;
+  const double range = rangeAtLeast(1), refRange = rangeAtLeast(5);
+  ASSERT_GT(refRange, range);
+  std::vector<uint16_t> ramp(TScopeTraceMapper::kBufferLast + 1, ZeroSampleCode);
+  for (int32_t i = 0; i < n; ++i) {
+    ramp[size_t(i)] = uint16_t(20000 + 10 * i);
+    main->RefData[1][i] = ramp[size_t(i)];
+    hw.pSamples[1][i] = 32767;
+  }
+  TSettings &m = *main->MeasurementSetting;
+  s.CopyTo(m);
+  m.SetMeasureMode(mCh1);
+  m.SetReferenceMode(rmRef1);
+  m.SetRecordLength(n);
+  m.SetPreTrigValue(0);
+  m.SetPostSamples(n);
+  m.SetSampleFrequency(1e6);
+  m.SetSensitivity(1, range);
+  m.CopyTo(*main->ReferenceSetting);
+  main->ReferenceSetting->SetSensitivity(1, refRange);
+  const std::string name = progDir.filePath("ref.dat").toStdString();
+  ASSERT_TRUE(main->DataFiles->WriteDataFile(1, name));
+  // What an earlier, longer reference left in the buffer.
+  std::fill_n(main->RefData[1], SampleBufferLength, uint16_t(1000));
+  main->ChooseFile = [&](auto &&...) { return name; };
+  main->OpenDataFile(1, mCh1, rmRef1);
+  ASSERT_TRUE(main->DataFileLoaded);
+  EXPECT_EQ(main->ReferenceSetting->lRecordLength(), n);
+  s.SetAutoRanging(1, false);
+  s.SetSensitivity(1, range);
+
+  const struct {
+    const char *name;
+    int32_t length;
+    double rate;
+  } cases[] = {
+      {"the record shown longer", 4096, 1e6},
+      {"the record shown shorter", 1000, 1e6},
+      {"the record shown at another rate", n, 2.5e6},
+  };
+  for (const auto &c : cases) {
+    SCOPED_TRACE(c.name);
+    s.HoldNotification();
+    s.SetRecordLength(c.length);
+    s.SetPostSamples(c.length / 2);
+    s.SetSampleFrequency(c.rate);
+    s.SetHorGain(1);
+    s.SetHorOffset(0);
+    s.SetAcquisitionMode(amContinuous);
+    s.ReleaseNotification();
+    ASSERT_GE(Pump(2), 2);
+    s.SetAcquisitionMode(amHold);
+    QCoreApplication::processEvents();
+    ASSERT_EQ(main->MeasurementSetting->lRecordLength(), c.length);
+    ASSERT_EQ(main->MeasurementSetting->rSampleFrequency() == 1e6, c.rate == 1e6);
+    realScope->UpdateDisplay();
+    IScopePlot &plot = *realScope->Host().Plot();
+    TScopeTraceMapper expected;
+    ASSERT_TRUE(expected.Prepare({plot.Width(), plot.Height(), c.length, 1, 0, hw.lMaxRecordLength,
+                                  main->asApplicationSetting->itScopeInterpolation()}));
+    std::vector<int32_t> points(size_t(2 * expected.Columns()));
+    const double follow = s.bScaleReferences() ? refRange / range : 1;
+    expected.MapTrace(ramp.data(), TScopeTraceMapper::ReferenceScale(plot.Height(), 1, false, 0, refRange, follow), false,
+                      points.data());
+    EXPECT_EQ(std::vector<int32_t>(plot.Points(5), plot.Points(5) + points.size()), points);
+  }
+
+  // Copied from the held record after the next record's length and range
+  // were chosen: the reference's settings are the record's.
+  const int32_t held = main->MeasurementSetting->lRecordLength();
+  const Extended heldRate = main->MeasurementSetting->rSampleFrequency();
+  s.HoldNotification();
+  s.SetRecordLength(8192);
+  s.SetSensitivity(1, refRange);
+  s.ReleaseNotification();
+  main->StoreReferences(1);
+  s.SetAcquisitionMode(amHold);
+  const TSettings &r = *main->ReferenceSetting;
+  EXPECT_EQ(r.lRecordLength(), held);
+  EXPECT_EQ(r.rSampleFrequency(), heldRate);
+  EXPECT_EQ(double(r.GetSensitivity(1)), range);
+  EXPECT_EQ(main->RefData[1][held - 1], hw.pSamples[1][held - 1]);
+  EXPECT_EQ(std::count(main->RefData[1] + held, main->RefData[1] + hw.lMaxRecordLength + 1, ZeroSampleCode),
+            hw.lMaxRecordLength + 1 - held);
+}
