@@ -266,6 +266,8 @@ THardcopyView TAppHardcopy::BuildView(int kind) {
   TTraceForm *w = WindowOf(m, v.Kind);
   std::array<QString, 3> readout;
   if (w) {
+    // The page shows the stretch and levels the screen shows.
+    if (const TSettings *shown = w->ShownSetting()) v.Setting = shown;
     if (TCompleteDisplay *d = w->HardcopyDisplay()) FillFromDisplay(v, *d);
     if (v.Kind == 4 && m.SpectrumWindow) m.SpectrumWindow->DescribeSpectrumForHardcopy(v);
     for (int i = 0; i < 3; ++i) readout[size_t(i)] = QString::fromStdString(w->HardcopyReadout(i));

@@ -17,6 +17,7 @@ class QPrinter;
 class QString;
 class QWidget;
 class TCompleteDisplay;
+class TSettings;
 struct TSettingsFileOwners;
 struct TThdPrintout;
 struct THardcopyView;
@@ -50,6 +51,10 @@ class TTraceForm : public TInstrumentForm {
   virtual TCompleteDisplay *HardcopyDisplay() { return nullptr; }
   virtual std::string HardcopyReadout(int /*field*/) { return {}; }
   virtual int HardcopyCursorChannel() { return 1; }
+  // The settings the window draws its record with: the record's length,
+  // rate and ranges, the live view carried over in proportion. Null: the
+  // live settings. Printing, image export and saving take the view from it.
+  virtual const TSettings *ShownSetting() { return nullptr; }
 };
 
 // The floating cursor-values window of the scope and of the recorder.
@@ -70,7 +75,6 @@ class ISpectrumValuesWindow {
  public:
   virtual ~ISpectrumValuesWindow() = default;
   virtual QWidget *Form() = 0;
-  Extended MaxFrequency = 0;
   bool LogAxis = false;
   int Channel = 1;
   std::array<Extended, 5> UnitsGain{};  // 1..4

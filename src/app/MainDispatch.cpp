@@ -102,7 +102,6 @@ void TMainWindow::SettingSettingChanged(TSettings *) {
       fillValues(v, s.rTransSampleTime() != 0 ? 1 / s.rTransSampleTime() : 0);
   if (SpectrumWindow)
     if (ISpectrumValuesWindow *v = SpectrumWindow->ValuesWindow(); v && v->Form() && v->Form()->isVisible()) {
-      v->MaxFrequency = s.rSampleFrequency() / 2;
       const int ch = v->Channel >= 1 && v->Channel <= 4 ? v->Channel : 1;
       v->LogAxis = s.GetAxisType(ch) == atLog;
       v->FillCaptions();

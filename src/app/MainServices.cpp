@@ -29,6 +29,18 @@ std::string DataDirOf(const TApplicationSettings &as, uint8_t kind) {
 
 QString Q(const std::string &s) { return LangText::Decode(s); }
 
+// The settings the window of kind draws its record with: a save or print-out
+// snapshots their view, so that a held record of another length or range is
+// written and printed as it is on screen.
+const TSettings &ShownSettingOf(TMainWindow &m, uint8_t kind) {
+  TTraceForm *w = kind == 1 ? static_cast<TTraceForm *>(m.ScopeWindow)
+                  : kind == 3 ? static_cast<TTraceForm *>(m.TransWindow)
+                  : kind == 4 ? static_cast<TTraceForm *>(m.SpectrumWindow)
+                              : nullptr;
+  const TSettings *shown = w ? w->ShownSetting() : nullptr;
+  return shown ? *shown : *m.Setting;
+}
+
 }  // namespace
 
 void TMainWindow::StoreReferences(uint8_t kind) {
@@ -37,9 +49,15 @@ void TMainWindow::StoreReferences(uint8_t kind) {
   for (int r = 1; r <= 4; ++r) RefPresent[r] = s.TraceActive[4 + r];
   TTraceForm *windows[3] = {ScopeWindow, TransWindow, SpectrumWindow};
   const int32_t last = std::min<int32_t>(Hardware->lMaxRecordLength, SampleBufferLength - 1);
+  // The references are the record in the buffers, with its length, rate and
+  // ranges, whatever is set for the next record; past its samples they read
+  // as the zero line.
+  const TSettings &record = HeldRecordSetting();
+  const int32_t length = std::clamp<int32_t>(record.lRecordLength(), 0, last + 1);
   for (int c = 4; c >= 1; --c) {
     if (!s.TraceActive[c] || c > Hardware->nChannels || !Hardware->pSamples[c]) continue;
-    std::memcpy(RefData[c], Hardware->pSamples[c], sizeof(uint16_t) * size_t(last + 1));
+    std::memcpy(RefData[c], Hardware->pSamples[c], sizeof(uint16_t) * size_t(length));
+    std::fill(RefData[c] + length, RefData[c] + last + 1, ZeroSampleCode);
     RefPresent[c] = true;
     if (SpectrumWindow) SpectrumWindow->MarkReferencePending(c);
     for (TTraceForm *w : windows)
@@ -50,7 +68,7 @@ void TMainWindow::StoreReferences(uint8_t kind) {
         if (w) w->SetReferenceButton(2, false);
     }
   }
-  s.CopyTo(*ReferenceSetting);
+  record.CopyTo(*ReferenceSetting);
   int mode = 0;
   for (int r = 1; r <= 4; ++r)
     if (RefPresent[r]) mode |= 1 << (r - 1);
@@ -77,7 +95,7 @@ void TMainWindow::SaveDataFile(uint8_t kind) {
                                                    LangText::AppQ(5298), LangText::AppQ(5420), true)
                                       : std::string();
   if (name.empty()) return;
-  Setting->CopyDisplaySettingsTo(*MeasurementSetting);
+  ShownSettingOf(*this, kind).CopyDisplaySettingsTo(*MeasurementSetting);
   if (DataFiles) DataFiles->WriteDataFile(kind, name);
 }
 
@@ -190,7 +208,7 @@ void TMainWindow::PrintHardcopy(uint8_t kind) {
     info->show();
   };
   if (Hardcopy->Execute()) {
-    Setting->CopyDisplaySettingsTo(*MeasurementSetting);
+    ShownSettingOf(*this, kind).CopyDisplaySettingsTo(*MeasurementSetting);
     const int port = Hardcopy->DeterminePrinterPort();
     if (port != Hardware->nHardwareAddress) {
       Hardware->StopMeasurements();

@@ -298,12 +298,21 @@ void TOpening::Commit() {
       const auto k = static_cast<std::size_t>(c - 1);
       if (!staging_.Channels[k].empty())
         std::copy(staging_.Channels[k].begin(), staging_.Channels[k].end(), ctx_.Channels[k].begin());
-      if (!staging_.References[k].empty())
+      if (!staging_.References[k].empty()) {
         std::copy(staging_.References[k].begin(), staging_.References[k].end(), ctx_.References[k].begin());
+        // A reference has the samples its settings name, at most those read;
+        // past them it reads as the zero line, not as what the buffer held.
+        const auto own = static_cast<std::size_t>(std::clamp<int32_t>(refs.Describe().lRecordLength, 0, n));
+        if (own < ctx_.References[k].size())
+          std::fill(ctx_.References[k].begin() + static_cast<std::ptrdiff_t>(own), ctx_.References[k].end(), ZeroSampleCode);
+      }
       if (staging_.ExtremesReset[static_cast<std::size_t>(c)])
         host_.SetSampleExtremes(c, staging_.SampleMax[static_cast<std::size_t>(c)],
                                 staging_.SampleMin[static_cast<std::size_t>(c)]);
     }
+    const bool referencesRead = std::any_of(staging_.References.begin(), staging_.References.end(),
+                                            [](const auto &r) { return !r.empty(); });
+    if (referencesRead && refs.Describe().lRecordLength > n) refs.SetRecordLength(n);
     opened_.Complete = true;
   }
   if (opened_.Complete) opened_.LoadedDataFileName = name_;

@@ -231,6 +231,14 @@ TVoltReadResult ReadVoltLog(int kind, const std::string &datName, TVoltLogReadCo
   }
   s.SetTransSampleTime(t);
   s.SetSampleFrequency(1 / t);
+  // Columns read as references are the log's too: its length and pace.
+  if (cols.size() > 2) {
+    r.SetPreTrigValue(0);
+    r.SetRecordLength(std::max<int32_t>(count, 1));
+    r.SetPostSamples(std::max<int32_t>(count, 1));
+    r.SetTransSampleTime(t);
+    r.SetSampleFrequency(1 / t);
+  }
 
   // Ranges: the smallest that holds each column's largest value.
   TSettings *targets[4] = {&s, &s, &r, &r};
@@ -265,6 +273,11 @@ TVoltReadResult ReadVoltLog(int kind, const std::string &datName, TVoltLogReadCo
     if (at < ctx.References[0].size()) ctx.References[0][at] = VoltToRaw(5, v[2], scaling);
     if (at < ctx.References[1].size()) ctx.References[1][at] = VoltToRaw(6, v[3], scaling);
   }
+  // Past the log's lines its references read as the zero line, not as what
+  // the buffers held before.
+  for (std::size_t k = 0; k < 2; ++k)
+    if (cols.size() > 2 + k && static_cast<std::size_t>(count) < ctx.References[k].size())
+      std::fill(ctx.References[k].begin() + count, ctx.References[k].end(), ZeroSampleCode);
   const std::size_t length = static_cast<std::size_t>(std::max<int32_t>(count, 1));
   for (std::size_t k = 0; k < 2; ++k) {
     const std::span<uint16_t> b = ctx.Channels[k];

@@ -93,11 +93,13 @@ void HandleHorizontalMenu(TMenuContext &ctx, TMenuItem &s) {
     if (ts > 0 && AskNumber(ctx, r, 9502, -pre * ts, post * ts - (rl / hg) * ts, (set.lHorOffset() - pre) * ts, mwTrans))
       set.SetHorOffset(static_cast<int32_t>(pre + Round(r.Value / ts)));
   } else if (Is(s, MainAt(specMain, 6, 3)) || Is(s, popupAt(m.Spectrum.HorizontalMenu, 3))) {
+    // In Hz of the lines on screen, whatever rate is set for the next record.
     const Extended lines = ctx.Spectrum ? ctx.Spectrum->FFTLineCount() : 0;
-    const Extended sg = set.rSpectrumHorGain();
-    if (fs > 0 && lines > 0 &&
-        AskNumber(ctx, r, 16384, 0, fs / 2 - (fs / 2) / sg, set.lSpectrumHorOffset() / lines * fs / 2, mwSpectrum))
-      set.SetSpectrumHorOffset(static_cast<int32_t>(Round(r.Value * lines * 2 / fs)));
+    const Extended spacing = ctx.Spectrum ? ctx.Spectrum->LineSpacing() : 0;
+    const Extended top = lines * spacing, sg = set.rSpectrumHorGain();
+    if (spacing > 0 && lines > 0 &&
+        AskNumber(ctx, r, 16384, 0, top - top / sg, set.lSpectrumHorOffset() * spacing, mwSpectrum))
+      set.SetSpectrumHorOffset(static_cast<int32_t>(Round(r.Value / spacing)));
   } else if (Is(s, &m.Scope.HorizontalMenu[4]) || Is(s, MainAt(scopeMain, 6, 4))) {
     if (AskNumber(ctx, r, 9613, 1, ctx.Scope.ScrollBarMaxGain(), hg, mwScope)) {
       set.SetHorGain(r.Value);

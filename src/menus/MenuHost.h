@@ -218,6 +218,8 @@ class IMenuSpectrum : public IMenuTraceWindow {
   virtual void ScrollBarReportChange() = 0;
   virtual int32_t FFTLength() = 0;
   virtual int32_t FFTLineCount() = 0;
+  // Hz between the lines on screen (those of the record shown).
+  virtual Extended LineSpacing() = 0;
   virtual void RecalcFFTLength() = 0;  // FFTLength from the record, lines = half
   virtual void SetRefSpectrumPending(int r, bool pending) = 0;
   // dB display of signal 1..8 rebuilt from its amplitudes (log axis too).

@@ -55,6 +55,7 @@ class TTrans : public QWidget, public ITransWindow, public ITransKeyHost {
   IVoltmeterValuesWindow *ValuesWindow() override;
   TCompleteDisplay *HardcopyDisplay() override;
   std::string HardcopyReadout(int field) override;
+  const TSettings *ShownSetting() override { return &Shown(); }
   int HardcopyCursorChannel() override;
   void SetSimpleMode(bool on) override;
   void BuildMenus() override;

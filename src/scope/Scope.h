@@ -75,6 +75,7 @@ class TScope : public QWidget, public IScopeWindow {
   IVoltmeterValuesWindow *ValuesWindow() override { return ScopeValuesWindow; }
   TCompleteDisplay *HardcopyDisplay() override;
   std::string HardcopyReadout(int field) override;
+  const TSettings *ShownSetting() override;
   int HardcopyCursorChannel() override;
 
   // ---- creation, activation, life cycle

@@ -1,13 +1,14 @@
 #include "spectrum/SpectrumUpdate.h"
 
 #include <cmath>
+#include <utility>
 
 #include "shared/Settings.h"
 #include "spectrum/FFT.h"
 #include "spectrum/SpectrumView.h"
 
-TSpectrumUpdate::TSpectrumUpdate(TFFTEngine &engine, TSettings &setting, const TSettings &record)
-    : engine_(engine), setting_(setting), record_(record) {}
+TSpectrumUpdate::TSpectrumUpdate(TFFTEngine &engine, TSettings &setting, TRecordSetting record)
+    : engine_(engine), setting_(setting), record_(std::move(record)) {}
 
 int TSpectrumUpdate::ShownMask() const {
   const int n = engine_.Sources.nChannels;
@@ -29,9 +30,10 @@ TSpectrumUpdate::TKey TSpectrumUpdate::Key() const {
   k.Mask = ShownMask();
   k.Realistic = engine_.Sources.bRealisticLogRange;
   k.Bits = engine_.Sources.nAdcResolution;
-  k.First = record_.lPreSamples();
-  k.End = record_.lRecordLength();
-  k.Fs = static_cast<double>(record_.rSampleFrequency());
+  const TSettings &record = record_();
+  k.First = record.lPreSamples();
+  k.End = record.lRecordLength();
+  k.Fs = static_cast<double>(record.rSampleFrequency());
   return k;
 }
 
@@ -44,9 +46,10 @@ void TSpectrumUpdate::Made() {
 
 void TSpectrumUpdate::NameRecord() {
   TSpectrumSources &src = engine_.Sources;
-  src.RecordFirst = record_.lPreSamples();
-  src.RecordEnd = record_.lRecordLength();
-  src.SampleFrequency = static_cast<double>(record_.rSampleFrequency());
+  const TSettings &record = record_();
+  src.RecordFirst = record.lPreSamples();
+  src.RecordEnd = record.lRecordLength();
+  src.SampleFrequency = static_cast<double>(record.rSampleFrequency());
   // The lines are those of this record, whatever the settings now ask for.
   engine_.FFTLength = engine_.RecordFFTLength();
   engine_.FFTLineCount = engine_.FFTLength / 2;
@@ -92,7 +95,7 @@ bool TSpectrumUpdate::RunDFT(IDFTProgress *progress) {
 
 TSpectrumRecordScale TSpectrumUpdate::RecordOnAxis(int c) const {
   TSpectrumRecordScale r;
-  const Extended recorded = record_.GetSensitivity(c), now = setting_.GetSensitivity(c);
+  const Extended recorded = record_().GetSensitivity(c), now = setting_.GetSensitivity(c);
   if (!(recorded > 0) || !(now > 0) || recorded == now) return r;
   if (setting_.GetAxisType(c) == atLog)
     r.Shift = static_cast<double>(20 * std::log10(recorded / now) * 16384 / 10);

@@ -9,6 +9,7 @@
 
 #include <array>
 #include <cstdint>
+#include <functional>
 #include <vector>
 
 #include "shared/GlobalTypes.h"
@@ -38,9 +39,11 @@ struct TSpectrumPlotView {
 
 class TSpectrumUpdate {
  public:
-  // setting: the live settings; record: the snapshot of the record in the
-  // buffers (the main window's measurement settings).
-  TSpectrumUpdate(TFFTEngine &engine, TSettings &setting, const TSettings &record);
+  // The settings of the record in the buffers: its length, trigger
+  // position, rate and ranges (the live settings when none is held).
+  using TRecordSetting = std::function<const TSettings &()>;
+  // setting: the live settings.
+  TSpectrumUpdate(TFFTEngine &engine, TSettings &setting, TRecordSetting record);
 
   // Signals shown (bit k-1 of signal k): the measured channels the
   // instrument has and the shown references (3 and 4 with four channels).
@@ -89,7 +92,7 @@ class TSpectrumUpdate {
 
   TFFTEngine &engine_;
   TSettings &setting_;
-  const TSettings &record_;
+  TRecordSetting record_;
   TKey made_{};
   bool anyMade_ = false;
 };

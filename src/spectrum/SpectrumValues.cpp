@@ -64,7 +64,7 @@ Extended LevelAt(const TSpectrumValuesInput &in, int32_t line) {
                                     : in.DBMode                                     ? e.SpectrumDB[c]
                                                                                     : e.SpectrumLinear[c];
   const int32_t v = src[static_cast<size_t>(x)];
-  const Extended sens = in.Setting->GetSensitivity(c);
+  const Extended sens = (in.Record ? in.Record : in.Setting)->GetSensitivity(c);
   return in.DBMode ? TFFTEngine::DBDisplayToDBV(v, static_cast<double>(sens)) : sens * 2 * v / 131071;
 }
 

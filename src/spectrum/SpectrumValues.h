@@ -40,6 +40,8 @@ struct TSpectrumValuesChannel {
 struct TSpectrumValuesInput {
   const TFFTEngine *Engine = nullptr;
   const TSettings *Setting = nullptr;
+  // The record the lines are of: its range gives their levels (unset: Setting).
+  const TSettings *Record = nullptr;
   int Channel = 1;
   int32_t LeftCursorLine = 10, RightCursorLine = 190;
   Extended LeftCursorValue = 0, RightCursorValue = 0;

@@ -1,7 +1,8 @@
-// A record read from a file and held is drawn and measured with its own
-// length, rate and ranges, whatever acquisition the windows set for the next
-// record as they are switched: the scope's strokes, its axes and its cursor
-// values stay those of the file's samples.
+// A record held (read from a file, or recorded by the recorder) is drawn and
+// measured with its own length, rate and ranges, whatever acquisition the
+// windows set for the next record as they are switched: the scope's strokes,
+// its axes and its cursor values, and the spectrum analyser's lines, panel
+// and cursor readouts stay those of the record's samples.
 #include "program_fixture.h"
 
 #include <QDialog>
@@ -23,7 +24,13 @@
 #include "scope/ScopeValuesLink.h"
 #include "scope/ValuesWindow.h"
 #include "files/SampleScaling.h"
+#include "files/print/HardcopyColumns.h"
+#include "controls/ReadoutBar.h"
 #include "shared/AppSet.h"
+#include "shared/Global.h"
+#include "spectrum/FFT.h"
+#include "spectrum/SpectrumValues.h"
+#include "spectrum/ui/SpectrumValuesWindow.h"
 
 namespace {
 
@@ -107,6 +114,64 @@ class HeldRecordTest : public WholeProgramTest {
     button->setChecked(down);
     (main.get()->*click)();
     QCoreApplication::processEvents();
+  }
+  // The spectrum window shows the spectra of a record's codes taken at its
+  // rate: its lines, their spacing, its panel, its line values and its
+  // cursor readouts equal those an engine of the test's own makes from the
+  // codes alone.
+  void ExpectSpectrumOf(const TFileRecord &f) {
+    TSpectrum &w = *realSpectrum;
+    const TFFTEngine &e = w.Engine();
+    int32_t points = 1;
+    while (2 * points <= f.length) points *= 2;
+    EXPECT_EQ(e.FFTLength, points);
+    EXPECT_EQ(e.FFTLineCount, points / 2);
+    EXPECT_DOUBLE_EQ(double(w.LineSpacing()), f.rate / points);
+    int32_t exponent = 0;
+    EXPECT_EQ(w.Readout->GetReadoutText(0).toStdString(), FormatWithSIPrefix(f.rate, 2, exponent) + "S/sec");
+    EXPECT_EQ(w.Readout->GetReadoutText(1).toStdString(),
+              (points < 32 ? std::string("<16") : std::to_string(points / 2)) + " components");
+    if (points < 32) return;
+    TSettings calc;
+    TFFTEngine oracle(calc, calc);
+    calc.SetMeasureMode(mCh12);
+    calc.SetWindowtype(main->Setting->wtWindowtype());
+    calc.SetRecordLength(f.length);
+    calc.SetPostSamples(f.length);
+    calc.SetSampleFrequency(f.rate);
+    std::array<std::vector<uint16_t>, 3> codes = f.codes;
+    for (int ch = 1; ch <= 2; ++ch) {
+      calc.SetSensitivity(ch, f.range[size_t(ch)]);
+      codes[size_t(ch)].resize(132001, EmptySampleCode);
+      oracle.Sources.Samples[ch] = codes[size_t(ch)].data();
+    }
+    oracle.Sources.lMaxRecordLength = main->Hardware->lMaxRecordLength;
+    oracle.Sources.nAdcResolution = main->Hardware->nAdcResolution;
+    oracle.RecalcFFTLength();
+    oracle.RecomputeSpectra(3);
+    for (int ch = 1; ch <= 2; ++ch)
+      for (int32_t i = 0; i < points / 2; ++i)
+        if (e.SpectrumLinear[ch][size_t(i)] != oracle.SpectrumLinear[ch][size_t(i)]) {
+          ADD_FAILURE() << "channel " << ch << " line " << i << ": " << e.SpectrumLinear[ch][size_t(i)] << " shown, "
+                        << oracle.SpectrumLinear[ch][size_t(i)] << " from the codes";
+          break;
+        }
+    // The values window as the last change left it: the left cursor's line
+    // at its frequency, channel 1's level there (tracking) in the file's volts.
+    TSpectrumValuesWindow &v = *w.SpectrumValuesWindow();
+    ASSERT_TRUE(v.isVisible());
+    const int32_t line = v.LeftCursorLine;
+    ASSERT_GE(line, 0);
+    ASSERT_LT(line, points / 2);
+    std::string value, unit;
+    FrequencyText(line * f.rate / points, "u", value, unit);
+    QStringList row;
+    for (int k = 0; k < v.StringGrid->columnCount(); ++k)
+      if (const QTableWidgetItem *cell = v.StringGrid->item(0, k)) row << cell->text();
+    EXPECT_TRUE(row.contains(QString::fromStdString(value))) << row.join(" | ").toStdString() << " for " << value << " " << unit;
+    const double level = v.LogAxis ? TFFTEngine::DBDisplayToDBV(oracle.SpectrumDB[1][size_t(line)], f.range[1])
+                                   : f.range[1] * 2 * oracle.SpectrumLinear[1][size_t(line)] / 131071;
+    EXPECT_NEAR(double(v.LeftCursorValue), level, 1e-9 * std::max(1.0, std::fabs(level)));
   }
 };
 
@@ -232,13 +297,40 @@ TEST_F(HeldRecordTest, AFileIsDrawnAndMeasuredWithItsOwnLengthRateAndRangesWhate
        }},
   };
 
-  for (TFileRecord *f : {&log, &set}) {
+  // A recording of the recorder, 512 samples 10 ms apart, held.
+  TFileRecord recording;
+  recording.name = "a recording";
+  for (TFileRecord *f : {&log, &set, &recording}) {
     file = f;
     shownOffset = {};
     SCOPED_TRACE(file->name);
-    main->ChooseFile = [&](auto &&...) { return file->name; };
-    main->OpenDataFile(1, mCh12, rmNone);
-    ASSERT_TRUE(main->DataFileLoaded);
+    if (file == &recording) {
+      Press(main->TransButton, true, &TMainWindow::TransButtonClick);
+      ASSERT_TRUE(realTrans->isVisible());
+      s.HoldNotification();
+      s.SetMeasureMode(mCh12);
+      s.SetTransSampleTime(0.01L);
+      s.SetRecordLength(512);
+      s.ReleaseNotification();
+      clock.SetAutoStep(300000);
+      realTrans->StartButtonClick();
+      ASSERT_TRUE(WaitFor([this] { return !main->TransRecording; }));
+      clock.SetAutoStep(2000);
+      s.SetAcquisitionMode(amHold);
+      Press(main->TransButton, false, &TMainWindow::TransButtonClick);
+      if (!realScope->isVisible()) Press(main->ScopeButton, true, &TMainWindow::ScopeButtonClick);
+      Activate(realScope.get());
+      recording.length = 512;
+      recording.rate = 100;
+      for (int ch = 1; ch <= 2; ++ch) {
+        recording.range[size_t(ch)] = double(main->MeasurementSetting->GetSensitivity(ch));
+        recording.codes[size_t(ch)].assign(hw.pSamples[ch], hw.pSamples[ch] + recording.length);
+      }
+    } else {
+      main->ChooseFile = [&](auto &&...) { return file->name; };
+      main->OpenDataFile(1, mCh12, rmNone);
+      ASSERT_TRUE(main->DataFileLoaded);
+    }
     ASSERT_EQ(s.amAcquisitionMode(), amHold);
     if (file == &log) {
       // The log's numbers as codes on the ranges the reader chose for them.
@@ -257,6 +349,7 @@ TEST_F(HeldRecordTest, AFileIsDrawnAndMeasuredWithItsOwnLengthRateAndRangesWhate
     // between them.
     s.HoldNotification();
     s.SetScopeCursorType(ctLargeCursors);
+    s.SetSpectrumCursorType(ctLargeCursors);
     s.SetHorGain(1);
     s.SetHorOffset(0);
     for (int ch = 1; ch <= 2; ++ch) {
@@ -267,6 +360,10 @@ TEST_F(HeldRecordTest, AFileIsDrawnAndMeasuredWithItsOwnLengthRateAndRangesWhate
     s.ReleaseNotification();
     values.SetChannel(1);
     values.ChannelOptions[1].Measure[8] = true;  // frequency
+    realSpectrum->SpectrumValuesWindow()->SetChannel(1);
+    TSpectrumValuesChannel &readouts = realSpectrum->SpectrumValuesWindow()->State.Channels[1];
+    readouts = TSpectrumValuesChannel{};  // the frequency and level rows, name, value and unit
+    readouts.AutoTracking = true;
     realScope->UpdateDisplay();
     TVoltSampleCursors &cursors = *realScope->Display->Cursors;
     cursors.SetCursorSampleNrs(file->length / 4, 3 * file->length / 4);
@@ -287,8 +384,8 @@ TEST_F(HeldRecordTest, AFileIsDrawnAndMeasuredWithItsOwnLengthRateAndRangesWhate
         SCOPED_TRACE("channel " + std::to_string(ch));
         std::vector<int32_t> points(size_t(2 * expected.Columns()));
         std::vector<uint16_t> samples = file->codes[size_t(ch)];
-        // After the record, the mark the file's reading leaves (the last column reaches it).
-        samples.resize(TScopeTraceMapper::kBufferLast + 1, EmptySampleCode);
+        // After the record, what the buffer holds there (the last column reaches it).
+        samples.insert(samples.end(), hw.pSamples[ch] + file->length, hw.pSamples[ch] + TScopeTraceMapper::kBufferLast + 1);
         expected.MapTrace(samples.data(), TScopeTraceMapper::ChannelScale(plot.Height(), 1, false, shownOffset[size_t(ch)],
                                                                          file->range[size_t(ch)]),
                           false, points.data());
@@ -313,6 +410,7 @@ TEST_F(HeldRecordTest, AFileIsDrawnAndMeasuredWithItsOwnLengthRateAndRangesWhate
       if (file == &set) {
         EXPECT_NEAR(double(values.Statistics[1].rFrequency), set.rate / 200, 1);
       }
+      if (realSpectrum->isVisible()) ExpectSpectrumOf(*file);
     }
     // Measuring again goes on with a live record.
     s.SetAcquisitionMode(amContinuous);
@@ -381,4 +479,206 @@ TEST_F(HeldRecordTest, TheRecorderDrawsAFileWithItsOwnLengthSpeedAndRangesWhileT
     realTrans->UpdateCursorValues();
     EXPECT_EQ(double(values.SampleFrequency), 100);
   }
+}
+
+// A held record of another length or range than the live settings prints,
+// exports and saves the stretch and levels the screen shows: the view set
+// in the live settings' units, carried over to the record in proportion.
+TEST_F(HeldRecordTest, APrintOutAndASaveOfAHeldRecordShowTheStretchOnScreen) {
+  StartProgram();
+  TKV520 &hw = *main->Hardware;
+  TSettings &s = *main->Setting;
+  Press(main->ScopeButton, true, &TMainWindow::ScopeButtonClick);
+  ASSERT_TRUE(realScope->isVisible());
+  s.SetAcquisitionMode(amHold);
+  Pump(3);
+  // 2000 samples at 1 MS/s on the 2 V range: a ramp of 20 codes a sample on
+  // channel 1, so each stroke of the page tells the samples it shows.
+  constexpr int32_t n = 2000;
+  const auto code = [](int32_t i) { return 10000 + 20 * i; };
+  double range = 0;
+  for (int i = 1; i <= hw.nRanges && range == 0; ++i)
+    if (hw.GetSensitivityRange(i) >= 1) range = double(hw.GetSensitivityRange(i));
+  for (int32_t i = 0; i <= n; ++i) {
+    hw.pSamples[1][i] = uint16_t(code(i));
+    hw.pSamples[2][i] = 32767;
+  }
+  TSettings &m = *main->MeasurementSetting;
+  s.CopyTo(m);
+  m.SetMeasureMode(mCh12);
+  m.SetRecordLength(n);
+  m.SetPreTrigValue(0);
+  m.SetPostSamples(n);
+  m.SetSampleFrequency(1e6);
+  m.dtActiveDevice = dtScope;
+  for (int ch = 1; ch <= 2; ++ch) m.SetSensitivity(ch, range);
+  const std::string name = progDir.filePath("ramp.dat").toStdString();
+  ASSERT_TRUE(main->DataFiles->WriteDataFile(1, name));
+  main->ChooseFile = [&](auto &&...) { return name; };
+  main->OpenDataFile(1, mCh12, rmNone);
+  ASSERT_TRUE(main->DataFileLoaded);
+
+  const struct {
+    const char *name;
+    int32_t length;     // the next record's
+    double rangeFactor;  // the next record's range over the record's
+    double shift;        // channel 1's offset, in its range
+  } cases[] = {
+      {"the next record longer", 4096, 1, 0},
+      {"the next record shorter", 1000, 1, 0},
+      {"the next range larger, the trace a quarter up", n, 4, 0.25},
+  };
+  for (const auto &c : cases) {
+    SCOPED_TRACE(c.name);
+    // A quarter of the record on screen from its first quarter on, in the
+    // live settings' units.
+    s.HoldNotification();
+    s.SetRecordLength(c.length);
+    s.SetPostSamples(c.length);
+    s.SetSensitivity(1, range * c.rangeFactor);
+    s.SetOffset(1, c.shift * range * c.rangeFactor);
+    s.SetGain(1, 1);
+    s.SetHorGain(4);
+    s.SetHorOffset(c.length / 4);
+    s.ReleaseNotification();
+    QCoreApplication::processEvents();
+    ASSERT_EQ(Pump(1, 20), 0);
+    realScope->UpdateDisplay();
+    // The screen: samples 500 to 1000, channel 1 a quarter of its half height up.
+    IScopePlot &plot = *realScope->Host().Plot();
+    TScopeTraceMapper screen;
+    ASSERT_TRUE(screen.Prepare({plot.Width(), plot.Height(), n, 4, n / 4, hw.lMaxRecordLength,
+                                main->asApplicationSetting->itScopeInterpolation()}));
+    std::vector<int32_t> points(size_t(2 * screen.Columns()));
+    screen.MapTrace(hw.pSamples[1], TScopeTraceMapper::ChannelScale(plot.Height(), 1, false, c.shift * range, range), false,
+                    points.data());
+    EXPECT_EQ(std::vector<int32_t>(plot.Points(1), plot.Points(1) + points.size()), points);
+    // The page (and an image): one pixel a code, 5 samples a column over 100
+    // columns, so column 1 begins at sample 500 and column 100 ends at 1000.
+    THardcopyLayout l;
+    l.GraphWidth = 102;
+    l.GraphHeight = 65536;
+    THardcopyColumns page;
+    PrepareTraceColumns(l, hardcopy->BuildView(1), 1, page);
+    const int32_t up = int32_t(std::lround(c.shift * 65536 / 2));
+    EXPECT_EQ(page.Lo(1), 32768 - code(500) - up);
+    EXPECT_EQ(page.Hi(100), 32768 - code(1000) - up);
+    // The set saved from it holds that view on the record's own length and range.
+    const std::string saved = progDir.filePath("view.dat").toStdString();
+    main->ChooseFile = [&](auto &&...) { return saved; };
+    main->SaveDataFile(1);
+    TSettings geg;
+    ASSERT_TRUE(geg.LoadFromFile(progDir.filePath("view.GEG").toStdString(), 15));
+    EXPECT_EQ(geg.lRecordLength(), n);
+    EXPECT_EQ(geg.lHorOffset(), n / 4);
+    EXPECT_DOUBLE_EQ(double(geg.rHorGain()), 4);
+    EXPECT_DOUBLE_EQ(double(geg.GetSensitivity(1)), range);
+    EXPECT_NEAR(double(geg.GetOffset(1)), c.shift * range, 1e-9);
+    main->ChooseFile = [&](auto &&...) { return name; };
+  }
+}
+
+// A reference is drawn sample for sample on the columns of the record shown,
+// as the channels are, on its own ranges; past its own samples it is the
+// zero line, whatever the buffer held there before. Copied from a held
+// record, it takes that record's length, rate and ranges.
+TEST_F(HeldRecordTest, AReferenceKeepsItsOwnSamplesLengthAndRangesWhateverRecordIsShown) {
+  StartProgram();
+  TKV520 &hw = *main->Hardware;
+  TSettings &s = *main->Setting;
+  Press(main->ScopeButton, true, &TMainWindow::ScopeButtonClick);
+  ASSERT_TRUE(realScope->isVisible());
+  s.SetAcquisitionMode(amHold);
+  Pump(3);
+  auto rangeAtLeast = [&](double v) {
+    for (int i = 1; i <= hw.nRanges; ++i)
+      if (hw.GetSensitivityRange(i) >= v) return double(hw.GetSensitivityRange(i));
+    return 0.0;
+  };
+  // A set of 2000 samples at 1 MS/s, channel 1 on 2 V; reference 1 a ramp
+  // on 8 V.
+  constexpr int32_t n = 2000;
+  const double range = rangeAtLeast(1), refRange = rangeAtLeast(5);
+  ASSERT_GT(refRange, range);
+  std::vector<uint16_t> ramp(TScopeTraceMapper::kBufferLast + 1, ZeroSampleCode);
+  for (int32_t i = 0; i < n; ++i) {
+    ramp[size_t(i)] = uint16_t(20000 + 10 * i);
+    main->RefData[1][i] = ramp[size_t(i)];
+    hw.pSamples[1][i] = 32767;
+  }
+  TSettings &m = *main->MeasurementSetting;
+  s.CopyTo(m);
+  m.SetMeasureMode(mCh1);
+  m.SetReferenceMode(rmRef1);
+  m.SetRecordLength(n);
+  m.SetPreTrigValue(0);
+  m.SetPostSamples(n);
+  m.SetSampleFrequency(1e6);
+  m.SetSensitivity(1, range);
+  m.CopyTo(*main->ReferenceSetting);
+  main->ReferenceSetting->SetSensitivity(1, refRange);
+  const std::string name = progDir.filePath("ref.dat").toStdString();
+  ASSERT_TRUE(main->DataFiles->WriteDataFile(1, name));
+  // What an earlier, longer reference left in the buffer.
+  std::fill_n(main->RefData[1], SampleBufferLength, uint16_t(1000));
+  main->ChooseFile = [&](auto &&...) { return name; };
+  main->OpenDataFile(1, mCh1, rmRef1);
+  ASSERT_TRUE(main->DataFileLoaded);
+  EXPECT_EQ(main->ReferenceSetting->lRecordLength(), n);
+  s.SetAutoRanging(1, false);
+  s.SetSensitivity(1, range);
+
+  const struct {
+    const char *name;
+    int32_t length;
+    double rate;
+  } cases[] = {
+      {"the record shown longer", 4096, 1e6},
+      {"the record shown shorter", 1000, 1e6},
+      {"the record shown at another rate", n, 2.5e6},
+  };
+  for (const auto &c : cases) {
+    SCOPED_TRACE(c.name);
+    s.HoldNotification();
+    s.SetRecordLength(c.length);
+    s.SetPostSamples(c.length / 2);
+    s.SetSampleFrequency(c.rate);
+    s.SetHorGain(1);
+    s.SetHorOffset(0);
+    s.SetAcquisitionMode(amContinuous);
+    s.ReleaseNotification();
+    ASSERT_GE(Pump(2), 2);
+    s.SetAcquisitionMode(amHold);
+    QCoreApplication::processEvents();
+    ASSERT_EQ(main->MeasurementSetting->lRecordLength(), c.length);
+    ASSERT_EQ(main->MeasurementSetting->rSampleFrequency() == 1e6, c.rate == 1e6);
+    realScope->UpdateDisplay();
+    IScopePlot &plot = *realScope->Host().Plot();
+    TScopeTraceMapper expected;
+    ASSERT_TRUE(expected.Prepare({plot.Width(), plot.Height(), c.length, 1, 0, hw.lMaxRecordLength,
+                                  main->asApplicationSetting->itScopeInterpolation()}));
+    std::vector<int32_t> points(size_t(2 * expected.Columns()));
+    const double follow = s.bScaleReferences() ? refRange / range : 1;
+    expected.MapTrace(ramp.data(), TScopeTraceMapper::ReferenceScale(plot.Height(), 1, false, 0, refRange, follow), false,
+                      points.data());
+    EXPECT_EQ(std::vector<int32_t>(plot.Points(5), plot.Points(5) + points.size()), points);
+  }
+
+  // Copied from the held record after the next record's length and range
+  // were chosen: the reference's settings are the record's.
+  const int32_t held = main->MeasurementSetting->lRecordLength();
+  const Extended heldRate = main->MeasurementSetting->rSampleFrequency();
+  s.HoldNotification();
+  s.SetRecordLength(8192);
+  s.SetSensitivity(1, refRange);
+  s.ReleaseNotification();
+  main->StoreReferences(1);
+  s.SetAcquisitionMode(amHold);
+  const TSettings &r = *main->ReferenceSetting;
+  EXPECT_EQ(r.lRecordLength(), held);
+  EXPECT_EQ(r.rSampleFrequency(), heldRate);
+  EXPECT_EQ(double(r.GetSensitivity(1)), range);
+  EXPECT_EQ(main->RefData[1][held - 1], hw.pSamples[1][held - 1]);
+  EXPECT_EQ(std::count(main->RefData[1] + held, main->RefData[1] + hw.lMaxRecordLength + 1, ZeroSampleCode),
+            hw.lMaxRecordLength + 1 - held);
 }

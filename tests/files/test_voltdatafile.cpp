@@ -5,6 +5,7 @@
 
 #include <QStringEncoder>
 #include <QTemporaryDir>
+#include <algorithm>
 #include <fstream>
 #include <vector>
 
@@ -113,6 +114,13 @@ TEST_F(TReaderFixture, BarOnlyDisplayHasNoColumnAndValuesLandOnTheirChannels) {
   EXPECT_EQ(setting.Comments[2].substr(0, 21), "Ch1: Mean  (Ch1)  Ch2");
   // 10 s over 2 readings, a fast log: 5 s each.
   EXPECT_NEAR(double(setting.rTransSampleTime()), 5, 1e-6);
+  // Reference 1 is the log's third column: the log's length and pace, and
+  // past its lines the zero line; reference 2 (no column) is left alone.
+  EXPECT_EQ(reference.lRecordLength(), 2);
+  EXPECT_NEAR(double(reference.rTransSampleTime()), 5, 1e-6);
+  EXPECT_NEAR(double(reference.rSampleFrequency()), 0.2, 1e-6);
+  EXPECT_EQ(std::count(r1.begin() + 2, r1.end(), ZeroSampleCode), 98);
+  EXPECT_EQ(std::count(r2.begin() + 2, r2.end(), 0), 98);
 }
 
 TEST_F(TReaderFixture, PacedLogsTakeTheirOwnTimeAndShortSpansAreAssumed) {

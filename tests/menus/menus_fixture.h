@@ -264,6 +264,8 @@ struct FakeSpectrum : FakeTrace<IMenuSpectrum> {
   void ScrollBarReportChange() override { L("ScrollChange"); }
   int32_t FFTLength() override { return fftLength; }
   int32_t FFTLineCount() override { return fftLength / 2; }
+  Extended lineSpacing = 0;
+  Extended LineSpacing() override { return lineSpacing; }
   void RecalcFFTLength() override { L("RecalcFFT"); }
   void SetRefSpectrumPending(int r, bool p) override { L("RefPending " + std::to_string(r) + (p ? "+" : "-")); }
   void RebuildDBDisplay(int s) override { L("RebuildDB " + std::to_string(s)); }

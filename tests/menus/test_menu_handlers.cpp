@@ -136,6 +136,17 @@ TEST(MenuHandlers, TimeBase) {
   EXPECT_NEAR(static_cast<double>(r.dialogs.numbers.back().Min), -0.005, 1e-12);
   EXPECT_NEAR(static_cast<double>(r.dialogs.numbers.back().Max), 0, 1e-12);
   EXPECT_EQ(s.lHorOffset(), 3000);
+  // The spectrum's view offset in Hz of the lines on screen (512 lines 10 Hz
+  // apart), whatever rate is set for the next record.
+  r.spectrum.fftLength = 1024;
+  r.spectrum.lineSpacing = 10;
+  s.SetSpectrumHorGain(4);
+  s.SetSpectrumHorOffset(100);
+  r.dialogs.numberAnswers.push_back(Answer(2000));
+  r.Click(r.Spect({6, 3}));
+  EXPECT_NEAR(static_cast<double>(r.dialogs.numbers.back().Max), 5120 - 5120 / 4, 1e-9);
+  EXPECT_NEAR(static_cast<double>(r.dialogs.numbers.back().Value), 1000, 1e-9);
+  EXPECT_EQ(s.lSpectrumHorOffset(), 200);
   r.Click(r.Scope({6, 9, 3}));
   EXPECT_EQ(r.main.app.nMouseAdjustSensHor(), 4);
   EXPECT_TRUE(Has(r.scope.log, "TrigPosSteps 4"));

@@ -65,7 +65,8 @@ TSpectrum::TSpectrum(TMainWindow *main, QWidget *parent) : QWidget(parent), main
   engine_ = std::make_unique<TFFTEngine>(*main_->Setting, *main_->MeasurementSetting);
   engine_->FFTLength = 512;
   engine_->FFTLineCount = 256;
-  update_ = std::make_unique<TSpectrumUpdate>(*engine_, *main_->Setting, *main_->MeasurementSetting);
+  update_ = std::make_unique<TSpectrumUpdate>(*engine_, *main_->Setting,
+                                              [m = main_]() -> const TSettings & { return m->HeldRecordSetting(); });
   CreateControls();
   // Step 0 of the zoom undo: the standard view.
   for (int c = 1; c <= 4; ++c) {
@@ -92,6 +93,7 @@ TSpectrum::TSpectrum(TMainWindow *main, QWidget *parent) : QWidget(parent), main
   menuLink_->Attach();
   const int channels = main_->Hardware ? main_->Hardware->nChannels : 2;
   valuesWindow_ = std::make_unique<TSpectrumValuesWindow>(*engine_, *main_->Setting, channels, this);
+  valuesWindow_->RecordSetting = [m = main_]() -> const TSettings & { return m->HeldRecordSetting(); };
   {
     const std::string prefix = LangText::App(6460) + LangText::App(34699);
     if (!prefix.empty()) valuesWindow_->SectionPrefix = prefix;
@@ -623,7 +625,9 @@ void TSpectrum::UpdateFromSettings() {
     if (main_->Hardware) valuesWindow_->Decimals[static_cast<size_t>(c)] = main_->Hardware->GetNrSignificantFigures(c);
   }
   int32_t exponent = 0;
-  Readout->SetReadoutText(0, QString::fromStdString(FormatWithSIPrefix(s.rSampleFrequency(), 2, exponent)) +
+  // The panel names the spectrum on screen: the rate of its record, beside
+  // its lines (the next record's rate shows once that record is here).
+  Readout->SetReadoutText(0, QString::fromStdString(FormatWithSIPrefix(main_->HeldRecordSetting().rSampleFrequency(), 2, exponent)) +
                                  LangText::AppQ(kTextSamplesPerSecond));
   if (engine_->FFTLength < 32) {
     Readout->SetTriggered(true);
@@ -1436,9 +1440,6 @@ void TSpectrum::UpdateCursorValues() {
   v.RightCursorLine = c->RightCursorSampleNr();
   v.LeftCursorValue = c->LeftCursorVoltValue();
   v.RightCursorValue = c->RightCursorVoltValue();
-  // The frequencies of the lines on screen (those of the record, of a DFT's
-  // first signal), not of the rate set for the next record.
-  v.MaxFrequency = engine_->FFTLineCount * LineSpacing();
   v.UpdateValues();
   // Auto tracking may have moved the levels; the cursors follow the window.
   c->DisableOnChange();

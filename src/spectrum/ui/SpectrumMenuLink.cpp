@@ -205,6 +205,7 @@ void TSpectrumMenuLink::ScrollBarReportChange() { spectrum_.ScrollBarChange(); }
 // The record-length marks show the length chosen, also before a record of it.
 int32_t TSpectrumMenuLink::FFTLength() { return spectrum_.Engine().CalcFFTLength(); }
 int32_t TSpectrumMenuLink::FFTLineCount() { return spectrum_.Engine().FFTLineCount; }
+Extended TSpectrumMenuLink::LineSpacing() { return spectrum_.LineSpacing(); }
 // The lines on screen are those of the record shown; a record of the new
 // length brings its own.
 void TSpectrumMenuLink::RecalcFFTLength() {}

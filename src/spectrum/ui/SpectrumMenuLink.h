@@ -60,6 +60,7 @@ class TSpectrumMenuLink : public QObject, public IMenuSpectrum {
   void ScrollBarReportChange() override;
   int32_t FFTLength() override;
   int32_t FFTLineCount() override;
+  Extended LineSpacing() override;
   void RecalcFFTLength() override;
   void SetRefSpectrumPending(int r, bool pending) override;
   void RebuildDBDisplay(int signal) override;

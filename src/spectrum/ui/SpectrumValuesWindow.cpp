@@ -249,12 +249,15 @@ void TSpectrumValuesWindow::UpdateValues() {
   TSpectrumValuesInput in;
   in.Engine = &engine_;
   in.Setting = &setting_;
+  in.Record = RecordSetting ? &RecordSetting() : &setting_;
   in.Channel = c;
   in.LeftCursorLine = LeftCursorLine;
   in.RightCursorLine = RightCursorLine;
   in.LeftCursorValue = LeftCursorValue;
   in.RightCursorValue = RightCursorValue;
-  in.NyquistFrequency = MaxFrequency;
+  // The frequencies of the lines on screen (those of the record, of a DFT's
+  // first signal), not of the rate set for the next record.
+  in.NyquistFrequency = engine_.FFTLineCount * engine_.ShownLineSpacing();
   in.DBMode = LogAxis;
   in.UnitsGain = UnitsGain[static_cast<size_t>(c)] != 0 ? UnitsGain[static_cast<size_t>(c)] : 1;
   in.ChannelUnits = ChannelUnits[static_cast<size_t>(c)];

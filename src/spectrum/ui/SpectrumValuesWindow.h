@@ -47,6 +47,9 @@ class TSpectrumValuesWindow : public QWidget, public ISpectrumValuesWindow, publ
   bool AutoTracking() const { return State.Channels[static_cast<size_t>(ActiveChannel)].AutoTracking; }
 
   std::function<void()> OnChannelChange, OnTrackingChange, OnClose;
+  // The settings of the record the spectra are made of (its ranges give the
+  // levels of its lines); unset, the live settings.
+  std::function<const TSettings &()> RecordSetting;
   // Keys pressed here go on to the spectrum window's keyboard.
   std::function<void(int key, Qt::KeyboardModifiers shift)> OnKeyDown;
   // Opens the font and colour dialogs (replaceable in tests); true on OK.
