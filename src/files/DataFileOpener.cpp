@@ -300,9 +300,10 @@ void TOpening::Commit() {
         std::copy(staging_.Channels[k].begin(), staging_.Channels[k].end(), ctx_.Channels[k].begin());
       if (!staging_.References[k].empty()) {
         std::copy(staging_.References[k].begin(), staging_.References[k].end(), ctx_.References[k].begin());
-        // A reference has the samples its settings name, at most those read;
-        // past them it reads as the zero line, not as what the buffer held.
-        const auto own = static_cast<std::size_t>(std::clamp<int32_t>(refs.Describe().lRecordLength, 0, n));
+        // A reference is every sample the set holds (a stored REF may name
+        // another length); past them it reads as the zero line, not as what
+        // the buffer held.
+        const std::size_t own = staging_.References[k].size();
         if (own < ctx_.References[k].size())
           std::fill(ctx_.References[k].begin() + static_cast<std::ptrdiff_t>(own), ctx_.References[k].end(), ZeroSampleCode);
       }
@@ -312,7 +313,7 @@ void TOpening::Commit() {
     }
     const bool referencesRead = std::any_of(staging_.References.begin(), staging_.References.end(),
                                             [](const auto &r) { return !r.empty(); });
-    if (referencesRead && refs.Describe().lRecordLength > n) refs.SetRecordLength(n);
+    if (referencesRead) refs.SetRecordLength(n);
     opened_.Complete = true;
   }
   if (opened_.Complete) opened_.LoadedDataFileName = name_;
