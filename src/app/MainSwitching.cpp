@@ -292,12 +292,26 @@ void TMainWindow::SwitchInstrument(uint8_t kind, bool leaving) {
     st.TrigTimeOut = s.rTrigTimeOut();
     st.Valid = true;
   };
+  auto storeLeft = [&](uint8_t left) {
+    if (left == 1 || left == 4) store(ScopeStore);
+    if (left == 2) store(VoltStore);
+  };
+  // Qt tells the windows of an activation in no set order: the window left
+  // may hear of it after the one entered. Its values are stored before the
+  // entered window's are restored, and its late leave stores nothing more.
   if (leaving) {
-    if (kind == 1 || kind == 4) store(ScopeStore);
-    if (kind == 2) store(VoltStore);
-    if (kind != 0) AwayFromInstrument = kind;
+    const bool leftAlready = kind != 0 && EnteredInstrument != 0 && EnteredInstrument != kind;
+    if (!leftAlready) {
+      storeLeft(kind);
+      if (kind != 0) {
+        AwayFromInstrument = kind;
+        EnteredInstrument = 0;
+      }
+    }
     if ((down & (1 | 4 | 16)) == 0) Hardware->StopMeasurements();
   } else {
+    if (EnteredInstrument != 0 && EnteredInstrument != kind) storeLeft(EnteredInstrument);
+    EnteredInstrument = kind;
     AwayFromInstrument = 0;
     auto restoreAll = [&s](const TAcquisitionStore &st) {
       if (!st.Valid) return;

@@ -115,6 +115,8 @@ class TMainWindow : public QWidget, public TMenuContents {
   TAcquisitionStore ScopeStore, VoltStore;
   // The window kind (1, 2, 4) last left and not entered since; 0 none.
   uint8_t AwayFromInstrument = 0;
+  // The window kind (1, 2, 4) entered and not left since; 0 none.
+  uint8_t EnteredInstrument = 0;
   // Taken by the live settings when measuring resumes after a voltmeter log
   // was read back (see TResumeAcquisition).
   TResumeAcquisition ResumeAcquisition;
@@ -224,6 +226,9 @@ class TMainWindow : public QWidget, public TMenuContents {
   void InfoButtonClick();
   void InstrumentButtonMouseDown(QToolButton *button, Qt::MouseButton mouse);
   void SwitchInstrument(uint8_t kind, bool leaving);
+  // A window active again without entering (back from its own dialog) is the
+  // one whose values the next switch stores.
+  void ResumeInstrument(uint8_t kind) { EnteredInstrument = kind; }
   // The acquisition was changed while no instrument window was active (keys
   // handed on by a dialog): the store the window left will restore on its
   // return takes the change, so it is not undone.

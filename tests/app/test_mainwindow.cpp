@@ -331,3 +331,39 @@ TEST_F(MainWindowTest, StoredPlacesAreHeldToTheScreen) {
   const TWindowPositionRec &spectrum = main->asApplicationSetting->WindowPositions[wpSpectrum];
   EXPECT_EQ(QRect(spectrum.Left, spectrum.Top, spectrum.Width, spectrum.Height), QRect(30, 40, 500, 300));
 }
+
+// Qt tells the window left and the window entered of an activation in either
+// order. Either way the window left keeps what was set in it: the scope and
+// the spectrum share their acquisition, the voltmeter's own rate is apart.
+TEST_F(MainWindowTest, SwitchingWindowsKeepsWhatWasSetInTheWindowLeftWhicheverHearsFirst) {
+  AddLanguageFile();
+  StartAndWait();
+  TSettings &s = *main->Setting;
+  for (QToolButton *b : {main->ScopeButton, main->VoltButton, main->SpectrumButton}) b->setChecked(true);
+  auto move = [&](uint8_t from, uint8_t to, bool enterFirst) {
+    if (enterFirst) main->SwitchInstrument(to, false);
+    main->SwitchInstrument(from, true);
+    if (!enterFirst) main->SwitchInstrument(to, false);
+  };
+  for (bool enterFirst : {false, true}) {
+    SCOPED_TRACE(enterFirst ? "entered first" : "left first");
+    main->SwitchInstrument(4, false);
+    s.SetRecordLength(4096);
+    s.SetSampleFrequency(10000);
+    const Extended spectrumRate = s.rSampleFrequency();
+    move(4, 1, enterFirst);
+    EXPECT_EQ(s.lRecordLength(), 4096);
+    EXPECT_EQ(s.rSampleFrequency(), spectrumRate);
+
+    s.SetRecordLength(2000);
+    move(1, 2, enterFirst);
+    EXPECT_EQ(s.lRecordLength(), 2000);
+    s.SetSampleFrequency(5000);
+    const Extended voltRate = s.rSampleFrequency();
+    ASSERT_NE(voltRate, spectrumRate);
+    move(2, 1, enterFirst);
+    EXPECT_EQ(s.rSampleFrequency(), spectrumRate);
+    EXPECT_EQ(main->VoltStore.SampleFrequency, voltRate);
+    main->SwitchInstrument(1, true);
+  }
+}

@@ -309,6 +309,7 @@ void TSpectrum::changeEvent(QEvent *e) {
     // what this window's menus set in between stays (the activation may come
     // after a choice made right after the dialog).
     if (!leftForDialog_) main_->SwitchInstrument(4, false);
+    else main_->ResumeInstrument(4);
     leftForDialog_ = false;
   } else {
     // Leaving stores the spectrum's acquisition settings.
