@@ -449,6 +449,9 @@ void TScope::showEvent(QShowEvent *e) {
 
 void TScope::changeEvent(QEvent *e) {
   QWidget::changeEvent(e);
+  // The form holds the keyboard from its activation on, so a menu closed
+  // with Escape hands it back here rather than leaving it on the menu bar.
+  if (e->type() == QEvent::ActivationChange && isActiveWindow() && !focusWidget()) setFocus(Qt::ActiveWindowFocusReason);
   if (e->type() != QEvent::ActivationChange || !firstShowDone_ || destroying_) return;
   // Only transitions count: the first showing already activated the form.
   if (isActiveWindow() && !active_)

@@ -68,6 +68,9 @@ TVoltMeter::TVoltMeter(TMainWindow *main, std::unique_ptr<ISoundBackend> sound, 
   SetFrequencyRangeAuto(true);
   FillTexts();
   ownerSlot_ = RegisterSectionOwner(main_->DataFiles, &TSettingsFileOwners::VoltMeter, *this);
+  // The form takes the keyboard itself: on the menu bar a plain letter would
+  // open the menu it underlines.
+  setFocusPolicy(Qt::StrongFocus);
 }
 
 TVoltMeter::~TVoltMeter() {

@@ -673,6 +673,9 @@ void TVoltMeter::changeEvent(QEvent *e) {
   QWidget::changeEvent(e);
   if (e->type() != QEvent::ActivationChange || destroying_ || !isVisible()) return;
   if (isActiveWindow()) {
+  // The form holds the keyboard from its activation on, so a menu closed
+  // with Escape hands it back here rather than leaving it on the menu bar.
+    if (!focusWidget()) setFocus(Qt::ActiveWindowFocusReason);
     set_.dtActiveDevice = dtVolt;
     main_->SwitchInstrument(2, false);
   } else {

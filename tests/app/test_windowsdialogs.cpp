@@ -210,3 +210,38 @@ TEST_F(WindowsDialogsTest, ArrowsInAnOpenMenuWalkTheMenuBarInEveryWindow) {
     window->hide();
   }
 }
+
+// A menu closed with Escape hands the keyboard back to the window: a plain S
+// then stops or starts the measurement and opens no menu.
+TEST_F(WindowsDialogsTest, ALetterAfterAMenuWasClosedIsTheWindowsKey) {
+  StartProgram();
+  const std::pair<QWidget *, QMenuBar *> windows[] = {
+      {realScope.get(), realScope->MainMenu}, {realVolt.get(), realVolt->MenuBar}, {realSpectrum.get(), realSpectrum->MainMenu}};
+  TSettings &s = *main->Setting;
+  for (const auto &[window, bar] : windows) {
+    SCOPED_TRACE(window->metaObject()->className());
+    window->show();
+    window->activateWindow();
+    Settle();
+    s.SetAcquisitionMode(amContinuous);
+    QAction *first = nullptr;
+    for (QAction *a : bar->actions())
+      if (!first && a->isVisible() && a->isEnabled() && a->menu()) first = a;
+    ASSERT_NE(first, nullptr);
+    bar->setActiveAction(first);
+    Settle();
+    ASSERT_NE(QApplication::activePopupWidget(), nullptr);
+    Press(QApplication::activePopupWidget(), Qt::Key_Escape);
+    Settle();
+    if (QApplication::focusWidget() == bar) Press(bar, Qt::Key_Escape);
+    Settle();
+    QWidget *target = QApplication::focusWidget() ? QApplication::focusWidget() : window;
+    QKeyEvent letter(QEvent::KeyPress, Qt::Key_S, Qt::NoModifier, "s");
+    QCoreApplication::sendEvent(target, &letter);
+    Settle();
+    EXPECT_EQ(QApplication::activePopupWidget(), nullptr);
+    EXPECT_EQ(s.amAcquisitionMode(), amHold);
+    if (QWidget *p = QApplication::activePopupWidget()) Press(p, Qt::Key_Escape);
+    window->hide();
+  }
+}

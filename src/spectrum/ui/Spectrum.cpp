@@ -123,6 +123,9 @@ TSpectrum::TSpectrum(TMainWindow *main, QWidget *parent) : QWidget(parent), main
   FillHints();
   SetSpectrumCaption(false, {});
   qApp->installEventFilter(this);
+  // The form takes the keyboard itself: on the menu bar a plain letter would
+  // open the menu it underlines.
+  setFocusPolicy(Qt::StrongFocus);
 }
 
 TSpectrum::~TSpectrum() {
@@ -304,6 +307,9 @@ void TSpectrum::changeEvent(QEvent *e) {
   QWidget::changeEvent(e);
   if (e->type() != QEvent::ActivationChange || destroying_ || !isVisible()) return;
   if (isActiveWindow()) {
+  // The form holds the keyboard from its activation on, so a menu closed
+  // with Escape hands it back here rather than leaving it on the menu bar.
+    if (!focusWidget()) setFocus(Qt::ActiveWindowFocusReason);
     main_->Setting->dtActiveDevice = dtSpectrum;
     // Back from a dialog or another program nothing else measured meanwhile:
     // what this window's menus set in between stays (the activation may come
