@@ -105,6 +105,21 @@ class HeldRecordTest : public WholeProgramTest {
     }
     return records - before;
   }
+  // The scope open on a held record.
+  void StartHeldScope() {
+    StartProgram();
+    Press(main->ScopeButton, true, &TMainWindow::ScopeButtonClick);
+    ASSERT_TRUE(realScope->isVisible());
+    main->Setting->SetAcquisitionMode(amHold);
+    Pump(3);
+  }
+  // The smallest input range of at least v volts; 0 when there is none.
+  double RangeAtLeast(double v) const {
+    const TKV520 &hw = *main->Hardware;
+    for (int i = 1; i <= hw.nRanges; ++i)
+      if (hw.GetSensitivityRange(i) >= v) return double(hw.GetSensitivityRange(i));
+    return 0;
+  }
   // Activation as the window system gives it.
   static void Activate(QWidget *w) {
     w->activateWindow();
@@ -485,20 +500,14 @@ TEST_F(HeldRecordTest, TheRecorderDrawsAFileWithItsOwnLengthSpeedAndRangesWhileT
 // exports and saves the stretch and levels the screen shows: the view set
 // in the live settings' units, carried over to the record in proportion.
 TEST_F(HeldRecordTest, APrintOutAndASaveOfAHeldRecordShowTheStretchOnScreen) {
-  StartProgram();
+  ASSERT_NO_FATAL_FAILURE(StartHeldScope());
   TKV520 &hw = *main->Hardware;
   TSettings &s = *main->Setting;
-  Press(main->ScopeButton, true, &TMainWindow::ScopeButtonClick);
-  ASSERT_TRUE(realScope->isVisible());
-  s.SetAcquisitionMode(amHold);
-  Pump(3);
   // 2000 samples at 1 MS/s on the 2 V range: a ramp of 20 codes a sample on
   // channel 1, so each stroke of the page tells the samples it shows.
   constexpr int32_t n = 2000;
   const auto code = [](int32_t i) { return 10000 + 20 * i; };
-  double range = 0;
-  for (int i = 1; i <= hw.nRanges && range == 0; ++i)
-    if (hw.GetSensitivityRange(i) >= 1) range = double(hw.GetSensitivityRange(i));
+  const double range = RangeAtLeast(1);
   for (int32_t i = 0; i <= n; ++i) {
     hw.pSamples[1][i] = uint16_t(code(i));
     hw.pSamples[2][i] = 32767;
@@ -583,22 +592,13 @@ TEST_F(HeldRecordTest, APrintOutAndASaveOfAHeldRecordShowTheStretchOnScreen) {
 // zero line, whatever the buffer held there before. Copied from a held
 // record, it takes that record's length, rate and ranges.
 TEST_F(HeldRecordTest, AReferenceKeepsItsOwnSamplesLengthAndRangesWhateverRecordIsShown) {
-  StartProgram();
+  ASSERT_NO_FATAL_FAILURE(StartHeldScope());
   TKV520 &hw = *main->Hardware;
   TSettings &s = *main->Setting;
-  Press(main->ScopeButton, true, &TMainWindow::ScopeButtonClick);
-  ASSERT_TRUE(realScope->isVisible());
-  s.SetAcquisitionMode(amHold);
-  Pump(3);
-  auto rangeAtLeast = [&](double v) {
-    for (int i = 1; i <= hw.nRanges; ++i)
-      if (hw.GetSensitivityRange(i) >= v) return double(hw.GetSensitivityRange(i));
-    return 0.0;
-  };
   // A set of 2000 samples at 1 MS/s, channel 1 on 2 V; reference 1 a ramp
   // on 8 V.
   constexpr int32_t n = 2000;
-  const double range = rangeAtLeast(1), refRange = rangeAtLeast(5);
+  const double range = RangeAtLeast(1), refRange = RangeAtLeast(5);
   ASSERT_GT(refRange, range);
   std::vector<uint16_t> ramp(TScopeTraceMapper::kBufferLast + 1, ZeroSampleCode);
   for (int32_t i = 0; i < n; ++i) {

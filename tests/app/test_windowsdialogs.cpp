@@ -10,6 +10,7 @@
 #include <QPushButton>
 #include <QTextBrowser>
 #include <QToolButton>
+#include <vector>
 
 #include "app/AppCalibration.h"
 #include "app/HardwarePage.h"
@@ -41,6 +42,13 @@ class WindowsDialogsTest : public WholeProgramTest {
     if (main) main->Calibration = nullptr;
     calHost.reset();
     WholeProgramTest::TearDown();
+  }
+  // The instrument windows and their menu bars; the recorder last.
+  std::vector<std::pair<QWidget *, QMenuBar *>> WindowsWithMenuBars(bool withRecorder) const {
+    std::vector<std::pair<QWidget *, QMenuBar *>> w = {
+        {realScope.get(), realScope->MainMenu}, {realVolt.get(), realVolt->MenuBar}, {realSpectrum.get(), realSpectrum->MainMenu}};
+    if (withRecorder) w.push_back({realTrans.get(), realTrans->MainMenu});
+    return w;
   }
   static void Settle() {
     for (int i = 0; i < 5; ++i) QCoreApplication::processEvents();
@@ -170,10 +178,7 @@ TEST_F(WindowsDialogsTest, F1InTheDialogsOpensTheirHelp) {
 // used to pan its view instead).
 TEST_F(WindowsDialogsTest, ArrowsInAnOpenMenuWalkTheMenuBarInEveryWindow) {
   StartProgram();
-  const std::pair<QWidget *, QMenuBar *> windows[] = {{realScope.get(), realScope->MainMenu},
-                                                      {realVolt.get(), realVolt->MenuBar},
-                                                      {realSpectrum.get(), realSpectrum->MainMenu},
-                                                      {realTrans.get(), realTrans->MainMenu}};
+  const auto windows = WindowsWithMenuBars(true);
   TSettings &s = *main->Setting;
   for (const auto &[window, bar] : windows) {
     SCOPED_TRACE(window->metaObject()->className());
@@ -215,8 +220,7 @@ TEST_F(WindowsDialogsTest, ArrowsInAnOpenMenuWalkTheMenuBarInEveryWindow) {
 // then stops or starts the measurement and opens no menu.
 TEST_F(WindowsDialogsTest, ALetterAfterAMenuWasClosedIsTheWindowsKey) {
   StartProgram();
-  const std::pair<QWidget *, QMenuBar *> windows[] = {
-      {realScope.get(), realScope->MainMenu}, {realVolt.get(), realVolt->MenuBar}, {realSpectrum.get(), realSpectrum->MainMenu}};
+  const auto windows = WindowsWithMenuBars(false);
   TSettings &s = *main->Setting;
   for (const auto &[window, bar] : windows) {
     SCOPED_TRACE(window->metaObject()->className());
