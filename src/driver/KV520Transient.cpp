@@ -147,6 +147,16 @@ void TKV520::RecordTransient() {
         out(0);
         buf[i] = static_cast<uint16_t>(((s1 >> 3) & 15) * 256 + ((s2 >> 3) & 15) * 4096);
       }
+      // The recording is now the channel's last record: its extremes are
+      // what the readouts and the period search measure it against.
+      const int32_t end = std::min({lTransientCount + 1, limit, KV520BufferLength});
+      uint16_t mn = 65535, mx = 0;
+      for (int32_t i = 0; i < end; ++i) {
+        mn = std::min(mn, buf[i]);
+        mx = std::max(mx, buf[i]);
+      }
+      MinCode[channels[k]] = mn;
+      MaxCode[channels[k]] = mx;
     }
   }
   FTransientRunning = false;

@@ -2,6 +2,7 @@
 
 #include <QtCore/QCoreApplication>
 
+#include <algorithm>
 #include <chrono>
 #include <cmath>
 #include <ctime>
@@ -128,6 +129,8 @@ TEST_F(Transient, FillsTheRecordReportsProgressAndEndsWithItsMessage) {
   int updates = 0, ready = 0;
   hw->OnTransientUpdate = [&](QObject *) { ++updates; };
   hw->OnMeasurementReady = [&](QObject *) { ++ready; };
+  hw->MaxCode[1] = 1;  // an earlier block's extremes, far from the recording's
+  hw->MinCode[1] = 65000;
   hw->RecordTransient();
   Deliver();
   EXPECT_EQ(hw->lRecordLength(), 201);
@@ -143,6 +146,9 @@ TEST_F(Transient, FillsTheRecordReportsProgressAndEndsWithItsMessage) {
   double mx = 0;
   for (int i = 0; i < 200; ++i) mx = std::max(mx, (b[i] - 32768.0) / 32768 * 0.8);
   EXPECT_NEAR(mx, 0.5, 0.02);
+  // The recording is the channel's last record: its extremes are the driver's.
+  EXPECT_EQ(hw->MaxCode[1], *std::max_element(b, b + 201));
+  EXPECT_EQ(hw->MinCode[1], *std::min_element(b, b + 201));
 }
 
 // A slow recording of a ramp: each sample is taken at its own time, half a

@@ -351,6 +351,29 @@ TEST(ChannelStatistics, SamplesAfterTheRecordNeverCount) {
   }
 }
 
+// The driver's extremes are those of its last block after the trigger; a
+// span before the trigger, or a recording held on screen, can lie wholly
+// above or below them. The span's own extremes are measured all the same.
+TEST(ChannelStatistics, ExtremesAreTheSpansOwnWhateverTheDriverSawLast) {
+  const std::vector<uint16_t> s = Sine(1000, 100, 1, 8, 0, 3);  // 2..4 V on 8 V
+  TStatisticsRecord r = RecordOf(s, 1e5);
+  const TRef ref = Reference(s, 100, 399, 8);
+  const struct {
+    const char *name;
+    int32_t driverMin, driverMax;
+  } cases[] = {{"driver saw a lower signal", 20000, 32767}, {"driver saw a higher signal", 60000, 65000}};
+  for (const auto &c : cases) {
+    r.ChannelMin = c.driverMin;
+    r.ChannelMax = c.driverMax;
+    TVoltChannelValuesArray values{};
+    int32_t start = 100, end = 399;
+    CalculateChannelStatistics(r, nullptr, 1, false, false, false, false, 8, start, end, values);
+    EXPECT_NEAR(values[1].rMin, ref.min, 1e-9) << c.name;
+    EXPECT_NEAR(values[1].rMax, ref.max, 1e-9) << c.name;
+    EXPECT_NEAR(values[1].rPeakPeak, ref.max - ref.min, 1e-9) << c.name;
+  }
+}
+
 // Below the slowest rate's two periods the range stays at the slowest rate
 // instead of jumping back to the fastest and cycling.
 TEST(ChannelStatistics, AutomaticRangeStaysAtTheSlowestRate) {
