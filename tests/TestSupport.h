@@ -53,6 +53,12 @@ inline std::string BinDirFile(const std::string &name) {
   return std::string(dir ? dir : ".") + "/" + name;
 }
 
+// A file of the source tree, by its path from the top.
+inline std::string SourceDirFile(const std::string &path) {
+  const char *dir = std::getenv("TRAVUNE_SOURCE_DIR");
+  return std::string(dir ? dir : ".") + "/" + path;
+}
+
 // The English text records as the program fills them from "lexi001.dll";
 // throws when the file or its exports are missing.
 struct TEnglishRecords {

@@ -19,18 +19,15 @@
 
 TAppFileHost::TAppFileHost(TMainWindow &main) : main_(main) {}
 
-namespace {
-QString Q(const std::string &s) { return LangText::Decode(s); }
-}  // namespace
 
 void TAppFileHost::ShowMessage(const std::string &text) {
   if (OnMessage) return OnMessage(text);
-  QMessageBox::information(&main_, QString(), Q(text));
+  QMessageBox::information(&main_, QString(), LangText::Decode(text));
 }
 
 void TAppFileHost::ShowError(const std::string &text) {
   if (OnError) return OnError(text);
-  QMessageBox::critical(&main_, QString(), Q(text));
+  QMessageBox::critical(&main_, QString(), LangText::Decode(text));
 }
 
 void TAppFileHost::ProcessMessages() { QCoreApplication::processEvents(); }
@@ -56,12 +53,12 @@ void TAppFileHost::InfoShow(int kind, const std::string &firstLine) {
   info->Gauge1->setValue(0);
   info->Gauge1->show();
   info->ClearLines();
-  info->AddLine(Q(firstLine));
+  info->AddLine(LangText::Decode(firstLine));
   info->show();
 }
 
 void TAppFileHost::InfoAddLine(const std::string &line) {
-  if (TextInfoDlg) TextInfoDlg->AddLine(Q(line));
+  if (TextInfoDlg) TextInfoDlg->AddLine(LangText::Decode(line));
 }
 
 void TAppFileHost::InfoProgress(int percent) {

@@ -34,8 +34,6 @@
 
 namespace {
 
-QString Q(const std::string &s) { return LangText::Decode(s); }
-
 TTraceForm *WindowOf(TMainWindow &m, int kind) {
   if (kind == 3) return m.TransWindow;
   if (kind == 4) return m.SpectrumWindow;
@@ -95,13 +93,13 @@ void FillFromDisplay(THardcopyView &v, TCompleteDisplay &d) {
 }
 
 QString Footer(TMainWindow &m) {
-  QString t = (Q(LangText::App(0)) + QStringLiteral("  ")).left(32);
-  t = (t + Q(m.Hardware->sInstrumentName) + QStringLiteral("  ") + Q(LangText::App(31)) + QStringLiteral("  ")).left(100);
+  QString t = (LangText::Decode(LangText::App(0)) + QStringLiteral("  ")).left(32);
+  t = (t + LangText::Decode(m.Hardware->sInstrumentName) + QStringLiteral("  ") + LangText::Decode(LangText::App(31)) + QStringLiteral("  ")).left(100);
   const uint32_t serial = m.asApplicationSetting->SerialNumber();
   if (m.Hardware->bInstrumentPresent && serial > 0) {
     const int type = m.Hardware->byInstrumentType;
     const bool known = type == 1 || (type >= 5 && type <= 7) || (type >= 9 && type <= 15) || (type >= 17 && type <= 23);
-    if (known) t = ((t + Q(LangText::App(36919))).left(210) + QString::number(serial) + QStringLiteral(" ")).left(100);
+    if (known) t = ((t + LangText::Decode(LangText::App(36919))).left(210) + QString::number(serial) + QStringLiteral(" ")).left(100);
     else t = QStringLiteral("Smakkeloep");
   }
   return t;
@@ -244,7 +242,7 @@ int TAppHardcopy::DeterminePrinterPort() { return dlg_->DeterminePrinterPort(); 
 
 THardcopyView TAppHardcopy::BuildView(int kind) {
   THardcopyView v;
-  for (int n = 1; n <= 4; ++n) v.Units[size_t(n)] = Q(main_.MeasurementSetting->GetUnits(n));
+  for (int n = 1; n <= 4; ++n) v.Units[size_t(n)] = LangText::Decode(main_.MeasurementSetting->GetUnits(n));
   TMainWindow &m = main_;
   const TApplicationSettings &app = *m.asApplicationSetting;
   v.Kind = uint8_t(kind == 3 || kind == 4 ? kind : 1);
@@ -285,7 +283,7 @@ THardcopyView TAppHardcopy::BuildView(int kind) {
   }
   THardcopyTexts &t = v.Texts;
   t.FontName = QString::fromStdString(GetLanguageFontName(app.lAppLanguage()));
-  t.Date = Q(FormatDateTime(LangText::App(4688), m.MeasurementSetting->MeasureMoment));
+  t.Date = LangText::Decode(FormatDateTime(LangText::App(4688), m.MeasurementSetting->MeasureMoment));
   if (m.DataFileLoaded) t.FileName = QString::fromStdString(m.LoadedDataFileName);
   const int avg = std::clamp<int>(m.MeasurementSetting->nAveragingNumber(), 0, 19);
   t.Averaging = LangText::AppQ(31591) + QStringLiteral(" ") + QString::number(m.MeasurementSetting->nCurrAvgNumber) +
@@ -298,9 +296,9 @@ THardcopyView TAppHardcopy::BuildView(int kind) {
     const int wt = m.Setting->wtWindowtype();
     t.WindowFunction = LangText::MenuQ(7255) + QStringLiteral(" ") + (wt < 8 ? LangText::AppQ(names[wt]) : QString());
   }
-  t.DefaultTexts = {Q(app.strDefText1()), Q(app.strDefText2()), Q(app.strDefText3())};
+  t.DefaultTexts = {LangText::Decode(app.strDefText1()), LangText::Decode(app.strDefText2()), LangText::Decode(app.strDefText3())};
   const TCursorBlock block = v.Kind == 3 ? cbTrans : v.Kind == 4 ? cbSpectrum : cbScope;
-  for (int i = 1; i <= 3; ++i) t.Comments[size_t(i - 1)] = Q(m.MeasurementSetting->Comments[TSettings::CommentIndex(block, i)]);
+  for (int i = 1; i <= 3; ++i) t.Comments[size_t(i - 1)] = LangText::Decode(m.MeasurementSetting->Comments[TSettings::CommentIndex(block, i)]);
   t.CursorTitle = LangText::AppQ(4871) + QString::number(v.ActiveChannel);
   t.Footer = Footer(m);
   t.AC = LangText::AppQ(6641);
@@ -420,7 +418,7 @@ bool TAppHardcopy::PrintTextPages(const std::vector<std::string> &lines) {
   QPainter p;
   if (!p.begin(&pr)) return false;
   QStringList l;
-  for (const auto &s : lines) l << Q(s);
+  for (const auto &s : lines) l << LangText::Decode(s);
   DrawTextPages(pr, p, l, QString::fromStdString(GetLanguageFontName(main_.asApplicationSetting->lAppLanguage())), 9);
   return p.end();
 }

@@ -21,7 +21,6 @@
 #include "scope/TriggerLevelDialog.h"
 
 namespace {
-QString Q(const std::string &s) { return LangText::Decode(s); }
 std::string S(const QString &s) { return LangText::Encode(s); }
 }  // namespace
 
@@ -67,14 +66,14 @@ int TAppMenuDialogs::Exec(QWidget *dialog, TMenuWindow over) {
 bool TAppMenuDialogs::NumberInput(TNumberInputRequest &r) {
   TNumberInputDlg *d = NumberInputDlg;
   if (!d) return false;
-  d->Label1->setText(Q(r.Prompt));
+  d->Label1->setText(LangText::Decode(r.Prompt));
   d->InputEdit->SetTypeOfNumber(r.Integer ? tnLongInteger : tnExtended);
   d->InputEdit->SetSpinnerVisible(r.SpinnerVisible);
   if (r.NumberOfSteps > 0) d->InputEdit->SetNumberOfSteps(r.NumberOfSteps);
   d->rMinValue = r.Min;
   d->rMaxValue = r.Max;
   d->rValue = r.Value;
-  d->CheckBox1->setText(Q(r.CheckBoxCaption));
+  d->CheckBox1->setText(LangText::Decode(r.CheckBoxCaption));
   d->CheckBox1->setVisible(r.CheckBoxVisible);
   d->CheckBox1->setChecked(r.CheckBoxChecked);
   d->bKeepValue = r.KeepValue;
@@ -87,9 +86,9 @@ bool TAppMenuDialogs::NumberInput(TNumberInputRequest &r) {
 bool TAppMenuDialogs::StringInput(TStringInputRequest &r) {
   TStringInputDlg *d = StringInputDlg;
   if (!d) return false;
-  d->Label1->setText(Q(r.Prompt));
+  d->Label1->setText(LangText::Decode(r.Prompt));
   d->InputEdit->setMaxLength(r.MaxLength > 0 ? r.MaxLength : 32767);
-  d->InputEdit->setText(Q(r.Text));
+  d->InputEdit->setText(LangText::Decode(r.Text));
   d->InputEdit->setFocus();
   if (Exec(d, r.Over) != QDialog::Accepted) return false;
   r.Text = S(d->InputEdit->text());
@@ -98,10 +97,10 @@ bool TAppMenuDialogs::StringInput(TStringInputRequest &r) {
 
 bool TAppMenuDialogs::CommentInput(TCommentInputRequest &r) {
   TInputCommentDlg d(&main_);
-  d.Label1->setText(Q(r.Label1));
-  d.Label2->setText(Q(r.Label2));
+  d.Label1->setText(LangText::Decode(r.Label1));
+  d.Label2->setText(LangText::Decode(r.Label2));
   QLineEdit *rules[3] = {d.CommentRule1, d.CommentRule2, d.CommentRule3};
-  for (int i = 0; i < 3; ++i) rules[i]->setText(Q(r.Lines[size_t(i)]));
+  for (int i = 0; i < 3; ++i) rules[i]->setText(LangText::Decode(r.Lines[size_t(i)]));
   if (Exec(&d, r.Over) != QDialog::Accepted) return false;
   for (int i = 0; i < 3; ++i) r.Lines[size_t(i)] = S(rules[i]->text()).substr(0, 80);
   return true;
@@ -109,12 +108,12 @@ bool TAppMenuDialogs::CommentInput(TCommentInputRequest &r) {
 
 bool TAppMenuDialogs::Confirm(const std::string &text, TMenuWindow over) {
   TConfirmDlg d(&main_);
-  d.Label1->setText(Q(text));
+  d.Label1->setText(LangText::Decode(text));
   return Exec(&d, over) == QDialog::Accepted;
 }
 
 bool TAppMenuDialogs::FileDialog(TFileDialogRequest &r, bool save) {
-  const std::string name = ChooseFileName(&main_, Q(r.Title), QString::fromStdString(r.InitialDir), Q(r.Filter), Q(r.DefaultExt), save,
+  const std::string name = ChooseFileName(&main_, LangText::Decode(r.Title), QString::fromStdString(r.InitialDir), LangText::Decode(r.Filter), LangText::Decode(r.DefaultExt), save,
                                           QString::fromStdString(r.FileName));
   if (name.empty()) return false;
   r.FileName = name;
@@ -123,7 +122,7 @@ bool TAppMenuDialogs::FileDialog(TFileDialogRequest &r, bool save) {
 
 bool TAppMenuDialogs::SaveFile(TFileDialogRequest &r) {
   if (main_.ChooseFile) {
-    r.FileName = main_.ChooseFile(Q(r.Title), QString::fromStdString(r.InitialDir), Q(r.Filter), Q(r.DefaultExt), true);
+    r.FileName = main_.ChooseFile(LangText::Decode(r.Title), QString::fromStdString(r.InitialDir), LangText::Decode(r.Filter), LangText::Decode(r.DefaultExt), true);
     return !r.FileName.empty();
   }
   return FileDialog(r, true);
@@ -131,7 +130,7 @@ bool TAppMenuDialogs::SaveFile(TFileDialogRequest &r) {
 
 bool TAppMenuDialogs::OpenFile(TFileDialogRequest &r) {
   if (main_.ChooseFile) {
-    r.FileName = main_.ChooseFile(Q(r.Title), QString::fromStdString(r.InitialDir), Q(r.Filter), Q(r.DefaultExt), false);
+    r.FileName = main_.ChooseFile(LangText::Decode(r.Title), QString::fromStdString(r.InitialDir), LangText::Decode(r.Filter), LangText::Decode(r.DefaultExt), false);
     return !r.FileName.empty();
   }
   return FileDialog(r, false);
@@ -145,7 +144,7 @@ bool TAppMenuDialogs::TrigLevHys(TTrigLevHysRequest &r) {
   if (!levelDlg_) levelDlg_ = new TTrigLevHysDlg(&texts_, &main_);
   TTrigLevHysDlg &d = *levelDlg_;
   d.FillCaptions(ProgramLanguage());
-  d.TitleLabel->setText(Q(r.TitleLabel));
+  d.TitleLabel->setText(LangText::Decode(r.TitleLabel));
   d.SetSensitivity(double(r.Sensitivity));
   d.SetTriggerKind(r.TriggerKind);
   d.SetLevelMode(r.LevelMode);
@@ -179,8 +178,8 @@ bool TAppMenuDialogs::PxiExtTrig(uint8_t &switches, uint8_t &slopes) {
 bool TAppMenuDialogs::PreTrigPos(TPreTrigRequest &r) {
   if (!preTrigDlg_) preTrigDlg_ = new TPreTrigPosDlg(&texts_, &main_);
   TPreTrigPosDlg &d = *preTrigDlg_;
-  if (!r.Caption.empty()) d.setWindowTitle(Q(r.Caption));
-  if (!r.Label.empty()) d.Label1->setText(Q(r.Label));
+  if (!r.Caption.empty()) d.setWindowTitle(LangText::Decode(r.Caption));
+  if (!r.Label.empty()) d.Label1->setText(LangText::Decode(r.Label));
   d.FillVariables(r.Kind, r.RecordLength, r.SampleFrequency, r.Value);
   if (Exec(&d, mwScope) != QDialog::Accepted) return false;
   r.Kind = d.LastKind;

@@ -27,10 +27,6 @@
 #include "shared/Global.h"
 #include "shared/Settings.h"
 
-namespace {
-// Names of files, ports and the instrument: not language texts.
-QString Q(const std::string &s) { return QString::fromStdString(s); }
-}  // namespace
 
 THardwarePage::THardwarePage(TMainWindow &main, TCalibrationDialog &cal, QWidget *parent)
     : QWidget(parent), main_(main), cal_(cal) {
@@ -109,17 +105,17 @@ QString THardwarePage::ShortenFileName(const QString &path) {
 void THardwarePage::SetUseCalFileCaption() {
   const std::string &name = main_.asApplicationSetting->sCalibrationFileName();
   QString t = LangText::AppQ(39207);
-  if (!name.empty()) t += "(" + ShortenFileName(Q(name)) + ")";
+  if (!name.empty()) t += "(" + ShortenFileName(QString::fromStdString(name)) + ")";
   UseCalFileCheckBox->setText(t);
 }
 
 void THardwarePage::FillTexts() {
   TKV520 &hw = *main_.Hardware;
-  DeviceLabel->setText(LangText::AppQ(36364) + Q(hw.sInstrumentName));
+  DeviceLabel->setText(LangText::AppQ(36364) + QString::fromStdString(hw.sInstrumentName));
   InstrumentResolutionLabel->setText(LangText::AppQ(36586) + QString::number(hw.nAdcResolution) + LangText::AppQ(36697));
   QPalette p = HardwareAddressLabel->palette();
   if (hw.bInstrumentPresent) {
-    HardwareAddressLabel->setText(LangText::AppQ(36475) + Q(hw.sPortName));
+    HardwareAddressLabel->setText(LangText::AppQ(36475) + QString::fromStdString(hw.sPortName));
     p.setColor(QPalette::Window, palette().color(QPalette::Button));
     const uint16_t idx = DateTimeFormatIndex();
     CalibrationDateLabel->setText(LangText::AppQ(36808) +
@@ -158,7 +154,7 @@ void THardwarePage::FillTexts() {
   if (hw.GetOffsetsPerChannel() == 1) offsets << LangText::AppQ(38315);
   else
     for (int k = 0; k < hw.GetOffsetsPerChannel() && k < 10; ++k) offsets << LangText::AppQ(39761 + 31 * size_t(k));
-  for (int r = 1; r <= hw.nRanges; ++r) ranges << Q(FormatFixed(hw.GetSensitivityRange(r), 2)) + LangText::AppQ(6469);
+  for (int r = 1; r <= hw.nRanges; ++r) ranges << QString::fromStdString(FormatFixed(hw.GetSensitivityRange(r), 2)) + LangText::AppQ(6469);
   cal_.SetGridTexts(LangText::AppQ(38213), sens, gains, offsets, ranges, LangText::AppQ(38366));
   cal_.OpenTitle = LangText::AppQ(38417);
   cal_.SaveTitle = LangText::AppQ(38903);
@@ -203,7 +199,7 @@ void THardwarePage::SearchInstrumentBtnClick() {
   // An ISA card is looked for at the address its switches set.
   if (hw.bIsaBus) {
     int a = hw.nHardwareAddress;
-    if (ExecuteIOAddressDialog(Q(hw.sInstrumentName), hw.nIsaAddress, a, this)) {
+    if (ExecuteIOAddressDialog(QString::fromStdString(hw.sInstrumentName), hw.nIsaAddress, a, this)) {
       hw.nHardwareAddress = a;
       hw.bIsaAddressSet = true;
     }
@@ -264,7 +260,7 @@ void THardwarePage::SetBox(bool on) {
 void THardwarePage::UseCalFileCheckBoxClick() {
   TApplicationSettings &as = *main_.asApplicationSetting;
   const bool on = UseCalFileCheckBox->isChecked();
-  if (on && !as.sCalibrationFileName().empty() && !QFileInfo::exists(Q(as.sCalibrationFileName())))
+  if (on && !as.sCalibrationFileName().empty() && !QFileInfo::exists(QString::fromStdString(as.sCalibrationFileName())))
     as.SetCalibrationFileName("");
   if (on && as.sCalibrationFileName().empty()) {
     ChangeCalFileButtonClick();

@@ -27,7 +27,6 @@ std::string DataDirOf(const TApplicationSettings &as, uint8_t kind) {
   }
 }
 
-QString Q(const std::string &s) { return LangText::Decode(s); }
 
 // The settings the window of kind draws its record with: a save or print-out
 // snapshots their view, so that a held record of another length or range is
@@ -91,7 +90,7 @@ void TMainWindow::SaveDataFile(uint8_t kind) {
   std::string title = AppText(10945);
   if (title.size() > 111) title.resize(111);
   title += ":" + StripAmpersands(asApplicationSetting->ftDataFileType() == ftASCII ? MenuText(1448) : MenuText(1484));
-  const std::string name = ChooseFile ? ChooseFile(Q(title), QString::fromStdString(DataDirOf(*asApplicationSetting, kind)),
+  const std::string name = ChooseFile ? ChooseFile(LangText::Decode(title), QString::fromStdString(DataDirOf(*asApplicationSetting, kind)),
                                                    LangText::AppQ(5298), LangText::AppQ(5420), true)
                                       : std::string();
   if (name.empty()) return;

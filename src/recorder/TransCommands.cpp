@@ -42,7 +42,6 @@
 
 namespace {
 
-TColor C(int32_t c) { return static_cast<TColor>(c); }
 
 QString HashNumber(const std::string &text, int n) { return LangText::Decode(ReplaceHashByNumber(text, n)); }
 
@@ -337,7 +336,7 @@ void TTrans::UpdateButtons() {
       const bool on = s.ctTransCursorType() != ctNoCursors;
       if (on) {
         cur->SetDrawSmallCursors(s.ctTransCursorType() == ctSmallCursors);
-        if (isVisible()) cur->SetBackgroundColor(C(main_->asApplicationSetting->clBackGroundColor()));
+        if (isVisible()) cur->SetBackgroundColor(TColor(main_->asApplicationSetting->clBackGroundColor()));
       }
       ScrollBar->SetCursorMark(1, on ? ScrollBarSample(cur->LeftCursorSampleNr(), s, r) : -1);
       ScrollBar->SetCursorMark(2, on ? ScrollBarSample(cur->RightCursorSampleNr(), s, r) : -1);

@@ -5,7 +5,7 @@
 
 namespace {
 
-QColor ToQColor(TColor c) { return QColor(int(c & 0xFF), int((c >> 8) & 0xFF), int((c >> 16) & 0xFF)); }
+QColor RgbColor(TColor c) { return QColor(int(c & 0xFF), int((c >> 8) & 0xFF), int((c >> 16) & 0xFF)); }
 
 constexpr int kW = 15, kH = 13;
 
@@ -215,8 +215,8 @@ QPixmap ShowButtonGlyph(TColor channelColor, bool on) {
   p.fill(Qt::transparent);
   QPainter g(&p);
   g.setRenderHint(QPainter::Antialiasing);
-  g.setPen(QPen(ToQColor(channelColor), 2));
-  g.setBrush(on ? QBrush(ToQColor(channelColor)) : Qt::NoBrush);
+  g.setPen(QPen(RgbColor(channelColor), 2));
+  g.setBrush(on ? QBrush(RgbColor(channelColor)) : Qt::NoBrush);
   g.drawEllipse(QRectF(1.5, 1.5, 7, 7));
   return p;
 }

@@ -33,7 +33,6 @@ constexpr size_t kTextStart = 24598, kTextStop = 24487;
 constexpr size_t kMenuNoMath = 5228, kMenuCh1PlusCh2 = 5264, kMenuCh1MinCh2 = 5300, kMenuCh2MinCh1 = 5336;
 constexpr size_t kMenuGenStart = 4508, kMenuGenStop = 4580, kMenuGenNew = 4544;
 
-TColor C(int32_t c) { return static_cast<TColor>(c); }
 
 QString Hint(size_t offset, int channel) {
   return LangText::Decode(ReplaceHashByNumber(LangText::App(offset), channel));
@@ -418,7 +417,7 @@ void TScope::UpdateButtons() {
     Display->VerticalAxes[2]->setVisible(true);
     Display->VerticalAxes[3]->setVisible(false);
     Display->VerticalAxes[4]->setVisible(false);
-    const QString style = LabelStyle(C(as.GetChannelColor(1)), C(as.clBackGroundColor()));
+    const QString style = LabelStyle(TColor(as.GetChannelColor(1)), TColor(as.clBackGroundColor()));
     UnitLabels[1]->setStyleSheet(style);
     UnitLabels[2]->setStyleSheet(style);
     for (int c = 1; c <= 2; ++c) {
@@ -441,7 +440,7 @@ void TScope::UpdateButtons() {
                                    ProbeGainButtons[c], ShowButtons[c]})
           b->setEnabled(active);
       }
-      UnitLabels[c]->setStyleSheet(LabelStyle(C(as.GetChannelColor(c)), C(as.clBackGroundColor())));
+      UnitLabels[c]->setStyleSheet(LabelStyle(TColor(as.GetChannelColor(c)), TColor(as.clBackGroundColor())));
     }
     if (changed) {
       Display->Resize();
@@ -540,7 +539,7 @@ void TScope::UpdateButtons() {
     cur->SetSamplesTotalHor(cur->width() - 2);
   }
   PushCursorScale();
-  if (cursorsOn && isVisible()) cur->SetBackgroundColor(C(as.clBackGroundColor()));
+  if (cursorsOn && isVisible()) cur->SetBackgroundColor(TColor(as.clBackGroundColor()));
   if (cursorsOn && !xy) {
     const TSettings &r = main_->HeldRecordSetting();
     SizableScrollBar1->SetCursorMark(1, ScrollBarSample(cur->LeftCursorSampleNr(), s, r));
@@ -558,16 +557,16 @@ void TScope::UpdateButtons() {
 
 void TScope::ApplyColors() {
   const TApplicationSettings &as = *main_->asApplicationSetting;
-  const TColor back = C(as.clBackGroundColor());
+  const TColor back = TColor(as.clBackGroundColor());
   ApplyTraceWindowColors(as, {this, ScrollBarPanel, Display, Readout, UnitLabels, RefButtons});
   if (main_->Setting->mMeasureMode() == mXY) {
-    const TColor c1 = C(as.GetChannelColor(1));
+    const TColor c1 = TColor(as.GetChannelColor(1));
     Display->SetChannelColor(2, c1);
     UnitLabels[2]->setStyleSheet(LabelStyle(c1, back));
     Display->SetHorColor(c1);
   }
   for (int c = 1; c <= 4; ++c) {
-    const TColor cc = C(as.GetChannelColor(c));
+    const TColor cc = TColor(as.GetChannelColor(c));
     ShowButtons[c]->setIcon(ShowButtonGlyph(cc, true));
   }
 }

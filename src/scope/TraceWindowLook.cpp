@@ -13,17 +13,14 @@
 #include "shared/Global.h"
 #include "shared/Settings.h"
 
-namespace {
-TColor C(int32_t c) { return static_cast<TColor>(c); }
-}  // namespace
 
 void SetUnitLabelColors(QLabel *label, int textColor, int backColor) {
   label->setStyleSheet(QString("color: %1; background-color: %2;")
-                           .arg(ColorToQColor(C(textColor)).name(), ColorToQColor(C(backColor)).name()));
+                           .arg(ColorToQColor(TColor(textColor)).name(), ColorToQColor(TColor(backColor)).name()));
 }
 
 void ApplyTraceWindowColors(const TApplicationSettings &as, const TTraceWindowParts &p) {
-  const TColor back = C(as.clBackGroundColor());
+  const TColor back = TColor(as.clBackGroundColor());
   QPalette pal = p.Form->palette();
   pal.setColor(QPalette::Window, ColorToQColor(back));
   p.Form->setPalette(pal);
@@ -33,18 +30,18 @@ void ApplyTraceWindowColors(const TApplicationSettings &as, const TTraceWindowPa
   TCompleteDisplay *d = p.Display;
   d->SetBackColor(back);
   p.Readout->SetBackColor(clBtnFace);
-  d->SetGridColor(C(as.clGridColor()));
-  d->SetHorColor(C(as.clTimeBaseColor()));
-  d->SetTrigColor(C(as.clTriggerColor()));
-  d->SetMathColor(C(as.clMathColor()));
-  d->SetCursorColor(C(as.clCursorColor()));
+  d->SetGridColor(TColor(as.clGridColor()));
+  d->SetHorColor(TColor(as.clTimeBaseColor()));
+  d->SetTrigColor(TColor(as.clTriggerColor()));
+  d->SetMathColor(TColor(as.clMathColor()));
+  d->SetCursorColor(TColor(as.clCursorColor()));
   for (int c = 1; c <= 4; ++c) {
-    const TColor cc = C(as.GetChannelColor(c));
+    const TColor cc = TColor(as.GetChannelColor(c));
     SetUnitLabelColors(p.UnitLabels[size_t(c)], cc, back);
     d->SetChannelColor(c, cc);
   }
   for (int r = 5; r <= 8; ++r) {
-    const TColor rc = C(as.GetReferenceColor(r));
+    const TColor rc = TColor(as.GetReferenceColor(r));
     d->SetReferenceColor(r, rc);
     TOwnSpeedButton *b = p.RefButtons[size_t(r - 4)];
     QPalette bp = b->palette();

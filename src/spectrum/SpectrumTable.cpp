@@ -51,11 +51,11 @@ std::string SpectrumTableText(const TSpectrumTableSource &s) {
   static const char *const kAxis[4] = {"linear", "logarithmic", "in octaves", "in thirds of octaves"};
   const TSpectrumAxisType axis = s.Setting->atSpectrumHorAxisType();
   std::string out = std::string("; Frequency axis ") + kAxis[axis <= atThirdOctaves ? axis : 0] + "\r\n";
-  std::vector<int> signals;
+  std::vector<int> traces;
   for (int k = 1; k <= 8; ++k)
-    if (s.Setting->TraceActive[k]) signals.push_back(k);
+    if (s.Setting->TraceActive[k]) traces.push_back(k);
   out += ";   | Frequency: Hz |";
-  for (int k : signals) {
+  for (int k : traces) {
     const int n = k <= 4 ? k : k - 4;
     const bool db = s.MeasurementSetting->GetAxisType(n) == atLog;
     const std::string name = (k <= 4 ? "Ch" : "Ref") + std::to_string(n);
@@ -63,14 +63,14 @@ std::string SpectrumTableText(const TSpectrumTableSource &s) {
     out += std::string(13 - cell.size(), ' ') + cell;
   }
   out += "\r\n;   |               |";
-  for (size_t i = 0; i < signals.size(); ++i) out += "            |";
+  for (size_t i = 0; i < traces.size(); ++i) out += "            |";
   out += "\r\n";
   const int32_t lines = s.Engine->FFTLineCount;
   for (int i = 1; i <= lines; ++i) {
     char num[16];
     std::snprintf(num, sizeof num, "%4d", i);
     out += std::string(num) + "," + Fixed(SpectrumBinFrequency(s, i), 15) + ",";
-    for (int k : signals) out += Fixed(SpectrumValueOfRaw(s, SourceArray(s, k)[static_cast<size_t>(i - 1)], k), 12) + ",";
+    for (int k : traces) out += Fixed(SpectrumValueOfRaw(s, SourceArray(s, k)[static_cast<size_t>(i - 1)], k), 12) + ",";
     out += "\r\n";
   }
   return out;

@@ -28,7 +28,6 @@
 #include "voltmeter/VoltMeter.h"
 
 namespace {
-QString Q(const std::string &bytes) { return LangText::Decode(bytes); }
 QString AppText(size_t offset) { return LangText::AppQ(offset); }
 }  // namespace
 
@@ -56,7 +55,7 @@ std::vector<std::pair<int, int>> TVoltMeter::ShownDisplays() const {
 void TVoltMeter::SaveAquisitionClick() {
   auto message = [this](const std::string &caption, const std::string &text) {
     if (ShowMessage) ShowMessage(caption, text);
-    else QMessageBox::warning(this, Q(caption), Q(text));
+    else QMessageBox::warning(this, LangText::Decode(caption), LangText::Decode(text));
   };
   TMessageDialog dialog(this);
   LogDialog = &dialog;

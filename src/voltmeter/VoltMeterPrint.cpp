@@ -23,7 +23,6 @@
 #include "voltmeter/VoltMeter.h"
 
 namespace {
-QString Q(const std::string &bytes) { return LangText::Decode(bytes); }
 QString Fixed(Extended v, int decimals) { return QString::number(double(v), 'f', decimals); }
 }  // namespace
 
@@ -33,7 +32,7 @@ QString TVoltMeter::PrintPageTitle(int page) const {
     if (!word.isEmpty()) word[0] = word[0].toUpper();
     return word + QLatin1Char(' ') + QString::number(page);
   }
-  return Q(sPrintTitle) + QStringLiteral(", ") + word + QLatin1Char(' ') + QString::number(page);
+  return LangText::Decode(sPrintTitle) + QStringLiteral(", ") + word + QLatin1Char(' ') + QString::number(page);
 }
 
 void TVoltMeter::PrintColumnHeads(int y) {
@@ -42,7 +41,7 @@ void TVoltMeter::PrintColumnHeads(int y) {
   j.Text(14, y, LangText::AppQ(29926), 12);
   int col = 28;
   for (auto [ch, d] : ShownDisplays()) {
-    j.Text(col, y, Q(VoltLogName(LangText::App(30037), d, ch)), 12);
+    j.Text(col, y, LangText::Decode(VoltLogName(LangText::App(30037), d, ch)), 12);
     col += 14;
   }
 }
@@ -59,13 +58,13 @@ void TVoltMeter::PrintSettingsPageHeader() {
   const int slot = j.lh + j.q;
   j.Rule(y0 - j.q);
   int m = 1;
-  j.Text(0, y0, Q(t1));
+  j.Text(0, y0, LangText::Decode(t1));
   if (!t2.empty() || !t3.empty()) {
-    j.Text(0, y0 + slot, Q(t2));
+    j.Text(0, y0 + slot, LangText::Decode(t2));
     m = 2;
   }
   if (!t3.empty()) {
-    j.Text(0, y0 + 2 * slot, Q(t3));
+    j.Text(0, y0 + 2 * slot, LangText::Decode(t3));
     m = 3;
   }
   const int ruleSlot = m == 3 ? 4 : m + 2;
@@ -97,18 +96,18 @@ void TVoltMeter::PrintLogSettings() {
   };
   row(LangText::AppQ(29038) + QLatin1Char(' '), Fixed(Meter.rMeasureTime, 2) + QStringLiteral("s"));
   const auto shown = ShownDisplays();
-  auto name = [](size_t offset, int d, int ch) { return Q(VoltLogName(LangText::App(offset), d, ch)); };
+  auto name = [](size_t offset, int d, int ch) { return LangText::Decode(VoltLogName(LangText::App(offset), d, ch)); };
   for (auto [ch, d] : shown) row(name(31702, d, ch), Fixed(Meter.Displays[ch][d].rHysteresis, 2) + QStringLiteral("%"));
   for (auto [ch, d] : shown) {
     const TVoltDisplayRec &r = Meter.Displays[ch][d];
     std::string units = Meter.Views[ch][d].UnitsCaption;
     if (units == "k" + Meter.Texts.Hz) units = Meter.Texts.Hz;
-    row(name(29149, d, ch), Q(LangText::Menu(8353 + 21 * size_t(std::min<int>(r.byMeasurement, 10)))),
-        QStringLiteral("(") + Q(units) + QStringLiteral(")"));
+    row(name(29149, d, ch), LangText::Decode(LangText::Menu(8353 + 21 * size_t(std::min<int>(r.byMeasurement, 10)))),
+        QStringLiteral("(") + LangText::Decode(units) + QStringLiteral(")"));
   }
   for (auto [ch, d] : shown) {
     const TVoltDisplayRec &r = Meter.Displays[ch][d];
-    row(name(29260, d, ch), Q(LangText::Menu(8584 + 21 * size_t(std::min<int>(r.byDisplayMeasureValue, 17)))),
+    row(name(29260, d, ch), LangText::Decode(LangText::Menu(8584 + 21 * size_t(std::min<int>(r.byDisplayMeasureValue, 17)))),
         r.bRelativeMeasuring ? LangText::AppQ(29371) + QLatin1Char(' ') + Fixed(r.rRelativeValue, 4) : QString());
   }
   for (auto [ch, d] : shown) row(name(29482, d, ch), Fixed(Meter.Displays[ch][d].rImpedance, 4));
@@ -136,12 +135,12 @@ void TVoltMeter::PrintLogLine() {
   }
   const TDateTime now = Now();
   const uint16_t f = main_->asApplicationSetting->wDateTimeFormatIndex();
-  j.Text(0, nPrintY, Q(FormatDateTime(DateFormats[std::min<int>(f >> 8, 12)], now)), 12);
-  j.Text(14, nPrintY, Q(FormatDateTime(TimeFormats[std::min<int>(f & 0xFF, 3)], now)), 12);
+  j.Text(0, nPrintY, LangText::Decode(FormatDateTime(DateFormats[std::min<int>(f >> 8, 12)], now)), 12);
+  j.Text(14, nPrintY, LangText::Decode(FormatDateTime(TimeFormats[std::min<int>(f & 0xFF, 3)], now)), 12);
   int col = 28;
   for (auto [ch, d] : ShownDisplays()) {
     const TVoltDisplayView &v = Meter.Views[ch][d];
-    j.Text(col, nPrintY, Q(VoltLogValueText({v.DigitText, Meter.DisplayReadings[ch][d].rValue, v.Decimals})), 12);
+    j.Text(col, nPrintY, LangText::Decode(VoltLogValueText({v.DigitText, Meter.DisplayReadings[ch][d].rValue, v.Decimals})), 12);
     Meter.LastLoggedValues[ch][d] = Meter.DisplayReadings[ch][d].rValue;
     col += 14;
   }
@@ -156,7 +155,7 @@ void TVoltMeter::PrintAquisitionClick() {
   auto cannotPrint = [this](const QString &printer) {
     const std::string text = LangText::App(3901) + (printer.isEmpty() ? "" : ": " + printer.toStdString());
     if (ShowMessage) ShowMessage(LangText::App(37081), text);
-    else QMessageBox::warning(this, LangText::AppQ(37081), Q(text));
+    else QMessageBox::warning(this, LangText::AppQ(37081), LangText::Decode(text));
   };
   if (!pr) {
     cannotPrint(QString());

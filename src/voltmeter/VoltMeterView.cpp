@@ -31,12 +31,11 @@
 
 namespace {
 
-QString Q(const std::string &bytes) { return LangText::Decode(bytes); }
 QString AppQ(size_t o) { return LangText::AppQ(o); }
 
 void SetHint(QWidget *w, const std::string &hint) {
   // "short|long": the tooltip is the short part, the status line the long one.
-  const QString h = Q(hint);
+  const QString h = LangText::Decode(hint);
   const int bar = h.indexOf('|');
   w->setToolTip(bar >= 0 ? h.left(bar) : h);
   w->setStatusTip(bar >= 0 ? h.mid(bar + 1) : h);
@@ -69,7 +68,7 @@ void TVoltMeter::FillTexts() {
     caption = caption.substr(0, 50) + "  ";
     caption = (caption.substr(0, 52) + "[SN# ").substr(0, 57) + std::to_string(hw.nSerialNumber) + "]";
   }
-  setWindowTitle(Q(caption));
+  setWindowTitle(LangText::Decode(caption));
   // Engine texts.
   TVoltCycleTexts &t = Meter.Texts;
   t.Lo = LangText::App(28372);
@@ -122,11 +121,11 @@ void TVoltMeter::FillTexts() {
       for (QWidget *w : std::initializer_list<QWidget *>{c.Display, c.Bar, c.MinLabel, c.MaxLabel}) SetHint(w, hint);
       c.Display->SetFontName(font().family());
       const TVoltDisplayRec &r = Meter.Displays[ch][d];
-      const QString m = Q(LangText::Menu(8353 + 21 * size_t(std::min<int>(r.byMeasurement, 10))));
-      const QString v = Q(LangText::Menu(8584 + 21 * size_t(std::min<int>(r.byDisplayMeasureValue, 17))));
+      const QString m = LangText::Decode(LangText::Menu(8353 + 21 * size_t(std::min<int>(r.byMeasurement, 10))));
+      const QString v = LangText::Decode(LangText::Menu(8584 + 21 * size_t(std::min<int>(r.byDisplayMeasureValue, 17))));
       if (c.Display->MeasurementCaption() != m) c.Display->SetMeasurementCaption(m);
       if (c.Display->CalculationCaption() != v) c.Display->SetCalculationCaption(v);
-      const QString u = Q(Meter.Views[ch][d].UnitsCaption);
+      const QString u = LangText::Decode(Meter.Views[ch][d].UnitsCaption);
       if (c.Display->UnitsCaption() != u) c.Display->SetUnitsCaption(u);
     }
   // Range popup: the ranges, then autoranging.
@@ -166,7 +165,7 @@ void TVoltMeter::CaptionChannelControls() {
   for (int ch = 1; ch <= 4; ++ch) {
     const size_t i = size_t(ch);
     CouplingButtons[i]->setText(AppQ(set_.GetCoupling(ch) == 0 ? 6641 : 6672));
-    const QString rc = set_.GetAutoRanging(ch) ? AppQ(6703) : Q(RangeText(ch));
+    const QString rc = set_.GetAutoRanging(ch) ? AppQ(6703) : LangText::Decode(RangeText(ch));
     if (InputRangeButtons[i]->text() != rc) InputRangeButtons[i]->setText(rc);
     ProbeGainButtons[i]->setText(AppQ(set_.GetProbeX10(ch) ? 7509 : 6734));
   }
@@ -177,7 +176,7 @@ void TVoltMeter::CaptionChannelControls() {
     const std::string text = hash == std::string::npos
                                  ? pattern + RangeText(ch)
                                  : pattern.substr(0, hash) + std::to_string(ch) + pattern.substr(hash + 1) + RangeText(ch);
-    const QString q = Q(text);
+    const QString q = LangText::Decode(text);
     if (RangeLabels[size_t(ch)]->text() != q) {
       RangeLabels[size_t(ch)]->setText(q);
       RangeLabels[size_t(ch)]->adjustSize();
@@ -366,7 +365,7 @@ void TVoltMeter::MeasurementReady() {
 }
 
 void TVoltMeter::ShowViews() {
-  const QString noHint = Q(LangText::App(26041));
+  const QString noHint = LangText::Decode(LangText::App(26041));
   for (int ch = 1; ch <= 4; ++ch) {
     ChannelLeds[size_t(ch)]->SetLedOn(Meter.PeriodLeds[ch]);
     const QString h = Meter.PeriodLeds[ch] ? noHint.mid(noHint.indexOf('|') + 1) : QString();
@@ -376,10 +375,10 @@ void TVoltMeter::ShowViews() {
       TVoltDisplayControls &c = DisplayControls[ch][d];
       TDigitSettings &ds = *c.Display->DigitSettings();
       ds.SetNumberOfDigitsAfterSeparator(std::clamp(v.Decimals, 0, 5));
-      const QString text = Q(v.DigitText);
+      const QString text = LangText::Decode(v.DigitText);
       if (c.Display->DigitText() != text) c.Display->SetDigitText(text);
       if (text.isEmpty()) c.Display->SetDigitValue(v.DigitValue);
-      const QString u = Q(v.UnitsCaption);
+      const QString u = LangText::Decode(v.UnitsCaption);
       if (c.Display->UnitsCaption() != u) c.Display->SetUnitsCaption(u);
       c.Bar->SetMinValue(v.BarMin);
       c.Bar->SetMaxValue(v.BarMax);

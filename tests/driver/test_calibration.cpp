@@ -8,6 +8,7 @@
 #include <fstream>
 #include <sstream>
 
+#include "TestSupport.h"
 #include "DriverFixture.h"
 #include "driver/CalFile.h"
 #include "driver/CalGridLayout.h"
@@ -16,13 +17,6 @@
 namespace fs = std::filesystem;
 
 namespace {
-
-std::string Slurp(const fs::path &p) {
-  std::ifstream f(p, std::ios::binary);
-  std::stringstream s;
-  s << f.rdbuf();
-  return s.str();
-}
 
 void Spit(const fs::path &p, const std::string &text) {
   std::ofstream f(p, std::ios::binary);
@@ -72,7 +66,7 @@ TEST_F(CalFileTest, WrittenFileMatchesHandLayoutAndReadsBack) {
       expected += "Calibration offset 2=" + std::to_string(v[r][i][12]) + "\r\n";
     }
   // Blank lines between sections are the INI writer's choice; compare without them.
-  std::string got = Slurp(f);
+  std::string got = ReadWholeFile(f);
   std::string compact;
   std::istringstream lines(got);
   for (std::string line; std::getline(lines, line);)
@@ -94,7 +88,7 @@ TEST_F(CalFileTest, WrittenFileMatchesHandLayoutAndReadsBack) {
 TEST_F(CalFileTest, RefusedFilesChangeNothing) {
   const fs::path good = dir / "good.cal";
   WriteCalibrationFile(good.string(), shape, Pattern());
-  const std::string text = Slurp(good);
+  const std::string text = ReadWholeFile(good);
 
   TCalShape awg = shape;
   awg.InstrumentName = "KV520 AWG";
@@ -135,7 +129,7 @@ TEST_F(CalFileTest, RefusedFilesChangeNothing) {
 TEST_F(CalFileTest, KeysDefaultsHexAndClamping) {
   const fs::path f = dir / "k.cal";
   WriteCalibrationFile(f.string(), shape, TCalValues{});
-  std::string text = Slurp(f);
+  std::string text = ReadWholeFile(f);
   auto put = [&](const std::string &section, const std::string &key, const std::string &value) {
     const auto s = text.find("[" + section + "]");
     const auto k = text.find(key + "=", s);
@@ -183,7 +177,7 @@ TEST_F(CalFileTest, SaveMergesAndFailureKeepsOldFile) {
   const fs::path f = dir / "m.cal";
   Spit(f, "[Common]\r\nInstrument type=VRK336\r\nNote=kept\r\n[Ch16 0.200]\r\nCalibration gain 1=9\r\n");
   WriteCalibrationFile(f.string(), shape, Pattern());
-  const std::string text = Slurp(f);
+  const std::string text = ReadWholeFile(f);
   EXPECT_NE(text.find("Instrument type=KV520\r\n"), std::string::npos);
   EXPECT_NE(text.find("Note=kept"), std::string::npos);
   EXPECT_NE(text.find("[Ch16 0.200]\r\nCalibration gain 1=9"), std::string::npos);
@@ -192,11 +186,11 @@ TEST_F(CalFileTest, SaveMergesAndFailureKeepsOldFile) {
   fs::create_directories(ro);
   const fs::path g = ro / "g.cal";
   WriteCalibrationFile(g.string(), shape, TCalValues{});
-  const std::string before = Slurp(g);
+  const std::string before = ReadWholeFile(g);
   fs::permissions(ro, fs::perms::owner_read | fs::perms::owner_exec);
   if (::geteuid() != 0) {
     EXPECT_ANY_THROW(WriteCalibrationFile(g.string(), shape, Pattern()));
-    EXPECT_EQ(Slurp(g), before);
+    EXPECT_EQ(ReadWholeFile(g), before);
   }
   fs::permissions(ro, fs::perms::owner_all);
 }

@@ -443,23 +443,23 @@ TEST(SetSaveKill, EveryFileOfTheSetIsOldOrEveryOneNew) {
     }
     const TChild child = StartDriver(dir, base + 1, 0, false, ascii, mode);
     ASSERT_GT(child.pid, 0);
-    TSignals signals;
-    bool alive = signals.Await(child.out, 'R', 1);
+    TSignals received;
+    bool alive = received.Await(child.out, 'R', 1);
     // Half the kills anywhere in the first saves, half aimed into one of the
     // first three: a save takes some 50-150 ms here, most of it in the fsyncs.
     int delayUs = std::uniform_int_distribution<int>(0, 30000)(rng);
     if (rng() % 2 == 0) {
-      alive = alive && signals.Await(child.out, 'S', std::uniform_int_distribution<int>(1, 3)(rng));
+      alive = alive && received.Await(child.out, 'S', std::uniform_int_distribution<int>(1, 3)(rng));
       delayUs = std::uniform_int_distribution<int>(0, 150000)(rng);
     }
     if (alive) std::this_thread::sleep_for(std::chrono::microseconds(delayUs));
     ::kill(child.pid, SIGKILL);
     const int status = Wait(child.pid);
-    signals.Drain(child.out);
+    received.Drain(child.out);
     ::close(child.out);
     ASSERT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == SIGKILL) << "the driver ended by itself, status " << status;
-    const int done = signals.seen['D'];
-    if (signals.seen['S'] > done) ++duringSave;
+    const int done = received.seen['D'];
+    if (received.seen['S'] > done) ++duringSave;
     // The switch's journal whole: the kill came between its renames.
     for (const std::string &f : DirEntries(dir))
       if (f.starts_with(".~tvset") && ReadWholeFile(dir + "/" + f).ends_with(std::string("end", 4))) ++betweenRenames;

@@ -184,14 +184,14 @@ TEST(DatFormat, AsciiReaderCodesMatchTheFullConversion) {
   req.ReferenceMask = rmRef12;
   req.Scaling = sc;
   const TDatStaging st = ParseAsciiDat(file, req, DefaultFileTexts());
-  const int signals[4] = {1, 2, 5, 6};
+  const int signalNrs[4] = {1, 2, 5, 6};
   for (int32_t i = 0; i < n; ++i)
     for (int k = 0; k < 4; ++k) {
       Extended v = 0;
       const std::string &t = accepted[static_cast<std::size_t>((i + k) % n)];
       ASSERT_TRUE(FullConversion(t, v));
       const auto &codes = k < 2 ? st.Channels[static_cast<std::size_t>(k)] : st.References[static_cast<std::size_t>(k - 2)];
-      EXPECT_EQ(codes[static_cast<std::size_t>(i)], CodeByNearbyint(signals[k], v, sc)) << "\"" << t << "\" field " << k;
+      EXPECT_EQ(codes[static_cast<std::size_t>(i)], CodeByNearbyint(signalNrs[k], v, sc)) << "\"" << t << "\" field " << k;
     }
 }
 

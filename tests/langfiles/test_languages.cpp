@@ -17,15 +17,11 @@
 #include <vector>
 #include <cwctype>
 
+#include "TestSupport.h"
 #include "langfiles/LangExports.h"
 #include "langfiles/LangTable.h"
 
 namespace {
-
-std::string EnvDir(const char *name) {
-  const char *v = std::getenv(name);
-  return v ? v : "";
-}
 
 // Converts between encodings; nothing when the input is invalid or incomplete.
 bool Convert(const std::string &to, const std::string &from, const std::string &in, std::string &out) {
@@ -66,7 +62,7 @@ struct Loaded {
 
 // Loads a language file into zero-filled records, as the program does.
 void Load(const std::string &file, Loaded &l) {
-  const std::string path = EnvDir("TRAVUNE_BIN_DIR") + "/" + file;
+  const std::string path = BinDirFile(file);
   l.handle = dlopen(path.c_str(), RTLD_NOW | RTLD_LOCAL);
   ASSERT_NE(l.handle, nullptr) << dlerror();
   auto name = reinterpret_cast<TRetrieveDLLName>(dlsym(l.handle, kRetrieveDLLNameExport));
@@ -307,7 +303,7 @@ class Languages : public ::testing::TestWithParam<Language> {
 TEST_P(Languages, EveryFieldDecodesFitsAndIsTranslated) {
   const Language &lang = GetParam();
   const std::string base = std::string(lang.file).substr(0, 7);
-  const LangTable table = ReadLangTable(EnvDir("TRAVUNE_SOURCE_DIR") + "/src/langfiles/" + base + ".txt", lang.codePage);
+  const LangTable table = ReadLangTable(SourceDirFile("src/langfiles/" + base + ".txt"), lang.codePage);
   ASSERT_TRUE(table.ok()) << table.errors.front();
   Loaded en, l;
   ASSERT_NO_FATAL_FAILURE(Load("lexi001.dll", en));

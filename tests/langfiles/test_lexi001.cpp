@@ -9,20 +9,16 @@
 #include <string>
 #include <vector>
 
+#include "TestSupport.h"
 #include "langfiles/LangExports.h"
 #include "langfiles/LangTable.h"
 
 namespace {
 
-std::string EnvDir(const char *name) {
-  const char *v = std::getenv(name);
-  return v ? v : "";
-}
-
 class Lexi001 : public ::testing::Test {
  protected:
   void SetUp() override {
-    const std::string path = EnvDir("TRAVUNE_BIN_DIR") + "/lexi001.dll";
+    const std::string path = BinDirFile("lexi001.dll");
     handle_ = dlopen(path.c_str(), RTLD_NOW | RTLD_LOCAL);
     ASSERT_NE(handle_, nullptr) << dlerror();
     retrieveName_ = reinterpret_cast<TRetrieveDLLName>(dlsym(handle_, kRetrieveDLLNameExport));
@@ -127,7 +123,7 @@ TEST_F(Lexi001, SelectedFieldsHoldTheirEnglishBytes) {
 // Every field against the table kept in the repository: literal plus appended fields,
 // and nothing written past a text.
 TEST_F(Lexi001, EveryFieldMatchesTheRepositoryTable) {
-  const LangTable table = ReadLangTable(EnvDir("TRAVUNE_SOURCE_DIR") + "/src/langfiles/lexi001.txt", "CP1252");
+  const LangTable table = ReadLangTable(SourceDirFile("src/langfiles/lexi001.txt"), "CP1252");
   ASSERT_TRUE(table.ok()) << table.errors.front();
   ASSERT_EQ(table.texts[trAppStrings].size(), std::size(kAppStringsFields));
   ASSERT_EQ(table.texts[trMenuStrings].size(), std::size(kMenuStringsFields));

@@ -16,6 +16,7 @@
 #include <fstream>
 #include <sstream>
 
+#include "TestSupport.h"
 #include "SpectrumWindowFixture.h"
 #include "controls/CompleteDisplay.h"
 #include "controls/GraphDisplay.h"
@@ -45,15 +46,6 @@ struct TTableRow {
   double Frequency = 0;
   std::vector<double> Values;
 };
-
-std::string Slurp(const std::string &name) {
-  std::ifstream in(name, std::ios::binary | std::ios::ate);
-  if (!in) return {};
-  std::string bytes(static_cast<size_t>(in.tellg()), '\0');
-  in.seekg(0);
-  in.read(bytes.data(), static_cast<std::streamsize>(bytes.size()));
-  return bytes;
-}
 
 std::vector<TTableRow> ParseTable(const std::string &text, std::vector<std::string> &columns) {
   std::vector<TTableRow> rows;
@@ -97,7 +89,7 @@ std::vector<TTableRow> ParseTable(const std::string &text, std::vector<std::stri
 void ReadSet(const std::string &dat, TSavedSet &set) {
   EXPECT_TRUE(set.Measured.LoadFromFile(dat.substr(0, dat.size() - 3) + "GEG", 15));
   EXPECT_TRUE(set.References.LoadFromFile(dat.substr(0, dat.size() - 3) + "REF", 15));
-  const std::string bytes = Slurp(dat);
+  const std::string bytes = ReadWholeFile(dat);
   const size_t n = static_cast<size_t>(set.Measured.lRecordLength());
   for (auto &s : set.Samples) s.assign(132001, 0x8000);
   if (bytes.size() != 12 + 16 * n) {
@@ -333,7 +325,7 @@ class SpectrumControlsTest : public SpectrumWindowTest {
   // Empty when the table and the traces are the spectrum of the saved set;
   // else the first difference.
   std::string Check(const std::string &dat, bool dft) {
-    const std::string table = Slurp(dat.substr(0, dat.size() - 3) + "FFT");
+    const std::string table = ReadWholeFile(dat.substr(0, dat.size() - 3) + "FFT");
     if (table.empty()) return "no table";
     TSavedSet set;
     ReadSet(dat, set);

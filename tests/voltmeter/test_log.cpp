@@ -12,18 +12,12 @@
 #include <fstream>
 #include <sstream>
 
+#include "TestSupport.h"
 #include "voltmeter/VoltLog.h"
 
 namespace {
 
 std::string B(int n) { return std::string(static_cast<size_t>(n), ' '); }
-
-std::string Slurp(const std::string &name) {
-  std::ifstream f(name, std::ios::binary);
-  std::stringstream s;
-  s << f.rdbuf();
-  return s.str();
-}
 
 // Fails every write after the first `good` ones, as a full disk would.
 class TFullDiskLog : public TVoltLogFile {
@@ -136,7 +130,7 @@ TEST(VoltLog, AFullDiskStopsTheLogAndKeepsEveryEarlierLine) {
   EXPECT_TRUE(f.Write("line 2\r\n"));
   EXPECT_FALSE(f.Write("line 3\r\n"));
   // What was written before the failure is on disk already, before closing.
-  EXPECT_EQ(Slurp(name), "head\t\r\nline 1\r\nline 2\r\n");
+  EXPECT_EQ(ReadWholeFile(name), "head\t\r\nline 1\r\nline 2\r\n");
   f.Close();
   // The real device of a full disk.
   TVoltLogFile full;
@@ -167,7 +161,7 @@ TEST(VoltLog, ADiskThatFillsInsideALineLeavesTheLogOnItsLastWholeLine) {
     f.Close();
     std::string want = kHead;
     for (int i = 0; i < c.lines; ++i) want += kLine;
-    EXPECT_EQ(Slurp(name), want) << "room " << c.room;
+    EXPECT_EQ(ReadWholeFile(name), want) << "room " << c.room;
   }
 }
 
@@ -190,7 +184,7 @@ TEST(VoltLog, AFileSizeLimitOfTheSystemCutsTheLogOnAWholeLine) {
   std::signal(SIGXFSZ, previous);
   f.Close();
   EXPECT_EQ(lines, 2);
-  EXPECT_EQ(Slurp(name), kHead + kLine + kLine);
+  EXPECT_EQ(ReadWholeFile(name), kHead + kLine + kLine);
 }
 
 TEST(VoltLog, ASmallTmpfsThatFillsLeavesTheLogOnAWholeLine) {
@@ -207,7 +201,7 @@ TEST(VoltLog, ASmallTmpfsThatFillsLeavesTheLogOnAWholeLine) {
     // Fill on until the disk refuses, past the ten lines of WriteUntilFull.
     while (f.Write(kLine)) ++lines;
   }
-  const std::string text = Slurp(name);
+  const std::string text = ReadWholeFile(name);
   umount2(at.c_str(), MNT_DETACH);
   EXPECT_GT(lines, 10u);
   EXPECT_EQ(text.size(), kHead.size() + lines * kLine.size());

@@ -8,18 +8,12 @@
 #include <fstream>
 #include <sstream>
 
+#include "TestSupport.h"
 #include "shared/IniFile.h"
 #include "voltmeter/VoltEngine.h"
 #include "voltmeter/VoltSettingsFile.h"
 
 namespace {
-
-std::string Slurp(const std::string &name) {
-  std::ifstream f(name, std::ios::binary);
-  std::stringstream s;
-  s << f.rdbuf();
-  return s.str();
-}
 
 TVoltEngine SampleMeter() {
   TVoltEngine m;
@@ -59,11 +53,11 @@ TEST(VoltSettingsFile, WrittenTwiceTheSameBytesAndReadBackEqual) {
     WriteVoltmeterSections(ini, m, 2, 1, 3200);  // a second write changes nothing
     ini.UpdateFile();
   }
-  EXPECT_EQ(Slurp(a), Slurp(b));
-  EXPECT_NE(Slurp(a).find("Min value=1.1E4932"), std::string::npos);
-  EXPECT_NE(Slurp(a).find("Max value=-1.1E4932"), std::string::npos);
-  EXPECT_NE(Slurp(a).find("[Voltmeter display 3,2]"), std::string::npos);
-  EXPECT_EQ(Slurp(a).find("[Voltmeter display 1,3]"), std::string::npos);  // two channels only
+  EXPECT_EQ(ReadWholeFile(a), ReadWholeFile(b));
+  EXPECT_NE(ReadWholeFile(a).find("Min value=1.1E4932"), std::string::npos);
+  EXPECT_NE(ReadWholeFile(a).find("Max value=-1.1E4932"), std::string::npos);
+  EXPECT_NE(ReadWholeFile(a).find("[Voltmeter display 3,2]"), std::string::npos);
+  EXPECT_EQ(ReadWholeFile(a).find("[Voltmeter display 1,3]"), std::string::npos);  // two channels only
 
   TVoltEngine back;
   uint8_t device = 0;

@@ -8,12 +8,6 @@
 
 #include "driver/CalReport.h"
 
-namespace {
-
-QString Q(const std::string &s) { return QString::fromStdString(s); }
-
-}  // namespace
-
 bool PaintCalibrationReport(QPainter &p, const QRect &page, const TCalReportInput &in,
                             const std::function<void()> &newPage) {
   const QFont saved = p.font();
@@ -42,7 +36,7 @@ bool PaintCalibrationReport(QPainter &p, const QRect &page, const TCalReportInpu
   };
 
   int y = page.top() + static_cast<int>(std::nearbyint(page.height() * 0.05));
-  plainText(left, y, Q(in.Title));
+  plainText(left, y, QString::fromStdString(in.Title));
   y += lh;
   const int tableTop = y;
   bool failed = false;
@@ -68,19 +62,19 @@ bool PaintCalibrationReport(QPainter &p, const QRect &page, const TCalReportInpu
     // Row names over their groups, then the column heads.
     p.setPen(Qt::black);
     for (int k = 0; k < h; ++k)
-      text(left + cell + k * (G + O) * cell, top, (G + O) * cell, Qt::AlignHCenter, Q(in.RowNames[size_t(first + k)]));
-    text(left, top + lh, cell - cw, Qt::AlignRight, Q(in.SensitivityString));
+      text(left + cell + k * (G + O) * cell, top, (G + O) * cell, Qt::AlignHCenter, QString::fromStdString(in.RowNames[size_t(first + k)]));
+    text(left, top + lh, cell - cw, Qt::AlignRight, QString::fromStdString(in.SensitivityString));
     for (int k = 0; k < h; ++k) {
       const auto &names = in.ColumnNames[size_t(first + k)];
       for (int c = 0; c < G + O; ++c)
         text(left + cell + (k * (G + O) + c) * cell, top + lh, cell, Qt::AlignHCenter,
-             size_t(c) < names.size() ? Q(names[size_t(c)]) : QString());
+             size_t(c) < names.size() ? QString::fromStdString(names[size_t(c)]) : QString());
     }
     for (int i = 0; i < N; ++i) {
       const int ly = top + (i + 2) * lh;
       p.setPen(Qt::black);
       text(left, ly, cell - cw, Qt::AlignRight,
-           size_t(i) < in.SensitivityList.size() ? Q(in.SensitivityList[size_t(i)]) : QString());
+           size_t(i) < in.SensitivityList.size() ? QString::fromStdString(in.SensitivityList[size_t(i)]) : QString());
       for (int k = 0; k < h; ++k) {
         const int r = first + k;
         const bool gainMark = CalReportGainMark(in, r, i);
@@ -94,20 +88,20 @@ bool PaintCalibrationReport(QPainter &p, const QRect &page, const TCalReportInpu
           p.setBrush(inverted ? Qt::black : Qt::white);
           p.drawRect(box);
           p.setPen(inverted ? Qt::white : Qt::black);
-          text(box.left(), ly, cell, Qt::AlignHCenter, Q(in.Cell(r, c, i)));
+          text(box.left(), ly, cell, Qt::AlignHCenter, QString::fromStdString(in.Cell(r, c, i)));
         }
       }
     }
     const bool last = b == blocks;
     if (b % 3 == 0 || last) {
       int fy = top + (N + 2) * lh + lh;
-      plainText(left, fy, Q(in.CalibrationDate));
-      plainText(left, fy += lh, Q(in.SerialNumber));
+      plainText(left, fy, QString::fromStdString(in.CalibrationDate));
+      plainText(left, fy += lh, QString::fromStdString(in.SerialNumber));
       if (last && failed) {
         QFont bold = p.font();
         bold.setBold(true);
         p.setFont(bold);
-        plainText(left, fy + lh, Q(in.FailedText));
+        plainText(left, fy + lh, QString::fromStdString(in.FailedText));
         p.setFont(font);
       }
       if (!last && newPage) newPage();

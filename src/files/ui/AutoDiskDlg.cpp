@@ -18,9 +18,6 @@
 
 namespace {
 
-// Names of files and directories: the file system spells them in UTF-8.
-QString Q(const std::string &s) { return QString::fromStdString(s); }
-
 bool IsOpticalDisc(const QStorageInfo &s) {
   const QByteArray t = s.fileSystemType();
   return t == "iso9660" || t == "udf";
@@ -92,7 +89,7 @@ TAutoDiskDlg::TAutoDiskDlg(TAutoDiskController &controller, const TFileTexts &te
   // The model reads folders in the background: once the way to the target
   // is read, the target is shown again.
   connect(dirModel_, &QFileSystemModel::directoryLoaded, this, [this](const QString &path) {
-    const QString target = QDir::cleanPath(Q(ctl_.Directory));
+    const QString target = QDir::cleanPath(QString::fromStdString(ctl_.Directory));
     if (target.isEmpty() || !(target == path || target.startsWith(path.endsWith('/') ? path : path + '/'))) return;
     const bool was = refreshing_;
     refreshing_ = true;
@@ -102,7 +99,7 @@ TAutoDiskDlg::TAutoDiskDlg(TAutoDiskController &controller, const TFileTexts &te
   // Its sorting moves rows after they were read: the target stays in view.
   connect(dirModel_, &QAbstractItemModel::layoutChanged, this, [this] {
     const QModelIndex current = DirectoryListBox1->currentIndex();
-    if (current.isValid() && current == dirModel_->index(QDir::cleanPath(Q(ctl_.Directory))))
+    if (current.isValid() && current == dirModel_->index(QDir::cleanPath(QString::fromStdString(ctl_.Directory))))
       DirectoryListBox1->scrollTo(current);
   });
   connect(Edit1, &QLineEdit::textEdited, this, [this](const QString &t) { ctl_.SetPrefixText(t.toStdString()); });
@@ -143,7 +140,7 @@ void TAutoDiskDlg::FillCaptions() {
 // texts in the language's code page, the name as the file system spells it.
 QString TAutoDiskDlg::WritingLabel() const {
   if (ctl_.WritingText.empty()) return {};
-  const QString name = Q(ctl_.WritingName);
+  const QString name = QString::fromStdString(ctl_.WritingName);
   if (name.size() < 26) return T(texts_.WritingFile) + name;
   return T(texts_.WritingFile) + T(texts_.Ellipsis) + name.right(26);
 }
@@ -169,7 +166,7 @@ void TAutoDiskDlg::Refresh() {
   InfiniteTimeoutCheckBox->setVisible(ctl_.InfiniteTimeoutVisible);
   InfiniteTimeoutCheckBox->setChecked(ctl_.InfiniteTimeout);
   CancelBtn->setText(T(running ? texts_.StopButton : texts_.CancelButton));
-  if (Edit1->text().toStdString() != ctl_.Prefix) Edit1->setText(Q(ctl_.Prefix));
+  if (Edit1->text().toStdString() != ctl_.Prefix) Edit1->setText(QString::fromStdString(ctl_.Prefix));
   Label3->setText(WritingLabel());
   Label4->setText(T(ctl_.Gauge.Text));
   Gauge1->setValue(ctl_.Gauge.Percent);
@@ -179,10 +176,10 @@ void TAutoDiskDlg::Refresh() {
   if (!ctl_.Directory.empty()) {
     // The drive's root is the tree's top entry, so that it too can be the
     // folder shown as the target.
-    const QModelIndex drive = dirModel_->setRootPath(QStorageInfo(Q(ctl_.Directory)).rootPath());
+    const QModelIndex drive = dirModel_->setRootPath(QStorageInfo(QString::fromStdString(ctl_.Directory)).rootPath());
     DirectoryListBox1->setRootIndex(drive.parent());
     ShowTargetFolder();
-    const int d = DriveComboBox1->findText(QStorageInfo(Q(ctl_.Directory)).rootPath());
+    const int d = DriveComboBox1->findText(QStorageInfo(QString::fromStdString(ctl_.Directory)).rootPath());
     if (d >= 0) DriveComboBox1->setCurrentIndex(d);
   }
   const bool onTop = ctl_.StayOnTop;
@@ -197,7 +194,7 @@ void TAutoDiskDlg::Refresh() {
 void TAutoDiskDlg::ShowTargetFolder() {
   // The folder the files go to, open and highlighted with the way to it.
   // The settings keep directories with a closing '/', the model's paths have none.
-  const QModelIndex target = dirModel_->index(QDir::cleanPath(Q(ctl_.Directory)));
+  const QModelIndex target = dirModel_->index(QDir::cleanPath(QString::fromStdString(ctl_.Directory)));
   if (!target.isValid()) return;
   for (QModelIndex p = target.parent(); p.isValid(); p = p.parent()) DirectoryListBox1->expand(p);
   DirectoryListBox1->expand(target);

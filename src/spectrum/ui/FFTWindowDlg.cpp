@@ -16,7 +16,6 @@
 #include "spectrum/FFT.h"
 
 namespace {
-constexpr size_t kWindowNames[8] = {16495, 17272, 16939, 16606, 16717, 16828, 17050, 17161};
 constexpr size_t kExplanations[4] = {17938, 18049, 18160, 18271};
 }  // namespace
 

@@ -6,8 +6,12 @@
 
 #include <QDialog>
 #include <array>
+#include <cstddef>
 
 #include "shared/GlobalTypes.h"
+
+// The language texts naming the window functions, in TWindowType order.
+inline constexpr std::size_t kWindowNames[8] = {16495, 17272, 16939, 16606, 16717, 16828, 17050, 17161};
 
 class QLabel;
 class QPushButton;

@@ -51,7 +51,6 @@ constexpr size_t kTextComponents = 7106;
 constexpr size_t kTextSamplesPerSecond = 6982;
 constexpr size_t kTextClipped = 17605;
 constexpr size_t kTextSpectrum = 17383, kTextOf = 17494;
-constexpr size_t kWindowNames[8] = {16495, 17272, 16939, 16606, 16717, 16828, 17050, 17161};
 
 QString Replaced(QString text, int n) { return text.replace('#', QString::number(n)); }
 }  // namespace
