@@ -62,7 +62,7 @@ QScrollBar *MakeSlider(QWidget *parent) {
 
 void TFunctionGenerator::MakeControls() {
   setWindowTitle("Function generator");
-  auto button = [this](QWidget *parent, int tag, std::function<void(int)> click) {
+  auto button = [](QWidget *parent, int tag, std::function<void(int)> click) {
     auto *b = new TOwnSpeedButton(parent);
     b->setProperty("tag", tag);
     b->OnClick = [click = std::move(click), tag](QObject *) { click(tag); };

@@ -33,7 +33,7 @@ void TVoltmeterValuesWindow::CreateMenu() {
   auto add = [this](QMenu *menu, TMenuItem &item, std::function<void()> handler) {
     item.Action = menu->addAction(QString());
     item.Action->setCheckable(true);
-    connect(item.Action, &QAction::triggered, this, [this, &item, handler] {
+    connect(item.Action, &QAction::triggered, this, [&item, handler] {
       // The action toggled itself; the model's mark is the state before the click.
       item.Action->setChecked(item.Checked);
       handler();

@@ -12,7 +12,7 @@ namespace {
 class SimBox : public DriverFixture {
 protected:
   // Channel 1 at 0.8 V and 1 MHz, record 1000 with the trigger in the middle.
-  void Setup(TTrigSource src, uint8_t kind, Extended timeOut = -1, int level = 128) {
+  void Configure(TTrigSource src, uint8_t kind, Extended timeOut = -1, int level = 128) {
     Push([&](TKV520 &d) {
       d.SetMeasureMode(mCh12);
       d.SetChannelAutoRanging(1, false);
@@ -44,7 +44,7 @@ protected:
 // leaves the record unfinished.
 TEST_F(SimBox, EveryStrobeOfTheStartSequenceCounts) {
   MakeFound(SineConfig());
-  Setup(tsCh1, tkRising, 0.05);
+  Configure(tsCh1, tkRising, 0.05);
   const std::vector<std::pair<int, int>> start = {{61, 173}, {36, 126}, {36, 32}, {61, 174}};
   for (size_t drop = 0; drop <= start.size(); ++drop) {
     SCOPED_TRACE(drop);
@@ -84,16 +84,16 @@ TEST_F(SimBox, LogicTriggersCombineTheComparatorOutputs) {
   c.Signals[1].Shape = ssDc;
   c.Signals[1].Offset = 0.3;
   MakeFound(c);
-  Setup(tsAnd, tkRising);
+  Configure(tsAnd, tkRising);
   ASSERT_TRUE(Acquire());
   ASSERT_TRUE(Acquire());
   EXPECT_GT(Slope(), 0);
-  Setup(tsXor, tkRising);
+  Configure(tsXor, tkRising);
   ASSERT_TRUE(Acquire());
   ASSERT_TRUE(Acquire());
   EXPECT_LT(Slope(), 0);
   // "Or" is on from the start and never turns on again: no record.
-  Setup(tsOr, tkRising);
+  Configure(tsOr, tkRising);
   EXPECT_FALSE(Acquire(300));
 }
 
@@ -106,19 +106,19 @@ TEST_F(SimBox, GlitchAndAnalogExternalFireOnTheirSignals) {
   c.Signals[0].Amplitude = 0.5;
   c.Signals[0].Duty = 0.05;  // 50 samples at 1 MHz
   MakeFound(c);
-  Setup(tsCh1, tkGlitch, -1, 160);  // level 0.25 V, amid the pulse
+  Configure(tsCh1, tkGlitch, -1, 160);  // level 0.25 V, amid the pulse
   EXPECT_TRUE(Acquire(400));
   c.Signals[0].Duty = 0.4;  // 400 samples
   MakeFound(c);
-  Setup(tsCh1, tkGlitch, -1, 160);
+  Configure(tsCh1, tkGlitch, -1, 160);
   EXPECT_FALSE(Acquire(400));
 
   MakeFound(SineConfig(1000, 0.5));
-  Setup(tsAnaExt, tkRising);
+  Configure(tsAnaExt, tkRising);
   ASSERT_TRUE(Acquire());
   ASSERT_TRUE(Acquire());
   EXPECT_GT(Slope(), 0);
-  Setup(tsAnaExt, tkFalling);
+  Configure(tsAnaExt, tkFalling);
   ASSERT_TRUE(Acquire());
   ASSERT_TRUE(Acquire());
   EXPECT_LT(Slope(), 0);
@@ -147,7 +147,7 @@ TEST_F(SimBox, Channel2MeterModesMeasureTheirOwnInput) {
       c.Resistance = 1500;
       c.Current = 0.01;
       MakeFound(c);
-      Setup(tsNoTrig, tkRising, 0.05);
+      Configure(tsNoTrig, tkRising, 0.05);
       hw->byCh2MeasureMode = k.mode;
       hw->wVoltRangeIndex = k.range;
       hw->byOhmRange = k.range;
@@ -166,7 +166,7 @@ TEST_F(SimBox, Channel2MeterModesMeasureTheirOwnInput) {
 // is half wrong, so the amplitude changes.
 TEST_F(SimBox, LargeGainDacNeedsItsComplementFrame) {
   MakeFound(SineConfig(1000, 0.5));
-  Setup(tsCh1, tkRising, 0.05);
+  Configure(tsCh1, tkRising, 0.05);
   ASSERT_TRUE(Acquire());
   const TSimConverterSetup good = Box().FrontEnd().Setup(Box().Devices(), 0);
   Box().Devices().Quad[0][0] = static_cast<uint8_t>(Box().Devices().Quad[0][0] + 40);

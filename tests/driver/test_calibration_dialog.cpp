@@ -293,7 +293,9 @@ TEST_F(CalDialogTest, ArrowKeysMoveAcrossCells) {
     press(e, c.key);
     QApplication::processEvents();
     EXPECT_EQ(g.currentColumn(), c.expectCol);
-    if (c.expectCol != c.col) EXPECT_EQ(g.CellText(c.col, row), c.text);  // taken, not lost
+    if (c.expectCol != c.col) {
+      EXPECT_EQ(g.CellText(c.col, row), c.text);  // taken, not lost
+    }
   }
   // Without an editor the arrows move as well.
   g.setCurrentCell(row, first + 1);
