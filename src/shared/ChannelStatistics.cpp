@@ -343,22 +343,18 @@ uint8_t CalculateChannelStatistics(const TStatisticsRecord &R, TVoltmeterStatist
   span.PeriodEnd = std::min(span.PeriodEnd, R.RecordLength - 1);
 
   int32_t runMin = R.ChannelMax, runMax = R.ChannelMin;
-  // The driver's extremes bound the post-trigger part of its last block
-  // only; a span before the trigger or a record held from a recording can
-  // lie wholly above or below them, so the span's own samples set them.
-  bool anySample = false;
   long double sum = 0, sumSq = 0;
   // Only samples inside the record are counted. Whole periods run from one
   // crossing up to the sample before the next of the same direction, so the
   // mean and the RMS are taken over whole periods exactly.
   const int32_t from = std::max(span.PeriodStart, 0);
   const int32_t to = std::min(wholePeriods ? span.PeriodEnd - 1 : span.PeriodEnd, S.Size() - 1);
+  // The driver's extremes bound the post-trigger part of its last block
+  // only; a span before the trigger or a record held from a recording can
+  // lie wholly above or below them, so the span's own samples set them.
+  if (from <= to) runMin = runMax = S[from];
   for (int32_t i = from; i <= to; ++i) {
     const int32_t s = S[i];
-    if (!anySample) {
-      runMin = runMax = s;
-      anySample = true;
-    }
     if (s < runMin) runMin = s;
     if (s > runMax) runMax = s;
     const long double v = static_cast<long double>(s + DCCodes - 32767) / 32767;

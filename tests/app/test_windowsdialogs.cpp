@@ -53,6 +53,18 @@ class WindowsDialogsTest : public WholeProgramTest {
   static void Settle() {
     for (int i = 0; i < 5; ++i) QCoreApplication::processEvents();
   }
+  static void ShowActive(QWidget *window) {
+    window->show();
+    window->activateWindow();
+    Settle();
+  }
+  // The menus a user can open from the bar, left to right.
+  static QList<QAction *> MenuTitles(QMenuBar *bar) {
+    QList<QAction *> titles;
+    for (QAction *a : bar->actions())
+      if (a->isVisible() && a->isEnabled() && a->menu()) titles << a;
+    return titles;
+  }
   static void Press(QWidget *w, int key, Qt::KeyboardModifiers m = Qt::NoModifier) {
     QKeyEvent down(QEvent::KeyPress, key, m);
     QCoreApplication::sendEvent(w, &down);
@@ -182,9 +194,7 @@ TEST_F(WindowsDialogsTest, ArrowsInAnOpenMenuWalkTheMenuBarInEveryWindow) {
   TSettings &s = *main->Setting;
   for (const auto &[window, bar] : windows) {
     SCOPED_TRACE(window->metaObject()->className());
-    window->show();
-    window->activateWindow();
-    Settle();
+    ShowActive(window);
     s.SetRecordLength(10000);
     s.SetHorGain(4);
     s.SetHorOffset(1000);
@@ -193,9 +203,7 @@ TEST_F(WindowsDialogsTest, ArrowsInAnOpenMenuWalkTheMenuBarInEveryWindow) {
     Settle();
     const Extended gain = s.rHorGain(), spectrumGain = s.rSpectrumHorGain();
     const int32_t offset = s.lHorOffset(), spectrumOffset = s.lSpectrumHorOffset();
-    QList<QAction *> titles;
-    for (QAction *a : bar->actions())
-      if (a->isVisible() && a->isEnabled() && a->menu()) titles << a;
+    const QList<QAction *> titles = MenuTitles(bar);
     ASSERT_GE(titles.size(), 2);
     bar->setActiveAction(titles[0]);
     Settle();
@@ -224,13 +232,10 @@ TEST_F(WindowsDialogsTest, ALetterAfterAMenuWasClosedIsTheWindowsKey) {
   TSettings &s = *main->Setting;
   for (const auto &[window, bar] : windows) {
     SCOPED_TRACE(window->metaObject()->className());
-    window->show();
-    window->activateWindow();
-    Settle();
+    ShowActive(window);
     s.SetAcquisitionMode(amContinuous);
-    QAction *first = nullptr;
-    for (QAction *a : bar->actions())
-      if (!first && a->isVisible() && a->isEnabled() && a->menu()) first = a;
+    const QList<QAction *> titles = MenuTitles(bar);
+    QAction *first = titles.isEmpty() ? nullptr : titles.front();
     ASSERT_NE(first, nullptr);
     bar->setActiveAction(first);
     Settle();

@@ -306,8 +306,8 @@ void TSpectrum::changeEvent(QEvent *e) {
   QWidget::changeEvent(e);
   if (e->type() != QEvent::ActivationChange || destroying_ || !isVisible()) return;
   if (isActiveWindow()) {
-  // The form holds the keyboard from its activation on, so a menu closed
-  // with Escape hands it back here rather than leaving it on the menu bar.
+    // The form holds the keyboard from its activation on, so a menu closed
+    // with Escape hands it back here rather than leaving it on the menu bar.
     if (!focusWidget()) setFocus(Qt::ActiveWindowFocusReason);
     main_->Setting->dtActiveDevice = dtSpectrum;
     // Back from a dialog or another program nothing else measured meanwhile:
