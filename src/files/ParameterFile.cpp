@@ -1,6 +1,7 @@
 #include "files/ParameterFile.h"
 
 #include "files/FileNames.h"
+#include "files/SetSwitch.h"
 #include "shared/IniFile.h"
 #include "shared/RegularFile.h"
 
@@ -96,6 +97,7 @@ void OpenParameterFile(const std::string &parameter, const TParameterFileContext
       if (single && device != dtVolt && device != dtGenerator) {
         const std::string dat = ChangeFileExt(name, "." + texts.DatExt);
         const std::string geg = ChangeFileExt(name, "." + texts.GegExt);
+        RecoverSetSwitchesOf({dat, geg, ChangeFileExt(name, "." + texts.RefExt)});
         if (!FindFileNoCase(dat) || !FindFileNoCase(geg) || !FindFileNoCase(ChangeFileExt(name, "." + texts.RefExt))) {
           host.HideMainWindow();
           return;
