@@ -824,6 +824,17 @@ std::map<std::string, std::string> Tree(const std::string &root) {
   return tree;
 }
 
+// The paths whose files differ between two trees: made, gone or changed.
+std::vector<std::string> Changed(const std::map<std::string, std::string> &before,
+                                 const std::map<std::string, std::string> &after) {
+  std::vector<std::string> changed;
+  for (const auto &[path, what] : before)
+    if (!after.contains(path) || after.at(path) != what) changed.push_back(path);
+  for (const auto &[path, what] : after)
+    if (!before.contains(path)) changed.push_back(path);
+  return changed;
+}
+
 std::vector<std::string> HiddenFiles(const std::string &dir) {
   std::vector<std::string> hidden;
   for (const std::string &f : DirEntries(dir))
@@ -967,7 +978,7 @@ TEST_F(TInterruptedSaveFixture, AJournalNamingFilesOutsideItsSaveIsLeftAndFollow
     EXPECT_TRUE(OpensWith(first)) << Error();
     const std::string said = testing::internal::GetCapturedStderr();
     EXPECT_NE(said.find("travune: " + journal + " left as it is: "), std::string::npos) << said;
-    EXPECT_EQ(Tree(root), before);
+    EXPECT_EQ(Changed(before, Tree(root)), std::vector<std::string>{});
     // Ready for the next case: only the set and the three files of the other folder.
     for (const std::string &f : HiddenFiles(set)) std::filesystem::remove_all(set + "/" + f);
     for (const std::string &f : DirEntries(other)) std::filesystem::remove_all(other + "/" + f);
@@ -1048,7 +1059,7 @@ TEST_F(TInterruptedSaveFixture, ADamagedJournalKeepsTheNewFilesAndTheSetSaysWhy)
     const std::string said = testing::internal::GetCapturedStderr();
     EXPECT_NE(Error().find("come from different saves (an interrupted save?)"), std::string::npos) << Error();
     EXPECT_NE(said.find(journal + " left as it is: "), std::string::npos) << said;
-    EXPECT_EQ(Tree(set), before);
+    EXPECT_EQ(Changed(before, Tree(set)), std::vector<std::string>{});
     for (const std::string &f : HiddenFiles(set)) std::filesystem::remove(set + "/" + f);
   }
 }
