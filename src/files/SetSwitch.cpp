@@ -338,13 +338,15 @@ void RecoverSwitch(const std::string &dir, const std::string &id, bool temporari
   if (!TryLock(own) || !StillAt(own, path)) return;
   std::string text;
   TJournal j;
-  if (!ReadAll(own, text) || !Parse(text, j)) {
-    // Its writer died before it was whole, when nothing of the save was
-    // written beside it yet; temporaries beside it may be all that is left of
-    // the new set.
-    if (temporariesBeside) return Report(path, "the journal is cut short or damaged; the temporaries beside it are kept");
-    ::unlink(path.c_str());
-    return;
+  const bool read = ReadAll(own, text);
+  if (!read || !Parse(text, j)) {
+    // Empty with nothing beside it: its writer died before it wrote a byte.
+    if (read && text.empty() && !temporariesBeside) {
+      ::unlink(path.c_str());
+      return;
+    }
+    // Temporaries beside it may be all that is left of the new set.
+    return Report(path, "it is cut short, damaged or of another version; nothing it may name is touched");
   }
   if (const std::string foreign = Foreign(j, path, id); !foreign.empty()) return Report(path, foreign);
   TFd primary;

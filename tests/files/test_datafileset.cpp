@@ -927,6 +927,12 @@ TEST_F(TInterruptedSaveFixture, AJournalNamingFilesOutsideItsSaveIsLeftAndFollow
   };
   const TCase cases[] = {
       {"another folder's files", {journal, other + "/c.txt"}, {{other + "/a.txt", b}}, [] {}},
+      {"another folder's files, in the form of an earlier version", {}, {},
+       [&] {
+         using namespace std::string_literals;
+         std::ofstream(journal) << "travune set switch 1\0"s + "2\0"s + journal + "\0"s + other + "/c.txt\0"s + "1\0"s +
+                                       other + "/a.txt\0"s + b + "\0end\0"s;
+       }},
       {"another folder's temporary", {journal}, {{otherTemp, b}}, [&] { std::ofstream(otherTemp) << "new b"; }},
       {"another name", {journal}, {{set + "/.notes" + mark, name}}, [&] { std::ofstream(set + "/.notes" + mark) << "x"; }},
       {"..",
