@@ -96,9 +96,9 @@ void OpenParameterFile(const std::string &parameter, const TParameterFileContext
       }
       if (single && device != dtVolt && device != dtGenerator) {
         const std::string dat = ChangeFileExt(name, "." + texts.DatExt);
-        const std::string geg = ChangeFileExt(name, "." + texts.GegExt);
-        RecoverSetSwitchesOf({dat, geg, ChangeFileExt(name, "." + texts.RefExt)});
-        if (!FindFileNoCase(dat) || !FindFileNoCase(geg) || !FindFileNoCase(ChangeFileExt(name, "." + texts.RefExt))) {
+        const std::string geg = ChangeFileExt(name, "." + texts.GegExt), ref = ChangeFileExt(name, "." + texts.RefExt);
+        RecoverSetSwitchesOf({dat, geg, ref});
+        if (!FindFileNoCase(dat) || !FindFileNoCase(geg) || !FindFileNoCase(ref)) {
           host.HideMainWindow();
           return;
         }

@@ -427,9 +427,9 @@ void TSetSwitch::Commit() {
   std::vector<TPlace> places;
   std::set<std::string> dirs;
   for (const TMember &m : members_) {
-    if (FileReplace::IsReadOnly(FileReplace::ResolveLinks(m.name))) throw EFileError(FileReplace::ReadOnlyText(m.name));
     // What would stop a rename half-way is refused before the first one.
     const std::string file = PlaceOf(m.name);
+    if (FileReplace::IsReadOnly(file)) throw EFileError(FileReplace::ReadOnlyText(m.name));
     places.push_back({file, DirOf(file), {}});
     if (dirs.insert(places.back().dir).second) {
       RecoverSetSwitches(places.back().dir);
