@@ -252,11 +252,7 @@ TEST(AutoSaveKill, CheckerTellsEveryOutcome) {
   const std::string other = ReadWholeFile(file(3, ".DAT"));
   WriteFileAtomically(file(0, ".DAT"), other);
   WriteFileAtomically(file(1, ".DAT"), other);
-  {
-    TIniFile geg(file(1, ".GEG"));
-    geg.EraseSection("Data file check");
-    geg.UpdateFile();
-  }
+  DropDataSetCheck(file(1, ".GEG"));
   std::filesystem::remove(file(2, ".REF"));
 
   TSetStates states;
@@ -275,11 +271,7 @@ TEST(AutoSaveKill, CheckerTellsEveryOutcome) {
   // Unchanged sets are not opened again; a changed or vanished one is a fault.
   // Set 3's DAT cut short beside a GEG without the check: the reader's own refusal.
   std::filesystem::resize_file(file(3, ".DAT"), other.size() - 16);
-  {
-    TIniFile geg(file(3, ".GEG"));
-    geg.EraseSection("Data file check");
-    geg.UpdateFile();
-  }
+  DropDataSetCheck(file(3, ".GEG"));
   std::filesystem::remove(file(2, ".DAT"));
   std::filesystem::remove(file(2, ".GEG"));
   faults = CheckAutoSaveDir(dir.Path(), states, openings);

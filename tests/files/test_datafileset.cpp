@@ -182,11 +182,7 @@ TEST_F(TSetFixture, BadDataFilesChangeNothing) {
   const std::string goodAscii = ReadWholeFile(asciiName);
   // The reader's messages, as for sets saved before the GEG held a check of
   // its DAT (with the check, a changed DAT is refused by it first).
-  for (const std::string &geg : {dir / "bad.GEG", dir / "bada.GEG"}) {
-    TIniFile ini(geg);
-    ini.EraseSection("Data file check");
-    ini.UpdateFile();
-  }
+  for (const std::string &geg : {dir / "bad.GEG", dir / "bada.GEG"}) DropDataSetCheck(geg);
   Fill(6);
   const auto before = ch;
   const auto beforeRef = ref;
@@ -239,9 +235,7 @@ TEST_F(TSetFixture, AFarTooLargeOrOddDataFileIsRefusedAtOnce) {
       ASSERT_EQ(host.errors.size(), 1u);
       EXPECT_NE(host.errors[0].find(expect), std::string::npos) << host.errors[0];
       EXPECT_NE(host.errors[0].find(name), std::string::npos);
-      TIniFile geg(gegName);
-      geg.EraseSection("Data file check");
-      geg.UpdateFile();
+      DropDataSetCheck(gegName);
     }
     ::unlink(name.c_str());
     ASSERT_EQ(::mkfifo(name.c_str(), 0600), 0);
@@ -562,11 +556,7 @@ TEST_F(TSetFixture, SetFromTwoSavesIsRefusedOldSetsWithoutTheCheckOpen) {
   WriteFileAtomically(dir / "mixed.REF", newRef);
   WriteFileAtomically(dir / "mixed.GEG", oldGeg);
 
-  {  // the same GEG without the section: as before the check
-    TIniFile geg(dir / "mixed.GEG");
-    geg.EraseSection("Data file check");
-    geg.UpdateFile();
-  }
+  DropDataSetCheck(dir / "mixed.GEG");  // as before the check
   host.errors.clear();
   EXPECT_TRUE(ReadDataFile(dkScope, name, mCh12, rmRef12, OpenCtx()));
   EXPECT_TRUE(host.errors.empty());
@@ -593,11 +583,7 @@ TEST_F(TSetFixture, InfiniteAndNanFieldsAreRefusedInLinearTime) {
   const std::size_t last = text.rfind("\r\n", text.size() - 3) + 2;
   text = text.substr(0, last) + "65419,0.065419000,inf,inf,inf,inf,inf,inf,inf,inf,\r\n";
   WriteFileAtomically(name, text);
-  {  // the reader's refusal, not the GEG's check of the DAT
-    TIniFile geg(dir / "inf.GEG");
-    geg.EraseSection("Data file check");
-    geg.UpdateFile();
-  }
+  DropDataSetCheck(dir / "inf.GEG");  // the reader's refusal, not the GEG's check of the DAT
   const auto start = std::chrono::steady_clock::now();
   EXPECT_FALSE(ReadDataFile(dkScope, name, mCh12, rmRef12, OpenCtx()));
   EXPECT_LT(std::chrono::steady_clock::now() - start, TimeLimit(std::chrono::seconds(5)));  // was 7 s, quadratic
