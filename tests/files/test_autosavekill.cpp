@@ -521,12 +521,9 @@ TEST(SetSaveKill, EveryFileOfTheSetIsOldOrEveryOneNew) {
       opensWhole(&m);
       EXPECT_EQ(m, n) << "the File menu's path and --send open made different sets";
       ++sent;
-    } else {
-      std::filesystem::remove_all(dir);
     }
+    std::filesystem::remove_all(dir);
   }
-  // The running program may still be reading the last set sent.
-  if (send) std::this_thread::sleep_for(std::chrono::seconds(3));
   const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - started).count();
   std::cout << "kills " << kills << " (spectrum sets with tables " << tables << "), landed inside a save " << duringSave
             << ", between the renames " << betweenRenames << "\nsets opened whole: the old measurement " << oldWhole
