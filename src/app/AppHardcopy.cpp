@@ -382,8 +382,8 @@ bool TAppHardcopy::WriteDeviceImage(int kind, int sizeCode, const std::string &f
     QMessageBox::critical(&main_, QString(), QStringLiteral("Insufficient memory to make image"));
     return false;
   }
-  if (!WriteImageByExtension(image, file, colour)) {
-    QMessageBox::critical(&main_, QString(), QStringLiteral("Error writing file ") + QString::fromStdString(file));
+  if (std::string why; !WriteImageByExtension(image, file, colour, &why)) {
+    QMessageBox::critical(&main_, QString(), QString::fromStdString("Error writing file " + file + ": " + why));
     return false;
   }
   return true;

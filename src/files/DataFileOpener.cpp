@@ -4,7 +4,6 @@
 #include <dirent.h>
 #include <memory>
 #include <optional>
-#include <set>
 
 #include "files/AtomicFile.h"
 #include "files/DatReader.h"
@@ -13,7 +12,6 @@
 #include "files/FileNames.h"
 #include "files/SetSwitch.h"
 #include "files/VoltDataFile.h"
-#include "shared/FileReplace.h"
 #include "shared/RegularFile.h"
 
 using namespace tfiles;
@@ -43,6 +41,7 @@ class TOpening {
   std::string Check();
 
  private:
+  void Recover();
   std::string FindCompanions();
   bool Prepare();
   void Commit();
@@ -73,15 +72,7 @@ bool TOpening::Run() {
   previousMode_ = ctx_.Setting->Describe().amAcquisitionMode;
   ctx_.Setting->SetAcquisitionMode(amHold);
 
-  {
-    const TDataSetNames names = DataSetNames(name_, texts_);
-    // A save of this set that was cut short between its renames is completed
-    // first, so that the set is whole, old or new.
-    std::set<std::string> dirs;
-    for (const std::string *n : {&names.Dat, &names.Ref, &names.Geg})
-      dirs.insert(ExtractFileDir(FileReplace::ResolveLinks(*n)));
-    for (const std::string &d : dirs) RecoverSetSwitches(d);
-  }
+  Recover();
   if (const std::string odd = FindCompanions(); !odd.empty()) {
     if (missing_.empty()) {
       ctx_.Setting->SetAcquisitionMode(previousMode_);
@@ -155,7 +146,15 @@ std::string TOpening::FindCompanions() {
   return {};
 }
 
+// A save of this set that was cut short is completed (or undone) first, so
+// that the set is whole, old or new.
+void TOpening::Recover() {
+  const TDataSetNames names = DataSetNames(name_, texts_);
+  RecoverSetSwitchesOf({names.Dat, names.Ref, names.Geg});
+}
+
 std::string TOpening::Check() {
+  Recover();
   if (std::string problem = FindCompanions(); !problem.empty()) return problem;
   try {
     if (!Prepare()) return texts_.FileMissing + name_;
@@ -173,7 +172,7 @@ bool TOpening::Prepare() {
   if (volt_) {
     // The voltmeter's reader checks the lines; the settings must be of this log's run.
     if (RegularFile::Check(name_, UINT64_MAX) == RegularFile::rfOk) {
-      VerifyDataSetCheck(geg_, FileCheckOfFile(name_), name_, ref_);
+      VerifyDataSetCheckOfFile(geg_, name_, ref_);
       // A log whose values cannot be placed is refused before anything changes.
       if (!VoltLogHeadsRecognised(name_)) throw EDataFileError(VoltLogHeadsProblem());
     }
@@ -224,10 +223,15 @@ bool TOpening::Prepare() {
   const uint64_t n = static_cast<uint64_t>(std::max<int32_t>(fileLength, 0));
   const uint64_t cap = (64u << 10) + (gegDesc_.ftDataFileType == ftBinary ? 32 : 512) * n;
   std::string data, why;
-  if (RegularFile::Read(name_, cap, data, &why) != RegularFile::rfOk)
+  if (RegularFile::Read(name_, cap, data, &why) != RegularFile::rfOk) {
+    // A DAT of another save is named as such, not only as too large.
+    VerifyDataSetCheckOfFile(geg_, name_, ref_);
     throw EFileError(why);
-  staging_ = gegDesc_.ftDataFileType == ftBinary ? ParseBinaryDat(data, req) : ParseAsciiDat(data, req, texts_);
+  }
+  // Files of different saves are told before the samples are parsed against
+  // settings they do not belong to.
   VerifyDataSetCheck(geg_, data, name_, ref_);
+  staging_ = gegDesc_.ftDataFileType == ftBinary ? ParseBinaryDat(data, req) : ParseAsciiDat(data, req, texts_);
   return true;
 }
 

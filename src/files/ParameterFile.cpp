@@ -1,6 +1,7 @@
 #include "files/ParameterFile.h"
 
 #include "files/FileNames.h"
+#include "files/SetSwitch.h"
 #include "shared/IniFile.h"
 #include "shared/RegularFile.h"
 
@@ -95,8 +96,9 @@ void OpenParameterFile(const std::string &parameter, const TParameterFileContext
       }
       if (single && device != dtVolt && device != dtGenerator) {
         const std::string dat = ChangeFileExt(name, "." + texts.DatExt);
-        const std::string geg = ChangeFileExt(name, "." + texts.GegExt);
-        if (!FindFileNoCase(dat) || !FindFileNoCase(geg) || !FindFileNoCase(ChangeFileExt(name, "." + texts.RefExt))) {
+        const std::string geg = ChangeFileExt(name, "." + texts.GegExt), ref = ChangeFileExt(name, "." + texts.RefExt);
+        RecoverSetSwitchesOf({dat, geg, ref});
+        if (!FindFileNoCase(dat) || !FindFileNoCase(geg) || !FindFileNoCase(ref)) {
           host.HideMainWindow();
           return;
         }

@@ -151,7 +151,7 @@ void TVoltMeter::SaveAquisitionClick() {
             const TFileCheck refCheck = FileCheckOf(refText);
             WriteDataSetCheck(gegIni, FileCheckOfFile(name), &refCheck);
           }
-          TSetSwitch set;
+          TSetSwitch set(name);
           set.Add(ref, refText);
           set.Add(geg, gegIni.Text());
           set.Commit();

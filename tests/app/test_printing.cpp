@@ -472,6 +472,16 @@ TEST_F(PrintingTest, ScreenDumpLeavesTheMenuBarOut) {
   EXPECT_EQ(img.height(), realScope->height() - bar->height());
 }
 
+// An image that cannot be written is reported with its file and the cause.
+TEST_F(PrintingTest, AnImageThatCannotBeWrittenSaysWhy) {
+  StartProgram();
+  const std::string file = progDir.path().toStdString() + "/missing/dump.bmp";
+  ModalAnswerer boxes;
+  boxes.answer = [](QWidget *m) { ClickMessageBox(m, QMessageBox::Ok); };
+  EXPECT_FALSE(hardcopy->WriteDeviceImage(1, 1, file, true));
+  EXPECT_EQ(boxes.seen, std::vector<std::string>{"Error writing file " + file + ": No such file or directory"});
+}
+
 // Whether a printer exists is asked each time printing is asked for: every
 // way to print stays on without one and says why it cannot, and a printer
 // added while the program runs is used by the next print.
