@@ -428,6 +428,37 @@ TEST_F(TransWindowTest, StoredCursorsLandRightOfTheOldOnes) {
   EXPECT_NEAR(cur->RightCursorSampleNr(), 900, 3);
 }
 
+// A settings file of 2000 samples with cursors at 1500 and 1800, loaded over
+// a record of 1000: the cursors stand where the file put them, and the
+// readouts measure between them.
+TEST_F(TransWindowTest, ASettingsFilesCursorsBeyondTheOldRecordLengthAreKept) {
+  OpenRecorder(1000, 0.01L);
+  TSettings &s = *main->Setting;
+  s.SetTransCursorType(ctLargeCursors);
+  QCoreApplication::processEvents();
+  const int ch = trans->TransValuesWindow()->ActiveChannel;
+  const std::string name = (dataDir.path() + "/cursors.SET").toStdString();
+  ASSERT_TRUE(main->Hosts->Files->SaveSettingsFile(name));
+  {
+    TIniFile ini(name);
+    ini.WriteInteger("Horizontal", "RecordLength", 2000);
+    ini.WriteInteger("Transient Recorder", "LeftCursorSampleNrCh" + std::to_string(ch), 1500);
+    ini.WriteInteger("Transient Recorder", "RightCursorSampleNrCh" + std::to_string(ch), 1800);
+    ini.UpdateFile();
+  }
+  ASSERT_TRUE(main->Hosts->Files->LoadSettingsFile(name));
+  QCoreApplication::processEvents();
+  ASSERT_EQ(s.lRecordLength(), 2000);
+  // Placed to the pixel, about four samples here, and stored as placed.
+  const TVoltSampleCursors *cur = trans->Display->Cursors;
+  EXPECT_NEAR(cur->LeftCursorSampleNr(), 1500, 5);
+  EXPECT_NEAR(cur->RightCursorSampleNr(), 1800, 5);
+  EXPECT_EQ(s.CursorBlocks[cbTrans][ch].LeftSampleNr, cur->LeftCursorSampleNr());
+  EXPECT_EQ(s.CursorBlocks[cbTrans][ch].RightSampleNr, cur->RightCursorSampleNr());
+  EXPECT_EQ(trans->TransValuesWindow()->LeftSampleNr, cur->LeftCursorSampleNr());
+  EXPECT_EQ(trans->TransValuesWindow()->RightSampleNr, cur->RightCursorSampleNr());
+}
+
 TEST_F(TransWindowTest, ZoomStoresNineStepsAndUndoWalksThemBack) {
   OpenRecorder(1000, 0.01L);
   TSettings &s = *main->Setting;
