@@ -269,7 +269,8 @@ TVoltReadResult ReadVoltLog(int kind, const std::string &datName, TVoltLogReadCo
     const int ch = k % 2 + 1;
     const Extended gain = g.GetUnitsGain(ch) != 0 ? g.GetUnitsGain(ch) : 1;
     const std::size_t i = static_cast<std::size_t>(k);
-    const Extended m = std::max(std::fabs((highest[i] - unitsOffset(k)) / gain), std::fabs((lowest[i] - unitsOffset(k)) / gain));
+    const Extended m = std::max(std::fabs((highest[i] - unitsOffset(k)) / gain),
+                                std::fabs((lowest[i] - unitsOffset(k)) / gain));
     if (ctx.Ranges.empty()) continue;
     Extended chosen = ctx.Ranges.back();
     for (auto it = ctx.Ranges.rbegin(); it != ctx.Ranges.rend(); ++it)
