@@ -310,7 +310,7 @@ void TAppFileHost::BringWindowToFront(int parameterWindow) {
   if (parameterWindow == 1) f->setFocus();
 }
 
-TVoltReadResult TAppFileHost::ReadVoltDataFile(const std::string &datName) {
+TVoltReadOutcome TAppFileHost::ReadVoltDataFile(const std::string &datName) {
   TKV520 &hw = *main_.Hardware;
   TVoltLogReadContext c;
   c.Setting = main_.Setting;
@@ -329,5 +329,5 @@ TVoltReadResult TAppFileHost::ReadVoltDataFile(const std::string &datName) {
   const TVoltReadResult r = ReadVoltLog(readingKind_, datName, c);
   for (int k = 0; k < 2; ++k)
     if (c.ExtremesSet[size_t(k)]) SetSampleExtremes(k + 1, c.SampleMax[size_t(k)], c.SampleMin[size_t(k)]);
-  return r;
+  return {r, int32_t(std::min<int64_t>(c.LinesInLog, c.MaxRecordLength)), c.LinesInLog};
 }

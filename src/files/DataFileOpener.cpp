@@ -62,7 +62,7 @@ class TOpening {
   bool volt_ = false;
   int32_t length_ = 0;
   TDatStaging staging_;
-  std::string missing_, problem_;
+  std::string missing_, problem_, leftOut_;
   bool assumedTime_ = false;
   TOpenedDataSet opened_;
 };
@@ -292,8 +292,11 @@ void TOpening::Commit() {
   // the time base.
   const TDataSetDescription acquisition = d;
   if (volt_) {
-    const TVoltReadResult vr = host_.ReadVoltDataFile(name_);
+    const TVoltReadOutcome read = host_.ReadVoltDataFile(name_);
+    const TVoltReadResult vr = read.Result;
     if (vr == vrMissing) missing_ = name_;
+    if ((vr == vrRead || vr == vrAssumedTime) && read.LinesInLog > read.LinesRead)
+      leftOut_ = VoltLogLinesLeftOut(name_, read.LinesRead, read.LinesInLog);
     if (vr == vrUnrecognised) problem_ = name_ + ": " + VoltLogHeadsProblem();
     assumedTime_ = vr == vrAssumedTime;
     opened_.Complete = vr == vrRead || vr == vrAssumedTime;
@@ -358,6 +361,7 @@ void TOpening::Finish() {
   if (!missing_.empty()) host_.ShowMessage(texts_.FileMissing + missing_);
   if (!problem_.empty()) host_.ShowError(problem_);
   if (assumedTime_) host_.ShowMessage(texts_.AssumedVoltTime);
+  if (!leftOut_.empty()) host_.ShowMessage(leftOut_);
   if (ctx_.MeasurementSetting) ctx_.Setting->CopyTo(*ctx_.MeasurementSetting);
   host_.DataSetOpened(kind_, opened_);
 }

@@ -525,6 +525,9 @@ void TTrans::StartButtonClick() {
   if (v.HorGain != 1) s.SetHorGain(v.HorGain);
   EnableRecordingControls(false);
   QCoreApplication::processEvents();
+  // From here on the window counts as recording: the settings changes below
+  // refresh it without handing back the controls and menus just locked.
+  StopButton->setEnabled(true);
   SavedCursorType = s.ctTransCursorType();
   s.SetTransCursorType(ctNoCursors);
   if (!s.bTransShowReferences()) {
@@ -533,7 +536,6 @@ void TTrans::StartButtonClick() {
     DrawReferences();
   }
   Display->RepaintAll();
-  StopButton->setEnabled(true);
   s.SetSampleFrequency(1 / s.rTransSampleTime());
   if (main_->GeneratorWindow) main_->GeneratorWindow->EnableControls(false);
   main_->TransRecording = true;

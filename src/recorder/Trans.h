@@ -195,6 +195,8 @@ class TTrans : public QWidget, public ITransWindow, public ITransKeyHost {
   // Smallest size from the layout, largest the screens' area.
   void SizeConstraints();
   void UpdateViewButton(int ch);
+  // The cursors' scales from the record shown and the readout's channel.
+  void ScaleCursors();
   bool Exiting() const;
 
   TMainWindow *main_;

@@ -223,6 +223,9 @@ void TTrans::UpdateFromSettings() {
     const TCursorSetting &b = s.CursorBlocks[cbTrans][vw->ActiveChannel];
     TVoltSampleCursors *cur = Display->Cursors;
     cur->DisableOnChange();
+    // Scaled to the record first: a stored position within a longer record
+    // than the one before is kept.
+    ScaleCursors();
     cur->SetLeftCursorVoltValue(b.LeftVoltValue);
     cur->SetRightCursorVoltValue(b.RightVoltValue);
     cur->SetCursorSampleNrs(b.LeftSampleNr, b.RightSampleNr);
@@ -326,13 +329,7 @@ void TTrans::UpdateButtons() {
       TVoltSampleCursors *cur = Display->Cursors;
       cur->SetVisible(s.ctTransCursorType() != ctNoCursors);
       const TSettings &r = Shown();
-      cur->SetGainFactorHor(r.rHorGain());
-      cur->SetSamplesOffsetHor(r.lHorOffset());
-      cur->SetSamplesTotalHor(r.lRecordLength());
-      const int c = TransValuesWindow()->ActiveChannel;
-      cur->SetGainFactorVert(r.GetInvert(c) == itInvertOn ? -r.GetGain(c) : r.GetGain(c));
-      cur->SetVoltOffsetVert(r.GetOffset(c));
-      cur->SetSensitivity(r.GetSensitivity(c));
+      ScaleCursors();
       const bool on = s.ctTransCursorType() != ctNoCursors;
       if (on) {
         cur->SetDrawSmallCursors(s.ctTransCursorType() == ctSmallCursors);
@@ -346,6 +343,18 @@ void TTrans::UpdateButtons() {
     menuLink_->RefreshMenuBar();
   }
   inUpdateButtons_ = false;
+}
+
+void TTrans::ScaleCursors() {
+  const TSettings &r = Shown();
+  TVoltSampleCursors *cur = Display->Cursors;
+  cur->SetGainFactorHor(r.rHorGain());
+  cur->SetSamplesOffsetHor(r.lHorOffset());
+  cur->SetSamplesTotalHor(r.lRecordLength());
+  const int c = TransValuesWindow()->ActiveChannel;
+  cur->SetGainFactorVert(r.GetInvert(c) == itInvertOn ? -r.GetGain(c) : r.GetGain(c));
+  cur->SetVoltOffsetVert(r.GetOffset(c));
+  cur->SetSensitivity(r.GetSensitivity(c));
 }
 
 // ---- layout

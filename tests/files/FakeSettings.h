@@ -170,6 +170,8 @@ class TRecordingHost : public IDataFileHost {
   int opened = 0;
   TOpenedDataSet last;
   std::map<int, std::pair<uint16_t, uint16_t>> extremes;
+  TVoltReadOutcome voltLog;  // what reading a voltmeter log gives
+  TVoltReadOutcome ReadVoltDataFile(const std::string &) override { return voltLog; }
   void ShowMessage(const std::string &m) override { messages.push_back(m); }
   void ShowError(const std::string &m) override { errors.push_back(m); }
   void InfoShow(int, const std::string &l) override { infoShown = true; info.push_back(l); }

@@ -335,6 +335,29 @@ TEST_F(TSetFixture, ALogWithoutColumnHeadsIsRefusedAndChangesNothing) {
   }
 }
 
+// A log longer than a record is read up to a record's length, and the user
+// is told that the rest was left out.
+TEST_F(TSetFixture, ALogLongerThanARecordSaysTheRestWasLeftOut) {
+  meas.d.dtActiveDevice = dtVolt;
+  ASSERT_TRUE(meas.SaveToFile(dir / "long.GEG"));
+  ASSERT_TRUE(refs.SaveToFile(dir / "long.REF"));
+  WriteFileAtomically(dir / "long.DAT", "Date          Time          Display 1,1 \t\r\n"
+                                        "14-12-2026    12:00:00      0.501       \r\n");
+  for (const int64_t lines : {65520, 72000}) {
+    SCOPED_TRACE(lines);
+    host.messages.clear();
+    host.voltLog = {vrRead, 65520, lines};
+    EXPECT_TRUE(ReadDataFile(dkScope, dir / "long.DAT", mCh12, rmNone, OpenCtx()));
+    if (lines == 65520) {
+      EXPECT_TRUE(host.messages.empty());
+      continue;
+    }
+    ASSERT_EQ(host.messages.size(), 1u);
+    EXPECT_EQ(host.messages[0], dir / "long.DAT" + ": only the first 65520 of the log's 72000 lines were read, as "
+                                                   "many as a record holds; the rest was left out");
+  }
+}
+
 TEST_F(TSetFixture, CompanionsFoundWithoutRegardToCase) {
   Fill(7);
   const auto written = ch;
