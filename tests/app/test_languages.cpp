@@ -563,6 +563,12 @@ QStringList LayoutOf(const std::vector<std::pair<const char *, QWidget *>> &wind
       shot << QString("%1 info %2 frames %3").arg(name, box(r)).arg(r->Frames[0]->height());
     for (TCompleteDisplay *d : w->findChildren<TCompleteDisplay *>())
       shot << QString("%1 plot %2 time axis %3").arg(name, box(d->GraphDisplay), box(d->HorizontalAxis));
+    // Every caption where it stands, as aligned and in the face asked for
+    // (the info panels' texts follow the records; HeldInfoPanelsFollow...).
+    for (QLabel *l : w->findChildren<QLabel *>())
+      if (l->isVisible() && !l->text().isEmpty() && !qobject_cast<TScopeReadoutBar *>(l->parentWidget()))
+        shot << QString("%1 label \"%2\" %3 align %4 %5").arg(name, l->text(), box(l))
+                    .arg(int(l->alignment())).arg(l->font().family());
   }
   return shot;
 }
@@ -583,10 +589,11 @@ TEST_F(LanguageTest, RunTimeChangeLaysOutAsAFreshStart) {
   };
   auto shown = [&] {
     for (const TWindowBar &w : Bars()) w.window->show();
+    generator->show();
     Settle();
     return std::vector<std::pair<const char *, QWidget *>>{
         {"scope", realScope.get()}, {"voltmeter", realVolt.get()}, {"spectrum", realSpectrum.get()},
-        {"recorder", realTrans.get()}};
+        {"recorder", realTrans.get()}, {"generator", generator.get()}};
   };
   std::map<TLanguage, QStringList> fresh;
   for (TLanguage l : {lEnglish, lChinese, lRussian}) {
@@ -755,4 +762,29 @@ TEST_F(LanguageTest, InfoPanelsAndAxisTitlesFitInEveryLanguage) {
       cut << name + c;
   }
   EXPECT_TRUE(cut.isEmpty()) << cut.join('\n').toStdString();
+}
+
+// A program settings dialog open while its language changes from Chinese to
+// English draws every control with the English face, as a dialog opened in
+// English does.
+TEST_F(LanguageTest, AnOpenSettingsDialogTakesTheNewFace) {
+  WriteIni("[Languages]\r\nApplicationLanguage=Chinese\r\n");
+  StartProgram();
+  ASSERT_EQ(main->asApplicationSetting->lAppLanguage(), lChinese);
+  TProgramSettingsDialog settings(*main);
+  settings.show();
+  Settle();
+  settings.LanguageComboBoxChange(settings.LanguageItemIndex[lEnglish]);
+  ASSERT_EQ(main->asApplicationSetting->lAppLanguage(), lEnglish);
+  Settle();
+  QStringList other;
+  for (int p = 0; p < settings.TabbedNotebook->count(); ++p) {
+    settings.TabbedNotebook->setCurrentIndex(p);
+    Settle();
+    for (QWidget *w : settings.findChildren<QWidget *>())
+      if (w->isVisible() && QFontInfo(w->font()).family() != "Liberation Sans")
+        other << QString("%1 %2: %3").arg(w->metaObject()->className(), w->objectName(), QFontInfo(w->font()).family());
+  }
+  other.removeDuplicates();
+  EXPECT_TRUE(other.isEmpty()) << other.join('\n').toStdString();
 }
