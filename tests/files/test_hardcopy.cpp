@@ -294,6 +294,56 @@ TEST(HardcopyPage, CjkTextKeepsToTheLinesTheLayoutGivesIt) {
   }
 }
 
+// On the smallest image a text carries as much ink as the screen's own
+// smoothed rendering of it in the same face and size, within a third: thin
+// strokes are not cut away (the "t" of "town" lost its bar) and dense CJK
+// signs are not filled up into blocks.
+TEST(HardcopyPage, SmallImageTextInksAsTheScreenDoes) {
+  EnsureQApp();
+  struct Case {
+    const char *font;
+    QString text;
+  };
+  const Case cases[] = {{"Liberation Sans", QStringLiteral("Company town")},
+                        {"Liberation Sans", QStringLiteral("Частота Качание")},
+                        {"Noto Sans CJK SC", QStringLiteral("测量 采样频率")},
+                        {"Noto Sans CJK JP", QStringLiteral("測定 サンプル")}};
+  // Ink of an image: the darkness of its pixels, summed.
+  auto ink = [](const QImage &img, QRect r) {
+    double sum = 0;
+    for (int y = r.top(); y <= r.bottom(); ++y)
+      for (int x = r.left(); x <= r.right(); ++x) sum += 255 - qGray(img.pixel(x, y));
+    return sum;
+  };
+  for (const Case &c : cases) {
+    SCOPED_TRACE(std::string(c.font) + " \"" + c.text.toStdString() + "\"");
+    THardcopyFixture f;
+    THardcopyView v = f.View(1, 1, 32768, 0);
+    v.Texts.FontName = QString::fromLatin1(c.font);
+    v.Texts.DefaultTexts = {c.text, QString(), QString()};
+    QImage page(kHardcopyImageWidth[1], kHardcopyImageHeight[1], QImage::Format_RGB32);
+    page.fill(Qt::white);
+    DrawHardcopyOnImage(page, v, 1);
+    const THardcopyLayout l = BoxLayout(page.width(), page.height());
+    const int x0 = int(std::nearbyint(0.01 * l.Right * l.UnitScale)), y0 = int(std::nearbyint((0.01 * l.Height + l.Top) * l.UnitScale));
+    const double printed = ink(page, QRect(x0 - 2, y0 - 1, 200, 12));
+    // The screen's rendering: the face at the page's 8 pixels, smoothed.
+    QImage screen(220, 20, QImage::Format_RGB32);
+    screen.fill(Qt::white);
+    {
+      QPainter p(&screen);
+      QFont font(QString::fromLatin1(c.font));
+      font.setPixelSize(8);
+      p.setFont(font);
+      p.setPen(Qt::black);
+      p.drawText(4, 12, c.text);
+    }
+    const double shown = ink(screen, screen.rect());
+    ASSERT_GT(shown, 0);
+    EXPECT_NEAR(printed / shown, 1.0, 1.0 / 3) << "page " << printed << ", screen " << shown;
+  }
+}
+
 // On the smallest image a line keeps the font's own advances: each space
 // leaves a gap, no gap as wide opens inside a word, and a row of equal
 // letters does not drift from where the advances put it. The page's first
@@ -327,11 +377,12 @@ TEST(HardcopyPage, SmallImageKeepsWordsAndSpaces) {
     font.setHintingPreference(QFont::PreferNoHinting);
     const QFontMetricsF fm(font);
     auto at = [&](int chars) { return x0 + fm.horizontalAdvance(c.text.left(chars)); };
-    // Ink per column in the line's band, and the blank runs between inked columns.
+    // Ink per column in the line's band (a pixel half covered or more), and
+    // the blank runs between inked columns.
     std::vector<bool> ink;
     for (int x = x0 - 2; x < x0 + 260; ++x) {
       bool any = false;
-      for (int y = y0; y < y0 + 11; ++y) any |= qGray(img.pixel(x, y)) < 128;
+      for (int y = y0; y < y0 + 11; ++y) any |= qGray(img.pixel(x, y)) < 160;
       ink.push_back(any);
     }
     struct Run {
