@@ -1,7 +1,9 @@
 #include <gtest/gtest.h>
 
 #include <QCheckBox>
+#include <QFrame>
 #include <QKeyEvent>
+#include <QLabel>
 #include <QTimer>
 
 #include "app/NumberInputDlg.h"
@@ -108,6 +110,21 @@ TEST(NumberInputDlg, ReturnConfirmsAndTheLanguagesCommaIsTheDecimalMark) {
     EXPECT_EQ(d.InputEdit->Value(), c.value);
   }
   TNumberEdit::SetDecimalComma(false);
+}
+
+// A prompt longer than the one the dialog first showed is shown whole (the
+// view-offset prompt read "Enter the horizontal").
+TEST(NumberInputDlg, EachPromptShowsWhole) {
+  TNumberInputDlg d;
+  d.rMaxValue = 10;
+  for (const char *prompt : {"Gain:", "Enter the horizontal display offset in seconds:"}) {
+    d.Label1->setText(prompt);
+    d.show();
+    QCoreApplication::processEvents();
+    EXPECT_LE(d.Label1->fontMetrics().horizontalAdvance(prompt), d.Label1->contentsRect().width()) << prompt;
+    EXPECT_LE(d.Label1->geometry().right(), d.Bevel1->geometry().right()) << prompt;
+    d.hide();
+  }
 }
 
 TEST(StringInputDlg, OpensWithTheFocusInItsEditField) {
