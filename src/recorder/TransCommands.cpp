@@ -72,6 +72,7 @@ TTransDrawInput TTrans::DrawInput(bool references) const {
     in.Shown[size_t(c)] = s.TraceActive[references ? c + 4 : c];
   }
   in.Limit = references ? hw.lMaxRecordLength : int32_t(SampleBufferLength) - 1;
+  if (!references && main_->TransRecording) in.Newest = hw.lTransientCount;
   return in;
 }
 
