@@ -800,3 +800,14 @@ TEST_F(TransWindowTest, TheLiveTraceDrawsOnlyWhatTheRecordingHasRecorded) {
   EXPECT_GT(updates, 100);
   EXPECT_EQ(beyond, 0);
 }
+
+// A record of one sample is over before the recording's first update: the
+// readout's time field shows this recording's start, not the time an
+// earlier recording left there.
+TEST_F(TransWindowTest, AOneSampleRecordShowsItsOwnTime) {
+  OpenRecorder(1, 0.01L);
+  trans->Readout->SetReadoutText(5, "01:02:03");
+  trans->StartButtonClick();
+  ASSERT_TRUE(WaitFor([this] { return !main->TransRecording; }));
+  EXPECT_EQ(trans->Readout->GetReadoutText(5).toStdString(), FormatDateTime("hh:nn:ss", trans->StartTime));
+}
