@@ -179,7 +179,8 @@ void TTrans::UpdateFromSettings() {
     // The axis must not report the values it is given back as a drag.
     pushingAxes_ = true;
     a->DisableOnChange();
-    if (c <= hw.nChannels) a->SetNrSignificantFigures(hw.GetNrSignificantFigures(c));
+    // The figures of the range the recording shown was taken with.
+    if (c <= hw.nChannels) a->SetNrSignificantFigures(hw.SignificantFiguresOf(r.GetSensitivity(c)));
     PushChannelScale(a, r, c);
     a->EnableOnChange();
     pushingAxes_ = false;

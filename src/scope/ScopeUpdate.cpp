@@ -58,7 +58,7 @@ void TScope::PushTimeScaleToHorAxis() {
 void TScope::PushChannelScaleToHorAxis() {
   const TSettings &s = main_->HeldRecordSetting();
   THorizontalAxis *h = Display->HorizontalAxis;
-  h->SetNrSignificantFigures(main_->Hardware->GetNrSignificantFigures(1));
+  h->SetNrSignificantFigures(main_->Hardware->SignificantFiguresOf(s.GetSensitivity(1)));
   h->SetSensitivity(s.GetSensitivity(1));
   h->SetGain(s.GetGain(1));
   h->SetOffset(s.GetOffset(1));
@@ -71,7 +71,9 @@ void TScope::PushChannelScaleToHorAxis() {
 void TScope::PushChannelToAxis(int c) {
   const TSettings &s = main_->HeldRecordSetting();
   TVerticalAxis *a = Display->VerticalAxes[size_t(c)];
-  if (c <= main_->Hardware->nChannels) a->SetNrSignificantFigures(main_->Hardware->GetNrSignificantFigures(c));
+  // The record's own range gives its figures (0.277 stayed 0.277 after a
+  // range change over a stopped record, not 0.28).
+  if (c <= main_->Hardware->nChannels) a->SetNrSignificantFigures(main_->Hardware->SignificantFiguresOf(s.GetSensitivity(c)));
   PushChannelScale(a, s, c);
 }
 
