@@ -105,6 +105,14 @@ QString Footer(TMainWindow &m) {
   return t;
 }
 
+// The print job's name: the scope's own text; the other windows' prints
+// name their window (the spectrum's job read "oscilloscope hardcopy").
+QString JobName(int kind) {
+  if (kind != 3 && kind != 4) return LangText::AppQ(4627);
+  return LangText::AppQ(0) + QLatin1Char(' ') + LangText::AppQ(kind == 3 ? 15052 : 16273).trimmed() + QLatin1Char(' ') +
+         LangText::AppQ(3175);
+}
+
 }  // namespace
 
 TAppHardcopy::TAppHardcopy(TMainWindow &main) : main_(main), printer_(std::make_unique<QPrinter>(QPrinter::HighResolution)) {
@@ -328,7 +336,7 @@ bool TAppHardcopy::MakeHardcopy(int kind, bool preview) {
   QPrinter &pr = *printer_;
   pr.setPageOrientation(QPageLayout::Landscape);
   // Qt takes the document name when painting begins.
-  pr.setDocName(LangText::AppQ(4627));
+  pr.setDocName(JobName(kind));
   const THardcopyView v = BuildView(kind);
   lastJobBefore_ = LastJobId(pr.printerName().toStdString());
   QPainter p;

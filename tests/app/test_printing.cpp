@@ -176,6 +176,23 @@ class PrintingTest : public MainWindowTest {
   }
 };
 
+// Each window's print job names that window: the spectrum's and the
+// recorder's jobs were called "Quorel oscilloscope hardcopy".
+TEST_F(PrintingTest, EachWindowsPrintJobNamesTheWindow) {
+  StartProgram();
+  const struct {
+    int kind;
+    const char *name;
+  } cases[] = {{1, "Quorel oscilloscope hardcopy"}, {3, "Quorel Transient recorder Hardcopy"},
+               {4, "Quorel Spectrum analyzer Hardcopy"}};
+  for (const auto &c : cases) {
+    ASSERT_TRUE(hardcopy->MakeHardcopy(c.kind, false)) << c.kind;
+    EXPECT_EQ(hardcopy->Printer()->docName().toStdString(), c.name);
+    EXPECT_TRUE(Printed()) << c.kind;
+    QFile::remove(pdf);
+  }
+}
+
 TEST_F(PrintingTest, PreviewPrintAndCloseWorkWhileTheDialogIsOpen) {
   StartProgram();
   // Print in the preview: the preview closes and the dialog prints.

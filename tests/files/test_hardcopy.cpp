@@ -3,6 +3,7 @@
 // distortion print-out's paging.
 #include <gtest/gtest.h>
 
+#include <QLabel>
 #include <QPainter>
 #include <QPdfWriter>
 #include <QPrinter>
@@ -187,6 +188,20 @@ TEST(HardcopyPdf, PageWiderThanTheColumnBufferIsRefused) {
   EXPECT_LE(pr.pageLayout().fullRectPixels(pr.resolution()).width(), kMaxHardcopyPagePixels);
   EXPECT_EQ(FittingPdfResolution(600, 11.69), 600);
   EXPECT_EQ(FittingPdfResolution(1200, 23.39), 855);
+}
+
+// Printing to a file names the file on the dialog's printer line (it was
+// blank after "Print to File (PDF)").
+TEST(HardcopyPdf, AFileTargetIsNamedOnThePrinterLine) {
+  EnsureQApp();
+  TScratchDir dir;
+  QPrinter pr(QPrinter::HighResolution);
+  const QString file = QString::fromStdString(dir.Path() + "/page.pdf");
+  pr.setOutputFileName(file);
+  THardcopyDlg dlg(pr);
+  dlg.ShowPrinter();
+  EXPECT_EQ(dlg.PrinterLabel->text(), file + " on file:");
+  EXPECT_EQ(dlg.DeterminePrinterPort(), -1);
 }
 
 TEST(HardcopyPreview, PaintBoxKeepsTheSheetAspect) {

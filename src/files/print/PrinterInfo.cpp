@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <cctype>
+#include <cmath>
 #include <regex>
 
 std::string ParallelPortName(const std::string &uri) {
@@ -67,6 +68,24 @@ TPrinterDetails PrinterDetails(const std::string &name) {
   TPrinterDetails p;
   p.Name = name;
   return p;
+}
+
+int DefaultResolution(const std::string &printer) {
+  if (printer.empty()) return 0;
+  cups_dest_t *dest = cupsGetNamedDest(CUPS_HTTP_DEFAULT, printer.c_str(), nullptr);
+  if (!dest) return 0;
+  int dpi = 0;
+  if (cups_dinfo_t *info = cupsCopyDestInfo(CUPS_HTTP_DEFAULT, dest)) {
+    if (ipp_attribute_t *a = cupsFindDestDefault(CUPS_HTTP_DEFAULT, dest, info, "printer-resolution")) {
+      ipp_res_t units = IPP_RES_PER_INCH;
+      int y = 0;
+      const int x = ippGetResolution(a, 0, &y, &units);
+      dpi = units == IPP_RES_PER_CM ? static_cast<int>(std::lround(x * 2.54)) : x;
+    }
+    cupsFreeDestInfo(info);
+  }
+  cupsFreeDests(1, dest);
+  return dpi > 0 ? dpi : 0;
 }
 
 int PendingJobs(const std::string &printer) {

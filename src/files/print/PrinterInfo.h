@@ -24,6 +24,9 @@ struct TPrinterDetails {
 };
 std::vector<TPrinterDetails> ListPrinters();
 TPrinterDetails PrinterDetails(const std::string &name);
+// The queue's default resolution in dots per inch (its driver's), 0 when
+// CUPS does not tell.
+int DefaultResolution(const std::string &printer);
 // Jobs of the printer not yet completed; 0 also when CUPS cannot be asked.
 int PendingJobs(const std::string &printer);
 // What CUPS said about the last request that failed; empty when it succeeded.
