@@ -342,7 +342,7 @@ void TScope::UpdateFromSettings() {
   if (switched) ArrangeButtonBar();
 }
 
-void TScope::UpdateAutoButton(int c, const std::string &suffix) {
+void TScope::UpdateAutoButton(int c) {
   const TSettings &s = *main_->Setting;
   if (s.GetAutoRanging(c)) {
     AutoButtons[c]->setText(LangText::AppQ(kTextAuto));
@@ -355,7 +355,7 @@ void TScope::UpdateAutoButton(int c, const std::string &suffix) {
                                                               std::max<Extended>(std::fabs(s.GetSensitivity(c)), 1e-30L)))));
   int32_t e2 = 0;
   const std::string text = FormatWithSIPrefix(s.GetSensitivity(c), std::min(decimals, 3), e2);
-  AutoButtons[c]->setText(LangText::Decode(text + s.GetUnits(c) + suffix));
+  AutoButtons[c]->setText(LangText::Decode(text + s.GetUnits(c)));
 }
 
 void TScope::UpdateFullViewButton(int c) {
@@ -514,7 +514,9 @@ void TScope::UpdateButtons() {
 
   for (int c = 1; c <= n; ++c) {
     AutoButtons[c]->SetDown(s.GetAutoRanging(c));
-    UpdateAutoButton(c, c == 2 ? main_->UnitsContents[0].Caption : std::string());
+    // Every channel's caption carries its unit once ("2.0VVolt" on channel 2
+    // took the units table's word as well, and overflowed the button).
+    UpdateAutoButton(c);
     CouplingButtons[c]->SetDown(s.GetCoupling(c) == 0);
     InvertButtons[c]->SetDown(s.GetInvert(c) == itInvertOn);
     UpdateFullViewButton(c);
