@@ -5,11 +5,13 @@
 #include <QMenuBar>
 #include <QLabel>
 #include <QMessageBox>
+#include <QPageLayout>
 #include <QPainter>
 #include <QPrinter>
 #include <QPrinterInfo>
 #include <QPushButton>
 #include <QTableWidget>
+#include <cmath>
 
 #include "app/AppGlobals.h"
 #include "app/LangText.h"
@@ -187,8 +189,20 @@ TAppHardcopy::TAppHardcopy(TMainWindow &main) : main_(main), printer_(std::make_
   };
   preview_->PaintBox1->OnPaint = [this](QPainter &p, QSize size) {
     THardcopyView v = BuildView(previewKind_);
-    THardcopyLayout l = BoxLayout(size.width(), size.height());
-    l.FontSize = PreviewFontSize(size.height());
+    // The sheet as it comes out: the page lands inside the printer's margins
+    // (the preview drew it over the whole sheet, unlike the paper).
+    QPageLayout sheet = printer_->pageLayout();
+    sheet.setOrientation(QPageLayout::Landscape);
+    const QRectF full = sheet.fullRect(QPageLayout::Point), paint = sheet.paintRect(QPageLayout::Point);
+    QRect area(QPoint(0, 0), size);
+    if (full.width() > 0 && full.height() > 0 && paint.width() > 0 && paint.height() > 0) {
+      const double kx = size.width() / full.width(), ky = size.height() / full.height();
+      area = QRect(int(std::lround(paint.x() * kx)), int(std::lround(paint.y() * ky)), int(std::lround(paint.width() * kx)),
+                   int(std::lround(paint.height() * ky)));
+    }
+    p.translate(area.topLeft());
+    THardcopyLayout l = BoxLayout(area.width(), area.height());
+    l.FontSize = PreviewFontSize(area.height());
     DrawHardcopy(p, l, v);
   };
   preview_->OnPrint = [this] { dlg_->PrintButtonClick(); };

@@ -309,6 +309,27 @@ TEST(HardcopyPage, CjkTextKeepsToTheLinesTheLayoutGivesIt) {
   }
 }
 
+// The cursor panel's rules end on the page frame, not at the image's edge,
+// at every image size.
+TEST(HardcopyPage, TheCursorPanelEndsAtThePageFrame) {
+  EnsureQApp();
+  for (int size = 1; size <= 3; ++size) {
+    THardcopyFixture f;
+    THardcopyView v = f.View(1, 1, 32768, 0);
+    f.setting.SetScopeCursorType(ctLargeCursors);
+    QImage img(kHardcopyImageWidth[size], kHardcopyImageHeight[size], QImage::Format_RGB32);
+    img.fill(Qt::white);
+    DrawHardcopyOnImage(img, v, size);
+    const THardcopyLayout l = BoxLayout(img.width(), img.height());
+    const double s = l.UnitScale;
+    const int yA = int(std::nearbyint(0.14 * l.Bottom * s + l.Top * s)), frame = int(std::nearbyint(l.Right * s)) - 2;
+    const int inside = int(std::nearbyint(0.9 * l.Right * s));
+    EXPECT_LT(qGray(img.pixel(inside, yA)), 128) << size << ": the rule";
+    EXPECT_LT(qGray(img.pixel(frame, yA)), 128) << size << ": the frame";
+    EXPECT_EQ(qGray(img.pixel(frame + 1, yA)), 255) << size << ": past the frame";
+  }
+}
+
 // On the smallest image a text carries as much ink as the screen's own
 // smoothed rendering of it in the same face and size, within a third: thin
 // strokes are not cut away (the "t" of "town" lost its bar) and dense CJK

@@ -514,8 +514,10 @@ void TPage::DrawCursorValues() {
   const int Wd = l_.Right, Hd = l_.Bottom;
   const int x0 = R(0.82 * Wd * s()), yA = R(0.14 * Hd * s() + T() * s()), yB = R(0.166 * Hd * s() + T() * s());
   VLine(Qt::black, x0, yA, R(Hd * s()));
-  HLine(Qt::black, x0, R(Wd * s()), yA);
-  HLine(Qt::black, x0, R(Wd * s()), yB);
+  // The rules end on the page frame's right line (they ran one pixel past
+  // it, to the edge of an image).
+  HLine(Qt::black, x0, R(Wd * s()) - 1, yA);
+  HLine(Qt::black, x0, R(Wd * s()) - 1, yB);
   auto y = [&](int r) { return R(T() * s() + 0.15 * Hd * s() + 0.021 * r * Hd * s()); };
   const int xl = R(0.823 * Wd * s());
   TextOut(xl, y(0), v_.Texts.CursorTitle);
