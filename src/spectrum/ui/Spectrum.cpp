@@ -53,6 +53,8 @@ constexpr size_t kTextClipped = 17605;
 constexpr size_t kTextSpectrum = 17383, kTextOf = 17494;
 
 QString Replaced(QString text, int n) { return text.replace('#', QString::number(n)); }
+// Said in the hint bar; no language file has it.
+const QString NoPeriodText = QStringLiteral("no whole period found in the record: ");
 }  // namespace
 
 TSpectrum::TSpectrum(TMainWindow *main, QWidget *parent) : QWidget(parent), main_(main) {
@@ -64,8 +66,9 @@ TSpectrum::TSpectrum(TMainWindow *main, QWidget *parent) : QWidget(parent), main
   engine_ = std::make_unique<TFFTEngine>(*main_->Setting, *main_->MeasurementSetting);
   engine_->FFTLength = 512;
   engine_->FFTLineCount = 256;
-  update_ = std::make_unique<TSpectrumUpdate>(*engine_, *main_->Setting,
-                                              [m = main_]() -> const TSettings & { return m->HeldRecordSetting(); });
+  update_ = std::make_unique<TSpectrumUpdate>(
+      *engine_, *main_->Setting, [m = main_]() -> const TSettings & { return m->HeldRecordSetting(); },
+      [m = main_]() -> const TSettings & { return *m->ReferenceSetting; });
   CreateControls();
   // Step 0 of the zoom undo: the standard view.
   for (int c = 1; c <= 4; ++c) {
@@ -600,6 +603,13 @@ void TSpectrum::FormResize() {
 
 Extended TSpectrum::LineSpacing() const { return engine_->ShownLineSpacing(); }
 
+const TSettings &TSpectrum::Shown() const { return main_->HeldRecordSetting(); }
+
+Extended TSpectrum::LiveOverShown(int c) const {
+  const Extended live = main_->Setting->GetSensitivity(c), shown = Shown().GetSensitivity(c);
+  return live > 0 && shown > 0 ? live / shown : 1;
+}
+
 void TSpectrum::UpdateFromSettings() {
   if (!MenusCreated || destroying_) return;
   TSettings &s = *main_->Setting;
@@ -694,19 +704,14 @@ void TSpectrum::UpdateFromSettings() {
     Display->Cursors->SetGainFactorHor(s.rSpectrumHorGain());
     Display->Cursors->SetSamplesOffsetHor(s.lSpectrumHorOffset());
     Display->Cursors->SetSamplesTotalHor(engine_->FFTLineCount);
+    // The levels on the record's axes.
     const int a = std::clamp(CursorChannel, 1, 4);
-    const Extended sens = s.GetSensitivity(a), g = s.GetSpectrumGain(a);
-    Display->Cursors->SetGainFactorVert(g);
-    if (s.GetAxisType(a) == atLin) {
-      Display->Cursors->SetVoltOffsetVert(s.GetSpectrumOffset(a) - sens);
-      Display->Cursors->SetSensitivity(sens);
-    } else {
-      Display->Cursors->SetSensitivity(
-          (std::fabs(TFFTEngine::DBDisplayToDBV(131072, static_cast<double>(sens))) +
-           std::fabs(TFFTEngine::DBDisplayToDBV(0, static_cast<double>(sens)))) / 2);
-      Display->Cursors->SetVoltOffsetVert(-TFFTEngine::DBDisplayToDBV(65535, static_cast<double>(sens)) * g - 40 +
-                                          40 * g + (s.GetSpectrumOffset(a) + AlignOffsets[a]) * 40 / sens);
-    }
+    const TSettings &r = Shown();
+    const TSpectrumCursorScale scale =
+        SpectrumCursorScale(r.GetAxisType(a), r.GetSensitivity(a), r.GetSpectrumGain(a), r.GetSpectrumOffset(a), AlignOffsets[a]);
+    Display->Cursors->SetGainFactorVert(r.GetSpectrumGain(a));
+    Display->Cursors->SetVoltOffsetVert(scale.VoltOffset);
+    Display->Cursors->SetSensitivity(scale.Sensitivity);
   }
   if (cursors && isVisible()) Display->Cursors->SetBackgroundColor(main_->asApplicationSetting->clBackGroundColor());
   ScrollBar->SetCursorMark(1, cursors ? Display->Cursors->LeftCursorSampleNr() : -1);
@@ -725,13 +730,14 @@ void TSpectrum::CursorChannelChange(int channel) {
   c->SetGainFactorHor(s.rSpectrumHorGain());
   c->SetSamplesOffsetHor(s.lSpectrumHorOffset());
   c->SetSamplesTotalHor(L);
-  c->SetGainFactorVert(s.GetSpectrumGain(channel));
-  c->SetVoltOffsetVert(s.GetSpectrumOffset(channel));
-  c->SetSensitivity(s.GetSensitivity(channel));
+  const TSettings &r = Shown();
+  c->SetGainFactorVert(r.GetSpectrumGain(channel));
+  c->SetVoltOffsetVert(r.GetSpectrumOffset(channel));
+  c->SetSensitivity(r.GetSensitivity(channel));
   const TCursorSetting cs = s.CursorBlocks[cbSpectrum][channel];
   TKV520 *hw = main_->Hardware;
   const Extended largest = hw ? hw->GetSensitivityRange(hw->nRanges) : 80;
-  const Extended sens = s.GetSensitivity(channel);
+  const Extended sens = r.GetSensitivity(channel);
   // A block never stored (or stored beyond any range) counts as unset.
   if (cs.LeftVoltValue > 1.5L * largest || cs.LeftSampleNr < 0 || cs.LeftSampleNr > s.lRecordLength() ||
       cs.RightSampleNr > s.lRecordLength()) {
@@ -758,23 +764,27 @@ void TSpectrum::CursorChannelChange(int channel) {
 
 void TSpectrum::SetupAxes() {
   TSettings &s = *main_->Setting;
+  // The vertical axes are those of the record on screen: its ranges, the
+  // live view on them.
+  const TSettings &shown = Shown();
   const TSettings &ref = *main_->ReferenceSetting;
   TKV520 *hw = main_->Hardware;
   const int n = hw ? hw->nChannels : 2;
   TFFTEngine &e = *engine_;
   for (int i = 1; i <= std::min(n, 4); ++i) {
-    AlignOffsets[i] = s.GetAxisType(i) == atLog ? SpectrumAlignOffset(s.GetSensitivity(i), s.GetSpectrumGain(i)) : 0;
-    // The reference's own scale, aligned on the live channel's sensitivity.
+    AlignOffsets[i] =
+        shown.GetAxisType(i) == atLog ? SpectrumAlignOffset(shown.GetSensitivity(i), shown.GetSpectrumGain(i)) : 0;
+    // The reference's own scale, aligned on its channel's sensitivity.
     if (ref.GetAxisType(i) == atLog && ref.GetSensitivity(i) > 0) {
       const Extended d = 20 * std::log10(ref.GetSensitivity(i));
-      AlignOffsets[i + 4] = (d - 5 * Round(d / 5)) * s.GetSensitivity(i) * ref.GetSpectrumGain(i) / 40;
+      AlignOffsets[i + 4] = (d - 5 * Round(d / 5)) * shown.GetSensitivity(i) * ref.GetSpectrumGain(i) / 40;
     } else
       AlignOffsets[i + 4] = 0;
   }
   AveragingButton->SetDown(s.nFFTAveragingNumber() != 0);
   // The lines are those of the record on screen (its own length and rate):
   // a record of another length or rate changes them when it is processed.
-  if (e.FFTLength < 32) return;
+  // A record too short for a spectrum still has its frequency axis.
   const int32_t L = e.FFTLineCount;
   const Extended delta = LineSpacing();
   const int32_t o = s.lSpectrumHorOffset();
@@ -788,20 +798,21 @@ void TSpectrum::SetupAxes() {
   }
   for (int i = 1; i <= std::min(n, 4); ++i) {
     if (!s.ChangedAreas[i]) continue;
+    axisRanges_[i] = shown.GetSensitivity(i);
     TZoomBox *z = Display->ZoomBox;
-    z->SetChannelOffset(i, s.GetSpectrumOffset(i) + AlignOffsets[i]);
-    z->SetChannelGain(i, s.GetSpectrumGain(i));
-    z->SetChannelSensitivity(i, s.GetSensitivity(i));
-    z->SetChannelUnitsOffset(i, s.GetSpectrumUnitsOffset(i) + s.GetSpectrumUnitsGain(i) * s.GetSensitivity(i));
+    z->SetChannelOffset(i, shown.GetSpectrumOffset(i) + AlignOffsets[i]);
+    z->SetChannelGain(i, shown.GetSpectrumGain(i));
+    z->SetChannelSensitivity(i, shown.GetSensitivity(i));
+    z->SetChannelUnitsOffset(i, s.GetSpectrumUnitsOffset(i) + s.GetSpectrumUnitsGain(i) * shown.GetSensitivity(i));
     z->SetChannelUnitsGain(i, s.GetSpectrumUnitsGain(i));
     z->SetChannelDCLevel(i, 0);
     z->SetChannelInvert(i, false);
     TVerticalAxis *a = Display->VerticalAxes[i];
     a->DisableOnChange();
     a->SetNrSignificantFigures(3);
-    a->SetSensitivity(s.GetSensitivity(i));
-    a->SetGain(s.GetSpectrumGain(i));
-    a->SetOffset(s.GetSpectrumOffset(i));
+    a->SetSensitivity(shown.GetSensitivity(i));
+    a->SetGain(shown.GetSpectrumGain(i));
+    a->SetOffset(shown.GetSpectrumOffset(i));
     a->SetAlignOffset(AlignOffsets[i]);
     a->SetUnitsOffset(s.GetSpectrumUnitsOffset(i));
     a->SetUnitsGain(s.GetSpectrumUnitsGain(i));
@@ -865,8 +876,8 @@ void TSpectrum::SetupAxes() {
   for (int r = 1; r <= 4; ++r) RefSpectrumPending[r] = s.TraceActive[r + 4];
   if (s.rmReferenceMode() != rmNone && s.bScaleReferences())
     for (int i = 1; i <= std::min(n, 4); ++i) {
-      main_->ReferenceSetting->SetSpectrumOffset(i, s.GetSpectrumOffset(i));
-      main_->ReferenceSetting->SetSpectrumGain(i, s.GetSpectrumGain(i));
+      main_->ReferenceSetting->SetSpectrumOffset(i, shown.GetSpectrumOffset(i));
+      main_->ReferenceSetting->SetSpectrumGain(i, shown.GetSpectrumGain(i));
     }
   if (s.ctSpectrumCursorType() != ctNoCursors) {
     if (!valuesWindow_->isVisible() && isVisible() && !isMinimized()) {
@@ -918,11 +929,7 @@ void TSpectrum::RefreshSources() {
     src.nChannels = hw->nChannels;
     src.lMaxRecordLength = hw->lMaxRecordLength;
     src.nAdcResolution = hw->nAdcResolution;
-    for (int c = 1; c <= 4; ++c) {
-      src.Samples[c] = c <= hw->nChannels ? hw->pSamples[c] : nullptr;
-      src.SampleMax[c] = hw->SampleMax[c];
-      src.SampleMin[c] = hw->SampleMin[c];
-    }
+    for (int c = 1; c <= 4; ++c) src.Samples[c] = c <= hw->nChannels ? hw->pSamples[c] : nullptr;
   }
   for (int r = 1; r <= 4; ++r) src.Samples[4 + r] = main_->RefData[r];
   src.bRealisticLogRange = main_->asApplicationSetting->bRealisticLogRange();
@@ -932,27 +939,6 @@ void TSpectrum::RefreshSources() {
 int TSpectrum::AveragingTarget() const {
   if (main_->Setting->amAcquisitionMode() != amContinuous || !AveragingButton->Down()) return 1;
   return AveragingCounts[std::clamp(main_->SpectrumAverageIndex, 0, 19)];
-}
-
-int TSpectrum::SignalMask() const {
-  const TSettings &s = *main_->Setting;
-  const int n = main_->Hardware ? main_->Hardware->nChannels : 2;
-  int mask = 0;
-  for (int c = 1; c <= std::min(n, 4); ++c) {
-    if (s.TraceActive[c]) mask |= 1 << (c - 1);
-    if (s.TraceActive[c + 4] && RefSpectrumPending[c] && (c <= 2 || n >= 4)) mask |= 1 << (c + 3);
-  }
-  return mask;
-}
-
-int TSpectrum::PendingReferenceMask() const {
-  const TSettings &s = *main_->Setting;
-  const int n = main_->Hardware ? main_->Hardware->nChannels : 2;
-  int mask = 0;
-  for (int r = 1; r <= 4; ++r)
-    if (s.TraceActive[r + 4] && RefSpectrumPending[r] && !(refsComputed_ & (1 << (r - 1))) && (r <= 2 || n >= 4))
-      mask |= 1 << (r + 3);
-  return mask;
 }
 
 void TSpectrum::ShowClipping(int clippedChannels) {
@@ -966,13 +952,27 @@ void TSpectrum::ShowClipping(int clippedChannels) {
     HintBar->setText(" " + LangText::AppQ(kTextClipped).replace('#', channels.join(", ")));
     return;
   }
+  if (const QString none = NoPeriodMessage(); !none.isEmpty()) {
+    HintBar->setText(" " + none);
+    return;
+  }
   const QPoint m = QCursor::pos();
   const QRect r = frameGeometry();
   const bool inside = r.left() < m.x() && m.x() < r.left() + r.width() && r.top() < m.y() && m.y() < r.top() + r.height();
   if (isActiveWindow() && inside)
     HintBar->setText(" " + GetLongHint(TAppHint::HintOf(QApplication::widgetAt(m))));
-  else if (!isActiveWindow() || HintBar->text().contains(ClipMessageTail()))
+  else if (!isActiveWindow() || HintBar->text().contains(ClipMessageTail()) || HintBar->text().contains(NoPeriodText))
     HintBar->clear();  // no clip message once nothing clips
+}
+
+QString TSpectrum::NoPeriodMessage() const {
+  const int none = update_->NoWholePeriod();
+  if (!none) return {};
+  QStringList names;
+  for (int k = 1; k <= 8; ++k)
+    if (none & (1 << (k - 1)))
+      names << Replaced(LangText::AppQ(k <= 4 ? kTextChannel : kTextReference), k <= 4 ? k : k - 4);
+  return NoPeriodText + names.join(", ");
 }
 
 QString TSpectrum::ClipMessageTail() const {
@@ -983,9 +983,8 @@ QString TSpectrum::ClipMessageTail() const {
 }
 
 void TSpectrum::MarkReferencePending(int r) {
-  if (r < 1 || r > 4) return;
-  RefSpectrumPending[r] = true;
-  refsComputed_ &= ~(1 << (r - 1));
+  // The references' spectra follow their samples: a new one is seen there.
+  if (r >= 1 && r <= 4) RefSpectrumPending[r] = true;
 }
 
 void TSpectrum::NewMeasurement() {
@@ -994,13 +993,9 @@ void TSpectrum::NewMeasurement() {
   if (main_->GeneratorWindow && main_->GeneratorWindow->SweepActive() && AveragingButton->Down())
     AveragingButton->SetDown(false);
   RefreshSources();
-  const int mask = SignalMask();
   processing_ = true;
-  const bool made = update_->NewRecord(mask);
-  if (made) {
-    refsComputed_ |= (main_->Setting->bDFTMode ? update_->ShownMask() : mask) >> 4 & 0xF;
-    AfterProcessing();
-  }
+  update_->NewRecord(update_->ShownMask());
+  AfterProcessing();
   processing_ = false;
   UpdateCursorValues();
   // Every spectrum steps a running sweep, whatever its step rule.
@@ -1011,22 +1006,14 @@ void TSpectrum::Refresh() {
   // A record being handed on is processed by NewMeasurement, with its snapshot.
   if (inDFT_ || processing_ || destroying_ || main_->InMeasurementReady) return;
   RefreshSources();
-  // Everything shown when a setting of the spectra changed; else only the
-  // references that wait.
-  const int mask = update_->Stale() ? update_->ShownMask() : PendingReferenceMask();
-  if (!mask) {
-    // The same spectra, perhaps on other scales (a range, a view).
+  if (!update_->Stale()) {
+    // The same spectra, perhaps on other scales (a view).
     DrawSpectrum();
     return;
   }
   processing_ = true;
-  const bool made = update_->Again(mask);
-  if (made) {
-    refsComputed_ |= (main_->Setting->bDFTMode ? update_->ShownMask() : mask) >> 4 & 0xF;
-    for (int r = 1; r <= 4; ++r)
-      if (refsComputed_ & (1 << (r - 1))) RefSpectrumPending[r] = true;
-    AfterProcessing();
-  }
+  update_->Again();
+  AfterProcessing();
   processing_ = false;
   UpdateCursorValues();
 }
@@ -1036,6 +1023,7 @@ void TSpectrum::AfterProcessing() {
   // A record of other lines or spacing: the view keeps its place and the
   // frequency axis is set up for it.
   const int32_t L = engine_->FFTLineCount;
+  bool axes = false;
   if (L != axisLines_ || engine_->ShownLineSpacing() != axisSpacing_) {
     const int32_t l0 = axisLines_;
     if (L != l0) {
@@ -1045,6 +1033,15 @@ void TSpectrum::AfterProcessing() {
         s.SetSpectrumHorOffset(0);
     }
     s.ChangedAreas[5] = true;
+    axes = true;
+  }
+  // A record on other ranges: the vertical axes are set up for them.
+  for (int c = 1; c <= 4; ++c)
+    if (Shown().GetSensitivity(c) != axisRanges_[c]) {
+      s.ChangedAreas[c] = true;
+      axes = true;
+    }
+  if (axes) {
     SetupAxes();
     UpdateFromSettings();
   }
@@ -1073,11 +1070,7 @@ void TSpectrum::DrawSpectrum() {
   view.HorOffset = s.lSpectrumHorOffset();
   view.Interpolate = main_->asApplicationSetting->itSpectrumInterpolation() != itStep;
   for (int k = 1; k <= 8; ++k) view.Points[k] = &plot->TracePoints[k];
-  // References only when computed anew; their last image stays otherwise.
-  int refMask = 0;
-  for (int r = 1; r <= 4; ++r)
-    if (RefSpectrumPending[r]) refMask |= 1 << (r - 1);
-  update_->MapTraces(view, *main_->ReferenceSetting, AlignOffsets, TraceOffsets, refMask);
+  update_->MapTraces(view, Shown(), *main_->ReferenceSetting, AlignOffsets, TraceOffsets);
   for (int i = 1; i <= 4; ++i) {
     plot->TraceShown[i] = i <= n && s.TraceActive[i];
     if (plot->TraceShown[i]) plot->DrawTrace(i);
@@ -1088,12 +1081,7 @@ void TSpectrum::DrawSpectrum() {
     plot->TraceShown[k] = s.TraceActive[k] && (k - 4 <= 2 || n >= 4);
     if (!plot->TraceShown[k]) continue;
     plot->DrawTrace(k);
-    // Not yet computed from the stored samples: the next measurement does.
-    const int bit = 1 << (k - 5);
-    if (RefSpectrumPending[k - 4] && (refsComputed_ & bit)) {
-      RefSpectrumPending[k - 4] = false;
-      refsComputed_ &= ~bit;
-    }
+    RefSpectrumPending[k - 4] = false;
   }
 }
 
@@ -1104,8 +1092,8 @@ void TSpectrum::HoldRunButtonClick() {
   if (s.amAcquisitionMode() == amContinuous) {
     s.SetAcquisitionMode(amHold);
   } else {
-    // The next record brings its own lines.
-    s.SetSpectrumHorOffset(0);
+    // The view stays (a sweep's range set while held): a record of other
+    // lines takes it over in proportion when it is processed.
     s.SetAcquisitionMode(amContinuous);
   }
 }
@@ -1117,7 +1105,6 @@ void TSpectrum::OneShotButtonClick() {
     OneShotButton->SetDown(true);
     return;
   }
-  s.SetSpectrumHorOffset(0);
   if (count == 1) {
     main_->StopAfterAveraging = false;
     s.SetAcquisitionMode(amOneShot);
@@ -1152,9 +1139,6 @@ void TSpectrum::DFTButtonClick() {
   inDFT_ = false;
   TSettings &s = *main_->Setting;
   for (int a = 0; a <= 5; ++a) s.ChangedAreas[a] = true;
-  refsComputed_ |= update_->ShownMask() >> 4 & 0xF;
-  for (int r = 1; r <= 4; ++r)
-    if (refsComputed_ & (1 << (r - 1))) RefSpectrumPending[r] = true;
   processing_ = true;
   SetupAxes();
   UpdateFromSettings();
@@ -1269,7 +1253,7 @@ void TSpectrum::DisplayStopZoom() {
   s.HoldNotification();
   for (int c = 1; c <= std::min(n, 4); ++c) {
     if (!s.TraceActive[c]) continue;
-    const Extended g = box->ZoomGains[c], z = box->ZoomOffsets[c];
+    const Extended g = box->ZoomGains[c], z = box->ZoomOffsets[c] * LiveOverShown(c);
     if (g <= MaxAxisGain) {
       s.SetSpectrumOffset(c, z);
       s.SetSpectrumGain(c, g);
@@ -1410,10 +1394,12 @@ void TSpectrum::DisplayVertAxisChange(QObject *sender) {
     if (sender == Display->VerticalAxes[i]) ch = i;
   TSettings &s = *main_->Setting;
   TVerticalAxis *a = Display->VerticalAxes[ch];
+  // The axis is on the record's range; the live view is kept on the live one.
+  const Extended toLive = LiveOverShown(ch);
   if (s.GetSpectrumGain(ch) != a->rGain())
     s.SetSpectrumGain(ch, a->rGain());
-  else if (s.GetSpectrumOffset(ch) != a->rOffset())
-    s.SetSpectrumOffset(ch, a->rOffset());
+  else if (s.GetSpectrumOffset(ch) != a->rOffset() * toLive)
+    s.SetSpectrumOffset(ch, a->rOffset() * toLive);
 }
 
 void TSpectrum::DisplayCursorsChange() {
