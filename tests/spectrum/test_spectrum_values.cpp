@@ -65,6 +65,11 @@ TEST_F(SpectrumValuesTest, EveryReadout) {
   const auto d = SpectrumReadouts(in, ch, engine, names, "----------", "%");
   EXPECT_EQ(d[3].Value, FormatFixed(-6 + 20 * std::log10(2.0L), 3));
   EXPECT_EQ(d[5].Value, "20.000");
+  // A gain below zero: the dB of the magnitude, never an empty number.
+  in.UnitsGain = -2;
+  const auto m = SpectrumReadouts(in, ch, engine, names, "----------", "%");
+  EXPECT_EQ(m[3].Value, d[3].Value);
+  EXPECT_EQ(m[5].Value, "20.000");
 }
 
 TEST_F(SpectrumValuesTest, TrackingCrossedCursorsAndNoResult) {
