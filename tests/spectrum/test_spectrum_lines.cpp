@@ -358,7 +358,7 @@ TEST_F(SpectrumLinesTest, ADFTWithoutAWholePeriodSaysSo) {
   EXPECT_EQ(spectrum->Readout->GetReadoutText(1), "2048 components");
   EXPECT_NEAR(double(plot->rHiFreq()), fs / 2, 1e-6);
   const TColumn fft = ColumnOf(SaveTable(), "Ch1");
-  EXPECT_EQ(fft.Value.size(), 2048u);
+  ASSERT_EQ(fft.Value.size(), 2048u);
   EXPECT_GT(fft.Value[0], 0.1) << "the DC line of the record's FFT";
 
   S().SetMeasureMode(mCh12);
@@ -370,6 +370,8 @@ TEST_F(SpectrumLinesTest, ADFTWithoutAWholePeriodSaysSo) {
   EXPECT_EQ(spectrum->HintBar->text(), " no whole period found in the record: Ch1");
   const std::string table = SaveTable();
   const TColumn none = ColumnOf(table, "Ch1"), ch2 = ColumnOf(table, "Ch2");
+  ASSERT_FALSE(none.Value.empty());
+  ASSERT_FALSE(ch2.Value.empty());
   EXPECT_EQ(*std::max_element(none.Value.begin(), none.Value.end()), 0);
   EXPECT_NEAR(ch2.Frequency[ch2.Peak()], 700, double(spectrum->LineSpacing()));
   // Measuring again: the message goes with the DFT.
