@@ -646,6 +646,8 @@ bool TFFTEngine::RunDFT(IDFTProgress *progress) {
   int transformed = 0;
   int32_t firstPoints = -1;
   for (int k : signals) {
+    // No channel with a whole period: nothing is shown, the rest is spared.
+    if (k >= 5 && channels && firstPoints < 0) break;
     if (progress) progress->SignalStarted(k);
     aborted = DFTOfSignal(k, progress, done);
     if (aborted) break;

@@ -113,6 +113,17 @@ class HeldRecordTest : public WholeProgramTest {
     main->Setting->SetAcquisitionMode(amHold);
     Pump(3);
   }
+  // The measurement snapshot of a record of length samples after the
+  // trigger at rate, the live settings otherwise.
+  TSettings &Snapshot(int32_t length, double rate) {
+    TSettings &m = *main->MeasurementSetting;
+    main->Setting->CopyTo(m);
+    m.SetRecordLength(length);
+    m.SetPreTrigValue(0);
+    m.SetPostSamples(length);
+    m.SetSampleFrequency(rate);
+    return m;
+  }
   // The smallest input range of at least v volts; 0 when there is none.
   double RangeAtLeast(double v) const {
     const TKV520 &hw = *main->Hardware;
@@ -252,12 +263,7 @@ TEST_F(HeldRecordTest, AFileIsDrawnAndMeasuredWithItsOwnLengthRateAndRangesWhate
       set.codes[1][size_t(i)] = hw.pSamples[1][i] = code(i % 200 < 60 ? 0.5 : -0.25);
       set.codes[2][size_t(i)] = hw.pSamples[2][i] = code(-0.5 + double(i) / (set.length - 1));
     }
-    TSettings &m = *main->MeasurementSetting;
-    s.CopyTo(m);
-    m.SetRecordLength(set.length);
-    m.SetPreTrigValue(0);
-    m.SetPostSamples(set.length);
-    m.SetSampleFrequency(set.rate);
+    TSettings &m = Snapshot(set.length, set.rate);
     m.dtActiveDevice = dtScope;
     for (int ch = 1; ch <= 2; ++ch) {
       m.SetSensitivity(ch, range);
@@ -705,12 +711,7 @@ TEST_F(HeldRecordTest, ASpectrumFollowsARecordingWhateverWasHeldBefore) {
     hw.pSamples[1][i] = uint16_t(32767 + (i % 4) * 1000);
     hw.pSamples[2][i] = 32767;
   }
-  TSettings &m = *main->MeasurementSetting;
-  s.CopyTo(m);
-  m.SetRecordLength(set.length);
-  m.SetPreTrigValue(0);
-  m.SetPostSamples(set.length);
-  m.SetSampleFrequency(set.rate);
+  Snapshot(set.length, set.rate);
   const std::string name = progDir.filePath("short.dat").toStdString();
   ASSERT_TRUE(main->DataFiles->WriteDataFile(4, name));
   main->ChooseFile = [&](auto &&...) { return name; };

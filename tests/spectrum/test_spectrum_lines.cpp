@@ -342,8 +342,8 @@ TEST_F(SpectrumLinesTest, TheCursorsReadTheTablesLine) {
 }
 
 // A DFT of a record without a whole period says so and keeps the record's
-// FFT and axes; with one channel that has periods, the DFT is shown and the
-// other channel, named, shows none.
+// FFT and axes, and its reference's; with one channel that has periods, the
+// DFT is shown and the other channel, named, shows none.
 TEST_F(SpectrumLinesTest, ADFTWithoutAWholePeriodSaysSo) {
   setenv("TRAVUNE_SIM_CH1", "shape=dc,offset=0.3,noise=0", 1);
   setenv("TRAVUNE_SIM_CH2", "shape=sine,freq=700,ampl=0.3", 1);
@@ -351,15 +351,18 @@ TEST_F(SpectrumLinesTest, ADFTWithoutAWholePeriodSaysSo) {
   const TFFTEngine &e = spectrum->Engine();
   const TGraphDisplay *plot = spectrum->Display->GraphDisplay;
   const double fs = double(main->MeasurementSetting->rSampleFrequency());
+  spectrum->CopyToRefButtonClick();
   spectrum->DFTButtonClick();
   EXPECT_FALSE(S().bDFTMode);
   EXPECT_EQ(spectrum->HintBar->text(), " no whole period found in the record: Ch1");
   EXPECT_EQ(e.FFTLineCount, 2048);
   EXPECT_EQ(spectrum->Readout->GetReadoutText(1), "2048 components");
   EXPECT_NEAR(double(plot->rHiFreq()), fs / 2, 1e-6);
-  const TColumn fft = ColumnOf(SaveTable(), "Ch1");
+  const std::string fallback = SaveTable();
+  const TColumn fft = ColumnOf(fallback, "Ch1");
   ASSERT_EQ(fft.Value.size(), 2048u);
   EXPECT_GT(fft.Value[0], 0.1) << "the DC line of the record's FFT";
+  EXPECT_EQ(ColumnOf(fallback, "Ref1").Value, fft.Value) << "the reference's FFT, the same samples'";
 
   S().SetMeasureMode(mCh12);
   S().SetAutoRanging(2, false);
@@ -367,7 +370,8 @@ TEST_F(SpectrumLinesTest, ADFTWithoutAWholePeriodSaysSo) {
   ASSERT_NO_FATAL_FAILURE(Next(4096, 20000));
   spectrum->DFTButtonClick();
   ASSERT_TRUE(S().bDFTMode);
-  EXPECT_EQ(spectrum->HintBar->text(), " no whole period found in the record: Ch1");
+  // The reference of the constant channel has none either.
+  EXPECT_EQ(spectrum->HintBar->text(), " no whole period found in the record: Ch1, Ref1");
   const std::string table = SaveTable();
   const TColumn none = ColumnOf(table, "Ch1"), ch2 = ColumnOf(table, "Ch2");
   ASSERT_FALSE(none.Value.empty());
