@@ -113,6 +113,17 @@ class HeldRecordTest : public WholeProgramTest {
     main->Setting->SetAcquisitionMode(amHold);
     Pump(3);
   }
+  // The measurement snapshot of a record of length samples after the
+  // trigger at rate, the live settings otherwise.
+  TSettings &Snapshot(int32_t length, double rate) {
+    TSettings &m = *main->MeasurementSetting;
+    main->Setting->CopyTo(m);
+    m.SetRecordLength(length);
+    m.SetPreTrigValue(0);
+    m.SetPostSamples(length);
+    m.SetSampleFrequency(rate);
+    return m;
+  }
   // The smallest input range of at least v volts; 0 when there is none.
   double RangeAtLeast(double v) const {
     const TKV520 &hw = *main->Hardware;
@@ -185,7 +196,7 @@ class HeldRecordTest : public WholeProgramTest {
       if (const QTableWidgetItem *cell = v.StringGrid->item(0, k)) row << cell->text();
     EXPECT_TRUE(row.contains(QString::fromStdString(value))) << row.join(" | ").toStdString() << " for " << value << " " << unit;
     const double level = v.LogAxis ? TFFTEngine::DBDisplayToDBV(oracle.SpectrumDB[1][size_t(line)], f.range[1])
-                                   : f.range[1] * 2 * oracle.SpectrumLinear[1][size_t(line)] / 131071;
+                                   : f.range[1] * oracle.SpectrumLinear[1][size_t(line)] / 65535;
     EXPECT_NEAR(double(v.LeftCursorValue), level, 1e-9 * std::max(1.0, std::fabs(level)));
   }
 };
@@ -252,12 +263,7 @@ TEST_F(HeldRecordTest, AFileIsDrawnAndMeasuredWithItsOwnLengthRateAndRangesWhate
       set.codes[1][size_t(i)] = hw.pSamples[1][i] = code(i % 200 < 60 ? 0.5 : -0.25);
       set.codes[2][size_t(i)] = hw.pSamples[2][i] = code(-0.5 + double(i) / (set.length - 1));
     }
-    TSettings &m = *main->MeasurementSetting;
-    s.CopyTo(m);
-    m.SetRecordLength(set.length);
-    m.SetPreTrigValue(0);
-    m.SetPostSamples(set.length);
-    m.SetSampleFrequency(set.rate);
+    TSettings &m = Snapshot(set.length, set.rate);
     m.dtActiveDevice = dtScope;
     for (int ch = 1; ch <= 2; ++ch) {
       m.SetSensitivity(ch, range);
@@ -681,4 +687,103 @@ TEST_F(HeldRecordTest, AReferenceKeepsItsOwnSamplesLengthAndRangesWhateverRecord
   EXPECT_EQ(main->RefData[1][held - 1], hw.pSamples[1][held - 1]);
   EXPECT_EQ(std::count(main->RefData[1] + held, main->RefData[1] + hw.lMaxRecordLength + 1, ZeroSampleCode),
             hw.lMaxRecordLength + 1 - held);
+}
+
+// A recording made after a short record was held (too short for a
+// spectrum) is the spectrum analyser's record when it is shown again: its
+// own 128 lines at its own rate, not the short record's nothing. The short
+// record itself is shown on its own frequency axis.
+TEST_F(HeldRecordTest, ASpectrumFollowsARecordingWhateverWasHeldBefore) {
+  StartProgram();
+  TKV520 &hw = *main->Hardware;
+  TSettings &s = *main->Setting;
+  Press(main->SpectrumButton, true, &TMainWindow::SpectrumButtonClick);
+  Activate(realSpectrum.get());
+  s.SetMeasureMode(mCh12);
+  s.SetSpectrumCursorType(ctLargeCursors);
+  ASSERT_GE(Pump(3), 3);
+  s.SetAcquisitionMode(amHold);
+  // A set of 20 samples at 2 S/s read into the spectrum analyser.
+  TFileRecord set;
+  set.length = 20;
+  set.rate = 2;
+  for (int32_t i = 0; i < set.length; ++i) {
+    hw.pSamples[1][i] = uint16_t(32767 + (i % 4) * 1000);
+    hw.pSamples[2][i] = 32767;
+  }
+  Snapshot(set.length, set.rate);
+  const std::string name = progDir.filePath("short.dat").toStdString();
+  ASSERT_TRUE(main->DataFiles->WriteDataFile(4, name));
+  main->ChooseFile = [&](auto &&...) { return name; };
+  main->OpenDataFile(4, mCh12, rmNone);
+  QCoreApplication::processEvents();
+  set.rate = double(main->MeasurementSetting->rSampleFrequency());  // as the set's time base gives it
+  ExpectSpectrumOf(set);
+  EXPECT_NEAR(double(realSpectrum->Display->GraphDisplay->rHiFreq()), set.rate / 2, 1e-9);
+
+  // A recording of 256 samples 10 ms apart.
+  Press(main->TransButton, true, &TMainWindow::TransButtonClick);
+  s.HoldNotification();
+  s.SetMeasureMode(mCh12);
+  s.SetTransSampleTime(0.01L);
+  s.SetRecordLength(256);
+  s.ReleaseNotification();
+  clock.SetAutoStep(300000);
+  realTrans->StartButtonClick();
+  ASSERT_TRUE(WaitFor([this] { return !main->TransRecording; }));
+  clock.SetAutoStep(2000);
+  TFileRecord recording;
+  recording.length = 256;
+  recording.rate = 100;
+  for (int ch = 1; ch <= 2; ++ch) {
+    recording.range[size_t(ch)] = double(main->MeasurementSetting->GetSensitivity(ch));
+    recording.codes[size_t(ch)].assign(hw.pSamples[ch], hw.pSamples[ch] + recording.length);
+  }
+  Press(main->TransButton, false, &TMainWindow::TransButtonClick);
+  Press(main->SpectrumButton, true, &TMainWindow::SpectrumButtonClick);
+  Activate(realSpectrum.get());
+  TSpectrumValuesChannel &readouts = realSpectrum->SpectrumValuesWindow()->State.Channels[1];
+  readouts = TSpectrumValuesChannel{};
+  readouts.AutoTracking = true;
+  realSpectrum->UpdateCursorValues();
+  ExpectSpectrumOf(recording);
+}
+
+// A held spectrum is shown and printed on the ranges of its record, whatever
+// range the next record will take: the vertical axis is the record's, and
+// the page draws the trace where the screen does.
+TEST_F(HeldRecordTest, AHeldSpectrumIsShownAndPrintedOnItsRecordsRanges) {
+  setenv("TRAVUNE_SIM_CH1", "shape=sine,freq=1000,ampl=0.5", 1);
+  StartProgram();
+  TSettings &s = *main->Setting;
+  Press(main->SpectrumButton, true, &TMainWindow::SpectrumButtonClick);
+  Activate(realSpectrum.get());
+  const double recorded = RangeAtLeast(0.6), next = RangeAtLeast(3 * recorded);
+  ASSERT_GT(next, recorded);
+  s.SetMeasureMode(mCh1);
+  s.SetAutoRanging(1, false);
+  s.SetSensitivity(1, recorded);
+  s.SetSampleFrequency(10000);
+  s.SetRecordLength(4096);
+  ASSERT_GE(Pump(3), 3);
+  s.SetAcquisitionMode(amHold);
+  s.SetSensitivity(1, next);
+  QCoreApplication::processEvents();
+  EXPECT_EQ(double(realSpectrum->Display->VerticalAxes[1]->rSensitivity()), recorded);
+  // The trace's height over its floor, as a share of the plot's, on the
+  // screen and on the page.
+  const TGraphDisplay &plot = *realSpectrum->Display->GraphDisplay;
+  const auto share = [](const int32_t *ends, size_t columns, int height) {
+    const auto [top, floor] = std::minmax_element(ends, ends + 2 * columns);
+    return double(*floor - *top) / (height - 2);
+  };
+  const double screen = share(plot.TracePoints[1].data(), size_t(plot.Width() - 3), plot.Height());
+  THardcopyLayout l;
+  l.GraphWidth = plot.Width();
+  l.GraphHeight = 20000;
+  THardcopyColumns page;
+  PrepareSpectrumColumns(l, hardcopy->BuildView(4), 1, page);
+  const double printed = share(page.Ends.data() + 2, size_t(l.GraphWidth - 1), l.GraphHeight);
+  EXPECT_GT(screen, 0.1);
+  EXPECT_NEAR(printed, screen, 2.0 / plot.Height());
 }
