@@ -233,6 +233,9 @@ void TKV520::ApplyCalibrationTables() {
   }
   FCalculations = 1;
   bReprogram = true;
+  // A record armed before was programmed with the old values and its end
+  // would clear bReprogram: arm afresh, so the next record uses these.
+  bArmed = false;
 }
 
 void TKV520::RestoreFactoryCalibration() {
