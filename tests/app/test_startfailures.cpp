@@ -95,6 +95,24 @@ TEST_F(MainWindowTest, MissingInstrumentExitEndsWithoutWritingTheIni) {
     }
 }
 
+// An unknown model code leaves the model name empty: the captions then
+// start without a blank.
+TEST_F(MainWindowTest, UnknownModelCaptionsStartWithoutABlank) {
+  AddLanguageFile();
+  setenv("TRAVUNE_SIM_MODEL", "99", 1);
+  QString dialogTitle;
+  ModalAnswerer answer;
+  answer.answer = [&](QWidget *m) {
+    if (auto *d = qobject_cast<TMissingInstrumentDlg *>(m)) {
+      dialogTitle = d->windowTitle();
+      d->IgnoreBtn->click();
+    }
+  };
+  StartAndWait();
+  EXPECT_EQ(dialogTitle.toStdString(), "v2.87 Hardware problem");
+  EXPECT_EQ(main->windowTitle().toStdString(), "(not found) version 2.87");
+}
+
 TEST_F(MainWindowTest, NoLanguageFileEndsCleanlyWithItsMessage) {
   ModalAnswerer answer;
   answer.answer = [](QWidget *m) { ClickMessageBox(m, QMessageBox::Ok); };
