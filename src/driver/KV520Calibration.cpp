@@ -239,11 +239,12 @@ void TKV520::ApplyCalibrationTables() {
 }
 
 TCalLimits TKV520::GetCalibrationLimits(int Row, bool Gain, int Value) const {
+  // The gain DACs and the meters' control values take a byte; the rest is
+  // the width of the value table an entry goes to.
   constexpr TCalLimits kByte{0, 255}, kWord{0, 65535}, kSigned{-32768, 32767};
   const TCalLimits general = Gain ? TCalLimits{nMinGain, nMaxGain} : TCalLimits{nMinOffset, nMaxOffset};
-  const bool first = Value == 1;
   if (Value < 1 || Value > 2) return general;
-  // The meters' control values and the gain DACs take a byte.
+  const bool first = Value == 1;
   if (bSmallEeprom) {
     switch (Row) {
       case 1:
