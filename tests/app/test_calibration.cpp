@@ -204,7 +204,7 @@ class CalibrationDcTest : public CalibrationStartTest {
 // the next record is measured with, whatever record was armed when the
 // dialog closed: the reading follows the gain at once and stays there.
 TEST_F(CalibrationDcTest, ContinueWithoutApplyMeasuresWithTheNewGain) {
-  MeasureDc(false);
+  ASSERT_NO_FATAL_FAILURE(MeasureDc(false));
   TKV520 &hw = *main->Hardware;
   const int range = hw.RangeIndex[1] - (hw.bSmallEeprom ? 0 : 2);  // the working tables' range index
   const int row = TCalGridLayout::RangeRow(range);
@@ -224,15 +224,15 @@ TEST_F(CalibrationDcTest, ContinueWithoutApplyMeasuresWithTheNewGain) {
     std::function<void()> edit;
   } ways[] = {
       {"typed", factory * 3 / 4,
-       [&] { ASSERT_TRUE(dlg->CalibrationGrid->EnterText(GainCol(), row, QString::number(factory * 3 / 4))); }},
-      {"Load values", factory * 7 / 8, [&] { ASSERT_TRUE(dlg->LoadCalibrationFile(CalPath().toStdString())); }},
+       [&] { EXPECT_TRUE(dlg->CalibrationGrid->EnterText(GainCol(), row, QString::number(factory * 3 / 4))); }},
+      {"Load values", factory * 7 / 8, [&] { EXPECT_TRUE(dlg->LoadCalibrationFile(CalPath().toStdString())); }},
   };
   for (const Way &way : ways) {
     ModalAnswerer answer;
     answer.answer = [&](QWidget *m) {
       if (m != dlg) return;
       // A record is under way when the dialog closes.
-      ASSERT_TRUE(WaitFor([&] { return hw.bArmed; }));
+      EXPECT_TRUE(WaitFor([&] { return hw.bArmed; }));
       way.edit();
       dlg->OKButton->click();
     };
@@ -248,7 +248,7 @@ TEST_F(CalibrationDcTest, ContinueWithoutApplyMeasuresWithTheNewGain) {
 // reading is the input's; none is measured on the range the search parked
 // the box on, and the readings start afresh.
 TEST_F(CalibrationDcTest, SearchThenContinueReadsTheInputFromTheFirstRecord) {
-  MeasureDc(true);
+  ASSERT_NO_FATAL_FAILURE(MeasureDc(true));
   PlugHardwarePage(*main, *dlg);
   main->ExecuteProgramSettings = [this] { return ExecProgramSettings(*main); };
   for (const bool slow : {false, true}) {
@@ -257,10 +257,12 @@ TEST_F(CalibrationDcTest, SearchThenContinueReadsTheInputFromTheFirstRecord) {
     answer.answer = [slow](QWidget *m) {
       auto *settings = qobject_cast<TProgramSettingsDialog *>(m);
       if (!settings) return;
-      auto *page = dynamic_cast<THardwarePage *>(settings->HardwarePage->Page());
-      ASSERT_NE(page, nullptr);
-      if (page->SlowIO->isChecked() != slow) page->SlowIO->click();
-      page->SearchInstrumentBtn->click();
+      if (auto *page = dynamic_cast<THardwarePage *>(settings->HardwarePage->Page())) {
+        if (page->SlowIO->isChecked() != slow) page->SlowIO->click();
+        page->SearchInstrumentBtn->click();
+      } else {
+        ADD_FAILURE() << "no hardware page";
+      }
       settings->OKBtn->click();
     };
     CallLog().clear();

@@ -71,13 +71,19 @@ TCalibrationDialog::TCalibrationDialog(TKV520 &hw, QWidget *parent) : QDialog(pa
   g.SetMixedMeasureMode(hw.bHasDoubleRate);
   // Each column accepts what the driver can use of its row and value, on
   // the EEPROM layout of the moment.
-  g.GroupLimits = [this](int row, bool gain, int k) {
-    const TCalLimits l = hw_.GetCalibrationLimits(row, gain, k);
+  g.GroupLimits = [driver = &hw](int row, bool gain, int k) {
+    const TCalLimits l = driver->GetCalibrationLimits(row, gain, k);
     return TCalGridLayout::TLimits{l.Min, l.Max};
   };
   FillNames();
   CalibrationGrid->Reshape();
   UpdateButtons();
+}
+
+TCalibrationDialog::~TCalibrationDialog() {
+  // Hiding the dialog as it goes commits a cell still being edited, and the
+  // driver may be gone by then: their owner destroys it first.
+  CalibrationGrid->Layout.GroupLimits = nullptr;
 }
 
 void TCalibrationDialog::FillNames() {
