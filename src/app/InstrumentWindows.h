@@ -133,6 +133,9 @@ class IVoltMeterWindow : public TInstrumentForm {
   virtual void UpdateDisplayRanges() {}
   // The readouts computed again from the record held (a file was opened).
   virtual void RefreshDisplays() {}
+  // The next reading is the next record's alone: the ones before were taken
+  // from a box identified afresh since.
+  virtual void RestartReadings() {}
   // The input-range popup shared with the range buttons of the scope and
   // the spectrum analyser. The button that opens it names itself in the
   // popup's "PopupComponent" property, and its channel (1..4) in its own

@@ -176,11 +176,16 @@ void TMainWindow::HandPortBack(int port, QWidget *near) {
 
 void TMainWindow::ReopenInstrument(bool start) {
   Hardware->InitInstrument();
+  InstrumentIdentifiedAgain(start);
+}
+
+void TMainWindow::InstrumentIdentifiedAgain(bool start) {
   if (Hardware->bInstrumentPresent && asApplicationSetting->bUseCalFile()) LoadCalibrationFile();
   Hardware->DisableSettingsEvents();
   SettingSettingChanged(Setting);
   Hardware->EnableSettingsEvents();
   if (GeneratorWindow) GeneratorWindow->ApplyAllSettings();
+  if (VoltMeterWindow) VoltMeterWindow->RestartReadings();
   if (start) Hardware->StartMeasurements();
 }
 

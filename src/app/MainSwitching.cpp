@@ -427,8 +427,10 @@ void TMainWindow::SetSimpleMode(bool on) {
 
 void TMainWindow::UpdateCaption() {
   const std::string port = Hardware->bInstrumentPresent ? Hardware->sPortName : AppText(7726);
-  const QString caption = QString::fromStdString(Hardware->sInstrumentName) + " (" + LangText::Decode(port) + ") " +
-                          LangText::AppQ(31);
+  // An unknown model has no name: the caption then starts at the port.
+  const QString name = QString::fromStdString(Hardware->sInstrumentName);
+  const QString caption =
+      (name.isEmpty() ? QString() : name + " ") + "(" + LangText::Decode(port) + ") " + LangText::AppQ(31);
   qApp->setApplicationDisplayName(QString());
   qApp->setApplicationName(caption);
   QString full = caption;

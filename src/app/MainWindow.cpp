@@ -561,6 +561,10 @@ void TMainWindow::ClearSampleBuffers() {
 }
 
 void TMainWindow::ExitButtonClick() {
+  // The program already ends without Exit (the missing-instrument dialog's
+  // Close, a language failure): the quit closes the windows, and a close
+  // must not write "Quorel.ini" then.
+  if (Terminated) return;
   Exiting = true;
   if (TransRecording)
     Hardware->bAbortTransient = true;
@@ -586,7 +590,7 @@ void TMainWindow::ExitButtonClick() {
 }
 
 void TMainWindow::closeEvent(QCloseEvent *e) {
-  if (!Exiting) {
+  if (!Exiting && !Terminated) {
     e->ignore();
     ExitButtonClick();
     return;

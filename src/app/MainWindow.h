@@ -262,6 +262,11 @@ class TMainWindow : public QWidget, public TMenuContents {
   // The instrument opened again after the printer had its port, every setting
   // sent again; measuring restarts when `start` is set.
   void ReopenInstrument(bool start);
+  // After a new identification the box holds its factory calibration and the
+  // parked state of the search: the calibration file in use and every setting
+  // go to it again, and the readings start afresh; then measuring restarts
+  // when `start` is set.
+  void InstrumentIdentifiedAgain(bool start);
   // Chooses a file; replaceable where no user answers. Empty: cancelled.
   std::function<std::string(const QString &title, const QString &dir, const QString &filter,
                             const QString &defaultExt, bool save)>

@@ -124,6 +124,7 @@ class TVoltMeter : public QWidget, public IVoltMeterWindow, public ISettingsSect
   void MeasureMenuClick(int position);
   void InputRangeChoice(int channel, int position);
   void RefreshDisplays() override;
+  void RestartReadings() override { Meter.Stats.bRestartHistory = true; }
   void UpdateVoltmeter(bool fromVoltmeter);
   void CaptionChannelControls();
   void ArrangeDisplays();
