@@ -7,6 +7,8 @@
 
 #include <QDialog>
 #include <QLabel>
+#include <QPushButton>
+#include <QRadioButton>
 #include <QTableWidget>
 #include <QToolButton>
 #include <algorithm>
@@ -15,6 +17,7 @@
 #include "TestSupport.h"
 #include "controls/CompleteDisplay.h"
 #include "controls/ControlHelpers.h"
+#include "controls/NumberEdit.h"
 #include "controls/GraphDisplay.h"
 #include "controls/HorizontalAxis.h"
 #include "controls/VoltSampleCursors.h"
@@ -22,6 +25,9 @@
 #include "platform/Clock.h"
 #include "recorder/FakePlot.h"
 #include "recorder/TransDraw.h"
+#include "app/AppMenuHost.h"
+#include "menus/MenuContext.h"
+#include "scope/PreTriggerDialog.h"
 #include "scope/ScopeHostBridge.h"
 #include "scope/ScopeKeys.h"
 #include "scope/ScopeTraceMapper.h"
@@ -1035,5 +1041,54 @@ TEST_F(HeldRecordTest, EveryOutputOfAHeldRecordIsTheRecordsOwnInEveryWindow) {
       Press(main->SpectrumButton, false, &TMainWindow::SpectrumButtonClick);
       form->resize(892, form->height());
     }
+  }
+}
+
+// A pre-trigger part chosen in its dialog is the one the next record and a
+// set saved from it carry, whether the scope measures or is stopped when it
+// is chosen; the trigger position bar only shows it.
+TEST_F(HeldRecordTest, APreTriggerChosenInItsDialogIsTheNextRecordsRunningOrStopped) {
+  ASSERT_NO_FATAL_FAILURE(StartHeldScope());
+  TSettings &s = *main->Setting;
+  TMenuContext &ctx = main->Hosts->Menus->Context();
+  ModalAnswerer answer;
+  answer.answer = [](QWidget *m) {
+    if (auto *d = qobject_cast<TPreTrigPosDlg *>(m)) {
+      d->rbSamples->click();
+      d->SamplesEdit->SetValue(250);
+      d->OKBtn->click();
+    }
+  };
+  for (const bool running : {true, false}) {
+    SCOPED_TRACE(running ? "measuring" : "stopped");
+    s.HoldNotification();
+    s.SetAcquisitionMode(running ? amContinuous : amHold);
+    s.SetRecordLength(1000);
+    s.SetSampleFrequency(1e6);
+    s.SetPreTrigKind(ptPercentage);
+    s.SetPreTrigValue(50);
+    s.SetHorGain(1);
+    s.SetHorOffset(0);
+    s.ReleaseNotification();
+    Pump(2);
+    main->FillMenuContents();
+    int user = 1;  // "User defined ...": the first entry after the values
+    while (main->PreTrigContents[size_t(user)].Value != 0) ++user;
+    answer.last = nullptr;
+    MenuClick(ctx, ctx.Menus.Scope.MainMenu.At({6, 2, user}));
+    EXPECT_EQ(s.ptPreTrigKind(), ptSamples);
+    EXPECT_EQ(s.rPreTrigValue(), 250);
+    EXPECT_EQ(s.lPostSamples(), 750);
+    if (!running) s.SetAcquisitionMode(amContinuous);
+    ASSERT_GE(Pump(2), 2);
+    s.SetAcquisitionMode(amHold);
+    QCoreApplication::processEvents();
+    const TSettings &m = *main->MeasurementSetting;
+    EXPECT_EQ(m.ptPreTrigKind(), ptSamples);
+    EXPECT_EQ(m.rPreTrigValue(), 250);
+    EXPECT_EQ(m.lPostSamples(), 750);
+    EXPECT_EQ(main->Hardware->lPostSamples(), 750);
+    realScope->UpdateDisplay();
+    EXPECT_EQ(LabelTexts(realScope->Display->HorizontalAxis->Labels).front(), "-250.00\u00b5s");
   }
 }
