@@ -1044,9 +1044,9 @@ TEST_F(HeldRecordTest, EveryOutputOfAHeldRecordIsTheRecordsOwnInEveryWindow) {
   }
 }
 
-// A pre-trigger part chosen in its dialog is the one the next record and a
-// set saved from it carry, whether the scope measures or is stopped when it
-// is chosen; the trigger position bar only shows it.
+// A pre-trigger part chosen in its dialog is the one the next record
+// carries, whether the scope measures or is stopped when it is chosen; the
+// trigger position bar only shows it, at whatever width.
 TEST_F(HeldRecordTest, APreTriggerChosenInItsDialogIsTheNextRecordsRunningOrStopped) {
   ASSERT_NO_FATAL_FAILURE(StartHeldScope());
   TSettings &s = *main->Setting;
@@ -1076,6 +1076,11 @@ TEST_F(HeldRecordTest, APreTriggerChosenInItsDialogIsTheNextRecordsRunningOrStop
     while (main->PreTrigContents[size_t(user)].Value != 0) ++user;
     answer.last = nullptr;
     MenuClick(ctx, ctx.Menus.Scope.MainMenu.At({6, 2, user}));
+    // The window laid out anew, as after the dialog and at any resize.
+    for (int width : {790, 811, 892}) {
+      realScope->resize(width, realScope->height());
+      QCoreApplication::processEvents();
+    }
     EXPECT_EQ(s.ptPreTrigKind(), ptSamples);
     EXPECT_EQ(s.rPreTrigValue(), 250);
     EXPECT_EQ(s.lPostSamples(), 750);
