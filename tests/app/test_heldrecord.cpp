@@ -141,10 +141,98 @@ class HeldRecordTest : public WholeProgramTest {
       if (hw.GetSensitivityRange(i) >= v) return double(hw.GetSensitivityRange(i));
     return 0;
   }
+  // The program measuring channel 1's 0.5 V DC and the generator's output
+  // looped back into channel 2, the voltmeter open.
+  void StartOnLoopedBackDc() {
+    setenv("TRAVUNE_SIM_CH1", "shape=dc,offset=0.5,noise=0", 1);
+    setenv("TRAVUNE_SIM_CH2", "shape=off", 1);
+    setenv("TRAVUNE_SIM_LOOPBACK", "2", 1);
+    StartProgram();
+    Press(main->VoltButton, true, &TMainWindow::VoltButtonClick);
+    main->Setting->SetMeasureMode(mCh12);
+    for (int ch = 1; ch <= 2; ++ch) main->Setting->SetCoupling(ch, 1);
+    ASSERT_GE(Pump(10), 10);
+  }
+  // A log of the voltmeter over `steps` half seconds: 0.5 V on channel 1,
+  // the generator's DC stepped from 0.1 to 0.3 V halfway on channel 2. Its
+  // value rows.
+  std::vector<std::vector<double>> LogVoltmeter(const std::string &name, int steps) {
+    TKV520 &hw = *main->Hardware;
+    hw.SetGeneratorOutput(true);
+    hw.SetGeneratorSignalType(3);  // DC
+    auto generatorDc = [&](Extended v) {
+      hw.SetGeneratorAmplitude(v);
+      hw.SetGeneratorOffset(v);
+    };
+    generatorDc(0.1L);
+    realVolt->ChooseLogFile = [name] { return name; };
+    realVolt->Meter.rMeasureTime = 0.5;
+    realVolt->SettingsToggle(5);  // a line per step
+    realVolt->RunModal = [&](QDialog &) {
+      for (int i = 0; i < steps; ++i) {
+        if (i == steps / 2) generatorDc(0.3L);
+        clock.AdvanceMs(50);
+        realVolt->MeasurementTimerTimer();
+        Pump(1, 50);
+      }
+      return int(QDialog::Rejected);
+    };
+    realVolt->SaveAquisitionClick();
+    return LogRows(ReadWholeFile(name));
+  }
+  // A log just read: its numbers as codes on the ranges the reader chose.
+  void TakeLogRecord(TFileRecord &log, const std::vector<std::vector<double>> &rows) {
+    const TSettings &m = *main->MeasurementSetting;
+    log.length = int32_t(rows.size());
+    log.rate = double(m.rSampleFrequency());
+    EXPECT_EQ(m.lRecordLength(), log.length);
+    for (int ch = 1; ch <= 2; ++ch) {
+      log.range[size_t(ch)] = double(m.GetSensitivity(ch));
+      log.codes[size_t(ch)].clear();
+      for (const auto &row : rows)
+        log.codes[size_t(ch)].push_back(uint16_t(std::lround(32767 + row[size_t(ch - 1)] / log.range[size_t(ch)] * 32767)));
+    }
+  }
+  // A recording of the recorder, 512 samples 10 ms apart, held.
+  void RecordAndHold(TFileRecord &r) {
+    TSettings &s = *main->Setting;
+    s.HoldNotification();
+    s.SetMeasureMode(mCh12);
+    s.SetTransSampleTime(0.01L);
+    s.SetRecordLength(512);
+    s.ReleaseNotification();
+    clock.SetAutoStep(300000);
+    realTrans->StartButtonClick();
+    ASSERT_TRUE(WaitFor([this] { return !main->TransRecording; }));
+    clock.SetAutoStep(2000);
+    s.SetAcquisitionMode(amHold);
+    r.length = 512;
+    r.rate = 100;
+    for (int ch = 1; ch <= 2; ++ch) {
+      r.range[size_t(ch)] = double(main->MeasurementSetting->GetSensitivity(ch));
+      r.codes[size_t(ch)].assign(main->Hardware->pSamples[ch], main->Hardware->pSamples[ch] + r.length);
+    }
+  }
+  // The whole record on screen, undimmed, the cursors on.
+  void ShowWholeRecordWithCursors() {
+    TSettings &s = *main->Setting;
+    s.HoldNotification();
+    s.SetScopeCursorType(ctLargeCursors);
+    s.SetTransCursorType(ctLargeCursors);
+    s.SetSpectrumCursorType(ctLargeCursors);
+    s.SetHorGain(1);
+    s.SetHorOffset(0);
+    for (int ch = 1; ch <= 2; ++ch) {
+      s.SetGain(ch, 1);
+      s.SetOffset(ch, 0);
+      s.SetInvert(ch, itInvertOff);
+    }
+    s.ReleaseNotification();
+  }
   // A data set as the program saves one: channel 1 a square of 200 samples a
-  // period, 30 % high, at half and minus a quarter of its range; channel 2
-  // a ramp across the record over half its range; taken at `rate` on
-  // `range`, the trigger where `kind` and `value` put it.
+  // period, 30 % high, at a quarter and minus an eighth of its range;
+  // channel 2 a ramp across the record over half its range; taken at `rate`
+  // on `range`, the trigger where `kind` and `value` put it.
   TFileRecord WriteSet(const char *file, bool ascii, int32_t length, double rate, std::array<double, 3> range,
                        TPreTrigKind kind, Extended value) {
     TKV520 &hw = *main->Hardware;
@@ -156,7 +244,7 @@ class HeldRecordTest : public WholeProgramTest {
     auto code = [](double part) { return uint16_t(std::lround(32767 + part * 32767)); };
     for (int ch = 1; ch <= 2; ++ch) f.codes[size_t(ch)].resize(size_t(length));
     for (int32_t i = 0; i < length; ++i) {
-      f.codes[1][size_t(i)] = hw.pSamples[1][i] = code(i % 200 < 60 ? 0.5 : -0.25);
+      f.codes[1][size_t(i)] = hw.pSamples[1][i] = code(i % 200 < 60 ? 0.25 : -0.125);
       f.codes[2][size_t(i)] = hw.pSamples[2][i] = code(-0.25 + 0.5 * i / (length - 1));
     }
     TSettings &m = *main->MeasurementSetting;
@@ -251,80 +339,19 @@ class HeldRecordTest : public WholeProgramTest {
 };
 
 TEST_F(HeldRecordTest, AFileIsDrawnAndMeasuredWithItsOwnLengthRateAndRangesWhateverWindowIsActivated) {
-  setenv("TRAVUNE_SIM_CH1", "shape=dc,offset=0.5,noise=0", 1);
-  setenv("TRAVUNE_SIM_CH2", "shape=off", 1);
-  setenv("TRAVUNE_SIM_LOOPBACK", "2", 1);
-  StartProgram();
+  ASSERT_NO_FATAL_FAILURE(StartOnLoopedBackDc());
   TKV520 &hw = *main->Hardware;
   TSettings &s = *main->Setting;
-  Press(main->VoltButton, true, &TMainWindow::VoltButtonClick);
-  s.SetMeasureMode(mCh12);
-  for (int ch = 1; ch <= 2; ++ch) s.SetCoupling(ch, 1);
-  ASSERT_GE(Pump(10), 10);
-
-  // A log of the voltmeter: 0.5 V on channel 1, the generator's DC stepped
-  // from 0.1 to 0.3 V on channel 2.
   TFileRecord log;
   log.name = progDir.filePath("held.dat").toStdString();
-  {
-    hw.SetGeneratorOutput(true);
-    hw.SetGeneratorSignalType(3);  // DC
-    auto generatorDc = [&](Extended v) {
-      hw.SetGeneratorAmplitude(v);
-      hw.SetGeneratorOffset(v);
-    };
-    generatorDc(0.1L);
-    realVolt->ChooseLogFile = [&] { return log.name; };
-    realVolt->Meter.rMeasureTime = 0.5;
-    realVolt->SettingsToggle(5);  // a line per step
-    realVolt->RunModal = [&](QDialog &) {
-      for (int i = 0; i < 42; ++i) {
-        if (i == 21) generatorDc(0.3L);
-        clock.AdvanceMs(50);
-        realVolt->MeasurementTimerTimer();
-        Pump(1, 50);
-      }
-      return int(QDialog::Rejected);
-    };
-    realVolt->SaveAquisitionClick();
-  }
-  const auto rows = LogRows(ReadWholeFile(log.name));
+  const auto rows = LogVoltmeter(log.name, 42);
   ASSERT_GE(rows.size(), 8u);
 
-  // A scope data set of 2000 samples at 1 MS/s: a square of 200 samples a
-  // period, 30 % high, on channel 1 and a ramp on channel 2, on a 2 V range.
-  TFileRecord set;
-  set.name = progDir.filePath("set.dat").toStdString();
-  set.length = 2000;
-  set.rate = 1e6;
-  {
-    s.SetAcquisitionMode(amHold);
-    Pump(5);
-    double range = 0;
-    for (int i = 1; i <= hw.nRanges && range == 0; ++i)
-      if (hw.GetSensitivityRange(i) >= 1) range = double(hw.GetSensitivityRange(i));
-    auto code = [&](double v) { return uint16_t(std::lround(32767 + v / range * 32767)); };
-    for (int ch = 1; ch <= 2; ++ch) {
-      set.range[size_t(ch)] = range;
-      set.codes[size_t(ch)].resize(size_t(set.length));
-    }
-    for (int32_t i = 0; i < set.length; ++i) {
-      set.codes[1][size_t(i)] = hw.pSamples[1][i] = code(i % 200 < 60 ? 0.5 : -0.25);
-      set.codes[2][size_t(i)] = hw.pSamples[2][i] = code(-0.5 + double(i) / (set.length - 1));
-    }
-    TSettings &m = *main->MeasurementSetting;
-    s.CopyTo(m);
-    m.SetRecordLength(set.length);
-    m.SetPreTrigValue(0);
-    m.SetPostSamples(set.length);
-    m.SetSampleFrequency(set.rate);
-    m.dtActiveDevice = dtScope;
-    for (int ch = 1; ch <= 2; ++ch) {
-      m.SetSensitivity(ch, range);
-      m.SetDCLevel(ch, 0);
-    }
-    ASSERT_TRUE(main->DataFiles->WriteDataFile(1, set.name));
-  }
+  // A scope data set of 2000 samples at 1 MS/s on a 2 V range.
+  s.SetAcquisitionMode(amHold);
+  Pump(5);
+  const double range = RangeAtLeast(1);
+  TFileRecord set = WriteSet("set.dat", false, 2000, 1e6, {0, range, range}, ptPercentage, 0);
 
   Press(main->ScopeButton, true, &TMainWindow::ScopeButtonClick);
   ASSERT_TRUE(realScope->isVisible());
@@ -382,25 +409,10 @@ TEST_F(HeldRecordTest, AFileIsDrawnAndMeasuredWithItsOwnLengthRateAndRangesWhate
     if (file == &recording) {
       Press(main->TransButton, true, &TMainWindow::TransButtonClick);
       ASSERT_TRUE(realTrans->isVisible());
-      s.HoldNotification();
-      s.SetMeasureMode(mCh12);
-      s.SetTransSampleTime(0.01L);
-      s.SetRecordLength(512);
-      s.ReleaseNotification();
-      clock.SetAutoStep(300000);
-      realTrans->StartButtonClick();
-      ASSERT_TRUE(WaitFor([this] { return !main->TransRecording; }));
-      clock.SetAutoStep(2000);
-      s.SetAcquisitionMode(amHold);
+      ASSERT_NO_FATAL_FAILURE(RecordAndHold(recording));
       Press(main->TransButton, false, &TMainWindow::TransButtonClick);
       if (!realScope->isVisible()) Press(main->ScopeButton, true, &TMainWindow::ScopeButtonClick);
       Activate(realScope.get());
-      recording.length = 512;
-      recording.rate = 100;
-      for (int ch = 1; ch <= 2; ++ch) {
-        recording.range[size_t(ch)] = double(main->MeasurementSetting->GetSensitivity(ch));
-        recording.codes[size_t(ch)].assign(hw.pSamples[ch], hw.pSamples[ch] + recording.length);
-      }
     } else {
       main->ChooseFile = [&](auto &&...) { return file->name; };
       main->OpenDataFile(1, mCh12, rmNone);
@@ -408,31 +420,10 @@ TEST_F(HeldRecordTest, AFileIsDrawnAndMeasuredWithItsOwnLengthRateAndRangesWhate
     }
     ASSERT_EQ(s.amAcquisitionMode(), amHold);
     if (file == &log) {
-      // The log's numbers as codes on the ranges the reader chose for them.
-      const TSettings &m = *main->MeasurementSetting;
-      log.length = int32_t(rows.size());
-      log.rate = double(m.rSampleFrequency());
-      ASSERT_EQ(m.lRecordLength(), log.length);
-      for (int ch = 1; ch <= 2; ++ch) {
-        log.range[size_t(ch)] = double(m.GetSensitivity(ch));
-        log.codes[size_t(ch)].clear();
-        for (const auto &row : rows)
-          log.codes[size_t(ch)].push_back(uint16_t(std::lround(32767 + row[size_t(ch - 1)] / log.range[size_t(ch)] * 32767)));
-      }
+      ASSERT_NO_FATAL_FAILURE(TakeLogRecord(log, rows));
     }
-    // The whole record on screen, cursors on: the values window measures
-    // between them.
-    s.HoldNotification();
-    s.SetScopeCursorType(ctLargeCursors);
-    s.SetSpectrumCursorType(ctLargeCursors);
-    s.SetHorGain(1);
-    s.SetHorOffset(0);
-    for (int ch = 1; ch <= 2; ++ch) {
-      s.SetGain(ch, 1);
-      s.SetOffset(ch, 0);
-      s.SetInvert(ch, itInvertOff);
-    }
-    s.ReleaseNotification();
+    // The values window measures between the cursors.
+    ShowWholeRecordWithCursors();
     values.SetChannel(1);
     values.ChannelOptions[1].Measure[8] = true;  // frequency
     realSpectrum->SpectrumValuesWindow()->SetChannel(1);
@@ -753,44 +744,12 @@ TEST_F(HeldRecordTest, AReferenceKeepsItsOwnSamplesLengthAndRangesWhateverRecord
 // trace, a set saved again, the voltmeter's readings and the spectrum
 // page's header all equal what the file itself holds.
 TEST_F(HeldRecordTest, EveryOutputOfAHeldRecordIsTheRecordsOwnInEveryWindow) {
-  setenv("TRAVUNE_SIM_CH1", "shape=dc,offset=0.5,noise=0", 1);
-  setenv("TRAVUNE_SIM_CH2", "shape=off", 1);
-  setenv("TRAVUNE_SIM_LOOPBACK", "2", 1);
-  StartProgram();
+  ASSERT_NO_FATAL_FAILURE(StartOnLoopedBackDc());
   TKV520 &hw = *main->Hardware;
   TSettings &s = *main->Setting;
-  Press(main->VoltButton, true, &TMainWindow::VoltButtonClick);
-  s.SetMeasureMode(mCh12);
-  for (int ch = 1; ch <= 2; ++ch) s.SetCoupling(ch, 1);
-  ASSERT_GE(Pump(10), 10);
-
-  // A log of the voltmeter: 0.5 V on channel 1, the generator's DC stepped
-  // from 0.1 to 0.3 V on channel 2.
   TFileRecord log;
   log.name = progDir.filePath("every.dat").toStdString();
-  {
-    hw.SetGeneratorOutput(true);
-    hw.SetGeneratorSignalType(3);  // DC
-    auto generatorDc = [&](Extended v) {
-      hw.SetGeneratorAmplitude(v);
-      hw.SetGeneratorOffset(v);
-    };
-    generatorDc(0.1L);
-    realVolt->ChooseLogFile = [&] { return log.name; };
-    realVolt->Meter.rMeasureTime = 0.5;
-    realVolt->SettingsToggle(5);  // a line per step
-    realVolt->RunModal = [&](QDialog &) {
-      for (int i = 0; i < 24; ++i) {
-        if (i == 12) generatorDc(0.3L);
-        clock.AdvanceMs(50);
-        realVolt->MeasurementTimerTimer();
-        Pump(1, 50);
-      }
-      return int(QDialog::Rejected);
-    };
-    realVolt->SaveAquisitionClick();
-  }
-  const auto rows = LogRows(ReadWholeFile(log.name));
+  const auto rows = LogVoltmeter(log.name, 24);
   ASSERT_GE(rows.size(), 8u);
 
   s.SetAcquisitionMode(amHold);
@@ -812,62 +771,26 @@ TEST_F(HeldRecordTest, EveryOutputOfAHeldRecordIsTheRecordsOwnInEveryWindow) {
   const std::string again = progDir.filePath("again.dat").toStdString();
   for (TFileRecord &file : files) {
     SCOPED_TRACE(file.name);
-    for (int kind : {1, 3}) {
+    for (int kind : {3, 1}) {
       SCOPED_TRACE(kind == 1 ? "scope" : "recorder");
       QWidget *form = kind == 1 ? static_cast<QWidget *>(realScope.get()) : realTrans.get();
       TVoltmeterValuesWindow &values = kind == 1 ? scopeValues : transValues;
       Press(main->TransButton, kind == 3, &TMainWindow::TransButtonClick);
       Press(main->ScopeButton, kind == 1, &TMainWindow::ScopeButtonClick);
       ASSERT_TRUE(form->isVisible());
-      if (file.name == recording.name) {
-        if (kind == 1) continue;  // recorded below, then shown in the scope too
-        s.HoldNotification();
-        s.SetTransSampleTime(0.01L);
-        s.SetRecordLength(512);
-        s.ReleaseNotification();
-        clock.SetAutoStep(300000);
-        realTrans->StartButtonClick();
-        ASSERT_TRUE(WaitFor([this] { return !main->TransRecording; }));
-        clock.SetAutoStep(2000);
-        s.SetAcquisitionMode(amHold);
-        file.length = 512;
-        file.rate = 100;
-        for (int ch = 1; ch <= 2; ++ch) {
-          file.range[size_t(ch)] = double(main->MeasurementSetting->GetSensitivity(ch));
-          file.codes[size_t(ch)].assign(hw.pSamples[ch], hw.pSamples[ch] + file.length);
-        }
-      } else {
+      if (file.name != recording.name) {
         main->ChooseFile = [&](auto &&...) { return file.name; };
         main->OpenDataFile(uint8_t(kind), mCh12, rmNone);
         ASSERT_TRUE(main->DataFileLoaded);
+      } else if (kind == 3) {
+        ASSERT_NO_FATAL_FAILURE(RecordAndHold(file));  // then shown in the scope as it is
       }
       ASSERT_EQ(s.amAcquisitionMode(), amHold);
       if (file.name == log.name) {
-        // The log's numbers as codes on the ranges the reader chose for them.
-        const TSettings &m = *main->MeasurementSetting;
-        file.length = int32_t(rows.size());
-        file.rate = double(m.rSampleFrequency());
-        ASSERT_EQ(m.lRecordLength(), file.length);
-        for (int ch = 1; ch <= 2; ++ch) {
-          file.range[size_t(ch)] = double(m.GetSensitivity(ch));
-          file.codes[size_t(ch)].clear();
-          for (const auto &row : rows)
-            file.codes[size_t(ch)].push_back(
-                uint16_t(std::lround(32767 + row[size_t(ch - 1)] / file.range[size_t(ch)] * 32767)));
-        }
+        ASSERT_NO_FATAL_FAILURE(TakeLogRecord(file, rows));
       }
-      // The whole record on screen, the cursors on its second and third quarters.
-      s.HoldNotification();
-      s.SetScopeCursorType(ctLargeCursors);
-      s.SetTransCursorType(ctLargeCursors);
-      s.SetHorGain(1);
-      s.SetHorOffset(0);
-      for (int ch = 1; ch <= 2; ++ch) {
-        s.SetGain(ch, 1);
-        s.SetOffset(ch, 0);
-        s.SetInvert(ch, itInvertOff);
-      }
-      s.ReleaseNotification();
+      // The cursors on the record's second and third quarters.
+      ShowWholeRecordWithCursors();
       values.SetChannel(1);
       TCompleteDisplay &display = kind == 1 ? *realScope->Display : *realTrans->Display;
       if (kind == 1) realScope->UpdateDisplay();
