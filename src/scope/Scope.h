@@ -335,6 +335,9 @@ class TScope : public QWidget, public IScopeWindow {
   bool destroying_ = false;
   bool firstShowDone_ = false;
   bool active_ = false;
+  // The last deactivation went to a dialog (the scope's own, such as the
+  // pre-trigger dialog), the values window or another program.
+  bool leftForDialog_ = false;
   bool inLayout_ = false;
   bool inUpdateButtons_ = false;
   bool inUpdateDisplay_ = false;

@@ -968,8 +968,9 @@ TEST_F(HeldRecordTest, EveryOutputOfAHeldRecordIsTheRecordsOwnInEveryWindow) {
 }
 
 // A pre-trigger part chosen in its dialog is the one the next record
-// carries, whether the scope measures or is stopped when it is chosen; the
-// trigger position bar only shows it, at whatever width.
+// carries, whether the scope measures or is stopped when it is chosen: the
+// scope's return from its dialog restores nothing over it, and the trigger
+// position bar only shows it, at whatever width.
 TEST_F(HeldRecordTest, APreTriggerChosenInItsDialogIsTheNextRecordsRunningOrStopped) {
   ASSERT_NO_FATAL_FAILURE(StartHeldScope());
   TSettings &s = *main->Setting;
@@ -977,6 +978,7 @@ TEST_F(HeldRecordTest, APreTriggerChosenInItsDialogIsTheNextRecordsRunningOrStop
   ModalAnswerer answer;
   answer.answer = [](QWidget *m) {
     if (auto *d = qobject_cast<TPreTrigPosDlg *>(m)) {
+      Activate(d);  // the scope left for its dialog
       d->rbSamples->click();
       d->SamplesEdit->SetValue(250);
       d->OKBtn->click();
@@ -998,7 +1000,9 @@ TEST_F(HeldRecordTest, APreTriggerChosenInItsDialogIsTheNextRecordsRunningOrStop
     int user = 1;  // "User defined ...": the first entry after the values
     while (main->PreTrigContents[size_t(user)].Value != 0) ++user;
     answer.last = nullptr;
+    Activate(realScope.get());
     MenuClick(ctx, ctx.Menus.Scope.MainMenu.At({6, 2, user}));
+    Activate(realScope.get());  // back from the dialog
     // The window laid out anew, as after the dialog and at any resize.
     for (int width : {790, 811, 892}) {
       realScope->resize(width, realScope->height());
