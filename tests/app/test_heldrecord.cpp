@@ -155,8 +155,8 @@ class HeldRecordTest : public WholeProgramTest {
   }
   // A log of the voltmeter over `steps` half seconds: 0.5 V on channel 1,
   // the generator's DC stepped from 0.1 to 0.3 V halfway on channel 2. Its
-  // value rows.
-  std::vector<std::vector<double>> LogVoltmeter(const std::string &name, int steps) {
+  // value rows; measuring is stopped afterwards.
+  std::vector<std::vector<double>> LogVoltmeterThenHold(const std::string &name, int steps) {
     TKV520 &hw = *main->Hardware;
     hw.SetGeneratorOutput(true);
     hw.SetGeneratorSignalType(3);  // DC
@@ -178,6 +178,8 @@ class HeldRecordTest : public WholeProgramTest {
       return int(QDialog::Rejected);
     };
     realVolt->SaveAquisitionClick();
+    main->Setting->SetAcquisitionMode(amHold);
+    Pump(5);
     return LogRows(ReadWholeFile(name));
   }
   // A log just read: its numbers as codes on the ranges the reader chose.
@@ -344,12 +346,10 @@ TEST_F(HeldRecordTest, AFileIsDrawnAndMeasuredWithItsOwnLengthRateAndRangesWhate
   TSettings &s = *main->Setting;
   TFileRecord log;
   log.name = progDir.filePath("held.dat").toStdString();
-  const auto rows = LogVoltmeter(log.name, 42);
+  const auto rows = LogVoltmeterThenHold(log.name, 42);
   ASSERT_GE(rows.size(), 8u);
 
   // A scope data set of 2000 samples at 1 MS/s on a 2 V range.
-  s.SetAcquisitionMode(amHold);
-  Pump(5);
   const double range = RangeAtLeast(1);
   TFileRecord set = WriteSet("set.dat", false, 2000, 1e6, {0, range, range}, ptPercentage, 0);
 
@@ -749,11 +749,8 @@ TEST_F(HeldRecordTest, EveryOutputOfAHeldRecordIsTheRecordsOwnInEveryWindow) {
   TSettings &s = *main->Setting;
   TFileRecord log;
   log.name = progDir.filePath("every.dat").toStdString();
-  const auto rows = LogVoltmeter(log.name, 24);
+  const auto rows = LogVoltmeterThenHold(log.name, 24);
   ASSERT_GE(rows.size(), 8u);
-
-  s.SetAcquisitionMode(amHold);
-  Pump(5);
   const double box = RangeAtLeast(1);
   std::vector<TFileRecord> files = {
       WriteSet("box.dat", false, 2000, 1e5, {0, box, box}, ptSamples, 500),
