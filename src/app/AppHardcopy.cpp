@@ -327,6 +327,8 @@ bool TAppHardcopy::MakeHardcopy(int kind, bool preview) {
   }
   QPrinter &pr = *printer_;
   pr.setPageOrientation(QPageLayout::Landscape);
+  // The dialog's colour choice, not the queue's default, decides the job.
+  pr.setColorMode(main_.asApplicationSetting->bColorHardcopy() ? QPrinter::Color : QPrinter::GrayScale);
   // Qt takes the document name when painting begins.
   pr.setDocName(LangText::AppQ(4627));
   const THardcopyView v = BuildView(kind);
@@ -453,6 +455,7 @@ void TAppHardcopy::PrintThd(const TThdPrintout &thd, QWidget *near) {
     info->show();
   }
   QPrinter &pr = *printer_;
+  pr.setColorMode(m.asApplicationSetting->bColorHardcopy() ? QPrinter::Color : QPrinter::GrayScale);
   pr.setDocName(thd.Title);
   lastJobBefore_ = LastJobId(pr.printerName().toStdString());
   m.SpoolerBusy = true;

@@ -359,6 +359,16 @@ void TMainWindow::SwitchInstrument(uint8_t kind, bool leaving) {
   SetSimpleMode(asApplicationSetting->bSimpleMode());
 }
 
+bool TMainWindow::IsInstrumentWindow(const QWidget *w) const {
+  if (!w) return false;
+  if (w == this) return true;
+  for (TInstrumentForm *f : {static_cast<TInstrumentForm *>(ScopeWindow), static_cast<TInstrumentForm *>(VoltMeterWindow),
+                             static_cast<TInstrumentForm *>(TransWindow), static_cast<TInstrumentForm *>(SpectrumWindow),
+                             static_cast<TInstrumentForm *>(GeneratorWindow)})
+    if (f && f->Form() == w) return true;
+  return false;
+}
+
 void TMainWindow::KeepAcquisitionChangedWhileAway() {
   TSettings &s = *Setting;
   TAcquisitionStore *st = AwayFromInstrument == 2 ? &VoltStore : AwayFromInstrument ? &ScopeStore : nullptr;

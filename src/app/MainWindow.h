@@ -229,6 +229,8 @@ class TMainWindow : public QWidget, public TMenuContents {
   // A window active again without entering (back from its own dialog) is the
   // one whose values the next switch stores.
   void ResumeInstrument(uint8_t kind) { EnteredInstrument = kind; }
+  // w is the main window or an instrument's window.
+  bool IsInstrumentWindow(const QWidget *w) const;
   // The acquisition was changed while no instrument window was active (keys
   // handed on by a dialog): the store the window left will restore on its
   // return takes the change, so it is not undone.

@@ -60,6 +60,8 @@ class IFileSettings {
   virtual void SetDataFileType(TFileType type) = 0;      // the field, no notification
   virtual void SetActiveDevice(TDeviceType device) = 0;  // the field, no notification
   virtual void SetDCLevel(int channel, Extended volts) = 0;
+  virtual void SetSensitivity(int channel, Extended volts) = 0;
+  virtual void SetSampleFrequency(Extended hertz) = 0;
   virtual void SetTrigTimeOut(Extended seconds) = 0;
   virtual void SetNoCursors() = 0;         // the three windows' cursor types to ctNoCursors
   virtual void MarkAllAreasChanged() = 0;  // change areas 1..6 (channels, horizontal, trigger)

@@ -56,6 +56,8 @@ void TSettingsFileAdapter::SetReferenceMode(TReferenceMode mode) { s_.SetReferen
 void TSettingsFileAdapter::SetDataFileType(TFileType type) { s_.ftDataFileType = type; }
 void TSettingsFileAdapter::SetActiveDevice(TDeviceType device) { s_.dtActiveDevice = device; }
 void TSettingsFileAdapter::SetDCLevel(int channel, Extended volts) { s_.SetDCLevel(channel, volts); }
+void TSettingsFileAdapter::SetSensitivity(int channel, Extended volts) { s_.SetSensitivity(channel, volts); }
+void TSettingsFileAdapter::SetSampleFrequency(Extended hertz) { s_.SetSampleFrequency(hertz); }
 void TSettingsFileAdapter::SetTrigTimeOut(Extended seconds) { s_.SetTrigTimeOut(seconds); }
 void TSettingsFileAdapter::SetNoCursors() {
   s_.SetScopeCursorType(ctNoCursors);

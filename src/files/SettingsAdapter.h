@@ -25,6 +25,8 @@ class TSettingsFileAdapter : public IFileSettings {
   void SetDataFileType(TFileType type) override;
   void SetActiveDevice(TDeviceType device) override;
   void SetDCLevel(int channel, Extended volts) override;
+  void SetSensitivity(int channel, Extended volts) override;
+  void SetSampleFrequency(Extended hertz) override;
   void SetTrigTimeOut(Extended seconds) override;
   void SetNoCursors() override;
   void MarkAllAreasChanged() override;

@@ -594,14 +594,18 @@ void TTrans::RecordingFinished() {
   ResetView();
 }
 
-void TTrans::ResetView() {
+void TTrans::ResetView() { ShowRecordFromStart(true); }
+
+// A record just measured or recorded is described by the live settings; one
+// read from a file already has its snapshot, which the file gave.
+void TTrans::ShowRecordFromStart(bool snapshot) {
   TSettings &s = *main_->Setting;
   if (IsShown) {
     s.HoldNotification();
     s.SetHorGain(1);
     s.SetHorOffset(0);
     s.ReleaseNotification();
-    s.CopyTo(*main_->MeasurementSetting);
+    if (snapshot) s.CopyTo(*main_->MeasurementSetting);
     recordHeld_ = true;
     ExtraSamples = 0;
     DrawChannels();
@@ -635,7 +639,7 @@ void TTrans::DataSetOpened() {
     Display->SetCursorPopupMenu(Display->CursorPopupMenu());  // the plot's own menu back
   }
   UpdateButtons();
-  ResetView();
+  ShowRecordFromStart(false);
 }
 
 // ---- cursor readouts

@@ -12,6 +12,7 @@
 #include <QMenuBar>
 #include <QMouseEvent>
 #include <QPrinter>
+#include <QProcess>
 #include <QPushButton>
 #include <QCheckBox>
 #include <QWindow>
@@ -230,6 +231,45 @@ TEST_F(PrintingTest, PreviewPrintAndCloseWorkWhileTheDialogIsOpen) {
   EXPECT_TRUE(dialogStayed);
   EXPECT_FALSE(Preview().isVisible());
   EXPECT_FALSE(Printed());
+}
+
+// The print dialog's colour choice is the job's colour mode, whatever the
+// printer's own default: ticked, the page goes out in colour; cleared, in grey.
+TEST_F(PrintingTest, TheColourChoiceIsTheJobsColourMode) {
+  StartProgram();
+  for (const bool colour : {true, false}) {
+    SCOPED_TRACE(colour ? "colour" : "grey");
+    hardcopy->Printer()->setColorMode(colour ? QPrinter::GrayScale : QPrinter::Color);  // the queue's default
+    main->asApplicationSetting->SetColorHardcopy(colour);
+    QFile::remove(pdf);
+    bool ticked = !colour;
+    {
+      TStepper s("printing", [&] {
+        if (!Dlg().isVisible()) return false;
+        ticked = Dlg().ColorCheckBox->isChecked();
+        Later(Dlg().PrintBtn);
+        return true;
+      });
+      main->PrintHardcopy(1);
+    }
+    EXPECT_EQ(ticked, colour);
+    ASSERT_TRUE(Printed());
+    EXPECT_EQ(hardcopy->Printer()->colorMode(), colour ? QPrinter::Color : QPrinter::GrayScale);
+    // The page as it came out: coloured ink or none.
+    const QString base = pdf + QStringLiteral(".colour");
+    QProcess::execute(QStringLiteral("pdftoppm"), {QStringLiteral("-q"), QStringLiteral("-r"), QStringLiteral("40"),
+                                                   QStringLiteral("-singlefile"), pdf, base});
+    const QImage page(base + QStringLiteral(".ppm"));
+    ASSERT_FALSE(page.isNull());
+    int coloured = 0;
+    for (int y = 0; y < page.height(); ++y)
+      for (int x = 0; x < page.width(); ++x) {
+        const QColor c = page.pixelColor(x, y);
+        coloured += std::max({c.red(), c.green(), c.blue()}) - std::min({c.red(), c.green(), c.blue()}) > 48;
+      }
+    if (colour) EXPECT_GT(coloured, 0);
+    else EXPECT_EQ(coloured, 0);
+  }
 }
 
 TEST_F(PrintingTest, PreviewRepaintsWhenColourPrintOutChanges) {
