@@ -14,6 +14,7 @@ class QImage;
 class THardcopyDlg;
 class TPreviewForm;
 class TMainWindow;
+class THardcopySnapshot;
 struct THardcopyView;
 
 class TAppHardcopy : public IHardcopy {
@@ -33,6 +34,8 @@ class TAppHardcopy : public IHardcopy {
   THardcopyView BuildView(int kind);
   // Builds and writes an export image (size code 0 screen copy, 1..3 the page); false on failure.
   bool WriteDeviceImage(int kind, int sizeCode, const std::string &file, bool colour);
+  // The window's client area as it is on the screen, without the menu bar.
+  QImage ScreenImage(int kind);
   QPrinter *Printer() override { return printer_.get(); }
   THardcopyDlg *Dialog() const { return dlg_; }
   TPreviewForm *Preview() const { return preview_; }
@@ -46,6 +49,11 @@ class TAppHardcopy : public IHardcopy {
 
  private:
   void ShowPreview(int kind);
+  // The preview's page with the colour and marker choices of now.
+  THardcopyView PreviewView() const;
+  // Writes an export image: the screen copy, or the page drawn at a size
+  // code (1..3); says why when it cannot.
+  bool WriteImage(const QImage &screen, const THardcopySnapshot *page, int sizeCode, const std::string &file, bool colour);
   // Tells the user that the page did not reach the printer.
   void PrintFailed();
   void Tell(const QString &text);
@@ -56,5 +64,8 @@ class TAppHardcopy : public IHardcopy {
   THardcopyDlg *dlg_ = nullptr;
   TPreviewForm *preview_ = nullptr;
   int previewKind_ = 1;
+  // The page the preview shows, taken when it opened; its Print prints it.
+  std::unique_ptr<THardcopySnapshot> previewPage_;
+  bool printPreviewPage_ = false;
   int lastJobBefore_ = 0;  // the queue's last job before this print: later ones are ours
 };
