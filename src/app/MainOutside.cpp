@@ -40,10 +40,9 @@ std::string TMainWindow::HandleOutsideMessage(const TOutsideMessage &message) {
       if (MissingInstrumentDialog) MissingInstrumentDialog->done(QDialog::Rejected);
       // A voltmeter log measures under its Stop box: the port given back, it
       // goes on at once rather than stay without lines until it is stopped.
-      if (outsideActions_.empty() && VoltMeterWindow && VoltMeterWindow->LogRunsAlone() && MessageWaits::Depth() == 0) {
-        HardwareResume();
-        return "OK";
-      }
+      // In its place among the queued actions the resume comes again, as a
+      // pause does.
+      if (VoltMeterWindow && VoltMeterWindow->LogRunsAlone() && MessageWaits::Depth() == 0) HardwareResume();
       QueueOutsideAction([this] { HardwareResume(); });
       return "OK";
     case ocOpenFile:

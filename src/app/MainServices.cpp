@@ -139,8 +139,8 @@ bool TMainWindow::WaitForQueueConfirmed() {
   TTextInfoDlg *info = TextInfoDlg;
   if (info) {
     info->ClearLines();
-    info->AddLine(LangText::AppQ(3901) + QStringLiteral(": the print service does not answer; the page may still be "
-                                                        "waiting in its queue and take the port when it goes on."));
+    info->AddLine(QStringLiteral("The print service does not answer: the page may still wait in its queue and take the "
+                                 "printer port when the service goes on."));
     info->AddLine(QStringLiteral("Measuring starts again once the service has cancelled it, or when you choose OK "
                                  "after making sure that the printer's queue is empty."));
     info->OKBtn->show();

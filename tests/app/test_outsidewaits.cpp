@@ -13,6 +13,7 @@
 #include <QRadioButton>
 #include <QToolButton>
 #include <fstream>
+#include <map>
 #include <sstream>
 
 #include "app/AppAutoDisk.h"
@@ -32,6 +33,7 @@
 #include "files/ui/SaveImageDlg.h"
 #include "modal_steps.h"
 #include "program_fixture.h"
+#include "shared/IniFile.h"
 #include "voltmeter/VoltDialogs.h"
 
 namespace {
@@ -83,6 +85,7 @@ struct TWaitCase {
   std::function<void(OutsideWaitTest &)> run;
   std::function<void(OutsideWaitTest &)> check;
 };
+void PrintTo(const TWaitCase &c, std::ostream *os) { *os << c.name; }
 
 class OutsideWaitTest : public WholeProgramTest, public testing::WithParamInterface<TWaitCase> {
  public:
@@ -466,3 +469,94 @@ TEST_P(OutsideWaitTest, MessagesTakeEffectAfterTheWaitInOrder) {
 
 INSTANTIATE_TEST_SUITE_P(Waits, OutsideWaitTest, testing::ValuesIn(OutsideWaitTest::Cases()),
                          [](const testing::TestParamInfo<TWaitCase> &i) { return std::string(i.param.name); });
+
+// Every key of the voltmeter's display sections in a settings file.
+std::map<std::string, std::string> DisplaySections(const std::string &file) {
+  std::map<std::string, std::string> out;
+  const TIniFile ini(file);
+  for (const std::string &section : ini.ReadSections())
+    if (section.rfind("Voltmeter display", 0) == 0)
+      for (const std::string &key : ini.ReadSection(section)) out[section + "/" + key] = ini.ReadString(section, key, "");
+  return out;
+}
+
+// A voltmeter log while a settings file of other display kinds and channels
+// arrives, and another program takes the port and gives it back: the log
+// keeps its columns, writes no line while the instrument is paused, and the
+// settings beside it are the run's, with the run's moments, from which it
+// reads back. The settings file, applied after the log, leaves the log's
+// moments alone.
+TEST_F(OutsideWaitTest, ALogKeepsItsColumnsAndTimesWhateverArrivesMidRun) {
+  VoltButtonOn();
+  TVoltMeter &v = *realVolt;
+  TSettings &s = *main->Setting;
+  s.SetMeasureMode(mCh12);
+  const std::string other = files.path().toStdString() + "/other.SET";
+  const TVoltDisplayRec own = v.Meter.Displays[1][1];
+  v.Meter.Displays[1][1].byMeasurement = vmFrequency;
+  s.SetMeasureMode(mCh1);
+  ASSERT_TRUE(main->Hosts->Files->SaveSettingsFile(other));
+  v.Meter.Displays[1][1] = own;
+  s.SetMeasureMode(mCh12);
+  v.RefreshDisplays();
+
+  const std::string name = files.path().toStdString() + "/run.dat", before = files.path().toStdString() + "/before.SET";
+  ASSERT_TRUE(main->Hosts->Files->SaveSettingsFile(before));
+  v.ChooseLogFile = [name] { return name; };
+  v.Meter.rMeasureTime = 0.5;
+  v.SettingsToggle(5);  // mean values off: a line per step
+  auto lines = [&] { return ShapeOfLog(name).lines.size(); };
+  int phase = 0;
+  size_t atPause = 0, atResume = 0;
+  QElapsedTimer paused;
+  const TDateTime started = Now();
+  TStepper step("a log while messages arrive", [&] {
+    if (!v.LogDialog || QApplication::activeModalWidget() != v.LogDialog) return false;
+    if (phase == 0 && lines() >= 2) {
+      EXPECT_EQ(main->HandleOutsideMessage({ocOpenFile, other}), "OK");
+      ++phase;
+    } else if (phase == 1 && lines() >= 3) {
+      EXPECT_EQ(main->HandleOutsideMessage({ocPause, ""}), "OK");
+      atPause = lines();
+      paused.start();
+      ++phase;
+    } else if (phase == 2 && paused.elapsed() > 1500) {  // three steps' time
+      atResume = lines();
+      EXPECT_EQ(main->HandleOutsideMessage({ocResume, ""}), "OK");
+      ++phase;
+    } else if (phase == 3 && lines() > atResume) {
+      EXPECT_EQ(v.Meter.Displays[1][1].byMeasurement, own.byMeasurement) << "the settings file ran under the log";
+      Later(v.LogDialog->CancelButton);
+      return true;
+    }
+    return false;
+  }, std::chrono::seconds(60));
+  v.SaveAquisitionClick();
+  const TDateTime stopped = Now();
+  ASSERT_EQ(phase, 3);
+  EXPECT_EQ(atResume, atPause) << "lines written while the instrument was paused";
+
+  const TLogShape shape = ShapeOfLog(name);
+  EXPECT_GT(shape.heads, 0u);
+  for (size_t values : shape.lines) EXPECT_EQ(values, shape.heads);
+  const std::string geg = name.substr(0, name.size() - 3) + "GEG";
+  EXPECT_EQ(DisplaySections(geg), DisplaySections(before));
+  const auto settings = GegOf(name);
+  const TDateTime start = settings->VoltLogStartMoment, stop = settings->VoltLogStopMoment;
+  EXPECT_GE(start, started - 1.5 / 86400);
+  EXPECT_LE(stop, stopped + 1.5 / 86400);
+  EXPECT_GE(stop, start);
+
+  // The settings file came after the log, and took nothing of its moments.
+  ASSERT_TRUE(WaitFor([&] { return s.mMeasureMode() == mCh1; }));
+  EXPECT_EQ(v.Meter.Displays[1][1].byMeasurement, vmFrequency);
+  EXPECT_GE(s.VoltLogStartMoment, started - 1.5 / 86400);
+
+  main->ChooseFile = [name](auto &&...) { return name; };
+  main->OpenDataFile(1, mCh12, rmNone);
+  ASSERT_TRUE(main->DataFileLoaded);
+  const TSettings &back = *main->MeasurementSetting;
+  EXPECT_EQ(back.lRecordLength(), int32_t(shape.lines.size()));
+  EXPECT_DOUBLE_EQ(back.MeasureMoment, start);
+  EXPECT_NEAR(1 / double(back.rSampleFrequency()), 0.5, 1e-3);  // the log's own pace
+}

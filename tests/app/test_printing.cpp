@@ -34,6 +34,7 @@
 #include "spectrum/ui/Spectrum.h"
 #include "spectrum/ui/THDDlg.h"
 #include "voltmeter/VoltMeter.h"
+#include "PrivateCups.h"
 #include "modal_steps.h"
 
 
@@ -45,6 +46,9 @@ class PrintingTest : public MainWindowTest {
   std::unique_ptr<TAppHardcopy> hardcopy;
   QStringList errors;
   QString pdf;
+  // The print service's own queue queries, which the fixture replaces.
+  std::function<int()> serviceJobs;
+  std::function<void()> serviceCancel;
 
   void StartProgram() {
     AddLanguageFile();
@@ -68,6 +72,8 @@ class PrintingTest : public MainWindowTest {
     hardcopy->Printer()->setOutputFormat(QPrinter::PdfFormat);
     hardcopy->Printer()->setOutputFileName(pdf);
     hardcopy->PrinterNames = [] { return QStringList{QStringLiteral("Test printer")}; };
+    serviceJobs = main->SpoolerJobs;
+    serviceCancel = main->CancelSpoolerJobs;
     main->SpoolerJobs = [] { return 0; };
     main->PortDeviceFree = [](const std::string &) { return true; };
     main->PrintWaitLimitMs = 3000;
@@ -287,6 +293,59 @@ TEST_F(PrintingTest, PrintOnTheInstrumentsPortOpensTheInstrumentAgain) {
     // A wait ended by its limit says that the print was cancelled.
     const bool toldCancelled = !lastLines.isEmpty() && lastLines[0].startsWith(LangText::AppQ(3901)) && lastLines[0].contains("cancelled");
     EXPECT_EQ(toldCancelled, c.jobStays && !c.cancelWait) << lastLines.join('|').toStdString();
+    EXPECT_TRUE(MeasuresAgain());
+  }
+}
+
+// The print service hangs (stopped) or dies (killed) while a print on the
+// instrument's port waits for its queue: the print is never taken for gone.
+// The user is told that it may still be pending, it is cancelled once the
+// service answers again, and only then does the instrument measure again.
+TEST_F(PrintingTest, AHungOrDeadPrintServiceLeavesNoJobOfOursForThePort) {
+  TPrivateCups cups;
+  if (const std::string why = cups.Start(); !why.empty()) GTEST_SKIP() << why;
+  ASSERT_TRUE(cups.AddQueue(QStringLiteral("TravunePort")));
+  // The printer is busy elsewhere: our job waits in the queue.
+  ASSERT_EQ(cups.Tool(QStringLiteral("cupsdisable"), {QStringLiteral("TravunePort")}), 0);
+  StartProgram();
+  SharePort();
+  hardcopy->Printer()->setOutputFileName(QString());
+  hardcopy->Printer()->setOutputFormat(QPrinter::NativeFormat);
+  hardcopy->Printer()->setPrinterName(QStringLiteral("TravunePort"));
+  hardcopy->PrinterNames = [] { return QStringList{QStringLiteral("TravunePort")}; };
+  main->SpoolerJobs = serviceJobs;
+  main->CancelSpoolerJobs = serviceCancel;
+  main->PrintWaitLimitMs = 2000;
+  for (bool killed : {false, true}) {
+    SCOPED_TRACE(killed ? "killed" : "stopped");
+    bool failed = false, told = false;
+    TShowings dialog(&Dlg()), info(TextInfoDlg);
+    TStepper s(
+        "a print whose service stops answering",
+        [&] {
+          QWidget *m = QApplication::activeModalWidget();
+          if (m == &Dlg() && dialog.Unanswered()) {
+            Later(Dlg().PrintBtn);
+          } else if (m == TextInfoDlg && info.Unanswered()) {
+            Later(TextInfoDlg->OKBtn);  // the shared-port question, then the reconnect
+          } else if (!m && !failed && TextInfoDlg->Lines().contains(LangText::AppQ(4143))) {
+            // The page is in the queue and the spooler is waited for.
+            failed = true;
+            if (killed) cups.Kill();
+            else cups.Signal(SIGSTOP);
+          } else if (!m && failed && !told && TextInfoDlg->Lines().join(' ').contains(QStringLiteral("does not answer"))) {
+            told = true;
+            if (killed) EXPECT_EQ(cups.Restart(), "");
+            else cups.Signal(SIGCONT);
+          }
+          return false;
+        },
+        std::chrono::seconds(90));
+    main->PrintHardcopy(1);
+    EXPECT_TRUE(told) << "the user was not told that the print may be pending";
+    QString queued;
+    EXPECT_EQ(cups.Tool(QStringLiteral("lpstat"), {QStringLiteral("-o")}, &queued), 0);
+    EXPECT_EQ(queued.trimmed(), QString()) << "a job of ours still waits for the port";
     EXPECT_TRUE(MeasuresAgain());
   }
 }
