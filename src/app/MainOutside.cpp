@@ -95,7 +95,7 @@ bool TMainWindow::OutsideActionMustWait() const {
 void TMainWindow::RunOutsideActions() {
   // One after the other: an action whose box lets events run must not see the
   // next one start inside it.
-  if (runningOutsideAction_ || destroying_ || Exiting) return;
+  if (runningOutsideAction_ || destroying_) return;
   while (!outsideActions_.empty() && !Terminated && !Exiting) {
     if (OutsideActionMustWait()) {
       // Looked at again until the last wait has ended.

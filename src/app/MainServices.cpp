@@ -188,7 +188,7 @@ void TMainWindow::HandPortBack(int port, QWidget *near) {
   const bool timedOut = !emptied && !cancelled;
   const bool unsure = !emptied && !CancelOurPrint();
   SpoolerBusy = false;
-  // Nor does it wait for the port.
+  // An ending program neither waits for the port nor takes it back.
   if (EndPending()) {
     if (info) info->close();
     return;

@@ -2,7 +2,7 @@
 // settings, samples and spectrum lines it reads, so that a preview shows,
 // and a print or an image holds, the page of that moment whatever the
 // windows and the instrument do afterwards. The print service takes one
-// when the preview opens or the print dialog is confirmed.
+// when the preview opens and when the image export's dialog opens.
 #pragma once
 
 #include <array>
