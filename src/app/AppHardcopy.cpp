@@ -190,7 +190,7 @@ TAppHardcopy::TAppHardcopy(TMainWindow &main) : main_(main), printer_(std::make_
     return ok;
   };
   preview_->PaintBox1->OnPaint = [this](QPainter &p, QSize size) {
-    const THardcopyView v = previewPage_ ? PreviewView() : BuildView(previewKind_);
+    const THardcopyView v = previewPage_ ? PreviewView(*previewPage_) : BuildView(previewKind_);
     THardcopyLayout l = BoxLayout(size.width(), size.height());
     l.FontSize = PreviewFontSize(size.height());
     DrawHardcopy(p, l, v);
@@ -329,8 +329,8 @@ THardcopyView TAppHardcopy::BuildView(int kind) {
   return v;
 }
 
-THardcopyView TAppHardcopy::PreviewView() const {
-  THardcopyView v = previewPage_->View();
+THardcopyView TAppHardcopy::PreviewView(const THardcopySnapshot &page) const {
+  THardcopyView v = page.View();
   // The dialog's boxes stay live while the preview is open.
   v.ColorHardcopy = main_.asApplicationSetting->bColorHardcopy();
   v.SymbolsHardcopy = main_.asApplicationSetting->bSymbolsHardcopy();
@@ -361,11 +361,12 @@ bool TAppHardcopy::MakeHardcopy(int kind, bool preview) {
   pr.setPageOrientation(QPageLayout::Landscape);
   // Qt takes the document name when painting begins.
   pr.setDocName(LangText::AppQ(4627));
-  // Printed from the preview: the page it showed. From the dialog: the page
-  // of now, the moment the dialog was confirmed.
-  const THardcopyView v = printPreviewPage_ && previewPage_ ? PreviewView() : BuildView(kind);
+  // Printed from the preview: the page it showed (kept until drawn). From
+  // the dialog: the page of now, the moment the dialog was confirmed.
+  const std::unique_ptr<THardcopySnapshot> shown = printPreviewPage_ ? std::move(previewPage_) : nullptr;
   printPreviewPage_ = false;
   previewPage_.reset();
+  const THardcopyView v = shown ? PreviewView(*shown) : BuildView(kind);
   lastJobBefore_ = AskPrintService([name = pr.printerName().toStdString()] { return LastJobId(name); });
   QPainter p;
   if (!p.begin(&pr)) {

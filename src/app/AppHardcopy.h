@@ -49,8 +49,8 @@ class TAppHardcopy : public IHardcopy {
 
  private:
   void ShowPreview(int kind);
-  // The preview's page with the colour and marker choices of now.
-  THardcopyView PreviewView() const;
+  // A page the preview shows, with the colour and marker choices of now.
+  THardcopyView PreviewView(const THardcopySnapshot &page) const;
   // Writes an export image: the screen copy, or the page drawn at a size
   // code (1..3); says why when it cannot.
   bool WriteImage(const QImage &screen, const THardcopySnapshot *page, int sizeCode, const std::string &file, bool colour);
