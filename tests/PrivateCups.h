@@ -8,6 +8,7 @@
 
 #include <cups/cups.h>
 #include <signal.h>
+#include <sys/prctl.h>
 #include <unistd.h>
 
 #include <QByteArray>
@@ -102,6 +103,8 @@ class TPrivateCups {
  private:
   std::string Run() {
     QFile::remove(socket_);
+    // A test process that ends at once (a watchdog) takes its scheduler along.
+    cupsd_.setChildProcessModifier([] { ::prctl(PR_SET_PDEATHSIG, SIGKILL); });
     cupsd_.start(QStringLiteral("/usr/sbin/cupsd"), {QStringLiteral("-f"), QStringLiteral("-c"), root_ + QStringLiteral("/cupsd.conf"),
                                                      QStringLiteral("-s"), root_ + QStringLiteral("/cups-files.conf")});
     QElapsedTimer t;

@@ -141,8 +141,9 @@ bool TMainWindow::WaitForQueueConfirmed() {
     info->ClearLines();
     info->AddLine(QStringLiteral("The print service does not answer: the page may still wait in its queue and take the "
                                  "printer port when the service goes on."));
-    info->AddLine(QStringLiteral("Measuring starts again once the service has cancelled it, or when you choose OK "
-                                 "after making sure that the printer's queue is empty."));
+    info->AddLine(QStringLiteral("Measuring starts again once the service has cancelled it, or when you choose %1 "
+                                 "after making sure that the printer's queue is empty.")
+                      .arg(info->OKBtn->text().remove(QLatin1Char('&'))));
     info->OKBtn->show();
     info->CancelBtn->hide();
     info->show();
