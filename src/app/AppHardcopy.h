@@ -34,8 +34,6 @@ class TAppHardcopy : public IHardcopy {
   THardcopyView BuildView(int kind);
   // Builds and writes an export image (size code 0 screen copy, 1..3 the page); false on failure.
   bool WriteDeviceImage(int kind, int sizeCode, const std::string &file, bool colour);
-  // The window's client area as it is on the screen, without the menu bar.
-  QImage ScreenImage(int kind);
   QPrinter *Printer() override { return printer_.get(); }
   THardcopyDlg *Dialog() const { return dlg_; }
   TPreviewForm *Preview() const { return preview_; }
@@ -49,6 +47,8 @@ class TAppHardcopy : public IHardcopy {
 
  private:
   void ShowPreview(int kind);
+  // The window's client area as it is on the screen, without the menu bar.
+  QImage ScreenImage(int kind);
   // A page the preview shows, with the colour and marker choices of now.
   THardcopyView PreviewView(const THardcopySnapshot &page) const;
   // Writes an export image: the screen copy, or the page drawn at a size

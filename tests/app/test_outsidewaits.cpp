@@ -30,6 +30,8 @@
 #include "files/ui/AutoDiskDlg.h"
 #include "files/ui/HardcopyDlg.h"
 #include "files/ui/PreviewForm.h"
+#include "files/print/HardcopyPage.h"
+#include "files/print/HardcopyView.h"
 #include "files/ui/SaveImageDlg.h"
 #include "modal_steps.h"
 #include "program_fixture.h"
@@ -289,20 +291,25 @@ std::vector<TWaitCase> OutsideWaitTest::Cases() {
        [](T &t) { t.ExpectPageOfTheOwnState(); }},
       {"SaveImage",
        [](T &t) {
-         // The image is of the window as the dialog found it.
+         // The page saved as an image is that of the window as the dialog found it.
          t.main->Setting->SetAcquisitionMode(amHold);
          t.WaitFor([] { return false; }, 300);
          const QString saved = QDir::currentPath();
          QDir::setCurrent(t.files.path());
-         QImage atOpen;
+         QImage atOpen(kHardcopyImageWidth[1], kHardcopyImageHeight[1], QImage::Format_RGB32);
          TStepper s("the image export under outside messages", [&] {
            auto *d = qobject_cast<TSaveImageDlg *>(QApplication::activeModalWidget());
            if (!d) return false;
            if (!t.seen.sent) {
-             atOpen = t.hardcopy->ScreenImage(1);
+             atOpen.fill(Qt::white);
+             THardcopyView v = t.hardcopy->BuildView(1);
+             v.ColorHardcopy = true;
+             DrawHardcopyOnImage(atOpen, v, 1);
              return t.Send(), false;
            }
            t.Closing();
+           d->TypeItems[3]->click();    // the page, low resolution
+           d->ColourItems[0]->click();  // in colour
            d->FormatItems[1]->click();  // BMP
            d->Edit1->setText(QStringLiteral("shot.bmp"));
            Later(d->OKBtn);
@@ -311,8 +318,7 @@ std::vector<TWaitCase> OutsideWaitTest::Cases() {
          t.hardcopy->SaveDeviceImage(1);
          QDir::setCurrent(saved);
          const QImage written(t.files.filePath(QStringLiteral("shot.bmp")));
-         EXPECT_FALSE(atOpen.isNull());
-         EXPECT_EQ(written.convertToFormat(QImage::Format_RGB32), atOpen.convertToFormat(QImage::Format_RGB32));
+         EXPECT_EQ(written.convertToFormat(QImage::Format_RGB32), atOpen);
        },
        {}},
       {"ProgramSettingsAndItsTextInput",
