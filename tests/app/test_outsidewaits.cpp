@@ -476,6 +476,8 @@ TEST_P(OutsideWaitTest, MessagesTakeEffectAfterTheWaitInOrder) {
 INSTANTIATE_TEST_SUITE_P(Waits, OutsideWaitTest, testing::ValuesIn(OutsideWaitTest::Cases()),
                          [](const testing::TestParamInfo<TWaitCase> &i) { return std::string(i.param.name); });
 
+namespace {
+
 // Every key of the voltmeter's display sections in a settings file.
 std::map<std::string, std::string> DisplaySections(const std::string &file) {
   std::map<std::string, std::string> out;
@@ -485,6 +487,8 @@ std::map<std::string, std::string> DisplaySections(const std::string &file) {
       for (const std::string &key : ini.ReadSection(section)) out[section + "/" + key] = ini.ReadString(section, key, "");
   return out;
 }
+
+}  // namespace
 
 // A voltmeter log while a settings file of other display kinds and channels
 // arrives, and another program takes the port and gives it back: the log
