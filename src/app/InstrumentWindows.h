@@ -144,6 +144,8 @@ class IVoltMeterWindow : public TInstrumentForm {
   // The duty cycle of the high part (else of the low part).
   virtual bool NormalDutyCycle() const { return true; }
   virtual void SetNormalDutyCycle(bool) {}
+  // A log runs and its Stop box is what the user has before him.
+  virtual bool LogRunsAlone() const { return false; }
 };
 
 class ITransWindow : public TTraceForm {
@@ -279,6 +281,9 @@ class IDataFiles {
   // Why OpenParameterFile could do nothing with a file another program
   // names (neither a settings file nor a data file set); empty when it can.
   virtual std::string ParameterFileProblem(const std::string & /*name*/) { return {}; }
+  // Whether OpenParameterFile would take the name as the end of the program
+  // ("QUIT.SET").
+  virtual bool EndsProgram(const std::string & /*name*/) { return false; }
   virtual void ReadDataFile(int /*kind*/, const std::string & /*name*/, TMeasureMode, TReferenceMode) {}
   // The save command's set; a spectrum's (kind 4) with its table.
   virtual bool WriteDataFile(int /*kind*/, const std::string & /*name*/) { return false; }

@@ -17,6 +17,7 @@
 #include "app/LangText.h"
 #include "app/MainGlyphs.h"
 #include "app/MainWindow.h"
+#include "shared/MessageWaits.h"
 
 namespace {
 
@@ -213,7 +214,7 @@ void TMainWindow::TransButtonClick() {
       b->setEnabled(true);
       SetButtonDown(b, false);
     }
-    QCoreApplication::processEvents();
+    MessageWaits::Process();
     const uint8_t active = as.byActiveInstruments();
     if (active & 1) {
       SetButtonDown(ScopeButton, true);

@@ -435,6 +435,8 @@ public:
   // Poll timer and acquisition.
   void StartMeasurements();
   void StopMeasurements();
+  // Between StartMeasurements and StopMeasurements.
+  bool bMeasuring() const { return FMeasuring; }
   void TimerTick();
   void PollMeasurement();
   void ApplyAutoRanging();

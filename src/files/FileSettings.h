@@ -67,6 +67,9 @@ class IFileSettings {
   virtual void MarkAllAreasChanged() = 0;  // change areas 1..6 (channels, horizontal, trigger)
   virtual void SetAutoDiskTarget(bool recorder, const std::string &prefix, const std::string &dir) = 0;
   virtual void CopyTo(IFileSettings &target) const = 0;
+  // The start and stop moments of the voltmeter log the settings belong to.
+  virtual std::pair<double, double> LogMoments() const { return {}; }
+  virtual void SetLogMoments(double /*start*/, double /*stop*/) {}
 };
 
 // "<text>: <cause>" with the settings' last save error, or the text alone.

@@ -47,6 +47,11 @@ std::string TSettingsFileAdapter::LastSaveError() const { return s_.LastSaveErro
 void TSettingsFileAdapter::LoadFromFile(const std::string &fileName, int sectionMask) {
   s_.LoadFromFile(fileName, static_cast<uint8_t>(sectionMask));
 }
+std::pair<double, double> TSettingsFileAdapter::LogMoments() const { return {s_.VoltLogStartMoment, s_.VoltLogStopMoment}; }
+void TSettingsFileAdapter::SetLogMoments(double start, double stop) {
+  s_.VoltLogStartMoment = start;
+  s_.VoltLogStopMoment = stop;
+}
 void TSettingsFileAdapter::HoldNotification() { s_.HoldNotification(); }
 void TSettingsFileAdapter::ReleaseNotification() { s_.ReleaseNotification(); }
 void TSettingsFileAdapter::SetAcquisitionMode(TAcquisitionMode mode) { s_.SetAcquisitionMode(mode); }

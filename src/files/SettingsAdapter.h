@@ -32,6 +32,8 @@ class TSettingsFileAdapter : public IFileSettings {
   void MarkAllAreasChanged() override;
   void SetAutoDiskTarget(bool recorder, const std::string &prefix, const std::string &dir) override;
   void CopyTo(IFileSettings &target) const override;
+  std::pair<double, double> LogMoments() const override;
+  void SetLogMoments(double start, double stop) override;
 
   static TDataSetDescription DescribeSettings(const TSettings &s);
 

@@ -36,6 +36,7 @@
 #include "shared/Global.h"
 #include "shared/Settings.h"
 #include "texts/TAppStrings.h"
+#include "shared/MessageWaits.h"
 
 TTrans *Trans = nullptr;
 
@@ -400,7 +401,7 @@ void TTrans::FormActivate() {
     // Auto start: the automatic-saving dialog takes the stored directory
     // and prefix and starts the first recording itself.
     ResetView();
-    QCoreApplication::processEvents();
+    MessageWaits::Process();
     if (TMenuContext *ctx = menuLink_->Context(); ctx && m && m->MenusBuilt) MenuClick(*ctx, m->MainMenu.At({1, 14}));
   }
 }
@@ -524,7 +525,7 @@ void TTrans::StartButtonClick() {
   Drawer.Compression = v.Compression;
   if (v.HorGain != 1) s.SetHorGain(v.HorGain);
   EnableRecordingControls(false);
-  QCoreApplication::processEvents();
+  MessageWaits::Process();
   // From here on the window counts as recording: the settings changes below
   // refresh it without handing back the controls and menus just locked.
   StopButton->setEnabled(true);

@@ -73,6 +73,7 @@ class TVoltMeter : public QWidget, public IVoltMeterWindow, public ISettingsSect
   bool NormalDutyCycle() const override { return Meter.bNormalDutyCycle; }
   void SetNormalDutyCycle(bool on) override { Meter.bNormalDutyCycle = on; }
   QMenu *InputRangePopup() override { return InputRangeMenu; }
+  bool LogRunsAlone() const override;
 
   // ---- settings-file sections
   bool WriteSections(TIniFile &ini) override;
