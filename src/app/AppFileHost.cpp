@@ -16,6 +16,7 @@
 #include "app/LangText.h"
 #include "app/MainWindow.h"
 #include "app/TextInfoDlg.h"
+#include "shared/MessageWaits.h"
 
 TAppFileHost::TAppFileHost(TMainWindow &main) : main_(main) {}
 
@@ -30,7 +31,7 @@ void TAppFileHost::ShowError(const std::string &text) {
   QMessageBox::critical(&main_, QString(), LangText::Decode(text));
 }
 
-void TAppFileHost::ProcessMessages() { QCoreApplication::processEvents(); }
+void TAppFileHost::ProcessMessages() { MessageWaits::Process(); }
 
 TInstrumentForm *TAppFileHost::WindowOfKind(int kind) const {
   switch (kind) {
@@ -180,7 +181,7 @@ void TAppFileHost::EndBusy() {
 void TAppFileHost::ExitProgram() {
   // The program ends after the call that asked for it has finished, through
   // the Exit button's path and questions, never inside the call.
-  QMetaObject::invokeMethod(&main_, [m = &main_] { m->ExitWhenNoDialogWaits(); }, Qt::QueuedConnection);
+  main_.ExitWhenNoDialogWaits();
 }
 
 void TAppFileHost::ShowMainWindowNormal() {
@@ -198,7 +199,7 @@ void TAppFileHost::PrepareForSettingsFile() {
     if (ctx.Trans) ctx.Trans->CloseValuesWindow();
     if (ctx.Spectrum) ctx.Spectrum->CloseValuesWindow();
   }
-  QCoreApplication::processEvents();
+  MessageWaits::Process();
   // Each open window closes through its button, as a click would.
   const std::pair<QToolButton *, void (TMainWindow::*)()> buttons[] = {
       {m.TransButton, &TMainWindow::TransButtonClick},

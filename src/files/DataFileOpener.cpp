@@ -64,6 +64,7 @@ class TOpening {
   TDatStaging staging_;
   std::string missing_, problem_, leftOut_;
   bool assumedTime_ = false;
+  Extended recordRate_ = 0;  // the samples' own rate, whatever the box achieves
   TOpenedDataSet opened_;
 };
 
@@ -300,6 +301,10 @@ void TOpening::Commit() {
     if (vr == vrUnrecognised) problem_ = name_ + ": " + VoltLogHeadsProblem();
     assumedTime_ = vr == vrAssumedTime;
     opened_.Complete = vr == vrRead || vr == vrAssumedTime;
+    // The box never reports on the line time; the rate it set from it may
+    // be only the nearest its clock gives.
+    const Extended lineTime = s.Describe().rTransSampleTime;
+    if (lineTime > 0) recordRate_ = 1 / lineTime;
   } else {
     for (int c = 1; c <= 4; ++c) {
       const auto k = static_cast<std::size_t>(c - 1);
@@ -321,6 +326,7 @@ void TOpening::Commit() {
     const bool referencesRead = std::any_of(staging_.References.begin(), staging_.References.end(),
                                             [](const auto &r) { return !r.empty(); });
     if (referencesRead) refs.SetRecordLength(n);
+    recordRate_ = gegDesc_.rSampleFrequency;
     opened_.Complete = true;
   }
   if (opened_.Complete) opened_.LoadedDataFileName = name_;
@@ -362,7 +368,18 @@ void TOpening::Finish() {
   if (!problem_.empty()) host_.ShowError(problem_);
   if (assumedTime_) host_.ShowMessage(texts_.AssumedVoltTime);
   if (!leftOut_.empty()) host_.ShowMessage(leftOut_);
-  if (ctx_.MeasurementSetting) ctx_.Setting->CopyTo(*ctx_.MeasurementSetting);
+  if (ctx_.MeasurementSetting) {
+    IFileSettings &record = *ctx_.MeasurementSetting;
+    ctx_.Setting->CopyTo(record);
+    // The live settings already hold what the box made of the file's for the
+    // next record: a range it does not offer becomes its nearest, a rate the
+    // nearest its clock gives. The record keeps the set's own.
+    if (opened_.Complete) {
+      if (recordRate_ > 0) record.SetSampleFrequency(recordRate_);
+      if (!volt_)
+        for (int c = 1; c <= 4; ++c) record.SetSensitivity(c, gegDesc_.Channels[static_cast<std::size_t>(c)].Sensitivity);
+    }
+  }
   host_.DataSetOpened(kind_, opened_);
 }
 

@@ -54,6 +54,13 @@ int WindowOfDevice(TDeviceType d) {
 
 }  // namespace
 
+bool IsQuitParameter(const std::string &parameter, const TFileTexts &texts) {
+  std::string name;
+  for (char c : parameter)
+    if (c != '"') name.push_back(c);
+  return ContainsText(name, "." + texts.SetExt) && FileExists(name) && SameText(ExtractFileName(name), "QUIT." + texts.SetExt);
+}
+
 void OpenParameterFile(const std::string &parameter, const TParameterFileContext &ctx, TParameterFileState &state) {
   IParameterFileHost nullHost;
   IParameterFileHost &host = ctx.Host ? *ctx.Host : nullHost;
@@ -73,7 +80,7 @@ void OpenParameterFile(const std::string &parameter, const TParameterFileContext
 
   TDeviceType device = setting.Describe().dtActiveDevice;
   if (ContainsText(name, "." + texts.SetExt) && FileExists(name)) {
-    if (SameText(ExtractFileName(name), "QUIT." + texts.SetExt))
+    if (IsQuitParameter(name, texts))
       host.ExitProgram();
     else
       host.ShowMainWindowNormal();
@@ -142,7 +149,7 @@ std::string ParameterFileProblem(const std::string &name, const TParameterFileCo
     if (RegularFile::Check(name, RegularFile::MaxIniFile, &why) != RegularFile::rfOk) return why;
     try {
       const TIniFile ini(name);
-      if (SameText(ExtractFileName(name), "QUIT." + texts.SetExt)) return {};
+      if (IsQuitParameter(name, texts)) return {};
       if (ini.ReadSections().empty()) return "no settings file: it has no section";
     } catch (const EIniFileError &e) {
       return e.what();

@@ -76,6 +76,12 @@ TTransDrawInput TTrans::DrawInput(bool references) const {
   return in;
 }
 
+QString TTrans::RecordReadout(int field, const TSettings &s) const {
+  if (field != 0) return QString::number(s.lRecordLength()) + LangText::Decode(main_->AppText(AT(Samples)));
+  int32_t exponent = 0;
+  return ctl::DisplayText(FormatWithSIPrefix(s.rTransSampleTime(), 2, exponent)) + LangText::Decode(main_->AppText(AT(Sec)));
+}
+
 void TTrans::DrawChannels() {
   if (!plot_) return;
   if (isVisible() && TraceColorsPending) {
@@ -306,10 +312,8 @@ void TTrans::UpdateButtons() {
       m->MainMenu.At({1, 10}).Enabled = main_->TransRecording;
       m->MainMenu.At({6, 4}).Enabled = std::fabs(s.rHorGain() - 1) >= 0.01L;
     }
-    int32_t exponent = 0;
-    Readout->SetReadoutText(0, QString::fromStdString(FormatWithSIPrefix(s.rTransSampleTime(), 2, exponent)) +
-                                   LangText::Decode(main_->AppText(AT(Sec))));
-    Readout->SetReadoutText(1, QString::number(s.lRecordLength()) + LangText::Decode(main_->AppText(AT(Samples))));
+    Readout->SetReadoutText(0, RecordReadout(0, s));
+    Readout->SetReadoutText(1, RecordReadout(1, s));
     switch (s.mmMathMode()) {
       case mmNone: Readout->SetReadoutText(2, LangText::MenuQ(MT(NoMath))); break;
       case mmCh1plusCh2: Readout->SetReadoutText(2, LangText::MenuQ(MT(MathCh1PlusCh2))); break;
