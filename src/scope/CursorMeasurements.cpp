@@ -28,7 +28,7 @@ Extended ScaleWithPrefix(std::string &UnitText, Extended x, Extended SampleFrequ
   std::string prefix;
   int s;
   if (a == 0) {
-    s = e;  // nothing to scale: no prefix ("0 psec" read as picoseconds)
+    s = 1;  // exactly zero: no prefix, no decimals ("0 psec" read as picoseconds)
   } else if (a < 1e-9L) {
     x *= 1e12L; prefix = "p"; s = e + 12;
   } else if (a < 1e-6L) {
