@@ -330,6 +330,26 @@ TEST(HardcopyPage, TheCursorPanelEndsAtThePageFrame) {
   }
 }
 
+namespace {
+
+// The smallest image of a page whose first default text line is `text` in
+// `font`, with where that line starts.
+QImage SmallPageWithFirstLine(const char *font, const QString &text, int &x0, int &y0) {
+  THardcopyFixture f;
+  THardcopyView v = f.View(1, 1, 32768, 0);
+  v.Texts.FontName = QString::fromLatin1(font);
+  v.Texts.DefaultTexts = {text, QString(), QString()};
+  QImage img(kHardcopyImageWidth[1], kHardcopyImageHeight[1], QImage::Format_RGB32);
+  img.fill(Qt::white);
+  DrawHardcopyOnImage(img, v, 1);
+  const THardcopyLayout l = BoxLayout(img.width(), img.height());
+  x0 = int(std::nearbyint(0.01 * l.Right * l.UnitScale));
+  y0 = int(std::nearbyint((0.01 * l.Height + l.Top) * l.UnitScale));
+  return img;
+}
+
+}  // namespace
+
 // On the smallest image a text carries as much ink as the screen's own
 // smoothed rendering of it in the same face and size, within a third: thin
 // strokes are not cut away (the "t" of "town" lost its bar) and dense CJK
@@ -353,15 +373,8 @@ TEST(HardcopyPage, SmallImageTextInksAsTheScreenDoes) {
   };
   for (const Case &c : cases) {
     SCOPED_TRACE(std::string(c.font) + " \"" + c.text.toStdString() + "\"");
-    THardcopyFixture f;
-    THardcopyView v = f.View(1, 1, 32768, 0);
-    v.Texts.FontName = QString::fromLatin1(c.font);
-    v.Texts.DefaultTexts = {c.text, QString(), QString()};
-    QImage page(kHardcopyImageWidth[1], kHardcopyImageHeight[1], QImage::Format_RGB32);
-    page.fill(Qt::white);
-    DrawHardcopyOnImage(page, v, 1);
-    const THardcopyLayout l = BoxLayout(page.width(), page.height());
-    const int x0 = int(std::nearbyint(0.01 * l.Right * l.UnitScale)), y0 = int(std::nearbyint((0.01 * l.Height + l.Top) * l.UnitScale));
+    int x0 = 0, y0 = 0;
+    const QImage page = SmallPageWithFirstLine(c.font, c.text, x0, y0);
     const double printed = ink(page, QRect(x0 - 2, y0 - 1, 200, 12));
     // The screen's rendering: the face at the page's 8 pixels, smoothed.
     QImage screen(220, 20, QImage::Format_RGB32);
@@ -398,15 +411,8 @@ TEST(HardcopyPage, SmallImageKeepsWordsAndSpaces) {
                         {"Liberation Sans", QStringLiteral("nnnnnnnnnnnnnnnnnnnn")}};
   for (const Case &c : cases) {
     SCOPED_TRACE(std::string(c.font) + " \"" + c.text.toStdString() + "\"");
-    THardcopyFixture f;
-    THardcopyView v = f.View(1, 1, 32768, 0);
-    v.Texts.FontName = QString::fromLatin1(c.font);
-    v.Texts.DefaultTexts = {c.text, QString(), QString()};
-    QImage img(kHardcopyImageWidth[1], kHardcopyImageHeight[1], QImage::Format_RGB32);
-    img.fill(Qt::white);
-    DrawHardcopyOnImage(img, v, 1);
-    const THardcopyLayout l = BoxLayout(img.width(), img.height());
-    const int x0 = int(std::nearbyint(0.01 * l.Right * l.UnitScale)), y0 = int(std::nearbyint((0.01 * l.Height + l.Top) * l.UnitScale));
+    int x0 = 0, y0 = 0;
+    const QImage img = SmallPageWithFirstLine(c.font, c.text, x0, y0);
     // The advances the font's designer gave, at the page's 8 pixels.
     QFont font(QString::fromLatin1(c.font));
     font.setPixelSize(8);
