@@ -21,6 +21,9 @@
 #include "texts/TAppStrings.h"
 #include "texts/TMenuStrings.h"
 
+// The records the language files fill are the program's own, byte for byte.
+static_assert(AppStringsSize == kAppStringsSize && MenuStringsSize == kMenuStringsSize);
+
 uint16_t LanguageNumberToMask(int code) {
   switch (code) {
     case 1: return 1;

@@ -34,7 +34,7 @@ class TIntroScreen;
 struct TAppHosts;
 class TLanguageLibrary;
 
-inline constexpr size_t AppStringsSize = 44973;
+inline constexpr size_t AppStringsSize = 45014;
 inline constexpr size_t MenuStringsSize = 12519;
 
 // Acquisition values a kind of window keeps while another has the instrument.

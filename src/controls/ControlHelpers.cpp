@@ -188,6 +188,9 @@ void FitFont(QWidget *w, const QString &text, int room, qreal minPoints) {
     f.setPointSizeF(size);
   }
   if (own) {
+    // The face stays inherited, so a language chosen later draws w in its
+    // face; what w set of its own (size, weight) stays.
+    f.setResolveMask(f.resolveMask() & ~uint(QFont::FamilyResolved | QFont::FamiliesResolved));
     w->setFont(f);
   } else if (size == first) {
     w->setFont(QFont());
@@ -224,17 +227,19 @@ void FitButtonFont(QAbstractButton *button, qreal minPoints) {
 }
 
 namespace {
-// Shrinks w's font from its inherited size while tooWide() holds.
+// Shrinks w's font from its inherited size while tooWide() holds. Only the
+// size becomes w's own: the face still follows the parent, so a language
+// chosen later draws w in its face too.
 template <typename TooWide>
 void ShrinkFont(QWidget *w, TooWide tooWide) {
-  QFont font = w->parentWidget() ? w->parentWidget()->font() : w->font();
-  font.setFamily(w->font().family());
-  font.setBold(w->font().bold());
-  w->setFont(font);
-  if (font.pointSizeF() <= 0) return;  // a pixel-sized font stays as set
-  while (tooWide() && font.pointSizeF() > 7) {
-    font.setPointSizeF(font.pointSizeF() - 0.5);
-    w->setFont(font);
+  w->setFont(QFont());
+  qreal size = w->font().pointSizeF();
+  if (size <= 0) return;  // a pixel-sized font stays as set
+  while (tooWide() && size > 7) {
+    size -= 0.5;
+    QFont sizeOnly;
+    sizeOnly.setPointSizeF(size);
+    w->setFont(sizeOnly);
   }
 }
 }  // namespace

@@ -519,6 +519,9 @@ void TTrans::StartButtonClick() {
   s.MeasureMoment = StartTime;
   s.CopyTo(*main_->MeasurementSetting);
   Readout->SetReadoutText(4, QString::fromStdString(FormatDateTime("dd/mm/yyyy", StartTime)));
+  // The time field follows each update; a recording over before its first
+  // one (a record of a sample) shows its own start, not an earlier one's.
+  Readout->SetReadoutText(5, QString::fromStdString(FormatDateTime("hh:nn:ss", StartTime)));
   for (int c = 1; c <= hw.nChannels && c <= 4; ++c)
     if (s.TraceActive[c]) TraceConstants(c);
   const TTransStartView v = TransStartView(s.lRecordLength(), Display->GraphDisplay->width());

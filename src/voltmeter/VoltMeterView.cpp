@@ -539,6 +539,10 @@ void TVoltMeter::ArrangeDisplays() {
       } else {
         c.Display->move(nCh == 2 ? CW / 2 + 2 : c.Display->x(), top);
       }
+      // The display takes its own least height and places its digits and
+      // unit now: a display not yet shown would do so only when shown, after
+      // its bar and the row below had been placed by the old size.
+      c.Display->Layout();
       c.MinLabel->move(c.Display->x(), rowDisplay ? c.Display->y() + c.Display->height() - 2 : c.Display->y());
       c.MaxLabel->move(c.Display->x() + c.Display->width() - c.MaxLabel->width(), c.MinLabel->y());
       c.Bar->setGeometry(c.MinLabel->x() + c.MinLabel->width() + 1, c.MinLabel->y() + 3,
