@@ -181,7 +181,7 @@ void TMainWindow::FormCreate() {
   ReadIniFile();
   StartupLog.push_back("language");
   ScanLanguageFiles();
-  if (!Terminated) LoadLanguageFile();
+  if (!Terminated && !LoadLanguageFile()) Terminate();
   // Nothing below may run on unfilled records: the start ends here.
   if (Terminated) return;
 

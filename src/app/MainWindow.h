@@ -183,10 +183,14 @@ class TMainWindow : public QWidget, public TMenuContents {
 
   // ---- language
   void ScanLanguageFiles();
-  void LoadLanguageFile();
+  // Binds the chosen language, or a fall-back the user agrees to; false when
+  // none is bound (the records are then as they were).
+  bool LoadLanguageFile();
   // A language chosen at run time: the file is loaded and every window
-  // re-reads its texts; unit texts of the language follow it.
-  void ChangeLanguage(TLanguage language);
+  // re-reads its texts; unit texts of the language follow it. False when it
+  // could not be bound: the language in use stays and the program ends as
+  // Exit ends it, once no dialog is open.
+  bool ChangeLanguage(TLanguage language);
   bool LoadLanguageLibrary(int bit, const std::string &fileName, const std::string &missingQuestion,
                            const std::string &wrongQuestion, std::string &question);
   void CopyDateNames();
