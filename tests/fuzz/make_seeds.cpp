@@ -155,6 +155,9 @@ int main(int argc, char **argv) {
     const fs::path bin = fs::read_symlink("/proc/self/exe").parent_path();
     for (const char *tone : {"100hz.wav", "10khz.wav"})
       if (fs::exists(bin / tone)) Seed("fuzz_tonewave", tone, ReadWholeFile((bin / tone).string()));
+    // And the language files.
+    for (const char *language : {"lexi001.dll", "lexi081.dll"})
+      if (fs::exists(bin / language)) Seed("fuzz_langfile", language, ReadWholeFile((bin / language).string()));
   }
 
   // Comment labels of a display.
