@@ -8,11 +8,18 @@
 #include "platform/PortBackend.h"
 #include "platform/PpdevPort.h"
 #include "shared/Global.h"
+#include "shared/AppSet.h"
+#include "shared/Colors.h"
 #include "shared/IniFile.h"
 
 #include <QDir>
+#include <QFileInfo>
 #include <QTemporaryDir>
 #include <sys/resource.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <sstream>
 
 #include <csignal>
 #include <cstddef>
@@ -336,6 +343,60 @@ TEST_F(MainWindowTest, UnreadableIniFileGivesAMessageAndTheDefaults) {
     QFile f(IniPath());
     ASSERT_TRUE(f.open(QIODevice::ReadOnly));
     EXPECT_EQ(f.readAll() == "[Mine]\r\nKey=1\r\n", !agree);
+  }
+}
+
+namespace {
+
+// What a user sees of the application settings: colours, generator,
+// language, directories and print texts.
+std::string SeenSettings(const TApplicationSettings &a) {
+  std::ostringstream o;
+  for (int t = 1; t <= 9; ++t) o << a.GetChannelColor(t) << " ";
+  o << a.clBackGroundColor() << " " << a.clGridColor() << " " << a.clTimeBaseColor() << " " << a.clTriggerColor()
+    << " " << a.clCursorColor() << " | " << double(a.GeneratorFreq()) << " " << int(a.GeneratorState()) << " | "
+    << int(a.lAppLanguage()) << " | " << a.strSettingsDir() << " " << a.strScopeDataDir() << " "
+    << a.strVoltDataDir() << " " << a.strTransDataDir() << " " << a.strSpectrumDataDir() << " | "
+    << a.strDefText1() << " | " << int(a.wDateTimeFormatIndex());
+  return o.str();
+}
+
+}  // namespace
+
+// "Quorel.ini" that cannot be read (a FIFO, a file of 10 GB): the settings
+// are those of a first start, every default; "Yes" to replacing it at exit
+// writes them with what was changed in the run, and the next start reads that.
+TEST_F(MainWindowTest, UnreadableIniFileGivesTheDefaultsAndYesAtExitWritesThem) {
+  AddLanguageFile();
+  TApplicationSettings firstStart;
+  firstStart.LoadFromIniFile(configDir.path().toStdString() + "/none.ini");
+  firstStart.SetBackGroundColor(clNavy);  // the user's change in the run
+  const std::function<void()> unreadable[] = {
+      [this] { ASSERT_EQ(mkfifo(IniPath().toLocal8Bit().constData(), 0600), 0); },
+      [this] {
+        WriteIni("[Colors]\r\nBackgroundColor=Red\r\n");
+        ASSERT_EQ(truncate(IniPath().toLocal8Bit().constData(), 10LL << 30), 0);  // sparse
+      },
+  };
+  for (const auto &make : unreadable) {
+    QFile::remove(IniPath());
+    make();
+    ModalAnswerer answer;
+    answer.answer = [](QWidget *m) { ClickMessageBox(m, QMessageBox::Ok); };
+    StartAndWait();
+    ASSERT_EQ(answer.seen.size(), 1u);
+    EXPECT_NE(answer.seen[0].find("default settings"), std::string::npos) << answer.seen[0];
+    main->asApplicationSetting->SetBackGroundColor(clNavy);
+    EXPECT_EQ(SeenSettings(*main->asApplicationSetting), SeenSettings(firstStart));
+    main->AskYesNo = [](const QString &) { return true; };
+    main->ExitButtonClick();
+    main.reset();
+    ASSERT_TRUE(QFileInfo(IniPath()).isFile());
+    EXPECT_LT(QFileInfo(IniPath()).size(), 1 << 20);
+    StartAndWait();
+    EXPECT_EQ(answer.seen.size(), 1u);  // nothing more to say
+    EXPECT_EQ(SeenSettings(*main->asApplicationSetting), SeenSettings(firstStart));
+    main.reset();
   }
 }
 
