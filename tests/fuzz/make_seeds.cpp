@@ -60,6 +60,12 @@ int main(int argc, char **argv) {
   Seed("fuzz_inifile", "settings", set);
   Seed("fuzz_settings", "all", Bytes({15}) + set);
   Seed("fuzz_settings", "one", Bytes({1}) + set);
+  for (const char *device : {"Oscilloscope", "Voltmeter", "Transient recorder", "Spectrum analyzer"}) {
+    std::string named = set;
+    const std::size_t at = named.find("Active device=");
+    if (at != std::string::npos) named.insert(at + 14, device);
+    Seed("fuzz_openset", device, named);
+  }
   TApplicationSettings a;
   a.SaveToIniFile(work / "Quorel.ini");
   const std::string quorel = ReadWholeFile(work / "Quorel.ini");
