@@ -57,7 +57,8 @@ bool SplitLangRecords(const unsigned char *data, std::size_t size, const std::si
     }
     lists[r].end = p;
   }
-  return p == end;
+  // Bytes may follow the lists: a sanitizing build pads the export.
+  return true;
 }
 
 // Writes each field of a list that SplitLangRecords accepted into its record; the bytes

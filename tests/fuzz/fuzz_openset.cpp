@@ -38,12 +38,13 @@ void Settle(int rounds) {
 extern "C" int LLVMFuzzerInitialize(int *argc, char ***argv) {
   setenv("QT_QPA_PLATFORM", "offscreen", 1);
   setenv("TRAVUNE_PORT", "sim", 1);
-  static QApplication app(*argc, *argv);
+  // Never destroyed: the program's windows live until the process ends.
+  auto *app = new QApplication(*argc, *argv);
   // The language files beside the program; "Quorel.ini" in the fuzz directory.
   ProgramPaths::OverrideConfigDir(FuzzDir());
   TMainWindow::StartupDelayMs = 5;
   // Every box or dialog a file brings up is answered at once.
-  auto *closer = new QTimer(&app);
+  auto *closer = new QTimer(app);
   QObject::connect(closer, &QTimer::timeout, [] {
     if (auto *d = qobject_cast<QDialog *>(QApplication::activeModalWidget())) d->reject();
   });
