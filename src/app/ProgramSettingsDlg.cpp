@@ -416,8 +416,8 @@ void TProgramSettingsDialog::LanguageComboBoxChange(int index) {
     if (LanguageItemIndex[size_t(l)] == index) chosen = TLanguage(l);
   if (chosen == main_.asApplicationSetting->lAppLanguage() && main_.LanguageLibrary) return;
   if (!main_.ChangeLanguage(chosen)) {
-    // The program ends once this dialog is closed.
-    reject();
+    // The program ends once this dialog is closed: it closes at once.
+    done(QDialog::Rejected);
     return;
   }
   if (main_.Terminated) return;

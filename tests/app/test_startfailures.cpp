@@ -1,5 +1,6 @@
 #include "main_fixture.h"
 
+#include <QComboBox>
 #include <QLabel>
 #include <QPushButton>
 #include <QToolButton>
@@ -7,6 +8,7 @@
 #include "driver/PortAccess.h"
 #include "platform/PortBackend.h"
 #include "platform/PpdevPort.h"
+#include "app/ProgramSettingsDlg.h"
 #include "shared/Global.h"
 #include "shared/AppSet.h"
 #include "shared/Colors.h"
@@ -258,6 +260,31 @@ TEST_F(MainWindowTest, DamagedLanguageFilesAtRunTimeAskAndNoEndsKeepingTheLangua
       main.reset();
     }
   }
+}
+
+// Chosen in the program settings dialog: No closes the dialog at once and the
+// program ends.
+TEST_F(MainWindowTest, RefusingAnotherLanguageInTheSettingsDialogClosesItAndEnds) {
+  AddLanguageFile();
+  AddLanguageFile("lexi049.dll");  // names itself lexi001.dll
+  StartAndWait();
+  ModalAnswerer answer;
+  answer.answer = [](QWidget *m) {
+    if (auto *d = qobject_cast<TProgramSettingsDialog *>(m)) {
+      // Chosen once this answer is given: the question that follows is answered too.
+      QTimer::singleShot(0, d, [d] {
+        d->LanguageComboBox->setCurrentIndex(d->LanguageItemIndex[lDeutsch]);
+        emit d->LanguageComboBox->activated(d->LanguageItemIndex[lDeutsch]);
+      });
+    } else {
+      ClickMessageBox(m, QMessageBox::No);
+    }
+  };
+  EXPECT_FALSE(ExecProgramSettings(*main));
+  ASSERT_EQ(answer.seen.size(), 2u);
+  EXPECT_EQ(answer.seen[1], LanguageDllWrongTexts[lDeutsch]);
+  EXPECT_TRUE(WaitFor([this] { return main->Terminated; }));
+  EXPECT_EQ(main->asApplicationSetting->lAppLanguage(), lEnglish);
 }
 
 TEST(LanguageNumbers, CountryCodesToBits) {
