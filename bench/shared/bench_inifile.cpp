@@ -87,43 +87,27 @@ void ReadShape(benchmark::State &state, const std::string &text) {
   rmdir(dir);
 }
 
-void BM_BlankLines(benchmark::State &state) {
-  static const std::string text = Shape([](std::size_t) { return std::string("\n"); });
-  ReadShape(state, text);
-}
-void BM_ShortKeyLines(benchmark::State &state) {
-  static const std::string text = Shape([](std::size_t) { return std::string("k=\n"); });
-  ReadShape(state, text);
-}
-void BM_ShortOtherLines(benchmark::State &state) {
-  static const std::string text = Shape([](std::size_t) { return std::string("x\n"); });
-  ReadShape(state, text);
-}
-void BM_DistinctKeys(benchmark::State &state) {
-  static const std::string text = Shape([](std::size_t i) { return "k" + std::to_string(i) + "=1\n"; });
-  ReadShape(state, text);
-}
-void BM_ManySections(benchmark::State &state) {
-  static const std::string text = Shape([](std::size_t) { return std::string("[]\n"); });
-  ReadShape(state, text);
-}
-void BM_ManyNamedSections(benchmark::State &state) {
-  static const std::string text = Shape([](std::size_t i) { return "[s" + std::to_string(i) + "]\nk=1\n"; });
-  ReadShape(state, text);
-}
-void BM_LongLines(benchmark::State &state) {
-  static const std::string text =
-      Shape([](std::size_t i) { return "Key" + std::to_string(i) + "=" + std::string(2000, 'v') + "\r\n"; });
-  ReadShape(state, text);
-}
-
 }  // namespace
 
-BENCHMARK(BM_BlankLines)->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_ShortKeyLines)->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_ShortOtherLines)->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_DistinctKeys)->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_ManySections)->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_ManyNamedSections)->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_LongLines)->Unit(benchmark::kMillisecond);
-BENCHMARK_MAIN();
+int main(int argc, char **argv) {
+  const struct {
+    const char *name;
+    std::string (*line)(std::size_t);
+  } shapes[] = {
+      {"BlankLines", [](std::size_t) { return std::string("\n"); }},
+      {"ShortKeyLines", [](std::size_t) { return std::string("k=\n"); }},
+      {"ShortOtherLines", [](std::size_t) { return std::string("x\n"); }},
+      {"DistinctKeys", [](std::size_t i) { return "k" + std::to_string(i) + "=1\n"; }},
+      {"ManySections", [](std::size_t) { return std::string("[]\n"); }},
+      {"ManyNamedSections", [](std::size_t i) { return "[s" + std::to_string(i) + "]\nk=1\n"; }},
+      {"LongLines", [](std::size_t i) { return "Key" + std::to_string(i) + "=" + std::string(2000, 'v') + "\r\n"; }},
+  };
+  for (const auto &s : shapes)
+    benchmark::RegisterBenchmark((std::string("BM_") + s.name).c_str(),
+                                 [text = Shape(s.line)](benchmark::State &state) { ReadShape(state, text); })
+        ->Unit(benchmark::kMillisecond);
+  benchmark::Initialize(&argc, argv);
+  benchmark::RunSpecifiedBenchmarks();
+  benchmark::Shutdown();
+  return 0;
+}

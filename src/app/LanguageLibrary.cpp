@@ -17,7 +17,7 @@ namespace {
 // A structure of type T at offset `at` of the file; nothing when it does not lie
 // within the file.
 template <typename T>
-std::optional<T> At(std::string_view file, uint64_t at) {
+std::optional<T> ElfAt(std::string_view file, uint64_t at) {
   if (at > file.size() || file.size() - at < sizeof(T)) return std::nullopt;
   T t;
   std::memcpy(&t, file.data() + at, sizeof t);
@@ -33,7 +33,7 @@ std::optional<std::string_view> SectionBytes(std::string_view file, const ElfW(S
 
 // The contents of the defined data symbol `name` of the dynamic symbol table.
 std::optional<std::string_view> ExportedData(std::string_view file, std::string_view name, std::string &why) {
-  const auto h = At<ElfW(Ehdr)>(file, 0);
+  const auto h = ElfAt<ElfW(Ehdr)>(file, 0);
   if (!h || std::memcmp(h->e_ident, ELFMAG, SELFMAG) != 0) {
     why = "not a language file";
     return std::nullopt;
@@ -59,7 +59,7 @@ std::optional<std::string_view> ExportedData(std::string_view file, std::string_
   if (h->e_shentsize != sizeof(ElfW(Shdr)) || h->e_shnum == 0) return std::nullopt;
   auto section = [&](uint64_t i) -> std::optional<ElfW(Shdr)> {
     if (i >= h->e_shnum) return std::nullopt;
-    return At<ElfW(Shdr)>(file, h->e_shoff + i * sizeof(ElfW(Shdr)));
+    return ElfAt<ElfW(Shdr)>(file, h->e_shoff + i * sizeof(ElfW(Shdr)));
   };
   if (!section(h->e_shnum - 1u)) return std::nullopt;  // the whole table lies within the file
   for (uint64_t i = 0; i < h->e_shnum; ++i) {
@@ -70,7 +70,7 @@ std::optional<std::string_view> ExportedData(std::string_view file, std::string_
     const auto strings = strtab && strtab->sh_type == SHT_STRTAB ? SectionBytes(file, *strtab) : std::nullopt;
     if (!symbols || !strings) return std::nullopt;
     for (uint64_t at = 0; at + sizeof(ElfW(Sym)) <= symbols->size(); at += sizeof(ElfW(Sym))) {
-      const auto sym = At<ElfW(Sym)>(*symbols, at);
+      const auto sym = ElfAt<ElfW(Sym)>(*symbols, at);
       if (sym->st_name >= strings->size()) continue;
       const std::string_view rest = strings->substr(sym->st_name);
       if (rest.substr(0, rest.find('\0')) != name) continue;
