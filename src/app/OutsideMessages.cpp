@@ -294,9 +294,12 @@ void TProgramLock::Keep() {
   // later start still finds this program.
   std::string why;
   const TResult r = Take(&why);
-  if (r == plTaken) return;
-  std::fprintf(stderr, "travune: the program lock %s is gone and could not be made again: %s\n", path_.c_str(),
-               r == plHeldByOther ? "another program took it" : why.c_str());
+  const std::string state = r == plTaken ? std::string() : r == plHeldByOther ? "another program took it" : why;
+  // Said once, not at every look.
+  if (!state.empty() && state != said_)
+    std::fprintf(stderr, "travune: the program lock %s is gone and could not be made again: %s\n", path_.c_str(),
+                 state.c_str());
+  said_ = state;
 }
 
 namespace {

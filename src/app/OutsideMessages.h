@@ -98,6 +98,7 @@ class TProgramLock {
  private:
   int fd_ = -1;
   std::string path_;
+  std::string said_;  // why it could not be made again, as last said
 };
 
 // The server side, owned by the main window; every accepted message reaches
