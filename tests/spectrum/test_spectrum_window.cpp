@@ -707,7 +707,9 @@ TEST_F(SpectrumWindowTest, TrackingCursorsAreDrawnAtTheTrackedLevels) {
   ASSERT_GT(Pump(2), 0);
   s.SetAcquisitionMode(amHold);
   ASSERT_EQ(c->LeftCursorSampleNr(), line);
-  const Extended sens = s.GetSensitivity(1);
+  // The held record's own range: on a busy machine the window's activation
+  // may still change the live one after the record came in.
+  const Extended sens = main->HeldRecordSetting(true).GetSensitivity(1);
   // The levels the table lists: v × range / 65535.
   const Extended level = sens * e.SpectrumLinear[1][static_cast<size_t>(line)] / 65535;
   const Extended right = sens * e.SpectrumLinear[1][static_cast<size_t>(c->RightCursorSampleNr())] / 65535;

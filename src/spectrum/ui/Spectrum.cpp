@@ -162,21 +162,12 @@ void TSpectrum::changeEvent(QEvent *e) {
     leftForDialog_ = false;
   } else {
     // Leaving stores the spectrum's acquisition settings.
-    leftForDialog_ = !IsInstrumentWindow(QApplication::activeWindow());
+    leftForDialog_ = !main_->IsInstrumentWindow(QApplication::activeWindow());
     main_->SwitchInstrument(4, true);
     HintBar->clear();
     if (isMinimized())
       if (ISpectrumValuesWindow *v = ValuesWindow(); v && v->Form()) v->Form()->hide();
   }
-}
-
-bool TSpectrum::IsInstrumentWindow(const QWidget *w) const {
-  if (!w) return false;
-  if (w == main_) return true;
-  for (TInstrumentForm *f : std::initializer_list<TInstrumentForm *>{main_->ScopeWindow, main_->VoltMeterWindow,
-                                                                    main_->TransWindow, main_->GeneratorWindow})
-    if (f && f->Form() == w) return true;
-  return false;
 }
 
 void TSpectrum::hideEvent(QHideEvent *e) {

@@ -196,8 +196,6 @@ class TSpectrum : public QWidget, public ISpectrumWindow {
   void ApplyZoomStep(const TSpectrumZoomStep &step);
   // The values window's first place: beside this window.
   void PlaceValuesWindow();
-  // w is the main window or another instrument's window.
-  bool IsInstrumentWindow(const QWidget *w) const;
 
   TMainWindow *main_;
   std::unique_ptr<TFFTEngine> engine_;
