@@ -310,7 +310,8 @@ class TMainWindow : public QWidget, public TMenuContents {
   // answer, one action after another, each once no dialog, box, print wait,
   // recording or other work that lets messages run is in progress.
   void QueueOutsideAction(std::function<void()> action);
-  // Whether a queued action would now land inside such work.
+  // Whether a queued action would now land inside such work, or before the
+  // start is done.
   bool OutsideActionMustWait() const;
   // "QUIT.SET": the program ends through Exit after the actions queued before
   // it, as soon as nothing waits.
@@ -370,6 +371,7 @@ class TMainWindow : public QWidget, public TMenuContents {
   QTimer *outsideWait_ = nullptr;
   std::deque<std::function<void()>> outsideActions_;
   bool runningOutsideAction_ = false;
+  bool startupTickRunning_ = false;  // its one-time part, boxes and all
   bool firstShowDone_ = false;
   int pushCount_ = 0;
 };

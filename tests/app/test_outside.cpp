@@ -910,3 +910,46 @@ TEST(ProgramLock, TwoStartsCloseTogetherMakeOneProgramWhichOpensTheSecondsFile) 
   // The program wrote its settings beside itself, as Exit does.
   EXPECT_TRUE(QFile::exists(prog.path() + "/Quorel.ini"));
 }
+
+namespace {
+
+// Calls back at each showing of the widget it filters.
+class TOnShow : public QObject {
+ public:
+  explicit TOnShow(std::function<void()> shown) : shown_(std::move(shown)) {}
+
+ protected:
+  bool eventFilter(QObject *, QEvent *e) override {
+    if (e->type() == QEvent::Show) shown_();
+    return false;
+  }
+
+ private:
+  std::function<void()> shown_;
+};
+
+}  // namespace
+
+// A file handed over while the program is still starting (its windows made,
+// the start-up tick to come: a second start waits only for the socket) is
+// opened once the start is done: the window it names comes up with every
+// menu it needs in place.
+TEST_F(WholeProgramTest, AFileHandedOverDuringTheStartIsOpenedOnceStarted) {
+  AddLanguageFile();
+  QTemporaryDir dir;
+  const std::string path = dir.path().toStdString() + "/spectrum.set";
+  std::ofstream(path) << "[Common]\r\nActive device=Spectrum analyzer\r\n";
+  std::vector<std::string> errors;
+  bool shownBeforeTheMenus = false;
+  TOnShow onShow([&] { shownBeforeTheMenus = shownBeforeTheMenus || !Logged("menus"); });
+  MakeProgramWindows([&] {
+    main->ShowError = [&errors](const QString &text) { errors.push_back(text.toStdString()); };
+    realSpectrum->installEventFilter(&onShow);
+    // The start-up tick a second after the first activation, as in the program.
+    TMainWindow::StartupDelayMs = 1000;
+    EXPECT_EQ(main->HandleOutsideMessage({ocOpenLines, path}), "OK");
+  });
+  EXPECT_TRUE(WaitFor([this] { return realSpectrum->isVisible(); }));
+  EXPECT_FALSE(shownBeforeTheMenus);
+  EXPECT_TRUE(errors.empty()) << errors.front();
+}

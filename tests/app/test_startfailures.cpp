@@ -285,8 +285,9 @@ TEST_F(MainWindowTest, DamagedLanguageFilesAtRunTimeAskAndNoEndsKeepingTheLangua
       EXPECT_EQ(main->asApplicationSetting->lAppLanguage(), lEnglish);
       EXPECT_EQ(main->AppText(31), version);
       if (!yes) {
+        // The end takes its turn after what was queued before it.
+        EXPECT_TRUE(WaitFor([this] { return main->Terminated; }));
         EXPECT_TRUE(main->Exiting);
-        EXPECT_TRUE(main->Terminated);
         EXPECT_TRUE(Logged("write ini"));
         EXPECT_EQ(TIniFile(IniPath().toStdString()).ReadString("Languages", "ApplicationLanguage", ""), "English");
       } else {
