@@ -27,29 +27,28 @@ namespace {
 // this user that others were let into is closed again. A directory that is
 // missing and not to be made is no error: nobody can listen in it.
 bool SafeDirectory(const std::string &dir, bool create, bool repair, std::string *error) {
-  if (create && mkdir(dir.c_str(), 0700) != 0 && errno != EEXIST) {
-    if (error) *error = dir + ": " + std::strerror(errno);
+  auto refuse = [&](const std::string &why) {
+    if (error) *error = why;
     return false;
-  }
-  const int fd = ::open(dir.c_str(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
+  };
+  if (create && mkdir(dir.c_str(), 0700) != 0 && errno != EEXIST) return refuse(dir + ": " + std::strerror(errno));
+  // Looked at without a descriptor: the look must work when the program has
+  // none left (the socket is looked at every few seconds).
   struct stat st {};
-  if (fd < 0 || fstat(fd, &st) != 0) {
-    const int err = errno;
-    if (fd >= 0) ::close(fd);
-    if (error)
-      *error = !create && err == ENOENT            ? std::string()
-               : err == ENOTDIR || err == ELOOP ? dir + ": not a private directory of this user"
-                                                : dir + ": " + std::strerror(err);
-    return false;
-  }
-  const bool own = st.st_uid == getuid();
-  const bool closed = (st.st_mode & 077) == 0 || (own && repair && fchmod(fd, 0700) == 0);
-  ::close(fd);
-  if (!own || !closed) {
-    if (error) *error = dir + ": not a private directory of this user";
-    return false;
-  }
-  return true;
+  if (lstat(dir.c_str(), &st) != 0)
+    return refuse(!create && errno == ENOENT ? std::string() : dir + ": " + std::strerror(errno));
+  const std::string notPrivate = dir + ": not a private directory of this user";
+  if (!S_ISDIR(st.st_mode) || st.st_uid != getuid()) return refuse(notPrivate);
+  if ((st.st_mode & 077) == 0) return true;
+  if (!repair) return refuse(notPrivate);
+  // Closed again through a descriptor of that very directory, never through a
+  // link put in its place meanwhile.
+  const int fd = ::open(dir.c_str(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
+  struct stat now {};
+  const bool closed = fd >= 0 && fstat(fd, &now) == 0 && now.st_ino == st.st_ino && now.st_dev == st.st_dev &&
+                      now.st_uid == getuid() && fchmod(fd, 0700) == 0;
+  if (fd >= 0) ::close(fd);
+  return closed || refuse(notPrivate);
 }
 
 bool ValidUtf8(const std::string &s) {
