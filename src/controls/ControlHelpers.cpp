@@ -82,6 +82,13 @@ Extended ClampUnitsGain(Extended v) {
   return std::clamp(v, -1e9L, 1e9L);
 }
 
+int PixelOf(Extended v) {
+  // Beyond any screen, yet near enough for a line drawn to it to end soon.
+  constexpr Extended kFar = 1 << 16;
+  if (std::isnan(v)) return 0;
+  return static_cast<int>(Round(std::clamp(v, -kFar, kFar)));
+}
+
 void CalcLogGridPositions(uint16_t width, int32_t positions[70], Extended lo, Extended hi) {
   TRangeArray<int32_t, 1, 70> p;
   for (int i = 1; i <= 70; ++i) p[i] = positions[i - 1];

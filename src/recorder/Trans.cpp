@@ -14,6 +14,7 @@
 #include "app/InstrumentWindows.h"
 #include "app/LangText.h"
 #include "app/MainWindow.h"
+#include "controls/ScreenHold.h"
 #include "controls/CompleteDisplay.h"
 #include "controls/OwnSpeedButton.h"
 #include "controls/ReadoutBar.h"
@@ -355,11 +356,11 @@ void TTrans::FormActivate() {
   if (first) {
     FirstActivation = false;
     TWindowPositionRec &pos = main_->asApplicationSetting->WindowPositions[wpTransient];
-    if (pos.Width > 0 && pos.Height > 0) {
-      setGeometry(TransPlacement(PlacementGeometry(pos), ScreenArea));
-      if (pos.State == 1) showMinimized();
-      if (pos.State == 2) showMaximized();
-    }
+    // A record without a size leaves the design size, held to the screen as well.
+    const bool sized = pos.Width > 0 && pos.Height > 0;
+    ctl::PlaceOnScreen(this, sized ? TransPlacement(PlacementGeometry(pos), ScreenArea) : geometry());
+    if (sized && pos.State == 1) showMinimized();
+    if (sized && pos.State == 2) showMaximized();
     // From now on the window's own placement is what the settings keep.
     pos.Pending = false;
     SizeConstraints();

@@ -14,6 +14,7 @@
 
 #include "app/LangText.h"
 #include "app/MainWindow.h"
+#include "controls/ScreenHold.h"
 #include "controls/BitmapProgressBar.h"
 #include "controls/ColorResolve.h"
 #include "controls/Led.h"
@@ -645,11 +646,11 @@ void TVoltMeter::FormActivate() {
   if (bFirstActivate) {
     bFirstActivate = false;
     TWindowPositionRec &pos = main_->asApplicationSetting->WindowPositions[wpVoltmeter];
-    if (pos.Width > 0 && pos.Height > 0) {
-      setGeometry(pos.Left, pos.Top, pos.Width, pos.Height);
-      if (pos.State == 1) showMinimized();
-      if (pos.State == 2) showMaximized();
-    }
+    // A record without a size leaves the design size, held to the screen as well.
+    const bool sized = pos.Width > 0 && pos.Height > 0;
+    ctl::PlaceOnScreen(this, sized ? PlacementGeometry(pos) : geometry());
+    if (sized && pos.State == 1) showMinimized();
+    if (sized && pos.State == 2) showMaximized();
     pos.Pending = false;
     if (ctx_) {
       TMenuItem &m = MainMenuModel();

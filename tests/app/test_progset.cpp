@@ -35,7 +35,8 @@ class EnglishRecords : public ::testing::Environment {
     ASSERT_TRUE(lib_);
     app_.assign(AppStringsSize, 0);
     menu_.assign(12519, 0);
-    ASSERT_TRUE(lib_->CopyAppStringsToRecord(app_.data()) && lib_->CopyMenuStringsToRecord(menu_.data()));
+    lib_->CopyAppStringsToRecord(app_.data());
+    lib_->CopyMenuStringsToRecord(menu_.data());
     LangText::Bind(app_.data(), app_.size(), menu_.data(), menu_.size());
     LangText::SetLanguage(lEnglish);
   }

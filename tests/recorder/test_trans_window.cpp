@@ -682,7 +682,10 @@ TEST_F(TransWindowTest, PlacementComesFromTheSettingsAndGoesBackToThem) {
   main->TransButton->setChecked(true);
   main->TransButtonClick();
   ASSERT_TRUE(WaitFor([this] { return trans->isVisible() && !trans->FirstActivation; }));
-  EXPECT_EQ(trans->geometry(), QRect(360, 100, 640, 480));
+  // Moved in as far as its frame, border and all, ends at the area's edge.
+  EXPECT_EQ(trans->size(), QSize(640, 480));
+  EXPECT_EQ(trans->geometry().top(), 100);
+  EXPECT_EQ(trans->frameGeometry().right(), 999);
   EXPECT_EQ(trans->maximumSize(), QSize(1000, 700));
   // Where the user puts it is what the settings file gets.
   trans->setGeometry(50, 60, 700, 520);
