@@ -21,6 +21,7 @@
 #include "app/AppFiles.h"
 #include "app/OutsideMessages.h"
 #include "driver/KV520.h"
+#include "TestWork.h"
 #include "program_fixture.h"
 #include "shared/IniFile.h"
 
@@ -591,7 +592,8 @@ TEST_F(MainWindowTest, ASecondStartWithANameItCannotOpenIsRefusedAndNeverASecond
 
 // A sustained flood of connections (silent ones, thousands a second) from
 // another process, with real "identify" requests among them: the requests
-// whose message is in are answered, only silent peers give way.
+// whose message is in are answered, only silent peers give way. The flood
+// lasts until the requests are done and it has made 6,000 connections.
 TEST(OutsideMessages, AFloodOfConnectionsLetsTheRealRequestsThrough) {
   EnsureQApp();
   RuntimeDir runtime;
@@ -601,15 +603,20 @@ TEST(OutsideMessages, AFloodOfConnectionsLetsTheRealRequestsThrough) {
   sockaddr_un a{};
   a.sun_family = AF_UNIX;
   std::snprintf(a.sun_path, sizeof a.sun_path, "%s", server.ServerPath().c_str());
-  int report[2];
+  constexpr long kFlood = 6000;
+  int report[2], stop[2];
   ASSERT_EQ(pipe(report), 0);
+  ASSERT_EQ(pipe(stop), 0);
   const pid_t flood = fork();
   if (flood == 0) {
     close(report[0]);
+    close(stop[1]);
     std::vector<int> ring(256, -1);
     long made = 0;
     timespec start{}, now{};
     clock_gettime(CLOCK_MONOTONIC, &start);
+    pollfd told{stop[0], POLLIN, 0};
+    // A server that takes no connections for a minute ends the flood too.
     do {
       const int fd = socket(AF_UNIX, SOCK_STREAM, 0);
       timeval t{0, 200000};  // a connect that waits ends, so that the flood ends on time
@@ -619,11 +626,12 @@ TEST(OutsideMessages, AFloodOfConnectionsLetsTheRealRequestsThrough) {
       if (slot >= 0) close(slot);
       slot = fd;
       clock_gettime(CLOCK_MONOTONIC, &now);
-    } while (now.tv_sec - start.tv_sec < 6);
+    } while (now.tv_sec - start.tv_sec < 60 && (made < kFlood || poll(&told, 1, 0) == 0));
     (void)!write(report[1], &made, sizeof made);
     _exit(0);
   }
   close(report[1]);
+  close(stop[0]);
   fcntl(report[0], F_SETFL, O_NONBLOCK);  // the event loop must run while the flood is on
   WaitForCondition([] { return false; }, 500);
   std::vector<std::unique_ptr<QProcess>> askers;
@@ -642,12 +650,13 @@ TEST(OutsideMessages, AFloodOfConnectionsLetsTheRealRequestsThrough) {
         p->readAllStandardOutput().trimmed() == "1369899008")
       ++answered;
   }
+  close(stop[1]);
   long made = 0;
-  WaitForCondition([&] { return read(report[0], &made, sizeof made) == sizeof made; }, 15000);
+  WaitForCondition([&] { return read(report[0], &made, sizeof made) == sizeof made; }, 70000);
   close(report[0]);
   waitpid(flood, nullptr, 0);
-  std::printf("flood: %ld connections in 6 s; %d of 20 requests answered\n", made, answered);
-  EXPECT_GT(made, 6000 / TestTimeScale());  // a thousand a second at least
+  std::printf("flood: %ld connections; %d of 20 requests answered\n", made, answered);
+  EXPECT_GE(made, kFlood);
   EXPECT_GE(answered, 19);
 }
 
@@ -755,33 +764,35 @@ TEST(OutsideMessages, ASocketDirectoryUnusableAtStartIsTriedAgain) {
   EXPECT_EQ(r.code, 0) << r.err.toStdString();
 }
 
-// A settings file near its size cap opens fast: its owners all read the same
-// bytes, which are parsed once and in time linear in their size.
-TEST_F(WholeProgramTest, ASettingsFileNearItsCapOpensFast) {
+// A settings file near its size cap opens with work linear in its size: 8 times
+// the size takes about 8 times the work, not 64.
+TEST_F(WholeProgramTest, ASettingsFileNearItsCapOpensInLinearTime) {
   AddLanguageFile();
   MakeProgramWindows();
   QTemporaryDir dir;
-  const std::string set = dir.path().toStdString() + "/big.SET";
   main->Setting->SetRecordLength(5000);
-  ASSERT_TRUE(main->Hosts->Files->SaveSettingsFile(set));
-  {
+  // The program's own settings file, padded to `size` bytes with comment labels
+  // and keys of no owner.
+  const auto padded = [&](const std::string &name, std::size_t size) {
+    const std::string set = dir.path().toStdString() + "/" + name;
+    EXPECT_TRUE(main->Hosts->Files->SaveSettingsFile(set));
     std::ofstream pad(set, std::ios::app | std::ios::binary);
-    std::size_t size = QFileInfo(QString::fromStdString(set)).size();
+    std::size_t at = QFileInfo(QString::fromStdString(set)).size();
     auto put = [&](const std::string &line) {
       pad << line;
-      size += line.size();
+      at += line.size();
     };
     int n = 0;
-    while (size < (2u << 20)) put("[Label " + std::to_string(++n) + "]\r\nText=a comment label\r\n");
+    while (at < size / 2) put("[Label " + std::to_string(++n) + "]\r\nText=a comment label\r\n");
     put("[Padding]\r\n");
-    while (size < (4u << 20) - 1024) put("Key" + std::to_string(++n) + "=a value\r\n");
-  }
-  main->Setting->SetRecordLength(1000);
-  const auto t0 = std::chrono::steady_clock::now();
-  main->DataFiles->OpenParameterFile(set);
-  const auto spent = std::chrono::steady_clock::now() - t0;
-  std::printf("a %lld-byte settings file opened in %.3f s\n", static_cast<long long>(QFileInfo(QString::fromStdString(set)).size()),
-              std::chrono::duration<double>(spent).count());
-  EXPECT_EQ(main->Setting->lRecordLength(), 5000);
-  EXPECT_LT(spent, TimeLimit(std::chrono::milliseconds(500)));
+    while (at < size - 1024) put("Key" + std::to_string(++n) + "=a value\r\n");
+    return set;
+  };
+  const std::string few = padded("few.SET", 512u << 10), many = padded("many.SET", 4u << 20);
+  const auto open = [&](const std::string &set) {
+    main->Setting->SetRecordLength(1000);
+    main->DataFiles->OpenParameterFile(set);
+    EXPECT_EQ(main->Setting->lRecordLength(), 5000);
+  };
+  EXPECT_LT(CpuTimeGrowth([&] { open(few); }, [&] { open(many); }), kLinearGrowthFor8Times);
 }

@@ -2,11 +2,10 @@
 #include <QImage>
 #include <QTemporaryDir>
 #include <QWidget>
-#include <chrono>
 #include <cmath>
 #include <gtest/gtest.h>
 
-#include "TestTime.h"
+#include "TestWork.h"
 #include "controls/CommentMemoComponent.h"
 #include "shared/IniFile.h"
 
@@ -265,20 +264,27 @@ TEST_F(IniFixture, ExtremeValuesFromAFileAreClamped) {
   EXPECT_TRUE(std::isfinite(double(m.PreciseShapeLeft())));
 }
 
-// Thousands of labels load in one pass over the file.
+// Thousands of labels load in one pass over the file: 8 times the labels take
+// about 8 times the work, not 64.
 TEST_F(IniFixture, ManyMemosLoadInLinearTime) {
-  {
-    TIniFile ini(file);
-    for (int n = 1; n <= 3000; ++n) {
+  const auto labels = [&](int count) {
+    const std::string name = file + std::to_string(count);
+    TIniFile ini(name);
+    for (int n = 1; n <= count; ++n) {
       const std::string s = "ScopeMemo " + std::to_string(n);
       ini.WriteString(s, "Line 1", ".m" + std::to_string(n));
       ini.WriteInteger(s, "Shape left", n % 500);
     }
     ini.UpdateFile();
-  }
-  const auto start = std::chrono::steady_clock::now();
-  comp.LoadFromIniFile("Oscilloscope", file, nullptr, &box, "ScopeMemo ");
-  EXPECT_LT(std::chrono::steady_clock::now() - start, TimeLimit(std::chrono::seconds(3)));
+    return name;
+  };
+  const std::string few = labels(375), many = labels(3000);
+  const auto load = [&](const std::string &name) {
+    comp.LoadFromIniFile("Oscilloscope", name, nullptr, &box, "ScopeMemo ");
+    comp.Clear();
+  };
+  EXPECT_LT(CpuTimeGrowth([&] { load(few); }, [&] { load(many); }), kLinearGrowthFor8Times);
+  comp.LoadFromIniFile("Oscilloscope", many, nullptr, &box, "ScopeMemo ");
   ASSERT_GT(comp.MemoCount(), 0);
   EXPECT_EQ(comp.Memos(comp.MemoCount())->Caption(), QStringList{QString("m%1").arg(comp.MemoCount())});
 }

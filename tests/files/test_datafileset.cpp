@@ -1,6 +1,5 @@
 #include <gtest/gtest.h>
 
-#include <chrono>
 #include <functional>
 #include <cstdio>
 #include <fstream>
@@ -14,7 +13,7 @@
 #include <functional>
 
 #include "FakeSettings.h"
-#include "TestTime.h"
+#include "TestWork.h"
 #include "FilesTestUtil.h"
 #include "files/DataFileOpener.h"
 #include "files/DataFileWriter.h"
@@ -219,9 +218,10 @@ TEST_F(TSetFixture, AFarTooLargeOrOddDataFileIsRefusedAtOnce) {
     ASSERT_TRUE(WriteDataFile(dkScope, name, WriteCtx(type)).Ok);
     ASSERT_EQ(::truncate(name.c_str(), 10LL << 30), 0);  // sparse
     host.errors.clear();
-    const auto t0 = std::chrono::steady_clock::now();
+    const long long before = ThreadBytesRead();
+    ASSERT_GE(before, 0);
     EXPECT_FALSE(ReadDataFile(dkScope, name, mCh12, rmRef12, OpenCtx()));
-    EXPECT_LT(std::chrono::steady_clock::now() - t0, std::chrono::seconds(1));
+    EXPECT_LT(ThreadBytesRead() - before, 64 << 10);  // its companions only
     ASSERT_EQ(host.errors.size(), 1u);
     EXPECT_NE(host.errors[0].find("too large"), std::string::npos) << host.errors[0];
     EXPECT_NE(host.errors[0].find(name), std::string::npos);
@@ -229,9 +229,8 @@ TEST_F(TSetFixture, AFarTooLargeOrOddDataFileIsRefusedAtOnce) {
     ASSERT_EQ(::mkfifo(name.c_str(), 0600), 0);
     host.errors.clear();
     host.messages.clear();
-    const auto t1 = std::chrono::steady_clock::now();
-    EXPECT_FALSE(ReadDataFile(dkScope, name, mCh12, rmRef12, OpenCtx()));
-    EXPECT_LT(std::chrono::steady_clock::now() - t1, std::chrono::seconds(1));
+    EXPECT_TRUE(ReturnsWithoutAWriter(name, [&] { EXPECT_FALSE(ReadDataFile(dkScope, name, mCh12, rmRef12, OpenCtx())); }))
+        << "waited for a writer";
     ASSERT_EQ(host.errors.size(), 1u);
     EXPECT_TRUE(host.messages.empty());
     EXPECT_EQ(host.errors[0], name + ": not a regular file");
@@ -555,7 +554,8 @@ TEST_F(TSetFixture, SetFromTwoSavesIsRefusedOldSetsWithoutTheCheckOpen) {
   EXPECT_TRUE(std::equal(newest[0].begin(), newest[0].begin() + 1000, ch[0].begin()));
 }
 
-// "inf" and "nan" are no sample values, and refusing a long file of them is quick.
+// "inf" and "nan" are no sample values, and refusing a long file of them takes
+// work linear in its length.
 TEST_F(TSetFixture, InfiniteAndNanFieldsAreRefusedInLinearTime) {
   EXPECT_FALSE([] { Extended v; return TextToExtended("inf", v); }());
   for (const char *t : {"nan", "-inf", "infinity", "NAN", "1e5x", "0x10"}) {
@@ -566,18 +566,25 @@ TEST_F(TSetFixture, InfiniteAndNanFieldsAreRefusedInLinearTime) {
   EXPECT_TRUE(TextToExtended(" -1.5e-3 ", v));
   EXPECT_EQ(v, -1.5e-3L);
 
-  meas.d.lRecordLength = 65520;
-  meas.Track();
-  const std::string name = dir / "inf.DAT";
-  ASSERT_TRUE(WriteDataFile(dkScope, name, WriteCtx(ftASCII)).Ok);
-  std::string text = ReadWholeFile(name);
-  // Every value field of the last sample line becomes "inf".
-  const std::size_t last = text.rfind("\r\n", text.size() - 3) + 2;
-  text = text.substr(0, last) + "65419,0.065419000,inf,inf,inf,inf,inf,inf,inf,inf,\r\n";
-  WriteFileAtomically(name, text);
-  const auto start = std::chrono::steady_clock::now();
-  EXPECT_FALSE(ReadDataFile(dkScope, name, mCh12, rmRef12, OpenCtx()));
-  EXPECT_LT(std::chrono::steady_clock::now() - start, TimeLimit(std::chrono::seconds(5)));  // was 7 s, quadratic
+  // The last sample line of a file of 8,190 and of 65,520 samples, its every value
+  // field "inf": refused after work linear in the lines (quadratic work would take
+  // 64 times as long for 8 times the lines).
+  const auto withInfAtTheEnd = [&](int32_t samples) {
+    meas.d.lRecordLength = samples;
+    meas.Track();
+    const std::string name = dir / ("inf" + std::to_string(samples) + ".DAT");
+    EXPECT_TRUE(WriteDataFile(dkScope, name, WriteCtx(ftASCII)).Ok);
+    const std::string text = ReadWholeFile(name);
+    const std::size_t last = text.rfind("\r\n", text.size() - 3) + 2;
+    WriteFileAtomically(name, text.substr(0, last) + "0,0.000000000,inf,inf,inf,inf,inf,inf,inf,inf,\r\n");
+    return name;
+  };
+  const std::string few = withInfAtTheEnd(8190), many = withInfAtTheEnd(65520);
+  const auto refuse = [&](const std::string &name) {
+    host.errors.clear();
+    EXPECT_FALSE(ReadDataFile(dkScope, name, mCh12, rmRef12, OpenCtx()));
+  };
+  EXPECT_LT(CpuTimeGrowth([&] { refuse(few); }, [&] { refuse(many); }), kLinearGrowthFor8Times);
   ASSERT_EQ(host.errors.size(), 1u);
   EXPECT_NE(host.errors[0].find("no sample line"), std::string::npos) << host.errors[0];
 }
