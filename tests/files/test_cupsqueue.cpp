@@ -1,8 +1,12 @@
 // Printing through a real CUPS queue: a private cupsd with a cups-pdf queue
 // takes the scope page, the distortion print-out and text pages, and the
-// PDF files that come out are read back. Skipped where cupsd cannot run.
+// PDF files that come out are read back. The cupsd runs in a mount namespace
+// of its own, where the PDF printer's configuration sends every file into the
+// test's folder. Skipped where cupsd cannot run.
 #include <gtest/gtest.h>
 #include <cups/cups.h>
+#include <sched.h>
+#include <sys/mount.h>
 #include <unistd.h>
 
 #include <QCoreApplication>
@@ -29,6 +33,7 @@
 namespace {
 
 const char *const kPpd = "/usr/share/ppd/cups-pdf/CUPS-PDF_opt.ppd";
+const char *const kPdfConf = "/etc/cups/cups-pdf.conf";
 
 // Dark pixels of page 1 at 50 dpi. The queue's filters turn text into
 // bitmap glyphs, so what came out is judged by its ink.
@@ -49,7 +54,13 @@ class CupsQueue : public testing::Test {
       GTEST_SKIP() << "cupsd or the cups-pdf queue is not installed (scripts/install-deps.sh installs them)";
     if (geteuid() != 0) GTEST_SKIP() << "the cups-pdf backend runs only under a cupsd started as root";
     root_ = QString::fromStdString(dir_.Path());
-    for (const char *d : {"spool", "tmp", "cache", "state", "log"}) QDir(root_).mkpath(QString::fromLatin1(d));
+    for (const char *d : {"spool", "tmp", "cache", "state", "log", "pdf"}) QDir(root_).mkpath(QString::fromLatin1(d));
+    outDir_ = root_ + QStringLiteral("/pdf");
+    // The installed settings, with every folder the backend writes moved here:
+    // the settings file's name is fixed, so it is replaced in cupsd's namespace.
+    std::ofstream(dir_.Path() + "/cups-pdf.conf")
+        << ReadWholeFile(std::string(kPdfConf)) << "\nOut " << dir_.Path() << "/pdf\nAnonDirName " << dir_.Path()
+        << "/pdf\nSpool " << dir_.Path() << "/pdf-spool\nGSTmp " << dir_.Path() << "/tmp\nLog " << dir_.Path() << "/log\n";
     // The filters run as an unprivileged user and must reach the spool and temporary files.
     std::filesystem::permissions(dir_.Path(), std::filesystem::perms(0755));
     std::filesystem::permissions(dir_.Path() + "/tmp", std::filesystem::perms(01777));
@@ -61,6 +72,14 @@ class CupsQueue : public testing::Test {
         << "/tmp\nCacheDir " << dir_.Path() << "/cache\nStateDir " << dir_.Path() << "/state\nErrorLog " << dir_.Path()
         << "/log/error_log\nAccessLog " << dir_.Path() << "/log/access_log\nPageLog " << dir_.Path()
         << "/log/page_log\nDataDir /usr/share/cups\nServerBin /usr/lib/cups\n";
+    cupsd_.setChildProcessModifier([conf = dir_.Path() + "/cups-pdf.conf"] {
+      if (::unshare(CLONE_NEWNS) != 0 || ::mount(nullptr, "/", nullptr, MS_REC | MS_PRIVATE, nullptr) != 0 ||
+          ::mount(conf.c_str(), kPdfConf, nullptr, MS_BIND, nullptr) != 0) {
+        static const char why[] = "no mount namespace of its own for cupsd here";
+        (void)!::write(2, why, sizeof why - 1);
+        ::_exit(127);
+      }
+    });
     cupsd_.start(QStringLiteral("/usr/sbin/cupsd"), {QStringLiteral("-f"), QStringLiteral("-c"), root_ + QStringLiteral("/cupsd.conf"),
                                                      QStringLiteral("-s"), root_ + QStringLiteral("/cups-files.conf")});
     QElapsedTimer t;
@@ -77,14 +96,8 @@ class CupsQueue : public testing::Test {
                                                                  QStringLiteral("-E"), QStringLiteral("-v"), QStringLiteral("cups-pdf:/"),
                                                                  QStringLiteral("-P"), QString::fromLatin1(kPpd)});
     if (rc != 0) GTEST_SKIP() << "lpadmin could not add the cups-pdf queue";
-    outDir_ = QDir::homePath() + QStringLiteral("/PDF");
-    // cups-pdf writes every job into one folder; the single test and the whole
-    // executable may print at the same time, so each run tags its titles.
-    tag_ = QStringLiteral("run%1").arg(QCoreApplication::applicationPid());
-    started_ = QDateTime::currentDateTime().addSecs(-1);
   }
   void TearDown() override {
-    for (const QString &f : made_) QFile::remove(f);
     if (HasFailure()) std::system(("grep '\\[Job' " + dir_.Path() + "/log/error_log | grep -v 'Discarding\\|Auth\\|Loaded\\|Adding' | grep -v envp | tail -25").c_str());
     if (cupsd_.state() != QProcess::NotRunning) {
       cupsd_.terminate();
@@ -106,23 +119,18 @@ class CupsQueue : public testing::Test {
     QString found;
     while (found.isEmpty() && t.elapsed() < TimeLimit(std::chrono::seconds(30)).count()) {
       for (const QFileInfo &fi : QDir(outDir_).entryInfoList({QStringLiteral("*.pdf")}, QDir::Files))
-        if (fi.lastModified() >= started_ && fi.fileName().contains(tag_) &&
-            fi.fileName().contains(QString(title).replace(QLatin1Char(' '), QLatin1Char('_'))))
-          found = fi.filePath();
+        if (fi.fileName().contains(QString(title).replace(QLatin1Char(' '), QLatin1Char('_')))) found = fi.filePath();
       if (found.isEmpty()) QThread::msleep(100);
     }
-    if (!found.isEmpty()) made_ << found;
     return found;
   }
   void Open(QPrinter &pr, const QString &title) {
     pr.setPrinterName(QStringLiteral("TravuneTest"));
-    pr.setDocName(title + QLatin1Char(' ') + tag_);
+    pr.setDocName(title);
   }
   TScratchDir dir_;
-  QString root_, socket_, outDir_, tag_;
+  QString root_, socket_, outDir_;
   QProcess cupsd_;
-  QDateTime started_;
-  QStringList made_;
   QByteArray savedServer_;
   bool serverSet_ = false;
 };
