@@ -29,8 +29,10 @@ inline double ThreadCpuSeconds() {
 
 // How many times the CPU time of `large` exceeds that of `small`, each the least of
 // `runs` runs taken in turn, so that a burst of other work during one run does not
-// count. Work linear in the size gives about the ratio of the sizes, quadratic work
-// its square.
+// count. Work linear in the size gives about the ratio of the sizes, up to a few
+// times more where the larger input no longer fits the processor's caches (and
+// other processes share them); quadratic work gives its square. Sizes some hundred
+// times apart keep the two far apart.
 inline double CpuTimeGrowth(const std::function<void()> &small, const std::function<void()> &large, int runs = 5) {
   double leastSmall = std::numeric_limits<double>::max(), leastLarge = leastSmall;
   for (int r = 0; r < runs; ++r) {
@@ -43,11 +45,6 @@ inline double CpuTimeGrowth(const std::function<void()> &small, const std::funct
   }
   return leastLarge / std::max(leastSmall, 1e-9);
 }
-
-// The most CpuTimeGrowth gives for 8 times the input when the work is linear:
-// about 8, up to 3 times that where the larger input no longer fits the
-// processor's caches, against 64 for quadratic work.
-inline constexpr double kLinearGrowthFor8Times = 32;
 
 // Bytes this thread has read so far through read() and its kin, files and pipes
 // alike; -1 where the kernel does not say.

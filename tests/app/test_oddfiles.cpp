@@ -3,7 +3,6 @@
 // them at once instead of hanging or reading gigabytes, and says why.
 #include <gtest/gtest.h>
 
-#include <fcntl.h>
 #include <fstream>
 #include <functional>
 #include <sys/stat.h>

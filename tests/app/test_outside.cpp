@@ -764,35 +764,36 @@ TEST(OutsideMessages, ASocketDirectoryUnusableAtStartIsTriedAgain) {
   EXPECT_EQ(r.code, 0) << r.err.toStdString();
 }
 
-// A settings file near its size cap opens with work linear in its size: 8 times
-// the size takes about 8 times the work, not 64.
+// A settings file near its size cap opens with work linear in its size:
+// padded to 4 MiB, the program's own settings file takes some 5 to 40 times
+// the work of opening it as saved; sections looked up by walking those read
+// so far take some 2,000 times.
 TEST_F(WholeProgramTest, ASettingsFileNearItsCapOpensInLinearTime) {
   AddLanguageFile();
   MakeProgramWindows();
   QTemporaryDir dir;
   main->Setting->SetRecordLength(5000);
-  // The program's own settings file, padded to `size` bytes with comment labels
-  // and keys of no owner.
-  const auto padded = [&](const std::string &name, std::size_t size) {
-    const std::string set = dir.path().toStdString() + "/" + name;
-    EXPECT_TRUE(main->Hosts->Files->SaveSettingsFile(set));
-    std::ofstream pad(set, std::ios::app | std::ios::binary);
-    std::size_t at = QFileInfo(QString::fromStdString(set)).size();
-    auto put = [&](const std::string &line) {
-      pad << line;
-      at += line.size();
-    };
+  const std::string saved = dir.path().toStdString() + "/saved.SET", padded = dir.path().toStdString() + "/padded.SET",
+                    twin = dir.path().toStdString() + "/twin.SET";
+  ASSERT_TRUE(main->Hosts->Files->SaveSettingsFile(saved));
+  {
+    // Comment labels and keys of no owner; its twin differs in one byte, so
+    // that each of them read after the other is parsed afresh.
+    std::string text = ReadWholeFile(saved);
+    const std::size_t size = 4u << 20;
     int n = 0;
-    while (at < size / 2) put("[Label " + std::to_string(++n) + "]\r\nText=a comment label\r\n");
-    put("[Padding]\r\n");
-    while (at < size - 1024) put("Key" + std::to_string(++n) + "=a value\r\n");
-    return set;
-  };
-  const std::string few = padded("few.SET", 512u << 10), many = padded("many.SET", 4u << 20);
+    while (text.size() < size / 2) text += "[Label " + std::to_string(++n) + "]\r\nText=a comment label\r\n";
+    text += "[Padding]\r\n";
+    while (text.size() < size - 1024) text += "Key" + std::to_string(++n) + "=a value\r\n";
+    std::ofstream(padded, std::ios::binary) << text;
+    text[text.find("Text=a comment label") + 5] = 'b';
+    std::ofstream(twin, std::ios::binary) << text;
+  }
   const auto open = [&](const std::string &set) {
     main->Setting->SetRecordLength(1000);
     main->DataFiles->OpenParameterFile(set);
     EXPECT_EQ(main->Setting->lRecordLength(), 5000);
   };
-  EXPECT_LT(CpuTimeGrowth([&] { open(few); }, [&] { open(many); }), kLinearGrowthFor8Times);
+  bool other = false;
+  EXPECT_LT(CpuTimeGrowth([&] { open(saved); }, [&] { open((other = !other) ? twin : padded); }), 200);
 }

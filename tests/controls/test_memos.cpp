@@ -3,6 +3,7 @@
 #include <QTemporaryDir>
 #include <QWidget>
 #include <cmath>
+#include <filesystem>
 #include <gtest/gtest.h>
 
 #include "TestWork.h"
@@ -264,27 +265,23 @@ TEST_F(IniFixture, ExtremeValuesFromAFileAreClamped) {
   EXPECT_TRUE(std::isfinite(double(m.PreciseShapeLeft())));
 }
 
-// Thousands of labels load in one pass over the file: 8 times the labels take
-// about 8 times the work, not 64.
-TEST_F(IniFixture, ManyMemosLoadInLinearTime) {
-  const auto labels = [&](int count) {
-    const std::string name = file + std::to_string(count);
-    TIniFile ini(name);
-    for (int n = 1; n <= count; ++n) {
+// Thousands of labels load in one pass over the file: what is read is the
+// file once, not the file again for each label.
+TEST_F(IniFixture, ManyMemosLoadInOnePass) {
+  {
+    TIniFile ini(file);
+    for (int n = 1; n <= 3000; ++n) {
       const std::string s = "ScopeMemo " + std::to_string(n);
       ini.WriteString(s, "Line 1", ".m" + std::to_string(n));
       ini.WriteInteger(s, "Shape left", n % 500);
     }
     ini.UpdateFile();
-    return name;
-  };
-  const std::string few = labels(375), many = labels(3000);
-  const auto load = [&](const std::string &name) {
-    comp.LoadFromIniFile("Oscilloscope", name, nullptr, &box, "ScopeMemo ");
-    comp.Clear();
-  };
-  EXPECT_LT(CpuTimeGrowth([&] { load(few); }, [&] { load(many); }), kLinearGrowthFor8Times);
-  comp.LoadFromIniFile("Oscilloscope", many, nullptr, &box, "ScopeMemo ");
+  }
+  comp.LoadFromIniFile("Oscilloscope", file, nullptr, &box, "ScopeMemo ");  // what a first load reads besides
+  const long long before = ThreadBytesRead();
+  ASSERT_GE(before, 0);
+  comp.LoadFromIniFile("Oscilloscope", file, nullptr, &box, "ScopeMemo ");
+  EXPECT_LT(ThreadBytesRead() - before, 2 * static_cast<long long>(std::filesystem::file_size(file)));
   ASSERT_GT(comp.MemoCount(), 0);
   EXPECT_EQ(comp.Memos(comp.MemoCount())->Caption(), QStringList{QString("m%1").arg(comp.MemoCount())});
 }

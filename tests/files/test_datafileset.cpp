@@ -566,9 +566,10 @@ TEST_F(TSetFixture, InfiniteAndNanFieldsAreRefusedInLinearTime) {
   EXPECT_TRUE(TextToExtended(" -1.5e-3 ", v));
   EXPECT_EQ(v, -1.5e-3L);
 
-  // The last sample line of a file of 8,190 and of 65,520 samples, its every value
-  // field "inf": refused after work linear in the lines (quadratic work would take
-  // 64 times as long for 8 times the lines).
+  // The last sample line of a file of 1,024 and of 65,520 samples, its every value
+  // field "inf": refused after work linear in the lines. The longer file takes
+  // some 30 to 60 times the work; a look back over the lines read so far from
+  // each line makes it over 500 times.
   const auto withInfAtTheEnd = [&](int32_t samples) {
     meas.d.lRecordLength = samples;
     meas.Track();
@@ -579,12 +580,12 @@ TEST_F(TSetFixture, InfiniteAndNanFieldsAreRefusedInLinearTime) {
     WriteFileAtomically(name, text.substr(0, last) + "0,0.000000000,inf,inf,inf,inf,inf,inf,inf,inf,\r\n");
     return name;
   };
-  const std::string few = withInfAtTheEnd(8190), many = withInfAtTheEnd(65520);
+  const std::string few = withInfAtTheEnd(1024), many = withInfAtTheEnd(65520);
   const auto refuse = [&](const std::string &name) {
     host.errors.clear();
     EXPECT_FALSE(ReadDataFile(dkScope, name, mCh12, rmRef12, OpenCtx()));
   };
-  EXPECT_LT(CpuTimeGrowth([&] { refuse(few); }, [&] { refuse(many); }), kLinearGrowthFor8Times);
+  EXPECT_LT(CpuTimeGrowth([&] { refuse(few); }, [&] { refuse(many); }), 200);
   ASSERT_EQ(host.errors.size(), 1u);
   EXPECT_NE(host.errors[0].find("no sample line"), std::string::npos) << host.errors[0];
 }

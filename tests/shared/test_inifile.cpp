@@ -147,23 +147,29 @@ TBigIni BigIni(std::size_t size) {
 }
 
 // A file of the largest size a settings file may have, made of many sections
-// and of one section of many keys: read with work linear in its size (8 times
-// the size takes about 8 times the work, not 64), the first of each name
-// winning, and each reader of the same bytes seeing the file as it is, also
-// after another reader changed its copy or the file changed.
+// and of one section of many keys: read with work linear in its size, the
+// first of each name winning, and each reader of the same bytes seeing the
+// file as it is, also after another reader changed its copy or the file
+// changed. 128 times the size of a 32 KiB file takes some 100 to 300 times
+// its work (the larger file no longer fits the processor's caches); a lookup
+// that walks the sections read so far takes over 10,000 times.
 TEST_F(IniFileTest, ALargeFileIsReadInLinearTimeAndEachReaderSeesTheFile) {
-  const TBigIni small = BigIni(512u << 10), big = BigIni(4u << 20);
+  const TBigIni small = BigIni(32u << 10), big = BigIni(4u << 20);
   Put("small.set", small.text);
   Put("big.set", big.text);
-  // Every 97th key and section; files read in turn, so none comes from the
-  // parsed copy of the file read last.
+  // The same bytes but the first value's last: a parse of its own.
+  Put("twin.set", std::string(big.text).replace(big.text.find("Oscilloscope"), 12, "Oscilloscopf"));
+  // Every 97th key and section. The large file is read in turn with its twin,
+  // so that none comes from the parsed copy of the file read last.
   const auto read = [&](const std::string &name, const TBigIni &made) {
     TIniFile ini(Path(name));
     for (int k = 1; k <= made.keys; k += 97) ASSERT_EQ(ini.ReadInteger("many", "key" + std::to_string(k), -1), k);
     for (int n = 1; n <= made.sections; n += 97)
       ASSERT_EQ(ini.ReadString("LABEL " + std::to_string(n), "text", ""), "label " + std::to_string(n));
   };
-  EXPECT_LT(CpuTimeGrowth([&] { read("small.set", small); }, [&] { read("big.set", big); }), kLinearGrowthFor8Times);
+  bool twin = false;
+  EXPECT_LT(CpuTimeGrowth([&] { read("small.set", small); }, [&] { read((twin = !twin) ? "twin.set" : "big.set", big); }),
+            1000);
 
   TIniFile ini(Path("big.set"));
   EXPECT_EQ(ini.ReadString("Many", "Key1", ""), "1");
