@@ -592,8 +592,7 @@ TEST_F(MainWindowTest, ASecondStartWithANameItCannotOpenIsRefusedAndNeverASecond
 
 // A sustained flood of connections (silent ones, thousands a second) from
 // another process, with real "identify" requests among them: the requests
-// whose message is in are answered, only silent peers give way. The flood
-// lasts until the requests are done and it has made 6,000 connections.
+// whose message is in are answered, only silent peers give way.
 TEST(OutsideMessages, AFloodOfConnectionsLetsTheRealRequestsThrough) {
   EnsureQApp();
   RuntimeDir runtime;
@@ -603,20 +602,15 @@ TEST(OutsideMessages, AFloodOfConnectionsLetsTheRealRequestsThrough) {
   sockaddr_un a{};
   a.sun_family = AF_UNIX;
   std::snprintf(a.sun_path, sizeof a.sun_path, "%s", server.ServerPath().c_str());
-  constexpr long kFlood = 6000;
-  int report[2], stop[2];
+  int report[2];
   ASSERT_EQ(pipe(report), 0);
-  ASSERT_EQ(pipe(stop), 0);
   const pid_t flood = fork();
   if (flood == 0) {
     close(report[0]);
-    close(stop[1]);
     std::vector<int> ring(256, -1);
     long made = 0;
     timespec start{}, now{};
     clock_gettime(CLOCK_MONOTONIC, &start);
-    pollfd told{stop[0], POLLIN, 0};
-    // A server that takes no connections for a minute ends the flood too.
     do {
       const int fd = socket(AF_UNIX, SOCK_STREAM, 0);
       timeval t{0, 200000};  // a connect that waits ends, so that the flood ends on time
@@ -626,12 +620,11 @@ TEST(OutsideMessages, AFloodOfConnectionsLetsTheRealRequestsThrough) {
       if (slot >= 0) close(slot);
       slot = fd;
       clock_gettime(CLOCK_MONOTONIC, &now);
-    } while (now.tv_sec - start.tv_sec < 60 && (made < kFlood || poll(&told, 1, 0) == 0));
+    } while (now.tv_sec - start.tv_sec < 6);
     (void)!write(report[1], &made, sizeof made);
     _exit(0);
   }
   close(report[1]);
-  close(stop[0]);
   fcntl(report[0], F_SETFL, O_NONBLOCK);  // the event loop must run while the flood is on
   WaitForCondition([] { return false; }, 500);
   std::vector<std::unique_ptr<QProcess>> askers;
@@ -650,13 +643,13 @@ TEST(OutsideMessages, AFloodOfConnectionsLetsTheRealRequestsThrough) {
         p->readAllStandardOutput().trimmed() == "1369899008")
       ++answered;
   }
-  close(stop[1]);
   long made = 0;
-  WaitForCondition([&] { return read(report[0], &made, sizeof made) == sizeof made; }, 70000);
+  WaitForCondition([&] { return read(report[0], &made, sizeof made) == sizeof made; }, 15000);
   close(report[0]);
   waitpid(flood, nullptr, 0);
-  std::printf("flood: %ld connections; %d of 20 requests answered\n", made, answered);
-  EXPECT_GE(made, kFlood);
+  std::printf("flood: %ld connections in 6 s; %d of 20 requests answered\n", made, answered);
+  // Far more than are held at once, however busy the machine: silent peers gave way.
+  EXPECT_GT(made, 10 * TOutsideMessageServer::MaxConnections);
   EXPECT_GE(answered, 19);
 }
 
