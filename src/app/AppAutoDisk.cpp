@@ -8,6 +8,7 @@
 #include "app/LangText.h"
 #include "app/MainWindow.h"
 #include "files/ui/AutoDiskDlg.h"
+#include "shared/MessageWaits.h"
 
 std::optional<TDiskSpace> TAppAutoDisk::TForwardSpace::Query(const std::string &path) const {
   return files_.DiskSpace->Query(path);
@@ -61,6 +62,6 @@ void TAppAutoDisk::PressRecorderStop() {
   if (main_.TransWindow) main_.TransWindow->StopButtonClick();
 }
 
-void TAppAutoDisk::ProcessMessages() { QCoreApplication::processEvents(); }
+void TAppAutoDisk::ProcessMessages() { MessageWaits::Process(); }
 
 void TAppAutoDisk::ShowError(const std::string &text) { host_.ShowError(text); }

@@ -16,6 +16,7 @@
 #include "app/LangText.h"
 #include "app/MainWindow.h"
 #include "app/TextInfoDlg.h"
+#include "shared/MessageWaits.h"
 
 TAppFileHost::TAppFileHost(TMainWindow &main) : main_(main) {}
 
@@ -30,7 +31,7 @@ void TAppFileHost::ShowError(const std::string &text) {
   QMessageBox::critical(&main_, QString(), LangText::Decode(text));
 }
 
-void TAppFileHost::ProcessMessages() { QCoreApplication::processEvents(); }
+void TAppFileHost::ProcessMessages() { MessageWaits::Process(); }
 
 TInstrumentForm *TAppFileHost::WindowOfKind(int kind) const {
   switch (kind) {
@@ -180,7 +181,7 @@ void TAppFileHost::EndBusy() {
 void TAppFileHost::ExitProgram() {
   // The program ends after the call that asked for it has finished, through
   // the Exit button's path and questions, never inside the call.
-  QMetaObject::invokeMethod(&main_, [m = &main_] { m->ExitWhenNoDialogWaits(); }, Qt::QueuedConnection);
+  main_.ExitWhenNoDialogWaits();
 }
 
 void TAppFileHost::ShowMainWindowNormal() {
@@ -198,7 +199,7 @@ void TAppFileHost::PrepareForSettingsFile() {
     if (ctx.Trans) ctx.Trans->CloseValuesWindow();
     if (ctx.Spectrum) ctx.Spectrum->CloseValuesWindow();
   }
-  QCoreApplication::processEvents();
+  MessageWaits::Process();
   // Each open window closes through its button, as a click would.
   const std::pair<QToolButton *, void (TMainWindow::*)()> buttons[] = {
       {m.TransButton, &TMainWindow::TransButtonClick},
@@ -310,7 +311,7 @@ void TAppFileHost::BringWindowToFront(int parameterWindow) {
   if (parameterWindow == 1) f->setFocus();
 }
 
-TVoltReadResult TAppFileHost::ReadVoltDataFile(const std::string &datName) {
+TVoltReadOutcome TAppFileHost::ReadVoltDataFile(const std::string &datName) {
   TKV520 &hw = *main_.Hardware;
   TVoltLogReadContext c;
   c.Setting = main_.Setting;
@@ -329,5 +330,5 @@ TVoltReadResult TAppFileHost::ReadVoltDataFile(const std::string &datName) {
   const TVoltReadResult r = ReadVoltLog(readingKind_, datName, c);
   for (int k = 0; k < 2; ++k)
     if (c.ExtremesSet[size_t(k)]) SetSampleExtremes(k + 1, c.SampleMax[size_t(k)], c.SampleMin[size_t(k)]);
-  return r;
+  return {r, int32_t(std::min<int64_t>(c.LinesInLog, c.MaxRecordLength)), c.LinesInLog};
 }

@@ -35,7 +35,7 @@ class TAppFileHost : public IDataFileHost, public IParameterFileHost {
   void DataSetOpened(int kind, const TOpenedDataSet &set) override;
   void ClearAllMemos() override;
   void SettingsFileLoaded(const TDataSetDescription &d) override;
-  TVoltReadResult ReadVoltDataFile(const std::string &datName) override;
+  TVoltReadOutcome ReadVoltDataFile(const std::string &datName) override;
 
   // ---- IParameterFileHost
   void BeginBusy() override;

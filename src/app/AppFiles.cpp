@@ -119,6 +119,8 @@ std::string TAppFiles::ParameterFileProblem(const std::string &name) {
   return ::ParameterFileProblem(name, ParameterContext());
 }
 
+bool TAppFiles::EndsProgram(const std::string &name) { return IsQuitParameter(name, Texts()); }
+
 void TAppFiles::ReadDataFile(int kind, const std::string &name, TMeasureMode channels, TReferenceMode references) {
   ::ReadDataFile(kind, name, channels, references, OpenContext());
 }

@@ -10,6 +10,8 @@
 #include <QPrinterInfo>
 #include <QPushButton>
 #include <QTableWidget>
+#include <chrono>
+#include <future>
 
 #include "app/AppGlobals.h"
 #include "app/LangText.h"
@@ -21,6 +23,7 @@
 #include "controls/ColorResolve.h"
 #include "driver/PortAccess.h"
 #include "files/print/HardcopyPage.h"
+#include "files/print/HardcopySnapshot.h"
 #include "files/print/ImageWriters.h"
 #include "files/print/PrinterInfo.h"
 #include "files/print/TextPrintout.h"
@@ -90,6 +93,15 @@ void FillFromDisplay(THardcopyView &v, TCompleteDisplay &d) {
       v.Memos.push_back(o);
     }
   }
+}
+
+// Asks the print service from a thread of its own while the windows go on,
+// so that a service slow to answer never freezes them.
+template <class F>
+auto AskPrintService(F ask) -> decltype(ask()) {
+  auto answer = std::async(std::launch::async, std::move(ask));
+  while (answer.wait_for(std::chrono::seconds(0)) != std::future_status::ready) TMainWindow::ProcessMessagesFor(10);
+  return answer.get();
 }
 
 QString Footer(TMainWindow &m) {
@@ -178,15 +190,20 @@ TAppHardcopy::TAppHardcopy(TMainWindow &main) : main_(main), printer_(std::make_
     return ok;
   };
   preview_->PaintBox1->OnPaint = [this](QPainter &p, QSize size) {
-    THardcopyView v = BuildView(previewKind_);
+    const THardcopyView v = previewPage_ ? PreviewView(*previewPage_) : BuildView(previewKind_);
     THardcopyLayout l = BoxLayout(size.width(), size.height());
     l.FontSize = PreviewFontSize(size.height());
     DrawHardcopy(p, l, v);
   };
-  preview_->OnPrint = [this] { dlg_->PrintButtonClick(); };
+  preview_->OnPrint = [this] {
+    printPreviewPage_ = true;
+    dlg_->PrintButtonClick();
+  };
   RefreshPrinters();
-  main_.SpoolerJobs = [this] { return PendingJobs(printer_->printerName().toStdString()); };
-  main_.CancelSpoolerJobs = [this] { CancelJobsAfter(printer_->printerName().toStdString(), lastJobBefore_); };
+  main_.SpoolerJobs = [this] { return AskPrintService([name = printer_->printerName().toStdString()] { return PendingJobs(name); }); };
+  main_.CancelSpoolerJobs = [this] {
+    AskPrintService([name = printer_->printerName().toStdString(), after = lastJobBefore_] { return CancelJobsAfter(name, after); });
+  };
 }
 
 void TAppHardcopy::RefreshPrinters() {
@@ -235,7 +252,13 @@ bool TAppHardcopy::Execute() {
   dlg_->TextOnly = ReportMode;
   // The voltmeter's text print is asked for next to the voltmeter.
   if (DeviceKind == 2 && ReportMode && main_.VoltMeterWindow) PlaceDialogNearControl(main_.VoltMeterWindow->Form(), dlg_);
-  return dlg_->exec() == QDialog::Accepted;
+  printPreviewPage_ = false;
+  const bool ok = dlg_->exec() == QDialog::Accepted;
+  if (!ok) {
+    printPreviewPage_ = false;
+    previewPage_.reset();
+  }
+  return ok;
 }
 
 int TAppHardcopy::DeterminePrinterPort() { return dlg_->DeterminePrinterPort(); }
@@ -306,8 +329,17 @@ THardcopyView TAppHardcopy::BuildView(int kind) {
   return v;
 }
 
+THardcopyView TAppHardcopy::PreviewView(const THardcopySnapshot &page) const {
+  THardcopyView v = page.View();
+  // The dialog's boxes stay live while the preview is open.
+  v.ColorHardcopy = main_.asApplicationSetting->bColorHardcopy();
+  v.SymbolsHardcopy = main_.asApplicationSetting->bSymbolsHardcopy();
+  return v;
+}
+
 void TAppHardcopy::ShowPreview(int kind) {
   previewKind_ = kind;
+  previewPage_ = std::make_unique<THardcopySnapshot>(BuildView(kind));
   preview_->setWindowTitle(LangText::AppQ(1194));
   preview_->PrintButton->setText(LangText::AppQ(6858));
   preview_->CancelButton->setText(LangText::AppQ(2176));
@@ -327,10 +359,17 @@ bool TAppHardcopy::MakeHardcopy(int kind, bool preview) {
   }
   QPrinter &pr = *printer_;
   pr.setPageOrientation(QPageLayout::Landscape);
+  // The dialog's colour choice, not the queue's default, decides the job.
+  pr.setColorMode(main_.asApplicationSetting->bColorHardcopy() ? QPrinter::Color : QPrinter::GrayScale);
   // Qt takes the document name when painting begins.
   pr.setDocName(LangText::AppQ(4627));
-  const THardcopyView v = BuildView(kind);
-  lastJobBefore_ = LastJobId(pr.printerName().toStdString());
+  // Printed from the preview: the page it showed (kept until drawn). From
+  // the dialog: the page of now, the moment the dialog was confirmed.
+  const std::unique_ptr<THardcopySnapshot> shown = printPreviewPage_ ? std::move(previewPage_) : nullptr;
+  printPreviewPage_ = false;
+  previewPage_.reset();
+  const THardcopyView v = shown ? PreviewView(*shown) : BuildView(kind);
+  lastJobBefore_ = AskPrintService([name = pr.printerName().toStdString()] { return LastJobId(name); });
   QPainter p;
   if (!p.begin(&pr)) {
     PrintFailed();
@@ -348,45 +387,54 @@ bool TAppHardcopy::MakeHardcopy(int kind, bool preview) {
 }
 
 bool TAppHardcopy::Delivered() {
-  return printer_->outputFormat() != QPrinter::NativeFormat || JobReachedQueue(printer_->printerName().toStdString(), lastJobBefore_);
+  return printer_->outputFormat() != QPrinter::NativeFormat ||
+         AskPrintService([name = printer_->printerName().toStdString(), after = lastJobBefore_] { return JobReachedQueue(name, after); });
 }
 
-bool TAppHardcopy::WriteDeviceImage(int kind, int sizeCode, const std::string &file, bool colour) {
-  TApplicationSettings &app = *main_.asApplicationSetting;
-  const bool savedColour = app.bColorHardcopy();
-  app.SetColorHardcopy(colour);
+QImage TAppHardcopy::ScreenImage(int kind) {
+  QWidget *w = kind == 2 && main_.VoltMeterWindow ? main_.VoltMeterWindow->Form() : nullptr;
+  if (!w) {
+    TTraceForm *t = WindowOf(main_, kind);
+    w = t ? t->Form() : nullptr;
+  }
+  if (!w) return {};
+  // The client area as the original program saw it: without the menu bar.
+  QRect area = w->rect();
+  if (auto *bar = w->findChild<QMenuBar *>(QString(), Qt::FindDirectChildrenOnly); bar && bar->isVisible() && bar->y() <= 0)
+    area.setTop(bar->geometry().bottom() + 1);
+  return w->grab(area).toImage();
+}
+
+bool TAppHardcopy::WriteImage(const QImage &screen, const THardcopySnapshot *page, int sizeCode, const std::string &file,
+                              bool colour) {
   QImage image;
   if (sizeCode == 0) {
-    QWidget *w = kind == 2 && main_.VoltMeterWindow ? main_.VoltMeterWindow->Form() : nullptr;
-    if (!w) {
-      TTraceForm *t = WindowOf(main_, kind);
-      w = t ? t->Form() : nullptr;
-    }
-    if (w) {
-      // The client area as the original program saw it: without the menu bar.
-      QRect area = w->rect();
-      if (auto *bar = w->findChild<QMenuBar *>(QString(), Qt::FindDirectChildrenOnly); bar && bar->isVisible() && bar->y() <= 0)
-        area.setTop(bar->geometry().bottom() + 1);
-      image = w->grab(area).toImage();
-    }
-  } else {
+    image = screen;
+  } else if (page) {
     const int s = std::clamp(sizeCode, 1, 3);
     image = QImage(kHardcopyImageWidth[s], kHardcopyImageHeight[s], QImage::Format_RGB32);
     if (!image.isNull()) {
       image.fill(Qt::white);
-      DrawHardcopyOnImage(image, BuildView(kind), s);
+      THardcopyView v = page->View();
+      v.ColorHardcopy = colour;
+      DrawHardcopyOnImage(image, v, s);
     }
   }
-  app.SetColorHardcopy(savedColour);
   if (image.isNull()) {
     QMessageBox::critical(&main_, QString(), QStringLiteral("Insufficient memory to make image"));
     return false;
   }
-  if (!WriteImageByExtension(image, file, colour)) {
-    QMessageBox::critical(&main_, QString(), QStringLiteral("Error writing file ") + QString::fromStdString(file));
+  if (std::string why; !WriteImageByExtension(image, file, colour, &why)) {
+    QMessageBox::critical(&main_, QString(), QString::fromStdString("Error writing file " + file + ": " + why));
     return false;
   }
   return true;
+}
+
+bool TAppHardcopy::WriteDeviceImage(int kind, int sizeCode, const std::string &file, bool colour) {
+  if (sizeCode == 0) return WriteImage(ScreenImage(kind), nullptr, 0, file, colour);
+  const THardcopySnapshot page(BuildView(kind));
+  return WriteImage(QImage(), &page, sizeCode, file, colour);
 }
 
 void TAppHardcopy::SaveDeviceImage(int kind) {
@@ -409,8 +457,13 @@ void TAppHardcopy::SaveDeviceImage(int kind) {
   TSaveImageDlg dlg(kind, t, QString(), &main_);
   QWidget *near = kind == 2 && main_.VoltMeterWindow ? main_.VoltMeterWindow->Form() : (WindowOf(main_, kind) ? WindowOf(main_, kind)->Form() : nullptr);
   if (near) PlaceDialogNearControl(near, &dlg);
+  // The window as it is when the dialog opens is the one saved, whatever
+  // happens to it while the user chooses.
+  const QImage screen = ScreenImage(kind);
+  std::unique_ptr<THardcopySnapshot> page;
+  if (kind != 2) page = std::make_unique<THardcopySnapshot>(BuildView(kind));
   if (dlg.exec() != QDialog::Accepted) return;
-  WriteDeviceImage(kind, dlg.SizeCode(), dlg.FileName().toStdString(), dlg.Colour());
+  WriteImage(screen, page.get(), dlg.SizeCode(), dlg.FileName().toStdString(), dlg.Colour());
 }
 
 bool TAppHardcopy::PrintTextPages(const std::vector<std::string> &lines) {
@@ -453,8 +506,9 @@ void TAppHardcopy::PrintThd(const TThdPrintout &thd, QWidget *near) {
     info->show();
   }
   QPrinter &pr = *printer_;
+  pr.setColorMode(m.asApplicationSetting->bColorHardcopy() ? QPrinter::Color : QPrinter::GrayScale);
   pr.setDocName(thd.Title);
-  lastJobBefore_ = LastJobId(pr.printerName().toStdString());
+  lastJobBefore_ = AskPrintService([name = pr.printerName().toStdString()] { return LastJobId(name); });
   m.SpoolerBusy = true;
   QPainter p;
   bool printed = p.begin(&pr);

@@ -14,6 +14,7 @@ class QImage;
 class THardcopyDlg;
 class TPreviewForm;
 class TMainWindow;
+class THardcopySnapshot;
 struct THardcopyView;
 
 class TAppHardcopy : public IHardcopy {
@@ -46,6 +47,13 @@ class TAppHardcopy : public IHardcopy {
 
  private:
   void ShowPreview(int kind);
+  // The window's client area as it is on the screen, without the menu bar.
+  QImage ScreenImage(int kind);
+  // A page the preview shows, with the colour and marker choices of now.
+  THardcopyView PreviewView(const THardcopySnapshot &page) const;
+  // Writes an export image: the screen copy, or the page drawn at a size
+  // code (1..3); says why when it cannot.
+  bool WriteImage(const QImage &screen, const THardcopySnapshot *page, int sizeCode, const std::string &file, bool colour);
   // Tells the user that the page did not reach the printer.
   void PrintFailed();
   void Tell(const QString &text);
@@ -56,5 +64,8 @@ class TAppHardcopy : public IHardcopy {
   THardcopyDlg *dlg_ = nullptr;
   TPreviewForm *preview_ = nullptr;
   int previewKind_ = 1;
+  // The page the preview shows, taken when it opened; its Print prints it.
+  std::unique_ptr<THardcopySnapshot> previewPage_;
+  bool printPreviewPage_ = false;
   int lastJobBefore_ = 0;  // the queue's last job before this print: later ones are ours
 };

@@ -206,16 +206,18 @@ void THardwarePage::SearchInstrumentBtnClick() {
   }
   hw.StopMeasurements();
   hw.CloseInstrument();
-  if (hw.InitInstrument()) {
-    if (main_.ScopeButton->isChecked() || main_.VoltButton->isChecked() || main_.SpectrumButton->isChecked())
-      hw.StartMeasurements();
-  } else {
+  if (!hw.InitInstrument()) {
     TMissingInstrumentDlg dlg(this);
     dlg.InstrumentName = hw.sInstrumentName;
     dlg.SearchInstrument = [&hw] { return hw.InitInstrument(); };
     dlg.ExitBtn->hide();
     dlg.exec();
   }
+  // Found at once or through the dialog: the closing parked the box on its
+  // largest ranges, which no record may be measured on.
+  if (hw.bInstrumentPresent)
+    main_.InstrumentIdentifiedAgain(main_.ScopeButton->isChecked() || main_.VoltButton->isChecked() ||
+                                    main_.SpectrumButton->isChecked());
   FillTexts();
   main_.UpdateCaption();
   main_.FillMenuContents();

@@ -133,6 +133,9 @@ class IVoltMeterWindow : public TInstrumentForm {
   virtual void UpdateDisplayRanges() {}
   // The readouts computed again from the record held (a file was opened).
   virtual void RefreshDisplays() {}
+  // The next reading is the next record's alone: the ones before were taken
+  // from a box identified afresh since.
+  virtual void RestartReadings() {}
   // The input-range popup shared with the range buttons of the scope and
   // the spectrum analyser. The button that opens it names itself in the
   // popup's "PopupComponent" property, and its channel (1..4) in its own
@@ -141,6 +144,8 @@ class IVoltMeterWindow : public TInstrumentForm {
   // The duty cycle of the high part (else of the low part).
   virtual bool NormalDutyCycle() const { return true; }
   virtual void SetNormalDutyCycle(bool) {}
+  // A log runs and its Stop box is what the user has before him.
+  virtual bool LogRunsAlone() const { return false; }
 };
 
 class ITransWindow : public TTraceForm {
@@ -276,6 +281,9 @@ class IDataFiles {
   // Why OpenParameterFile could do nothing with a file another program
   // names (neither a settings file nor a data file set); empty when it can.
   virtual std::string ParameterFileProblem(const std::string & /*name*/) { return {}; }
+  // Whether OpenParameterFile would take the name as the end of the program
+  // ("QUIT.SET").
+  virtual bool EndsProgram(const std::string & /*name*/) { return false; }
   virtual void ReadDataFile(int /*kind*/, const std::string & /*name*/, TMeasureMode, TReferenceMode) {}
   // The save command's set; a spectrum's (kind 4) with its table.
   virtual bool WriteDataFile(int /*kind*/, const std::string & /*name*/) { return false; }

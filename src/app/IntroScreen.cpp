@@ -1,4 +1,5 @@
 #include "app/IntroScreen.h"
+#include "shared/MessageWaits.h"
 
 #include <QGuiApplication>
 #include <QScreen>
@@ -168,7 +169,7 @@ void TIntroScreen::FillTexts(const TIntroTexts &t) {
   Place(NoticeLabel, 128, 146);
   Place(CalFileLabel, 16, 170);
   Panel1->move(16, 13);
-  QCoreApplication::processEvents();
+  MessageWaits::Process();
 
   for (QLabel *l : {InstrumentLabelG, InstrumentLabelC, QuorelLabelG, QuorelLabelC, EngineeringLabelG,
                     EngineeringLabelC})

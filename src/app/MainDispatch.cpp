@@ -93,13 +93,18 @@ void TMainWindow::SettingSettingChanged(TSettings *) {
     v->FillCaptions();
     for (int c = 1; c <= 4; ++c) v->SetUnitsGain(c, s.GetUnitsGain(c));
   };
+  // The cursor values are times and levels of the record shown, whatever is
+  // chosen for the next one.
   if (!destroying_ && ScopeWindow)
     if (IVoltmeterValuesWindow *v = ScopeWindow->ValuesWindow();
         v && v->Form() && (v->Form()->isVisible() || StartingUp))
-      fillValues(v, s.rSampleFrequency());
+      fillValues(v, HeldRecordSetting().rSampleFrequency());
   if (!destroying_ && TransWindow)
-    if (IVoltmeterValuesWindow *v = TransWindow->ValuesWindow())
-      fillValues(v, s.rTransSampleTime() != 0 ? 1 / s.rTransSampleTime() : 0);
+    if (IVoltmeterValuesWindow *v = TransWindow->ValuesWindow()) {
+      const TSettings *shown = TransWindow->ShownSetting();
+      const Extended t = (shown ? *shown : s).rTransSampleTime();
+      fillValues(v, t != 0 ? 1 / t : 0);
+    }
   if (SpectrumWindow)
     if (ISpectrumValuesWindow *v = SpectrumWindow->ValuesWindow(); v && v->Form() && v->Form()->isVisible()) {
       const int ch = v->Channel >= 1 && v->Channel <= 4 ? v->Channel : 1;

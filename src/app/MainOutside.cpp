@@ -3,6 +3,9 @@
 // comes from outside. The peer is answered at once and what it asked for runs
 // afterwards from the event loop: no box or dialog ever runs inside the
 // socket's handler, where the peer's going would pull the ground from under it.
+// Nor does it run under a dialog, a box, a print, a recording or any other
+// work that lets messages run before it is done: that work would carry on
+// with settings, records or windows it did not start with.
 #include <QApplication>
 #include <QDialog>
 #include <QTimer>
@@ -16,16 +19,30 @@
 #include "app/MainWindow.h"
 #include "app/OutsideMessages.h"
 #include "driver/KV520.h"
+#include "shared/MessageWaits.h"
 
 std::string TMainWindow::HandleOutsideMessage(const TOutsideMessage &message) {
+  if (message.Command == ocIdentify)
+    return std::to_string(OutsideMessages::Handshake + (Hardware->bInstrumentPresent ? Hardware->byInstrumentType : 0u));
+  // What the sender asks would never be carried out.
+  if (EndPending()) return std::string(OutsideMessages::ErrorPrefix) + "the program is ending";
   switch (message.Command) {
-    case ocIdentify:
-      return std::to_string(OutsideMessages::Handshake +
-                            (Hardware->bInstrumentPresent ? Hardware->byInstrumentType : 0u));
+    case ocIdentify: break;
     case ocPause:
+      // Another program wants the port now; in its place among the queued
+      // actions it stops the measurements again, so that a resume sent
+      // before it does not outlast it.
+      HardwarePause();
       QueueOutsideAction([this] { HardwarePause(); });
       return "OK";
     case ocResume:
+      // The missing-instrument dialog waits for just this and goes at once.
+      if (MissingInstrumentDialog) MissingInstrumentDialog->done(QDialog::Rejected);
+      // A voltmeter log measures under its Stop box: the port given back, it
+      // goes on at once rather than stay without lines until it is stopped.
+      // In its place among the queued actions the resume comes again, as a
+      // pause does.
+      if (VoltMeterWindow && VoltMeterWindow->LogRunsAlone() && MessageWaits::Depth() == 0) HardwareResume();
       QueueOutsideAction([this] { HardwareResume(); });
       return "OK";
     case ocOpenFile:
@@ -52,6 +69,7 @@ std::string TMainWindow::OpenFromOutside(const std::string &name, std::function<
     });
     return OutsideMessages::ErrorPrefix + problem;
   }
+  if (DataFiles->EndsProgram(name)) endTaken_ = true;
   QueueOutsideAction([this, name, first] {
     if (first) first();
     try {
@@ -69,17 +87,37 @@ void TMainWindow::QueueOutsideAction(std::function<void()> action) {
   QMetaObject::invokeMethod(this, [this] { RunOutsideActions(); }, Qt::QueuedConnection);
 }
 
+bool TMainWindow::OutsideActionMustWait() const {
+  return QApplication::activeModalWidget() || QApplication::activePopupWidget() || MessageWaits::Depth() > 0 ||
+         TransRecording || InMeasurementReady;
+}
+
 void TMainWindow::RunOutsideActions() {
   // One after the other: an action whose box lets events run must not see the
   // next one start inside it.
   if (runningOutsideAction_ || destroying_) return;
-  runningOutsideAction_ = true;
-  while (!outsideActions_.empty() && !Terminated) {
+  while (!outsideActions_.empty() && !Terminated && !Exiting) {
+    if (OutsideActionMustWait()) {
+      // Looked at again until the last wait has ended.
+      if (!outsideWait_) {
+        outsideWait_ = new QTimer(this);
+        outsideWait_->setInterval(50);
+        connect(outsideWait_, &QTimer::timeout, this, [this] { RunOutsideActions(); });
+      }
+      outsideWait_->start();
+      return;
+    }
+    if (outsideWait_) outsideWait_->stop();
     const std::function<void()> action = std::move(outsideActions_.front());
     outsideActions_.pop_front();
+    struct TRunning {
+      bool &flag;
+      explicit TRunning(bool &f) : flag(f) { flag = true; }
+      ~TRunning() { flag = false; }
+    } running(runningOutsideAction_);
     action();
   }
-  runningOutsideAction_ = false;
+  if (outsideWait_) outsideWait_->stop();
 }
 
 void TMainWindow::OpenForwardedLine(const std::string &line, int lineNumber) {
@@ -93,22 +131,15 @@ void TMainWindow::OpenForwardedLine(const std::string &line, int lineNumber) {
 
 void TMainWindow::ExitWhenNoDialogWaits() {
   if (Exiting || exitPending_) return;
-  // Ending inside a modal dialog's loop would leave the dialog's caller to run
-  // on a closed program: the end waits until no dialog is open.
-  if (!QApplication::activeModalWidget() && !QApplication::activePopupWidget()) {
-    ExitButtonClick();
-    return;
-  }
+  // Ending inside a dialog's loop, a print's wait or a recording would leave
+  // their callers to run on a closed program: the end takes its turn after
+  // everything queued before it, once nothing waits.
+  endTaken_ = true;
   exitPending_ = true;
-  auto *poll = new QTimer(this);
-  poll->setInterval(50);
-  connect(poll, &QTimer::timeout, this, [this, poll] {
-    if (QApplication::activeModalWidget() || QApplication::activePopupWidget()) return;
-    poll->deleteLater();
+  QueueOutsideAction([this] {
     exitPending_ = false;
     if (!Exiting) ExitButtonClick();
   });
-  poll->start();
 }
 
 void TMainWindow::HardwareResume() {

@@ -16,6 +16,7 @@
 #include "platform/PpdevPort.h"
 #include "app/TextInfoDlg.h"
 #include "shared/Global.h"
+#include "shared/MessageWaits.h"
 
 namespace {
 
@@ -102,7 +103,7 @@ void TMainWindow::ProcessMessagesFor(int lookMs) {
   QTimer look;
   look.setSingleShot(true);
   look.start(lookMs);
-  QCoreApplication::processEvents(QEventLoop::AllEvents | QEventLoop::WaitForMoreEvents);
+  MessageWaits::Process(QEventLoop::AllEvents | QEventLoop::WaitForMoreEvents);
 }
 
 bool TMainWindow::WaitUntil(const std::function<bool()> &done, int limitMs, bool *cancelled) {
@@ -117,7 +118,7 @@ bool TMainWindow::WaitUntil(const std::function<bool()> &done, int limitMs, bool
   }
   QElapsedTimer t;
   t.start();
-  QCoreApplication::processEvents();
+  MessageWaits::Process();
   bool ok = done();
   while (!ok && !stop && t.elapsed() < limitMs) {
     ProcessMessagesFor(std::min<qint64>(LookMs, std::max<qint64>(1, limitMs - t.elapsed())));
@@ -129,10 +130,54 @@ bool TMainWindow::WaitUntil(const std::function<bool()> &done, int limitMs, bool
   return ok;
 }
 
+bool TMainWindow::CancelOurPrint() {
+  if (CancelSpoolerJobs) CancelSpoolerJobs();
+  return !SpoolerJobs || SpoolerJobs() == 0;
+}
+
+bool TMainWindow::WaitForQueueConfirmed() {
+  TTextInfoDlg *info = TextInfoDlg;
+  if (info) {
+    info->ClearLines();
+    info->AddLine(QStringLiteral("The print service does not answer: the page may still wait in its queue and take the "
+                                 "printer port when the service goes on."));
+    info->AddLine(QStringLiteral("Measuring starts again once the service has cancelled it, or when you choose %1 "
+                                 "after making sure that the printer's queue is empty.")
+                      .arg(info->OKBtn->text().remove(QLatin1Char('&'))));
+    info->OKBtn->show();
+    info->CancelBtn->hide();
+    info->show();
+  }
+  bool confirmed = false;
+  QMetaObject::Connection c;
+  if (info) c = QObject::connect(info->OKBtn, &QPushButton::clicked, [&confirmed] { confirmed = true; });
+  // Asked again every so often: the print is cancelled as soon as the service
+  // answers again. An ending program takes the port back no more.
+  QElapsedTimer since;
+  since.start();
+  bool gone = false;
+  while (!gone && !confirmed && !EndPending()) {
+    ProcessMessagesFor(LookMs);
+    if (!confirmed && since.elapsed() >= QueueRetryMs) {
+      gone = CancelOurPrint();
+      since.restart();
+    }
+  }
+  if (c) QObject::disconnect(c);
+  if (info) {
+    info->hide();
+    info->ClearLines();
+    info->OKBtn->hide();
+  }
+  return gone;
+}
+
 void TMainWindow::HandPortBack(int port, QWidget *near) {
   TTextInfoDlg *info = TextInfoDlg;
   if (info) info->AddLine(LangText::AppQ(4143));
   bool cancelled = false;
+  // Only a queue the print service says is empty is empty: a service that
+  // does not answer may still hold the page for the port.
   const bool emptied = WaitUntil(
       [this] {
         SpoolerBusy = SpoolerJobs ? SpoolerJobs() != 0 : false;
@@ -142,11 +187,18 @@ void TMainWindow::HandPortBack(int port, QWidget *near) {
   // Given up by the user or by the time limit: the job is cancelled, or the
   // queue would take the port back from the instrument while it measures.
   const bool timedOut = !emptied && !cancelled;
-  if (!emptied) {
-    if (CancelSpoolerJobs) CancelSpoolerJobs();
-    SpoolerBusy = false;
+  const bool unsure = !emptied && !CancelOurPrint();
+  SpoolerBusy = false;
+  // An ending program neither waits for the port nor takes it back.
+  if (EndPending()) {
+    if (info) info->close();
+    return;
   }
+  // Cancelled for sure: by the service now, or once it answers again.
+  const bool printCancelled = !emptied && (!unsure || WaitForQueueConfirmed());
+  if (EndPending()) return;
   if (info) {
+    if (unsure) info->show();
     info->AddLine(QString());
     info->AddLine(LangText::AppQ(4264));
   }
@@ -158,7 +210,7 @@ void TMainWindow::HandPortBack(int port, QWidget *near) {
   if (info) {
     info->close();
     info->ClearLines();
-    if (timedOut) {
+    if (timedOut && printCancelled) {
       info->AddLine(LangText::AppQ(3901) + QStringLiteral(": the printer did not take the page within %1 s; the print was cancelled.")
                                                 .arg(PrintWaitLimitMs / 1000));
       info->AddLine(QString());
@@ -175,12 +227,19 @@ void TMainWindow::HandPortBack(int port, QWidget *near) {
 }
 
 void TMainWindow::ReopenInstrument(bool start) {
+  // An ending program does not take the port back from the printer.
+  if (EndPending()) return;
   Hardware->InitInstrument();
+  InstrumentIdentifiedAgain(start);
+}
+
+void TMainWindow::InstrumentIdentifiedAgain(bool start) {
   if (Hardware->bInstrumentPresent && asApplicationSetting->bUseCalFile()) LoadCalibrationFile();
   Hardware->DisableSettingsEvents();
   SettingSettingChanged(Setting);
   Hardware->EnableSettingsEvents();
   if (GeneratorWindow) GeneratorWindow->ApplyAllSettings();
+  if (VoltMeterWindow) VoltMeterWindow->RestartReadings();
   if (start) Hardware->StartMeasurements();
 }
 

@@ -1,5 +1,9 @@
 // Signal routines several windows share: periods after the trigger, probe
 // factors and stepping through the input ranges.
+#include <algorithm>
+#include <cstdlib>
+#include <vector>
+
 #include "app/MainWindow.h"
 
 int TMainWindow::CountSignalPeriods(int channel) {
@@ -40,15 +44,34 @@ int TMainWindow::CountSignalPeriods(int channel) {
     while (i < E && b[i] > U) ++i;
     return i < E && b[i] <= U;
   };
-  if (!crossing()) return 0;
-  const int32_t first = i;
-  if (!crossing()) return 1;
-  const int32_t second = i;
-  // The second search may stop where the first did: no period fits then
-  // (dividing by that zero distance would fail).
-  if (second <= first) return 1;
-  const int32_t n = s.lPostSamples() / (second - first);
-  return n < 0 ? 0 : n;
+  std::vector<int32_t> at;
+  while (crossing()) {
+    // A search may stop where the last one did: no period fits then
+    // (dividing by that zero distance would fail).
+    if (!at.empty() && i <= at.back()) break;
+    at.push_back(i);
+  }
+  if (at.size() < 2) return int(at.size());
+  // A signal crosses the levels in a pattern that repeats every period
+  // (once a period, or a few times when it swings back across them), noise
+  // on it now and then adding a crossing; noise alone crosses them at
+  // random. The period is the span most pattern repeats share; crossings
+  // with none hold no period the time base could be set by.
+  const size_t n = at.size();
+  for (size_t m = 1; m <= 3 && (m == 1 || n > 2 * m); ++m) {
+    std::vector<int32_t> spans(n - m);
+    for (size_t k = 0; k + m < n; ++k) spans[k] = at[k + m] - at[k];
+    std::vector<int32_t> sorted = spans;
+    std::nth_element(sorted.begin(), sorted.begin() + std::ptrdiff_t(sorted.size() / 2), sorted.end());
+    const int32_t period = sorted[sorted.size() / 2];
+    const int32_t slack = std::max<int32_t>(1, period / 8);
+    const auto near = std::count_if(spans.begin(), spans.end(), [&](int32_t d) { return std::abs(d - period) <= slack; });
+    if (4 * size_t(near) >= 3 * spans.size()) {
+      const int32_t periods = s.lPostSamples() / period;
+      return periods < 0 ? 0 : periods;
+    }
+  }
+  return 0;
 }
 
 void TMainWindow::ApplyProbeFactor(int channel) {

@@ -17,6 +17,7 @@
 #include "app/LangText.h"
 #include "app/MainGlyphs.h"
 #include "app/MainWindow.h"
+#include "shared/MessageWaits.h"
 
 namespace {
 
@@ -213,7 +214,7 @@ void TMainWindow::TransButtonClick() {
       b->setEnabled(true);
       SetButtonDown(b, false);
     }
-    QCoreApplication::processEvents();
+    MessageWaits::Process();
     const uint8_t active = as.byActiveInstruments();
     if (active & 1) {
       SetButtonDown(ScopeButton, true);
@@ -359,6 +360,16 @@ void TMainWindow::SwitchInstrument(uint8_t kind, bool leaving) {
   SetSimpleMode(asApplicationSetting->bSimpleMode());
 }
 
+bool TMainWindow::IsInstrumentWindow(const QWidget *w) const {
+  if (!w) return false;
+  if (w == this) return true;
+  for (TInstrumentForm *f : {static_cast<TInstrumentForm *>(ScopeWindow), static_cast<TInstrumentForm *>(VoltMeterWindow),
+                             static_cast<TInstrumentForm *>(TransWindow), static_cast<TInstrumentForm *>(SpectrumWindow),
+                             static_cast<TInstrumentForm *>(GeneratorWindow)})
+    if (f && f->Form() == w) return true;
+  return false;
+}
+
 void TMainWindow::KeepAcquisitionChangedWhileAway() {
   TSettings &s = *Setting;
   TAcquisitionStore *st = AwayFromInstrument == 2 ? &VoltStore : AwayFromInstrument ? &ScopeStore : nullptr;
@@ -427,8 +438,10 @@ void TMainWindow::SetSimpleMode(bool on) {
 
 void TMainWindow::UpdateCaption() {
   const std::string port = Hardware->bInstrumentPresent ? Hardware->sPortName : AppText(7726);
-  const QString caption = QString::fromStdString(Hardware->sInstrumentName) + " (" + LangText::Decode(port) + ") " +
-                          LangText::AppQ(31);
+  // An unknown model has no name: the caption then starts at the port.
+  const QString name = QString::fromStdString(Hardware->sInstrumentName);
+  const QString caption =
+      (name.isEmpty() ? QString() : name + " ") + "(" + LangText::Decode(port) + ") " + LangText::AppQ(31);
   qApp->setApplicationDisplayName(QString());
   qApp->setApplicationName(caption);
   QString full = caption;

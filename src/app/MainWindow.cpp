@@ -33,6 +33,7 @@
 #include "controls/MemoColorDlg.h"
 #include "controls/MemoTextDlg.h"
 #include "driver/PortAccess.h"
+#include "shared/MessageWaits.h"
 
 TMainWindow *MainWindow = nullptr;
 int TMainWindow::StartupDelayMs = 1000;
@@ -425,7 +426,9 @@ void TMainWindow::StartupTimerTick() {
         SettingsLoaded = true;
       }
     }
-    if (Terminated) return;
+    // "QUIT.SET" on the command line: the exit follows this tick, and no
+    // window is opened for it meanwhile.
+    if (EndPending()) return;
     for (int c = Hardware->nChannels + 1; c <= 4; ++c) Setting->TraceActive[c] = false;
     if (windowFlags().testFlag(Qt::WindowStaysOnTopHint) != asApplicationSetting->bTaskbarOnTop()) {
       // Changing the flag hides the window; one a loaded file hid stays hidden.
@@ -561,6 +564,10 @@ void TMainWindow::ClearSampleBuffers() {
 }
 
 void TMainWindow::ExitButtonClick() {
+  // The program already ends without Exit (the missing-instrument dialog's
+  // Close, a language failure): the quit closes the windows, and a close
+  // must not write "Quorel.ini" then.
+  if (Terminated) return;
   Exiting = true;
   if (TransRecording)
     Hardware->bAbortTransient = true;
@@ -568,7 +575,7 @@ void TMainWindow::ExitButtonClick() {
     Hardware->StopMeasurements();
   // A measurement being dispatched finishes first; the wait sleeps between
   // messages and looks at the flag every 10 ms.
-  QCoreApplication::processEvents();
+  MessageWaits::Process();
   while (InMeasurementReady) ProcessMessagesFor(10);
   // With two or more channels the voltmeter stands twice as wide; its record
   // keeps the one-channel width. Only a placement the voltmeter took over
@@ -586,7 +593,7 @@ void TMainWindow::ExitButtonClick() {
 }
 
 void TMainWindow::closeEvent(QCloseEvent *e) {
-  if (!Exiting) {
+  if (!Exiting && !Terminated) {
     e->ignore();
     ExitButtonClick();
     return;

@@ -229,6 +229,8 @@ class TMainWindow : public QWidget, public TMenuContents {
   // A window active again without entering (back from its own dialog) is the
   // one whose values the next switch stores.
   void ResumeInstrument(uint8_t kind) { EnteredInstrument = kind; }
+  // w is the main window or an instrument's window.
+  bool IsInstrumentWindow(const QWidget *w) const;
   // The acquisition was changed while no instrument window was active (keys
   // handed on by a dialog): the store the window left will restore on its
   // return takes the change, so it is not undone.
@@ -259,9 +261,22 @@ class TMainWindow : public QWidget, public TMenuContents {
   // also cancels the jobs just sent), the wait for the port and the message to
   // reconnect the instrument, all in the information window placed near `near`.
   void HandPortBack(int port, QWidget *near);
+  // Cancels the jobs of the last print; true when the print service then
+  // says that the queue is empty.
+  bool CancelOurPrint();
+  // The print service does not answer: the user is told that the print may
+  // still be pending, and the wait lasts until the service has cancelled it
+  // (true) or the user confirms that the queue is empty (false).
+  bool WaitForQueueConfirmed();
+  static constexpr int QueueRetryMs = 1000;
   // The instrument opened again after the printer had its port, every setting
   // sent again; measuring restarts when `start` is set.
   void ReopenInstrument(bool start);
+  // After a new identification the box holds its factory calibration and the
+  // parked state of the search: the calibration file in use and every setting
+  // go to it again, and the readings start afresh; then measuring restarts
+  // when `start` is set.
+  void InstrumentIdentifiedAgain(bool start);
   // Chooses a file; replaceable where no user answers. Empty: cancelled.
   std::function<std::string(const QString &title, const QString &dir, const QString &filter,
                             const QString &defaultExt, bool save)>
@@ -288,10 +303,17 @@ class TMainWindow : public QWidget, public TMenuContents {
   // before it) is queued and runs once the peer has its answer.
   std::string OpenFromOutside(const std::string &name, std::function<void()> first);
   // What a message from outside asks for, run from the event loop after the
-  // answer, one action after another.
+  // answer, one action after another, each once no dialog, box, print wait,
+  // recording or other work that lets messages run is in progress.
   void QueueOutsideAction(std::function<void()> action);
-  // "QUIT.SET": the program ends now, or as soon as no modal dialog is open.
+  // Whether a queued action would now land inside such work.
+  bool OutsideActionMustWait() const;
+  // "QUIT.SET": the program ends through Exit after the actions queued before
+  // it, as soon as nothing waits.
   void ExitWhenNoDialogWaits();
+  // The end of the program was asked for (or is under way): messages from
+  // outside are no longer taken.
+  bool EndPending() const { return endTaken_ || Exiting || Terminated; }
   // Open while the missing-instrument dialog waits for the user.
   QDialog *MissingInstrumentDialog = nullptr;
 
@@ -338,8 +360,10 @@ class TMainWindow : public QWidget, public TMenuContents {
   bool transientUpdateBusy_ = false;
   std::unique_ptr<TSettings> heldRecordSetting_;
   bool destroying_ = false;
-  bool exitPending_ = false;  // "QUIT.SET" waits for a modal dialog to close
+  bool exitPending_ = false;  // "QUIT.SET" waits for its turn
+  bool endTaken_ = false;
   void RunOutsideActions();
+  QTimer *outsideWait_ = nullptr;
   std::deque<std::function<void()>> outsideActions_;
   bool runningOutsideAction_ = false;
   bool firstShowDone_ = false;

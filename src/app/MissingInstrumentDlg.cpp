@@ -68,7 +68,8 @@ void TMissingInstrumentDlg::FormActivate() {
   QFont f1 = Label1->font();
   f1.setFamily(fontName);
   Label1->setFont(f1);
-  setWindowTitle(QString::fromStdString(InstrumentName) + " v" + ProgramVersion + " " + LangText::AppQ(1302));
+  const QString name = QString::fromStdString(InstrumentName);
+  setWindowTitle((name.isEmpty() ? QString() : name + " ") + "v" + ProgramVersion + " " + LangText::AppQ(1302));
   Label1->setText(LangText::AppQ(1373));
   Label1->adjustSize();
   Label1->move((width() - Label1->width()) / 2, Label1->y());

@@ -91,8 +91,9 @@ TTriggerPosBar::TTriggerPosBar(QWidget *parent) : QWidget(parent) {
   repeatTimer_ = new QTimer(this);
   repeatTimer_->setInterval(100);
   connect(repeatTimer_, &QTimer::timeout, this, [this]() { RepeatTimerTick(); });
-  SetSliderOffset(10);
-  SetPreTrigKind(ptPercentage);
+  kind_ = ptPercentage;
+  value_ = 10;
+  UpdateScale();
   UpdateLayout();
   changePending_ = false;
   notifyEnabled_ = true;
@@ -115,33 +116,30 @@ void TTriggerPosBar::EnableOnChange() {
   Fire();
 }
 
+// Values set from outside are kept as they are, whatever the bar's width:
+// the slider only shows them, and only the user's own actions report a change.
 void TTriggerPosBar::SetPreTrigValue(Extended v) {
   if (v == value_) return;
   value_ = v;
-  const int left =
-      fullScale_ != 0 ? static_cast<int>(Round((trackLength_ - SliderWidth()) * v / fullScale_)) + trackStart_
-                      : trackStart_;
-  slider_->move(left, slider_->y());
-  sliderOffset_ = left - trackStart_;
-  Recompute();
+  UpdateScale();
 }
 
 void TTriggerPosBar::SetPreTrigKind(TPreTrigKind k) {
   if (k == kind_) return;
   kind_ = k;
-  Recompute();
+  UpdateScale();
 }
 
 void TTriggerPosBar::SetRecordLength(int32_t n) {
   if (n == recordLength_) return;
   recordLength_ = n;
-  Recompute();
+  UpdateScale();
 }
 
 void TTriggerPosBar::SetSampleFrequency(Extended f) {
   if (f == sampleFrequency_) return;
   sampleFrequency_ = f;
-  Recompute();
+  UpdateScale();
 }
 
 void TTriggerPosBar::SetNumberOfSteps(int n) {
@@ -150,61 +148,71 @@ void TTriggerPosBar::SetNumberOfSteps(int n) {
   numberOfSteps_ = n;
   if (100 / n >= 1) fineStep_ = 100 / n;
   if (200 / n >= 1) coarseStep_ = 200 / n;
-  Recompute();
+  UpdateScale();
 }
 
-void TTriggerPosBar::Recompute() {
-  // The value follows the slider's pixel; the setter moves the slider onto a
-  // rounded value, which settles after one more pass.
-  if (recomputeDepth_ > 4) return;
-  ++recomputeDepth_;
-  const Extended span = trackLength_ - SliderWidth();
-  const Extended fromPixel = span != 0 ? (SliderLeft() - trackStart_) / span : 0;
+// Full scale and steps of the kind, the post-trigger samples of the value
+// (split as the settings split a record) and the slider's place.
+void TTriggerPosBar::UpdateScale() {
   switch (kind_) {
-    case ptPercentage: {
+    case ptPercentage:
       fullScale_ = 100;
       if (100 / numberOfSteps_ >= 1) fineStep_ = 100 / numberOfSteps_;
       if (200 / numberOfSteps_ >= 1) coarseStep_ = 200 / numberOfSteps_;
-      Extended v = fromPixel * 100;
-      const Extended s = Round(100.0L / numberOfSteps_);
-      v = Round(v / s) * s;
-      SetPreTrigValue(v);
-      PostSamples = static_cast<int32_t>(Round((100 - value_) / 100 * recordLength_));
+      PostSamples = static_cast<int32_t>(recordLength_ - Round(value_ / 100 * recordLength_));
       break;
-    }
     case ptSamples:
       fullScale_ = recordLength_;
       fineStep_ = 1;
       coarseStep_ = 5;
-      SetPreTrigValue(fromPixel * fullScale_);
-      PostSamples = static_cast<int32_t>(Round(recordLength_ - value_));
+      PostSamples = static_cast<int32_t>(recordLength_ - Round(value_));
       break;
     case ptTime:
       if (sampleFrequency_ != 0) {
         fullScale_ = recordLength_ / sampleFrequency_;
         fineStep_ = 1;
         coarseStep_ = 5;
-        SetPreTrigValue(fromPixel * fullScale_);
-        PostSamples =
-            static_cast<int32_t>(Round((recordLength_ / sampleFrequency_ - value_) * sampleFrequency_));
+        PostSamples = static_cast<int32_t>(recordLength_ - Round(value_ * sampleFrequency_));
       }
       break;
   }
-  --recomputeDepth_;
-  changePending_ = true;
-  Fire();
+  PlaceSlider();
 }
 
-void TTriggerPosBar::SetSliderOffset(int o) {
-  const int sw = SliderWidth();
-  if (o >= 0 && sw + o < trackLength_) sliderOffset_ = o;
-  else if (o < 0) sliderOffset_ = 0;
-  else sliderOffset_ = trackLength_ - sw;
-  slider_->move(trackStart_ + sliderOffset_, slider_->y());
-  if (trackLength_ != 0) value_ = static_cast<Extended>(sliderOffset_) / trackLength_ * fullScale_;
-  Recompute();
+// The slider over the value, held inside the track whatever the value.
+void TTriggerPosBar::PlaceSlider() {
+  const int span = std::max(0, trackLength_ - SliderWidth());
+  const Extended f = fullScale_ != 0 && std::isfinite(value_ / fullScale_) ? std::clamp<Extended>(value_ / fullScale_, 0, 1) : 0;
+  const int left = trackStart_ + static_cast<int>(Round(span * f));
+  slider_->move(left, slider_->y());
+  sliderOffset_ = left - trackStart_;
+}
+
+// The value the slider's place stands for (a drag): in percent a whole step.
+Extended TTriggerPosBar::ValueAtSlider() const {
+  const Extended span = trackLength_ - SliderWidth();
+  const Extended f = span != 0 ? (SliderLeft() - trackStart_) / span : 0;
+  if (kind_ != ptPercentage) return f * fullScale_;
+  const Extended s = Round(100.0L / numberOfSteps_);
+  return Round(f * 100 / s) * s;
+}
+
+// The buttons and paging work in percent: another kind is taken over at the
+// nearest whole step.
+void TTriggerPosBar::TakePercent() {
+  if (kind_ == ptPercentage) return;
+  const Extended f = fullScale_ != 0 ? value_ / fullScale_ : 0;
+  const Extended s = Round(100.0L / numberOfSteps_);
+  kind_ = ptPercentage;
+  value_ = Round(f * 100 / s) * s;
+  UpdateScale();
+}
+
+// A value the user chose: kept, shown, and reported.
+void TTriggerPosBar::Choose(Extended v) {
+  value_ = v;
+  UpdateScale();
   changePending_ = true;
-  Fire();
 }
 
 void TTriggerPosBar::UpdateLayout() {
@@ -214,12 +222,8 @@ void TTriggerPosBar::UpdateLayout() {
   trackStart_ = leftButton_->width() - 2;
   trackEnd_ = W - rightButton_->width();
   trackLength_ = trackEnd_ - trackStart_;
-  const int left =
-      fullScale_ != 0
-          ? static_cast<int>(Round((trackLength_ - SliderWidth()) * value_ / fullScale_)) + trackStart_
-          : trackStart_;
-  slider_->setGeometry(left, -1, 9, H);
-  sliderOffset_ = left - trackStart_;
+  slider_->setGeometry(slider_->x(), -1, 9, H);
+  PlaceSlider();
   update();
 }
 
@@ -304,8 +308,7 @@ void TTriggerPosBar::SliderMoved(int d) {
     target = trackStart_ + static_cast<int>(Round(static_cast<Extended>(k) / numberOfSteps_ * span));
   }
   slider_->move(target, slider_->y());
-  SetSliderOffset(target - trackStart_);
-  changePending_ = true;
+  Choose(ValueAtSlider());
   Fire();
 }
 
@@ -337,41 +340,41 @@ void TTriggerPosBar::ButtonRelease(QMouseEvent *e) {
 }
 
 void TTriggerPosBar::ButtonClick(int action) {
-  SetPreTrigKind(ptPercentage);
+  TakePercent();
   if (action == 1) {
-    if (value_ >= fineStep_) SetPreTrigValue(value_ - fineStep_);
+    if (value_ >= fineStep_) value_ -= fineStep_;
   } else if (value_ <= 100 - fineStep_) {
-    SetPreTrigValue(value_ + fineStep_);
+    value_ += fineStep_;
   }
-  changePending_ = true;
+  Choose(value_);
   Fire();
 }
 
 void TTriggerPosBar::RepeatTimerTick() {
   if (repeatAction_ == 0) return;
   if (++repeatTicks_ <= 5) return;
-  SetPreTrigKind(ptPercentage);
+  TakePercent();
   switch (repeatAction_) {
     case 1:
-      if (value_ >= fineStep_) SetPreTrigValue(value_ - fineStep_);
+      if (value_ >= fineStep_) Choose(value_ - fineStep_);
       break;
     case 2:
-      if (value_ <= 100 - fineStep_) SetPreTrigValue(value_ + fineStep_);
+      if (value_ <= 100 - fineStep_) Choose(value_ + fineStep_);
       break;
     case 3:
       if (value_ >= coarseStep_ && SliderLeft() > clickX_) {
-        SetPreTrigValue(value_ - coarseStep_);
+        Choose(value_ - coarseStep_);
         if (SliderLeft() < clickX_) {
-          SetPreTrigValue(value_ + coarseStep_);
+          Choose(value_ + coarseStep_);
           targetReached_ = true;
         }
       }
       break;
     case 4:
       if (value_ <= 100 - coarseStep_ && SliderLeft() + SliderWidth() < clickX_) {
-        SetPreTrigValue(value_ + coarseStep_);
+        Choose(value_ + coarseStep_);
         if (SliderLeft() + SliderWidth() > clickX_) {
-          SetPreTrigValue(value_ - coarseStep_);
+          Choose(value_ - coarseStep_);
           targetReached_ = true;
         }
       }
@@ -415,7 +418,6 @@ void TTriggerPosBar::resizeEvent(QResizeEvent *e) {
     resize(W, H);
     inResize_ = false;
   }
-  Recompute();
   UpdateLayout();
   buttonFontsStale_ = true;
 }
@@ -450,11 +452,9 @@ void TTriggerPosBar::wheelEvent(QWheelEvent *e) {
   if (e->modifiers() & Qt::ShiftModifier) return;
   const int delta = e->angleDelta().y();
   const Extended s = fullScale_ / numberOfSteps_;
-  if (delta > 0) {
-    if (value_ + s <= fullScale_) SetPreTrigValue(value_ + s);
-  } else if (delta < 0) {
-    if (value_ - s >= 0) SetPreTrigValue(value_ - s);
-  }
+  if (delta > 0 && value_ + s <= fullScale_) Choose(value_ + s);
+  else if (delta < 0 && value_ - s >= 0) Choose(value_ - s);
+  Fire();
 }
 
 void TTriggerPosBar::enterEvent(QEnterEvent *e) {

@@ -1,7 +1,8 @@
 // Thin bar under the scope's scroll bar on which the pre-trigger part of the
 // record is set: a "^" slider snapping to NumberOfSteps positions, "<" and
 // ">" steps, paging on the bar and the wheel. The value is in percent,
-// samples or seconds (ptPreTrigKind); PostSamples follows.
+// samples or seconds (ptPreTrigKind); PostSamples follows. A value set from
+// outside is kept exactly; OnChange reports only what the user chose.
 #pragma once
 
 #include <QWidget>
@@ -99,10 +100,13 @@ class TTriggerPosBar : public QWidget {
   void contextMenuEvent(QContextMenuEvent *e) override;
 
  private:
-  void Recompute();
+  void UpdateScale();
+  void PlaceSlider();
+  Extended ValueAtSlider() const;
+  void TakePercent();
+  void Choose(Extended v);
   void Fire();
   void UpdateLayout();
-  void SetSliderOffset(int o);
   void TakeMenu();
   void GiveMenu();
   void ButtonPress(int action, QMouseEvent *e);
@@ -134,6 +138,5 @@ class TTriggerPosBar : public QWidget {
   QMenu *popupMenu_ = nullptr;
   QMenu *savedPopup_ = nullptr;
   bool menuTaken_ = false;
-  int recomputeDepth_ = 0;
   bool inResize_ = false;
 };

@@ -294,16 +294,20 @@ void TVerticalAxis::UpdateLabels() {
       value0 = UO + UG * (S - O) / G;
     }
   } else if (DeviceType == dtSpectrum && axisType_ == atLog) {
+    // Levels in dB are of magnitudes: a units gain below zero scales them
+    // as its size does.
+    const Extended dbGain = 20 * std::log10(std::fabs(UG));
     if (G != 0 && S != 0 && UG != 0) {
-      Extended T = 20 * std::log10(S) + 20 * std::log10(UG) + 40 + UO;
+      Extended T = 20 * std::log10(S) + dbGain + 40 + UO;
       if (std::fabs(A) >= 1e-9L) T = 5 * std::nearbyint(T / 5);
       top = T;
       bottom = T - 180;
       step = 10 / G;
-      value0 = 20 * std::log10(S) + 20 * std::log10(UG) + UO - (80 / G) * (G - 1) / 2 - step * 4 * (O + A) / S;
+      value0 = 20 * std::log10(S) + dbGain + UO - (80 / G) * (G - 1) / 2 - step * 4 * (O + A) / S;
     }
   }
-  auto inRange = [&](Extended v) { return UG > 0 ? (bottom <= v && v <= top) : (top <= v && v <= bottom); };
+  const bool upward = UG > 0 || (DeviceType == dtSpectrum && axisType_ == atLog);
+  auto inRange = [&](Extended v) { return upward ? (bottom <= v && v <= top) : (top <= v && v <= bottom); };
   // 5. Values, texts, states.
   for (int i = -4; i <= 4; ++i) {
     const Extended v = value0 + i * step;

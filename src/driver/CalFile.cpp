@@ -46,12 +46,12 @@ bool ParseCalInteger(std::string_view s, int64_t &out) {
   return true;
 }
 
-int32_t ReadClamped(const TIniFile &ini, const std::string &section, const std::string &key, int32_t lo,
-                    int32_t hi) {
-  const int32_t def = static_cast<int32_t>((static_cast<int64_t>(lo) + hi) / 2);
+// A missing or unreadable value reads as the default; either is held to the limits.
+int32_t ReadClamped(const TIniFile &ini, const std::string &section, const std::string &key, int32_t def,
+                    const TCalLimits &limits) {
   int64_t v = def;
   if (!ParseCalInteger(ini.ReadString(section, key, ""), v)) v = def;
-  return static_cast<int32_t>(std::clamp<int64_t>(v, lo, hi));
+  return static_cast<int32_t>(std::clamp<int64_t>(v, limits.Min, limits.Max));
 }
 
 }  // namespace
@@ -82,6 +82,7 @@ TCalShape CalShapeOf(const TKV520 &hw, bool mixed) {
   s.MaxGain = hw.GetMaxGain();
   s.MinOffset = hw.GetMinOffset();
   s.MaxOffset = hw.GetMaxOffset();
+  s.Limits = [&hw](int row, bool gain, int k) { return hw.GetCalibrationLimits(row, gain, k); };
   return s;
 }
 
@@ -128,6 +129,14 @@ TCalReadResult ReadCalibrationFile(const std::string &name, const TCalShape &sha
   const int ranges = std::clamp(shape.Ranges, 1, kMaxRanges);
   const int gains = std::clamp(shape.Gains, 1, 10), offsets = std::clamp(shape.Offsets, 1, 10);
   TCalValues staged = values;
+  const auto limits = [&shape](int r, bool gain, int k) {
+    if (shape.Limits) return shape.Limits(r, gain, k);
+    return gain ? TCalLimits{shape.MinGain, shape.MaxGain} : TCalLimits{shape.MinOffset, shape.MaxOffset};
+  };
+  // The midpoint of the general limits: 0 for both EEPROM layouts.
+  const auto midpoint = [](int32_t lo, int32_t hi) { return static_cast<int32_t>((int64_t{lo} + hi) / 2); };
+  const int32_t gainDefault = midpoint(shape.MinGain, shape.MaxGain);
+  const int32_t offsetDefault = midpoint(shape.MinOffset, shape.MaxOffset);
   for (int r = 1; r <= rows; ++r)
     for (int i = 1; i <= ranges; ++i) {
       const std::string section = CalSectionName(r, shape.TypeCode, i);
@@ -135,9 +144,10 @@ TCalReadResult ReadCalibrationFile(const std::string &name, const TCalShape &sha
       // rather than run on zeros.
       if (!ini->SectionExists(section)) return TCalReadResult::ReadError;
       for (int g = 1; g <= gains; ++g)
-        staged[r][i][g] = ReadClamped(*ini, section, CalGainKey(gains, g), shape.MinGain, shape.MaxGain);
+        staged[r][i][g] = ReadClamped(*ini, section, CalGainKey(gains, g), gainDefault, limits(r, true, g));
       for (int o = 1; o <= offsets; ++o)
-        staged[r][i][10 + o] = ReadClamped(*ini, section, CalOffsetKey(offsets, o), shape.MinOffset, shape.MaxOffset);
+        staged[r][i][10 + o] =
+            ReadClamped(*ini, section, CalOffsetKey(offsets, o), offsetDefault, limits(r, false, o));
     }
   values = staged;
   return TCalReadResult::Ok;

@@ -5,11 +5,11 @@
 
 #include <array>
 #include <cstdint>
+#include <functional>
 #include <string>
 
+#include "driver/KV520.h"
 #include "shared/Rtl.h"
-
-class TKV520;
 
 // CalValues[row 1..17][range 1..21][value 1..20]: gain k at value k, offset k
 // at value 10 + k. Index 0 of every level is unused.
@@ -21,6 +21,9 @@ struct TCalShape {
   std::string InstrumentName;
   int Gains = 2, Offsets = 2, Ranges = 10, Rows = 2;
   int32_t MinGain = -32768, MaxGain = 32767, MinOffset = -32768, MaxOffset = 32767;
+  // What the instrument can use of gain or offset k of a row; values read are
+  // held to it instead of the general limits above, when set.
+  std::function<TCalLimits(int row, bool gain, int k)> Limits;
 };
 
 bool InCalModelSets(uint8_t typeCode);
@@ -46,9 +49,10 @@ enum class TCalReadResult { Ok, NotFound, WrongFile, ReadError };
 // Reads the file into a staging table and copies it into values only when
 // the whole file was read: a file of another type, one that lacks any of the
 // expected sections, or one that cannot be read leaves values unchanged.
-// Missing or non-numeric keys read as the midpoint of the limits; values are
-// clamped to the limits. Only a regular file of a few MiB is read; why then
-// names the cause of a ReadError ("not a regular file", "too large ...").
+// Missing or non-numeric keys read as the midpoint of the general limits;
+// values are clamped to the limits of their entry. Only a regular file of a
+// few MiB is read; why then names the cause of a ReadError ("not a regular
+// file", "too large ...").
 TCalReadResult ReadCalibrationFile(const std::string &name, const TCalShape &shape, TCalValues &values,
                                    std::string *why = nullptr);
 

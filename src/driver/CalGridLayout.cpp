@@ -37,6 +37,7 @@ TCalGridLayout::TColumn TCalGridLayout::Column(int col) const {
 TCalGridLayout::TLimits TCalGridLayout::LimitsOf(int col) const {
   const TColumn c = Column(col);
   if (c.Group == 0) return {};
+  if (GroupLimits) return GroupLimits(c.Group, c.Gain, c.Index);
   return c.Gain ? GainLimits[c.Index] : OffsetLimits[c.Index];
 }
 

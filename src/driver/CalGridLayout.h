@@ -5,6 +5,7 @@
 
 #include <array>
 #include <cstdint>
+#include <functional>
 #include <string>
 
 class TCalGridLayout {
@@ -47,6 +48,10 @@ class TCalGridLayout {
 
   std::array<TLimits, MaxColumnsPerKind + 1> GainLimits{};    // [1..10], 0..255 at creation
   std::array<TLimits, MaxColumnsPerKind + 1> OffsetLimits{};  // [1..10], 0..4095
+  // A group's own limits, where the groups' columns differ (the driver's
+  // calibration rows feed value tables of different spans); when unset, the
+  // per-index limits above hold for every group.
+  std::function<TLimits(int group, bool gain, int index)> GroupLimits;
   TLimits LimitsOf(int col) const;
   // "Min..Max" shown in header row 2 of a data column.
   std::string LimitText(int col) const;

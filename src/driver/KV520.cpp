@@ -9,6 +9,7 @@
 
 #include "driver/PortAccess.h"
 #include "platform/Clock.h"
+#include "shared/MessageWaits.h"
 
 namespace {
 const Extended kRanges[13] = {0, 0.02L, 0.04L, 0.1L, 0.2L, 0.4L, 0.8L, 2, 4, 8, 20, 40, 80};
@@ -104,7 +105,7 @@ void TKV520::Notify() {
   SettingsChanged();
 }
 
-void TKV520::ProcessMessages() { QCoreApplication::processEvents(QEventLoop::AllEvents); }
+void TKV520::ProcessMessages() { MessageWaits::Process(QEventLoop::AllEvents); }
 
 void TKV520::WaitForMessages(int64_t Ms) {
   if (Ms <= 0) return ProcessMessages();
@@ -117,7 +118,7 @@ void TKV520::WaitForMessages(int64_t Ms) {
   wake.setSingleShot(true);
   wake.setTimerType(Qt::PreciseTimer);
   wake.start(std::chrono::milliseconds(Ms));
-  QCoreApplication::processEvents(QEventLoop::AllEvents | QEventLoop::WaitForMoreEvents);
+  MessageWaits::Process(QEventLoop::AllEvents | QEventLoop::WaitForMoreEvents);
 }
 void TKV520::WaitMs(int64_t Ms) { SystemClock().WaitMs(Ms); }
 int64_t TKV520::TickMs() { return SystemClock().NowMs(); }

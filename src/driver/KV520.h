@@ -44,6 +44,8 @@ struct TEepromLayout {
 struct TMeterCal { int16_t Control1 = 0, Control2 = 0; int32_t Offset = 0; };
 struct TAmpCal { int16_t Control1 = 0, Control2 = 0; int32_t DcOffset = 0, AcOffset = 0; };
 struct TGenBandRec { uint16_t AmplitudeScale = 0, OffsetScale = 0; int16_t OffsetZero = 0; };
+// Lowest and highest value of one calibration entry.
+struct TCalLimits { int32_t Min = 0, Max = 0; };
 
 class TKV520;
 // The table of hardware operations; callers inside the driver go through it.
@@ -326,6 +328,11 @@ public:
   int32_t GetMaxGain(int = 0) const { return nMaxGain; }
   int32_t GetMinOffset(int = 0) const { return nMinOffset; }
   int32_t GetMaxOffset(int = 0) const { return nMaxOffset; }
+  // What the driver can use of gain or offset Value (1, 2) of calibration
+  // row Row: the span of the value table or device each entry feeds on this
+  // EEPROM layout, so that nothing taken is limited or wrapped later. Entries
+  // the driver does not read keep the general limits above.
+  TCalLimits GetCalibrationLimits(int Row, bool Gain, int Value) const;
   int32_t GetLowGainMark(int = 0) const { return -32768; }
   int32_t GetHighGainMark(int = 0) const { return 32767; }
   int32_t GetLowOffsetMark(int = 0) const { return -32768; }
@@ -428,6 +435,8 @@ public:
   // Poll timer and acquisition.
   void StartMeasurements();
   void StopMeasurements();
+  // Between StartMeasurements and StopMeasurements.
+  bool bMeasuring() const { return FMeasuring; }
   void TimerTick();
   void PollMeasurement();
   void ApplyAutoRanging();

@@ -150,6 +150,8 @@ bool TKV520::InitInstrument() {
       for (int row = 1; row <= 3; ++row) CalibrationGains[row][r][1] = 127;
     }
     ReadCalibration();
+    // Records averaged before the search belong to the box as it was then.
+    FCalculations = 1;
     SetGeneratorOutput(true);
     byGenSignalType = 3;
     rGenFrequency = 0.2L;

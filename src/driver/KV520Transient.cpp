@@ -137,8 +137,13 @@ void TKV520::RecordTransient() {
       IoTable.WriteRegister(60, channels[k] == 1 ? 1 : 0);
       IoTable.WriteRegister(36, 4);
       IoTable.WriteRegister(36, 0);
+      // Samples 0 .. count - 1 are this recording's. Past them the memory
+      // holds an earlier recording, and the loop's look at the sample to
+      // come was never recorded: that place gets the cleared code back.
       uint16_t *buf = pSamples[channels[k]];
-      for (int32_t i = 0; i <= lTransientCount + 1 && i < KV520BufferLength; ++i) {
+      const int32_t recorded = std::min(lTransientCount, KV520BufferLength);
+      if (recorded < KV520BufferLength) buf[recorded] = 0x8000;
+      for (int32_t i = 0; i < recorded; ++i) {
         out(252);
         const uint8_t s1 = status();
         out(254);
@@ -149,8 +154,8 @@ void TKV520::RecordTransient() {
       }
       // The recording is now the channel's last record: its extremes are
       // what the readouts and the period search measure it against.
-      const int32_t end = std::min({lTransientCount + 1, limit, KV520BufferLength});
-      uint16_t mn = 65535, mx = 0;
+      const int32_t end = std::min(recorded, limit);
+      uint16_t mn = end > 0 ? 65535 : 0x8000, mx = end > 0 ? 0 : 0x8000;
       for (int32_t i = 0; i < end; ++i) {
         mn = std::min(mn, buf[i]);
         mx = std::max(mx, buf[i]);

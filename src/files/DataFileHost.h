@@ -36,6 +36,13 @@ struct TOpenedDataSet {
 
 // vrUnrecognised: no column heads found; nothing was read or changed.
 enum TVoltReadResult : uint8_t { vrRead, vrMissing, vrAssumedTime, vrUnrecognised };
+// A log read back: the outcome, the lines read and the lines the log holds
+// (more when it is longer than a record).
+struct TVoltReadOutcome {
+  TVoltReadResult Result = vrMissing;
+  int32_t LinesRead = 0;
+  int64_t LinesInLog = 0;
+};
 
 class IDataFileHost {
  public:
@@ -52,7 +59,7 @@ class IDataFileHost {
   virtual void SetResolution(int /*bits*/) {}
   virtual void SetSampleExtremes(int /*channel*/, uint16_t /*max*/, uint16_t /*min*/) {}
   // The voltmeter's data-file reader.
-  virtual TVoltReadResult ReadVoltDataFile(const std::string & /*datName*/) { return vrMissing; }
+  virtual TVoltReadOutcome ReadVoltDataFile(const std::string & /*datName*/) { return {}; }
   // Windows: the cursor values of the three trace windows into the live settings.
   virtual void StoreCursorValues() {}
   virtual void SetWindowCaptionFromFile(int /*kind*/, const std::string & /*lowerName*/) {}

@@ -4,7 +4,6 @@
 #include <dirent.h>
 #include <memory>
 #include <optional>
-#include <set>
 
 #include "files/AtomicFile.h"
 #include "files/DatReader.h"
@@ -13,7 +12,6 @@
 #include "files/FileNames.h"
 #include "files/SetSwitch.h"
 #include "files/VoltDataFile.h"
-#include "shared/FileReplace.h"
 #include "shared/RegularFile.h"
 
 using namespace tfiles;
@@ -43,6 +41,7 @@ class TOpening {
   std::string Check();
 
  private:
+  void Recover();
   std::string FindCompanions();
   bool Prepare();
   void Commit();
@@ -63,8 +62,9 @@ class TOpening {
   bool volt_ = false;
   int32_t length_ = 0;
   TDatStaging staging_;
-  std::string missing_, problem_;
+  std::string missing_, problem_, leftOut_;
   bool assumedTime_ = false;
+  Extended recordRate_ = 0;  // the samples' own rate, whatever the box achieves
   TOpenedDataSet opened_;
 };
 
@@ -73,15 +73,7 @@ bool TOpening::Run() {
   previousMode_ = ctx_.Setting->Describe().amAcquisitionMode;
   ctx_.Setting->SetAcquisitionMode(amHold);
 
-  {
-    const TDataSetNames names = DataSetNames(name_, texts_);
-    // A save of this set that was cut short between its renames is completed
-    // first, so that the set is whole, old or new.
-    std::set<std::string> dirs;
-    for (const std::string *n : {&names.Dat, &names.Ref, &names.Geg})
-      dirs.insert(ExtractFileDir(FileReplace::ResolveLinks(*n)));
-    for (const std::string &d : dirs) RecoverSetSwitches(d);
-  }
+  Recover();
   if (const std::string odd = FindCompanions(); !odd.empty()) {
     if (missing_.empty()) {
       ctx_.Setting->SetAcquisitionMode(previousMode_);
@@ -155,7 +147,15 @@ std::string TOpening::FindCompanions() {
   return {};
 }
 
+// A save of this set that was cut short is completed (or undone) first, so
+// that the set is whole, old or new.
+void TOpening::Recover() {
+  const TDataSetNames names = DataSetNames(name_, texts_);
+  RecoverSetSwitchesOf({names.Dat, names.Ref, names.Geg});
+}
+
 std::string TOpening::Check() {
+  Recover();
   if (std::string problem = FindCompanions(); !problem.empty()) return problem;
   try {
     if (!Prepare()) return texts_.FileMissing + name_;
@@ -173,7 +173,7 @@ bool TOpening::Prepare() {
   if (volt_) {
     // The voltmeter's reader checks the lines; the settings must be of this log's run.
     if (RegularFile::Check(name_, UINT64_MAX) == RegularFile::rfOk) {
-      VerifyDataSetCheck(geg_, FileCheckOfFile(name_), name_, ref_);
+      VerifyDataSetCheckOfFile(geg_, name_, ref_);
       // A log whose values cannot be placed is refused before anything changes.
       if (!VoltLogHeadsRecognised(name_)) throw EDataFileError(VoltLogHeadsProblem());
     }
@@ -224,10 +224,15 @@ bool TOpening::Prepare() {
   const uint64_t n = static_cast<uint64_t>(std::max<int32_t>(fileLength, 0));
   const uint64_t cap = (64u << 10) + (gegDesc_.ftDataFileType == ftBinary ? 32 : 512) * n;
   std::string data, why;
-  if (RegularFile::Read(name_, cap, data, &why) != RegularFile::rfOk)
+  if (RegularFile::Read(name_, cap, data, &why) != RegularFile::rfOk) {
+    // A DAT of another save is named as such, not only as too large.
+    VerifyDataSetCheckOfFile(geg_, name_, ref_);
     throw EFileError(why);
-  staging_ = gegDesc_.ftDataFileType == ftBinary ? ParseBinaryDat(data, req) : ParseAsciiDat(data, req, texts_);
+  }
+  // Files of different saves are told before the samples are parsed against
+  // settings they do not belong to.
   VerifyDataSetCheck(geg_, data, name_, ref_);
+  staging_ = gegDesc_.ftDataFileType == ftBinary ? ParseBinaryDat(data, req) : ParseAsciiDat(data, req, texts_);
   return true;
 }
 
@@ -288,11 +293,18 @@ void TOpening::Commit() {
   // the time base.
   const TDataSetDescription acquisition = d;
   if (volt_) {
-    const TVoltReadResult vr = host_.ReadVoltDataFile(name_);
+    const TVoltReadOutcome read = host_.ReadVoltDataFile(name_);
+    const TVoltReadResult vr = read.Result;
     if (vr == vrMissing) missing_ = name_;
+    if ((vr == vrRead || vr == vrAssumedTime) && read.LinesInLog > read.LinesRead)
+      leftOut_ = VoltLogLinesLeftOut(name_, read.LinesRead, read.LinesInLog);
     if (vr == vrUnrecognised) problem_ = name_ + ": " + VoltLogHeadsProblem();
     assumedTime_ = vr == vrAssumedTime;
     opened_.Complete = vr == vrRead || vr == vrAssumedTime;
+    // The box never reports on the line time; the rate it set from it may
+    // be only the nearest its clock gives.
+    const Extended lineTime = s.Describe().rTransSampleTime;
+    if (lineTime > 0) recordRate_ = 1 / lineTime;
   } else {
     for (int c = 1; c <= 4; ++c) {
       const auto k = static_cast<std::size_t>(c - 1);
@@ -314,6 +326,7 @@ void TOpening::Commit() {
     const bool referencesRead = std::any_of(staging_.References.begin(), staging_.References.end(),
                                             [](const auto &r) { return !r.empty(); });
     if (referencesRead) refs.SetRecordLength(n);
+    recordRate_ = gegDesc_.rSampleFrequency;
     opened_.Complete = true;
   }
   if (opened_.Complete) opened_.LoadedDataFileName = name_;
@@ -354,7 +367,19 @@ void TOpening::Finish() {
   if (!missing_.empty()) host_.ShowMessage(texts_.FileMissing + missing_);
   if (!problem_.empty()) host_.ShowError(problem_);
   if (assumedTime_) host_.ShowMessage(texts_.AssumedVoltTime);
-  if (ctx_.MeasurementSetting) ctx_.Setting->CopyTo(*ctx_.MeasurementSetting);
+  if (!leftOut_.empty()) host_.ShowMessage(leftOut_);
+  if (ctx_.MeasurementSetting) {
+    IFileSettings &record = *ctx_.MeasurementSetting;
+    ctx_.Setting->CopyTo(record);
+    // The live settings already hold what the box made of the file's for the
+    // next record: a range it does not offer becomes its nearest, a rate the
+    // nearest its clock gives. The record keeps the set's own.
+    if (opened_.Complete) {
+      if (recordRate_ > 0) record.SetSampleFrequency(recordRate_);
+      if (!volt_)
+        for (int c = 1; c <= 4; ++c) record.SetSensitivity(c, gegDesc_.Channels[static_cast<std::size_t>(c)].Sensitivity);
+    }
+  }
   host_.DataSetOpened(kind_, opened_);
 }
 

@@ -37,7 +37,8 @@ void FitModesToInstrument(int nChannels, TMeasureMode &measure, TReferenceMode &
 bool ReadDataFile(int kind, const std::string &datName, int channelMask, int referenceMask,
                   const TDataFileOpenContext &ctx);
 
-// What ReadDataFile would find wrong with the set, without changing anything
-// or showing a message: empty when it would take the set.
+// What ReadDataFile would find wrong with the set, without showing a message:
+// empty when it would take the set. Like every opening it first completes a
+// save of the set that was cut short; it changes nothing else.
 std::string DataFileSetProblem(const std::string &datName, int channelMask, int referenceMask,
                                const TDataFileOpenContext &ctx);

@@ -97,3 +97,14 @@ void VerifyDataSetCheck(const std::string &gegName, const TFileCheck &dat, const
   if (refName.empty() || !ini.ValueExists(kSection, "REF CRC-32")) return;
   if (!matches("REF ", FileCheckOfFile(refName))) Refuse(refName, gegName);
 }
+
+void VerifyDataSetCheckOfFile(const std::string &gegName, const std::string &datName, const std::string &refName) {
+  {
+    const TIniFile ini(gegName);
+    if (!ini.SectionExists(kSection)) return;
+    struct stat st {};
+    if (::stat(datName.c_str(), &st) == 0 && ini.ReadString(kSection, "Size", "") != std::to_string(st.st_size))
+      Refuse(datName, gegName);
+  }
+  VerifyDataSetCheck(gegName, FileCheckOfFile(datName), datName, refName);
+}

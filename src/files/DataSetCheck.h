@@ -35,3 +35,6 @@ inline void VerifyDataSetCheck(const std::string &gegName, std::string_view dat,
                                const std::string &refName = {}) {
   VerifyDataSetCheck(gegName, FileCheckOf(dat), datName, refName);
 }
+// The same for a DAT file not read yet: one of another size is refused
+// without reading it. Throws EFileError when it cannot be read.
+void VerifyDataSetCheckOfFile(const std::string &gegName, const std::string &datName, const std::string &refName = {});

@@ -60,11 +60,16 @@ class IFileSettings {
   virtual void SetDataFileType(TFileType type) = 0;      // the field, no notification
   virtual void SetActiveDevice(TDeviceType device) = 0;  // the field, no notification
   virtual void SetDCLevel(int channel, Extended volts) = 0;
+  virtual void SetSensitivity(int channel, Extended volts) = 0;
+  virtual void SetSampleFrequency(Extended hertz) = 0;
   virtual void SetTrigTimeOut(Extended seconds) = 0;
   virtual void SetNoCursors() = 0;         // the three windows' cursor types to ctNoCursors
   virtual void MarkAllAreasChanged() = 0;  // change areas 1..6 (channels, horizontal, trigger)
   virtual void SetAutoDiskTarget(bool recorder, const std::string &prefix, const std::string &dir) = 0;
   virtual void CopyTo(IFileSettings &target) const = 0;
+  // The start and stop moments of the voltmeter log the settings belong to.
+  virtual std::pair<double, double> LogMoments() const { return {}; }
+  virtual void SetLogMoments(double /*start*/, double /*stop*/) {}
 };
 
 // "<text>: <cause>" with the settings' last save error, or the text alone.

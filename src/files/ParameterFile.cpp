@@ -1,6 +1,7 @@
 #include "files/ParameterFile.h"
 
 #include "files/FileNames.h"
+#include "files/SetSwitch.h"
 #include "shared/IniFile.h"
 #include "shared/RegularFile.h"
 
@@ -53,6 +54,13 @@ int WindowOfDevice(TDeviceType d) {
 
 }  // namespace
 
+bool IsQuitParameter(const std::string &parameter, const TFileTexts &texts) {
+  std::string name;
+  for (char c : parameter)
+    if (c != '"') name.push_back(c);
+  return ContainsText(name, "." + texts.SetExt) && FileExists(name) && SameText(ExtractFileName(name), "QUIT." + texts.SetExt);
+}
+
 void OpenParameterFile(const std::string &parameter, const TParameterFileContext &ctx, TParameterFileState &state) {
   IParameterFileHost nullHost;
   IParameterFileHost &host = ctx.Host ? *ctx.Host : nullHost;
@@ -72,7 +80,7 @@ void OpenParameterFile(const std::string &parameter, const TParameterFileContext
 
   TDeviceType device = setting.Describe().dtActiveDevice;
   if (ContainsText(name, "." + texts.SetExt) && FileExists(name)) {
-    if (SameText(ExtractFileName(name), "QUIT." + texts.SetExt))
+    if (IsQuitParameter(name, texts))
       host.ExitProgram();
     else
       host.ShowMainWindowNormal();
@@ -95,8 +103,9 @@ void OpenParameterFile(const std::string &parameter, const TParameterFileContext
       }
       if (single && device != dtVolt && device != dtGenerator) {
         const std::string dat = ChangeFileExt(name, "." + texts.DatExt);
-        const std::string geg = ChangeFileExt(name, "." + texts.GegExt);
-        if (!FindFileNoCase(dat) || !FindFileNoCase(geg) || !FindFileNoCase(ChangeFileExt(name, "." + texts.RefExt))) {
+        const std::string geg = ChangeFileExt(name, "." + texts.GegExt), ref = ChangeFileExt(name, "." + texts.RefExt);
+        RecoverSetSwitchesOf({dat, geg, ref});
+        if (!FindFileNoCase(dat) || !FindFileNoCase(geg) || !FindFileNoCase(ref)) {
           host.HideMainWindow();
           return;
         }
@@ -140,7 +149,7 @@ std::string ParameterFileProblem(const std::string &name, const TParameterFileCo
     if (RegularFile::Check(name, RegularFile::MaxIniFile, &why) != RegularFile::rfOk) return why;
     try {
       const TIniFile ini(name);
-      if (SameText(ExtractFileName(name), "QUIT." + texts.SetExt)) return {};
+      if (IsQuitParameter(name, texts)) return {};
       if (ini.ReadSections().empty()) return "no settings file: it has no section";
     } catch (const EIniFileError &e) {
       return e.what();

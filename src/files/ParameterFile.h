@@ -58,6 +58,10 @@ TSettingsFileTarget ReadSettingsFileTarget(const std::string &setFile);
 
 void OpenParameterFile(const std::string &parameter, const TParameterFileContext &ctx, TParameterFileState &state);
 
+// Whether OpenParameterFile takes the parameter as the end of the program: an
+// existing settings file named "QUIT.SET".
+bool IsQuitParameter(const std::string &parameter, const TFileTexts &texts);
+
 // Why a file another program names is of no use to OpenParameterFile, judged
 // by its extension and its content without changing anything: empty for a
 // settings file (a readable INI file with a section; "QUIT.SET" need only be

@@ -47,6 +47,11 @@ std::string TSettingsFileAdapter::LastSaveError() const { return s_.LastSaveErro
 void TSettingsFileAdapter::LoadFromFile(const std::string &fileName, int sectionMask) {
   s_.LoadFromFile(fileName, static_cast<uint8_t>(sectionMask));
 }
+std::pair<double, double> TSettingsFileAdapter::LogMoments() const { return {s_.VoltLogStartMoment, s_.VoltLogStopMoment}; }
+void TSettingsFileAdapter::SetLogMoments(double start, double stop) {
+  s_.VoltLogStartMoment = start;
+  s_.VoltLogStopMoment = stop;
+}
 void TSettingsFileAdapter::HoldNotification() { s_.HoldNotification(); }
 void TSettingsFileAdapter::ReleaseNotification() { s_.ReleaseNotification(); }
 void TSettingsFileAdapter::SetAcquisitionMode(TAcquisitionMode mode) { s_.SetAcquisitionMode(mode); }
@@ -56,6 +61,8 @@ void TSettingsFileAdapter::SetReferenceMode(TReferenceMode mode) { s_.SetReferen
 void TSettingsFileAdapter::SetDataFileType(TFileType type) { s_.ftDataFileType = type; }
 void TSettingsFileAdapter::SetActiveDevice(TDeviceType device) { s_.dtActiveDevice = device; }
 void TSettingsFileAdapter::SetDCLevel(int channel, Extended volts) { s_.SetDCLevel(channel, volts); }
+void TSettingsFileAdapter::SetSensitivity(int channel, Extended volts) { s_.SetSensitivity(channel, volts); }
+void TSettingsFileAdapter::SetSampleFrequency(Extended hertz) { s_.SetSampleFrequency(hertz); }
 void TSettingsFileAdapter::SetTrigTimeOut(Extended seconds) { s_.SetTrigTimeOut(seconds); }
 void TSettingsFileAdapter::SetNoCursors() {
   s_.SetScopeCursorType(ctNoCursors);

@@ -25,11 +25,15 @@ class TSettingsFileAdapter : public IFileSettings {
   void SetDataFileType(TFileType type) override;
   void SetActiveDevice(TDeviceType device) override;
   void SetDCLevel(int channel, Extended volts) override;
+  void SetSensitivity(int channel, Extended volts) override;
+  void SetSampleFrequency(Extended hertz) override;
   void SetTrigTimeOut(Extended seconds) override;
   void SetNoCursors() override;
   void MarkAllAreasChanged() override;
   void SetAutoDiskTarget(bool recorder, const std::string &prefix, const std::string &dir) override;
   void CopyTo(IFileSettings &target) const override;
+  std::pair<double, double> LogMoments() const override;
+  void SetLogMoments(double start, double stop) override;
 
   static TDataSetDescription DescribeSettings(const TSettings &s);
 

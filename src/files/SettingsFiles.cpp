@@ -64,7 +64,12 @@ bool LoadSettingsFile(const std::string &fileName, const TSettingsFileContext &c
   s.HoldNotification();
   for (ISettingsSectionOwner *owner : {o.ScopeValues, o.TransValues, o.SpectrumValues})
     if (owner) owner->ReadSections(fileName);
+  // A settings file says how to measure, not when a log ran: the voltmeter
+  // log's moments stay those of its own run (its GEG gives them back when
+  // the log is read as a data file set).
+  const auto [logStart, logStop] = s.LogMoments();
   s.LoadFromFile(fileName, SettingsSectionMask(ctx.Instrument.nChannels));
+  s.SetLogMoments(logStart, logStop);
   s.ReleaseNotification();
   for (ISettingsSectionOwner *owner : {o.VoltMeter, o.FunctionGenerator})
     if (owner) owner->ReadSections(fileName);

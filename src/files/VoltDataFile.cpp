@@ -123,6 +123,7 @@ namespace {
 struct TVoltLogLines {
   std::string Heads;  // the last header line
   std::vector<std::string> Data;
+  int64_t Count = 0;  // data lines in the log, also those past the longest record
 };
 
 TVoltLogLines ReadLogLines(std::istream &in, int32_t maxLines, const std::function<void(int)> &progress) {
@@ -139,7 +140,10 @@ TVoltLogLines ReadLogLines(std::istream &in, int32_t maxLines, const std::functi
     // The writer ends every line: one without its end was cut short, and its
     // last number may be cut too.
     if (!whole) break;
-    if (static_cast<int32_t>(r.Data.size()) >= maxLines) break;
+    // Lines past the longest record are counted, not kept: the log's pace
+    // is its span over all of them.
+    ++r.Count;
+    if (static_cast<int32_t>(r.Data.size()) >= maxLines) continue;
     r.Data.push_back(line);
     if (progress) progress(static_cast<int>(r.Data.size()));
   }
@@ -155,6 +159,11 @@ bool VoltLogHeadsRecognised(const std::string &datName) {
   bool whole = true;
   while (in && NextLine(in, line, whole) && line.find('\t') != std::string::npos) heads = line;
   return VoltLogValueColumn(heads).has_value();
+}
+
+std::string VoltLogLinesLeftOut(const std::string &datName, int32_t read, int64_t lines) {
+  return datName + ": only the first " + std::to_string(read) + " of the log's " + std::to_string(lines) +
+         " lines were read, as many as a record holds; the rest was left out";
 }
 
 std::string VoltLogHeadsProblem() {
@@ -173,12 +182,16 @@ TVoltReadResult ReadVoltLog(int kind, const std::string &datName, TVoltLogReadCo
   const std::optional<std::size_t> column = VoltLogValueColumn(lines.Heads);
   if (!column) return vrUnrecognised;
   std::vector<std::array<Extended, 4>> rows;
-  std::array<Extended, 4> largest{};
+  std::array<Extended, 4> lowest{}, highest{};
   for (const std::string &line : lines.Data) {
     const auto v = ParseVoltLogValues(*column < line.size() ? std::string_view(line).substr(*column) : std::string_view());
-    for (int k = 0; k < 4; ++k) largest[k] = std::max(largest[k], std::fabs(v[static_cast<std::size_t>(k)]));
+    for (std::size_t k = 0; k < 4; ++k) {
+      lowest[k] = rows.empty() ? v[k] : std::min(lowest[k], v[k]);
+      highest[k] = rows.empty() ? v[k] : std::max(highest[k], v[k]);
+    }
     rows.push_back(v);
   }
+  ctx.LinesInLog = lines.Count;
 
   TSettings &s = *ctx.Setting;
   TSettings &r = *ctx.ReferenceSetting;
@@ -223,7 +236,7 @@ TVoltReadResult ReadVoltLog(int kind, const std::string &datName, TVoltLogReadCo
   TVoltReadResult result = vrRead;
   Extended t = pace;
   if (t <= 0) {
-    t = count > 0 ? (s.VoltLogStopMoment - s.VoltLogStartMoment) * 86400 / count : 0;
+    t = lines.Count > 0 ? (s.VoltLogStopMoment - s.VoltLogStartMoment) * 86400 / lines.Count : 0;
     if (!(t >= 0.05L)) {
       t = 0.05L;
       result = vrAssumedTime;
@@ -240,13 +253,24 @@ TVoltReadResult ReadVoltLog(int kind, const std::string &datName, TVoltLogReadCo
     r.SetSampleFrequency(1 / t);
   }
 
-  // Ranges: the smallest that holds each column's largest value.
+  // A logged value is the signal with the channel's DC level; a channel's
+  // samples hold it without, as the instrument takes them, and whatever
+  // reads them adds the level back. As units: the level times the units gain
+  // joins the units offset. References carry no DC level.
   TSettings *targets[4] = {&s, &s, &r, &r};
+  auto unitsOffset = [&](int k) {
+    const TSettings &g = *targets[k];
+    const int ch = k % 2 + 1;
+    return g.GetUnitsOffset(ch) + (k < 2 ? g.GetDCLevel(ch) * g.GetUnitsGain(ch) : 0);
+  };
+  // Ranges: the smallest that holds each column's samples.
   for (int k = 0; k < 4; ++k) {
     TSettings &g = *targets[k];
     const int ch = k % 2 + 1;
     const Extended gain = g.GetUnitsGain(ch) != 0 ? g.GetUnitsGain(ch) : 1;
-    const Extended m = (largest[static_cast<std::size_t>(k)] - g.GetUnitsOffset(ch)) / gain;
+    const std::size_t i = static_cast<std::size_t>(k);
+    const Extended m = std::max(std::fabs((highest[i] - unitsOffset(k)) / gain),
+                                std::fabs((lowest[i] - unitsOffset(k)) / gain));
     if (ctx.Ranges.empty()) continue;
     Extended chosen = ctx.Ranges.back();
     for (auto it = ctx.Ranges.rbegin(); it != ctx.Ranges.rend(); ++it)
@@ -263,7 +287,7 @@ TVoltReadResult ReadVoltLog(int kind, const std::string &datName, TVoltLogReadCo
     TChannelScaling &c = scaling.Signals[static_cast<std::size_t>(k < 2 ? ch : 4 + ch)];
     c.Sensitivity = g.GetSensitivity(ch);
     c.UnitsGain = g.GetUnitsGain(ch);
-    c.UnitsOffset = g.GetUnitsOffset(ch);
+    c.UnitsOffset = unitsOffset(k);
   }
   for (int32_t i = 0; i < count; ++i) {
     const auto &v = rows[static_cast<std::size_t>(i)];

@@ -41,6 +41,8 @@ std::optional<std::size_t> VoltLogValueColumn(std::string_view heads);
 bool VoltLogHeadsRecognised(const std::string &datName);
 // Why a log whose column heads were not recognised is refused.
 std::string VoltLogHeadsProblem();
+// That of a log's lines only the first `read`, a record's worth, were read.
+std::string VoltLogLinesLeftOut(const std::string &datName, int32_t read, int64_t lines);
 
 struct TVoltLogReadContext {
   TSettings *Setting = nullptr;           // the live settings, loaded from the GEG
@@ -57,6 +59,8 @@ struct TVoltLogReadContext {
   // statistics that start from them (as a data set sets them).
   std::array<uint16_t, 2> SampleMax{}, SampleMin{};
   std::array<bool, 2> ExtremesSet{};
+  // Out: the log's data lines, also those past the longest record.
+  int64_t LinesInLog = 0;
 };
 
 // kind: 1 scope, 3 recorder, 4 spectrum analyser.

@@ -6,7 +6,9 @@
 #include <fstream>
 #include <iterator>
 
+#include "files/DataSetCheck.h"
 #include "files/FileNames.h"
+#include "files/SetSwitch.h"
 #include "shared/Settings.h"
 
 using tfiles::ChangeFileExt;
@@ -121,6 +123,8 @@ TArbLoadStatus ReadAscii(const std::string &dat, int32_t count, Extended unitsOf
 
 TArbLoadResult LoadArbitraryData(const std::string &name, Extended maxAmplitude, const TArbTexts &texts) {
   TArbLoadResult r;
+  // A save of this set that was cut short is completed (or undone) first.
+  RecoverSetSwitchesOf({name, ChangeFileExt(name, ".GEG"), ChangeFileExt(name, ".REF")});
   const std::string geg = Companion(name, ".GEG"), ref = Companion(name, ".REF");
   // Regular files only: a FIFO or a device in a set's place would block.
   for (const std::string &f : {name, ref, geg})
@@ -136,13 +140,21 @@ TArbLoadResult LoadArbitraryData(const std::string &name, Extended maxAmplitude,
     r.FileName = geg;
     return r;
   }
+  const std::string dat = Companion(name, ".DAT");
+  try {
+    // Files of different saves are told before the samples are read.
+    VerifyDataSetCheckOfFile(geg, dat, ref);
+  } catch (const std::exception &e) {
+    r.Status = alRefused;
+    r.Message = e.what();
+    return r;
+  }
   r.RecordLength = awg.lRecordLength();
   r.Long = r.RecordLength > ShortLength;
   r.SampleFrequency = awg.rSampleFrequency();
   r.Sensitivity = awg.GetSensitivity(1);
   r.Codes.assign(r.Long ? LongLength : ShortLength, 32767);
   const int32_t count = std::clamp<int32_t>(r.RecordLength, 0, LongLength);
-  const std::string dat = Companion(name, ".DAT");
   r.FileName = dat;
   if (awg.ftDataFileType == ftBinary) {
     if (!ReadBinary(dat, count, r.Sensitivity, maxAmplitude, r.Codes)) r.Status = alReadError;

@@ -19,11 +19,13 @@ enum TArbLoadStatus : uint8_t {
   alMissing,    // FileName: the first missing of data file, REF, GEG
   alNoHeader,   // ASCII file without its instrument header line
   alReadError,  // FileName: the file that could not be read (short, damaged)
+  alRefused,    // Message: why the set is refused (its files come from different saves)
 };
 
 struct TArbLoadResult {
   TArbLoadStatus Status = alOk;
   std::string FileName;
+  std::string Message;
   std::vector<uint16_t> Codes;  // the generator's waveform length, padded with 32767
   int32_t RecordLength = 0;
   bool Long = false;            // more than 1024 samples: the 65536-sample memory

@@ -552,6 +552,7 @@ bool TFunctionGenerator::LoadArbitraryWaveform(const std::string &name) {
     const QString file = QString::fromStdString(r.FileName);
     if (r.Status == alMissing) text = GEN_APP(FileMissing) + file;
     else if (r.Status == alNoHeader) text = GEN_APP(WrongFileFormat) + file;
+    else if (r.Status == alRefused) text = QString::fromStdString(r.Message);
     else text = GEN_APP(ErrorReadingData) + " " + file;
     if (ShowMessage) ShowMessage(text);
     return false;

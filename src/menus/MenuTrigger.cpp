@@ -164,8 +164,12 @@ void HandlePreTriggerMenu(TMenuContext &ctx, TMenuItem &s) {
   r.Value = set.rPreTrigValue();
   r.SampleFrequency = set.rSampleFrequency();
   if (ctx.Dialogs.PreTrigPos(r)) {
+    // Kind and value are one choice: a push between them would split the
+    // record by the new kind and the old value.
+    set.HoldNotification();
     set.SetPreTrigKind(r.Kind);
     set.SetPreTrigValue(r.Value);
+    set.ReleaseNotification();
     ctx.Main.FillMenuContents();
     FillScopeMenuTexts(ctx);
   }

@@ -36,6 +36,7 @@
 #include "shared/Global.h"
 #include "shared/Settings.h"
 #include "texts/TAppStrings.h"
+#include "shared/MessageWaits.h"
 
 TTrans *Trans = nullptr;
 
@@ -400,7 +401,7 @@ void TTrans::FormActivate() {
     // Auto start: the automatic-saving dialog takes the stored directory
     // and prefix and starts the first recording itself.
     ResetView();
-    QCoreApplication::processEvents();
+    MessageWaits::Process();
     if (TMenuContext *ctx = menuLink_->Context(); ctx && m && m->MenusBuilt) MenuClick(*ctx, m->MainMenu.At({1, 14}));
   }
 }
@@ -524,7 +525,10 @@ void TTrans::StartButtonClick() {
   Drawer.Compression = v.Compression;
   if (v.HorGain != 1) s.SetHorGain(v.HorGain);
   EnableRecordingControls(false);
-  QCoreApplication::processEvents();
+  MessageWaits::Process();
+  // From here on the window counts as recording: the settings changes below
+  // refresh it without handing back the controls and menus just locked.
+  StopButton->setEnabled(true);
   SavedCursorType = s.ctTransCursorType();
   s.SetTransCursorType(ctNoCursors);
   if (!s.bTransShowReferences()) {
@@ -533,7 +537,6 @@ void TTrans::StartButtonClick() {
     DrawReferences();
   }
   Display->RepaintAll();
-  StopButton->setEnabled(true);
   s.SetSampleFrequency(1 / s.rTransSampleTime());
   if (main_->GeneratorWindow) main_->GeneratorWindow->EnableControls(false);
   main_->TransRecording = true;
@@ -592,14 +595,18 @@ void TTrans::RecordingFinished() {
   ResetView();
 }
 
-void TTrans::ResetView() {
+void TTrans::ResetView() { ShowRecordFromStart(true); }
+
+// A record just measured or recorded is described by the live settings; one
+// read from a file already has its snapshot, which the file gave.
+void TTrans::ShowRecordFromStart(bool snapshot) {
   TSettings &s = *main_->Setting;
   if (IsShown) {
     s.HoldNotification();
     s.SetHorGain(1);
     s.SetHorOffset(0);
     s.ReleaseNotification();
-    s.CopyTo(*main_->MeasurementSetting);
+    if (snapshot) s.CopyTo(*main_->MeasurementSetting);
     recordHeld_ = true;
     ExtraSamples = 0;
     DrawChannels();
@@ -633,7 +640,7 @@ void TTrans::DataSetOpened() {
     Display->SetCursorPopupMenu(Display->CursorPopupMenu());  // the plot's own menu back
   }
   UpdateButtons();
-  ResetView();
+  ShowRecordFromStart(false);
 }
 
 // ---- cursor readouts

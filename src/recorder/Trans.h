@@ -189,12 +189,18 @@ class TTrans : public QWidget, public ITransWindow, public ITransKeyHost {
   // The settings the record on screen is drawn and measured with: those of
   // a finished recording or a file read, whatever is chosen for the next.
   const TSettings &Shown() const;
+  // Readout field 0 (the measure speed) or 1 (the record length) of a
+  // recording's settings.
+  QString RecordReadout(int field, const TSettings &s) const;
   // The buffers no longer hold that record (erased, or a recording starts).
   void ReleaseHeldRecord();
+  void ShowRecordFromStart(bool snapshot);
   void EnableRecordingControls(bool on);
   // Smallest size from the layout, largest the screens' area.
   void SizeConstraints();
   void UpdateViewButton(int ch);
+  // The cursors' scales from the record shown and the readout's channel.
+  void ScaleCursors();
   bool Exiting() const;
 
   TMainWindow *main_;

@@ -75,6 +75,12 @@ TTransDrawInput TTrans::DrawInput(bool references) const {
   return in;
 }
 
+QString TTrans::RecordReadout(int field, const TSettings &s) const {
+  if (field != 0) return QString::number(s.lRecordLength()) + LangText::Decode(main_->AppText(AT(Samples)));
+  int32_t exponent = 0;
+  return ctl::DisplayText(FormatWithSIPrefix(s.rTransSampleTime(), 2, exponent)) + LangText::Decode(main_->AppText(AT(Sec)));
+}
+
 void TTrans::DrawChannels() {
   if (!plot_) return;
   if (isVisible() && TraceColorsPending) {
@@ -223,6 +229,9 @@ void TTrans::UpdateFromSettings() {
     const TCursorSetting &b = s.CursorBlocks[cbTrans][vw->ActiveChannel];
     TVoltSampleCursors *cur = Display->Cursors;
     cur->DisableOnChange();
+    // Scaled to the record first: a stored position within a longer record
+    // than the one before is kept.
+    ScaleCursors();
     cur->SetLeftCursorVoltValue(b.LeftVoltValue);
     cur->SetRightCursorVoltValue(b.RightVoltValue);
     cur->SetCursorSampleNrs(b.LeftSampleNr, b.RightSampleNr);
@@ -301,10 +310,8 @@ void TTrans::UpdateButtons() {
       m->MainMenu.At({1, 10}).Enabled = main_->TransRecording;
       m->MainMenu.At({6, 4}).Enabled = std::fabs(s.rHorGain() - 1) >= 0.01L;
     }
-    int32_t exponent = 0;
-    Readout->SetReadoutText(0, QString::fromStdString(FormatWithSIPrefix(s.rTransSampleTime(), 2, exponent)) +
-                                   LangText::Decode(main_->AppText(AT(Sec))));
-    Readout->SetReadoutText(1, QString::number(s.lRecordLength()) + LangText::Decode(main_->AppText(AT(Samples))));
+    Readout->SetReadoutText(0, RecordReadout(0, s));
+    Readout->SetReadoutText(1, RecordReadout(1, s));
     switch (s.mmMathMode()) {
       case mmNone: Readout->SetReadoutText(2, LangText::MenuQ(MT(NoMath))); break;
       case mmCh1plusCh2: Readout->SetReadoutText(2, LangText::MenuQ(MT(MathCh1PlusCh2))); break;
@@ -326,13 +333,7 @@ void TTrans::UpdateButtons() {
       TVoltSampleCursors *cur = Display->Cursors;
       cur->SetVisible(s.ctTransCursorType() != ctNoCursors);
       const TSettings &r = Shown();
-      cur->SetGainFactorHor(r.rHorGain());
-      cur->SetSamplesOffsetHor(r.lHorOffset());
-      cur->SetSamplesTotalHor(r.lRecordLength());
-      const int c = TransValuesWindow()->ActiveChannel;
-      cur->SetGainFactorVert(r.GetInvert(c) == itInvertOn ? -r.GetGain(c) : r.GetGain(c));
-      cur->SetVoltOffsetVert(r.GetOffset(c));
-      cur->SetSensitivity(r.GetSensitivity(c));
+      ScaleCursors();
       const bool on = s.ctTransCursorType() != ctNoCursors;
       if (on) {
         cur->SetDrawSmallCursors(s.ctTransCursorType() == ctSmallCursors);
@@ -346,6 +347,18 @@ void TTrans::UpdateButtons() {
     menuLink_->RefreshMenuBar();
   }
   inUpdateButtons_ = false;
+}
+
+void TTrans::ScaleCursors() {
+  const TSettings &r = Shown();
+  TVoltSampleCursors *cur = Display->Cursors;
+  cur->SetGainFactorHor(r.rHorGain());
+  cur->SetSamplesOffsetHor(r.lHorOffset());
+  cur->SetSamplesTotalHor(r.lRecordLength());
+  const int c = TransValuesWindow()->ActiveChannel;
+  cur->SetGainFactorVert(r.GetInvert(c) == itInvertOn ? -r.GetGain(c) : r.GetGain(c));
+  cur->SetVoltOffsetVert(r.GetOffset(c));
+  cur->SetSensitivity(r.GetSensitivity(c));
 }
 
 // ---- layout

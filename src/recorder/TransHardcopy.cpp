@@ -6,7 +6,9 @@
 
 TCompleteDisplay *TTrans::HardcopyDisplay() { return Display; }
 
+// The page names the recording it shows; the readout bar, the next one.
 std::string TTrans::HardcopyReadout(int field) {
+  if (field <= 1) return RecordReadout(field, Shown()).toStdString();
   return Readout ? Readout->GetReadoutText(field).toStdString() : std::string();
 }
 

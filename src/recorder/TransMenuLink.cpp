@@ -116,8 +116,11 @@ void TTransMenuLink::BorrowScopePopups() {
     QLabel *label = t.UnitLabels[size_t(c)];
     label->installEventFilter(this);
     label->setContextMenuPolicy(Qt::CustomContextMenu);
-    connect(label, &QWidget::customContextMenuRequested, this,
-            [label](const QPoint &p) { Scope->ChannelAdjustMenu->popup(label->mapToGlobal(p)); });
+    // The channel's menu is no more to be had here than from the menu bar
+    // while a recording runs.
+    connect(label, &QWidget::customContextMenuRequested, this, [this, label](const QPoint &p) {
+      if (!trans_.StopButtonEnabled()) Scope->ChannelAdjustMenu->popup(label->mapToGlobal(p));
+    });
     t.FullViewBtns[size_t(c)]->installEventFilter(this);
   }
   t.Display->SetCursorPopupMenu(Scope->CursorsMenu);

@@ -247,6 +247,8 @@ void TPreTrigPosDlg::LoadFromSettings(const TSettings &Setting) {
 }
 
 void TPreTrigPosDlg::StoreToSettings(TSettings &Setting) const {
+  Setting.HoldNotification();
   Setting.SetPreTrigKind(LastKind);
   Setting.SetPreTrigValue(LastValue);
+  Setting.ReleaseNotification();
 }

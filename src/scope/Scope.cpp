@@ -499,7 +499,12 @@ void TScope::FormActivate() {
   TApplicationSettings &as = *main_->asApplicationSetting;
   active_ = true;
   s.dtActiveDevice = dtScope;
-  main_->SwitchInstrument(1, false);
+  // Back from a dialog, no other instrument entered meanwhile: what the
+  // dialog set (a pre-trigger part, a sample frequency) stays, not what was
+  // stored on leaving.
+  if (leftForDialog_ && main_->AwayFromInstrument == 1) main_->ResumeInstrument(1);
+  else main_->SwitchInstrument(1, false);
+  leftForDialog_ = false;
   PrintButton->setEnabled(true);
   SetScopeCaption(false);
 
@@ -576,6 +581,8 @@ QMenu *TScope::OwnRangePopup() {
 
 void TScope::FormDeactivate() {
   active_ = false;
+  // A modal dialog may hand the activation to its parent first.
+  leftForDialog_ = QApplication::activeModalWidget() || !main_->IsInstrumentWindow(QApplication::activeWindow());
   main_->SwitchInstrument(1, true);
   HintBar->clear();
   if (isMinimized() && ScopeValuesWindow && ScopeValuesWindow->Form()) ScopeValuesWindow->Form()->hide();
@@ -584,6 +591,7 @@ void TScope::FormDeactivate() {
 void TScope::FormHide() {
   if (destroying_) return;
   active_ = false;
+  leftForDialog_ = false;
   if (ScopeValuesWindow && ScopeValuesWindow->Form() && ScopeValuesWindow->Form()->isVisible())
     ScopeValuesWindow->Form()->hide();
   main_->SwitchInstrument(1, true);

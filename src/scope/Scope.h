@@ -303,6 +303,9 @@ class TScope : public QWidget, public IScopeWindow {
   void PushMemoScale();
   void PushCursorScale();
   void PushRecordScales();
+  // Readout field 0 (the sample frequency) or 1 (the record length) of a
+  // record's settings.
+  QString RecordReadout(int field, const TSettings &s) const;
   // What the axes, cursors and comment labels were last given of the record
   // by PushRecordScales; none after a settings change pushed its own.
   struct TRecordScales {
@@ -332,6 +335,9 @@ class TScope : public QWidget, public IScopeWindow {
   bool destroying_ = false;
   bool firstShowDone_ = false;
   bool active_ = false;
+  // The last deactivation went to a dialog (the scope's own, such as the
+  // pre-trigger dialog), the values window or another program.
+  bool leftForDialog_ = false;
   bool inLayout_ = false;
   bool inUpdateButtons_ = false;
   bool inUpdateDisplay_ = false;

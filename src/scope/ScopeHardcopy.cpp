@@ -9,7 +9,9 @@ TCompleteDisplay *TScope::HardcopyDisplay() { return Display; }
 
 const TSettings *TScope::ShownSetting() { return &main_->HeldRecordSetting(); }
 
+// The page names the record it shows; the readout bar, the next one.
 std::string TScope::HardcopyReadout(int field) {
+  if (field <= 1) return RecordReadout(field, *ShownSetting()).toStdString();
   return Readout ? Readout->GetReadoutText(field).toStdString() : std::string();
 }
 

@@ -403,6 +403,16 @@ void TScope::UpdateTimebaseViewButton() {
   TimebaseFullViewButton->setToolTip(LangText::AppQ(hint));
 }
 
+QString TScope::RecordReadout(int field, const TSettings &s) const {
+  if (field != 0) return QString::number(s.lRecordLength()) + LangText::AppQ(kTextSamples);
+  const TKV520 &hw = *main_->Hardware;
+  int32_t e = 0;
+  std::string rate = FormatWithSIPrefix(s.rSampleFrequency(), 2, e) + LangText::App(kTextSps);
+  if (ModelGroupC.contains(hw.byInstrumentType) || ModelGroupD.contains(hw.byInstrumentType))
+    rate += " @ " + std::to_string(hw.nAdcResolution) + LangText::App(kTextBits);
+  return LangText::Decode(rate);
+}
+
 void TScope::UpdateButtons() {
   if (!State.bMenusBuilt || destroying_ || inUpdateButtons_) return;
   inUpdateButtons_ = true;
@@ -474,12 +484,8 @@ void TScope::UpdateButtons() {
       UnitLabels[c]->setText(" " + Hint(kTextChannel, c) + "\n " + LangText::Decode(s.GetUnits(c)) + " ");
 
   if (s.ChangedAreas[5]) {
-    int32_t e = 0;
-    std::string rate = FormatWithSIPrefix(s.rSampleFrequency(), 2, e) + LangText::App(kTextSps);
-    if (ModelGroupC.contains(hw.byInstrumentType) || ModelGroupD.contains(hw.byInstrumentType))
-      rate += " @ " + std::to_string(hw.nAdcResolution) + LangText::App(kTextBits);
-    Readout->SetReadoutText(0, LangText::Decode(rate));
-    Readout->SetReadoutText(1, QString::number(s.lRecordLength()) + LangText::AppQ(kTextSamples));
+    Readout->SetReadoutText(0, RecordReadout(0, s));
+    Readout->SetReadoutText(1, RecordReadout(1, s));
   }
   switch (s.mmMathMode()) {
     case mmNone: Readout->SetReadoutText(2, LangText::MenuQ(kMenuNoMath)); break;

@@ -14,6 +14,7 @@
 #include "shared/IniFile.h"
 #include "shared/IniValues.h"
 #include "shared/Iniconst.h"
+#include "shared/MessageWaits.h"
 
 namespace {
 
@@ -175,7 +176,7 @@ uint16_t TVoltmeterValuesWindow::ReadSettings(const std::string &FileName) {
     // geometry arithmetic overflows.
     auto place = [&](const char *key) { return std::clamp<int32_t>(ini.ReadInteger(common, key, 0), -32768, 32767); };
     move(place("Left"), place("Top"));
-    QCoreApplication::processEvents();
+    MessageWaits::Process();
   } catch (...) {
     result = 1;
   }

@@ -221,38 +221,69 @@ Extended TableEntry(const TVoltmeterStatisticsState &V, int32_t i) {
   return V.SampleFrequencies[static_cast<std::size_t>(i)];
 }
 
-void AdaptSampleFrequency(const TStatisticsRecord &R, TVoltmeterStatisticsState &V,
-                          const TFrequencyCount &f) {
-  if (!V.bAutoFrequencyRange || V.SampleFrequencies.empty()) return;
+// Whether the frequency counted may be taken (false: it is withheld while the
+// range confirms it).
+bool AdaptSampleFrequency(const TStatisticsRecord &R, TVoltmeterStatisticsState &V,
+                          const TFrequencyCount &f, Extended frequency) {
+  if (!V.bAutoFrequencyRange || V.SampleFrequencies.empty()) return true;
   const int32_t c = V.nAutoFrequencyCount;
   const int32_t i = CurrentFrequencyIndex(V, R.SampleFrequency, R.MeasureMode);
-  const Extended fastest = TableEntry(V, R.MeasureMode == mCh1 ? 0 : 1);
+  const int32_t top = R.MeasureMode == mCh1 ? 0 : 1;
+  const Extended fastest = TableEntry(V, top);
+  const bool periods = f.First != f.Last && f.Periods > 0;
+  // A rate may show an alias of a signal faster than half of it: a 2 MHz
+  // square sampled at 10 kHz counts some tens of hertz, one of 10 kHz shows
+  // a flat line or less than a period. A rate reached from the fastest one
+  // step by step, each faster rate having found fewer than two periods,
+  // shows none: only there is the record read, anywhere else the range goes
+  // to the fastest rate first. A frequency that jumps away from the one last
+  // taken at a rate (another signal) is confirmed anew.
+  const bool steady = !periods || V.rConfirmedFrequency <= 0 ||
+                      std::fabs(frequency - V.rConfirmedFrequency) <= 0.05L * V.rConfirmedFrequency;
+  const bool reached = i <= top || (i == V.nConfirmedIndex && steady);
+  auto faster = [&](Extended rate) {
+    V.rNextSampleFrequency = rate;
+    V.nConfirmedIndex = -1;
+    V.rConfirmedFrequency = 0;
+  };
+  if (!reached) {
+    faster(fastest);
+    return false;
+  }
+  auto slower = [&] {
+    V.rNextSampleFrequency = TableEntry(V, i + 1);
+    V.nConfirmedIndex = i + 1;
+    V.rConfirmedFrequency = 0;
+  };
   if (f.TooSmall) {
     if (i < c) {
-      V.rNextSampleFrequency = TableEntry(V, i + 1);
+      slower();
     } else {
       // A signal that turns flat at the slowest rate may be a fast one
       // sampled in step with the rate: it is looked at once at the fastest
       // rate, from where the steps find its range. A flat signal found flat
       // again stays at the slowest rate.
-      if (!V.bFlatAtSlowest) V.rNextSampleFrequency = fastest;
+      if (!V.bFlatAtSlowest) faster(fastest);
       V.bFlatAtSlowest = true;
     }
-    return;
+    return true;
   }
   if (i >= c) V.bFlatAtSlowest = false;
-  if (f.First != f.Last && f.Periods > 0) {
-    if ((f.Last - f.First + 1) / 2 < f.SamplesPerPeriod)
-    {
+  if (periods) {
+    if ((f.Last - f.First + 1) / 2 < f.SamplesPerPeriod) {
       // At the slowest rate a slower signal stays there: stepping back to the
       // fastest would cycle for ever.
-      if (i < c) V.rNextSampleFrequency = TableEntry(V, i + 1);
+      if (i < c) slower();
+    } else if ((f.Last - f.First + 1) / 30 > f.SamplesPerPeriod) {
+      faster(i >= 2 ? TableEntry(V, i - 1) : fastest);
+    } else {
+      V.nConfirmedIndex = i;
+      V.rConfirmedFrequency = frequency;
     }
-    else if ((f.Last - f.First + 1) / 30 > f.SamplesPerPeriod)
-      V.rNextSampleFrequency = i >= 2 ? TableEntry(V, i - 1) : fastest;
   } else if (i < c) {
-    V.rNextSampleFrequency = TableEntry(V, i + 1);
+    slower();
   }
+  return true;
 }
 
 bool IsLastMeasuredChannel(TMeasureMode mode, int channel) {
@@ -366,7 +397,10 @@ uint8_t CalculateChannelStatistics(const TStatisticsRecord &R, TVoltmeterStatist
   if (MeasureFrequency) {
     const TFrequencyCount f =
         MeasureFrequencyAndDuty(R, WholePeriods, span, StartIndex, EndIndex, runMin, runMax, e);
-    if (V && !V->bFastMeasuring && VoltmeterPass) AdaptSampleFrequency(R, *V, f);
+    if (V && !V->bFastMeasuring && VoltmeterPass && !AdaptSampleFrequency(R, *V, f, e.rFrequency)) {
+      e.rFrequency = 0;
+      e.rDutyCycle = 0;
+    }
   }
 
   TVoltChannelValues cur = e;

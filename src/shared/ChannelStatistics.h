@@ -92,6 +92,11 @@ struct TVoltmeterStatisticsState {
   // The signal looked flat at the slowest rate already: it is not tried
   // again at the fastest.
   bool bFlatAtSlowest = false;
+  // The rate (index into the table) reached from the fastest one with fewer
+  // than two periods at every faster rate, where a frequency counted is no
+  // alias, and the frequency last taken there (0: none yet); -1: none.
+  int32_t nConfirmedIndex = -1;
+  Extended rConfirmedFrequency = 0;
   // Values of the sample-frequency table, index 0.. in descending order.
   std::vector<Extended> SampleFrequencies;
 };

@@ -5,9 +5,11 @@
 #include <algorithm>
 #include <bit>
 #include <cmath>
+#include <functional>
 #include <list>
 #include <map>
 #include <numbers>
+#include <string_view>
 
 #include "shared/Settings.h"
 
@@ -274,8 +276,11 @@ void TFFTEngine::ApplyWindowFunction(int32_t length, TWindowType type, double *r
 
 void TFFTEngine::ComputeSpectrum(const uint16_t *samples, int32_t averageCount, int32_t first, int32_t count,
                                  std::vector<double> &amplitude, std::vector<double> &runningAverage) {
-  const int32_t n = FFTLength;
-  const int32_t lines = FFTLineCount;
+  Transform(FFTLength, FFTLineCount, samples, averageCount, first, count, amplitude, runningAverage);
+}
+
+void TFFTEngine::Transform(int32_t n, int32_t lines, const uint16_t *samples, int32_t averageCount, int32_t first,
+                           int32_t count, std::vector<double> &amplitude, std::vector<double> &runningAverage) {
   TFFTWPlans::TPlan &p = plans_->Get(n);
   const double amplitude0 = amplitude[0];
   count = std::clamp(count, 0, n);
@@ -438,7 +443,7 @@ bool TFFTEngine::ShowsStageArray(int signal) const {
 
 const std::vector<int32_t> &TFFTEngine::DisplayArray(int signal) const {
   if (ShowsStageArray(signal)) return SpectrumLogAxis[signal];
-  return ShownInDB(signal) ? SpectrumDB[signal] : SpectrumLinear[signal];
+  return ShownLines(signal, ShownInDB(signal));
 }
 
 bool TFFTEngine::ShownInDB(int signal) const {
@@ -456,19 +461,15 @@ void TFFTEngine::CalculateSpectra(int mask) {
       for (int k = 1; k <= 8; ++k) std::fill_n(SpectrumRunningAverage[k].begin(), FFTLineCount + 1, 0.0);
       FFTAverageCount = 0;
     }
-    for (int k = 1; k <= 8; ++k) {
+    for (int k = 1; k <= 4; ++k) {
       if (!inMask(k)) continue;
-      const bool replace = ReplaceSpectrumValues;
-      if (k >= 5) ReplaceSpectrumValues = true;
       ComputeSpectrum(Sources.Samples[k], FFTAverageCount + 1, first, count, SpectrumAmplitude[k],
                       SpectrumRunningAverage[k]);
-      ReplaceSpectrumValues = replace;
-      if (FFTLineCount >= 1) SpectrumAmplitude[k][FFTLineCount] = SpectrumAmplitude[k][FFTLineCount - 1];
-      SpectrumToLinear(SpectrumAmplitude[k], SpectrumLinear[k], FFTLineCount);
-      SpectrumToDB(SpectrumAmplitude[k], SpectrumDB[k], FFTLineCount);
-      TransformLength[k] = FFTLength;
-      LineCount[k] = FFTLineCount;
+      TakeLines(k, FFTLength, FFTLineCount, RecordSampleFrequency());
     }
+    // References hold one spectrum of their own record each.
+    for (int k = 5; k <= 8; ++k)
+      if (inMask(k)) ComputeReference(k);
     ArraysFromDFT = false;
     ++FFTAverageCount;
   }
@@ -484,16 +485,88 @@ void TFFTEngine::RecomputeSpectra(int mask) {
   ReplaceSpectrumValues = true;
   for (int k = 1; k <= 8; ++k) {
     if ((mask & (1 << (k - 1))) == 0 || !Sources.Samples[k]) continue;
+    if (k >= 5) {
+      ComputeReference(k);
+      continue;
+    }
     ComputeSpectrum(Sources.Samples[k], 1, first, count, SpectrumAmplitude[k], scratchAverage_);
-    if (FFTLineCount >= 1) SpectrumAmplitude[k][FFTLineCount] = SpectrumAmplitude[k][FFTLineCount - 1];
-    SpectrumToLinear(SpectrumAmplitude[k], SpectrumLinear[k], FFTLineCount);
-    SpectrumToDB(SpectrumAmplitude[k], SpectrumDB[k], FFTLineCount);
-    TransformLength[k] = FFTLength;
-    LineCount[k] = FFTLineCount;
+    TakeLines(k, FFTLength, FFTLineCount, RecordSampleFrequency());
   }
   ReplaceSpectrumValues = replace;
   ArraysFromDFT = false;
   ApplyDisplayStages(mask);
+}
+
+void TFFTEngine::TakeLines(int k, int32_t n, int32_t lines, double rate) {
+  if (lines >= 1) SpectrumAmplitude[k][static_cast<size_t>(lines)] = SpectrumAmplitude[k][static_cast<size_t>(lines - 1)];
+  SpectrumToLinear(SpectrumAmplitude[k], SpectrumLinear[k], lines);
+  SpectrumToDB(SpectrumAmplitude[k], SpectrumDB[k], lines);
+  TransformLength[k] = n;
+  LineCount[k] = lines;
+  LineRate[k] = rate;
+}
+
+int32_t TFFTEngine::SignalFirst(int k) const {
+  if (k >= 5 && Sources.References[k - 4].First >= 0) return Sources.References[k - 4].First;
+  return FirstSample();
+}
+
+int32_t TFFTEngine::SignalEnd(int k) const {
+  if (k >= 5 && Sources.References[k - 4].End >= 0) return Sources.References[k - 4].End;
+  return RecordEnd();
+}
+
+double TFFTEngine::SignalRate(int k) const {
+  if (k >= 5 && Sources.References[k - 4].SampleFrequency > 0) return Sources.References[k - 4].SampleFrequency;
+  return RecordSampleFrequency();
+}
+
+namespace {
+// The buffers hold this many samples: no read goes past them.
+constexpr int32_t BufferSamples = 132001;
+}  // namespace
+
+void TFFTEngine::ComputeReference(int k) {
+  if (k < 5 || k > 8 || !Sources.Samples[k]) return;
+  const int32_t first = std::clamp(SignalFirst(k), 0, BufferSamples);
+  const int32_t end = std::clamp(SignalEnd(k), first, BufferSamples);
+  const int32_t n = FFTLengthFor(end - first, Sources.lMaxRecordLength);
+  if (n < 32) {
+    // Too few samples for a spectrum, as for a record: no lines.
+    TransformLength[k] = n;
+    LineCount[k] = 0;
+    LineRate[k] = SignalRate(k);
+    ClearDFTTail(k, 0);
+    return;
+  }
+  const int32_t count = std::min({end - first, n, Sources.lMaxRecordLength});
+  const bool replace = ReplaceSpectrumValues;
+  ReplaceSpectrumValues = true;
+  Transform(n, n / 2, Sources.Samples[k], 1, first, count, SpectrumAmplitude[k], scratchAverage_);
+  ReplaceSpectrumValues = replace;
+  TakeLines(k, n, n / 2, SignalRate(k));
+}
+
+void TFFTEngine::ClearSpectra(int mask) {
+  const int32_t floor = DBFloor();
+  const int32_t lines = std::clamp(FFTLineCount, 0, SpectrumArrayLength - 1);
+  for (int k = 1; k <= 8; ++k) {
+    if ((mask & (1 << (k - 1))) == 0) continue;
+    std::fill_n(SpectrumAmplitude[k].begin(), lines + 1, 0.0);
+    std::fill_n(SpectrumLinear[k].begin(), lines + 1, 0);
+    std::fill_n(SpectrumDB[k].begin(), lines + 1, floor);
+    std::fill_n(SpectrumLogAxis[k].begin(), lines + 1, ShownInDB(k) ? floor : 0);
+    TransformLength[k] = 0;
+    LineCount[k] = 0;
+  }
+}
+
+uint64_t TFFTEngine::SamplesKey(const uint16_t *samples, int32_t from, int32_t to) {
+  from = std::clamp(from, 0, BufferSamples);
+  to = std::clamp(to, from, BufferSamples);
+  if (!samples) return 0;
+  const std::string_view bytes(reinterpret_cast<const char *>(samples + from), sizeof(uint16_t) * size_t(to - from));
+  return std::hash<std::string_view>{}(bytes) ^ (uint64_t(to - from) << 32);
 }
 
 bool TFFTEngine::ComputeDFT(const uint16_t *samples, int32_t start, int32_t end, std::vector<double> &amplitude,
@@ -527,56 +600,64 @@ void TFFTEngine::ClearDFTTail(int signal, int32_t from) {
   }
 }
 
+bool TFFTEngine::DFTOfSignal(int k, IDFTProgress *progress, int64_t done) {
+  int32_t start = 0, end = 0;
+  FindWholePeriods(k, start, end);
+  const int32_t m = std::clamp(end - start, 0, SpectrumArrayLength);
+  if (ComputeDFT(Sources.Samples[k], start, end, SpectrumAmplitude[k], progress, done)) return true;
+  TransformLength[k] = m;
+  LineCount[k] = m / 2;
+  LineRate[k] = SignalRate(k);
+  if (m == 0) NoPeriodMask |= 1 << (k - 1);
+  SpectrumToLinear(SpectrumAmplitude[k], SpectrumLinear[k], m / 2);
+  SpectrumToDB(SpectrumAmplitude[k], SpectrumDB[k], m / 2);
+  return false;
+}
+
+void TFFTEngine::ReferenceDFT(int k) {
+  if (k < 5 || k > 8 || !Sources.Samples[k]) return;
+  NoPeriodMask &= ~(1 << (k - 1));
+  const bool replace = ReplaceSpectrumValues;
+  ReplaceSpectrumValues = true;
+  DFTAborted = false;
+  DFTOfSignal(k, nullptr, 0);
+  ReplaceSpectrumValues = replace;
+  if (TransformLength[k] == 0) ClearDFTTail(k, 0);
+}
+
 bool TFFTEngine::RunDFT(IDFTProgress *progress) {
   setting_.SetDFTMode(true);
   if (!setting_.bFFTMaxValues()) ReplaceSpectrumValues = true;
-  int32_t end = RecordEnd();
-  int32_t start = FirstSample();
-  int signalCount = 0;
-  for (int k = 1; k <= 8; ++k)
-    if (setting_.TraceActive[k]) ++signalCount;
-  if (progress) progress->Begin(signalCount, static_cast<int64_t>(signalCount) * std::max(end - start, 0));
+  // The measured channels, then the shown references, each over its own record.
+  std::vector<int> signals;
+  for (int c = 1; c <= std::min<int>(Sources.nChannels, 4); ++c)
+    if (setting_.TraceActive[c] && Sources.Samples[c]) signals.push_back(c);
+  const bool channels = !signals.empty();
+  for (int k = 5; k <= 8; ++k)
+    if (setting_.TraceActive[k] && Sources.Samples[k]) signals.push_back(k);
+  const auto work = [this](int k) { return static_cast<int64_t>(std::max(SignalEnd(k) - SignalFirst(k), 0)); };
+  int64_t total = 0;
+  for (int k : signals) total += work(k);
+  if (progress) progress->Begin(static_cast<int>(signals.size()), total);
   DFTAborted = false;
+  NoPeriodMask = 0;
   bool aborted = false;
   int64_t done = 0;
   int transformed = 0;
   int32_t firstPoints = -1;
-  const auto convert = [&](int k, int32_t m) {
-    TransformLength[k] = m;
-    LineCount[k] = m / 2;
-    SpectrumToLinear(SpectrumAmplitude[k], SpectrumLinear[k], m / 2);
-    SpectrumToDB(SpectrumAmplitude[k], SpectrumDB[k], m / 2);
-    transformed |= 1 << (k - 1);
-    done += m;
-  };
-  for (int c = 1; c <= std::min<int>(Sources.nChannels, 4) && !aborted; ++c) {
-    if (!setting_.TraceActive[c] || !Sources.Samples[c]) continue;
-    if (progress) progress->SignalStarted(c);
-    FindWholePeriods(c, start, end);
-    const int32_t m = std::clamp(end - start, 0, SpectrumArrayLength);
-    // The screen and the table show the first channel's lines at its spacing.
-    if (firstPoints < 0) {
-      firstPoints = m;
-      FFTLineCount = m / 2;
-    }
-    aborted = ComputeDFT(Sources.Samples[c], start, end, SpectrumAmplitude[c], progress, done);
+  for (int k : signals) {
+    // No channel with a whole period: nothing is shown, the rest is spared.
+    if (k >= 5 && channels && firstPoints < 0) break;
+    if (progress) progress->SignalStarted(k);
+    aborted = DFTOfSignal(k, progress, done);
     if (aborted) break;
-    convert(c, m);
+    transformed |= 1 << (k - 1);
+    // The screen shows the lines of the first channel with a whole period.
+    if (k <= 4 && TransformLength[k] > 0 && firstPoints < 0) firstPoints = TransformLength[k];
+    done += work(k);
   }
-  if (!aborted) {
-    const int32_t m = std::clamp(end - start, 0, SpectrumArrayLength);
-    // References take the channels' stretch (the whole post-trigger record
-    // when none is measured); the line count on screen stays.
-    for (int r = 1; r <= 4 && !aborted; ++r) {
-      const int k = 4 + r;
-      if (!setting_.TraceActive[k] || !Sources.Samples[k]) continue;
-      if (progress) progress->SignalStarted(k);
-      if (firstPoints < 0) firstPoints = m;
-      aborted = ComputeDFT(Sources.Samples[k], start, end, SpectrumAmplitude[k], progress, done);
-      if (!aborted) convert(k, m);
-    }
-  }
-  if (aborted) {
+  // Aborted, or no channel with a whole period to show: the FFT is back.
+  if (aborted || (channels && firstPoints < 0)) {
     FFTLength = RecordFFTLength();
     FFTLineCount = FFTLength / 2;
     setting_.SetDFTMode(false);
@@ -584,10 +665,89 @@ bool TFFTEngine::RunDFT(IDFTProgress *progress) {
   }
   ArraysFromDFT = true;
   dftPoints_ = std::max(firstPoints, 0);
-  // A signal with fewer lines than the screen shows nothing past its own.
+  if (firstPoints > 0) FFTLineCount = firstPoints / 2;
+  // A signal without a whole period shows nothing.
   for (int k = 1; k <= 8; ++k)
-    if ((transformed & (1 << (k - 1))) && (TransformLength[k] == 0 || LineCount[k] < FFTLineCount))
-      ClearDFTTail(k, TransformLength[k] == 0 ? 0 : LineCount[k] + 1);
+    if ((transformed & (1 << (k - 1))) && TransformLength[k] == 0) ClearDFTTail(k, 0);
   ApplyDisplayStages(transformed);
   return false;
+}
+
+bool TFFTEngine::OnShownLines(int k) const {
+  // Lines put there by hand, or cleared: they are the screen's.
+  if (TransformLength[k] == 0) return true;
+  if (TransformLength[k] != ShownPoints() || LineCount[k] < FFTLineCount) return false;
+  return k <= 4 || LineRate[k] == RecordSampleFrequency();
+}
+
+const std::vector<int32_t> &TFFTEngine::ShownLines(int k, bool db) const {
+  if (OnShownLines(k)) return db ? SpectrumDB[k] : SpectrumLinear[k];
+  return db ? placedDB_[k] : placedLinear_[k];
+}
+
+void TFFTEngine::PlaceOnShownLines(int k) {
+  const int32_t lines = std::clamp(FFTLineCount, 0, SpectrumArrayLength - 1);
+  const int32_t own = std::clamp(LineCount[k], 0, SpectrumArrayLength - 1);
+  const double shown = ShownLineSpacing();
+  const double spacing = TransformLength[k] > 0 ? LineRate[k] / TransformLength[k] : 0;
+  // Screen lines per line of the signal.
+  const double ratio = shown > 0 ? spacing / shown : 0;
+  std::vector<uint8_t> hit(static_cast<size_t>(lines) + 1, 0);
+  for (const bool db : {false, true}) {
+    const std::vector<int32_t> &src = db ? SpectrumDB[k] : SpectrumLinear[k];
+    std::vector<int32_t> &out = db ? placedDB_[k] : placedLinear_[k];
+    out.assign(static_cast<size_t>(lines) + 1, db ? DBFloor() : 0);
+    std::fill(hit.begin(), hit.end(), 0);
+    if (own < 1 || !(ratio > 0)) continue;
+    for (int32_t j = 0; j < own; ++j) {
+      const double at = std::nearbyint(j * ratio);
+      if (at >= lines) break;
+      const auto i = static_cast<size_t>(at);
+      out[i] = hit[i] ? std::max(out[i], src[static_cast<size_t>(j)]) : src[static_cast<size_t>(j)];
+      hit[i] = 1;
+    }
+    // A signal coarser than the screen: the lines between its own on the
+    // straight line from one to the next.
+    const double last = (own - 1) * ratio;
+    for (int32_t i = 0; i < lines && i <= last; ++i) {
+      if (hit[static_cast<size_t>(i)]) continue;
+      const double x = i / ratio;
+      const int32_t j = std::min(static_cast<int32_t>(x), own - 2);
+      if (j < 0) continue;
+      const double a = src[static_cast<size_t>(j)], b = src[static_cast<size_t>(j + 1)];
+      out[static_cast<size_t>(i)] = static_cast<int32_t>(std::nearbyint(a + (x - j) * (b - a)));
+    }
+    if (lines >= 1) out[static_cast<size_t>(lines)] = out[static_cast<size_t>(lines - 1)];
+  }
+}
+
+long double TFFTEngine::ShownLevel(int k, int32_t line, bool db, long double range) const {
+  const auto at = [line](const std::vector<int32_t> &v, int32_t none) {
+    return line >= 0 && static_cast<size_t>(line) < v.size() ? v[static_cast<size_t>(line)] : none;
+  };
+  if (ShowsStageArray(k)) {
+    const int32_t v = at(SpectrumLogAxis[k], 0);
+    return db ? DBDisplayToDBV(v, static_cast<double>(range)) : v * range / 65535;
+  }
+  const int32_t linear = at(ShownLines(k, false), 0);
+  if (!db) return linear * range / 65535;
+  // The level drawn; a line of no amplitude at all is -1000 dBV.
+  const int32_t floor = DBFloor();
+  const int32_t v = at(ShownLines(k, true), floor);
+  if (linear <= 0 && v <= floor) return -1000;
+  return DBDisplayToDBV(v, static_cast<double>(range));
+}
+
+double TFFTEngine::LineFrequency(int32_t x) const {
+  const int32_t lines = FFTLineCount;
+  if (lines < 1) return 0;
+  const double spacing = ShownLineSpacing();
+  switch (setting_.atSpectrumHorAxisType()) {
+    // Position x shows the group of lines ending at L^((x+1)/L) (the log
+    // axis' resampling).
+    case atLogarithmic: return std::exp(std::log(static_cast<double>(lines)) * (x + 1) / lines) * spacing;
+    case atOctaves: return OctaveBandCentre(x);
+    case atThirdOctaves: return ThirdOctaveBandCentre(x);
+    default: return x * spacing;
+  }
 }

@@ -36,8 +36,6 @@ struct TSpectrumSources {
   // 1..4 channel buffers, 5..8 reference buffers (132001 samples each); null
   // for a signal without a buffer.
   TRangeArray<const uint16_t *, 1, 8> Samples{};
-  // Extremes of each channel's current record (for the DFT's mid level).
-  TRangeArray<uint16_t, 1, 4> SampleMax{}, SampleMin{};
   uint16_t nChannels = 2;
   int32_t lMaxRecordLength = 65520;
   int32_t nAdcResolution = 16;
@@ -50,6 +48,13 @@ struct TSpectrumSources {
   // 0): from the settings, those of the snapshot in hold.
   int32_t RecordFirst = -1, RecordEnd = -1;
   double SampleFrequency = 0;
+  // The record each reference 1..4 holds: its first sample, one past its
+  // last, and its rate. Unnamed (-1, -1, 0): the record's.
+  struct TReferenceRecord {
+    int32_t First = -1, End = -1;
+    double SampleFrequency = 0;
+  };
+  TRangeArray<TReferenceRecord, 1, 4> References{};
 };
 
 // What a DFT run shows while it transforms; the progress form implements it.
@@ -87,11 +92,16 @@ class TFFTEngine {
   std::vector<double> WindowTable;
   TRangeArray<std::vector<double>, 1, 8> SpectrumAmplitude, SpectrumRunningAverage;
   TRangeArray<std::vector<int32_t>, 1, 8> SpectrumLinear, SpectrumDB, SpectrumLogAxis;
-  // Points of the transform behind each signal's lines: FFTLength after an
-  // FFT, the stretch length after a DFT. Line n lies at n × fs / this.
+  // Each signal's own lines: the points of the transform behind them
+  // (FFTLength after an FFT of the record, a reference's own length, the
+  // stretch after a DFT), their count and the rate of the samples. Line n
+  // lies at n × LineRate / TransformLength. Entries past the count hold
+  // nothing of the signal.
   TRangeArray<int32_t, 1, 8> TransformLength{};
-  // Lines of each signal (a DFT gives each channel its own count).
   TRangeArray<int32_t, 1, 8> LineCount{};
+  TRangeArray<double, 1, 8> LineRate{};
+  // Signals whose record held no whole period in the last DFT (bit k-1).
+  int NoPeriodMask = 0;
   TRangeArray<TTHDChannelResult, 1, 4> THDResults{};
 
   // ---- FFT chain
@@ -117,6 +127,17 @@ class TFFTEngine {
   // The spectra of the signals in mask from their samples alone, replacing
   // what is stored (no max hold); the averaging run goes on untouched.
   void RecomputeSpectra(int mask);
+  // Reference k's spectrum (5..8) from its own record with its own FFT
+  // length: one spectrum, never averaged or max-held. A record too short
+  // for a spectrum leaves no lines.
+  void ComputeReference(int signal);
+  // The record signal k's lines are made of: a channel's is the record on
+  // screen, a reference's its own.
+  int32_t SignalFirst(int signal) const;
+  int32_t SignalEnd(int signal) const;
+  double SignalRate(int signal) const;
+  // The signals in mask show no lines (a record too short for a spectrum).
+  void ClearSpectra(int mask);
   // The axis stage of the signals in mask: harmonics isolated, the log axis
   // or the bands, in the display form of each signal. Bands a record cannot
   // give (rate or line count outside their range) show nothing.
@@ -126,6 +147,19 @@ class TFFTEngine {
   // harmonics of a channel when asked for).
   const std::vector<int32_t> &DisplayArray(int signal) const;
   bool ShowsStageArray(int signal) const;
+  // Signal k's lines on the lines on screen, linear or in dB: its own when
+  // they are those lines, else placed on them by frequency (each screen line
+  // the largest of the signal's lines nearest to it; a screen line none is
+  // nearest to the straight line between the two around it; past the
+  // signal's last line nothing).
+  const std::vector<int32_t> &ShownLines(int signal, bool db) const;
+  bool OnShownLines(int signal) const;
+  // What the table lists and the cursors read of signal k at line x on
+  // screen, on a full range of range volts: volts, or dBV (db).
+  long double ShownLevel(int signal, int32_t line, bool db, long double range) const;
+  // Frequency of line x on screen (from 0) on the axis type now set: the
+  // frequency column of the table and the cursors' readouts.
+  double LineFrequency(int32_t line) const;
   // The per-line loops have a copy for processors with AVX2, taken when the
   // processor has it; false keeps to the baseline copy (both give the same).
   static inline bool AllowWideLoops = true;
@@ -141,23 +175,31 @@ class TFFTEngine {
   bool ShownInDB(int signal) const;
 
   // ---- DFT over whole periods
-  // Start and end (one past the last sample) of whole periods of channel c.
-  void FindWholePeriods(int channel, int32_t &start, int32_t &end) const;
+  // Start and end (one past the last sample) of whole periods of signal k
+  // in its record, about the mid level of that record's own extremes.
+  void FindWholePeriods(int signal, int32_t &start, int32_t &end) const;
   // Transforms samples start..end-1 into bins 0..M-1 of amplitude; true
   // when aborted. progress may be null.
   bool ComputeDFT(const uint16_t *samples, int32_t start, int32_t end, std::vector<double> &amplitude,
                   IDFTProgress *progress, int64_t doneBefore);
   // The whole run of the DFT button, up to the display: DFT mode on, every
-  // measured channel and shown reference. Aborted: the FFT length restored
-  // and DFT mode off (the caller then processes the record again). Returns
-  // true when aborted.
+  // measured channel and shown reference, each over its own whole periods;
+  // the lines on screen are those of the first channel that has any.
+  // Aborted, or no measured channel with a whole period: the FFT length
+  // restored and DFT mode off (the caller then processes the record again).
+  // Returns true then.
   bool RunDFT(IDFTProgress *progress);
+  // One reference's DFT over its own whole periods (for a reference stored
+  // while a DFT is shown).
+  void ReferenceDFT(int signal);
 
   // ---- distortion
   double CalculateTHD(int channel, int maxHarmonics);
 
   // Frequency of line 1 of signal k at sample frequency fs.
   double LineSpacing(int signal, double fs) const;
+  // Identifies the samples from..to-1 of a buffer (0 for none).
+  static uint64_t SamplesKey(const uint16_t *samples, int32_t from, int32_t to);
   // Points of the transform behind the lines shown: FFTLength, after a DFT
   // the stretch of the first signal transformed. Line n of the screen and
   // the table lies at n times the record's rate over this.
@@ -182,6 +224,15 @@ class TFFTEngine {
   std::vector<int32_t> scratchLines_;
   // Stretch of the first signal of the last DFT.
   int32_t dftPoints_ = 0;
+  // Lines of signals not on the lines on screen, placed on them.
+  TRangeArray<std::vector<int32_t>, 1, 8> placedLinear_, placedDB_;
+  void Transform(int32_t n, int32_t lines, const uint16_t *samples, int32_t averageCount, int32_t first,
+                 int32_t count, std::vector<double> &amplitude, std::vector<double> &runningAverage);
+  // Own lines 0..lines from the amplitudes; the record of n points at rate.
+  void TakeLines(int signal, int32_t n, int32_t lines, double rate);
+  void PlaceOnShownLines(int signal);
+  // Signal k over its own whole periods; true when aborted.
+  bool DFTOfSignal(int signal, IDFTProgress *progress, int64_t done);
   void ClearDFTTail(int signal, int32_t lines);
   void ClearDisplay(int signal);
   void ResampleToLogAxis(int signal, const std::vector<int32_t> &source);

@@ -8,9 +8,7 @@
 #include "shared/Settings.h"
 #include "spectrum/FFT.h"
 
-void TFFTEngine::ResampleToLogAxis(int signal) {
-  ResampleToLogAxis(signal, ShownInDB(signal) ? SpectrumDB[signal] : SpectrumLinear[signal]);
-}
+void TFFTEngine::ResampleToLogAxis(int signal) { ResampleToLogAxis(signal, ShownLines(signal, ShownInDB(signal))); }
 
 void TFFTEngine::ResampleToLogAxis(int signal, const std::vector<int32_t> &source) {
   const int32_t lines = FFTLineCount;
@@ -64,12 +62,12 @@ void TFFTEngine::FillBands(int signal, const std::vector<int32_t> &source, bool 
 }
 
 void TFFTEngine::CalculateOctaveBands(int signal, double firstCentre) {
-  FillBands(signal, ShownInDB(signal) ? SpectrumDB[signal] : SpectrumLinear[signal], false, firstCentre);
+  FillBands(signal, ShownLines(signal, ShownInDB(signal)), false, firstCentre);
 }
 
 void TFFTEngine::CalculateThirdOctaveBands(int signal, double firstCentre) {
   ThirdOctaveBandCount = 31;
-  FillBands(signal, ShownInDB(signal) ? SpectrumDB[signal] : SpectrumLinear[signal], true, firstCentre);
+  FillBands(signal, ShownLines(signal, ShownInDB(signal)), true, firstCentre);
 }
 
 void TFFTEngine::ClearDisplay(int signal) {
@@ -87,7 +85,8 @@ void TFFTEngine::ApplyDisplayStages(int mask) {
   const bool thirds = axis == atThirdOctaves && fs >= 35919 && fs <= 58000 && lines >= 4096;
   for (int k = 1; k <= 8; ++k) {
     if ((mask & (1 << (k - 1))) == 0 || !Sources.Samples[k]) continue;
-    const std::vector<int32_t> *source = ShownInDB(k) ? &SpectrumDB[k] : &SpectrumLinear[k];
+    if (!OnShownLines(k)) PlaceOnShownLines(k);
+    const std::vector<int32_t> *source = &ShownLines(k, ShownInDB(k));
     if (isolate) {
       IsolateHarmonics(k, 100);
       if (axis == atLinear) continue;
@@ -165,9 +164,9 @@ void TFFTEngine::IsolateHarmonics(int signal, int maxHarmonics) {
   if (lines < 1) return;
   // Found on the linear lines; shown with the values of the signal's
   // display form, so that a dB trace shows dB values.
-  const std::vector<int32_t> &v = SpectrumLinear[signal];
+  const std::vector<int32_t> &v = ShownLines(signal, false);
   const bool db = ShownInDB(signal);
-  const std::vector<int32_t> &shown = db ? SpectrumDB[signal] : v;
+  const std::vector<int32_t> &shown = ShownLines(signal, db);
   const int32_t nothing = db ? DBFloor() : 0;
   struct THarmonic {
     int32_t Position = 0;
@@ -199,15 +198,19 @@ void TFFTEngine::IsolateHarmonics(int signal, int maxHarmonics) {
   out[static_cast<size_t>(lines)] = out[static_cast<size_t>(lines - 1)];
 }
 
-void TFFTEngine::FindWholePeriods(int channel, int32_t &start, int32_t &end) const {
-  start = FirstSample();
-  end = RecordEnd();
-  const uint16_t *s = Sources.Samples[channel];
-  if (!s || start < 0 || end <= start) {
-    start = end = std::max(end, 0);
+void TFFTEngine::FindWholePeriods(int signal, int32_t &start, int32_t &end) const {
+  constexpr int32_t buffer = 132001;
+  end = std::clamp(SignalEnd(signal), 0, buffer);
+  start = std::clamp(SignalFirst(signal), 0, end);
+  const uint16_t *s = Sources.Samples[signal];
+  if (!s || end <= start) {
+    start = end;
     return;
   }
-  const uint16_t m = static_cast<uint16_t>((Sources.SampleMax[channel] + Sources.SampleMin[channel]) / 2);
+  // The mid level of the record's own extremes: a held record's or a
+  // reference's, not those of the last block the box read.
+  const auto [lo, hi] = std::minmax_element(s + start, s + end);
+  const uint16_t m = static_cast<uint16_t>((*hi + *lo) / 2);
   const auto sameSide = [m](uint16_t a, uint16_t b) { return (a < m && b < m) || (a > m && b > m); };
   // Every read stays inside the record: the last pair is end-2, end-1.
   int32_t i = start;
@@ -269,9 +272,11 @@ double TFFTEngine::CalculateTHD(int channel, int maxHarmonics) {
   r.HarmonicCount = r.HarmonicAmplitude[2] == 0 ? 2 : n > maxHarmonics ? maxHarmonics : n;
   double sum = 0;
   for (int i = 2; i <= 100; ++i) sum += r.HarmonicAmplitude[i] * r.HarmonicAmplitude[i];
-  // "No harmonics" relative to the fundamental, whatever the range.
-  if (std::sqrt(sum) <= 1e-9 * r.HarmonicAmplitude[1]) return noResult();
-  double t = std::sqrt(sum) / r.HarmonicAmplitude[1];
+  // "No harmonics" relative to the fundamental, whatever the range; a units
+  // gain below zero gives amplitudes below zero: the ratio of magnitudes.
+  const double fundamental = std::fabs(r.HarmonicAmplitude[1]);
+  if (std::sqrt(sum) <= 1e-9 * fundamental) return noResult();
+  double t = std::sqrt(sum) / fundamental;
   t = setting_.THDPresentation() == tpdB ? 20 * std::log10(t) : 100 * t;
   r.THDValue = t;
   r.Valid = true;

@@ -11,13 +11,14 @@ class TFFTEngine;
 struct TSpectrumTableSource {
   const TFFTEngine *Engine = nullptr;
   const TSettings *Setting = nullptr;             // shown signals, horizontal axis
-  const TSettings *MeasurementSetting = nullptr;  // ranges, vertical axes, sample frequency
+  const TSettings *MeasurementSetting = nullptr;  // ranges, vertical axes
   const TSettings *ReferenceSetting = nullptr;    // ranges of the references
 };
 
-// Volts or dBV of display value r of signal k (1..8); 0 for other signals.
-long double SpectrumValueOfRaw(const TSpectrumTableSource &s, int r, int k);
-// Frequency of line i (from 1), Hz.
+// Volts or dBV of signal k at line x on screen (from 0), as the screen
+// shows it: what the table lists and the cursors read.
+long double SpectrumLineValue(const TSpectrumTableSource &s, int k, int32_t line);
+// Frequency of line i (from 1), Hz: that of the line on screen.
 long double SpectrumBinFrequency(const TSpectrumTableSource &s, int i);
 // The whole table text (CR LF line ends). A spectrum save writes it beside
 // its data set, as part of the set (WriteDataFile).

@@ -7,8 +7,9 @@
 #include "spectrum/FFT.h"
 #include "spectrum/SpectrumView.h"
 
-TSpectrumUpdate::TSpectrumUpdate(TFFTEngine &engine, TSettings &setting, TRecordSetting record)
-    : engine_(engine), setting_(setting), record_(std::move(record)) {}
+TSpectrumUpdate::TSpectrumUpdate(TFFTEngine &engine, TSettings &setting, TRecordSetting record,
+                                 TRecordSetting reference)
+    : engine_(engine), setting_(setting), record_(std::move(record)), references_(engine, setting, std::move(reference)) {}
 
 int TSpectrumUpdate::ShownMask() const {
   const int n = engine_.Sources.nChannels;
@@ -34,10 +35,18 @@ TSpectrumUpdate::TKey TSpectrumUpdate::Key() const {
   k.First = record.lPreSamples();
   k.End = record.lRecordLength();
   k.Fs = static_cast<double>(record.rSampleFrequency());
+  // The samples themselves: another record of the same length and rate
+  // (a second recording, a file read) is another spectrum.
+  for (int c = 1; c <= 4; ++c)
+    if (k.Mask & (1 << (c - 1))) k.Samples = k.Samples * 31 + TFFTEngine::SamplesKey(engine_.Sources.Samples[c], k.First, k.End);
   return k;
 }
 
-bool TSpectrumUpdate::Stale() const { return !anyMade_ || !(Key() == made_); }
+bool TSpectrumUpdate::ChannelsStale() const { return !anyMade_ || !(Key() == made_); }
+
+bool TSpectrumUpdate::Stale() const {
+  return ChannelsStale() || references_.Stale(ShownMask() & 0xF0) != 0;
+}
 
 void TSpectrumUpdate::Made() {
   made_ = Key();
@@ -53,55 +62,69 @@ void TSpectrumUpdate::NameRecord() {
   // The lines are those of this record, whatever the settings now ask for.
   engine_.FFTLength = engine_.RecordFFTLength();
   engine_.FFTLineCount = engine_.FFTLength / 2;
+  references_.NameRecords();
 }
 
-bool TSpectrumUpdate::NewRecord(int mask) {
-  if (setting_.bDFTMode) return Again(ShownMask());
-  NameRecord();
-  if (engine_.FFTLength < 32) return false;
-  engine_.CalculateSpectra(mask);
-  Made();
-  return true;
+void TSpectrumUpdate::RecomputeChannels() {
+  const int channels = ShownMask() & 0xF;
+  // Too few samples for a spectrum: none is shown, on the record's axis.
+  if (engine_.FFTLength < 32)
+    engine_.ClearSpectra(channels);
+  else
+    engine_.RecomputeSpectra(channels);
 }
 
-bool TSpectrumUpdate::Again(int mask) {
-  const bool replace = ReplaceSpectrumValues;
+void TSpectrumUpdate::NewRecord(int mask) {
   if (setting_.bDFTMode) {
-    NameRecord();
-    // A DFT shown is made again whole, as one spectrum per signal.
-    ReplaceSpectrumValues = true;
-    engine_.RunDFT(nullptr);
-    ReplaceSpectrumValues = replace;
-    Made();
-    return true;
+    Again();
+    return;
+  }
+  noPeriod_ = 0;
+  NameRecord();
+  if (engine_.FFTLength < 32)
+    engine_.ClearSpectra(mask & 0xF);
+  else
+    engine_.CalculateSpectra(mask & 0xF);
+  references_.Update(ShownMask() & 0xF0);
+  Made();
+}
+
+void TSpectrumUpdate::Again() {
+  const int refs = ShownMask() & 0xF0;
+  // The channels' lines stay when they are not stale: the references are
+  // placed on them.
+  if (!ChannelsStale()) {
+    references_.Update(refs);
+    return;
   }
   NameRecord();
-  if (engine_.FFTLength < 32) return false;
-  engine_.RecomputeSpectra(mask);
+  if (setting_.bDFTMode) {
+    // A DFT shown is made again whole, as one spectrum per signal.
+    const bool replace = ReplaceSpectrumValues;
+    ReplaceSpectrumValues = true;
+    const bool back = engine_.RunDFT(nullptr);
+    noPeriod_ = engine_.NoPeriodMask;
+    ReplaceSpectrumValues = replace;
+    if (back) RecomputeChannels();
+    else references_.Made(refs);
+  } else {
+    noPeriod_ = 0;
+    RecomputeChannels();
+  }
+  references_.Update(refs);
   Made();
-  return true;
 }
 
 bool TSpectrumUpdate::RunDFT(IDFTProgress *progress) {
   NameRecord();
-  if (engine_.RunDFT(progress)) {
-    // Aborted: the FFT of the record is shown again.
-    Again(ShownMask());
-    return true;
-  }
+  const bool back = engine_.RunDFT(progress);
+  noPeriod_ = back && engine_.DFTAborted ? 0 : engine_.NoPeriodMask;
+  // Aborted, or nothing to show: the FFT of the record is shown again.
+  if (back) RecomputeChannels();
+  else references_.Made(ShownMask() & 0xF0);
+  references_.Update(ShownMask() & 0xF0);
   Made();
-  return false;
-}
-
-TSpectrumRecordScale TSpectrumUpdate::RecordOnAxis(int c) const {
-  TSpectrumRecordScale r;
-  const Extended recorded = record_().GetSensitivity(c), now = setting_.GetSensitivity(c);
-  if (!(recorded > 0) || !(now > 0) || recorded == now) return r;
-  if (setting_.GetAxisType(c) == atLog)
-    r.Shift = static_cast<double>(20 * std::log10(recorded / now) * 16384 / 10);
-  else
-    r.Factor = static_cast<double>(recorded / now);
-  return r;
+  return back;
 }
 
 int TSpectrumUpdate::ClippedChannels(const std::array<bool, 5> &clipped) const {
@@ -111,9 +134,9 @@ int TSpectrumUpdate::ClippedChannels(const std::array<bool, 5> &clipped) const {
   return mask;
 }
 
-void TSpectrumUpdate::MapTraces(const TSpectrumPlotView &plot, const TSettings &reference,
-                                const TRangeArray<Extended, 1, 8> &align, TRangeArray<Extended, 1, 8> &traceOffsets,
-                                int refMask) const {
+void TSpectrumUpdate::MapTraces(const TSpectrumPlotView &plot, const TSettings &record, const TSettings &reference,
+                                const TRangeArray<Extended, 1, 8> &align,
+                                TRangeArray<Extended, 1, 8> &traceOffsets) const {
   const TSettings &s = setting_;
   const int n = std::min<int>(engine_.Sources.nChannels, 4);
   TSpectrumColumnMap map;
@@ -124,25 +147,23 @@ void TSpectrumUpdate::MapTraces(const TSpectrumPlotView &plot, const TSettings &
   map.HorOffset = plot.HorOffset;
   map.Interpolate = plot.Interpolate;
   for (int i = 1; i <= n; ++i) {
-    traceOffsets[i] = s.GetSpectrumOffset(i) + align[i];
+    traceOffsets[i] = record.GetSpectrumOffset(i) + align[i];
     if (!s.TraceActive[i] || !plot.Points[i]) continue;
-    TSpectrumTraceScale scale = SpectrumTraceScale(map.Height, s.GetSpectrumGain(i), traceOffsets[i], s.GetSensitivity(i));
-    const TSpectrumRecordScale onAxis = RecordOnAxis(i);
-    scale.Scale *= onAxis.Factor;
-    scale.ValueShift = onAxis.Shift;
+    const TSpectrumTraceScale scale =
+        SpectrumTraceScale(map.Height, record.GetSpectrumGain(i), traceOffsets[i], record.GetSensitivity(i));
     FillSpectrumColumns(map, engine_.DisplayArray(i), scale, *plot.Points[i]);
   }
   for (int r = 1; r <= 4; ++r) {
     const int k = r + 4;
-    if (!(refMask & (1 << (r - 1))) || !s.TraceActive[k] || !plot.Points[k]) continue;
+    if (!s.TraceActive[k] || !plot.Points[k]) continue;
     traceOffsets[k] = reference.GetSpectrumOffset(r) + align[k];
-    const Extended ratio =
-        s.bScaleReferences() && s.GetSensitivity(r) != 0 ? reference.GetSensitivity(r) / s.GetSensitivity(r) : 1;
+    const Extended ratio = s.bScaleReferences() && record.GetSensitivity(r) != 0
+                               ? reference.GetSensitivity(r) / record.GetSensitivity(r)
+                               : 1;
     const TSpectrumTraceScale scale =
         SpectrumTraceScale(map.Height, reference.GetSpectrumGain(r), traceOffsets[k], reference.GetSensitivity(r), ratio);
-    const std::vector<int32_t> &src = engine_.ShowsStageArray(k)        ? engine_.SpectrumLogAxis[k]
-                                      : reference.GetAxisType(r) == atLog ? engine_.SpectrumDB[k]
-                                                                          : engine_.SpectrumLinear[k];
+    const std::vector<int32_t> &src = engine_.ShowsStageArray(k) ? engine_.SpectrumLogAxis[k]
+                                                                 : engine_.ShownLines(k, reference.GetAxisType(r) == atLog);
     FillSpectrumColumns(map, src, scale, *plot.Points[k]);
   }
 }

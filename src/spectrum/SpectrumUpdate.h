@@ -1,10 +1,11 @@
 // The spectrum window's work per record, without widgets: which record the
 // spectra are made of, a new record or the record on screen processed again
-// (FFT or DFT, channels and references), and the rule that the record on
-// screen is processed again whenever a setting it is computed or shown with
-// has changed, so that what the window draws and saves is the spectrum of
-// the samples it holds. The window (ui/Spectrum) calls it and draws; the
-// table and the drawing read the engine's display arrays.
+// (FFT or DFT, channels; the references through SpectrumReferences), and
+// the rule that the record on screen is processed again whenever its
+// samples or a setting it is computed or shown with have changed, so that
+// what the window draws and saves is the spectrum of the samples it holds.
+// The window (ui/Spectrum) calls it and draws; the table and the drawing
+// read the engine's display arrays.
 #pragma once
 
 #include <array>
@@ -14,18 +15,11 @@
 
 #include "shared/GlobalTypes.h"
 #include "shared/Rtl.h"
+#include "spectrum/SpectrumReferences.h"
 
 class TFFTEngine;
 class TSettings;
 class IDFTProgress;
-
-// How a channel's record sits on the vertical axis now set: display values
-// of the record's range times Factor (linear axis) or plus Shift display
-// units (dB axis) are values of the axis' range.
-struct TSpectrumRecordScale {
-  double Factor = 1;
-  double Shift = 0;
-};
 
 // The plot a drawing maps onto: its size and view, and the point buffers of
 // traces 1..8 (the plot's TracePoints).
@@ -40,37 +34,42 @@ struct TSpectrumPlotView {
 class TSpectrumUpdate {
  public:
   // The settings of the record in the buffers: its length, trigger
-  // position, rate and ranges (the live settings when none is held).
+  // position, rate and ranges (the live settings when none is held), with
+  // the live view; the windows draw it on those.
   using TRecordSetting = std::function<const TSettings &()>;
-  // setting: the live settings.
-  TSpectrumUpdate(TFFTEngine &engine, TSettings &setting, TRecordSetting record);
+  // setting: the live settings; reference: the references' settings.
+  TSpectrumUpdate(TFFTEngine &engine, TSettings &setting, TRecordSetting record, TRecordSetting reference);
 
   // Signals shown (bit k-1 of signal k): the measured channels the
   // instrument has and the shown references (3 and 4 with four channels).
   int ShownMask() const;
-  // A new record: the spectra of the signals in mask, with averaging and
-  // max hold (in DFT mode the DFT of the new samples). False when the FFT
-  // length is below 32 and nothing was made.
-  bool NewRecord(int mask);
+  // A new record: the spectra of the channels in mask, with averaging and
+  // max hold (in DFT mode the DFT of the new samples); the shown references
+  // placed on its lines (made again when they changed). A record too short
+  // for a spectrum (FFT length below 32) shows none.
+  void NewRecord(int mask);
   // The record on screen again under the settings now in force, as one
-  // spectrum each (in DFT mode the DFT again, every shown signal).
-  bool Again(int mask);
-  // The DFT button's run over the record on screen; true when aborted (the
-  // FFT of the record is then back).
+  // spectrum each (in DFT mode the DFT again), where it is stale; the
+  // references likewise.
+  void Again();
+  // The DFT button's run over the record on screen; true when aborted or
+  // when no measured channel has a whole period (the FFT of the record is
+  // then back).
   bool RunDFT(IDFTProgress *progress);
-  // A setting the spectra on screen are made or shown with differs from
-  // when they were made, or nothing has been made yet.
+  // The samples, or a setting the spectra on screen are made or shown
+  // with, differ from when they were made (the references' too), or
+  // nothing has been made yet.
   bool Stale() const;
+  // Signals (bit k-1) without a whole period in the DFT last asked for.
+  int NoWholePeriod() const { return noPeriod_; }
 
-  // Channel c's record on the vertical axis of the range now set.
-  TSpectrumRecordScale RecordOnAxis(int c) const;
-  // The columns of the shown channels, and of the references in refMask
-  // (bit r-1), into the plot's point buffers: what the engine shows of
-  // them, channels in the record's volts on the axes now set, references
-  // on their own scale. traceOffsets gets the offsets drawn with (spectrum
-  // offset plus dB alignment).
-  void MapTraces(const TSpectrumPlotView &plot, const TSettings &reference, const TRangeArray<Extended, 1, 8> &align,
-                 TRangeArray<Extended, 1, 8> &traceOffsets, int refMask) const;
+  // The columns of the shown channels and references into the plot's
+  // point buffers: what the engine shows of them, on the record's axes
+  // (record: the settings drawn with), references on their own scale.
+  // traceOffsets gets the offsets drawn with (spectrum offset plus dB
+  // alignment).
+  void MapTraces(const TSpectrumPlotView &plot, const TSettings &record, const TSettings &reference,
+                 const TRangeArray<Extended, 1, 8> &align, TRangeArray<Extended, 1, 8> &traceOffsets) const;
   // Shown channels whose record overran the range (bit c-1); clipped[c] is
   // the instrument's flag of channel c (entry 0 unused).
   int ClippedChannels(const std::array<bool, 5> &clipped) const;
@@ -83,16 +82,22 @@ class TSpectrumUpdate {
     std::array<int, 5> Vertical{};
     int32_t Bits = 0, First = 0, End = 0;
     double Fs = 0;
+    uint64_t Samples = 0;
     bool operator==(const TKey &) const = default;
   };
   TKey Key() const;
+  bool ChannelsStale() const;
   // The engine takes the snapshot's record, and its FFT length.
   void NameRecord();
+  // The channels of the record on screen as one spectrum each (FFT).
+  void RecomputeChannels();
   void Made();
 
   TFFTEngine &engine_;
   TSettings &setting_;
   TRecordSetting record_;
+  TSpectrumReferences references_;
   TKey made_{};
   bool anyMade_ = false;
+  int noPeriod_ = 0;
 };

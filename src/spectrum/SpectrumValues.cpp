@@ -18,17 +18,7 @@ std::vector<TSpectrumValuesRow> TSpectrumValuesChannel::ChosenRows() const {
 
 int TSpectrumValuesChannel::DataRows() const { return std::max<int>(1, static_cast<int>(ChosenRows().size())); }
 
-Extended SpectrumValuesFrequency(const TSpectrumValuesInput &in, int32_t x) {
-  const int32_t lines = in.Engine->FFTLineCount;
-  if (lines < 1) return 0;
-  const Extended L = lines, N = in.NyquistFrequency;
-  switch (in.Setting->atSpectrumHorAxisType()) {
-    case atLogarithmic: return N * std::exp(x / L * std::log(L)) / L;
-    case atOctaves: return in.Engine->OctaveBandCentre(x);
-    case atThirdOctaves: return in.Engine->ThirdOctaveBandCentre(x);
-    default: return x * N / L;
-  }
-}
+Extended SpectrumValuesFrequency(const TSpectrumValuesInput &in, int32_t x) { return in.Engine->LineFrequency(x); }
 
 void FrequencyText(Extended f, const std::string &microSign, std::string &value, std::string &unit) {
   const Extended a = std::fabs(f);
@@ -56,19 +46,16 @@ void FrequencyText(Extended f, const std::string &microSign, std::string &value,
 
 namespace {
 
+// The level of the line as the table lists it, on the record's range.
 Extended LevelAt(const TSpectrumValuesInput &in, int32_t line) {
   const TFFTEngine &e = *in.Engine;
-  const int c = in.Channel;
   const int32_t x = std::clamp<int32_t>(line, 0, std::max(e.FFTLineCount, 0));
-  const std::vector<int32_t> &src = in.Setting->atSpectrumHorAxisType() != atLinear ? e.SpectrumLogAxis[c]
-                                    : in.DBMode                                     ? e.SpectrumDB[c]
-                                                                                    : e.SpectrumLinear[c];
-  const int32_t v = src[static_cast<size_t>(x)];
-  const Extended sens = (in.Record ? in.Record : in.Setting)->GetSensitivity(c);
-  return in.DBMode ? TFFTEngine::DBDisplayToDBV(v, static_cast<double>(sens)) : sens * 2 * v / 131071;
+  return e.ShownLevel(in.Channel, x, in.DBMode, (in.Record ? in.Record : in.Setting)->GetSensitivity(in.Channel));
 }
 
-Extended DBForm(Extended v, Extended gain) { return 20 * std::log10(std::pow(10.0L, v / 20) * gain); }
+// dB of a level times the units gain; a gain below zero scales the
+// magnitude.
+Extended DBForm(Extended v, Extended gain) { return v + 20 * std::log10(std::fabs(gain)); }
 
 }  // namespace
 

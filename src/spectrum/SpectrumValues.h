@@ -45,7 +45,6 @@ struct TSpectrumValuesInput {
   int Channel = 1;
   int32_t LeftCursorLine = 10, RightCursorLine = 190;
   Extended LeftCursorValue = 0, RightCursorValue = 0;
-  Extended NyquistFrequency = 0;
   bool DBMode = false;
   Extended UnitsGain = 1;
   std::string ChannelUnits = "V";
@@ -57,7 +56,7 @@ struct TSpectrumReadout {
   std::string Name, Value, Unit;
 };
 
-// Frequency at line x on the axis type of the settings.
+// Frequency at line x on the axis type of the settings: the table's.
 Extended SpectrumValuesFrequency(const TSpectrumValuesInput &in, int32_t x);
 // "<value>" with 3 decimals and its prefixed "Hz".
 void FrequencyText(Extended f, const std::string &microSign, std::string &value, std::string &unit);

@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <cmath>
 
+#include "spectrum/FFT.h"
+
 TSpectrumTraceScale SpectrumTraceScale(int height, Extended gain, Extended offset, Extended sensitivity,
                                        Extended ratio) {
   TSpectrumTraceScale t;
@@ -71,8 +73,8 @@ void FillSpectrumColumns(const TSpectrumColumnMap &map, std::span<const int32_t>
     }
     if (x >= 2) {
       const size_t k = static_cast<size_t>(2 * (x - 2));
-      points[k] = static_cast<int32_t>(std::nearbyint(h - (lo + scale.ValueShift) * scale.Scale - scale.BaseRow));
-      points[k + 1] = static_cast<int32_t>(std::nearbyint(h - (hi + scale.ValueShift) * scale.Scale - scale.BaseRow));
+      points[k] = static_cast<int32_t>(std::nearbyint(h - lo * scale.Scale - scale.BaseRow));
+      points[k + 1] = static_cast<int32_t>(std::nearbyint(h - hi * scale.Scale - scale.BaseRow));
     }
   }
 }
@@ -82,6 +84,21 @@ Extended SpectrumAlignOffset(Extended sensitivity, Extended gain) {
   const Extended d = 20 * std::log10(sensitivity);
   const Extended r = 5 * Round(d / 5);
   return (d - r) * sensitivity * gain / 40;
+}
+
+TSpectrumCursorScale SpectrumCursorScale(TAxisType axis, Extended sensitivity, Extended gain, Extended offset,
+                                         Extended align) {
+  TSpectrumCursorScale c;
+  if (axis == atLin) {
+    c.VoltOffset = offset - sensitivity;
+    c.Sensitivity = sensitivity;
+    return c;
+  }
+  const double sens = static_cast<double>(sensitivity);
+  c.Sensitivity = (std::fabs(TFFTEngine::DBDisplayToDBV(131072, sens)) + std::fabs(TFFTEngine::DBDisplayToDBV(0, sens))) / 2;
+  c.VoltOffset = -TFFTEngine::DBDisplayToDBV(65535, sens) * gain - 40 + 40 * gain +
+                 (sensitivity != 0 ? (offset + align) * 40 / sensitivity : 0);
+  return c;
 }
 
 std::string SpectrumUnitText(TAxisType axis, Extended unitsOffset, const std::string &units,

@@ -15,11 +15,10 @@
 #include "shared/Rtl.h"
 
 // How one trace is mapped: s pixels per display unit, base row m; a value v
-// lies at (v + ValueShift) × s above the base.
+// lies at v × s above the base.
 struct TSpectrumTraceScale {
   double Scale = 0;
   int32_t BaseRow = 0;
-  double ValueShift = 0;
 };
 
 // s = gain × (H − 2) / 131071; o = offset / sensitivity × H / 2;
@@ -47,6 +46,14 @@ void FillSpectrumColumns(const TSpectrumColumnMap &map, std::span<const int32_t>
 // Label alignment of a dB axis: (d − 5 round(d / 5)) × sensitivity × gain / 40
 // with d = 20 log10(sensitivity).
 Extended SpectrumAlignOffset(Extended sensitivity, Extended gain);
+
+// The cursors' vertical scale on a channel's axis (sensitivity, spectrum
+// gain and offset, dB alignment): a linear axis in volts, a dB axis in dBV.
+struct TSpectrumCursorScale {
+  Extended Sensitivity = 0, VoltOffset = 0;
+};
+TSpectrumCursorScale SpectrumCursorScale(TAxisType axis, Extended sensitivity, Extended gain, Extended offset,
+                                         Extended align);
 
 // Unit text of a channel: its units on a linear axis; on a dB axis "dBmV"
 // (offset 60), "dBµV" (120, with the language's micro sign) or "dBV".

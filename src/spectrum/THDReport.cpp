@@ -70,8 +70,9 @@ TTHDReport BuildTHDReport(TFFTEngine &engine, const TSettings &setting, int chan
         cell(p, 0) = std::to_string(p);
         if (p >= m) continue;
         const double a = t.HarmonicAmplitude[p];
+        // The dB of the magnitude (a units gain below zero makes it negative).
         if (db)
-          cell(p, k) = a > 0 ? WithPrefix(20 * std::log10(a), 2) + " dB" : "----- dB";
+          cell(p, k) = a != 0 ? WithPrefix(20 * std::log10(std::fabs(a)), 2) + " dB" : "----- dB";
         else
           cell(p, k) = WithPrefix(a, 2) + "V";
       }

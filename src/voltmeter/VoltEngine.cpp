@@ -122,7 +122,9 @@ void TVoltEngine::CalculateAllChannels(const TVoltRecord &record, TSettings &set
     r.MeasureMode = setting.mMeasureMode();
     r.NormalDutyCycle = bNormalDutyCycle;
     r.OnPeriodLed = [this](int c, bool lit) { PeriodLeds[c] = lit; };
-    Stats.bAutoFrequencyRange = bAutoFrequencyRange && ch == rangeChannel;
+    // A record held at activation keeps its rate: the range neither moves
+    // nor waits to confirm a frequency there.
+    Stats.bAutoFrequencyRange = bAutoFrequencyRange && !bHoldAtActivation && ch == rangeChannel;
     int32_t start = std::clamp(length - setting.lPostSamples(), 0, std::max(r.RecordLength - 1, 0));
     int32_t end = r.RecordLength - 1;
     CalculateChannelStatistics(r, &Stats, ch, countFrequency[ch], true, true, meanValues,

@@ -73,6 +73,7 @@ class TVoltMeter : public QWidget, public IVoltMeterWindow, public ISettingsSect
   bool NormalDutyCycle() const override { return Meter.bNormalDutyCycle; }
   void SetNormalDutyCycle(bool on) override { Meter.bNormalDutyCycle = on; }
   QMenu *InputRangePopup() override { return InputRangeMenu; }
+  bool LogRunsAlone() const override;
 
   // ---- settings-file sections
   bool WriteSections(TIniFile &ini) override;
@@ -124,6 +125,7 @@ class TVoltMeter : public QWidget, public IVoltMeterWindow, public ISettingsSect
   void MeasureMenuClick(int position);
   void InputRangeChoice(int channel, int position);
   void RefreshDisplays() override;
+  void RestartReadings() override { Meter.Stats.bRestartHistory = true; }
   void UpdateVoltmeter(bool fromVoltmeter);
   void CaptionChannelControls();
   void ArrangeDisplays();

@@ -1,5 +1,6 @@
 // The voltmeter's log to disk and its two acquisition dialogs (time between
 // lines, hysteresis).
+#include <QApplication>
 #include <QLabel>
 #include <QMenuBar>
 #include <QMessageBox>
@@ -151,7 +152,7 @@ void TVoltMeter::SaveAquisitionClick() {
             const TFileCheck refCheck = FileCheckOf(refText);
             WriteDataSetCheck(gegIni, FileCheckOfFile(name), &refCheck);
           }
-          TSetSwitch set;
+          TSetSwitch set(name);
           set.Add(ref, refText);
           set.Add(geg, gegIni.Text());
           set.Commit();
@@ -189,6 +190,11 @@ void TVoltMeter::SaveAquisitionClick() {
   raise();
 }
 
+bool TVoltMeter::LogRunsAlone() const {
+  return Meter.byLogTarget != 0 && LogDialog && MeasurementTimer && MeasurementTimer->isActive() &&
+         QApplication::activeModalWidget() == LogDialog;
+}
+
 void TVoltMeter::ShowDiskFullBox() {
   TMessageDialog box(this);
   box.setWindowTitle(AppText(37081));
@@ -218,7 +224,9 @@ void TVoltMeter::LogStep() {
     ++wMeanCount;
     const bool fast = Meter.rMeasureTime < 0.5L;
     if (!Meter.bMeanValues || wMeanCount >= 4 || (Meter.bLogLineDue && fast)) {
-      Meter.bLogLineDue = Meter.bLogLineDue || !fast;
+      // An instrument paused by another program measures nothing: it writes
+      // no line, rather than the last values again under a new time.
+      Meter.bLogLineDue = (Meter.bLogLineDue || !fast) && main_->Hardware->bMeasuring();
       if (Meter.bLogLineDue && Meter.byLogTarget == 2) WriteLogLine();
       else if (Meter.bLogLineDue && Meter.byLogTarget == 1) PrintLogLine();
       Meter.bLogLineDue = false;

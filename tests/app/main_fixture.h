@@ -50,6 +50,7 @@ class TestVolt : public IVoltMeterWindow {
   QWidget *Form() override { return &w; }
   void UpdateFromSettings() override { CallLog().push_back("volt settings"); }
   void MeasurementReady() override { CallLog().push_back("volt record"); }
+  void RestartReadings() override { CallLog().push_back("volt restart"); }
 };
 
 class TestSpectrum : public ISpectrumWindow {
@@ -130,7 +131,7 @@ class MainWindowTest : public ::testing::Test {
     main.reset();
     ProgramPaths::ClearOverrides();
     unsetenv("TRAVUNE_PORT");
-    unsetenv("TRAVUNE_SIM_PORT");
+    for (const char *v : {"TRAVUNE_SIM_PORT", "TRAVUNE_SIM_MODEL", "TRAVUNE_SIM_CH1"}) unsetenv(v);
     SetPortBackend(nullptr);
   }
   static std::string BinDir() {

@@ -8,13 +8,18 @@
 #include <QCheckBox>
 #include <QPushButton>
 #include <QTabWidget>
+#include <QToolButton>
 
 #include "app/AppCalibration.h"
 #include "app/HardwarePage.h"
 #include "app/ProgramSettingsDlg.h"
 #include "driver/CalFile.h"
 #include "driver/ui/CalibrationDialog.h"
+#include "driver/ui/CalibrationGrid.h"
 #include "shared/AppSet.h"
+#include "shared/Settings.h"
+
+#include <algorithm>
 
 class CalibrationStartTest : public MainWindowTest {
  protected:
@@ -147,4 +152,124 @@ TEST_F(CalibrationStartTest, IoAddressDialogTextsFromTheLanguage) {
   TSetupIOAddressDlg d("KV520", 8, nullptr, t);
   EXPECT_EQ(d.OKBtn->text(), LangText::AppQ(6765));
   EXPECT_EQ(d.Label5->text(), LangText::AppQ(14941));
+}
+
+// A steady 1.5 V on channel 1 (DC coupled, no noise), read as the voltmeter
+// reads it: a record's mean on the range the settings name for it.
+class CalibrationDcTest : public CalibrationStartTest {
+ protected:
+  static constexpr double kInput = 1.5, kRange = 2, kStep = kRange / 128;  // one converter step
+  void SetUp() override {
+    setenv("TRAVUNE_SIM_CH1", "shape=dc,offset=1.5,noise=0", 1);
+    CalibrationStartTest::SetUp();
+  }
+  // Channel 1 alone on its 2 V range, each record taken at once without a trigger.
+  void MeasureDc(bool autoRanging) {
+    StartWithCalibration();
+    TSettings &s = *main->Setting;
+    s.HoldNotification();
+    s.SetMeasureMode(mCh1);
+    s.SetSensitivity(1, kRange);
+    s.SetCoupling(1, 1);
+    s.SetAutoRanging(1, autoRanging);
+    s.SetSampleFrequency(100000);
+    s.SetRecordLength(1000);
+    s.SetPostSamples(500);
+    s.SetTrigTimeOut(0);
+    s.ReleaseNotification();
+    // Measuring as with the voltmeter open.
+    main->VoltButton->click();
+    ASSERT_TRUE(main->VoltButton->isChecked());
+    main->Hardware->StartMeasurements();
+  }
+  // The readings of the next n records.
+  std::vector<double> Readings(int n) {
+    TKV520 &hw = *main->Hardware;
+    std::vector<double> r;
+    const TNotifyEvent dispatch = hw.OnMeasurementReady;
+    hw.OnMeasurementReady = [&](QObject *sender) {
+      double sum = 0;
+      for (int i = 10; i < 990; ++i) sum += hw.pSamples[1][i];
+      r.push_back((sum / 980 - 32767) / 32767 * double(main->Setting->GetSensitivity(1)));
+      if (dispatch) dispatch(sender);
+    };
+    EXPECT_TRUE(WaitFor([&] { return int(r.size()) >= n; }, 20000)) << r.size() << " records";
+    hw.OnMeasurementReady = dispatch;
+    return r;
+  }
+  int GainCol() const { return dlg->CalibrationGrid->Layout.GainCol(1, 1); }
+};
+
+// Values taken with Continue alone, typed or loaded from a file, are those
+// the next record is measured with, whatever record was armed when the
+// dialog closed: the reading follows the gain at once and stays there.
+TEST_F(CalibrationDcTest, ContinueWithoutApplyMeasuresWithTheNewGain) {
+  ASSERT_NO_FATAL_FAILURE(MeasureDc(false));
+  TKV520 &hw = *main->Hardware;
+  const int range = hw.RangeIndex[1] - (hw.bSmallEeprom ? 0 : 2);  // the working tables' range index
+  const int row = TCalGridLayout::RangeRow(range);
+  const double before = Readings(3).back();
+  ASSERT_NEAR(before, kInput, kStep);
+  const int factory = hw.CalibrationGains[1][size_t(range)][1];
+  THardwarePage page(*main, *dlg);
+  page.FormShow();
+
+  TCalValues inFile{};
+  DriverToCalValues(hw, inFile, 17);
+  inFile[1][size_t(range)][1] = factory * 7 / 8;
+  WriteCalibrationFile(CalPath().toStdString(), CalShapeOf(hw, false), inFile);
+  struct Way {
+    const char *name;
+    int gain;
+    std::function<void()> edit;
+  } ways[] = {
+      {"typed", factory * 3 / 4,
+       [&] { EXPECT_TRUE(dlg->CalibrationGrid->EnterText(GainCol(), row, QString::number(factory * 3 / 4))); }},
+      {"Load values", factory * 7 / 8, [&] { EXPECT_TRUE(dlg->LoadCalibrationFile(CalPath().toStdString())); }},
+  };
+  for (const Way &way : ways) {
+    ModalAnswerer answer;
+    answer.answer = [&](QWidget *m) {
+      if (m != dlg) return;
+      // A record is under way when the dialog closes.
+      EXPECT_TRUE(WaitFor([&] { return hw.bArmed; }));
+      way.edit();
+      dlg->OKButton->click();
+    };
+    page.AdjustCalValuesButtonClick(page.AdjustCalValuesButton);
+    ASSERT_EQ(answer.seen, std::vector<std::string>{"TCalibrationDialog"}) << way.name;
+    ASSERT_EQ(hw.CalibrationGains[1][size_t(range)][1], way.gain) << way.name;
+    const double expected = before * way.gain / factory;
+    for (const double v : Readings(4)) EXPECT_NEAR(v, expected, kStep) << way.name;
+  }
+}
+
+// "Search hardware", with and without slow port access, then Continue: every
+// reading is the input's; none is measured on the range the search parked
+// the box on, and the readings start afresh.
+TEST_F(CalibrationDcTest, SearchThenContinueReadsTheInputFromTheFirstRecord) {
+  ASSERT_NO_FATAL_FAILURE(MeasureDc(true));
+  PlugHardwarePage(*main, *dlg);
+  main->ExecuteProgramSettings = [this] { return ExecProgramSettings(*main); };
+  for (const bool slow : {false, true}) {
+    for (const double v : Readings(2)) ASSERT_NEAR(v, kInput, kStep) << "slow " << slow;
+    ModalAnswerer answer;
+    answer.answer = [slow](QWidget *m) {
+      auto *settings = qobject_cast<TProgramSettingsDialog *>(m);
+      if (!settings) return;
+      if (auto *page = dynamic_cast<THardwarePage *>(settings->HardwarePage->Page())) {
+        if (page->SlowIO->isChecked() != slow) page->SlowIO->click();
+        page->SearchInstrumentBtn->click();
+      } else {
+        ADD_FAILURE() << "no hardware page";
+      }
+      settings->OKBtn->click();
+    };
+    CallLog().clear();
+    main->SettingsButtonClick();
+    ASSERT_EQ(answer.seen, std::vector<std::string>{"TProgramSettingsDialog"});
+    EXPECT_EQ(main->Hardware->bSlowIO, slow);
+    EXPECT_NE(std::find(CallLog().begin(), CallLog().end(), "volt restart"), CallLog().end());
+    for (const double v : Readings(8)) EXPECT_NEAR(v, kInput, kStep) << "slow " << slow;
+  }
 }

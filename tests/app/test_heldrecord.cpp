@@ -7,6 +7,8 @@
 
 #include <QDialog>
 #include <QLabel>
+#include <QPushButton>
+#include <QRadioButton>
 #include <QTableWidget>
 #include <QToolButton>
 #include <algorithm>
@@ -14,15 +16,24 @@
 
 #include "TestSupport.h"
 #include "controls/CompleteDisplay.h"
+#include "controls/ControlHelpers.h"
+#include "controls/NumberEdit.h"
 #include "controls/GraphDisplay.h"
 #include "controls/HorizontalAxis.h"
 #include "controls/VoltSampleCursors.h"
 #include "controls/VerticalAxis.h"
 #include "platform/Clock.h"
+#include "recorder/FakePlot.h"
+#include "recorder/TransDraw.h"
+#include "app/AppMenuHost.h"
+#include "menus/MenuContext.h"
+#include "scope/PreTriggerDialog.h"
 #include "scope/ScopeHostBridge.h"
+#include "scope/ScopeKeys.h"
 #include "scope/ScopeTraceMapper.h"
 #include "scope/ScopeValuesLink.h"
 #include "scope/ValuesWindow.h"
+#include "files/DatReader.h"
 #include "files/SampleScaling.h"
 #include "files/print/HardcopyColumns.h"
 #include "controls/ReadoutBar.h"
@@ -61,10 +72,20 @@ std::vector<std::vector<double>> LogRows(const std::string &text) {
 struct TFileRecord {
   std::string name;
   int32_t length = 0;
+  int32_t pre = 0;  // samples before the trigger
   double rate = 0;
   std::array<double, 3> range{};
   std::array<std::vector<uint16_t>, 3> codes;
 };
+
+// The cells of a values window's table, as it shows them.
+QStringList GridTexts(const TVoltmeterValuesWindow &w) {
+  QStringList t;
+  for (int r = 0; r < w.StringGrid->rowCount(); ++r)
+    for (int c = 0; c < w.StringGrid->columnCount(); ++c)
+      if (const QTableWidgetItem *cell = w.StringGrid->item(r, c)) t << cell->text();
+  return t;
+}
 
 std::vector<std::string> LabelTexts(const std::array<QLabel *, 11> &labels) {
   std::vector<std::string> t;
@@ -113,12 +134,152 @@ class HeldRecordTest : public WholeProgramTest {
     main->Setting->SetAcquisitionMode(amHold);
     Pump(3);
   }
+  // The measurement snapshot of a record of length samples after the
+  // trigger at rate, the live settings otherwise.
+  TSettings &Snapshot(int32_t length, double rate) {
+    TSettings &m = *main->MeasurementSetting;
+    main->Setting->CopyTo(m);
+    m.SetRecordLength(length);
+    m.SetPreTrigValue(0);
+    m.SetPostSamples(length);
+    m.SetSampleFrequency(rate);
+    return m;
+  }
   // The smallest input range of at least v volts; 0 when there is none.
   double RangeAtLeast(double v) const {
     const TKV520 &hw = *main->Hardware;
     for (int i = 1; i <= hw.nRanges; ++i)
       if (hw.GetSensitivityRange(i) >= v) return double(hw.GetSensitivityRange(i));
     return 0;
+  }
+  // The program measuring channel 1's 0.5 V DC and the generator's output
+  // looped back into channel 2, the voltmeter open.
+  void StartOnLoopedBackDc() {
+    setenv("TRAVUNE_SIM_CH1", "shape=dc,offset=0.5,noise=0", 1);
+    setenv("TRAVUNE_SIM_CH2", "shape=off", 1);
+    setenv("TRAVUNE_SIM_LOOPBACK", "2", 1);
+    StartProgram();
+    Press(main->VoltButton, true, &TMainWindow::VoltButtonClick);
+    main->Setting->SetMeasureMode(mCh12);
+    for (int ch = 1; ch <= 2; ++ch) main->Setting->SetCoupling(ch, 1);
+    ASSERT_GE(Pump(10), 10);
+  }
+  // A log of the voltmeter over `steps` half seconds: 0.5 V on channel 1,
+  // the generator's DC stepped from 0.1 to 0.3 V halfway on channel 2. Its
+  // value rows; measuring is stopped afterwards.
+  std::vector<std::vector<double>> LogVoltmeterThenHold(const std::string &name, int steps) {
+    TKV520 &hw = *main->Hardware;
+    hw.SetGeneratorOutput(true);
+    hw.SetGeneratorSignalType(3);  // DC
+    auto generatorDc = [&](Extended v) {
+      hw.SetGeneratorAmplitude(v);
+      hw.SetGeneratorOffset(v);
+    };
+    generatorDc(0.1L);
+    realVolt->ChooseLogFile = [name] { return name; };
+    realVolt->Meter.rMeasureTime = 0.5;
+    realVolt->SettingsToggle(5);  // a line per step
+    realVolt->RunModal = [&](QDialog &) {
+      for (int i = 0; i < steps; ++i) {
+        if (i == steps / 2) generatorDc(0.3L);
+        clock.AdvanceMs(50);
+        realVolt->MeasurementTimerTimer();
+        Pump(1, 50);
+      }
+      return int(QDialog::Rejected);
+    };
+    realVolt->SaveAquisitionClick();
+    main->Setting->SetAcquisitionMode(amHold);
+    Pump(5);
+    return LogRows(ReadWholeFile(name));
+  }
+  // A log just read: its numbers as codes on the ranges the reader chose.
+  void TakeLogRecord(TFileRecord &log, const std::vector<std::vector<double>> &rows) {
+    const TSettings &m = *main->MeasurementSetting;
+    log.length = int32_t(rows.size());
+    log.rate = double(m.rSampleFrequency());
+    EXPECT_EQ(m.lRecordLength(), log.length);
+    for (int ch = 1; ch <= 2; ++ch) {
+      log.range[size_t(ch)] = double(m.GetSensitivity(ch));
+      log.codes[size_t(ch)].clear();
+      for (const auto &row : rows)
+        log.codes[size_t(ch)].push_back(uint16_t(std::lround(32767 + row[size_t(ch - 1)] / log.range[size_t(ch)] * 32767)));
+    }
+  }
+  // A recording of the recorder, 512 samples 10 ms apart, held.
+  void RecordAndHold(TFileRecord &r) {
+    TSettings &s = *main->Setting;
+    s.HoldNotification();
+    s.SetMeasureMode(mCh12);
+    s.SetTransSampleTime(0.01L);
+    s.SetRecordLength(512);
+    s.ReleaseNotification();
+    clock.SetAutoStep(300000);
+    realTrans->StartButtonClick();
+    ASSERT_TRUE(WaitFor([this] { return !main->TransRecording; }));
+    clock.SetAutoStep(2000);
+    s.SetAcquisitionMode(amHold);
+    r.length = 512;
+    r.rate = 100;
+    for (int ch = 1; ch <= 2; ++ch) {
+      r.range[size_t(ch)] = double(main->MeasurementSetting->GetSensitivity(ch));
+      r.codes[size_t(ch)].assign(main->Hardware->pSamples[ch], main->Hardware->pSamples[ch] + r.length);
+    }
+  }
+  // The whole record on screen, undimmed, the cursors on.
+  void ShowWholeRecordWithCursors() {
+    TSettings &s = *main->Setting;
+    s.HoldNotification();
+    s.SetScopeCursorType(ctLargeCursors);
+    s.SetTransCursorType(ctLargeCursors);
+    s.SetSpectrumCursorType(ctLargeCursors);
+    s.SetHorGain(1);
+    s.SetHorOffset(0);
+    for (int ch = 1; ch <= 2; ++ch) {
+      s.SetGain(ch, 1);
+      s.SetOffset(ch, 0);
+      s.SetInvert(ch, itInvertOff);
+    }
+    s.ReleaseNotification();
+  }
+  // A data set as the program saves one: channel 1 a square of 200 samples a
+  // period, 30 % high, at a quarter and minus an eighth of its range;
+  // channel 2 a ramp across the record over half its range; taken at `rate`
+  // on `range`, the trigger where `kind` and `value` put it.
+  TFileRecord WriteSet(const char *file, bool ascii, int32_t length, double rate, std::array<double, 3> range,
+                       TPreTrigKind kind, Extended value) {
+    TKV520 &hw = *main->Hardware;
+    TFileRecord f;
+    f.name = progDir.filePath(file).toStdString();
+    f.length = length;
+    f.rate = rate;
+    f.range = range;
+    auto code = [](double part) { return uint16_t(std::lround(32767 + part * 32767)); };
+    for (int ch = 1; ch <= 2; ++ch) f.codes[size_t(ch)].resize(size_t(length));
+    for (int32_t i = 0; i < length; ++i) {
+      f.codes[1][size_t(i)] = hw.pSamples[1][i] = code(i % 200 < 60 ? 0.25 : -0.125);
+      f.codes[2][size_t(i)] = hw.pSamples[2][i] = code(-0.25 + 0.5 * i / (length - 1));
+    }
+    TSettings &m = *main->MeasurementSetting;
+    main->Setting->CopyTo(m);
+    m.SetMeasureMode(mCh12);
+    m.SetRecordLength(length);
+    m.SetSampleFrequency(rate);
+    m.SetTransSampleTime(1 / rate);
+    m.SetPreTrigKind(kind);
+    m.SetPreTrigValue(value);
+    m.dtActiveDevice = dtScope;
+    for (int ch = 1; ch <= 2; ++ch) {
+      m.SetSensitivity(ch, range[size_t(ch)]);
+      m.SetDCLevel(ch, 0);
+    }
+    f.pre = m.lPreSamples();
+    TApplicationSettings &app = *main->asApplicationSetting;
+    const TFileType own = app.ftDataFileType();
+    app.SetDataFileType(ascii ? ftASCII : ftBinary);
+    EXPECT_TRUE(main->DataFiles->WriteDataFile(1, f.name));
+    app.SetDataFileType(own);
+    return f;
   }
   // Activation as the window system gives it.
   static void Activate(QWidget *w) {
@@ -185,86 +346,23 @@ class HeldRecordTest : public WholeProgramTest {
       if (const QTableWidgetItem *cell = v.StringGrid->item(0, k)) row << cell->text();
     EXPECT_TRUE(row.contains(QString::fromStdString(value))) << row.join(" | ").toStdString() << " for " << value << " " << unit;
     const double level = v.LogAxis ? TFFTEngine::DBDisplayToDBV(oracle.SpectrumDB[1][size_t(line)], f.range[1])
-                                   : f.range[1] * 2 * oracle.SpectrumLinear[1][size_t(line)] / 131071;
+                                   : f.range[1] * oracle.SpectrumLinear[1][size_t(line)] / 65535;
     EXPECT_NEAR(double(v.LeftCursorValue), level, 1e-9 * std::max(1.0, std::fabs(level)));
   }
 };
 
 TEST_F(HeldRecordTest, AFileIsDrawnAndMeasuredWithItsOwnLengthRateAndRangesWhateverWindowIsActivated) {
-  setenv("TRAVUNE_SIM_CH1", "shape=dc,offset=0.5,noise=0", 1);
-  setenv("TRAVUNE_SIM_CH2", "shape=off", 1);
-  setenv("TRAVUNE_SIM_LOOPBACK", "2", 1);
-  StartProgram();
+  ASSERT_NO_FATAL_FAILURE(StartOnLoopedBackDc());
   TKV520 &hw = *main->Hardware;
   TSettings &s = *main->Setting;
-  Press(main->VoltButton, true, &TMainWindow::VoltButtonClick);
-  s.SetMeasureMode(mCh12);
-  for (int ch = 1; ch <= 2; ++ch) s.SetCoupling(ch, 1);
-  ASSERT_GE(Pump(10), 10);
-
-  // A log of the voltmeter: 0.5 V on channel 1, the generator's DC stepped
-  // from 0.1 to 0.3 V on channel 2.
   TFileRecord log;
   log.name = progDir.filePath("held.dat").toStdString();
-  {
-    hw.SetGeneratorOutput(true);
-    hw.SetGeneratorSignalType(3);  // DC
-    auto generatorDc = [&](Extended v) {
-      hw.SetGeneratorAmplitude(v);
-      hw.SetGeneratorOffset(v);
-    };
-    generatorDc(0.1L);
-    realVolt->ChooseLogFile = [&] { return log.name; };
-    realVolt->Meter.rMeasureTime = 0.5;
-    realVolt->SettingsToggle(5);  // a line per step
-    realVolt->RunModal = [&](QDialog &) {
-      for (int i = 0; i < 42; ++i) {
-        if (i == 21) generatorDc(0.3L);
-        clock.AdvanceMs(50);
-        realVolt->MeasurementTimerTimer();
-        Pump(1, 50);
-      }
-      return int(QDialog::Rejected);
-    };
-    realVolt->SaveAquisitionClick();
-  }
-  const auto rows = LogRows(ReadWholeFile(log.name));
+  const auto rows = LogVoltmeterThenHold(log.name, 42);
   ASSERT_GE(rows.size(), 8u);
 
-  // A scope data set of 2000 samples at 1 MS/s: a square of 200 samples a
-  // period, 30 % high, on channel 1 and a ramp on channel 2, on a 2 V range.
-  TFileRecord set;
-  set.name = progDir.filePath("set.dat").toStdString();
-  set.length = 2000;
-  set.rate = 1e6;
-  {
-    s.SetAcquisitionMode(amHold);
-    Pump(5);
-    double range = 0;
-    for (int i = 1; i <= hw.nRanges && range == 0; ++i)
-      if (hw.GetSensitivityRange(i) >= 1) range = double(hw.GetSensitivityRange(i));
-    auto code = [&](double v) { return uint16_t(std::lround(32767 + v / range * 32767)); };
-    for (int ch = 1; ch <= 2; ++ch) {
-      set.range[size_t(ch)] = range;
-      set.codes[size_t(ch)].resize(size_t(set.length));
-    }
-    for (int32_t i = 0; i < set.length; ++i) {
-      set.codes[1][size_t(i)] = hw.pSamples[1][i] = code(i % 200 < 60 ? 0.5 : -0.25);
-      set.codes[2][size_t(i)] = hw.pSamples[2][i] = code(-0.5 + double(i) / (set.length - 1));
-    }
-    TSettings &m = *main->MeasurementSetting;
-    s.CopyTo(m);
-    m.SetRecordLength(set.length);
-    m.SetPreTrigValue(0);
-    m.SetPostSamples(set.length);
-    m.SetSampleFrequency(set.rate);
-    m.dtActiveDevice = dtScope;
-    for (int ch = 1; ch <= 2; ++ch) {
-      m.SetSensitivity(ch, range);
-      m.SetDCLevel(ch, 0);
-    }
-    ASSERT_TRUE(main->DataFiles->WriteDataFile(1, set.name));
-  }
+  // A scope data set of 2000 samples at 1 MS/s on a 2 V range.
+  const double range = RangeAtLeast(1);
+  TFileRecord set = WriteSet("set.dat", false, 2000, 1e6, {0, range, range}, ptPercentage, 0);
 
   Press(main->ScopeButton, true, &TMainWindow::ScopeButtonClick);
   ASSERT_TRUE(realScope->isVisible());
@@ -322,25 +420,10 @@ TEST_F(HeldRecordTest, AFileIsDrawnAndMeasuredWithItsOwnLengthRateAndRangesWhate
     if (file == &recording) {
       Press(main->TransButton, true, &TMainWindow::TransButtonClick);
       ASSERT_TRUE(realTrans->isVisible());
-      s.HoldNotification();
-      s.SetMeasureMode(mCh12);
-      s.SetTransSampleTime(0.01L);
-      s.SetRecordLength(512);
-      s.ReleaseNotification();
-      clock.SetAutoStep(300000);
-      realTrans->StartButtonClick();
-      ASSERT_TRUE(WaitFor([this] { return !main->TransRecording; }));
-      clock.SetAutoStep(2000);
-      s.SetAcquisitionMode(amHold);
+      ASSERT_NO_FATAL_FAILURE(RecordAndHold(recording));
       Press(main->TransButton, false, &TMainWindow::TransButtonClick);
       if (!realScope->isVisible()) Press(main->ScopeButton, true, &TMainWindow::ScopeButtonClick);
       Activate(realScope.get());
-      recording.length = 512;
-      recording.rate = 100;
-      for (int ch = 1; ch <= 2; ++ch) {
-        recording.range[size_t(ch)] = double(main->MeasurementSetting->GetSensitivity(ch));
-        recording.codes[size_t(ch)].assign(hw.pSamples[ch], hw.pSamples[ch] + recording.length);
-      }
     } else {
       main->ChooseFile = [&](auto &&...) { return file->name; };
       main->OpenDataFile(1, mCh12, rmNone);
@@ -348,31 +431,10 @@ TEST_F(HeldRecordTest, AFileIsDrawnAndMeasuredWithItsOwnLengthRateAndRangesWhate
     }
     ASSERT_EQ(s.amAcquisitionMode(), amHold);
     if (file == &log) {
-      // The log's numbers as codes on the ranges the reader chose for them.
-      const TSettings &m = *main->MeasurementSetting;
-      log.length = int32_t(rows.size());
-      log.rate = double(m.rSampleFrequency());
-      ASSERT_EQ(m.lRecordLength(), log.length);
-      for (int ch = 1; ch <= 2; ++ch) {
-        log.range[size_t(ch)] = double(m.GetSensitivity(ch));
-        log.codes[size_t(ch)].clear();
-        for (const auto &row : rows)
-          log.codes[size_t(ch)].push_back(uint16_t(std::lround(32767 + row[size_t(ch - 1)] / log.range[size_t(ch)] * 32767)));
-      }
+      ASSERT_NO_FATAL_FAILURE(TakeLogRecord(log, rows));
     }
-    // The whole record on screen, cursors on: the values window measures
-    // between them.
-    s.HoldNotification();
-    s.SetScopeCursorType(ctLargeCursors);
-    s.SetSpectrumCursorType(ctLargeCursors);
-    s.SetHorGain(1);
-    s.SetHorOffset(0);
-    for (int ch = 1; ch <= 2; ++ch) {
-      s.SetGain(ch, 1);
-      s.SetOffset(ch, 0);
-      s.SetInvert(ch, itInvertOff);
-    }
-    s.ReleaseNotification();
+    // The values window measures between the cursors.
+    ShowWholeRecordWithCursors();
     values.SetChannel(1);
     values.ChannelOptions[1].Measure[8] = true;  // frequency
     realSpectrum->SpectrumValuesWindow()->SetChannel(1);
@@ -681,4 +743,391 @@ TEST_F(HeldRecordTest, AReferenceKeepsItsOwnSamplesLengthAndRangesWhateverRecord
   EXPECT_EQ(main->RefData[1][held - 1], hw.pSamples[1][held - 1]);
   EXPECT_EQ(std::count(main->RefData[1] + held, main->RefData[1] + hw.lMaxRecordLength + 1, ZeroSampleCode),
             hw.lMaxRecordLength + 1 - held);
+}
+
+// A recording made after a short record was held (too short for a
+// spectrum) is the spectrum analyser's record when it is shown again: its
+// own 128 lines at its own rate, not the short record's nothing. The short
+// record itself is shown on its own frequency axis.
+TEST_F(HeldRecordTest, ASpectrumFollowsARecordingWhateverWasHeldBefore) {
+  StartProgram();
+  TKV520 &hw = *main->Hardware;
+  TSettings &s = *main->Setting;
+  Press(main->SpectrumButton, true, &TMainWindow::SpectrumButtonClick);
+  Activate(realSpectrum.get());
+  s.SetMeasureMode(mCh12);
+  s.SetSpectrumCursorType(ctLargeCursors);
+  ASSERT_GE(Pump(3), 3);
+  s.SetAcquisitionMode(amHold);
+  // A set of 20 samples at 2 S/s read into the spectrum analyser.
+  TFileRecord set;
+  set.length = 20;
+  set.rate = 2;
+  for (int32_t i = 0; i < set.length; ++i) {
+    hw.pSamples[1][i] = uint16_t(32767 + (i % 4) * 1000);
+    hw.pSamples[2][i] = 32767;
+  }
+  Snapshot(set.length, set.rate);
+  const std::string name = progDir.filePath("short.dat").toStdString();
+  ASSERT_TRUE(main->DataFiles->WriteDataFile(4, name));
+  main->ChooseFile = [&](auto &&...) { return name; };
+  main->OpenDataFile(4, mCh12, rmNone);
+  QCoreApplication::processEvents();
+  set.rate = double(main->MeasurementSetting->rSampleFrequency());  // as the set's time base gives it
+  ExpectSpectrumOf(set);
+  EXPECT_NEAR(double(realSpectrum->Display->GraphDisplay->rHiFreq()), set.rate / 2, 1e-9);
+
+  // A recording of 256 samples 10 ms apart.
+  Press(main->TransButton, true, &TMainWindow::TransButtonClick);
+  s.HoldNotification();
+  s.SetMeasureMode(mCh12);
+  s.SetTransSampleTime(0.01L);
+  s.SetRecordLength(256);
+  s.ReleaseNotification();
+  clock.SetAutoStep(300000);
+  realTrans->StartButtonClick();
+  ASSERT_TRUE(WaitFor([this] { return !main->TransRecording; }));
+  clock.SetAutoStep(2000);
+  TFileRecord recording;
+  recording.length = 256;
+  recording.rate = 100;
+  for (int ch = 1; ch <= 2; ++ch) {
+    recording.range[size_t(ch)] = double(main->MeasurementSetting->GetSensitivity(ch));
+    recording.codes[size_t(ch)].assign(hw.pSamples[ch], hw.pSamples[ch] + recording.length);
+  }
+  Press(main->TransButton, false, &TMainWindow::TransButtonClick);
+  Press(main->SpectrumButton, true, &TMainWindow::SpectrumButtonClick);
+  Activate(realSpectrum.get());
+  TSpectrumValuesChannel &readouts = realSpectrum->SpectrumValuesWindow()->State.Channels[1];
+  readouts = TSpectrumValuesChannel{};
+  readouts.AutoTracking = true;
+  realSpectrum->UpdateCursorValues();
+  ExpectSpectrumOf(recording);
+}
+
+// A held spectrum is shown and printed on the ranges of its record, whatever
+// range the next record will take: the vertical axis is the record's, and
+// the page draws the trace where the screen does.
+TEST_F(HeldRecordTest, AHeldSpectrumIsShownAndPrintedOnItsRecordsRanges) {
+  setenv("TRAVUNE_SIM_CH1", "shape=sine,freq=1000,ampl=0.5", 1);
+  StartProgram();
+  TSettings &s = *main->Setting;
+  Press(main->SpectrumButton, true, &TMainWindow::SpectrumButtonClick);
+  Activate(realSpectrum.get());
+  const double recorded = RangeAtLeast(0.6), next = RangeAtLeast(3 * recorded);
+  ASSERT_GT(next, recorded);
+  s.SetMeasureMode(mCh1);
+  s.SetAutoRanging(1, false);
+  s.SetSensitivity(1, recorded);
+  s.SetSampleFrequency(10000);
+  s.SetRecordLength(4096);
+  ASSERT_GE(Pump(3), 3);
+  s.SetAcquisitionMode(amHold);
+  s.SetSensitivity(1, next);
+  QCoreApplication::processEvents();
+  EXPECT_EQ(double(realSpectrum->Display->VerticalAxes[1]->rSensitivity()), recorded);
+  // The trace's height over its floor, as a share of the plot's, on the
+  // screen and on the page.
+  const TGraphDisplay &plot = *realSpectrum->Display->GraphDisplay;
+  const auto share = [](const int32_t *ends, size_t columns, int height) {
+    const auto [top, floor] = std::minmax_element(ends, ends + 2 * columns);
+    return double(*floor - *top) / (height - 2);
+  };
+  const double screen = share(plot.TracePoints[1].data(), size_t(plot.Width() - 3), plot.Height());
+  THardcopyLayout l;
+  l.GraphWidth = plot.Width();
+  l.GraphHeight = 20000;
+  THardcopyColumns page;
+  PrepareSpectrumColumns(l, hardcopy->BuildView(4), 1, page);
+  const double printed = share(page.Ends.data() + 2, size_t(l.GraphWidth - 1), l.GraphHeight);
+  EXPECT_GT(screen, 0.1);
+  EXPECT_NEAR(printed, screen, 2.0 / plot.Height());
+}
+
+// Every output of a held record is that record's, in each window that shows
+// it: data sets (binary and ASCII, on ranges the box offers and on ranges it
+// does not, the trigger inside the record), a voltmeter log and a recording,
+// shown in the scope and the recorder while the next record's length, rate
+// and range are chosen, stepped with the window's keys, the window is
+// resized and other windows are activated. The strokes, the axis labels, the
+// cursor values window as shown, the print-out's and image's header and
+// trace, a set saved again, the voltmeter's readings and the spectrum
+// page's header all equal what the file itself holds.
+TEST_F(HeldRecordTest, EveryOutputOfAHeldRecordIsTheRecordsOwnInEveryWindow) {
+  ASSERT_NO_FATAL_FAILURE(StartOnLoopedBackDc());
+  TKV520 &hw = *main->Hardware;
+  TSettings &s = *main->Setting;
+  TFileRecord log;
+  log.name = progDir.filePath("every.dat").toStdString();
+  const auto rows = LogVoltmeterThenHold(log.name, 24);
+  ASSERT_GE(rows.size(), 8u);
+  const double box = RangeAtLeast(1);
+  std::vector<TFileRecord> files = {
+      WriteSet("box.dat", false, 2000, 1e5, {0, box, box}, ptSamples, 500),
+      WriteSet("other.dat", false, 1000, 1e6, {0, 0.05, 0.02}, ptTime, 0.0001L),
+      WriteSet("boxascii.dat", true, 1500, 2.5e5, {0, box, RangeAtLeast(0.1)}, ptPercentage, 0),
+      WriteSet("otherascii.dat", true, 1000, 1e6, {0, 0.05, 0.02}, ptPercentage, 25),
+  };
+  files.push_back(log);
+  TFileRecord recording;
+  recording.name = "a recording";
+  files.push_back(recording);
+
+  TVoltmeterValuesWindow &scopeValues = *realScope->ValuesLink()->Window();
+  TVoltmeterValuesWindow &transValues = *static_cast<TScopeValuesLink *>(realTrans->ValuesWindow())->Window();
+  const std::string again = progDir.filePath("again.dat").toStdString();
+  for (TFileRecord &file : files) {
+    SCOPED_TRACE(file.name);
+    for (int kind : {3, 1}) {
+      SCOPED_TRACE(kind == 1 ? "scope" : "recorder");
+      QWidget *form = kind == 1 ? static_cast<QWidget *>(realScope.get()) : realTrans.get();
+      TVoltmeterValuesWindow &values = kind == 1 ? scopeValues : transValues;
+      Press(main->TransButton, kind == 3, &TMainWindow::TransButtonClick);
+      Press(main->ScopeButton, kind == 1, &TMainWindow::ScopeButtonClick);
+      ASSERT_TRUE(form->isVisible());
+      if (file.name != recording.name) {
+        main->ChooseFile = [&](auto &&...) { return file.name; };
+        main->OpenDataFile(uint8_t(kind), mCh12, rmNone);
+        ASSERT_TRUE(main->DataFileLoaded);
+      } else if (kind == 3) {
+        ASSERT_NO_FATAL_FAILURE(RecordAndHold(file));  // then shown in the scope as it is
+      }
+      ASSERT_EQ(s.amAcquisitionMode(), amHold);
+      if (file.name == log.name) {
+        ASSERT_NO_FATAL_FAILURE(TakeLogRecord(file, rows));
+      }
+      // The cursors on the record's second and third quarters.
+      ShowWholeRecordWithCursors();
+      values.SetChannel(1);
+      TCompleteDisplay &display = kind == 1 ? *realScope->Display : *realTrans->Display;
+      if (kind == 1) realScope->UpdateDisplay();
+      else realTrans->DrawChannels();
+      display.Cursors->SetCursorSampleNrs(file.length / 4, 3 * file.length / 4);
+      if (kind == 1) realScope->StoreCursorValues();
+      else realTrans->StoreCursorValues();
+
+      const struct {
+        const char *name;
+        std::function<void()> act;
+      } steps[] = {
+          {"as opened", [] {}},
+          {"the next record's length, rate and range chosen",
+           [&] {
+             s.HoldNotification();
+             s.SetRecordLength(4096);
+             s.SetSampleFrequency(hw.rMaxSampleFreq);
+             s.SetTransSampleTime(0.5L);
+             s.SetSensitivity(1, hw.GetSensitivityRange(hw.nRanges));
+             s.ReleaseNotification();
+           }},
+          {"the next record's rate (scope), length and range stepped with the window's keys",
+           [&] {
+             for (uint16_t key : {VK_F3, VK_F12, VK_F6}) {
+               if (kind == 1) realScope->FormKeyDown(key, 0);
+               else if (key != VK_F3) realTrans->FormKeyDown(key, 0);
+             }
+           }},
+          {"the window resized", [&] { form->resize(790, form->height()); }},
+          {"the voltmeter and the spectrum analyser opened and activated, then the window",
+           [&] {
+             Press(main->VoltButton, true, &TMainWindow::VoltButtonClick);
+             Activate(realVolt.get());
+             Press(main->SpectrumButton, true, &TMainWindow::SpectrumButtonClick);
+             Activate(realSpectrum.get());
+             Activate(form);
+             EXPECT_TRUE(realVolt->isVisible() && realSpectrum->isVisible());
+           }},
+      };
+      for (const auto &step : steps) {
+        SCOPED_TRACE(step.name);
+        step.act();
+        QCoreApplication::processEvents();
+        ASSERT_EQ(Pump(1, 20), 0);  // held: no record replaces the file's
+        TSettings truth;
+        s.CopyTo(truth);
+        truth.SetRecordLength(file.length);
+        truth.SetSampleFrequency(file.rate);
+        truth.SetTransSampleTime(1 / file.rate);
+        truth.SetPostSamples(file.length - file.pre);
+        for (int ch = 1; ch <= 2; ++ch) truth.SetSensitivity(ch, file.range[size_t(ch)]);
+
+        // The cursor values as the window shows them, then as a fresh computation gives them.
+        EXPECT_EQ(double(values.SampleFrequency), file.rate);
+        const std::string shown = GridTexts(values).join(" | ").toStdString();
+        if (kind == 1) realScope->UpdateCursorValues();
+        else realTrans->UpdateCursorValues();
+        EXPECT_EQ(GridTexts(values).join(" | ").toStdString(), shown);
+        const auto &c1 = file.codes[1];
+        const auto [lo, hi] = std::minmax_element(c1.begin() + values.LeftSampleNr, c1.begin() + values.RightSampleNr + 1);
+        auto volts = [&](int ch, uint16_t code) { return (code - 32767.0) / 32767 * file.range[size_t(ch)]; };
+        EXPECT_NEAR(double(values.Statistics[1].rMax), volts(1, *hi), file.range[1] / 32767);
+        EXPECT_NEAR(double(values.Statistics[1].rMin), volts(1, *lo), file.range[1] / 32767);
+
+        // The screen: strokes, ranges and the time axis's ends.
+        if (kind == 1) {
+          realScope->UpdateDisplay();
+          IScopePlot &plot = *realScope->Host().Plot();
+          TScopeTraceMapper expected;
+          ASSERT_TRUE(expected.Prepare({plot.Width(), plot.Height(), file.length, 1, 0, hw.lMaxRecordLength,
+                                        main->asApplicationSetting->itScopeInterpolation()}));
+          for (int ch = 1; ch <= 2; ++ch) {
+            std::vector<int32_t> points(size_t(2 * expected.Columns()));
+            std::vector<uint16_t> samples = file.codes[size_t(ch)];
+            samples.insert(samples.end(), hw.pSamples[ch] + file.length, hw.pSamples[ch] + TScopeTraceMapper::kBufferLast + 1);
+            expected.MapTrace(samples.data(), TScopeTraceMapper::ChannelScale(plot.Height(), 1, false, 0, file.range[size_t(ch)]),
+                              false, points.data());
+            EXPECT_EQ(std::vector<int32_t>(plot.Points(ch), plot.Points(ch) + points.size()), points) << ch;
+          }
+        } else {
+          realTrans->DrawChannels();
+          TGraphDisplay &plot = *display.GraphDisplay;
+          TFakePlot expected(plot.width(), plot.height());
+          TTransDrawer drawer;
+          TTransDrawInput in;
+          in.RecordLength = file.length;
+          in.HorGain = realTrans->ShownSetting()->rHorGain();  // the view, not the record
+          in.HorOffset = realTrans->ShownSetting()->lHorOffset();
+          in.Interpolation = main->asApplicationSetting->itTransInterpolation();
+          std::array<std::vector<uint16_t>, 3> samples;
+          for (int ch = 1; ch <= 2; ++ch) {
+            drawer.Traces[size_t(ch)] = TransTraceConstants(plot.height() - 2, 1, false, 0, file.range[size_t(ch)]);
+            samples[size_t(ch)] = file.codes[size_t(ch)];
+            samples[size_t(ch)].insert(samples[size_t(ch)].end(), hw.pSamples[ch] + file.length, hw.pSamples[ch] + SampleBufferLength);
+            in.Buffers[size_t(ch)] = samples[size_t(ch)].data();
+            in.Shown[size_t(ch)] = true;
+          }
+          drawer.DrawChannels(expected, in);
+          for (int ch = 1; ch <= 2; ++ch) {
+            const size_t n = size_t(2 * (plot.width() - 1));  // columns 1..W-1
+            EXPECT_EQ(std::vector<int32_t>(plot.TracePoints.at(size_t(ch)).begin(), plot.TracePoints.at(size_t(ch)).begin() + n),
+                      std::vector<int32_t>(expected.Points(ch), expected.Points(ch) + n))
+                << ch;
+          }
+        }
+        for (int ch = 1; ch <= 2; ++ch)
+          EXPECT_EQ(double(display.VerticalAxes[size_t(ch)]->rSensitivity()), file.range[size_t(ch)]) << ch;
+        const auto labels = LabelTexts(display.HorizontalAxis->Labels);
+        auto at = [](double t) { return ctl::DisplayText(ctl::FormatWithSIPrefix(t, 2)).toStdString() + "s"; };
+        EXPECT_EQ(labels.front(), at(-file.pre / file.rate));
+        EXPECT_EQ(labels.back(), at((file.length - file.pre) / file.rate));
+
+        // The print-out and the image: their header names the record, and
+        // their trace is the page of the record's own settings.
+        const THardcopyView page = hardcopy->BuildView(kind);
+        int32_t exponent = 0;
+        auto si = [&](double v) { return ctl::DisplayText(FormatWithSIPrefix(v, 2, exponent)).toStdString(); };
+        const std::string rate = kind == 1 ? "Sampling frequency " + si(file.rate) + "S/sec" : "Sampling speed " + si(1 / file.rate) + "sec";
+        EXPECT_EQ(page.Texts.FirstReadout.toStdString(), rate);
+        EXPECT_EQ(page.Texts.RecordLength.toStdString(), "Record length " + std::to_string(file.length) + " samples");
+        THardcopyView own = page;
+        own.Setting = &truth;
+        std::array<std::vector<uint16_t>, 3> buffers;
+        for (int ch = 1; ch <= 2; ++ch) {
+          buffers[size_t(ch)] = file.codes[size_t(ch)];
+          buffers[size_t(ch)].insert(buffers[size_t(ch)].end(), hw.pSamples[ch] + file.length,
+                                     hw.pSamples[ch] + TScopeTraceMapper::kBufferLast + 1);
+          own.Samples[size_t(ch)] = buffers[size_t(ch)].data();
+        }
+        THardcopyLayout l;
+        l.GraphWidth = 202;
+        l.GraphHeight = 1000;
+        for (int ch = 1; ch <= 2; ++ch) {
+          THardcopyColumns printed, wanted;
+          PrepareTraceColumns(l, page, ch, printed);
+          PrepareTraceColumns(l, own, ch, wanted);
+          EXPECT_EQ(printed.Ends, wanted.Ends) << ch;
+        }
+
+        // The set saved again holds the record's samples with its own settings.
+        main->ChooseFile = [&](auto &&...) { return again; };
+        main->SaveDataFile(uint8_t(kind));
+        TSettings geg;
+        ASSERT_TRUE(geg.LoadFromFile(progDir.filePath("again.GEG").toStdString(), 15));
+        EXPECT_EQ(geg.lRecordLength(), file.length);
+        EXPECT_EQ(geg.lPostSamples(), file.length - file.pre);
+        EXPECT_EQ(double(geg.rSampleFrequency()), file.rate);
+        for (int ch = 1; ch <= 2; ++ch) EXPECT_EQ(double(geg.GetSensitivity(ch)), file.range[size_t(ch)]) << ch;
+        TDatReadRequest req;
+        req.lFileRecordLength = req.lRecordLength = geg.lRecordLength();
+        for (int ch = 1; ch <= 2; ++ch)
+          req.Scaling.Signals[size_t(ch)] = {geg.GetSensitivity(ch), geg.GetUnitsGain(ch), geg.GetUnitsOffset(ch)};
+        const TDatStaging saved = geg.ftDataFileType == ftBinary ? ParseBinaryDat(ReadWholeFile(again), req)
+                                                                 : ParseAsciiDat(ReadWholeFile(again), req, DefaultFileTexts());
+        for (int ch = 1; ch <= 2; ++ch) EXPECT_EQ(saved.Channels[size_t(ch - 1)], file.codes[size_t(ch)]) << ch;
+
+        // The voltmeter measures the record on its ranges.
+        for (int ch = 1; ch <= 2 && realVolt->isVisible(); ++ch) {
+          const auto &c = file.codes[size_t(ch)];
+          const auto [min, max] = std::minmax_element(c.begin() + file.pre, c.end());
+          EXPECT_NEAR(double(realVolt->Meter.ChannelValues[ch].rMax), volts(ch, *max), file.range[size_t(ch)] / 1000) << ch;
+          EXPECT_NEAR(double(realVolt->Meter.ChannelValues[ch].rMin), volts(ch, *min), file.range[size_t(ch)] / 1000) << ch;
+        }
+        // The spectrum page names the record's rate.
+        if (realSpectrum->isVisible()) {
+          EXPECT_EQ(hardcopy->BuildView(4).Texts.FirstReadout.toStdString(), "Sampling frequency " + si(file.rate) + "S/sec");
+        }
+      }
+      main->ChooseFile = nullptr;
+      Press(main->SpectrumButton, false, &TMainWindow::SpectrumButtonClick);
+      form->resize(892, form->height());
+    }
+  }
+}
+
+// A pre-trigger part chosen in its dialog is the one the next record
+// carries, whether the scope measures or is stopped when it is chosen: the
+// scope's return from its dialog restores nothing over it, and the trigger
+// position bar only shows it, at whatever width.
+TEST_F(HeldRecordTest, APreTriggerChosenInItsDialogIsTheNextRecordsRunningOrStopped) {
+  ASSERT_NO_FATAL_FAILURE(StartHeldScope());
+  TSettings &s = *main->Setting;
+  TMenuContext &ctx = main->Hosts->Menus->Context();
+  ModalAnswerer answer;
+  answer.answer = [](QWidget *m) {
+    if (auto *d = qobject_cast<TPreTrigPosDlg *>(m)) {
+      Activate(d);  // the scope left for its dialog
+      d->rbSamples->click();
+      d->SamplesEdit->SetValue(250);
+      d->OKBtn->click();
+    }
+  };
+  for (const bool running : {true, false}) {
+    SCOPED_TRACE(running ? "measuring" : "stopped");
+    s.HoldNotification();
+    s.SetAcquisitionMode(running ? amContinuous : amHold);
+    s.SetRecordLength(1000);
+    s.SetSampleFrequency(1e6);
+    s.SetPreTrigKind(ptPercentage);
+    s.SetPreTrigValue(50);
+    s.SetHorGain(1);
+    s.SetHorOffset(0);
+    s.ReleaseNotification();
+    Pump(2);
+    main->FillMenuContents();
+    int user = 1;  // "User defined ...": the first entry after the values
+    while (main->PreTrigContents[size_t(user)].Value != 0) ++user;
+    answer.last = nullptr;
+    Activate(realScope.get());
+    MenuClick(ctx, ctx.Menus.Scope.MainMenu.At({6, 2, user}));
+    Activate(realScope.get());  // back from the dialog
+    // The window laid out anew, as after the dialog and at any resize.
+    for (int width : {790, 811, 892}) {
+      realScope->resize(width, realScope->height());
+      QCoreApplication::processEvents();
+    }
+    EXPECT_EQ(s.ptPreTrigKind(), ptSamples);
+    EXPECT_EQ(s.rPreTrigValue(), 250);
+    EXPECT_EQ(s.lPostSamples(), 750);
+    if (!running) s.SetAcquisitionMode(amContinuous);
+    ASSERT_GE(Pump(2), 2);
+    s.SetAcquisitionMode(amHold);
+    QCoreApplication::processEvents();
+    const TSettings &m = *main->MeasurementSetting;
+    EXPECT_EQ(m.ptPreTrigKind(), ptSamples);
+    EXPECT_EQ(m.rPreTrigValue(), 250);
+    EXPECT_EQ(m.lPostSamples(), 750);
+    EXPECT_EQ(main->Hardware->lPostSamples(), 750);
+    realScope->UpdateDisplay();
+    EXPECT_EQ(LabelTexts(realScope->Display->HorizontalAxis->Labels).front(), "-250.00\u00b5s");
+  }
 }

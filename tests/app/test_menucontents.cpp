@@ -90,12 +90,32 @@ TEST_F(MainWindowTest, CountSignalPeriodsTable) {
     TTrigKind kind;
     int expected;
   };
+  // Two pulses a period, 30 samples apart, 100 samples a period.
+  auto pulsePairs = [&] {
+    for (int i = 0; i <= 1000; ++i) b[i] = i % 100 < 10 || (i % 100 >= 30 && i % 100 < 40) ? 50000 : 20000;
+  };
+  // Noise across the levels, from a fixed sequence.
+  auto noise = [&] {
+    uint32_t x = 12345;
+    for (int i = 0; i <= 1000; ++i) {
+      x = x * 1103515245u + 12345u;
+      b[i] = uint16_t(32768 - 8000 + int((x >> 16) % 16000));
+    }
+  };
   const Case cases[] = {
       {"8 periods, trigger at 50%", [&] { sine(8); }, tkRising, 4},
       {"4 periods from the crest: one period is skipped", [&] { sine(4); }, tkRising, 1},
       {"falling, 4 periods", [&] { sine(4); }, tkFalling, 2},
       {"flat above the level", [&] { std::fill(b, b + 1001, uint16_t(60000)); }, tkRising, 0},
       {"window trigger counts nothing", [&] { sine(4); }, tkInWindow, 0},
+      {"two crossings a period count one period", pulsePairs, tkRising, 5},
+      {"a spike adding a crossing leaves the count",
+       [&] {
+         sine(20);
+         b[562] = b[563] = 20000;  // below the arm level at a crest
+       },
+       tkRising, 10},
+      {"noise crossing the levels at random holds no period", noise, tkRising, 0},
   };
   for (const Case &c : cases) {
     c.fill();

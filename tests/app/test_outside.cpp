@@ -698,7 +698,8 @@ TEST_F(MainWindowTest, AnOutsideOpenOfAFileOfNoUseIsAnsweredWithWhy) {
       {dir + "/bad.xyz", "ERROR", "neither a settings file"},
       {dir + "/prose.set", "ERROR", "no section"},
       {dir + "/lone.dat", "ERROR", "File missing"},
-      {dir + "/bad.DAT", "ERROR", "data file"},
+      // Beside another save's GEG: refused by its check before it is parsed.
+      {dir + "/bad.DAT", "ERROR", "come from different saves"},
   };
   std::vector<std::string> shown;
   main->ShowError = [&](const QString &t) { shown.push_back(t.toStdString()); };

@@ -12,6 +12,7 @@
 #include <QMenuBar>
 #include <QMouseEvent>
 #include <QPrinter>
+#include <QProcess>
 #include <QPushButton>
 #include <QCheckBox>
 #include <QWindow>
@@ -34,89 +35,9 @@
 #include "spectrum/ui/Spectrum.h"
 #include "spectrum/ui/THDDlg.h"
 #include "voltmeter/VoltMeter.h"
-#include "TestWatchdog.h"
+#include "PrivateCups.h"
+#include "modal_steps.h"
 
-namespace {
-
-// A click as the window system delivers it: through the widget's window, so
-// that a modal dialog that blocks the window also blocks the click.
-void ClickThroughWindow(QPushButton *b) {
-  QWidget *top = b->window();
-  QWindow *win = top->windowHandle();
-  ASSERT_TRUE(win);
-  const QPointF local = b->mapTo(top, b->rect().center());
-  const QPointF global = b->mapToGlobal(b->rect().center());
-  QMouseEvent press(QEvent::MouseButtonPress, local, global, Qt::LeftButton, Qt::LeftButton, {});
-  QMouseEvent release(QEvent::MouseButtonRelease, local, global, Qt::LeftButton, Qt::NoButton, {});
-  QCoreApplication::sendEvent(win, &press);
-  QCoreApplication::sendEvent(win, &release);
-}
-
-// Clicks from the event loop rather than from the caller: a click that opens
-// a modal dialog must not hold up the ticks that answer that dialog.
-void Later(QAbstractButton *b) {
-  QTimer::singleShot(0, b, [b] { b->click(); });
-}
-
-// Runs `step` on every tick of the nested loops a print opens, until it says
-// done. A print that has not ended within its limit fails, naming `what` and
-// the dialog still open, and that dialog is closed so that the print returns;
-// one stuck outside any event loop ends the process at twice the limit.
-class TStepper : public QObject {
- public:
-  TStepper(const std::string &what, std::function<bool()> step, std::chrono::milliseconds limit = std::chrono::seconds(20))
-      : what_(what), step_(std::move(step)), limit_(TimeLimit(limit).count()), watchdog_(what, 2 * limit) {
-    clock_.start();
-    connect(&timer_, &QTimer::timeout, this, [this] {
-      if (clock_.elapsed() > limit_) return GiveUp();
-      if (!done_) done_ = step_();
-    });
-    timer_.start(20);
-  }
-
- private:
-  void GiveUp() {
-    QWidget *m = QApplication::activeModalWidget();
-    if (!failed_) {
-      failed_ = true;
-      ADD_FAILURE() << what_ << ": not done after " << limit_ << " ms; open: "
-                    << (m ? std::string(m->metaObject()->className()) + " \"" + m->windowTitle().toStdString() + "\"" : std::string("no dialog"));
-    }
-    if (auto *d = qobject_cast<QDialog *>(m)) d->reject();
-    else if (m) m->close();
-  }
-  std::string what_;
-  std::function<bool()> step_;
-  qint64 limit_;
-  TWatchdog watchdog_;
-  QElapsedTimer clock_;
-  QTimer timer_;
-  bool done_ = false, failed_ = false;
-};
-
-// Counts the showings of a window, so that a stepper answers each one once,
-// also when a tick comes before its queued click has landed.
-class TShowings : public QObject {
- public:
-  explicit TShowings(QWidget *w) { w->installEventFilter(this); }
-  // True once per showing.
-  bool Unanswered() {
-    if (answered_ == shown_) return false;
-    answered_ = shown_;
-    return true;
-  }
-
- protected:
-  bool eventFilter(QObject *, QEvent *e) override {
-    if (e->type() == QEvent::Show) ++shown_;
-    return false;
-  }
-
- private:
-  int shown_ = 0, answered_ = 0;
-};
-
-}  // namespace
 
 class PrintingTest : public MainWindowTest {
  protected:
@@ -126,6 +47,9 @@ class PrintingTest : public MainWindowTest {
   std::unique_ptr<TAppHardcopy> hardcopy;
   QStringList errors;
   QString pdf;
+  // The print service's own queue queries, which the fixture replaces.
+  std::function<int()> serviceJobs;
+  std::function<void()> serviceCancel;
 
   void StartProgram() {
     AddLanguageFile();
@@ -149,6 +73,8 @@ class PrintingTest : public MainWindowTest {
     hardcopy->Printer()->setOutputFormat(QPrinter::PdfFormat);
     hardcopy->Printer()->setOutputFileName(pdf);
     hardcopy->PrinterNames = [] { return QStringList{QStringLiteral("Test printer")}; };
+    serviceJobs = main->SpoolerJobs;
+    serviceCancel = main->CancelSpoolerJobs;
     main->SpoolerJobs = [] { return 0; };
     main->PortDeviceFree = [](const std::string &) { return true; };
     main->PrintWaitLimitMs = 3000;
@@ -230,6 +156,45 @@ TEST_F(PrintingTest, PreviewPrintAndCloseWorkWhileTheDialogIsOpen) {
   EXPECT_TRUE(dialogStayed);
   EXPECT_FALSE(Preview().isVisible());
   EXPECT_FALSE(Printed());
+}
+
+// The print dialog's colour choice is the job's colour mode, whatever the
+// printer's own default: ticked, the page goes out in colour; cleared, in grey.
+TEST_F(PrintingTest, TheColourChoiceIsTheJobsColourMode) {
+  StartProgram();
+  for (const bool colour : {true, false}) {
+    SCOPED_TRACE(colour ? "colour" : "grey");
+    hardcopy->Printer()->setColorMode(colour ? QPrinter::GrayScale : QPrinter::Color);  // the queue's default
+    main->asApplicationSetting->SetColorHardcopy(colour);
+    QFile::remove(pdf);
+    bool ticked = !colour;
+    {
+      TStepper s("printing", [&] {
+        if (!Dlg().isVisible()) return false;
+        ticked = Dlg().ColorCheckBox->isChecked();
+        Later(Dlg().PrintBtn);
+        return true;
+      });
+      main->PrintHardcopy(1);
+    }
+    EXPECT_EQ(ticked, colour);
+    ASSERT_TRUE(Printed());
+    EXPECT_EQ(hardcopy->Printer()->colorMode(), colour ? QPrinter::Color : QPrinter::GrayScale);
+    // The page as it came out: coloured ink or none.
+    const QString base = pdf + QStringLiteral(".colour");
+    QProcess::execute(QStringLiteral("pdftoppm"), {QStringLiteral("-q"), QStringLiteral("-r"), QStringLiteral("40"),
+                                                   QStringLiteral("-singlefile"), pdf, base});
+    const QImage page(base + QStringLiteral(".ppm"));
+    ASSERT_FALSE(page.isNull());
+    int coloured = 0;
+    for (int y = 0; y < page.height(); ++y)
+      for (int x = 0; x < page.width(); ++x) {
+        const QColor c = page.pixelColor(x, y);
+        coloured += std::max({c.red(), c.green(), c.blue()}) - std::min({c.red(), c.green(), c.blue()}) > 48;
+      }
+    if (colour) EXPECT_GT(coloured, 0);
+    else EXPECT_EQ(coloured, 0);
+  }
 }
 
 TEST_F(PrintingTest, PreviewRepaintsWhenColourPrintOutChanges) {
@@ -372,6 +337,59 @@ TEST_F(PrintingTest, PrintOnTheInstrumentsPortOpensTheInstrumentAgain) {
   }
 }
 
+// The print service hangs (stopped) or dies (killed) while a print on the
+// instrument's port waits for its queue: the print is never taken for gone.
+// The user is told that it may still be pending, it is cancelled once the
+// service answers again, and only then does the instrument measure again.
+TEST_F(PrintingTest, AHungOrDeadPrintServiceLeavesNoJobOfOursForThePort) {
+  TPrivateCups cups;
+  if (const std::string why = cups.Start(); !why.empty()) GTEST_SKIP() << why;
+  ASSERT_TRUE(cups.AddQueue(QStringLiteral("TravunePort")));
+  // The printer is busy elsewhere: our job waits in the queue.
+  ASSERT_EQ(cups.Tool(QStringLiteral("cupsdisable"), {QStringLiteral("TravunePort")}), 0);
+  StartProgram();
+  SharePort();
+  hardcopy->Printer()->setOutputFileName(QString());
+  hardcopy->Printer()->setOutputFormat(QPrinter::NativeFormat);
+  hardcopy->Printer()->setPrinterName(QStringLiteral("TravunePort"));
+  hardcopy->PrinterNames = [] { return QStringList{QStringLiteral("TravunePort")}; };
+  main->SpoolerJobs = serviceJobs;
+  main->CancelSpoolerJobs = serviceCancel;
+  main->PrintWaitLimitMs = 2000;
+  for (bool killed : {false, true}) {
+    SCOPED_TRACE(killed ? "killed" : "stopped");
+    bool failed = false, told = false;
+    TShowings dialog(&Dlg()), info(TextInfoDlg);
+    TStepper s(
+        "a print whose service stops answering",
+        [&] {
+          QWidget *m = QApplication::activeModalWidget();
+          if (m == &Dlg() && dialog.Unanswered()) {
+            Later(Dlg().PrintBtn);
+          } else if (m == TextInfoDlg && info.Unanswered()) {
+            Later(TextInfoDlg->OKBtn);  // the shared-port question, then the reconnect
+          } else if (!m && !failed && TextInfoDlg->Lines().contains(LangText::AppQ(4143))) {
+            // The page is in the queue and the spooler is waited for.
+            failed = true;
+            if (killed) cups.Kill();
+            else cups.Signal(SIGSTOP);
+          } else if (!m && failed && !told && TextInfoDlg->Lines().join(' ').contains(QStringLiteral("does not answer"))) {
+            told = true;
+            if (killed) EXPECT_EQ(cups.Restart(), "");
+            else cups.Signal(SIGCONT);
+          }
+          return false;
+        },
+        std::chrono::seconds(90));
+    main->PrintHardcopy(1);
+    EXPECT_TRUE(told) << "the user was not told that the print may be pending";
+    QString queued;
+    EXPECT_EQ(cups.Tool(QStringLiteral("lpstat"), {QStringLiteral("-o")}, &queued), 0);
+    EXPECT_EQ(queued.trimmed(), QString()) << "a job of ours still waits for the port";
+    EXPECT_TRUE(MeasuresAgain());
+  }
+}
+
 TEST_F(PrintingTest, ThdPrintOutWaitsForThePortAndPrintsTheShownMoment) {
   StartProgram();
   SharePort();
@@ -470,6 +488,16 @@ TEST_F(PrintingTest, ScreenDumpLeavesTheMenuBarOut) {
   const QImage img(file);
   EXPECT_EQ(img.width(), realScope->width());
   EXPECT_EQ(img.height(), realScope->height() - bar->height());
+}
+
+// An image that cannot be written is reported with its file and the cause.
+TEST_F(PrintingTest, AnImageThatCannotBeWrittenSaysWhy) {
+  StartProgram();
+  const std::string file = progDir.path().toStdString() + "/missing/dump.bmp";
+  ModalAnswerer boxes;
+  boxes.answer = [](QWidget *m) { ClickMessageBox(m, QMessageBox::Ok); };
+  EXPECT_FALSE(hardcopy->WriteDeviceImage(1, 1, file, true));
+  EXPECT_EQ(boxes.seen, std::vector<std::string>{"Error writing file " + file + ": No such file or directory"});
 }
 
 // Whether a printer exists is asked each time printing is asked for: every

@@ -56,7 +56,9 @@ TEST_F(MainWindowTest, MissingInstrumentSearchAgainKeepsTheDialogWhileAbsent) {
 }
 
 // The Close button, and the dialog's close box alike, end the program:
-// nothing started, no "Quorel.ini" written.
+// nothing started, "Quorel.ini" left byte for byte as it was and none made.
+// The program's own event loop runs, so the quit that closes the main window
+// is seen too.
 TEST_F(MainWindowTest, MissingInstrumentExitEndsWithoutWritingTheIni) {
   AddLanguageFile();
   unsetenv("TRAVUNE_PORT");
@@ -64,18 +66,51 @@ TEST_F(MainWindowTest, MissingInstrumentExitEndsWithoutWritingTheIni) {
       [](TMissingInstrumentDlg *d) { d->ExitBtn->click(); },
       [](TMissingInstrumentDlg *d) { d->close(); },
   };
-  for (const auto &way : ways) {
-    ModalAnswerer answer;
-    answer.answer = [&way](QWidget *m) {
-      if (auto *d = qobject_cast<TMissingInstrumentDlg *>(m)) way(d);
-    };
-    Create();
-    main->show();
-    ASSERT_TRUE(WaitFor([this] { return main->Terminated; }));
-    EXPECT_FALSE(Logged("started"));
-    EXPECT_FALSE(QFile::exists(IniPath()));
-    main.reset();
-  }
+  const QByteArray stored = "[Common]\r\nInterface=LPT2\r\n";
+  for (const bool withIni : {false, true})
+    for (const auto &way : ways) {
+      QFile::remove(IniPath());
+      if (withIni) WriteIni(stored.toStdString());
+      ModalAnswerer answer;
+      answer.answer = [&way](QWidget *m) {
+        if (auto *d = qobject_cast<TMissingInstrumentDlg *>(m)) way(d);
+      };
+      Create();
+      main->show();
+      QTimer limit;
+      limit.setSingleShot(true);
+      QObject::connect(&limit, &QTimer::timeout, [] { QCoreApplication::exit(2); });
+      limit.start(int(TimeLimit(std::chrono::seconds(20)).count()));
+      EXPECT_EQ(QApplication::exec(), 0) << "the program did not end";
+      EXPECT_TRUE(main->Terminated);
+      EXPECT_FALSE(Logged("started"));
+      main.reset();
+      QFile ini(IniPath());
+      if (withIni) {
+        ASSERT_TRUE(ini.open(QIODevice::ReadOnly));
+        EXPECT_EQ(ini.readAll().toStdString(), stored.toStdString());
+      } else {
+        EXPECT_FALSE(ini.exists());
+      }
+    }
+}
+
+// An unknown model code leaves the model name empty: the captions then
+// start without a blank.
+TEST_F(MainWindowTest, UnknownModelCaptionsStartWithoutABlank) {
+  AddLanguageFile();
+  setenv("TRAVUNE_SIM_MODEL", "99", 1);
+  QString dialogTitle;
+  ModalAnswerer answer;
+  answer.answer = [&](QWidget *m) {
+    if (auto *d = qobject_cast<TMissingInstrumentDlg *>(m)) {
+      dialogTitle = d->windowTitle();
+      d->IgnoreBtn->click();
+    }
+  };
+  StartAndWait();
+  EXPECT_EQ(dialogTitle.toStdString(), "v2.87 Hardware problem");
+  EXPECT_EQ(main->windowTitle().toStdString(), "(not found) version 2.87");
 }
 
 TEST_F(MainWindowTest, NoLanguageFileEndsCleanlyWithItsMessage) {

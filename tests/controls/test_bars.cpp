@@ -134,30 +134,57 @@ class TriggerBarTest : public ::testing::Test {
   int changes = 0;
 };
 
-TEST_F(TriggerBarTest, CreationAndPercentSnapping) {
+TEST_F(TriggerBarTest, CreationAndSteps) {
   EXPECT_EQ(bar->rPreTrigValue(), 10);
   EXPECT_EQ(bar->ptPreTrigKind(), ptPercentage);
   EXPECT_EQ(bar->FineStep(), 10);
   EXPECT_EQ(bar->CoarseStep(), 20);
-  bar->SetRecordLength(1000);
-  bar->SetNumberOfSteps(100);
-  bar->SetPreTrigValue(33.3L);
-  EXPECT_EQ(bar->rPreTrigValue(), 33);
-  EXPECT_EQ(bar->PostSamples, 670);
+  EXPECT_EQ(changes, 0);
 }
 
-TEST_F(TriggerBarTest, SamplesFollowTheNearerPixel) {
+// A value set from outside (a held record's, a dialog's) is kept exactly,
+// in every kind and whatever the bar's width: the slider only shows it at
+// the nearest pixel, and no change is reported back.
+TEST_F(TriggerBarTest, AValueSetIsKeptWhateverTheBarsWidth) {
+  const struct {
+    TPreTrigKind kind;
+    Extended value;
+    int32_t post;
+  } cases[] = {
+      {ptPercentage, 33.3L, 667},
+      {ptSamples, 333, 667},
+      {ptSamples, 500, 500},
+      {ptTime, 0.000333L, 667},
+  };
+  bar->SetNumberOfSteps(100);
   bar->SetRecordLength(1000);
+  bar->SetSampleFrequency(1e6L);
+  for (const auto &c : cases) {
+    SCOPED_TRACE(double(c.value));
+    bar->DisableOnChange();
+    bar->SetPreTrigKind(c.kind);
+    bar->SetPreTrigValue(c.value);
+    bar->EnableOnChange();
+    for (int width : {200, 790, 333, 57}) {
+      bar->resize(width, 15);
+      QCoreApplication::processEvents();
+      EXPECT_EQ(bar->rPreTrigValue(), c.value) << width;
+      EXPECT_EQ(bar->PostSamples, c.post) << width;
+      const Extended span = bar->TrackLength() - 9;
+      EXPECT_EQ(bar->Slider()->x() - bar->TrackStart(), Round(span * c.value / bar->FullScale())) << width;
+    }
+  }
+  EXPECT_EQ(changes, 0);
+  // ">" takes the value over in percent at the nearest step and adds one.
+  bar->SetNumberOfSteps(10);
   bar->SetPreTrigKind(ptSamples);
   bar->SetPreTrigValue(333);
-  const Extended span = bar->TrackLength() - 9;
-  const int px = static_cast<int>(Round(span * 333 / 1000));
-  EXPECT_EQ(bar->rPreTrigValue(), px / span * 1000);
-  // ">" switches to percent and adds the fine step.
   Press(bar->RightButton(), {5, 5});
   Release(bar->RightButton(), {5, 5});
   EXPECT_EQ(bar->ptPreTrigKind(), ptPercentage);
   EXPECT_EQ(bar->rPreTrigValue(), 40);
+  EXPECT_EQ(bar->PostSamples, 600);
+  EXPECT_EQ(changes, 1);
 }
 
 TEST_F(TriggerBarTest, PagingStopsShortOfThePressedPoint) {

@@ -126,6 +126,27 @@ TEST_F(VerticalAxisTest, DecibelScaleRoundsTheTopOnlyWithAnAlignOffset) {
   EXPECT_EQ(Text(4), QStringLiteral("50.00"));
 }
 
+// A units gain below zero: a dB scale is of magnitudes, its labels and
+// marks those of the same gain above zero.
+TEST_F(VerticalAxisTest, DecibelScaleOfAGainBelowZeroIsThatOfItsSize) {
+  axis->DeviceType = dtSpectrum;
+  axis->SetAxisType(atLog);
+  axis->SetSensitivity(3.5L);
+  axis->SetUnitsGain(10);
+  QStringList plus;
+  std::vector<int> states;
+  for (int i = -4; i <= 4; ++i) {
+    plus << Text(i);
+    states.push_back(axis->LabelState(i));
+  }
+  EXPECT_EQ(plus.last(), QStringLiteral("70.88"));  // 20 log10(3.5 × 10) + 40
+  axis->SetUnitsGain(-10);
+  for (int i = -4; i <= 4; ++i) {
+    EXPECT_EQ(Text(i), plus[i + 4]) << i;
+    EXPECT_EQ(axis->LabelState(i), states[size_t(i + 4)]) << i;
+  }
+}
+
 TEST_F(VerticalAxisTest, WheelStepsExactlyOneStep) {
   Wheel(axis.get(), {10, 100}, 120, Qt::ShiftModifier);
   EXPECT_EQ(axis->rGain(), 1 + 1.0L / 100);

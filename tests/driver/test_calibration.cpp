@@ -315,4 +315,57 @@ TEST_F(CalSimBox, AppliedGainChangesAmplitudeAndFileKeepsIt) {
   fs::remove(f);
 }
 
+// Each entry of a file is held to what the driver can use of it on the
+// EEPROM layout found (a gain DAC takes a byte, a value table 16 bits), not
+// merely to the general limits; entries the driver does not read keep those.
+// The factory calibration of either layout loads back unchanged.
+TEST_F(CalSimBox, FileValuesAreHeldToWhatTheDriverUses) {
+  struct Case {
+    int row, range, slot;  // slot: gain k at k, offset k at 10 + k
+    int32_t written, read;
+  };
+  const struct {
+    bool small;
+    std::vector<Case> cases;
+  } layouts[] = {
+      {false,
+       {{1, 5, 1, 300, 255},          // channel gain DAC
+        {1, 5, 2, -1, 0},             // its cross gain
+        {1, 5, 11, 70000, 65535},     // offset, 16 bits unsigned
+        {4, 2, 11, 65535, 32767},     // trigger offset, 16 bits signed
+        {5, 3, 1, 256, 255},          // meter control value
+        {9, 4, 12, 65535, 65535},     // generator table
+        {3, 2, 1, 70000, 65535}}},    // not read on this layout: the general limits
+      {true,
+       {{1, 5, 1, 40000, 32767},      // gain word with bit 15 clear
+        {1, 5, 11, 256, 255},         // offset DAC byte
+        {7, 2, 2, -3, 0},             // meter control value
+        {15, 1, 1, 65535, 65535},     // generator band scale, 16 bits unsigned
+        {3, 1, 1, -40000, -32768}}},  // DC-level scale
+  };
+  const fs::path f = fs::temp_directory_path() / ("travune_callimits_" + std::to_string(::getpid()) + ".cal");
+  for (const auto &layout : layouts) {
+    TSimConfig config = SineConfig();
+    config.SmallEeprom = layout.small;
+    MakeFound(config);
+    const TCalShape shape = CalShapeOf(*hw, false);
+    TCalValues factory{};
+    DriverToCalValues(*hw, factory, 17);
+    WriteCalibrationFile(f.string(), shape, factory);
+    TCalValues v{};
+    ASSERT_EQ(ReadCalibrationFile(f.string(), shape, v), TCalReadResult::Ok);
+    for (int r = 1; r <= 15; ++r)
+      for (int i = 1; i <= 10; ++i)
+        for (int k : {1, 2, 11, 12}) ASSERT_EQ(v[r][i][k], factory[r][i][k]) << layout.small << " " << r << " " << i;
+
+    TCalValues out = factory;
+    for (const Case &c : layout.cases) out[c.row][c.range][c.slot] = c.written;
+    WriteCalibrationFile(f.string(), shape, out);
+    ASSERT_EQ(ReadCalibrationFile(f.string(), shape, v), TCalReadResult::Ok);
+    for (const Case &c : layout.cases)
+      EXPECT_EQ(v[c.row][c.range][c.slot], c.read) << layout.small << " row " << c.row << " slot " << c.slot;
+  }
+  fs::remove(f);
+}
+
 }  // namespace

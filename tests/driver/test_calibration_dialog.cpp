@@ -165,6 +165,26 @@ TEST_F(CalDialogTest, OkTakesShownRowsAndFilesRoundTrip) {
   dlg->reject();
 }
 
+// Each column shows and accepts what the driver can use of its row: a
+// channel's gain DAC a byte, its offset 16 bits, the trigger's values 16 bits
+// with a sign.
+TEST_F(CalDialogTest, ColumnsAcceptWhatTheDriverUses) {
+  MakeFound(SineConfig(1000, 0.5));
+  MakeDialog();
+  dlg->show();
+  TCalibrationGrid &g = *dlg->CalibrationGrid;
+  const TCalGridLayout &l = g.Layout;
+  EXPECT_EQ(g.item(2, l.GainCol(1, 1))->text().toStdString(), "0..255");
+  EXPECT_EQ(g.item(2, l.OffsetCol(1, 1))->text().toStdString(), "0..65535");
+  EXPECT_EQ(g.item(2, l.GainCol(4, 1))->text().toStdString(), "-32768..32767");
+  const int row = TCalGridLayout::RangeRow(5);
+  EXPECT_FALSE(g.EnterText(GainCell(1), row, "300"));
+  EXPECT_FALSE(g.EnterText(GainCell(1), row, "-1"));
+  EXPECT_TRUE(g.EnterText(GainCell(1), row, "255"));
+  EXPECT_EQ(beeps, 2);
+  dlg->reject();
+}
+
 TEST_F(CalDialogTest, NoSaveOrLoadWithoutAnIdentifiedInstrument) {
   Make(SineConfig());
   hw->bInstrumentPresent = false;

@@ -248,6 +248,34 @@ TEST_F(Transient, StopsAtAnyPointAndEndsOnce) {
   }
 }
 
+// A recording stopped after three samples, following a longer one whose
+// samples are still in the box's memory: the buffer holds the three samples
+// it took and, past them, the cleared code the recorder left there; nothing
+// of the earlier recording and no value the box never recorded for it.
+TEST_F(Transient, AnEarlyStopHoldsOnlyItsOwnSamples) {
+  TSimConfig c;
+  c.Signals[0] = {.Shape = ssTriangle, .Frequency = 0.5, .Amplitude = 0.7};
+  MakeRecorder(20, 60, c);
+  clock.SetAutoStep(300000);
+  hw->RecordTransient();
+  ASSERT_GT(hw->lTransientCount, 60);
+  uint16_t *b = hw->pSamples[1];
+  for (int stopAt : {0, 3}) {
+    SCOPED_TRACE(stopAt);
+    std::fill(b, b + KV520BufferLength, uint16_t(0x8000));  // as the recorder clears it
+    hw->SetRecordLength(60);
+    hw->OnTransientUpdate = [&](QObject *) {
+      if (hw->lTransientCount >= stopAt) hw->bAbortTransient = true;
+    };
+    hw->RecordTransient();
+    const int32_t n = hw->lTransientCount;
+    ASSERT_LE(n, stopAt + 1);
+    for (int i = 0; i < n; ++i) EXPECT_EQ(b[i], Box().Acquisition().Memory(0, i) << 8) << i;
+    for (int i = n; i < 70; ++i) ASSERT_EQ(b[i], 0x8000) << i;
+    hw->OnTransientUpdate = nullptr;
+  }
+}
+
 TEST_F(Transient, DriverDestroyedInsideTheLoopEndsIt) {
   MakeRecorder(100, 1000);
   clock.SetAutoStep(300000);

@@ -130,6 +130,8 @@ class TFakeSettings : public IFileSettings {
   void SetDataFileType(TFileType t) override { d.ftDataFileType = t; }
   void SetActiveDevice(TDeviceType t) override { d.dtActiveDevice = t; }
   void SetDCLevel(int c, Extended v) override { Log("SetDCLevel " + std::to_string(c) + " " + std::to_string(double(v))); }
+  void SetSensitivity(int c, Extended v) override { d.Channels.at(size_t(c)).Sensitivity = v; }
+  void SetSampleFrequency(Extended f) override { d.rSampleFrequency = f; }
   void SetTrigTimeOut(Extended s) override { d.rTrigTimeOut = s; }
   void SetNoCursors() override { Log("SetNoCursors"); }
   void MarkAllAreasChanged() override { Log("MarkAllAreasChanged"); }
@@ -170,6 +172,8 @@ class TRecordingHost : public IDataFileHost {
   int opened = 0;
   TOpenedDataSet last;
   std::map<int, std::pair<uint16_t, uint16_t>> extremes;
+  TVoltReadOutcome voltLog;  // what reading a voltmeter log gives
+  TVoltReadOutcome ReadVoltDataFile(const std::string &) override { return voltLog; }
   void ShowMessage(const std::string &m) override { messages.push_back(m); }
   void ShowError(const std::string &m) override { errors.push_back(m); }
   void InfoShow(int, const std::string &l) override { infoShown = true; info.push_back(l); }

@@ -252,11 +252,7 @@ TEST(AutoSaveKill, CheckerTellsEveryOutcome) {
   const std::string other = ReadWholeFile(file(3, ".DAT"));
   WriteFileAtomically(file(0, ".DAT"), other);
   WriteFileAtomically(file(1, ".DAT"), other);
-  {
-    TIniFile geg(file(1, ".GEG"));
-    geg.EraseSection("Data file check");
-    geg.UpdateFile();
-  }
+  DropDataSetCheck(file(1, ".GEG"));
   std::filesystem::remove(file(2, ".REF"));
 
   TSetStates states;
@@ -273,7 +269,9 @@ TEST(AutoSaveKill, CheckerTellsEveryOutcome) {
   EXPECT_EQ(states[stems[3]].outcome, oOpened);
 
   // Unchanged sets are not opened again; a changed or vanished one is a fault.
+  // Set 3's DAT cut short beside a GEG without the check: the reader's own refusal.
   std::filesystem::resize_file(file(3, ".DAT"), other.size() - 16);
+  DropDataSetCheck(file(3, ".GEG"));
   std::filesystem::remove(file(2, ".DAT"));
   std::filesystem::remove(file(2, ".GEG"));
   faults = CheckAutoSaveDir(dir.Path(), states, openings);
@@ -413,20 +411,45 @@ struct TSignals {
   }
 };
 
+// What a running program answers to "<program> --send open <file>".
+std::string SendOpen(const std::string &program, const std::string &file) {
+  int out[2];
+  if (::pipe2(out, O_CLOEXEC) != 0) return "no pipe";
+  const pid_t pid = ::fork();
+  if (pid == 0) {
+    ::dup2(out[1], STDOUT_FILENO);
+    ::execl(program.c_str(), program.c_str(), "--send", "open", file.c_str(), static_cast<char *>(nullptr));
+    ::_exit(127);
+  }
+  ::close(out[1]);
+  std::string answer;
+  char buf[256];
+  for (ssize_t n; (n = ::read(out[0], buf, sizeof buf)) > 0;) answer.append(buf, static_cast<std::size_t>(n));
+  ::close(out[0]);
+  Wait(pid);
+  while (!answer.empty() && (answer.back() == '\n' || answer.back() == '\r')) answer.pop_back();
+  return answer;
+}
+
 // A spectrum's set with its table or a scope's set, saved again and again
 // under one name and killed (SIGKILL) at random moments: afterwards the set
 // opens, completing a save that was cut short between its renames, and every
 // one of its files is of one measurement: the last save that finished or the
 // one under way.
 //   TRAVUNE_SET_KILLS=200 tests/test_files --gtest_filter='SetSaveKill.*'
+// With TRAVUNE_KILL_SEND=<the program>, each state the kill left is opened a
+// second time (restored from a copy) by "<the program> --send open" to a
+// program running in the caller's session, which must answer "OK" and leave
+// the same measurement whole.
 TEST(SetSaveKill, EveryFileOfTheSetIsOldOrEveryOneNew) {
   const uint64_t kills = EnvNumber("TRAVUNE_SET_KILLS", 16);
+  const char *send = std::getenv("TRAVUNE_KILL_SEND");
   const uint64_t seed = EnvNumber("TRAVUNE_KILL_SEED", std::random_device{}());
   std::cout << "set kill test: " << kills << " kills, TRAVUNE_KILL_SEED=" << seed << "\n";
   std::mt19937_64 rng(seed);
   const auto started = std::chrono::steady_clock::now();
   TScratchDir root;
-  int oldWhole = 0, newWhole = 0, betweenRenames = 0, duringSave = 0, tables = 0;
+  int oldWhole = 0, newWhole = 0, betweenRenames = 0, duringSave = 0, tables = 0, sent = 0;
   for (uint64_t k = 0; k < kills; ++k) {
     const bool spectrum = k % 2 == 0, ascii = (k / 2) % 2 == 1;
     const char *mode = spectrum ? "spectrum" : "dataset";
@@ -460,30 +483,52 @@ TEST(SetSaveKill, EveryFileOfTheSetIsOldOrEveryOneNew) {
     ASSERT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == SIGKILL) << "the driver ended by itself, status " << status;
     const int done = received.seen['D'];
     if (received.seen['S'] > done) ++duringSave;
-    // The switch's journal whole: the kill came between its renames.
-    for (const std::string &f : DirEntries(dir))
-      if (f.starts_with(".~tvset") && ReadWholeFile(dir + "/" + f).ends_with(std::string("end", 4))) ++betweenRenames;
+    // The DAT's temporary renamed, the GEG's still waiting: the kill came between the renames.
+    bool datWaits = false, gegWaits = false;
+    for (const std::string &f : DirEntries(dir)) {
+      datWaits = datWaits || f.starts_with(".meas.DAT.~tvset");
+      gegWaits = gegWaits || f.starts_with(".meas.GEG.~tvset");
+    }
+    if (gegWaits && !datWaits) ++betweenRenames;
+    const std::string copy = dir + ".copy";
+    if (send) std::filesystem::copy(dir, copy, std::filesystem::copy_options::recursive);
 
-    std::string fault;
-    uint64_t n = 0;
-    EXPECT_EQ(OpenSet(dir + "/meas.DAT", spectrum ? dkSpectrum : dkScope, fault, &n), oOpened) << fault;
     // The last save that finished, or the next (finished, killed before it said so; or completed on opening).
     const uint64_t last = base + static_cast<uint64_t>(done);
-    EXPECT_TRUE(n == last || n == last + 1) << "measurement " << n << ", last finished " << last;
+    uint64_t n = 0;
+    auto opensWhole = [&](uint64_t *measurement) {
+      std::string fault;
+      EXPECT_EQ(OpenSet(dir + "/meas.DAT", spectrum ? dkSpectrum : dkScope, fault, measurement), oOpened) << fault;
+      EXPECT_TRUE(*measurement == last || *measurement == last + 1)
+          << "measurement " << *measurement << ", last finished " << last;
+      if (spectrum)
+        EXPECT_TRUE(ReadWholeFile(dir + "/meas.FFT") == autosave::Table(*measurement))
+            << "the table is not of measurement " << *measurement;
+      else
+        EXPECT_FALSE(std::filesystem::exists(dir + "/meas.FFT"));
+      for (const std::string &f : DirEntries(dir)) EXPECT_FALSE(IsOurTemporary(f)) << "left after opening: " << f;
+    };
+    opensWhole(&n);
     (n == last ? oldWhole : newWhole) += 1;
-    if (spectrum) {
-      EXPECT_TRUE(ReadWholeFile(dir + "/meas.FFT") == autosave::Table(n)) << "the table is not of measurement " << n;
-      ++tables;
-    } else {
-      EXPECT_FALSE(std::filesystem::exists(dir + "/meas.FFT"));
+    tables += spectrum ? 1 : 0;
+    if (send) {
+      // The same state again, completed by the running program's check of an outside open.
+      std::filesystem::remove_all(dir);
+      std::filesystem::rename(copy, dir);
+      EXPECT_EQ(SendOpen(send, dir + "/meas.DAT"), "OK");
+      for (const std::string &f : DirEntries(dir)) EXPECT_FALSE(IsOurTemporary(f)) << "left after --send open: " << f;
+      uint64_t m = 0;
+      opensWhole(&m);
+      EXPECT_EQ(m, n) << "the File menu's path and --send open made different sets";
+      ++sent;
     }
-    for (const std::string &f : DirEntries(dir)) EXPECT_FALSE(IsOurTemporary(f)) << "left after opening: " << f;
     std::filesystem::remove_all(dir);
   }
   const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - started).count();
   std::cout << "kills " << kills << " (spectrum sets with tables " << tables << "), landed inside a save " << duringSave
             << ", between the renames " << betweenRenames << "\nsets opened whole: the old measurement " << oldWhole
-            << ", the new one " << newWhole << "; wall time " << seconds << " s\n";
+            << ", the new one " << newWhole << "; opened by --send open as well " << sent << "; wall time " << seconds
+            << " s\n";
 }
 
 }  // namespace

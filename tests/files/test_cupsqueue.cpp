@@ -1,12 +1,9 @@
 // Printing through a real CUPS queue: a private cupsd with a cups-pdf queue
 // takes the scope page, the distortion print-out and text pages, and the
-// PDF files that come out are read back. The cupsd runs in a mount namespace
-// of its own, where the PDF printer's configuration sends every file into the
-// test's folder. Skipped where cupsd cannot run.
+// PDF files that come out, in the scheduler's own folder, are read back.
+// Skipped where cupsd cannot run.
 #include <gtest/gtest.h>
 #include <cups/cups.h>
-#include <sched.h>
-#include <sys/mount.h>
 #include <unistd.h>
 
 #include <QCoreApplication>
@@ -23,6 +20,7 @@
 
 #include "FilesTestUtil.h"
 #include "HardcopyFixture.h"
+#include "PrivateCups.h"
 #include "QtTestApp.h"
 #include "files/print/HardcopyPage.h"
 #include "files/print/PrinterInfo.h"
@@ -31,9 +29,6 @@
 #include "files/print/ThdPrintout.h"
 
 namespace {
-
-const char *const kPpd = "/usr/share/ppd/cups-pdf/CUPS-PDF_opt.ppd";
-const char *const kPdfConf = "/etc/cups/cups-pdf.conf";
 
 // Dark pixels of page 1 at 50 dpi. The queue's filters turn text into
 // bitmap glyphs, so what came out is judged by its ink.
@@ -49,66 +44,12 @@ int Ink(const QString &pdf) {
 class CupsQueue : public testing::Test {
  protected:
   void SetUp() override {
-    if (!QFileInfo::exists(QStringLiteral("/usr/sbin/cupsd")) || !QFileInfo::exists(QStringLiteral("/usr/lib/cups/backend/cups-pdf")) ||
-        !QFileInfo::exists(QString::fromLatin1(kPpd)))
-      GTEST_SKIP() << "cupsd or the cups-pdf queue is not installed (scripts/install-deps.sh installs them)";
-    if (geteuid() != 0) GTEST_SKIP() << "the cups-pdf backend runs only under a cupsd started as root";
-    root_ = QString::fromStdString(dir_.Path());
-    for (const char *d : {"spool", "tmp", "cache", "state", "log", "pdf"}) QDir(root_).mkpath(QString::fromLatin1(d));
-    outDir_ = root_ + QStringLiteral("/pdf");
-    // The installed settings, with every folder the backend writes moved here:
-    // the settings file's name is fixed, so it is replaced in cupsd's namespace.
-    std::ofstream(dir_.Path() + "/cups-pdf.conf")
-        << ReadWholeFile(std::string(kPdfConf)) << "\nOut " << dir_.Path() << "/pdf\nAnonDirName " << dir_.Path()
-        << "/pdf\nSpool " << dir_.Path() << "/pdf-spool\nGSTmp " << dir_.Path() << "/tmp\nLog " << dir_.Path() << "/log\n";
-    // The filters run as an unprivileged user and must reach the spool and temporary files.
-    std::filesystem::permissions(dir_.Path(), std::filesystem::perms(0755));
-    std::filesystem::permissions(dir_.Path() + "/tmp", std::filesystem::perms(01777));
-    socket_ = root_ + QStringLiteral("/cups.sock");
-    std::ofstream(dir_.Path() + "/cupsd.conf") << "Listen " << socket_.toStdString()
-                                               << "\nLogLevel warn\nWebInterface No\n<Location />\n Order allow,deny\n Allow all\n</Location>\n";
-    std::ofstream(dir_.Path() + "/cups-files.conf")
-        << "ServerRoot " << dir_.Path() << "\nRequestRoot " << dir_.Path() << "/spool\nTempDir " << dir_.Path()
-        << "/tmp\nCacheDir " << dir_.Path() << "/cache\nStateDir " << dir_.Path() << "/state\nErrorLog " << dir_.Path()
-        << "/log/error_log\nAccessLog " << dir_.Path() << "/log/access_log\nPageLog " << dir_.Path()
-        << "/log/page_log\nDataDir /usr/share/cups\nServerBin /usr/lib/cups\n";
-    cupsd_.setChildProcessModifier([conf = dir_.Path() + "/cups-pdf.conf"] {
-      if (::unshare(CLONE_NEWNS) != 0 || ::mount(nullptr, "/", nullptr, MS_REC | MS_PRIVATE, nullptr) != 0 ||
-          ::mount(conf.c_str(), kPdfConf, nullptr, MS_BIND, nullptr) != 0) {
-        static const char why[] = "no mount namespace of its own for cupsd here";
-        (void)!::write(2, why, sizeof why - 1);
-        ::_exit(127);
-      }
-    });
-    cupsd_.start(QStringLiteral("/usr/sbin/cupsd"), {QStringLiteral("-f"), QStringLiteral("-c"), root_ + QStringLiteral("/cupsd.conf"),
-                                                     QStringLiteral("-s"), root_ + QStringLiteral("/cups-files.conf")});
-    QElapsedTimer t;
-    t.start();
-    while (!QFileInfo::exists(socket_) && t.elapsed() < TimeLimit(std::chrono::seconds(5)).count() &&
-           cupsd_.state() != QProcess::NotRunning)
-      QThread::msleep(50);
-    if (!QFileInfo::exists(socket_)) GTEST_SKIP() << "cupsd did not start here: " << cupsd_.readAllStandardError().toStdString();
-    savedServer_ = qgetenv("CUPS_SERVER");
-    serverSet_ = true;
-    qputenv("CUPS_SERVER", socket_.toUtf8());
-    cupsSetServer(socket_.toUtf8().constData());
-    const int rc = QProcess::execute(QStringLiteral("lpadmin"), {QStringLiteral("-h"), socket_, QStringLiteral("-p"), QStringLiteral("TravuneTest"),
-                                                                 QStringLiteral("-E"), QStringLiteral("-v"), QStringLiteral("cups-pdf:/"),
-                                                                 QStringLiteral("-P"), QString::fromLatin1(kPpd)});
-    if (rc != 0) GTEST_SKIP() << "lpadmin could not add the cups-pdf queue";
+    if (const std::string why = cups_.Start(); !why.empty()) GTEST_SKIP() << why;
+    if (!cups_.AddQueue(QStringLiteral("TravuneTest"))) GTEST_SKIP() << "lpadmin could not add the cups-pdf queue";
+    outDir_ = cups_.PdfFolder();
   }
   void TearDown() override {
-    if (HasFailure()) std::system(("grep '\\[Job' " + dir_.Path() + "/log/error_log | grep -v 'Discarding\\|Auth\\|Loaded\\|Adding' | grep -v envp | tail -25").c_str());
-    if (cupsd_.state() != QProcess::NotRunning) {
-      cupsd_.terminate();
-      cupsd_.waitForFinished(static_cast<int>(TimeLimit(std::chrono::seconds(3)).count()));
-    }
-    if (serverSet_) {
-      // Back to the test process's own address, never the machine's scheduler.
-      cupsSetServer(nullptr);
-      if (savedServer_.isNull()) qunsetenv("CUPS_SERVER");
-      else qputenv("CUPS_SERVER", savedServer_);
-    }
+    if (HasFailure()) std::system(("grep '\\[Job' " + cups_.Folder() + "/log/error_log | grep -v 'Discarding\\|Auth\\|Loaded\\|Adding' | grep -v envp | tail -25").c_str());
   }
   // Waits as the program does for the queue to empty, then the PDF with the job's title.
   QString Output(const QString &title) {
@@ -128,11 +69,8 @@ class CupsQueue : public testing::Test {
     pr.setPrinterName(QStringLiteral("TravuneTest"));
     pr.setDocName(title);
   }
-  TScratchDir dir_;
-  QString root_, socket_, outDir_;
-  QProcess cupsd_;
-  QByteArray savedServer_;
-  bool serverSet_ = false;
+  TPrivateCups cups_;
+  QString outDir_;
 };
 
 }  // namespace
@@ -213,8 +151,39 @@ TEST_F(CupsQueue, APageThatNeverReachedTheQueueIsNoticed) {
   };
   EXPECT_TRUE(print());
   Output(QStringLiteral("Delivery check"));
-  cupsd_.terminate();
-  cupsd_.waitForFinished(3000);
+  cups_.Terminate();
   EXPECT_FALSE(print());
   EXPECT_FALSE(LastPrintError().empty());
+}
+
+// A scheduler that is stopped (a hung service) or gone answers nothing: its
+// queue is unknown, never empty, and neither a job's id nor a cancel is
+// taken for done. The requests give up on their own (else this test hangs).
+TEST_F(CupsQueue, AServiceThatDoesNotAnswerIsNeverAnEmptyQueue) {
+  EnsureQApp();
+  ASSERT_EQ(cups_.Tool(QStringLiteral("cupsdisable"), {QStringLiteral("TravuneTest")}), 0);  // jobs stay queued
+  const int before = LastJobId("TravuneTest");
+  ASSERT_GE(before, 0);
+  {
+    QPrinter pr(QPrinter::HighResolution);
+    Open(pr, QStringLiteral("Held job"));
+    QPainter p;
+    ASSERT_TRUE(p.begin(&pr));
+    p.drawText(100, 100, QStringLiteral("page"));
+    ASSERT_TRUE(p.end());
+  }
+  ASSERT_TRUE(JobReachedQueue("TravuneTest", before));
+  EXPECT_EQ(PendingJobs("TravuneTest"), 1);
+  cups_.Signal(SIGSTOP);
+  EXPECT_EQ(PendingJobs("TravuneTest"), -1);
+  EXPECT_EQ(LastJobId("TravuneTest"), -1);
+  EXPECT_FALSE(JobReachedQueue("TravuneTest", before));
+  EXPECT_EQ(CancelJobsAfter("TravuneTest", before), -1);
+  cups_.Signal(SIGCONT);
+  EXPECT_EQ(PendingJobs("TravuneTest"), 1);
+  EXPECT_EQ(CancelJobsAfter("TravuneTest", before), 1);
+  EXPECT_EQ(PendingJobs("TravuneTest"), 0);
+  cups_.Kill();
+  EXPECT_EQ(PendingJobs("TravuneTest"), -1);
+  EXPECT_EQ(CancelJobsAfter("TravuneTest", before), -1);
 }

@@ -3,8 +3,10 @@
 #include <functional>
 #include <cstdio>
 #include <fstream>
+#include <map>
 #include <random>
 #include <dlfcn.h>
+#include <signal.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -15,9 +17,11 @@
 #include "FakeSettings.h"
 #include "TestWork.h"
 #include "FilesTestUtil.h"
+#include "SetJournal.h"
 #include "files/DataFileOpener.h"
 #include "files/DataFileWriter.h"
 #include "files/DatReader.h"
+#include "files/ParameterFile.h"
 #include "files/SettingsFiles.h"
 #include "files/print/ImageWriters.h"
 #include "shared/IniFile.h"
@@ -175,6 +179,9 @@ TEST_F(TSetFixture, BadDataFilesChangeNothing) {
   const std::string asciiName = dir / "bada.DAT";
   ASSERT_TRUE(WriteDataFile(dkScope, asciiName, WriteCtx(ftASCII)).Ok);
   const std::string goodAscii = ReadWholeFile(asciiName);
+  // The reader's messages, as for sets saved before the GEG held a check of
+  // its DAT (with the check, a changed DAT is refused by it first).
+  for (const std::string &geg : {dir / "bad.GEG", dir / "bada.GEG"}) DropDataSetCheck(geg);
   Fill(6);
   const auto before = ch;
   const auto beforeRef = ref;
@@ -210,21 +217,26 @@ TEST_F(TSetFixture, BadDataFilesChangeNothing) {
 }
 
 // A data file far larger than its settings allow, or a FIFO in its place, is
-// refused at once, before a byte is read.
+// refused at once, before a byte is read: by the GEG's check of its size
+// when it has one, else as too large.
 TEST_F(TSetFixture, AFarTooLargeOrOddDataFileIsRefusedAtOnce) {
   Fill(7);
   for (TFileType type : {ftBinary, ftASCII}) {
     const std::string name = dir / (type == ftBinary ? "big.DAT" : "bigA.DAT");
+    const std::string gegName = dir / (type == ftBinary ? "big.GEG" : "bigA.GEG");
     ASSERT_TRUE(WriteDataFile(dkScope, name, WriteCtx(type)).Ok);
     ASSERT_EQ(::truncate(name.c_str(), 10LL << 30), 0);  // sparse
-    host.errors.clear();
-    const long long before = ThreadBytesRead();
-    ASSERT_GE(before, 0);
-    EXPECT_FALSE(ReadDataFile(dkScope, name, mCh12, rmRef12, OpenCtx()));
-    EXPECT_LT(ThreadBytesRead() - before, 64 << 10);  // its companions only
-    ASSERT_EQ(host.errors.size(), 1u);
-    EXPECT_NE(host.errors[0].find("too large"), std::string::npos) << host.errors[0];
-    EXPECT_NE(host.errors[0].find(name), std::string::npos);
+    for (const char *expect : {"come from different saves", "too large"}) {
+      host.errors.clear();
+      const long long before = ThreadBytesRead();
+      ASSERT_GE(before, 0);
+      EXPECT_FALSE(ReadDataFile(dkScope, name, mCh12, rmRef12, OpenCtx()));
+      EXPECT_LT(ThreadBytesRead() - before, 64 << 10);  // its companions only
+      ASSERT_EQ(host.errors.size(), 1u);
+      EXPECT_NE(host.errors[0].find(expect), std::string::npos) << host.errors[0];
+      EXPECT_NE(host.errors[0].find(name), std::string::npos);
+      DropDataSetCheck(gegName);
+    }
     ::unlink(name.c_str());
     ASSERT_EQ(::mkfifo(name.c_str(), 0600), 0);
     host.errors.clear();
@@ -319,6 +331,29 @@ TEST_F(TSetFixture, ALogWithoutColumnHeadsIsRefusedAndChangesNothing) {
     EXPECT_EQ(live.d.amAcquisitionMode, amContinuous);
     EXPECT_EQ(ch, before);
     EXPECT_FALSE(DataFileSetProblem(dir / "log.DAT", mCh12, rmRef12, OpenCtx()).empty());
+  }
+}
+
+// A log longer than a record is read up to a record's length, and the user
+// is told that the rest was left out.
+TEST_F(TSetFixture, ALogLongerThanARecordSaysTheRestWasLeftOut) {
+  meas.d.dtActiveDevice = dtVolt;
+  ASSERT_TRUE(meas.SaveToFile(dir / "long.GEG"));
+  ASSERT_TRUE(refs.SaveToFile(dir / "long.REF"));
+  WriteFileAtomically(dir / "long.DAT", "Date          Time          Display 1,1 \t\r\n"
+                                        "14-12-2026    12:00:00      0.501       \r\n");
+  for (const int64_t lines : {65520, 72000}) {
+    SCOPED_TRACE(lines);
+    host.messages.clear();
+    host.voltLog = {vrRead, 65520, lines};
+    EXPECT_TRUE(ReadDataFile(dkScope, dir / "long.DAT", mCh12, rmNone, OpenCtx()));
+    if (lines == 65520) {
+      EXPECT_TRUE(host.messages.empty());
+      continue;
+    }
+    ASSERT_EQ(host.messages.size(), 1u);
+    EXPECT_EQ(host.messages[0], dir / "long.DAT" + ": only the first 65520 of the log's 72000 lines were read, as "
+                                                   "many as a record holds; the rest was left out");
   }
 }
 
@@ -543,11 +578,7 @@ TEST_F(TSetFixture, SetFromTwoSavesIsRefusedOldSetsWithoutTheCheckOpen) {
   WriteFileAtomically(dir / "mixed.REF", newRef);
   WriteFileAtomically(dir / "mixed.GEG", oldGeg);
 
-  {  // the same GEG without the section: as before the check
-    TIniFile geg(dir / "mixed.GEG");
-    geg.EraseSection("Data file check");
-    geg.UpdateFile();
-  }
+  DropDataSetCheck(dir / "mixed.GEG");  // as before the check
   host.errors.clear();
   EXPECT_TRUE(ReadDataFile(dkScope, name, mCh12, rmRef12, OpenCtx()));
   EXPECT_TRUE(host.errors.empty());
@@ -578,6 +609,7 @@ TEST_F(TSetFixture, InfiniteAndNanFieldsAreRefusedInLinearTime) {
     const std::string text = ReadWholeFile(name);
     const std::size_t last = text.rfind("\r\n", text.size() - 3) + 2;
     WriteFileAtomically(name, text.substr(0, last) + "0,0.000000000,inf,inf,inf,inf,inf,inf,inf,inf,\r\n");
+    DropDataSetCheck(dir / ("inf" + std::to_string(samples) + ".GEG"));  // the reader's refusal, not the GEG's check of the DAT
     return name;
   };
   const std::string few = withInfAtTheEnd(1024), many = withInfAtTheEnd(65520);
@@ -595,13 +627,15 @@ TEST_F(TSetFixture, InfiniteAndNanFieldsAreRefusedInLinearTime) {
 // ---- saves cut short between their renames, and saves over links
 
 // Lets a number of renames onto visible names in one directory through, then
-// fails the next one (as a disk error would) or ends the process there (as a
-// kill would). The program's writers call the C library's rename.
+// fails the next one (as a disk error would), ends the process there (as a
+// kill would) or holds it there alive, after a byte to holdFd. The program's
+// writers call the C library's rename.
 namespace {
 struct TRenameTrap {
   std::string dir;
   int left = -1;  // renames still let through; -1: not armed
   bool exitThere = false;
+  int holdFd = -1;
 };
 TRenameTrap gRenameTrap;
 }  // namespace
@@ -614,6 +648,10 @@ extern "C" int rename(const char *from, const char *to) {
   const std::size_t slash = target.find_last_of('/');
   if (t.left >= 0 && slash != std::string::npos && target.substr(0, slash) == t.dir && target[slash + 1] != '.') {
     if (t.left == 0) {
+      if (t.holdFd >= 0) {
+        (void)!::write(t.holdFd, "h", 1);
+        for (;;) ::pause();
+      }
       if (t.exitThere) ::_exit(0);
       errno = EIO;
       return -1;
@@ -778,6 +816,310 @@ TEST_F(TSetFixture, SavingOverALinkWritesTheFileItNames) {
       for (const std::string &d : {work, store})
         for (const std::string &f : DirEntries(d)) EXPECT_EQ(f.find(".~tv"), std::string::npos) << f;
     }
+}
+
+}  // namespace
+
+// ---- completing an interrupted save touches that save's files only
+
+namespace {
+
+// Every file under root, hidden ones too, with what it is: its bytes, where
+// it links to, or its kind.
+std::map<std::string, std::string> Tree(const std::string &root) {
+  std::map<std::string, std::string> tree;
+  for (const auto &e : std::filesystem::recursive_directory_iterator(root)) {
+    const std::filesystem::file_status st = e.symlink_status();
+    std::string &what = tree[e.path().string()];
+    if (std::filesystem::is_symlink(st))
+      what = "link to " + std::filesystem::read_symlink(e.path()).string();
+    else if (std::filesystem::is_regular_file(st))
+      what = ReadWholeFile(e.path());
+    else
+      what = std::filesystem::is_directory(st) ? "directory" : "other";
+  }
+  return tree;
+}
+
+// The paths whose files differ between two trees: made, gone or changed.
+std::vector<std::string> Changed(const std::map<std::string, std::string> &before,
+                                 const std::map<std::string, std::string> &after) {
+  std::vector<std::string> changed;
+  for (const auto &[path, what] : before)
+    if (!after.contains(path) || after.at(path) != what) changed.push_back(path);
+  for (const auto &[path, what] : after)
+    if (!before.contains(path)) changed.push_back(path);
+  return changed;
+}
+
+std::vector<std::string> HiddenFiles(const std::string &dir) {
+  std::vector<std::string> hidden;
+  for (const std::string &f : DirEntries(dir))
+    if (f.starts_with('.')) hidden.push_back(f);
+  return hidden;
+}
+
+// Sets saved in a folder of their own ("set", beside "other"), as a first and
+// a second measurement, and saves of the second cut short between renames.
+struct TInterruptedSaveFixture : TSetFixture {
+  const std::string root = std::filesystem::canonical(dir.Path()).string();
+  const std::string set = root + "/set", other = root + "/other", name = set + "/meas.DAT";
+  std::array<std::vector<uint16_t>, 4> first, second;
+  TDataSetDescription measured, references;
+
+  TInterruptedSaveFixture() {
+    std::filesystem::create_directory(set);
+    std::filesystem::create_directory(other);
+    measured = meas.d;
+    references = refs.d;
+    Fill(61);
+    first = ch;
+    Fill(62);
+    second = ch;
+  }
+  // Saves the samples of `samples` under file.
+  bool Save(const std::string &file, const std::array<std::vector<uint16_t>, 4> &samples) {
+    meas.d = measured;
+    refs.d = references;
+    ch = samples;
+    return WriteDataFile(dkScope, file, WriteCtx(ftBinary)).Ok;
+  }
+  // A save of the second measurement over name, holding the first, cut after
+  // `renames` renames: its process ends there, or with `hold` stays alive
+  // there (its id returned, to be killed).
+  pid_t CutSave(int renames, bool hold = false) {
+    if (!Save(name, first)) ADD_FAILURE() << "the first save failed";
+    int ready[2];
+    if (::pipe(ready) != 0) return -1;
+    gRenameTrap = {set, renames, !hold, hold ? ready[1] : -1};
+    const pid_t child = ::fork();
+    if (child == 0) {
+      Save(name, second);
+      ::_exit(1);  // not reached: the trap ends or holds the process
+    }
+    gRenameTrap = {};
+    ::close(ready[1]);
+    char c = 0;
+    if (hold) {
+      EXPECT_EQ(::read(ready[0], &c, 1), 1);
+    } else {
+      int status = 0;
+      ::waitpid(child, &status, 0);
+      EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << status;
+    }
+    ::close(ready[0]);
+    return child;
+  }
+  // The set opened: true when it opened with the samples of `samples`.
+  bool OpensWith(const std::array<std::vector<uint16_t>, 4> &samples) {
+    host.errors.clear();
+    for (auto &b : ch) std::fill(b.begin(), b.end(), 1);
+    if (!ReadDataFile(dkScope, name, mCh12, rmRef12, OpenCtx())) return false;
+    for (int c = 0; c < 2; ++c)
+      if (!std::equal(samples[c].begin(), samples[c].begin() + 1000, ch[c].begin())) return false;
+    return true;
+  }
+  std::string Error() const { return host.errors.empty() ? std::string("no error") : host.errors[0]; }
+  std::string Journal() const {
+    for (const std::string &f : DirEntries(set))
+      if (f.starts_with(".~tvset")) return set + "/" + f;
+    return {};
+  }
+};
+
+// A journal beside a set that names files outside that save (in another
+// folder, under other names, through "..", a link, or files that are links,
+// folders or FIFOs): opening the set renames and removes nothing anywhere,
+// opens it, and leaves the journal where it is with one line on stderr.
+TEST_F(TInterruptedSaveFixture, AJournalNamingFilesOutsideItsSaveIsLeftAndFollowedNowhere) {
+  const std::string id = "4194301-abcdef", mark = ".~tvset" + id;
+  const std::string journal = set + "/" + mark, dat = set + "/.meas.DAT" + mark, b = other + "/b.txt";
+  const std::string otherTemp = other + "/.b.txt" + mark;
+  using TRenames = std::vector<std::pair<std::string, std::string>>;
+  struct TCase {
+    const char *what;
+    std::vector<std::string> journals;
+    TRenames renames;
+    std::function<void()> make;  // what else lies there
+  };
+  const TCase cases[] = {
+      {"another folder's files", {journal, other + "/c.txt"}, {{other + "/a.txt", b}}, [] {}},
+      {"another folder's files, in the form of an earlier version", {}, {},
+       [&] {
+         using namespace std::string_literals;
+         std::ofstream(journal) << "travune set switch 1\0"s + "2\0"s + journal + "\0"s + other + "/c.txt\0"s + "1\0"s +
+                                       other + "/a.txt\0"s + b + "\0end\0"s;
+       }},
+      {"another folder's temporary", {journal}, {{otherTemp, b}}, [&] { std::ofstream(otherTemp) << "new b"; }},
+      {"another name", {journal}, {{set + "/.notes" + mark, name}}, [&] { std::ofstream(set + "/.notes" + mark) << "x"; }},
+      {"..",
+       {set + "/../other/" + mark, journal},
+       {{dat, name}, {set + "/../other/.b.txt" + mark, set + "/../other/b.txt"}},
+       [&] {
+         std::ofstream(dat) << "x";
+         std::ofstream(otherTemp) << "new b";
+       }},
+      {"a linked folder",
+       {set + "/link/" + mark, journal},
+       {{dat, name}, {set + "/link/.b.txt" + mark, set + "/link/b.txt"}},
+       [&] {
+         std::filesystem::create_directory_symlink(other, set + "/link");
+         std::ofstream(dat) << "x";
+         std::ofstream(otherTemp) << "new b";
+       }},
+      {"a temporary that is a link", {journal}, {{dat, name}},
+       [&] { std::filesystem::create_symlink(other + "/a.txt", dat); }},
+      {"a temporary that is a folder", {journal}, {{dat, name}},
+       [&] {
+         std::filesystem::create_directory(dat);
+         std::ofstream(dat + "/inside") << "x";
+       }},
+      {"a temporary that is a FIFO", {journal}, {{dat, name}}, [&] { ::mkfifo(dat.c_str(), 0600); }},
+      {"a journal that is a link", {journal}, {{dat, name}},
+       [&] {
+         std::ofstream(dat) << "x";
+         std::ofstream(other + "/j") << SetJournalText({journal}, {{dat, name}}, name);
+         std::filesystem::remove(journal);
+         std::filesystem::create_symlink(other + "/j", journal);
+       }},
+      {"another save's temporary", {journal}, {{set + "/.meas.DAT.~tvset4194302-zzzzzz", name}},
+       [&] { std::ofstream(set + "/.meas.DAT.~tvset4194302-zzzzzz") << "x"; }},
+      {"its first journal elsewhere and gone", {other + "/" + mark, journal}, {{dat, name}, {otherTemp, b}},
+       [&] {
+         std::ofstream(dat) << "x";
+         std::ofstream(otherTemp) << "new b";
+       }},
+  };
+  ASSERT_TRUE(Save(name, first));
+  for (const TCase &c : cases) {
+    SCOPED_TRACE(c.what);
+    for (const char *f : {"a", "b", "c"}) std::ofstream(other + "/" + f + ".txt") << f;
+    std::ofstream(journal) << SetJournalText(c.journals, c.renames, name);
+    c.make();
+    const std::map<std::string, std::string> before = Tree(root);
+    testing::internal::CaptureStderr();
+    EXPECT_TRUE(OpensWith(first)) << Error();
+    const std::string said = testing::internal::GetCapturedStderr();
+    EXPECT_NE(said.find("travune: " + journal + " left as it is: "), std::string::npos) << said;
+    EXPECT_EQ(Changed(before, Tree(root)), std::vector<std::string>{});
+    // Ready for the next case: only the set and the three files of the other folder.
+    for (const std::string &f : HiddenFiles(set)) std::filesystem::remove_all(set + "/" + f);
+    for (const std::string &f : DirEntries(other)) std::filesystem::remove_all(other + "/" + f);
+    std::filesystem::remove(set + "/link");
+  }
+}
+
+// A save cut after its first or second rename, checked and opened as an open
+// from outside is: the answer is "OK" (no problem) and the set is the whole
+// new one, as the save would have left it.
+TEST_F(TInterruptedSaveFixture, ASaveCutBetweenItsRenamesIsTheWholeNewSetWhenOpenedFromOutside) {
+  TScratchDir whole;
+  ASSERT_TRUE(Save(whole / "meas.DAT", second));
+  TParameterFileContext outside;
+  outside.Settings.Setting = &live;
+  outside.Settings.Instrument.nChannels = nChannels;
+  outside.Data = OpenCtx();
+  for (const int renames : {1, 2}) {
+    SCOPED_TRACE(std::to_string(renames) + " renames");
+    CutSave(renames);
+    EXPECT_EQ(ParameterFileProblem(name, outside), "");
+    for (const char *f : {"meas.DAT", "meas.GEG", "meas.REF"})
+      EXPECT_TRUE(ReadWholeFile(set + "/" + f) == ReadWholeFile(whole / f)) << f;
+    EXPECT_EQ(HiddenFiles(set), std::vector<std::string>{});
+    EXPECT_TRUE(OpensWith(second)) << Error();
+  }
+}
+
+// A writer alive (its lock on the journal held) is never completed behind its
+// back; once it is gone, the next opening completes its save. Its process id
+// taken by another process (ids are handed out again after a reboot) does not
+// keep the save from being completed.
+TEST_F(TInterruptedSaveFixture, AnInterruptedSaveIsCompletedOnceItsWriterIsGoneWhateverHoldsItsId) {
+  const pid_t writer = CutSave(1, true);
+  ASSERT_GT(writer, 0);
+  const std::vector<std::string> pending = HiddenFiles(set);
+  EXPECT_FALSE(OpensWith(second));
+  EXPECT_NE(Error().find("come from different saves (an interrupted save?)"), std::string::npos) << Error();
+  EXPECT_EQ(HiddenFiles(set), pending);
+  ::kill(writer, SIGKILL);
+  ::waitpid(writer, nullptr, 0);
+  EXPECT_TRUE(OpensWith(second)) << Error();
+  EXPECT_EQ(HiddenFiles(set), std::vector<std::string>{});
+
+  // A writer killed, and a process now running under its id.
+  CutSave(1);
+  const pid_t daemon = ::fork();
+  if (daemon == 0) {
+    for (;;) ::pause();
+  }
+  const std::string old = Journal().substr(set.size() + 1 + std::string(".~tvset").size());
+  const std::string now = std::to_string(daemon) + old.substr(old.find('-'));
+  auto renamed = [&](std::string text) {
+    for (std::size_t at; (at = text.find(old)) != std::string::npos;) text.replace(at, old.size(), now);
+    return text;
+  };
+  const std::string text = ReadWholeFile(Journal());
+  for (const std::string &f : HiddenFiles(set)) std::filesystem::rename(set + "/" + f, set + "/" + renamed(f));
+  std::ofstream(Journal(), std::ios::trunc) << renamed(text);
+  EXPECT_TRUE(OpensWith(second)) << Error();
+  EXPECT_EQ(HiddenFiles(set), std::vector<std::string>{});
+  ::kill(daemon, SIGKILL);
+  ::waitpid(daemon, nullptr, 0);
+}
+
+// A journal cut short or emptied after the DAT's rename cannot tell what is
+// left to do: the new GEG and REF waiting beside it are kept, and the set is
+// refused by its check, with a line on stderr about the journal.
+TEST_F(TInterruptedSaveFixture, ADamagedJournalKeepsTheNewFilesAndTheSetSaysWhy) {
+  for (const bool emptied : {false, true}) {
+    SCOPED_TRACE(emptied ? "emptied" : "cut short");
+    CutSave(1);
+    const std::string journal = Journal();
+    std::filesystem::resize_file(journal, emptied ? 0 : std::filesystem::file_size(journal) / 2);
+    const std::map<std::string, std::string> before = Tree(set);
+    testing::internal::CaptureStderr();
+    EXPECT_FALSE(OpensWith(second));
+    const std::string said = testing::internal::GetCapturedStderr();
+    EXPECT_NE(Error().find("come from different saves (an interrupted save?)"), std::string::npos) << Error();
+    EXPECT_NE(said.find(journal + " left as it is: "), std::string::npos) << said;
+    EXPECT_EQ(Changed(before, Tree(set)), std::vector<std::string>{});
+    for (const std::string &f : HiddenFiles(set)) std::filesystem::remove(set + "/" + f);
+  }
+}
+
+// The old DAT copied back by the user after a save was cut: the restored set
+// opens, and the stale journal and new companions are gone.
+TEST_F(TInterruptedSaveFixture, AnOldSetRestoredAfterAnInterruptedSaveOpensAndTheStaleSaveGoes) {
+  TScratchDir old;
+  ASSERT_TRUE(Save(old / "meas.DAT", first));
+  CutSave(1);
+  std::ofstream(name, std::ios::binary | std::ios::trunc) << ReadWholeFile(old / "meas.DAT");
+  EXPECT_TRUE(OpensWith(first)) << Error();
+  EXPECT_EQ(DirEntries(set), (std::vector<std::string>{"meas.DAT", "meas.GEG", "meas.REF"}));
+}
+
+// A set whose DAT and GEG come from two saves that differ in form and length
+// is refused by the GEG's check of its DAT, before the samples are parsed
+// against settings they do not belong to, when opened and when checked.
+TEST_F(TSetFixture, ASetOfTwoSavesDifferingInFormAndLengthIsRefusedByItsCheck) {
+  Fill(71);
+  TScratchDir binary, ascii;
+  ASSERT_TRUE(WriteDataFile(dkScope, binary / "m.DAT", WriteCtx(ftBinary)).Ok);
+  meas.d.lRecordLength = refs.d.lRecordLength = 2000;
+  ASSERT_TRUE(WriteDataFile(dkScope, ascii / "m.DAT", WriteCtx(ftASCII)).Ok);
+  const std::string binaryDat = ReadWholeFile(binary / "m.DAT"), asciiDat = ReadWholeFile(ascii / "m.DAT");
+  WriteFileAtomically(binary / "m.DAT", asciiDat);
+  WriteFileAtomically(ascii / "m.DAT", binaryDat);
+  for (const TScratchDir *d : {&binary, &ascii}) {
+    const std::string dat = *d / "m.DAT";
+    SCOPED_TRACE(dat);
+    const std::string why = dat + " does not belong to " + *d / "m.GEG" +
+                            ": the files come from different saves (an interrupted save?). Nothing was loaded.";
+    host.errors.clear();
+    EXPECT_FALSE(ReadDataFile(dkScope, dat, mCh12, rmRef12, OpenCtx()));
+    EXPECT_EQ(host.errors, std::vector<std::string>{dat + ": " + why});
+    EXPECT_EQ(DataFileSetProblem(dat, mCh12, rmRef12, OpenCtx()), dat + ": " + why);
+  }
 }
 
 }  // namespace

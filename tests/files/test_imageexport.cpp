@@ -111,9 +111,15 @@ TEST(ImageExport, NamesAndFailures) {
   EnsureQApp();
   TScratchDir dir;
   const QImage img = Blocks(64, 64);
-  // An unknown extension and an unwritable place fail and leave nothing behind.
-  EXPECT_FALSE(WriteImageByExtension(img, dir.Path() + "/x.png", true));
-  EXPECT_FALSE(WriteBmpImage(img, dir.Path() + "/missing/x.bmp", true));
+  // An unknown extension and an unwritable place fail, say why and leave nothing behind.
+  std::string why;
+  EXPECT_FALSE(WriteImageByExtension(img, dir.Path() + "/x.png", true, &why));
+  EXPECT_EQ(why, "no image type (bmp, jpg, gif) has that extension");
+  for (const char *name : {"/missing/x.bmp", "/missing/x.jpg", "/missing/x.gif"}) {
+    why.clear();
+    EXPECT_FALSE(WriteImageByExtension(img, dir.Path() + name, true, &why)) << name;
+    EXPECT_EQ(why, "No such file or directory") << name;
+  }
   EXPECT_TRUE(DirEntries(dir.Path()).empty());
 }
 

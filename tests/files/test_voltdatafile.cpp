@@ -151,3 +151,47 @@ TEST_F(TReaderFixture, ALogWhoseLastLineIsCutReadsItsWholeLines) {
     EXPECT_NEAR(Volts(c1[1], double(setting.GetSensitivity(1))), 2.5, 0.01) << cut;
   }
 }
+
+// A log taken at a DC level holds the signal with the level; read back, the
+// samples are without it (as the instrument gives them) and the level added
+// back gives every logged value, on the smallest range that holds them.
+TEST_F(TReaderFixture, ALogAtADcLevelReadsBackItsOwnValues) {
+  WriteText(Name("dc.GEG"), "[Voltmeter]\nTime=1\n");
+  WriteText(Name("dc.dat"), "Date          Time          Display 1,1 \t\r\n"
+                            "x             y             0.5         \r\n"
+                            "x             y             -0.5        \r\n"
+                            "x             y             0.25        \r\n");
+  const double logged[] = {0.5, -0.5, 0.25};
+  const struct {
+    double dc, range;
+  } cases[] = {{0, 0.8}, {1, 2}, {-2, 8}};  // largest |value - level|: 0.5, 1.5, 2.5
+  for (const auto &c : cases) {
+    SCOPED_TRACE(c.dc);
+    setting.SetMeasureMode(mCh1);
+    setting.SetDCLevel(1, c.dc);
+    ASSERT_EQ(ReadVoltLog(1, Name("dc.dat"), ctx), vrRead);
+    EXPECT_EQ(setting.GetDCLevel(1), c.dc);
+    ASSERT_EQ(double(setting.GetSensitivity(1)), c.range);
+    for (int i = 0; i < 3; ++i) EXPECT_NEAR(Volts(c1[i], c.range) + c.dc, logged[i], c.range / 65534) << i;
+  }
+}
+
+// A log longer than the longest record (two hours at 10 lines a second) is
+// read up to a record, at its own pace: the span over all its lines.
+TEST_F(TReaderFixture, ALogLongerThanARecordKeepsItsPace) {
+  ctx.MaxRecordLength = 65520;
+  c1.assign(65521, 0);
+  ctx.Channels = {std::span<uint16_t>(c1), std::span<uint16_t>(c2)};
+  WriteText(Name("hour.GEG"), "[Voltmeter]\nTime=0.1\n");
+  std::string text = "Date          Time          Display 1,1 \t\r\n";
+  for (int i = 0; i < 72000; ++i) text += "x             y             " + std::to_string(i % 7 * 0.1) + "    \r\n";
+  WriteText(Name("hour.dat"), text);
+  setting.SetMeasureMode(mCh1);
+  setting.VoltLogStartMoment = 46000;
+  setting.VoltLogStopMoment = 46000 + 7200.0 / 86400;
+  ASSERT_EQ(ReadVoltLog(1, Name("hour.dat"), ctx), vrRead);
+  EXPECT_EQ(ctx.LinesInLog, 72000);
+  EXPECT_EQ(setting.lRecordLength(), 65520);
+  EXPECT_NEAR(double(setting.rTransSampleTime()), 0.1, 1e-9);
+  EXPECT_NEAR(Volts(c1[65519], double(setting.GetSensitivity(1))), 65519 % 7 * 0.1, 1e-4);
+}

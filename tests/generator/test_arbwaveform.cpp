@@ -4,8 +4,11 @@
 
 #include <fstream>
 
+#include "SetJournal.h"
 #include "TestSupport.h"
+#include "files/DataSetCheck.h"
 #include "generator/ArbWaveform.h"
+#include "shared/IniFile.h"
 #include "shared/Settings.h"
 
 namespace {
@@ -15,6 +18,12 @@ namespace {
 struct DataSet {
   TScratchDir dir;
   std::string dat = dir / "wave.dat";
+  // The check of the DAT that a saved GEG holds: of these bytes.
+  void CheckOf(const std::string &datBytes) {
+    TIniFile geg(dir / "wave.GEG");
+    WriteDataSetCheck(geg, datBytes);
+    geg.UpdateFile();
+  }
   void Write(int32_t length, Extended sensitivity, TFileType type, const std::string &datBytes,
              Extended unitsGain = 1, Extended unitsOffset = 0) {
     TSettings s;
@@ -152,9 +161,43 @@ TEST(ArbWaveform, BrokenSetsAreRefused) {
     EXPECT_EQ(r.FileName, d.dir / "wave.REF");
   }
   {
+    DataSet d;  // a DAT of another save, in another form: the set's check says so
+    d.Write(3, 4, ftASCII, BinaryDat(Ramp(2000)));
+    d.CheckOf("<V200>\r\n[SCOPE]\r\n0,0.0,1.0,\r\n1,0.1,1.0,\r\n2,0.2,1.0,\r\n");
+    const TArbLoadResult r = LoadArbitraryData(d.dat, 12);
+    EXPECT_EQ(r.Status, alRefused);
+    EXPECT_EQ(r.Message, d.dat + " does not belong to " + d.dir / "wave.GEG" +
+                             ": the files come from different saves (an interrupted save?). Nothing was loaded.");
+    EXPECT_TRUE(r.Codes.empty());
+  }
+  {
     DataSet d;  // companions found whatever the case of their extension
     d.Write(10, 4, ftBinary, BinaryDat(Ramp(10)));
     std::filesystem::rename(d.dir / "wave.REF", d.dir / "wave.ref");
     EXPECT_EQ(LoadArbitraryData(d.dat, 12).Status, alOk);
   }
+}
+
+// A save of a longer waveform over a set, cut after the DAT's rename: the
+// reader completes the save before it reads, and plays the whole new set.
+TEST(ArbWaveform, ASaveCutShortIsCompletedBeforeTheSetIsRead) {
+  DataSet before, after;
+  before.Write(10, 4, ftBinary, BinaryDat(Ramp(10)));
+  before.CheckOf(BinaryDat(Ramp(10)));
+  after.Write(20, 4, ftBinary, BinaryDat(Ramp(20)));
+  after.CheckOf(BinaryDat(Ramp(20)));
+  const std::string dir = std::filesystem::canonical(before.dir.Path()).string(), mark = ".~tvset4194303-abcdef";
+  std::filesystem::copy_file(after.dat, before.dat, std::filesystem::copy_options::overwrite_existing);
+  std::vector<std::pair<std::string, std::string>> renames;
+  for (const char *f : {"wave.dat", "wave.REF", "wave.GEG"}) {
+    renames.emplace_back(dir + "/." + f + mark, dir + "/" + f);
+    if (f != std::string("wave.dat")) std::filesystem::copy_file(after.dir / f, renames.back().first);
+  }
+  std::ofstream(dir + "/" + mark) << SetJournalText({dir + "/" + mark}, renames, dir + "/wave.dat");
+  const TArbLoadResult r = LoadArbitraryData(before.dat, 12);
+  ASSERT_EQ(r.Status, alOk) << r.FileName << r.Message;
+  EXPECT_EQ(r.RecordLength, 20);
+  EXPECT_EQ(r.Codes[19], 1000 + 19 * 7);
+  for (const auto &e : std::filesystem::directory_iterator(dir))
+    EXPECT_FALSE(e.path().filename().string().starts_with('.')) << e.path();
 }

@@ -181,7 +181,11 @@ struct FakeDialogs : IMenuDialogs {
     return levelAnswer && levelAnswer(r);
   }
   bool PxiExtTrig(uint8_t &, uint8_t &) override { log.push_back("Pxi"); return false; }
-  bool PreTrigPos(TPreTrigRequest &) override { log.push_back("PreTrigPos"); return false; }
+  std::function<bool(TPreTrigRequest &)> preTrigAnswer;
+  bool PreTrigPos(TPreTrigRequest &r) override {
+    log.push_back("PreTrigPos");
+    return preTrigAnswer && preTrigAnswer(r);
+  }
   bool TransFreq(TTransFreqRequest &) override { log.push_back("TransFreq"); return false; }
   bool FFTWindow(TWindowType &) override { log.push_back("FFTWindow"); return false; }
   void About(TMenuWindow w) override { log.push_back("About " + std::to_string(w)); }

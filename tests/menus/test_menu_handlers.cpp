@@ -197,6 +197,29 @@ TEST(MenuHandlers, Trigger) {
   EXPECT_EQ(r.dialogs.levels.back().Captions, nullptr);
 }
 
+// The pre-trigger dialog's choice reaches the settings as one change: no
+// push splits the record by the new kind and the old value.
+TEST(MenuHandlers, PreTriggerDialogChangesKindAndValueAtOnce) {
+  Rig r;
+  TSettings &s = r.main.setting;
+  s.SetRecordLength(1000);
+  s.SetPreTrigKind(ptPercentage);
+  s.SetPreTrigValue(50);
+  std::vector<std::tuple<TPreTrigKind, Extended, int32_t>> pushed;
+  s.OnSettingChanged = [&](TSettings *) { pushed.emplace_back(s.ptPreTrigKind(), s.rPreTrigValue(), s.lPostSamples()); };
+  r.dialogs.preTrigAnswer = [](TPreTrigRequest &q) {
+    q.Kind = ptSamples;
+    q.Value = 250;
+    return true;
+  };
+  int user = 1;  // "User defined ...": the first entry after the values
+  while (r.main.preTrig[size_t(user)].Value != 0) ++user;
+  r.Click(r.Scope({6, 2, user}));
+  ASSERT_TRUE(Has(r.dialogs.log, "PreTrigPos"));
+  ASSERT_EQ(pushed.size(), 1u);
+  EXPECT_EQ(pushed[0], std::make_tuple(ptSamples, Extended(250), 750));
+}
+
 TEST(MenuHandlers, CursorsMathReferencesAveraging) {
   Rig r;
   TSettings &s = r.main.setting;

@@ -12,6 +12,8 @@
 #include <QImage>
 #include <QLabel>
 #include <QKeyEvent>
+#include <QContextMenuEvent>
+#include <QMouseEvent>
 #include <QMenu>
 #include <QMenuBar>
 #include <QRadioButton>
@@ -147,6 +149,100 @@ TEST_F(TransWindowTest, RecordingRunsWithItsGainAndEndsWithTheWholeRecord) {
   ASSERT_TRUE(WaitFor([this] { return !main->TransRecording; }));
   EXPECT_EQ(s.lRecordLength(), 1000);
   EXPECT_LE(main->Hardware->lTransientCount, 1004);
+}
+
+namespace {
+
+// Every menu item a user can reach in a menu as it opens (its marks and
+// states set by its opening): the caption path and the action.
+void ReachableItems(QMenu *menu, const QString &path, std::vector<std::pair<QString, QAction *>> &out) {
+  emit menu->aboutToShow();
+  for (QAction *a : menu->actions()) {
+    if (a->isSeparator() || !a->isVisible() || !a->isEnabled()) continue;
+    const QString p = path + "/" + a->text().remove('&').section('\t', 0, 0);
+    if (a->menu()) ReachableItems(a->menu(), p, out);
+    else out.push_back({p, a});
+  }
+}
+
+}  // namespace
+
+// With cursors on, a recording leaves the Measure menu the only one a user
+// can open, and nothing there changes range, interval or length: every item
+// reachable is tried during the recording, and the set saved afterwards
+// holds the recorded samples with the settings they were taken with.
+TEST_F(TransWindowTest, DuringARecordingWithCursorsOnlyTheMeasureMenuIsReachable) {
+  OpenRecorder(1000, 0.01L);
+  TSettings &s = *main->Setting;
+  TKV520 &hw = *main->Hardware;
+  int r = 1;
+  while (r < hw.nRanges && hw.GetSensitivityRange(r) < 2) ++r;
+  ASSERT_LT(r, hw.nRanges);  // a larger range to choose exists
+  const Extended range = hw.GetSensitivityRange(r);
+  s.SetAutoRanging(1, false);
+  s.SetSensitivity(1, range);
+  s.SetTransCursorType(ctLargeCursors);
+  QCoreApplication::processEvents();
+  ASSERT_TRUE(trans->TransValuesWindow()->isVisible());
+  const QString measure = trans->MainMenu->actions().at(1)->text().remove('&');
+  std::vector<QString> reachable;
+  std::vector<std::string> popups;
+  auto update = main->Hardware->OnTransientUpdate;
+  main->Hardware->OnTransientUpdate = [&](QObject *o) {
+    if (update) update(o);
+    if (!reachable.empty() || hw.lTransientCount < 100) return;
+    std::vector<std::pair<QString, QAction *>> items;
+    for (QAction *top : trans->MainMenu->actions())
+      if (top->isVisible() && top->isEnabled() && top->menu())
+        ReachableItems(top->menu(), top->text().remove('&'), items);
+    for (const auto &[path, action] : items) {
+      reachable.push_back(path);
+      // Not the items that open a dialog or end the recording.
+      if (path.endsWith("...") || path.contains("Auto disk") || path.contains("Stop")) continue;
+      action->trigger();
+      QCoreApplication::processEvents();
+    }
+    // Nor does a right click anywhere on the window open a menu.
+    for (QWidget *w : trans->findChildren<QWidget *>()) {
+      if (!w->isVisible() || !w->isEnabled() || w->window() != trans.get()) continue;
+      const QPoint at = w->rect().center();
+      QMouseEvent press(QEvent::MouseButtonPress, at, w->mapToGlobal(at), Qt::RightButton, Qt::RightButton,
+                        Qt::NoModifier);
+      QContextMenuEvent menu(QContextMenuEvent::Mouse, at, w->mapToGlobal(at));
+      QApplication::sendEvent(w, &press);
+      QApplication::sendEvent(w, &menu);
+      QCoreApplication::processEvents();
+      if (QWidget *popup = QApplication::activePopupWidget()) {
+        popups.push_back(w->objectName().toStdString());
+        popup->close();
+      }
+    }
+  };
+  trans->StartButtonClick();
+  ASSERT_TRUE(WaitFor([this] { return !main->TransRecording; }));
+  ASSERT_FALSE(reachable.empty());
+  for (const QString &p : reachable) EXPECT_TRUE(p.startsWith(measure + "/")) << p.toStdString();
+  EXPECT_EQ(reachable.size(), 3u);  // stop, automatic saving, auto start
+  EXPECT_EQ(popups, std::vector<std::string>());
+  s.SetTransAutoStart(false);
+  ASSERT_EQ(s.ctTransCursorType(), ctLargeCursors);  // back after the recording
+  // The set saved: the recorded samples, with the range, interval and
+  // length they were recorded with.
+  main->asApplicationSetting->SetDataFileType(ftBinary);
+  const std::string name = (dataDir.path() + "/rec.dat").toStdString();
+  main->ChooseFile = [&](const QString &, const QString &, const QString &, const QString &, bool) { return name; };
+  main->SaveDataFile(3);
+  TSettings geg;
+  ASSERT_TRUE(geg.LoadFromFile((dataDir.path() + "/rec.GEG").toStdString(), 3));
+  EXPECT_EQ(geg.GetSensitivity(1), range);
+  EXPECT_EQ(geg.rTransSampleTime(), 0.01L);
+  EXPECT_EQ(geg.lRecordLength(), 1000);
+  QFile dat(QString::fromStdString(name));
+  ASSERT_TRUE(dat.open(QIODevice::ReadOnly));
+  const QByteArray bytes = dat.readAll();
+  ASSERT_EQ(bytes.size(), 12 + 16 * 1000);  // the tag, then 8 words a sample
+  auto word = [&](int k) { return uint16_t(uint8_t(bytes[2 * k]) | uint8_t(bytes[2 * k + 1]) << 8); };
+  for (int i = 0; i < 1000; ++i) ASSERT_EQ(word(6 + 8 * i), Box().Acquisition().Memory(0, i) << 8) << i;
 }
 
 TEST_F(TransWindowTest, AutomaticSavingWritesOneSetPerRecordingAndStopEndsIt) {
@@ -330,6 +426,37 @@ TEST_F(TransWindowTest, StoredCursorsLandRightOfTheOldOnes) {
   QCoreApplication::processEvents();
   EXPECT_NEAR(cur->LeftCursorSampleNr(), 600, 3);
   EXPECT_NEAR(cur->RightCursorSampleNr(), 900, 3);
+}
+
+// A settings file of 2000 samples with cursors at 1500 and 1800, loaded over
+// a record of 1000: the cursors stand where the file put them, and the
+// readouts measure between them.
+TEST_F(TransWindowTest, ASettingsFilesCursorsBeyondTheOldRecordLengthAreKept) {
+  OpenRecorder(1000, 0.01L);
+  TSettings &s = *main->Setting;
+  s.SetTransCursorType(ctLargeCursors);
+  QCoreApplication::processEvents();
+  const int ch = trans->TransValuesWindow()->ActiveChannel;
+  const std::string name = (dataDir.path() + "/cursors.SET").toStdString();
+  ASSERT_TRUE(main->Hosts->Files->SaveSettingsFile(name));
+  {
+    TIniFile ini(name);
+    ini.WriteInteger("Horizontal", "RecordLength", 2000);
+    ini.WriteInteger("Transient Recorder", "LeftCursorSampleNrCh" + std::to_string(ch), 1500);
+    ini.WriteInteger("Transient Recorder", "RightCursorSampleNrCh" + std::to_string(ch), 1800);
+    ini.UpdateFile();
+  }
+  ASSERT_TRUE(main->Hosts->Files->LoadSettingsFile(name));
+  QCoreApplication::processEvents();
+  ASSERT_EQ(s.lRecordLength(), 2000);
+  // Placed to the pixel, about four samples here, and stored as placed.
+  const TVoltSampleCursors *cur = trans->Display->Cursors;
+  EXPECT_NEAR(cur->LeftCursorSampleNr(), 1500, 5);
+  EXPECT_NEAR(cur->RightCursorSampleNr(), 1800, 5);
+  EXPECT_EQ(s.CursorBlocks[cbTrans][ch].LeftSampleNr, cur->LeftCursorSampleNr());
+  EXPECT_EQ(s.CursorBlocks[cbTrans][ch].RightSampleNr, cur->RightCursorSampleNr());
+  EXPECT_EQ(trans->TransValuesWindow()->LeftSampleNr, cur->LeftCursorSampleNr());
+  EXPECT_EQ(trans->TransValuesWindow()->RightSampleNr, cur->RightCursorSampleNr());
 }
 
 TEST_F(TransWindowTest, ZoomStoresNineStepsAndUndoWalksThemBack) {

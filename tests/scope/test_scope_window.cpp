@@ -174,6 +174,39 @@ TEST_F(ScopeWindowTest, AutoSetupReachesAReadableScreenOneStepPerRecord) {
   EXPECT_LE(hi - lo, 2 * half + 2);
 }
 
+// A narrow pulse train mostly misses a short record at the top rate: the
+// noise between its pulses is no signal to set the time base by, and the
+// auto setup searches on until the pulses are on screen.
+TEST_F(ScopeWindowTest, AutoSetupFindsANarrowPulseTrain) {
+  setenv("TRAVUNE_SIM_CH1", "shape=pulse,freq=7000,ampl=5,duty=0.1,noise=0.01", 1);
+  Start();
+  TSettings &s = *main->Setting;
+  s.HoldNotification();
+  s.SetMeasureMode(mCh1);
+  s.SetRecordLength(1000);
+  s.SetAutoRanging(1, false);
+  s.SetSensitivity(1, main->Hardware->GetSensitivityRange(2));
+  s.ReleaseNotification();
+  ASSERT_GE(Pump(2), 2);
+  const Extended top = main->Hardware->bHasDoubleRate ? 2 * main->Hardware->rMaxSampleFreq : main->Hardware->rMaxSampleFreq;
+  scope->AutoSetupButton->SetDown(true);
+  scope->AutoSetupButtonClick(scope->AutoSetupButton);
+  int steps = 0;
+  while (scope->State.bAutoSetupActive && steps < 60) {
+    ASSERT_GE(Pump(1), 1);
+    ++steps;
+  }
+  ASSERT_FALSE(scope->State.bAutoSetupActive) << "auto setup still running after " << steps << " records";
+  EXPECT_LT(s.rSampleFrequency(), top);
+  const Extended periods = 7000 * s.lRecordLength() / s.rSampleFrequency();
+  EXPECT_GE(periods, 2);
+  EXPECT_LE(periods, 12);
+  EXPECT_GE(s.GetSensitivity(1), 5);
+  const auto [lo, hi] = TraceSpan(scope->Display->GraphDisplay, 1);
+  const int half = (scope->Display->GraphDisplay->Height() - 2) / 2;
+  EXPECT_GT(hi - lo, half / 2);
+}
+
 TEST_F(ScopeWindowTest, KeysActThroughTheWindow) {
   Start();
   TSettings &s = *main->Setting;

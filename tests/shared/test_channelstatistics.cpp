@@ -231,6 +231,7 @@ TEST(ChannelStatistics, AutomaticRangeStepsSlowerWithFewerThanTwoPeriods) {
   TVoltmeterStatisticsState vm;
   vm.SampleFrequencies = {1e6, 500e3, 200e3, 100e3, 50e3};
   vm.nAutoFrequencyCount = 4;
+  vm.nConfirmedIndex = 1;  // 500 kHz reached from the fastest rate
   const auto s = Sine(1001, 800, 2, 8);  // 1.25 periods in the record
   TStatisticsRecord r = RecordOf(s, 500e3);
   r.MeasureMode = mCh1;
@@ -384,6 +385,7 @@ TEST(ChannelStatistics, AutomaticRangeStaysAtTheSlowestRate) {
   TStatisticsRecord r = RecordOf(s, 50e3);
   TVoltChannelValuesArray values{};
   int32_t start = 0, end = 1000;
+  vm.nConfirmedIndex = CurrentFrequencyIndex(vm, 50e3, mCh1);  // reached from the fastest rate
   vm.rNextSampleFrequency = 50e3;
   CalculateChannelStatistics(r, &vm, 1, true, true, true, false, 8, start, end, values);
   EXPECT_EQ(vm.rNextSampleFrequency, 50e3);
@@ -435,4 +437,10 @@ TEST(ChannelStatistics, AutomaticRangeFollowsTheSignalDownAndBackUp) {
   // A steady level settles at the slowest rate instead of cycling.
   EXPECT_TRUE(settled(run(0, 60, 20)));
   EXPECT_EQ(rate, 500);
+  // 2 MHz on a crystal 34 ppm off, met at 10 kHz, where it shows 68 Hz: the
+  // range takes no frequency there and reads the signal's own.
+  rate = 10e3;
+  run(2e6 * (1 + 34e-6), 30, 0);
+  EXPECT_TRUE(settled(run(2e6 * (1 + 34e-6), 5, 5)));
+  EXPECT_NEAR(double(measured), 2e6, 2e4);
 }

@@ -21,8 +21,6 @@ TEST_F(DFTProgressTest, AbortButtonStopsTheRunAndTheFFTComesBack) {
   engine.RecalcFFTLength();
   setting.SetMeasureMode(mCh12);
   for (int i = 0; i < 4096; ++i) buffers[1][i] = buffers[2][i] = static_cast<uint16_t>(32768 + 9000 * std::sin(i * 0.1));
-  engine.Sources.SampleMax[1] = engine.Sources.SampleMax[2] = 32768 + 9000;
-  engine.Sources.SampleMin[1] = engine.Sources.SampleMin[2] = 32768 - 9000;
   TDFTProgressForm form(engine, [](int k) { return QString("Ch%1").arg(k); });
   form.show();
   // The user presses "Abort" while channel 1 is being transformed.

@@ -13,10 +13,6 @@ struct DFTTest : TEngineFixture, ::testing::Test {
   void Sine(int k, int n, double period, double phase, int amplitude = 20000) {
     for (int i = 0; i < n; ++i)
       buffers[k][i] = static_cast<uint16_t>(32768 + std::lround(amplitude * std::sin(2 * M_PI * (i + phase) / period)));
-    if (k <= 4) {
-      engine.Sources.SampleMax[k] = *std::max_element(buffers[k].begin(), buffers[k].begin() + n);
-      engine.Sources.SampleMin[k] = *std::min_element(buffers[k].begin(), buffers[k].begin() + n);
-    }
   }
 };
 
@@ -80,7 +76,6 @@ TEST_F(DFTTest, WholePeriodStretch) {
 TEST_F(DFTTest, ConstantOrCrossingFreeChannelGivesAnEmptyStretch) {
   Record(500);
   std::fill_n(buffers[1].begin(), 500, 32768);
-  engine.Sources.SampleMax[1] = engine.Sources.SampleMin[1] = 32768;
   // A stale sample just past the record would make a crossing there.
   buffers[1][500] = 0;
   for (int32_t record : {500, 1}) {
@@ -89,22 +84,19 @@ TEST_F(DFTTest, ConstantOrCrossingFreeChannelGivesAnEmptyStretch) {
     engine.FindWholePeriods(1, start, end);
     EXPECT_EQ(start, end) << record;
   }
-  // Above the mid level all through the record; only a stale sample past
-  // its end lies below.
+  // The mid level is the record's own: a stale sample past its end lowers
+  // it no more than it makes a crossing.
   Record(500);
   std::fill_n(buffers[1].begin(), 500, 40000);
   buffers[1][500] = 0;
-  engine.Sources.SampleMax[1] = 40000;
-  engine.Sources.SampleMin[1] = 30000;
   {
     int32_t start = 0, end = 0;
     engine.FindWholePeriods(1, start, end);
     EXPECT_EQ(start, end);
-    EXPECT_EQ(end, 500);
   }
   std::fill_n(buffers[1].begin(), 500, 32768);
-  engine.Sources.SampleMax[1] = engine.Sources.SampleMin[1] = 32768;
-  // The whole run over the constant channel: no lines, and nothing reads
+  // The whole run over the constant channel finds no whole period: the FFT
+  // of the record stays, DFT mode off, the channel named; nothing reads
   // entry -1 or divides by a zero line count afterwards, for every window.
   Record(500);
   setting.SetMeasureMode(mCh1);
@@ -112,9 +104,11 @@ TEST_F(DFTTest, ConstantOrCrossingFreeChannelGivesAnEmptyStretch) {
   for (TWindowType t : {wtRectangle, wtHanning, wtWelch, wtCosineTaper}) {
     setting.SetWindowtype(t);
     setting.SetDFTMode(false);
-    EXPECT_FALSE(engine.RunDFT(nullptr));
-    EXPECT_EQ(engine.FFTLineCount, 0);
-    EXPECT_EQ(engine.SpectrumLinear[1][0], 0);
+    EXPECT_TRUE(engine.RunDFT(nullptr));
+    EXPECT_FALSE(setting.bDFTMode);
+    EXPECT_EQ(engine.NoPeriodMask, 1);
+    EXPECT_EQ(engine.FFTLineCount, 128);
+    EXPECT_EQ(engine.TransformLength[1], 0);
     engine.CalculateSpectra(1);
     EXPECT_FALSE(engine.CalculateTHD(1, 10) != 50.0 || engine.THDResults[1].Valid);
   }

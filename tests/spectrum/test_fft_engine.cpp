@@ -8,6 +8,7 @@
 #include <random>
 
 #include "SpectrumOracle.h"
+#include "spectrum/SpectrumReferences.h"
 
 namespace {
 
@@ -250,6 +251,42 @@ TEST_F(FFTEngineTest, WideLoopsGiveTheBaselineBits) {
   };
   const auto wide = run(true);
   EXPECT_TRUE(wide == run(false));
+}
+
+// A reference's spectrum is of its own record (1024 samples at 10 kS/s: 512
+// lines 9.77 Hz apart) and is made again when its samples or settings
+// change, never because the record on screen did.
+TEST_F(FFTEngineTest, AReferenceIsMadeAgainOnlyWhenItChanges) {
+  TSettings refs;
+  refs.SetRecordLength(1024);
+  refs.SetPostSamples(1024);
+  refs.SetSampleFrequency(10000);
+  TSpectrumReferences references(engine, setting, [&refs]() -> const TSettings & { return refs; });
+  for (int i = 0; i < 1024; ++i) buffers[5][i] = static_cast<uint16_t>(32768 + std::lround(9000 * std::sin(2 * M_PI * 64 * i / 1024)));
+  Record(8192);
+  engine.RecalcFFTLength();
+  references.Update(1 << 4);
+  EXPECT_EQ(engine.TransformLength[5], 1024);
+  EXPECT_EQ(engine.LineRate[5], 10000);
+  const int32_t line = engine.SpectrumLinear[5][64];
+  EXPECT_GT(line, 10000);
+  const auto madeAgain = [&] {
+    engine.SpectrumLinear[5][64] = -1;
+    references.Update(1 << 4);
+    return engine.SpectrumLinear[5][64] == line;
+  };
+  Record(2048);
+  engine.RecalcFFTLength();
+  EXPECT_FALSE(madeAgain()) << "a record of another length";
+  EXPECT_EQ(references.Stale(1 << 4), 0);
+  buffers[5][1023] ^= 1;
+  EXPECT_TRUE(madeAgain()) << "a sample changed";
+  buffers[5][1023] ^= 1;
+  EXPECT_TRUE(madeAgain()) << "and back";
+  refs.SetSampleFrequency(20000);
+  EXPECT_EQ(references.Stale(1 << 4), 1 << 4);
+  EXPECT_TRUE(madeAgain()) << "another rate";
+  EXPECT_EQ(engine.LineRate[5], 20000);
 }
 
 TEST(DBDisplay, ToDBV) {

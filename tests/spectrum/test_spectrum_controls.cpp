@@ -125,6 +125,37 @@ int32_t At(const std::vector<int32_t> &v, int32_t p, int32_t own, bool db, int32
   return v[static_cast<size_t>(p)];
 }
 
+// A signal's own lines (own of them, spacing apart) on the L lines on
+// screen (shown apart): each screen line takes the largest of the lines
+// whose frequency lies nearest to it; a screen line none lies nearest to,
+// below the signal's last line, the straight line between the two lines
+// around it; beyond it nothing.
+std::vector<int32_t> Placed(const std::vector<int32_t> &v, int32_t own, double spacing, int32_t L, double shown, bool db,
+                            int32_t floor) {
+  std::vector<int32_t> out(static_cast<size_t>(L) + 1, db ? floor : 0);
+  if (spacing == shown && own >= L) {
+    std::copy_n(v.begin(), L, out.begin());
+  } else if (own >= 1 && spacing > 0) {
+    std::vector<bool> taken(static_cast<size_t>(L), false);
+    for (int32_t j = 0; j < own; ++j) {
+      const double at = std::nearbyint(j * spacing / shown);
+      if (at >= L) continue;
+      const auto i = static_cast<size_t>(at);
+      out[i] = taken[i] ? std::max(out[i], v[static_cast<size_t>(j)]) : v[static_cast<size_t>(j)];
+      taken[i] = true;
+    }
+    for (int32_t i = 0; i < L; ++i) {
+      const double f = i * shown;
+      if (taken[static_cast<size_t>(i)] || f > (own - 1) * spacing) continue;
+      const auto j = static_cast<int32_t>(f / spacing);
+      const double a = v[static_cast<size_t>(j)], b = v[static_cast<size_t>(j + 1)];
+      out[static_cast<size_t>(i)] = static_cast<int32_t>(std::nearbyint(a + (f / spacing - j) * (b - a)));
+    }
+  }
+  out[static_cast<size_t>(L)] = out[static_cast<size_t>(L - 1)];
+  return out;
+}
+
 // Fundamental and harmonics found on the linear lines, each shown at its own
 // line with the largest display value within two lines of its place.
 std::vector<int32_t> Isolated(const std::vector<int32_t> &lin, const std::vector<int32_t> &shown, int32_t L,
@@ -344,10 +375,10 @@ class SpectrumControlsTest : public SpectrumWindowTest {
     e.Sources.lMaxRecordLength = hw.lMaxRecordLength;
     e.Sources.nAdcResolution = hw.nAdcResolution;
     e.Sources.bRealisticLogRange = main->asApplicationSetting->bRealisticLogRange();
-    for (int c = 1; c <= 2; ++c) {
-      e.Sources.SampleMax[c] = hw.SampleMax[c];
-      e.Sources.SampleMin[c] = hw.SampleMin[c];
-    }
+    // Each reference's own record, as its settings name it.
+    const TSettings &refs = set.References;
+    for (int ref = 1; ref <= 4; ++ref)
+      e.Sources.References[ref] = {refs.lPreSamples(), refs.lRecordLength(), static_cast<double>(refs.rSampleFrequency())};
     const bool replace = ReplaceSpectrumValues;
     const int32_t count = FFTAverageCount;
     ReplaceSpectrumValues = true;
@@ -362,24 +393,19 @@ class SpectrumControlsTest : public SpectrumWindowTest {
     r.Axis = g.atSpectrumHorAxisType();
     // Not in the saved settings: as the window shows it.
     r.Isolate = S().bIsolateHarmonics();
-    std::array<int32_t, 9> own{};
+    r.Lines = e.FFTLength / 2;
+    r.Spacing = r.Fs / e.FFTLength;
     if (dft) {
       e.RunDFT(nullptr);
-      // The lines and their spacing are those of the first signal transformed.
-      int32_t points = 0;
-      for (int k = 1; k <= 8 && points == 0; ++k)
-        if ((mask & (1 << (k - 1))) && e.TransformLength[k] > 0) points = e.TransformLength[k];
-      bool channel = false;
-      for (int c = 1; c <= 2; ++c)
-        if ((mask & (1 << (c - 1))) && e.TransformLength[c] > 0) channel = true;
-      r.Lines = channel ? points / 2 : e.FFTLength / 2;
-      r.Spacing = points > 0 ? r.Fs / points : r.Fs / e.FFTLength;
-      for (int k = 1; k <= 8; ++k) own[static_cast<size_t>(k)] = e.TransformLength[k] / 2;
+      // The lines on screen are those of the first channel with a whole
+      // period (each channel over its own).
+      for (int c = 2; c >= 1; --c)
+        if ((mask & (1 << (c - 1))) && e.TransformLength[c] > 0) {
+          r.Lines = e.TransformLength[c] / 2;
+          r.Spacing = r.Fs / e.TransformLength[c];
+        }
     } else {
       e.CalculateSpectra(mask);
-      r.Lines = e.FFTLength / 2;
-      r.Spacing = r.Fs / e.FFTLength;
-      own.fill(r.Lines);
     }
     ReplaceSpectrumValues = replace;
     FFTAverageCount = count;
@@ -398,13 +424,13 @@ class SpectrumControlsTest : public SpectrumWindowTest {
       const int c = k <= 4 ? k : k - 4;
       const bool db = g.GetAxisType(c) == atLog;
       const long double range = k <= 4 ? g.GetSensitivity(c) : set.References.GetSensitivity(c);
-      const int32_t L = r.Lines, n = own[static_cast<size_t>(k)];
-      // Lines in display form, then the stage of the axis.
-      std::vector<int32_t> lin(static_cast<size_t>(L) + 1), shown(static_cast<size_t>(L) + 1);
-      for (int32_t p = 0; p <= L; ++p) {
-        lin[static_cast<size_t>(p)] = At(e.SpectrumLinear[k], p, n, false, r.Floor);
-        shown[static_cast<size_t>(p)] = At(db ? e.SpectrumDB[k] : e.SpectrumLinear[k], p, n, db, r.Floor);
-      }
+      const int32_t L = r.Lines, n = L;
+      // The signal's own lines at their own frequencies on the lines on
+      // screen, in display form, then the stage of the axis.
+      const double spacing = e.TransformLength[k] > 0 ? e.LineRate[k] / e.TransformLength[k] : 0;
+      const std::vector<int32_t> lin = Placed(e.SpectrumLinear[k], e.LineCount[k], spacing, L, r.Spacing, false, r.Floor);
+      const std::vector<int32_t> shown =
+          db ? Placed(e.SpectrumDB[k], e.LineCount[k], spacing, L, r.Spacing, true, r.Floor) : lin;
       const bool isolated = r.Isolate && (k <= 4 || r.Axis != atLinear);
       std::vector<int32_t> src = shown;
       if (isolated) {
@@ -420,17 +446,16 @@ class SpectrumControlsTest : public SpectrumWindowTest {
         const double f = Frequency(r, i);
         if (col == 0 && (row.Line != i || std::fabs(row.Frequency - f) > 2e-6 + 1e-12 * f))
           return "line " + std::to_string(i) + " at " + std::to_string(row.Frequency) + " Hz, not " + std::to_string(f);
-        // Volts, or dBV: of the dB display value, or of the linear line on
-        // the linear axis.
+        // Volts, or dBV of the dB display value drawn; a line of no
+        // amplitude at all is -1000 dBV.
+        const auto x = static_cast<size_t>(i - 1);
         double v;
         if (!db)
-          v = static_cast<double>(display[static_cast<size_t>(i - 1)] * range / 65535);
-        else if (dbForm)
-          v = 20 * std::log10(static_cast<double>(range)) + (display[static_cast<size_t>(i - 1)] - 65536) * 10.0 / 16384;
-        else {
-          const long double volts = lin[static_cast<size_t>(i - 1)] * range / 65535;
-          v = volts > 0 ? static_cast<double>(20 * std::log10(volts)) : -1000;
-        }
+          v = static_cast<double>(display[x] * range / 65535);
+        else if (!dbForm && lin[x] <= 0 && display[x] <= r.Floor)
+          v = -1000;
+        else
+          v = 20 * std::log10(static_cast<double>(range)) + (display[x] - 65536) * 10.0 / 16384;
         if (std::fabs(row.Values[col] - v) > 2e-6 + 1e-9 * std::fabs(v)) {
           why << columns[col] << " line " << i << ": " << row.Values[col] << " in the table, " << v
               << " from the samples";
@@ -440,7 +465,7 @@ class SpectrumControlsTest : public SpectrumWindowTest {
       // On screen: the channel's trace is this display array in volts of
       // the record, on the axis now set.
       if (k <= 4) {
-        const std::string drawn = CheckTrace(k, display, range, db);
+        const std::string drawn = CheckTrace(k, display, range);
         if (!drawn.empty()) return columns[col] + " on screen: " + drawn;
       }
     }
@@ -450,9 +475,9 @@ class SpectrumControlsTest : public SpectrumWindowTest {
     return {};
   }
 
-  // The trace's points are the columns of the display array (values of the
-  // record's range) on the vertical axis of the range now set.
-  std::string CheckTrace(int c, const std::vector<int32_t> &display, long double recordRange, bool db) {
+  // The trace's points are the columns of the display array on the vertical
+  // axis of the record's range, with the live view carried over to it.
+  std::string CheckTrace(int c, const std::vector<int32_t> &display, long double recordRange) {
     TGraphDisplay *plot = spectrum->Display->GraphDisplay;
     const TSettings &s = S();
     TSpectrumColumnMap map;
@@ -462,16 +487,9 @@ class SpectrumControlsTest : public SpectrumWindowTest {
     map.HorGain = s.rSpectrumHorGain();
     map.HorOffset = s.lSpectrumHorOffset();
     map.Interpolate = main->asApplicationSetting->itSpectrumInterpolation() != itStep;
-    const long double axisRange = s.GetSensitivity(c);
-    std::vector<int32_t> onAxis(display.size());
-    for (size_t i = 0; i < display.size(); ++i)
-      onAxis[i] = static_cast<int32_t>(std::nearbyint(
-          db ? display[i] + 16384 / 10.0 * 20 * std::log10(static_cast<double>(recordRange / axisRange))
-             : display[i] * static_cast<double>(recordRange / axisRange)));
-    const TSpectrumTraceScale scale =
-        SpectrumTraceScale(map.Height, s.GetSpectrumGain(c), spectrum->TraceOffsets[c], s.GetSensitivity(c));
+    const TSpectrumTraceScale scale = SpectrumTraceScale(map.Height, s.GetSpectrumGain(c), spectrum->TraceOffsets[c], recordRange);
     std::vector<int32_t> expect;
-    FillSpectrumColumns(map, onAxis, scale, expect);
+    FillSpectrumColumns(map, display, scale, expect);
     // The columns drawn: all but the last one stored.
     const auto &points = plot->TracePoints[c];
     const size_t drawn = 2 * static_cast<size_t>(std::max(map.Width - 3, 0));

@@ -18,6 +18,7 @@ struct SpectrumTableTest : TEngineFixture, ::testing::Test {
     // reference 2 stored on 0.5 V (its unit follows channel 2: dB).
     engine.FFTLength = 8;
     engine.FFTLineCount = 4;
+    engine.Sources.SampleFrequency = 1000;  // the record's rate
     measured.SetSampleFrequency(1000);
     measured.SetSensitivity(1, 1.0L);
     measured.SetSensitivity(2, 2.0L);
@@ -26,23 +27,31 @@ struct SpectrumTableTest : TEngineFixture, ::testing::Test {
     setting.SetMeasureMode(mCh12);
     setting.SetReferenceMode(rmRef2);
     const int lin1[] = {0, 65535, 32767, 10}, lin2[] = {0, 65535, 6553, 655}, ref2[] = {100, 200, 300, 400};
+    // The same amplitudes in dB display form: round(32768 log10(a / 65536)
+    // + 65536), the floor for none.
+    const int db2[] = {engine.DBFloor(), 65536, 32767, -8}, dbRef2[] = {-26754, -16890, -11120, -7026};
     for (int i = 0; i < 4; ++i) {
       engine.SpectrumLinear[1][i] = lin1[i];
       engine.SpectrumLinear[2][i] = lin2[i];
       engine.SpectrumLinear[6][i] = ref2[i];
+      engine.SpectrumDB[2][i] = db2[i];
+      engine.SpectrumDB[6][i] = dbRef2[i];
     }
   }
 };
 
+// Volts are v × range / 65535; a dB cell is the dBV of the dB display value
+// drawn, 20 log10(range) + (d − 65536) × 10 / 16384, and −1000 for a line
+// of no amplitude at all.
 TEST_F(SpectrumTableTest, LinearFrequencyAxisInVoltsAndDB) {
   const std::string expect =
       "; Frequency axis linear\r\n"
       ";   | Frequency: Hz |     Ch1: V |    Ch2: dB |   Ref2: dB |\r\n"
       ";   |               |            |            |            |\r\n"
-      "   1,       0.000000,    0.000000,-1000.000000,  -62.350066,\r\n"
-      "   2,     125.000000,    1.000000,    6.020600,  -56.329466,\r\n"
-      "   3,     250.000000,    0.499992,  -13.980063,  -52.807641,\r\n"
-      "   4,     375.000000,    0.000153,  -33.984040,  -50.308866,\r\n";
+      "   1,       0.000000,    0.000000,-1000.000000,  -62.349946,\r\n"
+      "   2,     125.000000,    1.000000,    6.020600,  -56.329438,\r\n"
+      "   3,     250.000000,    0.499992,  -13.980010,  -52.807709,\r\n"
+      "   4,     375.000000,    0.000153,  -33.984283,  -50.308930,\r\n";
   EXPECT_EQ(SpectrumTableText(Source()), expect);
 }
 

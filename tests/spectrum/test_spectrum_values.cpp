@@ -36,7 +36,7 @@ struct SpectrumValuesTest : TEngineFixture, ::testing::Test {
     in.RightCursorLine = 40;
     in.LeftCursorValue = 1.25L;
     in.RightCursorValue = 0.25L;
-    in.NyquistFrequency = 25600;  // 100 Hz per line
+    // 100 Hz per line: 51200 S/s over 512 points.
     in.UnitsGain = 2;
     in.Decimals = 3;
     ch.Rows[vrDistortion] = true;
@@ -65,13 +65,19 @@ TEST_F(SpectrumValuesTest, EveryReadout) {
   const auto d = SpectrumReadouts(in, ch, engine, names, "----------", "%");
   EXPECT_EQ(d[3].Value, FormatFixed(-6 + 20 * std::log10(2.0L), 3));
   EXPECT_EQ(d[5].Value, "20.000");
+  // A gain below zero: the dB of the magnitude, never an empty number.
+  in.UnitsGain = -2;
+  const auto m = SpectrumReadouts(in, ch, engine, names, "----------", "%");
+  EXPECT_EQ(m[3].Value, d[3].Value);
+  EXPECT_EQ(m[5].Value, "20.000");
 }
 
 TEST_F(SpectrumValuesTest, TrackingCrossedCursorsAndNoResult) {
-  // Auto tracking reads the levels at the cursor lines: 2 × 2 V × v / 131071.
+  // Auto tracking reads the levels at the cursor lines as the table lists
+  // them: 2 V × v / 65535 (65535 is a sine of the full range).
   ch.AutoTracking = true;
   auto r = SpectrumReadouts(in, ch, engine, names, "----------", "%");
-  EXPECT_NEAR(static_cast<double>(in.LeftCursorValue), 2.0 * 2 * 40000 / 131071, 1e-12);
+  EXPECT_NEAR(static_cast<double>(in.LeftCursorValue), 2.0 * 40000 / 65535, 1e-12);
   // Crossed cursors become 0 and L − 1; a frequency of 0 shows "n" Hz.
   in.LeftCursorLine = 50;
   in.RightCursorLine = 10;

@@ -712,9 +712,12 @@ TEST_F(SpectrumWindowTest, TrackingCursorsAreDrawnAtTheTrackedLevels) {
   ASSERT_GT(Pump(2), 0);
   s.SetAcquisitionMode(amHold);
   ASSERT_EQ(c->LeftCursorSampleNr(), line);
-  const Extended sens = s.GetSensitivity(1);
-  const Extended level = sens * 2 * e.SpectrumLinear[1][static_cast<size_t>(line)] / 131071;
-  const Extended right = sens * 2 * e.SpectrumLinear[1][static_cast<size_t>(c->RightCursorSampleNr())] / 131071;
+  // The held record's own range: on a busy machine the window's activation
+  // may still change the live one after the record came in.
+  const Extended sens = main->HeldRecordSetting(true).GetSensitivity(1);
+  // The levels the table lists: v × range / 65535.
+  const Extended level = sens * e.SpectrumLinear[1][static_cast<size_t>(line)] / 65535;
+  const Extended right = sens * e.SpectrumLinear[1][static_cast<size_t>(c->RightCursorSampleNr())] / 65535;
   EXPECT_NEAR(static_cast<double>(v->LeftCursorValue), static_cast<double>(level), 1e-9);
   EXPECT_NEAR(static_cast<double>(c->LeftCursorVoltValue()), static_cast<double>(level), 1e-9);
   EXPECT_NEAR(static_cast<double>(c->RightCursorVoltValue()), static_cast<double>(right), 1e-9);

@@ -84,6 +84,25 @@ TEST_F(THDReportTest, VoltsAndDBTables) {
   EXPECT_EQ(r.Cells.at(4).at(1), "----- dB") << "a harmonic of 0 V";
 }
 
+// A units gain below zero scales the amplitudes' sign: THD and dB are those
+// of the magnitudes, as for the positive gain.
+TEST_F(THDReportTest, AGainBelowZeroGivesTheMagnitudesTHDAndDB) {
+  setting.SetAxisType(1, atLog);
+  for (const TTHDPresentationType t : {tpdB, tpPercentage}) {
+    setting.SetTHDPresentation(t);
+    setting.SetSpectrumUnitsGain(1, 2.0L);
+    const TTHDReport plus = BuildTHDReport(engine, setting, 2, true, Text);
+    setting.SetSpectrumUnitsGain(1, -2.0L);
+    const TTHDReport minus = BuildTHDReport(engine, setting, 2, true, Text);
+    EXPECT_EQ(minus.DistLabels[1], plus.DistLabels[1]);
+    EXPECT_EQ(minus.DistLabels[1], t == tpdB ? "-19.031 dB" : "11.18%");
+    for (int row = 2; row <= 3; ++row) EXPECT_EQ(minus.Cells[size_t(row)][1], plus.Cells[size_t(row)][1]) << row;
+  }
+  EXPECT_EQ(BuildTHDReport(engine, setting, 2, false, Text).Cells[2][1], "10.00%");
+  setting.SetTHDPresentation(tpdB);
+  EXPECT_EQ(BuildTHDReport(engine, setting, 2, true, Text).Cells[1][1], "-7.30 dB");  // 20 log10(2 × 0.2158)
+}
+
 TEST_F(THDReportTest, DialogShowsTheResultsWithPrintDisabled) {
   EnsureQApp();
   setting.SetTHDPresentation(tpPercentage);

@@ -1291,3 +1291,38 @@ TEST_F(VoltWindowTest, ALogReadsBackInAnyOtherLanguage) {
     EXPECT_TRUE(stepped);
   }
 }
+
+// The automatic frequency range takes no alias: squares and sines from 1 Hz
+// to 10 MHz on the box (its crystal a few tens of ppm off, so a 2 MHz square
+// at 10 kHz shows some tens of hertz) read within 1 %, met at the rate the
+// program starts with and again from the slowest rate of the range.
+TEST_F(VoltWindowTest, AutomaticRangeReadsEveryFrequencyWithoutAnAlias) {
+  for (const char *shape : {"square", "sine"})
+    for (double f : {1.0, 10.0, 100.0, 1e3, 1e4, 1e5, 1e6, 2e6, 1e7}) {
+      SCOPED_TRACE(testing::Message() << shape << " " << f << " Hz");
+      const std::string signal = std::string("shape=") + shape + ",freq=" + std::to_string(f) + ",ampl=0.5,noise=0";
+      setenv("TRAVUNE_SIM_CH1", signal.c_str(), 1);
+      ASSERT_NO_FATAL_FAILURE(Start());
+      volt->MenuChannel = 1;
+      volt->MenuDisplay = 3;
+      volt->MeasurementChange(vmFrequency);
+      ASSERT_TRUE(volt->Meter.bAutoFrequencyRange);
+      const std::vector<Extended> &table = volt->Meter.Stats.SampleFrequencies;
+      for (Extended from : {main->Setting->rSampleFrequency(), table[size_t(volt->Meter.Stats.nAutoFrequencyCount)]}) {
+        SCOPED_TRACE(testing::Message() << "from " << double(from) << " Hz");
+        main->Setting->SetSampleFrequency(from);
+        auto reading = [&] { return double(volt->Meter.DisplayReadings[1][3].rValue); };
+        int n = 0;  // records, the first at the rate set
+        do ASSERT_EQ(Pump(1, 40000), 1);
+        while (++n < 40 && std::fabs(reading() - f) > 0.01 * f);
+        EXPECT_LT(n, 40) << "last read " << reading() << " at " << double(main->Setting->rSampleFrequency());
+        for (int k = 0; k < 3; ++k) {  // and keeps it
+          ASSERT_EQ(Pump(1, 40000), 1);
+          EXPECT_NEAR(reading(), f, 0.01 * f);
+        }
+      }
+      volt.reset();
+      main.reset();
+      SetPortBackend(nullptr);
+    }
+}

@@ -69,9 +69,21 @@ TCalibrationDialog::TCalibrationDialog(TKV520 &hw, QWidget *parent) : QDialog(pa
   g.SetNumberOfSensitivities(hw.nRanges);
   g.SetNumberOfChannels(InCalModelSets(hw.byInstrumentType) ? 15 : hw.nChannels);
   g.SetMixedMeasureMode(hw.bHasDoubleRate);
+  // Each column accepts what the driver can use of its row and value, on
+  // the EEPROM layout of the moment.
+  g.GroupLimits = [driver = &hw](int row, bool gain, int k) {
+    const TCalLimits l = driver->GetCalibrationLimits(row, gain, k);
+    return TCalGridLayout::TLimits{l.Min, l.Max};
+  };
   FillNames();
   CalibrationGrid->Reshape();
   UpdateButtons();
+}
+
+TCalibrationDialog::~TCalibrationDialog() {
+  // Hiding the dialog as it goes commits a cell still being edited, and the
+  // driver may be gone by then: their owner destroys it first.
+  CalibrationGrid->Layout.GroupLimits = nullptr;
 }
 
 void TCalibrationDialog::FillNames() {
@@ -182,11 +194,6 @@ void TCalibrationDialog::UpdateButtons() {
 }
 
 void TCalibrationDialog::FormShow() {
-  TCalGridLayout &l = CalibrationGrid->Layout;
-  for (int k = 1; k <= TCalGridLayout::MaxColumnsPerKind; ++k) {
-    l.GainLimits[size_t(k)] = {hw_.GetMinGain(), hw_.GetMaxGain()};
-    l.OffsetLimits[size_t(k)] = {hw_.GetMinOffset(), hw_.GetMaxOffset()};
-  }
   CalibrationGrid->RefreshHeaders();
   // All rows in view; the groups scroll sideways, five columns wide.
   TCalibrationGrid &g = *CalibrationGrid;
@@ -232,11 +239,6 @@ void TCalibrationDialog::keyPressEvent(QKeyEvent *e) {
 bool TCalibrationDialog::LoadCalibrationFile(const std::string &fileName) {
   TCalShape shape = CalShapeOf(hw_, MixedMeasureMode());
   shape.Rows = FileRows();
-  TCalGridLayout &l = CalibrationGrid->Layout;
-  for (int k = 1; k <= TCalGridLayout::MaxColumnsPerKind; ++k) {
-    l.GainLimits[size_t(k)] = {shape.MinGain, shape.MaxGain};
-    l.OffsetLimits[size_t(k)] = {shape.MinOffset, shape.MaxOffset};
-  }
   std::string why;
   switch (ReadCalibrationFile(fileName, shape, CalValues, &why)) {
     case TCalReadResult::Ok:

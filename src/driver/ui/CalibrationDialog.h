@@ -20,6 +20,7 @@ class TCalibrationDialog : public QDialog {
   Q_OBJECT
  public:
   TCalibrationDialog(TKV520 &hw, QWidget *parent = nullptr);
+  ~TCalibrationDialog() override;
 
   TCalibrationGrid *CalibrationGrid;
   QPushButton *OKButton, *CancelButton, *OpenButton, *SaveButton, *ApplyButton, *CheckCalButton;

@@ -15,7 +15,7 @@
 TSetupIOAddressDlg::TSetupIOAddressDlg(const QString &instrumentName, int nSwitches, QWidget *parent,
                                        const TIoAddressTexts &texts)
     : QDialog(parent) {
-  setWindowTitle(instrumentName + " " + texts.Caption);
+  setWindowTitle(instrumentName.isEmpty() ? texts.Caption : instrumentName + " " + texts.Caption);
   auto *title = new QLabel(texts.Title, this);
   QFont tf = title->font();
   tf.setBold(true);

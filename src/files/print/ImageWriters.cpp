@@ -41,22 +41,29 @@ QString WithImageExtension(const QString &name, TImageFileType type) {
   return base + ext;
 }
 
-static bool Save(const std::string &file, std::string_view data) {
+static bool Fail(std::string *why, std::string cause) {
+  if (why) *why = std::move(cause);
+  return false;
+}
+
+static bool Save(const std::string &file, std::string_view data, std::string *why) {
   try {
     WriteFileAtomically(file, data);
     return true;
-  } catch (const EFileError &) {
-    return false;
+  } catch (const EFileError &e) {
+    // The cause alone: the caller names the file.
+    const std::string prefix = "Cannot write " + file + ": ", text = e.what();
+    return Fail(why, text.starts_with(prefix) ? text.substr(prefix.size()) : text);
   }
 }
 
-bool WriteBmpImage(const QImage &image, const std::string &file, bool colour) {
+bool WriteBmpImage(const QImage &image, const std::string &file, bool colour, std::string *why) {
   const QImage img = colour ? image.convertToFormat(QImage::Format_RGB32) : GrayImage(image);
   QByteArray bytes;
   QBuffer buf(&bytes);
   buf.open(QIODevice::WriteOnly);
-  if (!img.save(&buf, "BMP")) return false;
-  return Save(file, std::string_view(bytes.constData(), size_t(bytes.size())));
+  if (!img.save(&buf, "BMP")) return Fail(why, "the BMP encoder failed");
+  return Save(file, std::string_view(bytes.constData(), size_t(bytes.size())), why);
 }
 
 namespace {
@@ -67,7 +74,7 @@ struct TJpegError {
 void JpegFail(j_common_ptr c) { std::longjmp(reinterpret_cast<TJpegError *>(c->err)->jump, 1); }
 }  // namespace
 
-bool WriteJpegImage(const QImage &image, const std::string &file, bool colour) {
+bool WriteJpegImage(const QImage &image, const std::string &file, bool colour, std::string *why) {
   const QImage img = image.convertToFormat(QImage::Format_RGB888);
   jpeg_compress_struct c{};
   TJpegError err{};
@@ -76,9 +83,11 @@ bool WriteJpegImage(const QImage &image, const std::string &file, bool colour) {
   unsigned char *out = nullptr;
   unsigned long size = 0;
   if (setjmp(err.jump)) {
+    char message[JMSG_LENGTH_MAX];
+    (*c.err->format_message)(reinterpret_cast<j_common_ptr>(&c), message);
     jpeg_destroy_compress(&c);
     free(out);
-    return false;
+    return Fail(why, std::string("the JPEG encoder failed: ") + message);
   }
   jpeg_create_compress(&c);
   jpeg_mem_dest(&c, &out, &size);
@@ -97,7 +106,7 @@ bool WriteJpegImage(const QImage &image, const std::string &file, bool colour) {
   }
   jpeg_finish_compress(&c);
   jpeg_destroy_compress(&c);
-  const bool ok = Save(file, std::string_view(reinterpret_cast<const char *>(out), size));
+  const bool ok = Save(file, std::string_view(reinterpret_cast<const char *>(out), size), why);
   free(out);
   return ok;
 }
@@ -162,7 +171,7 @@ void Palette(const QImage &img, std::vector<QRgb> &pal, std::vector<GifByteType>
 }
 }  // namespace
 
-bool WriteGifImage(const QImage &image, const std::string &file, bool colour) {
+bool WriteGifImage(const QImage &image, const std::string &file, bool colour, std::string *why) {
   const QImage img = colour ? image.convertToFormat(QImage::Format_RGB32) : GrayImage(image);
   std::vector<QRgb> pal;
   std::vector<GifByteType> idx;
@@ -175,7 +184,7 @@ bool WriteGifImage(const QImage &image, const std::string &file, bool colour) {
   std::string out;
   int error = 0;
   GifFileType *gif = EGifOpen(&out, GifWrite, &error);
-  if (!gif) return false;
+  if (!gif) return Fail(why, std::string("the GIF encoder failed: ") + GifErrorString(error));
   ColorMapObject *map = GifMakeMapObject(1 << bits, colours.data());
   bool ok = map && EGifPutScreenDesc(gif, img.width(), img.height(), bits, 0, map) == GIF_OK &&
             EGifPutImageDesc(gif, 0, 0, img.width(), img.height(), false, nullptr) == GIF_OK;
@@ -183,13 +192,14 @@ bool WriteGifImage(const QImage &image, const std::string &file, bool colour) {
     ok = EGifPutLine(gif, idx.data() + size_t(y) * size_t(img.width()), img.width()) == GIF_OK;
   if (map) GifFreeMapObject(map);
   if (EGifCloseFile(gif, &error) != GIF_OK) ok = false;
-  return ok && Save(file, out);
+  if (!ok) return Fail(why, "the GIF encoder failed");
+  return Save(file, out, why);
 }
 
-bool WriteImageByExtension(const QImage &image, const std::string &file, bool colour) {
+bool WriteImageByExtension(const QImage &image, const std::string &file, bool colour, std::string *why) {
   const QString ext = QFileInfo(QString::fromStdString(file)).suffix().toLower();
-  if (ext.contains(QLatin1String("bmp"))) return WriteBmpImage(image, file, colour);
-  if (ext.contains(QLatin1String("jpg"))) return WriteJpegImage(image, file, colour);
-  if (ext.contains(QLatin1String("gif"))) return WriteGifImage(image, file, colour);
-  return false;
+  if (ext.contains(QLatin1String("bmp"))) return WriteBmpImage(image, file, colour, why);
+  if (ext.contains(QLatin1String("jpg"))) return WriteJpegImage(image, file, colour, why);
+  if (ext.contains(QLatin1String("gif"))) return WriteGifImage(image, file, colour, why);
+  return Fail(why, "no image type (bmp, jpg, gif) has that extension");
 }

@@ -19,12 +19,13 @@ bool ValidImageFileName(const QString &name);
 // The name with its extension changed to the type's (".gif", ".bmp", ".jpg").
 QString WithImageExtension(const QString &name, TImageFileType type);
 
-// Each returns false on failure (encoder or file), leaving the target unchanged.
-bool WriteBmpImage(const QImage &image, const std::string &file, bool colour);
+// Each returns false on failure (encoder or file), leaving the target
+// unchanged; why then tells the cause ("No space left on device").
+bool WriteBmpImage(const QImage &image, const std::string &file, bool colour, std::string *why = nullptr);
 // Quality 90, not progressive; greyscale output by the encoder when colour is off.
-bool WriteJpegImage(const QImage &image, const std::string &file, bool colour);
+bool WriteJpegImage(const QImage &image, const std::string &file, bool colour, std::string *why = nullptr);
 // Exact palette when the image has at most 256 colours, else a fixed
 // 252-colour palette with Floyd-Steinberg dithering.
-bool WriteGifImage(const QImage &image, const std::string &file, bool colour);
+bool WriteGifImage(const QImage &image, const std::string &file, bool colour, std::string *why = nullptr);
 // The writer chosen by the extension (bmp, jpg, gif, case ignored); false for another.
-bool WriteImageByExtension(const QImage &image, const std::string &file, bool colour);
+bool WriteImageByExtension(const QImage &image, const std::string &file, bool colour, std::string *why = nullptr);

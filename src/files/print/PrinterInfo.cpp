@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <cctype>
+#include <functional>
 #include <regex>
 
 std::string ParallelPortName(const std::string &uri) {
@@ -69,29 +70,71 @@ TPrinterDetails PrinterDetails(const std::string &name) {
   return p;
 }
 
-int PendingJobs(const std::string &printer) {
+namespace {
+
+// Each request goes over a connection of its own that gives up after a few
+// seconds: a print service that is stopped or gone must not hold the caller
+// for the library's minute.
+class TServiceConnection {
+ public:
+  TServiceConnection()
+      : http_(httpConnect2(cupsServer(), ippPort(), nullptr, AF_UNSPEC, cupsEncryption(), 1, kPrintServiceTimeoutMs, nullptr)) {
+    if (http_) httpSetTimeout(http_, kPrintServiceTimeoutMs / 1000.0, [](http_t *, void *) { return 0; }, nullptr);
+  }
+  ~TServiceConnection() {
+    if (http_) httpClose(http_);
+  }
+  TServiceConnection(const TServiceConnection &) = delete;
+  TServiceConnection &operator=(const TServiceConnection &) = delete;
+  http_t *Http() const { return http_; }
+
+ private:
+  http_t *http_;
+};
+
+// The printer's jobs (this user's only when mine), handed to use; false when
+// the service did not answer.
+bool WithJobs(const std::string &printer, bool mine, int which, const std::function<void(http_t *, const cups_job_t *, int)> &use) {
+  TServiceConnection c;
+  if (!c.Http()) return false;
   cups_job_t *jobs = nullptr;
-  const int n = cupsGetJobs2(CUPS_HTTP_DEFAULT, &jobs, printer.empty() ? nullptr : printer.c_str(), 0, CUPS_WHICHJOBS_ACTIVE);
+  const int n = cupsGetJobs2(c.Http(), &jobs, printer.empty() ? nullptr : printer.c_str(), mine ? 1 : 0, which);
+  if (n < 0) return false;
+  use(c.Http(), jobs, n);
   if (n > 0) cupsFreeJobs(n, jobs);
-  return std::max(n, 0);
+  return true;
+}
+
+}  // namespace
+
+int PendingJobs(const std::string &printer) {
+  int pending = -1;
+  WithJobs(printer, false, CUPS_WHICHJOBS_ACTIVE, [&](http_t *, const cups_job_t *, int n) { pending = n; });
+  return pending;
 }
 
 int LastJobId(const std::string &printer) {
-  cups_job_t *jobs = nullptr;
-  const int n = cupsGetJobs2(CUPS_HTTP_DEFAULT, &jobs, printer.empty() ? nullptr : printer.c_str(), 1, CUPS_WHICHJOBS_ALL);
-  int last = 0;
-  for (int i = 0; i < n; ++i) last = std::max(last, jobs[i].id);
-  if (n > 0) cupsFreeJobs(n, jobs);
+  int last = -1;
+  WithJobs(printer, true, CUPS_WHICHJOBS_ALL, [&](http_t *, const cups_job_t *jobs, int n) {
+    last = 0;
+    for (int i = 0; i < n; ++i) last = std::max(last, jobs[i].id);
+  });
   return last;
 }
 
 int CancelJobsAfter(const std::string &printer, int after) {
-  cups_job_t *jobs = nullptr;
-  const int n = cupsGetJobs2(CUPS_HTTP_DEFAULT, &jobs, printer.empty() ? nullptr : printer.c_str(), 1, CUPS_WHICHJOBS_ACTIVE);
-  int cancelled = 0;
-  for (int i = 0; i < n; ++i)
-    if (jobs[i].id > after && cupsCancelJob2(CUPS_HTTP_DEFAULT, jobs[i].dest, jobs[i].id, 0) == IPP_STATUS_OK) ++cancelled;
-  if (n > 0) cupsFreeJobs(n, jobs);
+  int cancelled = -1;
+  WithJobs(printer, true, CUPS_WHICHJOBS_ACTIVE, [&](http_t *http, const cups_job_t *jobs, int n) {
+    cancelled = 0;
+    for (int i = 0; i < n; ++i)
+      if (jobs[i].id > after) {
+        if (cupsCancelJob2(http, jobs[i].dest, jobs[i].id, 0) != IPP_STATUS_OK) {
+          cancelled = -1;  // one still queued: not done
+          return;
+        }
+        ++cancelled;
+      }
+  });
   return cancelled;
 }
 
@@ -112,4 +155,4 @@ std::string NoPrinterReason() {
   return "no printer is installed";
 }
 
-bool JobReachedQueue(const std::string &printer, int after) { return LastJobId(printer) > after; }
+bool JobReachedQueue(const std::string &printer, int after) { return LastJobId(printer) > std::max(after, 0); }

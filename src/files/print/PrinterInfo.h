@@ -24,18 +24,23 @@ struct TPrinterDetails {
 };
 std::vector<TPrinterDetails> ListPrinters();
 TPrinterDetails PrinterDetails(const std::string &name);
-// Jobs of the printer not yet completed; 0 also when CUPS cannot be asked.
+// Requests to the print service give up after this long (milliseconds).
+inline constexpr int kPrintServiceTimeoutMs = 3000;
+// Jobs of the printer not yet completed; -1 when the print service did not
+// answer (never to be taken for an empty queue).
 int PendingJobs(const std::string &printer);
 // What CUPS said about the last request that failed; empty when it succeeded.
 std::string LastPrintError();
 // Why CUPS lists no printer, in words for the user: the print service does
 // not answer, or no printer is installed.
 std::string NoPrinterReason();
-// The highest id of this user's jobs on the printer, 0 when none.
+// The highest id of this user's jobs on the printer, 0 when none, -1 when
+// the print service did not answer.
 int LastJobId(const std::string &printer);
 // Whether a job of this user newer than `after` is known to the printer's
 // queue: Qt hands the page to CUPS without saying whether CUPS took it.
 bool JobReachedQueue(const std::string &printer, int after);
 // Cancels this user's unfinished jobs on the printer with an id above `after`;
-// the number cancelled.
+// the number cancelled, -1 when the print service did not answer or refused
+// to cancel one of them.
 int CancelJobsAfter(const std::string &printer, int after);

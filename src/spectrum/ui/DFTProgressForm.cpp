@@ -7,6 +7,7 @@
 
 #include "controls/BitmapProgressBar.h"
 #include "shared/Colors.h"
+#include "shared/MessageWaits.h"
 
 TDFTProgressForm::TDFTProgressForm(TFFTEngine &engine, std::function<QString(int)> signalName, QWidget *parent)
     : QDialog(parent, Qt::Dialog | Qt::WindowStaysOnTopHint | Qt::WindowTitleHint | Qt::WindowSystemMenuHint),
@@ -57,7 +58,7 @@ void TDFTProgressForm::UpdateProgress(int64_t doneBefore, int64_t bin, int64_t s
     const double remaining = ms / done * (totalWork_ - done) / 1000 + 1;
     ETA->setText(QString::number(std::trunc(remaining), 'f', 0) + " sec");
   }
-  QCoreApplication::processEvents();
+  MessageWaits::Process();
 }
 
 void TDFTProgressForm::BitBtn1Click() { engine_.DFTAborted = true; }

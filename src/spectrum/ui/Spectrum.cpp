@@ -1,5 +1,6 @@
-// Creation, layout, settings display, drawing and commands of the spectrum
-// analyser window.
+// Creation, life cycle, settings display, per-record processing and drawing
+// of the spectrum analyser window; its controls' layout and its commands
+// are in SpectrumLayout and SpectrumCommands.
 #include "spectrum/ui/Spectrum.h"
 
 #include <QApplication>
@@ -8,7 +9,6 @@
 #include <QKeyEvent>
 #include <QLabel>
 #include <QMenu>
-#include <QMenuBar>
 #include <QScreen>
 #include <QTimer>
 #include <cmath>
@@ -17,12 +17,10 @@
 #include "app/AppHint.h"
 #include "app/AppHosts.h"
 #include "app/AppMenuDialogs.h"
-#include "app/AppMenuHost.h"
 #include "app/LangText.h"
 #include "app/MainWindow.h"
 #include "app/SectionOwners.h"
 #include "controls/ControlHelpers.h"
-#include "controls/ColorResolve.h"
 #include "controls/CompleteDisplay.h"
 #include "controls/MemoColorDlg.h"
 #include "controls/MemoTextDlg.h"
@@ -31,17 +29,14 @@
 #include "controls/SizableScrollBar.h"
 #include "menus/MenuContext.h"
 #include "menus/QtMenuAdapter.h"
-#include "scope/TraceWindowLook.h"
 #include "shared/AppSet.h"
 #include "shared/Global.h"
 #include "shared/Settings.h"
-#include "spectrum/SpectrumTable.h"
 #include "spectrum/SpectrumView.h"
 #include "spectrum/ui/DFTProgressForm.h"
 #include "spectrum/ui/FFTWindowDlg.h"
 #include "spectrum/ui/SpectrumMenuLink.h"
 #include "spectrum/ui/SpectrumValuesWindow.h"
-#include "spectrum/ui/THDDlg.h"
 
 namespace {
 constexpr size_t kTextSpectrumAnalyzer = 16273;
@@ -53,6 +48,8 @@ constexpr size_t kTextClipped = 17605;
 constexpr size_t kTextSpectrum = 17383, kTextOf = 17494;
 
 QString Replaced(QString text, int n) { return text.replace('#', QString::number(n)); }
+// Said in the hint bar; no language file has it.
+const QString NoPeriodText = QStringLiteral("no whole period found in the record: ");
 }  // namespace
 
 TSpectrum::TSpectrum(TMainWindow *main, QWidget *parent) : QWidget(parent), main_(main) {
@@ -64,8 +61,9 @@ TSpectrum::TSpectrum(TMainWindow *main, QWidget *parent) : QWidget(parent), main
   engine_ = std::make_unique<TFFTEngine>(*main_->Setting, *main_->MeasurementSetting);
   engine_->FFTLength = 512;
   engine_->FFTLineCount = 256;
-  update_ = std::make_unique<TSpectrumUpdate>(*engine_, *main_->Setting,
-                                              [m = main_]() -> const TSettings & { return m->HeldRecordSetting(); });
+  update_ = std::make_unique<TSpectrumUpdate>(
+      *engine_, *main_->Setting, [m = main_]() -> const TSettings & { return m->HeldRecordSetting(); },
+      [m = main_]() -> const TSettings & { return *m->ReferenceSetting; });
   CreateControls();
   // Step 0 of the zoom undo: the standard view.
   for (int c = 1; c <= 4; ++c) {
@@ -140,161 +138,6 @@ TSpectrum::~TSpectrum() {
   if (main_ && main_->SpectrumWindow == this) main_->SpectrumWindow = nullptr;
 }
 
-namespace {
-TOwnSpeedButton *MakeButton(QWidget *parent, const char *name, int width, const QString &text, int group = 0) {
-  auto *b = new TOwnSpeedButton(parent);
-  b->setObjectName(name);
-  b->setFixedSize(width, 21);
-  b->setFocusPolicy(Qt::NoFocus);
-  QFont f = b->font();
-  f.setPointSize(ScaledFontSizes[7]);
-  b->setFont(f);
-  b->setText(text);
-  if (group) {
-    b->SetGroupIndex(group);
-    b->SetAllowAllUp(true);
-  }
-  return b;
-}
-}  // namespace
-
-void TSpectrum::CreateControls() {
-  MainMenu = new QMenuBar(this);
-  MainMenu->setObjectName("MainMenu");
-  QPalette barPalette = MainMenu->palette();
-  barPalette.setColor(QPalette::Window, QApplication::palette().color(QPalette::Window));
-  barPalette.setColor(QPalette::WindowText, QApplication::palette().color(QPalette::WindowText));
-  MainMenu->setPalette(barPalette);
-  MainMenu->setAutoFillBackground(true);
-  ButtonBar = new QWidget(this);
-  ButtonBar->setObjectName("ButtonBar");
-  Readout = new TScopeReadoutBar(this);
-  Readout->setObjectName("Readout");
-  Display = new TCompleteDisplay(this);
-  Display->setObjectName("Display");
-  Display->ChannelCount = main_->Hardware ? main_->Hardware->nChannels : 2;
-  Display->ZoomBox->DeviceType = dtSpectrum;
-  for (int i = 1; i <= 4; ++i) {
-    Display->TrigSymbols[i]->hide();
-    Display->VerticalAxes[i]->DeviceType = dtSpectrum;
-  }
-  Display->GraphDisplay->SetShowRiseTime(false);
-  ScrollbarPanel = new QWidget(this);
-  ScrollbarPanel->setObjectName("ScrollbarPanel");
-  ScrollbarPanel->setAutoFillBackground(true);
-  ScrollBar = new TSizableScrollBar(ScrollbarPanel);
-  ScrollBar->setObjectName("ScrollBar");
-  ScrollBar->setGeometry(0, 2, 300, 16);
-  HintBar = new QLabel(this);
-  HintBar->setObjectName("HintBar");
-  HintBar->setFrameStyle(QFrame::Panel | QFrame::Sunken);
-  HintBar->setFixedHeight(19);
-  QFont hintFont = HintBar->font();
-  hintFont.setBold(true);
-  HintBar->setFont(hintFont);
-  HintBar->setStyleSheet("color: blue");
-  AdjustTimer = new QTimer(this);
-  AdjustTimer->setInterval(100);
-  connect(AdjustTimer, &QTimer::timeout, this, [this] { AdjustTimerTimer(); });
-
-  for (int c = 1; c <= 4; ++c) {
-    auto *l = new QLabel(this);
-    l->setObjectName(QString("UnitLabel%1").arg(c));
-    l->setAlignment(Qt::AlignCenter);
-    l->setAutoFillBackground(true);
-    UnitLabels[c] = l;
-    AutoBtns[c] = MakeButton(ButtonBar, qPrintable(QString("AutoBtn%1").arg(c)), 33, "A", 100 + 10 * c);
-    CouplingBtns[c] = MakeButton(ButtonBar, qPrintable(QString("CouplingBtn%1").arg(c)), 21, "~", 101 + 10 * c);
-    FullViewBtns[c] = MakeButton(ButtonBar, qPrintable(QString("FullViewBtn%1").arg(c)), 21, "F");
-    FullViewBtns[c]->setProperty("Tag", -1);
-    RefBtns[c] = MakeButton(ButtonBar, qPrintable(QString("RefBtn%1").arg(c)), 19, QString("R%1").arg(c), 151 + c);
-    AutoBtns[c]->OnClick = [this, c](QObject *) { AutoButtonClick(c); };
-    CouplingBtns[c]->OnClick = [this, c](QObject *) { CouplingButtonClick(c); };
-    FullViewBtns[c]->OnClick = [this, c](QObject *) { FullViewButtonClick(c); };
-    RefBtns[c]->OnClick = [this](QObject *) { RefButtonClick(); };
-    ProbeGainBtns[c] = MakeButton(ButtonBar, qPrintable(QString("ProbeGainBtn%1").arg(c)), 23, "1:1", 103 + 10 * c);
-    ProbeGainBtns[c]->hide();
-    ProbeGainBtns[c]->OnClick = [this, c](QObject *) { ProbeGainBtnClick(c); };
-    // The view popup of the channel's full-view button: standard, full
-    // screen, upper half, user; the click applies the chosen view.
-    QMenu *views = new QMenu(this);
-    for (int item = 0; item < 4; ++item) {
-      QAction *a = views->addAction(QString());
-      a->setCheckable(true);
-      connect(a, &QAction::triggered, this, [this, c, item] {
-        FullViewBtns[c]->setProperty("Tag", item == 0 ? 4 : item);
-        FullViewButtonClick(c);
-      });
-    }
-    connect(views, &QMenu::aboutToShow, this, [this, c, views] {
-      const TSettings &st = *main_->Setting;
-      const int k = SpectrumViewState(st.GetSpectrumOffset(c), st.GetSpectrumGain(c), st.GetSensitivity(c)) - 1;
-      const auto acts = views->actions();
-      for (int i = 0; i < acts.size(); ++i) acts[i]->setChecked(i == k);
-    });
-    FullViewBtns[c]->SetPopupMenu(views);
-  }
-  CommentButton = MakeButton(ButtonBar, "CommentButton", 21, "T");
-  WindowButton = MakeButton(ButtonBar, "WindowButton", 29, "W");
-  DFTButton = MakeButton(ButtonBar, "DFTButton", 29, "DFT");
-  THDButton = MakeButton(ButtonBar, "THDButton", 29, "THD");
-  HoldRunButton = MakeButton(ButtonBar, "HoldRunButton", 21, "||");
-  OneShotButton = MakeButton(ButtonBar, "OneShotButton", 21, "1", 160);
-  TimebaseFullViewButton = MakeButton(ButtonBar, "TimebaseFullViewButton", 21, "↔");
-  CopyToRefButton = MakeButton(ButtonBar, "CopyToRefButton", 21, "R");
-  ReadWavButton = MakeButton(ButtonBar, "ReadWavButton", 21, "O");
-  SaveWavButton = MakeButton(ButtonBar, "SaveWavButton", 21, "S");
-  PrintButton = MakeButton(ButtonBar, "PrintButton", 21, "P");
-  ZoomButton = MakeButton(ButtonBar, "ZoomButton", 21, "Z", 161);
-  AveragingButton = MakeButton(ButtonBar, "AveragingButton", 21, "Σ", 162);
-  InterpolationButton = MakeButton(ButtonBar, "InterpolationButton", 21, "~", 163);
-  CommentButton->OnClick = [this](QObject *) { CommentButtonClick(); };
-  WindowButton->OnClick = [this](QObject *) { WindowButtonClick(); };
-  DFTButton->OnClick = [this](QObject *) { DFTButtonClick(); };
-  THDButton->OnClick = [this](QObject *) { THDButtonClick(); };
-  HoldRunButton->OnClick = [this](QObject *) { HoldRunButtonClick(); };
-  OneShotButton->OnClick = [this](QObject *) { OneShotButtonClick(); };
-  TimebaseFullViewButton->OnClick = [this](QObject *) { TimebaseFullViewButtonClick(); };
-  CopyToRefButton->OnClick = [this](QObject *) { CopyToRefButtonClick(); };
-  ReadWavButton->OnClick = [this](QObject *) { ReadWavButtonClick(); };
-  SaveWavButton->OnClick = [this](QObject *) { SaveWavButtonClick(); };
-  PrintButton->OnClick = [this](QObject *) { PrintButtonClick(); };
-  ZoomButton->OnClick = [this](QObject *) { ZoomButtonClick(); };
-  AveragingButton->OnClick = [this](QObject *) { AveragingButtonClick(); };
-  InterpolationButton->OnClick = [this](QObject *) { InterpolationButtonClick(); };
-
-  WindowMenu = new QMenu(this);
-  for (int i = 0; i < 8; ++i) {
-    QAction *a = WindowMenu->addAction(QString());
-    a->setCheckable(true);
-    connect(a, &QAction::triggered, this, [this, i] { main_->Setting->SetWindowtype(static_cast<TWindowType>(i)); });
-  }
-  connect(WindowMenu, &QMenu::aboutToShow, this, [this] {
-    const auto acts = WindowMenu->actions();
-    for (int i = 0; i < acts.size(); ++i) acts[i]->setChecked(i == main_->Setting->wtWindowtype());
-  });
-  WindowButton->SetPopupMenu(WindowMenu);
-  Readout->SetBackColor(clBtnFace);
-  // The clip lamp: the button face when off, red when a channel clips.
-  TLed *lamp = Readout->TriggeredLed;
-  lamp->SetBorderColor(clBtnFace);
-  lamp->SetDisabledColor(clBtnFace);
-  lamp->SetBorderShadowColor(clWhite);
-  lamp->SetLedBlinkColor(clWhite);
-  lamp->SetEnabledColor(clRed);
-  lamp->SetLedOn(false);
-
-  Display->OnStopZoom = [this](QObject *) { DisplayStopZoom(); };
-  Display->OnCursorsChange = [this](QObject *) { DisplayCursorsChange(); };
-  Display->OnVertAxisChange = [this](QObject *s) { DisplayVertAxisChange(s); };
-  Display->OnDblClick = [this](QObject *) { DisplayDblClick(); };
-  Display->OnStartAdjust = [this](QObject *) { DisplayStartAdjust(true); };
-  Display->OnStopAdjust = [this](QObject *) { DisplayStopAdjust(true); };
-  ScrollBar->OnStartAdjust = [this](QObject *) { DisplayStartAdjust(true); };
-  ScrollBar->OnStopAdjust = [this](QObject *) { DisplayStopAdjust(true); };
-  ScrollBar->OnChange = [this](QObject *) { ScrollBarChange(); };
-}
-
 // ---------------------------------------------------------------- life cycle
 
 void TSpectrum::showEvent(QShowEvent *e) {
@@ -318,21 +161,12 @@ void TSpectrum::changeEvent(QEvent *e) {
     leftForDialog_ = false;
   } else {
     // Leaving stores the spectrum's acquisition settings.
-    leftForDialog_ = !IsInstrumentWindow(QApplication::activeWindow());
+    leftForDialog_ = !main_->IsInstrumentWindow(QApplication::activeWindow());
     main_->SwitchInstrument(4, true);
     HintBar->clear();
     if (isMinimized())
       if (ISpectrumValuesWindow *v = ValuesWindow(); v && v->Form()) v->Form()->hide();
   }
-}
-
-bool TSpectrum::IsInstrumentWindow(const QWidget *w) const {
-  if (!w) return false;
-  if (w == main_) return true;
-  for (TInstrumentForm *f : std::initializer_list<TInstrumentForm *>{main_->ScopeWindow, main_->VoltMeterWindow,
-                                                                    main_->TransWindow, main_->GeneratorWindow})
-    if (f && f->Form() == w) return true;
-  return false;
 }
 
 void TSpectrum::hideEvent(QHideEvent *e) {
@@ -430,32 +264,6 @@ void TSpectrum::PlaceValuesWindow() {
   valuesWindow_->move(at);
 }
 
-void TSpectrum::ApplyColors() {
-  const TApplicationSettings &a = *main_->asApplicationSetting;
-  QPalette pal = palette();
-  pal.setColor(QPalette::Window, ColorToQColor(a.clBackGroundColor()));
-  setPalette(pal);
-  setAutoFillBackground(true);
-  ScrollbarPanel->setPalette(pal);
-  Display->SetBackColor(a.clBackGroundColor());
-  Display->SetGridColor(a.clGridColor());
-  Display->SetHorColor(a.clTimeBaseColor());
-  Display->SetCursorColor(a.clCursorColor());
-  for (int r = 5; r <= 8; ++r) {
-    Display->SetReferenceColor(r, a.GetReferenceColor(r));
-    QPalette bp = RefBtns[r - 4]->palette();
-    bp.setColor(QPalette::ButtonText, ColorToQColor(a.GetReferenceColor(r)));
-    RefBtns[r - 4]->setPalette(bp);
-  }
-  for (int c = 1; c <= 4; ++c) {
-    Display->SetChannelColor(c, a.GetChannelColor(c));
-    QPalette lp = UnitLabels[c]->palette();
-    lp.setColor(QPalette::Window, ColorToQColor(a.clBackGroundColor()));
-    lp.setColor(QPalette::WindowText, ColorToQColor(a.GetChannelColor(c)));
-    UnitLabels[c]->setPalette(lp);
-  }
-}
-
 void TSpectrum::FillHints() {
   // The language's font: a Chinese text drawn with a Chinese face, a Japanese one with a Japanese face.
   const QString family = QString::fromStdString(GetLanguageFontName(main_->asApplicationSetting->lAppLanguage()));
@@ -489,116 +297,16 @@ void TSpectrum::FillHints() {
   if (!Readout->GetReadoutText(3).isEmpty()) ShowSpectrumCount();
 }
 
-void TSpectrum::SetSpectrumSimpleMode(bool on) {
-  for (QWidget *w : std::initializer_list<QWidget *>{TimebaseFullViewButton, CopyToRefButton, RefBtns[1], RefBtns[2],
-                                                     ReadWavButton, SaveWavButton, ZoomButton, PrintButton,
-                                                     AveragingButton, ScrollbarPanel, THDButton})
-    w->setVisible(!on);
-  // The averaging, maximum and THD items, record length and view items,
-  // references and the log range go with the simple interface.
-  if (TMenuContext *ctx = menuLink_ ? menuLink_->Context() : nullptr; ctx && menuLink_->Built()) {
-    TMenuItem &m = ctx->Menus.Spectrum.MainMenu;
-    for (int j = 8; j <= 15 && j < m[1].Count(); ++j) m[1][j].Visible = !on;
-    for (int j : {1, 3, 4}) m[6][j].Visible = !on;
-    m[8].Visible = !on;
-    m.At({9, 3}).Visible = !on;
-    menuLink_->ApplyStates();
-  }
-  FormResize();
-}
-
-// ---------------------------------------------------------------- layout
-
-void TSpectrum::FormResize() {
-  if (main_->Exiting || !ButtonBar) return;
-  const int n = main_->Hardware ? main_->Hardware->nChannels : 2;
-  const int W = width(), H = height();
-  const int menuH = MainMenu->sizeHint().height();
-  MainMenu->setGeometry(0, 0, W, menuH);
-  const int barH = n <= 2 ? 25 : 47;
-  ButtonBar->setGeometry(0, menuH, W, barH);
-  const bool simple = main_->asApplicationSetting->bSimpleMode();
-  {
-    TSpectrumButtonWidths bw;
-    bw.Auto = AutoBtns[1]->width();
-    bw.Coupling = CouplingBtns[1]->width();
-    bw.FullView = FullViewBtns[1]->width();
-    bw.Probe = ProbeGainBtns[1]->width();
-    bw.Ref = RefBtns[1]->width();
-    setMinimumSize(SpectrumMinFormWidth(bw, simple, main_->Hardware && main_->Hardware->nProductVariant == 1, 453),
-                   Screen96Dpi ? 340 : 363);
-  }
-  const int readoutH = (Screen96Dpi ? 33 : 31) + Readout->ExtraHeight();
-  const int scrollH = simple ? 0 : 20;
-  const int top = menuH + barH + readoutH;
-  Display->setGeometry(0, top, W, std::max(H - top - HintBar->height() - scrollH, 150));
-  TGraphDisplay *plot = Display->GraphDisplay;
-  const int plotLeft = plot->geometry().left();
-  Readout->setGeometry(plotLeft, menuH + barH, plot->width(), readoutH);
-  Readout->SetDisplayWidth(plot->width());
-  HintBar->setGeometry(0, H - HintBar->height(), W, HintBar->height());
-  ScrollbarPanel->setGeometry(0, H - HintBar->height() - scrollH, W, scrollH);
-  ScrollBar->setGeometry(plotLeft - ScrollBar->height() + 1, 2, plot->width() + 2 * ScrollBar->height() - 3, 16);
-  for (int c = 1; c <= 4; ++c) {
-    TVerticalAxis *axis = Display->VerticalAxes[c];
-    UnitLabels[c]->setGeometry(axis->geometry().left(), menuH + barH, axis->width(), readoutH);
-    UnitLabels[c]->setVisible(c <= n && axis->isVisible());
-  }
-  // Per-channel buttons: odd channels on the left, even on the right.
-  for (int c = 1; c <= 4; ++c) {
-    const bool shown = c <= n;
-    const int row = c <= 2 ? 2 : 24;
-    TOwnSpeedButton *btns[3] = {AutoBtns[c], CouplingBtns[c], FullViewBtns[c]};
-    for (TOwnSpeedButton *b : btns) b->setVisible(shown);
-    RefBtns[c]->setVisible(shown && !simple);
-    if (!shown) continue;
-    if (c % 2 == 0) {
-      AutoBtns[c]->move(W - AutoBtns[c]->width() - 3, row);
-      CouplingBtns[c]->move(AutoBtns[c]->x() - CouplingBtns[c]->width() + 1, row);
-      FullViewBtns[c]->move(CouplingBtns[c]->x() - FullViewBtns[c]->width() + 1, row);
-    } else {
-      AutoBtns[c]->move(2, row);
-      CouplingBtns[c]->move(AutoBtns[c]->x() + AutoBtns[c]->width() - 1, row);
-      FullViewBtns[c]->move(CouplingBtns[c]->x() + CouplingBtns[c]->width() - 1, row);
-    }
-  }
-  // Probe buttons (simple interface only) inside the full-view buttons.
-  for (int c = 1; c <= 4; ++c) {
-    ProbeGainBtns[c]->setVisible(simple && (c == 1 ? n >= 1 : c == 2 ? n >= 2 : n >= 4));
-    const int row = c <= 2 ? 2 : 24;
-    if (c % 2 == 0)
-      ProbeGainBtns[c]->move(FullViewBtns[c]->x() - ProbeGainBtns[c]->width() - 1, row);
-    else
-      ProbeGainBtns[c]->move(FullViewBtns[c]->x() + FullViewBtns[c]->width() + 1, row);
-  }
-  // The central chain: gap +2 or overlap −1 after each button.
-  struct TLink {
-    TOwnSpeedButton *b;
-    int gap;
-  };
-  std::vector<TLink> chain = {{CommentButton, 2}, {WindowButton, -1}, {DFTButton, -1}, {THDButton, 2},
-                              {HoldRunButton, -1}, {OneShotButton, 2}, {TimebaseFullViewButton, 2},
-                              {CopyToRefButton, -1}};
-  for (int r = 1; r <= std::min(n, 4); ++r) chain.push_back({RefBtns[r], -1});
-  for (TLink l : {TLink{ReadWavButton, -1}, {SaveWavButton, 2}, {ZoomButton, 2}, {PrintButton, 2},
-                  {AveragingButton, 2}, {InterpolationButton, 2}})
-    chain.push_back(l);
-  int total = 0;
-  for (const TLink &l : chain)
-    if (l.b->isVisibleTo(ButtonBar) || !l.b->isHidden()) total += l.b->width() + l.gap;
-  int x = n > 1 ? W / 2 - total / 2 : FullViewBtns[1]->x() + FullViewBtns[1]->width() + 9;
-  for (const TLink &l : chain) {
-    if (l.b->isHidden()) continue;
-    l.b->move(x, 2);
-    x += l.b->width() + l.gap;
-  }
-  RefSpectrumPending[1] = RefSpectrumPending[2] = RefSpectrumPending[3] = RefSpectrumPending[4] = true;
-  if (main_->StartupDone && isVisible()) DrawSpectrum();
-}
-
 // ---------------------------------------------------------------- settings display
 
 Extended TSpectrum::LineSpacing() const { return engine_->ShownLineSpacing(); }
+
+const TSettings &TSpectrum::Shown() const { return main_->HeldRecordSetting(); }
+
+Extended TSpectrum::LiveOverShown(int c) const {
+  const Extended live = main_->Setting->GetSensitivity(c), shown = Shown().GetSensitivity(c);
+  return live > 0 && shown > 0 ? live / shown : 1;
+}
 
 void TSpectrum::UpdateFromSettings() {
   if (!MenusCreated || destroying_) return;
@@ -694,19 +402,14 @@ void TSpectrum::UpdateFromSettings() {
     Display->Cursors->SetGainFactorHor(s.rSpectrumHorGain());
     Display->Cursors->SetSamplesOffsetHor(s.lSpectrumHorOffset());
     Display->Cursors->SetSamplesTotalHor(engine_->FFTLineCount);
+    // The levels on the record's axes.
     const int a = std::clamp(CursorChannel, 1, 4);
-    const Extended sens = s.GetSensitivity(a), g = s.GetSpectrumGain(a);
-    Display->Cursors->SetGainFactorVert(g);
-    if (s.GetAxisType(a) == atLin) {
-      Display->Cursors->SetVoltOffsetVert(s.GetSpectrumOffset(a) - sens);
-      Display->Cursors->SetSensitivity(sens);
-    } else {
-      Display->Cursors->SetSensitivity(
-          (std::fabs(TFFTEngine::DBDisplayToDBV(131072, static_cast<double>(sens))) +
-           std::fabs(TFFTEngine::DBDisplayToDBV(0, static_cast<double>(sens)))) / 2);
-      Display->Cursors->SetVoltOffsetVert(-TFFTEngine::DBDisplayToDBV(65535, static_cast<double>(sens)) * g - 40 +
-                                          40 * g + (s.GetSpectrumOffset(a) + AlignOffsets[a]) * 40 / sens);
-    }
+    const TSettings &r = Shown();
+    const TSpectrumCursorScale scale =
+        SpectrumCursorScale(r.GetAxisType(a), r.GetSensitivity(a), r.GetSpectrumGain(a), r.GetSpectrumOffset(a), AlignOffsets[a]);
+    Display->Cursors->SetGainFactorVert(r.GetSpectrumGain(a));
+    Display->Cursors->SetVoltOffsetVert(scale.VoltOffset);
+    Display->Cursors->SetSensitivity(scale.Sensitivity);
   }
   if (cursors && isVisible()) Display->Cursors->SetBackgroundColor(main_->asApplicationSetting->clBackGroundColor());
   ScrollBar->SetCursorMark(1, cursors ? Display->Cursors->LeftCursorSampleNr() : -1);
@@ -725,13 +428,14 @@ void TSpectrum::CursorChannelChange(int channel) {
   c->SetGainFactorHor(s.rSpectrumHorGain());
   c->SetSamplesOffsetHor(s.lSpectrumHorOffset());
   c->SetSamplesTotalHor(L);
-  c->SetGainFactorVert(s.GetSpectrumGain(channel));
-  c->SetVoltOffsetVert(s.GetSpectrumOffset(channel));
-  c->SetSensitivity(s.GetSensitivity(channel));
+  const TSettings &r = Shown();
+  c->SetGainFactorVert(r.GetSpectrumGain(channel));
+  c->SetVoltOffsetVert(r.GetSpectrumOffset(channel));
+  c->SetSensitivity(r.GetSensitivity(channel));
   const TCursorSetting cs = s.CursorBlocks[cbSpectrum][channel];
   TKV520 *hw = main_->Hardware;
   const Extended largest = hw ? hw->GetSensitivityRange(hw->nRanges) : 80;
-  const Extended sens = s.GetSensitivity(channel);
+  const Extended sens = r.GetSensitivity(channel);
   // A block never stored (or stored beyond any range) counts as unset.
   if (cs.LeftVoltValue > 1.5L * largest || cs.LeftSampleNr < 0 || cs.LeftSampleNr > s.lRecordLength() ||
       cs.RightSampleNr > s.lRecordLength()) {
@@ -758,23 +462,27 @@ void TSpectrum::CursorChannelChange(int channel) {
 
 void TSpectrum::SetupAxes() {
   TSettings &s = *main_->Setting;
+  // The vertical axes are those of the record on screen: its ranges, the
+  // live view on them.
+  const TSettings &shown = Shown();
   const TSettings &ref = *main_->ReferenceSetting;
   TKV520 *hw = main_->Hardware;
   const int n = hw ? hw->nChannels : 2;
   TFFTEngine &e = *engine_;
   for (int i = 1; i <= std::min(n, 4); ++i) {
-    AlignOffsets[i] = s.GetAxisType(i) == atLog ? SpectrumAlignOffset(s.GetSensitivity(i), s.GetSpectrumGain(i)) : 0;
-    // The reference's own scale, aligned on the live channel's sensitivity.
+    AlignOffsets[i] =
+        shown.GetAxisType(i) == atLog ? SpectrumAlignOffset(shown.GetSensitivity(i), shown.GetSpectrumGain(i)) : 0;
+    // The reference's own scale, aligned on its channel's sensitivity.
     if (ref.GetAxisType(i) == atLog && ref.GetSensitivity(i) > 0) {
       const Extended d = 20 * std::log10(ref.GetSensitivity(i));
-      AlignOffsets[i + 4] = (d - 5 * Round(d / 5)) * s.GetSensitivity(i) * ref.GetSpectrumGain(i) / 40;
+      AlignOffsets[i + 4] = (d - 5 * Round(d / 5)) * shown.GetSensitivity(i) * ref.GetSpectrumGain(i) / 40;
     } else
       AlignOffsets[i + 4] = 0;
   }
   AveragingButton->SetDown(s.nFFTAveragingNumber() != 0);
   // The lines are those of the record on screen (its own length and rate):
   // a record of another length or rate changes them when it is processed.
-  if (e.FFTLength < 32) return;
+  // A record too short for a spectrum still has its frequency axis.
   const int32_t L = e.FFTLineCount;
   const Extended delta = LineSpacing();
   const int32_t o = s.lSpectrumHorOffset();
@@ -788,20 +496,21 @@ void TSpectrum::SetupAxes() {
   }
   for (int i = 1; i <= std::min(n, 4); ++i) {
     if (!s.ChangedAreas[i]) continue;
+    axisRanges_[i] = shown.GetSensitivity(i);
     TZoomBox *z = Display->ZoomBox;
-    z->SetChannelOffset(i, s.GetSpectrumOffset(i) + AlignOffsets[i]);
-    z->SetChannelGain(i, s.GetSpectrumGain(i));
-    z->SetChannelSensitivity(i, s.GetSensitivity(i));
-    z->SetChannelUnitsOffset(i, s.GetSpectrumUnitsOffset(i) + s.GetSpectrumUnitsGain(i) * s.GetSensitivity(i));
+    z->SetChannelOffset(i, shown.GetSpectrumOffset(i) + AlignOffsets[i]);
+    z->SetChannelGain(i, shown.GetSpectrumGain(i));
+    z->SetChannelSensitivity(i, shown.GetSensitivity(i));
+    z->SetChannelUnitsOffset(i, s.GetSpectrumUnitsOffset(i) + s.GetSpectrumUnitsGain(i) * shown.GetSensitivity(i));
     z->SetChannelUnitsGain(i, s.GetSpectrumUnitsGain(i));
     z->SetChannelDCLevel(i, 0);
     z->SetChannelInvert(i, false);
     TVerticalAxis *a = Display->VerticalAxes[i];
     a->DisableOnChange();
     a->SetNrSignificantFigures(3);
-    a->SetSensitivity(s.GetSensitivity(i));
-    a->SetGain(s.GetSpectrumGain(i));
-    a->SetOffset(s.GetSpectrumOffset(i));
+    a->SetSensitivity(shown.GetSensitivity(i));
+    a->SetGain(shown.GetSpectrumGain(i));
+    a->SetOffset(shown.GetSpectrumOffset(i));
     a->SetAlignOffset(AlignOffsets[i]);
     a->SetUnitsOffset(s.GetSpectrumUnitsOffset(i));
     a->SetUnitsGain(s.GetSpectrumUnitsGain(i));
@@ -865,8 +574,8 @@ void TSpectrum::SetupAxes() {
   for (int r = 1; r <= 4; ++r) RefSpectrumPending[r] = s.TraceActive[r + 4];
   if (s.rmReferenceMode() != rmNone && s.bScaleReferences())
     for (int i = 1; i <= std::min(n, 4); ++i) {
-      main_->ReferenceSetting->SetSpectrumOffset(i, s.GetSpectrumOffset(i));
-      main_->ReferenceSetting->SetSpectrumGain(i, s.GetSpectrumGain(i));
+      main_->ReferenceSetting->SetSpectrumOffset(i, shown.GetSpectrumOffset(i));
+      main_->ReferenceSetting->SetSpectrumGain(i, shown.GetSpectrumGain(i));
     }
   if (s.ctSpectrumCursorType() != ctNoCursors) {
     if (!valuesWindow_->isVisible() && isVisible() && !isMinimized()) {
@@ -918,11 +627,7 @@ void TSpectrum::RefreshSources() {
     src.nChannels = hw->nChannels;
     src.lMaxRecordLength = hw->lMaxRecordLength;
     src.nAdcResolution = hw->nAdcResolution;
-    for (int c = 1; c <= 4; ++c) {
-      src.Samples[c] = c <= hw->nChannels ? hw->pSamples[c] : nullptr;
-      src.SampleMax[c] = hw->SampleMax[c];
-      src.SampleMin[c] = hw->SampleMin[c];
-    }
+    for (int c = 1; c <= 4; ++c) src.Samples[c] = c <= hw->nChannels ? hw->pSamples[c] : nullptr;
   }
   for (int r = 1; r <= 4; ++r) src.Samples[4 + r] = main_->RefData[r];
   src.bRealisticLogRange = main_->asApplicationSetting->bRealisticLogRange();
@@ -932,27 +637,6 @@ void TSpectrum::RefreshSources() {
 int TSpectrum::AveragingTarget() const {
   if (main_->Setting->amAcquisitionMode() != amContinuous || !AveragingButton->Down()) return 1;
   return AveragingCounts[std::clamp(main_->SpectrumAverageIndex, 0, 19)];
-}
-
-int TSpectrum::SignalMask() const {
-  const TSettings &s = *main_->Setting;
-  const int n = main_->Hardware ? main_->Hardware->nChannels : 2;
-  int mask = 0;
-  for (int c = 1; c <= std::min(n, 4); ++c) {
-    if (s.TraceActive[c]) mask |= 1 << (c - 1);
-    if (s.TraceActive[c + 4] && RefSpectrumPending[c] && (c <= 2 || n >= 4)) mask |= 1 << (c + 3);
-  }
-  return mask;
-}
-
-int TSpectrum::PendingReferenceMask() const {
-  const TSettings &s = *main_->Setting;
-  const int n = main_->Hardware ? main_->Hardware->nChannels : 2;
-  int mask = 0;
-  for (int r = 1; r <= 4; ++r)
-    if (s.TraceActive[r + 4] && RefSpectrumPending[r] && !(refsComputed_ & (1 << (r - 1))) && (r <= 2 || n >= 4))
-      mask |= 1 << (r + 3);
-  return mask;
 }
 
 void TSpectrum::ShowClipping(int clippedChannels) {
@@ -966,13 +650,27 @@ void TSpectrum::ShowClipping(int clippedChannels) {
     HintBar->setText(" " + LangText::AppQ(kTextClipped).replace('#', channels.join(", ")));
     return;
   }
+  if (const QString none = NoPeriodMessage(); !none.isEmpty()) {
+    HintBar->setText(" " + none);
+    return;
+  }
   const QPoint m = QCursor::pos();
   const QRect r = frameGeometry();
   const bool inside = r.left() < m.x() && m.x() < r.left() + r.width() && r.top() < m.y() && m.y() < r.top() + r.height();
   if (isActiveWindow() && inside)
     HintBar->setText(" " + GetLongHint(TAppHint::HintOf(QApplication::widgetAt(m))));
-  else if (!isActiveWindow() || HintBar->text().contains(ClipMessageTail()))
+  else if (!isActiveWindow() || HintBar->text().contains(ClipMessageTail()) || HintBar->text().contains(NoPeriodText))
     HintBar->clear();  // no clip message once nothing clips
+}
+
+QString TSpectrum::NoPeriodMessage() const {
+  const int none = update_->NoWholePeriod();
+  if (!none) return {};
+  QStringList names;
+  for (int k = 1; k <= 8; ++k)
+    if (none & (1 << (k - 1)))
+      names << Replaced(LangText::AppQ(k <= 4 ? kTextChannel : kTextReference), k <= 4 ? k : k - 4);
+  return NoPeriodText + names.join(", ");
 }
 
 QString TSpectrum::ClipMessageTail() const {
@@ -983,9 +681,8 @@ QString TSpectrum::ClipMessageTail() const {
 }
 
 void TSpectrum::MarkReferencePending(int r) {
-  if (r < 1 || r > 4) return;
-  RefSpectrumPending[r] = true;
-  refsComputed_ &= ~(1 << (r - 1));
+  // The references' spectra follow their samples: a new one is seen there.
+  if (r >= 1 && r <= 4) RefSpectrumPending[r] = true;
 }
 
 void TSpectrum::NewMeasurement() {
@@ -994,13 +691,9 @@ void TSpectrum::NewMeasurement() {
   if (main_->GeneratorWindow && main_->GeneratorWindow->SweepActive() && AveragingButton->Down())
     AveragingButton->SetDown(false);
   RefreshSources();
-  const int mask = SignalMask();
   processing_ = true;
-  const bool made = update_->NewRecord(mask);
-  if (made) {
-    refsComputed_ |= (main_->Setting->bDFTMode ? update_->ShownMask() : mask) >> 4 & 0xF;
-    AfterProcessing();
-  }
+  update_->NewRecord(update_->ShownMask());
+  AfterProcessing();
   processing_ = false;
   UpdateCursorValues();
   // Every spectrum steps a running sweep, whatever its step rule.
@@ -1011,22 +704,14 @@ void TSpectrum::Refresh() {
   // A record being handed on is processed by NewMeasurement, with its snapshot.
   if (inDFT_ || processing_ || destroying_ || main_->InMeasurementReady) return;
   RefreshSources();
-  // Everything shown when a setting of the spectra changed; else only the
-  // references that wait.
-  const int mask = update_->Stale() ? update_->ShownMask() : PendingReferenceMask();
-  if (!mask) {
-    // The same spectra, perhaps on other scales (a range, a view).
+  if (!update_->Stale()) {
+    // The same spectra, perhaps on other scales (a view).
     DrawSpectrum();
     return;
   }
   processing_ = true;
-  const bool made = update_->Again(mask);
-  if (made) {
-    refsComputed_ |= (main_->Setting->bDFTMode ? update_->ShownMask() : mask) >> 4 & 0xF;
-    for (int r = 1; r <= 4; ++r)
-      if (refsComputed_ & (1 << (r - 1))) RefSpectrumPending[r] = true;
-    AfterProcessing();
-  }
+  update_->Again();
+  AfterProcessing();
   processing_ = false;
   UpdateCursorValues();
 }
@@ -1036,6 +721,7 @@ void TSpectrum::AfterProcessing() {
   // A record of other lines or spacing: the view keeps its place and the
   // frequency axis is set up for it.
   const int32_t L = engine_->FFTLineCount;
+  bool axes = false;
   if (L != axisLines_ || engine_->ShownLineSpacing() != axisSpacing_) {
     const int32_t l0 = axisLines_;
     if (L != l0) {
@@ -1045,6 +731,15 @@ void TSpectrum::AfterProcessing() {
         s.SetSpectrumHorOffset(0);
     }
     s.ChangedAreas[5] = true;
+    axes = true;
+  }
+  // A record on other ranges: the vertical axes are set up for them.
+  for (int c = 1; c <= 4; ++c)
+    if (Shown().GetSensitivity(c) != axisRanges_[c]) {
+      s.ChangedAreas[c] = true;
+      axes = true;
+    }
+  if (axes) {
     SetupAxes();
     UpdateFromSettings();
   }
@@ -1073,11 +768,7 @@ void TSpectrum::DrawSpectrum() {
   view.HorOffset = s.lSpectrumHorOffset();
   view.Interpolate = main_->asApplicationSetting->itSpectrumInterpolation() != itStep;
   for (int k = 1; k <= 8; ++k) view.Points[k] = &plot->TracePoints[k];
-  // References only when computed anew; their last image stays otherwise.
-  int refMask = 0;
-  for (int r = 1; r <= 4; ++r)
-    if (RefSpectrumPending[r]) refMask |= 1 << (r - 1);
-  update_->MapTraces(view, *main_->ReferenceSetting, AlignOffsets, TraceOffsets, refMask);
+  update_->MapTraces(view, Shown(), *main_->ReferenceSetting, AlignOffsets, TraceOffsets);
   for (int i = 1; i <= 4; ++i) {
     plot->TraceShown[i] = i <= n && s.TraceActive[i];
     if (plot->TraceShown[i]) plot->DrawTrace(i);
@@ -1088,46 +779,11 @@ void TSpectrum::DrawSpectrum() {
     plot->TraceShown[k] = s.TraceActive[k] && (k - 4 <= 2 || n >= 4);
     if (!plot->TraceShown[k]) continue;
     plot->DrawTrace(k);
-    // Not yet computed from the stored samples: the next measurement does.
-    const int bit = 1 << (k - 5);
-    if (RefSpectrumPending[k - 4] && (refsComputed_ & bit)) {
-      RefSpectrumPending[k - 4] = false;
-      refsComputed_ &= ~bit;
-    }
+    RefSpectrumPending[k - 4] = false;
   }
 }
 
 // ---------------------------------------------------------------- commands
-
-void TSpectrum::HoldRunButtonClick() {
-  TSettings &s = *main_->Setting;
-  if (s.amAcquisitionMode() == amContinuous) {
-    s.SetAcquisitionMode(amHold);
-  } else {
-    // The next record brings its own lines.
-    s.SetSpectrumHorOffset(0);
-    s.SetAcquisitionMode(amContinuous);
-  }
-}
-
-void TSpectrum::OneShotButtonClick() {
-  TSettings &s = *main_->Setting;
-  const int32_t count = AveragingCounts[std::clamp(s.nFFTAveragingNumber(), 0, 19)];
-  if (count == 1 && s.amAcquisitionMode() == amOneShot) {
-    OneShotButton->SetDown(true);
-    return;
-  }
-  s.SetSpectrumHorOffset(0);
-  if (count == 1) {
-    main_->StopAfterAveraging = false;
-    s.SetAcquisitionMode(amOneShot);
-    OneShotButton->SetDown(true);
-  } else {
-    FFTAverageCount = 0;
-    main_->StopAfterAveraging = true;
-    s.SetAcquisitionMode(amContinuous);
-  }
-}
 
 void TSpectrum::DFTButtonClick() {
   if (inDFT_) return;
@@ -1152,9 +808,6 @@ void TSpectrum::DFTButtonClick() {
   inDFT_ = false;
   TSettings &s = *main_->Setting;
   for (int a = 0; a <= 5; ++a) s.ChangedAreas[a] = true;
-  refsComputed_ |= update_->ShownMask() >> 4 & 0xF;
-  for (int r = 1; r <= 4; ++r)
-    if (refsComputed_ & (1 << (r - 1))) RefSpectrumPending[r] = true;
   processing_ = true;
   SetupAxes();
   UpdateFromSettings();
@@ -1162,324 +815,6 @@ void TSpectrum::DFTButtonClick() {
   processing_ = false;
   UpdateCursorValues();
   if (hw && wasRunning) hw->StartMeasurements();
-}
-
-void TSpectrum::WindowButtonClick() {
-  TWindowType wt = main_->Setting->wtWindowtype();
-  if (ChooseFFTWindow(wt)) {
-    main_->Setting->SetWindowtype(wt);
-    Refresh();
-    UpdateFromSettings();
-  }
-}
-
-bool TSpectrum::ChooseFFTWindow(TWindowType &wt) {
-  TFFTWindowDlg dlg(*engine_, wt, this);
-  PlaceDialogNearControl(this, &dlg);
-  if (dlg.exec() != QDialog::Accepted) return false;
-  wt = dlg.SelectedWindow;
-  return true;
-}
-
-std::optional<std::string> TSpectrum::SpectrumTable() {
-  const TSpectrumTableSource src{engine_.get(), main_->Setting, main_->MeasurementSetting, main_->ReferenceSetting};
-  return SpectrumTableText(src);
-}
-
-void TSpectrum::THDButtonClick() {
-  TTHDDlg dlg(*engine_, *main_->Setting, main_->Hardware ? main_->Hardware->nChannels : 2, this);
-  EnableThdPrint(dlg);
-  PlaceDialogNearControl(this, &dlg);
-  dlg.exec();
-}
-
-void TSpectrum::CopyToRefButtonClick() {
-  main_->StoreReferences(4);
-  // The references are computed from the samples just stored, in the mode
-  // on screen (a DFT too).
-  Refresh();
-  Display->RepaintAll();
-}
-
-void TSpectrum::RefButtonClick() {
-  TSettings &s = *main_->Setting;
-  s.SetReferenceMode(ReferenceModeOfButtons([this](int r) { return RefBtns[r]->Down(); }));
-  for (int k = 5; k <= 8; ++k) {
-    Display->GraphDisplay->TraceShown[k] = s.TraceActive[k];
-    if (s.TraceActive[k]) RefSpectrumPending[k - 4] = false;
-  }
-  Display->GraphDisplay->Repaint();
-}
-
-void TSpectrum::ReadWavButtonClick() {
-  TKV520 *hw = main_->Hardware;
-  if (hw) hw->StopMeasurements();
-  const TSettings &s = *main_->Setting;
-  const int n = hw ? hw->nChannels : 2;
-  if (main_->asApplicationSetting->bReadCurrentSignals())
-    main_->OpenDataFile(4, s.mMeasureMode(), s.rmReferenceMode());
-  else if (n == 1 || n == 2 || n == 4) {
-    const int v = n == 1 ? 1 : n == 2 ? 3 : 15;
-    main_->OpenDataFile(4, static_cast<TMeasureMode>(v), static_cast<TReferenceMode>(v));
-  }
-  if (hw) hw->StartMeasurements();
-}
-
-void TSpectrum::SaveWavButtonClick() {
-  if (main_->Hardware) main_->Hardware->StopMeasurements();
-  main_->SaveDataFile(4);
-  if (main_->Hardware) main_->Hardware->StartMeasurements();
-}
-
-void TSpectrum::PrintButtonClick() {
-  if (main_->Hardware) main_->Hardware->StopMeasurements();
-  main_->PrintHardcopy(4);
-  if (main_->Hardware) main_->Hardware->StartMeasurements();
-}
-
-void TSpectrum::ZoomButtonClick() {
-  if (ZoomButton->Down()) {
-    Display->ZoomBox->show();
-    Display->ZoomBox->raise();
-    Display->ZoomBox->setCursor(Qt::PointingHandCursor);
-  } else {
-    Display->ZoomBox->hide();
-    Display->MemoPaintBox->raise();
-    Display->ZoomBox->unsetCursor();
-  }
-}
-
-void TSpectrum::DisplayStopZoom() {
-  TSettings &s = *main_->Setting;
-  const int n = main_->Hardware ? main_->Hardware->nChannels : 2;
-  if (ZoomStepCount < 9) {
-    ++ZoomStepCount;
-    TSpectrumZoomStep &z = ZoomSteps[ZoomStepCount];
-    for (int c = 1; c <= std::min(n, 4); ++c) {
-      z.Gains[c] = s.GetSpectrumGain(c);
-      z.Offsets[c] = s.GetSpectrumOffset(c);
-    }
-    z.HorGain = s.rSpectrumHorGain();
-    z.HorOffset = s.lSpectrumHorOffset();
-  }
-  Display->ZoomBox->hide();
-  TZoomBox *box = Display->ZoomBox;
-  const Extended spacing = LineSpacing();
-  const int32_t offset = spacing > 0 ? static_cast<int32_t>(Round(box->ZoomHorStart / spacing)) : 0;
-  s.HoldNotification();
-  for (int c = 1; c <= std::min(n, 4); ++c) {
-    if (!s.TraceActive[c]) continue;
-    const Extended g = box->ZoomGains[c], z = box->ZoomOffsets[c];
-    if (g <= MaxAxisGain) {
-      s.SetSpectrumOffset(c, z);
-      s.SetSpectrumGain(c, g);
-    } else {
-      s.SetSpectrumOffset(c, MaxAxisGain / g * z);
-      s.SetSpectrumGain(c, MaxAxisGain);
-    }
-  }
-  s.ReleaseNotification();
-  // Never beyond two lines on screen.
-  s.HoldNotification();
-  s.SetSpectrumHorGain(std::min<Extended>(box->ZoomHorGain, SpectrumMaxGain(engine_->FFTLineCount, 1e12L)));
-  s.SetSpectrumHorOffset(std::clamp<int32_t>(offset, 0, std::max(engine_->FFTLineCount - 1, 0)));
-  s.ReleaseNotification();
-  Display->MemoPaintBox->raise();
-  ZoomButton->SetDown(false);
-}
-
-void TSpectrum::ApplyZoomStep(const TSpectrumZoomStep &z) {
-  TSettings &s = *main_->Setting;
-  const int n = main_->Hardware ? main_->Hardware->nChannels : 2;
-  s.HoldNotification();
-  for (int c = 1; c <= std::min(n, 4); ++c) {
-    s.SetSpectrumGain(c, z.Gains[c]);
-    s.SetSpectrumOffset(c, z.Offsets[c]);
-  }
-  s.SetSpectrumHorGain(z.HorGain);
-  s.SetSpectrumHorOffset(z.HorOffset);
-  s.ReleaseNotification();
-}
-
-void TSpectrum::UndoZoom() {
-  ApplyZoomStep(ZoomSteps[ZoomStepCount]);
-  if (ZoomStepCount >= 1) --ZoomStepCount;
-}
-
-void TSpectrum::AveragingButtonClick() {
-  TSettings &s = *main_->Setting;
-  s.SetFFTAveragingNumber(AveragingButton->Down() ? main_->SpectrumAverageIndex : 0);
-  if (s.nFFTAveragingNumber() == 0) AveragingButton->SetDown(false);
-}
-
-void TSpectrum::InterpolationButtonClick() {
-  TApplicationSettings &a = *main_->asApplicationSetting;
-  if (a.itSpectrumInterpolation() == itStep)
-    a.SetSpectrumInterpolation(itLinear);
-  else if (a.itSpectrumInterpolation() == itLinear)
-    a.SetSpectrumInterpolation(itStep);
-  InterpolationButton->SetDown(a.itSpectrumInterpolation() != itStep);
-  DrawSpectrum();
-}
-
-void TSpectrum::TimebaseFullViewButtonClick() {
-  TSettings &s = *main_->Setting;
-  s.HoldNotification();
-  s.SetSpectrumHorOffset(0);
-  s.ReleaseNotification();
-  s.SetSpectrumHorGain(1.0);
-}
-
-void TSpectrum::CommentButtonClick() {
-  TSampleCommentMemo *m = Display->MemoComponent->AddMemo(Display->MemoPaintBox);
-  if (!m) return;
-  m->CopyFrom(*Display->MemoTemplate);
-  m->SetCaption({"Memo " + QString::number(Display->MemoComponent->MemoCount())});
-  m->SetVisible(true);
-  Display->MemoPaintBox->show();
-  Display->MemoPaintBox->setEnabled(true);
-  Display->RepaintAll();
-}
-
-void TSpectrum::CouplingButtonClick(int ch) { main_->Setting->SetCoupling(ch, CouplingBtns[ch]->Down() ? 0 : 1); }
-
-void TSpectrum::AutoButtonClick(int ch) { main_->Setting->SetAutoRanging(ch, AutoBtns[ch]->Down()); }
-
-void TSpectrum::ProbeGainBtnClick(int ch) {
-  TSettings &s = *main_->Setting;
-  s.SetProbeX10(ch, !s.GetProbeX10(ch));
-  main_->ApplyProbeFactor(ch);
-  ProbeGainBtns[ch]->SetDown(s.GetProbeX10(ch));
-  ProbeGainBtns[ch]->setText(s.GetProbeX10(ch) ? "1:10" : "1:1");
-}
-
-void TSpectrum::FullViewButtonClick(int ch) {
-  TSettings &s = *main_->Setting;
-  const Extended o = s.GetSpectrumOffset(ch), g = s.GetSpectrumGain(ch), sens = s.GetSensitivity(ch);
-  // A free view is remembered as the user's before it is left.
-  if (SpectrumViewState(o, g, sens) == 4) {
-    UserViewOffsets[ch] = o;
-    UserViewGains[ch] = g;
-  }
-  const int tag = FullViewBtns[ch]->property("Tag").toInt();
-  const int step = tag >= 4 ? 1 : tag + 1;
-  s.HoldNotification();
-  switch (step) {
-    case 1: s.SetSpectrumOffset(ch, 0); s.SetSpectrumGain(ch, 1); break;
-    case 2: s.SetSpectrumOffset(ch, 0); s.SetSpectrumGain(ch, 2); break;
-    case 3: s.SetSpectrumOffset(ch, sens); s.SetSpectrumGain(ch, 1); break;
-    case 4: s.SetSpectrumOffset(ch, UserViewOffsets[ch]); s.SetSpectrumGain(ch, UserViewGains[ch]); break;
-    default: break;
-  }
-  // The settings change brings the button to the view now shown.
-  FullViewBtns[ch]->setProperty("Tag", 0);
-  s.ReleaseNotification();
-  DrawSpectrum();
-}
-
-void TSpectrum::DisplayStartAdjust(bool displayOrScrollBar) {
-  TSettings &s = *main_->Setting;
-  if (s.amAcquisitionMode() != amContinuous) AdjustTimer->start();
-  // Long records at high rates would make the drag jerky: held meanwhile.
-  adjustHeld_ = displayOrScrollBar && s.lRecordLength() > 4096 && s.rSampleFrequency() > 8192 &&
-                s.amAcquisitionMode() != amHold;
-  if (adjustHeld_) {
-    adjustSavedMode_ = s.amAcquisitionMode();
-    s.SetAcquisitionMode(amHold);
-  }
-}
-
-void TSpectrum::DisplayStopAdjust(bool displayOrScrollBar) {
-  AdjustTimer->stop();
-  if (displayOrScrollBar && adjustHeld_) main_->Setting->SetAcquisitionMode(adjustSavedMode_);
-  adjustHeld_ = false;
-}
-
-void TSpectrum::ScrollBarChange() {
-  TSettings &s = *main_->Setting;
-  s.HoldNotification();
-  s.SetSpectrumHorGain(ScrollBar->rGain());
-  s.SetSpectrumHorOffset(ScrollBar->nPosition());
-  s.ReleaseNotification();
-  DrawSpectrum();
-}
-
-void TSpectrum::DisplayVertAxisChange(QObject *sender) {
-  int ch = 1;
-  for (int i = 1; i <= 4; ++i)
-    if (sender == Display->VerticalAxes[i]) ch = i;
-  TSettings &s = *main_->Setting;
-  TVerticalAxis *a = Display->VerticalAxes[ch];
-  if (s.GetSpectrumGain(ch) != a->rGain())
-    s.SetSpectrumGain(ch, a->rGain());
-  else if (s.GetSpectrumOffset(ch) != a->rOffset())
-    s.SetSpectrumOffset(ch, a->rOffset());
-}
-
-void TSpectrum::DisplayCursorsChange() {
-  TSettings &s = *main_->Setting;
-  const bool on = s.ctSpectrumCursorType() != ctNoCursors;
-  ScrollBar->SetCursorMark(1, on ? Display->Cursors->LeftCursorSampleNr() : -1);
-  ScrollBar->SetCursorMark(2, on ? Display->Cursors->RightCursorSampleNr() : -1);
-  StoreCursorSettings();
-  UpdateCursorValues();
-}
-
-void TSpectrum::StoreCursorSettings() {
-  const int a = CursorChannel;
-  if (a < 1 || a > 4) return;
-  TCursorSetting &cs = main_->Setting->CursorBlocks[cbSpectrum][a];
-  cs.LeftVoltValue = Display->Cursors->LeftCursorVoltValue();
-  cs.RightVoltValue = Display->Cursors->RightCursorVoltValue();
-  cs.LeftSampleNr = Display->Cursors->LeftCursorSampleNr();
-  cs.RightSampleNr = Display->Cursors->RightCursorSampleNr();
-}
-
-ISpectrumValuesWindow *TSpectrum::ValuesWindow() { return valuesWindow_.get(); }
-
-void TSpectrum::UpdateCursorValues() {
-  if (!valuesWindow_ || !valuesWindow_->isVisible() || updatingValues_) return;
-  updatingValues_ = true;
-  TVoltSampleCursors *c = Display->Cursors;
-  TSpectrumValuesWindow &v = *valuesWindow_;
-  v.LeftCursorLine = c->LeftCursorSampleNr();
-  v.RightCursorLine = c->RightCursorSampleNr();
-  v.LeftCursorValue = c->LeftCursorVoltValue();
-  v.RightCursorValue = c->RightCursorVoltValue();
-  v.UpdateValues();
-  // Auto tracking may have moved the levels; the cursors follow the window.
-  c->DisableOnChange();
-  c->SetLeftCursorVoltValue(v.LeftCursorValue);
-  c->SetRightCursorVoltValue(v.RightCursorValue);
-  c->SetLeftCursorVoltValue(v.LeftCursorValue);
-  c->SetLeftCursorSampleNr(v.LeftCursorLine);
-  c->SetRightCursorSampleNr(v.RightCursorLine);
-  c->SetLeftCursorSampleNr(v.LeftCursorLine);
-  c->EnableOnChange();
-  updatingValues_ = false;
-}
-
-void TSpectrum::DisplayDblClick() {
-  TKV520 *hw = main_->Hardware;
-  if (!hw || hw->nChannels < 2) {
-    Display->ClickedSide = 0;
-    return;
-  }
-  TSettings &s = *main_->Setting;
-  const int side = Display->ClickedSide;
-  Display->ClickedSide = 0;
-  if (side != 1 && side != 2) return;
-  const TMeasureMode m = s.mMeasureMode();
-  TMeasureMode next = m;
-  if (side == 1)
-    next = m == mCh2 ? mCh12 : (m == mCh12 || m == mXY) ? mCh2 : m;
-  else
-    next = m == mCh1 ? mCh12 : (m == mCh12 || m == mXY) ? mCh1 : m;
-  if (next == m) return;
-  s.SetMeasureMode(next);
-  Display->GraphDisplay->TraceShown[1] = next != mCh2;
-  Display->GraphDisplay->TraceShown[2] = next != mCh1;
-  Display->RepaintAll();
 }
 
 void TSpectrum::FillMenuContents() {

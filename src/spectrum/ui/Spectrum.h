@@ -69,6 +69,9 @@ class TSpectrum : public QWidget, public ISpectrumWindow {
   int HardcopyCursorChannel() override { return CursorChannel; }
   void DescribeSpectrumForHardcopy(THardcopyView &v) override;
   std::optional<std::string> SpectrumTable() override;
+  // The record on screen: its ranges, rate and length with the live view;
+  // the axes, the traces and every output of it read these.
+  const TSettings *ShownSetting() override { return &Shown(); }
 
   // ---- drawing
   // The record on screen again when a setting it is computed or shown with
@@ -174,9 +177,6 @@ class TSpectrum : public QWidget, public ISpectrumWindow {
   void CreateControls();
   void FormActivate();
   void RefreshSources();
-  int SignalMask() const;
-  // References shown whose spectra wait to be computed.
-  int PendingReferenceMask() const;
   // After spectra were made: the axes when the lines changed, the clip lamp,
   // the averaging readout, the drawing.
   void AfterProcessing();
@@ -186,12 +186,16 @@ class TSpectrum : public QWidget, public ISpectrumWindow {
   // whose record clipped, else the hint under the pointer or nothing.
   void ShowClipping(int clippedChannels);
   QString ClipMessageTail() const;
+  // "no whole period found in the record: " and the signals, or nothing.
+  QString NoPeriodMessage() const;
+  const TSettings &Shown() const;
+  // Channel c's live range over the record's: a view set on the record's
+  // axis is stored on the live range by it.
+  Extended LiveOverShown(int c) const;
   int AveragingTarget() const;
   void ApplyZoomStep(const TSpectrumZoomStep &step);
   // The values window's first place: beside this window.
   void PlaceValuesWindow();
-  // w is the main window or another instrument's window.
-  bool IsInstrumentWindow(const QWidget *w) const;
 
   TMainWindow *main_;
   std::unique_ptr<TFFTEngine> engine_;
@@ -216,10 +220,8 @@ class TSpectrum : public QWidget, public ISpectrumWindow {
   bool processing_ = false;
   // Shown channels whose record on screen clipped (bit c-1).
   int clipped_ = 0;
-  // Lines and spacing the frequency axis was last set up with.
+  // Lines, spacing and ranges the axes were last set up with.
   int32_t axisLines_ = 0;
   double axisSpacing_ = 0;
-  // Bit r-1: reference r's spectrum was computed since it became pending; a
-  // drawing takes it off the pending list only then.
-  int refsComputed_ = 0;
+  TRangeArray<Extended, 1, 4> axisRanges_{};
 };

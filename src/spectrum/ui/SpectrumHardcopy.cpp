@@ -25,8 +25,9 @@ void TSpectrum::DescribeSpectrumForHardcopy(THardcopyView &v) {
   v.FFTLineCount = e.FFTLineCount;
   for (int n = 1; n <= 8; ++n) {
     auto data = [&](const std::vector<int32_t> &a) { return a.size() > size_t(e.FFTLineCount) ? a.data() : nullptr; };
-    v.SpectrumLinear[size_t(n)] = data(e.SpectrumLinear[n]);
-    v.SpectrumDB[size_t(n)] = data(e.SpectrumDB[n]);
+    // Each signal on the lines on screen, as it is drawn.
+    v.SpectrumLinear[size_t(n)] = data(e.ShownLines(n, false));
+    v.SpectrumDB[size_t(n)] = data(e.ShownLines(n, true));
     v.SpectrumLogAxis[size_t(n)] = data(e.SpectrumLogAxis[n]);
     // A channel prints what the screen shows of it, whatever array that is.
     if (n <= 4 && e.ShowsStageArray(n))

@@ -255,9 +255,6 @@ void TSpectrumValuesWindow::UpdateValues() {
   in.RightCursorLine = RightCursorLine;
   in.LeftCursorValue = LeftCursorValue;
   in.RightCursorValue = RightCursorValue;
-  // The frequencies of the lines on screen (those of the record, of a DFT's
-  // first signal), not of the rate set for the next record.
-  in.NyquistFrequency = engine_.FFTLineCount * engine_.ShownLineSpacing();
   in.DBMode = LogAxis;
   in.UnitsGain = UnitsGain[static_cast<size_t>(c)] != 0 ? UnitsGain[static_cast<size_t>(c)] : 1;
   in.ChannelUnits = ChannelUnits[static_cast<size_t>(c)];

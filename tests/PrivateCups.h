@@ -1,0 +1,142 @@
+// A print scheduler of the test's own: cupsd on a socket in a scratch folder,
+// with its spool, state and logs there (written at once, so that a kill
+// loses none of its queues), which this process (and the worker
+// threads it asks from) reaches through CUPS_SERVER; the machine's scheduler
+// is never asked. It can be stopped, continued, killed and started again on
+// the same spool, as a print service that hangs or dies would be. The
+// scheduler runs in a mount namespace of its own, where the PDF printer's
+// settings file (whose name is fixed) sends every PDF and log of that
+// printer into the scratch folder, never into a home.
+#pragma once
+
+#include <cups/cups.h>
+#include <sched.h>
+#include <signal.h>
+#include <sys/mount.h>
+#include <sys/prctl.h>
+#include <unistd.h>
+
+#include <QByteArray>
+#include <QDir>
+#include <QElapsedTimer>
+#include <QFileInfo>
+#include <QProcess>
+#include <QString>
+#include <QThread>
+#include <filesystem>
+#include <fstream>
+#include <string>
+
+#include "TestSupport.h"
+#include "TestTime.h"
+
+class TPrivateCups {
+ public:
+  static constexpr const char *Ppd = "/usr/share/ppd/cups-pdf/CUPS-PDF_opt.ppd";
+  static constexpr const char *PdfConf = "/etc/cups/cups-pdf.conf";
+
+  ~TPrivateCups() {
+    Terminate();
+    if (serverSet_) {
+      // Back to the test process's own address, never the machine's scheduler.
+      cupsSetServer(nullptr);
+      if (savedServer_.isNull()) qunsetenv("CUPS_SERVER");
+      else qputenv("CUPS_SERVER", savedServer_);
+    }
+  }
+
+  // Empty when it runs; else why it cannot here (the caller skips).
+  std::string Start() {
+    if (!QFileInfo::exists(QStringLiteral("/usr/sbin/cupsd")) || !QFileInfo::exists(QStringLiteral("/usr/lib/cups/backend/cups-pdf")) ||
+        !QFileInfo::exists(QString::fromLatin1(Ppd)) || !QFileInfo::exists(QString::fromLatin1(PdfConf)))
+      return "cupsd or the cups-pdf queue is not installed (scripts/install-deps.sh installs them)";
+    if (geteuid() != 0) return "the cups-pdf backend runs only under a cupsd started as root";
+    root_ = QString::fromStdString(dir_.Path());
+    for (const char *d : {"spool", "tmp", "cache", "state", "log", "pdf"}) QDir(root_).mkpath(QString::fromLatin1(d));
+    std::ofstream(dir_.Path() + "/cups-pdf.conf")
+        << ReadWholeFile(std::string(PdfConf)) << "\nOut " << dir_.Path() << "/pdf\nAnonDirName " << dir_.Path() << "/pdf\nSpool "
+        << dir_.Path() << "/pdf-spool\nGSTmp " << dir_.Path() << "/tmp\nLog " << dir_.Path() << "/log\n";
+    // The filters run as an unprivileged user and must reach the spool and temporary files.
+    std::filesystem::permissions(dir_.Path(), std::filesystem::perms(0755));
+    std::filesystem::permissions(dir_.Path() + "/tmp", std::filesystem::perms(01777));
+    socket_ = root_ + QStringLiteral("/cups.sock");
+    std::ofstream(dir_.Path() + "/cupsd.conf") << "Listen " << socket_.toStdString()
+                                               << "\nLogLevel warn\nWebInterface No\nDirtyCleanInterval 0\n<Location />\n Order allow,deny\n Allow all\n</Location>\n";
+    std::ofstream(dir_.Path() + "/cups-files.conf")
+        << "ServerRoot " << dir_.Path() << "\nRequestRoot " << dir_.Path() << "/spool\nTempDir " << dir_.Path()
+        << "/tmp\nCacheDir " << dir_.Path() << "/cache\nStateDir " << dir_.Path() << "/state\nErrorLog " << dir_.Path()
+        << "/log/error_log\nAccessLog " << dir_.Path() << "/log/access_log\nPageLog " << dir_.Path()
+        << "/log/page_log\nDataDir /usr/share/cups\nServerBin /usr/lib/cups\n";
+    if (const std::string why = Run(); !why.empty()) return why;
+    savedServer_ = qgetenv("CUPS_SERVER");
+    serverSet_ = true;
+    qputenv("CUPS_SERVER", socket_.toUtf8());
+    cupsSetServer(socket_.toUtf8().constData());
+    return {};
+  }
+  // A cups-pdf queue; false when it cannot be added.
+  bool AddQueue(const QString &name) {
+    return Tool(QStringLiteral("lpadmin"), {QStringLiteral("-p"), name, QStringLiteral("-E"), QStringLiteral("-v"), QStringLiteral("cups-pdf:/"),
+                                             QStringLiteral("-P"), QString::fromLatin1(Ppd)}) == 0;
+  }
+  // Runs a CUPS command-line tool against this scheduler; its exit code.
+  int Tool(const QString &program, const QStringList &args, QString *out = nullptr) const {
+    QProcess p;
+    p.start(program, QStringList{QStringLiteral("-h"), socket_} + args);
+    p.waitForFinished(static_cast<int>(TimeLimit(std::chrono::seconds(20)).count()));
+    if (out) *out = QString::fromLocal8Bit(p.readAllStandardOutput());
+    return p.exitStatus() == QProcess::NormalExit ? p.exitCode() : -1;
+  }
+  void Signal(int sig) {
+    if (cupsd_.state() != QProcess::NotRunning) ::kill(pid_t(cupsd_.processId()), sig);
+  }
+  // Killed at once, as a crash would end it; its spool stays.
+  void Kill() {
+    cupsd_.kill();
+    cupsd_.waitForFinished(3000);
+  }
+  // Started again on the same spool, state and socket.
+  std::string Restart() {
+    Terminate();
+    return Run();
+  }
+  void Terminate() {
+    if (cupsd_.state() == QProcess::NotRunning) return;
+    Signal(SIGCONT);
+    cupsd_.terminate();
+    cupsd_.waitForFinished(static_cast<int>(TimeLimit(std::chrono::seconds(3)).count()));
+  }
+  const QString &Socket() const { return socket_; }
+  const std::string &Folder() const { return dir_.Path(); }
+  // Where the cups-pdf queues put their files.
+  QString PdfFolder() const { return root_ + QStringLiteral("/pdf"); }
+
+ private:
+  std::string Run() {
+    QFile::remove(socket_);
+    cupsd_.setChildProcessModifier([conf = dir_.Path() + "/cups-pdf.conf"] {
+      // A test process that ends at once (a watchdog) takes its scheduler along.
+      ::prctl(PR_SET_PDEATHSIG, SIGKILL);
+      if (::unshare(CLONE_NEWNS) != 0 || ::mount(nullptr, "/", nullptr, MS_REC | MS_PRIVATE, nullptr) != 0 ||
+          ::mount(conf.c_str(), PdfConf, nullptr, MS_BIND, nullptr) != 0) {
+        static const char why[] = "no mount namespace of its own for cupsd here";
+        (void)!::write(2, why, sizeof why - 1);
+        ::_exit(127);
+      }
+    });
+    cupsd_.start(QStringLiteral("/usr/sbin/cupsd"), {QStringLiteral("-f"), QStringLiteral("-c"), root_ + QStringLiteral("/cupsd.conf"),
+                                                     QStringLiteral("-s"), root_ + QStringLiteral("/cups-files.conf")});
+    QElapsedTimer t;
+    t.start();
+    while (!QFileInfo::exists(socket_) && t.elapsed() < TimeLimit(std::chrono::seconds(5)).count() &&
+           cupsd_.state() != QProcess::NotRunning)
+      QThread::msleep(50);
+    if (!QFileInfo::exists(socket_)) return "cupsd did not start here: " + cupsd_.readAllStandardError().toStdString();
+    return {};
+  }
+  TScratchDir dir_;
+  QString root_, socket_;
+  QProcess cupsd_;
+  QByteArray savedServer_;
+  bool serverSet_ = false;
+};
