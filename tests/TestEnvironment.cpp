@@ -16,14 +16,18 @@
 #include <system_error>
 #include <vector>
 
+#include "TestSupport.h"
+
 extern char **environ;
 
 namespace {
 
-// Knobs a contributor sets on purpose: how long the kill tests run, their seed, and
-// how far time limits stretch under a slow build.
+std::string callersRuntimeDir;
+
+// Knobs a contributor sets on purpose: how long the kill tests run, their seed, the
+// program they also send to, and how far time limits stretch under a slow build.
 bool Kept(const std::string &name) {
-  for (const char *k : {"TRAVUNE_TEST_TIME_SCALE", "TRAVUNE_KILLS", "TRAVUNE_SET_KILLS", "TRAVUNE_KILL_SEED"})
+  for (const char *k : {"TRAVUNE_TEST_TIME_SCALE", "TRAVUNE_KILLS", "TRAVUNE_SET_KILLS", "TRAVUNE_KILL_SEED", "TRAVUNE_KILL_SEND"})
     if (name == k) return true;
   return false;
 }
@@ -62,6 +66,7 @@ class TEnvironmentFolder {
 class TCleanEnvironment : public testing::EmptyTestEventListener {
  public:
   explicit TCleanEnvironment(const std::string &root) {
+    if (const char *r = std::getenv("XDG_RUNTIME_DIR")) callersRuntimeDir = r;
     const std::string home = root + "/home";
     values_ = {
         {"HOME", home},
@@ -108,3 +113,5 @@ const bool kEnvironmentSet = [] {
 }();
 
 }  // namespace
+
+std::string CallersRuntimeDir() { return callersRuntimeDir; }
