@@ -105,12 +105,13 @@ class TCleanEnvironment : public testing::EmptyTestEventListener {
 };
 
 // Made during static initialisation, before any test or QApplication reads the
-// environment; gtest owns the listener.
-const TEnvironmentFolder kFolder;
-const bool kEnvironmentSet = [] {
-  testing::UnitTest::GetInstance()->listeners().Append(new TCleanEnvironment(kFolder.Path()));
-  return true;
-}();
+// environment: ahead of every other file's statics (a test group's application
+// object among them), whatever the link order; gtest owns the listener.
+const TEnvironmentFolder kFolder __attribute__((init_priority(101)));
+struct TEnvironmentSetUp {
+  TEnvironmentSetUp() { testing::UnitTest::GetInstance()->listeners().Append(new TCleanEnvironment(kFolder.Path())); }
+};
+const TEnvironmentSetUp kEnvironmentSet __attribute__((init_priority(101)));
 
 }  // namespace
 
