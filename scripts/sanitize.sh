@@ -21,7 +21,7 @@ CC=clang CXX=clang++ cmake -S . -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=None -DT
   -DTRAVUNE_BUILD_BENCH=OFF -DTRAVUNE_BUILD_TESTS="$([ "$tests" = 0 ] && echo OFF || echo ON)" \
   -DCMAKE_C_FLAGS="$flags" -DCMAKE_CXX_FLAGS="$flags" -DCMAKE_EXE_LINKER_FLAGS="-fsanitize=address,undefined" >/dev/null
 fuzzers=(fuzz_inifile fuzz_settings fuzz_appsettings fuzz_datreader fuzz_dataset fuzz_memos fuzz_values fuzz_eeprom
-  fuzz_calfile fuzz_waveform fuzz_voltlog fuzz_instrsections fuzz_outside fuzz_tonewave)
+  fuzz_calfile fuzz_waveform fuzz_voltlog fuzz_instrsections fuzz_outside fuzz_tonewave fuzz_langfile fuzz_openset)
 if [ "$tests" = 0 ]; then
   cmake --build "$build" -j "$jobs" --target "${fuzzers[@]}" make_seeds
 else

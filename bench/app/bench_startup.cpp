@@ -26,6 +26,13 @@ double StartOnce() {
   setenv("QT_QPA_PLATFORM", "offscreen", 1);
   setenv("TRAVUNE_PORT", "sim", 1);
   setenv("TRAVUNE_REPORT_SHOWN", "1", 1);
+  // A runtime directory of its own: a program of the user's that runs holds
+  // the program lock of the usual one, and each start would only hand over.
+  static const std::string runtime = [] {
+    std::string dir = "/tmp/travune-bench-XXXXXX";
+    return ::mkdtemp(dir.data()) ? dir : std::string();
+  }();
+  if (!runtime.empty()) setenv("XDG_RUNTIME_DIR", runtime.c_str(), 1);
   char *argv[] = {const_cast<char *>(TRAVUNE_EXE), nullptr};
   pid_t pid = 0;
   const int rc = posix_spawn(&pid, TRAVUNE_EXE, &fa, nullptr, argv, environ);

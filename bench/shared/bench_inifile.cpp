@@ -1,66 +1,113 @@
-// Reading a settings file of many sections or of one section of many keys, at
-// sizes up to the 4 MiB a settings file may have: the file parsed afresh each
-// time (two files of the same size read in turn), and the same bytes again,
-// which the owners of one settings file share.
+// Reading a settings file of each shape near the 4 MiB cap: blank lines,
+// short lines, many sections, one long section, long lines. Time per read and
+// the most memory the read held at once beyond what was held before it
+// ("peak_MB", counted at the allocator). Each read is of bytes not read just
+// before, so that no parse is taken over from the previous one.
 #include <benchmark/benchmark.h>
+
+#include <malloc.h>
 #include <stdlib.h>
 #include <unistd.h>
 
+#include <atomic>
+#include <cstdio>
 #include <fstream>
+#include <new>
 #include <string>
 
 #include "shared/IniFile.h"
+#include "shared/RegularFile.h"
 
 namespace {
 
-// Sections of one key (kind 0) or one section of keys (kind 1), `size` bytes;
-// `mark` makes two files of the same size differ.
-std::string MakeFile(int kind, std::size_t size, char mark) {
-  std::string text = "[Common]\r\nMark=" + std::string(1, mark) + "\r\n";
-  if (kind == 1) text += "[Many]\r\n";
-  for (int n = 1; text.size() < size - 64; ++n) {
-    const std::string i = std::to_string(n);
-    text += kind == 0 ? "[Label " + i + "]\r\nText=label " + i + "\r\n" : "Key" + i + "=" + i + "\r\n";
+std::atomic<std::size_t> gHeld{0}, gPeak{0};
+
+void Count(void *p) {
+  if (!p) return;
+  const std::size_t now = gHeld += malloc_usable_size(p);
+  std::size_t peak = gPeak.load();
+  while (now > peak && !gPeak.compare_exchange_weak(peak, now)) {
   }
-  return text;
 }
-
-class TFiles {
- public:
-  TFiles(int kind, std::size_t size) {
-    char dir[] = "/tmp/travune-bench-XXXXXX";
-    dir_ = ::mkdtemp(dir) ? dir : "/tmp";
-    for (char mark : {'a', 'b'}) std::ofstream(Name(mark), std::ios::binary) << MakeFile(kind, size, mark);
-  }
-  ~TFiles() {
-    for (char mark : {'a', 'b'}) ::unlink(Name(mark).c_str());
-    ::rmdir(dir_.c_str());
-  }
-  std::string Name(char mark) const { return dir_ + "/" + mark + ".set"; }
-
- private:
-  std::string dir_;
-};
-
-void ReadIni(benchmark::State &state, bool fresh) {
-  const TFiles files(static_cast<int>(state.range(0)), static_cast<std::size_t>(state.range(1)) << 10);
-  char mark = 'a';
-  for (auto _ : state) {
-    if (fresh) mark = mark == 'a' ? 'b' : 'a';
-    TIniFile ini(files.Name(mark));
-    benchmark::DoNotOptimize(ini.ReadString("Common", "Mark", ""));
-  }
-  state.SetBytesProcessed(state.iterations() * (state.range(1) << 10));
-}
-
-void BM_IniFileParsed(benchmark::State &state) { ReadIni(state, true); }
-void BM_IniFileSameBytesAgain(benchmark::State &state) { ReadIni(state, false); }
 
 }  // namespace
 
-BENCHMARK(BM_IniFileParsed)
-    ->ArgsProduct({{0, 1}, {512, 1024, 2048, 4096}})
-    ->ArgNames({"keys", "KiB"})
-    ->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_IniFileSameBytesAgain)->ArgsProduct({{0, 1}, {4096}})->ArgNames({"keys", "KiB"})->Unit(benchmark::kMillisecond);
-BENCHMARK_MAIN();
+void *operator new(std::size_t n) {
+  void *p = std::malloc(n ? n : 1);
+  if (!p) throw std::bad_alloc();
+  Count(p);
+  return p;
+}
+void operator delete(void *p) noexcept {
+  if (p) gHeld -= malloc_usable_size(p);
+  std::free(p);
+}
+void operator delete(void *p, std::size_t) noexcept { operator delete(p); }
+
+namespace {
+
+constexpr std::size_t kSize = RegularFile::MaxIniFile - 64;
+
+// A text of about kSize bytes: line(i) for i = 0, 1, ... under a first section.
+template <typename Line>
+std::string Shape(Line line) {
+  std::string text = "[Common]\r\n";
+  for (std::size_t i = 0; text.size() < kSize; ++i) text += line(i);
+  text.resize(kSize);
+  return text;
+}
+
+void ReadShape(benchmark::State &state, const std::string &text) {
+  char dir[] = "/tmp/travune-bench-ini-XXXXXX";
+  if (!mkdtemp(dir)) {
+    state.SkipWithError("no temporary directory");
+    return;
+  }
+  // Two files that differ in their first key, read in turn.
+  const std::string names[2] = {std::string(dir) + "/a.set", std::string(dir) + "/b.set"};
+  for (int k = 0; k < 2; ++k) {
+    std::string bytes = text;
+    bytes.insert(10, k ? "B=1\r\n" : "A=1\r\n");
+    std::ofstream(names[k], std::ios::binary) << bytes;
+  }
+  std::size_t peak = 0;
+  int k = 0;
+  for (auto _ : state) {
+    const std::size_t before = gHeld.load();
+    gPeak = before;
+    {
+      TIniFile ini(names[k ^= 1]);
+      benchmark::DoNotOptimize(ini.ReadString("Common", "A", ""));
+    }
+    peak = std::max(peak, gPeak.load() - before);
+  }
+  state.counters["peak_MB"] = double(peak) / (1 << 20);
+  state.SetBytesProcessed(int64_t(state.iterations()) * int64_t(text.size()));
+  for (const std::string &n : names) unlink(n.c_str());
+  rmdir(dir);
+}
+
+}  // namespace
+
+int main(int argc, char **argv) {
+  const struct {
+    const char *name;
+    std::string (*line)(std::size_t);
+  } shapes[] = {
+      {"BlankLines", [](std::size_t) { return std::string("\n"); }},
+      {"ShortKeyLines", [](std::size_t) { return std::string("k=\n"); }},
+      {"ShortOtherLines", [](std::size_t) { return std::string("x\n"); }},
+      {"DistinctKeys", [](std::size_t i) { return "k" + std::to_string(i) + "=1\n"; }},
+      {"ManySections", [](std::size_t) { return std::string("[]\n"); }},
+      {"ManyNamedSections", [](std::size_t i) { return "[s" + std::to_string(i) + "]\nk=1\n"; }},
+      {"LongLines", [](std::size_t i) { return "Key" + std::to_string(i) + "=" + std::string(2000, 'v') + "\r\n"; }},
+  };
+  for (const auto &s : shapes)
+    benchmark::RegisterBenchmark((std::string("BM_") + s.name).c_str(),
+                                 [text = Shape(s.line)](benchmark::State &state) { ReadShape(state, text); })
+        ->Unit(benchmark::kMillisecond);
+  benchmark::Initialize(&argc, argv);
+  benchmark::RunSpecifiedBenchmarks();
+  benchmark::Shutdown();
+  return 0;
+}

@@ -8,8 +8,12 @@
 #include <QPainter>
 #include <QPlainTextEdit>
 #include <QPushButton>
+#include <QScrollBar>
+#include <QTextDocument>
+#include <QTextLayout>
 #include <QTimer>
 #include <QUrl>
+#include <cmath>
 #include <cstdio>
 
 #include "app/AboutPictures.h"
@@ -79,21 +83,18 @@ TAboutBox::TAboutBox(const QString &instrumentName, bool hasFunctionGenerator, c
                      QWidget *owner)
     : QDialog(owner), programDir_(programDir) {
   // FormCreate
-  setFixedSize(441, 252);
+  setFixedSize(kDrawnWidth, kDrawnHeight);
   QFont f = font();
   f.setFamily(LanguageFontName());
   setFont(f);
-  auto *bevel = new QFrame(this);
-  bevel->setFrameStyle(QFrame::Box | QFrame::Sunken);
-  bevel->setGeometry(8, 8, width() - 16, height() - 51);
+  Bevel1 = new QFrame(this);
+  Bevel1->setFrameStyle(QFrame::Box | QFrame::Sunken);
   OKButton = new QPushButton(this);
-  OKButton->setGeometry((width() - 118) / 2, height() - 8 - 27, 118, 27);
   OKButton->setDefault(true);
   ProgramIcon = new QLabel(this);
-  ProgramIcon->setGeometry(bevel->x() + 8, bevel->y() + 8, AboutPictureWidth, AboutPictureHeight);
+  ProgramIcon->setGeometry(16, 16, AboutPictureWidth, AboutPictureHeight);
   const int left = ProgramIcon->x() + ProgramIcon->width() + 8;
-  const int w = bevel->x() + bevel->width() - 8 - left;
-  const int lh = QFontMetrics(f).height();
+  const int w = width() - 8 - 8 - left;
   ProductName = new QLabel(this);
   QFont bold = f;
   bold.setBold(true);
@@ -101,12 +102,19 @@ TAboutBox::TAboutBox(const QString &instrumentName, bool hasFunctionGenerator, c
   Version = new QLabel(this);
   NoticeLabel = new QLabel(this);
   NoticeLabel->setWordWrap(true);
+  NoticeLabel->setFont([&] {
+    QFont n = f;
+    n.setPointSize(std::max(6, f.pointSize() - 1));
+    return n;
+  }());
   Comments = new QLabel(this);
   WebSite = new QLabel(this);
   Email = new QLabel(this);
+  // Each line as high as its own face draws it: a CJK face's lines are
+  // taller than the Latin one's the box was drawn for.
   int y = ProgramIcon->y();
   for (QLabel *l : {ProductName, Version, NoticeLabel, Comments, WebSite, Email}) {
-    const int h = l == NoticeLabel ? 2 * lh : lh;
+    const int h = (l == NoticeLabel ? 2 : 1) * l->fontMetrics().height();
     l->setGeometry(left, y, w, h);
     y += h + 1;
   }
@@ -119,7 +127,13 @@ TAboutBox::TAboutBox(const QString &instrumentName, bool hasFunctionGenerator, c
   Memo1->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
   Memo1->setBackgroundRole(QPalette::Button);
   Memo1->viewport()->setBackgroundRole(QPalette::Button);
-  Memo1->setGeometry(left, y + 1, w, ProgramIcon->y() + ProgramIcon->height() - 2 - (y + 1));
+  // The address is set a size below the box's own texts (11 against 12).
+  QFont memoFont = f;
+  memoFont.setPointSizeF(f.pointSizeF() * 11 / 12);
+  Memo1->setFont(memoFont);
+  Memo1->move(left, y + 1);
+  Memo1->resize(w, std::max(0, ProgramIcon->y() + ProgramIcon->height() - 2 - Memo1->y()));
+  PlaceFrame();
   NextImageTimer = new QTimer(this);
   NextImageTimer->setInterval(2000);
   DissolveTimer = new QTimer(this);
@@ -132,11 +146,6 @@ TAboutBox::TAboutBox(const QString &instrumentName, bool hasFunctionGenerator, c
   // FormShow
   PictureCount = hasFunctionGenerator ? 6 : 5;
   PictureNames = {"", "ABOUT_QUOREL", "ABOUT_SCOPE", "ABOUT_SPECTR", "ABOUT_VOLT", "ABOUT_TRANS", "ABOUT_FUNC"};
-  NoticeLabel->setFont([&] {
-    QFont n = f;
-    n.setPointSize(std::max(6, f.pointSize() - 1));
-    return n;
-  }());
   setWindowTitle(StripAmpersands(LangText::MenuQ(5978)));
   ProductName->setText(instrumentName);
   QString version = LangText::AppQ(31);
@@ -177,6 +186,38 @@ void TAboutBox::FillAddressLines() {
   for (const std::string &l : lines) text << LangText::Decode(l);
   Memo1->setPlainText(text.join('\n'));
   Memo1->show();
+  FitAddressLines();
+}
+
+void TAboutBox::FitAddressLines() {
+  // The box grows until the address shows whole, up to the lines of a long
+  // dealer file, which then scrolls; it never shrinks below its drawn size.
+  // Lines are laid out as the memo lays them out, wrapped at its text width.
+  constexpr int kMostLines = 8;
+  const qreal margin = Memo1->document()->documentMargin();
+  const qreal textWidth = Memo1->width() - Memo1->verticalScrollBar()->sizeHint().width() - 2 * margin;
+  int lines = 0;
+  qreal height = 0;
+  for (const QString &text : Memo1->toPlainText().split('\n')) {
+    QTextLayout layout(text, Memo1->font());
+    layout.beginLayout();
+    for (QTextLine line = layout.createLine(); line.isValid() && lines < kMostLines; line = layout.createLine()) {
+      line.setLineWidth(std::max<qreal>(1, textWidth));
+      height += line.height();
+      ++lines;
+    }
+    layout.endLayout();
+  }
+  const int needed = int(std::ceil(height + 2 * margin)) + 1;
+  const int room = ProgramIcon->y() + ProgramIcon->height() - 2 - Memo1->y();
+  Memo1->resize(Memo1->width(), std::max(room, needed));
+  setFixedSize(kDrawnWidth, kDrawnHeight + std::max(0, needed - room));
+  PlaceFrame();
+}
+
+void TAboutBox::PlaceFrame() {
+  Bevel1->setGeometry(8, 8, width() - 16, height() - 51);
+  OKButton->setGeometry((width() - 118) / 2, height() - 8 - 27, 118, 27);
 }
 
 void TAboutBox::NextImageTimerTimer() {

@@ -13,6 +13,7 @@
 #include <string>
 #include <vector>
 
+class QFrame;
 class QLabel;
 class QPlainTextEdit;
 class QPushButton;
@@ -48,6 +49,7 @@ class TAboutBox : public QDialog {
             QWidget *owner = nullptr);
   ~TAboutBox() override;
 
+  QFrame *Bevel1 = nullptr;
   QLabel *ProgramIcon = nullptr;
   QLabel *ProductName = nullptr, *Version = nullptr, *NoticeLabel = nullptr, *Comments = nullptr, *WebSite = nullptr,
          *Email = nullptr;
@@ -77,7 +79,11 @@ class TAboutBox : public QDialog {
   bool eventFilter(QObject *watched, QEvent *event) override;
 
  private:
+  static constexpr int kDrawnWidth = 441, kDrawnHeight = 252;
   void FillAddressLines();
+  void FitAddressLines();
+  // The bevel and the button after the box's height changed.
+  void PlaceFrame();
   void ShowMakerBranding();
   void ShowPicture();
   std::string programDir_;

@@ -7,6 +7,7 @@
 #include <cmath>
 
 #include "app/LangText.h"
+#include "controls/NumberEdit.h"
 
 namespace {
 TLanguage gLanguage = lEnglish;
@@ -24,6 +25,7 @@ int ScaledFontSize(int designSize) {
 void SetProgramLanguage(TLanguage language) {
   gLanguage = language;
   LangText::SetLanguage(language);
+  TNumberEdit::SetDecimalComma(LanguageWritesDecimalComma(language));
   // Popup menus, message boxes and the dialogs that set no font of their own
   // draw the language's texts with its face too (a Chinese text with a
   // Chinese face, not the first CJK face the system offers).
@@ -43,6 +45,13 @@ QString FontFamilyForLanguage(TLanguage language) {
     case lChinese: return QStringLiteral("Noto Sans CJK SC");
     case lJapanese: return QStringLiteral("Noto Sans CJK JP");
     default: return QStringLiteral("Liberation Sans");
+  }
+}
+
+bool LanguageWritesDecimalComma(TLanguage language) {
+  switch (language) {
+    case lEnglish: case lChinese: case lJapanese: return false;
+    default: return true;
   }
 }
 

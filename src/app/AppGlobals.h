@@ -19,6 +19,9 @@ void SetProgramLanguage(TLanguage language);
 TLanguage ProgramLanguage();
 // User-interface font family of a language (fontconfig names).
 QString FontFamilyForLanguage(TLanguage language);
+// Whether the language writes its decimal mark as a comma (number entries
+// take it as '.'; what the program writes keeps '.').
+bool LanguageWritesDecimalComma(TLanguage language);
 QString LanguageFontName();
 
 // Centres form over control in screen coordinates, kept on the screen; no

@@ -5,11 +5,13 @@
 #include <QMenuBar>
 #include <QLabel>
 #include <QMessageBox>
+#include <QPageLayout>
 #include <QPainter>
 #include <QPrinter>
 #include <QPrinterInfo>
 #include <QPushButton>
 #include <QTableWidget>
+#include <cmath>
 #include <chrono>
 #include <future>
 
@@ -117,6 +119,14 @@ QString Footer(TMainWindow &m) {
   return t;
 }
 
+// The print job's name: the scope's own text; the other windows' prints
+// name their window (the spectrum's job read "oscilloscope hardcopy").
+QString JobName(int kind) {
+  if (kind != 3 && kind != 4) return LangText::AppQ(4627);
+  return LangText::AppQ(0) + QLatin1Char(' ') + LangText::AppQ(kind == 3 ? 15052 : 16273).trimmed() + QLatin1Char(' ') +
+         LangText::AppQ(3175);
+}
+
 }  // namespace
 
 TAppHardcopy::TAppHardcopy(TMainWindow &main) : main_(main), printer_(std::make_unique<QPrinter>(QPrinter::HighResolution)) {
@@ -191,8 +201,20 @@ TAppHardcopy::TAppHardcopy(TMainWindow &main) : main_(main), printer_(std::make_
   };
   preview_->PaintBox1->OnPaint = [this](QPainter &p, QSize size) {
     const THardcopyView v = previewPage_ ? PreviewView(*previewPage_) : BuildView(previewKind_);
-    THardcopyLayout l = BoxLayout(size.width(), size.height());
-    l.FontSize = PreviewFontSize(size.height());
+    // The sheet as it comes out: the page lands inside the printer's margins
+    // (the preview drew it over the whole sheet, unlike the paper).
+    QPageLayout sheet = printer_->pageLayout();
+    sheet.setOrientation(QPageLayout::Landscape);
+    const QRectF full = sheet.fullRect(QPageLayout::Point), paint = sheet.paintRect(QPageLayout::Point);
+    QRect area(QPoint(0, 0), size);
+    if (full.width() > 0 && full.height() > 0 && paint.width() > 0 && paint.height() > 0) {
+      const double kx = size.width() / full.width(), ky = size.height() / full.height();
+      area = QRect(int(std::lround(paint.x() * kx)), int(std::lround(paint.y() * ky)), int(std::lround(paint.width() * kx)),
+                   int(std::lround(paint.height() * ky)));
+    }
+    p.translate(area.topLeft());
+    THardcopyLayout l = BoxLayout(area.width(), area.height());
+    l.FontSize = PreviewFontSize(area.height());
     DrawHardcopy(p, l, v);
   };
   preview_->OnPrint = [this] {
@@ -362,7 +384,7 @@ bool TAppHardcopy::MakeHardcopy(int kind, bool preview) {
   // The dialog's colour choice, not the queue's default, decides the job.
   pr.setColorMode(main_.asApplicationSetting->bColorHardcopy() ? QPrinter::Color : QPrinter::GrayScale);
   // Qt takes the document name when painting begins.
-  pr.setDocName(LangText::AppQ(4627));
+  pr.setDocName(JobName(kind));
   // Printed from the preview: the page it showed (kept until drawn). From
   // the dialog: the page of now, the moment the dialog was confirmed.
   const std::unique_ptr<THardcopySnapshot> shown = printPreviewPage_ ? std::move(previewPage_) : nullptr;

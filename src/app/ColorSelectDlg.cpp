@@ -11,6 +11,7 @@
 
 #include "app/AppGlobals.h"
 #include "app/LangText.h"
+#include "controls/ControlHelpers.h"
 #include "controls/GdiDraw.h"
 #include "shared/Global.h"
 
@@ -130,6 +131,7 @@ void TSelectColorDlg::FillTexts() {
   CancelBtn->setText(LangText::AppQ(6796));
   DefaultBtn->setText(LangText::AppQ(6827));
   for (size_t i = 0; i < tabs_.size(); ++i) TabSet1->setTabText(int(i), TabCaption(tabs_[i]));
+  ctl::FitTabsToWidth(TabSet1, TabSet1->width());
 }
 
 TColorItem TSelectColorDlg::CurrentItem() const {

@@ -1,128 +1,161 @@
 #include "app/LanguageLibrary.h"
 
+#include <elf.h>
+#include <link.h>
+
 #include <cstdio>
 #include <cstring>
-#include <dlfcn.h>
-#include <elf.h>
-#include <fcntl.h>
-#include <link.h>
-#include <sys/stat.h>
-#include <unistd.h>
+#include <optional>
+#include <string_view>
 
+#include "langfiles/LangData.h"
 #include "shared/RegularFile.h"
+#include "texts/TextRecords.h"
 
 namespace {
 
-bool ReadAt(int fd, void *to, size_t bytes, off_t at) {
-  return ::pread(fd, to, bytes, at) == static_cast<ssize_t>(bytes);
+// A structure of type T at offset `at` of the file; nothing when it does not lie
+// within the file.
+template <typename T>
+std::optional<T> ElfAt(std::string_view file, uint64_t at) {
+  if (at > file.size() || file.size() - at < sizeof(T)) return std::nullopt;
+  T t;
+  std::memcpy(&t, file.data() + at, sizeof t);
+  return t;
 }
 
-// The ELF header of this program: a language file must be built for the same
-// machine, word size and byte order.
-const ElfW(Ehdr) *OwnHeader() {
-  static const ElfW(Ehdr) header = [] {
-    ElfW(Ehdr) h{};
-    const int fd = ::open("/proc/self/exe", O_RDONLY | O_CLOEXEC);
-    if (fd >= 0) {
-      if (!ReadAt(fd, &h, sizeof h, 0)) h = {};
-      ::close(fd);
+// The bytes of a section within the file.
+std::optional<std::string_view> SectionBytes(std::string_view file, const ElfW(Shdr) &s) {
+  if (s.sh_type == SHT_NOBITS || s.sh_offset > file.size() || s.sh_size > file.size() - s.sh_offset)
+    return std::nullopt;
+  return file.substr(s.sh_offset, s.sh_size);
+}
+
+// The contents of the defined data symbol `name` of the dynamic symbol table.
+std::optional<std::string_view> ExportedData(std::string_view file, std::string_view name, std::string &why) {
+  const auto h = ElfAt<ElfW(Ehdr)>(file, 0);
+  if (!h || std::memcmp(h->e_ident, ELFMAG, SELFMAG) != 0) {
+    why = "not a language file";
+    return std::nullopt;
+  }
+  // Built for this machine: the same word size, byte order and architecture.
+  constexpr unsigned char ownClass = sizeof(void *) == 8 ? ELFCLASS64 : ELFCLASS32;
+  constexpr unsigned char ownData = __BYTE_ORDER__ == __ORDER_LITTLE_ENDIAN__ ? ELFDATA2LSB : ELFDATA2MSB;
+#if defined(__x86_64__)
+  constexpr uint16_t ownMachine = EM_X86_64;
+#elif defined(__aarch64__)
+  constexpr uint16_t ownMachine = EM_AARCH64;
+#elif defined(__i386__)
+  constexpr uint16_t ownMachine = EM_386;
+#else
+  constexpr uint16_t ownMachine = 0;  // any
+#endif
+  if (h->e_ident[EI_CLASS] != ownClass || h->e_ident[EI_DATA] != ownData || h->e_type != ET_DYN ||
+      (ownMachine != 0 && h->e_machine != ownMachine)) {
+    why = "a library of another kind than this program's";
+    return std::nullopt;
+  }
+  why = "damaged (no readable table of exports)";
+  if (h->e_shentsize != sizeof(ElfW(Shdr)) || h->e_shnum == 0) return std::nullopt;
+  auto section = [&](uint64_t i) -> std::optional<ElfW(Shdr)> {
+    if (i >= h->e_shnum) return std::nullopt;
+    return ElfAt<ElfW(Shdr)>(file, h->e_shoff + i * sizeof(ElfW(Shdr)));
+  };
+  if (!section(h->e_shnum - 1u)) return std::nullopt;  // the whole table lies within the file
+  for (uint64_t i = 0; i < h->e_shnum; ++i) {
+    const auto symtab = section(i);
+    if (!symtab || symtab->sh_type != SHT_DYNSYM || symtab->sh_entsize != sizeof(ElfW(Sym))) continue;
+    const auto strtab = section(symtab->sh_link);
+    const auto symbols = SectionBytes(file, *symtab);
+    const auto strings = strtab && strtab->sh_type == SHT_STRTAB ? SectionBytes(file, *strtab) : std::nullopt;
+    if (!symbols || !strings) return std::nullopt;
+    for (uint64_t at = 0; at + sizeof(ElfW(Sym)) <= symbols->size(); at += sizeof(ElfW(Sym))) {
+      const auto sym = ElfAt<ElfW(Sym)>(*symbols, at);
+      if (sym->st_name >= strings->size()) continue;
+      const std::string_view rest = strings->substr(sym->st_name);
+      if (rest.substr(0, rest.find('\0')) != name) continue;
+      why = "damaged (its texts lie outside the file)";
+      const auto holder = (sym->st_info & 0xF) == STT_OBJECT && sym->st_shndx != SHN_UNDEF &&
+                                  sym->st_shndx < SHN_LORESERVE
+                              ? section(sym->st_shndx)
+                              : std::nullopt;
+      const auto bytes = holder && holder->sh_type == SHT_PROGBITS ? SectionBytes(file, *holder) : std::nullopt;
+      if (!bytes || sym->st_value < holder->sh_addr || sym->st_value - holder->sh_addr > bytes->size() ||
+          sym->st_size > bytes->size() - (sym->st_value - holder->sh_addr))
+        return std::nullopt;
+      return bytes->substr(sym->st_value - holder->sh_addr, sym->st_size);
     }
-    return h;
-  }();
-  return &header;
+    why = "not a language file of this program (no texts in it)";
+    return std::nullopt;
+  }
+  return std::nullopt;
+}
+
+std::unique_ptr<TLanguageLibrary> Refused(const std::string &label, const std::string &text, std::string *why) {
+  if (why) *why = text;
+  std::fprintf(stderr, "travune: %s ignored: %s\n", label.c_str(), text.c_str());
+  return nullptr;
 }
 
 }  // namespace
 
-bool TLanguageLibrary::CheckFile(const std::string &path, std::string *why) {
-  auto refuse = [why](const std::string &text) {
-    if (why) *why = text;
-    return false;
+std::unique_ptr<TLanguageLibrary> TLanguageLibrary::FromBytes(const std::string &bytes, std::string *why) {
+  std::string reason;
+  const auto data = ExportedData(bytes, kLanguageTextRecordsExport, reason);
+  if (!data) {
+    if (why) *why = reason;
+    return nullptr;
+  }
+  const std::size_t sizes[2] = {kAppStringsSize, kMenuStringsSize};
+  const unsigned char *name = nullptr;
+  LangFieldList lists[2];
+  // Each field one of the record's own, its text within the field.
+  const auto field = [](int r, std::size_t offset, std::size_t length) {
+    const TextFieldInfo *f = r == 0 ? FindAppField(offset) : FindMenuField(offset);
+    return f && length <= f->capacity;
   };
-  const int fd = ::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
-  if (fd < 0) return refuse(std::strerror(errno));
-  struct TClose {
-    int fd;
-    ~TClose() { ::close(fd); }
-  } closing{fd};
-  struct stat st {};
-  if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) return refuse("not a regular file");
-  const auto size = static_cast<uint64_t>(st.st_size);
-  ElfW(Ehdr) h{};
-  if (!ReadAt(fd, &h, sizeof h, 0) || std::memcmp(h.e_ident, ELFMAG, SELFMAG) != 0)
-    return refuse("not a shared library");
-  const ElfW(Ehdr) &own = *OwnHeader();
-  constexpr unsigned char ownClass = sizeof(void *) == 8 ? ELFCLASS64 : ELFCLASS32;
-  if (h.e_ident[EI_CLASS] != ownClass || h.e_type != ET_DYN ||
-      (own.e_machine != 0 && (h.e_machine != own.e_machine || h.e_ident[EI_DATA] != own.e_ident[EI_DATA])))
-    return refuse("a shared library of another kind than this program's");
-  if (h.e_phentsize != sizeof(ElfW(Phdr)) || h.e_phnum == 0 ||
-      h.e_phoff > size || uint64_t(h.e_phnum) * sizeof(ElfW(Phdr)) > size - h.e_phoff)
-    return refuse("damaged (its segment table lies outside the file)");
-  // Every segment the loader maps must lie inside the file: a page past its
-  // end would kill the program when touched.
-  for (int i = 0; i < h.e_phnum; ++i) {
-    ElfW(Phdr) ph{};
-    if (!ReadAt(fd, &ph, sizeof ph, static_cast<off_t>(h.e_phoff + uint64_t(i) * sizeof ph)))
-      return refuse("damaged (cannot read its segment table)");
-    if (ph.p_type != PT_LOAD && ph.p_type != PT_DYNAMIC) continue;
-    if (ph.p_offset > size || ph.p_filesz > size - ph.p_offset || ph.p_filesz > ph.p_memsz)
-      return refuse("damaged (cut short: a segment ends past the end of the file)");
-  }
-  return true;
-}
-
-std::unique_ptr<TLanguageLibrary> TLanguageLibrary::Open(const std::string &dir,
-                                                         const std::string &fileName) {
-  if (dir.empty() || dir.front() != '/' || fileName.empty() ||
-      fileName.find('/') != std::string::npos || fileName == "." || fileName == "..")
-    return nullptr;
-  std::string path = dir;
-  if (path.back() != '/') path += '/';
-  path += fileName;
-  // A FIFO or device of that name would hang dlopen.
-  std::string why;
-  if (const auto status = RegularFile::Check(path, RegularFile::MaxLanguageFile, &why); status != RegularFile::rfOk) {
-    if (status == RegularFile::rfFailed) std::fprintf(stderr, "travune: %s ignored: %s\n", path.c_str(), why.c_str());
+  if (!SplitLangRecords(reinterpret_cast<const unsigned char *>(data->data()), data->size(), sizes, name, lists,
+                        field) ||
+      name[0] > kLangRecordsNameSize - 1) {
+    if (why) *why = "damaged (its texts do not fit the program's records)";
     return nullptr;
   }
-  if (!CheckFile(path, &why)) {
-    std::fprintf(stderr, "travune: %s ignored: %s\n", path.c_str(), why.c_str());
-    return nullptr;
-  }
-  void *h = dlopen(path.c_str(), RTLD_NOW | RTLD_LOCAL);
-  if (!h) return nullptr;
   std::unique_ptr<TLanguageLibrary> lib(new TLanguageLibrary);
-  lib->handle_ = h;
-  lib->path_ = path;
-  lib->retrieveName_ = reinterpret_cast<TRetrieveDLLName>(dlsym(h, kRetrieveDLLNameExport));
-  lib->copyApp_ = reinterpret_cast<TCopyAppStringsToRecord>(dlsym(h, kCopyAppStringsExport));
-  lib->copyMenu_ = reinterpret_cast<TCopyMenuStringsToRecord>(dlsym(h, kCopyMenuStringsExport));
+  lib->name_.assign(reinterpret_cast<const char *>(name + 1), name[0]);
+  for (int r = 0; r < 2; ++r) lib->fields_[r].assign(lists[r].begin, lists[r].end);
   return lib;
 }
 
-TLanguageLibrary::~TLanguageLibrary() {
-  if (handle_) dlclose(handle_);
-}
-
-std::string TLanguageLibrary::RetrieveDLLName(bool *ok) const {
-  if (!retrieveName_) {
-    if (ok) *ok = false;
-    return {};
+std::unique_ptr<TLanguageLibrary> TLanguageLibrary::Open(const std::string &dir, const std::string &fileName,
+                                                         std::string *why) {
+  if (dir.empty() || dir.front() != '/' || fileName.empty() || fileName.find('/') != std::string::npos ||
+      fileName == "." || fileName == "..") {
+    if (why) *why = "not a file name in the program directory";
+    return nullptr;
   }
-  ShortString<11> name{};
-  bool r = retrieveName_(&name);
-  unsigned char buf[sizeof name];
-  std::memcpy(buf, &name, sizeof buf);
-  if (ok) *ok = r;
-  size_t len = buf[0] <= 11 ? buf[0] : 11;
-  return std::string(reinterpret_cast<const char *>(buf + 1), len);
+  std::string path = dir;
+  if (path.back() != '/') path += '/';
+  path += fileName;
+  std::string bytes, reason;
+  switch (RegularFile::Read(path, RegularFile::MaxLanguageFile, bytes, &reason)) {
+    case RegularFile::rfMissing:
+      if (why) *why = "no such file";
+      return nullptr;
+    case RegularFile::rfFailed:
+      return Refused(path, reason, why);
+    case RegularFile::rfOk:
+      break;
+  }
+  auto lib = FromBytes(bytes, &reason);
+  if (!lib) return Refused(path, reason, why);
+  lib->path_ = path;
+  return lib;
 }
 
-bool TLanguageLibrary::CopyAppStringsToRecord(void *record) const {
-  return copyApp_ && copyApp_(static_cast<TAppStrings *>(record));
+void TLanguageLibrary::CopyAppStringsToRecord(void *record) const {
+  WriteLangFields({fields_[0].data(), fields_[0].data() + fields_[0].size()}, static_cast<unsigned char *>(record));
 }
 
-bool TLanguageLibrary::CopyMenuStringsToRecord(void *record) const {
-  return copyMenu_ && copyMenu_(static_cast<TMenuStrings *>(record));
+void TLanguageLibrary::CopyMenuStringsToRecord(void *record) const {
+  WriteLangFields({fields_[1].data(), fields_[1].data() + fields_[1].size()}, static_cast<unsigned char *>(record));
 }

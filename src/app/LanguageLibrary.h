@@ -1,43 +1,37 @@
-// A loaded language file: a shared object in the program directory, opened
-// by absolute path only (never through the loader's search path), with its
-// three exports fetched by name.
+// A language file read as data: "lexiNNN.dll" in the program directory, a shared
+// library whose export "LanguageTextRecords" holds its name and the fields it writes into
+// the two text records. The file is never loaded and none of its code runs: its symbol
+// table is read to find the export, and every size and offset on the way is checked
+// against the file and the records, so that no damaged, cut or foreign file can do more
+// than be refused.
 #pragma once
 
+#include <cstdint>
 #include <memory>
 #include <string>
-
-#include "langfiles/LangExports.h"
+#include <vector>
 
 class TLanguageLibrary {
  public:
+  // Reads dir + fileName. fileName must be a bare name (no '/'), dir an absolute
+  // directory. Null when the file is missing or is no language file of this program
+  // (why says which, also on stderr).
+  static std::unique_ptr<TLanguageLibrary> Open(const std::string &dir, const std::string &fileName,
+                                                std::string *why = nullptr);
+  // The same on the file's bytes.
+  static std::unique_ptr<TLanguageLibrary> FromBytes(const std::string &bytes, std::string *why = nullptr);
 
-  // Opens dir + fileName. fileName must be a bare name (no '/'), dir an
-  // absolute directory. Returns null when the file does not load, or does not
-  // pass CheckFile.
-  static std::unique_ptr<TLanguageLibrary> Open(const std::string &dir, const std::string &fileName);
-  // A shared library of this program's kind whose loadable segments all lie
-  // inside the file; a damaged one (cut short) would kill the loader.
-  static bool CheckFile(const std::string &path, std::string *why = nullptr);
-  ~TLanguageLibrary();
-  TLanguageLibrary(const TLanguageLibrary &) = delete;
-  TLanguageLibrary &operator=(const TLanguageLibrary &) = delete;
-
-  // All three exports are present.
-  bool Complete() const { return retrieveName_ && copyApp_ && copyMenu_; }
-
-  // The file's own name; *ok is the export's result. Missing export: ok false.
-  std::string RetrieveDLLName(bool *ok) const;
-  bool CopyAppStringsToRecord(void *record) const;
-  bool CopyMenuStringsToRecord(void *record) const;
+  // The file's own name, as its exporting function gives it.
+  std::string RetrieveDLLName() const { return name_; }
+  // Write the fields the language writes; other bytes of the record stay as they are.
+  void CopyAppStringsToRecord(void *record) const;
+  void CopyMenuStringsToRecord(void *record) const;
 
   const std::string &Path() const { return path_; }
 
  private:
   TLanguageLibrary() = default;
-  void *handle_ = nullptr;
   std::string path_;
-  // The exports' exact types: a call through any other type is undefined.
-  TRetrieveDLLName retrieveName_ = nullptr;
-  TCopyAppStringsToRecord copyApp_ = nullptr;
-  TCopyMenuStringsToRecord copyMenu_ = nullptr;
+  std::string name_;
+  std::vector<unsigned char> fields_[2];  // the field lists of the data, as the file holds them
 };

@@ -78,8 +78,9 @@ void TMainWindow::SettingSettingChanged(TSettings *) {
   // Refresh the windows; while starting up the trace windows are refreshed
   // even when hidden.
   if (ScopeWindow && (Showing(ScopeWindow) || StartingUp)) {
+    const TSettings &shown = HeldRecordSetting();
     for (int a = 1; a <= 4; ++a)
-      ScopeWindow->SetAxisSignificantFigures(a, a <= hw.nChannels ? hw.GetNrSignificantFigures(a) : 2);
+      ScopeWindow->SetAxisSignificantFigures(a, a <= hw.nChannels ? hw.SignificantFiguresOf(shown.GetSensitivity(a)) : 2);
     ScopeWindow->UpdateFromSettings();
     ScopeWindow->UpdateButtons();
   }

@@ -21,6 +21,9 @@
 #include "texts/TAppStrings.h"
 #include "texts/TMenuStrings.h"
 
+// The records the language files fill are the program's own, byte for byte.
+static_assert(AppStringsSize == kAppStringsSize && MenuStringsSize == kMenuStringsSize);
+
 uint16_t LanguageNumberToMask(int code) {
   switch (code) {
     case 1: return 1;
@@ -66,30 +69,21 @@ bool TMainWindow::LoadLanguageLibrary(int bit, const std::string &fileName, cons
     question = missingQuestion;
     return false;
   }
-  LanguageLibrary = TLanguageLibrary::Open(ProgramDir, fileName);
-  if (LanguageLibrary) {
-    bool ok = false;
-    const std::string name = LanguageLibrary->RetrieveDLLName(&ok);
-    if (LanguageLibrary->Complete() && !ok) {
-      LanguageLibrary.reset();
-      Terminate();
-      question = wrongQuestion;
-      return false;
-    }
-    if (LanguageLibrary->Complete() && SameText(name, fileName)) return true;
-    // A file that lacks an export counts as one whose name differs.
-    LanguageLibrary.reset();
+  // A file that is no language file of this program counts as one whose name differs.
+  auto library = TLanguageLibrary::Open(ProgramDir, fileName);
+  if (library && SameText(library->RetrieveDLLName(), fileName)) {
+    LanguageLibrary = std::move(library);
+    return true;
   }
   question = wrongQuestion;
   return false;
 }
 
-void TMainWindow::LoadLanguageFile() {
+bool TMainWindow::LoadLanguageFile() {
   if (AvailableLanguages == 0) {
     if (StartupTimer) StartupTimer->stop();
     ShowError(QStringLiteral("The language DLLs are missing. De taal DLLs ontbreken"));
-    Terminate();
-    return;
+    return false;
   }
   TLanguage lang = asApplicationSetting->lAppLanguage();
   if (lang <= lFirstLanguage || lang >= lLastLanguage) lang = lEnglish;
@@ -99,15 +93,11 @@ void TMainWindow::LoadLanguageFile() {
                                question);
   };
   std::string question;
-  bool loaded = attempt(lang, question);
-  if (Terminated) return;
-  if (!loaded) {
+  if (!attempt(lang, question)) {
     MessageBeep();
     // The question is in the language itself, in its own code page.
-    if (!AskYesNo(QString::fromLatin1(question.data(), qsizetype(question.size())))) {
-      Terminate();
-      return;
-    }
+    if (!AskYesNo(QString::fromLatin1(question.data(), qsizetype(question.size())))) return false;
+    bool loaded = false;
     for (TLanguage fallback : {lEnglish, lNederlands, lDeutsch}) {
       std::string q;
       if (attempt(fallback, q)) {
@@ -115,25 +105,14 @@ void TMainWindow::LoadLanguageFile() {
         asApplicationSetting->SetAppLanguage(fallback);
         break;
       }
-      if (Terminated) return;
     }
-    if (!loaded) {
-      LanguageLibrary.reset();
-      Terminate();
-      return;
-    }
+    if (!loaded) return false;
   }
   // A field the language does not write reads as an empty text.
   std::memset(AppStrings, 0, AppStringsSize);
   std::memset(MenuStrings, 0, MenuStringsSize);
-  if (!LanguageLibrary->CopyAppStringsToRecord(AppStrings) ||
-      !LanguageLibrary->CopyMenuStringsToRecord(MenuStrings)) {
-    std::memset(AppStrings, 0, AppStringsSize);
-    std::memset(MenuStrings, 0, MenuStringsSize);
-    LanguageLibrary.reset();
-    Terminate();
-    return;
-  }
+  LanguageLibrary->CopyAppStringsToRecord(AppStrings);
+  LanguageLibrary->CopyMenuStringsToRecord(MenuStrings);
   SetProgramLanguage(asApplicationSetting->lAppLanguage());
   LoadQtTranslations(asApplicationSetting->lAppLanguage());
   FillUnwrittenFieldsFromEnglish();
@@ -142,6 +121,7 @@ void TMainWindow::LoadLanguageFile() {
   TextsLanguage = asApplicationSetting->lAppLanguage();
   if (Hosts) Hosts->LanguageLoaded();
   StartupLog.push_back("language loaded");
+  return true;
 }
 
 void TMainWindow::FillUnwrittenFieldsFromEnglish() {
@@ -150,13 +130,13 @@ void TMainWindow::FillUnwrittenFieldsFromEnglish() {
   // Filled a second time over bytes the language cannot mean: a field whose
   // length byte is still that filler was not written.
   std::vector<uint8_t> probeApp(AppStringsSize, 0xFF), probeMenu(MenuStringsSize, 0xFF);
-  if (!LanguageLibrary->CopyAppStringsToRecord(probeApp.data()) ||
-      !LanguageLibrary->CopyMenuStringsToRecord(probeMenu.data()))
-    return;
+  LanguageLibrary->CopyAppStringsToRecord(probeApp.data());
+  LanguageLibrary->CopyMenuStringsToRecord(probeMenu.data());
   const auto english = TLanguageLibrary::Open(ProgramDir, std::string(LanguageDllNames[lEnglish]));
-  if (!english || !english->Complete()) return;
+  if (!english) return;
   std::vector<uint8_t> enApp(AppStringsSize, 0), enMenu(MenuStringsSize, 0);
-  if (!english->CopyAppStringsToRecord(enApp.data()) || !english->CopyMenuStringsToRecord(enMenu.data())) return;
+  english->CopyAppStringsToRecord(enApp.data());
+  english->CopyMenuStringsToRecord(enMenu.data());
   auto fill = [lang](uint8_t *record, const std::vector<uint8_t> &probe, const std::vector<uint8_t> &en,
                      std::span<const TextFieldInfo> fields) {
     for (const TextFieldInfo &f : fields) {
@@ -186,7 +166,7 @@ void TMainWindow::CopyDateNames() {
   }
 }
 
-void TMainWindow::ChangeLanguage(TLanguage language) {
+bool TMainWindow::ChangeLanguage(TLanguage language) {
   // Units that are the language's own words follow it; a text of the user's
   // own stays.
   std::array<int, 3> unitPos{};
@@ -195,10 +175,15 @@ void TMainWindow::ChangeLanguage(TLanguage language) {
     unitOwn[size_t(c)] = Setting->GetUnits(c);
     unitPos[size_t(c)] = UnitTextPosition(unitOwn[size_t(c)]);
   }
-  LanguageLibrary.reset();
+  const TLanguage previous = asApplicationSetting->lAppLanguage();
   asApplicationSetting->SetAppLanguage(language);
-  LoadLanguageFile();
-  if (Terminated) return;
+  if (!LoadLanguageFile()) {
+    // The records still hold the language in use: it stays, and the program
+    // ends as Exit ends it (settings saved with that language).
+    asApplicationSetting->SetAppLanguage(previous);
+    ExitWhenNoDialogWaits();
+    return false;
+  }
   FillMenuContents();
   UpdateCaption();
   for (int c = 1; c <= 2; ++c) Setting->SetUnits(c, UnitTextAt(unitPos[size_t(c)], unitOwn[size_t(c)]));
@@ -224,4 +209,5 @@ void TMainWindow::ChangeLanguage(TLanguage language) {
   }
   if (GeneratorWindow) GeneratorWindow->FillCaptions();
   HelpFile = ProgramDir + AppText(136);
+  return true;
 }

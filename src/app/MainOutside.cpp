@@ -88,8 +88,10 @@ void TMainWindow::QueueOutsideAction(std::function<void()> action) {
 }
 
 bool TMainWindow::OutsideActionMustWait() const {
-  return QApplication::activeModalWidget() || QApplication::activePopupWidget() || MessageWaits::Depth() > 0 ||
-         TransRecording || InMeasurementReady;
+  // A file handed over by a second start while this one starts is opened
+  // once the menus and start-up windows are made.
+  return !StartupTickDone || startupTickRunning_ || QApplication::activeModalWidget() ||
+         QApplication::activePopupWidget() || MessageWaits::Depth() > 0 || TransRecording || InMeasurementReady;
 }
 
 void TMainWindow::RunOutsideActions() {

@@ -9,6 +9,7 @@
 #include <QFile>
 #include <QFrame>
 #include <QMessageBox>
+#include <QScopeGuard>
 #include <QTimer>
 #include <QToolButton>
 #include <cstring>
@@ -182,7 +183,7 @@ void TMainWindow::FormCreate() {
   ReadIniFile();
   StartupLog.push_back("language");
   ScanLanguageFiles();
-  if (!Terminated) LoadLanguageFile();
+  if (!Terminated && !LoadLanguageFile()) Terminate();
   // Nothing below may run on unfilled records: the start ends here.
   if (Terminated) return;
 
@@ -345,6 +346,8 @@ bool TMainWindow::SearchInstrumentAgain() {
 void TMainWindow::StartupTimerTick() {
   if (!StartupTickDone) {
     StartupTickDone = true;
+    startupTickRunning_ = true;
+    const auto ran = qScopeGuard([this] { startupTickRunning_ = false; });
     StartupLog.push_back("tick");
     if (StartupTimer) StartupTimer->stop();
     if (IntroScreen) {

@@ -34,7 +34,7 @@ class TIntroScreen;
 struct TAppHosts;
 class TLanguageLibrary;
 
-inline constexpr size_t AppStringsSize = 44973;
+inline constexpr size_t AppStringsSize = 45014;
 inline constexpr size_t MenuStringsSize = 12519;
 
 // Acquisition values a kind of window keeps while another has the instrument.
@@ -183,10 +183,14 @@ class TMainWindow : public QWidget, public TMenuContents {
 
   // ---- language
   void ScanLanguageFiles();
-  void LoadLanguageFile();
+  // Binds the chosen language, or a fall-back the user agrees to; false when
+  // none is bound (the records are then as they were).
+  bool LoadLanguageFile();
   // A language chosen at run time: the file is loaded and every window
-  // re-reads its texts; unit texts of the language follow it.
-  void ChangeLanguage(TLanguage language);
+  // re-reads its texts; unit texts of the language follow it. False when it
+  // could not be bound: the language in use stays and the program ends as
+  // Exit ends it, once no dialog is open.
+  bool ChangeLanguage(TLanguage language);
   bool LoadLanguageLibrary(int bit, const std::string &fileName, const std::string &missingQuestion,
                            const std::string &wrongQuestion, std::string &question);
   void CopyDateNames();
@@ -306,7 +310,8 @@ class TMainWindow : public QWidget, public TMenuContents {
   // answer, one action after another, each once no dialog, box, print wait,
   // recording or other work that lets messages run is in progress.
   void QueueOutsideAction(std::function<void()> action);
-  // Whether a queued action would now land inside such work.
+  // Whether a queued action would now land inside such work, or before the
+  // start is done.
   bool OutsideActionMustWait() const;
   // "QUIT.SET": the program ends through Exit after the actions queued before
   // it, as soon as nothing waits.
@@ -366,6 +371,7 @@ class TMainWindow : public QWidget, public TMenuContents {
   QTimer *outsideWait_ = nullptr;
   std::deque<std::function<void()>> outsideActions_;
   bool runningOutsideAction_ = false;
+  bool startupTickRunning_ = false;  // its one-time part, boxes and all
   bool firstShowDone_ = false;
   int pushCount_ = 0;
 };

@@ -10,6 +10,7 @@
 #include "controls/NumberEdit.h"
 #include "controls/SpinNumberEdit.h"
 #include "app/MenuContents.h"
+#include "controls/ControlHelpers.h"
 
 TNumberInputDlg *NumberInputDlg = nullptr;
 
@@ -88,6 +89,12 @@ void TNumberInputDlg::FormActivate() {
     InputEdit->SetValue(rValue);
     InputEdit->SetMinValue(rMinValue);
   }
+  // Each caller sets its own prompt: the label takes that text's size (it
+  // kept the size of the first prompt shown and cut longer ones), within
+  // the bevel.
+  Label1->adjustSize();
+  ctl::FitTextToWidth(Label1, Label1->text(), Bevel1->geometry().right() - 12 - Label1->x());
+  Label1->adjustSize();
   Label2->setText(RangeText());
   Label2->adjustSize();
   if (CheckBox1->isChecked() && CheckBox1->isVisibleTo(this)) {

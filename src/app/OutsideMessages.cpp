@@ -11,6 +11,8 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <fcntl.h>
+#include <sys/file.h>
 #include <sys/socket.h>
 #include <sys/un.h>
 #include <sys/stat.h>
@@ -21,23 +23,32 @@ namespace OutsideMessages {
 namespace {
 
 // Makes dir (mode 0700) when asked to, and accepts it when it already is this
-// user's own, closed to others and not a link. A directory that is missing
-// and not to be made is no error: nobody can listen in it.
-bool SafeDirectory(const std::string &dir, bool create, std::string *error) {
-  if (create && mkdir(dir.c_str(), 0700) != 0 && errno != EEXIST) {
-    if (error) *error = dir + ": " + std::strerror(errno);
+// user's own, closed to others and not a link; with repair, a directory of
+// this user that others were let into is closed again. A directory that is
+// missing and not to be made is no error: nobody can listen in it.
+bool SafeDirectory(const std::string &dir, bool create, bool repair, std::string *error) {
+  auto refuse = [&](const std::string &why) {
+    if (error) *error = why;
     return false;
-  }
+  };
+  if (create && mkdir(dir.c_str(), 0700) != 0 && errno != EEXIST) return refuse(dir + ": " + std::strerror(errno));
+  // Looked at without a descriptor: the look must work when the program has
+  // none left (the socket is looked at every few seconds).
   struct stat st {};
-  if (lstat(dir.c_str(), &st) != 0) {
-    if (error) *error = !create && errno == ENOENT ? std::string() : dir + ": " + std::strerror(errno);
-    return false;
-  }
-  if (!S_ISDIR(st.st_mode) || st.st_uid != getuid() || (st.st_mode & 077) != 0) {
-    if (error) *error = dir + ": not a private directory of this user";
-    return false;
-  }
-  return true;
+  if (lstat(dir.c_str(), &st) != 0)
+    return refuse(!create && errno == ENOENT ? std::string() : dir + ": " + std::strerror(errno));
+  const std::string notPrivate = dir + ": not a private directory of this user";
+  if (!S_ISDIR(st.st_mode) || st.st_uid != getuid()) return refuse(notPrivate);
+  if ((st.st_mode & 077) == 0) return true;
+  if (!repair) return refuse(notPrivate);
+  // Closed again through a descriptor of that very directory, never through a
+  // link put in its place meanwhile.
+  const int fd = ::open(dir.c_str(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
+  struct stat now {};
+  const bool closed = fd >= 0 && fstat(fd, &now) == 0 && now.st_ino == st.st_ino && now.st_dev == st.st_dev &&
+                      now.st_uid == getuid() && fchmod(fd, 0700) == 0;
+  if (fd >= 0) ::close(fd);
+  return closed || refuse(notPrivate);
 }
 
 bool ValidUtf8(const std::string &s) {
@@ -74,18 +85,28 @@ bool ValidUtf8(const std::string &s) {
 
 }  // namespace
 
-std::string SocketPath(std::string *error, bool create) {
+std::string SocketDirectory(std::string *error, bool create, bool repair) {
   if (error) error->clear();
   std::string dir;
   const char *runtime = std::getenv("XDG_RUNTIME_DIR");
   if (runtime && runtime[0] == '/') {
-    if (!SafeDirectory(runtime, create, error)) return {};
+    if (!SafeDirectory(runtime, create, false, error)) return {};
     dir = std::string(runtime) + "/travune";
   } else {
     dir = "/tmp/travune-" + std::to_string(getuid());
   }
-  if (!SafeDirectory(dir, create, error)) return {};
-  return dir + "/control";
+  if (!SafeDirectory(dir, create, repair, error)) return {};
+  return dir;
+}
+
+std::string SocketPath(std::string *error, bool create) {
+  const std::string dir = SocketDirectory(error, create, false);
+  return dir.empty() ? dir : dir + "/control";
+}
+
+std::string OwnSocketPath(std::string *error) {
+  const std::string dir = SocketDirectory(error, true, true);
+  return dir.empty() ? dir : dir + "/control";
 }
 
 std::vector<std::string> SplitLines(const std::string &text) {
@@ -222,6 +243,64 @@ bool IsRefusal(const std::string &answer) {
 
 }  // namespace OutsideMessages
 
+TProgramLock::~TProgramLock() {
+  if (fd_ >= 0) ::close(fd_);
+}
+
+TProgramLock::TResult TProgramLock::Take(std::string *why) {
+  auto failed = [why](const std::string &text) {
+    if (why) *why = text;
+    return plFailed;
+  };
+  std::string error;
+  const std::string dir = OutsideMessages::SocketDirectory(&error, true, true);
+  if (dir.empty()) return failed(error);
+  const std::string path = dir + "/lock";
+  for (;;) {
+    const int fd = ::open(path.c_str(), O_RDWR | O_CREAT | O_CLOEXEC | O_NOFOLLOW | O_NONBLOCK, 0600);
+    struct stat st {};
+    if (fd < 0 || fstat(fd, &st) != 0 || !S_ISREG(st.st_mode) || st.st_uid != getuid()) {
+      const std::string text = path + ": " + (fd < 0 ? std::strerror(errno) : "not a lock file of this user");
+      if (fd >= 0) ::close(fd);
+      return failed(text);
+    }
+    if (::flock(fd, LOCK_EX | LOCK_NB) != 0) {
+      const int err = errno;
+      ::close(fd);
+      if (err == EWOULDBLOCK) return plHeldByOther;
+      return failed(path + ": " + std::strerror(err));
+    }
+    // Locked, unless the file was removed or replaced meanwhile: then the
+    // name's file now is tried.
+    struct stat now {};
+    if (::stat(path.c_str(), &now) == 0 && now.st_ino == st.st_ino && now.st_dev == st.st_dev) {
+      if (fd_ >= 0) ::close(fd_);
+      fd_ = fd;
+      path_ = path;
+      return plTaken;
+    }
+    ::close(fd);
+  }
+}
+
+void TProgramLock::Keep() {
+  if (fd_ < 0) return;
+  struct stat held {}, now {};
+  if (fstat(fd_, &held) == 0 && ::stat(path_.c_str(), &now) == 0 && now.st_ino == held.st_ino &&
+      now.st_dev == held.st_dev)
+    return;
+  // Removed, or its directory with it: locked again under the name, so that a
+  // later start still finds this program.
+  std::string why;
+  const TResult r = Take(&why);
+  const std::string state = r == plTaken ? std::string() : r == plHeldByOther ? "another program took it" : why;
+  // Said once, not at every look.
+  if (!state.empty() && state != said_)
+    std::fprintf(stderr, "travune: the program lock %s is gone and could not be made again: %s\n", path_.c_str(),
+                 state.c_str());
+  said_ = state;
+}
+
 namespace {
 
 // Whether a program listens on path: connecting tells at once (a full queue
@@ -295,6 +374,12 @@ bool TOutsideMessageServer::ListenAtUserSocket(std::string *error) {
   return StartListening(error);
 }
 
+bool TOutsideMessageServer::ListenAsLockHolder(TProgramLock &lock, std::string *error) {
+  lock_ = &lock;
+  where_ = [](std::string *why) { return OutsideMessages::OwnSocketPath(why); };
+  return StartListening(error);
+}
+
 namespace {
 std::string NotReceived(const std::string &why) {
   return "messages from outside are not received: " + why + "; trying again";
@@ -305,8 +390,9 @@ bool TOutsideMessageServer::StartListening(std::string *error) {
   watch_->start(WatchMs);
   std::string why;
   const std::string path = where_(&why);
-  // A program that still answers keeps its socket.
-  if (!path.empty() && SomeoneListens(path)) why = "another running program listens on " + path;
+  // A program that still answers keeps its socket, unless this one holds the
+  // program lock: then nobody else has a right to the name.
+  if (!path.empty() && !lock_ && SomeoneListens(path)) why = "another running program listens on " + path;
   else if (!path.empty()) {
     CloseListener();
     path_ = path;
@@ -336,6 +422,7 @@ bool TOutsideMessageServer::SocketFileIntact() const {
 
 void TOutsideMessageServer::Watch() {
   if (!where_) return;
+  if (lock_) lock_->Keep();
   std::string why;
   const std::string path = where_(&why);
   if (listenFd_ >= 0 && path == path_ && SocketFileIntact()) return;
@@ -348,7 +435,7 @@ void TOutsideMessageServer::Watch() {
     Say(NotReceived(why));
     return;
   }
-  if (SomeoneListens(path)) {
+  if (!lock_ && SomeoneListens(path)) {
     Say(NotReceived("another running program listens on " + path));
     return;
   }
@@ -377,9 +464,11 @@ bool TOutsideMessageServer::OpenListener(std::string *error) {
   std::memcpy(addr.sun_path, path_.c_str(), path_.size() + 1);
   listenFd_ = ::socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC | SOCK_NONBLOCK, 0);
   if (listenFd_ < 0) return fail("socket");
-  // Only a socket is replaced: the directory is this user's own.
+  // Only a socket is replaced (the directory is this user's own), or, by the
+  // holder of the program lock, anything but a directory that took the name.
   struct stat old {};
-  if (::lstat(path_.c_str(), &old) == 0 && S_ISSOCK(old.st_mode)) ::unlink(path_.c_str());
+  if (::lstat(path_.c_str(), &old) == 0 && (S_ISSOCK(old.st_mode) || (lock_ && !S_ISDIR(old.st_mode))))
+    ::unlink(path_.c_str());
   if (::bind(listenFd_, reinterpret_cast<sockaddr *>(&addr), sizeof addr) != 0) return fail("bind");
   ::chmod(path_.c_str(), 0600);
   // A long queue: a burst of connections waits there instead of being turned away.

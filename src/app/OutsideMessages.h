@@ -41,6 +41,11 @@ inline constexpr uint32_t Handshake = 0x51A70000u;
 // Empty when no safe directory can be had (error says why; a client finding
 // none gets no error: no program can listen there).
 std::string SocketPath(std::string *error = nullptr, bool create = true);
+// The directory of the socket, made when missing and closed to others again
+// when its mode was opened: the program that holds the program lock owns it.
+std::string SocketDirectory(std::string *error, bool create, bool repair);
+// The socket path for that program.
+std::string OwnSocketPath(std::string *error = nullptr);
 
 // Checks one frame body; nullopt (with the reason) when it is refused.
 std::optional<TOutsideMessage> Parse(const std::string &body, std::string *reason = nullptr);
@@ -72,6 +77,30 @@ bool IsRefusal(const std::string &answer);
 
 }  // namespace OutsideMessages
 
+// One program per user: a lock on "lock" in the socket's directory, taken at
+// the very start and held for the whole run (released when the process ends,
+// however it ends). Only the program that holds it drives the instrument and
+// listens on the socket; a second start hands its file name over instead.
+class TProgramLock {
+ public:
+  enum TResult : uint8_t { plTaken, plHeldByOther, plFailed };
+  TProgramLock() = default;
+  ~TProgramLock();
+  TProgramLock(const TProgramLock &) = delete;
+  TProgramLock &operator=(const TProgramLock &) = delete;
+  // One try, without waiting; why: the reason of plFailed.
+  TResult Take(std::string *why = nullptr);
+  bool Held() const { return fd_ >= 0; }
+  // While held: a lock file removed or replaced (its directory with it) is
+  // made and locked again.
+  void Keep();
+
+ private:
+  int fd_ = -1;
+  std::string path_;
+  std::string said_;  // why it could not be made again, as last said
+};
+
 // The server side, owned by the main window; every accepted message reaches
 // OnMessage on the GUI thread, whose text is sent back as the answer. The
 // handler must not wait for the user or run an event loop: it answers and
@@ -96,6 +125,10 @@ class TOutsideMessageServer : public QObject {
   // The same at this user's socket (SocketPath), whose directory is made
   // again, or waited for, when it goes or cannot be had.
   bool ListenAtUserSocket(std::string *error = nullptr);
+  // The same for the program that holds the program lock: whatever took the
+  // socket's name (a file, another program's socket) is replaced, a directory
+  // whose mode was opened is closed again, and the lock is kept with it.
+  bool ListenAsLockHolder(TProgramLock &lock, std::string *error = nullptr);
   std::string ServerPath() const { return listenFd_ >= 0 ? path_ : std::string(); }
   int Connections() const;
   std::function<std::string(const TOutsideMessage &)> OnMessage;
@@ -121,6 +154,7 @@ class TOutsideMessageServer : public QObject {
   void Refuse(QLocalSocket *socket, const std::string &reason);
   std::string path_;
   std::function<std::string(std::string *)> where_;  // the path to listen on, now
+  TProgramLock *lock_ = nullptr;                     // held by this program: the name is ours
   int listenFd_ = -1;
   ino_t listenInode_ = 0;
   dev_t listenDevice_ = 0;

@@ -415,7 +415,11 @@ void TProgramSettingsDialog::LanguageComboBoxChange(int index) {
   for (int l = lEnglish; l <= lBahasa; ++l)
     if (LanguageItemIndex[size_t(l)] == index) chosen = TLanguage(l);
   if (chosen == main_.asApplicationSetting->lAppLanguage() && main_.LanguageLibrary) return;
-  main_.ChangeLanguage(chosen);
+  if (!main_.ChangeLanguage(chosen)) {
+    // The program ends once this dialog is closed: it closes at once.
+    done(QDialog::Rejected);
+    return;
+  }
   if (main_.Terminated) return;
   FillDateStyles();
   FillTexts();

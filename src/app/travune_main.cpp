@@ -6,9 +6,12 @@
 #include <QFileInfo>
 #include <QElapsedTimer>
 #include <QScreen>
+#include <QThread>
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 #include <memory>
+#include <optional>
 
 #include "app/AppFiles.h"
 #include "app/AppGlobals.h"
@@ -88,25 +91,55 @@ int SendMode(int argc, char *argv[]) {
   return 1;
 }
 
-// A second start with a file name: a running program is handed the name,
-// whatever it names (it says why it cannot open it), and this one ends; -1
-// when no program listens.
-int ForwardedToRunningProgram(int argc, char *argv[]) {
-  if (argc < 2) return -1;
+// One program per user: the start that takes the program lock is the program
+// (-1). Any other hands its file name to the program that holds the lock,
+// waiting while that one is still starting, and ends with 0 when the name was
+// taken, 1 otherwise; it never becomes a second program on the port.
+int OneProgramPerUser(int argc, char *argv[], TProgramLock &lock) {
+  std::string why;
+  switch (lock.Take(&why)) {
+    case TProgramLock::plTaken:
+      return -1;
+    case TProgramLock::plFailed:
+      std::fprintf(stderr, "travune: cannot make sure that no other program of yours runs: %s; not started\n",
+                   why.c_str());
+      return 1;
+    case TProgramLock::plHeldByOther:
+      break;
+  }
+  if (argc < 2) {
+    std::fprintf(stderr, "travune: the program already runs\n");
+    return 1;
+  }
   std::string joined;
   for (int i = 1; i < argc; ++i) joined += (i > 1 ? " " : "") + std::string(argv[i]);
-  const QString name = QFileInfo(QString::fromLocal8Bit(joined.c_str())).absoluteFilePath();
+  std::optional<QCoreApplication> app(std::in_place, argc, argv);
+  const std::string name = QFileInfo(QString::fromLocal8Bit(joined.c_str())).absoluteFilePath().toStdString();
+  // The rules of --send: the running program would take only the first line
+  // of a name with a line break in it.
+  if (!OutsideMessages::AcceptableFileName(name, &why)) {
+    std::fprintf(stderr, "travune: cannot hand %s to the running program: %s\n", name.c_str(), why.c_str());
+    return 1;
+  }
+  QElapsedTimer waited;
+  waited.start();
+  constexpr int kWaitMs = 30000;
   std::string answer, error;
-  switch (OutsideMessages::Send("lines\n" + name.toStdString(), answer, 30000, &error)) {
-    case OutsideMessages::srNoProgram:
-      return -1;
-    case OutsideMessages::srNoAnswer:
-      // A program listens but is busy: a second one would fight it for the port.
-      std::fprintf(stderr, "travune: the running program did not answer; %s was not opened\n",
-                   name.toLocal8Bit().constData());
-      return 1;
-    case OutsideMessages::srAnswered:
-      break;
+  for (;;) {
+    const int left = std::max<int>(1, kWaitMs - int(waited.elapsed()));
+    const auto result = OutsideMessages::Send("lines\n" + name, answer, left, &error);
+    if (result == OutsideMessages::srAnswered) break;
+    if (result == OutsideMessages::srNoProgram && waited.elapsed() < kWaitMs) {
+      // Still starting (it listens once its windows are made), or gone: then
+      // this start is the program after all.
+      if (lock.Take(&why) == TProgramLock::plTaken) return -1;
+      QThread::msleep(50);
+      continue;
+    }
+    // A program holds the lock but does not answer: a second one would fight
+    // it for the port.
+    std::fprintf(stderr, "travune: the running program did not answer; %s was not opened\n", name.c_str());
+    return 1;
   }
   if (answer == "OK" || answer.rfind("OK\n", 0) == 0) return 0;
   std::fprintf(stderr, "travune: the running program answered: %s\n", answer.c_str());
@@ -119,8 +152,10 @@ int main(int argc, char *argv[]) {
   if (argc >= 2 && std::string(argv[1]) == "--send") return SendMode(argc, argv);
   QElapsedTimer sinceStart;
   sinceStart.start();
+  // Before any window or box: a second start never gets as far.
+  TProgramLock lock;
+  if (const int handedOver = OneProgramPerUser(argc, argv, lock); handedOver >= 0) return handedOver;
   TGuardedApplication app(argc, argv);
-  if (const int forwarded = ForwardedToRunningProgram(argc, argv); forwarded >= 0) return forwarded;
   CrashReport::SetTitle(std::string(ApplicationTitle) + " v" + ProgramVersion + " crash report");
   CrashReport::SetReportAddress(CrashReport::DefaultReportAddress);
   CrashReport::Install(ProgramPaths::ConfigDir());
@@ -204,7 +239,7 @@ int main(int argc, char *argv[]) {
   {
     // Tried again every few seconds when it fails now.
     std::string error;
-    if (!outside->ListenAtUserSocket(&error))
+    if (!outside->ListenAsLockHolder(lock, &error))
       std::fprintf(stderr, "travune: messages from outside are not received: %s; trying again\n", error.c_str());
   }
   QObject::connect(&app, &QApplication::lastWindowClosed, main, [main] {

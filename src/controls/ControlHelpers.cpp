@@ -82,6 +82,13 @@ Extended ClampUnitsGain(Extended v) {
   return std::clamp(v, -1e9L, 1e9L);
 }
 
+int PixelOf(Extended v) {
+  // Beyond any screen, yet near enough for a line drawn to it to end soon.
+  constexpr Extended kFar = 1 << 16;
+  if (std::isnan(v)) return 0;
+  return static_cast<int>(Round(std::clamp(v, -kFar, kFar)));
+}
+
 void CalcLogGridPositions(uint16_t width, int32_t positions[70], Extended lo, Extended hi) {
   TRangeArray<int32_t, 1, 70> p;
   for (int i = 1; i <= 70; ++i) p[i] = positions[i - 1];
@@ -188,6 +195,9 @@ void FitFont(QWidget *w, const QString &text, int room, qreal minPoints) {
     f.setPointSizeF(size);
   }
   if (own) {
+    // The face stays inherited, so a language chosen later draws w in its
+    // face; what w set of its own (size, weight) stays.
+    f.setResolveMask(f.resolveMask() & ~uint(QFont::FamilyResolved | QFont::FamiliesResolved));
     w->setFont(f);
   } else if (size == first) {
     w->setFont(QFont());
@@ -224,17 +234,19 @@ void FitButtonFont(QAbstractButton *button, qreal minPoints) {
 }
 
 namespace {
-// Shrinks w's font from its inherited size while tooWide() holds.
+// Shrinks w's font from its inherited size while tooWide() holds. Only the
+// size becomes w's own: the face still follows the parent, so a language
+// chosen later draws w in its face too.
 template <typename TooWide>
 void ShrinkFont(QWidget *w, TooWide tooWide) {
-  QFont font = w->parentWidget() ? w->parentWidget()->font() : w->font();
-  font.setFamily(w->font().family());
-  font.setBold(w->font().bold());
-  w->setFont(font);
-  if (font.pointSizeF() <= 0) return;  // a pixel-sized font stays as set
-  while (tooWide() && font.pointSizeF() > 7) {
-    font.setPointSizeF(font.pointSizeF() - 0.5);
-    w->setFont(font);
+  w->setFont(QFont());
+  qreal size = w->font().pointSizeF();
+  if (size <= 0) return;  // a pixel-sized font stays as set
+  while (tooWide() && size > 7) {
+    size -= 0.5;
+    QFont sizeOnly;
+    sizeOnly.setPointSizeF(size);
+    w->setFont(sizeOnly);
   }
 }
 }  // namespace

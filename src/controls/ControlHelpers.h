@@ -37,6 +37,11 @@ QString AxisLabelText(Extended value, int decimals);
 // The units gain an axis keeps: never closer to 0 than 1e-4 (0 itself
 // becomes 1e-4), and within plus or minus 1e9.
 Extended ClampUnitsGain(Extended value);
+// A row or column computed from a scale and a value as a pixel: held off any
+// screen (where it draws nothing, 65536 pixels at most) before it is rounded,
+// so that no value and no combination of scale and zoom overflows the integer
+// or draws a line of a billion pixels.
+int PixelOf(Extended v);
 // Date and time by a pair of pattern indexes (high byte date, low byte time),
 // with hundredths of a second. Date-times count days since 30 December 1899.
 using ::FormatDateTimeByIndex;

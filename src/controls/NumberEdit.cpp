@@ -10,6 +10,7 @@
 
 #include <QKeyEvent>
 #include <cmath>
+#include <utility>
 
 #include "controls/Beep.h"
 
@@ -119,6 +120,8 @@ void TNumberEdit::KeyPress(QChar ch) {
     Refuse();
     return;
   }
+  // The language's decimal comma is the decimal mark, never dropped.
+  if (ch == QLatin1Char(',') && sDecimalComma) ch = QLatin1Char('.');
   const char16_t c = ch.unicode();
   const bool accepted = c == 8 || c == '+' || c == '-' || c == '.' || (c >= '0' && c <= '9') ||
                         c == 'E' || c == 'e';
@@ -295,16 +298,26 @@ void TNumberEdit::keyPressEvent(QKeyEvent *e) {
     KeyPress(QChar(8));
     return;
   }
-  if (t.size() == 1 && (t[0].isPrint() || t[0] == QLatin1Char('\r'))) {
+  if (e->key() == Qt::Key_Return || e->key() == Qt::Key_Enter) {
+    // The entry is completed at once, and the key goes on to the dialog,
+    // whose default button confirms the value just validated.
+    if (!e->isAutoRepeat()) {
+      KeyRelease(e->key());
+      FEnterDone = true;
+    }
+    e->ignore();
+    return;
+  }
+  if (t.size() == 1 && t[0].isPrint()) {
     KeyPress(t[0]);
     return;
   }
-  if (e->key() == Qt::Key_Return || e->key() == Qt::Key_Enter) return;
   QLineEdit::keyPressEvent(e);  // caret movement, delete and the like
 }
 
 void TNumberEdit::keyReleaseEvent(QKeyEvent *e) {
   if (e->isAutoRepeat()) return;
+  if ((e->key() == Qt::Key_Return || e->key() == Qt::Key_Enter) && std::exchange(FEnterDone, false)) return;
   KeyRelease(e->key());
 }
 

@@ -1,6 +1,8 @@
 // Numeric entry field: keystrokes are filtered to the characters of a decimal
 // number, the value is kept within its bounds when the entry is completed
 // (Enter or leaving the field) or set by code, and always shown with '.'.
+// Enter completes the entry and goes on to the dialog's default button. In a
+// language whose decimal mark is a comma, a typed ',' is taken as '.'.
 #pragma once
 
 #include <QLineEdit>
@@ -45,6 +47,11 @@ class TNumberEdit : public QLineEdit {
   // taken only when the keystroke filter accepts every character of it.
   void Paste(const QString &text);
 
+  // Whether the program's language writes its decimal mark as a comma; set
+  // by the main window when it binds a language, for every number edit.
+  static void SetDecimalComma(bool comma) { sDecimalComma = comma; }
+  static bool DecimalComma() { return sDecimalComma; }
+
  protected:
   void keyPressEvent(QKeyEvent *e) override;
   void keyReleaseEvent(QKeyEvent *e) override;
@@ -69,4 +76,6 @@ class TNumberEdit : public QLineEdit {
   Extended FLastAccepted = 0;
   bool FLeaving = false;
   bool FPasting = false, FRefused = false;
+  bool FEnterDone = false;  // Enter completed the entry when pressed
+  static inline bool sDecimalComma = false;
 };

@@ -2,23 +2,49 @@
 
 #include <QResizeEvent>
 #include <QWidget>
+#include <algorithm>
 
 #include "controls/ControlHelpers.h"
 
 namespace ctl {
 
+QPoint FramePositionOnArea(const QRect &client, const QMargins &margins, const QRect &area) {
+  // Along one axis: the client's new start. The whole frame inside where it
+  // fits, else the client with its border hanging over, else the client from
+  // the area's start.
+  auto place = [](int start, int size, int lo, int hi, int before, int after) {
+    if (size + before + after <= hi - lo + 1) return std::clamp(start, lo + before, hi - after - size + 1);
+    return std::clamp(start, lo, std::max(lo, hi - size + 1));
+  };
+  if (area.isEmpty()) return client.topLeft() - QPoint(margins.left(), margins.top());
+  const int x = place(client.left(), client.width(), area.left(), area.right(), margins.left(), margins.right());
+  const int y = place(client.top(), client.height(), area.top(), area.bottom(), margins.top(), margins.bottom());
+  return QPoint(x - margins.left(), y - margins.top());
+}
+
 QPoint HeldFramePosition(const QSize &oldSize, const QRect &client, const QMargins &margins, const QRect &area) {
-  QRect frame = client.marginsAdded(margins);
-  // A window as wide as the screen may hang its border over the edge.
-  const QRect held = area.marginsAdded(margins);
-  const bool grewOffRight = client.width() > oldSize.width() && client.right() > held.right();
-  const bool grewOffBottom = client.height() > oldSize.height() && client.bottom() > held.bottom();
-  if (area.isEmpty() || !(grewOffRight || grewOffBottom)) return frame.topLeft();
-  if (frame.right() > area.right()) frame.moveRight(area.right());
-  if (frame.bottom() > area.bottom()) frame.moveBottom(area.bottom());
-  if (frame.left() < area.left()) frame.moveLeft(area.left());
-  if (frame.top() < area.top()) frame.moveTop(area.top());
-  return frame.topLeft();
+  const bool grewOffRight = client.width() > oldSize.width() && client.right() > area.right();
+  const bool grewOffBottom = client.height() > oldSize.height() && client.bottom() > area.bottom();
+  if (area.isEmpty() || !(grewOffRight || grewOffBottom)) return client.topLeft() - QPoint(margins.left(), margins.top());
+  return FramePositionOnArea(client, margins, area);
+}
+
+namespace {
+QMargins FrameMargins(const QWidget *w) {
+  const QRect client = w->geometry(), frame = w->frameGeometry();
+  return QMargins(client.left() - frame.left(), client.top() - frame.top(), frame.right() - client.right(),
+                  frame.bottom() - client.bottom());
+}
+}  // namespace
+
+void PlaceOnScreen(QWidget *window, const QRect &client) {
+  const QRect area = ScreenArea();
+  const QMargins margins = FrameMargins(window);
+  // Small enough for the frame to fit: a window system may push a frame that
+  // does not fit against the screen's edge, its client past the other.
+  const QSize room = area.size().shrunkBy(margins);
+  window->resize(area.isEmpty() ? client.size() : client.size().boundedTo(room));
+  window->move(FramePositionOnArea(QRect(client.topLeft(), window->size()), margins, area));
 }
 
 bool TScreenHold::eventFilter(QObject *watched, QEvent *event) {
@@ -31,11 +57,8 @@ bool TScreenHold::eventFilter(QObject *watched, QEvent *event) {
   const auto *e = static_cast<QResizeEvent *>(event);
   if (!e->oldSize().isValid()) return false;
   const QRect client = w->geometry();
-  const QRect frame = w->frameGeometry();
-  const QMargins margins(client.left() - frame.left(), client.top() - frame.top(), frame.right() - client.right(),
-                         frame.bottom() - client.bottom());
-  const QPoint at = HeldFramePosition(e->oldSize(), QRect(client.topLeft(), e->size()), margins, ScreenArea());
-  if (at != frame.topLeft()) w->move(at);
+  const QPoint at = HeldFramePosition(e->oldSize(), QRect(client.topLeft(), e->size()), FrameMargins(w), ScreenArea());
+  if (at != w->frameGeometry().topLeft()) w->move(at);
   return false;
 }
 

@@ -7,14 +7,24 @@
 #include <QObject>
 #include <QRect>
 
+class QWidget;
+
 namespace ctl {
 
+// Where a window's frame goes so that its client lies on area: the whole
+// frame inside area where it fits, else the client (its border hanging over),
+// else the client from area's top-left corner. margins: the frame around the
+// client (left, top, right, bottom).
+QPoint FramePositionOnArea(const QRect &client, const QMargins &margins, const QRect &area);
+
 // Where a window's frame goes when its client rectangle grew from oldSize to
-// client. A client that grew past area's right or bottom edge (the frame's
-// border may hang over) has its frame moved back inside area as far as it
-// fits, top-left first. margins: the frame around the client (left, top,
-// right, bottom). The same frame position when nothing needs to move.
+// client: one that grew past area's right or bottom edge is placed as above.
+// The same frame position when nothing needs to move.
 QPoint HeldFramePosition(const QSize &oldSize, const QRect &client, const QMargins &margins, const QRect &area);
+
+// Gives a shown window the client rectangle client, no larger than the
+// screen area and moved onto it as above.
+void PlaceOnScreen(QWidget *window, const QRect &client);
 
 class TScreenHold : public QObject {
  public:

@@ -50,7 +50,7 @@ bool TTrigSymbol::LevelIsUpper() const { return UpwardShape() || (WindowKind() &
 
 int TTrigSymbol::RowOf(Extended v) const {
   const Extended S = sensitivity_, G = gain_, O = offset_, h = height() / 2;
-  return static_cast<int>(invert_ ? Round((v * G - O) / S * h + h) : Round((-v * G - O) / S * h + h));
+  return ctl::PixelOf(invert_ ? (v * G - O) / S * h + h : (-v * G - O) / S * h + h);
 }
 
 Extended TTrigSymbol::LevelFromRow(int y) const {
@@ -68,9 +68,9 @@ Extended TTrigSymbol::HysteresisFromLines() const {
 void TTrigSymbol::RecalcGeometry() {
   const Extended S = sensitivity_, G = gain_, O = offset_, H = height(), h = height() / 2;
   if (S == 0) return;
-  topLimit_ = static_cast<int>(Round((-S * G - O) / S * h + h)) + 1;
-  bottomLimit_ = static_cast<int>(Round((S * G - O) / S * h + h)) - 1;
-  const int hp = static_cast<int>(Round(hysteresis_ * G * H / (2 * S)));
+  topLimit_ = ctl::PixelOf((-S * G - O) / S * h + h) + 1;
+  bottomLimit_ = ctl::PixelOf((S * G - O) / S * h + h) - 1;
+  const int hp = ctl::PixelOf(hysteresis_ * G * H / (2 * S));
   if (UpwardShape()) {
     upperY_ = RowOf(level_);
     lowerY_ = upperY_ + hp;

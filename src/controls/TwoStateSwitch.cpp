@@ -135,6 +135,16 @@ void TTwoStateSwitch::resizeEvent(QResizeEvent *) {
   LayoutParts();
 }
 
+void TTwoStateSwitch::changeEvent(QEvent *e) {
+  QWidget::changeEvent(e);
+  // A face inherited from the window (a language chosen at run time) sizes
+  // the caption anew, as a caption set in that face would be.
+  if (e->type() == QEvent::FontChange) {
+    Label->adjustSize();
+    LayoutParts();
+  }
+}
+
 void TTwoStateSwitch::LayoutParts() {
   const int W = width(), H = height();
   switch (FCaptionPos) {

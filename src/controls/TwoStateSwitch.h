@@ -54,6 +54,7 @@ class TTwoStateSwitch : public QWidget {
 
  protected:
   void resizeEvent(QResizeEvent *) override;
+  void changeEvent(QEvent *e) override;
   void keyPressEvent(QKeyEvent *e) override;
   void mousePressEvent(QMouseEvent *e) override;
   void focusInEvent(QFocusEvent *) override { Repaint(); }

@@ -464,6 +464,15 @@ void TVerticalAxis::leaveEvent(QEvent *e) {
   ctl::ReturnFocusOnLeave(this);
 }
 
+void TVerticalAxis::changeEvent(QEvent *e) {
+  QWidget::changeEvent(e);
+  // The labels draw in the axis's face at once, not only at the next layout
+  // (a language chosen at run time sets the face of the axis).
+  if (e->type() == QEvent::FontChange)
+    for (int i = -4; i <= 4; ++i)
+      if (Label(i)) Label(i)->setFont(font());
+}
+
 void TVerticalAxis::resizeEvent(QResizeEvent *e) {
   QWidget::resizeEvent(e);
   RecalcDisplayHeight();

@@ -103,6 +103,7 @@ class TVerticalAxis : public QWidget {
   void enterEvent(QEnterEvent *e) override;
   void leaveEvent(QEvent *e) override;
   void resizeEvent(QResizeEvent *e) override;
+  void changeEvent(QEvent *e) override;
   void contextMenuEvent(QContextMenuEvent *e) override;
 
  private:

@@ -55,8 +55,8 @@ void TVoltSampleCursors::SetRightCursorPosVert(int row) {
 
 void TVoltSampleCursors::RowsFromVolts() {
   recompute_ = false;
-  SetLeftCursorPosVert(static_cast<int>(Round(VoltToRow(leftVolt_))));
-  SetRightCursorPosVert(static_cast<int>(Round(VoltToRow(rightVolt_))));
+  SetLeftCursorPosVert(ctl::PixelOf(VoltToRow(leftVolt_)));
+  SetRightCursorPosVert(ctl::PixelOf(VoltToRow(rightVolt_)));
   recompute_ = true;
 }
 

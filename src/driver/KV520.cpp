@@ -239,9 +239,7 @@ void TKV520::FireTransientUpdate() { if (OnTransientUpdate) OnTransientUpdate(th
 
 // ---- Per-channel settings ----------------------------------------------------
 
-void TKV520::SetChannelSensitivity(int Channel, Extended Volts) {
-  CheckChannel(Channel);
-  if (Volts == arRanges[RangeIndex[Channel]]) return;
+int TKV520::NearestRangeIndex(Extended Volts) const {
   int best = 3;
   Extended dist = std::fabs(Volts - arRanges[3]);
   for (int r = 3; r <= 12; ++r) {
@@ -250,6 +248,15 @@ void TKV520::SetChannelSensitivity(int Channel, Extended Volts) {
       dist = std::fabs(Volts - arRanges[r]);
     }
   }
+  return best;
+}
+
+uint8_t TKV520::SignificantFiguresOf(Extended Volts) const { return SigFigTable[NearestRangeIndex(Volts)]; }
+
+void TKV520::SetChannelSensitivity(int Channel, Extended Volts) {
+  CheckChannel(Channel);
+  if (Volts == arRanges[RangeIndex[Channel]]) return;
+  const int best = NearestRangeIndex(Volts);
   RangeIndex[Channel] = static_cast<uint16_t>(best);
   SignificantFigures[Channel] = SigFigTable[best];
   MaxDCLevel[Channel] = arMaxDCLevels[best];

@@ -312,7 +312,12 @@ public:
   void SetTriggerKind(int Channel, uint8_t Kind);
   uint8_t GetTriggerKind(int Channel = 1) const;
   uint8_t GetNrSignificantFigures(int Channel) const;
+  // The significant figures of the range a sensitivity of Volts selects: a
+  // held record's numbers keep its own range's figures, not the live one's.
+  uint8_t SignificantFiguresOf(Extended Volts) const;
   void ClampRangeIndex(uint16_t &Index) const;
+  // The range index (3..12) nearest to a sensitivity of Volts.
+  int NearestRangeIndex(Extended Volts) const;
   Extended GetVoltRange() const;
   static int32_t ClampInt(int32_t Value, int32_t Low, int32_t High);
   // Tables for the windows.

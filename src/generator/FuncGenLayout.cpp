@@ -418,16 +418,26 @@ void TFunctionGenerator::FillCaptions() {
       std::max(28, ResetDutyCycle->fontMetrics().horizontalAdvance(ResetDutyCycle->text()) + 8);
   ResetDutyCycle->setGeometry(SymmetryGroupBox->width() - 9 - midWidth, 24, midWidth, 17);
   DutyCycleSlider->setGeometry(8, 24, ResetDutyCycle->x() - 16, 17);
-  // The sweep switch grows to its longer caption; its label keeps the rest
-  // of the row up to the sweep button.
-  QFont small = SweepStartBtn->font();
-  small.setPointSizeF(7);
-  const QFontMetrics sm(small);
-  const int need = std::max(sm.horizontalAdvance(GEN_MENU(On)), sm.horizontalAdvance(GEN_MENU(Off842))) + 6;
-  const int switchWidth = std::clamp(need, 36, 50);
-  SweepStartBtn->setGeometry(switchWidth > 36 ? 2 : 8, 122, switchWidth, 18);
+  // The sweep switch grows to its longer caption; it gives up its spare
+  // width, down to its caption at the least size, to a label that needs it,
+  // so the label keeps its neighbours' size where the row has the room. The
+  // label keeps the rest of the row up to the sweep button.
+  auto captionWidth = [this](qreal points) {
+    QFont small = SweepStartBtn->font();
+    small.setPointSizeF(points);
+    const QFontMetrics sm(small);
+    return std::max(sm.horizontalAdvance(GEN_MENU(On)), sm.horizontalAdvance(GEN_MENU(Off842))) + 6;
+  };
+  const int need = captionWidth(7), least = captionWidth(6);
+  const int labelNeed = fontMetrics().horizontalAdvance(SweepLabel->text()) + 1;
+  const int rowRight = SweepButton->x() - 3;
+  int switchLeft = 8, switchWidth = std::clamp(need, 36, 50);
+  if (switchWidth > 36 || switchLeft + switchWidth + 3 + labelNeed > rowRight) switchLeft = 2;
+  if (switchLeft + switchWidth + 3 + labelNeed > rowRight)
+    switchWidth = std::max(least, rowRight - labelNeed - 3 - switchLeft);
+  SweepStartBtn->setGeometry(switchLeft, 122, switchWidth, 18);
   const int labelLeft = SweepStartBtn->geometry().right() + 3;
-  SweepLabel->setGeometry(labelLeft, 123, SweepButton->x() - 3 - labelLeft, 15);
+  SweepLabel->setGeometry(labelLeft, 123, rowRight - labelLeft, 15);
   // Captions of some languages are wider than their fixed places.
   for (int code : {0, 1, 2, 3, 4, 7}) ctl::FitLabelFont(SignalLabels[code]);
   ctl::FitLabelFont(SweepLabel);

@@ -14,6 +14,7 @@
 #include "generator/FuncGenTexts.h"
 #include "app/MainWindow.h"
 #include "app/ProgramPaths.h"
+#include "controls/ScreenHold.h"
 #include "controls/ColorResolve.h"
 #include "controls/ControlHelpers.h"
 #include "controls/DigitFloat.h"
@@ -122,8 +123,10 @@ void TFunctionGenerator::FormActivate() {
     // The range ApplySettings chose stays: forcing the 1 k button here would
     // turn a 10 kHz setting into 1 kHz just by opening the window.
     if (Main && Main->asApplicationSetting) {
+      // Its own size, at the stored corner when there is one; on the screen.
       const TWindowPositionRec &p = Main->asApplicationSetting->WindowPositions[wpGenerator];
-      if (p.Width > 0 || p.Left != 0 || p.Top != 0) move(p.Left, p.Top);
+      const bool placed = p.Width > 0 || p.Left != 0 || p.Top != 0;
+      ctl::PlaceOnScreen(this, placed ? QRect(QPoint(p.Left, p.Top), size()) : geometry());
     }
     bFirstActivation = false;
   }
@@ -491,7 +494,7 @@ void TFunctionGenerator::PreSetBtnClick(int slot) {
   // A preset keeps no waveform: without one in the box there is nothing to play.
   if (p.bySignalType == gsArbitrary && !bWaveformLoaded) {
     PreSetButtons[slot]->SetDown(false);
-    if (ShowMessage) ShowMessage(GEN_APP(FileMissing) + GEN_APP(ReadWaveformFromDisk));
+    if (ShowMessage) ShowMessage(GEN_APP(NoWaveformLoaded) + GEN_APP(ReadWaveformFromDisk));
     return;
   }
   PreSetButtons[slot]->SetDown(true);

@@ -1,26 +1,74 @@
-// The constant data of one language file, as the converter emits it from the language's
-// table, and the rule by which a composed text is cut to its field.
+// The constant data of one language file: its own name and the fields it writes into the
+// two text records, laid out as plain bytes without a pointer in them, so that the program
+// reads them straight from the file and never needs the file loaded or its code run. Also
+// the rule by which the converter cuts a composed text to its field.
 #pragma once
 
 #include <cstddef>
 #include <cstdint>
+#include <cstring>
 
-struct LangText {
-  uint16_t offset;      // field's byte offset in its record
-  uint8_t capacity;
-  uint8_t length;       // bytes of the literal
-  int32_t sources[2];   // fields appended after the literal, -1 for none
-  const char *text;     // literal in the language's code page
+// The export that holds the data, beside the three functions of LangExports.h.
+inline constexpr const char *kLanguageTextRecordsExport = "LanguageTextRecords";
+
+// Layout, all numbers little-endian:
+//   8 bytes    kLangRecordsMagic
+//   12 bytes   the file's own name: length byte 11 and 11 characters
+//   then the application texts and the menu texts, each:
+//     4 bytes  the number of fields written
+//     per field, in rising order of offset: 2 bytes its offset in the record, then its
+//              bytes as the record holds them (length byte and text)
+inline constexpr unsigned char kLangRecordsMagic[8] = {'L', 'E', 'X', 'I', 'T', 'X', 'T', '1'};
+inline constexpr std::size_t kLangRecordsNameSize = 12;
+
+// One record's field list within the data; WalkLangFields hands out each field.
+struct LangFieldList {
+  const unsigned char *begin = nullptr;
+  const unsigned char *end = nullptr;
 };
 
-struct LangData {
-  unsigned char name[12];          // the file's own name with its length byte
-  const LangText *appTexts;
-  std::size_t appCount;
-  const LangText *menuTexts;
-  std::size_t menuCount;
-  const unsigned char *leadBytes;  // 256 flags for double-byte code pages, else nullptr
-};
+// Splits the data into the name and the two field lists, each list checked to lie within
+// the data and each field within the record of recordSize[r] bytes. fieldOk(r, offset,
+// length) may refuse a field. False for anything else than such data.
+template <typename FieldOk>
+bool SplitLangRecords(const unsigned char *data, std::size_t size, const std::size_t recordSize[2],
+                      const unsigned char *&name, LangFieldList lists[2], FieldOk fieldOk) {
+  const unsigned char *p = data, *const end = data + size;
+  if (size < sizeof kLangRecordsMagic + kLangRecordsNameSize ||
+      std::memcmp(p, kLangRecordsMagic, sizeof kLangRecordsMagic) != 0)
+    return false;
+  p += sizeof kLangRecordsMagic;
+  name = p;
+  p += kLangRecordsNameSize;
+  for (int r = 0; r < 2; ++r) {
+    if (end - p < 4) return false;
+    const uint32_t count = uint32_t(p[0]) | uint32_t(p[1]) << 8 | uint32_t(p[2]) << 16 | uint32_t(p[3]) << 24;
+    p += 4;
+    lists[r].begin = p;
+    long previous = -1;
+    for (uint32_t i = 0; i < count; ++i) {
+      if (end - p < 3) return false;
+      const std::size_t offset = std::size_t(p[0]) | std::size_t(p[1]) << 8, length = p[2];
+      if (long(offset) <= previous || offset + 1 + length > recordSize[r] ||
+          std::size_t(end - p) < 3 + length || !fieldOk(r, offset, length))
+        return false;
+      previous = long(offset);
+      p += 3 + length;
+    }
+    lists[r].end = p;
+  }
+  // Bytes may follow the lists: a sanitizing build pads the export.
+  return true;
+}
+
+// Writes each field of a list that SplitLangRecords accepted into its record; the bytes
+// of other fields, and those past each text, stay as they are.
+inline void WriteLangFields(const LangFieldList &list, unsigned char *record) {
+  for (const unsigned char *p = list.begin; p < list.end; p += 3 + p[2]) {
+    const std::size_t offset = std::size_t(p[0]) | std::size_t(p[1]) << 8;
+    std::memcpy(record + offset, p + 2, 1 + std::size_t(p[2]));
+  }
+}
 
 // Length of the longest prefix of 'length' bytes that fits 'capacity' without cutting a
 // double-byte character in two (a stray lead byte would swallow the next character).

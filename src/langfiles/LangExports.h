@@ -1,5 +1,6 @@
-// What the program binds in a language file ("lexiNNN.dll", loaded with dlopen from the
-// program directory): three extern "C" functions fetched by these names.
+// The three extern "C" functions a language file ("lexiNNN.dll") exports by these names.
+// The program itself reads the data they copy from the file (LangData.h) and never
+// loads it; whoever loads a language file calls these.
 #pragma once
 
 #include "shared/Rtl.h"

@@ -1,32 +1,29 @@
 // The language file: three exports that copy this language's texts into the caller's
-// records. One source for every language; the texts come from the generated data.
+// records. One source for every language; the texts are the converter's data for the
+// language (LangData.h), which the program itself reads from the file without loading it.
 #include <cstring>
 
 #include "langfiles/LangData.h"
 #include "texts/TextRecords.h"
 
-extern const LangData kLanguage;  // defined by the converter's output for this language
+// Defined by the converter's output for this language.
+extern "C" const unsigned char LanguageTextRecords[];
+extern const std::size_t kLanguageTextRecordsSize;
 
 namespace {
 
-// Writes each known field: literal, then the current text of its source fields, which
-// come earlier in the same call. Bytes past the text are left as they are.
-void WriteTexts(unsigned char *record, const LangText *texts, std::size_t count) {
-  unsigned char buffer[3 * 256];
-  for (std::size_t i = 0; i < count; ++i) {
-    const LangText &t = texts[i];
-    std::size_t n = t.length;
-    std::memcpy(buffer, t.text, n);
-    for (int32_t source : t.sources) {
-      if (source < 0) continue;
-      const unsigned char *s = record + source;
-      std::memcpy(buffer + n, s + 1, s[0]);
-      n += s[0];
-    }
-    n = LangCutLength(buffer, n, t.capacity, kLanguage.leadBytes);
-    record[t.offset] = static_cast<unsigned char>(n);
-    std::memcpy(record + t.offset + 1, buffer, n);
-  }
+bool Split(const unsigned char *&name, LangFieldList lists[2]) {
+  const std::size_t sizes[2] = {sizeof(TAppStrings), sizeof(TMenuStrings)};
+  return SplitLangRecords(LanguageTextRecords, kLanguageTextRecordsSize, sizes, name, lists,
+                          [](int, std::size_t, std::size_t) { return true; });
+}
+
+bool Write(int record, void *to) {
+  const unsigned char *name = nullptr;
+  LangFieldList lists[2];
+  if (!Split(name, lists)) return false;
+  WriteLangFields(lists[record], static_cast<unsigned char *>(to));
+  return true;
 }
 
 }  // namespace
@@ -34,16 +31,13 @@ void WriteTexts(unsigned char *record, const LangText *texts, std::size_t count)
 #define LANGFILE_EXPORT extern "C" __attribute__((visibility("default")))
 
 LANGFILE_EXPORT bool RetrieveDLLName(ShortString<11> *name) {
-  std::memcpy(name, kLanguage.name, sizeof kLanguage.name);
+  const unsigned char *own = nullptr;
+  LangFieldList lists[2];
+  if (!Split(own, lists)) return false;
+  std::memcpy(name, own, kLangRecordsNameSize);
   return true;
 }
 
-LANGFILE_EXPORT bool CopyAppStringsToRecord(TAppStrings *record) {
-  WriteTexts(reinterpret_cast<unsigned char *>(record), kLanguage.appTexts, kLanguage.appCount);
-  return true;
-}
+LANGFILE_EXPORT bool CopyAppStringsToRecord(TAppStrings *record) { return Write(0, record); }
 
-LANGFILE_EXPORT bool CopyMenuStringsToRecord(TMenuStrings *record) {
-  WriteTexts(reinterpret_cast<unsigned char *>(record), kLanguage.menuTexts, kLanguage.menuCount);
-  return true;
-}
+LANGFILE_EXPORT bool CopyMenuStringsToRecord(TMenuStrings *record) { return Write(1, record); }

@@ -11,6 +11,7 @@
 #include <sstream>
 #include <span>
 
+#include "langfiles/LangData.h"
 #include "texts/TextRecords.h"
 
 namespace {
@@ -246,52 +247,47 @@ LangTable ReadLangTable(const std::string &path, const std::string &codePage) {
   return ParseLangTable(s.str(), name, codePage);
 }
 
-namespace {
-void EmitBytes(std::ostringstream &o, std::string_view bytes) {
-  o << '"';
-  for (unsigned char c : bytes) {
-    if (c >= 0x20 && c < 0x7F && c != '"' && c != '\\' && c != '?') {
-      o << char(c);
-    } else {
-      char buf[8];
-      std::snprintf(buf, sizeof buf, "\\%03o", c);
-      o << buf;
+std::string LangRecordsData(const LangTable &table, const std::string &dllName) {
+  std::string data(reinterpret_cast<const char *>(kLangRecordsMagic), sizeof kLangRecordsMagic);
+  data += char(dllName.size());
+  data += dllName.substr(0, kLangRecordsNameSize - 1);
+  data.resize(sizeof kLangRecordsMagic + kLangRecordsNameSize, '\0');
+  unsigned char lead[256];
+  bool dbcs = false;
+  for (int b = 0; b < 256; ++b) dbcs = (lead[b] = table.leadBytes[b] ? 1 : 0) || dbcs;
+  for (int r = 0; r < 2; ++r) {
+    // The record as the fields are written in turn: a composed text takes the current
+    // text of fields written before it.
+    std::string record(r == trAppStrings ? kAppStringsSize : kMenuStringsSize, '\0');
+    const auto count = uint32_t(table.texts[r].size());
+    for (int shift = 0; shift < 32; shift += 8) data += char(count >> shift);
+    for (const LangTableText &t : table.texts[r]) {
+      std::string text = t.text;
+      for (uint16_t source : t.sources) text.append(record, source + 1, std::size_t(uint8_t(record[source])));
+      text.resize(LangCutLength(reinterpret_cast<const unsigned char *>(text.data()), text.size(), t.field->capacity,
+                                dbcs ? lead : nullptr));
+      record[t.field->offset] = char(text.size());
+      record.replace(t.field->offset + 1, text.size(), text);
+      data += char(t.field->offset & 0xFF);
+      data += char(t.field->offset >> 8);
+      data += char(text.size());
+      data += text;
     }
   }
-  o << '"';
+  return data;
 }
-}  // namespace
 
 std::string GenerateLangSource(const LangTable &table, const std::string &dllName, const std::string &tableName) {
+  const std::string data = LangRecordsData(table, dllName);
   std::ostringstream o;
   o << "// Texts of " << dllName << ": generated from " << tableName << " (" << table.codePage
     << ") by travune_langconv; do not edit.\n"
-    << "#include \"langfiles/LangData.h\"\n\nnamespace {\n\n";
-  const char *arrays[2] = {"kAppTexts", "kMenuTexts"};
-  for (int r = 0; r < 2; ++r) {
-    o << "const LangText " << arrays[r] << "[] = {\n";
-    for (const LangTableText &t : table.texts[r]) {
-      o << "    {" << t.field->offset << ", " << int(t.field->capacity) << ", " << t.text.size() << ", {"
-        << (t.sources.size() > 0 ? int(t.sources[0]) : -1) << ", " << (t.sources.size() > 1 ? int(t.sources[1]) : -1)
-        << "}, ";
-      EmitBytes(o, t.text);
-      o << "},\n";
-    }
-    if (table.texts[r].empty()) o << "    {0, 0, 0, {-1, -1}, \"\"},\n";
-    o << "};\n\n";
-  }
-  bool dbcs = false;
-  for (bool b : table.leadBytes) dbcs = dbcs || b;
-  if (dbcs) {
-    o << "const unsigned char kLeadBytes[256] = {";
-    for (int b = 0; b < 256; ++b) o << (b % 32 ? "" : "\n    ") << (table.leadBytes[b] ? 1 : 0) << ",";
-    o << "\n};\n\n";
-  }
-  o << "}  // namespace\n\nextern const LangData kLanguage;\nconst LangData kLanguage = {\n    {" << dllName.size();
-  for (char c : dllName) o << ", " << int(static_cast<unsigned char>(c));
-  o << "},\n";
-  for (int r = 0; r < 2; ++r)
-    o << "    " << arrays[r] << ", " << (table.texts[r].empty() ? "0" : "sizeof " + std::string(arrays[r]) + " / sizeof *" + arrays[r]) << ",\n";
-  o << "    " << (dbcs ? "kLeadBytes" : "nullptr") << ",\n};\n";
+    << "#include <cstddef>\n\n"
+    << "extern \"C\" __attribute__((visibility(\"default\"))) const unsigned char " << kLanguageTextRecordsExport
+    << "[" << data.size() << "] = {";
+  for (std::size_t i = 0; i < data.size(); ++i)
+    o << (i % 24 ? " " : "\n   ") << int(static_cast<unsigned char>(data[i])) << ",";
+  o << "\n};\n\nextern const std::size_t kLanguageTextRecordsSize;\n"
+    << "const std::size_t kLanguageTextRecordsSize = sizeof " << kLanguageTextRecordsExport << ";\n";
   return o.str();
 }

@@ -34,6 +34,9 @@ struct LangTable {
 LangTable ParseLangTable(std::string_view content, const std::string &fileName, const std::string &codePage);
 LangTable ReadLangTable(const std::string &path, const std::string &codePage);
 
-// C++ source of a language file's data (see LangData.h). 'dllName' is the file's own name,
-// exactly 11 characters.
+// A language file's data (LangData.h): its name and the fields of both records as the
+// table writes them, composed texts filled in. 'dllName' is the file's own name, exactly
+// 11 characters.
+std::string LangRecordsData(const LangTable &table, const std::string &dllName);
+// C++ source that defines that data as the file's export.
 std::string GenerateLangSource(const LangTable &table, const std::string &dllName, const std::string &tableName);

@@ -14,6 +14,7 @@
 #include "app/InstrumentWindows.h"
 #include "app/LangText.h"
 #include "app/MainWindow.h"
+#include "controls/ScreenHold.h"
 #include "controls/CompleteDisplay.h"
 #include "controls/OwnSpeedButton.h"
 #include "controls/ReadoutBar.h"
@@ -355,11 +356,11 @@ void TTrans::FormActivate() {
   if (first) {
     FirstActivation = false;
     TWindowPositionRec &pos = main_->asApplicationSetting->WindowPositions[wpTransient];
-    if (pos.Width > 0 && pos.Height > 0) {
-      setGeometry(TransPlacement(PlacementGeometry(pos), ScreenArea));
-      if (pos.State == 1) showMinimized();
-      if (pos.State == 2) showMaximized();
-    }
+    // A record without a size leaves the design size, held to the screen as well.
+    const bool sized = pos.Width > 0 && pos.Height > 0;
+    ctl::PlaceOnScreen(this, sized ? TransPlacement(PlacementGeometry(pos), ScreenArea) : geometry());
+    if (sized && pos.State == 1) showMinimized();
+    if (sized && pos.State == 2) showMaximized();
     // From now on the window's own placement is what the settings keep.
     pos.Pending = false;
     SizeConstraints();
@@ -519,6 +520,9 @@ void TTrans::StartButtonClick() {
   s.MeasureMoment = StartTime;
   s.CopyTo(*main_->MeasurementSetting);
   Readout->SetReadoutText(4, QString::fromStdString(FormatDateTime("dd/mm/yyyy", StartTime)));
+  // The time field follows each update; a recording over before its first
+  // one (a record of a sample) shows its own start, not an earlier one's.
+  Readout->SetReadoutText(5, QString::fromStdString(FormatDateTime("hh:nn:ss", StartTime)));
   for (int c = 1; c <= hw.nChannels && c <= 4; ++c)
     if (s.TraceActive[c]) TraceConstants(c);
   const TTransStartView v = TransStartView(s.lRecordLength(), Display->GraphDisplay->width());

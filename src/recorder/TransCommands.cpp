@@ -72,6 +72,7 @@ TTransDrawInput TTrans::DrawInput(bool references) const {
     in.Shown[size_t(c)] = s.TraceActive[references ? c + 4 : c];
   }
   in.Limit = references ? hw.lMaxRecordLength : int32_t(SampleBufferLength) - 1;
+  if (!references && main_->TransRecording) in.Newest = hw.lTransientCount;
   return in;
 }
 
@@ -184,7 +185,8 @@ void TTrans::UpdateFromSettings() {
     // The axis must not report the values it is given back as a drag.
     pushingAxes_ = true;
     a->DisableOnChange();
-    if (c <= hw.nChannels) a->SetNrSignificantFigures(hw.GetNrSignificantFigures(c));
+    // The figures of the range the recording shown was taken with.
+    if (c <= hw.nChannels) a->SetNrSignificantFigures(hw.SignificantFiguresOf(r.GetSensitivity(c)));
     PushChannelScale(a, r, c);
     a->EnableOnChange();
     pushingAxes_ = false;

@@ -23,6 +23,10 @@ Extended TTransDrawer::ColumnCompression(int32_t recordLength, int plotWidth, Ex
   return (Extended(recordLength) / (plotWidth - 1)) / horGain;
 }
 
+namespace {
+constexpr int64_t kClearedCode = 0x8000;  // a cleared buffer's code
+}  // namespace
+
 // Working state of one trace over the columns of one drawing call.
 struct TTransDrawer::TColumn {
   int64_t LastFirst = -1;
@@ -38,8 +42,15 @@ void TTransDrawer::Evaluate(TColumn &c, const TTransDrawInput &in, const uint16_
   const int64_t s = Round((x - 1) * C - 0.5L) + in.HorOffset;
   const int64_t e = Round(x * C - 0.5L) + in.HorOffset;
   auto index = [&](int64_t k) { return k + in.ExtraSamples; };
+  const bool recording = in.Newest >= 0 && !skipPastLimit;
   auto code = [&](int64_t k) -> int64_t {
-    const int64_t i = index(k);
+    int64_t i = index(k);
+    if (recording && i > in.Newest) {
+      // Not recorded yet: the column's newest sample stands in for it, or
+      // the cleared code when the whole column lies ahead.
+      if (index(s) > in.Newest) return kClearedCode;
+      i = in.Newest;
+    }
     return i >= 0 && i <= in.Limit ? buf[i] : 0;
   };
   if (C >= 1 || in.Interpolation == itStep) {
@@ -48,8 +59,9 @@ void TTransDrawer::Evaluate(TColumn &c, const TTransDrawInput &in, const uint16_
       // The part of s..e inside the buffer in one tight loop; codes outside
       // it count as 0 (channels) or are left out (references).
       const int64_t first = std::max<int64_t>(s, -int64_t(in.ExtraSamples));
-      const int64_t last = std::min<int64_t>(e, int64_t(in.Limit) - in.ExtraSamples);
+      int64_t last = std::min<int64_t>(e, int64_t(in.Limit) - in.ExtraSamples);
       if (first > s || (last < e && !skipPastLimit)) lo = std::min<int64_t>(lo, 0);
+      if (recording) last = std::min<int64_t>(last, int64_t(in.Newest) - in.ExtraSamples);
       const uint16_t *p = buf + in.ExtraSamples;
       for (int64_t k = first; k <= last; ++k) {
         const int64_t v = p[k];

@@ -36,6 +36,10 @@ struct TTransDrawInput {
   // as 0, so no view reads past a buffer.
   std::array<const uint16_t *, 5> Buffers{};
   int32_t Limit = 132000;
+  // While a recording runs: the buffer index of its newest sample. Channel
+  // columns read no further; a column wholly past it shows the cleared code,
+  // for what lies there is an earlier record's. -1: the whole buffer.
+  int32_t Newest = -1;
   // Traces 1..4 (or references 1..4) shown.
   std::array<bool, 5> Shown{};
 };

@@ -27,7 +27,9 @@ Extended ScaleWithPrefix(std::string &UnitText, Extended x, Extended SampleFrequ
   const Extended a = std::fabs(x);
   std::string prefix;
   int s;
-  if (a < 1e-9L) {
+  if (a == 0) {
+    s = 1;  // exactly zero: no prefix, no decimals ("0 psec" read as picoseconds)
+  } else if (a < 1e-9L) {
     x *= 1e12L; prefix = "p"; s = e + 12;
   } else if (a < 1e-6L) {
     x *= 1e9L; prefix = "n"; s = e + 9;

@@ -14,6 +14,7 @@
 #include "app/LangText.h"
 #include "app/MainWindow.h"
 #include "app/SectionOwners.h"
+#include "controls/ScreenHold.h"
 #include "controls/CompleteDisplay.h"
 #include "controls/MemoColorDlg.h"
 #include "controls/MemoTextDlg.h"
@@ -511,11 +512,11 @@ void TScope::FormActivate() {
   const bool first = State.bFirstActivation;
   if (first) {
     TWindowPositionRec &pos = as.WindowPositions[wpScope];
-    if (pos.Width > 0 && pos.Height > 0) {
-      setGeometry(pos.Left, pos.Top, pos.Width, pos.Height);
-      if (pos.State == 1) showMinimized();
-      if (pos.State == 2) showMaximized();
-    }
+    // A record without a size leaves the design size, held to the screen as well.
+    const bool sized = pos.Width > 0 && pos.Height > 0;
+    ctl::PlaceOnScreen(this, sized ? PlacementGeometry(pos) : geometry());
+    if (sized && pos.State == 1) showMinimized();
+    if (sized && pos.State == 2) showMaximized();
     pos.Pending = false;
     hw.StopMeasurements();
     for (int c = 1; c <= 4; ++c) Display->TrigSymbols[size_t(c)]->SetResolution(hw.wTriggerResolution);

@@ -294,7 +294,7 @@ class TScope : public QWidget, public IScopeWindow {
   QMenu *OwnRangePopup();
   void UpdateFullViewButton(int ch);
   void UpdateTimebaseViewButton();
-  void UpdateAutoButton(int ch, const std::string &suffix);
+  void UpdateAutoButton(int ch);
   void PushTimeScaleToHorAxis();
   void PushChannelScaleToHorAxis();
   void PushChannelToAxis(int ch);

@@ -165,8 +165,10 @@ void TScope::ArrangeButtonBar() {
   for (int n = 1; n <= 4; ++n) {
     if (n <= 4 && s.TraceActive[n]) ShowButtons[n]->raise();
   }
-  UnitLabels[1]->setAlignment(l.ShowButtons[1].Left > g.PlotLeft ? (Qt::AlignRight | Qt::AlignVCenter)
-                                                                  : (Qt::AlignLeft | Qt::AlignVCenter));
+  // The unit labels stay centred as the button update leaves them: a later
+  // layout (a resize, a language chosen at run time) must not shift a title
+  // that a fresh start shows centred.
+  for (int c = 1; c <= 4; ++c) UnitLabels[c]->setAlignment(Qt::AlignCenter);
   if ((main_->MeasurementReceived || !hw.bInstrumentPresent) && !destroying_) UpdateDisplay();
   if (main_->StartupComplete && !(main_->TransButton && main_->TransButton->isChecked())) hw.StartMeasurements();
   if (s.mMeasureMode() == mXY) Display->Cursors->SetSamplesTotalHor(Display->Cursors->width() - 2);

@@ -58,7 +58,7 @@ void TScope::PushTimeScaleToHorAxis() {
 void TScope::PushChannelScaleToHorAxis() {
   const TSettings &s = main_->HeldRecordSetting();
   THorizontalAxis *h = Display->HorizontalAxis;
-  h->SetNrSignificantFigures(main_->Hardware->GetNrSignificantFigures(1));
+  h->SetNrSignificantFigures(main_->Hardware->SignificantFiguresOf(s.GetSensitivity(1)));
   h->SetSensitivity(s.GetSensitivity(1));
   h->SetGain(s.GetGain(1));
   h->SetOffset(s.GetOffset(1));
@@ -71,7 +71,9 @@ void TScope::PushChannelScaleToHorAxis() {
 void TScope::PushChannelToAxis(int c) {
   const TSettings &s = main_->HeldRecordSetting();
   TVerticalAxis *a = Display->VerticalAxes[size_t(c)];
-  if (c <= main_->Hardware->nChannels) a->SetNrSignificantFigures(main_->Hardware->GetNrSignificantFigures(c));
+  // The record's own range gives its figures (0.277 stayed 0.277 after a
+  // range change over a stopped record, not 0.28).
+  if (c <= main_->Hardware->nChannels) a->SetNrSignificantFigures(main_->Hardware->SignificantFiguresOf(s.GetSensitivity(c)));
   PushChannelScale(a, s, c);
 }
 
@@ -340,7 +342,7 @@ void TScope::UpdateFromSettings() {
   if (switched) ArrangeButtonBar();
 }
 
-void TScope::UpdateAutoButton(int c, const std::string &suffix) {
+void TScope::UpdateAutoButton(int c) {
   const TSettings &s = *main_->Setting;
   if (s.GetAutoRanging(c)) {
     AutoButtons[c]->setText(LangText::AppQ(kTextAuto));
@@ -353,7 +355,7 @@ void TScope::UpdateAutoButton(int c, const std::string &suffix) {
                                                               std::max<Extended>(std::fabs(s.GetSensitivity(c)), 1e-30L)))));
   int32_t e2 = 0;
   const std::string text = FormatWithSIPrefix(s.GetSensitivity(c), std::min(decimals, 3), e2);
-  AutoButtons[c]->setText(LangText::Decode(text + s.GetUnits(c) + suffix));
+  AutoButtons[c]->setText(LangText::Decode(text + s.GetUnits(c)));
 }
 
 void TScope::UpdateFullViewButton(int c) {
@@ -518,7 +520,9 @@ void TScope::UpdateButtons() {
 
   for (int c = 1; c <= n; ++c) {
     AutoButtons[c]->SetDown(s.GetAutoRanging(c));
-    UpdateAutoButton(c, c == 2 ? main_->UnitsContents[0].Caption : std::string());
+    // Every channel's caption carries its unit once ("2.0VVolt" on channel 2
+    // took the units table's word as well, and overflowed the button).
+    UpdateAutoButton(c);
     CouplingButtons[c]->SetDown(s.GetCoupling(c) == 0);
     InvertButtons[c]->SetDown(s.GetInvert(c) == itInvertOn);
     UpdateFullViewButton(c);

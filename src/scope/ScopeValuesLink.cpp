@@ -39,8 +39,11 @@ class TScopeValuesLink::THost : public IValuesWindowHost {
   bool ChannelOverflow(int ch) const override {
     return ch >= 1 && ch <= 4 && m_.Hardware->ChannelOverflow[size_t(ch)];
   }
+  // The figures of the range the record shown was taken with.
   uint8_t NrSignificantFigures(int ch) const override {
-    return ch >= 1 && ch <= m_.Hardware->nChannels ? m_.Hardware->GetNrSignificantFigures(ch) : 2;
+    if (ch < 1 || ch > m_.Hardware->nChannels) return 2;
+    const TSettings &shown = record_ ? record_() : *m_.Setting;
+    return m_.Hardware->SignificantFiguresOf(shown.GetSensitivity(ch));
   }
   bool NormalDutyCycle() const override { return true; }
   std::string PowerUnit() const override { return Unit("W"); }

@@ -173,7 +173,8 @@ class TApplicationSettings {
   // Reads every key; a missing file or key gives the default, and so does a
   // value that cannot be used (the rest of the file is still read). Returns
   // "Section/Key" of each value that could not be used. A file that exists
-  // but cannot be read throws EIniFileError.
+  // but cannot be read gives every default, as a missing one, and then throws
+  // EIniFileError.
   std::vector<std::string> LoadFromIniFile(const std::string &fileName);
 
   // The scramble of "QuorelCtrl": exactly reversible for every 32-bit serial

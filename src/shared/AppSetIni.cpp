@@ -2,6 +2,7 @@
 // ("Startup settings file", the generator presets); they are left alone.
 #include <array>
 #include <charconv>
+#include <optional>
 #include <string>
 
 #include "shared/AppSet.h"
@@ -170,7 +171,17 @@ void TApplicationSettings::SaveToIniFile(const std::string &fileName, bool repla
 }
 
 std::vector<std::string> TApplicationSettings::LoadFromIniFile(const std::string &fileName) {
-  const TIniFile ini(fileName);
+  // A file that cannot be read gives what a missing one gives, every key's
+  // default; the caller learns why afterwards.
+  std::optional<TIniFile> file;
+  std::string unreadable;
+  try {
+    file.emplace(fileName);
+  } catch (const EIniFileError &e) {
+    unreadable = e.what();
+    file.emplace();
+  }
+  const TIniFile &ini = *file;
   std::vector<std::string> unusable;
   auto bad = [&](std::string_view section, std::string_view key) {
     unusable.push_back(std::string(section) + "/" + std::string(key));
@@ -272,5 +283,6 @@ std::vector<std::string> TApplicationSettings::LoadFromIniFile(const std::string
 
   for (int ch = 1; ch <= 4; ++ch) OhmZeroOffsets[ch] = static_cast<double>(ini.ReadFloat(kOhm, Key("ZeroOffsetCh#", ch), 0));
 
+  if (!unreadable.empty()) throw EIniFileError(unreadable);
   return unusable;
 }

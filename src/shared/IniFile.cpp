@@ -13,6 +13,7 @@
 #include <functional>
 #include <memory>
 #include <mutex>
+#include <span>
 
 #include "shared/FileReplace.h"
 #include "shared/RegularFile.h"
@@ -43,12 +44,6 @@ class TNameIndex {
     count_ = 0;
   }
   bool Empty() const { return count_ == 0; }
-  // Room for n names without growing (and moving every entry) on the way.
-  void Reserve(std::size_t n) {
-    std::size_t size = 16;
-    while (size < 2 * n) size *= 2;
-    if (size > slots_.size() && count_ == 0) slots_.assign(size, 0);
-  }
   // Positions must come in rising order for the first of a name to be kept.
   void Add(std::size_t pos, std::string_view name, const NameAt &nameAt) {
     if ((count_ + 1) * 2 > slots_.size()) Grow(nameAt);
@@ -93,56 +88,96 @@ class TNameIndex {
 };
 
 // Lines that are not key/value pairs (comments, blanks, malformed lines) are
-// kept as they were so that a rewrite changes only what was written.
-// Texts are views into the file as read or into texts written since, so that
-// a large file is read without a string per line.
+// kept as they were so that a rewrite changes only what was written; a run of
+// such lines is one entry. Texts are places in the file as read or in the
+// texts written since, so that a large file of any shape takes memory and
+// time in proportion to its size (a few bytes per line, none per blank line).
 struct TIniContent {
-  struct Line {
-    std::string_view key;    // as first written; empty for lines that are not keys
-    std::string_view value;  // raw, untrimmed of quotes; the whole line for others
-    bool isKey = false;
+  // A text: offset and length in one space, the file's bytes first and the
+  // texts written since after them.
+  struct Text {
+    uint32_t at = 0, size = 0;
   };
+  static constexpr uint32_t kOther = 0xFFFFFFFFu, kBlank = 0xFFFFFFFEu;
+  struct Line {
+    Text key;    // as first written; key.size kOther or kBlank for a run of other lines
+    Text value;  // raw, untrimmed of quotes; the run's lines (with their line breaks) for others
+    bool IsKey() const { return key.size < kBlank; }
+    bool IsBlank() const { return key.size == kBlank; }
+  };
+  static constexpr uint32_t kNoIndex = 0xFFFFFFFFu;
+  // A section's lines are lines[first .. first + count); writing to a section
+  // that does not end the array moves its lines to the end first.
   struct Section {
-    std::string_view name;
-    std::vector<Line> lines;
-    // The first key line of each name, kept for long sections only, so that
-    // reading a key does not walk a section of many thousand lines.
-    TNameIndex keys;
+    Text name;
+    uint32_t first = 0, count = 0;
+    uint32_t keys = kNoIndex;  // its index of key names in keyIndexes, kept for long sections only
   };
   static constexpr std::size_t IndexedSection = 32;
 
   std::shared_ptr<const std::string> source;  // the file as read
-  std::deque<std::string> written;            // texts written since (stable addresses)
-  std::vector<std::string_view> preamble;  // lines before the first section
+  std::string written;                        // texts written since
+  std::vector<Line> preamble;                 // lines before the first section
+  std::vector<Line> lines;
+  std::size_t unused = 0;  // entries of lines no section holds any more
   std::vector<Section> sections;
+  // The first key line of each name of a long section, so that reading a key
+  // does not walk a section of many thousand lines.
+  std::vector<TNameIndex> keyIndexes;
   // The first section of each name, so that files of many sections (comment
   // labels) are read in linear time.
   TNameIndex index;
 
-  std::string_view Keep(std::string text) { return written.emplace_back(std::move(text)); }
+  std::size_t SourceSize() const { return source ? source->size() : 0; }
+  std::string_view View(Text t) const {
+    const std::size_t n = SourceSize();
+    if (t.at < n) return std::string_view(*source).substr(t.at, t.size);
+    return std::string_view(written).substr(t.at - n, t.size);
+  }
+  Text SourceText(std::string_view in) const {
+    return {uint32_t(in.data() - source->data()), uint32_t(in.size())};
+  }
+  Text Keep(std::string_view text) {
+    const Text t{uint32_t(SourceSize() + written.size()), uint32_t(text.size())};
+    written.append(text);
+    return t;
+  }
   TNameIndex::NameAt SectionName() const {
-    return [this](std::size_t i) { return sections[i].name; };
+    return [this](std::size_t i) { return View(sections[i].name); };
   }
-  static TNameIndex::NameAt KeyName(const Section &s) {
-    return [&s](std::size_t i) { return s.lines[i].key; };
+  TNameIndex::NameAt KeyName(const Section &s) const {
+    return [this, &s](std::size_t i) { return View(lines[s.first + i].key); };
   }
-  void AddSection(std::string_view name) {
-    sections.push_back({name, {}, {}});
-    index.Add(sections.size() - 1, name, SectionName());
+  std::span<Line> LinesOf(const Section &s) { return {lines.data() + s.first, s.count}; }
+  std::span<const Line> LinesOf(const Section &s) const { return {lines.data() + s.first, s.count}; }
+  void AddSection(Text name) {
+    sections.push_back({name, uint32_t(lines.size()), 0, kNoIndex});
+    index.Add(sections.size() - 1, View(name), SectionName());
   }
   void Reindex() {
     index.Clear();
-    for (std::size_t i = 0; i < sections.size(); ++i) index.Add(i, sections[i].name, SectionName());
+    for (std::size_t i = 0; i < sections.size(); ++i) index.Add(i, View(sections[i].name), SectionName());
   }
-  static void IndexKeys(Section &s) {
-    s.keys.Clear();
-    if (s.lines.size() < IndexedSection) return;
-    s.keys.Reserve(s.lines.size());
-    for (std::size_t i = 0; i < s.lines.size(); ++i)
-      if (s.lines[i].isKey) s.keys.Add(i, s.lines[i].key, KeyName(s));
+  void IndexKeys(Section &s) {
+    if (s.count < IndexedSection) {
+      if (s.keys != kNoIndex) keyIndexes[s.keys].Clear();
+      s.keys = kNoIndex;
+      return;
+    }
+    if (s.keys == kNoIndex) {
+      s.keys = uint32_t(keyIndexes.size());
+      keyIndexes.emplace_back();
+    }
+    TNameIndex &keys = keyIndexes[s.keys];
+    keys.Clear();
+    const auto name = KeyName(s);
+    for (std::size_t i = 0; i < s.count; ++i)
+      if (lines[s.first + i].IsKey()) keys.Add(i, View(lines[s.first + i].key), name);
   }
   // The first section of that name, also when later ones share it.
-  bool IsFirstOfName(std::size_t i) const { return index.Find(sections[i].name, SectionName()) == static_cast<std::ptrdiff_t>(i); }
+  bool IsFirstOfName(std::size_t i) const {
+    return index.Find(View(sections[i].name), SectionName()) == static_cast<std::ptrdiff_t>(i);
+  }
   const Section *FindSection(std::string_view name) const {
     const std::ptrdiff_t i = index.Find(name, SectionName());
     return i < 0 ? nullptr : &sections[static_cast<std::size_t>(i)];
@@ -150,116 +185,236 @@ struct TIniContent {
   Section *FindSection(std::string_view name) {
     return const_cast<Section *>(static_cast<const TIniContent *>(this)->FindSection(name));
   }
-  static std::ptrdiff_t FindKey(const Section &s, std::string_view key) {
-    if (!s.keys.Empty()) return s.keys.Find(key, KeyName(s));
-    for (std::size_t i = 0; i < s.lines.size(); ++i)
-      if (s.lines[i].isKey && SameText(s.lines[i].key, key)) return static_cast<std::ptrdiff_t>(i);
+  std::ptrdiff_t FindKey(const Section &s, std::string_view key) const {
+    if (s.keys != kNoIndex && !keyIndexes[s.keys].Empty()) return keyIndexes[s.keys].Find(key, KeyName(s));
+    for (std::size_t i = 0; i < s.count; ++i)
+      if (lines[s.first + i].IsKey() && SameText(View(lines[s.first + i].key), key))
+        return static_cast<std::ptrdiff_t>(i);
     return -1;
   }
-  const std::string_view *Value(std::string_view section, std::string_view key) const {
+  const Text *Value(std::string_view section, std::string_view key) const {
     const Section *s = FindSection(section);
     if (!s) return nullptr;
     const std::ptrdiff_t at = FindKey(*s, key);
-    return at < 0 ? nullptr : &s->lines[static_cast<std::size_t>(at)].value;
+    return at < 0 ? nullptr : &lines[s->first + static_cast<std::size_t>(at)].value;
+  }
+
+  // One line of the file: a section header (name set), a key line (key and
+  // value set), or a blank or other line.
+  struct LineKind {
+    enum : uint8_t { Header, Key, Blank, Other } kind;
+    std::string_view name, key, value;
+  };
+  // TrimBlanks, inline: it runs for every line of files of millions of lines.
+  static std::string_view TrimmedLine(std::string_view s) {
+    while (!s.empty() && (s.front() == ' ' || s.front() == '\t')) s.remove_prefix(1);
+    while (!s.empty() && (s.back() == ' ' || s.back() == '\t')) s.remove_suffix(1);
+    return s;
+  }
+  static LineKind Classify(std::string_view line) {
+    if (!line.empty() && line.back() == '\r') line.remove_suffix(1);
+    std::string_view t = TrimmedLine(line);
+    if (t.empty()) return {LineKind::Blank, {}, {}, {}};
+    if (t.front() == '[') {
+      t.remove_prefix(1);
+      const std::size_t close = t.find(']');
+      if (close != std::string_view::npos) t = t.substr(0, close);
+      return {LineKind::Header, TrimmedLine(t), {}, {}};
+    }
+    const std::size_t eq = t.front() == ';' ? std::string_view::npos : t.find('=');
+    if (eq == std::string_view::npos) return {LineKind::Other, {}, {}, {}};
+    const std::string_view key = TrimmedLine(t.substr(0, eq));
+    if (key.empty()) return {LineKind::Other, {}, {}, {}};
+    return {LineKind::Key, {}, key, TrimmedLine(t.substr(eq + 1))};
+  }
+
+  // Walks the file's lines as entries: onHeader(name), onLine(inPreamble,
+  // Line) for a key line or a run of blank or other lines.
+  template <typename OnHeader, typename OnLine>
+  static void Walk(std::string_view all, OnHeader onHeader, OnLine onLine) {
+    bool inSection = false;
+    std::size_t runStart = 0, runEnd = 0;
+    uint32_t runKind = 0;  // kBlank or kOther while a run is open, else 0
+    auto endRun = [&] {
+      if (runKind) onLine(!inSection, all.substr(runStart, runEnd - runStart), runKind, std::string_view{});
+      runKind = 0;
+    };
+    for (std::size_t pos = 0; pos < all.size();) {
+      std::size_t end = all.find('\n', pos);
+      if (end == std::string_view::npos) end = all.size();
+      const std::string_view line = all.substr(pos, end - pos);
+      const LineKind k = Classify(line);
+      // Before the first section every line is kept as it is.
+      const uint32_t run = k.kind == LineKind::Blank                              ? kBlank
+                           : k.kind == LineKind::Other || (!inSection && k.kind == LineKind::Key) ? kOther
+                                                                                  : 0;
+      if (run) {
+        if (runKind != run) {
+          endRun();
+          runKind = run;
+          runStart = pos;
+        }
+        runEnd = end;
+      } else {
+        endRun();
+        if (k.kind == LineKind::Header) {
+          inSection = true;
+          onHeader(k.name);
+        } else {
+          onLine(false, k.key, 0u, k.value);
+        }
+      }
+      pos = end + 1;
+    }
+    endRun();
   }
 
   void Parse(std::shared_ptr<const std::string> text) {
     source = std::move(text);
     const std::string_view all(*source);
-    // A first run counts the lines of each section, so that every section
-    // takes its memory once, a section of many thousand lines included.
-    std::vector<std::size_t> counts{0};  // [0] the lines before the first section
-    for (std::size_t p = 0; p < all.size();) {
-      std::size_t q = p;
-      while (q < all.size() && (all[q] == ' ' || all[q] == '\t')) ++q;
-      if (q < all.size() && all[q] == '[')
-        counts.push_back(0);
-      else
-        ++counts.back();
-      const std::size_t end = all.find('\n', p);
-      p = end == std::string_view::npos ? all.size() : end + 1;
-    }
-    sections.reserve(counts.size() - 1);
-    index.Reserve(counts.size() - 1);
-    preamble.reserve(counts[0]);
-    std::size_t pos = 0;
-    while (pos < all.size()) {
-      std::size_t end = all.find('\n', pos);
-      if (end == std::string_view::npos) end = all.size();
-      std::string_view line = all.substr(pos, end - pos);
-      pos = end + 1;
-      if (!line.empty() && line.back() == '\r') line.remove_suffix(1);
-      std::string_view t = TrimBlanks(line);
-      if (!t.empty() && t.front() == '[') {
-        if (!sections.empty()) IndexKeys(sections.back());
-        t.remove_prefix(1);
-        std::size_t close = t.find(']');
-        if (close != std::string_view::npos) t = t.substr(0, close);
-        AddSection(TrimBlanks(t));
-        sections.back().lines.reserve(counts[sections.size()]);
-        continue;
-      }
-      if (sections.empty()) {
-        preamble.push_back(line);
-        continue;
-      }
-      auto &lines = sections.back().lines;
-      const std::size_t eq = t.find('=');
-      if (!t.empty() && t.front() != ';' && eq != std::string_view::npos && !TrimBlanks(t.substr(0, eq)).empty())
-        lines.push_back({TrimBlanks(t.substr(0, eq)), TrimBlanks(t.substr(eq + 1)), true});
-      else
-        lines.push_back({{}, line, false});
-    }
+    // A first walk counts, so that everything takes its memory once.
+    std::size_t nSections = 0, nLines = 0, nPreamble = 0;
+    Walk(all, [&](std::string_view) { ++nSections; },
+         [&](bool inPreamble, std::string_view, uint32_t, std::string_view) { ++(inPreamble ? nPreamble : nLines); });
+    // The name indexes grow with the names that differ, however many lines repeat them.
+    sections.reserve(nSections);
+    lines.reserve(nLines);
+    preamble.reserve(nPreamble);
+    Walk(
+        all,
+        [&](std::string_view name) {
+          if (!sections.empty()) IndexKeys(sections.back());
+          AddSection(SourceText(name));
+        },
+        [&](bool inPreamble, std::string_view key, uint32_t run, std::string_view value) {
+          if (inPreamble) {
+            preamble.push_back({{0, run}, SourceText(key)});
+            return;
+          }
+          lines.push_back(run ? Line{{0, run}, SourceText(key)} : Line{SourceText(key), SourceText(value)});
+          ++sections.back().count;
+        });
     if (!sections.empty()) IndexKeys(sections.back());
+  }
+
+  static void RenderLine(std::string &out, const Line &l, const TIniContent &c) {
+    if (l.IsKey()) {
+      out.append(c.View(l.key)).append("=").append(c.View(l.value)).append("\r\n");
+      return;
+    }
+    // Each line of the run with its own line break made CRLF.
+    std::string_view run = c.View(l.value);
+    for (;;) {
+      const std::size_t end = run.find('\n');
+      std::string_view line = run.substr(0, end);
+      if (!line.empty() && line.back() == '\r') line.remove_suffix(1);
+      out.append(line).append("\r\n");
+      if (end == std::string_view::npos) break;
+      run.remove_prefix(end + 1);
+    }
   }
 
   std::string Render() const {
     std::size_t size = 0;
-    for (std::string_view l : preamble) size += l.size() + 2;
-    for (const auto &s : sections) {
-      size += s.name.size() + 4;
-      for (const auto &l : s.lines) size += l.key.size() + l.value.size() + 3;
+    auto measure = [&](const Line &l) {
+      size += l.IsKey() ? l.key.size + l.value.size + 3 : l.value.size + 2;
+      if (!l.IsKey()) {
+        const std::string_view v = View(l.value);
+        size += std::size_t(std::count(v.begin(), v.end(), '\n'));
+      }
+    };
+    for (const Line &l : preamble) measure(l);
+    for (const Section &s : sections) {
+      size += s.name.size + 4;
+      for (const Line &l : LinesOf(s)) measure(l);
     }
     std::string out;
     out.reserve(size);
-    for (std::string_view l : preamble) out.append(l).append("\r\n");
-    for (const auto &s : sections) {
-      out.append("[").append(s.name).append("]\r\n");
-      for (const auto &l : s.lines) {
-        if (l.isKey) out.append(l.key).append("=");
-        out.append(l.value).append("\r\n");
-      }
+    for (const Line &l : preamble) RenderLine(out, l, *this);
+    for (const Section &s : sections) {
+      out.append("[").append(View(s.name)).append("]\r\n");
+      for (const Line &l : LinesOf(s)) RenderLine(out, l, *this);
     }
     return out;
   }
 
-  void Write(std::string_view section, std::string_view key, std::string value) {
+  // The section's lines made the last of the array, where they can grow.
+  void MoveToEnd(Section &s) {
+    if (std::size_t(s.first) + s.count == lines.size()) return;
+    if (unused + s.count > lines.size() / 2 + 1024) Compact();
+    if (std::size_t(s.first) + s.count == lines.size()) return;
+    const std::size_t from = s.first;
+    lines.reserve(lines.size() + s.count);
+    for (std::size_t i = 0; i < s.count; ++i) lines.push_back(lines[from + i]);
+    unused += s.count;
+    s.first = uint32_t(lines.size() - s.count);
+  }
+  // Only what the sections hold is kept, in their order.
+  void Compact() {
+    std::vector<Line> kept;
+    kept.reserve(lines.size() - unused);
+    for (Section &s : sections) {
+      const std::size_t from = s.first;
+      s.first = uint32_t(kept.size());
+      kept.insert(kept.end(), lines.begin() + std::ptrdiff_t(from), lines.begin() + std::ptrdiff_t(from + s.count));
+    }
+    lines.swap(kept);
+    unused = 0;
+  }
+
+  void Write(std::string_view section, std::string_view key, std::string_view value) {
     Section *s = FindSection(section);
     if (!s) {
       // A blank line before each new section keeps the file readable.
       if (!sections.empty()) {
-        auto &last = sections.back().lines;
-        if (last.empty() || last.back().isKey || !TrimBlanks(last.back().value).empty())
-          last.push_back({});
-      } else if (!preamble.empty() && !TrimBlanks(preamble.back()).empty()) {
-        preamble.emplace_back();
+        Section &last = sections.back();
+        if (last.count == 0 || !lines[last.first + last.count - 1].IsBlank()) {
+          MoveToEnd(last);
+          lines.push_back({{0, kBlank}, {}});
+          ++last.count;
+        }
+      } else if (!preamble.empty() && !preamble.back().IsBlank()) {
+        preamble.push_back({{0, kBlank}, {}});
       }
       AddSection(Keep(OneLine(section)));
       s = &sections.back();
     }
     if (const std::ptrdiff_t at = FindKey(*s, key); at >= 0) {
-      s->lines[static_cast<std::size_t>(at)].value = Keep(std::move(value));
+      lines[s->first + static_cast<std::size_t>(at)].value = Keep(value);
       return;
     }
     // A new key goes after the last key, before the blank lines that end the section.
-    std::size_t at = s->lines.size();
-    while (at > 0 && !s->lines[at - 1].isKey && TrimBlanks(s->lines[at - 1].value).empty()) --at;
-    s->lines.insert(s->lines.begin() + static_cast<std::ptrdiff_t>(at), {Keep(OneLine(key)), Keep(std::move(value)), true});
+    MoveToEnd(*s);
+    std::size_t at = s->count;
+    while (at > 0 && lines[s->first + at - 1].IsBlank()) --at;
+    const Text k = Keep(OneLine(key)), v = Keep(value);
+    lines.insert(lines.begin() + std::ptrdiff_t(s->first + at), Line{k, v});
+    ++s->count;
     // Only blank lines moved: the positions of the keys hold.
-    if (!s->keys.Empty())
-      s->keys.Add(at, s->lines[at].key, KeyName(*s));
-    else if (s->lines.size() >= IndexedSection)
+    if (s->keys != kNoIndex && !keyIndexes[s->keys].Empty())
+      keyIndexes[s->keys].Add(at, View(k), KeyName(*s));
+    else if (s->count >= IndexedSection)
       IndexKeys(*s);
+  }
+
+  void DeleteKey(Section &s, std::string_view key) {
+    const auto kept = std::remove_if(lines.begin() + s.first, lines.begin() + s.first + s.count,
+                                     [&](const Line &l) { return l.IsKey() && SameText(View(l.key), key); });
+    const auto left = uint32_t(kept - (lines.begin() + s.first));
+    unused += s.count - left;
+    s.count = left;
+    IndexKeys(s);
+  }
+
+  void EraseSection(std::string_view name) {
+    // Every copy goes: a later duplicate must not surface in its place.
+    std::erase_if(sections, [&](const Section &s) {
+      if (!SameText(View(s.name), name)) return false;
+      unused += s.count;
+      if (s.keys != kNoIndex) keyIndexes[s.keys].Clear();
+      return true;
+    });
+    Reindex();
   }
 };
 
@@ -337,9 +492,10 @@ const std::string &TIniFile::FileName() const { return d->fileName; }
 
 std::string TIniFile::ReadString(std::string_view section, std::string_view key,
                                  std::string_view def) const {
-  const std::string_view *v = d->R().Value(section, key);
+  const TIniContent &c = d->R();
+  const TIniContent::Text *v = c.Value(section, key);
   if (!v) return std::string(def);
-  std::string_view s = *v;
+  std::string_view s = c.View(*v);
   if (s.size() >= 2 && (s.front() == '"' || s.front() == '\'') && s.back() == s.front()) {
     s.remove_prefix(1);
     s.remove_suffix(1);
@@ -379,7 +535,7 @@ void TIniFile::WriteText(std::string_view section, std::string_view key, std::st
   if (!v.empty() && (blank(v.front()) || blank(v.back()) ||
                      (v.size() >= 2 && (v.front() == '"' || v.front() == '\'') && v.back() == v.front())))
     v = '"' + v + '"';
-  d->W().Write(section, key, std::move(v));
+  d->W().Write(section, key, v);
 }
 
 void TIniFile::WriteInteger(std::string_view section, std::string_view key, int32_t value) {
@@ -407,20 +563,22 @@ std::vector<std::string> TIniFile::ReadSections() const {
   // A later section of a name already seen is the same section.
   const TIniContent &c = d->R();
   for (std::size_t i = 0; i < c.sections.size(); ++i)
-    if (c.IsFirstOfName(i)) names.emplace_back(c.sections[i].name);
+    if (c.IsFirstOfName(i)) names.emplace_back(c.View(c.sections[i].name));
   return names;
 }
 
 std::vector<std::string> TIniFile::ReadSection(std::string_view section) const {
   std::vector<std::string> keys;
-  if (const TIniContent::Section *s = d->R().FindSection(section)) {
+  const TIniContent &c = d->R();
+  if (const TIniContent::Section *s = c.FindSection(section)) {
     TNameIndex seen;
-    const TNameIndex::NameAt lineKey = TIniContent::KeyName(*s);
-    for (std::size_t i = 0; i < s->lines.size(); ++i)
-      if (s->lines[i].isKey) {
-        seen.Add(i, s->lines[i].key, lineKey);
-        if (seen.Find(s->lines[i].key, lineKey) == static_cast<std::ptrdiff_t>(i)) keys.emplace_back(s->lines[i].key);
-      }
+    const TNameIndex::NameAt lineKey = c.KeyName(*s);
+    for (std::size_t i = 0; i < s->count; ++i) {
+      const TIniContent::Line &l = c.lines[s->first + i];
+      if (!l.IsKey()) continue;
+      seen.Add(i, c.View(l.key), lineKey);
+      if (seen.Find(c.View(l.key), lineKey) == static_cast<std::ptrdiff_t>(i)) keys.emplace_back(c.View(l.key));
+    }
   }
   return keys;
 }
@@ -428,16 +586,13 @@ std::vector<std::string> TIniFile::ReadSection(std::string_view section) const {
 void TIniFile::EraseSection(std::string_view section) {
   // Every copy goes: a later duplicate must not surface in its place.
   if (!d->R().FindSection(section)) return;
-  TIniContent &c = d->W();
-  std::erase_if(c.sections, [&](const TIniContent::Section &s) { return SameText(s.name, section); });
-  c.Reindex();
+  d->W().EraseSection(section);
 }
 
 void TIniFile::DeleteKey(std::string_view section, std::string_view key) {
   if (!d->R().Value(section, key)) return;
-  TIniContent::Section *s = d->W().FindSection(section);
-  std::erase_if(s->lines, [&](const TIniContent::Line &l) { return l.isKey && SameText(l.key, key); });
-  TIniContent::IndexKeys(*s);
+  TIniContent &c = d->W();
+  c.DeleteKey(*c.FindSection(section), key);
 }
 
 void TIniFile::UpdateFile() {

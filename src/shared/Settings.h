@@ -23,6 +23,18 @@ struct TCursorSetting {
   bool operator==(const TCursorSetting &) const = default;
 };
 
+// What a settings file may give: a value read from outside stays within these
+// before it meets integer arithmetic or a pixel. Sensitivities (full-scale
+// ranges, 0.02 V to 80 V on every model) within three decades either way, one
+// of 0 or less the key's default; volts (offsets, DC and trigger levels,
+// hysteresis) within a million, a cursor beyond that the key's default;
+// display gains between the smallest axis gain and the largest any converter
+// allows, others the key's default.
+inline constexpr Extended kMinFileSensitivity = 1e-3L;
+inline constexpr Extended kMaxFileSensitivity = 1e3L;
+inline constexpr Extended kMaxFileVolts = 1e6L;
+inline constexpr Extended kMaxFileAxisGain = 2560;
+
 // Index of a trace window's block in TSettings::CursorBlocks.
 enum TCursorBlock : uint8_t { cbScope, cbTrans, cbSpectrum };
 

@@ -1,7 +1,10 @@
 // The sections of the settings files (SET, and the GEG and REF companions of
 // a data file set) that TSettings owns. Other owners add their sections to
 // the same file after SaveToFile, so key and section names are fixed.
+#include <algorithm>
 #include <array>
+#include <cmath>
+#include <utility>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -237,6 +240,21 @@ bool TSettings::SaveToFile(const std::string &fileName) const {
   }
 }
 
+namespace {
+
+// A volt value of the file: one beyond kMaxFileVolts gets the nearest bound.
+Extended ReadVolts(const TIniFile &ini, std::string_view section, std::string_view key, Extended def) {
+  return std::clamp(ini.ReadFloat(section, key, def), -kMaxFileVolts, kMaxFileVolts);
+}
+
+// A display gain of the file: one no axis can show gets the key's default.
+Extended ReadAxisGain(const TIniFile &ini, std::string_view section, std::string_view key) {
+  const Extended gain = ini.ReadFloat(section, key, 1);
+  return gain >= MinAxisGain && gain <= kMaxFileAxisGain ? gain : 1;
+}
+
+}  // namespace
+
 void TSettings::ReadSections(const TIniFile &ini, uint8_t mask) {
   // Values that a setter cannot take (a rounded sample count beyond 32
   // bits, a zero zoom) fall back to the key's default instead of ending the
@@ -293,17 +311,19 @@ void TSettings::ReadSections(const TIniFile &ini, uint8_t mask) {
     if (ch == 2) SetAVOMeasureMode(ScopeMeasure);
     SetShowChannel(ch, ReadProfileBool(ini, sec, "ShowChannel", true));
     SetAutoRanging(ch, ReadProfileBool(ini, sec, "AutoRanging", true));
-    SetSensitivity(ch, ini.ReadFloat(sec, "Sensitivity", 0.2L));
-    SetDCLevel(ch, ini.ReadFloat(sec, "DCLevel", 0));
+    // No range is 0 or less: such a sensitivity gets the key's default.
+    const Extended sensitivity = ini.ReadFloat(sec, "Sensitivity", 0.2L);
+    SetSensitivity(ch, sensitivity > 0 ? std::clamp(sensitivity, kMinFileSensitivity, kMaxFileSensitivity) : 0.2L);
+    SetDCLevel(ch, ReadVolts(ini, sec, "DCLevel", 0));
     SetCoupling(ch, SameText(ini.ReadString(sec, "Coupling", "AC"), "DC") ? 1 : 0);
-    SetGain(ch, ini.ReadFloat(sec, "Gain", 1));
-    SetOffset(ch, ini.ReadFloat(sec, "Offset", 0));
-    SetSpectrumGain(ch, ini.ReadFloat(sec, "SpectrumGain", 1));
-    SetSpectrumOffset(ch, ini.ReadFloat(sec, "SpectrumOffset", 0));
+    SetGain(ch, ReadAxisGain(ini, sec, "Gain"));
+    SetOffset(ch, ReadVolts(ini, sec, "Offset", 0));
+    SetSpectrumGain(ch, ReadAxisGain(ini, sec, "SpectrumGain"));
+    SetSpectrumOffset(ch, ReadVolts(ini, sec, "SpectrumOffset", 0));
     SetInvert(ch, IsNotOff(ini, sec, "Invert", "Off") ? itInvertOn : itInvertOff);
-    SetUnitsOffset(ch, ini.ReadFloat(sec, "UnitsOffset", 0));
+    SetUnitsOffset(ch, ReadVolts(ini, sec, "UnitsOffset", 0));
     SetUnitsGain(ch, ini.ReadFloat(sec, "UnitsGain", 1));
-    SetSpectrumUnitsOffset(ch, ini.ReadFloat(sec, "SpectrumUnitsOffset", 0));
+    SetSpectrumUnitsOffset(ch, ReadVolts(ini, sec, "SpectrumUnitsOffset", 0));
     SetSpectrumUnitsGain(ch, ini.ReadFloat(sec, "SpectrumUnitsGain", 1));
     SetUnits(ch, ini.ReadString(sec, "Units", "V"));
     SetProbeX10(ch, ReadProfileBool(ini, sec, "Probe x10", false));
@@ -352,7 +372,7 @@ void TSettings::ReadSections(const TIniFile &ini, uint8_t mask) {
       // Manual level; a text that is no number keeps the level as it was.
       SetAutoLevelMode(ch, 0);
       Extended v = 0;
-      if (TryStrToFloat(level, v)) SetTrigLevel(ch, v);
+      if (TryStrToFloat(level, v)) SetTrigLevel(ch, std::clamp(v, -kMaxFileVolts, kMaxFileVolts));
     }
     std::string hyst = ini.ReadString(kTrigger, Key("Ch# rHysteresis", ch), "AutoHystPeakPeak");
     if (auto m = FindIniWord(kHystWords, hyst); m && *m > 0) {
@@ -360,7 +380,7 @@ void TSettings::ReadSections(const TIniFile &ini, uint8_t mask) {
     } else {
       SetAutoHystMode(ch, 0);
       Extended v = 0;
-      if (TryStrToFloat(hyst, v)) SetTrigHysteresis(ch, v);
+      if (TryStrToFloat(hyst, v)) SetTrigHysteresis(ch, std::clamp(v, -kMaxFileVolts, kMaxFileVolts));
     }
     SetLevelPercentage(ch, static_cast<uint8_t>(ReadProfileInt(ini, kTrigger, Key("Ch# LevelPercentage", ch), 50)));
     SetHystPercentage(ch, static_cast<uint8_t>(ReadProfileInt(ini, kTrigger, Key("Ch# HystPercentage", ch), 10)));
@@ -394,8 +414,12 @@ void TSettings::ReadSections(const TIniFile &ini, uint8_t mask) {
       TCursorSetting &c = CursorBlocks[block][ch];
       c.LeftSampleNr = ReadProfileInt(ini, section, Key("LeftCursorSampleNrCh#", ch), 0);
       c.RightSampleNr = ReadProfileInt(ini, section, Key("RightCursorSampleNrCh#", ch), 0);
-      c.LeftVoltValue = ini.ReadFloat(section, Key("LeftCursorVoltValueCh#", ch), 0);
-      c.RightVoltValue = ini.ReadFloat(section, Key("RightCursorVoltValueCh#", ch), 0);
+      // A cursor beyond any screen counts as none placed: the key's default.
+      for (auto [value, key] : {std::pair{&c.LeftVoltValue, "LeftCursorVoltValueCh#"},
+                                std::pair{&c.RightVoltValue, "RightCursorVoltValueCh#"}}) {
+        *value = ini.ReadFloat(section, Key(key, ch), 0);
+        if (std::fabs(*value) > kMaxFileVolts) *value = 0;
+      }
     }
   };
   readCursors(kScope, cbScope);

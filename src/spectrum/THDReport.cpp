@@ -54,8 +54,8 @@ TTHDReport BuildTHDReport(TFFTEngine &engine, const TSettings &setting, int chan
       r.DistLabels[k] = text(28816);
     else if (percent)
       r.DistLabels[k] = FormatFixed(t.THDValue, 2) + text(5237);
-    else
-      r.DistLabels[k] = WithPrefix(t.THDValue, 3) + text(6610);
+    else  // decibels take no SI prefix: -0.5 dB is not "-500m dB"
+      r.DistLabels[k] = FormatFixed(t.THDValue, 3) + text(6610);
     const double a1 = t.HarmonicAmplitude[1];
     if (percent) {
       cell(1, 0) = "1";
@@ -72,7 +72,7 @@ TTHDReport BuildTHDReport(TFFTEngine &engine, const TSettings &setting, int chan
         const double a = t.HarmonicAmplitude[p];
         // The dB of the magnitude (a units gain below zero makes it negative).
         if (db)
-          cell(p, k) = a != 0 ? WithPrefix(20 * std::log10(std::fabs(a)), 2) + " dB" : "----- dB";
+          cell(p, k) = a != 0 ? FormatFixed(20 * std::log10(std::fabs(a)), 2) + " dB" : "----- dB";
         else
           cell(p, k) = WithPrefix(a, 2) + "V";
       }

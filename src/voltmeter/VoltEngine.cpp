@@ -338,16 +338,19 @@ struct TSpan {
   Extended L = 0, H = 1;
 };
 
-TSpan KindSpan(const TVoltDisplayRec &rec, Extended R, Extended sampleFrequency) {
+// dc: the channel's DC level, which the values that carry it (mean, extremes,
+// moment, and the RMS with what derives from it) are centred on or reach.
+TSpan KindSpan(const TVoltDisplayRec &rec, Extended R, Extended dc, Extended sampleFrequency) {
   TSpan s;
   // Impedances at or below zero are refused on entry; a defined span anyway.
   const Extended z = rec.rImpedance > 0 ? rec.rImpedance : 600;
+  const Extended top = std::fabs(dc) + R;  // the largest RMS the range lets through
   switch (rec.byMeasurement) {
-    case vmTrueRms: s = {0, R}; break;
+    case vmTrueRms: s = {0, top}; break;
     case vmPeakPeak: s = {0, 2 * R}; break;
-    case vmMean: case vmMax: case vmMin: case vmMoment: s = {-R, R}; break;
-    case vmDbm: s = {-500, R > 0 ? 10 * std::log10(R * R * 1000 / z) : 0}; break;
-    case vmPower: s = {0, R * R / z}; break;
+    case vmMean: case vmMax: case vmMin: case vmMoment: s = {dc - R, dc + R}; break;
+    case vmDbm: s = {-500, top > 0 ? 10 * std::log10(top * top * 1000 / z) : 0}; break;
+    case vmPower: s = {0, top * top / z}; break;
     case vmCrest: s = {0, 2}; break;
     case vmFrequency: s = {0, sampleFrequency / 2}; break;
     case vmDutyCycle: s = {0, 100}; break;
@@ -397,7 +400,7 @@ void TVoltEngine::UpdateDisplayRanges(const TSettings &setting) {
   for (int d = 1; d <= 3; ++d) {
     TRangeArray<TSpan, 1, 4> span{};
     for (int ch = 1; ch <= n; ++ch)
-      span[ch] = KindSpan(Displays[ch][d], setting.GetSensitivity(ch), setting.rSampleFrequency());
+      span[ch] = KindSpan(Displays[ch][d], setting.GetSensitivity(ch), setting.GetDCLevel(ch), setting.rSampleFrequency());
     const TSpan c1 = span[1], c2 = n >= 2 ? span[2] : span[1];
     for (int ch = 1; ch <= n; ++ch) {
       TVoltDisplayRec &rec = Displays[ch][d];

@@ -14,6 +14,7 @@
 
 #include "app/LangText.h"
 #include "app/MainWindow.h"
+#include "controls/ScreenHold.h"
 #include "controls/BitmapProgressBar.h"
 #include "controls/ColorResolve.h"
 #include "controls/Led.h"
@@ -539,6 +540,10 @@ void TVoltMeter::ArrangeDisplays() {
       } else {
         c.Display->move(nCh == 2 ? CW / 2 + 2 : c.Display->x(), top);
       }
+      // The display takes its own least height and places its digits and
+      // unit now: a display not yet shown would do so only when shown, after
+      // its bar and the row below had been placed by the old size.
+      c.Display->Layout();
       c.MinLabel->move(c.Display->x(), rowDisplay ? c.Display->y() + c.Display->height() - 2 : c.Display->y());
       c.MaxLabel->move(c.Display->x() + c.Display->width() - c.MaxLabel->width(), c.MinLabel->y());
       c.Bar->setGeometry(c.MinLabel->x() + c.MinLabel->width() + 1, c.MinLabel->y() + 3,
@@ -641,11 +646,11 @@ void TVoltMeter::FormActivate() {
   if (bFirstActivate) {
     bFirstActivate = false;
     TWindowPositionRec &pos = main_->asApplicationSetting->WindowPositions[wpVoltmeter];
-    if (pos.Width > 0 && pos.Height > 0) {
-      setGeometry(pos.Left, pos.Top, pos.Width, pos.Height);
-      if (pos.State == 1) showMinimized();
-      if (pos.State == 2) showMaximized();
-    }
+    // A record without a size leaves the design size, held to the screen as well.
+    const bool sized = pos.Width > 0 && pos.Height > 0;
+    ctl::PlaceOnScreen(this, sized ? PlacementGeometry(pos) : geometry());
+    if (sized && pos.State == 1) showMinimized();
+    if (sized && pos.State == 2) showMaximized();
     pos.Pending = false;
     if (ctx_) {
       TMenuItem &m = MainMenuModel();

@@ -2,6 +2,7 @@
 // made in the program body's order and dropped in the reverse one.
 #pragma once
 
+#include <functional>
 #include <memory>
 
 #include "main_fixture.h"
@@ -28,7 +29,8 @@ class WholeProgramTest : public MainWindowTest {
   std::unique_ptr<TAppHardcopy> hardcopy;
 
   // The language files must be in place before: the main window binds one.
-  void MakeProgramWindows() {
+  // beforeStart runs once every window is made, before the start-up.
+  void MakeProgramWindows(const std::function<void()> &beforeStart = {}) {
     main = std::make_unique<TMainWindow>();
     ASSERT_FALSE(main->Terminated);
     realScope = std::make_unique<TScope>(main.get());
@@ -48,6 +50,7 @@ class WholeProgramTest : public MainWindowTest {
     hardcopy = std::make_unique<TAppHardcopy>(*main);
     main->Hardcopy = hardcopy.get();
     generator->SweepDialog = new TSweepSetDlg(main.get(), generator.get());
+    if (beforeStart) beforeStart();
     main->show();
     ASSERT_TRUE(WaitFor([this] { return Logged("started") || main->Terminated; }));
     ASSERT_FALSE(main->Terminated);

@@ -1,11 +1,15 @@
 #include <gtest/gtest.h>
 
 #include <QCheckBox>
+#include <QFrame>
+#include <QKeyEvent>
+#include <QLabel>
 #include <QTimer>
 
 #include "app/NumberInputDlg.h"
 #include "app/StringInputDlg.h"
 #include <QLineEdit>
+#include "controls/NumberEdit.h"
 #include "controls/SpinNumberEdit.h"
 #include "tests_app_common.h"
 
@@ -69,6 +73,58 @@ TEST(NumberInputDlg, CheckBoxKeepsTheUncheckedValueAndHidingResetsOptions) {
   // The other windows' names reach the same members.
   d.InputMax = 3;
   EXPECT_EQ(d.rMaxValue, 3);
+}
+
+// Return in the number field confirms the dialog with the value it validates
+// (it only selected the text); in a language whose decimal mark is a comma,
+// "2,5" is 2.5 (the comma was refused and "25" left), and '.' stays good.
+TEST(NumberInputDlg, ReturnConfirmsAndTheLanguagesCommaIsTheDecimalMark) {
+  struct Case {
+    bool comma;
+    const char *typed;
+    Extended value;
+  };
+  const Case cases[] = {{true, "2,5", 2.5L}, {true, "2.5", 2.5L}, {false, "2.5", 2.5L}, {true, "50", 10}};
+  for (const Case &c : cases) {
+    SCOPED_TRACE(std::string(c.typed) + (c.comma ? " with a decimal comma" : ""));
+    TNumberEdit::SetDecimalComma(c.comma);
+    TNumberInputDlg d;
+    d.InputEdit->SetTypeOfNumber(tnExtended);
+    d.rMinValue = 0;
+    d.rMaxValue = 10;
+    d.rValue = 1;
+    d.show();
+    QCoreApplication::processEvents();
+    QLineEdit *edit = d.InputEdit->Edit;
+    edit->selectAll();
+    for (const char *p = c.typed; *p; ++p) {
+      QKeyEvent key(QEvent::KeyPress, 0, Qt::NoModifier, QString(QChar(*p)));
+      QCoreApplication::sendEvent(edit, &key);
+    }
+    QKeyEvent press(QEvent::KeyPress, Qt::Key_Return, Qt::NoModifier, "\r");
+    QKeyEvent release(QEvent::KeyRelease, Qt::Key_Return, Qt::NoModifier, "\r");
+    QCoreApplication::sendEvent(edit, &press);
+    QCoreApplication::sendEvent(edit, &release);
+    EXPECT_EQ(d.result(), QDialog::Accepted);
+    EXPECT_FALSE(d.isVisible());
+    EXPECT_EQ(d.InputEdit->Value(), c.value);
+  }
+  TNumberEdit::SetDecimalComma(false);
+}
+
+// A prompt longer than the one the dialog first showed is shown whole (the
+// view-offset prompt read "Enter the horizontal").
+TEST(NumberInputDlg, EachPromptShowsWhole) {
+  TNumberInputDlg d;
+  d.rMaxValue = 10;
+  for (const char *prompt : {"Gain:", "Enter the horizontal display offset in seconds:"}) {
+    d.Label1->setText(prompt);
+    d.show();
+    QCoreApplication::processEvents();
+    EXPECT_LE(d.Label1->fontMetrics().horizontalAdvance(prompt), d.Label1->contentsRect().width()) << prompt;
+    EXPECT_LE(d.Label1->geometry().right(), d.Bevel1->geometry().right()) << prompt;
+    d.hide();
+  }
 }
 
 TEST(StringInputDlg, OpensWithTheFocusInItsEditField) {

@@ -94,6 +94,20 @@ std::vector<std::string> LabelTexts(const std::array<QLabel *, 11> &labels) {
   return t;
 }
 
+std::vector<std::string> AxisTexts(const TVerticalAxis &axis) {
+  std::vector<std::string> t;
+  for (int i = -4; i <= 4; ++i) t.push_back(axis.Label(i)->isHidden() ? std::string() : axis.Label(i)->text().toStdString());
+  return t;
+}
+
+std::vector<std::string> GridTexts(const QTableWidget &grid) {
+  std::vector<std::string> t;
+  for (int r = 0; r < grid.rowCount(); ++r)
+    for (int c = 0; c < grid.columnCount(); ++c)
+      if (const QTableWidgetItem *cell = grid.item(r, c)) t.push_back(cell->text().toStdString());
+  return t;
+}
+
 }  // namespace
 
 class HeldRecordTest : public WholeProgramTest {
@@ -536,6 +550,10 @@ TEST_F(HeldRecordTest, TheRecorderDrawsAFileWithItsOwnLengthSpeedAndRangesWhileT
   ASSERT_EQ(labels.back(), "20.00s");  // the file's 2000 samples 10 ms apart
   TVoltmeterValuesWindow &values = *static_cast<TScopeValuesLink *>(realTrans->ValuesWindow())->Window();
   ASSERT_TRUE(values.isVisible());
+  // The record's figures with its own range's digits, whatever range is live.
+  const auto scale = AxisTexts(*realTrans->Display->VerticalAxes[1]);
+  realTrans->UpdateCursorValues();
+  const auto readouts = GridTexts(*values.StringGrid);
 
   const struct {
     const char *name;
@@ -553,9 +571,41 @@ TEST_F(HeldRecordTest, TheRecorderDrawsAFileWithItsOwnLengthSpeedAndRangesWhileT
     for (int ch = 1; ch <= 2; ++ch) EXPECT_EQ(plot.TracePoints.at(size_t(ch)), drawn[size_t(ch)]) << ch;
     EXPECT_EQ(LabelTexts(realTrans->Display->HorizontalAxis->Labels), labels);
     EXPECT_EQ(realTrans->Display->VerticalAxes[1]->rSensitivity(), range);
+    EXPECT_EQ(AxisTexts(*realTrans->Display->VerticalAxes[1]), scale);
     realTrans->UpdateCursorValues();
     EXPECT_EQ(double(values.SampleFrequency), 100);
+    EXPECT_EQ(GridTexts(*values.StringGrid), readouts);
   }
+}
+
+// A scope record held on the screen keeps its axis labels and cursor
+// readouts, digit for digit, when the live range changes to one with other
+// figures (0.277 became 0.28).
+TEST_F(HeldRecordTest, AHeldScopeRecordKeepsItsRangesFiguresWhenTheLiveRangeChanges) {
+  setenv("TRAVUNE_SIM_CH1", "shape=sine,freq=1000,ampl=0.3,noise=0", 1);
+  StartProgram();
+  TKV520 &hw = *main->Hardware;
+  TSettings &s = *main->Setting;
+  Press(main->ScopeButton, true, &TMainWindow::ScopeButtonClick);
+  ASSERT_TRUE(realScope->isVisible());
+  s.SetAutoRanging(1, false);
+  s.SetSensitivity(1, RangeAtLeast(0.5));
+  s.SetScopeCursorType(ctLargeCursors);
+  Pump(3);
+  s.SetAcquisitionMode(amHold);
+  Pump(2);
+  const int heldFigures = hw.GetNrSignificantFigures(1);
+  TVoltmeterValuesWindow &values = *static_cast<TScopeValuesLink *>(realScope->ValuesWindow())->Window();
+  ASSERT_TRUE(values.isVisible());
+  realScope->UpdateCursorValues();
+  const auto scale = AxisTexts(*realScope->Display->VerticalAxes[1]);
+  const auto readouts = GridTexts(*values.StringGrid);
+  s.SetSensitivity(1, hw.GetSensitivityRange(hw.nRanges));
+  QCoreApplication::processEvents();
+  ASSERT_NE(hw.GetNrSignificantFigures(1), heldFigures) << "the live range has other figures";
+  realScope->UpdateCursorValues();
+  EXPECT_EQ(AxisTexts(*realScope->Display->VerticalAxes[1]), scale);
+  EXPECT_EQ(GridTexts(*values.StringGrid), readouts);
 }
 
 // A held record of another length or range than the live settings prints,

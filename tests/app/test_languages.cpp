@@ -15,7 +15,10 @@
 #include <QLabel>
 #include <QMenu>
 #include <QMenuBar>
+#include <QPlainTextEdit>
 #include <QPushButton>
+#include <QScrollBar>
+#include <QTableWidget>
 #include <QRegularExpression>
 #include <QTabBar>
 #include <QTabWidget>
@@ -24,6 +27,8 @@
 #include <map>
 
 #include "app/AboutBox.h"
+#include "app/ColorSelectDlg.h"
+#include "app/ColorSelection.h"
 #include "app/AppAutoDisk.h"
 #include "driver/ui/CalibrationGrid.h"
 #include "app/AppCalibration.h"
@@ -49,6 +54,7 @@
 #include "scope/Scope.h"
 #include "shared/Global.h"
 #include "spectrum/ui/Spectrum.h"
+#include "spectrum/ui/THDDlg.h"
 #include "voltmeter/VoltMeter.h"
 #include "voltmeter/VoltSettingsDialogs.h"
 
@@ -378,19 +384,26 @@ TEST_F(LanguageTest, AcceleratorsDifferWithinEveryMenu) {
 
 namespace {
 
+// Tabs squeezed, or a tab bar that needs scroll arrows.
+QStringList CutTabs(const QTabBar *tabs) {
+  QStringList cut;
+  for (QToolButton *arrow : tabs->findChildren<QToolButton *>())
+    if (arrow->isVisibleTo(tabs)) cut << "scroll arrows on the tabs";
+  for (int i = 0; i < tabs->count(); ++i)
+    if (tabs->fontMetrics().horizontalAdvance(tabs->tabText(i)) > tabs->tabRect(i).width() - 4)
+      cut << "tab \"" + tabs->tabText(i) + "\"";
+  return cut;
+}
+
 // Captions of root's visible controls that their control cuts: buttons and
 // check boxes narrower than their text, one-line labels narrower than theirs,
-// tabs squeezed or a tab bar that needs scroll arrows.
+// and CutTabs.
 QStringList CutCaptions(QWidget *root) {
   QStringList cut;
   for (QWidget *w : root->findChildren<QWidget *>()) {
     if (!w->isVisibleTo(root)) continue;
     if (auto *tabs = qobject_cast<QTabBar *>(w)) {
-      for (QToolButton *arrow : tabs->findChildren<QToolButton *>())
-        if (arrow->isVisibleTo(root)) cut << "scroll arrows on the tabs";
-      for (int i = 0; i < tabs->count(); ++i)
-        if (tabs->fontMetrics().horizontalAdvance(tabs->tabText(i)) > tabs->tabRect(i).width() - 4)
-          cut << "tab \"" + tabs->tabText(i) + "\"";
+      cut << CutTabs(tabs);
     } else if (auto *b = qobject_cast<QAbstractButton *>(w); b && !qobject_cast<QToolButton *>(w)) {
       if (!b->text().isEmpty() && b->sizeHint().width() > b->width())
         cut << QString("%1 \"%2\" %3 > %4").arg(b->metaObject()->className(), b->text()).arg(b->sizeHint().width()).arg(b->width());
@@ -467,10 +480,74 @@ TEST_F(LanguageTest, CaptionsFitTheirControlsInEveryLanguage) {
       if (unit->fontMetrics().horizontalAdvance(unit->text()) > room)
         cut << name + "generator: unit \"" + unit->text() + "\"";
     }
+    // The sweep row: its label and switch whole and apart, the label at its
+    // neighbours' size in Russian ("Качание" was shrunk).
+    {
+      QLabel *label = generator->SweepLabel;
+      TOwnSpeedButton *sw = generator->SweepStartBtn;
+      if (label->fontMetrics().horizontalAdvance(label->text()) > label->width())
+        cut << name + "generator: sweep label \"" + label->text() + "\"";
+      if (sw->fontMetrics().horizontalAdvance(sw->text()) > sw->width() - 4)
+        cut << name + "generator: sweep switch \"" + sw->text() + "\"";
+      if (sw->geometry().intersects(label->geometry())) cut << name + "generator: sweep switch over its label";
+      if (l == lRussian && label->font().pointSizeF() != generator->SignalLabels[0]->font().pointSizeF())
+        cut << name + "generator: sweep label shrunk to " + QString::number(label->font().pointSizeF());
+    }
     generator->hide();
+
+    // The colour dialog's tabs without scroll arrows; the About box's address
+    // whole, without anything to scroll.
+    {
+      TSelectColorDlg colours(main->Hardware->nChannels, FactoryDisplayColors());
+      colours.show();
+      Settle();
+      for (const QString &c : CutTabs(colours.TabSet1)) cut << name + "colour dialog: " + c;
+    }
+    {
+      TAboutBox about(QString::fromStdString(main->Hardware->sInstrumentName), true, main->ProgramDir);
+      about.show();
+      Settle();
+      if (about.Memo1->verticalScrollBar()->maximum() > 0)
+        cut << name + "About box: the address scrolls by " + QString::number(about.Memo1->verticalScrollBar()->maximum());
+    }
   }
   cut.removeDuplicates();
   EXPECT_TRUE(cut.isEmpty()) << cut.join('\n').toStdString();
+}
+
+// In every language the distortion dialog's notes under its table stay
+// inside its bevel ("Höchstens 100 Harmonische ..." ran over it).
+TEST_F(LanguageTest, DistortionDialogNotesStayInsideTheBevel) {
+  StartProgram();
+  main->SpectrumButton->click();
+  ASSERT_TRUE(WaitFor([&] { return !realSpectrum->Readout->GetReadoutText(3).isEmpty(); }));
+  realSpectrum->HoldRunButtonClick();
+  QStringList over;
+  for (int l = lEnglish; l <= lCzech; ++l) {
+    main->ChangeLanguage(TLanguage(l));
+    ASSERT_FALSE(main->Terminated);
+    bool seen = false;
+    QTimer::singleShot(0, [&] {
+      auto *d = qobject_cast<TTHDDlg *>(QApplication::activeModalWidget());
+      if (!d) return;
+      seen = true;
+      const QRect inside = d->Bevel1->geometry();
+      for (QLabel *note : {d->NrHarmonicsLabel, d->RMSLbl}) {
+        // The note as laid out in its box: all of it inside the box, the
+        // box inside the bevel and clear of the table.
+        const QRect box = note->geometry();
+        const QRect text = note->fontMetrics().boundingRect(QRect(0, 0, box.width(), 1000),
+                                                            note->wordWrap() ? Qt::TextWordWrap : 0, note->text());
+        if (box.x() + text.width() > inside.right() || text.height() > box.height() || box.bottom() > inside.bottom() ||
+            box.intersects(d->StringGrid1->geometry()))
+          over << QString::number(l) + " \"" + note->text() + "\"";
+      }
+      d->reject();
+    });
+    realSpectrum->THDButtonClick();
+    EXPECT_TRUE(seen) << l;
+  }
+  EXPECT_TRUE(over.isEmpty()) << over.join('\n').toStdString();
 }
 
 // A caption made from a menu text shows no accelerator mark in any form: no
@@ -563,6 +640,12 @@ QStringList LayoutOf(const std::vector<std::pair<const char *, QWidget *>> &wind
       shot << QString("%1 info %2 frames %3").arg(name, box(r)).arg(r->Frames[0]->height());
     for (TCompleteDisplay *d : w->findChildren<TCompleteDisplay *>())
       shot << QString("%1 plot %2 time axis %3").arg(name, box(d->GraphDisplay), box(d->HorizontalAxis));
+    // Every caption where it stands, as aligned and in the face asked for
+    // (the info panels' texts follow the records; HeldInfoPanelsFollow...).
+    for (QLabel *l : w->findChildren<QLabel *>())
+      if (l->isVisible() && !l->text().isEmpty() && !qobject_cast<TScopeReadoutBar *>(l->parentWidget()))
+        shot << QString("%1 label \"%2\" %3 align %4 %5").arg(name, l->text(), box(l))
+                    .arg(int(l->alignment())).arg(l->font().family());
   }
   return shot;
 }
@@ -583,10 +666,11 @@ TEST_F(LanguageTest, RunTimeChangeLaysOutAsAFreshStart) {
   };
   auto shown = [&] {
     for (const TWindowBar &w : Bars()) w.window->show();
+    generator->show();
     Settle();
     return std::vector<std::pair<const char *, QWidget *>>{
         {"scope", realScope.get()}, {"voltmeter", realVolt.get()}, {"spectrum", realSpectrum.get()},
-        {"recorder", realTrans.get()}};
+        {"recorder", realTrans.get()}, {"generator", generator.get()}};
   };
   std::map<TLanguage, QStringList> fresh;
   for (TLanguage l : {lEnglish, lChinese, lRussian}) {
@@ -755,4 +839,29 @@ TEST_F(LanguageTest, InfoPanelsAndAxisTitlesFitInEveryLanguage) {
       cut << name + c;
   }
   EXPECT_TRUE(cut.isEmpty()) << cut.join('\n').toStdString();
+}
+
+// A program settings dialog open while its language changes from Chinese to
+// English draws every control with the English face, as a dialog opened in
+// English does.
+TEST_F(LanguageTest, AnOpenSettingsDialogTakesTheNewFace) {
+  WriteIni("[Languages]\r\nApplicationLanguage=Chinese\r\n");
+  StartProgram();
+  ASSERT_EQ(main->asApplicationSetting->lAppLanguage(), lChinese);
+  TProgramSettingsDialog settings(*main);
+  settings.show();
+  Settle();
+  settings.LanguageComboBoxChange(settings.LanguageItemIndex[lEnglish]);
+  ASSERT_EQ(main->asApplicationSetting->lAppLanguage(), lEnglish);
+  Settle();
+  QStringList other;
+  for (int p = 0; p < settings.TabbedNotebook->count(); ++p) {
+    settings.TabbedNotebook->setCurrentIndex(p);
+    Settle();
+    for (QWidget *w : settings.findChildren<QWidget *>())
+      if (w->isVisible() && QFontInfo(w->font()).family() != "Liberation Sans")
+        other << QString("%1 %2: %3").arg(w->metaObject()->className(), w->objectName(), QFontInfo(w->font()).family());
+  }
+  other.removeDuplicates();
+  EXPECT_TRUE(other.isEmpty()) << other.join('\n').toStdString();
 }

@@ -569,12 +569,18 @@ TEST_F(MainWindowTest, ASecondStartWithANameItCannotOpenIsRefusedAndNeverASecond
   RuntimeDir runtime;
   AddLanguageFile();
   StartAndWait();
+  TProgramLock lock;
+  ASSERT_EQ(lock.Take(), TProgramLock::plTaken);
   TOutsideMessageServer server;
   server.OnMessage = [this](const TOutsideMessage &m) { return main->HandleOutsideMessage(m); };
-  ASSERT_TRUE(server.Listen(OutsideMessages::SocketPath()));
+  ASSERT_TRUE(server.ListenAsLockHolder(lock));
   QTemporaryDir dir;
   const std::string fifo = dir.path().toStdString() + "/fifo.set";
   ASSERT_EQ(mkfifo(fifo.c_str(), 0600), 0);
+  // A name with a line break: the program would open its first line.
+  const std::string broken = dir.path().toStdString() + "/x.SET";
+  std::ofstream(broken) << "[Common]\r\n";
+  std::ofstream(broken + "\nzzz") << "[Common]\r\n";
   const struct {
     std::string name;
     const char *said;
@@ -582,6 +588,7 @@ TEST_F(MainWindowTest, ASecondStartWithANameItCannotOpenIsRefusedAndNeverASecond
       {dir.path().toStdString() + "/missing.set", "no such file"},
       {fifo, "not a regular file"},
       {dir.path().toStdString(), "not a regular file"},
+      {broken + "\nzzz", "control character"},
   };
   for (const auto &c : cases) {
     const ClientRun r = RunClient({QString::fromStdString(c.name)}, {}, 20000);
@@ -790,4 +797,164 @@ TEST_F(WholeProgramTest, ASettingsFileNearItsCapOpensInLinearTime) {
   };
   bool other = false;
   EXPECT_LT(CpuTimeGrowth([&] { open(saved); }, [&] { open((other = !other) ? twin : padded); }), 200);
+}
+
+// The program lock: one holder per user; a lock file removed is made and held
+// again by its holder, and a directory whose mode was opened is closed again
+// by the next start, which still finds the program there.
+TEST(ProgramLock, OneHolderPerUserWhateverBecomesOfItsFile) {
+  RuntimeDir runtime;
+  const std::string dir = runtime.dir.path().toStdString() + "/travune";
+  TProgramLock first, second;
+  ASSERT_EQ(first.Take(), TProgramLock::plTaken);
+  EXPECT_EQ(second.Take(), TProgramLock::plHeldByOther);
+  ASSERT_EQ(unlink((dir + "/lock").c_str()), 0);
+  first.Keep();
+  EXPECT_EQ(second.Take(), TProgramLock::plHeldByOther);
+  ASSERT_EQ(chmod(dir.c_str(), 0755), 0);
+  EXPECT_EQ(second.Take(), TProgramLock::plHeldByOther);
+  struct stat st {};
+  ASSERT_EQ(stat(dir.c_str(), &st), 0);
+  EXPECT_EQ(st.st_mode & 0777, 0700u);
+  // A directory of another kind in its place is no lock at all.
+  RuntimeDir other;
+  std::ofstream(other.dir.path().toStdString() + "/travune") << "taken";
+  std::string why;
+  TProgramLock third;
+  EXPECT_EQ(third.Take(&why), TProgramLock::plFailed);
+  EXPECT_NE(why.find("not a private directory"), std::string::npos) << why;
+}
+
+// The socket of the lock holder replaced by a regular file or by another
+// program's socket, or its directory opened to others: the holder makes it
+// again and is reached there.
+TEST(ProgramLock, TheHolderMakesItsSocketAgainWhateverTookItsPlace) {
+  EnsureQApp();
+  RuntimeDir runtime;
+  const std::string dir = runtime.dir.path().toStdString() + "/travune";
+  TProgramLock lock;
+  ASSERT_EQ(lock.Take(), TProgramLock::plTaken);
+  TOutsideMessageServer server;
+  server.WatchMs = 100;
+  server.OnMessage = [](const TOutsideMessage &) { return std::string("1369899008"); };
+  ASSERT_TRUE(server.ListenAsLockHolder(lock));
+  const std::string path = server.ServerPath();
+  auto reached = [&] {
+    WaitForCondition([] { return false; }, 500);
+    const ClientRun r = RunClient({"--send", "identify"});
+    return r.code == 0 && r.out == "1369899008";
+  };
+  const std::function<void()> takeovers[] = {
+      [&] {
+        ASSERT_EQ(unlink(path.c_str()), 0);
+        std::ofstream(path) << "a file";
+      },
+      [&] {
+        ASSERT_EQ(unlink(path.c_str()), 0);
+        TOutsideMessageServer squatter;
+        ASSERT_TRUE(squatter.Listen(path));
+        WaitForCondition([] { return false; }, 300);
+      },
+      [&] { ASSERT_EQ(chmod(dir.c_str(), 0755), 0); },
+  };
+  testing::internal::CaptureStderr();
+  for (const auto &takeover : takeovers) {
+    takeover();
+    EXPECT_TRUE(reached());
+  }
+  testing::internal::GetCapturedStderr();
+  struct stat st {};
+  ASSERT_EQ(lstat(path.c_str(), &st), 0);
+  EXPECT_TRUE(S_ISSOCK(st.st_mode));
+}
+
+// Two starts 0.1 s apart, ten times, in a program directory of their own:
+// the first is the program; the second hands it its file ("QUIT.SET") and
+// ends at once; the program opens the file and so ends as well. (On a busy
+// machine the second may reach the lock first: it is the program then, opens
+// its own file, and the first, with nothing to hand over, says so and ends.)
+TEST(ProgramLock, TwoStartsCloseTogetherMakeOneProgramWhichOpensTheSecondsFile) {
+  EnsureQApp();
+  RuntimeDir runtime;
+  QTemporaryDir prog, files;
+  const QString bin = QString::fromLocal8Bit(std::getenv("TRAVUNE_BIN_DIR"));
+  for (const char *f : {"travune", "lexi001.dll"})
+    ASSERT_TRUE(QFile::copy(bin + "/" + f, prog.path() + "/" + f));
+  const QString quit = files.path() + "/QUIT.SET";
+  std::ofstream(quit.toStdString()) << "[Common]\r\n";
+  QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+  env.insert("TRAVUNE_PORT", "sim");
+  env.insert("QT_QPA_PLATFORM", "offscreen");
+  int secondFirst = 0;
+  for (int run = 1; run <= 10; ++run) {
+    SCOPED_TRACE(run);
+    QProcess first, second;
+    for (QProcess *p : {&first, &second}) {
+      p->setProgram(prog.path() + "/travune");
+      p->setProcessEnvironment(env);
+    }
+    second.setArguments({quit});
+    first.start();
+    WaitForCondition([] { return false; }, 100);
+    second.start();
+    EXPECT_TRUE(second.waitForFinished(int(TimeLimit(std::chrono::seconds(60)).count())));
+    EXPECT_TRUE(first.waitForFinished(int(TimeLimit(std::chrono::seconds(60)).count())));
+    const QString said = first.readAllStandardError() + second.readAllStandardError();
+    EXPECT_EQ(first.exitStatus(), QProcess::NormalExit);
+    EXPECT_EQ(second.exitStatus(), QProcess::NormalExit);
+    EXPECT_EQ(second.exitCode(), 0) << said.toStdString();
+    if (first.exitCode() != 0) {
+      EXPECT_EQ(first.exitCode(), 1);
+      EXPECT_TRUE(said.contains("the program already runs")) << said.toStdString();
+      ++secondFirst;
+    }
+    for (QProcess *p : {&first, &second})
+      if (p->state() != QProcess::NotRunning) p->kill(), p->waitForFinished();
+  }
+  EXPECT_LT(secondFirst, 10);
+  // The program wrote its settings beside itself, as Exit does.
+  EXPECT_TRUE(QFile::exists(prog.path() + "/Quorel.ini"));
+}
+
+namespace {
+
+// Calls back at each showing of the widget it filters.
+class TOnShow : public QObject {
+ public:
+  explicit TOnShow(std::function<void()> shown) : shown_(std::move(shown)) {}
+
+ protected:
+  bool eventFilter(QObject *, QEvent *e) override {
+    if (e->type() == QEvent::Show) shown_();
+    return false;
+  }
+
+ private:
+  std::function<void()> shown_;
+};
+
+}  // namespace
+
+// A file handed over while the program is still starting (its windows made,
+// the start-up tick to come: a second start waits only for the socket) is
+// opened once the start is done: the window it names comes up with every
+// menu it needs in place.
+TEST_F(WholeProgramTest, AFileHandedOverDuringTheStartIsOpenedOnceStarted) {
+  AddLanguageFile();
+  QTemporaryDir dir;
+  const std::string path = dir.path().toStdString() + "/spectrum.set";
+  std::ofstream(path) << "[Common]\r\nActive device=Spectrum analyzer\r\n";
+  std::vector<std::string> errors;
+  bool shownBeforeTheMenus = false;
+  TOnShow onShow([&] { shownBeforeTheMenus = shownBeforeTheMenus || !Logged("menus"); });
+  MakeProgramWindows([&] {
+    main->ShowError = [&errors](const QString &text) { errors.push_back(text.toStdString()); };
+    realSpectrum->installEventFilter(&onShow);
+    // The start-up tick a second after the first activation, as in the program.
+    TMainWindow::StartupDelayMs = 1000;
+    EXPECT_EQ(main->HandleOutsideMessage({ocOpenLines, path}), "OK");
+  });
+  EXPECT_TRUE(WaitFor([this] { return realSpectrum->isVisible(); }));
+  EXPECT_FALSE(shownBeforeTheMenus);
+  EXPECT_TRUE(errors.empty()) << errors.front();
 }

@@ -4,6 +4,8 @@
 #include <QFile>
 #include <QTemporaryDir>
 #include <csignal>
+#include <dlfcn.h>
+#include <iterator>
 #include <fstream>
 #include <sstream>
 #include <sys/stat.h>
@@ -15,6 +17,7 @@
 #include "app/LanguageLibrary.h"
 #include "app/ProgramPaths.h"
 #include "app/LangText.h"
+#include "langfiles/LangExports.h"
 
 TEST(ProgramPaths, IniBesideProgramWhenWritableElseInXdgConfig) {
   QTemporaryDir prog, xdg;
@@ -56,6 +59,84 @@ TEST(LanguageLibrary, NotASharedObjectDoesNotLoad) {
   f.write("this is no library");
   f.close();
   EXPECT_EQ(TLanguageLibrary::Open(dir.path().toStdString(), "lexi001.dll"), nullptr);
+}
+
+namespace {
+
+std::string BinFileBytes(const std::string &name) {
+  const char *bin = std::getenv("TRAVUNE_BIN_DIR");
+  std::ifstream in(std::string(bin ? bin : ".") + "/" + name, std::ios::binary);
+  return std::string(std::istreambuf_iterator<char>(in), {});
+}
+
+}  // namespace
+
+// The texts the program reads from each language file as data are those the
+// file's own exports write, unwritten fields left as they were.
+TEST(LanguageLibrary, ReadsTheTextsTheFilesExportsWrite) {
+  const QDir bin(QString::fromLocal8Bit(std::getenv("TRAVUNE_BIN_DIR")));
+  const QStringList files = bin.entryList({"lexi*.dll"}, QDir::Files);
+  ASSERT_GE(files.size(), 11);
+  for (const QString &f : files) {
+    SCOPED_TRACE(f.toStdString());
+    const auto lib = TLanguageLibrary::Open(bin.path().toStdString(), f.toStdString());
+    ASSERT_TRUE(lib);
+    EXPECT_EQ(lib->RetrieveDLLName(), f.toStdString());
+    void *h = dlopen(bin.filePath(f).toLocal8Bit().constData(), RTLD_NOW | RTLD_LOCAL);
+    ASSERT_TRUE(h) << dlerror();
+    auto app = reinterpret_cast<TCopyAppStringsToRecord>(dlsym(h, kCopyAppStringsExport));
+    auto menu = reinterpret_cast<TCopyMenuStringsToRecord>(dlsym(h, kCopyMenuStringsExport));
+    ASSERT_TRUE(app && menu);
+    std::vector<uint8_t> exportedApp(44973, 0xAA), exportedMenu(12519, 0xAA), readApp = exportedApp,
+                                                                               readMenu = exportedMenu;
+    ASSERT_TRUE(app(reinterpret_cast<TAppStrings *>(exportedApp.data())));
+    ASSERT_TRUE(menu(reinterpret_cast<TMenuStrings *>(exportedMenu.data())));
+    dlclose(h);
+    lib->CopyAppStringsToRecord(readApp.data());
+    lib->CopyMenuStringsToRecord(readMenu.data());
+    EXPECT_TRUE(readApp == exportedApp);
+    EXPECT_TRUE(readMenu == exportedMenu);
+  }
+}
+
+// Any part of a real language file zeroed, filled or cut off: the file is
+// refused, or read with every field its own and within the records (the
+// sanitizer build checks every byte touched). Parts away from the texts and
+// the export table leave the texts as they were.
+TEST(LanguageLibrary, EveryPartOfARealFileDamagedIsRefusedOrReadWithinTheRecords) {
+  const std::string whole = BinFileBytes("lexi001.dll");
+  ASSERT_GT(whole.size(), 4096u);
+  const auto intact = TLanguageLibrary::FromBytes(whole);
+  ASSERT_TRUE(intact);
+  std::vector<uint8_t> intactApp(44973, 0), intactMenu(12519, 0);
+  intact->CopyAppStringsToRecord(intactApp.data());
+  intact->CopyMenuStringsToRecord(intactMenu.data());
+  int refused = 0, same = 0;
+  const std::size_t part = 256;
+  for (std::size_t at = 0; at < whole.size(); at += part) {
+    for (const int fill : {0x00, 0xFF, -1, -2}) {
+      std::string damaged = whole;
+      if (fill == -2)
+        damaged.resize(at);  // cut short
+      else
+        for (std::size_t i = at; i < std::min(whole.size(), at + part); ++i)
+          damaged[i] = char(fill >= 0 ? fill : int(i * 7919 % 251));
+      std::string why;
+      const auto lib = TLanguageLibrary::FromBytes(damaged, &why);
+      if (!lib) {
+        EXPECT_FALSE(why.empty());
+        ++refused;
+        continue;
+      }
+      EXPECT_LE(lib->RetrieveDLLName().size(), 11u);
+      std::vector<uint8_t> app(44973, 0), menu(12519, 0);
+      lib->CopyAppStringsToRecord(app.data());
+      lib->CopyMenuStringsToRecord(menu.data());
+      if (app == intactApp && menu == intactMenu) ++same;
+    }
+  }
+  EXPECT_GT(refused, 0);
+  EXPECT_GT(same, 0);
 }
 
 TEST(TextRecords, FieldsReadByOffsetAndNeverPastTheRecord) {

@@ -6,6 +6,9 @@
 #include "program_fixture.h"
 
 #include <QDialog>
+#include <QImage>
+#include <QPainter>
+#include <cmath>
 #include <QElapsedTimer>
 #include <QFileInfo>
 #include <QMenu>
@@ -101,6 +104,54 @@ class PrintingTest : public MainWindowTest {
     return WaitFor([this] { return main->MeasurementReceived; }, 3000);
   }
 };
+
+// Each window's print job names that window: the spectrum's and the
+// recorder's jobs were called "Quorel oscilloscope hardcopy".
+TEST_F(PrintingTest, EachWindowsPrintJobNamesTheWindow) {
+  StartProgram();
+  const struct {
+    int kind;
+    const char *name;
+  } cases[] = {{1, "Quorel oscilloscope hardcopy"}, {3, "Quorel Transient recorder Hardcopy"},
+               {4, "Quorel Spectrum analyzer Hardcopy"}};
+  for (const auto &c : cases) {
+    ASSERT_TRUE(hardcopy->MakeHardcopy(c.kind, false)) << c.kind;
+    EXPECT_EQ(hardcopy->Printer()->docName().toStdString(), c.name);
+    EXPECT_TRUE(Printed()) << c.kind;
+    QFile::remove(pdf);
+  }
+}
+
+// The preview shows the sheet as it comes out: the page inside the
+// printer's margins, its frame from a tenth of the printable height below
+// the top margin down to the bottom margin (it filled the whole sheet).
+TEST_F(PrintingTest, ThePreviewPlacesThePageAsOnPaper) {
+  StartProgram();
+  QPrinter &pr = *hardcopy->Printer();
+  pr.setPageMargins(QMarginsF(20, 25, 20, 30), QPageLayout::Millimeter);
+  QPageLayout sheet = pr.pageLayout();
+  sheet.setOrientation(QPageLayout::Landscape);
+  const QRectF full = sheet.fullRect(QPageLayout::Millimeter), paint = sheet.paintRect(QPageLayout::Millimeter);
+  QImage img(int(std::lround(full.width() * 4)), int(std::lround(full.height() * 4)), QImage::Format_RGB32);
+  img.fill(Qt::white);
+  {
+    QPainter p(&img);
+    hardcopy->Preview()->PaintBox1->OnPaint(p, img.size());
+  }
+  // The frame's rows: the first and last with a dark run across the page's middle.
+  int top = -1, bottom = -1;
+  for (int y = 0; y < img.height(); ++y) {
+    int dark = 0;
+    for (int x = img.width() / 4; x < img.width() * 3 / 4; ++x) dark += qGray(img.pixel(x, y)) < 128;
+    if (dark > img.width() / 3) {
+      if (top < 0) top = y;
+      bottom = y;
+    }
+  }
+  const double k = img.height() / full.height();
+  EXPECT_NEAR(top, (paint.y() + 0.1 * paint.height()) * k, 3);
+  EXPECT_NEAR(bottom, (paint.y() + paint.height()) * k, 3);
+}
 
 TEST_F(PrintingTest, PreviewPrintAndCloseWorkWhileTheDialogIsOpen) {
   StartProgram();

@@ -33,9 +33,10 @@ class EnglishRecords : public ::testing::Environment {
   void SetUp() override {
     lib_ = TLanguageLibrary::Open(TRAVUNE_TEST_BIN_DIR "/", "lexi001.dll");
     ASSERT_TRUE(lib_);
-    app_.assign(44973, 0);
+    app_.assign(AppStringsSize, 0);
     menu_.assign(12519, 0);
-    ASSERT_TRUE(lib_->CopyAppStringsToRecord(app_.data()) && lib_->CopyMenuStringsToRecord(menu_.data()));
+    lib_->CopyAppStringsToRecord(app_.data());
+    lib_->CopyMenuStringsToRecord(menu_.data());
     LangText::Bind(app_.data(), app_.size(), menu_.data(), menu_.size());
     LangText::SetLanguage(lEnglish);
   }

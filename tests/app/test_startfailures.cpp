@@ -1,5 +1,6 @@
 #include "main_fixture.h"
 
+#include <QComboBox>
 #include <QLabel>
 #include <QPushButton>
 #include <QToolButton>
@@ -7,12 +8,24 @@
 #include "driver/PortAccess.h"
 #include "platform/PortBackend.h"
 #include "platform/PpdevPort.h"
+#include "app/ProgramSettingsDlg.h"
+#include "shared/Global.h"
+#include "shared/AppSet.h"
+#include "shared/Colors.h"
+#include "shared/IniFile.h"
 
 #include <QDir>
+#include <QFileInfo>
 #include <QTemporaryDir>
 #include <sys/resource.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <sstream>
 
 #include <csignal>
+#include <cstddef>
+#include <elf.h>
 #include <cstring>
 
 // No instrument: the dialog offers search again, ignore and exit.
@@ -163,29 +176,151 @@ TEST_F(MainWindowTest, GarbageLanguageFileCountsAsWrong) {
   EXPECT_EQ(answer.seen, std::vector<std::string>{"Wrong DLL, load other language?"});
 }
 
-// A language file cut short (a copy that broke off) would kill the loader
-// when it touches the missing pages: it is asked about as a wrong one, and
-// the program goes on with the next language.
-TEST_F(MainWindowTest, CutShortLanguageFileAsksForAnotherLanguage) {
-  const QByteArray whole = [] {
-    QFile f(QString::fromStdString(BinDir()) + "/lexi001.dll");
-    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
-  }();
-  ASSERT_GT(whole.size(), 20000);
-  QFile cut(progDir.path() + "/lexi001.dll");
-  ASSERT_TRUE(cut.open(QIODevice::WriteOnly));
-  cut.write(whole.left(20000));
-  cut.close();
-  ASSERT_TRUE(QFile::copy(QString::fromStdString(BinDir()) + "/lexi049.dll", progDir.path() + "/lexi049.dll"));
+namespace {
+
+// A real language file damaged as an interrupted copy, a disk or another
+// machine leaves it; `loads` for damage its texts and their table survive.
+struct TDamagedLanguageFile {
+  const char *what;
+  QByteArray bytes;
+  bool loads;
+};
+
+std::vector<TDamagedLanguageFile> DamagedLanguageFiles(const std::string &binDir) {
+  QFile f(QString::fromStdString(binDir) + "/lexi001.dll");
+  const QByteArray whole = f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+  if (whole.size() < qsizetype(sizeof(Elf64_Ehdr))) return {};
+  Elf64_Ehdr h;
+  std::memcpy(&h, whole.constData(), sizeof h);
+  auto segment = [&](uint32_t type) {
+    for (int i = 0; i < h.e_phnum; ++i) {
+      Elf64_Phdr p;
+      std::memcpy(&p, whole.constData() + h.e_phoff + i * sizeof p, sizeof p);
+      if (p.p_type == type) return std::pair<qsizetype, qsizetype>(p.p_offset, p.p_filesz);
+    }
+    return std::pair<qsizetype, qsizetype>(0, 0);
+  };
+  auto garbled = [&whole](qsizetype from, qsizetype size) {
+    QByteArray b = whole;
+    for (qsizetype i = from; i < from + size && i < b.size(); ++i) b[i] = char(i * 7919 % 251);
+    return b;
+  };
+  // Pre-sized and never filled past the ELF and program headers.
+  const qsizetype headers = qsizetype(h.e_phoff + h.e_phnum * sizeof(Elf64_Phdr));
+  QByteArray zeroed = whole.left(headers) + QByteArray(whole.size() - headers, '\0');
+  QByteArray foreign = whole;
+  const uint16_t aarch64 = EM_AARCH64;
+  std::memcpy(foreign.data() + offsetof(Elf64_Ehdr, e_machine), &aarch64, 2);
+  // The section table with the export table in it.
+  const auto [dynamicAt, dynamicSize] = segment(PT_DYNAMIC);
+  return {{"zeros after the headers", zeroed, false},
+          {"cut short", whole.left(whole.size() / 2), false},
+          {"section table garbled", garbled(qsizetype(h.e_shoff), h.e_shnum * qsizetype(sizeof(Elf64_Shdr))), false},
+          {"built for another machine", foreign, false},
+          {"no library at all", QByteArray("not a library"), false},
+          {"dynamic section garbled", garbled(dynamicAt, dynamicSize), true}};
+}
+
+}  // namespace
+
+// A damaged language file of the chosen language at start: the wrong-file
+// question and, after Yes, the next language; its code never runs, so no
+// damage kills the program. Damage that leaves its texts whole is read.
+TEST_F(MainWindowTest, DamagedLanguageFilesAtStartAskForAnotherLanguage) {
+  const auto damaged = DamagedLanguageFiles(BinDir());
+  ASSERT_EQ(damaged.size(), 6u);
+  ASSERT_TRUE(QFile::copy(QString::fromStdString(BinDir()) + "/lexi031.dll", progDir.path() + "/lexi031.dll"));
+  for (const TDamagedLanguageFile &d : damaged) {
+    SCOPED_TRACE(d.what);
+    QFile::remove(progDir.path() + "/lexi001.dll");
+    QFile f(progDir.path() + "/lexi001.dll");
+    ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+    f.write(d.bytes);
+    f.close();
+    ModalAnswerer answer;
+    answer.answer = [](QWidget *m) { ClickMessageBox(m, QMessageBox::Yes); };
+    testing::internal::CaptureStderr();
+    Create();
+    testing::internal::GetCapturedStderr();
+    EXPECT_FALSE(main->Terminated);
+    if (d.loads) {
+      EXPECT_TRUE(answer.seen.empty());
+      EXPECT_EQ(main->asApplicationSetting->lAppLanguage(), lEnglish);
+      EXPECT_EQ(main->AppText(6469), "V");
+    } else {
+      EXPECT_EQ(answer.seen, std::vector<std::string>{"Wrong DLL, load other language?"});
+      EXPECT_EQ(main->asApplicationSetting->lAppLanguage(), lNederlands);
+    }
+    main.reset();
+  }
+}
+
+// The same files chosen at run time: the language's wrong-file question; No
+// ends the program as Exit does, the language in use kept in its texts and in
+// "Quorel.ini"; Yes goes on in the first language that loads.
+TEST_F(MainWindowTest, DamagedLanguageFilesAtRunTimeAskAndNoEndsKeepingTheLanguage) {
+  const auto damaged = DamagedLanguageFiles(BinDir());
+  ASSERT_EQ(damaged.size(), 6u);
+  AddLanguageFile();
+  for (const TDamagedLanguageFile &d : damaged) {
+    if (d.loads) continue;
+    for (const bool yes : {false, true}) {
+      SCOPED_TRACE(std::string(d.what) + (yes ? ", Yes" : ", No"));
+      QFile::remove(progDir.path() + "/lexi049.dll");
+      QFile f(progDir.path() + "/lexi049.dll");
+      ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+      f.write(d.bytes);
+      f.close();
+      QFile::remove(IniPath());
+      StartAndWait();
+      ASSERT_EQ(main->asApplicationSetting->lAppLanguage(), lEnglish);
+      const std::string version = main->AppText(31);
+      ModalAnswerer answer;
+      answer.answer = [yes](QWidget *m) { ClickMessageBox(m, yes ? QMessageBox::Yes : QMessageBox::No); };
+      testing::internal::CaptureStderr();
+      EXPECT_EQ(main->ChangeLanguage(lDeutsch), yes);
+      testing::internal::GetCapturedStderr();
+      ASSERT_EQ(answer.seen.size(), 1u);
+      EXPECT_EQ(answer.seen[0], LanguageDllWrongTexts[lDeutsch]);
+      EXPECT_EQ(main->asApplicationSetting->lAppLanguage(), lEnglish);
+      EXPECT_EQ(main->AppText(31), version);
+      if (!yes) {
+        // The end takes its turn after what was queued before it.
+        EXPECT_TRUE(WaitFor([this] { return main->Terminated; }));
+        EXPECT_TRUE(main->Exiting);
+        EXPECT_TRUE(Logged("write ini"));
+        EXPECT_EQ(TIniFile(IniPath().toStdString()).ReadString("Languages", "ApplicationLanguage", ""), "English");
+      } else {
+        EXPECT_FALSE(main->Terminated);
+      }
+      main.reset();
+    }
+  }
+}
+
+// Chosen in the program settings dialog: No closes the dialog at once and the
+// program ends.
+TEST_F(MainWindowTest, RefusingAnotherLanguageInTheSettingsDialogClosesItAndEnds) {
+  AddLanguageFile();
+  AddLanguageFile("lexi049.dll");  // names itself lexi001.dll
+  StartAndWait();
   ModalAnswerer answer;
-  answer.answer = [](QWidget *m) { ClickMessageBox(m, QMessageBox::Yes); };
-  testing::internal::CaptureStderr();
-  Create();
-  const std::string said = testing::internal::GetCapturedStderr();
-  EXPECT_FALSE(main->Terminated);
-  EXPECT_EQ(answer.seen, std::vector<std::string>{"Wrong DLL, load other language?"});
-  EXPECT_EQ(main->asApplicationSetting->lAppLanguage(), lDeutsch);
-  EXPECT_NE(said.find("cut short"), std::string::npos) << said;
+  answer.answer = [](QWidget *m) {
+    if (auto *d = qobject_cast<TProgramSettingsDialog *>(m)) {
+      // Chosen once this answer is given: the question that follows is answered too.
+      QTimer::singleShot(0, d, [d] {
+        d->LanguageComboBox->setCurrentIndex(d->LanguageItemIndex[lDeutsch]);
+        emit d->LanguageComboBox->activated(d->LanguageItemIndex[lDeutsch]);
+      });
+    } else {
+      ClickMessageBox(m, QMessageBox::No);
+    }
+  };
+  EXPECT_FALSE(ExecProgramSettings(*main));
+  ASSERT_EQ(answer.seen.size(), 2u);
+  EXPECT_EQ(answer.seen[1], LanguageDllWrongTexts[lDeutsch]);
+  EXPECT_TRUE(WaitFor([this] { return main->Terminated; }));
+  EXPECT_EQ(main->asApplicationSetting->lAppLanguage(), lEnglish);
 }
 
 TEST(LanguageNumbers, CountryCodesToBits) {
@@ -271,6 +406,60 @@ TEST_F(MainWindowTest, UnreadableIniFileGivesAMessageAndTheDefaults) {
     QFile f(IniPath());
     ASSERT_TRUE(f.open(QIODevice::ReadOnly));
     EXPECT_EQ(f.readAll() == "[Mine]\r\nKey=1\r\n", !agree);
+  }
+}
+
+namespace {
+
+// What a user sees of the application settings: colours, generator,
+// language, directories and print texts.
+std::string SeenSettings(const TApplicationSettings &a) {
+  std::ostringstream o;
+  for (int t = 1; t <= 9; ++t) o << a.GetChannelColor(t) << " ";
+  o << a.clBackGroundColor() << " " << a.clGridColor() << " " << a.clTimeBaseColor() << " " << a.clTriggerColor()
+    << " " << a.clCursorColor() << " | " << double(a.GeneratorFreq()) << " " << int(a.GeneratorState()) << " | "
+    << int(a.lAppLanguage()) << " | " << a.strSettingsDir() << " " << a.strScopeDataDir() << " "
+    << a.strVoltDataDir() << " " << a.strTransDataDir() << " " << a.strSpectrumDataDir() << " | "
+    << a.strDefText1() << " | " << int(a.wDateTimeFormatIndex());
+  return o.str();
+}
+
+}  // namespace
+
+// "Quorel.ini" that cannot be read (a FIFO, a file of 10 GB): the settings
+// are those of a first start, every default; "Yes" to replacing it at exit
+// writes them with what was changed in the run, and the next start reads that.
+TEST_F(MainWindowTest, UnreadableIniFileGivesTheDefaultsAndYesAtExitWritesThem) {
+  AddLanguageFile();
+  TApplicationSettings firstStart;
+  firstStart.LoadFromIniFile(configDir.path().toStdString() + "/none.ini");
+  firstStart.SetBackGroundColor(clNavy);  // the user's change in the run
+  const std::function<void()> unreadable[] = {
+      [this] { ASSERT_EQ(mkfifo(IniPath().toLocal8Bit().constData(), 0600), 0); },
+      [this] {
+        WriteIni("[Colors]\r\nBackgroundColor=Red\r\n");
+        ASSERT_EQ(truncate(IniPath().toLocal8Bit().constData(), 10LL << 30), 0);  // sparse
+      },
+  };
+  for (const auto &make : unreadable) {
+    QFile::remove(IniPath());
+    make();
+    ModalAnswerer answer;
+    answer.answer = [](QWidget *m) { ClickMessageBox(m, QMessageBox::Ok); };
+    StartAndWait();
+    ASSERT_EQ(answer.seen.size(), 1u);
+    EXPECT_NE(answer.seen[0].find("default settings"), std::string::npos) << answer.seen[0];
+    main->asApplicationSetting->SetBackGroundColor(clNavy);
+    EXPECT_EQ(SeenSettings(*main->asApplicationSetting), SeenSettings(firstStart));
+    main->AskYesNo = [](const QString &) { return true; };
+    main->ExitButtonClick();
+    main.reset();
+    ASSERT_TRUE(QFileInfo(IniPath()).isFile());
+    EXPECT_LT(QFileInfo(IniPath()).size(), 1 << 20);
+    StartAndWait();
+    EXPECT_EQ(answer.seen.size(), 1u);  // nothing more to say
+    EXPECT_EQ(SeenSettings(*main->asApplicationSetting), SeenSettings(firstStart));
+    main.reset();
   }
 }
 

@@ -98,15 +98,22 @@ TEST_F(WindowsDialogsTest, CalibrationDialogKeysOutlastTheDialogs) {
   EXPECT_EQ(s.rSampleFrequency(), stepped);
 }
 
-// Every window opened at a stored place that reaches past the screen, before
-// and after it sizes itself: it lies on the screen (the voltmeter used to grow
-// past the bottom after its place was held).
+// Every window opened at a stored place that reaches past the screen, or
+// with no size (0 or less: its design size then), before and after it sizes
+// itself: it lies whole on the screen, 800x600 here (the voltmeter used to
+// grow past the bottom after its place was held, the scope to open at its
+// design size past the screen, and a window grown to the edge to end a pixel
+// past it).
 TEST_F(WindowsDialogsTest, WindowsThatSizeThemselvesStayOnTheScreen) {
   const char *sections[] = {"ScopeWindow", "VoltmeterWindow", "SpectrumAnalyserWindow", "GeneratorWindow",
                             "TransientRecorderWindow"};
   const char *places[] = {"Left=5000\r\nTop=5000\r\nWidth=99999\r\nHeight=380\r\n",
                           "Left=-5000\r\nTop=5000\r\nWidth=300\r\nHeight=99999\r\n",
-                          "Left=5000\r\nTop=5000\r\nWidth=99999\r\nHeight=99999\r\n"};
+                          "Left=5000\r\nTop=5000\r\nWidth=99999\r\nHeight=99999\r\n",
+                          "Left=0\r\nTop=0\r\nWidth=0\r\nHeight=0\r\n",
+                          "Left=300\r\nTop=200\r\nWidth=-100\r\nHeight=-100\r\n"};
+  const TRect screen = ScreenArea;
+  ScreenArea = TRect{0, 0, 800, 600};
   for (const char *place : places) {
     SCOPED_TRACE(place);
     std::string ini;
@@ -125,12 +132,11 @@ TEST_F(WindowsDialogsTest, WindowsThatSizeThemselvesStayOnTheScreen) {
       Settle();
       ASSERT_TRUE(window->isVisible());
       // The client lies on the screen; only the frame's border may hang over.
-      const QRect g = window->geometry(), f = window->frameGeometry();
-      const QMargins border(g.left() - f.left(), g.top() - f.top(), f.right() - g.right(), f.bottom() - g.bottom());
+      const QRect g = window->geometry();
+      ASSERT_EQ(area, QRect(0, 0, 800, 600));
       if (window->minimumHeight() <= area.height() && window->minimumWidth() <= area.width()) {
-        EXPECT_TRUE(area.marginsAdded(border).contains(g))
-            << g.x() << "," << g.y() << " " << g.width() << "x" << g.height() << " in " << area.width() << "x"
-            << area.height();
+        EXPECT_TRUE(area.contains(g)) << g.x() << "," << g.y() << " " << g.width() << "x" << g.height() << " in "
+                                      << area.width() << "x" << area.height();
       }
       if (button != main->TransButton) button->click();
       Settle();
@@ -138,6 +144,7 @@ TEST_F(WindowsDialogsTest, WindowsThatSizeThemselvesStayOnTheScreen) {
     TearDown();
     SetUp();
   }
+  ScreenArea = screen;
 }
 
 // F1 in the program settings and calibration dialogs opens their sections of

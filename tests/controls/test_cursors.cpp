@@ -85,6 +85,29 @@ TEST_F(CursorsTest, VoltRowMapping) {
   EXPECT_EQ(changes, before);
 }
 
+// A cursor far off the screen, or on a deep zoom of a small range, lies off
+// the plot on its own side, however far: its row never overflows.
+TEST_F(CursorsTest, FarValuesAndDeepZoomsGiveRowsOffThePlotOnTheirSide) {
+  const struct {
+    Extended sensitivity, gain, volts;
+  } cases[] = {{0.02L, 2560, 80}, {1e-3L, 2560, 1e6L}, {0.2L, 1, 1e23L}, {0.2L, 1, 1e308L}};
+  for (const auto &c : cases) {
+    for (const int side : {1, -1}) {
+      SCOPED_TRACE(testing::Message() << c.sensitivity << " V, gain " << c.gain << ", " << side * c.volts << " V");
+      cur->SetSensitivity(c.sensitivity);
+      cur->SetGainFactorVert(c.gain);
+      cur->SetLeftCursorVoltValue(side * c.volts);
+      cur->SetRightCursorVoltValue(0);
+      if (side > 0) {
+        EXPECT_LT(cur->LeftCursorPosVert(), 0);
+      } else {
+        EXPECT_GT(cur->LeftCursorPosVert(), cur->height());
+      }
+      EXPECT_EQ(cur->RightCursorPosVert(), 100);
+    }
+  }
+}
+
 TEST_F(CursorsTest, XorLinesMoveWithoutTouchingThePlot) {
   plot->Repaint();
   const QImage bare = plot->BackBuffer().copy();

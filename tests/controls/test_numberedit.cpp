@@ -53,6 +53,19 @@ struct KeyCase {
   int beeps;
 };
 
+// Types the case's keys ('\b' a backspace) into a fresh edit at its caret.
+void ExpectTyping(const KeyCase &c, Extended max = 0) {
+  Fixture f;
+  if (max != 0) f.e->SetMaxValue(max);
+  f.e->SetTypeOfNumber(c.type);
+  f.e->setText(c.start);
+  f.e->setCursorPosition(c.caret);
+  BeepCounter beeps;
+  for (const char *p = c.typed; *p; ++p) f.e->KeyPress(QChar(*p == '\b' ? 8 : *p));
+  EXPECT_EQ(f.e->text().toStdString(), c.text) << c.start << " + " << c.typed;
+  EXPECT_EQ(beeps.count, c.beeps) << c.start << " + " << c.typed;
+}
+
 TEST(NumberEdit, KeystrokeFilterTable) {
   const KeyCase cases[] = {
       {"", 0, "e", tnExtended, "1E", 0},
@@ -77,16 +90,41 @@ TEST(NumberEdit, KeystrokeFilterTable) {
       {"1E5", 2, "-", tnExtended, "1E-5", 0},
       {"1E5", 3, "-", tnExtended, "1E5", 0},
   };
-  for (const KeyCase &c : cases) {
-    Fixture f;
-    f.e->SetTypeOfNumber(c.type);
-    f.e->setText(c.start);
-    f.e->setCursorPosition(c.caret);
-    BeepCounter beeps;
-    for (const char *p = c.typed; *p; ++p) f.e->KeyPress(QChar(*p == '\b' ? 8 : *p));
-    EXPECT_EQ(f.e->text().toStdString(), c.text) << c.start << " + " << c.typed;
-    EXPECT_EQ(beeps.count, c.beeps) << c.start << " + " << c.typed;
-  }
+  for (const KeyCase &c : cases) ExpectTyping(c);
+}
+
+// In a language whose decimal mark is a comma, a typed or pasted ',' is the
+// decimal point wherever '.' would be taken and refused where '.' would be;
+// '.' stays good, and a text whose comma could mean anything else
+// ("1,234.5") is refused whole rather than read another way.
+TEST(NumberEdit, TheLanguagesDecimalCommaIsThePoint) {
+  const KeyCase cases[] = {
+      {"2", 1, ",5", tnExtended, "2.5", 0},
+      {"", 0, ",", tnExtended, "0.", 0},
+      {"12", 1, ",", tnExtended, "1.2", 0},
+      {"", 0, "2.5", tnExtended, "2.5", 0},
+      {"1.2", 3, ",", tnExtended, "1.2", 1},   // a second mark
+      {"12", 2, ",", tnLongInteger, "12", 1},  // whole numbers
+      {"1E5", 3, ",", tnExtended, "1E5", 1},   // in the exponent
+  };
+  struct Comma {
+    Comma() { TNumberEdit::SetDecimalComma(true); }
+    ~Comma() { TNumberEdit::SetDecimalComma(false); }
+  } comma;
+  for (const KeyCase &c : cases) ExpectTyping(c, 1e6L);
+  Fixture f;
+  f.e->SetMaxValue(1e6L);
+  f.e->clear();
+  f.e->Paste("2,5");
+  EXPECT_EQ(f.e->text(), "2.5");
+  EXPECT_EQ(f.e->Value(), 2.5L);
+  Fixture g;
+  g.e->SetMaxValue(1e6L);
+  BeepCounter beeps;
+  g.e->Paste("1,234.5");
+  EXPECT_EQ(g.e->text(), "0");
+  EXPECT_EQ(g.e->Value(), 0);
+  EXPECT_EQ(beeps.count, 1);
 }
 
 // Pasted text is taken only when the keystroke filter would take each of

@@ -97,6 +97,27 @@ TEST_F(TrigSymbolTest, LimitsPinOnlyTheOuterLines) {
   EXPECT_EQ(sym->LowerY(), sym->BottomLimit());
 }
 
+// A level far beyond the screen, or a deep zoom of a small range, pins the
+// marker at its limit; no row overflows.
+TEST_F(TrigSymbolTest, FarLevelsAndDeepZoomsPinTheMarkerAtItsLimit) {
+  const struct {
+    Extended sensitivity, gain, level;
+  } cases[] = {{0.02L, 2560, 80}, {1e-3L, 2560, 1e6L}, {5, 1, 1e23L}, {5, 1e23L, 1}};
+  for (const auto &c : cases) {
+    for (const int side : {1, -1}) {
+      SCOPED_TRACE(testing::Message() << c.sensitivity << " V, gain " << c.gain << ", level " << side * c.level);
+      sym->SetSensitivity(c.sensitivity);
+      sym->SetGain(c.gain);
+      sym->SetLevel(side * c.level);
+      if (side > 0) {
+        EXPECT_EQ(sym->UpperY(), sym->TopLimit());
+      } else {
+        EXPECT_EQ(sym->LowerY(), sym->BottomLimit());
+      }
+    }
+  }
+}
+
 TEST_F(TrigSymbolTest, WheelMovesLevelOrHysteresisTenRowsPerNotch) {
   Wheel(sym.get(), {4, 10}, 120);
   EXPECT_EQ(sym->UpperY(), 90);

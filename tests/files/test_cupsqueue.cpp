@@ -11,6 +11,7 @@
 #include <QElapsedTimer>
 #include <QFile>
 #include <QFileInfo>
+#include <QLabel>
 #include <QPainter>
 #include <QPrinter>
 #include <QProcess>
@@ -24,6 +25,7 @@
 #include "QtTestApp.h"
 #include "files/print/HardcopyPage.h"
 #include "files/print/PrinterInfo.h"
+#include "files/ui/HardcopyDlg.h"
 #include "files/print/LogPrintJob.h"
 #include "files/print/TextPrintout.h"
 #include "files/print/ThdPrintout.h"
@@ -134,6 +136,20 @@ TEST_F(CupsQueue, ScopePageThdAndTextPagesComeOutAsPdf) {
   ASSERT_FALSE(log.isEmpty());
   EXPECT_GT(Ink(log), 20);
   EXPECT_EQ(PdfPages(log), 1);
+}
+
+// The print dialog shows, and the page is drawn at, the queue's own default
+// resolution (300 dpi for this queue's driver); it read "1200dpi x 1200dpi".
+TEST_F(CupsQueue, ThePrintDialogTakesTheQueuesResolution) {
+  EnsureQApp();
+  EXPECT_EQ(DefaultResolution("TravuneTest"), 300);
+  EXPECT_EQ(DefaultResolution("NoSuchQueue"), 0);
+  QPrinter pr(QPrinter::HighResolution);
+  pr.setPrinterName(QStringLiteral("TravuneTest"));
+  THardcopyDlg dlg(pr);
+  dlg.ShowPrinter();
+  EXPECT_EQ(dlg.ResolutionLabel->text(), "300dpi x 300dpi");
+  EXPECT_EQ(pr.resolution(), 300);
 }
 
 TEST_F(CupsQueue, APageThatNeverReachedTheQueueIsNoticed) {

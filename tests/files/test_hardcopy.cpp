@@ -3,6 +3,7 @@
 // distortion print-out's paging.
 #include <gtest/gtest.h>
 
+#include <QLabel>
 #include <QPainter>
 #include <QPdfWriter>
 #include <QPrinter>
@@ -189,6 +190,20 @@ TEST(HardcopyPdf, PageWiderThanTheColumnBufferIsRefused) {
   EXPECT_EQ(FittingPdfResolution(1200, 23.39), 855);
 }
 
+// Printing to a file names the file on the dialog's printer line (it was
+// blank after "Print to File (PDF)").
+TEST(HardcopyPdf, AFileTargetIsNamedOnThePrinterLine) {
+  EnsureQApp();
+  TScratchDir dir;
+  QPrinter pr(QPrinter::HighResolution);
+  const QString file = QString::fromStdString(dir.Path() + "/page.pdf");
+  pr.setOutputFileName(file);
+  THardcopyDlg dlg(pr);
+  dlg.ShowPrinter();
+  EXPECT_EQ(dlg.PrinterLabel->text(), file + " on file:");
+  EXPECT_EQ(dlg.DeterminePrinterPort(), -1);
+}
+
 TEST(HardcopyPreview, PaintBoxKeepsTheSheetAspect) {
   const double r2 = std::sqrt(2.0);
   // Wide window: height decides; tall narrow one: width minus 40 decides.
@@ -294,6 +309,90 @@ TEST(HardcopyPage, CjkTextKeepsToTheLinesTheLayoutGivesIt) {
   }
 }
 
+// The cursor panel's rules end on the page frame, not at the image's edge,
+// at every image size.
+TEST(HardcopyPage, TheCursorPanelEndsAtThePageFrame) {
+  EnsureQApp();
+  for (int size = 1; size <= 3; ++size) {
+    THardcopyFixture f;
+    THardcopyView v = f.View(1, 1, 32768, 0);
+    f.setting.SetScopeCursorType(ctLargeCursors);
+    QImage img(kHardcopyImageWidth[size], kHardcopyImageHeight[size], QImage::Format_RGB32);
+    img.fill(Qt::white);
+    DrawHardcopyOnImage(img, v, size);
+    const THardcopyLayout l = BoxLayout(img.width(), img.height());
+    const double s = l.UnitScale;
+    const int yA = int(std::nearbyint(0.14 * l.Bottom * s + l.Top * s)), frame = int(std::nearbyint(l.Right * s)) - 2;
+    const int inside = int(std::nearbyint(0.9 * l.Right * s));
+    EXPECT_LT(qGray(img.pixel(inside, yA)), 128) << size << ": the rule";
+    EXPECT_LT(qGray(img.pixel(frame, yA)), 128) << size << ": the frame";
+    EXPECT_EQ(qGray(img.pixel(frame + 1, yA)), 255) << size << ": past the frame";
+  }
+}
+
+namespace {
+
+// The smallest image of a page whose first default text line is `text` in
+// `font`, with where that line starts.
+QImage SmallPageWithFirstLine(const char *font, const QString &text, int &x0, int &y0) {
+  THardcopyFixture f;
+  THardcopyView v = f.View(1, 1, 32768, 0);
+  v.Texts.FontName = QString::fromLatin1(font);
+  v.Texts.DefaultTexts = {text, QString(), QString()};
+  QImage img(kHardcopyImageWidth[1], kHardcopyImageHeight[1], QImage::Format_RGB32);
+  img.fill(Qt::white);
+  DrawHardcopyOnImage(img, v, 1);
+  const THardcopyLayout l = BoxLayout(img.width(), img.height());
+  x0 = int(std::nearbyint(0.01 * l.Right * l.UnitScale));
+  y0 = int(std::nearbyint((0.01 * l.Height + l.Top) * l.UnitScale));
+  return img;
+}
+
+}  // namespace
+
+// On the smallest image a text carries as much ink as the screen's own
+// smoothed rendering of it in the same face and size, within a third: thin
+// strokes are not cut away (the "t" of "town" lost its bar) and dense CJK
+// signs are not filled up into blocks.
+TEST(HardcopyPage, SmallImageTextInksAsTheScreenDoes) {
+  EnsureQApp();
+  struct Case {
+    const char *font;
+    QString text;
+  };
+  const Case cases[] = {{"Liberation Sans", QStringLiteral("Company town")},
+                        {"Liberation Sans", QStringLiteral("Частота Качание")},
+                        {"Noto Sans CJK SC", QStringLiteral("测量 采样频率")},
+                        {"Noto Sans CJK JP", QStringLiteral("測定 サンプル")}};
+  // Ink of an image: the darkness of its pixels, summed.
+  auto ink = [](const QImage &img, QRect r) {
+    double sum = 0;
+    for (int y = r.top(); y <= r.bottom(); ++y)
+      for (int x = r.left(); x <= r.right(); ++x) sum += 255 - qGray(img.pixel(x, y));
+    return sum;
+  };
+  for (const Case &c : cases) {
+    SCOPED_TRACE(std::string(c.font) + " \"" + c.text.toStdString() + "\"");
+    int x0 = 0, y0 = 0;
+    const QImage page = SmallPageWithFirstLine(c.font, c.text, x0, y0);
+    const double printed = ink(page, QRect(x0 - 2, y0 - 1, 200, 12));
+    // The screen's rendering: the face at the page's 8 pixels, smoothed.
+    QImage screen(220, 20, QImage::Format_RGB32);
+    screen.fill(Qt::white);
+    {
+      QPainter p(&screen);
+      QFont font(QString::fromLatin1(c.font));
+      font.setPixelSize(8);
+      p.setFont(font);
+      p.setPen(Qt::black);
+      p.drawText(4, 12, c.text);
+    }
+    const double shown = ink(screen, screen.rect());
+    ASSERT_GT(shown, 0);
+    EXPECT_NEAR(printed / shown, 1.0, 1.0 / 3) << "page " << printed << ", screen " << shown;
+  }
+}
+
 // On the smallest image a line keeps the font's own advances: each space
 // leaves a gap, no gap as wide opens inside a word, and a row of equal
 // letters does not drift from where the advances put it. The page's first
@@ -312,26 +411,20 @@ TEST(HardcopyPage, SmallImageKeepsWordsAndSpaces) {
                         {"Liberation Sans", QStringLiteral("nnnnnnnnnnnnnnnnnnnn")}};
   for (const Case &c : cases) {
     SCOPED_TRACE(std::string(c.font) + " \"" + c.text.toStdString() + "\"");
-    THardcopyFixture f;
-    THardcopyView v = f.View(1, 1, 32768, 0);
-    v.Texts.FontName = QString::fromLatin1(c.font);
-    v.Texts.DefaultTexts = {c.text, QString(), QString()};
-    QImage img(kHardcopyImageWidth[1], kHardcopyImageHeight[1], QImage::Format_RGB32);
-    img.fill(Qt::white);
-    DrawHardcopyOnImage(img, v, 1);
-    const THardcopyLayout l = BoxLayout(img.width(), img.height());
-    const int x0 = int(std::nearbyint(0.01 * l.Right * l.UnitScale)), y0 = int(std::nearbyint((0.01 * l.Height + l.Top) * l.UnitScale));
+    int x0 = 0, y0 = 0;
+    const QImage img = SmallPageWithFirstLine(c.font, c.text, x0, y0);
     // The advances the font's designer gave, at the page's 8 pixels.
     QFont font(QString::fromLatin1(c.font));
     font.setPixelSize(8);
     font.setHintingPreference(QFont::PreferNoHinting);
     const QFontMetricsF fm(font);
     auto at = [&](int chars) { return x0 + fm.horizontalAdvance(c.text.left(chars)); };
-    // Ink per column in the line's band, and the blank runs between inked columns.
+    // Ink per column in the line's band (a pixel half covered or more), and
+    // the blank runs between inked columns.
     std::vector<bool> ink;
     for (int x = x0 - 2; x < x0 + 260; ++x) {
       bool any = false;
-      for (int y = y0; y < y0 + 11; ++y) any |= qGray(img.pixel(x, y)) < 128;
+      for (int y = y0; y < y0 + 11; ++y) any |= qGray(img.pixel(x, y)) < 160;
       ink.push_back(any);
     }
     struct Run {

@@ -60,6 +60,12 @@ int main(int argc, char **argv) {
   Seed("fuzz_inifile", "settings", set);
   Seed("fuzz_settings", "all", Bytes({15}) + set);
   Seed("fuzz_settings", "one", Bytes({1}) + set);
+  for (const char *device : {"Oscilloscope", "Voltmeter", "Transient recorder", "Spectrum analyzer"}) {
+    std::string named = set;
+    const std::size_t at = named.find("Active device=");
+    if (at != std::string::npos) named.insert(at + 14, device);
+    Seed("fuzz_openset", device, named);
+  }
   TApplicationSettings a;
   a.SaveToIniFile(work / "Quorel.ini");
   const std::string quorel = ReadWholeFile(work / "Quorel.ini");
@@ -155,6 +161,9 @@ int main(int argc, char **argv) {
     const fs::path bin = fs::read_symlink("/proc/self/exe").parent_path();
     for (const char *tone : {"100hz.wav", "10khz.wav"})
       if (fs::exists(bin / tone)) Seed("fuzz_tonewave", tone, ReadWholeFile((bin / tone).string()));
+    // And the language files.
+    for (const char *language : {"lexi001.dll", "lexi081.dll"})
+      if (fs::exists(bin / language)) Seed("fuzz_langfile", language, ReadWholeFile((bin / language).string()));
   }
 
   // Comment labels of a display.

@@ -189,7 +189,7 @@ TEST_F(GeneratorTest, ArbitraryPresetWithoutAWaveformIsRefused) {
   gen->SetOutput(true);
   gen->PreSetBtnClick(1);
   ASSERT_EQ(messages.size(), 1u);
-  EXPECT_EQ(messages[0].toStdString(), "File missing: Read waveform from disk");
+  EXPECT_EQ(messages[0].toStdString(), "No waveform loaded: Read waveform from disk");
   EXPECT_EQ(gen->GenSettings.bySignalType, gsSine);
   EXPECT_FALSE(gen->PreSetButtons[1]->Down());
   EXPECT_TRUE(gen->SignalButtons[gsSine]->Down());

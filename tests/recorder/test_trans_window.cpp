@@ -682,7 +682,10 @@ TEST_F(TransWindowTest, PlacementComesFromTheSettingsAndGoesBackToThem) {
   main->TransButton->setChecked(true);
   main->TransButtonClick();
   ASSERT_TRUE(WaitFor([this] { return trans->isVisible() && !trans->FirstActivation; }));
-  EXPECT_EQ(trans->geometry(), QRect(360, 100, 640, 480));
+  // Moved in as far as its frame, border and all, ends at the area's edge.
+  EXPECT_EQ(trans->size(), QSize(640, 480));
+  EXPECT_EQ(trans->geometry().top(), 100);
+  EXPECT_EQ(trans->frameGeometry().right(), 999);
   EXPECT_EQ(trans->maximumSize(), QSize(1000, 700));
   // Where the user puts it is what the settings file gets.
   trans->setGeometry(50, 60, 700, 520);
@@ -767,4 +770,47 @@ TEST_F(TransWindowTest, EraseLeavesNoReferenceOnThePlot) {
   const QImage erased = plot.BackBuffer().copy();
   plot.Repaint();
   EXPECT_TRUE(erased == plot.BackBuffer());
+}
+
+
+// While a recording runs the live trace draws only samples it has recorded:
+// the places ahead of the newest sample hold whatever an earlier record left
+// there (made full scale here before each update), and the front columns of
+// the rolling view, which reach up to three samples ahead, drew it as a
+// spike beyond the signal. Columns wholly ahead show the cleared code.
+TEST_F(TransWindowTest, TheLiveTraceDrawsOnlyWhatTheRecordingHasRecorded) {
+  OpenRecorder(1000, 0.01L);
+  TKV520 &hw = *main->Hardware;
+  int beyond = 0, updates = 0;
+  auto previous = hw.OnTransientUpdate;
+  hw.OnTransientUpdate = [&](QObject *o) {
+    uint16_t *b = hw.pSamples[1];
+    const int32_t newest = hw.lTransientCount;
+    std::fill(b + newest + 1, b + std::min<int32_t>(newest + 40, hw.lMaxRecordLength), uint16_t(65535));
+    if (previous) previous(o);
+    ++updates;
+    uint16_t lo = 0x8000, hi = 0x8000;
+    for (int32_t i = 0; i <= newest; ++i) lo = std::min(lo, b[i]), hi = std::max(hi, b[i]);
+    const TTransTrace &k = trans->Drawer.Traces[1];
+    const auto row = [&k](uint16_t code) { return int(std::lround((k.ZeroCode - code) * k.Scale)); };
+    const int top = std::min(row(lo), row(hi)), bottom = std::max(row(lo), row(hi));
+    const int32_t *pts = trans->Display->GraphDisplay->TracePoints[1].data();
+    for (int x = 1; x < plotWidth - 2; ++x)
+      for (int end = 0; end < 2; ++end) beyond += pts[2 * x - 2 + end] < top || pts[2 * x - 2 + end] > bottom;
+  };
+  trans->StartButtonClick();
+  ASSERT_TRUE(WaitFor([this] { return !main->TransRecording; }));
+  EXPECT_GT(updates, 100);
+  EXPECT_EQ(beyond, 0);
+}
+
+// A record of one sample is over before the recording's first update: the
+// readout's time field shows this recording's start, not the time an
+// earlier recording left there.
+TEST_F(TransWindowTest, AOneSampleRecordShowsItsOwnTime) {
+  OpenRecorder(1, 0.01L);
+  trans->Readout->SetReadoutText(5, "01:02:03");
+  trans->StartButtonClick();
+  ASSERT_TRUE(WaitFor([this] { return !main->TransRecording; }));
+  EXPECT_EQ(trans->Readout->GetReadoutText(5).toStdString(), FormatDateTime("hh:nn:ss", trans->StartTime));
 }

@@ -60,6 +60,8 @@ TEST(ScaleWithPrefix, PrefixAndDecimalsFollowTheValueAndTheSampleInterval) {
       {1e3, 2.5e6, 2.5, "Msec", 10},
       {3e6, 1e-3, 1, "msec", 5},      // 1 / 3 MHz = 3.3E-7: decade -7
       {1e-10, 0.5, 500, "msec", 0},   // no sample rate: decade 0
+      {1e6, 0, 0, "sec", 0},          // zero takes no prefix (it read "0 psec")
+      {1e3, 0, 0, "sec", 0},
   };
   for (const Case &c : cases) {
     std::string unit = "sec";

@@ -678,3 +678,30 @@ TEST_F(ScopeWindowTest, ToolButtonsShowPictures) {
   for (int y = 0; y < none.height(); ++y)
     for (int x = 0; x < none.width(); ++x) EXPECT_EQ(qAlpha(none.pixel(x, y)), 0);
 }
+
+// With auto ranging off each channel's range button names its range with
+// the unit once, whole, at the window's default and a wide size and in
+// every range (channel 2 read "2.0VVolt", cut to "00.0mVVo").
+TEST_F(ScopeWindowTest, RangeButtonsNameTheirRangeWithOneUnit) {
+  Start();
+  TSettings &s = *main->Setting;
+  const TKV520 &hw = *main->Hardware;
+  s.SetMeasureMode(mCh12);
+  QStringList wrong;
+  for (int width : {892, 1100}) {
+    scope->resize(width, scope->height());
+    QCoreApplication::processEvents();
+    for (int r = 1; r <= hw.nRanges; ++r)
+      for (int c = 1; c <= 2; ++c) {
+        s.SetAutoRanging(c, false);
+        s.SetSensitivity(c, hw.GetSensitivityRange(r));
+        QCoreApplication::processEvents();
+        TOwnSpeedButton *b = scope->AutoButtons[c];
+        const QString t = b->text();
+        if (t.count('V') != 1 || b->fontMetrics().horizontalAdvance(t) > b->width() - 2)
+          wrong << QString("%1 px, channel %2: \"%3\" in %4 px").arg(width).arg(c).arg(t).arg(b->width());
+      }
+  }
+  wrong.removeDuplicates();
+  EXPECT_TRUE(wrong.isEmpty()) << wrong.join('\n').toStdString();
+}

@@ -128,9 +128,9 @@ TEST_F(ValuesWindowTest, TimeRowsCursorFrequencyAndAbsoluteTimes) {
   w.UpdateValues();
   EXPECT_EQ(w.Cell(1, RowOf("Sample time diff.")), "500.0");
   EXPECT_EQ(w.Cell(2, RowOf("Sample time diff.")), "\u00B5sec");
-  // At the trigger point: zero, scaled like the smallest times.
+  // At the trigger point: zero, in plain seconds.
   EXPECT_EQ(w.Cell(1, RowOf("Sample time left")), "0");
-  EXPECT_EQ(w.Cell(2, RowOf("Sample time left")), "psec");
+  EXPECT_EQ(w.Cell(2, RowOf("Sample time left")), "sec");
   EXPECT_EQ(w.Cell(1, RowOf("Sample time right")), "500.0");
   EXPECT_EQ(w.Cell(1, RowOf("Cursor frequency")), "2.000");
   EXPECT_EQ(w.Cell(2, RowOf("Cursor frequency")), "kHz");

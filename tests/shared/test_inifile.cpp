@@ -1,4 +1,5 @@
 #include <gtest/gtest.h>
+#include <malloc.h>
 #include <sys/resource.h>
 #include <unistd.h>
 
@@ -190,6 +191,52 @@ TEST_F(IniFileTest, ALargeFileIsReadInLinearTimeAndEachReaderSeesTheFile) {
   changed.replace(changed.find("Key2=2\r\n"), 8, "Key2=9\r\n");
   Put("big.set", changed);
   EXPECT_EQ(TIniFile(Path("big.set")).ReadString("Many", "Key2", ""), "9");
+}
+
+// Runs of blank and other lines are kept line by line as they were, line
+// breaks made CRLF; a new key goes before the blank lines that end its
+// section, a new section after one blank line.
+TEST_F(IniFileTest, RunsOfOtherLinesAreKeptAsTheyWere) {
+  Put("r.ini",
+      "; one\n;two\r\n  \n\n[S]\na=1\n; note\n\n  \t\r\n\n[T]\n; only notes\nnot a key\r\n=no key\n[U]\nb=2");
+  TIniFile ini(Path("r.ini"));
+  ini.WriteString("S", "new", "x");
+  ini.WriteString("T", "c", "3");
+  ini.WriteString("U", "d", "4");
+  ini.WriteString("V", "e", "5");
+  ini.UpdateFile();
+  EXPECT_EQ(Get("r.ini"),
+            "; one\r\n;two\r\n  \r\n\r\n[S]\r\na=1\r\n; note\r\nnew=x\r\n\r\n  \t\r\n\r\n"
+            "[T]\r\n; only notes\r\nnot a key\r\n=no key\r\nc=3\r\n[U]\r\nb=2\r\nd=4\r\n\r\n[V]\r\ne=5\r\n");
+  EXPECT_EQ(TIniFile(Path("r.ini")).ReadSection("T"), std::vector<std::string>{"c"});
+}
+
+// A file near the cap of any shape, from blank lines to many sections, is
+// held in memory in proportion to its size (it took some 40 bytes of index
+// per line, 200 MB for a file of blank lines); each still reads as it is.
+TEST_F(IniFileTest, AFileOfAnyShapeIsHeldInMemoryInProportionToItsSize) {
+  const struct {
+    const char *shape;
+    std::string line;
+  } shapes[] = {{"blank lines", "\n"}, {"short keys", "k=\n"}, {"short other lines", "x\n"},
+                {"many sections", "[]\n"}, {"keys and sections", "[s]\nk=1\n"}};
+  for (const auto &c : shapes) {
+    std::string text = "[Common]\r\nA=1\r\n";
+    while (text.size() + c.line.size() < (4u << 20) - 64) text += c.line;
+    Put("shape.set", text);
+    // The last large file read stays parsed: a small one takes its place first.
+    Put("filler.set", "[F]\r\n" + std::string(70000, ';') + "\r\n");
+    TIniFile(Path("filler.set"));
+    auto inUse = [] {
+      const struct mallinfo2 m = mallinfo2();
+      return m.uordblks + m.hblkhd;  // small blocks and those mapped on their own
+    };
+    const std::size_t before = inUse();
+    TIniFile ini(Path("shape.set"));
+    const std::size_t held = inUse() - before;
+    EXPECT_EQ(ini.ReadString("Common", "A", ""), "1") << c.shape;
+    EXPECT_LT(held, 12 * text.size()) << c.shape << ": " << held / 1e6 << " MB";
+  }
 }
 
 // A file that could not be read is replaced without being read again.

@@ -190,6 +190,43 @@ TEST_F(SettingsFileTest, MaskSelectsChannelSectionsOnly) {
   EXPECT_EQ(none.GetSensitivity(1), 80);
 }
 
+// Values no instrument window can take get the key's default or the nearest
+// one it can: no range of 0 or less, no gain no axis shows, no level or cursor
+// beyond any screen; values within the bounds are kept as they are.
+TEST_F(SettingsFileTest, LimitValuesAreBoundedWhereTheyAreRead) {
+  const struct {
+    const char *section, *line;
+    std::function<Extended(const TSettings &)> read;
+    Extended expected;
+  } cases[] = {
+      {"Ch1", "Sensitivity=0", [](const TSettings &s) { return s.GetSensitivity(1); }, 0.2L},
+      {"Ch1", "Sensitivity=-8", [](const TSettings &s) { return s.GetSensitivity(1); }, 0.2L},
+      {"Ch1", "Sensitivity=1e23", [](const TSettings &s) { return s.GetSensitivity(1); }, kMaxFileSensitivity},
+      {"Ch1", "Sensitivity=1e-9", [](const TSettings &s) { return s.GetSensitivity(1); }, kMinFileSensitivity},
+      {"Ch1", "Sensitivity=80", [](const TSettings &s) { return s.GetSensitivity(1); }, 80},
+      {"Ch1", "Gain=1e23", [](const TSettings &s) { return s.GetGain(1); }, 1},
+      {"Ch1", "Gain=0", [](const TSettings &s) { return s.GetGain(1); }, 1},
+      {"Ch1", "Gain=2560", [](const TSettings &s) { return s.GetGain(1); }, 2560},
+      {"Ch1", "SpectrumGain=-3", [](const TSettings &s) { return s.GetSpectrumGain(1); }, 1},
+      {"Ch1", "Offset=-1e23", [](const TSettings &s) { return s.GetOffset(1); }, -kMaxFileVolts},
+      {"Trigger", "Ch1 Level=1e23", [](const TSettings &s) { return s.GetTrigLevel(1); }, kMaxFileVolts},
+      {"Trigger", "Ch1 Level=-0.5", [](const TSettings &s) { return s.GetTrigLevel(1); }, -0.5L},
+      {"Trigger", "Ch1 rHysteresis=1e23", [](const TSettings &s) { return s.GetTrigHysteresis(1); }, kMaxFileVolts},
+      {"Transient Recorder", "LeftCursorVoltValueCh1=1e308",
+       [](const TSettings &s) { return s.CursorBlocks[cbTrans][1].LeftVoltValue; }, 0},
+      {"Spectrum Analyzer", "RightCursorVoltValueCh2=-1e300",
+       [](const TSettings &s) { return s.CursorBlocks[cbSpectrum][2].RightVoltValue; }, 0},
+      {"Oscilloscope", "LeftCursorVoltValueCh1=-3.5",
+       [](const TSettings &s) { return s.CursorBlocks[cbScope][1].LeftVoltValue; }, -3.5L},
+  };
+  for (const auto &c : cases) {
+    Put(std::string("[") + c.section + "]\n" + c.line + "\n");
+    TSettings s;
+    ASSERT_TRUE(s.LoadFromFile(Path(), 15));
+    EXPECT_EQ(c.read(s), c.expected) << c.section << " " << c.line;
+  }
+}
+
 TEST_F(SettingsFileTest, BadFileReadsWithDefaultsAndNoException) {
   Put("[Common]\n"
       "Active device=Printer\n"

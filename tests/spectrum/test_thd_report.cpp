@@ -82,6 +82,14 @@ TEST_F(THDReportTest, VoltsAndDBTables) {
   // 20 log10(0.21580) = −13.32 dB.
   EXPECT_EQ(r.Cells[1][1], "-13.32 dB");
   EXPECT_EQ(r.Cells.at(4).at(1), "----- dB") << "a harmonic of 0 V";
+  // A level under 1 dB takes no SI prefix (it read "-484.93m dB"): channel
+  // 2's line on 2 V, 43830 / 65535 x 2 / √2 = 0.94585 V, is -0.48 dB.
+  setting.SetSensitivity(2, 2.0L);
+  setting.SetAxisType(2, atLog);
+  engine.SpectrumLinear[2][30] = 43830;
+  engine.SpectrumLinear[2][60] = 43830 / 2;
+  r = BuildTHDReport(engine, setting, 2, true, Text);
+  EXPECT_EQ(r.Cells[1][2], "-0.48 dB");
 }
 
 // A units gain below zero scales the amplitudes' sign: THD and dB are those

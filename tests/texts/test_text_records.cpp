@@ -27,14 +27,14 @@ void ExpectContiguous(const TextFieldInfo (&fields)[N], std::size_t size) {
 }  // namespace
 
 TEST(TextRecords, FieldTablesCoverTheRecordsBackToBack) {
-  EXPECT_EQ(sizeof(TAppStrings), 44973u);
+  EXPECT_EQ(sizeof(TAppStrings), 45014u);
   EXPECT_EQ(sizeof(TMenuStrings), 12519u);
-  EXPECT_EQ(std::size(kAppStringsFields), 585u);
+  EXPECT_EQ(std::size(kAppStringsFields), 586u);
   EXPECT_EQ(std::size(kMenuStringsFields), 348u);
   ExpectContiguous(kAppStringsFields, sizeof(TAppStrings));
   ExpectContiguous(kMenuStringsFields, sizeof(TMenuStrings));
-  EXPECT_EQ(kAppStringsFields[584].offset, 44934);
-  EXPECT_EQ(kAppStringsFields[584].capacity, 38);
+  EXPECT_EQ(kAppStringsFields[585].offset, 44973);
+  EXPECT_EQ(kAppStringsFields[585].capacity, 40);
   EXPECT_EQ(kMenuStringsFields[347].offset, 12493);
   EXPECT_EQ(kMenuStringsFields[347].capacity, 25);
 }
@@ -75,7 +75,7 @@ TEST(TextRecords, FieldsReachableByOffset) {
   EXPECT_EQ(MenuText(*menu, 8353), "True RMS");
 
   EXPECT_THROW(AppText(*app, 39452), std::out_of_range);
-  EXPECT_THROW(AppText(*app, 44973), std::out_of_range);
+  EXPECT_THROW(AppText(*app, 45014), std::out_of_range);
   EXPECT_THROW(MenuText(*menu, 51), std::out_of_range);
 
   // A length byte past the capacity reads no further than the field.

@@ -234,6 +234,35 @@ TEST(VoltSpans, QuotientWithADeadDivisorHasADefinedSpan) {
   EXPECT_EQ(meter.Views[2][1].BarMax, 3);
 }
 
+// A DC level of 1.5 V on the 0.8 V range: the values that carry it span the
+// range around it (a mean of 1.502 pinned a -0.8..0.8 bar), peak-peak does
+// not move, and the RMS and what derives from it reach |DC| + range.
+TEST(VoltSpans, ValuesThatCarryTheDCLevelSpanTheRangeAroundIt) {
+  TSettings setting;
+  setting.SetMeasureMode(mCh1);
+  setting.SetSensitivity(1, 0.8L);
+  setting.SetDCLevel(1, 1.5L);
+  TVoltEngine meter;
+  const struct {
+    uint8_t kind;
+    Extended lo, hi;
+  } cases[] = {{vmMean, 0.7L, 2.3L},   {vmMax, 0.7L, 2.3L},      {vmMin, 0.7L, 2.3L}, {vmMoment, 0.7L, 2.3L},
+               {vmTrueRms, 0, 2.3L},   {vmPeakPeak, 0, 1.6L},    {vmPower, 0, 2.3L * 2.3L / 600},
+               {vmDbm, -500, 10 * std::log10(2.3L * 2.3L * 1000 / 600)}};
+  for (const auto &c : cases) {
+    meter.Displays[1][1].byMeasurement = c.kind;
+    meter.UpdateDisplayRanges(setting);
+    EXPECT_NEAR(double(meter.Views[1][1].BarMin), double(c.lo), 1e-12) << int(c.kind);
+    EXPECT_NEAR(double(meter.Views[1][1].BarMax), double(c.hi), 1e-12) << int(c.kind);
+  }
+  // Below zero the same, mirrored.
+  setting.SetDCLevel(1, -1.5L);
+  meter.Displays[1][1].byMeasurement = vmMean;
+  meter.UpdateDisplayRanges(setting);
+  EXPECT_NEAR(double(meter.Views[1][1].BarMin), -2.3, 1e-12);
+  EXPECT_NEAR(double(meter.Views[1][1].BarMax), -0.7, 1e-12);
+}
+
 TEST(VoltFrequencyTable, RatesFromTheRangeIndexAndTheDivider) {
   auto exact = [](void *, Extended r) { return r; };
   const auto rates = VoltFrequencyRangeRates(50e6, exact, nullptr);

@@ -37,6 +37,7 @@
 #include "app/StringInputDlg.h"
 #include "controls/OwnSpeedButton.h"
 #include "controls/VoltDisplay.h"
+#include "controls/BitmapProgressBar.h"
 #include "platform/Clock.h"
 #include "platform/PortBackend.h"
 #include "shared/IniFile.h"
@@ -80,7 +81,8 @@ class VoltWindowTest : public ::testing::Test {
     for (const char *v : {"TRAVUNE_PORT", "TRAVUNE_SIM_CH1", "TRAVUNE_SIM_CH2", "TRAVUNE_SIM_LOOPBACK"}) unsetenv(v);
   }
   static bool WaitFor(const std::function<bool()> &cond, int ms = 5000) { return WaitForCondition(cond, ms); }
-  void Start() {
+  // open: a file given on the command line.
+  void Start(const std::string &open = {}) {
     QFile f(progDir.path() + "/Quorel.ini");
     ASSERT_TRUE(f.open(QIODevice::WriteOnly));
     f.write("[VoltmeterWindow]\r\nStartup=On\r\nLeft=10\r\nTop=10\r\nWidth=600\r\nHeight=400\r\nState=0\r\n");
@@ -92,6 +94,7 @@ class VoltWindowTest : public ::testing::Test {
     volt = std::make_unique<TVoltMeter>(main.get(), std::move(rec));
     main->VoltMeterWindow = volt.get();
     EXPECT_EQ(main->DataFiles->SectionOwners()->VoltMeter, volt.get());  // registered itself
+    if (!open.empty()) main->CommandLine = {open};
     main->show();
     ASSERT_TRUE(WaitFor([this] {
       return std::find(main->StartupLog.begin(), main->StartupLog.end(), "started") != main->StartupLog.end() ||
@@ -1325,4 +1328,30 @@ TEST_F(VoltWindowTest, AutomaticRangeReadsEveryFrequencyWithoutAnAlias) {
       main.reset();
       SetPortBackend(nullptr);
     }
+}
+
+// A settings file with both channels given at start: each display takes its
+// own least height before its bar and the row below are placed, so the two
+// columns line up and no bar cuts into its display's digits.
+TEST_F(VoltWindowTest, BothChannelsFromAStartFileLineUpInTwoColumns) {
+  Start();
+  main->Setting->SetMeasureMode(mCh12);
+  const std::string name = progDir.filePath("both.SET").toStdString();
+  ASSERT_TRUE(main->Hosts->Files->SaveSettingsFile(name));
+  volt.reset();
+  main.reset();
+  Start(name);
+  ASSERT_EQ(main->Setting->mMeasureMode(), mCh12);
+  Pump(2);
+  for (int d = 1; d <= 3; ++d) {
+    SCOPED_TRACE("display " + std::to_string(d));
+    for (int ch = 1; ch <= 2; ++ch) {
+      const TVoltDisplayControls &c = volt->DisplayControls[ch][d];
+      EXPECT_GE(c.Bar->y(), c.Display->geometry().bottom()) << "channel " << ch;
+    }
+    const TVoltDisplayControls &a = volt->DisplayControls[1][d], &b = volt->DisplayControls[2][d];
+    EXPECT_EQ(a.Display->y(), b.Display->y());
+    EXPECT_EQ(a.Display->size(), b.Display->size());
+    EXPECT_EQ(a.Bar->y(), b.Bar->y());
+  }
 }

@@ -4,6 +4,7 @@
 #include <QImage>
 #include <QPainter>
 #include <algorithm>
+#include <array>
 #include <cmath>
 #include <optional>
 
@@ -134,9 +135,8 @@ class TPage {
 void TPage::DrawString(int x, int baseline, const QString &t) {
   if (!l_.PlainText) return p_.drawText(x, baseline, t);
   // Shaped as one run with the font's own advances and drawn smooth into a
-  // mask, then cut to the text colour: words and spaces keep their widths at
-  // every size and in every script, and the page keeps its few colours. The
-  // low cut keeps a thin stem that falls across two pixels.
+  // mask, then laid on in the text colour: words and spaces keep their widths
+  // at every size and in every script.
   const QFont f = DesignFont();
   const QFontMetricsF fm(f, p_.device());
   const QRect box = fm.boundingRect(t).united(QRectF(0, -fm.ascent(), fm.horizontalAdvance(t), fm.height())).toAlignedRect().adjusted(-2, -2, 2, 2);
@@ -153,13 +153,18 @@ void TPage::DrawString(int x, int baseline, const QString &t) {
   }
   QImage ink(box.size(), QImage::Format_ARGB32_Premultiplied);
   ink.fill(Qt::transparent);
-  const QRgb colour = p_.pen().color().rgb() | 0xFF000000u;
-  constexpr int kCut = 77;  // of 255: three tenths of a pixel covered
+  const QRgb colour = p_.pen().color().rgb();
+  // Coverage in four steps: a thin stroke stays as a light one, as the screen
+  // smooths it, instead of being cut away or filled up (a cut made "t" an "l"
+  // and dense CJK signs solid blocks), and the page keeps few colours.
+  constexpr int kSteps = 4;
+  std::array<QRgb, kSteps + 1> shade{};
+  for (int k = 0; k <= kSteps; ++k)
+    shade[size_t(k)] = qPremultiply(qRgba(qRed(colour), qGreen(colour), qBlue(colour), 255 * k / kSteps));
   for (int yy = 0; yy < box.height(); ++yy) {
     const auto *a = reinterpret_cast<const QRgb *>(mask.constScanLine(yy));
     auto *o = reinterpret_cast<QRgb *>(ink.scanLine(yy));
-    for (int xx = 0; xx < box.width(); ++xx)
-      if (qAlpha(a[xx]) >= kCut) o[xx] = colour;
+    for (int xx = 0; xx < box.width(); ++xx) o[xx] = shade[size_t((qAlpha(a[xx]) * kSteps + 127) / 255)];
   }
   p_.drawImage(x + box.left(), baseline + box.top(), ink);
 }
@@ -509,8 +514,10 @@ void TPage::DrawCursorValues() {
   const int Wd = l_.Right, Hd = l_.Bottom;
   const int x0 = R(0.82 * Wd * s()), yA = R(0.14 * Hd * s() + T() * s()), yB = R(0.166 * Hd * s() + T() * s());
   VLine(Qt::black, x0, yA, R(Hd * s()));
-  HLine(Qt::black, x0, R(Wd * s()), yA);
-  HLine(Qt::black, x0, R(Wd * s()), yB);
+  // The rules end on the page frame's right line (they ran one pixel past
+  // it, to the edge of an image).
+  HLine(Qt::black, x0, R(Wd * s()) - 1, yA);
+  HLine(Qt::black, x0, R(Wd * s()) - 1, yB);
   auto y = [&](int r) { return R(T() * s() + 0.15 * Hd * s() + 0.021 * r * Hd * s()); };
   const int xl = R(0.823 * Wd * s());
   TextOut(xl, y(0), v_.Texts.CursorTitle);

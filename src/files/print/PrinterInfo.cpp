@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <cctype>
+#include <cmath>
 #include <functional>
 #include <regex>
 
@@ -106,6 +107,26 @@ bool WithJobs(const std::string &printer, bool mine, int which, const std::funct
 }
 
 }  // namespace
+
+int DefaultResolution(const std::string &printer) {
+  if (printer.empty()) return 0;
+  TServiceConnection c;
+  if (!c.Http()) return 0;
+  cups_dest_t *dest = cupsGetNamedDest(c.Http(), printer.c_str(), nullptr);
+  if (!dest) return 0;
+  int dpi = 0;
+  if (cups_dinfo_t *info = cupsCopyDestInfo(c.Http(), dest)) {
+    if (ipp_attribute_t *a = cupsFindDestDefault(c.Http(), dest, info, "printer-resolution")) {
+      ipp_res_t units = IPP_RES_PER_INCH;
+      int y = 0;
+      const int x = ippGetResolution(a, 0, &y, &units);
+      dpi = units == IPP_RES_PER_CM ? static_cast<int>(std::lround(x * 2.54)) : x;
+    }
+    cupsFreeDestInfo(info);
+  }
+  cupsFreeDests(1, dest);
+  return dpi > 0 ? dpi : 0;
+}
 
 int PendingJobs(const std::string &printer) {
   int pending = -1;

@@ -24,6 +24,9 @@ struct TPrinterDetails {
 };
 std::vector<TPrinterDetails> ListPrinters();
 TPrinterDetails PrinterDetails(const std::string &name);
+// The queue's default resolution in dots per inch (its driver's), 0 when
+// CUPS does not tell.
+int DefaultResolution(const std::string &printer);
 // Requests to the print service give up after this long (milliseconds).
 inline constexpr int kPrintServiceTimeoutMs = 3000;
 // Jobs of the printer not yet completed; -1 when the print service did not

@@ -77,7 +77,17 @@ void THardcopyDlg::closeEvent(QCloseEvent *e) {
 void THardcopyDlg::ShowPrinter() {
   const std::string name = printer_.printerName().toStdString();
   const TPrinterDetails d = PrinterDetails(name);
-  PrinterLabel->setText(name.empty() ? QString() : QString::fromStdString(PrinterListEntry(name, d.DeviceUri)));
+  if (printer_.outputFormat() == QPrinter::PdfFormat && !printer_.outputFileName().isEmpty()) {
+    // Printing to a file: the file stands where a printer would (the line
+    // was blank).
+    const std::string file = printer_.outputFileName().toStdString();
+    PrinterLabel->setText(QString::fromStdString(PrinterListEntry(file, "file:" + file)));
+  } else {
+    PrinterLabel->setText(name.empty() ? QString() : QString::fromStdString(PrinterListEntry(name, d.DeviceUri)));
+    // The page is drawn at the queue's own resolution, which the line shows
+    // (a queue of 600 dpi read "1200dpi x 1200dpi").
+    if (const int dpi = DefaultResolution(name); dpi > 0 && dpi != printer_.resolution()) printer_.setResolution(dpi);
+  }
   if (!d.Color) {
     // A black-and-white printer: no colour print-out.
     ColorCheckBox->setChecked(false);

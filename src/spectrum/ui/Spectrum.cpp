@@ -20,6 +20,7 @@
 #include "app/LangText.h"
 #include "app/MainWindow.h"
 #include "app/SectionOwners.h"
+#include "controls/ScreenHold.h"
 #include "controls/ControlHelpers.h"
 #include "controls/CompleteDisplay.h"
 #include "controls/MemoColorDlg.h"
@@ -194,11 +195,11 @@ void TSpectrum::FormActivate() {
   if (FirstActivation) {
     FirstActivation = false;
     TWindowPositionRec &pos = main_->asApplicationSetting->WindowPositions[wpSpectrum];
-    if (pos.Width > 0 && pos.Height > 0) {
-      setGeometry(pos.Left, pos.Top, pos.Width, pos.Height);
-      if (pos.State == 1) showMinimized();
-      if (pos.State == 2) showMaximized();
-    }
+    // A record without a size leaves the design size, held to the screen as well.
+    const bool sized = pos.Width > 0 && pos.Height > 0;
+    ctl::PlaceOnScreen(this, sized ? PlacementGeometry(pos) : geometry());
+    if (sized && pos.State == 1) showMinimized();
+    if (sized && pos.State == 2) showMaximized();
     pos.Pending = false;
     // The auto buttons offer the voltmeter's input ranges.
     if (main_->VoltMeterWindow)

@@ -111,13 +111,24 @@ void TTHDDlg::ShowResults() {
     DistLabels[k]->setVisible(k <= n);
   }
   NrHarmonicsLabel->setText(LangText::Decode(Report.NrHarmonicsLabel));
-  NrHarmonicsLabel->adjustSize();
   FillCaptions();
+  // The two notes under the grid wrap within the bevel ("Höchstens 100
+  // Harmonische ..." ran over it); the grid gives up the room.
+  const int room = width() - 36;
+  for (QLabel *l : {NrHarmonicsLabel, RMSLbl}) {
+    l->setWordWrap(true);
+    l->resize(room, l->heightForWidth(room));
+  }
+  LayOut();
   ResultsShown = true;
 }
 
 void TTHDDlg::resizeEvent(QResizeEvent *e) {
   QDialog::resizeEvent(e);
+  LayOut();
+}
+
+void TTHDDlg::LayOut() {
   const int w = width(), h = height();
   OKBtn->resize(89, 25);
   PrintBtn->resize(89, 25);

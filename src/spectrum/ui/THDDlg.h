@@ -39,6 +39,9 @@ class TTHDDlg : public QDialog {
   void resizeEvent(QResizeEvent *e) override;
 
  private:
+  // Bevel, buttons, notes and grid for the dialog's size.
+  void LayOut();
+
   TFFTEngine &engine_;
   const TSettings &setting_;
   int channels_;
