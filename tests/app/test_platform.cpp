@@ -18,6 +18,8 @@
 #include "app/ProgramPaths.h"
 #include "app/LangText.h"
 #include "langfiles/LangExports.h"
+#include "texts/TAppStrings.h"
+#include "texts/TMenuStrings.h"
 
 TEST(ProgramPaths, IniBesideProgramWhenWritableElseInXdgConfig) {
   QTemporaryDir prog, xdg;
@@ -87,7 +89,7 @@ TEST(LanguageLibrary, ReadsTheTextsTheFilesExportsWrite) {
     auto app = reinterpret_cast<TCopyAppStringsToRecord>(dlsym(h, kCopyAppStringsExport));
     auto menu = reinterpret_cast<TCopyMenuStringsToRecord>(dlsym(h, kCopyMenuStringsExport));
     ASSERT_TRUE(app && menu);
-    std::vector<uint8_t> exportedApp(44973, 0xAA), exportedMenu(12519, 0xAA), readApp = exportedApp,
+    std::vector<uint8_t> exportedApp(kAppStringsSize, 0xAA), exportedMenu(kMenuStringsSize, 0xAA), readApp = exportedApp,
                                                                                readMenu = exportedMenu;
     ASSERT_TRUE(app(reinterpret_cast<TAppStrings *>(exportedApp.data())));
     ASSERT_TRUE(menu(reinterpret_cast<TMenuStrings *>(exportedMenu.data())));
@@ -108,7 +110,7 @@ TEST(LanguageLibrary, EveryPartOfARealFileDamagedIsRefusedOrReadWithinTheRecords
   ASSERT_GT(whole.size(), 4096u);
   const auto intact = TLanguageLibrary::FromBytes(whole);
   ASSERT_TRUE(intact);
-  std::vector<uint8_t> intactApp(44973, 0), intactMenu(12519, 0);
+  std::vector<uint8_t> intactApp(kAppStringsSize, 0), intactMenu(kMenuStringsSize, 0);
   intact->CopyAppStringsToRecord(intactApp.data());
   intact->CopyMenuStringsToRecord(intactMenu.data());
   int refused = 0, same = 0;
@@ -129,7 +131,7 @@ TEST(LanguageLibrary, EveryPartOfARealFileDamagedIsRefusedOrReadWithinTheRecords
         continue;
       }
       EXPECT_LE(lib->RetrieveDLLName().size(), 11u);
-      std::vector<uint8_t> app(44973, 0), menu(12519, 0);
+      std::vector<uint8_t> app(kAppStringsSize, 0), menu(kMenuStringsSize, 0);
       lib->CopyAppStringsToRecord(app.data());
       lib->CopyMenuStringsToRecord(menu.data());
       if (app == intactApp && menu == intactMenu) ++same;
