@@ -3,11 +3,16 @@
 // loses none of its queues), which this process (and the worker
 // threads it asks from) reaches through CUPS_SERVER; the machine's scheduler
 // is never asked. It can be stopped, continued, killed and started again on
-// the same spool, as a print service that hangs or dies would be.
+// the same spool, as a print service that hangs or dies would be. The
+// scheduler runs in a mount namespace of its own, where the PDF printer's
+// settings file (whose name is fixed) sends every PDF and log of that
+// printer into the scratch folder, never into a home.
 #pragma once
 
 #include <cups/cups.h>
+#include <sched.h>
 #include <signal.h>
+#include <sys/mount.h>
 #include <sys/prctl.h>
 #include <unistd.h>
 
@@ -28,6 +33,7 @@
 class TPrivateCups {
  public:
   static constexpr const char *Ppd = "/usr/share/ppd/cups-pdf/CUPS-PDF_opt.ppd";
+  static constexpr const char *PdfConf = "/etc/cups/cups-pdf.conf";
 
   ~TPrivateCups() {
     Terminate();
@@ -42,11 +48,14 @@ class TPrivateCups {
   // Empty when it runs; else why it cannot here (the caller skips).
   std::string Start() {
     if (!QFileInfo::exists(QStringLiteral("/usr/sbin/cupsd")) || !QFileInfo::exists(QStringLiteral("/usr/lib/cups/backend/cups-pdf")) ||
-        !QFileInfo::exists(QString::fromLatin1(Ppd)))
+        !QFileInfo::exists(QString::fromLatin1(Ppd)) || !QFileInfo::exists(QString::fromLatin1(PdfConf)))
       return "cupsd or the cups-pdf queue is not installed (scripts/install-deps.sh installs them)";
     if (geteuid() != 0) return "the cups-pdf backend runs only under a cupsd started as root";
     root_ = QString::fromStdString(dir_.Path());
-    for (const char *d : {"spool", "tmp", "cache", "state", "log"}) QDir(root_).mkpath(QString::fromLatin1(d));
+    for (const char *d : {"spool", "tmp", "cache", "state", "log", "pdf"}) QDir(root_).mkpath(QString::fromLatin1(d));
+    std::ofstream(dir_.Path() + "/cups-pdf.conf")
+        << ReadWholeFile(std::string(PdfConf)) << "\nOut " << dir_.Path() << "/pdf\nAnonDirName " << dir_.Path() << "/pdf\nSpool "
+        << dir_.Path() << "/pdf-spool\nGSTmp " << dir_.Path() << "/tmp\nLog " << dir_.Path() << "/log\n";
     // The filters run as an unprivileged user and must reach the spool and temporary files.
     std::filesystem::permissions(dir_.Path(), std::filesystem::perms(0755));
     std::filesystem::permissions(dir_.Path() + "/tmp", std::filesystem::perms(01777));
@@ -99,12 +108,22 @@ class TPrivateCups {
   }
   const QString &Socket() const { return socket_; }
   const std::string &Folder() const { return dir_.Path(); }
+  // Where the cups-pdf queues put their files.
+  QString PdfFolder() const { return root_ + QStringLiteral("/pdf"); }
 
  private:
   std::string Run() {
     QFile::remove(socket_);
-    // A test process that ends at once (a watchdog) takes its scheduler along.
-    cupsd_.setChildProcessModifier([] { ::prctl(PR_SET_PDEATHSIG, SIGKILL); });
+    cupsd_.setChildProcessModifier([conf = dir_.Path() + "/cups-pdf.conf"] {
+      // A test process that ends at once (a watchdog) takes its scheduler along.
+      ::prctl(PR_SET_PDEATHSIG, SIGKILL);
+      if (::unshare(CLONE_NEWNS) != 0 || ::mount(nullptr, "/", nullptr, MS_REC | MS_PRIVATE, nullptr) != 0 ||
+          ::mount(conf.c_str(), PdfConf, nullptr, MS_BIND, nullptr) != 0) {
+        static const char why[] = "no mount namespace of its own for cupsd here";
+        (void)!::write(2, why, sizeof why - 1);
+        ::_exit(127);
+      }
+    });
     cupsd_.start(QStringLiteral("/usr/sbin/cupsd"), {QStringLiteral("-f"), QStringLiteral("-c"), root_ + QStringLiteral("/cupsd.conf"),
                                                      QStringLiteral("-s"), root_ + QStringLiteral("/cups-files.conf")});
     QElapsedTimer t;

@@ -41,6 +41,11 @@ class TScratchDir {
   std::string path_;
 };
 
+// The runtime folder of the shell that started the tests (empty if it had none):
+// every test runs with one of its own, so only a test that talks to a program the
+// caller runs on purpose reaches that program through it.
+std::string CallersRuntimeDir();
+
 // The bytes of a file; empty when it cannot be read.
 inline std::string ReadWholeFile(const std::filesystem::path &path) {
   std::ifstream in(path, std::ios::binary);

@@ -1,10 +1,9 @@
 #include "main_fixture.h"
 
-#include <QElapsedTimer>
+#include <QAbstractEventDispatcher>
 #include <QTimer>
 #include <QToolButton>
 #include <algorithm>
-#include <ctime>
 
 #include "spectrum/FftState.h"
 #include "shared/IniFile.h"
@@ -202,31 +201,31 @@ TEST_F(MainWindowTest, ExitWaitsForADispatchInProgress) {
 }
 
 // The program's waits for something that is not a message (a dispatch in
-// progress at exit, the print spooler's queue) sleep between looks: 400 ms
-// of waiting cost the GUI thread next to no time.
+// progress at exit, the print spooler's queue) sleep between looks: 400 ms of
+// waiting wake the GUI thread a few dozen times, where a loop that looks
+// without sleeping wakes it tens of thousands of times.
 TEST_F(MainWindowTest, WaitsSleepBetweenLooks) {
   AddLanguageFile();
   StartAndWait();
-  const auto threadCpu = [] {
-    timespec ts{};
-    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &ts);
-    return ts.tv_sec + ts.tv_nsec * 1e-9;
-  };
-  QElapsedTimer wall;
+  int wakes = 0;
+  const QMetaObject::Connection counting =
+      QObject::connect(QAbstractEventDispatcher::instance(), &QAbstractEventDispatcher::awake, [&wakes] { ++wakes; });
   for (const char *wait : {"spooler", "exit"}) {
     SCOPED_TRACE(wait);
-    const double cpu = threadCpu();
-    wall.start();
+    wakes = 0;
     if (std::string(wait) == "spooler") {
-      EXPECT_TRUE(main->WaitUntil([&] { return wall.elapsed() >= 400; }, 5000));
+      bool emptied = false;
+      QTimer::singleShot(400, [&emptied] { emptied = true; });
+      EXPECT_TRUE(main->WaitUntil([&emptied] { return emptied; }, 5000));
     } else {
       main->InMeasurementReady = true;
       QTimer::singleShot(400, [this] { main->InMeasurementReady = false; });
       main->ExitButtonClick();
+      EXPECT_FALSE(main->InMeasurementReady);
     }
-    EXPECT_GE(wall.elapsed(), 400);
-    EXPECT_LT(threadCpu() - cpu, 0.05 * TestTimeScale());
+    EXPECT_LT(wakes, 400);  // fewer than one a millisecond
   }
+  QObject::disconnect(counting);
 }
 
 TEST_F(MainWindowTest, ClosingBehavesLikeExit) {

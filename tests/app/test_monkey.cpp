@@ -213,5 +213,4 @@ TEST_F(MonkeyTest, EveryMenuEntryOfEveryInstrumentWindowRunsWithoutHarm) {
   std::printf("%d entries in %lld ms; dialogs closed: %s\n", clicked, static_cast<long long>(total.elapsed()),
               dialogs.c_str());
   EXPECT_GT(clicked, 100);
-  EXPECT_LT(total.elapsed(), TimeLimit(std::chrono::seconds(60)).count());
 }

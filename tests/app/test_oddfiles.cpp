@@ -3,17 +3,13 @@
 // them at once instead of hanging or reading gigabytes, and says why.
 #include <gtest/gtest.h>
 
-#include <QElapsedTimer>
-#include <atomic>
-#include <chrono>
-#include <fcntl.h>
 #include <fstream>
 #include <functional>
 #include <sys/stat.h>
-#include <thread>
 #include <unistd.h>
 
 #include "TestSupport.h"
+#include "TestWork.h"
 #include "app/AboutBox.h"
 #include "app/LanguageLibrary.h"
 #include "driver/CalFile.h"
@@ -21,33 +17,6 @@
 #include "shared/AppSet.h"
 #include "shared/IniFile.h"
 #include "shared/Settings.h"
-
-namespace {
-
-// Runs read and returns its time in ms. A reader that blocks on the FIFO at
-// path is freed after 1.5 s (a writer opens and closes it), so that a fault
-// fails the test instead of hanging it.
-long long TimedAgainstFifo(const std::string &path, const std::function<void()> &read) {
-  std::atomic<bool> done{false};
-  std::thread rescue([&] {
-    const auto until = std::chrono::steady_clock::now() + std::chrono::milliseconds(1500);
-    while (!done && std::chrono::steady_clock::now() < until) std::this_thread::sleep_for(std::chrono::milliseconds(5));
-    while (!done) {
-      const int fd = ::open(path.c_str(), O_WRONLY | O_NONBLOCK);
-      if (fd >= 0) ::close(fd);
-      std::this_thread::sleep_for(std::chrono::milliseconds(5));
-    }
-  });
-  QElapsedTimer t;
-  t.start();
-  read();
-  const long long ms = t.elapsed();
-  done = true;
-  rescue.join();
-  return ms;
-}
-
-}  // namespace
 
 TEST(NamedFiles, AFifoOrAFarTooLargeFileIsRefusedAtOnceWithItsReason) {
   TScratchDir dir;
@@ -115,7 +84,7 @@ TEST(NamedFiles, AFifoOrAFarTooLargeFileIsRefusedAtOnceWithItsReason) {
     const std::string path = dir / r.name;
     ASSERT_EQ(::mkfifo(path.c_str(), 0600), 0);
     std::string why;
-    EXPECT_LT(TimedAgainstFifo(path, [&] { why = r.read(path); }), 1000);
+    EXPECT_TRUE(ReturnsWithoutAWriter(path, [&] { why = r.read(path); })) << "waited for a writer";
     EXPECT_FALSE(why.empty());
     if (why != "refused") {
       EXPECT_NE(why.find("not a regular file"), std::string::npos) << why;
@@ -125,10 +94,11 @@ TEST(NamedFiles, AFifoOrAFarTooLargeFileIsRefusedAtOnceWithItsReason) {
     if (r.hugeBytes == 0) continue;
     std::ofstream(path) << "[Common]\r\n";
     ASSERT_EQ(::truncate(path.c_str(), r.hugeBytes), 0);  // sparse: no disk space taken
-    QElapsedTimer t;
-    t.start();
+    // Refused by its size: next to none of its bytes are read.
+    const long long before = ThreadBytesRead();
+    ASSERT_GE(before, 0);
     why = r.read(path);
-    EXPECT_LT(t.elapsed(), 1000);
+    EXPECT_LT(ThreadBytesRead() - before, 64 << 10);
     EXPECT_FALSE(why.empty());
     if (why != "refused") {
       EXPECT_NE(why.find("too large"), std::string::npos) << why;

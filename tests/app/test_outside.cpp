@@ -21,6 +21,7 @@
 #include "app/AppFiles.h"
 #include "app/OutsideMessages.h"
 #include "driver/KV520.h"
+#include "TestWork.h"
 #include "program_fixture.h"
 #include "shared/IniFile.h"
 
@@ -654,7 +655,8 @@ TEST(OutsideMessages, AFloodOfConnectionsLetsTheRealRequestsThrough) {
   close(report[0]);
   waitpid(flood, nullptr, 0);
   std::printf("flood: %ld connections in 6 s; %d of 20 requests answered\n", made, answered);
-  EXPECT_GT(made, 6000 / TestTimeScale());  // a thousand a second at least
+  // Far more than are held at once, however busy the machine: silent peers gave way.
+  EXPECT_GT(made, 10 * TOutsideMessageServer::MaxConnections);
   EXPECT_GE(answered, 19);
 }
 
@@ -763,35 +765,38 @@ TEST(OutsideMessages, ASocketDirectoryUnusableAtStartIsTriedAgain) {
   EXPECT_EQ(r.code, 0) << r.err.toStdString();
 }
 
-// A settings file near its size cap opens fast: its owners all read the same
-// bytes, which are parsed once and in time linear in their size.
-TEST_F(WholeProgramTest, ASettingsFileNearItsCapOpensFast) {
+// A settings file near its size cap opens with work linear in its size:
+// padded to 4 MiB, the program's own settings file takes some 5 to 40 times
+// the work of opening it as saved; sections looked up by walking those read
+// so far take some 2,000 times.
+TEST_F(WholeProgramTest, ASettingsFileNearItsCapOpensInLinearTime) {
   AddLanguageFile();
   MakeProgramWindows();
   QTemporaryDir dir;
-  const std::string set = dir.path().toStdString() + "/big.SET";
   main->Setting->SetRecordLength(5000);
-  ASSERT_TRUE(main->Hosts->Files->SaveSettingsFile(set));
+  const std::string saved = dir.path().toStdString() + "/saved.SET", padded = dir.path().toStdString() + "/padded.SET",
+                    twin = dir.path().toStdString() + "/twin.SET";
+  ASSERT_TRUE(main->Hosts->Files->SaveSettingsFile(saved));
   {
-    std::ofstream pad(set, std::ios::app | std::ios::binary);
-    std::size_t size = QFileInfo(QString::fromStdString(set)).size();
-    auto put = [&](const std::string &line) {
-      pad << line;
-      size += line.size();
-    };
+    // Comment labels and keys of no owner; its twin differs in one byte, so
+    // that each of them read after the other is parsed afresh.
+    std::string text = ReadWholeFile(saved);
+    const std::size_t size = 4u << 20;
     int n = 0;
-    while (size < (2u << 20)) put("[Label " + std::to_string(++n) + "]\r\nText=a comment label\r\n");
-    put("[Padding]\r\n");
-    while (size < (4u << 20) - 1024) put("Key" + std::to_string(++n) + "=a value\r\n");
+    while (text.size() < size / 2) text += "[Label " + std::to_string(++n) + "]\r\nText=a comment label\r\n";
+    text += "[Padding]\r\n";
+    while (text.size() < size - 1024) text += "Key" + std::to_string(++n) + "=a value\r\n";
+    std::ofstream(padded, std::ios::binary) << text;
+    text[text.find("Text=a comment label") + 5] = 'b';
+    std::ofstream(twin, std::ios::binary) << text;
   }
-  main->Setting->SetRecordLength(1000);
-  const auto t0 = std::chrono::steady_clock::now();
-  main->DataFiles->OpenParameterFile(set);
-  const auto spent = std::chrono::steady_clock::now() - t0;
-  std::printf("a %lld-byte settings file opened in %.3f s\n", static_cast<long long>(QFileInfo(QString::fromStdString(set)).size()),
-              std::chrono::duration<double>(spent).count());
-  EXPECT_EQ(main->Setting->lRecordLength(), 5000);
-  EXPECT_LT(spent, TimeLimit(std::chrono::milliseconds(500)));
+  const auto open = [&](const std::string &set) {
+    main->Setting->SetRecordLength(1000);
+    main->DataFiles->OpenParameterFile(set);
+    EXPECT_EQ(main->Setting->lRecordLength(), 5000);
+  };
+  bool other = false;
+  EXPECT_LT(CpuTimeGrowth([&] { open(saved); }, [&] { open((other = !other) ? twin : padded); }), 200);
 }
 
 // The program lock: one holder per user; a lock file removed is made and held

@@ -18,6 +18,8 @@
 #include "app/ProgramPaths.h"
 #include "app/LangText.h"
 #include "langfiles/LangExports.h"
+#include "texts/TAppStrings.h"
+#include "texts/TMenuStrings.h"
 
 TEST(ProgramPaths, IniBesideProgramWhenWritableElseInXdgConfig) {
   QTemporaryDir prog, xdg;

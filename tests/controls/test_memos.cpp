@@ -2,11 +2,11 @@
 #include <QImage>
 #include <QTemporaryDir>
 #include <QWidget>
-#include <chrono>
 #include <cmath>
+#include <filesystem>
 #include <gtest/gtest.h>
 
-#include "TestTime.h"
+#include "TestWork.h"
 #include "controls/CommentMemoComponent.h"
 #include "shared/IniFile.h"
 
@@ -265,8 +265,9 @@ TEST_F(IniFixture, ExtremeValuesFromAFileAreClamped) {
   EXPECT_TRUE(std::isfinite(double(m.PreciseShapeLeft())));
 }
 
-// Thousands of labels load in one pass over the file.
-TEST_F(IniFixture, ManyMemosLoadInLinearTime) {
+// Thousands of labels load in one pass over the file: what is read is the
+// file once, not the file again for each label.
+TEST_F(IniFixture, ManyMemosLoadInOnePass) {
   {
     TIniFile ini(file);
     for (int n = 1; n <= 3000; ++n) {
@@ -276,9 +277,11 @@ TEST_F(IniFixture, ManyMemosLoadInLinearTime) {
     }
     ini.UpdateFile();
   }
-  const auto start = std::chrono::steady_clock::now();
+  comp.LoadFromIniFile("Oscilloscope", file, nullptr, &box, "ScopeMemo ");  // what a first load reads besides
+  const long long before = ThreadBytesRead();
+  ASSERT_GE(before, 0);
   comp.LoadFromIniFile("Oscilloscope", file, nullptr, &box, "ScopeMemo ");
-  EXPECT_LT(std::chrono::steady_clock::now() - start, TimeLimit(std::chrono::seconds(3)));
+  EXPECT_LT(ThreadBytesRead() - before, 2 * static_cast<long long>(std::filesystem::file_size(file)));
   ASSERT_GT(comp.MemoCount(), 0);
   EXPECT_EQ(comp.Memos(comp.MemoCount())->Caption(), QStringList{QString("m%1").arg(comp.MemoCount())});
 }

@@ -5,11 +5,8 @@
 #include <algorithm>
 #include <chrono>
 #include <cmath>
-#include <ctime>
 #include <numbers>
 #include <set>
-
-#include "TestTime.h"
 
 using Generator = DriverFixture;
 
@@ -174,28 +171,22 @@ TEST_F(Transient, FirstSamplesOfASlowRecordingAreTakenAtTheirOwnTimes) {
   for (size_t i = 2; i < 6; ++i) EXPECT_NEAR((seen[i] - seen[i - 1]) * 1e-9, 0.5, 0.01) << i;
 }
 
-namespace {
-double ProcessCpuSeconds() {
-  timespec ts{};
-  clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &ts);
-  return ts.tv_sec + ts.tv_nsec * 1e-9;
-}
-}  // namespace
-
 // A recording at one sample every half second sleeps between its samples:
-// five seconds of it, on the real clock, cost the process next to no time.
+// over five seconds on the real clock it asks the box little per sample.
 TEST_F(Transient, SlowRecordingSleepsBetweenSamples) {
   SetSystemClock(nullptr);
   MakeRecorder(2, 9, SineConfig(1, 0.5), /*realTime=*/true);
   std::set<int32_t> shown;  // counts the recorder was told of
   hw->OnTransientUpdate = [&](QObject *) { shown.insert(hw->lTransientCount); };
   const auto wall = std::chrono::steady_clock::now();
-  const double cpu = ProcessCpuSeconds();
+  const uint64_t before = sim->WriteCount();
   hw->RecordTransient();
-  const double used = ProcessCpuSeconds() - cpu;
-  const double took = std::chrono::duration<double>(std::chrono::steady_clock::now() - wall).count();
-  EXPECT_GT(took, 4.9);  // samples 0 .. 11 at 2 Hz
-  EXPECT_LT(used, 0.5 * TestTimeScale()) << "of " << took << " s";
+  const double writesPerSample = static_cast<double>(sim->WriteCount() - before) / 12;
+  EXPECT_GT(std::chrono::steady_clock::now() - wall, std::chrono::milliseconds(4900));  // samples 0 .. 11 at 2 Hz
+  // Looks from shortly before each sample is due write a few hundred times a
+  // sample; looking every millisecond all along would be some 2,500, and
+  // without sleeping millions.
+  EXPECT_LT(writesPerSample, 2000);
   EXPECT_FALSE(hw->bTransientSamplesMissed);
   EXPECT_EQ(shown.size(), 12u);  // 0 .. 11, each shown
   for (int i = 0; i <= 11; ++i) EXPECT_EQ(hw->pSamples[1][i], Box().Acquisition().Memory(0, i) << 8) << i;

@@ -15,6 +15,7 @@
 
 #include <chrono>
 #include <cstdlib>
+#include <cstring>
 #include <iostream>
 #include <map>
 #include <random>
@@ -413,12 +414,21 @@ struct TSignals {
 
 // What a running program answers to "<program> --send open <file>".
 std::string SendOpen(const std::string &program, const std::string &file) {
+  // The program listens in the caller's runtime folder, not the test's own.
+  std::vector<std::string> vars;
+  for (char **e = environ; *e; ++e)
+    if (std::strncmp(*e, "XDG_RUNTIME_DIR=", 16) != 0) vars.emplace_back(*e);
+  if (const std::string runtime = CallersRuntimeDir(); !runtime.empty()) vars.push_back("XDG_RUNTIME_DIR=" + runtime);
+  std::vector<char *> envp;
+  for (std::string &v : vars) envp.push_back(v.data());
+  envp.push_back(nullptr);
+  const char *const argv[] = {program.c_str(), "--send", "open", file.c_str(), nullptr};
   int out[2];
   if (::pipe2(out, O_CLOEXEC) != 0) return "no pipe";
   const pid_t pid = ::fork();
   if (pid == 0) {
     ::dup2(out[1], STDOUT_FILENO);
-    ::execl(program.c_str(), program.c_str(), "--send", "open", file.c_str(), static_cast<char *>(nullptr));
+    ::execve(program.c_str(), const_cast<char *const *>(argv), envp.data());
     ::_exit(127);
   }
   ::close(out[1]);

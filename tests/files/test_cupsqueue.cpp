@@ -1,6 +1,7 @@
 // Printing through a real CUPS queue: a private cupsd with a cups-pdf queue
 // takes the scope page, the distortion print-out and text pages, and the
-// PDF files that come out are read back. Skipped where cupsd cannot run.
+// PDF files that come out, in the scheduler's own folder, are read back.
+// Skipped where cupsd cannot run.
 #include <gtest/gtest.h>
 #include <cups/cups.h>
 #include <unistd.h>
@@ -47,14 +48,9 @@ class CupsQueue : public testing::Test {
   void SetUp() override {
     if (const std::string why = cups_.Start(); !why.empty()) GTEST_SKIP() << why;
     if (!cups_.AddQueue(QStringLiteral("TravuneTest"))) GTEST_SKIP() << "lpadmin could not add the cups-pdf queue";
-    outDir_ = QDir::homePath() + QStringLiteral("/PDF");
-    // cups-pdf writes every job into one folder; the single test and the whole
-    // executable may print at the same time, so each run tags its titles.
-    tag_ = QStringLiteral("run%1").arg(QCoreApplication::applicationPid());
-    started_ = QDateTime::currentDateTime().addSecs(-1);
+    outDir_ = cups_.PdfFolder();
   }
   void TearDown() override {
-    for (const QString &f : made_) QFile::remove(f);
     if (HasFailure()) std::system(("grep '\\[Job' " + cups_.Folder() + "/log/error_log | grep -v 'Discarding\\|Auth\\|Loaded\\|Adding' | grep -v envp | tail -25").c_str());
   }
   // Waits as the program does for the queue to empty, then the PDF with the job's title.
@@ -66,22 +62,17 @@ class CupsQueue : public testing::Test {
     QString found;
     while (found.isEmpty() && t.elapsed() < TimeLimit(std::chrono::seconds(30)).count()) {
       for (const QFileInfo &fi : QDir(outDir_).entryInfoList({QStringLiteral("*.pdf")}, QDir::Files))
-        if (fi.lastModified() >= started_ && fi.fileName().contains(tag_) &&
-            fi.fileName().contains(QString(title).replace(QLatin1Char(' '), QLatin1Char('_'))))
-          found = fi.filePath();
+        if (fi.fileName().contains(QString(title).replace(QLatin1Char(' '), QLatin1Char('_')))) found = fi.filePath();
       if (found.isEmpty()) QThread::msleep(100);
     }
-    if (!found.isEmpty()) made_ << found;
     return found;
   }
   void Open(QPrinter &pr, const QString &title) {
     pr.setPrinterName(QStringLiteral("TravuneTest"));
-    pr.setDocName(title + QLatin1Char(' ') + tag_);
+    pr.setDocName(title);
   }
   TPrivateCups cups_;
-  QString outDir_, tag_;
-  QDateTime started_;
-  QStringList made_;
+  QString outDir_;
 };
 
 }  // namespace

@@ -1,6 +1,5 @@
 #include <gtest/gtest.h>
 
-#include <chrono>
 #include <functional>
 #include <cstdio>
 #include <fstream>
@@ -16,7 +15,7 @@
 #include <functional>
 
 #include "FakeSettings.h"
-#include "TestTime.h"
+#include "TestWork.h"
 #include "FilesTestUtil.h"
 #include "SetJournal.h"
 #include "files/DataFileOpener.h"
@@ -229,9 +228,10 @@ TEST_F(TSetFixture, AFarTooLargeOrOddDataFileIsRefusedAtOnce) {
     ASSERT_EQ(::truncate(name.c_str(), 10LL << 30), 0);  // sparse
     for (const char *expect : {"come from different saves", "too large"}) {
       host.errors.clear();
-      const auto t0 = std::chrono::steady_clock::now();
+      const long long before = ThreadBytesRead();
+      ASSERT_GE(before, 0);
       EXPECT_FALSE(ReadDataFile(dkScope, name, mCh12, rmRef12, OpenCtx()));
-      EXPECT_LT(std::chrono::steady_clock::now() - t0, std::chrono::seconds(1));
+      EXPECT_LT(ThreadBytesRead() - before, 64 << 10);  // its companions only
       ASSERT_EQ(host.errors.size(), 1u);
       EXPECT_NE(host.errors[0].find(expect), std::string::npos) << host.errors[0];
       EXPECT_NE(host.errors[0].find(name), std::string::npos);
@@ -241,9 +241,8 @@ TEST_F(TSetFixture, AFarTooLargeOrOddDataFileIsRefusedAtOnce) {
     ASSERT_EQ(::mkfifo(name.c_str(), 0600), 0);
     host.errors.clear();
     host.messages.clear();
-    const auto t1 = std::chrono::steady_clock::now();
-    EXPECT_FALSE(ReadDataFile(dkScope, name, mCh12, rmRef12, OpenCtx()));
-    EXPECT_LT(std::chrono::steady_clock::now() - t1, std::chrono::seconds(1));
+    EXPECT_TRUE(ReturnsWithoutAWriter(name, [&] { EXPECT_FALSE(ReadDataFile(dkScope, name, mCh12, rmRef12, OpenCtx())); }))
+        << "waited for a writer";
     ASSERT_EQ(host.errors.size(), 1u);
     EXPECT_TRUE(host.messages.empty());
     EXPECT_EQ(host.errors[0], name + ": not a regular file");
@@ -586,7 +585,8 @@ TEST_F(TSetFixture, SetFromTwoSavesIsRefusedOldSetsWithoutTheCheckOpen) {
   EXPECT_TRUE(std::equal(newest[0].begin(), newest[0].begin() + 1000, ch[0].begin()));
 }
 
-// "inf" and "nan" are no sample values, and refusing a long file of them is quick.
+// "inf" and "nan" are no sample values, and refusing a long file of them takes
+// work linear in its length.
 TEST_F(TSetFixture, InfiniteAndNanFieldsAreRefusedInLinearTime) {
   EXPECT_FALSE([] { Extended v; return TextToExtended("inf", v); }());
   for (const char *t : {"nan", "-inf", "infinity", "NAN", "1e5x", "0x10"}) {
@@ -597,19 +597,27 @@ TEST_F(TSetFixture, InfiniteAndNanFieldsAreRefusedInLinearTime) {
   EXPECT_TRUE(TextToExtended(" -1.5e-3 ", v));
   EXPECT_EQ(v, -1.5e-3L);
 
-  meas.d.lRecordLength = 65520;
-  meas.Track();
-  const std::string name = dir / "inf.DAT";
-  ASSERT_TRUE(WriteDataFile(dkScope, name, WriteCtx(ftASCII)).Ok);
-  std::string text = ReadWholeFile(name);
-  // Every value field of the last sample line becomes "inf".
-  const std::size_t last = text.rfind("\r\n", text.size() - 3) + 2;
-  text = text.substr(0, last) + "65419,0.065419000,inf,inf,inf,inf,inf,inf,inf,inf,\r\n";
-  WriteFileAtomically(name, text);
-  DropDataSetCheck(dir / "inf.GEG");  // the reader's refusal, not the GEG's check of the DAT
-  const auto start = std::chrono::steady_clock::now();
-  EXPECT_FALSE(ReadDataFile(dkScope, name, mCh12, rmRef12, OpenCtx()));
-  EXPECT_LT(std::chrono::steady_clock::now() - start, TimeLimit(std::chrono::seconds(5)));  // was 7 s, quadratic
+  // The last sample line of a file of 1,024 and of 65,520 samples, its every value
+  // field "inf": refused after work linear in the lines. The longer file takes
+  // some 30 to 60 times the work; a look back over the lines read so far from
+  // each line makes it over 500 times.
+  const auto withInfAtTheEnd = [&](int32_t samples) {
+    meas.d.lRecordLength = samples;
+    meas.Track();
+    const std::string name = dir / ("inf" + std::to_string(samples) + ".DAT");
+    EXPECT_TRUE(WriteDataFile(dkScope, name, WriteCtx(ftASCII)).Ok);
+    const std::string text = ReadWholeFile(name);
+    const std::size_t last = text.rfind("\r\n", text.size() - 3) + 2;
+    WriteFileAtomically(name, text.substr(0, last) + "0,0.000000000,inf,inf,inf,inf,inf,inf,inf,inf,\r\n");
+    DropDataSetCheck(dir / ("inf" + std::to_string(samples) + ".GEG"));  // the reader's refusal, not the GEG's check of the DAT
+    return name;
+  };
+  const std::string few = withInfAtTheEnd(1024), many = withInfAtTheEnd(65520);
+  const auto refuse = [&](const std::string &name) {
+    host.errors.clear();
+    EXPECT_FALSE(ReadDataFile(dkScope, name, mCh12, rmRef12, OpenCtx()));
+  };
+  EXPECT_LT(CpuTimeGrowth([&] { refuse(few); }, [&] { refuse(many); }), 200);
   ASSERT_EQ(host.errors.size(), 1u);
   EXPECT_NE(host.errors[0].find("no sample line"), std::string::npos) << host.errors[0];
 }

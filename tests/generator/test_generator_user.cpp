@@ -10,12 +10,12 @@
 #include <QPixmap>
 #include <QScrollBar>
 #include <QTimer>
-#include <chrono>
 #include <fstream>
 #include <sys/stat.h>
 #include <unistd.h>
 
 #include "GeneratorFixture.h"
+#include "TestWork.h"
 #include "controls/DigitFloat.h"
 #include "controls/OwnSpeedButton.h"
 #include "generator/SweepSetDlg.h"
@@ -220,9 +220,10 @@ TEST_F(GeneratorTest, HugeAndOddWaveformFiles) {
   chosen = dir / "huge.dat";
   WriteSet(chosen, 1000, std::vector<uint16_t>(1000, 50000));
   ASSERT_EQ(truncate(chosen.c_str(), 3LL << 30), 0);  // 3 GiB, sparse
-  auto t0 = std::chrono::steady_clock::now();
+  long long before = ThreadBytesRead();
+  ASSERT_GE(before, 0);
   gen->SignalTypeClick(gsArbitrary);
-  EXPECT_LT(std::chrono::steady_clock::now() - t0, std::chrono::seconds(1));
+  EXPECT_LT(ThreadBytesRead() - before, 1 << 20);
   EXPECT_TRUE(messages.empty()) << messages[0].toStdString();
   EXPECT_EQ(gen->GenSettings.bySignalType, gsArbitrary);
 
@@ -231,9 +232,7 @@ TEST_F(GeneratorTest, HugeAndOddWaveformFiles) {
   WriteSet(chosen, 10, std::vector<uint16_t>(10, 1));
   std::filesystem::remove(chosen);
   ASSERT_EQ(mkfifo(chosen.c_str(), 0600), 0);
-  t0 = std::chrono::steady_clock::now();
-  gen->SignalTypeClick(gsArbitrary);
-  EXPECT_LT(std::chrono::steady_clock::now() - t0, std::chrono::seconds(1));
+  EXPECT_TRUE(ReturnsWithoutAWriter(chosen, [&] { gen->SignalTypeClick(gsArbitrary); })) << "waited for a writer";
   ASSERT_EQ(messages.size(), 1u);
   EXPECT_EQ(messages[0].toStdString(), "File missing: " + chosen);
   EXPECT_EQ(gen->GenSettings.bySignalType, gsSine);
@@ -250,9 +249,9 @@ TEST_F(GeneratorTest, HugeAndOddWaveformFiles) {
     out << "[SCOPE]\r\n";
     out << std::string(64 << 20, '7');
   }
-  t0 = std::chrono::steady_clock::now();
+  before = ThreadBytesRead();
   gen->SignalTypeClick(gsArbitrary);
-  EXPECT_LT(std::chrono::steady_clock::now() - t0, std::chrono::seconds(1));
+  EXPECT_LT(ThreadBytesRead() - before, 1 << 20);
   EXPECT_EQ(messages.size(), 2u);
   EXPECT_EQ(gen->GenSettings.bySignalType, gsSine);
 

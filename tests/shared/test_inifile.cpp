@@ -3,7 +3,6 @@
 #include <sys/resource.h>
 #include <unistd.h>
 
-#include <chrono>
 #include <csignal>
 #include <cstdlib>
 #include <filesystem>
@@ -11,7 +10,7 @@
 #include <sstream>
 
 #include "TestSupport.h"
-#include "TestTime.h"
+#include "TestWork.h"
 #include "shared/IniFile.h"
 
 namespace fs = std::filesystem;
@@ -125,36 +124,58 @@ TEST_F(IniFileTest, EraseSectionAndDeleteKey) {
   EXPECT_EQ(Get("e.ini"), "[T]\r\n\r\n[S]\r\na=new\r\n");
 }
 
-// A file of the largest size a settings file may have, made of many sections
-// and of one section of many keys: read in time linear in its size, with the
-// first of each name winning, and each reader of the same bytes seeing the
-// file as it is, also after another reader changed its copy or the file changed.
-TEST_F(IniFileTest, ALargeFileIsReadFastAndEachReaderSeesTheFile) {
-  std::string text = "[Common]\r\nActive device=Oscilloscope\r\n";
-  int sections = 0;
-  while (text.size() < (2u << 20)) {
-    ++sections;
-    text += "[Label " + std::to_string(sections) + "]\r\nText=label " + std::to_string(sections) + "\r\n";
+// A settings file of about `size` bytes: its first half sections of one key each,
+// its second half one section of many keys; a later copy of the first section's
+// name and of the first key's name end each half.
+struct TBigIni {
+  std::string text;
+  int sections = 0, keys = 0;
+};
+TBigIni BigIni(std::size_t size) {
+  TBigIni big;
+  big.text = "[Common]\r\nActive device=Oscilloscope\r\n";
+  while (big.text.size() < size / 2) {
+    const std::string n = std::to_string(++big.sections);
+    big.text += "[Label " + n + "]\r\nText=label " + n + "\r\n";
   }
-  text += "[label 1]\r\nText=second copy\r\n[Many]\r\n";
-  int keys = 0;
-  while (text.size() < (4u << 20) - 64) {
-    ++keys;
-    text += "Key" + std::to_string(keys) + "=" + std::to_string(keys) + "\r\n";
+  big.text += "[label 1]\r\nText=second copy\r\n[Many]\r\n";
+  while (big.text.size() < size - 64) {
+    const std::string n = std::to_string(++big.keys);
+    big.text += "Key" + n + "=" + n + "\r\n";
   }
-  text += "KEY1=later\r\n";
-  Put("big.set", text);
+  big.text += "KEY1=later\r\n";
+  return big;
+}
 
-  const auto t0 = std::chrono::steady_clock::now();
+// A file of the largest size a settings file may have, made of many sections
+// and of one section of many keys: read with work linear in its size, the
+// first of each name winning, and each reader of the same bytes seeing the
+// file as it is, also after another reader changed its copy or the file
+// changed. 128 times the size of a 32 KiB file takes some 100 to 300 times
+// its work (the larger file no longer fits the processor's caches); a lookup
+// that walks the sections read so far takes over 10,000 times.
+TEST_F(IniFileTest, ALargeFileIsReadInLinearTimeAndEachReaderSeesTheFile) {
+  const TBigIni small = BigIni(32u << 10), big = BigIni(4u << 20);
+  Put("small.set", small.text);
+  Put("big.set", big.text);
+  // The same bytes but the first value's last: a parse of its own.
+  Put("twin.set", std::string(big.text).replace(big.text.find("Oscilloscope"), 12, "Oscilloscopf"));
+  // Every 97th key and section. The large file is read in turn with its twin,
+  // so that none comes from the parsed copy of the file read last.
+  const auto read = [&](const std::string &name, const TBigIni &made) {
+    TIniFile ini(Path(name));
+    for (int k = 1; k <= made.keys; k += 97) ASSERT_EQ(ini.ReadInteger("many", "key" + std::to_string(k), -1), k);
+    for (int n = 1; n <= made.sections; n += 97)
+      ASSERT_EQ(ini.ReadString("LABEL " + std::to_string(n), "text", ""), "label " + std::to_string(n));
+  };
+  bool twin = false;
+  EXPECT_LT(CpuTimeGrowth([&] { read("small.set", small); }, [&] { read((twin = !twin) ? "twin.set" : "big.set", big); }),
+            1000);
+
   TIniFile ini(Path("big.set"));
-  for (int k = 1; k <= keys; k += 97) ASSERT_EQ(ini.ReadInteger("many", "key" + std::to_string(k), -1), k);
-  for (int n = 1; n <= sections; n += 97)
-    ASSERT_EQ(ini.ReadString("LABEL " + std::to_string(n), "text", ""), "label " + std::to_string(n));
-  const auto spent = std::chrono::steady_clock::now() - t0;
-  EXPECT_LT(spent, TimeLimit(std::chrono::milliseconds(400))) << std::chrono::duration<double>(spent).count() << " s";
   EXPECT_EQ(ini.ReadString("Many", "Key1", ""), "1");
-  EXPECT_EQ(ini.ReadSections().size(), static_cast<std::size_t>(sections) + 2);
-  EXPECT_EQ(ini.ReadSection("Many").size(), static_cast<std::size_t>(keys));
+  EXPECT_EQ(ini.ReadSections().size(), static_cast<std::size_t>(big.sections) + 2);
+  EXPECT_EQ(ini.ReadSection("Many").size(), static_cast<std::size_t>(big.keys));
 
   // Readers of the same bytes: a change of one is its own.
   TIniFile other(Path("big.set"));
@@ -166,7 +187,7 @@ TEST_F(IniFileTest, ALargeFileIsReadFastAndEachReaderSeesTheFile) {
   EXPECT_EQ(TIniFile(Path("big.set")).ReadString("Many", "Key2", ""), "2");
   EXPECT_FALSE(TIniFile(Path("big.set")).ValueExists("Many", "New"));
   // The file changed in place, its size the same: read as it is now.
-  std::string changed = text;
+  std::string changed = big.text;
   changed.replace(changed.find("Key2=2\r\n"), 8, "Key2=9\r\n");
   Put("big.set", changed);
   EXPECT_EQ(TIniFile(Path("big.set")).ReadString("Many", "Key2", ""), "9");

@@ -41,9 +41,14 @@
 
 namespace {
 
-// The largest line from line 1 on.
+// The largest line from line 1 on. Without lines (no record was transformed)
+// the test fails and gets line 0, which every spectrum array holds.
 int PeakLine(const TFFTEngine &e, int signal) {
   const auto &v = e.SpectrumLinear[signal];
+  if (e.FFTLineCount < 2 || v.size() < static_cast<std::size_t>(e.FFTLineCount)) {
+    ADD_FAILURE() << "no spectrum of signal " << signal << ": " << e.FFTLineCount << " lines";
+    return 0;
+  }
   return static_cast<int>(std::max_element(v.begin() + 1, v.begin() + e.FFTLineCount) - v.begin());
 }
 
