@@ -124,6 +124,9 @@ class OutsideWaitTest : public WholeProgramTest, public testing::WithParamInterf
     ASSERT_TRUE(main->Hosts->Files->SaveSettingsFile(set));
     s.SetRecordLength(kOwnLength);
     s.MeasureMoment = Now();
+    // A page shows the record on screen: one of the own length comes in
+    // first (a busy machine may not have measured yet).
+    ASSERT_TRUE(WaitFor([this] { return main->MeasurementSetting->lRecordLength() == kOwnLength; }, 20000));
     // A data set: taken, it only measures again and brings its window up.
     dat = dir + "/sent.DAT";
     ASSERT_TRUE(main->Hosts->Files->WriteDataFile(1, dat));
