@@ -642,9 +642,10 @@ QStringList LayoutOf(const std::vector<std::pair<const char *, QWidget *>> &wind
       shot << QString("%1 plot %2 time axis %3").arg(name, box(d->GraphDisplay), box(d->HorizontalAxis));
     // Every caption where it stands, as aligned and in the face asked for
     // (the info panels' texts follow the records; HeldInfoPanelsFollow...).
+    // Digits too follow the record that came in last (an axis's frequencies).
     for (QLabel *l : w->findChildren<QLabel *>())
       if (l->isVisible() && !l->text().isEmpty() && !qobject_cast<TScopeReadoutBar *>(l->parentWidget()))
-        shot << QString("%1 label \"%2\" %3 align %4 %5").arg(name, l->text(), box(l))
+        shot << QString("%1 label \"%2\" %3 align %4 %5").arg(name, QString(l->text()).replace(QRegularExpression("[0-9]"), "#"), box(l))
                     .arg(int(l->alignment())).arg(l->font().family());
   }
   return shot;
