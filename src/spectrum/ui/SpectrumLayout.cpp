@@ -14,6 +14,7 @@
 #include "controls/ReadoutBar.h"
 #include "controls/SizableScrollBar.h"
 #include "menus/MenuContext.h"
+#include "scope/TraceWindowLook.h"
 #include "shared/AppSet.h"
 #include "shared/Global.h"
 #include "shared/Settings.h"
@@ -40,13 +41,7 @@ TOwnSpeedButton *MakeButton(QWidget *parent, const char *name, int width, const 
 }  // namespace
 
 void TSpectrum::CreateControls() {
-  MainMenu = new QMenuBar(this);
-  MainMenu->setObjectName("MainMenu");
-  QPalette barPalette = MainMenu->palette();
-  barPalette.setColor(QPalette::Window, QApplication::palette().color(QPalette::Window));
-  barPalette.setColor(QPalette::WindowText, QApplication::palette().color(QPalette::WindowText));
-  MainMenu->setPalette(barPalette);
-  MainMenu->setAutoFillBackground(true);
+  MainMenu = MakeWindowMenuBar(this);
   ButtonBar = new QWidget(this);
   ButtonBar->setObjectName("ButtonBar");
   Readout = new TScopeReadoutBar(this);
