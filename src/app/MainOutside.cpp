@@ -8,6 +8,7 @@
 // with settings, records or windows it did not start with.
 #include <QApplication>
 #include <QDialog>
+#include <QThread>
 #include <QTimer>
 #include <deque>
 #include <exception>
@@ -83,14 +84,25 @@ std::string TMainWindow::OpenFromOutside(const std::string &name, std::function<
 }
 
 void TMainWindow::QueueOutsideAction(std::function<void()> action) {
+  NoteModalLoop();
   outsideActions_.push_back(std::move(action));
   QMetaObject::invokeMethod(this, [this] { RunOutsideActions(); }, Qt::QueuedConnection);
+}
+
+void TMainWindow::NoteModalLoop() {
+  // A closed dialog's loop still dispatches the rest of the pass in which it
+  // was closed, and its caller (a print building its page from the settings
+  // confirmed) has not run yet: the wait lasts until that loop has returned.
+  const int level = QThread::currentThread()->loopLevel();
+  if (QApplication::activeModalWidget()) modalLoopLevel_ = level;
+  else if (level < modalLoopLevel_) modalLoopLevel_ = 0;
 }
 
 bool TMainWindow::OutsideActionMustWait() const {
   // A file handed over by a second start while this one starts is opened
   // once the menus and start-up windows are made.
   return !StartupTickDone || startupTickRunning_ || QApplication::activeModalWidget() ||
+         (modalLoopLevel_ > 0 && QThread::currentThread()->loopLevel() >= modalLoopLevel_) ||
          QApplication::activePopupWidget() || MessageWaits::Depth() > 0 || TransRecording || InMeasurementReady;
 }
 
@@ -99,6 +111,7 @@ void TMainWindow::RunOutsideActions() {
   // next one start inside it.
   if (runningOutsideAction_ || destroying_) return;
   while (!outsideActions_.empty() && !Terminated && !Exiting) {
+    NoteModalLoop();
     if (OutsideActionMustWait()) {
       // Looked at again until the last wait has ended.
       if (!outsideWait_) {

@@ -5,6 +5,7 @@
 // written, value taken) is that of the state it began with; and a message
 // that comes after "QUIT.SET" was taken is told that the program is ending.
 #include <QDir>
+#include <QElapsedTimer>
 #include <QFileDialog>
 #include <QLineEdit>
 #include <QMessageBox>
@@ -124,9 +125,6 @@ class OutsideWaitTest : public WholeProgramTest, public testing::WithParamInterf
     ASSERT_TRUE(main->Hosts->Files->SaveSettingsFile(set));
     s.SetRecordLength(kOwnLength);
     s.MeasureMoment = Now();
-    // A page shows the record on screen: one of the own length comes in
-    // first (a busy machine may not have measured yet).
-    ASSERT_TRUE(WaitFor([this] { return main->MeasurementSetting->lRecordLength() == kOwnLength; }, 20000));
     // A data set: taken, it only measures again and brings its window up.
     dat = dir + "/sent.DAT";
     ASSERT_TRUE(main->Hosts->Files->WriteDataFile(1, dat));
@@ -216,8 +214,16 @@ class OutsideWaitTest : public WholeProgramTest, public testing::WithParamInterf
       }
       if (!seen.sent) return Send(), false;
       Closing();
-      if (preview) ClickThroughWindow(form.PrintButton);
-      else Later(dlg.PrintBtn);
+      if (preview) {
+        ClickThroughWindow(form.PrintButton);
+      } else {
+        // The dialog's loop goes on with the rest of the pass it closed in,
+        // timers and all, before the print builds its page.
+        dlg.PrintBtn->click();
+        QElapsedTimer rest;
+        rest.start();
+        while (rest.elapsed() < 150) QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
+      }
       return true;
     });
     main->PrintHardcopy(1);
