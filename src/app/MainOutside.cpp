@@ -8,6 +8,7 @@
 // with settings, records or windows it did not start with.
 #include <QApplication>
 #include <QDialog>
+#include <QPointer>
 #include <QThread>
 #include <QTimer>
 #include <deque>
@@ -90,19 +91,27 @@ void TMainWindow::QueueOutsideAction(std::function<void()> action) {
 }
 
 void TMainWindow::NoteModalLoop() {
-  // A closed dialog's loop still dispatches the rest of the pass in which it
-  // was closed, and its caller (a print building its page from the settings
-  // confirmed) has not run yet: the wait lasts until that loop has returned.
   const int level = QThread::currentThread()->loopLevel();
-  if (QApplication::activeModalWidget()) modalLoopLevel_ = level;
-  else if (level < modalLoopLevel_) modalLoopLevel_ = 0;
+  if (QWidget *m = QApplication::activeModalWidget()) {
+    modalWidget_ = m;
+    modalLoopLevel_ = level;
+  } else if (level < modalLoopLevel_) {
+    modalWidget_ = nullptr;
+  }
+}
+
+bool TMainWindow::ClosedDialogLoopRuns() const {
+  // A dialog's loop still dispatches the rest of the pass in which it was
+  // closed before its caller (a print building its page from the settings
+  // confirmed) runs on; exec() keeps the dialog marked modal until it returns.
+  return modalWidget_ && modalWidget_->testAttribute(Qt::WA_ShowModal) &&
+         QThread::currentThread()->loopLevel() >= modalLoopLevel_;
 }
 
 bool TMainWindow::OutsideActionMustWait() const {
   // A file handed over by a second start while this one starts is opened
   // once the menus and start-up windows are made.
-  return !StartupTickDone || startupTickRunning_ || QApplication::activeModalWidget() ||
-         (modalLoopLevel_ > 0 && QThread::currentThread()->loopLevel() >= modalLoopLevel_) ||
+  return !StartupTickDone || startupTickRunning_ || QApplication::activeModalWidget() || ClosedDialogLoopRuns() ||
          QApplication::activePopupWidget() || MessageWaits::Depth() > 0 || TransRecording || InMeasurementReady;
 }
 

@@ -368,9 +368,10 @@ class TMainWindow : public QWidget, public TMenuContents {
   bool exitPending_ = false;  // "QUIT.SET" waits for its turn
   bool endTaken_ = false;
   void RunOutsideActions();
-  // Notes the loop level of an open modal dialog (0: none seen since the
-  // last one's loop returned).
+  // Notes the open modal dialog and the level of its loop.
   void NoteModalLoop();
+  bool ClosedDialogLoopRuns() const;
+  QPointer<QWidget> modalWidget_;
   int modalLoopLevel_ = 0;
   QTimer *outsideWait_ = nullptr;
   std::deque<std::function<void()>> outsideActions_;
