@@ -11,7 +11,6 @@
 #include <cstdio>
 #include <cstdlib>
 #include <memory>
-#include <optional>
 
 #include "app/AppFiles.h"
 #include "app/AppGlobals.h"
@@ -113,7 +112,8 @@ int OneProgramPerUser(int argc, char *argv[], TProgramLock &lock) {
   }
   std::string joined;
   for (int i = 1; i < argc; ++i) joined += (i > 1 ? " " : "") + std::string(argv[i]);
-  std::optional<QCoreApplication> app(std::in_place, argc, argv);
+  // The hand-over talks through a local socket, which wants an application.
+  QCoreApplication app(argc, argv);
   const std::string name = QFileInfo(QString::fromLocal8Bit(joined.c_str())).absoluteFilePath().toStdString();
   // The rules of --send: the running program would take only the first line
   // of a name with a line break in it.

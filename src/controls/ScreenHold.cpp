@@ -47,6 +47,13 @@ void PlaceOnScreen(QWidget *window, const QRect &client) {
   window->move(FramePositionOnArea(QRect(client.topLeft(), window->size()), margins, area));
 }
 
+void PlaceAsRecorded(QWidget *window, const TWindowPositionRec &pos, const QRect &recorded) {
+  const bool sized = pos.Width > 0 && pos.Height > 0;
+  PlaceOnScreen(window, sized ? recorded : window->geometry());
+  if (sized && pos.State == 1) window->showMinimized();
+  if (sized && pos.State == 2) window->showMaximized();
+}
+
 bool TScreenHold::eventFilter(QObject *watched, QEvent *event) {
   if (event->type() != QEvent::Resize || !watched->isWidgetType()) return false;
   auto *w = static_cast<QWidget *>(watched);

@@ -7,6 +7,8 @@
 #include <QObject>
 #include <QRect>
 
+#include "shared/Winset.h"
+
 class QWidget;
 
 namespace ctl {
@@ -25,6 +27,11 @@ QPoint HeldFramePosition(const QSize &oldSize, const QRect &client, const QMargi
 // Gives a shown window the client rectangle client, no larger than the
 // screen area and moved onto it as above.
 void PlaceOnScreen(QWidget *window, const QRect &client);
+
+// A window's first showing from its stored record: a record with a size gives
+// the client rectangle recorded and its state, one without leaves the design
+// size; either is held to the screen.
+void PlaceAsRecorded(QWidget *window, const TWindowPositionRec &pos, const QRect &recorded);
 
 class TScreenHold : public QObject {
  public:

@@ -356,11 +356,7 @@ void TTrans::FormActivate() {
   if (first) {
     FirstActivation = false;
     TWindowPositionRec &pos = main_->asApplicationSetting->WindowPositions[wpTransient];
-    // A record without a size leaves the design size, held to the screen as well.
-    const bool sized = pos.Width > 0 && pos.Height > 0;
-    ctl::PlaceOnScreen(this, sized ? TransPlacement(PlacementGeometry(pos), ScreenArea) : geometry());
-    if (sized && pos.State == 1) showMinimized();
-    if (sized && pos.State == 2) showMaximized();
+    ctl::PlaceAsRecorded(this, pos, TransPlacement(PlacementGeometry(pos), ScreenArea));
     // From now on the window's own placement is what the settings keep.
     pos.Pending = false;
     SizeConstraints();

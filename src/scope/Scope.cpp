@@ -512,11 +512,7 @@ void TScope::FormActivate() {
   const bool first = State.bFirstActivation;
   if (first) {
     TWindowPositionRec &pos = as.WindowPositions[wpScope];
-    // A record without a size leaves the design size, held to the screen as well.
-    const bool sized = pos.Width > 0 && pos.Height > 0;
-    ctl::PlaceOnScreen(this, sized ? PlacementGeometry(pos) : geometry());
-    if (sized && pos.State == 1) showMinimized();
-    if (sized && pos.State == 2) showMaximized();
+    ctl::PlaceAsRecorded(this, pos, PlacementGeometry(pos));
     pos.Pending = false;
     hw.StopMeasurements();
     for (int c = 1; c <= 4; ++c) Display->TrigSymbols[size_t(c)]->SetResolution(hw.wTriggerResolution);

@@ -205,27 +205,21 @@ struct TIniContent {
     enum : uint8_t { Header, Key, Blank, Other } kind;
     std::string_view name, key, value;
   };
-  // TrimBlanks, inline: it runs for every line of files of millions of lines.
-  static std::string_view TrimmedLine(std::string_view s) {
-    while (!s.empty() && (s.front() == ' ' || s.front() == '\t')) s.remove_prefix(1);
-    while (!s.empty() && (s.back() == ' ' || s.back() == '\t')) s.remove_suffix(1);
-    return s;
-  }
   static LineKind Classify(std::string_view line) {
     if (!line.empty() && line.back() == '\r') line.remove_suffix(1);
-    std::string_view t = TrimmedLine(line);
+    std::string_view t = TrimBlanks(line);
     if (t.empty()) return {LineKind::Blank, {}, {}, {}};
     if (t.front() == '[') {
       t.remove_prefix(1);
       const std::size_t close = t.find(']');
       if (close != std::string_view::npos) t = t.substr(0, close);
-      return {LineKind::Header, TrimmedLine(t), {}, {}};
+      return {LineKind::Header, TrimBlanks(t), {}, {}};
     }
     const std::size_t eq = t.front() == ';' ? std::string_view::npos : t.find('=');
     if (eq == std::string_view::npos) return {LineKind::Other, {}, {}, {}};
-    const std::string_view key = TrimmedLine(t.substr(0, eq));
+    const std::string_view key = TrimBlanks(t.substr(0, eq));
     if (key.empty()) return {LineKind::Other, {}, {}, {}};
-    return {LineKind::Key, {}, key, TrimmedLine(t.substr(eq + 1))};
+    return {LineKind::Key, {}, key, TrimBlanks(t.substr(eq + 1))};
   }
 
   // Walks the file's lines as entries: onHeader(name), onLine(inPreamble,

@@ -75,8 +75,13 @@ struct TRangeArray {
 
 // Case-insensitive comparison of texts (ASCII letters; other bytes exact).
 bool SameText(std::string_view a, std::string_view b);
-// The text without the blanks (spaces and tabs) around it.
-std::string_view TrimBlanks(std::string_view s);
+// The text without the blanks (spaces and tabs) around it. Inline: the
+// settings reader runs it for every line of files of millions of lines.
+inline std::string_view TrimBlanks(std::string_view s) {
+  while (!s.empty() && (s.front() == ' ' || s.front() == '\t')) s.remove_prefix(1);
+  while (!s.empty() && (s.back() == ' ' || s.back() == '\t')) s.remove_suffix(1);
+  return s;
+}
 
 // Number text, locale-free: '.' is the decimal separator whatever the locale.
 // General form with at most 15 significant digits, trailing zeros removed;

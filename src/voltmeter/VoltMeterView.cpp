@@ -646,11 +646,7 @@ void TVoltMeter::FormActivate() {
   if (bFirstActivate) {
     bFirstActivate = false;
     TWindowPositionRec &pos = main_->asApplicationSetting->WindowPositions[wpVoltmeter];
-    // A record without a size leaves the design size, held to the screen as well.
-    const bool sized = pos.Width > 0 && pos.Height > 0;
-    ctl::PlaceOnScreen(this, sized ? PlacementGeometry(pos) : geometry());
-    if (sized && pos.State == 1) showMinimized();
-    if (sized && pos.State == 2) showMaximized();
+    ctl::PlaceAsRecorded(this, pos, PlacementGeometry(pos));
     pos.Pending = false;
     if (ctx_) {
       TMenuItem &m = MainMenuModel();

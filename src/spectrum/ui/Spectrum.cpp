@@ -195,11 +195,7 @@ void TSpectrum::FormActivate() {
   if (FirstActivation) {
     FirstActivation = false;
     TWindowPositionRec &pos = main_->asApplicationSetting->WindowPositions[wpSpectrum];
-    // A record without a size leaves the design size, held to the screen as well.
-    const bool sized = pos.Width > 0 && pos.Height > 0;
-    ctl::PlaceOnScreen(this, sized ? PlacementGeometry(pos) : geometry());
-    if (sized && pos.State == 1) showMinimized();
-    if (sized && pos.State == 2) showMaximized();
+    ctl::PlaceAsRecorded(this, pos, PlacementGeometry(pos));
     pos.Pending = false;
     // The auto buttons offer the voltmeter's input ranges.
     if (main_->VoltMeterWindow)
