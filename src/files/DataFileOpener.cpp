@@ -151,7 +151,7 @@ std::string TOpening::FindCompanions() {
 // that the set is whole, old or new.
 void TOpening::Recover() {
   const TDataSetNames names = DataSetNames(name_, texts_);
-  RecoverSetSwitchesOf({names.Dat, names.Ref, names.Geg});
+  RecoverSetSave(SetNames(names.Dat, names.Ref, names.Geg));
 }
 
 std::string TOpening::Check() {

@@ -118,7 +118,7 @@ TWriteResult WriteDataFile(int kind, const std::string &fileName, const TDataFil
 
   try {
     // The GEG last: it holds the check of the others.
-    TSetSwitch set(names.Dat);
+    TSetSwitch set(SetNames(names.Dat, names.Ref, names.Geg));
     set.Add(names.Dat, std::move(dat));
     set.Add(names.Ref, std::move(ref));
     if (ctx.SpectrumTable) set.Add(table, *ctx.SpectrumTable);

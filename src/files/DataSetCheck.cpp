@@ -84,6 +84,8 @@ void WriteDataSetCheck(TIniFile &ini, const TFileCheck &dat, const TFileCheck *r
   }
 }
 
+bool HasDataSetCheck(const std::string &gegName) { return TIniFile(gegName).SectionExists(kSection); }
+
 void VerifyDataSetCheck(const std::string &gegName, const TFileCheck &dat, const std::string &datName,
                         const std::string &refName) {
   const TIniFile ini(gegName);

@@ -26,6 +26,8 @@ class TIniFile;
 // built in memory.
 void WriteDataSetCheck(TIniFile &geg, const TFileCheck &dat, const TFileCheck *ref = nullptr);
 inline void WriteDataSetCheck(TIniFile &geg, std::string_view dat) { WriteDataSetCheck(geg, FileCheckOf(dat)); }
+// Whether gegName holds the section; throws EIniFileError when it cannot be read.
+bool HasDataSetCheck(const std::string &gegName);
 // Throws EDataFileError when gegName has the section and dat, or the REF
 // file refName (when the section has its keys), does not match it; a GEG
 // file without the section passes.

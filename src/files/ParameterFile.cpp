@@ -102,9 +102,11 @@ void OpenParameterFile(const std::string &parameter, const TParameterFileContext
         host.ProcessMessages();
       }
       if (single && device != dtVolt && device != dtGenerator) {
-        const std::string dat = ChangeFileExt(name, "." + texts.DatExt);
-        const std::string geg = ChangeFileExt(name, "." + texts.GegExt), ref = ChangeFileExt(name, "." + texts.RefExt);
-        RecoverSetSwitchesOf({dat, geg, ref});
+        // The set as its save named it: the DAT as found, its companions after it.
+        const std::string dat = FindFileNoCase(ChangeFileExt(name, "." + texts.DatExt))
+                                    .value_or(ChangeFileExt(name, "." + texts.DatExt));
+        const std::string geg = ChangeFileExt(dat, "." + texts.GegExt), ref = ChangeFileExt(dat, "." + texts.RefExt);
+        RecoverSetSave(SetNames(dat, ref, geg));
         if (!FindFileNoCase(dat) || !FindFileNoCase(geg) || !FindFileNoCase(ref)) {
           host.HideMainWindow();
           return;

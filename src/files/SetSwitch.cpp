@@ -19,8 +19,10 @@
 #include <utility>
 
 #include "files/AtomicFile.h"
+#include "files/DataFileWriter.h"
 #include "files/DataSetCheck.h"
 #include "files/DatWriter.h"
+#include "files/FileNames.h"
 #include "shared/FileReplace.h"
 #include "shared/RegularFile.h"
 
@@ -222,8 +224,26 @@ bool SwitchFile(std::string_view name, std::string &id, bool &journal) {
 
 // ---- recovery
 
+// One line, whatever the names in it hold: control characters are written
+// as escapes.
 void Report(const std::string &journal, const std::string &why) {
-  std::fprintf(stderr, "travune: %s left as it is: %s\n", journal.c_str(), why.c_str());
+  std::string line;
+  for (const char c : "travune: " + journal + " left as it is: " + why) {
+    const auto u = static_cast<unsigned char>(c);
+    if (u >= 0x20 && u != 0x7f && c != '\\') {
+      line += c;
+      continue;
+    }
+    if (c == '\\' || c == '\n' || c == '\t') {
+      line += '\\';
+      line += c == '\n' ? 'n' : c == '\t' ? 't' : '\\';
+      continue;
+    }
+    char escape[8];
+    std::snprintf(escape, sizeof escape, "\\x%02X", static_cast<unsigned>(u));
+    line += escape;
+  }
+  std::fprintf(stderr, "%s\n", line.c_str());
 }
 
 // A file of a switch opened to be read: a regular file of this user, never
@@ -270,68 +290,226 @@ bool ReadAll(const TFd &fd, std::string &text) {
   }
 }
 
-// Why j, read at path, is no journal this program's writer could have made
-// for the switch id; empty when it is one. Every file it names lies in a
-// folder of the switch, in its real form, each temporary beside its file
-// under that file's name and this id; there is one journal in each folder,
-// the one beside the GEG first, and path is one of them.
-std::string Foreign(const TJournal &j, const std::string &path, const std::string &id) {
-  std::map<std::string, bool> real;
-  auto canonical = [&real](const std::string &p) {
-    const std::string base = BaseOf(p);
-    if (!p.starts_with('/') || base.empty() || base == "." || base == "..") return false;
-    const std::string dir = DirOf(p);
-    const auto [at, fresh] = real.try_emplace(dir, false);
-    if (fresh) at->second = RealDir(dir) == dir;
-    return at->second;
-  };
+// The journal a save of files (their places, in the order of the renames;
+// the GEG last) makes under the id, for the set of the DAT at dat: each
+// temporary beside its file, one journal in each folder, the one beside the
+// GEG first.
+TJournal JournalOf(const std::vector<std::string> &files, const std::string &dat, const std::string &id) {
   const std::string mark = std::string(kMark) + id;
-  std::set<std::string> folders, files;
-  for (const auto &[temp, file] : j.Renames) {
-    if (!canonical(file) || !files.insert(file).second) return "it names " + file + " as a file of the save";
-    if (temp != Join(DirOf(file), "." + BaseOf(file) + mark)) return "it names " + temp + " as the temporary of " + file;
-    folders.insert(DirOf(file));
+  const std::string primaryDir = DirOf(files.back());
+  TJournal j{{Join(primaryDir, mark)}, {}, dat};
+  std::set<std::string> dirs;
+  for (const std::string &f : files) {
+    j.Renames.emplace_back(Join(DirOf(f), "." + BaseOf(f) + mark), f);
+    dirs.insert(DirOf(f));
   }
-  if (!canonical(j.Dat)) return "it names " + j.Dat + " as the save's data file";
-  std::set<std::string> journalFolders;
-  for (const std::string &f : j.Journals)
-    if (BaseOf(f) != mark || !folders.contains(DirOf(f)) || !journalFolders.insert(DirOf(f)).second)
-      return "it names " + f + " as a journal of the save";
-  if (journalFolders != folders || j.Journals.front() != Join(DirOf(j.Renames.back().second), mark))
-    return "its journals are not one in each folder of the save";
-  if (std::find(j.Journals.begin(), j.Journals.end(), path) == j.Journals.end()) return "it does not name itself";
-  return {};
+  for (const std::string &d : dirs)
+    if (d != primaryDir) j.Journals.push_back(Join(d, mark));
+  return j;
+}
+
+// Where the files of a set are written: each name's place, when it has one.
+struct TSetPlaces {
+  std::optional<std::string> Dat, Ref, Table, Geg;
+};
+
+std::optional<std::string> PlaceIfAny(const std::string &name) {
+  try {
+    return PlaceOf(name);
+  } catch (const std::exception &) {
+    return std::nullopt;
+  }
+}
+
+TSetPlaces PlacesOf(const TSetNames &set) {
+  return {PlaceIfAny(set.Dat), PlaceIfAny(set.Ref), PlaceIfAny(set.Table), PlaceIfAny(set.Geg)};
+}
+
+// The journals the writer makes for a save of the set under the id, one for
+// each of its forms: a data set, a spectrum's set with its table, a log's
+// companions.
+std::vector<TJournal> JournalsOfSet(const TSetPlaces &p, const std::string &id) {
+  std::vector<TJournal> forms;
+  if (!p.Dat || !p.Ref || !p.Geg) return forms;
+  // Two names of the set written to one file are no set a save makes.
+  std::set<std::string> distinct{*p.Dat, *p.Ref, *p.Geg};
+  if (p.Table) distinct.insert(*p.Table);
+  if (distinct.size() != (p.Table ? 4u : 3u)) return forms;
+  forms.push_back(JournalOf({*p.Dat, *p.Ref, *p.Geg}, *p.Dat, id));
+  if (p.Table) forms.push_back(JournalOf({*p.Dat, *p.Ref, *p.Table, *p.Geg}, *p.Dat, id));
+  forms.push_back(JournalOf({*p.Ref, *p.Geg}, *p.Dat, id));
+  return forms;
+}
+
+// The form of the set's save that text is, byte for byte.
+std::optional<TJournal> FormOf(const std::string &text, const std::vector<TJournal> &forms) {
+  for (const TJournal &j : forms)
+    if (Render(j) == text) return j;
+  return std::nullopt;
+}
+
+// Why a journal, whole, is not one of the set's.
+std::string ForeignReason(const std::string &text, const std::vector<TJournal> &forms, const std::string &dat) {
+  TJournal j;
+  if (!Parse(text, j)) return "it is cut short, damaged or of another version; nothing it may name is touched";
+  std::set<std::string> own;
+  for (const TJournal &f : forms) {
+    own.insert(f.Journals.begin(), f.Journals.end());
+    for (const auto &[temp, file] : f.Renames) own.insert({temp, file});
+  }
+  std::vector<std::string> named = j.Journals;
+  for (const auto &[temp, file] : j.Renames) named.insert(named.end(), {temp, file});
+  named.push_back(j.Dat);
+  for (const std::string &n : named)
+    if (!own.contains(n)) return "it names " + n + ", which is no file of a save of " + dat;
+  return "it is not in the form of a save of " + dat;
 }
 
 enum class TBelongs { Yes, No, Unknown };
 
-// Whether the pending GEG (the last file) is of the set's DAT as it is now,
-// in place or pending: a set replaced since the switch was cut (its old DAT
-// restored, say) is not completed with the new companions.
-TBelongs PendingBelongs(const TJournal &j, const std::vector<bool> &present, std::string &why) {
-  std::string dat = j.Dat;
-  for (std::size_t i = 0; i < j.Renames.size(); ++i)
-    if (j.Renames[i].second == j.Dat && present[i]) dat = j.Renames[i].first;
+// Whether the pending GEG (the last file) holds the check of the set's DAT
+// and REF as they are now, in place or pending: a GEG without the check is
+// none this writer made for a data set, and a set replaced since the switch
+// was cut (its old DAT restored, say) is not completed with the new
+// companions.
+TBelongs PendingBelongs(const TJournal &j, const std::vector<bool> &present, const std::string &ref, std::string &why) {
+  std::string dat = j.Dat, refNow = ref;
+  for (std::size_t i = 0; i < j.Renames.size(); ++i) {
+    if (!present[i]) continue;
+    if (j.Renames[i].second == j.Dat) dat = j.Renames[i].first;
+    if (j.Renames[i].second == ref) refNow = j.Renames[i].first;
+  }
+  const std::string &geg = j.Renames.back().first;
   try {
-    // A GEG without the check (a log's first companions) passes.
-    VerifyDataSetCheckOfFile(j.Renames.back().first, dat);
+    if (!HasDataSetCheck(geg)) return TBelongs::No;
+    VerifyDataSetCheckOfFile(geg, dat, refNow);
     return TBelongs::Yes;
   } catch (const EDataFileError &) {
     return TBelongs::No;
   } catch (const std::exception &e) {
     struct stat st {};
-    // A DAT removed since leaves nothing to complete.
-    if (::lstat(dat.c_str(), &st) != 0 && errno == ENOENT) return TBelongs::No;
+    // A DAT or REF removed since leaves nothing to complete.
+    for (const std::string &f : {dat, refNow})
+      if (::lstat(f.c_str(), &st) != 0 && errno == ENOENT) return TBelongs::No;
     why = e.what();
     return TBelongs::Unknown;
   }
 }
 
-// The switch whose journal in dir has the id: completed when it had begun and
-// its set is still the one it was switching, else its files removed. What
-// cannot be decided is left and reported.
-void RecoverSwitch(const std::string &dir, const std::string &id, bool temporariesBeside) {
-  const std::string path = Join(dir, std::string(kMark) + id);
+// Which temporaries of j are there (the writer made them in order and renames
+// them in order, so a save not begun has the first, and one begun has only
+// the last ones); false, with why, when they cannot be those of one save.
+bool Pending(const TJournal &j, std::vector<bool> &present, std::size_t &pending, std::string &why) {
+  present.clear();
+  for (const auto &[temp, file] : j.Renames) {
+    struct stat st {};
+    if (::lstat(temp.c_str(), &st) == 0) {
+      if (!S_ISREG(st.st_mode) || st.st_uid != ::geteuid()) {
+        why = temp + " is no regular file of this user";
+        return false;
+      }
+      present.push_back(true);
+    } else if (errno == ENOENT) {
+      present.push_back(false);
+    } else {
+      why = temp + ": " + std::strerror(errno);
+      return false;
+    }
+    if (::lstat(file.c_str(), &st) == 0 && !S_ISREG(st.st_mode)) {
+      why = file + " is no regular file";
+      return false;
+    }
+  }
+  const auto turn = std::find(present.begin(), present.end(), !present[0]);
+  if (std::find(turn, present.end(), present[0]) != present.end()) {
+    why = "its temporaries are not those of one save";
+    return false;
+  }
+  pending = static_cast<std::size_t>(turn - present.begin());
+  return true;
+}
+
+// The temporaries still there, then the journals, the one beside the GEG
+// last: it says what the others belong to.
+void Remove(const TJournal &j, const std::vector<bool> &present) {
+  for (std::size_t i = 0; i < present.size(); ++i)
+    if (present[i]) ::unlink(j.Renames[i].first.c_str());
+  for (auto it = j.Journals.rbegin(); it != j.Journals.rend(); ++it) ::unlink(it->c_str());
+}
+
+// A save of the set, its journal read at path (held, locked, as own): its
+// other journals are taken (each there, unlocked, the same bytes), then it is
+// completed when it had begun and its set is still the one it was switching,
+// else its files removed. What cannot be decided is left and reported.
+void RecoverOwn(const TJournal &j, const std::string &text, const std::string &path, const TSetPlaces &set,
+                std::set<std::string> &seen) {
+  std::vector<TFd> held;
+  for (const std::string &other : j.Journals) {
+    if (other == path) continue;
+    seen.insert(other);
+    std::string why, bytes;
+    TFd fd = OpenOwn(other, why);
+    if (!fd) return Report(path, "the journal of its save in another folder is not there: " + why);
+    if (!TryLock(fd) || !StillAt(fd, other)) return;
+    if (!ReadAll(fd, bytes) || bytes != text) return Report(path, other + " differs from it");
+    held.push_back(std::move(fd));
+  }
+  std::vector<bool> present;
+  std::size_t pending = 0;
+  std::string why;
+  if (!Pending(j, present, pending, why)) return Report(path, why);
+  if (present[0] || pending == present.size()) {
+    // Not begun: the old set is whole. Or every file in place: the new one is.
+    return Remove(j, present);
+  }
+  switch (PendingBelongs(j, present, *set.Ref, why)) {
+    case TBelongs::Unknown:
+      return Report(path, why);
+    case TBelongs::No:
+      return Remove(j, present);
+    case TBelongs::Yes:
+      break;
+  }
+  std::set<std::string> folders;
+  for (std::size_t i = pending; i < present.size(); ++i) {
+    const auto &[temp, file] = j.Renames[i];
+    if (::rename(temp.c_str(), file.c_str()) != 0)
+      return Report(path, FileErrorText("cannot complete the save: ", file, errno));
+    folders.insert(DirOf(file));
+  }
+  for (const std::string &d : folders) SyncDir(d);
+  Remove(j, std::vector<bool>(present.size(), false));
+}
+
+enum class TOtherSave { None, Removed, Begun };
+
+// A journal in the writer's form for a save, all in this folder, of the set
+// its DAT names (the companions' extensions those of the set recovered):
+// with nothing left to rename (not begun: its first temporary still there or
+// none made yet; or every file in place) that set is whole, so what the save
+// left goes; one begun is left to that set's own opening or save.
+TOtherSave OtherSave(const std::string &text, const std::string &path, const std::string &id, const TSetNames &set) {
+  TJournal j;
+  if (!Parse(text, j) || j.Journals != std::vector<std::string>{path} || DirOf(j.Dat) != DirOf(path))
+    return TOtherSave::None;
+  auto ext = [](const std::string &name) {
+    const std::size_t dot = name.rfind('.'), slash = name.rfind('/');
+    return dot != std::string::npos && (slash == std::string::npos || dot > slash) ? name.substr(dot) : std::string();
+  };
+  const TSetNames other =
+      SetNames(j.Dat, tfiles::ChangeFileExt(j.Dat, ext(set.Ref)), tfiles::ChangeFileExt(j.Dat, ext(set.Geg)));
+  if (!FormOf(text, JournalsOfSet(PlacesOf(other), id))) return TOtherSave::None;
+  std::vector<bool> present;
+  std::size_t pending = 0;
+  std::string why;
+  if (!Pending(j, present, pending, why) || !(present[0] || pending == present.size())) return TOtherSave::Begun;
+  Remove(j, present);
+  return TOtherSave::Removed;
+}
+
+// The journal at path of the switch id, found in a folder of the set.
+void RecoverJournal(const std::string &path, const std::string &id, bool temporariesBeside, const TSetNames &set,
+                    const TSetPlaces &places, std::set<std::string> &seen) {
   std::string why;
   const TFd own = OpenOwn(path, why);
   if (!own) return Report(path, why);
@@ -348,100 +526,45 @@ void RecoverSwitch(const std::string &dir, const std::string &id, bool temporari
     // Temporaries beside it may be all that is left of the new set.
     return Report(path, "it is cut short, damaged or of another version; nothing it may name is touched");
   }
-  if (const std::string foreign = Foreign(j, path, id); !foreign.empty()) return Report(path, foreign);
-  TFd primary;
-  if (j.Journals.front() != path) {
-    primary = OpenOwn(j.Journals.front(), why);
-    if (!primary) return Report(path, why);
-    if (!TryLock(primary) || !StillAt(primary, j.Journals.front())) return;
-    std::string first;
-    if (!ReadAll(primary, first) || first != text) return Report(path, j.Journals.front() + " differs from it");
-  }
-
-  // Which temporaries are still there: the writer made them in order and
-  // renames them in order, so a save not begun has the first, and one begun
-  // has only the last ones.
-  std::vector<bool> present;
-  for (const auto &[temp, file] : j.Renames) {
-    struct stat st {};
-    if (::lstat(temp.c_str(), &st) == 0) {
-      if (!S_ISREG(st.st_mode) || st.st_uid != ::geteuid()) return Report(path, temp + " is no regular file of this user");
-      present.push_back(true);
-    } else if (errno == ENOENT) {
-      present.push_back(false);
-    } else {
-      return Report(path, temp + ": " + std::strerror(errno));
-    }
-    if (::lstat(file.c_str(), &st) == 0 && !S_ISREG(st.st_mode)) return Report(path, file + " is no regular file");
-  }
-  const std::size_t n = present.size();
-  const auto turn = std::find(present.begin(), present.end(), !present[0]);
-  if (std::find(turn, present.end(), present[0]) != present.end())
-    return Report(path, "its temporaries are not those of one save");
-  const auto pending = static_cast<std::size_t>(turn - present.begin());
-
-  auto removeTemporaries = [&] {
-    for (std::size_t i = 0; i < n; ++i)
-      if (present[i]) ::unlink(j.Renames[i].first.c_str());
-  };
-  // The journal beside the GEG goes last: it says what the others belong to.
-  auto removeJournals = [&] {
-    for (auto it = j.Journals.rbegin(); it != j.Journals.rend(); ++it) ::unlink(it->c_str());
-  };
-  if (present[0] || pending == n) {
-    // Not begun: the old set is whole. Or every file in place: the new one is.
-    removeTemporaries();
-    removeJournals();
-    return;
-  }
-  switch (PendingBelongs(j, present, why)) {
-    case TBelongs::Unknown:
-      return Report(path, why);
-    case TBelongs::No:
-      removeTemporaries();
-      removeJournals();
+  const std::vector<TJournal> forms = JournalsOfSet(places, id);
+  const std::optional<TJournal> form = FormOf(text, forms);
+  if (form && std::find(form->Journals.begin(), form->Journals.end(), path) != form->Journals.end())
+    return RecoverOwn(*form, text, path, places, seen);
+  switch (OtherSave(text, path, id, set)) {
+    case TOtherSave::Removed:
       return;
-    case TBelongs::Yes:
-      break;
+    case TOtherSave::Begun:
+      return Report(path, "it is a save of " + j.Dat + ", not of " + set.Dat + "; that set's opening completes it");
+    case TOtherSave::None:
+      return Report(path, form ? "it lies in no folder of its save" : ForeignReason(text, forms, set.Dat));
   }
-  std::set<std::string> folders;
-  for (std::size_t i = pending; i < n; ++i) {
-    const auto &[temp, file] = j.Renames[i];
-    if (::rename(temp.c_str(), file.c_str()) != 0)
-      return Report(path, FileErrorText("cannot complete the save: ", file, errno));
-    folders.insert(DirOf(file));
-  }
-  for (const std::string &d : folders) SyncDir(d);
-  removeJournals();
 }
 
 }  // namespace
+
+TSetNames SetNames(const std::string &dat, const std::string &ref, const std::string &geg) {
+  return {dat, ref, SpectrumTableName(dat), geg};
+}
 
 void TSetSwitch::Add(const std::string &name, std::string data) { members_.push_back({name, std::move(data)}); }
 
 void TSetSwitch::Commit() {
   if (members_.empty()) return;
-  struct TPlace {
-    std::string file, dir, temp;
-  };
-  std::vector<TPlace> places;
-  std::set<std::string> dirs;
+  RecoverSetSave(set_);
+  std::vector<std::string> files;
   for (const TMember &m : members_) {
     // What would stop a rename half-way is refused before the first one.
-    const std::string file = PlaceOf(m.name);
-    if (FileReplace::IsReadOnly(file)) throw EFileError(FileReplace::ReadOnlyText(m.name));
-    places.push_back({file, DirOf(file), {}});
-    if (dirs.insert(places.back().dir).second) {
-      RecoverSetSwitches(places.back().dir);
-      FileReplace::RemoveStaleTemporaries(file);
-    }
+    files.push_back(PlaceOf(m.name));
+    if (FileReplace::IsReadOnly(files.back())) throw EFileError(FileReplace::ReadOnlyText(m.name));
   }
+  std::set<std::string> dirs;
+  for (const std::string &f : files)
+    if (dirs.insert(DirOf(f)).second) FileReplace::RemoveStaleTemporaries(f);
 
   // The journal beside the last file is made first: its name gives the
   // switch its id, and its lock tells recoveries that the writer lives.
   const std::string &last = members_.back().name;
-  const std::string primaryDir = places.back().dir;
-  std::string primaryPath = Join(primaryDir, std::string(kMark) + std::to_string(::getpid()) + "-XXXXXX");
+  std::string primaryPath = Join(DirOf(files.back()), std::string(kMark) + std::to_string(::getpid()) + "-XXXXXX");
   TFd primary;
   if (const int err = CreateJournal(primaryPath, true, primary)) throw EFileError(FileErrorText("Cannot write ", last, err));
   const std::string id = BaseOf(primaryPath).substr(kMark.size());
@@ -452,13 +575,7 @@ void TSetSwitch::Commit() {
     throw EFileError(FileErrorText("Cannot write ", name, err));
   };
 
-  TJournal journal{{primaryPath}, {}, PlaceOf(dat_)};
-  for (TPlace &p : places) {
-    p.temp = Join(p.dir, "." + BaseOf(p.file) + std::string(kMark) + id);
-    journal.Renames.emplace_back(p.temp, p.file);
-  }
-  for (const std::string &d : dirs)
-    if (d != primaryDir) journal.Journals.push_back(Join(d, std::string(kMark) + id));
+  const TJournal journal = JournalOf(files, PlaceOf(set_.Dat), id);
   // The journals come first, whole and durable: no temporary is ever without
   // the journal that tells whether its rename may have happened.
   const std::string text = Render(journal);
@@ -473,17 +590,18 @@ void TSetSwitch::Commit() {
   }
   for (const std::string &d : dirs) SyncDir(d);
 
-  for (std::size_t i = 0; i < places.size(); ++i) {
-    const int fd = ::open(places[i].temp.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0600);
+  for (std::size_t i = 0; i < files.size(); ++i) {
+    const std::string &temp = journal.Renames[i].first;
+    const int fd = ::open(temp.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0600);
     if (fd < 0) fail(members_[i].name, errno);
-    made.push_back(places[i].temp);
-    if (const int err = WriteAndClose(fd, members_[i].data, NewFileMode(places[i].file))) fail(members_[i].name, err);
+    made.push_back(temp);
+    if (const int err = WriteAndClose(fd, members_[i].data, NewFileMode(files[i]))) fail(members_[i].name, err);
   }
   for (const std::string &d : dirs) SyncDir(d);
 
   // From here the switch is begun: whatever stops it, it is completed.
-  for (std::size_t i = 0; i < places.size(); ++i)
-    if (::rename(places[i].temp.c_str(), places[i].file.c_str()) != 0) {
+  for (std::size_t i = 0; i < files.size(); ++i)
+    if (::rename(journal.Renames[i].first.c_str(), files[i].c_str()) != 0) {
       const int err = errno;
       // Nothing replaced yet: the old set stays as it was.
       if (i == 0) fail(members_[i].name, err);
@@ -493,37 +611,39 @@ void TSetSwitch::Commit() {
   for (auto it = journal.Journals.rbegin(); it != journal.Journals.rend(); ++it) ::unlink(it->c_str());
 }
 
-void RecoverSetSwitches(const std::string &dirName) {
-  const std::optional<std::string> dir = RealDir(dirName.empty() ? "." : dirName);
-  if (!dir) return;
-  struct TFound {
-    bool journal = false;
-    std::vector<std::string> temporaries;
-  };
-  std::map<std::string, TFound> switches;
-  const std::unique_ptr<DIR, int (*)(DIR *)> d(::opendir(dir->c_str()), ::closedir);
-  if (!d) return;
-  while (const dirent *e = ::readdir(d.get())) {
-    std::string id;
-    bool journal = false;
-    if (!SwitchFile(e->d_name, id, journal)) continue;
-    TFound &f = switches[id];
-    if (journal)
-      f.journal = true;
-    else
-      f.temporaries.push_back(Join(*dir, e->d_name));
-  }
-  for (const auto &[id, found] : switches) {
-    if (found.journal)
-      RecoverSwitch(*dir, id, !found.temporaries.empty());
-    else
-      Report(found.temporaries.front(), "no journal of its save lies beside it");
-  }
-}
-
-void RecoverSetSwitchesOf(std::initializer_list<std::string> files) {
+void RecoverSetSave(const TSetNames &set) {
+  const TSetPlaces places = PlacesOf(set);
   std::set<std::string> dirs;
-  for (const std::string &f : files)
-    if (const std::optional<std::string> dir = RealDir(DirOf(FileReplace::ResolveLinks(f)))) dirs.insert(*dir);
-  for (const std::string &d : dirs) RecoverSetSwitches(d);
+  for (const std::optional<std::string> &p : {places.Dat, places.Ref, places.Table, places.Geg})
+    if (p) dirs.insert(DirOf(*p));
+  // The journals already taken as another folder's journal of a save.
+  std::set<std::string> seen;
+  for (const std::string &dir : dirs) {
+    struct TFound {
+      bool journal = false;
+      std::vector<std::string> temporaries;
+    };
+    std::map<std::string, TFound> switches;
+    {
+      const std::unique_ptr<DIR, int (*)(DIR *)> d(::opendir(dir.c_str()), ::closedir);
+      if (!d) continue;
+      while (const dirent *e = ::readdir(d.get())) {
+        std::string id;
+        bool journal = false;
+        if (!SwitchFile(e->d_name, id, journal)) continue;
+        TFound &f = switches[id];
+        if (journal)
+          f.journal = true;
+        else
+          f.temporaries.push_back(Join(dir, e->d_name));
+      }
+    }
+    for (const auto &[id, found] : switches) {
+      const std::string journal = Join(dir, std::string(kMark) + id);
+      if (!found.journal)
+        Report(found.temporaries.front(), "no journal of its save lies beside it");
+      else if (seen.insert(journal).second)
+        RecoverJournal(journal, id, !found.temporaries.empty(), set, places, seen);
+    }
+  }
 }

@@ -124,7 +124,7 @@ TArbLoadStatus ReadAscii(const std::string &dat, int32_t count, Extended unitsOf
 TArbLoadResult LoadArbitraryData(const std::string &name, Extended maxAmplitude, const TArbTexts &texts) {
   TArbLoadResult r;
   // A save of this set that was cut short is completed (or undone) first.
-  RecoverSetSwitchesOf({name, ChangeFileExt(name, ".GEG"), ChangeFileExt(name, ".REF")});
+  RecoverSetSave(SetNames(name, ChangeFileExt(name, ".REF"), ChangeFileExt(name, ".GEG")));
   const std::string geg = Companion(name, ".GEG"), ref = Companion(name, ".REF");
   // Regular files only: a FIFO or a device in a set's place would block.
   for (const std::string &f : {name, ref, geg})

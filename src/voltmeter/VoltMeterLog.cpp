@@ -152,7 +152,7 @@ void TVoltMeter::SaveAquisitionClick() {
             const TFileCheck refCheck = FileCheckOf(refText);
             WriteDataSetCheck(gegIni, FileCheckOfFile(name), &refCheck);
           }
-          TSetSwitch set(name);
+          TSetSwitch set(SetNames(name, ref, geg));
           set.Add(ref, refText);
           set.Add(geg, gegIni.Text());
           set.Commit();

@@ -5,7 +5,10 @@
 #include <fstream>
 #include <map>
 #include <random>
+#include <algorithm>
 #include <dlfcn.h>
+#include <fcntl.h>
+#include <sys/file.h>
 #include <signal.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
@@ -927,22 +930,30 @@ struct TInterruptedSaveFixture : TSetFixture {
   }
 };
 
-// A journal beside a set that names files outside that save (in another
-// folder, under other names, through "..", a link, or files that are links,
-// folders or FIFOs): opening the set renames and removes nothing anywhere,
-// opens it, and leaves the journal where it is with one line on stderr.
+// A journal beside a set that names anything but that set's own files and
+// their temporaries (in another folder, under other names, through "..", a
+// link; another set's files, a settings file, the program's INI file, notes,
+// a dot-file, an executable, names with control characters or a leading
+// dash, a file not there, a hard link), or whose files are links, folders or
+// FIFOs: opening the set renames and removes nothing anywhere, opens it, and
+// leaves the journal where it is with one line on stderr.
 TEST_F(TInterruptedSaveFixture, AJournalNamingFilesOutsideItsSaveIsLeftAndFollowedNowhere) {
   const std::string id = "4194301-abcdef", mark = ".~tvset" + id;
   const std::string journal = set + "/" + mark, dat = set + "/.meas.DAT" + mark, b = other + "/b.txt";
   const std::string otherTemp = other + "/.b.txt" + mark;
   using TRenames = std::vector<std::pair<std::string, std::string>>;
+  // The set's own save in the writer's form, its DAT renamed and the others waiting.
+  const TRenames own = {{dat, name}, {set + "/.meas.REF" + mark, set + "/meas.REF"}, {set + "/.meas.GEG" + mark, set + "/meas.GEG"}};
+  auto waiting = [&] {
+    for (std::size_t i = 1; i < own.size(); ++i) std::ofstream(own[i].first) << "planted";
+  };
   struct TCase {
     const char *what;
     std::vector<std::string> journals;
     TRenames renames;
     std::function<void()> make;  // what else lies there
   };
-  const TCase cases[] = {
+  std::vector<TCase> cases = {
       {"another folder's files", {journal, other + "/c.txt"}, {{other + "/a.txt", b}}, [] {}},
       {"another folder's files, in the form of an earlier version", {}, {},
        [&] {
@@ -967,30 +978,82 @@ TEST_F(TInterruptedSaveFixture, AJournalNamingFilesOutsideItsSaveIsLeftAndFollow
          std::ofstream(dat) << "x";
          std::ofstream(otherTemp) << "new b";
        }},
-      {"a temporary that is a link", {journal}, {{dat, name}},
-       [&] { std::filesystem::create_symlink(other + "/a.txt", dat); }},
-      {"a temporary that is a folder", {journal}, {{dat, name}},
+      {"a temporary that is a link", {journal}, own,
        [&] {
+         waiting();
+         std::filesystem::create_symlink(other + "/a.txt", dat);
+       }},
+      {"a temporary that is a folder", {journal}, own,
+       [&] {
+         waiting();
          std::filesystem::create_directory(dat);
          std::ofstream(dat + "/inside") << "x";
        }},
-      {"a temporary that is a FIFO", {journal}, {{dat, name}}, [&] { ::mkfifo(dat.c_str(), 0600); }},
-      {"a journal that is a link", {journal}, {{dat, name}},
+      {"a temporary that is a FIFO", {journal}, own,
        [&] {
-         std::ofstream(dat) << "x";
-         std::ofstream(other + "/j") << SetJournalText({journal}, {{dat, name}}, name);
+         waiting();
+         ::mkfifo(dat.c_str(), 0600);
+       }},
+      {"a journal that is a link", {journal}, own,
+       [&] {
+         waiting();
+         std::ofstream(other + "/j") << SetJournalText({journal}, own, name);
          std::filesystem::remove(journal);
          std::filesystem::create_symlink(other + "/j", journal);
        }},
-      {"another save's temporary", {journal}, {{set + "/.meas.DAT.~tvset4194302-zzzzzz", name}},
-       [&] { std::ofstream(set + "/.meas.DAT.~tvset4194302-zzzzzz") << "x"; }},
+      {"another save's temporary", {journal}, {own[0], {set + "/.meas.REF.~tvset4194302-zzzzzz", set + "/meas.REF"}, own[2]},
+       [&] {
+         waiting();
+         std::ofstream(set + "/.meas.REF.~tvset4194302-zzzzzz") << "x";
+       }},
       {"its first journal elsewhere and gone", {other + "/" + mark, journal}, {{dat, name}, {otherTemp, b}},
        [&] {
          std::ofstream(dat) << "x";
          std::ofstream(otherTemp) << "new b";
        }},
   };
+  // Files beside the set that a journal in the writer's own form names as the
+  // ones its save replaces, after the set's DAT: each has a temporary waiting
+  // with other bytes, which a completed save would rename over it.
+  struct TPlanted {
+    const char *what;
+    std::vector<std::string> files;
+    std::function<void()> make = [] {};
+  };
+  const TPlanted planted[] = {
+      {"another set's DAT and GEG", {"meas2.DAT", "meas2.GEG"}},
+      {"the set's own REF and GEG and a notes file", {"meas.REF", "notes.txt", "meas.GEG"}},
+      {"a settings file", {"bench.SET"}},
+      {"the program's INI file", {"Quorel.ini"}},
+      {"a notes file", {"notes.txt"}},
+      {"a dot-file", {".profile"}},
+      {"an executable", {"run.sh"},
+       [&] {
+         for (const std::string f : {set + "/run.sh", set + "/.run.sh" + mark})
+           std::filesystem::permissions(f, std::filesystem::perms::owner_all | std::filesystem::perms::group_read);
+       }},
+      {"names with a newline and a tab", {"new\nline", "a\ttab"}},
+      {"a name with a leading dash", {"-rf"}},
+      {"a file that is not there", {"missing.txt"}, [&] { std::filesystem::remove(set + "/missing.txt"); }},
+      {"a hard link", {"hard"},
+       [&] {
+         std::filesystem::remove(set + "/hard");
+         std::filesystem::create_hard_link(b, set + "/hard");
+       }},
+  };
+  for (const TPlanted &p : planted) {
+    TRenames renames = {{dat, name}};
+    for (const std::string &f : p.files) renames.emplace_back(set + "/." + f + mark, set + "/" + f);
+    cases.push_back({p.what, {journal}, renames, [&, files = p.files, make = p.make] {
+                       for (const std::string &f : files) {
+                         if (!std::filesystem::exists(set + "/" + f)) std::ofstream(set + "/" + f) << "the user's " << f;
+                         std::ofstream(set + "/." + f + mark) << "planted " << f;
+                       }
+                       make();
+                     }});
+  }
   ASSERT_TRUE(Save(name, first));
+  const std::map<std::string, std::string> saved = Tree(set);
   for (const TCase &c : cases) {
     SCOPED_TRACE(c.what);
     for (const char *f : {"a", "b", "c"}) std::ofstream(other + "/" + f + ".txt") << f;
@@ -1000,13 +1063,129 @@ TEST_F(TInterruptedSaveFixture, AJournalNamingFilesOutsideItsSaveIsLeftAndFollow
     testing::internal::CaptureStderr();
     EXPECT_TRUE(OpensWith(first)) << Error();
     const std::string said = testing::internal::GetCapturedStderr();
-    EXPECT_NE(said.find("travune: " + journal + " left as it is: "), std::string::npos) << said;
+    // One line about the journal, whatever the names in it; a temporary of
+    // another save without its journal has a line of its own.
+    std::vector<std::string> lines;
+    for (std::size_t at = 0, end; (end = said.find('\n', at)) != std::string::npos; at = end + 1)
+      lines.push_back(said.substr(at, end - at));
+    EXPECT_EQ(std::count_if(lines.begin(), lines.end(),
+                            [&](const std::string &l) { return l.starts_with("travune: " + journal + " left as it is: "); }),
+              1)
+        << said;
+    for (const std::string &l : lines) EXPECT_TRUE(l.starts_with("travune: ")) << said;
     EXPECT_EQ(Changed(before, Tree(root)), std::vector<std::string>{});
     // Ready for the next case: only the set and the three files of the other folder.
-    for (const std::string &f : HiddenFiles(set)) std::filesystem::remove_all(set + "/" + f);
+    for (const std::string &f : DirEntries(set))
+      if (!saved.contains(set + "/" + f)) std::filesystem::remove_all(set + "/" + f);
     for (const std::string &f : DirEntries(other)) std::filesystem::remove_all(other + "/" + f);
-    std::filesystem::remove(set + "/link");
   }
+}
+
+// A save cut short in the set's folder, and a journal of its id in another
+// folder naming that save's journal and waiting GEG (listing itself first, or
+// a copy of the save's own journal): opening the set of that other folder
+// touches nothing in either, and the save is still completed whole when its
+// own set is opened.
+TEST_F(TInterruptedSaveFixture, AJournalOfAnotherFolderNamingASaveCutShortLeavesItToBeCompletedWhole) {
+  const std::string there = other + "/o.DAT";
+  for (const bool copy : {false, true}) {
+    SCOPED_TRACE(copy ? "a copy of the save's journal" : "a journal listing itself first");
+    ASSERT_TRUE(Save(there, first));
+    CutSave(1);
+    const std::string journal = Journal(), mark = journal.substr(set.size() + 1);
+    const std::string planted = other + "/" + mark;
+    if (copy) {
+      std::filesystem::copy_file(journal, planted);
+    } else {
+      std::ofstream(planted) << SetJournalText({planted, journal},
+                                               {{set + "/.meas.GEG" + mark, set + "/meas.GEG"}, {other + "/.b.txt" + mark, other + "/b.txt"}},
+                                               name);
+      std::ofstream(other + "/b.txt") << "b";
+    }
+    const std::map<std::string, std::string> before = Tree(root);
+    host.errors.clear();
+    testing::internal::CaptureStderr();
+    EXPECT_TRUE(ReadDataFile(dkScope, there, mCh12, rmRef12, OpenCtx())) << Error();
+    const std::string said = testing::internal::GetCapturedStderr();
+    EXPECT_TRUE(said.starts_with("travune: " + planted + " left as it is: ")) << said;
+    EXPECT_EQ(std::count(said.begin(), said.end(), '\n'), 1) << said;
+    EXPECT_EQ(Changed(before, Tree(root)), std::vector<std::string>{});
+    EXPECT_TRUE(OpensWith(second)) << Error();
+    EXPECT_EQ(HiddenFiles(set), std::vector<std::string>{});
+    for (const std::string &f : DirEntries(other)) std::filesystem::remove_all(other + "/" + f);
+  }
+}
+
+// A save through links whose files lie in two folders, cut between its
+// renames: while its journal in the other folder is missing, held by a live
+// process, or differs by a byte, nothing is touched in either folder (and the
+// set is refused by its check); with every journal there and the same, the
+// opening completes it whole.
+TEST_F(TInterruptedSaveFixture, ASaveThroughALinkCutBetweenItsRenamesIsCompletedOnlyWithAllItsJournals) {
+  const std::string store = root + "/store";
+  std::filesystem::create_directory(store);
+  std::filesystem::create_symlink("../store/run.DAT", name);
+  TScratchDir whole;
+  ASSERT_TRUE(Save(whole / "meas.DAT", second));
+  // The DAT (in the store) is renamed, the REF and GEG (in the set's folder) wait.
+  CutSave(0);
+  std::string away;
+  for (const std::string &f : DirEntries(store))
+    if (f.starts_with(".~tvset")) away = store + "/" + f;
+  ASSERT_FALSE(away.empty());
+  ASSERT_FALSE(Journal().empty());
+  const std::string text = ReadWholeFile(away);
+  struct TCase {
+    const char *what;
+    std::function<void()> make, undo;
+  };
+  int held = -1;
+  const TCase cases[] = {
+      {"missing", [&] { std::filesystem::remove(away); }, [&] { std::ofstream(away) << text; }},
+      {"held by a live process",
+       [&] {
+         held = ::open(away.c_str(), O_RDONLY);
+         ::flock(held, LOCK_EX);
+       },
+       [&] { ::close(held); }},
+      {"differing by a byte",
+       [&] { std::ofstream(away, std::ios::trunc) << text.substr(0, text.size() - 2) + "x" + text.back(); },
+       [&] { std::ofstream(away, std::ios::trunc) << text; }},
+  };
+  for (const TCase &c : cases) {
+    SCOPED_TRACE(c.what);
+    c.make();
+    const std::map<std::string, std::string> before = Tree(root);
+    EXPECT_FALSE(OpensWith(second));
+    EXPECT_NE(Error().find("come from different saves (an interrupted save?)"), std::string::npos) << Error();
+    EXPECT_EQ(Changed(before, Tree(root)), std::vector<std::string>{});
+    c.undo();
+  }
+  EXPECT_TRUE(OpensWith(second)) << Error();
+  EXPECT_TRUE(ReadWholeFile(store + "/run.DAT") == ReadWholeFile(whole / "meas.DAT"));
+  for (const char *f : {"meas.GEG", "meas.REF"})
+    EXPECT_TRUE(ReadWholeFile(set + "/" + f) == ReadWholeFile(whole / f)) << f;
+  EXPECT_EQ(HiddenFiles(set), std::vector<std::string>{});
+  EXPECT_EQ(HiddenFiles(store), std::vector<std::string>{});
+  EXPECT_TRUE(std::filesystem::is_symlink(name));
+}
+
+// A waiting GEG without the check of the DAT it would complete the set with
+// is not put in place: the set keeps its old GEG (and is refused by its
+// check), and what the save left goes.
+TEST_F(TInterruptedSaveFixture, AWaitingGegWithoutTheCheckIsNotPutInPlace) {
+  CutSave(1);
+  const std::string geg = set + "/.meas.GEG" + Journal().substr(set.size() + 1);
+  const std::string oldGeg = ReadWholeFile(set + "/meas.GEG");
+  {
+    TIniFile ini(geg);
+    ini.EraseSection("Data file check");
+    ini.UpdateFile();
+  }
+  EXPECT_FALSE(OpensWith(second));
+  EXPECT_NE(Error().find("come from different saves (an interrupted save?)"), std::string::npos) << Error();
+  EXPECT_TRUE(ReadWholeFile(set + "/meas.GEG") == oldGeg);
+  EXPECT_EQ(HiddenFiles(set), std::vector<std::string>{});
 }
 
 // A save cut after its first or second rename, checked and opened as an open
