@@ -140,6 +140,30 @@ TEST(ImageExport, VoltmeterOffersOnlyTheScreenCopy) {
   EXPECT_FALSE(scope.CheckFileName());
 }
 
+// A name that is a folder (or a link to one) is refused at once, before the
+// question whether to replace it; the dialog stays open.
+TEST(ImageExport, AFolderOfTheNameIsRefusedBeforeTheOverwriteQuestion) {
+  EnsureQApp();
+  TScratchDir dir;
+  std::filesystem::create_directories(dir.Path() + "/shots/wave.gif");
+  std::filesystem::create_directory_symlink("wave.gif", dir.Path() + "/shots/link.gif");
+  TSaveImageTexts t;
+  TSaveImageDlg dlg(1, t, QString::fromStdString(dir.Path() + "/shots"));
+  int asked = 0;
+  std::vector<std::string> errors;
+  dlg.ConfirmOverwrite = [&](const QString &) { return ++asked, true; };
+  dlg.ShowError = [&](const QString &m) { errors.push_back(m.toStdString()); };
+  for (const char *name : {"wave", "link"}) {
+    dlg.Edit1->setText(QString::fromLatin1(name));
+    dlg.OKBtnClick();
+    EXPECT_EQ(dlg.result(), QDialog::Rejected) << name;
+  }
+  EXPECT_EQ(asked, 0);
+  const std::string shots = dir.Path() + "/shots/";
+  EXPECT_EQ(errors, (std::vector<std::string>{"Error writing file " + shots + "wave.gif: Is a directory",
+                                              "Error writing file " + shots + "link.gif: Is a directory"}));
+}
+
 TEST(ImageExport, DialogOpensAtItsFolderAndTakesTypedNames) {
   EnsureQApp();
   TScratchDir dir;

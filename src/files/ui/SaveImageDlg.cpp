@@ -1,6 +1,8 @@
 #include "files/ui/SaveImageDlg.h"
 
 #include <algorithm>
+#include <cerrno>
+#include <cstring>
 #include <QButtonGroup>
 #include <QDir>
 #include <QFileInfo>
@@ -104,6 +106,7 @@ TSaveImageDlg::TSaveImageDlg(int kind, const TSaveImageTexts &texts, const QStri
   ConfirmOverwrite = [this](const QString &) {
     return QMessageBox::question(this, windowTitle(), texts_.Overwrite, QMessageBox::Yes | QMessageBox::No) == QMessageBox::Yes;
   };
+  ShowError = [this](const QString &message) { QMessageBox::critical(this, QString(), message); };
   for (auto *bg : {typeGroup_, colourGroup_, formatGroup_})
     connect(bg, &QButtonGroup::idClicked, this, [this] {
       UpdateTexts();
@@ -193,5 +196,11 @@ bool TSaveImageDlg::CheckFileName() {
 void TSaveImageDlg::OKBtnClick() {
   if (!CheckFileName()) return;
   const QString name = FileName();
+  // A folder of that name is never replaced: said at once, not after asking whether to.
+  if (QFileInfo(name).isDir()) {
+    if (ShowError)
+      ShowError(QStringLiteral("Error writing file ") + name + QStringLiteral(": ") + QString::fromLocal8Bit(std::strerror(EISDIR)));
+    return;
+  }
   if (!QFileInfo::exists(name) || (ConfirmOverwrite && ConfirmOverwrite(name))) accept();
 }

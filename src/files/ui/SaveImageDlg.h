@@ -44,6 +44,8 @@ class TSaveImageDlg : public QDialog {
   QPushButton *OKBtn, *CancelBtn;
   // Asks whether an existing file may be replaced; the default asks with a message box.
   std::function<bool(const QString &file)> ConfirmOverwrite;
+  // Shows why the name cannot be written; the default shows a message box.
+  std::function<void(const QString &message)> ShowError;
 
   // Size code: 0 screen copy, 1 634 x 483, 2 1267 x 965, 3 1900 x 1447.
   int SizeCode() const;
