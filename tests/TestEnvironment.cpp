@@ -22,7 +22,12 @@ extern char **environ;
 
 namespace {
 
-std::string callersRuntimeDir;
+// A function's own: a namespace-scope string would be initialised again,
+// empty, after the environment below (made first of all) has filled it.
+std::string &CallersRuntime() {
+  static std::string dir;
+  return dir;
+}
 
 // Knobs a contributor sets on purpose: how long the kill tests run, their seed, the
 // program they also send to, and how far time limits stretch under a slow build.
@@ -66,7 +71,7 @@ class TEnvironmentFolder {
 class TCleanEnvironment : public testing::EmptyTestEventListener {
  public:
   explicit TCleanEnvironment(const std::string &root) {
-    if (const char *r = std::getenv("XDG_RUNTIME_DIR")) callersRuntimeDir = r;
+    if (const char *r = std::getenv("XDG_RUNTIME_DIR")) CallersRuntime() = r;
     const std::string home = root + "/home";
     values_ = {
         {"HOME", home},
@@ -115,4 +120,4 @@ const TEnvironmentSetUp kEnvironmentSet __attribute__((init_priority(101)));
 
 }  // namespace
 
-std::string CallersRuntimeDir() { return callersRuntimeDir; }
+std::string CallersRuntimeDir() { return CallersRuntime(); }

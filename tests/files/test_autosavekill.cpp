@@ -13,9 +13,11 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cstdlib>
 #include <cstring>
+#include <fstream>
 #include <iostream>
 #include <map>
 #include <random>
@@ -412,13 +414,20 @@ struct TSignals {
   }
 };
 
-// What a running program answers to "<program> --send open <file>".
-std::string SendOpen(const std::string &program, const std::string &file) {
-  // The program listens in the caller's runtime folder, not the test's own.
+// The environment of a client of the program the caller runs: the tests'
+// own, with the caller's runtime folder (where that program listens) instead
+// of the tests' one.
+std::vector<std::string> ClientEnvironment() {
   std::vector<std::string> vars;
   for (char **e = environ; *e; ++e)
     if (std::strncmp(*e, "XDG_RUNTIME_DIR=", 16) != 0) vars.emplace_back(*e);
   if (const std::string runtime = CallersRuntimeDir(); !runtime.empty()) vars.push_back("XDG_RUNTIME_DIR=" + runtime);
+  return vars;
+}
+
+// What a running program answers to "<program> --send open <file>".
+std::string SendOpen(const std::string &program, const std::string &file) {
+  std::vector<std::string> vars = ClientEnvironment();
   std::vector<char *> envp;
   for (std::string &v : vars) envp.push_back(v.data());
   envp.push_back(nullptr);
@@ -439,6 +448,43 @@ std::string SendOpen(const std::string &program, const std::string &file) {
   Wait(pid);
   while (!answer.empty() && (answer.back() == '\n' || answer.back() == '\r')) answer.pop_back();
   return answer;
+}
+
+// The value a variable had when this process was started, before the
+// tests' environment replaced it; empty when it had none.
+std::string StartingVariable(const std::string &name) {
+  std::ifstream in("/proc/self/environ", std::ios::binary);
+  const std::string all{std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+  for (std::size_t at = 0, end; at < all.size(); at = end + 1) {
+    end = all.find('\0', at);
+    if (end == std::string::npos) end = all.size();
+    if (all.compare(at, name.size() + 1, name + "=") == 0) return all.substr(at + name.size() + 1, end - at - name.size() - 1);
+  }
+  return {};
+}
+
+// The client the kill loop starts gets the runtime folder of the shell that
+// started the tests, once and not the tests' own; started without one, the
+// test runs itself again under a set one.
+TEST(SetSaveKill, ItsClientGetsTheCallersRuntimeFolder) {
+  const std::string callers = StartingVariable("XDG_RUNTIME_DIR");
+  if (callers.empty()) {
+    const pid_t child = ::fork();
+    if (child == 0) {
+      ::setenv("XDG_RUNTIME_DIR", "/run/user/travune-callers-own", 1);
+      const int null = ::open("/dev/null", O_WRONLY);
+      ::dup2(null, STDOUT_FILENO);
+      const char *const argv[] = {"test_files", "--gtest_filter=SetSaveKill.ItsClientGetsTheCallersRuntimeFolder", nullptr};
+      ::execv("/proc/self/exe", const_cast<char *const *>(argv));
+      ::_exit(127);
+    }
+    const int status = Wait(child);
+    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << "under a set runtime folder: status " << status;
+    return;
+  }
+  const std::vector<std::string> vars = ClientEnvironment();
+  EXPECT_EQ(std::count_if(vars.begin(), vars.end(), [](const std::string &v) { return v.starts_with("XDG_RUNTIME_DIR="); }), 1);
+  EXPECT_NE(std::find(vars.begin(), vars.end(), "XDG_RUNTIME_DIR=" + callers), vars.end());
 }
 
 // A spectrum's set with its table or a scope's set, saved again and again
