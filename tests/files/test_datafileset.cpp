@@ -25,6 +25,8 @@
 #include "files/DataFileWriter.h"
 #include "files/DatReader.h"
 #include "files/ParameterFile.h"
+#include "files/DataSetCheck.h"
+#include "files/SetSwitch.h"
 #include "files/SettingsFiles.h"
 #include "files/print/ImageWriters.h"
 #include "shared/IniFile.h"
@@ -1168,6 +1170,42 @@ TEST_F(TInterruptedSaveFixture, ASaveThroughALinkCutBetweenItsRenamesIsCompleted
   EXPECT_EQ(HiddenFiles(set), std::vector<std::string>{});
   EXPECT_EQ(HiddenFiles(store), std::vector<std::string>{});
   EXPECT_TRUE(std::filesystem::is_symlink(name));
+}
+
+// A voltmeter log's companions (REF and GEG; the log stays in place) cut
+// between their renames: completed when the GEG waiting holds the check of the
+// log and its REF, left out (the old GEG kept) when it holds none.
+TEST_F(TInterruptedSaveFixture, ALogsCompanionsCutBetweenTheirRenamesAreCompletedOnlyWithTheirCheck) {
+  const std::string log = set + "/run.DAT", ref = set + "/run.REF", geg = set + "/run.GEG";
+  const TSetNames names = SetNames(log, ref, geg);
+  std::ofstream(log) << "the log's lines\r\n";
+  for (const bool checked : {true, false}) {
+    SCOPED_TRACE(checked ? "with the check" : "without it");
+    std::ofstream(geg, std::ios::trunc) << "[Common]\r\nold=1\r\n";
+    TIniFile newGeg;
+    newGeg.WriteString("Common", "new", "1");
+    if (checked) {
+      const TFileCheck refCheck = FileCheckOf("new ref");
+      WriteDataSetCheck(newGeg, FileCheckOfFile(log), &refCheck);
+    }
+    gRenameTrap = {set, 1, true};
+    const pid_t child = ::fork();
+    if (child == 0) {
+      TSetSwitch s(names);
+      s.Add(ref, "new ref");
+      s.Add(geg, newGeg.Text());
+      s.Commit();
+      ::_exit(1);  // not reached: the trap ends the process
+    }
+    gRenameTrap = {};
+    int status = 0;
+    ::waitpid(child, &status, 0);
+    ASSERT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << status;
+    ASSERT_EQ(ReadWholeFile(ref), "new ref");
+    RecoverSetSave(names);
+    EXPECT_EQ(ReadWholeFile(geg), checked ? newGeg.Text() : "[Common]\r\nold=1\r\n");
+    EXPECT_EQ(HiddenFiles(set), std::vector<std::string>{});
+  }
 }
 
 // A waiting GEG without the check of the DAT it would complete the set with
