@@ -188,6 +188,8 @@ void TMainWindow::FormCreate() {
   if (Terminated) return;
 
   FillIntroTexts();
+  // A print an earlier run left queued for the port would take it back.
+  ReportQueuedPrintOfLastRun();
   if (KV520Models.contains(Hardware->byInstrumentType)) {
     StartupLog.push_back("search");
     Hardware->InitInstrument();
