@@ -172,7 +172,7 @@ void TMainWindow::LeavePrintQueued() {
   const bool kept = !jobs.Jobs.empty() && QueuedPrint::Remember(jobs);
   const QString text = QString::fromLatin1(PrintSentences::LeftQueued) +
                        QString::fromLatin1(kept ? PrintSentences::LookedForAtStart : PrintSentences::CancelItYourself);
-  if (ShowError) ShowError(text);
+  if (TellBeforeEnd) TellBeforeEnd(text);
 }
 
 void TMainWindow::ReportQueuedPrintOfLastRun() {

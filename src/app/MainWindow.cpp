@@ -49,6 +49,12 @@ TMainWindow::TMainWindow(QWidget *parent, TIntroScreen *intro) : QWidget(parent)
     return QMessageBox::critical(this, QString(), q, QMessageBox::Yes | QMessageBox::No) == QMessageBox::Yes;
   };
   ShowError = [this](const QString &m) { QMessageBox::critical(this, QString(), m, QMessageBox::Ok); };
+  TellBeforeEnd = [this](const QString &m) {
+    QMessageBox box(QMessageBox::Critical, QString(), m, QMessageBox::Ok, this);
+    box.setWindowModality(Qt::ApplicationModal);
+    box.show();
+    while (box.isVisible()) ProcessMessagesFor(LookMs);
+  };
   AskRetry = [this](const QString &text, const QString &giveUp) {
     QMessageBox box(QMessageBox::Critical, QString(), text, QMessageBox::Retry, this);
     QPushButton *no = box.addButton(giveUp, QMessageBox::RejectRole);

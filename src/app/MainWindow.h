@@ -302,6 +302,10 @@ class TMainWindow : public QWidget, public TMenuContents {
   // service cannot confirm its cancel: the user is told, and the jobs are
   // kept for the next start.
   void LeavePrintQueued();
+  // Tells the user something while the program ends: a box's own loop would
+  // return at once once the quit is taken, so it is waited for by processing
+  // messages. Replaceable where no user answers.
+  std::function<void(const QString &)> TellBeforeEnd;
   // At start, before the port is opened: jobs an earlier run left queued for
   // it are cancelled, and the user is told of them.
   void ReportQueuedPrintOfLastRun();

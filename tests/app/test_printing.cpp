@@ -732,6 +732,7 @@ TEST_F(PrintingTest, TheProgramsEndEndsAStalledPrintWait) {
     main->SpoolerJobs = serviceJobs;
     main->CancelSpoolerJobs = serviceCancel;
     main->PrintWaitLimitMs = 600000;  // only the end can end the wait in time
+    main->TellBeforeEnd = [this](const QString &e) { errors << e; };
     bool ended = false;
     {
       TShowings dialog(&Dlg()), info(TextInfoDlg);
