@@ -222,7 +222,10 @@ TAppHardcopy::TAppHardcopy(TMainWindow &main) : main_(main), printer_(std::make_
     dlg_->PrintButtonClick();
   };
   RefreshPrinters();
-  main_.SpoolerJobs = [this] { return AskPrintService([name = printer_->printerName().toStdString()] { return PendingJobs(name); }); };
+  main_.SpoolerJobs = [this] {
+    return AskPrintService([name = printer_->printerName().toStdString(), ids = ourJobs_] { return JobsLeft(name, ids); });
+  };
+  main_.LastPrintJobs = [this] { return TQueuedPrint{printer_->printerName().toStdString(), ourJobs_}; };
   main_.CancelSpoolerJobs = [this] {
     AskPrintService([name = printer_->printerName().toStdString(), after = lastJobBefore_] { return CancelJobsAfter(name, after); });
   };
@@ -269,7 +272,7 @@ TAppHardcopy::~TAppHardcopy() = default;
 QWidget *TAppHardcopy::Form() { return dlg_; }
 
 bool TAppHardcopy::Execute() {
-  if (!PrinterReady()) return false;
+  if (!main_.PrintMayStart() || !PrinterReady()) return false;
   dlg_->Kind = DeviceKind;
   dlg_->TextOnly = ReportMode;
   // The voltmeter's text print is asked for next to the voltmeter.
@@ -376,6 +379,7 @@ void TAppHardcopy::ShowPreview(int kind) {
 
 bool TAppHardcopy::MakeHardcopy(int kind, bool preview) {
   if (preview) {
+    if (!main_.PrintMayStart()) return false;
     ShowPreview(kind);
     return true;
   }
@@ -391,6 +395,7 @@ bool TAppHardcopy::MakeHardcopy(int kind, bool preview) {
   printPreviewPage_ = false;
   previewPage_.reset();
   const THardcopyView v = shown ? PreviewView(*shown) : BuildView(kind);
+  ourJobs_.clear();
   lastJobBefore_ = AskPrintService([name = pr.printerName().toStdString()] { return LastJobId(name); });
   QPainter p;
   if (!p.begin(&pr)) {
@@ -409,8 +414,12 @@ bool TAppHardcopy::MakeHardcopy(int kind, bool preview) {
 }
 
 bool TAppHardcopy::Delivered() {
-  return printer_->outputFormat() != QPrinter::NativeFormat ||
-         AskPrintService([name = printer_->printerName().toStdString(), after = lastJobBefore_] { return JobReachedQueue(name, after); });
+  ourJobs_.clear();
+  if (printer_->outputFormat() != QPrinter::NativeFormat) return true;
+  ourJobs_ = AskPrintService([name = printer_->printerName().toStdString(), after = std::max(lastJobBefore_, 0)] { return JobsAfter(name, after); });
+  // Without the queue's last job before the print, only the newest is surely ours.
+  if (lastJobBefore_ < 0 && ourJobs_.size() > 1) ourJobs_.erase(ourJobs_.begin(), ourJobs_.end() - 1);
+  return !ourJobs_.empty();
 }
 
 QImage TAppHardcopy::ScreenImage(int kind) {
@@ -460,6 +469,7 @@ bool TAppHardcopy::WriteDeviceImage(int kind, int sizeCode, const std::string &f
 }
 
 void TAppHardcopy::SaveDeviceImage(int kind) {
+  if (!main_.PrintMayStart()) return;
   TSaveImageTexts t;
   t.Caption = LangText::MenuQ(1846);
   t.Title = LangText::AppQ(43255);
@@ -499,7 +509,7 @@ bool TAppHardcopy::PrintTextPages(const std::vector<std::string> &lines) {
 }
 
 void TAppHardcopy::PrintThd(const TThdPrintout &thd, QWidget *near) {
-  if (!PrinterReady()) return;
+  if (!main_.PrintMayStart() || !PrinterReady()) return;
   TMainWindow &m = main_;
   dlg_->Kind = 4;
   dlg_->TextOnly = false;
@@ -514,6 +524,7 @@ void TAppHardcopy::PrintThd(const TThdPrintout &thd, QWidget *near) {
     InstrumentClosed = false;
     return;
   }
+  const TMainWindow::TPrintRun running(m);
   const int port = dlg_->DeterminePrinterPort();
   const bool shared = port == m.Hardware->nHardwareAddress;
   TTextInfoDlg *info = TextInfoDlg;
@@ -530,6 +541,7 @@ void TAppHardcopy::PrintThd(const TThdPrintout &thd, QWidget *near) {
   QPrinter &pr = *printer_;
   pr.setColorMode(m.asApplicationSetting->bColorHardcopy() ? QPrinter::Color : QPrinter::GrayScale);
   pr.setDocName(thd.Title);
+  ourJobs_.clear();
   lastJobBefore_ = AskPrintService([name = pr.printerName().toStdString()] { return LastJobId(name); });
   m.SpoolerBusy = true;
   QPainter p;

@@ -68,4 +68,5 @@ class TAppHardcopy : public IHardcopy {
   std::unique_ptr<THardcopySnapshot> previewPage_;
   bool printPreviewPage_ = false;
   int lastJobBefore_ = 0;  // the queue's last job before this print: later ones are ours
+  std::vector<int> ourJobs_;  // the jobs the last print handed to the queue, followed by their ids
 };

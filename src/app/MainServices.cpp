@@ -6,6 +6,7 @@
 #include <QFileDialog>
 #include <QPushButton>
 #include <algorithm>
+#include <filesystem>
 #include <cstring>
 #include <fcntl.h>
 #include <unistd.h>
@@ -15,10 +16,28 @@
 #include "app/MainWindow.h"
 #include "platform/PpdevPort.h"
 #include "app/TextInfoDlg.h"
+#include "files/print/PrinterInfo.h"
 #include "shared/Global.h"
 #include "shared/MessageWaits.h"
 
 namespace {
+
+// The program's own sentences about a print that waits, in English until the
+// language files carry them.
+namespace PrintSentences {
+const char *const NotPrinted = ": the print service lost the page or gave it up; it was not printed.";
+const char *const LeftQueued =
+    "The print service does not answer, so the print could not be cancelled: it may still take the printer port "
+    "when the service goes on.";
+const char *const LookedForAtStart = " The next start looks for it before it opens the port.";
+const char *const CancelItYourself = " Cancel it in the print service before you connect the instrument again.";
+const char *const FoundAndCancelled =
+    "A print the last run left in the queue of \"%1\" for the instrument's port was still waiting; it has been "
+    "cancelled.";
+const char *const FoundNotCancelled =
+    "A print the last run left in the queue of \"%1\" for the instrument's port may still be waiting: the print "
+    "service does not answer. It may take the port when the service goes on.";
+}  // namespace PrintSentences
 
 std::string DataDirOf(const TApplicationSettings &as, uint8_t kind) {
   switch (kind) {
@@ -108,8 +127,8 @@ void TMainWindow::ProcessMessagesFor(int lookMs) {
 
 bool TMainWindow::WaitUntil(const std::function<bool()> &done, int limitMs, bool *cancelled) {
   // Waits process messages; the information window's Cancel ends them, and
-  // so does the time limit: a printer that never answers must not hang the
-  // program.
+  // so do the program's end and the time limit: a printer that never answers
+  // must not hang the program.
   bool stop = false;
   QMetaObject::Connection c;
   if (TextInfoDlg) {
@@ -120,7 +139,8 @@ bool TMainWindow::WaitUntil(const std::function<bool()> &done, int limitMs, bool
   t.start();
   MessageWaits::Process();
   bool ok = done();
-  while (!ok && !stop && t.elapsed() < limitMs) {
+  // An ending program waits no longer.
+  while (!ok && !stop && !EndPending() && t.elapsed() < limitMs) {
     ProcessMessagesFor(std::min<qint64>(LookMs, std::max<qint64>(1, limitMs - t.elapsed())));
     ok = done();
   }
@@ -132,7 +152,50 @@ bool TMainWindow::WaitUntil(const std::function<bool()> &done, int limitMs, bool
 
 bool TMainWindow::CancelOurPrint() {
   if (CancelSpoolerJobs) CancelSpoolerJobs();
-  return !SpoolerJobs || SpoolerJobs() == 0;
+  if (!SpoolerJobs) return true;
+  const int left = SpoolerJobs();
+  return left == 0 || left == kJobsNotPrinted;
+}
+
+bool TMainWindow::PrintMayStart() {
+  if (!PrintRunning) return true;
+  MessageBeep();
+  if (TextInfoDlg && TextInfoDlg->isVisible()) {
+    TextInfoDlg->raise();
+    TextInfoDlg->activateWindow();
+  }
+  return false;
+}
+
+void TMainWindow::LeavePrintQueued() {
+  const TQueuedPrint jobs = LastPrintJobs ? LastPrintJobs() : TQueuedPrint{};
+  const bool kept = !jobs.Jobs.empty() && QueuedPrint::Remember(jobs);
+  const QString text = QString::fromLatin1(PrintSentences::LeftQueued) +
+                       QString::fromLatin1(kept ? PrintSentences::LookedForAtStart : PrintSentences::CancelItYourself);
+  if (TellBeforeEnd) TellBeforeEnd(text);
+}
+
+void TMainWindow::ReportQueuedPrintOfLastRun() {
+  if (!std::filesystem::exists(QueuedPrint::FileName())) return;
+  const std::optional<TQueuedPrint> print = QueuedPrint::Recall();
+  if (!print) {
+    QueuedPrint::Forget();
+    return;
+  }
+  StartupLog.push_back("queued print");
+  auto gone = [](int left) { return left == 0 || left == kJobsNotPrinted; };
+  // Nothing of the last run waits any more: nothing to say.
+  if (gone(JobsLeft(print->Printer, print->Jobs))) {
+    QueuedPrint::Forget();
+    return;
+  }
+  CancelJobs(print->Printer, print->Jobs);
+  const bool cancelled = gone(JobsLeft(print->Printer, print->Jobs));
+  // Kept while the service cannot say: the next start asks again.
+  if (cancelled) QueuedPrint::Forget();
+  const QString text = QString::fromLatin1(cancelled ? PrintSentences::FoundAndCancelled : PrintSentences::FoundNotCancelled)
+                           .arg(QString::fromStdString(print->Printer));
+  if (ShowError) ShowError(text);
 }
 
 bool TMainWindow::WaitForQueueConfirmed() {
@@ -175,28 +238,33 @@ bool TMainWindow::WaitForQueueConfirmed() {
 void TMainWindow::HandPortBack(int port, QWidget *near) {
   TTextInfoDlg *info = TextInfoDlg;
   if (info) info->AddLine(LangText::AppQ(4143));
-  bool cancelled = false;
-  // Only a queue the print service says is empty is empty: a service that
-  // does not answer may still hold the page for the port.
+  bool cancelled = false, lost = false;
+  // Our own jobs are followed: a queue the print service says is empty is not
+  // a page printed, and a service that does not answer may still hold the page
+  // for the port.
   const bool emptied = WaitUntil(
-      [this] {
-        SpoolerBusy = SpoolerJobs ? SpoolerJobs() != 0 : false;
+      [this, &lost] {
+        const int left = SpoolerJobs ? SpoolerJobs() : 0;
+        lost = left == kJobsNotPrinted;
+        SpoolerBusy = left != 0 && !lost;
         return !SpoolerBusy;
       },
       PrintWaitLimitMs, &cancelled);
-  // Given up by the user or by the time limit: the job is cancelled, or the
-  // queue would take the port back from the instrument while it measures.
-  const bool timedOut = !emptied && !cancelled;
+  // Given up by the user, by the time limit or by the program's end: the job
+  // is cancelled, or the queue would take the port back from the instrument.
+  const bool timedOut = !emptied && !cancelled && !EndPending();
   const bool unsure = !emptied && !CancelOurPrint();
   SpoolerBusy = false;
-  // An ending program neither waits for the port nor takes it back.
+  // Cancelled for sure: by the service now, or once it answers again; an
+  // ending program waits for that no more.
+  const bool printCancelled = !emptied && (!unsure || (!EndPending() && WaitForQueueConfirmed()));
+  // An ending program neither waits for the port nor takes it back; a job it
+  // could not cancel is told of, and looked for by the next start.
   if (EndPending()) {
+    if (unsure && !printCancelled) LeavePrintQueued();
     if (info) info->close();
     return;
   }
-  // Cancelled for sure: by the service now, or once it answers again.
-  const bool printCancelled = !emptied && (!unsure || WaitForQueueConfirmed());
-  if (EndPending()) return;
   if (info) {
     if (unsure) info->show();
     info->AddLine(QString());
@@ -207,9 +275,17 @@ void TMainWindow::HandPortBack(int port, QWidget *near) {
     const std::string dev = device;
     WaitUntil([this, dev] { return PortDeviceFree ? PortDeviceFree(dev) : TPpdevPort::DeviceFree(dev); }, PrintWaitLimitMs);
   }
+  if (EndPending()) {
+    if (info) info->close();
+    return;
+  }
   if (info) {
     info->close();
     info->ClearLines();
+    if (lost) {
+      info->AddLine(LangText::AppQ(3901) + QString::fromLatin1(PrintSentences::NotPrinted));
+      info->AddLine(QString());
+    }
     if (timedOut && printCancelled) {
       info->AddLine(LangText::AppQ(3901) + QStringLiteral(": the printer did not take the page within %1 s; the print was cancelled.")
                                                 .arg(PrintWaitLimitMs / 1000));
@@ -244,7 +320,7 @@ void TMainWindow::InstrumentIdentifiedAgain(bool start) {
 }
 
 void TMainWindow::PrintHardcopy(uint8_t kind) {
-  if (!Hardcopy) return;
+  if (!Hardcopy || !PrintMayStart()) return;
   Hardcopy->DeviceKind = kind;
   Hardcopy->ReportMode = false;
   Hardcopy->InstrumentClosed = false;
@@ -266,6 +342,7 @@ void TMainWindow::PrintHardcopy(uint8_t kind) {
     info->show();
   };
   if (Hardcopy->Execute()) {
+    const TPrintRun running(*this);
     ShownSettingOf(*this, kind).CopyDisplaySettingsTo(*MeasurementSetting);
     const int port = Hardcopy->DeterminePrinterPort();
     if (port != Hardware->nHardwareAddress) {

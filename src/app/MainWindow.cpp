@@ -49,6 +49,12 @@ TMainWindow::TMainWindow(QWidget *parent, TIntroScreen *intro) : QWidget(parent)
     return QMessageBox::critical(this, QString(), q, QMessageBox::Yes | QMessageBox::No) == QMessageBox::Yes;
   };
   ShowError = [this](const QString &m) { QMessageBox::critical(this, QString(), m, QMessageBox::Ok); };
+  TellBeforeEnd = [this](const QString &m) {
+    QMessageBox box(QMessageBox::Critical, QString(), m, QMessageBox::Ok, this);
+    box.setWindowModality(Qt::ApplicationModal);
+    box.show();
+    while (box.isVisible()) ProcessMessagesFor(LookMs);
+  };
   AskRetry = [this](const QString &text, const QString &giveUp) {
     QMessageBox box(QMessageBox::Critical, QString(), text, QMessageBox::Retry, this);
     QPushButton *no = box.addButton(giveUp, QMessageBox::RejectRole);
@@ -188,6 +194,8 @@ void TMainWindow::FormCreate() {
   if (Terminated) return;
 
   FillIntroTexts();
+  // A print an earlier run left queued for the port would take it back.
+  ReportQueuedPrintOfLastRun();
   if (KV520Models.contains(Hardware->byInstrumentType)) {
     StartupLog.push_back("search");
     Hardware->InitInstrument();

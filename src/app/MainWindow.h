@@ -16,6 +16,7 @@
 #include "app/AppSettings.h"
 #include "app/Hardware.h"
 #include "app/InstrumentWindows.h"
+#include "app/QueuedPrint.h"
 #include "app/MenuContents.h"
 #include "files/DataFileHost.h"
 #include "files/SampleScaling.h"  // SampleBufferLength: codes per channel
@@ -281,6 +282,33 @@ class TMainWindow : public QWidget, public TMenuContents {
   // go to it again, and the readings start afresh; then measuring restarts
   // when `start` is set.
   void InstrumentIdentifiedAgain(bool start);
+  // A print runs from its confirmed dialog to the end of its waits: no other
+  // print, preview or image export starts meanwhile. False (with a beep, the
+  // print's own wait box brought forward) while one runs; every print,
+  // preview and export entry asks first.
+  bool PrintMayStart();
+  bool PrintRunning = false;
+  // Marks a print running for its scope.
+  struct TPrintRun {
+    bool &Flag;
+    explicit TPrintRun(TMainWindow &m) : Flag(m.PrintRunning) { Flag = true; }
+    ~TPrintRun() { Flag = false; }
+    TPrintRun(const TPrintRun &) = delete;
+    TPrintRun &operator=(const TPrintRun &) = delete;
+  };
+  // The jobs the last print handed to its printer (none for a file).
+  std::function<TQueuedPrint()> LastPrintJobs;
+  // The program ends while a print on the instrument's port waits and the
+  // service cannot confirm its cancel: the user is told, and the jobs are
+  // kept for the next start.
+  void LeavePrintQueued();
+  // Tells the user something while the program ends: a box's own loop would
+  // return at once once the quit is taken, so it is waited for by processing
+  // messages. Replaceable where no user answers.
+  std::function<void(const QString &)> TellBeforeEnd;
+  // At start, before the port is opened: jobs an earlier run left queued for
+  // it are cancelled, and the user is told of them.
+  void ReportQueuedPrintOfLastRun();
   // Chooses a file; replaceable where no user answers. Empty: cancelled.
   std::function<std::string(const QString &title, const QString &dir, const QString &filter,
                             const QString &defaultExt, bool save)>

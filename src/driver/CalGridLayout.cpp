@@ -2,6 +2,8 @@
 
 #include <algorithm>
 #include <charconv>
+#include <tuple>
+#include <utility>
 
 TCalGridLayout::TCalGridLayout() {
   for (auto &l : GainLimits) l = {0, 255};
@@ -56,4 +58,27 @@ bool TCalGridLayout::Accepts(int col, const std::string &text) const {
   if (ec != std::errc() || p != e) return false;
   const TLimits l = LimitsOf(col);
   return v >= l.Min && v <= l.Max;
+}
+
+bool TCalGridLayout::MayBecomeAccepted(int col, const std::string &text) const {
+  if (Column(col).Group == 0) return false;
+  const TLimits l = LimitsOf(col);
+  size_t i = 0;
+  const bool negative = !text.empty() && text[0] == '-';
+  if (!text.empty() && (text[0] == '-' || text[0] == '+')) i = 1;
+  if (text.size() - i > 10 || (negative && l.Min >= 0)) return false;
+  long long typed = 0;
+  for (size_t k = i; k < text.size(); ++k) {
+    if (text[k] < '0' || text[k] > '9') return false;
+    typed = typed * 10 + (text[k] - '0');
+  }
+  // The values the typed digits and k more can reach: [typed * 10^k, (typed + 1) * 10^k - 1].
+  const bool digits = text.size() > i;
+  for (long long scale = 1; scale <= 10000000000LL; scale *= 10) {
+    long long lo = typed * scale, hi = (typed + 1) * scale - 1;
+    if (!digits && scale == 1) continue;  // a lone sign needs a digit
+    if (negative) std::tie(lo, hi) = std::pair(-hi, -lo);
+    if (hi >= l.Min && lo <= l.Max) return true;
+  }
+  return false;
 }

@@ -57,6 +57,10 @@ class TCalGridLayout {
   std::string LimitText(int col) const;
   // A decimal integer within the column's limits.
   bool Accepts(int col, const std::string &text) const;
+  // An entry being typed: empty, a lone sign or digits that more digits can
+  // still turn into an accepted integer ("-" in a signed column, "1" where
+  // 100 is the least).
+  bool MayBecomeAccepted(int col, const std::string &text) const;
 
   TCalGridLayout();
 

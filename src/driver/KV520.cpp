@@ -361,6 +361,10 @@ Extended TKV520::GetSensitivityRange(int32_t Index) const {
   return arRanges.at(Index + 2);
 }
 
+Extended TKV520::CalibrationRowRange(int32_t Row) const {
+  return bSmallEeprom ? arRanges.at(size_t(Row)) : GetSensitivityRange(Row);
+}
+
 Extended TKV520::GetFixedSampleFrequency(int32_t Index) const {
   if (Index < 1 || Index > 12) throw std::out_of_range("sample frequency index out of range");
   return arFixedSampleFreqs[Index];

@@ -322,6 +322,10 @@ public:
   static int32_t ClampInt(int32_t Value, int32_t Low, int32_t High);
   // Tables for the windows.
   Extended GetSensitivityRange(int32_t Index) const;
+  // The range row `Row` of the calibration tables acts on: the small EEPROM
+  // layout's tables are indexed by hardware range, the large one's by the
+  // ranges offered (two above the hardware's lowest).
+  Extended CalibrationRowRange(int32_t Row) const;
   Extended GetFixedSampleFrequency(int32_t Index) const;
   uint16_t GetResolution(int32_t Index) const;
   void SetResolution(int32_t Index);

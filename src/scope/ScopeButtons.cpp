@@ -178,6 +178,8 @@ void TScope::SaveWavButtonClick(QObject *) {
 }
 
 void TScope::PrintButtonClick(QObject *) {
+  // Not inside another print's wait: measuring stays as that print left it.
+  if (!main_->PrintMayStart()) return;
   main_->Hardware->StopMeasurements();
   main_->PrintHardcopy(1);
   main_->Hardware->StartMeasurements();

@@ -85,6 +85,7 @@ class TShowings : public QObject {
     answered_ = shown_;
     return true;
   }
+  int Count() const { return shown_; }
 
  protected:
   bool eventFilter(QObject *, QEvent *e) override {

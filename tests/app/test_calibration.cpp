@@ -20,6 +20,7 @@
 #include "shared/Settings.h"
 
 #include <algorithm>
+#include <cmath>
 
 class CalibrationStartTest : public MainWindowTest {
  protected:
@@ -243,6 +244,59 @@ TEST_F(CalibrationDcTest, ContinueWithoutApplyMeasuresWithTheNewGain) {
     for (const double v : Readings(4)) EXPECT_NEAR(v, expected, kStep) << way.name;
   }
 }
+
+// Each row of the calibration grid names the range its values act on, on
+// both EEPROM layouts: a gain changed in the row named "2.00V" moves the
+// 2 V reading, one changed in the row named "8.00V" leaves it alone. On the
+// small layout the rows were named two ranges off.
+class CalibrationRowsTest : public CalibrationDcTest, public testing::WithParamInterface<const char *> {
+ protected:
+  void SetUp() override {
+    setenv("TRAVUNE_SIM_EEPROM", GetParam(), 1);
+    CalibrationDcTest::SetUp();
+  }
+  void TearDown() override {
+    CalibrationDcTest::TearDown();
+    unsetenv("TRAVUNE_SIM_EEPROM");
+  }
+};
+
+TEST_P(CalibrationRowsTest, EachRowNamesTheRangeItActsOn) {
+  ASSERT_NO_FATAL_FAILURE(MeasureDc(false));
+  TKV520 &hw = *main->Hardware;
+  ASSERT_EQ(hw.bSmallEeprom, std::string(GetParam()) == "small");
+  THardwarePage page(*main, *dlg);
+  page.FormShow();
+  const QStringList names = dlg->CalibrationGrid->SensitivityList;
+  auto rowNamed = [&](const char *volts) {
+    const int i = int(names.indexOf(QString::fromLatin1(volts) + LangText::AppQ(6469)));
+    return i < 0 ? -1 : TCalGridLayout::RangeRow(i + 1);
+  };
+  const struct {
+    const char *name;
+    bool moves;
+  } cases[] = {{"8.00", false}, {"2.00", true}};
+  for (const auto &c : cases) {
+    SCOPED_TRACE(c.name);
+    const int row = rowNamed(c.name);
+    ASSERT_GE(row, 0) << names.join('|').toStdString();
+    const double before = Readings(3).back();
+    ModalAnswerer answer;
+    answer.answer = [&](QWidget *m) {
+      if (m != dlg) return;
+      const int old = dlg->CalibrationGrid->CellText(GainCol(), row).toInt();
+      EXPECT_TRUE(dlg->CalibrationGrid->EnterText(GainCol(), row, QString::number(old * 3 / 4)));
+      dlg->OKButton->click();
+    };
+    page.AdjustCalValuesButtonClick(page.AdjustCalValuesButton);
+    ASSERT_EQ(answer.seen, std::vector<std::string>{"TCalibrationDialog"});
+    const double after = Readings(4).back();
+    if (c.moves) EXPECT_GT(std::abs(after - before), 8 * kStep) << before << " -> " << after;
+    else EXPECT_NEAR(after, before, kStep);
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(Layouts, CalibrationRowsTest, testing::Values("small", "large"));
 
 // "Search hardware", with and without slow port access, then Continue: every
 // reading is the input's; none is measured on the range the search parked

@@ -281,7 +281,7 @@ std::vector<TWaitCase> OutsideWaitTest::Cases() {
       {"PortWait",
        [](T &t) {
          // The printer hangs on the instrument's port; its queue empties once
-         // the messages are in.
+         // the messages are in, and the program's end ends the wait.
          t.hardcopy->Dialog()->PortOfEntry = [&t](const QString &) { return t.main->Hardware->nHardwareAddress; };
          t.main->SpoolerJobs = [&t] { return t.seen.closed ? 0 : 1; };
          TShowings dialog(t.hardcopy->Dialog()), info(TextInfoDlg);
@@ -289,9 +289,10 @@ std::vector<TWaitCase> OutsideWaitTest::Cases() {
            QWidget *m = QApplication::activeModalWidget();
            if (m == t.hardcopy->Dialog() && dialog.Unanswered()) Later(t.hardcopy->Dialog()->PrintBtn);
            else if (m == TextInfoDlg && info.Unanswered()) Later(TextInfoDlg->OKBtn);  // the port question, the reconnect
-           else if (!m && TextInfoDlg->isVisible() && t.main->SpoolerBusy) {
-             if (!t.seen.sent) t.Send();
-             else t.Closing();
+           else if (!m && TextInfoDlg->isVisible() && t.main->SpoolerBusy && !t.seen.sent) {
+             // "QUIT.SET" among them ends the wait itself, before anything runs.
+             t.Send();
+             t.Closing();
            }
            return false;
          });

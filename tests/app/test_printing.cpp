@@ -6,6 +6,9 @@
 #include "program_fixture.h"
 
 #include <QDialog>
+#include <QDir>
+#include <algorithm>
+#include <fstream>
 #include <QImage>
 #include <QPainter>
 #include <cmath>
@@ -21,6 +24,8 @@
 #include <QWindow>
 
 #include "app/AppHardcopy.h"
+#include "app/OutsideMessages.h"
+#include "app/QueuedPrint.h"
 #include "app/LangText.h"
 #include "app/TextInfoDlg.h"
 #include "controls/CommentMemoComponent.h"
@@ -638,4 +643,186 @@ TEST_F(PrintAskTest, EveryWayToPrintAsksForAPrinterThen) {
       }
     }
   }
+}
+
+// While a print on the instrument's port waits, for its queue and then for
+// the port, no other print, preview or image export starts from any window:
+// the first print's own wait box stays up, and measuring stays stopped.
+TEST_F(PrintingTest, NoOtherPrintStartsWhileAPrintWaits) {
+  StartProgram();
+  SharePort();
+  int phase = 0;  // 0 the queue wait, 1 the port wait, 2 the port free
+  main->SpoolerJobs = [&phase] { return phase == 0 ? 1 : 0; };
+  main->PortDeviceFree = [&phase](const std::string &) { return phase >= 2; };
+  main->PrintWaitLimitMs = 120000;
+  TTHDDlg thd(realSpectrum->Engine(), *main->Setting, main->Hardware->nChannels, realSpectrum.get());
+  TThdPrintout page;
+  const std::pair<const char *, std::function<void()>> entries[] = {
+      {"scope's print button", [&] { realScope->PrintButtonClick(nullptr); }},
+      {"spectrum's print button", [&] { realSpectrum->PrintButtonClick(); }},
+      {"recorder's print", [&] { main->PrintHardcopy(3); }},
+      {"print dialog of a text print", [&] { EXPECT_FALSE(hardcopy->Execute()); }},
+      {"preview", [&] { EXPECT_FALSE(hardcopy->MakeHardcopy(1, true)); }},
+      {"image export", [&] { hardcopy->SaveDeviceImage(1); }},
+      {"distortion print-out", [&] { hardcopy->PrintThd(page, nullptr); }},
+  };
+  QStringList opened;  // every dialog or preview a refused entry opened
+  int waitsTried = 0;
+  bool inEntries = false;
+  TShowings dialog(&Dlg()), info(TextInfoDlg);
+  TStepper s("a print that waits while others are asked for", [&] {
+    QWidget *m = QApplication::activeModalWidget();
+    if (inEntries) {
+      // Reached only when an entry opened a dialog of its own.
+      if (m && m != TextInfoDlg) {
+        opened << QString::fromLatin1(m->metaObject()->className());
+        if (auto *d = qobject_cast<QDialog *>(m)) d->reject();
+      }
+      return false;
+    }
+    if (m == &Dlg() && dialog.Unanswered()) {
+      Later(Dlg().PrintBtn);
+    } else if (m == TextInfoDlg && info.Unanswered()) {
+      Later(TextInfoDlg->OKBtn);  // the shared-port question, then the reconnect
+    } else if (!m && phase < 2 && TextInfoDlg->isVisible() &&
+               TextInfoDlg->Lines().contains(LangText::AppQ(phase == 0 ? 4143 : 4264))) {
+      SCOPED_TRACE(phase == 0 ? "the queue wait" : "the port wait");
+      ++waitsTried;
+      inEntries = true;
+      for (const auto &[name, ask] : entries) {
+        SCOPED_TRACE(name);
+        ask();
+        EXPECT_FALSE(Preview().isVisible());
+        EXPECT_TRUE(TextInfoDlg->isVisible());
+        EXPECT_FALSE(main->Hardware->bMeasuring());
+      }
+      inEntries = false;
+      ++phase;
+    }
+    return false;
+  });
+  main->PrintHardcopy(1);
+  EXPECT_EQ(waitsTried, 2);
+  EXPECT_TRUE(opened.isEmpty()) << opened.join(' ').toStdString();
+  EXPECT_EQ(dialog.Count(), 1);
+  EXPECT_TRUE(Printed());
+  EXPECT_TRUE(MeasuresAgain());
+}
+
+// A print on the instrument's port waits for a print service that has
+// stopped answering; the program is asked to end, by Exit or by "QUIT.SET".
+// The wait ends at once, the user is told that the job could not be
+// cancelled, and the next start cancels it before it opens the port.
+TEST_F(PrintingTest, TheProgramsEndEndsAStalledPrintWait) {
+  TPrivateCups cups;
+  if (const std::string why = cups.Start(); !why.empty()) GTEST_SKIP() << why;
+  ASSERT_TRUE(cups.AddQueue(QStringLiteral("TravunePort")));
+  ASSERT_EQ(cups.Tool(QStringLiteral("cupsdisable"), {QStringLiteral("TravunePort")}), 0);  // our job stays queued
+  const std::string quitFile = progDir.path().toStdString() + "/QUIT.SET";
+  std::ofstream(quitFile) << "[Common]\r\n";
+  for (const bool byMessage : {false, true}) {
+    SCOPED_TRACE(byMessage ? "QUIT.SET" : "Exit");
+    QFile::remove(progDir.path() + QStringLiteral("/lexi001.dll"));  // the last round's
+    StartProgram();
+    SharePort();
+    hardcopy->Printer()->setOutputFileName(QString());
+    hardcopy->Printer()->setOutputFormat(QPrinter::NativeFormat);
+    hardcopy->Printer()->setPrinterName(QStringLiteral("TravunePort"));
+    hardcopy->PrinterNames = [] { return QStringList{QStringLiteral("TravunePort")}; };
+    main->SpoolerJobs = serviceJobs;
+    main->CancelSpoolerJobs = serviceCancel;
+    main->PrintWaitLimitMs = 600000;  // only the end can end the wait in time
+    main->TellBeforeEnd = [this](const QString &e) { errors << e; };
+    bool ended = false;
+    {
+      TShowings dialog(&Dlg()), info(TextInfoDlg);
+      TStepper s("a stalled print wait when the program is to end", [&] {
+        QWidget *m = QApplication::activeModalWidget();
+        if (m == &Dlg() && dialog.Unanswered()) {
+          Later(Dlg().PrintBtn);
+        } else if (m == TextInfoDlg && info.Unanswered()) {
+          Later(TextInfoDlg->OKBtn);
+        } else if (!m && !ended && TextInfoDlg->Lines().contains(LangText::AppQ(4143))) {
+          ended = true;
+          cups.Signal(SIGSTOP);
+          if (byMessage) EXPECT_EQ(main->HandleOutsideMessage({ocOpenFile, quitFile}), "OK");
+          else main->ExitButtonClick();
+        }
+        return false;
+      }, std::chrono::seconds(60));
+      main->PrintHardcopy(1);
+    }
+    ASSERT_TRUE(ended);
+    EXPECT_TRUE(WaitFor([this] { return main->Terminated; }, 20000));
+    EXPECT_TRUE(std::any_of(errors.begin(), errors.end(), [](const QString &e) { return e.contains("could not be cancelled"); }))
+        << errors.join('|').toStdString();
+    EXPECT_TRUE(QFileInfo::exists(QString::fromStdString(QueuedPrint::FileName())));
+    // The next start, with the service answering again.
+    cups.Signal(SIGCONT);
+    main->Hardcopy = nullptr;
+    hardcopy.reset();
+    realSpectrum.reset();
+    realVolt.reset();
+    realScope.reset();
+    main.reset();
+    TextInfoDlg = nullptr;
+    errors.clear();
+    ModalAnswerer boxes;
+    boxes.answer = [](QWidget *m) { ClickMessageBox(m, QMessageBox::Ok); };
+    main = std::make_unique<TMainWindow>();
+    const auto &log = main->StartupLog;
+    const auto told = std::find(log.begin(), log.end(), "queued print"), search = std::find(log.begin(), log.end(), "search");
+    EXPECT_TRUE(told != log.end() && told < search);
+    ASSERT_EQ(boxes.seen.size(), 1u);
+    EXPECT_TRUE(QString::fromStdString(boxes.seen[0]).contains("has been cancelled")) << boxes.seen[0];
+    QString queued;
+    EXPECT_EQ(cups.Tool(QStringLiteral("lpstat"), {QStringLiteral("-o")}, &queued), 0);
+    EXPECT_EQ(queued.trimmed(), QString()) << "a job of ours still waits for the port";
+    EXPECT_FALSE(QFileInfo::exists(QString::fromStdString(QueuedPrint::FileName())));
+    main.reset();
+  }
+}
+
+// The print service is killed before it recorded our job and started again:
+// the queue is empty, yet the page never came out, and the user learns so.
+TEST_F(PrintingTest, AJobTheServiceLostIsAPageNotPrinted) {
+  TPrivateCups cups;
+  if (const std::string why = cups.Start(); !why.empty()) GTEST_SKIP() << why;
+  ASSERT_TRUE(cups.AddQueue(QStringLiteral("TravunePort")));
+  ASSERT_EQ(cups.Tool(QStringLiteral("cupsdisable"), {QStringLiteral("TravunePort")}), 0);
+  StartProgram();
+  SharePort();
+  hardcopy->Printer()->setOutputFileName(QString());
+  hardcopy->Printer()->setOutputFormat(QPrinter::NativeFormat);
+  hardcopy->Printer()->setPrinterName(QStringLiteral("TravunePort"));
+  hardcopy->PrinterNames = [] { return QStringList{QStringLiteral("TravunePort")}; };
+  main->SpoolerJobs = serviceJobs;
+  main->CancelSpoolerJobs = serviceCancel;
+  main->PrintWaitLimitMs = 600000;
+  bool lost = false;
+  QStringList lastLines;
+  TShowings dialog(&Dlg()), info(TextInfoDlg);
+  TStepper s("a print whose job the service lost", [&] {
+    QWidget *m = QApplication::activeModalWidget();
+    if (m == &Dlg() && dialog.Unanswered()) {
+      Later(Dlg().PrintBtn);
+    } else if (m == TextInfoDlg && info.Unanswered()) {
+      lastLines = TextInfoDlg->Lines();
+      Later(TextInfoDlg->OKBtn);
+    } else if (!m && !lost && TextInfoDlg->Lines().contains(LangText::AppQ(4143))) {
+      lost = true;
+      // Killed, and its record of the job gone with it.
+      cups.Kill();
+      for (const QString &dir : {QStringLiteral("/spool"), QStringLiteral("/cache")})
+        for (const QFileInfo &f : QDir(QString::fromStdString(cups.Folder()) + dir).entryInfoList(QDir::Files))
+          if (f.fileName().startsWith('c') || f.fileName().startsWith('d') || f.fileName() == QStringLiteral("job.cache"))
+            QFile::remove(f.filePath());
+      EXPECT_EQ(cups.Restart(), "");
+    }
+    return false;
+  }, std::chrono::seconds(90));
+  main->PrintHardcopy(1);
+  ASSERT_TRUE(lost);
+  EXPECT_TRUE(lastLines.join(' ').contains(QStringLiteral("it was not printed"))) << lastLines.join('|').toStdString();
+  EXPECT_TRUE(MeasuresAgain());
 }

@@ -250,6 +250,15 @@ TEST(CalGridLayoutTest, ShapeAndRefusals) {
                {3, "4096", false}, {4, "-10", true},    {4, "11", false},    {2, "1a", false},
                {2, "", false},     {0, "1", false}};
   for (const Case &c : cases) EXPECT_EQ(g.Accepts(c.col, c.text), c.ok) << c.col << " " << c.text;
+  // While typed, an entry may stand as long as more digits can still make it fit.
+  const Case typing[] = {{1, "-", true},  {1, "-5", true},  {1, "-327689", false}, {1, "", true},   {4, "-", true},
+                         {4, "-11", false}, {4, "+", true},  {4, "20", false},      {2, "-", false}, {2, "26", true},
+                         {2, "256", false}, {2, "2a", false}, {0, "1", false}};
+  for (const Case &c : typing) EXPECT_EQ(g.MayBecomeAccepted(c.col, c.text), c.ok) << c.col << " " << c.text;
+  g.GainLimits[2] = {100, 255};
+  EXPECT_TRUE(g.MayBecomeAccepted(2, "1"));
+  EXPECT_FALSE(g.Accepts(2, "1"));
+  EXPECT_FALSE(g.MayBecomeAccepted(2, "3"));
 }
 
 TEST(IoAddressTest, SwitchesSpinAndValidity) {

@@ -185,6 +185,56 @@ TEST_F(CalDialogTest, ColumnsAcceptWhatTheDriverUses) {
   dlg->reject();
 }
 
+// A signed column takes a typed minus: the entry may be incomplete while it
+// is typed ("-" alone) and is checked when Return is pressed or the cell is
+// left. "-5" became "05" with a beep.
+TEST_F(CalDialogTest, ASignedColumnTakesATypedMinus) {
+  MakeFound(SineConfig(1000, 0.5));
+  MakeDialog();
+  dlg->show();
+  TCalibrationGrid &g = *dlg->CalibrationGrid;
+  const int col = g.Layout.GainCol(4, 1), row = TCalGridLayout::RangeRow(2);
+  ASSERT_EQ(g.item(2, col)->text().toStdString(), "-32768..32767");
+  const QString before = g.CellText(col, row);
+  auto type = [&](const QString &keys, int end) {
+    auto editor = [&g]() -> QLineEdit * {
+      for (auto *e : g.findChildren<QLineEdit *>())
+        if (e->isVisible()) return e;
+      return nullptr;
+    };
+    g.setCurrentCell(row, col);
+    QApplication::processEvents();
+    if (!editor()) g.editItem(g.item(row, col));
+    QLineEdit *e = editor();
+    if (!e) return QString("no editor");
+    e->clear();
+    Type(e, keys);
+    const QString typed = e->text();
+    QKeyEvent k(QEvent::KeyPress, end, Qt::NoModifier);
+    QApplication::sendEvent(e, &k);
+    QApplication::processEvents();  // Return commits from the event loop
+    return typed;
+  };
+  struct Case {
+    const char *keys;
+    int end;  // Return, or Tab to leave the cell
+    const char *typed, *cell;
+    int beeps;
+  } cases[] = {{"-5", Qt::Key_Return, "-5", "-5", 0},
+               {"-32768", Qt::Key_Tab, "-32768", "-32768", 0},
+               {"-", Qt::Key_Return, "-", "-32768", 1},  // incomplete: refused when taken, the cell kept
+               {"-327689", Qt::Key_Return, "-32768", "-32768", 1}};  // no digit can make it fit
+  for (const Case &c : cases) {
+    SCOPED_TRACE(c.keys);
+    beeps = 0;
+    EXPECT_EQ(type(QString::fromLatin1(c.keys), c.end), QString::fromLatin1(c.typed));
+    EXPECT_EQ(g.CellText(col, row), QString::fromLatin1(c.cell));
+    EXPECT_EQ(beeps, c.beeps);
+  }
+  EXPECT_NE(before, g.CellText(col, row));
+  dlg->reject();
+}
+
 TEST_F(CalDialogTest, NoSaveOrLoadWithoutAnIdentifiedInstrument) {
   Make(SineConfig());
   hw->bInstrumentPresent = false;

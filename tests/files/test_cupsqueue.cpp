@@ -190,7 +190,15 @@ TEST_F(CupsQueue, AServiceThatDoesNotAnswerIsNeverAnEmptyQueue) {
   }
   ASSERT_TRUE(JobReachedQueue("TravuneTest", before));
   EXPECT_EQ(PendingJobs("TravuneTest"), 1);
+  // The job followed by its id: waiting, unknown while the service is
+  // stopped, not printed once cancelled.
+  const std::vector<int> ours = JobsAfter("TravuneTest", before);
+  ASSERT_EQ(ours.size(), 1u);
+  EXPECT_EQ(JobsLeft("TravuneTest", ours), 1);
+  EXPECT_EQ(JobsLeft("TravuneTest", {ours[0] + 1000}), kJobsNotPrinted);  // one the service never knew
   cups_.Signal(SIGSTOP);
+  EXPECT_EQ(JobsLeft("TravuneTest", ours), -1);
+  EXPECT_EQ(CancelJobs("TravuneTest", ours), -1);
   EXPECT_EQ(PendingJobs("TravuneTest"), -1);
   EXPECT_EQ(LastJobId("TravuneTest"), -1);
   EXPECT_FALSE(JobReachedQueue("TravuneTest", before));
@@ -199,6 +207,7 @@ TEST_F(CupsQueue, AServiceThatDoesNotAnswerIsNeverAnEmptyQueue) {
   EXPECT_EQ(PendingJobs("TravuneTest"), 1);
   EXPECT_EQ(CancelJobsAfter("TravuneTest", before), 1);
   EXPECT_EQ(PendingJobs("TravuneTest"), 0);
+  EXPECT_EQ(JobsLeft("TravuneTest", ours), kJobsNotPrinted);
   cups_.Kill();
   EXPECT_EQ(PendingJobs("TravuneTest"), -1);
   EXPECT_EQ(CancelJobsAfter("TravuneTest", before), -1);

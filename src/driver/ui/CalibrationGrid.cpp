@@ -13,9 +13,11 @@
 
 namespace {
 
-// Each keystroke is checked: a text the column refuses beeps and falls back
-// to the last good one. An empty text may stand while typing; committing it
-// leaves the cell as it was.
+// Each keystroke is checked: a text that no further digit can make
+// acceptable beeps and falls back to the last good one. An entry being typed
+// may be incomplete (a lone minus, too small yet); it is checked whole when
+// the cell is left or Return pressed: refused, it beeps and the cell keeps
+// its value. An empty text leaves the cell as it was.
 class TCalCellDelegate : public QStyledItemDelegate {
  public:
   explicit TCalCellDelegate(TCalibrationGrid *grid) : QStyledItemDelegate(grid), grid_(grid) {}
@@ -25,7 +27,7 @@ class TCalCellDelegate : public QStyledItemDelegate {
     const int col = index.column();
     auto lastGood = std::make_shared<QString>(index.data().toString());
     QObject::connect(e, &QLineEdit::textEdited, e, [this, e, col, lastGood](const QString &t) {
-      if (t.isEmpty() || grid_->Layout.Accepts(col, t.toStdString())) {
+      if (t.isEmpty() || grid_->Layout.MayBecomeAccepted(col, t.toStdString())) {
         *lastGood = t;
         return;
       }
@@ -37,6 +39,7 @@ class TCalCellDelegate : public QStyledItemDelegate {
   void setModelData(QWidget *editor, QAbstractItemModel *model, const QModelIndex &index) const override {
     const QString t = static_cast<QLineEdit *>(editor)->text();
     if (grid_->Layout.Accepts(index.column(), t.toStdString())) model->setData(index, t);
+    else if (!t.isEmpty()) ControlBeep();
   }
 
  protected:

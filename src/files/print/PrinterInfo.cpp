@@ -177,3 +177,45 @@ std::string NoPrinterReason() {
 }
 
 bool JobReachedQueue(const std::string &printer, int after) { return LastJobId(printer) > std::max(after, 0); }
+
+std::vector<int> JobsAfter(const std::string &printer, int after) {
+  std::vector<int> ids;
+  WithJobs(printer, true, CUPS_WHICHJOBS_ALL, [&](http_t *, const cups_job_t *jobs, int n) {
+    for (int i = 0; i < n; ++i)
+      if (jobs[i].id > after) ids.push_back(jobs[i].id);
+  });
+  std::sort(ids.begin(), ids.end());
+  return ids;
+}
+
+int JobsLeft(const std::string &printer, const std::vector<int> &ids) {
+  if (ids.empty()) return 0;
+  int left = -1;
+  WithJobs(printer, true, CUPS_WHICHJOBS_ALL, [&](http_t *, const cups_job_t *jobs, int n) {
+    int waiting = 0;
+    bool lost = false;
+    for (const int id : ids) {
+      const cups_job_t *job = std::find_if(jobs, jobs + n, [id](const cups_job_t &j) { return j.id == id; });
+      if (job == jobs + n || job->state == IPP_JSTATE_CANCELED || job->state == IPP_JSTATE_ABORTED) lost = true;
+      else if (job->state != IPP_JSTATE_COMPLETED) ++waiting;
+    }
+    left = waiting > 0 ? waiting : lost ? kJobsNotPrinted : 0;
+  });
+  return left;
+}
+
+int CancelJobs(const std::string &printer, const std::vector<int> &ids) {
+  int cancelled = -1;
+  WithJobs(printer, true, CUPS_WHICHJOBS_ACTIVE, [&](http_t *http, const cups_job_t *jobs, int n) {
+    cancelled = 0;
+    for (int i = 0; i < n; ++i)
+      if (std::find(ids.begin(), ids.end(), jobs[i].id) != ids.end()) {
+        if (cupsCancelJob2(http, jobs[i].dest, jobs[i].id, 0) != IPP_STATUS_OK) {
+          cancelled = -1;
+          return;
+        }
+        ++cancelled;
+      }
+  });
+  return cancelled;
+}

@@ -47,3 +47,15 @@ bool JobReachedQueue(const std::string &printer, int after);
 // the number cancelled, -1 when the print service did not answer or refused
 // to cancel one of them.
 int CancelJobsAfter(const std::string &printer, int after);
+// This user's jobs on the printer with an id above `after`, in any state
+// (the jobs a print just handed over); empty also when the service did not answer.
+std::vector<int> JobsAfter(const std::string &printer, int after);
+// What JobsLeft says when none of the jobs waits any more but one of them
+// never came out: aborted, cancelled, or unknown to the service (lost).
+inline constexpr int kJobsNotPrinted = -2;
+// Of the given jobs of this user: how many still wait or print; 0 when every
+// one was printed; kJobsNotPrinted; -1 when the service did not answer.
+int JobsLeft(const std::string &printer, const std::vector<int> &ids);
+// Cancels those of the given jobs not yet finished: how many, -1 when the
+// service did not answer or refused one.
+int CancelJobs(const std::string &printer, const std::vector<int> &ids);

@@ -118,6 +118,8 @@ void TSpectrum::SaveWavButtonClick() {
 }
 
 void TSpectrum::PrintButtonClick() {
+  // Not inside another print's wait: measuring stays as that print left it.
+  if (!main_->PrintMayStart()) return;
   if (main_->Hardware) main_->Hardware->StopMeasurements();
   main_->PrintHardcopy(4);
   if (main_->Hardware) main_->Hardware->StartMeasurements();

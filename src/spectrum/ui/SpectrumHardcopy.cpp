@@ -49,6 +49,7 @@ void TSpectrum::EnableThdPrint(TTHDDlg &dlg) {
   const TDateTime moment = main_->Setting->MeasureMoment;
   QObject::connect(dlg.PrintBtn, &QPushButton::clicked, &dlg, [this, &dlg, moment] {
     TMainWindow &m = *main_;
+    if (!m.PrintMayStart()) return;
     const TApplicationSettings &app = *m.asApplicationSetting;
     TThdPrintout t;
     t.DefaultTexts = {LangText::Decode(app.strDefText1()), LangText::Decode(app.strDefText2()), LangText::Decode(app.strDefText3())};
