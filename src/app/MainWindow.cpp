@@ -106,6 +106,8 @@ void TMainWindow::FormCreate() {
   MenuStrings = new uint8_t[MenuStringsSize]();
   AppStrings = new uint8_t[AppStringsSize]();
   LangText::Bind(AppStrings, AppStringsSize, MenuStrings, MenuStringsSize);
+  OwnStrings = new TOwnStrings();
+  LangText::BindOwn(OwnStrings);
   for (int r = 1; r <= 4; ++r) RefData[r] = new uint16_t[SampleBufferLength]();
   for (int s = 1; s <= 3; ++s) SpareData[s] = new uint16_t[SampleBufferLength]();
 
@@ -613,9 +615,12 @@ void TMainWindow::FormDestroy() {
   SpareData = {};
   RefData = {};
   LangText::Bind(nullptr, 0, nullptr, 0);
+  LangText::BindOwn(nullptr);
   delete[] MenuStrings;
   delete[] AppStrings;
   MenuStrings = AppStrings = nullptr;
+  delete OwnStrings;
+  OwnStrings = nullptr;
   LanguageLibrary.reset();
   if (Hardware) Hardware->CloseInstrument();
   FormatSettings().DecimalSeparator = SavedDecimalSeparator;
