@@ -255,7 +255,7 @@ bool TMainWindow::WriteIniFile() {
   bool replace = false;
   if (IniUnreadable && !KeepUnreadableIni) {
     const QString name = QString::fromStdString(ProgramPaths::IniFileName());
-    if (AskYesNo && !AskYesNo(name + QStringLiteral(" could not be read when the program started.\nReplace it with the current settings?")))
+    if (AskYesNo && !AskYesNo(LangText::OwnQ(&TOwnStrings::ReplaceUnreadableIni).arg(name)))
       KeepUnreadableIni = true;
     else
       replace = true;
@@ -271,14 +271,14 @@ bool TMainWindow::WriteIniFile() {
           return e.what();
         }
       },
-      QStringLiteral("The program settings are not saved."));
+      LangText::OwnQ(&TOwnStrings::ProgramSettingsNotSaved));
 }
 
 bool TMainWindow::WriteGeneratorPresets() {
   // A file the user chose to keep as it was gets no presets either.
   if (!GeneratorWindow || KeepUnreadableIni) return true;
   return WriteWithRetry([this] { return GeneratorWindow->WritePreSets(); },
-                        QStringLiteral("The generator's presets are not saved."));
+                        LangText::OwnQ(&TOwnStrings::PresetsNotSaved));
 }
 
 bool TMainWindow::WriteWithRetry(const std::function<std::string()> &write, const QString &notSaved) {
@@ -287,7 +287,7 @@ bool TMainWindow::WriteWithRetry(const std::function<std::string()> &write, cons
     if (cause.empty()) return true;
     // A full disk or a read-only directory: the user may make room and retry.
     const QString text = QString::fromLocal8Bit(cause.c_str()) + QLatin1Char('\n') + notSaved;
-    if (!AskRetry || !AskRetry(text, Exiting ? QStringLiteral("Exit without saving") : QStringLiteral("Go on")))
+    if (!AskRetry || !AskRetry(text, Exiting ? LangText::OwnQ(&TOwnStrings::ExitWithoutSaving) : LangText::OwnQ(&TOwnStrings::GoOn)))
       return false;
   }
 }

@@ -2,8 +2,10 @@
 
 #include "shared/Rtl.h"
 #include "texts/TextRecords.h"
+#include "texts/TOwnStrings.h"
 
-TFileTexts FileTextsFromRecords(const TAppStrings &app, const TMenuStrings &menu, const TFormatSettings &fs) {
+TFileTexts FileTextsFromRecords(const TAppStrings &app, const TMenuStrings &menu, const TFormatSettings &fs,
+                                const TOwnStrings *own) {
   TFileTexts t = DefaultFileTexts();
   auto a = [&app](std::size_t offset) { return std::string(AppText(app, offset)); };
   t.DatExt = a(5420);
@@ -38,6 +40,8 @@ TFileTexts FileTextsFromRecords(const TAppStrings &app, const TMenuStrings &menu
   t.MBytes = a(7292);
   t.GBytes = a(7323);
   t.Ellipsis = std::string(MenuText(menu, 5));
+  if (own && own->LinesLeftOut.len) t.LinesLeftOut = own->LinesLeftOut.str();
+  if (own && own->VoltLogHeadsUnknown.len) t.VoltLogHeadsUnknown = own->VoltLogHeadsUnknown.str();
   const std::string pattern = a(4688);
   const TFormatSettings settings = fs;
   t.FormatMeasureMoment = [pattern, settings](double moment) { return FormatDateTime(pattern, moment, settings); };
