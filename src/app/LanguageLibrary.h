@@ -12,6 +12,15 @@
 #include <string>
 #include <vector>
 
+#include "shared/GlobalTypes.h"
+
+struct TOwnStrings;
+
+// The program's own texts in English (the build's copy of those of lexi001.txt), in the
+// code page of `language`: what they read before a language loads, and in a language
+// file without them.
+void FillOwnTextsInEnglish(TOwnStrings &record, TLanguage language);
+
 class TLanguageLibrary {
  public:
   // Reads dir + fileName. fileName must be a bare name (no '/'), dir an absolute

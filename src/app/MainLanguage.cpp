@@ -44,7 +44,8 @@ void CopyEnglishField(uint8_t *record, const uint8_t *en, const TextFieldInfo &f
   std::memcpy(record + f.offset + 1, bytes.constData(), size_t(bytes.size()));
 }
 
-// The program's own texts in English, in the code page of lang.
+}  // namespace
+
 void FillOwnTextsInEnglish(TOwnStrings &record, TLanguage lang) {
   std::vector<uint8_t> en(sizeof record, 0);
   LangFieldList list;
@@ -53,8 +54,6 @@ void FillOwnTextsInEnglish(TOwnStrings &record, TLanguage lang) {
     WriteLangFields(list, en.data());
   for (const TextFieldInfo &f : kOwnStringsFields) CopyEnglishField(reinterpret_cast<uint8_t *>(&record), en.data(), f, lang);
 }
-
-}  // namespace
 
 uint16_t LanguageNumberToMask(int code) {
   switch (code) {

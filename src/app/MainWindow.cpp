@@ -107,6 +107,7 @@ void TMainWindow::FormCreate() {
   AppStrings = new uint8_t[AppStringsSize]();
   LangText::Bind(AppStrings, AppStringsSize, MenuStrings, MenuStringsSize);
   OwnStrings = new TOwnStrings();
+  FillOwnTextsInEnglish(*OwnStrings, lEnglish);
   LangText::BindOwn(OwnStrings);
   for (int r = 1; r <= 4; ++r) RefData[r] = new uint16_t[SampleBufferLength]();
   for (int s = 1; s <= 3; ++s) SpareData[s] = new uint16_t[SampleBufferLength]();
@@ -226,7 +227,7 @@ void TMainWindow::ReadIniFile() {
   } catch (const std::exception &e) {
     // Nothing was taken from the file: the run goes on with the defaults.
     IniUnreadable = true;
-    if (ShowError) ShowError(QString::fromLocal8Bit(e.what()) + QStringLiteral("\nThe default settings are used."));
+    if (ShowError) ShowError(QString::fromLocal8Bit(e.what()) + QLatin1Char('\n') + LangText::OwnQ(&TOwnStrings::DefaultSettingsUsed));
   }
   // A hand-edited or foreign file must not put a window out of reach.
   for (int w = wpMainWindow; w <= wpGenerator; ++w)

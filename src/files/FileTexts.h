@@ -57,6 +57,10 @@ struct TFileTexts {
   std::string VoltLogHeadsUnknown =
       "the column heads of this voltmeter log were not recognised (a last header line naming the displays, such "
       "as \"Display 1,1\"), so its values cannot be read";
+  std::string PrefixRefused = "\"%1\" cannot be used as a file name prefix";
+  std::string NoSuchDirectory = "%1: no such directory";
+  std::string SettingsFileNotWritten = "Cannot write the settings file %1";
+  std::string SectionsNotMade = "%1: a window's sections could not be made";
 
   // The measurement moment in the date-time format of text 4688; the default
   // gives the English form.

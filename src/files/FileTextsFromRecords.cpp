@@ -40,8 +40,17 @@ TFileTexts FileTextsFromRecords(const TAppStrings &app, const TMenuStrings &menu
   t.MBytes = a(7292);
   t.GBytes = a(7323);
   t.Ellipsis = std::string(MenuText(menu, 5));
-  if (own && own->LinesLeftOut.len) t.LinesLeftOut = own->LinesLeftOut.str();
-  if (own && own->VoltLogHeadsUnknown.len) t.VoltLogHeadsUnknown = own->VoltLogHeadsUnknown.str();
+  if (own) {
+    auto take = [](std::string &text, std::string_view own) {
+      if (!own.empty()) text = own;
+    };
+    take(t.LinesLeftOut, own->LinesLeftOut.view());
+    take(t.VoltLogHeadsUnknown, own->VoltLogHeadsUnknown.view());
+    take(t.PrefixRefused, own->PrefixRefused.view());
+    take(t.NoSuchDirectory, own->NoSuchDirectory.view());
+    take(t.SettingsFileNotWritten, own->SettingsFileNotWritten.view());
+    take(t.SectionsNotMade, own->SectionsNotMade.view());
+  }
   const std::string pattern = a(4688);
   const TFormatSettings settings = fs;
   t.FormatMeasureMoment = [pattern, settings](double moment) { return FormatDateTime(pattern, moment, settings); };

@@ -29,13 +29,18 @@ struct TOwnStrings {
   ShortString<80> NoWholePeriod;  // 1718
   ShortString<220> LinesLeftOut;  // 1799
   ShortString<230> VoltLogHeadsUnknown;  // 2020
+  ShortString<80> DefaultSettingsUsed;  // 2251
+  ShortString<100> PrefixRefused;  // 2332
+  ShortString<60> NoSuchDirectory;  // 2433
+  ShortString<80> SettingsFileNotWritten;  // 2494
+  ShortString<80> SectionsNotMade;  // 2575
 };
 #pragma pack(pop)
 
-inline constexpr std::size_t kOwnStringsSize = 2251;
-inline constexpr std::size_t kOwnStringsFieldCount = 21;
+inline constexpr std::size_t kOwnStringsSize = 2656;
+inline constexpr std::size_t kOwnStringsFieldCount = 26;
 
-static_assert(sizeof(TOwnStrings) == 2251);
+static_assert(sizeof(TOwnStrings) == 2656);
 static_assert(alignof(TOwnStrings) == 1);
 static_assert(offsetof(TOwnStrings, NoWaveformLoaded) == 0);
 static_assert(offsetof(TOwnStrings, PrintServiceNoAnswer) == 41);
@@ -58,9 +63,14 @@ static_assert(offsetof(TOwnStrings, NoSoundOutput) == 1637);
 static_assert(offsetof(TOwnStrings, NoWholePeriod) == 1718);
 static_assert(offsetof(TOwnStrings, LinesLeftOut) == 1799);
 static_assert(offsetof(TOwnStrings, VoltLogHeadsUnknown) == 2020);
+static_assert(offsetof(TOwnStrings, DefaultSettingsUsed) == 2251);
+static_assert(offsetof(TOwnStrings, PrefixRefused) == 2332);
+static_assert(offsetof(TOwnStrings, NoSuchDirectory) == 2433);
+static_assert(offsetof(TOwnStrings, SettingsFileNotWritten) == 2494);
+static_assert(offsetof(TOwnStrings, SectionsNotMade) == 2575);
 
 // Every field in order of offset.
-inline constexpr TextFieldInfo kOwnStringsFields[21] = {
+inline constexpr TextFieldInfo kOwnStringsFields[26] = {
     {0, 40, "NoWaveformLoaded"},
     {41, 200, "PrintServiceNoAnswer"},
     {242, 230, "PrintQueueConfirm"},
@@ -82,4 +92,9 @@ inline constexpr TextFieldInfo kOwnStringsFields[21] = {
     {1718, 80, "NoWholePeriod"},
     {1799, 220, "LinesLeftOut"},
     {2020, 230, "VoltLogHeadsUnknown"},
+    {2251, 80, "DefaultSettingsUsed"},
+    {2332, 100, "PrefixRefused"},
+    {2433, 60, "NoSuchDirectory"},
+    {2494, 80, "SettingsFileNotWritten"},
+    {2575, 80, "SectionsNotMade"},
 };
