@@ -428,16 +428,27 @@ TEST(LanguageFiles, ExportsWriteWithinRecordsOfTheInterfaceSizes) {
     SCOPED_TRACE(file);
     void *h = dlopen(BinDirFile(file).c_str(), RTLD_NOW | RTLD_LOCAL);
     ASSERT_NE(h, nullptr) << dlerror();
-    const char *names[4] = {kRetrieveDLLNameExport, kCopyAppStringsExport, kCopyMenuStringsExport,
-                            kCopyOwnStringsExport};
+    // Each export called through its own type, on a record of the given size.
+    auto call = [h](int e, unsigned char *record) {
+      switch (e) {
+        case 0: return reinterpret_cast<TRetrieveDLLName>(dlsym(h, kRetrieveDLLNameExport))(
+                           reinterpret_cast<ShortString<11> *>(record));
+        case 1: return reinterpret_cast<TCopyAppStringsToRecord>(dlsym(h, kCopyAppStringsExport))(
+                           reinterpret_cast<TAppStrings *>(record));
+        case 2: return reinterpret_cast<TCopyMenuStringsToRecord>(dlsym(h, kCopyMenuStringsExport))(
+                           reinterpret_cast<TMenuStrings *>(record));
+        default: return reinterpret_cast<TCopyOwnStringsToRecord>(dlsym(h, kCopyOwnStringsExport))(
+                            reinterpret_cast<TOwnStrings *>(record));
+      }
+    };
+    for (const char *name : {kRetrieveDLLNameExport, kCopyAppStringsExport, kCopyMenuStringsExport, kCopyOwnStringsExport})
+      ASSERT_NE(dlsym(h, name), nullptr) << name;
     for (int e = 0; e < 4; ++e) {
-      SCOPED_TRACE(names[e]);
-      auto copy = reinterpret_cast<bool (*)(void *)>(dlsym(h, names[e]));
-      ASSERT_NE(copy, nullptr);
+      SCOPED_TRACE(e);
       const auto exact = std::make_unique<unsigned char[]>(sizes[e]);
-      ASSERT_TRUE(copy(exact.get()));
+      ASSERT_TRUE(call(e, exact.get()));
       std::vector<unsigned char> guarded(sizes[e] + kGuard, 0xA5);
-      ASSERT_TRUE(copy(guarded.data()));
+      ASSERT_TRUE(call(e, guarded.data()));
       for (std::size_t i = sizes[e]; i < guarded.size(); ++i) ASSERT_EQ(guarded[i], 0xA5) << "byte " << i;
     }
     dlclose(h);
