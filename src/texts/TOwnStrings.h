@@ -34,13 +34,17 @@ struct TOwnStrings {
   ShortString<60> NoSuchDirectory;  // 2433
   ShortString<80> SettingsFileNotWritten;  // 2494
   ShortString<80> SectionsNotMade;  // 2575
+  ShortString<100> ToneFileUnreadable;  // 2656
+  ShortString<100> NoToneOutput;  // 2757
+  ShortString<100> ToneOutputStopped;  // 2858
+  ShortString<100> SpeakerUnwritable;  // 2959
 };
 #pragma pack(pop)
 
-inline constexpr std::size_t kOwnStringsSize = 2656;
-inline constexpr std::size_t kOwnStringsFieldCount = 26;
+inline constexpr std::size_t kOwnStringsSize = 3060;
+inline constexpr std::size_t kOwnStringsFieldCount = 30;
 
-static_assert(sizeof(TOwnStrings) == 2656);
+static_assert(sizeof(TOwnStrings) == 3060);
 static_assert(alignof(TOwnStrings) == 1);
 static_assert(offsetof(TOwnStrings, NoWaveformLoaded) == 0);
 static_assert(offsetof(TOwnStrings, PrintServiceNoAnswer) == 41);
@@ -68,9 +72,13 @@ static_assert(offsetof(TOwnStrings, PrefixRefused) == 2332);
 static_assert(offsetof(TOwnStrings, NoSuchDirectory) == 2433);
 static_assert(offsetof(TOwnStrings, SettingsFileNotWritten) == 2494);
 static_assert(offsetof(TOwnStrings, SectionsNotMade) == 2575);
+static_assert(offsetof(TOwnStrings, ToneFileUnreadable) == 2656);
+static_assert(offsetof(TOwnStrings, NoToneOutput) == 2757);
+static_assert(offsetof(TOwnStrings, ToneOutputStopped) == 2858);
+static_assert(offsetof(TOwnStrings, SpeakerUnwritable) == 2959);
 
 // Every field in order of offset.
-inline constexpr TextFieldInfo kOwnStringsFields[26] = {
+inline constexpr TextFieldInfo kOwnStringsFields[30] = {
     {0, 40, "NoWaveformLoaded"},
     {41, 200, "PrintServiceNoAnswer"},
     {242, 230, "PrintQueueConfirm"},
@@ -97,4 +105,8 @@ inline constexpr TextFieldInfo kOwnStringsFields[26] = {
     {2433, 60, "NoSuchDirectory"},
     {2494, 80, "SettingsFileNotWritten"},
     {2575, 80, "SectionsNotMade"},
+    {2656, 100, "ToneFileUnreadable"},
+    {2757, 100, "NoToneOutput"},
+    {2858, 100, "ToneOutputStopped"},
+    {2959, 100, "SpeakerUnwritable"},
 };

@@ -55,15 +55,6 @@ const TAllowed kAllowed[] = {
     {"src/scope/ScopeEvents.cpp", "External clock", "fixed English caption of the design in every language"},
     {"src/scope/ScopeEvents.cpp", "Internal clock", "fixed English caption of the design in every language"},
     {"src/scope/ExtTriggerDialog.cpp", "PXI trigger inputs", "fixed English caption of the design in every language"},
-    // Composed on the tone player's thread, which must not read the language texts while
-    // a language change rewrites them; to move with a problem code the window words.
-    {"src/voltmeter/VoltSoundAlsa.cpp", "The tone file ", "pending: composed on the player's thread"},
-    {"src/voltmeter/VoltSoundAlsa.cpp", " cannot be read.", "pending: composed on the player's thread"},
-    {"src/voltmeter/VoltSoundAlsa.cpp", "No sound output could be opened for the tones.",
-     "pending: composed on the player's thread"},
-    {"src/voltmeter/VoltSoundAlsa.cpp", "The sound output stopped playing the tones.",
-     "pending: composed on the player's thread"},
-    {"src/voltmeter/VoltSoundAlsa.cpp", "The PC speaker cannot be written.", "pending: composed on the player's thread"},
 };
 
 // Calls whose arguments reach the user.
