@@ -261,7 +261,7 @@ void TAboutBox::WebSiteClick() {
   const QString target = AboutText::LinkTarget(WebSite->text());
   if (WebSite->text().trimmed().isEmpty()) return;
   if (target.isEmpty() || !OpenUrl || !OpenUrl(QUrl(target)))
-    QMessageBox::warning(this, windowTitle(), QStringLiteral("Error: No browser"));
+    QMessageBox::warning(this, windowTitle(), LangText::OwnQ(&TOwnStrings::NoBrowser));
 }
 
 bool TAboutBox::eventFilter(QObject *watched, QEvent *event) {

@@ -22,7 +22,8 @@ TAppFiles::TAppFiles(TMainWindow &main, TAppFileHost &host)
 
 void TAppFiles::RefreshTexts() {
   texts_ = FileTextsFromRecords(*reinterpret_cast<const TAppStrings *>(main_.AppStrings),
-                                *reinterpret_cast<const TMenuStrings *>(main_.MenuStrings), FormatSettings());
+                                *reinterpret_cast<const TMenuStrings *>(main_.MenuStrings), FormatSettings(),
+                                main_.OwnStrings);
 }
 
 TInstrumentInfo TAppFiles::Instrument() const {

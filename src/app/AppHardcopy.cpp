@@ -452,11 +452,11 @@ bool TAppHardcopy::WriteImage(const QImage &screen, const THardcopySnapshot *pag
     }
   }
   if (image.isNull()) {
-    QMessageBox::critical(&main_, QString(), QStringLiteral("Insufficient memory to make image"));
+    QMessageBox::critical(&main_, QString(), LangText::OwnQ(&TOwnStrings::ImageNoMemory));
     return false;
   }
   if (std::string why; !WriteImageByExtension(image, file, colour, &why)) {
-    QMessageBox::critical(&main_, QString(), QString::fromStdString("Error writing file " + file + ": " + why));
+    QMessageBox::critical(&main_, QString(), LangText::OwnQ(&TOwnStrings::ErrorWritingFile).arg(QString::fromStdString(file), QString::fromStdString(why)));
     return false;
   }
   return true;
@@ -478,7 +478,7 @@ void TAppHardcopy::SaveDeviceImage(int kind) {
   t.FormatCaption = LangText::AppQ(44872);
   t.Continue = LangText::AppQ(6765);
   t.Cancel = LangText::AppQ(6796);
-  t.Overwrite = QStringLiteral("File exists, overwrite?");
+  t.Overwrite = LangText::OwnQ(&TOwnStrings::FileExistsOverwrite);
   t.FontName = QString::fromStdString(GetLanguageFontName(main_.asApplicationSetting->lAppLanguage()));
   t.Types = {LangText::AppQ(44678), LangText::AppQ(44796), LangText::AppQ(44754), LangText::AppQ(44714)};
   t.TypeDescriptions = {LangText::AppQ(43306), LangText::AppQ(43821), LangText::AppQ(43630), LangText::AppQ(43442)};

@@ -11,6 +11,7 @@ const uint8_t *gApp = nullptr;
 size_t gAppSize = 0;
 const uint8_t *gMenu = nullptr;
 size_t gMenuSize = 0;
+const TOwnStrings *gOwn = nullptr;
 TLanguage gLanguage = lEnglish;
 }  // namespace
 
@@ -22,6 +23,9 @@ void Bind(const void *appStrings, size_t appSize, const void *menuStrings, size_
   gMenu = static_cast<const uint8_t *>(menuStrings);
   gMenuSize = menuStrings ? menuSize : 0;
 }
+
+void BindOwn(const TOwnStrings *ownStrings) { gOwn = ownStrings; }
+const TOwnStrings *OwnRecord() { return gOwn; }
 
 void SetLanguage(TLanguage language) { gLanguage = language; }
 TLanguage Language() { return gLanguage; }

@@ -31,8 +31,10 @@ std::optional<std::string_view> SectionBytes(std::string_view file, const ElfW(S
   return file.substr(s.sh_offset, s.sh_size);
 }
 
-// The contents of the defined data symbol `name` of the dynamic symbol table.
-std::optional<std::string_view> ExportedData(std::string_view file, std::string_view name, std::string &why) {
+// The contents of the defined data symbol `name` of the dynamic symbol table. `absent`
+// tells a file without the symbol from a damaged one.
+std::optional<std::string_view> ExportedData(std::string_view file, std::string_view name, std::string &why,
+                                             bool *absent = nullptr) {
   const auto h = ElfAt<ElfW(Ehdr)>(file, 0);
   if (!h || std::memcmp(h->e_ident, ELFMAG, SELFMAG) != 0) {
     why = "not a language file";
@@ -86,6 +88,7 @@ std::optional<std::string_view> ExportedData(std::string_view file, std::string_
       return bytes->substr(sym->st_value - holder->sh_addr, sym->st_size);
     }
     why = "not a language file of this program (no texts in it)";
+    if (absent) *absent = true;
     return std::nullopt;
   }
   return std::nullopt;
@@ -108,7 +111,7 @@ std::unique_ptr<TLanguageLibrary> TLanguageLibrary::FromBytes(const std::string 
   }
   const std::size_t sizes[2] = {kAppStringsSize, kMenuStringsSize};
   const unsigned char *name = nullptr;
-  LangFieldList lists[2];
+  LangFieldList lists[3];
   // Each field one of the record's own, its text within the field.
   const auto field = [](int r, std::size_t offset, std::size_t length) {
     const TextFieldInfo *f = r == 0 ? FindAppField(offset) : FindMenuField(offset);
@@ -120,9 +123,30 @@ std::unique_ptr<TLanguageLibrary> TLanguageLibrary::FromBytes(const std::string 
     if (why) *why = "damaged (its texts do not fit the program's records)";
     return nullptr;
   }
+  // A file that writes no text would leave every text of the program blank.
+  if (lists[0].empty() && lists[1].empty()) {
+    if (why) *why = "not a language file of this program (it writes no text)";
+    return nullptr;
+  }
+  // The program's own texts are optional: without them they stay in English.
+  bool absent = false;
+  const auto own = ExportedData(bytes, kLanguageOwnTextsExport, reason, &absent);
+  if (!own && !absent) {
+    if (why) *why = reason;
+    return nullptr;
+  }
+  if (own && !SplitLangOwnTexts(reinterpret_cast<const unsigned char *>(own->data()), own->size(), kOwnStringsSize,
+                                lists[2], [](std::size_t offset, std::size_t length) {
+                                  const TextFieldInfo *f = FindOwnField(offset);
+                                  return f && length <= f->capacity;
+                                })) {
+    if (why) *why = "damaged (its own texts do not fit the program's record)";
+    return nullptr;
+  }
   std::unique_ptr<TLanguageLibrary> lib(new TLanguageLibrary);
   lib->name_.assign(reinterpret_cast<const char *>(name + 1), name[0]);
-  for (int r = 0; r < 2; ++r) lib->fields_[r].assign(lists[r].begin, lists[r].end);
+  for (int r = 0; r < 3; ++r) lib->fields_[r].assign(lists[r].begin, lists[r].end);
+  lib->hasOwn_ = own.has_value();
   return lib;
 }
 
@@ -158,4 +182,10 @@ void TLanguageLibrary::CopyAppStringsToRecord(void *record) const {
 
 void TLanguageLibrary::CopyMenuStringsToRecord(void *record) const {
   WriteLangFields({fields_[1].data(), fields_[1].data() + fields_[1].size()}, static_cast<unsigned char *>(record));
+}
+
+bool TLanguageLibrary::CopyOwnStringsToRecord(void *record) const {
+  if (!hasOwn_) return false;
+  WriteLangFields({fields_[2].data(), fields_[2].data() + fields_[2].size()}, static_cast<unsigned char *>(record));
+  return true;
 }

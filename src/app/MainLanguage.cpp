@@ -20,9 +20,40 @@
 #include "shared/Global.h"
 #include "texts/TAppStrings.h"
 #include "texts/TMenuStrings.h"
+#include "langfiles/LangData.h"
+#include "texts/TextRecords.h"
 
 // The records the language files fill are the program's own, byte for byte.
 static_assert(AppStringsSize == kAppStringsSize && MenuStringsSize == kMenuStringsSize);
+
+// The English table's own texts (travune_english_own), for a language file without them.
+extern "C" const unsigned char EnglishOwnTexts[];
+extern const std::size_t kEnglishOwnTextsSize;
+
+namespace {
+
+// Writes the English text of field f (en holds it in the English code page) into record
+// in the code page of lang; left as it is when the text cannot be encoded or does not fit.
+void CopyEnglishField(uint8_t *record, const uint8_t *en, const TextFieldInfo &f, TLanguage lang) {
+  QStringDecoder from(LanguageCodePageName(lEnglish));
+  QStringEncoder to(LanguageCodePageName(lang));
+  const QString text = from.decode(QByteArrayView(en + f.offset + 1, std::min<int>(en[f.offset], f.capacity)));
+  const QByteArray bytes = to.encode(text);
+  if (to.hasError() || bytes.size() > f.capacity) return;
+  record[f.offset] = uint8_t(bytes.size());
+  std::memcpy(record + f.offset + 1, bytes.constData(), size_t(bytes.size()));
+}
+
+}  // namespace
+
+void FillOwnTextsInEnglish(TOwnStrings &record, TLanguage lang) {
+  std::vector<uint8_t> en(sizeof record, 0);
+  LangFieldList list;
+  if (SplitLangOwnTexts(EnglishOwnTexts, kEnglishOwnTextsSize, en.size(), list,
+                        [](std::size_t, std::size_t) { return true; }))
+    WriteLangFields(list, en.data());
+  for (const TextFieldInfo &f : kOwnStringsFields) CopyEnglishField(reinterpret_cast<uint8_t *>(&record), en.data(), f, lang);
+}
 
 uint16_t LanguageNumberToMask(int code) {
   switch (code) {
@@ -113,6 +144,9 @@ bool TMainWindow::LoadLanguageFile() {
   std::memset(MenuStrings, 0, MenuStringsSize);
   LanguageLibrary->CopyAppStringsToRecord(AppStrings);
   LanguageLibrary->CopyMenuStringsToRecord(MenuStrings);
+  *OwnStrings = TOwnStrings();
+  FillOwnTextsInEnglish(*OwnStrings, asApplicationSetting->lAppLanguage());
+  LanguageLibrary->CopyOwnStringsToRecord(OwnStrings);
   SetProgramLanguage(asApplicationSetting->lAppLanguage());
   LoadQtTranslations(asApplicationSetting->lAppLanguage());
   FillUnwrittenFieldsFromEnglish();
@@ -141,13 +175,7 @@ void TMainWindow::FillUnwrittenFieldsFromEnglish() {
                      std::span<const TextFieldInfo> fields) {
     for (const TextFieldInfo &f : fields) {
       if (probe[f.offset] != 0xFF || record[f.offset] != 0 || en[f.offset] == 0) continue;
-      QStringDecoder from(LanguageCodePageName(lEnglish));
-      QStringEncoder to(LanguageCodePageName(lang));
-      const QString text = from.decode(QByteArrayView(en.data() + f.offset + 1, std::min<int>(en[f.offset], f.capacity)));
-      const QByteArray bytes = to.encode(text);
-      if (to.hasError() || bytes.size() > f.capacity) continue;
-      record[f.offset] = uint8_t(bytes.size());
-      std::memcpy(record + f.offset + 1, bytes.constData(), size_t(bytes.size()));
+      CopyEnglishField(record, en.data(), f, lang);
     }
   };
   fill(AppStrings, probeApp, enApp, kAppStringsFields);

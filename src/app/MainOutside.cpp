@@ -77,7 +77,7 @@ std::string TMainWindow::OpenFromOutside(const std::string &name, std::function<
     try {
       DataFiles->OpenParameterFile(name);
     } catch (const std::exception &e) {
-      if (ShowError) ShowError(QString::fromStdString("Error opening " + name + " : " + e.what()));
+      if (ShowError) ShowError(LangText::OwnQ(&TOwnStrings::ErrorOpening).arg(QString::fromStdString(name), QString::fromStdString(e.what())));
     }
     if (first) FormActivate();
   });
@@ -149,7 +149,7 @@ void TMainWindow::OpenForwardedLine(const std::string &line, int lineNumber) {
   try {
     DataFiles->OpenParameterFile(line);
   } catch (const std::exception &e) {
-    if (ShowError) ShowError(QString::fromStdString("Error opening " + line + " : " + e.what()));
+    if (ShowError) ShowError(LangText::OwnQ(&TOwnStrings::ErrorOpening).arg(QString::fromStdString(line), QString::fromStdString(e.what())));
   }
 }
 

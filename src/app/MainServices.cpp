@@ -202,11 +202,8 @@ bool TMainWindow::WaitForQueueConfirmed() {
   TTextInfoDlg *info = TextInfoDlg;
   if (info) {
     info->ClearLines();
-    info->AddLine(QStringLiteral("The print service does not answer: the page may still wait in its queue and take the "
-                                 "printer port when the service goes on."));
-    info->AddLine(QStringLiteral("Measuring starts again once the service has cancelled it, or when you choose %1 "
-                                 "after making sure that the printer's queue is empty.")
-                      .arg(info->OKBtn->text().remove(QLatin1Char('&'))));
+    info->AddLine(LangText::OwnQ(&TOwnStrings::PrintServiceNoAnswer));
+    info->AddLine(LangText::OwnQ(&TOwnStrings::PrintQueueConfirm).arg(info->OKBtn->text().remove(QLatin1Char('&'))));
     info->OKBtn->show();
     info->CancelBtn->hide();
     info->show();
@@ -287,8 +284,7 @@ void TMainWindow::HandPortBack(int port, QWidget *near) {
       info->AddLine(QString());
     }
     if (timedOut && printCancelled) {
-      info->AddLine(LangText::AppQ(3901) + QStringLiteral(": the printer did not take the page within %1 s; the print was cancelled.")
-                                                .arg(PrintWaitLimitMs / 1000));
+      info->AddLine(LangText::OwnQ(&TOwnStrings::PrintNotTaken).arg(LangText::AppQ(3901)).arg(PrintWaitLimitMs / 1000));
       info->AddLine(QString());
     }
     info->AddLine(LangText::AppQ(4385));

@@ -507,7 +507,7 @@ void TMainWindow::ShowHelp(const std::string &keyword) {
   // keyword's anchor; a language without its own page gets the English one.
   const QString name = HelpPageFile(QString::fromStdString(HelpFile), QString::fromStdString(ProgramDir));
   if (name.isEmpty()) {
-    QMessageBox::information(this, windowTitle(), QStringLiteral("The help file %1 is missing.")
+    QMessageBox::information(this, windowTitle(), LangText::OwnQ(&TOwnStrings::HelpFileMissing)
                                                       .arg(HelpPageName(QString::fromStdString(HelpFile))));
     return;
   }

@@ -112,6 +112,9 @@ void TMainWindow::FormCreate() {
   MenuStrings = new uint8_t[MenuStringsSize]();
   AppStrings = new uint8_t[AppStringsSize]();
   LangText::Bind(AppStrings, AppStringsSize, MenuStrings, MenuStringsSize);
+  OwnStrings = new TOwnStrings();
+  FillOwnTextsInEnglish(*OwnStrings, lEnglish);
+  LangText::BindOwn(OwnStrings);
   for (int r = 1; r <= 4; ++r) RefData[r] = new uint16_t[SampleBufferLength]();
   for (int s = 1; s <= 3; ++s) SpareData[s] = new uint16_t[SampleBufferLength]();
 
@@ -232,7 +235,7 @@ void TMainWindow::ReadIniFile() {
   } catch (const std::exception &e) {
     // Nothing was taken from the file: the run goes on with the defaults.
     IniUnreadable = true;
-    if (ShowError) ShowError(QString::fromLocal8Bit(e.what()) + QStringLiteral("\nThe default settings are used."));
+    if (ShowError) ShowError(QString::fromLocal8Bit(e.what()) + QLatin1Char('\n') + LangText::OwnQ(&TOwnStrings::DefaultSettingsUsed));
   }
   // A hand-edited or foreign file must not put a window out of reach.
   for (int w = wpMainWindow; w <= wpGenerator; ++w)
@@ -261,7 +264,7 @@ bool TMainWindow::WriteIniFile() {
   bool replace = false;
   if (IniUnreadable && !KeepUnreadableIni) {
     const QString name = QString::fromStdString(ProgramPaths::IniFileName());
-    if (AskYesNo && !AskYesNo(name + QStringLiteral(" could not be read when the program started.\nReplace it with the current settings?")))
+    if (AskYesNo && !AskYesNo(LangText::OwnQ(&TOwnStrings::ReplaceUnreadableIni).arg(name)))
       KeepUnreadableIni = true;
     else
       replace = true;
@@ -277,14 +280,14 @@ bool TMainWindow::WriteIniFile() {
           return e.what();
         }
       },
-      QStringLiteral("The program settings are not saved."));
+      LangText::OwnQ(&TOwnStrings::ProgramSettingsNotSaved));
 }
 
 bool TMainWindow::WriteGeneratorPresets() {
   // A file the user chose to keep as it was gets no presets either.
   if (!GeneratorWindow || KeepUnreadableIni) return true;
   return WriteWithRetry([this] { return GeneratorWindow->WritePreSets(); },
-                        QStringLiteral("The generator's presets are not saved."));
+                        LangText::OwnQ(&TOwnStrings::PresetsNotSaved));
 }
 
 bool TMainWindow::WriteWithRetry(const std::function<std::string()> &write, const QString &notSaved) {
@@ -293,7 +296,7 @@ bool TMainWindow::WriteWithRetry(const std::function<std::string()> &write, cons
     if (cause.empty()) return true;
     // A full disk or a read-only directory: the user may make room and retry.
     const QString text = QString::fromLocal8Bit(cause.c_str()) + QLatin1Char('\n') + notSaved;
-    if (!AskRetry || !AskRetry(text, Exiting ? QStringLiteral("Exit without saving") : QStringLiteral("Go on")))
+    if (!AskRetry || !AskRetry(text, Exiting ? LangText::OwnQ(&TOwnStrings::ExitWithoutSaving) : LangText::OwnQ(&TOwnStrings::GoOn)))
       return false;
   }
 }
@@ -621,9 +624,12 @@ void TMainWindow::FormDestroy() {
   SpareData = {};
   RefData = {};
   LangText::Bind(nullptr, 0, nullptr, 0);
+  LangText::BindOwn(nullptr);
   delete[] MenuStrings;
   delete[] AppStrings;
   MenuStrings = AppStrings = nullptr;
+  delete OwnStrings;
+  OwnStrings = nullptr;
   LanguageLibrary.reset();
   if (Hardware) Hardware->CloseInstrument();
   FormatSettings().DecimalSeparator = SavedDecimalSeparator;

@@ -34,8 +34,9 @@ class QToolButton;
 class TIntroScreen;
 struct TAppHosts;
 class TLanguageLibrary;
+struct TOwnStrings;
 
-inline constexpr size_t AppStringsSize = 45014;
+inline constexpr size_t AppStringsSize = 44973;
 inline constexpr size_t MenuStringsSize = 12519;
 
 // Acquisition values a kind of window keeps while another has the instrument.
@@ -73,6 +74,8 @@ class TMainWindow : public QWidget, public TMenuContents {
   // The two text records, zero-filled at allocation and before each load.
   uint8_t *AppStrings = nullptr;
   uint8_t *MenuStrings = nullptr;
+  // The texts this program adds: English, then what the language file writes.
+  TOwnStrings *OwnStrings = nullptr;
   std::array<uint16_t *, 5> RefData{};    // 1..4
   std::array<uint16_t *, 4> SpareData{};  // 1..3
   std::array<bool, 5> RefPresent{};       // 1..4

@@ -110,11 +110,11 @@ bool TAutoDiskController::Start() {
   if (Prefix.empty()) return false;
   // The prefix becomes part of every file name: one plain name part only.
   if (!IsPlainFileNameComponent(Prefix)) {
-    host_.ShowError("\"" + Prefix + "\" cannot be used as a file name prefix");
+    host_.ShowError(TextWithArgs(texts_.PrefixRefused, {Prefix}));
     return false;
   }
   if (!DirectoryExists(Directory)) {
-    host_.ShowError(Directory + ": no such directory");
+    host_.ShowError(TextWithArgs(texts_.NoSuchDirectory, {Directory}));
     return false;
   }
   Caption = texts_.AutoDiskCaption + texts_.AutoDiskWaiting;

@@ -175,7 +175,7 @@ bool TOpening::Prepare() {
     if (RegularFile::Check(name_, UINT64_MAX) == RegularFile::rfOk) {
       VerifyDataSetCheckOfFile(geg_, name_, ref_);
       // A log whose values cannot be placed is refused before anything changes.
-      if (!VoltLogHeadsRecognised(name_)) throw EDataFileError(VoltLogHeadsProblem());
+      if (!VoltLogHeadsRecognised(name_)) throw EDataFileError(VoltLogHeadsProblem(texts_));
     }
     return true;
   }
@@ -297,8 +297,8 @@ void TOpening::Commit() {
     const TVoltReadResult vr = read.Result;
     if (vr == vrMissing) missing_ = name_;
     if ((vr == vrRead || vr == vrAssumedTime) && read.LinesInLog > read.LinesRead)
-      leftOut_ = VoltLogLinesLeftOut(name_, read.LinesRead, read.LinesInLog);
-    if (vr == vrUnrecognised) problem_ = name_ + ": " + VoltLogHeadsProblem();
+      leftOut_ = VoltLogLinesLeftOut(texts_, name_, read.LinesRead, read.LinesInLog);
+    if (vr == vrUnrecognised) problem_ = name_ + ": " + VoltLogHeadsProblem(texts_);
     assumedTime_ = vr == vrAssumedTime;
     opened_.Complete = vr == vrRead || vr == vrAssumedTime;
     // The box never reports on the line time; the rate it set from it may

@@ -98,13 +98,13 @@ TWriteResult WriteDataFile(int kind, const std::string &fileName, const TDataFil
   try {
     TIniFile gegIni;
     if (!ctx.MeasurementSetting->SaveToIni(gegIni))
-      return Fail(wfSettings, WithCause("Cannot write the settings file " + names.Geg, *ctx.MeasurementSetting));
+      return Fail(wfSettings, WithCause(TextWithArgs(texts.SettingsFileNotWritten, {names.Geg}), *ctx.MeasurementSetting));
     const TSettingsFileOwners &o = ctx.Owners;
     for (ISettingsSectionOwner *owner : {o.VoltMeter, o.FunctionGenerator, o.ScopeValues, o.TransValues,
                                          o.SpectrumValues, o.ScopeMemos, o.SpectrumMemos, o.TransMemos})
       if (owner && !owner->WriteSections(gegIni))
         return Fail(wfSettings,
-                    "Cannot write the settings file " + names.Geg + ": a window's sections could not be made");
+                    TextWithArgs(texts.SectionsNotMade, {TextWithArgs(texts.SettingsFileNotWritten, {names.Geg})}));
     TIniFile refIni;
     if (!ctx.ReferenceSetting->SaveToIni(refIni))
       return Fail(wfReferences, WithCause("Cannot write the reference file " + names.Ref, *ctx.ReferenceSetting));
@@ -113,7 +113,7 @@ TWriteResult WriteDataFile(int kind, const std::string &fileName, const TDataFil
     WriteDataSetCheck(gegIni, FileCheckOf(dat), &refCheck);
     geg = gegIni.Text();
   } catch (const std::exception &e) {
-    return Fail(wfSettings, "Cannot write the settings file " + names.Geg + ": " + e.what());
+    return Fail(wfSettings, TextWithArgs(texts.SettingsFileNotWritten, {names.Geg}) + ": " + e.what());
   }
 
   try {

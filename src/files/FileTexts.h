@@ -5,6 +5,7 @@
 
 #include <array>
 #include <functional>
+#include <initializer_list>
 #include <string>
 
 struct TFileTexts {
@@ -50,6 +51,16 @@ struct TFileTexts {
   std::string MBytes = " MBytes";                         // 7292
   std::string GBytes = " GBytes";                         // 7323
   std::string Ellipsis = " ...";                          // menu text 5
+  // The program's own sentences (TOwnStrings); "%1".. take values (TextWithArgs).
+  std::string LinesLeftOut =
+      "%1: only the first %2 of the log's %3 lines were read, as many as a record holds; the rest was left out";
+  std::string VoltLogHeadsUnknown =
+      "the column heads of this voltmeter log were not recognised (a last header line naming the displays, such "
+      "as \"Display 1,1\"), so its values cannot be read";
+  std::string PrefixRefused = "\"%1\" cannot be used as a file name prefix";
+  std::string NoSuchDirectory = "%1: no such directory";
+  std::string SettingsFileNotWritten = "Cannot write the settings file %1";
+  std::string SectionsNotMade = "%1: a window's sections could not be made";
 
   // The measurement moment in the date-time format of text 4688; the default
   // gives the English form.
@@ -57,3 +68,6 @@ struct TFileTexts {
 };
 
 const TFileTexts &DefaultFileTexts();
+
+// `text` with "%1", "%2", ... replaced by args in turn, as QString::arg does.
+std::string TextWithArgs(std::string text, std::initializer_list<std::string> args);

@@ -2,8 +2,10 @@
 
 #include "shared/Rtl.h"
 #include "texts/TextRecords.h"
+#include "texts/TOwnStrings.h"
 
-TFileTexts FileTextsFromRecords(const TAppStrings &app, const TMenuStrings &menu, const TFormatSettings &fs) {
+TFileTexts FileTextsFromRecords(const TAppStrings &app, const TMenuStrings &menu, const TFormatSettings &fs,
+                                const TOwnStrings *own) {
   TFileTexts t = DefaultFileTexts();
   auto a = [&app](std::size_t offset) { return std::string(AppText(app, offset)); };
   t.DatExt = a(5420);
@@ -38,6 +40,17 @@ TFileTexts FileTextsFromRecords(const TAppStrings &app, const TMenuStrings &menu
   t.MBytes = a(7292);
   t.GBytes = a(7323);
   t.Ellipsis = std::string(MenuText(menu, 5));
+  if (own) {
+    auto take = [](std::string &text, std::string_view own) {
+      if (!own.empty()) text = own;
+    };
+    take(t.LinesLeftOut, own->LinesLeftOut.view());
+    take(t.VoltLogHeadsUnknown, own->VoltLogHeadsUnknown.view());
+    take(t.PrefixRefused, own->PrefixRefused.view());
+    take(t.NoSuchDirectory, own->NoSuchDirectory.view());
+    take(t.SettingsFileNotWritten, own->SettingsFileNotWritten.view());
+    take(t.SectionsNotMade, own->SectionsNotMade.view());
+  }
   const std::string pattern = a(4688);
   const TFormatSettings settings = fs;
   t.FormatMeasureMoment = [pattern, settings](double moment) { return FormatDateTime(pattern, moment, settings); };

@@ -5,8 +5,11 @@
 
 struct TAppStrings;
 struct TMenuStrings;
+struct TOwnStrings;
 struct TFormatSettings;
 
 // The texts keep the bytes of the language's code page, as the files carry
 // them; month names and the measurement-time format follow formatSettings.
-TFileTexts FileTextsFromRecords(const TAppStrings &app, const TMenuStrings &menu, const TFormatSettings &formatSettings);
+// Without the own record the program's own sentences stay in English.
+TFileTexts FileTextsFromRecords(const TAppStrings &app, const TMenuStrings &menu, const TFormatSettings &formatSettings,
+                                const TOwnStrings *own = nullptr);

@@ -17,7 +17,7 @@ bool SaveSettingsFile(const std::string &fileName, const TSettingsFileContext &c
     host.ShowMessage(name + texts.IsReadOnly);
     return false;
   }
-  const std::string failed = "Cannot write the settings file " + name;
+  const std::string failed = TextWithArgs(texts.SettingsFileNotWritten, {name});
   try {
     // Built whole in memory from every owner and written once: an owner that
     // fails leaves the old file as it was, and the disk needs room for the
@@ -30,7 +30,7 @@ bool SaveSettingsFile(const std::string &fileName, const TSettingsFileContext &c
     const TSettingsFileOwners &o = ctx.Owners;
     for (ISettingsSectionOwner *owner : {o.VoltMeter, o.ScopeValues, o.TransValues, o.SpectrumValues, o.FunctionGenerator})
       if (owner && !owner->WriteSections(ini)) {
-        host.ShowError(failed + ": a window's sections could not be made");
+        host.ShowError(TextWithArgs(texts.SectionsNotMade, {failed}));
         return false;
       }
     WriteFileAtomically(name, ini.Text());

@@ -161,15 +161,11 @@ bool VoltLogHeadsRecognised(const std::string &datName) {
   return VoltLogValueColumn(heads).has_value();
 }
 
-std::string VoltLogLinesLeftOut(const std::string &datName, int32_t read, int64_t lines) {
-  return datName + ": only the first " + std::to_string(read) + " of the log's " + std::to_string(lines) +
-         " lines were read, as many as a record holds; the rest was left out";
+std::string VoltLogLinesLeftOut(const TFileTexts &texts, const std::string &datName, int32_t read, int64_t lines) {
+  return TextWithArgs(texts.LinesLeftOut, {datName, std::to_string(read), std::to_string(lines)});
 }
 
-std::string VoltLogHeadsProblem() {
-  return "the column heads of this voltmeter log were not recognised (a last header line naming the displays, such "
-         "as \"Display 1,1\"), so its values cannot be read";
-}
+std::string VoltLogHeadsProblem(const TFileTexts &texts) { return texts.VoltLogHeadsUnknown; }
 
 TVoltReadResult ReadVoltLog(int kind, const std::string &datName, TVoltLogReadContext &ctx) {
   // Only a regular file is opened: a FIFO in its place would hang the window.

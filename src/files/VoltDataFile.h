@@ -14,6 +14,7 @@
 #include <vector>
 
 #include "files/DataFileHost.h"
+#include "files/FileTexts.h"
 #include "shared/GlobalTypes.h"
 
 class TSettings;
@@ -40,9 +41,9 @@ std::optional<std::size_t> VoltLogValueColumn(std::string_view heads);
 // false also when the file cannot be read.
 bool VoltLogHeadsRecognised(const std::string &datName);
 // Why a log whose column heads were not recognised is refused.
-std::string VoltLogHeadsProblem();
+std::string VoltLogHeadsProblem(const TFileTexts &texts);
 // That of a log's lines only the first `read`, a record's worth, were read.
-std::string VoltLogLinesLeftOut(const std::string &datName, int32_t read, int64_t lines);
+std::string VoltLogLinesLeftOut(const TFileTexts &texts, const std::string &datName, int32_t read, int64_t lines);
 
 struct TVoltLogReadContext {
   TSettings *Setting = nullptr;           // the live settings, loaded from the GEG

@@ -494,7 +494,7 @@ void TFunctionGenerator::PreSetBtnClick(int slot) {
   // A preset keeps no waveform: without one in the box there is nothing to play.
   if (p.bySignalType == gsArbitrary && !bWaveformLoaded) {
     PreSetButtons[slot]->SetDown(false);
-    if (ShowMessage) ShowMessage(GEN_APP(NoWaveformLoaded) + GEN_APP(ReadWaveformFromDisk));
+    if (ShowMessage) ShowMessage(LangText::OwnQ(&TOwnStrings::NoWaveformLoaded) + GEN_APP(ReadWaveformFromDisk));
     return;
   }
   PreSetButtons[slot]->SetDown(true);

@@ -1,5 +1,5 @@
-// The language file: three exports that copy this language's texts into the caller's
-// records. One source for every language; the texts are the converter's data for the
+// The language file: exports that copy this language's texts into the caller's records
+// (the two fixed ones and the program's own). One source for every language; the texts are the converter's data for the
 // language (LangData.h), which the program itself reads from the file without loading it.
 #include <cstring>
 
@@ -9,6 +9,8 @@
 // Defined by the converter's output for this language.
 extern "C" const unsigned char LanguageTextRecords[];
 extern const std::size_t kLanguageTextRecordsSize;
+extern "C" const unsigned char LanguageOwnTexts[];
+extern const std::size_t kLanguageOwnTextsSize;
 
 namespace {
 
@@ -41,3 +43,12 @@ LANGFILE_EXPORT bool RetrieveDLLName(ShortString<11> *name) {
 LANGFILE_EXPORT bool CopyAppStringsToRecord(TAppStrings *record) { return Write(0, record); }
 
 LANGFILE_EXPORT bool CopyMenuStringsToRecord(TMenuStrings *record) { return Write(1, record); }
+
+LANGFILE_EXPORT bool CopyOwnStringsToRecord(TOwnStrings *record) {
+  LangFieldList list;
+  if (!SplitLangOwnTexts(LanguageOwnTexts, kLanguageOwnTextsSize, sizeof(TOwnStrings), list,
+                         [](std::size_t, std::size_t) { return true; }))
+    return false;
+  WriteLangFields(list, reinterpret_cast<unsigned char *>(record));
+  return true;
+}

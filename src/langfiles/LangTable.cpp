@@ -16,16 +16,24 @@
 
 namespace {
 
-constexpr const char *kRecordWord[2] = {"application text", "menu text"};
+constexpr const char *kRecordWord[kTextRecordKinds] = {"application text", "menu text", "own text"};
+constexpr const char *kSectionName[kTextRecordKinds] = {"[app]", "[menu]", "[own]"};
 
 std::span<const TextFieldInfo> Fields(TTextRecordKind r) {
-  return r == trAppStrings ? std::span<const TextFieldInfo>(kAppStringsFields)
-                           : std::span<const TextFieldInfo>(kMenuStringsFields);
+  return r == trAppStrings    ? std::span<const TextFieldInfo>(kAppStringsFields)
+         : r == trMenuStrings ? std::span<const TextFieldInfo>(kMenuStringsFields)
+                              : std::span<const TextFieldInfo>(kOwnStringsFields);
 }
 
 const TextFieldInfo *FindField(TTextRecordKind r, long offset) {
   if (offset < 0) return nullptr;
-  return r == trAppStrings ? FindAppField(std::size_t(offset)) : FindMenuField(std::size_t(offset));
+  return r == trAppStrings    ? FindAppField(std::size_t(offset))
+         : r == trMenuStrings ? FindMenuField(std::size_t(offset))
+                              : FindOwnField(std::size_t(offset));
+}
+
+std::size_t RecordSize(TTextRecordKind r) {
+  return r == trAppStrings ? kAppStringsSize : r == trMenuStrings ? kMenuStringsSize : kOwnStringsSize;
 }
 
 std::string FieldLabel(TTextRecordKind r, const TextFieldInfo &f) {
@@ -82,7 +90,7 @@ bool Encode(iconv_t cd, std::string_view utf8, const std::string &codePage, std:
   return true;
 }
 
-// Reads a double-quoted text at s[pos], resolving \" \\ \b; pos ends after the closing quote.
+// Reads a double-quoted text at s[pos], resolving \" \\ \b \n; pos ends after the closing quote.
 bool ReadQuoted(std::string_view s, std::size_t &pos, std::string &out, std::string &error) {
   ++pos;
   out.clear();
@@ -94,6 +102,7 @@ bool ReadQuoted(std::string_view s, std::size_t &pos, std::string &out, std::str
     const char e = s[pos++];
     if (e == '"' || e == '\\') out += e;
     else if (e == 'b') out += '\b';
+    else if (e == 'n') out += '\n';
     else { error = std::string("unknown escape \\") + e; return false; }
   }
   error = "text has no closing quote";
@@ -138,9 +147,9 @@ LangTable ParseLangTable(std::string_view content, const std::string &fileName, 
   table.leadBytes = LeadBytes(codePage);
 
   struct Seen { int line; bool written; };
-  std::map<uint16_t, Seen> seen[2];
+  std::map<uint16_t, Seen> seen[kTextRecordKinds];
   std::optional<TTextRecordKind> record;
-  long lastOffset[2] = {-1, -1};
+  long lastOffset[kTextRecordKinds] = {-1, -1, -1};
   int lineNo = 0;
   std::size_t pos = 0;
   while (pos < content.size()) {
@@ -154,9 +163,11 @@ LangTable ParseLangTable(std::string_view content, const std::string &fileName, 
     std::size_t p = 0;
     SkipBlanks(line, p);
     if (p == line.size() || line[p] == '#') continue;
-    if (line.substr(p) == "[app]") { record = trAppStrings; continue; }
-    if (line.substr(p) == "[menu]") { record = trMenuStrings; continue; }
-    if (!record) { table.errors.push_back(where + "a field line before [app] or [menu]"); continue; }
+    std::optional<TTextRecordKind> section;
+    for (int r = 0; r < kTextRecordKinds; ++r)
+      if (line.substr(p) == kSectionName[r]) section = TTextRecordKind(r);
+    if (section) { record = section; continue; }
+    if (!record) { table.errors.push_back(where + "a field line before [app], [menu] or [own]"); continue; }
     const TTextRecordKind r = *record;
 
     long offset;
@@ -226,7 +237,7 @@ LangTable ParseLangTable(std::string_view content, const std::string &fileName, 
   }
 
   // A field left out by mistake would read as empty: every field is listed, "-" if unwritten.
-  for (int r = 0; r < 2; ++r)
+  for (int r = 0; r < kTextRecordKinds; ++r)
     for (const TextFieldInfo &f : Fields(TTextRecordKind(r)))
       if (!seen[r].count(f.offset))
         table.errors.push_back(fileName + ": " + FieldLabel(TTextRecordKind(r), f) +
@@ -247,47 +258,74 @@ LangTable ReadLangTable(const std::string &path, const std::string &codePage) {
   return ParseLangTable(s.str(), name, codePage);
 }
 
+namespace {
+
+// Appends a record's field list: a composed text takes the current text of fields written
+// before it, and is cut to its field without splitting a character.
+void AppendFieldList(const LangTable &table, TTextRecordKind r, std::string &data) {
+  unsigned char lead[256];
+  bool dbcs = false;
+  for (int b = 0; b < 256; ++b) dbcs = (lead[b] = table.leadBytes[b] ? 1 : 0) || dbcs;
+  std::string record(RecordSize(r), '\0');
+  const auto count = uint32_t(table.texts[r].size());
+  for (int shift = 0; shift < 32; shift += 8) data += char(count >> shift);
+  for (const LangTableText &t : table.texts[r]) {
+    std::string text = t.text;
+    for (uint16_t source : t.sources) text.append(record, source + 1, std::size_t(uint8_t(record[source])));
+    text.resize(LangCutLength(reinterpret_cast<const unsigned char *>(text.data()), text.size(), t.field->capacity,
+                              dbcs ? lead : nullptr));
+    record[t.field->offset] = char(text.size());
+    record.replace(t.field->offset + 1, text.size(), text);
+    data += char(t.field->offset & 0xFF);
+    data += char(t.field->offset >> 8);
+    data += char(text.size());
+    data += text;
+  }
+}
+
+// C++ definition of an exported byte array and its size constant.
+void AppendByteArray(std::ostringstream &o, const std::string &symbol, const std::string &data) {
+  o << "extern \"C\" __attribute__((visibility(\"default\"))) const unsigned char " << symbol << "[" << data.size()
+    << "] = {";
+  for (std::size_t i = 0; i < data.size(); ++i)
+    o << (i % 24 ? " " : "\n   ") << int(static_cast<unsigned char>(data[i])) << ",";
+  o << "\n};\n\nextern const std::size_t k" << symbol << "Size;\n"
+    << "const std::size_t k" << symbol << "Size = sizeof " << symbol << ";\n";
+}
+
+}  // namespace
+
 std::string LangRecordsData(const LangTable &table, const std::string &dllName) {
   std::string data(reinterpret_cast<const char *>(kLangRecordsMagic), sizeof kLangRecordsMagic);
   data += char(dllName.size());
   data += dllName.substr(0, kLangRecordsNameSize - 1);
   data.resize(sizeof kLangRecordsMagic + kLangRecordsNameSize, '\0');
-  unsigned char lead[256];
-  bool dbcs = false;
-  for (int b = 0; b < 256; ++b) dbcs = (lead[b] = table.leadBytes[b] ? 1 : 0) || dbcs;
-  for (int r = 0; r < 2; ++r) {
-    // The record as the fields are written in turn: a composed text takes the current
-    // text of fields written before it.
-    std::string record(r == trAppStrings ? kAppStringsSize : kMenuStringsSize, '\0');
-    const auto count = uint32_t(table.texts[r].size());
-    for (int shift = 0; shift < 32; shift += 8) data += char(count >> shift);
-    for (const LangTableText &t : table.texts[r]) {
-      std::string text = t.text;
-      for (uint16_t source : t.sources) text.append(record, source + 1, std::size_t(uint8_t(record[source])));
-      text.resize(LangCutLength(reinterpret_cast<const unsigned char *>(text.data()), text.size(), t.field->capacity,
-                                dbcs ? lead : nullptr));
-      record[t.field->offset] = char(text.size());
-      record.replace(t.field->offset + 1, text.size(), text);
-      data += char(t.field->offset & 0xFF);
-      data += char(t.field->offset >> 8);
-      data += char(text.size());
-      data += text;
-    }
-  }
+  AppendFieldList(table, trAppStrings, data);
+  AppendFieldList(table, trMenuStrings, data);
+  return data;
+}
+
+std::string LangOwnTextsData(const LangTable &table) {
+  std::string data(reinterpret_cast<const char *>(kLangOwnTextsMagic), sizeof kLangOwnTextsMagic);
+  AppendFieldList(table, trOwnStrings, data);
   return data;
 }
 
 std::string GenerateLangSource(const LangTable &table, const std::string &dllName, const std::string &tableName) {
-  const std::string data = LangRecordsData(table, dllName);
   std::ostringstream o;
   o << "// Texts of " << dllName << ": generated from " << tableName << " (" << table.codePage
     << ") by travune_langconv; do not edit.\n"
-    << "#include <cstddef>\n\n"
-    << "extern \"C\" __attribute__((visibility(\"default\"))) const unsigned char " << kLanguageTextRecordsExport
-    << "[" << data.size() << "] = {";
-  for (std::size_t i = 0; i < data.size(); ++i)
-    o << (i % 24 ? " " : "\n   ") << int(static_cast<unsigned char>(data[i])) << ",";
-  o << "\n};\n\nextern const std::size_t kLanguageTextRecordsSize;\n"
-    << "const std::size_t kLanguageTextRecordsSize = sizeof " << kLanguageTextRecordsExport << ";\n";
+    << "#include <cstddef>\n\n";
+  AppendByteArray(o, kLanguageTextRecordsExport, LangRecordsData(table, dllName));
+  o << "\n";
+  AppendByteArray(o, kLanguageOwnTextsExport, LangOwnTextsData(table));
+  return o.str();
+}
+
+std::string GenerateOwnTextsSource(const LangTable &table, const std::string &symbol, const std::string &tableName) {
+  std::ostringstream o;
+  o << "// Own texts of " << tableName << " (" << table.codePage << "): generated by travune_langconv; do not edit.\n"
+    << "#include <cstddef>\n\n";
+  AppendByteArray(o, symbol, LangOwnTextsData(table));
   return o.str();
 }

@@ -11,7 +11,8 @@
 
 #include "texts/TextField.h"
 
-enum TTextRecordKind : uint8_t { trAppStrings, trMenuStrings };
+enum TTextRecordKind : uint8_t { trAppStrings, trMenuStrings, trOwnStrings };
+inline constexpr int kTextRecordKinds = 3;
 
 struct LangTableText {
   const TextFieldInfo *field = nullptr;
@@ -23,7 +24,7 @@ struct LangTableText {
 struct LangTable {
   std::string codePage;
   // Written fields of each record in order of offset; fields left unwritten are absent.
-  std::vector<LangTableText> texts[2];
+  std::vector<LangTableText> texts[kTextRecordKinds];
   // True for the bytes that start a double-byte character in the code page.
   std::array<bool, 256> leadBytes{};
   std::vector<std::string> errors;  // each names the file, line and field
@@ -38,5 +39,9 @@ LangTable ReadLangTable(const std::string &path, const std::string &codePage);
 // table writes them, composed texts filled in. 'dllName' is the file's own name, exactly
 // 11 characters.
 std::string LangRecordsData(const LangTable &table, const std::string &dllName);
-// C++ source that defines that data as the file's export.
+// Its own texts' data (the "[own]" section), composed the same way.
+std::string LangOwnTextsData(const LangTable &table);
+// C++ source that defines both data as the file's exports.
 std::string GenerateLangSource(const LangTable &table, const std::string &dllName, const std::string &tableName);
+// C++ source that defines the own texts' data as `symbol` (the program's English fallback).
+std::string GenerateOwnTextsSource(const LangTable &table, const std::string &symbol, const std::string &tableName);

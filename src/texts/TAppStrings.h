@@ -559,14 +559,13 @@ struct TAppStrings {
   ShortString<32> GraphicInterchangeFormatGIF;  // 44888
   ShortString<12> BitmapBMP;  // 44921
   ShortString<38> JointPhotographicExpertsGroupJPG;  // 44934
-  ShortString<40> NoWaveformLoaded;  // 44973
 };
 #pragma pack(pop)
 
-inline constexpr std::size_t kAppStringsSize = 45014;
-inline constexpr std::size_t kAppStringsFieldCount = 586;
+inline constexpr std::size_t kAppStringsSize = 44973;
+inline constexpr std::size_t kAppStringsFieldCount = 585;
 
-static_assert(sizeof(TAppStrings) == 45014);
+static_assert(sizeof(TAppStrings) == 44973);
 static_assert(alignof(TAppStrings) == 1);
 static_assert(offsetof(TAppStrings, MakerName) == 0);
 static_assert(offsetof(TAppStrings, VersionText) == 31);
@@ -1153,10 +1152,9 @@ static_assert(offsetof(TAppStrings, FileFormat) == 44872);
 static_assert(offsetof(TAppStrings, GraphicInterchangeFormatGIF) == 44888);
 static_assert(offsetof(TAppStrings, BitmapBMP) == 44921);
 static_assert(offsetof(TAppStrings, JointPhotographicExpertsGroupJPG) == 44934);
-static_assert(offsetof(TAppStrings, NoWaveformLoaded) == 44973);
 
 // Every field in order of offset.
-inline constexpr TextFieldInfo kAppStringsFields[586] = {
+inline constexpr TextFieldInfo kAppStringsFields[585] = {
     {0, 30, "MakerName"},
     {31, 30, "VersionText"},
     {62, 52, "MakerNotice"},
@@ -1742,5 +1740,4 @@ inline constexpr TextFieldInfo kAppStringsFields[586] = {
     {44888, 32, "GraphicInterchangeFormatGIF"},
     {44921, 12, "BitmapBMP"},
     {44934, 38, "JointPhotographicExpertsGroupJPG"},
-    {44973, 40, "NoWaveformLoaded"},
 };

@@ -20,3 +20,7 @@ std::string_view AppText(const TAppStrings &r, std::size_t offset) {
 std::string_view MenuText(const TMenuStrings &r, std::size_t offset) {
   return TextAt(&r, FindMenuField(offset), offset, "menu");
 }
+
+std::string_view OwnText(const TOwnStrings &r, std::size_t offset) {
+  return TextAt(&r, FindOwnField(offset), offset, "own");
+}

@@ -1,5 +1,6 @@
-// The two text records a language file fills, and access to their fields by byte offset
-// ("application text N", "menu text N").
+// The text records a language file fills, and access to their fields by byte offset
+// ("application text N", "menu text N"): the two fixed records, whose layout is the language
+// files' interface byte for byte, and the record of the texts this program adds.
 #pragma once
 
 #include <cstddef>
@@ -8,6 +9,7 @@
 
 #include "texts/TAppStrings.h"
 #include "texts/TMenuStrings.h"
+#include "texts/TOwnStrings.h"
 
 namespace texts_detail {
 constexpr const TextFieldInfo *Find(std::span<const TextFieldInfo> fields, std::size_t offset) {
@@ -27,6 +29,7 @@ constexpr std::size_t CapacityAt(std::span<const TextFieldInfo> fields, std::siz
 // Field description at a byte offset, nullptr when no field starts there.
 constexpr const TextFieldInfo *FindAppField(std::size_t offset) { return texts_detail::Find(kAppStringsFields, offset); }
 constexpr const TextFieldInfo *FindMenuField(std::size_t offset) { return texts_detail::Find(kMenuStringsFields, offset); }
+constexpr const TextFieldInfo *FindOwnField(std::size_t offset) { return texts_detail::Find(kOwnStringsFields, offset); }
 
 // Compile-time access: AppField<240>(rec) is the field at offset 240 with its own capacity.
 template <std::size_t Offset>
@@ -50,3 +53,4 @@ const auto &MenuField(const TMenuStrings &r) { return MenuField<Offset>(const_ca
 // in the language's code page. Throws std::out_of_range when no field starts at offset.
 std::string_view AppText(const TAppStrings &r, std::size_t offset);
 std::string_view MenuText(const TMenuStrings &r, std::size_t offset);
+std::string_view OwnText(const TOwnStrings &r, std::size_t offset);

@@ -127,7 +127,7 @@ void TVoltMeter::ShowSoundSettings() {
     dlg.SoundOutputComboBox->setCurrentIndex(dlg.SoundOutputComboBox->findData(bySoundDevice));
     if (dlg.SoundOutputComboBox->count() == 0) {
       QComboBox *out = dlg.SoundOutputComboBox;
-      out->setPlaceholderText("No sound output found on this computer");
+      out->setPlaceholderText(LangText::OwnQ(&TOwnStrings::NoSoundOutput));
       // The list grows to show the whole sentence (its row is clear of the
       // buttons), and the dialog with it when it has to.
       QStyleOptionComboBox opt;

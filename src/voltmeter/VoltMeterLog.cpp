@@ -80,7 +80,7 @@ void TVoltMeter::SaveAquisitionClick() {
     if (name.empty()) return 0;
     // A log named like a companion would be overwritten by it at the end.
     if (VoltLogNameRefused(name)) {
-      message(LangText::App(37081), "A log cannot be named *.GEG or *.REF: " + name);
+      message(LangText::App(37081), LangText::Own(&TOwnStrings::LogNameRefused) + name);
       return 0;
     }
     LogFile = MakeLogFile ? MakeLogFile() : std::make_unique<TVoltLogFile>();
@@ -175,7 +175,7 @@ void TVoltMeter::SaveAquisitionClick() {
       dialog.HelpButton->hide();
       if (!bLogWriteFailed) Modal(dialog);
       ms.VoltLogStopMoment = Now();
-      if (!writeCompanions(true)) message(LangText::App(37081), "The settings of the log could not be written: " + geg);
+      if (!writeCompanions(true)) message(LangText::App(37081), LangText::Own(&TOwnStrings::LogSettingsNotWritten) + geg);
     }
     if (MeasurementTimer) MeasurementTimer->stop();
     LogFile->Close();

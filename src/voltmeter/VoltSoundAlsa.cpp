@@ -14,6 +14,7 @@
 #include <thread>
 #include <vector>
 
+#include "app/LangText.h"
 #include "voltmeter/ToneWave.h"
 
 namespace {
@@ -59,12 +60,17 @@ struct TAlsaSoundBackend::TImpl {
   int port = -1;
   std::thread player;
   std::atomic<bool> stop{false};
+  // What went wrong, worded by Problem() on the window's thread: the player's thread
+  // never reads the language texts, which a language change rewrites.
+  using TProblemText = ShortString<100> TOwnStrings::*;
   mutable std::mutex problemLock;
-  std::string problem;
+  TProblemText problem = nullptr;
+  std::string problemFile;
 
-  void SetProblem(const std::string &p) {
+  void SetProblem(TProblemText p, const std::string &file = {}) {
     std::lock_guard<std::mutex> g(problemLock);
     problem = p;
+    problemFile = file;
   }
 
   void OpenMidi() {
@@ -120,14 +126,14 @@ struct TAlsaSoundBackend::TImpl {
       const std::vector<int16_t> &samples = wave.Samples;
       const unsigned rate = wave.Rate;
       if (samples.empty()) {
-        SetProblem("The tone file " + file + " cannot be read.");
+        SetProblem(&TOwnStrings::ToneFileUnreadable, file);
         return;
       }
       snd_pcm_t *pcm = nullptr;
       if (snd_pcm_open(&pcm, "default", SND_PCM_STREAM_PLAYBACK, SND_PCM_NONBLOCK) < 0 ||
           snd_pcm_set_params(pcm, SND_PCM_FORMAT_S16_LE, SND_PCM_ACCESS_RW_INTERLEAVED, 1, rate, 1, 100000) < 0) {
         if (pcm) snd_pcm_close(pcm);
-        SetProblem("No sound output could be opened for the tones.");
+        SetProblem(&TOwnStrings::NoToneOutput);
         return;
       }
       while (!stop) {
@@ -135,7 +141,7 @@ struct TAlsaSoundBackend::TImpl {
         if (n == -EAGAIN) {
           snd_pcm_wait(pcm, 50);
         } else if (n < 0 && snd_pcm_recover(pcm, static_cast<int>(n), 1) < 0) {
-          SetProblem("The sound output stopped playing the tones.");
+          SetProblem(&TOwnStrings::ToneOutputStopped);
           break;
         }
       }
@@ -177,7 +183,7 @@ void TAlsaSoundBackend::SpeakerOn(int frequency) {
   e.code = SND_TONE;
   e.value = frequency;
   if (write(d->speaker, &e, sizeof e) != static_cast<ssize_t>(sizeof e))
-    d->SetProblem("The PC speaker cannot be written.");
+    d->SetProblem(&TOwnStrings::SpeakerUnwritable);
 }
 
 void TAlsaSoundBackend::SpeakerOff() { SpeakerOn(0); }
@@ -207,5 +213,7 @@ void TAlsaSoundBackend::MidiShort(uint8_t status, uint8_t data1, uint8_t data2) 
 
 std::string TAlsaSoundBackend::Problem() const {
   std::lock_guard<std::mutex> g(d->problemLock);
-  return d->problem;
+  if (!d->problem) return {};
+  const QString text = LangText::OwnQ(d->problem);
+  return (d->problemFile.empty() ? text : text.arg(QString::fromStdString(d->problemFile))).toStdString();
 }

@@ -88,16 +88,21 @@ TEST(LanguageLibrary, ReadsTheTextsTheFilesExportsWrite) {
     ASSERT_TRUE(h) << dlerror();
     auto app = reinterpret_cast<TCopyAppStringsToRecord>(dlsym(h, kCopyAppStringsExport));
     auto menu = reinterpret_cast<TCopyMenuStringsToRecord>(dlsym(h, kCopyMenuStringsExport));
-    ASSERT_TRUE(app && menu);
+    auto own = reinterpret_cast<TCopyOwnStringsToRecord>(dlsym(h, kCopyOwnStringsExport));
+    ASSERT_TRUE(app && menu && own);
     std::vector<uint8_t> exportedApp(kAppStringsSize, 0xAA), exportedMenu(kMenuStringsSize, 0xAA), readApp = exportedApp,
                                                                                readMenu = exportedMenu;
     ASSERT_TRUE(app(reinterpret_cast<TAppStrings *>(exportedApp.data())));
     ASSERT_TRUE(menu(reinterpret_cast<TMenuStrings *>(exportedMenu.data())));
+    std::vector<uint8_t> exportedOwn(sizeof(TOwnStrings), 0xAA), readOwn = exportedOwn;
+    ASSERT_TRUE(own(reinterpret_cast<TOwnStrings *>(exportedOwn.data())));
     dlclose(h);
     lib->CopyAppStringsToRecord(readApp.data());
     lib->CopyMenuStringsToRecord(readMenu.data());
+    EXPECT_TRUE(lib->CopyOwnStringsToRecord(readOwn.data()));
     EXPECT_TRUE(readApp == exportedApp);
     EXPECT_TRUE(readMenu == exportedMenu);
+    EXPECT_TRUE(readOwn == exportedOwn);
   }
 }
 

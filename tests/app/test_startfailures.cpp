@@ -8,6 +8,7 @@
 #include "driver/PortAccess.h"
 #include "platform/PortBackend.h"
 #include "platform/PpdevPort.h"
+#include "app/LangText.h"
 #include "app/ProgramSettingsDlg.h"
 #include "shared/Global.h"
 #include "shared/AppSet.h"
@@ -176,6 +177,35 @@ TEST_F(MainWindowTest, GarbageLanguageFileCountsAsWrong) {
   EXPECT_EQ(answer.seen, std::vector<std::string>{"Wrong DLL, load other language?"});
 }
 
+// A language file without the program's own texts (one made before they existed): its
+// own language for every text it writes, English for the program's own alone.
+TEST_F(MainWindowTest, LanguageFileWithoutOwnTextsGivesThemInEnglish) {
+  QFile built(QString::fromStdString(BinDir()) + "/lexi049.dll");
+  ASSERT_TRUE(built.open(QIODevice::ReadOnly));
+  QByteArray bytes = built.readAll();
+  const qsizetype name = bytes.indexOf(QByteArray("LanguageOwnTexts") + '\0');
+  ASSERT_GT(name, 0);
+  bytes[name + 15] = 'X';  // the export is no longer found
+  QFile f(progDir.path() + "/lexi049.dll");
+  ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+  f.write(bytes);
+  f.close();
+  AddLanguageFile();
+  WriteIni("[Languages]\r\nApplicationLanguage=Deutsch\r\n");
+  Create();
+  EXPECT_FALSE(main->Terminated);
+  EXPECT_EQ(main->asApplicationSetting->lAppLanguage(), lDeutsch);
+  EXPECT_EQ(main->AppText(44661), "Bildtyp") << "the file's own texts";
+  EXPECT_EQ(LangText::Own(&TOwnStrings::NoWaveformLoaded), "No waveform loaded: ");
+  main.reset();
+
+  // The file as built: the program's own texts in German too.
+  ASSERT_TRUE(QFile::remove(progDir.path() + "/lexi049.dll"));
+  ASSERT_TRUE(QFile::copy(QString::fromStdString(BinDir()) + "/lexi049.dll", progDir.path() + "/lexi049.dll"));
+  Create();
+  EXPECT_EQ(LangText::Own(&TOwnStrings::NoWaveformLoaded), "Keine Kurve geladen: ");
+}
+
 namespace {
 
 // A real language file damaged as an interrupted copy, a disk or another
@@ -213,11 +243,16 @@ std::vector<TDamagedLanguageFile> DamagedLanguageFiles(const std::string &binDir
   std::memcpy(foreign.data() + offsetof(Elf64_Ehdr, e_machine), &aarch64, 2);
   // The section table with the export table in it.
   const auto [dynamicAt, dynamicSize] = segment(PT_DYNAMIC);
+  // Its texts' layout whole, but no field written in either record.
+  QByteArray empty = whole;
+  const qsizetype texts = empty.indexOf("LEXITXT1\x0blexi001.dll");
+  if (texts >= 0) std::memset(empty.data() + texts + 20, 0, 8);
   return {{"zeros after the headers", zeroed, false},
           {"cut short", whole.left(whole.size() / 2), false},
           {"section table garbled", garbled(qsizetype(h.e_shoff), h.e_shnum * qsizetype(sizeof(Elf64_Shdr))), false},
           {"built for another machine", foreign, false},
           {"no library at all", QByteArray("not a library"), false},
+          {"writes no text", empty, false},
           {"dynamic section garbled", garbled(dynamicAt, dynamicSize), true}};
 }
 
@@ -228,7 +263,7 @@ std::vector<TDamagedLanguageFile> DamagedLanguageFiles(const std::string &binDir
 // damage kills the program. Damage that leaves its texts whole is read.
 TEST_F(MainWindowTest, DamagedLanguageFilesAtStartAskForAnotherLanguage) {
   const auto damaged = DamagedLanguageFiles(BinDir());
-  ASSERT_EQ(damaged.size(), 6u);
+  ASSERT_EQ(damaged.size(), 7u);
   ASSERT_TRUE(QFile::copy(QString::fromStdString(BinDir()) + "/lexi031.dll", progDir.path() + "/lexi031.dll"));
   for (const TDamagedLanguageFile &d : damaged) {
     SCOPED_TRACE(d.what);
@@ -260,7 +295,7 @@ TEST_F(MainWindowTest, DamagedLanguageFilesAtStartAskForAnotherLanguage) {
 // "Quorel.ini"; Yes goes on in the first language that loads.
 TEST_F(MainWindowTest, DamagedLanguageFilesAtRunTimeAskAndNoEndsKeepingTheLanguage) {
   const auto damaged = DamagedLanguageFiles(BinDir());
-  ASSERT_EQ(damaged.size(), 6u);
+  ASSERT_EQ(damaged.size(), 7u);
   AddLanguageFile();
   for (const TDamagedLanguageFile &d : damaged) {
     if (d.loads) continue;

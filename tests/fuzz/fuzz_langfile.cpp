@@ -1,5 +1,5 @@
 // Language files read as data: any bytes are refused or give fields that lie
-// within the two text records.
+// within the text records (the two fixed ones and the program's own).
 #include <string>
 #include <vector>
 
@@ -14,5 +14,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, std::size_t size) {
   std::vector<unsigned char> app(kAppStringsSize), menu(kMenuStringsSize);
   lib->CopyAppStringsToRecord(app.data());
   lib->CopyMenuStringsToRecord(menu.data());
+  std::vector<unsigned char> own(kOwnStringsSize);
+  lib->CopyOwnStringsToRecord(own.data());
   return 0;
 }

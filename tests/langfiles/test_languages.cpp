@@ -12,7 +12,9 @@
 #include <cstring>
 #include <iostream>
 #include <map>
+#include <memory>
 #include <set>
+#include <span>
 #include <string>
 #include <vector>
 #include <cwctype>
@@ -54,7 +56,7 @@ std::string CutEncoded(const std::string &utf8, const std::string &codePage, std
 struct Loaded {
   void *handle = nullptr;
   std::string name;  // what RetrieveDLLName wrote, with the bytes around it checked
-  std::vector<unsigned char> app, menu;
+  std::vector<unsigned char> app, menu, own;
   ~Loaded() {
     if (handle) dlclose(handle);
   }
@@ -68,7 +70,8 @@ void Load(const std::string &file, Loaded &l) {
   auto name = reinterpret_cast<TRetrieveDLLName>(dlsym(l.handle, kRetrieveDLLNameExport));
   auto app = reinterpret_cast<TCopyAppStringsToRecord>(dlsym(l.handle, kCopyAppStringsExport));
   auto menu = reinterpret_cast<TCopyMenuStringsToRecord>(dlsym(l.handle, kCopyMenuStringsExport));
-  ASSERT_TRUE(name && app && menu) << file;
+  auto own = reinterpret_cast<TCopyOwnStringsToRecord>(dlsym(l.handle, kCopyOwnStringsExport));
+  ASSERT_TRUE(name && app && menu && own) << file;
   unsigned char buffer[20];
   std::memset(buffer, 0xAA, sizeof buffer);
   ASSERT_TRUE(name(reinterpret_cast<ShortString<11> *>(buffer + 4)));
@@ -81,14 +84,16 @@ void Load(const std::string &file, Loaded &l) {
   l.menu.assign(sizeof(TMenuStrings), 0);
   ASSERT_TRUE(app(reinterpret_cast<TAppStrings *>(l.app.data())));
   ASSERT_TRUE(menu(reinterpret_cast<TMenuStrings *>(l.menu.data())));
+  l.own.assign(sizeof(TOwnStrings), 0);
+  ASSERT_TRUE(own(reinterpret_cast<TOwnStrings *>(l.own.data())));
 }
 
 std::string Field(const std::vector<unsigned char> &rec, std::size_t offset) {
   return std::string(reinterpret_cast<const char *>(&rec[offset + 1]), rec[offset]);
 }
 
-using Key = std::pair<int, uint16_t>;  // record (trAppStrings, trMenuStrings), offset
-constexpr int A = trAppStrings, M = trMenuStrings;
+using Key = std::pair<int, uint16_t>;  // record (trAppStrings, trMenuStrings, trOwnStrings), offset
+constexpr int A = trAppStrings, M = trMenuStrings, O = trOwnStrings;
 
 // Fields that read the same in every language, and why.
 const std::map<Key, const char *> kSameEverywhere = {
@@ -313,7 +318,7 @@ TEST_P(Languages, EveryFieldDecodesFitsAndIsTranslated) {
   // Each field's expected text, computed from the table in UTF-8 and cut character by character.
   std::map<Key, std::string> expectedUtf8;
   std::set<Key> written;
-  for (int r = 0; r < 2; ++r)
+  for (int r = 0; r < kTextRecordKinds; ++r)
     for (const LangTableText &t : table.texts[r]) {
       std::string utf8;
       ASSERT_TRUE(Convert("UTF-8", lang.codePage, t.text, utf8));
@@ -326,15 +331,16 @@ TEST_P(Languages, EveryFieldDecodesFitsAndIsTranslated) {
 
   const std::set<Key> unwritten(lang.unwritten.begin(), lang.unwritten.end());
   std::vector<std::string> sameList;
-  for (int r = 0; r < 2; ++r) {
-    const auto &rec = r == A ? l.app : l.menu;
-    const auto &enRec = r == A ? en.app : en.menu;
-    const TextFieldInfo *fields = r == A ? kAppStringsFields : kMenuStringsFields;
-    const std::size_t count = r == A ? std::size(kAppStringsFields) : std::size(kMenuStringsFields);
-    for (std::size_t i = 0; i < count; ++i) {
-      const TextFieldInfo &f = fields[i];
+  for (int r = 0; r < kTextRecordKinds; ++r) {
+    const auto &rec = r == A ? l.app : r == M ? l.menu : l.own;
+    const auto &enRec = r == A ? en.app : r == M ? en.menu : en.own;
+    const std::span<const TextFieldInfo> fields = r == A   ? std::span<const TextFieldInfo>(kAppStringsFields)
+                                                  : r == M ? std::span<const TextFieldInfo>(kMenuStringsFields)
+                                                           : std::span<const TextFieldInfo>(kOwnStringsFields);
+    for (const TextFieldInfo &f : fields) {
       const Key key{r, f.offset};
-      const std::string label = std::string(lang.file) + (r == A ? " app " : " menu ") + std::to_string(f.offset);
+      const std::string label =
+          std::string(lang.file) + (r == A ? " app " : r == M ? " menu " : " own ") + std::to_string(f.offset);
       if (unwritten.count(key)) {
         EXPECT_FALSE(written.count(key)) << label << " must stay unwritten";
         // An unwritten field reads as English; a piece that the program joins
@@ -349,6 +355,8 @@ TEST_P(Languages, EveryFieldDecodesFitsAndIsTranslated) {
       ASSERT_TRUE(written.count(key)) << label << " is not written";
       ASSERT_LE(rec[f.offset], f.capacity) << label;
       const std::string bytes = Field(rec, f.offset);
+      // The program's own sentences have no English fallback in a translated file.
+      if (r == O) EXPECT_FALSE(bytes.empty()) << label << " is empty";
       std::string utf8;
       ASSERT_TRUE(Convert("UTF-8", lang.codePage, bytes, utf8)) << label << " does not decode";
       EXPECT_EQ(utf8, expectedUtf8[key]) << label;
@@ -405,3 +413,44 @@ INSTANTIATE_TEST_SUITE_P(Translations, Languages, ::testing::ValuesIn(AllLanguag
                          [](const ::testing::TestParamInfo<Language> &info) {
                            return std::string(info.param.file).substr(0, 7);
                          });
+
+// A caller of the language files' interface allocates the records at the sizes that
+// interface fixes (44,973 and 12,519 bytes, the name 12) and the own record at its size:
+// no export of any file writes past them. The sanitizing build checks the exact
+// allocations; a guarded copy shows it in every build.
+TEST(LanguageFiles, ExportsWriteWithinRecordsOfTheInterfaceSizes) {
+  std::vector<std::string> files{"lexi001.dll"};
+  for (const Language &l : AllLanguages()) files.push_back(l.file);
+  ASSERT_EQ(files.size(), 11u);
+  constexpr std::size_t kApp = 44973, kMenu = 12519, kName = 12, kGuard = 256;
+  const std::size_t sizes[4] = {kName, kApp, kMenu, sizeof(TOwnStrings)};
+  for (const std::string &file : files) {
+    SCOPED_TRACE(file);
+    void *h = dlopen(BinDirFile(file).c_str(), RTLD_NOW | RTLD_LOCAL);
+    ASSERT_NE(h, nullptr) << dlerror();
+    // Each export called through its own type, on a record of the given size.
+    auto call = [h](int e, unsigned char *record) {
+      switch (e) {
+        case 0: return reinterpret_cast<TRetrieveDLLName>(dlsym(h, kRetrieveDLLNameExport))(
+                           reinterpret_cast<ShortString<11> *>(record));
+        case 1: return reinterpret_cast<TCopyAppStringsToRecord>(dlsym(h, kCopyAppStringsExport))(
+                           reinterpret_cast<TAppStrings *>(record));
+        case 2: return reinterpret_cast<TCopyMenuStringsToRecord>(dlsym(h, kCopyMenuStringsExport))(
+                           reinterpret_cast<TMenuStrings *>(record));
+        default: return reinterpret_cast<TCopyOwnStringsToRecord>(dlsym(h, kCopyOwnStringsExport))(
+                            reinterpret_cast<TOwnStrings *>(record));
+      }
+    };
+    for (const char *name : {kRetrieveDLLNameExport, kCopyAppStringsExport, kCopyMenuStringsExport, kCopyOwnStringsExport})
+      ASSERT_NE(dlsym(h, name), nullptr) << name;
+    for (int e = 0; e < 4; ++e) {
+      SCOPED_TRACE(e);
+      const auto exact = std::make_unique<unsigned char[]>(sizes[e]);
+      ASSERT_TRUE(call(e, exact.get()));
+      std::vector<unsigned char> guarded(sizes[e] + kGuard, 0xA5);
+      ASSERT_TRUE(call(e, guarded.data()));
+      for (std::size_t i = sizes[e]; i < guarded.size(); ++i) ASSERT_EQ(guarded[i], 0xA5) << "byte " << i;
+    }
+    dlclose(h);
+  }
+}

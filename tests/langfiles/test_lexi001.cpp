@@ -24,7 +24,8 @@ class Lexi001 : public ::testing::Test {
     retrieveName_ = reinterpret_cast<TRetrieveDLLName>(dlsym(handle_, kRetrieveDLLNameExport));
     copyApp_ = reinterpret_cast<TCopyAppStringsToRecord>(dlsym(handle_, kCopyAppStringsExport));
     copyMenu_ = reinterpret_cast<TCopyMenuStringsToRecord>(dlsym(handle_, kCopyMenuStringsExport));
-    ASSERT_TRUE(retrieveName_ && copyApp_ && copyMenu_);
+    copyOwn_ = reinterpret_cast<TCopyOwnStringsToRecord>(dlsym(handle_, kCopyOwnStringsExport));
+    ASSERT_TRUE(retrieveName_ && copyApp_ && copyMenu_ && copyOwn_);
   }
   void TearDown() override {
     if (handle_) dlclose(handle_);
@@ -35,6 +36,8 @@ class Lexi001 : public ::testing::Test {
     menu_.assign(sizeof(TMenuStrings), fill);
     ASSERT_TRUE(copyApp_(reinterpret_cast<TAppStrings *>(app_.data())));
     ASSERT_TRUE(copyMenu_(reinterpret_cast<TMenuStrings *>(menu_.data())));
+    own_.assign(sizeof(TOwnStrings), fill);
+    ASSERT_TRUE(copyOwn_(reinterpret_cast<TOwnStrings *>(own_.data())));
   }
   std::string Field(const std::vector<unsigned char> &rec, std::size_t offset) const {
     return std::string(reinterpret_cast<const char *>(&rec[offset + 1]), rec[offset]);
@@ -44,7 +47,8 @@ class Lexi001 : public ::testing::Test {
   TRetrieveDLLName retrieveName_ = nullptr;
   TCopyAppStringsToRecord copyApp_ = nullptr;
   TCopyMenuStringsToRecord copyMenu_ = nullptr;
-  std::vector<unsigned char> app_, menu_;
+  TCopyOwnStringsToRecord copyOwn_ = nullptr;
+  std::vector<unsigned char> app_, menu_, own_;
 };
 
 }  // namespace
@@ -127,15 +131,17 @@ TEST_F(Lexi001, EveryFieldMatchesTheRepositoryTable) {
   ASSERT_TRUE(table.ok()) << table.errors.front();
   ASSERT_EQ(table.texts[trAppStrings].size(), std::size(kAppStringsFields));
   ASSERT_EQ(table.texts[trMenuStrings].size(), std::size(kMenuStringsFields));
+  ASSERT_EQ(table.texts[trOwnStrings].size(), std::size(kOwnStringsFields));
 
   Load(0xEE);
-  for (int r = 0; r < 2; ++r) {
-    const auto &rec = r == trAppStrings ? app_ : menu_;
+  for (int r = 0; r < kTextRecordKinds; ++r) {
+    const auto &rec = r == trAppStrings ? app_ : r == trMenuStrings ? menu_ : own_;
     std::vector<std::string> expected(rec.size());
     for (const LangTableText &t : table.texts[r]) {
       std::string text = t.text;
       for (uint16_t s : t.sources) text += expected[s];
       ASSERT_LE(text.size(), t.field->capacity) << t.field->name;  // no English text is cut
+      if (r == trOwnStrings) EXPECT_FALSE(text.empty()) << t.field->name << ": the program's own texts fall back to these";
       expected[t.field->offset] = text;
       const std::size_t off = t.field->offset;
       ASSERT_EQ(rec[off], text.size()) << t.field->name;

@@ -49,8 +49,8 @@ constexpr size_t kTextClipped = 17605;
 constexpr size_t kTextSpectrum = 17383, kTextOf = 17494;
 
 QString Replaced(QString text, int n) { return text.replace('#', QString::number(n)); }
-// Said in the hint bar; no language file has it.
-const QString NoPeriodText = QStringLiteral("no whole period found in the record: ");
+// Said in the hint bar; the bar is cleared when it holds this text.
+QString NoPeriodText() { return LangText::OwnQ(&TOwnStrings::NoWholePeriod); }
 }  // namespace
 
 TSpectrum::TSpectrum(TMainWindow *main, QWidget *parent) : QWidget(parent), main_(main) {
@@ -656,7 +656,7 @@ void TSpectrum::ShowClipping(int clippedChannels) {
   const bool inside = r.left() < m.x() && m.x() < r.left() + r.width() && r.top() < m.y() && m.y() < r.top() + r.height();
   if (isActiveWindow() && inside)
     HintBar->setText(" " + GetLongHint(TAppHint::HintOf(QApplication::widgetAt(m))));
-  else if (!isActiveWindow() || HintBar->text().contains(ClipMessageTail()) || HintBar->text().contains(NoPeriodText))
+  else if (!isActiveWindow() || HintBar->text().contains(ClipMessageTail()) || (!NoPeriodText().isEmpty() && HintBar->text().contains(NoPeriodText())))
     HintBar->clear();  // no clip message once nothing clips
 }
 
@@ -667,7 +667,7 @@ QString TSpectrum::NoPeriodMessage() const {
   for (int k = 1; k <= 8; ++k)
     if (none & (1 << (k - 1)))
       names << Replaced(LangText::AppQ(k <= 4 ? kTextChannel : kTextReference), k <= 4 ? k : k - 4);
-  return NoPeriodText + names.join(", ");
+  return NoPeriodText() + names.join(", ");
 }
 
 QString TSpectrum::ClipMessageTail() const {

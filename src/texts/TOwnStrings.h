@@ -1,0 +1,112 @@
+// TOwnStrings: generated from OwnStrings.fields by travune_recordgen; do not edit.
+#pragma once
+
+#include <cstddef>
+
+#include "shared/Rtl.h"
+#include "texts/TextField.h"
+
+#pragma pack(push, 1)
+struct TOwnStrings {
+  ShortString<40> NoWaveformLoaded;  // 0
+  ShortString<200> PrintServiceNoAnswer;  // 41
+  ShortString<230> PrintQueueConfirm;  // 242
+  ShortString<180> PrintNotTaken;  // 473
+  ShortString<80> ProgramSettingsNotSaved;  // 654
+  ShortString<80> PresetsNotSaved;  // 735
+  ShortString<40> ExitWithoutSaving;  // 816
+  ShortString<30> GoOn;  // 857
+  ShortString<180> ReplaceUnreadableIni;  // 888
+  ShortString<80> HelpFileMissing;  // 1069
+  ShortString<80> ImageNoMemory;  // 1150
+  ShortString<60> ErrorWritingFile;  // 1231
+  ShortString<60> FileExistsOverwrite;  // 1292
+  ShortString<60> ErrorOpening;  // 1353
+  ShortString<60> NoBrowser;  // 1414
+  ShortString<80> LogNameRefused;  // 1475
+  ShortString<80> LogSettingsNotWritten;  // 1556
+  ShortString<80> NoSoundOutput;  // 1637
+  ShortString<80> NoWholePeriod;  // 1718
+  ShortString<220> LinesLeftOut;  // 1799
+  ShortString<230> VoltLogHeadsUnknown;  // 2020
+  ShortString<80> DefaultSettingsUsed;  // 2251
+  ShortString<100> PrefixRefused;  // 2332
+  ShortString<60> NoSuchDirectory;  // 2433
+  ShortString<80> SettingsFileNotWritten;  // 2494
+  ShortString<80> SectionsNotMade;  // 2575
+  ShortString<100> ToneFileUnreadable;  // 2656
+  ShortString<100> NoToneOutput;  // 2757
+  ShortString<100> ToneOutputStopped;  // 2858
+  ShortString<100> SpeakerUnwritable;  // 2959
+};
+#pragma pack(pop)
+
+inline constexpr std::size_t kOwnStringsSize = 3060;
+inline constexpr std::size_t kOwnStringsFieldCount = 30;
+
+static_assert(sizeof(TOwnStrings) == 3060);
+static_assert(alignof(TOwnStrings) == 1);
+static_assert(offsetof(TOwnStrings, NoWaveformLoaded) == 0);
+static_assert(offsetof(TOwnStrings, PrintServiceNoAnswer) == 41);
+static_assert(offsetof(TOwnStrings, PrintQueueConfirm) == 242);
+static_assert(offsetof(TOwnStrings, PrintNotTaken) == 473);
+static_assert(offsetof(TOwnStrings, ProgramSettingsNotSaved) == 654);
+static_assert(offsetof(TOwnStrings, PresetsNotSaved) == 735);
+static_assert(offsetof(TOwnStrings, ExitWithoutSaving) == 816);
+static_assert(offsetof(TOwnStrings, GoOn) == 857);
+static_assert(offsetof(TOwnStrings, ReplaceUnreadableIni) == 888);
+static_assert(offsetof(TOwnStrings, HelpFileMissing) == 1069);
+static_assert(offsetof(TOwnStrings, ImageNoMemory) == 1150);
+static_assert(offsetof(TOwnStrings, ErrorWritingFile) == 1231);
+static_assert(offsetof(TOwnStrings, FileExistsOverwrite) == 1292);
+static_assert(offsetof(TOwnStrings, ErrorOpening) == 1353);
+static_assert(offsetof(TOwnStrings, NoBrowser) == 1414);
+static_assert(offsetof(TOwnStrings, LogNameRefused) == 1475);
+static_assert(offsetof(TOwnStrings, LogSettingsNotWritten) == 1556);
+static_assert(offsetof(TOwnStrings, NoSoundOutput) == 1637);
+static_assert(offsetof(TOwnStrings, NoWholePeriod) == 1718);
+static_assert(offsetof(TOwnStrings, LinesLeftOut) == 1799);
+static_assert(offsetof(TOwnStrings, VoltLogHeadsUnknown) == 2020);
+static_assert(offsetof(TOwnStrings, DefaultSettingsUsed) == 2251);
+static_assert(offsetof(TOwnStrings, PrefixRefused) == 2332);
+static_assert(offsetof(TOwnStrings, NoSuchDirectory) == 2433);
+static_assert(offsetof(TOwnStrings, SettingsFileNotWritten) == 2494);
+static_assert(offsetof(TOwnStrings, SectionsNotMade) == 2575);
+static_assert(offsetof(TOwnStrings, ToneFileUnreadable) == 2656);
+static_assert(offsetof(TOwnStrings, NoToneOutput) == 2757);
+static_assert(offsetof(TOwnStrings, ToneOutputStopped) == 2858);
+static_assert(offsetof(TOwnStrings, SpeakerUnwritable) == 2959);
+
+// Every field in order of offset.
+inline constexpr TextFieldInfo kOwnStringsFields[30] = {
+    {0, 40, "NoWaveformLoaded"},
+    {41, 200, "PrintServiceNoAnswer"},
+    {242, 230, "PrintQueueConfirm"},
+    {473, 180, "PrintNotTaken"},
+    {654, 80, "ProgramSettingsNotSaved"},
+    {735, 80, "PresetsNotSaved"},
+    {816, 40, "ExitWithoutSaving"},
+    {857, 30, "GoOn"},
+    {888, 180, "ReplaceUnreadableIni"},
+    {1069, 80, "HelpFileMissing"},
+    {1150, 80, "ImageNoMemory"},
+    {1231, 60, "ErrorWritingFile"},
+    {1292, 60, "FileExistsOverwrite"},
+    {1353, 60, "ErrorOpening"},
+    {1414, 60, "NoBrowser"},
+    {1475, 80, "LogNameRefused"},
+    {1556, 80, "LogSettingsNotWritten"},
+    {1637, 80, "NoSoundOutput"},
+    {1718, 80, "NoWholePeriod"},
+    {1799, 220, "LinesLeftOut"},
+    {2020, 230, "VoltLogHeadsUnknown"},
+    {2251, 80, "DefaultSettingsUsed"},
+    {2332, 100, "PrefixRefused"},
+    {2433, 60, "NoSuchDirectory"},
+    {2494, 80, "SettingsFileNotWritten"},
+    {2575, 80, "SectionsNotMade"},
+    {2656, 100, "ToneFileUnreadable"},
+    {2757, 100, "NoToneOutput"},
+    {2858, 100, "ToneOutputStopped"},
+    {2959, 100, "SpeakerUnwritable"},
+};

@@ -1,0 +1,133 @@
+// Every sentence the program shows comes from the language texts. A scan of the sources
+// for English sentences written straight into what reaches the user (message boxes,
+// questions, info lines, labels, buttons, hints, QStringLiteral): each one found must be
+// listed below with why it may stay. A new one belongs in the own record
+// (src/texts/README.md, "Adding a sentence the program shows").
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <regex>
+#include <set>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "TestSupport.h"
+
+namespace {
+
+// Literals that may stay, by file and text, each with its reason.
+struct TAllowed {
+  const char *file;
+  const char *text;
+  const char *why;
+};
+const TAllowed kAllowed[] = {
+    {"src/app/AboutPictures.cpp", "measuring instruments", "lettering of the About box's instrument pictures"},
+    {"src/app/AboutPictures.cpp", "Spectrum analyser", "lettering of the About box's instrument pictures"},
+    {"src/app/AboutPictures.cpp", "Transient recorder", "lettering of the About box's instrument pictures"},
+    {"src/app/AboutPictures.cpp", "Function generator", "lettering of the About box's instrument pictures"},
+    {"src/app/AppGlobals.cpp", "Noto Sans CJK SC", "font name"},
+    {"src/app/AppGlobals.cpp", "Noto Sans CJK JP", "font name"},
+    {"src/app/AppGlobals.cpp", "Liberation Sans", "font name"},
+    {"src/files/print/HardcopyPage.cpp", "Liberation Sans", "font name"},
+    {"src/files/print/ThdPrintout.h", "Liberation Sans", "font name"},
+    {"src/driver/ui/SetupIOAddressDlg.cpp", "color: red", "style sheet"},
+    {"src/app/IntroScreen.cpp", ", Rotterdam, The Netherlands", "the maker's address"},
+    {"src/app/MainLanguage.cpp", "The language DLLs are missing. De taal DLLs ontbreken",
+     "said when no language file can be read, in two languages"},
+    {"src/controls/MemoColorDlg.cpp", "Comment memo", "design text, replaced by the language's when captioned"},
+    {"src/controls/MemoColorDlg.cpp", "Comment Memo", "design text, replaced by the language's when captioned"},
+    {"src/controls/MemoColorDlg.h", "Comment color selection", "design text, replaced by the language's when captioned"},
+    {"src/controls/MemoColorDlg.h", "Select colors for the comment", "design text, replaced by the language's when captioned"},
+    {"src/controls/MemoColorDlg.h", "Use the left mouse button for the foreground color",
+     "design text, replaced by the language's when captioned"},
+    {"src/controls/MemoColorDlg.h", "Use the right mouse button for the background color",
+     "design text, replaced by the language's when captioned"},
+    {"src/driver/ui/CalibrationDialog.cpp", "Calibration settings", "design text, replaced by the language's when captioned"},
+    {"src/driver/ui/CalibrationDialog.cpp", "Load values", "design text, replaced by the language's when captioned"},
+    {"src/driver/ui/CalibrationDialog.cpp", "Save values", "design text, replaced by the language's when captioned"},
+    {"src/driver/ui/CalibrationDialog.cpp", "Check cal.", "design text, replaced by the language's when captioned"},
+    {"src/generator/FuncGenLayout.cpp", "Function generator", "design text, replaced by the language's when captioned"},
+    {"src/controls/NumberEdit.h", "Not valid", "a published property's value, never shown"},
+    {"src/files/ui/AutoDiskDlg.cpp", "Compact files", "a check box that is never shown"},
+    {"src/scope/ScopeEvents.cpp", "External clock", "fixed English caption of the design in every language"},
+    {"src/scope/ScopeEvents.cpp", "Internal clock", "fixed English caption of the design in every language"},
+    {"src/scope/ExtTriggerDialog.cpp", "PXI trigger inputs", "fixed English caption of the design in every language"},
+};
+
+// Calls whose arguments reach the user.
+const std::regex kShownCall(
+    R"(\b(QMessageBox::\w+|ShowMessage|ShowError|AskYesNo|AskRetry|AddLine|setText|setPlaceholderText|setToolTip|)"
+    R"(setWindowTitle|SetProblem|message|QLabel|QStringLiteral|tr|SetCaption|addItem|setTitle|QPushButton|QCheckBox|)"
+    R"(QGroupBox|QAction|addAction|addMenu|InfoShow|Info)\s*\()");
+// Two words of letters: a sentence or a caption, not a key, a unit or a format.
+const std::regex kWords(R"([A-Za-z]{2,}[^"]*? [A-Za-z]{2,})");
+
+// The source with comments blanked, so that their words and quotes are not read.
+std::string WithoutComments(const std::string &s) {
+  std::string out = s;
+  for (std::size_t i = 0; i < out.size(); ++i) {
+    if (out[i] == '"' || out[i] == '\'') {
+      const char q = out[i];
+      for (++i; i < out.size() && out[i] != q && out[i] != '\n'; ++i)
+        if (out[i] == '\\') ++i;
+    } else if (out.compare(i, 2, "//") == 0) {
+      while (i < out.size() && out[i] != '\n') out[i++] = ' ';
+    } else if (out.compare(i, 2, "/*") == 0) {
+      const std::size_t end = out.find("*/", i + 2);
+      for (const std::size_t stop = end == std::string::npos ? out.size() : end + 2; i < stop; ++i)
+        if (out[i] != '\n') out[i] = ' ';
+    }
+  }
+  return out;
+}
+
+// The string literals among a call's arguments, which run to its closing parenthesis.
+std::vector<std::string> ArgumentLiterals(const std::string &s, std::size_t open) {
+  std::vector<std::string> literals;
+  int depth = 1;
+  for (std::size_t i = open; i < s.size() && depth > 0; ++i) {
+    if (s[i] == '"') {
+      std::string text;
+      for (++i; i < s.size() && s[i] != '"'; ++i) {
+        if (s[i] == '\\' && i + 1 < s.size()) text += s[i++];
+        text += s[i];
+      }
+      literals.push_back(text);
+    } else if (s[i] == '(') {
+      ++depth;
+    } else if (s[i] == ')') {
+      --depth;
+    }
+  }
+  return literals;
+}
+
+}  // namespace
+
+TEST(ShownSentences, EverySentenceShownFromALiteralIsListedWithItsReason) {
+  const std::filesystem::path root = SourceDirFile("");
+  ASSERT_TRUE(std::filesystem::is_directory(root / "src")) << root;
+  std::set<std::pair<std::string, std::string>> allowed;
+  for (const TAllowed &a : kAllowed) allowed.insert({a.file, a.text});
+  int scanned = 0;
+  std::vector<std::string> found;
+  for (const auto &entry : std::filesystem::recursive_directory_iterator(root / "src")) {
+    const std::string ext = entry.path().extension().string();
+    if (!entry.is_regular_file() || (ext != ".cpp" && ext != ".h")) continue;
+    const std::string file = std::filesystem::relative(entry.path(), root).generic_string();
+    // The language tables' own tools and the record layouts are not shown.
+    if (file.rfind("src/langfiles/", 0) == 0 || file.rfind("src/texts/", 0) == 0) continue;
+    ++scanned;
+    const std::string source = WithoutComments(ReadWholeFile(entry.path()));
+    for (auto m = std::sregex_iterator(source.begin(), source.end(), kShownCall); m != std::sregex_iterator(); ++m)
+      for (const std::string &literal : ArgumentLiterals(source, std::size_t(m->position() + m->length())))
+        if (std::regex_search(literal, kWords) && !allowed.count({file, literal}))
+          found.push_back(file + ": \"" + literal + "\"");
+  }
+  EXPECT_GT(scanned, 100);
+  for (const std::string &f : found)
+    ADD_FAILURE() << f << ": a sentence shown from a literal; give it a field of the own record";
+}
