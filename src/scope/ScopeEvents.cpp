@@ -65,7 +65,6 @@ void TScope::TriggerPosBar1Change(QObject *) {
   s.HoldNotification();
   s.SetPreTrigKind(TriggerPosBar1->ptPreTrigKind());
   s.SetPreTrigValue(TriggerPosBar1->rPreTrigValue());
-  s.SetPostSamples(TriggerPosBar1->PostSamples);
   s.ReleaseNotification();
 }
 
