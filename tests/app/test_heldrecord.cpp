@@ -258,11 +258,11 @@ class HeldRecordTest : public WholeProgramTest {
     s.ReleaseNotification();
   }
   // A data set as the program saves one: channel 1 a square of 200 samples a
-  // period, 30 % high, at a quarter and minus an eighth of its range;
+  // period, 30 % high, at `high` (a quarter) and minus an eighth of its range;
   // channel 2 a ramp across the record over half its range; taken at `rate`
   // on `range`, the trigger where `kind` and `value` put it.
   TFileRecord WriteSet(const char *file, bool ascii, int32_t length, double rate, std::array<double, 3> range,
-                       TPreTrigKind kind, Extended value) {
+                       TPreTrigKind kind, Extended value, double high = 0.25) {
     TKV520 &hw = *main->Hardware;
     TFileRecord f;
     f.name = progDir.filePath(file).toStdString();
@@ -272,7 +272,7 @@ class HeldRecordTest : public WholeProgramTest {
     auto code = [](double part) { return uint16_t(std::lround(32767 + part * 32767)); };
     for (int ch = 1; ch <= 2; ++ch) f.codes[size_t(ch)].resize(size_t(length));
     for (int32_t i = 0; i < length; ++i) {
-      f.codes[1][size_t(i)] = hw.pSamples[1][i] = code(i % 200 < 60 ? 0.25 : -0.125);
+      f.codes[1][size_t(i)] = hw.pSamples[1][i] = code(i % 200 < 60 ? high : -0.125);
       f.codes[2][size_t(i)] = hw.pSamples[2][i] = code(-0.25 + 0.5 * i / (length - 1));
     }
     TSettings &m = *main->MeasurementSetting;
@@ -1351,4 +1351,30 @@ TEST_F(HeldRecordTest, DefaultCursorsOnAHeldRecordComeFromItsLengthAndRanges) {
   EXPECT_EQ(c.RightCursorSampleNr(), 1600);
   EXPECT_EQ(double(c.LeftCursorVoltValue()), 0.025);
   EXPECT_EQ(double(c.RightCursorVoltValue()), -0.025);
+}
+
+// The spectrum of a held set says it clips, hint and lamp, when its own
+// samples reach the ends of the codes, and not when only the box's last
+// record did.
+TEST_F(HeldRecordTest, AHeldSpectrumClipsByItsOwnSamples) {
+  ASSERT_NO_FATAL_FAILURE(StartHeldScope());
+  TKV520 &hw = *main->Hardware;
+  Press(main->SpectrumButton, true, &TMainWindow::SpectrumButtonClick);
+  ASSERT_TRUE(realSpectrum->isVisible());
+  const double box = RangeAtLeast(1);
+  for (const bool clips : {true, false}) {
+    SCOPED_TRACE(clips ? "a set that clips" : "a set that does not");
+    const TFileRecord f = WriteSet(clips ? "clips.dat" : "clean.dat", false, 4096, 1e5, {0, box, box}, ptPercentage, 0,
+                                   clips ? 1.0 : 0.25);
+    main->ChooseFile = [&](auto &&...) { return f.name; };
+    main->OpenDataFile(1, mCh12, rmNone);
+    main->ChooseFile = nullptr;
+    ASSERT_TRUE(main->DataFileLoaded);
+    hw.ClipFlags[1] = !clips;  // the box's last record did the other
+    hw.ClipFlags[2] = false;
+    realSpectrum->NewMeasurement();
+    QCoreApplication::processEvents();
+    EXPECT_EQ(realSpectrum->Readout->Triggered(), clips);
+    EXPECT_EQ(realSpectrum->HintBar->text().contains("Ch1 clipped"), clips) << realSpectrum->HintBar->text().toStdString();
+  }
 }
