@@ -12,6 +12,7 @@
 #include <QTableWidget>
 #include <QToolButton>
 #include <algorithm>
+#include <fstream>
 #include <sstream>
 
 #include "TestSupport.h"
@@ -1376,5 +1377,26 @@ TEST_F(HeldRecordTest, AHeldSpectrumClipsByItsOwnSamples) {
     QCoreApplication::processEvents();
     EXPECT_EQ(realSpectrum->Readout->Triggered(), clips);
     EXPECT_EQ(realSpectrum->HintBar->text().contains("Ch1 clipped"), clips) << realSpectrum->HintBar->text().toStdString();
+  }
+}
+
+// A settings file opened before the scope was first shown opens it on the
+// file's view and pre-trigger point, as it does once the scope was shown.
+TEST_F(HeldRecordTest, ASettingsFileOpensTheScopeOnItsOwnAxisAtItsFirstShowing) {
+  ASSERT_NO_FATAL_FAILURE(StartProgram());
+  ASSERT_FALSE(realScope->isVisible());
+  const std::string name = progDir.filePath("samples.set").toStdString();
+  std::ofstream(name) << "[Common]\nActive device=Oscilloscope\n[Horizontal]\nGain=1\nOffset=0\nRecordLength=2000\n"
+                         "PostSamples=1500\nSampleFrequency=100000\nPreTrigKind=Samples\nPreTrigValue=500\n";
+  for (int opening = 1; opening <= 2; ++opening) {
+    SCOPED_TRACE(opening);
+    ASSERT_TRUE(main->DataFiles->LoadSettingsFile(name));
+    Press(main->ScopeButton, true, &TMainWindow::ScopeButtonClick);
+    ASSERT_TRUE(realScope->isVisible());
+    const TSettings &s = *main->Setting;
+    EXPECT_EQ(s.rHorGain(), 1);
+    EXPECT_EQ(s.lHorOffset(), 0);
+    EXPECT_EQ(s.ptPreTrigKind(), ptSamples);
+    EXPECT_EQ(s.lPreSamples(), 500);
   }
 }
