@@ -149,6 +149,9 @@ void TAppFileHost::SettingsFileLoaded(const TDataSetDescription &d) {
   TMainWindow &m = main_;
   m.ScopeStore = {true, d.rTrigTimeOut, d.rPreTrigValue, d.rSampleFrequency, d.lRecordLength};
   m.VoltStore.SampleFrequency = d.rSampleFrequency;
+  // The file gives the scope its view and pre-trigger point: its first
+  // showing keeps them instead of putting its default view over them.
+  m.ScopeFirstShow = false;
   TMenuContext *ctx = m.Hosts ? &m.Hosts->Menus->Context() : nullptr;
   if (m.ScopeWindow && m.ScopeWindow->Showing()) {
     m.ScopeWindow->UpdateFromSettings();

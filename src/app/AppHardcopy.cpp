@@ -7,6 +7,7 @@
 #include <QMessageBox>
 #include <QPageLayout>
 #include <QPainter>
+#include <QPrintEngine>
 #include <QPrinter>
 #include <QPrinterInfo>
 #include <QPushButton>
@@ -125,6 +126,24 @@ QString JobName(int kind) {
   if (kind != 3 && kind != 4) return LangText::AppQ(4627);
   return LangText::AppQ(0) + QLatin1Char(' ') + LangText::AppQ(kind == 3 ? 15052 : 16273).trimmed() + QLatin1Char(' ') +
          LangText::AppQ(3175);
+}
+
+// The print dialog's colour choice for a job. Qt's print-service engine
+// sends no colour mode of its own, so the queue's default would decide: the
+// choice goes with the job's options as "print-color-mode" too.
+void SetJobColourMode(QPrinter &pr, bool colour) {
+  pr.setColorMode(colour ? QPrinter::Color : QPrinter::GrayScale);
+  QPrintEngine *engine = pr.printEngine();
+  if (!engine || pr.outputFormat() != QPrinter::NativeFormat) return;
+  // Qt's key for the job's print-service options (name, value, name, ...).
+  constexpr auto kJobOptions = QPrintEngine::PrintEnginePropertyKey(0xfe00);
+  QStringList options = engine->property(kJobOptions).toStringList();
+  const QString mode = QString::fromLatin1(colour ? "color" : "monochrome");
+  qsizetype at = 0;
+  while (at + 1 < options.size() && options[at] != QLatin1String("print-color-mode")) at += 2;
+  if (at + 1 < options.size()) options[at + 1] = mode;
+  else options << QStringLiteral("print-color-mode") << mode;
+  engine->setProperty(kJobOptions, options);
 }
 
 }  // namespace
@@ -386,7 +405,7 @@ bool TAppHardcopy::MakeHardcopy(int kind, bool preview) {
   QPrinter &pr = *printer_;
   pr.setPageOrientation(QPageLayout::Landscape);
   // The dialog's colour choice, not the queue's default, decides the job.
-  pr.setColorMode(main_.asApplicationSetting->bColorHardcopy() ? QPrinter::Color : QPrinter::GrayScale);
+  SetJobColourMode(pr, main_.asApplicationSetting->bColorHardcopy());
   // Qt takes the document name when painting begins.
   pr.setDocName(JobName(kind));
   // Printed from the preview: the page it showed (kept until drawn). From
@@ -539,7 +558,7 @@ void TAppHardcopy::PrintThd(const TThdPrintout &thd, QWidget *near) {
     info->show();
   }
   QPrinter &pr = *printer_;
-  pr.setColorMode(m.asApplicationSetting->bColorHardcopy() ? QPrinter::Color : QPrinter::GrayScale);
+  SetJobColourMode(pr, m.asApplicationSetting->bColorHardcopy());
   pr.setDocName(thd.Title);
   ourJobs_.clear();
   lastJobBefore_ = AskPrintService([name = pr.printerName().toStdString()] { return LastJobId(name); });

@@ -13,6 +13,7 @@
 #include "controls/BarButton.h"
 #include "controls/ControlHelpers.h"
 #include "controls/GdiDraw.h"
+#include "shared/Settings.h"
 
 // ---- TTriggerPosSlider -----------------------------------------------------
 
@@ -152,30 +153,29 @@ void TTriggerPosBar::SetNumberOfSteps(int n) {
 }
 
 // Full scale and steps of the kind, the post-trigger samples of the value
-// (split as the settings split a record) and the slider's place.
+// (split by the settings' own rule) and the slider's place.
 void TTriggerPosBar::UpdateScale() {
   switch (kind_) {
     case ptPercentage:
       fullScale_ = 100;
       if (100 / numberOfSteps_ >= 1) fineStep_ = 100 / numberOfSteps_;
       if (200 / numberOfSteps_ >= 1) coarseStep_ = 200 / numberOfSteps_;
-      PostSamples = static_cast<int32_t>(recordLength_ - Round(value_ / 100 * recordLength_));
       break;
     case ptSamples:
       fullScale_ = recordLength_;
       fineStep_ = 1;
       coarseStep_ = 5;
-      PostSamples = static_cast<int32_t>(recordLength_ - Round(value_));
       break;
     case ptTime:
       if (sampleFrequency_ != 0) {
         fullScale_ = recordLength_ / sampleFrequency_;
         fineStep_ = 1;
         coarseStep_ = 5;
-        PostSamples = static_cast<int32_t>(recordLength_ - Round(value_ * sampleFrequency_));
       }
       break;
   }
+  if (kind_ != ptTime || sampleFrequency_ != 0)
+    PostSamples = recordLength_ - PreTrigSamplesOf(kind_, value_, recordLength_, sampleFrequency_);
   PlaceSlider();
 }
 

@@ -16,23 +16,27 @@ TCursor2Type CursorType(const TSettings &s, TMenuWindow w) {
   return w == mwScope ? s.ctScopeCursorType() : w == mwTrans ? s.ctTransCursorType() : s.ctSpectrumCursorType();
 }
 
+// The places come from the record the window shows (its view, length and
+// ranges), so cursors on a held record lie on its screen whatever the live
+// settings became since; they are kept in the live settings' cursor blocks.
 void PlaceDefaultCursors(TMenuContext &ctx, TMenuWindow w, IMenuTraceWindow &win) {
   TSettings &s = ctx.Main.Setting();
+  const TSettings &r = win.ShownRecord() ? *win.ShownRecord() : s;
   int32_t start, end;
   if (w == mwSpectrum) {
     IMenuSpectrum &sp = *ctx.Spectrum;
-    start = s.lSpectrumHorOffset();
-    end = start + static_cast<int32_t>(Round(sp.FFTLineCount() / s.rSpectrumHorGain()));
+    start = r.lSpectrumHorOffset();
+    end = start + static_cast<int32_t>(Round(sp.FFTLineCount() / r.rSpectrumHorGain()));
   } else {
-    start = s.lHorOffset();
-    end = start + static_cast<int32_t>(Round(s.lRecordLength() / s.rHorGain()));
+    start = r.lHorOffset();
+    end = start + static_cast<int32_t>(Round(r.lRecordLength() / r.rHorGain()));
   }
   const TCursorBlock block = w == mwScope ? cbScope : w == mwTrans ? cbTrans : cbSpectrum;
   for (int c = 1; c <= ctx.Caps().nChannels && c <= 4; ++c) {
     TCursorSetting &cs = s.CursorBlocks[block][c];
     cs.LeftSampleNr = start + static_cast<int32_t>(Round((end - start) * 0.2L));
     cs.RightSampleNr = start + static_cast<int32_t>(Round((end - start) * 0.8L));
-    const Extended range = s.GetSensitivity(c);
+    const Extended range = r.GetSensitivity(c);
     if (w == mwSpectrum) {
       cs.LeftVoltValue = range * 3 / 2;
       cs.RightVoltValue = range / 2;

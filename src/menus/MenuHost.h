@@ -132,6 +132,9 @@ class IMenuTraceWindow {
   virtual void SetCursorLeftSample(int32_t s) = 0;
   virtual void SetCursorRightSample(int32_t s) = 0;
   virtual void SetCursorVolts(Extended left, Extended right) = 0;
+  // The settings of the record the window shows (a held record's own length,
+  // rate and ranges); null means the live settings.
+  virtual const TSettings *ShownRecord() { return nullptr; }
 };
 
 class IMenuScope : public IMenuTraceWindow {

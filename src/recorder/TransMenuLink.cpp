@@ -66,6 +66,7 @@ void TTransMenuLink::ClearMemos() {
 }
 int TTransMenuLink::ZoomStepCount() { return trans_.ZoomDepth; }
 void TTransMenuLink::UpdateFromSettings() { trans_.UpdateFromSettings(); }
+const TSettings *TTransMenuLink::ShownRecord() { return trans_.ShownSetting(); }
 int32_t TTransMenuLink::CursorLeftSample() { return trans_.Display->Cursors->LeftCursorSampleNr(); }
 void TTransMenuLink::HoldCursors() { trans_.Display->Cursors->DisableOnChange(); }
 void TTransMenuLink::ReleaseCursors() { trans_.Display->Cursors->EnableOnChange(); }

@@ -54,6 +54,7 @@ class TTransMenuLink : public QObject, public IMenuTrans {
   void ShowValuesWindow() override;
   void CloseValuesWindow() override;
   int32_t CursorLeftSample() override;
+  const TSettings *ShownRecord() override;
   void HoldCursors() override;
   void ReleaseCursors() override;
   void SetCursorLeftSample(int32_t s) override;

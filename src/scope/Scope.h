@@ -302,6 +302,7 @@ class TScope : public QWidget, public IScopeWindow {
   void PushCursors();
   void PushMemoScale();
   void PushCursorScale();
+  void PushZoomScale();
   void PushRecordScales();
   // Readout field 0 (the sample frequency) or 1 (the record length) of a
   // record's settings.

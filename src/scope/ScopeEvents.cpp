@@ -65,7 +65,6 @@ void TScope::TriggerPosBar1Change(QObject *) {
   s.HoldNotification();
   s.SetPreTrigKind(TriggerPosBar1->ptPreTrigKind());
   s.SetPreTrigValue(TriggerPosBar1->rPreTrigValue());
-  s.SetPostSamples(TriggerPosBar1->PostSamples);
   s.ReleaseNotification();
 }
 
@@ -131,7 +130,7 @@ void TScope::DisplayStartZoom(QObject *) {
   if (main_->Setting->mMeasureMode() == mXY) main_->Hardware->StopMeasurements();
 }
 
-void TScope::StopZoom(QObject *) { StopScopeZoom(State, *main_->Setting, *host_); }
+void TScope::StopZoom(QObject *) { StopScopeZoom(State, *main_->Setting, main_->HeldRecordSetting(), *host_); }
 
 void TScope::DisplayMouseDown(QObject *, Qt::MouseButton, unsigned, int X, int) {
   const TGraphDisplay *plot = Display->GraphDisplay;

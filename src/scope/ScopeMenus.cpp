@@ -324,6 +324,7 @@ void TScopeMenuLink::ShowValuesWindow() {
 void TScopeMenuLink::CloseValuesWindow() {
   if (scope_.ScopeValuesWindow && scope_.ScopeValuesWindow->Form()) scope_.ScopeValuesWindow->Form()->close();
 }
+const TSettings *TScopeMenuLink::ShownRecord() { return scope_.ShownSetting(); }
 int32_t TScopeMenuLink::CursorLeftSample() { return scope_.Display->Cursors->LeftCursorSampleNr(); }
 void TScopeMenuLink::HoldCursors() { scope_.Display->Cursors->DisableOnChange(); }
 void TScopeMenuLink::ReleaseCursors() { scope_.Display->Cursors->EnableOnChange(); }

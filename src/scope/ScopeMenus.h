@@ -72,6 +72,7 @@ class TScopeMenuLink : public QObject, public IMenuScope {
   void ShowValuesWindow() override;
   void CloseValuesWindow() override;
   int32_t CursorLeftSample() override;
+  const TSettings *ShownRecord() override;
   void HoldCursors() override;
   void ReleaseCursors() override;
   void SetCursorLeftSample(int32_t s) override;

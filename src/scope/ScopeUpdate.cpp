@@ -136,6 +136,19 @@ void TScope::PushRecordScales() {
   }
   if (!now.XY) PushMemoScale();
   PushCursorScale();
+  PushZoomScale();
+}
+
+// The zoom box frames the record shown, in its own length, rate and ranges.
+void TScope::PushZoomScale() {
+  const TSettings &r = main_->HeldRecordSetting();
+  TZoomBox *zoom = Display->ZoomBox;
+  zoom->SetSampleFrequency(r.rSampleFrequency());
+  zoom->SetHorOffset(r.lHorOffset());
+  zoom->SetHorGain(r.rHorGain());
+  zoom->SetRecordLength(r.lRecordLength());
+  zoom->SetPostSamples(r.lPostSamples());
+  for (int c = 1; c <= std::min<int>(main_->Hardware->nChannels, 4); ++c) PushChannelToZoomBox(zoom, r, c);
 }
 
 void TScope::PushTriggerSymbol(int c) {
@@ -214,19 +227,8 @@ void TScope::UpdateFromSettings() {
     ApplyColors();
   }
 
-  TZoomBox *zoom = Display->ZoomBox;
-  zoom->SetXYMode(xy);
-  if (s.ChangedAreas[5]) {
-    zoom->SetSampleFrequency(s.rSampleFrequency());
-    zoom->SetHorOffset(s.lHorOffset());
-    zoom->SetHorGain(s.rHorGain());
-    zoom->SetRecordLength(s.lRecordLength());
-    zoom->SetPostSamples(s.lPostSamples());
-  }
-  for (int c = 1; c <= nch; ++c) {
-    if (!s.ChangedAreas[c]) continue;
-    PushChannelToZoomBox(zoom, s, c);
-  }
+  Display->ZoomBox->SetXYMode(xy);
+  PushZoomScale();
 
   // Axes and show buttons; their change events are held until all is set.
   for (int c = 1; c <= 4; ++c) {

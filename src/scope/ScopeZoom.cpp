@@ -95,7 +95,7 @@ void ZoomInKeepRight(TSettings &s, IScopeHost &host) {
   s.ReleaseNotification();
 }
 
-void StopScopeZoom(TScopeState &st, TSettings &s, IScopeHost &host) {
+void StopScopeZoom(TScopeState &st, TSettings &s, const TSettings &shown, IScopeHost &host) {
   const int nch = std::clamp(host.nChannels(), 0, 4);
   if (st.nZoomIndex < 9) {
     ++st.nZoomIndex;
@@ -110,17 +110,24 @@ void StopScopeZoom(TScopeState &st, TSettings &s, IScopeHost &host) {
   host.SetUndoZoomEnabled(st.nZoomIndex != 0);
   host.HideZoomBox();
   const TZoomResult z = host.ZoomResult();
-  const int32_t offset = static_cast<int32_t>(Round(z.ZoomHorStart * s.rSampleFrequency())) +
-                         (s.lRecordLength() - s.lPostSamples());
+  // The first sample framed, in the record shown, then at the same place of
+  // the live record; a range's offset likewise goes back to the live range.
+  const int64_t first = Round(z.ZoomHorStart * shown.rSampleFrequency()) + shown.lPreSamples();
+  const int32_t offset = static_cast<int32_t>(
+      shown.lRecordLength() > 0 ? Round(static_cast<Extended>(first) * s.lRecordLength() / shown.lRecordLength()) : first);
+  auto liveOffset = [&](int ch, Extended v) {
+    const Extended held = shown.GetSensitivity(ch);
+    return held != 0 ? v * s.GetSensitivity(ch) / held : v;
+  };
   s.HoldNotification();
   for (int ch = 1; ch <= nch; ++ch) {
     if (!s.TraceActive[ch]) continue;
     if (z.ZoomGains[ch] > MaxAxisGain) {
       s.SetGain(ch, MaxAxisGain);
-      s.SetOffset(ch, z.ZoomOffsets[ch] * MaxAxisGain / z.ZoomGains[ch]);
+      s.SetOffset(ch, liveOffset(ch, z.ZoomOffsets[ch] * MaxAxisGain / z.ZoomGains[ch]));
     } else {
       s.SetGain(ch, z.ZoomGains[ch]);
-      s.SetOffset(ch, z.ZoomOffsets[ch]);
+      s.SetOffset(ch, liveOffset(ch, z.ZoomOffsets[ch]));
     }
   }
   if (s.mMeasureMode() != mXY) {

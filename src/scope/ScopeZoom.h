@@ -19,8 +19,11 @@ void PanLeft(TSettings &s);
 void ZoomOutKeepRight(TSettings &s);
 void ZoomInKeepRight(TSettings &s, IScopeHost &host);
 
-// After the user drew a rectangle on the plot.
-void StopScopeZoom(TScopeState &state, TSettings &s, IScopeHost &host);
+// After the user drew a rectangle on the plot. The zoom box frames the record
+// shown (`shown`: a held record's own length, rate and ranges; the live
+// settings' view follows it in proportion); without it the live record.
+void StopScopeZoom(TScopeState &state, TSettings &s, const TSettings &shown, IScopeHost &host);
+inline void StopScopeZoom(TScopeState &state, TSettings &s, IScopeHost &host) { StopScopeZoom(state, s, s, host); }
 
 // Whose zoom button opened the undo popup.
 enum TZoomOwner : uint8_t { zoOther, zoScope, zoTrans, zoSpectrum };

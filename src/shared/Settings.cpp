@@ -1,5 +1,6 @@
 #include "shared/Settings.h"
 
+#include <algorithm>
 #include <cmath>
 #include <stdexcept>
 
@@ -24,7 +25,32 @@ void CheckChannel(int ch) {
   if (ch < 1 || ch > 4) throw ERangeError("channel " + std::to_string(ch) + " outside 1..4");
 }
 
+// The pre-trigger samples a value stands for, before rounding and bounds.
+Extended ExactPreSamples(TPreTrigKind kind, Extended value, int32_t L, Extended F) {
+  switch (kind) {
+    case ptTime: return value * F;
+    case ptPercentage: return value / 100 * L;
+    case ptSamples: break;
+  }
+  return value;
+}
+
 }  // namespace
+
+int32_t PreTrigSamplesOf(TPreTrigKind kind, Extended value, int32_t L, Extended F) {
+  const Extended exact = ExactPreSamples(kind, value, L, F);
+  if (!std::isfinite(exact)) return 0;
+  return static_cast<int32_t>(std::nearbyint(std::clamp<Extended>(exact, 0, std::max(L, 0))));
+}
+
+Extended PreTrigValueOf(TPreTrigKind kind, int32_t pre, int32_t L, Extended F) {
+  switch (kind) {
+    case ptTime: return F != 0 ? pre / F : 0;
+    case ptPercentage: return L != 0 ? static_cast<Extended>(pre) * 100 / L : 0;
+    case ptSamples: break;
+  }
+  return pre;
+}
 
 TSettings::TSettings() {
   NotifyEnabled = false;
@@ -221,26 +247,33 @@ void TSettings::SetHorGain(Extended v) {
 
 SETTER(HorOffset, int32_t, FHorOffset, 5, rdOn)
 
+// A new length keeps what the kind names: the time, the percentage or the
+// number of samples before the trigger (held inside the record).
 void TSettings::SetRecordLength(int32_t v) {
   if (FRecordLength == v) return;
   Extended f = FRecordLength == 0 ? 1.0L : static_cast<Extended>(v) / FRecordLength;
   FRecordLength = v;
-  FPreSamples = RoundToInt32(FPreSamples * f);
-  FPostSamples = CheckedInt32(int64_t{v} - FPreSamples);
+  DerivePreSamples();
   FHorOffset = RoundToInt32(FHorOffset * f);
   Finish(5, rdOn);
 }
 
+// The samples are given: the value follows unless it already stands for them.
 void TSettings::SetPostSamples(int32_t v) {
-  if (FPostSamples == v) return;
-  FPostSamples = v;
-  FPreSamples = CheckedInt32(int64_t{FRecordLength} - v);
+  const int32_t pre = static_cast<int32_t>(std::clamp<int64_t>(int64_t{FRecordLength} - v, 0, std::max(FRecordLength, 0)));
+  const Extended exact = ExactPreSamples(FPreTrigKind, FPreTrigValue, FRecordLength, FSampleFrequency);
+  const bool valueFits = std::isfinite(exact) && std::nearbyint(exact) == pre;
+  if (FPostSamples == v && FPreSamples == pre && valueFits) return;
+  if (!valueFits) FPreTrigValue = PreTrigValueOf(FPreTrigKind, pre, FRecordLength, FSampleFrequency);
+  SplitRecord(pre);
   Finish(5, rdOff);
 }
 
+// A new rate keeps a time in seconds; the other kinds do not depend on it.
 void TSettings::SetSampleFrequency(Extended v) {
   if (v == 0 || FSampleFrequency == v) return;
   FSampleFrequency = v;
+  DerivePreSamples();
   Finish(5, rdOff);
 }
 
@@ -253,18 +286,41 @@ void TSettings::SetTransSampleTime(Extended v) {
 SETTER(SpectrumHorGain, Extended, FSpectrumHorGain, 5, rdOn)
 SETTER(SpectrumHorOffset, int32_t, FSpectrumHorOffset, 5, rdOn)
 SETTER(SpectrumHorAxisType, TSpectrumAxisType, FSpectrumHorAxisType, 5, rdOn)
-SETTER(PreTrigKind, TPreTrigKind, FPreTrigKind, 5, rdOff)
-
-void TSettings::SetPreTrigValue(Extended v) {
-  if (FPreTrigValue == v) return;
-  FPreTrigValue = v;
-  switch (FPreTrigKind) {
-    case ptTime: FPreSamples = RoundToInt32(v * FSampleFrequency); break;
-    case ptPercentage: FPreSamples = RoundToInt32(v / 100 * FRecordLength); break;
-    case ptSamples: FPreSamples = RoundToInt32(v); break;
-  }
-  SetPostSamples(CheckedInt32(int64_t{FRecordLength} - FPreSamples));
+// Another kind keeps the samples and expresses the value in the new unit.
+void TSettings::SetPreTrigKind(TPreTrigKind v) {
+  if (FPreTrigKind == v) return;
+  FPreTrigKind = v;
+  FPreTrigValue = PreTrigValueOf(v, FPreSamples, FRecordLength, FSampleFrequency);
   Finish(5, rdOff);
+}
+
+// Always derives the samples, even for the stored value, so the state after
+// a reader or a copy never depends on what was there before. A value beyond
+// 32 bits of samples is refused and changes nothing.
+void TSettings::SetPreTrigValue(Extended v) {
+  const Extended exact = ExactPreSamples(FPreTrigKind, v, FRecordLength, FSampleFrequency);
+  RoundToInt32(exact);
+  const int32_t oldPre = FPreSamples, oldPost = FPostSamples;
+  const Extended oldValue = FPreTrigValue;
+  FPreTrigValue = v;
+  DerivePreSamples();
+  if (FPreTrigValue == oldValue && FPreSamples == oldPre && FPostSamples == oldPost) return;
+  Finish(5, rdOff);
+}
+
+void TSettings::SplitRecord(int32_t pre) {
+  FPreSamples = pre;
+  FPostSamples = CheckedInt32(int64_t{FRecordLength} - pre);
+}
+
+// The samples of the stored kind and value; a value outside the record
+// becomes the record's end it reaches, so value and samples stay one.
+void TSettings::DerivePreSamples() {
+  const Extended exact = ExactPreSamples(FPreTrigKind, FPreTrigValue, FRecordLength, FSampleFrequency);
+  const int32_t pre = PreTrigSamplesOf(FPreTrigKind, FPreTrigValue, FRecordLength, FSampleFrequency);
+  if (!std::isfinite(exact) || std::nearbyint(exact) != pre)
+    FPreTrigValue = PreTrigValueOf(FPreTrigKind, pre, FRecordLength, FSampleFrequency);
+  SplitRecord(pre);
 }
 
 SETTER(TriggerSource, TTrigSource, FTriggerSource, 6, rdOff)

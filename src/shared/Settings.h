@@ -50,6 +50,13 @@ struct TSavedVoltScaling {
   bool operator==(const TSavedVoltScaling &) const = default;
 };
 
+// The pre-trigger point in samples for a value of a kind on a record of
+// length L sampled at F, held inside the record (0..L; a value that is not a
+// number gives 0). And back: the value of a kind that stands for a number of
+// pre-trigger samples.
+int32_t PreTrigSamplesOf(TPreTrigKind kind, Extended value, int32_t L, Extended F);
+Extended PreTrigValueOf(TPreTrigKind kind, int32_t pre, int32_t L, Extended F);
+
 class TSettings {
  public:
   using TSettingsEvent = std::function<void(TSettings *Sender)>;
@@ -314,6 +321,8 @@ class TSettings {
   enum TRedraw : uint8_t { rdNone, rdOff, rdOn };
   static constexpr int kNoArea = -1;
   void Finish(int area, TRedraw redraw);
+  void SplitRecord(int32_t pre);
+  void DerivePreSamples();
   bool Ch2KeepsVoltScaling() const;
   void WriteSections(TIniFile &ini) const;
   void ReadSections(const TIniFile &ini, uint8_t channelMask);

@@ -1,5 +1,6 @@
 #include "spectrum/SpectrumUpdate.h"
 
+#include <algorithm>
 #include <cmath>
 #include <utility>
 
@@ -131,6 +132,22 @@ int TSpectrumUpdate::ClippedChannels(const std::array<bool, 5> &clipped) const {
   int mask = 0;
   for (int c = 1; c <= std::min<int>(engine_.Sources.nChannels, 4); ++c)
     if (setting_.TraceActive[c] && clipped[static_cast<size_t>(c)]) mask |= 1 << (c - 1);
+  return mask;
+}
+
+int TSpectrumUpdate::ClippedChannelsOfRecord() const {
+  const TSpectrumSources &src = engine_.Sources;
+  const int bits = std::clamp<int>(src.nAdcResolution, 1, 16);
+  const int top = 65536 - (1 << (16 - bits));
+  const int32_t first = std::max<int32_t>(engine_.FirstSample(), 0);
+  const int32_t end = std::min(engine_.RecordEnd(), first + src.lMaxRecordLength);
+  int mask = 0;
+  for (int c = 1; c <= std::min<int>(src.nChannels, 4); ++c) {
+    const uint16_t *samples = src.Samples[c];
+    if (!setting_.TraceActive[c] || !samples || end <= first) continue;
+    if (std::any_of(samples + first, samples + end, [top](uint16_t code) { return code == 0 || code >= top; }))
+      mask |= 1 << (c - 1);
+  }
   return mask;
 }
 

@@ -73,6 +73,10 @@ class TSpectrumUpdate {
   // Shown channels whose record overran the range (bit c-1); clipped[c] is
   // the instrument's flag of channel c (entry 0 unused).
   int ClippedChannels(const std::array<bool, 5> &clipped) const;
+  // Shown channels whose record on screen, in the part the spectrum is made
+  // of, reaches either end of the converter's codes: a held record's own
+  // clipping, whatever the instrument measured since.
+  int ClippedChannelsOfRecord() const;
 
  private:
   struct TKey {

@@ -12,6 +12,7 @@
 #include <QTableWidget>
 #include <QToolButton>
 #include <algorithm>
+#include <fstream>
 #include <sstream>
 
 #include "TestSupport.h"
@@ -20,6 +21,7 @@
 #include "controls/NumberEdit.h"
 #include "controls/GraphDisplay.h"
 #include "controls/HorizontalAxis.h"
+#include "controls/TriggerPosBar.h"
 #include "controls/VoltSampleCursors.h"
 #include "controls/VerticalAxis.h"
 #include "platform/Clock.h"
@@ -257,11 +259,11 @@ class HeldRecordTest : public WholeProgramTest {
     s.ReleaseNotification();
   }
   // A data set as the program saves one: channel 1 a square of 200 samples a
-  // period, 30 % high, at a quarter and minus an eighth of its range;
+  // period, 30 % high, at `high` (a quarter) and minus an eighth of its range;
   // channel 2 a ramp across the record over half its range; taken at `rate`
   // on `range`, the trigger where `kind` and `value` put it.
   TFileRecord WriteSet(const char *file, bool ascii, int32_t length, double rate, std::array<double, 3> range,
-                       TPreTrigKind kind, Extended value) {
+                       TPreTrigKind kind, Extended value, double high = 0.25) {
     TKV520 &hw = *main->Hardware;
     TFileRecord f;
     f.name = progDir.filePath(file).toStdString();
@@ -271,7 +273,7 @@ class HeldRecordTest : public WholeProgramTest {
     auto code = [](double part) { return uint16_t(std::lround(32767 + part * 32767)); };
     for (int ch = 1; ch <= 2; ++ch) f.codes[size_t(ch)].resize(size_t(length));
     for (int32_t i = 0; i < length; ++i) {
-      f.codes[1][size_t(i)] = hw.pSamples[1][i] = code(i % 200 < 60 ? 0.25 : -0.125);
+      f.codes[1][size_t(i)] = hw.pSamples[1][i] = code(i % 200 < 60 ? high : -0.125);
       f.codes[2][size_t(i)] = hw.pSamples[2][i] = code(-0.25 + 0.5 * i / (length - 1));
     }
     TSettings &m = *main->MeasurementSetting;
@@ -1179,5 +1181,222 @@ TEST_F(HeldRecordTest, APreTriggerChosenInItsDialogIsTheNextRecordsRunningOrStop
     EXPECT_EQ(main->Hardware->lPostSamples(), 750);
     realScope->UpdateDisplay();
     EXPECT_EQ(LabelTexts(realScope->Display->HorizontalAxis->Labels).front(), "-250.00\u00b5s");
+  }
+}
+
+namespace {
+
+// The lines of a GEG's "Horizontal" section that place the trigger.
+std::string PreTriggerKeys(const std::string &geg) {
+  std::istringstream in(geg);
+  std::string keys;
+  for (std::string line; std::getline(in, line);)
+    for (const char *k : {"RecordLength=", "PostSamples=", "SampleFrequency=", "PreTrigKind=", "PreTrigValue="})
+      if (line.rfind(k, 0) == 0) keys += line + "\n";
+  return keys;
+}
+
+// The index and time columns of an ASCII DAT's sample lines.
+std::vector<std::string> TimeColumn(const std::string &dat) {
+  std::istringstream in(dat);
+  std::vector<std::string> column;
+  bool samples = false;
+  for (std::string line; std::getline(in, line);) {
+    if (!samples) {
+      samples = line.rfind("[", 0) == 0;
+      continue;
+    }
+    const size_t second = line.find(',', line.find(',') + 1);
+    column.push_back(line.substr(0, second));
+  }
+  return column;
+}
+
+}  // namespace
+
+// The pre-trigger point is one truth: after length and rate keys, at any
+// window width, the live settings, the trigger bar, the dialog's amounts,
+// the record taken, its saved set and that set opened again from any state
+// and saved again all give the same kind, value and split.
+TEST_F(HeldRecordTest, ThePreTriggerPointIsOneAcrossKeysSavesAndOpenings) {
+  ASSERT_NO_FATAL_FAILURE(StartProgram());
+  Press(main->ScopeButton, true, &TMainWindow::ScopeButtonClick);
+  ASSERT_TRUE(realScope->isVisible());
+  TSettings &s = *main->Setting;
+  const TSettings &m = *main->MeasurementSetting;
+  TTriggerPosBar &bar = *realScope->TriggerPosBar1;
+  TApplicationSettings &app = *main->asApplicationSetting;
+  app.SetDataFileType(ftASCII);
+  const std::string first = progDir.filePath("pre1.dat").toStdString();
+  const std::string again = progDir.filePath("pre2.dat").toStdString();
+  auto gegOf = [](const std::string &dat) { return dat.substr(0, dat.size() - 3) + "GEG"; };
+  auto set = [&](int32_t length, Extended rate, TPreTrigKind kind, Extended value) {
+    s.HoldNotification();
+    s.SetAcquisitionMode(amContinuous);
+    s.SetHorGain(1);
+    s.SetHorOffset(0);
+    s.SetRecordLength(length);
+    s.SetSampleFrequency(rate);
+    s.SetPreTrigKind(kind);
+    s.SetPreTrigValue(value);
+    s.ReleaseNotification();
+    QCoreApplication::processEvents();
+  };
+  auto at = [](double t) { return ctl::DisplayText(ctl::FormatWithSIPrefix(t, 2)).toStdString() + "s"; };
+  // The record shown: its axis from its own split, and the live settings'
+  // bar and dialog at one with them.
+  auto expectOne = [&](const TSettings &r) {
+    realScope->UpdateDisplay();
+    const auto labels = LabelTexts(realScope->Display->HorizontalAxis->Labels);
+    EXPECT_EQ(labels.front(), at(-double(r.lPreSamples()) / double(r.rSampleFrequency())));
+    EXPECT_EQ(labels.back(), at(double(r.lPostSamples()) / double(r.rSampleFrequency())));
+    EXPECT_EQ(s.lPreSamples(), PreTrigSamplesOf(s.ptPreTrigKind(), s.rPreTrigValue(), s.lRecordLength(), s.rSampleFrequency()));
+    EXPECT_EQ(bar.ptPreTrigKind(), s.ptPreTrigKind());
+    EXPECT_EQ(bar.rPreTrigValue(), s.rPreTrigValue());
+    EXPECT_EQ(bar.PostSamples, s.lPostSamples());
+    TPreTrigAmounts shown;
+    ASSERT_TRUE(ConvertPreTrigger(s.ptPreTrigKind(), s.rPreTrigValue(), s.lRecordLength(), s.rSampleFrequency(), shown));
+    EXPECT_EQ(shown.PreSamples, s.lPreSamples());
+  };
+
+  const struct {
+    TPreTrigKind kind;
+    Extended value;
+  } kinds[] = {{ptSamples, 500}, {ptPercentage, 25}, {ptTime, 0.001L}};
+  const std::vector<std::vector<uint16_t>> keySets = {
+      {VK_F11}, {VK_F12}, {VK_F3}, {VK_F4, VK_F4, VK_F4, VK_F4}, {VK_F3, VK_F3, VK_F4, VK_F6, VK_F11}, {VK_F12, VK_F3}};
+  int row = 0;
+  for (const auto &k : kinds)
+    for (const auto &keys : keySets) {
+      const int width = ++row % 2 ? 790 : 892;
+      SCOPED_TRACE(testing::Message() << "kind " << int(k.kind) << ", row " << row << ", width " << width);
+      set(2000, 1e5L, k.kind, k.value);
+      realScope->resize(width, realScope->height());
+      for (uint16_t key : keys) realScope->FormKeyDown(key, 0);
+      QCoreApplication::processEvents();
+      ASSERT_EQ(s.ptPreTrigKind(), k.kind);
+      // The kind's own amount is kept where the record holds it.
+      const Extended exact = k.kind == ptTime ? k.value * s.rSampleFrequency() : k.kind == ptPercentage ? k.value / 100 * s.lRecordLength() : k.value;
+      if (exact <= s.lRecordLength()) EXPECT_EQ(s.rPreTrigValue(), k.value);
+      else EXPECT_EQ(s.lPreSamples(), s.lRecordLength());
+
+      ASSERT_GE(Pump(2), 2);
+      s.SetAcquisitionMode(amHold);
+      QCoreApplication::processEvents();
+      EXPECT_EQ(m.lPreSamples(), s.lPreSamples());
+      EXPECT_EQ(m.rPreTrigValue(), s.rPreTrigValue());
+      ASSERT_NO_FATAL_FAILURE(expectOne(m));
+      const int32_t pre = m.lPreSamples();
+      main->ChooseFile = [&](auto &&...) { return first; };
+      main->SaveDataFile(1);
+      const std::string keys1 = PreTriggerKeys(ReadWholeFile(gegOf(first)));
+      const std::vector<std::string> column1 = TimeColumn(ReadWholeFile(first));
+      TSettings geg;
+      ASSERT_TRUE(geg.LoadFromFile(gegOf(first), 15));
+      EXPECT_EQ(geg.lPreSamples(), pre) << keys1;
+      EXPECT_EQ(geg.lPostSamples(), m.lPostSamples()) << keys1;
+      ASSERT_EQ(column1.size(), size_t(m.lRecordLength()));
+      EXPECT_EQ(column1.front().substr(0, column1.front().find(',')), std::to_string(-pre));
+
+      // Opened after two different states, then saved again.
+      const struct {
+        int32_t length;
+        Extended rate;
+        TPreTrigKind kind;
+        Extended value;
+      } before[] = {{1000, 1e6L, ptPercentage, 10}, {4096, 5e4L, ptTime, 0.0005L}};
+      for (const auto &b : before) {
+        SCOPED_TRACE(testing::Message() << "opened after " << b.length << " samples at " << double(b.rate));
+        set(b.length, b.rate, b.kind, b.value);
+        ASSERT_GE(Pump(1), 1);
+        main->ChooseFile = [&](auto &&...) { return first; };
+        main->OpenDataFile(1, mCh12, rmNone);
+        ASSERT_TRUE(main->DataFileLoaded);
+        EXPECT_EQ(main->HeldRecordSetting().lPreSamples(), pre);
+        ASSERT_NO_FATAL_FAILURE(expectOne(main->HeldRecordSetting()));
+        main->ChooseFile = [&](auto &&...) { return again; };
+        main->SaveDataFile(1);
+        EXPECT_EQ(PreTriggerKeys(ReadWholeFile(gegOf(again))), keys1);
+        EXPECT_EQ(TimeColumn(ReadWholeFile(again)), column1);
+      }
+      main->ChooseFile = nullptr;
+    }
+}
+
+// Cursors first chosen on a held record sit on that record's screen, at a
+// fifth and four fifths of it and at half its range up and down, whatever
+// length and range the next record was given meanwhile.
+TEST_F(HeldRecordTest, DefaultCursorsOnAHeldRecordComeFromItsLengthAndRanges) {
+  ASSERT_NO_FATAL_FAILURE(StartHeldScope());
+  TSettings &s = *main->Setting;
+  TKV520 &hw = *main->Hardware;
+  const TFileRecord f = WriteSet("cursors.dat", false, 2000, 1e5, {0, 0.05, 0.05}, ptPercentage, 0);
+  main->ChooseFile = [&](auto &&...) { return f.name; };
+  main->OpenDataFile(1, mCh12, rmNone);
+  main->ChooseFile = nullptr;
+  ASSERT_TRUE(main->DataFileLoaded);
+  s.HoldNotification();
+  s.SetHorGain(1);
+  s.SetHorOffset(0);
+  s.SetRecordLength(1000);
+  s.SetSensitivity(1, hw.GetSensitivityRange(hw.nRanges));
+  s.SetSensitivity(2, hw.GetSensitivityRange(hw.nRanges));
+  s.ReleaseNotification();
+  QCoreApplication::processEvents();
+  ASSERT_EQ(s.ctScopeCursorType(), ctNoCursors);
+  TMenuContext &ctx = main->Hosts->Menus->Context();
+  MenuClick(ctx, ctx.Menus.Scope.MainMenu.At({8, 2}));  // "Large cursors"
+  QCoreApplication::processEvents();
+  const TVoltSampleCursors &c = *realScope->Display->Cursors;
+  EXPECT_EQ(c.LeftCursorSampleNr(), 400);
+  EXPECT_EQ(c.RightCursorSampleNr(), 1600);
+  EXPECT_EQ(double(c.LeftCursorVoltValue()), 0.025);
+  EXPECT_EQ(double(c.RightCursorVoltValue()), -0.025);
+}
+
+// The spectrum of a held set says it clips, hint and lamp, when its own
+// samples reach the ends of the codes, and not when only the box's last
+// record did.
+TEST_F(HeldRecordTest, AHeldSpectrumClipsByItsOwnSamples) {
+  ASSERT_NO_FATAL_FAILURE(StartHeldScope());
+  TKV520 &hw = *main->Hardware;
+  Press(main->SpectrumButton, true, &TMainWindow::SpectrumButtonClick);
+  ASSERT_TRUE(realSpectrum->isVisible());
+  const double box = RangeAtLeast(1);
+  for (const bool clips : {true, false}) {
+    SCOPED_TRACE(clips ? "a set that clips" : "a set that does not");
+    const TFileRecord f = WriteSet(clips ? "clips.dat" : "clean.dat", false, 4096, 1e5, {0, box, box}, ptPercentage, 0,
+                                   clips ? 1.0 : 0.25);
+    main->ChooseFile = [&](auto &&...) { return f.name; };
+    main->OpenDataFile(1, mCh12, rmNone);
+    main->ChooseFile = nullptr;
+    ASSERT_TRUE(main->DataFileLoaded);
+    hw.ClipFlags[1] = !clips;  // the box's last record did the other
+    hw.ClipFlags[2] = false;
+    realSpectrum->NewMeasurement();
+    QCoreApplication::processEvents();
+    EXPECT_EQ(realSpectrum->Readout->Triggered(), clips);
+    EXPECT_EQ(realSpectrum->HintBar->text().contains("Ch1 clipped"), clips) << realSpectrum->HintBar->text().toStdString();
+  }
+}
+
+// A settings file opened before the scope was first shown opens it on the
+// file's view and pre-trigger point, as it does once the scope was shown.
+TEST_F(HeldRecordTest, ASettingsFileOpensTheScopeOnItsOwnAxisAtItsFirstShowing) {
+  ASSERT_NO_FATAL_FAILURE(StartProgram());
+  ASSERT_FALSE(realScope->isVisible());
+  const std::string name = progDir.filePath("samples.set").toStdString();
+  std::ofstream(name) << "[Common]\nActive device=Oscilloscope\n[Horizontal]\nGain=1\nOffset=0\nRecordLength=2000\n"
+                         "PostSamples=1500\nSampleFrequency=100000\nPreTrigKind=Samples\nPreTrigValue=500\n";
+  for (int opening = 1; opening <= 2; ++opening) {
+    SCOPED_TRACE(opening);
+    ASSERT_TRUE(main->DataFiles->LoadSettingsFile(name));
+    Press(main->ScopeButton, true, &TMainWindow::ScopeButtonClick);
+    ASSERT_TRUE(realScope->isVisible());
+    const TSettings &s = *main->Setting;
+    EXPECT_EQ(s.rHorGain(), 1);
+    EXPECT_EQ(s.lHorOffset(), 0);
+    EXPECT_EQ(s.ptPreTrigKind(), ptSamples);
+    EXPECT_EQ(s.lPreSamples(), 500);
   }
 }

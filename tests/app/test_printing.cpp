@@ -826,3 +826,88 @@ TEST_F(PrintingTest, AJobTheServiceLostIsAPageNotPrinted) {
   EXPECT_TRUE(lastLines.join(' ').contains(QStringLiteral("it was not printed"))) << lastLines.join('|').toStdString();
   EXPECT_TRUE(MeasuresAgain());
 }
+
+namespace {
+
+// The "print-color-mode" a job of the private print service was given: the
+// value after its name in the newest job's control file ("" without one).
+std::string LastJobColourMode(const std::string &spool) {
+  std::filesystem::path newest;
+  for (const auto &e : std::filesystem::directory_iterator(spool))
+    if (e.path().filename().string().rfind("c", 0) == 0 && (newest.empty() || e.path().filename() > newest.filename()))
+      newest = e.path();
+  if (newest.empty()) return {};
+  const std::string job = ReadWholeFile(newest);
+  const std::string name = "print-color-mode";
+  const size_t at = job.find(name);
+  if (at == std::string::npos || at + name.size() + 2 > job.size()) return {};
+  const size_t length = size_t(uint8_t(job[at + name.size()])) << 8 | uint8_t(job[at + name.size() + 1]);
+  return job.substr(at + name.size() + 2, length);
+}
+
+}  // namespace
+
+// On a queue whose default is grey, "Color print out" ticked sends the hard
+// copy and the distortion print-out as colour jobs, and the page printed
+// shows its colours.
+TEST_F(PrintingTest, TheColourChoiceReachesAGreyQueueAsTheJobsColourMode) {
+  TPrivateCups cups;
+  if (const std::string why = cups.Start(); !why.empty()) GTEST_SKIP() << why;
+  const QString queue = QStringLiteral("TravuneGrey");
+  ASSERT_TRUE(cups.AddQueue(queue));
+  ASSERT_EQ(cups.Tool(QStringLiteral("lpadmin"), {QStringLiteral("-p"), queue, QStringLiteral("-o"),
+                                                   QStringLiteral("print-color-mode-default=monochrome")}),
+            0);
+  StartProgram();
+  hardcopy->Printer()->setOutputFileName(QString());
+  hardcopy->Printer()->setOutputFormat(QPrinter::NativeFormat);
+  hardcopy->Printer()->setPrinterName(queue);
+  hardcopy->PrinterNames = [queue] { return QStringList{queue}; };
+  main->SpoolerJobs = serviceJobs;
+  main->CancelSpoolerJobs = serviceCancel;
+  main->asApplicationSetting->SetColorHardcopy(true);
+  const QDir out(cups.PdfFolder());
+  auto printed = [&] {
+    QString queued;
+    return cups.Tool(QStringLiteral("lpstat"), {QStringLiteral("-o")}, &queued) == 0 && queued.trimmed().isEmpty() &&
+           !out.entryList({QStringLiteral("*.pdf")}, QDir::Files).isEmpty();
+  };
+  auto answerDialogs = [this] {
+    QWidget *m = QApplication::activeModalWidget();
+    if (m == &Dlg()) Later(Dlg().PrintBtn);
+    else if (m == TextInfoDlg) Later(TextInfoDlg->OKBtn);
+    return false;
+  };
+
+  {
+    TStepper s("the hard copy on a grey queue", answerDialogs);
+    main->PrintHardcopy(1);
+  }
+  ASSERT_TRUE(WaitFor(printed, int(TimeLimit(std::chrono::seconds(60)).count()))) << "no page from the print service";
+  EXPECT_EQ(LastJobColourMode(cups.Folder() + "/spool"), "color");
+  const QString page = out.filePath(out.entryList({QStringLiteral("*.pdf")}, QDir::Files).front());
+  const QString base = progDir.filePath(QStringLiteral("grey-queue"));
+  QProcess::execute(QStringLiteral("pdftoppm"), {QStringLiteral("-q"), QStringLiteral("-r"), QStringLiteral("40"),
+                                                 QStringLiteral("-singlefile"), page, base});
+  const QImage image(base + QStringLiteral(".ppm"));
+  ASSERT_FALSE(image.isNull());
+  int coloured = 0;
+  for (int y = 0; y < image.height(); ++y)
+    for (int x = 0; x < image.width(); ++x) {
+      const QColor c = image.pixelColor(x, y);
+      coloured += std::max({c.red(), c.green(), c.blue()}) - std::min({c.red(), c.green(), c.blue()}) > 48;
+    }
+  EXPECT_GT(coloured, 0);
+
+  // The distortion print-out is black on white; its job says colour all the same.
+  for (const QString &f : out.entryList({QStringLiteral("*.pdf")}, QDir::Files)) QFile::remove(out.filePath(f));
+  TTHDDlg dlg(realSpectrum->Engine(), *main->Setting, main->Hardware->nChannels, realSpectrum.get());
+  main->PrinterPresent = true;
+  realSpectrum->EnableThdPrint(dlg);
+  {
+    TStepper s("the distortion print-out on a grey queue", answerDialogs);
+    dlg.PrintBtn->click();
+  }
+  ASSERT_TRUE(WaitFor(printed, int(TimeLimit(std::chrono::seconds(60)).count()))) << "no page from the print service";
+  EXPECT_EQ(LastJobColourMode(cups.Folder() + "/spool"), "color");
+}

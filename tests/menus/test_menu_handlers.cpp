@@ -183,8 +183,9 @@ TEST(MenuHandlers, Trigger) {
   r.Click(r.Scope({6, 2, 4}));
   EXPECT_EQ(s.rPreTrigValue(), 250);
   s.SetPreTrigKind(ptTime);
+  r.main.preTrig[4].Value = 2.5e-6L;  // 125.0 samples at 50 MS/s
   r.Click(r.menus.Scope.HorizontalMenu.At({2, 4}));
-  EXPECT_EQ(s.rPreTrigValue(), 250.25L);
+  EXPECT_EQ(s.rPreTrigValue(), 2.5e-6L);
   // Level dialog: captioned once per language, values written back on OK.
   r.main.app.SetAppLanguage(lEnglish);
   r.dialogs.levelAnswer = [](TTrigLevHysRequest &q) { q.Level = 1.5L; q.LevelMode = 2; return true; };

@@ -187,7 +187,7 @@ TEST(Settings, EverySetterMarksItsAreaAndRedraw) {
       {"SpectrumHorOffset", [](TSettings &s) { s.SetSpectrumHorOffset(3); }, Marks, {5}, On},
       {"SpectrumHorAxisType", [](TSettings &s) { s.SetSpectrumHorAxisType(atOctaves); }, Marks, {5}, On},
       {"PreTrigKind", [](TSettings &s) { s.SetPreTrigKind(ptSamples); }, Marks, {5}, Off},
-      {"PreTrigValue", [](TSettings &s) { s.SetPreTrigValue(25); }, Marks, {5}, Off, 2},
+      {"PreTrigValue", [](TSettings &s) { s.SetPreTrigValue(25); }, Marks, {5}, Off},
       {"TriggerSource", [](TSettings &s) { s.SetTriggerSource(tsCh3); }, Marks, {6}, Off},
       {"TriggerKind", [](TSettings &s) { s.SetTriggerKind(tkFalling); }, Marks, {6}, Off},
       {"TrigTimeOut", [](TSettings &s) { s.SetTrigTimeOut(2); }, Marks, {6}, Off},
@@ -354,10 +354,10 @@ TEST(Settings, HorizontalSettersKeepSamplesConsistent) {
   p.SetSampleFrequency(0);  // ignored
   EXPECT_EQ(p.rSampleFrequency(), 1000);
 
-  // A pre-trigger beyond 32 bits is refused; the value itself is kept.
+  // A pre-trigger beyond 32 bits is refused and changes nothing.
   p.SetPreTrigKind(ptSamples);
   EXPECT_THROW(p.SetPreTrigValue(1e12L), std::out_of_range);
-  EXPECT_EQ(p.rPreTrigValue(), 1e12L);
+  EXPECT_EQ(p.rPreTrigValue(), 100);
   EXPECT_EQ(p.lPreSamples(), 100);
 }
 
@@ -513,4 +513,54 @@ TEST(Settings, CopyDisplaySettingsLeavesAcquisitionAlone) {
   EXPECT_EQ(dst.GetSensitivity(1), 80);
   EXPECT_EQ(dst.rHorGain(), 2.5L);
   EXPECT_EQ(dst.GetOffset(2), -0.25L);
+}
+
+// Kind, value and samples of the pre-trigger point stay one after every
+// change of kind, value, length or rate: a length or rate keeps what the kind
+// names (seconds, per cent, samples), held inside the record; the samples
+// alone given (a file's post-trigger count) re-express the value.
+TEST(Settings, PreTriggerKindValueAndSamplesStayOne) {
+  struct Row {
+    const char *what;
+    TPreTrigKind kind;
+    Extended value;
+    std::function<void(TSettings &)> change;
+    Extended value2;
+    int32_t pre2;
+  };
+  const Row rows[] = {
+      {"time, rate halved", ptTime, 0.001L, [](TSettings &s) { s.SetSampleFrequency(5e4L); }, 0.001L, 50},
+      {"time, length halved", ptTime, 0.001L, [](TSettings &s) { s.SetRecordLength(1000); }, 0.001L, 100},
+      {"time, rate beyond the record", ptTime, 0.015L, [](TSettings &s) { s.SetSampleFrequency(1e6L); }, 0.002L, 2000},
+      {"percent, length halved", ptPercentage, 25, [](TSettings &s) { s.SetRecordLength(1000); }, 25, 250},
+      {"percent, rate", ptPercentage, 25, [](TSettings &s) { s.SetSampleFrequency(5e4L); }, 25, 500},
+      {"samples, length halved", ptSamples, 500, [](TSettings &s) { s.SetRecordLength(1000); }, 500, 500},
+      {"samples, length below them", ptSamples, 1500, [](TSettings &s) { s.SetRecordLength(1000); }, 1000, 1000},
+      {"samples, rate", ptSamples, 500, [](TSettings &s) { s.SetSampleFrequency(5e4L); }, 500, 500},
+      {"samples given", ptTime, 0.001L, [](TSettings &s) { s.SetPostSamples(1750); }, 0.0025L, 250},
+      {"kind changed", ptTime, 0.001L, [](TSettings &s) { s.SetPreTrigKind(ptPercentage); }, 5, 100},
+      {"value beyond the record", ptPercentage, 25, [](TSettings &s) { s.SetPreTrigValue(130); }, 100, 2000},
+      {"value below it", ptSamples, 500, [](TSettings &s) { s.SetPreTrigValue(-3); }, 0, 0},
+  };
+  for (const Row &r : rows) {
+    SCOPED_TRACE(r.what);
+    TSettings s;
+    s.SetRecordLength(2000);
+    s.SetSampleFrequency(1e5L);
+    s.SetPreTrigKind(r.kind);
+    s.SetPreTrigValue(r.value);
+    r.change(s);
+    EXPECT_EQ(s.lPreSamples(), r.pre2);
+    EXPECT_EQ(s.lPostSamples(), s.lRecordLength() - r.pre2);
+    EXPECT_NEAR(double(s.rPreTrigValue()), double(r.value2), 1e-12);
+    EXPECT_EQ(PreTrigSamplesOf(s.ptPreTrigKind(), s.rPreTrigValue(), s.lRecordLength(), s.rSampleFrequency()), r.pre2);
+    // A copy, and a value set again to what it holds, come to the same split
+    // whatever the target held before.
+    TSettings other;
+    other.SetPreTrigKind(ptSamples);
+    other.SetPreTrigValue(7);
+    s.CopyTo(other);
+    EXPECT_EQ(other.lPreSamples(), r.pre2);
+    EXPECT_EQ(other.rPreTrigValue(), s.rPreTrigValue());
+  }
 }

@@ -740,7 +740,12 @@ void TSpectrum::AfterProcessing() {
     SetupAxes();
     UpdateFromSettings();
   }
-  if (main_->Hardware) ShowClipping(update_->ClippedChannels(main_->Hardware->ClipFlags));
+  // A held record (stopped, or read from a file) clips by its own samples;
+  // the instrument's flags belong to the record it measured last.
+  if (main_->Setting->amAcquisitionMode() == amHold)
+    ShowClipping(update_->ClippedChannelsOfRecord());
+  else if (main_->Hardware)
+    ShowClipping(update_->ClippedChannels(main_->Hardware->ClipFlags));
   ShowSpectrumCount();
   DrawSpectrum();
 }

@@ -188,6 +188,7 @@ void TSpectrumMenuLink::ShowValuesWindow() {
 void TSpectrumMenuLink::CloseValuesWindow() {
   if (ISpectrumValuesWindow *v = spectrum_.ValuesWindow(); v && v->Form()) v->Form()->close();
 }
+const TSettings *TSpectrumMenuLink::ShownRecord() { return spectrum_.ShownSetting(); }
 int32_t TSpectrumMenuLink::CursorLeftSample() { return spectrum_.Display->Cursors->LeftCursorSampleNr(); }
 void TSpectrumMenuLink::SetCursorLeftSample(int32_t s) { spectrum_.Display->Cursors->SetLeftCursorSampleNr(s); }
 void TSpectrumMenuLink::SetCursorRightSample(int32_t s) { spectrum_.Display->Cursors->SetRightCursorSampleNr(s); }

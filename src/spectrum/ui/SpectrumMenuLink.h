@@ -48,6 +48,7 @@ class TSpectrumMenuLink : public QObject, public IMenuSpectrum {
   void ShowValuesWindow() override;
   void CloseValuesWindow() override;
   int32_t CursorLeftSample() override;
+  const TSettings *ShownRecord() override;
   void HoldCursors() override {}
   void ReleaseCursors() override {}
   void SetCursorLeftSample(int32_t s) override;
