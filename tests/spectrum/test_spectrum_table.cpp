@@ -15,7 +15,7 @@ struct SpectrumTableTest : TEngineFixture, ::testing::Test {
   TSpectrumTableSource Source() { return {&engine, &setting, &measured, &reference}; }
   SpectrumTableTest() {
     // 4 lines at 1 kHz: 125 Hz apart. Ch1 linear on 1 V, Ch2 in dB on 2 V,
-    // reference 2 stored on 0.5 V (its unit follows channel 2: dB).
+    // reference 2 stored on 0.5 V in dB.
     engine.FFTLength = 8;
     engine.FFTLineCount = 4;
     engine.Sources.SampleFrequency = 1000;  // the record's rate
@@ -24,6 +24,7 @@ struct SpectrumTableTest : TEngineFixture, ::testing::Test {
     measured.SetSensitivity(2, 2.0L);
     measured.SetAxisType(2, atLog);
     reference.SetSensitivity(2, 0.5L);
+    reference.SetAxisType(2, atLog);
     setting.SetMeasureMode(mCh12);
     setting.SetReferenceMode(rmRef2);
     const int lin1[] = {0, 65535, 32767, 10}, lin2[] = {0, 65535, 6553, 655}, ref2[] = {100, 200, 300, 400};
