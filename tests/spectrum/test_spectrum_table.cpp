@@ -82,4 +82,30 @@ TEST_F(SpectrumTableTest, NoSignalGivesLineAndFrequencyOnly) {
   EXPECT_NE(text.find(";   | Frequency: Hz |\r\n;   |               |\r\n   1,      22.097087,\r\n"), std::string::npos);
 }
 
+// A line of no amplitude is one value on every frequency axis: -1000 dBV,
+// whether the table reads the lines themselves or an axis' stage of them.
+TEST_F(SpectrumTableTest, NoLineIsMinus1000OnEveryAxis) {
+  setting.SetMeasureMode(mNone);
+  for (int i = 0; i <= 4; ++i) {
+    engine.SpectrumLinear[6][i] = 0;
+    engine.SpectrumDB[6][i] = engine.DBFloor();
+    engine.SpectrumLogAxis[6][i] = engine.DBFloor();
+  }
+  setting.SetAxisType(2, atLog);
+  for (const TSpectrumAxisType axis : {atLinear, atLogarithmic, atOctaves, atThirdOctaves}) {
+    setting.SetSpectrumHorAxisType(axis);
+    for (int32_t line = 0; line < 4; ++line)
+      EXPECT_EQ(SpectrumLineValue(Source(), 6, line), -1000) << "axis " << int(axis) << ", line " << line;
+  }
+}
+
+// A reference is listed in the vertical form it is drawn in: its own, not
+// that of the record's channel.
+TEST_F(SpectrumTableTest, AReferenceIsListedInItsOwnVerticalForm) {
+  setting.SetMeasureMode(mNone);
+  reference.SetAxisType(2, atLin);
+  EXPECT_NE(SpectrumTableText(Source()).find("    Ref2: V |"), std::string::npos);
+  EXPECT_NEAR(static_cast<double>(SpectrumLineValue(Source(), 6, 3)), 400 * 0.5 / 65535, 1e-12);
+}
+
 }  // namespace
