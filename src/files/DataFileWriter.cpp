@@ -115,7 +115,7 @@ TWriteResult WriteDataFile(int kind, const std::string &fileName, const TDataFil
     TIniFile refIni;
     if (!ctx.ReferenceSetting->SaveToIni(refIni))
       return Fail(wfReferences, WithCause("Cannot write the reference file " + names.Ref, *ctx.ReferenceSetting));
-    if (ctx.ReferenceFrames) WriteReferenceFrames(refIni, r, m.lRecordLength, *ctx.ReferenceFrames);
+    if (ctx.ReferenceFrames) WriteReferenceFrames(refIni, r, m, *ctx.ReferenceFrames);
     ref = refIni.Text();
     const TFileCheck refCheck = FileCheckOf(ref);
     WriteDataSetCheck(gegIni, FileCheckOf(dat), &refCheck);

@@ -33,11 +33,12 @@ TRecordFrame SharedReferenceFrame(const TDataSetDescription &ref, int32_t n) {
           ref.rTransSampleTime};
 }
 
-void WriteReferenceFrames(TIniFile &ini, const TDataSetDescription &ref, int32_t n, const TRecordFrames &frames) {
-  const TRecordFrame shared = SharedReferenceFrame(ref, n);
+void WriteReferenceFrames(TIniFile &ini, const TDataSetDescription &ref, const TDataSetDescription &record,
+                          const TRecordFrames &frames) {
+  const TRecordFrame shared = SharedReferenceFrame(ref, record.lRecordLength);
   for (int r = 1; r <= 4; ++r) {
     const TRecordFrame &f = frames[r];
-    if (f.RecordLength <= 0 || f == shared) continue;
+    if (!record.TraceActive[static_cast<std::size_t>(r + 4)] || f.RecordLength <= 0 || f == shared) continue;
     const std::string sec = Section(r);
     if (f.RecordLength != shared.RecordLength) ini.WriteInteger(sec, "RecordLength", f.RecordLength);
     if (f.PreSamples != shared.PreSamples) ini.WriteInteger(sec, "PreSamples", f.PreSamples);

@@ -16,8 +16,10 @@ class TIniFile;
 // What a reference without keys of its own is: the shared sections' frame
 // fitted to the n samples of the DAT.
 TRecordFrame SharedReferenceFrame(const TDataSetDescription &ref, int32_t n);
-// Adds to the REF the keys of every reference whose frame differs from that.
-void WriteReferenceFrames(TIniFile &ini, const TDataSetDescription &ref, int32_t n, const TRecordFrames &frames);
+// Adds to the REF the keys of every shown reference (flags 5..8 of the
+// record's settings) whose frame differs from that.
+void WriteReferenceFrames(TIniFile &ini, const TDataSetDescription &ref, const TDataSetDescription &record,
+                          const TRecordFrames &frames);
 // The frames of references 1..4 from a REF; a key out of bounds is the
 // shared value. maxLength bounds the lengths.
 TRecordFrames ReadReferenceFrames(const TIniFile &ini, const TDataSetDescription &ref, int32_t n, int32_t maxLength);
