@@ -104,6 +104,8 @@ void TAppFileHost::DataSetOpened(int kind, const TOpenedDataSet &set) {
     m.LoadedDataFileName = set.LoadedDataFileName;
   }
   m.ReferenceFileName = set.ReferenceFileName;
+  for (int r = 1; r <= 4; ++r)
+    if (set.ReferenceRead[static_cast<size_t>(r)]) m.RefFrames[r] = set.ReferenceFrames[r];
   if (set.RefFromFile) {
     m.RefsFromDataFile = true;
     m.RefPresent = set.RefPresent;

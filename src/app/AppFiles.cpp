@@ -77,6 +77,7 @@ TDataFileWriteContext TAppFiles::WriteContext() {
   }
   c.MeasurementSetting = &MeasurementSetting;
   c.ReferenceSetting = &ReferenceSetting;
+  c.ReferenceFrames = &main_.RefFrames;
   c.Owners = Owners;
   c.DataFileType = main_.asApplicationSetting->ftDataFileType();
   c.Texts = &texts_;

@@ -325,6 +325,7 @@ THardcopyView TAppHardcopy::BuildView(int kind) {
   for (int n = 1; n <= 4; ++n) {
     v.Samples[size_t(n)] = m.Hardware->pSamples[size_t(n)];
     v.RefData[size_t(n)] = m.RefData[size_t(n)];
+    v.RefFrames[n] = m.RefFrames[n];
   }
   v.MaxRecordLength = m.Hardware->lMaxRecordLength;
   v.MaxSampleFreq = m.Hardware->rMaxSampleFreq;

@@ -74,6 +74,7 @@ void TAppMenuHost::BuildAndCaptionAll() {
 TSettings &TAppMenuHost::Setting() { return *main_.Setting; }
 TSettings &TAppMenuHost::MeasurementSetting() { return *main_.MeasurementSetting; }
 TSettings &TAppMenuHost::ReferenceSetting() { return *main_.ReferenceSetting; }
+const TRecordFrames &TAppMenuHost::ReferenceFrames() { return main_.RefFrames; }
 TApplicationSettings &TAppMenuHost::AppSetting() { return *main_.asApplicationSetting; }
 const TAppStrings &TAppMenuHost::AppStrings() { return *reinterpret_cast<const TAppStrings *>(main_.AppStrings); }
 const TMenuStrings &TAppMenuHost::MenuStrings() {

@@ -40,6 +40,7 @@ class TAppMenuHost : public IMenuMainWindow, public IMenuDriver {
   TSettings &Setting() override;
   TSettings &MeasurementSetting() override;
   TSettings &ReferenceSetting() override;
+  const TRecordFrames &ReferenceFrames() override;
   TApplicationSettings &AppSetting() override;
   const TAppStrings &AppStrings() override;
   const TMenuStrings &MenuStrings() override;

@@ -73,8 +73,15 @@ void TMainWindow::StoreReferences(uint8_t kind) {
   // as the zero line.
   const TSettings &record = HeldRecordSetting();
   const int32_t length = std::clamp<int32_t>(record.lRecordLength(), 0, last + 1);
+  // Only the references stored now take the record's frame and its
+  // channels' scaling; the others keep those they were taken with.
+  TSettings kept;
+  ReferenceSetting->CopyTo(kept);
+  std::array<bool, 5> stored{};
   for (int c = 4; c >= 1; --c) {
     if (!s.TraceActive[c] || c > Hardware->nChannels || !Hardware->pSamples[c]) continue;
+    stored[static_cast<size_t>(c)] = true;
+    RefFrames[c] = TRecordFrame::Of(record);
     std::memcpy(RefData[c], Hardware->pSamples[c], sizeof(uint16_t) * size_t(length));
     std::fill(RefData[c] + length, RefData[c] + last + 1, ZeroSampleCode);
     RefPresent[c] = true;
@@ -88,6 +95,8 @@ void TMainWindow::StoreReferences(uint8_t kind) {
     }
   }
   record.CopyTo(*ReferenceSetting);
+  for (int r = 1; r <= 4; ++r)
+    if (!stored[static_cast<size_t>(r)]) kept.CopyChannelTo(r, *ReferenceSetting);
   int mode = 0;
   for (int r = 1; r <= 4; ++r)
     if (RefPresent[r]) mode |= 1 << (r - 1);

@@ -122,6 +122,7 @@ void TMainWindow::FormCreate() {
   asApplicationSetting = new TApplicationSettings();
   MeasurementSetting = new TSettings();
   ReferenceSetting = new TSettings();
+  for (int r = 1; r <= 4; ++r) RefFrames[r] = TRecordFrame::Of(*ReferenceSetting);
   Setting->OnSettingChanged = [this](TSettings *s) { SettingSettingChanged(s); };
   Hosts = std::make_unique<TAppHosts>(*this);
   // The comment-label dialogs, created once and shared by the screens.

@@ -61,7 +61,11 @@ class TMainWindow : public QWidget, public TMenuContents {
   TSettings *Setting = nullptr;
   TApplicationSettings *asApplicationSetting = nullptr;
   TSettings *MeasurementSetting = nullptr;
+  // The references' ranges, units and vertical forms (channel r: reference
+  // r), and the shared part of their file.
   TSettings *ReferenceSetting = nullptr;
+  // The frame of the record each reference 1..4 was taken from or read with.
+  TRecordFrames RefFrames{};
   // The settings the record on screen is drawn and measured with: the live
   // ones, but with the record length, trigger position, rates, ranges and
   // DC levels the record was taken or read with. Switching windows or

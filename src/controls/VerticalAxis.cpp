@@ -236,11 +236,15 @@ void TVerticalAxis::DoChange() {
   }
 }
 
-void TVerticalAxis::LayoutLabels() {
+int TVerticalAxis::LabelRow(int i) const {
   const Extended H = displayHeight_;
+  return static_cast<int>(Round(H / 2 - (H / 8) * i));
+}
+
+void TVerticalAxis::LayoutLabels() {
   for (int i = -4; i <= 4; ++i) {
     QLabel *l = Label(i);
-    l->setGeometry(1, static_cast<int>(Round(H / 2 - (H / 8) * i)), width() - 2, labelHeight_);
+    l->setGeometry(1, LabelRow(i), width() - 2, labelHeight_);
     l->setAlignment((kind_ == taLeftJustify ? Qt::AlignLeft : Qt::AlignRight) | Qt::AlignVCenter);
   }
   UpdateLabels();
@@ -312,6 +316,9 @@ void TVerticalAxis::UpdateLabels() {
   for (int i = -4; i <= 4; ++i) {
     const Extended v = value0 + i * step;
     values_[i + 4] = v;
+    // Back on its row: an end mark pinned under an earlier scale is not
+    // pinned under this one.
+    Label(i)->move(Label(i)->x(), LabelRow(i));
     Label(i)->setText(ctl::AxisLabelText(v, nrSignificantFigures_));
     tags_[i + 4] = inRange(v) ? 1 : 2;
   }

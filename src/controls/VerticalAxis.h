@@ -81,6 +81,8 @@ class TVerticalAxis : public QWidget {
   void DisableOnChange() { notifyOn_ = false; }
   void EnableOnChange();
   void DoChange();
+  // The row label i (-4..4) stands on unpinned.
+  int LabelRow(int i) const;
   void LayoutLabels();
   void UpdateLabels();
 

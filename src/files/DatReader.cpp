@@ -1,5 +1,6 @@
 #include "files/DatReader.h"
 
+#include <algorithm>
 #include <array>
 #include <charconv>
 
@@ -9,11 +10,27 @@ using namespace tfiles;
 
 namespace {
 
+int32_t FileRows(const TDatReadRequest &req) { return std::max(req.lFileRecordLength, req.lFileRows); }
+
+int32_t ReferenceKept(const TDatReadRequest &req, int c) {
+  const int32_t own = req.ReferenceLengths[static_cast<std::size_t>(c - 1)];
+  return own < 0 ? req.lRecordLength : std::min(own, FileRows(req));
+}
+
+// Rows whose samples are kept: the record's and the longest reference's.
+int32_t KeptRows(const TDatReadRequest &req) {
+  int32_t rows = req.lRecordLength;
+  for (int c = 1; c <= req.nChannels && c <= 4; ++c)
+    if (ReferenceSelected(req.ReferenceMask, c)) rows = std::max(rows, ReferenceKept(req, c));
+  return rows;
+}
+
 void PrepareStaging(TDatStaging &st, const TDatReadRequest &req, int resetChannels) {
   const auto n = static_cast<std::size_t>(req.lRecordLength);
   for (int c = 1; c <= req.nChannels && c <= 4; ++c) {
     if (ChannelSelected(req.ChannelMask, c)) st.Channels[static_cast<std::size_t>(c - 1)].assign(n, EmptySampleCode);
-    if (ReferenceSelected(req.ReferenceMask, c)) st.References[static_cast<std::size_t>(c - 1)].assign(n, EmptySampleCode);
+    if (ReferenceSelected(req.ReferenceMask, c))
+      st.References[static_cast<std::size_t>(c - 1)].assign(static_cast<std::size_t>(ReferenceKept(req, c)), EmptySampleCode);
   }
   for (int c = 1; c <= resetChannels; ++c) {
     st.SampleMax[static_cast<std::size_t>(c)] = 0;
@@ -26,7 +43,7 @@ void PrepareStaging(TDatStaging &st, const TDatReadRequest &req, int resetChanne
 void StoreSample(TDatStaging &st, const TDatReadRequest &req, std::size_t i, const uint16_t *codes) {
   for (int c = 1; c <= req.nChannels && c <= 4; ++c) {
     const auto k = static_cast<std::size_t>(c - 1);
-    if (!st.Channels[k].empty()) {
+    if (i < st.Channels[k].size()) {
       const uint16_t code = codes[k];
       st.Channels[k][i] = code;
       const auto e = static_cast<std::size_t>(c);
@@ -34,12 +51,13 @@ void StoreSample(TDatStaging &st, const TDatReadRequest &req, std::size_t i, con
       if (code < st.SampleMin[e]) st.SampleMin[e] = code;
       if (code > st.SampleMax[e]) st.SampleMax[e] = code;
     }
-    if (!st.References[k].empty()) st.References[k][i] = codes[4 + k];
+    if (i < st.References[k].size()) st.References[k][i] = codes[4 + k];
   }
 }
 
 void CheckRequest(const TDatReadRequest &req) {
-  if (req.lFileRecordLength < 0 || req.lRecordLength < 0 || req.lRecordLength > req.lFileRecordLength)
+  if (req.lFileRecordLength < 0 || req.lRecordLength < 0 || req.lRecordLength > req.lFileRecordLength ||
+      req.lFileRows > std::max(req.lFileRecordLength, 0) + SampleBufferLength)
     throw EDataFileError("The settings of the data file give an invalid record length (" +
                          std::to_string(req.lFileRecordLength) + ")");
 }
@@ -172,7 +190,7 @@ TDatStaging ParseBinaryDat(std::string_view bytes, const TDatReadRequest &req) {
   TDatStaging st;
   st.Tagged = bytes.size() >= 12;
   for (std::size_t k = 0; st.Tagged && k < BinaryDatTag.size(); ++k) st.Tagged = Word(bytes, k) == BinaryDatTag[k];
-  const uint64_t n = static_cast<uint64_t>(req.lFileRecordLength);
+  const uint64_t n = static_cast<uint64_t>(FileRows(req));
   const uint64_t wordsPerSample = st.Tagged ? 8 : 4;
   const uint64_t expected = (st.Tagged ? 12 : 0) + 2 * wordsPerSample * n;
   if (bytes.size() != expected) {
@@ -187,7 +205,8 @@ TDatStaging ParseBinaryDat(std::string_view bytes, const TDatReadRequest &req) {
   PrepareStaging(st, req, st.Tagged ? 4 : 2);
   const std::size_t base = st.Tagged ? 6 : 0;
   uint16_t codes[8];
-  for (int32_t i = 0; i < req.lRecordLength; ++i) {
+  const int32_t kept = st.Tagged ? KeptRows(req) : req.lRecordLength;
+  for (int32_t i = 0; i < kept; ++i) {
     const std::size_t w = base + static_cast<std::size_t>(i) * wordsPerSample;
     if (st.Tagged) {
       for (std::size_t k = 0; k < 8; ++k) codes[k] = Word(bytes, w + k);
@@ -228,7 +247,7 @@ TDatStaging ParseAsciiDat(std::string_view text, const TDatReadRequest &req, con
     throw EDataFileError("This is no ASCII data file: its section line is missing");
 
   PrepareStaging(st, req, 4);
-  const int32_t n = req.lFileRecordLength;
+  const int32_t n = FileRows(req), kept = KeptRows(req);
   uint16_t codes[8];
   for (int32_t i = 0; i < n; ++i) {
     if (!lines.Next(line))
@@ -265,7 +284,7 @@ TDatStaging ParseAsciiDat(std::string_view text, const TDatReadRequest &req, con
       field(values[4], false);  // Ref1
       field(values[5], true);   // Ref2: the rest of the line
     }
-    if (i >= req.lRecordLength) continue;  // checked, not kept
+    if (i >= kept) continue;  // checked, not kept
     for (int s = 1; s <= 8; ++s) codes[s - 1] = VoltToRaw(s, values[s - 1], req.Scaling);
     StoreSample(st, req, static_cast<std::size_t>(i), codes);
     if (req.Progress) req.Progress(i);

@@ -18,6 +18,11 @@ struct TDatReadRequest {
   int nChannels = 2;               // channels of the instrument
   int32_t lFileRecordLength = 0;   // samples the settings companion says the file holds
   int32_t lRecordLength = 0;       // samples to keep (at most lFileRecordLength)
+  // Rows the file holds when a reference is longer than the record (-1:
+  // lFileRecordLength), and the samples kept of references 1..4 (-1:
+  // lRecordLength; at most the rows).
+  int32_t lFileRows = -1;
+  std::array<int32_t, 4> ReferenceLengths{-1, -1, -1, -1};
   int ChannelMask = mCh12;         // TMeasureMode bits
   int ReferenceMask = rmNone;      // TReferenceMode bits
   TSignalScaling Scaling;          // VoltToRaw of ASCII values
@@ -26,7 +31,8 @@ struct TDatReadRequest {
 
 struct TDatStaging {
   bool Tagged = true;
-  // Loaded signals hold lRecordLength codes; the others are empty.
+  // Loaded channels hold lRecordLength codes, loaded references their own
+  // length; the others are empty.
   std::array<std::vector<uint16_t>, 4> Channels;
   std::array<std::vector<uint16_t>, 4> References;
   // Extremes of channels 1..4 ([0] unused) and which of them were reset.

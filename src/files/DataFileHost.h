@@ -8,6 +8,7 @@
 #include <string>
 
 #include "shared/GlobalTypes.h"
+#include "shared/Settings.h"
 
 // The state the main window keeps about an opened data file set.
 // A voltmeter log read back shows the log's line count and pace as record
@@ -28,6 +29,9 @@ struct TOpenedDataSet {
   std::string ReferenceFileName;
   bool RefFromFile = false;
   std::array<bool, 5> RefPresent{};  // [1..4]
+  // The frames of the references read (ReferenceRead), each as saved.
+  std::array<bool, 5> ReferenceRead{};  // [1..4]
+  TRecordFrames ReferenceFrames{};
   bool ScopeStoreValid = false;
   Extended StoreTrigTimeOut = 0, StorePreTrigValue = 0, StoreSampleFrequency = 0;
   int32_t StoreRecordLength = 0;

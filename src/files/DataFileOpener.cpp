@@ -10,8 +10,10 @@
 #include "files/DataFileWriter.h"
 #include "files/DataSetCheck.h"
 #include "files/FileNames.h"
+#include "files/ReferenceFrames.h"
 #include "files/SetSwitch.h"
 #include "files/VoltDataFile.h"
+#include "shared/IniFile.h"
 #include "shared/RegularFile.h"
 
 using namespace tfiles;
@@ -65,6 +67,7 @@ class TOpening {
   std::string missing_, problem_, leftOut_;
   bool assumedTime_ = false;
   Extended recordRate_ = 0;  // the samples' own rate, whatever the box achieves
+  TRecordFrames frames_{};   // each reference's record, as saved
   TOpenedDataSet opened_;
 };
 
@@ -189,16 +192,27 @@ bool TOpening::Prepare() {
   }
   const int32_t fileLength = gegDesc_.lRecordLength;
   length_ = std::min(fileLength, ctx_.Instrument.lMaxRecordLength);
+  // Each reference's own record; the DAT holds the longest shown one whole.
+  int32_t rows = std::max(fileLength, 0);
+  if (rm != rmNone) {
+    frames_ = ReadReferenceFrames(TIniFile(ref_), refDesc, fileLength, int32_t(SampleBufferLength) - 1);
+    for (int r = 1; r <= 4; ++r)
+      if (gegDesc_.TraceActive[static_cast<std::size_t>(r + 4)]) rows = std::max(rows, frames_[r].RecordLength);
+  }
   // A selected signal without a buffer has no room at all.
   std::size_t room = SampleBufferLength - 1;
   auto fit = [&room](std::span<uint16_t> buf) { room = std::min(room, buf.empty() ? 0 : buf.size() - 1); };
+  int32_t longest = length_;
   for (int c = 1; c <= 4; ++c) {
     if (c <= ctx_.Instrument.nChannels && ChannelSelected(cm, c)) fit(ctx_.Channels[static_cast<std::size_t>(c - 1)]);
-    if (c <= ctx_.Instrument.nChannels && ReferenceSelected(rm, c))
+    if (c <= ctx_.Instrument.nChannels && ReferenceSelected(rm, c)) {
       fit(ctx_.References[static_cast<std::size_t>(c - 1)]);
+      frames_[c].RecordLength = std::min({frames_[c].RecordLength, rows, ctx_.Instrument.lMaxRecordLength});
+      longest = std::max(longest, frames_[c].RecordLength);
+    }
   }
-  if (length_ > 0 && static_cast<std::size_t>(length_) > room)
-    throw EDataFileError("The record of " + std::to_string(fileLength) + " samples does not fit the sample buffers");
+  if (longest > 0 && static_cast<std::size_t>(longest) > room)
+    throw EDataFileError("The record of " + std::to_string(longest) + " samples does not fit the sample buffers");
 
   TDatReadRequest req;
   req.nChannels = ctx_.Instrument.nChannels;
@@ -206,6 +220,9 @@ bool TOpening::Prepare() {
   req.lRecordLength = std::max<int32_t>(length_, 0);
   req.ChannelMask = cm;
   req.ReferenceMask = rm;
+  if (rows > fileLength) req.lFileRows = rows;
+  if (rm != rmNone)
+    for (int c = 1; c <= 4; ++c) req.ReferenceLengths[static_cast<std::size_t>(c - 1)] = frames_[c].RecordLength;
   for (int c = 1; c <= 4; ++c) {
     req.Scaling.Signals[static_cast<std::size_t>(c)] = gegDesc_.Channels[static_cast<std::size_t>(c)];
     req.Scaling.Signals[static_cast<std::size_t>(c + 4)] = refDesc.Channels[static_cast<std::size_t>(c)];
@@ -221,7 +238,7 @@ bool TOpening::Prepare() {
   // Far beyond what the settings allow (twice the tagged binary form, or
   // sample lines of generous width) is refused before it is read; a file a
   // little too long is left to the parser, which names the sample count.
-  const uint64_t n = static_cast<uint64_t>(std::max<int32_t>(fileLength, 0));
+  const uint64_t n = static_cast<uint64_t>(rows);
   const uint64_t cap = (64u << 10) + (gegDesc_.ftDataFileType == ftBinary ? 32 : 512) * n;
   std::string data, why;
   if (RegularFile::Read(name_, cap, data, &why) != RegularFile::rfOk) {
@@ -301,6 +318,14 @@ void TOpening::Commit() {
     if (vr == vrUnrecognised) problem_ = name_ + ": " + VoltLogHeadsProblem(texts_);
     assumedTime_ = vr == vrAssumedTime;
     opened_.Complete = vr == vrRead || vr == vrAssumedTime;
+    // The log's two columns of references are of its own time base.
+    if (opened_.Complete) {
+      const TDataSetDescription rd = refs.Describe();
+      for (int r = 1; r <= 2; ++r) {
+        opened_.ReferenceRead[static_cast<std::size_t>(r)] = true;
+        opened_.ReferenceFrames[r] = {rd.lRecordLength, rd.lPreSamples, rd.rSampleFrequency, rd.rTransSampleTime};
+      }
+    }
     // The box never reports on the line time; the rate it set from it may
     // be only the nearest its clock gives.
     const Extended lineTime = s.Describe().rTransSampleTime;
@@ -326,6 +351,11 @@ void TOpening::Commit() {
     const bool referencesRead = std::any_of(staging_.References.begin(), staging_.References.end(),
                                             [](const auto &r) { return !r.empty(); });
     if (referencesRead) refs.SetRecordLength(n);
+    for (int r = 1; r <= 4; ++r)
+      if (!staging_.References[static_cast<std::size_t>(r - 1)].empty()) {
+        opened_.ReferenceRead[static_cast<std::size_t>(r)] = true;
+        opened_.ReferenceFrames[r] = frames_[r];
+      }
     recordRate_ = gegDesc_.rSampleFrequency;
     opened_.Complete = true;
   }

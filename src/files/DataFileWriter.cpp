@@ -4,12 +4,14 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <memory>
 
 #include "files/AtomicFile.h"
 #include "files/DataSetCheck.h"
 #include "files/DatWriter.h"
 #include "files/FileNames.h"
+#include "files/ReferenceFrames.h"
 #include "files/SetSwitch.h"
 #include "shared/IniFile.h"
 
@@ -69,6 +71,11 @@ TWriteResult WriteDataFile(int kind, const std::string &fileName, const TDataFil
   rec.MeasureMoment = m.MeasureMoment;
   rec.Channels = ctx.Channels;
   rec.References = ctx.References;
+  // A shown reference longer than the record is written whole.
+  if (ctx.ReferenceFrames)
+    for (int r = 1; r <= 4; ++r)
+      if (m.TraceActive[static_cast<std::size_t>(r + 4)])
+        rec.lRows = std::max({rec.lRows, rec.lRecordLength, (*ctx.ReferenceFrames)[r].RecordLength});
   for (int c = 1; c <= 4; ++c) {
     rec.Scaling.Signals[static_cast<std::size_t>(c)] = m.Channels[static_cast<std::size_t>(c)];
     rec.Scaling.Signals[static_cast<std::size_t>(c + 4)] = r.Channels[static_cast<std::size_t>(c)];
@@ -108,6 +115,7 @@ TWriteResult WriteDataFile(int kind, const std::string &fileName, const TDataFil
     TIniFile refIni;
     if (!ctx.ReferenceSetting->SaveToIni(refIni))
       return Fail(wfReferences, WithCause("Cannot write the reference file " + names.Ref, *ctx.ReferenceSetting));
+    if (ctx.ReferenceFrames) WriteReferenceFrames(refIni, r, m, *ctx.ReferenceFrames);
     ref = refIni.Text();
     const TFileCheck refCheck = FileCheckOf(ref);
     WriteDataSetCheck(gegIni, FileCheckOf(dat), &refCheck);

@@ -13,6 +13,7 @@
 #include "files/DiskSpace.h"
 #include "files/FileSettings.h"
 #include "files/FileTexts.h"
+#include "shared/Settings.h"
 
 enum TWriteFailure : uint8_t { wfNone, wfReadOnly, wfDiskSpace, wfData, wfSettings, wfReferences };
 
@@ -28,6 +29,8 @@ struct TDataFileWriteContext {
   std::array<std::span<const uint16_t>, 4> References;  // the four reference buffers
   IFileSettings *MeasurementSetting = nullptr;          // describes the samples on screen
   IFileSettings *ReferenceSetting = nullptr;
+  // The record each reference was taken from; null: the REF's shared one.
+  const TRecordFrames *ReferenceFrames = nullptr;
   TSettingsFileOwners Owners;
   TFileType DataFileType = ftBinary;                    // the program's choice of form
   const TFileTexts *Texts = &DefaultFileTexts();

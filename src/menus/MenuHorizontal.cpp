@@ -68,9 +68,10 @@ void FillGrownTails(TMenuContext &ctx, int32_t oldLength) {
   // length set before keeps every sample.
   const int32_t samples = std::max(oldLength, ctx.Main.MeasurementSetting().lRecordLength());
   for (int ch = 1; ch <= count; ++ch) ctx.Driver.FillSampleTail(ch, samples, rl);
-  const int32_t references = ctx.Main.ReferenceSetting().lRecordLength();
-  if (references < rl)
-    for (int r = 1; r <= count; ++r) ctx.Main.FillReferenceTail(r, std::max(oldLength, references), rl);
+  for (int r = 1; r <= count; ++r) {
+    const int32_t references = ctx.Main.ReferenceFrames()[r].RecordLength;
+    if (references < rl) ctx.Main.FillReferenceTail(r, std::max(oldLength, references), rl);
+  }
 }
 
 }  // namespace

@@ -11,6 +11,7 @@
 #include "menus/MenuItem.h"
 #include "shared/GlobalTypes.h"
 #include "shared/Rtl.h"
+#include "shared/Settings.h"
 
 class TSettings;
 class TApplicationSettings;
@@ -68,6 +69,8 @@ class IMenuMainWindow {
   virtual TSettings &Setting() = 0;
   virtual TSettings &MeasurementSetting() = 0;
   virtual TSettings &ReferenceSetting() = 0;
+  // The record each reference 1..4 was taken from.
+  virtual const TRecordFrames &ReferenceFrames() = 0;
   virtual TApplicationSettings &AppSetting() = 0;
   virtual const TAppStrings &AppStrings() = 0;
   virtual const TMenuStrings &MenuStrings() = 0;

@@ -53,7 +53,8 @@ void HandleReferenceMenu(TMenuContext &ctx, TMenuItem &s) {
       r.Over = static_cast<TMenuWindow>(kind);
       if (ctx.Dialogs.CommentInput(r)) {
         for (int l = 0; l < 3; ++l) ref.Comments[TSettings::CommentIndex(block, l + 1)] = r.Lines[static_cast<size_t>(l)];
-        if (ctx.Main.RefFromFile()) ref.SaveToFile(ctx.Main.ReferenceFileName());
+        // Only the comment lines: the file keeps each reference's own keys.
+        if (ctx.Main.RefFromFile()) ref.WriteComments(ctx.Main.ReferenceFileName(), static_cast<uint8_t>(kind));
       }
     } else if (pos == 7) {
       set.SetScaleReferences(!set.bScaleReferences());

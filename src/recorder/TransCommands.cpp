@@ -72,6 +72,11 @@ TTransDrawInput TTrans::DrawInput(bool references) const {
     in.Shown[size_t(c)] = s.TraceActive[references ? c + 4 : c];
   }
   in.Limit = references ? hw.lMaxRecordLength : int32_t(SampleBufferLength) - 1;
+  if (references)
+    for (int r = 1; r <= n; ++r) {
+      const Extended own = main_->RefFrames[r].TransSampleTime;
+      if (own > 0 && s.rTransSampleTime() > 0) in.Stretch[size_t(r)] = s.rTransSampleTime() / own;
+    }
   if (!references && main_->TransRecording) in.Newest = hw.lTransientCount;
   return in;
 }

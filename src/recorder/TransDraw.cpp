@@ -175,10 +175,16 @@ void TTransDrawer::DrawReferences(IScopePlot &plot, const TTransDrawInput &in, i
     TColumn c;
     int32_t *pts = plot.Points(t);
     const TTransTrace &k = Traces[t];
+    const Extended stretch = in.Stretch[size_t(r)] > 0 ? in.Stretch[size_t(r)] : 1;
+    TTransDrawInput own = in;
+    own.HorOffset = static_cast<int32_t>(std::clamp<Extended>(Round(in.HorOffset * stretch), 0, in.Limit));
+    const Extended compression = Compression;
+    Compression = compression * stretch;
     for (int x = 1; x <= W1; ++x) {
-      Evaluate(c, in, in.Buffers[r], x, true);
+      Evaluate(c, own, in.Buffers[r], x, true);
       Store(pts, x, (k.ZeroCode - c.Lo) * k.Scale, (k.ZeroCode - c.Hi) * k.Scale);
     }
+    Compression = compression;
     plot.SetTraceShown(t, true);
     plot.DrawTrace(t);
   }

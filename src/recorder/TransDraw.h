@@ -42,6 +42,9 @@ struct TTransDrawInput {
   int32_t Newest = -1;
   // Traces 1..4 (or references 1..4) shown.
   std::array<bool, 5> Shown{};
+  // References 1..4: their samples per sample of the record (a reference
+  // taken at another sampling time keeps its own time on the axis).
+  std::array<Extended, 5> Stretch{1, 1, 1, 1, 1};
 };
 
 class TTransDrawer {

@@ -92,7 +92,7 @@ void TScopeDisplayUpdate::MapYt(const TSettings &s, IScopeHost &host, IScopePlot
 }
 
 void TScopeDisplayUpdate::ComputeReferencePoints(int trace, const TSettings &s, const TSettings &ref,
-                                                 IScopeHost &host, IScopePlot &plot) {
+                                                 IScopeHost &host, IScopePlot &plot, const TScopeView &view) {
   const int r = trace - 4;
   Extended factor = 1;
   // A reference cannot follow a channel that has no range yet.
@@ -101,7 +101,19 @@ void TScopeDisplayUpdate::ComputeReferencePoints(int trace, const TSettings &s, 
       plot.Height(), ref.GetGain(r), ref.GetInvert(r) == itInvertOn, ref.GetOffset(r),
       ref.GetSensitivity(r), factor);
   const uint16_t *data = host.RefData(r);
-  if (data) mapper_.MapTrace(data, sc, false, plot.Points(trace));
+  if (!data) return;
+  // A reference keeps the time of its own samples on the record's axis.
+  const TRecordFrame f = host.RefFrame(r);
+  const Extended rate = s.rSampleFrequency();
+  if (f.SampleFrequency > 0 && rate > 0 && (f.SampleFrequency != rate || f.PreSamples != s.lPreSamples())) {
+    TScopeView own = view;
+    own.Stretch = f.SampleFrequency / rate;
+    own.Shift = f.PreSamples - view.HorOffset + (view.HorOffset - s.lPreSamples()) * own.Stretch;
+    TScopeTraceMapper &m = refMappers_[static_cast<size_t>(r)];
+    if (m.Prepare(own)) m.MapTrace(data, sc, false, plot.Points(trace));
+    return;
+  }
+  mapper_.MapTrace(data, sc, false, plot.Points(trace));
 }
 
 void TScopeDisplayUpdate::ComputeXYReferencePoints(const TSettings &s, const TSettings &ref,
@@ -221,7 +233,7 @@ void TScopeDisplayUpdate::Run(TScopeState &st, TSettings &s, const TSettings &re
     } else if (mapper_.Prepare(view)) {
       MapYt(rec, host, *plot, accumulate);
       for (int r = 1; r <= 4; ++r)
-        if (host.RefPresent(r) && s.TraceActive[4 + r]) ComputeReferencePoints(4 + r, rec, ref, host, *plot);
+        if (host.RefPresent(r) && s.TraceActive[4 + r]) ComputeReferencePoints(4 + r, rec, ref, host, *plot, view);
     }
 
     // 13. Drawing.

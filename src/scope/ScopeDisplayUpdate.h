@@ -33,13 +33,15 @@ class TScopeDisplayUpdate {
   void ComputeChannelScale(int ch, bool xy, const TSettings &setting, const IScopePlot &plot);
   void MapYt(const TSettings &setting, IScopeHost &host, IScopePlot &plot, bool accumulate);
   void ComputeReferencePoints(int trace, const TSettings &setting, const TSettings &ref,
-                              IScopeHost &host, IScopePlot &plot);
+                              IScopeHost &host, IScopePlot &plot, const TScopeView &view);
   void ComputeXYReferencePoints(const TSettings &setting, const TSettings &ref, IScopeHost &host,
                                 IScopePlot &plot);
   void AutoTriggerValues(const TSettings &setting, IScopeHost &host);
   static int PeriodChannel(const TSettings &setting);
 
   TScopeTraceMapper mapper_;
+  // References of another frame than the record's, each on its own columns.
+  std::array<TScopeTraceMapper, 5> refMappers_;
   std::array<TTraceScale, 5> scales_{};
   // Unrounded stroke ends per column of channels 1..4, for the math trace.
   std::array<std::vector<Extended>, 5> low_, high_;

@@ -9,6 +9,7 @@
 
 #include "shared/GlobalTypes.h"
 #include "shared/Rtl.h"
+#include "shared/Settings.h"
 
 // The plot as the display update fills and draws it.
 class IScopePlot {
@@ -62,6 +63,9 @@ class IScopeHost {
   // ---- main window
   // Reference buffer 1..4, nullptr when absent.
   virtual const uint16_t *RefData(int r) = 0;
+  // The record reference 1..4 was taken from; a frame of no rate: the
+  // record's own.
+  virtual TRecordFrame RefFrame(int /*r*/) { return {}; }
   virtual TInterpolationType itScopeInterpolation() const = 0;
   virtual std::string AppText(size_t offset) const = 0;
   virtual int CountSignalPeriods(int /*ch*/) { return 0; }

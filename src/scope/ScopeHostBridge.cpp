@@ -50,6 +50,8 @@ void TScopeHostBridge::StopMeasurements() { s_.main_->Hardware->StopMeasurements
 const uint16_t *TScopeHostBridge::RefData(int r) {
   return r >= 1 && r <= 4 ? s_.main_->RefData[r] : nullptr;
 }
+
+TRecordFrame TScopeHostBridge::RefFrame(int r) { return r >= 1 && r <= 4 ? s_.main_->RefFrames[r] : TRecordFrame{}; }
 TInterpolationType TScopeHostBridge::itScopeInterpolation() const {
   return s_.main_->asApplicationSetting->itScopeInterpolation();
 }

@@ -29,6 +29,7 @@ class TScopeHostBridge : public IScopeHost {
   void StopMeasurements() override;
 
   const uint16_t *RefData(int r) override;
+  TRecordFrame RefFrame(int r) override;
   TInterpolationType itScopeInterpolation() const override;
   std::string AppText(size_t offset) const override;
   int CountSignalPeriods(int ch) override;

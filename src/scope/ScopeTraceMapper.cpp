@@ -144,20 +144,20 @@ bool TScopeTraceMapper::Prepare(const TScopeView &v) {
   if (valid_ && v.Width == view_.Width && v.Height == view_.Height &&
       v.RecordLength == view_.RecordLength && v.HorGain == view_.HorGain &&
       v.HorOffset == view_.HorOffset && v.MaxRecordLength == view_.MaxRecordLength &&
-      v.Interpolation == view_.Interpolation)
+      v.Interpolation == view_.Interpolation && v.Stretch == view_.Stretch && v.Shift == view_.Shift)
     return true;
   view_ = v;
   valid_ = false;
-  if (v.Width - 2 <= 0 || v.RecordLength <= 0 || !(v.HorGain > 0)) return false;
+  if (v.Width - 2 <= 0 || v.RecordLength <= 0 || !(v.HorGain > 0) || !(v.Stretch > 0)) return false;
   columns_ = std::min(v.Width - 1, kMaxColumns);
   limit_ = std::min<int32_t>(v.MaxRecordLength, kBufferLast);
-  samplesPerColumn_ = static_cast<Extended>(v.RecordLength) / (v.Width - 2) / v.HorGain;
+  samplesPerColumn_ = static_cast<Extended>(v.RecordLength) / (v.Width - 2) / v.HorGain * v.Stretch;
   // itNone has no interpolated value of its own: it draws as steps.
   interpolate_ = samplesPerColumn_ < 1 && v.Interpolation != itStep && v.Interpolation != itNone;
   stepsPerSample_ = interpolate_ ? std::trunc(1 / samplesPerColumn_) : 1;
   bounds_.resize(static_cast<size_t>(columns_) + 1);
   for (int k = 0; k <= columns_; ++k)
-    bounds_[k] = ToInt32(static_cast<int64_t>(v.HorOffset) + Round(k * samplesPerColumn_ - 0.5L));
+    bounds_[k] = ToInt32(static_cast<int64_t>(v.HorOffset) + Round(v.Shift + k * samplesPerColumn_ - 0.5L));
   valid_ = true;
   return true;
 }

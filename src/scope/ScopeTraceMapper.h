@@ -27,6 +27,11 @@ struct TScopeView {
   int32_t HorOffset = 0;
   int32_t MaxRecordLength = 0;
   TInterpolationType Interpolation = itStep;
+  // A reference taken at another rate or trigger position: its samples per
+  // sample of the record, and where the first column starts in its samples
+  // beyond HorOffset, so that it keeps its own time on the record's axis.
+  Extended Stretch = 1;
+  Extended Shift = 0;
 };
 
 class TScopeTraceMapper {

@@ -528,23 +528,8 @@ void TSettings::CopyTo(TSettings &d) const {
   d.SetOhmMeterSens(FOhmMeterSens);
 
   for (int ch = 1; ch <= 4; ++ch) {
-    const TChannel &c = Chan(ch);
     d.TraceActive[ch] = TraceActive[ch];
-    d.SetShowChannel(ch, c.ShowChannel);
-    d.SetSensitivity(ch, c.Sensitivity);
-    d.SetCoupling(ch, c.Coupling);
-    d.SetDCLevel(ch, c.DCLevel);
-    d.SetAutoRanging(ch, c.AutoRanging);
-    d.SetInvert(ch, c.Invert);
-    d.SetGain(ch, c.Gain);
-    d.SetOffset(ch, c.Offset);
-    d.SetSpectrumGain(ch, c.SpectrumGain);
-    d.SetSpectrumOffset(ch, c.SpectrumOffset);
-    d.SetUnitsOffset(ch, c.UnitsOffset);
-    d.SetUnits(ch, c.Units.view());
-    d.SetUnitsGain(ch, c.UnitsGain);
-    d.SetProbeX10(ch, c.ProbeX10);
-    d.SetAxisType(ch, c.AxisType);
+    CopyChannelTo(ch, d);
   }
 
   d.SetSampleFrequency(FSampleFrequency);
@@ -589,6 +574,29 @@ void TSettings::CopyTo(TSettings &d) const {
   d.SetScopeAutoDiskName(FScopeAutoDiskName);
   d.SetScopeAutoDiskDir(FScopeAutoDiskDir);
   d.SetDFTMode(bDFTMode);
+}
+
+void TSettings::CopyChannelTo(int ch, TSettings &d) const {
+  const TChannel &c = Chan(ch);
+  d.SetShowChannel(ch, c.ShowChannel);
+  d.SetSensitivity(ch, c.Sensitivity);
+  d.SetCoupling(ch, c.Coupling);
+  d.SetDCLevel(ch, c.DCLevel);
+  d.SetAutoRanging(ch, c.AutoRanging);
+  d.SetInvert(ch, c.Invert);
+  d.SetGain(ch, c.Gain);
+  d.SetOffset(ch, c.Offset);
+  d.SetSpectrumGain(ch, c.SpectrumGain);
+  d.SetSpectrumOffset(ch, c.SpectrumOffset);
+  d.SetUnitsOffset(ch, c.UnitsOffset);
+  d.SetUnits(ch, c.Units.view());
+  d.SetUnitsGain(ch, c.UnitsGain);
+  d.SetProbeX10(ch, c.ProbeX10);
+  d.SetAxisType(ch, c.AxisType);
+}
+
+TRecordFrame TRecordFrame::Of(const TSettings &s) {
+  return {s.lRecordLength(), s.lPreSamples(), s.rSampleFrequency(), s.rTransSampleTime()};
 }
 
 void TSettings::CopyDisplaySettingsTo(TSettings &d) const {

@@ -57,6 +57,23 @@ struct TSavedVoltScaling {
 int32_t PreTrigSamplesOf(TPreTrigKind kind, Extended value, int32_t L, Extended F);
 Extended PreTrigValueOf(TPreTrigKind kind, int32_t pre, int32_t L, Extended F);
 
+class TSettings;
+
+// Where a record sits in time: its length, its trigger position (samples
+// before the trigger), the scope's and the recorder's rates. Each reference
+// keeps the frame of the record it was taken from, whatever is measured or
+// stored later; its ranges, units and vertical form are its channel's in
+// the reference settings.
+struct TRecordFrame {
+  int32_t RecordLength = 0;
+  int32_t PreSamples = 0;
+  Extended SampleFrequency = 0;
+  Extended TransSampleTime = 0;
+  static TRecordFrame Of(const TSettings &s);
+  bool operator==(const TRecordFrame &) const = default;
+};
+using TRecordFrames = TRangeArray<TRecordFrame, 1, 4>;
+
 class TSettings {
  public:
   using TSettingsEvent = std::function<void(TSettings *Sender)>;
@@ -266,6 +283,8 @@ class TSettings {
   // ---- copies (through the destination's setters; its notification is not held)
   void CopyTo(TSettings &dest) const;
   void CopyDisplaySettingsTo(TSettings &dest) const;
+  // One channel's ranges, units, view and vertical form.
+  void CopyChannelTo(int ch, TSettings &dest) const;
 
   // ---- settings files (SettingsFile.cpp)
   // Starts the file afresh with all sections of this component. Never

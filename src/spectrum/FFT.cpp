@@ -725,16 +725,22 @@ long double TFFTEngine::ShownLevel(int k, int32_t line, bool db, long double ran
   const auto at = [line](const std::vector<int32_t> &v, int32_t none) {
     return line >= 0 && static_cast<size_t>(line) < v.size() ? v[static_cast<size_t>(line)] : none;
   };
+  // The level drawn; a line of no amplitude at all is -1000 dBV on every
+  // axis. Only no amplitude reaches the floor of the full dB range, so a
+  // stage at that floor is none; over a realistic range the floor is
+  // reached by a line too small to draw, which is the floor's level.
+  const int32_t floor = DBFloor();
+  constexpr long double none = -1000;
   if (ShowsStageArray(k)) {
-    const int32_t v = at(SpectrumLogAxis[k], 0);
-    return db ? DBDisplayToDBV(v, static_cast<double>(range)) : v * range / 65535;
+    const int32_t v = at(SpectrumLogAxis[k], db ? floor : 0);
+    if (!db) return v * range / 65535;
+    if (v <= floor && !Sources.bRealisticLogRange) return none;
+    return DBDisplayToDBV(v, static_cast<double>(range));
   }
   const int32_t linear = at(ShownLines(k, false), 0);
   if (!db) return linear * range / 65535;
-  // The level drawn; a line of no amplitude at all is -1000 dBV.
-  const int32_t floor = DBFloor();
   const int32_t v = at(ShownLines(k, true), floor);
-  if (linear <= 0 && v <= floor) return -1000;
+  if (linear <= 0 && v <= floor) return none;
   return DBDisplayToDBV(v, static_cast<double>(range));
 }
 

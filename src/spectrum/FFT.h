@@ -48,6 +48,8 @@ struct TSpectrumSources {
   // 0): from the settings, those of the snapshot in hold.
   int32_t RecordFirst = -1, RecordEnd = -1;
   double SampleFrequency = 0;
+  // The ranges of channels 1..4 of that record (0: unnamed, the settings').
+  TRangeArray<double, 1, 4> RecordRange{};
   // The record each reference 1..4 holds: its first sample, one past its
   // last, and its rate. Unnamed (-1, -1, 0): the record's.
   struct TReferenceRecord {

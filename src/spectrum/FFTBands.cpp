@@ -247,10 +247,11 @@ double TFFTEngine::CalculateTHD(int channel, int maxHarmonics) {
     return noResult();
   }
   const std::vector<int32_t> &v = SpectrumLinear[channel];
-  // The range of the record the lines are of.
+  // The range of the record the lines are of: the one the window names.
   const TSettings &record = Sources.RecordEnd >= 0 ? measurementSetting_ : setting_;
-  const double scale = static_cast<double>(setting_.GetSpectrumUnitsGain(channel) * record.GetSensitivity(channel)) /
-                       (std::numbers::sqrt2 * 65535);
+  const double range = Sources.RecordRange[channel] > 0 ? Sources.RecordRange[channel]
+                                                        : static_cast<double>(record.GetSensitivity(channel));
+  const double scale = static_cast<double>(setting_.GetSpectrumUnitsGain(channel)) * range / (std::numbers::sqrt2 * 65535);
   int32_t value = 0;
   const int32_t best = FindFundamental(v, lines, value);
   r.FundamentalFrequency = LineSpacing(channel, RecordSampleFrequency()) * (best - 1);

@@ -5,21 +5,23 @@
 #include "shared/Settings.h"
 #include "spectrum/FFT.h"
 
-TSpectrumReferences::TSpectrumReferences(TFFTEngine &engine, const TSettings &setting, TSettingsOf reference)
-    : engine_(engine), setting_(setting), reference_(std::move(reference)) {}
+TSpectrumReferences::TSpectrumReferences(TFFTEngine &engine, const TSettings &setting, TFramesOf frames)
+    : engine_(engine), setting_(setting), frames_(std::move(frames)) {}
 
 void TSpectrumReferences::NameRecords() {
-  const TSettings &r = reference_();
-  for (int i = 1; i <= 4; ++i)
-    engine_.Sources.References[i] = {r.lPreSamples(), r.lRecordLength(), static_cast<double>(r.rSampleFrequency())};
+  const TRecordFrames &frames = frames_();
+  for (int i = 1; i <= 4; ++i) {
+    const TRecordFrame &f = frames[i];
+    engine_.Sources.References[i] = {f.PreSamples, f.RecordLength, static_cast<double>(f.SampleFrequency)};
+  }
 }
 
-TSpectrumReferences::TKey TSpectrumReferences::Key(int k) const {
-  const TSettings &r = reference_();
-  TKey key;
-  key.First = r.lPreSamples();
-  key.End = r.lRecordLength();
-  key.Rate = static_cast<double>(r.rSampleFrequency());
+TSpectrumKey TSpectrumReferences::Key(int k) const {
+  const TRecordFrame &f = frames_()[k - 4];
+  TSpectrumKey key;
+  key.First = f.PreSamples;
+  key.End = f.RecordLength;
+  key.Rate = static_cast<double>(f.SampleFrequency);
   key.Samples = TFFTEngine::SamplesKey(engine_.Sources.Samples[k], key.First, key.End);
   key.MaxRecord = engine_.Sources.lMaxRecordLength;
   key.Bits = engine_.Sources.nAdcResolution;

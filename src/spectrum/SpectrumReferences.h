@@ -10,15 +10,30 @@
 #include <cstdint>
 #include <functional>
 
+#include "shared/Settings.h"
+
 class TFFTEngine;
-class TSettings;
+
+// What the spectra of a record or a reference were made from and with: the
+// samples, the stretch of them and its rate, and the settings the engine
+// computes and shows them with. Spectra are made again when it changes.
+struct TSpectrumKey {
+  uint64_t Samples = 0;
+  int32_t First = 0, End = 0, MaxRecord = 0, Bits = 0;
+  double Rate = 0;
+  int Window = 0, Axis = 0, Mask = 0;
+  bool DFT = false, Realistic = false, Isolate = false;
+  std::array<int, 5> Vertical{};
+  bool operator==(const TSpectrumKey &) const = default;
+};
 
 class TSpectrumReferences {
  public:
-  using TSettingsOf = std::function<const TSettings &()>;
-  // setting: the live settings (window function, DFT mode); reference: the
-  // references' settings (their length, trigger position and rate).
-  TSpectrumReferences(TFFTEngine &engine, const TSettings &setting, TSettingsOf reference);
+  using TFramesOf = std::function<const TRecordFrames &()>;
+  // setting: the live settings (window function, DFT mode); frames: the
+  // record each reference was taken from (its length, trigger position and
+  // rate).
+  TSpectrumReferences(TFFTEngine &engine, const TSettings &setting, TFramesOf frames);
 
   // The engine takes each reference's own record.
   void NameRecords();
@@ -33,20 +48,12 @@ class TSpectrumReferences {
   void Made(int mask);
 
  private:
-  struct TKey {
-    uint64_t Samples = 0;
-    int32_t First = 0, End = 0, MaxRecord = 0, Bits = 0;
-    double Rate = 0;
-    int Window = 0;
-    bool DFT = false, Realistic = false;
-    bool operator==(const TKey &) const = default;
-  };
-  TKey Key(int signal) const;
+  TSpectrumKey Key(int signal) const;
 
   TFFTEngine &engine_;
   const TSettings &setting_;
-  TSettingsOf reference_;
+  TFramesOf frames_;
   // By reference 1..4; any_ false: never made.
-  std::array<TKey, 5> made_{};
+  std::array<TSpectrumKey, 5> made_{};
   std::array<bool, 5> any_{};
 };

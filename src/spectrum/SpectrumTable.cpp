@@ -21,7 +21,15 @@ long double SpectrumLineValue(const TSpectrumTableSource &s, int k, int32_t line
   if (k < 1 || k > 8) return 0;
   const int c = k <= 4 ? k : k - 4;
   const long double range = k <= 4 ? s.MeasurementSetting->GetSensitivity(c) : s.ReferenceSetting->GetSensitivity(c);
-  return s.Engine->ShownLevel(k, line, s.MeasurementSetting->GetAxisType(c) == atLog, range);
+  return s.Engine->ShownLevel(k, line, SpectrumLineInDB(s, k), range);
+}
+
+bool SpectrumLineInDB(const TSpectrumTableSource &s, int k) {
+  const int c = k <= 4 ? k : k - 4;
+  // A reference is listed in the form it is drawn in: its own, where its
+  // lines are shown as they are.
+  if (k > 4 && !s.Engine->ShowsStageArray(k)) return s.ReferenceSetting->GetAxisType(c) == atLog;
+  return s.MeasurementSetting->GetAxisType(c) == atLog;
 }
 
 long double SpectrumBinFrequency(const TSpectrumTableSource &s, int i) { return s.Engine->LineFrequency(i - 1); }
@@ -36,7 +44,7 @@ std::string SpectrumTableText(const TSpectrumTableSource &s) {
   out += ";   | Frequency: Hz |";
   for (int k : traces) {
     const int n = k <= 4 ? k : k - 4;
-    const bool db = s.MeasurementSetting->GetAxisType(n) == atLog;
+    const bool db = SpectrumLineInDB(s, k);
     const std::string name = (k <= 4 ? "Ch" : "Ref") + std::to_string(n);
     std::string cell = name + (db ? ": dB |" : ": V |");
     out += std::string(13 - cell.size(), ' ') + cell;

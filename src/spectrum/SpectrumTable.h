@@ -12,12 +12,14 @@ struct TSpectrumTableSource {
   const TFFTEngine *Engine = nullptr;
   const TSettings *Setting = nullptr;             // shown signals, horizontal axis
   const TSettings *MeasurementSetting = nullptr;  // ranges, vertical axes
-  const TSettings *ReferenceSetting = nullptr;    // ranges of the references
+  const TSettings *ReferenceSetting = nullptr;    // ranges and vertical forms of the references
 };
 
 // Volts or dBV of signal k at line x on screen (from 0), as the screen
 // shows it: what the table lists and the cursors read.
 long double SpectrumLineValue(const TSpectrumTableSource &s, int k, int32_t line);
+// Whether signal k is listed in dB: the form it is drawn in.
+bool SpectrumLineInDB(const TSpectrumTableSource &s, int k);
 // Frequency of line i (from 1), Hz: that of the line on screen.
 long double SpectrumBinFrequency(const TSpectrumTableSource &s, int i);
 // The whole table text (CR LF line ends). A spectrum save writes it beside

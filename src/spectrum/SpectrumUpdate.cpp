@@ -9,8 +9,8 @@
 #include "spectrum/SpectrumView.h"
 
 TSpectrumUpdate::TSpectrumUpdate(TFFTEngine &engine, TSettings &setting, TRecordSetting record,
-                                 TRecordSetting reference)
-    : engine_(engine), setting_(setting), record_(std::move(record)), references_(engine, setting, std::move(reference)) {}
+                                 TSpectrumReferences::TFramesOf frames)
+    : engine_(engine), setting_(setting), record_(std::move(record)), references_(engine, setting, std::move(frames)) {}
 
 int TSpectrumUpdate::ShownMask() const {
   const int n = engine_.Sources.nChannels;
@@ -22,8 +22,8 @@ int TSpectrumUpdate::ShownMask() const {
   return mask;
 }
 
-TSpectrumUpdate::TKey TSpectrumUpdate::Key() const {
-  TKey k;
+TSpectrumKey TSpectrumUpdate::Key() const {
+  TSpectrumKey k;
   k.DFT = setting_.bDFTMode;
   k.Window = setting_.wtWindowtype();
   k.Axis = setting_.atSpectrumHorAxisType();
@@ -35,7 +35,7 @@ TSpectrumUpdate::TKey TSpectrumUpdate::Key() const {
   const TSettings &record = record_();
   k.First = record.lPreSamples();
   k.End = record.lRecordLength();
-  k.Fs = static_cast<double>(record.rSampleFrequency());
+  k.Rate = static_cast<double>(record.rSampleFrequency());
   // The samples themselves: another record of the same length and rate
   // (a second recording, a file read) is another spectrum.
   for (int c = 1; c <= 4; ++c)
@@ -60,6 +60,7 @@ void TSpectrumUpdate::NameRecord() {
   src.RecordFirst = record.lPreSamples();
   src.RecordEnd = record.lRecordLength();
   src.SampleFrequency = static_cast<double>(record.rSampleFrequency());
+  for (int c = 1; c <= 4; ++c) src.RecordRange[c] = static_cast<double>(record.GetSensitivity(c));
   // The lines are those of this record, whatever the settings now ask for.
   engine_.FFTLength = engine_.RecordFFTLength();
   engine_.FFTLineCount = engine_.FFTLength / 2;

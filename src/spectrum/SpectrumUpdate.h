@@ -37,8 +37,10 @@ class TSpectrumUpdate {
   // position, rate and ranges (the live settings when none is held), with
   // the live view; the windows draw it on those.
   using TRecordSetting = std::function<const TSettings &()>;
-  // setting: the live settings; reference: the references' settings.
-  TSpectrumUpdate(TFFTEngine &engine, TSettings &setting, TRecordSetting record, TRecordSetting reference);
+  // setting: the live settings; frames: the record each reference was
+  // taken from.
+  TSpectrumUpdate(TFFTEngine &engine, TSettings &setting, TRecordSetting record,
+                  TSpectrumReferences::TFramesOf frames);
 
   // Signals shown (bit k-1 of signal k): the measured channels the
   // instrument has and the shown references (3 and 4 with four channels).
@@ -79,17 +81,7 @@ class TSpectrumUpdate {
   int ClippedChannelsOfRecord() const;
 
  private:
-  struct TKey {
-    bool DFT = false;
-    int Window = 0, Axis = 0, Mask = 0;
-    bool Isolate = false, Realistic = false;
-    std::array<int, 5> Vertical{};
-    int32_t Bits = 0, First = 0, End = 0;
-    double Fs = 0;
-    uint64_t Samples = 0;
-    bool operator==(const TKey &) const = default;
-  };
-  TKey Key() const;
+  TSpectrumKey Key() const;
   bool ChannelsStale() const;
   // The engine takes the snapshot's record, and its FFT length.
   void NameRecord();
@@ -101,7 +93,7 @@ class TSpectrumUpdate {
   TSettings &setting_;
   TRecordSetting record_;
   TSpectrumReferences references_;
-  TKey made_{};
+  TSpectrumKey made_{};
   bool anyMade_ = false;
   int noPeriod_ = 0;
 };

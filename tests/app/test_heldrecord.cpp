@@ -731,6 +731,7 @@ TEST_F(HeldRecordTest, AReferenceKeepsItsOwnSamplesLengthAndRangesWhateverRecord
   m.SetSensitivity(1, range);
   m.CopyTo(*main->ReferenceSetting);
   main->ReferenceSetting->SetSensitivity(1, refRange);
+  main->RefFrames[1] = TRecordFrame::Of(m);
   const std::string name = progDir.filePath("ref.dat").toStdString();
   ASSERT_TRUE(main->DataFiles->WriteDataFile(1, name));
   // What an earlier, longer reference left in the buffer.
@@ -768,9 +769,15 @@ TEST_F(HeldRecordTest, AReferenceKeepsItsOwnSamplesLengthAndRangesWhateverRecord
     ASSERT_EQ(main->MeasurementSetting->rSampleFrequency() == 1e6, c.rate == 1e6);
     realScope->UpdateDisplay();
     IScopePlot &plot = *realScope->Host().Plot();
+    // The reference in the time of its own record (1 MS/s, trigger at its
+    // first sample) on the axis of the record shown (trigger half way).
     TScopeTraceMapper expected;
+    const TRecordFrame own = main->RefFrames[1];
+    ASSERT_EQ(own, (TRecordFrame{n, 0, 1e6L, own.TransSampleTime}));
+    const Extended stretch = own.SampleFrequency / c.rate;
     ASSERT_TRUE(expected.Prepare({plot.Width(), plot.Height(), c.length, 1, 0, hw.lMaxRecordLength,
-                                  main->asApplicationSetting->itScopeInterpolation()}));
+                                  main->asApplicationSetting->itScopeInterpolation(), stretch,
+                                  own.PreSamples - c.length / 2 * stretch}));
     std::vector<int32_t> points(size_t(2 * expected.Columns()));
     const double follow = s.bScaleReferences() ? refRange / range : 1;
     expected.MapTrace(ramp.data(), TScopeTraceMapper::ReferenceScale(plot.Height(), 1, false, 0, refRange, follow), false,

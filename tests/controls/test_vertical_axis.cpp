@@ -2,7 +2,10 @@
 
 #include <QLabel>
 #include <QMenu>
+#include <cmath>
 #include <memory>
+#include <tuple>
+#include <vector>
 
 #include "ControlTestHelpers.h"
 #include "controls/ControlHelpers.h"
@@ -144,6 +147,29 @@ TEST_F(VerticalAxisTest, DecibelScaleOfAGainBelowZeroIsThatOfItsSize) {
   for (int i = -4; i <= 4; ++i) {
     EXPECT_EQ(Text(i), plus[i + 4]) << i;
     EXPECT_EQ(axis->LabelState(i), states[size_t(i + 4)]) << i;
+  }
+}
+
+// A mark pinned to the range end under one units gain stands where the
+// scale puts it again once the gain is back: rows, texts and states as
+// before, for gains either side of zero.
+TEST_F(VerticalAxisTest, DecibelMarksFollowTheUnitsGainBack) {
+  axis->DeviceType = dtSpectrum;
+  axis->SetAxisType(atLog);
+  // As the spectrum window aligns a 1.4 V range (2.92 dB: on 5 dB); at
+  // half the units its top (37.9 dB) rounds to 35 dB, below label 4.
+  axis->SetSensitivity(1.4L);
+  axis->SetAlignOffset((20 * std::log10(1.4L) - 5) * 1.4L / 40);
+  const auto shown = [this] {
+    std::vector<std::tuple<int, QString, int>> labels;
+    for (int i = -4; i <= 4; ++i) labels.emplace_back(Top(i), Text(i), axis->LabelState(i));
+    return labels;
+  };
+  const auto before = shown();
+  for (const Extended gain : {0.5L, -0.5L}) {
+    axis->SetUnitsGain(gain);
+    axis->SetUnitsGain(1);
+    EXPECT_EQ(shown(), before) << "after a units gain of " << static_cast<double>(gain);
   }
 }
 

@@ -311,3 +311,46 @@ TEST(FileTexts, EnglishRecordsGiveTheDefaults) {
 }
 
 }  // namespace
+
+#include "files/ReferenceFrames.h"
+#include "shared/IniFile.h"
+
+namespace {
+
+// The REF's keys of each reference: only what differs from what its shared
+// sections give a reader of old (the DAT's length, the trigger position
+// scaled to it, the shared rates), only for shown references; a REF
+// without them, or with keys out of bounds, reads as the shared sections.
+TEST(ReferenceFrameKeys, WrittenWhereTheyDifferAndReadBackOrAsBefore) {
+  TDataSetDescription shared, record;
+  shared.lRecordLength = 2000;
+  shared.lPreSamples = 500;
+  shared.rSampleFrequency = 50000;
+  shared.rTransSampleTime = 0.01L;
+  record.lRecordLength = 1000;
+  for (int r = 5; r <= 8; ++r) record.TraceActive[size_t(r)] = r != 8;
+  const TRecordFrame old = SharedReferenceFrame(shared, 1000);
+  EXPECT_EQ(old, (TRecordFrame{1000, 250, 50000, 0.01L}));
+  TRecordFrames frames{};
+  frames[1] = old;
+  frames[2] = {16384, 250, 25000, 0.01L};
+  frames[3] = {1000, 250, 50000, 0.02L};
+  frames[4] = {4096, 4096, 1e6L, 0.01L};  // not shown: no keys
+  TIniFile ini;
+  WriteReferenceFrames(ini, shared, record, frames);
+  EXPECT_EQ(ini.ReadSections(), (std::vector<std::string>{"Ref2", "Ref3"}));
+  EXPECT_FALSE(ini.ValueExists("Ref2", "PreSamples"));
+  EXPECT_FALSE(ini.ValueExists("Ref3", "RecordLength"));
+  const TRecordFrames back = ReadReferenceFrames(ini, shared, 1000, 65520);
+  for (int r = 1; r <= 3; ++r) EXPECT_EQ(back[r], frames[r]) << r;
+  EXPECT_EQ(back[4], old);
+  // Out of bounds: the shared value.
+  TIniFile odd;
+  odd.WriteInteger("Ref1", "RecordLength", 70000);
+  odd.WriteInteger("Ref1", "PreSamples", -2000000000);
+  odd.WriteFloat("Ref1", "SampleFrequency", -5);
+  odd.WriteString("Ref1", "Sampling time", "nan");
+  EXPECT_EQ(ReadReferenceFrames(odd, shared, 1000, 65520)[1], old);
+}
+
+}  // namespace

@@ -67,6 +67,32 @@ TEST(HardcopyLayout, GraticulePlacementByChannels) {
   for (int n = 1; n <= 4; ++n) EXPECT_NEAR(l.TrigMarkFraction[size_t(n)], marks[n], 1e-9);
 }
 
+// A reference printed keeps the time of its own record, as on screen: one
+// taken at twice the rate steps down after its 1000th sample, half way
+// across a record of 1000 samples; the scope's and the recorder's alike.
+TEST(HardcopyColumns, AReferenceKeepsTheTimeOfItsOwnRecord) {
+  for (const uint8_t kind : {uint8_t(1), uint8_t(3)}) {
+    THardcopyFixture f;
+    THardcopyView v = f.View(kind, 1, 32768, 0);
+    f.measurement.SetSampleFrequency(1000);
+    f.measurement.SetTransSampleTime(0.001L);
+    f.measurement.SetPostSamples(1000);
+    std::vector<uint16_t> ref(132001, 32768 - 8000);
+    std::fill_n(ref.begin(), 1000, uint16_t(32768 + 8000));
+    v.RefData[1] = ref.data();
+    v.RefFrames[1] = {2000, 0, 2000, 0.0005L};
+    THardcopyLayout l;
+    l.Kind = kind;
+    l.GraphWidth = 1000;
+    l.GraphHeight = 800;
+    THardcopyColumns c;
+    PrepareTraceColumns(l, v, 5, c);
+    const int px = int(std::nearbyint(8000 * 800 / 65536.0));
+    EXPECT_EQ(c.Lo(250), -px) << int(kind);
+    EXPECT_EQ(c.Lo(750), px) << int(kind);
+  }
+}
+
 TEST(HardcopyColumns, EnvelopeInterpolationAndMath) {
   THardcopyFixture f;
   THardcopyView v = f.View(1, 2, 32768, 0);

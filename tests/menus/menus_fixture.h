@@ -23,6 +23,7 @@ inline TMenuItemContent E(Extended v, std::string c) { return {v, std::move(c)};
 
 struct FakeMain : IMenuMainWindow {
   TSettings setting, measurement, reference;
+  TRecordFrames referenceFrames{};
   TApplicationSettings app;
   std::array<TMenuItemContent, 26> sampleFreq{};
   std::array<TMenuItemContent, 16> recordLength{}, transRecordLength{}, spectrumLength{}, sensitivity{};
@@ -74,6 +75,7 @@ struct FakeMain : IMenuMainWindow {
   TSettings &Setting() override { return setting; }
   TSettings &MeasurementSetting() override { return measurement; }
   TSettings &ReferenceSetting() override { return reference; }
+  const TRecordFrames &ReferenceFrames() override { return referenceFrames; }
   TApplicationSettings &AppSetting() override { return app; }
   const TAppStrings &AppStrings() override { return *TEnglishRecords::Get().App; }
   const TMenuStrings &MenuStrings() override { return *TEnglishRecords::Get().Menu; }

@@ -110,7 +110,7 @@ TEST(MenuHandlers, TimeBase) {
   EXPECT_EQ(s.rSampleFrequency(), 2000);
   // Record length grows: tails of both channels read as the zero line.
   s.SetRecordLength(1000);
-  r.main.reference.SetRecordLength(1000);
+  for (int ref = 1; ref <= 4; ++ref) r.main.referenceFrames[ref].RecordLength = 1000;
   r.Click(r.Scope({6, 1, 2}));
   EXPECT_EQ(s.lRecordLength(), 5000);
   EXPECT_TRUE(Has(r.driver.log, "Tail 2 1000..5000"));

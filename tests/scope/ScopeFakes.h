@@ -54,6 +54,7 @@ class TFakeHost : public IScopeHost {
   void StopMeasurements() override { log.push_back("Stop"); }
 
   const uint16_t *RefData(int r) override { return refs.at(r).empty() ? nullptr : refs.at(r).data(); }
+  TRecordFrame RefFrame(int r) override { return refFrames.at(r); }
   TInterpolationType itScopeInterpolation() const override { return interpolation; }
   std::string AppText(size_t offset) const override {
     auto it = texts.find(offset);
@@ -104,6 +105,7 @@ class TFakeHost : public IScopeHost {
 
   std::array<std::vector<uint16_t>, 5> samples;
   std::array<std::vector<uint16_t>, 5> refs;
+  std::array<TRecordFrame, 5> refFrames{};
   std::array<uint16_t, 5> maxCode{}, minCode{};
   std::array<int32_t, 5> meanCode{};
   int numberOfChannels = 2;

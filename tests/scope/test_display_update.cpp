@@ -6,6 +6,7 @@
 #include <cmath>
 #include <limits>
 #include <random>
+#include <tuple>
 
 #include "ScopeFakes.h"
 #include "scope/ScopeDisplayUpdate.h"
@@ -229,6 +230,32 @@ TEST_F(DisplayFixture, ReferencesUseTheirStoredScaleAndAreComputedOnlyWhenPresen
   upd.Run(st, s, ref, host);
   EXPECT_EQ(P(7, 1, 0), 0);
   EXPECT_NE(std::find(plot.drawn.begin(), plot.drawn.end(), 7), plot.drawn.end());
+}
+
+// A reference taken at twice the record's rate with its trigger two samples
+// in keeps its own time on the record's axis: the column of record samples
+// j-1..j shows its samples about 2 + 2(j-1) .. 2 + 2j; one of the record's
+// frame its samples j-1..j.
+TEST_F(DisplayFixture, AReferenceKeepsTheTimeOfItsOwnRecord) {
+  s.SetSampleFrequency(1000);
+  s.SetPostSamples(10);
+  ref.SetGain(1, 256);
+  ref.SetSensitivity(1, 1);
+  host.refs[1].assign(132001, 32768);
+  for (int i = 0; i <= 40; ++i) host.refs[1][i] = static_cast<uint16_t>(32768 - 3 * i);
+  s.SetReferenceMode(rmRef1);
+  for (const auto &[rate, pre, stretch, first] : {std::tuple{2000.0L, 2, 2, 2}, std::tuple{1000.0L, 0, 1, 0}}) {
+    host.refFrames[1] = {20, pre, rate, 0.01L};
+    host.refPresent[1] = true;
+    upd.Run(st, s, ref, host);
+    // Pixel 3i is sample i; a column's ends round to the samples next to its time.
+    for (int c = 1; c <= 10; ++c) {
+      const int lo = first + stretch * (c - 1) - 1, hi = first + stretch * c + 1;
+      for (const int end : {0, 1})
+        EXPECT_TRUE(P(5, c, end) >= 3 * lo && P(5, c, end) <= 3 * hi)
+            << "column " << c << " at " << double(rate) << ": " << P(5, c, end);
+    }
+  }
 }
 
 // A plain reading of the Yt rules, column by column, in long double.

@@ -257,11 +257,9 @@ TEST_F(FFTEngineTest, WideLoopsGiveTheBaselineBits) {
 // lines 9.77 Hz apart) and is made again when its samples or settings
 // change, never because the record on screen did.
 TEST_F(FFTEngineTest, AReferenceIsMadeAgainOnlyWhenItChanges) {
-  TSettings refs;
-  refs.SetRecordLength(1024);
-  refs.SetPostSamples(1024);
-  refs.SetSampleFrequency(10000);
-  TSpectrumReferences references(engine, setting, [&refs]() -> const TSettings & { return refs; });
+  TRecordFrames frames{};
+  frames[1] = {1024, 0, 10000, 0.01L};
+  TSpectrumReferences references(engine, setting, [&frames]() -> const TRecordFrames & { return frames; });
   for (int i = 0; i < 1024; ++i) buffers[5][i] = static_cast<uint16_t>(32768 + std::lround(9000 * std::sin(2 * M_PI * 64 * i / 1024)));
   Record(8192);
   engine.RecalcFFTLength();
@@ -283,7 +281,7 @@ TEST_F(FFTEngineTest, AReferenceIsMadeAgainOnlyWhenItChanges) {
   EXPECT_TRUE(madeAgain()) << "a sample changed";
   buffers[5][1023] ^= 1;
   EXPECT_TRUE(madeAgain()) << "and back";
-  refs.SetSampleFrequency(20000);
+  frames[1].SampleFrequency = 20000;
   EXPECT_EQ(references.Stale(1 << 4), 1 << 4);
   EXPECT_TRUE(madeAgain()) << "another rate";
   EXPECT_EQ(engine.LineRate[5], 20000);

@@ -447,12 +447,13 @@ class SpectrumControlsTest : public SpectrumWindowTest {
         if (col == 0 && (row.Line != i || std::fabs(row.Frequency - f) > 2e-6 + 1e-12 * f))
           return "line " + std::to_string(i) + " at " + std::to_string(row.Frequency) + " Hz, not " + std::to_string(f);
         // Volts, or dBV of the dB display value drawn; a line of no
-        // amplitude at all is -1000 dBV.
+        // amplitude at all is -1000 dBV on every axis (at the full range's
+        // floor only no amplitude is drawn).
         const auto x = static_cast<size_t>(i - 1);
         double v;
         if (!db)
           v = static_cast<double>(display[x] * range / 65535);
-        else if (!dbForm && lin[x] <= 0 && display[x] <= r.Floor)
+        else if (display[x] <= r.Floor && (dbForm ? !e.Sources.bRealisticLogRange : lin[x] <= 0))
           v = -1000;
         else
           v = 20 * std::log10(static_cast<double>(range)) + (display[x] - 65536) * 10.0 / 16384;

@@ -392,3 +392,79 @@ TEST_F(SpectrumLinesTest, ADFTWithoutAWholePeriodSaysSo) {
 }
 
 }  // namespace lines_test
+
+namespace lines_test {
+
+// Ch1 and Ch2 copied at 50 kS/s, then Ch1 alone at 25 kS/s: reference 2
+// keeps the record it was taken from. Its 700 Hz line stands at 700 Hz and
+// its own level in the table and on screen, and so after a save and a
+// reopening of the set.
+TEST_F(SpectrumLinesTest, APartialCopyToRefLeavesTheOtherReferenceAsItWas) {
+  setenv("TRAVUNE_SIM_CH1", "shape=sine,freq=1000,ampl=0.5", 1);
+  setenv("TRAVUNE_SIM_CH2", "shape=sine,freq=700,ampl=0.25", 1);
+  StartOn(4096, 50000);
+  S().SetMeasureMode(mCh12);
+  S().SetAutoRanging(2, false);
+  S().SetSensitivity(2, 0.4L);
+  S().SetAxisType(2, atLog);
+  ASSERT_NO_FATAL_FAILURE(Next(4096, 50000));
+  spectrum->CopyToRefButtonClick();
+  const TPeak own = OwnPeak(main->RefData[2], 0, 4096, 50000, 0.4, true, S().wtWindowtype(), spectrum->Engine().Sources);
+  ASSERT_NEAR(own.Frequency, 700, 15);
+  S().SetMeasureMode(mCh1);
+  S().SetSensitivity(1, 2);
+  ASSERT_NO_FATAL_FAILURE(Next(4096, 25000));
+  spectrum->CopyToRefButtonClick();
+  S().SetReferenceMode(rmRef12);
+  const auto check = [&](const std::string &table, const char *where) {
+    const TFFTEngine &e = spectrum->Engine();
+    const double spacing = double(spectrum->LineSpacing());
+    const TColumn ref = ColumnOf(table, "Ref2");
+    ASSERT_FALSE(ref.Value.empty()) << where;
+    const size_t peak = ref.Peak();
+    EXPECT_NEAR(ref.Frequency[peak], own.Frequency, spacing / 2 + 1e-6) << where;
+    EXPECT_NEAR(ref.Value[peak], own.Level, 1e-6) << where;
+    const TTop top = TopOf(6);
+    EXPECT_LE(LineFrequency(atLinear, top.FirstLine, e.FFTLineCount, spacing) - spacing, own.Frequency) << where;
+    EXPECT_GE(LineFrequency(atLinear, top.LastLine, e.FFTLineCount, spacing) + spacing, own.Frequency) << where;
+  };
+  const std::string before = SaveTable();
+  ASSERT_NO_FATAL_FAILURE(check(before, "before the save"));
+  const std::string set = current;
+  EXPECT_NE(ReadWholeFile(set.substr(0, set.size() - 3) + "REF").find("[Ref2]"), std::string::npos);
+  main->OpenDataFile(4, mCh1, rmRef12);
+  const std::string after = SaveTable();
+  ASSERT_NO_FATAL_FAILURE(check(after, "after the set was opened again"));
+  EXPECT_EQ(ColumnOf(after, "Ref2").Value, ColumnOf(before, "Ref2").Value);
+  EXPECT_EQ(ColumnOf(after, "Ref1").Value, ColumnOf(before, "Ref1").Value);
+}
+
+// References of 1024 and 16384 samples saved with records of the other
+// length come back whole: the reopened set's table lists each reference as
+// before the save.
+TEST_F(SpectrumLinesTest, AReferenceOfAnotherLengthThanTheRecordSurvivesItsSet) {
+  setenv("TRAVUNE_SIM_CH1", "shape=sine,freq=1000,ampl=0.5", 1);
+  StartOn(1024, 50000);
+  for (const auto &[refLength, recordLength] : {std::pair{1024, 16384}, std::pair{16384, 1024}}) {
+    SCOPED_TRACE("a reference of " + std::to_string(refLength) + " with a record of " + std::to_string(recordLength));
+    S().SetReferenceMode(rmNone);
+    ASSERT_NO_FATAL_FAILURE(Next(refLength, 50000));
+    spectrum->CopyToRefButtonClick();
+    ASSERT_NO_FATAL_FAILURE(Next(recordLength, 50000));
+    S().SetReferenceMode(rmRef1);
+    const std::string before = SaveTable();
+    // Another reference in its place: the set's must replace it whole.
+    S().SetReferenceMode(rmNone);
+    ASSERT_NO_FATAL_FAILURE(Next(2048, 20000));
+    spectrum->CopyToRefButtonClick();
+    main->OpenDataFile(4, mCh1, rmRef1);
+    EXPECT_EQ(main->RefFrames[1].RecordLength, refLength);
+    const std::string after = SaveTable();
+    const TColumn was = ColumnOf(before, "Ref1"), is = ColumnOf(after, "Ref1");
+    ASSERT_FALSE(was.Value.empty());
+    EXPECT_EQ(is.Value, was.Value);
+    EXPECT_EQ(is.Frequency, was.Frequency);
+  }
+}
+
+}  // namespace lines_test

@@ -15,7 +15,7 @@ struct SpectrumTableTest : TEngineFixture, ::testing::Test {
   TSpectrumTableSource Source() { return {&engine, &setting, &measured, &reference}; }
   SpectrumTableTest() {
     // 4 lines at 1 kHz: 125 Hz apart. Ch1 linear on 1 V, Ch2 in dB on 2 V,
-    // reference 2 stored on 0.5 V (its unit follows channel 2: dB).
+    // reference 2 stored on 0.5 V in dB.
     engine.FFTLength = 8;
     engine.FFTLineCount = 4;
     engine.Sources.SampleFrequency = 1000;  // the record's rate
@@ -24,6 +24,7 @@ struct SpectrumTableTest : TEngineFixture, ::testing::Test {
     measured.SetSensitivity(2, 2.0L);
     measured.SetAxisType(2, atLog);
     reference.SetSensitivity(2, 0.5L);
+    reference.SetAxisType(2, atLog);
     setting.SetMeasureMode(mCh12);
     setting.SetReferenceMode(rmRef2);
     const int lin1[] = {0, 65535, 32767, 10}, lin2[] = {0, 65535, 6553, 655}, ref2[] = {100, 200, 300, 400};
@@ -79,6 +80,32 @@ TEST_F(SpectrumTableTest, NoSignalGivesLineAndFrequencyOnly) {
   const std::string text = SpectrumTableText(Source());
   EXPECT_EQ(text.substr(0, text.find("\r\n")), "; Frequency axis in octaves");
   EXPECT_NE(text.find(";   | Frequency: Hz |\r\n;   |               |\r\n   1,      22.097087,\r\n"), std::string::npos);
+}
+
+// A line of no amplitude is one value on every frequency axis: -1000 dBV,
+// whether the table reads the lines themselves or an axis' stage of them.
+TEST_F(SpectrumTableTest, NoLineIsMinus1000OnEveryAxis) {
+  setting.SetMeasureMode(mNone);
+  for (int i = 0; i <= 4; ++i) {
+    engine.SpectrumLinear[6][i] = 0;
+    engine.SpectrumDB[6][i] = engine.DBFloor();
+    engine.SpectrumLogAxis[6][i] = engine.DBFloor();
+  }
+  setting.SetAxisType(2, atLog);
+  for (const TSpectrumAxisType axis : {atLinear, atLogarithmic, atOctaves, atThirdOctaves}) {
+    setting.SetSpectrumHorAxisType(axis);
+    for (int32_t line = 0; line < 4; ++line)
+      EXPECT_EQ(SpectrumLineValue(Source(), 6, line), -1000) << "axis " << int(axis) << ", line " << line;
+  }
+}
+
+// A reference is listed in the vertical form it is drawn in: its own, not
+// that of the record's channel.
+TEST_F(SpectrumTableTest, AReferenceIsListedInItsOwnVerticalForm) {
+  setting.SetMeasureMode(mNone);
+  reference.SetAxisType(2, atLin);
+  EXPECT_NE(SpectrumTableText(Source()).find("    Ref2: V |"), std::string::npos);
+  EXPECT_NEAR(static_cast<double>(SpectrumLineValue(Source(), 6, 3)), 400 * 0.5 / 65535, 1e-12);
 }
 
 }  // namespace

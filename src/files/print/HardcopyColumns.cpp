@@ -52,6 +52,7 @@ struct TColumnWalker {
   int32_t horOffset;
   bool interpolate;
   bool quadratic;
+  double shift = 0;  // a reference of another frame: its first column's start beyond horOffset
   int64_t lastS0 = INT64_MIN;
   int m = 0;
   TParabolaRec par{};
@@ -60,10 +61,10 @@ struct TColumnWalker {
   // Fills lo, hi for column i; calls test(k) for every sample visited.
   template <typename Test>
   void Column(int i, int64_t &lo, int64_t &hi, Test &&test) {
-    const int64_t s0 = Round((i - 1) * d - 0.5) + horOffset;
+    const int64_t s0 = Round(shift + (i - 1) * d - 0.5) + horOffset;
     if (!interpolate) {
       lo = hi = At(S, s0);
-      const int64_t s1 = Round(i * d - 0.5) + horOffset;
+      const int64_t s1 = Round(shift + i * d - 0.5) + horOffset;
       for (int64_t k = s0; k <= s1; ++k) {
         const int64_t x = At(S, k);
         lo = std::min(lo, x);
@@ -140,6 +141,20 @@ void PrepareTraceColumns(const THardcopyLayout &l, const THardcopyView &v, int n
   const bool quad = v.Interpolation == itQuadratic;
   const int32_t horOffset = v.Setting->lHorOffset();
   TColumnWalker<uint16_t> w1{S, d, horOffset, interpolate, quad};
+  // A reference keeps the time of its own record, as on screen.
+  if (n >= 5 && n <= 8) {
+    const TRecordFrame &f = v.RefFrames[n - 4];
+    const TSettings &m = *v.Measurement;
+    const bool recorder = l.Kind == 3;
+    const double own = double(recorder ? f.TransSampleTime : f.SampleFrequency);
+    const double record = double(recorder ? m.rTransSampleTime() : m.rSampleFrequency());
+    if (own > 0 && record > 0) {
+      const double stretch = recorder ? record / own : own / record;
+      w1.d = d * stretch;
+      w1.shift = recorder ? horOffset * (stretch - 1)
+                          : f.PreSamples - horOffset + (horOffset - double(m.lPreSamples())) * stretch;
+    }
+  }
   TColumnWalker<uint16_t> w2{n == 9 ? S2 : S, d, horOffset, interpolate, quad};
 
   const bool cursors = l.Kind == 1 || l.Kind == 3;

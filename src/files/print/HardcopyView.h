@@ -5,6 +5,8 @@
 // itself then needs no window and can be drawn into any paint device.
 #pragma once
 
+#include "shared/Settings.h"
+
 #include <QColor>
 #include <QString>
 #include <QStringList>
@@ -81,6 +83,9 @@ struct THardcopyView {
 
   std::array<const uint16_t *, 5> Samples{};  // 1..4 live channels
   std::array<const uint16_t *, 5> RefData{};  // 1..4
+  // The record each reference was taken from (a frame of no rate: the
+  // shown measurement's).
+  TRecordFrames RefFrames{};
   int32_t MaxRecordLength = 65520;
   Extended MaxSampleFreq = 50000000;
 

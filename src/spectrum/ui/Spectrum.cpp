@@ -64,7 +64,7 @@ TSpectrum::TSpectrum(TMainWindow *main, QWidget *parent) : QWidget(parent), main
   engine_->FFTLineCount = 256;
   update_ = std::make_unique<TSpectrumUpdate>(
       *engine_, *main_->Setting, [m = main_]() -> const TSettings & { return m->HeldRecordSetting(); },
-      [m = main_]() -> const TSettings & { return *m->ReferenceSetting; });
+      [m = main_]() -> const TRecordFrames & { return m->RefFrames; });
   CreateControls();
   // Step 0 of the zoom undo: the standard view.
   for (int c = 1; c <= 4; ++c) {
