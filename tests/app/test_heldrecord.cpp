@@ -5,7 +5,10 @@
 // and cursor readouts stay those of the record's samples.
 #include "program_fixture.h"
 
+#include <QApplication>
+#include <QContextMenuEvent>
 #include <QDialog>
+#include <QMouseEvent>
 #include <QLabel>
 #include <QPushButton>
 #include <QRadioButton>
@@ -20,6 +23,7 @@
 #include "controls/CompleteDisplay.h"
 #include "controls/ControlHelpers.h"
 #include "controls/NumberEdit.h"
+#include "controls/OwnSpeedButton.h"
 #include "controls/GraphDisplay.h"
 #include "controls/HorizontalAxis.h"
 #include "controls/VoltSampleCursors.h"
@@ -1337,4 +1341,45 @@ TEST_F(HeldRecordTest, TheRecordersAxesShowTheRecordReadWhateverMessageWasShown)
   realTrans->UpdateFromSettings();
   EXPECT_EQ(LabelTexts(realTrans->Display->HorizontalAxis->Labels), horizontal);
   EXPECT_EQ(AxisTexts(*realTrans->Display->VerticalAxes[1]), vertical);
+}
+
+// While a recording runs its menus are locked, and so is every popup of the
+// recorder: a right click on the plot, an axis, a label or a button shows
+// nothing and changes nothing.
+TEST_F(HeldRecordTest, NoPopupOfTheRecorderActsDuringARecording) {
+  StartProgram();
+  TSettings &s = *main->Setting;
+  Press(main->TransButton, true, &TMainWindow::TransButtonClick);
+  s.HoldNotification();
+  s.SetMeasureMode(mCh12);
+  s.SetTransSampleTime(1);
+  s.SetRecordLength(1000);
+  s.SetTransCursorType(ctLargeCursors);
+  s.ReleaseNotification();
+  realTrans->StartButtonClick();
+  ASSERT_TRUE(main->TransRecording);
+  TCompleteDisplay &d = *realTrans->Display;
+  std::vector<QWidget *> controls = {realTrans.get(), d.GraphDisplay, d.Cursors, d.HorizontalAxis,
+                                     realTrans->CommentButton, realTrans->ZoomButton};
+  for (int c = 1; c <= 2; ++c)
+    for (QWidget *w : std::initializer_list<QWidget *>{d.VerticalAxes[size_t(c)], realTrans->UnitLabels[size_t(c)],
+                                                       realTrans->FullViewBtns[size_t(c)]})
+      controls.push_back(w);
+  for (QWidget *w : realTrans->Readout->findChildren<QWidget *>()) controls.push_back(w);
+  for (QWidget *w : controls) {
+    SCOPED_TRACE(w->metaObject()->className() + (" " + w->objectName().toStdString()));
+    const QPoint at(w->width() / 2, w->height() / 2);
+    QMouseEvent press(QEvent::MouseButtonPress, at, w->mapToGlobal(at), Qt::RightButton, Qt::RightButton, Qt::NoModifier);
+    QCoreApplication::sendEvent(w, &press);
+    QMouseEvent release(QEvent::MouseButtonRelease, at, w->mapToGlobal(at), Qt::RightButton, Qt::NoButton, Qt::NoModifier);
+    QCoreApplication::sendEvent(w, &release);
+    QContextMenuEvent menu(QContextMenuEvent::Mouse, at, w->mapToGlobal(at));
+    QCoreApplication::sendEvent(w, &menu);  // no event loop: the recording stays where it is
+    EXPECT_EQ(QApplication::activePopupWidget(), nullptr);
+    if (QWidget *p = QApplication::activePopupWidget()) p->close();
+  }
+  EXPECT_TRUE(main->TransRecording);
+  realTrans->StopButtonClick();
+  ASSERT_TRUE(WaitFor([this] { return !main->TransRecording; }));
+  EXPECT_EQ(s.ctTransCursorType(), ctLargeCursors);
 }
