@@ -325,7 +325,11 @@ TVoltReadOutcome TAppFileHost::ReadVoltDataFile(const std::string &datName) {
     if (hw.pSamples[size_t(k + 1)]) c.Channels[size_t(k)] = std::span<uint16_t>(hw.pSamples[size_t(k + 1)], SampleBufferLength);
     if (main_.RefData[size_t(k + 1)]) c.References[size_t(k)] = std::span<uint16_t>(main_.RefData[size_t(k + 1)], SampleBufferLength);
   }
-  for (int i = 1; i <= hw.nRanges; ++i) c.Ranges.push_back(hw.GetSensitivityRange(i));
+  for (int i = 1; i <= hw.nRanges; ++i) {
+    c.Ranges.push_back(hw.GetSensitivityRange(i));
+    // Range index i is the driver's table entry i + 2, as GetSensitivityRange reads it.
+    c.MaxDCLevels.push_back(hw.bHasDCLevel ? hw.arMaxDCLevels.at(size_t(i) + 2) : 0);
+  }
   c.MaxRecordLength = hw.lMaxRecordLength;
   c.nChannels = hw.nChannels;
   c.MeasurementWord = [this](uint8_t k) { return main_.MenuText(8353 + 21 * size_t(std::min<int>(k, 10))); };
@@ -335,5 +339,10 @@ TVoltReadOutcome TAppFileHost::ReadVoltDataFile(const std::string &datName) {
   const TVoltReadResult r = ReadVoltLog(readingKind_, datName, c);
   for (int k = 0; k < 2; ++k)
     if (c.ExtremesSet[size_t(k)]) SetSampleExtremes(k + 1, c.SampleMax[size_t(k)], c.SampleMin[size_t(k)]);
-  return {r, int32_t(std::min<int64_t>(c.LinesInLog, c.MaxRecordLength)), c.LinesInLog};
+  TVoltReadOutcome out{r, int32_t(std::min<int64_t>(c.LinesInLog, c.MaxRecordLength)), c.LinesInLog};
+  for (std::size_t k = 0; k < 2; ++k) {
+    out.Sensitivity[k + 1] = c.Sensitivity[k];
+    out.DCLevel[k + 1] = c.DCLevel[k];
+  }
+  return out;
 }

@@ -396,6 +396,8 @@ public:
   void ParseInterleaveRecords();
   void ImportCalibration();
   void ApplyCalibrationTables();
+  // Counts the calibrations applied: a reading series spans only one.
+  uint32_t nCalibrationChanges = 0;
   void RestoreFactoryCalibration();
 
   // Search, identification and claim.

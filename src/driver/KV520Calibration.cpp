@@ -173,6 +173,7 @@ void TKV520::ImportCalibration() {
 }
 
 void TKV520::ApplyCalibrationTables() {
+  ++nCalibrationChanges;
   const auto &G = CalibrationGains;
   const auto &O = CalibrationOffsets;
   if (bSmallEeprom) {

@@ -46,6 +46,8 @@ struct TVoltReadOutcome {
   TVoltReadResult Result = vrMissing;
   int32_t LinesRead = 0;
   int64_t LinesInLog = 0;
+  // The range and DC level of channels 1, 2 ([1], [2]) the samples were made on.
+  std::array<Extended, 3> Sensitivity{}, DCLevel{};
 };
 
 class IDataFileHost {

@@ -69,6 +69,7 @@ class TOpening {
   Extended recordRate_ = 0;  // the samples' own rate, whatever the box achieves
   TRecordFrames frames_{};   // each reference's record, as saved
   TOpenedDataSet opened_;
+  TVoltReadOutcome voltRead_;
 };
 
 bool TOpening::Run() {
@@ -310,7 +311,7 @@ void TOpening::Commit() {
   // the time base.
   const TDataSetDescription acquisition = d;
   if (volt_) {
-    const TVoltReadOutcome read = host_.ReadVoltDataFile(name_);
+    const TVoltReadOutcome &read = voltRead_ = host_.ReadVoltDataFile(name_);
     const TVoltReadResult vr = read.Result;
     if (vr == vrMissing) missing_ = name_;
     if ((vr == vrRead || vr == vrAssumedTime) && read.LinesInLog > read.LinesRead)
@@ -406,8 +407,14 @@ void TOpening::Finish() {
     // nearest its clock gives. The record keeps the set's own.
     if (opened_.Complete) {
       if (recordRate_ > 0) record.SetSampleFrequency(recordRate_);
-      if (!volt_)
-        for (int c = 1; c <= 4; ++c) record.SetSensitivity(c, gegDesc_.Channels[static_cast<std::size_t>(c)].Sensitivity);
+      // Ranges and DC levels too: the record's samples are only right on them.
+      for (int c = 1; c <= 4; ++c) {
+        const auto k = static_cast<std::size_t>(c);
+        const bool log = volt_ && c <= 2;
+        if (volt_ && !log) continue;
+        record.SetSensitivity(c, log ? voltRead_.Sensitivity[k] : gegDesc_.Channels[k].Sensitivity);
+        record.SetDCLevel(c, !ctx_.Instrument.bHasDCLevel ? 0 : log ? voltRead_.DCLevel[k] : gegDesc_.DCLevels[k]);
+      }
     }
   }
   host_.DataSetOpened(kind_, opened_);

@@ -60,6 +60,9 @@ TWriteResult WriteDataFile(int kind, const std::string &fileName, const TDataFil
 
   // The snapshot describes the record; the GEG file must name the form written.
   ctx.MeasurementSetting->SetDataFileType(ctx.DataFileType);
+  // A set is the writing window's, whatever record it holds (a voltmeter
+  // log read back names the voltmeter): it opens again as a data set.
+  ctx.MeasurementSetting->SetActiveDevice(kind == 3 ? dtTrans : kind == 4 ? dtSpectrum : dtScope);
   const TDataSetDescription m = ctx.MeasurementSetting->Describe();
   const TDataSetDescription r = ctx.ReferenceSetting->Describe();
   TDatRecord rec;

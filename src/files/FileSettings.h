@@ -31,6 +31,7 @@ struct TDataSetDescription {
   uint16_t wHardwareResolution = 0;
   std::array<bool, 9> TraceActive{};              // [1..8]
   std::array<TChannelScaling, 5> Channels{};      // [1..4]
+  std::array<Extended, 5> DCLevels{};             // [1..4]
   std::array<std::string, 9> Comments;            // scope 0..2, recorder 3..5, spectrum 6..8
   std::string sScopeAutoDiskName, sScopeAutoDiskDir, sTransAutoDiskName, sTransAutoDiskDir;
 };

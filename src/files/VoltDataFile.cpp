@@ -253,38 +253,40 @@ TVoltReadResult ReadVoltLog(int kind, const std::string &datName, TVoltLogReadCo
   // samples hold it without, as the instrument takes them, and whatever
   // reads them adds the level back. As units: the level times the units gain
   // joins the units offset. References carry no DC level.
+  // Per column the smallest range that holds every value around a level the
+  // range takes: the log's own level, else the nearest the range allows; the
+  // largest range when none holds them. The samples are made on that pair,
+  // not on what the driver reports back once it has the live settings.
   TSettings *targets[4] = {&s, &s, &r, &r};
-  auto unitsOffset = [&](int k) {
-    const TSettings &g = *targets[k];
-    const int ch = k % 2 + 1;
-    return g.GetUnitsOffset(ch) + (k < 2 ? g.GetDCLevel(ch) * g.GetUnitsGain(ch) : 0);
-  };
-  // Ranges: the smallest that holds each column's samples.
-  for (int k = 0; k < 4; ++k) {
-    TSettings &g = *targets[k];
-    const int ch = k % 2 + 1;
-    const Extended gain = g.GetUnitsGain(ch) != 0 ? g.GetUnitsGain(ch) : 1;
-    const std::size_t i = static_cast<std::size_t>(k);
-    const Extended m = std::max(std::fabs((highest[i] - unitsOffset(k)) / gain),
-                                std::fabs((lowest[i] - unitsOffset(k)) / gain));
-    if (ctx.Ranges.empty()) continue;
-    Extended chosen = ctx.Ranges.back();
-    for (auto it = ctx.Ranges.rbegin(); it != ctx.Ranges.rend(); ++it)
-      if (*it >= m) chosen = *it;
-    g.SetSensitivity(ch, chosen);
-  }
-  s.ReleaseNotification();
-  r.ReleaseNotification();
-
   TSignalScaling scaling;
   for (int k = 0; k < 4; ++k) {
     TSettings &g = *targets[k];
     const int ch = k % 2 + 1;
+    const std::size_t i = static_cast<std::size_t>(k);
+    const Extended gain = g.GetUnitsGain(ch) != 0 ? g.GetUnitsGain(ch) : 1;
+    const Extended lo = (lowest[i] - g.GetUnitsOffset(ch)) / gain, hi = (highest[i] - g.GetUnitsOffset(ch)) / gain;
+    Extended range = g.GetSensitivity(ch), level = k < 2 ? g.GetDCLevel(ch) : 0;
+    const Extended wanted = level;
+    for (std::size_t n = 0; n < ctx.Ranges.size(); ++n) {
+      range = ctx.Ranges[n];
+      level = wanted;
+      if (n < ctx.MaxDCLevels.size()) level = std::clamp(wanted, -ctx.MaxDCLevels[n], ctx.MaxDCLevels[n]);
+      if (std::max(std::fabs(hi - level), std::fabs(lo - level)) <= range) break;
+    }
+    g.SetSensitivity(ch, range);
+    if (k < 2) {
+      g.SetDCLevel(ch, level);
+      ctx.Sensitivity[i] = range;
+      ctx.DCLevel[i] = level;
+    }
     TChannelScaling &c = scaling.Signals[static_cast<std::size_t>(k < 2 ? ch : 4 + ch)];
-    c.Sensitivity = g.GetSensitivity(ch);
+    c.Sensitivity = range;
     c.UnitsGain = g.GetUnitsGain(ch);
-    c.UnitsOffset = unitsOffset(k);
+    c.UnitsOffset = g.GetUnitsOffset(ch) + level * g.GetUnitsGain(ch);
   }
+  s.ReleaseNotification();
+  r.ReleaseNotification();
+
   for (int32_t i = 0; i < count; ++i) {
     const auto &v = rows[static_cast<std::size_t>(i)];
     const std::size_t at = static_cast<std::size_t>(i);

@@ -51,6 +51,8 @@ struct TVoltLogReadContext {
   std::array<std::span<uint16_t>, 2> Channels;    // buffers of channels 1, 2
   std::array<std::span<uint16_t>, 2> References;  // buffers of references 1, 2
   std::vector<Extended> Ranges;  // the driver's input ranges, ascending by index 1..n
+  // The largest DC level each of those ranges takes; none given: any level.
+  std::vector<Extended> MaxDCLevels;
   int32_t MaxRecordLength = 65520;
   int nChannels = 2;
   // Words of a measurement kind and of a displayed value (comment lines).
@@ -62,6 +64,9 @@ struct TVoltLogReadContext {
   std::array<bool, 2> ExtremesSet{};
   // Out: the log's data lines, also those past the longest record.
   int64_t LinesInLog = 0;
+  // Out: the range and DC level of channels 1, 2 the samples were made on,
+  // the record's own whatever the driver then makes of the live settings.
+  std::array<Extended, 2> Sensitivity{}, DCLevel{};
 };
 
 // kind: 1 scope, 3 recorder, 4 spectrum analyser.

@@ -609,6 +609,8 @@ void TTrans::ShowRecordFromStart(bool snapshot) {
     if (snapshot) s.CopyTo(*main_->MeasurementSetting);
     recordHeld_ = true;
     ExtraSamples = 0;
+    // The axes of this record, whatever refreshed them while it was read.
+    UpdateFromSettings();
     DrawChannels();
     DrawReferences();
     Display->Cursors->update();

@@ -1,5 +1,6 @@
 #include "recorder/TransMenuLink.h"
 
+#include <QApplication>
 #include <QContextMenuEvent>
 #include <QLabel>
 #include <QMenu>
@@ -22,7 +23,10 @@
 #include "scope/Scope.h"
 #include "scope/ValuesWindow.h"
 
-TTransMenuLink::TTransMenuLink(TTrans &trans, TMainWindow &main) : QObject(&trans), trans_(trans), main_(main) {}
+TTransMenuLink::TTransMenuLink(TTrans &trans, TMainWindow &main) : QObject(&trans), trans_(trans), main_(main) {
+  // Every popup of the window passes here first, however its control shows it.
+  if (qApp) qApp->installEventFilter(this);
+}
 
 TTransMenuLink::~TTransMenuLink() {
   if (ctx_ && ctx_->Trans == this) ctx_->Trans = nullptr;
@@ -141,6 +145,13 @@ bool TTransMenuLink::eventFilter(QObject *watched, QEvent *event) {
   const bool right = event->type() == QEvent::ContextMenu ||
                      (event->type() == QEvent::MouseButtonPress &&
                       static_cast<QMouseEvent *>(event)->button() == Qt::RightButton);
+  // While a recording runs its menus are locked: no popup of the plot, the
+  // axes, the labels or the buttons may change anything either.
+  const bool rightButton = (event->type() == QEvent::MouseButtonRelease || event->type() == QEvent::MouseButtonDblClick) &&
+                           static_cast<QMouseEvent *>(event)->button() == Qt::RightButton;
+  if ((right || rightButton) && main_.TransRecording && watched->isWidgetType() &&
+      (watched == &trans_ || trans_.isAncestorOf(static_cast<QWidget *>(watched))))
+    return true;
   if (right && ctx_) {
     TScopeMenus &m = ctx_->Menus.Scope;
     const TTrans &t = trans_;

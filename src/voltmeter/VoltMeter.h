@@ -224,6 +224,8 @@ class TVoltMeter : public QWidget, public IVoltMeterWindow, public ISettingsSect
   std::unique_ptr<TQtMenuAdapter> adapter_;
   bool destroying_ = false;
   bool inCycle_ = false;
+  uint32_t seenCalibration_ = 0;  // the driver's calibration count of the last reading
+  TDateTime lastLogLine_ = 0;     // the moment of the log's last line written
   std::string lastProblem_;
   TSectionOwnerSlot ownerSlot_;  // this window in the program's list of section owners
 };

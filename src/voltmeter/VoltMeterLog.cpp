@@ -9,6 +9,9 @@
 
 #include <cmath>
 #include <cstdio>
+#include <filesystem>
+#include <fstream>
+#include <system_error>
 
 #include "app/LangText.h"
 #include "app/MainWindow.h"
@@ -136,6 +139,7 @@ void TVoltMeter::SaveAquisitionClick() {
       TSettings &ms = *main_->MeasurementSetting;
       ms.VoltLogStartMoment = start;
       ms.VoltLogStopMoment = start;
+      lastLogLine_ = start;
       WriteLogLine();
       // The companions make the log a data file set. This run's are written
       // at once, so that an earlier run's never stay beside this log (should
@@ -165,6 +169,22 @@ void TVoltMeter::SaveAquisitionClick() {
         std::remove(geg.c_str());
         std::remove(ref.c_str());
       }
+      // Room kept for the companions of the end: a disk the log fills still
+      // takes them, with the moment of the last line.
+      const std::string reserve = name + ".reserve";
+      {
+        auto size = [](const std::string &f) {
+          std::error_code e;
+          const uintmax_t n = std::filesystem::file_size(f, e);
+          return e ? uintmax_t(16384) : n;
+        };
+        std::ofstream r(reserve, std::ios::binary | std::ios::trunc);
+        // The new companions are written beside the old before they replace them.
+        const std::string room(2 * (size(geg) + size(ref)) + 8192, '\0');
+        r.write(room.data(), static_cast<std::streamsize>(room.size()));
+        r.flush();
+        if (!r) std::remove(reserve.c_str());
+      }
       StartLogTimer();
       dialog.setWindowTitle(AppText(37030));
       dialog.MessageLine1->setText(AppText(30370));
@@ -174,7 +194,9 @@ void TVoltMeter::SaveAquisitionClick() {
       dialog.CancelButton->setText(AppText(6951));
       dialog.HelpButton->hide();
       if (!bLogWriteFailed) Modal(dialog);
-      ms.VoltLogStopMoment = Now();
+      std::remove(reserve.c_str());
+      // A log cut short by the disk ends at its last line, not at the box.
+      ms.VoltLogStopMoment = bLogWriteFailed ? lastLogLine_ : Now();
       if (!writeCompanions(true)) message(LangText::App(37081), LangText::Own(&TOwnStrings::LogSettingsNotWritten) + geg);
     }
     if (MeasurementTimer) MeasurementTimer->stop();
@@ -253,7 +275,10 @@ void TVoltMeter::WriteLogLine() {
     // Each written line is the new reference of the hysteresis test.
     Meter.LastLoggedValues[ch][d] = Meter.DisplayReadings[ch][d].rValue;
   }
-  if (LogFile->Write(VoltLogLine(date, time, values))) return;
+  if (LogFile->Write(VoltLogLine(date, time, values))) {
+    lastLogLine_ = now;
+    return;
+  }
   bLogWriteFailed = true;
   ShowDiskFullBox();
   // Ends the run as Stop would.

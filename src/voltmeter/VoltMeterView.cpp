@@ -356,6 +356,11 @@ void TVoltMeter::MeasurementReady() {
   if (!isVisible() || inCycle_) return;
   inCycle_ = true;
   SyncInstrument();
+  // Readings under another calibration are not averaged with this one's.
+  if (main_->Hardware->nCalibrationChanges != seenCalibration_) {
+    seenCalibration_ = main_->Hardware->nCalibrationChanges;
+    Meter.Stats.bRestartHistory = true;
+  }
   Meter.MeasurementCycle(CurrentRecord(), set_);
   NumberOfSamplesToSmallPanel->setVisible(!Meter.bEnoughSamples);
   ShowViews();

@@ -5,13 +5,17 @@
 // and cursor readouts stay those of the record's samples.
 #include "program_fixture.h"
 
+#include <QApplication>
+#include <QContextMenuEvent>
 #include <QDialog>
+#include <QMouseEvent>
 #include <QLabel>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QTableWidget>
 #include <QToolButton>
 #include <algorithm>
+#include <cstdio>
 #include <fstream>
 #include <sstream>
 
@@ -19,6 +23,7 @@
 #include "controls/CompleteDisplay.h"
 #include "controls/ControlHelpers.h"
 #include "controls/NumberEdit.h"
+#include "controls/OwnSpeedButton.h"
 #include "controls/GraphDisplay.h"
 #include "controls/HorizontalAxis.h"
 #include "controls/TriggerPosBar.h"
@@ -27,6 +32,7 @@
 #include "platform/Clock.h"
 #include "recorder/FakePlot.h"
 #include "recorder/TransDraw.h"
+#include "app/AppFileHost.h"
 #include "app/AppMenuHost.h"
 #include "menus/MenuContext.h"
 #include "scope/PreTriggerDialog.h"
@@ -1406,4 +1412,199 @@ TEST_F(HeldRecordTest, ASettingsFileOpensTheScopeOnItsOwnAxisAtItsFirstShowing) 
     EXPECT_EQ(s.ptPreTrigKind(), ptSamples);
     EXPECT_EQ(s.lPreSamples(), 500);
   }
+}
+
+// Voltmeter logs taken at DC levels beyond the smallest range their values
+// need, on small and large ranges, in volts and in units, read back in the
+// scope and the recorder, saved, opened again and saved again: every value
+// comes back as logged each time, and the saved set is the window's own.
+TEST_F(HeldRecordTest, ALogAtADcLevelReadsBackSavedAndReopenedAsLogged) {
+  StartProgram();
+  TSettings &s = *main->Setting;
+  s.SetAcquisitionMode(amHold);
+  struct TChannelCase {
+    double level, range, gain;
+  };
+  const struct {
+    TChannelCase ch[2];
+  } logs[] = {
+      {{{1, 0.8, 1}, {-1.6, 0.8, 2}}},
+      {{{-2, 0.2, 2}, {1, 8, 1}}},
+      {{{-1.6, 2, 1}, {-2, 0.4, 2}}},
+  };
+  const double parts[] = {0.375, -0.5, 0.125, 0.45, -0.05};
+  std::vector<std::string> told;
+  main->Hosts->FileHost->OnMessage = main->Hosts->FileHost->OnError = [&](const std::string &m) { told.push_back(m); };
+  int n = 0;
+  for (const auto &log : logs)
+    for (int kind : {1, 3}) {
+      SCOPED_TRACE("log " + std::to_string(&log - logs) + " kind " + std::to_string(kind));
+      const std::string base = progDir.filePath(QString("dc%1").arg(++n)).toStdString();
+      // The log's settings as the voltmeter leaves them, then its lines.
+      std::array<std::vector<double>, 3> logged;
+      s.HoldNotification();
+      s.SetMeasureMode(mCh12);
+      for (int ch = 1; ch <= 2; ++ch) {
+        const TChannelCase &c = log.ch[ch - 1];
+        s.SetSensitivity(ch, c.range);
+        s.SetDCLevel(ch, c.level);
+        for (double p : parts) logged[size_t(ch)].push_back(c.gain * (c.level + p * c.range));
+      }
+      s.ReleaseNotification();
+      TSettings geg;
+      s.CopyTo(geg);
+      geg.dtActiveDevice = dtVolt;
+      for (int ch = 1; ch <= 2; ++ch) {
+        geg.SetSensitivity(ch, log.ch[ch - 1].range);
+        geg.SetDCLevel(ch, log.ch[ch - 1].level);
+      }
+      geg.VoltLogStartMoment = 46000;
+      geg.VoltLogStopMoment = 46000 + 5.0 / 86400;
+      ASSERT_TRUE(geg.SaveToFile(base + ".GEG"));
+      ASSERT_TRUE(main->ReferenceSetting->SaveToFile(base + ".REF"));
+      {
+        std::ofstream g(base + ".GEG", std::ios::app | std::ios::binary);
+        for (int ch = 1; ch <= 2; ++ch)
+          g << "[Voltmeter display 1," << ch << "]\r\nMeasurement=Mean\r\nUnits gain=" << log.ch[ch - 1].gain << "\r\n";
+        for (const char *d : {"2,1", "2,2", "3,1", "3,2"}) g << "[Voltmeter display " << d << "]\r\nShow display=False\r\n";
+        std::ofstream f(base + ".DAT", std::ios::binary);
+        f << "Date          Time          Display 1,1 Display 1,2 \t\r\n";
+        char line[128];
+        for (std::size_t i = 0; i < std::size(parts); ++i) {
+          std::snprintf(line, sizeof line, "15-12-2026    12:00:%02zu      %-11.4f %-11.4f \r\n", i, logged[1][i], logged[2][i]);
+          f << line;
+        }
+      }
+      if (kind == 1) Press(main->ScopeButton, true, &TMainWindow::ScopeButtonClick);
+      else Press(main->TransButton, true, &TMainWindow::TransButtonClick);
+      // The record on screen: its samples with its own range, units and level.
+      auto expectLogged = [&](const char *what) {
+        const TSettings &m = *main->MeasurementSetting;
+        ASSERT_EQ(m.lRecordLength(), int32_t(std::size(parts))) << what;
+        for (int ch = 1; ch <= 2; ++ch) {
+          const double step = double(m.GetSensitivity(ch) * m.GetUnitsGain(ch)) / 32767;
+          double worst = 0;
+          for (std::size_t i = 0; i < std::size(parts); ++i) {
+            const double v = (main->Hardware->pSamples[ch][i] - 32767.0) * step + double(m.GetUnitsOffset(ch)) +
+                             double(m.GetDCLevel(ch) * m.GetUnitsGain(ch));
+            worst = std::max(worst, std::fabs(v - logged[size_t(ch)][i]));
+          }
+          EXPECT_LE(worst, std::fabs(step)) << what << " channel " << ch << " on " << double(m.GetSensitivity(ch))
+                                            << " V at a level of " << double(m.GetDCLevel(ch)) << " V";
+          RecordProperty(std::string(what) + " " + std::to_string(n) + " ch" + std::to_string(ch), std::to_string(worst));
+        }
+      };
+      auto open = [&](const std::string &name) {
+        main->ChooseFile = [name](auto &&...) { return name; };
+        main->OpenDataFile(uint8_t(kind), mCh12, rmNone);
+        QCoreApplication::processEvents();
+      };
+      open(base + ".DAT");
+      expectLogged("read");
+      EXPECT_EQ(told, std::vector<std::string>{});
+      for (const char *again : {"a", "b"}) {
+        const std::string saved = base + again + ".DAT";
+        ASSERT_TRUE(main->DataFiles->WriteDataFile(kind, saved));
+        EXPECT_NE(ReadWholeFile(base + again + ".GEG").find(kind == 1 ? "Active device=Oscilloscope" : "Active device=Transient recorder"),
+                  std::string::npos);
+        for (std::size_t ch = 1; ch <= 2; ++ch) std::fill_n(main->Hardware->pSamples[ch], std::size(parts), 0);
+        open(saved);
+        EXPECT_EQ(told, std::vector<std::string>{}) << again;
+        told.clear();
+        expectLogged(again);
+      }
+    }
+}
+
+// A read that shows a message (a voltmeter log of no known pace) leaves the
+// recorder's axes on the new record, as every read does.
+TEST_F(HeldRecordTest, TheRecordersAxesShowTheRecordReadWhateverMessageWasShown) {
+  StartProgram();
+  TSettings &s = *main->Setting;
+  s.SetAcquisitionMode(amHold);
+  Press(main->TransButton, true, &TMainWindow::TransButtonClick);
+  // The recorder on a long record of its own first.
+  TKV520 &hw = *main->Hardware;
+  const std::string rec = progDir.filePath("long.dat").toStdString();
+  Snapshot(4000, 10).SetTransSampleTime(0.1L);
+  main->MeasurementSetting->dtActiveDevice = dtTrans;
+  for (int ch = 1; ch <= 2; ++ch) main->MeasurementSetting->SetSensitivity(ch, hw.GetSensitivityRange(hw.nRanges));
+  ASSERT_TRUE(main->DataFiles->WriteDataFile(3, rec));
+  std::vector<std::string> told;
+  main->Hosts->FileHost->OnMessage = [&](const std::string &m) {
+    told.push_back(m);
+    QCoreApplication::processEvents();  // as a message box's own loop does
+  };
+  auto open = [&](const std::string &name) {
+    main->ChooseFile = [name](auto &&...) { return name; };
+    main->OpenDataFile(3, mCh12, rmNone);
+    QCoreApplication::processEvents();
+  };
+  open(rec);
+  // A log of 6 lines whose moments tell no pace: 0.05 s each is assumed.
+  const std::string base = progDir.filePath("nopace").toStdString();
+  TSettings geg;
+  s.CopyTo(geg);
+  geg.dtActiveDevice = dtVolt;
+  geg.SetMeasureMode(mCh1);
+  geg.VoltLogStartMoment = geg.VoltLogStopMoment = 46000;
+  ASSERT_TRUE(geg.SaveToFile(base + ".GEG"));
+  ASSERT_TRUE(main->ReferenceSetting->SaveToFile(base + ".REF"));
+  {
+    std::ofstream f(base + ".DAT", std::ios::binary);
+    f << "Date          Time          Display 1,1 \t\r\n";
+    for (int i = 0; i < 6; ++i) f << "x             y             0." << i + 1 << "         \r\n";
+  }
+  const auto before = LabelTexts(realTrans->Display->HorizontalAxis->Labels);
+  open(base + ".DAT");
+  ASSERT_EQ(told.size(), 1u);
+  const auto horizontal = LabelTexts(realTrans->Display->HorizontalAxis->Labels);
+  const auto vertical = AxisTexts(*realTrans->Display->VerticalAxes[1]);
+  EXPECT_NE(horizontal, before);
+  EXPECT_EQ(realTrans->Display->VerticalAxes[1]->rSensitivity(), main->MeasurementSetting->GetSensitivity(1));
+  // What the axes show when set up from the record afresh.
+  realTrans->UpdateFromSettings();
+  EXPECT_EQ(LabelTexts(realTrans->Display->HorizontalAxis->Labels), horizontal);
+  EXPECT_EQ(AxisTexts(*realTrans->Display->VerticalAxes[1]), vertical);
+}
+
+// While a recording runs its menus are locked, and so is every popup of the
+// recorder: a right click on the plot, an axis, a label or a button shows
+// nothing and changes nothing.
+TEST_F(HeldRecordTest, NoPopupOfTheRecorderActsDuringARecording) {
+  StartProgram();
+  TSettings &s = *main->Setting;
+  Press(main->TransButton, true, &TMainWindow::TransButtonClick);
+  s.HoldNotification();
+  s.SetMeasureMode(mCh12);
+  s.SetTransSampleTime(1);
+  s.SetRecordLength(1000);
+  s.SetTransCursorType(ctLargeCursors);
+  s.ReleaseNotification();
+  realTrans->StartButtonClick();
+  ASSERT_TRUE(main->TransRecording);
+  TCompleteDisplay &d = *realTrans->Display;
+  std::vector<QWidget *> controls = {realTrans.get(), d.GraphDisplay, d.Cursors, d.HorizontalAxis,
+                                     realTrans->CommentButton, realTrans->ZoomButton};
+  for (int c = 1; c <= 2; ++c)
+    for (QWidget *w : std::initializer_list<QWidget *>{d.VerticalAxes[size_t(c)], realTrans->UnitLabels[size_t(c)],
+                                                       realTrans->FullViewBtns[size_t(c)]})
+      controls.push_back(w);
+  for (QWidget *w : realTrans->Readout->findChildren<QWidget *>()) controls.push_back(w);
+  for (QWidget *w : controls) {
+    SCOPED_TRACE(w->metaObject()->className() + (" " + w->objectName().toStdString()));
+    const QPoint at(w->width() / 2, w->height() / 2);
+    QMouseEvent press(QEvent::MouseButtonPress, at, w->mapToGlobal(at), Qt::RightButton, Qt::RightButton, Qt::NoModifier);
+    QCoreApplication::sendEvent(w, &press);
+    QMouseEvent release(QEvent::MouseButtonRelease, at, w->mapToGlobal(at), Qt::RightButton, Qt::NoButton, Qt::NoModifier);
+    QCoreApplication::sendEvent(w, &release);
+    QContextMenuEvent menu(QContextMenuEvent::Mouse, at, w->mapToGlobal(at));
+    QCoreApplication::sendEvent(w, &menu);  // no event loop: the recording stays where it is
+    EXPECT_EQ(QApplication::activePopupWidget(), nullptr);
+    if (QWidget *p = QApplication::activePopupWidget()) p->close();
+  }
+  EXPECT_TRUE(main->TransRecording);
+  realTrans->StopButtonClick();
+  ASSERT_TRUE(WaitFor([this] { return !main->TransRecording; }));
+  EXPECT_EQ(s.ctTransCursorType(), ctLargeCursors);
 }

@@ -1355,3 +1355,72 @@ TEST_F(VoltWindowTest, BothChannelsFromAStartFileLineUpInTwoColumns) {
     EXPECT_EQ(a.Bar->y(), b.Bar->y());
   }
 }
+
+// A change of calibration starts a new series of averaged readings, as a
+// change of rate or range does: no reading mixes the two calibrations.
+TEST_F(VoltWindowTest, AveragingStartsAfreshWhenTheCalibrationChanges) {
+  setenv("TRAVUNE_SIM_CH1", "shape=dc,offset=1,noise=0", 1);
+  Start();
+  TSettings &s = *main->Setting;
+  volt->Meter.bMeanValues = true;
+  s.SetCoupling(1, 1);  // DC
+  ASSERT_GE(Pump(20), 20);
+  const double fresh = double(volt->Meter.DisplayReadings[1][3].rValue);
+  ASSERT_NEAR(fresh, 1.0, 0.03);
+  // Three readings under the earlier calibration, as far off as it was.
+  for (int h = 1; h <= 3; ++h) volt->Meter.Stats.ValueHistory[h][1].rMean = 3;
+  volt->Meter.Stats.bRestartHistory = false;
+  main->Hardware->RestoreFactoryCalibration();
+  ASSERT_GE(Pump(1), 1);
+  EXPECT_NEAR(double(volt->Meter.DisplayReadings[1][3].rValue), fresh, 0.03);
+}
+
+// A log the disk fills is read back at its own pace: its settings file,
+// written at the end all the same, stops at the moment of its last line.
+TEST_F(VoltWindowTest, ALogTheDiskFillsStopsAtItsLastLine) {
+  Start();
+  ASSERT_GE(Pump(5), 5);
+  const std::string disk = progDir.filePath("full").toStdString();
+  std::filesystem::create_directory(disk);
+  TSmallDisk small(disk, 256);
+  if (!small.Error().empty()) GTEST_SKIP() << small.Error();
+  if (!main->DataFiles) GTEST_SKIP() << "no data-file routines plugged in";
+  const std::string name = disk + "/run.dat", geg = disk + "/run.GEG";
+  volt->ChooseLogFile = [&] { return name; };
+  std::vector<std::string> told;
+  main->Hosts->FileHost->OnMessage = main->Hosts->FileHost->OnError = [&](const std::string &m) { told.push_back(m); };
+  volt->ShowMessage = [&](const std::string &, const std::string &text) { told.push_back(text); };
+  volt->Meter.rMeasureTime = 1;
+  volt->SettingsToggle(5);  // mean values off: a line per step
+  volt->RunModal = [&](QDialog &d) {
+    if (&d != static_cast<QDialog *>(volt->LogDialog)) {
+      clock.AdvanceMs(60000);  // the disk-full box read long after
+      return int(QDialog::Accepted);
+    }
+    for (int i = 0; i < 20000 && !volt->bLogWriteFailed; ++i) {
+      clock.AdvanceMs(100);
+      volt->MeasurementTimerTimer();
+      Pump(1, 50);
+    }
+    return int(QDialog::Rejected);
+  };
+  {
+    TConstraint c = FillDisk(disk, 64);
+    volt->SaveAquisitionClick();
+  }
+  ASSERT_TRUE(volt->bLogWriteFailed);
+  EXPECT_EQ(told, std::vector<std::string>{});
+  const std::string log = SlurpFile(name);
+  const int lines = CountLines(log, false);
+  ASSERT_GE(lines, 20);
+  // The last line's time, hh:mm:ss after the 14 characters of the date.
+  const std::size_t last = log.rfind("\r\n", log.size() - 3) + 2;
+  TSettings back;
+  back.LoadFromFile(geg, 0);
+  EXPECT_EQ(FormatDateTime("hh:nn:ss", back.VoltLogStopMoment), log.substr(last + 14, 8));
+  main->ChooseFile = [&](auto &&...) { return name; };
+  main->OpenDataFile(1, mCh12, rmNone);
+  EXPECT_EQ(told, std::vector<std::string>{});  // no pace assumed
+  EXPECT_EQ(main->Setting->lRecordLength(), lines);
+  EXPECT_NEAR(double(main->Setting->rTransSampleTime()), 1.0, 0.1);
+}
