@@ -425,6 +425,8 @@ public:
 
   // Sample clock and trigger.
   void ProgramSampleClock(Extended &Frequency);
+  // The slowest rate the clock divides down to.
+  static Extended MinClockFrequency();
   void ProgramActualSampleClock();
   void ComputeTriggerLevels();
   void ProgramTriggerSetup();
