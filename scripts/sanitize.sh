@@ -58,7 +58,7 @@ for name in "${fuzzers[@]}"; do
   fi
   # The edges covered at the end: a target that stops reaching its reader
   # shows here as a figure far below its last run's.
-  cov=$(grep -oE '^#[0-9]+ +DONE +cov: [0-9]+' "$out/$name.log" | grep -oE '[0-9]+$' | tail -1)
+  cov=$(grep -oE '^#[0-9]+[[:space:]]+DONE[[:space:]]+cov: [0-9]+' "$out/$name.log" | grep -oE '[0-9]+$' | tail -1)
   echo "$name: cov: ${cov:-?} edges, max_len $max_len, $(grep -E 'Done [0-9]+ runs' "$out/$name.log" | tail -1)"
 done
 if [ "${#failed[@]}" -gt 0 ]; then
