@@ -522,6 +522,16 @@ void TSettings::HoldHorizontalRelations() {
     SetRecordLength(std::clamp(FRecordLength, kMinFileRecordLength, kMaxFileRecordLength));
   if (FPostSamples < 0 || FPostSamples > FRecordLength) SetPostSamples(std::clamp(FPostSamples, 0, FRecordLength));
   FPreSamples = FRecordLength - FPostSamples;
+  // The pre-trigger value says what the samples now say, so that no later
+  // change of its kind or of the rate turns a held value into another count.
+  const Extended pre = FPreSamples;
+  const Extended samples = FPreTrigKind == ptTime         ? FPreTrigValue * FSampleFrequency
+                           : FPreTrigKind == ptPercentage ? FPreTrigValue / 100 * FRecordLength
+                                                          : FPreTrigValue;
+  if (!(std::fabs(samples - pre) < 0.5L))
+    FPreTrigValue = FPreTrigKind == ptTime         ? pre / FSampleFrequency
+                    : FPreTrigKind == ptPercentage ? pre * 100 / FRecordLength
+                                                   : pre;
   // The view of 1/gain of the record starts where it still ends within it.
   const int32_t lastStart = FRecordLength - static_cast<int32_t>(std::ceil(FRecordLength / FHorGain));
   if (FHorOffset < 0 || FHorOffset > lastStart) SetHorOffset(std::clamp(FHorOffset, 0, std::max(lastStart, 0)));

@@ -60,6 +60,11 @@ void ExpectHorizontalRelations(const TSettings &s) {
   EXPECT_EQ(s.lPreSamples(), s.lRecordLength() - s.lPostSamples());
   EXPECT_GE(s.lHorOffset(), 0);
   EXPECT_LE(s.lHorOffset(), s.lRecordLength());
+  // The pre-trigger value gives the pre-trigger samples, whatever its kind.
+  const Extended pre = s.ptPreTrigKind() == ptTime         ? s.rPreTrigValue() * s.rSampleFrequency()
+                       : s.ptPreTrigKind() == ptPercentage ? s.rPreTrigValue() / 100 * s.lRecordLength()
+                                                           : s.rPreTrigValue();
+  EXPECT_NEAR(pre, s.lPreSamples(), 0.5L);
   EXPECT_GE(s.rSampleFrequency(), kMinFileSampleFrequency);
   EXPECT_LE(s.rSampleFrequency(), kMaxFileSampleFrequency);
 }
