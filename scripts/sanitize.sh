@@ -45,14 +45,21 @@ rm -rf "$out"
 "$build/bin/make_seeds" "$out/seeds"
 for name in "${fuzzers[@]}"; do
   mkdir -p "$out/$name"
-  if ! "$build/bin/$name" -max_total_time="$seconds" -max_len=65536 -timeout=10 -artifact_prefix="$out/$name-" \
+  # Each target sees its largest seed whole (a cut file may never reach the
+  # reader it fuzzes), and at least 64 KiB.
+  largest=$(find "$out/seeds/$name" -type f -printf '%s\n' 2>/dev/null | sort -n | tail -1)
+  max_len=$(( ${largest:-0} > 65536 ? ${largest:-0} : 65536 ))
+  if ! "$build/bin/$name" -max_total_time="$seconds" -max_len="$max_len" -timeout=10 -artifact_prefix="$out/$name-" \
     "$out/$name" "$out/seeds/$name" >"$out/$name.log" 2>&1; then
     tail -40 "$out/$name.log"
     echo "sanitize: $name found a fault"
     failed+=("$name")
     continue
   fi
-  echo "$name: $(grep -E 'Done [0-9]+ runs' "$out/$name.log" | tail -1)"
+  # The edges covered at the end: a target that stops reaching its reader
+  # shows here as a figure far below its last run's.
+  cov=$(grep -oE '^#[0-9]+[[:space:]]+DONE[[:space:]]+cov: [0-9]+' "$out/$name.log" | grep -oE '[0-9]+$' | tail -1)
+  echo "$name: cov: ${cov:-?} edges, max_len $max_len, $(grep -E 'Done [0-9]+ runs' "$out/$name.log" | tail -1)"
 done
 if [ "${#failed[@]}" -gt 0 ]; then
   echo "sanitize: failed: ${failed[*]}"

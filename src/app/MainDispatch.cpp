@@ -3,6 +3,7 @@
 // finished record is stamped, snapshot and handed to the open windows.
 #include <QApplication>
 #include <QCursor>
+#include <QScopeGuard>
 #include <QWidget>
 
 #include "spectrum/FftState.h"
@@ -14,6 +15,14 @@ int AveragingIndex(int i) { return i < 0 ? 0 : i > 19 ? 19 : i; }
 }  // namespace
 
 void TMainWindow::SettingSettingChanged(TSettings *) {
+  // A window that holds the view to what its scroll bar can show writes it
+  // back, which notifies again; two windows whose bars round a far zoom to
+  // different pixels would answer each other until the stack ends. A few
+  // rounds settle every real change; the outer round still updates the
+  // windows after this one with the settings as they are then.
+  if (settingDepth_ >= 4) return;
+  ++settingDepth_;
+  const auto leave = qScopeGuard([this] { --settingDepth_; });
   TSettings &s = *Setting;
   TKV520 &hw = *Hardware;
   // Measuring resumes while a voltmeter log's time base is in force: the

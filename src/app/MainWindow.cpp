@@ -9,6 +9,7 @@
 #include <QFile>
 #include <QFrame>
 #include <QMessageBox>
+#include <QStringList>
 #include <QScopeGuard>
 #include <QTimer>
 #include <QToolButton>
@@ -258,7 +259,7 @@ void TMainWindow::ReadIniFile() {
   Hardware->bSlowIO = asApplicationSetting->bSlowIo();
 }
 
-bool TMainWindow::WriteIniFile() {
+TMainWindow::TRetriedWrite TMainWindow::IniFileWrite() {
   asApplicationSetting->SetHardwareAddress(Hardware->sPortName);
   // Replacing a file that could not be read writes it anew: reading it first
   // would fail again, and so would every later exit.
@@ -270,33 +271,48 @@ bool TMainWindow::WriteIniFile() {
     else
       replace = true;
   }
-  if (KeepUnreadableIni) return true;
-  return WriteWithRetry(
-      [this, replace]() -> std::string {
-        try {
-          asApplicationSetting->SaveToIniFile(ProgramPaths::IniFileName(), replace);
-          IniUnreadable = false;
-          return {};
-        } catch (const std::exception &e) {
-          return e.what();
-        }
-      },
-      LangText::OwnQ(&TOwnStrings::ProgramSettingsNotSaved));
+  if (KeepUnreadableIni) return {};
+  return {[this, replace]() -> std::string {
+            try {
+              asApplicationSetting->SaveToIniFile(ProgramPaths::IniFileName(), replace);
+              IniUnreadable = false;
+              return {};
+            } catch (const std::exception &e) {
+              return e.what();
+            }
+          },
+          LangText::OwnQ(&TOwnStrings::ProgramSettingsNotSaved)};
 }
 
-bool TMainWindow::WriteGeneratorPresets() {
+TMainWindow::TRetriedWrite TMainWindow::GeneratorPresetsWrite() {
   // A file the user chose to keep as it was gets no presets either.
-  if (!GeneratorWindow || KeepUnreadableIni) return true;
-  return WriteWithRetry([this] { return GeneratorWindow->WritePreSets(); },
-                        LangText::OwnQ(&TOwnStrings::PresetsNotSaved));
+  if (!GeneratorWindow || KeepUnreadableIni) return {};
+  return {[this] { return GeneratorWindow->WritePreSets(); }, LangText::OwnQ(&TOwnStrings::PresetsNotSaved)};
 }
 
-bool TMainWindow::WriteWithRetry(const std::function<std::string()> &write, const QString &notSaved) {
+bool TMainWindow::WriteIniFile() { return WriteWithRetry({IniFileWrite()}); }
+bool TMainWindow::WriteGeneratorPresets() { return WriteWithRetry({GeneratorPresetsWrite()}); }
+bool TMainWindow::WriteIniFileAndPresets() { return WriteWithRetry({IniFileWrite(), GeneratorPresetsWrite()}); }
+
+bool TMainWindow::WriteWithRetry(std::vector<TRetriedWrite> writes) {
+  std::erase_if(writes, [](const TRetriedWrite &w) { return !w.Write; });
   for (;;) {
-    const std::string cause = write();
-    if (cause.empty()) return true;
+    // Each failed write's cause once (two writes into one file fail alike),
+    // then everything that is not saved.
+    QStringList causes, notSaved;
+    std::vector<TRetriedWrite> failed;
+    for (TRetriedWrite &w : writes) {
+      const std::string cause = w.Write();
+      if (cause.empty()) continue;
+      const QString c = QString::fromLocal8Bit(cause.c_str());
+      if (!causes.contains(c)) causes << c;
+      notSaved << w.NotSaved;
+      failed.push_back(std::move(w));
+    }
+    if (failed.empty()) return true;
+    writes = std::move(failed);
     // A full disk or a read-only directory: the user may make room and retry.
-    const QString text = QString::fromLocal8Bit(cause.c_str()) + QLatin1Char('\n') + notSaved;
+    const QString text = causes.join(QLatin1Char('\n')) + QLatin1Char('\n') + notSaved.join(QLatin1Char('\n'));
     if (!AskRetry || !AskRetry(text, Exiting ? LangText::OwnQ(&TOwnStrings::ExitWithoutSaving) : LangText::OwnQ(&TOwnStrings::GoOn)))
       return false;
   }
@@ -602,8 +618,7 @@ void TMainWindow::ExitButtonClick() {
     if (m != mCh1 && m != mCh2 && m != mCh3 && m != mCh4 && !volt.Pending) volt.Width /= 2;
   }
   StartupLog.push_back("write ini");
-  WriteIniFile();
-  WriteGeneratorPresets();
+  WriteIniFileAndPresets();
   Terminate();
 }
 

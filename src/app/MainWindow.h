@@ -175,9 +175,20 @@ class TMainWindow : public QWidget, public TMenuContents {
   bool WriteIniFile();
   // The generator's presets into the same file, at the end; as above.
   bool WriteGeneratorPresets();
-  // Runs write (which gives the cause of a failure, empty on success) until
-  // it succeeds or the user gives up; notSaved says what is then lost.
-  bool WriteWithRetry(const std::function<std::string()> &write, const QString &notSaved);
+  // Both at the end of the program: one box for what failed, naming each
+  // thing that is then not saved.
+  bool WriteIniFileAndPresets();
+  // A write that gives the cause of a failure (empty on success), and what
+  // is lost when it cannot be done.
+  struct TRetriedWrite {
+    std::function<std::string()> Write;
+    QString NotSaved;
+  };
+  // Runs the writes until all succeed or the user gives up; one box per
+  // round names every failed write's cause and what it leaves unsaved.
+  bool WriteWithRetry(std::vector<TRetriedWrite> writes);
+  TRetriedWrite IniFileWrite();
+  TRetriedWrite GeneratorPresetsWrite();
   void ExitButtonClick();
   // Tells the program to end.
   void Terminate();
@@ -414,6 +425,8 @@ class TMainWindow : public QWidget, public TMenuContents {
   bool startupTickRunning_ = false;  // its one-time part, boxes and all
   bool firstShowDone_ = false;
   int pushCount_ = 0;
+  // How deep settings notifications are nested (see SettingSettingChanged).
+  int settingDepth_ = 0;
 };
 
 extern TMainWindow *MainWindow;

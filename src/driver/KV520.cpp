@@ -4,6 +4,7 @@
 #include <QtCore/QCoreApplication>
 #include <QtCore/QTimer>
 
+#include <algorithm>
 #include <cmath>
 #include <stdexcept>
 
@@ -157,7 +158,10 @@ Extended TKV520::rSampleFreq() const {
 }
 
 void TKV520::SetSampleFreq(Extended f) {
-  if (f == rRequestedSampleFreq || f == 0) return;
+  if (!(f > 0)) return;
+  // Within what the clock can give (double rate included).
+  f = std::clamp(f, MinClockFrequency(), 2 * rMaxSampleFreq);
+  if (f == rRequestedSampleFreq) return;
   rRequestedSampleFreq = f;
   if (bHasDoubleRate && f > 50000000) {
     rActualSampleFreq = 50000000;
@@ -177,13 +181,25 @@ void TKV520::SetSampleFreq(Extended f) {
 
 void TKV520::SetTransSampleTime(Extended Value) { FTransSampleTime = Value; }
 
+namespace {
+// Sample counts the buffers can hold: what is added to them or taken from
+// them stays far within 32 bits. The pre-trigger count goes below 0 by the
+// transient recorder's extra samples.
+int32_t HoldSampleCount(int32_t value) { return std::clamp<int32_t>(value, 0, KV520BufferLength); }
+int32_t HoldPreSampleCount(int32_t value) {
+  return std::clamp<int32_t>(value, -KV520BufferLength, KV520BufferLength);
+}
+}  // namespace
+
 void TKV520::SetPreSamples(int32_t Value) {
+  Value = HoldPreSampleCount(Value);
   if (Value == FPreSamples) return;
   FPreSamples = Value;
   Notify();
 }
 
 void TKV520::SetPostSamples(int32_t Value) {
+  Value = HoldSampleCount(Value);
   if (Value == FPostSamples) return;
   FPostSamples = Value;
   SetPreSamples(FRecordLength - Value);
@@ -191,6 +207,7 @@ void TKV520::SetPostSamples(int32_t Value) {
 }
 
 void TKV520::SetRecordLength(int32_t Value) {
+  Value = HoldSampleCount(Value);
   if (Value == FRecordLength) return;
   FRecordLength = Value;
   SetPreSamples(Value - FPostSamples);

@@ -431,6 +431,8 @@ public:
 
   // Sample clock and trigger.
   void ProgramSampleClock(Extended &Frequency);
+  // The slowest rate the clock divides down to.
+  static Extended MinClockFrequency();
   void ProgramActualSampleClock();
   void ComputeTriggerLevels();
   void ProgramTriggerSetup();

@@ -12,6 +12,8 @@ const int32_t TriggerSpanTable[13] = {0, 255, 255, 511, 1023, 2047, 4095, 1023, 
 const int32_t TriggerDivTable[13] = {0, 32, 16, 8, 4, 2, 1, 4, 2, 1, 4, 2, 1};
 }  // namespace
 
+Extended TKV520::MinClockFrequency() { return Extended{ClockBase} / 2 / ClockPrescalers[15] / 65535; }
+
 void TKV520::ProgramSampleClock(Extended &f) {
   const Extended B = ClockBase;
   if (bSmallEeprom) {
@@ -37,9 +39,10 @@ void TKV520::ProgramSampleClock(Extended &f) {
   int k = 15;
   for (int i = 1; i <= 15; ++i)
     if (f / 2 >= B / 65536 / ClockPrescalers[i]) { k = i; break; }
-  int64_t D = f > 0 ? static_cast<int64_t>(std::nearbyint(B / 2 / ClockPrescalers[k] / f)) : 65535;
-  if (D <= 1) D = 2;
-  if (D > 65535) D = 65535;  // the divider register holds 16 bits
+  // The divider register holds 16 bits; the quotient is held before it
+  // becomes an integer (a tiny or non-finite rate gives the slowest clock).
+  const Extended q = f > 0 ? std::nearbyint(B / 2 / ClockPrescalers[k] / f) : 65535;
+  const int64_t D = q >= 2 ? (q <= 65535 ? static_cast<int64_t>(q) : 65535) : 2;
   f = B / 2 / ClockPrescalers[k] / D;
   if (f > 100000) {
     Reg37Shadow = static_cast<uint8_t>(k + 32);

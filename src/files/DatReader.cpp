@@ -256,7 +256,7 @@ TDatStaging ParseAsciiDat(std::string_view text, const TDatReadRequest &req, con
     std::string_view rest = line;
     auto bad = [&]() {
       return EDataFileError("Line " + std::to_string(lines.Number()) + " of the data file is no sample line: " +
-                            std::string(line.substr(0, 80)));
+                            EscapeFileText(line, 80));
     };
     for (int k = 0; k < 2; ++k) {
       const std::size_t comma = rest.find(',');

@@ -69,6 +69,8 @@ bool LoadSettingsFile(const std::string &fileName, const TSettingsFileContext &c
   // the log is read as a data file set).
   const auto [logStart, logStop] = s.LogMoments();
   s.LoadFromFile(fileName, SettingsSectionMask(ctx.Instrument.nChannels));
+  // The file holds the record within the largest box's memory; this box may hold less.
+  if (s.Describe().lRecordLength > ctx.Instrument.lMaxRecordLength) s.SetRecordLength(ctx.Instrument.lMaxRecordLength);
   s.SetLogMoments(logStart, logStop);
   s.ReleaseNotification();
   for (ISettingsSectionOwner *owner : {o.VoltMeter, o.FunctionGenerator})

@@ -9,6 +9,7 @@
 #include "files/SampleScaling.h"
 #include "shared/IniFile.h"
 #include "shared/Iniconst.h"
+#include "shared/KeyTable.h"
 #include "shared/RegularFile.h"
 #include "shared/Settings.h"
 
@@ -21,10 +22,6 @@ Extended NumberOr0(std::string_view t) {
   return TryStrToFloat(t, v) && std::isfinite(v) ? v : 0;
 }
 
-Extended IniNumber(const TIniFile &ini, const std::string &s, const char *key, Extended def) {
-  Extended v = 0;
-  return TryStrToFloat(ini.ReadString(s, key, ""), v) && std::isfinite(v) ? v : def;
-}
 
 // Lines of the file without their CR LF; whole tells whether the line had
 // its line end (the last line of a log cut by a full disk has none).
@@ -50,24 +47,43 @@ bool NextLine(std::istream &in, std::string &line, bool &whole) {
 
 }  // namespace
 
+namespace volt_log_keys {
+using enum TKeyKind;
+// A log's values are measured volts times the units gain, less the relative value.
+constexpr long double kMaxScale = 1e12L;
+constexpr TKeySpec kHeaderKeys[] = {
+    {"Voltmeter display #,#", "Show display", Word, 0, 0, "True"},
+    {"Voltmeter display #,#", "Measurement", Word, 0, 0, "True RMS"},
+    {"Voltmeter display #,#", "Display measure value", Word, 0, 0, "Ch1"},
+    {"Voltmeter display #,#", "Units gain", Float, -kMaxScale, kMaxScale, "1"},
+    {"Voltmeter display #,#", "Relative value", Float, -kMaxScale, kMaxScale, "0"},
+    {"Voltmeter display #,#", "Relative measuring", Word, 0, 0, "False"},
+    // Seconds between two lines of a paced log.
+    {"Voltmeter", "Time", Float, 0, 1e9L, "0"},
+};
+}  // namespace volt_log_keys
+
+TKeyTable VoltLogHeaderKeys() { return volt_log_keys::kHeaderKeys; }
+
 std::vector<TVoltLogColumn> VoltLogColumns(const std::string &gegName, TMeasureMode measured, int nChannels) {
   std::vector<TVoltLogColumn> cols;
-  TIniFile ini(gegName);
+  const TIniFile ini(gegName);
+  const TKeyReader in(ini, VoltLogHeaderKeys());
   for (int d = 1; d <= 3; ++d)
     for (int ch = 1; ch <= std::clamp(nChannels, 1, 4); ++ch) {
       if (!ChannelSelected(measured, ch)) continue;
       const std::string s = "Voltmeter display " + std::to_string(d) + "," + std::to_string(ch);
-      if (SameText(ini.ReadString(s, "Show display", "True"), "False")) continue;
+      if (SameText(in.Text(s, "Show display"), "False")) continue;
       TVoltLogColumn c;
       c.Channel = ch;
       c.Display = d;
-      if (const auto k = FindIniWord(VoltMeasureNames, ini.ReadString(s, "Measurement", "True RMS")))
+      if (const auto k = FindIniWord(VoltMeasureNames, in.Text(s, "Measurement")))
         c.Measurement = static_cast<uint8_t>(*k);
-      if (const auto k = FindIniWord(VoltCalculationNames, ini.ReadString(s, "Display measure value", "Ch1")))
+      if (const auto k = FindIniWord(VoltCalculationNames, in.Text(s, "Display measure value")))
         c.Calculation = static_cast<uint8_t>(*k);
-      c.UnitsGain = IniNumber(ini, s, "Units gain", 1);
-      c.RelativeValue = IniNumber(ini, s, "Relative value", 0);
-      if (SameText(ini.ReadString(s, "Relative measuring", "False"), "False")) c.RelativeValue = 0;
+      c.UnitsGain = in.Float(s, "Units gain");
+      c.RelativeValue = in.Float(s, "Relative value");
+      if (SameText(in.Text(s, "Relative measuring"), "False")) c.RelativeValue = 0;
       cols.push_back(c);
     }
   return cols;
@@ -201,8 +217,8 @@ TVoltReadResult ReadVoltLog(int kind, const std::string &datName, TVoltLogReadCo
   // Paced logs (a line per "Time" of 0.5 s or more) state their own pace.
   Extended pace = 0;
   if (geg) {
-    TIniFile ini(*geg);
-    const Extended t = IniNumber(ini, "Voltmeter", "Time", 0);
+    const TIniFile ini(*geg);
+    const Extended t = TKeyReader(ini, VoltLogHeaderKeys()).Float("Voltmeter", "Time");
     if (t >= 0.5L) pace = t;
   }
   const char *names[4] = {"Ch1", "Ch2", "Ref1", "Ref2"};

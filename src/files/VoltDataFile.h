@@ -16,6 +16,7 @@
 #include "files/DataFileHost.h"
 #include "files/FileTexts.h"
 #include "shared/GlobalTypes.h"
+#include "shared/KeyTable.h"
 
 class TSettings;
 
@@ -25,6 +26,8 @@ struct TVoltLogColumn {
   Extended UnitsGain = 1, RelativeValue = 0;
 };
 
+// Every key of a voltmeter log's header (its GEG) that VoltLogColumns reads.
+TKeyTable VoltLogHeaderKeys();
 // The columns of a log from the voltmeter sections of its settings file.
 std::vector<TVoltLogColumn> VoltLogColumns(const std::string &gegName, TMeasureMode measured, int nChannels);
 // Up to four values of a data line after the value column, read as written:

@@ -14,6 +14,7 @@
 
 #include "shared/Global.h"
 #include "shared/GlobalTypes.h"
+#include "shared/KeyTable.h"
 #include "shared/Rtl.h"
 #include "shared/Winset.h"
 
@@ -45,6 +46,9 @@ struct TWindowObjects {
   TWindowObject Transient;
   TWindowObject Generator;
 };
+
+// Every key of "Quorel.ini" that TApplicationSettings reads.
+TKeyTable ProgramIniKeys();
 
 class TApplicationSettings {
  public:

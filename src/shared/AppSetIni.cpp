@@ -9,6 +9,7 @@
 #include "shared/IniFile.h"
 #include "shared/IniValues.h"
 #include "shared/Iniconst.h"
+#include "shared/KeyTable.h"
 
 namespace {
 
@@ -91,6 +92,98 @@ void WriteLive(TIniFile &ini, const TWindowObject &window, std::string_view sect
 }
 
 std::string Key(std::string_view pattern, int n) { return ReplaceHashByNumber(pattern, n); }
+
+}  // namespace
+
+namespace program_ini_keys {
+
+using enum TKeyKind;
+using enum TOutside;
+// A window's place and size in pixels; the screen holds it afterwards.
+constexpr long double kPixels = 1e6L;
+
+// Every key of "Quorel.ini" that the program settings read. Other owners of
+// the file (the generator presets) keep tables of their own.
+#define TRAVUNE_PLACEMENT_KEYS(section)                                                          \
+  {section, "Left", Integer, -kPixels, kPixels, "0", Nearest},                                   \
+      {section, "Top", Integer, -kPixels, kPixels, "0", Nearest},                                \
+      {section, "Width", Integer, 0, kPixels, "0", Nearest},                                     \
+      {section, "Height", Integer, 0, kPixels, "0", Nearest}, {section, "State", Word, 0, 0, "Normal"}
+constexpr TKeySpec kProgramKeys[] = {
+    TRAVUNE_PLACEMENT_KEYS("MainWindow"),
+    TRAVUNE_PLACEMENT_KEYS("ScopeWindow"),
+    TRAVUNE_PLACEMENT_KEYS("VoltmeterWindow"),
+    TRAVUNE_PLACEMENT_KEYS("TransientRecorderWindow"),
+    TRAVUNE_PLACEMENT_KEYS("SpectrumAnalyserWindow"),
+    TRAVUNE_PLACEMENT_KEYS("GeneratorWindow"),
+    {"MainWindow", "StayOnTop", Word, 0, 0, "On"},
+    {"ScopeWindow", "Startup", Word, 0, 0, "Off"},
+    {"VoltmeterWindow", "Startup", Word, 0, 0, "Off"},
+    {"TransientRecorderWindow", "Startup", Word, 0, 0, "Off"},
+    {"SpectrumAnalyserWindow", "Startup", Word, 0, 0, "Off"},
+    // Hertz of the square-wave output.
+    {"GeneratorWindow", "Frequency", Float, 0, 1e9L, "1000", Nearest},
+    {"Colors", "Ch#Color", Word},
+    {"Colors", "Ref#Color", Word},
+    {"Colors", "MathColor", Word, 0, 0, "Fuchsia"},
+    {"Colors", "TimebaseColor", Word, 0, 0, "White"},
+    {"Colors", "TriggerColor", Word, 0, 0, "White"},
+    {"Colors", "BackgroundColor", Word, 0, 0, "Black"},
+    {"Colors", "GridColor", Word, 0, 0, "Gray"},
+    {"Colors", "CursorColor", Word, 0, 0, "White"},
+    {"Directories", "ApplicationDirectory", Text},
+    {"Directories", "SettingsDirectory", Text},
+    {"Directories", "ScopeDataDirectory", Text},
+    {"Directories", "VoltDataDirectory", Text},
+    {"Directories", "TransDataDirectory", Text},
+    {"Directories", "SpectrumDataDirectory", Text},
+    {"DataFiles", "DataFileType", Word, 0, 0, "ASCII"},
+    {"Languages", "ApplicationLanguage", Word, 0, 0, "English"},
+    {"Hardcopy", "ColorHardcopy", Word, 0, 0, "Off"},
+    {"Hardcopy", "SymbolsHardcopy", Word, 0, 0, "Off"},
+    {"Hardcopy", "DefaultText1", Text},
+    {"Hardcopy", "DefaultText2", Text},
+    {"Hardcopy", "DefaultText3", Text},
+    {"Common", "Interface", Text, 0, 0, "768"},
+    {"Common", "QuorelCtrl", Text},
+    // Mouse steps per division; 0 or an unusable count gives the default.
+    {"Common", "Mouse adjust sens Ch#", Integer, 1, 1000, "16"},
+    {"Common", "Mouse adjust sens Trig pos", Integer, 1, 1000, "10"},
+    {"Common", "Slow IO", Bool, 0, 1, "0"},
+    {"Common", "Read waveform method", Word, 0, 0, "Only current signals"},
+    {"Common", "DateTimeFormat", Integer, 0, UINT16_MAX, "0"},
+    {"Common", "Oscilloscope startup file", Text},
+    {"Common", "Spectrum analyzer startup file", Text},
+    {"Common", "Transientrecorder startup file", Text},
+    {"Common", "Voltmeter startup file", Text},
+    {"Common", "Startup calibration file", Text},
+    {"Common", "Load calibration file", Word, 0, 0, "Off"},
+    {"Common", "Scope interpolation", Word, 0, 0, "Step"},
+    {"Common", "Trans interpolation", Word, 0, 0, "Step"},
+    {"Common", "Spectrum interpolation", Word, 0, 0, "Step"},
+    // Ohms.
+    {"OhmMeasurements", "ZeroOffsetCh#", Float, -1e9L, 1e9L, "0", Nearest},
+};
+#undef TRAVUNE_PLACEMENT_KEYS
+
+}  // namespace program_ini_keys
+
+TKeyTable ProgramIniKeys() { return program_ini_keys::kProgramKeys; }
+
+namespace {
+
+void ReadPlacement(const TKeyReader &in, TWindowPositionRec &rec, std::string_view section) {
+  // A missing key keeps the record's value.
+  for (auto [key, value] : {std::pair{"Left", &rec.Left}, {"Top", &rec.Top}, {"Width", &rec.Width},
+                            {"Height", &rec.Height}})
+    if (in.Exists(section, key)) *value = in.Integer(section, key);
+  const std::string state = in.Text(section, "State");
+  rec.State = SameText(state, "Maximized") ? 2 : SameText(state, "Minimized") ? 1 : 0;
+}
+
+bool NotOff(const TKeyReader &in, std::string_view section, std::string_view key) {
+  return !SameText(in.Text(section, key), "Off");
+}
 
 }  // namespace
 
@@ -181,85 +274,81 @@ std::vector<std::string> TApplicationSettings::LoadFromIniFile(const std::string
     unreadable = e.what();
     file.emplace();
   }
-  const TIniFile &ini = *file;
+  const TKeyReader in(*file, ProgramIniKeys());
   std::vector<std::string> unusable;
   auto bad = [&](std::string_view section, std::string_view key) {
     unusable.push_back(std::string(section) + "/" + std::string(key));
   };
 
-  ReadPlacement(ini, WindowPositions[wpMainWindow], kMainWindow);
-  SetTaskbarOnTop(IsNotOff(ini, kMainWindow, "StayOnTop", "On"));
+  ReadPlacement(in, WindowPositions[wpMainWindow], kMainWindow);
+  SetTaskbarOnTop(NotOff(in, kMainWindow, "StayOnTop"));
   for (const TInstrumentWindow &w : kInstrumentWindows) {
-    ReadPlacement(ini, WindowPositions[w.Index], w.Section);
-    WindowPositions[w.Index].Startup = IsNotOff(ini, w.Section, "Startup", "Off");
+    ReadPlacement(in, WindowPositions[w.Index], w.Section);
+    WindowPositions[w.Index].Startup = NotOff(in, w.Section, "Startup");
   }
-  ReadPlacement(ini, WindowPositions[wpGenerator], kGenerator);
+  ReadPlacement(in, WindowPositions[wpGenerator], kGenerator);
   // "State" here holds the output state, never a placement state.
   WindowPositions[wpGenerator].State = 0;
-  SetGeneratorState(IsNotOff(ini, kGenerator, "State", "On") ? bOn : bOff);
+  SetGeneratorState(NotOff(in, kGenerator, "State") ? bOn : bOff);
   {
     Extended freq = 1000;
-    if (!TryStrToFloat(ini.ReadString(kGenerator, "Frequency", "1000"), freq)) {
+    if (!TryStrToFloat(in.Text(kGenerator, "Frequency"), freq)) {
       bad(kGenerator, "Frequency");
       freq = 1000;
     }
-    SetGeneratorFreq(freq);
+    SetGeneratorFreq(HoldToSpec(in.Spec(kGenerator, "Frequency"), freq));
   }
 
   for (int ch = 1; ch <= 4; ++ch)
-    FTraceColors[ch] = WordToColor(ini.ReadString(kColors, Key("Ch#Color", ch), kChannelColorDefaults[ch - 1]));
-  FTraceColors[9] = WordToColor(ini.ReadString(kColors, "MathColor", "Fuchsia"));
+    FTraceColors[ch] = WordToColor(in.Text(kColors, Key("Ch#Color", ch), kChannelColorDefaults[ch - 1]));
+  FTraceColors[9] = WordToColor(in.Text(kColors, "MathColor"));
   for (int r = 1; r <= 4; ++r)
-    FTraceColors[4 + r] = WordToColor(ini.ReadString(kColors, Key("Ref#Color", r), kReferenceColorDefaults[r - 1]));
-  SetTimeBaseColor(WordToColor(ini.ReadString(kColors, "TimebaseColor", "White")));
-  SetTriggerColor(WordToColor(ini.ReadString(kColors, "TriggerColor", "White")));
-  SetBackGroundColor(WordToColor(ini.ReadString(kColors, "BackgroundColor", "Black")));
-  SetGridColor(WordToColor(ini.ReadString(kColors, "GridColor", "Gray")));
-  SetCursorColor(WordToColor(ini.ReadString(kColors, "CursorColor", "White")));
+    FTraceColors[4 + r] = WordToColor(in.Text(kColors, Key("Ref#Color", r), kReferenceColorDefaults[r - 1]));
+  SetTimeBaseColor(WordToColor(in.Text(kColors, "TimebaseColor")));
+  SetTriggerColor(WordToColor(in.Text(kColors, "TriggerColor")));
+  SetBackGroundColor(WordToColor(in.Text(kColors, "BackgroundColor")));
+  SetGridColor(WordToColor(in.Text(kColors, "GridColor")));
+  SetCursorColor(WordToColor(in.Text(kColors, "CursorColor")));
 
   const std::string exeDir = ExecutableDir();
-  SetExeDir(ini.ReadString(kDirectories, "ApplicationDirectory", exeDir));
-  SetSettingsDir(ini.ReadString(kDirectories, "SettingsDirectory", exeDir));
-  SetScopeDataDir(ini.ReadString(kDirectories, "ScopeDataDirectory", exeDir));
-  SetVoltDataDir(ini.ReadString(kDirectories, "VoltDataDirectory", exeDir));
-  SetTransDataDir(ini.ReadString(kDirectories, "TransDataDirectory", exeDir));
-  SetSpectrumDataDir(ini.ReadString(kDirectories, "SpectrumDataDirectory", exeDir));
+  SetExeDir(in.Text(kDirectories, "ApplicationDirectory", exeDir));
+  SetSettingsDir(in.Text(kDirectories, "SettingsDirectory", exeDir));
+  SetScopeDataDir(in.Text(kDirectories, "ScopeDataDirectory", exeDir));
+  SetVoltDataDir(in.Text(kDirectories, "VoltDataDirectory", exeDir));
+  SetTransDataDir(in.Text(kDirectories, "TransDataDirectory", exeDir));
+  SetSpectrumDataDir(in.Text(kDirectories, "SpectrumDataDirectory", exeDir));
 
-  SetDataFileType(SameText(ini.ReadString("DataFiles", "DataFileType", "ASCII"), "ASCII") ? ftASCII : ftBinary);
-  if (auto l = FindIniWord(kLanguageWords, ini.ReadString("Languages", "ApplicationLanguage", "English")))
+  SetDataFileType(SameText(in.Text("DataFiles", "DataFileType"), "ASCII") ? ftASCII : ftBinary);
+  if (auto l = FindIniWord(kLanguageWords, in.Text("Languages", "ApplicationLanguage")))
     SetAppLanguage(static_cast<TLanguage>(lEnglish + *l));
 
-  SetColorHardcopy(IsNotOff(ini, kHardcopy, "ColorHardcopy", "Off"));
-  SetSymbolsHardcopy(IsNotOff(ini, kHardcopy, "SymbolsHardcopy", "Off"));
-  SetDefText1(ini.ReadString(kHardcopy, "DefaultText1", kDefText1));
-  SetDefText2(ini.ReadString(kHardcopy, "DefaultText2", kDefText2));
-  SetDefText3(ini.ReadString(kHardcopy, "DefaultText3", kDefText3));
+  SetColorHardcopy(NotOff(in, kHardcopy, "ColorHardcopy"));
+  SetSymbolsHardcopy(NotOff(in, kHardcopy, "SymbolsHardcopy"));
+  SetDefText1(in.Text(kHardcopy, "DefaultText1", kDefText1));
+  SetDefText2(in.Text(kHardcopy, "DefaultText2", kDefText2));
+  SetDefText3(in.Text(kHardcopy, "DefaultText3", kDefText3));
 
-  SetHardwareAddress(ini.ReadString(kCommon, "Interface", "768"));
+  SetHardwareAddress(in.Text(kCommon, "Interface"));
   {
     const std::string def = std::to_string(EncodeSerialNumber(DefaultSerialNumber));
     int64_t stored = 0;
     std::optional<uint32_t> serial;
-    if (TryStrToInt64(ini.ReadString(kCommon, "QuorelCtrl", def), stored)) serial = DecodeSerialNumber(stored);
+    if (TryStrToInt64(in.Text(kCommon, "QuorelCtrl", def), stored)) serial = DecodeSerialNumber(stored);
     if (!serial) bad(kCommon, "QuorelCtrl");
     SetSerialNumber(serial.value_or(DefaultSerialNumber));
   }
   for (int ch = 1; ch <= 4; ++ch) {
-    int32_t sens = ReadProfileInt(ini, kCommon, Key("Mouse adjust sens Ch#", ch), 16);
-    if (sens == 0 && ch <= 2) sens = 16;
-    SetMouseAdjustSens(ch, sens);
+    SetMouseAdjustSens(ch, in.Integer(kCommon, Key("Mouse adjust sens Ch#", ch)));
   }
   {
-    int32_t sens = ReadProfileInt(ini, kCommon, "Mouse adjust sens Trig pos", 10);
-    SetMouseAdjustSensHor(sens == 0 ? 10 : sens);
+    SetMouseAdjustSensHor(in.Integer(kCommon, "Mouse adjust sens Trig pos"));
   }
-  SetSlowIo(ReadProfileBool(ini, kCommon, "Slow IO", false));
-  SetReadCurrentSignals(SameText(ini.ReadString(kCommon, "Read waveform method", kOnlyCurrentSignals),
-                                 kOnlyCurrentSignals));
+  SetSlowIo(in.Bool(kCommon, "Slow IO"));
+  SetReadCurrentSignals(SameText(in.Text(kCommon, "Read waveform method"), kOnlyCurrentSignals));
   {
     int32_t v = 0;
-    if (ini.ValueExists(kCommon, "DateTimeFormat") &&
-        (!TryStrToProfileInt(ini.ReadString(kCommon, "DateTimeFormat", "0"), v) || v < 0 || v > 0xFFFF)) {
+    if (in.Exists(kCommon, "DateTimeFormat") &&
+        (!TryStrToProfileInt(in.Text(kCommon, "DateTimeFormat"), v) || v < 0 || v > 0xFFFF)) {
       bad(kCommon, "DateTimeFormat");
       v = 0;
     }
@@ -268,20 +357,20 @@ std::vector<std::string> TApplicationSettings::LoadFromIniFile(const std::string
     if ((index & 0xFF) > 3) index &= 0xFF00;
     SetDateTimeFormatIndex(index);
   }
-  SetOscilloscopeSetFile(ini.ReadString(kCommon, "Oscilloscope startup file", ""));
-  SetSpectrumAnalyzerSetFile(ini.ReadString(kCommon, "Spectrum analyzer startup file", ""));
-  SetTransientRecorderSetFile(ini.ReadString(kCommon, "Transientrecorder startup file", ""));
-  SetVoltmeterSetFile(ini.ReadString(kCommon, "Voltmeter startup file", ""));
-  SetCalibrationFileName(ini.ReadString(kCommon, "Startup calibration file", ""));
+  SetOscilloscopeSetFile(in.Text(kCommon, "Oscilloscope startup file"));
+  SetSpectrumAnalyzerSetFile(in.Text(kCommon, "Spectrum analyzer startup file"));
+  SetTransientRecorderSetFile(in.Text(kCommon, "Transientrecorder startup file"));
+  SetVoltmeterSetFile(in.Text(kCommon, "Voltmeter startup file"));
+  SetCalibrationFileName(in.Text(kCommon, "Startup calibration file"));
   if (!FCalibrationFileName.empty())
-    SetUseCalFile(SameText(ini.ReadString(kCommon, "Load calibration file", "Off"), "On"));
+    SetUseCalFile(SameText(in.Text(kCommon, "Load calibration file"), "On"));
   else
     SetUseCalFile(false);
-  SetScopeInterpolation(WordToInterpolation(ini.ReadString(kCommon, "Scope interpolation", "Step")));
-  SetTransInterpolation(WordToInterpolation(ini.ReadString(kCommon, "Trans interpolation", "Step")));
-  SetSpectrumInterpolation(WordToInterpolation(ini.ReadString(kCommon, "Spectrum interpolation", "Step")));
+  SetScopeInterpolation(WordToInterpolation(in.Text(kCommon, "Scope interpolation")));
+  SetTransInterpolation(WordToInterpolation(in.Text(kCommon, "Trans interpolation")));
+  SetSpectrumInterpolation(WordToInterpolation(in.Text(kCommon, "Spectrum interpolation")));
 
-  for (int ch = 1; ch <= 4; ++ch) OhmZeroOffsets[ch] = static_cast<double>(ini.ReadFloat(kOhm, Key("ZeroOffsetCh#", ch), 0));
+  for (int ch = 1; ch <= 4; ++ch) OhmZeroOffsets[ch] = static_cast<double>(in.Float(kOhm, Key("ZeroOffsetCh#", ch)));
 
   if (!unreadable.empty()) throw EIniFileError(unreadable);
   return unusable;

@@ -244,7 +244,7 @@ TDateTime SettingsTextToDateTime(std::string_view text) {
   auto field = [&](std::size_t pos, std::size_t len) {
     int32_t v = 0;
     if (text.size() < pos + len || !TryStrToInt(text.substr(pos, len), v))
-      throw EConvertError("'" + std::string(text) + "' is not a valid date and time");
+      throw EConvertError("'" + EscapeFileText(text) + "' is not a valid date and time");
     return v;
   };
   const int day = field(0, 2), month = field(3, 2), year = field(6, 4);

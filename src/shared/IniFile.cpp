@@ -484,8 +484,21 @@ std::string TIniFile::Text() const { return d->R().Render(); }
 
 const std::string &TIniFile::FileName() const { return d->fileName; }
 
+namespace {
+TIniFile::TReadObserver &ReadObserver() {
+  static TIniFile::TReadObserver observer;
+  return observer;
+}
+void ObserveIniRead(std::string_view section, std::string_view key) {
+  if (const auto &o = ReadObserver()) o(section, key);
+}
+}  // namespace
+
+void TIniFile::SetReadObserver(TReadObserver observer) { ReadObserver() = std::move(observer); }
+
 std::string TIniFile::ReadString(std::string_view section, std::string_view key,
                                  std::string_view def) const {
+  ObserveIniRead(section, key);
   const TIniContent &c = d->R();
   const TIniContent::Text *v = c.Value(section, key);
   if (!v) return std::string(def);
@@ -499,11 +512,13 @@ std::string TIniFile::ReadString(std::string_view section, std::string_view key,
 
 int32_t TIniFile::ReadInteger(std::string_view section, std::string_view key,
                               int32_t def) const {
+  ObserveIniRead(section, key);
   if (!d->R().Value(section, key)) return def;
   return StrToIntDef(ReadString(section, key, ""), def);
 }
 
 bool TIniFile::ReadBool(std::string_view section, std::string_view key, bool def) const {
+  ObserveIniRead(section, key);
   int32_t v = 0;
   if (!d->R().Value(section, key) || !TryStrToInt(ReadString(section, key, ""), v)) return def;
   return v != 0;
@@ -511,6 +526,7 @@ bool TIniFile::ReadBool(std::string_view section, std::string_view key, bool def
 
 Extended TIniFile::ReadFloat(std::string_view section, std::string_view key,
                              Extended def) const {
+  ObserveIniRead(section, key);
   Extended v = 0;
   if (!d->R().Value(section, key) || !TryStrToFloat(ReadString(section, key, ""), v)) return def;
   return v;
@@ -549,6 +565,7 @@ bool TIniFile::SectionExists(std::string_view section) const {
 }
 
 bool TIniFile::ValueExists(std::string_view section, std::string_view key) const {
+  ObserveIniRead(section, key);
   return d->R().Value(section, key) != nullptr;
 }
 

@@ -5,6 +5,7 @@
 // INI file, calibration files) goes through this class.
 #pragma once
 
+#include <functional>
 #include <stdexcept>
 #include <string>
 #include <vector>
@@ -64,6 +65,11 @@ class TIniFile {
 
   // The file's contents as UpdateFile would write them.
   std::string Text() const;
+
+  // Called with the section and key of every value looked up in any file
+  // (for tests that hold every key read to a table); none when empty.
+  using TReadObserver = std::function<void(std::string_view section, std::string_view key)>;
+  static void SetReadObserver(TReadObserver observer);
 
  private:
   struct Impl;

@@ -89,10 +89,39 @@ bool TryStrToFloat(std::string_view text, Extended &value) {
   return true;
 }
 
+std::string EscapeFileText(std::string_view text, std::size_t maxBytes) {
+  text = text.substr(0, maxBytes);
+  static constexpr char kHex[] = "0123456789ABCDEF";
+  std::string out;
+  auto escape = [&](unsigned char b) {
+    out += "\\x";
+    out += kHex[b >> 4];
+    out += kHex[b & 15];
+  };
+  auto cont = [&](std::size_t i) { return i < text.size() && (static_cast<unsigned char>(text[i]) & 0xC0) == 0x80; };
+  for (std::size_t i = 0; i < text.size();) {
+    const auto b = static_cast<unsigned char>(text[i]);
+    std::size_t len = b < 0x80 ? 1 : (b & 0xE0) == 0xC0 ? 2 : (b & 0xF0) == 0xE0 ? 3 : (b & 0xF8) == 0xF0 ? 4 : 0;
+    bool ok = len > 0 && (len == 1 || b >= 0xC2) && b <= 0xF4;
+    for (std::size_t k = 1; ok && k < len; ++k) ok = cont(i + k);
+    // C0 and DEL as one byte, C1 as U+0080..U+009F.
+    if (ok && len == 1 && (b < 0x20 || b == 0x7F)) ok = false;
+    if (ok && len == 2 && b == 0xC2 && static_cast<unsigned char>(text[i + 1]) < 0xA0) ok = false;
+    if (!ok) {
+      escape(b);
+      ++i;
+      continue;
+    }
+    out.append(text.substr(i, len));
+    i += len;
+  }
+  return out;
+}
+
 Extended StrToFloat(std::string_view text) {
   Extended v = 0;
   if (!TryStrToFloat(text, v))
-    throw EConvertError("'" + std::string(text) + "' is not a valid floating point value");
+    throw EConvertError("'" + EscapeFileText(text) + "' is not a valid floating point value");
   return v;
 }
 

@@ -77,6 +77,10 @@ struct TRangeArray {
 bool SameText(std::string_view a, std::string_view b);
 // The text without the blanks (spaces and tabs) around it. Inline: the
 // settings reader runs it for every line of files of millions of lines.
+// A text from a file's contents as a message may quote it: control bytes
+// (C0, DEL, C1) and bytes that are no UTF-8 become "\xNN", and the result
+// keeps at most maxBytes of the text.
+std::string EscapeFileText(std::string_view text, std::size_t maxBytes = 80);
 inline std::string_view TrimBlanks(std::string_view s) {
   while (!s.empty() && (s.front() == ' ' || s.front() == '\t')) s.remove_prefix(1);
   while (!s.empty() && (s.back() == ' ' || s.back() == '\t')) s.remove_suffix(1);

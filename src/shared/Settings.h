@@ -11,6 +11,7 @@
 #include <string_view>
 
 #include "shared/GlobalTypes.h"
+#include "shared/KeyTable.h"
 #include "shared/Rtl.h"
 
 class TIniFile;
@@ -34,6 +35,16 @@ inline constexpr Extended kMinFileSensitivity = 1e-3L;
 inline constexpr Extended kMaxFileSensitivity = 1e3L;
 inline constexpr Extended kMaxFileVolts = 1e6L;
 inline constexpr Extended kMaxFileAxisGain = 2560;
+// The shortest record the windows can show, the sample memory of the largest
+// box (the sample buffers hold one more) and the rates its clock gives,
+// double rate included.
+inline constexpr int32_t kMinFileRecordLength = 10;
+inline constexpr int32_t kMaxFileRecordLength = 132000;
+inline constexpr Extended kMinFileSampleFrequency = 1e-6L;
+inline constexpr Extended kMaxFileSampleFrequency = 1e8L;
+
+// Every key of the settings-file sections TSettings reads (SET, GEG, REF).
+TKeyTable SettingsFileKeys();
 
 // Index of a trace window's block in TSettings::CursorBlocks.
 enum TCursorBlock : uint8_t { cbScope, cbTrans, cbSpectrum };
@@ -345,6 +356,7 @@ class TSettings {
   bool Ch2KeepsVoltScaling() const;
   void WriteSections(TIniFile &ini) const;
   void ReadSections(const TIniFile &ini, uint8_t channelMask);
+  void HoldHorizontalRelations();
 
   TMeasureMode FMeasureMode = mNone;
   TReferenceMode FReferenceMode = rmNone;

@@ -13,6 +13,7 @@
 #include "shared/IniFile.h"
 #include "shared/IniValues.h"
 #include "shared/Iniconst.h"
+#include "shared/KeyTable.h"
 #include "shared/Settings.h"
 
 namespace {
@@ -75,14 +76,8 @@ void WriteWord(TIniFile &ini, std::string_view section, std::string_view key,
   if (ordinal < N) ini.WriteString(section, key, words[ordinal]);
 }
 
-template <std::size_t N>
-std::optional<int> ReadWord(const TIniFile &ini, std::string_view section, std::string_view key,
-                            std::string_view def, const std::array<std::string_view, N> &words) {
-  return FindIniWord(words, ini.ReadString(section, key, def));
-}
-
-TDateTime ReadMoment(const TIniFile &ini, std::string_view section, std::string_view key) {
-  std::string text = ini.ReadString(section, key, "");
+TDateTime ReadMoment(const TKeyReader &in, std::string_view section, std::string_view key) {
+  std::string text = in.Text(section, key);
   try {
     return SettingsTextToDateTime(text);
   } catch (const std::exception &) {
@@ -240,25 +235,114 @@ bool TSettings::SaveToFile(const std::string &fileName) const {
   }
 }
 
-namespace {
+namespace settings_keys {
 
-// A volt value of the file: one beyond kMaxFileVolts gets the nearest bound.
-Extended ReadVolts(const TIniFile &ini, std::string_view section, std::string_view key, Extended def) {
-  return std::clamp(ini.ReadFloat(section, key, def), -kMaxFileVolts, kMaxFileVolts);
-}
+constexpr long double kI32Min = INT32_MIN, kI32Max = INT32_MAX;
+// The sample memory of the largest box; the box in use may hold less.
+constexpr long double kMaxSamples = kMaxFileRecordLength;
+constexpr long double kVolts = kMaxFileVolts;
+using enum TKeyKind;
+using enum TOutside;
 
-// A display gain of the file: one no axis can show gets the key's default.
-Extended ReadAxisGain(const TIniFile &ini, std::string_view section, std::string_view key) {
-  const Extended gain = ini.ReadFloat(section, key, 1);
-  return gain >= MinAxisGain && gain <= kMaxFileAxisGain ? gain : 1;
-}
+// Every key of the settings-file sections that TSettings owns.
+constexpr TKeySpec kSettingsKeys[] = {
+    {"Common", "Active device", Word, 0, 0, "None"},
+    {"Common", "DataFileType", Word, 0, 0, "ASCII"},
+    {"Common", "Rise time indicators", Word, 0, 0, "Off"},
+    {"Common", "HardwareResolution", Integer, 0, UINT16_MAX, "12"},
+    {"Common", "MeasureMoment", Moment},
+    {"Mode", "MeasureMode", Word, 0, 0, "Ch1"},
+    {"Mode", "MathMode", Word, 0, 0, "None"},
+    {"Mode", "AcquisitionMode", Word, 0, 0, "Continuous"},
+    {"Mode", "ReferenceMode", Word, 0, 0, "None"},
+    {"Mode", "Scale References", Word, 0, 0, "On"},
+    {"Mode", "AverageNumber", Integer, kI32Min, kI32Max, "0"},
+    {"Mode", "Current average measurement", Integer, 0, kI32Max, "0"},
+    {"Ch#", "ShowChannel", Bool, 0, 1, "1"},
+    {"Ch#", "AutoRanging", Bool, 0, 1, "1"},
+    // No range is 0 or less.
+    {"Ch#", "Sensitivity", Float, kMinFileSensitivity, kMaxFileSensitivity, "0.2", NearestPositive},
+    {"Ch#", "DCLevel", Float, -kVolts, kVolts, "0", Nearest},
+    {"Ch#", "Coupling", Word, 0, 0, "AC"},
+    {"Ch#", "Gain", Float, MinAxisGain, kMaxFileAxisGain, "1"},
+    {"Ch#", "Offset", Float, -kVolts, kVolts, "0", Nearest},
+    {"Ch#", "SpectrumGain", Float, MinAxisGain, kMaxFileAxisGain, "1"},
+    {"Ch#", "SpectrumOffset", Float, -kVolts, kVolts, "0", Nearest},
+    {"Ch#", "Invert", Word, 0, 0, "Off"},
+    {"Ch#", "UnitsOffset", Float, -kVolts, kVolts, "0", Nearest},
+    {"Ch#", "UnitsGain", Float, -kVolts, kVolts, "1", Nearest},
+    {"Ch#", "SpectrumUnitsOffset", Float, -kVolts, kVolts, "0", Nearest},
+    {"Ch#", "SpectrumUnitsGain", Float, -kVolts, kVolts, "1", Nearest},
+    {"Ch#", "Units", Text, 0, 0, "V"},
+    {"Ch#", "Probe x10", Bool, 0, 1, "0"},
+    {"Ch#", "Axis type", Word, 0, 0, "Lin"},
+    {"Ch#", "OhmMeterSens", Integer, kI32Min, kI32Max, "0"},
+    {"Ch#", "AmpMeterSens", Integer, kI32Min, kI32Max, ""},
+    {"Horizontal", "RecordLength", Integer, kMinFileRecordLength, kMaxSamples, "512", Nearest},
+    {"Horizontal", "Gain", Float, 1, kMaxSamples, "1", Nearest},
+    {"Horizontal", "Offset", Integer, 0, kMaxSamples, "0", Nearest},
+    {"Horizontal", "PostSamples", Integer, 0, kMaxSamples, "512", Nearest},
+    {"Horizontal", "SampleFrequency", Float, kMinFileSampleFrequency, kMaxFileSampleFrequency, "25e6", Nearest},
+    {"Horizontal", "PreTrigKind", Word, 0, 0, "Percentage"},
+    // Seconds, percent or samples: the pre-trigger samples it gives are held afterwards.
+    {"Horizontal", "PreTrigValue", Float, 0, kMaxSamples / kMinFileSampleFrequency, "0", Nearest},
+    {"Trigger", "Source", Word, 0, 0, "Ch1"},
+    {"Trigger", "Kind", Word, 0, 0, "Rising"},
+    {"Trigger", "Ch# Level", Word, -kVolts, kVolts, "AutoLevelPeakPeak", Nearest},
+    {"Trigger", "Ch# rHysteresis", Word, -kVolts, kVolts, "AutoHystPeakPeak", Nearest},
+    {"Trigger", "Ch# LevelPercentage", Integer, 0, 100, "50", Nearest},
+    {"Trigger", "Ch# HystPercentage", Integer, 0, 100, "10", Nearest},
+    // Seconds; -1 waits for ever.
+    {"Trigger", "TimeOut", Float, -1, 10000, "1", Nearest},
+    {"Trigger", "DipTime", Float, 0, 10000, "1", Nearest},
+    {"Oscilloscope", "Envelope Mode", Word, 0, 0, "On"},
+    {"Oscilloscope", "Envelope Number", Integer, -1, kI32Max, "0"},
+    {"Oscilloscope", "AutoStart", Bool, 0, 1, "0"},
+    {"Oscilloscope", "AutoDiskName", Text},
+    {"Oscilloscope", "AutoDiskDir", Text},
+    {"Transient Recorder", "AutoStart", Bool, 0, 1, "0"},
+    {"Transient Recorder", "AutoDiskName", Text},
+    {"Transient Recorder", "AutoDiskDir", Text},
+    {"Transient Recorder", "Show References", Word, 0, 0, "Off"},
+    {"Transient Recorder", "Scroll mode", Word, 0, 0, "Roll"},
+    {"Transient Recorder", "Axis type", Word, 0, 0, "Sample time"},
+    // Seconds between two samples: up to a day.
+    {"Transient Recorder", "Sampling time", Float, 1e-9L, 86400, "1", NearestPositive},
+    {"Spectrum Analyzer", "FFT Window", Word, 0, 0, "Rectangle"},
+    {"Spectrum Analyzer", "MaxValues", Word, 0, 0, "Off"},
+    {"Spectrum Analyzer", "Gain", Float, 1, kMaxSamples, "1", Nearest},
+    {"Spectrum Analyzer", "Offset", Integer, 0, kMaxSamples, "0", Nearest},
+    {"Spectrum Analyzer", "MaxNrHarmonics", Integer, 0, kMaxSamples, "100", Nearest},
+    {"Spectrum Analyzer", "THDPresentation", Word, 0, 0, "dB"},
+    {"Spectrum Analyzer", "Axis type", Word, 0, 0, "Lin"},
+    {"Voltmeter", "LogStartMoment", Moment},
+    {"Voltmeter", "LogStopMoment", Moment},
+    // The cursor blocks and comment lines of the three trace windows.
+#define TRAVUNE_CURSOR_KEYS(section)                                                   \
+  {section, "CursorType", Word, 0, 0, "NoCursors"},                                    \
+      {section, "LeftCursorSampleNrCh#", Integer, 0, kMaxSamples, "0", Nearest},       \
+      {section, "RightCursorSampleNrCh#", Integer, 0, kMaxSamples, "0", Nearest},      \
+      {section, "LeftCursorVoltValueCh#", Float, -kVolts, kVolts, "0"},                \
+      {section, "RightCursorVoltValueCh#", Float, -kVolts, kVolts, "0"},               \
+      {section, "Comment1", Text}, {section, "Comment2", Text}, {section, "Comment3", Text}
+    TRAVUNE_CURSOR_KEYS("Oscilloscope"),
+    TRAVUNE_CURSOR_KEYS("Transient Recorder"),
+    TRAVUNE_CURSOR_KEYS("Spectrum Analyzer"),
+#undef TRAVUNE_CURSOR_KEYS
+};
 
-}  // namespace
+}  // namespace settings_keys
+
+TKeyTable SettingsFileKeys() { return settings_keys::kSettingsKeys; }
 
 void TSettings::ReadSections(const TIniFile &ini, uint8_t mask) {
-  // Values that a setter cannot take (a rounded sample count beyond 32
-  // bits, a zero zoom) fall back to the key's default instead of ending the
-  // load half-way with the notification held.
+  const TKeyReader in(ini, SettingsFileKeys());
+  auto word = [&](std::string_view section, std::string_view key, const auto &words) {
+    return FindIniWord(words, in.Text(section, key));
+  };
+  // Values a setter still cannot take (a rounded sample count beyond 32
+  // bits) fall back to the key's default instead of ending the load
+  // half-way with the notification held.
   auto guarded = [](auto &&set, auto value, auto def) {
     try {
       set(value);
@@ -270,38 +354,37 @@ void TSettings::ReadSections(const TIniFile &ini, uint8_t mask) {
     }
   };
 
-  if (auto d = ReadWord(ini, kCommon, "Active device", "None", kDeviceWords); d && *d >= 1 && *d <= 4)
+  if (auto d = word(kCommon, "Active device", kDeviceWords); d && *d >= 1 && *d <= 4)
     dtActiveDevice = static_cast<TDeviceType>(*d);
   else
     dtActiveDevice = dtNone;
-  ftDataFileType = SameText(ini.ReadString(kCommon, "DataFileType", "ASCII"), "ASCII") ? ftASCII : ftBinary;
+  ftDataFileType = SameText(in.Text(kCommon, "DataFileType"), "ASCII") ? ftASCII : ftBinary;
 
   {
-    std::string text = ini.ReadString(kMode, "MeasureMode", "Ch1");
+    std::string text = in.Text(kMode, "MeasureMode");
     auto m = FindIniWord(kMeasureModeWords, text);
     SetMeasureMode(m ? static_cast<TMeasureMode>(*m) : SameText(text, "Chop") ? mCh12 : mCh1);
   }
-  SetMathMode(static_cast<TMathMode>(ReadWord(ini, kMode, "MathMode", "None", kMathModeWords).value_or(mmNone)));
+  SetMathMode(static_cast<TMathMode>(word(kMode, "MathMode", kMathModeWords).value_or(mmNone)));
   {
-    std::string text = ini.ReadString(kMode, "ReferenceMode", "None");
+    std::string text = in.Text(kMode, "ReferenceMode");
     auto r = FindIniWord(kReferenceModeWords, text);
     SetReferenceMode(r ? static_cast<TReferenceMode>(*r) : SameText(text, "Both") ? rmRef12 : rmNone);
   }
-  SetScaleReferences(IsNotOff(ini, kMode, "Scale References", "On"));
+  SetScaleReferences(!SameText(in.Text(kMode, "Scale References"), "Off"));
 
-  SetTransShowReferences(IsNotOff(ini, kTrans, "Show References", "Off"));
-  SetTransScrollMode(SameText(ini.ReadString(kTrans, "Scroll mode", "Roll"), "Scan") ? tmScan : tmRoll);
-  SetTransAutoStart(ReadProfileBool(ini, kTrans, "AutoStart", false));
-  SetTransAutoDiskName(ini.ReadString(kTrans, "AutoDiskName", ""));
-  SetTransAutoDiskDir(ini.ReadString(kTrans, "AutoDiskDir", ""));
-  SetScopeAutoStart(ReadProfileBool(ini, kScope, "AutoStart", false));
-  SetScopeAutoDiskName(ini.ReadString(kScope, "AutoDiskName", ""));
-  SetScopeAutoDiskDir(ini.ReadString(kScope, "AutoDiskDir", ""));
-  SetEnvelopeMode(IsNotOff(ini, kScope, "Envelope Mode", "On"));
-  SetEnvelopeNumber(ReadProfileInt(ini, kScope, "Envelope Number", 0));
-  SetWindowtype(static_cast<TWindowType>(
-      ReadWord(ini, kSpectrum, "FFT Window", "Rectangle", kWindowWords).value_or(wtRectangle)));
-  SetFFTMaxValues(IsNotOff(ini, kSpectrum, "MaxValues", "Off"));
+  SetTransShowReferences(!SameText(in.Text(kTrans, "Show References"), "Off"));
+  SetTransScrollMode(SameText(in.Text(kTrans, "Scroll mode"), "Scan") ? tmScan : tmRoll);
+  SetTransAutoStart(in.Bool(kTrans, "AutoStart"));
+  SetTransAutoDiskName(in.Text(kTrans, "AutoDiskName"));
+  SetTransAutoDiskDir(in.Text(kTrans, "AutoDiskDir"));
+  SetScopeAutoStart(in.Bool(kScope, "AutoStart"));
+  SetScopeAutoDiskName(in.Text(kScope, "AutoDiskName"));
+  SetScopeAutoDiskDir(in.Text(kScope, "AutoDiskDir"));
+  SetEnvelopeMode(!SameText(in.Text(kScope, "Envelope Mode"), "Off"));
+  SetEnvelopeNumber(in.Integer(kScope, "Envelope Number"));
+  SetWindowtype(static_cast<TWindowType>(word(kSpectrum, "FFT Window", kWindowWords).value_or(wtRectangle)));
+  SetFFTMaxValues(!SameText(in.Text(kSpectrum, "MaxValues"), "Off"));
 
   for (int ch = 1; ch <= 4 && mask <= 15; ++ch) {
     if (!((mask >> (ch - 1)) & 1u)) continue;
@@ -309,61 +392,55 @@ void TSettings::ReadSections(const TIniFile &ini, uint8_t mask) {
     // Leaving ohm or ampere use restores channel 2's scaling before the
     // file's values are set.
     if (ch == 2) SetAVOMeasureMode(ScopeMeasure);
-    SetShowChannel(ch, ReadProfileBool(ini, sec, "ShowChannel", true));
-    SetAutoRanging(ch, ReadProfileBool(ini, sec, "AutoRanging", true));
-    // No range is 0 or less: such a sensitivity gets the key's default.
-    const Extended sensitivity = ini.ReadFloat(sec, "Sensitivity", 0.2L);
-    SetSensitivity(ch, sensitivity > 0 ? std::clamp(sensitivity, kMinFileSensitivity, kMaxFileSensitivity) : 0.2L);
-    SetDCLevel(ch, ReadVolts(ini, sec, "DCLevel", 0));
-    SetCoupling(ch, SameText(ini.ReadString(sec, "Coupling", "AC"), "DC") ? 1 : 0);
-    SetGain(ch, ReadAxisGain(ini, sec, "Gain"));
-    SetOffset(ch, ReadVolts(ini, sec, "Offset", 0));
-    SetSpectrumGain(ch, ReadAxisGain(ini, sec, "SpectrumGain"));
-    SetSpectrumOffset(ch, ReadVolts(ini, sec, "SpectrumOffset", 0));
-    SetInvert(ch, IsNotOff(ini, sec, "Invert", "Off") ? itInvertOn : itInvertOff);
-    SetUnitsOffset(ch, ReadVolts(ini, sec, "UnitsOffset", 0));
-    SetUnitsGain(ch, ini.ReadFloat(sec, "UnitsGain", 1));
-    SetSpectrumUnitsOffset(ch, ReadVolts(ini, sec, "SpectrumUnitsOffset", 0));
-    SetSpectrumUnitsGain(ch, ini.ReadFloat(sec, "SpectrumUnitsGain", 1));
-    SetUnits(ch, ini.ReadString(sec, "Units", "V"));
-    SetProbeX10(ch, ReadProfileBool(ini, sec, "Probe x10", false));
-    SetAxisType(ch, SameText(ini.ReadString(sec, "Axis type", "Lin"), "Lin") ? atLin : atLog);
+    SetShowChannel(ch, in.Bool(sec, "ShowChannel"));
+    SetAutoRanging(ch, in.Bool(sec, "AutoRanging"));
+    SetSensitivity(ch, in.Float(sec, "Sensitivity"));
+    SetDCLevel(ch, in.Float(sec, "DCLevel"));
+    SetCoupling(ch, SameText(in.Text(sec, "Coupling"), "DC") ? 1 : 0);
+    SetGain(ch, in.Float(sec, "Gain"));
+    SetOffset(ch, in.Float(sec, "Offset"));
+    SetSpectrumGain(ch, in.Float(sec, "SpectrumGain"));
+    SetSpectrumOffset(ch, in.Float(sec, "SpectrumOffset"));
+    SetInvert(ch, !SameText(in.Text(sec, "Invert"), "Off") ? itInvertOn : itInvertOff);
+    SetUnitsOffset(ch, in.Float(sec, "UnitsOffset"));
+    SetUnitsGain(ch, in.Float(sec, "UnitsGain"));
+    SetSpectrumUnitsOffset(ch, in.Float(sec, "SpectrumUnitsOffset"));
+    SetSpectrumUnitsGain(ch, in.Float(sec, "SpectrumUnitsGain"));
+    SetUnits(ch, in.Text(sec, "Units"));
+    SetProbeX10(ch, in.Bool(sec, "Probe x10"));
+    SetAxisType(ch, SameText(in.Text(sec, "Axis type"), "Lin") ? atLin : atLog);
     if (ch == 2) {
-      int32_t ohms = ReadProfileInt(ini, sec, "OhmMeterSens", 0);
+      const int32_t ohms = in.Integer(sec, "OhmMeterSens");
       TOhmRanges range = OhmRange2M;
       for (std::size_t i = 0; i < kOhmRangeValues.size(); ++i)
         if (kOhmRangeValues[i] == ohms) range = static_cast<TOhmRanges>(i);
       SetOhmMeterSens(range);
       // A missing or unknown value leaves the range as it was.
-      if (ini.ValueExists(sec, "AmpMeterSens")) {
+      if (in.Exists(sec, "AmpMeterSens")) {
         int32_t ma = -1;
-        if (TryStrToProfileInt(ini.ReadString(sec, "AmpMeterSens", ""), ma))
+        if (TryStrToProfileInt(in.Text(sec, "AmpMeterSens"), ma))
           for (std::size_t i = 0; i < kAmpRangeValues.size(); ++i)
             if (kAmpRangeValues[i] == ma) SetAmpMeterSens(static_cast<TAmpRanges>(i));
       }
     }
   }
 
-  guarded([&](int32_t v) { SetRecordLength(v); }, ReadProfileInt(ini, kHorizontal, "RecordLength", 512), 512);
-  guarded([&](Extended v) { SetHorGain(v); }, ini.ReadFloat(kHorizontal, "Gain", 1), Extended{1});
-  SetHorOffset(ReadProfileInt(ini, kHorizontal, "Offset", 0));
-  guarded([&](int32_t v) { SetPostSamples(v); }, ReadProfileInt(ini, kHorizontal, "PostSamples", 512),
-          FRecordLength / 2);
-  SetSampleFrequency(ini.ReadFloat(kHorizontal, "SampleFrequency", 25e6L));
-  SetPreTrigKind(static_cast<TPreTrigKind>(
-      ReadWord(ini, kHorizontal, "PreTrigKind", "Percentage", kPreTrigWords).value_or(ptPercentage)));
-  guarded([&](Extended v) { SetPreTrigValue(v); }, ini.ReadFloat(kHorizontal, "PreTrigValue", 0),
-          Extended{0});
-  SetTransSampleTime(ini.ReadFloat(kTrans, "Sampling time", 1));
-  SetSpectrumHorGain(ini.ReadFloat(kSpectrum, "Gain", 1));
-  SetSpectrumHorOffset(ReadProfileInt(ini, kSpectrum, "Offset", 0));
+  SetRecordLength(in.Integer(kHorizontal, "RecordLength"));
+  SetHorGain(in.Float(kHorizontal, "Gain"));
+  SetHorOffset(in.Integer(kHorizontal, "Offset"));
+  SetPostSamples(std::min(in.Integer(kHorizontal, "PostSamples"), FRecordLength));
+  SetSampleFrequency(in.Float(kHorizontal, "SampleFrequency"));
+  SetPreTrigKind(static_cast<TPreTrigKind>(word(kHorizontal, "PreTrigKind", kPreTrigWords).value_or(ptPercentage)));
+  guarded([&](Extended v) { SetPreTrigValue(v); }, in.Float(kHorizontal, "PreTrigValue"), Extended{0});
+  SetTransSampleTime(in.Float(kTrans, "Sampling time"));
+  SetSpectrumHorGain(in.Float(kSpectrum, "Gain"));
+  SetSpectrumHorOffset(in.Integer(kSpectrum, "Offset"));
 
-  if (auto s = FindIniWord(TrigSourceNames, ini.ReadString(kTrigger, "Source", TrigSourceNames[tsCh1])))
-    SetTriggerSource(static_cast<TTrigSource>(*s));
-  if (auto k = FindIniWord(TrigKindNames, ini.ReadString(kTrigger, "Kind", TrigKindNames[tkRising])))
-    SetTriggerKind(static_cast<TTrigKind>(*k));
+  if (auto s = word(kTrigger, "Source", TrigSourceNames)) SetTriggerSource(static_cast<TTrigSource>(*s));
+  if (auto k = word(kTrigger, "Kind", TrigKindNames)) SetTriggerKind(static_cast<TTrigKind>(*k));
   for (int ch = 1; ch <= 4; ++ch) {
-    std::string level = ini.ReadString(kTrigger, Key("Ch# Level", ch), "AutoLevelPeakPeak");
+    const std::string levelKey = Key("Ch# Level", ch), hystKey = Key("Ch# rHysteresis", ch);
+    std::string level = in.Text(kTrigger, levelKey);
     if (auto m = FindIniWord(kLevelWords, level); m && *m > 0) {
       SetAutoLevelMode(ch, static_cast<uint8_t>(*m));
     } else if (SameText(level, "AutoLevel")) {
@@ -372,25 +449,25 @@ void TSettings::ReadSections(const TIniFile &ini, uint8_t mask) {
       // Manual level; a text that is no number keeps the level as it was.
       SetAutoLevelMode(ch, 0);
       Extended v = 0;
-      if (TryStrToFloat(level, v)) SetTrigLevel(ch, std::clamp(v, -kMaxFileVolts, kMaxFileVolts));
+      if (in.TextAsFloat(kTrigger, levelKey, level, v)) SetTrigLevel(ch, v);
     }
-    std::string hyst = ini.ReadString(kTrigger, Key("Ch# rHysteresis", ch), "AutoHystPeakPeak");
+    std::string hyst = in.Text(kTrigger, hystKey);
     if (auto m = FindIniWord(kHystWords, hyst); m && *m > 0) {
       SetAutoHystMode(ch, static_cast<uint8_t>(*m));
     } else {
       SetAutoHystMode(ch, 0);
       Extended v = 0;
-      if (TryStrToFloat(hyst, v)) SetTrigHysteresis(ch, std::clamp(v, -kMaxFileVolts, kMaxFileVolts));
+      if (in.TextAsFloat(kTrigger, hystKey, hyst, v)) SetTrigHysteresis(ch, v);
     }
-    SetLevelPercentage(ch, static_cast<uint8_t>(ReadProfileInt(ini, kTrigger, Key("Ch# LevelPercentage", ch), 50)));
-    SetHystPercentage(ch, static_cast<uint8_t>(ReadProfileInt(ini, kTrigger, Key("Ch# HystPercentage", ch), 10)));
+    SetLevelPercentage(ch, static_cast<uint8_t>(in.Integer(kTrigger, Key("Ch# LevelPercentage", ch))));
+    SetHystPercentage(ch, static_cast<uint8_t>(in.Integer(kTrigger, Key("Ch# HystPercentage", ch))));
   }
-  SetTrigTimeOut(ini.ReadFloat(kTrigger, "TimeOut", 1));
-  SetTrigDipTime(ini.ReadFloat(kTrigger, "DipTime", 1));
+  SetTrigTimeOut(in.Float(kTrigger, "TimeOut"));
+  SetTrigDipTime(in.Float(kTrigger, "DipTime"));
 
-  nCurrAvgNumber = ReadProfileInt(ini, kMode, "Current average measurement", 0);
+  nCurrAvgNumber = in.Integer(kMode, "Current average measurement");
   {
-    int32_t count = ReadProfileInt(ini, kMode, "AverageNumber", 0);
+    const int32_t count = in.Integer(kMode, "AverageNumber");
     int32_t index = 0;
     for (int i = 0; i <= 19; ++i)
       if (AveragingCounts[i] == count) {
@@ -399,12 +476,11 @@ void TSettings::ReadSections(const TIniFile &ini, uint8_t mask) {
       }
     SetAveragingNumber(index);
   }
-  SetNrHarmonics(ReadProfileInt(ini, kSpectrum, "MaxNrHarmonics", 100));
-  SetTHDPresentation(SameText(ini.ReadString(kSpectrum, "THDPresentation", "dB"), "Percentage") ? tpPercentage : tpdB);
+  SetNrHarmonics(in.Integer(kSpectrum, "MaxNrHarmonics"));
+  SetTHDPresentation(SameText(in.Text(kSpectrum, "THDPresentation"), "Percentage") ? tpPercentage : tpdB);
 
   auto readCursors = [&](std::string_view section, TCursorBlock block) {
-    TCursor2Type type = static_cast<TCursor2Type>(
-        ReadWord(ini, section, "CursorType", "NoCursors", kCursorWords).value_or(ctNoCursors));
+    TCursor2Type type = static_cast<TCursor2Type>(word(section, "CursorType", kCursorWords).value_or(ctNoCursors));
     switch (block) {
       case cbScope: SetScopeCursorType(type); break;
       case cbTrans: SetTransCursorType(type); break;
@@ -412,35 +488,55 @@ void TSettings::ReadSections(const TIniFile &ini, uint8_t mask) {
     }
     for (int ch = 1; ch <= 4; ++ch) {
       TCursorSetting &c = CursorBlocks[block][ch];
-      c.LeftSampleNr = ReadProfileInt(ini, section, Key("LeftCursorSampleNrCh#", ch), 0);
-      c.RightSampleNr = ReadProfileInt(ini, section, Key("RightCursorSampleNrCh#", ch), 0);
+      c.LeftSampleNr = in.Integer(section, Key("LeftCursorSampleNrCh#", ch));
+      c.RightSampleNr = in.Integer(section, Key("RightCursorSampleNrCh#", ch));
       // A cursor beyond any screen counts as none placed: the key's default.
-      for (auto [value, key] : {std::pair{&c.LeftVoltValue, "LeftCursorVoltValueCh#"},
-                                std::pair{&c.RightVoltValue, "RightCursorVoltValueCh#"}}) {
-        *value = ini.ReadFloat(section, Key(key, ch), 0);
-        if (std::fabs(*value) > kMaxFileVolts) *value = 0;
-      }
+      c.LeftVoltValue = in.Float(section, Key("LeftCursorVoltValueCh#", ch));
+      c.RightVoltValue = in.Float(section, Key("RightCursorVoltValueCh#", ch));
     }
   };
   readCursors(kScope, cbScope);
   readCursors(kTrans, cbTrans);
-  SetSpectrumHorAxisType(static_cast<TSpectrumAxisType>(
-      ReadWord(ini, kSpectrum, "Axis type", "Lin", kSpectrumAxisWords).value_or(atLinear)));
+  SetSpectrumHorAxisType(static_cast<TSpectrumAxisType>(word(kSpectrum, "Axis type", kSpectrumAxisWords).value_or(atLinear)));
   readCursors(kSpectrum, cbSpectrum);
 
-  MeasureMoment = ReadMoment(ini, kCommon, "MeasureMoment");
-  VoltLogStartMoment = ReadMoment(ini, kVoltmeter, "LogStartMoment");
-  VoltLogStopMoment = ReadMoment(ini, kVoltmeter, "LogStopMoment");
+  MeasureMoment = ReadMoment(in, kCommon, "MeasureMoment");
+  VoltLogStartMoment = ReadMoment(in, kVoltmeter, "LogStartMoment");
+  VoltLogStopMoment = ReadMoment(in, kVoltmeter, "LogStopMoment");
 
   for (const auto &[section, block] : kCursorSections)
     for (int line = 1; line <= 3; ++line)
-      Comments[CommentIndex(block, line)] = ini.ReadString(section, "Comment" + std::to_string(line), "");
-  SetAcquisitionMode(static_cast<TAcquisitionMode>(
-      ReadWord(ini, kMode, "AcquisitionMode", "Continuous", kAcquisitionWords).value_or(amContinuous)));
-  SetScopeShowRiseTime(SameText(ini.ReadString(kCommon, "Rise time indicators", "Off"), "On"));
-  SetTransTimebase(SameText(ini.ReadString(kTrans, "Axis type", "Sample time"), "Date Time") ? afRealTime
-                                                                                          : afSampleTime);
-  wHardwareResolution = static_cast<uint16_t>(ReadProfileInt(ini, kCommon, "HardwareResolution", 12));
+      Comments[CommentIndex(block, line)] = in.Text(section, "Comment" + std::to_string(line));
+  SetAcquisitionMode(static_cast<TAcquisitionMode>(word(kMode, "AcquisitionMode", kAcquisitionWords).value_or(amContinuous)));
+  SetScopeShowRiseTime(SameText(in.Text(kCommon, "Rise time indicators"), "On"));
+  SetTransTimebase(SameText(in.Text(kTrans, "Axis type"), "Date Time") ? afRealTime : afSampleTime);
+  wHardwareResolution = static_cast<uint16_t>(in.Integer(kCommon, "HardwareResolution"));
+  HoldHorizontalRelations();
+}
+
+// Each key of the horizontal section within its range can still contradict
+// another: the record is held within the sample memory, the trigger position
+// and the view within the record.
+void TSettings::HoldHorizontalRelations() {
+  if (FRecordLength < kMinFileRecordLength || FRecordLength > kMaxFileRecordLength)
+    SetRecordLength(std::clamp(FRecordLength, kMinFileRecordLength, kMaxFileRecordLength));
+  if (FPostSamples < 0 || FPostSamples > FRecordLength) SetPostSamples(std::clamp(FPostSamples, 0, FRecordLength));
+  FPreSamples = FRecordLength - FPostSamples;
+  // The pre-trigger value says what the samples now say, so that no later
+  // change of its kind or of the rate turns a held value into another count.
+  const Extended pre = FPreSamples;
+  const Extended samples = FPreTrigKind == ptTime         ? FPreTrigValue * FSampleFrequency
+                           : FPreTrigKind == ptPercentage ? FPreTrigValue / 100 * FRecordLength
+                                                          : FPreTrigValue;
+  if (!(std::fabs(samples - pre) < 0.5L))
+    FPreTrigValue = FPreTrigKind == ptTime         ? pre / FSampleFrequency
+                    : FPreTrigKind == ptPercentage ? pre * 100 / FRecordLength
+                                                   : pre;
+  // The view of 1/gain of the record starts where it still ends within it.
+  const int32_t lastStart = FRecordLength - static_cast<int32_t>(std::ceil(FRecordLength / FHorGain));
+  if (FHorOffset < 0 || FHorOffset > lastStart) SetHorOffset(std::clamp(FHorOffset, 0, std::max(lastStart, 0)));
+  if (!(FSampleFrequency >= kMinFileSampleFrequency && FSampleFrequency <= kMaxFileSampleFrequency))
+    SetSampleFrequency(std::clamp(FSampleFrequency, kMinFileSampleFrequency, kMaxFileSampleFrequency));
 }
 
 bool TSettings::LoadFromFile(const std::string &fileName, uint8_t channelMask) {

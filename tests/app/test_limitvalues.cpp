@@ -3,10 +3,13 @@
 // on the plot, and nothing converts an out-of-range real to an integer (the
 // sanitizer build would stop on it).
 #include <fstream>
+#include <map>
 
 #include "app/OutsideMessages.h"
 #include "controls/CompleteDisplay.h"
 #include "program_fixture.h"
+#include "shared/KeyTable.h"
+#include "shared/Settings.h"
 
 namespace {
 
@@ -58,5 +61,86 @@ TEST_F(WholeProgramTest, LimitValuesOpenedFromOutsideLeaveMarkersAndCursorsOnThe
           << marker->UpperY() << " " << marker->LowerY() << " of " << marker->height();
     }
     window->hide();
+  }
+}
+
+namespace {
+
+// Opens a settings file as another program does (the answer, then the work
+// once the queue is run) or from a window's File menu.
+enum TOpenPath { opOutside, opFileMenu };
+
+void OpenByPath(TMainWindow &main, const std::string &path, TOpenPath how) {
+  if (how == opOutside) {
+    ASSERT_EQ(main.HandleOutsideMessage({ocOpenFile, path}), "OK");
+    QCoreApplication::processEvents();
+  } else {
+    main.DataFiles->LoadSettingsFile(path);
+  }
+}
+
+}  // namespace
+
+// Every instrument window shown and drawn after each file, by each path:
+// the program is up and the horizontal settings fit the box.
+class WindowsAfterFilesTest : public WholeProgramTest {
+ protected:
+  void ShowAndDrawEveryWindow() {
+    for (QWidget *w : std::initializer_list<QWidget *>{realScope.get(), realVolt.get(), realSpectrum.get(),
+                                                       realTrans.get(), generator.get()}) {
+      w->show();
+      QCoreApplication::processEvents();
+      EXPECT_FALSE(w->grab().isNull());
+      w->hide();
+    }
+    ASSERT_FALSE(main->Terminated);
+    const TSettings &s = *main->Setting;
+    EXPECT_GE(s.lRecordLength(), kMinFileRecordLength);
+    EXPECT_LE(s.lRecordLength(), main->Hardware->lMaxRecordLength);
+    EXPECT_GE(s.lPostSamples(), 0);
+    EXPECT_LE(s.lPostSamples(), s.lRecordLength());
+    EXPECT_EQ(s.lPreSamples(), s.lRecordLength() - s.lPostSamples());
+  }
+  void OpenAndShow(const std::string &text) {
+    std::vector<std::string> errors;
+    main->ShowError = [&](const QString &e) { errors.push_back(e.toStdString()); };
+    const std::string path = dir.path().toStdString() + "/limit.SET";
+    std::ofstream(path, std::ios::trunc | std::ios::binary) << text;
+    for (TOpenPath how : {opOutside, opFileMenu}) {
+      SCOPED_TRACE(how == opOutside ? "outside" : "file menu");
+      OpenByPath(*main, path, how);
+      ShowAndDrawEveryWindow();
+    }
+    // Each file is of use, whatever its numbers.
+    EXPECT_EQ(errors, std::vector<std::string>{});
+  }
+  QTemporaryDir dir;
+};
+
+// Record lengths and trigger positions far beyond any box, and a sample rate
+// below any long double's normal range.
+TEST_F(WindowsAfterFilesTest, FarOutOfRangeHorizontalKeysLeaveEveryWindowWorking) {
+  AddLanguageFile();
+  MakeProgramWindows();
+  for (const char *lines : {"PostSamples=1000000", "RecordLength=1000000", "RecordLength=100000000",
+                            "PostSamples=2147483647", "SampleFrequency=1e-4000",
+                            "RecordLength=10\r\nPostSamples=132000\r\nPreTrigKind=Samples\r\nPreTrigValue=1e9"}) {
+    SCOPED_TRACE(lines);
+    OpenAndShow(std::string("[Common]\r\nActive device=Spectrum analyzer\r\n[Horizontal]\r\n") + lines + "\r\n");
+  }
+}
+
+// Every key of the settings files at once at each limit value.
+TEST_F(WindowsAfterFilesTest, EveryKeyAtEachLimitValueLeavesEveryWindowWorking) {
+  AddLanguageFile();
+  MakeProgramWindows();
+  for (const char *value : {"0", "-1", "-2147483648", "2147483647", "1e308", "-1e308", "nan", "inf", "1e-4000", "",
+                            "garbage"}) {
+    SCOPED_TRACE(value);
+    std::map<std::string, std::string> sections;
+    for (const auto &[section, key] : KeyNames(SettingsFileKeys())) sections[section] += key + "=" + value + "\r\n";
+    std::string text;
+    for (const auto &[section, lines] : sections) text += "[" + section + "]\r\n" + lines;
+    OpenAndShow(text);
   }
 }

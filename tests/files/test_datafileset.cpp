@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <functional>
 #include <cstdio>
 #include <fstream>
@@ -201,6 +202,10 @@ TEST_F(TSetFixture, BadDataFilesChangeNothing) {
       {asciiName, "just some text\r\n", "no ASCII data file"},
       {asciiName, goodAscii.substr(0, goodAscii.rfind("\r\n", goodAscii.size() - 3) + 2) + "1,x,y,z\r\n",
        "no sample line"},
+      // Control bytes of a damaged line are quoted escaped, never raw.
+      {asciiName,
+       goodAscii.substr(0, goodAscii.rfind("\r\n", goodAscii.size() - 3) + 2) + "1,\x1b]0;x\x07\x1b[2J\x7f\xc2\x9b\xff,z\r\n",
+       "\\x1B]0;x\\x07\\x1B[2J\\x7F\\xC2\\x9B\\xFF"},
   };
   for (const TCase &c : cases) {
     SCOPED_TRACE(c.expect);
@@ -212,6 +217,9 @@ TEST_F(TSetFixture, BadDataFilesChangeNothing) {
     ASSERT_EQ(host.errors.size(), 1u);
     EXPECT_NE(host.errors[0].find(c.expect), std::string::npos) << host.errors[0];
     EXPECT_NE(host.errors[0].find(c.file), std::string::npos);
+    EXPECT_FALSE(std::any_of(host.errors[0].begin(), host.errors[0].end(),
+                             [](char b) { return (b >= 0 && b < 0x20 && b != '\n') || b == 0x7F; }))
+        << host.errors[0];
     EXPECT_EQ(live.loads + refs.loads, 0);
     EXPECT_EQ(live.d.amAcquisitionMode, amContinuous);
     EXPECT_FALSE(host.infoShown);

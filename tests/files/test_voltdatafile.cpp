@@ -6,11 +6,14 @@
 #include <QStringEncoder>
 #include <QTemporaryDir>
 #include <algorithm>
+#include <cmath>
 #include <fstream>
 #include <vector>
 
 #include "files/SampleScaling.h"
 #include "files/VoltDataFile.h"
+#include "shared/IniFile.h"
+#include "shared/KeyTable.h"
 #include "shared/Settings.h"
 
 using namespace Qt::StringLiterals;
@@ -194,4 +197,28 @@ TEST_F(TReaderFixture, ALogLongerThanARecordKeepsItsPace) {
   EXPECT_EQ(setting.lRecordLength(), 65520);
   EXPECT_NEAR(double(setting.rTransSampleTime()), 0.1, 1e-9);
   EXPECT_NEAR(Volts(c1[65519], double(setting.GetSensitivity(1))), 65519 % 7 * 0.1, 1e-4);
+}
+
+// The log header's keys: each one read has an entry in its table, and each
+// number at a limit value is held to it.
+TEST_F(TReaderFixture, HeaderKeysAreReadThroughTheirTable) {
+  for (const char *value : {"0", "-1", "1e308", "-1e308", "nan", "inf", "1e-4000", "", "garbage"}) {
+    SCOPED_TRACE(value);
+    std::string text;
+    for (const auto &[section, key] : KeyNames(VoltLogHeaderKeys()))
+      text += "[" + section + "]\n" + key + "=" + (key == "Show display" ? "True" : key == "Relative measuring" ? "On" : value) + "\n";
+    WriteText(Name("k.GEG"), text);
+    std::vector<std::pair<std::string, std::string>> read;
+    TIniFile::SetReadObserver([&](std::string_view s, std::string_view k) { read.emplace_back(s, k); });
+    const std::vector<TVoltLogColumn> cols = VoltLogColumns(Name("k.GEG"), mCh12, 2);
+    TIniFile::SetReadObserver({});
+    for (const auto &[section, key] : read)
+      EXPECT_NE(FindKeySpec(VoltLogHeaderKeys(), section, key), nullptr) << section << "/" << key;
+    ASSERT_EQ(cols.size(), 6u);
+    for (const TVoltLogColumn &c : cols)
+      for (Extended v : {c.UnitsGain, c.RelativeValue}) {
+        EXPECT_TRUE(std::isfinite(v));
+        EXPECT_LE(std::fabs(v), 1e12L);
+      }
+  }
 }

@@ -1,6 +1,8 @@
 // A settings file opened as another program opens it, then applied to every
 // instrument window: the whole program on the simulated instrument, each
-// window shown and drawn with what the file gave. Boxes are closed at once.
+// window drawn with what the file gave. Boxes are closed at once. The windows
+// are made and shown once and stay so: showing them anew for every input
+// would cost far more than the file.
 #include <QApplication>
 #include <QDialog>
 #include <QTimer>
@@ -73,6 +75,8 @@ extern "C" int LLVMFuzzerInitialize(int *argc, char ***argv) {
   while (!main->StartupComplete && !main->Terminated) Settle(1);
   gMain = main;
   gWindows = {scope, volt, spectrum, trans, generator};
+  for (QWidget *w : gWindows) w->show();
+  Settle(3);
   return 0;
 }
 
@@ -81,11 +85,11 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, std::size_t size) {
   gMain->DataFiles->OpenParameterFile(path);
   // A recording started by the file would run on without end here.
   gMain->Setting->SetTransAutoStart(false);
-  Settle(3);
+  Settle(1);
+  // A window the file closed or hid is shown again; each is drawn now.
   for (QWidget *w : gWindows) {
-    w->show();
-    Settle(3);
-    w->hide();
+    if (!w->isVisible()) w->show();
+    w->repaint();
   }
   Settle(1);
   return 0;

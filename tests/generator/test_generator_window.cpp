@@ -338,6 +338,34 @@ TEST_F(GeneratorTest, PresetsStoreRecallAndReachTheIniFile) {
   EXPECT_EQ(ini.find("FuncGenPreSet1"), std::string::npos);
 }
 
+// A "Quorel.ini" that cannot be written at all (a directory in its place):
+// one box at the end of the program names both what is not saved.
+TEST_F(GeneratorTest, AnUnwritableIniFileGivesOneBoxNamingBothLosses) {
+  StartWithGenerator();
+  const std::string name = ProgDir() + "/Quorel.ini";
+  std::filesystem::remove(name);
+  std::filesystem::create_directory(name);
+  std::vector<std::string> asked;
+  main->AskRetry = [&](const QString &text, const QString &) {
+    asked.push_back(text.toStdString());
+    return false;
+  };
+  EXPECT_FALSE(main->WriteIniFileAndPresets());
+  ASSERT_EQ(asked.size(), 1u);
+  EXPECT_NE(asked[0].find("program settings are not saved"), std::string::npos) << asked[0];
+  EXPECT_NE(asked[0].find("presets are not saved"), std::string::npos) << asked[0];
+  // The retry after making room writes both.
+  asked.clear();
+  main->AskRetry = [&](const QString &text, const QString &) {
+    asked.push_back(text.toStdString());
+    std::filesystem::remove(name);
+    return true;
+  };
+  EXPECT_TRUE(main->WriteIniFileAndPresets());
+  EXPECT_EQ(asked.size(), 1u);
+  EXPECT_NE(ReadWholeFile(name).find("Mouse adjust sens Ch1"), std::string::npos);
+}
+
 TEST_F(GeneratorTest, SweepWithAStandInSpectrum) {
   StartWithGenerator();
   StandInSpectrum spectrum;

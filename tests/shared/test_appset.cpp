@@ -247,7 +247,7 @@ TEST_F(AppSetTest, EdgeCasesOfReading) {
   EXPECT_EQ(a.wDateTimeFormatIndex(), 0x0003);
   EXPECT_FALSE(a.bUseCalFile());
   EXPECT_EQ(a.GetMouseAdjustSens(1), 16);
-  EXPECT_EQ(a.GetMouseAdjustSens(3), 0);
+  EXPECT_EQ(a.GetMouseAdjustSens(3), 16);  // no step count is 0: the default
   EXPECT_EQ(a.nMouseAdjustSensHor(), 10);
   EXPECT_TRUE(a.bSlowIo());
   EXPECT_TRUE(a.bReadCurrentSignals());

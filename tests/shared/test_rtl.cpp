@@ -118,3 +118,19 @@ TEST(Rtl, RangeArrayIsChecked) {
   EXPECT_THROW(a[0], ERangeError);
   EXPECT_THROW(a[4], ERangeError);
 }
+
+// A file's text quoted in a message: control bytes and bytes that are no
+// UTF-8 escaped, letters of any script kept, the length held.
+TEST(Rtl, FileTextIsQuotedEscaped) {
+  const struct { std::string in, out; } cases[] = {
+      {"1,2,3", "1,2,3"},
+      {"\x1b]0;title\x07", "\\x1B]0;title\\x07"},
+      {"a\tb\r\nc\x7f", "a\\x09b\\x0D\\x0Ac\\x7F"},
+      {"\xc2\x9b" "31m \xc2\xa0", "\\xC2\\x9B31m \xc2\xa0"},  // C1 escaped, NBSP kept
+      {"caf\xc3\xa9 \xe2\x82\xac", "caf\xc3\xa9 \xe2\x82\xac"},
+      {"\xff\xc3(\xe2\x82", "\\xFF\\xC3(\\xE2\\x82"},
+      {std::string("nul\0x", 5), "nul\\x00x"},
+  };
+  for (const auto &c : cases) EXPECT_EQ(EscapeFileText(c.in), c.out) << c.in;
+  EXPECT_EQ(EscapeFileText(std::string(200, 'a'), 80), std::string(80, 'a'));
+}

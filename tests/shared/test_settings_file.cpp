@@ -315,7 +315,7 @@ TEST_F(SettingsFileTest, BadFileReadsWithDefaultsAndNoException) {
   EXPECT_EQ(s.GetTrigHysteresis(3), 16);
   EXPECT_EQ(s.GetAutoLevelMode(4), 1);
   EXPECT_EQ(s.GetAutoHystMode(4), 2);
-  EXPECT_EQ(s.GetLevelPercentage(1), 44);
+  EXPECT_EQ(s.GetLevelPercentage(1), 100);  // the nearest percentage, never 300 wrapped to 8 bits
   EXPECT_EQ(s.rTrigTimeOut(), 1);
   EXPECT_EQ(s.rTrigDipTime(), 1);
   EXPECT_TRUE(s.bEnvelopeMode());

@@ -1,0 +1,80 @@
+// What a file kind's keys may hold. Each file kind has one table of every key
+// the program reads from it; a reader goes through TKeyReader, which holds
+// each value to its entry, so no number a file gives can be more than the
+// program can use. Adding a key is one line in the table of its file kind.
+#pragma once
+
+#include <cstdint>
+#include <span>
+#include <string>
+#include <string_view>
+#include <utility>
+#include <vector>
+
+#include "shared/Rtl.h"
+
+class TIniFile;
+
+enum class TKeyKind : uint8_t {
+  Integer,  // decimal or "0x" hexadecimal, 32 bits
+  Float,    // '.' as separator
+  Bool,     // an integer, 0 is false
+  Word,     // one of a fixed set of words; the reader looks it up
+  Text,     // a user's text or a path, taken as it is
+  Moment,   // a date and time text
+};
+
+// What a number outside Lowest..Highest (or no number at all) becomes.
+enum class TOutside : uint8_t {
+  Default,          // the key's default
+  Nearest,          // the nearest bound; no number or nan gives the default
+  NearestPositive,  // as Nearest, but 0 and below give the default
+};
+
+struct TKeySpec {
+  // '#' stands for a channel or reference number (1 to 4).
+  std::string_view Section;
+  std::string_view Key;
+  TKeyKind Kind;
+  long double Lowest = 0;
+  long double Highest = 0;
+  // As the file writes it; also for numbers ("0.2"), so one column serves all kinds.
+  std::string_view Default = {};
+  TOutside Outside = TOutside::Default;
+};
+
+using TKeyTable = std::span<const TKeySpec>;
+
+// The entry of a key ('#' in the table matching the digits 1 to 4), or null.
+const TKeySpec *FindKeySpec(TKeyTable table, std::string_view section, std::string_view key);
+
+// The section and key names a table stands for, each '#' as 1 to 4.
+std::vector<std::pair<std::string, std::string>> KeyNames(TKeyTable table);
+
+// A number held to its entry: within Lowest..Highest, as the entry says.
+long double HoldToSpec(const TKeySpec &spec, long double value);
+
+// Reads keys of one file kind; a key without an entry in the table is a
+// fault of the program and throws std::logic_error.
+class TKeyReader {
+ public:
+  TKeyReader(const TIniFile &ini, TKeyTable table) : ini_(ini), table_(table) {}
+  const TKeySpec &Spec(std::string_view section, std::string_view key) const;
+  bool Exists(std::string_view section, std::string_view key) const;
+  int32_t Integer(std::string_view section, std::string_view key) const;
+  Extended Float(std::string_view section, std::string_view key) const;
+  bool Bool(std::string_view section, std::string_view key) const;
+  // Words, texts and moments as the file has them (the default when missing).
+  std::string Text(std::string_view section, std::string_view key) const;
+  // The same where the default depends on the reader (a channel's colour, a folder).
+  std::string Text(std::string_view section, std::string_view key, std::string_view def) const;
+  // A text that may also be a number (a trigger level or an automatic mode):
+  // true with the number held to the entry when it is one.
+  bool TextAsFloat(std::string_view section, std::string_view key, const std::string &text,
+                   Extended &value) const;
+  const TIniFile &Ini() const { return ini_; }
+
+ private:
+  const TIniFile &ini_;
+  TKeyTable table_;
+};

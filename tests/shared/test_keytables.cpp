@@ -1,0 +1,218 @@
+// The key tables of the settings files and "Quorel.ini": every key read has
+// an entry, and every value a file can give is held to it.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cmath>
+#include <fstream>
+#include <functional>
+#include <set>
+#include <string>
+#include <vector>
+
+#include "TestSupport.h"
+#include "shared/AppSet.h"
+#include "shared/IniFile.h"
+#include "shared/KeyTable.h"
+#include "shared/Settings.h"
+
+namespace {
+
+// The limit values every key that holds a number is tried with; the keys
+// that hold words or texts take each at once (below, and in the program's
+// windows).
+const std::vector<std::string> kLimitValues = {"0",      "-1",  "-2147483648", "2147483647", "1e308", "-1e308",
+                                               "nan",    "inf", "1e-4000",     "",           "garbage"};
+
+bool HoldsNumber(TKeyTable table, const std::string &section, const std::string &key) {
+  const TKeySpec *spec = FindKeySpec(table, section, key);
+  return spec->Kind == TKeyKind::Integer || spec->Kind == TKeyKind::Float || spec->Kind == TKeyKind::Bool ||
+         spec->Highest > spec->Lowest;
+}
+
+// Every key looked up in any file while it lives.
+class TReadRecorder {
+ public:
+  TReadRecorder() {
+    TIniFile::SetReadObserver([this](std::string_view s, std::string_view k) {
+      read.emplace(std::string(s), std::string(k));
+    });
+  }
+  ~TReadRecorder() { TIniFile::SetReadObserver({}); }
+  std::set<std::pair<std::string, std::string>> read;
+};
+
+class KeyTableTest : public ::testing::Test {
+ protected:
+  std::string Path(const std::string &name = "a.set") const { return scratch.Path() + "/" + name; }
+  void Put(const std::string &text, const std::string &name = "a.set") const {
+    std::ofstream(Path(name), std::ios::binary) << text;
+  }
+  TScratchDir scratch;
+};
+
+// What a file's numbers must leave true whatever they are.
+void ExpectHorizontalRelations(const TSettings &s) {
+  EXPECT_GE(s.lRecordLength(), kMinFileRecordLength);
+  EXPECT_LE(s.lRecordLength(), kMaxFileRecordLength);
+  EXPECT_GE(s.lPostSamples(), 0);
+  EXPECT_LE(s.lPostSamples(), s.lRecordLength());
+  EXPECT_EQ(s.lPreSamples(), s.lRecordLength() - s.lPostSamples());
+  EXPECT_GE(s.lHorOffset(), 0);
+  EXPECT_LE(s.lHorOffset(), s.lRecordLength());
+  // The pre-trigger value gives the pre-trigger samples, whatever its kind.
+  const Extended pre = s.ptPreTrigKind() == ptTime         ? s.rPreTrigValue() * s.rSampleFrequency()
+                       : s.ptPreTrigKind() == ptPercentage ? s.rPreTrigValue() / 100 * s.lRecordLength()
+                                                           : s.rPreTrigValue();
+  EXPECT_NEAR(pre, s.lPreSamples(), 0.5L);
+  EXPECT_GE(s.rSampleFrequency(), kMinFileSampleFrequency);
+  EXPECT_LE(s.rSampleFrequency(), kMaxFileSampleFrequency);
+}
+
+// Every number the settings write back lies within its key's entry.
+void ExpectSavedWithinTable(const TSettings &s) {
+  struct TNumberKey {
+    std::string section, key;
+    const TKeySpec *spec;
+  };
+  static const std::vector<TNumberKey> numbers = [] {
+    std::vector<TNumberKey> v;
+    for (const auto &[section, key] : KeyNames(SettingsFileKeys())) {
+      const TKeySpec *spec = FindKeySpec(SettingsFileKeys(), section, key);
+      if (spec->Kind == TKeyKind::Integer || spec->Kind == TKeyKind::Float) v.push_back({section, key, spec});
+    }
+    return v;
+  }();
+  TIniFile saved;
+  ASSERT_TRUE(s.SaveToIni(saved));
+  for (const TNumberKey &n : numbers) {
+    if (!saved.ValueExists(n.section, n.key)) continue;
+    Extended v = 0;
+    ASSERT_TRUE(TryStrToFloat(saved.ReadString(n.section, n.key, ""), v)) << n.section << "/" << n.key;
+    EXPECT_GE(v, n.spec->Lowest) << n.section << "/" << n.key;
+    EXPECT_LE(v, n.spec->Highest) << n.section << "/" << n.key;
+  }
+}
+
+}  // namespace
+
+// Reading a full file looks up no key that its table lacks, and the table
+// has no key that is never read.
+TEST_F(KeyTableTest, EveryKeyReadHasAnEntryInItsTable) {
+  struct TKind {
+    const char *name;
+    TKeyTable table;
+    std::function<void()> read;
+  };
+  TSettings written;
+  ASSERT_TRUE(written.SaveToFile(Path()));
+  TApplicationSettings app;
+  app.SetCalibrationFileName("cal.ini");  // the key under it is read only then
+  app.SaveToIniFile(Path("Quorel.ini"), true);
+  const TKind kinds[] = {
+      {"settings file", SettingsFileKeys(), [&] { TSettings().LoadFromFile(Path(), 15); }},
+      {"Quorel.ini", ProgramIniKeys(), [&] { TApplicationSettings().LoadFromIniFile(Path("Quorel.ini")); }},
+  };
+  for (const TKind &k : kinds) {
+    SCOPED_TRACE(k.name);
+    TReadRecorder recorder;
+    k.read();
+    for (const auto &[section, key] : recorder.read)
+      EXPECT_NE(FindKeySpec(k.table, section, key), nullptr) << "[" << section << "] " << key;
+    for (const TKeySpec &spec : k.table) {
+      const TKeySpec one[] = {spec};
+      EXPECT_TRUE(std::any_of(recorder.read.begin(), recorder.read.end(),
+                              [&](const auto &r) { return FindKeySpec(one, r.first, r.second); }))
+          << "never read: [" << spec.Section << "] " << spec.Key;
+    }
+  }
+  // A reader that asks for a key without an entry is stopped at once.
+  TIniFile empty;
+  EXPECT_THROW(TKeyReader(empty, SettingsFileKeys()).Integer("Horizontal", "NoSuchKey"), std::logic_error);
+}
+
+// Every key of the settings files at every limit value: the relations
+// between the horizontal keys hold, and every number is back within its entry.
+TEST_F(KeyTableTest, SettingsFileKeysAtLimitValuesAreHeldToTheTable) {
+  for (const std::string &value : kLimitValues) {
+    std::string all;
+    for (const auto &[section, key] : KeyNames(SettingsFileKeys())) {
+      all += "[" + section + "]\r\n" + key + "=" + value + "\r\n";
+      if (!HoldsNumber(SettingsFileKeys(), section, key)) continue;
+      SCOPED_TRACE("[" + section + "] " + key + "=" + value);
+      Put("[" + section + "]\r\n" + key + "=" + value + "\r\n");
+      TSettings s;
+      ASSERT_NO_THROW(s.LoadFromFile(Path(), 15));
+      ExpectHorizontalRelations(s);
+      ExpectSavedWithinTable(s);
+    }
+    SCOPED_TRACE("every key=" + value);
+    Put(all);
+    TSettings s;
+    ASSERT_NO_THROW(s.LoadFromFile(Path(), 15));
+    ExpectHorizontalRelations(s);
+    ExpectSavedWithinTable(s);
+  }
+}
+
+// In-range values that contradict one another: the record, the trigger
+// position and the view are made to fit each other.
+TEST_F(KeyTableTest, HorizontalKeysInRangeAreMadeToFitEachOther) {
+  for (const char *length : {"1", "10", "11", "132000"})
+    for (const char *post : {"0", "11", "132000"})
+      for (const char *kind : {"Time", "Percentage", "Samples"})
+        for (const char *pre : {"0", "50", "100", "131999", "1.32e11"})
+          for (const char *offset : {"0", "132000"}) {
+            const std::string file = std::string("[Horizontal]\r\nRecordLength=") + length +
+                                     "\r\nPostSamples=" + post + "\r\nPreTrigKind=" + kind +
+                                     "\r\nPreTrigValue=" + pre + "\r\nOffset=" + offset +
+                                     "\r\nSampleFrequency=1e8\r\nGain=132000\r\n";
+            SCOPED_TRACE(file);
+            Put(file);
+            TSettings s;
+            ASSERT_NO_THROW(s.LoadFromFile(Path(), 15));
+            ExpectHorizontalRelations(s);
+          }
+}
+
+// The same for "Quorel.ini": its numbers are back within their entries.
+TEST_F(KeyTableTest, ProgramIniKeysAtLimitValuesAreHeldToTheTable) {
+  for (const auto &[section, key] : KeyNames(ProgramIniKeys()))
+    for (const std::string &value : kLimitValues) {
+      if (!HoldsNumber(ProgramIniKeys(), section, key)) continue;
+      SCOPED_TRACE("[" + section + "] " + key + "=" + value);
+      Put("[" + section + "]\r\n" + key + "=" + value + "\r\n", "Quorel.ini");
+      TApplicationSettings a;
+      ASSERT_NO_THROW(a.LoadFromIniFile(Path("Quorel.ini")));
+      for (int ch = 1; ch <= 4; ++ch) {
+        EXPECT_GE(a.GetMouseAdjustSens(ch), 1);
+        EXPECT_LE(a.GetMouseAdjustSens(ch), 1000);
+        EXPECT_TRUE(std::isfinite(a.OhmZeroOffsets[ch]));
+      }
+      EXPECT_GE(a.nMouseAdjustSensHor(), 1);
+      EXPECT_LE(a.nMouseAdjustSensHor(), 1000);
+      EXPECT_TRUE(std::isfinite(a.GeneratorFreq()));
+      EXPECT_GE(a.GeneratorFreq(), 0);
+    }
+}
+
+TEST(KeyTable, LimitsAndDefaults) {
+  constexpr TKeySpec kNearest{"S", "K", TKeyKind::Float, 1, 10, "5", TOutside::Nearest};
+  constexpr TKeySpec kPositive{"S", "K", TKeyKind::Float, 1, 10, "5", TOutside::NearestPositive};
+  constexpr TKeySpec kDefault{"S", "K", TKeyKind::Float, 1, 10, "5", TOutside::Default};
+  struct TCase {
+    const TKeySpec &spec;
+    long double in, out;
+  } cases[] = {
+      {kNearest, 3, 3},          {kNearest, 0, 1},        {kNearest, 1e300L, 10},
+      {kNearest, -1e300L, 1},    {kNearest, NAN, 5},      {kNearest, INFINITY, 10},
+      {kPositive, 0, 5},         {kPositive, -1, 5},      {kPositive, 0.5L, 1},
+      {kPositive, 1e300L, 10},   {kDefault, 0, 5},        {kDefault, 11, 5},
+      {kDefault, 10, 10},
+  };
+  for (const TCase &c : cases) EXPECT_EQ(HoldToSpec(c.spec, c.in), c.out) << c.in;
+  constexpr TKeySpec kTable[] = {{"Ch#", "Ch# Level", TKeyKind::Float}};
+  EXPECT_NE(FindKeySpec(kTable, "ch3", "CH3 level"), nullptr);
+  EXPECT_EQ(FindKeySpec(kTable, "Ch5", "Ch5 Level"), nullptr);
+  EXPECT_EQ(FindKeySpec(kTable, "Ch1", "Ch12 Level"), nullptr);
+}
