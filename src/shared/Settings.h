@@ -35,10 +35,10 @@ inline constexpr Extended kMinFileSensitivity = 1e-3L;
 inline constexpr Extended kMaxFileSensitivity = 1e3L;
 inline constexpr Extended kMaxFileVolts = 1e6L;
 inline constexpr Extended kMaxFileAxisGain = 2560;
-// The shortest record the windows can show, the sample memory of the largest
+// The shortest record (a recording or log of one sample), the sample memory of the largest
 // box (the sample buffers hold one more) and the rates its clock gives,
 // double rate included.
-inline constexpr int32_t kMinFileRecordLength = 10;
+inline constexpr int32_t kMinFileRecordLength = 1;
 inline constexpr int32_t kMaxFileRecordLength = 132000;
 inline constexpr Extended kMinFileSampleFrequency = 1e-6L;
 inline constexpr Extended kMaxFileSampleFrequency = 1e8L;

@@ -520,23 +520,14 @@ void TSettings::ReadSections(const TIniFile &ini, uint8_t mask) {
 void TSettings::HoldHorizontalRelations() {
   if (FRecordLength < kMinFileRecordLength || FRecordLength > kMaxFileRecordLength)
     SetRecordLength(std::clamp(FRecordLength, kMinFileRecordLength, kMaxFileRecordLength));
+  if (!(FSampleFrequency >= kMinFileSampleFrequency && FSampleFrequency <= kMaxFileSampleFrequency))
+    SetSampleFrequency(std::clamp(FSampleFrequency, kMinFileSampleFrequency, kMaxFileSampleFrequency));
   if (FPostSamples < 0 || FPostSamples > FRecordLength) SetPostSamples(std::clamp(FPostSamples, 0, FRecordLength));
-  FPreSamples = FRecordLength - FPostSamples;
-  // The pre-trigger value says what the samples now say, so that no later
-  // change of its kind or of the rate turns a held value into another count.
-  const Extended pre = FPreSamples;
-  const Extended samples = FPreTrigKind == ptTime         ? FPreTrigValue * FSampleFrequency
-                           : FPreTrigKind == ptPercentage ? FPreTrigValue / 100 * FRecordLength
-                                                          : FPreTrigValue;
-  if (!(std::fabs(samples - pre) < 0.5L))
-    FPreTrigValue = FPreTrigKind == ptTime         ? pre / FSampleFrequency
-                    : FPreTrigKind == ptPercentage ? pre * 100 / FRecordLength
-                                                   : pre;
+  // Kind and value decide the samples, as after any other change.
+  DerivePreSamples();
   // The view of 1/gain of the record starts where it still ends within it.
   const int32_t lastStart = FRecordLength - static_cast<int32_t>(std::ceil(FRecordLength / FHorGain));
   if (FHorOffset < 0 || FHorOffset > lastStart) SetHorOffset(std::clamp(FHorOffset, 0, std::max(lastStart, 0)));
-  if (!(FSampleFrequency >= kMinFileSampleFrequency && FSampleFrequency <= kMaxFileSampleFrequency))
-    SetSampleFrequency(std::clamp(FSampleFrequency, kMinFileSampleFrequency, kMaxFileSampleFrequency));
 }
 
 bool TSettings::LoadFromFile(const std::string &fileName, uint8_t channelMask) {
