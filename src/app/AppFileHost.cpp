@@ -116,8 +116,9 @@ void TAppFileHost::DataSetOpened(int kind, const TOpenedDataSet &set) {
       for (int r = 1; r <= 4; ++r) w->SetReferenceButton(r, m.RefPresent[r]);
   }
   if (set.ScopeStoreValid)
-    m.ScopeStore = {true, set.StoreTrigTimeOut, set.StorePreTrigValue, set.StoreSampleFrequency,
-                    set.StoreRecordLength};
+    m.ScopeStore = {.Valid = true, .TrigTimeOut = set.StoreTrigTimeOut, .PreTrigKind = set.StorePreTrigKind,
+                    .PreTrigValue = set.StorePreTrigValue, .SampleFrequency = set.StoreSampleFrequency,
+                    .RecordLength = set.StoreRecordLength};
   m.ResumeAcquisition = set.Resume;
   for (TTraceForm *w : std::initializer_list<TTraceForm *>{m.ScopeWindow, m.TransWindow, m.SpectrumWindow})
     if (w) w->RefPresent = m.RefPresent;
@@ -149,7 +150,8 @@ void TAppFileHost::ClearAllMemos() {
 
 void TAppFileHost::SettingsFileLoaded(const TDataSetDescription &d) {
   TMainWindow &m = main_;
-  m.ScopeStore = {true, d.rTrigTimeOut, d.rPreTrigValue, d.rSampleFrequency, d.lRecordLength};
+  m.ScopeStore = {.Valid = true, .TrigTimeOut = d.rTrigTimeOut, .PreTrigKind = d.ptPreTrigKind,
+                  .PreTrigValue = d.rPreTrigValue, .SampleFrequency = d.rSampleFrequency, .RecordLength = d.lRecordLength};
   m.VoltStore.SampleFrequency = d.rSampleFrequency;
   // The file gives the scope its view and pre-trigger point: its first
   // showing keeps them instead of putting its default view over them.

@@ -36,6 +36,7 @@ void TMainWindow::SettingSettingChanged(TSettings *) {
       s.HoldNotification();
       s.SetRecordLength(r.RecordLength);
       s.SetSampleFrequency(r.SampleFrequency);
+      s.SetPreTrigKind(r.PreTrigKind);
       s.SetPreTrigValue(r.PreTrigValue);
       s.SetPostSamples(r.RecordLength - r.PreSamples);
       s.SetTransSampleTime(r.TransSampleTime);

@@ -283,19 +283,29 @@ bool TMainWindow::eventFilter(QObject *watched, QEvent *event) {
   return QWidget::eventFilter(watched, event);
 }
 
+void TAcquisitionStore::Take(const TSettings &s) {
+  RecordLength = s.lRecordLength();
+  SampleFrequency = s.rSampleFrequency();
+  PreTrigKind = s.ptPreTrigKind();
+  PreTrigValue = s.rPreTrigValue();
+  TrigTimeOut = s.rTrigTimeOut();
+  Valid = true;
+}
+
+void TAcquisitionStore::RestoreTo(TSettings &s) const {
+  s.SetRecordLength(RecordLength);
+  s.SetSampleFrequency(SampleFrequency);
+  s.SetPreTrigKind(PreTrigKind);
+  s.SetPreTrigValue(PreTrigValue);
+  s.SetTrigTimeOut(TrigTimeOut);
+}
+
 void TMainWindow::SwitchInstrument(uint8_t kind, bool leaving) {
   TSettings &s = *Setting;
   int down = (ButtonDown(ScopeButton) ? 1 : 0) | (ButtonDown(VoltButton) ? 4 : 0) | (ButtonDown(SpectrumButton) ? 16 : 0);
-  auto store = [&s](TAcquisitionStore &st) {
-    st.RecordLength = s.lRecordLength();
-    st.SampleFrequency = s.rSampleFrequency();
-    st.PreTrigValue = s.rPreTrigValue();
-    st.TrigTimeOut = s.rTrigTimeOut();
-    st.Valid = true;
-  };
   auto storeLeft = [&](uint8_t left) {
-    if (left == 1 || left == 4) store(ScopeStore);
-    if (left == 2) store(VoltStore);
+    if (left == 1 || left == 4) ScopeStore.Take(s);
+    if (left == 2) VoltStore.Take(s);
   };
   // Qt tells the windows of an activation in no set order: the window left
   // may hear of it after the one entered. Its values are stored before the
@@ -315,11 +325,7 @@ void TMainWindow::SwitchInstrument(uint8_t kind, bool leaving) {
     EnteredInstrument = kind;
     AwayFromInstrument = 0;
     auto restoreAll = [&s](const TAcquisitionStore &st) {
-      if (!st.Valid) return;
-      s.SetRecordLength(st.RecordLength);
-      s.SetSampleFrequency(st.SampleFrequency);
-      s.SetPreTrigValue(st.PreTrigValue);
-      s.SetTrigTimeOut(st.TrigTimeOut);
+      if (st.Valid) st.RestoreTo(s);
     };
     auto rangeScope = [this](bool on) {
       if (VoltMeterWindow) VoltMeterWindow->SetFrequencyRangeScope(on);
@@ -373,11 +379,7 @@ bool TMainWindow::IsInstrumentWindow(const QWidget *w) const {
 void TMainWindow::KeepAcquisitionChangedWhileAway() {
   TSettings &s = *Setting;
   TAcquisitionStore *st = AwayFromInstrument == 2 ? &VoltStore : AwayFromInstrument ? &ScopeStore : nullptr;
-  if (!st || !st->Valid) return;
-  st->RecordLength = s.lRecordLength();
-  st->SampleFrequency = s.rSampleFrequency();
-  st->PreTrigValue = s.rPreTrigValue();
-  st->TrigTimeOut = s.rTrigTimeOut();
+  if (st && st->Valid) st->Take(s);
 }
 
 void TMainWindow::SetSimpleMode(bool on) {

@@ -212,8 +212,9 @@ void TMainWindow::FormCreate() {
   move(own.Left, own.Top);
   HelpFile = ProgramDir + AppText(136);
   Hardware->StopMeasurements();
-  ScopeStore = {true, 0.1L, 50, Hardware->GetFixedSampleFrequency(1), 1000};
-  VoltStore = {false, 0, 0, 10000, 0};
+  ScopeStore = {.Valid = true, .TrigTimeOut = 0.1L, .PreTrigKind = ptPercentage, .PreTrigValue = 50,
+                .SampleFrequency = Hardware->GetFixedSampleFrequency(1), .RecordLength = 1000};
+  VoltStore = {.SampleFrequency = 10000};
   for (int c = 1; c <= 4; ++c) Hardware->SetChannelSensitivity(c, Hardware->GetSensitivityRange(Hardware->nRanges));
   StartupLog.push_back("created");
 }

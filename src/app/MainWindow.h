@@ -40,12 +40,21 @@ inline constexpr size_t AppStringsSize = 44973;
 inline constexpr size_t MenuStringsSize = 12519;
 
 // Acquisition values a kind of window keeps while another has the instrument.
+// The pre-trigger value is kept with its kind: a value means nothing without
+// its unit, and the window between may have changed the kind.
 struct TAcquisitionStore {
   bool Valid = false;
   Extended TrigTimeOut = 0;
+  TPreTrigKind PreTrigKind = ptPercentage;
   Extended PreTrigValue = 0;
   Extended SampleFrequency = 0;
   int32_t RecordLength = 0;
+
+  // Takes the live values (and becomes valid).
+  void Take(const TSettings &s);
+  // Sets the live values: length and rate first, so the pre-trigger point
+  // becomes its samples on the stored record.
+  void RestoreTo(TSettings &s) const;
 };
 
 class TMainWindow : public QWidget, public TMenuContents {

@@ -21,6 +21,7 @@ struct TResumeAcquisition {
   Extended LogSampleFrequency = 0;
   int32_t RecordLength = 0, PreSamples = 0;  // what returns
   Extended SampleFrequency = 0, PreTrigValue = 0, TransSampleTime = 0;
+  TPreTrigKind PreTrigKind = ptPercentage;  // the unit of PreTrigValue
 };
 
 struct TOpenedDataSet {
@@ -34,6 +35,7 @@ struct TOpenedDataSet {
   TRecordFrames ReferenceFrames{};
   bool ScopeStoreValid = false;
   Extended StoreTrigTimeOut = 0, StorePreTrigValue = 0, StoreSampleFrequency = 0;
+  TPreTrigKind StorePreTrigKind = ptPercentage;  // the unit of StorePreTrigValue
   int32_t StoreRecordLength = 0;
   TResumeAcquisition Resume;
 };

@@ -377,6 +377,7 @@ void TOpening::Commit() {
   // A log's line count and pace are not kept for the scope's acquisition.
   const TDataSetDescription &store = volt_ ? acquisition : d;
   opened_.StoreTrigTimeOut = store.rTrigTimeOut;
+  opened_.StorePreTrigKind = store.ptPreTrigKind;
   opened_.StorePreTrigValue = store.rPreTrigValue;
   opened_.StoreSampleFrequency = store.rSampleFrequency;
   opened_.StoreRecordLength = store.lRecordLength;
@@ -388,6 +389,7 @@ void TOpening::Commit() {
     r.RecordLength = acquisition.lRecordLength;
     r.PreSamples = acquisition.lPreSamples;
     r.SampleFrequency = acquisition.rSampleFrequency;
+    r.PreTrigKind = acquisition.ptPreTrigKind;
     r.PreTrigValue = acquisition.rPreTrigValue;
     r.TransSampleTime = acquisition.rTransSampleTime;
   }

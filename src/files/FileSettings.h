@@ -26,6 +26,7 @@ struct TDataSetDescription {
   Extended rSampleFrequency = 50000000;
   Extended rTransSampleTime = 0.01L;
   Extended rTrigTimeOut = 0.1L;
+  TPreTrigKind ptPreTrigKind = ptPercentage;  // the unit of rPreTrigValue
   Extended rPreTrigValue = 50;
   double MeasureMoment = 0;
   uint16_t wHardwareResolution = 0;

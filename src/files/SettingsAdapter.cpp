@@ -14,6 +14,7 @@ TDataSetDescription TSettingsFileAdapter::DescribeSettings(const TSettings &s) {
   d.rSampleFrequency = s.rSampleFrequency();
   d.rTransSampleTime = s.rTransSampleTime();
   d.rTrigTimeOut = s.rTrigTimeOut();
+  d.ptPreTrigKind = s.ptPreTrigKind();
   d.rPreTrigValue = s.rPreTrigValue();
   d.MeasureMoment = s.MeasureMoment;
   d.wHardwareResolution = s.wHardwareResolution;

@@ -1336,6 +1336,56 @@ TEST_F(HeldRecordTest, ThePreTriggerPointIsOneAcrossKeysSavesAndOpenings) {
     }
 }
 
+// The recorder sets its own pre-trigger kind: coming back, the scope's
+// pre-trigger point returns whole, its kind with its value, and so do the
+// next record's split and time axis.
+TEST_F(HeldRecordTest, ThePreTriggerPointComesBackWholeFromTheRecorder) {
+  ASSERT_NO_FATAL_FAILURE(StartProgram());
+  Press(main->ScopeButton, true, &TMainWindow::ScopeButtonClick);
+  ASSERT_TRUE(realScope->isVisible());
+  Activate(realScope.get());
+  TSettings &s = *main->Setting;
+  auto axisOfNextRecord = [&] {
+    s.SetAcquisitionMode(amContinuous);
+    EXPECT_GE(Pump(2), 2);
+    s.SetAcquisitionMode(amHold);
+    QCoreApplication::processEvents();
+    realScope->UpdateDisplay();
+    return LabelTexts(realScope->Display->HorizontalAxis->Labels);
+  };
+  const struct {
+    TPreTrigKind kind;
+    Extended value;
+  } kinds[] = {{ptTime, 0.001L}, {ptPercentage, 25}, {ptSamples, 300}};
+  for (const auto &k : kinds) {
+    SCOPED_TRACE(testing::Message() << "kind " << int(k.kind));
+    s.HoldNotification();
+    s.SetRecordLength(2000);
+    s.SetSampleFrequency(1e5L);
+    s.SetPreTrigKind(k.kind);
+    s.SetPreTrigValue(k.value);
+    s.SetHorGain(1);
+    s.SetHorOffset(0);
+    s.ReleaseNotification();
+    const int32_t pre = s.lPreSamples();
+    const auto axis = axisOfNextRecord();
+
+    Press(main->TransButton, true, &TMainWindow::TransButtonClick);
+    ASSERT_TRUE(realTrans->isVisible());
+    Activate(realTrans.get());
+    ASSERT_EQ(s.ptPreTrigKind(), ptPercentage);  // the recorder's own
+    Press(main->TransButton, false, &TMainWindow::TransButtonClick);
+    ASSERT_TRUE(realScope->isVisible());
+    Activate(realScope.get());
+
+    EXPECT_EQ(int(s.ptPreTrigKind()), int(k.kind));
+    EXPECT_EQ(s.rPreTrigValue(), k.value);
+    EXPECT_EQ(s.lPreSamples(), pre);
+    EXPECT_EQ(s.lPostSamples(), 2000 - pre);
+    EXPECT_EQ(axisOfNextRecord(), axis);
+  }
+}
+
 // Cursors first chosen on a held record sit on that record's screen, at a
 // fifth and four fifths of it and at half its range up and down, whatever
 // length and range the next record was given meanwhile.
