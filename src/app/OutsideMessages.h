@@ -131,6 +131,8 @@ class TOutsideMessageServer : public QObject {
   bool ListenAsLockHolder(TProgramLock &lock, std::string *error = nullptr);
   std::string ServerPath() const { return listenFd_ >= 0 ? path_ : std::string(); }
   int Connections() const;
+  // A failing accept is being waited out (said once on stderr).
+  bool AcceptFailing() const { return acceptFailing_; }
   std::function<std::string(const TOutsideMessage &)> OnMessage;
   // Why a message was ignored (logged as well); tests read it.
   std::function<void(const std::string &)> OnRefused;

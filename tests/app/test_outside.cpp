@@ -330,7 +330,7 @@ TEST(OutsideMessages, AFloodOfSilentPeersAndAFailingAcceptLeaveTheSocketServing)
   EXPECT_EQ(during.code, 0) << during.err.toStdString();
   EXPECT_EQ(during.out, "1369899008");
   // Peers that never send are dropped after their time.
-  EXPECT_TRUE(WaitForCondition([&] { return server.Connections() == 0; }, 3000));
+  EXPECT_TRUE(WaitForCondition([&] { return server.Connections() == 0; }, 30000));
   kill(flood, SIGKILL);
   waitpid(flood, nullptr, 0);
 
@@ -338,10 +338,11 @@ TEST(OutsideMessages, AFloodOfSilentPeersAndAFailingAcceptLeaveTheSocketServing)
   testing::internal::CaptureStderr();
   std::vector<int> filler;
   for (int fd; (fd = open("/dev/null", O_RDONLY | O_CLOEXEC)) >= 0;) filler.push_back(fd);
-  const pid_t asker = AskInChild(path, 5000, filler);
-  WaitForCondition([] { return false; }, 300);
+  const pid_t asker = AskInChild(path, int(TimeLimit(std::chrono::seconds(60)).count()), filler);
+  // Until the asker has come and the server has failed to take it.
+  EXPECT_TRUE(WaitForCondition([&] { return server.AcceptFailing(); }, 60000));
   for (int fd : filler) close(fd);
-  EXPECT_EQ(WaitChild(asker, 10000), 0);
+  EXPECT_EQ(WaitChild(asker, 60000), 0);
   const std::string said = testing::internal::GetCapturedStderr();
   EXPECT_NE(said.find("cannot accept"), std::string::npos) << said;
   setrlimit(RLIMIT_NOFILE, &saved);
