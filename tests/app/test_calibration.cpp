@@ -193,7 +193,7 @@ class CalibrationDcTest : public CalibrationStartTest {
       r.push_back((sum / 980 - 32767) / 32767 * double(main->Setting->GetSensitivity(1)));
       if (dispatch) dispatch(sender);
     };
-    EXPECT_TRUE(WaitFor([&] { return int(r.size()) >= n; }, 20000)) << r.size() << " records";
+    EXPECT_TRUE(WaitFor([&] { return int(r.size()) >= n; })) << r.size() << " records";
     hw.OnMeasurementReady = dispatch;
     return r;
   }

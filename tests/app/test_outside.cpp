@@ -330,7 +330,7 @@ TEST(OutsideMessages, AFloodOfSilentPeersAndAFailingAcceptLeaveTheSocketServing)
   EXPECT_EQ(during.code, 0) << during.err.toStdString();
   EXPECT_EQ(during.out, "1369899008");
   // Peers that never send are dropped after their time.
-  EXPECT_TRUE(WaitForCondition([&] { return server.Connections() == 0; }, 30000));
+  EXPECT_TRUE(WaitForCondition([&] { return server.Connections() == 0; }));
   kill(flood, SIGKILL);
   waitpid(flood, nullptr, 0);
 
@@ -382,7 +382,7 @@ TEST_F(MainWindowTest, APeerWhoseOpenFailsIsAnsweredBeforeTheBoxWhichMayCloseLat
   EXPECT_TRUE(r.out.startsWith("ERROR")) << r.out.toStdString() << r.err.toStdString();
   EXPECT_TRUE(r.out.contains("too large")) << r.out.toStdString();
   EXPECT_TRUE(boxUpAtAnswer);
-  ASSERT_TRUE(WaitForCondition([&] { return closed; }, 20000));
+  ASSERT_TRUE(WaitForCondition([&] { return closed; }));
   ASSERT_EQ(boxes.seen.size(), 1u);
   EXPECT_NE(boxes.seen[0].find("too large"), std::string::npos) << boxes.seen[0];
   WaitForCondition([] { return false; }, 100);
@@ -408,11 +408,11 @@ TEST_F(MainWindowTest, TheClientSaysWhyAMessageWasNotTaken) {
   // Straight to the socket, past the client's own check: refused with a reason.
   QLocalSocket s;
   s.connectToServer(QString::fromStdString(server.ServerPath()));
-  ASSERT_TRUE(s.waitForConnected(1000));
+  ASSERT_TRUE(s.waitForConnected(WaitLimitMs()));
   const std::string frame = OutsideMessages::Frame("open\n" + fifo);
   s.write(frame.data(), static_cast<qint64>(frame.size()));
   QByteArray in;
-  WaitForCondition([&] { return (in += s.readAll()).size() > 4 && s.state() != QLocalSocket::ConnectedState; }, 5000);
+  WaitForCondition([&] { return (in += s.readAll()).size() > 4 && s.state() != QLocalSocket::ConnectedState; });
   EXPECT_EQ(in.mid(4).toStdString(), "REFUSED open: not a regular file");
 
   const struct {
@@ -456,7 +456,7 @@ TEST_F(MainWindowTest, QuitSettingsFileDuringAModalDialogEndsWhenItCloses) {
   });
   dialog.exec();
   EXPECT_FALSE(exitingUnderDialog);
-  EXPECT_TRUE(WaitForCondition([this] { return main->Exiting && main->Terminated; }, 5000));
+  EXPECT_TRUE(WaitForCondition([this] { return main->Exiting && main->Terminated; }));
 }
 
 namespace {
@@ -478,11 +478,11 @@ void AnswerLate(QWidget *m, int ms) {
 void SendAndGo(const std::string &path, const std::string &body) {
   QLocalSocket s;
   s.connectToServer(QString::fromStdString(path));
-  ASSERT_TRUE(s.waitForConnected(2000));
+  ASSERT_TRUE(s.waitForConnected(WaitLimitMs()));
   const std::string frame = OutsideMessages::Frame(body);
   s.write(frame.data(), static_cast<qint64>(frame.size()));
   s.flush();
-  s.waitForBytesWritten(1000);
+  s.waitForBytesWritten(WaitLimitMs());
   s.abort();
 }
 
@@ -509,7 +509,7 @@ TEST_F(MainWindowTest, QuitSettingsFileFromAGoneSenderEndsThroughTheExitsQuestio
   std::ofstream(quit) << "[Common]\r\n";
 
   SendAndGo(server.ServerPath(), "open\n" + quit);
-  EXPECT_TRUE(WaitFor([this] { return main->Terminated; }, 30000));
+  EXPECT_TRUE(WaitFor([this] { return main->Terminated; }));
   WaitFor([] { return false; }, 500);  // nothing may still run on a freed connection
   ASSERT_EQ(boxes.seen.size(), 2u);
   EXPECT_NE(boxes.seen[0].find("too large"), std::string::npos) << boxes.seen[0];
@@ -542,10 +542,10 @@ TEST_F(WholeProgramTest, ABoxDuringAnOutsideOpenOutlivesItsSenderAndTheMessageBe
     });
   };
   SendAndGo(server.ServerPath(), "open\n" + set);
-  ASSERT_TRUE(WaitFor([&] { return !boxes.seen.empty(); }, 10000));
+  ASSERT_TRUE(WaitFor([&] { return !boxes.seen.empty(); }));
   QLocalSocket behind;
   behind.connectToServer(QString::fromStdString(server.ServerPath()));
-  ASSERT_TRUE(behind.waitForConnected(2000));
+  ASSERT_TRUE(behind.waitForConnected(WaitLimitMs()));
   const std::string frame = OutsideMessages::Frame("identify");
   behind.write(frame.data(), static_cast<qint64>(frame.size()));
   behind.flush();
@@ -555,7 +555,7 @@ TEST_F(WholeProgramTest, ABoxDuringAnOutsideOpenOutlivesItsSenderAndTheMessageBe
                        behind.state() == QLocalSocket::UnconnectedState; },
           15000);
   EXPECT_EQ(in.mid(4).toStdString(), expected);
-  ASSERT_TRUE(WaitFor([&] { return closed; }, 15000));
+  ASSERT_TRUE(WaitFor([&] { return closed; }));
   WaitFor([] { return false; }, 300);
   ASSERT_EQ(boxes.seen.size(), 1u);
   EXPECT_NE(boxes.seen[0].find("File missing"), std::string::npos) << boxes.seen[0];
@@ -646,13 +646,13 @@ TEST(OutsideMessages, AFloodOfConnectionsLetsTheRealRequestsThrough) {
   }
   int answered = 0;
   for (auto &p : askers) {
-    WaitForCondition([&] { return p->state() == QProcess::NotRunning; }, 20000);
+    WaitForCondition([&] { return p->state() == QProcess::NotRunning; });
     if (p->state() == QProcess::NotRunning && p->exitCode() == 0 &&
         p->readAllStandardOutput().trimmed() == "1369899008")
       ++answered;
   }
   long made = 0;
-  WaitForCondition([&] { return read(report[0], &made, sizeof made) == sizeof made; }, 15000);
+  WaitForCondition([&] { return read(report[0], &made, sizeof made) == sizeof made; });
   close(report[0]);
   waitpid(flood, nullptr, 0);
   std::printf("flood: %ld connections in 6 s; %d of 20 requests answered\n", made, answered);
@@ -672,7 +672,7 @@ TEST(OutsideMessages, ARemovedSocketFileIsMadeAgain) {
   const std::string path = server.ServerPath();
   ASSERT_EQ(unlink(path.c_str()), 0);
   struct stat st {};
-  EXPECT_TRUE(WaitForCondition([&] { return lstat(path.c_str(), &st) == 0; }, 10000));
+  EXPECT_TRUE(WaitForCondition([&] { return lstat(path.c_str(), &st) == 0; }));
   const ClientRun r = RunClient({"--send", "identify"});
   EXPECT_EQ(r.code, 0) << r.err.toStdString();
   EXPECT_EQ(r.out, "1369899008");
@@ -718,7 +718,7 @@ TEST_F(MainWindowTest, AnOutsideOpenOfAFileOfNoUseIsAnsweredWithWhy) {
   }
   // The user at the program learns each refusal as well, once answered.
   EXPECT_TRUE(shown.empty());
-  WaitFor([&] { return shown.size() == 4; }, 2000);
+  WaitFor([&] { return shown.size() == 4; });
   ASSERT_EQ(shown.size(), 4u);
   EXPECT_EQ(shown[0].rfind("Error opening " + dir + "/bad.xyz : ", 0), 0u) << shown[0];
 }
@@ -753,7 +753,7 @@ TEST(OutsideMessages, ASocketDirectoryUnusableAtStartIsTriedAgain) {
   EXPECT_NE(error.find("not a private directory"), std::string::npos) << error;
   WaitForCondition([] { return false; }, 500);
   ASSERT_EQ(unlink(dir.c_str()), 0);
-  EXPECT_TRUE(WaitForCondition([&] { return !server.ServerPath().empty(); }, 5000));
+  EXPECT_TRUE(WaitForCondition([&] { return !server.ServerPath().empty(); }));
   const std::string said = testing::internal::GetCapturedStderr();
   EXPECT_EQ(said, "travune: listening for messages from outside on " + dir + "/control\n");
   ClientRun r = RunClient({"--send", "identify"});
@@ -761,7 +761,7 @@ TEST(OutsideMessages, ASocketDirectoryUnusableAtStartIsTriedAgain) {
 
   ASSERT_EQ(unlink((dir + "/control").c_str()), 0);
   ASSERT_EQ(rmdir(dir.c_str()), 0);
-  EXPECT_TRUE(WaitForCondition([&] { return QFileInfo::exists(QString::fromStdString(dir + "/control")); }, 5000));
+  EXPECT_TRUE(WaitForCondition([&] { return QFileInfo::exists(QString::fromStdString(dir + "/control")); }));
   r = RunClient({"--send", "identify"});
   EXPECT_EQ(r.code, 0) << r.err.toStdString();
 }
