@@ -7,6 +7,10 @@
 #include <QProcessEnvironment>
 #include <QTemporaryDir>
 #include <QMessageBox>
+#include <sys/file.h>
+#include <filesystem>
+#include <QFileInfo>
+#include <algorithm>
 #include <fcntl.h>
 #include <fstream>
 #include <poll.h>
@@ -915,6 +919,76 @@ TEST(ProgramLock, TwoStartsCloseTogetherMakeOneProgramWhichOpensTheSecondsFile) 
   EXPECT_LT(secondFirst, 10);
   // The program wrote its settings beside itself, as Exit does.
   EXPECT_TRUE(QFile::exists(prog.path() + "/Quorel.ini"));
+}
+
+// The socket's folder removed, lock file and all, while the program runs, and
+// a start right after, ten times: the start finds the program there and ends;
+// the program is reached again at its socket, made anew.
+TEST(ProgramLock, TheSocketFolderRemovedMakesNoSecondProgram) {
+  EnsureQApp();
+  RuntimeDir runtime;
+  const std::string dir = runtime.dir.path().toStdString() + "/travune";
+  QTemporaryDir prog;
+  const QString bin = QString::fromLocal8Bit(std::getenv("TRAVUNE_BIN_DIR"));
+  for (const char *f : {"travune", "lexi001.dll"})
+    ASSERT_TRUE(QFile::copy(bin + "/" + f, prog.path() + "/" + f));
+  QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+  env.insert("TRAVUNE_PORT", "sim");
+  env.insert("QT_QPA_PLATFORM", "offscreen");
+  QProcess program;
+  program.setProgram(prog.path() + "/travune");
+  program.setProcessEnvironment(env);
+  program.start();
+  auto listens = [&] { return QFileInfo::exists(QString::fromStdString(dir + "/control")); };
+  ASSERT_TRUE(WaitForCondition(listens)) << program.readAllStandardError().toStdString();
+  for (int run = 1; run <= 10; ++run) {
+    SCOPED_TRACE(run);
+    std::filesystem::remove_all(dir);
+    QProcess second;
+    second.setProgram(prog.path() + "/travune");
+    second.setProcessEnvironment(env);
+    second.start();
+    const bool ended = second.waitForFinished(WaitLimitMs());
+    EXPECT_TRUE(ended);
+    EXPECT_EQ(second.exitCode(), 1);
+    EXPECT_TRUE(second.readAllStandardError().contains("the program already runs"));
+    if (!ended) second.kill(), second.waitForFinished();
+    ASSERT_EQ(program.state(), QProcess::Running);
+  }
+  ASSERT_TRUE(WaitForCondition(listens));
+  const ClientRun reached = RunClient({"--send", "identify"});
+  EXPECT_EQ(reached.code, 0) << reached.err.toStdString();
+  program.kill();
+  program.waitForFinished();
+}
+
+// The lock file taken by a program that does not see this one's name: this
+// one has lost the lock, says so once and no longer listens, for good.
+TEST(ProgramLock, AProgramThatLostTheLockStopsListening) {
+  EnsureQApp();
+  RuntimeDir runtime;
+  const std::string dir = runtime.dir.path().toStdString() + "/travune";
+  TProgramLock lock;
+  ASSERT_EQ(lock.Take(), TProgramLock::plTaken);
+  TOutsideMessageServer server;
+  server.WatchMs = 50;
+  server.OnMessage = [](const TOutsideMessage &) { return std::string("1369899008"); };
+  ASSERT_TRUE(server.ListenAsLockHolder(lock));
+  testing::internal::CaptureStderr();
+  ASSERT_EQ(unlink((dir + "/lock").c_str()), 0);
+  const int other = open((dir + "/lock").c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0600);
+  ASSERT_GE(other, 0);
+  ASSERT_EQ(flock(other, LOCK_EX | LOCK_NB), 0);
+  EXPECT_TRUE(WaitForCondition([&] { return server.ServerPath().empty(); }));
+  EXPECT_TRUE(lock.Lost());
+  // Several looks later: still not listening, and said once.
+  WaitForCondition([] { return false; }, 20 * server.WatchMs);
+  EXPECT_TRUE(server.ServerPath().empty());
+  EXPECT_FALSE(QFileInfo::exists(QString::fromStdString(dir + "/control")));
+  const std::string said = testing::internal::GetCapturedStderr();
+  EXPECT_EQ(std::count(said.begin(), said.end(), '\n'), 2) << said;
+  EXPECT_NE(said.find("another program has taken the program lock"), std::string::npos) << said;
+  close(other);
 }
 
 namespace {
