@@ -556,8 +556,7 @@ TEST_F(WholeProgramTest, ABoxDuringAnOutsideOpenOutlivesItsSenderAndTheMessageBe
   QByteArray in;
   const std::string expected = std::to_string(OutsideMessages::Handshake + main->Hardware->byInstrumentType);
   WaitFor([&] { return (in += behind.readAll()).size() >= qsizetype(4 + expected.size()) ||
-                       behind.state() == QLocalSocket::UnconnectedState; },
-          15000);
+                       behind.state() == QLocalSocket::UnconnectedState; });
   EXPECT_EQ(in.mid(4).toStdString(), expected);
   ASSERT_TRUE(WaitFor([&] { return closed; }));
   WaitFor([] { return false; }, 300);
@@ -844,10 +843,12 @@ TEST(ProgramLock, TheHolderMakesItsSocketAgainWhateverTookItsPlace) {
   server.OnMessage = [](const TOutsideMessage &) { return std::string("1369899008"); };
   ASSERT_TRUE(server.ListenAsLockHolder(lock));
   const std::string path = server.ServerPath();
+  // Until the watch has made the socket again: asked until it answers.
   auto reached = [&] {
-    WaitForCondition([] { return false; }, 500);
-    const ClientRun r = RunClient({"--send", "identify"});
-    return r.code == 0 && r.out == "1369899008";
+    return WaitForCondition([&] {
+      const ClientRun r = RunClient({"--send", "identify"});
+      return r.code == 0 && r.out == "1369899008";
+    });
   };
   const std::function<void()> takeovers[] = {
       [&] {
