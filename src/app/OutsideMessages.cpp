@@ -249,17 +249,17 @@ TProgramLock::~TProgramLock() {
   if (nameFd_ >= 0) ::close(nameFd_);
 }
 
-namespace {
-
-// The abstract name of the lock of a socket directory: this user's, and one
-// per directory (a test's own runtime folder has its own program).
-std::string LockName(const std::string &dir) {
+// This user's, and one per directory (a test's own runtime folder has its own
+// program).
+std::string TProgramLock::Name(const std::string &dir) {
   uint64_t h = 14695981039346656037ull;  // FNV-1a: stable across builds
   for (const unsigned char c : dir) h = (h ^ c) * 1099511628211ull;
   char name[64];
   std::snprintf(name, sizeof name, "travune-lock-%u-%016llx", unsigned(getuid()), static_cast<unsigned long long>(h));
   return name;
 }
+
+namespace {
 
 socklen_t AbstractAddress(const std::string &name, sockaddr_un &addr) {
   addr = {};
@@ -272,7 +272,7 @@ socklen_t AbstractAddress(const std::string &name, sockaddr_un &addr) {
 
 TProgramLock::TResult TProgramLock::TakeName(const std::string &dir, std::string *why) {
   sockaddr_un addr{};
-  const std::string name = LockName(dir);
+  const std::string name = Name(dir);
   const socklen_t len = AbstractAddress(name, addr);
   const int fd = ::socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC | SOCK_NONBLOCK, 0);
   if (fd < 0) {

@@ -100,6 +100,8 @@ class TProgramLock {
   // (said once): this program gives way.
   void Keep();
   bool Lost() const { return lost_; }
+  // The abstract name (without its leading NUL) for a socket directory.
+  static std::string Name(const std::string &dir);
 
  private:
   TResult TakeName(const std::string &dir, std::string *why);

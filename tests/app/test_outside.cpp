@@ -11,6 +11,8 @@
 #include <filesystem>
 #include <QFileInfo>
 #include <algorithm>
+#include <cstddef>
+#include <cstring>
 #include <fcntl.h>
 #include <fstream>
 #include <poll.h>
@@ -961,6 +963,43 @@ TEST(ProgramLock, TheSocketFolderRemovedMakesNoSecondProgram) {
   EXPECT_EQ(reached.code, 0) << reached.err.toStdString();
   program.kill();
   program.waitForFinished();
+}
+
+// The lock's name held by a process of another user (who would keep this
+// program from starting, or pass for it): no program of ours, said so.
+TEST(ProgramLock, ANameHeldByAnotherUserIsRefused) {
+  if (geteuid() != 0) GTEST_SKIP() << "acting as another user needs root";
+  RuntimeDir runtime;
+  std::string error;
+  const std::string dir = OutsideMessages::SocketDirectory(&error, true, true);
+  ASSERT_FALSE(dir.empty()) << error;
+  const std::string name = TProgramLock::Name(dir);
+  int ready[2];
+  ASSERT_EQ(pipe(ready), 0);
+  const pid_t squatter = fork();
+  if (squatter == 0) {
+    if (setgid(65534) != 0 || setuid(65534) != 0) _exit(1);
+    sockaddr_un a{};
+    a.sun_family = AF_UNIX;
+    std::memcpy(a.sun_path + 1, name.data(), name.size());
+    const int fd = socket(AF_UNIX, SOCK_STREAM, 0);
+    if (bind(fd, reinterpret_cast<sockaddr *>(&a), socklen_t(offsetof(sockaddr_un, sun_path) + 1 + name.size())) != 0 ||
+        listen(fd, 4) != 0)
+      _exit(2);
+    (void)!write(ready[1], "x", 1);
+    pause();
+    _exit(0);
+  }
+  close(ready[1]);
+  char c = 0;
+  ASSERT_EQ(read(ready[0], &c, 1), 1);
+  close(ready[0]);
+  TProgramLock lock;
+  std::string why;
+  EXPECT_EQ(lock.Take(&why), TProgramLock::plFailed);
+  EXPECT_NE(why.find("held by a process of user 65534"), std::string::npos) << why;
+  kill(squatter, SIGKILL);
+  waitpid(squatter, nullptr, 0);
 }
 
 // The lock file taken by a program that does not see this one's name: this
