@@ -13,6 +13,10 @@ function(travune_add_test name)
   target_compile_options(${name} PRIVATE -O0)
   target_include_directories(${name} PRIVATE ${PROJECT_SOURCE_DIR}/src ${PROJECT_SOURCE_DIR}/tests)
   set_target_properties(${name} PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${CMAKE_BINARY_DIR}/tests)
+  # Each discovered test is reported as skipped when it skips (the module gives
+  # it SKIP_REGULAR_EXPRESSION "[  SKIPPED ]"); a test skips only for what a
+  # machine may truly lack, never for a service the install script installs.
+  # The whole executable below gets no such rule: one skip would hide the rest.
   gtest_discover_tests(${name}
     DISCOVERY_MODE PRE_TEST
     PROPERTIES ENVIRONMENT "QT_QPA_PLATFORM=offscreen")

@@ -45,12 +45,19 @@ class TPrivateCups {
     }
   }
 
-  // Empty when it runs; else why it cannot here (the caller skips).
+  // Why no scheduler of the test's own can run for this user at all (the
+  // caller skips): empty as root. The scheduler and its queue are installed by
+  // the install script: missing, they are a failure, as is one that does not start.
+  static std::string CannotRunHere() {
+    if (geteuid() != 0) return "the cups-pdf backend runs only under a cupsd started as root";
+    return {};
+  }
+  // Empty when it runs; else why not (the caller fails).
   std::string Start() {
     if (!QFileInfo::exists(QStringLiteral("/usr/sbin/cupsd")) || !QFileInfo::exists(QStringLiteral("/usr/lib/cups/backend/cups-pdf")) ||
         !QFileInfo::exists(QString::fromLatin1(Ppd)) || !QFileInfo::exists(QString::fromLatin1(PdfConf)))
       return "cupsd or the cups-pdf queue is not installed (scripts/install-deps.sh installs them)";
-    if (geteuid() != 0) return "the cups-pdf backend runs only under a cupsd started as root";
+    if (const std::string why = CannotRunHere(); !why.empty()) return why;
     root_ = QString::fromStdString(dir_.Path());
     for (const char *d : {"spool", "tmp", "cache", "state", "log", "pdf"}) QDir(root_).mkpath(QString::fromLatin1(d));
     std::ofstream(dir_.Path() + "/cups-pdf.conf")
@@ -93,7 +100,7 @@ class TPrivateCups {
   // Killed at once, as a crash would end it; its spool stays.
   void Kill() {
     cupsd_.kill();
-    cupsd_.waitForFinished(3000);
+    cupsd_.waitForFinished(static_cast<int>(TimeLimit(std::chrono::seconds(60)).count()));
   }
   // Started again on the same spool, state and socket.
   std::string Restart() {
@@ -104,7 +111,7 @@ class TPrivateCups {
     if (cupsd_.state() == QProcess::NotRunning) return;
     Signal(SIGCONT);
     cupsd_.terminate();
-    cupsd_.waitForFinished(static_cast<int>(TimeLimit(std::chrono::seconds(3)).count()));
+    cupsd_.waitForFinished(static_cast<int>(TimeLimit(std::chrono::seconds(60)).count()));
   }
   const QString &Socket() const { return socket_; }
   const std::string &Folder() const { return dir_.Path(); }
@@ -128,7 +135,9 @@ class TPrivateCups {
                                                      QStringLiteral("-s"), root_ + QStringLiteral("/cups-files.conf")});
     QElapsedTimer t;
     t.start();
-    while (!QFileInfo::exists(socket_) && t.elapsed() < TimeLimit(std::chrono::seconds(5)).count() &&
+    // Until the socket is there or the scheduler has ended: the limit only
+    // catches one that hangs, however busy the machine.
+    while (!QFileInfo::exists(socket_) && t.elapsed() < TimeLimit(std::chrono::seconds(60)).count() &&
            cupsd_.state() != QProcess::NotRunning)
       QThread::msleep(50);
     if (!QFileInfo::exists(socket_)) return "cupsd did not start here: " + cupsd_.readAllStandardError().toStdString();

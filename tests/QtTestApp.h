@@ -20,8 +20,16 @@ inline QApplication *EnsureQApp() {
   return app;
 }
 
+// The limit of a wait for what the program does: the wait ends as soon as that
+// holds, so the limit only has to stay out of reach of a machine ten times
+// slower than a quiet one and busy besides.
+inline constexpr int kWaitMs = 60000;
+
+// The same limit, stretched, for Qt's own waits (waitForConnected and the like).
+inline int WaitLimitMs(int ms = kWaitMs) { return static_cast<int>(TimeLimit(std::chrono::milliseconds(ms)).count()); }
+
 // Processes events until cond holds or the (stretchable) time limit passes.
-inline bool WaitForCondition(const std::function<bool()> &cond, int ms) {
+inline bool WaitForCondition(const std::function<bool()> &cond, int ms = kWaitMs) {
   const qint64 limit = TimeLimit(std::chrono::milliseconds(ms)).count();
   QElapsedTimer t;
   t.start();

@@ -48,7 +48,15 @@ bool Cleared(const std::string &name) {
 class TEnvironmentFolder {
  public:
   TEnvironmentFolder() : owner_(::getpid()) {
-    const std::string tmpl = (std::filesystem::temp_directory_path() / "travune-env-XXXXXX").string();
+    std::error_code ec;
+    const std::filesystem::path tmp = std::filesystem::temp_directory_path(ec);
+    if (ec) {
+      const char *named = std::getenv("TMPDIR");
+      std::fprintf(stderr, "the tests need a temporary folder: TMPDIR=%s is none (%s)\n", named ? named : "",
+                   ec.message().c_str());
+      std::_Exit(2);
+    }
+    const std::string tmpl = (tmp / "travune-env-XXXXXX").string();
     std::vector<char> buf(tmpl.begin(), tmpl.end());
     buf.push_back('\0');
     if (!::mkdtemp(buf.data())) {

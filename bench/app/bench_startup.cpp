@@ -6,6 +6,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <filesystem>
 #include <spawn.h>
 #include <string>
 #include <sys/wait.h>
@@ -14,6 +15,26 @@
 extern char **environ;
 
 namespace {
+
+// A runtime directory of its own: a program of the user's that runs holds
+// the program lock of the usual one, and each start would only hand over.
+// Removed with all the runs left in it when the benchmark ends.
+class TRuntimeDir {
+ public:
+  TRuntimeDir() {
+    std::error_code ec;
+    std::string dir = (std::filesystem::temp_directory_path(ec) / "travune-bench-XXXXXX").string();
+    if (!ec && ::mkdtemp(dir.data())) path_ = dir;
+  }
+  ~TRuntimeDir() {
+    std::error_code ec;
+    if (!path_.empty()) std::filesystem::remove_all(path_, ec);
+  }
+  const std::string &Path() const { return path_; }
+
+ private:
+  std::string path_;
+};
 
 // Runs the program once; returns the reported milliseconds, -1 on failure.
 double StartOnce() {
@@ -26,13 +47,8 @@ double StartOnce() {
   setenv("QT_QPA_PLATFORM", "offscreen", 1);
   setenv("TRAVUNE_PORT", "sim", 1);
   setenv("TRAVUNE_REPORT_SHOWN", "1", 1);
-  // A runtime directory of its own: a program of the user's that runs holds
-  // the program lock of the usual one, and each start would only hand over.
-  static const std::string runtime = [] {
-    std::string dir = "/tmp/travune-bench-XXXXXX";
-    return ::mkdtemp(dir.data()) ? dir : std::string();
-  }();
-  if (!runtime.empty()) setenv("XDG_RUNTIME_DIR", runtime.c_str(), 1);
+  static const TRuntimeDir runtime;
+  if (!runtime.Path().empty()) setenv("XDG_RUNTIME_DIR", runtime.Path().c_str(), 1);
   char *argv[] = {const_cast<char *>(TRAVUNE_EXE), nullptr};
   pid_t pid = 0;
   const int rc = posix_spawn(&pid, TRAVUNE_EXE, &fa, nullptr, argv, environ);

@@ -3,13 +3,16 @@
 # seen from outside on a running X server (Xvfb): the program is started
 # against the simulated instrument and the X server is polled for a visible
 # window whose title names the port. Prints each run, the median and the
-# number of main windows the run made in its first 3 s (1 when it is shown
-# once, 2 when it is re-created at the start-up tick). Only one program may
-# run on that X server.
+# number of main windows the run made up to 3 s after the showing (1 when it
+# is shown once, 2 when it is re-created at the start-up tick). A busy
+# machine may take long to show it: the wait ends when it is shown, at the
+# latest after TRAVUNE_BENCH_WAIT seconds (60). Only one program may run on
+# that X server.
 #   bench/app/startup_shown_x11.sh [program] [runs]   (DISPLAY must be set)
 set -euo pipefail
 exe=${1:-"$(dirname "$0")/../../build/bin/travune"}
 runs=${2:-10}
+wait_s=${TRAVUNE_BENCH_WAIT:-60}
 : "${DISPLAY:?set DISPLAY to the X server to measure on}"
 export TRAVUNE_PORT=sim
 times=()
@@ -19,13 +22,14 @@ for ((r = 1; r <= runs; ++r)); do
   pid=$!
   shown=""
   # Every top-level window of the program but the splash screen and Qt's
-  # helpers, by X id, over 3 s: a window re-created at the start-up tick
-  # gets a new id.
+  # helpers, by X id, until 3 s after the showing: a window re-created at
+  # the start-up tick gets a new id.
   declare -A ids=() splash=()
-  end=$((start + 3000000000))
+  end=$((start + wait_s * 1000000000))
   while (($(date +%s%N) < end)) && kill -0 "$pid" 2>/dev/null; do
     if [[ -z $shown ]] && xdotool search --all --onlyvisible --pid "$pid" --name '\(LPT' >/dev/null 2>&1; then
       shown=$(date +%s%N)
+      end=$((shown + 3000000000))
     fi
     while read -r id name; do
       if [[ $name == '"IntroScreen":'* ]]; then splash[$id]=1; else ids[$id]=1; fi
@@ -38,7 +42,7 @@ for ((r = 1; r <= runs; ++r)); do
   kill -KILL "$pid" 2>/dev/null || true
   wait "$pid" 2>/dev/null || true
   if [[ -z $shown ]]; then
-    echo "run $r: the main window was never shown" >&2
+    echo "run $r: the main window was not shown within $wait_s s" >&2
     exit 1
   fi
   ms=$(((shown - start) / 1000000))

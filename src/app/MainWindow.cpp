@@ -359,7 +359,9 @@ void TMainWindow::FormActivate() {
   }
   GeneratorButton->setVisible(Hardware->bHasSquareWaveGenerator || Hardware->bHasFunctionGenerator);
   LayoutButtonBar();
-  if (StartupTimer && !Terminated) StartupTimer->start(StartupDelayMs);
+  // Until its first tick: an activation later (a start-up box closing, a
+  // window coming to the front) must not tick it again while that tick runs.
+  if (StartupTimer && !StartupTickDone && !Terminated) StartupTimer->start(StartupDelayMs);
 }
 
 bool TMainWindow::SearchInstrumentAgain() {
@@ -373,6 +375,9 @@ bool TMainWindow::SearchInstrumentAgain() {
 }
 
 void TMainWindow::StartupTimerTick() {
+  // Its one-time part runs boxes with loops of their own: a tick inside
+  // them would end the start-up before it is done.
+  if (startupTickRunning_) return;
   if (!StartupTickDone) {
     StartupTickDone = true;
     startupTickRunning_ = true;

@@ -8,6 +8,7 @@
 #include <QTimer>
 #include <algorithm>
 #include <cerrno>
+#include <cstddef>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -245,6 +246,62 @@ bool IsRefusal(const std::string &answer) {
 
 TProgramLock::~TProgramLock() {
   if (fd_ >= 0) ::close(fd_);
+  if (nameFd_ >= 0) ::close(nameFd_);
+}
+
+// This user's, and one per directory (a test's own runtime folder has its own
+// program).
+std::string TProgramLock::Name(const std::string &dir) {
+  uint64_t h = 14695981039346656037ull;  // FNV-1a: stable across builds
+  for (const unsigned char c : dir) h = (h ^ c) * 1099511628211ull;
+  char name[64];
+  std::snprintf(name, sizeof name, "travune-lock-%u-%016llx", unsigned(getuid()), static_cast<unsigned long long>(h));
+  return name;
+}
+
+namespace {
+
+socklen_t AbstractAddress(const std::string &name, sockaddr_un &addr) {
+  addr = {};
+  addr.sun_family = AF_UNIX;
+  std::memcpy(addr.sun_path + 1, name.data(), name.size());  // a leading NUL: no file
+  return static_cast<socklen_t>(offsetof(sockaddr_un, sun_path) + 1 + name.size());
+}
+
+}  // namespace
+
+TProgramLock::TResult TProgramLock::TakeName(const std::string &dir, std::string *why) {
+  sockaddr_un addr{};
+  const std::string name = Name(dir);
+  const socklen_t len = AbstractAddress(name, addr);
+  const int fd = ::socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC | SOCK_NONBLOCK, 0);
+  if (fd < 0) {
+    if (why) *why = "the program lock's socket: " + std::string(std::strerror(errno));
+    return plFailed;
+  }
+  if (::bind(fd, reinterpret_cast<sockaddr *>(&addr), len) == 0 && ::listen(fd, 16) == 0) {
+    nameFd_ = fd;
+    return plTaken;
+  }
+  const int err = errno;
+  ::close(fd);
+  if (err != EADDRINUSE) {
+    if (why) *why = "the program lock's name: " + std::string(std::strerror(err));
+    return plFailed;
+  }
+  // Held: by a program of this user, unless a process of another user took
+  // the name to keep this program from starting.
+  const int probe = ::socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC | SOCK_NONBLOCK, 0);
+  ucred cred{};
+  socklen_t credLen = sizeof cred;
+  const bool known = probe >= 0 && ::connect(probe, reinterpret_cast<sockaddr *>(&addr), len) == 0 &&
+                     getsockopt(probe, SOL_SOCKET, SO_PEERCRED, &cred, &credLen) == 0 && credLen == sizeof cred;
+  if (probe >= 0) ::close(probe);
+  if (known && cred.uid != getuid()) {
+    if (why) *why = "the program lock's name is held by a process of user " + std::to_string(cred.uid);
+    return plFailed;
+  }
+  return plHeldByOther;
 }
 
 TProgramLock::TResult TProgramLock::Take(std::string *why) {
@@ -255,6 +312,13 @@ TProgramLock::TResult TProgramLock::Take(std::string *why) {
   std::string error;
   const std::string dir = OutsideMessages::SocketDirectory(&error, true, true);
   if (dir.empty()) return failed(error);
+  if (nameFd_ < 0) {
+    if (const TResult r = TakeName(dir, why); r != plTaken) return r;
+  }
+  // Given up again when the file lock cannot be had.
+  const auto dropName = [this] {
+    if (fd_ < 0 && nameFd_ >= 0) ::close(nameFd_), nameFd_ = -1;
+  };
   const std::string path = dir + "/lock";
   for (;;) {
     const int fd = ::open(path.c_str(), O_RDWR | O_CREAT | O_CLOEXEC | O_NOFOLLOW | O_NONBLOCK, 0600);
@@ -262,11 +326,13 @@ TProgramLock::TResult TProgramLock::Take(std::string *why) {
     if (fd < 0 || fstat(fd, &st) != 0 || !S_ISREG(st.st_mode) || st.st_uid != getuid()) {
       const std::string text = path + ": " + (fd < 0 ? std::strerror(errno) : "not a lock file of this user");
       if (fd >= 0) ::close(fd);
+      dropName();
       return failed(text);
     }
     if (::flock(fd, LOCK_EX | LOCK_NB) != 0) {
       const int err = errno;
       ::close(fd);
+      dropName();
       if (err == EWOULDBLOCK) return plHeldByOther;
       return failed(path + ": " + std::strerror(err));
     }
@@ -284,7 +350,9 @@ TProgramLock::TResult TProgramLock::Take(std::string *why) {
 }
 
 void TProgramLock::Keep() {
-  if (fd_ < 0) return;
+  if (fd_ < 0 || lost_) return;
+  // Starts that checked whose the name is wait in its queue: let them go.
+  for (int peer; nameFd_ >= 0 && (peer = ::accept4(nameFd_, nullptr, nullptr, SOCK_CLOEXEC)) >= 0;) ::close(peer);
   struct stat held {}, now {};
   if (fstat(fd_, &held) == 0 && ::stat(path_.c_str(), &now) == 0 && now.st_ino == held.st_ino &&
       now.st_dev == held.st_dev)
@@ -293,7 +361,13 @@ void TProgramLock::Keep() {
   // later start still finds this program.
   std::string why;
   const TResult r = Take(&why);
-  const std::string state = r == plTaken ? std::string() : r == plHeldByOther ? "another program took it" : why;
+  if (r == plHeldByOther) {
+    // A program this one cannot see took it: two would fight for the port.
+    lost_ = true;
+    std::fprintf(stderr, "travune: another program has taken the program lock %s; this one gives way\n", path_.c_str());
+    return;
+  }
+  const std::string state = r == plTaken ? std::string() : why;
   // Said once, not at every look.
   if (!state.empty() && state != said_)
     std::fprintf(stderr, "travune: the program lock %s is gone and could not be made again: %s\n", path_.c_str(),
@@ -387,6 +461,10 @@ std::string NotReceived(const std::string &why) {
 }  // namespace
 
 bool TOutsideMessageServer::StartListening(std::string *error) {
+  if (lock_ && !lock_->Held()) {
+    if (error) *error = "this program does not hold the program lock";
+    return false;
+  }
   watch_->start(WatchMs);
   std::string why;
   const std::string path = where_(&why);
@@ -423,6 +501,14 @@ bool TOutsideMessageServer::SocketFileIntact() const {
 void TOutsideMessageServer::Watch() {
   if (!where_) return;
   if (lock_) lock_->Keep();
+  if (lock_ && lock_->Lost()) {
+    // The socket's name belongs to the lock's holder now: never taken again.
+    CloseListener();
+    watch_->stop();
+    retry_->stop();
+    Say("messages from outside are no longer received: the program lock is lost");
+    return;
+  }
   std::string why;
   const std::string path = where_(&why);
   if (listenFd_ >= 0 && path == path_ && SocketFileIntact()) return;

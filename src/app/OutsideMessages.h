@@ -77,10 +77,13 @@ bool IsRefusal(const std::string &answer);
 
 }  // namespace OutsideMessages
 
-// One program per user: a lock on "lock" in the socket's directory, taken at
-// the very start and held for the whole run (released when the process ends,
-// however it ends). Only the program that holds it drives the instrument and
-// listens on the socket; a second start hands its file name over instead.
+// One program per user: taken at the very start and held for the whole run
+// (released when the process ends, however it ends). It is two things: a name
+// in the abstract socket namespace, made from this user and the socket's
+// directory, which nothing on disk can remove or replace, and a lock on "lock"
+// in that directory, for programs that see the directory but not the name.
+// Only the program that holds it drives the instrument and listens on the
+// socket; a second start hands its file name over instead.
 class TProgramLock {
  public:
   enum TResult : uint8_t { plTaken, plHeldByOther, plFailed };
@@ -88,15 +91,23 @@ class TProgramLock {
   ~TProgramLock();
   TProgramLock(const TProgramLock &) = delete;
   TProgramLock &operator=(const TProgramLock &) = delete;
-  // One try, without waiting; why: the reason of plFailed.
+  // One try, without waiting; why: the reason of plFailed (the name held by
+  // a process of another user among them).
   TResult Take(std::string *why = nullptr);
-  bool Held() const { return fd_ >= 0; }
+  bool Held() const { return fd_ >= 0 && !lost_; }
   // While held: a lock file removed or replaced (its directory with it) is
-  // made and locked again.
+  // made and locked again. Found locked by another program, the lock is lost
+  // (said once): this program gives way.
   void Keep();
+  bool Lost() const { return lost_; }
+  // The abstract name (without its leading NUL) for a socket directory.
+  static std::string Name(const std::string &dir);
 
  private:
+  TResult TakeName(const std::string &dir, std::string *why);
   int fd_ = -1;
+  int nameFd_ = -1;  // bound to the abstract name, listening for the user check
+  bool lost_ = false;
   std::string path_;
   std::string said_;  // why it could not be made again, as last said
 };
@@ -131,6 +142,8 @@ class TOutsideMessageServer : public QObject {
   bool ListenAsLockHolder(TProgramLock &lock, std::string *error = nullptr);
   std::string ServerPath() const { return listenFd_ >= 0 ? path_ : std::string(); }
   int Connections() const;
+  // A failing accept is being waited out (said once on stderr).
+  bool AcceptFailing() const { return acceptFailing_; }
   std::function<std::string(const TOutsideMessage &)> OnMessage;
   // Why a message was ignored (logged as well); tests read it.
   std::function<void(const std::string &)> OnRefused;

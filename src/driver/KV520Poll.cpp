@@ -49,10 +49,13 @@ void TKV520::TimerTick() {
 void TKV520::PollMeasurement() {
   if (!bInstrumentPresent) return;
   if (!bArmed) {
+    // No events are processed here: a dialog opened by one would run its
+    // loop inside this tick, the timer stopped and nothing armed, and hold
+    // the measurements for as long as it stays open. The event loop runs
+    // between the ticks anyway.
     PollTimer->stop();
-    ProcessMessages();
     bArmed = true;
-    if (!FMeasuring) return;  // stopped meanwhile: arm after the next start
+    if (!FMeasuring) return;  // a tick while stopped: arm after the next start
     ApplyAutoRanging();
     if (bReprogram) {
       for (int c = 1; c <= 2; ++c) {

@@ -156,7 +156,7 @@ class MainWindowTest : public ::testing::Test {
     main->TransWindow = &trans;
     main->AutoDisk = &autodisk;
   }
-  static bool WaitFor(const std::function<bool()> &cond, int ms = 5000) { return WaitForCondition(cond, ms); }
+  static bool WaitFor(const std::function<bool()> &cond, int ms = kWaitMs) { return WaitForCondition(cond, ms); }
   bool Logged(const std::string &step) const {
     for (const auto &s : main->StartupLog)
       if (s == step) return true;

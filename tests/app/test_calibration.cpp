@@ -14,6 +14,7 @@
 #include "app/HardwarePage.h"
 #include "app/ProgramSettingsDlg.h"
 #include "driver/CalFile.h"
+#include "platform/Clock.h"
 #include "driver/ui/CalibrationDialog.h"
 #include "driver/ui/CalibrationGrid.h"
 #include "shared/AppSet.h"
@@ -157,12 +158,28 @@ TEST_F(CalibrationStartTest, IoAddressDialogTextsFromTheLanguage) {
 
 // A steady 1.5 V on channel 1 (DC coupled, no noise), read as the voltmeter
 // reads it: a record's mean on the range the settings name for it.
+// The box runs on a clock of the test's own, so that its records take the
+// same steps of the test however fast the machine is.
 class CalibrationDcTest : public CalibrationStartTest {
  protected:
   static constexpr double kInput = 1.5, kRange = 2, kStep = kRange / 128;  // one converter step
+  TVirtualClock clock;
   void SetUp() override {
     setenv("TRAVUNE_SIM_CH1", "shape=dc,offset=1.5,noise=0", 1);
+    SetSystemClock(&clock);
     CalibrationStartTest::SetUp();
+  }
+  void TearDown() override {
+    CalibrationStartTest::TearDown();  // the box with it
+    SetSystemClock(nullptr);
+  }
+  // Waits with the box's time running 1 ms at each look: a record of 10 ms
+  // is under way for several looks, whatever the machine's speed.
+  bool WaitOnBox(const std::function<bool()> &cond) {
+    return WaitFor([&] {
+      clock.AdvanceMs(1);
+      return cond();
+    });
   }
   // Channel 1 alone on its 2 V range, each record taken at once without a trigger.
   void MeasureDc(bool autoRanging) {
@@ -194,7 +211,7 @@ class CalibrationDcTest : public CalibrationStartTest {
       r.push_back((sum / 980 - 32767) / 32767 * double(main->Setting->GetSensitivity(1)));
       if (dispatch) dispatch(sender);
     };
-    EXPECT_TRUE(WaitFor([&] { return int(r.size()) >= n; }, 20000)) << r.size() << " records";
+    EXPECT_TRUE(WaitOnBox([&] { return int(r.size()) >= n; })) << r.size() << " records";
     hw.OnMeasurementReady = dispatch;
     return r;
   }
@@ -233,7 +250,7 @@ TEST_F(CalibrationDcTest, ContinueWithoutApplyMeasuresWithTheNewGain) {
     answer.answer = [&](QWidget *m) {
       if (m != dlg) return;
       // A record is under way when the dialog closes.
-      EXPECT_TRUE(WaitFor([&] { return hw.bArmed; }));
+      EXPECT_TRUE(WaitOnBox([&] { return hw.bArmed; }));
       way.edit();
       dlg->OKButton->click();
     };

@@ -7,6 +7,12 @@
 #include <QProcessEnvironment>
 #include <QTemporaryDir>
 #include <QMessageBox>
+#include <sys/file.h>
+#include <filesystem>
+#include <QFileInfo>
+#include <algorithm>
+#include <cstddef>
+#include <cstring>
 #include <fcntl.h>
 #include <fstream>
 #include <poll.h>
@@ -330,7 +336,7 @@ TEST(OutsideMessages, AFloodOfSilentPeersAndAFailingAcceptLeaveTheSocketServing)
   EXPECT_EQ(during.code, 0) << during.err.toStdString();
   EXPECT_EQ(during.out, "1369899008");
   // Peers that never send are dropped after their time.
-  EXPECT_TRUE(WaitForCondition([&] { return server.Connections() == 0; }, 3000));
+  EXPECT_TRUE(WaitForCondition([&] { return server.Connections() == 0; }));
   kill(flood, SIGKILL);
   waitpid(flood, nullptr, 0);
 
@@ -338,10 +344,11 @@ TEST(OutsideMessages, AFloodOfSilentPeersAndAFailingAcceptLeaveTheSocketServing)
   testing::internal::CaptureStderr();
   std::vector<int> filler;
   for (int fd; (fd = open("/dev/null", O_RDONLY | O_CLOEXEC)) >= 0;) filler.push_back(fd);
-  const pid_t asker = AskInChild(path, 5000, filler);
-  WaitForCondition([] { return false; }, 300);
+  const pid_t asker = AskInChild(path, int(TimeLimit(std::chrono::seconds(60)).count()), filler);
+  // Until the asker has come and the server has failed to take it.
+  EXPECT_TRUE(WaitForCondition([&] { return server.AcceptFailing(); }, 60000));
   for (int fd : filler) close(fd);
-  EXPECT_EQ(WaitChild(asker, 10000), 0);
+  EXPECT_EQ(WaitChild(asker, 60000), 0);
   const std::string said = testing::internal::GetCapturedStderr();
   EXPECT_NE(said.find("cannot accept"), std::string::npos) << said;
   setrlimit(RLIMIT_NOFILE, &saved);
@@ -381,7 +388,7 @@ TEST_F(MainWindowTest, APeerWhoseOpenFailsIsAnsweredBeforeTheBoxWhichMayCloseLat
   EXPECT_TRUE(r.out.startsWith("ERROR")) << r.out.toStdString() << r.err.toStdString();
   EXPECT_TRUE(r.out.contains("too large")) << r.out.toStdString();
   EXPECT_TRUE(boxUpAtAnswer);
-  ASSERT_TRUE(WaitForCondition([&] { return closed; }, 20000));
+  ASSERT_TRUE(WaitForCondition([&] { return closed; }));
   ASSERT_EQ(boxes.seen.size(), 1u);
   EXPECT_NE(boxes.seen[0].find("too large"), std::string::npos) << boxes.seen[0];
   WaitForCondition([] { return false; }, 100);
@@ -407,11 +414,11 @@ TEST_F(MainWindowTest, TheClientSaysWhyAMessageWasNotTaken) {
   // Straight to the socket, past the client's own check: refused with a reason.
   QLocalSocket s;
   s.connectToServer(QString::fromStdString(server.ServerPath()));
-  ASSERT_TRUE(s.waitForConnected(1000));
+  ASSERT_TRUE(s.waitForConnected(WaitLimitMs()));
   const std::string frame = OutsideMessages::Frame("open\n" + fifo);
   s.write(frame.data(), static_cast<qint64>(frame.size()));
   QByteArray in;
-  WaitForCondition([&] { return (in += s.readAll()).size() > 4 && s.state() != QLocalSocket::ConnectedState; }, 5000);
+  WaitForCondition([&] { return (in += s.readAll()).size() > 4 && s.state() != QLocalSocket::ConnectedState; });
   EXPECT_EQ(in.mid(4).toStdString(), "REFUSED open: not a regular file");
 
   const struct {
@@ -455,7 +462,7 @@ TEST_F(MainWindowTest, QuitSettingsFileDuringAModalDialogEndsWhenItCloses) {
   });
   dialog.exec();
   EXPECT_FALSE(exitingUnderDialog);
-  EXPECT_TRUE(WaitForCondition([this] { return main->Exiting && main->Terminated; }, 5000));
+  EXPECT_TRUE(WaitForCondition([this] { return main->Exiting && main->Terminated; }));
 }
 
 namespace {
@@ -477,11 +484,11 @@ void AnswerLate(QWidget *m, int ms) {
 void SendAndGo(const std::string &path, const std::string &body) {
   QLocalSocket s;
   s.connectToServer(QString::fromStdString(path));
-  ASSERT_TRUE(s.waitForConnected(2000));
+  ASSERT_TRUE(s.waitForConnected(WaitLimitMs()));
   const std::string frame = OutsideMessages::Frame(body);
   s.write(frame.data(), static_cast<qint64>(frame.size()));
   s.flush();
-  s.waitForBytesWritten(1000);
+  s.waitForBytesWritten(WaitLimitMs());
   s.abort();
 }
 
@@ -508,7 +515,7 @@ TEST_F(MainWindowTest, QuitSettingsFileFromAGoneSenderEndsThroughTheExitsQuestio
   std::ofstream(quit) << "[Common]\r\n";
 
   SendAndGo(server.ServerPath(), "open\n" + quit);
-  EXPECT_TRUE(WaitFor([this] { return main->Terminated; }, 30000));
+  EXPECT_TRUE(WaitFor([this] { return main->Terminated; }));
   WaitFor([] { return false; }, 500);  // nothing may still run on a freed connection
   ASSERT_EQ(boxes.seen.size(), 2u);
   EXPECT_NE(boxes.seen[0].find("too large"), std::string::npos) << boxes.seen[0];
@@ -541,20 +548,19 @@ TEST_F(WholeProgramTest, ABoxDuringAnOutsideOpenOutlivesItsSenderAndTheMessageBe
     });
   };
   SendAndGo(server.ServerPath(), "open\n" + set);
-  ASSERT_TRUE(WaitFor([&] { return !boxes.seen.empty(); }, 10000));
+  ASSERT_TRUE(WaitFor([&] { return !boxes.seen.empty(); }));
   QLocalSocket behind;
   behind.connectToServer(QString::fromStdString(server.ServerPath()));
-  ASSERT_TRUE(behind.waitForConnected(2000));
+  ASSERT_TRUE(behind.waitForConnected(WaitLimitMs()));
   const std::string frame = OutsideMessages::Frame("identify");
   behind.write(frame.data(), static_cast<qint64>(frame.size()));
   behind.flush();
   QByteArray in;
   const std::string expected = std::to_string(OutsideMessages::Handshake + main->Hardware->byInstrumentType);
   WaitFor([&] { return (in += behind.readAll()).size() >= qsizetype(4 + expected.size()) ||
-                       behind.state() == QLocalSocket::UnconnectedState; },
-          15000);
+                       behind.state() == QLocalSocket::UnconnectedState; });
   EXPECT_EQ(in.mid(4).toStdString(), expected);
-  ASSERT_TRUE(WaitFor([&] { return closed; }, 15000));
+  ASSERT_TRUE(WaitFor([&] { return closed; }));
   WaitFor([] { return false; }, 300);
   ASSERT_EQ(boxes.seen.size(), 1u);
   EXPECT_NE(boxes.seen[0].find("File missing"), std::string::npos) << boxes.seen[0];
@@ -645,13 +651,13 @@ TEST(OutsideMessages, AFloodOfConnectionsLetsTheRealRequestsThrough) {
   }
   int answered = 0;
   for (auto &p : askers) {
-    WaitForCondition([&] { return p->state() == QProcess::NotRunning; }, 20000);
+    WaitForCondition([&] { return p->state() == QProcess::NotRunning; });
     if (p->state() == QProcess::NotRunning && p->exitCode() == 0 &&
         p->readAllStandardOutput().trimmed() == "1369899008")
       ++answered;
   }
   long made = 0;
-  WaitForCondition([&] { return read(report[0], &made, sizeof made) == sizeof made; }, 15000);
+  WaitForCondition([&] { return read(report[0], &made, sizeof made) == sizeof made; });
   close(report[0]);
   waitpid(flood, nullptr, 0);
   std::printf("flood: %ld connections in 6 s; %d of 20 requests answered\n", made, answered);
@@ -671,7 +677,7 @@ TEST(OutsideMessages, ARemovedSocketFileIsMadeAgain) {
   const std::string path = server.ServerPath();
   ASSERT_EQ(unlink(path.c_str()), 0);
   struct stat st {};
-  EXPECT_TRUE(WaitForCondition([&] { return lstat(path.c_str(), &st) == 0; }, 10000));
+  EXPECT_TRUE(WaitForCondition([&] { return lstat(path.c_str(), &st) == 0; }));
   const ClientRun r = RunClient({"--send", "identify"});
   EXPECT_EQ(r.code, 0) << r.err.toStdString();
   EXPECT_EQ(r.out, "1369899008");
@@ -717,7 +723,7 @@ TEST_F(MainWindowTest, AnOutsideOpenOfAFileOfNoUseIsAnsweredWithWhy) {
   }
   // The user at the program learns each refusal as well, once answered.
   EXPECT_TRUE(shown.empty());
-  WaitFor([&] { return shown.size() == 4; }, 2000);
+  WaitFor([&] { return shown.size() == 4; });
   ASSERT_EQ(shown.size(), 4u);
   EXPECT_EQ(shown[0].rfind("Error opening " + dir + "/bad.xyz : ", 0), 0u) << shown[0];
 }
@@ -752,7 +758,7 @@ TEST(OutsideMessages, ASocketDirectoryUnusableAtStartIsTriedAgain) {
   EXPECT_NE(error.find("not a private directory"), std::string::npos) << error;
   WaitForCondition([] { return false; }, 500);
   ASSERT_EQ(unlink(dir.c_str()), 0);
-  EXPECT_TRUE(WaitForCondition([&] { return !server.ServerPath().empty(); }, 5000));
+  EXPECT_TRUE(WaitForCondition([&] { return !server.ServerPath().empty(); }));
   const std::string said = testing::internal::GetCapturedStderr();
   EXPECT_EQ(said, "travune: listening for messages from outside on " + dir + "/control\n");
   ClientRun r = RunClient({"--send", "identify"});
@@ -760,7 +766,7 @@ TEST(OutsideMessages, ASocketDirectoryUnusableAtStartIsTriedAgain) {
 
   ASSERT_EQ(unlink((dir + "/control").c_str()), 0);
   ASSERT_EQ(rmdir(dir.c_str()), 0);
-  EXPECT_TRUE(WaitForCondition([&] { return QFileInfo::exists(QString::fromStdString(dir + "/control")); }, 5000));
+  EXPECT_TRUE(WaitForCondition([&] { return QFileInfo::exists(QString::fromStdString(dir + "/control")); }));
   r = RunClient({"--send", "identify"});
   EXPECT_EQ(r.code, 0) << r.err.toStdString();
 }
@@ -839,10 +845,12 @@ TEST(ProgramLock, TheHolderMakesItsSocketAgainWhateverTookItsPlace) {
   server.OnMessage = [](const TOutsideMessage &) { return std::string("1369899008"); };
   ASSERT_TRUE(server.ListenAsLockHolder(lock));
   const std::string path = server.ServerPath();
+  // Until the watch has made the socket again: asked until it answers.
   auto reached = [&] {
-    WaitForCondition([] { return false; }, 500);
-    const ClientRun r = RunClient({"--send", "identify"});
-    return r.code == 0 && r.out == "1369899008";
+    return WaitForCondition([&] {
+      const ClientRun r = RunClient({"--send", "identify"});
+      return r.code == 0 && r.out == "1369899008";
+    });
   };
   const std::function<void()> takeovers[] = {
       [&] {
@@ -914,6 +922,113 @@ TEST(ProgramLock, TwoStartsCloseTogetherMakeOneProgramWhichOpensTheSecondsFile) 
   EXPECT_LT(secondFirst, 10);
   // The program wrote its settings beside itself, as Exit does.
   EXPECT_TRUE(QFile::exists(prog.path() + "/Quorel.ini"));
+}
+
+// The socket's folder removed, lock file and all, while the program runs, and
+// a start right after, ten times: the start finds the program there and ends;
+// the program is reached again at its socket, made anew.
+TEST(ProgramLock, TheSocketFolderRemovedMakesNoSecondProgram) {
+  EnsureQApp();
+  RuntimeDir runtime;
+  const std::string dir = runtime.dir.path().toStdString() + "/travune";
+  QTemporaryDir prog;
+  const QString bin = QString::fromLocal8Bit(std::getenv("TRAVUNE_BIN_DIR"));
+  for (const char *f : {"travune", "lexi001.dll"})
+    ASSERT_TRUE(QFile::copy(bin + "/" + f, prog.path() + "/" + f));
+  QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+  env.insert("TRAVUNE_PORT", "sim");
+  env.insert("QT_QPA_PLATFORM", "offscreen");
+  QProcess program;
+  program.setProgram(prog.path() + "/travune");
+  program.setProcessEnvironment(env);
+  program.start();
+  auto listens = [&] { return QFileInfo::exists(QString::fromStdString(dir + "/control")); };
+  ASSERT_TRUE(WaitForCondition(listens)) << program.readAllStandardError().toStdString();
+  for (int run = 1; run <= 10; ++run) {
+    SCOPED_TRACE(run);
+    std::filesystem::remove_all(dir);
+    QProcess second;
+    second.setProgram(prog.path() + "/travune");
+    second.setProcessEnvironment(env);
+    second.start();
+    const bool ended = second.waitForFinished(WaitLimitMs());
+    EXPECT_TRUE(ended);
+    EXPECT_EQ(second.exitCode(), 1);
+    EXPECT_TRUE(second.readAllStandardError().contains("the program already runs"));
+    if (!ended) second.kill(), second.waitForFinished();
+    ASSERT_EQ(program.state(), QProcess::Running);
+  }
+  ASSERT_TRUE(WaitForCondition(listens));
+  const ClientRun reached = RunClient({"--send", "identify"});
+  EXPECT_EQ(reached.code, 0) << reached.err.toStdString();
+  program.kill();
+  program.waitForFinished();
+}
+
+// The lock's name held by a process of another user (who would keep this
+// program from starting, or pass for it): no program of ours, said so.
+TEST(ProgramLock, ANameHeldByAnotherUserIsRefused) {
+  if (geteuid() != 0) GTEST_SKIP() << "acting as another user needs root";
+  RuntimeDir runtime;
+  std::string error;
+  const std::string dir = OutsideMessages::SocketDirectory(&error, true, true);
+  ASSERT_FALSE(dir.empty()) << error;
+  const std::string name = TProgramLock::Name(dir);
+  int ready[2];
+  ASSERT_EQ(pipe(ready), 0);
+  const pid_t squatter = fork();
+  if (squatter == 0) {
+    if (setgid(65534) != 0 || setuid(65534) != 0) _exit(1);
+    sockaddr_un a{};
+    a.sun_family = AF_UNIX;
+    std::memcpy(a.sun_path + 1, name.data(), name.size());
+    const int fd = socket(AF_UNIX, SOCK_STREAM, 0);
+    if (bind(fd, reinterpret_cast<sockaddr *>(&a), socklen_t(offsetof(sockaddr_un, sun_path) + 1 + name.size())) != 0 ||
+        listen(fd, 4) != 0)
+      _exit(2);
+    (void)!write(ready[1], "x", 1);
+    pause();
+    _exit(0);
+  }
+  close(ready[1]);
+  char c = 0;
+  ASSERT_EQ(read(ready[0], &c, 1), 1);
+  close(ready[0]);
+  TProgramLock lock;
+  std::string why;
+  EXPECT_EQ(lock.Take(&why), TProgramLock::plFailed);
+  EXPECT_NE(why.find("held by a process of user 65534"), std::string::npos) << why;
+  kill(squatter, SIGKILL);
+  waitpid(squatter, nullptr, 0);
+}
+
+// The lock file taken by a program that does not see this one's name: this
+// one has lost the lock, says so once and no longer listens, for good.
+TEST(ProgramLock, AProgramThatLostTheLockStopsListening) {
+  EnsureQApp();
+  RuntimeDir runtime;
+  const std::string dir = runtime.dir.path().toStdString() + "/travune";
+  TProgramLock lock;
+  ASSERT_EQ(lock.Take(), TProgramLock::plTaken);
+  TOutsideMessageServer server;
+  server.WatchMs = 50;
+  server.OnMessage = [](const TOutsideMessage &) { return std::string("1369899008"); };
+  ASSERT_TRUE(server.ListenAsLockHolder(lock));
+  testing::internal::CaptureStderr();
+  ASSERT_EQ(unlink((dir + "/lock").c_str()), 0);
+  const int other = open((dir + "/lock").c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0600);
+  ASSERT_GE(other, 0);
+  ASSERT_EQ(flock(other, LOCK_EX | LOCK_NB), 0);
+  EXPECT_TRUE(WaitForCondition([&] { return server.ServerPath().empty(); }));
+  EXPECT_TRUE(lock.Lost());
+  // Several looks later: still not listening, and said once.
+  WaitForCondition([] { return false; }, 20 * server.WatchMs);
+  EXPECT_TRUE(server.ServerPath().empty());
+  EXPECT_FALSE(QFileInfo::exists(QString::fromStdString(dir + "/control")));
+  const std::string said = testing::internal::GetCapturedStderr();
+  EXPECT_EQ(std::count(said.begin(), said.end(), '\n'), 2) << said;
+  EXPECT_NE(said.find("another program has taken the program lock"), std::string::npos) << said;
+  close(other);
 }
 
 namespace {

@@ -45,7 +45,7 @@ namespace {
 std::string PdfText(const QString &pdf) {
   QProcess p;
   p.start(QStringLiteral("pdftotext"), {pdf, QStringLiteral("-")});
-  p.waitForFinished(20000);
+  p.waitForFinished(WaitLimitMs());
   return p.readAllStandardOutput().toStdString();
 }
 
@@ -175,7 +175,7 @@ class OutsideWaitTest : public WholeProgramTest, public testing::WithParamInterf
   void ExpectMessagesAfterTheWait() {
     ASSERT_TRUE(seen.sent) << "the wait never came";
     ASSERT_TRUE(seen.closed);
-    EXPECT_TRUE(WaitFor([this] { return main->Terminated; }, 20000));
+    EXPECT_TRUE(WaitFor([this] { return main->Terminated; }));
     const std::string ending = std::string(OutsideMessages::ErrorPrefix) + "the program is ending";
     const std::vector<std::string> answers = {"OK", "OK", "OK", ending, ending,
                                               std::to_string(OutsideMessages::Handshake + main->Hardware->byInstrumentType)};

@@ -106,7 +106,7 @@ class PrintingTest : public MainWindowTest {
   bool MeasuresAgain() {
     main->MeasurementReceived = false;
     main->Hardware->StartMeasurements();
-    return WaitFor([this] { return main->MeasurementReceived; }, 3000);
+    return WaitFor([this] { return main->MeasurementReceived; });
   }
 };
 
@@ -399,7 +399,8 @@ TEST_F(PrintingTest, PrintOnTheInstrumentsPortOpensTheInstrumentAgain) {
 // service answers again, and only then does the instrument measure again.
 TEST_F(PrintingTest, AHungOrDeadPrintServiceLeavesNoJobOfOursForThePort) {
   TPrivateCups cups;
-  if (const std::string why = cups.Start(); !why.empty()) GTEST_SKIP() << why;
+  if (const std::string why = TPrivateCups::CannotRunHere(); !why.empty()) GTEST_SKIP() << why;
+  ASSERT_EQ(cups.Start(), "");
   ASSERT_TRUE(cups.AddQueue(QStringLiteral("TravunePort")));
   // The printer is busy elsewhere: our job waits in the queue.
   ASSERT_EQ(cups.Tool(QStringLiteral("cupsdisable"), {QStringLiteral("TravunePort")}), 0);

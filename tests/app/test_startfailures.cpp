@@ -22,6 +22,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <sstream>
 
 #include <csignal>
@@ -107,6 +108,31 @@ TEST_F(MainWindowTest, MissingInstrumentExitEndsWithoutWritingTheIni) {
         EXPECT_FALSE(ini.exists());
       }
     }
+}
+
+// The main window activated, and a start-up tick come, while the box about
+// the missing instrument waits: the start-up goes on only after the box,
+// once, and is not reported started before.
+TEST_F(MainWindowTest, NothingEndsTheStartUpWhileTheMissingInstrumentBoxWaits) {
+  AddLanguageFile();
+  unsetenv("TRAVUNE_PORT");
+  bool timerRestarted = true, startedInside = true;
+  ModalAnswerer answer;
+  answer.answer = [&](QWidget *m) {
+    auto *d = qobject_cast<TMissingInstrumentDlg *>(m);
+    if (!d) return;
+    main->FormActivate();
+    timerRestarted = main->StartupTimer && main->StartupTimer->isActive();
+    main->StartupTimerTick();
+    startedInside = Logged("started");
+    d->IgnoreBtn->click();
+  };
+  StartAndWait();
+  ASSERT_EQ(answer.seen, std::vector<std::string>{"TMissingInstrumentDlg"});
+  EXPECT_FALSE(timerRestarted);
+  EXPECT_FALSE(startedInside);
+  EXPECT_EQ(std::count(main->StartupLog.begin(), main->StartupLog.end(), "started"), 1);
+  EXPECT_TRUE(Logged("startup windows"));
 }
 
 // An unknown model code leaves the model name empty: the captions then

@@ -85,7 +85,7 @@ TEST_F(WiringTest, AutomaticSavingWritesOneSetPerMeasurementAndStopsWhenTheDiskF
   ASSERT_TRUE(ctl.Start());
   EXPECT_EQ(main->Setting->amAcquisitionMode(), amOneShot);
   main->Hardware->StartMeasurements();
-  ASSERT_TRUE(WaitFor([&] { return DatFiles(target.path()).size() >= 4; }, 20000))
+  ASSERT_TRUE(WaitFor([&] { return DatFiles(target.path()).size() >= 4; }))
       << DatFiles(target.path()).join(",").toStdString();
   EXPECT_TRUE(errors.empty()) << errors.front();
 
@@ -104,7 +104,7 @@ TEST_F(WiringTest, AutomaticSavingWritesOneSetPerMeasurementAndStopsWhenTheDiskF
   // The disk fills: a clear message, the run ends, nothing half-written.
   disk.free = 5000;
   const int before = DatFiles(target.path()).size();
-  ASSERT_TRUE(WaitFor([&] { return !errors.empty(); }, 20000));
+  ASSERT_TRUE(WaitFor([&] { return !errors.empty(); }));
   EXPECT_FALSE(ctl.Active);
   EXPECT_FALSE(main->Hosts->AutoDisk->AutoSaveActive());
   EXPECT_NE(errors.front().find("Not enough disk space"), std::string::npos) << errors.front();

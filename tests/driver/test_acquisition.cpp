@@ -1,5 +1,7 @@
 #include "DriverFixture.h"
 
+#include <QtCore/QCoreApplication>
+
 #include <cmath>
 #include <numeric>
 
@@ -199,6 +201,31 @@ TEST_F(Acquisition, ARateSetInsideTheHandlerReachesTheFrontEnd) {
     const Stats st = Measure(hw->pSamples[1], 0, 999, 0.8);
     EXPECT_NEAR(st.min, 0.5, 0.02);
     EXPECT_NEAR(st.max, 0.5, 0.02);
+  }
+}
+
+// An arming tick handles no other event: one that opens a dialog would run
+// the dialog's loop inside the tick, with the timer stopped and nothing
+// armed, and the box would stand still until the dialog closed. After the
+// tick the box is armed and the event comes in its turn, from the loop.
+TEST_F(Acquisition, TheArmingTickHandlesNoOtherEvent) {
+  MakeFound(SineConfig());
+  Push([](TKV520 &d) { d.SetSampleFreq(1e6); d.SetTrigTimeOut(0); });
+  hw->StartMeasurements();
+  for (const bool reprogram : {true, false}) {
+    SCOPED_TRACE(reprogram ? "re-programmed" : "as before");
+    bool handled = false, armedThen = false;
+    hw->bReprogram = reprogram;
+    hw->bArmed = false;
+    QMetaObject::invokeMethod(owner.get(), [&] { handled = true, armedThen = hw->bArmed; }, Qt::QueuedConnection);
+    clock.AdvanceMs(hw->PollTimer->interval());
+    hw->TimerTick();
+    EXPECT_FALSE(handled);
+    EXPECT_TRUE(hw->PollTimer->isActive());
+    QCoreApplication::processEvents();
+    ASSERT_TRUE(handled);
+    // Re-programmed, it arms once more on the next tick, then it stays armed.
+    if (!reprogram) EXPECT_TRUE(armedThen);
   }
 }
 

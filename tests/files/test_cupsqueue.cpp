@@ -46,8 +46,9 @@ int Ink(const QString &pdf) {
 class CupsQueue : public testing::Test {
  protected:
   void SetUp() override {
-    if (const std::string why = cups_.Start(); !why.empty()) GTEST_SKIP() << why;
-    if (!cups_.AddQueue(QStringLiteral("TravuneTest"))) GTEST_SKIP() << "lpadmin could not add the cups-pdf queue";
+    if (const std::string why = TPrivateCups::CannotRunHere(); !why.empty()) GTEST_SKIP() << why;
+    ASSERT_EQ(cups_.Start(), "");
+    ASSERT_TRUE(cups_.AddQueue(QStringLiteral("TravuneTest"))) << "lpadmin could not add the cups-pdf queue";
     outDir_ = cups_.PdfFolder();
   }
   void TearDown() override {

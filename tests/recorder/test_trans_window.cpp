@@ -272,7 +272,7 @@ TEST_F(TransWindowTest, AutomaticSavingWritesOneSetPerRecordingAndStopEndsIt) {
     if (update) update(o);
   };
   ASSERT_TRUE(c.Start());
-  ASSERT_TRUE(WaitFor([&] { return stopped && !main->TransRecording; }, 20000));
+  ASSERT_TRUE(WaitFor([&] { return stopped && !main->TransRecording; }));
   // No restart after the last file.
   QElapsedTimer t;
   t.start();

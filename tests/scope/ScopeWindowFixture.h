@@ -56,7 +56,7 @@ class ScopeWindowTest : public ::testing::Test {
     ASSERT_TRUE(f.open(QIODevice::WriteOnly));
     f.write(text.c_str());
   }
-  static bool WaitFor(const std::function<bool()> &cond, int ms = 5000) { return WaitForCondition(cond, ms); }
+  static bool WaitFor(const std::function<bool()> &cond, int ms = kWaitMs) { return WaitForCondition(cond, ms); }
   bool Logged(const std::string &step) const {
     for (const auto &s : main->StartupLog)
       if (s == step) return true;

@@ -482,7 +482,7 @@ TEST_F(ScopeWindowTest, HintBarShowsTheLongHintOfTheControlUnderThePointer) {
   }
   Start();
   scope->activateWindow();
-  ASSERT_TRUE(WaitFor([this] { return scope->isActiveWindow(); }, 2000));
+  ASSERT_TRUE(WaitFor([this] { return scope->isActiveWindow(); }));
   auto pointAt = [&](QWidget *w) {
     QCursor::setPos(w->mapToGlobal(w->rect().center()));
     QEvent enter(QEvent::Enter);

@@ -1,6 +1,15 @@
 #include <gtest/gtest.h>
 
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <algorithm>
 #include <cmath>
+#include <cstdio>
+#include <cstdlib>
+#include <fstream>
+#include <iterator>
+#include <string>
 
 #include "shared/Global.h"
 
@@ -293,3 +302,22 @@ TEST_F(GlobalTest, SystemQueries) {
 }
 
 }  // namespace
+
+// A test executable started with a temporary folder that does not exist ends
+// with one line of its own saying so, not with an uncaught exception.
+TEST(TestEnvironment, AMissingTmpdirIsSaidInOneLine) {
+  char self[4096];
+  const ssize_t n = ::readlink("/proc/self/exe", self, sizeof self - 1);
+  ASSERT_GT(n, 0);
+  self[n] = '\0';
+  const std::string out = ::testing::TempDir() + "/missing-tmpdir.txt";
+  const std::string command = std::string("TMPDIR=/no/such/folder '") + self + "' --gtest_list_tests >'" + out + "' 2>&1";
+  const int status = std::system(command.c_str());
+  ASSERT_TRUE(WIFEXITED(status));
+  EXPECT_EQ(WEXITSTATUS(status), 2);
+  std::ifstream in(out);
+  const std::string said((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+  std::remove(out.c_str());
+  EXPECT_EQ(said.rfind("the tests need a temporary folder: TMPDIR=/no/such/folder is none", 0), 0u) << said;
+  EXPECT_EQ(std::count(said.begin(), said.end(), '\n'), 1) << said;
+}

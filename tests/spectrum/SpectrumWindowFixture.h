@@ -36,7 +36,7 @@ class SpectrumWindowTest : public ScopeWindowTest {
     // Entering the window restores the stored acquisition settings: let that
     // happen before a test changes them.
     spectrum->activateWindow();
-    WaitFor([this] { return spectrum->isActiveWindow(); }, 1000);
+    WaitFor([this] { return spectrum->isActiveWindow(); });
     Pump(1);
   }
 };

@@ -329,7 +329,7 @@ class SpectrumControlsTest : public SpectrumWindowTest {
     if (!spectrum->isVisible()) {
       main->SpectrumButton->setChecked(true);
       main->SpectrumButtonClick();
-      WaitFor([this] { return spectrum->isVisible(); }, 2000);
+      WaitFor([this] { return spectrum->isVisible(); });
     }
     if (fresh || S().amAcquisitionMode() != amHold || (!dft && S().bDFTMode)) {
       BaseAcquisition();

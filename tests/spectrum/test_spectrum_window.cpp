@@ -786,13 +786,13 @@ TEST_F(SpectrumWindowTest, FrequencyAxisChoiceRightAfterADialogTakesEffect) {
   QDialog dialog(spectrum.get());
   dialog.show();
   dialog.activateWindow();
-  ASSERT_TRUE(WaitFor([&] { return !spectrum->isActiveWindow(); }, 2000));
+  ASSERT_TRUE(WaitFor([&] { return !spectrum->isActiveWindow(); }));
   dialog.close();
   TMenuContext &ctx = *spectrum->MenuLink()->Context();
   HandleSpectrumHorAxisTypeMenu(ctx, ctx.Menus.Spectrum.MainMenu.At({6, 5, 3}));  // third octaves
   const Extended fs = s.rSampleFrequency();  // the box's nearest to 45254 Hz
   spectrum->activateWindow();
-  ASSERT_TRUE(WaitFor([&] { return spectrum->isActiveWindow(); }, 2000));
+  ASSERT_TRUE(WaitFor([&] { return spectrum->isActiveWindow(); }));
   Pump(1);
   EXPECT_EQ(s.atSpectrumHorAxisType(), atThirdOctaves);
   EXPECT_EQ(s.lRecordLength(), 8192);

@@ -80,7 +80,7 @@ class VoltWindowTest : public ::testing::Test {
     SetSystemClock(nullptr);
     for (const char *v : {"TRAVUNE_PORT", "TRAVUNE_SIM_CH1", "TRAVUNE_SIM_CH2", "TRAVUNE_SIM_LOOPBACK"}) unsetenv(v);
   }
-  static bool WaitFor(const std::function<bool()> &cond, int ms = 5000) { return WaitForCondition(cond, ms); }
+  static bool WaitFor(const std::function<bool()> &cond, int ms = kWaitMs) { return WaitForCondition(cond, ms); }
   // open: a file given on the command line.
   void Start(const std::string &open = {}) {
     QFile f(progDir.path() + "/Quorel.ini");
