@@ -499,6 +499,7 @@ void TAppHardcopy::SaveDeviceImage(int kind) {
   t.Continue = LangText::AppQ(6765);
   t.Cancel = LangText::AppQ(6796);
   t.Overwrite = LangText::OwnQ(&TOwnStrings::FileExistsOverwrite);
+  t.WriteError = LangText::OwnQ(&TOwnStrings::ErrorWritingFile);
   t.FontName = QString::fromStdString(GetLanguageFontName(main_.asApplicationSetting->lAppLanguage()));
   t.Types = {LangText::AppQ(44678), LangText::AppQ(44796), LangText::AppQ(44754), LangText::AppQ(44714)};
   t.TypeDescriptions = {LangText::AppQ(43306), LangText::AppQ(43821), LangText::AppQ(43630), LangText::AppQ(43442)};
