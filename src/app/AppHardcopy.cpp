@@ -269,7 +269,12 @@ void TAppHardcopy::RefreshPrinters() {
 bool TAppHardcopy::PrinterReady() {
   RefreshPrinters();
   if (main_.PrinterPresent) return true;
-  Tell(LangText::AppQ(3901) + QStringLiteral(": ") + QString::fromStdString(NoPrinterReason()));
+  const TNoPrinterReason why = NoPrinterReason();
+  const QString reason = why.Kind == TNoPrinterReason::ServiceSilent ? LangText::OwnQ(&TOwnStrings::PrintServiceSilent)
+                         : why.Kind == TNoPrinterReason::ServiceRefused
+                             ? LangText::OwnQ(&TOwnStrings::PrintServiceSays).arg(QString::fromStdString(why.Detail))
+                             : LangText::OwnQ(&TOwnStrings::PrinterNoneInstalled);
+  Tell(LangText::AppQ(3901) + QStringLiteral(": ") + reason);
   return false;
 }
 
