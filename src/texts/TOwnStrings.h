@@ -47,13 +47,14 @@ struct TOwnStrings {
   ShortString<80> PrinterNoneInstalled;  // 4251
   ShortString<100> PrintServiceSilent;  // 4332
   ShortString<80> PrintServiceSays;  // 4433
+  ShortString<80> SpaceNeeded;  // 4514
 };
 #pragma pack(pop)
 
-inline constexpr std::size_t kOwnStringsSize = 4514;
-inline constexpr std::size_t kOwnStringsFieldCount = 39;
+inline constexpr std::size_t kOwnStringsSize = 4595;
+inline constexpr std::size_t kOwnStringsFieldCount = 40;
 
-static_assert(sizeof(TOwnStrings) == 4514);
+static_assert(sizeof(TOwnStrings) == 4595);
 static_assert(alignof(TOwnStrings) == 1);
 static_assert(offsetof(TOwnStrings, NoWaveformLoaded) == 0);
 static_assert(offsetof(TOwnStrings, PrintServiceNoAnswer) == 41);
@@ -94,9 +95,10 @@ static_assert(offsetof(TOwnStrings, PrintFoundNotCancelled) == 3995);
 static_assert(offsetof(TOwnStrings, PrinterNoneInstalled) == 4251);
 static_assert(offsetof(TOwnStrings, PrintServiceSilent) == 4332);
 static_assert(offsetof(TOwnStrings, PrintServiceSays) == 4433);
+static_assert(offsetof(TOwnStrings, SpaceNeeded) == 4514);
 
 // Every field in order of offset.
-inline constexpr TextFieldInfo kOwnStringsFields[39] = {
+inline constexpr TextFieldInfo kOwnStringsFields[40] = {
     {0, 40, "NoWaveformLoaded"},
     {41, 200, "PrintServiceNoAnswer"},
     {242, 230, "PrintQueueConfirm"},
@@ -136,4 +138,5 @@ inline constexpr TextFieldInfo kOwnStringsFields[39] = {
     {4251, 80, "PrinterNoneInstalled"},
     {4332, 100, "PrintServiceSilent"},
     {4433, 80, "PrintServiceSays"},
+    {4514, 80, "SpaceNeeded"},
 };
