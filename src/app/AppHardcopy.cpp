@@ -269,7 +269,12 @@ void TAppHardcopy::RefreshPrinters() {
 bool TAppHardcopy::PrinterReady() {
   RefreshPrinters();
   if (main_.PrinterPresent) return true;
-  Tell(LangText::AppQ(3901) + QStringLiteral(": ") + QString::fromStdString(NoPrinterReason()));
+  const TNoPrinterReason why = NoPrinterReason();
+  const QString reason = why.Kind == TNoPrinterReason::ServiceSilent ? LangText::OwnQ(&TOwnStrings::PrintServiceSilent)
+                         : why.Kind == TNoPrinterReason::ServiceRefused
+                             ? LangText::OwnQ(&TOwnStrings::PrintServiceSays).arg(QString::fromStdString(why.Detail))
+                             : LangText::OwnQ(&TOwnStrings::PrinterNoneInstalled);
+  Tell(LangText::AppQ(3901) + QStringLiteral(": ") + reason);
   return false;
 }
 
@@ -499,6 +504,7 @@ void TAppHardcopy::SaveDeviceImage(int kind) {
   t.Continue = LangText::AppQ(6765);
   t.Cancel = LangText::AppQ(6796);
   t.Overwrite = LangText::OwnQ(&TOwnStrings::FileExistsOverwrite);
+  t.WriteError = LangText::OwnQ(&TOwnStrings::ErrorWritingFile);
   t.FontName = QString::fromStdString(GetLanguageFontName(main_.asApplicationSetting->lAppLanguage()));
   t.Types = {LangText::AppQ(44678), LangText::AppQ(44796), LangText::AppQ(44754), LangText::AppQ(44714)};
   t.TypeDescriptions = {LangText::AppQ(43306), LangText::AppQ(43821), LangText::AppQ(43630), LangText::AppQ(43442)};

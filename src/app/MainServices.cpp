@@ -22,23 +22,6 @@
 
 namespace {
 
-// The program's own sentences about a print that waits, in English until the
-// language files carry them.
-namespace PrintSentences {
-const char *const NotPrinted = ": the print service lost the page or gave it up; it was not printed.";
-const char *const LeftQueued =
-    "The print service does not answer, so the print could not be cancelled: it may still take the printer port "
-    "when the service goes on.";
-const char *const LookedForAtStart = " The next start looks for it before it opens the port.";
-const char *const CancelItYourself = " Cancel it in the print service before you connect the instrument again.";
-const char *const FoundAndCancelled =
-    "A print the last run left in the queue of \"%1\" for the instrument's port was still waiting; it has been "
-    "cancelled.";
-const char *const FoundNotCancelled =
-    "A print the last run left in the queue of \"%1\" for the instrument's port may still be waiting: the print "
-    "service does not answer. It may take the port when the service goes on.";
-}  // namespace PrintSentences
-
 std::string DataDirOf(const TApplicationSettings &as, uint8_t kind) {
   switch (kind) {
     case 3: return as.strTransDataDir();
@@ -179,8 +162,8 @@ bool TMainWindow::PrintMayStart() {
 void TMainWindow::LeavePrintQueued() {
   const TQueuedPrint jobs = LastPrintJobs ? LastPrintJobs() : TQueuedPrint{};
   const bool kept = !jobs.Jobs.empty() && QueuedPrint::Remember(jobs);
-  const QString text = QString::fromLatin1(PrintSentences::LeftQueued) +
-                       QString::fromLatin1(kept ? PrintSentences::LookedForAtStart : PrintSentences::CancelItYourself);
+  const QString text = LangText::OwnQ(&TOwnStrings::PrintLeftQueued) + QLatin1Char(' ') +
+                       LangText::OwnQ(kept ? &TOwnStrings::PrintLookedForAtStart : &TOwnStrings::PrintCancelItYourself);
   if (TellBeforeEnd) TellBeforeEnd(text);
 }
 
@@ -202,7 +185,7 @@ void TMainWindow::ReportQueuedPrintOfLastRun() {
   const bool cancelled = gone(JobsLeft(print->Printer, print->Jobs));
   // Kept while the service cannot say: the next start asks again.
   if (cancelled) QueuedPrint::Forget();
-  const QString text = QString::fromLatin1(cancelled ? PrintSentences::FoundAndCancelled : PrintSentences::FoundNotCancelled)
+  const QString text = LangText::OwnQ(cancelled ? &TOwnStrings::PrintFoundCancelled : &TOwnStrings::PrintFoundNotCancelled)
                            .arg(QString::fromStdString(print->Printer));
   if (ShowError) ShowError(text);
 }
@@ -289,7 +272,7 @@ void TMainWindow::HandPortBack(int port, QWidget *near) {
     info->close();
     info->ClearLines();
     if (lost) {
-      info->AddLine(LangText::AppQ(3901) + QString::fromLatin1(PrintSentences::NotPrinted));
+      info->AddLine(LangText::OwnQ(&TOwnStrings::PrintNotPrinted).arg(LangText::AppQ(3901)));
       info->AddLine(QString());
     }
     if (timedOut && printCancelled) {

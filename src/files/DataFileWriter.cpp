@@ -95,8 +95,8 @@ TWriteResult WriteDataFile(int kind, const std::string &fileName, const TDataFil
   const uint64_t needs = dat.size() + (ctx.SpectrumTable ? ctx.SpectrumTable->size() : 0) + SettingsFilesAllowance;
   if (auto space = ctx.DiskSpace->Query(ExtractFileDir(names.Dat).empty() ? "." : ExtractFileDir(names.Dat))) {
     if (space->FreeBytes <= needs)
-      return Fail(wfDiskSpace, texts.NotEnoughDiskSpace + ": " + names.Dat + " needs " + std::to_string(needs) +
-                                   " bytes, " + std::to_string(space->FreeBytes) + " free");
+      return Fail(wfDiskSpace, texts.NotEnoughDiskSpace + ": " +
+                                   TextWithArgs(texts.SpaceNeeded, {names.Dat, std::to_string(needs), std::to_string(space->FreeBytes)}));
   }
 
   if (ctx.Host) ctx.Host->StoreCursorValues();

@@ -61,6 +61,7 @@ struct TFileTexts {
   std::string NoSuchDirectory = "%1: no such directory";
   std::string SettingsFileNotWritten = "Cannot write the settings file %1";
   std::string SectionsNotMade = "%1: a window's sections could not be made";
+  std::string SpaceNeeded = "%1 needs %2 bytes, %3 free";
 
   // The measurement moment in the date-time format of text 4688; the default
   // gives the English form.

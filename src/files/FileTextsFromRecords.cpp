@@ -50,6 +50,7 @@ TFileTexts FileTextsFromRecords(const TAppStrings &app, const TMenuStrings &menu
     take(t.NoSuchDirectory, own->NoSuchDirectory.view());
     take(t.SettingsFileNotWritten, own->SettingsFileNotWritten.view());
     take(t.SectionsNotMade, own->SectionsNotMade.view());
+    take(t.SpaceNeeded, own->SpaceNeeded.view());
   }
   const std::string pattern = a(4688);
   const TFormatSettings settings = fs;

@@ -50,7 +50,8 @@ std::string TFunctionGenerator::WritePreSets() {
   // main window, which tells the user when they could not be.
   std::string error;
   if (PresetFileName.empty() || SavePreSets(PreSets, PresetFileName, &error)) return {};
-  return error.empty() ? "Cannot write the generator's presets into " + PresetFileName : error;
+  // The caller adds the language's sentence that the presets are not saved.
+  return error.empty() ? PresetFileName : error;
 }
 
 // ---------------------------------------------------------------- creation

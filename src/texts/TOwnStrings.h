@@ -38,13 +38,23 @@ struct TOwnStrings {
   ShortString<100> NoToneOutput;  // 2757
   ShortString<100> ToneOutputStopped;  // 2858
   ShortString<100> SpeakerUnwritable;  // 2959
+  ShortString<140> PrintNotPrinted;  // 3060
+  ShortString<255> PrintLeftQueued;  // 3201
+  ShortString<140> PrintLookedForAtStart;  // 3457
+  ShortString<140> PrintCancelItYourself;  // 3598
+  ShortString<255> PrintFoundCancelled;  // 3739
+  ShortString<255> PrintFoundNotCancelled;  // 3995
+  ShortString<80> PrinterNoneInstalled;  // 4251
+  ShortString<100> PrintServiceSilent;  // 4332
+  ShortString<80> PrintServiceSays;  // 4433
+  ShortString<80> SpaceNeeded;  // 4514
 };
 #pragma pack(pop)
 
-inline constexpr std::size_t kOwnStringsSize = 3060;
-inline constexpr std::size_t kOwnStringsFieldCount = 30;
+inline constexpr std::size_t kOwnStringsSize = 4595;
+inline constexpr std::size_t kOwnStringsFieldCount = 40;
 
-static_assert(sizeof(TOwnStrings) == 3060);
+static_assert(sizeof(TOwnStrings) == 4595);
 static_assert(alignof(TOwnStrings) == 1);
 static_assert(offsetof(TOwnStrings, NoWaveformLoaded) == 0);
 static_assert(offsetof(TOwnStrings, PrintServiceNoAnswer) == 41);
@@ -76,9 +86,19 @@ static_assert(offsetof(TOwnStrings, ToneFileUnreadable) == 2656);
 static_assert(offsetof(TOwnStrings, NoToneOutput) == 2757);
 static_assert(offsetof(TOwnStrings, ToneOutputStopped) == 2858);
 static_assert(offsetof(TOwnStrings, SpeakerUnwritable) == 2959);
+static_assert(offsetof(TOwnStrings, PrintNotPrinted) == 3060);
+static_assert(offsetof(TOwnStrings, PrintLeftQueued) == 3201);
+static_assert(offsetof(TOwnStrings, PrintLookedForAtStart) == 3457);
+static_assert(offsetof(TOwnStrings, PrintCancelItYourself) == 3598);
+static_assert(offsetof(TOwnStrings, PrintFoundCancelled) == 3739);
+static_assert(offsetof(TOwnStrings, PrintFoundNotCancelled) == 3995);
+static_assert(offsetof(TOwnStrings, PrinterNoneInstalled) == 4251);
+static_assert(offsetof(TOwnStrings, PrintServiceSilent) == 4332);
+static_assert(offsetof(TOwnStrings, PrintServiceSays) == 4433);
+static_assert(offsetof(TOwnStrings, SpaceNeeded) == 4514);
 
 // Every field in order of offset.
-inline constexpr TextFieldInfo kOwnStringsFields[30] = {
+inline constexpr TextFieldInfo kOwnStringsFields[40] = {
     {0, 40, "NoWaveformLoaded"},
     {41, 200, "PrintServiceNoAnswer"},
     {242, 230, "PrintQueueConfirm"},
@@ -109,4 +129,14 @@ inline constexpr TextFieldInfo kOwnStringsFields[30] = {
     {2757, 100, "NoToneOutput"},
     {2858, 100, "ToneOutputStopped"},
     {2959, 100, "SpeakerUnwritable"},
+    {3060, 140, "PrintNotPrinted"},
+    {3201, 255, "PrintLeftQueued"},
+    {3457, 140, "PrintLookedForAtStart"},
+    {3598, 140, "PrintCancelItYourself"},
+    {3739, 255, "PrintFoundCancelled"},
+    {3995, 255, "PrintFoundNotCancelled"},
+    {4251, 80, "PrinterNoneInstalled"},
+    {4332, 100, "PrintServiceSilent"},
+    {4433, 80, "PrintServiceSays"},
+    {4514, 80, "SpaceNeeded"},
 };

@@ -148,6 +148,7 @@ TEST(ImageExport, AFolderOfTheNameIsRefusedBeforeTheOverwriteQuestion) {
   std::filesystem::create_directories(dir.Path() + "/shots/wave.gif");
   std::filesystem::create_directory_symlink("wave.gif", dir.Path() + "/shots/link.gif");
   TSaveImageTexts t;
+  t.WriteError = QStringLiteral("Fehler beim Schreiben der Datei %1: %2");
   TSaveImageDlg dlg(1, t, QString::fromStdString(dir.Path() + "/shots"));
   int asked = 0;
   std::vector<std::string> errors;
@@ -160,8 +161,8 @@ TEST(ImageExport, AFolderOfTheNameIsRefusedBeforeTheOverwriteQuestion) {
   }
   EXPECT_EQ(asked, 0);
   const std::string shots = dir.Path() + "/shots/";
-  EXPECT_EQ(errors, (std::vector<std::string>{"Error writing file " + shots + "wave.gif: Is a directory",
-                                              "Error writing file " + shots + "link.gif: Is a directory"}));
+  EXPECT_EQ(errors, (std::vector<std::string>{"Fehler beim Schreiben der Datei " + shots + "wave.gif: Is a directory",
+                                              "Fehler beim Schreiben der Datei " + shots + "link.gif: Is a directory"}));
 }
 
 TEST(ImageExport, DialogOpensAtItsFolderAndTakesTypedNames) {

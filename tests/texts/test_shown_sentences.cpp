@@ -62,6 +62,11 @@ const std::regex kShownCall(
     R"(\b(QMessageBox::\w+|ShowMessage|ShowError|AskYesNo|AskRetry|AddLine|setText|setPlaceholderText|setToolTip|)"
     R"(setWindowTitle|SetProblem|message|QLabel|QStringLiteral|tr|SetCaption|addItem|setTitle|QPushButton|QCheckBox|)"
     R"(QGroupBox|QAction|addAction|addMenu|InfoShow|Info)\s*\()");
+// A named text constant, such as a table of sentences a call shows by name later:
+// tables of captions are the design's, so only whole sentences count there.
+const std::regex kTextConstant(R"(\b(const|constexpr)\s+char\s*(\*\s*(const\s+)?\w+|\w+)(\s*\[\w*\])?\s*=)");
+// Four words or more ending as a sentence does.
+const std::regex kSentence(R"([A-Za-z]{2,}( +[^ ]+){3,}[.!?]\s*$)");
 // Two words of letters: a sentence or a caption, not a key, a unit or a format.
 const std::regex kWords(R"([A-Za-z]{2,}[^"]*? [A-Za-z]{2,})");
 
@@ -84,11 +89,12 @@ std::string WithoutComments(const std::string &s) {
   return out;
 }
 
-// The string literals among a call's arguments, which run to its closing parenthesis.
-std::vector<std::string> ArgumentLiterals(const std::string &s, std::size_t open) {
+// The string literals among a call's arguments, which run to its closing parenthesis,
+// or (toSemicolon) those of an initialiser, which runs to its semicolon.
+std::vector<std::string> ArgumentLiterals(const std::string &s, std::size_t open, bool toSemicolon = false) {
   std::vector<std::string> literals;
   int depth = 1;
-  for (std::size_t i = open; i < s.size() && depth > 0; ++i) {
+  for (std::size_t i = open; i < s.size() && depth > 0 && !(toSemicolon && s[i] == ';'); ++i) {
     if (s[i] == '"') {
       std::string text;
       for (++i; i < s.size() && s[i] != '"'; ++i) {
@@ -126,6 +132,17 @@ TEST(ShownSentences, EverySentenceShownFromALiteralIsListedWithItsReason) {
       for (const std::string &literal : ArgumentLiterals(source, std::size_t(m->position() + m->length())))
         if (std::regex_search(literal, kWords) && !allowed.count({file, literal}))
           found.push_back(file + ": \"" + literal + "\"");
+    // A constant's sentence (pieces joined by the compiler count as one); an array's, each element.
+    for (auto m = std::sregex_iterator(source.begin(), source.end(), kTextConstant); m != std::sregex_iterator(); ++m) {
+      std::vector<std::string> texts = ArgumentLiterals(source, std::size_t(m->position() + m->length()), true);
+      if (!(*m)[4].matched) {
+        std::string joined;
+        for (const std::string &piece : texts) joined += piece;
+        texts = {joined};
+      }
+      for (const std::string &text : texts)
+        if (std::regex_search(text, kSentence) && !allowed.count({file, text})) found.push_back(file + ": \"" + text + "\"");
+    }
   }
   EXPECT_GT(scanned, 100);
   for (const std::string &f : found)

@@ -165,15 +165,15 @@ std::string LastPrintError() {
   return t ? t : "";
 }
 
-std::string NoPrinterReason() {
+TNoPrinterReason NoPrinterReason() {
   cups_dest_t *dests = nullptr;
   const int n = cupsGetDests2(CUPS_HTTP_DEFAULT, &dests);
   cupsFreeDests(n, dests);
   const ipp_status_t e = cupsLastError();
-  if (n <= 0 && e == IPP_STATUS_ERROR_SERVICE_UNAVAILABLE) return "the print service (CUPS) does not answer";
+  if (n <= 0 && e == IPP_STATUS_ERROR_SERVICE_UNAVAILABLE) return {TNoPrinterReason::ServiceSilent, {}};
   // CUPS answers a list without printers with "not found".
-  if (n <= 0 && e > IPP_STATUS_OK_EVENTS_COMPLETE && e != IPP_STATUS_ERROR_NOT_FOUND) return "the print service: " + LastPrintError();
-  return "no printer is installed";
+  if (n <= 0 && e > IPP_STATUS_OK_EVENTS_COMPLETE && e != IPP_STATUS_ERROR_NOT_FOUND) return {TNoPrinterReason::ServiceRefused, LastPrintError()};
+  return {};
 }
 
 bool JobReachedQueue(const std::string &printer, int after) { return LastJobId(printer) > std::max(after, 0); }

@@ -34,9 +34,13 @@ inline constexpr int kPrintServiceTimeoutMs = 3000;
 int PendingJobs(const std::string &printer);
 // What CUPS said about the last request that failed; empty when it succeeded.
 std::string LastPrintError();
-// Why CUPS lists no printer, in words for the user: the print service does
-// not answer, or no printer is installed.
-std::string NoPrinterReason();
+// Why CUPS lists no printer: the print service does not answer, it refused
+// (what it said in Detail), or no printer is installed. The caller words it.
+struct TNoPrinterReason {
+  enum { ServiceSilent, ServiceRefused, NoneInstalled } Kind = NoneInstalled;
+  std::string Detail;
+};
+TNoPrinterReason NoPrinterReason();
 // The highest id of this user's jobs on the printer, 0 when none, -1 when
 // the print service did not answer.
 int LastJobId(const std::string &printer);

@@ -199,7 +199,7 @@ void TSaveImageDlg::OKBtnClick() {
   // A folder of that name is never replaced: said at once, not after asking whether to.
   if (QFileInfo(name).isDir()) {
     if (ShowError)
-      ShowError(QStringLiteral("Error writing file ") + name + QStringLiteral(": ") + QString::fromLocal8Bit(std::strerror(EISDIR)));
+      ShowError(texts_.WriteError.arg(name, QString::fromLocal8Bit(std::strerror(EISDIR))));
     return;
   }
   if (!QFileInfo::exists(name) || (ConfirmOverwrite && ConfirmOverwrite(name))) accept();

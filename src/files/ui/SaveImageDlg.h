@@ -21,6 +21,7 @@ class QTreeView;
 
 struct TSaveImageTexts {
   QString Caption, Title, TypeCaption, ColourCaption, FormatCaption, Continue, Cancel, Overwrite;
+  QString WriteError;  // "%1" the file, "%2" the reason
   QString FontName;  // the language's font; empty: the application's
   std::array<QString, 4> Types, TypeDescriptions;
   std::array<QString, 2> Colours, ColourDescriptions;
