@@ -589,10 +589,24 @@ void TTrans::RecordingFinished() {
   MissedHintShown = false;
   HintBar->clear();
   main_->TransRecording = false;
+  HoldTakenSamples(main_->Hardware->lTransientCount);
   Display->RepaintAll();
   if (main_->AutoDisk) main_->AutoDisk->SaveTransientRecording();
   UpdateButtons();
-  ResetView();
+  ShowRecordFromStart(false);
+}
+
+// The record held is the samples taken: one stopped early ends at its last
+// sample, so no cleared sample after it is drawn, saved or measured.
+void TTrans::HoldTakenSamples(int32_t taken) {
+  TSettings &m = *main_->MeasurementSetting;
+  main_->Setting->CopyTo(m);
+  const int32_t length = std::clamp<int32_t>(taken, 1, m.lRecordLength());
+  if (length < m.lRecordLength()) {
+    m.SetRecordLength(length);
+    m.SetPostSamples(length);
+  }
+  recordHeld_ = true;
 }
 
 void TTrans::ResetView() { ShowRecordFromStart(true); }

@@ -195,6 +195,7 @@ class TTrans : public QWidget, public ITransWindow, public ITransKeyHost {
   // The buffers no longer hold that record (erased, or a recording starts).
   void ReleaseHeldRecord();
   void ShowRecordFromStart(bool snapshot);
+  void HoldTakenSamples(int32_t taken);
   void EnableRecordingControls(bool on);
   // Smallest size from the layout, largest the screens' area.
   void SizeConstraints();

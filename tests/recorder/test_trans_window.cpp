@@ -5,6 +5,7 @@
 
 #include <QApplication>
 #include <QDir>
+#include <QRegularExpression>
 #include <QElapsedTimer>
 #include <QFile>
 #include <QCursor>
@@ -312,6 +313,46 @@ TEST_F(TransWindowTest, PauseDuringARecordingEndsItOnceAndSavesOnce) {
   EXPECT_LT(main->Hardware->lTransientCount, 100);
   // A record still in its buffers after the early end.
   EXPECT_FALSE(trans->StopButton->isEnabled());
+}
+
+TEST_F(TransWindowTest, ARecordingStoppedEarlyIsSavedWithTheSamplesItTook) {
+  OpenRecorder(1000, 0.01L);
+  main->asApplicationSetting->SetDataFileType(ftBinary);
+  TAutoDiskController &c = main->Hosts->AutoDisk->Controller();
+  c.RecorderMode = true;
+  c.Directory = dataDir.path().toStdString();
+  c.Prefix = "E_";
+  c.Active = true;
+  c.StopRequested = true;  // this recording is the last
+  auto update = main->Hardware->OnTransientUpdate;
+  main->Hardware->OnTransientUpdate = [&](QObject *o) {
+    if (main->Hardware->lTransientCount >= 427) trans->StopButtonClick();
+    if (update) update(o);
+  };
+  trans->StartButtonClick();
+  ASSERT_TRUE(WaitFor([this] { return !main->TransRecording; }));
+  const int32_t taken = main->Hardware->lTransientCount;
+  ASSERT_GE(taken, 427);
+  ASSERT_LT(taken, 1000);
+  const QStringList sets = QDir(dataDir.path()).entryList({"E_*.DAT", "E_*.dat"}, QDir::Files);
+  ASSERT_EQ(sets.size(), 1);
+  const QString dat = dataDir.path() + "/" + sets[0];
+  TSettings geg;
+  ASSERT_TRUE(geg.LoadFromFile(QString(dat).replace(QRegularExpression("\\.[Dd][Aa][Tt]$"), ".GEG").toStdString(), 3));
+  EXPECT_EQ(geg.lRecordLength(), taken);
+  EXPECT_EQ(geg.rTransSampleTime(), 0.01L);
+  QFile file(dat);
+  ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+  const QByteArray bytes = file.readAll();
+  // One line a sample taken, numbered from 0; none after the last one.
+  QStringList rows;
+  for (const QString &line : QString::fromLatin1(bytes).split('\n', Qt::SkipEmptyParts))
+    if (!line.isEmpty() && line[0].isDigit()) rows << line;
+  ASSERT_EQ(rows.size(), taken);
+  EXPECT_EQ(rows.back().section(',', 0, 0).toInt(), taken - 1);
+  // The record on screen is the same: its length is the samples taken.
+  EXPECT_EQ(trans->ShownSetting()->lRecordLength(), taken);
+  EXPECT_EQ(main->Setting->lRecordLength(), 1000);  // the next recording's length is kept
 }
 
 TEST_F(TransWindowTest, StartWithoutTheRecorderShownOrTwiceChangesNothing) {
