@@ -155,7 +155,7 @@ void THardwarePage::FillTexts() {
   else
     for (int k = 0; k < hw.GetOffsetsPerChannel() && k < 10; ++k) offsets << LangText::AppQ(39761 + 31 * size_t(k));
   // Each row is named by the range its values act on, on either EEPROM layout.
-  for (int r = 1; r <= hw.nRanges; ++r) ranges << QString::fromStdString(FormatFixed(hw.CalibrationRowRange(r), 2)) + LangText::AppQ(6469);
+  for (int r = 1; r <= hw.CalibrationRangeCount(); ++r) ranges << QString::fromStdString(FormatFixed(hw.CalibrationRowRange(r), 2)) + LangText::AppQ(6469);
   cal_.SetGridTexts(LangText::AppQ(38213), sens, gains, offsets, ranges, LangText::AppQ(38366));
   cal_.OpenTitle = LangText::AppQ(38417);
   cal_.SaveTitle = LangText::AppQ(38903);

@@ -76,7 +76,8 @@ TCalShape CalShapeOf(const TKV520 &hw, bool mixed) {
   s.InstrumentName = hw.sInstrumentName;
   s.Gains = hw.GetGainsPerChannel();
   s.Offsets = hw.GetOffsetsPerChannel();
-  s.Ranges = std::clamp<int>(hw.nRanges, 1, 12);
+  s.Ranges = std::clamp<int>(hw.CalibrationRangeCount(), 1, 12);
+  s.RequiredRanges = std::clamp<int>(hw.nRanges, 1, s.Ranges);
   s.Rows = CalFileRows(hw.byInstrumentType, hw.nChannels, mixed);
   s.MinGain = hw.GetMinGain();
   s.MaxGain = hw.GetMaxGain();
@@ -89,8 +90,10 @@ TCalShape CalShapeOf(const TKV520 &hw, bool mixed) {
 bool CalInstrumentIdentified(const TKV520 &hw) { return hw.bInstrumentPresent && hw.byInstrumentType != 0; }
 
 Extended CalRangeLabel(uint8_t typeCode, int rangeIndex) {
-  static constexpr Extended kKV520[10] = {0.2L, 0.4L, 0.8L, 2, 4, 8, 20, 40, 80, 0};
-  if (KV520Models.contains(typeCode) && rangeIndex >= 1 && rangeIndex <= 10) return kKV520[rangeIndex - 1];
+  // Indexes 11 and 12 (the small layout's top ranges) continue the 2-4-8
+  // steps above every name used before, so no section is shared.
+  static constexpr Extended kKV520[12] = {0.2L, 0.4L, 0.8L, 2, 4, 8, 20, 40, 80, 0, 400, 800};
+  if (KV520Models.contains(typeCode) && rangeIndex >= 1 && rangeIndex <= 12) return kKV520[rangeIndex - 1];
   return 0;
 }
 
@@ -141,8 +144,12 @@ TCalReadResult ReadCalibrationFile(const std::string &name, const TCalShape &sha
     for (int i = 1; i <= ranges; ++i) {
       const std::string section = CalSectionName(r, shape.TypeCode, i);
       // A file cut short or written for fewer rows lacks sections: refuse it
-      // rather than run on zeros.
-      if (!ini->SectionExists(section)) return TCalReadResult::ReadError;
+      // rather than run on zeros. One written before the extra ranges were
+      // stored lacks only those: they keep their values.
+      if (!ini->SectionExists(section)) {
+        if (i > shape.RequiredRanges) continue;
+        return TCalReadResult::ReadError;
+      }
       for (int g = 1; g <= gains; ++g)
         staged[r][i][g] = ReadClamped(*ini, section, CalGainKey(gains, g), gainDefault, limits(r, true, g));
       for (int o = 1; o <= offsets; ++o)
@@ -177,7 +184,7 @@ std::string ReadCalFileInstrumentType(const std::string &name) {
 
 void DriverToCalValues(const TKV520 &hw, TCalValues &values, int rows) {
   rows = std::clamp(rows, 0, kMaxRows);
-  const int ranges = std::clamp<int>(hw.nRanges, 0, 12);
+  const int ranges = std::clamp<int>(hw.CalibrationRangeCount(), 0, 12);
   for (int r = 1; r <= rows; ++r)
     for (int i = 1; i <= ranges; ++i) {
       for (int g = 1; g <= hw.GetGainsPerChannel(); ++g) values[r][i][g] = hw.CalibrationGains[r][i][g];
@@ -187,7 +194,7 @@ void DriverToCalValues(const TKV520 &hw, TCalValues &values, int rows) {
 
 void CalValuesToDriver(const TCalValues &values, TKV520 &hw, int rows) {
   rows = std::clamp(rows, 0, kMaxRows);
-  const int ranges = std::clamp<int>(hw.nRanges, 0, 12);
+  const int ranges = std::clamp<int>(hw.CalibrationRangeCount(), 0, 12);
   for (int r = 1; r <= rows; ++r)
     for (int i = 1; i <= ranges; ++i) {
       for (int g = 1; g <= hw.GetGainsPerChannel(); ++g) hw.CalibrationGains[r][i][g] = values[r][i][g];

@@ -20,6 +20,8 @@ struct TCalShape {
   uint8_t TypeCode = 0;
   std::string InstrumentName;
   int Gains = 2, Offsets = 2, Ranges = 10, Rows = 2;
+  // Ranges every file holds; those above it came later and may be missing.
+  int RequiredRanges = 10;
   int32_t MinGain = -32768, MaxGain = 32767, MinOffset = -32768, MaxOffset = 32767;
   // What the instrument can use of gain or offset k of a row; values read are
   // held to it instead of the general limits above, when set.
@@ -38,7 +40,7 @@ TCalShape CalShapeOf(const TKV520 &hw, bool mixed);
 bool CalInstrumentIdentified(const TKV520 &hw);
 
 // The fixed name of a range index as stored in section names (not its full
-// scale): 0.2 .. 80 and 0 for the KV520 family, 0 for unknown types.
+// scale): 0.2 .. 80, 0, 400, 800 for the KV520 family, 0 for unknown types.
 Extended CalRangeLabel(uint8_t typeCode, int rangeIndex);
 std::string CalSectionName(int row, uint8_t typeCode, int rangeIndex);  // "Ch1 0.200"
 std::string CalGainKey(int gains, int g);      // "Calibration gain" / "Calibration gain 2"
@@ -48,7 +50,7 @@ enum class TCalReadResult { Ok, NotFound, WrongFile, ReadError };
 
 // Reads the file into a staging table and copies it into values only when
 // the whole file was read: a file of another type, one that lacks any of the
-// expected sections, or one that cannot be read leaves values unchanged.
+// required sections (a missing later range keeps its values), or one that cannot be read leaves values unchanged.
 // Missing or non-numeric keys read as the midpoint of the general limits;
 // values are clamped to the limits of their entry. Only a regular file of a
 // few MiB is read; why then names the cause of a ReadError ("not a regular

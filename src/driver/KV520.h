@@ -326,6 +326,10 @@ public:
   // layout's tables are indexed by hardware range, the large one's by the
   // ranges offered (two above the hardware's lowest).
   Extended CalibrationRowRange(int32_t Row) const;
+  // The ranges of the calibration tables: every hardware range on the small
+  // layout (its two top ones lie above the ranges offered), the ranges
+  // offered on the large one.
+  int32_t CalibrationRangeCount() const { return bSmallEeprom ? int32_t(arRanges.size() - 1) : nRanges; }
   Extended GetFixedSampleFrequency(int32_t Index) const;
   uint16_t GetResolution(int32_t Index) const;
   void SetResolution(int32_t Index);

@@ -164,8 +164,10 @@ class CalibrationDcTest : public CalibrationStartTest {
  protected:
   static constexpr double kInput = 1.5, kRange = 2, kStep = kRange / 128;  // one converter step
   TVirtualClock clock;
+  // The box's input on channel 1.
+  virtual const char *SimInput() const { return "shape=dc,offset=1.5,noise=0"; }
   void SetUp() override {
-    setenv("TRAVUNE_SIM_CH1", "shape=dc,offset=1.5,noise=0", 1);
+    setenv("TRAVUNE_SIM_CH1", SimInput(), 1);
     SetSystemClock(&clock);
     CalibrationStartTest::SetUp();
   }
@@ -181,13 +183,14 @@ class CalibrationDcTest : public CalibrationStartTest {
       return cond();
     });
   }
-  // Channel 1 alone on its 2 V range, each record taken at once without a trigger.
-  void MeasureDc(bool autoRanging) {
+  // Channel 1 alone on one range (2 V unless named), each record taken at
+  // once without a trigger.
+  void MeasureDc(bool autoRanging, double range = kRange) {
     StartWithCalibration();
     TSettings &s = *main->Setting;
     s.HoldNotification();
     s.SetMeasureMode(mCh1);
-    s.SetSensitivity(1, kRange);
+    s.SetSensitivity(1, range);
     s.SetCoupling(1, 1);
     s.SetAutoRanging(1, autoRanging);
     s.SetSampleFrequency(100000);
@@ -276,27 +279,18 @@ class CalibrationRowsTest : public CalibrationDcTest, public testing::WithParamI
     CalibrationDcTest::TearDown();
     unsetenv("TRAVUNE_SIM_EEPROM");
   }
-};
-
-TEST_P(CalibrationRowsTest, EachRowNamesTheRangeItActsOn) {
-  ASSERT_NO_FATAL_FAILURE(MeasureDc(false));
-  TKV520 &hw = *main->Hardware;
-  ASSERT_EQ(hw.bSmallEeprom, std::string(GetParam()) == "small");
-  THardwarePage page(*main, *dlg);
-  page.FormShow();
-  const QStringList names = dlg->CalibrationGrid->SensitivityList;
-  auto rowNamed = [&](const char *volts) {
+  // A gain changed in the grid's row named `volts` (OK taken), then the
+  // reading on the range measured: moved by more than 8 of its steps or not
+  // by one.
+  void ChangeRowNamed(const char *volts, bool moves) {
+    SCOPED_TRACE(volts);
+    THardwarePage page(*main, *dlg);
+    page.FormShow();
+    const QStringList names = dlg->CalibrationGrid->SensitivityList;
     const int i = int(names.indexOf(QString::fromLatin1(volts) + LangText::AppQ(6469)));
-    return i < 0 ? -1 : TCalGridLayout::RangeRow(i + 1);
-  };
-  const struct {
-    const char *name;
-    bool moves;
-  } cases[] = {{"8.00", false}, {"2.00", true}};
-  for (const auto &c : cases) {
-    SCOPED_TRACE(c.name);
-    const int row = rowNamed(c.name);
-    ASSERT_GE(row, 0) << names.join('|').toStdString();
+    ASSERT_GE(i, 0) << names.join('|').toStdString();
+    const int row = TCalGridLayout::RangeRow(i + 1);
+    const double step = double(main->Setting->GetSensitivity(1)) / 128;
     const double before = Readings(3).back();
     ModalAnswerer answer;
     answer.answer = [&](QWidget *m) {
@@ -308,12 +302,38 @@ TEST_P(CalibrationRowsTest, EachRowNamesTheRangeItActsOn) {
     page.AdjustCalValuesButtonClick(page.AdjustCalValuesButton);
     ASSERT_EQ(answer.seen, std::vector<std::string>{"TCalibrationDialog"});
     const double after = Readings(4).back();
-    if (c.moves) EXPECT_GT(std::abs(after - before), 8 * kStep) << before << " -> " << after;
-    else EXPECT_NEAR(after, before, kStep);
+    if (moves) EXPECT_GT(std::abs(after - before), 8 * step) << before << " -> " << after;
+    else EXPECT_NEAR(after, before, step);
   }
+};
+
+TEST_P(CalibrationRowsTest, EachRowNamesTheRangeItActsOn) {
+  ASSERT_NO_FATAL_FAILURE(MeasureDc(false));
+  ASSERT_EQ(main->Hardware->bSmallEeprom, std::string(GetParam()) == "small");
+  ChangeRowNamed("8.00", false);
+  ChangeRowNamed("2.00", true);
 }
 
 INSTANTIATE_TEST_SUITE_P(Layouts, CalibrationRowsTest, testing::Values("small", "large"));
+
+// The two top ranges (working ranges 11 and 12 on the small layout, above
+// the ten the driver offers there) are reached from the rows named for them.
+class CalibrationTopRowsTest : public CalibrationRowsTest {
+ protected:
+  const char *SimInput() const override { return "shape=dc,offset=30,noise=0"; }
+};
+
+TEST_P(CalibrationTopRowsTest, RowsOfFortyAndEightyVoltsMoveTheirReadings) {
+  ASSERT_NO_FATAL_FAILURE(MeasureDc(false, 40));
+  ASSERT_NEAR(Readings(3).back(), 30, 2 * 40.0 / 128);
+  ChangeRowNamed("80.00", false);
+  ChangeRowNamed("40.00", true);
+  main->Setting->SetSensitivity(1, 80);
+  ASSERT_EQ(main->Hardware->RangeIndex[1], 12);
+  ChangeRowNamed("80.00", true);
+}
+
+INSTANTIATE_TEST_SUITE_P(Layouts, CalibrationTopRowsTest, testing::Values("small", "large"));
 
 // "Search hardware", with and without slow port access, then Continue: every
 // reading is the input's; none is measured on the range the search parked

@@ -377,4 +377,56 @@ TEST_F(CalSimBox, FileValuesAreHeldToWhatTheDriverUses) {
   fs::remove(f);
 }
 
+// The small layout's tables reach two ranges above those offered (40 V and
+// 80 V): its files carry all twelve under names of their own, a file written
+// with the ten ranges before still opens and leaves the top two as they were,
+// and a reader of ten ranges takes a twelve-range file. The large layout's
+// files keep their ten sections.
+TEST_F(CalSimBox, SmallLayoutFilesCarryEveryRangeTheDriverCalibrates) {
+  const fs::path f = fs::temp_directory_path() / ("travune_cal12_" + std::to_string(::getpid()) + ".cal");
+  TSimConfig config = SineConfig();
+  config.SmallEeprom = true;
+  MakeFound(config);
+  const TCalShape shape = CalShapeOf(*hw, false);
+  ASSERT_EQ(shape.Ranges, 12);
+  TCalValues out{};
+  DriverToCalValues(*hw, out, 17);
+  for (int i : {10, 11, 12}) {
+    out[1][i][1] = 1000 + i;
+    out[5][i][11] = -100 - i;
+  }
+  WriteCalibrationFile(f.string(), shape, out);
+  const std::string text = ReadWholeFile(f);
+  for (const char *section : {"[Ch1 0.000]", "[Ch1 400.000]", "[Ch15 800.000]"})
+    EXPECT_NE(text.find(section), std::string::npos) << section;
+  TCalValues back{};
+  ASSERT_EQ(ReadCalibrationFile(f.string(), shape, back), TCalReadResult::Ok);
+  for (int r = 1; r <= 15; ++r)
+    for (int i = 1; i <= 12; ++i)
+      for (int k : {1, 2, 11, 12}) ASSERT_EQ(back[r][i][k], out[r][i][k]) << r << " " << i << " " << k;
+
+  TCalShape ten = shape;  // as written and read before
+  ten.Ranges = 10;
+  TCalValues older{};
+  ASSERT_EQ(ReadCalibrationFile(f.string(), ten, older), TCalReadResult::Ok);
+  EXPECT_EQ(older[1][10][1], 1010);
+  EXPECT_EQ(older[1][11][1], 0);
+  fs::remove(f);
+  WriteCalibrationFile(f.string(), ten, out);
+  TCalValues kept{};
+  kept[1][11][1] = 77;
+  ASSERT_EQ(ReadCalibrationFile(f.string(), shape, kept), TCalReadResult::Ok);
+  EXPECT_EQ(kept[1][10][1], 1010);
+  EXPECT_EQ(kept[1][11][1], 77);
+  EXPECT_EQ(kept[5][12][11], 0);
+
+  fs::remove(f);
+  MakeFound(SineConfig());
+  ASSERT_FALSE(hw->bSmallEeprom);
+  EXPECT_EQ(CalShapeOf(*hw, false).Ranges, 10);
+  WriteCalibrationFile(f.string(), CalShapeOf(*hw, false), out);
+  EXPECT_EQ(ReadWholeFile(f).find("400.000"), std::string::npos);
+  fs::remove(f);
+}
+
 }  // namespace

@@ -66,7 +66,7 @@ TCalibrationDialog::TCalibrationDialog(TKV520 &hw, QWidget *parent) : QDialog(pa
   TCalGridLayout &g = CalibrationGrid->Layout;
   g.SetGainsPerChannel(hw.GetGainsPerChannel());
   g.SetOffsetsPerChannel(hw.GetOffsetsPerChannel());
-  g.SetNumberOfSensitivities(hw.nRanges);
+  g.SetNumberOfSensitivities(hw.CalibrationRangeCount());
   g.SetNumberOfChannels(InCalModelSets(hw.byInstrumentType) ? 15 : hw.nChannels);
   g.SetMixedMeasureMode(hw.bHasDoubleRate);
   // Each column accepts what the driver can use of its row and value, on
