@@ -1,29 +1,29 @@
 #include "files/ReferenceFrames.h"
 
 #include <algorithm>
-#include <cmath>
 #include <string>
 
 #include "shared/IniFile.h"
-#include "shared/IniValues.h"
+#include "shared/KeyTable.h"
 
 namespace {
 
 std::string Section(int r) { return "Ref" + std::to_string(r); }
 
 // Bounds of the keys: a trigger position within a million records of the
-// longest, rates those a sampling clock or a recorder's timer can have.
+// longest, rates those a settings file or a recorder's timer can have. A
+// value out of bounds is the shared one, which the reader gives as default.
 constexpr int32_t kMaxPreSamples = 1 << 30;
-constexpr Extended kMinSampleFrequency = 1e-6L, kMaxSampleFrequency = 1e12L;
-constexpr Extended kMinSamplingTime = 1e-12L, kMaxSamplingTime = 1e9L;
-
-Extended ReadPositive(const TIniFile &ini, const std::string &section, const char *key, Extended def, Extended lo,
-                      Extended hi) {
-  const Extended v = ini.ReadFloat(section, key, def);
-  return std::isfinite(v) && v >= lo && v <= hi ? v : def;
-}
+constexpr TKeySpec kReferenceFrameKeys[] = {
+    {"Ref#", "RecordLength", TKeyKind::Integer, 0, kMaxFileRecordLength},
+    {"Ref#", "PreSamples", TKeyKind::Integer, -kMaxPreSamples, kMaxPreSamples},
+    {"Ref#", "SampleFrequency", TKeyKind::Float, kMinFileSampleFrequency, kMaxFileSampleFrequency},
+    {"Ref#", "Sampling time", TKeyKind::Float, 1e-12L, 1e9L},
+};
 
 }  // namespace
+
+TKeyTable ReferenceFrameKeys() { return kReferenceFrameKeys; }
 
 TRecordFrame SharedReferenceFrame(const TDataSetDescription &ref, int32_t n) {
   // As the settings scale the trigger position to a new length.
@@ -49,18 +49,16 @@ void WriteReferenceFrames(TIniFile &ini, const TDataSetDescription &ref, const T
 
 TRecordFrames ReadReferenceFrames(const TIniFile &ini, const TDataSetDescription &ref, int32_t n, int32_t maxLength) {
   const TRecordFrame shared = SharedReferenceFrame(ref, n);
+  const TKeyReader in(ini, ReferenceFrameKeys());
   TRecordFrames frames{};
   for (int r = 1; r <= 4; ++r) {
     const std::string sec = Section(r);
     TRecordFrame &f = frames[r];
-    const int32_t length = ReadProfileInt(ini, sec, "RecordLength", shared.RecordLength);
-    f.RecordLength = length >= 0 && length <= maxLength ? length : shared.RecordLength;
-    const int32_t pre = ReadProfileInt(ini, sec, "PreSamples", shared.PreSamples);
-    f.PreSamples = pre >= -kMaxPreSamples && pre <= kMaxPreSamples ? pre : shared.PreSamples;
-    f.SampleFrequency =
-        ReadPositive(ini, sec, "SampleFrequency", shared.SampleFrequency, kMinSampleFrequency, kMaxSampleFrequency);
-    f.TransSampleTime =
-        ReadPositive(ini, sec, "Sampling time", shared.TransSampleTime, kMinSamplingTime, kMaxSamplingTime);
+    const int32_t length = in.Integer(sec, "RecordLength", shared.RecordLength);
+    f.RecordLength = length <= maxLength ? length : shared.RecordLength;
+    f.PreSamples = in.Integer(sec, "PreSamples", shared.PreSamples);
+    f.SampleFrequency = in.Float(sec, "SampleFrequency", shared.SampleFrequency);
+    f.TransSampleTime = in.Float(sec, "Sampling time", shared.TransSampleTime);
   }
   return frames;
 }

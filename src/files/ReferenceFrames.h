@@ -9,10 +9,13 @@
 #include <cstdint>
 
 #include "files/FileSettings.h"
+#include "shared/KeyTable.h"
 #include "shared/Settings.h"
 
 class TIniFile;
 
+// The REF's keys of each reference and what each may hold.
+TKeyTable ReferenceFrameKeys();
 // What a reference without keys of its own is: the shared sections' frame
 // fitted to the n samples of the DAT.
 TRecordFrame SharedReferenceFrame(const TDataSetDescription &ref, int32_t n);

@@ -27,6 +27,14 @@ long double DefaultNumber(const TKeySpec &spec) {
   return TryStrToFloat(spec.Default, v) ? v : 0;
 }
 
+// HoldToSpec with the reader's default in place of the entry's.
+long double HoldTo(const TKeySpec &spec, long double value, long double def) {
+  if (value >= spec.Lowest && value <= spec.Highest) return value;
+  if (std::isnan(value) || spec.Outside == TOutside::Default) return def;
+  if (spec.Outside == TOutside::NearestPositive && value <= 0) return def;
+  return value < spec.Lowest ? spec.Lowest : spec.Highest;
+}
+
 }  // namespace
 
 const TKeySpec *FindKeySpec(TKeyTable table, std::string_view section, std::string_view key) {
@@ -50,12 +58,7 @@ std::vector<std::pair<std::string, std::string>> KeyNames(TKeyTable table) {
   return names;
 }
 
-long double HoldToSpec(const TKeySpec &spec, long double value) {
-  if (value >= spec.Lowest && value <= spec.Highest) return value;
-  if (std::isnan(value) || spec.Outside == TOutside::Default) return DefaultNumber(spec);
-  if (spec.Outside == TOutside::NearestPositive && value <= 0) return DefaultNumber(spec);
-  return value < spec.Lowest ? spec.Lowest : spec.Highest;
-}
+long double HoldToSpec(const TKeySpec &spec, long double value) { return HoldTo(spec, value, DefaultNumber(spec)); }
 
 const TKeySpec &TKeyReader::Spec(std::string_view section, std::string_view key) const {
   if (const TKeySpec *s = FindKeySpec(table_, section, key)) return *s;
@@ -80,6 +83,20 @@ Extended TKeyReader::Float(std::string_view section, std::string_view key) const
   Extended v = 0;
   if (!TryStrToFloat(ini_.ReadString(section, key, spec.Default), v)) return DefaultNumber(spec);
   return HoldToSpec(spec, v);
+}
+
+int32_t TKeyReader::Integer(std::string_view section, std::string_view key, int32_t def) const {
+  const TKeySpec &spec = Spec(section, key);
+  int32_t v = 0;
+  if (!TryStrToProfileInt(ini_.ReadString(section, key, ""), v)) return def;
+  return static_cast<int32_t>(HoldTo(spec, v, def));
+}
+
+Extended TKeyReader::Float(std::string_view section, std::string_view key, Extended def) const {
+  const TKeySpec &spec = Spec(section, key);
+  Extended v = 0;
+  if (!TryStrToFloat(ini_.ReadString(section, key, ""), v)) return def;
+  return HoldTo(spec, v, def);
 }
 
 bool TKeyReader::Bool(std::string_view section, std::string_view key) const {

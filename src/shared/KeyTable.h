@@ -63,6 +63,10 @@ class TKeyReader {
   bool Exists(std::string_view section, std::string_view key) const;
   int32_t Integer(std::string_view section, std::string_view key) const;
   Extended Float(std::string_view section, std::string_view key) const;
+  // The same where the default depends on the reader (a value another key
+  // gives): def stands for the entry's default.
+  int32_t Integer(std::string_view section, std::string_view key, int32_t def) const;
+  Extended Float(std::string_view section, std::string_view key, Extended def) const;
   bool Bool(std::string_view section, std::string_view key) const;
   // Words, texts and moments as the file has them (the default when missing).
   std::string Text(std::string_view section, std::string_view key) const;

@@ -312,8 +312,11 @@ TEST(FileTexts, EnglishRecordsGiveTheDefaults) {
 
 }  // namespace
 
+#include <set>
+
 #include "files/ReferenceFrames.h"
 #include "shared/IniFile.h"
+#include "shared/KeyTable.h"
 
 namespace {
 
@@ -351,6 +354,46 @@ TEST(ReferenceFrameKeys, WrittenWhereTheyDifferAndReadBackOrAsBefore) {
   odd.WriteFloat("Ref1", "SampleFrequency", -5);
   odd.WriteString("Ref1", "Sampling time", "nan");
   EXPECT_EQ(ReadReferenceFrames(odd, shared, 1000, 65520)[1], old);
+}
+
+// Every key of a reference read goes through its table, every entry is read,
+// and each at a limit value gives a frame within the entries' bounds (or the
+// shared frame).
+TEST(ReferenceFrameKeys, ReadThroughTheirTableAndHeldToIt) {
+  TDataSetDescription shared;
+  shared.lRecordLength = 1000;
+  shared.lPreSamples = 100;
+  shared.rSampleFrequency = 50000;
+  shared.rTransSampleTime = 0.01L;
+  const TRecordFrame old = SharedReferenceFrame(shared, 1000);
+  for (const char *value : {"0", "-1", "-2147483648", "2147483647", "1e308", "-1e308", "nan", "inf", "1e-4000", "",
+                            "garbage", "132001", "1e9", "1e-13"}) {
+    SCOPED_TRACE(value);
+    TIniFile ini;
+    for (const auto &[section, key] : KeyNames(ReferenceFrameKeys())) ini.WriteString(section, key, value);
+    std::set<std::pair<std::string, std::string>> read;
+    TIniFile::SetReadObserver([&](std::string_view s, std::string_view k) { read.emplace(s, k); });
+    TRecordFrames frames;
+    ASSERT_NO_THROW(frames = ReadReferenceFrames(ini, shared, 1000, 65520));
+    TIniFile::SetReadObserver({});
+    for (const auto &[section, key] : read)
+      EXPECT_NE(FindKeySpec(ReferenceFrameKeys(), section, key), nullptr) << section << "/" << key;
+    for (const auto &name : KeyNames(ReferenceFrameKeys())) EXPECT_TRUE(read.contains(name)) << name.second;
+    for (int r = 1; r <= 4; ++r) {
+      const TRecordFrame &f = frames[r];
+      EXPECT_TRUE(f.RecordLength == old.RecordLength || (f.RecordLength >= 0 && f.RecordLength <= 65520));
+      EXPECT_LE(std::abs(int64_t(f.PreSamples)), int64_t(1) << 30);
+      EXPECT_TRUE(f.SampleFrequency == old.SampleFrequency ||
+                  (f.SampleFrequency >= kMinFileSampleFrequency && f.SampleFrequency <= kMaxFileSampleFrequency))
+          << double(f.SampleFrequency);
+      EXPECT_TRUE(f.TransSampleTime == old.TransSampleTime ||
+                  (f.TransSampleTime >= 1e-12L && f.TransSampleTime <= 1e9L));
+    }
+  }
+  // A rate no settings file can hold is the shared one.
+  TIniFile fast;
+  fast.WriteFloat("Ref1", "SampleFrequency", 1e9L);
+  EXPECT_EQ(ReadReferenceFrames(fast, shared, 1000, 65520)[1].SampleFrequency, 50000);
 }
 
 }  // namespace
