@@ -13,7 +13,32 @@ using tfiles::FileExists;
 
 namespace {
 constexpr const char *Section = "Function generator";
+
+// The generator's numbers are held to the largest box's range (12 V, 2 MHz);
+// the window holds them to the connected box's after.
+#define GENERATOR_NUMBER_KEYS(section)                                                  \
+  {section, "Frequency", TKeyKind::Float, 0, 2000000, "1000", TOutside::Nearest},       \
+      {section, "Attenuator", TKeyKind::Word, 0, 0, "Att1"},                            \
+      {section, "Amplitude", TKeyKind::Float, 0, 12, "1", TOutside::Nearest},           \
+      {section, "DC offset", TKeyKind::Float, -12, 12, "0", TOutside::Nearest},         \
+      {section, "Duty Cycle", TKeyKind::Float, 0, 100, "50", TOutside::Nearest}
+
+constexpr TKeySpec kGeneratorKeys[] = {
+    {Section, "Signal type", TKeyKind::Word, 0, 0, "Sine"},
+    GENERATOR_NUMBER_KEYS(Section),
+    {Section, "WaveformName", TKeyKind::Text},
+    {Section, "Output", TKeyKind::Bool, 0, 1, "0"},
+};
+// An unused preset has no signal type.
+constexpr TKeySpec kPresetKeys[] = {
+    {"", "Signal type", TKeyKind::Word},
+    GENERATOR_NUMBER_KEYS(""),
+};
+#undef GENERATOR_NUMBER_KEYS
 }  // namespace
+
+TKeyTable GeneratorSectionKeys() { return kGeneratorKeys; }
+TKeyTable GenPresetKeys() { return kPresetKeys; }
 
 std::string_view SignalTypeWord(uint8_t code) {
   switch (code) {
@@ -145,18 +170,18 @@ void TFuncGenSettings::LoadFromFile(const std::string &fileName) {
   } catch (const EIniFileError &) {
     return;  // an unreadable file changes nothing
   }
-  const TIniFile &ini = *owned;
+  const TKeyReader in(*owned, GeneratorSectionKeys());
   bNotify = false;
-  const int type = SignalTypeFromWord(ini.ReadString(Section, "Signal type", "Sine"));
+  const int type = SignalTypeFromWord(in.Text(Section, "Signal type"));
   SetSignalType(type < 0 ? uint8_t{gsSine} : static_cast<uint8_t>(type));
-  SetFrequency(ini.ReadFloat(Section, "Frequency", 1000));
-  SetAttenuator(AttenuatorFromWord(ini.ReadString(Section, "Attenuator", "Att1")));
-  SetAmplitude(ini.ReadFloat(Section, "Amplitude", 1));
-  SetDCOffset(ini.ReadFloat(Section, "DC offset", 0));
-  SetDutyCycle(ini.ReadFloat(Section, "Duty Cycle", 50));
+  SetFrequency(in.Float(Section, "Frequency"));
+  SetAttenuator(AttenuatorFromWord(in.Text(Section, "Attenuator")));
+  SetAmplitude(in.Float(Section, "Amplitude"));
+  SetDCOffset(in.Float(Section, "DC offset"));
+  SetDutyCycle(in.Float(Section, "Duty Cycle"));
   // The waveform is looked for beside the settings file, whatever directory
   // the value names.
-  const std::string value = ini.ReadString(Section, "WaveformName", "");
+  const std::string value = in.Text(Section, "WaveformName");
   const std::string part = ExtractFileName(value);
   if (!part.empty()) {
     const std::string dir = ExtractFileDir(fileName);
@@ -167,8 +192,8 @@ void TFuncGenSettings::LoadFromFile(const std::string &fileName) {
     }
   }
   // Loading the waveform took the data file's sample frequency.
-  SetFrequency(ini.ReadFloat(Section, "Frequency", 1000));
-  SetOutput(ini.ReadBool(Section, "Output", false));
+  SetFrequency(in.Float(Section, "Frequency"));
+  SetOutput(in.Bool(Section, "Output"));
   bNotify = true;
   NotifyChange();
 }

@@ -10,6 +10,7 @@
 #include <string_view>
 
 #include "shared/GlobalTypes.h"
+#include "shared/KeyTable.h"
 
 class TIniFile;
 
@@ -21,6 +22,12 @@ std::string_view SignalTypeWord(uint8_t code);
 // Case-insensitive match of the known words in the files' reading order
 // ("Triangle", "Square", "Noise", "DC", "Arbitrary", "Sine"); -1 when none.
 int SignalTypeFromWord(std::string_view word);
+
+// Every key of the section "Function generator" of a settings file.
+TKeyTable GeneratorSectionKeys();
+// Every key of a preset's section "FuncGenPreSet1".."FuncGenPreSet8" of
+// "Quorel.ini", named without the section (a reader with the section as prefix).
+TKeyTable GenPresetKeys();
 std::string_view AttenuatorWord(uint8_t index);    // "Att1", "Att10", "Att100"
 uint8_t AttenuatorFromWord(std::string_view word);  // anything else gives 0
 

@@ -20,16 +20,16 @@ void LoadPreSets(TGenPreSets &presets, const std::string &iniName) {
     return;
   }
   for (int i = 1; i <= 8; ++i) {
-    const std::string sec = SectionOf(i);
+    const TKeyReader in(*ini, GenPresetKeys(), SectionOf(i));
     TGenPreSet &p = presets[i];
-    const int type = SignalTypeFromWord(ini->ReadString(sec, "Signal type", ""));
+    const int type = SignalTypeFromWord(in.Text("", "Signal type"));
     p.bUsed = type >= 0;
     if (type >= 0) p.bySignalType = static_cast<uint8_t>(type);
-    p.rFrequency = ini->ReadFloat(sec, "Frequency", 1000);
-    p.byAttenuator = AttenuatorFromWord(ini->ReadString(sec, "Attenuator", "Att1"));
-    p.rAmplitude = ini->ReadFloat(sec, "Amplitude", 1);
-    p.rDCOffset = ini->ReadFloat(sec, "DC offset", 0);
-    p.rDutyCycle = ini->ReadFloat(sec, "Duty Cycle", 50);
+    p.rFrequency = in.Float("", "Frequency");
+    p.byAttenuator = AttenuatorFromWord(in.Text("", "Attenuator"));
+    p.rAmplitude = in.Float("", "Amplitude");
+    p.rDCOffset = in.Float("", "DC offset");
+    p.rDutyCycle = in.Float("", "Duty Cycle");
   }
 }
 

@@ -12,6 +12,7 @@
 
 #include "scope/ValuesChannelOptions.h"
 #include "shared/ChannelStatistics.h"
+#include "shared/KeyTable.h"
 #include "shared/Rtl.h"
 
 class TIniFile;
@@ -23,6 +24,9 @@ class QPainter;
 class QTableWidget;
 class TOwnSpeedButton;
 class IValuesWindowHost;
+
+// Every key of the window's sections of a settings file, without the prefix.
+TKeyTable ValuesWindowKeys();
 
 class TVoltmeterValuesWindow : public QWidget {
   Q_OBJECT

@@ -14,33 +14,83 @@
 #include "shared/IniFile.h"
 #include "shared/IniValues.h"
 #include "shared/Iniconst.h"
+#include "shared/KeyTable.h"
 #include "shared/MessageWaits.h"
 
 namespace {
 
-// Keys of the channel sections after the ten measurements, with their item
-// and default on reading.
+// Keys of the channel sections after the ten measurements, with their item.
 struct TItemKey {
   const char *Key;
   int Item;
-  bool Default;
 };
 constexpr TItemKey kItemKeys[] = {
-    {"Rise time left", viRiseTimeLeft, false},
-    {"Rise time right", viRiseTimeRight, false},
-    {"Sample time left", viSampleTimeLeft, true},
-    {"Sample time right", viSampleTimeRight, true},
-    {"Sample time difference", viSampleTimeDifference, true},
-    {"Cursor frequency", viCursorFrequency, false},
-    {"Voltage left", viVoltageLeft, true},
-    {"Voltage right", viVoltageRight, true},
-    {"Voltage difference", viVoltageDifference, true},
-    {"Slew rate left", viSlewRateLeft, false},
-    {"Slew rate right", viSlewRateRight, false},
-    {"Phase difference degrees", viPhaseDegrees, false},
-    {"Phase difference rad", viPhaseRadians, false},
-    {"Phase difference cos", viPhaseCos, false},
-    {"PulseCount", viPulseCount, false},
+    {"Rise time left", viRiseTimeLeft},
+    {"Rise time right", viRiseTimeRight},
+    {"Sample time left", viSampleTimeLeft},
+    {"Sample time right", viSampleTimeRight},
+    {"Sample time difference", viSampleTimeDifference},
+    {"Cursor frequency", viCursorFrequency},
+    {"Voltage left", viVoltageLeft},
+    {"Voltage right", viVoltageRight},
+    {"Voltage difference", viVoltageDifference},
+    {"Slew rate left", viSlewRateLeft},
+    {"Slew rate right", viSlewRateRight},
+    {"Phase difference degrees", viPhaseDegrees},
+    {"Phase difference rad", viPhaseRadians},
+    {"Phase difference cos", viPhaseCos},
+    {"PulseCount", viPulseCount},
+};
+
+constexpr long double kIntMin = -2147483648.0L, kIntMax = 2147483647.0L;
+
+// Every key of the window's sections, named without the translated prefix.
+// Colours are any 32-bit value (system colours are negative); the impedance
+// spans the dialog's range; window places the screen's 16-bit range; sizes
+// the font table holds (the grid's row arithmetic overflows beyond); an
+// active channel outside 16 bits refuses the file.
+constexpr TKeySpec kValuesKeys[] = {
+    {"Common", "Active channel", TKeyKind::Integer, 0, 65535, "1", TOutside::Refuse},
+    {"Common", "Full window", TKeyKind::Bool, 0, 1, "1"},
+    {"Common", "Left", TKeyKind::Integer, -32768, 32767, "0", TOutside::Nearest},
+    {"Common", "Top", TKeyKind::Integer, -32768, 32767, "0", TOutside::Nearest},
+    {"Channel #", "True RMS", TKeyKind::Bool, 0, 1, "0"},
+    {"Channel #", "Peak-Peak", TKeyKind::Bool, 0, 1, "0"},
+    {"Channel #", "Mean", TKeyKind::Bool, 0, 1, "0"},
+    {"Channel #", "Maximum", TKeyKind::Bool, 0, 1, "0"},
+    {"Channel #", "Minimum", TKeyKind::Bool, 0, 1, "0"},
+    {"Channel #", "dBm", TKeyKind::Bool, 0, 1, "0"},
+    {"Channel #", "Power", TKeyKind::Bool, 0, 1, "0"},
+    {"Channel #", "Crest", TKeyKind::Bool, 0, 1, "0"},
+    {"Channel #", "Frequency", TKeyKind::Bool, 0, 1, "0"},
+    {"Channel #", "Duty cycle", TKeyKind::Bool, 0, 1, "0"},
+    {"Channel #", "Rise time left", TKeyKind::Bool, 0, 1, "0"},
+    {"Channel #", "Rise time right", TKeyKind::Bool, 0, 1, "0"},
+    {"Channel #", "Sample time left", TKeyKind::Bool, 0, 1, "1"},
+    {"Channel #", "Sample time right", TKeyKind::Bool, 0, 1, "1"},
+    {"Channel #", "Sample time difference", TKeyKind::Bool, 0, 1, "1"},
+    {"Channel #", "Cursor frequency", TKeyKind::Bool, 0, 1, "0"},
+    {"Channel #", "Voltage left", TKeyKind::Bool, 0, 1, "1"},
+    {"Channel #", "Voltage right", TKeyKind::Bool, 0, 1, "1"},
+    {"Channel #", "Voltage difference", TKeyKind::Bool, 0, 1, "1"},
+    {"Channel #", "Slew rate left", TKeyKind::Bool, 0, 1, "0"},
+    {"Channel #", "Slew rate right", TKeyKind::Bool, 0, 1, "0"},
+    {"Channel #", "Phase difference degrees", TKeyKind::Bool, 0, 1, "0"},
+    {"Channel #", "Phase difference rad", TKeyKind::Bool, 0, 1, "0"},
+    {"Channel #", "Phase difference cos", TKeyKind::Bool, 0, 1, "0"},
+    {"Channel #", "PulseCount", TKeyKind::Bool, 0, 1, "0"},
+    {"Channel #", "Show measurement name", TKeyKind::Bool, 0, 1, "1"},
+    {"Channel #", "Show measurement", TKeyKind::Bool, 0, 1, "1"},
+    {"Channel #", "Show measurement unit", TKeyKind::Bool, 0, 1, "1"},
+    {"Channel #", "Calculate values", TKeyKind::Bool, 0, 1, "1"},
+    {"Channel #", "Auto correcting cursors", TKeyKind::Bool, 0, 1, "0"},
+    {"Channel #", "Auto tracking cursors", TKeyKind::Bool, 0, 1, "0"},
+    {"Channel #", "Impendance", TKeyKind::Float, 0.00001L, 20000, "600", TOutside::Nearest},
+    {"Channel #", "Background color", TKeyKind::Integer, kIntMin, kIntMax, "16777215"},
+    {"Channel #", "Font name", TKeyKind::Text, 0, 0, "Arial"},
+    {"Channel #", "Font color", TKeyKind::Integer, kIntMin, kIntMax, "-16777208"},
+    {"Channel #", "Font style", TKeyKind::Word},
+    {"Channel #", "Font size", TKeyKind::Integer, 1, 72},
 };
 
 std::string FontStyleText(const TValuesFont &f) {
@@ -111,15 +161,13 @@ uint16_t TVoltmeterValuesWindow::ReadSettings(const std::string &FileName) {
   uint16_t result = 0;
   int stored = 1;
   try {
-    TIniFile ini(FileName);
-    const std::string common = SectionPrefix + "Common";
-    stored = ini.ReadInteger(common, "Active channel", 1);
-    if (stored < 0 || stored > 65535) throw ERangeError("active channel out of range");
-    // A stored channel outside 1..4 would index past the channels.
-    stored = std::clamp(stored, 1, 4);
+    const TIniFile ini(FileName);
+    const TKeyReader in(ini, ValuesWindowKeys(), SectionPrefix);
+    // The final channel switch needs 1..4.
+    stored = std::clamp(in.Integer("Common", "Active channel"), 1, 4);
     const int n = std::min(host_ ? host_->nChannels() : 4, 4);
     for (int c = 1; c <= n; ++c) {
-      const std::string section = SectionPrefix + "Channel " + std::to_string(c);
+      const std::string section = "Channel " + std::to_string(c);
       ClearRow0();
       if (c > 1) {
         ChannelOptions[ActiveChannel].RowCount = RowCount();
@@ -132,50 +180,45 @@ uint16_t TVoltmeterValuesWindow::ReadSettings(const std::string &FileName) {
       TValuesChannelOptions &o = Active();
       o.CalculateValues = true;
       CalculateValueMenuItem.SetChecked(true);
-      if (!ini.ReadBool(section, "Calculate values", true)) {
+      if (!in.Bool(section, "Calculate values")) {
         CalculateValueMenuItemClick();
         o.EmptyRow = true;
       } else {
         o.EmptyRow = false;
       }
       for (int k = 0; k < 10; ++k)
-        ApplyItemMenuCommand(viMeasure0 + k, ini.ReadBool(section, MeasureNames[k].view(), false));
+        ApplyItemMenuCommand(viMeasure0 + k, in.Bool(section, MeasureNames[k].view()));
       for (const TItemKey &key : kItemKeys)
-        ApplyItemMenuCommand(key.Item, ini.ReadBool(section, key.Key, key.Default));
+        ApplyItemMenuCommand(key.Item, in.Bool(section, key.Key));
       o.AutoCorrect = false;
       AutoCorrectPointsMenuItem.SetChecked(false);
-      if (ini.ReadBool(section, "Auto correcting cursors", false)) AutoCorrectPointsMenuItemClick();
+      if (in.Bool(section, "Auto correcting cursors")) AutoCorrectPointsMenuItemClick();
       o.AutoTrackingCursors = false;
       AutoTrackingCursorMenuItem.SetChecked(false);
-      if (ini.ReadBool(section, "Auto tracking cursors", false)) AutoTrackingCursorMenuItemClick();
+      if (in.Bool(section, "Auto tracking cursors")) AutoTrackingCursorMenuItemClick();
 
       SetColCount(1);
       o.ShowName = o.ShowValue = o.ShowUnit = false;
       ShowMeasurementNameMenuItem.SetChecked(false);
       ShowMeasuredValueMenuItem.SetChecked(false);
       ShowMeasurementUnitMenuItem.SetChecked(false);
-      if (ini.ReadBool(section, "Show measurement name", true)) ShowMeasurementNameMenuItemClick();
-      if (ini.ReadBool(section, "Show measurement", true)) ShowMeasuredValueMenuItemClick();
-      if (ini.ReadBool(section, "Show measurement unit", true)) ShowMeasurementUnitMenuItemClick();
+      if (in.Bool(section, "Show measurement name")) ShowMeasurementNameMenuItemClick();
+      if (in.Bool(section, "Show measurement")) ShowMeasuredValueMenuItemClick();
+      if (in.Bool(section, "Show measurement unit")) ShowMeasurementUnitMenuItemClick();
 
-      o.Impedance = std::clamp<Extended>(StrToFloat(ini.ReadString(section, "Impendance", "600")),
-                                         0.00001L, 20000);
-      o.BackgroundColor = ini.ReadInteger(section, "Background color", 16777215);
-      std::string name = ini.ReadString(section, "Font name", "Arial");
+      // A text that is no number refuses the file.
+      if (!in.TextAsFloat(section, "Impendance", in.Text(section, "Impendance"), o.Impedance))
+        throw EConvertError("impedance is no number");
+      o.BackgroundColor = in.Integer(section, "Background color");
+      std::string name = in.Text(section, "Font name");
       o.Font.Name = FontInstalled(name) ? name : "Arial";
-      o.Font.Color = ini.ReadInteger(section, "Font color", -16777208);
-      ReadFontStyle(ini.ReadString(section, "Font style", ""), o.Font);
-      // Sizes the font table does not hold (and the grid's row arithmetic
-      // would overflow on) take the default.
-      const int32_t size = ini.ReadInteger(section, "Font size", ScaledFontSizes[9]);
-      o.Font.Size = size >= 1 && size <= 72 ? size : ScaledFontSizes[9];
+      o.Font.Color = in.Integer(section, "Font color");
+      ReadFontStyle(in.Text(section, "Font style"), o.Font);
+      o.Font.Size = in.Integer(section, "Font size", ScaledFontSizes[9]);
     }
-    const bool full = ini.ReadBool(common, "Full window", true);
+    const bool full = in.Bool("Common", "Full window");
     if (full != FullWindow) ToggleFullWindow();
-    // Held to the screen's 16-bit range: near the int limits the window's
-    // geometry arithmetic overflows.
-    auto place = [&](const char *key) { return std::clamp<int32_t>(ini.ReadInteger(common, key, 0), -32768, 32767); };
-    move(place("Left"), place("Top"));
+    move(in.Integer("Common", "Left"), in.Integer("Common", "Top"));
     MessageWaits::Process();
   } catch (...) {
     result = 1;
@@ -196,3 +239,5 @@ uint16_t TVoltmeterValuesWindow::ReadSettings(const std::string &FileName) {
   AssignRows();
   return result;
 }
+
+TKeyTable ValuesWindowKeys() { return kValuesKeys; }

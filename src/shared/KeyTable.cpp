@@ -27,14 +27,6 @@ long double DefaultNumber(const TKeySpec &spec) {
   return TryStrToFloat(spec.Default, v) ? v : 0;
 }
 
-// HoldToSpec with the reader's default in place of the entry's.
-long double HoldTo(const TKeySpec &spec, long double value, long double def) {
-  if (value >= spec.Lowest && value <= spec.Highest) return value;
-  if (std::isnan(value) || spec.Outside == TOutside::Default) return def;
-  if (spec.Outside == TOutside::NearestPositive && value <= 0) return def;
-  return value < spec.Lowest ? spec.Lowest : spec.Highest;
-}
-
 }  // namespace
 
 const TKeySpec *FindKeySpec(TKeyTable table, std::string_view section, std::string_view key) {
@@ -58,7 +50,20 @@ std::vector<std::pair<std::string, std::string>> KeyNames(TKeyTable table) {
   return names;
 }
 
-long double HoldToSpec(const TKeySpec &spec, long double value) { return HoldTo(spec, value, DefaultNumber(spec)); }
+namespace {
+
+long double Hold(const TKeySpec &spec, long double value, long double def) {
+  if (value >= spec.Lowest && value <= spec.Highest) return value;
+  if (std::isnan(value) || spec.Outside == TOutside::Default) return def;
+  if (spec.Outside == TOutside::Refuse)
+    throw std::out_of_range("[" + std::string(spec.Section) + "] " + std::string(spec.Key) + " out of range");
+  if (spec.Outside == TOutside::NearestPositive && value <= 0) return def;
+  return value < spec.Lowest ? spec.Lowest : spec.Highest;
+}
+
+}  // namespace
+
+long double HoldToSpec(const TKeySpec &spec, long double value) { return Hold(spec, value, DefaultNumber(spec)); }
 
 const TKeySpec &TKeyReader::Spec(std::string_view section, std::string_view key) const {
   if (const TKeySpec *s = FindKeySpec(table_, section, key)) return *s;
@@ -67,52 +72,53 @@ const TKeySpec &TKeyReader::Spec(std::string_view section, std::string_view key)
 
 bool TKeyReader::Exists(std::string_view section, std::string_view key) const {
   Spec(section, key);
-  return ini_.ValueExists(section, key);
+  return ini_.ValueExists(prefix_ + std::string(section), key);
+}
+
+std::string TKeyReader::Read(std::string_view section, std::string_view key, std::string_view def) const {
+  if (prefix_.empty()) return ini_.ReadString(section, key, def);
+  return ini_.ReadString(prefix_ + std::string(section), key, def);
 }
 
 int32_t TKeyReader::Integer(std::string_view section, std::string_view key) const {
-  const TKeySpec &spec = Spec(section, key);
-  int32_t v = 0;
-  if (!TryStrToProfileInt(ini_.ReadString(section, key, spec.Default), v))
-    return static_cast<int32_t>(DefaultNumber(spec));
-  return static_cast<int32_t>(HoldToSpec(spec, v));
-}
-
-Extended TKeyReader::Float(std::string_view section, std::string_view key) const {
-  const TKeySpec &spec = Spec(section, key);
-  Extended v = 0;
-  if (!TryStrToFloat(ini_.ReadString(section, key, spec.Default), v)) return DefaultNumber(spec);
-  return HoldToSpec(spec, v);
+  return Integer(section, key, static_cast<int32_t>(DefaultNumber(Spec(section, key))));
 }
 
 int32_t TKeyReader::Integer(std::string_view section, std::string_view key, int32_t def) const {
   const TKeySpec &spec = Spec(section, key);
   int32_t v = 0;
-  if (!TryStrToProfileInt(ini_.ReadString(section, key, ""), v)) return def;
-  return static_cast<int32_t>(HoldTo(spec, v, def));
+  if (!TryStrToProfileInt(Read(section, key, std::to_string(def)), v)) return def;
+  return static_cast<int32_t>(Hold(spec, v, def));
+}
+
+Extended TKeyReader::Float(std::string_view section, std::string_view key) const {
+  const TKeySpec &spec = Spec(section, key);
+  Extended v = 0;
+  if (!TryStrToFloat(Read(section, key, spec.Default), v)) return DefaultNumber(spec);
+  return HoldToSpec(spec, v);
 }
 
 Extended TKeyReader::Float(std::string_view section, std::string_view key, Extended def) const {
   const TKeySpec &spec = Spec(section, key);
   Extended v = 0;
-  if (!TryStrToFloat(ini_.ReadString(section, key, ""), v)) return def;
-  return HoldTo(spec, v, def);
+  if (!TryStrToFloat(Read(section, key, ""), v)) return def;
+  return Hold(spec, v, def);
 }
 
 bool TKeyReader::Bool(std::string_view section, std::string_view key) const {
   const TKeySpec &spec = Spec(section, key);
   int32_t v = 0;
-  if (!TryStrToProfileInt(ini_.ReadString(section, key, spec.Default), v)) return DefaultNumber(spec) != 0;
+  if (!TryStrToProfileInt(Read(section, key, spec.Default), v)) return DefaultNumber(spec) != 0;
   return v != 0;
 }
 
 std::string TKeyReader::Text(std::string_view section, std::string_view key) const {
-  return ini_.ReadString(section, key, Spec(section, key).Default);
+  return Read(section, key, Spec(section, key).Default);
 }
 
 std::string TKeyReader::Text(std::string_view section, std::string_view key, std::string_view def) const {
   Spec(section, key);
-  return ini_.ReadString(section, key, def);
+  return Read(section, key, def);
 }
 
 bool TKeyReader::TextAsFloat(std::string_view section, std::string_view key, const std::string &text,

@@ -29,6 +29,7 @@ enum class TOutside : uint8_t {
   Default,          // the key's default
   Nearest,          // the nearest bound; no number or nan gives the default
   NearestPositive,  // as Nearest, but 0 and below give the default
+  Refuse,           // the file is refused (std::out_of_range); no number gives the default
 };
 
 struct TKeySpec {
@@ -59,13 +60,19 @@ long double HoldToSpec(const TKeySpec &spec, long double value);
 class TKeyReader {
  public:
   TKeyReader(const TIniFile &ini, TKeyTable table) : ini_(ini), table_(table) {}
+  // For sections named after a translated prefix: the table names them
+  // without it ("Common", "Channel #"), the file with it.
+  TKeyReader(const TIniFile &ini, TKeyTable table, std::string prefix)
+      : ini_(ini), table_(table), prefix_(std::move(prefix)) {}
   const TKeySpec &Spec(std::string_view section, std::string_view key) const;
   bool Exists(std::string_view section, std::string_view key) const;
   int32_t Integer(std::string_view section, std::string_view key) const;
+  // The same where the default depends on the reader (a font size scaled to the
+  // screen, a value another key gives): def stands for the entry's default.
+  int32_t Integer(std::string_view section, std::string_view key, int32_t def) const;
   Extended Float(std::string_view section, std::string_view key) const;
   // The same where the default depends on the reader (a value another key
   // gives): def stands for the entry's default.
-  int32_t Integer(std::string_view section, std::string_view key, int32_t def) const;
   Extended Float(std::string_view section, std::string_view key, Extended def) const;
   bool Bool(std::string_view section, std::string_view key) const;
   // Words, texts and moments as the file has them (the default when missing).
@@ -79,6 +86,9 @@ class TKeyReader {
   const TIniFile &Ini() const { return ini_; }
 
  private:
+  std::string Read(std::string_view section, std::string_view key, std::string_view def) const;
+
   const TIniFile &ini_;
   TKeyTable table_;
+  std::string prefix_;
 };

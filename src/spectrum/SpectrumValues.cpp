@@ -6,6 +6,7 @@
 #include "shared/Colors.h"
 #include "shared/Global.h"
 #include "shared/IniFile.h"
+#include "shared/KeyTable.h"
 #include "shared/Settings.h"
 #include "spectrum/FFT.h"
 
@@ -110,6 +111,33 @@ namespace {
 constexpr const char *kRowKeys[7] = {"Frequency left", "Frequency right", "Frequency difference", "Voltage left",
                                      "Voltage right", "Voltage difference", "Distortion"};
 
+constexpr long double kIntMin = -2147483648.0L, kIntMax = 2147483647.0L;
+
+// Every key of the window's sections, named without the translated prefix.
+// Colours are any 32-bit value and then checked against the known ones;
+// sizes the font table holds.
+constexpr TKeySpec kSpectrumValuesKeys[] = {
+    {"Common", "Active channel", TKeyKind::Integer, 1, 4, "1", TOutside::Nearest},
+    {"Common", "Full window", TKeyKind::Bool, 0, 1, "1"},
+    {"Channel #", "Frequency left", TKeyKind::Bool, 0, 1, "0"},
+    {"Channel #", "Frequency right", TKeyKind::Bool, 0, 1, "0"},
+    {"Channel #", "Frequency difference", TKeyKind::Bool, 0, 1, "0"},
+    {"Channel #", "Voltage left", TKeyKind::Bool, 0, 1, "0"},
+    {"Channel #", "Voltage right", TKeyKind::Bool, 0, 1, "0"},
+    {"Channel #", "Voltage difference", TKeyKind::Bool, 0, 1, "0"},
+    {"Channel #", "Distortion", TKeyKind::Bool, 0, 1, "0"},
+    {"Channel #", "Show measurement name", TKeyKind::Bool, 0, 1, "0"},
+    {"Channel #", "Show measurement", TKeyKind::Bool, 0, 1, "0"},
+    {"Channel #", "Show measurement unit", TKeyKind::Bool, 0, 1, "0"},
+    {"Channel #", "Calculate values", TKeyKind::Bool, 0, 1, "1"},
+    {"Channel #", "Auto tracking cursors", TKeyKind::Bool, 0, 1, "0"},
+    {"Channel #", "Background color", TKeyKind::Integer, kIntMin, kIntMax, "16777215"},
+    {"Channel #", "Font name", TKeyKind::Text, 0, 0, "Arial"},
+    {"Channel #", "Font color", TKeyKind::Integer, kIntMin, kIntMax, "-16777208"},
+    {"Channel #", "Font style", TKeyKind::Word},
+    {"Channel #", "Font size", TKeyKind::Integer, 1, 72},
+};
+
 bool KnownColor(int32_t c) {
   if (c >= 0 && c <= 0xFFFFFF) return true;
   const uint32_t u = static_cast<uint32_t>(c);
@@ -162,33 +190,35 @@ bool ReadSpectrumValuesSections(const std::string &fileName, const std::string &
                                 int defaultFontSize, TSpectrumValuesState &state) {
   try {
     const TIniFile ini(fileName);
-    state.ActiveChannel = ini.ReadInteger(prefix + "Common", "Active channel", 1);
+    const TKeyReader in(ini, SpectrumValuesKeys(), prefix);
+    state.ActiveChannel = in.Integer("Common", "Active channel");
     for (int n = 1; n <= std::min(channelCount, 4); ++n) {
-      const std::string section = prefix + "Channel " + std::to_string(n);
+      const std::string section = "Channel " + std::to_string(n);
       TSpectrumValuesChannel &c = state.Channels[static_cast<size_t>(n)];
-      for (int r = 0; r < 7; ++r) c.Rows[static_cast<size_t>(r)] = ini.ReadBool(section, kRowKeys[r], false);
-      c.ShowName = ini.ReadBool(section, "Show measurement name", false);
-      c.ShowValue = ini.ReadBool(section, "Show measurement", false);
-      c.ShowUnit = ini.ReadBool(section, "Show measurement unit", false);
-      c.Calculate = ini.ReadBool(section, "Calculate values", true);
-      c.AutoTracking = ini.ReadBool(section, "Auto tracking cursors", false);
-      const int32_t back = ini.ReadInteger(section, "Background color", 0xFFFFFF);
+      for (int r = 0; r < 7; ++r) c.Rows[static_cast<size_t>(r)] = in.Bool(section, kRowKeys[r]);
+      c.ShowName = in.Bool(section, "Show measurement name");
+      c.ShowValue = in.Bool(section, "Show measurement");
+      c.ShowUnit = in.Bool(section, "Show measurement unit");
+      c.Calculate = in.Bool(section, "Calculate values");
+      c.AutoTracking = in.Bool(section, "Auto tracking cursors");
+      const int32_t back = in.Integer(section, "Background color");
       c.BackgroundColor = KnownColor(back) ? back : 0xFFFFFF;
-      c.FontName = ini.ReadString(section, "Font name", "Arial");
+      c.FontName = in.Text(section, "Font name");
       if (c.FontName.empty()) c.FontName = "Arial";
-      const int32_t color = ini.ReadInteger(section, "Font color", clWindowText);
+      const int32_t color = in.Integer(section, "Font color");
       c.FontColor = KnownColor(color) ? color : clWindowText;
       // The words found anywhere, in their written order.
-      const std::string style = UpperCase(ini.ReadString(section, "Font style", ""));
+      const std::string style = UpperCase(in.Text(section, "Font style"));
       c.FontStyle.clear();
       for (const char *w : {" BOLD", " ITALIC", " UNDERLINE", " STRIKEOUT"})
         if (style.find(w + 1) != std::string::npos) c.FontStyle += w;
-      const int32_t size = ini.ReadInteger(section, "Font size", defaultFontSize);
-      c.FontSize = size >= 1 && size <= 72 ? size : defaultFontSize;
+      c.FontSize = in.Integer(section, "Font size", defaultFontSize);
     }
-    state.FullWindow = ini.ReadBool(prefix + "Common", "Full window", true);
+    state.FullWindow = in.Bool("Common", "Full window");
     return true;
   } catch (const std::exception &) {
     return false;
   }
 }
+
+TKeyTable SpectrumValuesKeys() { return kSpectrumValuesKeys; }

@@ -11,6 +11,7 @@
 
 #include "shared/GlobalTypes.h"
 #include "shared/IniValues.h"
+#include "shared/KeyTable.h"
 #include "shared/Rtl.h"
 
 class TFFTEngine;
@@ -80,6 +81,8 @@ bool WriteSpectrumValuesSections(const std::string &fileName, const std::string 
 // The same into a file being built in memory.
 void WriteSpectrumValuesSections(TIniFile &ini, const std::string &prefix, int channelCount,
                                  const TSpectrumValuesState &state);
+// Every key of the window's sections, without the prefix.
+TKeyTable SpectrumValuesKeys();
 // Missing keys take the defaults; "Font size" is held to 1..72 and colours
 // to known colour values, else the defaults.
 bool ReadSpectrumValuesSections(const std::string &fileName, const std::string &prefix, int channelCount,

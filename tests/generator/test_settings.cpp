@@ -4,6 +4,7 @@
 
 #include <fstream>
 
+#include "KeyTableWalk.h"
 #include "TestSupport.h"
 #include "generator/FuncGenSettings.h"
 #include "generator/GenPresets.h"
@@ -228,4 +229,44 @@ TEST(GenPresets, MatchingTolerancesAndHint) {
   t.Symmetry = "Symmetry";
   EXPECT_EQ(PreSetHint(PreSetFromSettings(s), t),
             "Sine; Amplitude  1.000 V; Frequency 1000.000 Hz; DC offset 0.000 V; Symmetry 50.0 %");
+}
+
+// Every key the settings section and the presets read has an entry in its
+// table, and every key at every limit value is read within it.
+TEST(GeneratorKeyTables, EveryKeyIsReadThroughItsTableAtLimitValues) {
+  TScratchDir dir;
+  const std::string file = dir / "x.set", ini = dir / "Quorel.ini";
+  {
+    TReadRecorder recorder;
+    TFuncGenSettings().LoadFromFile(file);
+    ExpectReadKeysMatchTable(recorder.read, GeneratorSectionKeys());
+  }
+  {
+    TReadRecorder recorder;
+    TGenPreSets p;
+    LoadPreSets(p, ini);
+    for (int i = 1; i <= 8; ++i) ExpectReadKeysMatchTable(recorder.read, GenPresetKeys(), "FuncGenPreSet" + std::to_string(i));
+  }
+  auto expectWithin = [](Extended frequency, Extended amplitude, Extended offset, Extended duty) {
+    EXPECT_GE(frequency, 0);
+    EXPECT_LE(frequency, 2000000);
+    EXPECT_GE(amplitude, 0);
+    EXPECT_LE(amplitude, 12);
+    EXPECT_GE(offset, -12);
+    EXPECT_LE(offset, 12);
+    EXPECT_GE(duty, 0);
+    EXPECT_LE(duty, 100);
+  };
+  for (const std::string &value : kLimitValues)
+    for (const TKeySpec &spec : GenPresetKeys()) {
+      SCOPED_TRACE(std::string(spec.Key) + "=" + value);
+      WriteText(file, "[Function generator]\r\n" + std::string(spec.Key) + "=" + value + "\r\n");
+      TFuncGenSettings s;
+      s.LoadFromFile(file);
+      expectWithin(s.rFrequency, s.rAmplitude, s.rDCOffset, s.rDutyCycle);
+      WriteText(ini, "[FuncGenPreSet8]\r\nSignal type=Square\r\n" + std::string(spec.Key) + "=" + value + "\r\n");
+      TGenPreSets p;
+      LoadPreSets(p, ini);
+      expectWithin(p[8].rFrequency, p[8].rAmplitude, p[8].rDCOffset, p[8].rDutyCycle);
+    }
 }

@@ -5,7 +5,9 @@
 #include <QFile>
 #include <QTableWidget>
 #include <QTemporaryDir>
+#include <cstdlib>
 
+#include "KeyTableWalk.h"
 #include "ValuesTestHost.h"
 #include "scope/ValuesWindow.h"
 #include "shared/Global.h"
@@ -222,4 +224,57 @@ TEST_F(ValuesSettingsTest, ChannelSectionsOfTheInstrumentOnlyAndErasedBeforeWrit
   EXPECT_EQ(keys.front(), "True RMS");
   EXPECT_EQ(keys[10], "Rise time left");
   EXPECT_EQ(keys.back(), "Font size");
+}
+
+// Every key the window reads has an entry in its table, and every key at
+// every limit value (alone, and all keys at once) leaves the window within
+// the table: the read either takes the values or refuses the file.
+TEST_F(ValuesSettingsTest, EveryKeyIsReadThroughItsTableAtLimitValues) {
+  TValuesTestHost host(4);
+  TVoltmeterValuesWindow w(&host);
+  w.SectionPrefix = kPrefix;
+  w.show();
+  {
+    TReadRecorder recorder;
+    w.ReadSettings(File());
+    ExpectReadKeysMatchTable(recorder.read, ValuesWindowKeys(), kPrefix);
+  }
+  auto expectHeld = [&] {
+    EXPECT_FALSE(w.Loading);
+    EXPECT_GE(w.ActiveChannel, 1);
+    EXPECT_LE(w.ActiveChannel, 4);
+    for (int c = 1; c <= 4; ++c) {
+      const TValuesChannelOptions &o = w.ChannelOptions[c];
+      EXPECT_GE(o.Impedance, 0.00001L);
+      EXPECT_LE(o.Impedance, 20000);
+      EXPECT_GE(o.Font.Size, 1);
+      EXPECT_LE(o.Font.Size, 72);
+    }
+    EXPECT_LE(std::abs(w.x()), 32768);
+    EXPECT_LE(std::abs(w.y()), 32768);
+  };
+  for (const std::string &value : kLimitValues) {
+    QFile::remove(QString::fromStdString(File()));
+    {
+      TIniFile ini(File());
+      for (const auto &[section, key] : KeyNames(ValuesWindowKeys())) ini.WriteString(kPrefix + section, key, value);
+      ini.UpdateFile();
+    }
+    SCOPED_TRACE("every key=" + value);
+    w.ReadSettings(File());
+    expectHeld();
+    EXPECT_FALSE(w.grab().isNull());
+  }
+  // Alone, the numbers of the first channel stand for every channel's.
+  for (const auto &[section, key] : KeyNames(ValuesWindowKeys())) {
+    const TKeySpec *spec = FindKeySpec(ValuesWindowKeys(), section, key);
+    if ((spec->Kind != TKeyKind::Integer && spec->Kind != TKeyKind::Float) || section.back() > '1') continue;
+    for (const std::string &value : kLimitValues) {
+      QFile::remove(QString::fromStdString(File()));
+      Write(kPrefix + section, key, value);
+      SCOPED_TRACE("[" + section + "] " + key + "=" + value);
+      w.ReadSettings(File());
+      expectHeld();
+    }
+  }
 }

@@ -10,6 +10,7 @@
 #include <string>
 #include <vector>
 
+#include "KeyTableWalk.h"
 #include "TestSupport.h"
 #include "shared/AppSet.h"
 #include "shared/IniFile.h"
@@ -18,29 +19,11 @@
 
 namespace {
 
-// The limit values every key that holds a number is tried with; the keys
-// that hold words or texts take each at once (below, and in the program's
-// windows).
-const std::vector<std::string> kLimitValues = {"0",      "-1",  "-2147483648", "2147483647", "1e308", "-1e308",
-                                               "nan",    "inf", "1e-4000",     "",           "garbage"};
-
 bool HoldsNumber(TKeyTable table, const std::string &section, const std::string &key) {
   const TKeySpec *spec = FindKeySpec(table, section, key);
   return spec->Kind == TKeyKind::Integer || spec->Kind == TKeyKind::Float || spec->Kind == TKeyKind::Bool ||
          spec->Highest > spec->Lowest;
 }
-
-// Every key looked up in any file while it lives.
-class TReadRecorder {
- public:
-  TReadRecorder() {
-    TIniFile::SetReadObserver([this](std::string_view s, std::string_view k) {
-      read.emplace(std::string(s), std::string(k));
-    });
-  }
-  ~TReadRecorder() { TIniFile::SetReadObserver({}); }
-  std::set<std::pair<std::string, std::string>> read;
-};
 
 class KeyTableTest : public ::testing::Test {
  protected:
@@ -117,14 +100,7 @@ TEST_F(KeyTableTest, EveryKeyReadHasAnEntryInItsTable) {
     SCOPED_TRACE(k.name);
     TReadRecorder recorder;
     k.read();
-    for (const auto &[section, key] : recorder.read)
-      EXPECT_NE(FindKeySpec(k.table, section, key), nullptr) << "[" << section << "] " << key;
-    for (const TKeySpec &spec : k.table) {
-      const TKeySpec one[] = {spec};
-      EXPECT_TRUE(std::any_of(recorder.read.begin(), recorder.read.end(),
-                              [&](const auto &r) { return FindKeySpec(one, r.first, r.second); }))
-          << "never read: [" << spec.Section << "] " << spec.Key;
-    }
+    ExpectReadKeysMatchTable(recorder.read, k.table);
   }
   // A reader that asks for a key without an entry is stopped at once.
   TIniFile empty;
@@ -200,6 +176,7 @@ TEST(KeyTable, LimitsAndDefaults) {
   constexpr TKeySpec kNearest{"S", "K", TKeyKind::Float, 1, 10, "5", TOutside::Nearest};
   constexpr TKeySpec kPositive{"S", "K", TKeyKind::Float, 1, 10, "5", TOutside::NearestPositive};
   constexpr TKeySpec kDefault{"S", "K", TKeyKind::Float, 1, 10, "5", TOutside::Default};
+  constexpr TKeySpec kRefuse{"S", "K", TKeyKind::Float, 1, 10, "5", TOutside::Refuse};
   struct TCase {
     const TKeySpec &spec;
     long double in, out;
@@ -208,9 +185,10 @@ TEST(KeyTable, LimitsAndDefaults) {
       {kNearest, -1e300L, 1},    {kNearest, NAN, 5},      {kNearest, INFINITY, 10},
       {kPositive, 0, 5},         {kPositive, -1, 5},      {kPositive, 0.5L, 1},
       {kPositive, 1e300L, 10},   {kDefault, 0, 5},        {kDefault, 11, 5},
-      {kDefault, 10, 10},
+      {kDefault, 10, 10},        {kRefuse, 10, 10},       {kRefuse, NAN, 5},
   };
   for (const TCase &c : cases) EXPECT_EQ(HoldToSpec(c.spec, c.in), c.out) << c.in;
+  EXPECT_THROW(HoldToSpec(kRefuse, 11), std::out_of_range);
   constexpr TKeySpec kTable[] = {{"Ch#", "Ch# Level", TKeyKind::Float}};
   EXPECT_NE(FindKeySpec(kTable, "ch3", "CH3 level"), nullptr);
   EXPECT_EQ(FindKeySpec(kTable, "Ch5", "Ch5 Level"), nullptr);

@@ -4,6 +4,7 @@
 
 #include <fstream>
 
+#include "KeyTableWalk.h"
 #include "SpectrumOracle.h"
 #include "TestSupport.h"
 #include "shared/Colors.h"
@@ -155,3 +156,39 @@ TEST(SpectrumValuesFont, StyleWordsBothWays) {
 }
 
 }  // namespace
+
+// Every key read has an entry in the table; every key at every limit value
+// (alone, and all at once) is read within it.
+TEST(SpectrumValuesSections, EveryKeyIsReadThroughItsTableAtLimitValues) {
+  TScratchDir dir;
+  const std::string file = dir / "x.SET", prefix = "SPECTRUM CURSOR READOUT ";
+  {
+    TReadRecorder recorder;
+    TSpectrumValuesState s;
+    ASSERT_TRUE(ReadSpectrumValuesSections(file, prefix, 4, 9, s));
+    ExpectReadKeysMatchTable(recorder.read, SpectrumValuesKeys(), prefix);
+  }
+  auto readWith = [&](const std::vector<std::pair<std::string, std::string>> &keys, const std::string &value) {
+    std::ofstream f(file, std::ios::binary | std::ios::trunc);
+    for (const auto &[section, key] : keys) f << "[" << prefix << section << "]\r\n" << key << "=" << value << "\r\n";
+    f.close();
+    TSpectrumValuesState s;
+    ASSERT_TRUE(ReadSpectrumValuesSections(file, prefix, 4, 9, s));
+    EXPECT_GE(s.ActiveChannel, 1);
+    EXPECT_LE(s.ActiveChannel, 4);
+    for (int c = 1; c <= 4; ++c) {
+      EXPECT_GE(s.Channels[static_cast<size_t>(c)].FontSize, 1);
+      EXPECT_LE(s.Channels[static_cast<size_t>(c)].FontSize, 72);
+    }
+  };
+  const auto names = KeyNames(SpectrumValuesKeys());
+  for (const std::string &value : kLimitValues) {
+    SCOPED_TRACE("every key=" + value);
+    readWith(names, value);
+    for (const auto &name : names) {
+      if (name.first.back() > '1' && name.first.back() <= '4') continue;  // channel 1 stands for all
+      SCOPED_TRACE("[" + name.first + "] " + name.second);
+      readWith({name}, value);
+    }
+  }
+}
