@@ -216,9 +216,9 @@ class IGeneratorWindow : public TInstrumentForm {
   virtual void SweepRangeFromSpectrum() {}
   // The recorder disables the generator's controls while it records.
   virtual void EnableControls(bool) {}
-  // The eight presets into the program INI file, at the program's end; the
-  // cause of a failure for the user, empty when they were written.
-  virtual std::string WritePreSets() { return {}; }
+  // The eight presets into the program INI file, at the program's end;
+  // throws EIniFileError when they could not be written.
+  virtual void WritePreSets() {}
 };
 
 // Automatic saving of every scope record.

@@ -65,7 +65,8 @@ std::string TMainWindow::OpenFromOutside(const std::string &name, std::function<
   if (!DataFiles) return "OK";
   if (const std::string problem = DataFiles->ParameterFileProblem(name); !problem.empty()) {
     // The user at this program learns it too, once the peer has its answer.
-    const QString text = QString::fromStdString("Error opening " + name + " : " + problem);
+    const QString text =
+        LangText::OwnQ(&TOwnStrings::ErrorOpening).arg(QString::fromStdString(name), QString::fromStdString(problem));
     QueueOutsideAction([this, text] {
       if (ShowError) ShowError(text);
     });

@@ -273,14 +273,9 @@ TMainWindow::TRetriedWrite TMainWindow::IniFileWrite() {
       replace = true;
   }
   if (KeepUnreadableIni) return {};
-  return {[this, replace]() -> std::string {
-            try {
-              asApplicationSetting->SaveToIniFile(ProgramPaths::IniFileName(), replace);
-              IniUnreadable = false;
-              return {};
-            } catch (const std::exception &e) {
-              return e.what();
-            }
+  return {[this, replace] {
+            asApplicationSetting->SaveToIniFile(ProgramPaths::IniFileName(), replace);
+            IniUnreadable = false;
           },
           LangText::OwnQ(&TOwnStrings::ProgramSettingsNotSaved)};
 }
@@ -303,9 +298,18 @@ bool TMainWindow::WriteWithRetry(std::vector<TRetriedWrite> writes) {
     QStringList causes, notSaved;
     std::vector<TRetriedWrite> failed;
     for (TRetriedWrite &w : writes) {
-      const std::string cause = w.Write();
-      if (cause.empty()) continue;
-      const QString c = QString::fromLocal8Bit(cause.c_str());
+      QString c;
+      try {
+        w.Write();
+        continue;
+      } catch (const EIniFileError &e) {
+        // The file and the system's reason in the language's own sentence.
+        c = e.File().empty() ? QString::fromLocal8Bit(e.what())
+                             : LangText::OwnQ(&TOwnStrings::ErrorWritingFile)
+                                   .arg(QString::fromStdString(e.File()), QString::fromLocal8Bit(e.Reason().c_str()));
+      } catch (const std::exception &e) {
+        c = QString::fromLocal8Bit(e.what());
+      }
       if (!causes.contains(c)) causes << c;
       notSaved << w.NotSaved;
       failed.push_back(std::move(w));

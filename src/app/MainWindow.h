@@ -190,7 +190,8 @@ class TMainWindow : public QWidget, public TMenuContents {
   // A write that gives the cause of a failure (empty on success), and what
   // is lost when it cannot be done.
   struct TRetriedWrite {
-    std::function<std::string()> Write;
+    // Throws what keeps the write from being done.
+    std::function<void()> Write;
     QString NotSaved;
   };
   // Runs the writes until all succeed or the user gives up; one box per

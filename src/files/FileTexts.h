@@ -62,6 +62,9 @@ struct TFileTexts {
   std::string SettingsFileNotWritten = "Cannot write the settings file %1";
   std::string SectionsNotMade = "%1: a window's sections could not be made";
   std::string SpaceNeeded = "%1 needs %2 bytes, %3 free";
+  std::string NoSuchSettingsFile = "no such settings file";
+  std::string SettingsFileNoSection = "no settings file: it has no section";
+  std::string NotSettingsNorData = "neither a settings file (.%1) nor a data file set (.%2)";
 
   // The measurement moment in the date-time format of text 4688; the default
   // gives the English form.

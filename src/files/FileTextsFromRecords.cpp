@@ -51,6 +51,9 @@ TFileTexts FileTextsFromRecords(const TAppStrings &app, const TMenuStrings &menu
     take(t.SettingsFileNotWritten, own->SettingsFileNotWritten.view());
     take(t.SectionsNotMade, own->SectionsNotMade.view());
     take(t.SpaceNeeded, own->SpaceNeeded.view());
+    take(t.NoSuchSettingsFile, own->NoSuchSettingsFile.view());
+    take(t.SettingsFileNoSection, own->SettingsFileNoSection.view());
+    take(t.NotSettingsNorData, own->NotSettingsNorData.view());
   }
   const std::string pattern = a(4688);
   const TFormatSettings settings = fs;

@@ -146,15 +146,16 @@ std::string ParameterFileProblem(const std::string &name, const TParameterFileCo
   const TFileTexts &texts = *ctx.Settings.Texts;
   // The opener's own test of a settings file's name.
   if (ContainsText(name, "." + texts.SetExt)) {
-    if (!FileExists(name)) return "no such settings file";
+    if (!FileExists(name)) return texts.NoSuchSettingsFile;
     std::string why;
     if (RegularFile::Check(name, RegularFile::MaxIniFile, &why) != RegularFile::rfOk) return why;
     try {
       const TIniFile ini(name);
       if (IsQuitParameter(name, texts)) return {};
-      if (ini.ReadSections().empty()) return "no settings file: it has no section";
+      if (ini.ReadSections().empty()) return texts.SettingsFileNoSection;
     } catch (const EIniFileError &e) {
-      return e.what();
+      // The caller names the file.
+      return e.Reason().empty() ? e.what() : e.Reason();
     }
     return {};
   }
@@ -167,5 +168,5 @@ std::string ParameterFileProblem(const std::string &name, const TParameterFileCo
     if (problem.rfind(name + ": ", 0) == 0) problem.erase(0, name.size() + 2);
     return problem;
   }
-  return "neither a settings file (." + texts.SetExt + ") nor a data file set (." + texts.DatExt + ")";
+  return TextWithArgs(texts.NotSettingsNorData, {texts.SetExt, texts.DatExt});
 }

@@ -65,5 +65,6 @@ bool IsQuitParameter(const std::string &parameter, const TFileTexts &texts);
 // Why a file another program names is of no use to OpenParameterFile, judged
 // by its extension and its content without changing anything: empty for a
 // settings file (a readable INI file with a section; "QUIT.SET" need only be
-// readable) or a data file set its reader takes.
+// readable) or a data file set its reader takes. The reason is in the
+// language of ctx's texts and does not name the file (the caller does).
 std::string ParameterFileProblem(const std::string &name, const TParameterFileContext &ctx);

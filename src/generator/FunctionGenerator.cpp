@@ -45,13 +45,10 @@ TFunctionGenerator::TFunctionGenerator(TMainWindow *main, QWidget *parent)
 
 TFunctionGenerator::~TFunctionGenerator() { GenSettings.OnChange = nullptr; }
 
-std::string TFunctionGenerator::WritePreSets() {
+void TFunctionGenerator::WritePreSets() {
   // The presets belong to the program: written once, at its end, by the
   // main window, which tells the user when they could not be.
-  std::string error;
-  if (PresetFileName.empty() || SavePreSets(PreSets, PresetFileName, &error)) return {};
-  // The caller adds the language's sentence that the presets are not saved.
-  return error.empty() ? PresetFileName : error;
+  if (!PresetFileName.empty()) WritePreSetsFile(PreSets, PresetFileName);
 }
 
 // ---------------------------------------------------------------- creation

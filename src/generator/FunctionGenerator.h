@@ -35,7 +35,7 @@ class TFunctionGenerator : public QWidget, public IGeneratorWindow, public ISett
  public:
   explicit TFunctionGenerator(TMainWindow *main, QWidget *parent = nullptr);
   ~TFunctionGenerator() override;
-  std::string WritePreSets() override;
+  void WritePreSets() override;
 
   // ---- the main window's interface
   QWidget *Form() override { return this; }

@@ -33,24 +33,28 @@ void LoadPreSets(TGenPreSets &presets, const std::string &iniName) {
   }
 }
 
+void WritePreSetsFile(const TGenPreSets &presets, const std::string &iniName) {
+  TIniFile ini(iniName);
+  for (int i = 1; i <= 8; ++i) {
+    const std::string sec = SectionOf(i);
+    const TGenPreSet &p = presets[i];
+    if (!p.bUsed) {
+      ini.EraseSection(sec);
+      continue;
+    }
+    ini.WriteString(sec, "Signal type", SignalTypeWord(p.bySignalType));
+    ini.WriteFloat(sec, "Frequency", p.rFrequency);
+    ini.WriteString(sec, "Attenuator", AttenuatorWord(p.byAttenuator));
+    ini.WriteFloat(sec, "Amplitude", p.rAmplitude);
+    ini.WriteFloat(sec, "DC offset", p.rDCOffset);
+    ini.WriteFloat(sec, "Duty Cycle", p.rDutyCycle);
+  }
+  ini.UpdateFile();
+}
+
 bool SavePreSets(const TGenPreSets &presets, const std::string &iniName, std::string *error) {
   try {
-    TIniFile ini(iniName);
-    for (int i = 1; i <= 8; ++i) {
-      const std::string sec = SectionOf(i);
-      const TGenPreSet &p = presets[i];
-      if (!p.bUsed) {
-        ini.EraseSection(sec);
-        continue;
-      }
-      ini.WriteString(sec, "Signal type", SignalTypeWord(p.bySignalType));
-      ini.WriteFloat(sec, "Frequency", p.rFrequency);
-      ini.WriteString(sec, "Attenuator", AttenuatorWord(p.byAttenuator));
-      ini.WriteFloat(sec, "Amplitude", p.rAmplitude);
-      ini.WriteFloat(sec, "DC offset", p.rDCOffset);
-      ini.WriteFloat(sec, "Duty Cycle", p.rDutyCycle);
-    }
-    ini.UpdateFile();
+    WritePreSetsFile(presets, iniName);
     return true;
   } catch (const EIniFileError &e) {
     if (error) *error = e.what();

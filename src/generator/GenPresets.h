@@ -25,6 +25,8 @@ using TGenPreSets = std::array<TGenPreSet, 9>;
 void LoadPreSets(TGenPreSets &presets, const std::string &iniName);
 // Writes the used slots and erases the sections of the unused ones; other
 // sections stay. False with the cause in error when the file could not be written.
+// WritePreSetsFile throws EIniFileError instead, naming file and reason apart.
+void WritePreSetsFile(const TGenPreSets &presets, const std::string &iniName);
 bool SavePreSets(const TGenPreSets &presets, const std::string &iniName, std::string *error = nullptr);
 
 TGenPreSet PreSetFromSettings(const TFuncGenSettings &s);

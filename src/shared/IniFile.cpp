@@ -452,7 +452,7 @@ TIniFile::TIniFile(std::string fileName) : d(new Impl) {
     case RegularFile::rfFailed: {
       std::string name = d->fileName;
       delete d;
-      throw EIniFileError("Cannot read \"" + name + "\": " + why);
+      throw EIniFileError(name, why, "Cannot read \"" + name + "\": " + why);
     }
     case RegularFile::rfOk:
       break;
@@ -613,10 +613,11 @@ void TIniFile::UpdateFile() {
   const std::string text = d->R().Render();
   auto fail = [&](const std::string &what, int err, const std::string &tmp) {
     if (!tmp.empty()) ::unlink(tmp.c_str());
-    throw EIniFileError("Cannot write \"" + d->fileName + "\": " + what + ": " + ErrnoText(err));
+    throw EIniFileError(d->fileName, ErrnoText(err), "Cannot write \"" + d->fileName + "\": " + what + ": " + ErrnoText(err));
   };
 
-  if (FileReplace::IsReadOnly(target)) throw EIniFileError(FileReplace::ReadOnlyText(d->fileName));
+  if (FileReplace::IsReadOnly(target))
+    throw EIniFileError(d->fileName, ErrnoText(EACCES), FileReplace::ReadOnlyText(d->fileName));
   FileReplace::RemoveStaleTemporaries(target);
   std::string tmp = FileReplace::TempTemplate(target);
   int fd = ::mkstemp(tmp.data());

@@ -8,6 +8,7 @@
 #include <functional>
 #include <stdexcept>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "shared/Rtl.h"
@@ -15,6 +16,15 @@
 class EIniFileError : public std::runtime_error {
  public:
   using std::runtime_error::runtime_error;
+  // The file and the system's reason apart, so that the sentence shown can be
+  // worded in the user's language; what() stays the whole English line for logs.
+  EIniFileError(std::string file, std::string reason, const std::string &what)
+      : std::runtime_error(what), file_(std::move(file)), reason_(std::move(reason)) {}
+  const std::string &File() const { return file_; }
+  const std::string &Reason() const { return reason_; }
+
+ private:
+  std::string file_, reason_;
 };
 
 class TIniFile {

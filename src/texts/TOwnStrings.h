@@ -48,13 +48,20 @@ struct TOwnStrings {
   ShortString<100> PrintServiceSilent;  // 4332
   ShortString<80> PrintServiceSays;  // 4433
   ShortString<80> SpaceNeeded;  // 4514
+  ShortString<80> NoSuchSettingsFile;  // 4595
+  ShortString<100> SettingsFileNoSection;  // 4676
+  ShortString<160> NotSettingsNorData;  // 4777
+  ShortString<60> LogPathNotFound;  // 4938
+  ShortString<60> LogAccessDenied;  // 4999
+  ShortString<120> LogSharingViolation;  // 5060
+  ShortString<60> LogIoError;  // 5181
 };
 #pragma pack(pop)
 
-inline constexpr std::size_t kOwnStringsSize = 4595;
-inline constexpr std::size_t kOwnStringsFieldCount = 40;
+inline constexpr std::size_t kOwnStringsSize = 5242;
+inline constexpr std::size_t kOwnStringsFieldCount = 47;
 
-static_assert(sizeof(TOwnStrings) == 4595);
+static_assert(sizeof(TOwnStrings) == 5242);
 static_assert(alignof(TOwnStrings) == 1);
 static_assert(offsetof(TOwnStrings, NoWaveformLoaded) == 0);
 static_assert(offsetof(TOwnStrings, PrintServiceNoAnswer) == 41);
@@ -96,9 +103,16 @@ static_assert(offsetof(TOwnStrings, PrinterNoneInstalled) == 4251);
 static_assert(offsetof(TOwnStrings, PrintServiceSilent) == 4332);
 static_assert(offsetof(TOwnStrings, PrintServiceSays) == 4433);
 static_assert(offsetof(TOwnStrings, SpaceNeeded) == 4514);
+static_assert(offsetof(TOwnStrings, NoSuchSettingsFile) == 4595);
+static_assert(offsetof(TOwnStrings, SettingsFileNoSection) == 4676);
+static_assert(offsetof(TOwnStrings, NotSettingsNorData) == 4777);
+static_assert(offsetof(TOwnStrings, LogPathNotFound) == 4938);
+static_assert(offsetof(TOwnStrings, LogAccessDenied) == 4999);
+static_assert(offsetof(TOwnStrings, LogSharingViolation) == 5060);
+static_assert(offsetof(TOwnStrings, LogIoError) == 5181);
 
 // Every field in order of offset.
-inline constexpr TextFieldInfo kOwnStringsFields[40] = {
+inline constexpr TextFieldInfo kOwnStringsFields[47] = {
     {0, 40, "NoWaveformLoaded"},
     {41, 200, "PrintServiceNoAnswer"},
     {242, 230, "PrintQueueConfirm"},
@@ -139,4 +153,11 @@ inline constexpr TextFieldInfo kOwnStringsFields[40] = {
     {4332, 100, "PrintServiceSilent"},
     {4433, 80, "PrintServiceSays"},
     {4514, 80, "SpaceNeeded"},
+    {4595, 80, "NoSuchSettingsFile"},
+    {4676, 100, "SettingsFileNoSection"},
+    {4777, 160, "NotSettingsNorData"},
+    {4938, 60, "LogPathNotFound"},
+    {4999, 60, "LogAccessDenied"},
+    {5060, 120, "LogSharingViolation"},
+    {5181, 60, "LogIoError"},
 };

@@ -155,11 +155,11 @@ void TVoltLogFile::Close() {
   fd_ = -1;
 }
 
-std::string VoltLogCreateError(int error) {
+TLogCreateFault VoltLogCreateFault(int error) {
   switch (error) {
-    case ENOENT: return "Path not found";
-    case EACCES: case EPERM: case EROFS: return "Access denied";
-    case ETXTBSY: return "Sharing violation: File already open in other application?";
-    default: return "I/O error " + std::to_string(error);
+    case ENOENT: return TLogCreateFault::PathNotFound;
+    case EACCES: case EPERM: case EROFS: return TLogCreateFault::AccessDenied;
+    case ETXTBSY: return TLogCreateFault::SharingViolation;
+    default: return TLogCreateFault::Other;
   }
 }

@@ -4,6 +4,7 @@
 // readable and no line cut short.
 #pragma once
 
+#include <cstdint>
 #include <cstdio>
 #include <string>
 #include <string_view>
@@ -66,5 +67,7 @@ class TVoltLogFile {
   long long end_ = 0;  // length of the file after the last whole write
 };
 
-// The message for a log file that cannot be created.
-std::string VoltLogCreateError(int error);
+// Which message a log file that cannot be created gets, by the system's
+// error code; the window words it in the user's language.
+enum class TLogCreateFault : uint8_t { PathNotFound, AccessDenied, SharingViolation, Other };
+TLogCreateFault VoltLogCreateFault(int error);

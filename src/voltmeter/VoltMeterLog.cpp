@@ -20,6 +20,7 @@
 #include "files/AtomicFile.h"
 #include "files/DataSetCheck.h"
 #include "files/FileNames.h"
+#include "files/FileTexts.h"
 #include "files/SetSwitch.h"
 #include "menus/MenuContext.h"
 #include "platform/Clock.h"
@@ -33,6 +34,16 @@
 
 namespace {
 QString AppText(size_t offset) { return LangText::AppQ(offset); }
+// The log's creation failure in the user's language.
+std::string LogCreateText(int error) {
+  switch (VoltLogCreateFault(error)) {
+    case TLogCreateFault::PathNotFound: return LangText::Own(&TOwnStrings::LogPathNotFound);
+    case TLogCreateFault::AccessDenied: return LangText::Own(&TOwnStrings::LogAccessDenied);
+    case TLogCreateFault::SharingViolation: return LangText::Own(&TOwnStrings::LogSharingViolation);
+    case TLogCreateFault::Other: break;
+  }
+  return TextWithArgs(LangText::Own(&TOwnStrings::LogIoError), {std::to_string(error)});
+}
 }  // namespace
 
 int TVoltMeter::ModalExec(QDialog &dialog) { return dialog.exec(); }
@@ -90,7 +101,7 @@ void TVoltMeter::SaveAquisitionClick() {
     int error = 0;
     if (!LogFile->Create(name, error)) {
       // Nothing changed yet: the log target and trigger time-out stay as they were.
-      message(LangText::App(37081), VoltLogCreateError(error));
+      message(LangText::App(37081), LogCreateText(error));
       LogFile.reset();
       return 0;
     }

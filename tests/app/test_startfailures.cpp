@@ -589,7 +589,9 @@ TEST_F(MainWindowTest, ReadOnlyIniFileIsLeftAsItIs) {
     return false;
   };
   EXPECT_FALSE(main->WriteIniFile());
-  EXPECT_NE(asked.find("read only"), std::string::npos) << asked;
+  // The language's sentence names the file and the system's reason.
+  EXPECT_EQ(asked.rfind("Error writing file ", 0), 0u) << asked;
+  EXPECT_NE(asked.find(std::strerror(EACCES)), std::string::npos) << asked;
   QFile f(IniPath());
   ASSERT_TRUE(f.open(QIODevice::ReadOnly));
   EXPECT_EQ(f.readAll().toStdString(), "[Mine]\r\nKey=1\r\n");

@@ -3,6 +3,8 @@
 // memory, presets, the sweep with a stand-in spectrum, the square-only box.
 #include <QKeyEvent>
 #include <QTimer>
+#include <cerrno>
+#include <cstring>
 #include <filesystem>
 #include <fstream>
 
@@ -327,7 +329,9 @@ TEST_F(GeneratorTest, PresetsStoreRecallAndReachTheIniFile) {
   };
   EXPECT_TRUE(main->WriteGeneratorPresets());
   ASSERT_EQ(asked.size(), 1u);
-  EXPECT_NE(asked[0].find(name + " is read only"), std::string::npos) << asked[0];
+  // The language's sentence frames the file and the system's reason: no English cause under it.
+  EXPECT_EQ(asked[0].find("Error writing file " + name + ": " + std::strerror(EACCES) + "\n"), 0u) << asked[0];
+  EXPECT_EQ(asked[0].find("read only"), std::string::npos) << asked[0];
   EXPECT_NE(asked[0].find("presets are not saved"), std::string::npos) << asked[0];
   gen.reset();
   main->GeneratorWindow = nullptr;

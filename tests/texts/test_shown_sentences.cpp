@@ -55,6 +55,26 @@ const TAllowed kAllowed[] = {
     {"src/scope/ScopeEvents.cpp", "External clock", "fixed English caption of the design in every language"},
     {"src/scope/ScopeEvents.cpp", "Internal clock", "fixed English caption of the design in every language"},
     {"src/scope/ExtTriggerDialog.cpp", "PXI trigger inputs", "fixed English caption of the design in every language"},
+    // Returned, not shown: names and lines for developers.
+    {"src/shared/Global.cpp", "Noto Sans CJK SC", "font name"},
+    {"src/shared/Global.cpp", "Noto Sans CJK JP", "font name"},
+    {"src/shared/Global.cpp", "Liberation Sans", "font name"},
+    {"src/shared/Global.cpp", "Noto Sans Mono CJK JP", "font name"},
+    {"src/shared/Global.cpp", "Liberation Mono", "font name"},
+    {"src/app/OutsideMessages.cpp", "messages from outside are not received: ", "a line on stderr"},
+    {"src/app/OutsideMessages.cpp", "; trying again", "a line on stderr"},
+    {"src/app/CrashReport.cpp", "SIGSEGV (invalid memory access)", "the crash report, for the developers"},
+    {"src/app/CrashReport.cpp", "SIGBUS (bus error)", "the crash report, for the developers"},
+    {"src/app/CrashReport.cpp", "SIGFPE (arithmetic error)", "the crash report, for the developers"},
+    {"src/app/CrashReport.cpp", "SIGILL (illegal instruction)", "the crash report, for the developers"},
+    {"src/app/CrashReport.cpp", "fatal signal", "the crash report, for the developers"},
+    {"src/files/FileTexts.cpp", "Measurement performed at: ", "the English default, replaced by the language's pattern"},
+    {"src/files/SetSwitch.cpp", "it is cut short, damaged or of another version; nothing it may name is touched",
+     "a save journal's reason, a line on stderr"},
+    {"src/files/SetSwitch.cpp", "it names ", "a save journal's reason, a line on stderr"},
+    {"src/files/SetSwitch.cpp", ", which is no file of a save of ", "a save journal's reason, a line on stderr"},
+    {"src/files/SetSwitch.cpp", "it is not in the form of a save of ", "a save journal's reason, a line on stderr"},
+    {"src/voltmeter/VoltSettingsFile.cpp", "Voltmeter display ", "an INI section's name"},
 };
 
 // Calls whose arguments reach the user.
@@ -62,6 +82,8 @@ const std::regex kShownCall(
     R"(\b(QMessageBox::\w+|ShowMessage|ShowError|AskYesNo|AskRetry|AddLine|setText|setPlaceholderText|setToolTip|)"
     R"(setWindowTitle|SetProblem|message|QLabel|QStringLiteral|tr|SetCaption|addItem|setTitle|QPushButton|QCheckBox|)"
     R"(QGroupBox|QAction|addAction|addMenu|InfoShow|Info)\s*\()");
+// A reason returned as a literal, which a caller may join onto a translated sentence.
+const std::regex kReturnedText(R"(\breturn\s+")");
 // A named text constant, such as a table of sentences a call shows by name later:
 // tables of captions are the design's, so only whole sentences count there.
 const std::regex kTextConstant(R"(\b(const|constexpr)\s+char\s*(\*\s*(const\s+)?\w+|\w+)(\s*\[\w*\])?\s*=)");
@@ -128,10 +150,15 @@ TEST(ShownSentences, EverySentenceShownFromALiteralIsListedWithItsReason) {
     if (file.rfind("src/langfiles/", 0) == 0 || file.rfind("src/texts/", 0) == 0) continue;
     ++scanned;
     const std::string source = WithoutComments(ReadWholeFile(entry.path()));
-    for (auto m = std::sregex_iterator(source.begin(), source.end(), kShownCall); m != std::sregex_iterator(); ++m)
-      for (const std::string &literal : ArgumentLiterals(source, std::size_t(m->position() + m->length())))
-        if (std::regex_search(literal, kWords) && !allowed.count({file, literal}))
-          found.push_back(file + ": \"" + literal + "\"");
+    // A call's arguments, or a returned expression from its first quote to its semicolon.
+    auto scan = [&](const std::regex &start, std::size_t back, bool toSemicolon) {
+      for (auto m = std::sregex_iterator(source.begin(), source.end(), start); m != std::sregex_iterator(); ++m)
+        for (const std::string &literal : ArgumentLiterals(source, std::size_t(m->position() + m->length()) - back, toSemicolon))
+          if (std::regex_search(literal, kWords) && !allowed.count({file, literal}))
+            found.push_back(file + ": \"" + literal + "\"");
+    };
+    scan(kShownCall, 0, false);
+    scan(kReturnedText, 1, true);
     // A constant's sentence (pieces joined by the compiler count as one); an array's, each element.
     for (auto m = std::sregex_iterator(source.begin(), source.end(), kTextConstant); m != std::sregex_iterator(); ++m) {
       std::vector<std::string> texts = ArgumentLiterals(source, std::size_t(m->position() + m->length()), true);

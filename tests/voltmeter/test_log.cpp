@@ -139,7 +139,7 @@ TEST(VoltLog, AFullDiskStopsTheLogAndKeepsEveryEarlierLine) {
   }
   TVoltLogFile none;
   EXPECT_FALSE(none.Create(dir.filePath("no/such/dir/log.dat").toStdString(), error));
-  EXPECT_EQ(VoltLogCreateError(error), "Path not found");
+  EXPECT_EQ(VoltLogCreateFault(error), TLogCreateFault::PathNotFound);
 }
 
 TEST(VoltLog, ADiskThatFillsInsideALineLeavesTheLogOnItsLastWholeLine) {
