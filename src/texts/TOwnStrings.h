@@ -48,13 +48,14 @@ struct TOwnStrings {
   ShortString<100> PrintServiceSilent;  // 4332
   ShortString<80> PrintServiceSays;  // 4433
   ShortString<80> SpaceNeeded;  // 4514
+  ShortString<120> SignalTooFast;  // 4595
 };
 #pragma pack(pop)
 
-inline constexpr std::size_t kOwnStringsSize = 4595;
-inline constexpr std::size_t kOwnStringsFieldCount = 40;
+inline constexpr std::size_t kOwnStringsSize = 4716;
+inline constexpr std::size_t kOwnStringsFieldCount = 41;
 
-static_assert(sizeof(TOwnStrings) == 4595);
+static_assert(sizeof(TOwnStrings) == 4716);
 static_assert(alignof(TOwnStrings) == 1);
 static_assert(offsetof(TOwnStrings, NoWaveformLoaded) == 0);
 static_assert(offsetof(TOwnStrings, PrintServiceNoAnswer) == 41);
@@ -96,9 +97,10 @@ static_assert(offsetof(TOwnStrings, PrinterNoneInstalled) == 4251);
 static_assert(offsetof(TOwnStrings, PrintServiceSilent) == 4332);
 static_assert(offsetof(TOwnStrings, PrintServiceSays) == 4433);
 static_assert(offsetof(TOwnStrings, SpaceNeeded) == 4514);
+static_assert(offsetof(TOwnStrings, SignalTooFast) == 4595);
 
 // Every field in order of offset.
-inline constexpr TextFieldInfo kOwnStringsFields[40] = {
+inline constexpr TextFieldInfo kOwnStringsFields[41] = {
     {0, 40, "NoWaveformLoaded"},
     {41, 200, "PrintServiceNoAnswer"},
     {242, 230, "PrintQueueConfirm"},
@@ -139,4 +141,5 @@ inline constexpr TextFieldInfo kOwnStringsFields[40] = {
     {4332, 100, "PrintServiceSilent"},
     {4433, 80, "PrintServiceSays"},
     {4514, 80, "SpaceNeeded"},
+    {4595, 120, "SignalTooFast"},
 };
