@@ -6,7 +6,8 @@
 
 #include "app/MainWindow.h"
 
-int TMainWindow::CountSignalPeriods(int channel) {
+int TMainWindow::CountSignalPeriods(int channel, int32_t *periodSamples) {
+  if (periodSamples) *periodSamples = 0;
   if (channel < 1 || channel > 4 || !Hardware->pSamples[channel]) return 0;
   const TSettings &s = *Setting;
   const int32_t L = s.GetTrigLevelCode(channel);
@@ -67,6 +68,7 @@ int TMainWindow::CountSignalPeriods(int channel) {
     const int32_t slack = std::max<int32_t>(1, period / 8);
     const auto near = std::count_if(spans.begin(), spans.end(), [&](int32_t d) { return std::abs(d - period) <= slack; });
     if (4 * size_t(near) >= 3 * spans.size()) {
+      if (periodSamples) *periodSamples = period;
       const int32_t periods = s.lPostSamples() / period;
       return periods < 0 ? 0 : periods;
     }

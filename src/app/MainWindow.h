@@ -379,7 +379,8 @@ class TMainWindow : public QWidget, public TMenuContents {
   QDialog *MissingInstrumentDialog = nullptr;
 
   // ---- signal routines
-  int CountSignalPeriods(int channel);
+  // periodSamples, when given, receives the period in samples (0: none).
+  int CountSignalPeriods(int channel, int32_t *periodSamples = nullptr);
   void ApplyProbeFactor(int channel);
   void SelectNextRange(int channel);
   void SelectPreviousRange(int channel);

@@ -13,6 +13,9 @@ void RunScopeAutoSetup(TScopeState &st, TSettings &s, IScopeHost &host) {
   st.bAutoTimebase = true;
   st.bAutoSetupActive = true;
   st.rSavedTrigTimeOut = s.rTrigTimeOut();
+  st.rFoundFreq = st.rFoundPeriod = st.rConfirmedFreq = 0;
+  st.nConfirmRecords = st.nAutoSetupRecords = 0;
+  st.bTooFast = false;
   s.SetAcquisitionMode(amContinuous);
   s.SetTrigLevel(1, 0);
   s.SetTrigLevel(2, 0);

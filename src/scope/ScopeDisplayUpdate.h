@@ -28,6 +28,8 @@ class TScopeDisplayUpdate {
   // The scale of trace 1..4 computed by the last update (tests, cursors).
   const TTraceScale &ChannelScaleOf(int ch) const { return scales_[ch]; }
   const TScopeTraceMapper &Mapper() const { return mapper_; }
+  // The channel the auto setup counts periods on (0: none).
+  static int PeriodChannel(const TSettings &setting);
 
  private:
   void ComputeChannelScale(int ch, bool xy, const TSettings &setting, const IScopePlot &plot);
@@ -37,7 +39,6 @@ class TScopeDisplayUpdate {
   void ComputeXYReferencePoints(const TSettings &setting, const TSettings &ref, IScopeHost &host,
                                 IScopePlot &plot);
   void AutoTriggerValues(const TSettings &setting, IScopeHost &host);
-  static int PeriodChannel(const TSettings &setting);
 
   TScopeTraceMapper mapper_;
   // References of another frame than the record's, each on its own columns.

@@ -69,6 +69,8 @@ class IScopeHost {
   virtual TInterpolationType itScopeInterpolation() const = 0;
   virtual std::string AppText(size_t offset) const = 0;
   virtual int CountSignalPeriods(int /*ch*/) { return 0; }
+  // Seconds of the period CountSignalPeriods counts; 0 when it finds none.
+  virtual Extended SignalPeriod(int /*ch*/) { return 0; }
   virtual void SelectNextRange(int /*ch*/) {}
   virtual void SelectPreviousRange(int /*ch*/) {}
   virtual void ShowHelp(const std::string & /*keyword*/) {}
@@ -111,6 +113,8 @@ class IScopeHost {
   virtual void PrintButtonClick() {}
   virtual void HoldRunButtonClick() {}
   virtual void SetAutoSetupButtonDown(bool /*down*/) {}
+  // The hint bar says the signal is too fast for the auto setup.
+  virtual void ShowSignalTooFastHint() {}
   virtual int TimebaseViewTag() const = 0;
   virtual void SetTimebaseViewTag(int tag) = 0;
   // Zoom

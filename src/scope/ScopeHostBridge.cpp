@@ -1,6 +1,7 @@
 #include "scope/ScopeHostBridge.h"
 
 #include <QAction>
+#include <QLabel>
 #include <QMenu>
 
 #include "menus/MenuSet.h"
@@ -57,6 +58,15 @@ TInterpolationType TScopeHostBridge::itScopeInterpolation() const {
 }
 std::string TScopeHostBridge::AppText(size_t offset) const { return s_.main_->AppText(offset); }
 int TScopeHostBridge::CountSignalPeriods(int ch) { return s_.main_->CountSignalPeriods(ch); }
+Extended TScopeHostBridge::SignalPeriod(int ch) {
+  int32_t samples = 0;
+  s_.main_->CountSignalPeriods(ch, &samples);
+  const Extended f = s_.main_->Setting->rSampleFrequency();
+  return samples > 0 && f > 0 ? samples / f : 0;
+}
+void TScopeHostBridge::ShowSignalTooFastHint() {
+  s_.HintBar->setText(" " + LangText::OwnQ(&TOwnStrings::SignalTooFast));
+}
 void TScopeHostBridge::SelectNextRange(int ch) { s_.main_->SelectNextRange(ch); }
 void TScopeHostBridge::SelectPreviousRange(int ch) { s_.main_->SelectPreviousRange(ch); }
 void TScopeHostBridge::ShowHelp(const std::string &keyword) { s_.main_->ShowHelp(keyword); }

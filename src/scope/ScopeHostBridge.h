@@ -33,6 +33,8 @@ class TScopeHostBridge : public IScopeHost {
   TInterpolationType itScopeInterpolation() const override;
   std::string AppText(size_t offset) const override;
   int CountSignalPeriods(int ch) override;
+  Extended SignalPeriod(int ch) override;
+  void ShowSignalTooFastHint() override;
   void SelectNextRange(int ch) override;
   void SelectPreviousRange(int ch) override;
   void ShowHelp(const std::string &keyword) override;

@@ -50,6 +50,14 @@ struct TScopeState {
   TRangeArray<TAutoSetupRange, 1, 4> AutoSetupRanges{};
   Extended rAutoSetupFreq = 0;
   Extended rPrevAutoSetupFreq = 0;
+  // A period found at a slower rate is taken only when a faster rate shows
+  // the same period in seconds (else it is an alias of a faster signal).
+  Extended rFoundFreq = 0;      // the rate it was found at; 0: none waits
+  Extended rFoundPeriod = 0;    // seconds
+  int32_t nConfirmRecords = 0;  // records taken at the confirming rate
+  Extended rConfirmedFreq = 0;
+  bool bTooFast = false;        // the signal outruns the fastest rate
+  int32_t nAutoSetupRecords = 0;
   TRangeArray<TZoomStep, 0, 9> ZoomHistory{};
   int32_t nZoomIndex = 0;
   int32_t &ZoomStepCount = nZoomIndex;

@@ -55,13 +55,14 @@ struct TOwnStrings {
   ShortString<60> LogAccessDenied;  // 4999
   ShortString<120> LogSharingViolation;  // 5060
   ShortString<60> LogIoError;  // 5181
+  ShortString<120> SignalTooFast;  // 5242
 };
 #pragma pack(pop)
 
-inline constexpr std::size_t kOwnStringsSize = 5242;
-inline constexpr std::size_t kOwnStringsFieldCount = 47;
+inline constexpr std::size_t kOwnStringsSize = 5363;
+inline constexpr std::size_t kOwnStringsFieldCount = 48;
 
-static_assert(sizeof(TOwnStrings) == 5242);
+static_assert(sizeof(TOwnStrings) == 5363);
 static_assert(alignof(TOwnStrings) == 1);
 static_assert(offsetof(TOwnStrings, NoWaveformLoaded) == 0);
 static_assert(offsetof(TOwnStrings, PrintServiceNoAnswer) == 41);
@@ -110,9 +111,10 @@ static_assert(offsetof(TOwnStrings, LogPathNotFound) == 4938);
 static_assert(offsetof(TOwnStrings, LogAccessDenied) == 4999);
 static_assert(offsetof(TOwnStrings, LogSharingViolation) == 5060);
 static_assert(offsetof(TOwnStrings, LogIoError) == 5181);
+static_assert(offsetof(TOwnStrings, SignalTooFast) == 5242);
 
 // Every field in order of offset.
-inline constexpr TextFieldInfo kOwnStringsFields[47] = {
+inline constexpr TextFieldInfo kOwnStringsFields[48] = {
     {0, 40, "NoWaveformLoaded"},
     {41, 200, "PrintServiceNoAnswer"},
     {242, 230, "PrintQueueConfirm"},
@@ -160,4 +162,5 @@ inline constexpr TextFieldInfo kOwnStringsFields[47] = {
     {4999, 60, "LogAccessDenied"},
     {5060, 120, "LogSharingViolation"},
     {5181, 60, "LogIoError"},
+    {5242, 120, "SignalTooFast"},
 };

@@ -64,6 +64,8 @@ class TFakeHost : public IScopeHost {
     log.push_back("Count" + std::to_string(ch));
     return periods;
   }
+  Extended SignalPeriod(int) override { return period; }
+  void ShowSignalTooFastHint() override { log.push_back("TooFast"); }
   void SelectNextRange(int ch) override { log.push_back("NextRange" + std::to_string(ch)); }
   void SelectPreviousRange(int ch) override { log.push_back("PrevRange" + std::to_string(ch)); }
   void ShowHelp(const std::string &k) override { log.push_back("Help " + k); }
@@ -116,6 +118,7 @@ class TFakeHost : public IScopeHost {
   TInterpolationType interpolation = itStep;
   std::map<size_t, std::string> texts{{31591, "Measurement"}, {17494, " of "}};
   int periods = 0;
+  Extended period = 0;  // seconds
   std::array<Extended, 26> sampleFreqs{};
   std::array<Extended, 16> recordLengths{};
   int recordLengthItems = 0;

@@ -2,6 +2,7 @@
 // hand or by a plain column-by-column reading of the mapping rules.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <climits>
 #include <cmath>
 #include <limits>
@@ -414,7 +415,8 @@ TEST_F(DisplayFixture, AutoSetupStepsInsideTheUpdate) {
   struct Case {
     int periods;
     std::vector<uint16_t> keys;
-  } cases[] = {{1, {VK_F3}}, {6, {VK_F4}}, {3, {}}};
+  } cases[] = {{1, {}}, {6, {VK_F4}}};
+  // The first record was triggered at 0 V and steps nothing.
   for (const Case &k : cases) {
     host.keys.clear();
     host.periods = k.periods;
@@ -435,6 +437,25 @@ TEST_F(DisplayFixture, AutoSetupStepsInsideTheUpdate) {
   EXPECT_NEAR(static_cast<double>(host.symbolHyst[1]), 100.0 / 1280, 1e-15);
   // Never below 60 steps.
   EXPECT_NEAR(static_cast<double>(host.symbolHyst[2]), 60.0 / 1280, 1e-15);
+}
+
+// A period the faster rate does not show is an alias: the search goes to
+// the fastest rate, stays there, and ends with the hint.
+TEST_F(DisplayFixture, AutoSetupTakesNoAliasAndSaysTheSignalIsTooFast) {
+  st.bAutoSetupActive = st.bAutoTimebase = true;
+  s.SetSampleFrequency(50e3L);
+  host.periods = 3;
+  host.period = 1e-2L;
+  for (int r = 0; r < 3; ++r) upd.Run(st, s, ref, host);  // first record, found, level at the faster rate
+  host.period = 1.3e-2L;
+  upd.Run(st, s, ref, host);
+  EXPECT_EQ(s.rSampleFrequency(), host.maxSampleFreq);
+  host.periods = 0;  // pulses missed at the fastest rate
+  for (int r = 0; r < 4 && st.bAutoSetupActive; ++r) upd.Run(st, s, ref, host);
+  EXPECT_FALSE(st.bAutoSetupActive);
+  EXPECT_EQ(s.rSampleFrequency(), host.maxSampleFreq);
+  EXPECT_TRUE(host.keys.empty());
+  EXPECT_EQ(std::count(host.log.begin(), host.log.end(), "TooFast"), 1);
 }
 
 TEST_F(DisplayFixture, HiddenWindowKeepsBookkeepingButDrawsNothing) {

@@ -207,6 +207,42 @@ TEST_F(ScopeWindowTest, AutoSetupFindsANarrowPulseTrain) {
   EXPECT_GT(hi - lo, half / 2);
 }
 
+// Auto setup on pulse trains from 10 Hz to 10 MHz: it ends on a screen of
+// the signal's own period, never on an alias a slow rate shows of a fast
+// signal; a signal the fastest rate cannot show in a few periods gets the hint.
+class AutoSetupPulseTest : public ScopeWindowTest, public ::testing::WithParamInterface<std::tuple<double, double>> {};
+
+TEST_P(AutoSetupPulseTest, ShowsTheSignalsPeriodOrSaysItIsTooFast) {
+  const auto [freq, duty] = GetParam();
+  const std::string sig = "shape=pulse,freq=" + std::to_string(freq) + ",ampl=2,duty=" + std::to_string(duty) +
+                          ",noise=0.005";
+  setenv("TRAVUNE_SIM_CH1", sig.c_str(), 1);
+  Start();
+  TSettings &s = *main->Setting;
+  s.SetMeasureMode(mCh1);
+  ASSERT_GE(Pump(1), 1);
+  scope->AutoSetupButton->SetDown(true);
+  scope->AutoSetupButtonClick(scope->AutoSetupButton);
+  int steps = 0;
+  while (scope->State.bAutoSetupActive && steps < 80) {
+    ASSERT_GE(Pump(1), 1);
+    ++steps;
+  }
+  ASSERT_FALSE(scope->State.bAutoSetupActive) << sig << ": still running after " << steps << " records";
+  const bool hint = scope->HintBar->text() == " " + LangText::OwnQ(&TOwnStrings::SignalTooFast);
+  const Extended periods = freq * s.lRecordLength() / s.rSampleFrequency();
+  if (!hint) {
+    EXPECT_GE(periods, 1.5) << sig << " at " << double(s.rSampleFrequency()) << " S/s";
+    EXPECT_LE(periods, 12) << sig << " at " << double(s.rSampleFrequency()) << " S/s";
+  }
+  // The hint only where no rate shows a few periods of the signal.
+  if (hint) EXPECT_GE(freq, 1e6) << sig;
+}
+
+INSTANTIATE_TEST_SUITE_P(Pulses, AutoSetupPulseTest,
+                         ::testing::Combine(::testing::Values(10.0, 1e3, 1e5, 1e7),
+                                            ::testing::Values(0.01, 0.1, 0.5)));
+
 TEST_F(ScopeWindowTest, KeysActThroughTheWindow) {
   Start();
   TSettings &s = *main->Setting;
