@@ -642,10 +642,11 @@ QStringList LayoutOf(const std::vector<std::pair<const char *, QWidget *>> &wind
       shot << QString("%1 plot %2 time axis %3").arg(name, box(d->GraphDisplay), box(d->HorizontalAxis));
     // Every caption where it stands, as aligned and in the face asked for
     // (the info panels' texts follow the records; HeldInfoPanelsFollow...).
-    // Digits too follow the record that came in last (an axis's frequencies).
+    // Digits too follow the record that came in last (an axis's frequencies,
+    // a reading): a run of them counts as one figure.
     for (QLabel *l : w->findChildren<QLabel *>())
       if (l->isVisible() && !l->text().isEmpty() && !qobject_cast<TScopeReadoutBar *>(l->parentWidget()))
-        shot << QString("%1 label \"%2\" %3 align %4 %5").arg(name, QString(l->text()).replace(QRegularExpression("[0-9]"), "#"), box(l))
+        shot << QString("%1 label \"%2\" %3 align %4 %5").arg(name, QString(l->text()).replace(QRegularExpression("[0-9]+"), "#"), box(l))
                     .arg(int(l->alignment())).arg(l->font().family());
   }
   return shot;
