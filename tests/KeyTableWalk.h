@@ -39,10 +39,10 @@ inline void ExpectReadKeysMatchTable(const std::set<std::pair<std::string, std::
   for (const auto &[section, key] : read)
     if (section.compare(0, prefix.size(), prefix) == 0) own.emplace(section.substr(prefix.size()), key);
   for (const auto &[section, key] : own)
-    EXPECT_NE(FindKeySpec(table, section, key), nullptr) << "[" << prefix << section << "] " << key;
-  for (const TKeySpec &spec : table) {
-    const TKeySpec one[] = {spec};
-    EXPECT_TRUE(std::any_of(own.begin(), own.end(), [&](const auto &r) { return FindKeySpec(one, r.first, r.second); }))
-        << "never read: [" << spec.Section << "] " << spec.Key;
+    EXPECT_NE(FindKeyEntry(table, section, key), nullptr) << "[" << prefix << section << "] " << key;
+  for (const TKeyEntry &entry : table) {
+    const TKeyEntry one[] = {entry};
+    EXPECT_TRUE(std::any_of(own.begin(), own.end(), [&](const auto &r) { return FindKeyEntry(one, r.first, r.second); }))
+        << "never read: [" << entry.Section << "] " << entry.Key;
   }
 }

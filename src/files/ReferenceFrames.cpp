@@ -14,7 +14,7 @@ std::string Section(int r) { return "Ref" + std::to_string(r); }
 // longest, rates those a settings file or a recorder's timer can have. A
 // value out of bounds is the shared one, which the reader gives as default.
 constexpr int32_t kMaxPreSamples = 1 << 30;
-constexpr TKeySpec kReferenceFrameKeys[] = {
+constexpr TKeyEntry kReferenceFrameKeys[] = {
     {"Ref#", "RecordLength", TKeyKind::Integer, 0, kMaxFileRecordLength},
     {"Ref#", "PreSamples", TKeyKind::Integer, -kMaxPreSamples, kMaxPreSamples},
     {"Ref#", "SampleFrequency", TKeyKind::Float, kMinFileSampleFrequency, kMaxFileSampleFrequency},

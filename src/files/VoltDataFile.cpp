@@ -51,7 +51,7 @@ namespace volt_log_keys {
 using enum TKeyKind;
 // A log's values are measured volts times the units gain, less the relative value.
 constexpr long double kMaxScale = 1e12L;
-constexpr TKeySpec kHeaderKeys[] = {
+constexpr TKeyEntry kHeaderKeys[] = {
     {"Voltmeter display #,#", "Show display", Word, 0, 0, "True"},
     {"Voltmeter display #,#", "Measurement", Word, 0, 0, "True RMS"},
     {"Voltmeter display #,#", "Display measure value", Word, 0, 0, "Ch1"},

@@ -23,14 +23,14 @@ constexpr const char *Section = "Function generator";
       {section, "DC offset", TKeyKind::Float, -12, 12, "0", TOutside::Nearest},         \
       {section, "Duty Cycle", TKeyKind::Float, 0, 100, "50", TOutside::Nearest}
 
-constexpr TKeySpec kGeneratorKeys[] = {
+constexpr TKeyEntry kGeneratorKeys[] = {
     {Section, "Signal type", TKeyKind::Word, 0, 0, "Sine"},
     GENERATOR_NUMBER_KEYS(Section),
     {Section, "WaveformName", TKeyKind::Text},
     {Section, "Output", TKeyKind::Bool, 0, 1, "0"},
 };
 // An unused preset has no signal type.
-constexpr TKeySpec kPresetKeys[] = {
+constexpr TKeyEntry kPresetKeys[] = {
     {"", "Signal type", TKeyKind::Word},
     GENERATOR_NUMBER_KEYS(""),
 };

@@ -49,7 +49,7 @@ constexpr long double kIntMin = -2147483648.0L, kIntMax = 2147483647.0L;
 // spans the dialog's range; window places the screen's 16-bit range; sizes
 // the font table holds (the grid's row arithmetic overflows beyond); an
 // active channel outside 16 bits refuses the file.
-constexpr TKeySpec kValuesKeys[] = {
+constexpr TKeyEntry kValuesKeys[] = {
     {"Common", "Active channel", TKeyKind::Integer, 0, 65535, "1", TOutside::Refuse},
     {"Common", "Full window", TKeyKind::Bool, 0, 1, "1"},
     {"Common", "Left", TKeyKind::Integer, -32768, 32767, "0", TOutside::Nearest},

@@ -109,7 +109,7 @@ constexpr long double kPixels = 1e6L;
       {section, "Top", Integer, -kPixels, kPixels, "0", Nearest},                                \
       {section, "Width", Integer, 0, kPixels, "0", Nearest},                                     \
       {section, "Height", Integer, 0, kPixels, "0", Nearest}, {section, "State", Word, 0, 0, "Normal"}
-constexpr TKeySpec kProgramKeys[] = {
+constexpr TKeyEntry kProgramKeys[] = {
     TRAVUNE_PLACEMENT_KEYS("MainWindow"),
     TRAVUNE_PLACEMENT_KEYS("ScopeWindow"),
     TRAVUNE_PLACEMENT_KEYS("VoltmeterWindow"),
@@ -296,7 +296,7 @@ std::vector<std::string> TApplicationSettings::LoadFromIniFile(const std::string
       bad(kGenerator, "Frequency");
       freq = 1000;
     }
-    SetGeneratorFreq(HoldToSpec(in.Spec(kGenerator, "Frequency"), freq));
+    SetGeneratorFreq(HoldToEntry(in.Entry(kGenerator, "Frequency"), freq));
   }
 
   for (int ch = 1; ch <= 4; ++ch)

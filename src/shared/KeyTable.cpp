@@ -22,25 +22,25 @@ bool NameMatches(std::string_view pattern, std::string_view name) {
   return true;
 }
 
-long double DefaultNumber(const TKeySpec &spec) {
+long double DefaultNumber(const TKeyEntry &entry) {
   Extended v = 0;
-  return TryStrToFloat(spec.Default, v) ? v : 0;
+  return TryStrToFloat(entry.Default, v) ? v : 0;
 }
 
 }  // namespace
 
-const TKeySpec *FindKeySpec(TKeyTable table, std::string_view section, std::string_view key) {
-  for (const TKeySpec &s : table)
+const TKeyEntry *FindKeyEntry(TKeyTable table, std::string_view section, std::string_view key) {
+  for (const TKeyEntry &s : table)
     if (NameMatches(s.Key, key) && NameMatches(s.Section, section)) return &s;
   return nullptr;
 }
 
 std::vector<std::pair<std::string, std::string>> KeyNames(TKeyTable table) {
   std::vector<std::pair<std::string, std::string>> names;
-  for (const TKeySpec &spec : table) {
-    const bool numbered = spec.Section.find('#') != std::string_view::npos || spec.Key.find('#') != std::string_view::npos;
+  for (const TKeyEntry &entry : table) {
+    const bool numbered = entry.Section.find('#') != std::string_view::npos || entry.Key.find('#') != std::string_view::npos;
     for (char n = '1'; n <= (numbered ? '4' : '1'); ++n) {
-      std::string section(spec.Section), key(spec.Key);
+      std::string section(entry.Section), key(entry.Key);
       for (std::string *s : {&section, &key})
         for (char &c : *s)
           if (c == '#') c = n;
@@ -52,26 +52,26 @@ std::vector<std::pair<std::string, std::string>> KeyNames(TKeyTable table) {
 
 namespace {
 
-long double Hold(const TKeySpec &spec, long double value, long double def) {
-  if (value >= spec.Lowest && value <= spec.Highest) return value;
-  if (std::isnan(value) || spec.Outside == TOutside::Default) return def;
-  if (spec.Outside == TOutside::Refuse)
-    throw std::out_of_range("[" + std::string(spec.Section) + "] " + std::string(spec.Key) + " out of range");
-  if (spec.Outside == TOutside::NearestPositive && value <= 0) return def;
-  return value < spec.Lowest ? spec.Lowest : spec.Highest;
+long double Hold(const TKeyEntry &entry, long double value, long double def) {
+  if (value >= entry.Lowest && value <= entry.Highest) return value;
+  if (std::isnan(value) || entry.Outside == TOutside::Default) return def;
+  if (entry.Outside == TOutside::Refuse)
+    throw std::out_of_range("[" + std::string(entry.Section) + "] " + std::string(entry.Key) + " out of range");
+  if (entry.Outside == TOutside::NearestPositive && value <= 0) return def;
+  return value < entry.Lowest ? entry.Lowest : entry.Highest;
 }
 
 }  // namespace
 
-long double HoldToSpec(const TKeySpec &spec, long double value) { return Hold(spec, value, DefaultNumber(spec)); }
+long double HoldToEntry(const TKeyEntry &entry, long double value) { return Hold(entry, value, DefaultNumber(entry)); }
 
-const TKeySpec &TKeyReader::Spec(std::string_view section, std::string_view key) const {
-  if (const TKeySpec *s = FindKeySpec(table_, section, key)) return *s;
+const TKeyEntry &TKeyReader::Entry(std::string_view section, std::string_view key) const {
+  if (const TKeyEntry *s = FindKeyEntry(table_, section, key)) return *s;
   throw std::logic_error("key without a table entry: [" + std::string(section) + "] " + std::string(key));
 }
 
 bool TKeyReader::Exists(std::string_view section, std::string_view key) const {
-  Spec(section, key);
+  Entry(section, key);
   return ini_.ValueExists(prefix_ + std::string(section), key);
 }
 
@@ -81,51 +81,51 @@ std::string TKeyReader::Read(std::string_view section, std::string_view key, std
 }
 
 int32_t TKeyReader::Integer(std::string_view section, std::string_view key) const {
-  return Integer(section, key, static_cast<int32_t>(DefaultNumber(Spec(section, key))));
+  return Integer(section, key, static_cast<int32_t>(DefaultNumber(Entry(section, key))));
 }
 
 int32_t TKeyReader::Integer(std::string_view section, std::string_view key, int32_t def) const {
-  const TKeySpec &spec = Spec(section, key);
+  const TKeyEntry &entry = Entry(section, key);
   int32_t v = 0;
   if (!TryStrToProfileInt(Read(section, key, std::to_string(def)), v)) return def;
-  return static_cast<int32_t>(Hold(spec, v, def));
+  return static_cast<int32_t>(Hold(entry, v, def));
 }
 
 Extended TKeyReader::Float(std::string_view section, std::string_view key) const {
-  const TKeySpec &spec = Spec(section, key);
+  const TKeyEntry &entry = Entry(section, key);
   Extended v = 0;
-  if (!TryStrToFloat(Read(section, key, spec.Default), v)) return DefaultNumber(spec);
-  return HoldToSpec(spec, v);
+  if (!TryStrToFloat(Read(section, key, entry.Default), v)) return DefaultNumber(entry);
+  return HoldToEntry(entry, v);
 }
 
 Extended TKeyReader::Float(std::string_view section, std::string_view key, Extended def) const {
-  const TKeySpec &spec = Spec(section, key);
+  const TKeyEntry &entry = Entry(section, key);
   Extended v = 0;
   if (!TryStrToFloat(Read(section, key, ""), v)) return def;
-  return Hold(spec, v, def);
+  return Hold(entry, v, def);
 }
 
 bool TKeyReader::Bool(std::string_view section, std::string_view key) const {
-  const TKeySpec &spec = Spec(section, key);
+  const TKeyEntry &entry = Entry(section, key);
   int32_t v = 0;
-  if (!TryStrToProfileInt(Read(section, key, spec.Default), v)) return DefaultNumber(spec) != 0;
+  if (!TryStrToProfileInt(Read(section, key, entry.Default), v)) return DefaultNumber(entry) != 0;
   return v != 0;
 }
 
 std::string TKeyReader::Text(std::string_view section, std::string_view key) const {
-  return Read(section, key, Spec(section, key).Default);
+  return Read(section, key, Entry(section, key).Default);
 }
 
 std::string TKeyReader::Text(std::string_view section, std::string_view key, std::string_view def) const {
-  Spec(section, key);
+  Entry(section, key);
   return Read(section, key, def);
 }
 
 bool TKeyReader::TextAsFloat(std::string_view section, std::string_view key, const std::string &text,
                              Extended &value) const {
-  const TKeySpec &spec = Spec(section, key);
+  const TKeyEntry &entry = Entry(section, key);
   Extended v = 0;
   if (!TryStrToFloat(text, v)) return false;
-  value = HoldToSpec(spec, v);
+  value = HoldToEntry(entry, v);
   return true;
 }

@@ -32,7 +32,7 @@ enum class TOutside : uint8_t {
   Refuse,           // the file is refused (std::out_of_range); no number gives the default
 };
 
-struct TKeySpec {
+struct TKeyEntry {
   // '#' stands for a channel or reference number (1 to 4).
   std::string_view Section;
   std::string_view Key;
@@ -44,16 +44,16 @@ struct TKeySpec {
   TOutside Outside = TOutside::Default;
 };
 
-using TKeyTable = std::span<const TKeySpec>;
+using TKeyTable = std::span<const TKeyEntry>;
 
 // The entry of a key ('#' in the table matching the digits 1 to 4), or null.
-const TKeySpec *FindKeySpec(TKeyTable table, std::string_view section, std::string_view key);
+const TKeyEntry *FindKeyEntry(TKeyTable table, std::string_view section, std::string_view key);
 
 // The section and key names a table stands for, each '#' as 1 to 4.
 std::vector<std::pair<std::string, std::string>> KeyNames(TKeyTable table);
 
 // A number held to its entry: within Lowest..Highest, as the entry says.
-long double HoldToSpec(const TKeySpec &spec, long double value);
+long double HoldToEntry(const TKeyEntry &entry, long double value);
 
 // Reads keys of one file kind; a key without an entry in the table is a
 // fault of the program and throws std::logic_error.
@@ -64,7 +64,7 @@ class TKeyReader {
   // without it ("Common", "Channel #"), the file with it.
   TKeyReader(const TIniFile &ini, TKeyTable table, std::string prefix)
       : ini_(ini), table_(table), prefix_(std::move(prefix)) {}
-  const TKeySpec &Spec(std::string_view section, std::string_view key) const;
+  const TKeyEntry &Entry(std::string_view section, std::string_view key) const;
   bool Exists(std::string_view section, std::string_view key) const;
   int32_t Integer(std::string_view section, std::string_view key) const;
   // The same where the default depends on the reader (a font size scaled to the

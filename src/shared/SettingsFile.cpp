@@ -245,7 +245,7 @@ using enum TKeyKind;
 using enum TOutside;
 
 // Every key of the settings-file sections that TSettings owns.
-constexpr TKeySpec kSettingsKeys[] = {
+constexpr TKeyEntry kSettingsKeys[] = {
     {"Common", "Active device", Word, 0, 0, "None"},
     {"Common", "DataFileType", Word, 0, 0, "ASCII"},
     {"Common", "Rise time indicators", Word, 0, 0, "Off"},

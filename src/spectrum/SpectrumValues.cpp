@@ -116,7 +116,7 @@ constexpr long double kIntMin = -2147483648.0L, kIntMax = 2147483647.0L;
 // Every key of the window's sections, named without the translated prefix.
 // Colours are any 32-bit value and then checked against the known ones;
 // sizes the font table holds.
-constexpr TKeySpec kSpectrumValuesKeys[] = {
+constexpr TKeyEntry kSpectrumValuesKeys[] = {
     {"Common", "Active channel", TKeyKind::Integer, 1, 4, "1", TOutside::Nearest},
     {"Common", "Full window", TKeyKind::Bool, 0, 1, "1"},
     {"Channel #", "Frequency left", TKeyKind::Bool, 0, 1, "0"},

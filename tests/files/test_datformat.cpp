@@ -377,7 +377,7 @@ TEST(ReferenceFrameKeys, ReadThroughTheirTableAndHeldToIt) {
     ASSERT_NO_THROW(frames = ReadReferenceFrames(ini, shared, 1000, 65520));
     TIniFile::SetReadObserver({});
     for (const auto &[section, key] : read)
-      EXPECT_NE(FindKeySpec(ReferenceFrameKeys(), section, key), nullptr) << section << "/" << key;
+      EXPECT_NE(FindKeyEntry(ReferenceFrameKeys(), section, key), nullptr) << section << "/" << key;
     for (const auto &name : KeyNames(ReferenceFrameKeys())) EXPECT_TRUE(read.contains(name)) << name.second;
     for (int r = 1; r <= 4; ++r) {
       const TRecordFrame &f = frames[r];

@@ -213,7 +213,7 @@ TEST_F(TReaderFixture, HeaderKeysAreReadThroughTheirTable) {
     const std::vector<TVoltLogColumn> cols = VoltLogColumns(Name("k.GEG"), mCh12, 2);
     TIniFile::SetReadObserver({});
     for (const auto &[section, key] : read)
-      EXPECT_NE(FindKeySpec(VoltLogHeaderKeys(), section, key), nullptr) << section << "/" << key;
+      EXPECT_NE(FindKeyEntry(VoltLogHeaderKeys(), section, key), nullptr) << section << "/" << key;
     ASSERT_EQ(cols.size(), 6u);
     for (const TVoltLogColumn &c : cols)
       for (Extended v : {c.UnitsGain, c.RelativeValue}) {

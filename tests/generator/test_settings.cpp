@@ -258,13 +258,13 @@ TEST(GeneratorKeyTables, EveryKeyIsReadThroughItsTableAtLimitValues) {
     EXPECT_LE(duty, 100);
   };
   for (const std::string &value : kLimitValues)
-    for (const TKeySpec &spec : GenPresetKeys()) {
-      SCOPED_TRACE(std::string(spec.Key) + "=" + value);
-      WriteText(file, "[Function generator]\r\n" + std::string(spec.Key) + "=" + value + "\r\n");
+    for (const TKeyEntry &entry : GenPresetKeys()) {
+      SCOPED_TRACE(std::string(entry.Key) + "=" + value);
+      WriteText(file, "[Function generator]\r\n" + std::string(entry.Key) + "=" + value + "\r\n");
       TFuncGenSettings s;
       s.LoadFromFile(file);
       expectWithin(s.rFrequency, s.rAmplitude, s.rDCOffset, s.rDutyCycle);
-      WriteText(ini, "[FuncGenPreSet8]\r\nSignal type=Square\r\n" + std::string(spec.Key) + "=" + value + "\r\n");
+      WriteText(ini, "[FuncGenPreSet8]\r\nSignal type=Square\r\n" + std::string(entry.Key) + "=" + value + "\r\n");
       TGenPreSets p;
       LoadPreSets(p, ini);
       expectWithin(p[8].rFrequency, p[8].rAmplitude, p[8].rDCOffset, p[8].rDutyCycle);

@@ -267,8 +267,8 @@ TEST_F(ValuesSettingsTest, EveryKeyIsReadThroughItsTableAtLimitValues) {
   }
   // Alone, the numbers of the first channel stand for every channel's.
   for (const auto &[section, key] : KeyNames(ValuesWindowKeys())) {
-    const TKeySpec *spec = FindKeySpec(ValuesWindowKeys(), section, key);
-    if ((spec->Kind != TKeyKind::Integer && spec->Kind != TKeyKind::Float) || section.back() > '1') continue;
+    const TKeyEntry *entry = FindKeyEntry(ValuesWindowKeys(), section, key);
+    if ((entry->Kind != TKeyKind::Integer && entry->Kind != TKeyKind::Float) || section.back() > '1') continue;
     for (const std::string &value : kLimitValues) {
       QFile::remove(QString::fromStdString(File()));
       Write(kPrefix + section, key, value);

@@ -20,9 +20,9 @@
 namespace {
 
 bool HoldsNumber(TKeyTable table, const std::string &section, const std::string &key) {
-  const TKeySpec *spec = FindKeySpec(table, section, key);
-  return spec->Kind == TKeyKind::Integer || spec->Kind == TKeyKind::Float || spec->Kind == TKeyKind::Bool ||
-         spec->Highest > spec->Lowest;
+  const TKeyEntry *entry = FindKeyEntry(table, section, key);
+  return entry->Kind == TKeyKind::Integer || entry->Kind == TKeyKind::Float || entry->Kind == TKeyKind::Bool ||
+         entry->Highest > entry->Lowest;
 }
 
 class KeyTableTest : public ::testing::Test {
@@ -56,13 +56,13 @@ void ExpectHorizontalRelations(const TSettings &s) {
 void ExpectSavedWithinTable(const TSettings &s) {
   struct TNumberKey {
     std::string section, key;
-    const TKeySpec *spec;
+    const TKeyEntry *entry;
   };
   static const std::vector<TNumberKey> numbers = [] {
     std::vector<TNumberKey> v;
     for (const auto &[section, key] : KeyNames(SettingsFileKeys())) {
-      const TKeySpec *spec = FindKeySpec(SettingsFileKeys(), section, key);
-      if (spec->Kind == TKeyKind::Integer || spec->Kind == TKeyKind::Float) v.push_back({section, key, spec});
+      const TKeyEntry *entry = FindKeyEntry(SettingsFileKeys(), section, key);
+      if (entry->Kind == TKeyKind::Integer || entry->Kind == TKeyKind::Float) v.push_back({section, key, entry});
     }
     return v;
   }();
@@ -72,8 +72,8 @@ void ExpectSavedWithinTable(const TSettings &s) {
     if (!saved.ValueExists(n.section, n.key)) continue;
     Extended v = 0;
     ASSERT_TRUE(TryStrToFloat(saved.ReadString(n.section, n.key, ""), v)) << n.section << "/" << n.key;
-    EXPECT_GE(v, n.spec->Lowest) << n.section << "/" << n.key;
-    EXPECT_LE(v, n.spec->Highest) << n.section << "/" << n.key;
+    EXPECT_GE(v, n.entry->Lowest) << n.section << "/" << n.key;
+    EXPECT_LE(v, n.entry->Highest) << n.section << "/" << n.key;
   }
 }
 
@@ -173,12 +173,12 @@ TEST_F(KeyTableTest, ProgramIniKeysAtLimitValuesAreHeldToTheTable) {
 }
 
 TEST(KeyTable, LimitsAndDefaults) {
-  constexpr TKeySpec kNearest{"S", "K", TKeyKind::Float, 1, 10, "5", TOutside::Nearest};
-  constexpr TKeySpec kPositive{"S", "K", TKeyKind::Float, 1, 10, "5", TOutside::NearestPositive};
-  constexpr TKeySpec kDefault{"S", "K", TKeyKind::Float, 1, 10, "5", TOutside::Default};
-  constexpr TKeySpec kRefuse{"S", "K", TKeyKind::Float, 1, 10, "5", TOutside::Refuse};
+  constexpr TKeyEntry kNearest{"S", "K", TKeyKind::Float, 1, 10, "5", TOutside::Nearest};
+  constexpr TKeyEntry kPositive{"S", "K", TKeyKind::Float, 1, 10, "5", TOutside::NearestPositive};
+  constexpr TKeyEntry kDefault{"S", "K", TKeyKind::Float, 1, 10, "5", TOutside::Default};
+  constexpr TKeyEntry kRefuse{"S", "K", TKeyKind::Float, 1, 10, "5", TOutside::Refuse};
   struct TCase {
-    const TKeySpec &spec;
+    const TKeyEntry &entry;
     long double in, out;
   } cases[] = {
       {kNearest, 3, 3},          {kNearest, 0, 1},        {kNearest, 1e300L, 10},
@@ -187,10 +187,10 @@ TEST(KeyTable, LimitsAndDefaults) {
       {kPositive, 1e300L, 10},   {kDefault, 0, 5},        {kDefault, 11, 5},
       {kDefault, 10, 10},        {kRefuse, 10, 10},       {kRefuse, NAN, 5},
   };
-  for (const TCase &c : cases) EXPECT_EQ(HoldToSpec(c.spec, c.in), c.out) << c.in;
-  EXPECT_THROW(HoldToSpec(kRefuse, 11), std::out_of_range);
-  constexpr TKeySpec kTable[] = {{"Ch#", "Ch# Level", TKeyKind::Float}};
-  EXPECT_NE(FindKeySpec(kTable, "ch3", "CH3 level"), nullptr);
-  EXPECT_EQ(FindKeySpec(kTable, "Ch5", "Ch5 Level"), nullptr);
-  EXPECT_EQ(FindKeySpec(kTable, "Ch1", "Ch12 Level"), nullptr);
+  for (const TCase &c : cases) EXPECT_EQ(HoldToEntry(c.entry, c.in), c.out) << c.in;
+  EXPECT_THROW(HoldToEntry(kRefuse, 11), std::out_of_range);
+  constexpr TKeyEntry kTable[] = {{"Ch#", "Ch# Level", TKeyKind::Float}};
+  EXPECT_NE(FindKeyEntry(kTable, "ch3", "CH3 level"), nullptr);
+  EXPECT_EQ(FindKeyEntry(kTable, "Ch5", "Ch5 Level"), nullptr);
+  EXPECT_EQ(FindKeyEntry(kTable, "Ch1", "Ch12 Level"), nullptr);
 }
