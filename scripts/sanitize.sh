@@ -36,8 +36,10 @@ export TRAVUNE_TEST_TIME_SCALE="${TRAVUNE_TEST_TIME_SCALE:-3}"
 failed=()
 if [ "$tests" != 0 ]; then
   # Each test executable run whole covers all its tests in one process; the
-  # single-test entries would run everything twice under the slow build.
-  (cd "$build" && ctest --output-on-failure -j "$jobs" --timeout 900 -R '\.whole$') || failed+=("the test pass")
+  # single-test entries would run everything twice under the slow build. The
+  # largest takes about 11 minutes on a busy 8-core machine; the limit leaves
+  # room for a 2-core one.
+  (cd "$build" && ctest --output-on-failure -j "$jobs" --timeout 2400 -R '\.whole$') || failed+=("the test pass")
 fi
 
 out="$build/fuzz"
