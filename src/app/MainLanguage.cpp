@@ -138,6 +138,10 @@ bool TMainWindow::LoadLanguageFile() {
       }
     }
     if (!loaded) return false;
+  } else if (asApplicationSetting->lAppLanguage() != lang) {
+    // No language word named one: English was loaded, and the settings, the
+    // language list and the INI file written at exit say so.
+    asApplicationSetting->SetAppLanguage(lang);
   }
   // A field the language does not write reads as an empty text.
   std::memset(AppStrings, 0, AppStringsSize);

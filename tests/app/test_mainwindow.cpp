@@ -171,6 +171,21 @@ TEST_F(MainWindowTest, HiddenWindowsGetNoRecordsAndTheRecorderKeepsItsTime) {
   EXPECT_EQ(main->Setting->MeasureMoment, 123);
 }
 
+// A language word the program does not know (or none) loads English, and
+// English is then the language in use everywhere, written back at exit.
+TEST_F(MainWindowTest, AnUnknownLanguageWordGivesEnglishInUse) {
+  AddLanguageFile();
+  for (const char *word : {"German", "", "Klingon"}) {
+    SCOPED_TRACE(word);
+    WriteIni(std::string("[Languages]\r\nApplicationLanguage=") + word + "\r\n");
+    StartAndWait();
+    EXPECT_EQ(main->asApplicationSetting->lAppLanguage(), lEnglish);
+    main->ExitButtonClick();
+    main.reset();
+    EXPECT_EQ(TIniFile(IniPath().toStdString()).ReadString("Languages", "ApplicationLanguage", ""), "English");
+  }
+}
+
 TEST_F(MainWindowTest, ExitWritesTheIniAndASecondStartReadsItBack) {
   AddLanguageFile();
   WriteIni("[Colors]\r\nCh1Color=Red\r\n[Languages]\r\nApplicationLanguage=English\r\n");
