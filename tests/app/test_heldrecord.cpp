@@ -44,6 +44,7 @@
 #include "files/DatReader.h"
 #include "files/SampleScaling.h"
 #include "files/print/HardcopyColumns.h"
+#include "files/print/HardcopySnapshot.h"
 #include "spectrum/SpectrumTableColumns.h"
 #include "controls/ReadoutBar.h"
 #include "shared/AppSet.h"
@@ -949,9 +950,10 @@ TTraceTop TopOf(const int32_t *ends, int columns, int height) {
 // range in volts: reference 2, still shown, is its own record in every output
 // that shows it. The table lists it at the frequency and level of its own
 // samples and frame; the spectrum screen, page and image put its peak at that
-// frequency and at one height; the scope's and the recorder's screens, pages
-// and images draw its samples over its own 81.92 ms (20 us a sample) and
-// 40.96 s of the record's time, at one height.
+// frequency and at one height; the scope's and the recorder's screens, pages,
+// previews and images draw its samples over its own 81.92 ms (20 us a sample)
+// and 40.96 s of the record's time, at one height. (The cursors, their values
+// windows and the distortion figures read channels only.)
 TEST_F(HeldRecordTest, EveryOutputOfAReferenceKeptAcrossAPartialCopyIsItsOwn) {
   setenv("TRAVUNE_SIM_CH1", "shape=sine,freq=1000,ampl=0.5", 1);
   setenv("TRAVUNE_SIM_CH2", "shape=sine,freq=700,ampl=0.25", 1);
@@ -1013,6 +1015,14 @@ TEST_F(HeldRecordTest, EveryOutputOfAReferenceKeptAcrossAPartialCopyIsItsOwn) {
   const double level = TFFTEngine::DBDisplayToDBV(oracle.SpectrumDB[1][size_t(j)], range);
   ASSERT_NEAR(frequency, 700, 15);
 
+  // The print-outs: a page, the preview's page (kept when it opened) and an
+  // image three times the screen's size.
+  const struct {
+    const char *Name;
+    int Scale;
+    bool Preview;
+  } outputs[] = {{"the page", 1, false}, {"the preview", 1, true}, {"an image three times the screen", 3, false}};
+
   // The spectrum analyser: the table, the screen, the page and an image.
   const double spacing = double(realSpectrum->LineSpacing());
   ASSERT_NEAR(spacing, 25000.0 / 4096, 1e-9);
@@ -1036,13 +1046,14 @@ TEST_F(HeldRecordTest, EveryOutputOfAReferenceKeptAcrossAPartialCopyIsItsOwn) {
   EXPECT_NEAR((screen.Column + 2) * double(lineCount) / (spectrumPlot.Width() - 2) * spacing, frequency,
               2 * spacing + double(lineCount) / (spectrumPlot.Width() - 2) * spacing)
       << "on the screen";
-  for (const int scale : {1, 3}) {
-    SCOPED_TRACE(scale == 1 ? "the spectrum page" : "a spectrum image three times the screen");
+  for (const auto &o : outputs) {
+    SCOPED_TRACE(o.Name);
+    const THardcopySnapshot kept(hardcopy->BuildView(4));
     THardcopyLayout l;
-    l.GraphWidth = scale * spectrumPlot.Width();
-    l.GraphHeight = scale * spectrumPlot.Height();
+    l.GraphWidth = o.Scale * spectrumPlot.Width();
+    l.GraphHeight = o.Scale * spectrumPlot.Height();
     THardcopyColumns page;
-    PrepareSpectrumColumns(l, hardcopy->BuildView(4), 6, page);
+    PrepareSpectrumColumns(l, o.Preview ? kept.View() : hardcopy->BuildView(4), 6, page);
     const TTraceTop top = TopOf(page.Ends.data() + 2, l.GraphWidth - 1, l.GraphHeight);
     const double perColumn = double(lineCount) / (l.GraphWidth - 1) * spacing;
     EXPECT_NEAR(top.Column * perColumn, frequency, 2 * spacing + perColumn);
@@ -1089,14 +1100,15 @@ TEST_F(HeldRecordTest, EveryOutputOfAReferenceKeptAcrossAPartialCopyIsItsOwn) {
     const TTraceSpan drawn = SpanOf(plot->TracePoints[6].data(), columns, plot->Height());
     EXPECT_NEAR(drawn.Time, ownTime / span, 3.0 / columns) << "on the screen";
     EXPECT_GT(drawn.Height, 0.05) << "on the screen";
-    for (const int scale : {1, 3}) {
-      SCOPED_TRACE(scale == 1 ? "the page" : "an image three times the screen");
-      const THardcopyView v = hardcopy->BuildView(w.Kind);
+    for (const auto &o : outputs) {
+      SCOPED_TRACE(o.Name);
+      const THardcopySnapshot kept(hardcopy->BuildView(w.Kind));
+      const THardcopyView v = o.Preview ? kept.View() : hardcopy->BuildView(w.Kind);
       const double pageSpan = w.Kind == 1 ? v.Measurement->lRecordLength() / double(v.Measurement->rSampleFrequency())
                                           : v.Measurement->lRecordLength() * double(v.Measurement->rTransSampleTime());
       THardcopyLayout l;
-      l.GraphWidth = scale * plot->Width();
-      l.GraphHeight = scale * plot->Height();
+      l.GraphWidth = o.Scale * plot->Width();
+      l.GraphHeight = o.Scale * plot->Height();
       THardcopyColumns page;
       PrepareTraceColumns(l, v, 6, page);
       const TTraceSpan printed = SpanOf(page.Ends.data() + 2, l.GraphWidth - 1, l.GraphHeight);
