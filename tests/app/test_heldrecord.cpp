@@ -1036,29 +1036,44 @@ TEST_F(HeldRecordTest, EveryOutputOfAReferenceKeptAcrossAPartialCopyIsItsOwn) {
     EXPECT_NEAR(ref.Frequency[ref.Peak()], frequency, spacing / 2 + 1e-6);
     EXPECT_NEAR(ref.Value[ref.Peak()], level, 1e-6);
   }
-  realSpectrum->DrawSpectrum();
   const TGraphDisplay &spectrumPlot = *realSpectrum->Display->GraphDisplay;
   const int lineCount = realSpectrum->Engine().FFTLineCount;
-  // Screen column x (from 0, the plot's column x + 2) shows the lines up to
-  // (x + 2) L / (W - 2); page column i (from 0, column i + 1) from i L / (W - 1).
-  const int screenColumns = spectrumPlot.Width() - 3;
-  const TTraceTop screen = TopOf(spectrumPlot.TracePoints[6].data(), screenColumns, spectrumPlot.Height());
-  EXPECT_NEAR((screen.Column + 2) * double(lineCount) / (spectrumPlot.Width() - 2) * spacing, frequency,
-              2 * spacing + double(lineCount) / (spectrumPlot.Width() - 2) * spacing)
-      << "on the screen";
-  for (const auto &o : outputs) {
-    SCOPED_TRACE(o.Name);
-    const THardcopySnapshot kept(hardcopy->BuildView(4));
-    THardcopyLayout l;
-    l.GraphWidth = o.Scale * spectrumPlot.Width();
-    l.GraphHeight = o.Scale * spectrumPlot.Height();
-    THardcopyColumns page;
-    PrepareSpectrumColumns(l, o.Preview ? kept.View() : hardcopy->BuildView(4), 6, page);
-    const TTraceTop top = TopOf(page.Ends.data() + 2, l.GraphWidth - 1, l.GraphHeight);
-    const double perColumn = double(lineCount) / (l.GraphWidth - 1) * spacing;
-    EXPECT_NEAR(top.Column * perColumn, frequency, 2 * spacing + perColumn);
-    EXPECT_NEAR(top.Row, screen.Row, 2.0 / spectrumPlot.Height());
+  for (const TSpectrumAxisType axis : {atLinear, atLogarithmic}) {
+    SCOPED_TRACE(axis == atLinear ? "on the linear frequency axis" : "on the logarithmic frequency axis");
+    s.SetSpectrumHorAxisType(axis);
+    QCoreApplication::processEvents();
+    realSpectrum->DrawSpectrum();
+    // Whether the entries from..to of a trace (lines on the linear axis,
+    // positions x standing for L^((x + 1) / L) lines on the logarithmic one)
+    // reach the reference's frequency, a line either side allowed.
+    const auto reaches = [&](double from, double to) {
+      const auto at = [&](double x) {
+        return axis == atLinear ? x * spacing : std::exp(std::log(double(lineCount)) * (x + 1) / lineCount) * spacing;
+      };
+      return at(from) - 2 * spacing <= frequency && frequency <= at(to) + 2 * spacing;
+    };
+    // Screen column c (from 0, the plot's column c + 2) shows the entries
+    // from (c + 1) L / (W - 2) to (c + 2) L / (W - 2).
+    const TTraceTop screen = TopOf(spectrumPlot.TracePoints[6].data(), spectrumPlot.Width() - 3, spectrumPlot.Height());
+    const double perScreenColumn = double(lineCount) / (spectrumPlot.Width() - 2);
+    EXPECT_TRUE(reaches((screen.Column + 1) * perScreenColumn, (screen.Column + 2) * perScreenColumn))
+        << "on the screen, column " << screen.Column;
+    for (const auto &o : outputs) {
+      SCOPED_TRACE(o.Name);
+      const THardcopySnapshot kept(hardcopy->BuildView(4));
+      THardcopyLayout l;
+      l.GraphWidth = o.Scale * spectrumPlot.Width();
+      l.GraphHeight = o.Scale * spectrumPlot.Height();
+      THardcopyColumns page;
+      PrepareSpectrumColumns(l, o.Preview ? kept.View() : hardcopy->BuildView(4), 6, page);
+      // Page column i (from 0, column i + 1) from i L / (W - 1) on.
+      const TTraceTop top = TopOf(page.Ends.data() + 2, l.GraphWidth - 1, l.GraphHeight);
+      const double perColumn = double(lineCount) / (l.GraphWidth - 1);
+      EXPECT_TRUE(reaches(top.Column * perColumn, (top.Column + 1) * perColumn)) << "column " << top.Column;
+      EXPECT_NEAR(top.Row, screen.Row, 2.0 / spectrumPlot.Height());
+    }
   }
+  s.SetSpectrumHorAxisType(atLinear);
 
   // The scope and the recorder: reference 2 over its own time.
   const struct {
