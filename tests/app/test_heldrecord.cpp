@@ -44,6 +44,8 @@
 #include "files/DatReader.h"
 #include "files/SampleScaling.h"
 #include "files/print/HardcopyColumns.h"
+#include "files/print/HardcopySnapshot.h"
+#include "spectrum/SpectrumTableColumns.h"
 #include "controls/ReadoutBar.h"
 #include "shared/AppSet.h"
 #include "shared/Global.h"
@@ -907,6 +909,229 @@ TEST_F(HeldRecordTest, AHeldSpectrumIsShownAndPrintedOnItsRecordsRanges) {
   const double printed = share(page.Ends.data() + 2, size_t(l.GraphWidth - 1), l.GraphHeight);
   EXPECT_GT(screen, 0.1);
   EXPECT_NEAR(printed, screen, 2.0 / plot.Height());
+}
+
+namespace {
+
+// A trace's points, two a column: the share of the columns, from the first,
+// up to the last one whose stroke is not a single row (past a reference's
+// samples it is the zero line), and the rows its strokes span as a share of
+// the height.
+struct TTraceSpan {
+  double Time = 0, Height = 0;
+};
+TTraceSpan SpanOf(const int32_t *ends, int columns, int height) {
+  TTraceSpan s;
+  int last = -1;
+  for (int i = 0; i < columns; ++i)
+    if (ends[2 * i] != ends[2 * i + 1]) last = i;
+  s.Time = double(last + 1) / columns;
+  const auto [lo, hi] = std::minmax_element(ends, ends + 2 * std::max(last + 1, 1));
+  s.Height = double(*hi - *lo) / height;
+  return s;
+}
+
+// The highest point of a spectrum trace: its column (from 0) and its row
+// as a share of the height.
+struct TTraceTop {
+  int Column = 0;
+  double Row = 0;
+};
+TTraceTop TopOf(const int32_t *ends, int columns, int height) {
+  const auto top = std::min_element(ends, ends + 2 * columns);
+  return {int(top - ends) / 2, double(*top) / height};
+}
+
+}  // namespace
+
+// Channels 1 and 2 copied to the references at 50 kS/s x 4096 (channel 2 a
+// 700 Hz sine of 0.25 V on its 0.4 V range, in dB), then channel 1 alone at
+// 25 kS/s with the recorder's pace doubled and channel 2 switched to another
+// range in volts: reference 2, still shown, is its own record in every output
+// that shows it. The table lists it at the frequency and level of its own
+// samples and frame; the spectrum screen, page and image put its peak at that
+// frequency and at one height; the scope's and the recorder's screens, pages,
+// previews and images draw its samples over its own 81.92 ms (20 us a sample)
+// and 40.96 s of the record's time, at one height. (The cursors, their values
+// windows and the distortion figures read channels only.)
+TEST_F(HeldRecordTest, EveryOutputOfAReferenceKeptAcrossAPartialCopyIsItsOwn) {
+  setenv("TRAVUNE_SIM_CH1", "shape=sine,freq=1000,ampl=0.5", 1);
+  setenv("TRAVUNE_SIM_CH2", "shape=sine,freq=700,ampl=0.25", 1);
+  StartProgram();
+  TSettings &s = *main->Setting;
+  Press(main->SpectrumButton, true, &TMainWindow::SpectrumButtonClick);
+  Activate(realSpectrum.get());
+  const double range = RangeAtLeast(0.3), later = RangeAtLeast(3 * range);
+  ASSERT_GT(later, range);
+  const auto record = [&](TMeasureMode mode, double rate, Extended pace) {
+    s.HoldNotification();
+    s.SetMeasureMode(mode);
+    s.SetSampleFrequency(rate);
+    s.SetRecordLength(4096);
+    s.SetPreTrigValue(0);
+    s.SetPostSamples(4096);
+    s.SetTransSampleTime(pace);
+    s.SetHorGain(1);
+    s.SetHorOffset(0);
+    s.SetAcquisitionMode(amContinuous);
+    s.ReleaseNotification();
+    ASSERT_GE(Pump(2), 2);
+    s.SetAcquisitionMode(amHold);
+    QCoreApplication::processEvents();
+    ASSERT_EQ(double(main->MeasurementSetting->rSampleFrequency()), rate);
+  };
+  for (int ch = 1; ch <= 2; ++ch) s.SetAutoRanging(ch, false);
+  s.SetSensitivity(1, RangeAtLeast(0.6));
+  s.SetSensitivity(2, range);
+  s.SetAxisType(2, atLog);
+  ASSERT_NO_FATAL_FAILURE(record(mCh12, 50000, 0.01L));
+  realSpectrum->CopyToRefButtonClick();
+  const std::vector<uint16_t> own(main->RefData[2], main->RefData[2] + 4096);
+  s.SetSensitivity(2, later);
+  s.SetAxisType(2, atLin);
+  ASSERT_NO_FATAL_FAILURE(record(mCh1, 25000, 0.02L));
+  realSpectrum->CopyToRefButtonClick();
+  s.SetReferenceMode(rmRef12);
+  QCoreApplication::processEvents();
+
+  // Reference 2's peak from its own samples, length, rate and range.
+  TSettings calc;
+  TFFTEngine oracle(calc, calc);
+  calc.SetWindowtype(s.wtWindowtype());
+  calc.SetRecordLength(4096);
+  calc.SetPostSamples(4096);
+  calc.SetSampleFrequency(50000);
+  std::vector<uint16_t> codes = own;
+  codes.resize(132001, EmptySampleCode);
+  oracle.Sources.Samples[1] = codes.data();
+  oracle.Sources.lMaxRecordLength = main->Hardware->lMaxRecordLength;
+  oracle.Sources.nAdcResolution = main->Hardware->nAdcResolution;
+  oracle.Sources.bRealisticLogRange = realSpectrum->Engine().Sources.bRealisticLogRange;
+  oracle.RecalcFFTLength();
+  oracle.RecomputeSpectra(1);
+  const auto &lines = oracle.SpectrumLinear[1];
+  const int32_t j = int32_t(std::max_element(lines.begin() + 1, lines.begin() + oracle.FFTLineCount) - lines.begin());
+  const double frequency = j * 50000.0 / oracle.FFTLength;
+  const double level = TFFTEngine::DBDisplayToDBV(oracle.SpectrumDB[1][size_t(j)], range);
+  ASSERT_NEAR(frequency, 700, 15);
+
+  // The print-outs: a page, the preview's page (kept when it opened) and an
+  // image three times the screen's size.
+  const struct {
+    const char *Name;
+    int Scale;
+    bool Preview;
+  } outputs[] = {{"the page", 1, false}, {"the preview", 1, true}, {"an image three times the screen", 3, false}};
+
+  // The spectrum analyser: the table, the screen, the page and an image.
+  const double spacing = double(realSpectrum->LineSpacing());
+  ASSERT_NEAR(spacing, 25000.0 / 4096, 1e-9);
+  {
+    SCOPED_TRACE("the saved table");
+    const std::string name = progDir.filePath("refs.DAT").toStdString();
+    main->ChooseFile = [&](auto &&...) { return name; };
+    main->SaveDataFile(4);
+    const TTableColumn ref = TableColumnOf(ReadWholeFile(progDir.filePath("refs.FFT").toStdString()), "Ref2");
+    ASSERT_FALSE(ref.Value.empty());
+    EXPECT_NEAR(ref.Frequency[ref.Peak()], frequency, spacing / 2 + 1e-6);
+    EXPECT_NEAR(ref.Value[ref.Peak()], level, 1e-6);
+  }
+  const TGraphDisplay &spectrumPlot = *realSpectrum->Display->GraphDisplay;
+  const int lineCount = realSpectrum->Engine().FFTLineCount;
+  for (const TSpectrumAxisType axis : {atLinear, atLogarithmic}) {
+    SCOPED_TRACE(axis == atLinear ? "on the linear frequency axis" : "on the logarithmic frequency axis");
+    s.SetSpectrumHorAxisType(axis);
+    QCoreApplication::processEvents();
+    realSpectrum->DrawSpectrum();
+    // Whether the entries from..to of a trace (lines on the linear axis,
+    // positions x standing for L^((x + 1) / L) lines on the logarithmic one)
+    // reach the reference's frequency, a line either side allowed.
+    const auto reaches = [&](double from, double to) {
+      const auto at = [&](double x) {
+        return axis == atLinear ? x * spacing : std::exp(std::log(double(lineCount)) * (x + 1) / lineCount) * spacing;
+      };
+      return at(from) - 2 * spacing <= frequency && frequency <= at(to) + 2 * spacing;
+    };
+    // Screen column c (from 0, the plot's column c + 2) shows the entries
+    // from (c + 1) L / (W - 2) to (c + 2) L / (W - 2).
+    const TTraceTop screen = TopOf(spectrumPlot.TracePoints[6].data(), spectrumPlot.Width() - 3, spectrumPlot.Height());
+    const double perScreenColumn = double(lineCount) / (spectrumPlot.Width() - 2);
+    EXPECT_TRUE(reaches((screen.Column + 1) * perScreenColumn, (screen.Column + 2) * perScreenColumn))
+        << "on the screen, column " << screen.Column;
+    for (const auto &o : outputs) {
+      SCOPED_TRACE(o.Name);
+      const THardcopySnapshot kept(hardcopy->BuildView(4));
+      THardcopyLayout l;
+      l.GraphWidth = o.Scale * spectrumPlot.Width();
+      l.GraphHeight = o.Scale * spectrumPlot.Height();
+      THardcopyColumns page;
+      PrepareSpectrumColumns(l, o.Preview ? kept.View() : hardcopy->BuildView(4), 6, page);
+      // Page column i (from 0, column i + 1) from i L / (W - 1) on.
+      const TTraceTop top = TopOf(page.Ends.data() + 2, l.GraphWidth - 1, l.GraphHeight);
+      const double perColumn = double(lineCount) / (l.GraphWidth - 1);
+      EXPECT_TRUE(reaches(top.Column * perColumn, (top.Column + 1) * perColumn)) << "column " << top.Column;
+      EXPECT_NEAR(top.Row, screen.Row, 2.0 / spectrumPlot.Height());
+    }
+  }
+  s.SetSpectrumHorAxisType(atLinear);
+
+  // The scope and the recorder: reference 2 over its own time.
+  const struct {
+    const char *Name;
+    int Kind;
+    QToolButton *Button;
+    void (TMainWindow::*Click)();
+  } windows[] = {{"the scope", 1, main->ScopeButton, &TMainWindow::ScopeButtonClick},
+                 {"the recorder", 3, main->TransButton, &TMainWindow::TransButtonClick}};
+  s.SetTransShowReferences(true);
+  for (const auto &w : windows) {
+    SCOPED_TRACE(w.Name);
+    Press(w.Button, true, w.Click);
+    // The whole record on screen.
+    s.HoldNotification();
+    s.SetReferenceMode(rmRef12);
+    s.SetHorGain(1);
+    s.SetHorOffset(0);
+    s.SetAcquisitionMode(amHold);
+    s.ReleaseNotification();
+    QCoreApplication::processEvents();
+    TGraphDisplay *plot = nullptr;
+    double span = 0;  // the record's time
+    if (w.Kind == 1) {
+      realScope->UpdateDisplay();
+      plot = realScope->Display->GraphDisplay;
+      const TSettings &shown = *realScope->ShownSetting();
+      span = shown.lRecordLength() / double(shown.rSampleFrequency());
+    } else {
+      realTrans->DrawChannels();
+      plot = realTrans->Display->GraphDisplay;
+      const TSettings &shown = *realTrans->ShownSetting();
+      span = shown.lRecordLength() * double(shown.rTransSampleTime());
+    }
+    const double ownTime = w.Kind == 1 ? 4096 / 50000.0 : 4096 * 0.01;
+    ASSERT_LT(ownTime / span, 0.9);
+    ASSERT_TRUE(plot->TraceShown[6]);
+    const int columns = plot->Width() - 3;
+    const TTraceSpan drawn = SpanOf(plot->TracePoints[6].data(), columns, plot->Height());
+    EXPECT_NEAR(drawn.Time, ownTime / span, 3.0 / columns) << "on the screen";
+    EXPECT_GT(drawn.Height, 0.05) << "on the screen";
+    for (const auto &o : outputs) {
+      SCOPED_TRACE(o.Name);
+      const THardcopySnapshot kept(hardcopy->BuildView(w.Kind));
+      const THardcopyView v = o.Preview ? kept.View() : hardcopy->BuildView(w.Kind);
+      const double pageSpan = w.Kind == 1 ? v.Measurement->lRecordLength() / double(v.Measurement->rSampleFrequency())
+                                          : v.Measurement->lRecordLength() * double(v.Measurement->rTransSampleTime());
+      THardcopyLayout l;
+      l.GraphWidth = o.Scale * plot->Width();
+      l.GraphHeight = o.Scale * plot->Height();
+      THardcopyColumns page;
+      PrepareTraceColumns(l, v, 6, page);
+      const TTraceSpan printed = SpanOf(page.Ends.data() + 2, l.GraphWidth - 1, l.GraphHeight);
+      EXPECT_NEAR(printed.Time, ownTime / pageSpan, 3.0 / l.GraphWidth);
+      EXPECT_NEAR(printed.Height, drawn.Height, 2.0 / plot->Height());
+    }
+    Press(w.Button, false, w.Click);
+  }
 }
 
 // Every output of a held record is that record's, in each window that shows

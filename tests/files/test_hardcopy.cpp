@@ -93,6 +93,39 @@ TEST(HardcopyColumns, AReferenceKeepsTheTimeOfItsOwnRecord) {
   }
 }
 
+// References 2 to 4 taken at the box's doubled rate hold no samples of
+// their own and stay off the page; a reference of its own record below that
+// rate is drawn whatever rate reference 1 was copied at since.
+TEST(HardcopyPage, AReferenceIsLeftOffByTheRateOfItsOwnRecord) {
+  EnsureQApp();
+  const struct {
+    const char *Name;
+    Extended Own;
+    bool Drawn;
+  } cases[] = {{"taken at 1 kS/s", 1000, true}, {"taken at the doubled rate", 100e6L, false}};
+  for (const auto &c : cases) {
+    SCOPED_TRACE(c.Name);
+    THardcopyFixture f;
+    THardcopyView v = f.View(1, 1, 32768, 0);
+    v.ColorHardcopy = true;
+    v.TraceColors[6] = 0x0080FF;  // 0x00BBGGRR: orange
+    v.MaxSampleFreq = 50e6L;
+    f.reference.SetSampleFrequency(100e6L);  // reference 1 copied last, at the doubled rate
+    f.setting.TraceActive[6] = true;
+    std::vector<uint16_t> ref(132001, 32768);
+    for (int32_t i = 0; i < 1000; ++i) ref[size_t(i)] = uint16_t(i % 100 < 50 ? 40000 : 25000);
+    v.RefData[2] = ref.data();
+    v.RefFrames[2] = {1000, 0, c.Own, 0.001L};
+    QImage img(kHardcopyImageWidth[2], kHardcopyImageHeight[2], QImage::Format_RGB32);
+    img.fill(Qt::white);
+    DrawHardcopyOnImage(img, v, 2);
+    int orange = 0;
+    for (int y = 0; y < img.height(); ++y)
+      for (int x = 0; x < img.width(); ++x) orange += img.pixel(x, y) == qRgb(255, 128, 0);
+    EXPECT_EQ(orange > 100, c.Drawn) << orange;
+  }
+}
+
 TEST(HardcopyColumns, EnvelopeInterpolationAndMath) {
   THardcopyFixture f;
   THardcopyView v = f.View(1, 2, 32768, 0);

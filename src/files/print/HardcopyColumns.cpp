@@ -210,13 +210,16 @@ void PrepareSpectrumColumns(const THardcopyLayout &l, const THardcopyView &v, in
     const double sens = double(v.Measurement->GetSensitivity(c));
     off = (sens != 0 ? double(v.TraceOffsets[size_t(n)]) / sens : 0) * gh / 2.0 + (gh / 2 + 1);
   } else {
+    // A reference stands on its own range, offset and alignment, followed
+    // in proportion where references are scaled, as the window draws it.
+    double ratio = 1;
     if (v.Setting->bScaleReferences()) {
       const double live = double(v.Measurement->GetSensitivity(c));
-      if (live != 0) ky *= double(v.Reference->GetSensitivity(c)) / live;
+      if (live != 0) ratio = double(v.Reference->GetSensitivity(c)) / live;
     }
+    ky *= ratio;
     const double sens = double(v.Reference->GetSensitivity(c));
-    // the offset of the channel with the same number, as the window draws it
-    off = (sens != 0 ? double(v.TraceOffsets[size_t(c)]) / sens : 0) * gh / 2.0 + (gh / 2 + 1);
+    off = (sens != 0 ? double(v.TraceOffsets[size_t(n)]) / sens * ratio : 0) * gh / 2.0 + (gh / 2 + 1);
   }
   const int32_t *arr = v.Setting->atSpectrumHorAxisType() != atLinear ? v.SpectrumLogAxis[size_t(n)]
                        : src.GetAxisType(c) == atLog                  ? v.SpectrumDB[size_t(n)]

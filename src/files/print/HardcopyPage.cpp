@@ -496,9 +496,15 @@ void TPage::TraceLoop() {
       Label(QString::fromLatin1(names[5]), DrawTrace(5));
     }
   }
-  if (!xy && v_.Reference->rSampleFrequency() <= v_.MaxSampleFreq)
+  // A reference beyond one taken at the doubled rate has no samples of its
+  // own: each is judged by the record it was taken from.
+  auto ownRate = [&](int n) {
+    const Extended f = v_.RefFrames[n - 4].SampleFrequency;
+    return f > 0 ? f : v_.Reference->rSampleFrequency();
+  };
+  if (!xy)
     for (int n = 6; n <= 8; ++n) {
-      if (!act[n]) continue;
+      if (!act[n] || ownRate(n) > v_.MaxSampleFreq) continue;
       DrawLegendEntry(n);
       Prepare(n);
       Label(QString::fromLatin1(names[n]), DrawTrace(n));
