@@ -444,7 +444,7 @@ void TMainWindow::StartupTimerTick() {
     {
       std::string name;
       try {
-        name = TIniFile(ProgramPaths::IniFileName()).ReadString("Common", "Startup settings file", "");
+        name = ReadStartupSettingsFileName(ProgramPaths::IniFileName());
       } catch (const std::exception &) {
         // Reported when the program settings were read.
       }

@@ -10,6 +10,7 @@
 #include "controls/CanvasOps.h"
 #include "controls/ColorResolve.h"
 #include "shared/IniFile.h"
+#include "shared/KeyTable.h"
 
 QFont TMemoFont::ToQFont() const {
   QFont f(Name);
@@ -349,31 +350,59 @@ void TCommentMemo::WriteCompactToIni(TIniFile &ini, const std::string &section) 
   ini.WriteInteger(section, "Line width", FLineWidth);
 }
 
+namespace memo_keys {
+
+using enum TKeyKind;
+using enum TOutside;
+constexpr long double kI32Min = INT32_MIN, kI32Max = INT32_MAX;
+constexpr long double kPlace = MemoLimits::Coordinate, kExtent = MemoLimits::LineExtent;
+
+// A saved screen of 2 pixels or less maps nothing: the current size is taken.
+#define TRAVUNE_MEMO_KEYS(window, memo)                                                                 \
+  {window, "Previous width", Integer, 3, kPlace}, {window, "Previous height", Integer, 3, kPlace},      \
+      {memo, "Line *", Text}, {memo, "Shape", Integer, stRectangle, stCircle, "0"},                       \
+      {memo, "Draw indicator", Bool, 0, 1, "0"}, {memo, "End point shape", Integer, epsNone, epsArrow, "0"}, \
+      {memo, "Line start point", Integer, spNone, spBottom, "1"},                                        \
+      {memo, "Shape pen color", Integer, kI32Min, kI32Max, "0"},                                         \
+      {memo, "Shape brush color", Integer, kI32Min, kI32Max, "16777215"},                                \
+      {memo, "Shape left", Integer, -kPlace, kPlace, "0", Nearest},                                      \
+      {memo, "Shape top", Integer, -kPlace, kPlace, "0", Nearest},                                       \
+      {memo, "Line height", Integer, -kExtent, kExtent, "0", Nearest},                                   \
+      {memo, "Line width", Integer, -kExtent, kExtent, "0", Nearest}
+constexpr TKeyEntry kMemoKeys[] = {
+    TRAVUNE_MEMO_KEYS("Oscilloscope", "ScopeMemo *"),
+    TRAVUNE_MEMO_KEYS("Transient Recorder", "TransientMemo *"),
+    TRAVUNE_MEMO_KEYS("Spectrum Analyzer", "SpectrumMemo *"),
+};
+#undef TRAVUNE_MEMO_KEYS
+
+}  // namespace memo_keys
+
+TKeyTable CommentMemoKeys() { return memo_keys::kMemoKeys; }
+
 bool TCommentMemo::ReadCompactFromIniFile(const std::string &fileName, const std::string &section) {
   return ReadCompactFromIni(TIniFile(fileName), section);
 }
 
 bool TCommentMemo::ReadCompactFromIni(const TIniFile &ini, const std::string &section) {
+  const TKeyReader in(ini, CommentMemoKeys());
   FCaption.clear();
   bool found = false;
   for (int k = 1; k <= MemoLimits::Lines; ++k) {
-    const std::string v = ini.ReadString(section, "Line " + std::to_string(k), "");
+    const std::string v = in.Text(section, "Line " + std::to_string(k));
     if (v.empty()) break;
     found = true;
     FCaption.append(FromFileText(v.substr(1)));
   }
-  // Ordinals outside the enumerations fall back to the defaults.
-  const int shape = ini.ReadInteger(section, "Shape", 0);
-  FShape = shape >= stRectangle && shape <= stCircle ? TShapeType(shape) : stRectangle;
-  FDrawIndicator = ini.ReadBool(section, "Draw indicator", false);
-  const int eps = ini.ReadInteger(section, "End point shape", 0);
-  FEndPointShape = eps >= epsNone && eps <= epsArrow ? TEndPointShape(eps) : epsNone;
-  FShapePen.Color = TColor(ini.ReadInteger(section, "Shape pen color", 0));
-  FShapeBrush.Color = TColor(ini.ReadInteger(section, "Shape brush color", 0xFFFFFF));
+  // Ordinals outside the enumerations give the defaults.
+  FShape = TShapeType(in.Integer(section, "Shape"));
+  FDrawIndicator = in.Bool(section, "Draw indicator");
+  FEndPointShape = TEndPointShape(in.Integer(section, "End point shape"));
+  FShapePen.Color = TColor(in.Integer(section, "Shape pen color"));
+  FShapeBrush.Color = TColor(in.Integer(section, "Shape brush color"));
   FLinePen.Color = FShapePen.Color;
   FLineBrush.Color = FShapeBrush.Color;
-  const int sp = ini.ReadInteger(section, "Line start point", 1);
-  SetLineStartPoint(sp >= spNone && sp <= spBottom ? TStartPoint(sp) : spLeft);
+  SetLineStartPoint(TStartPoint(in.Integer(section, "Line start point")));
   FFont = TMemoFont{};
   FFont.Name = QStringLiteral("Arial");
   FFont.Size = 8;
@@ -382,11 +411,10 @@ bool TCommentMemo::ReadCompactFromIni(const TIniFile &ini, const std::string &se
   FLinePen.Style = FShapePen.Style = Qt::SolidLine;
   FLinePen.Width = FShapePen.Width = 1;
   FVisible = true;
-  auto read = [&](const char *key, int limit) { return std::clamp(ini.ReadInteger(section, key, 0), -limit, limit); };
-  SetShapeLeft(read("Shape left", MemoLimits::Coordinate));
-  SetShapeTop(read("Shape top", MemoLimits::Coordinate));
-  SetLineHeight(read("Line height", MemoLimits::LineExtent));
-  SetLineWidth(read("Line width", MemoLimits::LineExtent));
+  SetShapeLeft(in.Integer(section, "Shape left"));
+  SetShapeTop(in.Integer(section, "Shape top"));
+  SetLineHeight(in.Integer(section, "Line height"));
+  SetLineWidth(in.Integer(section, "Line width"));
   CaptionChanged();
   return found;
 }

@@ -10,6 +10,7 @@
 #include <QWidget>
 
 #include "controls/ControlTypes.h"
+#include "shared/KeyTable.h"
 
 class TIniFile;
 
@@ -20,6 +21,11 @@ constexpr int Coordinate = 32767;
 constexpr int LineExtent = 8192;
 constexpr int Lines = 256;
 }  // namespace MemoLimits
+
+// Every key of the comment labels' sections in settings and data files: the
+// screen size they were placed on, in each trace window's section, and each
+// label's own section (the window's memo prefix and the label's number).
+TKeyTable CommentMemoKeys();
 
 class QImage;
 class QMenu;

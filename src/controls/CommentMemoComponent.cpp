@@ -150,11 +150,9 @@ void TCommentMemoComponent::LoadFromIniFile(const std::string &screenSection, co
   const int width = FScreenWidth, height = FScreenHeight;
   {
     const TIniFile ini(fileName);
-    // A saved size of 2 pixels or less maps nothing: take the current one.
-    const int savedWidth = ini.ReadInteger(screenSection, "Previous width", width);
-    const int savedHeight = ini.ReadInteger(screenSection, "Previous height", height);
-    SetScreenWidth(savedWidth > 2 ? std::min(savedWidth, MemoLimits::Coordinate) : width);
-    SetScreenHeight(savedHeight > 2 ? std::min(savedHeight, MemoLimits::Coordinate) : height);
+    const TKeyReader in(ini, CommentMemoKeys());
+    SetScreenWidth(in.Integer(screenSection, "Previous width", width));
+    SetScreenHeight(in.Integer(screenSection, "Previous height", height));
     // Every memo section counts, also one without text: the list ends only
     // where the sections end, so no memo after an empty one is lost.
     for (int n = 1; ini.SectionExists(memoPrefix + std::to_string(n)); ++n) {

@@ -16,45 +16,85 @@ namespace {
 constexpr int kMaxRows = 17;
 constexpr int kMaxRanges = 21;
 
-// Decimal, or hexadecimal behind "0x" or "$"; false for anything else.
-bool ParseCalInteger(std::string_view s, int64_t &out) {
-  s = TrimBlanks(s);
-  bool negative = false;
-  int base = 10;
-  if (!s.empty() && (s[0] == '-' || s[0] == '+')) {
-    negative = s[0] == '-';
-    s.remove_prefix(1);
-  }
-  if (s.size() > 1 && s[0] == '0' && (s[1] == 'x' || s[1] == 'X')) {
-    base = 16;
-    s.remove_prefix(2);
-  } else if (!s.empty() && s[0] == '$') {
-    base = 16;
-    s.remove_prefix(1);
-  }
-  if (s.empty() || s.size() > 12) return false;
-  int64_t v = 0;
-  for (char c : s) {
-    int d;
-    if (c >= '0' && c <= '9') d = c - '0';
-    else if (base == 16 && c >= 'a' && c <= 'f') d = c - 'a' + 10;
-    else if (base == 16 && c >= 'A' && c <= 'F') d = c - 'A' + 10;
-    else return false;
-    v = v * base + d;
-  }
-  out = negative ? -v : v;
-  return true;
-}
+using enum TKeyKind;
+using enum TOutside;
 
-// A missing or unreadable value reads as the default; either is held to the limits.
-int32_t ReadClamped(const TIniFile &ini, const std::string &section, const std::string &key, int32_t def,
-                    const TCalLimits &limits) {
-  int64_t v = def;
-  if (!ParseCalInteger(ini.ReadString(section, key, ""), v)) v = def;
-  return static_cast<int32_t>(std::clamp<int64_t>(v, limits.Min, limits.Max));
-}
+// The spans of the value tables and devices an entry feeds.
+constexpr long double kByte = 255, kWord = 65535, kI16Min = -32768, kI16Max = 32767;
+// What a layout takes of any value the driver does not read.
+constexpr long double kSmallMin = -32768, kSmallMax = 32767, kLargeMax = 65535;
+
+// Gain 1, gain 2, offset 1 and offset 2 of a row, in every range.
+#define TRAVUNE_CAL_ROW(row, g1lo, g1hi, g2lo, g2hi, o1lo, o1hi, o2lo, o2hi)                 \
+  {"Ch" row " *", "Calibration gain 1", WideInteger, g1lo, g1hi, "0", Nearest},             \
+      {"Ch" row " *", "Calibration gain 2", WideInteger, g2lo, g2hi, "0", Nearest},         \
+      {"Ch" row " *", "Calibration offset 1", WideInteger, o1lo, o1hi, "0", Nearest},       \
+      {"Ch" row " *", "Calibration offset 2", WideInteger, o2lo, o2hi, "0", Nearest}
+// Any other row or value (and a single "Calibration gain" of a row).
+#define TRAVUNE_CAL_OTHERS(lo, hi)                                                    \
+  {"Ch* *", "Calibration gain*", WideInteger, lo, hi, "0", Nearest},                  \
+      {"Ch* *", "Calibration offset*", WideInteger, lo, hi, "0", Nearest}
+#define TRAVUNE_CAL_COMMON {"Common", "Instrument type", Text}
+
+// The 500-byte image: row 1-2 gain 1 is a DAC word with bit 15 clear, the
+// offset DACs and the meters' control values take a byte, the DC-level and
+// trigger scales are signed words, the generator band scales unsigned words.
+constexpr TKeyEntry kSmallKeys[] = {
+    TRAVUNE_CAL_COMMON,
+    TRAVUNE_CAL_ROW("1", 0, 0x7FFF, kSmallMin, kSmallMax, 0, kByte, 0, kByte),
+    TRAVUNE_CAL_ROW("2", 0, 0x7FFF, kSmallMin, kSmallMax, 0, kByte, 0, kByte),
+    TRAVUNE_CAL_ROW("3", kI16Min, kI16Max, kI16Min, kI16Max, kI16Min, kI16Max, kSmallMin, kSmallMax),
+    TRAVUNE_CAL_ROW("4", kSmallMin, kSmallMax, kSmallMin, kSmallMax, kI16Min, kI16Max, kSmallMin, kSmallMax),
+    TRAVUNE_CAL_ROW("5", 0, kByte, 0, kByte, kI16Min, kI16Max, kSmallMin, kSmallMax),
+    TRAVUNE_CAL_ROW("6", 0, kByte, 0, kByte, kI16Min, kI16Max, kSmallMin, kSmallMax),
+    TRAVUNE_CAL_ROW("7", 0, kByte, 0, kByte, kI16Min, kI16Max, kI16Min, kI16Max),
+    TRAVUNE_CAL_ROW("15", 0, kWord, 0, kWord, kI16Min, kI16Max, kSmallMin, kSmallMax),
+    TRAVUNE_CAL_OTHERS(kSmallMin, kSmallMax),  // rows 8-14 and 16 are not read on this layout
+};
+
+// The 2000-byte image: gain DACs and meter control values take a byte, the
+// offset and generator tables unsigned words, the trigger scale a signed word.
+constexpr TKeyEntry kLargeKeys[] = {
+    TRAVUNE_CAL_COMMON,
+    TRAVUNE_CAL_ROW("1", 0, kByte, 0, kByte, 0, kWord, 0, kWord),
+    TRAVUNE_CAL_ROW("2", 0, kByte, 0, kByte, 0, kWord, 0, kWord),
+    TRAVUNE_CAL_ROW("3", -kLargeMax, kLargeMax, -kLargeMax, kLargeMax, 0, kWord, 0, kWord),
+    TRAVUNE_CAL_ROW("4", kI16Min, kI16Max, -kLargeMax, kLargeMax, kI16Min, kI16Max, -kLargeMax, kLargeMax),
+    TRAVUNE_CAL_ROW("5", 0, kByte, 0, kByte, 0, kWord, -kLargeMax, kLargeMax),
+    TRAVUNE_CAL_ROW("6", 0, kByte, 0, kByte, 0, kWord, -kLargeMax, kLargeMax),
+    TRAVUNE_CAL_ROW("7", 0, kByte, 0, kByte, 0, kWord, 0, kWord),
+    TRAVUNE_CAL_ROW("8", 0, kWord, 0, kWord, 0, kWord, 0, kWord),
+    TRAVUNE_CAL_ROW("9", 0, kWord, 0, kWord, 0, kWord, 0, kWord),
+    TRAVUNE_CAL_ROW("10", 0, kWord, 0, kWord, 0, kWord, 0, kWord),
+    TRAVUNE_CAL_ROW("11", 0, kWord, 0, kWord, 0, kWord, 0, kWord),
+    TRAVUNE_CAL_ROW("12", 0, kWord, 0, kWord, 0, kWord, 0, kWord),
+    TRAVUNE_CAL_ROW("13", 0, kWord, 0, kWord, 0, kWord, 0, kWord),
+    TRAVUNE_CAL_ROW("14", 0, kWord, 0, kWord, 0, kWord, 0, kWord),
+    // Gain 2 of range 1 is the 32-bit generator reference.
+    TRAVUNE_CAL_ROW("15", 0, kWord, -kLargeMax, kLargeMax, 0, kWord, -kLargeMax, kLargeMax),
+    TRAVUNE_CAL_OTHERS(-kLargeMax, kLargeMax),
+};
+
+constexpr TKeyEntry kGeneralKeys[] = {TRAVUNE_CAL_COMMON, TRAVUNE_CAL_OTHERS(kSmallMin, kSmallMax)};
+#undef TRAVUNE_CAL_ROW
+#undef TRAVUNE_CAL_OTHERS
+#undef TRAVUNE_CAL_COMMON
 
 }  // namespace
+
+TKeyTable CalibrationFileKeys(bool smallEeprom) {
+  if (smallEeprom) return kSmallKeys;
+  return kLargeKeys;
+}
+
+TKeyTable CalibrationFileGeneralKeys() { return kGeneralKeys; }
+
+TCalLimits CalKeyLimits(TKeyTable table, int row, bool gain, int k) {
+  const std::string key = gain ? CalGainKey(2, k) : CalOffsetKey(2, k);
+  const TKeyEntry *entry = FindKeyEntry(table, "Ch" + std::to_string(row) + " 0", key);
+  if (!entry) return {INT32_MIN, INT32_MAX};
+  return {static_cast<int32_t>(entry->Lowest), static_cast<int32_t>(entry->Highest)};
+}
 
 bool InCalModelSets(uint8_t typeCode) {
   return KV520Models.contains(typeCode) || ModelGroupB.contains(typeCode) || ModelGroupC.contains(typeCode);
@@ -79,11 +119,7 @@ TCalShape CalShapeOf(const TKV520 &hw, bool mixed) {
   s.Ranges = std::clamp<int>(hw.CalibrationRangeCount(), 1, 12);
   s.RequiredRanges = std::clamp<int>(hw.nRanges, 1, s.Ranges);
   s.Rows = CalFileRows(hw.byInstrumentType, hw.nChannels, mixed);
-  s.MinGain = hw.GetMinGain();
-  s.MaxGain = hw.GetMaxGain();
-  s.MinOffset = hw.GetMinOffset();
-  s.MaxOffset = hw.GetMaxOffset();
-  s.Limits = [&hw](int row, bool gain, int k) { return hw.GetCalibrationLimits(row, gain, k); };
+  s.Keys = CalibrationFileKeys(hw.bSmallEeprom);
   return s;
 }
 
@@ -127,19 +163,12 @@ TCalReadResult ReadCalibrationFile(const std::string &name, const TCalShape &sha
     if (why) *why = e.what();
     return TCalReadResult::ReadError;
   }
-  if (ini->ReadString("Common", "Instrument type", "") != shape.InstrumentName) return TCalReadResult::WrongFile;
+  const TKeyReader in(*ini, shape.Keys);
+  if (in.Text("Common", "Instrument type") != shape.InstrumentName) return TCalReadResult::WrongFile;
   const int rows = std::clamp(shape.Rows, 1, kMaxRows);
   const int ranges = std::clamp(shape.Ranges, 1, kMaxRanges);
   const int gains = std::clamp(shape.Gains, 1, 10), offsets = std::clamp(shape.Offsets, 1, 10);
   TCalValues staged = values;
-  const auto limits = [&shape](int r, bool gain, int k) {
-    if (shape.Limits) return shape.Limits(r, gain, k);
-    return gain ? TCalLimits{shape.MinGain, shape.MaxGain} : TCalLimits{shape.MinOffset, shape.MaxOffset};
-  };
-  // The midpoint of the general limits: 0 for both EEPROM layouts.
-  const auto midpoint = [](int32_t lo, int32_t hi) { return static_cast<int32_t>((int64_t{lo} + hi) / 2); };
-  const int32_t gainDefault = midpoint(shape.MinGain, shape.MaxGain);
-  const int32_t offsetDefault = midpoint(shape.MinOffset, shape.MaxOffset);
   for (int r = 1; r <= rows; ++r)
     for (int i = 1; i <= ranges; ++i) {
       const std::string section = CalSectionName(r, shape.TypeCode, i);
@@ -150,11 +179,8 @@ TCalReadResult ReadCalibrationFile(const std::string &name, const TCalShape &sha
         if (i > shape.RequiredRanges) continue;
         return TCalReadResult::ReadError;
       }
-      for (int g = 1; g <= gains; ++g)
-        staged[r][i][g] = ReadClamped(*ini, section, CalGainKey(gains, g), gainDefault, limits(r, true, g));
-      for (int o = 1; o <= offsets; ++o)
-        staged[r][i][10 + o] =
-            ReadClamped(*ini, section, CalOffsetKey(offsets, o), offsetDefault, limits(r, false, o));
+      for (int g = 1; g <= gains; ++g) staged[r][i][g] = in.Integer(section, CalGainKey(gains, g));
+      for (int o = 1; o <= offsets; ++o) staged[r][i][10 + o] = in.Integer(section, CalOffsetKey(offsets, o));
     }
   values = staged;
   return TCalReadResult::Ok;
@@ -178,8 +204,8 @@ void WriteCalibrationFile(const std::string &name, const TCalShape &shape, const
 std::string ReadCalFileInstrumentType(const std::string &name) {
   std::error_code ec;
   if (!std::filesystem::is_regular_file(name, ec)) throw std::runtime_error("file not found: " + name);
-  TIniFile ini(name);
-  return ini.ReadString("Common", "Instrument type", "");
+  const TIniFile ini(name);
+  return TKeyReader(ini, CalibrationFileGeneralKeys()).Text("Common", "Instrument type");
 }
 
 void DriverToCalValues(const TKV520 &hw, TCalValues &values, int rows) {

@@ -5,15 +5,25 @@
 
 #include <array>
 #include <cstdint>
-#include <functional>
 #include <string>
 
 #include "driver/KV520.h"
+#include "shared/KeyTable.h"
 #include "shared/Rtl.h"
 
 // CalValues[row 1..17][range 1..21][value 1..20]: gain k at value k, offset k
 // at value 10 + k. Index 0 of every level is unused.
 using TCalValues = std::array<std::array<std::array<int32_t, 21>, 22>, 18>;
+
+// Every key of a calibration file and what each value may hold on an
+// instrument of the EEPROM layout: what the driver can use of gain or offset
+// k of a row, the layout's general limits for all else.
+TKeyTable CalibrationFileKeys(bool smallEeprom);
+// The same for a file of no instrument: every value within the small
+// layout's general limits.
+TKeyTable CalibrationFileGeneralKeys();
+// The limits a table gives gain or offset k of a row.
+TCalLimits CalKeyLimits(TKeyTable table, int row, bool gain, int k);
 
 // What shapes a file: the instrument at the time of reading or writing.
 struct TCalShape {
@@ -22,10 +32,8 @@ struct TCalShape {
   int Gains = 2, Offsets = 2, Ranges = 10, Rows = 2;
   // Ranges every file holds; those above it came later and may be missing.
   int RequiredRanges = 10;
-  int32_t MinGain = -32768, MaxGain = 32767, MinOffset = -32768, MaxOffset = 32767;
-  // What the instrument can use of gain or offset k of a row; values read are
-  // held to it instead of the general limits above, when set.
-  std::function<TCalLimits(int row, bool gain, int k)> Limits;
+  // What the values read are held to.
+  TKeyTable Keys = CalibrationFileGeneralKeys();
 };
 
 bool InCalModelSets(uint8_t typeCode);
@@ -51,8 +59,8 @@ enum class TCalReadResult { Ok, NotFound, WrongFile, ReadError };
 // Reads the file into a staging table and copies it into values only when
 // the whole file was read: a file of another type, one that lacks any of the
 // required sections (a missing later range keeps its values), or one that cannot be read leaves values unchanged.
-// Missing or non-numeric keys read as the midpoint of the general limits;
-// values are clamped to the limits of their entry. Only a regular file of a
+// Missing or non-numeric keys read as 0; values are held to their entry in
+// shape.Keys. Only a regular file of a
 // few MiB is read; why then names the cause of a ReadError ("not a regular
 // file", "too large ...").
 TCalReadResult ReadCalibrationFile(const std::string &name, const TCalShape &shape, TCalValues &values,

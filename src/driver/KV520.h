@@ -233,7 +233,6 @@ public:
   std::array<uint8_t, 4097> EepromImage{};
   TEepromLayout EepromLayout;
   int32_t nGenDacFullScale = 16384;
-  int32_t nMinGain = -65535, nMaxGain = 65535, nMinOffset = -65535, nMaxOffset = 65535;
 
   // ---- Calibration ----------------------------------------------------------
   TCalTable CalibrationGains{}, CalibrationOffsets{};
@@ -337,14 +336,11 @@ public:
   uint8_t GetGainsPerChannel() const { return 2; }
   uint8_t GetOffsetsPerChannel() const { return 2; }
   uint8_t GetNrOfCalibrationChannels() const { return 16; }
-  int32_t GetMinGain(int = 0) const { return nMinGain; }
-  int32_t GetMaxGain(int = 0) const { return nMaxGain; }
-  int32_t GetMinOffset(int = 0) const { return nMinOffset; }
-  int32_t GetMaxOffset(int = 0) const { return nMaxOffset; }
   // What the driver can use of gain or offset Value (1, 2) of calibration
   // row Row: the span of the value table or device each entry feeds on this
   // EEPROM layout, so that nothing taken is limited or wrapped later. Entries
-  // the driver does not read keep the general limits above.
+  // the driver does not read keep the layout's general limits. The
+  // calibration file's table of the layout gives them.
   TCalLimits GetCalibrationLimits(int Row, bool Gain, int Value) const;
   int32_t GetLowGainMark(int = 0) const { return -32768; }
   int32_t GetHighGainMark(int = 0) const { return 32767; }

@@ -1,6 +1,8 @@
 // Calibration: image parsing, import into the working tables and back.
 #include "driver/KV520.h"
 
+#include "driver/CalFile.h"
+
 namespace {
 // Narrowing for apply: working values outside the destination's range are
 // limited instead of wrapping around.
@@ -240,38 +242,7 @@ void TKV520::ApplyCalibrationTables() {
 }
 
 TCalLimits TKV520::GetCalibrationLimits(int Row, bool Gain, int Value) const {
-  // The gain DACs and the meters' control values take a byte; the rest is
-  // the width of the value table an entry goes to.
-  constexpr TCalLimits kByte{0, 255}, kWord{0, 65535}, kSigned{-32768, 32767};
-  const TCalLimits general = Gain ? TCalLimits{nMinGain, nMaxGain} : TCalLimits{nMinOffset, nMaxOffset};
-  if (Value < 1 || Value > 2) return general;
-  const bool first = Value == 1;
-  if (bSmallEeprom) {
-    switch (Row) {
-      case 1:
-      case 2:
-        if (Gain) return first ? TCalLimits{0, 0x7FFF} : general;  // the DAC word has bit 15 clear
-        return kByte;
-      case 3: return Gain || first ? kSigned : general;
-      case 4: return !Gain && first ? kSigned : general;
-      case 5:
-      case 6: return Gain ? kByte : (first ? kSigned : general);
-      case 7: return Gain ? kByte : kSigned;
-      case 15: return Gain ? kWord : (first ? kSigned : general);
-      default: return general;  // rows 8..14 and 16 are not read on this layout
-    }
-  }
-  switch (Row) {
-    case 1:
-    case 2: return Gain ? kByte : kWord;
-    case 3: return Gain ? general : kWord;
-    case 4: return first ? kSigned : general;
-    case 5:
-    case 6: return Gain ? kByte : (first ? kWord : general);
-    case 7: return Gain ? kByte : kWord;
-    case 15: return first ? kWord : general;  // gain 2 of range 1 is the 32-bit generator reference
-    default: return Row >= 8 && Row <= 14 ? kWord : general;
-  }
+  return CalKeyLimits(CalibrationFileKeys(bSmallEeprom), Row, Gain, Value);
 }
 
 void TKV520::RestoreFactoryCalibration() {

@@ -92,12 +92,10 @@ void TKV520::SetEepromLayout() {
     l.ImageSize = 500;
     lay(20, {{12, 4}, {12, 4}, {12, 4}, {12, 4}, {9, 4}, {3, 6}, {3, 6}, {12, 2}, {2, 2}, {2, 4}});
     nGenDacFullScale = 4095;
-    nMinGain = -32768; nMaxGain = 32767; nMinOffset = -32768; nMaxOffset = 32767;
   } else {
     l.ImageSize = 2000;
     lay(20, {{13, 12}, {13, 12}, {7, 30}, {7, 30}, {3, 2}, {3, 2}, {12, 12}, {12, 4}, {9, 4}, {3, 6}, {12, 4}});
     nGenDacFullScale = 16384;
-    nMinGain = -65535; nMaxGain = 65535; nMinOffset = -65535; nMaxOffset = 65535;
   }
   l.ReadCount = l.ImageSize + 3;
   EepromLayout = l;

@@ -11,10 +11,19 @@
 #include "files/AtomicFile.h"
 #include "files/DatWriter.h"
 #include "shared/IniFile.h"
+#include "shared/KeyTable.h"
 
 namespace {
 
-constexpr const char *kSection = "Data file check";
+constexpr std::string_view kSection = "Data file check";
+
+// Compared as written: a size or check sum written otherwise is another one.
+constexpr TKeyEntry kCheckKeys[] = {
+    {kSection, "Size", TKeyKind::Text},
+    {kSection, "CRC-32", TKeyKind::Text},
+    {kSection, "REF Size", TKeyKind::Text},
+    {kSection, "REF CRC-32", TKeyKind::Text},
+};
 
 constexpr std::array<uint32_t, 256> MakeTable() {
   std::array<uint32_t, 256> t{};
@@ -39,6 +48,8 @@ void Refuse(const std::string &file, const std::string &gegName) {
 }
 
 }  // namespace
+
+TKeyTable DataSetCheckKeys() { return kCheckKeys; }
 
 uint32_t Crc32(std::string_view data, uint32_t crc) {
   uint32_t c = crc ^ 0xFFFFFFFFu;
@@ -90,13 +101,13 @@ void VerifyDataSetCheck(const std::string &gegName, const TFileCheck &dat, const
                         const std::string &refName) {
   const TIniFile ini(gegName);
   if (!ini.SectionExists(kSection)) return;
+  const TKeyReader in(ini, kCheckKeys);
   auto matches = [&](const char *prefix, const TFileCheck &c) {
     const std::string p(prefix);
-    return ini.ReadString(kSection, p + "Size", "") == std::to_string(c.Size) &&
-           ini.ReadString(kSection, p + "CRC-32", "") == Hex(c.Crc);
+    return in.Text(kSection, p + "Size") == std::to_string(c.Size) && in.Text(kSection, p + "CRC-32") == Hex(c.Crc);
   };
   if (!matches("", dat)) Refuse(datName, gegName);
-  if (refName.empty() || !ini.ValueExists(kSection, "REF CRC-32")) return;
+  if (refName.empty() || !in.Exists(kSection, "REF CRC-32")) return;
   if (!matches("REF ", FileCheckOfFile(refName))) Refuse(refName, gegName);
 }
 
@@ -105,7 +116,7 @@ void VerifyDataSetCheckOfFile(const std::string &gegName, const std::string &dat
     const TIniFile ini(gegName);
     if (!ini.SectionExists(kSection)) return;
     struct stat st {};
-    if (::stat(datName.c_str(), &st) == 0 && ini.ReadString(kSection, "Size", "") != std::to_string(st.st_size))
+    if (::stat(datName.c_str(), &st) == 0 && TKeyReader(ini, kCheckKeys).Text(kSection, "Size") != std::to_string(st.st_size))
       Refuse(datName, gegName);
   }
   VerifyDataSetCheck(gegName, FileCheckOfFile(datName), datName, refName);

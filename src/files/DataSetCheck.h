@@ -9,6 +9,8 @@
 #include <string>
 #include <string_view>
 
+#include "shared/KeyTable.h"
+
 // IEEE 802.3 CRC-32 (the one of zip and PNG); crc continues an earlier one.
 uint32_t Crc32(std::string_view data, uint32_t crc = 0);
 
@@ -21,6 +23,9 @@ TFileCheck FileCheckOf(std::string_view data);
 TFileCheck FileCheckOfFile(const std::string &name);
 
 class TIniFile;
+
+// The keys of the GEG file's check section.
+TKeyTable DataSetCheckKeys();
 
 // Writes the section for dat (and ref, when given) into a GEG file being
 // built in memory.

@@ -3,22 +3,38 @@
 #include "files/FileNames.h"
 #include "files/SetSwitch.h"
 #include "shared/IniFile.h"
+#include "shared/KeyTable.h"
+#include "shared/Settings.h"
 #include "shared/RegularFile.h"
 
 using namespace tfiles;
+
+namespace {
+
+// The generator's keys the opener looks at to choose the window; they are
+// the generator's own entries (the generator reads the section itself).
+constexpr TKeyEntry kGeneratorTargetKeys[] = {
+    {"Function generator", "Signal type", TKeyKind::Word, 0, 0, "Sine"},
+    {"Function generator", "WaveformName", TKeyKind::Text},
+};
+
+}  // namespace
+
+TKeyTable SettingsFileTargetKeys() { return kGeneratorTargetKeys; }
 
 TSettingsFileTarget ReadSettingsFileTarget(const std::string &setFile) {
   TSettingsFileTarget t;
   try {
     TIniFile ini(setFile);
-    const std::string device = ini.ReadString("Common", "Active device", "None");
+    const TKeyReader generator(ini, kGeneratorTargetKeys);
+    const std::string device = TKeyReader(ini, SettingsFileKeys()).Text("Common", "Active device");
     if (SameText(device, "Oscilloscope")) t.Device = dtScope;
     else if (SameText(device, "Voltmeter")) t.Device = dtVolt;
     else if (SameText(device, "Transient recorder")) t.Device = dtTrans;
     else if (SameText(device, "Spectrum analyzer")) t.Device = dtSpectrum;
-    if (SameText(ini.ReadString("Function generator", "Signal type", ""), "Arbitrary")) {
+    if (SameText(generator.Text("Function generator", "Signal type"), "Arbitrary")) {
       // Only the file-name part counts, joined to the settings file's directory.
-      const std::string wave = ExtractForeignFileName(ini.ReadString("Function generator", "WaveformName", ""));
+      const std::string wave = ExtractForeignFileName(generator.Text("Function generator", "WaveformName"));
       if (IsPlainFileNameComponent(wave)) {
         const std::string dir = ExtractFileDir(setFile);
         t.WaveformFile = dir.empty() ? wave : IncludeTrailingPathDelimiter(dir) + wave;

@@ -55,6 +55,8 @@ struct TSettingsFileTarget {
   std::string WaveformFile;
 };
 TSettingsFileTarget ReadSettingsFileTarget(const std::string &setFile);
+// The generator section's keys it reads (the generator's own entries).
+TKeyTable SettingsFileTargetKeys();
 
 void OpenParameterFile(const std::string &parameter, const TParameterFileContext &ctx, TParameterFileState &state);
 

@@ -49,6 +49,8 @@ struct TWindowObjects {
 
 // Every key of "Quorel.ini" that TApplicationSettings reads.
 TKeyTable ProgramIniKeys();
+// "Startup settings file" of the file; throws EIniFileError when it cannot be read.
+std::string ReadStartupSettingsFileName(const std::string &fileName);
 
 class TApplicationSettings {
  public:

@@ -157,6 +157,8 @@ constexpr TKeyEntry kProgramKeys[] = {
     {"Common", "Transientrecorder startup file", Text},
     {"Common", "Voltmeter startup file", Text},
     {"Common", "Startup calibration file", Text},
+    // Set by hand only: the program never writes it.
+    {"Common", "Startup settings file", Text},
     {"Common", "Load calibration file", Word, 0, 0, "Off"},
     {"Common", "Scope interpolation", Word, 0, 0, "Step"},
     {"Common", "Trans interpolation", Word, 0, 0, "Step"},
@@ -172,20 +174,16 @@ TKeyTable ProgramIniKeys() { return program_ini_keys::kProgramKeys; }
 
 namespace {
 
-void ReadPlacement(const TKeyReader &in, TWindowPositionRec &rec, std::string_view section) {
-  // A missing key keeps the record's value.
-  for (auto [key, value] : {std::pair{"Left", &rec.Left}, {"Top", &rec.Top}, {"Width", &rec.Width},
-                            {"Height", &rec.Height}})
-    if (in.Exists(section, key)) *value = in.Integer(section, key);
-  const std::string state = in.Text(section, "State");
-  rec.State = SameText(state, "Maximized") ? 2 : SameText(state, "Minimized") ? 1 : 0;
-}
-
 bool NotOff(const TKeyReader &in, std::string_view section, std::string_view key) {
   return !SameText(in.Text(section, key), "Off");
 }
 
 }  // namespace
+
+std::string ReadStartupSettingsFileName(const std::string &fileName) {
+  const TIniFile ini(fileName);
+  return TKeyReader(ini, ProgramIniKeys()).Text("Common", "Startup settings file");
+}
 
 void TApplicationSettings::SaveToIniFile(const std::string &fileName, bool replace) const {
   TIniFile ini = replace ? TIniFile(fileName, TIniFile::TReplace{}) : TIniFile(fileName);

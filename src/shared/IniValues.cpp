@@ -19,26 +19,36 @@ bool TryStrToProfileInt(std::string_view text, int32_t &value) {
   return TryStrToInt(s, value);
 }
 
-int32_t ReadProfileInt(const TIniFile &ini, std::string_view section, std::string_view key,
-                       int32_t def) {
-  if (!ini.ValueExists(section, key)) return def;
-  int32_t v = 0;
-  return TryStrToProfileInt(ini.ReadString(section, key, ""), v) ? v : def;
-}
-
-bool ReadProfileBool(const TIniFile &ini, std::string_view section, std::string_view key,
-                     bool def) {
-  if (!ini.ValueExists(section, key)) return def;
-  int32_t v = 0;
-  return TryStrToProfileInt(ini.ReadString(section, key, ""), v) ? v != 0 : def;
+bool TryStrToWideInt(std::string_view text, int64_t &value) {
+  std::string_view s = TrimBlanks(text);
+  bool negative = false;
+  int base = 10;
+  if (!s.empty() && (s[0] == '-' || s[0] == '+')) {
+    negative = s[0] == '-';
+    s.remove_prefix(1);
+  }
+  if (s.size() > 1 && s[0] == '0' && (s[1] == 'x' || s[1] == 'X')) {
+    base = 16;
+    s.remove_prefix(2);
+  } else if (!s.empty() && s[0] == '$') {
+    base = 16;
+    s.remove_prefix(1);
+  }
+  if (s.empty() || s.size() > 12) return false;
+  int64_t v = 0;
+  for (char c : s) {
+    int d;
+    if (c >= '0' && c <= '9') d = c - '0';
+    else if (base == 16 && c >= 'a' && c <= 'f') d = c - 'a' + 10;
+    else if (base == 16 && c >= 'A' && c <= 'F') d = c - 'A' + 10;
+    else return false;
+    v = v * base + d;
+  }
+  value = negative ? -v : v;
+  return true;
 }
 
 std::string_view OnOff(bool on) { return on ? "On" : "Off"; }
-
-bool IsNotOff(const TIniFile &ini, std::string_view section, std::string_view key,
-              std::string_view def) {
-  return !SameText(ini.ReadString(section, key, def), "Off");
-}
 
 TFontStyleFlags ParseFontStyle(const std::string &words) {
   std::string w = words;

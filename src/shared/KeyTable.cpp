@@ -8,18 +8,28 @@
 
 namespace {
 
-// A name of the table against one of the file: '#' matches one digit 1..4.
+bool InRun(char c) { return (c >= '0' && c <= '9') || c == '.' || c == ' '; }
+
+// A name of the table against one of the file: '#' matches one digit 1..4,
+// '*' any run (also none) of digits, points and blanks.
 bool NameMatches(std::string_view pattern, std::string_view name) {
-  if (pattern.size() != name.size()) return false;
   for (std::size_t i = 0; i < pattern.size(); ++i) {
-    const char p = pattern[i], n = name[i];
+    const char p = pattern[i];
+    if (p == '*') {
+      for (std::size_t n = i;; ++n) {
+        if (NameMatches(pattern.substr(i + 1), name.substr(n))) return true;
+        if (n >= name.size() || !InRun(name[n])) return false;
+      }
+    }
+    if (i >= name.size()) return false;
+    const char n = name[i];
     if (p == '#') {
       if (n < '1' || n > '4') return false;
     } else if (!SameText(std::string_view(&p, 1), std::string_view(&n, 1))) {
       return false;
     }
   }
-  return true;
+  return pattern.size() == name.size();
 }
 
 long double DefaultNumber(const TKeyEntry &entry) {
@@ -86,8 +96,14 @@ int32_t TKeyReader::Integer(std::string_view section, std::string_view key) cons
 
 int32_t TKeyReader::Integer(std::string_view section, std::string_view key, int32_t def) const {
   const TKeyEntry &entry = Entry(section, key);
+  const std::string text = Read(section, key, std::to_string(def));
+  if (entry.Kind == TKeyKind::WideInteger) {
+    int64_t v = 0;
+    if (!TryStrToWideInt(text, v)) return def;
+    return static_cast<int32_t>(Hold(entry, static_cast<long double>(v), def));
+  }
   int32_t v = 0;
-  if (!TryStrToProfileInt(Read(section, key, std::to_string(def)), v)) return def;
+  if (!TryStrToProfileInt(text, v)) return def;
   return static_cast<int32_t>(Hold(entry, v, def));
 }
 

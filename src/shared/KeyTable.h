@@ -17,6 +17,9 @@ class TIniFile;
 
 enum class TKeyKind : uint8_t {
   Integer,  // decimal or "0x" hexadecimal, 32 bits
+  // Decimal, or hexadecimal behind "0x" or "$", up to 12 digits: a number
+  // beyond 32 bits is held to the entry like any other.
+  WideInteger,
   Float,    // '.' as separator
   Bool,     // an integer, 0 is false
   Word,     // one of a fixed set of words; the reader looks it up
@@ -33,7 +36,8 @@ enum class TOutside : uint8_t {
 };
 
 struct TKeyEntry {
-  // '#' stands for a channel or reference number (1 to 4).
+  // '#' stands for a channel or reference number (1 to 4); '*' for any
+  // run of digits, points and blanks (a row, a range label, a line number).
   std::string_view Section;
   std::string_view Key;
   TKeyKind Kind;
@@ -46,10 +50,12 @@ struct TKeyEntry {
 
 using TKeyTable = std::span<const TKeyEntry>;
 
-// The entry of a key ('#' in the table matching the digits 1 to 4), or null.
+// The first entry of a key ('#' in the table matching the digits 1 to 4,
+// '*' a run of digits, points and blanks), or null.
 const TKeyEntry *FindKeyEntry(TKeyTable table, std::string_view section, std::string_view key);
 
-// The section and key names a table stands for, each '#' as 1 to 4.
+// The section and key names a table stands for, each '#' as 1 to 4 ('*' is
+// left as it is: its walks name the sections themselves).
 std::vector<std::pair<std::string, std::string>> KeyNames(TKeyTable table);
 
 // A number held to its entry: within Lowest..Highest, as the entry says.

@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "shared/IniFile.h"
+#include "shared/KeyTable.h"
 #include "shared/Rtl.h"
 
 namespace {
@@ -39,12 +40,11 @@ void WritePlacement(TIniFile &ini, const TWindowPositionRec &rec, std::string_vi
   WriteGeometry(ini, section, rec.Left, rec.Top, rec.Width, rec.Height, rec.State);
 }
 
-void ReadPlacement(const TIniFile &ini, TWindowPositionRec &rec, std::string_view section) {
-  rec.Left = ini.ReadInteger(section, "Left", rec.Left);
-  rec.Top = ini.ReadInteger(section, "Top", rec.Top);
-  rec.Width = ini.ReadInteger(section, "Width", rec.Width);
-  rec.Height = ini.ReadInteger(section, "Height", rec.Height);
-  const std::string state = ini.ReadString(section, "State", "Normal");
+void ReadPlacement(const TKeyReader &in, TWindowPositionRec &rec, std::string_view section) {
+  for (auto [key, value] : {std::pair{"Left", &rec.Left}, {"Top", &rec.Top}, {"Width", &rec.Width},
+                            {"Height", &rec.Height}})
+    *value = in.Integer(section, key, *value);
+  const std::string state = in.Text(section, "State");
   rec.State = SameText(state, "Maximized") ? 2 : SameText(state, "Minimized") ? 1 : 0;
 }
 

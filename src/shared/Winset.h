@@ -7,6 +7,7 @@
 #include <string_view>
 
 class TIniFile;
+class TKeyReader;
 
 struct TWindowPositionRec {
   int32_t Left = 0;
@@ -30,9 +31,11 @@ struct TFormPlacement {
 void WriteFormPlacement(TIniFile &ini, const TFormPlacement *form, std::string_view section);
 // Writes a record; a State other than 0..2 writes no "State" key.
 void WritePlacement(TIniFile &ini, const TWindowPositionRec &rec, std::string_view section);
-// Reads a section with the record's fields as defaults; "State" defaults to
-// "Normal" and any unknown word reads as 0. Startup and Pending are untouched.
-void ReadPlacement(const TIniFile &ini, TWindowPositionRec &rec, std::string_view section);
+// Reads a section through the program INI file's table: a missing key keeps
+// the record's field, a number beyond its entry is held to it; "State"
+// defaults to "Normal" and any unknown word reads as 0. Startup and Pending
+// are untouched.
+void ReadPlacement(const TKeyReader &in, TWindowPositionRec &rec, std::string_view section);
 
 // The normal geometry a window applies from its record.
 inline QRect PlacementGeometry(const TWindowPositionRec &rec) {

@@ -6,6 +6,7 @@
 
 #include <string>
 
+#include "shared/KeyTable.h"
 #include "shared/Rtl.h"
 
 class TIniFile;
@@ -24,6 +25,9 @@ struct TVoltSoundAvailability {
   bool Wave = false;
   bool Midi = false;
 };
+
+// Every key of the voltmeter's sections that the meter reads.
+TKeyTable VoltmeterSectionKeys();
 
 // frequencyRange: "Auto", "Scope" or the sample frequency in Hz.
 void WriteVoltmeterSections(TIniFile &ini, const TVoltEngine &meter, int nChannels, uint8_t soundDevice,

@@ -5,11 +5,20 @@
 #include <fstream>
 #include <map>
 
+#include "KeyTableWalk.h"
 #include "app/OutsideMessages.h"
+#include "controls/CommentMemo.h"
 #include "controls/CompleteDisplay.h"
+#include "files/DataSetCheck.h"
+#include "files/ParameterFile.h"
+#include "generator/FuncGenSettings.h"
 #include "program_fixture.h"
+#include "scope/ValuesWindow.h"
+#include "shared/AppSet.h"
 #include "shared/KeyTable.h"
 #include "shared/Settings.h"
+#include "spectrum/SpectrumValues.h"
+#include "voltmeter/VoltSettingsFile.h"
 
 namespace {
 
@@ -130,7 +139,8 @@ TEST_F(WindowsAfterFilesTest, FarOutOfRangeHorizontalKeysLeaveEveryWindowWorking
   }
 }
 
-// Every key of the settings files at once at each limit value.
+// Every key of the settings files at once at each limit value (a label's or
+// line's number as 1).
 TEST_F(WindowsAfterFilesTest, EveryKeyAtEachLimitValueLeavesEveryWindowWorking) {
   AddLanguageFile();
   MakeProgramWindows();
@@ -138,9 +148,43 @@ TEST_F(WindowsAfterFilesTest, EveryKeyAtEachLimitValueLeavesEveryWindowWorking) 
                             "garbage"}) {
     SCOPED_TRACE(value);
     std::map<std::string, std::string> sections;
-    for (const auto &[section, key] : KeyNames(SettingsFileKeys())) sections[section] += key + "=" + value + "\r\n";
+    for (TKeyTable table : {SettingsFileKeys(), VoltmeterSectionKeys(), CommentMemoKeys(), GeneratorSectionKeys()})
+      for (auto [section, key] : KeyNames(table)) {
+        for (std::string *name : {&section, &key})
+          for (std::size_t at; (at = name->find('*')) != std::string::npos;) name->replace(at, 1, "1");
+        sections[section] += key + "=" + value + "\r\n";
+      }
     std::string text;
     for (const auto &[section, lines] : sections) text += "[" + section + "]\r\n" + lines;
     OpenAndShow(text);
+  }
+}
+
+// A settings file the program wrote, opened by each path: every key looked
+// up has an entry in a table (a translated section prefix before a table's
+// section name counts).
+TEST_F(WindowsAfterFilesTest, EveryKeyReadOnOpeningASettingsFileHasAnEntry) {
+  AddLanguageFile();
+  MakeProgramWindows();
+  const std::string path = dir.path().toStdString() + "/full.SET";
+  ASSERT_TRUE(main->Hosts->Files->SaveSettingsFile(path));
+  const TKeyTable tables[] = {SettingsFileKeys(),    VoltmeterSectionKeys(),   CommentMemoKeys(),
+                              GeneratorSectionKeys(), GenPresetKeys(),          ValuesWindowKeys(),
+                              SpectrumValuesKeys(),   SettingsFileTargetKeys(), ProgramIniKeys(),
+                              DataSetCheckKeys()};
+  auto hasEntry = [&](const std::string &section, const std::string &key) {
+    for (TKeyTable t : tables)
+      for (std::size_t i = 0; i <= section.size(); ++i)
+        if (FindKeyEntry(t, std::string_view(section).substr(i), key)) return true;
+    return false;
+  };
+  for (TOpenPath how : {opOutside, opFileMenu}) {
+    SCOPED_TRACE(how == opOutside ? "outside" : "file menu");
+    TReadRecorder recorder;
+    OpenByPath(*main, path, how);
+    ShowAndDrawEveryWindow();
+    EXPECT_TRUE(recorder.read.contains({"Voltmeter display 1,1", "Measurement"}));
+    EXPECT_TRUE(recorder.read.contains({"Function generator", "Signal type"}));
+    for (const auto &[section, key] : recorder.read) EXPECT_TRUE(hasEntry(section, key)) << section << "/" << key;
   }
 }

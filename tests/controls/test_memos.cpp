@@ -6,6 +6,7 @@
 #include <filesystem>
 #include <gtest/gtest.h>
 
+#include "KeyTableWalk.h"
 #include "TestWork.h"
 #include "controls/CommentMemoComponent.h"
 #include "shared/IniFile.h"
@@ -284,6 +285,62 @@ TEST_F(IniFixture, ManyMemosLoadInOnePass) {
   EXPECT_LT(ThreadBytesRead() - before, 2 * static_cast<long long>(std::filesystem::file_size(file)));
   ASSERT_GT(comp.MemoCount(), 0);
   EXPECT_EQ(comp.Memos(comp.MemoCount())->Caption(), QStringList{QString("m%1").arg(comp.MemoCount())});
+}
+
+// Every key of the labels' table for each trace window: reading a full file
+// looks up no key without an entry and reads every entry; every key at each
+// limit value loads both labels with every number within its entry.
+TEST_F(IniFixture, EveryMemoKeyIsHeldToItsTable) {
+  const struct {
+    const char *window, *prefix;
+  } windows[] = {{"Oscilloscope", "ScopeMemo "}, {"Transient Recorder", "TransientMemo "},
+                 {"Spectrum Analyzer", "SpectrumMemo "}};
+  Add({"a", "b"}, 100, 50);
+  Add({"c"}, 300, 50);
+  {
+    TReadRecorder recorder;
+    for (const auto &w : windows) {
+      comp.SaveToIniFile(w.window, file, w.prefix);
+      TCommentMemoComponent back;
+      back.LoadFromIniFile(w.window, file, nullptr, &box, w.prefix);
+      EXPECT_EQ(back.MemoCount(), 2) << w.window;
+    }
+    ExpectReadKeysMatchTable(recorder.read, CommentMemoKeys());
+  }
+  for (const auto &w : windows)
+    for (const std::string &value : kLimitValues) {
+      SCOPED_TRACE(std::string(w.window) + " = " + value);
+      std::string text;
+      for (const std::string section : {std::string(w.window), w.prefix + std::string("1"), w.prefix + std::string("2")}) {
+        text += "[" + section + "]\r\n";
+        for (const TKeyEntry &e : CommentMemoKeys())
+          if (FindKeyEntry(std::span(&e, 1), section, e.Key))
+            text += std::string(e.Key) + "=" + value + "\r\n";
+        for (int k = 1; section != w.window && k <= 300; ++k) text += "Line " + std::to_string(k) + "=" + value + "\r\n";
+      }
+      std::filesystem::remove(file);
+      {
+        std::FILE *f = std::fopen(file.c_str(), "wb");
+        std::fwrite(text.data(), 1, text.size(), f);
+        std::fclose(f);
+      }
+      TCommentMemoComponent back;
+      ASSERT_NO_THROW(back.LoadFromIniFile(w.window, file, nullptr, &box, w.prefix));
+      ASSERT_EQ(back.MemoCount(), 2);
+      for (int n = 1; n <= 2; ++n) {
+        const TSampleCommentMemo &m = *back.Memos(n);
+        EXPECT_LE(m.Caption().size(), MemoLimits::Lines);
+        EXPECT_LE(m.Shape(), stCircle);
+        EXPECT_LE(m.EndPointShape(), epsArrow);
+        EXPECT_LE(m.LineStartPoint(), spBottom);
+        EXPECT_LE(std::abs(m.ShapeLeft()), MemoLimits::Coordinate);
+        EXPECT_LE(std::abs(m.ShapeTop()), MemoLimits::Coordinate);
+        EXPECT_LE(std::abs(m.LineHeight()), MemoLimits::LineExtent);
+        EXPECT_LE(std::abs(m.LineWidth()), MemoLimits::LineExtent);
+        EXPECT_TRUE(std::isfinite(double(m.PreciseShapeLeft())));
+        EXPECT_TRUE(std::isfinite(double(m.PreciseShapeTop())));
+      }
+    }
 }
 
 }  // namespace

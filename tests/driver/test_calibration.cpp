@@ -8,11 +8,13 @@
 #include <fstream>
 #include <sstream>
 
+#include "KeyTableWalk.h"
 #include "TestSupport.h"
 #include "DriverFixture.h"
 #include "driver/CalFile.h"
 #include "driver/CalGridLayout.h"
 #include "driver/IoAddress.h"
+#include "shared/IniValues.h"
 
 namespace fs = std::filesystem;
 
@@ -165,8 +167,7 @@ TEST_F(CalFileTest, KeysDefaultsHexAndClamping) {
   EXPECT_EQ(v[6][3][12], 0);
 
   TCalShape wide = shape;  // the 2000-byte image's limits
-  wide.MinGain = wide.MinOffset = -65535;
-  wide.MaxGain = wide.MaxOffset = 65535;
+  wide.Keys = CalibrationFileKeys(false);
   ASSERT_EQ(ReadCalibrationFile(f.string(), wide, v), TCalReadResult::Ok);
   EXPECT_EQ(v[3][2][1], 40000);
 }
@@ -373,6 +374,57 @@ TEST_F(CalSimBox, FileValuesAreHeldToWhatTheDriverUses) {
     ASSERT_EQ(ReadCalibrationFile(f.string(), shape, v), TCalReadResult::Ok);
     for (const Case &c : layout.cases)
       EXPECT_EQ(v[c.row][c.range][c.slot], c.read) << layout.small << " row " << c.row << " slot " << c.slot;
+  }
+  fs::remove(f);
+}
+
+// Both layouts (with the mixed-mode row): reading a file looks up no key
+// without an entry in the layout's table and every entry is read; every key
+// of every section at each limit value opens and stays within its entry,
+// an integer beyond it at the nearest bound and anything else at 0, as the
+// files were read before.
+TEST_F(CalSimBox, EveryCalibrationKeyIsHeldToItsTable) {
+  const fs::path f = fs::temp_directory_path() / ("travune_calwalk_" + std::to_string(::getpid()) + ".cal");
+  for (const bool small : {true, false}) {
+    SCOPED_TRACE(small ? "500-byte image" : "2000-byte image");
+    TSimConfig config = SineConfig();
+    config.SmallEeprom = small;
+    MakeFound(config);
+    const TCalShape shape = CalShapeOf(*hw, true);
+    ASSERT_EQ(shape.Keys.data(), CalibrationFileKeys(small).data());
+    TCalValues factory{};
+    DriverToCalValues(*hw, factory, 17);
+    WriteCalibrationFile(f.string(), shape, factory);
+    {
+      TReadRecorder recorder;
+      TCalValues v{};
+      ASSERT_EQ(ReadCalibrationFile(f.string(), shape, v), TCalReadResult::Ok);
+      ExpectReadKeysMatchTable(recorder.read, shape.Keys);
+    }
+    for (const std::string &value : kLimitValues) {
+      SCOPED_TRACE(value);
+      std::string text = "[Common]\r\nInstrument type=" + shape.InstrumentName + "\r\n";
+      for (int r = 1; r <= shape.Rows; ++r)
+        for (int i = 1; i <= shape.Ranges; ++i) {
+          text += "[" + CalSectionName(r, shape.TypeCode, i) + "]\r\n";
+          for (int k = 1; k <= 2; ++k)
+            text += CalGainKey(2, k) + "=" + value + "\r\n" + CalOffsetKey(2, k) + "=" + value + "\r\n";
+        }
+      Spit(f, text);
+      TCalValues v{};
+      ASSERT_EQ(ReadCalibrationFile(f.string(), shape, v), TCalReadResult::Ok);
+      int64_t n = 0;
+      const bool integer = TryStrToWideInt(value, n);
+      for (int r = 1; r <= shape.Rows; ++r)
+        for (int k = 1; k <= 2; ++k)
+          for (const bool gain : {true, false}) {
+            const TCalLimits l = hw->GetCalibrationLimits(r, gain, k);
+            const int32_t want = integer ? int32_t(std::clamp<int64_t>(n, l.Min, l.Max)) : 0;
+            for (int i = 1; i <= shape.Ranges; ++i)
+              ASSERT_EQ(v[r][i][gain ? k : 10 + k], want) << "row " << r << " range " << i << " k " << k;
+          }
+      ApplyCalFileValues(v, *hw, true);
+    }
   }
   fs::remove(f);
 }

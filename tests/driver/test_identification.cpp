@@ -59,7 +59,7 @@ TEST_F(Identification, SerialNumberAndCalibrationFromEitherGeneration) {
       EXPECT_EQ(hw->CalibrationGains[1][6][1], t.SmallGain[0][6]);
       EXPECT_EQ(hw->CalibrationGains[3][2][1], t.DcLevelScale[1]);  // row 3 holds per-channel values
       EXPECT_EQ(hw->nInterleaveGain, 10000);
-      EXPECT_EQ(hw->nMaxGain, 32767);
+      EXPECT_EQ(hw->GetCalibrationLimits(16, true, 1).Max, 32767);  // the general limits
     } else {
       EXPECT_EQ(hw->LargeGain[1][6], t.LargeGain[0][6]);
       EXPECT_EQ(hw->LargeOffset[2][12], t.LargeOffset[1][12]);
@@ -69,7 +69,7 @@ TEST_F(Identification, SerialNumberAndCalibrationFromEitherGeneration) {
       EXPECT_EQ(hw->GenGainTables[1][11], t.GenGain[1][11]);
       EXPECT_EQ(hw->CalibrationGains[8][1][2], t.GenGain[1][11]);  // entries 11..15 become value 2
       EXPECT_EQ(hw->CalibrationGains[15][1][2], t.GenReference);
-      EXPECT_EQ(hw->nMaxGain, 65535);
+      EXPECT_EQ(hw->GetCalibrationLimits(16, true, 1).Max, 65535);
     }
     EXPECT_EQ(hw->FactoryGains, hw->CalibrationGains);
     EXPECT_EQ(hw->FactoryOffsets, hw->CalibrationOffsets);

@@ -312,8 +312,13 @@ TEST(FileTexts, EnglishRecordsGiveTheDefaults) {
 
 }  // namespace
 
+#include <filesystem>
 #include <set>
 
+#include "KeyTableWalk.h"
+#include "TestSupport.h"
+#include "files/AtomicFile.h"
+#include "files/DataSetCheck.h"
 #include "files/ReferenceFrames.h"
 #include "shared/IniFile.h"
 #include "shared/KeyTable.h"
@@ -394,6 +399,34 @@ TEST(ReferenceFrameKeys, ReadThroughTheirTableAndHeldToIt) {
   TIniFile fast;
   fast.WriteFloat("Ref1", "SampleFrequency", 1e9L);
   EXPECT_EQ(ReadReferenceFrames(fast, shared, 1000, 65520)[1].SampleFrequency, 50000);
+}
+
+// The GEG file's check of its set: every key read through its table and
+// every entry read; any key at a limit value refuses the set.
+TEST(DataSetCheckKeys, ReadThroughTheirTableAndAnyOtherValueRefusesTheSet) {
+  TScratchDir dir;
+  const std::string geg = dir.Path() + "/a.GEG", ref = dir.Path() + "/a.REF";
+  WriteFileAtomically(ref, "reference");
+  const TFileCheck dat = FileCheckOf("samples"), refCheck = FileCheckOfFile(ref);
+  auto write = [&](const std::string &key, const std::string &value) {
+    std::filesystem::remove(geg);
+    TIniFile ini(geg);
+    WriteDataSetCheck(ini, dat, &refCheck);
+    if (!key.empty()) ini.WriteString("Data file check", key, value);
+    ini.UpdateFile();
+  };
+  write("", "");
+  {
+    TReadRecorder recorder;
+    EXPECT_NO_THROW(VerifyDataSetCheck(geg, dat, "a.DAT", ref));
+    ExpectReadKeysMatchTable(recorder.read, DataSetCheckKeys());
+  }
+  for (const auto &[section, key] : KeyNames(DataSetCheckKeys()))
+    for (const std::string &value : kLimitValues) {
+      SCOPED_TRACE(key + "=" + value);
+      write(key, value);
+      EXPECT_THROW(VerifyDataSetCheck(geg, dat, "a.DAT", ref), EDataFileError);
+    }
 }
 
 }  // namespace

@@ -30,7 +30,7 @@ extern "C" int LLVMFuzzerInitialize(int *argc, char ***argv) {
 }
 
 // Leading bytes: the shape. Byte 0 bit 0 a free shape (bytes 1-7: model,
-// gains, offsets, ranges, rows, limit kind), else bit 1 the small EEPROM
+// gains, offsets, ranges, rows, key table), else bit 1 the small EEPROM
 // and bit 2 the mixed-mode row of a found instrument. The rest is the file.
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, std::size_t size) {
   const uint8_t kind = TakeByte(data, size);
@@ -46,11 +46,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, std::size_t size) {
     shape.Ranges = Between(TakeByte(data, size), 0, 22);
     shape.Rows = Between(TakeByte(data, size), 0, 18);
     switch (TakeByte(data, size) % 3) {
-      case 0: break;  // the small image's limits
-      case 1: shape.MinGain = shape.MinOffset = -65535, shape.MaxGain = shape.MaxOffset = 65535; break;
-      default:
-        shape.MinGain = shape.MinOffset = INT32_MIN, shape.MaxGain = shape.MaxOffset = INT32_MAX;
-        break;
+      case 0: break;  // the small image's general limits
+      case 1: shape.Keys = CalibrationFileKeys(false); break;
+      default: shape.Keys = CalibrationFileKeys(true); break;
     }
   } else {
     hw = FoundDriver(kind & 2).Hw.get();

@@ -8,6 +8,8 @@
 #include "TestSupport.h"
 #include "generator/FuncGenSettings.h"
 #include "generator/GenPresets.h"
+#include "files/ParameterFile.h"
+#include "shared/Settings.h"
 
 namespace {
 void WriteText(const std::string &name, const std::string &text) {
@@ -268,5 +270,39 @@ TEST(GeneratorKeyTables, EveryKeyIsReadThroughItsTableAtLimitValues) {
       TGenPreSets p;
       LoadPreSets(p, ini);
       expectWithin(p[8].rFrequency, p[8].rAmplitude, p[8].rDCOffset, p[8].rDutyCycle);
+    }
+}
+
+// The opener's look into a settings file (which window it opens) reads only
+// keys with an entry: the generator's own ones and the settings file's; no
+// value of them names a waveform file that is not there.
+TEST(GeneratorKeyTables, TheOpenerReadsTheGeneratorsOwnEntries) {
+  for (const TKeyEntry &e : SettingsFileTargetKeys()) {
+    const TKeyEntry *own = FindKeyEntry(GeneratorSectionKeys(), e.Section, e.Key);
+    ASSERT_NE(own, nullptr) << e.Key;
+    EXPECT_EQ(own->Kind, e.Kind) << e.Key;
+    EXPECT_EQ(own->Default, e.Default) << e.Key;
+  }
+  TScratchDir dir;
+  const std::string file = dir / "x.set";
+  WriteText(dir / "w.txt", "1\r\n");
+  WriteText(file, "[Common]\r\nActive device=Oscilloscope\r\n[Function generator]\r\nSignal type=Arbitrary\r\n"
+                  "WaveformName=w.txt\r\n");
+  {
+    TReadRecorder recorder;
+    EXPECT_EQ(ReadSettingsFileTarget(file).Device, dtGenerator);
+    for (const auto &[section, key] : recorder.read)
+      EXPECT_TRUE(FindKeyEntry(SettingsFileTargetKeys(), section, key) || FindKeyEntry(SettingsFileKeys(), section, key))
+          << section << "/" << key;
+    for (const auto &[section, key] : KeyNames(SettingsFileTargetKeys()))
+      EXPECT_TRUE(recorder.read.contains({section, key})) << key;
+  }
+  for (const char *key : {"Signal type", "WaveformName"})
+    for (const std::string &value : kLimitValues) {
+      SCOPED_TRACE(std::string(key) + "=" + value);
+      WriteText(file, "[Common]\r\nActive device=" + value + "\r\n[Function generator]\r\nSignal type=Arbitrary\r\n" +
+                          key + "=" + value + "\r\n");
+      const TSettingsFileTarget t = ReadSettingsFileTarget(file);
+      EXPECT_EQ(t.Device, dtNone);
     }
 }

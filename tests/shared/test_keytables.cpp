@@ -94,7 +94,11 @@ TEST_F(KeyTableTest, EveryKeyReadHasAnEntryInItsTable) {
   app.SaveToIniFile(Path("Quorel.ini"), true);
   const TKind kinds[] = {
       {"settings file", SettingsFileKeys(), [&] { TSettings().LoadFromFile(Path(), 15); }},
-      {"Quorel.ini", ProgramIniKeys(), [&] { TApplicationSettings().LoadFromIniFile(Path("Quorel.ini")); }},
+      {"Quorel.ini", ProgramIniKeys(),
+       [&] {
+         TApplicationSettings().LoadFromIniFile(Path("Quorel.ini"));
+         ReadStartupSettingsFileName(Path("Quorel.ini"));
+       }},
   };
   for (const TKind &k : kinds) {
     SCOPED_TRACE(k.name);
@@ -193,4 +197,13 @@ TEST(KeyTable, LimitsAndDefaults) {
   EXPECT_NE(FindKeyEntry(kTable, "ch3", "CH3 level"), nullptr);
   EXPECT_EQ(FindKeyEntry(kTable, "Ch5", "Ch5 Level"), nullptr);
   EXPECT_EQ(FindKeyEntry(kTable, "Ch1", "Ch12 Level"), nullptr);
+  // '*': a run of digits, points and blanks (also none), nothing else.
+  constexpr TKeyEntry kRuns[] = {{"Ch1 *", "Line *", TKeyKind::Text},
+                                 {"Ch* *", "Calibration gain*", TKeyKind::WideInteger}};
+  EXPECT_EQ(FindKeyEntry(kRuns, "ch1 0.200", "Line 12"), &kRuns[0]);
+  EXPECT_EQ(FindKeyEntry(kRuns, "Ch12 0.200", "Line 12"), nullptr);
+  EXPECT_EQ(FindKeyEntry(kRuns, "Ch1 x", "Line 1"), nullptr);
+  EXPECT_EQ(FindKeyEntry(kRuns, "Ch12 800.000", "Calibration gain"), &kRuns[1]);
+  EXPECT_EQ(FindKeyEntry(kRuns, "Ch12 800.000", "Calibration gain 10"), &kRuns[1]);
+  EXPECT_EQ(FindKeyEntry(kRuns, "Ch12 800.000", "Calibration gainx"), nullptr);
 }

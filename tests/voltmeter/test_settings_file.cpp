@@ -8,7 +8,9 @@
 #include <fstream>
 #include <sstream>
 
+#include "KeyTableWalk.h"
 #include "TestSupport.h"
+#include "shared/Settings.h"
 #include "shared/IniFile.h"
 #include "voltmeter/VoltEngine.h"
 #include "voltmeter/VoltSettingsFile.h"
@@ -113,4 +115,54 @@ TEST(VoltSettingsFile, OldFileFaultsComeBackAsAcceptedValues) {
   EXPECT_EQ(e.rMinValue, VoltResetMin);
   EXPECT_EQ(e.nNumbersPrecision, VoltAutoPrecision);
   EXPECT_TRUE(c.bShowIndicator);
+}
+
+// Every key the meter reads has an entry in its table and every entry is
+// read; every key of every section at each limit value comes back within
+// what the dialogs accept.
+TEST(VoltSettingsFile, EveryKeyIsReadThroughItsTableAtLimitValues) {
+  QTemporaryDir dir;
+  const std::string name = dir.filePath("v.set").toStdString();
+  {
+    TIniFile ini(name);
+    WriteVoltmeterSections(ini, SampleMeter(), 4, 1, 3200);
+    ini.UpdateFile();
+  }
+  {
+    TReadRecorder recorder;
+    TVoltEngine m;
+    uint8_t device = 0;
+    ReadVoltmeterSections(TIniFile(name), m, 4, {true, true}, device);
+    ExpectReadKeysMatchTable(recorder.read, VoltmeterSectionKeys());
+  }
+  for (const std::string &value : kLimitValues) {
+    SCOPED_TRACE(value);
+    std::string text = "[Voltmeter]\r\n";
+    for (const TKeyEntry &e : VoltmeterSectionKeys())
+      if (e.Section == "Voltmeter") text += std::string(e.Key) + "=" + value + "\r\n";
+    for (int ch = 1; ch <= 4; ++ch)
+      for (int d = 1; d <= 3; ++d) {
+        text += "[" + VoltDisplaySection(d, ch) + "]\r\n";
+        for (const TKeyEntry &e : VoltmeterSectionKeys())
+          if (e.Section != "Voltmeter") text += std::string(e.Key) + "=" + value + "\r\n";
+      }
+    std::ofstream(name, std::ios::binary | std::ios::trunc) << text;
+    TVoltEngine m;
+    uint8_t device = 0;
+    TVoltSettingsRead r;
+    ASSERT_NO_THROW(r = ReadVoltmeterSections(TIniFile(name), m, 4, {true, true}, device));
+    auto within = [](Extended v, Extended lo, Extended hi) { return v >= lo && v <= hi; };
+    EXPECT_TRUE(within(m.rMeasureTime, 0, 300)) << double(m.rMeasureTime);
+    if (r.Frequency == fcRate) EXPECT_TRUE(within(r.Rate, kMinFileSampleFrequency, kMaxFileSampleFrequency));
+    for (int ch = 1; ch <= 4; ++ch)
+      for (int d = 1; d <= 3; ++d) {
+        const TVoltDisplayRec &x = m.Displays[ch][d];
+        EXPECT_TRUE(within(x.rUnitsGain, -10000, 10000));
+        EXPECT_TRUE(within(x.rImpedance, 0.00001L, 20000));
+        for (Extended v : {x.rRelativeValue, x.rLowValue, x.rHighValue}) EXPECT_TRUE(within(v, -1e7L, 1e7L));
+        EXPECT_TRUE(within(x.nNumbersPrecision, 0, VoltAutoPrecision));
+        EXPECT_TRUE(within(x.rHysteresis, 1, 1000));
+        for (Extended v : {x.rMinValue, x.rMaxValue}) EXPECT_TRUE(within(v, VoltResetMax, VoltResetMin));
+      }
+  }
 }
