@@ -589,9 +589,16 @@ void TTrans::RecordingFinished() {
   MissedHintShown = false;
   HintBar->clear();
   main_->TransRecording = false;
-  HoldTakenSamples(main_->Hardware->lTransientCount);
+  // A recording stopped before its first sample holds nothing: its start
+  // cleared the buffers, and a cleared sample is never kept as measured.
+  const int32_t taken = main_->Hardware->lTransientCount;
+  if (taken > 0) HoldTakenSamples(taken);
+  else recordHeld_ = false;
   Display->RepaintAll();
-  if (main_->AutoDisk) main_->AutoDisk->SaveTransientRecording();
+  if (main_->AutoDisk) {
+    if (taken > 0) main_->AutoDisk->SaveTransientRecording();
+    else main_->AutoDisk->SkipTransientRecording();
+  }
   UpdateButtons();
   ShowRecordFromStart(false);
 }
@@ -601,7 +608,7 @@ void TTrans::RecordingFinished() {
 void TTrans::HoldTakenSamples(int32_t taken) {
   TSettings &m = *main_->MeasurementSetting;
   main_->Setting->CopyTo(m);
-  const int32_t length = std::clamp<int32_t>(taken, 1, m.lRecordLength());
+  const int32_t length = std::min(taken, m.lRecordLength());
   if (length < m.lRecordLength()) {
     m.SetRecordLength(length);
     m.SetPostSamples(length);

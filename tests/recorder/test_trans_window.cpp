@@ -356,6 +356,38 @@ TEST_F(TransWindowTest, ARecordingStoppedEarlyIsSavedWithTheSamplesItTook) {
   EXPECT_EQ(main->Setting->lRecordLength(), 1000);  // the next recording's length is kept
 }
 
+// Stopped before its first sample, a recording leaves nothing: no record is
+// held (no sample of one cleared by the start passes for a measured one), and
+// automatic saving writes no set but goes on as after a save. The simulated
+// box stores a sample as a recording starts, so the driver's count is taken
+// back to none as it reports the end.
+TEST_F(TransWindowTest, ARecordingStoppedBeforeItsFirstSampleHoldsAndSavesNothing) {
+  OpenRecorder(1000, 0.01L);
+  TAutoDiskController &c = main->Hosts->AutoDisk->Controller();
+  c.RecorderMode = true;
+  c.Directory = dataDir.path().toStdString();
+  c.Prefix = "Z_";
+  c.Active = true;
+  c.StopRequested = true;  // this recording is the last
+  auto update = main->Hardware->OnTransientUpdate;
+  main->Hardware->OnTransientUpdate = [&](QObject *o) {
+    trans->StopButtonClick();
+    if (update) update(o);
+  };
+  auto ready = main->Hardware->OnMeasurementReady;
+  main->Hardware->OnMeasurementReady = [&](QObject *o) {
+    main->Hardware->lTransientCount = 0;
+    if (ready) ready(o);
+  };
+  trans->StartButtonClick();
+  ASSERT_TRUE(WaitFor([this] { return !main->TransRecording; }));
+  main->Hardware->OnMeasurementReady = ready;
+  EXPECT_EQ(DataFiles(), 0);
+  EXPECT_FALSE(c.Active);
+  EXPECT_EQ(trans->ShownSetting(), main->Setting);
+  EXPECT_EQ(trans->ShownSetting()->lRecordLength(), 1000);
+}
+
 TEST_F(TransWindowTest, StartWithoutTheRecorderShownOrTwiceChangesNothing) {
   OpenRecorder(100, 0.01L);
   // Stop while idle is harmless; the next recording clears the request.
