@@ -356,36 +356,53 @@ TEST_F(TransWindowTest, ARecordingStoppedEarlyIsSavedWithTheSamplesItTook) {
   EXPECT_EQ(main->Setting->lRecordLength(), 1000);  // the next recording's length is kept
 }
 
-// Stopped before its first sample, a recording leaves nothing: no record is
-// held (no sample of one cleared by the start passes for a measured one), and
-// automatic saving writes no set but goes on as after a save. The simulated
-// box stores a sample as a recording starts, so the driver's count is taken
-// back to none as it reports the end.
-TEST_F(TransWindowTest, ARecordingStoppedBeforeItsFirstSampleHoldsAndSavesNothing) {
-  OpenRecorder(1000, 0.01L);
+// Stopped before its first sample, a recording is no record: none of the
+// samples its start cleared passes for a measured one, the record on screen
+// before it (none, or a recording of 200 samples) comes back, and automatic
+// saving writes no set but goes on as after a save. The simulated box stores
+// a sample as a recording starts, so the driver's count is taken back to
+// none as it reports the end.
+TEST_F(TransWindowTest, ARecordingStoppedBeforeItsFirstSampleLeavesTheRecordBeforeIt) {
+  OpenRecorder(200, 0.01L);
+  TSettings &s = *main->Setting;
   TAutoDiskController &c = main->Hosts->AutoDisk->Controller();
   c.RecorderMode = true;
   c.Directory = dataDir.path().toStdString();
   c.Prefix = "Z_";
-  c.Active = true;
-  c.StopRequested = true;  // this recording is the last
-  auto update = main->Hardware->OnTransientUpdate;
-  main->Hardware->OnTransientUpdate = [&](QObject *o) {
-    trans->StopButtonClick();
-    if (update) update(o);
-  };
-  auto ready = main->Hardware->OnMeasurementReady;
-  main->Hardware->OnMeasurementReady = [&](QObject *o) {
-    main->Hardware->lTransientCount = 0;
-    if (ready) ready(o);
-  };
-  trans->StartButtonClick();
-  ASSERT_TRUE(WaitFor([this] { return !main->TransRecording; }));
-  main->Hardware->OnMeasurementReady = ready;
-  EXPECT_EQ(DataFiles(), 0);
-  EXPECT_FALSE(c.Active);
-  EXPECT_EQ(trans->ShownSetting(), main->Setting);
-  EXPECT_EQ(trans->ShownSetting()->lRecordLength(), 1000);
+  const uint16_t *b = main->Hardware->pSamples[1];
+  for (const bool before : {false, true}) {
+    if (before) {
+      trans->StartButtonClick();
+      ASSERT_TRUE(WaitFor([this] { return !main->TransRecording; }));
+      ASSERT_EQ(trans->ShownSetting()->lRecordLength(), 200);
+    }
+    const std::vector<uint16_t> samples(b, b + 300);
+    s.SetRecordLength(1000);
+    QCoreApplication::processEvents();
+    c.Active = true;
+    c.StopRequested = true;  // this recording is the last
+    auto update = main->Hardware->OnTransientUpdate;
+    main->Hardware->OnTransientUpdate = [&](QObject *o) {
+      trans->StopButtonClick();
+      if (update) update(o);
+    };
+    auto ready = main->Hardware->OnMeasurementReady;
+    main->Hardware->OnMeasurementReady = [&](QObject *o) {
+      main->Hardware->lTransientCount = 0;
+      if (ready) ready(o);
+    };
+    trans->StartButtonClick();
+    ASSERT_TRUE(WaitFor([this] { return !main->TransRecording; }));
+    main->Hardware->OnTransientUpdate = update;
+    main->Hardware->OnMeasurementReady = ready;
+    EXPECT_EQ(DataFiles(), 0) << before;
+    EXPECT_FALSE(c.Active) << before;
+    if (before) EXPECT_EQ(trans->ShownSetting()->lRecordLength(), 200);
+    else EXPECT_EQ(trans->ShownSetting(), main->Setting);
+    EXPECT_EQ(std::vector<uint16_t>(b, b + 300), samples) << before;
+    s.SetRecordLength(200);
+    QCoreApplication::processEvents();
+  }
 }
 
 TEST_F(TransWindowTest, StartWithoutTheRecorderShownOrTwiceChangesNothing) {
