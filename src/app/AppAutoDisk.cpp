@@ -51,6 +51,7 @@ TWriteResult TAppAutoDisk::WriteDataFile(int kind, const std::string &name) {
 }
 
 void TAppAutoDisk::SaveTransientRecording() { controller_->SaveTransientRecording(); }
+void TAppAutoDisk::SkipTransientRecording() { controller_->SkipTransientRecording(); }
 
 void TAppAutoDisk::StartRecorderTimer() {
   if (main_.TransWindow) main_.TransWindow->StartAutoDiskTimer();

@@ -29,6 +29,7 @@ class TAppAutoDisk : public IAutoDisk, public IAutoDiskHost {
   bool AutoSaveActive() const override;
   void SaveScopeMeasurement() override;
   void SaveTransientRecording() override;
+  void SkipTransientRecording() override;
 
   // ---- IAutoDiskHost
   TWriteResult WriteDataFile(int kind, const std::string &name) override;

@@ -229,6 +229,8 @@ class IAutoDisk {
   virtual void SaveScopeMeasurement() {}
   // The end of a recording: saves it while automatic saving runs.
   virtual void SaveTransientRecording() {}
+  // The end of a recording that took no sample: nothing to save.
+  virtual void SkipTransientRecording() {}
 };
 
 // The print dialog and the hard-copy engine.

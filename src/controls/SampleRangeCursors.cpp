@@ -1,8 +1,10 @@
 #include "controls/SampleRangeCursors.h"
 
+#include <algorithm>
 #include <cmath>
 
 #include "controls/ControlMessages.h"
+#include "shared/Settings.h"
 
 TSampleRangeCursors::TSampleRangeCursors(QWidget *parent) : TRangeCursors(parent) {
   gainFactor_ = 1;
@@ -10,6 +12,7 @@ TSampleRangeCursors::TSampleRangeCursors(QWidget *parent) : TRangeCursors(parent
   samplesTotal_ = 1000;
   leftSample_ = PixelToSample(10);
   rightSample_ = PixelToSample(20);
+  PlaceAsShown();
 }
 
 TSampleRangeCursors::~TSampleRangeCursors() = default;
@@ -34,6 +37,7 @@ void TSampleRangeCursors::SetLeftCursorPos(int v) {
   TRangeCursors::SetLeftCursorPos(v);
   leftSample_ = PixelToSample(v);
   if (leftSample_ >= rightSample_) leftSample_ = rightSample_ - 1;
+  PlaceAsShown();
   DoChange();
 }
 
@@ -42,6 +46,7 @@ void TSampleRangeCursors::SetRightCursorPos(int v) {
   TRangeCursors::SetRightCursorPos(v);
   rightSample_ = PixelToSample(v);
   if (rightSample_ <= leftSample_) rightSample_ = leftSample_ + 1;
+  PlaceAsShown();
   DoChange();
 }
 
@@ -50,13 +55,24 @@ void TSampleRangeCursors::SetLeftCursorSampleNr(int32_t n) {
   leftSample_ = n;
   TRangeCursors::SetLeftCursorPos(SampleToPixel(n));
   leftSample_ = PixelToSample(leftPos_);
+  PlaceAsShown();
   DoChange();
 }
 
 void TSampleRangeCursors::SetCursorSampleNrs(int32_t left, int32_t right) {
-  SetLeftCursorSampleNr(left);
-  SetRightCursorSampleNr(right);
-  SetLeftCursorSampleNr(left);
+  if (left < 0 || right < 0) return;
+  const bool notify = onChangeEnabled_;
+  const int32_t was[4] = {leftSample_, rightSample_, leftPlace_, rightPlace_};
+  onChangeEnabled_ = false;
+  const TCursorSamples shown = CursorSamplesWithin(left, right, samplesTotal_);
+  SetLeftCursorSampleNr(shown.Left);
+  SetRightCursorSampleNr(shown.Right);
+  SetLeftCursorSampleNr(shown.Left);
+  leftPlace_ = left;
+  rightPlace_ = right;
+  onChangeEnabled_ = notify;
+  const int32_t now[4] = {leftSample_, rightSample_, leftPlace_, rightPlace_};
+  if (!std::equal(was, was + 4, now)) DoChange();
 }
 
 void TSampleRangeCursors::SetRightCursorSampleNr(int32_t n) {
@@ -64,6 +80,7 @@ void TSampleRangeCursors::SetRightCursorSampleNr(int32_t n) {
   rightSample_ = n;
   TRangeCursors::SetRightCursorPos(SampleToPixel(n));
   rightSample_ = PixelToSample(rightPos_);
+  PlaceAsShown();
   DoChange();
 }
 
@@ -85,14 +102,13 @@ void TSampleRangeCursors::SetSamplesOffset(int32_t n) {
   Reposition();
 }
 
+// A record of another length: the cursors come back to their places, drawn
+// at its end when they lie beyond it.
 void TSampleRangeCursors::SetSamplesTotal(int32_t t) {
   if (t == samplesTotal_) return;
-  if (leftSample_ >= t - 1) {
-    leftSample_ = t - 2;
-    rightSample_ = t - 1;
-  } else if (rightSample_ >= t) {
-    rightSample_ = t - 1;
-  }
+  const TCursorSamples shown = CursorSamplesWithin(leftPlace_, rightPlace_, t);
+  leftSample_ = shown.Left;
+  rightSample_ = shown.Right;
   samplesTotal_ = t;
   Reposition();
 }
@@ -129,6 +145,7 @@ void TSampleRangeCursors::MouseMove(Qt::KeyboardModifiers shift, int x, int y) {
   if (drag_ != dsNone) {
     leftSample_ = PixelToSample(leftPos_);
     rightSample_ = PixelToSample(rightPos_);
+    PlaceAsShown();
   }
 }
 
@@ -136,6 +153,7 @@ void TSampleRangeCursors::MouseUp(Qt::MouseButton button, Qt::KeyboardModifiers 
   if (drag_ != dsNone) {
     leftSample_ = PixelToSample(leftPos_);
     rightSample_ = PixelToSample(rightPos_);
+    PlaceAsShown();
   }
   TRangeCursors::MouseUp(button, shift, x, y);
 }

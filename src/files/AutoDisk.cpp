@@ -208,6 +208,14 @@ void TAutoDiskController::SaveScopeMeasurement() {
 void TAutoDiskController::SaveTransientRecording() {
   if (!Active) return;
   if (!WriteOne(dkTrans)) return;
+  NextTransientRecording();
+}
+
+void TAutoDiskController::SkipTransientRecording() {
+  if (Active) NextTransientRecording();
+}
+
+void TAutoDiskController::NextTransientRecording() {
   Caption = texts_.AutoDiskCaption + texts_.AutoDiskWaiting;
   if (StopRequested) {
     StopRequested = false;

@@ -85,12 +85,16 @@ class TAutoDiskController {
   // ---- from the measurement side
   void SaveScopeMeasurement();
   void SaveTransientRecording();
+  // The end of a recording that took no sample: nothing is written, and the
+  // run goes on as after a save.
+  void SkipTransientRecording();
 
   void StoreScopeTarget();
   void StoreTransientTarget();
 
  private:
   bool WriteOne(int kind);
+  void NextTransientRecording();
   void Changed() {
     if (OnChanged) OnChanged();
   }

@@ -10,6 +10,7 @@
 #include <QToolButton>
 
 #include <algorithm>
+#include <vector>
 
 #include "app/InstrumentWindows.h"
 #include "app/LangText.h"
@@ -38,6 +39,15 @@
 #include "shared/Settings.h"
 #include "texts/TAppStrings.h"
 #include "shared/MessageWaits.h"
+
+struct TTrans::TPreviousRecord {
+  bool Held = false, DataFileLoaded = false, MeasurementReceived = false;
+  TSettings Setting;
+  std::array<std::vector<uint16_t>, 5> Samples;
+  std::array<uint16_t, 5> MinCode{}, MaxCode{};
+  TDateTime StartTime = 0;
+  QString Date, Time;
+};
 
 TTrans *Trans = nullptr;
 
@@ -503,6 +513,7 @@ void TTrans::StartButtonClick() {
   }
   StartButton->SetDown(true);
   FinishPending = true;
+  KeepPreviousRecord();
   ReleaseHeldRecord();
   // Every channel the driver reports is cleared, three included.
   for (int c = 1; c <= hw.nChannels && c <= 4; ++c)
@@ -589,11 +600,61 @@ void TTrans::RecordingFinished() {
   MissedHintShown = false;
   HintBar->clear();
   main_->TransRecording = false;
-  HoldTakenSamples(main_->Hardware->lTransientCount);
+  // A recording stopped before its first sample is no record: a cleared
+  // sample is never kept as measured, and the record before it comes back.
+  const int32_t taken = main_->Hardware->lTransientCount;
+  if (taken > 0) HoldTakenSamples(taken);
+  else RestorePreviousRecord();
   Display->RepaintAll();
-  if (main_->AutoDisk) main_->AutoDisk->SaveTransientRecording();
+  if (main_->AutoDisk) {
+    if (taken > 0) main_->AutoDisk->SaveTransientRecording();
+    else main_->AutoDisk->SkipTransientRecording();
+  }
   UpdateButtons();
+  const bool held = recordHeld_;
   ShowRecordFromStart(false);
+  if (!held) ReleaseHeldRecord();
+  previous_.reset();
+}
+
+void TTrans::KeepPreviousRecord() {
+  const TKV520 &hw = *main_->Hardware;
+  previous_ = std::make_unique<TPreviousRecord>();
+  TPreviousRecord &p = *previous_;
+  p.Held = recordHeld_;
+  p.DataFileLoaded = main_->DataFileLoaded;
+  p.MeasurementReceived = main_->MeasurementReceived;
+  main_->MeasurementSetting->CopyTo(p.Setting);
+  for (int c = 1; c <= hw.nChannels && c <= 4; ++c) {
+    if (const uint16_t *b = hw.pSamples[size_t(c)]) p.Samples[size_t(c)].assign(b, b + hw.lMaxRecordLength + 1);
+    p.MinCode[size_t(c)] = hw.MinCode[c];
+    p.MaxCode[size_t(c)] = hw.MaxCode[c];
+  }
+  p.StartTime = StartTime;
+  p.Date = Readout->GetReadoutText(4);
+  p.Time = Readout->GetReadoutText(5);
+}
+
+void TTrans::RestorePreviousRecord() {
+  if (!previous_) {
+    recordHeld_ = false;
+    return;
+  }
+  TKV520 &hw = *main_->Hardware;
+  const TPreviousRecord &p = *previous_;
+  for (int c = 1; c <= hw.nChannels && c <= 4; ++c) {
+    const std::vector<uint16_t> &kept = p.Samples[size_t(c)];
+    if (uint16_t *b = hw.pSamples[size_t(c)]; b && !kept.empty()) std::copy(kept.begin(), kept.end(), b);
+    hw.MinCode[c] = p.MinCode[size_t(c)];
+    hw.MaxCode[c] = p.MaxCode[size_t(c)];
+  }
+  p.Setting.CopyTo(*main_->MeasurementSetting);
+  main_->DataFileLoaded = p.DataFileLoaded;
+  main_->MeasurementReceived = p.MeasurementReceived;
+  recordHeld_ = p.Held;
+  SetStartTime(p.StartTime);
+  Readout->SetReadoutText(4, p.Date);
+  Readout->SetReadoutText(5, p.Time);
 }
 
 // The record held is the samples taken: one stopped early ends at its last
@@ -601,7 +662,7 @@ void TTrans::RecordingFinished() {
 void TTrans::HoldTakenSamples(int32_t taken) {
   TSettings &m = *main_->MeasurementSetting;
   main_->Setting->CopyTo(m);
-  const int32_t length = std::clamp<int32_t>(taken, 1, m.lRecordLength());
+  const int32_t length = std::min(taken, m.lRecordLength());
   if (length < m.lRecordLength()) {
     m.SetRecordLength(length);
     m.SetPostSamples(length);

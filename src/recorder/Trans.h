@@ -196,6 +196,11 @@ class TTrans : public QWidget, public ITransWindow, public ITransKeyHost {
   void ReleaseHeldRecord();
   void ShowRecordFromStart(bool snapshot);
   void HoldTakenSamples(int32_t taken);
+  // The record on screen as a recording starts, which clears it: back on
+  // screen when the recording takes no sample.
+  struct TPreviousRecord;
+  void KeepPreviousRecord();
+  void RestorePreviousRecord();
   void EnableRecordingControls(bool on);
   // Smallest size from the layout, largest the screens' area.
   void SizeConstraints();
@@ -206,6 +211,7 @@ class TTrans : public QWidget, public ITransWindow, public ITransKeyHost {
 
   TMainWindow *main_;
   bool recordHeld_ = false;
+  std::unique_ptr<TPreviousRecord> previous_;
   std::unique_ptr<TScopeGraphPlot> plot_;
   std::unique_ptr<TTransMenuLink> menuLink_;
   std::unique_ptr<TScopeValuesLink> valuesLink_;

@@ -639,8 +639,8 @@ void TScope::StoreCursorValues() {
   TSettings &s = *main_->Setting;
   const int c = std::clamp<int>(State.nCursorChannel, 1, 4);
   TCursorSetting &cs = s.CursorBlocks[cbScope][c];
-  cs.LeftSampleNr = Display->Cursors->LeftCursorSampleNr();
-  cs.RightSampleNr = Display->Cursors->RightCursorSampleNr();
+  cs.LeftSampleNr = Display->Cursors->LeftCursorPlace();
+  cs.RightSampleNr = Display->Cursors->RightCursorPlace();
   cs.LeftVoltValue = Display->Cursors->LeftCursorVoltValue();
   cs.RightVoltValue = Display->Cursors->RightCursorVoltValue();
 }

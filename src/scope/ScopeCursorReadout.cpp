@@ -1,5 +1,7 @@
 #include "scope/ScopeCursorReadout.h"
 
+#include <algorithm>
+
 #include "scope/ValuesWindow.h"
 #include "shared/Settings.h"
 
@@ -17,8 +19,8 @@ void SaveCursors(const TScopeCursorLink &L, int channel) {
   TCursorSetting &b = Block(L, channel);
   b.LeftVoltValue = L.Cursors->LeftCursorVoltValue();
   b.RightVoltValue = L.Cursors->RightCursorVoltValue();
-  b.LeftSampleNr = L.Cursors->LeftCursorSampleNr();
-  b.RightSampleNr = L.Cursors->RightCursorSampleNr();
+  b.LeftSampleNr = L.Cursors->LeftCursorPlace();
+  b.RightSampleNr = L.Cursors->RightCursorPlace();
 }
 
 }  // namespace
@@ -117,13 +119,11 @@ void SetScopeCursorScales(const TScopeCursorLink &L) {
     cur.SetLeftCursorVoltValue(cur.Sensitivity() / 2);
     cur.SetRightCursorVoltValue(-cur.Sensitivity() / 2);
   } else {
-    if (b.LeftSampleNr > RL || b.RightSampleNr > RL) {
-      defaultPlacement();
-    } else {
-      cur.SetLeftCursorSampleNr(b.LeftSampleNr);
-      cur.SetRightCursorSampleNr(b.RightSampleNr);
-      cur.SetLeftCursorSampleNr(b.LeftSampleNr);
-    }
+    // Places beyond the record shown but within the one they were stored
+    // for (a settings file's) are kept, and shown at the record's end.
+    const int32_t stored = std::max(RL, s.lRecordLength());
+    if (b.LeftSampleNr > stored || b.RightSampleNr > stored) defaultPlacement();
+    else cur.SetCursorSampleNrs(b.LeftSampleNr, b.RightSampleNr);
     cur.SetLeftCursorVoltValue(b.LeftVoltValue);
     cur.SetRightCursorVoltValue(b.RightVoltValue);
   }

@@ -27,6 +27,15 @@ class IScopeCursors {
   virtual void SetLeftCursorSampleNr(int32_t n) = 0;
   virtual int32_t RightCursorSampleNr() const = 0;
   virtual void SetRightCursorSampleNr(int32_t n) = 0;
+  // The stored places: shown within the record, kept as given (see
+  // TSampleRangeCursors).
+  virtual void SetCursorSampleNrs(int32_t left, int32_t right) {
+    SetLeftCursorSampleNr(left);
+    SetRightCursorSampleNr(right);
+    SetLeftCursorSampleNr(left);
+  }
+  virtual int32_t LeftCursorPlace() const { return LeftCursorSampleNr(); }
+  virtual int32_t RightCursorPlace() const { return RightCursorSampleNr(); }
   virtual Extended LeftCursorVoltValue() const = 0;
   virtual void SetLeftCursorVoltValue(Extended v) = 0;
   virtual Extended RightCursorVoltValue() const = 0;

@@ -90,6 +90,9 @@ class TScopeValuesLink::TCursors : public IScopeCursors {
   void SetLeftCursorSampleNr(int32_t n) override { c_->SetLeftCursorSampleNr(n); }
   int32_t RightCursorSampleNr() const override { return c_->RightCursorSampleNr(); }
   void SetRightCursorSampleNr(int32_t n) override { c_->SetRightCursorSampleNr(n); }
+  void SetCursorSampleNrs(int32_t left, int32_t right) override { c_->SetCursorSampleNrs(left, right); }
+  int32_t LeftCursorPlace() const override { return c_->LeftCursorPlace(); }
+  int32_t RightCursorPlace() const override { return c_->RightCursorPlace(); }
   Extended LeftCursorVoltValue() const override { return c_->LeftCursorVoltValue(); }
   void SetLeftCursorVoltValue(Extended v) override { c_->SetLeftCursorVoltValue(v); }
   Extended RightCursorVoltValue() const override { return c_->RightCursorVoltValue(); }

@@ -37,6 +37,12 @@ Extended ExactPreSamples(TPreTrigKind kind, Extended value, int32_t L, Extended 
 
 }  // namespace
 
+TCursorSamples CursorSamplesWithin(int32_t left, int32_t right, int32_t total) {
+  if (left >= total - 1) return {total - 2, total - 1};
+  if (right >= total) return {left, total - 1};
+  return {left, right};
+}
+
 int32_t PreTrigSamplesOf(TPreTrigKind kind, Extended value, int32_t L, Extended F) {
   const Extended exact = ExactPreSamples(kind, value, L, F);
   if (!std::isfinite(exact)) return 0;

@@ -24,6 +24,16 @@ struct TCursorSetting {
   bool operator==(const TCursorSetting &) const = default;
 };
 
+// A pair of cursor places on a record of `total` samples: places beyond its
+// end are shown at its end, the left one just before the right; places
+// within it stay. The places themselves are kept for the record they were
+// stored for.
+struct TCursorSamples {
+  int32_t Left = 0, Right = 0;
+  bool operator==(const TCursorSamples &) const = default;
+};
+TCursorSamples CursorSamplesWithin(int32_t left, int32_t right, int32_t total);
+
 // What a settings file may give: a value read from outside stays within these
 // before it meets integer arithmetic or a pixel. Sensitivities (full-scale
 // ranges, 0.02 V to 80 V on every model) within three decades either way, one

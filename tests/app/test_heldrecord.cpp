@@ -1642,6 +1642,32 @@ TEST_F(HeldRecordTest, DefaultCursorsOnAHeldRecordComeFromItsLengthAndRanges) {
   EXPECT_EQ(double(c.RightCursorVoltValue()), -0.025);
 }
 
+// Cursors stored for a longer record than the held one on screen (as a
+// settings file gives them) stand at its end and are kept as stored, not
+// replaced by the default places nor clamped when the scope stores them.
+TEST_F(HeldRecordTest, CursorsStoredForALongerRecordThanTheHeldOneAreKept) {
+  ASSERT_NO_FATAL_FAILURE(StartHeldScope());
+  TSettings &s = *main->Setting;
+  const int32_t held = 1000;
+  const TFileRecord f = WriteSet("held.dat", false, held, 1e5, {0, 0.05, 0.05}, ptPercentage, 0);
+  main->ChooseFile = [&](auto &&...) { return f.name; };
+  main->OpenDataFile(1, mCh12, rmNone);
+  main->ChooseFile = nullptr;
+  ASSERT_TRUE(main->DataFileLoaded);
+  s.SetRecordLength(2 * held);
+  QCoreApplication::processEvents();
+  ASSERT_EQ(realScope->ShownSetting()->lRecordLength(), held);
+  const TCursorSetting stored{held + held / 2, held + 4 * held / 5, 0.1L, -0.1L};
+  for (int c = 1; c <= 2; ++c) s.CursorBlocks[cbScope][c] = stored;
+  s.SetScopeCursorType(ctLargeCursors);
+  QCoreApplication::processEvents();
+  const TVoltSampleCursors &cur = *realScope->Display->Cursors;
+  EXPECT_EQ(cur.LeftCursorSampleNr(), held - 2);
+  EXPECT_EQ(cur.RightCursorSampleNr(), held - 1);
+  realScope->StoreCursorValues();
+  for (int c = 1; c <= 2; ++c) EXPECT_EQ(s.CursorBlocks[cbScope][c], stored) << c;
+}
+
 // The spectrum of a held set says it clips, hint and lamp, when its own
 // samples reach the ends of the codes, and not when only the box's last
 // record did.

@@ -1,6 +1,8 @@
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <memory>
+#include <utility>
 
 #include "ControlTestHelpers.h"
 #include "controls/GraphDisplay.h"
@@ -59,6 +61,50 @@ TEST_F(CursorsTest, SamplesStayThroughZoomResizeAndTotal) {
   cur->SetSamplesTotalHor(10);
   EXPECT_EQ(cur->LeftCursorSampleNr(), 8);
   EXPECT_EQ(cur->RightCursorSampleNr(), 9);
+}
+
+// The places a window gives (its stored cursors) outlive every reshaping of
+// the record shown: a shorter record draws and measures them at its end, a
+// record of their length shows them again, and only a move by the user (a
+// drag, a key or menu step on the record shown) changes them. Every window
+// stores the places, so none writes a clamped cursor back.
+TEST_F(CursorsTest, PlacesOutliveAShorterRecordAndChangeOnlyWithAMove) {
+  cur->SetCursorType(ctHorizontalVertical);
+  cur->show();
+  cur->SetSamplesTotalHor(1000);
+  cur->SetCursorSampleNrs(300, 700);
+  auto places = [&] { return std::pair(cur->LeftCursorPlace(), cur->RightCursorPlace()); };
+  auto shown = [&] { return std::pair(cur->LeftCursorSampleNr(), cur->RightCursorSampleNr()); };
+  EXPECT_EQ(shown(), std::pair(300, 700));
+  const std::function<void()> reshapes[] = {
+      [&] { cur->SetSamplesTotalHor(3); },       [&] { cur->SetGainFactorHor(4); },
+      [&] { cur->SetSamplesOffsetHor(1); },      [&] { plot->resize(802, 202); },
+      [&] { cur->SetDisplayMode(dmXY); },        [&] { cur->SetDisplayMode(dmYt); },
+      [&] { cur->SetSamplesOffsetHor(0); },      [&] { cur->SetGainFactorHor(1); }};
+  for (const auto &reshape : reshapes) {
+    reshape();
+    EXPECT_EQ(places(), std::pair(300, 700));
+  }
+  EXPECT_EQ(shown(), std::pair(1, 2));  // at the end of the three samples
+  cur->SetSamplesTotalHor(1000);
+  EXPECT_EQ(shown(), std::pair(300, 700));
+  // Places beyond the record shown are taken, shown at its end.
+  cur->SetSamplesTotalHor(300);
+  cur->SetCursorSampleNrs(1500, 1800);
+  EXPECT_EQ(places(), std::pair(1500, 1800));
+  EXPECT_EQ(shown(), std::pair(298, 299));
+  // A step of the left cursor on the record shown places both where they are shown.
+  cur->SetLeftCursorSampleNr(100);
+  EXPECT_EQ(places(), std::pair(100, 299));
+  // So does a drag.
+  cur->SetCursorSampleNrs(1500, 1800);
+  const int x = cur->LeftCursorPosHor();
+  Move(cur, {x, 50}, Qt::NoButton);
+  Press(cur, {x, 50});
+  Move(cur, {x - 200, 50});
+  Release(cur, {x - 200, 50});
+  EXPECT_EQ(places(), shown());
+  EXPECT_LT(cur->LeftCursorPlace(), 298);
 }
 
 TEST_F(CursorsTest, TotalReductionCases) {

@@ -30,6 +30,7 @@
 #include "app/AppAutoDisk.h"
 #include "app/AppHosts.h"
 #include "app/MainWindow.h"
+#include "app/OutsideMessages.h"
 #include "app/ProgramPaths.h"
 #include "controls/CommentMemoComponent.h"
 #include "controls/CompleteDisplay.h"
@@ -355,6 +356,55 @@ TEST_F(TransWindowTest, ARecordingStoppedEarlyIsSavedWithTheSamplesItTook) {
   EXPECT_EQ(main->Setting->lRecordLength(), 1000);  // the next recording's length is kept
 }
 
+// Stopped before its first sample, a recording is no record: none of the
+// samples its start cleared passes for a measured one, the record on screen
+// before it (none, or a recording of 200 samples) comes back, and automatic
+// saving writes no set but goes on as after a save. The simulated box stores
+// a sample as a recording starts, so the driver's count is taken back to
+// none as it reports the end.
+TEST_F(TransWindowTest, ARecordingStoppedBeforeItsFirstSampleLeavesTheRecordBeforeIt) {
+  OpenRecorder(200, 0.01L);
+  TSettings &s = *main->Setting;
+  TAutoDiskController &c = main->Hosts->AutoDisk->Controller();
+  c.RecorderMode = true;
+  c.Directory = dataDir.path().toStdString();
+  c.Prefix = "Z_";
+  const uint16_t *b = main->Hardware->pSamples[1];
+  for (const bool before : {false, true}) {
+    if (before) {
+      trans->StartButtonClick();
+      ASSERT_TRUE(WaitFor([this] { return !main->TransRecording; }));
+      ASSERT_EQ(trans->ShownSetting()->lRecordLength(), 200);
+    }
+    const std::vector<uint16_t> samples(b, b + 300);
+    s.SetRecordLength(1000);
+    QCoreApplication::processEvents();
+    c.Active = true;
+    c.StopRequested = true;  // this recording is the last
+    auto update = main->Hardware->OnTransientUpdate;
+    main->Hardware->OnTransientUpdate = [&](QObject *o) {
+      trans->StopButtonClick();
+      if (update) update(o);
+    };
+    auto ready = main->Hardware->OnMeasurementReady;
+    main->Hardware->OnMeasurementReady = [&](QObject *o) {
+      main->Hardware->lTransientCount = 0;
+      if (ready) ready(o);
+    };
+    trans->StartButtonClick();
+    ASSERT_TRUE(WaitFor([this] { return !main->TransRecording; }));
+    main->Hardware->OnTransientUpdate = update;
+    main->Hardware->OnMeasurementReady = ready;
+    EXPECT_EQ(DataFiles(), 0) << before;
+    EXPECT_FALSE(c.Active) << before;
+    if (before) EXPECT_EQ(trans->ShownSetting()->lRecordLength(), 200);
+    else EXPECT_EQ(trans->ShownSetting(), main->Setting);
+    EXPECT_EQ(std::vector<uint16_t>(b, b + 300), samples) << before;
+    s.SetRecordLength(200);
+    QCoreApplication::processEvents();
+  }
+}
+
 TEST_F(TransWindowTest, StartWithoutTheRecorderShownOrTwiceChangesNothing) {
   OpenRecorder(100, 0.01L);
   // Stop while idle is harmless; the next recording clears the request.
@@ -490,14 +540,104 @@ TEST_F(TransWindowTest, ASettingsFilesCursorsBeyondTheOldRecordLengthAreKept) {
   ASSERT_TRUE(main->Hosts->Files->LoadSettingsFile(name));
   QCoreApplication::processEvents();
   ASSERT_EQ(s.lRecordLength(), 2000);
-  // Placed to the pixel, about four samples here, and stored as placed.
+  // Drawn to the pixel, about four samples here, and stored as the file gave them.
   const TVoltSampleCursors *cur = trans->Display->Cursors;
   EXPECT_NEAR(cur->LeftCursorSampleNr(), 1500, 5);
   EXPECT_NEAR(cur->RightCursorSampleNr(), 1800, 5);
-  EXPECT_EQ(s.CursorBlocks[cbTrans][ch].LeftSampleNr, cur->LeftCursorSampleNr());
-  EXPECT_EQ(s.CursorBlocks[cbTrans][ch].RightSampleNr, cur->RightCursorSampleNr());
+  EXPECT_EQ(s.CursorBlocks[cbTrans][ch].LeftSampleNr, 1500);
+  EXPECT_EQ(s.CursorBlocks[cbTrans][ch].RightSampleNr, 1800);
   EXPECT_EQ(trans->TransValuesWindow()->LeftSampleNr, cur->LeftCursorSampleNr());
   EXPECT_EQ(trans->TransValuesWindow()->RightSampleNr, cur->RightCursorSampleNr());
+}
+
+// A settings file's cursors stand where it put them whatever record is on
+// screen: over a shorter recording they are drawn at its end, stored and
+// written back unchanged, and stand on their places again on the next
+// recording of the file's length. The file comes from the File menu or from
+// another program (which reopens the recorder over the recording just
+// ended), after a short recording or during one (opened as it ends).
+TEST_F(TransWindowTest, ASettingsFilesCursorsAreKeptOverAShorterRecording) {
+  // A file sent reopens the recorder, which shows no record then; one from
+  // the menu leaves the recording on screen, its cursors at its end.
+  struct TCase {
+    int32_t recording, file, left, right;
+    bool sent, during;
+    int32_t shown, shownLeft, shownRight;
+  };
+  const TCase cases[] = {{3, 1000, 300, 700, false, false, 3, 1, 2},
+                         {3, 1000, 300, 700, true, false, 1000, 300, 700},
+                         {300, 2000, 1500, 1800, true, true, 2000, 1500, 1800}};
+  OpenRecorder(1000, 0.01L);
+  TSettings &s = *main->Setting;
+  s.SetTransCursorType(ctLargeCursors);
+  QCoreApplication::processEvents();
+  const int ch = trans->TransValuesWindow()->ActiveChannel;
+  const std::string file = (dataDir.path() + "/cursors.SET").toStdString();
+  const std::string saved = (dataDir.path() + "/again.SET").toStdString();
+  const std::string left = "LeftCursorSampleNrCh" + std::to_string(ch), right = "RightCursorSampleNrCh" + std::to_string(ch);
+  TMenuContext &ctx = *trans->MenuLink()->Context();
+  TMenuItem &mm = ctx.Menus.Trans.MainMenu;
+  const TVoltSampleCursors &cur = *trans->Display->Cursors;
+  for (const TCase &c : cases) {
+    const std::string name = std::to_string(c.recording) + (c.sent ? " sent" : " menu") + (c.during ? " during" : "");
+    s.SetRecordLength(c.recording);
+    QCoreApplication::processEvents();
+    ASSERT_EQ(s.lRecordLength(), c.recording) << name;
+    ASSERT_TRUE(main->Hosts->Files->SaveSettingsFile(file));
+    {
+      TIniFile ini(file);
+      ini.WriteInteger("Horizontal", "RecordLength", c.file);
+      ini.WriteInteger("Transient Recorder", left, c.left);
+      ini.WriteInteger("Transient Recorder", right, c.right);
+      ini.UpdateFile();
+    }
+    auto update = main->Hardware->OnTransientUpdate;
+    bool sentDuring = false;
+    main->Hardware->OnTransientUpdate = [&](QObject *o) {
+      if (c.during && !sentDuring && main->Hardware->lTransientCount >= 10) {
+        sentDuring = true;
+        EXPECT_EQ(main->HandleOutsideMessage({ocOpenFile, file}), "OK");
+      }
+      if (update) update(o);
+    };
+    trans->StartButtonClick();
+    ASSERT_TRUE(WaitFor([this] { return !main->TransRecording; })) << name;
+    main->Hardware->OnTransientUpdate = update;
+    ASSERT_EQ(sentDuring, c.during) << name;
+    if (c.sent && !c.during) {
+      EXPECT_EQ(main->HandleOutsideMessage({ocOpenFile, file}), "OK");
+    } else if (!c.sent) {
+      main->ChooseFile = [&](auto &&...) { return file; };
+      MenuClick(ctx, mm.At({0, 1}));  // restore settings
+    }
+    ASSERT_TRUE(WaitFor([&] { return s.lRecordLength() == c.file; })) << name;
+    QCoreApplication::processEvents();
+    ASSERT_EQ(trans->ShownSetting()->lRecordLength(), c.shown) << name;
+    // Drawn on the record shown, to the pixel; stored as the file gave
+    // them, also when the window stores its cursors (as each record does).
+    EXPECT_NEAR(cur.LeftCursorSampleNr(), c.shownLeft, 5) << name;
+    EXPECT_NEAR(cur.RightCursorSampleNr(), c.shownRight, 5) << name;
+    trans->StoreCursorValues();
+    EXPECT_EQ(s.CursorBlocks[cbTrans][ch].LeftSampleNr, c.left) << name;
+    EXPECT_EQ(s.CursorBlocks[cbTrans][ch].RightSampleNr, c.right) << name;
+    main->ChooseFile = [&](auto &&...) { return saved; };
+    MenuClick(ctx, mm.At({0, 0}));  // save settings
+    main->ChooseFile = nullptr;
+    {
+      TIniFile ini(saved);
+      EXPECT_EQ(ini.ReadInteger("Transient Recorder", left, -1), c.left) << name;
+      EXPECT_EQ(ini.ReadInteger("Transient Recorder", right, -1), c.right) << name;
+    }
+    // The next recording, of the file's length: the cursors on its places.
+    trans->StartButtonClick();
+    ASSERT_TRUE(WaitFor([this] { return !main->TransRecording; })) << name;
+    QCoreApplication::processEvents();
+    ASSERT_EQ(trans->ShownSetting()->lRecordLength(), c.file) << name;
+    EXPECT_NEAR(cur.LeftCursorSampleNr(), c.left, 5) << name;  // to the pixel
+    EXPECT_NEAR(cur.RightCursorSampleNr(), c.right, 5) << name;
+    EXPECT_EQ(s.CursorBlocks[cbTrans][ch].LeftSampleNr, c.left) << name;
+    EXPECT_EQ(s.CursorBlocks[cbTrans][ch].RightSampleNr, c.right) << name;
+  }
 }
 
 TEST_F(TransWindowTest, ZoomStoresNineStepsAndUndoWalksThemBack) {

@@ -158,14 +158,16 @@ void PrepareTraceColumns(const THardcopyLayout &l, const THardcopyView &v, int n
   TColumnWalker<uint16_t> w2{n == 9 ? S2 : S, d, horOffset, interpolate, quad};
 
   const bool cursors = l.Kind == 1 || l.Kind == 3;
-  const auto &cur = v.Setting->CursorBlocks[CursorBlockOf(l.Kind)][std::clamp(v.ActiveChannel, 1, 4)];
+  const auto &block = v.Setting->CursorBlocks[CursorBlockOf(l.Kind)][std::clamp(v.ActiveChannel, 1, 4)];
+  // On the record printed, as on screen.
+  const TCursorSamples cur = CursorSamplesWithin(block.LeftSampleNr, block.RightSampleNr, v.Measurement->lRecordLength());
   const int shift = l.Kind == 1 ? 2 : 0;
   int64_t pa = 0, pb = 0;
   for (int i = 1; i <= gw - 1; ++i) {
     auto test = [&](int64_t k) {
       if (!cursors) return;
-      if (k == int64_t(cur.LeftSampleNr) - 1) out.LeftTimeCursorX = l.GraphLeft + i + shift;
-      if (k == int64_t(cur.RightSampleNr) - 1) out.RightTimeCursorX = l.GraphLeft + i + shift;
+      if (k == int64_t(cur.Left) - 1) out.LeftTimeCursorX = l.GraphLeft + i + shift;
+      if (k == int64_t(cur.Right) - 1) out.RightTimeCursorX = l.GraphLeft + i + shift;
     };
     int64_t lo = 0, hi = 0;
     w1.Column(i, lo, hi, test);

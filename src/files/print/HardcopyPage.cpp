@@ -303,8 +303,12 @@ void TPage::DrawRecordBar(int left, int top, int right) {
     const QColor c = v_.ColorHardcopy ? QColor(Qt::red) : QColor(Qt::black);
     const int block = l_.Kind == 3 ? cbTrans : l_.Kind == 4 ? cbSpectrum : cbScope;
     const auto &cur = v_.Setting->CursorBlocks[block][std::clamp(v_.ActiveChannel, 1, 4)];
-    for (int32_t sample : {cur.LeftSampleNr, cur.RightSampleNr}) {
-      const int x = left + e + R(sample / total * 0.98 * w);
+    // Where the screen's scroll bar marks them: on the record shown, which
+    // the bar spans whatever its length.
+    const double shown = spectrum ? total : double(v_.Measurement->lRecordLength());
+    const TCursorSamples on = CursorSamplesWithin(cur.LeftSampleNr, cur.RightSampleNr, int32_t(shown));
+    for (int32_t sample : {on.Left, on.Right}) {
+      const int x = left + e + R(sample / (shown > 0 ? shown : total) * 0.98 * w);
       for (int y = top + R(0.1 * h); y <= top + R(0.9 * h); ++y)
         if (y % 2 != 0) p_.fillRect(x, y, 1, 1, c);
     }

@@ -447,9 +447,7 @@ void TSpectrum::CursorChannelChange(int channel) {
       c->SetRightCursorVoltValue(cs.RightVoltValue);
     }
   } else {
-    c->SetLeftCursorSampleNr(cs.LeftSampleNr);
-    c->SetRightCursorSampleNr(cs.RightSampleNr);
-    c->SetLeftCursorSampleNr(cs.LeftSampleNr);
+    c->SetCursorSampleNrs(cs.LeftSampleNr, cs.RightSampleNr);
     c->SetLeftCursorVoltValue(cs.LeftVoltValue);
     c->SetRightCursorVoltValue(cs.RightVoltValue);
   }
@@ -564,8 +562,7 @@ void TSpectrum::SetupAxes() {
     const TCursorSetting &cs = s.CursorBlocks[cbSpectrum][std::clamp(CursorChannel, 1, 4)];
     Display->Cursors->SetLeftCursorVoltValue(cs.LeftVoltValue);
     Display->Cursors->SetRightCursorVoltValue(cs.RightVoltValue);
-    if (cs.LeftSampleNr >= 0) Display->Cursors->SetLeftCursorSampleNr(cs.LeftSampleNr);
-    if (cs.RightSampleNr >= 0) Display->Cursors->SetRightCursorSampleNr(cs.RightSampleNr);
+    Display->Cursors->SetCursorSampleNrs(cs.LeftSampleNr, cs.RightSampleNr);
   }
   for (int k = 1; k <= 8; ++k) plot->TraceShown[k] = s.TraceActive[k];
   for (int r = 1; r <= 4; ++r) RefSpectrumPending[r] = s.TraceActive[r + 4];

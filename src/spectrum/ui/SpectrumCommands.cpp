@@ -321,8 +321,8 @@ void TSpectrum::StoreCursorSettings() {
   TCursorSetting &cs = main_->Setting->CursorBlocks[cbSpectrum][a];
   cs.LeftVoltValue = Display->Cursors->LeftCursorVoltValue();
   cs.RightVoltValue = Display->Cursors->RightCursorVoltValue();
-  cs.LeftSampleNr = Display->Cursors->LeftCursorSampleNr();
-  cs.RightSampleNr = Display->Cursors->RightCursorSampleNr();
+  cs.LeftSampleNr = Display->Cursors->LeftCursorPlace();
+  cs.RightSampleNr = Display->Cursors->RightCursorPlace();
 }
 
 ISpectrumValuesWindow *TSpectrum::ValuesWindow() { return valuesWindow_.get(); }
