@@ -1,6 +1,8 @@
 #include "files/FileTexts.h"
 
+#include "files/AtomicFile.h"
 #include "files/DateTimeParts.h"
+#include "shared/IniFile.h"
 
 using namespace tfiles;
 
@@ -26,4 +28,32 @@ std::string TextWithArgs(std::string text, std::initializer_list<std::string> ar
     if (const std::size_t at = text.find(mark); at != std::string::npos) text.replace(at, mark.size(), arg);
   }
   return text;
+}
+
+std::string FaultText(const TFileFault &f, const TFileTexts &texts, const std::string &file) {
+  switch (f.Code) {
+    case TFileFaultCode::None:
+    case TFileFaultCode::System: return EnglishText(f);
+    case TFileFaultCode::NotRegular: return texts.NotRegularFile;
+    case TFileFaultCode::TooLarge: return TextWithArgs(texts.FileTooLarge, {std::to_string(f.Size), std::to_string(f.Max)});
+    case TFileFaultCode::GrewTooLarge: return TextWithArgs(texts.FileGrewTooLarge, {std::to_string(f.Max)});
+    case TFileFaultCode::ReadOnly: return TextWithArgs(texts.FileReadOnly, {file});
+    case TFileFaultCode::EncoderFailed:
+      return TextWithArgs(texts.ImageEncoderFailed, {f.Detail}) + (f.Library.empty() ? std::string() : ": " + f.Library);
+    case TFileFaultCode::NoImageType: return texts.NoImageType;
+  }
+  return {};
+}
+
+std::string FileErrorShown(const EFileError &e, const TFileTexts &texts) {
+  const std::string fault = FaultText(e.Fault(), texts, e.File());
+  if (e.Act() == EFileError::faNone || e.Fault().Code == TFileFaultCode::ReadOnly) return fault;
+  return TextWithArgs(e.Act() == EFileError::faRead ? texts.ErrorOpening : texts.ErrorWritingFile, {e.File(), fault});
+}
+
+std::string ShownText(const std::exception &e, const TFileTexts &texts) {
+  if (const auto *file = dynamic_cast<const EFileError *>(&e)) return FileErrorShown(*file, texts);
+  if (const auto *ini = dynamic_cast<const EIniFileError *>(&e); ini && ini->Fault())
+    return TextWithArgs(ini->Writing() ? texts.ErrorWritingFile : texts.ErrorOpening, {ini->File(), FaultText(ini->Fault(), texts)});
+  return e.what();
 }

@@ -56,13 +56,20 @@ struct TOwnStrings {
   ShortString<120> LogSharingViolation;  // 5060
   ShortString<60> LogIoError;  // 5181
   ShortString<120> SignalTooFast;  // 5242
+  ShortString<60> FileReadOnly;  // 5363
+  ShortString<60> NotRegularFile;  // 5424
+  ShortString<120> FileTooLarge;  // 5485
+  ShortString<120> FileGrewTooLarge;  // 5606
+  ShortString<60> ImageEncoderFailed;  // 5727
+  ShortString<100> NoImageType;  // 5788
+  ShortString<80> RefFileNotWritten;  // 5889
 };
 #pragma pack(pop)
 
-inline constexpr std::size_t kOwnStringsSize = 5363;
-inline constexpr std::size_t kOwnStringsFieldCount = 48;
+inline constexpr std::size_t kOwnStringsSize = 5970;
+inline constexpr std::size_t kOwnStringsFieldCount = 55;
 
-static_assert(sizeof(TOwnStrings) == 5363);
+static_assert(sizeof(TOwnStrings) == 5970);
 static_assert(alignof(TOwnStrings) == 1);
 static_assert(offsetof(TOwnStrings, NoWaveformLoaded) == 0);
 static_assert(offsetof(TOwnStrings, PrintServiceNoAnswer) == 41);
@@ -112,9 +119,16 @@ static_assert(offsetof(TOwnStrings, LogAccessDenied) == 4999);
 static_assert(offsetof(TOwnStrings, LogSharingViolation) == 5060);
 static_assert(offsetof(TOwnStrings, LogIoError) == 5181);
 static_assert(offsetof(TOwnStrings, SignalTooFast) == 5242);
+static_assert(offsetof(TOwnStrings, FileReadOnly) == 5363);
+static_assert(offsetof(TOwnStrings, NotRegularFile) == 5424);
+static_assert(offsetof(TOwnStrings, FileTooLarge) == 5485);
+static_assert(offsetof(TOwnStrings, FileGrewTooLarge) == 5606);
+static_assert(offsetof(TOwnStrings, ImageEncoderFailed) == 5727);
+static_assert(offsetof(TOwnStrings, NoImageType) == 5788);
+static_assert(offsetof(TOwnStrings, RefFileNotWritten) == 5889);
 
 // Every field in order of offset.
-inline constexpr TextFieldInfo kOwnStringsFields[48] = {
+inline constexpr TextFieldInfo kOwnStringsFields[55] = {
     {0, 40, "NoWaveformLoaded"},
     {41, 200, "PrintServiceNoAnswer"},
     {242, 230, "PrintQueueConfirm"},
@@ -163,4 +177,11 @@ inline constexpr TextFieldInfo kOwnStringsFields[48] = {
     {5060, 120, "LogSharingViolation"},
     {5181, 60, "LogIoError"},
     {5242, 120, "SignalTooFast"},
+    {5363, 60, "FileReadOnly"},
+    {5424, 60, "NotRegularFile"},
+    {5485, 120, "FileTooLarge"},
+    {5606, 120, "FileGrewTooLarge"},
+    {5727, 60, "ImageEncoderFailed"},
+    {5788, 100, "NoImageType"},
+    {5889, 80, "RefFileNotWritten"},
 };

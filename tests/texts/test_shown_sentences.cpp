@@ -17,6 +17,9 @@
 
 namespace {
 
+// The fixed English of the answers to `--send` peers and of the logs; a box takes the own texts.
+constexpr const char *kPeersEnglish = "the peers' and the logs' fixed English; boxes take the own texts";
+
 // Literals that may stay, by file and text, each with its reason.
 struct TAllowed {
   const char *file;
@@ -75,6 +78,12 @@ const TAllowed kAllowed[] = {
     {"src/files/SetSwitch.cpp", ", which is no file of a save of ", "a save journal's reason, a line on stderr"},
     {"src/files/SetSwitch.cpp", "it is not in the form of a save of ", "a save journal's reason, a line on stderr"},
     {"src/voltmeter/VoltSettingsFile.cpp", "Voltmeter display ", "an INI section's name"},
+    {"src/shared/FileFault.cpp", "not a regular file", kPeersEnglish},
+    {"src/shared/FileFault.cpp", "too large (", kPeersEnglish},
+    {"src/shared/FileFault.cpp", " bytes; a file of this kind holds at most ", kPeersEnglish},
+    {"src/shared/FileFault.cpp", "too large (a file of this kind holds at most ", kPeersEnglish},
+    {"src/shared/FileFault.cpp", " encoder failed", kPeersEnglish},
+    {"src/shared/FileFault.cpp", "no image type (bmp, jpg, gif) has that extension", kPeersEnglish},
 };
 
 // Calls whose arguments reach the user.
