@@ -219,7 +219,7 @@ bool TOpening::Prepare() {
     }
   }
   if (longest > 0 && static_cast<std::size_t>(longest) > room)
-    throw EDataFileError("The record of " + std::to_string(longest) + " samples does not fit the sample buffers");
+    throw EDataFileError(TDataFault::RecordTooLong, {std::to_string(longest)});
 
   TDatReadRequest req;
   req.nChannels = ctx_.Instrument.nChannels;

@@ -34,8 +34,7 @@ std::string Hex(uint32_t v) {
 }
 
 void Refuse(const std::string &file, const std::string &gegName) {
-  throw EDataFileError(file + " does not belong to " + gegName +
-                       ": the files come from different saves (an interrupted save?). Nothing was loaded.");
+  throw EDataFileError(TDataFault::NotOfThisSave, {file, gegName});
 }
 
 }  // namespace

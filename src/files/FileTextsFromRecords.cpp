@@ -70,4 +70,10 @@ void TakeOwnTexts(TFileTexts &t, const TOwnStrings &own, const std::function<std
   take(t.ImageEncoderFailed, own.ImageEncoderFailed.view());
   take(t.NoImageType, own.NoImageType.view());
   take(t.RefFileNotWritten, own.RefFileNotWritten.view());
+  const std::string_view faults[] = {own.DataNotOfThisSave.view(), own.DataRecordTooLong.view(),
+                                     own.DataBadRecordLength.view(), own.DataTooShort.view(),
+                                     own.DataTooLong.view(), own.DataNoSection.view(),
+                                     own.DataMoreSamples.view(), own.DataNoSampleLine.view()};
+  static_assert(std::size(faults) == std::tuple_size_v<decltype(t.DataFaults)>);
+  for (std::size_t k = 0; k < t.DataFaults.size(); ++k) take(t.DataFaults[k], faults[k]);
 }

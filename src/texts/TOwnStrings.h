@@ -63,13 +63,21 @@ struct TOwnStrings {
   ShortString<60> ImageEncoderFailed;  // 5727
   ShortString<100> NoImageType;  // 5788
   ShortString<80> RefFileNotWritten;  // 5889
+  ShortString<230> DataNotOfThisSave;  // 5970
+  ShortString<120> DataRecordTooLong;  // 6201
+  ShortString<120> DataBadRecordLength;  // 6322
+  ShortString<140> DataTooShort;  // 6443
+  ShortString<140> DataTooLong;  // 6584
+  ShortString<120> DataNoSection;  // 6725
+  ShortString<140> DataMoreSamples;  // 6846
+  ShortString<120> DataNoSampleLine;  // 6987
 };
 #pragma pack(pop)
 
-inline constexpr std::size_t kOwnStringsSize = 5970;
-inline constexpr std::size_t kOwnStringsFieldCount = 55;
+inline constexpr std::size_t kOwnStringsSize = 7108;
+inline constexpr std::size_t kOwnStringsFieldCount = 63;
 
-static_assert(sizeof(TOwnStrings) == 5970);
+static_assert(sizeof(TOwnStrings) == 7108);
 static_assert(alignof(TOwnStrings) == 1);
 static_assert(offsetof(TOwnStrings, NoWaveformLoaded) == 0);
 static_assert(offsetof(TOwnStrings, PrintServiceNoAnswer) == 41);
@@ -126,9 +134,17 @@ static_assert(offsetof(TOwnStrings, FileGrewTooLarge) == 5606);
 static_assert(offsetof(TOwnStrings, ImageEncoderFailed) == 5727);
 static_assert(offsetof(TOwnStrings, NoImageType) == 5788);
 static_assert(offsetof(TOwnStrings, RefFileNotWritten) == 5889);
+static_assert(offsetof(TOwnStrings, DataNotOfThisSave) == 5970);
+static_assert(offsetof(TOwnStrings, DataRecordTooLong) == 6201);
+static_assert(offsetof(TOwnStrings, DataBadRecordLength) == 6322);
+static_assert(offsetof(TOwnStrings, DataTooShort) == 6443);
+static_assert(offsetof(TOwnStrings, DataTooLong) == 6584);
+static_assert(offsetof(TOwnStrings, DataNoSection) == 6725);
+static_assert(offsetof(TOwnStrings, DataMoreSamples) == 6846);
+static_assert(offsetof(TOwnStrings, DataNoSampleLine) == 6987);
 
 // Every field in order of offset.
-inline constexpr TextFieldInfo kOwnStringsFields[55] = {
+inline constexpr TextFieldInfo kOwnStringsFields[63] = {
     {0, 40, "NoWaveformLoaded"},
     {41, 200, "PrintServiceNoAnswer"},
     {242, 230, "PrintQueueConfirm"},
@@ -184,4 +200,12 @@ inline constexpr TextFieldInfo kOwnStringsFields[55] = {
     {5727, 60, "ImageEncoderFailed"},
     {5788, 100, "NoImageType"},
     {5889, 80, "RefFileNotWritten"},
+    {5970, 230, "DataNotOfThisSave"},
+    {6201, 120, "DataRecordTooLong"},
+    {6322, 120, "DataBadRecordLength"},
+    {6443, 140, "DataTooShort"},
+    {6584, 140, "DataTooLong"},
+    {6725, 120, "DataNoSection"},
+    {6846, 140, "DataMoreSamples"},
+    {6987, 120, "DataNoSampleLine"},
 };

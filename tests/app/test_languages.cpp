@@ -897,7 +897,7 @@ TEST_F(LanguageTest, FileFailuresSpeakTheLanguageWhilePeersKeepTheirEnglish) {
 
   // Pieces of the English sentences that must not reach a box in another language.
   const char *english[] = {"not a regular file", "too large", "is read only", "Cannot", "Error", "encoder",
-                           "no image type", "a file of this kind"};
+                           "no image type", "a file of this kind", "does not belong", "Nothing was loaded"};
   for (TLanguage l : {lDeutsch, lRussian}) {
     SCOPED_TRACE(Name(l));
     main->ChangeLanguage(l);
@@ -931,6 +931,15 @@ TEST_F(LanguageTest, FileFailuresSpeakTheLanguageWhilePeersKeepTheirEnglish) {
          own(&TOwnStrings::FileReadOnly).arg(QString::fromStdString(d + "/locked.SET"))},
         {"data file set saved into a missing folder", [&] { main->DataFiles->WriteDataFile(1, d + "/none/x.DAT"); },
          own(&TOwnStrings::ErrorWritingFile).arg(QString::fromStdString(d + "/none/x.DAT"), QString::fromLocal8Bit(std::strerror(ENOENT)))},
+        {"outside open of a set whose data file is of another save",
+         [&] {
+           ASSERT_TRUE(main->DataFiles->WriteDataFile(1, d + "/good.DAT"));
+           std::ofstream(d + "/good.DAT", std::ios::app) << "0\r\n";
+           EXPECT_EQ(main->HandleOutsideMessage({ocOpenFile, d + "/good.DAT"}),
+                     "ERROR " + d + "/good.DAT does not belong to " + d +
+                         "/good.GEG: the files come from different saves (an interrupted save?). Nothing was loaded.");
+         },
+         own(&TOwnStrings::DataNotOfThisSave).arg(QString::fromStdString(d + "/good.DAT"), QString::fromStdString(d + "/good.GEG"))},
         {"image of no known type", [&] { EXPECT_FALSE(hardcopy->WriteDeviceImage(1, 0, d + "/x.png", true)); },
          own(&TOwnStrings::NoImageType)},
         {"image into a missing folder", [&] { EXPECT_FALSE(hardcopy->WriteDeviceImage(1, 0, d + "/none/x.bmp", true)); },
