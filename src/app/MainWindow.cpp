@@ -398,7 +398,7 @@ void TMainWindow::StartupTimerTick() {
       dlg->InstrumentName = Hardware->sInstrumentName;
       dlg->SearchInstrument = [this] { return SearchInstrumentAgain(); };
       dlg->TerminateApplication = [this] { Terminate(); };
-      dlg->PortNotice = [] { return !PortDriverMessage().empty() ? PortDriverMessage() : PortClaimMessage(); };
+      dlg->PortNotice = [] { return ShownQ(PortDriverFault() ? PortDriverFault() : PortClaimFault()); };
       PlaceDialogNearControl(this, dlg);
       MissingInstrumentDialog = dlg;
       dlg->exec();

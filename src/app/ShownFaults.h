@@ -7,9 +7,12 @@
 #include <exception>
 #include <string>
 
+#include "platform/PortBackend.h"
 #include "shared/FileFault.h"
 
 // A fault; file: the target a read-only fault names.
 QString ShownQ(const TFileFault &fault, const std::string &file = {});
 // A file or INI error in the language's words, any other exception's what().
 QString ShownQ(const std::exception &e);
+// Why the instrument's port cannot be had, in the language's words.
+QString ShownQ(const TPortFault &fault);

@@ -71,13 +71,22 @@ struct TOwnStrings {
   ShortString<120> DataNoSection;  // 6725
   ShortString<140> DataMoreSamples;  // 6846
   ShortString<120> DataNoSampleLine;  // 6987
+  ShortString<140> PortUnknownBackend;  // 7108
+  ShortString<160> PortNeedsRoot;  // 7249
+  ShortString<120> PortNoDirectAccess;  // 7410
+  ShortString<60> PortNoSuchPort;  // 7531
+  ShortString<160> PortAbsent;  // 7592
+  ShortString<140> PortNoPermission;  // 7753
+  ShortString<60> PortCannotOpen;  // 7894
+  ShortString<100> PortInUse;  // 7955
+  ShortString<80> PortIopermFailed;  // 8056
 };
 #pragma pack(pop)
 
-inline constexpr std::size_t kOwnStringsSize = 7108;
-inline constexpr std::size_t kOwnStringsFieldCount = 63;
+inline constexpr std::size_t kOwnStringsSize = 8137;
+inline constexpr std::size_t kOwnStringsFieldCount = 72;
 
-static_assert(sizeof(TOwnStrings) == 7108);
+static_assert(sizeof(TOwnStrings) == 8137);
 static_assert(alignof(TOwnStrings) == 1);
 static_assert(offsetof(TOwnStrings, NoWaveformLoaded) == 0);
 static_assert(offsetof(TOwnStrings, PrintServiceNoAnswer) == 41);
@@ -142,9 +151,18 @@ static_assert(offsetof(TOwnStrings, DataTooLong) == 6584);
 static_assert(offsetof(TOwnStrings, DataNoSection) == 6725);
 static_assert(offsetof(TOwnStrings, DataMoreSamples) == 6846);
 static_assert(offsetof(TOwnStrings, DataNoSampleLine) == 6987);
+static_assert(offsetof(TOwnStrings, PortUnknownBackend) == 7108);
+static_assert(offsetof(TOwnStrings, PortNeedsRoot) == 7249);
+static_assert(offsetof(TOwnStrings, PortNoDirectAccess) == 7410);
+static_assert(offsetof(TOwnStrings, PortNoSuchPort) == 7531);
+static_assert(offsetof(TOwnStrings, PortAbsent) == 7592);
+static_assert(offsetof(TOwnStrings, PortNoPermission) == 7753);
+static_assert(offsetof(TOwnStrings, PortCannotOpen) == 7894);
+static_assert(offsetof(TOwnStrings, PortInUse) == 7955);
+static_assert(offsetof(TOwnStrings, PortIopermFailed) == 8056);
 
 // Every field in order of offset.
-inline constexpr TextFieldInfo kOwnStringsFields[63] = {
+inline constexpr TextFieldInfo kOwnStringsFields[72] = {
     {0, 40, "NoWaveformLoaded"},
     {41, 200, "PrintServiceNoAnswer"},
     {242, 230, "PrintQueueConfirm"},
@@ -208,4 +226,13 @@ inline constexpr TextFieldInfo kOwnStringsFields[63] = {
     {6725, 120, "DataNoSection"},
     {6846, 140, "DataMoreSamples"},
     {6987, 120, "DataNoSampleLine"},
+    {7108, 140, "PortUnknownBackend"},
+    {7249, 160, "PortNeedsRoot"},
+    {7410, 120, "PortNoDirectAccess"},
+    {7531, 60, "PortNoSuchPort"},
+    {7592, 160, "PortAbsent"},
+    {7753, 140, "PortNoPermission"},
+    {7894, 60, "PortCannotOpen"},
+    {7955, 100, "PortInUse"},
+    {8056, 80, "PortIopermFailed"},
 };

@@ -42,6 +42,7 @@
 #include "app/AppFiles.h"
 #include "app/LangText.h"
 #include "app/OutsideMessages.h"
+#include "app/ShownFaults.h"
 #include "app/AppHardcopy.h"
 #include "files/print/HardcopyView.h"
 #include "app/AppHosts.h"
@@ -972,5 +973,13 @@ TEST_F(LanguageTest, FileFailuresSpeakTheLanguageWhilePeersKeepTheirEnglish) {
     for (const char *e : english) EXPECT_FALSE(boxes.join('\n').contains(QLatin1String(e))) << boxes.join('\n').toStdString();
     delete calibration;
     host.OnError = host.OnMessage = nullptr;
+    // Why the instrument's port cannot be had (the missing-instrument dialog's
+    // notice), for every reason: the language's sentence, the system's text after it.
+    for (int code = TPortFault::pfUnknownBackend; code <= TPortFault::pfIopermFailed; ++code) {
+      const TPortFault f{static_cast<TPortFault::TCode>(code), "/dev/parport0", EBUSY};
+      const QString shown = ShownQ(f);
+      EXPECT_NE(shown.toStdString(), EnglishText(f)) << code;
+      EXPECT_TRUE(shown.endsWith(QStringLiteral(": ") + QString::fromLocal8Bit(std::strerror(EBUSY)))) << shown.toStdString();
+    }
   }
 }
