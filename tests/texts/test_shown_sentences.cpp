@@ -1,7 +1,9 @@
 // Every sentence the program shows comes from the language texts. A scan of the sources
 // for English sentences written straight into what reaches the user (message boxes,
-// questions, info lines, labels, buttons, hints, QStringLiteral): each one found must be
-// listed below with why it may stay. A new one belongs in the own record
+// questions, info lines, labels, buttons, hints, QStringLiteral), and for reasons made in
+// a lower layer and carried up into a box (an exception's what(), a reason handed back
+// through an out-parameter or a failure helper): each one found must be listed below with
+// why it may stay. A new one belongs in the own record
 // (src/texts/README.md, "Adding a sentence the program shows").
 #include <gtest/gtest.h>
 
@@ -93,6 +95,46 @@ const std::regex kShownCall(
     R"(QGroupBox|QAction|addAction|addMenu|InfoShow|Info)\s*\()");
 // A reason returned as a literal, which a caller may join onto a translated sentence.
 const std::regex kReturnedText(R"(\breturn\s+")");
+// Reasons made in a lower layer and carried up into a box: an exception's what(), a
+// reason handed back through an out-parameter or a failure helper, a reason stored.
+const std::regex kThrown(R"(\bthrow\s+\w+(::\w+)*\s*\()");
+const std::regex kReasonCall(R"(\b(Fail|refuse|Refuse|Refused)\s*\()");
+const std::regex kReasonStored(
+    R"(([;{})]\s*\*\s*\w+|\b\w*(why|Why|reason|Reason|error|Error|message|Message|cause|Cause|problem|Problem)\w*)\s*\+?=(?!=)\s*)");
+
+// Files whose reasons never reach a box as they are, each with why.
+struct TReasonFile {
+  const char *file;
+  const char *why;
+};
+constexpr const char *kProgramFault = "a fault of the program's own (an index or value no input reaches), for the developers";
+const TReasonFile kReasonFiles[] = {
+    {"src/shared/Global.cpp", "a text that is no date: its callers catch it and say so in their own words"},
+    {"src/shared/Rtl.cpp", "a text that is no number or date: its callers catch it and say so in their own words"},
+    {"src/shared/Rtl.h", kProgramFault},
+    {"src/shared/Settings.cpp", kProgramFault},
+    {"src/shared/KeyTable.cpp", kProgramFault},
+    {"src/shared/IniFile.cpp", "what() for the logs; a box words the fault it carries (ShownText, ShownQ)"},
+    {"src/menus/MenuItem.cpp", kProgramFault},
+    {"src/menus/MenuCaptions.cpp", kProgramFault},
+    {"src/driver/KV520Eeprom.cpp", kProgramFault},
+    {"src/driver/KV520Registers.cpp", kProgramFault},
+    {"src/driver/KV520.cpp", kProgramFault},
+    {"src/controls/CompleteDisplay.cpp", kProgramFault},
+    {"src/controls/SizableScrollBar.cpp", kProgramFault},
+    {"src/controls/GraphDisplay.cpp", kProgramFault},
+    {"src/controls/ZoomBox.cpp", kProgramFault},
+    {"src/files/DatWriter.cpp", kProgramFault},
+    {"src/platform/SimSignals.cpp", "the simulated instrument's settings, a line on stderr"},
+    {"src/driver/ui/CalibrationDialog.h", "English defaults, replaced by the language's texts"},
+    {"src/files/FileTexts.h", "English defaults, replaced by the language's texts"},
+    {"src/driver/CalFile.cpp", "never shown: its caller shows the language's text"},
+    {"src/scope/ValuesWindowSettings.cpp", "never shown: the reader refuses the file as a whole"},
+    {"src/app/LanguageLibrary.cpp", "a language file that cannot be read, a line on stderr"},
+    {"src/app/OutsideMessages.cpp", "the peers' protocol and lines on stderr"},
+    {"src/app/CrashReport.cpp", "the crash report, for the developers"},
+    {"src/files/SetSwitch.cpp", "a save journal's reason, a line on stderr"},
+};
 // A named text constant, such as a table of sentences a call shows by name later:
 // tables of captions are the design's, so only whole sentences count there.
 const std::regex kTextConstant(R"(\b(const|constexpr)\s+char\s*(\*\s*(const\s+)?\w+|\w+)(\s*\[\w*\])?\s*=)");
@@ -149,6 +191,8 @@ TEST(ShownSentences, EverySentenceShownFromALiteralIsListedWithItsReason) {
   ASSERT_TRUE(std::filesystem::is_directory(root / "src")) << root;
   std::set<std::pair<std::string, std::string>> allowed;
   for (const TAllowed &a : kAllowed) allowed.insert({a.file, a.text});
+  std::set<std::string> reasonFiles;
+  for (const TReasonFile &r : kReasonFiles) reasonFiles.insert(r.file);
   int scanned = 0;
   std::vector<std::string> found;
   for (const auto &entry : std::filesystem::recursive_directory_iterator(root / "src")) {
@@ -161,6 +205,7 @@ TEST(ShownSentences, EverySentenceShownFromALiteralIsListedWithItsReason) {
     const std::string source = WithoutComments(ReadWholeFile(entry.path()));
     // A call's arguments, or a returned expression from its first quote to its semicolon.
     auto scan = [&](const std::regex &start, std::size_t back, bool toSemicolon) {
+      if ((&start == &kThrown || &start == &kReasonCall || &start == &kReasonStored) && reasonFiles.count(file)) return;
       for (auto m = std::sregex_iterator(source.begin(), source.end(), start); m != std::sregex_iterator(); ++m)
         for (const std::string &literal : ArgumentLiterals(source, std::size_t(m->position() + m->length()) - back, toSemicolon))
           if (std::regex_search(literal, kWords) && !allowed.count({file, literal}))
@@ -168,6 +213,9 @@ TEST(ShownSentences, EverySentenceShownFromALiteralIsListedWithItsReason) {
     };
     scan(kShownCall, 0, false);
     scan(kReturnedText, 1, true);
+    scan(kThrown, 0, false);
+    scan(kReasonCall, 0, false);
+    scan(kReasonStored, 0, true);
     // A constant's sentence (pieces joined by the compiler count as one); an array's, each element.
     for (auto m = std::sregex_iterator(source.begin(), source.end(), kTextConstant); m != std::sregex_iterator(); ++m) {
       std::vector<std::string> texts = ArgumentLiterals(source, std::size_t(m->position() + m->length()), true);
