@@ -184,6 +184,26 @@ std::vector<std::string> ArgumentLiterals(const std::string &s, std::size_t open
   return literals;
 }
 
+constexpr const char *kLiteral = ": a sentence shown from a literal; give it a field of the own record";
+
+// Whether a call's arguments (from just after its opening parenthesis) show an
+// exception's what() as it is: the English of a lower layer.
+bool ShowsWhat(const std::string &s, std::size_t open) {
+  int depth = 1;
+  std::size_t i = open;
+  for (; i < s.size() && depth > 0; ++i) {
+    if (s[i] == '"') {
+      for (++i; i < s.size() && s[i] != '"'; ++i)
+        if (s[i] == '\\') ++i;
+    } else if (s[i] == '(') {
+      ++depth;
+    } else if (s[i] == ')') {
+      --depth;
+    }
+  }
+  return s.substr(open, i - open).find("what()") != std::string::npos;
+}
+
 }  // namespace
 
 TEST(ShownSentences, EverySentenceShownFromALiteralIsListedWithItsReason) {
@@ -209,9 +229,12 @@ TEST(ShownSentences, EverySentenceShownFromALiteralIsListedWithItsReason) {
       for (auto m = std::sregex_iterator(source.begin(), source.end(), start); m != std::sregex_iterator(); ++m)
         for (const std::string &literal : ArgumentLiterals(source, std::size_t(m->position() + m->length()) - back, toSemicolon))
           if (std::regex_search(literal, kWords) && !allowed.count({file, literal}))
-            found.push_back(file + ": \"" + literal + "\"");
+            found.push_back(file + ": \"" + literal + "\"" + kLiteral);
     };
     scan(kShownCall, 0, false);
+    for (auto m = std::sregex_iterator(source.begin(), source.end(), kShownCall); m != std::sregex_iterator(); ++m)
+      if (ShowsWhat(source, std::size_t(m->position() + m->length())))
+        found.push_back(file + ": what() shown as it is; word it with ShownText or ShownQ");
     scan(kReturnedText, 1, true);
     scan(kThrown, 0, false);
     scan(kReasonCall, 0, false);
@@ -225,10 +248,10 @@ TEST(ShownSentences, EverySentenceShownFromALiteralIsListedWithItsReason) {
         texts = {joined};
       }
       for (const std::string &text : texts)
-        if (std::regex_search(text, kSentence) && !allowed.count({file, text})) found.push_back(file + ": \"" + text + "\"");
+        if (std::regex_search(text, kSentence) && !allowed.count({file, text})) found.push_back(file + ": \"" + text + "\"" + kLiteral);
     }
   }
   EXPECT_GT(scanned, 100);
   for (const std::string &f : found)
-    ADD_FAILURE() << f << ": a sentence shown from a literal; give it a field of the own record";
+    ADD_FAILURE() << f;
 }
