@@ -26,9 +26,11 @@ namespace AboutText {
 
 bool ReadDealerLines(const std::string &fileName, std::vector<std::string> &lines) {
   // Only a regular file of a sane size: a FIFO of that name must not hang the box.
-  std::string data, why;
+  std::string data;
+  TFileFault why;
   const auto status = RegularFile::Read(fileName, static_cast<std::uint64_t>(MaxDealerFileSize), data, &why);
-  if (status == RegularFile::rfFailed) std::fprintf(stderr, "travune: %s ignored: %s\n", fileName.c_str(), why.c_str());
+  if (status == RegularFile::rfFailed)
+    std::fprintf(stderr, "travune: %s ignored: %s\n", fileName.c_str(), EnglishText(why).c_str());
   if (status != RegularFile::rfOk) return false;
   lines.clear();
   std::string line;

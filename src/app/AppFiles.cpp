@@ -117,7 +117,7 @@ void TAppFiles::OpenParameterFile(const std::string &text) {
   main_.MeasurementReceived = ParameterState.MeasurementReceived;
 }
 
-std::string TAppFiles::ParameterFileProblem(const std::string &name) {
+TFileProblem TAppFiles::ParameterFileProblem(const std::string &name) {
   return ::ParameterFileProblem(name, ParameterContext());
 }
 

@@ -51,7 +51,7 @@ class TAppFiles : public IDataFiles, public IMenuFiles {
   // ---- IDataFiles
   bool LoadSettingsFile(const std::string &name) override;
   void OpenParameterFile(const std::string &text) override;
-  std::string ParameterFileProblem(const std::string &name) override;
+  TFileProblem ParameterFileProblem(const std::string &name) override;
   bool EndsProgram(const std::string &name) override;
   void ReadDataFile(int kind, const std::string &name, TMeasureMode channels, TReferenceMode references) override;
   bool WriteDataFile(int kind, const std::string &name) override;

@@ -18,6 +18,7 @@
 
 #include "app/AppGlobals.h"
 #include "app/LangText.h"
+#include "app/ShownFaults.h"
 #include "app/MainWindow.h"
 #include "app/TextInfoDlg.h"
 #include "controls/CompleteDisplay.h"
@@ -480,8 +481,8 @@ bool TAppHardcopy::WriteImage(const QImage &screen, const THardcopySnapshot *pag
     QMessageBox::critical(&main_, QString(), LangText::OwnQ(&TOwnStrings::ImageNoMemory));
     return false;
   }
-  if (std::string why; !WriteImageByExtension(image, file, colour, &why)) {
-    QMessageBox::critical(&main_, QString(), LangText::OwnQ(&TOwnStrings::ErrorWritingFile).arg(QString::fromStdString(file), QString::fromStdString(why)));
+  if (TFileFault why; !WriteImageByExtension(image, file, colour, &why)) {
+    QMessageBox::critical(&main_, QString(), LangText::OwnQ(&TOwnStrings::ErrorWritingFile).arg(QString::fromStdString(file), ShownQ(why, file)));
     return false;
   }
   return true;

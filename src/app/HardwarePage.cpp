@@ -17,6 +17,7 @@
 #include "app/AppGlobals.h"
 #include "app/FileChooser.h"
 #include "app/LangText.h"
+#include "app/ShownFaults.h"
 #include "app/MainWindow.h"
 #include "app/MissingInstrumentDlg.h"
 #include "driver/CalFile.h"
@@ -163,6 +164,7 @@ void THardwarePage::FillTexts() {
   cal_.ReadErrorText = LangText::AppQ(38579);
   cal_.WrongFileText = LangText::AppQ(38994);
   cal_.NotFoundText = LangText::AppQ(38660);
+  cal_.FaultText = [](const TFileFault &f) { return ShownQ(f); };
 }
 
 TIoAddressTexts THardwarePage::IoAddressTexts() {

@@ -10,6 +10,7 @@
 #include <string>
 #include <vector>
 
+#include "shared/FileFault.h"
 #include "shared/GlobalTypes.h"
 
 class QMenu;
@@ -282,7 +283,7 @@ class IDataFiles {
   virtual void OpenParameterFile(const std::string & /*text*/) {}
   // Why OpenParameterFile could do nothing with a file another program
   // names (neither a settings file nor a data file set); empty when it can.
-  virtual std::string ParameterFileProblem(const std::string & /*name*/) { return {}; }
+  virtual TFileProblem ParameterFileProblem(const std::string & /*name*/) { return {}; }
   // Whether OpenParameterFile would take the name as the end of the program
   // ("QUIT.SET").
   virtual bool EndsProgram(const std::string & /*name*/) { return false; }

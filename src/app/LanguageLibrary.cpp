@@ -161,12 +161,13 @@ std::unique_ptr<TLanguageLibrary> TLanguageLibrary::Open(const std::string &dir,
   if (path.back() != '/') path += '/';
   path += fileName;
   std::string bytes, reason;
-  switch (RegularFile::Read(path, RegularFile::MaxLanguageFile, bytes, &reason)) {
+  TFileFault fault;
+  switch (RegularFile::Read(path, RegularFile::MaxLanguageFile, bytes, &fault)) {
     case RegularFile::rfMissing:
       if (why) *why = "no such file";
       return nullptr;
     case RegularFile::rfFailed:
-      return Refused(path, reason, why);
+      return Refused(path, EnglishText(fault), why);
     case RegularFile::rfOk:
       break;
   }

@@ -20,6 +20,7 @@
 #include "app/LangText.h"
 #include "app/MainWindow.h"
 #include "app/OutsideMessages.h"
+#include "app/ShownFaults.h"
 #include "driver/KV520.h"
 #include "shared/MessageWaits.h"
 
@@ -63,14 +64,14 @@ std::string TMainWindow::HandleOutsideMessage(const TOutsideMessage &message) {
 
 std::string TMainWindow::OpenFromOutside(const std::string &name, std::function<void()> first) {
   if (!DataFiles) return "OK";
-  if (const std::string problem = DataFiles->ParameterFileProblem(name); !problem.empty()) {
+  if (const TFileProblem problem = DataFiles->ParameterFileProblem(name); !problem.empty()) {
     // The user at this program learns it too, once the peer has its answer.
     const QString text =
-        LangText::OwnQ(&TOwnStrings::ErrorOpening).arg(QString::fromStdString(name), QString::fromStdString(problem));
+        LangText::OwnQ(&TOwnStrings::ErrorOpening).arg(QString::fromStdString(name), LangText::Decode(problem.Shown));
     QueueOutsideAction([this, text] {
       if (ShowError) ShowError(text);
     });
-    return OutsideMessages::ErrorPrefix + problem;
+    return OutsideMessages::ErrorPrefix + problem.Answer;
   }
   if (DataFiles->EndsProgram(name)) endTaken_ = true;
   QueueOutsideAction([this, name, first] {
@@ -78,7 +79,7 @@ std::string TMainWindow::OpenFromOutside(const std::string &name, std::function<
     try {
       DataFiles->OpenParameterFile(name);
     } catch (const std::exception &e) {
-      if (ShowError) ShowError(LangText::OwnQ(&TOwnStrings::ErrorOpening).arg(QString::fromStdString(name), QString::fromStdString(e.what())));
+      if (ShowError) ShowError(LangText::OwnQ(&TOwnStrings::ErrorOpening).arg(QString::fromStdString(name), ShownQ(e)));
     }
     if (first) FormActivate();
   });
@@ -150,7 +151,7 @@ void TMainWindow::OpenForwardedLine(const std::string &line, int lineNumber) {
   try {
     DataFiles->OpenParameterFile(line);
   } catch (const std::exception &e) {
-    if (ShowError) ShowError(LangText::OwnQ(&TOwnStrings::ErrorOpening).arg(QString::fromStdString(line), QString::fromStdString(e.what())));
+    if (ShowError) ShowError(LangText::OwnQ(&TOwnStrings::ErrorOpening).arg(QString::fromStdString(line), ShownQ(e)));
   }
 }
 

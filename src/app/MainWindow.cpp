@@ -21,6 +21,7 @@
 #include "app/CrashReport.h"
 #include "app/IntroScreen.h"
 #include "app/LangText.h"
+#include "app/ShownFaults.h"
 #include "app/LanguageLibrary.h"
 #include "app/MainGlyphs.h"
 #include "app/MissingInstrumentDlg.h"
@@ -238,7 +239,7 @@ void TMainWindow::ReadIniFile() {
   } catch (const std::exception &e) {
     // Nothing was taken from the file: the run goes on with the defaults.
     IniUnreadable = true;
-    if (ShowError) ShowError(QString::fromLocal8Bit(e.what()) + QLatin1Char('\n') + LangText::OwnQ(&TOwnStrings::DefaultSettingsUsed));
+    if (ShowError) ShowError(ShownQ(e) + QLatin1Char('\n') + LangText::OwnQ(&TOwnStrings::DefaultSettingsUsed));
   }
   // A hand-edited or foreign file must not put a window out of reach.
   for (int w = wpMainWindow; w <= wpGenerator; ++w)
@@ -302,13 +303,9 @@ bool TMainWindow::WriteWithRetry(std::vector<TRetriedWrite> writes) {
       try {
         w.Write();
         continue;
-      } catch (const EIniFileError &e) {
-        // The file and the system's reason in the language's own sentence.
-        c = e.File().empty() ? QString::fromLocal8Bit(e.what())
-                             : LangText::OwnQ(&TOwnStrings::ErrorWritingFile)
-                                   .arg(QString::fromStdString(e.File()), QString::fromLocal8Bit(e.Reason().c_str()));
       } catch (const std::exception &e) {
-        c = QString::fromLocal8Bit(e.what());
+        // The file and the system's reason in the language's own sentence.
+        c = ShownQ(e);
       }
       if (!causes.contains(c)) causes << c;
       notSaved << w.NotSaved;
@@ -401,7 +398,7 @@ void TMainWindow::StartupTimerTick() {
       dlg->InstrumentName = Hardware->sInstrumentName;
       dlg->SearchInstrument = [this] { return SearchInstrumentAgain(); };
       dlg->TerminateApplication = [this] { Terminate(); };
-      dlg->PortNotice = [] { return !PortDriverMessage().empty() ? PortDriverMessage() : PortClaimMessage(); };
+      dlg->PortNotice = [] { return ShownQ(PortDriverFault() ? PortDriverFault() : PortClaimFault()); };
       PlaceDialogNearControl(this, dlg);
       MissingInstrumentDialog = dlg;
       dlg->exec();

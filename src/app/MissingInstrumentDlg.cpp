@@ -85,11 +85,11 @@ void TMissingInstrumentDlg::FormActivate() {
 }
 
 void TMissingInstrumentDlg::ShowPortNotice() {
-  const std::string why = PortNotice ? PortNotice() : std::string();
-  Label6->setVisible(!why.empty());
-  if (why.empty()) return;
+  const QString why = PortNotice ? PortNotice() : QString();
+  Label6->setVisible(!why.isEmpty());
+  if (why.isEmpty()) return;
   Label6->setWordWrap(true);
-  Label6->setText(QString::fromStdString(why));
+  Label6->setText(why);
   Label6->setGeometry(30, Label6->y(), 380, 189 - Label6->y());
   Label6->setAlignment(Qt::AlignLeft | Qt::AlignTop);
 }

@@ -24,7 +24,7 @@ class TMissingInstrumentDlg : public QDialog {
   std::string InstrumentName;
   // Why the ports could not be used (no access, port absent or held by
   // another program), shown under the causes; empty shows nothing.
-  std::function<std::string()> PortNotice;
+  std::function<QString()> PortNotice;
 
   QFrame *Bevel1;
   QLabel *Label1, *Label2, *Label3, *Label4, *Label5, *Label6, *Label7;

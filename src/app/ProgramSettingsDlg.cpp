@@ -18,6 +18,7 @@
 #include "app/HardwareSettingsPage.h"
 #include "app/InputCommentDlg.h"
 #include "app/LangText.h"
+#include "app/ShownFaults.h"
 #include "app/MainWindow.h"
 #include "app/ProgramPaths.h"
 #include "app/ProgramSettings.h"
@@ -469,7 +470,7 @@ void TProgramSettingsDialog::WriteStartupSettingsFile(const std::string &name) {
     ini.WriteString("Common", "Startup settings file", name);
     ini.UpdateFile();
   } catch (const std::exception &e) {
-    if (main_.ShowError) main_.ShowError(QString::fromLocal8Bit(e.what()));
+    if (main_.ShowError) main_.ShowError(ShownQ(e));
   }
 }
 

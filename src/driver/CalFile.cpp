@@ -11,6 +11,8 @@
 #include "shared/Iniconst.h"
 #include "shared/RegularFile.h"
 
+#include <cerrno>
+
 namespace {
 
 constexpr int kMaxRows = 17;
@@ -149,7 +151,7 @@ std::string CalOffsetKey(int offsets, int o) {
 }
 
 TCalReadResult ReadCalibrationFile(const std::string &name, const TCalShape &shape, TCalValues &values,
-                                   std::string *why) {
+                                   TFileFault *why) {
   if (name.empty()) return TCalReadResult::NotFound;
   switch (RegularFile::Check(name, RegularFile::MaxIniFile, why)) {
     case RegularFile::rfMissing: return TCalReadResult::NotFound;
@@ -159,8 +161,8 @@ TCalReadResult ReadCalibrationFile(const std::string &name, const TCalShape &sha
   std::unique_ptr<TIniFile> ini;
   try {
     ini = std::make_unique<TIniFile>(name);
-  } catch (const std::exception &e) {
-    if (why) *why = e.what();
+  } catch (const EIniFileError &e) {
+    if (why) *why = e.Fault() ? e.Fault() : TFileFault::FromErrno(EIO);
     return TCalReadResult::ReadError;
   }
   const TKeyReader in(*ini, shape.Keys);

@@ -7,6 +7,7 @@
 #include <cstdint>
 #include <string>
 
+#include "shared/FileFault.h"
 #include "driver/KV520.h"
 #include "shared/KeyTable.h"
 #include "shared/Rtl.h"
@@ -60,11 +61,10 @@ enum class TCalReadResult { Ok, NotFound, WrongFile, ReadError };
 // the whole file was read: a file of another type, one that lacks any of the
 // required sections (a missing later range keeps its values), or one that cannot be read leaves values unchanged.
 // Missing or non-numeric keys read as 0; values are held to their entry in
-// shape.Keys. Only a regular file of a
-// few MiB is read; why then names the cause of a ReadError ("not a regular
-// file", "too large ...").
+// shape.Keys. Only a regular file of a few MiB is read; why then holds the
+// cause of a ReadError (not a regular file, too large, the system's error).
 TCalReadResult ReadCalibrationFile(const std::string &name, const TCalShape &shape, TCalValues &values,
-                                   std::string *why = nullptr);
+                                   TFileFault *why = nullptr);
 
 // Merges the values into the file (keeping what else it holds) and replaces
 // it atomically; throws std::runtime_error naming the cause, the old file

@@ -10,8 +10,8 @@ int32_t Lpt2Base = 632;
 int32_t Lpt3Base = 956;
 
 namespace {
-std::string gDriverMessage;
-std::string gClaimMessage;
+TPortFault gDriverFault;
+TPortFault gClaimFault;
 }  // namespace
 
 void PortWriteByte(uint16_t port, uint8_t value) { PortBackend().Out(port, value); }
@@ -34,16 +34,16 @@ int LptNumberOf(const std::string &name) {
 bool ClaimParallelPort(const std::string &name) {
   const int lpt = LptNumberOf(name);
   const int32_t bases[4] = {0, Lpt1Base, Lpt2Base, Lpt3Base};
-  gClaimMessage.clear();
+  gClaimFault = {};
   if (lpt == 0 || bases[lpt] <= 0 || bases[lpt] > 0xFFFD) {
-    gClaimMessage = "no parallel port " + name;
+    gClaimFault = {TPortFault::pfNoSuchPort, name};
     return false;
   }
-  return PortBackend().Claim(lpt, static_cast<uint16_t>(bases[lpt]), &gClaimMessage);
+  return PortBackend().Claim(lpt, static_cast<uint16_t>(bases[lpt]), &gClaimFault);
 }
 
 void ReleaseParallelPort() { PortBackend().Release(); }
-const std::string &PortClaimMessage() { return gClaimMessage; }
+const TPortFault &PortClaimFault() { return gClaimFault; }
 
 bool ProbeParallelPort(uint16_t base, const std::string &name) {
   const int lpt = LptNumberOf(name);
@@ -57,11 +57,11 @@ bool ProbeParallelPort(uint16_t base, const std::string &name) {
 }
 
 bool CheckPortDriver() {
-  gDriverMessage.clear();
-  if (PortBackend().AccessAvailable(&gDriverMessage)) return true;
-  qWarning("%s", gDriverMessage.c_str());
+  gDriverFault = {};
+  if (PortBackend().AccessAvailable(&gDriverFault)) return true;
+  qWarning("%s", EnglishText(gDriverFault).c_str());
   return false;
 }
 
 bool PortDriverPresent() { return PortBackend().AccessAvailable(nullptr); }
-const std::string &PortDriverMessage() { return gDriverMessage; }
+const TPortFault &PortDriverFault() { return gDriverFault; }

@@ -2,6 +2,7 @@
 // process-wide port backend (ppdev, direct or sim).
 #pragma once
 
+#include "platform/PortBackend.h"
 #include <cstdint>
 #include <string>
 
@@ -19,15 +20,15 @@ void DetectParallelPorts();
 // data lines at base; claims the port for the test and releases it again.
 bool ProbeParallelPort(uint16_t base, const std::string &deviceName);
 // Whether this process may use the ports. CheckPortDriver also keeps the
-// reason for PortDriverMessage (the caller shows it); PortDriverPresent
+// reason for PortDriverFault (the caller shows it); PortDriverPresent
 // says nothing.
 bool CheckPortDriver();
 bool PortDriverPresent();
-const std::string &PortDriverMessage();
+const TPortFault &PortDriverFault();
 // Exclusive claim of "LPT1".."LPT3" at the base of that port; false when it
-// is absent or held by another program (reason in PortClaimMessage).
+// is absent or held by another program (reason in PortClaimFault).
 bool ClaimParallelPort(const std::string &deviceName);
 void ReleaseParallelPort();
-const std::string &PortClaimMessage();
+const TPortFault &PortClaimFault();
 // LPT number (1..3) of "LPT1".."LPT3", 0 for any other name.
 int LptNumberOf(const std::string &deviceName);

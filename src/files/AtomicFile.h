@@ -8,14 +8,27 @@
 #include <string>
 #include <string_view>
 
-// A file operation that failed; what() names the file and the system's cause.
+#include "shared/FileFault.h"
+
+// A file operation that failed: what was done, the file and the fault apart,
+// so that a box words it in the user's language (FileErrorShown); what() is
+// the English line of the logs and the peers: "Cannot write <file>: <cause>",
+// "<file> is read only", or (faNone) the cause alone, the caller naming the file.
 class EFileError : public std::runtime_error {
  public:
-  using std::runtime_error::runtime_error;
-};
+  enum TAct : uint8_t { faNone, faRead, faWrite };
+  EFileError(TAct act, std::string file, TFileFault fault);
+  static EFileError Read(std::string file, int err) { return {faRead, std::move(file), TFileFault::FromErrno(err)}; }
+  static EFileError Write(std::string file, int err) { return {faWrite, std::move(file), TFileFault::FromErrno(err)}; }
+  TAct Act() const { return act_; }
+  const std::string &File() const { return file_; }
+  const TFileFault &Fault() const { return fault_; }
 
-// "<prefix><file>: <strerror(err)>"
-std::string FileErrorText(std::string_view prefix, const std::string &file, int err);
+ private:
+  TAct act_;
+  std::string file_;
+  TFileFault fault_;
+};
 
 class TAtomicFile {
  public:

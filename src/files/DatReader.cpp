@@ -58,8 +58,7 @@ void StoreSample(TDatStaging &st, const TDatReadRequest &req, std::size_t i, con
 void CheckRequest(const TDatReadRequest &req) {
   if (req.lFileRecordLength < 0 || req.lRecordLength < 0 || req.lRecordLength > req.lFileRecordLength ||
       req.lFileRows > std::max(req.lFileRecordLength, 0) + SampleBufferLength)
-    throw EDataFileError("The settings of the data file give an invalid record length (" +
-                         std::to_string(req.lFileRecordLength) + ")");
+    throw EDataFileError(TDataFault::BadRecordLength, {std::to_string(req.lFileRecordLength)});
 }
 
 uint16_t Word(std::string_view b, std::size_t index) {
@@ -197,10 +196,8 @@ TDatStaging ParseBinaryDat(std::string_view bytes, const TDatReadRequest &req) {
     const uint64_t header = st.Tagged ? 12 : 0;
     const uint64_t held = bytes.size() >= header ? (bytes.size() - header) / (2 * wordsPerSample) : 0;
     if (bytes.size() < expected)
-      throw EDataFileError("The data file is too short: it holds " + std::to_string(held) +
-                           " samples, its settings give " + std::to_string(n));
-    throw EDataFileError("The data file is longer than the " + std::to_string(n) +
-                         " samples its settings give (" + std::to_string(bytes.size()) + " bytes)");
+      throw EDataFileError(TDataFault::TooShort, {std::to_string(held), std::to_string(n)});
+    throw EDataFileError(TDataFault::TooLong, {std::to_string(n), std::to_string(bytes.size())});
   }
   PrepareStaging(st, req, st.Tagged ? 4 : 2);
   const std::size_t base = st.Tagged ? 6 : 0;
@@ -244,19 +241,17 @@ TDatStaging ParseAsciiDat(std::string_view text, const TDatReadRequest &req, con
   // Any of the three section names is accepted, whatever window opens the file.
   auto hasSection = [&](const std::string &s) { return !s.empty() && line.find(s) != std::string_view::npos; };
   if (!found || !(hasSection(texts.ScopeSection) || hasSection(texts.TransSection) || hasSection(texts.SpectrumSection)))
-    throw EDataFileError("This is no ASCII data file: its section line is missing");
+    throw EDataFileError(TDataFault::NoSection, {});
 
   PrepareStaging(st, req, 4);
   const int32_t n = FileRows(req), kept = KeptRows(req);
   uint16_t codes[8];
   for (int32_t i = 0; i < n; ++i) {
     if (!lines.Next(line))
-      throw EDataFileError("The data file is too short: it holds " + std::to_string(i) +
-                           " samples, its settings give " + std::to_string(n));
+      throw EDataFileError(TDataFault::TooShort, {std::to_string(i), std::to_string(n)});
     std::string_view rest = line;
     auto bad = [&]() {
-      return EDataFileError("Line " + std::to_string(lines.Number()) + " of the data file is no sample line: " +
-                            EscapeFileText(line, 80));
+      return EDataFileError(TDataFault::NoSampleLine, {std::to_string(lines.Number()), EscapeFileText(line, 80)});
     };
     for (int k = 0; k < 2; ++k) {
       const std::size_t comma = rest.find(',');
@@ -291,6 +286,6 @@ TDatStaging ParseAsciiDat(std::string_view text, const TDatReadRequest &req, con
   }
   while (lines.Next(line))
     if (!Trim(line).empty())
-      throw EDataFileError("The data file holds more than the " + std::to_string(n) + " samples its settings give");
+      throw EDataFileError(TDataFault::MoreSamples, {std::to_string(n)});
   return st;
 }

@@ -6,6 +6,7 @@
 #include <span>
 #include <stdexcept>
 #include <string>
+#include <vector>
 
 #include "files/FileTexts.h"
 #include "files/SampleScaling.h"
@@ -48,7 +49,18 @@ std::string FormatSampleValue(uint16_t code, int signal, const TSignalScaling &s
 // Fixed-point text with '.' whatever the locale.
 std::string FixedText(Extended value, int decimals);
 
+// A data file set that cannot be taken. What a user's file can cause has its
+// kind and values, so that a box words it in the language (ShownText); what()
+// is the fixed English of the logs and the peers. A text alone is a fault of
+// the program's own making.
 class EDataFileError : public std::runtime_error {
  public:
   using std::runtime_error::runtime_error;
+  EDataFileError(TDataFault kind, std::vector<std::string> values);
+  TDataFault Kind() const { return kind_; }
+  const std::vector<std::string> &Values() const { return values_; }
+
+ private:
+  TDataFault kind_ = TDataFault::Program;
+  std::vector<std::string> values_;
 };

@@ -40,11 +40,11 @@ class TOpening {
         texts_(*ctx.Texts), host_(ctx.Host ? *ctx.Host : nullHost_) {}
 
   bool Run();
-  std::string Check();
+  TFileProblem Check();
 
  private:
   void Recover();
-  std::string FindCompanions();
+  TFileProblem FindCompanions();
   bool Prepare();
   void Commit();
   void Finish();
@@ -78,11 +78,11 @@ bool TOpening::Run() {
   ctx_.Setting->SetAcquisitionMode(amHold);
 
   Recover();
-  if (const std::string odd = FindCompanions(); !odd.empty()) {
+  if (const TFileProblem odd = FindCompanions(); !odd.empty()) {
     if (missing_.empty()) {
       ctx_.Setting->SetAcquisitionMode(previousMode_);
       host_.InfoHide();
-      host_.ShowError(odd);
+      host_.ShowError(odd.Shown);
       return false;
     }
     // As designed: the missing companion is named and acquisition runs on.
@@ -102,7 +102,7 @@ bool TOpening::Run() {
     // Nothing on screen has changed: put the acquisition mode back and say why.
     ctx_.Setting->SetAcquisitionMode(previousMode_);
     host_.InfoHide();
-    host_.ShowError(name_ + ": " + e.what());
+    host_.ShowError(name_ + ": " + ShownText(e, texts_));
     return false;
   }
   Commit();
@@ -126,11 +126,16 @@ std::optional<std::string> NotRegular(const std::string &name) {
   return std::nullopt;
 }
 
+// "<file>: <fault>", in the language and in the peers' English.
+TFileProblem Named(const std::string &file, const TFileFault &fault, const TFileTexts &texts) {
+  return {file + ": " + FaultText(fault, texts, file), file + ": " + EnglishText(fault, file)};
+}
+
 }  // namespace
 
 // The GEG and REF beside the DAT. Empty when both are there; otherwise the
 // message, with missing_ set when one is simply missing.
-std::string TOpening::FindCompanions() {
+TFileProblem TOpening::FindCompanions() {
   const TDataSetNames names = DataSetNames(name_, texts_);
   for (const std::string *companion : {&names.Geg, &names.Ref}) {
     const auto found = FindFileNoCase(*companion);
@@ -138,15 +143,16 @@ std::string TOpening::FindCompanions() {
       (companion == &names.Geg ? geg_ : ref_) = *found;
       continue;
     }
-    if (const auto odd = NotRegular(*companion)) return *odd + ": not a regular file";
+    if (const auto odd = NotRegular(*companion))
+      return Named(*odd, TFileFault::Of(TFileFaultCode::NotRegular), texts_);
     missing_ = *companion;
-    return texts_.FileMissing + missing_;
+    return TFileProblem::Same(texts_.FileMissing + missing_);
   }
   // Each companion must be one that can be read: its own refusal is the reason.
   for (const std::string &companion : {geg_, ref_}) {
-    std::string why;
+    TFileFault why;
     if (RegularFile::Check(companion, RegularFile::MaxIniFile, &why) == RegularFile::rfFailed)
-      return companion + ": " + why;
+      return Named(companion, why, texts_);
   }
   return {};
 }
@@ -158,13 +164,13 @@ void TOpening::Recover() {
   RecoverSetSave(SetNames(names.Dat, names.Ref, names.Geg));
 }
 
-std::string TOpening::Check() {
+TFileProblem TOpening::Check() {
   Recover();
-  if (std::string problem = FindCompanions(); !problem.empty()) return problem;
+  if (TFileProblem problem = FindCompanions(); !problem.empty()) return problem;
   try {
-    if (!Prepare()) return texts_.FileMissing + name_;
+    if (!Prepare()) return TFileProblem::Same(texts_.FileMissing + name_);
   } catch (const std::exception &e) {
-    return name_ + ": " + e.what();
+    return {name_ + ": " + ShownText(e, texts_), name_ + ": " + e.what()};
   }
   return {};
 }
@@ -213,7 +219,7 @@ bool TOpening::Prepare() {
     }
   }
   if (longest > 0 && static_cast<std::size_t>(longest) > room)
-    throw EDataFileError("The record of " + std::to_string(longest) + " samples does not fit the sample buffers");
+    throw EDataFileError(TDataFault::RecordTooLong, {std::to_string(longest)});
 
   TDatReadRequest req;
   req.nChannels = ctx_.Instrument.nChannels;
@@ -233,7 +239,7 @@ bool TOpening::Prepare() {
     if (ReadProgressPercent(i, length_, percent)) host_.InfoProgress(percent);
   };
   if (!FileExists(name_)) {
-    if (NotRegular(name_)) throw EFileError("not a regular file");
+    if (NotRegular(name_)) throw EFileError(EFileError::faNone, name_, TFileFault::Of(TFileFaultCode::NotRegular));
     return false;
   }
   // Far beyond what the settings allow (twice the tagged binary form, or
@@ -241,11 +247,12 @@ bool TOpening::Prepare() {
   // little too long is left to the parser, which names the sample count.
   const uint64_t n = static_cast<uint64_t>(rows);
   const uint64_t cap = (64u << 10) + (gegDesc_.ftDataFileType == ftBinary ? 32 : 512) * n;
-  std::string data, why;
+  std::string data;
+  TFileFault why;
   if (RegularFile::Read(name_, cap, data, &why) != RegularFile::rfOk) {
     // A DAT of another save is named as such, not only as too large.
     VerifyDataSetCheckOfFile(geg_, name_, ref_);
-    throw EFileError(why);
+    throw EFileError(EFileError::faNone, name_, why);
   }
   // Files of different saves are told before the samples are parsed against
   // settings they do not belong to.
@@ -430,7 +437,7 @@ bool ReadDataFile(int kind, const std::string &datName, int channelMask, int ref
   return opening.Run();
 }
 
-std::string DataFileSetProblem(const std::string &datName, int channelMask, int referenceMask,
+TFileProblem DataFileSetProblem(const std::string &datName, int channelMask, int referenceMask,
                                const TDataFileOpenContext &ctx) {
   TOpening opening(dkScope, datName, channelMask, referenceMask, ctx);
   return opening.Check();

@@ -40,5 +40,5 @@ bool ReadDataFile(int kind, const std::string &datName, int channelMask, int ref
 // What ReadDataFile would find wrong with the set, without showing a message:
 // empty when it would take the set. Like every opening it first completes a
 // save of the set that was cut short; it changes nothing else.
-std::string DataFileSetProblem(const std::string &datName, int channelMask, int referenceMask,
+TFileProblem DataFileSetProblem(const std::string &datName, int channelMask, int referenceMask,
                                const TDataFileOpenContext &ctx);

@@ -56,7 +56,7 @@ TWriteResult WriteDataFile(int kind, const std::string &fileName, const TDataFil
   const TDataSetNames names = DataSetNames(fileName, texts);
   const std::string table = SpectrumTableName(fileName);
   for (const std::string *n : {&names.Dat, &names.Ref, &names.Geg, &table})
-    if ((n != &table || ctx.SpectrumTable) && IsReadOnlyFile(*n)) return Fail(wfReadOnly, *n + texts.IsReadOnly);
+    if ((n != &table || ctx.SpectrumTable) && IsReadOnlyFile(*n)) return Fail(wfReadOnly, TextWithArgs(texts.FileReadOnly, {*n}));
 
   // The snapshot describes the record; the GEG file must name the form written.
   ctx.MeasurementSetting->SetDataFileType(ctx.DataFileType);
@@ -88,7 +88,7 @@ TWriteResult WriteDataFile(int kind, const std::string &fileName, const TDataFil
   try {
     dat = ctx.DataFileType == ftBinary ? FormatBinaryDat(rec) : FormatAsciiDat(rec, kind, texts);
   } catch (const std::exception &e) {
-    return Fail(wfData, std::string("Cannot write ") + names.Dat + ": " + e.what());
+    return Fail(wfData, TextWithArgs(texts.ErrorWritingFile, {names.Dat, ShownText(e, texts)}));
   }
 
   // The real size of this set, on any kind of target.
@@ -117,14 +117,14 @@ TWriteResult WriteDataFile(int kind, const std::string &fileName, const TDataFil
                     TextWithArgs(texts.SectionsNotMade, {TextWithArgs(texts.SettingsFileNotWritten, {names.Geg})}));
     TIniFile refIni;
     if (!ctx.ReferenceSetting->SaveToIni(refIni))
-      return Fail(wfReferences, WithCause("Cannot write the reference file " + names.Ref, *ctx.ReferenceSetting));
+      return Fail(wfReferences, WithCause(TextWithArgs(texts.RefFileNotWritten, {names.Ref}), *ctx.ReferenceSetting));
     if (ctx.ReferenceFrames) WriteReferenceFrames(refIni, r, m, *ctx.ReferenceFrames);
     ref = refIni.Text();
     const TFileCheck refCheck = FileCheckOf(ref);
     WriteDataSetCheck(gegIni, FileCheckOf(dat), &refCheck);
     geg = gegIni.Text();
   } catch (const std::exception &e) {
-    return Fail(wfSettings, TextWithArgs(texts.SettingsFileNotWritten, {names.Geg}) + ": " + e.what());
+    return Fail(wfSettings, TextWithArgs(texts.SettingsFileNotWritten, {names.Geg}) + ": " + ShownText(e, texts));
   }
 
   try {
@@ -136,7 +136,7 @@ TWriteResult WriteDataFile(int kind, const std::string &fileName, const TDataFil
     set.Add(names.Geg, std::move(geg));
     set.Commit();
   } catch (const std::exception &e) {
-    return Fail(wfData, e.what());
+    return Fail(wfData, ShownText(e, texts));
   }
   if (ctx.SpectrumTable) RemoveTableCaseVariants(table);
 

@@ -43,8 +43,7 @@ std::string Hex(uint32_t v) {
 }
 
 void Refuse(const std::string &file, const std::string &gegName) {
-  throw EDataFileError(file + " does not belong to " + gegName +
-                       ": the files come from different saves (an interrupted save?). Nothing was loaded.");
+  throw EDataFileError(TDataFault::NotOfThisSave, {file, gegName});
 }
 
 }  // namespace
@@ -61,11 +60,11 @@ TFileCheck FileCheckOf(std::string_view data) { return {data.size(), Crc32(data)
 
 TFileCheck FileCheckOfFile(const std::string &name) {
   const int fd = ::open(name.c_str(), O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
-  if (fd < 0) throw EFileError(FileErrorText("Cannot read ", name, errno));
+  if (fd < 0) throw EFileError::Read(name, errno);
   struct stat st {};
   if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
     ::close(fd);
-    throw EFileError("Cannot read " + name + ": not a regular file");
+    throw EFileError(EFileError::faRead, name, TFileFault::Of(TFileFaultCode::NotRegular));
   }
   TFileCheck check;
   char buf[1 << 16];
@@ -75,7 +74,7 @@ TFileCheck FileCheckOfFile(const std::string &name) {
       if (errno == EINTR) continue;
       const int err = errno;
       ::close(fd);
-      throw EFileError(FileErrorText("Cannot read ", name, err));
+      throw EFileError::Read(name, err);
     }
     if (n == 0) break;
     check.Size += static_cast<uint64_t>(n);

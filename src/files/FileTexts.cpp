@@ -1,6 +1,9 @@
 #include "files/FileTexts.h"
 
+#include "files/AtomicFile.h"
+#include "files/DatWriter.h"
 #include "files/DateTimeParts.h"
+#include "shared/IniFile.h"
 
 using namespace tfiles;
 
@@ -19,11 +22,59 @@ const TFileTexts &DefaultFileTexts() {
   return texts;
 }
 
-std::string TextWithArgs(std::string text, std::initializer_list<std::string> args) {
-  int n = 1;
-  for (const std::string &arg : args) {
-    const std::string mark = "%" + std::to_string(n++);
-    if (const std::size_t at = text.find(mark); at != std::string::npos) text.replace(at, mark.size(), arg);
-  }
-  return text;
+std::string TextWithArgs(const std::string &text, std::initializer_list<std::string> args) {
+  return TextWithArgs(text, std::vector<std::string>(args));
 }
+
+std::string TextWithArgs(const std::string &text, const std::vector<std::string> &args) {
+  // In one pass, as QString::arg does: a value that holds "%2" stays as it is.
+  std::string out;
+  std::vector<bool> used(args.size());
+  for (std::size_t i = 0; i < text.size(); ++i) {
+    if (text[i] == '%' && i + 1 < text.size() && text[i + 1] >= '1' && text[i + 1] <= '9') {
+      const std::size_t k = static_cast<std::size_t>(text[i + 1] - '1');
+      if (k < args.size() && !used[k]) {
+        used[k] = true;
+        out += args[k];
+        ++i;
+        continue;
+      }
+    }
+    out += text[i];
+  }
+  return out;
+}
+
+std::string FaultText(const TFileFault &f, const TFileTexts &texts, const std::string &file) {
+  switch (f.Code) {
+    case TFileFaultCode::None:
+    case TFileFaultCode::System: return EnglishText(f);
+    case TFileFaultCode::NotRegular: return texts.NotRegularFile;
+    case TFileFaultCode::TooLarge: return TextWithArgs(texts.FileTooLarge, {std::to_string(f.Size), std::to_string(f.Max)});
+    case TFileFaultCode::GrewTooLarge: return TextWithArgs(texts.FileGrewTooLarge, {std::to_string(f.Max)});
+    case TFileFaultCode::ReadOnly: return TextWithArgs(texts.FileReadOnly, {file});
+    case TFileFaultCode::EncoderFailed:
+      return TextWithArgs(texts.ImageEncoderFailed, {f.Detail}) + (f.Library.empty() ? std::string() : ": " + f.Library);
+    case TFileFaultCode::NoImageType: return texts.NoImageType;
+  }
+  return {};
+}
+
+std::string FileErrorShown(const EFileError &e, const TFileTexts &texts) {
+  const std::string fault = FaultText(e.Fault(), texts, e.File());
+  if (e.Act() == EFileError::faNone || e.Fault().Code == TFileFaultCode::ReadOnly) return fault;
+  return TextWithArgs(e.Act() == EFileError::faRead ? texts.ErrorOpening : texts.ErrorWritingFile, {e.File(), fault});
+}
+
+std::string ShownText(const std::exception &e, const TFileTexts &texts) {
+  if (const auto *file = dynamic_cast<const EFileError *>(&e)) return FileErrorShown(*file, texts);
+  if (const auto *data = dynamic_cast<const EDataFileError *>(&e); data && data->Kind() != TDataFault::Program)
+    return TextWithArgs(texts.DataFaults[static_cast<std::size_t>(data->Kind()) - 1], data->Values());
+  if (const auto *ini = dynamic_cast<const EIniFileError *>(&e); ini && ini->Fault())
+    return TextWithArgs(ini->Writing() ? texts.ErrorWritingFile : texts.ErrorOpening, {ini->File(), FaultText(ini->Fault(), texts)});
+  return e.what();
+}
+
+EDataFileError::EDataFileError(TDataFault kind, std::vector<std::string> values)
+    : std::runtime_error(TextWithArgs(DefaultFileTexts().DataFaults[static_cast<std::size_t>(kind) - 1], values)),
+      kind_(kind), values_(std::move(values)) {}

@@ -4,9 +4,29 @@
 #pragma once
 
 #include <array>
+#include <cstdint>
 #include <functional>
 #include <initializer_list>
+#include <exception>
 #include <string>
+#include <vector>
+
+#include "shared/FileFault.h"
+
+class EFileError;
+
+// What is wrong with a data file set a user's file can cause (EDataFileError).
+enum class TDataFault : uint8_t {
+  Program,         // no user's file causes it: what() alone
+  NotOfThisSave,   // %1 does not belong to %2
+  RecordTooLong,   // %1 samples
+  BadRecordLength, // %1
+  TooShort,        // holds %1, settings give %2
+  TooLong,         // settings give %1, %2 bytes
+  NoSection,
+  MoreSamples,     // settings give %1
+  NoSampleLine,    // line %1, its text %2
+};
 
 struct TFileTexts {
   std::string DatExt = "DAT";  // 5420
@@ -25,7 +45,6 @@ struct TFileTexts {
   std::array<std::string, 12> LongMonthNames{"January", "February", "March",     "April",
                                              "May",     "June",     "July",      "August",
                                              "September", "October", "November", "December"};
-  std::string IsReadOnly = " is read only";
   std::string ReadingDataFromFile = "Reading data from file";                    // 8503
   std::string RestoringSettings = "Restoring instrument settings";               // 41413
   std::string SettingsRestored = "Instrument settings restored";                 // 41479
@@ -65,6 +84,26 @@ struct TFileTexts {
   std::string NoSuchSettingsFile = "no such settings file";
   std::string SettingsFileNoSection = "no settings file: it has no section";
   std::string NotSettingsNorData = "neither a settings file (.%1) nor a data file set (.%2)";
+  // A file that could not be read or written (TFileFault, EFileError).
+  std::string ErrorOpening = "Error opening %1 : %2";
+  std::string ErrorWritingFile = "Error writing file %1: %2";
+  std::string FileReadOnly = "%1 is read only";
+  std::string NotRegularFile = "not a regular file";
+  std::string FileTooLarge = "too large (%1 bytes; a file of this kind holds at most %2)";
+  std::string FileGrewTooLarge = "too large (a file of this kind holds at most %1 bytes)";
+  std::string ImageEncoderFailed = "the %1 encoder failed";
+  std::string NoImageType = "no image type (bmp, jpg, gif) has that extension";
+  std::string RefFileNotWritten = "Cannot write the reference file %1";
+  // A data file set that cannot be taken (TDataFault, in its order from NotOfThisSave).
+  std::array<std::string, 8> DataFaults{
+      "%1 does not belong to %2: the files come from different saves (an interrupted save?). Nothing was loaded.",
+      "The record of %1 samples does not fit the sample buffers",
+      "The settings of the data file give an invalid record length (%1)",
+      "The data file is too short: it holds %1 samples, its settings give %2",
+      "The data file is longer than the %1 samples its settings give (%2 bytes)",
+      "This is no ASCII data file: its section line is missing",
+      "The data file holds more than the %1 samples its settings give",
+      "Line %1 of the data file is no sample line: %2"};
 
   // The measurement moment in the date-time format of text 4688; the default
   // gives the English form.
@@ -74,4 +113,16 @@ struct TFileTexts {
 const TFileTexts &DefaultFileTexts();
 
 // `text` with "%1", "%2", ... replaced by args in turn, as QString::arg does.
-std::string TextWithArgs(std::string text, std::initializer_list<std::string> args);
+std::string TextWithArgs(const std::string &text, std::initializer_list<std::string> args);
+std::string TextWithArgs(const std::string &text, const std::vector<std::string> &args);
+
+// A fault in the language's words; the system's or an encoder's own text is
+// kept as they give it, after the language's sentence. file: the target a
+// read-only fault names.
+std::string FaultText(const TFileFault &fault, const TFileTexts &texts, const std::string &file = {});
+// A file error as a box shows it: "Error writing file %1: %2", "Error opening
+// %1 : %2", "%1 is read only", or the fault alone where the caller names the file.
+std::string FileErrorShown(const EFileError &e, const TFileTexts &texts);
+// What a box shows of an exception carried up from the file code: a file
+// error in the language, any other's what().
+std::string ShownText(const std::exception &e, const TFileTexts &texts);

@@ -40,23 +40,40 @@ TFileTexts FileTextsFromRecords(const TAppStrings &app, const TMenuStrings &menu
   t.MBytes = a(7292);
   t.GBytes = a(7323);
   t.Ellipsis = std::string(MenuText(menu, 5));
-  if (own) {
-    auto take = [](std::string &text, std::string_view own) {
-      if (!own.empty()) text = own;
-    };
-    take(t.LinesLeftOut, own->LinesLeftOut.view());
-    take(t.VoltLogHeadsUnknown, own->VoltLogHeadsUnknown.view());
-    take(t.PrefixRefused, own->PrefixRefused.view());
-    take(t.NoSuchDirectory, own->NoSuchDirectory.view());
-    take(t.SettingsFileNotWritten, own->SettingsFileNotWritten.view());
-    take(t.SectionsNotMade, own->SectionsNotMade.view());
-    take(t.SpaceNeeded, own->SpaceNeeded.view());
-    take(t.NoSuchSettingsFile, own->NoSuchSettingsFile.view());
-    take(t.SettingsFileNoSection, own->SettingsFileNoSection.view());
-    take(t.NotSettingsNorData, own->NotSettingsNorData.view());
-  }
+  if (own) TakeOwnTexts(t, *own);
   const std::string pattern = a(4688);
   const TFormatSettings settings = fs;
   t.FormatMeasureMoment = [pattern, settings](double moment) { return FormatDateTime(pattern, moment, settings); };
   return t;
+}
+
+void TakeOwnTexts(TFileTexts &t, const TOwnStrings &own, const std::function<std::string(std::string_view)> &as) {
+  auto take = [&as](std::string &text, std::string_view own) {
+    if (!own.empty()) text = as ? as(own) : std::string(own);
+  };
+  take(t.LinesLeftOut, own.LinesLeftOut.view());
+  take(t.VoltLogHeadsUnknown, own.VoltLogHeadsUnknown.view());
+  take(t.PrefixRefused, own.PrefixRefused.view());
+  take(t.NoSuchDirectory, own.NoSuchDirectory.view());
+  take(t.SettingsFileNotWritten, own.SettingsFileNotWritten.view());
+  take(t.SectionsNotMade, own.SectionsNotMade.view());
+  take(t.SpaceNeeded, own.SpaceNeeded.view());
+  take(t.NoSuchSettingsFile, own.NoSuchSettingsFile.view());
+  take(t.SettingsFileNoSection, own.SettingsFileNoSection.view());
+  take(t.NotSettingsNorData, own.NotSettingsNorData.view());
+  take(t.ErrorOpening, own.ErrorOpening.view());
+  take(t.ErrorWritingFile, own.ErrorWritingFile.view());
+  take(t.FileReadOnly, own.FileReadOnly.view());
+  take(t.NotRegularFile, own.NotRegularFile.view());
+  take(t.FileTooLarge, own.FileTooLarge.view());
+  take(t.FileGrewTooLarge, own.FileGrewTooLarge.view());
+  take(t.ImageEncoderFailed, own.ImageEncoderFailed.view());
+  take(t.NoImageType, own.NoImageType.view());
+  take(t.RefFileNotWritten, own.RefFileNotWritten.view());
+  const std::string_view faults[] = {own.DataNotOfThisSave.view(), own.DataRecordTooLong.view(),
+                                     own.DataBadRecordLength.view(), own.DataTooShort.view(),
+                                     own.DataTooLong.view(), own.DataNoSection.view(),
+                                     own.DataMoreSamples.view(), own.DataNoSampleLine.view()};
+  static_assert(std::size(faults) == std::tuple_size_v<decltype(t.DataFaults)>);
+  for (std::size_t k = 0; k < t.DataFaults.size(); ++k) take(t.DataFaults[k], faults[k]);
 }

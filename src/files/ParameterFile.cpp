@@ -158,20 +158,22 @@ void OpenParameterFile(const std::string &parameter, const TParameterFileContext
   if (state.ParameterWindow >= 1 && state.ParameterWindow <= 5) host.BringWindowToFront(state.ParameterWindow);
 }
 
-std::string ParameterFileProblem(const std::string &name, const TParameterFileContext &ctx) {
+TFileProblem ParameterFileProblem(const std::string &name, const TParameterFileContext &ctx) {
   const TFileTexts &texts = *ctx.Settings.Texts;
   // The opener's own test of a settings file's name.
   if (ContainsText(name, "." + texts.SetExt)) {
-    if (!FileExists(name)) return texts.NoSuchSettingsFile;
-    std::string why;
-    if (RegularFile::Check(name, RegularFile::MaxIniFile, &why) != RegularFile::rfOk) return why;
+    if (!FileExists(name)) return TFileProblem::Same(texts.NoSuchSettingsFile);
+    TFileFault why;
+    if (RegularFile::Check(name, RegularFile::MaxIniFile, &why) != RegularFile::rfOk)
+      return {FaultText(why, texts, name), EnglishText(why, name)};
     try {
       const TIniFile ini(name);
       if (IsQuitParameter(name, texts)) return {};
-      if (ini.ReadSections().empty()) return texts.SettingsFileNoSection;
+      if (ini.ReadSections().empty()) return TFileProblem::Same(texts.SettingsFileNoSection);
     } catch (const EIniFileError &e) {
       // The caller names the file.
-      return e.Reason().empty() ? e.what() : e.Reason();
+      if (e.Fault()) return {FaultText(e.Fault(), texts, name), e.Reason()};
+      return TFileProblem::Same(e.what());
     }
     return {};
   }
@@ -179,10 +181,11 @@ std::string ParameterFileProblem(const std::string &name, const TParameterFileCo
   if (dot != std::string::npos && name[dot] == '.' && SameText(std::string_view(name).substr(dot + 1), texts.DatExt)) {
     const int n = ctx.Settings.Instrument.nChannels;
     const int mask = n == 2 ? 3 : n == 4 ? 15 : 1;
-    std::string problem = DataFileSetProblem(name, mask, mask, ctx.Data);
+    TFileProblem problem = DataFileSetProblem(name, mask, mask, ctx.Data);
     // The name is the caller's; a companion's stays named.
-    if (problem.rfind(name + ": ", 0) == 0) problem.erase(0, name.size() + 2);
+    for (std::string *text : {&problem.Shown, &problem.Answer})
+      if (text->rfind(name + ": ", 0) == 0) text->erase(0, name.size() + 2);
     return problem;
   }
-  return TextWithArgs(texts.NotSettingsNorData, {texts.SetExt, texts.DatExt});
+  return TFileProblem::Same(TextWithArgs(texts.NotSettingsNorData, {texts.SetExt, texts.DatExt}));
 }

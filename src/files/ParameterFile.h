@@ -67,6 +67,7 @@ bool IsQuitParameter(const std::string &parameter, const TFileTexts &texts);
 // Why a file another program names is of no use to OpenParameterFile, judged
 // by its extension and its content without changing anything: empty for a
 // settings file (a readable INI file with a section; "QUIT.SET" need only be
-// readable) or a data file set its reader takes. The reason is in the
-// language of ctx's texts and does not name the file (the caller does).
-std::string ParameterFileProblem(const std::string &name, const TParameterFileContext &ctx);
+// readable) or a data file set its reader takes. The reason does not name the
+// file (the caller does); Shown is in the language of ctx's texts, Answer
+// words a file's fault in the fixed English a peer has always been answered.
+TFileProblem ParameterFileProblem(const std::string &name, const TParameterFileContext &ctx);

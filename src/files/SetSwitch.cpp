@@ -201,9 +201,9 @@ std::string PlaceOf(const std::string &name) {
   struct stat st {};
   const std::string base = BaseOf(file);
   if ((::stat(file.c_str(), &st) == 0 && S_ISDIR(st.st_mode)) || base.empty() || base == "." || base == "..")
-    throw EFileError(FileErrorText("Cannot write ", name, EISDIR));
+    throw EFileError::Write(name, EISDIR);
   const std::optional<std::string> dir = RealDir(DirOf(file));
-  if (!dir) throw EFileError(FileErrorText("Cannot write ", name, errno));
+  if (!dir) throw EFileError::Write(name, errno);
   return Join(*dir, base);
 }
 
@@ -474,7 +474,7 @@ void RecoverOwn(const TJournal &j, const std::string &text, const std::string &p
   for (std::size_t i = pending; i < present.size(); ++i) {
     const auto &[temp, file] = j.Renames[i];
     if (::rename(temp.c_str(), file.c_str()) != 0)
-      return Report(path, FileErrorText("cannot complete the save: ", file, errno));
+      return Report(path, "cannot complete the save: " + file + ": " + std::strerror(errno));
     folders.insert(DirOf(file));
   }
   for (const std::string &d : folders) SyncDir(d);
@@ -555,7 +555,7 @@ void TSetSwitch::Commit() {
   for (const TMember &m : members_) {
     // What would stop a rename half-way is refused before the first one.
     files.push_back(PlaceOf(m.name));
-    if (FileReplace::IsReadOnly(files.back())) throw EFileError(FileReplace::ReadOnlyText(m.name));
+    if (FileReplace::IsReadOnly(files.back())) throw EFileError(EFileError::faWrite, m.name, TFileFault::Of(TFileFaultCode::ReadOnly));
   }
   std::set<std::string> dirs;
   for (const std::string &f : files)
@@ -566,13 +566,13 @@ void TSetSwitch::Commit() {
   const std::string &last = members_.back().name;
   std::string primaryPath = Join(DirOf(files.back()), std::string(kMark) + std::to_string(::getpid()) + "-XXXXXX");
   TFd primary;
-  if (const int err = CreateJournal(primaryPath, true, primary)) throw EFileError(FileErrorText("Cannot write ", last, err));
+  if (const int err = CreateJournal(primaryPath, true, primary)) throw EFileError::Write(last, err);
   const std::string id = BaseOf(primaryPath).substr(kMark.size());
   std::vector<std::string> made{primaryPath};
   std::vector<TFd> held;
   auto fail = [&](const std::string &name, int err) {
     for (auto it = made.rbegin(); it != made.rend(); ++it) ::unlink(it->c_str());
-    throw EFileError(FileErrorText("Cannot write ", name, err));
+    throw EFileError::Write(name, err);
   };
 
   const TJournal journal = JournalOf(files, PlaceOf(set_.Dat), id);
@@ -605,7 +605,7 @@ void TSetSwitch::Commit() {
       const int err = errno;
       // Nothing replaced yet: the old set stays as it was.
       if (i == 0) fail(members_[i].name, err);
-      throw EFileError(FileErrorText("Cannot write ", members_[i].name, err));
+      throw EFileError::Write(members_[i].name, err);
     }
   for (const std::string &d : dirs) SyncDir(d);
   for (auto it = journal.Journals.rbegin(); it != journal.Journals.rend(); ++it) ::unlink(it->c_str());

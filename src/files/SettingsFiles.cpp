@@ -14,7 +14,7 @@ bool SaveSettingsFile(const std::string &fileName, const TSettingsFileContext &c
   IDataFileHost &host = ctx.Host ? *ctx.Host : nullHost;
   const std::string name = ChangeFileExt(fileName, "." + texts.SetExt);
   if (IsReadOnlyFile(name)) {
-    host.ShowMessage(name + texts.IsReadOnly);
+    host.ShowMessage(TextWithArgs(texts.FileReadOnly, {name}));
     return false;
   }
   const std::string failed = TextWithArgs(texts.SettingsFileNotWritten, {name});
@@ -35,10 +35,10 @@ bool SaveSettingsFile(const std::string &fileName, const TSettingsFileContext &c
       }
     WriteFileAtomically(name, ini.Text());
   } catch (const EFileError &e) {
-    host.ShowError(e.what());
+    host.ShowError(FileErrorShown(e, texts));
     return false;
   } catch (const std::exception &e) {
-    host.ShowError(failed + ": " + e.what());
+    host.ShowError(failed + ": " + ShownText(e, texts));
     return false;
   }
   return true;
@@ -56,7 +56,7 @@ bool LoadSettingsFile(const std::string &fileName, const TSettingsFileContext &c
   try {
     TIniFile check(fileName);
   } catch (const std::exception &e) {
-    host.ShowError(e.what());
+    host.ShowError(ShownText(e, *ctx.Texts));
     return false;
   }
   IFileSettings &s = *ctx.Setting;

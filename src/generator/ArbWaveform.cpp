@@ -147,6 +147,7 @@ TArbLoadResult LoadArbitraryData(const std::string &name, Extended maxAmplitude,
   } catch (const std::exception &e) {
     r.Status = alRefused;
     r.Message = e.what();
+    r.Error = std::current_exception();
     return r;
   }
   r.RecordLength = awg.lRecordLength();

@@ -5,6 +5,7 @@
 #pragma once
 
 #include <cstdint>
+#include <exception>
 #include <string>
 #include <vector>
 
@@ -25,7 +26,8 @@ enum TArbLoadStatus : uint8_t {
 struct TArbLoadResult {
   TArbLoadStatus Status = alOk;
   std::string FileName;
-  std::string Message;
+  std::string Message;          // why it was refused, in the logs' English
+  std::exception_ptr Error;     // the same, for a box to word in the language
   std::vector<uint16_t> Codes;  // the generator's waveform length, padded with 32767
   int32_t RecordLength = 0;
   bool Long = false;            // more than 1024 samples: the 65536-sample memory

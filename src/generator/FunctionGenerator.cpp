@@ -14,6 +14,7 @@
 #include "generator/FuncGenTexts.h"
 #include "app/MainWindow.h"
 #include "app/ProgramPaths.h"
+#include "app/ShownFaults.h"
 #include "controls/ScreenHold.h"
 #include "controls/ColorResolve.h"
 #include "controls/ControlHelpers.h"
@@ -542,6 +543,20 @@ void TFunctionGenerator::UpdatePreSetHints() {
 
 // ---------------------------------------------------------------- arbitrary waveform
 
+namespace {
+
+// Why a waveform's set was refused, in the language's words.
+QString ShownRefusal(const TArbLoadResult &r) {
+  try {
+    if (r.Error) std::rethrow_exception(r.Error);
+  } catch (const std::exception &e) {
+    return ShownQ(e);
+  }
+  return QString::fromStdString(r.Message);
+}
+
+}  // namespace
+
 bool TFunctionGenerator::LoadArbitraryWaveform(const std::string &name) {
   TArbTexts texts{GEN_APP(SectionScope).toStdString(), GEN_APP(SectionTrans).toStdString(),
                   GEN_APP(SectionSpectrum).toStdString()};
@@ -553,7 +568,7 @@ bool TFunctionGenerator::LoadArbitraryWaveform(const std::string &name) {
     const QString file = QString::fromStdString(r.FileName);
     if (r.Status == alMissing) text = GEN_APP(FileMissing) + file;
     else if (r.Status == alNoHeader) text = GEN_APP(WrongFileFormat) + file;
-    else if (r.Status == alRefused) text = QString::fromStdString(r.Message);
+    else if (r.Status == alRefused) text = ShownRefusal(r);
     else text = GEN_APP(ErrorReadingData) + " " + file;
     if (ShowMessage) ShowMessage(text);
     return false;

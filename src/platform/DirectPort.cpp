@@ -11,35 +11,35 @@
 
 TDirectPort::~TDirectPort() { TDirectPort::Release(); }
 
-bool TDirectPort::AccessAvailable(std::string *why) {
+bool TDirectPort::AccessAvailable(TPortFault *why) {
 #ifdef TRAVUNE_HAVE_IOPERM
   if (::geteuid() != 0) {
-    if (why) *why = "direct port access (TRAVUNE_PORT=direct) needs root privileges; use ppdev instead";
+    if (why) *why = {TPortFault::pfNeedsRoot};
     return false;
   }
   return true;
 #else
-  if (why) *why = "direct port access is not available on this processor";
+  if (why) *why = {TPortFault::pfNoDirectAccess};
   return false;
 #endif
 }
 
-bool TDirectPort::Claim(int lpt, uint16_t base, std::string *why) {
+bool TDirectPort::Claim(int lpt, uint16_t base, TPortFault *why) {
   Release();
   if (!AccessAvailable(why)) return false;
 #ifdef TRAVUNE_HAVE_IOPERM
   if (lpt < 1 || lpt > 3 || base == 0) {
-    if (why) *why = "no such port LPT" + std::to_string(lpt);
+    if (why) *why = {TPortFault::pfNoSuchPort, "LPT" + std::to_string(lpt)};
     return false;
   }
   // Keep the kernel's own users off the port when it has a device.
-  std::string ppwhy;
-  if (!TPpdevPort::Claim(lpt, base, &ppwhy) && ppwhy.find("in use") != std::string::npos) {
+  TPortFault ppwhy;
+  if (!TPpdevPort::Claim(lpt, base, &ppwhy) && ppwhy.Code == TPortFault::pfInUse) {
     if (why) *why = ppwhy;
     return false;
   }
   if (::ioperm(base, 3, 1) != 0) {
-    if (why) *why = "ioperm for port " + std::to_string(base) + " failed: " + std::strerror(errno);
+    if (why) *why = {TPortFault::pfIopermFailed, std::to_string(base), errno};
     TPpdevPort::Release();
     return false;
   }

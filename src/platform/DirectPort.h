@@ -10,8 +10,8 @@ public:
   using TPpdevPort::TPpdevPort;
   ~TDirectPort() override;
   std::string Name() const override { return "direct"; }
-  bool AccessAvailable(std::string *why) override;
-  bool Claim(int lpt, uint16_t base, std::string *why) override;
+  bool AccessAvailable(TPortFault *why) override;
+  bool Claim(int lpt, uint16_t base, TPortFault *why) override;
   void Release() override;
   int ClaimedPort() const override { return directLpt_; }
   void Out(uint16_t address, uint8_t value) override;

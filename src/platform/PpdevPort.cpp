@@ -15,7 +15,7 @@ TPpdevPort::TPpdevPort(std::string procRoot, std::string devPrefix)
 
 TPpdevPort::~TPpdevPort() { Release(); }
 
-bool TPpdevPort::AccessAvailable(std::string *) { return true; }
+bool TPpdevPort::AccessAvailable(TPortFault *) { return true; }
 
 std::array<int32_t, 3> TPpdevPort::DetectBases() {
   std::array<int32_t, 3> bases{0, 0, 0};
@@ -27,22 +27,22 @@ std::array<int32_t, 3> TPpdevPort::DetectBases() {
   return bases;
 }
 
-int TPpdevPort::OpenExclusive(const std::string &device, std::string *why) {
+int TPpdevPort::OpenExclusive(const std::string &device, TPortFault *why) {
   int fd = ::open(device.c_str(), O_RDWR | O_CLOEXEC);
   if (fd < 0) {
     int e = errno;
     if (why) {
       if (e == ENOENT || e == ENODEV || e == ENXIO)
-        *why = device + " is absent (no parallel port or the ppdev module is not loaded)";
+        *why = {TPortFault::pfAbsent, device};
       else if (e == EACCES || e == EPERM)
-        *why = "permission denied on " + device + ": the user is not in the lp group";
+        *why = {TPortFault::pfNoPermission, device};
       else
-        *why = "cannot open " + device + ": " + std::strerror(e);
+        *why = {TPortFault::pfCannotOpen, device, e};
     }
     return -1;
   }
   if (::ioctl(fd, PPEXCL) != 0 || ::ioctl(fd, PPCLAIM) != 0) {
-    if (why) *why = device + " is in use by another program: " + std::strerror(errno);
+    if (why) *why = {TPortFault::pfInUse, device, errno};
     ::close(fd);
     return -1;
   }
@@ -66,10 +66,10 @@ bool TPpdevPort::DeviceFree(const std::string &device) {
   return free;
 }
 
-bool TPpdevPort::Claim(int lpt, uint16_t base, std::string *why) {
+bool TPpdevPort::Claim(int lpt, uint16_t base, TPortFault *why) {
   Release();
   if (lpt < 1 || lpt > 3) {
-    if (why) *why = "no such port LPT" + std::to_string(lpt);
+    if (why) *why = {TPortFault::pfNoSuchPort, "LPT" + std::to_string(lpt)};
     return false;
   }
   int fd = OpenExclusive(devPrefix_ + std::to_string(lpt - 1), why);

@@ -11,16 +11,16 @@ public:
                       std::string devPrefix = "/dev/parport");
   ~TPpdevPort() override;
   std::string Name() const override { return "ppdev"; }
-  bool AccessAvailable(std::string *why) override;
+  bool AccessAvailable(TPortFault *why) override;
   std::array<int32_t, 3> DetectBases() override;
-  bool Claim(int lpt, uint16_t base, std::string *why) override;
+  bool Claim(int lpt, uint16_t base, TPortFault *why) override;
   void Release() override;
   int ClaimedPort() const override { return lpt_; }
   void Out(uint16_t address, uint8_t value) override;
   uint8_t In(uint16_t address) override;
 
   // Opens and claims the device of LPT lpt; the descriptor or -1 with *why.
-  static int OpenExclusive(const std::string &device, std::string *why);
+  static int OpenExclusive(const std::string &device, TPortFault *why);
   // After printing on the instrument's port: whether the device can be had
   // again, without ever blocking. Only a port held by someone else (busy)
   // counts as not free; a device that cannot be opened for good (absent, no

@@ -8,15 +8,15 @@ TSimPort::TSimPort(const TSimConfig &config, TClock *clock) : config_(config) {
     box_ = std::make_unique<TSimInstrument>(config_, clock ? *clock : SystemClock());
 }
 
-bool TSimPort::Claim(int lpt, uint16_t base, std::string *why) {
+bool TSimPort::Claim(int lpt, uint16_t base, TPortFault *why) {
   lpt_ = 0;
   static const uint16_t bases[4] = {0, 0x378, 0x278, 0x3BC};
   if (lpt < 1 || lpt > 3 || base != bases[lpt]) {
-    if (why) *why = "no such port LPT" + std::to_string(lpt);
+    if (why) *why = {TPortFault::pfNoSuchPort, "LPT" + std::to_string(lpt)};
     return false;
   }
   if (config_.BusyPorts & (1 << (lpt - 1))) {
-    if (why) *why = "LPT" + std::to_string(lpt) + " is in use by another program";
+    if (why) *why = {TPortFault::pfInUse, "LPT" + std::to_string(lpt)};
     return false;
   }
   lpt_ = lpt;

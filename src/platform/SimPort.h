@@ -14,9 +14,9 @@ public:
   // clock: the sample clock of the box; the process-wide clock when null.
   explicit TSimPort(const TSimConfig &config, TClock *clock = nullptr);
   std::string Name() const override { return "sim"; }
-  bool AccessAvailable(std::string *) override { return true; }
+  bool AccessAvailable(TPortFault *) override { return true; }
   std::array<int32_t, 3> DetectBases() override { return {0x378, 0x278, 0x3BC}; }
-  bool Claim(int lpt, uint16_t base, std::string *why) override;
+  bool Claim(int lpt, uint16_t base, TPortFault *why) override;
   void Release() override { lpt_ = 0; }
   int ClaimedPort() const override { return lpt_; }
   void Out(uint16_t address, uint8_t value) override;

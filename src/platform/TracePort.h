@@ -17,9 +17,9 @@ class TTracePort final : public TPortBackend {
 public:
   explicit TTracePort(std::unique_ptr<TPortBackend> inner) : inner_(std::move(inner)) {}
   std::string Name() const override { return inner_->Name(); }
-  bool AccessAvailable(std::string *why) override { return inner_->AccessAvailable(why); }
+  bool AccessAvailable(TPortFault *why) override { return inner_->AccessAvailable(why); }
   std::array<int32_t, 3> DetectBases() override { return inner_->DetectBases(); }
-  bool Claim(int lpt, uint16_t base, std::string *why) override { return inner_->Claim(lpt, base, why); }
+  bool Claim(int lpt, uint16_t base, TPortFault *why) override { return inner_->Claim(lpt, base, why); }
   void Release() override { inner_->Release(); }
   int ClaimedPort() const override { return inner_->ClaimedPort(); }
   void Out(uint16_t a, uint8_t v) override {

@@ -265,11 +265,11 @@ std::vector<std::string> TApplicationSettings::LoadFromIniFile(const std::string
   // A file that cannot be read gives what a missing one gives, every key's
   // default; the caller learns why afterwards.
   std::optional<TIniFile> file;
-  std::string unreadable;
+  std::optional<EIniFileError> unreadable;
   try {
     file.emplace(fileName);
   } catch (const EIniFileError &e) {
-    unreadable = e.what();
+    unreadable = e;
     file.emplace();
   }
   const TKeyReader in(*file, ProgramIniKeys());
@@ -370,6 +370,6 @@ std::vector<std::string> TApplicationSettings::LoadFromIniFile(const std::string
 
   for (int ch = 1; ch <= 4; ++ch) OhmZeroOffsets[ch] = static_cast<double>(in.Float(kOhm, Key("ZeroOffsetCh#", ch)));
 
-  if (!unreadable.empty()) throw EIniFileError(unreadable);
+  if (unreadable) throw *unreadable;
   return unusable;
 }

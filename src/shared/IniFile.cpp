@@ -445,14 +445,16 @@ struct TIniFile::Impl {
 
 TIniFile::TIniFile(std::string fileName) : d(new Impl) {
   d->fileName = std::move(fileName);
-  std::string text, why;
+  std::string text;
+  TFileFault why;
   switch (RegularFile::Read(d->fileName, RegularFile::MaxIniFile, text, &why)) {
     case RegularFile::rfMissing:
       return;
     case RegularFile::rfFailed: {
       std::string name = d->fileName;
       delete d;
-      throw EIniFileError(name, why, "Cannot read \"" + name + "\": " + why);
+      const std::string reason = EnglishText(why);
+      throw EIniFileError(name, std::move(why), false, "Cannot read \"" + name + "\": " + reason);
     }
     case RegularFile::rfOk:
       break;
@@ -613,11 +615,12 @@ void TIniFile::UpdateFile() {
   const std::string text = d->R().Render();
   auto fail = [&](const std::string &what, int err, const std::string &tmp) {
     if (!tmp.empty()) ::unlink(tmp.c_str());
-    throw EIniFileError(d->fileName, ErrnoText(err), "Cannot write \"" + d->fileName + "\": " + what + ": " + ErrnoText(err));
+    throw EIniFileError(d->fileName, TFileFault::FromErrno(err), true,
+                        "Cannot write \"" + d->fileName + "\": " + what + ": " + ErrnoText(err));
   };
 
   if (FileReplace::IsReadOnly(target))
-    throw EIniFileError(d->fileName, ErrnoText(EACCES), FileReplace::ReadOnlyText(d->fileName));
+    throw EIniFileError(d->fileName, TFileFault::FromErrno(EACCES), true, FileReplace::ReadOnlyText(d->fileName));
   FileReplace::RemoveStaleTemporaries(target);
   std::string tmp = FileReplace::TempTemplate(target);
   int fd = ::mkstemp(tmp.data());

@@ -11,20 +11,26 @@
 #include <utility>
 #include <vector>
 
+#include "shared/FileFault.h"
 #include "shared/Rtl.h"
 
 class EIniFileError : public std::runtime_error {
  public:
   using std::runtime_error::runtime_error;
-  // The file and the system's reason apart, so that the sentence shown can be
-  // worded in the user's language; what() stays the whole English line for logs.
-  EIniFileError(std::string file, std::string reason, const std::string &what)
-      : std::runtime_error(what), file_(std::move(file)), reason_(std::move(reason)) {}
+  // The file and the fault apart, so that the sentence shown can be worded in
+  // the user's language; what() stays the whole English line for logs.
+  EIniFileError(std::string file, TFileFault fault, bool writing, const std::string &what)
+      : std::runtime_error(what), file_(std::move(file)), fault_(std::move(fault)), writing_(writing) {}
   const std::string &File() const { return file_; }
-  const std::string &Reason() const { return reason_; }
+  const TFileFault &Fault() const { return fault_; }
+  bool Writing() const { return writing_; }
+  // The fault in the fixed English (the system's text for most).
+  std::string Reason() const { return EnglishText(fault_, file_); }
 
  private:
-  std::string file_, reason_;
+  std::string file_;
+  TFileFault fault_;
+  bool writing_ = false;
 };
 
 class TIniFile {

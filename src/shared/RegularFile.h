@@ -7,6 +7,8 @@
 #include <cstdint>
 #include <string>
 
+#include "shared/FileFault.h"
+
 namespace RegularFile {
 
 // Caps: INI files (settings, data-set companions, "Quorel.ini", calibration),
@@ -18,12 +20,11 @@ inline constexpr std::uint64_t MaxTextFile = 1u << 20;
 enum TStatus : uint8_t { rfOk, rfMissing, rfFailed };
 
 // Checks name without opening it for long: a regular file of at most
-// maxBytes. Why: the reason in words ("not a regular file", "too large ...",
-// or the system's text).
-TStatus Check(const std::string &name, std::uint64_t maxBytes, std::string *why = nullptr);
+// maxBytes. Why: the reason of rfFailed (EnglishText gives it in words).
+TStatus Check(const std::string &name, std::uint64_t maxBytes, TFileFault *why = nullptr);
 
 // The whole file, read only when Check passes (checked again on the opened
 // file, so that nothing swapped in between is read).
-TStatus Read(const std::string &name, std::uint64_t maxBytes, std::string &data, std::string *why = nullptr);
+TStatus Read(const std::string &name, std::uint64_t maxBytes, std::string &data, TFileFault *why = nullptr);
 
 }  // namespace RegularFile

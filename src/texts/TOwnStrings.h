@@ -56,13 +56,37 @@ struct TOwnStrings {
   ShortString<120> LogSharingViolation;  // 5060
   ShortString<60> LogIoError;  // 5181
   ShortString<120> SignalTooFast;  // 5242
+  ShortString<60> FileReadOnly;  // 5363
+  ShortString<60> NotRegularFile;  // 5424
+  ShortString<120> FileTooLarge;  // 5485
+  ShortString<120> FileGrewTooLarge;  // 5606
+  ShortString<60> ImageEncoderFailed;  // 5727
+  ShortString<100> NoImageType;  // 5788
+  ShortString<80> RefFileNotWritten;  // 5889
+  ShortString<230> DataNotOfThisSave;  // 5970
+  ShortString<120> DataRecordTooLong;  // 6201
+  ShortString<120> DataBadRecordLength;  // 6322
+  ShortString<140> DataTooShort;  // 6443
+  ShortString<140> DataTooLong;  // 6584
+  ShortString<120> DataNoSection;  // 6725
+  ShortString<140> DataMoreSamples;  // 6846
+  ShortString<120> DataNoSampleLine;  // 6987
+  ShortString<140> PortUnknownBackend;  // 7108
+  ShortString<160> PortNeedsRoot;  // 7249
+  ShortString<120> PortNoDirectAccess;  // 7410
+  ShortString<60> PortNoSuchPort;  // 7531
+  ShortString<160> PortAbsent;  // 7592
+  ShortString<140> PortNoPermission;  // 7753
+  ShortString<60> PortCannotOpen;  // 7894
+  ShortString<100> PortInUse;  // 7955
+  ShortString<80> PortIopermFailed;  // 8056
 };
 #pragma pack(pop)
 
-inline constexpr std::size_t kOwnStringsSize = 5363;
-inline constexpr std::size_t kOwnStringsFieldCount = 48;
+inline constexpr std::size_t kOwnStringsSize = 8137;
+inline constexpr std::size_t kOwnStringsFieldCount = 72;
 
-static_assert(sizeof(TOwnStrings) == 5363);
+static_assert(sizeof(TOwnStrings) == 8137);
 static_assert(alignof(TOwnStrings) == 1);
 static_assert(offsetof(TOwnStrings, NoWaveformLoaded) == 0);
 static_assert(offsetof(TOwnStrings, PrintServiceNoAnswer) == 41);
@@ -112,9 +136,33 @@ static_assert(offsetof(TOwnStrings, LogAccessDenied) == 4999);
 static_assert(offsetof(TOwnStrings, LogSharingViolation) == 5060);
 static_assert(offsetof(TOwnStrings, LogIoError) == 5181);
 static_assert(offsetof(TOwnStrings, SignalTooFast) == 5242);
+static_assert(offsetof(TOwnStrings, FileReadOnly) == 5363);
+static_assert(offsetof(TOwnStrings, NotRegularFile) == 5424);
+static_assert(offsetof(TOwnStrings, FileTooLarge) == 5485);
+static_assert(offsetof(TOwnStrings, FileGrewTooLarge) == 5606);
+static_assert(offsetof(TOwnStrings, ImageEncoderFailed) == 5727);
+static_assert(offsetof(TOwnStrings, NoImageType) == 5788);
+static_assert(offsetof(TOwnStrings, RefFileNotWritten) == 5889);
+static_assert(offsetof(TOwnStrings, DataNotOfThisSave) == 5970);
+static_assert(offsetof(TOwnStrings, DataRecordTooLong) == 6201);
+static_assert(offsetof(TOwnStrings, DataBadRecordLength) == 6322);
+static_assert(offsetof(TOwnStrings, DataTooShort) == 6443);
+static_assert(offsetof(TOwnStrings, DataTooLong) == 6584);
+static_assert(offsetof(TOwnStrings, DataNoSection) == 6725);
+static_assert(offsetof(TOwnStrings, DataMoreSamples) == 6846);
+static_assert(offsetof(TOwnStrings, DataNoSampleLine) == 6987);
+static_assert(offsetof(TOwnStrings, PortUnknownBackend) == 7108);
+static_assert(offsetof(TOwnStrings, PortNeedsRoot) == 7249);
+static_assert(offsetof(TOwnStrings, PortNoDirectAccess) == 7410);
+static_assert(offsetof(TOwnStrings, PortNoSuchPort) == 7531);
+static_assert(offsetof(TOwnStrings, PortAbsent) == 7592);
+static_assert(offsetof(TOwnStrings, PortNoPermission) == 7753);
+static_assert(offsetof(TOwnStrings, PortCannotOpen) == 7894);
+static_assert(offsetof(TOwnStrings, PortInUse) == 7955);
+static_assert(offsetof(TOwnStrings, PortIopermFailed) == 8056);
 
 // Every field in order of offset.
-inline constexpr TextFieldInfo kOwnStringsFields[48] = {
+inline constexpr TextFieldInfo kOwnStringsFields[72] = {
     {0, 40, "NoWaveformLoaded"},
     {41, 200, "PrintServiceNoAnswer"},
     {242, 230, "PrintQueueConfirm"},
@@ -163,4 +211,28 @@ inline constexpr TextFieldInfo kOwnStringsFields[48] = {
     {5060, 120, "LogSharingViolation"},
     {5181, 60, "LogIoError"},
     {5242, 120, "SignalTooFast"},
+    {5363, 60, "FileReadOnly"},
+    {5424, 60, "NotRegularFile"},
+    {5485, 120, "FileTooLarge"},
+    {5606, 120, "FileGrewTooLarge"},
+    {5727, 60, "ImageEncoderFailed"},
+    {5788, 100, "NoImageType"},
+    {5889, 80, "RefFileNotWritten"},
+    {5970, 230, "DataNotOfThisSave"},
+    {6201, 120, "DataRecordTooLong"},
+    {6322, 120, "DataBadRecordLength"},
+    {6443, 140, "DataTooShort"},
+    {6584, 140, "DataTooLong"},
+    {6725, 120, "DataNoSection"},
+    {6846, 140, "DataMoreSamples"},
+    {6987, 120, "DataNoSampleLine"},
+    {7108, 140, "PortUnknownBackend"},
+    {7249, 160, "PortNeedsRoot"},
+    {7410, 120, "PortNoDirectAccess"},
+    {7531, 60, "PortNoSuchPort"},
+    {7592, 160, "PortAbsent"},
+    {7753, 140, "PortNoPermission"},
+    {7894, 60, "PortCannotOpen"},
+    {7955, 100, "PortInUse"},
+    {8056, 80, "PortIopermFailed"},
 };

@@ -24,7 +24,13 @@
 #include <QTabWidget>
 #include <QToolButton>
 #include <QStringDecoder>
+#include <QTemporaryDir>
+#include <cerrno>
+#include <cstring>
+#include <fstream>
 #include <map>
+#include <sys/stat.h>
+#include <unistd.h>
 
 #include "app/AboutBox.h"
 #include "app/ColorSelectDlg.h"
@@ -32,7 +38,11 @@
 #include "app/AppAutoDisk.h"
 #include "driver/ui/CalibrationGrid.h"
 #include "app/AppCalibration.h"
+#include "app/AppFileHost.h"
 #include "app/AppFiles.h"
+#include "app/LangText.h"
+#include "app/OutsideMessages.h"
+#include "app/ShownFaults.h"
 #include "app/AppHardcopy.h"
 #include "files/print/HardcopyView.h"
 #include "app/AppHosts.h"
@@ -866,4 +876,110 @@ TEST_F(LanguageTest, AnOpenSettingsDialogTakesTheNewFace) {
   }
   other.removeDuplicates();
   EXPECT_TRUE(other.isEmpty()) << other.join('\n').toStdString();
+}
+
+// A file that cannot be read or written, under another language: every box
+// says it in the language's own sentences (the system's text may stay as the
+// system gives it), while a peer of `--send` is answered in the fixed English
+// it always had.
+TEST_F(LanguageTest, FileFailuresSpeakTheLanguageWhilePeersKeepTheirEnglish) {
+  StartProgram();
+  QTemporaryDir dir;
+  const std::string d = dir.path().toStdString();
+  // A data file set whose settings file is a FIFO, a settings file far too
+  // large (sparse: no disk taken), a settings file the user made read-only.
+  std::ofstream(d + "/set.DAT") << "0\r\n";
+  ASSERT_EQ(::mkfifo((d + "/set.GEG").c_str(), 0600), 0);
+  std::ofstream(d + "/huge.SET") << "[Common]\r\n";
+  ASSERT_EQ(::truncate((d + "/huge.SET").c_str(), 10LL << 30), 0);
+  std::ofstream(d + "/locked.SET") << "[Common]\r\n";
+  ASSERT_EQ(::chmod((d + "/locked.SET").c_str(), 0444), 0);
+  ASSERT_EQ(::mkfifo((d + "/fifo.cal").c_str(), 0600), 0);
+
+  // Pieces of the English sentences that must not reach a box in another language.
+  const char *english[] = {"not a regular file", "too large", "is read only", "Cannot", "Error", "encoder",
+                           "no image type", "a file of this kind", "does not belong", "Nothing was loaded"};
+  for (TLanguage l : {lDeutsch, lRussian}) {
+    SCOPED_TRACE(Name(l));
+    main->ChangeLanguage(l);
+    ASSERT_FALSE(main->Terminated);
+    QStringList boxes;
+    main->ShowError = [&](const QString &text) { boxes << text; };
+    TAppFileHost &host = *main->Hosts->FileHost;
+    host.OnError = host.OnMessage = [&](const std::string &text) { boxes << Decoded(l, text); };
+    ModalAnswerer answer;
+    answer.answer = [](QWidget *m) { ClickMessageBox(m, QMessageBox::Ok); };
+    auto own = [](auto field) { return LangText::OwnQ(field); };
+    const struct {
+      const char *what;
+      std::function<void()> act;
+      QString said;  // in the box, in the language
+    } cases[] = {
+        {"outside open of a set whose settings file is a FIFO",
+         [&] {
+           EXPECT_EQ(main->HandleOutsideMessage({ocOpenFile, d + "/set.DAT"}), "ERROR " + d + "/set.GEG: not a regular file");
+         },
+         own(&TOwnStrings::NotRegularFile)},
+        {"outside open of a far too large settings file",
+         [&] {
+           EXPECT_EQ(main->HandleOutsideMessage({ocOpenFile, d + "/huge.SET"}),
+                     "ERROR too large (10737418240 bytes; a file of this kind holds at most 4194304)");
+         },
+         own(&TOwnStrings::FileTooLarge).arg(QStringLiteral("10737418240"), QStringLiteral("4194304"))},
+        {"settings file loaded from a window", [&] { main->DataFiles->LoadSettingsFile(d + "/huge.SET"); },
+         own(&TOwnStrings::FileTooLarge).arg(QStringLiteral("10737418240"), QStringLiteral("4194304"))},
+        {"settings saved over a read-only file", [&] { main->Hosts->Files->SaveSettingsFile(d + "/locked.SET"); },
+         own(&TOwnStrings::FileReadOnly).arg(QString::fromStdString(d + "/locked.SET"))},
+        {"data file set saved into a missing folder", [&] { main->DataFiles->WriteDataFile(1, d + "/none/x.DAT"); },
+         own(&TOwnStrings::ErrorWritingFile).arg(QString::fromStdString(d + "/none/x.DAT"), QString::fromLocal8Bit(std::strerror(ENOENT)))},
+        {"outside open of a set whose data file is of another save",
+         [&] {
+           ASSERT_TRUE(main->DataFiles->WriteDataFile(1, d + "/good.DAT"));
+           std::ofstream(d + "/good.DAT", std::ios::app) << "0\r\n";
+           EXPECT_EQ(main->HandleOutsideMessage({ocOpenFile, d + "/good.DAT"}),
+                     "ERROR " + d + "/good.DAT does not belong to " + d +
+                         "/good.GEG: the files come from different saves (an interrupted save?). Nothing was loaded.");
+         },
+         own(&TOwnStrings::DataNotOfThisSave).arg(QString::fromStdString(d + "/good.DAT"), QString::fromStdString(d + "/good.GEG"))},
+        {"image of no known type", [&] { EXPECT_FALSE(hardcopy->WriteDeviceImage(1, 0, d + "/x.png", true)); },
+         own(&TOwnStrings::NoImageType)},
+        {"image into a missing folder", [&] { EXPECT_FALSE(hardcopy->WriteDeviceImage(1, 0, d + "/none/x.bmp", true)); },
+         own(&TOwnStrings::ErrorWritingFile).arg(QString::fromStdString(d + "/none/x.bmp"), QString::fromLocal8Bit(std::strerror(ENOENT)))},
+    };
+    for (const auto &c : cases) {
+      SCOPED_TRACE(c.what);
+      boxes.clear();
+      answer.seen.clear();
+      answer.last = nullptr;
+      c.act();
+      ASSERT_TRUE(WaitFor([&] {
+        QCoreApplication::processEvents();
+        for (const std::string &s : answer.seen) boxes << QString::fromStdString(s);
+        answer.seen.clear();
+        return !boxes.isEmpty();
+      }));
+      ASSERT_FALSE(c.said.isEmpty());
+      EXPECT_TRUE(boxes.join('\n').contains(c.said)) << boxes.join('\n').toStdString() << "\nwants " << c.said.toStdString();
+      for (const char *e : english) EXPECT_FALSE(boxes.join('\n').contains(QLatin1String(e))) << boxes.join('\n').toStdString();
+    }
+    // The calibration dialog names why its file cannot be read in the language too.
+    auto *calibration = new TCalibrationDialog(*main->Hardware, main.get());
+    THardwarePage page(*main, *calibration);
+    page.FillTexts();
+    calibration->ShowMessage = [&](const QString &text) { boxes << text; };
+    boxes.clear();
+    EXPECT_FALSE(calibration->LoadCalibrationFile(d + "/fifo.cal"));
+    EXPECT_TRUE(boxes.join('\n').contains(own(&TOwnStrings::NotRegularFile))) << boxes.join('\n').toStdString();
+    for (const char *e : english) EXPECT_FALSE(boxes.join('\n').contains(QLatin1String(e))) << boxes.join('\n').toStdString();
+    delete calibration;
+    host.OnError = host.OnMessage = nullptr;
+    // Why the instrument's port cannot be had (the missing-instrument dialog's
+    // notice), for every reason: the language's sentence, the system's text after it.
+    for (int code = TPortFault::pfUnknownBackend; code <= TPortFault::pfIopermFailed; ++code) {
+      const TPortFault f{static_cast<TPortFault::TCode>(code), "/dev/parport0", EBUSY};
+      const QString shown = ShownQ(f);
+      EXPECT_NE(shown.toStdString(), EnglishText(f)) << code;
+      EXPECT_TRUE(shown.endsWith(QStringLiteral(": ") + QString::fromLocal8Bit(std::strerror(EBUSY)))) << shown.toStdString();
+    }
+  }
 }

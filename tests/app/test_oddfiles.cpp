@@ -54,8 +54,8 @@ TEST(NamedFiles, AFifoOrAFarTooLargeFileIsRefusedAtOnceWithItsReason) {
       {"calibration file", "a.cal",
        [&shape](const std::string &f) {
          TCalValues v{};
-         std::string why;
-         return ReadCalibrationFile(f, shape, v, &why) == TCalReadResult::ReadError ? why : std::string();
+         TFileFault why;
+         return ReadCalibrationFile(f, shape, v, &why) == TCalReadResult::ReadError ? EnglishText(why) : std::string();
        },
        100LL << 20},
       {"voltmeter log", "log.dat",

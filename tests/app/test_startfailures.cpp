@@ -420,7 +420,7 @@ TEST_F(MainWindowTest, MissingInstrumentShowsWhyThePortsCouldNotBeUsed) {
     }
   };
   StartAndWait();
-  const std::string reason = !PortDriverMessage().empty() ? PortDriverMessage() : PortClaimMessage();
+  const std::string reason = EnglishText(PortDriverFault() ? PortDriverFault() : PortClaimFault());
   ASSERT_FALSE(reason.empty());
   EXPECT_TRUE(labelShown);
   EXPECT_EQ(shown, reason);

@@ -190,9 +190,9 @@ class TNibblePort final : public TPortBackend {
 public:
   uint8_t data = 0;
   std::string Name() const override { return "nibble"; }
-  bool AccessAvailable(std::string *) override { return true; }
+  bool AccessAvailable(TPortFault *) override { return true; }
   std::array<int32_t, 3> DetectBases() override { return {0x378, 0, 0}; }
-  bool Claim(int, uint16_t, std::string *) override { claimed = 1; return true; }
+  bool Claim(int, uint16_t, TPortFault *) override { claimed = 1; return true; }
   void Release() override { claimed = 0; }
   int ClaimedPort() const override { return claimed; }
   void Out(uint16_t a, uint8_t v) override { if (a == 0x378) data = v; }

@@ -285,7 +285,7 @@ TEST_F(TSetFixture, AnOddOrFarTooLargeCompanionIsNamedWithItsReason) {
       c.make();
       host.errors.clear();
       host.messages.clear();
-      EXPECT_EQ(DataFileSetProblem(dat, mCh12, rmRef12, OpenCtx()).rfind(companion + ": " + c.why, 0), 0u) << ext;
+      EXPECT_EQ(DataFileSetProblem(dat, mCh12, rmRef12, OpenCtx()).Answer.rfind(companion + ": " + c.why, 0), 0u) << ext;
       EXPECT_FALSE(ReadDataFile(dkScope, dat, mCh12, rmRef12, OpenCtx()));
       ASSERT_EQ(host.errors.size(), 1u) << ext << " " << c.why;
       EXPECT_EQ(host.errors[0].rfind(companion + ": " + c.why, 0), 0u) << host.errors[0];
@@ -294,7 +294,7 @@ TEST_F(TSetFixture, AnOddOrFarTooLargeCompanionIsNamedWithItsReason) {
       WriteFileAtomically(companion, kept);
     }
   }
-  EXPECT_EQ(DataFileSetProblem(dat, mCh12, rmRef12, OpenCtx()), "");
+  EXPECT_EQ(DataFileSetProblem(dat, mCh12, rmRef12, OpenCtx()).Answer, "");
 }
 
 TEST_F(TSetFixture, MissingCompanionIsNamed) {
@@ -343,7 +343,7 @@ TEST_F(TSetFixture, ALogWithoutColumnHeadsIsRefusedAndChangesNothing) {
     EXPECT_EQ(live.loads + refs.loads, 0);
     EXPECT_EQ(live.d.amAcquisitionMode, amContinuous);
     EXPECT_EQ(ch, before);
-    EXPECT_FALSE(DataFileSetProblem(dir / "log.DAT", mCh12, rmRef12, OpenCtx()).empty());
+    EXPECT_FALSE(DataFileSetProblem(dir / "log.DAT", mCh12, rmRef12, OpenCtx()).Answer.empty());
   }
 }
 
@@ -1247,7 +1247,7 @@ TEST_F(TInterruptedSaveFixture, ASaveCutBetweenItsRenamesIsTheWholeNewSetWhenOpe
   for (const int renames : {1, 2}) {
     SCOPED_TRACE(std::to_string(renames) + " renames");
     CutSave(renames);
-    EXPECT_EQ(ParameterFileProblem(name, outside), "");
+    EXPECT_EQ(ParameterFileProblem(name, outside).Answer, "");
     for (const char *f : {"meas.DAT", "meas.GEG", "meas.REF"})
       EXPECT_TRUE(ReadWholeFile(set + "/" + f) == ReadWholeFile(whole / f)) << f;
     EXPECT_EQ(HiddenFiles(set), std::vector<std::string>{});
@@ -1343,7 +1343,7 @@ TEST_F(TSetFixture, ASetOfTwoSavesDifferingInFormAndLengthIsRefusedByItsCheck) {
     host.errors.clear();
     EXPECT_FALSE(ReadDataFile(dkScope, dat, mCh12, rmRef12, OpenCtx()));
     EXPECT_EQ(host.errors, std::vector<std::string>{dat + ": " + why});
-    EXPECT_EQ(DataFileSetProblem(dat, mCh12, rmRef12, OpenCtx()), dat + ": " + why);
+    EXPECT_EQ(DataFileSetProblem(dat, mCh12, rmRef12, OpenCtx()).Answer, dat + ": " + why);
   }
 }
 

@@ -10,6 +10,8 @@
 #include "files/DatReader.h"
 #include "files/DatWriter.h"
 #include "files/DateTimeParts.h"
+#include "files/AtomicFile.h"
+#include "files/FileTexts.h"
 
 using namespace tfiles;
 
@@ -430,3 +432,68 @@ TEST(DataSetCheckKeys, ReadThroughTheirTableAndAnyOtherValueRefusesTheSet) {
 }
 
 }  // namespace
+
+// A fault of a user's file keeps the English the log and a `--send` peer always
+// had, while a box takes the language's pattern; a value that holds a mark
+// (a file named "a%2") is not filled in turn.
+TEST(FileFaults, WhatKeepsItsEnglishAndABoxTakesTheLanguagesPattern) {
+  const struct {
+    TDataFault kind;
+    std::vector<std::string> values;
+    const char *english;
+  } data[] = {
+      {TDataFault::NotOfThisSave, {"/d/a%2.DAT", "/d/a.GEG"},
+       "/d/a%2.DAT does not belong to /d/a.GEG: the files come from different saves (an interrupted save?). Nothing was loaded."},
+      {TDataFault::RecordTooLong, {"70000"}, "The record of 70000 samples does not fit the sample buffers"},
+      {TDataFault::BadRecordLength, {"-1"}, "The settings of the data file give an invalid record length (-1)"},
+      {TDataFault::TooShort, {"3", "10"}, "The data file is too short: it holds 3 samples, its settings give 10"},
+      {TDataFault::TooLong, {"10", "99"}, "The data file is longer than the 10 samples its settings give (99 bytes)"},
+      {TDataFault::NoSection, {}, "This is no ASCII data file: its section line is missing"},
+      {TDataFault::MoreSamples, {"10"}, "The data file holds more than the 10 samples its settings give"},
+      {TDataFault::NoSampleLine, {"7", "x%1"}, "Line 7 of the data file is no sample line: x%1"},
+  };
+  TFileTexts other = DefaultFileTexts();
+  for (std::string &t : other.DataFaults) t = "<%2|%1>";
+  for (const auto &c : data) {
+    const EDataFileError e(c.kind, c.values);
+    EXPECT_STREQ(e.what(), c.english);
+    EXPECT_EQ(ShownText(e, DefaultFileTexts()), c.english);
+    const std::string first = c.values.empty() ? "%1" : c.values[0], second = c.values.size() < 2 ? "%2" : c.values[1];
+    EXPECT_EQ(ShownText(e, other), "<" + second + "|" + first + ">");
+  }
+
+  TFileFault tooLarge = TFileFault::Of(TFileFaultCode::TooLarge);
+  tooLarge.Size = 9;
+  tooLarge.Max = 4;
+  TFileFault grew = TFileFault::Of(TFileFaultCode::GrewTooLarge);
+  grew.Max = 4;
+  TFileFault jpeg = TFileFault::Of(TFileFaultCode::EncoderFailed);
+  jpeg.Detail = "JPEG";
+  jpeg.Library = "Bogus marker";
+  const struct {
+    EFileError error;
+    const char *english;  // what()
+  } files[] = {
+      {EFileError::Read("/d/a", ENOENT), "Cannot read /d/a: No such file or directory"},
+      {EFileError::Write("/d/a", ENOSPC), "Cannot write /d/a: No space left on device"},
+      {{EFileError::faWrite, "/d/a", TFileFault::Of(TFileFaultCode::ReadOnly)}, "/d/a is read only"},
+      {{EFileError::faRead, "/d/a", TFileFault::Of(TFileFaultCode::NotRegular)}, "Cannot read /d/a: not a regular file"},
+      {{EFileError::faNone, "/d/a", TFileFault::Of(TFileFaultCode::NotRegular)}, "not a regular file"},
+      {{EFileError::faNone, "/d/a", tooLarge}, "too large (9 bytes; a file of this kind holds at most 4)"},
+      {{EFileError::faNone, "/d/a", grew}, "too large (a file of this kind holds at most 4 bytes)"},
+      {{EFileError::faWrite, "/d/a", jpeg}, "Cannot write /d/a: the JPEG encoder failed: Bogus marker"},
+      {{EFileError::faWrite, "/d/a", TFileFault::Of(TFileFaultCode::NoImageType)},
+       "Cannot write /d/a: no image type (bmp, jpg, gif) has that extension"},
+  };
+  TFileTexts marked = DefaultFileTexts();
+  for (std::string *t : {&marked.ErrorOpening, &marked.ErrorWritingFile, &marked.FileReadOnly, &marked.NotRegularFile,
+                         &marked.FileTooLarge, &marked.FileGrewTooLarge, &marked.ImageEncoderFailed, &marked.NoImageType})
+    *t = "[" + *t + "]";
+  for (const auto &c : files) {
+    EXPECT_STREQ(c.error.what(), c.english);
+    // Every sentence of a box comes from the texts; the system's and the encoder's own stay as they are.
+    const std::string shown = FileErrorShown(c.error, marked);
+    EXPECT_EQ(shown.front(), '[') << shown;
+    EXPECT_NE(shown, c.english);
+  }
+}

@@ -112,13 +112,13 @@ TEST(ImageExport, NamesAndFailures) {
   TScratchDir dir;
   const QImage img = Blocks(64, 64);
   // An unknown extension and an unwritable place fail, say why and leave nothing behind.
-  std::string why;
+  TFileFault why;
   EXPECT_FALSE(WriteImageByExtension(img, dir.Path() + "/x.png", true, &why));
-  EXPECT_EQ(why, "no image type (bmp, jpg, gif) has that extension");
+  EXPECT_EQ(EnglishText(why), "no image type (bmp, jpg, gif) has that extension");
   for (const char *name : {"/missing/x.bmp", "/missing/x.jpg", "/missing/x.gif"}) {
-    why.clear();
+    why = {};
     EXPECT_FALSE(WriteImageByExtension(img, dir.Path() + name, true, &why)) << name;
-    EXPECT_EQ(why, "No such file or directory") << name;
+    EXPECT_EQ(EnglishText(why), "No such file or directory") << name;
   }
   EXPECT_TRUE(DirEntries(dir.Path()).empty());
 }

@@ -106,9 +106,9 @@ TEST(SimPort, BusyAndForeignPortsRefuseTheClaim) {
   c.BusyPorts = 2;
   TVirtualClock clock;
   TSimPort port(c, &clock);
-  std::string why;
+  TPortFault why;
   EXPECT_FALSE(port.Claim(2, 0x278, &why));
-  EXPECT_NE(why.find("in use"), std::string::npos);
+  EXPECT_EQ(EnglishText(why), "LPT2 is in use by another program");
   EXPECT_FALSE(port.Claim(1, 0x278, &why));
   EXPECT_TRUE(port.Claim(1, 0x378, &why));
   port.Out(0x278, 1);  // not the claimed port
@@ -126,9 +126,10 @@ TEST(PpdevPort, DiscoveryFromProcAndClearReasonsForAbsentDevices) {
   EXPECT_EQ(bases[0], 888);
   EXPECT_EQ(bases[1], 0);
   EXPECT_EQ(bases[2], 0);
-  std::string why;
+  TPortFault why;
   EXPECT_FALSE(port.Claim(1, 888, &why));
-  EXPECT_NE(why.find("absent"), std::string::npos) << why;
+  EXPECT_EQ(why.Code, TPortFault::pfAbsent);
+  EXPECT_NE(EnglishText(why).find("absent"), std::string::npos) << EnglishText(why);
   EXPECT_EQ(port.ClaimedPort(), 0);
   EXPECT_EQ(port.In(888), 0xFF);
 }

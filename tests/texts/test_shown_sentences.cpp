@@ -1,7 +1,9 @@
 // Every sentence the program shows comes from the language texts. A scan of the sources
 // for English sentences written straight into what reaches the user (message boxes,
-// questions, info lines, labels, buttons, hints, QStringLiteral): each one found must be
-// listed below with why it may stay. A new one belongs in the own record
+// questions, info lines, labels, buttons, hints, QStringLiteral), and for reasons made in
+// a lower layer and carried up into a box (an exception's what(), a reason handed back
+// through an out-parameter or a failure helper): each one found must be listed below with
+// why it may stay. A new one belongs in the own record
 // (src/texts/README.md, "Adding a sentence the program shows").
 #include <gtest/gtest.h>
 
@@ -16,6 +18,9 @@
 #include "TestSupport.h"
 
 namespace {
+
+// The fixed English of the answers to `--send` peers and of the logs; a box takes the own texts.
+constexpr const char *kPeersEnglish = "the peers' and the logs' fixed English; boxes take the own texts";
 
 // Literals that may stay, by file and text, each with its reason.
 struct TAllowed {
@@ -75,6 +80,12 @@ const TAllowed kAllowed[] = {
     {"src/files/SetSwitch.cpp", ", which is no file of a save of ", "a save journal's reason, a line on stderr"},
     {"src/files/SetSwitch.cpp", "it is not in the form of a save of ", "a save journal's reason, a line on stderr"},
     {"src/voltmeter/VoltSettingsFile.cpp", "Voltmeter display ", "an INI section's name"},
+    {"src/shared/FileFault.cpp", "not a regular file", kPeersEnglish},
+    {"src/shared/FileFault.cpp", "too large (", kPeersEnglish},
+    {"src/shared/FileFault.cpp", " bytes; a file of this kind holds at most ", kPeersEnglish},
+    {"src/shared/FileFault.cpp", "too large (a file of this kind holds at most ", kPeersEnglish},
+    {"src/shared/FileFault.cpp", " encoder failed", kPeersEnglish},
+    {"src/shared/FileFault.cpp", "no image type (bmp, jpg, gif) has that extension", kPeersEnglish},
 };
 
 // Calls whose arguments reach the user.
@@ -84,6 +95,46 @@ const std::regex kShownCall(
     R"(QGroupBox|QAction|addAction|addMenu|InfoShow|Info)\s*\()");
 // A reason returned as a literal, which a caller may join onto a translated sentence.
 const std::regex kReturnedText(R"(\breturn\s+")");
+// Reasons made in a lower layer and carried up into a box: an exception's what(), a
+// reason handed back through an out-parameter or a failure helper, a reason stored.
+const std::regex kThrown(R"(\bthrow\s+\w+(::\w+)*\s*\()");
+const std::regex kReasonCall(R"(\b(Fail|refuse|Refuse|Refused)\s*\()");
+const std::regex kReasonStored(
+    R"(([;{})]\s*\*\s*\w+|\b\w*(why|Why|reason|Reason|error|Error|message|Message|cause|Cause|problem|Problem)\w*)\s*\+?=(?!=)\s*)");
+
+// Files whose reasons never reach a box as they are, each with why.
+struct TReasonFile {
+  const char *file;
+  const char *why;
+};
+constexpr const char *kProgramFault = "a fault of the program's own (an index or value no input reaches), for the developers";
+const TReasonFile kReasonFiles[] = {
+    {"src/shared/Global.cpp", "a text that is no date: its callers catch it and say so in their own words"},
+    {"src/shared/Rtl.cpp", "a text that is no number or date: its callers catch it and say so in their own words"},
+    {"src/shared/Rtl.h", kProgramFault},
+    {"src/shared/Settings.cpp", kProgramFault},
+    {"src/shared/KeyTable.cpp", kProgramFault},
+    {"src/shared/IniFile.cpp", "what() for the logs; a box words the fault it carries (ShownText, ShownQ)"},
+    {"src/menus/MenuItem.cpp", kProgramFault},
+    {"src/menus/MenuCaptions.cpp", kProgramFault},
+    {"src/driver/KV520Eeprom.cpp", kProgramFault},
+    {"src/driver/KV520Registers.cpp", kProgramFault},
+    {"src/driver/KV520.cpp", kProgramFault},
+    {"src/controls/CompleteDisplay.cpp", kProgramFault},
+    {"src/controls/SizableScrollBar.cpp", kProgramFault},
+    {"src/controls/GraphDisplay.cpp", kProgramFault},
+    {"src/controls/ZoomBox.cpp", kProgramFault},
+    {"src/files/DatWriter.cpp", kProgramFault},
+    {"src/platform/SimSignals.cpp", "the simulated instrument's settings, a line on stderr"},
+    {"src/driver/ui/CalibrationDialog.h", "English defaults, replaced by the language's texts"},
+    {"src/files/FileTexts.h", "English defaults, replaced by the language's texts"},
+    {"src/driver/CalFile.cpp", "never shown: its caller shows the language's text"},
+    {"src/scope/ValuesWindowSettings.cpp", "never shown: the reader refuses the file as a whole"},
+    {"src/app/LanguageLibrary.cpp", "a language file that cannot be read, a line on stderr"},
+    {"src/app/OutsideMessages.cpp", "the peers' protocol and lines on stderr"},
+    {"src/app/CrashReport.cpp", "the crash report, for the developers"},
+    {"src/files/SetSwitch.cpp", "a save journal's reason, a line on stderr"},
+};
 // A named text constant, such as a table of sentences a call shows by name later:
 // tables of captions are the design's, so only whole sentences count there.
 const std::regex kTextConstant(R"(\b(const|constexpr)\s+char\s*(\*\s*(const\s+)?\w+|\w+)(\s*\[\w*\])?\s*=)");
@@ -133,6 +184,26 @@ std::vector<std::string> ArgumentLiterals(const std::string &s, std::size_t open
   return literals;
 }
 
+constexpr const char *kLiteral = ": a sentence shown from a literal; give it a field of the own record";
+
+// Whether a call's arguments (from just after its opening parenthesis) show an
+// exception's what() as it is: the English of a lower layer.
+bool ShowsWhat(const std::string &s, std::size_t open) {
+  int depth = 1;
+  std::size_t i = open;
+  for (; i < s.size() && depth > 0; ++i) {
+    if (s[i] == '"') {
+      for (++i; i < s.size() && s[i] != '"'; ++i)
+        if (s[i] == '\\') ++i;
+    } else if (s[i] == '(') {
+      ++depth;
+    } else if (s[i] == ')') {
+      --depth;
+    }
+  }
+  return s.substr(open, i - open).find("what()") != std::string::npos;
+}
+
 }  // namespace
 
 TEST(ShownSentences, EverySentenceShownFromALiteralIsListedWithItsReason) {
@@ -140,6 +211,8 @@ TEST(ShownSentences, EverySentenceShownFromALiteralIsListedWithItsReason) {
   ASSERT_TRUE(std::filesystem::is_directory(root / "src")) << root;
   std::set<std::pair<std::string, std::string>> allowed;
   for (const TAllowed &a : kAllowed) allowed.insert({a.file, a.text});
+  std::set<std::string> reasonFiles;
+  for (const TReasonFile &r : kReasonFiles) reasonFiles.insert(r.file);
   int scanned = 0;
   std::vector<std::string> found;
   for (const auto &entry : std::filesystem::recursive_directory_iterator(root / "src")) {
@@ -152,13 +225,20 @@ TEST(ShownSentences, EverySentenceShownFromALiteralIsListedWithItsReason) {
     const std::string source = WithoutComments(ReadWholeFile(entry.path()));
     // A call's arguments, or a returned expression from its first quote to its semicolon.
     auto scan = [&](const std::regex &start, std::size_t back, bool toSemicolon) {
+      if ((&start == &kThrown || &start == &kReasonCall || &start == &kReasonStored) && reasonFiles.count(file)) return;
       for (auto m = std::sregex_iterator(source.begin(), source.end(), start); m != std::sregex_iterator(); ++m)
         for (const std::string &literal : ArgumentLiterals(source, std::size_t(m->position() + m->length()) - back, toSemicolon))
           if (std::regex_search(literal, kWords) && !allowed.count({file, literal}))
-            found.push_back(file + ": \"" + literal + "\"");
+            found.push_back(file + ": \"" + literal + "\"" + kLiteral);
     };
     scan(kShownCall, 0, false);
+    for (auto m = std::sregex_iterator(source.begin(), source.end(), kShownCall); m != std::sregex_iterator(); ++m)
+      if (ShowsWhat(source, std::size_t(m->position() + m->length())))
+        found.push_back(file + ": what() shown as it is; word it with ShownText or ShownQ");
     scan(kReturnedText, 1, true);
+    scan(kThrown, 0, false);
+    scan(kReasonCall, 0, false);
+    scan(kReasonStored, 0, true);
     // A constant's sentence (pieces joined by the compiler count as one); an array's, each element.
     for (auto m = std::sregex_iterator(source.begin(), source.end(), kTextConstant); m != std::sregex_iterator(); ++m) {
       std::vector<std::string> texts = ArgumentLiterals(source, std::size_t(m->position() + m->length()), true);
@@ -168,10 +248,10 @@ TEST(ShownSentences, EverySentenceShownFromALiteralIsListedWithItsReason) {
         texts = {joined};
       }
       for (const std::string &text : texts)
-        if (std::regex_search(text, kSentence) && !allowed.count({file, text})) found.push_back(file + ": \"" + text + "\"");
+        if (std::regex_search(text, kSentence) && !allowed.count({file, text})) found.push_back(file + ": \"" + text + "\"" + kLiteral);
     }
   }
   EXPECT_GT(scanned, 100);
   for (const std::string &f : found)
-    ADD_FAILURE() << f << ": a sentence shown from a literal; give it a field of the own record";
+    ADD_FAILURE() << f;
 }

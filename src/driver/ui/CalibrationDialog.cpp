@@ -239,7 +239,7 @@ void TCalibrationDialog::keyPressEvent(QKeyEvent *e) {
 bool TCalibrationDialog::LoadCalibrationFile(const std::string &fileName) {
   TCalShape shape = CalShapeOf(hw_, MixedMeasureMode());
   shape.Rows = FileRows();
-  std::string why;
+  TFileFault why;
   switch (ReadCalibrationFile(fileName, shape, CalValues, &why)) {
     case TCalReadResult::Ok:
       lastOpened_ = QString::fromStdString(fileName);
@@ -252,7 +252,8 @@ bool TCalibrationDialog::LoadCalibrationFile(const std::string &fileName) {
       ShowMessage(WrongFileText);
       return false;
     case TCalReadResult::ReadError:
-      ShowMessage(why.empty() ? ReadErrorText : ReadErrorText + "\n" + QString::fromStdString(fileName + ": " + why));
+      ShowMessage(!why ? ReadErrorText
+                       : ReadErrorText + "\n" + QString::fromStdString(fileName) + QStringLiteral(": ") + FaultText(why));
       return false;
   }
   return false;

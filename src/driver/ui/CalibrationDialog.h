@@ -41,6 +41,10 @@ class TCalibrationDialog : public QDialog {
   // Message boxes and file choice; tests replace them. ChooseFile returns
   // an empty text when the user cancels.
   std::function<void(const QString &)> ShowMessage;
+  // Why a file could not be read, in the language's words (English until set).
+  std::function<QString(const TFileFault &)> FaultText = [](const TFileFault &f) {
+    return QString::fromStdString(EnglishText(f));
+  };
   std::function<QString(bool save, const QString &proposal)> ChooseFile;
   // F3..F8 go to the scope's keys while the dialog is open.
   std::function<void(int key, Qt::KeyboardModifiers)> FunctionKeys;

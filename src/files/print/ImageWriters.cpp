@@ -41,28 +41,35 @@ QString WithImageExtension(const QString &name, TImageFileType type) {
   return base + ext;
 }
 
-static bool Fail(std::string *why, std::string cause) {
+static bool Fail(TFileFault *why, TFileFault cause) {
   if (why) *why = std::move(cause);
   return false;
 }
 
-static bool Save(const std::string &file, std::string_view data, std::string *why) {
+// The image type's encoder failed; library: its own text, if it gave one.
+static bool EncoderFailed(TFileFault *why, const char *type, std::string library = {}) {
+  TFileFault f = TFileFault::Of(TFileFaultCode::EncoderFailed);
+  f.Detail = type;
+  f.Library = std::move(library);
+  return Fail(why, std::move(f));
+}
+
+static bool Save(const std::string &file, std::string_view data, TFileFault *why) {
   try {
     WriteFileAtomically(file, data);
     return true;
   } catch (const EFileError &e) {
     // The cause alone: the caller names the file.
-    const std::string prefix = "Cannot write " + file + ": ", text = e.what();
-    return Fail(why, text.starts_with(prefix) ? text.substr(prefix.size()) : text);
+    return Fail(why, e.Fault());
   }
 }
 
-bool WriteBmpImage(const QImage &image, const std::string &file, bool colour, std::string *why) {
+bool WriteBmpImage(const QImage &image, const std::string &file, bool colour, TFileFault *why) {
   const QImage img = colour ? image.convertToFormat(QImage::Format_RGB32) : GrayImage(image);
   QByteArray bytes;
   QBuffer buf(&bytes);
   buf.open(QIODevice::WriteOnly);
-  if (!img.save(&buf, "BMP")) return Fail(why, "the BMP encoder failed");
+  if (!img.save(&buf, "BMP")) return EncoderFailed(why, "BMP");
   return Save(file, std::string_view(bytes.constData(), size_t(bytes.size())), why);
 }
 
@@ -74,7 +81,7 @@ struct TJpegError {
 void JpegFail(j_common_ptr c) { std::longjmp(reinterpret_cast<TJpegError *>(c->err)->jump, 1); }
 }  // namespace
 
-bool WriteJpegImage(const QImage &image, const std::string &file, bool colour, std::string *why) {
+bool WriteJpegImage(const QImage &image, const std::string &file, bool colour, TFileFault *why) {
   const QImage img = image.convertToFormat(QImage::Format_RGB888);
   jpeg_compress_struct c{};
   TJpegError err{};
@@ -87,7 +94,7 @@ bool WriteJpegImage(const QImage &image, const std::string &file, bool colour, s
     (*c.err->format_message)(reinterpret_cast<j_common_ptr>(&c), message);
     jpeg_destroy_compress(&c);
     free(out);
-    return Fail(why, std::string("the JPEG encoder failed: ") + message);
+    return EncoderFailed(why, "JPEG", message);
   }
   jpeg_create_compress(&c);
   jpeg_mem_dest(&c, &out, &size);
@@ -171,7 +178,7 @@ void Palette(const QImage &img, std::vector<QRgb> &pal, std::vector<GifByteType>
 }
 }  // namespace
 
-bool WriteGifImage(const QImage &image, const std::string &file, bool colour, std::string *why) {
+bool WriteGifImage(const QImage &image, const std::string &file, bool colour, TFileFault *why) {
   const QImage img = colour ? image.convertToFormat(QImage::Format_RGB32) : GrayImage(image);
   std::vector<QRgb> pal;
   std::vector<GifByteType> idx;
@@ -184,7 +191,7 @@ bool WriteGifImage(const QImage &image, const std::string &file, bool colour, st
   std::string out;
   int error = 0;
   GifFileType *gif = EGifOpen(&out, GifWrite, &error);
-  if (!gif) return Fail(why, std::string("the GIF encoder failed: ") + GifErrorString(error));
+  if (!gif) return EncoderFailed(why, "GIF", GifErrorString(error));
   ColorMapObject *map = GifMakeMapObject(1 << bits, colours.data());
   bool ok = map && EGifPutScreenDesc(gif, img.width(), img.height(), bits, 0, map) == GIF_OK &&
             EGifPutImageDesc(gif, 0, 0, img.width(), img.height(), false, nullptr) == GIF_OK;
@@ -192,14 +199,14 @@ bool WriteGifImage(const QImage &image, const std::string &file, bool colour, st
     ok = EGifPutLine(gif, idx.data() + size_t(y) * size_t(img.width()), img.width()) == GIF_OK;
   if (map) GifFreeMapObject(map);
   if (EGifCloseFile(gif, &error) != GIF_OK) ok = false;
-  if (!ok) return Fail(why, "the GIF encoder failed");
+  if (!ok) return EncoderFailed(why, "GIF");
   return Save(file, out, why);
 }
 
-bool WriteImageByExtension(const QImage &image, const std::string &file, bool colour, std::string *why) {
+bool WriteImageByExtension(const QImage &image, const std::string &file, bool colour, TFileFault *why) {
   const QString ext = QFileInfo(QString::fromStdString(file)).suffix().toLower();
   if (ext.contains(QLatin1String("bmp"))) return WriteBmpImage(image, file, colour, why);
   if (ext.contains(QLatin1String("jpg"))) return WriteJpegImage(image, file, colour, why);
   if (ext.contains(QLatin1String("gif"))) return WriteGifImage(image, file, colour, why);
-  return Fail(why, "no image type (bmp, jpg, gif) has that extension");
+  return Fail(why, TFileFault::Of(TFileFaultCode::NoImageType));
 }

@@ -7,6 +7,8 @@
 #include <QRgb>
 #include <string>
 
+#include "shared/FileFault.h"
+
 // (77 R + 150 G + 29 B) >> 8 on all three components.
 QRgb ColorToGray(QRgb c);
 // Every pixel replaced by its grey.
@@ -20,12 +22,12 @@ bool ValidImageFileName(const QString &name);
 QString WithImageExtension(const QString &name, TImageFileType type);
 
 // Each returns false on failure (encoder or file), leaving the target
-// unchanged; why then tells the cause ("No space left on device").
-bool WriteBmpImage(const QImage &image, const std::string &file, bool colour, std::string *why = nullptr);
+// unchanged; why then tells the cause (a full disk: the system's ENOSPC).
+bool WriteBmpImage(const QImage &image, const std::string &file, bool colour, TFileFault *why = nullptr);
 // Quality 90, not progressive; greyscale output by the encoder when colour is off.
-bool WriteJpegImage(const QImage &image, const std::string &file, bool colour, std::string *why = nullptr);
+bool WriteJpegImage(const QImage &image, const std::string &file, bool colour, TFileFault *why = nullptr);
 // Exact palette when the image has at most 256 colours, else a fixed
 // 252-colour palette with Floyd-Steinberg dithering.
-bool WriteGifImage(const QImage &image, const std::string &file, bool colour, std::string *why = nullptr);
+bool WriteGifImage(const QImage &image, const std::string &file, bool colour, TFileFault *why = nullptr);
 // The writer chosen by the extension (bmp, jpg, gif, case ignored); false for another.
-bool WriteImageByExtension(const QImage &image, const std::string &file, bool colour, std::string *why = nullptr);
+bool WriteImageByExtension(const QImage &image, const std::string &file, bool colour, TFileFault *why = nullptr);

@@ -1,0 +1,20 @@
+#include "shared/FileFault.h"
+
+#include <cstring>
+
+std::string EnglishText(const TFileFault &f, const std::string &file) {
+  switch (f.Code) {
+    case TFileFaultCode::None: return {};
+    case TFileFaultCode::System: return std::strerror(f.Errno);
+    case TFileFaultCode::NotRegular: return "not a regular file";
+    case TFileFaultCode::TooLarge:
+      return "too large (" + std::to_string(f.Size) + " bytes; a file of this kind holds at most " + std::to_string(f.Max) + ")";
+    case TFileFaultCode::GrewTooLarge:
+      return "too large (a file of this kind holds at most " + std::to_string(f.Max) + " bytes)";
+    case TFileFaultCode::ReadOnly: return file + " is read only";
+    case TFileFaultCode::EncoderFailed:
+      return "the " + f.Detail + " encoder failed" + (f.Library.empty() ? std::string() : ": " + f.Library);
+    case TFileFaultCode::NoImageType: return "no image type (bmp, jpg, gif) has that extension";
+  }
+  return {};
+}
