@@ -51,17 +51,26 @@ for name in "${fuzzers[@]}"; do
   # reader it fuzzes), and at least 64 KiB.
   largest=$(find "$out/seeds/$name" -type f -printf '%s\n' 2>/dev/null | sort -n | tail -1)
   max_len=$(( ${largest:-0} > 65536 ? ${largest:-0} : 65536 ))
-  if ! "$build/bin/$name" -max_total_time="$seconds" -max_len="$max_len" -timeout=10 -artifact_prefix="$out/$name-" \
-    "$out/$name" "$out/seeds/$name" >"$out/$name.log" 2>&1; then
+  # Leaks are not looked for (ASAN_OPTIONS): libFuzzer's own leak check would
+  # run every input that keeps memory a second time. A feature counts as
+  # common after 16 hits, not 255: until then libFuzzer searches all features
+  # for each one an input reaches, which for the windows' target (tens of
+  # thousands of features an input) cost more than the input itself.
+  if ! "$build/bin/$name" -max_total_time="$seconds" -max_len="$max_len" -timeout=10 -detect_leaks=0 \
+    -entropic_feature_frequency_threshold=16 -artifact_prefix="$out/$name-" "$out/$name" "$out/seeds/$name" \
+    >"$out/$name.log" 2>&1; then
     tail -40 "$out/$name.log"
     echo "sanitize: $name found a fault"
     failed+=("$name")
     continue
   fi
-  # The edges covered at the end: a target that stops reaching its reader
-  # shows here as a figure far below its last run's.
-  cov=$(grep -oE '^#[0-9]+[[:space:]]+DONE[[:space:]]+cov: [0-9]+' "$out/$name.log" | grep -oE '[0-9]+$' | tail -1)
-  echo "$name: cov: ${cov:-?} edges, max_len $max_len, $(grep -E 'Done [0-9]+ runs' "$out/$name.log" | tail -1)"
+  # The edges covered and the inputs a second at the end: a target that stops
+  # reaching its reader, or slows to a crawl, shows here as a figure far
+  # below its last run's.
+  done_line=$(grep -E '^#[0-9]+[[:space:]]+DONE[[:space:]]' "$out/$name.log" | tail -1 || true)
+  cov=$(grep -oE 'cov: [0-9]+' <<<"$done_line" | grep -oE '[0-9]+' || true)
+  rate=$(grep -oE 'exec/s: [0-9]+' <<<"$done_line" | grep -oE '[0-9]+' || true)
+  echo "$name: cov: ${cov:-?} edges, ${rate:-?} exec/s, max_len $max_len, $(grep -E 'Done [0-9]+ runs' "$out/$name.log" | tail -1)"
 done
 if [ "${#failed[@]}" -gt 0 ]; then
   echo "sanitize: failed: ${failed[*]}"

@@ -1,7 +1,6 @@
 #include "app/LangText.h"
 
 #include <QStringConverter>
-#include <QStringDecoder>
 #include <QStringEncoder>
 
 #include "shared/Global.h"
@@ -43,11 +42,7 @@ std::string Menu(size_t offset) { return Field(gMenu, gMenuSize, offset); }
 QString AppQ(size_t offset) { return Decode(App(offset)); }
 QString MenuQ(size_t offset) { return Decode(Menu(offset)); }
 
-QString Decode(std::string_view bytes) {
-  QStringDecoder dec(LanguageCodePageName(gLanguage));
-  if (!dec.isValid()) return QString::fromLatin1(bytes.data(), static_cast<qsizetype>(bytes.size()));
-  return dec.decode(QByteArrayView(bytes.data(), static_cast<qsizetype>(bytes.size())));
-}
+QString Decode(std::string_view bytes) { return DecodeLanguageBytes(gLanguage, bytes); }
 
 std::string Encode(const QString &text) {
   QStringEncoder enc(LanguageCodePageName(gLanguage));

@@ -10,7 +10,6 @@
 #include <QPalette>
 #include <QGuiApplication>
 #include <QScreen>
-#include <QStringDecoder>
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
@@ -21,11 +20,7 @@
 
 namespace ctl {
 
-QString LanguageText(const std::string &s) {
-  QStringDecoder dec(LanguageCodePageName(TextsLanguage));
-  if (!dec.isValid()) return QString::fromLatin1(s.data(), qsizetype(s.size()));
-  return dec.decode(QByteArrayView(s.data(), qsizetype(s.size())));
-}
+QString LanguageText(const std::string &s) { return DecodeLanguageBytes(TextsLanguage, s); }
 
 QString DisplayText(const std::string &s) {
   const std::string micro = MicroSign.str();

@@ -35,14 +35,12 @@ TGraphDisplay::TGraphDisplay(QWidget *parent) : QWidget(parent) {
   numberHorDivs_ = 10;
   XYPointCount = 100;
   showRiseTime_ = true;
-  forceColourUpdate_ = true;
   panelColor_ = clBlack;
   traceColors_[0] = clWhite;
   gridColor_ = clGray;
   horAxisType_ = atLin;
   setMinimumSize(200, 100);
   resize(200, 100);
-  forceColourUpdate_ = false;
   for (int i = 0; i < kStandardColorCount; ++i) xorPenTable_[i] = StandardColors[i];
   const TColor initial[kTraceCount + 1] = {clWhite,     Rgb(0x00FF00), Rgb(0x00FFFF),
                                            Rgb(0xFF8000), Rgb(0xFFFF00), Rgb(0xFF0000),
@@ -147,21 +145,25 @@ TColor TGraphDisplay::XorPen(int trace) const {
 
 void TGraphDisplay::SetTraceColor(int trace, TColor c) {
   CheckTrace(trace);
-  if (c == traceColors_[trace] && !forceColourUpdate_) return;
+  if (c == traceColors_[trace]) return;
   traceColors_[trace] = c;
-  for (int i = 0; i < kStandardColorCount; ++i)
-    if (StandardColors[i] == c) {
-      xorPens_[trace] = xorPenTable_[i];
-      break;
-    }
+  TakeXorPen(trace);
   Repaint();
 }
 
+void TGraphDisplay::TakeXorPen(int trace) {
+  for (int i = 0; i < kStandardColorCount; ++i)
+    if (StandardColors[i] == traceColors_[trace]) {
+      xorPens_[trace] = xorPenTable_[i];
+      return;
+    }
+}
+
 void TGraphDisplay::UpdateTraceColors() {
-  forceColourUpdate_ = true;
+  // One picture for all colours: the background's repaint draws the traces
+  // with the pens it measures.
+  for (int t = 1; t <= kTraceCount; ++t) TakeXorPen(t);
   SetBackColor(traceColors_[0]);
-  for (int t = 1; t <= kTraceCount; ++t) SetTraceColor(t, traceColors_[t]);
-  forceColourUpdate_ = false;
 }
 
 QImage &TGraphDisplay::BackBuffer() {
@@ -216,9 +218,9 @@ void TGraphDisplay::MeasureXorPens() {
     }
   }
   xorPensStale_ = false;
-  forceColourUpdate_ = true;
-  for (int t = 1; t <= kTraceCount; ++t) SetTraceColor(t, traceColors_[t]);
-  forceColourUpdate_ = false;
+  // Every trace drawn measures stale pens first, so none on the picture used
+  // them: the trace or picture being drawn takes the new ones, no repaint.
+  for (int t = 1; t <= kTraceCount; ++t) TakeXorPen(t);
 }
 
 void TGraphDisplay::DrawTrace(int trace) {

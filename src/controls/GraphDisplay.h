@@ -101,6 +101,7 @@ class TGraphDisplay : public QWidget {
   void DrawFrame(TGdiCanvas &cv, bool filled);
   void DrawGrid(TGdiCanvas &cv);
   void MeasureXorPens();
+  void TakeXorPen(int trace);  // the pen of the trace's colour from the table
   void RecalcLogGrid();
   void BroadcastResized();
 
@@ -111,7 +112,6 @@ class TGraphDisplay : public QWidget {
   std::array<TColor, kStandardColorCount> xorPenTable_{};
   std::array<int32_t, 70> logGrid_{};
   bool xorPensStale_ = true;
-  bool forceColourUpdate_ = false;
   TColor gridColor_ = clGray;
   TColor panelColor_ = clBlack;
   TAxisType horAxisType_ = atLin;

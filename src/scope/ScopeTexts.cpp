@@ -1,16 +1,11 @@
 #include "scope/ScopeTexts.h"
 
-#include <QStringDecoder>
 #include <stdexcept>
 
 #include "shared/Global.h"
 #include "texts/TextRecords.h"
 
-QString IScopeTexts::Decode(std::string_view bytes) const {
-  QStringDecoder dec(LanguageCodePageName(Language()));
-  if (!dec.isValid()) return QString::fromLatin1(bytes.data(), static_cast<qsizetype>(bytes.size()));
-  return dec.decode(QByteArrayView(bytes.data(), static_cast<qsizetype>(bytes.size())));
-}
+QString IScopeTexts::Decode(std::string_view bytes) const { return DecodeLanguageBytes(Language(), bytes); }
 
 std::string TRecordTexts::App(std::size_t offset) const {
   if (!app_) return {};

@@ -2,6 +2,7 @@
 
 #include <QByteArray>
 #include <QStorageInfo>
+#include <QStringDecoder>
 #include <QString>
 
 #include <algorithm>
@@ -488,4 +489,19 @@ const char *LanguageCodePageName(TLanguage language) {
     case lCzech: return "windows-1250";
     default: return "windows-1252";
   }
+}
+
+QString DecodeLanguageBytes(TLanguage language, std::string_view bytes) {
+  // Making a decoder opens a code-page converter, which costs far more than
+  // decoding one text, and a window fills dozens of texts at once. Each
+  // thread keeps one until the language changes; each text starts it afresh.
+  thread_local std::optional<TLanguage> decoderLanguage;
+  thread_local std::optional<QStringDecoder> decoder;
+  if (decoderLanguage != language) {
+    decoder.emplace(LanguageCodePageName(language));
+    decoderLanguage = language;
+  }
+  if (!decoder->isValid()) return QString::fromLatin1(bytes.data(), static_cast<qsizetype>(bytes.size()));
+  decoder->resetState();
+  return decoder->decode(QByteArrayView(bytes.data(), static_cast<qsizetype>(bytes.size())));
 }

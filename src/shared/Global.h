@@ -115,6 +115,9 @@ std::string GetLanguageFontName(TLanguage language);
 // Name of the code page a language file stores its texts in, as QStringDecoder
 // knows it; Yugoslavian texts use only bytes that read the same in 1252.
 const char *LanguageCodePageName(TLanguage language);
+// Bytes in the code page of a language to text; Latin-1 where the code page
+// is unknown to Qt.
+QString DecodeLanguageBytes(TLanguage language, std::string_view bytes);
 std::string GetLanguageFixedFontName(TLanguage language);
 
 // Capital Cyrillic letter (code page 1251) to the key code of its key on a

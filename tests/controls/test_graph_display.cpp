@@ -2,6 +2,7 @@
 
 #include <QImage>
 #include <algorithm>
+#include <functional>
 #include <random>
 
 #include "QtTestApp.h"
@@ -167,6 +168,34 @@ TEST_F(GraphDisplayTest, RepaintRedrawsShownTracesWithoutErasing) {
   // grab() shows the back buffer.
   QImage shot = plot->grab().toImage().convertToFormat(QImage::Format_RGB32);
   EXPECT_EQ(shot.pixel(11, 40) & 0xFFFFFF, kLime);
+}
+
+// A colour change draws the picture once, as a repaint after it would: the
+// pens measured while drawing need no second picture.
+TEST_F(GraphDisplayTest, ColourChangesDrawThePictureOnce) {
+  struct TCounter : QWidget, TPlotOverlay {
+    using QWidget::QWidget;
+    int Pictures = 0;
+    void PlotRepainted() override { ++Pictures; }
+  };
+  auto *counter = new TCounter(plot.get());
+  counter->show();
+  plot->TraceShown[1] = plot->TraceShown[4] = true;
+  plot->TracePoints[1][20] = -10;
+  const std::function<void()> changes[] = {
+      [&] { plot->UpdateTraceColors(); },
+      [&] { plot->SetBackColor(clBlack); },
+      [&] { plot->SetTraceColor(4, clRed); },
+  };
+  for (std::size_t i = 0; i < std::size(changes); ++i) {
+    counter->Pictures = 0;
+    changes[i]();
+    EXPECT_EQ(counter->Pictures, 1) << i;
+    const QImage once = plot->BackBuffer().copy();
+    plot->Repaint();
+    EXPECT_EQ(plot->BackBuffer(), once) << i;
+  }
+  EXPECT_EQ(plot->XorPen(4), TColor(0x0000FF ^ 0x000000));
 }
 
 TEST_F(GraphDisplayTest, XYCurveNeedsThreePoints) {

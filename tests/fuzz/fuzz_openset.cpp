@@ -1,8 +1,11 @@
 // A settings file opened as another program opens it, then applied to every
-// instrument window: the whole program on the simulated instrument, each
-// window drawn with what the file gave. Boxes are closed at once. The windows
-// are made and shown once and stay so: showing them anew for every input
-// would cost far more than the file.
+// instrument window: the whole program on the simulated instrument. Boxes are
+// closed at once. The windows are made and shown once and stay so: showing
+// them anew for every input would cost far more than the file. Each input
+// runs the whole opening path, the plots included (they draw into their own
+// buffers as the file changes them); Qt's painting of the windows, which
+// takes most of the time and reads the same state, runs for the first input
+// and every kDrawEvery-th after it.
 #include <QApplication>
 #include <QDialog>
 #include <QTimer>
@@ -28,11 +31,23 @@
 
 namespace {
 
+constexpr int kDrawEvery = 16;
+
 TMainWindow *gMain = nullptr;
 std::vector<QWidget *> gWindows;
+int gInputs = 0;
 
 void Settle(int rounds) {
   for (int i = 0; i < rounds; ++i) QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
+}
+
+// Qt paints the windows only here: each is drawn whole, now.
+void DrawWindows() {
+  for (QWidget *w : gWindows) {
+    w->setUpdatesEnabled(true);
+    w->repaint();
+    w->setUpdatesEnabled(false);
+  }
 }
 
 }  // namespace
@@ -77,6 +92,8 @@ extern "C" int LLVMFuzzerInitialize(int *argc, char ***argv) {
   gWindows = {scope, volt, spectrum, trans, generator};
   for (QWidget *w : gWindows) w->show();
   Settle(3);
+  gWindows.push_back(main);
+  for (QWidget *w : gWindows) w->setUpdatesEnabled(false);
   return 0;
 }
 
@@ -85,12 +102,10 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, std::size_t size) {
   gMain->DataFiles->OpenParameterFile(path);
   // A recording started by the file would run on without end here.
   gMain->Setting->SetTransAutoStart(false);
-  Settle(1);
-  // A window the file closed or hid is shown again; each is drawn now.
-  for (QWidget *w : gWindows) {
+  // A window the file closed or hid is shown again.
+  for (QWidget *w : gWindows)
     if (!w->isVisible()) w->show();
-    w->repaint();
-  }
   Settle(1);
+  if (gInputs++ % kDrawEvery == 0) DrawWindows();
   return 0;
 }

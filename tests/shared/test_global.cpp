@@ -198,6 +198,20 @@ TEST_F(GlobalTest, FontsAndKeys) {
     EXPECT_EQ(CyrillicToLatinKey(static_cast<uint8_t>(k.ch), k.lang), k.key) << k.ch;
 }
 
+// Each text decodes in the code page of the language asked for, whatever
+// was decoded before: a change of language, or a text cut inside a character.
+TEST_F(GlobalTest, LanguageBytesDecodeEachTextAlone) {
+  const struct { TLanguage lang; std::string bytes; QString text; } cases[] = {
+      {lRussian, "\xC0\xE1", QString::fromUtf8("\u0410\u0431")},
+      {lEnglish, "\xC0\xE1", QString::fromUtf8("\u00C0\u00E1")},
+      {lJapanese, "\x82\xA0", QString::fromUtf8("\u3042")},
+      {lJapanese, "A\x82", QStringLiteral("A")},
+      {lJapanese, "A", QStringLiteral("A")},
+      {lRussian, "\xC0", QString::fromUtf8("\u0410")},
+  };
+  for (const auto &c : cases) EXPECT_EQ(DecodeLanguageBytes(c.lang, c.bytes), c.text) << c.bytes;
+}
+
 TEST_F(GlobalTest, LogGrid) {
   const struct { Extended x, decade; } decades[] = {
       {1e9L, 1e9L}, {9.99e9L, 1e9L}, {1e10L, 1e-6L}, {5e-5L, 1e-5L}, {1e-6L, 1e-6L},

@@ -294,8 +294,9 @@ void TSpectrumValuesWindow::UpdateValues() {
     }
     if (ch.ShowUnit) StringGrid->setItem(int(r), k, new QTableWidgetItem(LangText::Decode(readouts[r].Unit)));
   }
-  StringGrid->setStyleSheet(QString("QTableWidget { background: %1; }")
-                                .arg(ColorToQColor(ch.BackgroundColor).name()));
+  // A style sheet set again is parsed and the grid restyled all the same.
+  const QString look = QString("QTableWidget { background: %1; }").arg(ColorToQColor(ch.BackgroundColor).name());
+  if (StringGrid->styleSheet() != look) StringGrid->setStyleSheet(look);
   FormResize();
 }
 
