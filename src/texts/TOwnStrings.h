@@ -56,13 +56,14 @@ struct TOwnStrings {
   ShortString<120> LogSharingViolation;  // 5060
   ShortString<60> LogIoError;  // 5181
   ShortString<120> SignalTooFast;  // 5242
+  ShortString<160> NoRecordToWrite;  // 5363
 };
 #pragma pack(pop)
 
-inline constexpr std::size_t kOwnStringsSize = 5363;
-inline constexpr std::size_t kOwnStringsFieldCount = 48;
+inline constexpr std::size_t kOwnStringsSize = 5524;
+inline constexpr std::size_t kOwnStringsFieldCount = 49;
 
-static_assert(sizeof(TOwnStrings) == 5363);
+static_assert(sizeof(TOwnStrings) == 5524);
 static_assert(alignof(TOwnStrings) == 1);
 static_assert(offsetof(TOwnStrings, NoWaveformLoaded) == 0);
 static_assert(offsetof(TOwnStrings, PrintServiceNoAnswer) == 41);
@@ -112,9 +113,10 @@ static_assert(offsetof(TOwnStrings, LogAccessDenied) == 4999);
 static_assert(offsetof(TOwnStrings, LogSharingViolation) == 5060);
 static_assert(offsetof(TOwnStrings, LogIoError) == 5181);
 static_assert(offsetof(TOwnStrings, SignalTooFast) == 5242);
+static_assert(offsetof(TOwnStrings, NoRecordToWrite) == 5363);
 
 // Every field in order of offset.
-inline constexpr TextFieldInfo kOwnStringsFields[48] = {
+inline constexpr TextFieldInfo kOwnStringsFields[49] = {
     {0, 40, "NoWaveformLoaded"},
     {41, 200, "PrintServiceNoAnswer"},
     {242, 230, "PrintQueueConfirm"},
@@ -163,4 +165,5 @@ inline constexpr TextFieldInfo kOwnStringsFields[48] = {
     {5060, 120, "LogSharingViolation"},
     {5181, 60, "LogIoError"},
     {5242, 120, "SignalTooFast"},
+    {5363, 160, "NoRecordToWrite"},
 };
