@@ -159,6 +159,9 @@ class ITransWindow : public TTraceForm {
   // channel the set leaves off does not stay on the plot.
   virtual void DataSetOpened() {}
   virtual void RecordingFinished() {}
+  // A record recorded or read is held; none after an erase (the window's
+  // opening one included) until a recording takes samples or a set is read.
+  virtual bool HoldsRecord() const { return false; }
   virtual void StoreCursorValues() {}
   virtual void SetSimpleMode(bool) {}
   virtual void BuildMenus() {}

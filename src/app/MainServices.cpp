@@ -98,7 +98,17 @@ void TMainWindow::OpenDataFile(uint8_t kind, TMeasureMode channels, TReferenceMo
   if (!name.empty() && DataFiles) DataFiles->ReadDataFile(kind, name, channels, references);
 }
 
+bool TMainWindow::HoldsRecord(uint8_t kind) {
+  if (kind == 3) return TransWindow && TransWindow->HoldsRecord();
+  return MeasurementReceived || DataFileLoaded;
+}
+
 void TMainWindow::SaveDataFile(uint8_t kind) {
+  // Cleared buffers are no measurement: saved, they would read back as one.
+  if (!HoldsRecord(kind)) {
+    if (ShowError) ShowError(LangText::OwnQ(&TOwnStrings::NoRecordToWrite));
+    return;
+  }
   std::string title = AppText(10945);
   if (title.size() > 111) title.resize(111);
   title += ":" + StripAmpersands(asApplicationSetting->ftDataFileType() == ftASCII ? MenuText(1448) : MenuText(1484));

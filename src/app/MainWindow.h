@@ -280,7 +280,10 @@ class TMainWindow : public QWidget, public TMenuContents {
   // ---- shared services
   void StoreReferences(uint8_t kind);
   void OpenDataFile(uint8_t kind, TMeasureMode channels, TReferenceMode references);
+  // Writes the record the window of kind holds; one that holds none (cleared,
+  // or none measured or read yet) writes nothing and says so.
   void SaveDataFile(uint8_t kind);
+  bool HoldsRecord(uint8_t kind);
   void PrintHardcopy(uint8_t kind);
   // Processes messages until done or the time limit; the information window's
   // Cancel ends it (and sets *cancelled when given). Sleeps between messages

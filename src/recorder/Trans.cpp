@@ -406,8 +406,9 @@ void TTrans::FormActivate() {
   menuLink_->RefreshMenuBar();
   if (first && main_->Setting->bTransAutoStart()) {
     // Auto start: the automatic-saving dialog takes the stored directory
-    // and prefix and starts the first recording itself.
-    ResetView();
+    // and prefix and starts the first recording itself. The view is reset
+    // on the cleared buffers, which hold no record.
+    ShowRecordFromStart(true);
     MessageWaits::Process();
     if (TMenuContext *ctx = menuLink_->Context(); ctx && m && m->MenusBuilt) MenuClick(*ctx, m->MainMenu.At({1, 14}));
   }
@@ -611,9 +612,7 @@ void TTrans::RecordingFinished() {
     else main_->AutoDisk->SkipTransientRecording();
   }
   UpdateButtons();
-  const bool held = recordHeld_;
   ShowRecordFromStart(false);
-  if (!held) ReleaseHeldRecord();
   previous_.reset();
 }
 
@@ -670,10 +669,15 @@ void TTrans::HoldTakenSamples(int32_t taken) {
   recordHeld_ = true;
 }
 
-void TTrans::ResetView() { ShowRecordFromStart(true); }
+// A record measured: held, with the live settings as its snapshot.
+void TTrans::ResetView() {
+  if (IsShown) recordHeld_ = true;
+  ShowRecordFromStart(true);
+}
 
 // A record just measured or recorded is described by the live settings; one
-// read from a file already has its snapshot, which the file gave.
+// read from a file already has its snapshot, which the file gave. Whether a
+// record is held at all is the caller's: a view reset holds none.
 void TTrans::ShowRecordFromStart(bool snapshot) {
   TSettings &s = *main_->Setting;
   if (IsShown) {
@@ -682,7 +686,6 @@ void TTrans::ShowRecordFromStart(bool snapshot) {
     s.SetHorOffset(0);
     s.ReleaseNotification();
     if (snapshot) s.CopyTo(*main_->MeasurementSetting);
-    recordHeld_ = true;
     ExtraSamples = 0;
     // The axes of this record, whatever refreshed them while it was read.
     UpdateFromSettings();
@@ -717,6 +720,8 @@ void TTrans::DataSetOpened() {
     Display->SetCursorPopupMenu(Display->CursorPopupMenu());  // the plot's own menu back
   }
   UpdateButtons();
+  // Only a set that gave samples is a record; references alone leave what was held.
+  if (IsShown && main_->DataFileLoaded) recordHeld_ = true;
   ShowRecordFromStart(false);
 }
 

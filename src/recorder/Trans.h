@@ -56,6 +56,7 @@ class TTrans : public QWidget, public ITransWindow, public ITransKeyHost {
   TCompleteDisplay *HardcopyDisplay() override;
   std::string HardcopyReadout(int field) override;
   const TSettings *ShownSetting() override { return &Shown(); }
+  bool HoldsRecord() const override { return recordHeld_; }
   int HardcopyCursorChannel() override;
   void SetSimpleMode(bool on) override;
   void BuildMenus() override;

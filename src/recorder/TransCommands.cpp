@@ -625,9 +625,13 @@ void TTrans::ReadWavButtonClick() {
 void TTrans::SaveWavButtonClick() { main_->SaveDataFile(3); }
 void TTrans::PrintButtonClick() { main_->PrintHardcopy(3); }
 
+// The buffers cleared hold no record, of this window or any other reading
+// them, until samples are recorded, measured or read.
 void TTrans::EraseButtonClick() {
   TKV520 &hw = *main_->Hardware;
   ReleaseHeldRecord();
+  main_->MeasurementReceived = false;
+  main_->DataFileLoaded = false;
   for (int c = 1; c <= std::min<int>(hw.nChannels, 4); ++c)
     if (uint16_t *b = hw.pSamples[size_t(c)]) std::fill(b, b + hw.lMaxRecordLength + 1, uint16_t(0x8000));
   Display->HorizontalAxis->SetLabelFormat(afSampleTime);

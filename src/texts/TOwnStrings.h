@@ -80,13 +80,14 @@ struct TOwnStrings {
   ShortString<60> PortCannotOpen;  // 7894
   ShortString<100> PortInUse;  // 7955
   ShortString<80> PortIopermFailed;  // 8056
+  ShortString<160> NoRecordToWrite;  // 8137
 };
 #pragma pack(pop)
 
-inline constexpr std::size_t kOwnStringsSize = 8137;
-inline constexpr std::size_t kOwnStringsFieldCount = 72;
+inline constexpr std::size_t kOwnStringsSize = 8298;
+inline constexpr std::size_t kOwnStringsFieldCount = 73;
 
-static_assert(sizeof(TOwnStrings) == 8137);
+static_assert(sizeof(TOwnStrings) == 8298);
 static_assert(alignof(TOwnStrings) == 1);
 static_assert(offsetof(TOwnStrings, NoWaveformLoaded) == 0);
 static_assert(offsetof(TOwnStrings, PrintServiceNoAnswer) == 41);
@@ -160,9 +161,10 @@ static_assert(offsetof(TOwnStrings, PortNoPermission) == 7753);
 static_assert(offsetof(TOwnStrings, PortCannotOpen) == 7894);
 static_assert(offsetof(TOwnStrings, PortInUse) == 7955);
 static_assert(offsetof(TOwnStrings, PortIopermFailed) == 8056);
+static_assert(offsetof(TOwnStrings, NoRecordToWrite) == 8137);
 
 // Every field in order of offset.
-inline constexpr TextFieldInfo kOwnStringsFields[72] = {
+inline constexpr TextFieldInfo kOwnStringsFields[73] = {
     {0, 40, "NoWaveformLoaded"},
     {41, 200, "PrintServiceNoAnswer"},
     {242, 230, "PrintQueueConfirm"},
@@ -235,4 +237,5 @@ inline constexpr TextFieldInfo kOwnStringsFields[72] = {
     {7894, 60, "PortCannotOpen"},
     {7955, 100, "PortInUse"},
     {8056, 80, "PortIopermFailed"},
+    {8137, 160, "NoRecordToWrite"},
 };

@@ -8,6 +8,7 @@
 #include <QApplication>
 #include <QContextMenuEvent>
 #include <QDialog>
+#include <QDir>
 #include <QMouseEvent>
 #include <QLabel>
 #include <QPushButton>
@@ -34,7 +35,10 @@
 #include "recorder/TransDraw.h"
 #include "app/AppFileHost.h"
 #include "app/AppMenuHost.h"
+#include "app/LangText.h"
 #include "menus/MenuContext.h"
+#include "menus/MenuSet.h"
+#include "texts/TOwnStrings.h"
 #include "scope/PreTriggerDialog.h"
 #include "scope/ScopeHostBridge.h"
 #include "scope/ScopeKeys.h"
@@ -1908,4 +1912,67 @@ TEST_F(HeldRecordTest, NoPopupOfTheRecorderActsDuringARecording) {
   realTrans->StopButtonClick();
   ASSERT_TRUE(WaitFor([this] { return !main->TransRecording; }));
   EXPECT_EQ(s.ctTransCursorType(), ctLargeCursors);
+}
+
+// A window that holds no record writes no set, through its button and its
+// File menu's write entry alike, and says so: the spectrum analyser and the
+// scope before their first record, the recorder after its opening erase and
+// after Erase (whose cleared buffers the other windows read too). Once a
+// record is held, measured or recorded, the same paths write it.
+TEST_F(HeldRecordTest, AWindowHoldingNoRecordWritesNoSetAndSaysSo) {
+  StartProgram();
+  TMenuContext &ctx = main->Hosts->Menus->Context();
+  std::vector<QString> told;
+  main->ShowError = [&](const QString &t) { told.push_back(t); };
+  const QString dat = progDir.filePath("set.DAT");
+  main->ChooseFile = [&](auto &&...) { return dat.toStdString(); };
+  main->asApplicationSetting->SetDataFileType(ftBinary);
+  TFileRecord recording;
+  struct TStep {
+    std::string what;
+    std::function<void()> act;
+    bool held;
+  };
+  struct TWindow {
+    std::string name;
+    QToolButton *opener;
+    void (TMainWindow::*open)();
+    TMenuWindow menu;
+    std::function<void()> button;
+    std::vector<TStep> steps;
+  };
+  auto measure = [&] {
+    main->Setting->SetAcquisitionMode(amContinuous);  // the recording left the scope held
+    ASSERT_GE(Pump(1), 1);
+  };
+  const std::vector<TWindow> windows = {
+      {"spectrum", main->SpectrumButton, &TMainWindow::SpectrumButtonClick, mwSpectrum,
+       [&] { realSpectrum->SaveWavButtonClick(); }, {{"opened", [] {}, false}, {"measured", measure, true}}},
+      {"recorder", main->TransButton, &TMainWindow::TransButtonClick, mwTrans, [&] { realTrans->SaveWavButtonClick(); },
+       {{"opened", [] {}, false},
+        {"recorded", [&] { RecordAndHold(recording); }, true},
+        {"erased", [&] { realTrans->EraseButtonClick(); }, false}}},
+      {"scope after the recorder's erase", main->ScopeButton, &TMainWindow::ScopeButtonClick, mwScope,
+       [&] { realScope->SaveWavButtonClick(); }, {{"opened", [] {}, false}, {"measured", measure, true}}},
+  };
+  const QString refused = LangText::OwnQ(&TOwnStrings::NoRecordToWrite);
+  ASSERT_FALSE(refused.isEmpty());
+  ASSERT_FALSE(main->MeasurementReceived);
+  for (const TWindow &w : windows) {
+    Press(w.opener, true, w.open);
+    const std::vector<std::pair<std::string, std::function<void()>>> paths = {
+        {"button", w.button}, {"File menu", [&] { MenuClick(ctx, ctx.Menus.MainMenu(w.menu).At({0, 5})); }}};
+    for (const TStep &step : w.steps) {
+      step.act();
+      for (const auto &[path, save] : paths) {
+        SCOPED_TRACE(w.name + ", " + step.what + ", " + path);
+        for (const QString &f : QDir(progDir.path()).entryList({"set.*"})) QFile::remove(progDir.filePath(f));
+        told.clear();
+        save();
+        QCoreApplication::processEvents();
+        EXPECT_EQ(QFile::exists(dat), step.held);
+        EXPECT_EQ(told, step.held ? std::vector<QString>() : std::vector<QString>{refused});
+      }
+    }
+  }
 }

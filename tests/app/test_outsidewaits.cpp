@@ -400,6 +400,8 @@ std::vector<TWaitCase> OutsideWaitTest::Cases() {
            QTimer::singleShot(0, d, [d] { static_cast<QDialog *>(d)->accept(); });
            return true;
          });
+         // A record to write: a window holding none asks for no name.
+         ASSERT_TRUE(t.WaitFor([&] { return t.main->MeasurementReceived; }));
          t.main->SaveDataFile(1);
          ASSERT_TRUE(QFileInfo::exists(QString::fromStdString(name)));
          EXPECT_EQ(GegOf(name)->lRecordLength(), kOwnLength);

@@ -762,6 +762,8 @@ TEST_F(TransWindowTest, OpeningASetRepaintsThePlotWithoutAHiddenChannel) {
   OpenRecorder(200, 0.01L);
   TSettings &s = *main->Setting;
   s.SetMeasureMode(mCh1);
+  trans->StartButtonClick();  // a record to write
+  ASSERT_TRUE(WaitFor([this] { return !main->TransRecording; }));
   trans->CommentButtonClick();
   const std::string name = (dataDir.path() + "/ch1.DAT").toStdString();
   main->ChooseFile = [&](const QString &, const QString &, const QString &, const QString &, bool) { return name; };
