@@ -64,9 +64,12 @@ void TTransMenuLink::RepaintCursors() { trans_.Display->Cursors->update(); }
 void TTransMenuLink::CommentButtonClick() { trans_.CommentButtonClick(); }
 int TTransMenuLink::MemoCount() { return trans_.Display->MemoComponent->MemoCount(); }
 void TTransMenuLink::ClearMemos() {
+  // With no memo on it the picture stays as it is: a settings file clears
+  // the memos of every window before each is drawn anew.
+  const bool shown = trans_.Display->MemoComponent->MemoCount() > 0;
   trans_.Display->MemoComponent->Clear();
   trans_.Display->MemoPaintBox->update();
-  trans_.Display->RepaintAll();
+  if (shown) trans_.Display->RepaintAll();
 }
 int TTransMenuLink::ZoomStepCount() { return trans_.ZoomDepth; }
 void TTransMenuLink::UpdateFromSettings() { trans_.UpdateFromSettings(); }

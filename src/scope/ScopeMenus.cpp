@@ -301,9 +301,12 @@ void TScopeMenuLink::RepaintCursors() { scope_.Display->Cursors->update(); }
 void TScopeMenuLink::CommentButtonClick() { scope_.CommentButtonClick(scope_.CommentButton); }
 int TScopeMenuLink::MemoCount() { return scope_.Display->MemoComponent->MemoCount(); }
 void TScopeMenuLink::ClearMemos() {
+  // With no memo on it the picture stays as it is: a settings file clears
+  // the memos of every window before each is drawn anew.
+  const bool shown = scope_.Display->MemoComponent->MemoCount() > 0;
   scope_.Display->MemoComponent->Clear();
   scope_.Display->MemoPaintBox->update();
-  scope_.Display->RepaintAll();
+  if (shown) scope_.Display->RepaintAll();
 }
 int TScopeMenuLink::ZoomStepCount() { return scope_.State.nZoomIndex; }
 void TScopeMenuLink::StoreCursorValues() { scope_.StoreCursorValues(); }

@@ -6,9 +6,12 @@
 #include <map>
 
 #include "KeyTableWalk.h"
+#include "app/AppFileHost.h"
 #include "app/OutsideMessages.h"
 #include "controls/CommentMemo.h"
+#include "controls/CommentMemoComponent.h"
 #include "controls/CompleteDisplay.h"
+#include "controls/GraphDisplay.h"
 #include "files/DataSetCheck.h"
 #include "files/ParameterFile.h"
 #include "generator/FuncGenSettings.h"
@@ -187,4 +190,43 @@ TEST_F(WindowsAfterFilesTest, EveryKeyReadOnOpeningASettingsFileHasAnEntry) {
     EXPECT_TRUE(recorder.read.contains({"Function generator", "Signal type"}));
     for (const auto &[section, key] : recorder.read) EXPECT_TRUE(hasEntry(section, key)) << section << "/" << key;
   }
+}
+
+// A settings file draws the shown scope's and recorder's plots once, the
+// picture a repaint after it gives: memos cleared where there are none leave
+// the picture as it is. A memo that goes takes its picture with it.
+TEST_F(WholeProgramTest, ASettingsFileDrawsEachShownPlotOnce) {
+  AddLanguageFile();
+  MakeProgramWindows();
+  struct TCounter : QWidget, TPlotOverlay {
+    using QWidget::QWidget;
+    int Pictures = 0;
+    void PlotRepainted() override { ++Pictures; }
+  };
+  std::vector<std::pair<TGraphDisplay *, TCounter *>> plots;
+  for (TCompleteDisplay *d : {realScope->Display, realTrans->Display}) {
+    d->window()->show();
+    TGraphDisplay *plot = d->GraphDisplay;
+    plots.emplace_back(plot, new TCounter(plot));
+    plots.back().second->show();
+  }
+  QCoreApplication::processEvents();
+  QTemporaryDir dir;
+  const std::string path = dir.path().toStdString() + "/once.SET";
+  std::ofstream(path, std::ios::binary) << "[Common]\r\nActive device=Oscilloscope\r\n[Ch1]\r\nGain=2\r\n";
+  for (auto &[plot, counter] : plots) counter->Pictures = 0;
+  ASSERT_TRUE(main->DataFiles->LoadSettingsFile(path));
+  for (auto &[plot, counter] : plots) {
+    EXPECT_EQ(counter->Pictures, 1) << plot->window()->objectName().toStdString();
+    const QImage once = plot->BackBuffer().copy();
+    plot->Repaint();
+    EXPECT_EQ(plot->BackBuffer(), once) << plot->window()->objectName().toStdString();
+  }
+
+  TCompleteDisplay &scope = *realScope->Display;
+  ASSERT_NE(scope.MemoComponent->AddMemo(scope.MemoPaintBox), nullptr);
+  plots.front().second->Pictures = 0;
+  main->Hosts->FileHost->ClearAllMemos();
+  EXPECT_EQ(scope.MemoComponent->MemoCount(), 0);
+  EXPECT_EQ(plots.front().second->Pictures, 1);
 }
