@@ -964,13 +964,16 @@ TEST_F(LanguageTest, FileFailuresSpeakTheLanguageWhilePeersKeepTheirEnglish) {
     }
     // The calibration dialog names why its file cannot be read in the language too.
     auto *calibration = new TCalibrationDialog(*main->Hardware, main.get());
-    THardwarePage page(*main, *calibration);
-    page.FillTexts();
-    calibration->ShowMessage = [&](const QString &text) { boxes << text; };
-    boxes.clear();
-    EXPECT_FALSE(calibration->LoadCalibrationFile(d + "/fifo.cal"));
-    EXPECT_TRUE(boxes.join('\n').contains(own(&TOwnStrings::NotRegularFile))) << boxes.join('\n').toStdString();
-    for (const char *e : english) EXPECT_FALSE(boxes.join('\n').contains(QLatin1String(e))) << boxes.join('\n').toStdString();
+    {
+      // The page lets go of the dialog when it ends, so it ends first.
+      THardwarePage page(*main, *calibration);
+      page.FillTexts();
+      calibration->ShowMessage = [&](const QString &text) { boxes << text; };
+      boxes.clear();
+      EXPECT_FALSE(calibration->LoadCalibrationFile(d + "/fifo.cal"));
+      EXPECT_TRUE(boxes.join('\n').contains(own(&TOwnStrings::NotRegularFile))) << boxes.join('\n').toStdString();
+      for (const char *e : english) EXPECT_FALSE(boxes.join('\n').contains(QLatin1String(e))) << boxes.join('\n').toStdString();
+    }
     delete calibration;
     host.OnError = host.OnMessage = nullptr;
     // Why the instrument's port cannot be had (the missing-instrument dialog's
