@@ -284,6 +284,7 @@ QFont TVoltmeterValuesWindow::ChannelQFont(int channel) const {
 // ---- layout ----------------------------------------------------------------------
 
 void TVoltmeterValuesWindow::FormResize() {
+  ++Resizes;
   const QFont chFont = ChannelQFont(ActiveChannel);
   const int lineWidth = 1;
   StringGrid->setFont(chFont);

@@ -67,6 +67,8 @@ class TVoltmeterValuesWindow : public QWidget {
   bool XYMode = false;
   int32_t InactiveMask = 0;
   bool Loading = false;
+  // Full caption fills and layout passes, counted so tests can see redundant ones.
+  int CaptionFills = 0, Resizes = 0;
   bool Moving = false, Resizing = false, ResizeFromLeft = false;
   bool ClosePressed = false, SizePressed = false;
   int DragX = 0, DragY = 0, MaxWidth = 0;
@@ -162,6 +164,10 @@ class TVoltmeterValuesWindow : public QWidget {
   void DoTrackingChange();
   void ScrollToColumn0();
   void ColumnHandler(bool TValuesChannelOptions::*flag, TMenuItem &item);
+  void FillGridCaptions();
+  void RefreshAfterCommand();
+  void ResizeAfterCommand();
+  void ResizeIfPending();
   void ApplyItemMenuCommand(int item, bool stored);
   QFont ChannelQFont(int channel) const;
   TValuesChannelOptions &Active() { return ChannelOptions[ActiveChannel]; }
@@ -182,4 +188,7 @@ class TVoltmeterValuesWindow : public QWidget {
   QColorDialog *BackgroundColorDialog = nullptr;
   bool active_ = false;
   bool sizingCursor_ = false;
+  // While a settings file is read: the language's texts are filled already,
+  // a layout pass is owed.
+  bool captionsFilledInRead_ = false, resizePending_ = false;
 };

@@ -107,7 +107,7 @@ void TVoltmeterValuesWindow::GlobalMeasurementMenuItemClick(int item) {
   }
   for (int i = 10; i < viItemCount; ++i) ItemFlag(o, i) = Items[i].Checked;
   AssignRows();
-  FormResize();
+  ResizeAfterCommand();
   if (!Loading) UpdateValues();
 }
 
@@ -168,11 +168,37 @@ void TVoltmeterValuesWindow::ColumnHandler(bool TValuesChannelOptions::*flag, TM
     else
       SetColCount(ColCount() - 1);
   }
-  FillCaptions();
-  FormResize();
+  RefreshAfterCommand();
   RestoreColumnWidths();
   ScrollToColumn0();
   if (!Loading) UpdateValues();
+}
+
+// A settings file replays dozens of commands: the language's texts, the same
+// for each, are filled at the first; the layout waits for the end of the
+// channel's commands (the read calls ResizeIfPending). The grid's own texts
+// follow every command as before, as the grid's state at that moment asks.
+void TVoltmeterValuesWindow::RefreshAfterCommand() {
+  if (Loading && captionsFilledInRead_) {
+    FillGridCaptions();
+  } else {
+    FillCaptions();
+    captionsFilledInRead_ = Loading;
+  }
+  ResizeAfterCommand();
+}
+
+void TVoltmeterValuesWindow::ResizeAfterCommand() {
+  if (Loading)
+    resizePending_ = true;
+  else
+    FormResize();
+}
+
+void TVoltmeterValuesWindow::ResizeIfPending() {
+  if (!resizePending_) return;
+  resizePending_ = false;
+  FormResize();
 }
 
 void TVoltmeterValuesWindow::ShowMeasurementNameMenuItemClick() {
@@ -196,8 +222,7 @@ void TVoltmeterValuesWindow::CalculateValueMenuItemClick() {
     o.CalcOffRowCount = RowCount();
     SetRowCount(1);
   }
-  FillCaptions();
-  FormResize();
+  RefreshAfterCommand();
   RestoreColumnWidths();
   ScrollToColumn0();
   if (!Loading) UpdateValues();
@@ -260,16 +285,16 @@ std::string TVoltmeterValuesWindow::ItemCaption(int item) const {
 
 void TVoltmeterValuesWindow::FillCaptions() {
   if (!host_) return;
+  ++CaptionFills;
   const IScopeTexts &t = host_->Texts();
   const TSettings &s = host_->Setting();
-  // 1. Fonts of the language
+  // 1. Fonts of the language (the channels' fonts take it with the grid's texts)
   const QString family = QString::fromStdString(GetLanguageFontName(t.Language()));
   if (!family.isEmpty()) {
     QFont f = font();
     f.setFamily(family);
     setFont(f);
     for (int c = 1; c <= 4; ++c) {
-      ChannelOptions[c].Font.Name = family.toStdString();
       QFont bf = ChannelButtons[c]->font();
       bf.setFamily(family);
       ChannelButtons[c]->setFont(bf);
@@ -314,12 +339,21 @@ void TVoltmeterValuesWindow::FillCaptions() {
   ConfigBtn->setText(t.AppQ(35254));
   DisabledText = t.App(35032);
   OverflowText = t.App(34921);
-  // 5. Header row
+  FillGridCaptions();
+}
+
+// What depends on the channel shown and its columns: the language's font for
+// every channel, the header row and the readout.
+void TVoltmeterValuesWindow::FillGridCaptions() {
+  if (!host_) return;
+  const IScopeTexts &t = host_->Texts();
+  const std::string family = GetLanguageFontName(t.Language());
+  if (!family.empty())
+    for (int c = 1; c <= 4; ++c) ChannelOptions[c].Font.Name = family;
   const TValuesChannelOptions &o = ChannelOptions[ActiveChannel];
   int col = 0;
   if (o.ShowName) SetCell(col++, 0, t.App(35365));
   if (o.ShowValue) SetCell(col++, 0, t.App(35476));
   if (o.ShowUnit) SetCell(col, 0, t.App(35587));
-  // 6.
   UpdateValues();
 }

@@ -158,6 +158,7 @@ void TVoltmeterValuesWindow::ApplyItemMenuCommand(int item, bool stored) {
 
 uint16_t TVoltmeterValuesWindow::ReadSettings(const std::string &FileName) {
   Loading = true;
+  captionsFilledInRead_ = false;
   uint16_t result = 0;
   int stored = 1;
   try {
@@ -205,6 +206,8 @@ uint16_t TVoltmeterValuesWindow::ReadSettings(const std::string &FileName) {
       if (in.Bool(section, "Show measurement name")) ShowMeasurementNameMenuItemClick();
       if (in.Bool(section, "Show measurement")) ShowMeasuredValueMenuItemClick();
       if (in.Bool(section, "Show measurement unit")) ShowMeasurementUnitMenuItemClick();
+      // The layout the channel's last command asked for, before its font is read.
+      ResizeIfPending();
 
       // A text that is no number refuses the file.
       if (!in.TextAsFloat(section, "Impendance", in.Text(section, "Impendance"), o.Impedance))
@@ -223,7 +226,9 @@ uint16_t TVoltmeterValuesWindow::ReadSettings(const std::string &FileName) {
   } catch (...) {
     result = 1;
   }
+  ResizeIfPending();
   Loading = false;
+  captionsFilledInRead_ = false;
   if (result == 0) {
     // Switch through another channel when the stored one is already shown,
     // so that the switch really happens and its event fires.

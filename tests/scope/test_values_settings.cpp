@@ -2,13 +2,19 @@
 // values out of range.
 #include <gtest/gtest.h>
 
+#include <QAction>
 #include <QFile>
+#include <QFontDatabase>
+#include <QMenu>
 #include <QTableWidget>
 #include <QTemporaryDir>
+#include <algorithm>
 #include <cstdlib>
+#include <functional>
 
 #include "KeyTableWalk.h"
 #include "ValuesTestHost.h"
+#include "controls/OwnSpeedButton.h"
 #include "scope/ValuesWindow.h"
 #include "shared/Global.h"
 #include "shared/IniFile.h"
@@ -277,4 +283,186 @@ TEST_F(ValuesSettingsTest, EveryKeyIsReadThroughItsTableAtLimitValues) {
       expectHeld();
     }
   }
+}
+
+namespace {
+
+// The read's commands clicked one by one the user's way (each refreshing the
+// window at once), from the options the file was written from.
+void ReplayByMenu(TVoltmeterValuesWindow &w, const TRangeArray<TValuesChannelOptions, 1, 4> &file,
+                  int channels, int stored, bool full, QPoint place) {
+  for (int c = 1; c <= channels; ++c) {
+    TValuesChannelOptions s = file[c];
+    for (int col = 0; col < w.ColCount(); ++col) w.SetCell(col, 0, "");
+    if (c > 1) {
+      w.ChannelOptions[w.ActiveChannel].RowCount = w.RowCount();
+      w.ChannelOptions[w.ActiveChannel].ColCount = w.ColCount();
+    }
+    w.ActiveChannel = static_cast<uint16_t>(c);
+    w.SetRowCount(1);
+    w.DisplayPopupMenuPopup();
+    TValuesChannelOptions &o = w.ChannelOptions[c];
+    o.CalculateValues = true;
+    w.CalculateValueMenuItem.SetChecked(true);
+    if (!s.CalculateValues) w.CalculateValueMenuItemClick();
+    o.EmptyRow = !s.CalculateValues;
+    for (int i = 0; i < kRowItems; ++i) {
+      ItemFlag(o, i) = false;
+      w.Items[i].SetChecked(false);
+      if (ItemFlag(s, i)) w.GlobalMeasurementMenuItemClick(i);
+    }
+    o.AutoCorrect = false;
+    w.AutoCorrectPointsMenuItem.SetChecked(false);
+    if (s.AutoCorrect) w.AutoCorrectPointsMenuItemClick();
+    o.AutoTrackingCursors = false;
+    w.AutoTrackingCursorMenuItem.SetChecked(false);
+    if (s.AutoTrackingCursors) w.AutoTrackingCursorMenuItemClick();
+    w.SetColCount(1);
+    o.ShowName = o.ShowValue = o.ShowUnit = false;
+    w.ShowMeasurementNameMenuItem.SetChecked(false);
+    w.ShowMeasuredValueMenuItem.SetChecked(false);
+    w.ShowMeasurementUnitMenuItem.SetChecked(false);
+    if (s.ShowName) w.ShowMeasurementNameMenuItemClick();
+    if (s.ShowValue) w.ShowMeasuredValueMenuItemClick();
+    if (s.ShowUnit) w.ShowMeasurementUnitMenuItemClick();
+    o.Impedance = s.Impedance;
+    o.BackgroundColor = s.BackgroundColor;
+    o.Font = s.Font;
+    if (!QFontDatabase::families().contains(QString::fromStdString(s.Font.Name), Qt::CaseInsensitive))
+      o.Font.Name = "Arial";
+  }
+  if (full != w.FullWindow) w.ToggleFullWindow();
+  w.move(place);
+  if (stored == w.ActiveChannel && stored != 1) {
+    w.ChannelOptions[stored].RowCount = w.RowCount();
+    w.ChannelOptions[stored].ColCount = w.ColCount();
+    w.ActiveChannel = 1;
+    w.SetRowCount(w.ChannelOptions[1].RowCount);
+    w.SetColCount(w.ChannelOptions[1].ColCount);
+  }
+  w.MeasureChButtonClick(stored);
+  w.AssignRows();
+}
+
+// Everything of the window a read can leave, one line each.
+std::vector<std::string> StateLines(TVoltmeterValuesWindow &w) {
+  std::vector<std::string> lines;
+  auto add = [&](const std::string &name, const QString &value) {
+    lines.push_back(name + "=" + value.toStdString());
+  };
+  add("active", QString::number(w.ActiveChannel));
+  add("tracking", QString::number(w.AutoTracking));
+  add("full", QString::number(w.FullWindow));
+  add("geometry", QString("%1 %2 %3 %4").arg(w.x()).arg(w.y()).arg(w.width()).arg(w.height()));
+  const QRect g = w.StringGrid->geometry();
+  add("grid", QString("%1 %2 %3 %4 %5").arg(g.x()).arg(g.y()).arg(g.width()).arg(g.height()).arg(w.StringGrid->isVisibleTo(&w)));
+  add("grid font", w.StringGrid->font().toString());
+  add("window font", w.font().toString());
+  add("hint", w.StringGrid->toolTip());
+  add("rows x cols", QString("%1 %2").arg(w.RowCount()).arg(w.ColCount()));
+  for (int r = 0; r < w.RowCount(); ++r) {
+    add("row height " + std::to_string(r), QString::number(w.StringGrid->rowHeight(r)));
+    for (int c = 0; c < w.ColCount(); ++c)
+      add("cell " + std::to_string(c) + "," + std::to_string(r), QString::fromStdString(w.Cell(c, r)));
+  }
+  for (int c = 0; c < w.ColCount(); ++c) add("width " + std::to_string(c), QString::number(w.ColWidth(c)));
+  for (int c = 1; c <= 4; ++c) {
+    add("button font " + std::to_string(c), w.ChannelButtons[c]->font().toString());
+    add("button down " + std::to_string(c), QString::number(w.ChannelButtons[c]->Down()));
+    for (const std::string &u : w.Units[c]) add("unit " + std::to_string(c), QString::fromStdString(u));
+  }
+  for (int i = 0; i < kRowItems; ++i) add("item row " + std::to_string(i), QString::number(w.ItemRows[i]));
+  for (int i = 0; i < viItemCount; ++i) add("item caption " + std::to_string(i), QString::fromStdString(w.ItemCaptions[i]));
+  add("texts", QString::fromStdString(w.DisabledText + "|" + w.OverflowText + "|" + w.PhaseCaption));
+  std::function<void(const QMenu *)> menu = [&](const QMenu *m) {
+    add("menu", m->title());
+    for (const QAction *a : m->actions()) {
+      add("action", a->text() + (a->isChecked() ? " [x]" : " [ ]") + (a->isEnabled() ? "" : " off"));
+      if (a->menu()) menu(a->menu());
+    }
+  };
+  menu(w.DisplayPopupMenu);
+  for (const auto *item : {&w.CalculateValueMenuItem, &w.AutoCorrectPointsMenuItem, &w.AutoTrackingCursorMenuItem,
+                           &w.ShowMeasurementNameMenuItem, &w.ShowMeasuredValueMenuItem, &w.ShowMeasurementUnitMenuItem})
+    add("mark", QString::number(item->Checked));
+  for (const auto &item : w.Items) add("item mark", QString::number(item.Checked));
+  return lines;
+}
+
+}  // namespace
+
+// A read replays the window's menu commands for every channel; it fills the
+// language's captions and lays the window out once, not after every command,
+// and ends exactly where the same commands clicked one by one end: on a
+// four-channel and a one-channel instrument, shown and hidden, from a file
+// the program wrote and from one with every channel different.
+TEST_F(ValuesSettingsTest, ReadEndsAsTheCommandsClickedOneByOneWithOneCaptionFill) {
+  TRangeArray<TValuesChannelOptions, 1, 4> unusual{};
+  for (int c = 1; c <= 4; ++c) {
+    TValuesChannelOptions &o = unusual[c];
+    // Columns: the name; none; name and unit; value and unit.
+    o.ShowName = c == 1 || c == 3;
+    o.ShowValue = c == 4;
+    o.ShowUnit = c >= 3;
+    o.CalculateValues = c % 2 == 0;
+    for (int i = 0; i < kRowItems; ++i) ItemFlag(o, i) = c != 3 && (i * 7 + c * 3) % (c + 2) == 0;
+    o.AnyMeasure = std::find(o.Measure.begin(), o.Measure.end(), true) != o.Measure.end();
+    o.AutoCorrect = c == 2;
+    o.AutoTrackingCursors = c == 3;
+    o.Impedance = 10 * c;
+    o.BackgroundColor = 0x102030 * c;
+    o.Font = {"Arial", 0x40 * c, c == 1, c == 2, c == 3, c == 4, 6 + 3 * c};
+  }
+
+  for (const int channels : {4, 1})
+    for (const bool shown : {true, false}) {
+      const std::string what = std::to_string(channels) + (shown ? " shown" : " hidden");
+      TValuesTestHost host(channels);
+      for (int c = 1; c <= 4; ++c) host.samples[c] = std::vector<uint16_t>(1001, uint16_t(30000 + 900 * c));
+      // The program's own file: a window set by clicks on its second channel.
+      TVoltmeterValuesWindow source(&host);
+      source.SectionPrefix = kPrefix;
+      source.show();
+      source.DisplayPopupMenuPopup();
+      source.GlobalMeasurementMenuItemClick(viMeasure0 + 2);
+      source.ShowMeasuredValueMenuItemClick();
+      source.MeasureChButtonClick(channels);
+      source.DisplayPopupMenuPopup();
+      source.CalculateValueMenuItemClick();
+      source.move(40, 30);
+      ASSERT_EQ(source.WriteSettings(File("own.set")), 0);
+      const auto own = source.ChannelOptions;
+      const int ownActive = source.ActiveChannel;
+      // The unusual file: every channel different, the last one active.
+      source.ChannelOptions = unusual;
+      source.ToggleFullWindow();
+      source.move(70, 20);
+      ASSERT_EQ(source.WriteSettings(File("unusual.set")), 0);
+
+      TVoltmeterValuesWindow read(&host), clicked(&host);
+      for (TVoltmeterValuesWindow *w : {&read, &clicked}) {
+        w->SectionPrefix = kPrefix;
+        if (shown) w->show();
+      }
+      const struct {
+        const char *file;
+        const TRangeArray<TValuesChannelOptions, 1, 4> &options;
+        int active;
+        bool full;
+        QPoint place;
+      } files[] = {{"own.set", own, ownActive, true, {40, 30}},
+                   {"unusual.set", unusual, channels, false, {70, 20}}};
+      for (const auto &f : files) {
+        const int fills = read.CaptionFills, resizes = read.Resizes;
+        ASSERT_EQ(read.ReadSettings(File(f.file)), 0) << what << f.file;
+        // One fill for the commands, one for the channel shown at the end
+        // (the replay filled up to 13 times); a layout pass or so a channel
+        // (the replay made up to 63).
+        EXPECT_LE(read.CaptionFills - fills, 2) << what << f.file;
+        EXPECT_LE(read.Resizes - resizes, 3 * channels + 3) << what << f.file;
+        ReplayByMenu(clicked, f.options, channels, f.active, f.full, f.place);
+        EXPECT_EQ(StateLines(read), StateLines(clicked)) << what << f.file;
+        for (int c = 1; c <= 4; ++c) EXPECT_EQ(read.ChannelOptions[c], clicked.ChannelOptions[c]) << what << f.file << c;
+      }
+    }
 }
