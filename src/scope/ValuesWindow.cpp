@@ -285,6 +285,7 @@ QFont TVoltmeterValuesWindow::ChannelQFont(int channel) const {
 
 void TVoltmeterValuesWindow::FormResize() {
   ++Resizes;
+  resizePending_ = false;
   const QFont chFont = ChannelQFont(ActiveChannel);
   const int lineWidth = 1;
   StringGrid->setFont(chFont);

@@ -175,9 +175,9 @@ void TVoltmeterValuesWindow::ColumnHandler(bool TValuesChannelOptions::*flag, TM
 }
 
 // A settings file replays dozens of commands: the language's texts, the same
-// for each, are filled at the first; the layout waits for the end of the
-// channel's commands (the read calls ResizeIfPending). The grid's own texts
-// follow every command as before, as the grid's state at that moment asks.
+// for each, are filled at the first; the layout waits for the read to ask
+// for it (ResizeIfPending). The grid's own texts follow every command as
+// before, as the grid's state at that moment asks.
 void TVoltmeterValuesWindow::RefreshAfterCommand() {
   if (Loading && captionsFilledInRead_) {
     FillGridCaptions();

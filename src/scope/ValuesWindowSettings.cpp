@@ -206,8 +206,9 @@ uint16_t TVoltmeterValuesWindow::ReadSettings(const std::string &FileName) {
       if (in.Bool(section, "Show measurement name")) ShowMeasurementNameMenuItemClick();
       if (in.Bool(section, "Show measurement")) ShowMeasuredValueMenuItemClick();
       if (in.Bool(section, "Show measurement unit")) ShowMeasurementUnitMenuItemClick();
-      // The layout the channel's last command asked for, before its font is read.
-      ResizeIfPending();
+      // The layout the commands asked for, before the font is read; only the
+      // last channel's shows (the channel switch below lays out again).
+      if (c == n) ResizeIfPending();
 
       // A text that is no number refuses the file.
       if (!in.TextAsFloat(section, "Impendance", in.Text(section, "Impendance"), o.Impedance))

@@ -392,11 +392,11 @@ std::vector<std::string> StateLines(TVoltmeterValuesWindow &w) {
 }  // namespace
 
 // A read replays the window's menu commands for every channel; it fills the
-// language's captions and lays the window out once, not after every command,
-// and ends exactly where the same commands clicked one by one end: on a
-// four-channel and a one-channel instrument, shown and hidden, from a file
-// the program wrote and from one with every channel different.
-TEST_F(ValuesSettingsTest, ReadEndsAsTheCommandsClickedOneByOneWithOneCaptionFill) {
+// language's captions once and lays the window out a few times, not after
+// every command, and ends exactly where the same commands clicked one by one
+// end: on a four-channel and a one-channel instrument, shown and hidden, from
+// a file the program wrote and from one with every channel different.
+TEST_F(ValuesSettingsTest, ReadEndsAsTheCommandsClickedOneByOneWithOneCaptionFillAndFewLayouts) {
   TRangeArray<TValuesChannelOptions, 1, 4> unusual{};
   for (int c = 1; c <= 4; ++c) {
     TValuesChannelOptions &o = unusual[c];
@@ -456,10 +456,11 @@ TEST_F(ValuesSettingsTest, ReadEndsAsTheCommandsClickedOneByOneWithOneCaptionFil
         const int fills = read.CaptionFills, resizes = read.Resizes;
         ASSERT_EQ(read.ReadSettings(File(f.file)), 0) << what << f.file;
         // One fill for the commands, one for the channel shown at the end
-        // (the replay filled up to 13 times); a layout pass or so a channel
-        // (the replay made up to 63).
+        // (the replay filled up to 13 times); a few layout passes: the last
+        // channel's, the switch's, the roll-up's and the resizes they make
+        // (the replay made 10 to 63).
         EXPECT_LE(read.CaptionFills - fills, 2) << what << f.file;
-        EXPECT_LE(read.Resizes - resizes, 3 * channels + 3) << what << f.file;
+        EXPECT_LE(read.Resizes - resizes, 6) << what << f.file;
         ReplayByMenu(clicked, f.options, channels, f.active, f.full, f.place);
         EXPECT_EQ(StateLines(read), StateLines(clicked)) << what << f.file;
         for (int c = 1; c <= 4; ++c) EXPECT_EQ(read.ChannelOptions[c], clicked.ChannelOptions[c]) << what << f.file << c;
