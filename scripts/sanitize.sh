@@ -56,7 +56,12 @@ for name in "${fuzzers[@]}"; do
   # common after 16 hits, not 255: until then libFuzzer searches all features
   # for each one an input reaches, which for the windows' target (tens of
   # thousands of features an input) cost more than the input itself.
-  if ! "$build/bin/$name" -max_total_time="$seconds" -max_len="$max_len" -timeout=10 -detect_leaks=0 \
+  # A smaller quarantine and shorter allocation stacks than for the tests:
+  # with the 256 MB default the windows' target grows to 630 MB and pages in
+  # fresh memory for each input. A freed block still waits for 16 MB of
+  # later frees before it is reused.
+  if ! ASAN_OPTIONS="$ASAN_OPTIONS:quarantine_size_mb=16:malloc_context_size=8" \
+    "$build/bin/$name" -max_total_time="$seconds" -max_len="$max_len" -timeout=10 -detect_leaks=0 \
     -entropic_feature_frequency_threshold=16 -artifact_prefix="$out/$name-" "$out/$name" "$out/seeds/$name" \
     >"$out/$name.log" 2>&1; then
     tail -40 "$out/$name.log"

@@ -1,11 +1,11 @@
 // A settings file opened as another program opens it, then applied to every
 // instrument window: the whole program on the simulated instrument. Boxes are
-// closed at once. The windows are made and shown once and stay so: showing
-// them anew for every input would cost far more than the file. Each input
-// runs the whole opening path, the plots included (they draw into their own
-// buffers as the file changes them); Qt's painting of the windows, which
-// takes most of the time and reads the same state, runs for the first input
-// and every kDrawEvery-th after it.
+// closed at once. The windows are made once and reused. Each input runs the
+// whole opening path, the plots included (they draw into their own buffers as
+// the file changes them). The file closes the open instruments and opens the
+// one it names; showing the others again and Qt's painting of all windows,
+// which cost more than the file and read the same state, happen for the
+// first input and every kRefreshEvery-th after it.
 #include <QApplication>
 #include <QDialog>
 #include <QTimer>
@@ -31,7 +31,7 @@
 
 namespace {
 
-constexpr int kDrawEvery = 16;
+constexpr int kRefreshEvery = 16;
 
 TMainWindow *gMain = nullptr;
 std::vector<QWidget *> gWindows;
@@ -102,10 +102,13 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, std::size_t size) {
   gMain->DataFiles->OpenParameterFile(path);
   // A recording started by the file would run on without end here.
   gMain->Setting->SetTransAutoStart(false);
-  // A window the file closed or hid is shown again.
-  for (QWidget *w : gWindows)
-    if (!w->isVisible()) w->show();
   Settle(1);
-  if (gInputs++ % kDrawEvery == 0) DrawWindows();
+  if (gInputs++ % kRefreshEvery == 0) {
+    // The windows the file closed or hid are shown again, then all drawn.
+    for (QWidget *w : gWindows)
+      if (!w->isVisible()) w->show();
+    Settle(1);
+    DrawWindows();
+  }
   return 0;
 }
