@@ -294,8 +294,7 @@ TEST_F(WholeProgramTest, ASettingsFileIsOneRoundAndOneDrawingPerShownPlot) {
       EXPECT_EQ(rounds, 1);
       std::vector<QImage> pictures;
       for (auto &[plot, counter] : plots) {
-        if (plot != realSpectrum->Display->GraphDisplay)
-          EXPECT_EQ(counter->Pictures, plot->window()->isVisible() ? 1 : 0) << plot->window()->objectName().toStdString();
+        EXPECT_EQ(counter->Pictures, plot->window()->isVisible() ? 1 : 0) << plot->window()->objectName().toStdString();
         pictures.push_back(plot->BackBuffer().copy());
       }
       const std::string settled = settingsText();
