@@ -3,8 +3,9 @@
 // on the plot, and nothing converts an out-of-range real to an integer (the
 // sanitizer build would stop on it).
 #include <fstream>
-#include <QToolButton>
 #include <map>
+
+#include <QToolButton>
 
 #include "KeyTableWalk.h"
 #include "app/AppFileHost.h"
@@ -264,7 +265,8 @@ TEST_F(WholeProgramTest, ASettingsFileIsOneRoundAndOneDrawingPerShownPlot) {
     std::ifstream in(path, std::ios::binary);
     std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
     // The moment of the last record is no setting.
-    text.erase(text.find("MeasureMoment="), text.find('\n', text.find("MeasureMoment=")) - text.find("MeasureMoment="));
+    if (const std::size_t at = text.find("MeasureMoment="); at != std::string::npos)
+      text.erase(at, text.find('\n', at) - at);
     return text;
   };
   std::vector<std::string> paths;
@@ -297,6 +299,8 @@ TEST_F(WholeProgramTest, ASettingsFileIsOneRoundAndOneDrawingPerShownPlot) {
         EXPECT_EQ(counter->Pictures, plot->window()->isVisible() ? 1 : 0) << plot->window()->objectName().toStdString();
         pictures.push_back(plot->BackBuffer().copy());
       }
+      for (const TTrigSymbol *marker : realScope->Display->TrigSymbols)
+        if (marker) pictures.push_back(marker->Picture().copy());
       const std::string settled = settingsText();
       for (int a = 0; a <= 6; ++a) s.ChangedAreas[a] = true;
       s.Changed = true;
@@ -311,6 +315,9 @@ TEST_F(WholeProgramTest, ASettingsFileIsOneRoundAndOneDrawingPerShownPlot) {
         plots[i].first->Repaint();
         EXPECT_EQ(plots[i].first->BackBuffer(), pictures[i]) << plots[i].first->window()->objectName().toStdString();
       }
+      std::size_t i = plots.size();
+      for (const TTrigSymbol *marker : realScope->Display->TrigSymbols)
+        if (marker) EXPECT_EQ(marker->Picture(), pictures[i++]) << "trigger marker " << i - plots.size();
     }
   }
 }
