@@ -16,6 +16,8 @@
 #include "app/LangText.h"
 #include "app/MainWindow.h"
 #include "app/TextInfoDlg.h"
+#include "controls/CompleteDisplay.h"
+#include "controls/GraphDisplay.h"
 #include "shared/MessageWaits.h"
 
 TAppFileHost::TAppFileHost(TMainWindow &main) : main_(main) {}
@@ -160,19 +162,29 @@ void TAppFileHost::SettingsFileLoaded(const TDataSetDescription &d) {
   if (m.ScopeWindow && m.ScopeWindow->Showing()) {
     m.ScopeWindow->UpdateFromSettings();
     m.ScopeWindow->UpdateButtons();
-    if (ctx) {
-      ctx->Scope.RepaintAll();
-      ctx->Scope.RepaintCursors();
-    }
+    if (ctx) RepaintAfterSettingsFile(m.ScopeWindow, ctx->Scope);
   }
-  if (ctx && ctx->Trans && m.TransWindow && m.TransWindow->Showing()) {
-    ctx->Trans->RepaintAll();
-    ctx->Trans->RepaintCursors();
-  }
-  if (ctx && ctx->Spectrum && m.SpectrumWindow && m.SpectrumWindow->Showing()) {
-    ctx->Spectrum->RepaintAll();
-    ctx->Spectrum->RepaintCursors();
-  }
+  if (ctx && ctx->Trans && m.TransWindow && m.TransWindow->Showing()) RepaintAfterSettingsFile(m.TransWindow, *ctx->Trans);
+  if (ctx && ctx->Spectrum && m.SpectrumWindow && m.SpectrumWindow->Showing())
+    RepaintAfterSettingsFile(m.SpectrumWindow, *ctx->Spectrum);
+  picturesBeforeFile_ = {};
+}
+
+void TAppFileHost::SettingsFileLoading() {
+  TTraceForm *windows[] = {main_.ScopeWindow, main_.TransWindow, main_.SpectrumWindow};
+  picturesBeforeFile_ = {};
+  for (size_t i = 0; i < picturesBeforeFile_.size(); ++i)
+    if (const TCompleteDisplay *d = windows[i] ? windows[i]->HardcopyDisplay() : nullptr)
+      picturesBeforeFile_[i] = {d->GraphDisplay, d->GraphDisplay->Pictures()};
+}
+
+void TAppFileHost::RepaintAfterSettingsFile(TTraceForm *w, IMenuTraceWindow &menu) {
+  const TCompleteDisplay *d = w->HardcopyDisplay();
+  bool drawn = false;
+  for (const auto &[plot, pictures] : picturesBeforeFile_)
+    drawn = drawn || (d && plot == d->GraphDisplay && plot->Pictures() != pictures);
+  if (!drawn) menu.RepaintAll();
+  menu.RepaintCursors();
 }
 
 // ---- files passed from outside

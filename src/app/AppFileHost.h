@@ -4,11 +4,16 @@
 // data file set or a settings file was opened.
 #pragma once
 
+#include <array>
 #include <functional>
 #include <string>
 
 #include "files/DataFileHost.h"
 #include "files/ParameterFile.h"
+
+class IMenuTraceWindow;
+class TGraphDisplay;
+class TTraceForm;
 
 class TMainWindow;
 class TInstrumentForm;
@@ -34,6 +39,7 @@ class TAppFileHost : public IDataFileHost, public IParameterFileHost {
   void SetWindowCaptionFromFile(int kind, const std::string &lowerName) override;
   void DataSetOpened(int kind, const TOpenedDataSet &set) override;
   void ClearAllMemos() override;
+  void SettingsFileLoading() override;
   void SettingsFileLoaded(const TDataSetDescription &d) override;
   TVoltReadOutcome ReadVoltDataFile(const std::string &datName) override;
 
@@ -53,6 +59,12 @@ class TAppFileHost : public IDataFileHost, public IParameterFileHost {
  private:
   TInstrumentForm *WindowOfKind(int kind) const;
   void RefreshTraceWindows();
+  // The shown trace window's plot anew, unless the settings round of the
+  // file being loaded built its picture already; its cursors in any case.
+  void RepaintAfterSettingsFile(TTraceForm *w, IMenuTraceWindow &menu);
+  // Each trace window's plot and the pictures it had built when the settings
+  // file began loading.
+  std::array<std::pair<const TGraphDisplay *, int>, 3> picturesBeforeFile_{};
   TMainWindow &main_;
   int busy_ = 0;
   int readingKind_ = 1;  // the window kind of the data file being read

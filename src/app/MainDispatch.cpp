@@ -5,6 +5,7 @@
 #include <QCursor>
 #include <QScopeGuard>
 #include <QWidget>
+#include <utility>
 
 #include "spectrum/FftState.h"
 #include "app/MainWindow.h"
@@ -45,8 +46,7 @@ void TMainWindow::SettingSettingChanged(TSettings *) {
     }
   }
   ++pushCount_;
-  if (!hw.bSettingsLocked) {
-    hw.DisableSettingsEvents();
+  const auto pushToDriver = [&] {
     hw.SetSampleFreq(s.rSampleFrequency());
     hw.SetTransSampleTime(s.rTransSampleTime());
     hw.SetMeasureMode(s.mMeasureMode());
@@ -71,6 +71,10 @@ void TMainWindow::SettingSettingChanged(TSettings *) {
     // Indices outside the table are clamped rather than read past it.
     hw.nAverageNumber = AveragingCounts[AveragingIndex(s.nAveragingNumber())];
     FFTAverageCount = AveragingCounts[AveragingIndex(s.nFFTAveragingNumber())];
+  };
+  if (!hw.bSettingsLocked) {
+    hw.DisableSettingsEvents();
+    pushToDriver();
   }
 
   // Scaled references follow the channels' vertical zoom and position.
@@ -128,6 +132,10 @@ void TMainWindow::SettingSettingChanged(TSettings *) {
     TransWindow->UpdateButtons();
   }
 
+  // What a window wrote back while refreshed (the trigger marker's bounded
+  // kind, level and codes) joined this round unnotified: the driver gets it
+  // here instead of from a round of its own.
+  if (std::exchange(rewritten_, false) && !hw.bSettingsLocked) pushToDriver();
   if (!hw.bSettingsLocked) hw.EnableSettingsEvents();
   for (int a : {0, 1, 2, 5, 6}) s.ChangedAreas[a] = false;
   asApplicationSetting->SetDataFileType(s.ftDataFileType);

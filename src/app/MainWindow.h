@@ -390,6 +390,10 @@ class TMainWindow : public QWidget, public TMenuContents {
   void ChangeAVOMode(int, int) {}
   // Entries of the scope's sensitivity submenu (the ranges and one more).
   int SensitivityMenuCount() const;
+  // While a settings round refreshes the windows, a window's write-back
+  // joins it: the round passes the settings to the driver again at its end.
+  // False outside a round.
+  bool JoinSettingsRound() { return settingDepth_ > 0 && (rewritten_ = true); }
 
   // The help file of the language beside the program.
   std::string HelpFile;
@@ -441,6 +445,7 @@ class TMainWindow : public QWidget, public TMenuContents {
   int pushCount_ = 0;
   // How deep settings notifications are nested (see SettingSettingChanged).
   int settingDepth_ = 0;
+  bool rewritten_ = false;  // settings written back during the round
 };
 
 extern TMainWindow *MainWindow;

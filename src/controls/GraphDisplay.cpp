@@ -378,6 +378,7 @@ void TGraphDisplay::Paint() {
   cv.FillRect(0, 0, Width(), Height());
   DrawGrid(cv);
   for (int t = 1; t <= kTraceCount; ++t) justRepainted_[t] = true;
+  ++pictures_;
   inPaint_ = true;
   if (XYMode) {
     if (TraceShown[1]) DrawXYCurve(1);

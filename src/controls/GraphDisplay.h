@@ -74,6 +74,9 @@ class TGraphDisplay : public QWidget {
 
   // Rebuild the picture now (grid, shown traces, overlays) and show it.
   void Repaint();
+  // How many whole pictures were built so far: a caller that needs one since
+  // some moment need not build another.
+  int Pictures() const { return pictures_; }
   // The picture as it stands; cursors and zoom box draw into it.
   QImage &BackBuffer();
   // A canvas over the back buffer for a child at the given offset.
@@ -107,6 +110,7 @@ class TGraphDisplay : public QWidget {
 
   std::array<std::vector<int32_t>, kTraceCount + 1> lastDrawn_;
   std::array<bool, kTraceCount + 1> justRepainted_{};
+  int pictures_ = 0;
   std::array<TColor, kTraceCount + 1> traceColors_{};  // [0] is the background
   std::array<TColor, kTraceCount + 1> xorPens_{};
   std::array<TColor, kStandardColorCount> xorPenTable_{};

@@ -78,5 +78,6 @@ class IDataFileHost {
   // displays are removed; then the stores take the loaded horizontal values
   // and the visible trace windows are brought up to date.
   virtual void ClearAllMemos() {}
+  virtual void SettingsFileLoading() {}
   virtual void SettingsFileLoaded(const struct TDataSetDescription &) {}
 };

@@ -61,6 +61,7 @@ bool LoadSettingsFile(const std::string &fileName, const TSettingsFileContext &c
   }
   IFileSettings &s = *ctx.Setting;
   const TSettingsFileOwners &o = ctx.Owners;
+  host.SettingsFileLoading();
   s.HoldNotification();
   for (ISettingsSectionOwner *owner : {o.ScopeValues, o.TransValues, o.SpectrumValues})
     if (owner) owner->ReadSections(fileName);

@@ -75,13 +75,22 @@ void TScope::DisplayTrigChange(QObject *Sender) {
     const TTrigSymbol *t = Display->TrigSymbols[size_t(c)];
     if (t != Sender) continue;
     const TTriggerCodes codes = TriggerCodesFor(t->rLevel(), t->rHysteresis(), t->Sensitivity(), t->wResolution());
+    const bool notifying = s.NotifyEnabled, changed = s.Changed;
     s.HoldNotification();
     s.SetTriggerKind(t->Kind());
     s.SetTrigLevel(c, t->rLevel());
     s.SetTrigLevelCode(c, codes.Level);
     s.SetTrigHysteresis(c, t->rHysteresis());
     s.SetTrigHystCode(c, codes.Hysteresis);
-    s.ReleaseNotification();
+    // A settings round that moved the marker (pushing the settings or the
+    // automatic level into it) passes what it wrote on to the driver itself;
+    // the windows it refreshes after the scope read it.
+    if (main_->JoinSettingsRound()) {
+      s.Changed = changed;
+      s.NotifyEnabled = notifying;
+    } else {
+      s.ReleaseNotification();
+    }
     return;
   }
 }

@@ -5,6 +5,8 @@
 #include <fstream>
 #include <map>
 
+#include <QToolButton>
+
 #include "KeyTableWalk.h"
 #include "app/AppFileHost.h"
 #include "app/OutsideMessages.h"
@@ -229,4 +231,93 @@ TEST_F(WholeProgramTest, ASettingsFileDrawsEachShownPlotOnce) {
   main->Hosts->FileHost->ClearAllMemos();
   EXPECT_EQ(scope.MemoComponent->MemoCount(), 0);
   EXPECT_EQ(plots.front().second->Pictures, 1);
+}
+
+// A settings file is one settings round however the scope's trigger markers
+// take it (a level far beyond the screen, a kind no marker shows, the
+// automatic level), whichever instrument it names, and each shown plot is
+// drawn once. What the file leaves is settled: a further round over every
+// area changes no setting, the box is programmed with the trigger codes the
+// settings hold, and a repaint gives the same pictures.
+TEST_F(WholeProgramTest, ASettingsFileIsOneRoundAndOneDrawingPerShownPlot) {
+  AddLanguageFile();
+  MakeProgramWindows();
+  struct TCounter : QWidget, TPlotOverlay {
+    using QWidget::QWidget;
+    int Pictures = 0;
+    void PlotRepainted() override { ++Pictures; }
+  };
+  std::vector<std::pair<TGraphDisplay *, TCounter *>> plots;
+  for (TCompleteDisplay *d : {realScope->Display, realTrans->Display, realSpectrum->Display}) {
+    plots.emplace_back(d->GraphDisplay, new TCounter(d->GraphDisplay));
+    plots.back().second->show();
+  }
+  TSettings &s = *main->Setting;
+  int rounds = 0;
+  s.OnSettingChanged = [&, round = s.OnSettingChanged](TSettings *x) {
+    ++rounds;
+    round(x);
+  };
+  QTemporaryDir dir;
+  auto settingsText = [&] {
+    const std::string path = dir.path().toStdString() + "/now.SET";
+    EXPECT_TRUE(s.SaveToFile(path));
+    std::ifstream in(path, std::ios::binary);
+    std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    // The moment of the last record is no setting.
+    if (const std::size_t at = text.find("MeasureMoment="); at != std::string::npos)
+      text.erase(at, text.find('\n', at) - at);
+    return text;
+  };
+  std::vector<std::string> paths;
+  for (Extended level : {0.75L, -0.25L}) {
+    s.SetTrigLevel(1, level);
+    paths.push_back(dir.path().toStdString() + "/saved" + std::to_string(paths.size()) + ".SET");
+    ASSERT_TRUE(main->Hosts->Files->SaveSettingsFile(paths.back()));
+  }
+  for (const char *device : {"Oscilloscope", "Voltmeter", "Transient recorder", "Spectrum analyzer"})
+    for (const char *trigger : {"Ch1 Level=1e23\r\nCh1 rHysteresis=-1e23\r\nCh2 Level=-0.3\r\n",
+                                "Kind=Glitch\r\nCh1 Level=-40\r\nCh2 Level=AutoLevelPeakPeak\r\n",
+                                "Ch1 Level=0.5\r\nCh1 rHysteresis=0.1\r\n[Ch1]\r\nSensitivity=0.8\r\n"}) {
+      paths.push_back(dir.path().toStdString() + "/f" + std::to_string(paths.size()) + ".SET");
+      std::ofstream(paths.back(), std::ios::binary)
+          << "[Common]\r\nActive device=" << device << "\r\n[Trigger]\r\n" << trigger;
+    }
+  // The scope and the recorder are not open at once.
+  for (QToolButton *trace : {main->ScopeButton, main->TransButton}) {
+    for (QToolButton *b : {trace, main->SpectrumButton, main->VoltButton})
+      if (!b->isChecked()) b->click();
+    QCoreApplication::processEvents();
+    for (const std::string &path : paths) {
+      SCOPED_TRACE(path.substr(path.rfind('/') + 1) + (trace == main->ScopeButton ? " scope" : " recorder"));
+      for (auto &[plot, counter] : plots) counter->Pictures = 0;
+      rounds = 0;
+      ASSERT_TRUE(main->DataFiles->LoadSettingsFile(path));
+      EXPECT_EQ(rounds, 1);
+      std::vector<QImage> pictures;
+      for (auto &[plot, counter] : plots) {
+        EXPECT_EQ(counter->Pictures, plot->window()->isVisible() ? 1 : 0) << plot->window()->objectName().toStdString();
+        pictures.push_back(plot->BackBuffer().copy());
+      }
+      for (const TTrigSymbol *marker : realScope->Display->TrigSymbols)
+        if (marker) pictures.push_back(marker->Picture().copy());
+      const std::string settled = settingsText();
+      for (int a = 0; a <= 6; ++a) s.ChangedAreas[a] = true;
+      s.Changed = true;
+      s.NotifySettingChanged();
+      EXPECT_EQ(settingsText(), settled);
+      for (int c = 1; c <= main->Hardware->nChannels; ++c) {
+        EXPECT_EQ(main->Hardware->TrigLevel[c], s.GetTrigLevelCode(c));
+        EXPECT_EQ(main->Hardware->TrigHysteresis[c], s.GetTrigHystCode(c));
+      }
+      EXPECT_EQ(main->Hardware->byTriggerKind, s.tkTriggerKind());
+      for (std::size_t i = 0; i < plots.size(); ++i) {
+        plots[i].first->Repaint();
+        EXPECT_EQ(plots[i].first->BackBuffer(), pictures[i]) << plots[i].first->window()->objectName().toStdString();
+      }
+      std::size_t i = plots.size();
+      for (const TTrigSymbol *marker : realScope->Display->TrigSymbols)
+        if (marker) EXPECT_EQ(marker->Picture(), pictures[i++]) << "trigger marker " << i - plots.size();
+    }
+  }
 }
