@@ -10,14 +10,39 @@ namespace {
 
 bool InRun(char c) { return (c >= '0' && c <= '9') || c == '.' || c == ' '; }
 
-// A name of the table against one of the file: '#' matches one digit 1..4,
-// '*' any run (also none) of digits, points and blanks.
-bool NameMatches(std::string_view pattern, std::string_view name) {
+thread_local uint64_t fullMatches = 0;
+
+char Folded(char c) { return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c; }
+
+// Whether a name's character may stand where a pattern has p, a character
+// other than '*'.
+bool FixedMatches(char p, char n) { return p == '#' ? n >= '1' && n <= '4' : Folded(p) == Folded(n); }
+
+// What a name needs to match a pattern, looked at cheaply so that a lookup
+// matches only a few entries in full: the pattern's characters before its
+// first '*' stand for the name's first ones, and without a '*' both are
+// equally long.
+bool MayMatch(std::string_view pattern, std::string_view name) {
+  for (std::size_t i = 0; i < pattern.size(); ++i) {
+    if (pattern[i] == '*') return true;
+    if (i >= name.size() || !FixedMatches(pattern[i], name[i])) return false;
+  }
+  return pattern.size() == name.size();
+}
+
+long double DefaultNumber(const TKeyEntry &entry) {
+  Extended v = 0;
+  return TryStrToFloat(entry.Default, v) ? v : 0;
+}
+
+}  // namespace
+
+bool KeyNameMatches(std::string_view pattern, std::string_view name) {
   for (std::size_t i = 0; i < pattern.size(); ++i) {
     const char p = pattern[i];
     if (p == '*') {
       for (std::size_t n = i;; ++n) {
-        if (NameMatches(pattern.substr(i + 1), name.substr(n))) return true;
+        if (KeyNameMatches(pattern.substr(i + 1), name.substr(n))) return true;
         if (n >= name.size() || !InRun(name[n])) return false;
       }
     }
@@ -32,18 +57,18 @@ bool NameMatches(std::string_view pattern, std::string_view name) {
   return pattern.size() == name.size();
 }
 
-long double DefaultNumber(const TKeyEntry &entry) {
-  Extended v = 0;
-  return TryStrToFloat(entry.Default, v) ? v : 0;
-}
-
-}  // namespace
-
 const TKeyEntry *FindKeyEntry(TKeyTable table, std::string_view section, std::string_view key) {
-  for (const TKeyEntry &s : table)
-    if (NameMatches(s.Key, key) && NameMatches(s.Section, section)) return &s;
+  for (const TKeyEntry &s : table) {
+    if (!MayMatch(s.Key, key) || !MayMatch(s.Section, section)) continue;
+    ++fullMatches;
+    if (!KeyNameMatches(s.Key, key)) continue;
+    ++fullMatches;
+    if (KeyNameMatches(s.Section, section)) return &s;
+  }
   return nullptr;
 }
+
+uint64_t KeyFullMatches() { return fullMatches; }
 
 std::vector<std::pair<std::string, std::string>> KeyNames(TKeyTable table) {
   std::vector<std::pair<std::string, std::string>> names;
