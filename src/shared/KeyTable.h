@@ -54,11 +54,8 @@ using TKeyTable = std::span<const TKeyEntry>;
 // '*' a run of digits, points and blanks), or null.
 const TKeyEntry *FindKeyEntry(TKeyTable table, std::string_view section, std::string_view key);
 
-// Whether a name of a file is one a table's name stands for, in the way above.
-bool KeyNameMatches(std::string_view pattern, std::string_view name);
-
-// Full name matches done so far on the calling thread: a lookup passes over
-// most entries on a cheaper look at their names and matches few in full.
+// Entries whose names lookups on the calling thread have matched in full so
+// far: a lookup passes over the others on a first look at their names.
 uint64_t KeyFullMatches();
 
 // The section and key names a table stands for, each '#' as 1 to 4 ('*' is

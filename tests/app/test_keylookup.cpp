@@ -24,10 +24,24 @@
 
 namespace {
 
+// The rule written out plainly: a letter in either case, '#' one digit 1 to
+// 4, '*' a run (also none) of digits, points and blanks.
+bool Matches(std::string_view pattern, std::string_view name) {
+  auto lower = [](char c) { return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c; };
+  if (pattern.empty()) return name.empty();
+  if (pattern[0] == '*')
+    return Matches(pattern.substr(1), name) ||
+           (!name.empty() && std::string_view("0123456789. ").find(name[0]) != std::string_view::npos &&
+            Matches(pattern, name.substr(1)));
+  if (name.empty()) return false;
+  const bool same = pattern[0] == '#' ? name[0] >= '1' && name[0] <= '4' : lower(pattern[0]) == lower(name[0]);
+  return same && Matches(pattern.substr(1), name.substr(1));
+}
+
 // The first entry both of whose names match, trying every entry in full.
 const TKeyEntry *ScanTable(TKeyTable table, std::string_view section, std::string_view key) {
   for (const TKeyEntry &e : table)
-    if (KeyNameMatches(e.Key, key) && KeyNameMatches(e.Section, section)) return &e;
+    if (Matches(e.Key, key) && Matches(e.Section, section)) return &e;
   return nullptr;
 }
 
@@ -64,7 +78,13 @@ TEST(KeyTableLookup, EveryTableFindsTheFirstMatchingEntryWithFewFullMatches) {
     const char *name;
     TKeyTable table;
   };
+  // Names no table has yet: runs and numbers first, fixed text after a run, none.
+  constexpr TKeyEntry kOthers[] = {{"#", "*Level", TKeyKind::Float},
+                                   {"*", "# Gain*x", TKeyKind::Float},
+                                   {"", "Line", TKeyKind::Text},
+                                   {"Ch#", "", TKeyKind::Text}};
   const TTable tables[] = {
+      {"names no table has yet", kOthers},
       {"settings file", SettingsFileKeys()},
       {"program ini", ProgramIniKeys()},
       {"calibration general", CalibrationFileGeneralKeys()},
@@ -107,6 +127,6 @@ TEST(KeyTableLookup, EveryTableFindsTheFirstMatchingEntryWithFewFullMatches) {
       }
       ASSERT_EQ(entry, ScanTable(t.table, section, key)) << "[" << section << "] " << key;
     }
-    EXPECT_LE(most, 4u) << mostAt;
+    EXPECT_LE(most, 2u) << mostAt;
   }
 }
