@@ -10,26 +10,35 @@ namespace {
 
 bool InRun(char c) { return (c >= '0' && c <= '9') || c == '.' || c == ' '; }
 
-// A name of the table against one of the file: '#' matches one digit 1..4,
-// '*' any run (also none) of digits, points and blanks.
-bool NameMatches(std::string_view pattern, std::string_view name) {
+thread_local uint64_t fullMatches = 0;
+
+char Folded(char c) { return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c; }
+
+// A name's character where a pattern has p, a character other than '*'.
+bool SameChar(char p, char n) {
+  if (p == '#') return n >= '1' && n <= '4';
+  return p == n || Folded(p) == Folded(n);
+}
+
+// Whether a pattern may start as a name whose first character is c ('\0'
+// for none): a literal only as the same letter in either case, '#', '*' and
+// other signs on a closer look.
+bool FirstMayMatch(std::string_view pattern, char c) {
+  if (pattern.empty()) return true;
+  const char p = pattern.front();
+  return ((p ^ c) & ~0x20) == 0 || p < '0';
+}
+
+// How far a name matches a pattern on a first walk, which stops at the
+// pattern's first '*': not at all, whole, or up to the runs.
+enum class THeadMatch : uint8_t { No, Whole, UpToRuns };
+
+THeadMatch HeadMatch(std::string_view pattern, std::string_view name) {
   for (std::size_t i = 0; i < pattern.size(); ++i) {
-    const char p = pattern[i];
-    if (p == '*') {
-      for (std::size_t n = i;; ++n) {
-        if (NameMatches(pattern.substr(i + 1), name.substr(n))) return true;
-        if (n >= name.size() || !InRun(name[n])) return false;
-      }
-    }
-    if (i >= name.size()) return false;
-    const char n = name[i];
-    if (p == '#') {
-      if (n < '1' || n > '4') return false;
-    } else if (!SameText(std::string_view(&p, 1), std::string_view(&n, 1))) {
-      return false;
-    }
+    if (pattern[i] == '*') return THeadMatch::UpToRuns;
+    if (i >= name.size() || !SameChar(pattern[i], name[i])) return THeadMatch::No;
   }
-  return pattern.size() == name.size();
+  return pattern.size() == name.size() ? THeadMatch::Whole : THeadMatch::No;
 }
 
 long double DefaultNumber(const TKeyEntry &entry) {
@@ -37,13 +46,42 @@ long double DefaultNumber(const TKeyEntry &entry) {
   return TryStrToFloat(entry.Default, v) ? v : 0;
 }
 
+// A name of the table against one of the file: '#' matches one digit 1..4,
+// '*' any run (also none) of digits, points and blanks.
+bool NameMatches(std::string_view pattern, std::string_view name) {
+  for (std::size_t i = 0; i < pattern.size(); ++i) {
+    if (pattern[i] == '*') {
+      for (std::size_t n = i;; ++n) {
+        if (NameMatches(pattern.substr(i + 1), name.substr(n))) return true;
+        if (n >= name.size() || !InRun(name[n])) return false;
+      }
+    }
+    if (i >= name.size() || !SameChar(pattern[i], name[i])) return false;
+  }
+  return pattern.size() == name.size();
+}
+
 }  // namespace
 
+// The sanitized fuzzing build traces each comparison, so a lookup costs what
+// it compares: the first character rules out nearly every entry, a walk up to
+// the first '*' nearly all the rest; the first entry that matches still wins.
 const TKeyEntry *FindKeyEntry(TKeyTable table, std::string_view section, std::string_view key) {
-  for (const TKeyEntry &s : table)
-    if (NameMatches(s.Key, key) && NameMatches(s.Section, section)) return &s;
+  const char first = key.empty() ? '\0' : key.front();
+  for (const TKeyEntry &s : table) {
+    if (!FirstMayMatch(s.Key, first)) continue;
+    const THeadMatch k = HeadMatch(s.Key, key);
+    if (k == THeadMatch::No) continue;
+    const THeadMatch n = HeadMatch(s.Section, section);
+    if (n == THeadMatch::No) continue;
+    ++fullMatches;
+    if ((k == THeadMatch::Whole || NameMatches(s.Key, key)) && (n == THeadMatch::Whole || NameMatches(s.Section, section)))
+      return &s;
+  }
   return nullptr;
 }
+
+uint64_t KeyFullMatches() { return fullMatches; }
 
 std::vector<std::pair<std::string, std::string>> KeyNames(TKeyTable table) {
   std::vector<std::pair<std::string, std::string>> names;

@@ -54,6 +54,10 @@ using TKeyTable = std::span<const TKeyEntry>;
 // '*' a run of digits, points and blanks), or null.
 const TKeyEntry *FindKeyEntry(TKeyTable table, std::string_view section, std::string_view key);
 
+// Entries whose names lookups on the calling thread have matched in full so
+// far: a lookup passes over the others on a first look at their names.
+uint64_t KeyFullMatches();
+
 // The section and key names a table stands for, each '#' as 1 to 4 ('*' is
 // left as it is: its walks name the sections themselves).
 std::vector<std::pair<std::string, std::string>> KeyNames(TKeyTable table);
