@@ -61,6 +61,8 @@ class TVoltMeter : public QWidget, public IVoltMeterWindow, public ISettingsSect
   void DetermineSampleFrequencies() override;
   void FillFrequencyRangeMenu() override;
   void FillTexts() override;
+  // Full fills of the language's texts (a test counts the repeats).
+  int LanguageTextFills = 0;
   void UpdateFromSettings() override { UpdateVoltmeter(false); }
   void MeasurementReady() override;
   void PresetAcquisition() override;
@@ -128,6 +130,11 @@ class TVoltMeter : public QWidget, public IVoltMeterWindow, public ISettingsSect
   void RestartReadings() override { Meter.Stats.bRestartHistory = true; }
   void UpdateVoltmeter(bool fromVoltmeter);
   void CaptionChannelControls();
+  void FillLanguageTexts();
+  void FillSettingTexts();
+  void RefreshSettingTexts();
+  std::string LanguageTextsKey() const;
+  std::vector<TMenuItem *> DisplayMenus();
   void ArrangeDisplays();
   void RestoreTones();
   // Check marks of a menu of the main menu about to open.
@@ -208,6 +215,7 @@ class TVoltMeter : public QWidget, public IVoltMeterWindow, public ISettingsSect
   bool eventFilter(QObject *watched, QEvent *event) override;
 
  private:
+  std::string languageTextsKey_;  // what FillLanguageTexts last filled for
   void CreateControls();
   void AttachMenus();
   void FormActivate();

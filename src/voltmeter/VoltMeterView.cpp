@@ -56,8 +56,24 @@ std::string TVoltMeter::RangeText(int ch) const {
 // ---- texts --------------------------------------------------------------------------------
 
 void TVoltMeter::FillTexts() {
+  FillLanguageTexts();
+  FillSettingTexts();
+}
+
+// The key the language's texts were last filled for: the language and the
+// instrument (title, channels) they name.
+std::string TVoltMeter::LanguageTextsKey() const {
+  const TKV520 &hw = *main_->Hardware;
+  return std::to_string(int(main_->asApplicationSetting->lAppLanguage())) + '|' + hw.sPortName + '|' +
+         std::to_string(hw.nSerialNumber) + '|' + std::to_string(hw.nChannels);
+}
+
+// Texts that name nothing a settings file holds: filled once per language.
+void TVoltMeter::FillLanguageTexts() {
   const TKV520 &hw = *main_->Hardware;
   TApplicationSettings &as = *main_->asApplicationSetting;
+  ++LanguageTextFills;
+  languageTextsKey_ = LanguageTextsKey();
   const QString fontName = QString::fromStdString(GetLanguageFontName(as.lAppLanguage()));
   QFont f = font();
   f.setFamily(fontName);
@@ -78,20 +94,11 @@ void TVoltMeter::FillTexts() {
   t.Fail = LangText::App(28705);
   t.NoValue = LangText::App(28816);
   t.Hz = LangText::App(6548);
-  int units = 0;
-  for (size_t i = 0; i < 12 && i < main_->UnitsContents.size(); ++i) {
-    t.UnitSymbols[i] = main_->UnitsContents[i].UnitSymbol.str();
-    if (!t.UnitSymbols[i].empty() && units == int(i)) ++units;
-  }
   if (!ctx_) return;
-  CaptionVoltMenus(*ctx_, set_.amAcquisitionMode() == amContinuous);
   // The display popup and the display submenus of the channel menus.
-  std::vector<TMenuItem *> displayMenus{&DisplaySettingsPopup};
-  for (int c = 1; c <= 4; ++c)
-    for (int d = 7; d <= 9; ++d) displayMenus.push_back(&MainMenuModel().At({c + 1, d}));
   const std::string dots = LangText::Menu(5);
   const size_t items[13] = {31591, 32590, 31924, 32701, 31813, 32368, 32479, 32035, 32146, 32257, 0, 32812, 32923};
-  for (TMenuItem *m : displayMenus) {
+  for (TMenuItem *m : DisplayMenus()) {
     FillDisplayMenu(*m);
     TMenuItem &p = *m;
     for (int i = 0; i < 13; ++i)
@@ -103,9 +110,6 @@ void TVoltMeter::FillTexts() {
       const bool hide = (n == 1 && ((k >= 1 && k <= 9) || k >= 16)) || (n == 2 && (k == 2 || k == 3));
       if (hide) p[1][k].Visible = false;
     }
-    for (int k = 0; k < units && k < 12; ++k) p[2][k].Caption = main_->UnitsContents[size_t(k)].Caption;
-    while (p[2].Count() > units + 1) p[2].Delete(p[2].Count() - 1);
-    p[2][units].Caption = LangText::App(11389);
     for (int k = 0; k < 7; ++k) p[3][k].Caption = LangText::Menu(9396 + 16 * size_t(k));
   }
   // Display hints and captions.
@@ -115,12 +119,59 @@ void TVoltMeter::FillTexts() {
     hint[0] = '|';
     if (hint.size() > 1) hint[1] = static_cast<char>(std::toupper(static_cast<unsigned char>(hint[1])));
   }
-  Meter.RefreshUnitsCaptions();
   for (int ch = 1; ch <= 4; ++ch)
     for (int d = 1; d <= 3; ++d) {
       TVoltDisplayControls &c = DisplayControls[ch][d];
       for (QWidget *w : std::initializer_list<QWidget *>{c.Display, c.Bar, c.MinLabel, c.MaxLabel}) SetHint(w, hint);
       c.Display->SetFontName(font().family());
+    }
+  // Channel buttons and tool buttons.
+  for (int ch = 1; ch <= 4; ++ch) {
+    const size_t i = size_t(ch);
+    SetHint(InputRangeButtons[i], ReplaceHashByNumber(LangText::App(20935), ch));
+    SetHint(CouplingButtons[i], ReplaceHashByNumber(LangText::App(20602), ch));
+    SetHint(ProbeGainButtons[i], ReplaceHashByNumber(LangText::App(21712), ch));
+    SetHint(ResetMinMaxButtons[i], ReplaceHashByNumber(LangText::App(33145), ch));
+  }
+  SetHint(OneShotBtn, LangText::App(24709));
+  SetHint(PrintAquisitionBtn, LangText::App(27817));
+  SetHint(SaveAquisitionBtn, LangText::App(27928));
+  SetHint(Ch2Btn, LangText::App(21823));
+  SetHint(VoltBtn, LangText::App(21934));
+  SetHint(AmpBtn, LangText::App(22156));
+  SetHint(OhmBtn, LangText::App(22045));
+  if (DisplaySettingsDialog) FillDialogTexts();
+}
+
+std::vector<TMenuItem *> TVoltMeter::DisplayMenus() {
+  std::vector<TMenuItem *> menus{&DisplaySettingsPopup};
+  for (int c = 1; c <= 4; ++c)
+    for (int d = 7; d <= 9; ++d) menus.push_back(&MainMenuModel().At({c + 1, d}));
+  return menus;
+}
+
+// Texts that name a setting (units, ranges, what each display shows, the
+// acquisition mode) or sit in menus a settings file rebuilds.
+void TVoltMeter::FillSettingTexts() {
+  const TKV520 &hw = *main_->Hardware;
+  TVoltCycleTexts &t = Meter.Texts;
+  int units = 0;
+  for (size_t i = 0; i < 12 && i < main_->UnitsContents.size(); ++i) {
+    t.UnitSymbols[i] = main_->UnitsContents[i].UnitSymbol.str();
+    if (!t.UnitSymbols[i].empty() && units == int(i)) ++units;
+  }
+  if (!ctx_) return;
+  CaptionVoltMenus(*ctx_, set_.amAcquisitionMode() == amContinuous);
+  for (TMenuItem *m : DisplayMenus()) {
+    TMenuItem &p = *m;
+    for (int k = 0; k < units && k < 12; ++k) p[2][k].Caption = main_->UnitsContents[size_t(k)].Caption;
+    while (p[2].Count() > units + 1) p[2].Delete(p[2].Count() - 1);
+    p[2][units].Caption = LangText::App(11389);
+  }
+  Meter.RefreshUnitsCaptions();
+  for (int ch = 1; ch <= 4; ++ch)
+    for (int d = 1; d <= 3; ++d) {
+      TVoltDisplayControls &c = DisplayControls[ch][d];
       const TVoltDisplayRec &r = Meter.Displays[ch][d];
       const QString m = LangText::Decode(LangText::Menu(8353 + 21 * size_t(std::min<int>(r.byMeasurement, 10))));
       const QString v = LangText::Decode(LangText::Menu(8584 + 21 * size_t(std::min<int>(r.byDisplayMeasureValue, 17))));
@@ -139,25 +190,18 @@ void TVoltMeter::FillTexts() {
       p[i].Caption = main_->SensitivityContents[size_t(i)].Caption;
     p[n].Caption = LangText::Menu(2519);
   }
-  // Channel buttons and tool buttons.
-  for (int ch = 1; ch <= 4; ++ch) {
-    const size_t i = size_t(ch);
-    SetHint(InputRangeButtons[i], ReplaceHashByNumber(LangText::App(20935), ch));
-    SetHint(CouplingButtons[i], ReplaceHashByNumber(LangText::App(20602), ch));
-    SetHint(ProbeGainButtons[i], ReplaceHashByNumber(LangText::App(21712), ch));
-    SetHint(ResetMinMaxButtons[i], ReplaceHashByNumber(LangText::App(33145), ch));
-  }
   SetHint(HoldRunBtn, LangText::App(set_.amAcquisitionMode() == amContinuous ? 24487 : 24598));
-  SetHint(OneShotBtn, LangText::App(24709));
-  SetHint(PrintAquisitionBtn, LangText::App(27817));
-  SetHint(SaveAquisitionBtn, LangText::App(27928));
-  SetHint(Ch2Btn, LangText::App(21823));
-  SetHint(VoltBtn, LangText::App(21934));
-  SetHint(AmpBtn, LangText::App(22156));
-  SetHint(OhmBtn, LangText::App(22045));
   CaptionChannelControls();
   if (adapter_) adapter_->RefreshMenuBar(MenuBar, mwVolt);
-  if (DisplaySettingsDialog) FillDialogTexts();
+}
+
+// A settings file or a showing changes no language: its own texts only,
+// unless the language's were not filled for this language and instrument.
+void TVoltMeter::RefreshSettingTexts() {
+  if (languageTextsKey_ != LanguageTextsKey())
+    FillTexts();
+  else
+    FillSettingTexts();
 }
 
 // The channel buttons' captions and the range labels, in the language of the
@@ -637,7 +681,7 @@ void TVoltMeter::showEvent(QShowEvent *e) {
   if (e->spontaneous() || destroying_) return;
   UpdateVoltmeter(true);
   ArrangeDisplays();
-  FillTexts();
+  RefreshSettingTexts();
   RestoreTones();
   FormActivate();
 }
@@ -847,6 +891,6 @@ void TVoltMeter::ReadSections(const std::string &fileName) {
     Meter.bFastMeasuring = r.FastMeasuring;
   }
   UpdateVoltmeter(true);
-  FillTexts();
+  RefreshSettingTexts();
   ArrangeDisplays();
 }

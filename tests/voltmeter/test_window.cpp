@@ -1427,3 +1427,102 @@ TEST_F(VoltWindowTest, ALogTheDiskFillsStopsAtItsLastLine) {
   EXPECT_EQ(main->Setting->lRecordLength(), lines);
   EXPECT_NEAR(double(main->Setting->rTransSampleTime()), 1.0, 0.1);
 }
+
+namespace {
+
+void MenuState(const TMenuItem &m, const std::string &path, std::vector<std::string> &out) {
+  out.push_back(path + " " + m.Caption + (m.Checked ? " c" : "") + (m.Enabled ? "" : " d") + (m.Visible ? "" : " h"));
+  for (int i = 0; i < m.Count(); ++i) MenuState(m[i], path + "/" + std::to_string(i), out);
+}
+
+// Every text the window shows or holds for showing: captions, hints, menus
+// (model and Qt) and the texts the engine writes into the displays.
+std::vector<std::string> TextState(TVoltMeter &v) {
+  std::vector<std::string> out{v.windowTitle().toStdString(), v.font().family().toStdString()};
+  for (QWidget *w : v.findChildren<QWidget *>()) {
+    std::string s = w->metaObject()->className();
+    if (auto *l = qobject_cast<QLabel *>(w)) s += " " + l->text().toStdString();
+    if (auto *b = qobject_cast<QAbstractButton *>(w)) s += " " + b->text().toStdString();
+    if (auto *d = qobject_cast<TVoltDisplay *>(w))
+      s += " " + (d->MeasurementCaption() + "|" + d->CalculationCaption() + "|" + d->UnitsCaption() + "|" +
+                  d->RelMeasCaption()).toStdString();
+    out.push_back(s + " [" + w->toolTip().toStdString() + "|" + w->statusTip().toStdString() + "]");
+  }
+  for (QAction *a : v.findChildren<QAction *>())
+    out.push_back(a->text().toStdString() + "|" + a->toolTip().toStdString() + "|" + a->statusTip().toStdString() +
+                  (a->isChecked() ? " c" : "") + (a->isEnabled() ? "" : " d") + (a->isVisible() ? "" : " h"));
+  MenuState(v.MainMenuModel(), "main", out);
+  MenuState(v.DisplaySettingsPopup, "display", out);
+  MenuState(v.InputRangeItems, "range", out);
+  const TVoltCycleTexts &t = v.Meter.Texts;
+  for (const std::string &s : {t.Lo, t.Hi, t.Pass, t.Fail, t.NoValue, t.Hz}) out.push_back(s);
+  out.insert(out.end(), t.UnitSymbols.begin(), t.UnitSymbols.end());
+  return out;
+}
+
+}  // namespace
+
+// Reading a settings file fills only the texts it can change: the window's
+// texts then equal those of a full fill, shown or hidden, before and after a
+// change of language, which alone fills the language's texts again.
+TEST_F(VoltWindowTest, SettingsFilesRefillOnlyTheTextsTheyChange) {
+  for (const char *file : {"lexi049.dll", "lexi081.dll"})
+    ASSERT_TRUE(QFile::copy(QString::fromStdString(BinDirFile(file)), progDir.path() + "/" + file));
+  Start();
+  TSettings &set = *main->Setting;
+  const struct {
+    TMeasureMode mode;
+    TAcquisitionMode acq;
+    int ch, measurement, value, units;
+    bool relative, shown, autoRange, probe;
+  } cases[] = {{mCh1, amContinuous, 1, vmTrueRms, dvCh1, 0, false, true, true, false},
+               {mCh12, amHold, 1, vmFrequency, dvProduct, -1, true, false, false, true},
+               {mCh2, amContinuous, 2, vmDbm, dvCh2, 3, true, true, false, false},
+               {mCh12, amContinuous, 2, vmPeakPeak, dvCh2MinusCh1, 5, false, false, true, true}};
+  std::vector<std::string> files;
+  for (const auto &c : cases) {
+    set.SetMeasureMode(c.mode);
+    set.SetAcquisitionMode(c.acq);
+    set.SetAutoRanging(c.ch, c.autoRange);
+    set.SetProbeX10(c.ch, c.probe);
+    for (int d = 1; d <= 3; ++d) {
+      TVoltDisplayRec &r = volt->Meter.Displays[c.ch][d];
+      r.byMeasurement = static_cast<uint8_t>(c.measurement);
+      r.byDisplayMeasureValue = static_cast<uint8_t>(c.value);
+      r.nUnitsOfMeasure = c.units;
+      r.sUnitsOfMeasure = "u" + std::to_string(files.size());
+      r.bRelativeMeasuring = c.relative && d != 2;
+      r.bShowDisplay = c.shown || d == 1;
+      r.bShowIndicator = !c.shown || d == 3;
+    }
+    files.push_back(progDir.filePath("v" + QString::number(files.size()) + ".SET").toStdString());
+    ASSERT_TRUE(main->Hosts->Files->SaveSettingsFile(files.back()));
+  }
+  const auto readAll = [&](const char *how) {
+    for (const std::string &f : files) {
+      SCOPED_TRACE(std::string(how) + " " + f);
+      const int fills = volt->LanguageTextFills;
+      main->DataFiles->OpenParameterFile(f);
+      QCoreApplication::processEvents();
+      EXPECT_EQ(volt->LanguageTextFills, fills);
+      const std::vector<std::string> read = TextState(*volt);
+      volt->FillTexts();
+      EXPECT_EQ(read, TextState(*volt));
+    }
+  };
+  for (TLanguage language : {lEnglish, lDeutsch, lJapanese}) {
+    SCOPED_TRACE(int(language));
+    if (language != lEnglish) {
+      const int fills = volt->LanguageTextFills;
+      ASSERT_TRUE(main->ChangeLanguage(language));
+      EXPECT_GT(volt->LanguageTextFills, fills);
+      const std::vector<std::string> changed = TextState(*volt);
+      volt->FillTexts();
+      EXPECT_EQ(changed, TextState(*volt));
+    }
+    volt->show();
+    readAll("shown");
+    volt->hide();
+    readAll("hidden");
+  }
+}
