@@ -7,6 +7,7 @@
 #include <QFrame>
 #include <QMessageBox>
 #include <QMouseEvent>
+#include <QScopeGuard>
 #include <QShortcut>
 #include <QToolButton>
 #include <QUrl>
@@ -302,6 +303,14 @@ void TAcquisitionStore::RestoreTo(TSettings &s) const {
 
 void TMainWindow::SwitchInstrument(uint8_t kind, bool leaving) {
   TSettings &s = *Setting;
+  // The values set below reach the windows and the driver in one round at
+  // the end. The hold is a flag, not a count: a caller's own hold (a settings
+  // file being read) stays in place and its release sends the round.
+  const bool callerHolds = !s.NotifyEnabled;
+  s.HoldNotification();
+  const auto release = qScopeGuard([&s, callerHolds] {
+    if (!callerHolds) s.ReleaseNotification();
+  });
   int down = (ButtonDown(ScopeButton) ? 1 : 0) | (ButtonDown(VoltButton) ? 4 : 0) | (ButtonDown(SpectrumButton) ? 16 : 0);
   auto storeLeft = [&](uint8_t left) {
     if (left == 1 || left == 4) ScopeStore.Take(s);
