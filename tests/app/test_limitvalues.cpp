@@ -194,22 +194,28 @@ TEST_F(WindowsAfterFilesTest, EveryKeyReadOnOpeningASettingsFileHasAnEntry) {
   }
 }
 
+namespace {
+
+// Counts the full drawings of the plot it lies over.
+struct TPlotDrawings : QWidget, TPlotOverlay {
+  using QWidget::QWidget;
+  int Pictures = 0;
+  void PlotRepainted() override { ++Pictures; }
+};
+
+}  // namespace
+
 // A settings file draws the shown scope's and recorder's plots once, the
 // picture a repaint after it gives: memos cleared where there are none leave
 // the picture as it is. A memo that goes takes its picture with it.
 TEST_F(WholeProgramTest, ASettingsFileDrawsEachShownPlotOnce) {
   AddLanguageFile();
   MakeProgramWindows();
-  struct TCounter : QWidget, TPlotOverlay {
-    using QWidget::QWidget;
-    int Pictures = 0;
-    void PlotRepainted() override { ++Pictures; }
-  };
-  std::vector<std::pair<TGraphDisplay *, TCounter *>> plots;
+  std::vector<std::pair<TGraphDisplay *, TPlotDrawings *>> plots;
   for (TCompleteDisplay *d : {realScope->Display, realTrans->Display}) {
     d->window()->show();
     TGraphDisplay *plot = d->GraphDisplay;
-    plots.emplace_back(plot, new TCounter(plot));
+    plots.emplace_back(plot, new TPlotDrawings(plot));
     plots.back().second->show();
   }
   QCoreApplication::processEvents();
@@ -242,14 +248,9 @@ TEST_F(WholeProgramTest, ASettingsFileDrawsEachShownPlotOnce) {
 TEST_F(WholeProgramTest, ASettingsFileIsOneRoundAndOneDrawingPerShownPlot) {
   AddLanguageFile();
   MakeProgramWindows();
-  struct TCounter : QWidget, TPlotOverlay {
-    using QWidget::QWidget;
-    int Pictures = 0;
-    void PlotRepainted() override { ++Pictures; }
-  };
-  std::vector<std::pair<TGraphDisplay *, TCounter *>> plots;
+  std::vector<std::pair<TGraphDisplay *, TPlotDrawings *>> plots;
   for (TCompleteDisplay *d : {realScope->Display, realTrans->Display, realSpectrum->Display}) {
-    plots.emplace_back(d->GraphDisplay, new TCounter(d->GraphDisplay));
+    plots.emplace_back(d->GraphDisplay, new TPlotDrawings(d->GraphDisplay));
     plots.back().second->show();
   }
   TSettings &s = *main->Setting;
@@ -288,6 +289,10 @@ TEST_F(WholeProgramTest, ASettingsFileIsOneRoundAndOneDrawingPerShownPlot) {
     for (QToolButton *b : {trace, main->SpectrumButton, main->VoltButton})
       if (!b->isChecked()) b->click();
     QCoreApplication::processEvents();
+    // A measurement that ends while the file is read (its values windows let
+    // events through) is a round of its own, sooner on a slower machine: the
+    // acquisition rests so that only the file's rounds are counted.
+    main->Hardware->StopMeasurements();
     for (const std::string &path : paths) {
       SCOPED_TRACE(path.substr(path.rfind('/') + 1) + (trace == main->ScopeButton ? " scope" : " recorder"));
       for (auto &[plot, counter] : plots) counter->Pictures = 0;
