@@ -393,7 +393,11 @@ class TMainWindow : public QWidget, public TMenuContents {
   // While a settings round refreshes the windows, a window's write-back
   // joins it: the round passes the settings to the driver again at its end.
   // False outside a round.
-  bool JoinSettingsRound() { return settingDepth_ > 0 && (rewritten_ = true); }
+  bool JoinSettingsRound() {
+    if (settingDepth_ == 0) return false;
+    rewritten_ = true;
+    return true;
+  }
 
   // The help file of the language beside the program.
   std::string HelpFile;

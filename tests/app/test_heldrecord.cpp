@@ -319,6 +319,11 @@ class HeldRecordTest : public WholeProgramTest {
     (main.get()->*click)();
     QCoreApplication::processEvents();
   }
+  // The spectrum analyser opened by its button and made the active window.
+  void OpenSpectrum() {
+    Press(main->SpectrumButton, true, &TMainWindow::SpectrumButtonClick);
+    Activate(realSpectrum.get());
+  }
   // The spectrum window shows the spectra of a record's codes taken at its
   // rate: its lines, their spacing, its panel, its line values and its
   // cursor readouts equal those an engine of the test's own makes from the
@@ -824,8 +829,7 @@ TEST_F(HeldRecordTest, ASpectrumFollowsARecordingWhateverWasHeldBefore) {
   StartProgram();
   TKV520 &hw = *main->Hardware;
   TSettings &s = *main->Setting;
-  Press(main->SpectrumButton, true, &TMainWindow::SpectrumButtonClick);
-  Activate(realSpectrum.get());
+  OpenSpectrum();
   s.SetMeasureMode(mCh12);
   s.SetSpectrumCursorType(ctLargeCursors);
   ASSERT_GE(Pump(3), 3);
@@ -867,8 +871,7 @@ TEST_F(HeldRecordTest, ASpectrumFollowsARecordingWhateverWasHeldBefore) {
     recording.codes[size_t(ch)].assign(hw.pSamples[ch], hw.pSamples[ch] + recording.length);
   }
   Press(main->TransButton, false, &TMainWindow::TransButtonClick);
-  Press(main->SpectrumButton, true, &TMainWindow::SpectrumButtonClick);
-  Activate(realSpectrum.get());
+  OpenSpectrum();
   TSpectrumValuesChannel &readouts = realSpectrum->SpectrumValuesWindow()->State.Channels[1];
   readouts = TSpectrumValuesChannel{};
   readouts.AutoTracking = true;
@@ -883,8 +886,7 @@ TEST_F(HeldRecordTest, AHeldSpectrumIsShownAndPrintedOnItsRecordsRanges) {
   setenv("TRAVUNE_SIM_CH1", "shape=sine,freq=1000,ampl=0.5", 1);
   StartProgram();
   TSettings &s = *main->Setting;
-  Press(main->SpectrumButton, true, &TMainWindow::SpectrumButtonClick);
-  Activate(realSpectrum.get());
+  OpenSpectrum();
   const double recorded = RangeAtLeast(0.6), next = RangeAtLeast(3 * recorded);
   ASSERT_GT(next, recorded);
   s.SetMeasureMode(mCh1);
@@ -963,8 +965,7 @@ TEST_F(HeldRecordTest, EveryOutputOfAReferenceKeptAcrossAPartialCopyIsItsOwn) {
   setenv("TRAVUNE_SIM_CH2", "shape=sine,freq=700,ampl=0.25", 1);
   StartProgram();
   TSettings &s = *main->Setting;
-  Press(main->SpectrumButton, true, &TMainWindow::SpectrumButtonClick);
-  Activate(realSpectrum.get());
+  OpenSpectrum();
   const double range = RangeAtLeast(0.3), later = RangeAtLeast(3 * range);
   ASSERT_GT(later, range);
   const auto record = [&](TMeasureMode mode, double rate, Extended pace) {
