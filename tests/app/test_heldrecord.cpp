@@ -319,6 +319,17 @@ class HeldRecordTest : public WholeProgramTest {
     (main.get()->*click)();
     QCoreApplication::processEvents();
   }
+  // The changes held so far released with continuous acquisition, two records
+  // taken, then held: the records taken.
+  int TakeTwoAndHold() {
+    TSettings &s = *main->Setting;
+    s.SetAcquisitionMode(amContinuous);
+    s.ReleaseNotification();
+    const int taken = Pump(2);
+    s.SetAcquisitionMode(amHold);
+    QCoreApplication::processEvents();
+    return taken;
+  }
   // The spectrum analyser opened by its button and made the active window.
   void OpenSpectrum() {
     Press(main->SpectrumButton, true, &TMainWindow::SpectrumButtonClick);
@@ -777,11 +788,7 @@ TEST_F(HeldRecordTest, AReferenceKeepsItsOwnSamplesLengthAndRangesWhateverRecord
     s.SetSampleFrequency(c.rate);
     s.SetHorGain(1);
     s.SetHorOffset(0);
-    s.SetAcquisitionMode(amContinuous);
-    s.ReleaseNotification();
-    ASSERT_GE(Pump(2), 2);
-    s.SetAcquisitionMode(amHold);
-    QCoreApplication::processEvents();
+    ASSERT_GE(TakeTwoAndHold(), 2);
     ASSERT_EQ(main->MeasurementSetting->lRecordLength(), c.length);
     ASSERT_EQ(main->MeasurementSetting->rSampleFrequency() == 1e6, c.rate == 1e6);
     realScope->UpdateDisplay();
@@ -978,11 +985,7 @@ TEST_F(HeldRecordTest, EveryOutputOfAReferenceKeptAcrossAPartialCopyIsItsOwn) {
     s.SetTransSampleTime(pace);
     s.SetHorGain(1);
     s.SetHorOffset(0);
-    s.SetAcquisitionMode(amContinuous);
-    s.ReleaseNotification();
-    ASSERT_GE(Pump(2), 2);
-    s.SetAcquisitionMode(amHold);
-    QCoreApplication::processEvents();
+    ASSERT_GE(TakeTwoAndHold(), 2);
     ASSERT_EQ(double(main->MeasurementSetting->rSampleFrequency()), rate);
   };
   for (int ch = 1; ch <= 2; ++ch) s.SetAutoRanging(ch, false);
