@@ -106,7 +106,10 @@ void ReadFontStyle(const std::string &text, TValuesFont &f) {
 }
 
 bool FontInstalled(const std::string &name) {
-  return QFontDatabase::families().contains(QString::fromStdString(name), Qt::CaseInsensitive);
+  // The program adds no fonts, and Qt reads the system's once: so their list
+  // is read once here, not for every channel of every file.
+  static const QStringList families = QFontDatabase::families();
+  return families.contains(QString::fromStdString(name), Qt::CaseInsensitive);
 }
 
 }  // namespace

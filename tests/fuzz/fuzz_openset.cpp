@@ -1,15 +1,17 @@
-// A settings file opened as another program opens it, then applied to every
-// instrument window: the whole program on the simulated instrument. Boxes are
-// closed at once. The windows are made once and reused. Each input runs the
-// whole opening path, the plots included (they draw into their own buffers as
-// the file changes them). The file closes the open instruments and opens the
-// one it names; showing the others again and Qt's painting of all windows,
-// which cost more than the file and read the same state, happen for the
-// first input and every kRefreshEvery-th after it.
+// A settings file opened into the whole program on the simulated instrument:
+// the windows are made once and reused, and boxes are closed at once.
+// Most inputs are restored as the File menu restores them, into the hidden
+// instrument windows, whose plots are then drawn into their buffers. One
+// input in kWholeEvery, chosen by its bytes so that a finding replays alone,
+// takes the path of a file another program opens (the named instrument's
+// window opened, the others closed), after which every window is shown and
+// painted by Qt, then hidden again. Showing and painting cost more than the
+// file and read the same state.
 #include <QApplication>
 #include <QDialog>
 #include <QTimer>
 #include <memory>
+#include <string_view>
 
 #include "FuzzSupport.h"
 #include "app/AppFileHost.h"
@@ -21,6 +23,8 @@
 #include "app/ProgramPaths.h"
 #include "app/StringInputDlg.h"
 #include "app/TextInfoDlg.h"
+#include "app/AppMenuHost.h"
+#include "menus/MenuContext.h"
 #include "generator/FunctionGenerator.h"
 #include "generator/SweepSetDlg.h"
 #include "recorder/Trans.h"
@@ -31,11 +35,10 @@
 
 namespace {
 
-constexpr int kRefreshEvery = 16;
+constexpr std::size_t kWholeEvery = 32;
 
 TMainWindow *gMain = nullptr;
 std::vector<QWidget *> gWindows;
-int gInputs = 0;
 
 void Settle(int rounds) {
   for (int i = 0; i < rounds; ++i) QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
@@ -48,6 +51,14 @@ void DrawWindows() {
     w->repaint();
     w->setUpdatesEnabled(false);
   }
+}
+
+// The hidden windows' plots drawn into their buffers, as showing them would.
+void DrawPlots() {
+  TMenuContext &ctx = gMain->Hosts->Menus->Context();
+  ctx.Scope.RepaintAll();
+  if (ctx.Trans) ctx.Trans->RepaintAll();
+  if (ctx.Spectrum) ctx.Spectrum->RepaintAll();
 }
 
 }  // namespace
@@ -99,16 +110,25 @@ extern "C" int LLVMFuzzerInitialize(int *argc, char ***argv) {
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, std::size_t size) {
   const std::string path = FuzzFile("fuzz.SET", data, size);
-  gMain->DataFiles->OpenParameterFile(path);
+  const std::string_view bytes(reinterpret_cast<const char *>(data), size);
+  const bool whole = std::hash<std::string_view>{}(bytes) % kWholeEvery == 0;
+  if (whole) {
+    gMain->DataFiles->OpenParameterFile(path);
+  } else {
+    for (QWidget *w : gWindows)
+      if (w->isVisible()) w->hide();
+    gMain->DataFiles->LoadSettingsFile(path);
+  }
   // A recording started by the file would run on without end here.
   gMain->Setting->SetTransAutoStart(false);
   Settle(1);
-  if (gInputs++ % kRefreshEvery == 0) {
-    // The windows the file closed or hid are shown again, then all drawn.
+  if (whole) {
     for (QWidget *w : gWindows)
       if (!w->isVisible()) w->show();
     Settle(1);
     DrawWindows();
+  } else {
+    DrawPlots();
   }
   return 0;
 }
