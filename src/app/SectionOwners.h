@@ -17,7 +17,7 @@ class TValuesSectionOwner : public ISettingsSectionOwner {
  public:
   explicit TValuesSectionOwner(TVoltmeterValuesWindow &window) : window_(window) {}
   bool WriteSections(TIniFile &ini) override;
-  void ReadSections(const std::string &fileName) override;
+  void ReadSections(const TIniFile &ini) override;
 
  private:
   TVoltmeterValuesWindow &window_;
@@ -30,7 +30,7 @@ class TMemoSectionOwner : public ISettingsSectionOwner {
   TMemoSectionOwner(TCompleteDisplay &display, std::string screenSection, std::string memoPrefix)
       : display_(display), section_(std::move(screenSection)), prefix_(std::move(memoPrefix)) {}
   bool WriteSections(TIniFile &ini) override;
-  void ReadSections(const std::string &fileName) override;
+  void ReadSections(const TIniFile &ini) override;
 
  private:
   TCompleteDisplay &display_;

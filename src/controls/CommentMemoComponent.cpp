@@ -146,21 +146,24 @@ void TCommentMemoComponent::SaveToIniFile(const std::string &screenSection, TIni
 void TCommentMemoComponent::LoadFromIniFile(const std::string &screenSection, const std::string &fileName,
                                             const TCommentMemo *memoTemplate, QObject *owner,
                                             const std::string &memoPrefix) {
+  LoadFromIniFile(screenSection, TIniFile(fileName), memoTemplate, owner, memoPrefix);
+}
+
+void TCommentMemoComponent::LoadFromIniFile(const std::string &screenSection, const TIniFile &ini,
+                                            const TCommentMemo *memoTemplate, QObject *owner,
+                                            const std::string &memoPrefix) {
   Clear();
   const int width = FScreenWidth, height = FScreenHeight;
-  {
-    const TIniFile ini(fileName);
-    const TKeyReader in(ini, CommentMemoKeys());
-    SetScreenWidth(in.Integer(screenSection, "Previous width", width));
-    SetScreenHeight(in.Integer(screenSection, "Previous height", height));
-    // Every memo section counts, also one without text: the list ends only
-    // where the sections end, so no memo after an empty one is lost.
-    for (int n = 1; ini.SectionExists(memoPrefix + std::to_string(n)); ++n) {
-      TSampleCommentMemo *m = AddMemo(owner);
-      if (!m) break;
-      if (memoTemplate) m->CopyFrom(*memoTemplate);
-      m->ReadCompactFromIni(ini, memoPrefix + std::to_string(n));
-    }
+  const TKeyReader in(ini, CommentMemoKeys());
+  SetScreenWidth(in.Integer(screenSection, "Previous width", width));
+  SetScreenHeight(in.Integer(screenSection, "Previous height", height));
+  // Every memo section counts, also one without text: the list ends only
+  // where the sections end, so no memo after an empty one is lost.
+  for (int n = 1; ini.SectionExists(memoPrefix + std::to_string(n)); ++n) {
+    TSampleCommentMemo *m = AddMemo(owner);
+    if (!m) break;
+    if (memoTemplate) m->CopyFrom(*memoTemplate);
+    m->ReadCompactFromIni(ini, memoPrefix + std::to_string(n));
   }
   SetScreenWidth(width);
   SetScreenHeight(height);

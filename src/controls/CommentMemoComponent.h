@@ -47,6 +47,9 @@ class TCommentMemoComponent : public QObject {
   // first, rescaled from the saved layer size to the current one.
   void LoadFromIniFile(const std::string &screenSection, const std::string &fileName,
                        const TCommentMemo *memoTemplate, QObject *owner, const std::string &memoPrefix);
+  // The same from a file already read.
+  void LoadFromIniFile(const std::string &screenSection, const TIniFile &ini, const TCommentMemo *memoTemplate,
+                       QObject *owner, const std::string &memoPrefix);
 
  private:
   void RescaleHorizontal();

@@ -59,6 +59,9 @@ class TOpening {
   IDataFileHost &host_;
 
   std::string geg_, ref_;
+  // The GEG as read once before anything changes: every reader of the commit
+  // reads this one snapshot.
+  std::optional<TIniFile> gegIni_;
   TAcquisitionMode previousMode_ = amContinuous;
   TDataSetDescription gegDesc_;
   bool volt_ = false;
@@ -178,6 +181,7 @@ TFileProblem TOpening::Check() {
 // Reads and checks the DAT file against the companions without touching the
 // live state.
 bool TOpening::Prepare() {
+  gegIni_.emplace(geg_);
   gegDesc_ = ctx_.Setting->Peek(geg_, channelMask_);
   volt_ = gegDesc_.dtActiveDevice == dtVolt;
   if (volt_) {
@@ -266,17 +270,18 @@ void TOpening::Commit() {
   IFileSettings &refs = *ctx_.ReferenceSetting;
   const TSettingsFileOwners &o = ctx_.Owners;
 
+  const TIniFile &geg = *gegIni_;
   opened_.ReferenceFileName = ref_;
   if (referenceMask_ != rmNone) refs.LoadFromFile(ref_, referenceMask_);
   Info(texts_.RestoringSettings);
   host_.ProcessMessages();
 
   for (ISettingsSectionOwner *owner : {o.ScopeValues, o.TransValues, o.SpectrumValues})
-    if (owner) owner->ReadSections(geg_);
-  s.LoadFromFile(geg_, channelMask_);
+    if (owner) owner->ReadSections(geg);
+  s.LoadFromFile(geg, channelMask_);
   s.SetAcquisitionMode(amHold);
   for (ISettingsSectionOwner *owner : {o.VoltMeter, o.FunctionGenerator, o.ScopeMemos, o.SpectrumMemos, o.TransMemos})
-    if (owner) owner->ReadSections(geg_);
+    if (owner) owner->ReadSections(geg);
   Info(texts_.SettingsRestored);
   host_.ProcessMessages();
 

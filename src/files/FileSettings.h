@@ -52,7 +52,11 @@ class IFileSettings {
   virtual bool SaveToIni(TIniFile &ini) = 0;
   // The cause of the last failed save, for the user; may be empty.
   virtual std::string LastSaveError() const { return {}; }
-  virtual void LoadFromFile(const std::string &fileName, int sectionMask) = 0;
+  // Reads the sections of a file already read (the one snapshot every reader
+  // of a load shares).
+  virtual void LoadFromFile(const TIniFile &ini, int sectionMask) = 0;
+  // The file read once, then as above; a file that cannot be read changes nothing.
+  void LoadFromFile(const std::string &fileName, int sectionMask);
   virtual void HoldNotification() = 0;
   virtual void ReleaseNotification() = 0;
   virtual void SetAcquisitionMode(TAcquisitionMode mode) = 0;
@@ -87,7 +91,8 @@ class ISettingsSectionOwner {
   // Adds the owner's sections to a file being built in memory; False (or an
   // exception) when they could not be made, which fails the whole save.
   virtual bool WriteSections(TIniFile &ini) = 0;
-  virtual void ReadSections(const std::string &fileName) = 0;
+  // Reads the owner's sections of a file already read.
+  virtual void ReadSections(const TIniFile &ini) = 0;
 };
 
 // The section owners besides the settings component, each null while its

@@ -47,8 +47,8 @@ TDataSetDescription TSettingsFileAdapter::Peek(const std::string &fileName, int 
 bool TSettingsFileAdapter::SaveToFile(const std::string &fileName) { return s_.SaveToFile(fileName); }
 bool TSettingsFileAdapter::SaveToIni(TIniFile &ini) { return s_.SaveToIni(ini); }
 std::string TSettingsFileAdapter::LastSaveError() const { return s_.LastSaveError(); }
-void TSettingsFileAdapter::LoadFromFile(const std::string &fileName, int sectionMask) {
-  s_.LoadFromFile(fileName, static_cast<uint8_t>(sectionMask));
+void TSettingsFileAdapter::LoadFromFile(const TIniFile &ini, int sectionMask) {
+  s_.LoadFromFile(ini, static_cast<uint8_t>(sectionMask));
 }
 std::pair<double, double> TSettingsFileAdapter::LogMoments() const { return {s_.VoltLogStartMoment, s_.VoltLogStopMoment}; }
 void TSettingsFileAdapter::SetLogMoments(double start, double stop) {

@@ -15,7 +15,8 @@ class TSettingsFileAdapter : public IFileSettings {
   bool SaveToFile(const std::string &fileName) override;
   bool SaveToIni(TIniFile &ini) override;
   std::string LastSaveError() const override;
-  void LoadFromFile(const std::string &fileName, int sectionMask) override;
+  using IFileSettings::LoadFromFile;
+  void LoadFromFile(const TIniFile &ini, int sectionMask) override;
   void HoldNotification() override;
   void ReleaseNotification() override;
   void SetAcquisitionMode(TAcquisitionMode mode) override;

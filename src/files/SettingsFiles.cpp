@@ -1,5 +1,7 @@
 #include "files/SettingsFiles.h"
 
+#include <optional>
+
 #include "files/AtomicFile.h"
 #include "files/FileNames.h"
 #include "shared/IniFile.h"
@@ -44,6 +46,16 @@ bool SaveSettingsFile(const std::string &fileName, const TSettingsFileContext &c
   return true;
 }
 
+void IFileSettings::LoadFromFile(const std::string &fileName, int sectionMask) {
+  std::optional<TIniFile> ini;
+  try {
+    ini.emplace(fileName);
+  } catch (const EIniFileError &) {
+    return;
+  }
+  LoadFromFile(*ini, sectionMask);
+}
+
 bool LoadSettingsFile(const std::string &fileName, const TSettingsFileContext &ctx) {
   IDataFileHost nullHost;
   IDataFileHost &host = ctx.Host ? *ctx.Host : nullHost;
@@ -52,9 +64,12 @@ bool LoadSettingsFile(const std::string &fileName, const TSettingsFileContext &c
     return false;
   }
   // A file that cannot be read (or is far too large for a settings file) is
-  // refused as a whole, with its reason, before any setting changes.
+  // refused as a whole, with its reason, before any setting changes. Every
+  // reader reads this one snapshot: another program may rewrite the file
+  // while the windows read (they let events run), and no load mixes versions.
+  std::optional<TIniFile> ini;
   try {
-    TIniFile check(fileName);
+    ini.emplace(fileName);
   } catch (const std::exception &e) {
     host.ShowError(ShownText(e, *ctx.Texts));
     return false;
@@ -64,18 +79,18 @@ bool LoadSettingsFile(const std::string &fileName, const TSettingsFileContext &c
   host.SettingsFileLoading();
   s.HoldNotification();
   for (ISettingsSectionOwner *owner : {o.ScopeValues, o.TransValues, o.SpectrumValues})
-    if (owner) owner->ReadSections(fileName);
+    if (owner) owner->ReadSections(*ini);
   // A settings file says how to measure, not when a log ran: the voltmeter
   // log's moments stay those of its own run (its GEG gives them back when
   // the log is read as a data file set).
   const auto [logStart, logStop] = s.LogMoments();
-  s.LoadFromFile(fileName, SettingsSectionMask(ctx.Instrument.nChannels));
+  s.LoadFromFile(*ini, SettingsSectionMask(ctx.Instrument.nChannels));
   // The file holds the record within the largest box's memory; this box may hold less.
   if (s.Describe().lRecordLength > ctx.Instrument.lMaxRecordLength) s.SetRecordLength(ctx.Instrument.lMaxRecordLength);
   s.SetLogMoments(logStart, logStop);
   s.ReleaseNotification();
   for (ISettingsSectionOwner *owner : {o.VoltMeter, o.FunctionGenerator})
-    if (owner) owner->ReadSections(fileName);
+    if (owner) owner->ReadSections(*ini);
   if (!ctx.Instrument.bHasDCLevel) {
     s.SetDCLevel(1, 0);
     s.SetDCLevel(2, 0);

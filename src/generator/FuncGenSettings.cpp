@@ -170,7 +170,11 @@ void TFuncGenSettings::LoadFromFile(const std::string &fileName) {
   } catch (const EIniFileError &) {
     return;  // an unreadable file changes nothing
   }
-  const TKeyReader in(*owned, GeneratorSectionKeys());
+  LoadFromFile(*owned);
+}
+
+void TFuncGenSettings::LoadFromFile(const TIniFile &ini) {
+  const TKeyReader in(ini, GeneratorSectionKeys());
   bNotify = false;
   const int type = SignalTypeFromWord(in.Text(Section, "Signal type"));
   SetSignalType(type < 0 ? uint8_t{gsSine} : static_cast<uint8_t>(type));
@@ -184,7 +188,7 @@ void TFuncGenSettings::LoadFromFile(const std::string &fileName) {
   const std::string value = in.Text(Section, "WaveformName");
   const std::string part = ExtractFileName(value);
   if (!part.empty()) {
-    const std::string dir = ExtractFileDir(fileName);
+    const std::string dir = ExtractFileDir(ini.FileName());
     const std::string candidate = (dir.empty() ? std::string() : dir + "/") + part;
     if (FileExists(candidate)) {
       SetWaveformName(candidate);

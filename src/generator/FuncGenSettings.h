@@ -72,5 +72,8 @@ class TFuncGenSettings {
   bool SaveToFile(const std::string &fileName) const;
   // Section "Function generator" into a file being built in memory.
   void WriteSection(TIniFile &ini) const;
+  // An unreadable file changes nothing.
   void LoadFromFile(const std::string &fileName);
+  // The same from a file already read; its name places the waveform.
+  void LoadFromFile(const TIniFile &ini);
 };

@@ -58,7 +58,7 @@ class TFunctionGenerator : public QWidget, public IGeneratorWindow, public ISett
     GenSettings.WriteSection(ini);
     return true;
   }
-  void ReadSections(const std::string &fileName) override { GenSettings.LoadFromFile(fileName); }
+  void ReadSections(const TIniFile &ini) override { GenSettings.LoadFromFile(ini); }
 
   // ---- life
   void FormShow();

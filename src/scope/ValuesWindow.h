@@ -43,7 +43,10 @@ class TVoltmeterValuesWindow : public QWidget {
   uint16_t WriteSettings(const std::string &FileName);
   // The same sections into a file being built in memory.
   void WriteSettings(TIniFile &ini) const;
+  // 0, or 1 when the file or a value in it could not be read.
   uint16_t ReadSettings(const std::string &FileName);
+  // The same from a file already read.
+  uint16_t ReadSettings(const TIniFile &ini);
   void FormActivate();
 
   // ---- members owners write and read

@@ -7,6 +7,7 @@
 #include <QTableWidget>
 #include <algorithm>
 #include <cctype>
+#include <optional>
 
 #include "shared/Global.h"
 #include "scope/ValuesWindow.h"
@@ -160,12 +161,21 @@ void TVoltmeterValuesWindow::ApplyItemMenuCommand(int item, bool stored) {
 }
 
 uint16_t TVoltmeterValuesWindow::ReadSettings(const std::string &FileName) {
+  std::optional<TIniFile> ini;
+  try {
+    ini.emplace(FileName);
+  } catch (...) {
+    return 1;
+  }
+  return ReadSettings(*ini);
+}
+
+uint16_t TVoltmeterValuesWindow::ReadSettings(const TIniFile &ini) {
   Loading = true;
   captionsFilledInRead_ = false;
   uint16_t result = 0;
   int stored = 1;
   try {
-    const TIniFile ini(FileName);
     const TKeyReader in(ini, ValuesWindowKeys(), SectionPrefix);
     // The final channel switch needs 1..4.
     stored = std::clamp(in.Integer("Common", "Active channel"), 1, 4);

@@ -443,8 +443,15 @@ struct TIniFile::Impl {
   }
 };
 
+namespace {
+thread_local uint64_t filesRead = 0;
+}  // namespace
+
+uint64_t TIniFile::FilesRead() { return filesRead; }
+
 TIniFile::TIniFile(std::string fileName) : d(new Impl) {
   d->fileName = std::move(fileName);
+  ++filesRead;
   std::string text;
   TFileFault why;
   switch (RegularFile::Read(d->fileName, RegularFile::MaxIniFile, text, &why)) {

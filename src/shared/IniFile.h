@@ -5,6 +5,7 @@
 // INI file, calibration files) goes through this class.
 #pragma once
 
+#include <cstdint>
 #include <functional>
 #include <stdexcept>
 #include <string>
@@ -86,6 +87,10 @@ class TIniFile {
   // (for tests that hold every key read to a table); none when empty.
   using TReadObserver = std::function<void(std::string_view section, std::string_view key)>;
   static void SetReadObserver(TReadObserver observer);
+
+  // Files looked for on disk to be read, on the calling thread so far (for
+  // tests that hold one load of a file to one read).
+  static uint64_t FilesRead();
 
  private:
   struct Impl;

@@ -320,6 +320,8 @@ class TSettings {
   // give their defaults. False (and nothing changed) only when an existing
   // file cannot be read.
   bool LoadFromFile(const std::string &fileName, uint8_t channelMask);
+  // The same from a file already read.
+  void LoadFromFile(const TIniFile &ini, uint8_t channelMask);
   // Rewrites the three comment lines of one window (1 scope, 3 transient
   // recorder, 4 spectrum analyser) and leaves every other key alone.
   // False when the file could not be written.

@@ -537,9 +537,14 @@ bool TSettings::LoadFromFile(const std::string &fileName, uint8_t channelMask) {
   } catch (const EIniFileError &) {
     return false;
   }
+  LoadFromFile(*ini, channelMask);
+  return true;
+}
+
+void TSettings::LoadFromFile(const TIniFile &ini, uint8_t channelMask) {
   HoldNotification();
   try {
-    ReadSections(*ini, channelMask);
+    ReadSections(ini, channelMask);
   } catch (...) {
     for (int a : {1, 2, 5, 6}) ChangedAreas[a] = true;
     ReleaseNotification();
@@ -547,7 +552,6 @@ bool TSettings::LoadFromFile(const std::string &fileName, uint8_t channelMask) {
   }
   for (int a : {1, 2, 5, 6}) ChangedAreas[a] = true;
   ReleaseNotification();
-  return true;
 }
 
 bool TSettings::WriteComments(const std::string &fileName, uint8_t windowKind) const {

@@ -189,7 +189,15 @@ bool WriteSpectrumValuesSections(const std::string &fileName, const std::string 
 bool ReadSpectrumValuesSections(const std::string &fileName, const std::string &prefix, int channelCount,
                                 int defaultFontSize, TSpectrumValuesState &state) {
   try {
-    const TIniFile ini(fileName);
+    return ReadSpectrumValuesSections(TIniFile(fileName), prefix, channelCount, defaultFontSize, state);
+  } catch (const std::exception &) {
+    return false;
+  }
+}
+
+bool ReadSpectrumValuesSections(const TIniFile &ini, const std::string &prefix, int channelCount,
+                                int defaultFontSize, TSpectrumValuesState &state) {
+  try {
     const TKeyReader in(ini, SpectrumValuesKeys(), prefix);
     state.ActiveChannel = in.Integer("Common", "Active channel");
     for (int n = 1; n <= std::min(channelCount, 4); ++n) {

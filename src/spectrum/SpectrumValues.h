@@ -87,3 +87,6 @@ TKeyTable SpectrumValuesKeys();
 // to known colour values, else the defaults.
 bool ReadSpectrumValuesSections(const std::string &fileName, const std::string &prefix, int channelCount,
                                 int defaultFontSize, TSpectrumValuesState &state);
+// The same from a file already read.
+bool ReadSpectrumValuesSections(const TIniFile &ini, const std::string &prefix, int channelCount,
+                                int defaultFontSize, TSpectrumValuesState &state);

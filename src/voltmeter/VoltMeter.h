@@ -79,9 +79,9 @@ class TVoltMeter : public QWidget, public IVoltMeterWindow, public ISettingsSect
 
   // ---- settings-file sections
   bool WriteSections(TIniFile &ini) override;
-  void ReadSections(const std::string &fileName) override;
+  void ReadSections(const TIniFile &ini) override;
   bool WriteSettings(const std::string &fileName);
-  void ReadSettings(const std::string &fileName) { ReadSections(fileName); }
+  void ReadSettings(const std::string &fileName);
 
   // ---- data model
   TVoltEngine Meter;

@@ -850,8 +850,9 @@ bool TVoltMeter::WriteSettings(const std::string &fileName) {
   }
 }
 
-void TVoltMeter::ReadSections(const std::string &fileName) {
-  TIniFile ini(fileName);
+void TVoltMeter::ReadSettings(const std::string &fileName) { ReadSections(TIniFile(fileName)); }
+
+void TVoltMeter::ReadSections(const TIniFile &ini) {
   const TVoltSettingsRead r = ReadVoltmeterSections(
       ini, Meter, main_->Hardware->nChannels, {sound_ && sound_->WavePresent(), sound_ && sound_->MidiPresent()},
       bySoundDevice);

@@ -2,8 +2,10 @@
 // would open them: the window they name shows its trigger markers and cursors
 // on the plot, and nothing converts an out-of-range real to an integer (the
 // sanitizer build would stop on it).
+#include <filesystem>
 #include <fstream>
 #include <map>
+#include <tuple>
 
 #include <QToolButton>
 
@@ -20,6 +22,7 @@
 #include "program_fixture.h"
 #include "scope/ValuesWindow.h"
 #include "shared/AppSet.h"
+#include "shared/IniFile.h"
 #include "shared/KeyTable.h"
 #include "shared/Settings.h"
 #include "spectrum/SpectrumValues.h"
@@ -237,6 +240,32 @@ TEST_F(WholeProgramTest, ASettingsFileDrawsEachShownPlotOnce) {
   main->Hosts->FileHost->ClearAllMemos();
   EXPECT_EQ(scope.MemoComponent->MemoCount(), 0);
   EXPECT_EQ(plots.front().second->Pictures, 1);
+}
+
+// A settings file is read from disk once, and every reader of a load reads
+// that one version: rewritten by another program while the values windows
+// let events run, it leaves no mix of the two.
+TEST_F(WholeProgramTest, ASettingsFileIsReadOnceAndLoadedAsOneVersion) {
+  AddLanguageFile();
+  MakeProgramWindows();
+  QTemporaryDir dir;
+  const std::string path = dir.path().toStdString() + "/one.SET", other = dir.path().toStdString() + "/other.SET";
+  for (const auto &[file, length, hertz] : {std::tuple{path, 5000, 1000.0L}, std::tuple{other, 2000, 300.0L}}) {
+    main->Setting->SetRecordLength(length);
+    generator->GenSettings.SetFrequency(hertz);
+    ASSERT_TRUE(main->Hosts->Files->SaveSettingsFile(file));
+  }
+  bool rewritten = false;
+  QTimer::singleShot(0, [&] {
+    std::filesystem::rename(other, path);
+    rewritten = true;
+  });
+  const uint64_t before = TIniFile::FilesRead();
+  ASSERT_TRUE(main->DataFiles->LoadSettingsFile(path));
+  EXPECT_EQ(TIniFile::FilesRead() - before, 1u);
+  ASSERT_TRUE(rewritten);
+  EXPECT_EQ(main->Setting->lRecordLength(), 5000);
+  EXPECT_EQ(generator->GenSettings.rFrequency, 1000.0L);
 }
 
 // A settings file is one settings round however the scope's trigger markers

@@ -80,10 +80,11 @@ class TFakeSettings : public IFileSettings {
     }
     return true;
   }
-  void LoadFromFile(const std::string &file, int mask) override {
+  using IFileSettings::LoadFromFile;
+  void LoadFromFile(const TIniFile &ini, int mask) override {
     Log("LoadFromFile " + std::to_string(mask));
     ++loads;
-    Load(file, mask);
+    Load(ini.FileName(), mask);
   }
   void Load(const std::string &file, int mask) {
     std::ifstream f(file, std::ios::binary);
@@ -155,7 +156,7 @@ class TFakeOwner : public ISettingsSectionOwner {
     ini.WriteString(section_, "Key", "1");
     return true;
   }
-  void ReadSections(const std::string &) override {
+  void ReadSections(const TIniFile &) override {
     if (log_) log_->push_back("read " + section_);
   }
 

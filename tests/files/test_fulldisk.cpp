@@ -34,7 +34,7 @@ class TWindowSections : public ISettingsSectionOwner {
                         "value " + std::to_string(s * k));
     return true;
   }
-  void ReadSections(const std::string &) override {}
+  void ReadSections(const TIniFile &) override {}
 
  private:
   std::string prefix_;

@@ -119,7 +119,11 @@ void Spectrum(const std::string &path, int channels, bool shown) {
   static TFFTEngine engine(setting, setting);
   TSpectrumValuesWindow first(engine, setting, channels);
   if (shown) first.show();
-  first.ReadSections(path);
+  try {
+    first.ReadSections(TIniFile(path));
+  } catch (const EIniFileError &) {
+    return;  // an unreadable file is refused whole
+  }
   const std::string back = FuzzDir() + "spectrum-back.set";
   std::remove(back.c_str());
   {
@@ -129,7 +133,7 @@ void Spectrum(const std::string &path, int channels, bool shown) {
   }
   TSpectrumValuesWindow second(engine, setting, channels);
   if (shown) second.show();
-  second.ReadSections(back);
+  second.ReadSections(TIniFile(back));
   if (second.ActiveChannel != first.ActiveChannel) FuzzMismatch("active channel");
   if (second.FullWindow() != first.FullWindow()) FuzzMismatch("full window");
   for (int c = 1; c <= std::min(channels, 4); ++c) {

@@ -486,7 +486,7 @@ TEST_F(TransWindowTest, CommentLabelsAndCursorsTravelWithFiles) {
   ASSERT_TRUE(o.TransValues->WriteSections(ini));
   ini.UpdateFile();
   trans->Display->MemoComponent->Clear();
-  o.TransMemos->ReadSections(file);
+  o.TransMemos->ReadSections(TIniFile(file));
   EXPECT_EQ(trans->Display->MemoComponent->MemoCount(), 2);
   // Cursors on show the values window; closing it switches them off.
   TSettings &s = *main->Setting;

@@ -200,7 +200,7 @@ TEST_F(SpectrumWindowTest, CommentLabelsTravelWithTheFiles) {
   ASSERT_TRUE(owner->WriteSections(ini));
   ini.UpdateFile();
   spectrum->Display->MemoComponent->Clear();
-  owner->ReadSections(file);
+  owner->ReadSections(TIniFile(file));
   EXPECT_EQ(spectrum->Display->MemoComponent->MemoCount(), 2);
   // Gone with the window: the file code no longer reaches it.
   spectrum.reset();
@@ -382,7 +382,7 @@ TEST_F(SpectrumWindowTest, ValuesWindowFrameFontsColumnsAndKeys) {
   ini.UpdateFile();
   v->State.Channels[1].FontSize = 9;
   v->State.Channels[1].FontStyle.clear();
-  v->ReadSections(name);
+  v->ReadSections(TIniFile(name));
   EXPECT_EQ(v->StringGrid->font().pointSize(), 14);
   EXPECT_TRUE(v->StringGrid->font().italic());
   // Column widths are the channel's own.

@@ -218,7 +218,7 @@ TEST_F(VoltWindowTest, SettingsFileCarriesTheDisplaysAndTheFrequencyRange) {
   volt->Meter.Displays[2][2].byMeasurement = vmMean;
   volt->Meter.Displays[1][1].rHysteresis = 3;
   volt->SetFrequencyRangeAuto(true);
-  volt->ReadSections(name);
+  volt->ReadSettings(name);
   EXPECT_EQ(volt->Meter.Displays[2][2].byMeasurement, vmDutyCycle);
   EXPECT_EQ(volt->Meter.Displays[1][1].rHysteresis, 9);
   EXPECT_FALSE(volt->Meter.bAutoFrequencyRange);

@@ -336,9 +336,9 @@ bool TSpectrumValuesWindow::WriteSections(TIniFile &ini) {
   return true;
 }
 
-void TSpectrumValuesWindow::ReadSections(const std::string &fileName) {
+void TSpectrumValuesWindow::ReadSections(const TIniFile &ini) {
   const int before = ActiveChannel;
-  if (!ReadSpectrumValuesSections(fileName, SectionPrefix, channels_, ScaledFontSizes[9], State)) return;
+  if (!ReadSpectrumValuesSections(ini, SectionPrefix, channels_, ScaledFontSizes[9], State)) return;
   const int stored = ActiveChannel;
   ActiveChannel = before;
   if (stored >= 1 && stored <= channels_) ChannelButtonClick(stored);

@@ -34,7 +34,7 @@ class TSpectrumValuesWindow : public QWidget, public ISpectrumValuesWindow, publ
   QWidget *Form() override { return this; }
   void FillCaptions() override;
   bool WriteSections(TIniFile &ini) override;
-  void ReadSections(const std::string &fileName) override;
+  void ReadSections(const TIniFile &ini) override;
 
   TSpectrumValuesState State;
   int &ActiveChannel = State.ActiveChannel;
