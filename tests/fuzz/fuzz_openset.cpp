@@ -1,12 +1,13 @@
 // A settings file opened into the whole program on the simulated instrument:
 // the windows are made once and reused, and boxes are closed at once.
 // Most inputs are restored as the File menu restores them, into the hidden
-// instrument windows, whose plots are then drawn into their buffers. One
-// input in kWholeEvery, chosen by its bytes so that a finding replays alone,
-// takes the path of a file another program opens (the named instrument's
-// window opened, the others closed), after which every window is shown and
-// painted by Qt, then hidden again. Showing and painting cost more than the
-// file and read the same state.
+// instrument windows, whose plots are then drawn into their buffers. Chosen
+// by an input's bytes, so that a finding replays alone: one input in
+// kWholeEvery takes the path of a file another program opens (the named
+// instrument's window opened, the others closed), and one in kPaintEvery of
+// those then has every window shown and painted by Qt. Showing and painting
+// cost more than the file, nearly all of it in Qt's own widgets, and read
+// the same state.
 #include <QApplication>
 #include <QDialog>
 #include <QTimer>
@@ -36,6 +37,7 @@
 namespace {
 
 constexpr std::size_t kWholeEvery = 32;
+constexpr std::size_t kPaintEvery = 4;
 
 TMainWindow *gMain = nullptr;
 std::vector<QWidget *> gWindows;
@@ -111,7 +113,9 @@ extern "C" int LLVMFuzzerInitialize(int *argc, char ***argv) {
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, std::size_t size) {
   const std::string path = FuzzFile("fuzz.SET", data, size);
   const std::string_view bytes(reinterpret_cast<const char *>(data), size);
-  const bool whole = std::hash<std::string_view>{}(bytes) % kWholeEvery == 0;
+  const std::size_t hash = std::hash<std::string_view>{}(bytes);
+  const bool whole = hash % kWholeEvery == 0;
+  const bool painted = whole && hash / kWholeEvery % kPaintEvery == 0;
   if (whole) {
     gMain->DataFiles->OpenParameterFile(path);
   } else {
@@ -122,7 +126,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, std::size_t size) {
   // A recording started by the file would run on without end here.
   gMain->Setting->SetTransAutoStart(false);
   Settle(1);
-  if (whole) {
+  if (painted) {
     for (QWidget *w : gWindows)
       if (!w->isVisible()) w->show();
     Settle(1);
