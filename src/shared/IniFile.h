@@ -47,6 +47,9 @@ class TIniFile {
   // owners and written once (Text) by the caller.
   TIniFile();
   ~TIniFile();  // Does not write: changes reach the disk only through UpdateFile.
+  // One owner of the contents: a copy would free them twice.
+  TIniFile(const TIniFile &) = delete;
+  TIniFile &operator=(const TIniFile &) = delete;
 
   const std::string &FileName() const;
 
