@@ -60,9 +60,14 @@ for name in "${fuzzers[@]}"; do
   # with the 256 MB default the windows' target grows to 630 MB and pages in
   # fresh memory for each input. A freed block still waits for 16 MB of
   # later frees before it is reused.
+  # The windows' target reaches tens of thousands of features with every
+  # input; keeping the entropic schedule's counts of them cost it a sixth of
+  # its time, more than the schedule brings in a pass this short.
+  schedule=(-entropic_feature_frequency_threshold=16)
+  [ "$name" = fuzz_openset ] && schedule=(-entropic=0)
   if ! ASAN_OPTIONS="$ASAN_OPTIONS:quarantine_size_mb=16:malloc_context_size=8" \
     "$build/bin/$name" -max_total_time="$seconds" -max_len="$max_len" -timeout=10 -detect_leaks=0 \
-    -entropic_feature_frequency_threshold=16 -artifact_prefix="$out/$name-" "$out/$name" "$out/seeds/$name" \
+    "${schedule[@]}" -artifact_prefix="$out/$name-" "$out/$name" "$out/seeds/$name" \
     >"$out/$name.log" 2>&1; then
     tail -40 "$out/$name.log"
     echo "sanitize: $name found a fault"

@@ -4,6 +4,7 @@
 #include <QFontMetrics>
 #include <QPainter>
 #include <algorithm>
+#include <cstring>
 
 #include "controls/ColorResolve.h"
 
@@ -72,6 +73,10 @@ void TGdiCanvas::Rectangle(int x1, int y1, int x2, int y2) {
   const QRgb pen = ColorToRgb(PenColor);
   for (int i = 0; i < parts.EdgeCount; ++i) {
     const QRect &e = parts.Edges[i];
+    if (PenStyle == psSolid && PenMode == pmCopy) {
+      if (IsValid()) FillArea(e, pen);
+      continue;
+    }
     for (int y = e.top(); y <= e.bottom(); ++y)
       for (int x = e.left(); x <= e.right(); ++x)
         if (PenStyle == psSolid || ((x + y) & 1) == 0) Plot(x, y, pen);
@@ -92,16 +97,21 @@ void TGdiCanvas::FillRect(int x1, int y1, int x2, int y2) {
   if (!IsValid()) return;
   const int l = std::min(x1, x2), r = std::max(x1, x2);
   const int t = std::min(y1, y2), b = std::max(y1, y2);
-  const QRgb brush = ColorToRgb(BrushColor) | 0xFF000000u;
-  QRect area(QPoint(l, t), QPoint(r - 1, b - 1));
+  FillArea(QRect(QPoint(l, t), QPoint(r - 1, b - 1)), ColorToRgb(BrushColor));
+}
+
+void TGdiCanvas::FillArea(QRect area, QRgb rgb) {
+  const QRgb brush = rgb | 0xFF000000u;
   if (!clip_.isEmpty()) area &= clip_;
   area.translate(origin_);
   area &= img_->rect();
   if (area.isEmpty()) return;
-  for (int iy = area.top(); iy <= area.bottom(); ++iy) {
-    auto *line = reinterpret_cast<QRgb *>(img_->scanLine(iy));
-    std::fill(line + area.left(), line + area.right() + 1, brush);
-  }
+  // The first row is filled pixel by pixel, the others copied from it whole.
+  QRgb *first = reinterpret_cast<QRgb *>(img_->scanLine(area.top())) + area.left();
+  std::fill(first, first + area.width(), brush);
+  const std::size_t bytes = static_cast<std::size_t>(area.width()) * sizeof(QRgb);
+  for (int iy = area.top() + 1; iy <= area.bottom(); ++iy)
+    std::memcpy(reinterpret_cast<QRgb *>(img_->scanLine(iy)) + area.left(), first, bytes);
 }
 
 TColor TGdiCanvas::Pixel(int x, int y) const {

@@ -128,6 +128,8 @@ class TGdiCanvas {
 
  private:
   void Plot(int x, int y, QRgb rgb);
+  // Sets every pixel of an area (in drawing coordinates, clipped) to rgb.
+  void FillArea(QRect area, QRgb rgb);
   bool Inside(int x, int y) const;
   QImage *img_ = nullptr;
   QPoint origin_;

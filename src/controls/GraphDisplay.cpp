@@ -5,8 +5,10 @@
 #include <QPainter>
 #include <QResizeEvent>
 #include <algorithm>
+#include <array>
 #include <cmath>
 #include <stdexcept>
+#include <vector>
 
 #include "controls/ControlHelpers.h"
 #include "controls/ControlMessages.h"
@@ -308,44 +310,42 @@ void TGraphDisplay::DrawGrid(TGdiCanvas &cv) {
   // A zero division count would divide by zero; the grid needs one at least.
   const int N = std::max(numberHorDivs_, 1);
   const TColor grid = gridColor_;
+  // Every row of dots has the same columns and every column of dots the same
+  // rows: each is worked out once.
+  std::array<int, 40> columnDots;
+  for (int k = 1; k <= 40; ++k) columnDots[k - 1] = static_cast<int>(Round(static_cast<Extended>(k) * (H - 2) / 40));
+  std::vector<int> rowDots;
   if (horAxisType_ == atLin) {
-    for (int r = 1; r <= 7; ++r) {
-      const int y = r * ((H - 1) / 8);
-      for (int e = 1; e <= 5 * N; ++e)
-        cv.SetPixel(static_cast<int>(Round(static_cast<Extended>(W - 2) / (5 * N) * e)), y, grid);
-    }
-    for (int a = 1; a <= N - 1; ++a) {
-      const int x = a * ((W - 1) / N);
-      for (int k = 1; k <= 40; ++k)
-        cv.SetPixel(x, static_cast<int>(Round(static_cast<Extended>(k) * (H - 2) / 40)), grid);
-    }
+    for (int e = 1; e <= 5 * N; ++e) rowDots.push_back(static_cast<int>(Round(static_cast<Extended>(W - 2) / (5 * N) * e)));
+    for (int r = 1; r <= 7; ++r)
+      for (int x : rowDots) cv.SetPixel(x, r * ((H - 1) / 8), grid);
+    for (int a = 1; a <= N - 1; ++a)
+      for (int y : columnDots) cv.SetPixel(a * ((W - 1) / N), y, grid);
   } else {
     for (int X : logGrid_) {
       if (X < 0 || X > W - 2) continue;
-      for (int k = 1; k <= 40; ++k)
-        cv.SetPixel(X, static_cast<int>(Round(static_cast<Extended>(k) * (H - 2) / 40)), grid);
+      for (int y : columnDots) cv.SetPixel(X, y, grid);
     }
-    for (int r = 1; r <= 7; ++r) {
-      const int y = r * ((H - 1) / 8);
-      for (int j = 0; j < 69; ++j) {
-        const int d = logGrid_[j + 1] - logGrid_[j];
-        auto dot = [&](int m) {
-          const int x = static_cast<int>(Round(std::log10(static_cast<Extended>(m)) * d + logGrid_[j]));
-          if (x >= 0 && x <= W - 2) cv.SetPixel(x, y, grid);
-        };
-        if (d < 4) continue;
-        if (d <= 9) {
-          dot(4);
-        } else if (d <= 29) {
-          dot(2);
-          dot(5);
-        } else if (d <= 49) {
-          for (int m : {2, 4, 6, 8, 10}) dot(m);
-        } else {
-          for (int m = 1; m <= 9; ++m) dot(m);
-        }
+    for (int j = 0; j < 69; ++j) {
+      const int d = logGrid_[j + 1] - logGrid_[j];
+      auto dot = [&](int m) {
+        const int x = static_cast<int>(Round(std::log10(static_cast<Extended>(m)) * d + logGrid_[j]));
+        if (x >= 0 && x <= W - 2) rowDots.push_back(x);
+      };
+      if (d < 4) continue;
+      if (d <= 9) {
+        dot(4);
+      } else if (d <= 29) {
+        dot(2);
+        dot(5);
+      } else if (d <= 49) {
+        for (int m : {2, 4, 6, 8, 10}) dot(m);
+      } else {
+        for (int m = 1; m <= 9; ++m) dot(m);
       }
     }
+    for (int r = 1; r <= 7; ++r)
+      for (int x : rowDots) cv.SetPixel(x, r * ((H - 1) / 8), grid);
   }
   if (showRiseTime_) {
     const int y1 = static_cast<int>(Round(static_cast<Extended>(H - 2) / 8 * 1.5L));

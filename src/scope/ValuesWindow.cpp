@@ -511,7 +511,10 @@ void TVoltmeterValuesWindow::MeasureChButtonClick(int channel) {
   ChannelButtons[channel]->SetDown(true);
   if (OnChannelChange) OnChannelChange(this);
   RestoreGridGeometry(channel);
-  FillCaptions();
+  if (switchFillsGridOnly_)
+    FillGridCaptions();
+  else
+    FillCaptions();
   AutoTracking = Active().AutoTrackingCursors;
   if (OnTrackingChange) OnTrackingChange(this);
   AssignRows();

@@ -242,7 +242,6 @@ uint16_t TVoltmeterValuesWindow::ReadSettings(const TIniFile &ini) {
   }
   ResizeIfPending();
   Loading = false;
-  captionsFilledInRead_ = false;
   if (result == 0) {
     // Switch through another channel when the stored one is already shown,
     // so that the switch really happens and its event fires.
@@ -253,8 +252,13 @@ uint16_t TVoltmeterValuesWindow::ReadSettings(const TIniFile &ini) {
       SetRowCount(ChannelOptions[1].RowCount);
       SetColCount(ChannelOptions[1].ColCount);
     }
+    // The language's texts were filled for the commands: the switch fills
+    // only what depends on the channel.
+    switchFillsGridOnly_ = captionsFilledInRead_;
     MeasureChButtonClick(stored);
+    switchFillsGridOnly_ = false;
   }
+  captionsFilledInRead_ = false;
   AssignRows();
   return result;
 }

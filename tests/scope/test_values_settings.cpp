@@ -455,11 +455,11 @@ TEST_F(ValuesSettingsTest, ReadEndsAsTheCommandsClickedOneByOneWithOneCaptionFil
       for (const auto &f : files) {
         const int fills = read.CaptionFills, resizes = read.Resizes;
         ASSERT_EQ(read.ReadSettings(File(f.file)), 0) << what << f.file;
-        // One fill for the commands, one for the channel shown at the end
-        // (the replay filled up to 13 times); a few layout passes: the last
-        // channel's, the switch's, the roll-up's and the resizes they make
-        // (the replay made 10 to 63).
-        EXPECT_LE(read.CaptionFills - fills, 2) << what << f.file;
+        // The language's texts filled once, for the commands or for the
+        // channel shown at the end (the replay filled up to 13 times); a few
+        // layout passes: the last channel's, the switch's, the roll-up's and
+        // the resizes they make (the replay made 10 to 63).
+        EXPECT_EQ(read.CaptionFills - fills, 1) << what << f.file;
         EXPECT_LE(read.Resizes - resizes, 6) << what << f.file;
         ReplayByMenu(clicked, f.options, channels, f.active, f.full, f.place);
         EXPECT_EQ(StateLines(read), StateLines(clicked)) << what << f.file;
