@@ -45,6 +45,10 @@ fi
 out="$build/fuzz"
 rm -rf "$out"
 "$build/bin/make_seeds" "$out/seeds"
+# Each input is written to a file for the readers: in memory where the
+# machine has a memory file system, not on its disk.
+fuzz_tmp=/tmp
+if [ -d /dev/shm ] && [ -w /dev/shm ]; then fuzz_tmp=/dev/shm; fi
 for name in "${fuzzers[@]}"; do
   mkdir -p "$out/$name"
   # Each target sees its largest seed whole (a cut file may never reach the
@@ -65,7 +69,7 @@ for name in "${fuzzers[@]}"; do
   # its time, more than the schedule brings in a pass this short.
   schedule=(-entropic_feature_frequency_threshold=16)
   [ "$name" = fuzz_openset ] && schedule=(-entropic=0)
-  if ! ASAN_OPTIONS="$ASAN_OPTIONS:quarantine_size_mb=16:malloc_context_size=8" \
+  if ! TMPDIR="$fuzz_tmp" ASAN_OPTIONS="$ASAN_OPTIONS:quarantine_size_mb=16:malloc_context_size=8" \
     "$build/bin/$name" -max_total_time="$seconds" -max_len="$max_len" -timeout=10 -detect_leaks=0 \
     "${schedule[@]}" -artifact_prefix="$out/$name-" "$out/$name" "$out/seeds/$name" \
     >"$out/$name.log" 2>&1; then

@@ -8,17 +8,27 @@
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
+#include <filesystem>
 #include <fstream>
 #include <iterator>
 #include <string>
 
+// Under TMPDIR when it is set (a memory file system spares every input a
+// disk write), else under /tmp; removed when the process ends normally.
 inline const std::string &FuzzDir() {
-  static const std::string dir = [] {
-    std::string t = "/tmp/travune-fuzz-XXXXXX";
+  // Never destroyed: the removal at exit still needs the name.
+  static const std::string *dir = [] {
+    const char *tmp = std::getenv("TMPDIR");
+    std::string t = std::string(tmp && *tmp == '/' ? tmp : "/tmp") + "/travune-fuzz-XXXXXX";
     if (!::mkdtemp(t.data())) std::abort();
-    return t + "/";
+    auto *made = new std::string(t + "/");
+    std::atexit([] {
+      std::error_code ignored;
+      std::filesystem::remove_all(FuzzDir(), ignored);
+    });
+    return made;
   }();
-  return dir;
+  return *dir;
 }
 
 // Writes bytes to name in the fuzz directory and returns the path.
