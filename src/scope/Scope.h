@@ -342,6 +342,9 @@ class TScope : public QWidget, public IScopeWindow {
   bool inLayout_ = false;
   bool inUpdateButtons_ = false;
   bool inUpdateDisplay_ = false;
+  // The display takes the settings: the cursors it moves meanwhile keep the
+  // settings' places, not their own old ones.
+  bool applyingSettings_ = false;
   int menuOffset_ = 0;  // height of the menu bar above the client area
   QString baseCaption_;
 };

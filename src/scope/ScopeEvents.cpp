@@ -130,7 +130,10 @@ void TScope::CursorsChange(QObject *) {
   const bool held = s.amAcquisitionMode() == amHold && !destroying_;
   const TDateTime quarterSecond = 0.25 / 86400.0;
   if (held || Now() - s.MeasureMoment > quarterSecond) {
-    StoreCursorValues();
+    // Rescaled while the settings are applied, the cursors still stand where
+    // they were: storing that would lose the places the settings hold (a
+    // settings file's).
+    if (!applyingSettings_) StoreCursorValues();
     UpdateCursorValues();
   }
 }

@@ -1,7 +1,8 @@
 // Settings files holding limit values, opened from outside as another program
 // would open them: the window they name shows its trigger markers and cursors
 // on the plot, and nothing converts an out-of-range real to an integer (the
-// sanitizer build would stop on it).
+// sanitizer build would stop on it). What a file holds comes back as it was
+// saved, whatever was shown before.
 #include <filesystem>
 #include <fstream>
 #include <map>
@@ -353,5 +354,70 @@ TEST_F(WholeProgramTest, ASettingsFileIsOneRoundAndOneDrawingPerShownPlot) {
       for (const TTrigSymbol *marker : realScope->Display->TrigSymbols)
         if (marker) EXPECT_EQ(marker->Picture(), pictures[i++]) << "trigger marker " << i - plots.size();
     }
+  }
+}
+
+// A settings file's cursor places come back whatever the cursors showed
+// before (off, or on elsewhere), by the File menu and from outside: the plot
+// rescaled for the file's range still has the old places, which must not be
+// stored over the file's.
+TEST_F(WholeProgramTest, ASettingsFileBringsBackItsCursorPlaces) {
+  AddLanguageFile();
+  MakeProgramWindows();
+  TSettings &s = *main->Setting;
+  const struct {
+    const char *name;
+    TCursorBlock block;
+    QWidget *window;
+    TCompleteDisplay *display;
+    void (TSettings::*setType)(TCursor2Type);
+    TCursor2Type (TSettings::*type)() const;
+  } instruments[] = {
+      {"scope", cbScope, realScope.get(), realScope->Display, &TSettings::SetScopeCursorType,
+       &TSettings::ctScopeCursorType},
+      {"recorder", cbTrans, realTrans.get(), realTrans->Display, &TSettings::SetTransCursorType,
+       &TSettings::ctTransCursorType},
+  };
+  QTemporaryDir dir;
+  for (const auto &in : instruments) {
+    // The file's range is another than the one shown before: the cursors are
+    // rescaled for it.
+    auto write = [&](const std::string &name, TCursor2Type type, const TCursorSetting &places, Extended range) {
+      const std::string path = dir.path().toStdString() + "/" + in.name + name;
+      s.SetAutoRanging(1, false);
+      s.SetSensitivity(1, range);
+      (s.*in.setType)(type);
+      s.CursorBlocks[in.block][1] = places;
+      // Saved a day ago: the file's record is no fresh one.
+      s.MeasureMoment = Now() - 1;
+      EXPECT_TRUE(main->Hosts->Files->SaveSettingsFile(path));
+      return path;
+    };
+    const TCursorSetting stored{200, 800, 0.05L, -0.05L};
+    const std::string file = write("stored.SET", ctLargeCursors, stored, 0.1L);
+    const std::string off = write("off.SET", ctNoCursors, {600, 900, 2, -2}, 80);
+    const std::string elsewhere = write("elsewhere.SET", ctLargeCursors, {600, 900, 2, -2}, 80);
+    in.window->show();
+    for (const bool outside : {false, true})
+      for (const std::string &before : {off, elsewhere}) {
+        SCOPED_TRACE(std::string(outside ? "from outside after " : "by the File menu after ") + before);
+        auto open = [&](const std::string &path) {
+          if (outside)
+            ASSERT_EQ(main->HandleOutsideMessage({ocOpenFile, path}), "OK");
+          else
+            ASSERT_TRUE(main->DataFiles->LoadSettingsFile(path));
+          WaitFor([] { return false; }, 100);
+        };
+        open(before);
+        open(file);
+        EXPECT_EQ((s.*in.type)(), ctLargeCursors);
+        EXPECT_EQ(s.CursorBlocks[in.block][1], stored);
+        const TVoltSampleCursors *cursors = in.display->Cursors;
+        EXPECT_EQ(cursors->LeftCursorPlace(), stored.LeftSampleNr);
+        EXPECT_EQ(cursors->RightCursorPlace(), stored.RightSampleNr);
+        EXPECT_EQ(cursors->LeftCursorVoltValue(), stored.LeftVoltValue);
+        EXPECT_EQ(cursors->RightCursorVoltValue(), stored.RightVoltValue);
+      }
+    in.window->hide();
   }
 }
