@@ -5,7 +5,6 @@
 #include <QLabel>
 #include <QMenu>
 #include <QMenuBar>
-#include <utility>
 
 #include "app/LangText.h"
 #include "app/MainWindow.h"
@@ -194,12 +193,7 @@ void TScope::PushCursors() {
 
 void TScope::UpdateFromSettings() {
   if (destroying_) return;
-  struct TApplying {
-    bool &flag;
-    const bool was;
-    explicit TApplying(bool &f) : flag(f), was(std::exchange(f, true)) {}
-    ~TApplying() { flag = was; }
-  } applying(applyingSettings_);
+  const TScopedFlag applying(applyingSettings_);
   recordScales_.reset();
   TSettings &s = *main_->Setting;
   const TKV520 &hw = *main_->Hardware;

@@ -511,7 +511,7 @@ void TVoltmeterValuesWindow::MeasureChButtonClick(int channel) {
   ChannelButtons[channel]->SetDown(true);
   if (OnChannelChange) OnChannelChange(this);
   RestoreGridGeometry(channel);
-  if (switchFillsGridOnly_)
+  if (captionsFilledInRead_)
     FillGridCaptions();
   else
     FillCaptions();

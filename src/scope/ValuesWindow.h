@@ -191,8 +191,8 @@ class TVoltmeterValuesWindow : public QWidget {
   QColorDialog *BackgroundColorDialog = nullptr;
   bool active_ = false;
   bool sizingCursor_ = false;
-  // While a settings file is read: the language's texts are filled already,
-  // a layout pass is owed; the read's closing channel switch needs only the
-  // channel's own texts.
-  bool captionsFilledInRead_ = false, resizePending_ = false, switchFillsGridOnly_ = false;
+  // While a settings file is read: the language's texts are filled already
+  // (the read's closing channel switch needs only the channel's own), a
+  // layout pass is owed.
+  bool captionsFilledInRead_ = false, resizePending_ = false;
 };

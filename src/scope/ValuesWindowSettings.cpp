@@ -252,11 +252,9 @@ uint16_t TVoltmeterValuesWindow::ReadSettings(const TIniFile &ini) {
       SetRowCount(ChannelOptions[1].RowCount);
       SetColCount(ChannelOptions[1].ColCount);
     }
-    // The language's texts were filled for the commands: the switch fills
-    // only what depends on the channel.
-    switchFillsGridOnly_ = captionsFilledInRead_;
+    // When the commands filled the language's texts, the switch fills only
+    // what depends on the channel.
     MeasureChButtonClick(stored);
-    switchFillsGridOnly_ = false;
   }
   captionsFilledInRead_ = false;
   AssignRows();

@@ -13,10 +13,25 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <utility>
 
 #include "shared/Colors.h"
 #include "shared/GlobalTypes.h"
 #include "shared/Rtl.h"
+
+// Sets a flag for as long as it lives and gives it back its former value
+// after, also when what runs meanwhile throws or enters the same scope again.
+class TScopedFlag {
+ public:
+  explicit TScopedFlag(bool &flag) : flag_(flag), was_(std::exchange(flag, true)) {}
+  ~TScopedFlag() { flag_ = was_; }
+  TScopedFlag(const TScopedFlag &) = delete;
+  TScopedFlag &operator=(const TScopedFlag &) = delete;
+
+ private:
+  bool &flag_;
+  const bool was_;
+};
 
 // Rectangle with the edges of the original screen records: right and bottom
 // are one past the last pixel.
