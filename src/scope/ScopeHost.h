@@ -56,6 +56,9 @@ class IScopeHost {
   virtual uint16_t MaxSampleCode(int ch) const = 0;
   virtual uint16_t MinSampleCode(int ch) const = 0;
   virtual int32_t MeanSampleCode(int ch) const = 0;
+  // The step the auto ranging takes on channel ch after the last record: -1
+  // to a smaller range (the signal would fit it), +1 to a larger one, 0 none.
+  virtual int PendingRangeStep(int /*ch*/) const { return 0; }
   virtual void ForceTrigger() {}
   virtual void StartMeasurements() {}
   virtual void StopMeasurements() {}
@@ -113,8 +116,10 @@ class IScopeHost {
   virtual void PrintButtonClick() {}
   virtual void HoldRunButtonClick() {}
   virtual void SetAutoSetupButtonDown(bool /*down*/) {}
-  // The hint bar says the signal is too fast for the auto setup.
+  // The hint bar says the signal is too fast for the auto setup, or that the
+  // auto setup found no period of it.
   virtual void ShowSignalTooFastHint() {}
+  virtual void ShowSignalNotFoundHint() {}
   virtual int TimebaseViewTag() const = 0;
   virtual void SetTimebaseViewTag(int tag) = 0;
   // Zoom

@@ -34,7 +34,9 @@ class TScopeHostBridge : public IScopeHost {
   std::string AppText(size_t offset) const override;
   int CountSignalPeriods(int ch) override;
   Extended SignalPeriod(int ch) override;
+  int PendingRangeStep(int ch) const override;
   void ShowSignalTooFastHint() override;
+  void ShowSignalNotFoundHint() override;
   void SelectNextRange(int ch) override;
   void SelectPreviousRange(int ch) override;
   void ShowHelp(const std::string &keyword) override;

@@ -66,6 +66,7 @@ class TFakeHost : public IScopeHost {
   }
   Extended SignalPeriod(int) override { return period; }
   void ShowSignalTooFastHint() override { log.push_back("TooFast"); }
+  void ShowSignalNotFoundHint() override { log.push_back("NotFound"); }
   void SelectNextRange(int ch) override { log.push_back("NextRange" + std::to_string(ch)); }
   void SelectPreviousRange(int ch) override { log.push_back("PrevRange" + std::to_string(ch)); }
   void ShowHelp(const std::string &k) override { log.push_back("Help " + k); }
