@@ -18,6 +18,7 @@ void RunScopeAutoSetup(TScopeState &st, TSettings &s, IScopeHost &host) {
     return;
   }
   host.SetAutoSetupButtonDown(true);
+  host.ShowAutoSetupHint(ahNone);
   st.bAutoTimebase = true;
   st.bAutoSetupActive = true;
   st.rSavedTrigTimeOut = s.rTrigTimeOut();
@@ -53,13 +54,14 @@ void RunScopeAutoSetup(TScopeState &st, TSettings &s, IScopeHost &host) {
 
 namespace {
 
-// Records in a row at the fastest rate that must show no period before the
-// search goes slower. A pulse narrower than that rate's sample spacing shows
-// only in the records one of whose samples happens to land on it (about
-// one in ten at 100 MS/s for a 1 ns pulse); the slower rates would then show
-// a slow alias of it, which no rate of the box can tell from a slow signal
-// where the pulse's frequency is a multiple of them all.
-constexpr int kTopLooks = 32;
+// Records at the fastest rate that must show no period before the search
+// goes slower. A pulse narrower than that rate's sample spacing shows only in
+// a record one of whose samples lands on it, as the box's clock drifts
+// against the signal's (about one record in ten at 100 MS/s for a pulse of
+// 1 ns); slower rates would show a slow alias of it, which no rate of the
+// box tells from a slow signal where the pulse's frequency is a multiple of
+// them all. A record at that rate takes a few milliseconds.
+constexpr int kTopLooks = 128;
 
 // The fastest rate the search may reach: F4 steps onto the double rate only
 // with channel 1 alone.
@@ -192,8 +194,7 @@ void EndScopeAutoSetupWhenSettled(TScopeState &st, TSettings &s, IScopeHost &hos
     settled = r.rCurrent == r.rPrevious && r.rCurrent == s.GetSensitivity(ch);
   }
   if (!settled) return;
-  if (st.nAutoSetupHint == ahTooFast) host.ShowSignalTooFastHint();
-  if (st.nAutoSetupHint == ahNotFound) host.ShowSignalNotFoundHint();
+  host.ShowAutoSetupHint(st.nAutoSetupHint);
   st.bAutoTimebase = false;
   st.bAutoSetupActive = false;
   host.SetAutoSetupButtonDown(false);

@@ -12,6 +12,9 @@
 #include "shared/Settings.h"
 
 // The plot as the display update fills and draws it.
+// What the auto setup says when it ends without a period on screen.
+enum TAutoSetupHint : uint8_t { ahNone, ahTooFast, ahNotFound };
+
 class IScopePlot {
  public:
   static constexpr int kPointsPerTrace = 132000;
@@ -116,10 +119,9 @@ class IScopeHost {
   virtual void PrintButtonClick() {}
   virtual void HoldRunButtonClick() {}
   virtual void SetAutoSetupButtonDown(bool /*down*/) {}
-  // The hint bar says the signal is too fast for the auto setup, or that the
-  // auto setup found no period of it.
-  virtual void ShowSignalTooFastHint() {}
-  virtual void ShowSignalNotFoundHint() {}
+  // The hint bar says what the auto setup ended with: the signal is too fast
+  // for it, or it found no period of it; ahNone takes such a word away.
+  virtual void ShowAutoSetupHint(TAutoSetupHint /*hint*/) {}
   virtual int TimebaseViewTag() const = 0;
   virtual void SetTimebaseViewTag(int tag) = 0;
   // Zoom

@@ -69,11 +69,13 @@ Extended TScopeHostBridge::SignalPeriod(int ch) {
   const Extended f = s_.main_->Setting->rSampleFrequency();
   return samples > 0 && f > 0 ? samples / f : 0;
 }
-void TScopeHostBridge::ShowSignalTooFastHint() {
-  s_.HintBar->setText(" " + LangText::OwnQ(&TOwnStrings::SignalTooFast));
-}
-void TScopeHostBridge::ShowSignalNotFoundHint() {
-  s_.HintBar->setText(" " + GetLongHint(LangText::AppQ(26041)));  // "No complete period found"
+void TScopeHostBridge::ShowAutoSetupHint(TAutoSetupHint hint) {
+  const QString tooFast = " " + LangText::OwnQ(&TOwnStrings::SignalTooFast);
+  const QString notFound = " " + GetLongHint(LangText::AppQ(26041));  // "No complete period found"
+  if (hint == ahTooFast) s_.HintBar->setText(tooFast);
+  if (hint == ahNotFound) s_.HintBar->setText(notFound);
+  // What an earlier setup said does not stay for this one.
+  if (hint == ahNone && (s_.HintBar->text() == tooFast || s_.HintBar->text() == notFound)) s_.HintBar->clear();
 }
 void TScopeHostBridge::SelectNextRange(int ch) { s_.main_->SelectNextRange(ch); }
 void TScopeHostBridge::SelectPreviousRange(int ch) { s_.main_->SelectPreviousRange(ch); }

@@ -35,8 +35,7 @@ class TScopeHostBridge : public IScopeHost {
   int CountSignalPeriods(int ch) override;
   Extended SignalPeriod(int ch) override;
   int PendingRangeStep(int ch) const override;
-  void ShowSignalTooFastHint() override;
-  void ShowSignalNotFoundHint() override;
+  void ShowAutoSetupHint(TAutoSetupHint hint) override;
   void SelectNextRange(int ch) override;
   void SelectPreviousRange(int ch) override;
   void ShowHelp(const std::string &keyword) override;

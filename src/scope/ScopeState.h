@@ -5,6 +5,7 @@
 
 #include <cstdint>
 
+#include "scope/ScopeHost.h"
 #include "shared/GlobalTypes.h"
 #include "shared/Rtl.h"
 
@@ -12,9 +13,6 @@ struct TAutoSetupRange {
   Extended rCurrent = 0;
   Extended rPrevious = 0;
 };
-
-// What the auto setup says when it ends without a period on screen.
-enum TAutoSetupHint : uint8_t { ahNone, ahTooFast, ahNotFound };
 
 // One undo step of zooming: the display scaling and the time view before it.
 struct TZoomStep {

@@ -150,7 +150,7 @@ TEST_F(ScopeWindowTest, AutoSetupReachesAReadableScreenOneStepPerRecord) {
   (void)tableFirst;
   int steps = 0;
   int previous = tableIndex(s.rSampleFrequency());
-  while (scope->State.bAutoSetupActive && steps < 80) {
+  while (scope->State.bAutoSetupActive && steps < 200) {
     ASSERT_GE(Pump(1), 1);
     ++steps;
     const int now = tableIndex(s.rSampleFrequency());
@@ -192,7 +192,7 @@ TEST_F(ScopeWindowTest, AutoSetupFindsANarrowPulseTrain) {
   scope->AutoSetupButton->SetDown(true);
   scope->AutoSetupButtonClick(scope->AutoSetupButton);
   int steps = 0;
-  while (scope->State.bAutoSetupActive && steps < 100) {
+  while (scope->State.bAutoSetupActive && steps < 220) {
     ASSERT_GE(Pump(1), 1);
     ++steps;
   }
@@ -249,7 +249,7 @@ TEST_P(AutoSetupSignalTest, ShowsTheSignalsPeriodOrAHintNeverAnAlias) {
   scope->AutoSetupButton->SetDown(true);
   scope->AutoSetupButtonClick(scope->AutoSetupButton);
   int steps = 0;
-  while (scope->State.bAutoSetupActive && steps < 150) {
+  while (scope->State.bAutoSetupActive && steps < 250) {
     ASSERT_GE(Pump(1), 1);
     ++steps;
   }
@@ -641,7 +641,7 @@ TEST_F(ScopeWindowTest, AutoSetupStepsOnlyOnNewRecords) {
   EXPECT_EQ(s.GetSensitivity(1), range);
   EXPECT_TRUE(scope->State.bAutoSetupActive);
   // With records it still settles.
-  for (int r = 0; r < 80 && scope->State.bAutoSetupActive; ++r) ASSERT_GE(Pump(1), 1);
+  for (int r = 0; r < 200 && scope->State.bAutoSetupActive; ++r) ASSERT_GE(Pump(1), 1);
   EXPECT_FALSE(scope->State.bAutoSetupActive);
   const Extended periods = 1000 * s.lRecordLength() / s.rSampleFrequency();
   EXPECT_GE(periods, 2);
