@@ -175,9 +175,10 @@ void TSpectrumUpdate::MapTraces(const TSpectrumPlotView &plot, const TSettings &
     const int k = r + 4;
     if (!s.TraceActive[k] || !plot.Points[k]) continue;
     traceOffsets[k] = reference.GetSpectrumOffset(r) + align[k];
-    const Extended ratio = s.bScaleReferences() && record.GetSensitivity(r) != 0
-                               ? reference.GetSensitivity(r) / record.GetSensitivity(r)
-                               : 1;
+    const Extended ratio = ReferenceTraceScale(reference.GetAxisType(r), reference.GetSensitivity(r),
+                                               reference.GetSpectrumGain(r), record.GetSensitivity(r),
+                                               s.bScaleReferences())
+                               .Ratio;
     const TSpectrumTraceScale scale =
         SpectrumTraceScale(map.Height, reference.GetSpectrumGain(r), traceOffsets[k], reference.GetSensitivity(r), ratio);
     const std::vector<int32_t> &src = engine_.ShowsStageArray(k) ? engine_.SpectrumLogAxis[k]

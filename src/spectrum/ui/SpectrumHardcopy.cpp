@@ -11,6 +11,7 @@
 #include "shared/AppSet.h"
 #include "shared/Global.h"
 #include "spectrum/FFT.h"
+#include "spectrum/SpectrumView.h"
 #include "spectrum/ui/Spectrum.h"
 #include "spectrum/ui/THDDlg.h"
 
@@ -33,6 +34,13 @@ void TSpectrum::DescribeSpectrumForHardcopy(THardcopyView &v) {
     if (n <= 4 && e.ShowsStageArray(n))
       v.SpectrumLinear[size_t(n)] = v.SpectrumDB[size_t(n)] = v.SpectrumLogAxis[size_t(n)] = data(e.SpectrumLogAxis[n]);
     v.TraceOffsets[size_t(n)] = TraceOffsets[n];
+    if (n > 4) {
+      const TSettings &ref = *main_->ReferenceSetting;
+      v.TraceRatios[size_t(n)] = ReferenceTraceScale(ref.GetAxisType(n - 4), ref.GetSensitivity(n - 4),
+                                                     ref.GetSpectrumGain(n - 4), Shown().GetSensitivity(n - 4),
+                                                     main_->Setting->bScaleReferences())
+                                     .Ratio;
+    }
   }
   // The unit label without everything up to its first line break.
   for (int n = 1; n <= 4; ++n)
