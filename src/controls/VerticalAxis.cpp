@@ -300,8 +300,11 @@ void TVerticalAxis::UpdateLabels() {
     // as its size does.
     const Extended dbGain = 20 * std::log10(std::fabs(UG));
     if (G != 0 && S != 0 && UG != 0) {
+      // Aligned, the labels stand on the range's own dB rounded to 5 dB; the
+      // units move top and labels alike, so both ends of the range meet the
+      // plot's edges whatever the units gain.
       Extended T = 20 * std::log10(S) + dbGain + 40 + UO;
-      if (std::fabs(A) >= 1e-9L) T = 5 * std::nearbyint(T / 5);
+      if (std::fabs(A) >= 1e-9L) T = 5 * std::nearbyint(20 * std::log10(S) / 5) + dbGain + 40 + UO;
       top = T;
       bottom = T - 180;
       step = 10 / G;
