@@ -413,7 +413,8 @@ int TPage::DrawTrace(int n) {
 
 QPoint TPage::DrawXY(bool reference) {
   const TSettings &st = reference ? *v_.Reference : *v_.Setting;
-  const TSettings &span = reference ? *v_.Reference : *v_.Measurement;
+  // A reference is drawn over the shown record's points, as on screen.
+  const TSettings &span = *v_.Measurement;
   const TSettings &sens = reference ? *v_.Reference : *v_.Measurement;
   const uint16_t *s1 = reference ? v_.RefData[1] : v_.Samples[1];
   const uint16_t *s2 = reference ? v_.RefData[2] : v_.Samples[2];
