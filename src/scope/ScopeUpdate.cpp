@@ -358,7 +358,7 @@ void TScope::UpdateAutoButton(int c) {
                                                               std::max<Extended>(std::fabs(s.GetSensitivity(c)), 1e-30L)))));
   int32_t e2 = 0;
   const std::string text = FormatWithSIPrefix(s.GetSensitivity(c), std::min(decimals, 3), e2);
-  AutoButtons[c]->setText(LangText::Decode(text + s.GetUnits(c)));
+  AutoButtons[c]->setText(LangText::Decode(text) + LangText::DecodeShown(s.GetUnits(c)));
 }
 
 void TScope::UpdateFullViewButton(int c) {
@@ -486,7 +486,7 @@ void TScope::UpdateButtons() {
 
   for (int c = 1; c <= n; ++c)
     if (s.ChangedAreas[c])
-      UnitLabels[c]->setText(" " + Hint(kTextChannel, c) + "\n " + LangText::Decode(s.GetUnits(c)) + " ");
+      UnitLabels[c]->setText(" " + Hint(kTextChannel, c) + "\n " + LangText::DecodeShown(s.GetUnits(c)) + " ");
 
   if (s.ChangedAreas[5]) {
     Readout->SetReadoutText(0, RecordReadout(0, s));

@@ -2177,3 +2177,34 @@ TEST_F(HeldRecordTest, AChannelStandsAtItsValueOnItsAxisWhateverItsUnitsGainAndD
       }
     }
 }
+
+// Units read from a settings file with control bytes in them are shown with
+// those bytes escaped, in the scope's, the recorder's and the spectrum's
+// channel labels and on the page, never raw.
+TEST_F(HeldRecordTest, ControlBytesInAChannelsUnitsAreShownEscaped) {
+  StartProgram();
+  TSettings &s = *main->Setting;
+  const std::string base = progDir.filePath("esc").toStdString();
+  TSettings file;
+  s.CopyTo(file);
+  file.SetUnits(1, "\x1b[31m");
+  ASSERT_TRUE(file.SaveToFile(base + ".SET"));
+  s.LoadFromFile(base + ".SET", 15);
+  ASSERT_EQ(s.GetUnits(1), "\x1b[31m");
+  const auto clean = [](const QString &t) {
+    for (const QChar c : t)
+      if (c.category() == QChar::Other_Control && c != QLatin1Char('\n')) return false;
+    return t.contains("\\x1B[31m");
+  };
+  Press(main->ScopeButton, true, &TMainWindow::ScopeButtonClick);
+  QCoreApplication::processEvents();
+  EXPECT_TRUE(clean(realScope->UnitLabels[1]->text())) << realScope->UnitLabels[1]->text().toStdString();
+  Press(main->TransButton, true, &TMainWindow::TransButtonClick);
+  QCoreApplication::processEvents();
+  EXPECT_TRUE(clean(realTrans->UnitLabels[1]->text())) << realTrans->UnitLabels[1]->text().toStdString();
+  OpenSpectrum();
+  QCoreApplication::processEvents();
+  EXPECT_TRUE(clean(realSpectrum->UnitLabels[1]->text())) << realSpectrum->UnitLabels[1]->text().toStdString();
+  Pump(2);
+  for (const int kind : {1, 3}) EXPECT_TRUE(clean(hardcopy->BuildView(kind).Units[1])) << kind;
+}

@@ -331,8 +331,8 @@ void TSpectrum::UpdateFromSettings() {
   // Unit labels.
   for (int c = 1; c <= std::min(n, 4); ++c) {
     const std::string unit = SpectrumUnitText(s.GetAxisType(c), s.GetSpectrumUnitsOffset(c), s.GetUnits(c), std::string(MicroSign.view()));
-    UnitLabels[c]->setText(Replaced(LangText::AppQ(kTextChannel), c) + "\n" + LangText::Decode(unit));
-    valuesWindow_->ChannelUnits[static_cast<size_t>(c)] = unit.substr(0, 5);
+    UnitLabels[c]->setText(Replaced(LangText::AppQ(kTextChannel), c) + "\n" + LangText::DecodeShown(unit));
+    valuesWindow_->ChannelUnits[static_cast<size_t>(c)] = EscapeControlBytes(unit.substr(0, 5));
     if (main_->Hardware) valuesWindow_->Decimals[static_cast<size_t>(c)] = main_->Hardware->GetNrSignificantFigures(c);
   }
   int32_t exponent = 0;

@@ -62,7 +62,7 @@ void TSpectrum::EnableThdPrint(TTHDDlg &dlg) {
     TThdPrintout t;
     t.DefaultTexts = {LangText::Decode(app.strDefText1()), LangText::Decode(app.strDefText2()), LangText::Decode(app.strDefText3())};
     for (int i = 1; i <= 3; ++i)
-      t.Comments[size_t(i - 1)] = LangText::Decode(m.MeasurementSetting->Comments[TSettings::CommentIndex(cbSpectrum, i)]);
+      t.Comments[size_t(i - 1)] = LangText::DecodeShown(m.MeasurementSetting->Comments[TSettings::CommentIndex(cbSpectrum, i)]);
     t.Title = LangText::AppQ(18382);
     // The date format's quoted label, without its quotes.
     const QString format = LangText::AppQ(4688);
