@@ -317,8 +317,9 @@ void TTrans::UpdateButtons() {
       m->MainMenu.At({1, 10}).Enabled = main_->TransRecording;
       m->MainMenu.At({6, 4}).Enabled = std::fabs(s.rHorGain() - 1) >= 0.01L;
     }
-    Readout->SetReadoutText(0, RecordReadout(0, s));
-    Readout->SetReadoutText(1, RecordReadout(1, s));
+    // The record on screen (a recording cut short, a file read), as its page.
+    Readout->SetReadoutText(0, RecordReadout(0, Shown()));
+    Readout->SetReadoutText(1, RecordReadout(1, Shown()));
     switch (s.mmMathMode()) {
       case mmNone: Readout->SetReadoutText(2, LangText::MenuQ(MT(NoMath))); break;
       case mmCh1plusCh2: Readout->SetReadoutText(2, LangText::MenuQ(MT(MathCh1PlusCh2))); break;

@@ -137,6 +137,13 @@ void TScope::PushRecordScales() {
   if (!now.XY) PushMemoScale();
   PushCursorScale();
   PushZoomScale();
+  ShowRecordReadout();
+}
+
+// The readout's rate and length are those of the record on screen, as on
+// its page; the next record's show once it is here.
+void TScope::ShowRecordReadout() {
+  for (int field : {0, 1}) Readout->SetReadoutText(field, RecordReadout(field, *ShownSetting()));
 }
 
 // The zoom box frames the record shown, in its own length, rate and ranges.
@@ -488,10 +495,7 @@ void TScope::UpdateButtons() {
     if (s.ChangedAreas[c])
       UnitLabels[c]->setText(" " + Hint(kTextChannel, c) + "\n " + LangText::DecodeShown(s.GetUnits(c)) + " ");
 
-  if (s.ChangedAreas[5]) {
-    Readout->SetReadoutText(0, RecordReadout(0, s));
-    Readout->SetReadoutText(1, RecordReadout(1, s));
-  }
+  if (s.ChangedAreas[5]) ShowRecordReadout();
   switch (s.mmMathMode()) {
     case mmNone: Readout->SetReadoutText(2, LangText::MenuQ(kMenuNoMath)); break;
     case mmCh1plusCh2: Readout->SetReadoutText(2, LangText::MenuQ(kMenuCh1PlusCh2)); break;

@@ -2208,3 +2208,47 @@ TEST_F(HeldRecordTest, ControlBytesInAChannelsUnitsAreShownEscaped) {
   Pump(2);
   for (const int kind : {1, 3}) EXPECT_TRUE(clean(hardcopy->BuildView(kind).Units[1])) << kind;
 }
+
+// The readout bar names the record on screen, as its page does: a set of
+// 2000 samples at 100 kS/s held in the scope and read into the recorder
+// while the next record is set to 500 samples at 50 kS/s (22 in the
+// recorder, 0.5 s apart).
+TEST_F(HeldRecordTest, TheReadoutBarNamesTheRecordOnScreen) {
+  ASSERT_NO_FATAL_FAILURE(StartHeldScope());
+  TSettings &s = *main->Setting;
+  const double range = RangeAtLeast(1);
+  const TFileRecord set = WriteSet("readout.dat", false, 2000, 1e5, {0, range, range}, ptSamples, 0);
+  int32_t exponent = 0;
+  const std::string rate = FormatWithSIPrefix(1e5, 2, exponent);
+  const struct {
+    const char *Name;
+    int Kind;
+    QToolButton *Button;
+    void (TMainWindow::*Click)();
+  } windows[] = {{"the scope", 1, main->ScopeButton, &TMainWindow::ScopeButtonClick},
+                 {"the recorder", 3, main->TransButton, &TMainWindow::TransButtonClick}};
+  for (const auto &w : windows) {
+    SCOPED_TRACE(w.Name);
+    Press(w.Button, true, w.Click);
+    main->ChooseFile = [&](auto &&...) { return set.name; };
+    main->OpenDataFile(uint8_t(w.Kind), mCh12, rmNone);
+    QCoreApplication::processEvents();
+    s.HoldNotification();
+    s.SetRecordLength(w.Kind == 1 ? 500 : 22);
+    s.SetSampleFrequency(50000);
+    s.SetTransSampleTime(0.5L);
+    s.ReleaseNotification();
+    QCoreApplication::processEvents();
+    TScopeReadoutBar *bar = w.Kind == 1 ? realScope->Readout : realTrans->Readout;
+    if (w.Kind == 1) realScope->UpdateDisplay();
+    else realTrans->DrawChannels();
+    EXPECT_EQ(bar->GetReadoutText(1).toStdString().substr(0, 5), "2000 ");
+    if (w.Kind == 1) EXPECT_EQ(bar->GetReadoutText(0).toStdString().substr(0, rate.size()), rate);
+    else EXPECT_EQ(bar->GetReadoutText(0).toStdString().substr(0, 4), "10.0");
+    for (const int field : {0, 1}) {
+      const std::string page = w.Kind == 1 ? realScope->HardcopyReadout(field) : realTrans->HardcopyReadout(field);
+      EXPECT_EQ(page, bar->GetReadoutText(field).toStdString()) << field;
+    }
+    Press(w.Button, false, w.Click);
+  }
+}
