@@ -2217,7 +2217,9 @@ TEST_F(HeldRecordTest, TheReadoutBarNamesTheRecordOnScreen) {
   ASSERT_NO_FATAL_FAILURE(StartHeldScope());
   TSettings &s = *main->Setting;
   const double range = RangeAtLeast(1);
+  s.MeasureMoment = 45000.25;  // the set's moment
   const TFileRecord set = WriteSet("readout.dat", false, 2000, 1e5, {0, range, range}, ptSamples, 0);
+  s.MeasureMoment = 0;
   int32_t exponent = 0;
   const std::string rate = FormatWithSIPrefix(1e5, 2, exponent);
   const struct {
@@ -2230,9 +2232,19 @@ TEST_F(HeldRecordTest, TheReadoutBarNamesTheRecordOnScreen) {
   for (const auto &w : windows) {
     SCOPED_TRACE(w.Name);
     Press(w.Button, true, w.Click);
+    // The recorder's date and time fields as an earlier recording left them.
+    const TDateTime earlier = 40000.5;
+    if (w.Kind == 3) realTrans->SetStartTime(earlier);
     main->ChooseFile = [&](auto &&...) { return set.name; };
-    main->OpenDataFile(uint8_t(w.Kind), mCh12, rmNone);
+    if (w.Kind == 1) main->OpenDataFile(uint8_t(w.Kind), mCh12, rmNone);
+    else realTrans->ReadWavButtonClick();
     QCoreApplication::processEvents();
+    if (w.Kind == 3) {
+      const TDateTime read = main->MeasurementSetting->MeasureMoment;
+      ASSERT_EQ(read, 45000.25);
+      EXPECT_EQ(realTrans->Readout->GetReadoutText(4).toStdString(), FormatDateTime("dd/mm/yyyy", read));
+      EXPECT_EQ(realTrans->Readout->GetReadoutText(5).toStdString(), FormatDateTime("hh:nn:ss", read));
+    }
     s.HoldNotification();
     s.SetRecordLength(w.Kind == 1 ? 500 : 22);
     s.SetSampleFrequency(50000);
