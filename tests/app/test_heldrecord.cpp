@@ -2264,3 +2264,32 @@ TEST_F(HeldRecordTest, TheReadoutBarNamesTheRecordOnScreen) {
     Press(w.Button, false, w.Click);
   }
 }
+
+// A recording of 22 samples a second apart stopped after its fourth: the
+// readout bar names the four samples held, as the page does.
+TEST_F(HeldRecordTest, TheRecordersReadoutNamesARecordingStoppedEarly) {
+  StartProgram();
+  Press(main->TransButton, true, &TMainWindow::TransButtonClick);
+  TSettings &s = *main->Setting;
+  s.HoldNotification();
+  s.SetMeasureMode(mCh1);
+  s.SetTransSampleTime(1);
+  s.SetRecordLength(22);
+  s.ReleaseNotification();
+  auto update = main->Hardware->OnTransientUpdate;
+  main->Hardware->OnTransientUpdate = [&](QObject *o) {
+    if (main->Hardware->lTransientCount >= 4 && main->TransRecording) realTrans->StopButtonClick();
+    if (update) update(o);
+  };
+  clock.SetAutoStep(300000);
+  realTrans->StartButtonClick();
+  ASSERT_TRUE(WaitFor([this] { return !main->TransRecording; }));
+  clock.SetAutoStep(2000);
+  QCoreApplication::processEvents();
+  const int32_t taken = realTrans->ShownSetting()->lRecordLength();
+  ASSERT_GE(taken, 4);
+  ASSERT_LT(taken, 22);
+  EXPECT_EQ(realTrans->Readout->GetReadoutText(1).toStdString().substr(0, std::to_string(taken).size() + 1),
+            std::to_string(taken) + " ");
+  EXPECT_EQ(realTrans->HardcopyReadout(1), realTrans->Readout->GetReadoutText(1).toStdString());
+}
