@@ -2071,13 +2071,14 @@ namespace {
 // The value a time-trace stroke stands at on its channel's axis: the middle
 // of its strokes over the columns, read through the axis's label values
 // (label i i divisions of H/8 above the middle, where strokes count from).
-double ValueOnAxis(const TGraphDisplay &plot, int trace, const TVerticalAxis &axis) {
-  const auto &p = plot.TracePoints[size_t(trace)];
-  const int columns = plot.Width() - 3;
-  std::vector<int32_t> rows(p.begin(), p.begin() + 2 * columns);
+double ValueOnAxis(const int32_t *ends, int columns, int height, const TVerticalAxis &axis) {
+  std::vector<int32_t> rows(ends, ends + 2 * columns);
   std::nth_element(rows.begin(), rows.begin() + columns, rows.end());
   const double step = double(axis.LabelValue(1) - axis.LabelValue(0));
-  return double(axis.LabelValue(0)) - rows[size_t(columns)] / (plot.Height() / 8.0) * step;
+  return double(axis.LabelValue(0)) - rows[size_t(columns)] / (height / 8.0) * step;
+}
+double ValueOnAxis(const TGraphDisplay &plot, int trace, const TVerticalAxis &axis) {
+  return ValueOnAxis(plot.TracePoints[size_t(trace)].data(), plot.Width() - 3, plot.Height(), axis);
 }
 }  // namespace
 
@@ -2152,7 +2153,15 @@ TEST_F(HeldRecordTest, AChannelStandsAtItsValueOnItsAxisWhateverItsUnitsGainAndD
         }
         const TVerticalAxis &axis = *d->VerticalAxes[1];
         const double pixel = std::fabs(double(axis.LabelValue(1) - axis.LabelValue(0))) * 8 / d->GraphDisplay->Height();
-        EXPECT_NEAR(ValueOnAxis(*d->GraphDisplay, 1, axis), logged, 1.5 * pixel);
+        EXPECT_NEAR(ValueOnAxis(*d->GraphDisplay, 1, axis), logged, 1.5 * pixel) << "on the screen";
+        // The page, on the axis as printed (its labels are the screen's).
+        THardcopyLayout l;
+        l.GraphWidth = d->GraphDisplay->Width();
+        l.GraphHeight = d->GraphDisplay->Height();
+        THardcopyColumns page;
+        PrepareTraceColumns(l, hardcopy->BuildView(kind), 1, page);
+        EXPECT_NEAR(ValueOnAxis(page.Ends.data() + 2, l.GraphWidth - 1, l.GraphHeight, axis), logged, 1.5 * pixel)
+            << "on the page";
         if (kind == 1) Press(main->ScopeButton, false, &TMainWindow::ScopeButtonClick);
         else Press(main->TransButton, false, &TMainWindow::TransButtonClick);
       }
