@@ -526,6 +526,7 @@ void TTrans::StartButtonClick() {
   s.SetHorOffset(0);
   s.SetHorGain(1);
   SetStartTime(Now());
+  SetTransCaption(true, {});  // the record on screen is this recording's
   Display->HorizontalAxis->SetLabelFormat(s.afTransTimebase() == afRealTime ? afRealTime : afSampleTime);
   Display->Resize();
   Display->HorizontalAxis->SetStartTime(StartTime);

@@ -633,6 +633,7 @@ void TTrans::EraseButtonClick() {
   ReleaseHeldRecord();
   main_->MeasurementReceived = false;
   main_->DataFileLoaded = false;
+  SetTransCaption(true, {});  // no record, so no set it came from
   for (int c = 1; c <= std::min<int>(hw.nChannels, 4); ++c)
     if (uint16_t *b = hw.pSamples[size_t(c)]) std::fill(b, b + hw.lMaxRecordLength + 1, uint16_t(0x8000));
   Display->HorizontalAxis->SetLabelFormat(afSampleTime);

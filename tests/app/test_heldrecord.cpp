@@ -2302,3 +2302,53 @@ TEST_F(HeldRecordTest, TheRecordersReadoutNamesARecordingStoppedEarly) {
             std::to_string(taken) + " ");
   EXPECT_EQ(realTrans->HardcopyReadout(1), realTrans->Readout->GetReadoutText(1).toStdString());
 }
+
+// A window's caption names a set only while it shows that set's record: a
+// live measurement in the scope, a recording in the recorder (which the
+// scope then shows) and the recorder's Erase each leave no set named. A
+// name with a control character is shown escaped.
+TEST_F(HeldRecordTest, ACaptionNamesASetOnlyWhileItsRecordIsShown) {
+  ASSERT_NO_FATAL_FAILURE(StartHeldScope());
+  TSettings &s = *main->Setting;
+  const double range = RangeAtLeast(1);
+  const TFileRecord set = WriteSet("cap\x01tion.dat", false, 1000, 1e5, {0, range, range}, ptSamples, 0);
+  const auto open = [&](int kind) {
+    main->ChooseFile = [&](auto &&...) { return set.name; };
+    main->OpenDataFile(uint8_t(kind), mCh12, rmNone);
+    QCoreApplication::processEvents();
+  };
+  const auto namesSet = [](const QWidget &w) { return w.windowTitle().contains("cap\\x01tion"); };
+  const auto raw = [](const QWidget &w) { return w.windowTitle().contains(QChar(1)); };
+  // The scope: the set, then a live measurement.
+  open(1);
+  EXPECT_TRUE(namesSet(*realScope)) << realScope->windowTitle().toStdString();
+  EXPECT_FALSE(raw(*realScope));
+  s.SetAcquisitionMode(amContinuous);
+  ASSERT_GE(Pump(2), 2);
+  s.SetAcquisitionMode(amHold);
+  QCoreApplication::processEvents();
+  EXPECT_FALSE(realScope->windowTitle().contains('(')) << realScope->windowTitle().toStdString();
+  // The set in the scope again, then a recording in the recorder.
+  open(1);
+  ASSERT_TRUE(namesSet(*realScope));
+  Press(main->TransButton, true, &TMainWindow::TransButtonClick);
+  open(3);
+  EXPECT_TRUE(namesSet(*realTrans)) << realTrans->windowTitle().toStdString();
+  s.HoldNotification();
+  s.SetTransSampleTime(0.01L);
+  s.SetRecordLength(16);
+  s.ReleaseNotification();
+  clock.SetAutoStep(300000);
+  realTrans->StartButtonClick();
+  ASSERT_TRUE(WaitFor([this] { return !main->TransRecording; }));
+  clock.SetAutoStep(2000);
+  QCoreApplication::processEvents();
+  EXPECT_FALSE(realTrans->windowTitle().contains('(')) << realTrans->windowTitle().toStdString();
+  EXPECT_FALSE(realScope->windowTitle().contains('(')) << realScope->windowTitle().toStdString();
+  // The set in the recorder, then Erase.
+  open(3);
+  ASSERT_TRUE(namesSet(*realTrans));
+  realTrans->EraseButtonClick();
+  QCoreApplication::processEvents();
+  EXPECT_FALSE(realTrans->windowTitle().contains('(')) << realTrans->windowTitle().toStdString();
+}
