@@ -309,6 +309,17 @@ class HeldRecordTest : public WholeProgramTest {
     app.SetDataFileType(own);
     return f;
   }
+  // The two windows that draw records in time: name, file kind, button.
+  struct TTimeWindow {
+    const char *Name;
+    int Kind;
+    QToolButton *Button;
+    void (TMainWindow::*Click)();
+  };
+  std::array<TTimeWindow, 2> TimeWindows() const {
+    return {{{"the scope", 1, main->ScopeButton, &TMainWindow::ScopeButtonClick},
+             {"the recorder", 3, main->TransButton, &TMainWindow::TransButtonClick}}};
+  }
   // Activation as the window system gives it.
   static void Activate(QWidget *w) {
     w->activateWindow();
@@ -1084,13 +1095,7 @@ TEST_F(HeldRecordTest, EveryOutputOfAReferenceKeptAcrossAPartialCopyIsItsOwn) {
   s.SetSpectrumHorAxisType(atLinear);
 
   // The scope and the recorder: reference 2 over its own time.
-  const struct {
-    const char *Name;
-    int Kind;
-    QToolButton *Button;
-    void (TMainWindow::*Click)();
-  } windows[] = {{"the scope", 1, main->ScopeButton, &TMainWindow::ScopeButtonClick},
-                 {"the recorder", 3, main->TransButton, &TMainWindow::TransButtonClick}};
+  const auto windows = TimeWindows();
   s.SetTransShowReferences(true);
   for (const auto &w : windows) {
     SCOPED_TRACE(w.Name);
@@ -2231,13 +2236,7 @@ TEST_F(HeldRecordTest, TheReadoutBarNamesTheRecordOnScreen) {
   s.MeasureMoment = 0;
   int32_t exponent = 0;
   const std::string rate = FormatWithSIPrefix(1e5, 2, exponent);
-  const struct {
-    const char *Name;
-    int Kind;
-    QToolButton *Button;
-    void (TMainWindow::*Click)();
-  } windows[] = {{"the scope", 1, main->ScopeButton, &TMainWindow::ScopeButtonClick},
-                 {"the recorder", 3, main->TransButton, &TMainWindow::TransButtonClick}};
+  const auto windows = TimeWindows();
   for (const auto &w : windows) {
     SCOPED_TRACE(w.Name);
     Press(w.Button, true, w.Click);
