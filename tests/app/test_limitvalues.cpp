@@ -372,11 +372,15 @@ TEST_F(WholeProgramTest, ASettingsFileBringsBackItsCursorPlaces) {
     TCompleteDisplay *display;
     void (TSettings::*setType)(TCursor2Type);
     TCursor2Type (TSettings::*type)() const;
+    TCursorSetting stored;
   } instruments[] = {
       {"scope", cbScope, realScope.get(), realScope->Display, &TSettings::SetScopeCursorType,
-       &TSettings::ctScopeCursorType},
+       &TSettings::ctScopeCursorType, {200, 800, 0.05L, -0.05L}},
       {"recorder", cbTrans, realTrans.get(), realTrans->Display, &TSettings::SetTransCursorType,
-       &TSettings::ctTransCursorType},
+       &TSettings::ctTransCursorType, {200, 800, 0.05L, -0.05L}},
+      // Spectral lines and levels: places within the record's lines.
+      {"spectrum", cbSpectrum, realSpectrum.get(), realSpectrum->Display, &TSettings::SetSpectrumCursorType,
+       &TSettings::ctSpectrumCursorType, {20, 60, 0.05L, 0.02L}},
   };
   QTemporaryDir dir;
   for (const auto &in : instruments) {
@@ -393,7 +397,7 @@ TEST_F(WholeProgramTest, ASettingsFileBringsBackItsCursorPlaces) {
       EXPECT_TRUE(main->Hosts->Files->SaveSettingsFile(path));
       return path;
     };
-    const TCursorSetting stored{200, 800, 0.05L, -0.05L};
+    const TCursorSetting stored = in.stored;
     const std::string file = write("stored.SET", ctLargeCursors, stored, 0.1L);
     const std::string off = write("off.SET", ctNoCursors, {600, 900, 2, -2}, 80);
     const std::string elsewhere = write("elsewhere.SET", ctLargeCursors, {600, 900, 2, -2}, 80);
