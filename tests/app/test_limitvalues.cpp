@@ -21,6 +21,7 @@
 #include "files/ParameterFile.h"
 #include "generator/FuncGenSettings.h"
 #include "program_fixture.h"
+#include "scope/ScopeKeys.h"
 #include "scope/ValuesWindow.h"
 #include "shared/AppSet.h"
 #include "shared/IniFile.h"
@@ -423,5 +424,66 @@ TEST_F(WholeProgramTest, ASettingsFileBringsBackItsCursorPlaces) {
         EXPECT_EQ(cursors->RightCursorVoltValue(), stored.RightVoltValue);
       }
     in.window->hide();
+  }
+}
+
+// The stepping keys of the scope and the recorder take the record out of what
+// the pre-trigger choice fits and back: the choice is in effect again, the
+// split of the record by its samples, whatever was in effect between.
+TEST_F(WholeProgramTest, ThePreTriggerChoiceComesBackAfterTheStepKeys) {
+  AddLanguageFile();
+  MakeProgramWindows();
+  TSettings &s = *main->Setting;
+  const struct {
+    const char *name;
+    bool recorder;
+    TPreTrigKind kind;
+    Extended value;
+    uint16_t out, back;
+    int outSteps;
+    int32_t pre;
+  } rows[] = {
+      {"scope: a time at a higher rate", false, ptTime, 0.001L, VK_F4, VK_F3, 6, 100},
+      {"scope: samples on a shorter record", false, ptSamples, 500, VK_F11, VK_F12, 2, 500},
+      {"recorder: samples on a shorter record", true, ptSamples, 500, VK_F11, VK_F12, 2, 500},
+  };
+  for (const auto &r : rows) {
+    SCOPED_TRACE(r.name);
+    QWidget *window = r.recorder ? static_cast<QWidget *>(realTrans.get()) : realScope.get();
+    if (r.recorder) {
+      main->TransButton->setChecked(true);
+      main->TransButtonClick();
+    } else {
+      window->show();
+    }
+    auto press = [&](uint16_t key) {
+      uint16_t k = key;
+      if (r.recorder)
+        realTrans->FormKeyDown(k, 0);
+      else
+        realScope->FormKeyDown(k, 0);
+      QCoreApplication::processEvents();
+    };
+    s.HoldNotification();
+    s.SetRecordLength(2000);
+    s.SetSampleFrequency(1e5L);
+    s.SetPreTrigKind(r.kind);
+    s.SetPreTrigValue(r.value);
+    s.ReleaseNotification();
+    for (int i = 0; i < r.outSteps; ++i) press(r.out);
+    ASSERT_EQ(s.lPreSamples(), s.lRecordLength()) << "the choice must lie beyond the record";
+    for (int i = 0; i < 10 && (s.lRecordLength() != 2000 || s.rSampleFrequency() != 1e5L); ++i) press(r.back);
+    ASSERT_EQ(s.lRecordLength(), 2000);
+    ASSERT_EQ(s.rSampleFrequency(), 1e5L);
+    EXPECT_EQ(s.ptPreTrigKind(), r.kind);
+    EXPECT_EQ(s.rPreTrigValue(), r.value);
+    EXPECT_EQ(s.lPreSamples(), r.pre);
+    EXPECT_EQ(s.lPostSamples(), 2000 - r.pre);
+    if (r.recorder) {
+      main->TransButton->setChecked(false);
+      main->TransButtonClick();
+    } else {
+      window->hide();
+    }
   }
 }
