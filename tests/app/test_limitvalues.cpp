@@ -17,6 +17,7 @@
 #include "controls/CommentMemoComponent.h"
 #include "controls/CompleteDisplay.h"
 #include "controls/GraphDisplay.h"
+#include "controls/VoltDisplay.h"
 #include "files/DataSetCheck.h"
 #include "files/ParameterFile.h"
 #include "generator/FuncGenSettings.h"
@@ -486,4 +487,99 @@ TEST_F(WholeProgramTest, ThePreTriggerChoiceComesBackAfterTheStepKeys) {
       window->hide();
     }
   }
+}
+
+// A settings file of a four-channel box (channels 3 and 4, references 3 and
+// 4) opened on this two-channel box, naming each window: the windows measure
+// and show the channel this box has (channel 1), the file's choice stays for
+// a box that has them; saved again here, the file says what is in effect.
+TEST_F(WholeProgramTest, AFourChannelSettingsFileShowsTheChannelsThisBoxHas) {
+  AddLanguageFile();
+  MakeProgramWindows();
+  TSettings &s = *main->Setting;
+  ASSERT_EQ(main->Hardware->nChannels, 2);
+  QTemporaryDir dir;
+  const std::string plain = dir.path().toStdString() + "/plain.SET";
+  ASSERT_TRUE(main->Hosts->Files->SaveSettingsFile(plain));
+  std::string text = ReadWholeFile(plain);
+  for (const auto &[from, to] : {std::pair<std::string, std::string>{"MeasureMode=Ch1\r\n", "MeasureMode=Ch34\r\n"},
+                                 {"ReferenceMode=None\r\n", "ReferenceMode=Ref34\r\n"}}) {
+    const std::size_t at = text.find(from);
+    ASSERT_NE(at, std::string::npos) << from;
+    text.replace(at, from.size(), to);
+  }
+  const struct {
+    const char *device;
+    QWidget *window;
+    TCompleteDisplay *display;
+  } targets[] = {{"Oscilloscope", realScope.get(), realScope->Display},
+                 {"Voltmeter", realVolt.get(), nullptr},
+                 {"Transient recorder", realTrans.get(), realTrans->Display}};
+  for (const auto &t : targets)
+    for (TOpenPath how : {opOutside, opFileMenu}) {
+      SCOPED_TRACE(std::string(t.device) + (how == opOutside ? " from outside" : " by the File menu"));
+      std::string file = text;
+      const std::string device = "Active device=";
+      const std::size_t at = file.find(device) + device.size();
+      file.replace(at, file.find("\r\n", at) - at, t.device);
+      const std::string path = dir.path().toStdString() + "/four.SET";
+      std::ofstream(path, std::ios::binary | std::ios::trunc) << file;
+      if (how == opFileMenu) t.window->show();
+      OpenByPath(*main, path, how);
+      QCoreApplication::processEvents();
+      EXPECT_EQ(s.ChosenMeasureMode(), mCh34);
+      EXPECT_EQ(s.mMeasureMode(), mCh1);
+      EXPECT_EQ(s.rmReferenceMode(), rmNone);
+      EXPECT_TRUE(s.TraceActive[1]);
+      EXPECT_EQ(main->Hardware->mMeasureMode(), mCh1);
+      ASSERT_TRUE(t.window->isVisible());
+      if (t.display) {
+        EXPECT_TRUE(t.display->VerticalAxes[1]->isVisible());
+        EXPECT_TRUE(t.display->GraphDisplay->TraceShown[1]);
+      } else {
+        bool shown = false;
+        for (int d = 1; d <= 3; ++d) shown = shown || realVolt->DisplayControls[1][d].Display->isVisible();
+        EXPECT_TRUE(shown) << "no display of channel 1";
+      }
+      const std::string again = dir.path().toStdString() + "/again.SET";
+      ASSERT_TRUE(main->Hosts->Files->SaveSettingsFile(again));
+      const TIniFile saved(again);
+      EXPECT_EQ(saved.ReadString("Mode", "MeasureMode", ""), "Ch1");
+      EXPECT_EQ(saved.ReadString("Mode", "ReferenceMode", ""), "None");
+      ASSERT_TRUE(main->DataFiles->LoadSettingsFile(plain));
+      t.window->hide();
+      for (QToolButton *b : {main->ScopeButton, main->VoltButton, main->TransButton}) b->setChecked(false);
+    }
+}
+
+// Settings files whose spectrum view lies far beyond the lines of their
+// record (short records, zoom and first line near the largest memory): the
+// frequency axis stays within the record's band, 0 to half its rate, and
+// the view comes back on a record that holds it.
+TEST_F(WholeProgramTest, TheSpectrumViewOfAFileIsHeldToItsRecordsLines) {
+  AddLanguageFile();
+  MakeProgramWindows();
+  TSettings &s = *main->Setting;
+  QTemporaryDir dir;
+  const std::string path = dir.path().toStdString() + "/view.SET";
+  for (const char *length : {"2", "64", "1000"})
+    for (const char *view : {"Gain=131000\r\nOffset=131000", "Gain=1\r\nOffset=131999", "Gain=3000\r\nOffset=0"}) {
+      SCOPED_TRACE(std::string(length) + " samples, " + view);
+      std::ofstream(path, std::ios::binary | std::ios::trunc)
+          << "[Common]\r\nActive device=Spectrum analyzer\r\n[Horizontal]\r\nRecordLength=" << length
+          << "\r\nPostSamples=" << length << "\r\nSampleFrequency=1e8\r\nPreTrigKind=Percentage\r\nPreTrigValue=0\r\n"
+          << "[Spectrum Analyzer]\r\n" << view << "\r\n";
+      OpenByPath(*main, path, opOutside);
+      ASSERT_TRUE(WaitFor([&] { return realSpectrum->isVisible() && realSpectrum->Engine().FFTLineCount > 0; }));
+      QCoreApplication::processEvents();
+      const int32_t lines = realSpectrum->Engine().FFTLineCount;
+      const Extended nyquist = s.rSampleFrequency() / 2;
+      const TGraphDisplay &plot = *realSpectrum->Display->GraphDisplay;
+      EXPECT_GE(plot.rLoFreq(), 0);
+      EXPECT_LT(plot.rLoFreq(), plot.rHiFreq());
+      EXPECT_LE(plot.rHiFreq(), nyquist * (1 + 1e-9L));
+      EXPECT_GE(s.rSpectrumHorGain(), 1);
+      EXPECT_LE(s.rSpectrumHorGain(), std::max(1.0L, lines / 2.0L));
+      EXPECT_LE(s.lSpectrumHorOffset() + lines / s.rSpectrumHorGain(), lines + 1);
+    }
 }
