@@ -137,6 +137,9 @@ class TSettings {
   bool bTransRedrawRequest = false;
   bool bSpectrumRedrawRequest = false;
   bool bDFTMode = false;
+  // The spectrum's view was read from a file: it is that of the file's own
+  // record, not one to carry over from the lines shown before.
+  bool bSpectrumViewRead = false;
   uint16_t MaxSampleCode = 0;
   TSavedVoltScaling SavedVoltScaling{};
   // Comment lines 1..3 of the oscilloscope, 4..6 of the transient recorder,

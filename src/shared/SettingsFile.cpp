@@ -435,6 +435,7 @@ void TSettings::ReadSections(const TIniFile &ini, uint8_t mask) {
   SetTransSampleTime(in.Float(kTrans, "Sampling time"));
   SetSpectrumHorGain(in.Float(kSpectrum, "Gain"));
   SetSpectrumHorOffset(in.Integer(kSpectrum, "Offset"));
+  bSpectrumViewRead = true;
 
   if (auto s = word(kTrigger, "Source", TrigSourceNames)) SetTriggerSource(static_cast<TTrigSource>(*s));
   if (auto k = word(kTrigger, "Kind", TrigKindNames)) SetTriggerKind(static_cast<TTrigKind>(*k));

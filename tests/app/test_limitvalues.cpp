@@ -583,3 +583,91 @@ TEST_F(WholeProgramTest, TheSpectrumViewOfAFileIsHeldToItsRecordsLines) {
       EXPECT_LE(s.lSpectrumHorOffset() + lines / s.rSpectrumHorGain(), lines + 1);
     }
 }
+
+// A settings file's values reach every window whichever window is shown and
+// whatever was loaded before (the defaults, or the same file): saved again,
+// each value reads as the file gave it. One or more keys of every section
+// owner, each other than its default.
+TEST_F(WholeProgramTest, EveryWindowTakesEveryValueOfASettingsFile) {
+  AddLanguageFile();
+  MakeProgramWindows();
+  TKV520 &hw = *main->Hardware;
+  QTemporaryDir dir;
+  const std::string base = dir.path().toStdString();
+  const std::string defaults = base + "/defaults.SET", given = base + "/given.SET", again = base + "/again.SET";
+  ASSERT_TRUE(main->Hosts->Files->SaveSettingsFile(defaults));
+  auto number = [](long double v) {
+    TIniFile f;
+    f.WriteFloat("s", "k", v);
+    return f.ReadString("s", "k", "");
+  };
+  const std::string range = number(hw.GetSensitivityRange(3));
+  const std::vector<std::array<std::string, 3>> values = {
+      {"Ch1", "AutoRanging", "0"},
+      {"Ch1", "Sensitivity", range},
+      {"Ch1", "Offset", number(hw.GetSensitivityRange(3) / 4)},
+      {"Ch1", "Gain", "2"},
+      {"Ch1", "UnitsGain", "2"},
+      {"Ch1", "Units", "A"},
+      {"Ch1", "SpectrumGain", "2"},
+      {"Horizontal", "RecordLength", "5000"},
+      {"Horizontal", "PostSamples", "4000"},
+      {"Horizontal", "SampleFrequency", "1000000"},
+      {"Horizontal", "PreTrigKind", "Samples"},
+      {"Horizontal", "PreTrigValue", "1000"},
+      {"Trigger", "TimeOut", "2"},
+      {"Oscilloscope", "CursorType", "Large"},
+      {"Oscilloscope", "LeftCursorSampleNrCh1", "123"},
+      {"Oscilloscope", "RightCursorSampleNrCh1", "456"},
+      {"Oscilloscope", "Envelope Number", "4"},
+      {"Transient Recorder", "Sampling time", "0.05"},
+      {"Transient Recorder", "LeftCursorSampleNrCh1", "11"},
+      {"Spectrum Analyzer", "CursorType", "Large"},
+      {"Spectrum Analyzer", "LeftCursorSampleNrCh1", "20"},
+      {"Spectrum Analyzer", "RightCursorSampleNrCh1", "60"},
+      {"Spectrum Analyzer", "LeftCursorVoltValueCh1", "0.05"},
+      {"Spectrum Analyzer", "RightCursorVoltValueCh1", "0.02"},
+      {"Spectrum Analyzer", "Gain", "2"},
+      {"Spectrum Analyzer", "Offset", "10"},
+      {"Voltmeter", "Time", "2"},
+      {"Voltmeter display 1,1", "Measurement", "Mean"},
+      {"Voltmeter display 1,1", "Units gain", "2"},
+      {"SCOPE CURSOR READOUT Channel 1", "Impendance", "50"},
+      {"SCOPE CURSOR READOUT Common", "Left", "200"},
+      {"TRANS CURSOR READOUT Channel 2", "Mean", "1"},
+      {"SPECTRUM CURSOR READOUT Channel 1", "Distortion", "1"},
+      {"Function generator", "Frequency", "2000"},
+      {"Function generator", "Amplitude", "2"},
+  };
+  {
+    TIniFile file(defaults);
+    for (const auto &[section, key, value] : values) {
+      ASSERT_NE(file.ReadString(section, key, ""), value) << section << "/" << key << " is its default";
+      file.WriteString(section, key, value);
+    }
+    std::ofstream(given, std::ios::binary | std::ios::trunc) << file.Text();
+  }
+  const struct {
+    const char *name;
+    QToolButton *button;
+    void (TMainWindow::*click)();
+  } windows[] = {{"scope", main->ScopeButton, &TMainWindow::ScopeButtonClick},
+                 {"voltmeter", main->VoltButton, &TMainWindow::VoltButtonClick},
+                 {"spectrum", main->SpectrumButton, &TMainWindow::SpectrumButtonClick},
+                 {"recorder", main->TransButton, &TMainWindow::TransButtonClick}};
+  for (const auto &w : windows)
+    for (const std::string &before : {defaults, given}) {
+      SCOPED_TRACE(std::string(w.name) + (before == defaults ? " after the defaults" : " after the same file"));
+      w.button->setChecked(true);
+      (main.get()->*w.click)();
+      ASSERT_TRUE(main->DataFiles->LoadSettingsFile(before));
+      ASSERT_TRUE(main->DataFiles->LoadSettingsFile(given));
+      for (int i = 0; i < 5; ++i) QCoreApplication::processEvents();
+      ASSERT_TRUE(main->Hosts->Files->SaveSettingsFile(again));
+      const TIniFile saved(again);
+      for (const auto &[section, key, value] : values)
+        EXPECT_EQ(saved.ReadString(section, key, ""), value) << section << "/" << key;
+      w.button->setChecked(false);
+      (main.get()->*w.click)();
+    }
+}

@@ -12,6 +12,7 @@
 #include <QScreen>
 #include <QTimer>
 #include <cmath>
+#include <utility>
 
 #include "app/AppGlobals.h"
 #include "app/AppHint.h"
@@ -722,10 +723,12 @@ void TSpectrum::AfterProcessing() {
   // frequency axis is set up for it.
   const int32_t L = engine_->FFTLineCount;
   bool axes = false;
+  const bool viewRead = std::exchange(s.bSpectrumViewRead, false);
   if (L != axisLines_ || engine_->ShownLineSpacing() != axisSpacing_) {
     const int32_t l0 = axisLines_;
-    // The first line shown stays at its frequency; the lines hold it.
-    if (L != l0 && l0 != 0)
+    // The first line shown stays at its frequency, the lines hold it; a
+    // view a file gave is already that of its record.
+    if (L != l0 && l0 != 0 && !viewRead)
       s.SetSpectrumHorOffset(static_cast<int32_t>(Round(static_cast<Extended>(s.lSpectrumHorOffsetChoice()) * L / l0)));
     s.ChangedAreas[5] = true;
     axes = true;
