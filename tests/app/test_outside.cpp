@@ -57,7 +57,7 @@ struct ClientRun {
   int code = -1;
   QString out, err;
 };
-ClientRun RunClient(const QStringList &args, const std::function<void()> &atEnd = {}, int timeoutMs = 60000) {
+ClientRun RunClient(const QStringList &args, const std::function<void()> &atEnd = {}, int timeoutMs = kWaitMs) {
   QProcess p;
   const char *bin = std::getenv("TRAVUNE_BIN_DIR");
   p.setProgram(QString::fromLocal8Bit(bin ? bin : "") + "/travune");
@@ -67,14 +67,14 @@ ClientRun RunClient(const QStringList &args, const std::function<void()> &atEnd 
     if (atEnd) atEnd();
     loop.quit();
   });
-  QTimer::singleShot(timeoutMs, &loop, &QEventLoop::quit);  // generous: a loaded machine starts programs slowly
+  QTimer::singleShot(WaitLimitMs(timeoutMs), &loop, &QEventLoop::quit);
   p.start();
   loop.exec();
   ClientRun r;
   r.out = QString::fromLocal8Bit(p.readAllStandardOutput()).trimmed();
   r.err = QString::fromLocal8Bit(p.readAllStandardError()).trimmed();
   r.code = p.state() == QProcess::NotRunning && p.exitStatus() == QProcess::NormalExit ? p.exitCode() : -1;
-  if (p.state() != QProcess::NotRunning) p.kill(), p.waitForFinished();
+  if (p.state() != QProcess::NotRunning) p.kill(), p.waitForFinished(WaitLimitMs());
   return r;
 }
 
@@ -229,7 +229,7 @@ TEST(OutsideMessages, OversizedOrMalformedFramesAreDropped) {
     t.start();
     while (s.state() == QLocalSocket::ConnectedState && t.elapsed() < TimeLimit(std::chrono::seconds(2)).count()) {
       QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
-      s.waitForReadyRead(10);
+      s.waitForReadyRead(10);  // not a limit: a slice of the wait above
     }
   };
   sendRaw(std::string("\x7F\xFF\xFF\xFF", 4) + "pause");  // declared 2 GB
@@ -253,7 +253,7 @@ TEST_F(MainWindowTest, AnotherProcessPausesAndResumesTheMeasurements) {
     p.setArguments(QStringList{"--send"} + args);
     QEventLoop loop;
     QObject::connect(&p, &QProcess::finished, &loop, &QEventLoop::quit);
-    QTimer::singleShot(60000, &loop, &QEventLoop::quit);  // generous: a loaded machine starts programs slowly
+    QTimer::singleShot(WaitLimitMs(), &loop, &QEventLoop::quit);
     p.start();
     loop.exec();
     out = QString::fromLocal8Bit(p.readAllStandardOutput()).trimmed();
@@ -919,7 +919,7 @@ TEST(ProgramLock, TwoStartsCloseTogetherMakeOneProgramWhichOpensTheSecondsFile) 
       ++secondFirst;
     }
     for (QProcess *p : {&first, &second})
-      if (p->state() != QProcess::NotRunning) p->kill(), p->waitForFinished();
+      if (p->state() != QProcess::NotRunning) p->kill(), p->waitForFinished(WaitLimitMs());
   }
   EXPECT_LT(secondFirst, 10);
   // The program wrote its settings beside itself, as Exit does.
@@ -957,14 +957,14 @@ TEST(ProgramLock, TheSocketFolderRemovedMakesNoSecondProgram) {
     EXPECT_TRUE(ended);
     EXPECT_EQ(second.exitCode(), 1);
     EXPECT_TRUE(second.readAllStandardError().contains("the program already runs"));
-    if (!ended) second.kill(), second.waitForFinished();
+    if (!ended) second.kill(), second.waitForFinished(WaitLimitMs());
     ASSERT_EQ(program.state(), QProcess::Running);
   }
   ASSERT_TRUE(WaitForCondition(listens));
   const ClientRun reached = RunClient({"--send", "identify"});
   EXPECT_EQ(reached.code, 0) << reached.err.toStdString();
   program.kill();
-  program.waitForFinished();
+  program.waitForFinished(WaitLimitMs());
 }
 
 namespace {
@@ -1123,7 +1123,7 @@ TEST(ProgramLock, ASecondStartWaitsAsLongAsTheProgramStartsThenHandsItsFileOver)
   // Longer than any fixed wait a start ever had: real time, not a limit.
   QElapsedTimer held;
   held.start();
-  while (held.elapsed() < 35000 && second.state() == QProcess::Running)
+  while (held.elapsed() < 35000 && second.state() == QProcess::Running)  // not a limit: the time held
     QCoreApplication::processEvents(QEventLoop::AllEvents, 50);
   ASSERT_EQ(second.state(), QProcess::Running) << said.toStdString();
   std::vector<TOutsideMessage> taken;
