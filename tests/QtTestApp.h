@@ -5,6 +5,7 @@
 
 #include <QApplication>
 #include <QElapsedTimer>
+#include <QTimer>
 #include <cstdlib>
 #include <functional>
 
@@ -29,10 +30,16 @@ inline constexpr int kWaitMs = 60000;
 inline int WaitLimitMs(int ms = kWaitMs) { return static_cast<int>(TimeLimit(std::chrono::milliseconds(ms)).count()); }
 
 // Processes events until cond holds or the (stretchable) time limit passes.
+// Between looks it sleeps until the next event, a millisecond at most: a
+// waiting test leaves the cores to the work it waits for, which on a busy
+// machine is what makes that work come sooner.
 inline bool WaitForCondition(const std::function<bool()> &cond, int ms = kWaitMs) {
   const qint64 limit = TimeLimit(std::chrono::milliseconds(ms)).count();
   QElapsedTimer t;
   t.start();
-  while (!cond() && t.elapsed() < limit) QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
+  QTimer wake;
+  wake.start(1);
+  while (!cond() && t.elapsed() < limit)
+    QCoreApplication::processEvents(QEventLoop::AllEvents | QEventLoop::WaitForMoreEvents);
   return cond();
 }

@@ -5,6 +5,7 @@
 #include <QLocalSocket>
 #include <QProcess>
 #include <QProcessEnvironment>
+#include <QThread>
 #include <QTemporaryDir>
 #include <QMessageBox>
 #include <sys/file.h>
@@ -1123,8 +1124,10 @@ TEST(ProgramLock, ASecondStartWaitsAsLongAsTheProgramStartsThenHandsItsFileOver)
   // Longer than any fixed wait a start ever had: real time, not a limit.
   QElapsedTimer held;
   held.start();
-  while (held.elapsed() < 35000 && second.state() == QProcess::Running)  // not a limit: the time held
-    QCoreApplication::processEvents(QEventLoop::AllEvents, 50);
+  while (held.elapsed() < 35000 && second.state() == QProcess::Running) {  // not a limit: the time held
+    QCoreApplication::processEvents();
+    QThread::msleep(20);
+  }
   ASSERT_EQ(second.state(), QProcess::Running) << said.toStdString();
   std::vector<TOutsideMessage> taken;
   TOutsideMessageServer server;

@@ -7,6 +7,9 @@
 #include <algorithm>
 #include <cctype>
 #include <filesystem>
+#include <functional>
+#include <map>
+#include <set>
 #include <regex>
 #include <string>
 #include <vector>
@@ -227,6 +230,113 @@ void Scan(const TSource &s, std::vector<TFinding> &out) {
   });
 }
 
+// The text between the brace at open and its partner.
+std::string Block(const std::string &code, size_t open) {
+  int depth = 0;
+  for (size_t i = open; i < code.size(); ++i) {
+    if (code[i] == '{') ++depth;
+    if (code[i] == '}' && --depth == 0) return code.substr(open + 1, i - open - 1);
+  }
+  return code.substr(open + 1);
+}
+
+std::string NameBefore(const std::string &code, size_t end) {
+  while (end > 0 && std::isspace(static_cast<unsigned char>(code[end - 1]))) --end;
+  size_t begin = end;
+  while (begin > 0 && (std::isalnum(static_cast<unsigned char>(code[begin - 1])) || code[begin - 1] == '_')) --begin;
+  return code.substr(begin, end - begin);
+}
+
+// Each function, method and named lambda of a file with its body: a name,
+// then "(...)" and perhaps "const", "override" or a return type, then "{";
+// a lambda is named by what it is assigned to.
+void Definitions(const std::string &code, std::multimap<std::string, std::string> &out) {
+  for (size_t open = code.find('{'); open != std::string::npos; open = code.find('{', open + 1)) {
+    size_t k = open;
+    while (k > 0 && std::isspace(static_cast<unsigned char>(code[k - 1]))) --k;
+    // Qualifiers and a trailing return type between ")" and "{".
+    for (std::string word = NameBefore(code, k); !word.empty() && (word == "const" || word == "override" || word == "noexcept" ||
+                                                                    word == "mutable" || word == "final");
+         word = NameBefore(code, k)) {
+      k -= word.size();
+      while (k > 0 && std::isspace(static_cast<unsigned char>(code[k - 1]))) --k;
+    }
+    const size_t arrow = code.rfind("->", k);
+    if (arrow != std::string::npos && arrow > 0 && code.find_first_of(";{}()", arrow) >= k && code[arrow - 1] == ')')
+      k = arrow;
+    if (k == 0) continue;
+    std::string name;
+    if (code[k - 1] == ')') {
+      int depth = 0;
+      size_t i = k;
+      while (i-- > 0) {
+        if (code[i] == ')') ++depth;
+        if (code[i] == '(' && --depth == 0) break;
+      }
+      if (i == std::string::npos || i == 0) continue;
+      k = i;
+      while (k > 0 && std::isspace(static_cast<unsigned char>(code[k - 1]))) --k;
+      if (k > 0 && code[k - 1] != ']') {
+        name = NameBefore(code, k);
+        static const std::set<std::string> statements = {"if", "for", "while", "switch", "catch", "return", "sizeof", "decltype"};
+        if (statements.count(name)) continue;
+      }
+    }
+    if (name.empty() && k > 0 && code[k - 1] == ']') {
+      const size_t bracket = code.rfind('[', k - 1);
+      if (bracket == std::string::npos) continue;
+      size_t e = bracket;
+      while (e > 0 && std::isspace(static_cast<unsigned char>(code[e - 1]))) --e;
+      if (e == 0 || code[e - 1] != '=') continue;
+      name = NameBefore(code, e - 1);
+    }
+    if (!name.empty()) out.emplace(name, Block(code, open));
+  }
+}
+
+bool CallsAny(const std::string &body, const std::set<std::string> &names) {
+  static const std::regex call(R"(\b([A-Za-z_]\w*)\s*\()");
+  for (auto it = std::sregex_iterator(body.begin(), body.end(), call); it != std::sregex_iterator(); ++it)
+    if (names.count((*it)[1].str())) return true;
+  return false;
+}
+
+const std::regex &Assertion() {
+  // SUCCEED() is no assertion: it passes whatever happened.
+  static const std::regex macro(R"(\b(EXPECT_\w+|ASSERT_\w+|FAIL|ADD_FAILURE\w*|GTEST_SKIP|GTEST_FAIL)\s*\()");
+  return macro;
+}
+
+// The tests of a source that assert nothing: no assertion in their body and
+// no call of a function of the tests that asserts, directly or through others.
+std::vector<TFinding> TestsThatAssertNothing(const std::vector<TSource> &sources) {
+  std::multimap<std::string, std::string> defs;
+  for (const TSource &s : sources) Definitions(s.code, defs);
+  std::set<std::string> asserting;
+  for (bool more = true; more;) {
+    more = false;
+    for (const auto &[name, body] : defs)
+      if (!asserting.count(name) && (std::regex_search(body, Assertion()) || CallsAny(body, asserting))) {
+        asserting.insert(name);
+        more = true;
+      }
+  }
+  std::vector<TFinding> out;
+  static const std::regex test(R"((^|\n)\s*(TEST|TEST_F|TEST_P|TYPED_TEST)\s*\(\s*(\w+)\s*,\s*(\w+)\s*\)\s*\{)");
+  for (const TSource &s : sources) {
+    if (s.code.find("TEST") == std::string::npos) continue;
+    for (auto it = std::sregex_iterator(s.code.begin(), s.code.end(), test); it != std::sregex_iterator(); ++it) {
+      const size_t open = static_cast<size_t>(it->position(0) + it->length(0)) - 1;
+      const std::string body = Block(s.code, open);
+      if (std::regex_search(body, Assertion()) || CallsAny(body, asserting)) continue;
+      out.push_back({s.path + ":" + std::to_string(LineOf(s.code, open) + 1),
+                     (*it)[3].str() + "." + (*it)[4].str() +
+                         " asserts nothing: compare what the code did with an independent computation (EXPECT_*, ASSERT_*)"});
+    }
+  }
+  return out;
+}
+
 std::vector<TSource> TestSources() {
   std::vector<TSource> out;
   const std::filesystem::path top = SourceDirFile("");
@@ -294,4 +404,19 @@ TEST(TestSources, NoTestSetsATimeLimitOfItsOwn) {
   EXPECT_TRUE(found.empty()) << found.size() << " fixed time limits in the tests; the time scale "
                              << "(TRAVUNE_TEST_TIME_SCALE) must stretch every limit:\n"
                              << all;
+}
+
+// A test that asserts nothing passes whatever the code does.
+TEST(TestSources, EveryTestAssertsSomething) {
+  const std::vector<TSource> cases = {
+      Blanked("a.cpp", "TEST(A, Runs) {\n  Run();\n  SUCCEED();\n}\n"),
+      Blanked("b.cpp", "void Check(int x) { EXPECT_EQ(x, 1); }\nauto twice = [&](int x) { Check(x); };\n"
+                       "TEST(B, ThroughHelpers) { twice(1); }\nTEST_F(B, Direct) { ASSERT_TRUE(true); }\n")};
+  const std::vector<TFinding> found = TestsThatAssertNothing(cases);
+  ASSERT_EQ(found.size(), 1u);
+  EXPECT_EQ(found[0].where, "a.cpp:1");
+  const std::vector<TFinding> real = TestsThatAssertNothing(TestSources());
+  std::string all;
+  for (const TFinding &f : real) all += f.where + ": " + f.what + "\n";
+  EXPECT_TRUE(real.empty()) << all;
 }
