@@ -5,6 +5,7 @@
 
 #include <QApplication>
 #include <QElapsedTimer>
+#include <QThread>
 #include <QTimer>
 #include <cstdlib>
 #include <functional>
@@ -37,9 +38,14 @@ inline bool WaitForCondition(const std::function<bool()> &cond, int ms = kWaitMs
   const qint64 limit = TimeLimit(std::chrono::milliseconds(ms)).count();
   QElapsedTimer t;
   t.start();
+  // A thread without an event loop of Qt's has no timer to wake it: it looks
+  // every millisecond.
+  const bool loop = QCoreApplication::instance() && QThread::currentThread() == QCoreApplication::instance()->thread();
   QTimer wake;
-  wake.start(1);
-  while (!cond() && t.elapsed() < limit)
-    QCoreApplication::processEvents(QEventLoop::AllEvents | QEventLoop::WaitForMoreEvents);
+  if (loop) wake.start(1);
+  while (!cond() && t.elapsed() < limit) {
+    if (loop) QCoreApplication::processEvents(QEventLoop::AllEvents | QEventLoop::WaitForMoreEvents);
+    else QThread::msleep(1);
+  }
   return cond();
 }
