@@ -79,6 +79,28 @@ ClientRun RunClient(const QStringList &args, const std::function<void()> &atEnd 
   return r;
 }
 
+// The program and its English language file in a folder of their own (the
+// program writes "Quorel.ini" beside itself), and a "QUIT.SET", which ends it.
+struct TProgramCopy {
+  QTemporaryDir dir, files;
+  QString quit = files.path() + "/QUIT.SET";
+  TProgramCopy() { std::ofstream(quit.toStdString()) << "[Common]\r\n"; }
+  bool Made() const {
+    const QString bin = QString::fromLocal8Bit(std::getenv("TRAVUNE_BIN_DIR"));
+    for (const char *f : {"travune", "lexi001.dll"})
+      if (!QFile::copy(bin + "/" + f, dir.path() + "/" + f)) return false;
+    return true;
+  }
+  // p starts the copy on the simulated box.
+  void Prepare(QProcess &p) const {
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    env.insert("TRAVUNE_PORT", "sim");
+    env.insert("QT_QPA_PLATFORM", "offscreen");
+    p.setProgram(dir.path() + "/travune");
+    p.setProcessEnvironment(env);
+  }
+};
+
 // A forked child that talks to path with plain system calls only: it sends
 // "identify" and exits 0 when an answer came within the time.
 pid_t AskInChild(const std::string &path, int timeoutMs, const std::vector<int> &closeFirst) {
@@ -887,24 +909,14 @@ TEST(ProgramLock, TheHolderMakesItsSocketAgainWhateverTookItsPlace) {
 TEST(ProgramLock, TwoStartsCloseTogetherMakeOneProgramWhichOpensTheSecondsFile) {
   EnsureQApp();
   RuntimeDir runtime;
-  QTemporaryDir prog, files;
-  const QString bin = QString::fromLocal8Bit(std::getenv("TRAVUNE_BIN_DIR"));
-  for (const char *f : {"travune", "lexi001.dll"})
-    ASSERT_TRUE(QFile::copy(bin + "/" + f, prog.path() + "/" + f));
-  const QString quit = files.path() + "/QUIT.SET";
-  std::ofstream(quit.toStdString()) << "[Common]\r\n";
-  QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-  env.insert("TRAVUNE_PORT", "sim");
-  env.insert("QT_QPA_PLATFORM", "offscreen");
+  TProgramCopy prog;
+  ASSERT_TRUE(prog.Made());
   int secondFirst = 0;
   for (int run = 1; run <= 10; ++run) {
     SCOPED_TRACE(run);
     QProcess first, second;
-    for (QProcess *p : {&first, &second}) {
-      p->setProgram(prog.path() + "/travune");
-      p->setProcessEnvironment(env);
-    }
-    second.setArguments({quit});
+    for (QProcess *p : {&first, &second}) prog.Prepare(*p);
+    second.setArguments({prog.quit});
     first.start();
     WaitForCondition([] { return false; }, 100);
     second.start();
@@ -924,7 +936,7 @@ TEST(ProgramLock, TwoStartsCloseTogetherMakeOneProgramWhichOpensTheSecondsFile) 
   }
   EXPECT_LT(secondFirst, 10);
   // The program wrote its settings beside itself, as Exit does.
-  EXPECT_TRUE(QFile::exists(prog.path() + "/Quorel.ini"));
+  EXPECT_TRUE(QFile::exists(prog.dir.path() + "/Quorel.ini"));
 }
 
 // The socket's folder removed, lock file and all, while the program runs, and
@@ -934,16 +946,10 @@ TEST(ProgramLock, TheSocketFolderRemovedMakesNoSecondProgram) {
   EnsureQApp();
   RuntimeDir runtime;
   const std::string dir = runtime.dir.path().toStdString() + "/travune";
-  QTemporaryDir prog;
-  const QString bin = QString::fromLocal8Bit(std::getenv("TRAVUNE_BIN_DIR"));
-  for (const char *f : {"travune", "lexi001.dll"})
-    ASSERT_TRUE(QFile::copy(bin + "/" + f, prog.path() + "/" + f));
-  QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-  env.insert("TRAVUNE_PORT", "sim");
-  env.insert("QT_QPA_PLATFORM", "offscreen");
+  TProgramCopy prog;
+  ASSERT_TRUE(prog.Made());
   QProcess program;
-  program.setProgram(prog.path() + "/travune");
-  program.setProcessEnvironment(env);
+  prog.Prepare(program);
   program.start();
   auto listens = [&] { return QFileInfo::exists(QString::fromStdString(dir + "/control")); };
   ASSERT_TRUE(WaitForCondition(listens)) << program.readAllStandardError().toStdString();
@@ -951,8 +957,7 @@ TEST(ProgramLock, TheSocketFolderRemovedMakesNoSecondProgram) {
     SCOPED_TRACE(run);
     std::filesystem::remove_all(dir);
     QProcess second;
-    second.setProgram(prog.path() + "/travune");
-    second.setProcessEnvironment(env);
+    prog.Prepare(second);
     second.start();
     const bool ended = second.waitForFinished(WaitLimitMs());
     EXPECT_TRUE(ended);
@@ -1072,24 +1077,15 @@ TEST(ProgramLock, NamesHeldByAnotherUserAreNeverObeyed) {
   std::string why;
   TOtherUsersNames other({{name, TOtherUsersNames::nkListening}, {name + "-0", TOtherUsersNames::nkListening}}, why);
   if (!why.empty()) GTEST_SKIP() << "cannot run: " << why;
-  QTemporaryDir prog, files;
-  const QString bin = QString::fromLocal8Bit(std::getenv("TRAVUNE_BIN_DIR"));
-  for (const char *f : {"travune", "lexi001.dll"})
-    ASSERT_TRUE(QFile::copy(bin + "/" + f, prog.path() + "/" + f));
-  const QString quit = files.path() + "/QUIT.SET";
-  std::ofstream(quit.toStdString()) << "[Common]\r\n";
-  QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-  env.insert("TRAVUNE_PORT", "sim");
+  TProgramCopy prog;
+  ASSERT_TRUE(prog.Made());
   QProcess program, second;
-  for (QProcess *p : {&program, &second}) {
-    p->setProgram(prog.path() + "/travune");
-    p->setProcessEnvironment(env);
-  }
+  for (QProcess *p : {&program, &second}) prog.Prepare(*p);
   program.start();
   ASSERT_TRUE(WaitForCondition([&] { return RunClient({"--send", "identify"}).code == 0 || program.state() != QProcess::Running; }))
       << program.readAllStandardError().toStdString();
   ASSERT_EQ(program.state(), QProcess::Running) << program.readAllStandardError().toStdString();
-  second.setArguments({quit});
+  second.setArguments({prog.quit});
   second.start();
   EXPECT_TRUE(second.waitForFinished(WaitLimitMs()));
   EXPECT_EQ(second.exitCode(), 0) << second.readAllStandardError().toStdString();

@@ -75,12 +75,13 @@ TSource Blanked(const std::string &path, const std::string &text) {
 
 int LineOf(const std::string &code, size_t pos) { return static_cast<int>(std::count(code.begin(), code.begin() + static_cast<long>(pos), '\n')); }
 
-// The text between the parenthesis at open and its partner.
+// The text between the parenthesis (or brace) at open and its partner.
 std::string Inside(const std::string &code, size_t open) {
+  const char opening = code[open], closing = opening == '{' ? '}' : ')';
   int depth = 0;
   for (size_t i = open; i < code.size(); ++i) {
-    if (code[i] == '(') ++depth;
-    if (code[i] == ')' && --depth == 0) return code.substr(open + 1, i - open - 1);
+    if (code[i] == opening) ++depth;
+    if (code[i] == closing && --depth == 0) return code.substr(open + 1, i - open - 1);
   }
   return code.substr(open + 1);
 }
@@ -230,16 +231,6 @@ void Scan(const TSource &s, std::vector<TFinding> &out) {
   });
 }
 
-// The text between the brace at open and its partner.
-std::string Block(const std::string &code, size_t open) {
-  int depth = 0;
-  for (size_t i = open; i < code.size(); ++i) {
-    if (code[i] == '{') ++depth;
-    if (code[i] == '}' && --depth == 0) return code.substr(open + 1, i - open - 1);
-  }
-  return code.substr(open + 1);
-}
-
 std::string NameBefore(const std::string &code, size_t end) {
   while (end > 0 && std::isspace(static_cast<unsigned char>(code[end - 1]))) --end;
   size_t begin = end;
@@ -290,7 +281,7 @@ void Definitions(const std::string &code, std::multimap<std::string, std::string
       if (e == 0 || code[e - 1] != '=') continue;
       name = NameBefore(code, e - 1);
     }
-    if (!name.empty()) out.emplace(name, Block(code, open));
+    if (!name.empty()) out.emplace(name, Inside(code, open));
   }
 }
 
@@ -327,7 +318,7 @@ std::vector<TFinding> TestsThatAssertNothing(const std::vector<TSource> &sources
     if (s.code.find("TEST") == std::string::npos) continue;
     for (auto it = std::sregex_iterator(s.code.begin(), s.code.end(), test); it != std::sregex_iterator(); ++it) {
       const size_t open = static_cast<size_t>(it->position(0) + it->length(0)) - 1;
-      const std::string body = Block(s.code, open);
+      const std::string body = Inside(s.code, open);
       if (std::regex_search(body, Assertion()) || CallsAny(body, asserting)) continue;
       out.push_back({s.path + ":" + std::to_string(LineOf(s.code, open) + 1),
                      (*it)[3].str() + "." + (*it)[4].str() +
