@@ -7,7 +7,7 @@
 #   scripts/load-test.sh [-n COPIES] [-r ROUNDS] TEST...   e.g. -n 6 'MonkeyTest.*'
 #   scripts/load-test.sh -s SUITES [-r ROUNDS]             e.g. -s 2 -r 3
 # Prints each round's outcome with its time and the load; exits 0 when every
-# run passed. Logs go to build/load-test/.
+# run passed. Logs go to build/load-test/<date and time of the start>/.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 copies=6 suites=0 rounds=1
@@ -24,7 +24,7 @@ if [ "$suites" = 0 ] && [ $# = 0 ]; then
   sed -n '2,11s/^# \{0,1\}//p' "$0"
   exit 2
 fi
-logs=build/load-test
+logs=build/load-test/$(date +%Y%m%d-%H%M%S)
 mkdir -p "$logs"
 loops=()
 stop_loops() { for p in "${loops[@]}"; do kill "$p" 2>/dev/null || true; done; }
