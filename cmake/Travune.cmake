@@ -25,7 +25,10 @@ function(travune_add_test name)
   # The environment comes from TestEnvironment.cpp: gtest_discover_tests splits a list
   # given as ENVIRONMENT, so only its first variable would reach the tests.
   add_executable(${name} ${T_SOURCES} ${PROJECT_SOURCE_DIR}/tests/TestEnvironment.cpp)
-  target_compile_definitions(${name} PRIVATE
+  # The folders' paths reach the tests through the environment (TestSupport.h),
+  # so that only this one source holds them: a path in every source's options
+  # would keep another clone's build from finding any test in ccache.
+  set_property(SOURCE ${PROJECT_SOURCE_DIR}/tests/TestEnvironment.cpp APPEND PROPERTY COMPILE_DEFINITIONS
     TRAVUNE_TEST_BIN_DIR="${TRAVUNE_BIN_DIR}" TRAVUNE_TEST_SOURCE_DIR="${PROJECT_SOURCE_DIR}"
     TRAVUNE_TEST_CPU_SECONDS=${TRAVUNE_TEST_CPU_SECONDS})
   target_link_libraries(${name} PRIVATE ${T_LIBS} GTest::gtest GTest::gmock GTest::gtest_main)
