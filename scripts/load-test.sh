@@ -49,7 +49,7 @@ for round in $(seq "$rounds"); do
   pids=() names=()
   if [ "$suites" != 0 ]; then
     for s in $(seq "$suites"); do
-      (cd build && QT_QPA_PLATFORM=offscreen ctest -j "$(nproc)" -E '\.whole$') >"$logs/suite-$round-$s.log" 2>&1 &
+      (cd build && QT_QPA_PLATFORM=offscreen ctest --output-on-failure -j "$(nproc)" -E '\.whole$') >"$logs/suite-$round-$s.log" 2>&1 &
       pids+=($!) names+=("suite $s")
     done
   else
