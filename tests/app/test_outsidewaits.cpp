@@ -222,7 +222,7 @@ class OutsideWaitTest : public WholeProgramTest, public testing::WithParamInterf
         dlg.PrintBtn->click();
         QElapsedTimer rest;
         rest.start();
-        while (rest.elapsed() < 150) QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
+        while (rest.elapsed() < 150) QCoreApplication::processEvents(QEventLoop::AllEvents, 20);  // not a limit
       }
       return true;
     });
@@ -422,7 +422,7 @@ std::vector<TWaitCase> OutsideWaitTest::Cases() {
              running.start();
              return t.Send(), false;
            }
-           if (running.elapsed() < 1200) return false;  // a few lines with the messages waiting
+           if (running.elapsed() < 1200) return false;  // not a limit: a few lines with the messages waiting
            t.Closing();
            Later(t.realVolt->LogDialog->CancelButton);
            return true;
@@ -547,7 +547,7 @@ TEST_F(OutsideWaitTest, ALogKeepsItsColumnsAndTimesWhateverArrivesMidRun) {
       atPause = lines();
       paused.start();
       ++phase;
-    } else if (phase == 2 && paused.elapsed() > 1500) {  // three steps' time
+    } else if (phase == 2 && paused.elapsed() > 1500) {  // not a limit: three steps' time
       atResume = lines();
       EXPECT_EQ(main->HandleOutsideMessage({ocResume, ""}), "OK");
       ++phase;

@@ -278,7 +278,7 @@ TEST_F(TransWindowTest, AutomaticSavingWritesOneSetPerRecordingAndStopEndsIt) {
   // No restart after the last file.
   QElapsedTimer t;
   t.start();
-  while (t.elapsed() < 300) QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
+  while (t.elapsed() < 300) QCoreApplication::processEvents(QEventLoop::AllEvents, 5);  // not a limit
   EXPECT_EQ(recordings, N);
   EXPECT_EQ(DataFiles(), N);
   EXPECT_FALSE(c.Active);

@@ -723,7 +723,7 @@ TEST_F(ScopeWindowTest, CaptionNamesTheDataFileSavedOrOpened) {
   Start();
   QTemporaryDir dir(QDir::tempPath() + "/scopecaption-XXXXXX");
   const std::string saved = (dir.path() + "/Rec.DAT").toStdString();
-  ASSERT_TRUE(WaitFor([this] { return main->MeasurementReceived; }));  // a record to write
+  ASSERT_GE(Pump(1), 1);  // a record to write
   main->Hardware->StopMeasurements();
   main->ChooseFile = [&](const QString &, const QString &, const QString &, const QString &, bool) {
     return saved;
