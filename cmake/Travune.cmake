@@ -11,6 +11,22 @@ set(TRAVUNE_TEST_WALL_FACTOR 10)
 # gives ctest the same factor.
 set(TRAVUNE_TEST_TIME_SCALE 1 CACHE STRING "Factor of ctest's limits for a slow build")
 
+# The tests' environment, set up before main (tests/TestEnvironment.cpp):
+# compiled once for every test executable, whose objects all take it in.
+function(travune_test_environment)
+  add_library(travune_test_environment OBJECT ${PROJECT_SOURCE_DIR}/tests/TestEnvironment.cpp)
+  # The folders' paths reach the tests through the environment (TestSupport.h),
+  # so that only this one source holds them: a path in every source's options
+  # would keep another clone's build from finding any test in ccache.
+  target_compile_definitions(travune_test_environment PRIVATE
+    TRAVUNE_TEST_BIN_DIR="${TRAVUNE_BIN_DIR}" TRAVUNE_TEST_SOURCE_DIR="${PROJECT_SOURCE_DIR}"
+    TRAVUNE_TEST_CPU_SECONDS=${TRAVUNE_TEST_CPU_SECONDS})
+  target_include_directories(travune_test_environment PRIVATE ${PROJECT_SOURCE_DIR}/src ${PROJECT_SOURCE_DIR}/tests)
+  target_link_libraries(travune_test_environment PRIVATE GTest::gtest)
+  target_compile_options(travune_test_environment PRIVATE -O0)
+  set_target_properties(travune_test_environment PROPERTIES AUTOMOC OFF)
+endfunction()
+
 # travune_add_test(<name> SOURCES <files...> LIBS <targets...> [WHOLE_CPU_SECONDS <s>])
 # One executable per test group; window tests run on the offscreen platform.
 # WHOLE_CPU_SECONDS: the CPU budget of the whole executable run in one process
@@ -24,14 +40,9 @@ function(travune_add_test name)
   math(EXPR whole_timeout "${T_WHOLE_CPU_SECONDS} * ${TRAVUNE_TEST_WALL_FACTOR} * ${TRAVUNE_TEST_TIME_SCALE}")
   # The environment comes from TestEnvironment.cpp: gtest_discover_tests splits a list
   # given as ENVIRONMENT, so only its first variable would reach the tests.
-  add_executable(${name} ${T_SOURCES} ${PROJECT_SOURCE_DIR}/tests/TestEnvironment.cpp)
-  # The folders' paths reach the tests through the environment (TestSupport.h),
-  # so that only this one source holds them: a path in every source's options
-  # would keep another clone's build from finding any test in ccache.
-  set_property(SOURCE ${PROJECT_SOURCE_DIR}/tests/TestEnvironment.cpp APPEND PROPERTY COMPILE_DEFINITIONS
-    TRAVUNE_TEST_BIN_DIR="${TRAVUNE_BIN_DIR}" TRAVUNE_TEST_SOURCE_DIR="${PROJECT_SOURCE_DIR}"
-    TRAVUNE_TEST_CPU_SECONDS=${TRAVUNE_TEST_CPU_SECONDS})
-  target_link_libraries(${name} PRIVATE ${T_LIBS} GTest::gtest GTest::gmock GTest::gtest_main)
+  add_executable(${name} ${T_SOURCES})
+  target_link_libraries(${name} PRIVATE ${T_LIBS} travune_test_environment GTest::gtest GTest::gmock
+    GTest::gtest_main)
   # Test bodies are mostly framework boilerplate: unoptimised they build about twice as
   # fast, and the code under test keeps the libraries' optimisation.
   target_compile_options(${name} PRIVATE -O0)
