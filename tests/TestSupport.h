@@ -10,6 +10,7 @@
 #include <fstream>
 #include <iterator>
 #include <memory>
+#include <sstream>
 #include <stdexcept>
 #include <string>
 #include <system_error>
@@ -46,10 +47,14 @@ class TScratchDir {
 // caller runs on purpose reaches that program through it.
 std::string CallersRuntimeDir();
 
-// The bytes of a file; empty when it cannot be read.
+// The bytes of a file; empty when it cannot be read. Read through the stream
+// buffer at once: character by character, the unoptimised test build spent
+// most of some tests' time here.
 inline std::string ReadWholeFile(const std::filesystem::path &path) {
   std::ifstream in(path, std::ios::binary);
-  return std::string(std::istreambuf_iterator<char>(in), {});
+  std::ostringstream bytes;
+  if (in) bytes << in.rdbuf();
+  return std::move(bytes).str();
 }
 
 // A file of the program directory the build fills (language files, tools).
