@@ -21,7 +21,7 @@
 
 namespace {
 
-QString AppText(size_t offset) { return LangText::AppQ(offset); }
+QString DialogAppText(size_t offset) { return LangText::AppQ(offset); }
 QString MenuText(size_t offset) { return LangText::MenuQ(offset); }
 
 void FillList(QComboBox *box, const QStringList &items) {
@@ -52,16 +52,16 @@ void TVoltMeter::FillDialogTexts() {
       f.setFamily(family);
       w->setFont(f);
     }
-  d.setWindowTitle(AppText(33256));
-  d.OKBtn->setText(AppText(6765));
-  d.CancelBtn->setText(AppText(6796));
+  d.setWindowTitle(DialogAppText(33256));
+  d.OKBtn->setText(DialogAppText(6765));
+  d.CancelBtn->setText(DialogAppText(6796));
   const size_t labels[9] = {31591, 32590, 31924, 32701, 31813, 32368, 32479, 32035, 32146};
-  for (int i = 0; i < 9; ++i) d.Labels[size_t(i)]->setText(AppText(labels[i]));
-  d.RelativeMeasuringLbl->setText(AppText(32257));
+  for (int i = 0; i < 9; ++i) d.Labels[size_t(i)]->setText(DialogAppText(labels[i]));
+  d.RelativeMeasuringLbl->setText(DialogAppText(32257));
   for (QLabel *l : d.Labels) ctl::FitTextToWidth(l, l->text(), l->contentsRect().width());
   ctl::FitTextToWidth(d.RelativeMeasuringLbl, d.RelativeMeasuringLbl->text(), d.RelativeMeasuringLbl->contentsRect().width());
-  d.chkShowDisplay->setText(AppText(32812));
-  d.chkShowIndicator->setText(AppText(32923));
+  d.chkShowDisplay->setText(DialogAppText(32812));
+  d.chkShowIndicator->setText(DialogAppText(32923));
   QStringList words;
   for (int k = 0; k < 11; ++k) words << MenuText(8353 + 21 * size_t(k));
   FillList(d.cbMeasurement, words);
@@ -77,16 +77,16 @@ void TVoltMeter::FillDialogTexts() {
   FillList(d.cbSignDigits, words);
 
   TChannelSettingsDialog &c = *ChannelSettingsDialog;
-  c.setWindowTitle(AppText(34033));
-  c.OKBtn->setText(AppText(6765));
-  c.CancelBtn->setText(AppText(6796));
-  c.InputRangeLabel->setText(AppText(34144));
-  c.CouplingLabel->setText(AppText(34255));
-  c.EnableChMeasure->setText(AppText(34366));
-  c.ResetMinMaxButton->setText(AppText(34588));
-  c.DCLevelLabel->setText(AppText(37652));
+  c.setWindowTitle(DialogAppText(34033));
+  c.OKBtn->setText(DialogAppText(6765));
+  c.CancelBtn->setText(DialogAppText(6796));
+  c.InputRangeLabel->setText(DialogAppText(34144));
+  c.CouplingLabel->setText(DialogAppText(34255));
+  c.EnableChMeasure->setText(DialogAppText(34366));
+  c.ResetMinMaxButton->setText(DialogAppText(34588));
+  c.DCLevelLabel->setText(DialogAppText(37652));
   for (int i = 0; i < c.TabSet->count(); ++i)
-    c.TabSet->setTabText(i, AppText(33922) + " " + QString::number(i + 1));
+    c.TabSet->setTabText(i, DialogAppText(33922) + " " + QString::number(i + 1));
   words.clear();
   for (int i = 0; i < hw.nRanges && size_t(i) < main_->SensitivityContents.size(); ++i)
     words << LangText::Decode(StripAmpersands(main_->SensitivityContents[size_t(i)].Caption));
@@ -99,16 +99,16 @@ void TVoltMeter::FillDialogTexts() {
 void TVoltMeter::ShowSoundSettings() {
   Bracket([this] {
     TSoundSettingsDialog dlg(this);
-    dlg.setWindowTitle(AppText(33811));
-    dlg.OKBtn->setText(AppText(6765));
-    dlg.CancelBtn->setText(AppText(6796));
-    dlg.HighSoundLabel->setText(AppText(33367));
-    dlg.LowSoundLabel->setText(AppText(33478));
-    dlg.PassSoundLabel->setText(AppText(33589));
-    dlg.FailSoundLabel->setText(AppText(33700));
-    dlg.SoundOutputLabel->setText(AppText(34477));
-    QStringList tones{AppText(40071)};
-    for (int k = 0; k < 7; ++k) tones << AppText(40087 + 16 * size_t(k));
+    dlg.setWindowTitle(DialogAppText(33811));
+    dlg.OKBtn->setText(DialogAppText(6765));
+    dlg.CancelBtn->setText(DialogAppText(6796));
+    dlg.HighSoundLabel->setText(DialogAppText(33367));
+    dlg.LowSoundLabel->setText(DialogAppText(33478));
+    dlg.PassSoundLabel->setText(DialogAppText(33589));
+    dlg.FailSoundLabel->setText(DialogAppText(33700));
+    dlg.SoundOutputLabel->setText(DialogAppText(34477));
+    QStringList tones{DialogAppText(40071)};
+    for (int k = 0; k < 7; ++k) tones << DialogAppText(40087 + 16 * size_t(k));
     QComboBox *lists[4] = {dlg.HighSoundComboBox, dlg.LowSoundComboBox, dlg.PassSoundComboBox, dlg.FailSoundComboBox};
     for (int i = 0; i < 4; ++i) {
       FillList(lists[i], tones);
@@ -123,7 +123,7 @@ void TVoltMeter::ShowSoundSettings() {
                    {40281, sdMidiDevice, sound_ && sound_->MidiPresent()}};
     dlg.SoundOutputComboBox->clear();
     for (const TOffer &o : offers)
-      if (o.present) dlg.SoundOutputComboBox->addItem(AppText(o.text), o.device);
+      if (o.present) dlg.SoundOutputComboBox->addItem(DialogAppText(o.text), o.device);
     dlg.SoundOutputComboBox->setCurrentIndex(dlg.SoundOutputComboBox->findData(bySoundDevice));
     if (dlg.SoundOutputComboBox->count() == 0) {
       QComboBox *out = dlg.SoundOutputComboBox;
@@ -166,7 +166,7 @@ void TVoltMeter::ShowDisplaySettings() {
   Bracket([&] {
     std::array<bool, 5> measured{};
     for (int c = 1; c <= 4; ++c) measured[size_t(c)] = set_.TraceActive[c];
-    dlg.Load(Meter.Displays, measured, AppText(30037));
+    dlg.Load(Meter.Displays, measured, DialogAppText(30037));
     const int result = Modal(dlg);
     if (result == QDialog::Accepted) {
       const int n = std::clamp<int>(main_->Hardware->nChannels, 1, 4);
