@@ -10,7 +10,7 @@
 #include <cmath>
 #include <cstdio>
 #include <filesystem>
-#include <fstream>
+#include <optional>
 #include <system_error>
 
 #include "app/LangText.h"
@@ -21,12 +21,15 @@
 #include "files/DataSetCheck.h"
 #include "files/FileNames.h"
 #include "files/FileTexts.h"
+#include "files/FileTextsFromRecords.h"
 #include "files/SetSwitch.h"
 #include "menus/MenuContext.h"
 #include "platform/Clock.h"
 #include "shared/AppSet.h"
+#include "shared/FileReplace.h"
 #include "shared/Global.h"
 #include "shared/IniFile.h"
+#include "shared/RegularFile.h"
 #include "shared/Settings.h"
 #include "voltmeter/VoltDialogs.h"
 #include "voltmeter/VoltLog.h"
@@ -43,6 +46,13 @@ std::string LogCreateText(int error) {
     case TLogCreateFault::Other: break;
   }
   return TextWithArgs(LangText::Own(&TOwnStrings::LogIoError), {std::to_string(error)});
+}
+// A log name the file gate refused (a link, a FIFO or folder, a read-only
+// file), in the user's language.
+std::string LogRefusedText(const std::string &name, const TFileFault &why) {
+  TFileTexts t = DefaultFileTexts();
+  if (const TOwnStrings *own = LangText::OwnRecord()) TakeOwnTexts(t, *own);
+  return FileErrorShown(EFileError(EFileError::faWrite, name, why), t);
 }
 }  // namespace
 
@@ -99,9 +109,10 @@ void TVoltMeter::SaveAquisitionClick() {
     }
     LogFile = MakeLogFile ? MakeLogFile() : std::make_unique<TVoltLogFile>();
     int error = 0;
-    if (!LogFile->Create(name, error)) {
+    TFileFault refused;
+    if (!LogFile->Create(name, error, &refused)) {
       // Nothing changed yet: the log target and trigger time-out stay as they were.
-      message(LangText::App(37081), LogCreateText(error));
+      message(LangText::App(37081), error != 0 || !refused ? LogCreateText(error) : LogRefusedText(name, refused));
       LogFile.reset();
       return 0;
     }
@@ -165,7 +176,7 @@ void TVoltMeter::SaveAquisitionClick() {
           const std::string refText = refIni.Text();
           if (checked) {
             const TFileCheck refCheck = FileCheckOf(refText);
-            WriteDataSetCheck(gegIni, FileCheckOfFile(name), &refCheck);
+            WriteDataSetCheck(gegIni, FileCheckOfFile(name, RegularFile::MaxLogFile), &refCheck);
           }
           TSetSwitch set(SetNames(name, ref, geg));
           set.Add(ref, refText);
@@ -181,20 +192,20 @@ void TVoltMeter::SaveAquisitionClick() {
         std::remove(ref.c_str());
       }
       // Room kept for the companions of the end: a disk the log fills still
-      // takes them, with the moment of the last line.
-      const std::string reserve = name + ".reserve";
+      // takes them, with the moment of the last line. A temporary of the file
+      // gate beside the log, never put in place: one a killed run left goes
+      // on the next write into the folder.
+      std::optional<FileReplace::TNewFile> reserve;
       {
         auto size = [](const std::string &f) {
           std::error_code e;
           const uintmax_t n = std::filesystem::file_size(f, e);
           return e ? uintmax_t(16384) : n;
         };
-        std::ofstream r(reserve, std::ios::binary | std::ios::trunc);
+        reserve.emplace(name);
         // The new companions are written beside the old before they replace them.
         const std::string room(2 * (size(geg) + size(ref)) + 8192, '\0');
-        r.write(room.data(), static_cast<std::streamsize>(room.size()));
-        r.flush();
-        if (!r) std::remove(reserve.c_str());
+        if (!reserve->Write(room)) reserve.reset();
       }
       StartLogTimer();
       dialog.setWindowTitle(AppText(37030));
@@ -205,7 +216,7 @@ void TVoltMeter::SaveAquisitionClick() {
       dialog.CancelButton->setText(AppText(6951));
       dialog.HelpButton->hide();
       if (!bLogWriteFailed) Modal(dialog);
-      std::remove(reserve.c_str());
+      reserve.reset();
       // A log cut short by the disk ends at its last line, not at the box.
       ms.VoltLogStopMoment = bLogWriteFailed ? lastLogLine_ : Now();
       if (!writeCompanions(true)) message(LangText::App(37081), LangText::Own(&TOwnStrings::LogSettingsNotWritten) + geg);
