@@ -5,6 +5,7 @@
 #include <cstdlib>
 #include <iterator>
 
+#include "files/AtomicFile.h"
 #include "files/DataSetCheck.h"
 #include "files/DatReader.h"
 #include "files/FileNames.h"
@@ -142,8 +143,12 @@ TArbLoadResult LoadArbitraryData(const std::string &name, Extended maxAmplitude,
   }
   const std::string dat = Companion(name, ".DAT");
   try {
+    // A file larger than any set's samples is refused before a byte is read.
+    const uint64_t cap = DataFileCap(SampleBufferLength, awg.ftDataFileType);
+    TFileFault why;
+    if (RegularFile::Check(dat, cap, &why) == RegularFile::rfFailed) throw EFileError(EFileError::faRead, dat, why);
     // Files of different saves are told before the samples are read.
-    VerifyDataSetCheckOfFile(geg, dat, DataFileCap(SampleBufferLength, awg.ftDataFileType), ref);
+    VerifyDataSetCheckOfFile(geg, dat, cap, ref);
   } catch (const std::exception &e) {
     r.Status = alRefused;
     r.Message = e.what();

@@ -31,6 +31,17 @@ TCreateWatch &Watch() {
   return watch;
 }
 
+// TargetFault, but for what the user agreed to have replaced: a link (never
+// its file) or a FIFO or device at the name; never a folder.
+TFileFault Refusal(const std::string &name, bool replaceOdd) {
+  TFileFault f = TargetFault(name);
+  struct stat st {};
+  if (replaceOdd && (f.Code == TFileFaultCode::Link || f.Code == TFileFaultCode::NotRegular) &&
+      ::lstat(name.c_str(), &st) == 0 && !S_ISDIR(st.st_mode))
+    return {};
+  return f;
+}
+
 mode_t NewFileMode() {
   const mode_t mask = ::umask(0);
   ::umask(mask);
@@ -126,8 +137,8 @@ void RemoveStaleTemporaries(const std::string &target) {
   ::closedir(dir);
 }
 
-TFileFault RenameOver(const std::string &temp, const std::string &target) {
-  if (const TFileFault f = TargetFault(target);
+TFileFault RenameOver(const std::string &temp, const std::string &target, bool replaceOdd) {
+  if (const TFileFault f = Refusal(target, replaceOdd);
       f.Code == TFileFaultCode::Link || f.Code == TFileFaultCode::NotRegular)
     return f;
   if (::rename(temp.c_str(), target.c_str()) != 0) return TFileFault::FromErrno(errno);
@@ -149,12 +160,12 @@ void SyncDirectoryOf(const std::string &path) {
   ::close(fd);
 }
 
-TNewFile::TNewFile(std::string target) : target_(std::move(target)) {
+TNewFile::TNewFile(std::string target, bool replaceOdd) : target_(std::move(target)), replaceOdd_(replaceOdd) {
   if (target_.empty()) {
     fault_ = TFileFault::FromErrno(ENOENT);
     return;
   }
-  if ((fault_ = TargetFault(target_))) return;
+  if ((fault_ = Refusal(target_, replaceOdd_))) return;
   RemoveStaleTemporaries(target_);
   std::string temp = TempTemplate(target_);
   fd_ = CreateUnique(temp, 0600);
@@ -211,10 +222,10 @@ bool TNewFile::Commit(bool keepOpen) {
   if (::fsync(fd_) != 0 && errno != EINVAL) return Fail(TFileFault::FromErrno(errno));
   // Whatever took the target's place while the file was written (a link, a
   // FIFO, a read-only file) is refused now as it would have been at first.
-  if (TFileFault f = TargetFault(target_)) return Fail(std::move(f));
+  if (TFileFault f = Refusal(target_, replaceOdd_)) return Fail(std::move(f));
   struct stat st {};
   mode_t mode = NewFileMode();
-  if (::lstat(target_.c_str(), &st) == 0) {
+  if (::lstat(target_.c_str(), &st) == 0 && S_ISREG(st.st_mode)) {
     mode = st.st_mode & 07777;
     // Only root may hand a file to another user; otherwise it is ours already.
     if (::fchown(fd_, st.st_uid, st.st_gid) != 0) {
@@ -233,7 +244,7 @@ bool TNewFile::Commit(bool keepOpen) {
     temp_.clear();
     return Fail(TFileFault::FromErrno(EEXIST));
   }
-  if (TFileFault f = RenameOver(temp_, target_)) return Fail(std::move(f));
+  if (TFileFault f = RenameOver(temp_, target_, replaceOdd_)) return Fail(std::move(f));
   temp_.clear();
   done_ = true;
   SyncDirectoryOf(target_);

@@ -51,8 +51,10 @@ void RemoveStaleTemporaries(const std::string &target);
 inline constexpr const char *SetMark = ".~tvset";
 
 // Puts temp, a new file of this process, in target's place by renaming it;
-// refused (temp stays) when target is a link or no regular file.
-TFileFault RenameOver(const std::string &temp, const std::string &target);
+// refused (temp stays) when target is a link or no regular file, unless
+// replaceOdd: the user agreed to replace what stands there (a link itself,
+// never its file; a FIFO; never a folder).
+TFileFault RenameOver(const std::string &temp, const std::string &target, bool replaceOdd = false);
 // The same from a signal handler (async-signal-safe): false when refused or
 // failed.
 bool RenameOverInHandler(const char *temp, const char *target);
@@ -65,8 +67,9 @@ void SyncDirectoryOf(const std::string &path);
 class TNewFile {
  public:
   // Checks the target (TargetFault), sweeps the folder's stale temporaries
-  // and creates the temporary. Fault() tells when it could not.
-  explicit TNewFile(std::string target);
+  // and creates the temporary. Fault() tells when it could not. replaceOdd:
+  // as for RenameOver.
+  explicit TNewFile(std::string target, bool replaceOdd = false);
   ~TNewFile();
   TNewFile(const TNewFile &) = delete;
   TNewFile &operator=(const TNewFile &) = delete;
@@ -92,6 +95,7 @@ class TNewFile {
  private:
   bool Fail(TFileFault fault);
   std::string target_, temp_;
+  bool replaceOdd_ = false;
   int fd_ = -1;
   dev_t dev_ = 0;
   ino_t ino_ = 0;

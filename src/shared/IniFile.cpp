@@ -428,6 +428,7 @@ TParsedCache &ParsedCache() {
 // Shared content has written nothing, so its views all point into its source.
 struct TIniFile::Impl {
   std::string fileName;
+  bool replaceOdd = false;  // the user agreed to replace what could not be read
   std::shared_ptr<const TIniContent> shared;
   std::unique_ptr<TIniContent> own;
   const TIniContent &R() const {
@@ -481,7 +482,10 @@ TIniFile::TIniFile(std::string fileName) : d(new Impl) {
   d->shared = std::move(content);
 }
 
-TIniFile::TIniFile(std::string fileName, TReplace) : d(new Impl) { d->fileName = std::move(fileName); }
+TIniFile::TIniFile(std::string fileName, TReplace) : d(new Impl) {
+  d->fileName = std::move(fileName);
+  d->replaceOdd = true;
+}
 
 TIniFile::TIniFile() : d(new Impl) {}
 
@@ -617,7 +621,7 @@ void TIniFile::UpdateFile() {
   if (d->fileName.empty()) throw EIniFileError("Cannot write an INI file that has no name");
   // Through the one gate: a new file renamed over the old, never through a
   // link at the name; the old file's permissions kept.
-  FileReplace::TNewFile file(d->fileName);
+  FileReplace::TNewFile file(d->fileName, d->replaceOdd);
   if (!file.Fault()) file.Write(d->R().Render());
   if (!file.Fault()) file.Commit();
   TFileFault f = file.Fault();
