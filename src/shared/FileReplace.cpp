@@ -268,6 +268,11 @@ void TNewFile::Discard() {
   done_ = true;
 }
 
+void RemoveIfRegular(const std::string &name) {
+  struct stat st {};
+  if (::lstat(name.c_str(), &st) == 0 && S_ISREG(st.st_mode)) ::unlink(name.c_str());
+}
+
 TFileFault WriteWhole(const std::string &name, std::string_view data) {
   TNewFile f(name);
   if (f.Fault()) return f.Fault();

@@ -103,6 +103,10 @@ class TNewFile {
   bool done_ = false;
 };
 
+// Removes name only when a regular file stands there: a link, a FIFO or a
+// folder the user put at the name stays.
+void RemoveIfRegular(const std::string &name);
+
 // Replaces name by a file holding data; the fault when it could not.
 TFileFault WriteWhole(const std::string &name, std::string_view data);
 

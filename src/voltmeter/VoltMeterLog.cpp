@@ -47,12 +47,16 @@ std::string LogCreateText(int error) {
   }
   return TextWithArgs(LangText::Own(&TOwnStrings::LogIoError), {std::to_string(error)});
 }
+// The file texts in the language's code page, as the boxes here take them.
+TFileTexts OwnFileTexts() {
+  TFileTexts t = DefaultFileTexts();
+  if (const TOwnStrings *own = LangText::OwnRecord()) TakeOwnTexts(t, *own);
+  return t;
+}
 // A log name the file gate refused (a link, a FIFO or folder, a read-only
 // file), in the user's language.
 std::string LogRefusedText(const std::string &name, const TFileFault &why) {
-  TFileTexts t = DefaultFileTexts();
-  if (const TOwnStrings *own = LangText::OwnRecord()) TakeOwnTexts(t, *own);
-  return FileErrorShown(EFileError(EFileError::faWrite, name, why), t);
+  return FileErrorShown(EFileError(EFileError::faWrite, name, why), OwnFileTexts());
 }
 }  // namespace
 
@@ -168,6 +172,7 @@ void TVoltMeter::SaveAquisitionClick() {
       // the run be cut short, or the disk fill), and again at the end with
       // the check that ties them to the whole log.
       const std::string geg = tfiles::ChangeFileExt(name, ".GEG"), ref = tfiles::ChangeFileExt(name, ".REF");
+      std::string companionsFault;  // why they were not written, in the user's language
       auto writeCompanions = [&](bool checked) {
         try {
           TIniFile gegIni, refIni;
@@ -183,13 +188,15 @@ void TVoltMeter::SaveAquisitionClick() {
           set.Add(geg, gegIni.Text());
           set.Commit();
           return true;
-        } catch (const std::exception &) {
+        } catch (const std::exception &e) {
+          companionsFault = ShownText(e, OwnFileTexts());
           return false;
         }
       };
+      // An earlier run's files go; a link, FIFO or folder at their names is the user's.
       if (!writeCompanions(false)) {
-        std::remove(geg.c_str());
-        std::remove(ref.c_str());
+        FileReplace::RemoveIfRegular(geg);
+        FileReplace::RemoveIfRegular(ref);
       }
       // Room kept for the companions of the end: a disk the log fills still
       // takes them, with the moment of the last line. A temporary of the file
@@ -219,13 +226,15 @@ void TVoltMeter::SaveAquisitionClick() {
       reserve.reset();
       // A log cut short by the disk ends at its last line, not at the box.
       ms.VoltLogStopMoment = bLogWriteFailed ? lastLogLine_ : Now();
-      if (!writeCompanions(true)) message(LangText::App(37081), LangText::Own(&TOwnStrings::LogSettingsNotWritten) + geg);
+      if (!writeCompanions(true))
+        message(LangText::App(37081), LangText::Own(&TOwnStrings::LogSettingsNotWritten) + geg +
+                                          (companionsFault.empty() ? std::string() : "\n" + companionsFault));
     }
     if (MeasurementTimer) MeasurementTimer->stop();
     LogFile->Close();
     LogFile.reset();
     // A log without its header is no log: it goes, rather than stay empty.
-    if (!headerWritten) std::remove(name.c_str());
+    if (!headerWritten) FileReplace::RemoveIfRegular(name);
     hw.SetTrigTimeOut(timeOut);
     Meter.byLogTarget = 0;
     return 0;
