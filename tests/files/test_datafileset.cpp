@@ -536,10 +536,24 @@ TEST_F(TSetFixture, TemporariesAreHiddenAndThoseOfDeadWritersGoOnTheNextSave) {
   const std::string alive = dir / (".tmp.DAT.~tv" + std::to_string(::getpid()) + "-a1b2c3");
   const std::string users = dir / ".tmp.DAT.~tvnotes";
   for (const std::string &f : {dead, deadOther, deadNested, alive, users}) std::ofstream(f) << "partial";
+  // Named like a dead writer's, but no file a writer of this user made: a
+  // link (its file stays too), a FIFO, and (where the test may hand a file
+  // to another user) another user's file.
+  TScratchDir outside;
+  std::ofstream(outside / "kept.txt") << "kept";
+  const std::string link = dir / ".tmp.REF.~tv999999999-l1n2k3", fifo = dir / ".tmp.REF.~tv999999999-f1f2o3";
+  const std::string foreign = dir / ".tmp.REF.~tv999999999-o1t2h3";
+  std::filesystem::create_symlink(outside / "kept.txt", link);
+  ASSERT_EQ(::mkfifo(fifo.c_str(), 0600), 0);
+  std::ofstream(foreign) << "another user's";
+  const bool handed = ::chown(foreign.c_str(), 65534, 65534) == 0;
   ASSERT_TRUE(WriteDataFile(dkScope, name, WriteCtx(ftBinary)).Ok);
   for (const std::string &f : {dead, deadOther, deadNested}) EXPECT_FALSE(std::filesystem::exists(f)) << f;
   EXPECT_TRUE(std::filesystem::exists(alive));
-  std::filesystem::remove(alive);
+  for (const std::string &f : {link, fifo}) EXPECT_TRUE(std::filesystem::exists(std::filesystem::symlink_status(f))) << f;
+  EXPECT_EQ(ReadWholeFile(outside / "kept.txt"), "kept");
+  EXPECT_EQ(std::filesystem::exists(foreign), handed);
+  for (const std::string &f : {alive, link, fifo, foreign}) std::filesystem::remove(f);
   EXPECT_EQ(DirEntries(dir.Path()), (std::vector<std::string>{".tmp.DAT.~tvnotes", "tmp.DAT", "tmp.GEG", "tmp.REF"}));
 }
 
