@@ -375,10 +375,11 @@ std::string ForeignReason(const std::string &text, const std::vector<TJournal> &
 enum class TBelongs { Yes, No, Unknown };
 
 // Whether the pending GEG (the last file) holds the check of the set's DAT
-// and REF as they are now, in place or pending: a GEG without the check is
-// none this writer made for a data set, and a set replaced since the switch
-// was cut (its old DAT restored, say) is not completed with the new
-// companions.
+// and REF as they are now, in place or pending: a GEG without the check, or
+// whose check leaves the REF out, is none this writer made for a data set;
+// a set replaced since the switch was cut (its old DAT restored, say) is not
+// completed with the new companions; a file larger than its kind is none of
+// a save, and is refused before it is read.
 TBelongs PendingBelongs(const TJournal &j, const std::vector<bool> &present, const std::string &ref, std::string &why) {
   std::string dat = j.Dat, refNow = ref;
   for (std::size_t i = 0; i < j.Renames.size(); ++i) {
