@@ -12,6 +12,7 @@
 #include <QDialog>
 #include <QFile>
 #include <QMessageBox>
+#include <QPrinter>
 
 #include <csignal>
 #include <filesystem>
@@ -148,6 +149,13 @@ TEST_F(FileGateTest, EveryWriterLeavesALinkFifoOrFolderAtEveryNameItWritesAsItWa
        [&] { main->DataFiles->WriteDataFile(4, d + "/spec.DAT"); }},
       {"settings file", d, {{"bench.SET"}}, {}, [&] { main->Hosts->Files->SaveSettingsFile(d + "/bench.SET"); }},
       {"image", d, {{"shot.bmp"}}, {}, [&] { hardcopy->WriteDeviceImage(1, 0, d + "/shot.bmp", true); }},
+      {"print into a PDF file", d, {{"page.pdf"}}, {},
+       [&] {
+         QPrinter &pr = *hardcopy->Printer();
+         pr.setOutputFormat(QPrinter::PdfFormat);
+         pr.setOutputFileName(QString::fromStdString(d + "/page.pdf"));
+         hardcopy->MakeHardcopy(1, false);
+       }},
       {"voltmeter log, its reserve and its companions", d, {{"log.DAT"}, {"log.REF", "log.GEG"}}, {},
        [&] {
          realVolt->ChooseLogFile = [&] { return d + "/log.DAT"; };
