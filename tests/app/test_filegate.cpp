@@ -350,6 +350,21 @@ TEST_F(FileGateTest, EveryNameEveryReaderReadsIsRefusedUnreadWhenFarTooLarge) {
     realVolt->ChooseLogFile = [&] { return d + "/log.DAT"; };
     realVolt->SaveAquisitionClick();
   };
+  // The names a cut save's opening reads: the DAT in place and the REF
+  // waiting, each with its size in the waiting GEG's check; the journal; the GEG.
+  auto cutNames = [&](const std::string &base) {
+    return std::vector<TReadName>{{base + ".DAT", [=] { SetCheckKey(waiting(base), "Size", kHuge); }},
+                                  {mark, {}},
+                                  {"." + base + ".REF" + mark, [=] { SetCheckKey(waiting(base), "REF Size", kHuge); }},
+                                  {"." + base + ".GEG" + mark, {}}};
+  };
+  // Opened from a window's File menu: what the user was told.
+  auto opened = [&](const std::string &name) {
+    return [&, name] {
+      main->DataFiles->ReadDataFile(1, d + "/" + name, mCh12, rmRef12);
+      return told.join('\n');
+    };
+  };
   // The log and its REF, each with the size in the check of the GEG named.
   auto logNames = [](const std::string &geg) {
     return std::vector<TReadName>{{"log.DAT", [=] { SetCheckKey(geg, "Size", kHuge); }},
@@ -363,10 +378,7 @@ TEST_F(FileGateTest, EveryNameEveryReaderReadsIsRefusedUnreadWhenFarTooLarge) {
          names.push_back({"log.GEG", {}});
          return names;
        }(),
-       [&] {
-         main->DataFiles->ReadDataFile(1, d + "/log.DAT", mCh12, rmRef12);
-         return told.join('\n');
-       }},
+       opened("log.DAT")},
       {"voltmeter log whose companions' save was cut short",
        [&] {
          logRun();
@@ -383,41 +395,20 @@ TEST_F(FileGateTest, EveryNameEveryReaderReadsIsRefusedUnreadWhenFarTooLarge) {
          names.push_back({".log.GEG" + mark, {}});
          return names;
        }(),
-       [&] {
-         main->DataFiles->ReadDataFile(1, d + "/log.DAT", mCh12, rmRef12);
-         return told.join('\n');
-       }},
+       opened("log.DAT")},
       {"set, opened from a window's File menu", [&] { ASSERT_TRUE(main->DataFiles->WriteDataFile(1, d + "/plain.DAT")); },
        {{"plain.DAT", [&] { SetCheckKey(d + "/plain.GEG", "Size", kHuge); }},
         {"plain.REF", [&] { SetCheckKey(d + "/plain.GEG", "REF Size", kHuge); }},
         {"plain.GEG", {}}},
-       [&] {
-         main->DataFiles->ReadDataFile(1, d + "/plain.DAT", mCh12, rmRef12);
-         return told.join('\n');
-       }},
-      {"set with a save cut short, opened from a window's File menu", [&] { cutSave("set"); },
-       {{"set.DAT", [&] { SetCheckKey(waiting("set"), "Size", kHuge); }},
-        {mark, {}},
-        {".set.REF" + mark, [&] { SetCheckKey(waiting("set"), "REF Size", kHuge); }},
-        {".set.GEG" + mark, {}}},
-       [&] {
-         main->DataFiles->ReadDataFile(1, d + "/set.DAT", mCh12, rmRef12);
-         return told.join('\n');
-       }},
-      {"set from another program (--send open)", [&] { cutSave("out"); },
-       {{"out.DAT", [&] { SetCheckKey(waiting("out"), "Size", kHuge); }},
-        {mark, {}},
-        {".out.REF" + mark, [&] { SetCheckKey(waiting("out"), "REF Size", kHuge); }},
-        {".out.GEG" + mark, {}}},
+       opened("plain.DAT")},
+      {"set with a save cut short, opened from a window's File menu", [&] { cutSave("set"); }, cutNames("set"),
+       opened("set.DAT")},
+      {"set from another program (--send open)", [&] { cutSave("out"); }, cutNames("out"),
        [&] {
          const std::string answer = main->HandleOutsideMessage({ocOpenFile, d + "/out.DAT"});
          return answer == "OK" ? QString() : QString::fromStdString(answer);
        }},
-      {"generator waveform with a save cut short", [&] { cutSave("wave"); },
-       {{"wave.DAT", [&] { SetCheckKey(waiting("wave"), "Size", kHuge); }},
-        {mark, {}},
-        {".wave.REF" + mark, [&] { SetCheckKey(waiting("wave"), "REF Size", kHuge); }},
-        {".wave.GEG" + mark, {}}},
+      {"generator waveform with a save cut short", [&] { cutSave("wave"); }, cutNames("wave"),
        [&] {
          generator->LoadArbitraryWaveform(d + "/wave.DAT");
          return told.join('\n');
