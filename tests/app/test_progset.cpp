@@ -20,6 +20,7 @@
 #include "app/HelpPages.h"
 #include "app/LangText.h"
 #include "app/LanguageLibrary.h"
+#include "app/MainWindow.h"
 #include "app/ProgramSettings.h"
 #include "shared/AppSet.h"
 #include "tests_app_common.h"
