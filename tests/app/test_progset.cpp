@@ -23,6 +23,7 @@
 #include "app/MainWindow.h"
 #include "app/ProgramSettings.h"
 #include "shared/AppSet.h"
+#include "TestSupport.h"
 #include "tests_app_common.h"
 
 namespace {
