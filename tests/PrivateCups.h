@@ -47,7 +47,8 @@ class TPrivateCups {
 
   // Why no scheduler of the test's own can run for this user at all (the
   // caller skips): empty as root. The scheduler and its queue are installed by
-  // the install script: missing, they are a failure, as is one that does not start.
+  // the install script: missing, they are a failure, as is one that does not
+  // start (Start says why, at once).
   static std::string CannotRunHere() {
     if (geteuid() != 0) return "the cups-pdf backend runs only under a cupsd started as root";
     return {};
@@ -68,7 +69,8 @@ class TPrivateCups {
     std::filesystem::permissions(dir_.Path() + "/tmp", std::filesystem::perms(01777));
     socket_ = root_ + QStringLiteral("/cups.sock");
     std::ofstream(dir_.Path() + "/cupsd.conf") << "Listen " << socket_.toStdString()
-                                               << "\nLogLevel warn\nWebInterface No\nDirtyCleanInterval 0\n<Location />\n Order allow,deny\n Allow all\n</Location>\n";
+                                               << "\nLogLevel warn\nWebInterface No\nDirtyCleanInterval 0\n<Location />\n Order allow,deny\n Allow all\n</Location>\n"
+                                               << ExtraConf;
     std::ofstream(dir_.Path() + "/cups-files.conf")
         << "ServerRoot " << dir_.Path() << "\nRequestRoot " << dir_.Path() << "/spool\nTempDir " << dir_.Path()
         << "/tmp\nCacheDir " << dir_.Path() << "/cache\nStateDir " << dir_.Path() << "/state\nErrorLog " << dir_.Path()
@@ -86,13 +88,21 @@ class TPrivateCups {
     return Tool(QStringLiteral("lpadmin"), {QStringLiteral("-p"), name, QStringLiteral("-E"), QStringLiteral("-v"), QStringLiteral("cups-pdf:/"),
                                              QStringLiteral("-P"), QString::fromLatin1(Ppd)}) == 0;
   }
-  // Runs a CUPS command-line tool against this scheduler; its exit code.
-  int Tool(const QString &program, const QStringList &args, QString *out = nullptr) const {
+  // Runs a CUPS command-line tool against this scheduler; its exit code, -1
+  // when it did not start, crashed or did not finish within the limit (it is
+  // then killed: a tool that never finished has not done its work).
+  int Tool(const QString &program, const QStringList &args, QString *out = nullptr,
+           std::chrono::milliseconds limit = std::chrono::seconds(20)) const {
     QProcess p;
     p.start(program, QStringList{QStringLiteral("-h"), socket_} + args);
-    p.waitForFinished(static_cast<int>(TimeLimit(std::chrono::seconds(20)).count()));
+    const int ms = static_cast<int>(TimeLimit(limit).count());
+    const bool finished = p.waitForStarted(ms) && p.waitForFinished(ms);
+    if (!finished) {
+      p.kill();
+      p.waitForFinished(ms);
+    }
     if (out) *out = QString::fromLocal8Bit(p.readAllStandardOutput());
-    return p.exitStatus() == QProcess::NormalExit ? p.exitCode() : -1;
+    return finished && p.exitStatus() == QProcess::NormalExit ? p.exitCode() : -1;
   }
   void Signal(int sig) {
     if (cupsd_.state() != QProcess::NotRunning) ::kill(pid_t(cupsd_.processId()), sig);
@@ -114,6 +124,8 @@ class TPrivateCups {
     cupsd_.waitForFinished(static_cast<int>(TimeLimit(std::chrono::seconds(60)).count()));
   }
   const QString &Socket() const { return socket_; }
+  // Lines added to the scheduler's configuration before it starts.
+  std::string ExtraConf;
   const std::string &Folder() const { return dir_.Path(); }
   // Where the cups-pdf queues put their files.
   QString PdfFolder() const { return root_ + QStringLiteral("/pdf"); }
@@ -133,15 +145,32 @@ class TPrivateCups {
     });
     cupsd_.start(QStringLiteral("/usr/sbin/cupsd"), {QStringLiteral("-f"), QStringLiteral("-c"), root_ + QStringLiteral("/cupsd.conf"),
                                                      QStringLiteral("-s"), root_ + QStringLiteral("/cups-files.conf")});
+    if (!cupsd_.waitForStarted(static_cast<int>(TimeLimit(std::chrono::seconds(20)).count())))
+      return "cupsd could not be started: " + cupsd_.errorString().toStdString();
     QElapsedTimer t;
     t.start();
-    // Until the socket is there or the scheduler has ended: the limit only
-    // catches one that hangs, however busy the machine.
-    while (!QFileInfo::exists(socket_) && t.elapsed() < TimeLimit(std::chrono::seconds(60)).count() &&
-           cupsd_.state() != QProcess::NotRunning)
-      QThread::msleep(50);
-    if (!QFileInfo::exists(socket_)) return "cupsd did not start here: " + cupsd_.readAllStandardError().toStdString();
+    // Until the socket is there or the scheduler has ended (noticed at once:
+    // the wait returns when it ends); the limit only catches one that hangs,
+    // however busy the machine.
+    while (!QFileInfo::exists(socket_)) {
+      if (cupsd_.waitForFinished(50) || cupsd_.state() == QProcess::NotRunning) return "cupsd ended at once: " + Reason();
+      if (t.elapsed() >= TimeLimit(std::chrono::seconds(60)).count()) return "cupsd made no socket in time: " + Reason();
+    }
     return {};
+  }
+  // What the scheduler said: its exit, its error output and its log's last lines.
+  std::string Reason() {
+    std::string why = cupsd_.state() == QProcess::NotRunning
+                          ? "exit code " + std::to_string(cupsd_.exitCode()) + (cupsd_.exitStatus() == QProcess::CrashExit ? " (crashed)" : "")
+                          : std::string("still running");
+    const std::string err = cupsd_.readAllStandardError().trimmed().toStdString();
+    if (!err.empty()) why += "; " + err;
+    const std::string log = dir_.Path() + "/log/error_log";
+    if (std::filesystem::exists(log)) {
+      const std::string text = ReadWholeFile(log);
+      why += "; error_log: " + text.substr(text.size() > 2000 ? text.size() - 2000 : 0);
+    }
+    return why;
   }
   TScratchDir dir_;
   QString root_, socket_;

@@ -57,7 +57,7 @@ class PrintingTest : public MainWindowTest {
   QString pdf;
   // The print service's own queue queries, which the fixture replaces.
   std::function<int()> serviceJobs;
-  std::function<void()> serviceCancel;
+  std::function<int()> serviceCancel;
 
   void StartProgram() {
     AddLanguageFile();
@@ -74,6 +74,8 @@ class PrintingTest : public MainWindowTest {
     main->Hardcopy = hardcopy.get();
     main->ShowError = [this](const QString &e) { errors << e; };
     main->show();
+    // The printer object is made off the GUI thread.
+    ASSERT_TRUE(WaitFor([this] { return hardcopy->Printer() != nullptr; }));
     ASSERT_TRUE(WaitFor([this] { return Logged("started") || main->Terminated; }));
     ASSERT_FALSE(main->Terminated);
     // A printer that writes a PDF file, and a spooler and port that are free at once.
@@ -348,7 +350,10 @@ TEST_F(PrintingTest, PrintOnTheInstrumentsPortOpensTheInstrumentAgain) {
     SCOPED_TRACE(c.name);
     QFile::remove(pdf);
     int cancelledJobs = 0;
-    main->CancelSpoolerJobs = [&] { ++cancelledJobs; };
+    main->CancelSpoolerJobs = [&] {
+      ++cancelledJobs;
+      return 0;
+    };
     main->SpoolerJobs = [&] { return c.jobStays && cancelledJobs == 0 ? 1 : 0; };
     main->PrintWaitLimitMs = c.jobStays && !c.cancelWait ? 1000 : 3000;
     bool lastHasOnlyOk = false, waitCancelled = false;
