@@ -267,6 +267,7 @@ TAppHardcopy::TAppHardcopy(TMainWindow &main) : main_(main) {
         if (made && *made && !printer_) SetPrinter(*made);
       });
   main_.SpoolerJobs = [this] {
+    if (main_.WaitGivenUp()) return -1;
     const std::vector<TOwnJob> jobs = ourJobs_;
     // A wait given up wants no answer any more.
     const auto states = main_.AskPrintService<TOwnJobStates>(
