@@ -437,12 +437,7 @@ TEST_F(PrintingTest, AHungOrDeadPrintServiceLeavesNoJobOfOursForThePort) {
   ASSERT_EQ(cups.Tool(QStringLiteral("cupsdisable"), {QStringLiteral("TravunePort")}), 0);
   StartProgram();
   SharePort();
-  hardcopy->Printer()->setOutputFileName(QString());
-  hardcopy->Printer()->setOutputFormat(QPrinter::NativeFormat);
-  hardcopy->Printer()->setPrinterName(QStringLiteral("TravunePort"));
-  hardcopy->PrinterNames = [] { return QStringList{QStringLiteral("TravunePort")}; };
-  main->SpoolerJobs = serviceJobs;
-  main->CancelSpoolerJobs = serviceCancel;
+  UseQueue(QStringLiteral("TravunePort"));
   main->PrintWaitLimitMs = 2000;
   for (bool killed : {false, true}) {
     SCOPED_TRACE(killed ? "killed" : "stopped");
@@ -865,8 +860,11 @@ TEST_F(PrintingTest, TheProgramsEndEndsAStalledPrintWait) {
     SharePort();
     UseQueue(queue);
     main->PrintWaitLimitMs = 600000;  // only the end can end the wait in time
-    main->TellBeforeEnd = [this](const QString &e) { errors << e; };
-    bool ended = false, toldEnding = false;
+    bool ended = false, toldEnding = false, screenEmpty = false, toldEnd = false;
+    main->TellBeforeEnd = [this, &toldEnd](const QString &e) {
+      toldEnd = true;
+      errors << e;
+    };
     std::vector<PrintService::TRequestKind> afterEnd;
     PrintService::OnRequest = [&](PrintService::TRequestKind k) {
       if (ended) afterEnd.push_back(k);
@@ -887,6 +885,11 @@ TEST_F(PrintingTest, TheProgramsEndEndsAStalledPrintWait) {
         } else if (ended && TextInfoDlg->isVisible() && TextInfoDlg->Lines().contains(LangText::OwnQ(&TOwnStrings::PrintEndCancelling))) {
           toldEnding = true;
         }
+        // From the end's request to the message about the job, the wait box
+        // stays up and the program has not yet told its windows to close
+        // (a running event loop would close them at once): the screen is
+        // never left without a word.
+        if (ended && !toldEnd && (!TextInfoDlg->isVisible() || main->Terminated)) screenEmpty = true;
         return false;
       }, std::chrono::seconds(60));
       main->PrintHardcopy(1);
@@ -894,6 +897,7 @@ TEST_F(PrintingTest, TheProgramsEndEndsAStalledPrintWait) {
     PrintService::OnRequest = nullptr;
     ASSERT_TRUE(ended);
     EXPECT_TRUE(toldEnding) << "the wait box did not say what the ending program does";
+    EXPECT_FALSE(screenEmpty) << "the wait box went before the user was told about the job";
     EXPECT_EQ(afterEnd, std::vector<PrintService::TRequestKind>{PrintService::rkCancel});
     EXPECT_TRUE(WaitFor([this] { return main->Terminated; }));
     EXPECT_TRUE(std::any_of(errors.begin(), errors.end(), [](const QString &e) { return e.contains("could not be cancelled"); }))
@@ -1065,17 +1069,13 @@ TEST_F(PrintingTest, TheGuiAnswersWhileTheServiceIsStoppedAtEachKindOfRequest) {
 // the queue is empty, yet the page never came out, and the user learns so.
 TEST_F(PrintingTest, AJobTheServiceLostIsAPageNotPrinted) {
   TPrivateCups cups;
-  if (const std::string why = cups.Start(); !why.empty()) GTEST_SKIP() << why;
+  if (const std::string why = TPrivateCups::CannotRunHere(); !why.empty()) GTEST_SKIP() << why;
+  ASSERT_EQ(cups.Start(), "");
   ASSERT_TRUE(cups.AddQueue(QStringLiteral("TravunePort")));
   ASSERT_EQ(cups.Tool(QStringLiteral("cupsdisable"), {QStringLiteral("TravunePort")}), 0);
   StartProgram();
   SharePort();
-  hardcopy->Printer()->setOutputFileName(QString());
-  hardcopy->Printer()->setOutputFormat(QPrinter::NativeFormat);
-  hardcopy->Printer()->setPrinterName(QStringLiteral("TravunePort"));
-  hardcopy->PrinterNames = [] { return QStringList{QStringLiteral("TravunePort")}; };
-  main->SpoolerJobs = serviceJobs;
-  main->CancelSpoolerJobs = serviceCancel;
+  UseQueue(QStringLiteral("TravunePort"));
   main->PrintWaitLimitMs = 600000;
   bool lost = false;
   QStringList lastLines;
@@ -1130,19 +1130,15 @@ std::string LastJobColourMode(const std::string &spool) {
 // shows its colours.
 TEST_F(PrintingTest, TheColourChoiceReachesAGreyQueueAsTheJobsColourMode) {
   TPrivateCups cups;
-  if (const std::string why = cups.Start(); !why.empty()) GTEST_SKIP() << why;
+  if (const std::string why = TPrivateCups::CannotRunHere(); !why.empty()) GTEST_SKIP() << why;
+  ASSERT_EQ(cups.Start(), "");
   const QString queue = QStringLiteral("TravuneGrey");
   ASSERT_TRUE(cups.AddQueue(queue));
   ASSERT_EQ(cups.Tool(QStringLiteral("lpadmin"), {QStringLiteral("-p"), queue, QStringLiteral("-o"),
                                                    QStringLiteral("print-color-mode-default=monochrome")}),
             0);
   StartProgram();
-  hardcopy->Printer()->setOutputFileName(QString());
-  hardcopy->Printer()->setOutputFormat(QPrinter::NativeFormat);
-  hardcopy->Printer()->setPrinterName(queue);
-  hardcopy->PrinterNames = [queue] { return QStringList{queue}; };
-  main->SpoolerJobs = serviceJobs;
-  main->CancelSpoolerJobs = serviceCancel;
+  UseQueue(queue);
   main->asApplicationSetting->SetColorHardcopy(true);
   const QDir out(cups.PdfFolder());
   auto printed = [&] {
