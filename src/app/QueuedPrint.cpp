@@ -41,10 +41,9 @@ std::string Format(const TQueuedPrint &print) {
 bool Remember(const TQueuedPrint &print) {
   if (!Field(print.Printer)) return false;
   for (const TOwnJob &j : print.Jobs)
-    if (j.Id <= 0 || !Field(j.User) || !Field(j.Name) || j.User.find('\t') != std::string::npos || j.Printer != print.Printer) return false;
+    if (j.Id <= 0 || !Field(j.User) || !Field(j.Name) || j.Printer != print.Printer) return false;
   const std::string text = Format(print);
-  std::ofstream out(FileName(), std::ios::trunc | std::ios::binary);
-  return bool(out << text) && (out.close(), bool(out));
+  return bool(std::ofstream(FileName(), std::ios::trunc | std::ios::binary) << text << std::flush);
 }
 
 std::optional<TQueuedPrint> Recall() {

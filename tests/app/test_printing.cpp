@@ -1185,3 +1185,44 @@ TEST_F(PrintingTest, TheColourChoiceReachesAGreyQueueAsTheJobsColourMode) {
   ASSERT_TRUE(WaitFor(printed, int(TimeLimit(std::chrono::seconds(60)).count()))) << "no page from the print service";
   EXPECT_EQ(LastJobColourMode(cups.Folder() + "/spool"), "color");
 }
+
+// The record of a print left queued is read back as written, job names with
+// blanks included, and anything else in its place (cut, edited, another
+// kind of file) is no record at all: nothing is cancelled on its word.
+TEST_F(MainWindowTest, AQueuedPrintRecordReadsBackAsWrittenAndNothingElse) {
+  const TOwnJob job{"TravunePort", 17, "Quorel oscilloscope hardcopy #00ff00ff00ff00ff", "user", 1765000000};
+  const TQueuedPrint print{"TravunePort", {job, {"TravunePort", 18, "Total Harmonic Distortion #0123456789abcdef", "user", 0}}};
+  ASSERT_TRUE(QueuedPrint::Remember(print));
+  const std::optional<TQueuedPrint> back = QueuedPrint::Recall();
+  ASSERT_TRUE(back);
+  EXPECT_EQ(back->Printer, print.Printer);
+  ASSERT_EQ(back->Jobs.size(), 2u);
+  for (size_t i = 0; i < 2; ++i) {
+    EXPECT_EQ(back->Jobs[i].Printer, print.Jobs[i].Printer);
+    EXPECT_EQ(back->Jobs[i].Id, print.Jobs[i].Id);
+    EXPECT_EQ(back->Jobs[i].Name, print.Jobs[i].Name);
+    EXPECT_EQ(back->Jobs[i].User, print.Jobs[i].User);
+    EXPECT_EQ(back->Jobs[i].Created, print.Jobs[i].Created);
+  }
+  const struct {
+    const char *what;
+    std::string text;
+  } odd[] = {
+      {"no job", "TravunePort\n"},
+      {"an id alone (an older record)", "TravunePort\n17\n"},
+      {"no name", "TravunePort\n17\t1765000000\tuser\t\n"},
+      {"an id of 0", "TravunePort\n0\t1765000000\tuser\tname #1\n"},
+      {"an id that is no number", "TravunePort\n1x\t1765000000\tuser\tname #1\n"},
+      {"a negative time", "TravunePort\n17\t-5\tuser\tname #1\n"},
+      {"a control character in the name", "TravunePort\n17\t1765000000\tuser\tna\x1bme #1\n"},
+      {"no printer", "\n17\t1765000000\tuser\tname #1\n"},
+      {"too large", "TravunePort\n" + std::string(20000, 'x') + "\n"},
+  };
+  for (const auto &c : odd) {
+    SCOPED_TRACE(c.what);
+    std::ofstream(QueuedPrint::FileName(), std::ios::trunc | std::ios::binary) << c.text;
+    EXPECT_FALSE(QueuedPrint::Recall());
+  }
+  QueuedPrint::Forget();
+  EXPECT_FALSE(QueuedPrint::Recall());
+}
