@@ -26,6 +26,7 @@
 #include <filesystem>
 #include <fstream>
 #include <string>
+#include <vector>
 
 #include "TestSupport.h"
 #include "TestTime.h"
@@ -103,6 +104,28 @@ class TPrivateCups {
     }
     if (out) *out = QString::fromLocal8Bit(p.readAllStandardOutput());
     return finished && p.exitStatus() == QProcess::NormalExit ? p.exitCode() : -1;
+  }
+  // Another program's job on the queue (lp, as the same user): its id, 0
+  // when lp did not take it.
+  int OtherProgramsJob(const QString &queue) const {
+    const std::string file = dir_.Path() + "/other.txt";
+    std::ofstream(file) << "another program's page\n";
+    QString out;
+    if (Tool(QStringLiteral("lp"), {QStringLiteral("-d"), queue, QStringLiteral("-t"), QStringLiteral("Other program"), QString::fromStdString(file)},
+             &out) != 0)
+      return 0;
+    // "request id is TravunePort-12 (1 file(s))"
+    const qsizetype dash = out.indexOf(queue + QLatin1Char('-'));
+    return dash < 0 ? 0 : out.mid(dash + queue.size() + 1).section(QLatin1Char(' '), 0, 0).toInt();
+  }
+  // The ids of the queue's jobs the scheduler still holds (not finished).
+  std::vector<int> QueuedIds(const QString &queue) const {
+    QString out;
+    std::vector<int> ids;
+    if (Tool(QStringLiteral("lpstat"), {QStringLiteral("-o")}, &out) != 0) return ids;
+    for (const QString &line : out.split(QLatin1Char('\n'), Qt::SkipEmptyParts))
+      if (line.startsWith(queue + QLatin1Char('-'))) ids.push_back(line.mid(queue.size() + 1).section(QLatin1Char(' '), 0, 0).toInt());
+    return ids;
   }
   void Signal(int sig) {
     if (cupsd_.state() != QProcess::NotRunning) ::kill(pid_t(cupsd_.processId()), sig);

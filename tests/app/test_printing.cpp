@@ -738,30 +738,6 @@ TEST_F(PrintingTest, NoOtherPrintStartsWhileAPrintWaits) {
 
 namespace {
 
-// Another program's job on the queue (lp, as the same user): its id.
-int OtherProgramsJob(TPrivateCups &cups, const QString &queue) {
-  const std::string file = cups.Folder() + "/other.txt";
-  std::ofstream(file) << "another program's page\n";
-  QString out;
-  EXPECT_EQ(cups.Tool(QStringLiteral("lp"), {QStringLiteral("-d"), queue, QStringLiteral("-t"), QStringLiteral("Other program"),
-                                            QString::fromStdString(file)},
-                      &out),
-            0);
-  // "request id is TravunePort-12 (1 file(s))"
-  const qsizetype dash = out.indexOf(queue + QLatin1Char('-'));
-  return dash < 0 ? 0 : out.mid(dash + queue.size() + 1).section(QLatin1Char(' '), 0, 0).toInt();
-}
-
-// The ids of the jobs the scheduler still holds.
-std::vector<int> QueuedIds(TPrivateCups &cups, const QString &queue) {
-  QString out;
-  EXPECT_EQ(cups.Tool(QStringLiteral("lpstat"), {QStringLiteral("-o")}, &out), 0);
-  std::vector<int> ids;
-  for (const QString &line : out.split(QLatin1Char('\n'), Qt::SkipEmptyParts))
-    if (line.startsWith(queue + QLatin1Char('-'))) ids.push_back(line.mid(queue.size() + 1).section(QLatin1Char(' '), 0, 0).toInt());
-  return ids;
-}
-
 bool Holds(const std::vector<int> &ids, int id) { return std::find(ids.begin(), ids.end(), id) != ids.end(); }
 
 }  // namespace
@@ -794,7 +770,7 @@ TEST_F(PrintingTest, AnotherProgramsJobsSurviveEveryWayOurPrintIsGivenUp) {
     // long where something else is to end the wait.
     main->PrintWaitLimitMs = w.way == wLimit ? 1500 : 600000;
     main->TellBeforeEnd = [this](const QString &e) { errors << e; };
-    const int before = OtherProgramsJob(cups, queue);
+    const int before = cups.OtherProgramsJob(queue);
     int after = 0;
     bool gaveUp = false;
     {
@@ -807,7 +783,7 @@ TEST_F(PrintingTest, AnotherProgramsJobsSurviveEveryWayOurPrintIsGivenUp) {
           Later(TextInfoDlg->OKBtn);  // the shared-port question, then the reconnect
         } else if (!m && !gaveUp && TextInfoDlg->Lines().contains(LangText::AppQ(4143))) {
           gaveUp = true;
-          after = OtherProgramsJob(cups, queue);
+          after = cups.OtherProgramsJob(queue);
           if (w.way == wCancel) Later(TextInfoDlg->CancelBtn);
           else if (w.way == wExit) main->ExitButtonClick();
           else if (w.way == wQuit) EXPECT_EQ(main->HandleOutsideMessage({ocOpenFile, quitFile}), "OK");
@@ -826,7 +802,7 @@ TEST_F(PrintingTest, AnotherProgramsJobsSurviveEveryWayOurPrintIsGivenUp) {
       EXPECT_TRUE(MeasuresAgain());
     }
     EXPECT_TRUE(errors.isEmpty()) << errors.join('|').toStdString();
-    const std::vector<int> held = QueuedIds(cups, queue);
+    const std::vector<int> held = cups.QueuedIds(queue);
     EXPECT_TRUE(Holds(held, before)) << "the other program's job before ours was cancelled";
     EXPECT_TRUE(Holds(held, after)) << "the other program's job after ours was cancelled";
     EXPECT_FALSE(Holds(held, ours)) << "our job still waits for the port";
@@ -915,7 +891,7 @@ TEST_F(PrintingTest, TheProgramsEndEndsAStalledPrintWait) {
           if (f.fileName().startsWith('c') || f.fileName().startsWith('d') || f.fileName() == QStringLiteral("job.cache"))
             QFile::remove(f.filePath());
       ASSERT_EQ(cups.Restart(), "");
-      while (other < ours && (other = OtherProgramsJob(cups, queue)) > 0) {
+      while (other < ours && (other = cups.OtherProgramsJob(queue)) > 0) {
       }
       ASSERT_EQ(other, ours);
     } else {
@@ -930,7 +906,7 @@ TEST_F(PrintingTest, TheProgramsEndEndsAStalledPrintWait) {
     EXPECT_TRUE(told != log.end() && told < search);
     ASSERT_EQ(boxes.seen.size(), 1u);
     EXPECT_TRUE(QString::fromStdString(boxes.seen[0]).contains(c.restarted ? "it was not printed" : "has been cancelled")) << boxes.seen[0];
-    const std::vector<int> held = QueuedIds(cups, queue);
+    const std::vector<int> held = cups.QueuedIds(queue);
     EXPECT_FALSE(Holds(held, ours) && !c.restarted) << "a job of ours still waits for the port";
     if (c.restarted) {
       EXPECT_TRUE(Holds(held, other)) << "the job that got our id was cancelled";

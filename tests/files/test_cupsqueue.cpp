@@ -83,19 +83,6 @@ class CupsQueue : public testing::Test {
     }
     return found;
   }
-  // Another program's job on the queue (lp, as the same user): its id.
-  int OtherProgramsJob(const QString &queue) {
-    const std::string file = cups_.Folder() + "/other.txt";
-    std::ofstream(file) << "another program's page\n";
-    QString out;
-    EXPECT_EQ(cups_.Tool(QStringLiteral("lp"), {QStringLiteral("-d"), queue, QStringLiteral("-t"), QStringLiteral("Other program"),
-                                                 QString::fromStdString(file)},
-                         &out),
-              0);
-    // "request id is TravuneTest-12 (1 file(s))"
-    const qsizetype dash = out.indexOf(queue + QLatin1Char('-'));
-    return dash < 0 ? 0 : out.mid(dash + queue.size() + 1).section(QLatin1Char(' '), 0, 0).toInt();
-  }
   TPrivateCups cups_;
   QString outDir_;
 };
@@ -213,7 +200,7 @@ TEST_F(CupsQueue, APageTheServiceDidNotTakeIsNoticed) {
 TEST_F(CupsQueue, OnlyTheProgramsOwnJobsAreFollowedAndCancelled) {
   EnsureQApp();
   ASSERT_EQ(cups_.Tool(QStringLiteral("cupsdisable"), {QStringLiteral("TravuneTest")}), 0);  // jobs stay queued
-  const int before = OtherProgramsJob(QStringLiteral("TravuneTest"));
+  const int before = cups_.OtherProgramsJob(QStringLiteral("TravuneTest"));
   ASSERT_GT(before, 0);
   QPrinter pr(QPrinter::HighResolution);
   pr.setPrinterName(QStringLiteral("TravuneTest"));
@@ -227,7 +214,7 @@ TEST_F(CupsQueue, OnlyTheProgramsOwnJobsAreFollowedAndCancelled) {
   const TSubmitted ours = Submit(doc);
   ASSERT_TRUE(ours.Ok());
   EXPECT_EQ(ours.Job.Id, before + 1);
-  const int after = OtherProgramsJob(QStringLiteral("TravuneTest"));
+  const int after = cups_.OtherProgramsJob(QStringLiteral("TravuneTest"));
   ASSERT_EQ(after, ours.Job.Id + 1);
   const TOwnJob me = ours.Job;
   auto with = [&me](auto change) {
@@ -261,7 +248,7 @@ TEST_F(CupsQueue, OnlyTheProgramsOwnJobsAreFollowedAndCancelled) {
   EXPECT_EQ(JobsLeft(OwnJobStates({cases[1].job})), kJobsNotPrinted);
   // A cancel of jobs that are not ours touches nothing.
   EXPECT_EQ(JobsLeft(CancelOwnJobs({cases[1].job, cases[2].job, cases[3].job})), kJobsNotPrinted);
-  EXPECT_EQ(Queued().count(QLatin1Char('\n')) + 1, 3) << Queued().toStdString();
+  EXPECT_EQ(cups_.QueuedIds(QStringLiteral("TravuneTest")), (std::vector<int>{before, me.Id, after}));
 
   // Each request gives up after a stall of its own; a short one will do for
   // a service that is stopped for sure.
@@ -278,10 +265,11 @@ TEST_F(CupsQueue, OnlyTheProgramsOwnJobsAreFollowedAndCancelled) {
 
   // Ours is cancelled; the other program's jobs before and after it stay.
   EXPECT_EQ(JobsLeft(CancelOwnJobs({me})), kJobsNotPrinted);
-  const QString left = Queued();
-  EXPECT_TRUE(left.contains(QStringLiteral("TravuneTest-%1 ").arg(before))) << left.toStdString();
-  EXPECT_TRUE(left.contains(QStringLiteral("TravuneTest-%1 ").arg(after))) << left.toStdString();
-  EXPECT_FALSE(left.contains(QStringLiteral("TravuneTest-%1 ").arg(me.Id))) << left.toStdString();
+  const std::vector<int> left = cups_.QueuedIds(QStringLiteral("TravuneTest"));
+  auto holds = [&left](int id) { return std::find(left.begin(), left.end(), id) != left.end(); };
+  EXPECT_TRUE(holds(before));
+  EXPECT_TRUE(holds(after));
+  EXPECT_FALSE(holds(me.Id));
   cups_.Kill();
   EXPECT_EQ(JobsLeft(OwnJobStates({me})), -1);
   EXPECT_EQ(JobsLeft(CancelOwnJobs({me})), -1);
