@@ -139,13 +139,14 @@ bool TMainWindow::WaitUntil(const std::function<bool()> &done, int limitMs, bool
   }
   bool *outer = waitStop_;
   waitStop_ = &stop;
-  QElapsedTimer t;
-  t.start();
+  QElapsedTimer steady;
+  steady.start();
+  auto elapsed = [this, &steady, start = WaitClockMs ? WaitClockMs() : 0] { return WaitClockMs ? WaitClockMs() - start : steady.elapsed(); };
   MessageWaits::Process();
   bool ok = done();
   // An ending program waits no longer.
-  while (!ok && !stop && !EndPending() && t.elapsed() < limitMs) {
-    ProcessMessagesFor(std::min<qint64>(LookMs, std::max<qint64>(1, limitMs - t.elapsed())));
+  while (!ok && !stop && !EndPending() && elapsed() < limitMs) {
+    ProcessMessagesFor(std::min<qint64>(LookMs, std::max<qint64>(1, limitMs - elapsed())));
     ok = done();
   }
   waitStop_ = outer;

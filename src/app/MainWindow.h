@@ -369,6 +369,9 @@ class TMainWindow : public QWidget, public TMenuContents {
   std::function<bool(const std::string &device)> PortDeviceFree;
   // Longest wait for the spooler or the port after printing (ms).
   int PrintWaitLimitMs = 120000;
+  // The clock (ms) that limit runs on; the steady clock unless a test moves
+  // time itself.
+  std::function<qint64()> WaitClockMs;
 
   // ---- messages from outside (OutsideMessages.h); the answer goes back
   std::string HandleOutsideMessage(const TOutsideMessage &message);

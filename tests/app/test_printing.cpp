@@ -766,9 +766,11 @@ TEST_F(PrintingTest, AnotherProgramsJobsSurviveEveryWayOurPrintIsGivenUp) {
     StartProgram();
     SharePort();
     UseQueue(queue);
-    // The limit is the wait's own setting (120 s in use): short here, and
-    // long where something else is to end the wait.
-    main->PrintWaitLimitMs = w.way == wLimit ? 1500 : 600000;
+    // The wait's limit as in use, on a clock the test moves: it passes when
+    // the test says so, and only then.
+    qint64 now = 0;
+    main->WaitClockMs = [&now] { return now; };
+    main->PrintWaitLimitMs = 120000;
     main->TellBeforeEnd = [this](const QString &e) { errors << e; };
     const int before = cups.OtherProgramsJob(queue);
     int after = 0;
@@ -787,6 +789,7 @@ TEST_F(PrintingTest, AnotherProgramsJobsSurviveEveryWayOurPrintIsGivenUp) {
           if (w.way == wCancel) Later(TextInfoDlg->CancelBtn);
           else if (w.way == wExit) main->ExitButtonClick();
           else if (w.way == wQuit) EXPECT_EQ(main->HandleOutsideMessage({ocOpenFile, quitFile}), "OK");
+          else now += 120000;
         }
         return false;
       }, std::chrono::seconds(60));
