@@ -9,7 +9,6 @@
 #include <QPainter>
 #include <QPrintEngine>
 #include <QPrinter>
-#include <QPrinterInfo>
 #include <QPushButton>
 #include <QTableWidget>
 #include <cmath>
@@ -350,6 +349,8 @@ bool TAppHardcopy::PrinterReady() {
 }
 
 void TAppHardcopy::Tell(const QString &text) {
+  // What an ending program could not print any more is no news to the user.
+  if (main_.EndPending()) return;
   if (main_.ShowError) main_.ShowError(text);
   else QMessageBox::critical(&main_, LangText::AppQ(832).trimmed(), text);
 }

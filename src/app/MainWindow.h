@@ -296,13 +296,16 @@ class TMainWindow : public QWidget, public TMenuContents {
   bool WaitGivenUp() const { return EndPending() || (waitStop_ && *waitStop_); }
   // Asks the print service off the GUI thread and processes messages until it
   // answers, its limit passes (none) or `giveUp` says that the answer is no
-  // longer wanted (none). Only for steps the user started (a print, the
-  // start): never from a timer's or a socket's handler.
-  // `late` gets a result that came after the answer was given up.
+  // longer wanted (none); so does the program's end, except for a cancel,
+  // which an ending program still makes. Only for steps the user started (a
+  // print, the start): never from a timer's or a socket's handler. `late`
+  // gets a result that came after the answer was given up.
   template <class R>
   std::optional<R> AskPrintService(PrintService::TRequestKind kind, std::function<R(const std::atomic<bool> &)> request,
                                    const std::function<bool()> &giveUp = {}, std::function<void(R)> late = {}) {
-    return PrintService::Await<R>(kind, this, std::move(request), [] { ProcessMessagesFor(LookMs); }, giveUp, std::move(late));
+    return PrintService::Await<R>(
+        kind, this, std::move(request), [] { ProcessMessagesFor(LookMs); },
+        [this, kind, &giveUp] { return (kind != PrintService::rkCancel && EndPending()) || (giveUp && giveUp()); }, std::move(late));
   }
   static constexpr int LookMs = 100;
   // Processes the messages that come within lookMs, sleeping while none does:
