@@ -19,16 +19,8 @@
 using namespace tfiles;
 
 void FitModesToInstrument(int nChannels, TMeasureMode &measure, TReferenceMode &reference) {
-  if (nChannels == 1) {
-    reference = ReferenceSelected(reference, 1) ? rmRef1 : rmNone;
-    measure = mCh1;
-  } else if (nChannels == 2) {
-    reference = static_cast<TReferenceMode>(reference & 3);
-    if (measure != mNone && measure != mXY) {
-      const int bits = measure & 3;
-      measure = bits == 0 ? mCh1 : static_cast<TMeasureMode>(bits);
-    }
-  }
+  measure = MeasureModeWithin(measure, nChannels);
+  reference = ReferenceModeWithin(reference, nChannels);
 }
 
 namespace {
