@@ -82,13 +82,15 @@ struct TOwnStrings {
   ShortString<80> PortIopermFailed;  // 8056
   ShortString<160> NoRecordToWrite;  // 8137
   ShortString<160> FileIsLink;  // 8298
+  ShortString<160> PrintEndCancelling;  // 8459
+  ShortString<255> PrintFoundLost;  // 8620
 };
 #pragma pack(pop)
 
-inline constexpr std::size_t kOwnStringsSize = 8459;
-inline constexpr std::size_t kOwnStringsFieldCount = 74;
+inline constexpr std::size_t kOwnStringsSize = 8876;
+inline constexpr std::size_t kOwnStringsFieldCount = 76;
 
-static_assert(sizeof(TOwnStrings) == 8459);
+static_assert(sizeof(TOwnStrings) == 8876);
 static_assert(alignof(TOwnStrings) == 1);
 static_assert(offsetof(TOwnStrings, NoWaveformLoaded) == 0);
 static_assert(offsetof(TOwnStrings, PrintServiceNoAnswer) == 41);
@@ -164,9 +166,11 @@ static_assert(offsetof(TOwnStrings, PortInUse) == 7955);
 static_assert(offsetof(TOwnStrings, PortIopermFailed) == 8056);
 static_assert(offsetof(TOwnStrings, NoRecordToWrite) == 8137);
 static_assert(offsetof(TOwnStrings, FileIsLink) == 8298);
+static_assert(offsetof(TOwnStrings, PrintEndCancelling) == 8459);
+static_assert(offsetof(TOwnStrings, PrintFoundLost) == 8620);
 
 // Every field in order of offset.
-inline constexpr TextFieldInfo kOwnStringsFields[74] = {
+inline constexpr TextFieldInfo kOwnStringsFields[76] = {
     {0, 40, "NoWaveformLoaded"},
     {41, 200, "PrintServiceNoAnswer"},
     {242, 230, "PrintQueueConfirm"},
@@ -241,4 +245,6 @@ inline constexpr TextFieldInfo kOwnStringsFields[74] = {
     {8056, 80, "PortIopermFailed"},
     {8137, 160, "NoRecordToWrite"},
     {8298, 160, "FileIsLink"},
+    {8459, 160, "PrintEndCancelling"},
+    {8620, 255, "PrintFoundLost"},
 };

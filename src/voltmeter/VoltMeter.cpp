@@ -1,5 +1,4 @@
 #include "voltmeter/VoltMeter.h"
-#include "app/PrintToFile.h"
 #include "files/print/LogPrintJob.h"
 
 #include <QCloseEvent>

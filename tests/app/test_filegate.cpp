@@ -140,7 +140,7 @@ TEST_F(FileGateTest, EveryWriterLeavesALinkFifoOrFolderAtEveryNameItWritesAsItWa
   THardwarePage page(*main, *calibration);
   page.FillTexts();
   calibration->ShowMessage = [&told](const QString &t) { told << t; };
-  main->LastPrintJobs = [] { return TQueuedPrint{"Drucker", {7}}; };
+  main->LastPrintJobs = [] { return TQueuedPrint{"Drucker", {TOwnJob{"Drucker", 7, "Seite #0123456789abcdef", "nutzer", 1}}}; };
   const std::string pid = std::to_string(::getpid()), report = "travune-crash-" + pid + ".txt";
 
   const TWriter writers[] = {
@@ -436,7 +436,7 @@ TEST_F(FileGateTest, EveryNameEveryReaderReadsIsRefusedUnreadWhenFarTooLarge) {
        }},
       {"language file", [&] { fs::copy_file(BinDir() + "/lexi049.dll", d + "/lexi049.dll"); }, {{"lexi049.dll", {}}},
        [&] { return TLanguageLibrary::Open(d, "lexi049.dll") ? QString() : QStringLiteral("refused"); }},
-      {"remembered print", [] { ASSERT_TRUE(QueuedPrint::Remember({"Drucker", {7}})); },
+      {"remembered print", [] { ASSERT_TRUE(QueuedPrint::Remember({"Drucker", {TOwnJob{"Drucker", 7, "Seite #0123456789abcdef", "nutzer", 1}}})); },
        {{QueuedPrint::FileName(), {}}},
        [] { return QueuedPrint::Recall() ? QString() : QStringLiteral("refused"); }},
   };

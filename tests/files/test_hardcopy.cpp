@@ -266,7 +266,7 @@ TEST(HardcopyPdf, PageWiderThanTheColumnBufferIsRefused) {
   QPrinter pr(QPrinter::HighResolution);
   pr.setResolution(1200);
   pr.setPageSize(QPageSize(QPageSize::A2));  // 23.4 inches across in landscape: 28,000 pixels
-  THardcopyDlg dlg(pr);
+  THardcopyDlg dlg(&pr);
   int notices = 0;
   dlg.OnPageTooLarge = [&notices] { ++notices; return true; };
   dlg.IsPdfPrinter = [] { return false; };
@@ -291,7 +291,7 @@ TEST(HardcopyPdf, AFileTargetIsNamedOnThePrinterLine) {
   QPrinter pr(QPrinter::HighResolution);
   const QString file = QString::fromStdString(dir.Path() + "/page.pdf");
   pr.setOutputFileName(file);
-  THardcopyDlg dlg(pr);
+  THardcopyDlg dlg(&pr);
   dlg.ShowPrinter();
   EXPECT_EQ(dlg.PrinterLabel->text(), file + " on file:");
   EXPECT_EQ(dlg.DeterminePrinterPort(), -1);

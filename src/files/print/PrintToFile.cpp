@@ -1,4 +1,4 @@
-#include "app/PrintToFile.h"
+#include "files/print/PrintToFile.h"
 
 #include <QPrinter>
 

@@ -2,7 +2,7 @@
 // program's file gate: the print engine writes a new file of the program's
 // own, renamed over the chosen name once the painter is done; a link, a FIFO
 // or a folder at the name refuses the print, and nothing goes through a link.
-// Used around every painting on the program's printer.
+// A print document of a file owns one (TPrintDocument).
 #pragma once
 
 #include <QString>
