@@ -92,11 +92,11 @@ class TPrivateCups {
   // Runs a CUPS command-line tool against this scheduler; its exit code, -1
   // when it did not start, crashed or did not finish within the limit (it is
   // then killed: a tool that never finished has not done its work).
-  int Tool(const QString &program, const QStringList &args, QString *out = nullptr,
-           std::chrono::milliseconds limit = std::chrono::seconds(20)) const {
+  // limitMs is stretched by the time scale.
+  int Tool(const QString &program, const QStringList &args, QString *out = nullptr, int limitMs = 20000) const {
     QProcess p;
     p.start(program, QStringList{QStringLiteral("-h"), socket_} + args);
-    const int ms = static_cast<int>(TimeLimit(limit).count());
+    const int ms = static_cast<int>(TimeLimit(std::chrono::milliseconds(limitMs)).count());
     const bool finished = p.waitForStarted(ms) && p.waitForFinished(ms);
     if (!finished) {
       p.kill();
@@ -176,6 +176,7 @@ class TPrivateCups {
     // the wait returns when it ends); the limit only catches one that hangs,
     // however busy the machine.
     while (!QFileInfo::exists(socket_)) {
+      // not a limit: a poll step; the limit is the stretched one below
       if (cupsd_.waitForFinished(50) || cupsd_.state() == QProcess::NotRunning) return "cupsd ended at once: " + Reason();
       if (t.elapsed() >= TimeLimit(std::chrono::seconds(60)).count()) return "cupsd made no socket in time: " + Reason();
     }

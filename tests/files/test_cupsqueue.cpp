@@ -308,6 +308,6 @@ TEST(PrivateCupsTest, AFailedStartAndAToolThatNeverFinishedAreNoSuccess) {
   };
   for (const auto &c : cases) {
     SCOPED_TRACE(c.what);
-    EXPECT_EQ(cups.Tool(c.program, {}, nullptr, std::chrono::seconds(5)), c.code);
+    EXPECT_EQ(cups.Tool(c.program, {}, nullptr, 5000), c.code);
   }
 }
