@@ -74,11 +74,6 @@ TWriteResult WriteDataFile(int kind, const std::string &fileName, const TDataFil
   rec.MeasureMoment = m.MeasureMoment;
   rec.Channels = ctx.Channels;
   rec.References = ctx.References;
-  // A shown reference longer than the record is written whole.
-  if (ctx.ReferenceFrames)
-    for (int r = 1; r <= 4; ++r)
-      if (m.TraceActive[static_cast<std::size_t>(r + 4)])
-        rec.lRows = std::max({rec.lRows, rec.lRecordLength, (*ctx.ReferenceFrames)[r].RecordLength});
   for (int c = 1; c <= 4; ++c) {
     rec.Scaling.Signals[static_cast<std::size_t>(c)] = m.Channels[static_cast<std::size_t>(c)];
     rec.Scaling.Signals[static_cast<std::size_t>(c + 4)] = r.Channels[static_cast<std::size_t>(c)];
@@ -118,7 +113,9 @@ TWriteResult WriteDataFile(int kind, const std::string &fileName, const TDataFil
     TIniFile refIni;
     if (!ctx.ReferenceSetting->SaveToIni(refIni))
       return Fail(wfReferences, WithCause(TextWithArgs(texts.RefFileNotWritten, {names.Ref}), *ctx.ReferenceSetting));
-    if (ctx.ReferenceFrames) WriteReferenceFrames(refIni, r, m, *ctx.ReferenceFrames);
+    // A reference of another frame than the record's: in the GEG, beside
+    // the DAT's rows of the record and the REF's sections of the settings.
+    if (ctx.ReferenceFrames) WriteReferenceFrames(gegIni, r, m, *ctx.ReferenceFrames, ctx.References, ctx.nChannels);
     ref = refIni.Text();
     const TFileCheck refCheck = FileCheckOf(ref);
     WriteDataSetCheck(gegIni, FileCheckOf(dat), &refCheck);
