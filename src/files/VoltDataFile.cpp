@@ -45,6 +45,52 @@ bool NextLine(std::istream &in, std::string &line, bool &whole) {
   return true;
 }
 
+bool Digit(char c) { return c >= '0' && c <= '9'; }
+
+// The second of the day a log line was written at, from its time field
+// before the values: the last h:mm:ss (or hh:mm:ss) there, with the morning
+// or afternoon marker of a twelve-hour clock after it. Whatever the
+// separator; a date in the same shape comes before it.
+std::optional<int32_t> LogLineSecondOfDay(std::string_view head) {
+  std::optional<int32_t> found;
+  for (std::size_t i = 0; i < head.size(); ++i) {
+    if (!Digit(head[i]) || (i > 0 && Digit(head[i - 1]))) continue;
+    std::size_t p = i;
+    int f[3] = {};
+    char separator = 0;
+    bool ok = true;
+    for (int k = 0; k < 3 && ok; ++k) {
+      const std::size_t digits = k == 0 && (p + 1 >= head.size() || !Digit(head[p + 1])) ? 1 : 2;
+      for (std::size_t d = 0; d < digits && ok; ++d, ++p) {
+        ok = p < head.size() && Digit(head[p]);
+        if (ok) f[k] = f[k] * 10 + (head[p] - '0');
+      }
+      if (!ok) break;
+      if (k == 2) {
+        ok = p >= head.size() || !Digit(head[p]);
+      } else {
+        // One separator, the same after the hours and the minutes.
+        ok = p < head.size() && !Digit(head[p]) && head[p] != ' ' && (k == 0 || head[p] == separator);
+        if (ok) separator = head[p++];
+      }
+    }
+    if (!ok || f[0] > 23 || f[1] > 59 || f[2] > 59) continue;
+    std::size_t m = p;
+    while (m < head.size() && head[m] == ' ') ++m;
+    std::size_t e = m;
+    while (e < head.size() && head[e] != ' ') ++e;
+    const std::string_view marker = head.substr(m, e - m);
+    const TFormatSettings &fs = FormatSettings();
+    int hour = f[0];
+    if (!marker.empty() && hour <= 12) {
+      if (!fs.TimePMString.empty() && SameText(marker, fs.TimePMString) && hour < 12) hour += 12;
+      else if (!fs.TimeAMString.empty() && SameText(marker, fs.TimeAMString) && hour == 12) hour = 0;
+    }
+    found = (hour * 60 + f[1]) * 60 + f[2];
+  }
+  return found;
+}
+
 }  // namespace
 
 namespace volt_log_keys {
@@ -241,7 +287,32 @@ TVoltReadResult ReadVoltLog(int kind, const std::string &datName, TVoltLogReadCo
     slot += comment;
   }
 
-  const int32_t count = static_cast<int32_t>(rows.size());
+  // Each line at its sample: a paced log's at the moment its time field
+  // gives, in steps of its pace from the first (a pause leaves out the steps
+  // it lasted, which hold the last values logged, as a recording holds a
+  // missed sample); any other log's one after the other.
+  std::vector<int64_t> slot(rows.size());
+  for (std::size_t k = 0; k < slot.size(); ++k) slot[k] = static_cast<int64_t>(k);
+  if (pace > 0 && !rows.empty()) {
+    std::vector<int64_t> seconds;
+    int64_t days = 0;
+    for (const std::string &line : lines.Data) {
+      const auto second = LogLineSecondOfDay(std::string_view(line).substr(0, std::min(*column, line.size())));
+      if (!second) break;
+      int64_t t = *second + days * 86400;
+      // Past midnight; a clock set back a little keeps the order.
+      if (!seconds.empty() && t + 3600 < seconds.back()) t += 86400, ++days;
+      seconds.push_back(std::max(t, seconds.empty() ? t : seconds.back()));
+    }
+    if (seconds.size() == rows.size())
+      for (std::size_t k = 1; k < slot.size(); ++k)
+        slot[k] = std::max<int64_t>(slot[k - 1] + 1, std::llround(static_cast<long double>(seconds[k] - seconds[0]) / pace));
+  }
+  std::size_t placed = 0;
+  while (placed < slot.size() && slot[placed] < ctx.MaxRecordLength) ++placed;
+  ctx.LinesRead = static_cast<int64_t>(placed);
+  const int32_t count = placed == 0 ? 0 : static_cast<int32_t>(std::min<int64_t>(
+      placed == slot.size() ? slot[placed - 1] + 1 : slot[placed], ctx.MaxRecordLength));
   s.SetPreTrigValue(0);
   s.SetRecordLength(std::max<int32_t>(count, 1));
   s.SetPostSamples(std::max<int32_t>(count, 1));
@@ -270,24 +341,46 @@ TVoltReadResult ReadVoltLog(int kind, const std::string &datName, TVoltLogReadCo
   // reads them adds the level back. As units: the level times the units gain
   // joins the units offset. References carry no DC level.
   // Per column the smallest range that holds every value around a level the
-  // range takes: the log's own level, else the nearest the range allows; the
-  // largest range when none holds them. The samples are made on that pair,
-  // not on what the driver reports back once it has the live settings.
+  // range takes: the log's own level, else the nearest the range allows.
+  // Values no range holds (a frequency, a count) are no volts: their units
+  // per volt grow by the least step of 1, 2, 5 times a power of ten that
+  // lets a range hold them, so they read back as logged. The samples are made
+  // on that pair, not on what the driver reports back once it has the live
+  // settings.
   TSettings *targets[4] = {&s, &s, &r, &r};
   TSignalScaling scaling;
   for (int k = 0; k < 4; ++k) {
     TSettings &g = *targets[k];
     const int ch = k % 2 + 1;
     const std::size_t i = static_cast<std::size_t>(k);
-    const Extended gain = g.GetUnitsGain(ch) != 0 ? g.GetUnitsGain(ch) : 1;
-    const Extended lo = (lowest[i] - g.GetUnitsOffset(ch)) / gain, hi = (highest[i] - g.GetUnitsOffset(ch)) / gain;
+    Extended gain = g.GetUnitsGain(ch) != 0 ? g.GetUnitsGain(ch) : 1;
     Extended range = g.GetSensitivity(ch), level = k < 2 ? g.GetDCLevel(ch) : 0;
     const Extended wanted = level;
-    for (std::size_t n = 0; n < ctx.Ranges.size(); ++n) {
-      range = ctx.Ranges[n];
-      level = wanted;
-      if (n < ctx.MaxDCLevels.size()) level = std::clamp(wanted, -ctx.MaxDCLevels[n], ctx.MaxDCLevels[n]);
-      if (std::max(std::fabs(hi - level), std::fabs(lo - level)) <= range) break;
+    // The most the values stand off the level, in volts, on the range found.
+    auto fit = [&](Extended unitsGain) {
+      const Extended lo = (lowest[i] - g.GetUnitsOffset(ch)) / unitsGain, hi = (highest[i] - g.GetUnitsOffset(ch)) / unitsGain;
+      Extended off = 0;
+      for (std::size_t n = 0; n < ctx.Ranges.size(); ++n) {
+        range = ctx.Ranges[n];
+        level = wanted;
+        if (n < ctx.MaxDCLevels.size()) level = std::clamp(wanted, -ctx.MaxDCLevels[n], ctx.MaxDCLevels[n]);
+        off = std::max(std::fabs(hi - level), std::fabs(lo - level));
+        if (off <= range) break;
+      }
+      return off;
+    };
+    if (const Extended off = fit(gain); off > range && range > 0 && std::isfinite(off)) {
+      const Extended need = off / range, decade = std::pow(10.0L, std::floor(std::log10(need)));
+      Extended step = decade;
+      for (const Extended m : {1.0L, 2.0L, 5.0L, 10.0L, 20.0L})
+        if ((step = m * decade) >= need) break;
+      // The level in volts stays; its part of the values grows with the gain.
+      for (Extended grown = step; std::isfinite(grown); grown *= 10)
+        if (fit(gain * grown) <= range) {
+          gain *= grown;
+          g.SetUnitsGain(ch, gain);
+          break;
+        }
     }
     g.SetSensitivity(ch, range);
     if (k < 2) {
@@ -303,8 +396,9 @@ TVoltReadResult ReadVoltLog(int kind, const std::string &datName, TVoltLogReadCo
   s.ReleaseNotification();
   r.ReleaseNotification();
 
-  for (int32_t i = 0; i < count; ++i) {
-    const auto &v = rows[static_cast<std::size_t>(i)];
+  for (int32_t i = 0, k = 0; i < count; ++i) {
+    while (static_cast<std::size_t>(k) + 1 < placed && slot[static_cast<std::size_t>(k) + 1] <= i) ++k;
+    const auto &v = rows[static_cast<std::size_t>(k)];
     const std::size_t at = static_cast<std::size_t>(i);
     if (at < ctx.Channels[0].size()) ctx.Channels[0][at] = VoltToRaw(1, v[0], scaling);
     if (at < ctx.Channels[1].size()) ctx.Channels[1][at] = VoltToRaw(2, v[1], scaling);

@@ -65,8 +65,9 @@ struct TVoltLogReadContext {
   // statistics that start from them (as a data set sets them).
   std::array<uint16_t, 2> SampleMax{}, SampleMin{};
   std::array<bool, 2> ExtremesSet{};
-  // Out: the log's data lines, also those past the longest record.
-  int64_t LinesInLog = 0;
+  // Out: the log's data lines, also those past the longest record, and
+  // those of them the record holds.
+  int64_t LinesInLog = 0, LinesRead = 0;
   // Out: the range and DC level of channels 1, 2 the samples were made on,
   // the record's own whatever the driver then makes of the live settings.
   std::array<Extended, 2> Sensitivity{}, DCLevel{};
