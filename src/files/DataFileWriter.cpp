@@ -58,8 +58,10 @@ TWriteResult WriteDataFile(int kind, const std::string &fileName, const TDataFil
   for (const std::string *n : {&names.Dat, &names.Ref, &names.Geg, &table})
     if ((n != &table || ctx.SpectrumTable) && IsReadOnlyFile(*n)) return Fail(wfReadOnly, TextWithArgs(texts.FileReadOnly, {*n}));
 
-  // The snapshot describes the record; the GEG file must name the form written.
+  // The snapshot describes the record; the GEG file must name the form
+  // written, and a record saved is one held (as its opening holds it).
   ctx.MeasurementSetting->SetDataFileType(ctx.DataFileType);
+  ctx.MeasurementSetting->SetAcquisitionMode(amHold);
   // A set is the writing window's, whatever record it holds (a voltmeter
   // log read back names the voltmeter): it opens again as a data set.
   ctx.MeasurementSetting->SetActiveDevice(kind == 3 ? dtTrans : kind == 4 ? dtSpectrum : dtScope);

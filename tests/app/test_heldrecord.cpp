@@ -4,6 +4,7 @@
 // its axes and its cursor values, and the spectrum analyser's lines, panel
 // and cursor readouts stay those of the record's samples.
 #include "program_fixture.h"
+#include "modal_steps.h"
 
 #include <QApplication>
 #include <QContextMenuEvent>
@@ -18,6 +19,7 @@
 #include <algorithm>
 #include <cstdio>
 #include <fstream>
+#include <map>
 #include <sstream>
 
 #include "TestSupport.h"
@@ -33,7 +35,11 @@
 #include "platform/Clock.h"
 #include "recorder/FakePlot.h"
 #include "recorder/TransDraw.h"
+#include "app/AppAutoDisk.h"
 #include "app/AppFileHost.h"
+#include "files/ui/AutoDiskDlg.h"
+#include "shared/IniFile.h"
+#include "shared/Rtl.h"
 #include "app/AppMenuHost.h"
 #include "app/LangText.h"
 #include "menus/MenuContext.h"
@@ -1979,4 +1985,223 @@ TEST_F(HeldRecordTest, AWindowHoldingNoRecordWritesNoSetAndSaysSo) {
       }
     }
   }
+}
+
+namespace {
+
+// The files of a set as bytes, by extension; none for a missing file.
+std::map<std::string, std::string> SetFiles(const std::string &dat) {
+  std::map<std::string, std::string> files;
+  const std::string base = dat.substr(0, dat.size() - 3);
+  for (const char *ext : {"DAT", "GEG", "REF", "FFT"})
+    if (QFile::exists(QString::fromStdString(base + ext))) files[ext] = ReadWholeFile(base + ext);
+  return files;
+}
+
+// A paced voltmeter log of every column kind, a line a second with a pause
+// of five: a frequency, dBm, a duty cycle and volts on displays 1,1 1,2 2,1
+// and 2,2, as the logger writes them.
+void WritePausedLog(const std::string &base, const TSettings &live, const TSettings &refs) {
+  TSettings geg;
+  live.CopyTo(geg);
+  geg.dtActiveDevice = dtVolt;
+  geg.SetMeasureMode(mCh12);
+  const int start = (11 * 60 + 5) * 60 + 47;
+  geg.VoltLogStartMoment = EncodeDate(2026, 12, 15) + EncodeTime(11, 5, 47, 0);
+  geg.VoltLogStopMoment = geg.VoltLogStartMoment + 27.0 / 86400;
+  ASSERT_TRUE(geg.SaveToFile(base + ".GEG"));
+  ASSERT_TRUE(refs.SaveToFile(base + ".REF"));
+  {
+    TIniFile ini(base + ".GEG");
+    ini.WriteString("Voltmeter", "Time", "1");
+    const char *measures[4] = {"Frequency", "dBm", "Duty cycle", "Mean"};
+    for (int k = 0; k < 6; ++k) {
+      const std::string section = "Voltmeter display " + std::to_string(k / 2 + 1) + "," + std::to_string(k % 2 + 1);
+      if (k < 4) ini.WriteString(section, "Measurement", measures[k]);
+      else ini.WriteString(section, "Show display", "False");
+    }
+    ini.UpdateFile();
+  }
+  std::ofstream f(base + ".DAT", std::ios::binary);
+  f << "Date          Time          Display 1,1 Display 1,2 Display 2,1 Display 2,2 \t\r\n";
+  for (int k = 0; k < 22; ++k) {
+    const int t = start + k + (k >= 12 ? 5 : 0);
+    char line[160];
+    std::snprintf(line, sizeof line, "15-12-2026    %d:%02d:%02d      %-11.2f %-11.2f %-11.2f %-11.4f \r\n", t / 3600,
+                  t / 60 % 60, t % 60, 1000 + 0.25 * k, -12.5 + 0.5 * k, 50 - 0.25 * k, 0.125 * (k % 5));
+    f << line;
+  }
+}
+
+}  // namespace
+
+// A set saved, opened again and saved again is the same set, file for file,
+// in every window: references longer and shorter than the record shown or
+// not, a recording stopped early beside a longer reference and saved
+// automatically, logs of every column kind with a pause read back into the
+// scope and the recorder. A set with a longer reference opens with no
+// reference shown in the reading window too.
+TEST_F(HeldRecordTest, ASetSavedFromItsOpeningIsTheSameSet) {
+  StartProgram();
+  TSettings &s = *main->Setting;
+  TApplicationSettings &app = *main->asApplicationSetting;
+  std::vector<std::string> told;
+  main->Hosts->FileHost->OnMessage = main->Hosts->FileHost->OnError = [&](const std::string &m) { told.push_back(m); };
+  main->ShowError = [&](const QString &t) { told.push_back(t.toStdString()); };
+  auto take = [&](int32_t length) {
+    s.HoldNotification();
+    s.SetMeasureMode(mCh12);
+    s.SetRecordLength(length);
+    s.SetPostSamples(length / 2);
+    s.SetSampleFrequency(1e6);
+    ASSERT_GE(TakeTwoAndHold(), 2);
+  };
+  // Through the window's File menu, as the user saves and opens.
+  TMenuContext &menus = main->Hosts->Menus->Context();
+  auto fileItem = [&](int kind, int item) {
+    MenuClick(menus, menus.Menus.MainMenu(kind == 1 ? mwScope : kind == 3 ? mwTrans : mwSpectrum).At({0, item}));
+    QCoreApplication::processEvents();
+  };
+  auto chooseType = [&](int kind, TFileType type) {
+    MenuClick(menus,
+              menus.Menus.MainMenu(kind == 1 ? mwScope : kind == 3 ? mwTrans : mwSpectrum).At({0, 3, type == ftBinary ? 0 : 1}));
+    ASSERT_EQ(app.ftDataFileType(), type);
+  };
+  auto save = [&](int kind, const std::string &name, TFileType type) {
+    chooseType(kind, type);
+    main->ChooseFile = [name](auto &&...) { return name; };
+    fileItem(kind, 5);
+  };
+  auto open = [&](int kind, const std::string &name) {
+    main->ChooseFile = [name](auto &&...) { return name; };
+    fileItem(kind, 6);
+  };
+  const std::string log = progDir.filePath("units").toStdString();
+  ASSERT_NO_FATAL_FAILURE(WritePausedLog(log, s, *main->ReferenceSetting));
+  const QString autoDir = progDir.filePath("auto");
+
+  const struct {
+    const char *name;
+    int kind;
+    TFileType type;
+    std::function<void(const std::string &)> make;  // the set, saved under the name given
+  } cases[] = {
+      {"a scope record", 1, ftBinary,
+       [&](const std::string &a) {
+         Press(main->ScopeButton, true, &TMainWindow::ScopeButtonClick);
+         s.SetReferenceMode(rmNone);
+         take(1000);
+         save(1, a, ftBinary);
+       }},
+      {"a scope record beside a longer reference", 1, ftASCII,
+       [&](const std::string &a) {
+         take(4096);
+         main->StoreReferences(1);
+         take(1000);
+         s.SetReferenceMode(rmRef12);
+         save(1, a, ftASCII);
+       }},
+      {"a spectrum beside a shorter reference", 4, ftBinary,
+       [&](const std::string &a) {
+         Press(main->ScopeButton, false, &TMainWindow::ScopeButtonClick);
+         OpenSpectrum();
+         s.SetReferenceMode(rmNone);
+         take(1024);
+         main->StoreReferences(4);
+         take(4096);
+         s.SetReferenceMode(rmRef1);
+         save(4, a, ftBinary);
+       }},
+      {"a recording stopped early beside a longer reference, saved automatically", 3, ftASCII,
+       [&](const std::string &a) {
+         Press(main->SpectrumButton, false, &TMainWindow::SpectrumButtonClick);
+         Press(main->TransButton, true, &TMainWindow::TransButtonClick);
+         s.SetReferenceMode(rmNone);
+         TFileRecord first;
+         ASSERT_NO_FATAL_FAILURE(RecordAndHold(first));
+         main->StoreReferences(3);
+         s.SetReferenceMode(rmRef12);
+         s.SetRecordLength(20000);
+         chooseType(3, ftASCII);
+         QDir().mkpath(autoDir);
+         // Stop once a hundred samples are in: the dialog's Stop saves them.
+         auto previous = main->Hardware->OnTransientUpdate;
+         bool stopped = false;
+         main->Hardware->OnTransientUpdate = [&](auto &&...args) {
+           if (previous) previous(args...);
+           auto *d = qobject_cast<TAutoDiskDlg *>(QApplication::activeModalWidget());
+           if (!stopped && d && main->Hardware->lTransientCount >= 100) {
+             stopped = true;
+             d->CancelBtn->click();
+           }
+         };
+         clock.SetAutoStep(300000);
+         bool started = false;
+         TStepper step("automatic saving of a recording", [&] {
+           auto *d = qobject_cast<TAutoDiskDlg *>(QApplication::activeModalWidget());
+           if (d && !started) {
+             started = true;
+             d->Controller().SetDirectory(autoDir.toStdString());
+             d->Controller().SetPrefixText("REC_");
+             Later(d->OKBtn);
+           }
+           return stopped && !d;
+         }, std::chrono::seconds(60));
+         main->Hosts->AutoDisk->Open(realTrans.get(), true);
+         // The recording ends at the driver's next pass, and is saved then.
+         ASSERT_TRUE(WaitFor([this] { return !main->TransRecording; }));
+         QCoreApplication::processEvents();
+         clock.SetAutoStep(2000);
+         main->Hardware->OnTransientUpdate = previous;
+         const QStringList saved = QDir(autoDir).entryList({"REC_*.DAT"});
+         ASSERT_EQ(saved.size(), 1);
+         QFile::copy(autoDir + "/" + saved[0], QString::fromStdString(a));
+         for (const char *ext : {"GEG", "REF"})
+           QFile::copy(autoDir + "/" + saved[0].chopped(3) + ext,
+                       QString::fromStdString(a.substr(0, a.size() - 3) + ext));
+         EXPECT_LT(TIniFile(a.substr(0, a.size() - 3) + "GEG").ReadInteger("Horizontal", "RecordLength", 0), 20000);
+       }},
+      {"a paused log of every column kind read into the recorder", 3, ftBinary,
+       [&](const std::string &a) {
+         open(3, log + ".DAT");
+         // 22 lines over 27 seconds: the pause's five steps hold the line before it.
+         EXPECT_EQ(main->MeasurementSetting->lRecordLength(), 27);
+         save(3, a, ftBinary);
+       }},
+      {"the log read into the scope", 1, ftASCII,
+       [&](const std::string &a) {
+         Press(main->TransButton, false, &TMainWindow::TransButtonClick);
+         Press(main->ScopeButton, true, &TMainWindow::ScopeButtonClick);
+         open(1, log + ".DAT");
+         save(1, a, ftASCII);
+       }},
+  };
+  int n = 0;
+  for (const auto &c : cases) {
+    SCOPED_TRACE(c.name);
+    ++n;
+    const std::string a = progDir.filePath(QString("a%1.DAT").arg(n)).toStdString(),
+                      b = progDir.filePath(QString("b%1.DAT").arg(n)).toStdString();
+    ASSERT_NO_FATAL_FAILURE(c.make(a));
+    ASSERT_TRUE(QFile::exists(QString::fromStdString(a)));
+    EXPECT_EQ(told, std::vector<std::string>{});
+    open(c.kind, a);
+    ASSERT_TRUE(main->DataFileLoaded);
+    save(c.kind, b, c.type);
+    EXPECT_EQ(told, std::vector<std::string>{});
+    told.clear();
+    const auto was = SetFiles(a), is = SetFiles(b);
+    ASSERT_EQ(was.size(), c.kind == 4 ? 4u : 3u);
+    for (const auto &[ext, bytes] : was) EXPECT_TRUE(is.contains(ext) && is.at(ext) == bytes) << ext << " differs";
+  }
+  // The set beside a longer reference, opened by a scope that shows no
+  // reference and reads the signals it shows.
+  Press(main->ScopeButton, true, &TMainWindow::ScopeButtonClick);
+  app.SetReadCurrentSignals(true);
+  s.SetReferenceMode(rmNone);
+  main->DataFileLoaded = false;
+  open(1, progDir.filePath("a2.DAT").toStdString());
+  EXPECT_TRUE(main->DataFileLoaded);
+  EXPECT_EQ(told, std::vector<std::string>{});
+  EXPECT_EQ(main->MeasurementSetting->lRecordLength(), 1000);
 }
