@@ -206,6 +206,7 @@ void TMainWindow::HardwareMeasurementReady() {
   if (ScopeWindow && s.ctScopeCursorType() != ctNoCursors) ScopeWindow->StoreCursorValues();
   if (TransWindow && s.ctTransCursorType() != ctNoCursors) TransWindow->StoreCursorValues();
   if (SpectrumWindow && s.ctSpectrumCursorType() != ctNoCursors) SpectrumWindow->StoreCursorSettings();
+  EndLogLabels();
   s.CopyTo(*MeasurementSetting);
 
   if (ScopeWindow && Showing(ScopeWindow)) {
@@ -221,6 +222,15 @@ void TMainWindow::HardwareMeasurementReady() {
     StopAfterAveraging = false;
   }
   InMeasurementReady = false;
+}
+
+void TMainWindow::EndLogLabels() {
+  if (!LogLabels.Valid) return;
+  LogLabels.Valid = false;
+  for (int k = 0; k < 3; ++k) {
+    std::string &line = Setting->Comments[LogLabels.FirstComment + k + 1];
+    if (line == LogLabels.Written[size_t(k)]) line = LogLabels.Own[size_t(k)];
+  }
 }
 
 void TMainWindow::HardwareTriggered() {

@@ -137,6 +137,11 @@ class TMainWindow : public QWidget, public TMenuContents {
   // Taken by the live settings when measuring resumes after a voltmeter log
   // was read back (see TResumeAcquisition).
   TResumeAcquisition ResumeAcquisition;
+  // The labels of a voltmeter log read back, until the next record begins.
+  TLogLabels LogLabels;
+  // A new record begins (a measurement came in, a recording starts): the
+  // comment lines a log read back wrote are not its.
+  void EndLogLabels();
   bool &ScopeStoreValid = ScopeStore.Valid;
   Extended &StoredSampleFrequency = ScopeStore.SampleFrequency;
   Extended &VoltSampleFrequency = VoltStore.SampleFrequency;

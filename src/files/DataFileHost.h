@@ -24,6 +24,15 @@ struct TResumeAcquisition {
   TPreTrigKind PreTrigKind = ptPercentage;  // the unit of PreTrigValue
 };
 
+// The comment lines a voltmeter log read back writes are the labels of its
+// columns, the log's record's own. The next record gets back the lines of
+// the log's settings file where they still read as the log wrote them.
+struct TLogLabels {
+  bool Valid = false;
+  int FirstComment = 0;  // the window's first line in TSettings::Comments, less one
+  std::array<std::string, 3> Written, Own;
+};
+
 struct TOpenedDataSet {
   bool Complete = false;           // samples loaded (GEG and REF were there, DAT read)
   std::string LoadedDataFileName;  // DataFileLoaded goes with a non-empty name
@@ -38,6 +47,7 @@ struct TOpenedDataSet {
   TPreTrigKind StorePreTrigKind = ptPercentage;  // the unit of StorePreTrigValue
   int32_t StoreRecordLength = 0;
   TResumeAcquisition Resume;
+  TLogLabels LogLabels;
 };
 
 // vrUnrecognised: no column heads found; nothing was read or changed.

@@ -424,6 +424,13 @@ void TOpening::Commit() {
     r.PreTrigKind = acquisition.ptPreTrigKind;
     r.PreTrigValue = acquisition.rPreTrigValue;
     r.TransSampleTime = acquisition.rTransSampleTime;
+    TLogLabels &l = opened_.LogLabels;
+    l.Valid = true;
+    l.FirstComment = firstComment;
+    for (std::size_t k = 0; k < 3; ++k) {
+      l.Written[k] = d.Comments[static_cast<std::size_t>(firstComment) + k];
+      l.Own[k] = acquisition.Comments[static_cast<std::size_t>(firstComment) + k];
+    }
   }
 }
 

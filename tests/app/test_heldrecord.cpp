@@ -2205,3 +2205,54 @@ TEST_F(HeldRecordTest, ASetSavedFromItsOpeningIsTheSameSet) {
   EXPECT_EQ(told, std::vector<std::string>{});
   EXPECT_EQ(main->MeasurementSetting->lRecordLength(), 1000);
 }
+
+// The next record after a log was read carries its own comment lines, those
+// of the settings the log was taken with, not the log's column labels: in
+// its settings (which its page prints) and in its set. A line the user
+// typed over a label stays the user's.
+TEST_F(HeldRecordTest, TheRecordAfterALogWasReadCarriesItsOwnLines) {
+  StartProgram();
+  TSettings &s = *main->Setting;
+  const struct {
+    const char *name;
+    int kind;
+    TCursorBlock block;
+  } windows[] = {{"a recording", 3, cbTrans}, {"a scope record", 1, cbScope}};
+  int n = 0;
+  for (const auto &w : windows) {
+    SCOPED_TRACE(w.name);
+    const std::string log = progDir.filePath(QString("labels%1").arg(++n)).toStdString();
+    auto line = [&](int l) -> std::string & { return s.Comments[TSettings::CommentIndex(w.block, l)]; };
+    line(1) = "bench 4";
+    line(2) = "probe x10";
+    line(3).clear();
+    ASSERT_NO_FATAL_FAILURE(WritePausedLog(log, s, *main->ReferenceSetting));
+    line(1) = "typed before the log was read";
+    Press(main->TransButton, w.kind == 3, &TMainWindow::TransButtonClick);
+    Press(main->ScopeButton, w.kind == 1, &TMainWindow::ScopeButtonClick);
+    main->ChooseFile = [log](auto &&...) { return log + ".DAT"; };
+    main->OpenDataFile(uint8_t(w.kind), mCh12, rmRef12);
+    ASSERT_TRUE(main->DataFileLoaded);
+    const TSettings &m = *main->MeasurementSetting;
+    const std::string labels = m.Comments[TSettings::CommentIndex(w.block, 2)];
+    ASSERT_EQ(labels.rfind("Ch1: ", 0), 0u) << labels;
+    ASSERT_NE(m.Comments[TSettings::CommentIndex(w.block, 3)].find("Ref1: "), std::string::npos);
+    line(3) = "the user's own";  // typed over the references' labels
+    TFileRecord next;
+    if (w.kind == 3) {
+      ASSERT_NO_FATAL_FAILURE(RecordAndHold(next));
+    } else {
+      s.SetAcquisitionMode(amContinuous);
+      ASSERT_GE(Pump(1), 1);
+      s.SetAcquisitionMode(amHold);
+    }
+    for (const TSettings *t : {static_cast<const TSettings *>(&s), &m}) {
+      EXPECT_EQ(t->Comments[TSettings::CommentIndex(w.block, 1)], "bench 4");
+      EXPECT_EQ(t->Comments[TSettings::CommentIndex(w.block, 2)], "probe x10");
+      EXPECT_EQ(t->Comments[TSettings::CommentIndex(w.block, 3)], "the user's own");
+    }
+    const std::string set = progDir.filePath(QString("after%1.DAT").arg(n)).toStdString();
+    ASSERT_TRUE(main->DataFiles->WriteDataFile(w.kind, set));
+    EXPECT_EQ(ReadWholeFile(set.substr(0, set.size() - 3) + "GEG").find(labels), std::string::npos);
+  }
+}
