@@ -159,8 +159,16 @@ void TVoltMeter::SaveAquisitionClick() {
       const std::string geg = tfiles::ChangeFileExt(name, ".GEG"), ref = tfiles::ChangeFileExt(name, ".REF");
       auto writeCompanions = [&](bool checked) {
         try {
+          // The settings this log is measured with, the voltmeter's: the
+          // snapshot may still describe a record another window read or
+          // measured before the log's first measurement came in.
+          TSettings log;
+          set_.CopyTo(log);
+          log.dtActiveDevice = dtVolt;
+          log.VoltLogStartMoment = ms.VoltLogStartMoment;
+          log.VoltLogStopMoment = ms.VoltLogStopMoment;
           TIniFile gegIni, refIni;
-          if (!ms.SaveToIni(gegIni) || !WriteSections(gegIni) || !main_->ReferenceSetting->SaveToIni(refIni))
+          if (!log.SaveToIni(gegIni) || !WriteSections(gegIni) || !main_->ReferenceSetting->SaveToIni(refIni))
             return false;
           const std::string refText = refIni.Text();
           if (checked) {

@@ -2256,3 +2256,88 @@ TEST_F(HeldRecordTest, TheRecordAfterALogWasReadCarriesItsOwnLines) {
     EXPECT_EQ(ReadWholeFile(set.substr(0, set.size() - 3) + "GEG").find(labels), std::string::npos);
   }
 }
+
+// A voltmeter log started right after a window read a set (before the
+// voltmeter measured anything): the companions it writes at once name the
+// voltmeter and its channels, so the log cut short at that moment (a kill)
+// opens again and reads back its lines as logged.
+TEST_F(HeldRecordTest, ALogCutShortAfterAWindowReadASetOpensAgain) {
+  ASSERT_NO_FATAL_FAILURE(StartOnLoopedBackDc());
+  TSettings &s = *main->Setting;
+  const struct {
+    const char *name;
+    int kind;
+    QToolButton *button;
+    void (TMainWindow::*click)();
+  } windows[] = {{"scope", 1, main->ScopeButton, &TMainWindow::ScopeButtonClick},
+                 {"recorder", 3, main->TransButton, &TMainWindow::TransButtonClick},
+                 {"spectrum analyser", 4, main->SpectrumButton, &TMainWindow::SpectrumButtonClick}};
+  int n = 0;
+  for (const auto &w : windows) {
+    SCOPED_TRACE(w.name);
+    ++n;
+    // The window's own set, of one channel, read by it.
+    Press(main->VoltButton, false, &TMainWindow::VoltButtonClick);
+    Press(w.button, true, w.click);
+    const TFileRecord set = WriteSet("read.dat", false, 1024, 1e5, {0, 2, 2}, ptSamples, 0);
+    const std::string own = progDir.filePath(QString("read%1.DAT").arg(n)).toStdString();
+    main->MeasurementSetting->SetMeasureMode(mCh1);
+    ASSERT_TRUE(main->DataFiles->WriteDataFile(w.kind, own));
+    main->ChooseFile = [own](auto &&...) { return own; };
+    main->OpenDataFile(uint8_t(w.kind), mCh1, rmNone);
+    ASSERT_TRUE(main->DataFileLoaded);
+    Press(w.button, false, w.click);
+    Press(main->VoltButton, true, &TMainWindow::VoltButtonClick);
+    s.SetMeasureMode(mCh12);
+
+    const std::string name = progDir.filePath(QString("cut%1.DAT").arg(n)).toStdString();
+    const QString killed = progDir.filePath(QString("killed%1").arg(n));
+    QDir().mkpath(killed);
+    const std::string copy = (killed + "/cut.DAT").toStdString();
+    realVolt->ChooseLogFile = [name] { return name; };
+    realVolt->Meter.rMeasureTime = 0.5;
+    if (realVolt->Meter.bMeanValues) realVolt->SettingsToggle(5);  // a line per step
+    realVolt->RunModal = [&](QDialog &) {
+      for (int i = 0; i < 12; ++i) {
+        clock.AdvanceMs(50);
+        realVolt->MeasurementTimerTimer();
+        Pump(1, 50);
+        // The files as a kill here leaves them.
+        if (i == 5)
+          for (const char *ext : {"DAT", "GEG", "REF"})
+            QFile::copy(QString::fromStdString(name.substr(0, name.size() - 3)) + ext, killed + "/cut." + ext);
+      }
+      return int(QDialog::Rejected);
+    };
+    realVolt->SaveAquisitionClick();
+    s.SetAcquisitionMode(amHold);
+    Pump(5);
+    const auto rows = LogRows(ReadWholeFile(copy));
+    ASSERT_GE(rows.size(), 2u);
+    const std::string geg = ReadWholeFile(copy.substr(0, copy.size() - 3) + "GEG");
+    EXPECT_NE(geg.find("Active device=Voltmeter"), std::string::npos);
+
+    Press(main->VoltButton, false, &TMainWindow::VoltButtonClick);
+    Press(main->ScopeButton, true, &TMainWindow::ScopeButtonClick);
+    std::vector<std::string> told;
+    main->Hosts->FileHost->OnMessage = main->Hosts->FileHost->OnError = [&](const std::string &m) { told.push_back(m); };
+    main->DataFileLoaded = false;
+    main->ChooseFile = [copy](auto &&...) { return copy; };
+    main->OpenDataFile(1, mCh12, rmNone);
+    main->Hosts->FileHost->OnMessage = main->Hosts->FileHost->OnError = nullptr;
+    ASSERT_TRUE(main->DataFileLoaded) << (told.empty() ? "" : told[0]);
+    // Both channels' lines, each value within a code step of its text.
+    const TSettings &m = *main->MeasurementSetting;
+    ASSERT_EQ(m.mMeasureMode(), mCh12);
+    ASSERT_EQ(m.lRecordLength(), int32_t(rows.size()));
+    for (int ch = 1; ch <= 2; ++ch) {
+      const double step = double(m.GetSensitivity(ch) * m.GetUnitsGain(ch)) / 32767;
+      for (std::size_t i = 0; i < rows.size(); ++i) {
+        const double v = (main->Hardware->pSamples[ch][i] - 32767.0) * step + double(m.GetUnitsOffset(ch)) +
+                         double(m.GetDCLevel(ch) * m.GetUnitsGain(ch));
+        EXPECT_NEAR(v, rows[i][size_t(ch - 1)], std::fabs(step)) << "channel " << ch << " line " << i;
+      }
+    }
+    Press(main->ScopeButton, false, &TMainWindow::ScopeButtonClick);
+  }
+}
