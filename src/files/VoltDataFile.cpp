@@ -1,6 +1,7 @@
 #include "files/VoltDataFile.h"
 
 #include <algorithm>
+#include <charconv>
 #include <cmath>
 #include <cstdint>
 #include <fstream>
@@ -45,52 +46,6 @@ bool NextLine(std::istream &in, std::string &line, bool &whole) {
   return true;
 }
 
-bool Digit(char c) { return c >= '0' && c <= '9'; }
-
-// The second of the day a log line was written at, from its time field
-// before the values: the last h:mm:ss (or hh:mm:ss) there, with the morning
-// or afternoon marker of a twelve-hour clock after it. Whatever the
-// separator; a date in the same shape comes before it.
-std::optional<int32_t> LogLineSecondOfDay(std::string_view head) {
-  std::optional<int32_t> found;
-  for (std::size_t i = 0; i < head.size(); ++i) {
-    if (!Digit(head[i]) || (i > 0 && Digit(head[i - 1]))) continue;
-    std::size_t p = i;
-    int f[3] = {};
-    char separator = 0;
-    bool ok = true;
-    for (int k = 0; k < 3 && ok; ++k) {
-      const std::size_t digits = k == 0 && (p + 1 >= head.size() || !Digit(head[p + 1])) ? 1 : 2;
-      for (std::size_t d = 0; d < digits && ok; ++d, ++p) {
-        ok = p < head.size() && Digit(head[p]);
-        if (ok) f[k] = f[k] * 10 + (head[p] - '0');
-      }
-      if (!ok) break;
-      if (k == 2) {
-        ok = p >= head.size() || !Digit(head[p]);
-      } else {
-        // One separator, the same after the hours and the minutes.
-        ok = p < head.size() && !Digit(head[p]) && head[p] != ' ' && (k == 0 || head[p] == separator);
-        if (ok) separator = head[p++];
-      }
-    }
-    if (!ok || f[0] > 23 || f[1] > 59 || f[2] > 59) continue;
-    std::size_t m = p;
-    while (m < head.size() && head[m] == ' ') ++m;
-    std::size_t e = m;
-    while (e < head.size() && head[e] != ' ') ++e;
-    const std::string_view marker = head.substr(m, e - m);
-    const TFormatSettings &fs = FormatSettings();
-    int hour = f[0];
-    if (!marker.empty() && hour <= 12) {
-      if (!fs.TimePMString.empty() && SameText(marker, fs.TimePMString) && hour < 12) hour += 12;
-      else if (!fs.TimeAMString.empty() && SameText(marker, fs.TimeAMString) && hour == 12) hour = 0;
-    }
-    found = (hour * 60 + f[1]) * 60 + f[2];
-  }
-  return found;
-}
-
 }  // namespace
 
 namespace volt_log_keys {
@@ -106,6 +61,8 @@ constexpr TKeyEntry kHeaderKeys[] = {
     {"Voltmeter display #,#", "Relative measuring", Word, 0, 0, "False"},
     // Seconds between two lines of a paced log.
     {"Voltmeter", "Time", Float, 0, 1e9L, "0"},
+    // The lines a paced log left out while the instrument was paused.
+    {"Voltmeter log", "Lines left out", Text},
 };
 }  // namespace volt_log_keys
 
@@ -161,6 +118,36 @@ std::array<Extended, 4> ParseVoltLogValues(std::string_view text) {
     i = e;
   }
   return v;
+}
+
+std::vector<std::pair<int64_t, int64_t>> VoltLogLinesLeftOut(std::string_view text, int64_t most) {
+  std::vector<std::pair<int64_t, int64_t>> out;
+  int64_t total = 0;
+  for (std::size_t i = 0; i < text.size();) {
+    while (i < text.size() && text[i] == ' ') ++i;
+    if (i >= text.size()) break;
+    std::size_t e = i;
+    while (e < text.size() && text[e] != ' ') ++e;
+    const std::string_view pair = text.substr(i, e - i);
+    i = e;
+    const std::size_t colon = pair.find(':');
+    int64_t line = -1, count = 0;
+    const auto number = [](std::string_view t, int64_t &v) {
+      const auto r = std::from_chars(t.data(), t.data() + t.size(), v);
+      return !t.empty() && r.ec == std::errc() && r.ptr == t.data() + t.size() && v >= 0;
+    };
+    // The first pair out of order or of no shape ends the notes.
+    if (colon == std::string_view::npos || !number(pair.substr(0, colon), line) ||
+        !number(pair.substr(colon + 1), count) || count == 0 || (!out.empty() && line <= out.back().first))
+      break;
+    // Past the longest record nothing more is placed.
+    if (line >= most || (total += std::min(count, most)) >= most) {
+      out.emplace_back(line, std::min(count, most));
+      break;
+    }
+    out.emplace_back(line, count);
+  }
+  return out;
 }
 
 std::optional<std::size_t> VoltLogValueColumn(std::string_view heads) {
@@ -260,12 +247,16 @@ TVoltReadResult ReadVoltLog(int kind, const std::string &datName, TVoltLogReadCo
   std::vector<TVoltLogColumn> cols =
       geg ? VoltLogColumns(*geg, s.mMeasureMode(), ctx.nChannels) : std::vector<TVoltLogColumn>{};
   if (cols.size() > 4) cols.resize(4);
-  // Paced logs (a line per "Time" of 0.5 s or more) state their own pace.
+  // Paced logs (a line per "Time" of 0.5 s or more) state their own pace,
+  // and where the logger left lines out while the instrument was paused.
   Extended pace = 0;
+  std::string leftOut;
   if (geg) {
     const TIniFile ini(*geg);
-    const Extended t = TKeyReader(ini, VoltLogHeaderKeys()).Float("Voltmeter", "Time");
+    const TKeyReader in(ini, VoltLogHeaderKeys());
+    const Extended t = in.Float("Voltmeter", "Time");
     if (t >= 0.5L) pace = t;
+    leftOut = in.Text("Voltmeter log", "Lines left out");
   }
   const char *names[4] = {"Ch1", "Ch2", "Ref1", "Ref2"};
   s.HoldNotification();
@@ -287,26 +278,19 @@ TVoltReadResult ReadVoltLog(int kind, const std::string &datName, TVoltLogReadCo
     slot += comment;
   }
 
-  // Each line at its sample: a paced log's at the moment its time field
-  // gives, in steps of its pace from the first (a pause leaves out the steps
-  // it lasted, which hold the last values logged, as a recording holds a
-  // missed sample); any other log's one after the other.
+  // Each line at its sample: one after the other, but after lines left out
+  // the steps they would have taken. Those hold the last values logged, as a
+  // recording holds a missed sample.
   std::vector<int64_t> slot(rows.size());
   for (std::size_t k = 0; k < slot.size(); ++k) slot[k] = static_cast<int64_t>(k);
-  if (pace > 0 && !rows.empty()) {
-    std::vector<int64_t> seconds;
-    int64_t days = 0;
-    for (const std::string &line : lines.Data) {
-      const auto second = LogLineSecondOfDay(std::string_view(line).substr(0, std::min(*column, line.size())));
-      if (!second) break;
-      int64_t t = *second + days * 86400;
-      // Past midnight; a clock set back a little keeps the order.
-      if (!seconds.empty() && t + 3600 < seconds.back()) t += 86400, ++days;
-      seconds.push_back(std::max(t, seconds.empty() ? t : seconds.back()));
+  if (pace > 0) {
+    int64_t shift = 0;
+    std::size_t from = 0;
+    for (const auto &[line, count] : VoltLogLinesLeftOut(leftOut, ctx.MaxRecordLength)) {
+      for (; from < slot.size() && static_cast<int64_t>(from) < line; ++from) slot[from] += shift;
+      shift += count;
     }
-    if (seconds.size() == rows.size())
-      for (std::size_t k = 1; k < slot.size(); ++k)
-        slot[k] = std::max<int64_t>(slot[k - 1] + 1, std::llround(static_cast<long double>(seconds[k] - seconds[0]) / pace));
+    for (; from < slot.size(); ++from) slot[from] += shift;
   }
   std::size_t placed = 0;
   while (placed < slot.size() && slot[placed] < ctx.MaxRecordLength) ++placed;

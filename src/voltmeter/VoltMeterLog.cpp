@@ -151,6 +151,8 @@ void TVoltMeter::SaveAquisitionClick() {
       ms.VoltLogStartMoment = start;
       ms.VoltLogStopMoment = start;
       lastLogLine_ = start;
+      logLinesWritten_ = logLinesLeftOut_ = 0;
+      logLeftOutNotes_.clear();
       WriteLogLine();
       // The companions make the log a data file set. This run's are written
       // at once, so that an earlier run's never stay beside this log (should
@@ -170,6 +172,7 @@ void TVoltMeter::SaveAquisitionClick() {
           TIniFile gegIni, refIni;
           if (!log.SaveToIni(gegIni) || !WriteSections(gegIni) || !main_->ReferenceSetting->SaveToIni(refIni))
             return false;
+          if (!logLeftOutNotes_.empty()) gegIni.WriteString("Voltmeter log", "Lines left out", logLeftOutNotes_);
           const std::string refText = refIni.Text();
           if (checked) {
             const TFileCheck refCheck = FileCheckOf(refText);
@@ -204,6 +207,7 @@ void TVoltMeter::SaveAquisitionClick() {
         r.flush();
         if (!r) std::remove(reserve.c_str());
       }
+      rewriteLogCompanions_ = writeCompanions;
       StartLogTimer();
       dialog.setWindowTitle(AppText(37030));
       dialog.MessageLine1->setText(AppText(30370));
@@ -213,6 +217,7 @@ void TVoltMeter::SaveAquisitionClick() {
       dialog.CancelButton->setText(AppText(6951));
       dialog.HelpButton->hide();
       if (!bLogWriteFailed) Modal(dialog);
+      rewriteLogCompanions_ = nullptr;
       std::remove(reserve.c_str());
       // A log cut short by the disk ends at its last line, not at the box.
       ms.VoltLogStopMoment = bLogWriteFailed ? lastLogLine_ : Now();
@@ -266,10 +271,18 @@ void TVoltMeter::LogStep() {
     const bool fast = Meter.rMeasureTime < 0.5L;
     if (!Meter.bMeanValues || wMeanCount >= 4 || (Meter.bLogLineDue && fast)) {
       // An instrument paused by another program measures nothing: it writes
-      // no line, rather than the last values again under a new time.
-      Meter.bLogLineDue = (Meter.bLogLineDue || !fast) && main_->Hardware->bMeasuring();
-      if (Meter.bLogLineDue && Meter.byLogTarget == 2) WriteLogLine();
-      else if (Meter.bLogLineDue && Meter.byLogTarget == 1) PrintLogLine();
+      // no line, rather than the last values again under a new time. A
+      // paced log notes the lines it leaves out, so they keep their steps.
+      const bool measuring = main_->Hardware->bMeasuring();
+      if (!fast && !measuring && Meter.byLogTarget == 2) ++logLinesLeftOut_;
+      Meter.bLogLineDue = (Meter.bLogLineDue || !fast) && measuring;
+      const bool resumed = logLinesLeftOut_ > 0;
+      if (Meter.bLogLineDue && Meter.byLogTarget == 2) {
+        WriteLogLine();
+        // The note reaches the companions at once: a log cut short keeps it.
+        if (resumed && logLinesLeftOut_ == 0 && rewriteLogCompanions_) rewriteLogCompanions_(false);
+      } else if (Meter.bLogLineDue && Meter.byLogTarget == 1)
+        PrintLogLine();
       Meter.bLogLineDue = false;
       wMeanCount = 0;
     }
@@ -296,6 +309,12 @@ void TVoltMeter::WriteLogLine() {
   }
   if (LogFile->Write(VoltLogLine(date, time, values))) {
     lastLogLine_ = now;
+    if (logLinesLeftOut_ > 0) {
+      logLeftOutNotes_ += (logLeftOutNotes_.empty() ? "" : " ") + std::to_string(logLinesWritten_) + ":" +
+                          std::to_string(logLinesLeftOut_);
+      logLinesLeftOut_ = 0;
+    }
+    ++logLinesWritten_;
     return;
   }
   bLogWriteFailed = true;

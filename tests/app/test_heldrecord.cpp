@@ -1999,8 +1999,8 @@ std::map<std::string, std::string> SetFiles(const std::string &dat) {
 }
 
 // A paced voltmeter log of every column kind, a line a second with a pause
-// of five: a frequency, dBm, a duty cycle and volts on displays 1,1 1,2 2,1
-// and 2,2, as the logger writes them.
+// of five after the twelfth line (noted as the logger notes it): a
+// frequency, dBm, a duty cycle and volts on displays 1,1 1,2 2,1 and 2,2.
 void WritePausedLog(const std::string &base, const TSettings &live, const TSettings &refs) {
   TSettings geg;
   live.CopyTo(geg);
@@ -2014,6 +2014,7 @@ void WritePausedLog(const std::string &base, const TSettings &live, const TSetti
   {
     TIniFile ini(base + ".GEG");
     ini.WriteString("Voltmeter", "Time", "1");
+    ini.WriteString("Voltmeter log", "Lines left out", "12:5");
     const char *measures[4] = {"Frequency", "dBm", "Duty cycle", "Mean"};
     for (int k = 0; k < 6; ++k) {
       const std::string section = "Voltmeter display " + std::to_string(k / 2 + 1) + "," + std::to_string(k % 2 + 1);
@@ -2258,9 +2259,11 @@ TEST_F(HeldRecordTest, TheRecordAfterALogWasReadCarriesItsOwnLines) {
 }
 
 // A voltmeter log started right after a window read a set (before the
-// voltmeter measured anything): the companions it writes at once name the
-// voltmeter and its channels, so the log cut short at that moment (a kill)
-// opens again and reads back its lines as logged.
+// voltmeter measured anything), paused by another program for some steps:
+// the companions it writes at once name the voltmeter and its channels, and
+// again once the pause ended with the lines it left out, so the log cut
+// short then (a kill) opens again and reads back its lines as logged, each
+// at its own step.
 TEST_F(HeldRecordTest, ALogCutShortAfterAWindowReadASetOpensAgain) {
   ASSERT_NO_FATAL_FAILURE(StartOnLoopedBackDc());
   TSettings &s = *main->Setting;
@@ -2297,13 +2300,21 @@ TEST_F(HeldRecordTest, ALogCutShortAfterAWindowReadASetOpensAgain) {
     realVolt->ChooseLogFile = [name] { return name; };
     realVolt->Meter.rMeasureTime = 0.5;
     if (realVolt->Meter.bMeanValues) realVolt->SettingsToggle(5);  // a line per step
+    // Channel 2 the generator's DC, a new level each step, so each line has its own.
+    TKV520 &hw = *main->Hardware;
+    hw.SetGeneratorOutput(true);
+    hw.SetGeneratorSignalType(3);
     realVolt->RunModal = [&](QDialog &) {
-      for (int i = 0; i < 12; ++i) {
+      for (int i = 0; i < 16; ++i) {
+        hw.SetGeneratorAmplitude(0.05L + 0.02L * i);
+        hw.SetGeneratorOffset(0.05L + 0.02L * i);
+        if (i == 4) main->HardwarePause();
+        if (i == 8) main->HardwareResume();
         clock.AdvanceMs(50);
         realVolt->MeasurementTimerTimer();
         Pump(1, 50);
         // The files as a kill here leaves them.
-        if (i == 5)
+        if (i == 12)
           for (const char *ext : {"DAT", "GEG", "REF"})
             QFile::copy(QString::fromStdString(name.substr(0, name.size() - 3)) + ext, killed + "/cut." + ext);
       }
@@ -2316,6 +2327,13 @@ TEST_F(HeldRecordTest, ALogCutShortAfterAWindowReadASetOpensAgain) {
     ASSERT_GE(rows.size(), 2u);
     const std::string geg = ReadWholeFile(copy.substr(0, copy.size() - 3) + "GEG");
     EXPECT_NE(geg.find("Active device=Voltmeter"), std::string::npos);
+    // One note: n lines left out before line k.
+    int k = 0, left = 0;
+    const std::string note = TIniFile(copy.substr(0, copy.size() - 3) + "GEG").ReadString("Voltmeter log", "Lines left out", "");
+    ASSERT_EQ(std::sscanf(note.c_str(), "%d:%d", &k, &left), 2) << note;
+    ASSERT_GT(k, 0);
+    ASSERT_LT(size_t(k), rows.size());
+    ASSERT_GE(left, 1);
 
     Press(main->VoltButton, false, &TMainWindow::VoltButtonClick);
     Press(main->ScopeButton, true, &TMainWindow::ScopeButtonClick);
@@ -2329,13 +2347,16 @@ TEST_F(HeldRecordTest, ALogCutShortAfterAWindowReadASetOpensAgain) {
     // Both channels' lines, each value within a code step of its text.
     const TSettings &m = *main->MeasurementSetting;
     ASSERT_EQ(m.mMeasureMode(), mCh12);
-    ASSERT_EQ(m.lRecordLength(), int32_t(rows.size()));
+    ASSERT_EQ(m.lRecordLength(), int32_t(rows.size()) + left);
     for (int ch = 1; ch <= 2; ++ch) {
       const double step = double(m.GetSensitivity(ch) * m.GetUnitsGain(ch)) / 32767;
-      for (std::size_t i = 0; i < rows.size(); ++i) {
+      for (int32_t i = 0; i < m.lRecordLength(); ++i) {
+        // Line i before the pause; the line before it over the steps left
+        // out; line i - left after them.
+        const std::size_t line = i < k ? size_t(i) : i < k + left ? size_t(k - 1) : size_t(i - left);
         const double v = (main->Hardware->pSamples[ch][i] - 32767.0) * step + double(m.GetUnitsOffset(ch)) +
                          double(m.GetDCLevel(ch) * m.GetUnitsGain(ch));
-        EXPECT_NEAR(v, rows[i][size_t(ch - 1)], std::fabs(step)) << "channel " << ch << " line " << i;
+        EXPECT_NEAR(v, rows[line][size_t(ch - 1)], std::fabs(step)) << "channel " << ch << " sample " << i;
       }
     }
     Press(main->ScopeButton, false, &TMainWindow::ScopeButtonClick);

@@ -302,47 +302,26 @@ TEST_F(TReaderFixture, EveryColumnReadsBackAsLoggedWhateverItsUnit) {
   }
 }
 
-// A paced log stands each line at the step of its logged time from the
-// first: a pause leaves out the steps it lasted, which hold the last values
-// logged. The time in any of the logger's forms (twelve-hour clock with its
-// marker, across noon and midnight, after a date of the same shape); lines
-// whose times cannot be read follow each other as before.
-TEST_F(TReaderFixture, APausedLogReadsBackAtTheMomentsItWasLogged) {
-  struct TLine {
-    std::string date, time;
-    int step;  // where the line belongs, from the first
-  };
-  auto paced = [](int first, int count, int pace, int from) {
-    std::vector<TLine> lines;
-    for (int k = 0; k < count; ++k) {
-      const int t = first + k * pace;
-      char time[16];
-      std::snprintf(time, sizeof time, "%d:%02d:%02d", t / 3600 % 24, t / 60 % 60, t % 60);
-      lines.push_back({"15/12/26", time, from + k});
-    }
-    return lines;
-  };
-  auto join = [](std::vector<TLine> a, const std::vector<TLine> &b) {
-    a.insert(a.end(), b.begin(), b.end());
-    return a;
-  };
-  const int t0 = 11 * 3600 + 5 * 60 + 47;  // 11:05:47
+// A paced log stands each line at its own step: where the logger noted
+// lines left out while the instrument was paused, the lines after stand that
+// many steps later, and the steps between hold the last values logged. A
+// note out of order or of no shape ends the notes; a log of no pace keeps
+// its lines in a row; a pause past the longest record leaves the rest out.
+TEST_F(TReaderFixture, APausedLogReadsBackAtTheStepsItWasLoggedAt) {
   const struct {
-    const char *name;
-    int pace;
-    std::vector<TLine> lines;
+    const char *name, *time, *note;
+    int lines;
+    std::vector<int> steps;  // where each line belongs
+    int32_t length;          // of the record
   } cases[] = {
-      {"22 lines a second apart, five seconds paused", 1, join(paced(t0, 12, 1, 0), paced(t0 + 17, 10, 1, 17))},
-      {"no pause", 1, paced(t0, 22, 1, 0)},
-      {"two seconds apart, paused twice", 2,
-       join(join(paced(t0, 3, 2, 0), paced(t0 + 10, 2, 2, 5)), paced(t0 + 20, 2, 2, 10))},
-      {"across midnight", 1, join(paced(86400 - 2, 2, 1, 0), paced(86400 + 3, 2, 1, 5))},
-      {"a twelve-hour clock across noon", 1,
-       {{"12/15/2026", "11:59:58 AM", 0}, {"12/15/2026", "11:59:59 AM", 1}, {"12/15/2026", "12:00:03 PM", 5},
-        {"12/15/2026", "1:00:00 PM", 3602}}},
-      {"a date of the time's shape first", 1,
-       {{"15:12:26", "11:00:00", 0}, {"15:12:26", "11:00:04", 4}, {"15:12:26", "11:00:05", 5}}},
-      {"times that cannot be read", 1, {{"x", "y", 0}, {"x", "y", 1}, {"x", "z", 2}}},
+      {"22 lines a second apart, five left out after the twelfth", "1", "12:5", 22,
+       {0, 1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 17, 18, 19, 20, 21, 22, 23, 24, 25, 26}, 27},
+      {"no note", "1", "", 4, {0, 1, 2, 3}, 4},
+      {"two pauses at two seconds", "2", "3:2 5:4", 7, {0, 1, 2, 5, 6, 11, 12}, 13},
+      {"a note out of order ends the notes", "1", "3:2 2:1 4:1", 5, {0, 1, 2, 5, 6}, 7},
+      {"a note of no shape ends the notes", "1", "3:x 4:1", 5, {0, 1, 2, 3, 4}, 5},
+      {"a log of no pace", "0.1", "2:3", 4, {0, 1, 2, 3}, 4},
+      {"a pause past the longest record", "1", "2:999999", 4, {0, 1}, 4000},
   };
   for (const auto &c : cases) {
     SCOPED_TRACE(c.name);
@@ -350,21 +329,21 @@ TEST_F(TReaderFixture, APausedLogReadsBackAtTheMomentsItWasLogged) {
     for (auto *b : {&c1, &c2, &r1, &r2}) b->assign(4001, 0);
     ctx.Channels = {std::span<uint16_t>(c1), std::span<uint16_t>(c2)};
     ctx.References = {std::span<uint16_t>(r1), std::span<uint16_t>(r2)};
-    WriteText(Name("pause.GEG"), "[Voltmeter]\nTime=" + std::to_string(c.pace) + "\n");
+    WriteText(Name("pause.GEG"), std::string("[Voltmeter]\nTime=") + c.time + "\n[Voltmeter log]\nLines left out=" + c.note + "\n");
     std::string text = "Date          Time          Display 1,1 \t\r\n";
-    for (std::size_t k = 0; k < c.lines.size(); ++k)
-      text += LogLine(c.lines[k].date, c.lines[k].time, {std::to_string(0.01 * double(k + 1))});
+    for (int k = 0; k < c.lines; ++k) text += LogLine("15-12-2026", "11:06:00", {std::to_string(0.01 * (k + 1))});
     WriteText(Name("pause.dat"), text);
     setting.SetMeasureMode(mCh1);
-    ASSERT_EQ(ReadVoltLog(3, Name("pause.dat"), ctx), vrRead);
-    const int32_t length = c.lines.back().step + 1;
-    ASSERT_EQ(setting.lRecordLength(), length);
-    EXPECT_EQ(ctx.LinesRead, int64_t(c.lines.size()));
-    EXPECT_EQ(setting.rTransSampleTime(), c.pace);
+    setting.VoltLogStartMoment = 46000;
+    setting.VoltLogStopMoment = 46000 + 1.0 / 86400;
+    ASSERT_NE(ReadVoltLog(3, Name("pause.dat"), ctx), vrMissing);
+    ASSERT_EQ(setting.lRecordLength(), c.length);
+    EXPECT_EQ(ctx.LinesRead, int64_t(c.steps.size()));
+    EXPECT_EQ(ctx.LinesInLog, c.lines);
     const double range = double(setting.GetSensitivity(1));
     std::size_t line = 0;
-    for (int32_t i = 0; i < length; ++i) {
-      while (line + 1 < c.lines.size() && c.lines[line + 1].step <= i) ++line;
+    for (int32_t i = 0; i < c.length; ++i) {
+      while (line + 1 < c.steps.size() && c.steps[line + 1] <= i) ++line;
       ASSERT_NEAR(Volts(c1[size_t(i)], range), 0.01 * double(line + 1), range / 65534) << "sample " << i;
     }
   }
