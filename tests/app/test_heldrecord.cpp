@@ -19,6 +19,15 @@
 #include <algorithm>
 #include <cstdio>
 #include <fstream>
+#include <iostream>
+#include <chrono>
+#include <thread>
+#include <random>
+#include <unistd.h>
+#include <sys/wait.h>
+#include <signal.h>
+#include <poll.h>
+#include <fcntl.h>
 #include <map>
 #include <sstream>
 
@@ -398,6 +407,77 @@ class HeldRecordTest : public WholeProgramTest {
     const double level = v.LogAxis ? TFFTEngine::DBDisplayToDBV(oracle.SpectrumDB[1][size_t(line)], f.range[1])
                                    : f.range[1] * oracle.SpectrumLinear[1][size_t(line)] / 65535;
     EXPECT_NEAR(double(v.LeftCursorValue), level, 1e-9 * std::max(1.0, std::fabs(level)));
+  }
+  // The window of kind 1, 3 or 4 reads a set of its own (of one channel);
+  // then the voltmeter is shown, to measure both channels, nothing measured yet.
+  void ReadOwnSetThenVoltmeter(int kind, int n) {
+    QToolButton *button = kind == 1 ? main->ScopeButton : kind == 3 ? main->TransButton : main->SpectrumButton;
+    void (TMainWindow::*click)() = kind == 1   ? &TMainWindow::ScopeButtonClick
+                                   : kind == 3 ? &TMainWindow::TransButtonClick
+                                               : &TMainWindow::SpectrumButtonClick;
+    Press(main->VoltButton, false, &TMainWindow::VoltButtonClick);
+    Press(button, true, click);
+    WriteSet("read.dat", false, 1024, 1e5, {0, 2, 2}, ptSamples, 0);
+    const std::string own = progDir.filePath(QString("read%1.DAT").arg(n)).toStdString();
+    main->MeasurementSetting->SetMeasureMode(mCh1);
+    ASSERT_TRUE(main->DataFiles->WriteDataFile(kind, own));
+    main->ChooseFile = [own](auto &&...) { return own; };
+    main->OpenDataFile(uint8_t(kind), mCh1, rmNone);
+    ASSERT_TRUE(main->DataFileLoaded);
+    Press(button, false, click);
+    Press(main->VoltButton, true, &TMainWindow::VoltButtonClick);
+    main->Setting->SetMeasureMode(mCh12);
+  }
+  // A voltmeter log as its files hold it, opened by the scope: it opens,
+  // and each whole line's values read back within a code step, a paced
+  // log's at the step its companions' notes of lines left out give (the
+  // steps left out holding the line before).
+  void ExpectLogReadsBackAsLogged(const std::string &log) {
+    std::vector<std::vector<double>> rows;
+    {
+      const std::string text = ReadWholeFile(log);
+      bool header = true;
+      for (std::size_t at = 0, end; (end = text.find('\n', at)) != std::string::npos; at = end + 1) {
+        const std::string line = text.substr(at, end - at);
+        if (header && line.find('\t') != std::string::npos) continue;
+        header = false;
+        if (!line.empty()) rows.push_back(LogRows("\t\n" + line)[0]);
+      }
+    }
+    ASSERT_FALSE(rows.empty());
+    const TIniFile geg(log.substr(0, log.size() - 3) + "GEG");
+    ASSERT_NE(geg.ReadString("Common", "Active device", "").find("Voltmeter"), std::string::npos);
+    std::vector<int> steps(rows.size());
+    for (std::size_t j = 0; j < rows.size(); ++j) steps[j] = int(j);
+    if (geg.ReadFloat("Voltmeter", "Time", 0) >= 0.5L) {
+      std::istringstream notes(geg.ReadString("Voltmeter log", "Lines left out", ""));
+      for (std::string pair; notes >> pair;) {
+        int k = 0, left = 0;
+        ASSERT_EQ(std::sscanf(pair.c_str(), "%d:%d", &k, &left), 2) << pair;
+        for (std::size_t j = size_t(k); j < rows.size(); ++j) steps[j] += left;
+      }
+    }
+    std::vector<std::string> errors;
+    main->Hosts->FileHost->OnError = [&](const std::string &m) { errors.push_back(m); };
+    main->Hosts->FileHost->OnMessage = [](const std::string &) {};  // a log of no pace says it assumes one
+    main->DataFileLoaded = false;
+    main->ChooseFile = [log](auto &&...) { return log; };
+    main->OpenDataFile(1, mCh12, rmNone);
+    main->Hosts->FileHost->OnError = main->Hosts->FileHost->OnMessage = nullptr;
+    ASSERT_TRUE(main->DataFileLoaded) << (errors.empty() ? "" : errors[0]);
+    const TSettings &m = *main->MeasurementSetting;
+    ASSERT_EQ(m.mMeasureMode(), mCh12);
+    ASSERT_EQ(m.lRecordLength(), steps.back() + 1);
+    for (int ch = 1; ch <= 2; ++ch) {
+      const double step = double(m.GetSensitivity(ch) * m.GetUnitsGain(ch)) / 32767;
+      std::size_t line = 0;
+      for (int32_t i = 0; i < m.lRecordLength(); ++i) {
+        while (line + 1 < steps.size() && steps[line + 1] <= i) ++line;
+        const double v = (main->Hardware->pSamples[ch][i] - 32767.0) * step + double(m.GetUnitsOffset(ch)) +
+                         double(m.GetDCLevel(ch) * m.GetUnitsGain(ch));
+        ASSERT_NEAR(v, rows[line][size_t(ch - 1)], std::fabs(step)) << "channel " << ch << " sample " << i;
+      }
+    }
   }
 };
 
@@ -2266,37 +2346,17 @@ TEST_F(HeldRecordTest, TheRecordAfterALogWasReadCarriesItsOwnLines) {
 // at its own step.
 TEST_F(HeldRecordTest, ALogCutShortAfterAWindowReadASetOpensAgain) {
   ASSERT_NO_FATAL_FAILURE(StartOnLoopedBackDc());
-  TSettings &s = *main->Setting;
   const struct {
     const char *name;
     int kind;
-    QToolButton *button;
-    void (TMainWindow::*click)();
-  } windows[] = {{"scope", 1, main->ScopeButton, &TMainWindow::ScopeButtonClick},
-                 {"recorder", 3, main->TransButton, &TMainWindow::TransButtonClick},
-                 {"spectrum analyser", 4, main->SpectrumButton, &TMainWindow::SpectrumButtonClick}};
+  } windows[] = {{"scope", 1}, {"recorder", 3}, {"spectrum analyser", 4}};
   int n = 0;
   for (const auto &w : windows) {
     SCOPED_TRACE(w.name);
-    ++n;
-    // The window's own set, of one channel, read by it.
-    Press(main->VoltButton, false, &TMainWindow::VoltButtonClick);
-    Press(w.button, true, w.click);
-    const TFileRecord set = WriteSet("read.dat", false, 1024, 1e5, {0, 2, 2}, ptSamples, 0);
-    const std::string own = progDir.filePath(QString("read%1.DAT").arg(n)).toStdString();
-    main->MeasurementSetting->SetMeasureMode(mCh1);
-    ASSERT_TRUE(main->DataFiles->WriteDataFile(w.kind, own));
-    main->ChooseFile = [own](auto &&...) { return own; };
-    main->OpenDataFile(uint8_t(w.kind), mCh1, rmNone);
-    ASSERT_TRUE(main->DataFileLoaded);
-    Press(w.button, false, w.click);
-    Press(main->VoltButton, true, &TMainWindow::VoltButtonClick);
-    s.SetMeasureMode(mCh12);
-
+    ASSERT_NO_FATAL_FAILURE(ReadOwnSetThenVoltmeter(w.kind, ++n));
     const std::string name = progDir.filePath(QString("cut%1.DAT").arg(n)).toStdString();
     const QString killed = progDir.filePath(QString("killed%1").arg(n));
     QDir().mkpath(killed);
-    const std::string copy = (killed + "/cut.DAT").toStdString();
     realVolt->ChooseLogFile = [name] { return name; };
     realVolt->Meter.rMeasureTime = 0.5;
     if (realVolt->Meter.bMeanValues) realVolt->SettingsToggle(5);  // a line per step
@@ -2321,44 +2381,131 @@ TEST_F(HeldRecordTest, ALogCutShortAfterAWindowReadASetOpensAgain) {
       return int(QDialog::Rejected);
     };
     realVolt->SaveAquisitionClick();
-    s.SetAcquisitionMode(amHold);
+    main->Setting->SetAcquisitionMode(amHold);
     Pump(5);
-    const auto rows = LogRows(ReadWholeFile(copy));
-    ASSERT_GE(rows.size(), 2u);
-    const std::string geg = ReadWholeFile(copy.substr(0, copy.size() - 3) + "GEG");
-    EXPECT_NE(geg.find("Active device=Voltmeter"), std::string::npos);
-    // One note: n lines left out before line k.
-    int k = 0, left = 0;
-    const std::string note = TIniFile(copy.substr(0, copy.size() - 3) + "GEG").ReadString("Voltmeter log", "Lines left out", "");
-    ASSERT_EQ(std::sscanf(note.c_str(), "%d:%d", &k, &left), 2) << note;
-    ASSERT_GT(k, 0);
-    ASSERT_LT(size_t(k), rows.size());
-    ASSERT_GE(left, 1);
-
+    const std::string copy = (killed + "/cut.DAT").toStdString();
+    EXPECT_NE(TIniFile(copy.substr(0, copy.size() - 3) + "GEG").ReadString("Voltmeter log", "Lines left out", ""), "");
     Press(main->VoltButton, false, &TMainWindow::VoltButtonClick);
     Press(main->ScopeButton, true, &TMainWindow::ScopeButtonClick);
-    std::vector<std::string> told;
-    main->Hosts->FileHost->OnMessage = main->Hosts->FileHost->OnError = [&](const std::string &m) { told.push_back(m); };
-    main->DataFileLoaded = false;
-    main->ChooseFile = [copy](auto &&...) { return copy; };
-    main->OpenDataFile(1, mCh12, rmNone);
-    main->Hosts->FileHost->OnMessage = main->Hosts->FileHost->OnError = nullptr;
-    ASSERT_TRUE(main->DataFileLoaded) << (told.empty() ? "" : told[0]);
-    // Both channels' lines, each value within a code step of its text.
-    const TSettings &m = *main->MeasurementSetting;
-    ASSERT_EQ(m.mMeasureMode(), mCh12);
-    ASSERT_EQ(m.lRecordLength(), int32_t(rows.size()) + left);
-    for (int ch = 1; ch <= 2; ++ch) {
-      const double step = double(m.GetSensitivity(ch) * m.GetUnitsGain(ch)) / 32767;
-      for (int32_t i = 0; i < m.lRecordLength(); ++i) {
-        // Line i before the pause; the line before it over the steps left
-        // out; line i - left after them.
-        const std::size_t line = i < k ? size_t(i) : i < k + left ? size_t(k - 1) : size_t(i - left);
-        const double v = (main->Hardware->pSamples[ch][i] - 32767.0) * step + double(m.GetUnitsOffset(ch)) +
-                         double(m.GetDCLevel(ch) * m.GetUnitsGain(ch));
-        EXPECT_NEAR(v, rows[line][size_t(ch - 1)], std::fabs(step)) << "channel " << ch << " sample " << i;
-      }
-    }
+    ASSERT_NO_FATAL_FAILURE(ExpectLogReadsBackAsLogged(copy));
     Press(main->ScopeButton, false, &TMainWindow::ScopeButtonClick);
   }
+}
+
+namespace {
+
+// The kinds of voltmeter log the kill test takes: paced a line a step, paced
+// with mean values (a line every fourth step), paced and paused by another
+// program for some steps, and continuous (a line when a value moves).
+struct TLogKind {
+  const char *name;
+  Extended measureTime;
+  bool meanValues, paused;
+};
+constexpr TLogKind kLogKinds[] = {{"paced", 0.5L, false, false},
+                                  {"paced with mean values", 2, true, false},
+                                  {"paced and paused", 0.5L, false, true},
+                                  {"continuous", 0.1L, false, false}};
+constexpr int kLogWindows[] = {1, 3, 4};
+
+uint64_t LogKillNumber(const char *name, uint64_t fallback) {
+  const char *v = std::getenv(name);
+  return v && *v ? std::strtoull(v, nullptr, 10) : fallback;
+}
+
+}  // namespace
+
+// Voltmeter logs of each kind started after each window read a set, killed
+// (SIGKILL) at random moments: each opens again and reads back as logged.
+// The test runs its own executable again as the program that logs
+// (TRAVUNE_LOG_KILL_DRIVER tells it what to do), and counts its steps.
+//   TRAVUNE_LOG_KILLS=120 TRAVUNE_KILL_SEED=<n> tests/test_app --gtest_filter='HeldRecordTest.AVoltmeterLog*'
+TEST_F(HeldRecordTest, AVoltmeterLogKilledAtAnyMomentOpensAndReadsBackAsLogged) {
+  if (const char *driver = std::getenv("TRAVUNE_LOG_KILL_DRIVER")) {
+    // The driver: "<log>|<window>|<kind>|<fd>"; a character down fd after each step.
+    char log[1024] = {};
+    int window = 1, kind = 0, fd = -1;
+    ASSERT_EQ(std::sscanf(driver, "%1023[^|]|%d|%d|%d", log, &window, &kind, &fd), 4) << driver;
+    const TLogKind &k = kLogKinds[kind];
+    ASSERT_NO_FATAL_FAILURE(StartOnLoopedBackDc());
+    ASSERT_NO_FATAL_FAILURE(ReadOwnSetThenVoltmeter(window, 1));
+    TKV520 &hw = *main->Hardware;
+    hw.SetGeneratorOutput(true);
+    hw.SetGeneratorSignalType(3);
+    const std::string name = log;
+    realVolt->ChooseLogFile = [name] { return name; };
+    realVolt->Meter.rMeasureTime = k.measureTime;
+    if (realVolt->Meter.bMeanValues != k.meanValues) realVolt->SettingsToggle(5);
+    realVolt->RunModal = [&](QDialog &) {
+      for (int i = 0; i < 5000; ++i) {
+        // A new level every other step: a continuous log writes a line for it.
+        hw.SetGeneratorAmplitude(0.05L + 0.02L * (i / 2 % 20));
+        hw.SetGeneratorOffset(0.05L + 0.02L * (i / 2 % 20));
+        if (k.paused && i % 40 == 6) main->HardwarePause();
+        if (k.paused && i % 40 == 14) main->HardwareResume();
+        clock.AdvanceMs(50);
+        realVolt->MeasurementTimerTimer();
+        Pump(1, 50);
+        if (::write(fd, "S", 1) != 1) ::_exit(4);
+      }
+      ::_exit(3);  // never killed: the parent is gone
+      return 0;
+    };
+    realVolt->SaveAquisitionClick();
+    ::_exit(5);
+  }
+
+  const uint64_t kills = LogKillNumber("TRAVUNE_LOG_KILLS", std::size(kLogKinds) * std::size(kLogWindows));
+  const uint64_t seed = LogKillNumber("TRAVUNE_KILL_SEED", std::random_device{}());
+  std::cout << "log kill test: " << kills << " kills, TRAVUNE_KILL_SEED=" << seed << "\n";
+  std::mt19937_64 rng(seed);
+  StartProgram();
+  Press(main->ScopeButton, true, &TMainWindow::ScopeButtonClick);
+  std::map<std::string, int> opened;
+  for (uint64_t n = 0; n < kills; ++n) {
+    const int window = kLogWindows[n % std::size(kLogWindows)];
+    const int kind = int(n / std::size(kLogWindows) % std::size(kLogKinds));
+    SCOPED_TRACE("kill " + std::to_string(n) + ": a " + kLogKinds[kind].name + " log after window " + std::to_string(window));
+    const std::string log = progDir.filePath(QString("killed%1.dat").arg(n)).toStdString();
+    int fds[2];
+    ASSERT_EQ(::pipe2(fds, O_CLOEXEC), 0);
+    const std::string job = log + "|" + std::to_string(window) + "|" + std::to_string(kind) + "|" + std::to_string(fds[1]);
+    const pid_t pid = ::fork();
+    if (pid == 0) {
+      ::fcntl(fds[1], F_SETFD, 0);
+      const int null = ::open("/dev/null", O_WRONLY);
+      ::dup2(null, STDOUT_FILENO);
+      ::dup2(null, STDERR_FILENO);
+      ::setenv("TRAVUNE_LOG_KILL_DRIVER", job.c_str(), 1);
+      const char *const argv[] = {"test_app", "--gtest_filter=HeldRecordTest.AVoltmeterLogKilledAtAnyMomentOpensAndReadsBackAsLogged",
+                                  nullptr};
+      ::execv("/proc/self/exe", const_cast<char *const *>(argv));
+      ::_exit(127);
+    }
+    ::close(fds[1]);
+    ASSERT_GT(pid, 0);
+    // Killed after a number of steps, anywhere in the step: early in the
+    // log, around a pause and its end, or well into it.
+    const int steps = std::uniform_int_distribution<int>(1, 60)(rng);
+    const auto until = std::chrono::steady_clock::now() + TimeLimit(std::chrono::seconds(60));
+    int seen = 0;
+    while (seen < steps && std::chrono::steady_clock::now() < until) {
+      pollfd p{fds[0], POLLIN, 0};
+      if (::poll(&p, 1, 100) <= 0) continue;
+      char c = 0;
+      if (::read(fds[0], &c, 1) != 1) break;
+      ++seen;
+    }
+    std::this_thread::sleep_for(std::chrono::microseconds(std::uniform_int_distribution<int>(0, 20000)(rng)));
+    ::kill(pid, SIGKILL);
+    int status = 0;
+    while (::waitpid(pid, &status, 0) < 0 && errno == EINTR) {
+    }
+    ::close(fds[0]);
+    ASSERT_EQ(seen, steps) << "the driver stopped early, status " << status;
+    ASSERT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == SIGKILL) << status;
+    ASSERT_NO_FATAL_FAILURE(ExpectLogReadsBackAsLogged(log));
+    ++opened[kLogKinds[kind].name];
+  }
+  for (const auto &[kind, count] : opened) std::cout << kind << ": " << count << " killed logs opened\n";
 }
