@@ -122,7 +122,7 @@ void TAppFileHost::DataSetOpened(int kind, const TOpenedDataSet &set) {
                     .PreTrigValue = set.StorePreTrigValue, .SampleFrequency = set.StoreSampleFrequency,
                     .RecordLength = set.StoreRecordLength};
   m.ResumeAcquisition = set.Resume;
-  m.LogLabels = set.LogLabels;
+  m.LogRecord = set.LogRecord;
   for (TTraceForm *w : std::initializer_list<TTraceForm *>{m.ScopeWindow, m.TransWindow, m.SpectrumWindow})
     if (w) w->RefPresent = m.RefPresent;
   RefreshTraceWindows();

@@ -424,12 +424,16 @@ void TOpening::Commit() {
     r.PreTrigKind = acquisition.ptPreTrigKind;
     r.PreTrigValue = acquisition.rPreTrigValue;
     r.TransSampleTime = acquisition.rTransSampleTime;
-    TLogLabels &l = opened_.LogLabels;
+    TLogRecordSettings &l = opened_.LogRecord;
     l.Valid = true;
     l.FirstComment = firstComment;
     for (std::size_t k = 0; k < 3; ++k) {
       l.Written[k] = d.Comments[static_cast<std::size_t>(firstComment) + k];
       l.Own[k] = acquisition.Comments[static_cast<std::size_t>(firstComment) + k];
+    }
+    for (std::size_t c = 1; c <= 2; ++c) {
+      l.WrittenUnits[c] = d.Channels[c];
+      l.OwnUnits[c] = acquisition.Channels[c];
     }
   }
 }

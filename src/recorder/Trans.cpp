@@ -526,7 +526,7 @@ void TTrans::StartButtonClick() {
   Display->Resize();
   Display->HorizontalAxis->SetStartTime(StartTime);
   s.MeasureMoment = StartTime;
-  main_->EndLogLabels();
+  main_->EndLogRecord();
   s.CopyTo(*main_->MeasurementSetting);
   Readout->SetReadoutText(4, QString::fromStdString(FormatDateTime("dd/mm/yyyy", StartTime)));
   // The time field follows each update; a recording over before its first

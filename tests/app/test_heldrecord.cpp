@@ -2287,9 +2287,10 @@ TEST_F(HeldRecordTest, ASetSavedFromItsOpeningIsTheSameSet) {
   EXPECT_EQ(main->MeasurementSetting->lRecordLength(), 1000);
 }
 
-// The next record after a log was read carries its own comment lines, those
-// of the settings the log was taken with, not the log's column labels: in
-// its settings (which its page prints) and in its set. A line the user
+// The next record after a log was read carries its own comment lines and
+// units, those of the settings the log was taken with, not the log's column
+// labels and scaling (a frequency column's units per volt grown to hold it):
+// in its settings (which its page prints) and in its set. A line the user
 // typed over a label stays the user's.
 TEST_F(HeldRecordTest, TheRecordAfterALogWasReadCarriesItsOwnLines) {
   StartProgram();
@@ -2309,6 +2310,7 @@ TEST_F(HeldRecordTest, TheRecordAfterALogWasReadCarriesItsOwnLines) {
     line(3).clear();
     ASSERT_NO_FATAL_FAILURE(WritePausedLog(log, s, *main->ReferenceSetting));
     line(1) = "typed before the log was read";
+    const Extended ownGain = s.GetUnitsGain(1), ownOffset = s.GetUnitsOffset(2);
     Press(main->TransButton, w.kind == 3, &TMainWindow::TransButtonClick);
     Press(main->ScopeButton, w.kind == 1, &TMainWindow::ScopeButtonClick);
     main->ChooseFile = [log](auto &&...) { return log + ".DAT"; };
@@ -2318,6 +2320,8 @@ TEST_F(HeldRecordTest, TheRecordAfterALogWasReadCarriesItsOwnLines) {
     const std::string labels = m.Comments[TSettings::CommentIndex(w.block, 2)];
     ASSERT_EQ(labels.rfind("Ch1: ", 0), 0u) << labels;
     ASSERT_NE(m.Comments[TSettings::CommentIndex(w.block, 3)].find("Ref1: "), std::string::npos);
+    // Channel 1 a frequency of some 1000 Hz, channel 2 dBm (its offset a relative value of 0).
+    ASSERT_GT(m.GetUnitsGain(1), 10 * ownGain);
     line(3) = "the user's own";  // typed over the references' labels
     TFileRecord next;
     if (w.kind == 3) {
@@ -2328,6 +2332,8 @@ TEST_F(HeldRecordTest, TheRecordAfterALogWasReadCarriesItsOwnLines) {
       s.SetAcquisitionMode(amHold);
     }
     for (const TSettings *t : {static_cast<const TSettings *>(&s), &m}) {
+      EXPECT_EQ(t->GetUnitsGain(1), ownGain);
+      EXPECT_EQ(t->GetUnitsOffset(2), ownOffset);
       EXPECT_EQ(t->Comments[TSettings::CommentIndex(w.block, 1)], "bench 4");
       EXPECT_EQ(t->Comments[TSettings::CommentIndex(w.block, 2)], "probe x10");
       EXPECT_EQ(t->Comments[TSettings::CommentIndex(w.block, 3)], "the user's own");
