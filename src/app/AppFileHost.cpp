@@ -11,6 +11,7 @@
 #include <QToolButton>
 
 #include "app/AppGlobals.h"
+#include "shared/Rtl.h"
 #include "app/AppHosts.h"
 #include "app/AppMenuHost.h"
 #include "app/LangText.h"
@@ -96,7 +97,8 @@ void TAppFileHost::SetWindowCaptionFromFile(int kind, const std::string &lowerNa
                   : kind == 3 ? static_cast<TTraceForm *>(main_.TransWindow)
                   : kind == 4 ? static_cast<TTraceForm *>(main_.SpectrumWindow)
                               : nullptr;
-  if (w) w->SetCaptionFromFile(lowerName);
+  // A name from a file or a user is shown escaped, as every text from outside.
+  if (w) w->SetCaptionFromFile(EscapeFileText(lowerName, 4096));
 }
 
 void TAppFileHost::DataSetOpened(int kind, const TOpenedDataSet &set) {

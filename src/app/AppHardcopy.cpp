@@ -315,7 +315,7 @@ int TAppHardcopy::DeterminePrinterPort() { return dlg_->DeterminePrinterPort(); 
 
 THardcopyView TAppHardcopy::BuildView(int kind) {
   THardcopyView v;
-  for (int n = 1; n <= 4; ++n) v.Units[size_t(n)] = LangText::Decode(main_.MeasurementSetting->GetUnits(n));
+  for (int n = 1; n <= 4; ++n) v.Units[size_t(n)] = LangText::DecodeShown(main_.MeasurementSetting->GetUnits(n));
   TMainWindow &m = main_;
   const TApplicationSettings &app = *m.asApplicationSetting;
   v.Kind = uint8_t(kind == 3 || kind == 4 ? kind : 1);
@@ -372,7 +372,7 @@ THardcopyView TAppHardcopy::BuildView(int kind) {
   }
   t.DefaultTexts = {LangText::Decode(app.strDefText1()), LangText::Decode(app.strDefText2()), LangText::Decode(app.strDefText3())};
   const TCursorBlock block = v.Kind == 3 ? cbTrans : v.Kind == 4 ? cbSpectrum : cbScope;
-  for (int i = 1; i <= 3; ++i) t.Comments[size_t(i - 1)] = LangText::Decode(m.MeasurementSetting->Comments[TSettings::CommentIndex(block, i)]);
+  for (int i = 1; i <= 3; ++i) t.Comments[size_t(i - 1)] = LangText::DecodeShown(m.MeasurementSetting->Comments[TSettings::CommentIndex(block, i)]);
   t.CursorTitle = LangText::AppQ(4871) + QString::number(v.ActiveChannel);
   t.Footer = Footer(m);
   t.AC = LangText::AppQ(6641);

@@ -43,6 +43,7 @@ QString AppQ(size_t offset) { return Decode(App(offset)); }
 QString MenuQ(size_t offset) { return Decode(Menu(offset)); }
 
 QString Decode(std::string_view bytes) { return DecodeLanguageBytes(gLanguage, bytes); }
+QString DecodeShown(std::string_view bytes) { return Decode(EscapeControlBytes(bytes)); }
 
 std::string Encode(const QString &text) {
   QStringEncoder enc(LanguageCodePageName(gLanguage));

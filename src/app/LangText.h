@@ -34,6 +34,9 @@ std::string Field(const void *record, size_t size, size_t offset);
 
 // Bytes of the current language's code page to text, and back.
 QString Decode(std::string_view bytes);
+// A text from a file (a channel's units, a comment) as shown: decoded, its
+// control bytes escaped.
+QString DecodeShown(std::string_view bytes);
 std::string Encode(const QString &text);
 
 // A text of the program's own record, e.g. OwnQ(&TOwnStrings::NoWaveformLoaded); a

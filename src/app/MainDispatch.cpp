@@ -199,6 +199,9 @@ void TMainWindow::HardwareMeasurementReady() {
   }
   InMeasurementReady = true;
   DataFileLoaded = false;
+  // The windows show this measurement now: none names a set for it.
+  for (TTraceForm *w : {static_cast<TTraceForm *>(ScopeWindow), static_cast<TTraceForm *>(SpectrumWindow)})
+    if (w) w->SetCaptionFromFile({});
   if (!s.bFFTMaxValues()) ReplaceSpectrumValues = true;
   s.nCurrAvgNumber = Hardware->nCalculations();
   if (!(TransWindow && Showing(TransWindow))) s.MeasureMoment = Now();
@@ -247,6 +250,9 @@ void TMainWindow::HardwareTriggered() {
 
 void TMainWindow::TransReady() {
   if (TransWindow) TransWindow->RecordingFinished();
+  // The recording is the record the other windows read: no set is named.
+  for (TTraceForm *w : {static_cast<TTraceForm *>(ScopeWindow), static_cast<TTraceForm *>(SpectrumWindow)})
+    if (w) w->SetCaptionFromFile({});
 }
 
 bool TMainWindow::event(QEvent *e) {

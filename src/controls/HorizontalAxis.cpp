@@ -14,6 +14,7 @@
 
 #include "controls/ControlHelpers.h"
 #include "controls/GdiDraw.h"
+#include "shared/ChannelScale.h"
 
 namespace {
 QString SIText(Extended v) { return ctl::DisplayText(ctl::FormatWithSIPrefix(v, 2)); }
@@ -431,12 +432,8 @@ void THorizontalAxis::UpdateXYLabels() {
   if (offset_ > upperLimit_) offset_ = upperLimit_;
   else if (offset_ < lowerLimit_) offset_ = lowerLimit_;
   const Extended O = offset_;
-  Extended step = S / 4 * UG, value0 = UO + D;
-  const Extended top = value0 + 4 * step, bottom = value0 - 4 * step;
-  if (G != 0 && S != 0) {
-    step = (S / 4 * UG) / (s * G);
-    value0 = UO + D - 4 * step * O / S;
-  }
+  const TTraceValueScale t = TraceValueScale({S, D, UG, UO}, G, O, s);
+  const Extended step = t.Step, value0 = t.Value0, top = t.Top, bottom = t.Bottom;
   auto inRange = [&](Extended v) { return UG > 0 ? (bottom <= v && v <= top) : (top <= v && v <= bottom); };
   for (int k = 0; k <= 8; ++k) {
     const double v = static_cast<double>(value0 + (k - 4) * step);

@@ -14,6 +14,7 @@
 
 #include "controls/ControlHelpers.h"
 #include "controls/GdiDraw.h"
+#include "shared/ChannelScale.h"
 
 namespace {
 // Row of a pinned end mark; false when it cannot be computed.
@@ -282,14 +283,11 @@ void TVerticalAxis::UpdateLabels() {
   // 4. Scale.
   Extended value0 = 0, step = 1, top = 0, bottom = 0;
   if (DeviceType == dtScope || DeviceType == dtTrans) {
-    step = S / 4 * UG;
-    value0 = UO + D;
-    top = value0 + 4 * step;
-    bottom = value0 - 4 * step;
-    if (G != 0 && S != 0) {
-      step = (S / 4 * UG) / (s * G);
-      value0 = UO + D - 4 * step * O / S;
-    }
+    const TTraceValueScale t = TraceValueScale({S, D, UG, UO}, G, O, s);
+    value0 = t.Value0;
+    step = t.Step;
+    top = t.Top;
+    bottom = t.Bottom;
   } else if (DeviceType == dtSpectrum && axisType_ == atLin) {
     if (G != 0 && S != 0) {
       top = UO + 2 * S * UG;
@@ -302,8 +300,11 @@ void TVerticalAxis::UpdateLabels() {
     // as its size does.
     const Extended dbGain = 20 * std::log10(std::fabs(UG));
     if (G != 0 && S != 0 && UG != 0) {
+      // Aligned, the labels stand on the range's own dB rounded to 5 dB; the
+      // units move top and labels alike, so both ends of the range meet the
+      // plot's edges whatever the units gain.
       Extended T = 20 * std::log10(S) + dbGain + 40 + UO;
-      if (std::fabs(A) >= 1e-9L) T = 5 * std::nearbyint(T / 5);
+      if (std::fabs(A) >= 1e-9L) T = 5 * std::nearbyint(20 * std::log10(S) / 5) + dbGain + 40 + UO;
       top = T;
       bottom = T - 180;
       step = 10 / G;

@@ -7,6 +7,7 @@
 
 #include "controls/ControlHelpers.h"
 #include "controls/ControlMessages.h"
+#include "shared/ChannelScale.h"
 
 TZoomBox::TZoomBox(QWidget *parent) : QWidget(parent) {
   setMinimumSize(200, 150);
@@ -215,8 +216,9 @@ void TZoomBox::ComputeZoom() {
     const Extended UO = unitsOffset_[c], UG = unitsGain_[c];
     Extended step = 1, value0 = 0;
     if (G != 0 && S != 0) {
-      step = (S / 4 * UG) / G;
-      value0 = UO + D - 4 * step * O / S;
+      const TTraceValueScale t = TraceValueScale({S, D, UG, UO}, G, O, 1);
+      step = t.Step;
+      value0 = t.Value0;
     }
     if (H != 0) {
       a_[c] = value0 + step * (4 - 8 * y1_ / H);

@@ -467,6 +467,10 @@ void TTrans::AutoDiskTimerTimer() {
 }
 
 void TTrans::SetStartTime(TDateTime moment) {
+  // The date and time fields name the record's start: a recording's, or a
+  // set's or log's read in.
+  Readout->SetReadoutText(4, QString::fromStdString(FormatDateTime("dd/mm/yyyy", moment)));
+  Readout->SetReadoutText(5, QString::fromStdString(FormatDateTime("hh:nn:ss", moment)));
   if (moment == StartTime) return;
   StartTime = moment;
   Display->HorizontalAxis->SetStartTime(moment);
@@ -522,16 +526,16 @@ void TTrans::StartButtonClick() {
   s.SetHorOffset(0);
   s.SetHorGain(1);
   SetStartTime(Now());
+  SetTransCaption(true, {});  // the record on screen is this recording's
   Display->HorizontalAxis->SetLabelFormat(s.afTransTimebase() == afRealTime ? afRealTime : afSampleTime);
   Display->Resize();
   Display->HorizontalAxis->SetStartTime(StartTime);
   s.MeasureMoment = StartTime;
   main_->EndLogRecord();
   s.CopyTo(*main_->MeasurementSetting);
-  Readout->SetReadoutText(4, QString::fromStdString(FormatDateTime("dd/mm/yyyy", StartTime)));
   // The time field follows each update; a recording over before its first
-  // one (a record of a sample) shows its own start, not an earlier one's.
-  Readout->SetReadoutText(5, QString::fromStdString(FormatDateTime("hh:nn:ss", StartTime)));
+  // one (a record of a sample) shows its own start (SetStartTime), not an
+  // earlier one's.
   for (int c = 1; c <= hw.nChannels && c <= 4; ++c)
     if (s.TraceActive[c]) TraceConstants(c);
   const TTransStartView v = TransStartView(s.lRecordLength(), Display->GraphDisplay->width());

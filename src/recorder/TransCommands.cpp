@@ -309,7 +309,7 @@ void TTrans::UpdateButtons() {
     }
     for (int c = 1; c <= 4; ++c) Display->GraphDisplay->TraceShown[size_t(c)] = s.TraceActive[c];
     for (int c = 1; c <= n; ++c) {
-      const QString units = LangText::Decode(s.GetUnits(c));
+      const QString units = LangText::DecodeShown(s.GetUnits(c));
       UnitLabels[c]->setText(" " + HashNumber(main_->AppText(AT(Ch11611)), c) + "\n " + units + " ");
     }
     if (TTransMenus *m = menuLink_->Model(); m && m->MenusBuilt) {
@@ -317,8 +317,9 @@ void TTrans::UpdateButtons() {
       m->MainMenu.At({1, 10}).Enabled = main_->TransRecording;
       m->MainMenu.At({6, 4}).Enabled = std::fabs(s.rHorGain() - 1) >= 0.01L;
     }
-    Readout->SetReadoutText(0, RecordReadout(0, s));
-    Readout->SetReadoutText(1, RecordReadout(1, s));
+    // The record on screen (a recording cut short, a file read), as its page.
+    Readout->SetReadoutText(0, RecordReadout(0, Shown()));
+    Readout->SetReadoutText(1, RecordReadout(1, Shown()));
     switch (s.mmMathMode()) {
       case mmNone: Readout->SetReadoutText(2, LangText::MenuQ(MT(NoMath))); break;
       case mmCh1plusCh2: Readout->SetReadoutText(2, LangText::MenuQ(MT(MathCh1PlusCh2))); break;
@@ -632,6 +633,7 @@ void TTrans::EraseButtonClick() {
   ReleaseHeldRecord();
   main_->MeasurementReceived = false;
   main_->DataFileLoaded = false;
+  SetTransCaption(true, {});  // no record, so no set it came from
   for (int c = 1; c <= std::min<int>(hw.nChannels, 4); ++c)
     if (uint16_t *b = hw.pSamples[size_t(c)]) std::fill(b, b + hw.lMaxRecordLength + 1, uint16_t(0x8000));
   Display->HorizontalAxis->SetLabelFormat(afSampleTime);

@@ -6,6 +6,7 @@
 #include <cstdlib>
 #include <cstring>
 
+#include "shared/ChannelScale.h"
 #include "shared/Settings.h"
 
 namespace {
@@ -199,10 +200,10 @@ TXYScale XYChannelScale(const TSettings &Setting, int c) {
   const Extended gain = Setting.GetGain(c);
   const Extended sens = Setting.GetSensitivity(c);
   if (gain != 0 && sens != 0) {
-    r.Scale = sens * 0.25L * Setting.GetUnitsGain(c) / gain;
-    if (Setting.GetInvert(c) == itInvertOn) r.Scale = -r.Scale;
-    r.Base = -Setting.GetOffset(c) / sens * r.Scale * 4 + Setting.GetUnitsOffset(c) +
-             Setting.GetDCLevel(c);
+    const TTraceValueScale t = TraceValueScale(ChannelUnits(Setting, c), gain, Setting.GetOffset(c),
+                                               Setting.GetInvert(c) == itInvertOn ? -1 : 1);
+    r.Scale = t.Step;
+    r.Base = t.Value0;
   }
   return r;
 }

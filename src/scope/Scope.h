@@ -307,6 +307,7 @@ class TScope : public QWidget, public IScopeWindow {
   // Readout field 0 (the sample frequency) or 1 (the record length) of a
   // record's settings.
   QString RecordReadout(int field, const TSettings &s) const;
+  void ShowRecordReadout();
   // What the axes, cursors and comment labels were last given of the record
   // by PushRecordScales; none after a settings change pushed its own.
   struct TRecordScales {

@@ -4,7 +4,7 @@
 #include <cmath>
 #include <numbers>
 
-#include "scope/ScopeKeys.h"
+#include "scope/ScopeAutoSetup.h"
 #include "shared/Global.h"
 
 namespace {
@@ -141,52 +141,6 @@ void TScopeDisplayUpdate::ComputeXYReferencePoints(const TSettings &s, const TSe
                            plot.Points(5), plot.Points(6));
 }
 
-namespace {
-
-Extended FastestRate(IScopeHost &host) {
-  return host.bHasDoubleRate() ? 2 * host.rMaxSampleFreq() : host.rMaxSampleFreq();
-}
-
-// One step of the auto setup's time-base search. A record showing 2 to 5
-// periods may show an alias of a faster signal: the period is taken only when
-// a rate not in step with this one (about 1.19 times faster, no small whole
-// ratio) shows the same period in seconds. Where it does not, the signal is
-// faster than the slow rates can tell: the search stays at the fastest rate.
-void StepTimebase(TScopeState &st, TSettings &s, IScopeHost &host, int periods) {
-  const Extended fastest = FastestRate(host);
-  const int ch = TScopeDisplayUpdate::PeriodChannel(s);
-  // The first record of the setup was triggered at 0 V, not at the signal's level.
-  if (++st.nAutoSetupRecords == 1) return;
-  if (st.rFoundFreq > 0) {
-    // The first record at the confirming rate sets the automatic level.
-    if (++st.nConfirmRecords < 2) return;
-    const Extended period = ch != 0 ? host.SignalPeriod(ch) : 0;
-    // A record too short for two crossings there cannot contradict it.
-    if (period <= 0 || std::fabs(period - st.rFoundPeriod) <= 0.15L * st.rFoundPeriod) {
-      st.rConfirmedFreq = st.rFoundFreq;
-      s.SetSampleFrequency(st.rFoundFreq);
-    } else {
-      st.bTooFast = true;
-      s.SetSampleFrequency(fastest);
-    }
-    st.rFoundFreq = 0;
-    return;
-  }
-  const Extended f = s.rSampleFrequency();
-  if (periods < 2) {
-    if (!st.bTooFast) host.KeyDown(VK_F3);
-  } else if (periods > 5) {
-    host.KeyDown(VK_F4);
-  } else if (f < fastest && f != st.rConfirmedFreq && !st.bTooFast) {
-    st.rFoundPeriod = ch != 0 ? host.SignalPeriod(ch) : 0;
-    st.rFoundFreq = f;
-    st.nConfirmRecords = 0;
-    s.SetSampleFrequency(std::min(fastest, f * 1.19L));
-  }
-}
-
-}  // namespace
-
 void TScopeDisplayUpdate::Run(TScopeState &st, TSettings &s, const TSettings &rec, const TSettings &ref,
                               IScopeHost &host, bool newRecord) {
   // The auto setup takes one step per record: a redraw of the held record
@@ -214,12 +168,8 @@ void TScopeDisplayUpdate::Run(TScopeState &st, TSettings &s, const TSettings &re
     }
   }
 
-  // 4. Periods in the record, while the time base is searched.
-  int periods = 0;
-  if (autoStep && st.bAutoTimebase) {
-    const int ch = PeriodChannel(s);
-    if (ch != 0) periods = host.CountSignalPeriods(ch);
-  }
+  // 4. The periods in the record are counted in step 15, once the automatic
+  // trigger level has followed the record as its hysteresis has in step 3.
 
   // 5. Averaging readout.
   {
@@ -323,29 +273,13 @@ void TScopeDisplayUpdate::Run(TScopeState &st, TSettings &s, const TSettings &re
   st.bEnvelopeRestart = false;
 
   // 15. One step of the time-base search.
-  if (autoStep && st.bAutoTimebase) StepTimebase(st, s, host, periods);
+  if (autoStep && st.bAutoTimebase) StepScopeTimebase(st, s, host);
 
   // 16.
   host.UpdateCursorValues();
 
   // 17. The auto setup ends when two records in a row agree with the settings.
-  if (autoStep && st.bAutoSetupActive) {
-    bool settled = st.rAutoSetupFreq == st.rPrevAutoSetupFreq && st.rAutoSetupFreq == s.rSampleFrequency();
-    for (int ch = 1; ch <= 4 && settled; ++ch) {
-      const TAutoSetupRange &r = st.AutoSetupRanges[ch];
-      settled = r.rCurrent == r.rPrevious && r.rCurrent == s.GetSensitivity(ch);
-    }
-    if (settled && st.rFoundFreq > 0) settled = false;
-    if (settled) {
-      if (st.bTooFast || (s.rSampleFrequency() >= FastestRate(host) && periods > 5)) host.ShowSignalTooFastHint();
-      st.bAutoTimebase = false;
-      st.bAutoSetupActive = false;
-      host.SetAutoSetupButtonDown(false);
-      s.SetAutoLevelMode(1, 0);
-      s.SetAutoLevelMode(2, 0);
-      s.SetTrigTimeOut(st.rSavedTrigTimeOut);
-    }
-  }
+  if (autoStep && st.bAutoSetupActive) EndScopeAutoSetupWhenSettled(st, s, host);
 
   // 18.
   if (s.mMeasureMode() == mXY) {

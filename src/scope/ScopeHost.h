@@ -12,6 +12,9 @@
 #include "shared/Settings.h"
 
 // The plot as the display update fills and draws it.
+// What the auto setup says when it ends without a period on screen.
+enum TAutoSetupHint : uint8_t { ahNone, ahTooFast, ahNotFound };
+
 class IScopePlot {
  public:
   static constexpr int kPointsPerTrace = 132000;
@@ -56,6 +59,9 @@ class IScopeHost {
   virtual uint16_t MaxSampleCode(int ch) const = 0;
   virtual uint16_t MinSampleCode(int ch) const = 0;
   virtual int32_t MeanSampleCode(int ch) const = 0;
+  // The step the auto ranging takes on channel ch after the last record: -1
+  // to a smaller range (the signal would fit it), +1 to a larger one, 0 none.
+  virtual int PendingRangeStep(int /*ch*/) const { return 0; }
   virtual void ForceTrigger() {}
   virtual void StartMeasurements() {}
   virtual void StopMeasurements() {}
@@ -113,8 +119,9 @@ class IScopeHost {
   virtual void PrintButtonClick() {}
   virtual void HoldRunButtonClick() {}
   virtual void SetAutoSetupButtonDown(bool /*down*/) {}
-  // The hint bar says the signal is too fast for the auto setup.
-  virtual void ShowSignalTooFastHint() {}
+  // The hint bar says what the auto setup ended with: the signal is too fast
+  // for it, or it found no period of it; ahNone takes such a word away.
+  virtual void ShowAutoSetupHint(TAutoSetupHint /*hint*/) {}
   virtual int TimebaseViewTag() const = 0;
   virtual void SetTimebaseViewTag(int tag) = 0;
   // Zoom

@@ -7,6 +7,7 @@
 #include "menus/MenuSet.h"
 #include "scope/ScopeMenus.h"
 
+#include "app/AppHint.h"
 #include "app/LangText.h"
 #include "app/MainWindow.h"
 #include "app/NumberInputDlg.h"
@@ -44,6 +45,10 @@ uint16_t TScopeHostBridge::MinSampleCode(int ch) const {
 int32_t TScopeHostBridge::MeanSampleCode(int ch) const {
   return ch >= 1 && ch <= 4 ? s_.main_->Hardware->MeanSampleCodes[ch] : 0x8000;
 }
+int TScopeHostBridge::PendingRangeStep(int ch) const {
+  const TKV520 &hw = *s_.main_->Hardware;
+  return ch >= 1 && ch <= 2 && hw.AutoRanging[ch] ? hw.RangeStep[ch] : 0;
+}
 void TScopeHostBridge::ForceTrigger() { s_.main_->Hardware->ForceTrigger(); }
 void TScopeHostBridge::StartMeasurements() { s_.main_->Hardware->StartMeasurements(); }
 void TScopeHostBridge::StopMeasurements() { s_.main_->Hardware->StopMeasurements(); }
@@ -64,8 +69,13 @@ Extended TScopeHostBridge::SignalPeriod(int ch) {
   const Extended f = s_.main_->Setting->rSampleFrequency();
   return samples > 0 && f > 0 ? samples / f : 0;
 }
-void TScopeHostBridge::ShowSignalTooFastHint() {
-  s_.HintBar->setText(" " + LangText::OwnQ(&TOwnStrings::SignalTooFast));
+void TScopeHostBridge::ShowAutoSetupHint(TAutoSetupHint hint) {
+  const QString tooFast = " " + LangText::OwnQ(&TOwnStrings::SignalTooFast);
+  const QString notFound = " " + GetLongHint(LangText::AppQ(26041));  // "No complete period found"
+  if (hint == ahTooFast) s_.HintBar->setText(tooFast);
+  if (hint == ahNotFound) s_.HintBar->setText(notFound);
+  // What an earlier setup said does not stay for this one.
+  if (hint == ahNone && (s_.HintBar->text() == tooFast || s_.HintBar->text() == notFound)) s_.HintBar->clear();
 }
 void TScopeHostBridge::SelectNextRange(int ch) { s_.main_->SelectNextRange(ch); }
 void TScopeHostBridge::SelectPreviousRange(int ch) { s_.main_->SelectPreviousRange(ch); }

@@ -34,7 +34,8 @@ class TScopeHostBridge : public IScopeHost {
   std::string AppText(size_t offset) const override;
   int CountSignalPeriods(int ch) override;
   Extended SignalPeriod(int ch) override;
-  void ShowSignalTooFastHint() override;
+  int PendingRangeStep(int ch) const override;
+  void ShowAutoSetupHint(TAutoSetupHint hint) override;
   void SelectNextRange(int ch) override;
   void SelectPreviousRange(int ch) override;
   void ShowHelp(const std::string &keyword) override;

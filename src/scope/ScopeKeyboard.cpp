@@ -26,15 +26,45 @@ int KeyChannel(TShiftState shift) {
 
 void ToggleRef(IScopeHost &host, int r) { host.SetRefButtonDown(r, !host.RefButtonDown(r)); }
 
-// One step through the sample-frequency or record-length table, moving the
-// check mark of its submenu along.
-void StepTable(TSettings &s, IScopeHost &host, bool frequencies, bool next, bool doubleRateStop) {
+// Where one step through the sample-frequency or record-length table goes
+// from the present value: the submenu item it starts at and the one it ends
+// at (the same when no step is made).
+struct TTableStep {
+  int from = 0, to = 0;
+};
+TTableStep FindTableStep(const TSettings &s, const IScopeHost &host, bool frequencies, bool next,
+                         bool doubleRateStop) {
   const int tableSize = frequencies ? 26 : 16;
   const int n = frequencies ? 26 : host.RecordLengthItemCount();
   auto entry = [&](int i) -> Extended {
     if (i < 0 || i >= tableSize) return 0;
     return frequencies ? host.SampleFreqEntry(i) : host.RecordLengthEntry(i);
   };
+  TTableStep step;
+  if (n < 2) return step;
+  const Extended v = frequencies ? s.rSampleFrequency() : static_cast<Extended>(s.lRecordLength());
+  int i = 0;
+  while (i < n - 1 && entry(i) != v) ++i;
+  if (i == n - 1) {
+    i = n - 2;
+    while (i > 0) {
+      --i;
+      if (entry(i) > v) break;
+    }
+  }
+  step = {i, i};
+  if (next) {
+    if (i < n - 2 && entry(i + 1) != 0) step.to = i + 1;
+  } else if (i > 0) {
+    if (!(doubleRateStop && i == 1 && s.mMeasureMode() != mCh1)) step.to = i - 1;
+  }
+  return step;
+}
+
+// One step through the sample-frequency or record-length table, moving the
+// check mark of its submenu along.
+void StepTable(TSettings &s, IScopeHost &host, bool frequencies, bool next, bool doubleRateStop) {
+  const int n = frequencies ? 26 : host.RecordLengthItemCount();
   auto check = [&](int i, bool on) {
     if (i < 0 || i >= n) return;
     if (frequencies)
@@ -42,36 +72,17 @@ void StepTable(TSettings &s, IScopeHost &host, bool frequencies, bool next, bool
     else
       host.CheckRecordLengthItem(i, on);
   };
-  auto apply = [&](int i) {
-    if (frequencies)
-      s.SetSampleFrequency(entry(i));
-    else
-      s.SetRecordLength(static_cast<int32_t>(Round(entry(i))));
-  };
   if (n >= 2) {
-    const Extended v = frequencies ? s.rSampleFrequency() : static_cast<Extended>(s.lRecordLength());
+    const TTableStep step = FindTableStep(s, host, frequencies, next, doubleRateStop);
     for (int k = 0; k < n; ++k) check(k, false);
-    int i = 0;
-    while (i < n - 1 && entry(i) != v) ++i;
-    if (i == n - 1) {
-      i = n - 2;
-      while (i > 0) {
-        --i;
-        if (entry(i) > v) break;
-      }
-    }
-    if (next) {
-      if (i < n - 2 && entry(i + 1) != 0) {
-        check(i, false);
-        ++i;
-        apply(i);
-        check(i, true);
-      }
-    } else if (i > 0) {
-      check(i, false);
-      if (!(doubleRateStop && i == 1 && s.mMeasureMode() != mCh1)) --i;
-      apply(i);
-      check(i, true);
+    // A step made, or F4 on the table's first entries: the entry is set and checked.
+    if (step.to != step.from || (!next && step.from > 0)) {
+      check(step.from, false);
+      if (frequencies)
+        s.SetSampleFrequency(host.SampleFreqEntry(step.to));
+      else
+        s.SetRecordLength(static_cast<int32_t>(Round(host.RecordLengthEntry(step.to))));
+      check(step.to, true);
     }
   }
   host.RefillMenuTexts();
@@ -90,6 +101,11 @@ void ToggleTimeOut(TSettings &s, IScopeHost &host, Extended target, Extended oth
 }
 
 }  // namespace
+
+Extended SampleFreqStepTarget(const TSettings &s, const IScopeHost &host, bool slower) {
+  const TTableStep step = FindTableStep(s, host, true, slower, !slower && host.bHasDoubleRate());
+  return step.to == step.from ? s.rSampleFrequency() : host.SampleFreqEntry(step.to);
+}
 
 void SetScopeKeyTarget(TScopeState *state, TSettings *setting, IScopeHost *host) {
   g_target = {state, setting, host};

@@ -14,6 +14,10 @@
 void ScopeKeyDown(TScopeState &state, TSettings &setting, IScopeHost &host, uint16_t &Key,
                   TShiftState Shift);
 
+// The sample frequency F3 (slower) or F4 (not slower) would set from the
+// present one; the present one where the key makes no step.
+Extended SampleFreqStepTarget(const TSettings &setting, const IScopeHost &host, bool slower);
+
 // The scope window registers itself here when created; the form-less entry
 // below (used by other windows, e.g. the calibration dialog for F3..F8)
 // forwards to it and does nothing while no scope exists.

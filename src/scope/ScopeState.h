@@ -5,6 +5,7 @@
 
 #include <cstdint>
 
+#include "scope/ScopeHost.h"
 #include "shared/GlobalTypes.h"
 #include "shared/Rtl.h"
 
@@ -50,14 +51,18 @@ struct TScopeState {
   TRangeArray<TAutoSetupRange, 1, 4> AutoSetupRanges{};
   Extended rAutoSetupFreq = 0;
   Extended rPrevAutoSetupFreq = 0;
-  // A period found at a slower rate is taken only when a faster rate shows
-  // the same period in seconds (else it is an alias of a faster signal).
-  Extended rFoundFreq = 0;      // the rate it was found at; 0: none waits
+  // The time-base search takes a period only when a second rate shows it
+  // too: a slow rate may show an alias of a faster signal.
+  Extended rFoundFreq = 0;      // the rate a period was found at; 0: none waits
   Extended rFoundPeriod = 0;    // seconds
   int32_t nConfirmRecords = 0;  // records taken at the confirming rate
-  Extended rConfirmedFreq = 0;
-  bool bTooFast = false;        // the signal outruns the fastest rate
+  Extended rConfirmedFreq = 0;  // a rate whose period a second rate showed
+  Extended rTooManyFreq = 0;    // the fastest rate that showed more than five periods
+  bool bSearchEnded = false;    // no rate shows the signal's period: the rate stays
+  bool bTimebaseRests = false;  // the last record's rate is the one to end on
+  TAutoSetupHint nAutoSetupHint = ahNone;  // what the end of the setup says
   int32_t nAutoSetupRecords = 0;
+  int32_t nEmptyAtTop = 0;      // records in a row at the fastest rate that showed no period
   TRangeArray<TZoomStep, 0, 9> ZoomHistory{};
   int32_t nZoomIndex = 0;
   int32_t &ZoomStepCount = nZoomIndex;

@@ -137,6 +137,13 @@ void TScope::PushRecordScales() {
   if (!now.XY) PushMemoScale();
   PushCursorScale();
   PushZoomScale();
+  ShowRecordReadout();
+}
+
+// The readout's rate and length are those of the record on screen, as on
+// its page; the next record's show once it is here.
+void TScope::ShowRecordReadout() {
+  for (int field : {0, 1}) Readout->SetReadoutText(field, RecordReadout(field, *ShownSetting()));
 }
 
 // The zoom box frames the record shown, in its own length, rate and ranges.
@@ -358,7 +365,7 @@ void TScope::UpdateAutoButton(int c) {
                                                               std::max<Extended>(std::fabs(s.GetSensitivity(c)), 1e-30L)))));
   int32_t e2 = 0;
   const std::string text = FormatWithSIPrefix(s.GetSensitivity(c), std::min(decimals, 3), e2);
-  AutoButtons[c]->setText(LangText::Decode(text + s.GetUnits(c)));
+  AutoButtons[c]->setText(LangText::Decode(text) + LangText::DecodeShown(s.GetUnits(c)));
 }
 
 void TScope::UpdateFullViewButton(int c) {
@@ -486,12 +493,9 @@ void TScope::UpdateButtons() {
 
   for (int c = 1; c <= n; ++c)
     if (s.ChangedAreas[c])
-      UnitLabels[c]->setText(" " + Hint(kTextChannel, c) + "\n " + LangText::Decode(s.GetUnits(c)) + " ");
+      UnitLabels[c]->setText(" " + Hint(kTextChannel, c) + "\n " + LangText::DecodeShown(s.GetUnits(c)) + " ");
 
-  if (s.ChangedAreas[5]) {
-    Readout->SetReadoutText(0, RecordReadout(0, s));
-    Readout->SetReadoutText(1, RecordReadout(1, s));
-  }
+  if (s.ChangedAreas[5]) ShowRecordReadout();
   switch (s.mmMathMode()) {
     case mmNone: Readout->SetReadoutText(2, LangText::MenuQ(kMenuNoMath)); break;
     case mmCh1plusCh2: Readout->SetReadoutText(2, LangText::MenuQ(kMenuCh1PlusCh2)); break;

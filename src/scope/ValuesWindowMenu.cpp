@@ -309,7 +309,7 @@ void TVoltmeterValuesWindow::FillCaptions() {
   // 3. Units and the measurement captions
   auto cut5 = [](std::string u) { return u.size() > 5 ? u.substr(0, 5) : u; };
   for (int c = 1; c <= 4; ++c) {
-    for (int k = 0; k <= 4; ++k) Units[c][k] = cut5(s.GetUnits(c));
+    for (int k = 0; k <= 4; ++k) Units[c][k] = EscapeControlBytes(cut5(s.GetUnits(c)));
     Units[c][5] = cut5(t.App(28039));
     Units[c][6] = cut5(host_->PowerUnit());
     Units[c][7] = cut5(t.App(28150));

@@ -8,8 +8,16 @@
 #include "scope/ScopeTexts.h"
 #include "scope/ValuesWindow.h"
 #include "scope/ValuesWindowHost.h"
+#include "shared/ChannelScale.h"
 #include "shared/Global.h"
 #include "shared/Settings.h"
+
+// The channel's DC level in the units the window shows, through its units gain.
+static Extended ValuesLevelValue(const TSettings &s, int ch, Extended unitsGain) {
+  TChannelUnits u = ChannelUnits(s, ch);
+  u.UnitsGain = unitsGain;
+  return u.LevelValue();
+}
 
 namespace {
 std::string Micro() {
@@ -104,7 +112,7 @@ void TVoltmeterValuesWindow::UpdateMeasureRows() {
         Extended v = GetMeasurementValue(ch, k, gain, o.Impedance, Statistics);
         // A zero units gain shows the offsets alone instead of 0 / 0.
         v = gain != 0 ? v / gain - s.GetDCLevel(ch) : 0;
-        const Extended shown = s.GetUnitsOffset(ch) + s.GetDCLevel(ch) + v * gain;
+        const Extended shown = ValuesLevelValue(s, ch, UnitsGain[ch]) + v * gain;
         SetCell(vc, row, FormatFixed(shown, host_->NrSignificantFigures(ch)));
       }
     }
@@ -211,7 +219,7 @@ void TVoltmeterValuesWindow::UpdateVoltageRows() {
   const TXYScale xs = XYChannelScale(s, 1), ys = XYChannelScale(s, 2);
   const Extended xLeft = xs.At(XLeftDivisions), xRight = xs.At(XRightDivisions);
   const Extended yUpper = ys.At(YUpperDivisions), yLower = ys.At(YLowerDivisions);
-  const Extended base = s.GetUnitsOffset(ch) + s.GetDCLevel(ch);
+  const Extended base = ValuesLevelValue(s, ch, UnitsGain[ch]);
   const Extended vLeft = base + LeftVoltValue * UnitsGain[ch];
   const Extended vRight = base + RightVoltValue * UnitsGain[ch];
   const Extended vDiff = (LeftVoltValue - RightVoltValue) * UnitsGain[ch];

@@ -89,6 +89,22 @@ bool TryStrToFloat(std::string_view text, Extended &value) {
   return true;
 }
 
+std::string EscapeControlBytes(std::string_view text) {
+  static constexpr char kHex[] = "0123456789ABCDEF";
+  std::string out;
+  out.reserve(text.size());
+  for (const char c : text) {
+    const auto b = static_cast<unsigned char>(c);
+    if (b < 0x20 || b == 0x7F) {
+      out += "\\x";
+      out += kHex[b >> 4];
+      out += kHex[b & 15];
+    } else
+      out += c;
+  }
+  return out;
+}
+
 std::string EscapeFileText(std::string_view text, std::size_t maxBytes) {
   text = text.substr(0, maxBytes);
   static constexpr char kHex[] = "0123456789ABCDEF";

@@ -81,6 +81,10 @@ bool SameText(std::string_view a, std::string_view b);
 // (C0, DEL, C1) and bytes that are no UTF-8 become "\xNN", and the result
 // keeps at most maxBytes of the text.
 std::string EscapeFileText(std::string_view text, std::size_t maxBytes = 80);
+// A text of a language's code page from a file (units, comments) as it may
+// be shown: its control bytes (C0, DEL) become "\xNN", every other byte
+// stays for the code page to decode.
+std::string EscapeControlBytes(std::string_view text);
 inline std::string_view TrimBlanks(std::string_view s) {
   while (!s.empty() && (s.front() == ' ' || s.front() == '\t')) s.remove_prefix(1);
   while (!s.empty() && (s.back() == ' ' || s.back() == '\t')) s.remove_suffix(1);

@@ -728,13 +728,14 @@ long double TFFTEngine::ShownLevel(int k, int32_t line, bool db, long double ran
   // The level drawn; a line of no amplitude at all is -1000 dBV on every
   // axis. Only no amplitude reaches the floor of the full dB range, so a
   // stage at that floor is none; over a realistic range the floor is
-  // reached by a line too small to draw, which is the floor's level.
+  // reached by a line too small to draw, which is the floor's level, on
+  // either frequency axis.
   const int32_t floor = DBFloor();
   constexpr long double none = -1000;
   if (ShowsStageArray(k)) {
     const int32_t v = at(SpectrumLogAxis[k], db ? floor : 0);
     if (!db) return v * range / 65535;
-    if (v <= floor && !Sources.bRealisticLogRange) return none;
+    if (v <= floor && (!Sources.bRealisticLogRange || !StageHasAmplitude(k, line))) return none;
     return DBDisplayToDBV(v, static_cast<double>(range));
   }
   const int32_t linear = at(ShownLines(k, false), 0);
@@ -742,6 +743,22 @@ long double TFFTEngine::ShownLevel(int k, int32_t line, bool db, long double ran
   const int32_t v = at(ShownLines(k, true), floor);
   if (linear <= 0 && v <= floor) return none;
   return DBDisplayToDBV(v, static_cast<double>(range));
+}
+
+bool TFFTEngine::StageHasAmplitude(int k, int32_t x) const {
+  const std::vector<int32_t> &linear = ShownLines(k, false);
+  const int32_t lines = std::min<int32_t>(FFTLineCount, static_cast<int32_t>(linear.size()) - 1);
+  const double spacing = ShownLineSpacing();
+  if (lines < 1 || !(spacing > 0)) return false;
+  // The lines position x stands for: from the previous position's end on the
+  // logarithmic axis, the line nearest its centre in a band.
+  const double end = LineFrequency(x) / spacing;
+  const double from = setting_.atSpectrumHorAxisType() == atLogarithmic && x > 0 ? LineFrequency(x - 1) / spacing : end;
+  const int32_t first = std::clamp<int32_t>(static_cast<int32_t>(std::floor(from)), 0, lines);
+  const int32_t last = std::clamp<int32_t>(static_cast<int32_t>(std::ceil(end)), first, lines);
+  for (int32_t j = first; j <= last; ++j)
+    if (linear[static_cast<size_t>(j)] > 0) return true;
+  return false;
 }
 
 double TFFTEngine::LineFrequency(int32_t x) const {

@@ -159,6 +159,9 @@ class TFFTEngine {
   // What the table lists and the cursors read of signal k at line x on
   // screen, on a full range of range volts: volts, or dBV (db).
   long double ShownLevel(int signal, int32_t line, bool db, long double range) const;
+  // Whether any line position x of the frequency axis stands for has an
+  // amplitude: a position at the floor without one is no line at all.
+  bool StageHasAmplitude(int signal, int32_t x) const;
   // Frequency of line x on screen (from 0) on the axis type now set: the
   // frequency column of the table and the cursors' readouts.
   double LineFrequency(int32_t line) const;

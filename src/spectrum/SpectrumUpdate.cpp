@@ -97,6 +97,7 @@ void TSpectrumUpdate::Again() {
   // placed on them.
   if (!ChannelsStale()) {
     references_.Update(refs);
+    TakeReferencePeriods();
     return;
   }
   NameRecord();
@@ -114,7 +115,15 @@ void TSpectrumUpdate::Again() {
     RecomputeChannels();
   }
   references_.Update(refs);
+  TakeReferencePeriods();
   Made();
+}
+
+void TSpectrumUpdate::TakeReferencePeriods() {
+  // A reference's DFT made again (new samples copied in) has found its
+  // periods or not: the message names the references as they are now.
+  if (!setting_.bDFTMode) return;
+  noPeriod_ = (noPeriod_ & 0x0F) | (engine_.NoPeriodMask & ShownMask() & 0xF0);
 }
 
 bool TSpectrumUpdate::RunDFT(IDFTProgress *progress) {
@@ -125,6 +134,7 @@ bool TSpectrumUpdate::RunDFT(IDFTProgress *progress) {
   if (back) RecomputeChannels();
   else references_.Made(ShownMask() & 0xF0);
   references_.Update(ShownMask() & 0xF0);
+  TakeReferencePeriods();
   Made();
   return back;
 }
@@ -175,9 +185,10 @@ void TSpectrumUpdate::MapTraces(const TSpectrumPlotView &plot, const TSettings &
     const int k = r + 4;
     if (!s.TraceActive[k] || !plot.Points[k]) continue;
     traceOffsets[k] = reference.GetSpectrumOffset(r) + align[k];
-    const Extended ratio = s.bScaleReferences() && record.GetSensitivity(r) != 0
-                               ? reference.GetSensitivity(r) / record.GetSensitivity(r)
-                               : 1;
+    const Extended ratio = ReferenceTraceScale(reference.GetAxisType(r), reference.GetSensitivity(r),
+                                               reference.GetSpectrumGain(r), record.GetSensitivity(r),
+                                               s.bScaleReferences())
+                               .Ratio;
     const TSpectrumTraceScale scale =
         SpectrumTraceScale(map.Height, reference.GetSpectrumGain(r), traceOffsets[k], reference.GetSensitivity(r), ratio);
     const std::vector<int32_t> &src = engine_.ShowsStageArray(k) ? engine_.SpectrumLogAxis[k]

@@ -96,4 +96,5 @@ class TSpectrumUpdate {
   TSpectrumKey made_{};
   bool anyMade_ = false;
   int noPeriod_ = 0;
+  void TakeReferencePeriods();
 };

@@ -86,6 +86,21 @@ Extended SpectrumAlignOffset(Extended sensitivity, Extended gain) {
   return (d - r) * sensitivity * gain / 40;
 }
 
+TReferenceTraceScale ReferenceTraceScale(TAxisType axis, Extended refSensitivity, Extended refGain,
+                                         Extended shownSensitivity, bool scaleReferences) {
+  TReferenceTraceScale t;
+  if (axis != atLog) {
+    if (scaleReferences && shownSensitivity != 0) t.Ratio = refSensitivity / shownSensitivity;
+    return t;
+  }
+  if (refSensitivity <= 0) return t;
+  const Extended own = 20 * std::log10(refSensitivity);
+  const Extended grid = scaleReferences && shownSensitivity > 0 ? 5 * Round(20 * std::log10(shownSensitivity) / 5)
+                                                                  : 5 * Round(own / 5);
+  t.Align = (own - grid) * refSensitivity * refGain / 40;
+  return t;
+}
+
 TSpectrumCursorScale SpectrumCursorScale(TAxisType axis, Extended sensitivity, Extended gain, Extended offset,
                                          Extended align) {
   TSpectrumCursorScale c;

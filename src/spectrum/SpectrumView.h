@@ -47,6 +47,19 @@ void FillSpectrumColumns(const TSpectrumColumnMap &map, std::span<const int32_t>
 // with d = 20 log10(sensitivity).
 Extended SpectrumAlignOffset(Extended sensitivity, Extended gain);
 
+// How a reference's spectrum stands on its channel's axis: the alignment of
+// its dB scale (added to its own display offset) and the factor on its codes.
+// Levels in volts follow the shown record's range in proportion where
+// references are scaled. Levels in dB are never scaled: a scaled reference is
+// aligned on the shown record's 5 dB grid, so that it reads its own level on
+// the axis whatever that record's range; an unscaled one stands on its own
+// scale. Neither depends on anything but the two ranges.
+struct TReferenceTraceScale {
+  Extended Align = 0, Ratio = 1;
+};
+TReferenceTraceScale ReferenceTraceScale(TAxisType axis, Extended refSensitivity, Extended refGain,
+                                         Extended shownSensitivity, bool scaleReferences);
+
 // The cursors' vertical scale on a channel's axis (sensitivity, spectrum
 // gain and offset, dB alignment): a linear axis in volts, a dB axis in dBV.
 struct TSpectrumCursorScale {

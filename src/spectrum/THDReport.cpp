@@ -59,7 +59,7 @@ TTHDReport BuildTHDReport(TFFTEngine &engine, const TSettings &setting, int chan
     const double a1 = t.HarmonicAmplitude[1];
     if (percent) {
       cell(1, 0) = "1";
-      cell(1, k) = WithPrefix(a1, 2) + setting.GetUnits(c);
+      cell(1, k) = WithPrefix(a1, 2) + EscapeControlBytes(setting.GetUnits(c));
       for (int p = 2; p <= m && p <= 100; ++p) {
         cell(p, 0) = std::to_string(p);
         cell(p, k) = FormatFixed(a1 != 0 ? t.HarmonicAmplitude[p] / a1 * 100 : 0, 2) + "%";

@@ -324,6 +324,17 @@ class HeldRecordTest : public WholeProgramTest {
     app.SetDataFileType(own);
     return f;
   }
+  // The two windows that draw records in time: name, file kind, button.
+  struct TTimeWindow {
+    const char *Name;
+    int Kind;
+    QToolButton *Button;
+    void (TMainWindow::*Click)();
+  };
+  std::array<TTimeWindow, 2> TimeWindows() const {
+    return {{{"the scope", 1, main->ScopeButton, &TMainWindow::ScopeButtonClick},
+             {"the recorder", 3, main->TransButton, &TMainWindow::TransButtonClick}}};
+  }
   // Activation as the window system gives it.
   static void Activate(QWidget *w) {
     w->activateWindow();
@@ -1170,13 +1181,7 @@ TEST_F(HeldRecordTest, EveryOutputOfAReferenceKeptAcrossAPartialCopyIsItsOwn) {
   s.SetSpectrumHorAxisType(atLinear);
 
   // The scope and the recorder: reference 2 over its own time.
-  const struct {
-    const char *Name;
-    int Kind;
-    QToolButton *Button;
-    void (TMainWindow::*Click)();
-  } windows[] = {{"the scope", 1, main->ScopeButton, &TMainWindow::ScopeButtonClick},
-                 {"the recorder", 3, main->TransButton, &TMainWindow::TransButtonClick}};
+  const auto windows = TimeWindows();
   s.SetTransShowReferences(true);
   for (const auto &w : windows) {
     SCOPED_TRACE(w.Name);
@@ -2514,4 +2519,370 @@ TEST_F(HeldRecordTest, AVoltmeterLogKilledAtAnyMomentOpensAndReadsBackAsLogged) 
     ++opened[kLogKinds[kind].name];
   }
   for (const auto &[kind, count] : opened) std::cout << kind << ": " << count << " killed logs opened\n";
+}
+
+// A reference in dB stands at its own level whatever range the live channel
+// is on: with references scaled, the level its peak reads on the channel's
+// axis is the one its own samples give, on the screen and on the page; not
+// scaled, it stands at one height on every range.
+TEST_F(HeldRecordTest, AReferenceInDBStandsAtItsOwnLevelOnEveryLiveRange) {
+  setenv("TRAVUNE_SIM_CH1", "shape=sine,freq=1000,ampl=0.5,noise=0", 1);
+  StartProgram();
+  TSettings &s = *main->Setting;
+  OpenSpectrum();
+  TKV520 &hw = *main->Hardware;
+  const double own = RangeAtLeast(0.6);
+  ASSERT_GT(own, 0);
+  s.HoldNotification();
+  s.SetMeasureMode(mCh1);
+  s.SetAutoRanging(1, false);
+  s.SetSensitivity(1, own);
+  s.SetAxisType(1, atLog);
+  s.SetSampleFrequency(50000);
+  s.SetRecordLength(4096);
+  s.SetPreTrigValue(0);
+  s.SetPostSamples(4096);
+  ASSERT_GE(TakeTwoAndHold(), 2);
+  realSpectrum->CopyToRefButtonClick();
+  // Its peak from its own samples.
+  TSettings calc;
+  TFFTEngine oracle(calc, calc);
+  calc.SetWindowtype(s.wtWindowtype());
+  calc.SetRecordLength(4096);
+  calc.SetPostSamples(4096);
+  calc.SetSampleFrequency(double(main->ReferenceSetting->rSampleFrequency()));
+  std::vector<uint16_t> codes(main->RefData[1], main->RefData[1] + 4096);
+  codes.resize(132001, EmptySampleCode);
+  oracle.Sources.Samples[1] = codes.data();
+  oracle.Sources.lMaxRecordLength = hw.lMaxRecordLength;
+  oracle.Sources.nAdcResolution = hw.nAdcResolution;
+  oracle.Sources.bRealisticLogRange = realSpectrum->Engine().Sources.bRealisticLogRange;
+  oracle.RecalcFFTLength();
+  oracle.RecomputeSpectra(1);
+  const auto &lines = oracle.SpectrumLinear[1];
+  const int32_t j = int32_t(std::max_element(lines.begin() + 1, lines.begin() + oracle.FFTLineCount) - lines.begin());
+  const double level = TFFTEngine::DBDisplayToDBV(oracle.SpectrumDB[1][size_t(j)], own);
+  ASSERT_NEAR(level, 20 * std::log10(0.5), 1.5);
+
+  const TGraphDisplay &plot = *realSpectrum->Display->GraphDisplay;
+  const TVerticalAxis &axis = *realSpectrum->Display->VerticalAxes[1];
+  for (const bool scaled : {true, false}) {
+    SCOPED_TRACE(scaled ? "references scaled" : "references not scaled");
+    s.SetScaleReferences(scaled);
+    double firstRow = -1;
+    for (int i = 1; i <= hw.nRanges; ++i) {
+      const double range = double(hw.GetSensitivityRange(i));
+      SCOPED_TRACE("the live channel on " + std::to_string(range) + " V");
+      s.HoldNotification();
+      s.SetReferenceMode(rmNone);
+      s.SetSensitivity(1, range);
+      ASSERT_GE(TakeTwoAndHold(), 2);
+      s.SetReferenceMode(rmRef1);
+      QCoreApplication::processEvents();
+      realSpectrum->DrawSpectrum();
+      ASSERT_TRUE(plot.TraceShown[5]);
+      const int H = plot.Height();
+      const TTraceTop screen = TopOf(plot.TracePoints[5].data(), plot.Width() - 3, H);
+      // The axis: label i i divisions of H/8 above the middle, where the
+      // plot's strokes count their rows from.
+      const double value0 = double(axis.LabelValue(0)), step = double(axis.LabelValue(1) - axis.LabelValue(0));
+      const double read = value0 - screen.Row * H / (H / 8.0) * step;
+      const double pixel = std::fabs(step) * 8 / H;
+      if (scaled)
+        EXPECT_NEAR(read, level, 2 * pixel) << "on the screen";
+      else if (firstRow < 0)
+        firstRow = screen.Row;
+      else
+        EXPECT_NEAR(screen.Row, firstRow, 1.5 / H) << "on the screen";
+      // Below the plot (a range far above the level) the page holds it at its edge.
+      if (std::fabs(screen.Row) >= 0.5) continue;
+      THardcopyLayout l;
+      l.GraphWidth = plot.Width();
+      l.GraphHeight = H;
+      THardcopyColumns page;
+      PrepareSpectrumColumns(l, hardcopy->BuildView(4), 5, page);
+      const TTraceTop printed = TopOf(page.Ends.data() + 2, l.GraphWidth - 1, l.GraphHeight);
+      EXPECT_NEAR(printed.Row, screen.Row, 2.0 / H) << "on the page";
+    }
+  }
+}
+
+namespace {
+// The value a time-trace stroke stands at on its channel's axis: the middle
+// of its strokes over the columns, read through the axis's label values
+// (label i i divisions of H/8 above the middle, where strokes count from).
+double ValueOnAxis(const int32_t *ends, int columns, int height, const TVerticalAxis &axis) {
+  std::vector<int32_t> rows(ends, ends + 2 * columns);
+  std::nth_element(rows.begin(), rows.begin() + columns, rows.end());
+  const double step = double(axis.LabelValue(1) - axis.LabelValue(0));
+  return double(axis.LabelValue(0)) - rows[size_t(columns)] / (height / 8.0) * step;
+}
+double ValueOnAxis(const TGraphDisplay &plot, int trace, const TVerticalAxis &axis) {
+  return ValueOnAxis(plot.TracePoints[size_t(trace)].data(), plot.Width() - 3, plot.Height(), axis);
+}
+}  // namespace
+
+// A channel's values with a units gain and a DC level: a log taken at each
+// pair and read back into the scope and the recorder, and the live scope
+// measuring a known DC through the same settings, stand on the channel's
+// axis at the value logged or measured (volts with the level, times the
+// units gain).
+TEST_F(HeldRecordTest, AChannelStandsAtItsValueOnItsAxisWhateverItsUnitsGainAndDcLevel) {
+  setenv("TRAVUNE_SIM_CH1", "shape=dc,offset=0.5,noise=0", 1);
+  StartProgram();
+  TSettings &s = *main->Setting;
+  TKV520 &hw = *main->Hardware;
+  ASSERT_TRUE(hw.bHasDCLevel);
+  // A range that holds 0.5 V about every level.
+  const double range = RangeAtLeast(2.2);
+  ASSERT_GT(range, 0);
+  main->Hosts->FileHost->OnMessage = main->Hosts->FileHost->OnError = [](const std::string &) {};
+  int n = 0;
+  for (const double gain : {1.0, 2.0, -0.5})
+    for (const double level : {0.0, 1.0, -1.6}) {
+      SCOPED_TRACE("units gain " + std::to_string(gain) + ", DC level " + std::to_string(level) + " V");
+      s.HoldNotification();
+      s.SetAcquisitionMode(amHold);
+      s.SetMeasureMode(mCh1);
+      s.SetAutoRanging(1, false);
+      s.SetCoupling(1, 1);
+      s.SetSensitivity(1, range);
+      s.SetDCLevel(1, level);
+      s.SetUnitsGain(1, gain);
+      s.SetUnitsOffset(1, 0);
+      s.SetGain(1, 1);
+      s.SetOffset(1, 0);
+      s.SetInvert(1, itInvertOff);
+      s.ReleaseNotification();
+      // A log of a constant a third of the range above the level.
+      const double logged = gain * (level + range / 3);
+      const std::string base = progDir.filePath(QString("ug%1").arg(++n)).toStdString();
+      TSettings geg;
+      s.CopyTo(geg);
+      geg.dtActiveDevice = dtVolt;
+      geg.VoltLogStartMoment = 46000;
+      geg.VoltLogStopMoment = 46000 + 5.0 / 86400;
+      ASSERT_TRUE(geg.SaveToFile(base + ".GEG"));
+      ASSERT_TRUE(main->ReferenceSetting->SaveToFile(base + ".REF"));
+      {
+        std::ofstream g(base + ".GEG", std::ios::app | std::ios::binary);
+        g << "[Voltmeter display 1,1]\r\nMeasurement=Mean\r\nUnits gain=" << gain << "\r\n";
+        for (const char *d : {"1,2", "2,1", "2,2", "3,1", "3,2"}) g << "[Voltmeter display " << d << "]\r\nShow display=False\r\n";
+        std::ofstream f(base + ".DAT", std::ios::binary);
+        f << "Date          Time          Display 1,1 \t\r\n";
+        char line[128];
+        for (int i = 0; i < 5; ++i) {
+          std::snprintf(line, sizeof line, "15-12-2026    12:00:%02d      %-11.4f \r\n", i, logged);
+          f << line;
+        }
+      }
+      for (const int kind : {1, 3}) {
+        SCOPED_TRACE(kind == 1 ? "the log in the scope" : "the log in the recorder");
+        if (kind == 1) Press(main->ScopeButton, true, &TMainWindow::ScopeButtonClick);
+        else Press(main->TransButton, true, &TMainWindow::TransButtonClick);
+        main->ChooseFile = [base](auto &&...) { return base + ".DAT"; };
+        main->OpenDataFile(uint8_t(kind), mCh1, rmNone);
+        QCoreApplication::processEvents();
+        TCompleteDisplay *d = nullptr;
+        if (kind == 1) {
+          realScope->UpdateDisplay();
+          d = realScope->Display;
+        } else {
+          realTrans->DrawChannels();
+          d = realTrans->Display;
+        }
+        const TVerticalAxis &axis = *d->VerticalAxes[1];
+        const double pixel = std::fabs(double(axis.LabelValue(1) - axis.LabelValue(0))) * 8 / d->GraphDisplay->Height();
+        EXPECT_NEAR(ValueOnAxis(*d->GraphDisplay, 1, axis), logged, 1.5 * pixel) << "on the screen";
+        // The page, on the axis as printed (its labels are the screen's).
+        THardcopyLayout l;
+        l.GraphWidth = d->GraphDisplay->Width();
+        l.GraphHeight = d->GraphDisplay->Height();
+        THardcopyColumns page;
+        PrepareTraceColumns(l, hardcopy->BuildView(kind), 1, page);
+        EXPECT_NEAR(ValueOnAxis(page.Ends.data() + 2, l.GraphWidth - 1, l.GraphHeight, axis), logged, 1.5 * pixel)
+            << "on the page";
+        if (kind == 1) Press(main->ScopeButton, false, &TMainWindow::ScopeButtonClick);
+        else Press(main->TransButton, false, &TMainWindow::TransButtonClick);
+      }
+      // The live scope: 0.5 V in.
+      {
+        SCOPED_TRACE("live in the scope");
+        Press(main->ScopeButton, true, &TMainWindow::ScopeButtonClick);
+        s.HoldNotification();
+        s.SetMeasureMode(mCh1);
+        s.SetSensitivity(1, range);
+        s.SetDCLevel(1, level);
+        s.SetUnitsGain(1, gain);
+        s.SetUnitsOffset(1, 0);
+        s.SetRecordLength(1000);
+        s.SetSampleFrequency(100000);
+        ASSERT_GE(TakeTwoAndHold(), 2);
+        realScope->UpdateDisplay();
+        const TVerticalAxis &axis = *realScope->Display->VerticalAxes[1];
+        const double pixel = std::fabs(double(axis.LabelValue(1) - axis.LabelValue(0))) * 8 / realScope->Display->GraphDisplay->Height();
+        EXPECT_NEAR(ValueOnAxis(*realScope->Display->GraphDisplay, 1, axis), gain * 0.5, 1.5 * pixel + 0.02 * std::fabs(gain));
+        Press(main->ScopeButton, false, &TMainWindow::ScopeButtonClick);
+      }
+    }
+}
+
+// Units read from a settings file with control bytes in them are shown with
+// those bytes escaped, in the scope's, the recorder's and the spectrum's
+// channel labels and on the page, never raw.
+TEST_F(HeldRecordTest, ControlBytesInAChannelsUnitsAreShownEscaped) {
+  StartProgram();
+  TSettings &s = *main->Setting;
+  const std::string base = progDir.filePath("esc").toStdString();
+  TSettings file;
+  s.CopyTo(file);
+  file.SetUnits(1, "\x1b[31m");
+  ASSERT_TRUE(file.SaveToFile(base + ".SET"));
+  s.LoadFromFile(base + ".SET", 15);
+  ASSERT_EQ(s.GetUnits(1), "\x1b[31m");
+  const auto clean = [](const QString &t) {
+    for (const QChar c : t)
+      if (c.category() == QChar::Other_Control && c != QLatin1Char('\n')) return false;
+    return t.contains("\\x1B[31m");
+  };
+  Press(main->ScopeButton, true, &TMainWindow::ScopeButtonClick);
+  QCoreApplication::processEvents();
+  EXPECT_TRUE(clean(realScope->UnitLabels[1]->text())) << realScope->UnitLabels[1]->text().toStdString();
+  Press(main->TransButton, true, &TMainWindow::TransButtonClick);
+  QCoreApplication::processEvents();
+  EXPECT_TRUE(clean(realTrans->UnitLabels[1]->text())) << realTrans->UnitLabels[1]->text().toStdString();
+  OpenSpectrum();
+  QCoreApplication::processEvents();
+  EXPECT_TRUE(clean(realSpectrum->UnitLabels[1]->text())) << realSpectrum->UnitLabels[1]->text().toStdString();
+  Pump(2);
+  for (const int kind : {1, 3}) EXPECT_TRUE(clean(hardcopy->BuildView(kind).Units[1])) << kind;
+}
+
+// The readout bar names the record on screen, as its page does: a set of
+// 2000 samples at 100 kS/s held in the scope and read into the recorder
+// while the next record is set to 500 samples at 50 kS/s (22 in the
+// recorder, 0.5 s apart).
+TEST_F(HeldRecordTest, TheReadoutBarNamesTheRecordOnScreen) {
+  ASSERT_NO_FATAL_FAILURE(StartHeldScope());
+  TSettings &s = *main->Setting;
+  const double range = RangeAtLeast(1);
+  s.MeasureMoment = 45000.25;  // the set's moment
+  const TFileRecord set = WriteSet("readout.dat", false, 2000, 1e5, {0, range, range}, ptSamples, 0);
+  s.MeasureMoment = 0;
+  int32_t exponent = 0;
+  const std::string rate = FormatWithSIPrefix(1e5, 2, exponent);
+  const auto windows = TimeWindows();
+  for (const auto &w : windows) {
+    SCOPED_TRACE(w.Name);
+    Press(w.Button, true, w.Click);
+    // The recorder's date and time fields as an earlier recording left them.
+    const TDateTime earlier = 40000.5;
+    if (w.Kind == 3) realTrans->SetStartTime(earlier);
+    main->ChooseFile = [&](auto &&...) { return set.name; };
+    if (w.Kind == 1) main->OpenDataFile(uint8_t(w.Kind), mCh12, rmNone);
+    else realTrans->ReadWavButtonClick();
+    QCoreApplication::processEvents();
+    if (w.Kind == 3) {
+      const TDateTime read = main->MeasurementSetting->MeasureMoment;
+      ASSERT_EQ(read, 45000.25);
+      EXPECT_EQ(realTrans->Readout->GetReadoutText(4).toStdString(), FormatDateTime("dd/mm/yyyy", read));
+      EXPECT_EQ(realTrans->Readout->GetReadoutText(5).toStdString(), FormatDateTime("hh:nn:ss", read));
+    }
+    s.HoldNotification();
+    s.SetRecordLength(w.Kind == 1 ? 500 : 22);
+    s.SetSampleFrequency(50000);
+    s.SetTransSampleTime(0.5L);
+    s.ReleaseNotification();
+    QCoreApplication::processEvents();
+    TScopeReadoutBar *bar = w.Kind == 1 ? realScope->Readout : realTrans->Readout;
+    if (w.Kind == 1) realScope->UpdateDisplay();
+    else realTrans->DrawChannels();
+    EXPECT_EQ(bar->GetReadoutText(1).toStdString().substr(0, 5), "2000 ");
+    if (w.Kind == 1) EXPECT_EQ(bar->GetReadoutText(0).toStdString().substr(0, rate.size()), rate);
+    else EXPECT_EQ(bar->GetReadoutText(0).toStdString().substr(0, 4), "10.0");
+    for (const int field : {0, 1}) {
+      const std::string page = w.Kind == 1 ? realScope->HardcopyReadout(field) : realTrans->HardcopyReadout(field);
+      EXPECT_EQ(page, bar->GetReadoutText(field).toStdString()) << field;
+    }
+    Press(w.Button, false, w.Click);
+  }
+}
+
+// A recording of 22 samples a second apart stopped after its fourth: the
+// readout bar names the four samples held, as the page does.
+TEST_F(HeldRecordTest, TheRecordersReadoutNamesARecordingStoppedEarly) {
+  StartProgram();
+  Press(main->TransButton, true, &TMainWindow::TransButtonClick);
+  TSettings &s = *main->Setting;
+  s.HoldNotification();
+  s.SetMeasureMode(mCh1);
+  s.SetTransSampleTime(1);
+  s.SetRecordLength(22);
+  s.ReleaseNotification();
+  auto update = main->Hardware->OnTransientUpdate;
+  main->Hardware->OnTransientUpdate = [&](QObject *o) {
+    if (main->Hardware->lTransientCount >= 4 && main->TransRecording) realTrans->StopButtonClick();
+    if (update) update(o);
+  };
+  clock.SetAutoStep(300000);
+  realTrans->StartButtonClick();
+  ASSERT_TRUE(WaitFor([this] { return !main->TransRecording; }));
+  clock.SetAutoStep(2000);
+  QCoreApplication::processEvents();
+  const int32_t taken = realTrans->ShownSetting()->lRecordLength();
+  ASSERT_GE(taken, 4);
+  ASSERT_LT(taken, 22);
+  EXPECT_EQ(realTrans->Readout->GetReadoutText(1).toStdString().substr(0, std::to_string(taken).size() + 1),
+            std::to_string(taken) + " ");
+  EXPECT_EQ(realTrans->HardcopyReadout(1), realTrans->Readout->GetReadoutText(1).toStdString());
+}
+
+// A window's caption names a set only while it shows that set's record: a
+// live measurement in the scope, a recording in the recorder (which the
+// scope then shows) and the recorder's Erase each leave no set named. A
+// name with a control character is shown escaped.
+TEST_F(HeldRecordTest, ACaptionNamesASetOnlyWhileItsRecordIsShown) {
+  ASSERT_NO_FATAL_FAILURE(StartHeldScope());
+  TSettings &s = *main->Setting;
+  const double range = RangeAtLeast(1);
+  const TFileRecord set = WriteSet("cap\x01tion.dat", false, 1000, 1e5, {0, range, range}, ptSamples, 0);
+  const auto open = [&](int kind) {
+    main->ChooseFile = [&](auto &&...) { return set.name; };
+    main->OpenDataFile(uint8_t(kind), mCh12, rmNone);
+    QCoreApplication::processEvents();
+  };
+  const auto namesSet = [](const QWidget &w) { return w.windowTitle().contains("cap\\x01tion"); };
+  const auto raw = [](const QWidget &w) { return w.windowTitle().contains(QChar(1)); };
+  // The scope: the set, then a live measurement.
+  open(1);
+  EXPECT_TRUE(namesSet(*realScope)) << realScope->windowTitle().toStdString();
+  EXPECT_FALSE(raw(*realScope));
+  s.SetAcquisitionMode(amContinuous);
+  ASSERT_GE(Pump(2), 2);
+  s.SetAcquisitionMode(amHold);
+  QCoreApplication::processEvents();
+  EXPECT_FALSE(realScope->windowTitle().contains('(')) << realScope->windowTitle().toStdString();
+  // The set in the scope again, then a recording in the recorder.
+  open(1);
+  ASSERT_TRUE(namesSet(*realScope));
+  Press(main->TransButton, true, &TMainWindow::TransButtonClick);
+  open(3);
+  EXPECT_TRUE(namesSet(*realTrans)) << realTrans->windowTitle().toStdString();
+  s.HoldNotification();
+  s.SetTransSampleTime(0.01L);
+  s.SetRecordLength(16);
+  s.ReleaseNotification();
+  clock.SetAutoStep(300000);
+  realTrans->StartButtonClick();
+  ASSERT_TRUE(WaitFor([this] { return !main->TransRecording; }));
+  clock.SetAutoStep(2000);
+  QCoreApplication::processEvents();
+  EXPECT_FALSE(realTrans->windowTitle().contains('(')) << realTrans->windowTitle().toStdString();
+  EXPECT_FALSE(realScope->windowTitle().contains('(')) << realScope->windowTitle().toStdString();
+  // The set in the recorder, then Erase.
+  open(3);
+  ASSERT_TRUE(namesSet(*realTrans));
+  realTrans->EraseButtonClick();
+  QCoreApplication::processEvents();
+  EXPECT_FALSE(realTrans->windowTitle().contains('(')) << realTrans->windowTitle().toStdString();
 }

@@ -173,6 +173,34 @@ TEST_F(VerticalAxisTest, DecibelMarksFollowTheUnitsGainBack) {
   }
 }
 
+// Aligned as the spectrum window aligns a range, a dB scale at gain 1 spans
+// its range exactly: all nine labels in range, the end marks on the top and
+// bottom rows, whatever the units gain and offset.
+TEST_F(VerticalAxisTest, AnAlignedDecibelScaleSpansItsRangeAtEveryUnitsGain) {
+  axis->DeviceType = dtSpectrum;
+  axis->SetAxisType(atLog);
+  const int H = axis->nDisplayHeight();
+  for (const Extended range : {0.8L, 1.4L, 8.0L})
+    for (const Extended gain : {1.0L, 0.5L, -0.5L, 2.0L, 0.1L})
+      for (const Extended offset : {0.0L, 60.0L, 2.5L}) {
+        SCOPED_TRACE(testing::Message() << double(range) << " V, units gain " << double(gain) << ", offset " << double(offset));
+        const Extended d = 20 * std::log10(range);
+        axis->SetSensitivity(range);
+        axis->SetAlignOffset((d - 5 * std::nearbyint(d / 5)) * range / 40);
+        axis->SetUnitsGain(gain);
+        axis->SetUnitsOffset(offset);
+        axis->LayoutLabels();
+        for (int i = -4; i <= 4; ++i) EXPECT_EQ(axis->LabelState(i), 1) << i;
+        EXPECT_EQ(axis->UpperMark(), 4);
+        EXPECT_EQ(axis->LowerMark(), -4);
+        EXPECT_EQ(Top(4), int(std::nearbyint(H / 2.0 - H / 2.0)));
+        EXPECT_EQ(Top(-4), int(std::nearbyint(H / 2.0 + H / 2.0)));
+        // The top reads the range's own dB on 5 dB, through the units.
+        EXPECT_NEAR(double(axis->LabelValue(4)),
+                    double(5 * std::nearbyint(d / 5) + 20 * std::log10(std::fabs(gain)) + 40 + offset), 1e-9);
+      }
+}
+
 TEST_F(VerticalAxisTest, WheelStepsExactlyOneStep) {
   Wheel(axis.get(), {10, 100}, 120, Qt::ShiftModifier);
   EXPECT_EQ(axis->rGain(), 1 + 1.0L / 100);

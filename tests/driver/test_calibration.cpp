@@ -325,6 +325,81 @@ TEST_F(CalSimBox, AppliedGainChangesAmplitudeAndFileKeepsIt) {
   fs::remove(f);
 }
 
+// Every calibration row's gain acts on the range the grid names the row by,
+// in proportion, on both EEPROM layouts: a steady input read with the gain
+// at a quarter of its factory value F, then twice and four times that
+// quarter b, reads input x value / F. Channel 1 alone at twice the top rate
+// is sampled by both converters in turn, the other one calibrated by the
+// channel-2 row (its gain on the small layout, its second gain on the large
+// one): a value there moves the record's mean by half as much, input x
+// (1 + value / F) / 2.
+TEST_F(CalSimBox, EveryRowsGainActsOnItsRangeInProportion) {
+  struct Layout {
+    bool small;
+    std::vector<double> rowRanges;  // the range each row of the tables acts on
+  } layouts[] = {{true, {0.02, 0.04, 0.1, 0.2, 0.4, 0.8, 2, 4, 8, 20, 40, 80}},
+                 {false, {0.1, 0.2, 0.4, 0.8, 2, 4, 8, 20, 40, 80}}};
+  struct Path {
+    const char *name;
+    int channel;  // the channel measured alone
+    bool doubleRate;
+    int row, smallValue, largeValue;  // the gain changed
+  } paths[] = {
+      {"channel 1", 1, false, 1, 1, 1},
+      {"channel 2", 2, false, 2, 1, 1},
+      {"channel 1 at double rate, its converter", 1, true, 1, 1, 1},
+      {"channel 1 at double rate, the other converter", 1, true, 2, 1, 2},
+  };
+  for (const Layout &l : layouts) {
+    for (size_t i = 1; i <= l.rowRanges.size(); ++i) {
+      const double range = l.rowRanges[i - 1];
+      if (range < 0.1) continue;  // below the ranges the box offers
+      TSimConfig c;
+      c.SmallEeprom = l.small;
+      for (TSimSignal &sig : c.Signals) {
+        sig.Shape = ssDc;
+        sig.Offset = 0.2 * range;
+        sig.Noise = range / 64;  // two converter steps: the mean resolves a fraction of one
+      }
+      MakeFound(c);
+      ASSERT_EQ(hw->bSmallEeprom, l.small);
+      EXPECT_NEAR(double(hw->CalibrationRowRange(int(i))), range, 1e-9 * range) << "row " << i;
+      for (const Path &p : paths) {
+        SCOPED_TRACE(std::string(l.small ? "small" : "large") + " layout, row " + std::to_string(i) + " (" +
+                     std::to_string(range) + " V), " + p.name);
+        hw->RestoreFactoryCalibration();
+        int32_t &gain = hw->CalibrationGains[p.row][i][l.small ? p.smallValue : p.largeValue];
+        const double factory = gain, base = std::floor(factory / 4);
+        ASSERT_GE(base, 8);
+        for (const int f : {1, 2, 4}) {
+          gain = int32_t(base) * f;
+          hw->ApplyCalibrationTables();
+          Push([&](TKV520 &d) {
+            d.SetMeasureMode(p.channel == 1 ? mCh1 : mCh2);
+            d.SetChannelAutoRanging(p.channel, false);
+            d.SetChannelSensitivity(p.channel, range);
+            d.SetChannelCoupling(p.channel, 1);
+            d.SetSampleFreq(p.doubleRate ? 2 * hw->rMaxSampleFreq : 1e6);
+            d.SetRecordLength(4000);
+            d.SetPostSamples(2000);
+            d.SetTriggerSource(tsNoTrig);
+            d.SetTrigTimeOut(0.01);
+          });
+          // The first record after a change may be short.
+          ASSERT_TRUE(Acquire());
+          ASSERT_TRUE(Acquire());
+          ASSERT_EQ(hw->bDoubleRateActive, p.doubleRate);
+          double sum = 0;
+          for (int k = 10; k < 3990; ++k) sum += (hw->pSamples[p.channel][k] - 32768.0) / 32768.0 * range;
+          const double reading = sum / 3980, share = gain / factory;
+          const double expected = 0.2 * range * (p.doubleRate ? (1 + share) / 2 : share);
+          EXPECT_NEAR(reading, expected, 0.01 * 0.2 * range) << "gain " << gain << " of " << factory;
+        }
+      }
+    }
+  }
+}
+
 // Each entry of a file is held to what the driver can use of it on the
 // EEPROM layout found (a gain DAC takes a byte, a value table 16 bits), not
 // merely to the general limits; entries the driver does not read keep those.

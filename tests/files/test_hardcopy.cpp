@@ -8,6 +8,7 @@
 #include <QPdfWriter>
 #include <QPrinter>
 #include <cmath>
+#include <map>
 #include <set>
 
 #include "FilesTestUtil.h"
@@ -124,6 +125,39 @@ TEST(HardcopyPage, AReferenceIsLeftOffByTheRateOfItsOwnRecord) {
       for (int x = 0; x < img.width(); ++x) orange += img.pixel(x, y) == qRgb(255, 128, 0);
     EXPECT_EQ(orange > 100, c.Drawn) << orange;
   }
+}
+
+// An XY page draws a reference over the shown record's points, as the
+// screen does: a circle of 4096 reference samples shows a sixteenth of
+// itself next to a record of 256 samples, and whole next to one of 4096.
+TEST(HardcopyPage, AnXYReferenceIsDrawnOverTheShownRecordsPoints) {
+  EnsureQApp();
+  std::vector<uint16_t> x(132001, 32767), y(132001, 32767);
+  for (int i = 0; i <= 4096; ++i) {
+    x[size_t(i)] = uint16_t(32767 + std::lround(20000 * std::cos(2 * M_PI * i / 4096)));
+    y[size_t(i)] = uint16_t(32767 + std::lround(20000 * std::sin(2 * M_PI * i / 4096)));
+  }
+  std::map<int32_t, int> orange;
+  for (const int32_t shown : {256, 4096}) {
+    THardcopyFixture f;
+    THardcopyView v = f.View(1, 2, 32767, 0);
+    for (TSettings *s : {&f.setting, &f.measurement, &f.reference}) s->SetMeasureMode(mXY);
+    f.setting.SetReferenceMode(rmRef1);
+    f.setting.TraceActive[5] = true;
+    f.reference.SetRecordLength(4096);
+    f.measurement.SetRecordLength(shown);
+    v.ColorHardcopy = true;
+    v.TraceColors[1] = v.TraceColors[5] = 0x0080FF;  // 0x00BBGGRR: orange (the live record a dot)
+    v.RefData[1] = x.data();
+    v.RefData[2] = y.data();
+    QImage img(kHardcopyImageWidth[2], kHardcopyImageHeight[2], QImage::Format_RGB32);
+    img.fill(Qt::white);
+    DrawHardcopyOnImage(img, v, 2);
+    for (int r = 0; r < img.height(); ++r)
+      for (int c = 0; c < img.width(); ++c) orange[shown] += img.pixel(c, r) == qRgb(255, 128, 0);
+  }
+  ASSERT_GT(orange[256], 10);
+  EXPECT_GT(orange[4096], 8 * orange[256]) << orange[4096] << " and " << orange[256] << " pixels";
 }
 
 TEST(HardcopyColumns, EnvelopeInterpolationAndMath) {

@@ -65,7 +65,9 @@ class TFakeHost : public IScopeHost {
     return periods;
   }
   Extended SignalPeriod(int) override { return period; }
-  void ShowSignalTooFastHint() override { log.push_back("TooFast"); }
+  void ShowAutoSetupHint(TAutoSetupHint h) override {
+    if (h != ahNone) log.push_back(h == ahTooFast ? "TooFast" : "NotFound");
+  }
   void SelectNextRange(int ch) override { log.push_back("NextRange" + std::to_string(ch)); }
   void SelectPreviousRange(int ch) override { log.push_back("PrevRange" + std::to_string(ch)); }
   void ShowHelp(const std::string &k) override { log.push_back("Help " + k); }

@@ -209,6 +209,31 @@ TEST(XYChannelScale, VoltsPerDivisionFromTheSettings) {
   EXPECT_EQ(x.Base, 0);
 }
 
+// An XY cursor's value is the input's volts there (the DC level plus the
+// division's share of the range, over the display gain) through the units:
+// the level counts in units like every other volt.
+TEST(XYChannelScale, TheDCLevelCountsThroughTheUnitsGain) {
+  for (const Extended gain : {1.0L, 2.0L, -0.5L})
+    for (const Extended level : {0.0L, 1.0L, -1.6L})
+      for (const Extended zoom : {1.0L, 2.0L}) {
+        SCOPED_TRACE(testing::Message() << "units gain " << double(gain) << ", level " << double(level) << ", zoom " << double(zoom));
+        TSettings s;
+        s.SetSensitivity(1, 4);
+        s.SetGain(1, zoom);
+        s.SetOffset(1, 0.5);
+        s.SetDCLevel(1, level);
+        s.SetUnitsGain(1, gain);
+        s.SetUnitsOffset(1, 0.3);
+        const TXYScale x = XYChannelScale(s, 1);
+        for (const Extended k : {-4.0L, -1.0L, 0.0L, 2.5L, 4.0L}) {
+          // Division k shows the code of k quarters of the range over the
+          // zoom, shifted down by the offset.
+          const Extended volts = level + (k * 4 / 4 - 0.5L) / zoom;
+          EXPECT_NEAR(double(x.At(k)), double(volts * gain + 0.3L), 1e-12) << double(k);
+        }
+      }
+}
+
 TEST(FormatElapsedTime, DaysHoursMinutesSecondsHundredths) {
   EXPECT_EQ(FormatElapsedTime(90061500, 1000), "1d 01h 1m 1.50s");
   EXPECT_EQ(FormatElapsedTime(3723, 1000), "00h 0m 3.72s");

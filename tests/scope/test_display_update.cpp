@@ -406,28 +406,63 @@ TEST_F(DisplayFixture, AverageReadoutAndAutomaticTriggerLevel) {
   EXPECT_NEAR(static_cast<double>(host.symbolHyst[2]), 0.2, 1e-15);
 }
 
+// The rates of a box without the double rate, fastest first.
+void FillRateTable(TFakeHost &host) {
+  const Extended rates[] = {50e6L, 25e6L, 10e6L, 5e6L, 2.5e6L, 1e6L, 500e3L, 250e3L, 100e3L, 50e3L, 25e3L};
+  for (size_t i = 0; i < std::size(rates); ++i) host.sampleFreqs[i] = rates[i];
+}
+
+// One step per record, inside the update: more than five periods press F4,
+// fewer than two F3; two to five are checked at a second rate 1.2 times
+// faster (the box here gives every rate asked for), taken back to where
+// they were found, and the setup ends once two records there agree.
 TEST_F(DisplayFixture, AutoSetupStepsInsideTheUpdate) {
+  FillRateTable(host);
   st.bAutoSetupActive = st.bAutoTimebase = true;
   st.rSavedTrigTimeOut = 2;
+  s.SetRecordLength(1000);
+  s.SetPostSamples(500);
   s.SetSampleFrequency(1e6L);
   s.SetTrigTimeOut(0);
   s.SetAutoLevelMode(1, 1);
-  struct Case {
+  const Extended threeInPost = 500 / 3.0L / 1e6L;  // seconds
+  // The fake host's keys change no setting: each record starts at the rate
+  // the step before set, or the key asked for.
+  struct Record {
+    Extended rate;
     int periods;
+    Extended period;
     std::vector<uint16_t> keys;
-  } cases[] = {{1, {}}, {6, {VK_F4}}};
-  // The first record was triggered at 0 V and steps nothing.
-  for (const Case &k : cases) {
+    Extended rateAfter;
+    bool activeAfter;
+  } records[] = {
+      {1e6L, 1, 0, {}, 1e6L, true},  // triggered at 0 V: steps nothing
+      {1e6L, 1, 0, {VK_F3}, 1e6L, true},
+      {500e3L, 6, 500 / 6.0L / 500e3L, {VK_F4}, 500e3L, true},
+      {1e6L, 3, threeInPost, {}, 1.2e6L, true},  // found: to the second rate
+      {1.2e6L, 3, threeInPost, {}, 1.2e6L, true},  // its first record sets the level
+      {1.2e6L, 3, threeInPost, {}, 1e6L, true},    // the same period: back
+      {1e6L, 3, threeInPost, {}, 1e6L, true},
+      {1e6L, 3, threeInPost, {}, 1e6L, false},  // two records agree
+  };
+  int n = 0;
+  for (const Record &r : records) {
+    ++n;
     host.keys.clear();
-    host.periods = k.periods;
+    host.periods = r.periods;
+    host.period = r.period;
+    s.SetSampleFrequency(r.rate);
     upd.Run(st, s, ref, host);
-    EXPECT_EQ(host.keys, k.keys) << k.periods;
+    EXPECT_EQ(host.keys, r.keys) << "record " << n;
+    EXPECT_NEAR(double(s.rSampleFrequency()), double(r.rateAfter), 1e-3) << "record " << n;
+    EXPECT_EQ(st.bAutoSetupActive, r.activeAfter) << "record " << n;
   }
-  // The last two updates saw the same ranges and frequency: the setup ended.
-  EXPECT_FALSE(st.bAutoSetupActive);
   EXPECT_FALSE(st.bAutoTimebase);
   EXPECT_EQ(s.GetAutoLevelMode(1), 0);
   EXPECT_EQ(s.rTrigTimeOut(), 2);
+  EXPECT_TRUE(host.log.end() == std::find_if(host.log.begin(), host.log.end(), [](const std::string &e) {
+                return e == "TooFast" || e == "NotFound";
+              }));
   // Hysteresis from the swing: (max - min) div 256 = 100 steps of 1/1280 V.
   st.bAutoSetupActive = true;
   host.maxCode[1] = 50000;
@@ -439,23 +474,58 @@ TEST_F(DisplayFixture, AutoSetupStepsInsideTheUpdate) {
   EXPECT_NEAR(static_cast<double>(host.symbolHyst[2]), 60.0 / 1280, 1e-15);
 }
 
-// A period the faster rate does not show is an alias: the search goes to
-// the fastest rate, stays there, and ends with the hint.
-TEST_F(DisplayFixture, AutoSetupTakesNoAliasAndSaysTheSignalIsTooFast) {
-  st.bAutoSetupActive = st.bAutoTimebase = true;
-  s.SetSampleFrequency(50e3L);
-  host.periods = 3;
-  host.period = 1e-2L;
-  for (int r = 0; r < 3; ++r) upd.Run(st, s, ref, host);  // first record, found, level at the faster rate
-  host.period = 1.3e-2L;
-  upd.Run(st, s, ref, host);
-  EXPECT_EQ(s.rSampleFrequency(), host.maxSampleFreq);
-  host.periods = 0;  // pulses missed at the fastest rate
-  for (int r = 0; r < 4 && st.bAutoSetupActive; ++r) upd.Run(st, s, ref, host);
-  EXPECT_FALSE(st.bAutoSetupActive);
-  EXPECT_EQ(s.rSampleFrequency(), host.maxSampleFreq);
-  EXPECT_TRUE(host.keys.empty());
-  EXPECT_EQ(std::count(host.log.begin(), host.log.end(), "TooFast"), 1);
+// A period found is taken only when a second rate shows it too. Where the
+// second rate shows another period or none, the found one was an alias or no
+// steady period: the search goes back to the fastest rate and ends there with
+// a hint, "too fast" when some rate showed more than five periods.
+TEST_F(DisplayFixture, AutoSetupTakesAPeriodOnlyWhenASecondRateShowsIt) {
+  const Extended found = 500 / 3.0L / 250e3L;  // three periods after the trigger at 250 kS/s
+  struct Case {
+    const char *name;
+    bool tooManyBefore;  // a rate (100 kS/s) showed more than five periods
+    Extended second;     // the period the second rate shows
+    Extended rateAtEnd;
+    const char *hint;
+  } cases[] = {
+      {"same period", false, found, 250e3L, ""},
+      {"near enough", false, found * 1.1L, 250e3L, ""},
+      {"another period", false, found * 1.3L, 50e6L, "NotFound"},
+      {"no crossings", false, 0, 50e6L, "NotFound"},
+      {"another after too many", true, found * 1.3L, 50e6L, "TooFast"},
+  };
+  for (const Case &c : cases) {
+    SCOPED_TRACE(c.name);
+    TScopeState state;
+    TFakeHost h;
+    h.plot = &plot;
+    FillRateTable(h);
+    state.bAutoSetupActive = state.bAutoTimebase = true;
+    s.SetRecordLength(1000);
+    s.SetPostSamples(500);
+    s.SetSampleFrequency(250e3L);
+    upd.Run(state, s, ref, h);  // the first record steps nothing
+    if (c.tooManyBefore) {
+      s.SetSampleFrequency(100e3L);
+      h.periods = 7;
+      h.period = 500 / 7.0L / 100e3L;
+      upd.Run(state, s, ref, h);
+      ASSERT_EQ(h.keys, std::vector<uint16_t>{VK_F4});
+      s.SetSampleFrequency(250e3L);  // as F4 would
+    }
+    h.periods = 3;
+    h.period = found;
+    upd.Run(state, s, ref, h);
+    ASSERT_NEAR(double(s.rSampleFrequency()), 300e3, 1e-3);
+    h.period = c.second;
+    h.periods = c.second > 0 ? 2 : 0;
+    for (int r = 0; r < 6 && state.bAutoSetupActive; ++r) upd.Run(state, s, ref, h);
+    EXPECT_FALSE(state.bAutoSetupActive);
+    EXPECT_NEAR(double(s.rSampleFrequency()), double(c.rateAtEnd), 1e-3);
+    std::vector<std::string> hints;
+    for (const std::string &e : h.log)
+      if (e == "TooFast" || e == "NotFound") hints.push_back(e);
+    EXPECT_EQ(hints, *c.hint ? std::vector<std::string>{c.hint} : std::vector<std::string>{});
+  }
 }
 
 TEST_F(DisplayFixture, HiddenWindowKeepsBookkeepingButDrawsNothing) {

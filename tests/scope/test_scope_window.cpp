@@ -150,7 +150,7 @@ TEST_F(ScopeWindowTest, AutoSetupReachesAReadableScreenOneStepPerRecord) {
   (void)tableFirst;
   int steps = 0;
   int previous = tableIndex(s.rSampleFrequency());
-  while (scope->State.bAutoSetupActive && steps < 40) {
+  while (scope->State.bAutoSetupActive && steps < 200) {
     ASSERT_GE(Pump(1), 1);
     ++steps;
     const int now = tableIndex(s.rSampleFrequency());
@@ -192,7 +192,7 @@ TEST_F(ScopeWindowTest, AutoSetupFindsANarrowPulseTrain) {
   scope->AutoSetupButton->SetDown(true);
   scope->AutoSetupButtonClick(scope->AutoSetupButton);
   int steps = 0;
-  while (scope->State.bAutoSetupActive && steps < 60) {
+  while (scope->State.bAutoSetupActive && steps < 220) {
     ASSERT_GE(Pump(1), 1);
     ++steps;
   }
@@ -207,41 +207,103 @@ TEST_F(ScopeWindowTest, AutoSetupFindsANarrowPulseTrain) {
   EXPECT_GT(hi - lo, half / 2);
 }
 
-// Auto setup on pulse trains from 10 Hz to 10 MHz: it ends on a screen of
-// the signal's own period, never on an alias a slow rate shows of a fast
-// signal; a signal the fastest rate cannot show in a few periods gets the hint.
-class AutoSetupPulseTest : public ScopeWindowTest, public ::testing::WithParamInterface<std::tuple<double, double>> {};
+// Auto setup on pulse trains from 10 Hz to 10 MHz of 1, 10 and 50 % duty
+// and on noise: it ends on a screen of the signal's own period, or with a
+// hint, never on an alias a slow rate shows of a fast signal.
+struct TAutoSetupCase {
+  const char *signal;  // for the box's channel 1
+  double freq, duty;   // 0 for noise
+};
 
-TEST_P(AutoSetupPulseTest, ShowsTheSignalsPeriodOrSaysItIsTooFast) {
-  const auto [freq, duty] = GetParam();
-  const std::string sig = "shape=pulse,freq=" + std::to_string(freq) + ",ampl=2,duty=" + std::to_string(duty) +
-                          ",noise=0.005";
-  setenv("TRAVUNE_SIM_CH1", sig.c_str(), 1);
+class AutoSetupSignalTest : public ScopeWindowTest, public ::testing::WithParamInterface<TAutoSetupCase> {};
+
+// What the rates of the box can show of a pulse train, worked out from the
+// signal alone: a rate shows its period when two to five periods lie after
+// the trigger and both parts of the period span at least two samples (a
+// part under one sample is missed in some periods or all).
+enum class TCanShow { Yes, Maybe, No };
+TCanShow CanShow(double freq, double duty, const std::vector<double> &rates, int32_t post) {
+  TCanShow best = TCanShow::No;
+  for (const double r : rates) {
+    const double periods = post * freq / r, part = std::min(duty, 1 - duty) * r / freq;
+    if (periods < 2 || periods >= 6) continue;
+    if (part >= 2) return TCanShow::Yes;
+    if (part >= 1) best = TCanShow::Maybe;
+  }
+  return best;
+}
+
+TEST_P(AutoSetupSignalTest, ShowsTheSignalsPeriodOrAHintNeverAnAlias) {
+  const TAutoSetupCase k = GetParam();
+  setenv("TRAVUNE_SIM_CH1", k.signal, 1);
   Start();
+  // Clock readings a few odd nanoseconds apart, as on a real clock: rate
+  // changes do not all fall on the pulse train's own phase grid.
+  clock.SetAutoStep(1237);
   TSettings &s = *main->Setting;
   s.SetMeasureMode(mCh1);
   ASSERT_GE(Pump(1), 1);
+  std::vector<double> rates;
+  for (const auto &e : main->SampleFreqContents)
+    if (e.Value > 0) rates.push_back(double(e.Value));
   scope->AutoSetupButton->SetDown(true);
   scope->AutoSetupButtonClick(scope->AutoSetupButton);
   int steps = 0;
-  while (scope->State.bAutoSetupActive && steps < 80) {
+  while (scope->State.bAutoSetupActive && steps < 250) {
     ASSERT_GE(Pump(1), 1);
     ++steps;
   }
-  ASSERT_FALSE(scope->State.bAutoSetupActive) << sig << ": still running after " << steps << " records";
-  const bool hint = scope->HintBar->text() == " " + LangText::OwnQ(&TOwnStrings::SignalTooFast);
-  const Extended periods = freq * s.lRecordLength() / s.rSampleFrequency();
-  if (!hint) {
-    EXPECT_GE(periods, 1.5) << sig << " at " << double(s.rSampleFrequency()) << " S/s";
-    EXPECT_LE(periods, 12) << sig << " at " << double(s.rSampleFrequency()) << " S/s";
+  ASSERT_FALSE(scope->State.bAutoSetupActive) << k.signal << ": still running after " << steps << " records";
+  // The hint bar also shows the hint of the control under the pointer.
+  const QString tooFast = " " + LangText::OwnQ(&TOwnStrings::SignalTooFast);
+  const QString notFound = " " + GetLongHint(LangText::AppQ(26041));
+  const QString bar = scope->HintBar->text();
+  const QString hint = bar == tooFast || bar == notFound ? bar : QString();
+  const double rate = double(s.rSampleFrequency());
+  SCOPED_TRACE(std::string(k.signal) + " ended at " + std::to_string(rate) + " S/s, hint \"" + hint.toStdString() + "\"");
+  if (k.freq == 0) {
+    EXPECT_EQ(hint, notFound);
+    return;
   }
-  // The hint only where no rate shows a few periods of the signal.
-  if (hint) EXPECT_GE(freq, 1e6) << sig;
+  const int32_t post = s.lPostSamples();
+  const TCanShow can = CanShow(k.freq, k.duty, rates, post);
+  if (hint.isEmpty()) {
+    // The screen holds two to five of the signal's own periods.
+    EXPECT_NE(can, TCanShow::No);
+    EXPECT_GE(post * k.freq / rate, 2);
+    EXPECT_LT(post * k.freq / rate, 6);
+    int32_t samples = 0;
+    main->CountSignalPeriods(1, &samples);
+    EXPECT_NEAR(samples / rate, 1 / k.freq, 0.02 / k.freq);
+  } else {
+    EXPECT_NE(can, TCanShow::Yes);
+    // Resolved at the fastest rate but in too many periods there.
+    const double top = *std::max_element(rates.begin(), rates.end());
+    if (std::min(k.duty, 1 - k.duty) * top / k.freq >= 1 && post * k.freq / top >= 6) EXPECT_EQ(hint, tooFast);
+  }
 }
 
-INSTANTIATE_TEST_SUITE_P(Pulses, AutoSetupPulseTest,
-                         ::testing::Combine(::testing::Values(10.0, 1e3, 1e5, 1e7),
-                                            ::testing::Values(0.01, 0.1, 0.5)));
+constexpr TAutoSetupCase kAutoSetupCases[] = {
+    {"shape=pulse,freq=10,duty=0.01", 10, 0.01},           {"shape=pulse,freq=10,duty=0.1", 10, 0.1},
+    {"shape=pulse,freq=10,duty=0.5", 10, 0.5},             {"shape=pulse,freq=100,duty=0.01", 100, 0.01},
+    {"shape=pulse,freq=100,duty=0.1", 100, 0.1},           {"shape=pulse,freq=100,duty=0.5", 100, 0.5},
+    {"shape=pulse,freq=1000,duty=0.01", 1e3, 0.01},        {"shape=pulse,freq=1000,duty=0.1", 1e3, 0.1},
+    {"shape=pulse,freq=1000,duty=0.5", 1e3, 0.5},          {"shape=pulse,freq=10000,duty=0.01", 1e4, 0.01},
+    {"shape=pulse,freq=10000,duty=0.1", 1e4, 0.1},         {"shape=pulse,freq=10000,duty=0.5", 1e4, 0.5},
+    {"shape=pulse,freq=100000,duty=0.01", 1e5, 0.01},      {"shape=pulse,freq=100000,duty=0.1", 1e5, 0.1},
+    {"shape=pulse,freq=100000,duty=0.5", 1e5, 0.5},        {"shape=pulse,freq=1000000,duty=0.01", 1e6, 0.01},
+    {"shape=pulse,freq=1000000,duty=0.1", 1e6, 0.1},       {"shape=pulse,freq=1000000,duty=0.5", 1e6, 0.5},
+    {"shape=pulse,freq=10000000,duty=0.01", 1e7, 0.01},    {"shape=pulse,freq=10000000,duty=0.1", 1e7, 0.1},
+    {"shape=pulse,freq=10000000,duty=0.5", 1e7, 0.5},      {"shape=noise,noise=0.05", 0, 0},
+};
+
+INSTANTIATE_TEST_SUITE_P(Signals, AutoSetupSignalTest, ::testing::ValuesIn(kAutoSetupCases),
+                         [](const ::testing::TestParamInfo<TAutoSetupCase> &info) {
+                           const TAutoSetupCase &c = info.param;
+                           if (c.freq == 0) return std::string("noise");
+                           return "pulse_" + std::to_string(int64_t(c.freq)) + "Hz_" +
+                                  std::to_string(int(std::lround(c.duty * 100))) + "pct";
+                         });
 
 TEST_F(ScopeWindowTest, KeysActThroughTheWindow) {
   Start();
@@ -579,7 +641,7 @@ TEST_F(ScopeWindowTest, AutoSetupStepsOnlyOnNewRecords) {
   EXPECT_EQ(s.GetSensitivity(1), range);
   EXPECT_TRUE(scope->State.bAutoSetupActive);
   // With records it still settles.
-  for (int r = 0; r < 40 && scope->State.bAutoSetupActive; ++r) ASSERT_GE(Pump(1), 1);
+  for (int r = 0; r < 200 && scope->State.bAutoSetupActive; ++r) ASSERT_GE(Pump(1), 1);
   EXPECT_FALSE(scope->State.bAutoSetupActive);
   const Extended periods = 1000 * s.lRecordLength() / s.rSampleFrequency();
   EXPECT_GE(periods, 2);

@@ -294,3 +294,35 @@ TEST(DBDisplay, ToDBV) {
 }
 
 }  // namespace
+
+// Over the realistic dB range a line too small to draw reads the floor's
+// level and a line of no amplitude reads -1000 dBV, on the linear and the
+// logarithmic frequency axis alike: a silent record lists no line at all,
+// a sine its peak.
+TEST_F(FFTEngineTest, ALineOfNoAmplitudeIsNoneOnEveryFrequencyAxis) {
+  engine.Sources.nAdcResolution = 12;
+  engine.Sources.bRealisticLogRange = true;
+  setting.SetAxisType(1, atLog);
+  Record(1024);
+  engine.RecalcFFTLength();
+  for (const bool silent : {true, false}) {
+    for (int i = 0; i < 1024; ++i)
+      buffers[1][size_t(i)] = silent ? 32768 : uint16_t(32768 + std::lround(20000 * std::sin(2 * M_PI * 64 * i / 1024)));
+    for (const TSpectrumAxisType axis : {atLinear, atLogarithmic}) {
+      SCOPED_TRACE(testing::Message() << (silent ? "silent" : "a sine") << (axis == atLinear ? ", linear" : ", logarithmic"));
+      setting.SetSpectrumHorAxisType(axis);
+      engine.CalculateSpectra(1);
+      int none = 0;
+      long double top = -2000;
+      for (int32_t x = 0; x < engine.FFTLineCount; ++x) {
+        const long double v = engine.ShownLevel(1, x, true, 1);
+        none += v == -1000;
+        top = std::max(top, v);
+      }
+      if (silent)
+        EXPECT_EQ(none, engine.FFTLineCount);
+      else
+        EXPECT_NEAR(double(top), 20 * std::log10(20000.0 / 32767), 1.0);
+    }
+  }
+}

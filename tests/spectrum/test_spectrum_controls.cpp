@@ -448,12 +448,22 @@ class SpectrumControlsTest : public SpectrumWindowTest {
           return "line " + std::to_string(i) + " at " + std::to_string(row.Frequency) + " Hz, not " + std::to_string(f);
         // Volts, or dBV of the dB display value drawn; a line of no
         // amplitude at all is -1000 dBV on every axis (at the full range's
-        // floor only no amplitude is drawn).
+        // floor only no amplitude is drawn). A position of the logarithmic
+        // axis stands for the lines since the one before it, a band's for
+        // the line at its centre.
         const auto x = static_cast<size_t>(i - 1);
+        const auto silent = [&] {
+          if (!dbForm || r.Axis == atLinear) return lin[x] <= 0;
+          const double to = Frequency(r, i) / r.Spacing;
+          const double from = r.Axis == atLogarithmic && i > 1 ? Frequency(r, i - 1) / r.Spacing : to;
+          for (int32_t j = std::max(0, int32_t(std::floor(from))); j <= std::min(L, int32_t(std::ceil(to))); ++j)
+            if (lin[size_t(j)] > 0) return false;
+          return true;
+        };
         double v;
         if (!db)
           v = static_cast<double>(display[x] * range / 65535);
-        else if (display[x] <= r.Floor && (dbForm ? !e.Sources.bRealisticLogRange : lin[x] <= 0))
+        else if (display[x] <= r.Floor && (dbForm && !e.Sources.bRealisticLogRange || silent()))
           v = -1000;
         else
           v = 20 * std::log10(static_cast<double>(range)) + (display[x] - 65536) * 10.0 / 16384;

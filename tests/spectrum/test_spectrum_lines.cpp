@@ -444,3 +444,25 @@ TEST_F(SpectrumLinesTest, AReferenceOfAnotherLengthThanTheRecordSurvivesItsSet) 
 }
 
 }  // namespace lines_test
+
+namespace lines_test {
+// A DFT shown with the references still empty names them as having no
+// whole period; once the live signals are copied into them, made again over
+// their own whole periods, the message names nothing.
+TEST_F(SpectrumLinesTest, CopiedReferencesNoLongerLackAWholePeriod) {
+  setenv("TRAVUNE_SIM_CH1", "shape=sine,freq=1000,ampl=0.5", 1);
+  setenv("TRAVUNE_SIM_CH2", "shape=sine,freq=700,ampl=0.3", 1);
+  StartOn(4096, 50000);
+  S().SetMeasureMode(mCh12);
+  S().SetReferenceMode(rmRef12);
+  Next(4096, 50000);
+  spectrum->DFTButtonClick();
+  ASSERT_TRUE(S().bDFTMode);
+  EXPECT_EQ(spectrum->Update().NoWholePeriod(), 0x30);
+  spectrum->CopyToRefButtonClick();
+  QCoreApplication::processEvents();
+  EXPECT_EQ(spectrum->Update().NoWholePeriod(), 0);
+  for (int k = 5; k <= 6; ++k) EXPECT_GT(spectrum->Engine().TransformLength[k], 0) << k;
+  EXPECT_FALSE(spectrum->HintBar->text().contains("whole period")) << spectrum->HintBar->text().toStdString();
+}
+}  // namespace lines_test

@@ -212,13 +212,9 @@ void PrepareSpectrumColumns(const THardcopyLayout &l, const THardcopyView &v, in
     const double sens = double(v.Measurement->GetSensitivity(c));
     off = (sens != 0 ? double(v.TraceOffsets[size_t(n)]) / sens : 0) * gh / 2.0 + (gh / 2 + 1);
   } else {
-    // A reference stands on its own range, offset and alignment, followed
-    // in proportion where references are scaled, as the window draws it.
-    double ratio = 1;
-    if (v.Setting->bScaleReferences()) {
-      const double live = double(v.Measurement->GetSensitivity(c));
-      if (live != 0) ratio = double(v.Reference->GetSensitivity(c)) / live;
-    }
+    // A reference stands on its own range, offset and alignment, with the
+    // factor the window draws it with.
+    const double ratio = double(v.TraceRatios[size_t(n)]);
     ky *= ratio;
     const double sens = double(v.Reference->GetSensitivity(c));
     off = (sens != 0 ? double(v.TraceOffsets[size_t(n)]) / sens * ratio : 0) * gh / 2.0 + (gh / 2 + 1);

@@ -221,10 +221,10 @@ void TPage::DrawVerticalAxisColumn(int n, double x) {
   const bool xyUnits = l_.Kind == 1 && n == 1 && v_.Measurement->mMeasureMode() == mXY;
   if (axis.Visible || xyUnits) {
     // Without decoded units from the caller, the settings' bytes read as Latin-1.
-    const std::string bytes = v_.Measurement->GetUnits(n);
+    const std::string bytes = EscapeControlBytes(v_.Measurement->GetUnits(n));
     const QString units = v_.Units[size_t(n)].isEmpty() ? QString::fromLatin1(bytes.data(), qsizetype(bytes.size()))
                                                          : v_.Units[size_t(n)];
-    const QString u = l_.Kind == 4 ? v_.SpectrumUnits[size_t(n)] : units.left(5);
+    const QString u = l_.Kind == 4 ? v_.SpectrumUnits[size_t(n)] : units;
     const int yu = xyUnits ? R(s() * (H() * 0.91 + T())) : R((H() * l_.GraphTopFraction + T()) * s()) - R(1.5 * th(u));
     TextOut(R(W() * xe * s() - tw(u)), yu, u);
     const QString c = v_.Measurement->GetCoupling(n) ? v_.Texts.DC : v_.Texts.AC;
@@ -413,7 +413,8 @@ int TPage::DrawTrace(int n) {
 
 QPoint TPage::DrawXY(bool reference) {
   const TSettings &st = reference ? *v_.Reference : *v_.Setting;
-  const TSettings &span = reference ? *v_.Reference : *v_.Measurement;
+  // A reference is drawn over the shown record's points, as on screen.
+  const TSettings &span = *v_.Measurement;
   const TSettings &sens = reference ? *v_.Reference : *v_.Measurement;
   const uint16_t *s1 = reference ? v_.RefData[1] : v_.Samples[1];
   const uint16_t *s2 = reference ? v_.RefData[2] : v_.Samples[2];

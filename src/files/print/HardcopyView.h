@@ -93,6 +93,9 @@ struct THardcopyView {
   std::array<const int32_t *, 9> SpectrumLinear{}, SpectrumDB{}, SpectrumLogAxis{};
   int32_t FFTLineCount = 0;
   std::array<Extended, 9> TraceOffsets{};
+  // The factor on each trace's codes, as the screen draws it (a reference
+  // scaled to the shown record's range).
+  std::array<Extended, 9> TraceRatios{1, 1, 1, 1, 1, 1, 1, 1, 1};
   std::array<QString, 5> SpectrumUnits{};
   // The channels' units of the scope and recorder pages (1..4), as shown:
   // the settings keep them in the language's code page.

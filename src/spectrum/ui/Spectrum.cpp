@@ -331,8 +331,8 @@ void TSpectrum::UpdateFromSettings() {
   // Unit labels.
   for (int c = 1; c <= std::min(n, 4); ++c) {
     const std::string unit = SpectrumUnitText(s.GetAxisType(c), s.GetSpectrumUnitsOffset(c), s.GetUnits(c), std::string(MicroSign.view()));
-    UnitLabels[c]->setText(Replaced(LangText::AppQ(kTextChannel), c) + "\n" + LangText::Decode(unit));
-    valuesWindow_->ChannelUnits[static_cast<size_t>(c)] = unit.substr(0, 5);
+    UnitLabels[c]->setText(Replaced(LangText::AppQ(kTextChannel), c) + "\n" + LangText::DecodeShown(unit));
+    valuesWindow_->ChannelUnits[static_cast<size_t>(c)] = EscapeControlBytes(unit.substr(0, 5));
     if (main_->Hardware) valuesWindow_->Decimals[static_cast<size_t>(c)] = main_->Hardware->GetNrSignificantFigures(c);
   }
   int32_t exponent = 0;
@@ -467,12 +467,9 @@ void TSpectrum::SetupAxes() {
   for (int i = 1; i <= std::min(n, 4); ++i) {
     AlignOffsets[i] =
         shown.GetAxisType(i) == atLog ? SpectrumAlignOffset(shown.GetSensitivity(i), shown.GetSpectrumGain(i)) : 0;
-    // The reference's own scale, aligned on its channel's sensitivity.
-    if (ref.GetAxisType(i) == atLog && ref.GetSensitivity(i) > 0) {
-      const Extended d = 20 * std::log10(ref.GetSensitivity(i));
-      AlignOffsets[i + 4] = (d - 5 * Round(d / 5)) * shown.GetSensitivity(i) * ref.GetSpectrumGain(i) / 40;
-    } else
-      AlignOffsets[i + 4] = 0;
+    AlignOffsets[i + 4] = ReferenceTraceScale(ref.GetAxisType(i), ref.GetSensitivity(i), ref.GetSpectrumGain(i),
+                                              shown.GetSensitivity(i), s.bScaleReferences())
+                              .Align;
   }
   AveragingButton->SetDown(s.nFFTAveragingNumber() != 0);
   // The lines are those of the record on screen (its own length and rate):

@@ -11,6 +11,7 @@
 #include "shared/AppSet.h"
 #include "shared/Global.h"
 #include "spectrum/FFT.h"
+#include "spectrum/SpectrumView.h"
 #include "spectrum/ui/Spectrum.h"
 #include "spectrum/ui/THDDlg.h"
 
@@ -33,6 +34,13 @@ void TSpectrum::DescribeSpectrumForHardcopy(THardcopyView &v) {
     if (n <= 4 && e.ShowsStageArray(n))
       v.SpectrumLinear[size_t(n)] = v.SpectrumDB[size_t(n)] = v.SpectrumLogAxis[size_t(n)] = data(e.SpectrumLogAxis[n]);
     v.TraceOffsets[size_t(n)] = TraceOffsets[n];
+    if (n > 4) {
+      const TSettings &ref = *main_->ReferenceSetting;
+      v.TraceRatios[size_t(n)] = ReferenceTraceScale(ref.GetAxisType(n - 4), ref.GetSensitivity(n - 4),
+                                                     ref.GetSpectrumGain(n - 4), Shown().GetSensitivity(n - 4),
+                                                     main_->Setting->bScaleReferences())
+                                     .Ratio;
+    }
   }
   // The unit label without everything up to its first line break.
   for (int n = 1; n <= 4; ++n)
@@ -54,7 +62,7 @@ void TSpectrum::EnableThdPrint(TTHDDlg &dlg) {
     TThdPrintout t;
     t.DefaultTexts = {LangText::Decode(app.strDefText1()), LangText::Decode(app.strDefText2()), LangText::Decode(app.strDefText3())};
     for (int i = 1; i <= 3; ++i)
-      t.Comments[size_t(i - 1)] = LangText::Decode(m.MeasurementSetting->Comments[TSettings::CommentIndex(cbSpectrum, i)]);
+      t.Comments[size_t(i - 1)] = LangText::DecodeShown(m.MeasurementSetting->Comments[TSettings::CommentIndex(cbSpectrum, i)]);
     t.Title = LangText::AppQ(18382);
     // The date format's quoted label, without its quotes.
     const QString format = LangText::AppQ(4688);
