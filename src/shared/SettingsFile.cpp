@@ -548,10 +548,14 @@ void TSettings::LoadFromFile(const TIniFile &ini, uint8_t channelMask) {
     ReadSections(ini, channelMask);
   } catch (...) {
     for (int a : {1, 2, 5, 6}) ChangedAreas[a] = true;
+    Changed = true;
     ReleaseNotification();
     throw;
   }
+  // A file read is always told, also when no setter saw a new value: its
+  // plain fields (the cursor places among them) may differ all the same.
   for (int a : {1, 2, 5, 6}) ChangedAreas[a] = true;
+  Changed = true;
   ReleaseNotification();
 }
 
