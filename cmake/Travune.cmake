@@ -1,12 +1,36 @@
-# travune_add_test(<name> SOURCES <files...> LIBS <targets...>)
+# The CPU time one test may use, all its threads together (tests/TestEnvironment.cpp
+# ends a test past it, naming it): four times the most any test took on a quiet
+# machine, measured with TRAVUNE_TEST_CPU_REPORT (README, Tests). CPU time does not
+# grow when the machine is busy, so this limit holds on a loaded machine as on a
+# quiet one.
+set(TRAVUNE_TEST_CPU_SECONDS 240 CACHE STRING "CPU seconds one test may use")
+# ctest's limits on the clock only end a process that is stuck without using CPU:
+# each is its CPU budget at a tenth of a core.
+set(TRAVUNE_TEST_WALL_FACTOR 10)
+# A build whose tests run with TRAVUNE_TEST_TIME_SCALE set (scripts/sanitize.sh)
+# gives ctest the same factor.
+set(TRAVUNE_TEST_TIME_SCALE 1 CACHE STRING "Factor of ctest's limits for a slow build")
+
+# travune_add_test(<name> SOURCES <files...> LIBS <targets...> [WHOLE_CPU_SECONDS <s>])
 # One executable per test group; window tests run on the offscreen platform.
+# WHOLE_CPU_SECONDS: the CPU budget of the whole executable run in one process
+# (four times its measured CPU time; default one test's budget).
 function(travune_add_test name)
-  cmake_parse_arguments(T "" "" "SOURCES;LIBS" ${ARGN})
+  cmake_parse_arguments(T "" "WHOLE_CPU_SECONDS" "SOURCES;LIBS" ${ARGN})
+  if(NOT T_WHOLE_CPU_SECONDS)
+    set(T_WHOLE_CPU_SECONDS ${TRAVUNE_TEST_CPU_SECONDS})
+  endif()
+  math(EXPR test_timeout "${TRAVUNE_TEST_CPU_SECONDS} * ${TRAVUNE_TEST_WALL_FACTOR} * ${TRAVUNE_TEST_TIME_SCALE}")
+  math(EXPR whole_timeout "${T_WHOLE_CPU_SECONDS} * ${TRAVUNE_TEST_WALL_FACTOR} * ${TRAVUNE_TEST_TIME_SCALE}")
   # The environment comes from TestEnvironment.cpp: gtest_discover_tests splits a list
   # given as ENVIRONMENT, so only its first variable would reach the tests.
   add_executable(${name} ${T_SOURCES} ${PROJECT_SOURCE_DIR}/tests/TestEnvironment.cpp)
-  target_compile_definitions(${name} PRIVATE
-    TRAVUNE_TEST_BIN_DIR="${TRAVUNE_BIN_DIR}" TRAVUNE_TEST_SOURCE_DIR="${PROJECT_SOURCE_DIR}")
+  # The folders' paths reach the tests through the environment (TestSupport.h),
+  # so that only this one source holds them: a path in every source's options
+  # would keep another clone's build from finding any test in ccache.
+  set_property(SOURCE ${PROJECT_SOURCE_DIR}/tests/TestEnvironment.cpp APPEND PROPERTY COMPILE_DEFINITIONS
+    TRAVUNE_TEST_BIN_DIR="${TRAVUNE_BIN_DIR}" TRAVUNE_TEST_SOURCE_DIR="${PROJECT_SOURCE_DIR}"
+    TRAVUNE_TEST_CPU_SECONDS=${TRAVUNE_TEST_CPU_SECONDS})
   target_link_libraries(${name} PRIVATE ${T_LIBS} GTest::gtest GTest::gmock GTest::gtest_main)
   # Test bodies are mostly framework boilerplate: unoptimised they build about twice as
   # fast, and the code under test keeps the libraries' optimisation.
@@ -19,11 +43,11 @@ function(travune_add_test name)
   # The whole executable below gets no such rule: one skip would hide the rest.
   gtest_discover_tests(${name}
     DISCOVERY_MODE PRE_TEST
-    PROPERTIES ENVIRONMENT "QT_QPA_PLATFORM=offscreen")
+    PROPERTIES ENVIRONMENT "QT_QPA_PLATFORM=offscreen" TIMEOUT ${test_timeout})
   # The whole executable in one process as well, so that no test leans on
   # process-wide state an earlier one left behind.
   add_test(NAME ${name}.whole COMMAND ${name})
-  set_tests_properties(${name}.whole PROPERTIES ENVIRONMENT "QT_QPA_PLATFORM=offscreen")
+  set_tests_properties(${name}.whole PROPERTIES ENVIRONMENT "QT_QPA_PLATFORM=offscreen" TIMEOUT ${whole_timeout})
 endfunction()
 
 # travune_add_bench(<name> SOURCES <files...> LIBS <targets...>)

@@ -15,10 +15,13 @@ tests="${SANITIZE_TESTS:-1}"
 seconds="${FUZZ_SECONDS:-5}"
 jobs="${SANITIZE_JOBS:-$(nproc)}"
 build=build-sanitize
+# Tests that time the code allow for the sanitized build running several
+# times slower; ctest's limits stretch by the same factor.
+scale="${TRAVUNE_TEST_TIME_SCALE:-3}"
 flags="-O1 -gline-tables-only -fno-omit-frame-pointer -fsanitize=address,undefined -fno-sanitize-recover=undefined -fsanitize=fuzzer-no-link"
 export CCACHE_BASEDIR="$PWD" CCACHE_NOHASHDIR=1
 CC=clang CXX=clang++ cmake -S . -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=None -DTRAVUNE_FUZZ=ON \
-  -DTRAVUNE_BUILD_BENCH=OFF -DTRAVUNE_BUILD_TESTS="$([ "$tests" = 0 ] && echo OFF || echo ON)" \
+  -DTRAVUNE_BUILD_BENCH=OFF -DTRAVUNE_TEST_TIME_SCALE="$(awk -v s="$scale" 'BEGIN { c = int(s); print (c < s ? c + 1 : (c < 1 ? 1 : c)) }')" -DTRAVUNE_BUILD_TESTS="$([ "$tests" = 0 ] && echo OFF || echo ON)" \
   -DCMAKE_C_FLAGS="$flags" -DCMAKE_CXX_FLAGS="$flags" -DCMAKE_EXE_LINKER_FLAGS="-fsanitize=address,undefined" >/dev/null
 fuzzers=(fuzz_inifile fuzz_settings fuzz_appsettings fuzz_datreader fuzz_dataset fuzz_memos fuzz_values fuzz_eeprom
   fuzz_calfile fuzz_waveform fuzz_voltlog fuzz_instrsections fuzz_outside fuzz_tonewave fuzz_langfile fuzz_openset)
@@ -31,15 +34,13 @@ fi
 export ASAN_OPTIONS=detect_leaks=0:abort_on_error=1
 export UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1
 export QT_QPA_PLATFORM=offscreen
-# Tests that time the code allow for the sanitized build running several times slower.
-export TRAVUNE_TEST_TIME_SCALE="${TRAVUNE_TEST_TIME_SCALE:-3}"
+export TRAVUNE_TEST_TIME_SCALE="$scale"
 failed=()
 if [ "$tests" != 0 ]; then
   # Each test executable run whole covers all its tests in one process; the
-  # single-test entries would run everything twice under the slow build. The
-  # largest takes about 11 minutes on a busy 8-core machine; the limit leaves
-  # room for a 2-core one.
-  (cd "$build" && ctest --output-on-failure -j "$jobs" --timeout 2400 -R '\.whole$') || failed+=("the test pass")
+  # single-test entries would run everything twice under the slow build. Their
+  # limits come from their CPU budgets (cmake/Travune.cmake).
+  (cd "$build" && ctest --output-on-failure -j "$jobs" -R '\.whole$') || failed+=("the test pass")
 fi
 
 out="$build/fuzz"

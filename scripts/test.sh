@@ -5,5 +5,6 @@ cd "$(dirname "$0")/.."
 ./scripts/build.sh
 cd build
 # Each test in a process of its own; scripts/sanitize.sh runs every test
-# executable whole (ctest -R '\.whole$' does so here).
-QT_QPA_PLATFORM=offscreen ctest --output-on-failure -j "$(nproc)" --timeout 600 -E '\.whole$'
+# executable whole (ctest -R '\.whole$' does so here). Each test's limits come
+# from its CPU budget (cmake/Travune.cmake).
+QT_QPA_PLATFORM=offscreen ctest --output-on-failure -j "$(nproc)" -E '\.whole$'

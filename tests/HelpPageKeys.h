@@ -12,9 +12,11 @@
 #include <map>
 #include <set>
 
+#include "TestSupport.h"
+
 inline std::set<uint16_t> HelpPageKeys(const QString &tag, bool fourChannel = false) {
   std::set<uint16_t> listed;
-  QFile f(TRAVUNE_TEST_BIN_DIR "/Lexi001.html");
+  QFile f(QString::fromStdString(BinDirFile("Lexi001.html")));
   if (!f.open(QIODevice::ReadOnly)) return listed;
   const QString table =
       QString::fromUtf8(f.readAll()).section("id=\"" + tag + "\"", 1).section("</table>", 0, 0);

@@ -5,6 +5,8 @@
 
 #include <QApplication>
 #include <QElapsedTimer>
+#include <QThread>
+#include <QTimer>
 #include <cstdlib>
 #include <functional>
 
@@ -29,10 +31,21 @@ inline constexpr int kWaitMs = 60000;
 inline int WaitLimitMs(int ms = kWaitMs) { return static_cast<int>(TimeLimit(std::chrono::milliseconds(ms)).count()); }
 
 // Processes events until cond holds or the (stretchable) time limit passes.
+// Between looks it sleeps until the next event, a millisecond at most: a
+// waiting test leaves the cores to the work it waits for, which on a busy
+// machine is what makes that work come sooner.
 inline bool WaitForCondition(const std::function<bool()> &cond, int ms = kWaitMs) {
   const qint64 limit = TimeLimit(std::chrono::milliseconds(ms)).count();
   QElapsedTimer t;
   t.start();
-  while (!cond() && t.elapsed() < limit) QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
+  // A thread without an event loop of Qt's has no timer to wake it: it looks
+  // every millisecond.
+  const bool loop = QCoreApplication::instance() && QThread::currentThread() == QCoreApplication::instance()->thread();
+  QTimer wake;
+  if (loop) wake.start(1);
+  while (!cond() && t.elapsed() < limit) {
+    if (loop) QCoreApplication::processEvents(QEventLoop::AllEvents | QEventLoop::WaitForMoreEvents);
+    else QThread::msleep(1);
+  }
   return cond();
 }

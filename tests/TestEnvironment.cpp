@@ -5,8 +5,12 @@
 // environment is put back, so that a test run alone and its executable run whole
 // start alike.
 #include <gtest/gtest.h>
+#include <signal.h>
 #include <stdlib.h>
+#include <sys/resource.h>
 #include <unistd.h>
+
+#include <algorithm>
 
 #include <cstdio>
 #include <cstring>
@@ -17,6 +21,8 @@
 #include <vector>
 
 #include "TestSupport.h"
+#include "TestTime.h"
+#include "TestWatchdog.h"
 
 extern char **environ;
 
@@ -34,6 +40,7 @@ std::string &CallersRuntime() {
 // what a kill test's own driver, the test executable run again, is to do.
 bool Kept(const std::string &name) {
   for (const char *k : {"TRAVUNE_TEST_TIME_SCALE", "TRAVUNE_KILLS", "TRAVUNE_SET_KILLS", "TRAVUNE_KILL_SEED", "TRAVUNE_KILL_SEND",
+                        "TRAVUNE_TEST_CPU_SECONDS", "TRAVUNE_TEST_CPU_REPORT",
                         "TRAVUNE_LOG_KILLS", "TRAVUNE_LOG_KILL_DRIVER"})
     if (name == k) return true;
   return false;
@@ -50,6 +57,9 @@ bool Cleared(const std::string &name) {
 class TEnvironmentFolder {
  public:
   TEnvironmentFolder() : owner_(::getpid()) {
+    // An empty name means none, as in every other tool: the system's folder.
+    for (const char *name : {"TMPDIR", "TMP", "TEMP", "TEMPDIR"})
+      if (const char *v = std::getenv(name); v && !*v) ::unsetenv(name);
     std::error_code ec;
     const std::filesystem::path tmp = std::filesystem::temp_directory_path(ec);
     if (ec) {
@@ -76,6 +86,77 @@ class TEnvironmentFolder {
  private:
   pid_t owner_;
   std::string path_;
+};
+
+// The CPU time one test may use, all its threads together, stretched like
+// every other limit. Unlike the time on the clock it does not grow when the
+// machine is busy, so a test that meets it does too much on any machine.
+double CpuBudgetSeconds() {
+  const char *v = std::getenv("TRAVUNE_TEST_CPU_SECONDS");
+  const double set = v ? std::atof(v) : 0;
+  return (set > 0 ? set : TRAVUNE_TEST_CPU_SECONDS) * TestTimeScale();
+}
+
+double CpuSecondsUsed(int who) {
+  rusage u{};
+  ::getrusage(who, &u);
+  return static_cast<double>(u.ru_utime.tv_sec + u.ru_stime.tv_sec) +
+         static_cast<double>(u.ru_utime.tv_usec + u.ru_stime.tv_usec) / 1e6;
+}
+
+// What the signal handler writes: made before the test runs, as a handler
+// may not format or allocate.
+char gCpuLimitLine[1024];
+std::size_t gCpuLimitLength = 0;
+
+void OnCpuLimit(int) {
+  (void)!::write(2, gCpuLimitLine, gCpuLimitLength);
+  ::_exit(1);
+}
+
+// Past its budget a test's process ends, naming the test; with
+// TRAVUNE_TEST_CPU_REPORT each test's CPU seconds (its own, and those of the
+// processes it started and waited for) are added to that file, from which
+// the budget is measured.
+class TCpuBudget : public testing::EmptyTestEventListener {
+ public:
+  TCpuBudget() {
+    struct sigaction sa {};
+    sa.sa_handler = OnCpuLimit;
+    ::sigaction(SIGXCPU, &sa, nullptr);
+  }
+  void OnTestStart(const testing::TestInfo &test) override {
+    const std::string name = std::string(test.test_suite_name()) + "." + test.name();
+    const double budget = CpuBudgetSeconds();
+    const int n = std::snprintf(gCpuLimitLine, sizeof gCpuLimitLine,
+                                "[  FAILED  ] %s: used more than its %.0f s of CPU time (TRAVUNE_TEST_CPU_SECONDS, "
+                                "stretched by TRAVUNE_TEST_TIME_SCALE); a test does that much work on no machine\n",
+                                name.c_str(), budget);
+    gCpuLimitLength = n > 0 ? std::min<std::size_t>(static_cast<std::size_t>(n), sizeof gCpuLimitLine - 1) : 0;
+    self_ = CpuSecondsUsed(RUSAGE_SELF);
+    children_ = CpuSecondsUsed(RUSAGE_CHILDREN);
+    rlimit limit{};
+    if (::getrlimit(RLIMIT_CPU, &limit) != 0) return;
+    rlim_t soft = static_cast<rlim_t>(self_ + budget + 1);
+    if (limit.rlim_max != RLIM_INFINITY && soft > limit.rlim_max) soft = limit.rlim_max;
+    limit.rlim_cur = soft;
+    ::setrlimit(RLIMIT_CPU, &limit);
+  }
+  void OnTestEnd(const testing::TestInfo &test) override {
+    const char *report = std::getenv("TRAVUNE_TEST_CPU_REPORT");
+    if (!report || !*report) return;
+    char self[4096];
+    const ssize_t n = ::readlink("/proc/self/exe", self, sizeof self - 1);
+    self[n > 0 ? n : 0] = '\0';
+    if (FILE *f = std::fopen(report, "ae")) {
+      std::fprintf(f, "%s %s.%s %.2f %.2f\n", std::filesystem::path(self).filename().c_str(), test.test_suite_name(),
+                   test.name(), CpuSecondsUsed(RUSAGE_SELF) - self_, CpuSecondsUsed(RUSAGE_CHILDREN) - children_);
+      std::fclose(f);
+    }
+  }
+
+ private:
+  double self_ = 0, children_ = 0;
 };
 
 class TCleanEnvironment : public testing::EmptyTestEventListener {
@@ -124,10 +205,18 @@ class TCleanEnvironment : public testing::EmptyTestEventListener {
 // object among them), whatever the link order; gtest owns the listener.
 const TEnvironmentFolder kFolder __attribute__((init_priority(101)));
 struct TEnvironmentSetUp {
-  TEnvironmentSetUp() { testing::UnitTest::GetInstance()->listeners().Append(new TCleanEnvironment(kFolder.Path())); }
+  TEnvironmentSetUp() {
+    testing::UnitTest::GetInstance()->listeners().Append(new TCleanEnvironment(kFolder.Path()));
+    testing::UnitTest::GetInstance()->listeners().Append(new TCpuBudget);
+  }
 };
 const TEnvironmentSetUp kEnvironmentSet __attribute__((init_priority(101)));
 
 }  // namespace
 
 std::string CallersRuntimeDir() { return CallersRuntime(); }
+
+void RemoveTestEnvironmentFolder() {
+  std::error_code ec;
+  std::filesystem::remove_all(kFolder.Path(), ec);
+}

@@ -2,6 +2,8 @@
 // answers, or a call blocked outside any event loop. When the scope outlives
 // its limit the process ends at once, naming the test and what it waited for,
 // so a stuck case fails in seconds instead of at the test runner's time-out.
+// The limit is stretched by the time scale (TestTime.h); Step starts a new
+// limit for the next thing waited for, as a hang watch over many steps does.
 #pragma once
 
 #include <gtest/gtest.h>
@@ -16,18 +18,27 @@
 
 #include "TestTime.h"
 
+// Removes the test process's own folders (tests/TestEnvironment.cpp): a
+// process that ends at once leaves nothing behind in them.
+void RemoveTestEnvironmentFolder();
+
 class TWatchdog {
  public:
-  TWatchdog(std::string what, std::chrono::milliseconds limit) : what_(std::move(what)), limit_(TimeLimit(limit)) {
+  TWatchdog(std::string what, std::chrono::milliseconds limit)
+      : what_(std::move(what)), limit_(TimeLimit(limit)), until_(std::chrono::steady_clock::now() + limit_) {
     const testing::TestInfo *t = testing::UnitTest::GetInstance()->current_test_info();
     test_ = t ? std::string(t->test_suite_name()) + "." + t->name() : std::string("(no test)");
     thread_ = std::thread([this] {
       std::unique_lock<std::mutex> lock(m_);
-      if (cv_.wait_for(lock, limit_, [this] { return done_; })) return;
-      std::fprintf(stderr, "[  FAILED  ] %s: still waiting after %lld ms for %s\n", test_.c_str(),
-                   static_cast<long long>(limit_.count()), what_.c_str());
-      std::fflush(stderr);
-      std::_Exit(1);
+      while (!done_) {
+        const auto until = until_;
+        if (cv_.wait_until(lock, until, [this, until] { return done_ || until_ != until; })) continue;
+        std::fprintf(stderr, "[  FAILED  ] %s: still waiting after %lld ms for %s\n", test_.c_str(),
+                     static_cast<long long>(limit_.count()), what_.c_str());
+        std::fflush(stderr);
+        RemoveTestEnvironmentFolder();
+        std::_Exit(1);
+      }
     });
   }
   ~TWatchdog() {
@@ -40,10 +51,20 @@ class TWatchdog {
   }
   TWatchdog(const TWatchdog &) = delete;
   TWatchdog &operator=(const TWatchdog &) = delete;
+  // The next thing waited for, with a limit as long as the first, from now.
+  void Step(std::string what) {
+    {
+      std::lock_guard<std::mutex> lock(m_);
+      what_ = std::move(what);
+      until_ = std::chrono::steady_clock::now() + limit_;
+    }
+    cv_.notify_all();
+  }
 
  private:
   std::string what_, test_;
   std::chrono::milliseconds limit_;
+  std::chrono::steady_clock::time_point until_;
   std::mutex m_;
   std::condition_variable cv_;
   bool done_ = false;

@@ -210,7 +210,7 @@ void TAppFileHost::ShowMainWindowNormal() {
   if (!main_.Exiting) main_.showNormal();
 }
 
-void TAppFileHost::PrepareForSettingsFile() {
+void TAppFileHost::PrepareForSettingsFile(TDeviceType device) {
   TMainWindow &m = main_;
   m.Setting->SetScopeCursorType(ctNoCursors);
   m.Setting->SetTransCursorType(ctNoCursors);
@@ -222,14 +222,17 @@ void TAppFileHost::PrepareForSettingsFile() {
     if (ctx.Spectrum) ctx.Spectrum->CloseValuesWindow();
   }
   MessageWaits::Process();
-  // Each open window closes through its button, as a click would.
+  // Each open window closes through its button, as a click would; but an
+  // open recorder the file names stays: shown again it would drop the
+  // recording or data set it holds, which only the user may do.
+  const bool keepRecorder = device == dtTrans && RecorderOpen();
   const std::pair<QToolButton *, void (TMainWindow::*)()> buttons[] = {
       {m.TransButton, &TMainWindow::TransButtonClick},
       {m.ScopeButton, &TMainWindow::ScopeButtonClick},
       {m.VoltButton, &TMainWindow::VoltButtonClick},
       {m.SpectrumButton, &TMainWindow::SpectrumButtonClick}};
   for (const auto &[button, click] : buttons)
-    if (button->isChecked()) {
+    if (button->isChecked() && !(keepRecorder && button == m.TransButton)) {
       button->setChecked(false);
       (m.*click)();
     }
@@ -267,8 +270,12 @@ void TAppFileHost::OpenDeviceWindow(TDeviceType device) {
       }
       break;
     case dtTrans:
-      m.TransButton->setChecked(true);
-      m.TransButtonClick();
+      // A recorder left open keeps its record; it takes the file's settings
+      // for the next recording.
+      if (!RecorderOpen()) {
+        m.TransButton->setChecked(true);
+        m.TransButtonClick();
+      }
       if (m.TransWindow) {
         m.TransWindow->UpdateButtons();
         m.TransWindow->UpdateFromSettings();
@@ -297,6 +304,10 @@ void TAppFileHost::OpenDeviceWindow(TDeviceType device) {
       break;
     default: break;
   }
+}
+
+bool TAppFileHost::RecorderOpen() const {
+  return main_.TransButton->isChecked() && main_.TransWindow && main_.TransWindow->Showing();
 }
 
 void TAppFileHost::EndOfWindowOpening(TDeviceType device) {

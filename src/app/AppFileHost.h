@@ -48,7 +48,7 @@ class TAppFileHost : public IDataFileHost, public IParameterFileHost {
   void EndBusy() override;
   void ExitProgram() override;
   void ShowMainWindowNormal() override;
-  void PrepareForSettingsFile() override;
+  void PrepareForSettingsFile(TDeviceType device) override;
   void OpenDeviceWindow(TDeviceType device) override;
   void EndOfWindowOpening(TDeviceType device) override;
   void HideMainWindow() override;
@@ -58,6 +58,8 @@ class TAppFileHost : public IDataFileHost, public IParameterFileHost {
 
  private:
   TInstrumentForm *WindowOfKind(int kind) const;
+  // The recorder is shown through its button.
+  bool RecorderOpen() const;
   void RefreshTraceWindows();
   // The shown trace window's plot anew, unless the settings round of the
   // file being loaded built its picture already; its cursors in any case.

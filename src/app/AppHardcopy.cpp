@@ -20,6 +20,7 @@
 #include "app/LangText.h"
 #include "app/ShownFaults.h"
 #include "app/MainWindow.h"
+#include "app/PrintToFile.h"
 #include "app/TextInfoDlg.h"
 #include "controls/CompleteDisplay.h"
 #include "controls/CommentMemoComponent.h"
@@ -284,11 +285,13 @@ void TAppHardcopy::Tell(const QString &text) {
   else QMessageBox::critical(&main_, LangText::AppQ(832).trimmed(), text);
 }
 
-void TAppHardcopy::PrintFailed() {
+void TAppHardcopy::PrintFailed(const TFileFault &file) {
   const QString name = printer_->outputFormat() == QPrinter::PdfFormat ? printer_->outputFileName() : printer_->printerName();
   QString text = LangText::AppQ(3901) + QStringLiteral(": ") + name;
   const QString cause = QString::fromStdString(LastPrintError());
   if (printer_->outputFormat() == QPrinter::NativeFormat && !cause.isEmpty()) text += QStringLiteral(" (") + cause + QStringLiteral(")");
+  // A file that could not be put in place (a link at its name, a full disk) says why.
+  if (file) text += QStringLiteral(" (") + ShownQ(file, name.toStdString()) + QStringLiteral(")");
   Tell(text);
 }
 
@@ -423,17 +426,18 @@ bool TAppHardcopy::MakeHardcopy(int kind, bool preview) {
   const THardcopyView v = shown ? PreviewView(*shown) : BuildView(kind);
   ourJobs_.clear();
   lastJobBefore_ = AskPrintService([name = pr.printerName().toStdString()] { return LastJobId(name); });
+  TPrintToFile file(pr);
   QPainter p;
-  if (!p.begin(&pr)) {
-    PrintFailed();
+  if (file.Fault() || !p.begin(&pr)) {
+    PrintFailed(file.Fault());
     return false;
   }
   const QRect page = pr.pageLayout().paintRectPixels(pr.resolution());
   THardcopyLayout l = PrinterLayout(page.width(), page.height(), pr.resolution(), pr.resolution());
   l.FontSize = 8;
   DrawHardcopy(p, l, v);
-  if (!p.end() || !Delivered()) {
-    PrintFailed();
+  if (!p.end() || !file.Finish() || !Delivered()) {
+    PrintFailed(file.Fault());
     return false;
   }
   return true;
@@ -527,12 +531,18 @@ void TAppHardcopy::SaveDeviceImage(int kind) {
 
 bool TAppHardcopy::PrintTextPages(const std::vector<std::string> &lines) {
   QPrinter &pr = *printer_;
+  TPrintToFile file(pr);
   QPainter p;
-  if (!p.begin(&pr)) return false;
+  if (file.Fault() || !p.begin(&pr)) {
+    if (file.Fault()) PrintFailed(file.Fault());
+    return false;
+  }
   QStringList l;
   for (const auto &s : lines) l << LangText::Decode(s);
   DrawTextPages(pr, p, l, QString::fromStdString(GetLanguageFontName(main_.asApplicationSetting->lAppLanguage())), 9);
-  return p.end();
+  if (p.end() && file.Finish()) return true;
+  if (file.Fault()) PrintFailed(file.Fault());
+  return false;
 }
 
 void TAppHardcopy::PrintThd(const TThdPrintout &thd, QWidget *near) {
@@ -571,17 +581,18 @@ void TAppHardcopy::PrintThd(const TThdPrintout &thd, QWidget *near) {
   ourJobs_.clear();
   lastJobBefore_ = AskPrintService([name = pr.printerName().toStdString()] { return LastJobId(name); });
   m.SpoolerBusy = true;
+  TPrintToFile file(pr);
   QPainter p;
-  bool printed = p.begin(&pr);
+  bool printed = !file.Fault() && p.begin(&pr);
   if (printed) {
     DrawThdPrintout(pr, p, thd, [info](int page) {
       if (info) info->AddLine(QStringLiteral("Page ") + QString::number(page));
     });
-    printed = p.end() && Delivered();
+    printed = p.end() && file.Finish() && Delivered();
   }
   if (!printed) {
     if (info) info->close();
-    PrintFailed();
+    PrintFailed(file.Fault());
   }
   if (shared) {
     // As the hard copy: the queue and the port are waited for, then the

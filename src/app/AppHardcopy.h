@@ -8,6 +8,7 @@
 #include <memory>
 
 #include "app/InstrumentWindows.h"
+#include "shared/FileFault.h"
 
 class QPrinter;
 class QImage;
@@ -54,8 +55,8 @@ class TAppHardcopy : public IHardcopy {
   // Writes an export image: the screen copy, or the page drawn at a size
   // code (1..3); says why when it cannot.
   bool WriteImage(const QImage &screen, const THardcopySnapshot *page, int sizeCode, const std::string &file, bool colour);
-  // Tells the user that the page did not reach the printer.
-  void PrintFailed();
+  // Tells the user that the page did not reach the printer (or its file, and why).
+  void PrintFailed(const TFileFault &file = {});
   void Tell(const QString &text);
   // The page reached its printer's queue (always for a file).
   bool Delivered();

@@ -288,7 +288,7 @@ void TAcquisitionStore::Take(const TSettings &s) {
   RecordLength = s.lRecordLength();
   SampleFrequency = s.rSampleFrequency();
   PreTrigKind = s.ptPreTrigKind();
-  PreTrigValue = s.rPreTrigValue();
+  PreTrigValue = s.rPreTrigChoice();
   TrigTimeOut = s.rTrigTimeOut();
   Valid = true;
 }

@@ -208,6 +208,8 @@ void TMainWindow::FormCreate() {
     FillIntroTexts();
   }
   asApplicationSetting->SetRealisticLogRange(false);
+  // Modes chosen for more channels than this box has (a file's) take effect on its own.
+  Setting->SetBoxChannels(Hardware->nChannels);
   for (int c = 1; c <= 4; ++c) Setting->SetUnits(c, AppText(6469));
   const TWindowPositionRec &own = asApplicationSetting->WindowPositions[0];
   move(own.Left, own.Top);

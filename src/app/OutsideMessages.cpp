@@ -13,6 +13,9 @@
 #include <cstdlib>
 #include <cstring>
 #include <fcntl.h>
+#include <optional>
+#include <random>
+#include <vector>
 #include <sys/file.h>
 #include <sys/socket.h>
 #include <sys/un.h>
@@ -215,7 +218,7 @@ TSendResult Send(const std::string &body, std::string &answer, int timeoutMs, co
   const std::string frame = Frame(body);
   socket.write(frame.data(), static_cast<qint64>(frame.size()));
   QByteArray in;
-  while (clock.elapsed() < timeoutMs) {
+  while (timeoutMs < 0 || clock.elapsed() < timeoutMs) {
     if (in.size() >= 4) {
       const auto *p = reinterpret_cast<const unsigned char *>(in.constData());
       const uint32_t n = (uint32_t(p[0]) << 24) | (uint32_t(p[1]) << 16) | (uint32_t(p[2]) << 8) | p[3];
@@ -225,7 +228,8 @@ TSendResult Send(const std::string &body, std::string &answer, int timeoutMs, co
         return srAnswered;
       }
     }
-    if (!socket.waitForReadyRead(static_cast<int>(std::max<qint64>(1, timeoutMs - clock.elapsed()))) &&
+    const int left = timeoutMs < 0 ? -1 : static_cast<int>(std::max<qint64>(1, timeoutMs - clock.elapsed()));
+    if (!socket.waitForReadyRead(left) &&
         socket.state() != QLocalSocket::ConnectedState && socket.bytesAvailable() == 0)
       return srNoAnswer;
     in += socket.readAll();
@@ -268,40 +272,101 @@ socklen_t AbstractAddress(const std::string &name, sockaddr_un &addr) {
   return static_cast<socklen_t>(offsetof(sockaddr_un, sun_path) + 1 + name.size());
 }
 
-}  // namespace
-
-TProgramLock::TResult TProgramLock::TakeName(const std::string &dir, std::string *why) {
+// Whose listening socket holds an abstract name, as its peer credentials
+// say; nullopt when that cannot be learnt (bound but not listening, its
+// queue full, gone): such a name proves nothing.
+std::optional<uid_t> NameOwner(const std::string &name) {
   sockaddr_un addr{};
-  const std::string name = Name(dir);
   const socklen_t len = AbstractAddress(name, addr);
-  const int fd = ::socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC | SOCK_NONBLOCK, 0);
-  if (fd < 0) {
-    if (why) *why = "the program lock's socket: " + std::string(std::strerror(errno));
-    return plFailed;
-  }
-  if (::bind(fd, reinterpret_cast<sockaddr *>(&addr), len) == 0 && ::listen(fd, 16) == 0) {
-    nameFd_ = fd;
-    return plTaken;
-  }
-  const int err = errno;
-  ::close(fd);
-  if (err != EADDRINUSE) {
-    if (why) *why = "the program lock's name: " + std::string(std::strerror(err));
-    return plFailed;
-  }
-  // Held: by a program of this user, unless a process of another user took
-  // the name to keep this program from starting.
   const int probe = ::socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC | SOCK_NONBLOCK, 0);
+  if (probe < 0) return std::nullopt;
   ucred cred{};
   socklen_t credLen = sizeof cred;
-  const bool known = probe >= 0 && ::connect(probe, reinterpret_cast<sockaddr *>(&addr), len) == 0 &&
+  const bool known = ::connect(probe, reinterpret_cast<sockaddr *>(&addr), len) == 0 &&
                      getsockopt(probe, SOL_SOCKET, SO_PEERCRED, &cred, &credLen) == 0 && credLen == sizeof cred;
-  if (probe >= 0) ::close(probe);
-  if (known && cred.uid != getuid()) {
-    if (why) *why = "the program lock's name is held by a process of user " + std::to_string(cred.uid);
-    return plFailed;
+  ::close(probe);
+  return known ? std::optional<uid_t>(cred.uid) : std::nullopt;
+}
+
+// The abstract names that begin with prefix and listen, as the kernel lists
+// them; none where that list cannot be read.
+std::vector<std::string> ListeningNames(const std::string &prefix) {
+  std::vector<std::string> names;
+  FILE *f = std::fopen("/proc/net/unix", "re");
+  if (!f) return names;
+  char line[512];
+  while (std::fgets(line, sizeof line, f)) {
+    // "Num RefCount Protocol Flags Type St Inode Path"; an abstract path is
+    // shown with '@' for its leading NUL, and flag 0x10000 means listening.
+    unsigned long flags = 0;
+    char path[256] = "";
+    if (std::sscanf(line, "%*s %*s %*s %lx %*s %*s %*s %255s", &flags, path) != 2) continue;
+    if ((flags & 0x10000) == 0 || path[0] != '@') continue;
+    const std::string name(path + 1);
+    if (name.size() > prefix.size() && name.compare(0, prefix.size(), prefix) == 0) names.push_back(name);
   }
-  return plHeldByOther;
+  std::fclose(f);
+  return names;
+}
+
+std::string RandomSuffix() {
+  std::random_device random;
+  char text[20];
+  std::snprintf(text, sizeof text, "%08x%08x", random(), random());
+  return text;
+}
+
+}  // namespace
+
+// The name is shared by everybody on the machine: a process of another user
+// may hold it, listening or not. Such a holder is never taken for this
+// user's program; the lock then goes on under a name of its own beside it,
+// which a later start finds by its prefix and its owner.
+TProgramLock::TResult TProgramLock::TakeName(const std::string &dir, std::string *why) {
+  const std::string primary = Name(dir);
+  const std::string prefix = primary + "-";
+  const auto ours = [](const std::string &name) {
+    const std::optional<uid_t> owner = NameOwner(name);
+    return owner && *owner == getuid();
+  };
+  const auto bindName = [this, why](const std::string &name, int &err) {
+    sockaddr_un addr{};
+    const socklen_t len = AbstractAddress(name, addr);
+    const int fd = ::socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC | SOCK_NONBLOCK, 0);
+    if (fd < 0) {
+      err = errno;
+      if (why) *why = "the program lock's socket: " + std::string(std::strerror(err));
+      return false;
+    }
+    // A long queue: starts that ask whose the name is never find it full.
+    if (::bind(fd, reinterpret_cast<sockaddr *>(&addr), len) == 0 && ::listen(fd, SOMAXCONN) == 0) {
+      nameFd_ = fd;
+      return true;
+    }
+    err = errno;
+    ::close(fd);
+    if (why) *why = "the program lock's name: " + std::string(std::strerror(err));
+    return false;
+  };
+  int err = 0;
+  if (!bindName(primary, err)) {
+    if (err != EADDRINUSE) return plFailed;
+    if (ours(primary)) return plHeldByOther;
+  }
+  // A program that went to a name of its own while another user held this
+  // one is still the program, whatever became of the other user's.
+  for (const std::string &name : ListeningNames(prefix)) {
+    if (ours(name)) {
+      if (nameFd_ >= 0) ::close(nameFd_), nameFd_ = -1;
+      return plHeldByOther;
+    }
+  }
+  if (nameFd_ >= 0) return plTaken;
+  for (int attempt = 0; attempt < 16; ++attempt) {
+    if (bindName(prefix + RandomSuffix(), err)) return plTaken;
+    if (err != EADDRINUSE) return plFailed;
+  }
+  return plFailed;
 }
 
 TProgramLock::TResult TProgramLock::Take(std::string *why) {

@@ -62,8 +62,9 @@ std::string Frame(const std::string &body);
 
 // Client side: sends one message to the running program at path and waits
 // for its answer (at most timeoutMs, the connection included: a program whose
-// queue of connections is full is waited for). The outcome says whether a
-// program was there at all, so that a slow one is never taken for none.
+// queue of connections is full is waited for; without limit when negative).
+// The outcome says whether a program was there at all, so that a slow one is
+// never taken for none.
 enum TSendResult : uint8_t { srAnswered, srNoProgram, srNoAnswer };
 TSendResult Send(const std::string &body, std::string &answer, int timeoutMs, const std::string &path);
 // The same at the socket of this user; a socket directory that cannot be had
@@ -82,6 +83,10 @@ bool IsRefusal(const std::string &answer);
 // in the abstract socket namespace, made from this user and the socket's
 // directory, which nothing on disk can remove or replace, and a lock on "lock"
 // in that directory, for programs that see the directory but not the name.
+// Any user can hold any name there: one held by another user's process (or
+// by one whose owner cannot be learnt) is never taken for this user's
+// program; the lock then takes a name of its own with that name as its
+// prefix, which later starts find by prefix and owner.
 // Only the program that holds it drives the instrument and listens on the
 // socket; a second start hands its file name over instead.
 class TProgramLock {
@@ -91,8 +96,7 @@ class TProgramLock {
   ~TProgramLock();
   TProgramLock(const TProgramLock &) = delete;
   TProgramLock &operator=(const TProgramLock &) = delete;
-  // One try, without waiting; why: the reason of plFailed (the name held by
-  // a process of another user among them).
+  // One try, without waiting; why: the reason of plFailed.
   TResult Take(std::string *why = nullptr);
   bool Held() const { return fd_ >= 0 && !lost_; }
   // While held: a lock file removed or replaced (its directory with it) is
@@ -100,7 +104,8 @@ class TProgramLock {
   // (said once): this program gives way.
   void Keep();
   bool Lost() const { return lost_; }
-  // The abstract name (without its leading NUL) for a socket directory.
+  // The abstract name (without its leading NUL) for a socket directory; the
+  // names taken beside it when another user holds it begin with it and "-".
   static std::string Name(const std::string &dir);
 
  private:

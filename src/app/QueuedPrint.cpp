@@ -2,10 +2,11 @@
 
 #include <charconv>
 #include <cstdio>
-#include <fstream>
 #include <sstream>
 
 #include "app/ProgramPaths.h"
+#include "shared/FileReplace.h"
+#include "shared/RegularFile.h"
 
 namespace QueuedPrint {
 
@@ -17,20 +18,15 @@ std::string FileName() { return ProgramPaths::ConfigDir() + "travune-queued-prin
 
 bool Remember(const TQueuedPrint &print) {
   if (print.Printer.empty() || print.Printer.size() > MaxName || print.Printer.find('\n') != std::string::npos) return false;
-  std::ofstream out(FileName(), std::ios::trunc);
+  std::ostringstream out;
   out << print.Printer << '\n';
   for (size_t i = 0; i < print.Jobs.size() && i < MaxJobs; ++i) out << print.Jobs[i] << '\n';
-  out.close();
-  return bool(out);
+  return !FileReplace::WriteWhole(FileName(), out.str());
 }
 
 std::optional<TQueuedPrint> Recall() {
-  std::ifstream in(FileName(), std::ios::binary);
-  if (!in) return std::nullopt;
-  std::string text(MaxBytes + 1, '\0');
-  in.read(text.data(), std::streamsize(text.size()));
-  text.resize(size_t(in.gcount()));
-  if (text.size() > MaxBytes) return std::nullopt;
+  std::string text;
+  if (RegularFile::Read(FileName(), MaxBytes, text) != RegularFile::rfOk) return std::nullopt;
   std::istringstream lines(text);
   TQueuedPrint p;
   if (!std::getline(lines, p.Printer) || p.Printer.empty() || p.Printer.size() > MaxName) return std::nullopt;

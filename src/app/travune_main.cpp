@@ -92,8 +92,8 @@ int SendMode(int argc, char *argv[]) {
 
 // One program per user: the start that takes the program lock is the program
 // (-1). Any other hands its file name to the program that holds the lock,
-// waiting while that one is still starting, and ends with 0 when the name was
-// taken, 1 otherwise; it never becomes a second program on the port.
+// waiting for as long as that one is still starting, and ends with 0 when the
+// name was taken, 1 otherwise; it never becomes a second program on the port.
 int OneProgramPerUser(int argc, char *argv[], TProgramLock &lock) {
   std::string why;
   switch (lock.Take(&why)) {
@@ -121,25 +121,32 @@ int OneProgramPerUser(int argc, char *argv[], TProgramLock &lock) {
     std::fprintf(stderr, "travune: cannot hand %s to the running program: %s\n", name.c_str(), why.c_str());
     return 1;
   }
+  // The program listens once its windows are made. However long its start
+  // takes (a loaded machine, a question it asks at its start), the name is
+  // handed over then; a program that ends meanwhile leaves the lock, and
+  // this start becomes the program.
   QElapsedTimer waited;
   waited.start();
-  constexpr int kWaitMs = 30000;
+  bool saidWaiting = false;
   std::string answer, error;
   for (;;) {
-    const int left = std::max<int>(1, kWaitMs - int(waited.elapsed()));
-    const auto result = OutsideMessages::Send("lines\n" + name, answer, left, &error);
+    // No limit once connected: a program that listens answers every whole
+    // message, and a sender that gave up could not know whether it was taken.
+    const auto result = OutsideMessages::Send("lines\n" + name, answer, -1, &error);
     if (result == OutsideMessages::srAnswered) break;
-    if (result == OutsideMessages::srNoProgram && waited.elapsed() < kWaitMs) {
-      // Still starting (it listens once its windows are made), or gone: then
-      // this start is the program after all.
-      if (lock.Take(&why) == TProgramLock::plTaken) return -1;
-      QThread::msleep(50);
-      continue;
+    if (lock.Take(&why) == TProgramLock::plTaken) return -1;
+    if (result == OutsideMessages::srNoAnswer) {
+      // A program holds the lock but dropped the message: a second one
+      // would fight it for the port.
+      std::fprintf(stderr, "travune: the running program did not answer; %s was not opened\n", name.c_str());
+      return 1;
     }
-    // A program holds the lock but does not answer: a second one would fight
-    // it for the port.
-    std::fprintf(stderr, "travune: the running program did not answer; %s was not opened\n", name.c_str());
-    return 1;
+    if (!saidWaiting && waited.elapsed() >= 1000) {
+      std::fprintf(stderr, "travune: the program is still starting; %s is handed to it once it has started\n",
+                   name.c_str());
+      saidWaiting = true;
+    }
+    QThread::msleep(100);
   }
   if (answer == "OK" || answer.rfind("OK\n", 0) == 0) return 0;
   std::fprintf(stderr, "travune: the running program answered: %s\n", answer.c_str());

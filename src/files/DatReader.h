@@ -44,6 +44,15 @@ struct TDatStaging {
   std::string FirstTime;
 };
 
+// The largest sample file of a record of `rows` rows in its form: twice the
+// tagged binary form, or sample lines of generous width. A file beyond it is
+// no sample file of that record and is refused before it is read.
+constexpr uint64_t DataFileCap(uint64_t rows, TFileType type) {
+  return (64u << 10) + (type == ftBinary ? 32u : 512u) * rows;
+}
+// That of the longest record any set holds.
+inline constexpr uint64_t MaxDataFile = DataFileCap(SampleBufferLength, ftASCII);
+
 // Both throw EDataFileError with a message for the user when the file is not
 // the record its settings describe (too short, too long, no data file).
 TDatStaging ParseBinaryDat(std::string_view bytes, const TDatReadRequest &req);

@@ -19,16 +19,8 @@
 using namespace tfiles;
 
 void FitModesToInstrument(int nChannels, TMeasureMode &measure, TReferenceMode &reference) {
-  if (nChannels == 1) {
-    reference = ReferenceSelected(reference, 1) ? rmRef1 : rmNone;
-    measure = mCh1;
-  } else if (nChannels == 2) {
-    reference = static_cast<TReferenceMode>(reference & 3);
-    if (measure != mNone && measure != mXY) {
-      const int bits = measure & 3;
-      measure = bits == 0 ? mCh1 : static_cast<TMeasureMode>(bits);
-    }
-  }
+  measure = MeasureModeWithin(measure, nChannels);
+  reference = ReferenceModeWithin(reference, nChannels);
 }
 
 namespace {
@@ -188,8 +180,11 @@ bool TOpening::Prepare() {
   volt_ = gegDesc_.dtActiveDevice == dtVolt;
   if (volt_) {
     // The voltmeter's reader checks the lines; the settings must be of this log's run.
-    if (RegularFile::Check(name_, UINT64_MAX) == RegularFile::rfOk) {
-      VerifyDataSetCheckOfFile(geg_, name_, ref_);
+    TFileFault why;
+    const RegularFile::TStatus log = RegularFile::Check(name_, RegularFile::MaxLogFile, &why);
+    if (log == RegularFile::rfFailed) throw EFileError(EFileError::faNone, name_, why);
+    if (log == RegularFile::rfOk) {
+      VerifyDataSetCheckOfFile(geg_, name_, RegularFile::MaxLogFile, ref_);
       // A log whose values cannot be placed is refused before anything changes.
       if (!VoltLogHeadsRecognised(name_)) throw EDataFileError(VoltLogHeadsProblem(texts_));
     }
@@ -264,13 +259,12 @@ bool TOpening::Prepare() {
   // Far beyond what the settings allow (twice the tagged binary form, or
   // sample lines of generous width) is refused before it is read; a file a
   // little too long is left to the parser, which names the sample count.
-  const uint64_t n = static_cast<uint64_t>(rows);
-  const uint64_t cap = (64u << 10) + (gegDesc_.ftDataFileType == ftBinary ? 32 : 512) * n;
+  const uint64_t cap = DataFileCap(static_cast<uint64_t>(rows), gegDesc_.ftDataFileType);
   std::string data;
   TFileFault why;
   if (RegularFile::Read(name_, cap, data, &why) != RegularFile::rfOk) {
     // A DAT of another save is named as such, not only as too large.
-    VerifyDataSetCheckOfFile(geg_, name_, ref_);
+    VerifyDataSetCheckOfFile(geg_, name_, cap, ref_);
     throw EFileError(EFileError::faNone, name_, why);
   }
   // Files of different saves are told before the samples are parsed against

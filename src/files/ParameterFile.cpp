@@ -102,8 +102,8 @@ void OpenParameterFile(const std::string &parameter, const TParameterFileContext
       host.ShowMainWindowNormal();
 
     if (!SameSetFile(name, state.LoadedDataFileName, texts.SetExt)) {
-      host.PrepareForSettingsFile();
       const TSettingsFileTarget target = ReadSettingsFileTarget(name);
+      host.PrepareForSettingsFile(target.Device);
       device = target.Device;
       setting.SetActiveDevice(device);
       const bool single = hw.nProductVariant == 1;

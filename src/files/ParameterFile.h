@@ -17,8 +17,9 @@ class IParameterFileHost {
   virtual void ExitProgram() {}           // ends when control returns to the message loop
   virtual void ShowMainWindowNormal() {}
   // Cursor types off, the values windows and every open instrument window
-  // closed, StartingUp and KeepScopeView set.
-  virtual void PrepareForSettingsFile() {}
+  // closed, StartingUp and KeepScopeView set. `device` is the window the
+  // file names: an open window of it may stay with the record it holds.
+  virtual void PrepareForSettingsFile(TDeviceType device) { (void)device; }
   // The generator's previous signal type to Arbitrary, its section loaded and,
   // when the waveform file is given, that waveform set. True when the loaded
   // signal type is Arbitrary and its waveform names an existing file.

@@ -4,7 +4,6 @@
 #include <charconv>
 #include <cmath>
 #include <cstdint>
-#include <fstream>
 
 #include "files/FileNames.h"
 #include "files/SampleScaling.h"
@@ -202,8 +201,7 @@ TVoltLogLines ReadLogLines(std::istream &in, int32_t maxLines, const std::functi
 }  // namespace
 
 bool VoltLogHeadsRecognised(const std::string &datName) {
-  if (RegularFile::Check(datName, UINT64_MAX) != RegularFile::rfOk) return false;
-  std::ifstream in(datName, std::ios::binary);
+  RegularFile::TStream in(datName, RegularFile::MaxLogFile);
   std::string line, heads;
   bool whole = true;
   while (in && NextLine(in, line, whole) && line.find('\t') != std::string::npos) heads = line;
@@ -217,10 +215,9 @@ std::string VoltLogLinesLeftOut(const TFileTexts &texts, const std::string &datN
 std::string VoltLogHeadsProblem(const TFileTexts &texts) { return texts.VoltLogHeadsUnknown; }
 
 TVoltReadResult ReadVoltLog(int kind, const std::string &datName, TVoltLogReadContext &ctx) {
-  // Only a regular file is opened: a FIFO in its place would hang the window.
-  // Its length needs no cap: reading stops at the longest record.
-  if (RegularFile::Check(datName, UINT64_MAX) != RegularFile::rfOk) return vrMissing;
-  std::ifstream in(datName, std::ios::binary);
+  // Only a regular file of a log's size is opened: a FIFO in its place would
+  // hang the window, a file far larger keep it reading.
+  RegularFile::TStream in(datName, RegularFile::MaxLogFile);
   if (!in || !ctx.Setting || !ctx.ReferenceSetting) return vrMissing;
   // The lines first: a log whose values cannot be placed changes nothing.
   const TVoltLogLines lines = ReadLogLines(in, ctx.MaxRecordLength, ctx.Progress);

@@ -163,13 +163,17 @@ void HandlePreTriggerMenu(TMenuContext &ctx, TMenuItem &s) {
   r.RecordLength = set.lRecordLength();
   r.Value = set.rPreTrigValue();
   r.SampleFrequency = set.rSampleFrequency();
+  const TPreTrigRequest shown = r;
   if (ctx.Dialogs.PreTrigPos(r)) {
     // Kind and value are one choice: a push between them would split the
-    // record by the new kind and the old value.
-    set.HoldNotification();
-    set.SetPreTrigKind(r.Kind);
-    set.SetPreTrigValue(r.Value);
-    set.ReleaseNotification();
+    // record by the new kind and the old value. Confirmed as shown, the
+    // choice stays, also one beyond this record.
+    if (r.Kind != shown.Kind || r.Value != shown.Value) {
+      set.HoldNotification();
+      set.SetPreTrigKind(r.Kind);
+      set.SetPreTrigValue(r.Value);
+      set.ReleaseNotification();
+    }
     ctx.Main.FillMenuContents();
     FillScopeMenuTexts(ctx);
   }

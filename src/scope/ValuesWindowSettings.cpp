@@ -176,7 +176,8 @@ uint16_t TVoltmeterValuesWindow::ReadSettings(const TIniFile &ini) {
   uint16_t result = 0;
   int stored = 1;
   try {
-    const TKeyReader in(ini, ValuesWindowKeys(), SectionPrefix);
+    // A file written in another language may name the sections in it.
+    const TKeyReader in(ini, ValuesWindowKeys(), PrefixInFile(ini, SectionPrefix, "Common"));
     // The final channel switch needs 1..4.
     stored = std::clamp(in.Integer("Common", "Active channel"), 1, 4);
     const int n = std::min(host_ ? host_->nChannels() : 4, 4);

@@ -83,6 +83,20 @@ const TKeyEntry *FindKeyEntry(TKeyTable table, std::string_view section, std::st
 
 uint64_t KeyFullMatches() { return fullMatches; }
 
+std::string PrefixInFile(const TIniFile &ini, const std::string &prefix, std::string_view first) {
+  const std::size_t blank = prefix.find(' ');
+  if (blank == std::string::npos || ini.SectionExists(prefix + std::string(first))) return prefix;
+  const std::string_view lead(prefix.data(), blank + 1);
+  const std::string tail = " " + std::string(first);
+  for (const std::string &section : ini.ReadSections()) {
+    const std::string_view s(section);
+    if (s.size() >= lead.size() + tail.size() && SameText(s.substr(0, lead.size()), lead) &&
+        SameText(s.substr(s.size() - tail.size()), tail))
+      return section.substr(0, section.size() - first.size());
+  }
+  return prefix;
+}
+
 std::vector<std::pair<std::string, std::string>> KeyNames(TKeyTable table) {
   std::vector<std::pair<std::string, std::string>> names;
   for (const TKeyEntry &entry : table) {

@@ -65,6 +65,12 @@ std::vector<std::pair<std::string, std::string>> KeyNames(TKeyTable table);
 // A number held to its entry: within Lowest..Highest, as the entry says.
 long double HoldToEntry(const TKeyEntry &entry, long double value);
 
+// The prefix an owner's sections carry in a file: `prefix` where the file has
+// the section `prefix + first`; else the one of a section the program wrote in
+// another language, which kept the prefix's leading word and translated the
+// rest ("SCOPE CURSORWERTE " for "SCOPE CURSOR READOUT "); else `prefix`.
+std::string PrefixInFile(const TIniFile &ini, const std::string &prefix, std::string_view first);
+
 // Reads keys of one file kind; a key without an entry in the table is a
 // fault of the program and throws std::logic_error.
 class TKeyReader {

@@ -37,6 +37,31 @@ Extended ExactPreSamples(TPreTrigKind kind, Extended value, int32_t L, Extended 
 
 }  // namespace
 
+TMeasureMode MeasureModeWithin(TMeasureMode chosen, int channels) {
+  if (channels >= 4) return chosen;
+  if (channels <= 1) return mCh1;
+  if (chosen == mXY || chosen == mNone) return chosen;
+  const unsigned bits = chosen & ((1u << channels) - 1);
+  return bits == 0 ? mCh1 : static_cast<TMeasureMode>(bits);
+}
+
+TReferenceMode ReferenceModeWithin(TReferenceMode chosen, int channels) {
+  if (channels >= 4) return chosen;
+  return static_cast<TReferenceMode>(chosen & ((1u << std::max(channels, 1)) - 1));
+}
+
+Extended SpectrumHorGainWithin(Extended gain, int32_t lines) {
+  if (lines <= 0) return gain;
+  return std::clamp<Extended>(gain, 1, std::max<Extended>(1, lines / 2.0L));
+}
+
+int32_t SpectrumHorOffsetWithin(int32_t offset, Extended gain, int32_t lines) {
+  if (lines <= 0) return offset;
+  const Extended g = SpectrumHorGainWithin(gain, lines);
+  const int64_t last = std::max<int64_t>(lines - static_cast<int64_t>(std::nearbyint(lines / g)), 0);
+  return static_cast<int32_t>(std::clamp<int64_t>(offset, 0, last));
+}
+
 TCursorSamples CursorSamplesWithin(int32_t left, int32_t right, int32_t total) {
   if (left >= total - 1) return {total - 2, total - 1};
   if (right >= total) return {left, total - 1};
@@ -206,20 +231,33 @@ void TSettings::SetDFTMode(bool on) {
     NotifySettingChanged();             \
   }
 
+void TSettings::MarkTracesActive() {
+  const TMeasureMode m = mMeasureMode();
+  const unsigned bits = m == mXY ? 3u : static_cast<unsigned>(m);
+  for (int ch = 1; ch <= 4; ++ch) TraceActive[ch] = (bits >> (ch - 1)) & 1u;
+  const unsigned refs = rmReferenceMode();
+  for (int r = 1; r <= 4; ++r) TraceActive[4 + r] = (refs >> (r - 1)) & 1u;
+}
+
 void TSettings::SetMeasureMode(TMeasureMode v) {
   if (FMeasureMode == v) return;
   FMeasureMode = v;
-  unsigned bits = v == mXY ? 3u : static_cast<unsigned>(v);
-  for (int ch = 1; ch <= 4; ++ch) TraceActive[ch] = (bits >> (ch - 1)) & 1u;
-  if (v != mCh12) SetMathMode(mmNone);
+  MarkTracesActive();
+  if (mMeasureMode() != mCh12) SetMathMode(mmNone);
   Finish(0, rdOn);
 }
 
 void TSettings::SetReferenceMode(TReferenceMode v) {
   if (FReferenceMode == v) return;
   FReferenceMode = v;
-  for (int r = 1; r <= 4; ++r) TraceActive[4 + r] = (static_cast<unsigned>(v) >> (r - 1)) & 1u;
+  MarkTracesActive();
   Finish(0, rdOn);
+}
+
+void TSettings::SetBoxChannels(int n) {
+  FBoxChannels = std::clamp(n, 1, 4);
+  MarkTracesActive();
+  if (mMeasureMode() != mCh12) FMathMode = mmNone;
 }
 
 SETTER(MathMode, TMathMode, FMathMode, 0, rdOn)
@@ -291,6 +329,10 @@ void TSettings::SetTransSampleTime(Extended v) {
 
 SETTER(SpectrumHorGain, Extended, FSpectrumHorGain, 5, rdOn)
 SETTER(SpectrumHorOffset, int32_t, FSpectrumHorOffset, 5, rdOn)
+Extended TSettings::rSpectrumHorGain() const { return SpectrumHorGainWithin(FSpectrumHorGain, FSpectrumLines); }
+int32_t TSettings::lSpectrumHorOffset() const {
+  return SpectrumHorOffsetWithin(FSpectrumHorOffset, FSpectrumHorGain, FSpectrumLines);
+}
 SETTER(SpectrumHorAxisType, TSpectrumAxisType, FSpectrumHorAxisType, 5, rdOn)
 // Another kind keeps the samples and expresses the value in the new unit.
 void TSettings::SetPreTrigKind(TPreTrigKind v) {
@@ -319,14 +361,17 @@ void TSettings::SplitRecord(int32_t pre) {
   FPostSamples = CheckedInt32(int64_t{FRecordLength} - pre);
 }
 
-// The samples of the stored kind and value; a value outside the record
-// becomes the record's end it reaches, so value and samples stay one.
+// The samples of the chosen kind and value, held within the record: a value
+// beyond it stays chosen and counts as the record's end it reaches, until a
+// record that holds it comes back.
 void TSettings::DerivePreSamples() {
+  SplitRecord(PreTrigSamplesOf(FPreTrigKind, FPreTrigValue, FRecordLength, FSampleFrequency));
+}
+
+Extended TSettings::rPreTrigValue() const {
   const Extended exact = ExactPreSamples(FPreTrigKind, FPreTrigValue, FRecordLength, FSampleFrequency);
-  const int32_t pre = PreTrigSamplesOf(FPreTrigKind, FPreTrigValue, FRecordLength, FSampleFrequency);
-  if (!std::isfinite(exact) || std::nearbyint(exact) != pre)
-    FPreTrigValue = PreTrigValueOf(FPreTrigKind, pre, FRecordLength, FSampleFrequency);
-  SplitRecord(pre);
+  if (std::isfinite(exact) && std::nearbyint(exact) == FPreSamples) return FPreTrigValue;
+  return PreTrigValueOf(FPreTrigKind, FPreSamples, FRecordLength, FSampleFrequency);
 }
 
 SETTER(TriggerSource, TTrigSource, FTriggerSource, 6, rdOff)
@@ -497,6 +542,9 @@ void TSettings::SetTrigHystCode(int ch, int32_t v) {
 // ---------------------------------------------------------------- copies
 
 void TSettings::CopyTo(TSettings &d) const {
+  // The copy holds the choices to what this one holds them to.
+  d.FBoxChannels = FBoxChannels;
+  d.FSpectrumLines = FSpectrumLines;
   d.wHardwareResolution = wHardwareResolution;
   d.ftDataFileType = ftDataFileType;
   d.dtActiveDevice = dtActiveDevice;
@@ -606,6 +654,8 @@ TRecordFrame TRecordFrame::Of(const TSettings &s) {
 }
 
 void TSettings::CopyDisplaySettingsTo(TSettings &d) const {
+  d.FBoxChannels = FBoxChannels;
+  d.FSpectrumLines = FSpectrumLines;
   d.ftDataFileType = ftDataFileType;
   d.dtActiveDevice = dtActiveDevice;
   d.wHardwareResolution = wHardwareResolution;

@@ -71,6 +71,18 @@ struct TSavedVoltScaling {
   bool operator==(const TSavedVoltScaling &) const = default;
 };
 
+// The modes a box of `channels` inputs follows for the modes chosen: the
+// channels and references it has among them. No channel of the box left
+// measures channel 1 (as does any mode of a one-channel box); XY needs two.
+TMeasureMode MeasureModeWithin(TMeasureMode chosen, int channels);
+TReferenceMode ReferenceModeWithin(TReferenceMode chosen, int channels);
+
+// The spectrum's horizontal view on `lines` spectral lines: the zoom from 1
+// to two lines on screen, the first line shown where the view still ends
+// within the lines.
+Extended SpectrumHorGainWithin(Extended gain, int32_t lines);
+int32_t SpectrumHorOffsetWithin(int32_t offset, Extended gain, int32_t lines);
+
 // The pre-trigger point in samples for a value of a kind on a record of
 // length L sampled at F, held inside the record (0..L; a value that is not a
 // number gives 0). And back: the value of a kind that stands for a number of
@@ -125,6 +137,9 @@ class TSettings {
   bool bTransRedrawRequest = false;
   bool bSpectrumRedrawRequest = false;
   bool bDFTMode = false;
+  // The spectrum's view was read from a file: it is that of the file's own
+  // record, not one to carry over from the lines shown before.
+  bool bSpectrumViewRead = false;
   uint16_t MaxSampleCode = 0;
   TSavedVoltScaling SavedVoltScaling{};
   // Comment lines 1..3 of the oscilloscope, 4..6 of the transient recorder,
@@ -151,10 +166,21 @@ class TSettings {
   void SetDFTMode(bool on);
 
   // ---- published properties
-  TMeasureMode mMeasureMode() const { return FMeasureMode; }
+  // What the user chose is kept as chosen; the getters give the value in
+  // effect, held to what the box and the record at hand allow, and the
+  // choice comes back as soon as they allow it again. Files and the driver
+  // get the values in effect.
+  //
+  // The modes in effect: those the box's channels allow (TraceActive follows them).
+  TMeasureMode mMeasureMode() const { return MeasureModeWithin(FMeasureMode, FBoxChannels); }
+  TMeasureMode ChosenMeasureMode() const { return FMeasureMode; }
   void SetMeasureMode(TMeasureMode v);
-  TReferenceMode rmReferenceMode() const { return FReferenceMode; }
+  TReferenceMode rmReferenceMode() const { return ReferenceModeWithin(FReferenceMode, FBoxChannels); }
+  TReferenceMode ChosenReferenceMode() const { return FReferenceMode; }
   void SetReferenceMode(TReferenceMode v);
+  // The channels of the connected box (1..4; 4 until told); no notification.
+  int BoxChannels() const { return FBoxChannels; }
+  void SetBoxChannels(int n);
   TMathMode mmMathMode() const { return FMathMode; }
   void SetMathMode(TMathMode v);
   TAcquisitionMode amAcquisitionMode() const { return FAcquisitionMode; }
@@ -209,15 +235,25 @@ class TSettings {
   void SetSampleFrequency(Extended v);
   Extended rTransSampleTime() const { return FTransSampleTime; }
   void SetTransSampleTime(Extended v);
-  Extended rSpectrumHorGain() const { return FSpectrumHorGain; }
+  // The spectrum's view in effect on the lines of the spectrum shown.
+  Extended rSpectrumHorGain() const;
   void SetSpectrumHorGain(Extended v);
-  int32_t lSpectrumHorOffset() const { return FSpectrumHorOffset; }
+  int32_t lSpectrumHorOffset() const;
+  int32_t lSpectrumHorOffsetChoice() const { return FSpectrumHorOffset; }
   void SetSpectrumHorOffset(int32_t v);
+  // The spectral lines the spectrum window shows (0: none known, the view
+  // is taken as chosen); set by that window, no notification.
+  int32_t SpectrumLines() const { return FSpectrumLines; }
+  void SetSpectrumLines(int32_t lines) { FSpectrumLines = lines; }
   TSpectrumAxisType atSpectrumHorAxisType() const { return FSpectrumHorAxisType; }
   void SetSpectrumHorAxisType(TSpectrumAxisType v);
   TPreTrigKind ptPreTrigKind() const { return FPreTrigKind; }
   void SetPreTrigKind(TPreTrigKind v);
-  Extended rPreTrigValue() const { return FPreTrigValue; }
+  // The value in effect: the chosen one while the record holds it, else the
+  // record's end it reaches (always one with lPreSamples).
+  Extended rPreTrigValue() const;
+  // The value as chosen, perhaps beyond the record at hand.
+  Extended rPreTrigChoice() const { return FPreTrigValue; }
   void SetPreTrigValue(Extended v);
   TTrigSource tsTriggerSource() const { return FTriggerSource; }
   void SetTriggerSource(TTrigSource v);
@@ -365,11 +401,14 @@ class TSettings {
   void Finish(int area, TRedraw redraw);
   void SplitRecord(int32_t pre);
   void DerivePreSamples();
+  void MarkTracesActive();
   bool Ch2KeepsVoltScaling() const;
   void WriteSections(TIniFile &ini) const;
   void ReadSections(const TIniFile &ini, uint8_t channelMask);
   void HoldHorizontalRelations();
 
+  int FBoxChannels = 4;
+  int32_t FSpectrumLines = 0;
   TMeasureMode FMeasureMode = mNone;
   TReferenceMode FReferenceMode = rmNone;
   TMathMode FMathMode = mmNone;

@@ -97,10 +97,10 @@ void TSettings::WriteSections(TIniFile &ini) const {
   ini.WriteString(kCommon, "Rise time indicators", OnOff(FScopeShowRiseTime));
   ini.WriteInteger(kCommon, "HardwareResolution", wHardwareResolution);
 
-  WriteWord(ini, kMode, "MeasureMode", kMeasureModeWords, FMeasureMode);
+  WriteWord(ini, kMode, "MeasureMode", kMeasureModeWords, mMeasureMode());
   WriteWord(ini, kMode, "MathMode", kMathModeWords, FMathMode);
   WriteWord(ini, kMode, "AcquisitionMode", kAcquisitionWords, FAcquisitionMode);
-  WriteWord(ini, kMode, "ReferenceMode", kReferenceModeWords, FReferenceMode);
+  WriteWord(ini, kMode, "ReferenceMode", kReferenceModeWords, rmReferenceMode());
   ini.WriteString(kMode, "Scale References", OnOff(FScaleReferences));
   // An index outside the table stops the writing (ERangeError).
   ini.WriteInteger(kMode, "AverageNumber", AveragingCounts[FAveragingNumber]);
@@ -141,7 +141,7 @@ void TSettings::WriteSections(TIniFile &ini) const {
   ini.WriteInteger(kHorizontal, "PostSamples", FPostSamples);
   ini.WriteFloat(kHorizontal, "SampleFrequency", FSampleFrequency);
   WriteWord(ini, kHorizontal, "PreTrigKind", kPreTrigWords, FPreTrigKind);
-  ini.WriteFloat(kHorizontal, "PreTrigValue", FPreTrigValue);
+  ini.WriteFloat(kHorizontal, "PreTrigValue", rPreTrigValue());
 
   if (FTriggerSource <= tsUnknown) ini.WriteString(kTrigger, "Source", TrigSourceNames[FTriggerSource]);
   if (FTriggerKind <= tkGlitch) ini.WriteString(kTrigger, "Kind", TrigKindNames[FTriggerKind]);
@@ -187,8 +187,8 @@ void TSettings::WriteSections(TIniFile &ini) const {
   ini.WriteText(kScope, "AutoDiskName", FScopeAutoDiskName);
   ini.WriteText(kScope, "AutoDiskDir", FScopeAutoDiskDir);
 
-  ini.WriteFloat(kSpectrum, "Gain", FSpectrumHorGain);
-  ini.WriteInteger(kSpectrum, "Offset", FSpectrumHorOffset);
+  ini.WriteFloat(kSpectrum, "Gain", rSpectrumHorGain());
+  ini.WriteInteger(kSpectrum, "Offset", lSpectrumHorOffset());
   ini.WriteInteger(kSpectrum, "MaxNrHarmonics", FNrHarmonics);
   WriteWord(ini, kSpectrum, "THDPresentation", kTHDWords, FTHDPresentation);
   WriteWord(ini, kSpectrum, "Axis type", kSpectrumAxisWords, FSpectrumHorAxisType);
@@ -436,6 +436,7 @@ void TSettings::ReadSections(const TIniFile &ini, uint8_t mask) {
   SetTransSampleTime(in.Float(kTrans, "Sampling time"));
   SetSpectrumHorGain(in.Float(kSpectrum, "Gain"));
   SetSpectrumHorOffset(in.Integer(kSpectrum, "Offset"));
+  bSpectrumViewRead = true;
 
   if (auto s = word(kTrigger, "Source", TrigSourceNames)) SetTriggerSource(static_cast<TTrigSource>(*s));
   if (auto k = word(kTrigger, "Kind", TrigKindNames)) SetTriggerKind(static_cast<TTrigKind>(*k));

@@ -198,7 +198,8 @@ bool ReadSpectrumValuesSections(const std::string &fileName, const std::string &
 bool ReadSpectrumValuesSections(const TIniFile &ini, const std::string &prefix, int channelCount,
                                 int defaultFontSize, TSpectrumValuesState &state) {
   try {
-    const TKeyReader in(ini, SpectrumValuesKeys(), prefix);
+    // A file written in another language may name the sections in it.
+    const TKeyReader in(ini, SpectrumValuesKeys(), PrefixInFile(ini, prefix, "Common"));
     state.ActiveChannel = in.Integer("Common", "Active channel");
     for (int n = 1; n <= std::min(channelCount, 4); ++n) {
       const std::string section = "Channel " + std::to_string(n);
@@ -213,7 +214,9 @@ bool ReadSpectrumValuesSections(const TIniFile &ini, const std::string &prefix, 
       c.BackgroundColor = KnownColor(back) ? back : 0xFFFFFF;
       c.FontName = in.Text(section, "Font name");
       if (c.FontName.empty()) c.FontName = "Arial";
-      const int32_t color = in.Integer(section, "Font color");
+      // The system colours also in their other form (the window text as -2147483640).
+      int32_t color = in.Integer(section, "Font color");
+      if ((static_cast<uint32_t>(color) & 0xFFFFFF00u) == 0x80000000u) color = clSystemColor | (color & 0xFF);
       c.FontColor = KnownColor(color) ? color : clWindowText;
       // The words found anywhere, in their written order.
       const std::string style = UpperCase(in.Text(section, "Font style"));

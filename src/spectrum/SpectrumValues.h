@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "shared/Colors.h"
 #include "shared/GlobalTypes.h"
 #include "shared/IniValues.h"
 #include "shared/KeyTable.h"
@@ -24,7 +25,7 @@ enum TSpectrumValuesRow : uint8_t { vrFreqLeft, vrFreqRight, vrFreqDiff, vrVoltL
 struct TSpectrumValuesChannel {
   int32_t BackgroundColor = 0xFFFFFF;
   std::string FontName = "Arial";
-  int32_t FontColor = -16777208;  // clWindowText, the system window-text colour, as its key reads back
+  int32_t FontColor = clWindowText;
   std::string FontStyle;             // " BOLD ITALIC …"
   int32_t FontSize = 9;
   std::array<bool, 7> Rows{true, true, true, true, true, true, false};  // by TSpectrumValuesRow

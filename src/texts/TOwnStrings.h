@@ -81,13 +81,14 @@ struct TOwnStrings {
   ShortString<100> PortInUse;  // 7955
   ShortString<80> PortIopermFailed;  // 8056
   ShortString<160> NoRecordToWrite;  // 8137
+  ShortString<160> FileIsLink;  // 8298
 };
 #pragma pack(pop)
 
-inline constexpr std::size_t kOwnStringsSize = 8298;
-inline constexpr std::size_t kOwnStringsFieldCount = 73;
+inline constexpr std::size_t kOwnStringsSize = 8459;
+inline constexpr std::size_t kOwnStringsFieldCount = 74;
 
-static_assert(sizeof(TOwnStrings) == 8298);
+static_assert(sizeof(TOwnStrings) == 8459);
 static_assert(alignof(TOwnStrings) == 1);
 static_assert(offsetof(TOwnStrings, NoWaveformLoaded) == 0);
 static_assert(offsetof(TOwnStrings, PrintServiceNoAnswer) == 41);
@@ -162,9 +163,10 @@ static_assert(offsetof(TOwnStrings, PortCannotOpen) == 7894);
 static_assert(offsetof(TOwnStrings, PortInUse) == 7955);
 static_assert(offsetof(TOwnStrings, PortIopermFailed) == 8056);
 static_assert(offsetof(TOwnStrings, NoRecordToWrite) == 8137);
+static_assert(offsetof(TOwnStrings, FileIsLink) == 8298);
 
 // Every field in order of offset.
-inline constexpr TextFieldInfo kOwnStringsFields[73] = {
+inline constexpr TextFieldInfo kOwnStringsFields[74] = {
     {0, 40, "NoWaveformLoaded"},
     {41, 200, "PrintServiceNoAnswer"},
     {242, 230, "PrintQueueConfirm"},
@@ -238,4 +240,5 @@ inline constexpr TextFieldInfo kOwnStringsFields[73] = {
     {7955, 100, "PortInUse"},
     {8056, 80, "PortIopermFailed"},
     {8137, 160, "NoRecordToWrite"},
+    {8298, 160, "FileIsLink"},
 };

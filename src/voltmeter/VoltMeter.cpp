@@ -1,4 +1,5 @@
 #include "voltmeter/VoltMeter.h"
+#include "app/PrintToFile.h"
 #include "files/print/LogPrintJob.h"
 
 #include <QCloseEvent>

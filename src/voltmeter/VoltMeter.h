@@ -20,6 +20,7 @@
 #include "voltmeter/VoltSettingsFile.h"
 
 class TLogPrintJob;
+class TPrintToFile;
 class QDialog;
 class QLabel;
 class QMenu;
@@ -156,6 +157,7 @@ class TVoltMeter : public QWidget, public IVoltMeterWindow, public ISettingsSect
   int nPrintY = 0, nSettingsPage = 1;
   uint16_t wLogPage = 1;
   std::unique_ptr<TLogPrintJob> PrintJob;
+  std::unique_ptr<TPrintToFile> PrintFile;  // the job's file, when printing into one
   QString PrintPageTitle(int page) const;
   void PrintColumnHeads(int y);
   void PrintSettingsPageHeader();

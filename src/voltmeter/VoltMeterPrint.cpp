@@ -11,6 +11,8 @@
 
 #include "app/LangText.h"
 #include "app/MainWindow.h"
+#include "app/PrintToFile.h"
+#include "app/ShownFaults.h"
 #include "controls/OwnSpeedButton.h"
 #include "files/print/LogPrintJob.h"
 #include "menus/MenuContext.h"
@@ -122,11 +124,17 @@ void TVoltMeter::PrintLogLine() {
   TLogPrintJob &j = *PrintJob;
   QPrinter *pr = main_->Hardcopy ? main_->Hardcopy->Printer() : nullptr;
   if (j.PageHeight() < nPrintY + j.lh && pr) {
-    // A full page leaves the printer as a job of its own.
+    // A full page leaves the printer as a job of its own (into a file, the
+    // gate's new file for each).
     j.End();
+    if (PrintFile) PrintFile->Finish();
+    PrintFile.reset();
+    PrintFile = std::make_unique<TPrintToFile>(*pr);
     ++wLogPage;
     pr->setDocName(PrintPageTitle(wLogPage));
-    if (!j.Begin(QString::fromStdString(GetLanguageFixedFontName(main_->asApplicationSetting->lAppLanguage())))) return;
+    if (PrintFile->Fault() ||
+        !j.Begin(QString::fromStdString(GetLanguageFixedFontName(main_->asApplicationSetting->lAppLanguage()))))
+      return;
     nPrintY = 0;
     j.Text(0, 0, PrintPageTitle(wLogPage));
     nPrintY = 2 * j.lh + j.lh / 2;
@@ -153,7 +161,7 @@ void TVoltMeter::PrintAquisitionClick() {
   PrintAquisitionBtn->SetDown(false);
   // A print that cannot start says so rather than do nothing.
   auto cannotPrint = [this](const QString &printer) {
-    const std::string text = LangText::App(3901) + (printer.isEmpty() ? "" : ": " + printer.toStdString());
+    const std::string text = LangText::App(3901) + (printer.isEmpty() ? "" : ": " + LangText::Encode(printer));
     if (ShowMessage) ShowMessage(LangText::App(37081), text);
     else QMessageBox::warning(this, LangText::AppQ(37081), LangText::Decode(text));
   };
@@ -201,9 +209,15 @@ void TVoltMeter::PrintAquisitionClick() {
     sPrintTitle = r.Text.substr(0, 40);
     wLogPage = 1;
     pr->setDocName(PrintPageTitle(1));
-    if (!PrintJob->Begin(font)) {
+    PrintFile = std::make_unique<TPrintToFile>(*pr);
+    if (PrintFile->Fault() || !PrintJob->Begin(font)) {
       PrintJob.reset();
-      cannotPrint(pr->printerName().isEmpty() ? pr->outputFileName() : pr->printerName());
+      // A file's name the gate refused (a link, a FIFO, a folder) says why.
+      const QString file = PrintFile->FileName();
+      const TFileFault why = PrintFile->Fault();
+      PrintFile.reset();
+      cannotPrint(why ? file + QStringLiteral(" (") + ShownQ(why, file.toStdString()) + QStringLiteral(")")
+                      : pr->printerName().isEmpty() ? pr->outputFileName() : pr->printerName());
       return 0;
     }
     nPrintY = 0;
@@ -229,11 +243,14 @@ void TVoltMeter::PrintAquisitionClick() {
     MeasurementTimer->stop();
     PrintJob->End();
     PrintJob.reset();
+    if (PrintFile) PrintFile->Finish();
+    PrintFile.reset();
     hw.SetTrigTimeOut(timeOut);
     Meter.byLogTarget = 0;
     return 0;
   });
   PrintJob.reset();  // also after a question was cancelled
+  PrintFile.reset();
   LogDialog = nullptr;
   raise();
 }

@@ -62,6 +62,10 @@
 #include "recorder/Trans.h"
 #include "recorder/TransFreqDlg.h"
 #include "scope/Scope.h"
+#include "scope/ScopeValuesLink.h"
+#include "scope/ValuesWindow.h"
+#include "shared/IniFile.h"
+#include "spectrum/ui/SpectrumValuesWindow.h"
 #include "shared/Global.h"
 #include "spectrum/ui/Spectrum.h"
 #include "spectrum/ui/THDDlg.h"
@@ -984,5 +988,77 @@ TEST_F(LanguageTest, FileFailuresSpeakTheLanguageWhilePeersKeepTheirEnglish) {
       EXPECT_NE(shown.toStdString(), EnglishText(f)) << code;
       EXPECT_TRUE(shown.endsWith(QStringLiteral(": ") + QString::fromLocal8Bit(std::strerror(EBUSY)))) << shown.toStdString();
     }
+  }
+}
+
+// The cursor readouts' sections of a settings file are named alike in every
+// language, and a file a program wrote with the names translated (as the
+// language files once had them) gives its readout set-up back in any other
+// language: rows, impedance, place.
+TEST_F(LanguageTest, CursorReadoutSectionsReadTheSameInEveryLanguage) {
+  StartProgram();
+  QTemporaryDir dir;
+  auto path = [&](const char *name) { return dir.path().toStdString() + "/" + name; };
+  TVoltmeterValuesWindow &scope = *static_cast<TScopeValuesLink *>(realScope->ValuesWindow())->Window();
+  TVoltmeterValuesWindow &trans = *static_cast<TScopeValuesLink *>(realTrans->ValuesWindow())->Window();
+  TSpectrumValuesWindow &spectrum = *realSpectrum->SpectrumValuesWindow();
+  const std::string defaults = path("defaults.SET"), written = path("written.SET"), older = path("older.SET"),
+                    again = path("again.SET");
+  ASSERT_TRUE(main->Hosts->Files->SaveSettingsFile(defaults));
+  // Every key of the readouts' sections, by section and key; but the font's
+  // name, which is the language's face.
+  auto readouts = [](const std::string &file) {
+    std::map<std::string, std::string> out;
+    const TIniFile ini(file);
+    for (const std::string &section : ini.ReadSections())
+      for (const char *owner : {"SCOPE ", "TRANS ", "SPECTRUM "})
+        if (section.rfind(owner, 0) == 0)
+          for (const std::string &key : ini.ReadSection(section))
+            if (key != "Font name") out[section + "/" + key] = ini.ReadString(section, key, "");
+    return out;
+  };
+  const struct {
+    TLanguage language;
+    const char *translated;  // the middle of the names as the language file had it
+  } languages[] = {{lEnglish, " CURSOR READOUT "},       {lNederlands, " CURSORWAARDEN "},
+                   {lDeutsch, " CURSORWERTE "},          {lFrancais, " LECTURE DES CURSEURS "},
+                   {lItaliano, " LETTURA CURSORI "},     {lEspanol, " LECTURA DE CURSORES "},
+                   {lRussian, " ПОКАЗАНИЯ КУРСОРОВ "},   {lChinese, " 光标读数 "},
+                   {lJapanese, " カーソル読み値 "},      {lYugoslavian, " OCITAVANJE KURSORA "},
+                   {lCzech, " ODEČET KURZORŮ "}};
+  for (const auto &[language, translated] : languages) {
+    SCOPED_TRACE(std::string(LanguageDllNames[language]));
+    ASSERT_TRUE(main->ChangeLanguage(language));
+    // A set-up of each readout window other than the defaults.
+    scope.ChannelOptions[1].Measure[0] = true;
+    scope.ChannelOptions[1].Impedance = 50;
+    scope.move(310, 220);
+    trans.ChannelOptions[2].Impedance = 75;
+    trans.move(330, 240);
+    spectrum.State.Channels[1].Rows[6] = true;
+    spectrum.State.Channels[2].ShowUnit = false;
+    ASSERT_TRUE(main->Hosts->Files->SaveSettingsFile(written));
+    const auto fixed = readouts(written);
+    for (const char *owner : {"SCOPE", "TRANS", "SPECTRUM"})
+      for (const char *section : {" CURSOR READOUT Common", " CURSOR READOUT Channel 1", " CURSOR READOUT Channel 2"})
+        EXPECT_TRUE(fixed.contains(owner + std::string(section) + "/Full window") ||
+                    fixed.contains(owner + std::string(section) + "/Calculate values"))
+            << owner << section;
+    // The same file with the names in the language's own words and code page.
+    const QByteArray words = QStringEncoder(CodePage(language)).encode(QString::fromUtf8(translated));
+    std::string text = ReadWholeFile(written);
+    for (std::size_t at = 0; (at = text.find(" CURSOR READOUT ", at)) != std::string::npos; at += words.size())
+      text.replace(at, 16, words.toStdString());
+    std::ofstream(older, std::ios::binary | std::ios::trunc) << text;
+    // Read in another language after a file of the defaults.
+    ASSERT_TRUE(main->ChangeLanguage(language == lEnglish ? lJapanese : lEnglish));
+    ASSERT_TRUE(main->DataFiles->LoadSettingsFile(defaults));
+    ASSERT_NE(scope.ChannelOptions[1].Impedance, 50);
+    ASSERT_TRUE(main->DataFiles->LoadSettingsFile(older));
+    ASSERT_TRUE(main->Hosts->Files->SaveSettingsFile(again));
+    auto back = readouts(again);
+    for (const auto &[key, value] : fixed) EXPECT_EQ(back[key], value) << key;
+    EXPECT_EQ(back.size(), fixed.size());
+    ASSERT_TRUE(main->DataFiles->LoadSettingsFile(defaults));
   }
 }

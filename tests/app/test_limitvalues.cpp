@@ -17,10 +17,12 @@
 #include "controls/CommentMemoComponent.h"
 #include "controls/CompleteDisplay.h"
 #include "controls/GraphDisplay.h"
+#include "controls/VoltDisplay.h"
 #include "files/DataSetCheck.h"
 #include "files/ParameterFile.h"
 #include "generator/FuncGenSettings.h"
 #include "program_fixture.h"
+#include "scope/ScopeKeys.h"
 #include "scope/ValuesWindow.h"
 #include "shared/AppSet.h"
 #include "shared/IniFile.h"
@@ -372,11 +374,15 @@ TEST_F(WholeProgramTest, ASettingsFileBringsBackItsCursorPlaces) {
     TCompleteDisplay *display;
     void (TSettings::*setType)(TCursor2Type);
     TCursor2Type (TSettings::*type)() const;
+    TCursorSetting stored;
   } instruments[] = {
       {"scope", cbScope, realScope.get(), realScope->Display, &TSettings::SetScopeCursorType,
-       &TSettings::ctScopeCursorType},
+       &TSettings::ctScopeCursorType, {200, 800, 0.05L, -0.05L}},
       {"recorder", cbTrans, realTrans.get(), realTrans->Display, &TSettings::SetTransCursorType,
-       &TSettings::ctTransCursorType},
+       &TSettings::ctTransCursorType, {200, 800, 0.05L, -0.05L}},
+      // Spectral lines and levels: places within the record's lines.
+      {"spectrum", cbSpectrum, realSpectrum.get(), realSpectrum->Display, &TSettings::SetSpectrumCursorType,
+       &TSettings::ctSpectrumCursorType, {20, 60, 0.05L, 0.02L}},
   };
   QTemporaryDir dir;
   for (const auto &in : instruments) {
@@ -393,7 +399,7 @@ TEST_F(WholeProgramTest, ASettingsFileBringsBackItsCursorPlaces) {
       EXPECT_TRUE(main->Hosts->Files->SaveSettingsFile(path));
       return path;
     };
-    const TCursorSetting stored{200, 800, 0.05L, -0.05L};
+    const TCursorSetting stored = in.stored;
     const std::string file = write("stored.SET", ctLargeCursors, stored, 0.1L);
     const std::string off = write("off.SET", ctNoCursors, {600, 900, 2, -2}, 80);
     const std::string elsewhere = write("elsewhere.SET", ctLargeCursors, {600, 900, 2, -2}, 80);
@@ -420,4 +426,248 @@ TEST_F(WholeProgramTest, ASettingsFileBringsBackItsCursorPlaces) {
       }
     in.window->hide();
   }
+}
+
+// The stepping keys of the scope and the recorder take the record out of what
+// the pre-trigger choice fits and back: the choice is in effect again, the
+// split of the record by its samples, whatever was in effect between.
+TEST_F(WholeProgramTest, ThePreTriggerChoiceComesBackAfterTheStepKeys) {
+  AddLanguageFile();
+  MakeProgramWindows();
+  TSettings &s = *main->Setting;
+  const struct {
+    const char *name;
+    bool recorder;
+    TPreTrigKind kind;
+    Extended value;
+    uint16_t out, back;
+    int outSteps;
+    int32_t pre;
+  } rows[] = {
+      {"scope: a time at a higher rate", false, ptTime, 0.001L, VK_F4, VK_F3, 6, 100},
+      {"scope: samples on a shorter record", false, ptSamples, 500, VK_F11, VK_F12, 2, 500},
+      {"recorder: samples on a shorter record", true, ptSamples, 500, VK_F11, VK_F12, 2, 500},
+  };
+  for (const auto &r : rows) {
+    SCOPED_TRACE(r.name);
+    QWidget *window = r.recorder ? static_cast<QWidget *>(realTrans.get()) : realScope.get();
+    if (r.recorder) {
+      main->TransButton->setChecked(true);
+      main->TransButtonClick();
+    } else {
+      window->show();
+    }
+    auto press = [&](uint16_t key) {
+      uint16_t k = key;
+      if (r.recorder)
+        realTrans->FormKeyDown(k, 0);
+      else
+        realScope->FormKeyDown(k, 0);
+      QCoreApplication::processEvents();
+    };
+    s.HoldNotification();
+    s.SetRecordLength(2000);
+    s.SetSampleFrequency(1e5L);
+    s.SetPreTrigKind(r.kind);
+    s.SetPreTrigValue(r.value);
+    s.ReleaseNotification();
+    for (int i = 0; i < r.outSteps; ++i) press(r.out);
+    ASSERT_EQ(s.lPreSamples(), s.lRecordLength()) << "the choice must lie beyond the record";
+    for (int i = 0; i < 10 && (s.lRecordLength() != 2000 || s.rSampleFrequency() != 1e5L); ++i) press(r.back);
+    ASSERT_EQ(s.lRecordLength(), 2000);
+    ASSERT_EQ(s.rSampleFrequency(), 1e5L);
+    EXPECT_EQ(s.ptPreTrigKind(), r.kind);
+    EXPECT_EQ(s.rPreTrigValue(), r.value);
+    EXPECT_EQ(s.lPreSamples(), r.pre);
+    EXPECT_EQ(s.lPostSamples(), 2000 - r.pre);
+    if (r.recorder) {
+      main->TransButton->setChecked(false);
+      main->TransButtonClick();
+    } else {
+      window->hide();
+    }
+  }
+}
+
+// A settings file of a four-channel box (channels 3 and 4, references 3 and
+// 4) opened on this two-channel box, naming each window: the windows measure
+// and show the channel this box has (channel 1), the file's choice stays for
+// a box that has them; saved again here, the file says what is in effect.
+TEST_F(WholeProgramTest, AFourChannelSettingsFileShowsTheChannelsThisBoxHas) {
+  AddLanguageFile();
+  MakeProgramWindows();
+  TSettings &s = *main->Setting;
+  ASSERT_EQ(main->Hardware->nChannels, 2);
+  QTemporaryDir dir;
+  const std::string plain = dir.path().toStdString() + "/plain.SET";
+  ASSERT_TRUE(main->Hosts->Files->SaveSettingsFile(plain));
+  std::string text = ReadWholeFile(plain);
+  for (const auto &[from, to] : {std::pair<std::string, std::string>{"MeasureMode=Ch1\r\n", "MeasureMode=Ch34\r\n"},
+                                 {"ReferenceMode=None\r\n", "ReferenceMode=Ref34\r\n"}}) {
+    const std::size_t at = text.find(from);
+    ASSERT_NE(at, std::string::npos) << from;
+    text.replace(at, from.size(), to);
+  }
+  const struct {
+    const char *device;
+    QWidget *window;
+    TCompleteDisplay *display;
+  } targets[] = {{"Oscilloscope", realScope.get(), realScope->Display},
+                 {"Voltmeter", realVolt.get(), nullptr},
+                 {"Transient recorder", realTrans.get(), realTrans->Display}};
+  for (const auto &t : targets)
+    for (TOpenPath how : {opOutside, opFileMenu}) {
+      SCOPED_TRACE(std::string(t.device) + (how == opOutside ? " from outside" : " by the File menu"));
+      std::string file = text;
+      const std::string device = "Active device=";
+      const std::size_t at = file.find(device) + device.size();
+      file.replace(at, file.find("\r\n", at) - at, t.device);
+      const std::string path = dir.path().toStdString() + "/four.SET";
+      std::ofstream(path, std::ios::binary | std::ios::trunc) << file;
+      if (how == opFileMenu) t.window->show();
+      OpenByPath(*main, path, how);
+      QCoreApplication::processEvents();
+      EXPECT_EQ(s.ChosenMeasureMode(), mCh34);
+      EXPECT_EQ(s.mMeasureMode(), mCh1);
+      EXPECT_EQ(s.rmReferenceMode(), rmNone);
+      EXPECT_TRUE(s.TraceActive[1]);
+      EXPECT_EQ(main->Hardware->mMeasureMode(), mCh1);
+      ASSERT_TRUE(t.window->isVisible());
+      if (t.display) {
+        EXPECT_TRUE(t.display->VerticalAxes[1]->isVisible());
+        EXPECT_TRUE(t.display->GraphDisplay->TraceShown[1]);
+      } else {
+        bool shown = false;
+        for (int d = 1; d <= 3; ++d) shown = shown || realVolt->DisplayControls[1][d].Display->isVisible();
+        EXPECT_TRUE(shown) << "no display of channel 1";
+      }
+      const std::string again = dir.path().toStdString() + "/again.SET";
+      ASSERT_TRUE(main->Hosts->Files->SaveSettingsFile(again));
+      const TIniFile saved(again);
+      EXPECT_EQ(saved.ReadString("Mode", "MeasureMode", ""), "Ch1");
+      EXPECT_EQ(saved.ReadString("Mode", "ReferenceMode", ""), "None");
+      ASSERT_TRUE(main->DataFiles->LoadSettingsFile(plain));
+      t.window->hide();
+      for (QToolButton *b : {main->ScopeButton, main->VoltButton, main->TransButton}) b->setChecked(false);
+    }
+}
+
+// Settings files whose spectrum view lies far beyond the lines of their
+// record (short records, zoom and first line near the largest memory): the
+// frequency axis stays within the record's band, 0 to half its rate, and
+// the view comes back on a record that holds it.
+TEST_F(WholeProgramTest, TheSpectrumViewOfAFileIsHeldToItsRecordsLines) {
+  AddLanguageFile();
+  MakeProgramWindows();
+  TSettings &s = *main->Setting;
+  QTemporaryDir dir;
+  const std::string path = dir.path().toStdString() + "/view.SET";
+  for (const char *length : {"2", "64", "1000"})
+    for (const char *view : {"Gain=131000\r\nOffset=131000", "Gain=1\r\nOffset=131999", "Gain=3000\r\nOffset=0"}) {
+      SCOPED_TRACE(std::string(length) + " samples, " + view);
+      std::ofstream(path, std::ios::binary | std::ios::trunc)
+          << "[Common]\r\nActive device=Spectrum analyzer\r\n[Horizontal]\r\nRecordLength=" << length
+          << "\r\nPostSamples=" << length << "\r\nSampleFrequency=1e8\r\nPreTrigKind=Percentage\r\nPreTrigValue=0\r\n"
+          << "[Spectrum Analyzer]\r\n" << view << "\r\n";
+      OpenByPath(*main, path, opOutside);
+      ASSERT_TRUE(WaitFor([&] { return realSpectrum->isVisible() && realSpectrum->Engine().FFTLineCount > 0; }));
+      QCoreApplication::processEvents();
+      const int32_t lines = realSpectrum->Engine().FFTLineCount;
+      const Extended nyquist = s.rSampleFrequency() / 2;
+      const TGraphDisplay &plot = *realSpectrum->Display->GraphDisplay;
+      EXPECT_GE(plot.rLoFreq(), 0);
+      EXPECT_LT(plot.rLoFreq(), plot.rHiFreq());
+      EXPECT_LE(plot.rHiFreq(), nyquist * (1 + 1e-9L));
+      EXPECT_GE(s.rSpectrumHorGain(), 1);
+      EXPECT_LE(s.rSpectrumHorGain(), std::max(1.0L, lines / 2.0L));
+      EXPECT_LE(s.lSpectrumHorOffset() + lines / s.rSpectrumHorGain(), lines + 1);
+    }
+}
+
+// A settings file's values reach every window whichever window is shown and
+// whatever was loaded before (the defaults, or the same file): saved again,
+// each value reads as the file gave it. One or more keys of every section
+// owner, each other than its default.
+TEST_F(WholeProgramTest, EveryWindowTakesEveryValueOfASettingsFile) {
+  AddLanguageFile();
+  MakeProgramWindows();
+  TKV520 &hw = *main->Hardware;
+  QTemporaryDir dir;
+  const std::string base = dir.path().toStdString();
+  const std::string defaults = base + "/defaults.SET", given = base + "/given.SET", again = base + "/again.SET";
+  ASSERT_TRUE(main->Hosts->Files->SaveSettingsFile(defaults));
+  auto number = [](long double v) {
+    TIniFile f;
+    f.WriteFloat("s", "k", v);
+    return f.ReadString("s", "k", "");
+  };
+  const std::string range = number(hw.GetSensitivityRange(3));
+  const std::vector<std::array<std::string, 3>> values = {
+      {"Ch1", "AutoRanging", "0"},
+      {"Ch1", "Sensitivity", range},
+      {"Ch1", "Offset", number(hw.GetSensitivityRange(3) / 4)},
+      {"Ch1", "Gain", "2"},
+      {"Ch1", "UnitsGain", "2"},
+      {"Ch1", "Units", "A"},
+      {"Ch1", "SpectrumGain", "2"},
+      {"Horizontal", "RecordLength", "5000"},
+      {"Horizontal", "PostSamples", "4000"},
+      {"Horizontal", "SampleFrequency", "1000000"},
+      {"Horizontal", "PreTrigKind", "Samples"},
+      {"Horizontal", "PreTrigValue", "1000"},
+      {"Trigger", "TimeOut", "2"},
+      {"Oscilloscope", "CursorType", "Large"},
+      {"Oscilloscope", "LeftCursorSampleNrCh1", "123"},
+      {"Oscilloscope", "RightCursorSampleNrCh1", "456"},
+      {"Oscilloscope", "Envelope Number", "4"},
+      {"Transient Recorder", "Sampling time", "0.05"},
+      {"Transient Recorder", "LeftCursorSampleNrCh1", "11"},
+      {"Spectrum Analyzer", "CursorType", "Large"},
+      {"Spectrum Analyzer", "LeftCursorSampleNrCh1", "20"},
+      {"Spectrum Analyzer", "RightCursorSampleNrCh1", "60"},
+      {"Spectrum Analyzer", "LeftCursorVoltValueCh1", "0.05"},
+      {"Spectrum Analyzer", "RightCursorVoltValueCh1", "0.02"},
+      {"Spectrum Analyzer", "Gain", "2"},
+      {"Spectrum Analyzer", "Offset", "10"},
+      {"Voltmeter", "Time", "2"},
+      {"Voltmeter display 1,1", "Measurement", "Mean"},
+      {"Voltmeter display 1,1", "Units gain", "2"},
+      {"SCOPE CURSOR READOUT Channel 1", "Impendance", "50"},
+      {"SCOPE CURSOR READOUT Common", "Left", "200"},
+      {"TRANS CURSOR READOUT Channel 2", "Mean", "1"},
+      {"SPECTRUM CURSOR READOUT Channel 1", "Distortion", "1"},
+      {"Function generator", "Frequency", "2000"},
+      {"Function generator", "Amplitude", "2"},
+  };
+  {
+    TIniFile file(defaults);
+    for (const auto &[section, key, value] : values) {
+      ASSERT_NE(file.ReadString(section, key, ""), value) << section << "/" << key << " is its default";
+      file.WriteString(section, key, value);
+    }
+    std::ofstream(given, std::ios::binary | std::ios::trunc) << file.Text();
+  }
+  const struct {
+    const char *name;
+    QToolButton *button;
+    void (TMainWindow::*click)();
+  } windows[] = {{"scope", main->ScopeButton, &TMainWindow::ScopeButtonClick},
+                 {"voltmeter", main->VoltButton, &TMainWindow::VoltButtonClick},
+                 {"spectrum", main->SpectrumButton, &TMainWindow::SpectrumButtonClick},
+                 {"recorder", main->TransButton, &TMainWindow::TransButtonClick}};
+  for (const auto &w : windows)
+    for (const std::string &before : {defaults, given}) {
+      SCOPED_TRACE(std::string(w.name) + (before == defaults ? " after the defaults" : " after the same file"));
+      w.button->setChecked(true);
+      (main.get()->*w.click)();
+      ASSERT_TRUE(main->DataFiles->LoadSettingsFile(before));
+      ASSERT_TRUE(main->DataFiles->LoadSettingsFile(given));
+      for (int i = 0; i < 5; ++i) QCoreApplication::processEvents();
+      ASSERT_TRUE(main->Hosts->Files->SaveSettingsFile(again));
+      const TIniFile saved(again);
+      for (const auto &[section, key, value] : values)
+        EXPECT_EQ(saved.ReadString(section, key, ""), value) << section << "/" << key;
+      w.button->setChecked(false);
+      (main.get()->*w.click)();
+    }
 }

@@ -2,6 +2,7 @@
 // simulated instrument: nothing throws, crashes or hangs. Dialogs the entries
 // open are closed as soon as they show.
 #include "program_fixture.h"
+#include "TestWatchdog.h"
 
 #include <QDialog>
 #include <QMenu>
@@ -9,12 +10,9 @@
 #include <QMenuBar>
 #include <QPointer>
 #include <QToolButton>
-#include <atomic>
 #include <chrono>
-#include <mutex>
 #include <cstdio>
 #include <map>
-#include <thread>
 
 #include "app/AppFiles.h"
 #include "app/AppHardcopy.h"
@@ -31,46 +29,6 @@
 #include "voltmeter/VoltMeter.h"
 
 namespace {
-
-using Clock = std::chrono::steady_clock;
-
-// Ends the process with the entry's name when one entry takes too long: a
-// hang would otherwise only show as the test runner's time-out.
-class THangWatch {
- public:
-  explicit THangWatch(int limitMs) : limitMs_(limitMs), thread_([this] { Run(); }) {}
-  ~THangWatch() {
-    done_ = true;
-    thread_.join();
-  }
-  void Step(const std::string &what) {
-    {
-      std::lock_guard<std::mutex> lock(m_);
-      what_ = what;
-    }
-    since_ = Clock::now().time_since_epoch().count();
-  }
-
- private:
-  void Run() {
-    while (!done_) {
-      std::this_thread::sleep_for(std::chrono::milliseconds(50));
-      const auto ms = std::chrono::duration_cast<std::chrono::milliseconds>(
-          Clock::now() - Clock::time_point(Clock::duration(since_.load())));
-      if (ms.count() > limitMs_) {
-        std::lock_guard<std::mutex> lock(m_);
-        std::fprintf(stderr, "HANG: no return from \"%s\" after %d ms\n", what_.c_str(), limitMs_);
-        std::_Exit(3);
-      }
-    }
-  }
-  const int limitMs_;
-  std::mutex m_;
-  std::string what_ = "start";
-  std::atomic<Clock::rep> since_{Clock::now().time_since_epoch().count()};
-  std::atomic<bool> done_{false};
-  std::thread thread_;
-};
 
 // Closes whatever modal dialog or popup menu shows, from the event loop the
 // dialog runs; `closed` names each one.
@@ -133,7 +91,9 @@ class MonkeyTest : public WholeProgramTest {
 
 TEST_F(MonkeyTest, EveryMenuEntryOfEveryInstrumentWindowRunsWithoutHarm) {
   StartProgram();
-  THangWatch watch(15000);
+  // One entry that never returns ends the process with its name: a hang
+  // would otherwise only show as the test runner's time-out.
+  TWatchdog watch("start", std::chrono::milliseconds(kWaitMs));
   TModalCloser closer;
   QElapsedTimer total;
   total.start();
@@ -180,7 +140,8 @@ TEST_F(MonkeyTest, EveryMenuEntryOfEveryInstrumentWindowRunsWithoutHarm) {
         a->trigger();
         ++clicked;
         QCoreApplication::processEvents();
-        if (one.elapsed() > 200) std::printf("slow: %s: %s %lld ms\n", w.name, text.c_str(), static_cast<long long>(one.elapsed()));
+        if (one.elapsed() > 200)  // not a limit: a report
+          std::printf("slow: %s: %s %lld ms\n", w.name, text.c_str(), static_cast<long long>(one.elapsed()));
         ASSERT_FALSE(main->Terminated) << w.name << ": " << text;
       }
     };

@@ -5,6 +5,7 @@
 #include <QLocalSocket>
 #include <QProcess>
 #include <QProcessEnvironment>
+#include <QThread>
 #include <QTemporaryDir>
 #include <QMessageBox>
 #include <sys/file.h>
@@ -22,6 +23,8 @@
 #include <sys/stat.h>
 #include <sys/un.h>
 #include <sys/wait.h>
+#include <grp.h>
+#include <memory>
 #include <unistd.h>
 
 #include "app/AppFiles.h"
@@ -55,7 +58,7 @@ struct ClientRun {
   int code = -1;
   QString out, err;
 };
-ClientRun RunClient(const QStringList &args, const std::function<void()> &atEnd = {}, int timeoutMs = 60000) {
+ClientRun RunClient(const QStringList &args, const std::function<void()> &atEnd = {}, int timeoutMs = kWaitMs) {
   QProcess p;
   const char *bin = std::getenv("TRAVUNE_BIN_DIR");
   p.setProgram(QString::fromLocal8Bit(bin ? bin : "") + "/travune");
@@ -65,16 +68,38 @@ ClientRun RunClient(const QStringList &args, const std::function<void()> &atEnd 
     if (atEnd) atEnd();
     loop.quit();
   });
-  QTimer::singleShot(timeoutMs, &loop, &QEventLoop::quit);  // generous: a loaded machine starts programs slowly
+  QTimer::singleShot(WaitLimitMs(timeoutMs), &loop, &QEventLoop::quit);
   p.start();
   loop.exec();
   ClientRun r;
   r.out = QString::fromLocal8Bit(p.readAllStandardOutput()).trimmed();
   r.err = QString::fromLocal8Bit(p.readAllStandardError()).trimmed();
   r.code = p.state() == QProcess::NotRunning && p.exitStatus() == QProcess::NormalExit ? p.exitCode() : -1;
-  if (p.state() != QProcess::NotRunning) p.kill(), p.waitForFinished();
+  if (p.state() != QProcess::NotRunning) p.kill(), p.waitForFinished(WaitLimitMs());
   return r;
 }
+
+// The program and its English language file in a folder of their own (the
+// program writes "Quorel.ini" beside itself), and a "QUIT.SET", which ends it.
+struct TProgramCopy {
+  QTemporaryDir dir, files;
+  QString quit = files.path() + "/QUIT.SET";
+  TProgramCopy() { std::ofstream(quit.toStdString()) << "[Common]\r\n"; }
+  bool Made() const {
+    const QString bin = QString::fromLocal8Bit(std::getenv("TRAVUNE_BIN_DIR"));
+    for (const char *f : {"travune", "lexi001.dll"})
+      if (!QFile::copy(bin + "/" + f, dir.path() + "/" + f)) return false;
+    return true;
+  }
+  // p starts the copy on the simulated box.
+  void Prepare(QProcess &p) const {
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    env.insert("TRAVUNE_PORT", "sim");
+    env.insert("QT_QPA_PLATFORM", "offscreen");
+    p.setProgram(dir.path() + "/travune");
+    p.setProcessEnvironment(env);
+  }
+};
 
 // A forked child that talks to path with plain system calls only: it sends
 // "identify" and exits 0 when an answer came within the time.
@@ -227,7 +252,7 @@ TEST(OutsideMessages, OversizedOrMalformedFramesAreDropped) {
     t.start();
     while (s.state() == QLocalSocket::ConnectedState && t.elapsed() < TimeLimit(std::chrono::seconds(2)).count()) {
       QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
-      s.waitForReadyRead(10);
+      s.waitForReadyRead(10);  // not a limit: a slice of the wait above
     }
   };
   sendRaw(std::string("\x7F\xFF\xFF\xFF", 4) + "pause");  // declared 2 GB
@@ -251,7 +276,7 @@ TEST_F(MainWindowTest, AnotherProcessPausesAndResumesTheMeasurements) {
     p.setArguments(QStringList{"--send"} + args);
     QEventLoop loop;
     QObject::connect(&p, &QProcess::finished, &loop, &QEventLoop::quit);
-    QTimer::singleShot(60000, &loop, &QEventLoop::quit);  // generous: a loaded machine starts programs slowly
+    QTimer::singleShot(WaitLimitMs(), &loop, &QEventLoop::quit);
     p.start();
     loop.exec();
     out = QString::fromLocal8Bit(p.readAllStandardOutput()).trimmed();
@@ -884,24 +909,14 @@ TEST(ProgramLock, TheHolderMakesItsSocketAgainWhateverTookItsPlace) {
 TEST(ProgramLock, TwoStartsCloseTogetherMakeOneProgramWhichOpensTheSecondsFile) {
   EnsureQApp();
   RuntimeDir runtime;
-  QTemporaryDir prog, files;
-  const QString bin = QString::fromLocal8Bit(std::getenv("TRAVUNE_BIN_DIR"));
-  for (const char *f : {"travune", "lexi001.dll"})
-    ASSERT_TRUE(QFile::copy(bin + "/" + f, prog.path() + "/" + f));
-  const QString quit = files.path() + "/QUIT.SET";
-  std::ofstream(quit.toStdString()) << "[Common]\r\n";
-  QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-  env.insert("TRAVUNE_PORT", "sim");
-  env.insert("QT_QPA_PLATFORM", "offscreen");
+  TProgramCopy prog;
+  ASSERT_TRUE(prog.Made());
   int secondFirst = 0;
   for (int run = 1; run <= 10; ++run) {
     SCOPED_TRACE(run);
     QProcess first, second;
-    for (QProcess *p : {&first, &second}) {
-      p->setProgram(prog.path() + "/travune");
-      p->setProcessEnvironment(env);
-    }
-    second.setArguments({quit});
+    for (QProcess *p : {&first, &second}) prog.Prepare(*p);
+    second.setArguments({prog.quit});
     first.start();
     WaitForCondition([] { return false; }, 100);
     second.start();
@@ -917,11 +932,11 @@ TEST(ProgramLock, TwoStartsCloseTogetherMakeOneProgramWhichOpensTheSecondsFile) 
       ++secondFirst;
     }
     for (QProcess *p : {&first, &second})
-      if (p->state() != QProcess::NotRunning) p->kill(), p->waitForFinished();
+      if (p->state() != QProcess::NotRunning) p->kill(), p->waitForFinished(WaitLimitMs());
   }
   EXPECT_LT(secondFirst, 10);
   // The program wrote its settings beside itself, as Exit does.
-  EXPECT_TRUE(QFile::exists(prog.path() + "/Quorel.ini"));
+  EXPECT_TRUE(QFile::exists(prog.dir.path() + "/Quorel.ini"));
 }
 
 // The socket's folder removed, lock file and all, while the program runs, and
@@ -931,16 +946,10 @@ TEST(ProgramLock, TheSocketFolderRemovedMakesNoSecondProgram) {
   EnsureQApp();
   RuntimeDir runtime;
   const std::string dir = runtime.dir.path().toStdString() + "/travune";
-  QTemporaryDir prog;
-  const QString bin = QString::fromLocal8Bit(std::getenv("TRAVUNE_BIN_DIR"));
-  for (const char *f : {"travune", "lexi001.dll"})
-    ASSERT_TRUE(QFile::copy(bin + "/" + f, prog.path() + "/" + f));
-  QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-  env.insert("TRAVUNE_PORT", "sim");
-  env.insert("QT_QPA_PLATFORM", "offscreen");
+  TProgramCopy prog;
+  ASSERT_TRUE(prog.Made());
   QProcess program;
-  program.setProgram(prog.path() + "/travune");
-  program.setProcessEnvironment(env);
+  prog.Prepare(program);
   program.start();
   auto listens = [&] { return QFileInfo::exists(QString::fromStdString(dir + "/control")); };
   ASSERT_TRUE(WaitForCondition(listens)) << program.readAllStandardError().toStdString();
@@ -948,58 +957,187 @@ TEST(ProgramLock, TheSocketFolderRemovedMakesNoSecondProgram) {
     SCOPED_TRACE(run);
     std::filesystem::remove_all(dir);
     QProcess second;
-    second.setProgram(prog.path() + "/travune");
-    second.setProcessEnvironment(env);
+    prog.Prepare(second);
     second.start();
     const bool ended = second.waitForFinished(WaitLimitMs());
     EXPECT_TRUE(ended);
     EXPECT_EQ(second.exitCode(), 1);
     EXPECT_TRUE(second.readAllStandardError().contains("the program already runs"));
-    if (!ended) second.kill(), second.waitForFinished();
+    if (!ended) second.kill(), second.waitForFinished(WaitLimitMs());
     ASSERT_EQ(program.state(), QProcess::Running);
   }
   ASSERT_TRUE(WaitForCondition(listens));
   const ClientRun reached = RunClient({"--send", "identify"});
   EXPECT_EQ(reached.code, 0) << reached.err.toStdString();
   program.kill();
-  program.waitForFinished();
+  program.waitForFinished(WaitLimitMs());
 }
 
-// The lock's name held by a process of another user (who would keep this
-// program from starting, or pass for it): no program of ours, said so.
-TEST(ProgramLock, ANameHeldByAnotherUserIsRefused) {
-  if (geteuid() != 0) GTEST_SKIP() << "acting as another user needs root";
+namespace {
+
+// A process of another user (nobody, 65534) holding abstract names: each
+// given name bound, listening or not; a listening one's queue filled when
+// asked, so that its owner cannot be learnt. Ends when dropped.
+class TOtherUsersNames {
+ public:
+  enum TKind : uint8_t { nkListening, nkBoundOnly, nkQueueFull };
+  // why: empty when the names are held, else why they cannot be.
+  TOtherUsersNames(const std::vector<std::pair<std::string, TKind>> &names, std::string &why) {
+    int ready[2];
+    if (pipe(ready) != 0) {
+      why = "pipe failed";
+      return;
+    }
+    pid_ = fork();
+    if (pid_ == 0) {
+      close(ready[0]);
+      auto fail = [&](char what) {
+        const int err = errno;
+        (void)!write(ready[1], &what, 1);
+        (void)!write(ready[1], &err, sizeof err);
+        _exit(1);
+      };
+      if (setgroups(0, nullptr) != 0 || setgid(65534) != 0 || setuid(65534) != 0 || getuid() != 65534) fail('u');
+      for (const auto &[name, kind] : names) {
+        sockaddr_un a{};
+        a.sun_family = AF_UNIX;
+        std::memcpy(a.sun_path + 1, name.data(), name.size());
+        const auto len = socklen_t(offsetof(sockaddr_un, sun_path) + 1 + name.size());
+        const int fd = socket(AF_UNIX, SOCK_STREAM, 0);
+        if (bind(fd, reinterpret_cast<sockaddr *>(&a), len) != 0) fail('b');
+        if (kind == nkBoundOnly) continue;
+        if (listen(fd, 0) != 0) fail('l');
+        // Connections nobody accepts, until the kernel refuses more.
+        for (int i = 0; kind == nkQueueFull && i < 64; ++i) {
+          const int c = socket(AF_UNIX, SOCK_STREAM | SOCK_NONBLOCK, 0);
+          if (connect(c, reinterpret_cast<sockaddr *>(&a), len) != 0) break;
+        }
+      }
+      (void)!write(ready[1], "k", 1);
+      pause();
+      _exit(0);
+    }
+    close(ready[1]);
+    char c = 0;
+    int err = 0;
+    if (read(ready[0], &c, 1) != 1) c = '?';
+    if (c != 'k' && read(ready[0], &err, sizeof err) != sizeof err) err = 0;
+    close(ready[0]);
+    if (c == 'u') why = std::string("cannot act as another user here: ") + std::strerror(err);
+    else if (c != 'k') why = std::string("the other user's names could not be bound: ") + std::strerror(err);
+  }
+  ~TOtherUsersNames() {
+    if (pid_ <= 0) return;
+    kill(pid_, SIGKILL);
+    waitpid(pid_, nullptr, 0);
+  }
+  TOtherUsersNames(const TOtherUsersNames &) = delete;
+  TOtherUsersNames &operator=(const TOtherUsersNames &) = delete;
+
+ private:
+  pid_t pid_ = -1;
+};
+
+}  // namespace
+
+// Every name the lock may use held by a process of another user: its own
+// name (listening, only bound, or listening with a full queue) and names of
+// the form of those it takes beside it. The lock is taken all the same; a
+// start after it finds it, also with the socket folder gone, and once it is
+// given up the next start is the program. The program itself starts and a
+// second start hands it its file.
+TEST(ProgramLock, NamesHeldByAnotherUserAreNeverObeyed) {
+  if (geteuid() != 0) GTEST_SKIP() << "cannot run: acting as a second user id needs root, and this runs as user "
+                                   << geteuid();
+  EnsureQApp();
   RuntimeDir runtime;
   std::string error;
   const std::string dir = OutsideMessages::SocketDirectory(&error, true, true);
   ASSERT_FALSE(dir.empty()) << error;
   const std::string name = TProgramLock::Name(dir);
-  int ready[2];
-  ASSERT_EQ(pipe(ready), 0);
-  const pid_t squatter = fork();
-  if (squatter == 0) {
-    if (setgid(65534) != 0 || setuid(65534) != 0) _exit(1);
-    sockaddr_un a{};
-    a.sun_family = AF_UNIX;
-    std::memcpy(a.sun_path + 1, name.data(), name.size());
-    const int fd = socket(AF_UNIX, SOCK_STREAM, 0);
-    if (bind(fd, reinterpret_cast<sockaddr *>(&a), socklen_t(offsetof(sockaddr_un, sun_path) + 1 + name.size())) != 0 ||
-        listen(fd, 4) != 0)
-      _exit(2);
-    (void)!write(ready[1], "x", 1);
-    pause();
-    _exit(0);
+  for (const auto kind : {TOtherUsersNames::nkListening, TOtherUsersNames::nkBoundOnly, TOtherUsersNames::nkQueueFull}) {
+    SCOPED_TRACE(int(kind));
+    std::string why;
+    TOtherUsersNames other({{name, kind},
+                            {name + "-0", TOtherUsersNames::nkListening},
+                            {name + "-ffffffffffffffff", TOtherUsersNames::nkQueueFull},
+                            {name + "-1", TOtherUsersNames::nkBoundOnly}},
+                           why);
+    if (!why.empty()) GTEST_SKIP() << "cannot run: " << why;
+    auto first = std::make_unique<TProgramLock>();
+    ASSERT_EQ(first->Take(&why), TProgramLock::plTaken) << why;
+    TProgramLock second;
+    EXPECT_EQ(second.Take(), TProgramLock::plHeldByOther);
+    std::filesystem::remove_all(dir);
+    EXPECT_EQ(second.Take(), TProgramLock::plHeldByOther);
+    first.reset();
+    TProgramLock next;
+    EXPECT_EQ(next.Take(&why), TProgramLock::plTaken) << why;
   }
-  close(ready[1]);
-  char c = 0;
-  ASSERT_EQ(read(ready[0], &c, 1), 1);
-  close(ready[0]);
-  TProgramLock lock;
   std::string why;
-  EXPECT_EQ(lock.Take(&why), TProgramLock::plFailed);
-  EXPECT_NE(why.find("held by a process of user 65534"), std::string::npos) << why;
-  kill(squatter, SIGKILL);
-  waitpid(squatter, nullptr, 0);
+  TOtherUsersNames other({{name, TOtherUsersNames::nkListening}, {name + "-0", TOtherUsersNames::nkListening}}, why);
+  if (!why.empty()) GTEST_SKIP() << "cannot run: " << why;
+  TProgramCopy prog;
+  ASSERT_TRUE(prog.Made());
+  QProcess program, second;
+  for (QProcess *p : {&program, &second}) prog.Prepare(*p);
+  program.start();
+  ASSERT_TRUE(WaitForCondition([&] { return RunClient({"--send", "identify"}).code == 0 || program.state() != QProcess::Running; }))
+      << program.readAllStandardError().toStdString();
+  ASSERT_EQ(program.state(), QProcess::Running) << program.readAllStandardError().toStdString();
+  second.setArguments({prog.quit});
+  second.start();
+  EXPECT_TRUE(second.waitForFinished(WaitLimitMs()));
+  EXPECT_EQ(second.exitCode(), 0) << second.readAllStandardError().toStdString();
+  EXPECT_TRUE(program.waitForFinished(WaitLimitMs()));
+  EXPECT_EQ(program.exitCode(), 0) << program.readAllStandardError().toStdString();
+  for (QProcess *p : {&program, &second})
+    if (p->state() != QProcess::NotRunning) p->kill(), p->waitForFinished(WaitLimitMs());
+}
+
+// A second start while the program holds the lock but does not listen yet
+// (a start slowed down by a loaded machine, or by a question it asks) waits
+// as long as that takes, says that it waits, and hands its file over once
+// the program listens.
+TEST(ProgramLock, ASecondStartWaitsAsLongAsTheProgramStartsThenHandsItsFileOver) {
+  EnsureQApp();
+  RuntimeDir runtime;
+  TProgramLock lock;
+  ASSERT_EQ(lock.Take(), TProgramLock::plTaken);
+  QTemporaryDir files;
+  const std::string set = files.path().toStdString() + "/late.SET";
+  std::ofstream(set) << "[Common]\r\n";
+  QProcess second;
+  second.setProgram(QString::fromLocal8Bit(std::getenv("TRAVUNE_BIN_DIR")) + "/travune");
+  second.setArguments({QString::fromStdString(set)});
+  QString said;
+  QObject::connect(&second, &QProcess::readyReadStandardError, [&] { said += second.readAllStandardError(); });
+  second.start();
+  ASSERT_TRUE(WaitForCondition([&] {
+    return said.contains("is handed to it once it has started") || second.state() == QProcess::NotRunning;
+  })) << said.toStdString();
+  ASSERT_EQ(second.state(), QProcess::Running) << said.toStdString();
+  // Longer than any fixed wait a start ever had: real time, not a limit.
+  QElapsedTimer held;
+  held.start();
+  while (held.elapsed() < 35000 && second.state() == QProcess::Running) {  // not a limit: the time held
+    QCoreApplication::processEvents();
+    QThread::msleep(20);
+  }
+  ASSERT_EQ(second.state(), QProcess::Running) << said.toStdString();
+  std::vector<TOutsideMessage> taken;
+  TOutsideMessageServer server;
+  server.OnMessage = [&](const TOutsideMessage &m) {
+    taken.push_back(m);
+    return std::string("OK");
+  };
+  ASSERT_TRUE(server.ListenAsLockHolder(lock));
+  ASSERT_TRUE(WaitForCondition([&] { return second.state() == QProcess::NotRunning; })) << said.toStdString();
+  EXPECT_EQ(second.exitStatus(), QProcess::NormalExit);
+  EXPECT_EQ(second.exitCode(), 0) << said.toStdString();
+  ASSERT_EQ(taken.size(), 1u);
+  EXPECT_EQ(taken[0].Command, ocOpenLines);
+  EXPECT_EQ(taken[0].Argument, set);
 }
 
 // The lock file taken by a program that does not see this one's name: this

@@ -222,7 +222,7 @@ class OutsideWaitTest : public WholeProgramTest, public testing::WithParamInterf
         dlg.PrintBtn->click();
         QElapsedTimer rest;
         rest.start();
-        while (rest.elapsed() < 150) QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
+        while (rest.elapsed() < 150) QCoreApplication::processEvents(QEventLoop::AllEvents, 20);  // not a limit
       }
       return true;
     });
@@ -422,7 +422,7 @@ std::vector<TWaitCase> OutsideWaitTest::Cases() {
              running.start();
              return t.Send(), false;
            }
-           if (running.elapsed() < 1200) return false;  // a few lines with the messages waiting
+           if (running.elapsed() < 1200) return false;  // not a limit: a few lines with the messages waiting
            t.Closing();
            Later(t.realVolt->LogDialog->CancelButton);
            return true;
@@ -547,7 +547,7 @@ TEST_F(OutsideWaitTest, ALogKeepsItsColumnsAndTimesWhateverArrivesMidRun) {
       atPause = lines();
       paused.start();
       ++phase;
-    } else if (phase == 2 && paused.elapsed() > 1500) {  // three steps' time
+    } else if (phase == 2 && paused.elapsed() > 1500) {  // not a limit: three steps' time
       atResume = lines();
       EXPECT_EQ(main->HandleOutsideMessage({ocResume, ""}), "OK");
       ++phase;
@@ -593,4 +593,82 @@ TEST_F(OutsideWaitTest, ALogKeepsItsColumnsAndTimesWhateverArrivesMidRun) {
   EXPECT_EQ(back.lRecordLength(), int32_t(shape.lines.size()) + leftOut);
   EXPECT_DOUBLE_EQ(back.MeasureMoment, start);
   EXPECT_NEAR(1 / double(back.rSampleFrequency()), 0.5, 1e-3);  // the log's own pace
+}
+
+// A settings file for the recorder sent while it holds a record: during a
+// recording it waits for the recording's end, and the recording is the record
+// shown afterwards, with its samples and its length, and can be written; a
+// data set read into the recorder stays shown just as well. The file's
+// settings are those of the next recording.
+TEST_F(OutsideWaitTest, ASettingsFileForTheRecorderKeepsTheRecordItHolds) {
+  TSettings &s = *main->Setting;
+  TKV520 &hw = *main->Hardware;
+  const std::string dir = files.path().toStdString();
+  // The file: the recorder, with another record length.
+  s.dtActiveDevice = dtTrans;
+  s.SetRecordLength(kSentLength);
+  const std::string recSet = dir + "/recorder.SET";
+  ASSERT_TRUE(main->Hosts->Files->SaveSettingsFile(recSet));
+  s.SetRecordLength(kOwnLength);
+  // A data set of the recorder: 800 samples of a ramp.
+  const std::string recDat = dir + "/record.DAT";
+  for (int i = 0; i < 800; ++i) hw.pSamples[1][i] = uint16_t(20000 + 10 * i);
+  s.CopyTo(*main->MeasurementSetting);
+  main->MeasurementSetting->SetRecordLength(800);
+  main->MeasurementSetting->SetPreTrigValue(0);
+  main->MeasurementSetting->SetPostSamples(800);
+  main->MeasurementSetting->dtActiveDevice = dtTrans;
+  ASSERT_TRUE(main->Hosts->Files->WriteDataFile(3, recDat));
+
+  main->TransButton->setChecked(true);
+  main->TransButtonClick();
+  s.HoldNotification();
+  s.SetMeasureMode(mCh12);
+  s.SetTransSampleTime(0.002L);
+  s.SetRecordLength(kOwnLength);
+  s.ReleaseNotification();
+  const struct {
+    const char *what;
+    bool recording, fileMenu;
+  } holds[] = {{"a recording", true, false},
+               {"a data set read", false, false},
+               {"a data set read, the file from the File menu", false, true}};
+  for (const auto &h : holds) {
+    SCOPED_TRACE(h.what);
+    std::string answer;
+    if (h.recording) {
+      TStepper step("a recording under a settings file", [&] {
+        if (!main->TransRecording || hw.lTransientCount < 20) return false;
+        answer = main->HandleOutsideMessage({ocOpenFile, recSet});
+        realTrans->StopButtonClick();
+        return true;
+      });
+      realTrans->StartButtonClick();
+    } else {
+      main->ChooseFile = [&](auto &&...) { return recDat; };
+      main->OpenDataFile(3, mCh12, rmNone);
+      QCoreApplication::processEvents();
+      if (h.fileMenu)
+        answer = main->DataFiles->LoadSettingsFile(recSet) ? "OK" : "not loaded";
+      else
+        answer = main->HandleOutsideMessage({ocOpenFile, recSet});
+    }
+    EXPECT_EQ(answer, "OK");
+    // Stopped early, the recording holds the samples it took.
+    const int32_t length = h.recording ? std::clamp<int32_t>(hw.lTransientCount, 1, kOwnLength)
+                                       : main->MeasurementSetting->lRecordLength();
+    ASSERT_GE(length, 1);
+    ASSERT_LT(length, kSentLength);
+    const std::vector<uint16_t> samples(hw.pSamples[1], hw.pSamples[1] + length);
+    ASSERT_TRUE(WaitFor([&] { return s.lRecordLength() == kSentLength && !main->TransRecording; }));
+    for (int i = 0; i < 5; ++i) QCoreApplication::processEvents();
+    EXPECT_TRUE(realTrans->isVisible());
+    EXPECT_TRUE(realTrans->HoldsRecord());
+    EXPECT_EQ(main->MeasurementSetting->lRecordLength(), length);
+    EXPECT_TRUE(std::equal(samples.begin(), samples.end(), hw.pSamples[1]));
+    const std::string written = dir + "/kept.DAT";
+    EXPECT_TRUE(main->Hosts->Files->WriteDataFile(3, written));
+    EXPECT_EQ(GegOf(written)->lRecordLength(), length);
+    s.SetRecordLength(kOwnLength);
+  }
 }

@@ -20,8 +20,10 @@
 #include "app/HelpPages.h"
 #include "app/LangText.h"
 #include "app/LanguageLibrary.h"
+#include "app/MainWindow.h"
 #include "app/ProgramSettings.h"
 #include "shared/AppSet.h"
+#include "TestSupport.h"
 #include "tests_app_common.h"
 
 namespace {
@@ -31,7 +33,7 @@ namespace {
 class EnglishRecords : public ::testing::Environment {
  public:
   void SetUp() override {
-    lib_ = TLanguageLibrary::Open(TRAVUNE_TEST_BIN_DIR "/", "lexi001.dll");
+    lib_ = TLanguageLibrary::Open(BinDirFile(""), "lexi001.dll");
     ASSERT_TRUE(lib_);
     app_.assign(AppStringsSize, 0);
     menu_.assign(12519, 0);
@@ -281,7 +283,7 @@ TEST(HelpPages, OwnPageElseTheEnglishOne) {
 }
 
 TEST(HelpPages, TheEnglishPageHasEveryAnchor) {
-  QFile f(TRAVUNE_TEST_BIN_DIR "/Lexi001.html");
+  QFile f(QString::fromStdString(BinDirFile("Lexi001.html")));
   ASSERT_TRUE(f.open(QIODevice::ReadOnly)) << f.fileName().toStdString();
   const QByteArray html = f.readAll();
   for (const char *tag : {"ContentsTag", "OscilloscopeTag", "TransientRecorderTag", "SpectrumAnalyzerTag", "VoltmeterTag"})

@@ -11,7 +11,7 @@
 #include "shared/IniFile.h"
 
 inline std::string TestData(const std::string &name) {
-  return std::string(TRAVUNE_FILES_TESTDATA) + "/" + name;
+  return SourceDirFile("tests/files/data/" + name);
 }
 
 inline std::vector<std::string> DirEntries(const std::string &dir) {

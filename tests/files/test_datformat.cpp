@@ -323,6 +323,7 @@ TEST(FileTexts, EnglishRecordsGiveTheDefaults) {
 #include "files/DataSetCheck.h"
 #include "files/ReferenceFrames.h"
 #include "shared/IniFile.h"
+#include "shared/RegularFile.h"
 #include "shared/KeyTable.h"
 
 namespace {
@@ -443,7 +444,7 @@ TEST(DataSetCheckKeys, ReadThroughTheirTableAndAnyOtherValueRefusesTheSet) {
   TScratchDir dir;
   const std::string geg = dir.Path() + "/a.GEG", ref = dir.Path() + "/a.REF";
   WriteFileAtomically(ref, "reference");
-  const TFileCheck dat = FileCheckOf("samples"), refCheck = FileCheckOfFile(ref);
+  const TFileCheck dat = FileCheckOf("samples"), refCheck = FileCheckOfFile(ref, RegularFile::MaxIniFile);
   auto write = [&](const std::string &key, const std::string &value) {
     std::filesystem::remove(geg);
     TIniFile ini(geg);

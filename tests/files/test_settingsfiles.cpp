@@ -14,7 +14,7 @@ class TLogHost : public IParameterFileHost {
   explicit TLogHost(std::vector<std::string> *l) : log(l) {}
   void ExitProgram() override { log->push_back("exit"); }
   void ShowMainWindowNormal() override { log->push_back("main normal"); }
-  void PrepareForSettingsFile() override { log->push_back("prepare"); }
+  void PrepareForSettingsFile(TDeviceType) override { log->push_back("prepare"); }
   bool LoadGeneratorSettings(const std::string &, const std::string &wave) override {
     log->push_back("generator " + ExtractFileName(wave));
     return generatorLoads && !wave.empty();

@@ -5,6 +5,7 @@
 #include <QElapsedTimer>
 #include <QLocalSocket>
 
+#include "../TestTime.h"
 #include "FuzzSupport.h"
 #include "app/OutsideMessages.h"
 
@@ -55,7 +56,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, std::size_t size) {
 
   QLocalSocket socket;
   socket.connectToServer(QString::fromStdString(gPath));
-  if (!socket.waitForConnected(1000)) std::abort();
+  // A local server of this process: only a stuck one is not reached in time.
+  if (!socket.waitForConnected(static_cast<int>(TimeLimit(std::chrono::seconds(10)).count()))) std::abort();
   const std::string bytes = mode & 2 ? frame : body;
   socket.write(bytes.data(), static_cast<qint64>(bytes.size()));
   socket.flush();
@@ -63,6 +65,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, std::size_t size) {
   QElapsedTimer clock;
   clock.start();
   // An incomplete frame is waited for; the bound keeps the run going.
+  // This is not a limit: a message seen later only goes unchecked.
   while (gSeen == before && clock.elapsed() < 30) QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
   if (gSeen > before + 1) FuzzMismatch("more than one message from one connection");
   socket.abort();

@@ -101,7 +101,7 @@ const std::map<Key, const char *> kSameEverywhere = {
     {{A, 188}, "e-mail address"}, {{A, 219}, "file name"}, {{A, 5420}, "file extension"},
     {{A, 5424}, "file extension"}, {{A, 5428}, "file extension"}, {{A, 5432}, "file extension"},
     {{A, 6442}, "record kind word in data files"}, {{A, 6451}, "record kind word in data files"},
-    {{A, 6460}, "record kind word in data files"}, {{A, 6469}, "unit"}, {{A, 6473}, "unit"},
+    {{A, 6460}, "record kind word in data files"}, {{A, 34699}, "section name in settings files"}, {{A, 6469}, "unit"}, {{A, 6473}, "unit"},
     {{A, 6477}, "unit"}, {{A, 6481}, "unit"}, {{A, 6485}, "unit"}, {{A, 6493}, "unit"},
     {{A, 6497}, "unit"}, {{A, 6501}, "unit"}, {{A, 6505}, "unit"}, {{A, 6509}, "unit"},
     {{A, 6513}, "unit"}, {{A, 6517}, "unit"}, {{A, 6548}, "unit"}, {{A, 6579}, "unit"},
@@ -387,7 +387,11 @@ TEST_P(Languages, EveryFieldDecodesFitsAndIsTranslated) {
   std::cout << lang.file << ": " << sameList.size() << " fields the same as English:\n";
   for (const std::string &s : sameList) std::cout << "  " << s << "\n";
 
-  // The fixed texts.
+  // The fixed texts. Names in the files the program writes (extensions, the
+  // record kind words, the cursor readouts' sections) are the same bytes in
+  // every language, so a file reads the same whatever language wrote it.
+  for (uint16_t named : {5420, 5424, 5428, 5432, 6442, 6451, 6460, 34699})
+    EXPECT_EQ(Field(l.app, named), Field(en.app, named)) << lang.file << " app " << named;
   EXPECT_EQ(Field(l.app, 0), "Quorel");
   EXPECT_NE(Field(l.app, 62).find("Quorel"), std::string::npos);
   EXPECT_EQ(Field(l.app, 115), lang.file);

@@ -221,6 +221,40 @@ TEST(MenuHandlers, PreTriggerDialogChangesKindAndValueAtOnce) {
   EXPECT_EQ(pushed[0], std::make_tuple(ptSamples, Extended(250), 750));
 }
 
+// A pre-trigger time beyond this record: the dialog shows the record's end it
+// reaches; confirmed as shown, the choice stays and comes back with a record
+// that holds it; a value typed is the new choice.
+TEST(MenuHandlers, PreTriggerDialogConfirmedAsShownKeepsTheChoice) {
+  Rig r;
+  TSettings &s = r.main.setting;
+  s.SetRecordLength(2000);
+  s.SetSampleFrequency(1e5L);
+  s.SetPreTrigKind(ptTime);
+  s.SetPreTrigValue(0.001L);
+  s.SetSampleFrequency(1e7L);
+  TPreTrigRequest shown;
+  Extended typed = 0;
+  r.dialogs.preTrigAnswer = [&](TPreTrigRequest &q) {
+    shown = q;
+    if (typed != 0) q.Value = typed;
+    return true;
+  };
+  int user = 1;
+  while (r.main.preTrig[size_t(user)].Value != 0) ++user;
+  r.Click(r.Scope({6, 2, user}));
+  EXPECT_EQ(shown.Kind, ptTime);
+  EXPECT_EQ(shown.Value, 2000 / 1e7L);
+  s.SetSampleFrequency(1e5L);
+  EXPECT_EQ(s.rPreTrigValue(), 0.001L);
+  EXPECT_EQ(s.lPreSamples(), 100);
+  s.SetSampleFrequency(1e7L);
+  typed = 0.0001L;
+  r.Click(r.Scope({6, 2, user}));
+  s.SetSampleFrequency(1e5L);
+  EXPECT_EQ(s.rPreTrigValue(), 0.0001L);
+  EXPECT_EQ(s.lPreSamples(), 10);
+}
+
 TEST(MenuHandlers, CursorsMathReferencesAveraging) {
   Rig r;
   TSettings &s = r.main.setting;

@@ -278,7 +278,7 @@ TEST_F(TransWindowTest, AutomaticSavingWritesOneSetPerRecordingAndStopEndsIt) {
   // No restart after the last file.
   QElapsedTimer t;
   t.start();
-  while (t.elapsed() < 300) QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
+  while (t.elapsed() < 300) QCoreApplication::processEvents(QEventLoop::AllEvents, 5);  // not a limit
   EXPECT_EQ(recordings, N);
   EXPECT_EQ(DataFiles(), N);
   EXPECT_FALSE(c.Active);
@@ -554,19 +554,17 @@ TEST_F(TransWindowTest, ASettingsFilesCursorsBeyondTheOldRecordLengthAreKept) {
 // screen: over a shorter recording they are drawn at its end, stored and
 // written back unchanged, and stand on their places again on the next
 // recording of the file's length. The file comes from the File menu or from
-// another program (which reopens the recorder over the recording just
-// ended), after a short recording or during one (opened as it ends).
+// another program, after a short recording or during one (opened as it ends).
 TEST_F(TransWindowTest, ASettingsFilesCursorsAreKeptOverAShorterRecording) {
-  // A file sent reopens the recorder, which shows no record then; one from
-  // the menu leaves the recording on screen, its cursors at its end.
+  // Either way the recording stays on screen, its cursors at its end.
   struct TCase {
     int32_t recording, file, left, right;
     bool sent, during;
     int32_t shown, shownLeft, shownRight;
   };
   const TCase cases[] = {{3, 1000, 300, 700, false, false, 3, 1, 2},
-                         {3, 1000, 300, 700, true, false, 1000, 300, 700},
-                         {300, 2000, 1500, 1800, true, true, 2000, 1500, 1800}};
+                         {3, 1000, 300, 700, true, false, 3, 1, 2},
+                         {300, 2000, 1500, 1800, true, true, 300, 298, 299}};
   OpenRecorder(1000, 0.01L);
   TSettings &s = *main->Setting;
   s.SetTransCursorType(ctLargeCursors);

@@ -224,7 +224,7 @@ TEST(ScopeKeys, FormlessEntryReachesTheRegisteredScope) {
 
 // The help page says which way the stepping keys go; the keys must go that way.
 TEST_F(TableFixture, HelpPageStepKeysMatchTheKeys) {
-  QFile f(TRAVUNE_TEST_BIN_DIR "/Lexi001.html");
+  QFile f(QString::fromStdString(BinDirFile("Lexi001.html")));
   ASSERT_TRUE(f.open(QIODevice::ReadOnly));
   const QString page = QString::fromUtf8(f.readAll());
   const QString scope = page.section("id=\"OscilloscopeTag\"", 1).section("<h2", 0, 0);

@@ -423,6 +423,7 @@ TEST_P(ScopeLayoutWindowTest, ControlsFitTheWindow) {
   main = std::make_unique<TMainWindow>();
   ASSERT_FALSE(main->Terminated);
   main->Hardware->nChannels = uint16_t(c.channels);
+  main->Setting->SetBoxChannels(c.channels);
   NumberOfChannels = uint16_t(c.channels);
   main->asApplicationSetting->SetSimpleMode(c.simple);
   main->Setting->SetMeasureMode(c.channels == 1 ? mCh1 : c.channels == 2 ? mCh12 : mCh1234);
@@ -527,14 +528,16 @@ TEST_F(ScopeWindowTest, ActivationAndLifeCycle) {
 TEST_F(ScopeWindowTest, ToolButtonsEdgeCases) {
   Start();
   TSettings &s = *main->Setting;
-  // All reference buttons up: no references; 1 and 3 down: mode 5.
+  // All reference buttons up: no references; 1 and 3 down: mode 5, of which
+  // this two-channel box shows reference 1.
   for (int r = 1; r <= 4; ++r) scope->RefButtons[r]->SetDown(false);
   scope->RefButtonClick();
   EXPECT_EQ(s.rmReferenceMode(), rmNone);
   scope->RefButtons[1]->SetDown(true);
   scope->RefButtons[3]->SetDown(true);
   scope->RefButtonClick();
-  EXPECT_EQ(static_cast<int>(s.rmReferenceMode()), 5);
+  EXPECT_EQ(static_cast<int>(s.ChosenReferenceMode()), 5);
+  EXPECT_EQ(s.rmReferenceMode(), rmRef1);
   // One shot while one is pending: the button stays down, nothing changes.
   s.SetAcquisitionMode(amOneShot);
   scope->OneShotButton->SetDown(false);
@@ -720,7 +723,7 @@ TEST_F(ScopeWindowTest, CaptionNamesTheDataFileSavedOrOpened) {
   Start();
   QTemporaryDir dir(QDir::tempPath() + "/scopecaption-XXXXXX");
   const std::string saved = (dir.path() + "/Rec.DAT").toStdString();
-  ASSERT_TRUE(WaitFor([this] { return main->MeasurementReceived; }));  // a record to write
+  ASSERT_GE(Pump(1), 1);  // a record to write
   main->Hardware->StopMeasurements();
   main->ChooseFile = [&](const QString &, const QString &, const QString &, const QString &, bool) {
     return saved;

@@ -192,18 +192,34 @@ TEST(ChannelStatistics, ZeroSensitivityGivesZerosNotInfinities) {
   EXPECT_EQ(values[1].rMean, 0);
 }
 
+// A record length beyond the buffer and spans past both ends: the searches
+// and sums keep to the samples held (the sanitizers see any read past them),
+// and the values are those of the samples inside.
 TEST(ChannelStatistics, SearchesNeverLeaveTheBuffer) {
-  // A record length beyond the buffer and spans past both ends.
-  const auto s = Square(300, 40, 20, 10000, 50000);
+  const double sens = 8;
+  const auto s = Square(300, 40, 20, 10000, 50000);  // 25 kHz at 1 MHz, half high
   TStatisticsRecord r = RecordOf(s, 1e6);
   r.RecordLength = 132000;
+  const double hi = (50000 - 32767.0) / 32767 * sens, lo = (10000 - 32767.0) / 32767 * sens;
   TVoltChannelValuesArray values{};
   int32_t start = -5, end = 5000;
-  CalculateChannelStatistics(r, nullptr, 1, true, true, false, false, 8, start, end, values);
+  EXPECT_EQ(CalculateChannelStatistics(r, nullptr, 1, true, true, false, false, sens, start, end, values),
+            csPeriodsFound);
+  // Whole periods, found inside the buffer: as much high as low.
+  EXPECT_GE(start, 0);
+  EXPECT_LE(end, 299);
+  EXPECT_EQ((end - start) % 40, 0) << start << ".." << end;
+  EXPECT_NEAR(values[1].rMean, (hi + lo) / 2, 1e-9);
+  EXPECT_NEAR(values[1].rRms, std::sqrt((hi * hi + lo * lo) / 2), 1e-9);
+  EXPECT_NEAR(values[1].rFrequency, 25e3, 1);
   start = 290;
   end = 132000;
-  CalculateChannelStatistics(r, nullptr, 1, true, false, false, false, 8, start, end, values);
-  SUCCEED();
+  CalculateChannelStatistics(r, nullptr, 1, true, false, false, false, sens, start, end, values);
+  // Samples 290..299 are all high; nothing past them counts.
+  EXPECT_NEAR(values[1].rMean, hi, 1e-9);
+  EXPECT_NEAR(values[1].rMax, hi, 1e-9);
+  EXPECT_NEAR(values[1].rMin, hi, 1e-9);
+  EXPECT_NEAR(values[1].rPeakPeak, 0, 1e-12);
 }
 
 TEST(ChannelStatistics, MeanValuesRestartThenAverageFourRecords) {

@@ -318,20 +318,39 @@ TEST_F(GlobalTest, SystemQueries) {
 }  // namespace
 
 // A test executable started with a temporary folder that does not exist ends
-// with one line of its own saying so, not with an uncaught exception.
-TEST(TestEnvironment, AMissingTmpdirIsSaidInOneLine) {
+// with one line of its own saying so, not with an uncaught exception; one
+// started with an empty TMPDIR (or TMP), which tools take as unset, runs in
+// the system's temporary folder.
+TEST(TestEnvironment, AMissingTmpdirIsSaidInOneLineAndAnEmptyOneIsTheSystems) {
   char self[4096];
   const ssize_t n = ::readlink("/proc/self/exe", self, sizeof self - 1);
   ASSERT_GT(n, 0);
   self[n] = '\0';
-  const std::string out = ::testing::TempDir() + "/missing-tmpdir.txt";
-  const std::string command = std::string("TMPDIR=/no/such/folder '") + self + "' --gtest_list_tests >'" + out + "' 2>&1";
-  const int status = std::system(command.c_str());
-  ASSERT_TRUE(WIFEXITED(status));
-  EXPECT_EQ(WEXITSTATUS(status), 2);
-  std::ifstream in(out);
-  const std::string said((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-  std::remove(out.c_str());
-  EXPECT_EQ(said.rfind("the tests need a temporary folder: TMPDIR=/no/such/folder is none", 0), 0u) << said;
-  EXPECT_EQ(std::count(said.begin(), said.end(), '\n'), 1) << said;
+  const struct {
+    const char *set;
+    int code;
+    const char *said;  // what it prints: the whole line when it fails, else among the tests listed
+  } cases[] = {
+      {"TMPDIR=/no/such/folder", 2, "the tests need a temporary folder: TMPDIR=/no/such/folder is none"},
+      {"TMPDIR=", 0, "TestEnvironment."},
+      {"TMPDIR= TMP=", 0, "TestEnvironment."},
+  };
+  for (const auto &c : cases) {
+    SCOPED_TRACE(c.set);
+    const std::string out = ::testing::TempDir() + "/tmpdir-case.txt";
+    const std::string command = std::string(c.set) + " '" + self +
+                                "' --gtest_list_tests --gtest_filter='TestEnvironment.*' >'" + out + "' 2>&1";
+    const int status = std::system(command.c_str());
+    ASSERT_TRUE(WIFEXITED(status));
+    EXPECT_EQ(WEXITSTATUS(status), c.code);
+    std::ifstream in(out);
+    const std::string said((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    std::remove(out.c_str());
+    if (c.code != 0) {
+      EXPECT_EQ(said.rfind(c.said, 0), 0u) << said;
+      EXPECT_EQ(std::count(said.begin(), said.end(), '\n'), 1) << said;
+    } else {
+      EXPECT_NE(said.find(c.said), std::string::npos) << said;
+    }
+  }
 }

@@ -1,10 +1,12 @@
 #include <gtest/gtest.h>
 
+#include <cstdio>
 #include <functional>
 #include <set>
 #include <stdexcept>
 #include <vector>
 
+#include "shared/IniFile.h"
 #include "shared/Settings.h"
 #include "settings_snapshot.h"
 
@@ -562,5 +564,104 @@ TEST(Settings, PreTriggerKindValueAndSamplesStayOne) {
     s.CopyTo(other);
     EXPECT_EQ(other.lPreSamples(), r.pre2);
     EXPECT_EQ(other.rPreTrigValue(), s.rPreTrigValue());
+  }
+}
+
+namespace {
+
+// The quantities a row looks at, as they are in effect.
+std::string InEffect(const TSettings &s) {
+  char value[32];
+  std::snprintf(value, sizeof value, "%.9Lg", s.rPreTrigValue());
+  std::string t = "pre " + std::to_string(s.lPreSamples()) + " post " + std::to_string(s.lPostSamples()) + " value " +
+                  value + " mode " + std::to_string(s.mMeasureMode()) + " refs " + std::to_string(s.rmReferenceMode()) +
+                  " traces ";
+  for (int k = 1; k <= 8; ++k) t += s.TraceActive[k] ? '1' : '0';
+  std::snprintf(value, sizeof value, "%.9Lg", s.rSpectrumHorGain());
+  return t + " view " + value + "/" + std::to_string(s.lSpectrumHorOffset());
+}
+
+}  // namespace
+
+// What the user chose stays as chosen whatever the record or box allows:
+// while it does not fit, the value in effect is the nearest the record or box
+// allows (and a copy, and a file written meanwhile, have that same value);
+// once it fits again, the choice is in effect again. Each row: the choice on a
+// record or box that holds it, changes it no longer fits, and back, with the
+// quantities in effect worked out by hand.
+TEST(Settings, AChoiceOutOfRangeIsHeldAndComesBack) {
+  using Step = std::function<void(TSettings &)>;
+  auto rates = [](std::initializer_list<Extended> fs) -> Step {
+    return [fs](TSettings &s) { for (Extended f : fs) s.SetSampleFrequency(f); };
+  };
+  auto lengths = [](std::initializer_list<int32_t> ls) -> Step {
+    return [ls](TSettings &s) { for (int32_t l : ls) s.SetRecordLength(l); };
+  };
+  auto box = [](int n) -> Step { return [n](TSettings &s) { s.SetBoxChannels(n); }; };
+  auto lines = [](int32_t n) -> Step { return [n](TSettings &s) { s.SetSpectrumLines(n); }; };
+  struct Row {
+    const char *what;
+    Step choose, out, back;
+    std::string chosen, whileOut;
+  };
+  // Defaults besides the row's: 2000 samples at 100 kS/s, 50 % pre-trigger,
+  // channel 1 on a box of four, no references, the full spectrum.
+  const std::string ch1 = " mode 1 refs 0 traces 10000000 view 1/0";
+  const Row rows[] = {
+      {"time, six rate steps up and back", [](TSettings &s) { s.SetPreTrigKind(ptTime); s.SetPreTrigValue(0.001L); },
+       rates({2e5L, 5e5L, 1e6L, 2e6L, 5e6L, 1e7L}), rates({5e6L, 2e6L, 1e6L, 5e5L, 2e5L, 1e5L}),
+       "pre 100 post 1900 value 0.001" + ch1, "pre 2000 post 0 value 0.0002" + ch1},
+      {"time, a shorter record", [](TSettings &s) { s.SetPreTrigKind(ptTime); s.SetPreTrigValue(0.001L); },
+       lengths({1000, 50}), lengths({1000, 2000}), "pre 100 post 1900 value 0.001" + ch1,
+       "pre 50 post 0 value 0.0005" + ch1},
+      {"samples, two lengths down and three up", [](TSettings &s) { s.SetPreTrigKind(ptSamples); s.SetPreTrigValue(500); },
+       lengths({1000, 100}), lengths({500, 1000, 2000}), "pre 500 post 1500 value 500" + ch1,
+       "pre 100 post 0 value 100" + ch1},
+      {"channels 3 and 4 on a box of two", [](TSettings &s) { s.SetMeasureMode(mCh34); }, box(2), box(4),
+       "pre 1000 post 1000 value 50 mode 12 refs 0 traces 00110000 view 1/0",
+       "pre 1000 post 1000 value 50" + ch1},
+      {"channels 2 and 3 on a box of two", [](TSettings &s) { s.SetMeasureMode(mCh23); }, box(2), box(4),
+       "pre 1000 post 1000 value 50 mode 6 refs 0 traces 01100000 view 1/0",
+       "pre 1000 post 1000 value 50 mode 2 refs 0 traces 01000000 view 1/0"},
+      {"XY on a box of one", [](TSettings &s) { s.SetMeasureMode(mXY); }, box(1), box(2),
+       "pre 1000 post 1000 value 50 mode 16 refs 0 traces 11000000 view 1/0",
+       "pre 1000 post 1000 value 50" + ch1},
+      {"references 1, 3 and 4 on a box of two", [](TSettings &s) { s.SetReferenceMode(rmRef134); }, box(2), box(4),
+       "pre 1000 post 1000 value 50 mode 1 refs 13 traces 10001011 view 1/0",
+       "pre 1000 post 1000 value 50 mode 1 refs 1 traces 10001000 view 1/0"},
+      {"spectrum view past fewer lines",
+       [](TSettings &s) { s.SetSpectrumLines(1024); s.SetSpectrumHorGain(8); s.SetSpectrumHorOffset(100); }, lines(64),
+       lines(1024), "pre 1000 post 1000 value 50 mode 1 refs 0 traces 10000000 view 8/100",
+       "pre 1000 post 1000 value 50 mode 1 refs 0 traces 10000000 view 8/56"},
+      {"spectrum zoom beyond two lines on screen",
+       [](TSettings &s) { s.SetSpectrumLines(1024); s.SetSpectrumHorGain(100); s.SetSpectrumHorOffset(1000); },
+       lines(64), lines(1024), "pre 1000 post 1000 value 50 mode 1 refs 0 traces 10000000 view 100/1000",
+       "pre 1000 post 1000 value 50 mode 1 refs 0 traces 10000000 view 32/62"},
+  };
+  for (const Row &r : rows) {
+    SCOPED_TRACE(r.what);
+    TSettings s;
+    s.SetRecordLength(2000);
+    s.SetSampleFrequency(1e5L);
+    r.choose(s);
+    EXPECT_EQ(InEffect(s), r.chosen);
+    r.out(s);
+    EXPECT_EQ(InEffect(s), r.whileOut);
+    // A copy meanwhile holds the same choice to the same record and box.
+    TSettings copy;
+    copy.SetMeasureMode(mCh2);
+    s.CopyTo(copy);
+    EXPECT_EQ(InEffect(copy), r.whileOut);
+    // A file written meanwhile says what is in effect: its value and samples agree.
+    TIniFile file;
+    ASSERT_TRUE(s.SaveToIni(file));
+    TSettings read;
+    read.SetSpectrumLines(s.SpectrumLines());
+    read.LoadFromFile(file, 15);
+    EXPECT_EQ(InEffect(read), r.whileOut);
+    r.back(s);
+    EXPECT_EQ(InEffect(s), r.chosen);
+    r.back(copy);
+    EXPECT_EQ(InEffect(copy), r.chosen);
   }
 }

@@ -12,6 +12,7 @@
 #include <QScreen>
 #include <QTimer>
 #include <cmath>
+#include <utility>
 
 #include "app/AppGlobals.h"
 #include "app/AppHint.h"
@@ -476,6 +477,8 @@ void TSpectrum::SetupAxes() {
   // a record of another length or rate changes them when it is processed.
   // A record too short for a spectrum still has its frequency axis.
   const int32_t L = e.FFTLineCount;
+  // The view chosen is held to these lines; it comes back on a record of more.
+  s.SetSpectrumLines(L);
   const Extended delta = LineSpacing();
   const int32_t o = s.lSpectrumHorOffset();
   const Extended g = s.rSpectrumHorGain() > 0 ? s.rSpectrumHorGain() : 1;
@@ -556,10 +559,14 @@ void TSpectrum::SetupAxes() {
       main_->GeneratorWindow->SweepStepsWithSpectrum())
     main_->GeneratorWindow->SweepRangeFromSpectrum();
   if (s.ChangedAreas[1] || s.ChangedAreas[2] || s.ChangedAreas[3] || s.ChangedAreas[4] || s.ChangedAreas[5]) {
-    const TCursorSetting &cs = s.CursorBlocks[cbSpectrum][std::clamp(CursorChannel, 1, 4)];
+    // Placed whole: a change reported half-way would store the old places
+    // of the rest over the settings' own.
+    const TCursorSetting cs = s.CursorBlocks[cbSpectrum][std::clamp(CursorChannel, 1, 4)];
+    Display->Cursors->DisableOnChange();
     Display->Cursors->SetLeftCursorVoltValue(cs.LeftVoltValue);
     Display->Cursors->SetRightCursorVoltValue(cs.RightVoltValue);
     Display->Cursors->SetCursorSampleNrs(cs.LeftSampleNr, cs.RightSampleNr);
+    Display->Cursors->EnableOnChange();
   }
   for (int k = 1; k <= 8; ++k) plot->TraceShown[k] = s.TraceActive[k];
   for (int r = 1; r <= 4; ++r) RefSpectrumPending[r] = s.TraceActive[r + 4];
@@ -713,14 +720,13 @@ void TSpectrum::AfterProcessing() {
   // frequency axis is set up for it.
   const int32_t L = engine_->FFTLineCount;
   bool axes = false;
+  const bool viewRead = std::exchange(s.bSpectrumViewRead, false);
   if (L != axisLines_ || engine_->ShownLineSpacing() != axisSpacing_) {
     const int32_t l0 = axisLines_;
-    if (L != l0) {
-      if (l0 != 0 && s.lSpectrumHorOffset() < l0)
-        s.SetSpectrumHorOffset(static_cast<int32_t>(Round(static_cast<Extended>(s.lSpectrumHorOffset()) * L / l0)));
-      else
-        s.SetSpectrumHorOffset(0);
-    }
+    // The first line shown stays at its frequency, the lines hold it; a
+    // view a file gave is already that of its record.
+    if (L != l0 && l0 != 0 && !viewRead)
+      s.SetSpectrumHorOffset(static_cast<int32_t>(Round(static_cast<Extended>(s.lSpectrumHorOffsetChoice()) * L / l0)));
     s.ChangedAreas[5] = true;
     axes = true;
   }

@@ -1,0 +1,413 @@
+// The tests' own sources, read as text: no test sets a time limit of its own
+// that the time scale does not stretch, so that no outcome depends on the
+// machine's speed. Every limit goes through TimeLimit() (TestTime.h) or a
+// waiter that applies it (WaitForCondition, WaitLimitMs, TWatchdog, TStepper).
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cctype>
+#include <filesystem>
+#include <functional>
+#include <map>
+#include <set>
+#include <regex>
+#include <string>
+#include <vector>
+
+#include "TestSupport.h"
+
+namespace {
+
+struct TSource {
+  std::string path;  // from the top of the tree
+  std::string code;  // comments, strings and characters blanked, lines kept
+  std::vector<bool> marked;  // per line: "not a limit" said in a comment on it or the line before
+};
+
+// Comments and literals become blanks, so that only code is looked at; a
+// comment saying "not a limit" marks its line and the next.
+TSource Blanked(const std::string &path, const std::string &text) {
+  TSource s{path, text, {}};
+  std::string &c = s.code;
+  std::vector<int> markedLines;
+  int line = 0;
+  for (size_t i = 0; i < c.size();) {
+    auto blankTo = [&](size_t end, bool comment) {
+      const size_t from = i;
+      end = std::min(end, c.size());
+      if (comment && text.substr(from, end - from).find("not a limit") != std::string::npos) markedLines.push_back(line);
+      for (; i < end; ++i)
+        if (c[i] == '\n') ++line;
+        else c[i] = ' ';
+    };
+    if (c[i] == '\n') {
+      ++line, ++i;
+    } else if (c.compare(i, 2, "//") == 0) {
+      blankTo(c.find('\n', i), true);
+    } else if (c.compare(i, 2, "/*") == 0) {
+      const size_t end = c.find("*/", i + 2);
+      blankTo(end == std::string::npos ? end : end + 2, true);
+    } else if (c[i] == 'R' && i + 1 < c.size() && c[i + 1] == '"' && (i == 0 || !std::isalnum(static_cast<unsigned char>(c[i - 1])))) {
+      const size_t open = c.find('(', i);
+      const std::string close = ")" + c.substr(i + 2, open - i - 2) + "\"";
+      const size_t end = c.find(close, open);
+      ++i;
+      blankTo(end == std::string::npos ? end : end + close.size(), false);
+    } else if (c[i] == '"' || (c[i] == '\'' && (i == 0 || !std::isxdigit(static_cast<unsigned char>(c[i - 1]))))) {
+      // A quote after a hex digit is a digit separator (1'000).
+      const char q = c[i];
+      size_t end = i + 1;
+      while (end < c.size() && c[end] != q && c[end] != '\n') end += c[end] == '\\' ? 2 : 1;
+      ++i;
+      blankTo(end, false);
+      if (i < c.size() && c[i] == q) ++i;
+    } else {
+      ++i;
+    }
+  }
+  s.marked.assign(static_cast<size_t>(line) + 2, false);
+  for (int l : markedLines) {
+    s.marked[static_cast<size_t>(l)] = true;
+    s.marked[static_cast<size_t>(l) + 1] = true;
+  }
+  return s;
+}
+
+int LineOf(const std::string &code, size_t pos) { return static_cast<int>(std::count(code.begin(), code.begin() + static_cast<long>(pos), '\n')); }
+
+// The text between the parenthesis (or brace) at open and its partner.
+std::string Inside(const std::string &code, size_t open) {
+  const char opening = code[open], closing = opening == '{' ? '}' : ')';
+  int depth = 0;
+  for (size_t i = open; i < code.size(); ++i) {
+    if (code[i] == opening) ++depth;
+    if (code[i] == closing && --depth == 0) return code.substr(open + 1, i - open - 1);
+  }
+  return code.substr(open + 1);
+}
+
+// The names just before the innermost call around pos ("TimeLimit", or
+// "TStepper step" for a declaration); empty when pos is in no call.
+std::string CallAround(const std::string &code, size_t pos) {
+  int depth = 0;
+  for (size_t i = pos; i-- > 0;) {
+    const char ch = code[i];
+    if (ch == ')' || ch == '}' || ch == ']') ++depth;
+    else if ((ch == '{' || ch == '[') && depth-- == 0) return {};
+    else if (ch == ';' && depth == 0) return {};
+    else if (ch == '(' && depth-- == 0) {
+      size_t end = i;
+      while (end > 0 && std::isspace(static_cast<unsigned char>(code[end - 1]))) --end;
+      size_t begin = end;
+      // Two names back, over blanks, "::" and template arguments.
+      int names = 0;
+      while (begin > 0 && names < 2) {
+        while (begin > 0 && (std::isalnum(static_cast<unsigned char>(code[begin - 1])) || code[begin - 1] == '_')) --begin;
+        ++names;
+        size_t k = begin;
+        while (k > 0 && (std::isspace(static_cast<unsigned char>(code[k - 1])) || code[k - 1] == ':' || code[k - 1] == '>' ||
+                         code[k - 1] == '<'))
+          --k;
+        if (k == begin || k == 0 || !(std::isalnum(static_cast<unsigned char>(code[k - 1])) || code[k - 1] == '_')) break;
+        begin = k;
+      }
+      return code.substr(begin, end - begin);
+    }
+  }
+  return {};
+}
+
+// Waiters that stretch the limit they are given, and places where a fixed
+// duration is no limit (a pause, a lower bound on a wait that must last).
+bool Stretched(const std::string &call) {
+  static const std::regex waiters(
+      R"(\b(TimeLimit|WaitLimitMs|WaitForCondition|WaitFor|TWatchdog|TStepper|sleep_for|EXPECT_GE|EXPECT_GT|ASSERT_GE|ASSERT_GT)\b)");
+  return std::regex_search(call, waiters);
+}
+
+// The text with every TimeLimit(...) and WaitLimitMs(...) taken out.
+std::string WithoutStretched(std::string args) {
+  for (const char *name : {"TimeLimit(", "WaitLimitMs("}) {
+    for (size_t at; (at = args.find(name)) != std::string::npos;) {
+      const size_t open = at + std::string(name).size() - 1;
+      args.erase(at, open - at + Inside(args, open).size() + 2);
+    }
+  }
+  return args;
+}
+
+struct TFinding {
+  std::string where, what;
+};
+
+void Scan(const TSource &s, std::vector<TFinding> &out) {
+  const std::string &code = s.code;
+  auto report = [&](size_t pos, const std::string &what) {
+    const int line = LineOf(code, pos);
+    if (s.marked[static_cast<size_t>(line)]) return;
+    out.push_back({s.path + ":" + std::to_string(line + 1), what});
+  };
+  static const std::regex number(R"(\b[0-9][0-9']*\b)");
+  static const std::regex positive(R"(\b[1-9][0-9']*\b)");
+  static const std::string stretchIt =
+      "wrap the limit in TimeLimit() (tests/TestTime.h) or give it to a waiter that stretches it (WaitForCondition, "
+      "WaitLimitMs, TWatchdog, TStepper); a pause or report that is no limit says \"not a limit\" in a comment on its line";
+  // Each rule looks only where a word it needs is in the file: the regular
+  // expressions are slow over a whole tree.
+  auto has = [&](std::initializer_list<const char *> words) {
+    return std::any_of(words.begin(), words.end(), [&](const char *w) { return code.find(w) != std::string::npos; });
+  };
+  auto each = [&](const std::regex &re, const std::function<void(const std::smatch &, size_t)> &f) {
+    for (auto it = std::sregex_iterator(code.begin(), code.end(), re); it != std::sregex_iterator(); ++it)
+      f(*it, static_cast<size_t>(it->position(0)));
+  };
+  static const std::regex qtry(R"(\bQTRY_\w+_WITH_TIMEOUT\b)");
+  if (has({"QTRY_"})) each(qtry, [&](const std::smatch &, size_t at) {
+    report(at, "QTRY_*_WITH_TIMEOUT waits a fixed time: wait with WaitForCondition(cond, ms) (tests/QtTestApp.h)");
+  });
+  static const std::regex qtWait(R"((\.|->)\s*waitFor[A-Z]\w*\s*\()");
+  if (has({"waitFor"})) each(qtWait, [&](const std::smatch &m, size_t at) {
+    const std::string args = Inside(code, at + static_cast<size_t>(m.length(0)) - 1);
+    const bool empty = std::all_of(args.begin(), args.end(), [](char ch) { return std::isspace(static_cast<unsigned char>(ch)); });
+    if (empty || std::regex_search(WithoutStretched(args), number))
+      report(at, std::string("a Qt wait with a fixed limit") + (empty ? " (Qt's default, 30 s)" : "") +
+                     ": give it WaitLimitMs() or WaitLimitMs(ms) (tests/QtTestApp.h)");
+  });
+  static const std::regex duration(
+      R"(\bstd::chrono::(nanoseconds|microseconds|milliseconds|seconds|minutes|hours)\s*\(\s*[0-9]|\b[0-9][0-9']*(ns|us|ms|s|min|h)\b)");
+  if (has({"chrono", "literals"})) each(duration, [&](const std::smatch &, size_t at) {
+    if (!Stretched(CallAround(code, at))) report(at, "a fixed duration: " + stretchIt);
+  });
+  static const std::regex elapsed(R"(\.\s*elapsed\s*\(\s*\)\s*[<>]=?\s*[0-9]|\b[0-9][0-9']*\s*[<>]=?\s*\w+\s*\.\s*elapsed\s*\()");
+  if (has({"elapsed"})) each(elapsed, [&](const std::smatch &, size_t at) { report(at, "the clock compared with a fixed time: " + stretchIt); });
+  static const std::regex timeouts(R"(\b(poll|ppoll|epoll_wait|alarm|select)\s*\()");
+  if (has({"poll", "alarm", "select"})) each(timeouts, [&](const std::smatch &m, size_t at) {
+    const std::string args = Inside(code, at + static_cast<size_t>(m.length(0)) - 1);
+    const size_t comma = args.rfind(',');
+    const std::string last = comma == std::string::npos ? args : args.substr(comma + 1);
+    if (std::regex_search(WithoutStretched(last), positive))
+      report(at, "a system call with a fixed time-out: give it WaitLimitMs(ms) (tests/QtTestApp.h)");
+  });
+  static const std::regex singleShot(R"(\bQTimer::singleShot\s*\()");
+  if (has({"singleShot"})) each(singleShot, [&](const std::smatch &m, size_t at) {
+    const std::string args = Inside(code, at + static_cast<size_t>(m.length(0)) - 1);
+    const std::string first = args.substr(0, args.find(','));
+    if (args.find("quit") != std::string::npos && std::regex_search(WithoutStretched(first), positive))
+      report(at, "an event loop ended after a fixed time: give QTimer::singleShot WaitLimitMs(ms) (tests/QtTestApp.h)");
+  });
+  // A loop that sleeps between looks, at most a fixed number of times.
+  static const std::regex loop(R"(\b(for|while)\s*\()");
+  static const std::regex bound(R"([<>]=?\s*[1-9])");
+  static const std::regex sleeps(R"(\b(usleep|msleep|sleep_for|nanosleep|sleep|qWait|qSleep)\s*\()");
+  static const std::regex pause(R"(WaitForCondition\s*\(\s*\[[^\]]*\]\s*\{\s*return\s+false\s*;\s*\})");
+  static const std::regex looks(R"(\b(break|return)\b)");
+  const bool sleepsAtAll = code.find("leep") != std::string::npos || code.find("qWait") != std::string::npos ||
+                           code.find("return false") != std::string::npos;
+  if (sleepsAtAll) each(loop, [&](const std::smatch &m, size_t at) {
+    const size_t open = at + static_cast<size_t>(m.length(0)) - 1;
+    const std::string head = Inside(code, open);
+    if (!std::regex_search(WithoutStretched(head), bound)) return;
+    size_t b = open + head.size() + 2;
+    while (b < code.size() && std::isspace(static_cast<unsigned char>(code[b]))) ++b;
+    std::string body;
+    if (b < code.size() && code[b] == '{') {
+      int depth = 0;
+      size_t e = b;
+      for (; e < code.size(); ++e) {
+        if (code[e] == '{') ++depth;
+        if (code[e] == '}' && --depth == 0) break;
+      }
+      body = code.substr(b, e - b);
+    } else {
+      body = code.substr(b, code.find(';', b) - b);
+    }
+    // A pause written as a wait for nothing sleeps too, and its "return" is no way out.
+    const std::string rest = std::regex_replace(body, pause, " sleep( ");
+    const bool ends = head.find("&&") != std::string::npos || head.find("||") != std::string::npos ||
+                      std::regex_search(rest, looks);
+    if (ends && std::regex_search(rest, sleeps))
+      report(at, "a loop that sleeps a fixed number of times is a fixed limit: wait with WaitForCondition(cond, ms) "
+                 "(tests/QtTestApp.h)");
+  });
+}
+
+std::string NameBefore(const std::string &code, size_t end) {
+  while (end > 0 && std::isspace(static_cast<unsigned char>(code[end - 1]))) --end;
+  size_t begin = end;
+  while (begin > 0 && (std::isalnum(static_cast<unsigned char>(code[begin - 1])) || code[begin - 1] == '_')) --begin;
+  return code.substr(begin, end - begin);
+}
+
+// Each function, method and named lambda of a file with its body: a name,
+// then "(...)" and perhaps "const", "override" or a return type, then "{";
+// a lambda is named by what it is assigned to.
+void Definitions(const std::string &code, std::multimap<std::string, std::string> &out) {
+  for (size_t open = code.find('{'); open != std::string::npos; open = code.find('{', open + 1)) {
+    size_t k = open;
+    while (k > 0 && std::isspace(static_cast<unsigned char>(code[k - 1]))) --k;
+    // Qualifiers and a trailing return type between ")" and "{".
+    for (std::string word = NameBefore(code, k); !word.empty() && (word == "const" || word == "override" || word == "noexcept" ||
+                                                                    word == "mutable" || word == "final");
+         word = NameBefore(code, k)) {
+      k -= word.size();
+      while (k > 0 && std::isspace(static_cast<unsigned char>(code[k - 1]))) --k;
+    }
+    const size_t arrow = code.rfind("->", k);
+    if (arrow != std::string::npos && arrow > 0 && code.find_first_of(";{}()", arrow) >= k && code[arrow - 1] == ')')
+      k = arrow;
+    if (k == 0) continue;
+    std::string name;
+    if (code[k - 1] == ')') {
+      int depth = 0;
+      size_t i = k;
+      while (i-- > 0) {
+        if (code[i] == ')') ++depth;
+        if (code[i] == '(' && --depth == 0) break;
+      }
+      if (i == std::string::npos || i == 0) continue;
+      k = i;
+      while (k > 0 && std::isspace(static_cast<unsigned char>(code[k - 1]))) --k;
+      if (k > 0 && code[k - 1] != ']') {
+        name = NameBefore(code, k);
+        static const std::set<std::string> statements = {"if", "for", "while", "switch", "catch", "return", "sizeof", "decltype"};
+        if (statements.count(name)) continue;
+      }
+    }
+    if (name.empty() && k > 0 && code[k - 1] == ']') {
+      const size_t bracket = code.rfind('[', k - 1);
+      if (bracket == std::string::npos) continue;
+      size_t e = bracket;
+      while (e > 0 && std::isspace(static_cast<unsigned char>(code[e - 1]))) --e;
+      if (e == 0 || code[e - 1] != '=') continue;
+      name = NameBefore(code, e - 1);
+    }
+    if (!name.empty()) out.emplace(name, Inside(code, open));
+  }
+}
+
+bool CallsAny(const std::string &body, const std::set<std::string> &names) {
+  static const std::regex call(R"(\b([A-Za-z_]\w*)\s*\()");
+  for (auto it = std::sregex_iterator(body.begin(), body.end(), call); it != std::sregex_iterator(); ++it)
+    if (names.count((*it)[1].str())) return true;
+  return false;
+}
+
+const std::regex &Assertion() {
+  // SUCCEED() is no assertion: it passes whatever happened.
+  static const std::regex macro(R"(\b(EXPECT_\w+|ASSERT_\w+|FAIL|ADD_FAILURE\w*|GTEST_SKIP|GTEST_FAIL)\s*\()");
+  return macro;
+}
+
+// The tests of a source that assert nothing: no assertion in their body and
+// no call of a function of the tests that asserts, directly or through others.
+std::vector<TFinding> TestsThatAssertNothing(const std::vector<TSource> &sources) {
+  std::multimap<std::string, std::string> defs;
+  for (const TSource &s : sources) Definitions(s.code, defs);
+  std::set<std::string> asserting;
+  for (bool more = true; more;) {
+    more = false;
+    for (const auto &[name, body] : defs)
+      if (!asserting.count(name) && (std::regex_search(body, Assertion()) || CallsAny(body, asserting))) {
+        asserting.insert(name);
+        more = true;
+      }
+  }
+  std::vector<TFinding> out;
+  static const std::regex test(R"((^|\n)\s*(TEST|TEST_F|TEST_P|TYPED_TEST)\s*\(\s*(\w+)\s*,\s*(\w+)\s*\)\s*\{)");
+  for (const TSource &s : sources) {
+    if (s.code.find("TEST") == std::string::npos) continue;
+    for (auto it = std::sregex_iterator(s.code.begin(), s.code.end(), test); it != std::sregex_iterator(); ++it) {
+      const size_t open = static_cast<size_t>(it->position(0) + it->length(0)) - 1;
+      const std::string body = Inside(s.code, open);
+      if (std::regex_search(body, Assertion()) || CallsAny(body, asserting)) continue;
+      out.push_back({s.path + ":" + std::to_string(LineOf(s.code, open) + 1),
+                     (*it)[3].str() + "." + (*it)[4].str() +
+                         " asserts nothing: compare what the code did with an independent computation (EXPECT_*, ASSERT_*)"});
+    }
+  }
+  return out;
+}
+
+std::vector<TSource> TestSources() {
+  std::vector<TSource> out;
+  const std::filesystem::path top = SourceDirFile("");
+  for (const auto &e : std::filesystem::recursive_directory_iterator(top / "tests")) {
+    const std::string ext = e.path().extension().string();
+    if (!e.is_regular_file() || (ext != ".cpp" && ext != ".h")) continue;
+    out.push_back(Blanked(std::filesystem::relative(e.path(), top).string(), ReadWholeFile(e.path())));
+  }
+  return out;
+}
+
+std::vector<TFinding> Findings(const std::string &path, const std::string &text) {
+  std::vector<TFinding> out;
+  Scan(Blanked(path, text), out);
+  return out;
+}
+
+}  // namespace
+
+// What the check finds, and what it leaves alone, on small pieces of code.
+TEST(TestSources, TheLimitCheckFindsFixedLimitsAndLeavesStretchedOnes) {
+  const struct {
+    const char *code;
+    bool found;
+  } cases[] = {
+      {"p.waitForFinished();", true},
+      {"p.waitForFinished(5000);", true},
+      {"s->waitForConnected(1000);", true},
+      {"p.waitForFinished(WaitLimitMs());", false},
+      {"s.waitForReadyRead(int(TimeLimit(std::chrono::seconds(2)).count()));", false},
+      {"p.waitForFinished(limit);", false},
+      {"QTRY_VERIFY_WITH_TIMEOUT(done, 100);", true},
+      {"auto until = std::chrono::steady_clock::now() + std::chrono::seconds(5);", true},
+      {"auto until = std::chrono::steady_clock::now() + TimeLimit(std::chrono::seconds(5));", false},
+      {"using namespace std::chrono_literals; cv.wait_for(lock, 200ms);", true},
+      {"cv.wait_for(lock, std::chrono::milliseconds(200));", true},
+      {"std::this_thread::sleep_for(std::chrono::milliseconds(5));", false},
+      {"TWatchdog dog(\"print\", std::chrono::seconds(20));", false},
+      {"TStepper step(\"print\", [&] { return x(); }, std::chrono::seconds(90));", false},
+      {"EXPECT_GE(now - start, std::chrono::milliseconds(20));", false},
+      {"EXPECT_LT(now - start, std::chrono::milliseconds(20));", true},
+      {"while (!done && t.elapsed() < 5000) step();", true},
+      {"if (t.elapsed() > 1500) next();  // not a limit: three steps' time", false},
+      {"while (!done && t.elapsed() < TimeLimit(std::chrono::seconds(5)).count()) step();", false},
+      {"for (int i = 0; i < 100; ++i) { if (ready()) break; usleep(10000); }", true},
+      {"for (int i = 0; i < 100 && !ready(); ++i) QThread::msleep(50);", true},
+      {"for (int run = 1; run <= 10; ++run) { start(); WaitForCondition([] { return false; }, 100); }", false},
+      {"QTimer::singleShot(60000, &loop, &QEventLoop::quit);", true},
+      {"QTimer::singleShot(WaitLimitMs(), &loop, &QEventLoop::quit);", false},
+      {"QTimer::singleShot(0, b, [b] { b->click(); });", false},
+      {"if (poll(&p, 1, 2000) != 1) return;", true},
+      {"poll(&p, 1, WaitLimitMs(2000));", false},
+      {"EXPECT_EQ(text, \"waitForFinished(5000) after 10s\");  // waitForFinished()", false},
+  };
+  for (const auto &c : cases) EXPECT_EQ(!Findings("case.cpp", c.code).empty(), c.found) << c.code;
+}
+
+TEST(TestSources, NoTestSetsATimeLimitOfItsOwn) {
+  std::vector<TFinding> found;
+  const std::vector<TSource> sources = TestSources();
+  ASSERT_GT(sources.size(), 50u);
+  for (const TSource &s : sources) Scan(s, found);
+  std::string all;
+  for (const TFinding &f : found) all += f.where + ": " + f.what + "\n";
+  EXPECT_TRUE(found.empty()) << found.size() << " fixed time limits in the tests; the time scale "
+                             << "(TRAVUNE_TEST_TIME_SCALE) must stretch every limit:\n"
+                             << all;
+}
+
+// A test that asserts nothing passes whatever the code does.
+TEST(TestSources, EveryTestAssertsSomething) {
+  const std::vector<TSource> cases = {
+      Blanked("a.cpp", "TEST(A, Runs) {\n  Run();\n  SUCCEED();\n}\n"),
+      Blanked("b.cpp", "void Check(int x) { EXPECT_EQ(x, 1); }\nauto twice = [&](int x) { Check(x); };\n"
+                       "TEST(B, ThroughHelpers) { twice(1); }\nTEST_F(B, Direct) { ASSERT_TRUE(true); }\n")};
+  const std::vector<TFinding> found = TestsThatAssertNothing(cases);
+  ASSERT_EQ(found.size(), 1u);
+  EXPECT_EQ(found[0].where, "a.cpp:1");
+  const std::vector<TFinding> real = TestsThatAssertNothing(TestSources());
+  std::string all;
+  for (const TFinding &f : real) all += f.where + ": " + f.what + "\n";
+  EXPECT_TRUE(real.empty()) << all;
+}
