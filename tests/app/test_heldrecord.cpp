@@ -2501,8 +2501,9 @@ TEST_F(HeldRecordTest, AVoltmeterLogKilledAtAnyMomentOpensAndReadsBackAsLogged) 
     const auto until = std::chrono::steady_clock::now() + TimeLimit(std::chrono::seconds(60));
     int seen = 0;
     while (seen < steps && std::chrono::steady_clock::now() < until) {
+      const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(until - std::chrono::steady_clock::now());
       pollfd p{fds[0], POLLIN, 0};
-      if (::poll(&p, 1, 100) <= 0) continue;
+      if (::poll(&p, 1, static_cast<int>(std::max<int64_t>(left.count(), 0))) <= 0) continue;
       char c = 0;
       if (::read(fds[0], &c, 1) != 1) break;
       ++seen;
