@@ -139,6 +139,12 @@ class TMainWindow : public QWidget, public TMenuContents {
   // Taken by the live settings when measuring resumes after a voltmeter log
   // was read back (see TResumeAcquisition).
   TResumeAcquisition ResumeAcquisition;
+  // What a voltmeter log read back wrote for its columns, until the next
+  // record begins.
+  TLogRecordSettings LogRecord;
+  // A new record begins (a measurement came in, a recording starts): the
+  // labels and units a log read back wrote are not its.
+  void EndLogRecord();
   bool &ScopeStoreValid = ScopeStore.Valid;
   Extended &StoredSampleFrequency = ScopeStore.SampleFrequency;
   Extended &VoltSampleFrequency = VoltStore.SampleFrequency;

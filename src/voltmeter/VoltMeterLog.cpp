@@ -166,6 +166,8 @@ void TVoltMeter::SaveAquisitionClick() {
       ms.VoltLogStartMoment = start;
       ms.VoltLogStopMoment = start;
       lastLogLine_ = start;
+      logLinesWritten_ = logLinesLeftOut_ = 0;
+      logLeftOutNotes_.clear();
       WriteLogLine();
       // The companions make the log a data file set. This run's are written
       // at once, so that an earlier run's never stay beside this log (should
@@ -175,9 +177,18 @@ void TVoltMeter::SaveAquisitionClick() {
       std::string companionsFault;  // why they were not written, in the user's language
       auto writeCompanions = [&](bool checked) {
         try {
+          // The settings this log is measured with, the voltmeter's: the
+          // snapshot may still describe a record another window read or
+          // measured before the log's first measurement came in.
+          TSettings log;
+          set_.CopyTo(log);
+          log.dtActiveDevice = dtVolt;
+          log.VoltLogStartMoment = ms.VoltLogStartMoment;
+          log.VoltLogStopMoment = ms.VoltLogStopMoment;
           TIniFile gegIni, refIni;
-          if (!ms.SaveToIni(gegIni) || !WriteSections(gegIni) || !main_->ReferenceSetting->SaveToIni(refIni))
+          if (!log.SaveToIni(gegIni) || !WriteSections(gegIni) || !main_->ReferenceSetting->SaveToIni(refIni))
             return false;
+          if (!logLeftOutNotes_.empty()) gegIni.WriteString("Voltmeter log", "Lines left out", logLeftOutNotes_);
           const std::string refText = refIni.Text();
           if (checked) {
             const TFileCheck refCheck = FileCheckOf(refText);
@@ -214,6 +225,7 @@ void TVoltMeter::SaveAquisitionClick() {
         const std::string room(2 * (size(geg) + size(ref)) + 8192, '\0');
         if (!reserve->Write(room)) reserve.reset();
       }
+      rewriteLogCompanions_ = writeCompanions;
       StartLogTimer();
       dialog.setWindowTitle(AppText(37030));
       dialog.MessageLine1->setText(AppText(30370));
@@ -223,6 +235,7 @@ void TVoltMeter::SaveAquisitionClick() {
       dialog.CancelButton->setText(AppText(6951));
       dialog.HelpButton->hide();
       if (!bLogWriteFailed) Modal(dialog);
+      rewriteLogCompanions_ = nullptr;
       reserve.reset();
       // A log cut short by the disk ends at its last line, not at the box.
       ms.VoltLogStopMoment = bLogWriteFailed ? lastLogLine_ : Now();
@@ -278,10 +291,18 @@ void TVoltMeter::LogStep() {
     const bool fast = Meter.rMeasureTime < 0.5L;
     if (!Meter.bMeanValues || wMeanCount >= 4 || (Meter.bLogLineDue && fast)) {
       // An instrument paused by another program measures nothing: it writes
-      // no line, rather than the last values again under a new time.
-      Meter.bLogLineDue = (Meter.bLogLineDue || !fast) && main_->Hardware->bMeasuring();
-      if (Meter.bLogLineDue && Meter.byLogTarget == 2) WriteLogLine();
-      else if (Meter.bLogLineDue && Meter.byLogTarget == 1) PrintLogLine();
+      // no line, rather than the last values again under a new time. A
+      // paced log notes the lines it leaves out, so they keep their steps.
+      const bool measuring = main_->Hardware->bMeasuring();
+      if (!fast && !measuring && Meter.byLogTarget == 2) ++logLinesLeftOut_;
+      Meter.bLogLineDue = (Meter.bLogLineDue || !fast) && measuring;
+      const bool resumed = logLinesLeftOut_ > 0;
+      if (Meter.bLogLineDue && Meter.byLogTarget == 2) {
+        WriteLogLine();
+        // The note reaches the companions at once: a log cut short keeps it.
+        if (resumed && logLinesLeftOut_ == 0 && rewriteLogCompanions_) rewriteLogCompanions_(false);
+      } else if (Meter.bLogLineDue && Meter.byLogTarget == 1)
+        PrintLogLine();
       Meter.bLogLineDue = false;
       wMeanCount = 0;
     }
@@ -308,6 +329,12 @@ void TVoltMeter::WriteLogLine() {
   }
   if (LogFile->Write(VoltLogLine(date, time, values))) {
     lastLogLine_ = now;
+    if (logLinesLeftOut_ > 0) {
+      logLeftOutNotes_ += (logLeftOutNotes_.empty() ? "" : " ") + std::to_string(logLinesWritten_) + ":" +
+                          std::to_string(logLinesLeftOut_);
+      logLinesLeftOut_ = 0;
+    }
+    ++logLinesWritten_;
     return;
   }
   bLogWriteFailed = true;

@@ -4,6 +4,7 @@
 // its axes and its cursor values, and the spectrum analyser's lines, panel
 // and cursor readouts stay those of the record's samples.
 #include "program_fixture.h"
+#include "modal_steps.h"
 
 #include <QApplication>
 #include <QContextMenuEvent>
@@ -18,6 +19,16 @@
 #include <algorithm>
 #include <cstdio>
 #include <fstream>
+#include <iostream>
+#include <chrono>
+#include <thread>
+#include <random>
+#include <unistd.h>
+#include <sys/wait.h>
+#include <signal.h>
+#include <poll.h>
+#include <fcntl.h>
+#include <map>
 #include <sstream>
 
 #include "TestSupport.h"
@@ -33,7 +44,11 @@
 #include "platform/Clock.h"
 #include "recorder/FakePlot.h"
 #include "recorder/TransDraw.h"
+#include "app/AppAutoDisk.h"
 #include "app/AppFileHost.h"
+#include "files/ui/AutoDiskDlg.h"
+#include "shared/IniFile.h"
+#include "shared/Rtl.h"
 #include "app/AppMenuHost.h"
 #include "app/LangText.h"
 #include "menus/MenuContext.h"
@@ -403,6 +418,77 @@ class HeldRecordTest : public WholeProgramTest {
     const double level = v.LogAxis ? TFFTEngine::DBDisplayToDBV(oracle.SpectrumDB[1][size_t(line)], f.range[1])
                                    : f.range[1] * oracle.SpectrumLinear[1][size_t(line)] / 65535;
     EXPECT_NEAR(double(v.LeftCursorValue), level, 1e-9 * std::max(1.0, std::fabs(level)));
+  }
+  // The window of kind 1, 3 or 4 reads a set of its own (of one channel);
+  // then the voltmeter is shown, to measure both channels, nothing measured yet.
+  void ReadOwnSetThenVoltmeter(int kind, int n) {
+    QToolButton *button = kind == 1 ? main->ScopeButton : kind == 3 ? main->TransButton : main->SpectrumButton;
+    void (TMainWindow::*click)() = kind == 1   ? &TMainWindow::ScopeButtonClick
+                                   : kind == 3 ? &TMainWindow::TransButtonClick
+                                               : &TMainWindow::SpectrumButtonClick;
+    Press(main->VoltButton, false, &TMainWindow::VoltButtonClick);
+    Press(button, true, click);
+    WriteSet("read.dat", false, 1024, 1e5, {0, 2, 2}, ptSamples, 0);
+    const std::string own = progDir.filePath(QString("read%1.DAT").arg(n)).toStdString();
+    main->MeasurementSetting->SetMeasureMode(mCh1);
+    ASSERT_TRUE(main->DataFiles->WriteDataFile(kind, own));
+    main->ChooseFile = [own](auto &&...) { return own; };
+    main->OpenDataFile(uint8_t(kind), mCh1, rmNone);
+    ASSERT_TRUE(main->DataFileLoaded);
+    Press(button, false, click);
+    Press(main->VoltButton, true, &TMainWindow::VoltButtonClick);
+    main->Setting->SetMeasureMode(mCh12);
+  }
+  // A voltmeter log as its files hold it, opened by the scope: it opens,
+  // and each whole line's values read back within a code step, a paced
+  // log's at the step its companions' notes of lines left out give (the
+  // steps left out holding the line before).
+  void ExpectLogReadsBackAsLogged(const std::string &log) {
+    std::vector<std::vector<double>> rows;
+    {
+      const std::string text = ReadWholeFile(log);
+      bool header = true;
+      for (std::size_t at = 0, end; (end = text.find('\n', at)) != std::string::npos; at = end + 1) {
+        const std::string line = text.substr(at, end - at);
+        if (header && line.find('\t') != std::string::npos) continue;
+        header = false;
+        if (!line.empty()) rows.push_back(LogRows("\t\n" + line)[0]);
+      }
+    }
+    ASSERT_FALSE(rows.empty());
+    const TIniFile geg(log.substr(0, log.size() - 3) + "GEG");
+    ASSERT_NE(geg.ReadString("Common", "Active device", "").find("Voltmeter"), std::string::npos);
+    std::vector<int> steps(rows.size());
+    for (std::size_t j = 0; j < rows.size(); ++j) steps[j] = int(j);
+    if (geg.ReadFloat("Voltmeter", "Time", 0) >= 0.5L) {
+      std::istringstream notes(geg.ReadString("Voltmeter log", "Lines left out", ""));
+      for (std::string pair; notes >> pair;) {
+        int k = 0, left = 0;
+        ASSERT_EQ(std::sscanf(pair.c_str(), "%d:%d", &k, &left), 2) << pair;
+        for (std::size_t j = size_t(k); j < rows.size(); ++j) steps[j] += left;
+      }
+    }
+    std::vector<std::string> errors;
+    main->Hosts->FileHost->OnError = [&](const std::string &m) { errors.push_back(m); };
+    main->Hosts->FileHost->OnMessage = [](const std::string &) {};  // a log of no pace says it assumes one
+    main->DataFileLoaded = false;
+    main->ChooseFile = [log](auto &&...) { return log; };
+    main->OpenDataFile(1, mCh12, rmNone);
+    main->Hosts->FileHost->OnError = main->Hosts->FileHost->OnMessage = nullptr;
+    ASSERT_TRUE(main->DataFileLoaded) << (errors.empty() ? "" : errors[0]);
+    const TSettings &m = *main->MeasurementSetting;
+    ASSERT_EQ(m.mMeasureMode(), mCh12);
+    ASSERT_EQ(m.lRecordLength(), steps.back() + 1);
+    for (int ch = 1; ch <= 2; ++ch) {
+      const double step = double(m.GetSensitivity(ch) * m.GetUnitsGain(ch)) / 32767;
+      std::size_t line = 0;
+      for (int32_t i = 0; i < m.lRecordLength(); ++i) {
+        while (line + 1 < steps.size() && steps[line + 1] <= i) ++line;
+        const double v = (main->Hardware->pSamples[ch][i] - 32767.0) * step + double(m.GetUnitsOffset(ch)) +
+                         double(m.GetDCLevel(ch) * m.GetUnitsGain(ch));
+        ASSERT_NEAR(v, rows[line][size_t(ch - 1)], std::fabs(step)) << "channel " << ch << " sample " << i;
+      }
+    }
   }
 };
 
@@ -1984,6 +2070,456 @@ TEST_F(HeldRecordTest, AWindowHoldingNoRecordWritesNoSetAndSaysSo) {
       }
     }
   }
+}
+
+namespace {
+
+// The files of a set as bytes, by extension; none for a missing file.
+std::map<std::string, std::string> SetFiles(const std::string &dat) {
+  std::map<std::string, std::string> files;
+  const std::string base = dat.substr(0, dat.size() - 3);
+  for (const char *ext : {"DAT", "GEG", "REF", "FFT"})
+    if (QFile::exists(QString::fromStdString(base + ext))) files[ext] = ReadWholeFile(base + ext);
+  return files;
+}
+
+// A paced voltmeter log of every column kind, a line a second with a pause
+// of five after the twelfth line (noted as the logger notes it): a
+// frequency, dBm, a duty cycle and volts on displays 1,1 1,2 2,1 and 2,2.
+void WritePausedLog(const std::string &base, const TSettings &live, const TSettings &refs) {
+  TSettings geg;
+  live.CopyTo(geg);
+  geg.dtActiveDevice = dtVolt;
+  geg.SetMeasureMode(mCh12);
+  const int start = (11 * 60 + 5) * 60 + 47;
+  geg.VoltLogStartMoment = EncodeDate(2026, 12, 15) + EncodeTime(11, 5, 47, 0);
+  geg.VoltLogStopMoment = geg.VoltLogStartMoment + 27.0 / 86400;
+  ASSERT_TRUE(geg.SaveToFile(base + ".GEG"));
+  ASSERT_TRUE(refs.SaveToFile(base + ".REF"));
+  {
+    TIniFile ini(base + ".GEG");
+    ini.WriteString("Voltmeter", "Time", "1");
+    ini.WriteString("Voltmeter log", "Lines left out", "12:5");
+    const char *measures[4] = {"Frequency", "dBm", "Duty cycle", "Mean"};
+    for (int k = 0; k < 6; ++k) {
+      const std::string section = "Voltmeter display " + std::to_string(k / 2 + 1) + "," + std::to_string(k % 2 + 1);
+      if (k < 4) ini.WriteString(section, "Measurement", measures[k]);
+      else ini.WriteString(section, "Show display", "False");
+    }
+    ini.UpdateFile();
+  }
+  std::ofstream f(base + ".DAT", std::ios::binary);
+  f << "Date          Time          Display 1,1 Display 1,2 Display 2,1 Display 2,2 \t\r\n";
+  for (int k = 0; k < 22; ++k) {
+    const int t = start + k + (k >= 12 ? 5 : 0);
+    char line[160];
+    std::snprintf(line, sizeof line, "15-12-2026    %d:%02d:%02d      %-11.2f %-11.2f %-11.2f %-11.4f \r\n", t / 3600,
+                  t / 60 % 60, t % 60, 1000 + 0.25 * k, -12.5 + 0.5 * k, 50 - 0.25 * k, 0.125 * (k % 5));
+    f << line;
+  }
+}
+
+}  // namespace
+
+// A set saved, opened again and saved again is the same set, file for file,
+// in every window: references longer and shorter than the record shown or
+// not, a recording stopped early beside a longer reference and saved
+// automatically, logs of every column kind with a pause read back into the
+// scope and the recorder. A set with a longer reference opens with no
+// reference shown in the reading window too.
+TEST_F(HeldRecordTest, ASetSavedFromItsOpeningIsTheSameSet) {
+  StartProgram();
+  TSettings &s = *main->Setting;
+  TApplicationSettings &app = *main->asApplicationSetting;
+  std::vector<std::string> told;
+  main->Hosts->FileHost->OnMessage = main->Hosts->FileHost->OnError = [&](const std::string &m) { told.push_back(m); };
+  main->ShowError = [&](const QString &t) { told.push_back(t.toStdString()); };
+  auto take = [&](int32_t length) {
+    s.HoldNotification();
+    s.SetMeasureMode(mCh12);
+    s.SetRecordLength(length);
+    s.SetPostSamples(length / 2);
+    s.SetSampleFrequency(1e6);
+    ASSERT_GE(TakeTwoAndHold(), 2);
+  };
+  // Through the window's File menu, as the user saves and opens.
+  TMenuContext &menus = main->Hosts->Menus->Context();
+  auto fileItem = [&](int kind, int item) {
+    MenuClick(menus, menus.Menus.MainMenu(kind == 1 ? mwScope : kind == 3 ? mwTrans : mwSpectrum).At({0, item}));
+    QCoreApplication::processEvents();
+  };
+  auto chooseType = [&](int kind, TFileType type) {
+    MenuClick(menus,
+              menus.Menus.MainMenu(kind == 1 ? mwScope : kind == 3 ? mwTrans : mwSpectrum).At({0, 3, type == ftBinary ? 0 : 1}));
+    ASSERT_EQ(app.ftDataFileType(), type);
+  };
+  auto save = [&](int kind, const std::string &name, TFileType type) {
+    chooseType(kind, type);
+    main->ChooseFile = [name](auto &&...) { return name; };
+    fileItem(kind, 5);
+  };
+  auto open = [&](int kind, const std::string &name) {
+    main->ChooseFile = [name](auto &&...) { return name; };
+    fileItem(kind, 6);
+  };
+  const std::string log = progDir.filePath("units").toStdString();
+  ASSERT_NO_FATAL_FAILURE(WritePausedLog(log, s, *main->ReferenceSetting));
+  const QString autoDir = progDir.filePath("auto");
+
+  const struct {
+    const char *name;
+    int kind;
+    TFileType type;
+    std::function<void(const std::string &)> make;  // the set, saved under the name given
+  } cases[] = {
+      {"a scope record", 1, ftBinary,
+       [&](const std::string &a) {
+         Press(main->ScopeButton, true, &TMainWindow::ScopeButtonClick);
+         s.SetReferenceMode(rmNone);
+         take(1000);
+         save(1, a, ftBinary);
+       }},
+      {"a scope record beside a longer reference", 1, ftASCII,
+       [&](const std::string &a) {
+         take(4096);
+         main->StoreReferences(1);
+         take(1000);
+         s.SetReferenceMode(rmRef12);
+         save(1, a, ftASCII);
+       }},
+      {"a spectrum beside a shorter reference", 4, ftBinary,
+       [&](const std::string &a) {
+         Press(main->ScopeButton, false, &TMainWindow::ScopeButtonClick);
+         OpenSpectrum();
+         s.SetReferenceMode(rmNone);
+         take(1024);
+         main->StoreReferences(4);
+         take(4096);
+         s.SetReferenceMode(rmRef1);
+         save(4, a, ftBinary);
+       }},
+      {"a recording stopped early beside a longer reference, saved automatically", 3, ftASCII,
+       [&](const std::string &a) {
+         Press(main->SpectrumButton, false, &TMainWindow::SpectrumButtonClick);
+         Press(main->TransButton, true, &TMainWindow::TransButtonClick);
+         s.SetReferenceMode(rmNone);
+         TFileRecord first;
+         ASSERT_NO_FATAL_FAILURE(RecordAndHold(first));
+         main->StoreReferences(3);
+         s.SetReferenceMode(rmRef12);
+         s.SetRecordLength(20000);
+         chooseType(3, ftASCII);
+         QDir().mkpath(autoDir);
+         // Stop once a hundred samples are in: the dialog's Stop saves them.
+         auto previous = main->Hardware->OnTransientUpdate;
+         bool stopped = false;
+         main->Hardware->OnTransientUpdate = [&](auto &&...args) {
+           if (previous) previous(args...);
+           auto *d = qobject_cast<TAutoDiskDlg *>(QApplication::activeModalWidget());
+           if (!stopped && d && main->Hardware->lTransientCount >= 100) {
+             stopped = true;
+             d->CancelBtn->click();
+           }
+         };
+         clock.SetAutoStep(300000);
+         bool started = false;
+         TStepper step("automatic saving of a recording", [&] {
+           auto *d = qobject_cast<TAutoDiskDlg *>(QApplication::activeModalWidget());
+           if (d && !started) {
+             started = true;
+             d->Controller().SetDirectory(autoDir.toStdString());
+             d->Controller().SetPrefixText("REC_");
+             Later(d->OKBtn);
+           }
+           return stopped && !d;
+         }, std::chrono::seconds(60));
+         main->Hosts->AutoDisk->Open(realTrans.get(), true);
+         // The recording ends at the driver's next pass, and is saved then.
+         ASSERT_TRUE(WaitFor([this] { return !main->TransRecording; }));
+         QCoreApplication::processEvents();
+         clock.SetAutoStep(2000);
+         main->Hardware->OnTransientUpdate = previous;
+         const QStringList saved = QDir(autoDir).entryList({"REC_*.DAT"});
+         ASSERT_EQ(saved.size(), 1);
+         QFile::copy(autoDir + "/" + saved[0], QString::fromStdString(a));
+         for (const char *ext : {"GEG", "REF"})
+           QFile::copy(autoDir + "/" + saved[0].chopped(3) + ext,
+                       QString::fromStdString(a.substr(0, a.size() - 3) + ext));
+         EXPECT_LT(TIniFile(a.substr(0, a.size() - 3) + "GEG").ReadInteger("Horizontal", "RecordLength", 0), 20000);
+       }},
+      {"a paused log of every column kind read into the recorder", 3, ftBinary,
+       [&](const std::string &a) {
+         open(3, log + ".DAT");
+         // 22 lines over 27 seconds: the pause's five steps hold the line before it.
+         EXPECT_EQ(main->MeasurementSetting->lRecordLength(), 27);
+         save(3, a, ftBinary);
+       }},
+      {"the log read into the scope", 1, ftASCII,
+       [&](const std::string &a) {
+         Press(main->TransButton, false, &TMainWindow::TransButtonClick);
+         Press(main->ScopeButton, true, &TMainWindow::ScopeButtonClick);
+         open(1, log + ".DAT");
+         save(1, a, ftASCII);
+       }},
+  };
+  int n = 0;
+  for (const auto &c : cases) {
+    SCOPED_TRACE(c.name);
+    ++n;
+    const std::string a = progDir.filePath(QString("a%1.DAT").arg(n)).toStdString(),
+                      b = progDir.filePath(QString("b%1.DAT").arg(n)).toStdString();
+    ASSERT_NO_FATAL_FAILURE(c.make(a));
+    ASSERT_TRUE(QFile::exists(QString::fromStdString(a)));
+    EXPECT_EQ(told, std::vector<std::string>{});
+    open(c.kind, a);
+    ASSERT_TRUE(main->DataFileLoaded);
+    save(c.kind, b, c.type);
+    EXPECT_EQ(told, std::vector<std::string>{});
+    told.clear();
+    const auto was = SetFiles(a), is = SetFiles(b);
+    ASSERT_EQ(was.size(), c.kind == 4 ? 4u : 3u);
+    for (const auto &[ext, bytes] : was) EXPECT_TRUE(is.contains(ext) && is.at(ext) == bytes) << ext << " differs";
+  }
+  // The set beside a longer reference, opened by a scope that shows no
+  // reference and reads the signals it shows.
+  Press(main->ScopeButton, true, &TMainWindow::ScopeButtonClick);
+  app.SetReadCurrentSignals(true);
+  s.SetReferenceMode(rmNone);
+  main->DataFileLoaded = false;
+  open(1, progDir.filePath("a2.DAT").toStdString());
+  EXPECT_TRUE(main->DataFileLoaded);
+  EXPECT_EQ(told, std::vector<std::string>{});
+  EXPECT_EQ(main->MeasurementSetting->lRecordLength(), 1000);
+}
+
+// The next record after a log was read carries its own comment lines and
+// units, those of the settings the log was taken with, not the log's column
+// labels and scaling (a frequency column's units per volt grown to hold it):
+// in its settings (which its page prints) and in its set. A line the user
+// typed over a label stays the user's.
+TEST_F(HeldRecordTest, TheRecordAfterALogWasReadCarriesItsOwnLines) {
+  StartProgram();
+  TSettings &s = *main->Setting;
+  const struct {
+    const char *name;
+    int kind;
+    TCursorBlock block;
+  } windows[] = {{"a recording", 3, cbTrans}, {"a scope record", 1, cbScope}};
+  int n = 0;
+  for (const auto &w : windows) {
+    SCOPED_TRACE(w.name);
+    const std::string log = progDir.filePath(QString("labels%1").arg(++n)).toStdString();
+    auto line = [&](int l) -> std::string & { return s.Comments[TSettings::CommentIndex(w.block, l)]; };
+    line(1) = "bench 4";
+    line(2) = "probe x10";
+    line(3).clear();
+    ASSERT_NO_FATAL_FAILURE(WritePausedLog(log, s, *main->ReferenceSetting));
+    line(1) = "typed before the log was read";
+    const Extended ownGain = s.GetUnitsGain(1), ownOffset = s.GetUnitsOffset(2);
+    Press(main->TransButton, w.kind == 3, &TMainWindow::TransButtonClick);
+    Press(main->ScopeButton, w.kind == 1, &TMainWindow::ScopeButtonClick);
+    main->ChooseFile = [log](auto &&...) { return log + ".DAT"; };
+    main->OpenDataFile(uint8_t(w.kind), mCh12, rmRef12);
+    ASSERT_TRUE(main->DataFileLoaded);
+    const TSettings &m = *main->MeasurementSetting;
+    const std::string labels = m.Comments[TSettings::CommentIndex(w.block, 2)];
+    ASSERT_EQ(labels.rfind("Ch1: ", 0), 0u) << labels;
+    ASSERT_NE(m.Comments[TSettings::CommentIndex(w.block, 3)].find("Ref1: "), std::string::npos);
+    // Channel 1 a frequency of some 1000 Hz, channel 2 dBm (its offset a relative value of 0).
+    ASSERT_GT(m.GetUnitsGain(1), 10 * ownGain);
+    line(3) = "the user's own";  // typed over the references' labels
+    TFileRecord next;
+    if (w.kind == 3) {
+      ASSERT_NO_FATAL_FAILURE(RecordAndHold(next));
+    } else {
+      s.SetAcquisitionMode(amContinuous);
+      ASSERT_GE(Pump(1), 1);
+      s.SetAcquisitionMode(amHold);
+    }
+    for (const TSettings *t : {static_cast<const TSettings *>(&s), &m}) {
+      EXPECT_EQ(t->GetUnitsGain(1), ownGain);
+      EXPECT_EQ(t->GetUnitsOffset(2), ownOffset);
+      EXPECT_EQ(t->Comments[TSettings::CommentIndex(w.block, 1)], "bench 4");
+      EXPECT_EQ(t->Comments[TSettings::CommentIndex(w.block, 2)], "probe x10");
+      EXPECT_EQ(t->Comments[TSettings::CommentIndex(w.block, 3)], "the user's own");
+    }
+    const std::string set = progDir.filePath(QString("after%1.DAT").arg(n)).toStdString();
+    ASSERT_TRUE(main->DataFiles->WriteDataFile(w.kind, set));
+    EXPECT_EQ(ReadWholeFile(set.substr(0, set.size() - 3) + "GEG").find(labels), std::string::npos);
+  }
+}
+
+// A voltmeter log started right after a window read a set (before the
+// voltmeter measured anything), paused by another program for some steps:
+// the companions it writes at once name the voltmeter and its channels, and
+// again once the pause ended with the lines it left out, so the log cut
+// short then (a kill) opens again and reads back its lines as logged, each
+// at its own step.
+TEST_F(HeldRecordTest, ALogCutShortAfterAWindowReadASetOpensAgain) {
+  ASSERT_NO_FATAL_FAILURE(StartOnLoopedBackDc());
+  const struct {
+    const char *name;
+    int kind;
+  } windows[] = {{"scope", 1}, {"recorder", 3}, {"spectrum analyser", 4}};
+  int n = 0;
+  for (const auto &w : windows) {
+    SCOPED_TRACE(w.name);
+    ASSERT_NO_FATAL_FAILURE(ReadOwnSetThenVoltmeter(w.kind, ++n));
+    const std::string name = progDir.filePath(QString("cut%1.DAT").arg(n)).toStdString();
+    const QString killed = progDir.filePath(QString("killed%1").arg(n));
+    QDir().mkpath(killed);
+    realVolt->ChooseLogFile = [name] { return name; };
+    realVolt->Meter.rMeasureTime = 0.5;
+    if (realVolt->Meter.bMeanValues) realVolt->SettingsToggle(5);  // a line per step
+    // Channel 2 the generator's DC, a new level each step, so each line has its own.
+    TKV520 &hw = *main->Hardware;
+    hw.SetGeneratorOutput(true);
+    hw.SetGeneratorSignalType(3);
+    realVolt->RunModal = [&](QDialog &) {
+      for (int i = 0; i < 16; ++i) {
+        hw.SetGeneratorAmplitude(0.05L + 0.02L * i);
+        hw.SetGeneratorOffset(0.05L + 0.02L * i);
+        if (i == 4) main->HardwarePause();
+        if (i == 8) main->HardwareResume();
+        clock.AdvanceMs(50);
+        realVolt->MeasurementTimerTimer();
+        Pump(1, 50);
+        // The files as a kill here leaves them.
+        if (i == 12)
+          for (const char *ext : {"DAT", "GEG", "REF"})
+            QFile::copy(QString::fromStdString(name.substr(0, name.size() - 3)) + ext, killed + "/cut." + ext);
+      }
+      return int(QDialog::Rejected);
+    };
+    realVolt->SaveAquisitionClick();
+    main->Setting->SetAcquisitionMode(amHold);
+    Pump(5);
+    const std::string copy = (killed + "/cut.DAT").toStdString();
+    EXPECT_NE(TIniFile(copy.substr(0, copy.size() - 3) + "GEG").ReadString("Voltmeter log", "Lines left out", ""), "");
+    Press(main->VoltButton, false, &TMainWindow::VoltButtonClick);
+    Press(main->ScopeButton, true, &TMainWindow::ScopeButtonClick);
+    ASSERT_NO_FATAL_FAILURE(ExpectLogReadsBackAsLogged(copy));
+    Press(main->ScopeButton, false, &TMainWindow::ScopeButtonClick);
+  }
+}
+
+namespace {
+
+// The kinds of voltmeter log the kill test takes: paced a line a step, paced
+// with mean values (a line every fourth step), paced and paused by another
+// program for some steps, and continuous (a line when a value moves).
+struct TLogKind {
+  const char *name;
+  Extended measureTime;
+  bool meanValues, paused;
+};
+constexpr TLogKind kLogKinds[] = {{"paced", 0.5L, false, false},
+                                  {"paced with mean values", 2, true, false},
+                                  {"paced and paused", 0.5L, false, true},
+                                  {"continuous", 0.1L, false, false}};
+constexpr int kLogWindows[] = {1, 3, 4};
+
+uint64_t LogKillNumber(const char *name, uint64_t fallback) {
+  const char *v = std::getenv(name);
+  return v && *v ? std::strtoull(v, nullptr, 10) : fallback;
+}
+
+}  // namespace
+
+// Voltmeter logs of each kind started after each window read a set, killed
+// (SIGKILL) at random moments: each opens again and reads back as logged.
+// The test runs its own executable again as the program that logs
+// (TRAVUNE_LOG_KILL_DRIVER tells it what to do), and counts its steps.
+//   TRAVUNE_LOG_KILLS=120 TRAVUNE_KILL_SEED=<n> tests/test_app --gtest_filter='HeldRecordTest.AVoltmeterLog*'
+TEST_F(HeldRecordTest, AVoltmeterLogKilledAtAnyMomentOpensAndReadsBackAsLogged) {
+  if (const char *driver = std::getenv("TRAVUNE_LOG_KILL_DRIVER")) {
+    // The driver: "<log>|<window>|<kind>|<fd>"; a character down fd after each step.
+    char log[1024] = {};
+    int window = 1, kind = 0, fd = -1;
+    ASSERT_EQ(std::sscanf(driver, "%1023[^|]|%d|%d|%d", log, &window, &kind, &fd), 4) << driver;
+    const TLogKind &k = kLogKinds[kind];
+    ASSERT_NO_FATAL_FAILURE(StartOnLoopedBackDc());
+    ASSERT_NO_FATAL_FAILURE(ReadOwnSetThenVoltmeter(window, 1));
+    TKV520 &hw = *main->Hardware;
+    hw.SetGeneratorOutput(true);
+    hw.SetGeneratorSignalType(3);
+    const std::string name = log;
+    realVolt->ChooseLogFile = [name] { return name; };
+    realVolt->Meter.rMeasureTime = k.measureTime;
+    if (realVolt->Meter.bMeanValues != k.meanValues) realVolt->SettingsToggle(5);
+    realVolt->RunModal = [&](QDialog &) {
+      for (int i = 0; i < 5000; ++i) {
+        // A new level every other step: a continuous log writes a line for it.
+        hw.SetGeneratorAmplitude(0.05L + 0.02L * (i / 2 % 20));
+        hw.SetGeneratorOffset(0.05L + 0.02L * (i / 2 % 20));
+        if (k.paused && i % 40 == 6) main->HardwarePause();
+        if (k.paused && i % 40 == 14) main->HardwareResume();
+        clock.AdvanceMs(50);
+        realVolt->MeasurementTimerTimer();
+        Pump(1, 50);
+        if (::write(fd, "S", 1) != 1) ::_exit(4);
+      }
+      ::_exit(3);  // never killed: the parent is gone
+      return 0;
+    };
+    realVolt->SaveAquisitionClick();
+    ::_exit(5);
+  }
+
+  const uint64_t kills = LogKillNumber("TRAVUNE_LOG_KILLS", std::size(kLogKinds) * std::size(kLogWindows));
+  const uint64_t seed = LogKillNumber("TRAVUNE_KILL_SEED", std::random_device{}());
+  std::cout << "log kill test: " << kills << " kills, TRAVUNE_KILL_SEED=" << seed << "\n";
+  std::mt19937_64 rng(seed);
+  StartProgram();
+  Press(main->ScopeButton, true, &TMainWindow::ScopeButtonClick);
+  std::map<std::string, int> opened;
+  for (uint64_t n = 0; n < kills; ++n) {
+    const int window = kLogWindows[n % std::size(kLogWindows)];
+    const int kind = int(n / std::size(kLogWindows) % std::size(kLogKinds));
+    SCOPED_TRACE("kill " + std::to_string(n) + ": a " + kLogKinds[kind].name + " log after window " + std::to_string(window));
+    const std::string log = progDir.filePath(QString("killed%1.dat").arg(n)).toStdString();
+    int fds[2];
+    ASSERT_EQ(::pipe2(fds, O_CLOEXEC), 0);
+    const std::string job = log + "|" + std::to_string(window) + "|" + std::to_string(kind) + "|" + std::to_string(fds[1]);
+    const pid_t pid = ::fork();
+    if (pid == 0) {
+      ::fcntl(fds[1], F_SETFD, 0);
+      const int null = ::open("/dev/null", O_WRONLY);
+      ::dup2(null, STDOUT_FILENO);
+      ::dup2(null, STDERR_FILENO);
+      ::setenv("TRAVUNE_LOG_KILL_DRIVER", job.c_str(), 1);
+      const char *const argv[] = {"test_app", "--gtest_filter=HeldRecordTest.AVoltmeterLogKilledAtAnyMomentOpensAndReadsBackAsLogged",
+                                  nullptr};
+      ::execv("/proc/self/exe", const_cast<char *const *>(argv));
+      ::_exit(127);
+    }
+    ::close(fds[1]);
+    ASSERT_GT(pid, 0);
+    // Killed after a number of steps, anywhere in the step: early in the
+    // log, around a pause and its end, or well into it.
+    const int steps = std::uniform_int_distribution<int>(1, 60)(rng);
+    const auto until = std::chrono::steady_clock::now() + TimeLimit(std::chrono::seconds(60));
+    int seen = 0;
+    while (seen < steps && std::chrono::steady_clock::now() < until) {
+      const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(until - std::chrono::steady_clock::now());
+      pollfd p{fds[0], POLLIN, 0};
+      if (::poll(&p, 1, static_cast<int>(std::max<int64_t>(left.count(), 0))) <= 0) continue;
+      char c = 0;
+      if (::read(fds[0], &c, 1) != 1) break;
+      ++seen;
+    }
+    std::this_thread::sleep_for(std::chrono::microseconds(std::uniform_int_distribution<int>(0, 20000)(rng)));
+    ::kill(pid, SIGKILL);
+    int status = 0;
+    while (::waitpid(pid, &status, 0) < 0 && errno == EINTR) {
+    }
+    ::close(fds[0]);
+    ASSERT_EQ(seen, steps) << "the driver stopped early, status " << status;
+    ASSERT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == SIGKILL) << status;
+    ASSERT_NO_FATAL_FAILURE(ExpectLogReadsBackAsLogged(log));
+    ++opened[kLogKinds[kind].name];
+  }
+  for (const auto &[kind, count] : opened) std::cout << kind << ": " << count << " killed logs opened\n";
 }
 
 // A reference in dB stands at its own level whatever range the live channel
