@@ -145,8 +145,8 @@ TEST_F(FileGateTest, EveryWriterLeavesALinkFifoOrFolderAtEveryNameItWritesAsItWa
 
   const TWriter writers[] = {
       {"data set", d, {{"set.DAT", "set.REF", "set.GEG"}}, {}, [&] { main->DataFiles->WriteDataFile(1, d + "/set.DAT"); }},
-      {"spectrum set with its table", d, {{"spec.DAT", "spec.REF", "spec.FFT", "spec.GEG"}}, {},
-       [&] { main->DataFiles->WriteDataFile(4, d + "/spec.DAT"); }},
+      {"spectrum set with its table", d, {{"sweep.DAT", "sweep.REF", "sweep.FFT", "sweep.GEG"}}, {},
+       [&] { main->DataFiles->WriteDataFile(4, d + "/sweep.DAT"); }},
       {"settings file", d, {{"bench.SET"}}, {}, [&] { main->Hosts->Files->SaveSettingsFile(d + "/bench.SET"); }},
       {"image", d, {{"shot.bmp"}}, {}, [&] { hardcopy->WriteDeviceImage(1, 0, d + "/shot.bmp", true); }},
       {"print into a PDF file", d, {{"page.pdf"}}, {},
