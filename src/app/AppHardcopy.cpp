@@ -1,5 +1,6 @@
 #include "app/AppHardcopy.h"
 
+#include <QCoreApplication>
 #include <QCheckBox>
 #include <QHeaderView>
 #include <QMenuBar>

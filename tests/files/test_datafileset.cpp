@@ -997,7 +997,7 @@ TEST_F(TInterruptedSaveFixture, AJournalNamingFilesOutsideItsSaveIsLeftAndFollow
       {"a dot-file", {".profile"}},
       {"an executable", {"run.sh"},
        [&] {
-         for (const std::string f : {set + "/run.sh", set + "/.run.sh" + mark})
+         for (const std::string &f : {set + "/run.sh", set + "/.run.sh" + mark})
            std::filesystem::permissions(f, std::filesystem::perms::owner_all | std::filesystem::perms::group_read);
        }},
       {"names with a newline and a tab", {"new\nline", "a\ttab"}},
