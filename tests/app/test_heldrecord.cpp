@@ -28,6 +28,8 @@
 #include "controls/GraphDisplay.h"
 #include "controls/HorizontalAxis.h"
 #include "controls/TriggerPosBar.h"
+#include "controls/DigitFloat.h"
+#include "controls/VoltDisplay.h"
 #include "controls/VoltSampleCursors.h"
 #include "controls/VerticalAxis.h"
 #include "platform/Clock.h"
@@ -253,6 +255,28 @@ class HeldRecordTest : public WholeProgramTest {
       r.range[size_t(ch)] = double(main->MeasurementSetting->GetSensitivity(ch));
       r.codes[size_t(ch)].assign(main->Hardware->pSamples[ch], main->Hardware->pSamples[ch] + r.length);
     }
+  }
+  // A recording of 22 samples a second apart on the channels of `mode`,
+  // stopped by the user after its fourth (the recorder open).
+  void RecordStoppedAfterFour(TMeasureMode mode) {
+    TSettings &s = *main->Setting;
+    s.HoldNotification();
+    s.SetMeasureMode(mode);
+    s.SetTransSampleTime(1);
+    s.SetRecordLength(22);
+    s.ReleaseNotification();
+    auto update = main->Hardware->OnTransientUpdate;
+    main->Hardware->OnTransientUpdate = [this, update](QObject *o) {
+      if (main->Hardware->lTransientCount >= 4 && main->TransRecording) realTrans->StopButtonClick();
+      if (update) update(o);
+    };
+    clock.SetAutoStep(300000);
+    realTrans->StartButtonClick();
+    const bool ended = WaitFor([this] { return !main->TransRecording; });
+    clock.SetAutoStep(2000);
+    main->Hardware->OnTransientUpdate = update;
+    QCoreApplication::processEvents();
+    ASSERT_TRUE(ended);
   }
   // The whole record on screen, undimmed, the cursors on.
   void ShowWholeRecordWithCursors() {
@@ -2278,28 +2302,125 @@ TEST_F(HeldRecordTest, TheReadoutBarNamesTheRecordOnScreen) {
 TEST_F(HeldRecordTest, TheRecordersReadoutNamesARecordingStoppedEarly) {
   StartProgram();
   Press(main->TransButton, true, &TMainWindow::TransButtonClick);
-  TSettings &s = *main->Setting;
-  s.HoldNotification();
-  s.SetMeasureMode(mCh1);
-  s.SetTransSampleTime(1);
-  s.SetRecordLength(22);
-  s.ReleaseNotification();
-  auto update = main->Hardware->OnTransientUpdate;
-  main->Hardware->OnTransientUpdate = [&](QObject *o) {
-    if (main->Hardware->lTransientCount >= 4 && main->TransRecording) realTrans->StopButtonClick();
-    if (update) update(o);
-  };
-  clock.SetAutoStep(300000);
-  realTrans->StartButtonClick();
-  ASSERT_TRUE(WaitFor([this] { return !main->TransRecording; }));
-  clock.SetAutoStep(2000);
-  QCoreApplication::processEvents();
+  ASSERT_NO_FATAL_FAILURE(RecordStoppedAfterFour(mCh1));
   const int32_t taken = realTrans->ShownSetting()->lRecordLength();
   ASSERT_GE(taken, 4);
   ASSERT_LT(taken, 22);
   EXPECT_EQ(realTrans->Readout->GetReadoutText(1).toStdString().substr(0, std::to_string(taken).size() + 1),
             std::to_string(taken) + " ");
   EXPECT_EQ(realTrans->HardcopyReadout(1), realTrans->Readout->GetReadoutText(1).toStdString());
+}
+
+// The voltmeter opened alone over a record another window holds measures
+// that record when it can, with the record's own split; a record too short
+// for it (the recorder's four samples, a scope record triggered at its end,
+// a set read with its trigger there) it does not show as its own
+// acquisition's: it measures a record of its own, as a one shot in hold
+// does (1000 samples after the trigger at its own rate), then stands still
+// again. Every display shows what the samples of the record measured give,
+// and no warning of too few samples stands over its own acquisition.
+TEST_F(HeldRecordTest, TheVoltmeterOpenedOverAnotherWindowsHeldRecordMeasuresARecordLongEnough) {
+  setenv("TRAVUNE_SIM_CH1", "shape=dc,offset=0.5,noise=0", 1);
+  setenv("TRAVUNE_SIM_CH2", "shape=dc,offset=-0.3,noise=0", 1);
+  StartProgram();
+  TKV520 &hw = *main->Hardware;
+  TSettings &s = *main->Setting;
+  for (int ch = 1; ch <= 2; ++ch) s.SetCoupling(ch, 1);  // DC
+  const double range = RangeAtLeast(1);
+  const TFileRecord set = WriteSet("held.dat", false, 2000, 1e5, {0, range, range}, ptSamples, 1997);
+  auto scopeRecord = [&](int32_t length, TPreTrigKind kind, Extended pre) {
+    s.HoldNotification();
+    s.SetRecordLength(length);
+    s.SetSampleFrequency(1e6);
+    s.SetPreTrigKind(kind);
+    s.SetPreTrigValue(pre);
+    EXPECT_GE(TakeTwoAndHold(), 2);
+  };
+  const struct {
+    const char *name;
+    QToolButton *button;
+    void (TMainWindow::*click)();
+    std::function<void()> hold;
+    bool ownRecord;  // the held one too short for the meter
+  } cases[] = {
+      {"the recorder's four samples", main->TransButton, &TMainWindow::TransButtonClick,
+       [&] { ASSERT_NO_FATAL_FAILURE(RecordStoppedAfterFour(mCh12)); }, true},
+      {"the scope's record triggered 3 samples before its end", main->ScopeButton, &TMainWindow::ScopeButtonClick,
+       [&] { scopeRecord(1000, ptSamples, 997); }, true},
+      {"the scope's record", main->ScopeButton, &TMainWindow::ScopeButtonClick,
+       [&] { scopeRecord(4096, ptPercentage, 50); }, false},
+      {"the spectrum analyser's record", main->SpectrumButton, &TMainWindow::SpectrumButtonClick,
+       [&] {
+         s.HoldNotification();
+         EXPECT_GE(TakeTwoAndHold(), 2);
+       },
+       false},
+      {"a set read into the scope, its trigger 3 samples before its end", main->ScopeButton,
+       &TMainWindow::ScopeButtonClick,
+       [&] {
+         main->ChooseFile = [&](auto &&...) { return set.name; };
+         main->OpenDataFile(1, mCh12, rmNone);
+         main->ChooseFile = nullptr;
+         ASSERT_TRUE(main->DataFileLoaded);
+       },
+       true},
+  };
+  for (const auto &c : cases) {
+    SCOPED_TRACE(c.name);
+    s.SetMeasureMode(mCh12);
+    Press(c.button, true, c.click);
+    ASSERT_NO_FATAL_FAILURE(c.hold());
+    s.SetAcquisitionMode(amHold);
+    Press(c.button, false, c.click);
+    TSettings held;
+    main->MeasurementSetting->CopyTo(held);
+    ASSERT_EQ(held.lPostSamples() < 5, c.ownRecord);
+    const int before = records;
+    Press(main->VoltButton, true, &TMainWindow::VoltButtonClick);
+    Activate(realVolt.get());
+    EXPECT_FALSE(realVolt->NumberOfSamplesToSmallPanel->isVisible());
+    // A series taken (a rate the automatic range moves to starts it anew),
+    // it holds: no record for a while.
+    for (int i = 0; i < 100 && !(s.amAcquisitionMode() == amHold && Pump(1, 50) == 0); ++i) Pump(1);
+    ASSERT_EQ(s.amAcquisitionMode(), amHold);
+    EXPECT_EQ(records > before, c.ownRecord);
+
+    const TSettings &m = *main->MeasurementSetting;
+    if (c.ownRecord) {
+      EXPECT_EQ(m.lRecordLength(), 1000);
+      EXPECT_EQ(m.lPostSamples(), 1000);
+      EXPECT_EQ(double(m.rSampleFrequency()), double(s.rSampleFrequency()));
+    } else {
+      EXPECT_EQ(m.lRecordLength(), held.lRecordLength());
+      EXPECT_EQ(m.lPostSamples(), held.lPostSamples());
+      EXPECT_EQ(double(m.rSampleFrequency()), double(held.rSampleFrequency()));
+    }
+    EXPECT_FALSE(realVolt->NumberOfSamplesToSmallPanel->isVisible());
+    for (int ch = 1; ch <= 2; ++ch) {
+      // True RMS, peak-peak and mean of the volts after the record's trigger.
+      const double sens = double(m.GetSensitivity(ch));
+      double sum = 0, squares = 0, lo = 1e9, hi = -1e9;
+      for (int32_t i = m.lRecordLength() - m.lPostSamples(); i < m.lRecordLength(); ++i) {
+        const double v = (hw.pSamples[ch][i] - 32767.0) / 32767 * sens;
+        sum += v;
+        squares += v * v;
+        lo = std::min(lo, v);
+        hi = std::max(hi, v);
+      }
+      const double n = m.lPostSamples();
+      const std::array<double, 3> wanted = {std::sqrt(squares / n), hi - lo, sum / n};
+      EXPECT_NEAR(wanted[2], ch == 1 ? 0.5 : -0.3, 0.05) << ch;  // the box's DC inputs, on an 8-bit converter
+      for (int d = 1; d <= 3; ++d) {
+        const TVoltDisplay &shown = *realVolt->DisplayControls[ch][d].Display;
+        const QString digits = shown.Digits->Shown().simplified().remove(' ');
+        EXPECT_TRUE(shown.DigitText().isEmpty()) << ch << "," << d << ": " << shown.DigitText().toStdString();
+        const int decimals = shown.Digits->NumberOfDigitsAfterSeparator();
+        EXPECT_NEAR(digits.toDouble(), wanted[size_t(d - 1)], 0.5 * std::pow(10.0, -decimals) + 2 * sens / 32767)
+            << ch << "," << d << ": " << digits.toStdString();
+      }
+    }
+    Press(main->VoltButton, false, &TMainWindow::VoltButtonClick);
+  }
 }
 
 // A window's caption names a set only while it shows that set's record: a
