@@ -21,6 +21,7 @@
 #include <sstream>
 
 #include "TestSupport.h"
+#include "controls/BarButton.h"
 #include "controls/CompleteDisplay.h"
 #include "controls/ControlHelpers.h"
 #include "controls/NumberEdit.h"
@@ -2294,6 +2295,82 @@ TEST_F(HeldRecordTest, TheReadoutBarNamesTheRecordOnScreen) {
       EXPECT_EQ(page, bar->GetReadoutText(field).toStdString()) << field;
     }
     Press(w.Button, false, w.Click);
+  }
+}
+
+// The trigger-position bar over a held record stands where that record's
+// trigger is, on its own length, whatever the next record is set to: a set
+// of 2000 samples at 100 kS/s with 500 before its trigger (in each kind)
+// while the next record is set to 500 samples at 50 kS/s. Moved there by the
+// user, the slider stays where it was put, also through a redraw and a new
+// layout, and gives the next record its trigger at the same share of it; its
+// buttons add up step by step. The record then taken stands under it.
+TEST_F(HeldRecordTest, TheTriggerBarStandsOverTheRecordOnScreen) {
+  ASSERT_NO_FATAL_FAILURE(StartHeldScope());
+  TSettings &s = *main->Setting;
+  const TSettings &m = *main->MeasurementSetting;
+  TTriggerPosBar &bar = *realScope->TriggerPosBar1;
+  const double range = RangeAtLeast(1);
+  // The slider's place as a share of its track, and a pixel of it.
+  auto span = [&] { return bar.TrackLength() - bar.Slider()->width(); };
+  auto share = [&] { return double(bar.Slider()->x() - bar.TrackStart()) / span(); };
+  auto redrawn = [&] {
+    QCoreApplication::processEvents();
+    realScope->UpdateDisplay();
+  };
+  const struct {
+    TPreTrigKind kind;
+    Extended value;
+  } kinds[] = {{ptSamples, 500}, {ptPercentage, 25}, {ptTime, 0.005L}};
+  for (const auto &k : kinds) {
+    SCOPED_TRACE(testing::Message() << "kind " << int(k.kind));
+    const TFileRecord set = WriteSet("trigger.dat", false, 2000, 1e5, {0, range, range}, k.kind, k.value);
+    ASSERT_EQ(set.pre, 500);
+    main->ChooseFile = [&](auto &&...) { return set.name; };
+    main->OpenDataFile(1, mCh12, rmNone);
+    main->ChooseFile = nullptr;
+    ASSERT_TRUE(main->DataFileLoaded);
+    s.HoldNotification();
+    s.SetRecordLength(500);
+    s.SetSampleFrequency(50000);
+    s.ReleaseNotification();
+    redrawn();
+    EXPECT_NEAR(share(), 0.25, 1.0 / span());
+    EXPECT_EQ(bar.PostSamples, 1500);
+
+    // Dragged to about three fifths of the record.
+    bar.SliderPressed();
+    bar.SliderMoved(int(0.6 * span()) - (bar.Slider()->x() - bar.TrackStart()));
+    bar.SliderReleased();
+    redrawn();
+    const double put = share();
+    EXPECT_NEAR(put, 0.6, 0.06);
+    EXPECT_NEAR(double(s.lPreSamples()), put * 500, 1);
+    for (int width : {790, 892}) {
+      realScope->resize(width, realScope->height());
+      redrawn();
+      EXPECT_NEAR(share(), put, 1.0 / span()) << width;
+    }
+    // Two steps right, in percent of the record.
+    bar.RightButton()->OnClick();
+    redrawn();
+    const Extended first = s.rPreTrigValue();
+    EXPECT_EQ(s.ptPreTrigKind(), ptPercentage);
+    bar.RightButton()->OnClick();
+    redrawn();
+    EXPECT_EQ(s.rPreTrigValue(), first + bar.FineStep());
+    EXPECT_NEAR(share(), double(s.rPreTrigValue()) / 100, 1.0 / span());
+
+    // The next record, taken with that split, stands under the slider.
+    const int x = bar.Slider()->x();
+    s.SetAcquisitionMode(amContinuous);
+    ASSERT_GE(Pump(2), 2);
+    s.SetAcquisitionMode(amHold);
+    redrawn();
+    EXPECT_EQ(m.lRecordLength(), 500);
+    EXPECT_EQ(m.lPreSamples(), s.lPreSamples());
+    EXPECT_EQ(bar.PostSamples, m.lPostSamples());
+    EXPECT_EQ(bar.Slider()->x(), x);
   }
 }
 
