@@ -16,6 +16,7 @@
 #include <QTableWidget>
 #include <QToolButton>
 #include <algorithm>
+#include <complex>
 #include <cstdio>
 #include <fstream>
 #include <sstream>
@@ -52,6 +53,7 @@
 #include "files/SampleScaling.h"
 #include "files/print/HardcopyColumns.h"
 #include "files/print/HardcopySnapshot.h"
+#include "spectrum/SpectrumTable.h"
 #include "spectrum/SpectrumTableColumns.h"
 #include "controls/ReadoutBar.h"
 #include "shared/AppSet.h"
@@ -998,7 +1000,8 @@ TTraceTop TopOf(const int32_t *ends, int columns, int height) {
 // 25 kS/s with the recorder's pace doubled and channel 2 switched to another
 // range in volts: reference 2, still shown, is its own record in every output
 // that shows it. The table lists it at the frequency and level of its own
-// samples and frame; the spectrum screen, page and image put its peak at that
+// samples and frame (in volts, the form channel 2's axis shows now); the
+// spectrum screen, page and image put its peak at that
 // frequency and at one height; the scope's and the recorder's screens, pages,
 // previews and images draw its samples over its own 81.92 ms (20 us a sample)
 // and 40.96 s of the record's time, at one height. (The cursors, their values
@@ -1078,7 +1081,9 @@ TEST_F(HeldRecordTest, EveryOutputOfAReferenceKeptAcrossAPartialCopyIsItsOwn) {
     const TTableColumn ref = TableColumnOf(ReadWholeFile(progDir.filePath("refs.FFT").toStdString()), "Ref2");
     ASSERT_FALSE(ref.Value.empty());
     EXPECT_NEAR(ref.Frequency[ref.Peak()], frequency, spacing / 2 + 1e-6);
-    EXPECT_NEAR(ref.Value[ref.Peak()], level, 1e-6);
+    // In volts, as channel 2's axis now shows it, on its own range.
+    EXPECT_NEAR(ref.Value[ref.Peak()], lines[size_t(j)] * range / 65535, 1e-6);
+    EXPECT_NEAR(20 * std::log10(ref.Value[ref.Peak()]), level, 0.01);
   }
   const TGraphDisplay &spectrumPlot = *realSpectrum->Display->GraphDisplay;
   const int lineCount = realSpectrum->Engine().FFTLineCount;
@@ -2548,4 +2553,173 @@ TEST_F(HeldRecordTest, ACaptionNamesASetOnlyWhileItsRecordIsShown) {
   realTrans->EraseButtonClick();
   QCoreApplication::processEvents();
   EXPECT_FALSE(realTrans->windowTitle().contains('(')) << realTrans->windowTitle().toStdString();
+}
+
+// A spectrum line's level is one figure in every output, whatever the form
+// and units it is shown in and whatever record is on screen: a sine of 0.25 V
+// on a line of its own (1000.98 Hz at 50 kS/s over 4096 samples) on the
+// 0.4 V range, and reference 1 copied from it on a range five times that,
+// shown (scaled) on channel 1's axis. For each state (the record just taken,
+// held while the next is set to another rate and to every range in turn, a
+// set saved and read back), each vertical form and units (V at units gain 1, 2 and -0.5 and at a
+// units offset, dBV at units gain 1 and -0.5, dBmV) and each frequency axis
+// (linear, logarithmic, octave bands): the peak read on the screen through
+// the axis labels, the page's peak, the cursor readout at the peak line and
+// the saved table's peak value equal the level computed here from the
+// samples (a DFT at the line), in the units of the axis (the table in V or
+// dBV); the saved set holds the samples.
+TEST_F(HeldRecordTest, ASpectrumLineReadsOneLevelInEveryFormOnScreenPageReadoutAndTable) {
+  setenv("TRAVUNE_SIM_CH1", "shape=sine,freq=1000.9765625,ampl=0.25,noise=0", 1);
+  StartProgram();
+  TSettings &s = *main->Setting;
+  OpenSpectrum();
+  TKV520 &hw = *main->Hardware;
+  constexpr int N = 4096;
+  const double range = RangeAtLeast(0.3), refRange = RangeAtLeast(4 * range);
+  ASSERT_GT(refRange, range);
+  const auto take = [&](double sensitivity, double rate) {
+    s.HoldNotification();
+    s.SetMeasureMode(mCh1);
+    s.SetAutoRanging(1, false);
+    s.SetSensitivity(1, sensitivity);
+    s.SetSampleFrequency(rate);
+    s.SetRecordLength(N);
+    s.SetPreTrigValue(0);
+    s.SetPostSamples(N);
+    s.SetWindowtype(wtRectangle);
+    s.SetSpectrumCursorType(ctLargeCursors);
+    s.SetScaleReferences(true);
+    return TakeTwoAndHold();
+  };
+  ASSERT_GE(take(refRange, 50000), 2);
+  realSpectrum->CopyToRefButtonClick();
+  ASSERT_GE(take(range, 50000), 2);
+  s.SetReferenceMode(rmRef1);
+  // The largest amplitude of a line near the sine's, volts peak, from codes
+  // on a range.
+  const auto amplitude = [](const uint16_t *codes, double sensitivity) {
+    double best = 0;
+    for (int j = 78; j <= 86; ++j) {
+      std::complex<double> x = 0;
+      for (int n = 0; n < N; ++n) x += (codes[n] - 32767.0) / 32767 * sensitivity * std::polar(1.0, -2 * M_PI * j * n / N);
+      best = std::max(best, 2 * std::abs(x) / N);
+    }
+    return best;
+  };
+  const double refLevel = amplitude(main->RefData[1], double(main->ReferenceSetting->GetSensitivity(1)));
+  ASSERT_NEAR(refLevel, 0.25, 0.01);
+
+  const struct {
+    const char *name;
+    TAxisType vertical;
+    double gain, offset;
+  } forms[] = {{"V", atLin, 1, 0},      {"V, units gain 2", atLin, 2, 0}, {"V, units gain -0.5", atLin, -0.5, 0},
+               {"V, units offset 1", atLin, 1, 1}, {"dBV", atLog, 1, 0},   {"dBV, units gain -0.5", atLog, -0.5, 0},
+               {"dBmV", atLog, 1, 60}};
+  const std::string saved = progDir.filePath("line.DAT").toStdString(), set = progDir.filePath("set.DAT").toStdString();
+  const struct {
+    const char *name;
+    std::function<void()> reach;
+    bool everyLiveRange;
+  } states[] = {
+      {"the record just taken", [] {}, false},
+      {"held while the next record is set to another rate and to every range",
+       [&] { s.SetSampleFrequency(25000); }, true},
+      {"a set saved and read back",
+       [&] {
+         s.HoldNotification();
+         s.SetSpectrumHorAxisType(atLinear);
+         s.ReleaseNotification();
+         main->ChooseFile = [&](auto &&...) { return set; };
+         main->SaveDataFile(4);
+         ASSERT_GE(take(refRange, 25000), 2);
+         main->ChooseFile = [&](auto &&...) { return set; };
+         main->OpenDataFile(4, mCh1, rmNone);
+         ASSERT_TRUE(main->DataFileLoaded);
+         s.SetReferenceMode(rmRef1);
+       },
+       false},
+  };
+  const TGraphDisplay &plot = *realSpectrum->Display->GraphDisplay;
+  const TVerticalAxis &axis = *realSpectrum->Display->VerticalAxes[1];
+  TSpectrumValuesWindow &values = *realSpectrum->SpectrumValuesWindow();
+  int liveRange = 0;
+  for (const auto &state : states) {
+    SCOPED_TRACE(state.name);
+    ASSERT_NO_FATAL_FAILURE(state.reach());
+    const TSettings &m = *main->MeasurementSetting;
+    ASSERT_EQ(double(m.GetSensitivity(1)), range);
+    const double level = amplitude(hw.pSamples[1], range);
+    ASSERT_NEAR(level, 0.25, 0.01);
+    for (const auto &f : forms)
+      for (const TSpectrumAxisType frequencies : {atLinear, atLogarithmic, atOctaves}) {
+        SCOPED_TRACE(testing::Message() << f.name << ", frequency axis " << int(frequencies));
+        s.HoldNotification();
+        s.SetAxisType(1, f.vertical);
+        s.SetSpectrumUnitsGain(1, f.gain);
+        s.SetSpectrumUnitsOffset(1, f.offset);
+        s.SetSpectrumHorAxisType(frequencies);
+        if (state.everyLiveRange) s.SetSensitivity(1, hw.GetSensitivityRange(1 + liveRange++ % hw.nRanges));
+        s.ReleaseNotification();
+        QCoreApplication::processEvents();
+        realSpectrum->DrawSpectrum();
+        const bool db = f.vertical == atLog;
+        // A level as the table lists it, and in the axis's units.
+        const auto listed = [&](double volts) { return db ? 20 * std::log10(volts) : volts; };
+        const auto inUnits = [&](double volts) {
+          return db ? 20 * std::log10(volts) + 20 * std::log10(std::fabs(f.gain)) + f.offset : f.offset + f.gain * volts;
+        };
+        const int H = plot.Height();
+        const double step = double(axis.LabelValue(1) - axis.LabelValue(0)), pixel = std::fabs(step) * 8 / H;
+        const auto onAxis = [&](double row) { return double(axis.LabelValue(0)) - row * 8 * step; };
+        THardcopyLayout l;
+        l.GraphWidth = plot.Width();
+        l.GraphHeight = H;
+        for (const int k : {1, 5}) {
+          SCOPED_TRACE(k == 1 ? "channel 1" : "reference 1");
+          const double wanted = k == 1 ? level : refLevel;
+          const TTraceTop screen = TopOf(plot.TracePoints[size_t(k)].data(), plot.Width() - 3, H);
+          EXPECT_NEAR(onAxis(screen.Row), inUnits(wanted), 1.5 * pixel) << "on the screen";
+          THardcopyColumns page;
+          PrepareSpectrumColumns(l, hardcopy->BuildView(4), k, page);
+          const TTraceTop printed = TopOf(page.Ends.data() + 2, l.GraphWidth - 1, l.GraphHeight);
+          EXPECT_NEAR(onAxis(printed.Row), inUnits(wanted), 1.5 * pixel) << "on the page";
+        }
+        main->ChooseFile = [&](auto &&...) { return saved; };
+        main->SaveDataFile(4);
+        const std::string table = ReadWholeFile(progDir.filePath("line.FFT").toStdString());
+        const double resolution = db ? 0.002 : 2 * range / 65535;
+        const TTableColumn channel = TableColumnOf(table, "Ch1"), reference = TableColumnOf(table, "Ref1");
+        ASSERT_FALSE(channel.Value.empty());
+        ASSERT_FALSE(reference.Value.empty());
+        EXPECT_NEAR(channel.Value[channel.Peak()], listed(level), resolution) << "in the table";
+        EXPECT_NEAR(reference.Value[reference.Peak()], listed(refLevel), db ? resolution : 2 * refRange / 65535)
+            << "in the table";
+        // The cursor readout at the peak line.
+        values.SetChannel(1);
+        TSpectrumValuesChannel &rows = values.State.Channels[1];
+        rows.Rows.fill(false);
+        rows.Rows[vrVoltLeft] = true;
+        rows.ShowName = rows.ShowValue = rows.ShowUnit = true;
+        rows.AutoTracking = true;
+        values.LeftCursorLine = int32_t(channel.Peak());
+        values.RightCursorLine = int32_t(channel.Peak()) + 1;
+        values.UpdateValues();
+        const auto cells = GridTexts(*values.StringGrid);
+        ASSERT_EQ(cells.size(), 3u);
+        EXPECT_NEAR(std::stod(cells[1]), inUnits(level), 0.0005 + (db ? resolution : std::fabs(f.gain) * resolution))
+            << "in the cursor readout, " << cells[1] << " " << cells[2];
+      }
+    // The set holds the record's samples.
+    TSettings geg;
+    ASSERT_TRUE(geg.LoadFromFile(progDir.filePath("line.GEG").toStdString(), 15));
+    TDatReadRequest req;
+    req.lFileRecordLength = req.lRecordLength = geg.lRecordLength();
+    req.Scaling.Signals[1] = {geg.GetSensitivity(1), geg.GetUnitsGain(1), geg.GetUnitsOffset(1)};
+    const TDatStaging read = geg.ftDataFileType == ftBinary ? ParseBinaryDat(ReadWholeFile(saved), req)
+                                                            : ParseAsciiDat(ReadWholeFile(saved), req, DefaultFileTexts());
+    EXPECT_EQ(read.Channels[0], std::vector<uint16_t>(hw.pSamples[1], hw.pSamples[1] + N));
+    main->ChooseFile = nullptr;
+  }
+  EXPECT_GE(liveRange, hw.nRanges);  // every range had its turn
 }
