@@ -281,6 +281,13 @@ class HeldRecordTest : public WholeProgramTest {
     QCoreApplication::processEvents();
     ASSERT_TRUE(ended);
   }
+  // A data set read into the scope, held there.
+  void OpenSetInScope(const std::string &name) {
+    main->ChooseFile = [&name](auto &&...) { return name; };
+    main->OpenDataFile(1, mCh12, rmNone);
+    main->ChooseFile = nullptr;
+    ASSERT_TRUE(main->DataFileLoaded);
+  }
   // The whole record on screen, undimmed, the cursors on.
   void ShowWholeRecordWithCursors() {
     TSettings &s = *main->Setting;
@@ -2331,10 +2338,7 @@ TEST_F(HeldRecordTest, TheTriggerBarStandsOverTheRecordOnScreen) {
     SCOPED_TRACE(testing::Message() << "kind " << int(k.kind));
     const TFileRecord set = WriteSet("trigger.dat", false, 2000, 1e5, {0, range, range}, k.kind, k.value);
     ASSERT_EQ(set.pre, 500);
-    main->ChooseFile = [&](auto &&...) { return set.name; };
-    main->OpenDataFile(1, mCh12, rmNone);
-    main->ChooseFile = nullptr;
-    ASSERT_TRUE(main->DataFileLoaded);
+    ASSERT_NO_FATAL_FAILURE(OpenSetInScope(set.name));
     s.HoldNotification();
     s.SetRecordLength(500);
     s.SetSampleFrequency(50000);
@@ -2439,13 +2443,7 @@ TEST_F(HeldRecordTest, TheVoltmeterOpenedOverAnotherWindowsHeldRecordMeasuresARe
        false},
       {"a set read into the scope, its trigger 3 samples before its end", main->ScopeButton,
        &TMainWindow::ScopeButtonClick,
-       [&] {
-         main->ChooseFile = [&](auto &&...) { return set.name; };
-         main->OpenDataFile(1, mCh12, rmNone);
-         main->ChooseFile = nullptr;
-         ASSERT_TRUE(main->DataFileLoaded);
-       },
-       true},
+       [&] { ASSERT_NO_FATAL_FAILURE(OpenSetInScope(set.name)); }, true},
   };
   for (const auto &c : cases) {
     SCOPED_TRACE(c.name);
