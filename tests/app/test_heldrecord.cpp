@@ -17,6 +17,7 @@
 #include <QTableWidget>
 #include <QToolButton>
 #include <algorithm>
+#include <complex>
 #include <cstdio>
 #include <fstream>
 #include <iostream>
@@ -32,6 +33,7 @@
 #include <sstream>
 
 #include "TestSupport.h"
+#include "controls/BarButton.h"
 #include "controls/CompleteDisplay.h"
 #include "controls/ControlHelpers.h"
 #include "controls/NumberEdit.h"
@@ -39,6 +41,8 @@
 #include "controls/GraphDisplay.h"
 #include "controls/HorizontalAxis.h"
 #include "controls/TriggerPosBar.h"
+#include "controls/DigitFloat.h"
+#include "controls/VoltDisplay.h"
 #include "controls/VoltSampleCursors.h"
 #include "controls/VerticalAxis.h"
 #include "platform/Clock.h"
@@ -64,6 +68,7 @@
 #include "files/SampleScaling.h"
 #include "files/print/HardcopyColumns.h"
 #include "files/print/HardcopySnapshot.h"
+#include "spectrum/SpectrumTable.h"
 #include "spectrum/SpectrumTableColumns.h"
 #include "controls/ReadoutBar.h"
 #include "shared/AppSet.h"
@@ -268,6 +273,35 @@ class HeldRecordTest : public WholeProgramTest {
       r.range[size_t(ch)] = double(main->MeasurementSetting->GetSensitivity(ch));
       r.codes[size_t(ch)].assign(main->Hardware->pSamples[ch], main->Hardware->pSamples[ch] + r.length);
     }
+  }
+  // A recording of 22 samples a second apart on the channels of `mode`,
+  // stopped by the user after its fourth (the recorder open).
+  void RecordStoppedAfterFour(TMeasureMode mode) {
+    TSettings &s = *main->Setting;
+    s.HoldNotification();
+    s.SetMeasureMode(mode);
+    s.SetTransSampleTime(1);
+    s.SetRecordLength(22);
+    s.ReleaseNotification();
+    auto update = main->Hardware->OnTransientUpdate;
+    main->Hardware->OnTransientUpdate = [this, update](QObject *o) {
+      if (main->Hardware->lTransientCount >= 4 && main->TransRecording) realTrans->StopButtonClick();
+      if (update) update(o);
+    };
+    clock.SetAutoStep(300000);
+    realTrans->StartButtonClick();
+    const bool ended = WaitFor([this] { return !main->TransRecording; });
+    clock.SetAutoStep(2000);
+    main->Hardware->OnTransientUpdate = update;
+    QCoreApplication::processEvents();
+    ASSERT_TRUE(ended);
+  }
+  // A data set read into the scope, held there.
+  void OpenSetInScope(const std::string &name) {
+    main->ChooseFile = [&name](auto &&...) { return name; };
+    main->OpenDataFile(1, mCh12, rmNone);
+    main->ChooseFile = nullptr;
+    ASSERT_TRUE(main->DataFileLoaded);
   }
   // The whole record on screen, undimmed, the cursors on.
   void ShowWholeRecordWithCursors() {
@@ -1059,7 +1093,8 @@ TTraceTop TopOf(const int32_t *ends, int columns, int height) {
 // 25 kS/s with the recorder's pace doubled and channel 2 switched to another
 // range in volts: reference 2, still shown, is its own record in every output
 // that shows it. The table lists it at the frequency and level of its own
-// samples and frame; the spectrum screen, page and image put its peak at that
+// samples and frame (in volts, the form channel 2's axis shows now); the
+// spectrum screen, page and image put its peak at that
 // frequency and at one height; the scope's and the recorder's screens, pages,
 // previews and images draw its samples over its own 81.92 ms (20 us a sample)
 // and 40.96 s of the record's time, at one height. (The cursors, their values
@@ -1139,7 +1174,9 @@ TEST_F(HeldRecordTest, EveryOutputOfAReferenceKeptAcrossAPartialCopyIsItsOwn) {
     const TTableColumn ref = TableColumnOf(ReadWholeFile(progDir.filePath("refs.FFT").toStdString()), "Ref2");
     ASSERT_FALSE(ref.Value.empty());
     EXPECT_NEAR(ref.Frequency[ref.Peak()], frequency, spacing / 2 + 1e-6);
-    EXPECT_NEAR(ref.Value[ref.Peak()], level, 1e-6);
+    // In volts, as channel 2's axis now shows it, on its own range.
+    EXPECT_NEAR(ref.Value[ref.Peak()], lines[size_t(j)] * range / 65535, 1e-6);
+    EXPECT_NEAR(20 * std::log10(ref.Value[ref.Peak()]), level, 0.01);
   }
   const TGraphDisplay &spectrumPlot = *realSpectrum->Display->GraphDisplay;
   const int lineCount = realSpectrum->Engine().FFTLineCount;
@@ -2809,33 +2846,197 @@ TEST_F(HeldRecordTest, TheReadoutBarNamesTheRecordOnScreen) {
   }
 }
 
+// The trigger-position bar over a held record stands where that record's
+// trigger is, on its own length, whatever the next record is set to: a set
+// of 2000 samples at 100 kS/s with 500 before its trigger (in each kind)
+// while the next record is set to 500 samples at 50 kS/s. Moved there by the
+// user, the slider stays where it was put, also through a redraw and a new
+// layout, and gives the next record its trigger at the same share of it; its
+// buttons add up step by step. The record then taken stands under it.
+TEST_F(HeldRecordTest, TheTriggerBarStandsOverTheRecordOnScreen) {
+  ASSERT_NO_FATAL_FAILURE(StartHeldScope());
+  TSettings &s = *main->Setting;
+  const TSettings &m = *main->MeasurementSetting;
+  TTriggerPosBar &bar = *realScope->TriggerPosBar1;
+  const double range = RangeAtLeast(1);
+  // The slider's place as a share of its track, and a pixel of it.
+  auto span = [&] { return bar.TrackLength() - bar.Slider()->width(); };
+  auto share = [&] { return double(bar.Slider()->x() - bar.TrackStart()) / span(); };
+  auto redrawn = [&] {
+    QCoreApplication::processEvents();
+    realScope->UpdateDisplay();
+  };
+  const struct {
+    TPreTrigKind kind;
+    Extended value;
+  } kinds[] = {{ptSamples, 500}, {ptPercentage, 25}, {ptTime, 0.005L}};
+  for (const auto &k : kinds) {
+    SCOPED_TRACE(testing::Message() << "kind " << int(k.kind));
+    const TFileRecord set = WriteSet("trigger.dat", false, 2000, 1e5, {0, range, range}, k.kind, k.value);
+    ASSERT_EQ(set.pre, 500);
+    ASSERT_NO_FATAL_FAILURE(OpenSetInScope(set.name));
+    s.HoldNotification();
+    s.SetRecordLength(500);
+    s.SetSampleFrequency(50000);
+    s.ReleaseNotification();
+    redrawn();
+    EXPECT_NEAR(share(), 0.25, 1.0 / span());
+    EXPECT_EQ(bar.PostSamples, 1500);
+
+    // Dragged to about three fifths of the record.
+    bar.SliderPressed();
+    bar.SliderMoved(int(0.6 * span()) - (bar.Slider()->x() - bar.TrackStart()));
+    bar.SliderReleased();
+    redrawn();
+    const double put = share();
+    EXPECT_NEAR(put, 0.6, 0.06);
+    EXPECT_NEAR(double(s.lPreSamples()), put * 500, 1);
+    for (int width : {790, 892}) {
+      realScope->resize(width, realScope->height());
+      redrawn();
+      EXPECT_NEAR(share(), put, 1.0 / span()) << width;
+    }
+    // Two steps right, in percent of the record.
+    bar.RightButton()->OnClick();
+    redrawn();
+    const Extended first = s.rPreTrigValue();
+    EXPECT_EQ(s.ptPreTrigKind(), ptPercentage);
+    bar.RightButton()->OnClick();
+    redrawn();
+    EXPECT_EQ(s.rPreTrigValue(), first + bar.FineStep());
+    EXPECT_NEAR(share(), double(s.rPreTrigValue()) / 100, 1.0 / span());
+
+    // The next record, taken with that split, stands under the slider.
+    const int x = bar.Slider()->x();
+    s.SetAcquisitionMode(amContinuous);
+    ASSERT_GE(Pump(2), 2);
+    s.SetAcquisitionMode(amHold);
+    redrawn();
+    EXPECT_EQ(m.lRecordLength(), 500);
+    EXPECT_EQ(m.lPreSamples(), s.lPreSamples());
+    EXPECT_EQ(bar.PostSamples, m.lPostSamples());
+    EXPECT_EQ(bar.Slider()->x(), x);
+  }
+}
+
 // A recording of 22 samples a second apart stopped after its fourth: the
 // readout bar names the four samples held, as the page does.
 TEST_F(HeldRecordTest, TheRecordersReadoutNamesARecordingStoppedEarly) {
   StartProgram();
   Press(main->TransButton, true, &TMainWindow::TransButtonClick);
-  TSettings &s = *main->Setting;
-  s.HoldNotification();
-  s.SetMeasureMode(mCh1);
-  s.SetTransSampleTime(1);
-  s.SetRecordLength(22);
-  s.ReleaseNotification();
-  auto update = main->Hardware->OnTransientUpdate;
-  main->Hardware->OnTransientUpdate = [&](QObject *o) {
-    if (main->Hardware->lTransientCount >= 4 && main->TransRecording) realTrans->StopButtonClick();
-    if (update) update(o);
-  };
-  clock.SetAutoStep(300000);
-  realTrans->StartButtonClick();
-  ASSERT_TRUE(WaitFor([this] { return !main->TransRecording; }));
-  clock.SetAutoStep(2000);
-  QCoreApplication::processEvents();
+  ASSERT_NO_FATAL_FAILURE(RecordStoppedAfterFour(mCh1));
   const int32_t taken = realTrans->ShownSetting()->lRecordLength();
   ASSERT_GE(taken, 4);
   ASSERT_LT(taken, 22);
   EXPECT_EQ(realTrans->Readout->GetReadoutText(1).toStdString().substr(0, std::to_string(taken).size() + 1),
             std::to_string(taken) + " ");
   EXPECT_EQ(realTrans->HardcopyReadout(1), realTrans->Readout->GetReadoutText(1).toStdString());
+}
+
+// The voltmeter opened alone over a record another window holds measures
+// that record when it can, with the record's own split; a record too short
+// for it (the recorder's four samples, a scope record triggered at its end,
+// a set read with its trigger there) it does not show as its own
+// acquisition's: it measures a record of its own, as a one shot in hold
+// does (1000 samples after the trigger at its own rate), then stands still
+// again. Every display shows what the samples of the record measured give,
+// and no warning of too few samples stands over its own acquisition.
+TEST_F(HeldRecordTest, TheVoltmeterOpenedOverAnotherWindowsHeldRecordMeasuresARecordLongEnough) {
+  setenv("TRAVUNE_SIM_CH1", "shape=dc,offset=0.5,noise=0", 1);
+  setenv("TRAVUNE_SIM_CH2", "shape=dc,offset=-0.3,noise=0", 1);
+  StartProgram();
+  TKV520 &hw = *main->Hardware;
+  TSettings &s = *main->Setting;
+  for (int ch = 1; ch <= 2; ++ch) s.SetCoupling(ch, 1);  // DC
+  const double range = RangeAtLeast(1);
+  const TFileRecord set = WriteSet("held.dat", false, 2000, 1e5, {0, range, range}, ptSamples, 1997);
+  auto scopeRecord = [&](int32_t length, TPreTrigKind kind, Extended pre) {
+    s.HoldNotification();
+    s.SetRecordLength(length);
+    s.SetSampleFrequency(1e6);
+    s.SetPreTrigKind(kind);
+    s.SetPreTrigValue(pre);
+    EXPECT_GE(TakeTwoAndHold(), 2);
+  };
+  const struct {
+    const char *name;
+    QToolButton *button;
+    void (TMainWindow::*click)();
+    std::function<void()> hold;
+    bool ownRecord;  // the held one too short for the meter
+  } cases[] = {
+      {"the recorder's four samples", main->TransButton, &TMainWindow::TransButtonClick,
+       [&] { ASSERT_NO_FATAL_FAILURE(RecordStoppedAfterFour(mCh12)); }, true},
+      {"the scope's record triggered 3 samples before its end", main->ScopeButton, &TMainWindow::ScopeButtonClick,
+       [&] { scopeRecord(1000, ptSamples, 997); }, true},
+      {"the scope's record", main->ScopeButton, &TMainWindow::ScopeButtonClick,
+       [&] { scopeRecord(4096, ptPercentage, 50); }, false},
+      {"the spectrum analyser's record", main->SpectrumButton, &TMainWindow::SpectrumButtonClick,
+       [&] {
+         s.HoldNotification();
+         EXPECT_GE(TakeTwoAndHold(), 2);
+       },
+       false},
+      {"a set read into the scope, its trigger 3 samples before its end", main->ScopeButton,
+       &TMainWindow::ScopeButtonClick,
+       [&] { ASSERT_NO_FATAL_FAILURE(OpenSetInScope(set.name)); }, true},
+  };
+  for (const auto &c : cases) {
+    SCOPED_TRACE(c.name);
+    s.SetMeasureMode(mCh12);
+    Press(c.button, true, c.click);
+    ASSERT_NO_FATAL_FAILURE(c.hold());
+    s.SetAcquisitionMode(amHold);
+    Press(c.button, false, c.click);
+    TSettings held;
+    main->MeasurementSetting->CopyTo(held);
+    ASSERT_EQ(held.lPostSamples() < 5, c.ownRecord);
+    const int before = records;
+    Press(main->VoltButton, true, &TMainWindow::VoltButtonClick);
+    Activate(realVolt.get());
+    EXPECT_FALSE(realVolt->NumberOfSamplesToSmallPanel->isVisible());
+    // A series taken (a rate the automatic range moves to starts it anew),
+    // it holds: no record for a while.
+    for (int i = 0; i < 100 && !(s.amAcquisitionMode() == amHold && Pump(1, 50) == 0); ++i) Pump(1);
+    ASSERT_EQ(s.amAcquisitionMode(), amHold);
+    EXPECT_EQ(records > before, c.ownRecord);
+
+    const TSettings &m = *main->MeasurementSetting;
+    if (c.ownRecord) {
+      EXPECT_EQ(m.lRecordLength(), 1000);
+      EXPECT_EQ(m.lPostSamples(), 1000);
+      EXPECT_EQ(double(m.rSampleFrequency()), double(s.rSampleFrequency()));
+    } else {
+      EXPECT_EQ(m.lRecordLength(), held.lRecordLength());
+      EXPECT_EQ(m.lPostSamples(), held.lPostSamples());
+      EXPECT_EQ(double(m.rSampleFrequency()), double(held.rSampleFrequency()));
+    }
+    EXPECT_FALSE(realVolt->NumberOfSamplesToSmallPanel->isVisible());
+    for (int ch = 1; ch <= 2; ++ch) {
+      // True RMS, peak-peak and mean of the volts after the record's trigger.
+      const double sens = double(m.GetSensitivity(ch));
+      double sum = 0, squares = 0, lo = 1e9, hi = -1e9;
+      for (int32_t i = m.lRecordLength() - m.lPostSamples(); i < m.lRecordLength(); ++i) {
+        const double v = (hw.pSamples[ch][i] - 32767.0) / 32767 * sens;
+        sum += v;
+        squares += v * v;
+        lo = std::min(lo, v);
+        hi = std::max(hi, v);
+      }
+      const double n = m.lPostSamples();
+      const std::array<double, 3> wanted = {std::sqrt(squares / n), hi - lo, sum / n};
+      EXPECT_NEAR(wanted[2], ch == 1 ? 0.5 : -0.3, 0.05) << ch;  // the box's DC inputs, on an 8-bit converter
+      for (int d = 1; d <= 3; ++d) {
+        const TVoltDisplay &shown = *realVolt->DisplayControls[ch][d].Display;
+        const QString digits = shown.Digits->Shown().simplified().remove(' ');
+        EXPECT_TRUE(shown.DigitText().isEmpty()) << ch << "," << d << ": " << shown.DigitText().toStdString();
+        const int decimals = shown.Digits->NumberOfDigitsAfterSeparator();
+        EXPECT_NEAR(digits.toDouble(), wanted[size_t(d - 1)], 0.5 * std::pow(10.0, -decimals) + 2 * sens / 32767)
+            << ch << "," << d << ": " << digits.toStdString();
+      }
+    }
+    Press(main->VoltButton, false, &TMainWindow::VoltButtonClick);
+  }
 }
 
 // A window's caption names a set only while it shows that set's record: a
@@ -2886,4 +3087,173 @@ TEST_F(HeldRecordTest, ACaptionNamesASetOnlyWhileItsRecordIsShown) {
   realTrans->EraseButtonClick();
   QCoreApplication::processEvents();
   EXPECT_FALSE(realTrans->windowTitle().contains('(')) << realTrans->windowTitle().toStdString();
+}
+
+// A spectrum line's level is one figure in every output, whatever the form
+// and units it is shown in and whatever record is on screen: a sine of 0.25 V
+// on a line of its own (1000.98 Hz at 50 kS/s over 4096 samples) on the
+// 0.4 V range, and reference 1 copied from it on a range five times that,
+// shown (scaled) on channel 1's axis. For each state (the record just taken,
+// held while the next is set to another rate and to every range in turn, a
+// set saved and read back), each vertical form and units (V at units gain 1, 2 and -0.5 and at a
+// units offset, dBV at units gain 1 and -0.5, dBmV) and each frequency axis
+// (linear, logarithmic, octave bands): the peak read on the screen through
+// the axis labels, the page's peak, the cursor readout at the peak line and
+// the saved table's peak value equal the level computed here from the
+// samples (a DFT at the line), in the units of the axis (the table in V or
+// dBV); the saved set holds the samples.
+TEST_F(HeldRecordTest, ASpectrumLineReadsOneLevelInEveryFormOnScreenPageReadoutAndTable) {
+  setenv("TRAVUNE_SIM_CH1", "shape=sine,freq=1000.9765625,ampl=0.25,noise=0", 1);
+  StartProgram();
+  TSettings &s = *main->Setting;
+  OpenSpectrum();
+  TKV520 &hw = *main->Hardware;
+  constexpr int N = 4096;
+  const double range = RangeAtLeast(0.3), refRange = RangeAtLeast(4 * range);
+  ASSERT_GT(refRange, range);
+  const auto take = [&](double sensitivity, double rate) {
+    s.HoldNotification();
+    s.SetMeasureMode(mCh1);
+    s.SetAutoRanging(1, false);
+    s.SetSensitivity(1, sensitivity);
+    s.SetSampleFrequency(rate);
+    s.SetRecordLength(N);
+    s.SetPreTrigValue(0);
+    s.SetPostSamples(N);
+    s.SetWindowtype(wtRectangle);
+    s.SetSpectrumCursorType(ctLargeCursors);
+    s.SetScaleReferences(true);
+    return TakeTwoAndHold();
+  };
+  ASSERT_GE(take(refRange, 50000), 2);
+  realSpectrum->CopyToRefButtonClick();
+  ASSERT_GE(take(range, 50000), 2);
+  s.SetReferenceMode(rmRef1);
+  // The largest amplitude of a line near the sine's, volts peak, from codes
+  // on a range.
+  const auto amplitude = [](const uint16_t *codes, double sensitivity) {
+    double best = 0;
+    for (int j = 78; j <= 86; ++j) {
+      std::complex<double> x = 0;
+      for (int n = 0; n < N; ++n) x += (codes[n] - 32767.0) / 32767 * sensitivity * std::polar(1.0, -2 * M_PI * j * n / N);
+      best = std::max(best, 2 * std::abs(x) / N);
+    }
+    return best;
+  };
+  const double refLevel = amplitude(main->RefData[1], double(main->ReferenceSetting->GetSensitivity(1)));
+  ASSERT_NEAR(refLevel, 0.25, 0.01);
+
+  const struct {
+    const char *name;
+    TAxisType vertical;
+    double gain, offset;
+  } forms[] = {{"V", atLin, 1, 0},      {"V, units gain 2", atLin, 2, 0}, {"V, units gain -0.5", atLin, -0.5, 0},
+               {"V, units offset 1", atLin, 1, 1}, {"dBV", atLog, 1, 0},   {"dBV, units gain -0.5", atLog, -0.5, 0},
+               {"dBmV", atLog, 1, 60}};
+  const std::string saved = progDir.filePath("line.DAT").toStdString(), set = progDir.filePath("set.DAT").toStdString();
+  const struct {
+    const char *name;
+    std::function<void()> reach;
+    bool everyLiveRange;
+  } states[] = {
+      {"the record just taken", [] {}, false},
+      {"held while the next record is set to another rate and to every range",
+       [&] { s.SetSampleFrequency(25000); }, true},
+      {"a set saved and read back",
+       [&] {
+         s.HoldNotification();
+         s.SetSpectrumHorAxisType(atLinear);
+         s.ReleaseNotification();
+         main->ChooseFile = [&](auto &&...) { return set; };
+         main->SaveDataFile(4);
+         ASSERT_GE(take(refRange, 25000), 2);
+         main->ChooseFile = [&](auto &&...) { return set; };
+         main->OpenDataFile(4, mCh1, rmNone);
+         ASSERT_TRUE(main->DataFileLoaded);
+         s.SetReferenceMode(rmRef1);
+       },
+       false},
+  };
+  const TGraphDisplay &plot = *realSpectrum->Display->GraphDisplay;
+  const TVerticalAxis &axis = *realSpectrum->Display->VerticalAxes[1];
+  TSpectrumValuesWindow &values = *realSpectrum->SpectrumValuesWindow();
+  int liveRange = 0;
+  for (const auto &state : states) {
+    SCOPED_TRACE(state.name);
+    ASSERT_NO_FATAL_FAILURE(state.reach());
+    const TSettings &m = *main->MeasurementSetting;
+    ASSERT_EQ(double(m.GetSensitivity(1)), range);
+    const double level = amplitude(hw.pSamples[1], range);
+    ASSERT_NEAR(level, 0.25, 0.01);
+    for (const auto &f : forms)
+      for (const TSpectrumAxisType frequencies : {atLinear, atLogarithmic, atOctaves}) {
+        SCOPED_TRACE(testing::Message() << f.name << ", frequency axis " << int(frequencies));
+        s.HoldNotification();
+        s.SetAxisType(1, f.vertical);
+        s.SetSpectrumUnitsGain(1, f.gain);
+        s.SetSpectrumUnitsOffset(1, f.offset);
+        s.SetSpectrumHorAxisType(frequencies);
+        if (state.everyLiveRange) s.SetSensitivity(1, hw.GetSensitivityRange(1 + liveRange++ % hw.nRanges));
+        s.ReleaseNotification();
+        QCoreApplication::processEvents();
+        realSpectrum->DrawSpectrum();
+        const bool db = f.vertical == atLog;
+        // A level as the table lists it, and in the axis's units.
+        const auto listed = [&](double volts) { return db ? 20 * std::log10(volts) : volts; };
+        const auto inUnits = [&](double volts) {
+          return db ? 20 * std::log10(volts) + 20 * std::log10(std::fabs(f.gain)) + f.offset : f.offset + f.gain * volts;
+        };
+        const int H = plot.Height();
+        const double step = double(axis.LabelValue(1) - axis.LabelValue(0)), pixel = std::fabs(step) * 8 / H;
+        const auto onAxis = [&](double row) { return double(axis.LabelValue(0)) - row * 8 * step; };
+        THardcopyLayout l;
+        l.GraphWidth = plot.Width();
+        l.GraphHeight = H;
+        for (const int k : {1, 5}) {
+          SCOPED_TRACE(k == 1 ? "channel 1" : "reference 1");
+          const double wanted = k == 1 ? level : refLevel;
+          const TTraceTop screen = TopOf(plot.TracePoints[size_t(k)].data(), plot.Width() - 3, H);
+          EXPECT_NEAR(onAxis(screen.Row), inUnits(wanted), 1.5 * pixel) << "on the screen";
+          THardcopyColumns page;
+          PrepareSpectrumColumns(l, hardcopy->BuildView(4), k, page);
+          const TTraceTop printed = TopOf(page.Ends.data() + 2, l.GraphWidth - 1, l.GraphHeight);
+          EXPECT_NEAR(onAxis(printed.Row), inUnits(wanted), 1.5 * pixel) << "on the page";
+        }
+        main->ChooseFile = [&](auto &&...) { return saved; };
+        main->SaveDataFile(4);
+        const std::string table = ReadWholeFile(progDir.filePath("line.FFT").toStdString());
+        const double resolution = db ? 0.002 : 2 * range / 65535;
+        const TTableColumn channel = TableColumnOf(table, "Ch1"), reference = TableColumnOf(table, "Ref1");
+        ASSERT_FALSE(channel.Value.empty());
+        ASSERT_FALSE(reference.Value.empty());
+        EXPECT_NEAR(channel.Value[channel.Peak()], listed(level), resolution) << "in the table";
+        EXPECT_NEAR(reference.Value[reference.Peak()], listed(refLevel), db ? resolution : 2 * refRange / 65535)
+            << "in the table";
+        // The cursor readout at the peak line.
+        values.SetChannel(1);
+        TSpectrumValuesChannel &rows = values.State.Channels[1];
+        rows.Rows.fill(false);
+        rows.Rows[vrVoltLeft] = true;
+        rows.ShowName = rows.ShowValue = rows.ShowUnit = true;
+        rows.AutoTracking = true;
+        values.LeftCursorLine = int32_t(channel.Peak());
+        values.RightCursorLine = int32_t(channel.Peak()) + 1;
+        values.UpdateValues();
+        const auto cells = GridTexts(*values.StringGrid);
+        ASSERT_EQ(cells.size(), 3u);
+        EXPECT_NEAR(std::stod(cells[1]), inUnits(level), 0.0005 + (db ? resolution : std::fabs(f.gain) * resolution))
+            << "in the cursor readout, " << cells[1] << " " << cells[2];
+      }
+    // The set holds the record's samples.
+    TSettings geg;
+    ASSERT_TRUE(geg.LoadFromFile(progDir.filePath("line.GEG").toStdString(), 15));
+    TDatReadRequest req;
+    req.lFileRecordLength = req.lRecordLength = geg.lRecordLength();
+    req.Scaling.Signals[1] = {geg.GetSensitivity(1), geg.GetUnitsGain(1), geg.GetUnitsOffset(1)};
+    const TDatStaging read = geg.ftDataFileType == ftBinary ? ParseBinaryDat(ReadWholeFile(saved), req)
+                                                            : ParseAsciiDat(ReadWholeFile(saved), req, DefaultFileTexts());
+    EXPECT_EQ(read.Channels[0], std::vector<uint16_t>(hw.pSamples[1], hw.pSamples[1] + N));
+    main->ChooseFile = nullptr;
+  }
+  EXPECT_GE(liveRange, hw.nRanges);  // every range had its turn
 }
