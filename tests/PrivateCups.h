@@ -26,6 +26,7 @@
 #include <filesystem>
 #include <fstream>
 #include <string>
+#include <vector>
 
 #include "TestSupport.h"
 #include "TestTime.h"
@@ -47,7 +48,8 @@ class TPrivateCups {
 
   // Why no scheduler of the test's own can run for this user at all (the
   // caller skips): empty as root. The scheduler and its queue are installed by
-  // the install script: missing, they are a failure, as is one that does not start.
+  // the install script: missing, they are a failure, as is one that does not
+  // start (Start says why, at once).
   static std::string CannotRunHere() {
     if (geteuid() != 0) return "the cups-pdf backend runs only under a cupsd started as root";
     return {};
@@ -68,7 +70,8 @@ class TPrivateCups {
     std::filesystem::permissions(dir_.Path() + "/tmp", std::filesystem::perms(01777));
     socket_ = root_ + QStringLiteral("/cups.sock");
     std::ofstream(dir_.Path() + "/cupsd.conf") << "Listen " << socket_.toStdString()
-                                               << "\nLogLevel warn\nWebInterface No\nDirtyCleanInterval 0\n<Location />\n Order allow,deny\n Allow all\n</Location>\n";
+                                               << "\nLogLevel warn\nWebInterface No\nDirtyCleanInterval 0\n<Location />\n Order allow,deny\n Allow all\n</Location>\n"
+                                               << ExtraConf;
     std::ofstream(dir_.Path() + "/cups-files.conf")
         << "ServerRoot " << dir_.Path() << "\nRequestRoot " << dir_.Path() << "/spool\nTempDir " << dir_.Path()
         << "/tmp\nCacheDir " << dir_.Path() << "/cache\nStateDir " << dir_.Path() << "/state\nErrorLog " << dir_.Path()
@@ -86,13 +89,43 @@ class TPrivateCups {
     return Tool(QStringLiteral("lpadmin"), {QStringLiteral("-p"), name, QStringLiteral("-E"), QStringLiteral("-v"), QStringLiteral("cups-pdf:/"),
                                              QStringLiteral("-P"), QString::fromLatin1(Ppd)}) == 0;
   }
-  // Runs a CUPS command-line tool against this scheduler; its exit code.
-  int Tool(const QString &program, const QStringList &args, QString *out = nullptr) const {
+  // Runs a CUPS command-line tool against this scheduler; its exit code, -1
+  // when it did not start, crashed or did not finish within the limit (it is
+  // then killed: a tool that never finished has not done its work).
+  // limitMs is stretched by the time scale.
+  int Tool(const QString &program, const QStringList &args, QString *out = nullptr, int limitMs = 20000) const {
     QProcess p;
     p.start(program, QStringList{QStringLiteral("-h"), socket_} + args);
-    p.waitForFinished(static_cast<int>(TimeLimit(std::chrono::seconds(20)).count()));
+    const int ms = static_cast<int>(TimeLimit(std::chrono::milliseconds(limitMs)).count());
+    const bool finished = p.waitForStarted(ms) && p.waitForFinished(ms);
+    if (!finished) {
+      p.kill();
+      p.waitForFinished(ms);
+    }
     if (out) *out = QString::fromLocal8Bit(p.readAllStandardOutput());
-    return p.exitStatus() == QProcess::NormalExit ? p.exitCode() : -1;
+    return finished && p.exitStatus() == QProcess::NormalExit ? p.exitCode() : -1;
+  }
+  // Another program's job on the queue (lp, as the same user): its id, 0
+  // when lp did not take it.
+  int OtherProgramsJob(const QString &queue) const {
+    const std::string file = dir_.Path() + "/other.txt";
+    std::ofstream(file) << "another program's page\n";
+    QString out;
+    if (Tool(QStringLiteral("lp"), {QStringLiteral("-d"), queue, QStringLiteral("-t"), QStringLiteral("Other program"), QString::fromStdString(file)},
+             &out) != 0)
+      return 0;
+    // "request id is TravunePort-12 (1 file(s))"
+    const qsizetype dash = out.indexOf(queue + QLatin1Char('-'));
+    return dash < 0 ? 0 : out.mid(dash + queue.size() + 1).section(QLatin1Char(' '), 0, 0).toInt();
+  }
+  // The ids of the queue's jobs the scheduler still holds (not finished).
+  std::vector<int> QueuedIds(const QString &queue) const {
+    QString out;
+    std::vector<int> ids;
+    if (Tool(QStringLiteral("lpstat"), {QStringLiteral("-o")}, &out) != 0) return ids;
+    for (const QString &line : out.split(QLatin1Char('\n'), Qt::SkipEmptyParts))
+      if (line.startsWith(queue + QLatin1Char('-'))) ids.push_back(line.mid(queue.size() + 1).section(QLatin1Char(' '), 0, 0).toInt());
+    return ids;
   }
   void Signal(int sig) {
     if (cupsd_.state() != QProcess::NotRunning) ::kill(pid_t(cupsd_.processId()), sig);
@@ -114,6 +147,8 @@ class TPrivateCups {
     cupsd_.waitForFinished(static_cast<int>(TimeLimit(std::chrono::seconds(60)).count()));
   }
   const QString &Socket() const { return socket_; }
+  // Lines added to the scheduler's configuration before it starts.
+  std::string ExtraConf;
   const std::string &Folder() const { return dir_.Path(); }
   // Where the cups-pdf queues put their files.
   QString PdfFolder() const { return root_ + QStringLiteral("/pdf"); }
@@ -133,15 +168,33 @@ class TPrivateCups {
     });
     cupsd_.start(QStringLiteral("/usr/sbin/cupsd"), {QStringLiteral("-f"), QStringLiteral("-c"), root_ + QStringLiteral("/cupsd.conf"),
                                                      QStringLiteral("-s"), root_ + QStringLiteral("/cups-files.conf")});
+    if (!cupsd_.waitForStarted(static_cast<int>(TimeLimit(std::chrono::seconds(20)).count())))
+      return "cupsd could not be started: " + cupsd_.errorString().toStdString();
     QElapsedTimer t;
     t.start();
-    // Until the socket is there or the scheduler has ended: the limit only
-    // catches one that hangs, however busy the machine.
-    while (!QFileInfo::exists(socket_) && t.elapsed() < TimeLimit(std::chrono::seconds(60)).count() &&
-           cupsd_.state() != QProcess::NotRunning)
-      QThread::msleep(50);
-    if (!QFileInfo::exists(socket_)) return "cupsd did not start here: " + cupsd_.readAllStandardError().toStdString();
+    // Until the socket is there or the scheduler has ended (noticed at once:
+    // the wait returns when it ends); the limit only catches one that hangs,
+    // however busy the machine.
+    while (!QFileInfo::exists(socket_)) {
+      // not a limit: a poll step; the limit is the stretched one below
+      if (cupsd_.waitForFinished(50) || cupsd_.state() == QProcess::NotRunning) return "cupsd ended at once: " + Reason();
+      if (t.elapsed() >= TimeLimit(std::chrono::seconds(60)).count()) return "cupsd made no socket in time: " + Reason();
+    }
     return {};
+  }
+  // What the scheduler said: its exit, its error output and its log's last lines.
+  std::string Reason() {
+    std::string why = cupsd_.state() == QProcess::NotRunning
+                          ? "exit code " + std::to_string(cupsd_.exitCode()) + (cupsd_.exitStatus() == QProcess::CrashExit ? " (crashed)" : "")
+                          : std::string("still running");
+    const std::string err = cupsd_.readAllStandardError().trimmed().toStdString();
+    if (!err.empty()) why += "; " + err;
+    const std::string log = dir_.Path() + "/log/error_log";
+    if (std::filesystem::exists(log)) {
+      const std::string text = ReadWholeFile(log);
+      why += "; error_log: " + text.substr(text.size() > 2000 ? text.size() - 2000 : 0);
+    }
+    return why;
   }
   TScratchDir dir_;
   QString root_, socket_;

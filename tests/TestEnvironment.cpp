@@ -36,10 +36,12 @@ std::string &CallersRuntime() {
 }
 
 // Knobs a contributor sets on purpose: how long the kill tests run, their seed, the
-// program they also send to, and how far time limits stretch under a slow build.
+// program they also send to, and how far time limits stretch under a slow build; and
+// what a kill test's own driver, the test executable run again, is to do.
 bool Kept(const std::string &name) {
   for (const char *k : {"TRAVUNE_TEST_TIME_SCALE", "TRAVUNE_KILLS", "TRAVUNE_SET_KILLS", "TRAVUNE_KILL_SEED", "TRAVUNE_KILL_SEND",
-                        "TRAVUNE_TEST_CPU_SECONDS", "TRAVUNE_TEST_CPU_REPORT"})
+                        "TRAVUNE_TEST_CPU_SECONDS", "TRAVUNE_TEST_CPU_REPORT",
+                        "TRAVUNE_LOG_KILLS", "TRAVUNE_LOG_KILL_DRIVER"})
     if (name == k) return true;
   return false;
 }

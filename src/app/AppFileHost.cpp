@@ -124,6 +124,7 @@ void TAppFileHost::DataSetOpened(int kind, const TOpenedDataSet &set) {
                     .PreTrigValue = set.StorePreTrigValue, .SampleFrequency = set.StoreSampleFrequency,
                     .RecordLength = set.StoreRecordLength};
   m.ResumeAcquisition = set.Resume;
+  m.LogRecord = set.LogRecord;
   for (TTraceForm *w : std::initializer_list<TTraceForm *>{m.ScopeWindow, m.TransWindow, m.SpectrumWindow})
     if (w) w->RefPresent = m.RefPresent;
   RefreshTraceWindows();
@@ -366,7 +367,7 @@ TVoltReadOutcome TAppFileHost::ReadVoltDataFile(const std::string &datName) {
   const TVoltReadResult r = ReadVoltLog(readingKind_, datName, c);
   for (int k = 0; k < 2; ++k)
     if (c.ExtremesSet[size_t(k)]) SetSampleExtremes(k + 1, c.SampleMax[size_t(k)], c.SampleMin[size_t(k)]);
-  TVoltReadOutcome out{r, int32_t(std::min<int64_t>(c.LinesInLog, c.MaxRecordLength)), c.LinesInLog};
+  TVoltReadOutcome out{r, int32_t(c.LinesRead), c.LinesInLog};
   for (std::size_t k = 0; k < 2; ++k) {
     out.Sensitivity[k + 1] = c.Sensitivity[k];
     out.DCLevel[k + 1] = c.DCLevel[k];

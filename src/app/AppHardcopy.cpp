@@ -1,5 +1,6 @@
 #include "app/AppHardcopy.h"
 
+#include <QCoreApplication>
 #include <QCheckBox>
 #include <QHeaderView>
 #include <QMenuBar>
@@ -9,12 +10,9 @@
 #include <QPainter>
 #include <QPrintEngine>
 #include <QPrinter>
-#include <QPrinterInfo>
 #include <QPushButton>
 #include <QTableWidget>
 #include <cmath>
-#include <chrono>
-#include <future>
 
 #include "app/AppGlobals.h"
 #include "app/LangText.h"
@@ -25,10 +23,13 @@
 #include "controls/CommentMemoComponent.h"
 #include "controls/SampleCommentMemo.h"
 #include "controls/ColorResolve.h"
+#include "driver/ui/CalReportPainter.h"
 #include "driver/PortAccess.h"
 #include "files/print/HardcopyPage.h"
 #include "files/print/HardcopySnapshot.h"
 #include "files/print/ImageWriters.h"
+#include "files/print/PrintDocument.h"
+#include "files/print/PrintService.h"
 #include "files/print/PrinterInfo.h"
 #include "files/print/TextPrintout.h"
 #include "files/print/ThdPrintout.h"
@@ -99,13 +100,22 @@ void FillFromDisplay(THardcopyView &v, TCompleteDisplay &d) {
   }
 }
 
-// Asks the print service from a thread of its own while the windows go on,
-// so that a service slow to answer never freezes them.
-template <class F>
-auto AskPrintService(F ask) -> decltype(ask()) {
-  auto answer = std::async(std::launch::async, std::move(ask));
-  while (answer.wait_for(std::chrono::seconds(0)) != std::future_status::ready) TMainWindow::ProcessMessagesFor(10);
-  return answer.get();
+// The request that hands a painted document to the print service as a job
+// of the program's own, named for this print alone.
+std::function<TSubmitted(const std::atomic<bool> &)> Submission(const TPrintDocument &doc) {
+  auto pdf = std::make_shared<const std::string>(doc.Pdf());
+  return [queue = doc.Queue(), name = OwnJobName(doc.Title().toStdString()), options = doc.Options(), pdf](const std::atomic<bool> &abandoned) {
+    return SubmitPdf(queue, name, options, *pdf, &abandoned);
+  };
+}
+
+// A job whose submission was answered after the print had given up on it:
+// nobody follows it, so it is cancelled.
+void CancelLateJob(TSubmitted late) {
+  if (late.Job.Id <= 0) return;
+  PrintService::Ask<TOwnJobStates>(
+      PrintService::rkCancel, QCoreApplication::instance(), [jobs = std::vector<TOwnJob>{late.Job}](const std::atomic<bool> &) { return CancelOwnJobs(jobs); },
+      [](std::optional<TOwnJobStates>) {});
 }
 
 QString Footer(TMainWindow &m) {
@@ -149,13 +159,12 @@ void SetJobColourMode(QPrinter &pr, bool colour) {
 
 }  // namespace
 
-TAppHardcopy::TAppHardcopy(TMainWindow &main) : main_(main), printer_(std::make_unique<QPrinter>(QPrinter::HighResolution)) {
-  dlg_ = new THardcopyDlg(*printer_, &main);
+TAppHardcopy::TAppHardcopy(TMainWindow &main) : main_(main) {
+  dlg_ = new THardcopyDlg(nullptr, &main);
   // A window of the dialog's own, so that its buttons work while the dialog is modal.
   preview_ = new TPreviewForm(dlg_);
   auto &app = *main_.asApplicationSetting;
   dlg_->OnActivate = [this, &app] {
-    RefreshPrinters();
     if (dlg_->Kind == 4) app.SetSymbolsHardcopy(false);
     QFont f = dlg_->font();
     f.setFamily(QString::fromStdString(GetLanguageFontName(app.lAppLanguage())));
@@ -223,7 +232,7 @@ TAppHardcopy::TAppHardcopy(TMainWindow &main) : main_(main), printer_(std::make_
     const THardcopyView v = previewPage_ ? PreviewView(*previewPage_) : BuildView(previewKind_);
     // The sheet as it comes out: the page lands inside the printer's margins
     // (the preview drew it over the whole sheet, unlike the paper).
-    QPageLayout sheet = printer_->pageLayout();
+    QPageLayout sheet = printer_ ? printer_->pageLayout() : QPageLayout();
     sheet.setOrientation(QPageLayout::Landscape);
     const QRectF full = sheet.fullRect(QPageLayout::Point), paint = sheet.paintRect(QPageLayout::Point);
     QRect area(QPoint(0, 0), size);
@@ -241,55 +250,168 @@ TAppHardcopy::TAppHardcopy(TMainWindow &main) : main_(main), printer_(std::make_
     printPreviewPage_ = true;
     dlg_->PrintButtonClick();
   };
-  RefreshPrinters();
-  main_.SpoolerJobs = [this] {
-    return AskPrintService([name = printer_->printerName().toStdString(), ids = ourJobs_] { return JobsLeft(name, ids); });
+  // The system's printer setup asks the print service itself, on the GUI
+  // thread: it opens only while the service answers.
+  dlg_->BeforeSetup = [this] {
+    const auto list = main_.AskPrintService<TPrinterList>(PrintService::rkList, [](const std::atomic<bool> &) { return ListPrinters(); });
+    if (list && list->Answered) return true;
+    TellCannotPrint(LangText::OwnQ(&TOwnStrings::PrintServiceSilent));
+    return false;
   };
-  main_.LastPrintJobs = [this] { return TQueuedPrint{printer_->printerName().toStdString(), ourJobs_}; };
+  dlg_->AfterSetup = [this] { AskDetails(); };
+  // Making the printer object asks the print service (its default queue and
+  // that queue's driver): off the GUI thread, taken once it is there.
+  PrintService::Ask<std::shared_ptr<QPrinter>>(
+      PrintService::rkDetails, &guard_, [](const std::atomic<bool> &) { return std::make_shared<QPrinter>(QPrinter::HighResolution); },
+      [this](std::optional<std::shared_ptr<QPrinter>> made) {
+        if (made && *made && !printer_) SetPrinter(*made);
+      });
+  main_.SpoolerJobs = [this] {
+    if (main_.WaitGivenUp()) return -1;
+    const std::vector<TOwnJob> jobs = ourJobs_;
+    // A wait given up wants no answer any more.
+    const auto states = main_.AskPrintService<TOwnJobStates>(
+        PrintService::rkJobState, [jobs](const std::atomic<bool> &) { return OwnJobStates(jobs); }, [this] { return main_.WaitGivenUp(); });
+    return states ? JobsLeft(*states) : -1;
+  };
+  main_.LastPrintJobs = [this] { return TQueuedPrint{ourJobs_.empty() ? std::string() : ourJobs_.front().Printer, ourJobs_}; };
   main_.CancelSpoolerJobs = [this] {
-    AskPrintService([name = printer_->printerName().toStdString(), after = lastJobBefore_] { return CancelJobsAfter(name, after); });
+    const std::vector<TOwnJob> jobs = ourJobs_;
+    const auto states = main_.AskPrintService<TOwnJobStates>(PrintService::rkCancel, [jobs](const std::atomic<bool> &) { return CancelOwnJobs(jobs); });
+    return states ? JobsLeft(*states) : -1;
   };
 }
 
-void TAppHardcopy::RefreshPrinters() {
-  // Printers come and go (CUPS started later, a queue added or removed):
-  // asked anew each time printing is asked for.
-  const QStringList names = PrinterNames ? PrinterNames() : QPrinterInfo::availablePrinterNames();
-  main_.PrinterPresent = !names.isEmpty();
-  if (names.isEmpty()) return;
-  QPrinter &pr = *printer_;
-  // Without a printer at start the printer object fell back to a PDF file
-  // it has no name for; a queue that went away is no choice either.
-  const bool unset = pr.outputFormat() == QPrinter::NativeFormat ? !names.contains(pr.printerName()) : pr.outputFileName().isEmpty();
-  if (unset) {
-    const QString def = QPrinterInfo::defaultPrinterName();
-    pr.setPrinterName(names.contains(def) ? def : names.first());
+void TAppHardcopy::SetPrinter(std::shared_ptr<QPrinter> printer) {
+  printer_ = std::move(printer);
+  dlg_->SetPrinter(printer_.get());
+}
+
+void TAppHardcopy::TellCannotPrint(const QString &reason) { Tell(LangText::AppQ(3901) + QStringLiteral(": ") + reason); }
+
+bool TAppHardcopy::MakePrinter(const std::string &queue) {
+  const QString name = QString::fromStdString(queue);
+  const auto made = main_.AskPrintService<std::shared_ptr<QPrinter>>(PrintService::rkDetails, [name](const std::atomic<bool> &) {
+    auto p = std::make_shared<QPrinter>(QPrinter::HighResolution);
+    if (!name.isEmpty() && p->printerName() != name) p->setPrinterName(name);
+    return p;
+  });
+  if (!made || !*made) return false;
+  SetPrinter(*made);
+  return true;
+}
+
+bool TAppHardcopy::AskDetails() {
+  if (!printer_ || printer_->outputFormat() != QPrinter::NativeFormat) return true;
+  const std::string name = printer_->printerName().toStdString();
+  const auto d = main_.AskPrintService<TPrinterDetailsAnswer>(PrintService::rkDetails, [name](const std::atomic<bool> &) { return PrinterDetails(name); });
+  if (!d || !d->Answered) {
+    TellCannotPrint(LangText::OwnQ(&TOwnStrings::PrintServiceSilent));
+    return false;
   }
+  if (!d->Refused.empty()) {
+    TellCannotPrint(LangText::OwnQ(&TOwnStrings::PrintServiceSays).arg(QString::fromStdString(d->Refused)));
+    return false;
+  }
+  dlg_->Details = d->Details;
+  return true;
 }
 
 bool TAppHardcopy::PrinterReady() {
-  RefreshPrinters();
-  if (main_.PrinterPresent) return true;
-  const TNoPrinterReason why = NoPrinterReason();
-  const QString reason = why.Kind == TNoPrinterReason::ServiceSilent ? LangText::OwnQ(&TOwnStrings::PrintServiceSilent)
-                         : why.Kind == TNoPrinterReason::ServiceRefused
-                             ? LangText::OwnQ(&TOwnStrings::PrintServiceSays).arg(QString::fromStdString(why.Detail))
-                             : LangText::OwnQ(&TOwnStrings::PrinterNoneInstalled);
-  Tell(LangText::AppQ(3901) + QStringLiteral(": ") + reason);
-  return false;
+  const QString silent = LangText::OwnQ(&TOwnStrings::PrintServiceSilent);
+  TPrinterList list;
+  if (PrinterNames) {
+    list.Answered = true;
+    for (const QString &n : PrinterNames()) list.Printers.push_back({n.toStdString(), {}, true, 0});
+  } else if (auto asked = main_.AskPrintService<TPrinterList>(PrintService::rkList, [](const std::atomic<bool> &) { return ListPrinters(); })) {
+    list = std::move(*asked);
+  }
+  // A service that does not answer has not said that there is no printer.
+  main_.PrinterPresent = list.Ok() && !list.Printers.empty();
+  if (!main_.PrinterPresent) {
+    TellCannotPrint(!list.Answered ? silent
+                    : !list.Refused.empty() ? LangText::OwnQ(&TOwnStrings::PrintServiceSays).arg(QString::fromStdString(list.Refused))
+                                            : LangText::OwnQ(&TOwnStrings::PrinterNoneInstalled));
+    return false;
+  }
+  auto listed = [&list](const std::string &name) {
+    return std::any_of(list.Printers.begin(), list.Printers.end(), [&name](const TPrinterDetails &p) { return p.Name == name; });
+  };
+  // Without a printer at start the printer object fell back to a PDF file it
+  // has no name for; a queue that went away is no choice either: the
+  // service's default queue (else its first) takes their place.
+  const bool unset = !printer_ || (printer_->outputFormat() == QPrinter::NativeFormat ? !listed(printer_->printerName().toStdString())
+                                                                                       : printer_->outputFileName().isEmpty());
+  if (unset && !MakePrinter(listed(list.Default) ? list.Default : list.Printers.front().Name)) {
+    TellCannotPrint(silent);
+    return false;
+  }
+  return AskDetails();
 }
 
 void TAppHardcopy::Tell(const QString &text) {
+  // What an ending program could not print any more is no news to the user.
+  if (main_.EndPending()) return;
   if (main_.ShowError) main_.ShowError(text);
   else QMessageBox::critical(&main_, LangText::AppQ(832).trimmed(), text);
 }
 
-void TAppHardcopy::PrintFailed() {
-  const QString name = printer_->outputFormat() == QPrinter::PdfFormat ? printer_->outputFileName() : printer_->printerName();
-  QString text = LangText::AppQ(3901) + QStringLiteral(": ") + name;
-  const QString cause = QString::fromStdString(LastPrintError());
-  if (printer_->outputFormat() == QPrinter::NativeFormat && !cause.isEmpty()) text += QStringLiteral(" (") + cause + QStringLiteral(")");
+void TAppHardcopy::PrintFailed(const QString &target, const QString &cause) {
+  QString text = LangText::AppQ(3901) + QStringLiteral(": ") + target;
+  if (!cause.isEmpty()) text += QStringLiteral(" (") + cause + QStringLiteral(")");
   Tell(text);
+}
+
+bool TAppHardcopy::PrintDocument(std::unique_ptr<TPrintDocument> doc) {
+  ourJobs_.clear();
+  if (!doc) return false;
+  if (doc->ToFile()) {
+    // A file is put in place by the gate; a link or full disk says why.
+    if (doc->FinishFile()) return true;
+    PrintFailed(doc->Target(), ShownQ(doc->FileFault(), doc->Target().toStdString()));
+    return false;
+  }
+  const auto submitted = main_.AskPrintService<TSubmitted>(PrintService::rkSubmit, Submission(*doc), {}, CancelLateJob);
+  if (!submitted || !submitted->Ok()) {
+    PrintFailed(doc->Target(), !submitted || !submitted->Answered ? LangText::OwnQ(&TOwnStrings::PrintServiceSilent)
+                                                                 : QString::fromStdString(submitted->Refused));
+    return false;
+  }
+  ourJobs_ = {submitted->Job};
+  return true;
+}
+
+void TAppHardcopy::SendDocument(std::unique_ptr<TPrintDocument> doc) {
+  if (!doc) return;
+  if (doc->ToFile()) {
+    // Each page of a log into a file replaces it whole; a fault was said when it began.
+    doc->FinishFile();
+    return;
+  }
+  const QString target = doc->Target();
+  PrintService::Ask<TSubmitted>(PrintService::rkSubmit, &guard_, Submission(*doc), [this, target](std::optional<TSubmitted> submitted) {
+    if (submitted && submitted->Ok()) return;
+    QString text = LangText::AppQ(3901) + QStringLiteral(": ") + target + QStringLiteral(" (") +
+                   (!submitted || !submitted->Answered ? LangText::OwnQ(&TOwnStrings::PrintServiceSilent)
+                                                       : QString::fromStdString(submitted->Refused)) +
+                   QStringLiteral(")");
+    if (TellWithoutWaiting) return TellWithoutWaiting(text);
+    // Said without waiting for the user: the log goes on from its timer.
+    auto *box = new QMessageBox(QMessageBox::Critical, LangText::AppQ(832).trimmed(), text, QMessageBox::Ok, &main_);
+    box->setAttribute(Qt::WA_DeleteOnClose);
+    box->setModal(false);
+    box->show();
+  }, CancelLateJob);
+}
+
+bool TAppHardcopy::PrintCalibrationReport(const TCalReportInput &in) {
+  if (!Execute() || !printer_) return false;
+  printer_->setPageOrientation(QPageLayout::Landscape);
+  return Print(printer_->docName(), [&in](QPainter &p, TPrintDocument &doc) {
+    // The painter's origin is the printable area's corner.
+    QPagedPaintDevice &dev = doc.Device();
+    PaintCalibrationReport(p, QRect(QPoint(0, 0), doc.PaintRect().size()), in, [&dev] { dev.newPage(); });
+  });
 }
 
 TAppHardcopy::~TAppHardcopy() = default;
@@ -409,43 +531,46 @@ bool TAppHardcopy::MakeHardcopy(int kind, bool preview) {
     ShowPreview(kind);
     return true;
   }
+  if (!printer_) {
+    PrintFailed(QString(), LangText::OwnQ(&TOwnStrings::PrintServiceSilent));
+    return false;
+  }
   QPrinter &pr = *printer_;
   pr.setPageOrientation(QPageLayout::Landscape);
   // The dialog's colour choice, not the queue's default, decides the job.
   SetJobColourMode(pr, main_.asApplicationSetting->bColorHardcopy());
-  // Qt takes the document name when painting begins.
-  pr.setDocName(JobName(kind));
   // Printed from the preview: the page it showed (kept until drawn). From
   // the dialog: the page of now, the moment the dialog was confirmed.
   const std::unique_ptr<THardcopySnapshot> shown = printPreviewPage_ ? std::move(previewPage_) : nullptr;
   printPreviewPage_ = false;
   previewPage_.reset();
   const THardcopyView v = shown ? PreviewView(*shown) : BuildView(kind);
-  ourJobs_.clear();
-  lastJobBefore_ = AskPrintService([name = pr.printerName().toStdString()] { return LastJobId(name); });
-  QPainter p;
-  if (!p.begin(&pr)) {
-    PrintFailed();
-    return false;
-  }
-  const QRect page = pr.pageLayout().paintRectPixels(pr.resolution());
-  THardcopyLayout l = PrinterLayout(page.width(), page.height(), pr.resolution(), pr.resolution());
-  l.FontSize = 8;
-  DrawHardcopy(p, l, v);
-  if (!p.end() || !Delivered()) {
-    PrintFailed();
-    return false;
-  }
-  return true;
+  return Print(JobName(kind), [&v](QPainter &p, TPrintDocument &doc) {
+    const QRect page = doc.PaintRect();
+    THardcopyLayout l = PrinterLayout(page.width(), page.height(), doc.Resolution(), doc.Resolution());
+    l.FontSize = 8;
+    DrawHardcopy(p, l, v);
+  });
 }
 
-bool TAppHardcopy::Delivered() {
+bool TAppHardcopy::Print(const QString &title, const std::function<void(QPainter &, TPrintDocument &)> &draw) {
   ourJobs_.clear();
-  if (printer_->outputFormat() != QPrinter::NativeFormat) return true;
-  ourJobs_ = AskPrintService([name = printer_->printerName().toStdString(), after = std::max(lastJobBefore_, 0)] { return JobsAfter(name, after); });
-  // Without the queue's last job before the print, only the newest is surely ours.
-  if (lastJobBefore_ < 0 && ourJobs_.size() > 1) ourJobs_.erase(ourJobs_.begin(), ourJobs_.end() - 1);
-  return !ourJobs_.empty();
+  std::unique_ptr<TPrintDocument> doc = NewDocument(title);
+  if (!doc) {
+    PrintFailed(QString(), LangText::OwnQ(&TOwnStrings::PrintServiceSilent));
+    return false;
+  }
+  QPainter p;
+  if (doc->FileFault() || !p.begin(&doc->Device())) {
+    PrintFailed(doc->Target(), doc->FileFault() ? ShownQ(doc->FileFault(), doc->Target().toStdString()) : QString());
+    return false;
+  }
+  draw(p, *doc);
+  if (!p.end()) {
+    PrintFailed(doc->Target());
+    return false;
+  }
+  return PrintDocument(std::move(doc));
 }
 
 QImage TAppHardcopy::ScreenImage(int kind) {
@@ -526,13 +651,11 @@ void TAppHardcopy::SaveDeviceImage(int kind) {
 }
 
 bool TAppHardcopy::PrintTextPages(const std::vector<std::string> &lines) {
-  QPrinter &pr = *printer_;
-  QPainter p;
-  if (!p.begin(&pr)) return false;
+  if (!printer_) return false;
   QStringList l;
   for (const auto &s : lines) l << LangText::Decode(s);
-  DrawTextPages(pr, p, l, QString::fromStdString(GetLanguageFontName(main_.asApplicationSetting->lAppLanguage())), 9);
-  return p.end();
+  const QString font = QString::fromStdString(GetLanguageFontName(main_.asApplicationSetting->lAppLanguage()));
+  return Print(printer_->docName(), [&l, &font](QPainter &p, TPrintDocument &doc) { DrawTextPages(doc.Device(), p, l, font, 9); });
 }
 
 void TAppHardcopy::PrintThd(const TThdPrintout &thd, QWidget *near) {
@@ -565,24 +688,14 @@ void TAppHardcopy::PrintThd(const TThdPrintout &thd, QWidget *near) {
     PlaceDialogNearControl(dlg_, info);
     info->show();
   }
-  QPrinter &pr = *printer_;
-  SetJobColourMode(pr, m.asApplicationSetting->bColorHardcopy());
-  pr.setDocName(thd.Title);
-  ourJobs_.clear();
-  lastJobBefore_ = AskPrintService([name = pr.printerName().toStdString()] { return LastJobId(name); });
+  if (printer_) SetJobColourMode(*printer_, m.asApplicationSetting->bColorHardcopy());
   m.SpoolerBusy = true;
-  QPainter p;
-  bool printed = p.begin(&pr);
-  if (printed) {
-    DrawThdPrintout(pr, p, thd, [info](int page) {
+  const bool printed = Print(thd.Title, [&thd, info](QPainter &p, TPrintDocument &doc) {
+    DrawThdPrintout(doc.Device(), p, thd, [info](int page) {
       if (info) info->AddLine(QStringLiteral("Page ") + QString::number(page));
     });
-    printed = p.end() && Delivered();
-  }
-  if (!printed) {
-    if (info) info->close();
-    PrintFailed();
-  }
+  });
+  if (!printed && info) info->close();
   if (shared) {
     // As the hard copy: the queue and the port are waited for, then the
     // instrument is searched again; its caller restarts measuring.

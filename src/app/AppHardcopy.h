@@ -3,12 +3,15 @@
 // export and the text-only print.
 #pragma once
 
+#include <QObject>
 #include <QStringList>
 #include <functional>
 #include <memory>
 
 #include "app/InstrumentWindows.h"
+#include "files/print/PrinterInfo.h"
 
+class QPainter;
 class QPrinter;
 class QImage;
 class THardcopyDlg;
@@ -16,6 +19,7 @@ class TPreviewForm;
 class TMainWindow;
 class THardcopySnapshot;
 struct THardcopyView;
+struct TCalReportInput;
 
 class TAppHardcopy : public IHardcopy {
  public:
@@ -34,15 +38,31 @@ class TAppHardcopy : public IHardcopy {
   THardcopyView BuildView(int kind);
   // Builds and writes an export image (size code 0 screen copy, 1..3 the page); false on failure.
   bool WriteDeviceImage(int kind, int sizeCode, const std::string &file, bool colour);
+  // The printer object, made off the GUI thread (making one asks the print
+  // service); none until it is there.
   QPrinter *Printer() override { return printer_.get(); }
+  void SendDocument(std::unique_ptr<TPrintDocument> doc) override;
+  // Hands a painted document to the print service and waits, with the
+  // windows going on, for its answer: the job it gave becomes the print's
+  // own job. False, after telling the user, when it did not take it.
+  bool PrintDocument(std::unique_ptr<TPrintDocument> doc);
+  // The calibration check's report, through the text-only dialog.
+  bool PrintCalibrationReport(const TCalReportInput &in);
+  // Tells of a document the log handed over without waiting that did not go
+  // out; a box that does not wait by default, replaceable where a test reads it.
+  std::function<void(const QString &)> TellWithoutWaiting;
+  // The jobs the last print handed to the print service.
+  const std::vector<TOwnJob> &OwnJobs() const { return ourJobs_; }
   THardcopyDlg *Dialog() const { return dlg_; }
   TPreviewForm *Preview() const { return preview_; }
   // The printers there are; replaceable where a test fakes them.
   std::function<QStringList()> PrinterNames;
-  // Whether a printer exists, asked again; an unset printer takes the default.
-  void RefreshPrinters();
-  // Asked before every print: true when a printer exists, else the user is
-  // told that printing is not possible and why.
+  // Asked before every print: the printers there are (printers come and go),
+  // a printer object for one of them (an unset or vanished printer takes the
+  // service's default), and the selected queue's details, each asked off the
+  // GUI thread. True when all is there, else the user is told that printing
+  // is not possible and why: no printer, the service's refusal, or a print
+  // service that does not answer.
   bool PrinterReady();
 
  private:
@@ -54,19 +74,31 @@ class TAppHardcopy : public IHardcopy {
   // Writes an export image: the screen copy, or the page drawn at a size
   // code (1..3); says why when it cannot.
   bool WriteImage(const QImage &screen, const THardcopySnapshot *page, int sizeCode, const std::string &file, bool colour);
-  // Tells the user that the page did not reach the printer.
-  void PrintFailed();
+  // Paints a document of the selected printer with `draw` and hands it to the
+  // print service; false after telling the user when it did not go out.
+  bool Print(const QString &title, const std::function<void(QPainter &, TPrintDocument &)> &draw);
+  // Tells the user that the page did not reach the printer, and why when known.
+  void PrintFailed(const QString &target, const QString &cause = QString());
   void Tell(const QString &text);
-  // The page reached its printer's queue (always for a file).
-  bool Delivered();
+  // "Printing is not possible: " and the reason.
+  void TellCannotPrint(const QString &reason);
+  // Makes the printer object off the GUI thread, on `queue` (empty: the
+  // service's default); false when the service did not answer in time.
+  bool MakePrinter(const std::string &queue);
+  // The selected queue's details into the dialog; false after telling the user.
+  bool AskDetails();
+  void SetPrinter(std::shared_ptr<QPrinter> printer);
   TMainWindow &main_;
-  std::unique_ptr<QPrinter> printer_;
+  // What answers of the print service are delivered to: gone with this object.
+  QObject guard_;
+  std::shared_ptr<QPrinter> printer_;
   THardcopyDlg *dlg_ = nullptr;
   TPreviewForm *preview_ = nullptr;
   int previewKind_ = 1;
   // The page the preview shows, taken when it opened; its Print prints it.
   std::unique_ptr<THardcopySnapshot> previewPage_;
   bool printPreviewPage_ = false;
-  int lastJobBefore_ = 0;  // the queue's last job before this print: later ones are ours
-  std::vector<int> ourJobs_;  // the jobs the last print handed to the queue, followed by their ids
+  // The jobs the last print handed to the print service, each known by what
+  // makes it the program's own.
+  std::vector<TOwnJob> ourJobs_;
 };

@@ -9,11 +9,14 @@
 #include <typeinfo>
 #include <unistd.h>
 
+#include "shared/FileReplace.h"
+
 namespace {
 
 // Everything the handler needs is prepared beforehand in fixed buffers: the
 // handler itself may only use async-signal-safe calls.
 char gFile[4096];
+char gTemp[4096];  // the report is written here first, then renamed to gFile
 char gTitle[512] = "Quorel software";
 char gAddress[256] = "support@quorel.example";
 char gCause[512];
@@ -64,7 +67,9 @@ const char *SignalName(int sig) {
 }
 
 void Handler(int sig) {
-  int fd = open(gFile, O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0600);
+  // Through the program's file gate: a new file of its own, renamed over the
+  // report's name unless a link or anything but a file stands there.
+  int fd = FileReplace::CreateExclusive(gTemp, 0600);
   if (fd >= 0) {
     Put(fd, gTitle);
     Put(fd, "\nReport to: ");
@@ -86,6 +91,7 @@ void Handler(int sig) {
     int n = backtrace(frames, 64);
     backtrace_symbols_fd(frames, n, fd);
     close(fd);
+    if (!FileReplace::RenameOverInHandler(gTemp, gFile)) unlink(gTemp);
   }
   // Let the default action end the process (and dump core when enabled).
   signal(sig, SIG_DFL);
@@ -113,7 +119,13 @@ namespace CrashReport {
 void Install(const std::string &reportDir) {
   std::string dir = reportDir.empty() ? "./" : reportDir;
   if (dir.back() != '/') dir += '/';
-  Copy(gFile, sizeof gFile, dir + "travune-crash-" + std::to_string(getpid()) + ".txt");
+  const std::string file = dir + "travune-crash-" + std::to_string(getpid()) + ".txt";
+  Copy(gFile, sizeof gFile, file);
+  // Named as every temporary of the program, so that one a crash left
+  // half-written goes on a later write into the folder.
+  std::string temp = FileReplace::TempTemplate(file);
+  temp.replace(temp.size() - 6, 6, "report");
+  Copy(gTemp, sizeof gTemp, temp);
   // Loads the unwinder now, so the handler does not allocate on first use.
   void *warm[2];
   backtrace(warm, 2);

@@ -6,10 +6,12 @@
 #pragma once
 
 #include <array>
+#include <memory>
 #include <optional>
 #include <string>
 #include <vector>
 
+#include "files/print/PrintDocument.h"
 #include "shared/FileFault.h"
 #include "shared/GlobalTypes.h"
 
@@ -261,6 +263,15 @@ class IHardcopy {
   virtual void PrintThd(const TThdPrintout &, QWidget * /*near*/) {}
   // The printer the dialog selected, for callers that print pages of their own.
   virtual QPrinter *Printer() { return nullptr; }
+  // A document of that printer's page for such a caller; none without a printer.
+  virtual std::unique_ptr<TPrintDocument> NewDocument(const QString &title) {
+    QPrinter *p = Printer();
+    return p ? std::make_unique<TPrintDocument>(*p, title) : nullptr;
+  }
+  // Hands a painted document (its painter ended) to the print service
+  // without waiting; a failure is told in a box of its own. A document
+  // printed to a file is written already.
+  virtual void SendDocument(std::unique_ptr<TPrintDocument>) {}
 };
 
 // The calibration dialog's share of the start-up.

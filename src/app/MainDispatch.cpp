@@ -209,6 +209,7 @@ void TMainWindow::HardwareMeasurementReady() {
   if (ScopeWindow && s.ctScopeCursorType() != ctNoCursors) ScopeWindow->StoreCursorValues();
   if (TransWindow && s.ctTransCursorType() != ctNoCursors) TransWindow->StoreCursorValues();
   if (SpectrumWindow && s.ctSpectrumCursorType() != ctNoCursors) SpectrumWindow->StoreCursorSettings();
+  EndLogRecord();
   s.CopyTo(*MeasurementSetting);
 
   if (ScopeWindow && Showing(ScopeWindow)) {
@@ -224,6 +225,23 @@ void TMainWindow::HardwareMeasurementReady() {
     StopAfterAveraging = false;
   }
   InMeasurementReady = false;
+}
+
+void TMainWindow::EndLogRecord() {
+  if (!LogRecord.Valid) return;
+  LogRecord.Valid = false;
+  TSettings &s = *Setting;
+  for (int k = 0; k < 3; ++k) {
+    std::string &line = s.Comments[LogRecord.FirstComment + k + 1];
+    if (line == LogRecord.Written[size_t(k)]) line = LogRecord.Own[size_t(k)];
+  }
+  s.HoldNotification();
+  for (int c = 1; c <= 2; ++c) {
+    const TChannelScaling &written = LogRecord.WrittenUnits[size_t(c)], &own = LogRecord.OwnUnits[size_t(c)];
+    if (s.GetUnitsGain(c) == written.UnitsGain) s.SetUnitsGain(c, own.UnitsGain);
+    if (s.GetUnitsOffset(c) == written.UnitsOffset) s.SetUnitsOffset(c, own.UnitsOffset);
+  }
+  s.ReleaseNotification();
 }
 
 void TMainWindow::HardwareTriggered() {

@@ -137,15 +137,19 @@ bool TMainWindow::WaitUntil(const std::function<bool()> &done, int limitMs, bool
     TextInfoDlg->CancelBtn->show();
     c = QObject::connect(TextInfoDlg->CancelBtn, &QPushButton::clicked, [&stop] { stop = true; });
   }
-  QElapsedTimer t;
-  t.start();
+  bool *outer = waitStop_;
+  waitStop_ = &stop;
+  QElapsedTimer steady;
+  steady.start();
+  auto elapsed = [this, &steady, start = WaitClockMs ? WaitClockMs() : 0] { return WaitClockMs ? WaitClockMs() - start : steady.elapsed(); };
   MessageWaits::Process();
   bool ok = done();
   // An ending program waits no longer.
-  while (!ok && !stop && !EndPending() && t.elapsed() < limitMs) {
-    ProcessMessagesFor(std::min<qint64>(LookMs, std::max<qint64>(1, limitMs - t.elapsed())));
+  while (!ok && !stop && !EndPending() && elapsed() < limitMs) {
+    ProcessMessagesFor(std::min<qint64>(LookMs, std::max<qint64>(1, limitMs - elapsed())));
     ok = done();
   }
+  waitStop_ = outer;
   if (c) QObject::disconnect(c);
   if (TextInfoDlg) TextInfoDlg->CancelBtn->hide();
   if (cancelled) *cancelled = stop;
@@ -153,9 +157,8 @@ bool TMainWindow::WaitUntil(const std::function<bool()> &done, int limitMs, bool
 }
 
 bool TMainWindow::CancelOurPrint() {
-  if (CancelSpoolerJobs) CancelSpoolerJobs();
-  if (!SpoolerJobs) return true;
-  const int left = SpoolerJobs();
+  // One request cancels the jobs and says where they stand then.
+  const int left = CancelSpoolerJobs ? CancelSpoolerJobs() : 0;
   return left == 0 || left == kJobsNotPrinted;
 }
 
@@ -185,19 +188,32 @@ void TMainWindow::ReportQueuedPrintOfLastRun() {
     return;
   }
   StartupLog.push_back("queued print");
-  auto gone = [](int left) { return left == 0 || left == kJobsNotPrinted; };
-  // Nothing of the last run waits any more: nothing to say.
-  if (gone(JobsLeft(print->Printer, print->Jobs))) {
+  const std::vector<TOwnJob> jobs = print->Jobs;
+  // Only jobs that are still the program's own are followed and cancelled:
+  // after a restart of the service another program's job may carry the id.
+  const std::optional<TOwnJobStates> before = AskPrintService<TOwnJobStates>(
+      PrintService::rkJobState, [jobs](const std::atomic<bool> &) { return OwnJobStates(jobs); });
+  const int waiting = before ? JobsLeft(*before) : -1;
+  int left = waiting;
+  if (waiting > 0) {
+    const std::optional<TOwnJobStates> after = AskPrintService<TOwnJobStates>(
+        PrintService::rkCancel, [jobs](const std::atomic<bool> &) { return CancelOwnJobs(jobs); });
+    left = after ? JobsLeft(*after) : -1;
+  }
+  // Printed, or printed while it was being cancelled: nothing to say.
+  if (left == 0) {
     QueuedPrint::Forget();
     return;
   }
-  CancelJobs(print->Printer, print->Jobs);
-  const bool cancelled = gone(JobsLeft(print->Printer, print->Jobs));
   // Kept while the service cannot say: the next start asks again.
-  if (cancelled) QueuedPrint::Forget();
-  const QString text = LangText::OwnQ(cancelled ? &TOwnStrings::PrintFoundCancelled : &TOwnStrings::PrintFoundNotCancelled)
-                           .arg(QString::fromStdString(print->Printer));
-  if (ShowError) ShowError(text);
+  auto which = &TOwnStrings::PrintFoundNotCancelled;
+  if (left == kJobsNotPrinted) {
+    // Cancelled now, or gone before: lost with the service, or its id given
+    // to another program's job.
+    QueuedPrint::Forget();
+    which = waiting > 0 ? &TOwnStrings::PrintFoundCancelled : &TOwnStrings::PrintFoundLost;
+  }
+  if (ShowError) ShowError(LangText::OwnQ(which).arg(QString::fromStdString(print->Printer)));
 }
 
 bool TMainWindow::WaitForQueueConfirmed() {
@@ -237,13 +253,17 @@ bool TMainWindow::WaitForQueueConfirmed() {
 void TMainWindow::HandPortBack(int port, QWidget *near) {
   TTextInfoDlg *info = TextInfoDlg;
   if (info) info->AddLine(LangText::AppQ(4143));
-  bool cancelled = false, lost = false;
+  bool cancelled = false, lost = false, toldSilent = false;
   // Our own jobs are followed: a queue the print service says is empty is not
   // a page printed, and a service that does not answer may still hold the page
-  // for the port.
+  // for the port (which the user is told while the wait goes on).
   const bool emptied = WaitUntil(
-      [this, &lost] {
+      [this, &lost, &toldSilent, info] {
         const int left = SpoolerJobs ? SpoolerJobs() : 0;
+        if (left == -1 && !toldSilent && info && !WaitGivenUp()) {
+          toldSilent = true;
+          info->AddLine(LangText::OwnQ(&TOwnStrings::PrintServiceNoAnswer));
+        }
         lost = left == kJobsNotPrinted;
         SpoolerBusy = left != 0 && !lost;
         return !SpoolerBusy;
@@ -252,6 +272,13 @@ void TMainWindow::HandPortBack(int port, QWidget *near) {
   // Given up by the user, by the time limit or by the program's end: the job
   // is cancelled, or the queue would take the port back from the instrument.
   const bool timedOut = !emptied && !cancelled && !EndPending();
+  if (!emptied && EndPending() && info) {
+    // The program is to end: the user sees what it does before it ends.
+    info->show();
+    info->AddLine(QString());
+    info->AddLine(LangText::OwnQ(&TOwnStrings::PrintEndCancelling));
+    info->CancelBtn->hide();
+  }
   const bool unsure = !emptied && !CancelOurPrint();
   SpoolerBusy = false;
   // Cancelled for sure: by the service now, or once it answers again; an

@@ -608,6 +608,14 @@ void TMainWindow::ExitButtonClick() {
   // Close, a language failure): the quit closes the windows, and a close
   // must not write "Quorel.ini" then.
   if (Terminated) return;
+  // A print still runs (its waits process messages): it ends its wait at
+  // once and settles its job with the user watching, then the program ends
+  // as "QUIT.SET" ends it. Ending now would close every window while the
+  // print service is still being asked.
+  if (PrintRunning) {
+    ExitWhenNoDialogWaits();
+    return;
+  }
   Exiting = true;
   if (TransRecording)
     Hardware->bAbortTransient = true;

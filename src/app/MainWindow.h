@@ -10,6 +10,7 @@
 #include <deque>
 #include <functional>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -20,6 +21,7 @@
 #include "app/MenuContents.h"
 #include "files/DataFileHost.h"
 #include "files/SampleScaling.h"  // SampleBufferLength: codes per channel
+#include "files/print/PrintService.h"
 #include "shared/Settings.h"
 
 class QDialog;
@@ -137,6 +139,12 @@ class TMainWindow : public QWidget, public TMenuContents {
   // Taken by the live settings when measuring resumes after a voltmeter log
   // was read back (see TResumeAcquisition).
   TResumeAcquisition ResumeAcquisition;
+  // What a voltmeter log read back wrote for its columns, until the next
+  // record begins.
+  TLogRecordSettings LogRecord;
+  // A new record begins (a measurement came in, a recording starts): the
+  // labels and units a log read back wrote are not its.
+  void EndLogRecord();
   bool &ScopeStoreValid = ScopeStore.Valid;
   Extended &StoredSampleFrequency = ScopeStore.SampleFrequency;
   Extended &VoltSampleFrequency = VoltStore.SampleFrequency;
@@ -289,6 +297,22 @@ class TMainWindow : public QWidget, public TMenuContents {
   // Cancel ends it (and sets *cancelled when given). Sleeps between messages
   // and looks at done at least every LookMs.
   bool WaitUntil(const std::function<bool()> &done, int limitMs, bool *cancelled = nullptr);
+  // The running WaitUntil was cancelled by the user or the program is to end:
+  // what it still asks of the print service is no longer wanted.
+  bool WaitGivenUp() const { return EndPending() || (waitStop_ && *waitStop_); }
+  // Asks the print service off the GUI thread and processes messages until it
+  // answers, its limit passes (none) or `giveUp` says that the answer is no
+  // longer wanted (none); so does the program's end, except for a cancel,
+  // which an ending program still makes. Only for steps the user started (a
+  // print, the start): never from a timer's or a socket's handler. `late`
+  // gets a result that came after the answer was given up.
+  template <class R>
+  std::optional<R> AskPrintService(PrintService::TRequestKind kind, std::function<R(const std::atomic<bool> &)> request,
+                                   const std::function<bool()> &giveUp = {}, std::function<void(R)> late = {}) {
+    return PrintService::Await<R>(
+        kind, this, std::move(request), [] { ProcessMessagesFor(LookMs); },
+        [this, kind, &giveUp] { return (kind != PrintService::rkCancel && EndPending()) || (giveUp && giveUp()); }, std::move(late));
+  }
   static constexpr int LookMs = 100;
   // Processes the messages that come within lookMs, sleeping while none does:
   // a wait for a condition that is not itself a message.
@@ -298,7 +322,7 @@ class TMainWindow : public QWidget, public TMenuContents {
   // reconnect the instrument, all in the information window placed near `near`.
   void HandPortBack(int port, QWidget *near);
   // Cancels the jobs of the last print; true when the print service then
-  // says that the queue is empty.
+  // says that none of them waits any more.
   bool CancelOurPrint();
   // The print service does not answer: the user is told that the print may
   // still be pending, and the wait lasts until the service has cancelled it
@@ -344,14 +368,19 @@ class TMainWindow : public QWidget, public TMenuContents {
   std::function<std::string(const QString &title, const QString &dir, const QString &filter,
                             const QString &defaultExt, bool save)>
       ChooseFile;
-  // Jobs left in the printer queue; the spooler wait polls it.
+  // Jobs of the last print left in the printer queue (JobsLeft of
+  // PrinterInfo.h); the spooler wait polls it.
   std::function<int()> SpoolerJobs;
-  // Cancels the jobs of the last print still in the queue.
-  std::function<void()> CancelSpoolerJobs;
+  // Cancels the jobs of the last print still in the queue; what is left of
+  // them then, as SpoolerJobs says it.
+  std::function<int()> CancelSpoolerJobs;
   // The parallel-port device can be opened again after printing.
   std::function<bool(const std::string &device)> PortDeviceFree;
   // Longest wait for the spooler or the port after printing (ms).
   int PrintWaitLimitMs = 120000;
+  // The clock (ms) that limit runs on; the steady clock unless a test moves
+  // time itself.
+  std::function<qint64()> WaitClockMs;
 
   // ---- messages from outside (OutsideMessages.h); the answer goes back
   std::string HandleOutsideMessage(const TOutsideMessage &message);
@@ -435,6 +464,7 @@ class TMainWindow : public QWidget, public TMenuContents {
   bool destroying_ = false;
   bool exitPending_ = false;  // "QUIT.SET" waits for its turn
   bool endTaken_ = false;
+  bool *waitStop_ = nullptr;  // the running WaitUntil's Cancel
   void RunOutsideActions();
   // Notes the open modal dialog and the level of its loop.
   void NoteModalLoop();

@@ -1,52 +1,82 @@
 #include "app/QueuedPrint.h"
 
 #include <charconv>
-#include <cstdio>
-#include <fstream>
 #include <sstream>
 
 #include "app/ProgramPaths.h"
+#include "shared/FileReplace.h"
+#include "shared/RegularFile.h"
 
 namespace QueuedPrint {
 
 namespace {
-constexpr size_t MaxBytes = 4096, MaxJobs = 64, MaxName = 255;
+constexpr size_t MaxBytes = 16384, MaxJobs = 64, MaxName = 255;
+
+bool Printable(const std::string &s) {
+  for (const char c : s)
+    if (static_cast<unsigned char>(c) < 0x20 || c == 0x7f) return false;
+  return true;
 }
+
+bool Field(const std::string &s) { return !s.empty() && s.size() <= MaxName && Printable(s); }
+
+template <class T>
+bool Number(const std::string &s, T &out) {
+  const auto [end, ec] = std::from_chars(s.data(), s.data() + s.size(), out);
+  return ec == std::errc() && end == s.data() + s.size();
+}
+}  // namespace
 
 std::string FileName() { return ProgramPaths::ConfigDir() + "travune-queued-print.txt"; }
 
+std::string Format(const TQueuedPrint &print) {
+  std::string text = print.Printer + '\n';
+  for (size_t i = 0; i < print.Jobs.size() && i < MaxJobs; ++i) {
+    const TOwnJob &j = print.Jobs[i];
+    text += std::to_string(j.Id) + '\t' + std::to_string(j.Created) + '\t' + j.User + '\t' + j.Name + '\n';
+  }
+  return text;
+}
+
 bool Remember(const TQueuedPrint &print) {
-  if (print.Printer.empty() || print.Printer.size() > MaxName || print.Printer.find('\n') != std::string::npos) return false;
-  std::ofstream out(FileName(), std::ios::trunc);
-  out << print.Printer << '\n';
-  for (size_t i = 0; i < print.Jobs.size() && i < MaxJobs; ++i) out << print.Jobs[i] << '\n';
-  out.close();
-  return bool(out);
+  if (!Field(print.Printer)) return false;
+  for (const TOwnJob &j : print.Jobs)
+    if (j.Id <= 0 || !Field(j.User) || !Field(j.Name) || j.Printer != print.Printer) return false;
+  const std::string text = Format(print);
+  return !FileReplace::WriteWhole(FileName(), text);
 }
 
 std::optional<TQueuedPrint> Recall() {
-  std::ifstream in(FileName(), std::ios::binary);
-  if (!in) return std::nullopt;
-  std::string text(MaxBytes + 1, '\0');
-  in.read(text.data(), std::streamsize(text.size()));
-  text.resize(size_t(in.gcount()));
-  if (text.size() > MaxBytes) return std::nullopt;
+  std::string text;
+  if (RegularFile::Read(FileName(), MaxBytes, text) != RegularFile::rfOk) return std::nullopt;
   std::istringstream lines(text);
   TQueuedPrint p;
-  if (!std::getline(lines, p.Printer) || p.Printer.empty() || p.Printer.size() > MaxName) return std::nullopt;
-  for (const char c : p.Printer)
-    if (static_cast<unsigned char>(c) < 0x20) return std::nullopt;
+  if (!std::getline(lines, p.Printer) || !Field(p.Printer)) return std::nullopt;
   for (std::string line; std::getline(lines, line);) {
     if (line.empty()) continue;
-    int id = 0;
-    const auto [end, ec] = std::from_chars(line.data(), line.data() + line.size(), id);
-    if (ec != std::errc() || end != line.data() + line.size() || id <= 0 || p.Jobs.size() >= MaxJobs) return std::nullopt;
-    p.Jobs.push_back(id);
+    // id, creation time and user up to their tabs; the job name is the rest.
+    std::string fields[4];
+    size_t at = 0;
+    for (int f = 0; f < 3; ++f) {
+      const size_t tab = line.find('\t', at);
+      if (tab == std::string::npos) return std::nullopt;
+      fields[f] = line.substr(at, tab - at);
+      at = tab + 1;
+    }
+    fields[3] = line.substr(at);
+    TOwnJob j;
+    j.Printer = p.Printer;
+    if (!Number(fields[0], j.Id) || j.Id <= 0 || !Number(fields[1], j.Created) || j.Created < 0 || !Field(fields[2]) ||
+        !Field(fields[3]) || p.Jobs.size() >= MaxJobs)
+      return std::nullopt;
+    j.User = fields[2];
+    j.Name = fields[3];
+    p.Jobs.push_back(j);
   }
   if (p.Jobs.empty()) return std::nullopt;
   return p;
 }
 
-void Forget() { std::remove(FileName().c_str()); }
+void Forget() { FileReplace::RemoveIfRegular(FileName()); }
 
 }  // namespace QueuedPrint

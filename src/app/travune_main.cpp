@@ -210,17 +210,7 @@ int main(int argc, char *argv[]) {
   if (calibration) {
     calibrationHost = std::make_unique<TAppCalibration>(*calibration, *main->Hardware);
     main->Calibration = calibrationHost.get();
-    calibration->PrintReport = [hc = hardcopy.get()](const TCalReportInput &in) {
-      QPrinter *pr = hc->Execute() ? hc->Printer() : nullptr;
-      if (!pr) return false;
-      pr->setPageOrientation(QPageLayout::Landscape);
-      QPainter p;
-      if (!p.begin(pr)) return false;
-      // The painter's origin is the printable area's corner.
-      const QSize area = pr->pageLayout().paintRectPixels(pr->resolution()).size();
-      PaintCalibrationReport(p, QRect(QPoint(0, 0), area), in, [pr] { pr->newPage(); });
-      return p.end();
-    };
+    calibration->PrintReport = [hc = hardcopy.get()](const TCalReportInput &in) { return hc->PrintCalibrationReport(in); };
     // The program settings dialog's Hardware tab (and the dialog's F3..F8
     // for the scope); without that dialog the settings button shows the page
     // on its own.

@@ -290,25 +290,25 @@ void TVerticalAxis::UpdateLabels() {
     bottom = t.Bottom;
   } else if (DeviceType == dtSpectrum && axisType_ == atLin) {
     if (G != 0 && S != 0) {
-      top = UO + 2 * S * UG;
-      bottom = UO;
+      top = SpectrumUnitsValue(2 * S, false, UG, UO);
+      bottom = SpectrumUnitsValue(0, false, UG, UO);
       step = S * UG / (4 * G);
-      value0 = UO + UG * (S - O) / G;
+      value0 = SpectrumUnitsValue((S - O) / G, false, UG, UO);
     }
   } else if (DeviceType == dtSpectrum && axisType_ == atLog) {
     // Levels in dB are of magnitudes: a units gain below zero scales them
     // as its size does.
-    const Extended dbGain = 20 * std::log10(std::fabs(UG));
     if (G != 0 && S != 0 && UG != 0) {
       // Aligned, the labels stand on the range's own dB rounded to 5 dB; the
       // units move top and labels alike, so both ends of the range meet the
       // plot's edges whatever the units gain.
-      Extended T = 20 * std::log10(S) + dbGain + 40 + UO;
-      if (std::fabs(A) >= 1e-9L) T = 5 * std::nearbyint(20 * std::log10(S) / 5) + dbGain + 40 + UO;
+      const Extended own = 20 * std::log10(S);
+      Extended T = SpectrumUnitsValue(own + 40, true, UG, UO);
+      if (std::fabs(A) >= 1e-9L) T = SpectrumUnitsValue(5 * std::nearbyint(own / 5) + 40, true, UG, UO);
       top = T;
       bottom = T - 180;
       step = 10 / G;
-      value0 = 20 * std::log10(S) + dbGain + UO - (80 / G) * (G - 1) / 2 - step * 4 * (O + A) / S;
+      value0 = SpectrumUnitsValue(own, true, UG, UO) - (80 / G) * (G - 1) / 2 - step * 4 * (O + A) / S;
     }
   }
   const bool upward = UG > 0 || (DeviceType == dtSpectrum && axisType_ == atLog);

@@ -1,14 +1,20 @@
 // Files that are either fully written or not changed at all: the data goes
-// to a temporary file beside the target, which is renamed over it at the end.
-// A target that is a symbolic link is written through: the file it names is
-// replaced and the link stays.
+// to a temporary file beside the target, which is renamed over it at the end
+// (through the program's one gate, FileReplace::TNewFile). A target that is a
+// symbolic link, a FIFO, a device or a directory is refused: nothing is
+// written through a link, and the link stays as it is.
 #pragma once
 
+#include <memory>
 #include <stdexcept>
 #include <string>
 #include <string_view>
 
 #include "shared/FileFault.h"
+
+namespace FileReplace {
+class TNewFile;
+}
 
 // A file operation that failed: what was done, the file and the fault apart,
 // so that a box words it in the user's language (FileErrorShown); what() is
@@ -41,22 +47,20 @@ class TAtomicFile {
   const std::string &Target() const { return target_; }
 
   void Write(std::string_view data);  // throws EFileError
-  void Close();                        // flushes to disk and closes; throws EFileError
-  // Closes, gives the file the target's permissions and renames it over the
+  // Flushes, gives the file the target's permissions and renames it over the
   // target. Throws EFileError; the target is then unchanged.
   void Commit();
   void Discard();  // removes the temporary file now
 
  private:
+  [[noreturn]] void Throw() const;
   std::string target_;  // as the user named it: errors name this
-  std::string file_;    // the file replaced (target_ or where its links lead)
-  std::string temp_;
-  int fd_ = -1;
-  bool done_ = false;
+  std::unique_ptr<FileReplace::TNewFile> file_;
 };
 
 // Writes data to name through a TAtomicFile; throws EFileError.
 void WriteFileAtomically(const std::string &name, std::string_view data);
 
-// The whole file; throws EFileError naming the cause.
+// The whole file, unbounded (for the tests' own files; a file a user names
+// is read through RegularFile); throws EFileError naming the cause.
 std::string ReadWholeFile(const std::string &name);

@@ -4,7 +4,9 @@
 #include <array>
 #include <charconv>
 
+#include "files/DateTimeParts.h"
 #include "files/FileNames.h"
+#include "shared/Rtl.h"
 
 using namespace tfiles;
 
@@ -173,6 +175,43 @@ bool TextToExtended(std::string_view text, Extended &value) {
   return r.ec == std::errc() && r.ptr == text.data() + text.size();
 }
 
+std::optional<double> MomentOfFirstLine(double wholeSecond, int64_t rel, Extended sampleTime, std::string_view time) {
+  // "... hh:mm:ss.zzz" at the field's end.
+  time = Trim(time);
+  if (time.size() < 12) return std::nullopt;
+  const std::string_view t = time.substr(time.size() - 12);
+  int parts[4] = {};
+  const int at[4] = {0, 3, 6, 9}, width[4] = {2, 2, 2, 3};
+  for (int k = 0; k < 4; ++k)
+    for (int d = 0; d < width[k]; ++d) {
+      const char c = t[static_cast<std::size_t>(at[k] + d)];
+      if (c < '0' || c > '9') return std::nullopt;
+      parts[k] = parts[k] * 10 + (c - '0');
+    }
+  if (t[2] != ':' || t[5] != ':' || t[8] != '.' || parts[0] > 23 || parts[1] > 59 || parts[2] > 59) return std::nullopt;
+  const int64_t written = ((parts[0] * 60 + parts[1]) * 60 + parts[2]) * 1000LL + parts[3];
+  constexpr int64_t day = 86400000;
+  const Extended offset = static_cast<Extended>(rel) * sampleTime / 86400.0L;
+  auto msOfDay = [](long double moment) {
+    const tfiles::TDateTimeParts p = tfiles::DecodeDateTimeParts(moment);
+    return ((p.Hour * 60 + p.Minute) * 60 + p.Second) * 1000LL + p.MilliSecond;
+  };
+  int year = 0, month = 0, dayOfMonth = 0, hour = 0, minute = 0, second = 0, ms = 0;
+  try {
+    DecodeDate(wholeSecond, year, month, dayOfMonth);
+    DecodeTime(wholeSecond, hour, minute, second, ms);
+    // What the clock gives, encoded as the clock's moments are.
+    const int64_t guess = ((written - msOfDay(wholeSecond + offset)) % day + day) % day;
+    for (int64_t f : {guess, guess - 1, guess + 1}) {
+      if (f < 0 || f > 999) continue;
+      const double m = EncodeDate(year, month, dayOfMonth) + EncodeTime(hour, minute, second, static_cast<int>(f));
+      if (msOfDay(static_cast<long double>(m) + offset) == written) return m;
+    }
+  } catch (const std::exception &) {
+  }
+  return std::nullopt;
+}
+
 bool ReadProgressPercent(int32_t i, int32_t n, int &percent) {
   if (i == 0 || n <= 0) return false;
   if (n < 100) {
@@ -256,6 +295,7 @@ TDatStaging ParseAsciiDat(std::string_view text, const TDatReadRequest &req, con
     for (int k = 0; k < 2; ++k) {
       const std::size_t comma = rest.find(',');
       if (comma == std::string_view::npos) throw bad();
+      if (i == 0 && k == 1) st.FirstTime = rest.substr(0, comma);
       rest.remove_prefix(comma + 1);
     }
     Extended values[8] = {0, 0, 0, 0, 0, 0, 0, 0};

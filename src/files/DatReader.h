@@ -6,6 +6,7 @@
 #include <array>
 #include <cstdint>
 #include <functional>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -39,12 +40,30 @@ struct TDatStaging {
   std::array<uint16_t, 5> SampleMax{};
   std::array<uint16_t, 5> SampleMin{};
   std::array<bool, 5> ExtremesReset{};
+  // The time field of the first sample line of an ASCII file, as written.
+  std::string FirstTime;
 };
+
+// The largest sample file of a record of `rows` rows in its form: twice the
+// tagged binary form, or sample lines of generous width. A file beyond it is
+// no sample file of that record and is refused before it is read.
+constexpr uint64_t DataFileCap(uint64_t rows, TFileType type) {
+  return (64u << 10) + (type == ftBinary ? 32u : 512u) * rows;
+}
+// That of the longest record any set holds.
+inline constexpr uint64_t MaxDataFile = DataFileCap(SampleBufferLength, ftASCII);
 
 // Both throw EDataFileError with a message for the user when the file is not
 // the record its settings describe (too short, too long, no data file).
 TDatStaging ParseBinaryDat(std::string_view bytes, const TDatReadRequest &req);
 TDatStaging ParseAsciiDat(std::string_view text, const TDatReadRequest &req, const TFileTexts &texts);
+
+// The measurement's moment to the millisecond, from a recorder's first
+// sample line (its time field as written, sample number rel at sampleTime
+// seconds apart) and the moment of its settings file, which holds whole
+// seconds: the moment of that second which writes the line's time again.
+// None when the field holds no such time.
+std::optional<double> MomentOfFirstLine(double wholeSecond, int64_t rel, Extended sampleTime, std::string_view time);
 
 // Text to number as the ASCII reader takes it: blanks around it allowed,
 // '.' as separator, an exponent allowed; nothing when it is no number.

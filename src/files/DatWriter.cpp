@@ -15,10 +15,6 @@ std::string FixedText(Extended value, int decimals) {
   return std::string(buf, r.ptr);
 }
 
-static std::size_t RowsOf(const TDatRecord &rec) {
-  return static_cast<std::size_t>(std::max(rec.lRecordLength, rec.lRows));
-}
-
 static void CheckRecord(const TDatRecord &rec) {
   if (rec.nChannels != 1 && rec.nChannels != 2 && rec.nChannels != 4)
     throw EDataFileError("Unsupported channel count " + std::to_string(rec.nChannels));
@@ -26,13 +22,13 @@ static void CheckRecord(const TDatRecord &rec) {
   const auto n = static_cast<std::size_t>(rec.lRecordLength);
   for (int c = 0; c < rec.nChannels; ++c)
     if (rec.Channels[static_cast<std::size_t>(c)].size() < n ||
-        rec.References[static_cast<std::size_t>(c)].size() < RowsOf(rec))
+        rec.References[static_cast<std::size_t>(c)].size() < n)
       throw EDataFileError("The record is longer than its sample buffers");
 }
 
 std::string FormatBinaryDat(const TDatRecord &rec) {
   CheckRecord(rec);
-  const auto n = RowsOf(rec), record = static_cast<std::size_t>(rec.lRecordLength);
+  const auto n = static_cast<std::size_t>(rec.lRecordLength);
   std::string out(12 + 16 * n, '\0');
   auto *p = reinterpret_cast<unsigned char *>(out.data());
   auto put = [&p](uint16_t w) {
@@ -43,7 +39,7 @@ std::string FormatBinaryDat(const TDatRecord &rec) {
   for (uint16_t w : BinaryDatTag) put(w);
   const int nc = rec.nChannels;
   for (std::size_t i = 0; i < n; ++i) {
-    for (int c = 0; c < 4; ++c) put(c < nc && i < record ? rec.Channels[static_cast<std::size_t>(c)][i] : ZeroSampleCode);
+    for (int c = 0; c < 4; ++c) put(c < nc ? rec.Channels[static_cast<std::size_t>(c)][i] : ZeroSampleCode);
     for (int c = 0; c < 4; ++c) put(c < nc ? rec.References[static_cast<std::size_t>(c)][i] : ZeroSampleCode);
   }
   return out;
@@ -121,7 +117,7 @@ static void AppendTransTime(std::string &out, long double moment, const TFileTex
 std::string FormatAsciiDat(const TDatRecord &rec, int kind, const TFileTexts &texts) {
   CheckRecord(rec);
   std::string out;
-  const auto n = RowsOf(rec), record = static_cast<std::size_t>(rec.lRecordLength);
+  const auto n = static_cast<std::size_t>(rec.lRecordLength);
   out.reserve(300 + n * (24 + 12 * 8));
   for (const std::string &c : texts.AsciiComments) {
     out += c;
@@ -149,7 +145,7 @@ std::string FormatAsciiDat(const TDatRecord &rec, int kind, const TFileTexts &te
     out += ',';
     for (int s = 1; s <= 8; ++s) {
       const int c = (s - 1) % 4;
-      if (c < nc && (s > 4 || i < record)) {
+      if (c < nc) {
         const auto &buf = s <= 4 ? rec.Channels[static_cast<std::size_t>(c)] : rec.References[static_cast<std::size_t>(c)];
         out += FormatValue(buf[i], s, rec.Scaling, decimals[s], certain[s]);
       } else {

@@ -22,11 +22,7 @@ constexpr std::array<uint16_t, 6> BinaryDatTag{0xAA3C, 0xAA56, 0xAA32, 0xAA30, 0
 
 struct TDatRecord {
   int nChannels = 2;          // channels of the instrument: 1, 2 or 4
-  int32_t lRecordLength = 0;  // samples of the channels
-  // Rows written (-1: lRecordLength): a reference longer than the record
-  // is written whole; past the record the channel words are those of an
-  // absent channel.
-  int32_t lRows = -1;
+  int32_t lRecordLength = 0;  // samples of the channels, one row each
   int32_t lPreSamples = 0;
   Extended rSampleFrequency = 1;
   Extended rTransSampleTime = 0.01;

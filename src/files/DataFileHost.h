@@ -7,6 +7,7 @@
 #include <cstdint>
 #include <string>
 
+#include "files/SampleScaling.h"
 #include "shared/GlobalTypes.h"
 #include "shared/Settings.h"
 
@@ -24,6 +25,18 @@ struct TResumeAcquisition {
   TPreTrigKind PreTrigKind = ptPercentage;  // the unit of PreTrigValue
 };
 
+// What a voltmeter log read back writes into the live settings for its
+// columns is the log's record's own: the labels of its columns (comment
+// lines) and the units scaling of channels 1 and 2. The next record gets
+// back those of the log's settings file where they still read as the log
+// wrote them.
+struct TLogRecordSettings {
+  bool Valid = false;
+  int FirstComment = 0;  // the window's first line in TSettings::Comments, less one
+  std::array<std::string, 3> Written, Own;
+  std::array<TChannelScaling, 3> WrittenUnits, OwnUnits;  // [1], [2]: units gain and offset
+};
+
 struct TOpenedDataSet {
   bool Complete = false;           // samples loaded (GEG and REF were there, DAT read)
   std::string LoadedDataFileName;  // DataFileLoaded goes with a non-empty name
@@ -38,6 +51,7 @@ struct TOpenedDataSet {
   TPreTrigKind StorePreTrigKind = ptPercentage;  // the unit of StorePreTrigValue
   int32_t StoreRecordLength = 0;
   TResumeAcquisition Resume;
+  TLogRecordSettings LogRecord;
 };
 
 // vrUnrecognised: no column heads found; nothing was read or changed.

@@ -63,6 +63,8 @@ class TOpening {
   bool assumedTime_ = false;
   Extended recordRate_ = 0;  // the samples' own rate, whatever the box achieves
   TRecordFrames frames_{};   // each reference's record, as saved
+  bool samplesInGeg_ = false;  // the current form: frames and samples past the record in the GEG
+  std::array<std::vector<uint16_t>, 4> pastRecord_;
   TOpenedDataSet opened_;
   TVoltReadOutcome voltRead_;
 };
@@ -178,8 +180,11 @@ bool TOpening::Prepare() {
   volt_ = gegDesc_.dtActiveDevice == dtVolt;
   if (volt_) {
     // The voltmeter's reader checks the lines; the settings must be of this log's run.
-    if (RegularFile::Check(name_, UINT64_MAX) == RegularFile::rfOk) {
-      VerifyDataSetCheckOfFile(geg_, name_, ref_);
+    TFileFault why;
+    const RegularFile::TStatus log = RegularFile::Check(name_, RegularFile::MaxLogFile, &why);
+    if (log == RegularFile::rfFailed) throw EFileError(EFileError::faNone, name_, why);
+    if (log == RegularFile::rfOk) {
+      VerifyDataSetCheckOfFile(geg_, name_, RegularFile::MaxLogFile, ref_);
       // A log whose values cannot be placed is refused before anything changes.
       if (!VoltLogHeadsRecognised(name_)) throw EDataFileError(VoltLogHeadsProblem(texts_));
     }
@@ -195,12 +200,18 @@ bool TOpening::Prepare() {
   }
   const int32_t fileLength = gegDesc_.lRecordLength;
   length_ = std::min(fileLength, ctx_.Instrument.lMaxRecordLength);
-  // Each reference's own record; the DAT holds the longest shown one whole.
+  // Each reference's own record: in the GEG, or in the REF of a set of the
+  // older form, whose DAT holds the longest reference it names whole,
+  // whichever signals are read.
   int32_t rows = std::max(fileLength, 0);
-  if (rm != rmNone) {
-    frames_ = ReadReferenceFrames(TIniFile(ref_), refDesc, fileLength, int32_t(SampleBufferLength) - 1);
-    for (int r = 1; r <= 4; ++r)
-      if (gegDesc_.TraceActive[static_cast<std::size_t>(r + 4)]) rows = std::max(rows, frames_[r].RecordLength);
+  const int32_t maxLength = int32_t(SampleBufferLength) - 1;
+  samplesInGeg_ = HasReferenceFrames(*gegIni_);
+  if (samplesInGeg_) {
+    frames_ = ReadReferenceFrames(*gegIni_, refDesc, fileLength, maxLength);
+  } else {
+    const TIniFile refIni(ref_);
+    frames_ = ReadReferenceFrames(refIni, refDesc, fileLength, maxLength, TReferenceForm::OlderRef);
+    rows = OlderFormRows(refIni, fileLength, maxLength);
   }
   // A selected signal without a buffer has no room at all.
   std::size_t room = SampleBufferLength - 1;
@@ -210,7 +221,14 @@ bool TOpening::Prepare() {
     if (c <= ctx_.Instrument.nChannels && ChannelSelected(cm, c)) fit(ctx_.Channels[static_cast<std::size_t>(c - 1)]);
     if (c <= ctx_.Instrument.nChannels && ReferenceSelected(rm, c)) {
       fit(ctx_.References[static_cast<std::size_t>(c - 1)]);
-      frames_[c].RecordLength = std::min({frames_[c].RecordLength, rows, ctx_.Instrument.lMaxRecordLength});
+      int32_t &own = frames_[c].RecordLength;
+      own = std::min({own, samplesInGeg_ ? own : rows, ctx_.Instrument.lMaxRecordLength});
+      // Past the record, the samples the GEG holds whole.
+      pastRecord_[static_cast<std::size_t>(c - 1)].clear();
+      if (samplesInGeg_ && own > fileLength && fileLength == length_) {
+        pastRecord_[static_cast<std::size_t>(c - 1)] = ReadReferenceSamplesPast(*gegIni_, c, fileLength, own);
+        own = fileLength + static_cast<int32_t>(pastRecord_[static_cast<std::size_t>(c - 1)].size());
+      }
       longest = std::max(longest, frames_[c].RecordLength);
     }
   }
@@ -241,19 +259,21 @@ bool TOpening::Prepare() {
   // Far beyond what the settings allow (twice the tagged binary form, or
   // sample lines of generous width) is refused before it is read; a file a
   // little too long is left to the parser, which names the sample count.
-  const uint64_t n = static_cast<uint64_t>(rows);
-  const uint64_t cap = (64u << 10) + (gegDesc_.ftDataFileType == ftBinary ? 32 : 512) * n;
+  const uint64_t cap = DataFileCap(static_cast<uint64_t>(rows), gegDesc_.ftDataFileType);
   std::string data;
   TFileFault why;
   if (RegularFile::Read(name_, cap, data, &why) != RegularFile::rfOk) {
     // A DAT of another save is named as such, not only as too large.
-    VerifyDataSetCheckOfFile(geg_, name_, ref_);
+    VerifyDataSetCheckOfFile(geg_, name_, cap, ref_);
     throw EFileError(EFileError::faNone, name_, why);
   }
   // Files of different saves are told before the samples are parsed against
   // settings they do not belong to.
   VerifyDataSetCheck(geg_, data, name_, ref_);
   staging_ = gegDesc_.ftDataFileType == ftBinary ? ParseBinaryDat(data, req) : ParseAsciiDat(data, req, texts_);
+  for (std::size_t k = 0; k < 4; ++k)
+    if (!staging_.References[k].empty())
+      staging_.References[k].insert(staging_.References[k].end(), pastRecord_[k].begin(), pastRecord_[k].end());
   return true;
 }
 
@@ -271,6 +291,11 @@ void TOpening::Commit() {
   for (ISettingsSectionOwner *owner : {o.ScopeValues, o.TransValues, o.SpectrumValues})
     if (owner) owner->ReadSections(geg);
   s.LoadFromFile(geg, channelMask_);
+  // The settings file holds whole seconds; a recorder's sample lines the milliseconds.
+  if (!volt_ && !staging_.FirstTime.empty())
+    if (const auto moment = MomentOfFirstLine(gegDesc_.MeasureMoment, -int64_t(gegDesc_.lPreSamples),
+                                              gegDesc_.rTransSampleTime, staging_.FirstTime))
+      s.SetMeasureMoment(*moment);
   s.SetAcquisitionMode(amHold);
   for (ISettingsSectionOwner *owner : {o.VoltMeter, o.FunctionGenerator, o.ScopeMemos, o.SpectrumMemos, o.TransMemos})
     if (owner) owner->ReadSections(geg);
@@ -353,9 +378,6 @@ void TOpening::Commit() {
         host_.SetSampleExtremes(c, staging_.SampleMax[static_cast<std::size_t>(c)],
                                 staging_.SampleMin[static_cast<std::size_t>(c)]);
     }
-    const bool referencesRead = std::any_of(staging_.References.begin(), staging_.References.end(),
-                                            [](const auto &r) { return !r.empty(); });
-    if (referencesRead) refs.SetRecordLength(n);
     for (int r = 1; r <= 4; ++r)
       if (!staging_.References[static_cast<std::size_t>(r - 1)].empty()) {
         opened_.ReferenceRead[static_cast<std::size_t>(r)] = true;
@@ -396,6 +418,17 @@ void TOpening::Commit() {
     r.PreTrigKind = acquisition.ptPreTrigKind;
     r.PreTrigValue = acquisition.rPreTrigValue;
     r.TransSampleTime = acquisition.rTransSampleTime;
+    TLogRecordSettings &l = opened_.LogRecord;
+    l.Valid = true;
+    l.FirstComment = firstComment;
+    for (std::size_t k = 0; k < 3; ++k) {
+      l.Written[k] = d.Comments[static_cast<std::size_t>(firstComment) + k];
+      l.Own[k] = acquisition.Comments[static_cast<std::size_t>(firstComment) + k];
+    }
+    for (std::size_t c = 1; c <= 2; ++c) {
+      l.WrittenUnits[c] = d.Channels[c];
+      l.OwnUnits[c] = acquisition.Channels[c];
+    }
   }
 }
 

@@ -58,8 +58,10 @@ TWriteResult WriteDataFile(int kind, const std::string &fileName, const TDataFil
   for (const std::string *n : {&names.Dat, &names.Ref, &names.Geg, &table})
     if ((n != &table || ctx.SpectrumTable) && IsReadOnlyFile(*n)) return Fail(wfReadOnly, TextWithArgs(texts.FileReadOnly, {*n}));
 
-  // The snapshot describes the record; the GEG file must name the form written.
+  // The snapshot describes the record; the GEG file must name the form
+  // written, and a record saved is one held (as its opening holds it).
   ctx.MeasurementSetting->SetDataFileType(ctx.DataFileType);
+  ctx.MeasurementSetting->SetAcquisitionMode(amHold);
   // A set is the writing window's, whatever record it holds (a voltmeter
   // log read back names the voltmeter): it opens again as a data set.
   ctx.MeasurementSetting->SetActiveDevice(kind == 3 ? dtTrans : kind == 4 ? dtSpectrum : dtScope);
@@ -74,11 +76,6 @@ TWriteResult WriteDataFile(int kind, const std::string &fileName, const TDataFil
   rec.MeasureMoment = m.MeasureMoment;
   rec.Channels = ctx.Channels;
   rec.References = ctx.References;
-  // A shown reference longer than the record is written whole.
-  if (ctx.ReferenceFrames)
-    for (int r = 1; r <= 4; ++r)
-      if (m.TraceActive[static_cast<std::size_t>(r + 4)])
-        rec.lRows = std::max({rec.lRows, rec.lRecordLength, (*ctx.ReferenceFrames)[r].RecordLength});
   for (int c = 1; c <= 4; ++c) {
     rec.Scaling.Signals[static_cast<std::size_t>(c)] = m.Channels[static_cast<std::size_t>(c)];
     rec.Scaling.Signals[static_cast<std::size_t>(c + 4)] = r.Channels[static_cast<std::size_t>(c)];
@@ -118,7 +115,9 @@ TWriteResult WriteDataFile(int kind, const std::string &fileName, const TDataFil
     TIniFile refIni;
     if (!ctx.ReferenceSetting->SaveToIni(refIni))
       return Fail(wfReferences, WithCause(TextWithArgs(texts.RefFileNotWritten, {names.Ref}), *ctx.ReferenceSetting));
-    if (ctx.ReferenceFrames) WriteReferenceFrames(refIni, r, m, *ctx.ReferenceFrames);
+    // A reference of another frame than the record's: in the GEG, beside
+    // the DAT's rows of the record and the REF's sections of the settings.
+    if (ctx.ReferenceFrames) WriteReferenceFrames(gegIni, r, m, *ctx.ReferenceFrames, ctx.References, ctx.nChannels);
     ref = refIni.Text();
     const TFileCheck refCheck = FileCheckOf(ref);
     WriteDataSetCheck(gegIni, FileCheckOf(dat), &refCheck);

@@ -12,6 +12,7 @@
 #include "files/DatWriter.h"
 #include "shared/IniFile.h"
 #include "shared/KeyTable.h"
+#include "shared/RegularFile.h"
 
 namespace {
 
@@ -58,29 +59,16 @@ uint32_t Crc32(std::string_view data, uint32_t crc) {
 
 TFileCheck FileCheckOf(std::string_view data) { return {data.size(), Crc32(data)}; }
 
-TFileCheck FileCheckOfFile(const std::string &name) {
-  const int fd = ::open(name.c_str(), O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
-  if (fd < 0) throw EFileError::Read(name, errno);
-  struct stat st {};
-  if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
-    ::close(fd);
-    throw EFileError(EFileError::faRead, name, TFileFault::Of(TFileFaultCode::NotRegular));
-  }
+TFileCheck FileCheckOfFile(const std::string &name, uint64_t maxBytes) {
+  RegularFile::TReader in(name, maxBytes);
+  if (in.Status() == RegularFile::rfMissing) throw EFileError::Read(name, ENOENT);
   TFileCheck check;
   char buf[1 << 16];
-  for (;;) {
-    const ssize_t n = ::read(fd, buf, sizeof buf);
-    if (n < 0) {
-      if (errno == EINTR) continue;
-      const int err = errno;
-      ::close(fd);
-      throw EFileError::Read(name, err);
-    }
-    if (n == 0) break;
+  for (long n; in.Status() == RegularFile::rfOk && (n = in.Read(buf, sizeof buf)) > 0;) {
     check.Size += static_cast<uint64_t>(n);
     check.Crc = Crc32(std::string_view(buf, static_cast<std::size_t>(n)), check.Crc);
   }
-  ::close(fd);
+  if (in.Status() != RegularFile::rfOk) throw EFileError(EFileError::faRead, name, in.Why());
   return check;
 }
 
@@ -96,8 +84,19 @@ void WriteDataSetCheck(TIniFile &ini, const TFileCheck &dat, const TFileCheck *r
 
 bool HasDataSetCheck(const std::string &gegName) { return TIniFile(gegName).SectionExists(kSection); }
 
+namespace {
+
+// The size the section gives a file (prefix "" the DAT, "REF " the REF)
+// differs from the file's own: it is refused without a byte read.
+bool OtherSize(const TKeyReader &in, const char *prefix, const std::string &file) {
+  struct stat st {};
+  return ::stat(file.c_str(), &st) == 0 && in.Text(kSection, std::string(prefix) + "Size") != std::to_string(st.st_size);
+}
+
+}  // namespace
+
 void VerifyDataSetCheck(const std::string &gegName, const TFileCheck &dat, const std::string &datName,
-                        const std::string &refName) {
+                        const std::string &refName, bool refKeysNeeded) {
   const TIniFile ini(gegName);
   if (!ini.SectionExists(kSection)) return;
   const TKeyReader in(ini, kCheckKeys);
@@ -106,17 +105,21 @@ void VerifyDataSetCheck(const std::string &gegName, const TFileCheck &dat, const
     return in.Text(kSection, p + "Size") == std::to_string(c.Size) && in.Text(kSection, p + "CRC-32") == Hex(c.Crc);
   };
   if (!matches("", dat)) Refuse(datName, gegName);
-  if (refName.empty() || !in.Exists(kSection, "REF CRC-32")) return;
-  if (!matches("REF ", FileCheckOfFile(refName))) Refuse(refName, gegName);
+  if (refName.empty()) return;
+  if (!in.Exists(kSection, "REF CRC-32")) {
+    if (refKeysNeeded) Refuse(refName, gegName);
+    return;
+  }
+  if (OtherSize(in, "REF ", refName) || !matches("REF ", FileCheckOfFile(refName, RegularFile::MaxIniFile)))
+    Refuse(refName, gegName);
 }
 
-void VerifyDataSetCheckOfFile(const std::string &gegName, const std::string &datName, const std::string &refName) {
+void VerifyDataSetCheckOfFile(const std::string &gegName, const std::string &datName, uint64_t datCap,
+                              const std::string &refName, bool refKeysNeeded) {
   {
     const TIniFile ini(gegName);
     if (!ini.SectionExists(kSection)) return;
-    struct stat st {};
-    if (::stat(datName.c_str(), &st) == 0 && TKeyReader(ini, kCheckKeys).Text(kSection, "Size") != std::to_string(st.st_size))
-      Refuse(datName, gegName);
+    if (OtherSize(TKeyReader(ini, kCheckKeys), "", datName)) Refuse(datName, gegName);
   }
-  VerifyDataSetCheck(gegName, FileCheckOfFile(datName), datName, refName);
+  VerifyDataSetCheck(gegName, FileCheckOfFile(datName, datCap), datName, refName, refKeysNeeded);
 }

@@ -19,8 +19,9 @@ struct TFileCheck {
   uint32_t Crc = 0;
 };
 TFileCheck FileCheckOf(std::string_view data);
-// Of a file read in pieces (a long voltmeter log); throws EFileError.
-TFileCheck FileCheckOfFile(const std::string &name);
+// Of a file read in pieces (a long voltmeter log), no regular file of at most
+// maxBytes refused before a byte is read; throws EFileError.
+TFileCheck FileCheckOfFile(const std::string &name, uint64_t maxBytes);
 
 class TIniFile;
 
@@ -35,13 +36,18 @@ inline void WriteDataSetCheck(TIniFile &geg, std::string_view dat) { WriteDataSe
 bool HasDataSetCheck(const std::string &gegName);
 // Throws EDataFileError when gegName has the section and dat, or the REF
 // file refName (when the section has its keys), does not match it; a GEG
-// file without the section passes.
+// file without the section passes. A REF of another size than the section
+// gives is refused unread, one larger than a settings file is refused by
+// size (EFileError). refKeysNeeded: a section without the REF's keys does not
+// match either (what completes a save must cover every file it puts in place).
 void VerifyDataSetCheck(const std::string &gegName, const TFileCheck &dat, const std::string &datName,
-                        const std::string &refName = {});
+                        const std::string &refName = {}, bool refKeysNeeded = false);
 inline void VerifyDataSetCheck(const std::string &gegName, std::string_view dat, const std::string &datName,
                                const std::string &refName = {}) {
   VerifyDataSetCheck(gegName, FileCheckOf(dat), datName, refName);
 }
 // The same for a DAT file not read yet: one of another size is refused
-// without reading it. Throws EFileError when it cannot be read.
-void VerifyDataSetCheckOfFile(const std::string &gegName, const std::string &datName, const std::string &refName = {});
+// without reading it, one larger than datCap (its kind's cap) by its size.
+// Throws EFileError when it cannot be read.
+void VerifyDataSetCheckOfFile(const std::string &gegName, const std::string &datName, uint64_t datCap,
+                              const std::string &refName = {}, bool refKeysNeeded = false);

@@ -69,6 +69,7 @@ class IFileSettings {
   virtual void SetSensitivity(int channel, Extended volts) = 0;
   virtual void SetSampleFrequency(Extended hertz) = 0;
   virtual void SetTrigTimeOut(Extended seconds) = 0;
+  virtual void SetMeasureMoment(double /*moment*/) {}  // the field, no notification
   virtual void SetNoCursors() = 0;         // the three windows' cursor types to ctNoCursors
   virtual void MarkAllAreasChanged() = 0;  // change areas 1..6 (channels, horizontal, trigger)
   virtual void SetAutoDiskTarget(bool recorder, const std::string &prefix, const std::string &dir) = 0;

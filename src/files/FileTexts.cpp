@@ -56,6 +56,7 @@ std::string FaultText(const TFileFault &f, const TFileTexts &texts, const std::s
     case TFileFaultCode::EncoderFailed:
       return TextWithArgs(texts.ImageEncoderFailed, {f.Detail}) + (f.Library.empty() ? std::string() : ": " + f.Library);
     case TFileFaultCode::NoImageType: return texts.NoImageType;
+    case TFileFaultCode::Link: return texts.FileIsLink;
   }
   return {};
 }

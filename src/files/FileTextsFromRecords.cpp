@@ -69,6 +69,7 @@ void TakeOwnTexts(TFileTexts &t, const TOwnStrings &own, const std::function<std
   take(t.FileGrewTooLarge, own.FileGrewTooLarge.view());
   take(t.ImageEncoderFailed, own.ImageEncoderFailed.view());
   take(t.NoImageType, own.NoImageType.view());
+  take(t.FileIsLink, own.FileIsLink.view());
   take(t.RefFileNotWritten, own.RefFileNotWritten.view());
   const std::string_view faults[] = {own.DataNotOfThisSave.view(), own.DataRecordTooLong.view(),
                                      own.DataBadRecordLength.view(), own.DataTooShort.view(),

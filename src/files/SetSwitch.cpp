@@ -21,9 +21,11 @@
 #include "files/AtomicFile.h"
 #include "files/DataFileWriter.h"
 #include "files/DataSetCheck.h"
+#include "files/DatReader.h"
 #include "files/DatWriter.h"
 #include "files/FileNames.h"
 #include "shared/FileReplace.h"
+#include "shared/IniFile.h"
 #include "shared/RegularFile.h"
 
 namespace {
@@ -180,7 +182,7 @@ bool Parse(std::string_view text, TJournal &j) {
 int CreateJournal(std::string &path, bool unique, TFd &out) {
   for (int attempt = 0; attempt < 8; ++attempt) {
     std::string p = path;
-    TFd fd(unique ? ::mkostemp(p.data(), O_CLOEXEC) : ::open(p.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0600));
+    TFd fd(unique ? FileReplace::CreateUnique(p) : FileReplace::CreateExclusive(p));
     if (!fd) return errno;
     // A file system without locks leaves the switch without them.
     while (::flock(fd.Get(), LOCK_EX) != 0 && errno == EINTR) {
@@ -195,14 +197,16 @@ int CreateJournal(std::string &path, bool unique, TFd &out) {
   return EAGAIN;
 }
 
-// The place a save under name replaces, in the form a journal names it.
+// The place a save under name replaces, in the form a journal names it: the
+// name itself, never where a link there leads (a link, a FIFO or a folder
+// at the name is refused).
 std::string PlaceOf(const std::string &name) {
-  const std::string file = FileReplace::ResolveLinks(name);
-  struct stat st {};
-  const std::string base = BaseOf(file);
-  if ((::stat(file.c_str(), &st) == 0 && S_ISDIR(st.st_mode)) || base.empty() || base == "." || base == "..")
-    throw EFileError::Write(name, EISDIR);
-  const std::optional<std::string> dir = RealDir(DirOf(file));
+  const std::string base = BaseOf(name);
+  if (base.empty() || base == "." || base == "..") throw EFileError::Write(name, EISDIR);
+  if (const TFileFault f = FileReplace::TargetFault(name);
+      f.Code == TFileFaultCode::Link || f.Code == TFileFaultCode::NotRegular)
+    throw EFileError(EFileError::faWrite, name, f);
+  const std::optional<std::string> dir = RealDir(DirOf(name));
   if (!dir) throw EFileError::Write(name, errno);
   return Join(*dir, base);
 }
@@ -280,6 +284,9 @@ bool StillAt(const TFd &fd, const std::string &path) {
 
 bool ReadAll(const TFd &fd, std::string &text) {
   text.clear();
+  // A journal is a few names: a larger file is none, and is not read.
+  struct stat st {};
+  if (::fstat(fd.Get(), &st) != 0 || static_cast<uint64_t>(st.st_size) > RegularFile::MaxTextFile) return false;
   char buf[1 << 14];
   for (;;) {
     const ssize_t n = ::read(fd.Get(), buf, sizeof buf);
@@ -368,10 +375,11 @@ std::string ForeignReason(const std::string &text, const std::vector<TJournal> &
 enum class TBelongs { Yes, No, Unknown };
 
 // Whether the pending GEG (the last file) holds the check of the set's DAT
-// and REF as they are now, in place or pending: a GEG without the check is
-// none this writer made for a data set, and a set replaced since the switch
-// was cut (its old DAT restored, say) is not completed with the new
-// companions.
+// and REF as they are now, in place or pending: a GEG without the check, or
+// whose check leaves the REF out, is none this writer made for a data set;
+// a set replaced since the switch was cut (its old DAT restored, say) is not
+// completed with the new companions; a file larger than its kind is none of
+// a save, and is refused before it is read.
 TBelongs PendingBelongs(const TJournal &j, const std::vector<bool> &present, const std::string &ref, std::string &why) {
   std::string dat = j.Dat, refNow = ref;
   for (std::size_t i = 0; i < j.Renames.size(); ++i) {
@@ -380,13 +388,22 @@ TBelongs PendingBelongs(const TJournal &j, const std::vector<bool> &present, con
     if (j.Renames[i].second == ref) refNow = j.Renames[i].first;
   }
   const std::string &geg = j.Renames.back().first;
+  // A save that leaves its DAT in place is of a voltmeter log's companions.
+  const bool log = std::none_of(j.Renames.begin(), j.Renames.end(), [&](const auto &r) { return r.second == j.Dat; });
   try {
     if (!HasDataSetCheck(geg)) return TBelongs::No;
-    VerifyDataSetCheckOfFile(geg, dat, refNow);
+    // Every file it would put in place must be covered by the check: this
+    // writer always writes the REF's keys.
+    VerifyDataSetCheckOfFile(geg, dat, log ? RegularFile::MaxLogFile : MaxDataFile, refNow, true);
     return TBelongs::Yes;
   } catch (const EDataFileError &) {
     return TBelongs::No;
   } catch (const std::exception &e) {
+    // Larger than any file of its kind this writer makes: none of its save.
+    const auto *file = dynamic_cast<const EFileError *>(&e);
+    const auto *ini = dynamic_cast<const EIniFileError *>(&e);
+    if ((file && file->Fault().Code == TFileFaultCode::TooLarge) || (ini && ini->Fault().Code == TFileFaultCode::TooLarge))
+      return TBelongs::No;
     struct stat st {};
     // A DAT or REF removed since leaves nothing to complete.
     for (const std::string &f : {dat, refNow})
@@ -473,8 +490,8 @@ void RecoverOwn(const TJournal &j, const std::string &text, const std::string &p
   std::set<std::string> folders;
   for (std::size_t i = pending; i < present.size(); ++i) {
     const auto &[temp, file] = j.Renames[i];
-    if (::rename(temp.c_str(), file.c_str()) != 0)
-      return Report(path, "cannot complete the save: " + file + ": " + std::strerror(errno));
+    if (const TFileFault f = FileReplace::RenameOver(temp, file))
+      return Report(path, "cannot complete the save: " + file + ": " + EnglishText(f));
     folders.insert(DirOf(file));
   }
   for (const std::string &d : folders) SyncDir(d);
@@ -592,7 +609,7 @@ void TSetSwitch::Commit() {
 
   for (std::size_t i = 0; i < files.size(); ++i) {
     const std::string &temp = journal.Renames[i].first;
-    const int fd = ::open(temp.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0600);
+    const int fd = FileReplace::CreateExclusive(temp);
     if (fd < 0) fail(members_[i].name, errno);
     made.push_back(temp);
     if (const int err = WriteAndClose(fd, members_[i].data, NewFileMode(files[i]))) fail(members_[i].name, err);
@@ -601,11 +618,13 @@ void TSetSwitch::Commit() {
 
   // From here the switch is begun: whatever stops it, it is completed.
   for (std::size_t i = 0; i < files.size(); ++i)
-    if (::rename(journal.Renames[i].first.c_str(), files[i].c_str()) != 0) {
-      const int err = errno;
+    if (const TFileFault f = FileReplace::RenameOver(journal.Renames[i].first, files[i])) {
       // Nothing replaced yet: the old set stays as it was.
-      if (i == 0) fail(members_[i].name, err);
-      throw EFileError::Write(members_[i].name, err);
+      if (i == 0) {
+        for (auto it = made.rbegin(); it != made.rend(); ++it) ::unlink(it->c_str());
+        throw EFileError(EFileError::faWrite, members_[i].name, f);
+      }
+      throw EFileError(EFileError::faWrite, members_[i].name, f);
     }
   for (const std::string &d : dirs) SyncDir(d);
   for (auto it = journal.Journals.rbegin(); it != journal.Journals.rend(); ++it) ::unlink(it->c_str());

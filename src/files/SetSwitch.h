@@ -46,12 +46,13 @@ class TSetSwitch {
 
 // What every opening and every save of a set runs before it looks at the
 // set: completes a save of this set that a writer now gone had cut short, in
-// the folders of its files (where their links lead), or removes what a save
-// not begun left. Every name it acts on is one the writer makes for this
-// set; a journal naming anything else, or whose journals in other folders
-// are missing, held or differ, is left where it is with one line on stderr,
-// and nothing is touched in any folder. A save is completed only when its
-// new GEG holds the check of the DAT and REF it completes with. Saves of
+// the folder of its files (never where a link at a name leads), or removes
+// what a save not begun left. Every name it acts on is one the writer makes
+// for this set; a journal naming anything else, or whose journals in other
+// folders are missing, held or differ, is left where it is with one line on
+// stderr, and nothing is touched in any folder. A save is completed only
+// when its new GEG holds the check of the DAT and REF it completes with (the
+// REF's keys too), each file read no further than its kind holds. Saves of
 // other sets there with nothing left to rename (not begun, or every file in
 // place) are removed, as those sets are whole. Never throws.
 void RecoverSetSave(const TSetNames &set);

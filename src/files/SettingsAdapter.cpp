@@ -67,6 +67,7 @@ void TSettingsFileAdapter::SetDCLevel(int channel, Extended volts) { s_.SetDCLev
 void TSettingsFileAdapter::SetSensitivity(int channel, Extended volts) { s_.SetSensitivity(channel, volts); }
 void TSettingsFileAdapter::SetSampleFrequency(Extended hertz) { s_.SetSampleFrequency(hertz); }
 void TSettingsFileAdapter::SetTrigTimeOut(Extended seconds) { s_.SetTrigTimeOut(seconds); }
+void TSettingsFileAdapter::SetMeasureMoment(double moment) { s_.MeasureMoment = moment; }
 void TSettingsFileAdapter::SetNoCursors() {
   s_.SetScopeCursorType(ctNoCursors);
   s_.SetTransCursorType(ctNoCursors);

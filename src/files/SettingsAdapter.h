@@ -29,6 +29,7 @@ class TSettingsFileAdapter : public IFileSettings {
   void SetSensitivity(int channel, Extended volts) override;
   void SetSampleFrequency(Extended hertz) override;
   void SetTrigTimeOut(Extended seconds) override;
+  void SetMeasureMoment(double moment) override;
   void SetNoCursors() override;
   void MarkAllAreasChanged() override;
   void SetAutoDiskTarget(bool recorder, const std::string &prefix, const std::string &dir) override;

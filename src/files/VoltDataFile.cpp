@@ -1,9 +1,9 @@
 #include "files/VoltDataFile.h"
 
 #include <algorithm>
+#include <charconv>
 #include <cmath>
 #include <cstdint>
-#include <fstream>
 
 #include "files/FileNames.h"
 #include "files/SampleScaling.h"
@@ -60,6 +60,8 @@ constexpr TKeyEntry kHeaderKeys[] = {
     {"Voltmeter display #,#", "Relative measuring", Word, 0, 0, "False"},
     // Seconds between two lines of a paced log.
     {"Voltmeter", "Time", Float, 0, 1e9L, "0"},
+    // The lines a paced log left out while the instrument was paused.
+    {"Voltmeter log", "Lines left out", Text},
 };
 }  // namespace volt_log_keys
 
@@ -117,6 +119,36 @@ std::array<Extended, 4> ParseVoltLogValues(std::string_view text) {
   return v;
 }
 
+std::vector<std::pair<int64_t, int64_t>> VoltLogLinesLeftOut(std::string_view text, int64_t most) {
+  std::vector<std::pair<int64_t, int64_t>> out;
+  int64_t total = 0;
+  for (std::size_t i = 0; i < text.size();) {
+    while (i < text.size() && text[i] == ' ') ++i;
+    if (i >= text.size()) break;
+    std::size_t e = i;
+    while (e < text.size() && text[e] != ' ') ++e;
+    const std::string_view pair = text.substr(i, e - i);
+    i = e;
+    const std::size_t colon = pair.find(':');
+    int64_t line = -1, count = 0;
+    const auto number = [](std::string_view t, int64_t &v) {
+      const auto r = std::from_chars(t.data(), t.data() + t.size(), v);
+      return !t.empty() && r.ec == std::errc() && r.ptr == t.data() + t.size() && v >= 0;
+    };
+    // The first pair out of order or of no shape ends the notes.
+    if (colon == std::string_view::npos || !number(pair.substr(0, colon), line) ||
+        !number(pair.substr(colon + 1), count) || count == 0 || (!out.empty() && line <= out.back().first))
+      break;
+    // Past the longest record nothing more is placed.
+    if (line >= most || (total += std::min(count, most)) >= most) {
+      out.emplace_back(line, std::min(count, most));
+      break;
+    }
+    out.emplace_back(line, count);
+  }
+  return out;
+}
+
 std::optional<std::size_t> VoltLogValueColumn(std::string_view heads) {
   auto digit = [&](std::size_t i, char lo, char hi) { return i < heads.size() && heads[i] >= lo && heads[i] <= hi; };
   // " d,ch" after a word, ended by a blank, the tab or the line end. No byte
@@ -169,8 +201,7 @@ TVoltLogLines ReadLogLines(std::istream &in, int32_t maxLines, const std::functi
 }  // namespace
 
 bool VoltLogHeadsRecognised(const std::string &datName) {
-  if (RegularFile::Check(datName, UINT64_MAX) != RegularFile::rfOk) return false;
-  std::ifstream in(datName, std::ios::binary);
+  RegularFile::TStream in(datName, RegularFile::MaxLogFile);
   std::string line, heads;
   bool whole = true;
   while (in && NextLine(in, line, whole) && line.find('\t') != std::string::npos) heads = line;
@@ -184,10 +215,9 @@ std::string VoltLogLinesLeftOut(const TFileTexts &texts, const std::string &datN
 std::string VoltLogHeadsProblem(const TFileTexts &texts) { return texts.VoltLogHeadsUnknown; }
 
 TVoltReadResult ReadVoltLog(int kind, const std::string &datName, TVoltLogReadContext &ctx) {
-  // Only a regular file is opened: a FIFO in its place would hang the window.
-  // Its length needs no cap: reading stops at the longest record.
-  if (RegularFile::Check(datName, UINT64_MAX) != RegularFile::rfOk) return vrMissing;
-  std::ifstream in(datName, std::ios::binary);
+  // Only a regular file of a log's size is opened: a FIFO in its place would
+  // hang the window, a file far larger keep it reading.
+  RegularFile::TStream in(datName, RegularFile::MaxLogFile);
   if (!in || !ctx.Setting || !ctx.ReferenceSetting) return vrMissing;
   // The lines first: a log whose values cannot be placed changes nothing.
   const TVoltLogLines lines = ReadLogLines(in, ctx.MaxRecordLength, ctx.Progress);
@@ -214,12 +244,16 @@ TVoltReadResult ReadVoltLog(int kind, const std::string &datName, TVoltLogReadCo
   std::vector<TVoltLogColumn> cols =
       geg ? VoltLogColumns(*geg, s.mMeasureMode(), ctx.nChannels) : std::vector<TVoltLogColumn>{};
   if (cols.size() > 4) cols.resize(4);
-  // Paced logs (a line per "Time" of 0.5 s or more) state their own pace.
+  // Paced logs (a line per "Time" of 0.5 s or more) state their own pace,
+  // and where the logger left lines out while the instrument was paused.
   Extended pace = 0;
+  std::string leftOut;
   if (geg) {
     const TIniFile ini(*geg);
-    const Extended t = TKeyReader(ini, VoltLogHeaderKeys()).Float("Voltmeter", "Time");
+    const TKeyReader in(ini, VoltLogHeaderKeys());
+    const Extended t = in.Float("Voltmeter", "Time");
     if (t >= 0.5L) pace = t;
+    leftOut = in.Text("Voltmeter log", "Lines left out");
   }
   const char *names[4] = {"Ch1", "Ch2", "Ref1", "Ref2"};
   s.HoldNotification();
@@ -241,7 +275,25 @@ TVoltReadResult ReadVoltLog(int kind, const std::string &datName, TVoltLogReadCo
     slot += comment;
   }
 
-  const int32_t count = static_cast<int32_t>(rows.size());
+  // Each line at its sample: one after the other, but after lines left out
+  // the steps they would have taken. Those hold the last values logged, as a
+  // recording holds a missed sample.
+  std::vector<int64_t> slot(rows.size());
+  for (std::size_t k = 0; k < slot.size(); ++k) slot[k] = static_cast<int64_t>(k);
+  if (pace > 0) {
+    int64_t shift = 0;
+    std::size_t from = 0;
+    for (const auto &[line, count] : VoltLogLinesLeftOut(leftOut, ctx.MaxRecordLength)) {
+      for (; from < slot.size() && static_cast<int64_t>(from) < line; ++from) slot[from] += shift;
+      shift += count;
+    }
+    for (; from < slot.size(); ++from) slot[from] += shift;
+  }
+  std::size_t placed = 0;
+  while (placed < slot.size() && slot[placed] < ctx.MaxRecordLength) ++placed;
+  ctx.LinesRead = static_cast<int64_t>(placed);
+  const int32_t count = placed == 0 ? 0 : static_cast<int32_t>(std::min<int64_t>(
+      placed == slot.size() ? slot[placed - 1] + 1 : slot[placed], ctx.MaxRecordLength));
   s.SetPreTrigValue(0);
   s.SetRecordLength(std::max<int32_t>(count, 1));
   s.SetPostSamples(std::max<int32_t>(count, 1));
@@ -270,24 +322,46 @@ TVoltReadResult ReadVoltLog(int kind, const std::string &datName, TVoltLogReadCo
   // reads them adds the level back. As units: the level times the units gain
   // joins the units offset. References carry no DC level.
   // Per column the smallest range that holds every value around a level the
-  // range takes: the log's own level, else the nearest the range allows; the
-  // largest range when none holds them. The samples are made on that pair,
-  // not on what the driver reports back once it has the live settings.
+  // range takes: the log's own level, else the nearest the range allows.
+  // Values no range holds (a frequency, a count) are no volts: their units
+  // per volt grow by the least step of 1, 2, 5 times a power of ten that
+  // lets a range hold them, so they read back as logged. The samples are made
+  // on that pair, not on what the driver reports back once it has the live
+  // settings.
   TSettings *targets[4] = {&s, &s, &r, &r};
   TSignalScaling scaling;
   for (int k = 0; k < 4; ++k) {
     TSettings &g = *targets[k];
     const int ch = k % 2 + 1;
     const std::size_t i = static_cast<std::size_t>(k);
-    const Extended gain = g.GetUnitsGain(ch) != 0 ? g.GetUnitsGain(ch) : 1;
-    const Extended lo = (lowest[i] - g.GetUnitsOffset(ch)) / gain, hi = (highest[i] - g.GetUnitsOffset(ch)) / gain;
+    Extended gain = g.GetUnitsGain(ch) != 0 ? g.GetUnitsGain(ch) : 1;
     Extended range = g.GetSensitivity(ch), level = k < 2 ? g.GetDCLevel(ch) : 0;
     const Extended wanted = level;
-    for (std::size_t n = 0; n < ctx.Ranges.size(); ++n) {
-      range = ctx.Ranges[n];
-      level = wanted;
-      if (n < ctx.MaxDCLevels.size()) level = std::clamp(wanted, -ctx.MaxDCLevels[n], ctx.MaxDCLevels[n]);
-      if (std::max(std::fabs(hi - level), std::fabs(lo - level)) <= range) break;
+    // The most the values stand off the level, in volts, on the range found.
+    auto fit = [&](Extended unitsGain) {
+      const Extended lo = (lowest[i] - g.GetUnitsOffset(ch)) / unitsGain, hi = (highest[i] - g.GetUnitsOffset(ch)) / unitsGain;
+      Extended off = 0;
+      for (std::size_t n = 0; n < ctx.Ranges.size(); ++n) {
+        range = ctx.Ranges[n];
+        level = wanted;
+        if (n < ctx.MaxDCLevels.size()) level = std::clamp(wanted, -ctx.MaxDCLevels[n], ctx.MaxDCLevels[n]);
+        off = std::max(std::fabs(hi - level), std::fabs(lo - level));
+        if (off <= range) break;
+      }
+      return off;
+    };
+    if (const Extended off = fit(gain); off > range && range > 0 && std::isfinite(off)) {
+      const Extended need = off / range, decade = std::pow(10.0L, std::floor(std::log10(need)));
+      Extended step = decade;
+      for (const Extended m : {1.0L, 2.0L, 5.0L, 10.0L, 20.0L})
+        if ((step = m * decade) >= need) break;
+      // The level in volts stays; its part of the values grows with the gain.
+      for (Extended grown = step; std::isfinite(grown); grown *= 10)
+        if (fit(gain * grown) <= range) {
+          gain *= grown;
+          g.SetUnitsGain(ch, gain);
+          break;
+        }
     }
     g.SetSensitivity(ch, range);
     if (k < 2) {
@@ -303,8 +377,9 @@ TVoltReadResult ReadVoltLog(int kind, const std::string &datName, TVoltLogReadCo
   s.ReleaseNotification();
   r.ReleaseNotification();
 
-  for (int32_t i = 0; i < count; ++i) {
-    const auto &v = rows[static_cast<std::size_t>(i)];
+  for (int32_t i = 0, k = 0; i < count; ++i) {
+    while (static_cast<std::size_t>(k) + 1 < placed && slot[static_cast<std::size_t>(k) + 1] <= i) ++k;
+    const auto &v = rows[static_cast<std::size_t>(k)];
     const std::size_t at = static_cast<std::size_t>(i);
     if (at < ctx.Channels[0].size()) ctx.Channels[0][at] = VoltToRaw(1, v[0], scaling);
     if (at < ctx.Channels[1].size()) ctx.Channels[1][at] = VoltToRaw(2, v[1], scaling);

@@ -40,6 +40,11 @@ std::array<Extended, 4> ParseVoltLogValues(std::string_view text);
 // that shape, so a log reads back whichever language wrote it. None when
 // the heads name no display.
 std::optional<std::size_t> VoltLogValueColumn(std::string_view heads);
+// The lines a paced log left out while the instrument was paused, as its
+// settings file notes them ("k:n": n lines left out before data line k,
+// counted from 0; pairs in the order of k, separated by blanks): the pairs
+// up to the first of no such shape, the counts held below `most`.
+std::vector<std::pair<int64_t, int64_t>> VoltLogLinesLeftOut(std::string_view text, int64_t most);
 // Whether the log's header ends in column heads VoltLogValueColumn finds;
 // false also when the file cannot be read.
 bool VoltLogHeadsRecognised(const std::string &datName);
@@ -65,8 +70,9 @@ struct TVoltLogReadContext {
   // statistics that start from them (as a data set sets them).
   std::array<uint16_t, 2> SampleMax{}, SampleMin{};
   std::array<bool, 2> ExtremesSet{};
-  // Out: the log's data lines, also those past the longest record.
-  int64_t LinesInLog = 0;
+  // Out: the log's data lines, also those past the longest record, and
+  // those of them the record holds.
+  int64_t LinesInLog = 0, LinesRead = 0;
   // Out: the range and DC level of channels 1, 2 the samples were made on,
   // the record's own whatever the driver then makes of the live settings.
   std::array<Extended, 2> Sensitivity{}, DCLevel{};

@@ -3,12 +3,14 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdlib>
-#include <fstream>
 #include <iterator>
 
+#include "files/AtomicFile.h"
 #include "files/DataSetCheck.h"
+#include "files/DatReader.h"
 #include "files/FileNames.h"
 #include "files/SetSwitch.h"
+#include "shared/RegularFile.h"
 #include "shared/Settings.h"
 
 using tfiles::ChangeFileExt;
@@ -27,7 +29,7 @@ std::string Companion(const std::string &name, const char *ext) {
 }
 
 bool ReadBinary(const std::string &dat, int32_t count, Extended S, Extended M, std::vector<uint16_t> &codes) {
-  std::ifstream in(dat, std::ios::binary);
+  RegularFile::TStream in(dat, DataFileCap(SampleBufferLength, ftBinary));
   if (!in) return false;
   // Only the words the record uses are read: a file far longer than its
   // record (or a huge one) costs no more than the record itself.
@@ -51,9 +53,8 @@ bool ReadBinary(const std::string &dat, int32_t count, Extended S, Extended M, s
   if (header) {
     body = readWords(need);
   } else {
-    in.clear();
-    in.seekg(0);
-    body = readWords(need);
+    // Without the header the words read are the first samples' own.
+    body = head + readWords(need > head.size() / 2 ? need - head.size() / 2 : 0);
   }
   if (body.size() < 2 * need) return false;
   for (int32_t k = 0; k < count; ++k) {
@@ -97,7 +98,7 @@ bool ChannelOneField(const std::string &line, Extended &v) {
 
 TArbLoadStatus ReadAscii(const std::string &dat, int32_t count, Extended unitsOffset, Extended unitsGain,
                          Extended A, const TArbTexts &texts, std::vector<uint16_t> &codes) {
-  std::ifstream in(dat, std::ios::binary);
+  RegularFile::TStream in(dat, DataFileCap(SampleBufferLength, ftASCII));
   if (!in) return alReadError;
   std::string line;
   bool header = false;
@@ -142,8 +143,12 @@ TArbLoadResult LoadArbitraryData(const std::string &name, Extended maxAmplitude,
   }
   const std::string dat = Companion(name, ".DAT");
   try {
+    // A file larger than any set's samples is refused before a byte is read.
+    const uint64_t cap = DataFileCap(SampleBufferLength, awg.ftDataFileType);
+    TFileFault why;
+    if (RegularFile::Check(dat, cap, &why) == RegularFile::rfFailed) throw EFileError(EFileError::faRead, dat, why);
     // Files of different saves are told before the samples are read.
-    VerifyDataSetCheckOfFile(geg, dat, ref);
+    VerifyDataSetCheckOfFile(geg, dat, cap, ref);
   } catch (const std::exception &e) {
     r.Status = alRefused;
     r.Message = e.what();

@@ -531,6 +531,7 @@ void TTrans::StartButtonClick() {
   Display->Resize();
   Display->HorizontalAxis->SetStartTime(StartTime);
   s.MeasureMoment = StartTime;
+  main_->EndLogRecord();
   s.CopyTo(*main_->MeasurementSetting);
   // The time field follows each update; a recording over before its first
   // one (a record of a sample) shows its own start (SetStartTime), not an

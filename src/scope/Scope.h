@@ -318,6 +318,17 @@ class TScope : public QWidget, public IScopeWindow {
     bool operator==(const TRecordScales &) const = default;
   };
   std::optional<TRecordScales> recordScales_;
+  // The trigger-position bar shows the split of the record on screen; it is
+  // given anew only when that record's split changes, so that a move the
+  // user made on it stays in view until the record it chose comes.
+  void PushTriggerPosition();
+  struct TTriggerSplit {
+    TPreTrigKind Kind = ptPercentage;
+    Extended Value = 0, SampleFrequency = 0;
+    int32_t RecordLength = 0;
+    bool operator==(const TTriggerSplit &) const = default;
+  };
+  std::optional<TTriggerSplit> triggerSplit_;
   void ApplyLayout(const TScopeLayout &l, const TScopeLayoutInput &in);
   TScopeLayoutInput LayoutInput() const;
   TDisplayGeometry DisplayGeometry() const;

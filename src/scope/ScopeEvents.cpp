@@ -62,9 +62,17 @@ void TScope::SizableScrollBar1DblClick(QObject *) { TimebaseFullView(5); }
 
 void TScope::TriggerPosBar1Change(QObject *) {
   TSettings &s = *main_->Setting;
+  const TTriggerPosBar &bar = *TriggerPosBar1;
+  // The bar spans the record on screen; over a held record of another length
+  // or rate its amount stands for a share of that record, and the next
+  // record gets its trigger at the same share of its own.
+  const TPreTrigKind kind = bar.ptPreTrigKind();
+  Extended value = bar.rPreTrigValue();
+  const Extended next = PreTrigValueOf(kind, s.lRecordLength(), s.lRecordLength(), s.rSampleFrequency());
+  if (bar.FullScale() != 0 && next != bar.FullScale()) value = value / bar.FullScale() * next;
   s.HoldNotification();
-  s.SetPreTrigKind(TriggerPosBar1->ptPreTrigKind());
-  s.SetPreTrigValue(TriggerPosBar1->rPreTrigValue());
+  s.SetPreTrigKind(kind);
+  s.SetPreTrigValue(value);
   s.ReleaseNotification();
 }
 

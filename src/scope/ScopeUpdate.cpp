@@ -107,6 +107,7 @@ void TScope::PushCursorScale() {
 // held record is drawn with without a change the axes were told of: they,
 // the cursors and the comment labels follow the record drawn.
 void TScope::PushRecordScales() {
+  PushTriggerPosition();
   const TSettings &r = main_->HeldRecordSetting();
   TRecordScales now;
   now.XY = r.mMeasureMode() == mXY;
@@ -144,6 +145,22 @@ void TScope::PushRecordScales() {
 // its page; the next record's show once it is here.
 void TScope::ShowRecordReadout() {
   for (int field : {0, 1}) Readout->SetReadoutText(field, RecordReadout(field, *ShownSetting()));
+}
+
+void TScope::PushTriggerPosition() {
+  const TSettings &r = main_->HeldRecordSetting();
+  const TTriggerSplit now{r.ptPreTrigKind(), r.rPreTrigValue(), r.rSampleFrequency(), r.lRecordLength()};
+  if (triggerSplit_ == now) return;
+  triggerSplit_ = now;
+  TTriggerPosBar *tp = TriggerPosBar1;
+  tp->DisableOnChange();
+  tp->SetPreTrigKind(now.Kind);
+  tp->SetPreTrigValue(now.Value);
+  tp->SetRecordLength(now.RecordLength);
+  tp->SetPreTrigValue(now.Value);
+  tp->SetSampleFrequency(now.SampleFrequency);
+  tp->SetPreTrigKind(now.Kind);
+  tp->EnableOnChange();
 }
 
 // The zoom box frames the record shown, in its own length, rate and ranges.
@@ -267,15 +284,7 @@ void TScope::UpdateFromSettings() {
     sb->SetPosition(s.lHorOffset());
     sb->SetGain(s.rHorGain());
     sb->EnableOnChange();
-    TTriggerPosBar *tp = TriggerPosBar1;
-    tp->DisableOnChange();
-    tp->SetPreTrigKind(s.ptPreTrigKind());
-    tp->SetPreTrigValue(s.rPreTrigValue());
-    tp->SetRecordLength(s.lRecordLength());
-    tp->SetPreTrigValue(s.rPreTrigValue());
-    tp->SetSampleFrequency(s.rSampleFrequency());
-    tp->SetPreTrigKind(s.ptPreTrigKind());
-    tp->EnableOnChange();
+    PushTriggerPosition();
   }
   if (s.ChangedAreas[5] || s.ChangedAreas[1] || s.ChangedAreas[2]) PushCursors();
   for (int c = 1; c <= 4; ++c)

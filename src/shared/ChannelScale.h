@@ -3,6 +3,8 @@
 // readouts and the XY points of every window that draws a channel or a record.
 #pragma once
 
+#include <cmath>
+
 #include "shared/GlobalTypes.h"
 
 // A sample is taken around the channel's DC level: code 32767 is the level,
@@ -53,4 +55,13 @@ inline TTraceValueScale TraceValueScale(const TChannelUnits &u, Extended gain, E
     t.Value0 = u.LevelValue() - 4 * t.Step * offset / S;
   }
   return t;
+}
+
+// A spectrum level (volts, or dBV on a dB axis) in the channel's units: on a
+// linear axis volts x units gain + units offset; on a dB axis the dB of the
+// units gain's size and the units offset (60 for dBmV) added. The axis
+// labels and the cursor readouts read levels through this.
+inline Extended SpectrumUnitsValue(Extended level, bool db, Extended unitsGain, Extended unitsOffset) {
+  if (db) return level + 20 * std::log10(std::fabs(unitsGain)) + unitsOffset;
+  return unitsOffset + unitsGain * level;
 }

@@ -16,6 +16,7 @@ enum class TFileFaultCode : uint8_t {
   ReadOnly,       // the user made the target read-only
   EncoderFailed,  // Detail: the image type; Library: the encoder's own text, if any
   NoImageType,    // no image encoder for the file's extension
+  Link,           // a symbolic link where a file is to be written: never written through
 };
 
 struct TFileFault {
@@ -24,8 +25,17 @@ struct TFileFault {
   std::uint64_t Size = 0, Max = 0;
   std::string Detail, Library;
 
-  static TFileFault FromErrno(int err) { return {TFileFaultCode::System, err}; }
-  static TFileFault Of(TFileFaultCode code) { return {code}; }
+  static TFileFault FromErrno(int err) {
+    TFileFault f;
+    f.Code = TFileFaultCode::System;
+    f.Errno = err;
+    return f;
+  }
+  static TFileFault Of(TFileFaultCode code) {
+    TFileFault f;
+    f.Code = code;
+    return f;
+  }
   explicit operator bool() const { return Code != TFileFaultCode::None; }
 };
 

@@ -1,12 +1,16 @@
 #include "shared/FileReplace.h"
 
 #include <dirent.h>
+#include <fcntl.h>
 #include <signal.h>
+#include <sys/random.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
 #include <cerrno>
 #include <charconv>
+#include <chrono>
+#include <random>
 
 namespace FileReplace {
 namespace {
@@ -22,16 +26,80 @@ TSplitName Split(const std::string &path) {
   return {path.substr(0, slash + 1), path.substr(slash + 1)};
 }
 
+TCreateWatch &Watch() {
+  static TCreateWatch watch;
+  return watch;
+}
+
+// TargetFault, but for what the user agreed to have replaced: a link (never
+// its file) or a FIFO or device at the name; never a folder.
+TFileFault Refusal(const std::string &name, bool replaceOdd) {
+  TFileFault f = TargetFault(name);
+  struct stat st {};
+  if (replaceOdd && (f.Code == TFileFaultCode::Link || f.Code == TFileFaultCode::NotRegular) &&
+      ::lstat(name.c_str(), &st) == 0 && !S_ISDIR(st.st_mode))
+    return {};
+  return f;
+}
+
+mode_t NewFileMode() {
+  const mode_t mask = ::umask(0);
+  ::umask(mask);
+  return 0666 & ~mask;
+}
+
 }  // namespace
 
 bool IsReadOnly(const std::string &name) {
   struct stat st {};
-  if (::stat(name.c_str(), &st) != 0) return false;
+  if (::lstat(name.c_str(), &st) != 0 || S_ISLNK(st.st_mode)) return false;
   if ((st.st_mode & (S_IWUSR | S_IWGRP | S_IWOTH)) == 0) return true;
   return ::access(name.c_str(), W_OK) != 0;
 }
 
 std::string ReadOnlyText(const std::string &name) { return name + " is read only"; }
+
+TFileFault TargetFault(const std::string &name) {
+  struct stat st {};
+  if (::lstat(name.c_str(), &st) != 0) return errno == ENOENT ? TFileFault{} : TFileFault::FromErrno(errno);
+  if (S_ISLNK(st.st_mode)) return TFileFault::Of(TFileFaultCode::Link);
+  if (!S_ISREG(st.st_mode)) return TFileFault::Of(TFileFaultCode::NotRegular);
+  if (IsReadOnly(name)) return TFileFault::Of(TFileFaultCode::ReadOnly);
+  return {};
+}
+
+int CreateExclusive(const char *path, mode_t mode) {
+  return ::open(path, O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_NOCTTY | O_CLOEXEC, mode);
+}
+
+int CreateExclusive(const std::string &path, mode_t mode) {
+  if (const TCreateWatch &w = Watch()) w(path);
+  return CreateExclusive(path.c_str(), mode);
+}
+
+int CreateUnique(std::string &templ, mode_t mode) {
+  constexpr std::string_view kX = "XXXXXX";
+  if (!templ.ends_with(kX)) {
+    errno = EINVAL;
+    return -1;
+  }
+  static constexpr char kLetters[] = "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789";
+  thread_local std::mt19937_64 random = [] {
+    uint64_t seed = 0;
+    if (::getrandom(&seed, sizeof seed, GRND_NONBLOCK) != static_cast<ssize_t>(sizeof seed))
+      seed = static_cast<uint64_t>(std::chrono::steady_clock::now().time_since_epoch().count()) ^
+             (static_cast<uint64_t>(::getpid()) << 32);
+    return std::mt19937_64(seed);
+  }();
+  const std::size_t at = templ.size() - kX.size();
+  for (int attempt = 0; attempt < 100; ++attempt) {
+    for (std::size_t i = 0; i < kX.size(); ++i) templ[at + i] = kLetters[random() % (sizeof kLetters - 1)];
+    const int fd = CreateExclusive(templ, mode);
+    if (fd >= 0 || errno != EEXIST) return fd;
+  }
+  errno = EEXIST;
+  return -1;
+}
 
 std::string TempTemplate(const std::string &target) {
   const TSplitName n = Split(target);
@@ -59,25 +127,159 @@ void RemoveStaleTemporaries(const std::string &target) {
     if (ec != std::errc() || end != rest.data() + dash || pid <= 0) continue;
     // A writer that still runs may be in the middle of its save.
     if (pid == ::getpid() || ::kill(static_cast<pid_t>(pid), 0) == 0 || errno != ESRCH) continue;
-    ::unlink((n.dir + std::string(name)).c_str());
+    // Only a file this user's writer made: a link or another's file of that
+    // name is not one.
+    const std::string path = n.dir + std::string(name);
+    struct stat st {};
+    if (::lstat(path.c_str(), &st) != 0 || !S_ISREG(st.st_mode) || st.st_uid != ::geteuid()) continue;
+    ::unlink(path.c_str());
   }
   ::closedir(dir);
 }
 
-std::string ResolveLinks(const std::string &name) {
-  std::string path = name;
-  // As the kernel does: a chain of more than 40 links is a loop, and the
-  // save then replaces the name itself.
-  for (int hops = 0; hops < 40; ++hops) {
-    struct stat st {};
-    if (::lstat(path.c_str(), &st) != 0 || !S_ISLNK(st.st_mode)) return path;
-    std::string link(static_cast<std::size_t>(st.st_size > 0 ? st.st_size : 255) + 1, '\0');
-    const ssize_t n = ::readlink(path.c_str(), link.data(), link.size());
-    if (n <= 0 || static_cast<std::size_t>(n) >= link.size()) return path;
-    link.resize(static_cast<std::size_t>(n));
-    path = link.starts_with('/') ? link : Split(path).dir + link;
-  }
-  return name;
+TFileFault RenameOver(const std::string &temp, const std::string &target, bool replaceOdd) {
+  if (const TFileFault f = Refusal(target, replaceOdd);
+      f.Code == TFileFaultCode::Link || f.Code == TFileFaultCode::NotRegular)
+    return f;
+  if (::rename(temp.c_str(), target.c_str()) != 0) return TFileFault::FromErrno(errno);
+  return {};
 }
+
+bool RenameOverInHandler(const char *temp, const char *target) {
+  struct stat st {};
+  if (::lstat(target, &st) == 0 && !S_ISREG(st.st_mode)) return false;
+  return ::rename(temp, target) == 0;
+}
+
+void SyncDirectoryOf(const std::string &path) {
+  const std::size_t slash = path.find_last_of('/');
+  const std::string dir = slash == std::string::npos ? "." : slash == 0 ? "/" : path.substr(0, slash);
+  const int fd = ::open(dir.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+  if (fd < 0) return;
+  ::fsync(fd);
+  ::close(fd);
+}
+
+TNewFile::TNewFile(std::string target, bool replaceOdd) : target_(std::move(target)), replaceOdd_(replaceOdd) {
+  if (target_.empty()) {
+    fault_ = TFileFault::FromErrno(ENOENT);
+    return;
+  }
+  if ((fault_ = Refusal(target_, replaceOdd_))) return;
+  RemoveStaleTemporaries(target_);
+  std::string temp = TempTemplate(target_);
+  fd_ = CreateUnique(temp, 0600);
+  if (fd_ < 0) {
+    fault_ = TFileFault::FromErrno(errno);
+    return;
+  }
+  temp_ = std::move(temp);
+  struct stat st {};
+  if (::fstat(fd_, &st) != 0) {
+    Fail(TFileFault::FromErrno(errno));
+    return;
+  }
+  dev_ = st.st_dev;
+  ino_ = st.st_ino;
+}
+
+TNewFile::~TNewFile() {
+  if (!done_) Discard();
+  if (fd_ >= 0) ::close(fd_);
+}
+
+std::string TNewFile::DescriptorPath() const {
+  if (fd_ < 0) return {};
+  const std::string own = "/proc/self/fd/" + std::to_string(fd_);
+  struct stat held {}, seen {};
+  // Where the system offers no such names, the temporary's own.
+  if (::fstat(fd_, &held) == 0 && ::stat(own.c_str(), &seen) == 0 && held.st_dev == seen.st_dev && held.st_ino == seen.st_ino)
+    return own;
+  return temp_;
+}
+
+bool TNewFile::Fail(TFileFault fault) {
+  fault_ = std::move(fault);
+  Discard();
+  return false;
+}
+
+bool TNewFile::Write(std::string_view data) {
+  if (fault_ || fd_ < 0 || done_) return false;
+  while (!data.empty()) {
+    const ssize_t n = ::write(fd_, data.data(), data.size());
+    if (n < 0) {
+      if (errno == EINTR) continue;
+      return Fail(TFileFault::FromErrno(errno));
+    }
+    data.remove_prefix(static_cast<std::size_t>(n));
+  }
+  return true;
+}
+
+bool TNewFile::Commit(bool keepOpen) {
+  if (fault_ || fd_ < 0 || done_) return false;
+  if (::fsync(fd_) != 0 && errno != EINVAL) return Fail(TFileFault::FromErrno(errno));
+  // Whatever took the target's place while the file was written (a link, a
+  // FIFO, a read-only file) is refused now as it would have been at first.
+  if (TFileFault f = Refusal(target_, replaceOdd_)) return Fail(std::move(f));
+  struct stat st {};
+  mode_t mode = NewFileMode();
+  if (::lstat(target_.c_str(), &st) == 0 && S_ISREG(st.st_mode)) {
+    mode = st.st_mode & 07777;
+    // Only root may hand a file to another user; otherwise it is ours already.
+    if (::fchown(fd_, st.st_uid, st.st_gid) != 0) {
+    }
+  }
+  if (::fchmod(fd_, mode) != 0) return Fail(TFileFault::FromErrno(errno));
+  if (!keepOpen) {
+    const int fd = fd_;
+    fd_ = -1;
+    if (::close(fd) != 0) return Fail(TFileFault::FromErrno(errno));
+  }
+  // The temporary's name must still be this file: what another put there
+  // is neither renamed nor removed.
+  struct stat now {};
+  if (::lstat(temp_.c_str(), &now) != 0 || now.st_dev != dev_ || now.st_ino != ino_) {
+    temp_.clear();
+    return Fail(TFileFault::FromErrno(EEXIST));
+  }
+  if (TFileFault f = RenameOver(temp_, target_, replaceOdd_)) return Fail(std::move(f));
+  temp_.clear();
+  done_ = true;
+  SyncDirectoryOf(target_);
+  return true;
+}
+
+int TNewFile::ReleaseDescriptor() {
+  if (!done_) return -1;
+  const int fd = fd_;
+  fd_ = -1;
+  return fd;
+}
+
+void TNewFile::Discard() {
+  if (fd_ >= 0) {
+    ::close(fd_);
+    fd_ = -1;
+  }
+  if (!temp_.empty()) ::unlink(temp_.c_str());
+  temp_.clear();
+  done_ = true;
+}
+
+void RemoveIfRegular(const std::string &name) {
+  struct stat st {};
+  if (::lstat(name.c_str(), &st) == 0 && S_ISREG(st.st_mode)) ::unlink(name.c_str());
+}
+
+TFileFault WriteWhole(const std::string &name, std::string_view data) {
+  TNewFile f(name);
+  if (f.Fault()) return f.Fault();
+  if (!f.Write(data) || !f.Commit()) return f.Fault();
+  return {};
+}
+
+void SetCreateWatch(TCreateWatch watch) { Watch() = std::move(watch); }
 
 }  // namespace FileReplace

@@ -30,8 +30,6 @@ std::string OneLine(std::string_view s) {
   return out;
 }
 
-std::string ErrnoText(int err) { return std::strerror(err); }
-
 
 // Positions of names compared without regard to case: the first position of
 // each name is kept. Open addressing over one array, so that a file of many
@@ -430,6 +428,7 @@ TParsedCache &ParsedCache() {
 // Shared content has written nothing, so its views all point into its source.
 struct TIniFile::Impl {
   std::string fileName;
+  bool replaceOdd = false;  // the user agreed to replace what could not be read
   std::shared_ptr<const TIniContent> shared;
   std::unique_ptr<TIniContent> own;
   const TIniContent &R() const {
@@ -483,7 +482,10 @@ TIniFile::TIniFile(std::string fileName) : d(new Impl) {
   d->shared = std::move(content);
 }
 
-TIniFile::TIniFile(std::string fileName, TReplace) : d(new Impl) { d->fileName = std::move(fileName); }
+TIniFile::TIniFile(std::string fileName, TReplace) : d(new Impl) {
+  d->fileName = std::move(fileName);
+  d->replaceOdd = true;
+}
 
 TIniFile::TIniFile() : d(new Impl) {}
 
@@ -617,68 +619,15 @@ void TIniFile::DeleteKey(std::string_view section, std::string_view key) {
 
 void TIniFile::UpdateFile() {
   if (d->fileName.empty()) throw EIniFileError("Cannot write an INI file that has no name");
-  // Write through a symbolic link to the file it names rather than replace it.
-  const std::string target = FileReplace::ResolveLinks(d->fileName);
-  const std::string text = d->R().Render();
-  auto fail = [&](const std::string &what, int err, const std::string &tmp) {
-    if (!tmp.empty()) ::unlink(tmp.c_str());
-    throw EIniFileError(d->fileName, TFileFault::FromErrno(err), true,
-                        "Cannot write \"" + d->fileName + "\": " + what + ": " + ErrnoText(err));
-  };
-
-  if (FileReplace::IsReadOnly(target))
+  // Through the one gate: a new file renamed over the old, never through a
+  // link at the name; the old file's permissions kept.
+  FileReplace::TNewFile file(d->fileName, d->replaceOdd);
+  if (!file.Fault()) file.Write(d->R().Render());
+  if (!file.Fault()) file.Commit();
+  TFileFault f = file.Fault();
+  if (!f) return;
+  if (f.Code == TFileFaultCode::ReadOnly)
     throw EIniFileError(d->fileName, TFileFault::FromErrno(EACCES), true, FileReplace::ReadOnlyText(d->fileName));
-  FileReplace::RemoveStaleTemporaries(target);
-  std::string tmp = FileReplace::TempTemplate(target);
-  int fd = ::mkstemp(tmp.data());
-  if (fd < 0) fail("cannot create a temporary file", errno, "");
-
-  // Keep the permissions of the file being replaced; a new file gets the usual ones.
-  struct stat st {};
-  mode_t mode;
-  if (::stat(target.c_str(), &st) == 0) {
-    mode = st.st_mode & 07777;
-    if (::fchown(fd, st.st_uid, st.st_gid) != 0) {
-      // Only root may hand a file to another user; otherwise it is ours already.
-    }
-  } else {
-    mode_t mask = ::umask(0);
-    ::umask(mask);
-    mode = 0666 & ~mask;
-  }
-  if (::fchmod(fd, mode) != 0) {
-    int err = errno;
-    ::close(fd);
-    fail("cannot set permissions", err, tmp);
-  }
-
-  const char *p = text.data();
-  std::size_t left = text.size();
-  while (left > 0) {
-    ssize_t n = ::write(fd, p, left);
-    if (n < 0) {
-      if (errno == EINTR) continue;
-      int err = errno;
-      ::close(fd);
-      fail("write failed", err, tmp);
-    }
-    p += n;
-    left -= static_cast<std::size_t>(n);
-  }
-  if (::fsync(fd) != 0) {
-    int err = errno;
-    ::close(fd);
-    fail("flush failed", err, tmp);
-  }
-  if (::close(fd) != 0) fail("close failed", errno, tmp);
-  if (::rename(tmp.c_str(), target.c_str()) != 0) fail("cannot replace the file", errno, tmp);
-
-  // Make the rename itself durable.
-  const std::size_t slash = target.find_last_of('/');
-  const std::string dir = slash == std::string::npos ? "." : slash == 0 ? "/" : target.substr(0, slash);
-  int dfd = ::open(dir.c_str(), O_RDONLY | O_DIRECTORY);
-  if (dfd >= 0) {
-    ::fsync(dfd);
-    ::close(dfd);
-  }
+  const std::string reason = EnglishText(f);
+  throw EIniFileError(d->fileName, std::move(f), true, "Cannot write \"" + d->fileName + "\": " + reason);
 }

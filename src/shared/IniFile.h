@@ -40,7 +40,8 @@ class TIniFile {
   // An unreadable existing file throws EIniFileError.
   explicit TIniFile(std::string fileName);
   // An empty INI bound to fileName, which is not read: UpdateFile replaces
-  // whatever is there (a file that could not be read is not read again).
+  // whatever is there (a file that could not be read is not read again; a
+  // link itself, never its file; a FIFO; not a folder).
   struct TReplace {};
   TIniFile(std::string fileName, TReplace);
   // An empty INI in memory, bound to no file: a file built whole from several

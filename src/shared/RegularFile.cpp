@@ -38,49 +38,100 @@ TStatus Check(const std::string &name, std::uint64_t maxBytes, TFileFault *why) 
   return CheckStat(st, maxBytes, why);
 }
 
-TStatus Read(const std::string &name, std::uint64_t maxBytes, std::string &data, TFileFault *why) {
-  data.clear();
-  if (const TStatus s = Check(name, maxBytes, why); s != rfOk) return s;
+TReader::TReader(const std::string &name, std::uint64_t maxBytes) : max_(maxBytes) {
+  if ((status_ = Check(name, maxBytes, &why_)) != rfOk) return;
   // O_NONBLOCK: a FIFO swapped in after the check must not hang the open.
-  const int fd = ::open(name.c_str(), O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
-  if (fd < 0) {
-    if (errno == ENOENT) return rfMissing;
-    return Fail(why, errno);
+  fd_ = ::open(name.c_str(), O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
+  if (fd_ < 0) {
+    status_ = errno == ENOENT ? rfMissing : Fail(&why_, errno);
+    return;
   }
   struct stat st {};
-  if (::fstat(fd, &st) != 0) {
-    const int err = errno;
-    ::close(fd);
-    return Fail(why, err);
+  if (::fstat(fd_, &st) != 0) {
+    status_ = Fail(&why_, errno);
+  } else {
+    status_ = CheckStat(st, maxBytes, &why_);
+    size_ = static_cast<std::uint64_t>(st.st_size);
   }
-  if (const TStatus s = CheckStat(st, maxBytes, why); s != rfOk) {
-    ::close(fd);
-    return s;
+  if (status_ != rfOk) {
+    ::close(fd_);
+    fd_ = -1;
   }
-  data.reserve(static_cast<std::size_t>(st.st_size));
-  char buf[1 << 16];
+}
+
+TReader::~TReader() {
+  if (fd_ >= 0) ::close(fd_);
+}
+
+long TReader::Read(char *buf, std::size_t size) {
+  if (fd_ < 0) return status_ == rfOk ? 0 : -1;
   for (;;) {
-    const ssize_t n = ::read(fd, buf, sizeof buf);
+    const ssize_t n = ::read(fd_, buf, size);
+    if (n < 0 && errno == EINTR) continue;
     if (n < 0) {
-      if (errno == EINTR) continue;
-      const int err = errno;
-      ::close(fd);
-      data.clear();
-      return Fail(why, err);
-    }
-    if (n == 0) break;
-    // A file that grows while it is read is held to the same cap.
-    if (data.size() + static_cast<std::size_t>(n) > maxBytes) {
-      ::close(fd);
-      data.clear();
+      status_ = Fail(&why_, errno);
+    } else if (done_ + static_cast<std::uint64_t>(n) > max_) {
+      // A file that grows while it is read is held to the same cap.
       TFileFault f = TFileFault::Of(TFileFaultCode::GrewTooLarge);
-      f.Max = maxBytes;
-      return Fail(why, f);
+      f.Max = max_;
+      status_ = Fail(&why_, f);
+    } else {
+      done_ += static_cast<std::uint64_t>(n);
+      return static_cast<long>(n);
+    }
+    ::close(fd_);
+    fd_ = -1;
+    return -1;
+  }
+}
+
+TStatus Read(const std::string &name, std::uint64_t maxBytes, std::string &data, TFileFault *why) {
+  data.clear();
+  TReader in(name, maxBytes);
+  if (in.Status() != rfOk) {
+    if (why && in.Status() == rfFailed) *why = in.Why();
+    return in.Status();
+  }
+  data.reserve(static_cast<std::size_t>(in.Size()));
+  char buf[1 << 16];
+  for (long n; (n = in.Read(buf, sizeof buf)) != 0;) {
+    if (n < 0) {
+      data.clear();
+      if (why) *why = in.Why();
+      return rfFailed;
     }
     data.append(buf, static_cast<std::size_t>(n));
   }
-  ::close(fd);
   return rfOk;
 }
+
+class TStream::TBuffer : public std::streambuf {
+ public:
+  TBuffer(const std::string &name, std::uint64_t maxBytes) : in_(name, maxBytes) {}
+  TReader in_;
+
+ protected:
+  int_type underflow() override {
+    if (gptr() < egptr()) return traits_type::to_int_type(*gptr());
+    const long n = in_.Read(buf_, sizeof buf_);
+    if (n <= 0) return traits_type::eof();
+    setg(buf_, buf_, buf_ + n);
+    return traits_type::to_int_type(*gptr());
+  }
+
+ private:
+  char buf_[1 << 16];
+};
+
+TStream::TStream(const std::string &name, std::uint64_t maxBytes)
+    : std::istream(nullptr), buffer_(std::make_unique<TBuffer>(name, maxBytes)) {
+  rdbuf(buffer_.get());
+  if (buffer_->in_.Status() != rfOk) setstate(std::ios::failbit);
+}
+
+TStream::~TStream() = default;
+
+TStatus TStream::Status() const { return buffer_->in_.Status(); }
+const TFileFault &TStream::Why() const { return buffer_->in_.Why(); }
 
 }  // namespace RegularFile

@@ -317,17 +317,18 @@ constexpr TKeyEntry kSettingsKeys[] = {
     {"Spectrum Analyzer", "Axis type", Word, 0, 0, "Lin"},
     {"Voltmeter", "LogStartMoment", Moment},
     {"Voltmeter", "LogStopMoment", Moment},
-    // The cursor blocks and comment lines of the three trace windows.
-#define TRAVUNE_CURSOR_KEYS(section)                                                   \
+    // The cursor blocks and comment lines of the three trace windows. The
+    // spectrum's lines are -1 while its cursors were never placed.
+#define TRAVUNE_CURSOR_KEYS(section, lowest)                                           \
   {section, "CursorType", Word, 0, 0, "NoCursors"},                                    \
-      {section, "LeftCursorSampleNrCh#", Integer, 0, kMaxSamples, "0", Nearest},       \
-      {section, "RightCursorSampleNrCh#", Integer, 0, kMaxSamples, "0", Nearest},      \
+      {section, "LeftCursorSampleNrCh#", Integer, lowest, kMaxSamples, "0", Nearest},  \
+      {section, "RightCursorSampleNrCh#", Integer, lowest, kMaxSamples, "0", Nearest}, \
       {section, "LeftCursorVoltValueCh#", Float, -kVolts, kVolts, "0"},                \
       {section, "RightCursorVoltValueCh#", Float, -kVolts, kVolts, "0"},               \
       {section, "Comment1", Text}, {section, "Comment2", Text}, {section, "Comment3", Text}
-    TRAVUNE_CURSOR_KEYS("Oscilloscope"),
-    TRAVUNE_CURSOR_KEYS("Transient Recorder"),
-    TRAVUNE_CURSOR_KEYS("Spectrum Analyzer"),
+    TRAVUNE_CURSOR_KEYS("Oscilloscope", 0),
+    TRAVUNE_CURSOR_KEYS("Transient Recorder", 0),
+    TRAVUNE_CURSOR_KEYS("Spectrum Analyzer", -1),
 #undef TRAVUNE_CURSOR_KEYS
 };
 
@@ -548,10 +549,14 @@ void TSettings::LoadFromFile(const TIniFile &ini, uint8_t channelMask) {
     ReadSections(ini, channelMask);
   } catch (...) {
     for (int a : {1, 2, 5, 6}) ChangedAreas[a] = true;
+    Changed = true;
     ReleaseNotification();
     throw;
   }
+  // A file read is always told, also when no setter saw a new value: its
+  // plain fields (the cursor places among them) may differ all the same.
   for (int a : {1, 2, 5, 6}) ChangedAreas[a] = true;
+  Changed = true;
   ReleaseNotification();
 }
 

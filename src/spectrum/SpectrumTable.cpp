@@ -25,10 +25,8 @@ long double SpectrumLineValue(const TSpectrumTableSource &s, int k, int32_t line
 }
 
 bool SpectrumLineInDB(const TSpectrumTableSource &s, int k) {
+  // A reference is listed in the form it is drawn in: its channel's.
   const int c = k <= 4 ? k : k - 4;
-  // A reference is listed in the form it is drawn in: its own, where its
-  // lines are shown as they are.
-  if (k > 4 && !s.Engine->ShowsStageArray(k)) return s.ReferenceSetting->GetAxisType(c) == atLog;
   return s.MeasurementSetting->GetAxisType(c) == atLog;
 }
 

@@ -185,14 +185,13 @@ void TSpectrumUpdate::MapTraces(const TSpectrumPlotView &plot, const TSettings &
     const int k = r + 4;
     if (!s.TraceActive[k] || !plot.Points[k]) continue;
     traceOffsets[k] = reference.GetSpectrumOffset(r) + align[k];
-    const Extended ratio = ReferenceTraceScale(reference.GetAxisType(r), reference.GetSensitivity(r),
+    // A reference stands on its channel's axis in the form that axis shows.
+    const Extended ratio = ReferenceTraceScale(engine_.ShownInDB(k) ? atLog : atLin, reference.GetSensitivity(r),
                                                reference.GetSpectrumGain(r), record.GetSensitivity(r),
                                                s.bScaleReferences())
                                .Ratio;
     const TSpectrumTraceScale scale =
         SpectrumTraceScale(map.Height, reference.GetSpectrumGain(r), traceOffsets[k], reference.GetSensitivity(r), ratio);
-    const std::vector<int32_t> &src = engine_.ShowsStageArray(k) ? engine_.SpectrumLogAxis[k]
-                                                                 : engine_.ShownLines(k, reference.GetAxisType(r) == atLog);
-    FillSpectrumColumns(map, src, scale, *plot.Points[k]);
+    FillSpectrumColumns(map, engine_.DisplayArray(k), scale, *plot.Points[k]);
   }
 }

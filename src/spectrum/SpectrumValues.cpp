@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "shared/ChannelScale.h"
 #include "shared/Colors.h"
 #include "shared/Global.h"
 #include "shared/IniFile.h"
@@ -76,8 +77,10 @@ std::vector<TSpectrumReadout> SpectrumReadouts(TSpectrumValuesInput &in, const T
   if (ch.AutoTracking) TrackCursorLevels(in);
   std::vector<TSpectrumReadout> out;
   const Extended fl = SpectrumValuesFrequency(in, in.LeftCursorLine), fr = SpectrumValuesFrequency(in, in.RightCursorLine);
+  // A level in the channel's units, as its axis reads it.
+  const Extended unitsOffset = in.Setting ? in.Setting->GetSpectrumUnitsOffset(in.Channel) : 0;
   const auto level = [&](Extended v) {
-    return FormatFixed(in.DBMode ? DBForm(v, in.UnitsGain) : v * in.UnitsGain, static_cast<uint8_t>(in.Decimals));
+    return FormatFixed(SpectrumUnitsValue(v, in.DBMode, in.UnitsGain, unitsOffset), static_cast<uint8_t>(in.Decimals));
   };
   for (TSpectrumValuesRow row : ch.ChosenRows()) {
     TSpectrumReadout r;

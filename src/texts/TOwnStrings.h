@@ -81,13 +81,16 @@ struct TOwnStrings {
   ShortString<100> PortInUse;  // 7955
   ShortString<80> PortIopermFailed;  // 8056
   ShortString<160> NoRecordToWrite;  // 8137
+  ShortString<160> FileIsLink;  // 8298
+  ShortString<160> PrintEndCancelling;  // 8459
+  ShortString<255> PrintFoundLost;  // 8620
 };
 #pragma pack(pop)
 
-inline constexpr std::size_t kOwnStringsSize = 8298;
-inline constexpr std::size_t kOwnStringsFieldCount = 73;
+inline constexpr std::size_t kOwnStringsSize = 8876;
+inline constexpr std::size_t kOwnStringsFieldCount = 76;
 
-static_assert(sizeof(TOwnStrings) == 8298);
+static_assert(sizeof(TOwnStrings) == 8876);
 static_assert(alignof(TOwnStrings) == 1);
 static_assert(offsetof(TOwnStrings, NoWaveformLoaded) == 0);
 static_assert(offsetof(TOwnStrings, PrintServiceNoAnswer) == 41);
@@ -162,9 +165,12 @@ static_assert(offsetof(TOwnStrings, PortCannotOpen) == 7894);
 static_assert(offsetof(TOwnStrings, PortInUse) == 7955);
 static_assert(offsetof(TOwnStrings, PortIopermFailed) == 8056);
 static_assert(offsetof(TOwnStrings, NoRecordToWrite) == 8137);
+static_assert(offsetof(TOwnStrings, FileIsLink) == 8298);
+static_assert(offsetof(TOwnStrings, PrintEndCancelling) == 8459);
+static_assert(offsetof(TOwnStrings, PrintFoundLost) == 8620);
 
 // Every field in order of offset.
-inline constexpr TextFieldInfo kOwnStringsFields[73] = {
+inline constexpr TextFieldInfo kOwnStringsFields[76] = {
     {0, 40, "NoWaveformLoaded"},
     {41, 200, "PrintServiceNoAnswer"},
     {242, 230, "PrintQueueConfirm"},
@@ -238,4 +244,7 @@ inline constexpr TextFieldInfo kOwnStringsFields[73] = {
     {7955, 100, "PortInUse"},
     {8056, 80, "PortIopermFailed"},
     {8137, 160, "NoRecordToWrite"},
+    {8298, 160, "FileIsLink"},
+    {8459, 160, "PrintEndCancelling"},
+    {8620, 255, "PrintFoundLost"},
 };

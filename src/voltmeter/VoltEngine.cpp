@@ -64,19 +64,21 @@ void TVoltEngine::MeasurementCycle(const TVoltRecord &record, TSettings &setting
   }
 }
 
+bool TVoltEngine::EnoughSamples(const TSettings &setting) { return setting.lPostSamples() >= 5; }
+
 bool TVoltEngine::UpdateSamplesWarning(const TSettings &setting) {
-  const bool enough = setting.lPostSamples() >= 5;
+  const bool enough = EnoughSamples(setting);
   if (enough == bEnoughSamples) return false;
   bEnoughSamples = enough;
   return true;
 }
 
-void TVoltEngine::ClearReadings() {
+void TVoltEngine::ClearReadings(bool noValue) {
   for (int ch = 1; ch <= 4; ++ch)
     for (int d = 1; d <= 3; ++d) {
       TVoltDisplayReading &r = DisplayReadings[ch][d];
       r.bOverflow = false;
-      r.sText = bEnoughSamples ? std::string() : Texts.NoValue;
+      r.sText = bEnoughSamples && !noValue ? std::string() : Texts.NoValue;
     }
 }
 

@@ -93,14 +93,16 @@ class TVoltEngine {
   void MeasurementCycle(const TVoltRecord &record, TSettings &setting);
   // The post-trigger samples enough (at least 5)? True when that changed.
   bool UpdateSamplesWarning(const TSettings &setting);
+  static bool EnoughSamples(const TSettings &setting);
   void CalculateAllChannels(const TVoltRecord &record, TSettings &setting, bool meanValues);
   void UpdateDisplayValues(const TVoltRecord &record);
   void CalculateDisplayValue(int ch, int d);
   void ShowDisplayValues(const TSettings &setting);
   // Bar spans, bar labels and decimals of every display.
   void UpdateDisplayRanges(const TSettings &setting);
-  // Every reading cleared, or marked "no value" when too few samples.
-  void ClearReadings();
+  // Every reading cleared, or marked "no value" when too few samples or
+  // when there is no record to read (noValue).
+  void ClearReadings(bool noValue = false);
   void ResetMinMax(int ch);
   // Units captions from the records (user text or the unit's symbol).
   void RefreshUnitsCaptions();

@@ -6,6 +6,7 @@
 #include <fcntl.h>
 #include <unistd.h>
 
+#include "shared/FileReplace.h"
 #include "shared/Global.h"
 
 std::string VoltLogLabel(std::string_view text) {
@@ -119,12 +120,21 @@ bool VoltLogNameRefused(const std::string &name) {
 
 TVoltLogFile::~TVoltLogFile() { Close(); }
 
-bool TVoltLogFile::Create(const std::string &name, int &error) {
+bool TVoltLogFile::Create(const std::string &name, int &error, TFileFault *why) {
   Close();
-  fd_ = ::open(name.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0666);
-  error = fd_ >= 0 ? 0 : errno;
   end_ = 0;
-  return fd_ >= 0;
+  // A new file renamed into the name, written on there: an earlier file of
+  // the name is replaced, never emptied, and nothing goes through a link.
+  FileReplace::TNewFile file(name);
+  if (!file.Fault()) file.Commit(true);
+  if (const TFileFault &f = file.Fault()) {
+    error = f.Code == TFileFaultCode::System ? f.Errno : 0;
+    if (why) *why = f;
+    return false;
+  }
+  fd_ = file.ReleaseDescriptor();
+  error = 0;
+  return true;
 }
 
 long TVoltLogFile::RawWrite(const char *data, std::size_t size) { return ::write(fd_, data, size); }

@@ -10,6 +10,7 @@
 #include <string_view>
 #include <vector>
 
+#include "shared/FileFault.h"
 #include "shared/Rtl.h"
 
 // What the header says of one shown display.
@@ -53,8 +54,10 @@ bool VoltLogNameRefused(const std::string &name);
 class TVoltLogFile {
  public:
   virtual ~TVoltLogFile();
-  // Creates (empties) the file; false with the system's error code.
-  virtual bool Create(const std::string &name, int &error);
+  // Puts a new empty file in name's place through the program's file gate;
+  // false with the system's error code, or (error 0) why the gate refused
+  // the name: a link, a FIFO or folder, a read-only file.
+  virtual bool Create(const std::string &name, int &error, TFileFault *why = nullptr);
   // Writes the text whole or not at all: when the disk fills inside it, the
   // file is cut back to where it ended before, its last whole line.
   virtual bool Write(const std::string &text);

@@ -224,6 +224,9 @@ class TVoltMeter : public QWidget, public IVoltMeterWindow, public ISettingsSect
   void ApplyDisplayVisibility();
   std::string RangeText(int channel) const;
   TVoltRecord CurrentRecord() const;
+  // Alone among the windows that show records, the meter holds one too short
+  // for it while its own acquisition would measure.
+  bool HeldRecordTooShortForIt() const;
   void SyncInstrument();
   TMainWindow *main_;
   TSettings &set_;
@@ -232,8 +235,17 @@ class TVoltMeter : public QWidget, public IVoltMeterWindow, public ISettingsSect
   std::unique_ptr<TQtMenuAdapter> adapter_;
   bool destroying_ = false;
   bool inCycle_ = false;
+  bool ownRecordDue_ = false;  // opened over a record too short for it: no reading until its own
   uint32_t seenCalibration_ = 0;  // the driver's calibration count of the last reading
   TDateTime lastLogLine_ = 0;     // the moment of the log's last line written
+  // Lines of the log written, and those a paused instrument left out since
+  // the last written: noted in the companions ("k:n" pairs) so that the
+  // lines after a pause read back at their own steps.
+  int64_t logLinesWritten_ = 0, logLinesLeftOut_ = 0;
+  std::string logLeftOutNotes_;
+  // Writes the log's companions again (once a pause has ended); set while a
+  // disk log runs.
+  std::function<bool(bool)> rewriteLogCompanions_;
   std::string lastProblem_;
   TSectionOwnerSlot ownerSlot_;  // this window in the program's list of section owners
 };

@@ -10,7 +10,7 @@
 #include <cmath>
 #include <cstdio>
 #include <filesystem>
-#include <fstream>
+#include <optional>
 #include <system_error>
 
 #include "app/LangText.h"
@@ -21,12 +21,15 @@
 #include "files/DataSetCheck.h"
 #include "files/FileNames.h"
 #include "files/FileTexts.h"
+#include "files/FileTextsFromRecords.h"
 #include "files/SetSwitch.h"
 #include "menus/MenuContext.h"
 #include "platform/Clock.h"
 #include "shared/AppSet.h"
+#include "shared/FileReplace.h"
 #include "shared/Global.h"
 #include "shared/IniFile.h"
+#include "shared/RegularFile.h"
 #include "shared/Settings.h"
 #include "voltmeter/VoltDialogs.h"
 #include "voltmeter/VoltLog.h"
@@ -43,6 +46,17 @@ std::string LogCreateText(int error) {
     case TLogCreateFault::Other: break;
   }
   return TextWithArgs(LangText::Own(&TOwnStrings::LogIoError), {std::to_string(error)});
+}
+// The file texts in the language's code page, as the boxes here take them.
+TFileTexts OwnFileTexts() {
+  TFileTexts t = DefaultFileTexts();
+  if (const TOwnStrings *own = LangText::OwnRecord()) TakeOwnTexts(t, *own);
+  return t;
+}
+// A log name the file gate refused (a link, a FIFO or folder, a read-only
+// file), in the user's language.
+std::string LogRefusedText(const std::string &name, const TFileFault &why) {
+  return FileErrorShown(EFileError(EFileError::faWrite, name, why), OwnFileTexts());
 }
 }  // namespace
 
@@ -99,9 +113,10 @@ void TVoltMeter::SaveAquisitionClick() {
     }
     LogFile = MakeLogFile ? MakeLogFile() : std::make_unique<TVoltLogFile>();
     int error = 0;
-    if (!LogFile->Create(name, error)) {
+    TFileFault refused;
+    if (!LogFile->Create(name, error, &refused)) {
       // Nothing changed yet: the log target and trigger time-out stay as they were.
-      message(LangText::App(37081), LogCreateText(error));
+      message(LangText::App(37081), error != 0 || !refused ? LogCreateText(error) : LogRefusedText(name, refused));
       LogFile.reset();
       return 0;
     }
@@ -151,51 +166,66 @@ void TVoltMeter::SaveAquisitionClick() {
       ms.VoltLogStartMoment = start;
       ms.VoltLogStopMoment = start;
       lastLogLine_ = start;
+      logLinesWritten_ = logLinesLeftOut_ = 0;
+      logLeftOutNotes_.clear();
       WriteLogLine();
       // The companions make the log a data file set. This run's are written
       // at once, so that an earlier run's never stay beside this log (should
       // the run be cut short, or the disk fill), and again at the end with
       // the check that ties them to the whole log.
       const std::string geg = tfiles::ChangeFileExt(name, ".GEG"), ref = tfiles::ChangeFileExt(name, ".REF");
+      std::string companionsFault;  // why they were not written, in the user's language
       auto writeCompanions = [&](bool checked) {
         try {
+          // The settings this log is measured with, the voltmeter's: the
+          // snapshot may still describe a record another window read or
+          // measured before the log's first measurement came in.
+          TSettings log;
+          set_.CopyTo(log);
+          log.dtActiveDevice = dtVolt;
+          log.VoltLogStartMoment = ms.VoltLogStartMoment;
+          log.VoltLogStopMoment = ms.VoltLogStopMoment;
           TIniFile gegIni, refIni;
-          if (!ms.SaveToIni(gegIni) || !WriteSections(gegIni) || !main_->ReferenceSetting->SaveToIni(refIni))
+          if (!log.SaveToIni(gegIni) || !WriteSections(gegIni) || !main_->ReferenceSetting->SaveToIni(refIni))
             return false;
+          if (!logLeftOutNotes_.empty()) gegIni.WriteString("Voltmeter log", "Lines left out", logLeftOutNotes_);
           const std::string refText = refIni.Text();
           if (checked) {
             const TFileCheck refCheck = FileCheckOf(refText);
-            WriteDataSetCheck(gegIni, FileCheckOfFile(name), &refCheck);
+            WriteDataSetCheck(gegIni, FileCheckOfFile(name, RegularFile::MaxLogFile), &refCheck);
           }
           TSetSwitch set(SetNames(name, ref, geg));
           set.Add(ref, refText);
           set.Add(geg, gegIni.Text());
           set.Commit();
           return true;
-        } catch (const std::exception &) {
+        } catch (const std::exception &e) {
+          companionsFault = ShownText(e, OwnFileTexts());
           return false;
         }
       };
+      // An earlier run's files go; a link, FIFO or folder at their names is the user's.
       if (!writeCompanions(false)) {
-        std::remove(geg.c_str());
-        std::remove(ref.c_str());
+        FileReplace::RemoveIfRegular(geg);
+        FileReplace::RemoveIfRegular(ref);
       }
       // Room kept for the companions of the end: a disk the log fills still
-      // takes them, with the moment of the last line.
-      const std::string reserve = name + ".reserve";
+      // takes them, with the moment of the last line. A temporary of the file
+      // gate beside the log, never put in place: one a killed run left goes
+      // on the next write into the folder.
+      std::optional<FileReplace::TNewFile> reserve;
       {
         auto size = [](const std::string &f) {
           std::error_code e;
           const uintmax_t n = std::filesystem::file_size(f, e);
           return e ? uintmax_t(16384) : n;
         };
-        std::ofstream r(reserve, std::ios::binary | std::ios::trunc);
+        reserve.emplace(name);
         // The new companions are written beside the old before they replace them.
         const std::string room(2 * (size(geg) + size(ref)) + 8192, '\0');
-        r.write(room.data(), static_cast<std::streamsize>(room.size()));
-        r.flush();
-        if (!r) std::remove(reserve.c_str());
+        if (!reserve->Write(room)) reserve.reset();
       }
+      rewriteLogCompanions_ = writeCompanions;
       StartLogTimer();
       dialog.setWindowTitle(AppText(37030));
       dialog.MessageLine1->setText(AppText(30370));
@@ -205,16 +235,19 @@ void TVoltMeter::SaveAquisitionClick() {
       dialog.CancelButton->setText(AppText(6951));
       dialog.HelpButton->hide();
       if (!bLogWriteFailed) Modal(dialog);
-      std::remove(reserve.c_str());
+      rewriteLogCompanions_ = nullptr;
+      reserve.reset();
       // A log cut short by the disk ends at its last line, not at the box.
       ms.VoltLogStopMoment = bLogWriteFailed ? lastLogLine_ : Now();
-      if (!writeCompanions(true)) message(LangText::App(37081), LangText::Own(&TOwnStrings::LogSettingsNotWritten) + geg);
+      if (!writeCompanions(true))
+        message(LangText::App(37081), LangText::Own(&TOwnStrings::LogSettingsNotWritten) + geg +
+                                          (companionsFault.empty() ? std::string() : "\n" + companionsFault));
     }
     if (MeasurementTimer) MeasurementTimer->stop();
     LogFile->Close();
     LogFile.reset();
     // A log without its header is no log: it goes, rather than stay empty.
-    if (!headerWritten) std::remove(name.c_str());
+    if (!headerWritten) FileReplace::RemoveIfRegular(name);
     hw.SetTrigTimeOut(timeOut);
     Meter.byLogTarget = 0;
     return 0;
@@ -258,10 +291,18 @@ void TVoltMeter::LogStep() {
     const bool fast = Meter.rMeasureTime < 0.5L;
     if (!Meter.bMeanValues || wMeanCount >= 4 || (Meter.bLogLineDue && fast)) {
       // An instrument paused by another program measures nothing: it writes
-      // no line, rather than the last values again under a new time.
-      Meter.bLogLineDue = (Meter.bLogLineDue || !fast) && main_->Hardware->bMeasuring();
-      if (Meter.bLogLineDue && Meter.byLogTarget == 2) WriteLogLine();
-      else if (Meter.bLogLineDue && Meter.byLogTarget == 1) PrintLogLine();
+      // no line, rather than the last values again under a new time. A
+      // paced log notes the lines it leaves out, so they keep their steps.
+      const bool measuring = main_->Hardware->bMeasuring();
+      if (!fast && !measuring && Meter.byLogTarget == 2) ++logLinesLeftOut_;
+      Meter.bLogLineDue = (Meter.bLogLineDue || !fast) && measuring;
+      const bool resumed = logLinesLeftOut_ > 0;
+      if (Meter.bLogLineDue && Meter.byLogTarget == 2) {
+        WriteLogLine();
+        // The note reaches the companions at once: a log cut short keeps it.
+        if (resumed && logLinesLeftOut_ == 0 && rewriteLogCompanions_) rewriteLogCompanions_(false);
+      } else if (Meter.bLogLineDue && Meter.byLogTarget == 1)
+        PrintLogLine();
       Meter.bLogLineDue = false;
       wMeanCount = 0;
     }
@@ -288,6 +329,12 @@ void TVoltMeter::WriteLogLine() {
   }
   if (LogFile->Write(VoltLogLine(date, time, values))) {
     lastLogLine_ = now;
+    if (logLinesLeftOut_ > 0) {
+      logLeftOutNotes_ += (logLeftOutNotes_.empty() ? "" : " ") + std::to_string(logLinesWritten_) + ":" +
+                          std::to_string(logLinesLeftOut_);
+      logLinesLeftOut_ = 0;
+    }
+    ++logLinesWritten_;
     return;
   }
   bLogWriteFailed = true;

@@ -11,6 +11,7 @@
 
 #include "app/LangText.h"
 #include "app/MainWindow.h"
+#include "app/ShownFaults.h"
 #include "controls/OwnSpeedButton.h"
 #include "files/print/LogPrintJob.h"
 #include "menus/MenuContext.h"
@@ -125,8 +126,8 @@ void TVoltMeter::PrintLogLine() {
     // A full page leaves the printer as a job of its own.
     j.End();
     ++wLogPage;
-    pr->setDocName(PrintPageTitle(wLogPage));
-    if (!j.Begin(QString::fromStdString(GetLanguageFixedFontName(main_->asApplicationSetting->lAppLanguage())))) return;
+    if (!j.Begin(PrintPageTitle(wLogPage), QString::fromStdString(GetLanguageFixedFontName(main_->asApplicationSetting->lAppLanguage()))))
+      return;
     nPrintY = 0;
     j.Text(0, 0, PrintPageTitle(wLogPage));
     nPrintY = 2 * j.lh + j.lh / 2;
@@ -149,15 +150,14 @@ void TVoltMeter::PrintLogLine() {
 
 void TVoltMeter::PrintAquisitionClick() {
   IHardcopy *hc = main_->Hardcopy;
-  QPrinter *pr = hc ? hc->Printer() : nullptr;
   PrintAquisitionBtn->SetDown(false);
   // A print that cannot start says so rather than do nothing.
   auto cannotPrint = [this](const QString &printer) {
-    const std::string text = LangText::App(3901) + (printer.isEmpty() ? "" : ": " + printer.toStdString());
+    const std::string text = LangText::App(3901) + (printer.isEmpty() ? "" : ": " + LangText::Encode(printer));
     if (ShowMessage) ShowMessage(LangText::App(37081), text);
     else QMessageBox::warning(this, LangText::AppQ(37081), LangText::Decode(text));
   };
-  if (!pr) {
+  if (!hc) {
     cannotPrint(QString());
     return;
   }
@@ -175,8 +175,13 @@ void TVoltMeter::PrintAquisitionClick() {
     hc->ReportMode = true;
     const bool ok = hc->Execute();
     hc->ReportMode = false;
-    if (!ok) return 0;
-    PrintJob = std::make_unique<TLogPrintJob>(*pr);
+    // The printer exists once the dialog could open (it is made off the GUI thread).
+    QPrinter *pr = ok ? hc->Printer() : nullptr;
+    if (!pr) return 0;
+    // One job per page, handed to the print service without waiting: the
+    // pages after the first are ended by the log's timer.
+    PrintJob = std::make_unique<TLogPrintJob>([hc](const QString &title) { return hc->NewDocument(title); },
+                                              [hc](std::unique_ptr<TPrintDocument> d) { hc->SendDocument(std::move(d)); });
     const QString font = QString::fromStdString(GetLanguageFixedFontName(main_->asApplicationSetting->lAppLanguage()));
     // The character width of the print font, for the orientation question.
     const int cw = std::max(1, int(std::lround(pr->resolution() * 8 / 72.0 * 0.6)));
@@ -200,10 +205,12 @@ void TVoltMeter::PrintAquisitionClick() {
     if (!ctx_ || !ctx_->Dialogs.StringInput(r)) return 0;
     sPrintTitle = r.Text.substr(0, 40);
     wLogPage = 1;
-    pr->setDocName(PrintPageTitle(1));
-    if (!PrintJob->Begin(font)) {
+    if (!PrintJob->Begin(PrintPageTitle(1), font)) {
+      // A file's name the gate refused (a link, a FIFO, a folder) says why.
+      const TFileFault why = PrintJob->FileFault();
       PrintJob.reset();
-      cannotPrint(pr->printerName().isEmpty() ? pr->outputFileName() : pr->printerName());
+      const QString target = pr->printerName().isEmpty() ? pr->outputFileName() : pr->printerName();
+      cannotPrint(why ? target + QStringLiteral(" (") + ShownQ(why, target.toStdString()) + QStringLiteral(")") : target);
       return 0;
     }
     nPrintY = 0;

@@ -353,11 +353,11 @@ void TVoltMeter::RefreshDisplays() {
   // The samples held are computed with the settings they were taken (or read
   // from a file) with: the live ones may already hold the acquisition the
   // next record is to get, after a window switch or a preset.
-  const bool recordHeld = main_->MeasurementReceived || main_->DataFileLoaded;
+  const bool recordHeld = (main_->MeasurementReceived || main_->DataFileLoaded) && !ownRecordDue_;
   TSettings &record = recordHeld ? *main_->MeasurementSetting : set_;
   if (Meter.UpdateSamplesWarning(record)) ArrangeDisplays();
   NumberOfSamplesToSmallPanel->setVisible(!Meter.bEnoughSamples);
-  Meter.ClearReadings();
+  Meter.ClearReadings(ownRecordDue_);
   if (Meter.bEnoughSamples && recordHeld) {
     const TVoltRecord rec = CurrentRecord();
     const bool hold = Meter.bHoldAtActivation;
@@ -396,9 +396,19 @@ TVoltRecord TVoltMeter::CurrentRecord() const {
   return r;
 }
 
+bool TVoltMeter::HeldRecordTooShortForIt() const {
+  const TMainWindow &m = *main_;
+  if (!(m.MeasurementReceived || m.DataFileLoaded)) return false;
+  for (TInstrumentForm *w : {static_cast<TInstrumentForm *>(m.ScopeWindow), static_cast<TInstrumentForm *>(m.SpectrumWindow),
+                             static_cast<TInstrumentForm *>(m.TransWindow)})
+    if (w && w->Showing()) return false;
+  return !TVoltEngine::EnoughSamples(*m.MeasurementSetting) && TVoltEngine::EnoughSamples(set_);
+}
+
 void TVoltMeter::MeasurementReady() {
   if (!isVisible() || inCycle_) return;
   inCycle_ = true;
+  ownRecordDue_ = false;
   SyncInstrument();
   // Readings under another calibration are not averaged with this one's.
   if (main_->Hardware->nCalibrationChanges != seenCalibration_) {
@@ -707,6 +717,13 @@ void TVoltMeter::FormActivate() {
     for (TOwnSpeedButton *b : {VoltBtn, AmpBtn, OhmBtn, Ch2Btn}) b->setVisible(ModelGroupA.contains(hw.byInstrumentType));
   }
   Meter.bHoldAtActivation = set_.amAcquisitionMode() == amHold;
+  // Opened on its own over a record too short for it that another window
+  // took (a recording stopped after a few samples, a scope record triggered
+  // at its end, a set read), the meter does not show that one as its own
+  // acquisition's: it measures its own next record, and in hold takes one as
+  // a one shot does, then stands still again.
+  ownRecordDue_ = HeldRecordTooShortForIt();
+  if (ownRecordDue_ && Meter.bHoldAtActivation) OneShotBtnClick();
   RefreshDisplays();
   UpdateVoltmeter(true);
 }

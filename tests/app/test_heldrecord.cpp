@@ -4,6 +4,7 @@
 // its axes and its cursor values, and the spectrum analyser's lines, panel
 // and cursor readouts stay those of the record's samples.
 #include "program_fixture.h"
+#include "modal_steps.h"
 
 #include <QApplication>
 #include <QContextMenuEvent>
@@ -16,11 +17,23 @@
 #include <QTableWidget>
 #include <QToolButton>
 #include <algorithm>
+#include <complex>
 #include <cstdio>
 #include <fstream>
+#include <iostream>
+#include <chrono>
+#include <thread>
+#include <random>
+#include <unistd.h>
+#include <sys/wait.h>
+#include <signal.h>
+#include <poll.h>
+#include <fcntl.h>
+#include <map>
 #include <sstream>
 
 #include "TestSupport.h"
+#include "controls/BarButton.h"
 #include "controls/CompleteDisplay.h"
 #include "controls/ControlHelpers.h"
 #include "controls/NumberEdit.h"
@@ -28,12 +41,18 @@
 #include "controls/GraphDisplay.h"
 #include "controls/HorizontalAxis.h"
 #include "controls/TriggerPosBar.h"
+#include "controls/DigitFloat.h"
+#include "controls/VoltDisplay.h"
 #include "controls/VoltSampleCursors.h"
 #include "controls/VerticalAxis.h"
 #include "platform/Clock.h"
 #include "recorder/FakePlot.h"
 #include "recorder/TransDraw.h"
+#include "app/AppAutoDisk.h"
 #include "app/AppFileHost.h"
+#include "files/ui/AutoDiskDlg.h"
+#include "shared/IniFile.h"
+#include "shared/Rtl.h"
 #include "app/AppMenuHost.h"
 #include "app/LangText.h"
 #include "menus/MenuContext.h"
@@ -49,6 +68,7 @@
 #include "files/SampleScaling.h"
 #include "files/print/HardcopyColumns.h"
 #include "files/print/HardcopySnapshot.h"
+#include "spectrum/SpectrumTable.h"
 #include "spectrum/SpectrumTableColumns.h"
 #include "controls/ReadoutBar.h"
 #include "shared/AppSet.h"
@@ -254,6 +274,35 @@ class HeldRecordTest : public WholeProgramTest {
       r.codes[size_t(ch)].assign(main->Hardware->pSamples[ch], main->Hardware->pSamples[ch] + r.length);
     }
   }
+  // A recording of 22 samples a second apart on the channels of `mode`,
+  // stopped by the user after its fourth (the recorder open).
+  void RecordStoppedAfterFour(TMeasureMode mode) {
+    TSettings &s = *main->Setting;
+    s.HoldNotification();
+    s.SetMeasureMode(mode);
+    s.SetTransSampleTime(1);
+    s.SetRecordLength(22);
+    s.ReleaseNotification();
+    auto update = main->Hardware->OnTransientUpdate;
+    main->Hardware->OnTransientUpdate = [this, update](QObject *o) {
+      if (main->Hardware->lTransientCount >= 4 && main->TransRecording) realTrans->StopButtonClick();
+      if (update) update(o);
+    };
+    clock.SetAutoStep(300000);
+    realTrans->StartButtonClick();
+    const bool ended = WaitFor([this] { return !main->TransRecording; });
+    clock.SetAutoStep(2000);
+    main->Hardware->OnTransientUpdate = update;
+    QCoreApplication::processEvents();
+    ASSERT_TRUE(ended);
+  }
+  // A data set read into the scope, held there.
+  void OpenSetInScope(const std::string &name) {
+    main->ChooseFile = [&name](auto &&...) { return name; };
+    main->OpenDataFile(1, mCh12, rmNone);
+    main->ChooseFile = nullptr;
+    ASSERT_TRUE(main->DataFileLoaded);
+  }
   // The whole record on screen, undimmed, the cursors on.
   void ShowWholeRecordWithCursors() {
     TSettings &s = *main->Setting;
@@ -403,6 +452,77 @@ class HeldRecordTest : public WholeProgramTest {
     const double level = v.LogAxis ? TFFTEngine::DBDisplayToDBV(oracle.SpectrumDB[1][size_t(line)], f.range[1])
                                    : f.range[1] * oracle.SpectrumLinear[1][size_t(line)] / 65535;
     EXPECT_NEAR(double(v.LeftCursorValue), level, 1e-9 * std::max(1.0, std::fabs(level)));
+  }
+  // The window of kind 1, 3 or 4 reads a set of its own (of one channel);
+  // then the voltmeter is shown, to measure both channels, nothing measured yet.
+  void ReadOwnSetThenVoltmeter(int kind, int n) {
+    QToolButton *button = kind == 1 ? main->ScopeButton : kind == 3 ? main->TransButton : main->SpectrumButton;
+    void (TMainWindow::*click)() = kind == 1   ? &TMainWindow::ScopeButtonClick
+                                   : kind == 3 ? &TMainWindow::TransButtonClick
+                                               : &TMainWindow::SpectrumButtonClick;
+    Press(main->VoltButton, false, &TMainWindow::VoltButtonClick);
+    Press(button, true, click);
+    WriteSet("read.dat", false, 1024, 1e5, {0, 2, 2}, ptSamples, 0);
+    const std::string own = progDir.filePath(QString("read%1.DAT").arg(n)).toStdString();
+    main->MeasurementSetting->SetMeasureMode(mCh1);
+    ASSERT_TRUE(main->DataFiles->WriteDataFile(kind, own));
+    main->ChooseFile = [own](auto &&...) { return own; };
+    main->OpenDataFile(uint8_t(kind), mCh1, rmNone);
+    ASSERT_TRUE(main->DataFileLoaded);
+    Press(button, false, click);
+    Press(main->VoltButton, true, &TMainWindow::VoltButtonClick);
+    main->Setting->SetMeasureMode(mCh12);
+  }
+  // A voltmeter log as its files hold it, opened by the scope: it opens,
+  // and each whole line's values read back within a code step, a paced
+  // log's at the step its companions' notes of lines left out give (the
+  // steps left out holding the line before).
+  void ExpectLogReadsBackAsLogged(const std::string &log) {
+    std::vector<std::vector<double>> rows;
+    {
+      const std::string text = ReadWholeFile(log);
+      bool header = true;
+      for (std::size_t at = 0, end; (end = text.find('\n', at)) != std::string::npos; at = end + 1) {
+        const std::string line = text.substr(at, end - at);
+        if (header && line.find('\t') != std::string::npos) continue;
+        header = false;
+        if (!line.empty()) rows.push_back(LogRows("\t\n" + line)[0]);
+      }
+    }
+    ASSERT_FALSE(rows.empty());
+    const TIniFile geg(log.substr(0, log.size() - 3) + "GEG");
+    ASSERT_NE(geg.ReadString("Common", "Active device", "").find("Voltmeter"), std::string::npos);
+    std::vector<int> steps(rows.size());
+    for (std::size_t j = 0; j < rows.size(); ++j) steps[j] = int(j);
+    if (geg.ReadFloat("Voltmeter", "Time", 0) >= 0.5L) {
+      std::istringstream notes(geg.ReadString("Voltmeter log", "Lines left out", ""));
+      for (std::string pair; notes >> pair;) {
+        int k = 0, left = 0;
+        ASSERT_EQ(std::sscanf(pair.c_str(), "%d:%d", &k, &left), 2) << pair;
+        for (std::size_t j = size_t(k); j < rows.size(); ++j) steps[j] += left;
+      }
+    }
+    std::vector<std::string> errors;
+    main->Hosts->FileHost->OnError = [&](const std::string &m) { errors.push_back(m); };
+    main->Hosts->FileHost->OnMessage = [](const std::string &) {};  // a log of no pace says it assumes one
+    main->DataFileLoaded = false;
+    main->ChooseFile = [log](auto &&...) { return log; };
+    main->OpenDataFile(1, mCh12, rmNone);
+    main->Hosts->FileHost->OnError = main->Hosts->FileHost->OnMessage = nullptr;
+    ASSERT_TRUE(main->DataFileLoaded) << (errors.empty() ? "" : errors[0]);
+    const TSettings &m = *main->MeasurementSetting;
+    ASSERT_EQ(m.mMeasureMode(), mCh12);
+    ASSERT_EQ(m.lRecordLength(), steps.back() + 1);
+    for (int ch = 1; ch <= 2; ++ch) {
+      const double step = double(m.GetSensitivity(ch) * m.GetUnitsGain(ch)) / 32767;
+      std::size_t line = 0;
+      for (int32_t i = 0; i < m.lRecordLength(); ++i) {
+        while (line + 1 < steps.size() && steps[line + 1] <= i) ++line;
+        const double v = (main->Hardware->pSamples[ch][i] - 32767.0) * step + double(m.GetUnitsOffset(ch)) +
+                         double(m.GetDCLevel(ch) * m.GetUnitsGain(ch));
+        ASSERT_NEAR(v, rows[line][size_t(ch - 1)], std::fabs(step)) << "channel " << ch << " sample " << i;
+      }
+    }
   }
 };
 
@@ -973,7 +1093,8 @@ TTraceTop TopOf(const int32_t *ends, int columns, int height) {
 // 25 kS/s with the recorder's pace doubled and channel 2 switched to another
 // range in volts: reference 2, still shown, is its own record in every output
 // that shows it. The table lists it at the frequency and level of its own
-// samples and frame; the spectrum screen, page and image put its peak at that
+// samples and frame (in volts, the form channel 2's axis shows now); the
+// spectrum screen, page and image put its peak at that
 // frequency and at one height; the scope's and the recorder's screens, pages,
 // previews and images draw its samples over its own 81.92 ms (20 us a sample)
 // and 40.96 s of the record's time, at one height. (The cursors, their values
@@ -1053,7 +1174,9 @@ TEST_F(HeldRecordTest, EveryOutputOfAReferenceKeptAcrossAPartialCopyIsItsOwn) {
     const TTableColumn ref = TableColumnOf(ReadWholeFile(progDir.filePath("refs.FFT").toStdString()), "Ref2");
     ASSERT_FALSE(ref.Value.empty());
     EXPECT_NEAR(ref.Frequency[ref.Peak()], frequency, spacing / 2 + 1e-6);
-    EXPECT_NEAR(ref.Value[ref.Peak()], level, 1e-6);
+    // In volts, as channel 2's axis now shows it, on its own range.
+    EXPECT_NEAR(ref.Value[ref.Peak()], lines[size_t(j)] * range / 65535, 1e-6);
+    EXPECT_NEAR(20 * std::log10(ref.Value[ref.Peak()]), level, 0.01);
   }
   const TGraphDisplay &spectrumPlot = *realSpectrum->Display->GraphDisplay;
   const int lineCount = realSpectrum->Engine().FFTLineCount;
@@ -1986,6 +2109,456 @@ TEST_F(HeldRecordTest, AWindowHoldingNoRecordWritesNoSetAndSaysSo) {
   }
 }
 
+namespace {
+
+// The files of a set as bytes, by extension; none for a missing file.
+std::map<std::string, std::string> SetFiles(const std::string &dat) {
+  std::map<std::string, std::string> files;
+  const std::string base = dat.substr(0, dat.size() - 3);
+  for (const char *ext : {"DAT", "GEG", "REF", "FFT"})
+    if (QFile::exists(QString::fromStdString(base + ext))) files[ext] = ReadWholeFile(base + ext);
+  return files;
+}
+
+// A paced voltmeter log of every column kind, a line a second with a pause
+// of five after the twelfth line (noted as the logger notes it): a
+// frequency, dBm, a duty cycle and volts on displays 1,1 1,2 2,1 and 2,2.
+void WritePausedLog(const std::string &base, const TSettings &live, const TSettings &refs) {
+  TSettings geg;
+  live.CopyTo(geg);
+  geg.dtActiveDevice = dtVolt;
+  geg.SetMeasureMode(mCh12);
+  const int start = (11 * 60 + 5) * 60 + 47;
+  geg.VoltLogStartMoment = EncodeDate(2026, 12, 15) + EncodeTime(11, 5, 47, 0);
+  geg.VoltLogStopMoment = geg.VoltLogStartMoment + 27.0 / 86400;
+  ASSERT_TRUE(geg.SaveToFile(base + ".GEG"));
+  ASSERT_TRUE(refs.SaveToFile(base + ".REF"));
+  {
+    TIniFile ini(base + ".GEG");
+    ini.WriteString("Voltmeter", "Time", "1");
+    ini.WriteString("Voltmeter log", "Lines left out", "12:5");
+    const char *measures[4] = {"Frequency", "dBm", "Duty cycle", "Mean"};
+    for (int k = 0; k < 6; ++k) {
+      const std::string section = "Voltmeter display " + std::to_string(k / 2 + 1) + "," + std::to_string(k % 2 + 1);
+      if (k < 4) ini.WriteString(section, "Measurement", measures[k]);
+      else ini.WriteString(section, "Show display", "False");
+    }
+    ini.UpdateFile();
+  }
+  std::ofstream f(base + ".DAT", std::ios::binary);
+  f << "Date          Time          Display 1,1 Display 1,2 Display 2,1 Display 2,2 \t\r\n";
+  for (int k = 0; k < 22; ++k) {
+    const int t = start + k + (k >= 12 ? 5 : 0);
+    char line[160];
+    std::snprintf(line, sizeof line, "15-12-2026    %d:%02d:%02d      %-11.2f %-11.2f %-11.2f %-11.4f \r\n", t / 3600,
+                  t / 60 % 60, t % 60, 1000 + 0.25 * k, -12.5 + 0.5 * k, 50 - 0.25 * k, 0.125 * (k % 5));
+    f << line;
+  }
+}
+
+}  // namespace
+
+// A set saved, opened again and saved again is the same set, file for file,
+// in every window: references longer and shorter than the record shown or
+// not, a recording stopped early beside a longer reference and saved
+// automatically, logs of every column kind with a pause read back into the
+// scope and the recorder. A set with a longer reference opens with no
+// reference shown in the reading window too.
+TEST_F(HeldRecordTest, ASetSavedFromItsOpeningIsTheSameSet) {
+  StartProgram();
+  TSettings &s = *main->Setting;
+  TApplicationSettings &app = *main->asApplicationSetting;
+  std::vector<std::string> told;
+  main->Hosts->FileHost->OnMessage = main->Hosts->FileHost->OnError = [&](const std::string &m) { told.push_back(m); };
+  main->ShowError = [&](const QString &t) { told.push_back(t.toStdString()); };
+  auto take = [&](int32_t length) {
+    s.HoldNotification();
+    s.SetMeasureMode(mCh12);
+    s.SetRecordLength(length);
+    s.SetPostSamples(length / 2);
+    s.SetSampleFrequency(1e6);
+    ASSERT_GE(TakeTwoAndHold(), 2);
+  };
+  // Through the window's File menu, as the user saves and opens.
+  TMenuContext &menus = main->Hosts->Menus->Context();
+  auto fileItem = [&](int kind, int item) {
+    MenuClick(menus, menus.Menus.MainMenu(kind == 1 ? mwScope : kind == 3 ? mwTrans : mwSpectrum).At({0, item}));
+    QCoreApplication::processEvents();
+  };
+  auto chooseType = [&](int kind, TFileType type) {
+    MenuClick(menus,
+              menus.Menus.MainMenu(kind == 1 ? mwScope : kind == 3 ? mwTrans : mwSpectrum).At({0, 3, type == ftBinary ? 0 : 1}));
+    ASSERT_EQ(app.ftDataFileType(), type);
+  };
+  auto save = [&](int kind, const std::string &name, TFileType type) {
+    chooseType(kind, type);
+    main->ChooseFile = [name](auto &&...) { return name; };
+    fileItem(kind, 5);
+  };
+  auto open = [&](int kind, const std::string &name) {
+    main->ChooseFile = [name](auto &&...) { return name; };
+    fileItem(kind, 6);
+  };
+  const std::string log = progDir.filePath("units").toStdString();
+  ASSERT_NO_FATAL_FAILURE(WritePausedLog(log, s, *main->ReferenceSetting));
+  const QString autoDir = progDir.filePath("auto");
+
+  const struct {
+    const char *name;
+    int kind;
+    TFileType type;
+    std::function<void(const std::string &)> make;  // the set, saved under the name given
+  } cases[] = {
+      {"a scope record", 1, ftBinary,
+       [&](const std::string &a) {
+         Press(main->ScopeButton, true, &TMainWindow::ScopeButtonClick);
+         s.SetReferenceMode(rmNone);
+         take(1000);
+         save(1, a, ftBinary);
+       }},
+      {"a scope record beside a longer reference", 1, ftASCII,
+       [&](const std::string &a) {
+         take(4096);
+         main->StoreReferences(1);
+         take(1000);
+         s.SetReferenceMode(rmRef12);
+         save(1, a, ftASCII);
+       }},
+      {"a spectrum beside a shorter reference", 4, ftBinary,
+       [&](const std::string &a) {
+         Press(main->ScopeButton, false, &TMainWindow::ScopeButtonClick);
+         OpenSpectrum();
+         s.SetReferenceMode(rmNone);
+         take(1024);
+         main->StoreReferences(4);
+         take(4096);
+         s.SetReferenceMode(rmRef1);
+         save(4, a, ftBinary);
+       }},
+      {"a recording stopped early beside a longer reference, saved automatically", 3, ftASCII,
+       [&](const std::string &a) {
+         Press(main->SpectrumButton, false, &TMainWindow::SpectrumButtonClick);
+         Press(main->TransButton, true, &TMainWindow::TransButtonClick);
+         s.SetReferenceMode(rmNone);
+         TFileRecord first;
+         ASSERT_NO_FATAL_FAILURE(RecordAndHold(first));
+         main->StoreReferences(3);
+         s.SetReferenceMode(rmRef12);
+         s.SetRecordLength(20000);
+         chooseType(3, ftASCII);
+         QDir().mkpath(autoDir);
+         // Stop once a hundred samples are in: the dialog's Stop saves them.
+         auto previous = main->Hardware->OnTransientUpdate;
+         bool stopped = false;
+         main->Hardware->OnTransientUpdate = [&](auto &&...args) {
+           if (previous) previous(args...);
+           auto *d = qobject_cast<TAutoDiskDlg *>(QApplication::activeModalWidget());
+           if (!stopped && d && main->Hardware->lTransientCount >= 100) {
+             stopped = true;
+             d->CancelBtn->click();
+           }
+         };
+         clock.SetAutoStep(300000);
+         bool started = false;
+         TStepper step("automatic saving of a recording", [&] {
+           auto *d = qobject_cast<TAutoDiskDlg *>(QApplication::activeModalWidget());
+           if (d && !started) {
+             started = true;
+             d->Controller().SetDirectory(autoDir.toStdString());
+             d->Controller().SetPrefixText("REC_");
+             Later(d->OKBtn);
+           }
+           return stopped && !d;
+         }, std::chrono::seconds(60));
+         main->Hosts->AutoDisk->Open(realTrans.get(), true);
+         // The recording ends at the driver's next pass, and is saved then.
+         ASSERT_TRUE(WaitFor([this] { return !main->TransRecording; }));
+         QCoreApplication::processEvents();
+         clock.SetAutoStep(2000);
+         main->Hardware->OnTransientUpdate = previous;
+         const QStringList saved = QDir(autoDir).entryList({"REC_*.DAT"});
+         ASSERT_EQ(saved.size(), 1);
+         QFile::copy(autoDir + "/" + saved[0], QString::fromStdString(a));
+         for (const char *ext : {"GEG", "REF"})
+           QFile::copy(autoDir + "/" + saved[0].chopped(3) + ext,
+                       QString::fromStdString(a.substr(0, a.size() - 3) + ext));
+         EXPECT_LT(TIniFile(a.substr(0, a.size() - 3) + "GEG").ReadInteger("Horizontal", "RecordLength", 0), 20000);
+       }},
+      {"a paused log of every column kind read into the recorder", 3, ftBinary,
+       [&](const std::string &a) {
+         open(3, log + ".DAT");
+         // 22 lines over 27 seconds: the pause's five steps hold the line before it.
+         EXPECT_EQ(main->MeasurementSetting->lRecordLength(), 27);
+         save(3, a, ftBinary);
+       }},
+      {"the log read into the scope", 1, ftASCII,
+       [&](const std::string &a) {
+         Press(main->TransButton, false, &TMainWindow::TransButtonClick);
+         Press(main->ScopeButton, true, &TMainWindow::ScopeButtonClick);
+         open(1, log + ".DAT");
+         save(1, a, ftASCII);
+       }},
+  };
+  int n = 0;
+  for (const auto &c : cases) {
+    SCOPED_TRACE(c.name);
+    ++n;
+    const std::string a = progDir.filePath(QString("a%1.DAT").arg(n)).toStdString(),
+                      b = progDir.filePath(QString("b%1.DAT").arg(n)).toStdString();
+    ASSERT_NO_FATAL_FAILURE(c.make(a));
+    ASSERT_TRUE(QFile::exists(QString::fromStdString(a)));
+    EXPECT_EQ(told, std::vector<std::string>{});
+    open(c.kind, a);
+    ASSERT_TRUE(main->DataFileLoaded);
+    save(c.kind, b, c.type);
+    EXPECT_EQ(told, std::vector<std::string>{});
+    told.clear();
+    const auto was = SetFiles(a), is = SetFiles(b);
+    ASSERT_EQ(was.size(), c.kind == 4 ? 4u : 3u);
+    for (const auto &[ext, bytes] : was) EXPECT_TRUE(is.contains(ext) && is.at(ext) == bytes) << ext << " differs";
+  }
+  // The set beside a longer reference, opened by a scope that shows no
+  // reference and reads the signals it shows.
+  Press(main->ScopeButton, true, &TMainWindow::ScopeButtonClick);
+  app.SetReadCurrentSignals(true);
+  s.SetReferenceMode(rmNone);
+  main->DataFileLoaded = false;
+  open(1, progDir.filePath("a2.DAT").toStdString());
+  EXPECT_TRUE(main->DataFileLoaded);
+  EXPECT_EQ(told, std::vector<std::string>{});
+  EXPECT_EQ(main->MeasurementSetting->lRecordLength(), 1000);
+}
+
+// The next record after a log was read carries its own comment lines and
+// units, those of the settings the log was taken with, not the log's column
+// labels and scaling (a frequency column's units per volt grown to hold it):
+// in its settings (which its page prints) and in its set. A line the user
+// typed over a label stays the user's.
+TEST_F(HeldRecordTest, TheRecordAfterALogWasReadCarriesItsOwnLines) {
+  StartProgram();
+  TSettings &s = *main->Setting;
+  const struct {
+    const char *name;
+    int kind;
+    TCursorBlock block;
+  } windows[] = {{"a recording", 3, cbTrans}, {"a scope record", 1, cbScope}};
+  int n = 0;
+  for (const auto &w : windows) {
+    SCOPED_TRACE(w.name);
+    const std::string log = progDir.filePath(QString("labels%1").arg(++n)).toStdString();
+    auto line = [&](int l) -> std::string & { return s.Comments[TSettings::CommentIndex(w.block, l)]; };
+    line(1) = "bench 4";
+    line(2) = "probe x10";
+    line(3).clear();
+    ASSERT_NO_FATAL_FAILURE(WritePausedLog(log, s, *main->ReferenceSetting));
+    line(1) = "typed before the log was read";
+    const Extended ownGain = s.GetUnitsGain(1), ownOffset = s.GetUnitsOffset(2);
+    Press(main->TransButton, w.kind == 3, &TMainWindow::TransButtonClick);
+    Press(main->ScopeButton, w.kind == 1, &TMainWindow::ScopeButtonClick);
+    main->ChooseFile = [log](auto &&...) { return log + ".DAT"; };
+    main->OpenDataFile(uint8_t(w.kind), mCh12, rmRef12);
+    ASSERT_TRUE(main->DataFileLoaded);
+    const TSettings &m = *main->MeasurementSetting;
+    const std::string labels = m.Comments[TSettings::CommentIndex(w.block, 2)];
+    ASSERT_EQ(labels.rfind("Ch1: ", 0), 0u) << labels;
+    ASSERT_NE(m.Comments[TSettings::CommentIndex(w.block, 3)].find("Ref1: "), std::string::npos);
+    // Channel 1 a frequency of some 1000 Hz, channel 2 dBm (its offset a relative value of 0).
+    ASSERT_GT(m.GetUnitsGain(1), 10 * ownGain);
+    line(3) = "the user's own";  // typed over the references' labels
+    TFileRecord next;
+    if (w.kind == 3) {
+      ASSERT_NO_FATAL_FAILURE(RecordAndHold(next));
+    } else {
+      s.SetAcquisitionMode(amContinuous);
+      ASSERT_GE(Pump(1), 1);
+      s.SetAcquisitionMode(amHold);
+    }
+    for (const TSettings *t : {static_cast<const TSettings *>(&s), &m}) {
+      EXPECT_EQ(t->GetUnitsGain(1), ownGain);
+      EXPECT_EQ(t->GetUnitsOffset(2), ownOffset);
+      EXPECT_EQ(t->Comments[TSettings::CommentIndex(w.block, 1)], "bench 4");
+      EXPECT_EQ(t->Comments[TSettings::CommentIndex(w.block, 2)], "probe x10");
+      EXPECT_EQ(t->Comments[TSettings::CommentIndex(w.block, 3)], "the user's own");
+    }
+    const std::string set = progDir.filePath(QString("after%1.DAT").arg(n)).toStdString();
+    ASSERT_TRUE(main->DataFiles->WriteDataFile(w.kind, set));
+    EXPECT_EQ(ReadWholeFile(set.substr(0, set.size() - 3) + "GEG").find(labels), std::string::npos);
+  }
+}
+
+// A voltmeter log started right after a window read a set (before the
+// voltmeter measured anything), paused by another program for some steps:
+// the companions it writes at once name the voltmeter and its channels, and
+// again once the pause ended with the lines it left out, so the log cut
+// short then (a kill) opens again and reads back its lines as logged, each
+// at its own step.
+TEST_F(HeldRecordTest, ALogCutShortAfterAWindowReadASetOpensAgain) {
+  ASSERT_NO_FATAL_FAILURE(StartOnLoopedBackDc());
+  const struct {
+    const char *name;
+    int kind;
+  } windows[] = {{"scope", 1}, {"recorder", 3}, {"spectrum analyser", 4}};
+  int n = 0;
+  for (const auto &w : windows) {
+    SCOPED_TRACE(w.name);
+    ASSERT_NO_FATAL_FAILURE(ReadOwnSetThenVoltmeter(w.kind, ++n));
+    const std::string name = progDir.filePath(QString("cut%1.DAT").arg(n)).toStdString();
+    const QString killed = progDir.filePath(QString("killed%1").arg(n));
+    QDir().mkpath(killed);
+    realVolt->ChooseLogFile = [name] { return name; };
+    realVolt->Meter.rMeasureTime = 0.5;
+    if (realVolt->Meter.bMeanValues) realVolt->SettingsToggle(5);  // a line per step
+    // Channel 2 the generator's DC, a new level each step, so each line has its own.
+    TKV520 &hw = *main->Hardware;
+    hw.SetGeneratorOutput(true);
+    hw.SetGeneratorSignalType(3);
+    realVolt->RunModal = [&](QDialog &) {
+      for (int i = 0; i < 16; ++i) {
+        hw.SetGeneratorAmplitude(0.05L + 0.02L * i);
+        hw.SetGeneratorOffset(0.05L + 0.02L * i);
+        if (i == 4) main->HardwarePause();
+        if (i == 8) main->HardwareResume();
+        clock.AdvanceMs(50);
+        realVolt->MeasurementTimerTimer();
+        Pump(1, 50);
+        // The files as a kill here leaves them.
+        if (i == 12)
+          for (const char *ext : {"DAT", "GEG", "REF"})
+            QFile::copy(QString::fromStdString(name.substr(0, name.size() - 3)) + ext, killed + "/cut." + ext);
+      }
+      return int(QDialog::Rejected);
+    };
+    realVolt->SaveAquisitionClick();
+    main->Setting->SetAcquisitionMode(amHold);
+    Pump(5);
+    const std::string copy = (killed + "/cut.DAT").toStdString();
+    EXPECT_NE(TIniFile(copy.substr(0, copy.size() - 3) + "GEG").ReadString("Voltmeter log", "Lines left out", ""), "");
+    Press(main->VoltButton, false, &TMainWindow::VoltButtonClick);
+    Press(main->ScopeButton, true, &TMainWindow::ScopeButtonClick);
+    ASSERT_NO_FATAL_FAILURE(ExpectLogReadsBackAsLogged(copy));
+    Press(main->ScopeButton, false, &TMainWindow::ScopeButtonClick);
+  }
+}
+
+namespace {
+
+// The kinds of voltmeter log the kill test takes: paced a line a step, paced
+// with mean values (a line every fourth step), paced and paused by another
+// program for some steps, and continuous (a line when a value moves).
+struct TLogKind {
+  const char *name;
+  Extended measureTime;
+  bool meanValues, paused;
+};
+constexpr TLogKind kLogKinds[] = {{"paced", 0.5L, false, false},
+                                  {"paced with mean values", 2, true, false},
+                                  {"paced and paused", 0.5L, false, true},
+                                  {"continuous", 0.1L, false, false}};
+constexpr int kLogWindows[] = {1, 3, 4};
+
+uint64_t LogKillNumber(const char *name, uint64_t fallback) {
+  const char *v = std::getenv(name);
+  return v && *v ? std::strtoull(v, nullptr, 10) : fallback;
+}
+
+}  // namespace
+
+// Voltmeter logs of each kind started after each window read a set, killed
+// (SIGKILL) at random moments: each opens again and reads back as logged.
+// The test runs its own executable again as the program that logs
+// (TRAVUNE_LOG_KILL_DRIVER tells it what to do), and counts its steps.
+//   TRAVUNE_LOG_KILLS=120 TRAVUNE_KILL_SEED=<n> tests/test_app --gtest_filter='HeldRecordTest.AVoltmeterLog*'
+TEST_F(HeldRecordTest, AVoltmeterLogKilledAtAnyMomentOpensAndReadsBackAsLogged) {
+  if (const char *driver = std::getenv("TRAVUNE_LOG_KILL_DRIVER")) {
+    // The driver: "<log>|<window>|<kind>|<fd>"; a character down fd after each step.
+    char log[1024] = {};
+    int window = 1, kind = 0, fd = -1;
+    ASSERT_EQ(std::sscanf(driver, "%1023[^|]|%d|%d|%d", log, &window, &kind, &fd), 4) << driver;
+    const TLogKind &k = kLogKinds[kind];
+    ASSERT_NO_FATAL_FAILURE(StartOnLoopedBackDc());
+    ASSERT_NO_FATAL_FAILURE(ReadOwnSetThenVoltmeter(window, 1));
+    TKV520 &hw = *main->Hardware;
+    hw.SetGeneratorOutput(true);
+    hw.SetGeneratorSignalType(3);
+    const std::string name = log;
+    realVolt->ChooseLogFile = [name] { return name; };
+    realVolt->Meter.rMeasureTime = k.measureTime;
+    if (realVolt->Meter.bMeanValues != k.meanValues) realVolt->SettingsToggle(5);
+    realVolt->RunModal = [&](QDialog &) {
+      for (int i = 0; i < 5000; ++i) {
+        // A new level every other step: a continuous log writes a line for it.
+        hw.SetGeneratorAmplitude(0.05L + 0.02L * (i / 2 % 20));
+        hw.SetGeneratorOffset(0.05L + 0.02L * (i / 2 % 20));
+        if (k.paused && i % 40 == 6) main->HardwarePause();
+        if (k.paused && i % 40 == 14) main->HardwareResume();
+        clock.AdvanceMs(50);
+        realVolt->MeasurementTimerTimer();
+        Pump(1, 50);
+        if (::write(fd, "S", 1) != 1) ::_exit(4);
+      }
+      ::_exit(3);  // never killed: the parent is gone
+      return 0;
+    };
+    realVolt->SaveAquisitionClick();
+    ::_exit(5);
+  }
+
+  const uint64_t kills = LogKillNumber("TRAVUNE_LOG_KILLS", std::size(kLogKinds) * std::size(kLogWindows));
+  const uint64_t seed = LogKillNumber("TRAVUNE_KILL_SEED", std::random_device{}());
+  std::cout << "log kill test: " << kills << " kills, TRAVUNE_KILL_SEED=" << seed << "\n";
+  std::mt19937_64 rng(seed);
+  StartProgram();
+  Press(main->ScopeButton, true, &TMainWindow::ScopeButtonClick);
+  std::map<std::string, int> opened;
+  for (uint64_t n = 0; n < kills; ++n) {
+    const int window = kLogWindows[n % std::size(kLogWindows)];
+    const int kind = int(n / std::size(kLogWindows) % std::size(kLogKinds));
+    SCOPED_TRACE("kill " + std::to_string(n) + ": a " + kLogKinds[kind].name + " log after window " + std::to_string(window));
+    const std::string log = progDir.filePath(QString("killed%1.dat").arg(n)).toStdString();
+    int fds[2];
+    ASSERT_EQ(::pipe2(fds, O_CLOEXEC), 0);
+    const std::string job = log + "|" + std::to_string(window) + "|" + std::to_string(kind) + "|" + std::to_string(fds[1]);
+    const pid_t pid = ::fork();
+    if (pid == 0) {
+      ::fcntl(fds[1], F_SETFD, 0);
+      const int null = ::open("/dev/null", O_WRONLY);
+      ::dup2(null, STDOUT_FILENO);
+      ::dup2(null, STDERR_FILENO);
+      ::setenv("TRAVUNE_LOG_KILL_DRIVER", job.c_str(), 1);
+      const char *const argv[] = {"test_app", "--gtest_filter=HeldRecordTest.AVoltmeterLogKilledAtAnyMomentOpensAndReadsBackAsLogged",
+                                  nullptr};
+      ::execv("/proc/self/exe", const_cast<char *const *>(argv));
+      ::_exit(127);
+    }
+    ::close(fds[1]);
+    ASSERT_GT(pid, 0);
+    // Killed after a number of steps, anywhere in the step: early in the
+    // log, around a pause and its end, or well into it.
+    const int steps = std::uniform_int_distribution<int>(1, 60)(rng);
+    const auto until = std::chrono::steady_clock::now() + TimeLimit(std::chrono::seconds(60));
+    int seen = 0;
+    while (seen < steps && std::chrono::steady_clock::now() < until) {
+      const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(until - std::chrono::steady_clock::now());
+      pollfd p{fds[0], POLLIN, 0};
+      if (::poll(&p, 1, static_cast<int>(std::max<int64_t>(left.count(), 0))) <= 0) continue;
+      char c = 0;
+      if (::read(fds[0], &c, 1) != 1) break;
+      ++seen;
+    }
+    std::this_thread::sleep_for(std::chrono::microseconds(std::uniform_int_distribution<int>(0, 20000)(rng)));
+    ::kill(pid, SIGKILL);
+    int status = 0;
+    while (::waitpid(pid, &status, 0) < 0 && errno == EINTR) {
+    }
+    ::close(fds[0]);
+    ASSERT_EQ(seen, steps) << "the driver stopped early, status " << status;
+    ASSERT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == SIGKILL) << status;
+    ASSERT_NO_FATAL_FAILURE(ExpectLogReadsBackAsLogged(log));
+    ++opened[kLogKinds[kind].name];
+  }
+  for (const auto &[kind, count] : opened) std::cout << kind << ": " << count << " killed logs opened\n";
+}
+
 // A reference in dB stands at its own level whatever range the live channel
 // is on: with references scaled, the level its peak reads on the channel's
 // axis is the one its own samples give, on the screen and on the page; not
@@ -2273,33 +2846,197 @@ TEST_F(HeldRecordTest, TheReadoutBarNamesTheRecordOnScreen) {
   }
 }
 
+// The trigger-position bar over a held record stands where that record's
+// trigger is, on its own length, whatever the next record is set to: a set
+// of 2000 samples at 100 kS/s with 500 before its trigger (in each kind)
+// while the next record is set to 500 samples at 50 kS/s. Moved there by the
+// user, the slider stays where it was put, also through a redraw and a new
+// layout, and gives the next record its trigger at the same share of it; its
+// buttons add up step by step. The record then taken stands under it.
+TEST_F(HeldRecordTest, TheTriggerBarStandsOverTheRecordOnScreen) {
+  ASSERT_NO_FATAL_FAILURE(StartHeldScope());
+  TSettings &s = *main->Setting;
+  const TSettings &m = *main->MeasurementSetting;
+  TTriggerPosBar &bar = *realScope->TriggerPosBar1;
+  const double range = RangeAtLeast(1);
+  // The slider's place as a share of its track, and a pixel of it.
+  auto span = [&] { return bar.TrackLength() - bar.Slider()->width(); };
+  auto share = [&] { return double(bar.Slider()->x() - bar.TrackStart()) / span(); };
+  auto redrawn = [&] {
+    QCoreApplication::processEvents();
+    realScope->UpdateDisplay();
+  };
+  const struct {
+    TPreTrigKind kind;
+    Extended value;
+  } kinds[] = {{ptSamples, 500}, {ptPercentage, 25}, {ptTime, 0.005L}};
+  for (const auto &k : kinds) {
+    SCOPED_TRACE(testing::Message() << "kind " << int(k.kind));
+    const TFileRecord set = WriteSet("trigger.dat", false, 2000, 1e5, {0, range, range}, k.kind, k.value);
+    ASSERT_EQ(set.pre, 500);
+    ASSERT_NO_FATAL_FAILURE(OpenSetInScope(set.name));
+    s.HoldNotification();
+    s.SetRecordLength(500);
+    s.SetSampleFrequency(50000);
+    s.ReleaseNotification();
+    redrawn();
+    EXPECT_NEAR(share(), 0.25, 1.0 / span());
+    EXPECT_EQ(bar.PostSamples, 1500);
+
+    // Dragged to about three fifths of the record.
+    bar.SliderPressed();
+    bar.SliderMoved(int(0.6 * span()) - (bar.Slider()->x() - bar.TrackStart()));
+    bar.SliderReleased();
+    redrawn();
+    const double put = share();
+    EXPECT_NEAR(put, 0.6, 0.06);
+    EXPECT_NEAR(double(s.lPreSamples()), put * 500, 1);
+    for (int width : {790, 892}) {
+      realScope->resize(width, realScope->height());
+      redrawn();
+      EXPECT_NEAR(share(), put, 1.0 / span()) << width;
+    }
+    // Two steps right, in percent of the record.
+    bar.RightButton()->OnClick();
+    redrawn();
+    const Extended first = s.rPreTrigValue();
+    EXPECT_EQ(s.ptPreTrigKind(), ptPercentage);
+    bar.RightButton()->OnClick();
+    redrawn();
+    EXPECT_EQ(s.rPreTrigValue(), first + bar.FineStep());
+    EXPECT_NEAR(share(), double(s.rPreTrigValue()) / 100, 1.0 / span());
+
+    // The next record, taken with that split, stands under the slider.
+    const int x = bar.Slider()->x();
+    s.SetAcquisitionMode(amContinuous);
+    ASSERT_GE(Pump(2), 2);
+    s.SetAcquisitionMode(amHold);
+    redrawn();
+    EXPECT_EQ(m.lRecordLength(), 500);
+    EXPECT_EQ(m.lPreSamples(), s.lPreSamples());
+    EXPECT_EQ(bar.PostSamples, m.lPostSamples());
+    EXPECT_EQ(bar.Slider()->x(), x);
+  }
+}
+
 // A recording of 22 samples a second apart stopped after its fourth: the
 // readout bar names the four samples held, as the page does.
 TEST_F(HeldRecordTest, TheRecordersReadoutNamesARecordingStoppedEarly) {
   StartProgram();
   Press(main->TransButton, true, &TMainWindow::TransButtonClick);
-  TSettings &s = *main->Setting;
-  s.HoldNotification();
-  s.SetMeasureMode(mCh1);
-  s.SetTransSampleTime(1);
-  s.SetRecordLength(22);
-  s.ReleaseNotification();
-  auto update = main->Hardware->OnTransientUpdate;
-  main->Hardware->OnTransientUpdate = [&](QObject *o) {
-    if (main->Hardware->lTransientCount >= 4 && main->TransRecording) realTrans->StopButtonClick();
-    if (update) update(o);
-  };
-  clock.SetAutoStep(300000);
-  realTrans->StartButtonClick();
-  ASSERT_TRUE(WaitFor([this] { return !main->TransRecording; }));
-  clock.SetAutoStep(2000);
-  QCoreApplication::processEvents();
+  ASSERT_NO_FATAL_FAILURE(RecordStoppedAfterFour(mCh1));
   const int32_t taken = realTrans->ShownSetting()->lRecordLength();
   ASSERT_GE(taken, 4);
   ASSERT_LT(taken, 22);
   EXPECT_EQ(realTrans->Readout->GetReadoutText(1).toStdString().substr(0, std::to_string(taken).size() + 1),
             std::to_string(taken) + " ");
   EXPECT_EQ(realTrans->HardcopyReadout(1), realTrans->Readout->GetReadoutText(1).toStdString());
+}
+
+// The voltmeter opened alone over a record another window holds measures
+// that record when it can, with the record's own split; a record too short
+// for it (the recorder's four samples, a scope record triggered at its end,
+// a set read with its trigger there) it does not show as its own
+// acquisition's: it measures a record of its own, as a one shot in hold
+// does (1000 samples after the trigger at its own rate), then stands still
+// again. Every display shows what the samples of the record measured give,
+// and no warning of too few samples stands over its own acquisition.
+TEST_F(HeldRecordTest, TheVoltmeterOpenedOverAnotherWindowsHeldRecordMeasuresARecordLongEnough) {
+  setenv("TRAVUNE_SIM_CH1", "shape=dc,offset=0.5,noise=0", 1);
+  setenv("TRAVUNE_SIM_CH2", "shape=dc,offset=-0.3,noise=0", 1);
+  StartProgram();
+  TKV520 &hw = *main->Hardware;
+  TSettings &s = *main->Setting;
+  for (int ch = 1; ch <= 2; ++ch) s.SetCoupling(ch, 1);  // DC
+  const double range = RangeAtLeast(1);
+  const TFileRecord set = WriteSet("held.dat", false, 2000, 1e5, {0, range, range}, ptSamples, 1997);
+  auto scopeRecord = [&](int32_t length, TPreTrigKind kind, Extended pre) {
+    s.HoldNotification();
+    s.SetRecordLength(length);
+    s.SetSampleFrequency(1e6);
+    s.SetPreTrigKind(kind);
+    s.SetPreTrigValue(pre);
+    EXPECT_GE(TakeTwoAndHold(), 2);
+  };
+  const struct {
+    const char *name;
+    QToolButton *button;
+    void (TMainWindow::*click)();
+    std::function<void()> hold;
+    bool ownRecord;  // the held one too short for the meter
+  } cases[] = {
+      {"the recorder's four samples", main->TransButton, &TMainWindow::TransButtonClick,
+       [&] { ASSERT_NO_FATAL_FAILURE(RecordStoppedAfterFour(mCh12)); }, true},
+      {"the scope's record triggered 3 samples before its end", main->ScopeButton, &TMainWindow::ScopeButtonClick,
+       [&] { scopeRecord(1000, ptSamples, 997); }, true},
+      {"the scope's record", main->ScopeButton, &TMainWindow::ScopeButtonClick,
+       [&] { scopeRecord(4096, ptPercentage, 50); }, false},
+      {"the spectrum analyser's record", main->SpectrumButton, &TMainWindow::SpectrumButtonClick,
+       [&] {
+         s.HoldNotification();
+         EXPECT_GE(TakeTwoAndHold(), 2);
+       },
+       false},
+      {"a set read into the scope, its trigger 3 samples before its end", main->ScopeButton,
+       &TMainWindow::ScopeButtonClick,
+       [&] { ASSERT_NO_FATAL_FAILURE(OpenSetInScope(set.name)); }, true},
+  };
+  for (const auto &c : cases) {
+    SCOPED_TRACE(c.name);
+    s.SetMeasureMode(mCh12);
+    Press(c.button, true, c.click);
+    ASSERT_NO_FATAL_FAILURE(c.hold());
+    s.SetAcquisitionMode(amHold);
+    Press(c.button, false, c.click);
+    TSettings held;
+    main->MeasurementSetting->CopyTo(held);
+    ASSERT_EQ(held.lPostSamples() < 5, c.ownRecord);
+    const int before = records;
+    Press(main->VoltButton, true, &TMainWindow::VoltButtonClick);
+    Activate(realVolt.get());
+    EXPECT_FALSE(realVolt->NumberOfSamplesToSmallPanel->isVisible());
+    // A series taken (a rate the automatic range moves to starts it anew),
+    // it holds: no record for a while.
+    for (int i = 0; i < 100 && !(s.amAcquisitionMode() == amHold && Pump(1, 50) == 0); ++i) Pump(1);
+    ASSERT_EQ(s.amAcquisitionMode(), amHold);
+    EXPECT_EQ(records > before, c.ownRecord);
+
+    const TSettings &m = *main->MeasurementSetting;
+    if (c.ownRecord) {
+      EXPECT_EQ(m.lRecordLength(), 1000);
+      EXPECT_EQ(m.lPostSamples(), 1000);
+      EXPECT_EQ(double(m.rSampleFrequency()), double(s.rSampleFrequency()));
+    } else {
+      EXPECT_EQ(m.lRecordLength(), held.lRecordLength());
+      EXPECT_EQ(m.lPostSamples(), held.lPostSamples());
+      EXPECT_EQ(double(m.rSampleFrequency()), double(held.rSampleFrequency()));
+    }
+    EXPECT_FALSE(realVolt->NumberOfSamplesToSmallPanel->isVisible());
+    for (int ch = 1; ch <= 2; ++ch) {
+      // True RMS, peak-peak and mean of the volts after the record's trigger.
+      const double sens = double(m.GetSensitivity(ch));
+      double sum = 0, squares = 0, lo = 1e9, hi = -1e9;
+      for (int32_t i = m.lRecordLength() - m.lPostSamples(); i < m.lRecordLength(); ++i) {
+        const double v = (hw.pSamples[ch][i] - 32767.0) / 32767 * sens;
+        sum += v;
+        squares += v * v;
+        lo = std::min(lo, v);
+        hi = std::max(hi, v);
+      }
+      const double n = m.lPostSamples();
+      const std::array<double, 3> wanted = {std::sqrt(squares / n), hi - lo, sum / n};
+      EXPECT_NEAR(wanted[2], ch == 1 ? 0.5 : -0.3, 0.05) << ch;  // the box's DC inputs, on an 8-bit converter
+      for (int d = 1; d <= 3; ++d) {
+        const TVoltDisplay &shown = *realVolt->DisplayControls[ch][d].Display;
+        const QString digits = shown.Digits->Shown().simplified().remove(' ');
+        EXPECT_TRUE(shown.DigitText().isEmpty()) << ch << "," << d << ": " << shown.DigitText().toStdString();
+        const int decimals = shown.Digits->NumberOfDigitsAfterSeparator();
+        EXPECT_NEAR(digits.toDouble(), wanted[size_t(d - 1)], 0.5 * std::pow(10.0, -decimals) + 2 * sens / 32767)
+            << ch << "," << d << ": " << digits.toStdString();
+      }
+    }
+    Press(main->VoltButton, false, &TMainWindow::VoltButtonClick);
+  }
 }
 
 // A window's caption names a set only while it shows that set's record: a
@@ -2350,4 +3087,173 @@ TEST_F(HeldRecordTest, ACaptionNamesASetOnlyWhileItsRecordIsShown) {
   realTrans->EraseButtonClick();
   QCoreApplication::processEvents();
   EXPECT_FALSE(realTrans->windowTitle().contains('(')) << realTrans->windowTitle().toStdString();
+}
+
+// A spectrum line's level is one figure in every output, whatever the form
+// and units it is shown in and whatever record is on screen: a sine of 0.25 V
+// on a line of its own (1000.98 Hz at 50 kS/s over 4096 samples) on the
+// 0.4 V range, and reference 1 copied from it on a range five times that,
+// shown (scaled) on channel 1's axis. For each state (the record just taken,
+// held while the next is set to another rate and to every range in turn, a
+// set saved and read back), each vertical form and units (V at units gain 1, 2 and -0.5 and at a
+// units offset, dBV at units gain 1 and -0.5, dBmV) and each frequency axis
+// (linear, logarithmic, octave bands): the peak read on the screen through
+// the axis labels, the page's peak, the cursor readout at the peak line and
+// the saved table's peak value equal the level computed here from the
+// samples (a DFT at the line), in the units of the axis (the table in V or
+// dBV); the saved set holds the samples.
+TEST_F(HeldRecordTest, ASpectrumLineReadsOneLevelInEveryFormOnScreenPageReadoutAndTable) {
+  setenv("TRAVUNE_SIM_CH1", "shape=sine,freq=1000.9765625,ampl=0.25,noise=0", 1);
+  StartProgram();
+  TSettings &s = *main->Setting;
+  OpenSpectrum();
+  TKV520 &hw = *main->Hardware;
+  constexpr int N = 4096;
+  const double range = RangeAtLeast(0.3), refRange = RangeAtLeast(4 * range);
+  ASSERT_GT(refRange, range);
+  const auto take = [&](double sensitivity, double rate) {
+    s.HoldNotification();
+    s.SetMeasureMode(mCh1);
+    s.SetAutoRanging(1, false);
+    s.SetSensitivity(1, sensitivity);
+    s.SetSampleFrequency(rate);
+    s.SetRecordLength(N);
+    s.SetPreTrigValue(0);
+    s.SetPostSamples(N);
+    s.SetWindowtype(wtRectangle);
+    s.SetSpectrumCursorType(ctLargeCursors);
+    s.SetScaleReferences(true);
+    return TakeTwoAndHold();
+  };
+  ASSERT_GE(take(refRange, 50000), 2);
+  realSpectrum->CopyToRefButtonClick();
+  ASSERT_GE(take(range, 50000), 2);
+  s.SetReferenceMode(rmRef1);
+  // The largest amplitude of a line near the sine's, volts peak, from codes
+  // on a range.
+  const auto amplitude = [](const uint16_t *codes, double sensitivity) {
+    double best = 0;
+    for (int j = 78; j <= 86; ++j) {
+      std::complex<double> x = 0;
+      for (int n = 0; n < N; ++n) x += (codes[n] - 32767.0) / 32767 * sensitivity * std::polar(1.0, -2 * M_PI * j * n / N);
+      best = std::max(best, 2 * std::abs(x) / N);
+    }
+    return best;
+  };
+  const double refLevel = amplitude(main->RefData[1], double(main->ReferenceSetting->GetSensitivity(1)));
+  ASSERT_NEAR(refLevel, 0.25, 0.01);
+
+  const struct {
+    const char *name;
+    TAxisType vertical;
+    double gain, offset;
+  } forms[] = {{"V", atLin, 1, 0},      {"V, units gain 2", atLin, 2, 0}, {"V, units gain -0.5", atLin, -0.5, 0},
+               {"V, units offset 1", atLin, 1, 1}, {"dBV", atLog, 1, 0},   {"dBV, units gain -0.5", atLog, -0.5, 0},
+               {"dBmV", atLog, 1, 60}};
+  const std::string saved = progDir.filePath("line.DAT").toStdString(), set = progDir.filePath("set.DAT").toStdString();
+  const struct {
+    const char *name;
+    std::function<void()> reach;
+    bool everyLiveRange;
+  } states[] = {
+      {"the record just taken", [] {}, false},
+      {"held while the next record is set to another rate and to every range",
+       [&] { s.SetSampleFrequency(25000); }, true},
+      {"a set saved and read back",
+       [&] {
+         s.HoldNotification();
+         s.SetSpectrumHorAxisType(atLinear);
+         s.ReleaseNotification();
+         main->ChooseFile = [&](auto &&...) { return set; };
+         main->SaveDataFile(4);
+         ASSERT_GE(take(refRange, 25000), 2);
+         main->ChooseFile = [&](auto &&...) { return set; };
+         main->OpenDataFile(4, mCh1, rmNone);
+         ASSERT_TRUE(main->DataFileLoaded);
+         s.SetReferenceMode(rmRef1);
+       },
+       false},
+  };
+  const TGraphDisplay &plot = *realSpectrum->Display->GraphDisplay;
+  const TVerticalAxis &axis = *realSpectrum->Display->VerticalAxes[1];
+  TSpectrumValuesWindow &values = *realSpectrum->SpectrumValuesWindow();
+  int liveRange = 0;
+  for (const auto &state : states) {
+    SCOPED_TRACE(state.name);
+    ASSERT_NO_FATAL_FAILURE(state.reach());
+    const TSettings &m = *main->MeasurementSetting;
+    ASSERT_EQ(double(m.GetSensitivity(1)), range);
+    const double level = amplitude(hw.pSamples[1], range);
+    ASSERT_NEAR(level, 0.25, 0.01);
+    for (const auto &f : forms)
+      for (const TSpectrumAxisType frequencies : {atLinear, atLogarithmic, atOctaves}) {
+        SCOPED_TRACE(testing::Message() << f.name << ", frequency axis " << int(frequencies));
+        s.HoldNotification();
+        s.SetAxisType(1, f.vertical);
+        s.SetSpectrumUnitsGain(1, f.gain);
+        s.SetSpectrumUnitsOffset(1, f.offset);
+        s.SetSpectrumHorAxisType(frequencies);
+        if (state.everyLiveRange) s.SetSensitivity(1, hw.GetSensitivityRange(1 + liveRange++ % hw.nRanges));
+        s.ReleaseNotification();
+        QCoreApplication::processEvents();
+        realSpectrum->DrawSpectrum();
+        const bool db = f.vertical == atLog;
+        // A level as the table lists it, and in the axis's units.
+        const auto listed = [&](double volts) { return db ? 20 * std::log10(volts) : volts; };
+        const auto inUnits = [&](double volts) {
+          return db ? 20 * std::log10(volts) + 20 * std::log10(std::fabs(f.gain)) + f.offset : f.offset + f.gain * volts;
+        };
+        const int H = plot.Height();
+        const double step = double(axis.LabelValue(1) - axis.LabelValue(0)), pixel = std::fabs(step) * 8 / H;
+        const auto onAxis = [&](double row) { return double(axis.LabelValue(0)) - row * 8 * step; };
+        THardcopyLayout l;
+        l.GraphWidth = plot.Width();
+        l.GraphHeight = H;
+        for (const int k : {1, 5}) {
+          SCOPED_TRACE(k == 1 ? "channel 1" : "reference 1");
+          const double wanted = k == 1 ? level : refLevel;
+          const TTraceTop screen = TopOf(plot.TracePoints[size_t(k)].data(), plot.Width() - 3, H);
+          EXPECT_NEAR(onAxis(screen.Row), inUnits(wanted), 1.5 * pixel) << "on the screen";
+          THardcopyColumns page;
+          PrepareSpectrumColumns(l, hardcopy->BuildView(4), k, page);
+          const TTraceTop printed = TopOf(page.Ends.data() + 2, l.GraphWidth - 1, l.GraphHeight);
+          EXPECT_NEAR(onAxis(printed.Row), inUnits(wanted), 1.5 * pixel) << "on the page";
+        }
+        main->ChooseFile = [&](auto &&...) { return saved; };
+        main->SaveDataFile(4);
+        const std::string table = ReadWholeFile(progDir.filePath("line.FFT").toStdString());
+        const double resolution = db ? 0.002 : 2 * range / 65535;
+        const TTableColumn channel = TableColumnOf(table, "Ch1"), reference = TableColumnOf(table, "Ref1");
+        ASSERT_FALSE(channel.Value.empty());
+        ASSERT_FALSE(reference.Value.empty());
+        EXPECT_NEAR(channel.Value[channel.Peak()], listed(level), resolution) << "in the table";
+        EXPECT_NEAR(reference.Value[reference.Peak()], listed(refLevel), db ? resolution : 2 * refRange / 65535)
+            << "in the table";
+        // The cursor readout at the peak line.
+        values.SetChannel(1);
+        TSpectrumValuesChannel &rows = values.State.Channels[1];
+        rows.Rows.fill(false);
+        rows.Rows[vrVoltLeft] = true;
+        rows.ShowName = rows.ShowValue = rows.ShowUnit = true;
+        rows.AutoTracking = true;
+        values.LeftCursorLine = int32_t(channel.Peak());
+        values.RightCursorLine = int32_t(channel.Peak()) + 1;
+        values.UpdateValues();
+        const auto cells = GridTexts(*values.StringGrid);
+        ASSERT_EQ(cells.size(), 3u);
+        EXPECT_NEAR(std::stod(cells[1]), inUnits(level), 0.0005 + (db ? resolution : std::fabs(f.gain) * resolution))
+            << "in the cursor readout, " << cells[1] << " " << cells[2];
+      }
+    // The set holds the record's samples.
+    TSettings geg;
+    ASSERT_TRUE(geg.LoadFromFile(progDir.filePath("line.GEG").toStdString(), 15));
+    TDatReadRequest req;
+    req.lFileRecordLength = req.lRecordLength = geg.lRecordLength();
+    req.Scaling.Signals[1] = {geg.GetSensitivity(1), geg.GetUnitsGain(1), geg.GetUnitsOffset(1)};
+    const TDatStaging read = geg.ftDataFileType == ftBinary ? ParseBinaryDat(ReadWholeFile(saved), req)
+                                                            : ParseAsciiDat(ReadWholeFile(saved), req, DefaultFileTexts());
+    EXPECT_EQ(read.Channels[0], std::vector<uint16_t>(hw.pSamples[1], hw.pSamples[1] + N));
+    main->ChooseFile = nullptr;
+  }
+  EXPECT_GE(liveRange, hw.nRanges);  // every range had its turn
 }

@@ -583,7 +583,14 @@ TEST_F(OutsideWaitTest, ALogKeepsItsColumnsAndTimesWhateverArrivesMidRun) {
   main->OpenDataFile(1, mCh12, rmNone);
   ASSERT_TRUE(main->DataFileLoaded);
   const TSettings &back = *main->MeasurementSetting;
-  EXPECT_EQ(back.lRecordLength(), int32_t(shape.lines.size()));
+  // The pause's steps (three, at least two) are noted beside the line that
+  // came after it, and the record keeps them: those lines stand at their own steps.
+  const std::string note = TIniFile(geg).ReadString("Voltmeter log", "Lines left out", "");
+  const std::string first = std::to_string(atResume) + ":";
+  ASSERT_EQ(note.rfind(first, 0), 0u) << note;
+  const int leftOut = std::atoi(note.c_str() + first.size());
+  EXPECT_GE(leftOut, 2) << note;
+  EXPECT_EQ(back.lRecordLength(), int32_t(shape.lines.size()) + leftOut);
   EXPECT_DOUBLE_EQ(back.MeasureMoment, start);
   EXPECT_NEAR(1 / double(back.rSampleFrequency()), 0.5, 1e-3);  // the log's own pace
 }

@@ -22,6 +22,7 @@
 #include <QPushButton>
 #include <QCheckBox>
 #include <QWindow>
+#include <signal.h>
 
 #include "app/AppHardcopy.h"
 #include "app/OutsideMessages.h"
@@ -34,6 +35,7 @@
 #include "controls/SampleCommentMemo.h"
 #include "files/print/HardcopyPage.h"
 #include "files/print/HardcopyView.h"
+#include "files/print/PrintService.h"
 #include "files/print/ThdPrintout.h"
 #include "files/ui/HardcopyDlg.h"
 #include "files/ui/PreviewForm.h"
@@ -57,9 +59,10 @@ class PrintingTest : public MainWindowTest {
   QString pdf;
   // The print service's own queue queries, which the fixture replaces.
   std::function<int()> serviceJobs;
-  std::function<void()> serviceCancel;
+  std::function<int()> serviceCancel;
 
   void StartProgram() {
+    QFile::remove(progDir.path() + QStringLiteral("/lexi001.dll"));  // an earlier start's
     AddLanguageFile();
     main = std::make_unique<TMainWindow>();
     ASSERT_FALSE(main->Terminated);
@@ -74,6 +77,8 @@ class PrintingTest : public MainWindowTest {
     main->Hardcopy = hardcopy.get();
     main->ShowError = [this](const QString &e) { errors << e; };
     main->show();
+    // The printer object is made off the GUI thread.
+    ASSERT_TRUE(WaitFor([this] { return hardcopy->Printer() != nullptr; }));
     ASSERT_TRUE(WaitFor([this] { return Logged("started") || main->Terminated; }));
     ASSERT_FALSE(main->Terminated);
     // A printer that writes a PDF file, and a spooler and port that are free at once.
@@ -88,6 +93,7 @@ class PrintingTest : public MainWindowTest {
     main->PrintWaitLimitMs = 3000;
   }
   void TearDown() override {
+    PrintService::OnRequest = nullptr;
     if (main) main->Hardcopy = nullptr;
     hardcopy.reset();
     realSpectrum.reset();
@@ -95,6 +101,28 @@ class PrintingTest : public MainWindowTest {
     realScope.reset();
     MainWindowTest::TearDown();
     TextInfoDlg = nullptr;
+  }
+  // The program is gone (it ended, or the test ends it), so that the next
+  // StartProgram is a start of its own.
+  void EndProgram() {
+    main->Hardcopy = nullptr;
+    hardcopy.reset();
+    realSpectrum.reset();
+    realVolt.reset();
+    realScope.reset();
+    main.reset();
+    TextInfoDlg = nullptr;
+    errors.clear();
+  }
+  // Prints go to a queue of the private print service, as the program asks
+  // it: its list, the queue's details, its jobs.
+  void UseQueue(const QString &queue) {
+    hardcopy->Printer()->setOutputFileName(QString());
+    hardcopy->Printer()->setOutputFormat(QPrinter::NativeFormat);
+    hardcopy->Printer()->setPrinterName(queue);
+    hardcopy->PrinterNames = nullptr;
+    main->SpoolerJobs = serviceJobs;
+    main->CancelSpoolerJobs = serviceCancel;
   }
   THardcopyDlg &Dlg() { return *hardcopy->Dialog(); }
   TPreviewForm &Preview() { return *hardcopy->Preview(); }
@@ -348,7 +376,10 @@ TEST_F(PrintingTest, PrintOnTheInstrumentsPortOpensTheInstrumentAgain) {
     SCOPED_TRACE(c.name);
     QFile::remove(pdf);
     int cancelledJobs = 0;
-    main->CancelSpoolerJobs = [&] { ++cancelledJobs; };
+    main->CancelSpoolerJobs = [&] {
+      ++cancelledJobs;
+      return 0;
+    };
     main->SpoolerJobs = [&] { return c.jobStays && cancelledJobs == 0 ? 1 : 0; };
     main->PrintWaitLimitMs = c.jobStays && !c.cancelWait ? 1000 : 3000;
     bool lastHasOnlyOk = false, waitCancelled = false;
@@ -406,12 +437,7 @@ TEST_F(PrintingTest, AHungOrDeadPrintServiceLeavesNoJobOfOursForThePort) {
   ASSERT_EQ(cups.Tool(QStringLiteral("cupsdisable"), {QStringLiteral("TravunePort")}), 0);
   StartProgram();
   SharePort();
-  hardcopy->Printer()->setOutputFileName(QString());
-  hardcopy->Printer()->setOutputFormat(QPrinter::NativeFormat);
-  hardcopy->Printer()->setPrinterName(QStringLiteral("TravunePort"));
-  hardcopy->PrinterNames = [] { return QStringList{QStringLiteral("TravunePort")}; };
-  main->SpoolerJobs = serviceJobs;
-  main->CancelSpoolerJobs = serviceCancel;
+  UseQueue(QStringLiteral("TravunePort"));
   main->PrintWaitLimitMs = 2000;
   for (bool killed : {false, true}) {
     SCOPED_TRACE(killed ? "killed" : "stopped");
@@ -710,31 +736,118 @@ TEST_F(PrintingTest, NoOtherPrintStartsWhileAPrintWaits) {
   EXPECT_TRUE(MeasuresAgain());
 }
 
-// A print on the instrument's port waits for a print service that has
-// stopped answering; the program is asked to end, by Exit or by "QUIT.SET".
-// The wait ends at once, the user is told that the job could not be
-// cancelled, and the next start cancels it before it opens the port.
-TEST_F(PrintingTest, TheProgramsEndEndsAStalledPrintWait) {
+namespace {
+
+bool Holds(const std::vector<int> &ids, int id) { return std::find(ids.begin(), ids.end(), id) != ids.end(); }
+
+}  // namespace
+
+// A print on the instrument's port waits for its queue, with another
+// program's jobs queued before and after ours on the same queue (same user).
+// Whatever gives the wait up (Cancel, Exit, "QUIT.SET", the time limit),
+// only our job is cancelled: it was all of this user's later jobs.
+TEST_F(PrintingTest, AnotherProgramsJobsSurviveEveryWayOurPrintIsGivenUp) {
   TPrivateCups cups;
-  if (const std::string why = cups.Start(); !why.empty()) GTEST_SKIP() << why;
-  ASSERT_TRUE(cups.AddQueue(QStringLiteral("TravunePort")));
-  ASSERT_EQ(cups.Tool(QStringLiteral("cupsdisable"), {QStringLiteral("TravunePort")}), 0);  // our job stays queued
+  if (const std::string why = TPrivateCups::CannotRunHere(); !why.empty()) GTEST_SKIP() << why;
+  ASSERT_EQ(cups.Start(), "");
+  const QString queue = QStringLiteral("TravunePort");
+  ASSERT_TRUE(cups.AddQueue(queue));
+  ASSERT_EQ(cups.Tool(QStringLiteral("cupsdisable"), {queue}), 0);  // every job stays queued
   const std::string quitFile = progDir.path().toStdString() + "/QUIT.SET";
   std::ofstream(quitFile) << "[Common]\r\n";
-  for (const bool byMessage : {false, true}) {
-    SCOPED_TRACE(byMessage ? "QUIT.SET" : "Exit");
-    QFile::remove(progDir.path() + QStringLiteral("/lexi001.dll"));  // the last round's
+  enum TWay { wCancel, wExit, wQuit, wLimit };
+  const struct {
+    const char *name;
+    TWay way;
+  } ways[] = {{"Cancel", wCancel}, {"Exit", wExit}, {"QUIT.SET", wQuit}, {"the time limit", wLimit}};
+  for (const auto &w : ways) {
+    SCOPED_TRACE(w.name);
+    if (main) EndProgram();
     StartProgram();
     SharePort();
-    hardcopy->Printer()->setOutputFileName(QString());
-    hardcopy->Printer()->setOutputFormat(QPrinter::NativeFormat);
-    hardcopy->Printer()->setPrinterName(QStringLiteral("TravunePort"));
-    hardcopy->PrinterNames = [] { return QStringList{QStringLiteral("TravunePort")}; };
-    main->SpoolerJobs = serviceJobs;
-    main->CancelSpoolerJobs = serviceCancel;
-    main->PrintWaitLimitMs = 600000;  // only the end can end the wait in time
+    UseQueue(queue);
+    // The wait's limit as in use, on a clock the test moves: it passes when
+    // the test says so, and only then.
+    qint64 now = 0;
+    main->WaitClockMs = [&now] { return now; };
+    main->PrintWaitLimitMs = 120000;
     main->TellBeforeEnd = [this](const QString &e) { errors << e; };
-    bool ended = false;
+    const int before = cups.OtherProgramsJob(queue);
+    int after = 0;
+    bool gaveUp = false;
+    {
+      TShowings dialog(&Dlg()), info(TextInfoDlg);
+      TStepper s("a print given up by " + std::string(w.name), [&] {
+        QWidget *m = QApplication::activeModalWidget();
+        if (m == &Dlg() && dialog.Unanswered()) {
+          Later(Dlg().PrintBtn);
+        } else if (m == TextInfoDlg && info.Unanswered()) {
+          Later(TextInfoDlg->OKBtn);  // the shared-port question, then the reconnect
+        } else if (!m && !gaveUp && TextInfoDlg->Lines().contains(LangText::AppQ(4143))) {
+          gaveUp = true;
+          after = cups.OtherProgramsJob(queue);
+          if (w.way == wCancel) Later(TextInfoDlg->CancelBtn);
+          else if (w.way == wExit) main->ExitButtonClick();
+          else if (w.way == wQuit) EXPECT_EQ(main->HandleOutsideMessage({ocOpenFile, quitFile}), "OK");
+          else now += 120000;
+        }
+        return false;
+      }, std::chrono::seconds(60));
+      main->PrintHardcopy(1);
+    }
+    ASSERT_TRUE(gaveUp);
+    ASSERT_EQ(hardcopy->OwnJobs().size(), 1u);
+    const int ours = hardcopy->OwnJobs()[0].Id;
+    EXPECT_TRUE(before < ours && ours < after) << before << " " << ours << " " << after;
+    if (w.way == wExit || w.way == wQuit) {
+      EXPECT_TRUE(WaitFor([this] { return main->Terminated; }));
+    } else {
+      EXPECT_TRUE(MeasuresAgain());
+    }
+    EXPECT_TRUE(errors.isEmpty()) << errors.join('|').toStdString();
+    const std::vector<int> held = cups.QueuedIds(queue);
+    EXPECT_TRUE(Holds(held, before)) << "the other program's job before ours was cancelled";
+    EXPECT_TRUE(Holds(held, after)) << "the other program's job after ours was cancelled";
+    EXPECT_FALSE(Holds(held, ours)) << "our job still waits for the port";
+  }
+}
+
+// A print on the instrument's port waits for a print service that has
+// stopped answering; the program is asked to end, by Exit or by "QUIT.SET".
+// The wait ends at once, and while the program tries to cancel the job (one
+// request, no more) the wait box says so; the user is told that the job
+// could not be cancelled, and the next start looks for it before it opens
+// the port: it cancels the job when the service answers again, but when the
+// service was restarted and another program's job got the same id, that job
+// is left alone and our print is said to be not printed.
+TEST_F(PrintingTest, TheProgramsEndEndsAStalledPrintWait) {
+  TPrivateCups cups;
+  if (const std::string why = TPrivateCups::CannotRunHere(); !why.empty()) GTEST_SKIP() << why;
+  ASSERT_EQ(cups.Start(), "");
+  const QString queue = QStringLiteral("TravunePort");
+  ASSERT_TRUE(cups.AddQueue(queue));
+  ASSERT_EQ(cups.Tool(QStringLiteral("cupsdisable"), {queue}), 0);  // our job stays queued
+  const std::string quitFile = progDir.path().toStdString() + "/QUIT.SET";
+  std::ofstream(quitFile) << "[Common]\r\n";
+  const struct {
+    bool byMessage, restarted;
+  } cases[] = {{false, false}, {true, false}, {false, true}, {true, true}};
+  for (const auto &c : cases) {
+    SCOPED_TRACE(std::string(c.byMessage ? "QUIT.SET" : "Exit") + (c.restarted ? ", service restarted" : ", service answers again"));
+    if (main) EndProgram();
+    StartProgram();
+    SharePort();
+    UseQueue(queue);
+    main->PrintWaitLimitMs = 600000;  // only the end can end the wait in time
+    bool ended = false, toldEnding = false, screenEmpty = false, toldEnd = false;
+    main->TellBeforeEnd = [this, &toldEnd](const QString &e) {
+      toldEnd = true;
+      errors << e;
+    };
+    std::vector<PrintService::TRequestKind> afterEnd;
+    PrintService::OnRequest = [&](PrintService::TRequestKind k) {
+      if (ended) afterEnd.push_back(k);
+    };
     {
       TShowings dialog(&Dlg()), info(TextInfoDlg);
       TStepper s("a stalled print wait when the program is to end", [&] {
@@ -746,28 +859,48 @@ TEST_F(PrintingTest, TheProgramsEndEndsAStalledPrintWait) {
         } else if (!m && !ended && TextInfoDlg->Lines().contains(LangText::AppQ(4143))) {
           ended = true;
           cups.Signal(SIGSTOP);
-          if (byMessage) EXPECT_EQ(main->HandleOutsideMessage({ocOpenFile, quitFile}), "OK");
+          if (c.byMessage) EXPECT_EQ(main->HandleOutsideMessage({ocOpenFile, quitFile}), "OK");
           else main->ExitButtonClick();
+        } else if (ended && TextInfoDlg->isVisible() && TextInfoDlg->Lines().contains(LangText::OwnQ(&TOwnStrings::PrintEndCancelling))) {
+          toldEnding = true;
         }
+        // From the end's request to the message about the job, the wait box
+        // stays up and the program has not yet told its windows to close
+        // (a running event loop would close them at once): the screen is
+        // never left without a word.
+        if (ended && !toldEnd && (!TextInfoDlg->isVisible() || main->Terminated)) screenEmpty = true;
         return false;
       }, std::chrono::seconds(60));
       main->PrintHardcopy(1);
     }
+    PrintService::OnRequest = nullptr;
     ASSERT_TRUE(ended);
-    EXPECT_TRUE(WaitFor([this] { return main->Terminated; }, 20000));
+    EXPECT_TRUE(toldEnding) << "the wait box did not say what the ending program does";
+    EXPECT_FALSE(screenEmpty) << "the wait box went before the user was told about the job";
+    EXPECT_EQ(afterEnd, std::vector<PrintService::TRequestKind>{PrintService::rkCancel});
+    EXPECT_TRUE(WaitFor([this] { return main->Terminated; }));
     EXPECT_TRUE(std::any_of(errors.begin(), errors.end(), [](const QString &e) { return e.contains("could not be cancelled"); }))
         << errors.join('|').toStdString();
+    ASSERT_EQ(hardcopy->OwnJobs().size(), 1u);
+    const int ours = hardcopy->OwnJobs()[0].Id;
     EXPECT_TRUE(QFileInfo::exists(QString::fromStdString(QueuedPrint::FileName())));
-    // The next start, with the service answering again.
-    cups.Signal(SIGCONT);
-    main->Hardcopy = nullptr;
-    hardcopy.reset();
-    realSpectrum.reset();
-    realVolt.reset();
-    realScope.reset();
-    main.reset();
-    TextInfoDlg = nullptr;
-    errors.clear();
+    // The next start, with the service answering again, or restarted with
+    // its jobs lost and our id given to another program's job.
+    int other = 0;
+    if (c.restarted) {
+      cups.Kill();
+      for (const QString &dir : {QStringLiteral("/spool"), QStringLiteral("/cache")})
+        for (const QFileInfo &f : QDir(QString::fromStdString(cups.Folder()) + dir).entryInfoList(QDir::Files))
+          if (f.fileName().startsWith('c') || f.fileName().startsWith('d') || f.fileName() == QStringLiteral("job.cache"))
+            QFile::remove(f.filePath());
+      ASSERT_EQ(cups.Restart(), "");
+      while (other < ours && (other = cups.OtherProgramsJob(queue)) > 0) {
+      }
+      ASSERT_EQ(other, ours);
+    } else {
+      cups.Signal(SIGCONT);
+    }
+    EndProgram();
     ModalAnswerer boxes;
     boxes.answer = [](QWidget *m) { ClickMessageBox(m, QMessageBox::Ok); };
     main = std::make_unique<TMainWindow>();
@@ -775,30 +908,153 @@ TEST_F(PrintingTest, TheProgramsEndEndsAStalledPrintWait) {
     const auto told = std::find(log.begin(), log.end(), "queued print"), search = std::find(log.begin(), log.end(), "search");
     EXPECT_TRUE(told != log.end() && told < search);
     ASSERT_EQ(boxes.seen.size(), 1u);
-    EXPECT_TRUE(QString::fromStdString(boxes.seen[0]).contains("has been cancelled")) << boxes.seen[0];
-    QString queued;
-    EXPECT_EQ(cups.Tool(QStringLiteral("lpstat"), {QStringLiteral("-o")}, &queued), 0);
-    EXPECT_EQ(queued.trimmed(), QString()) << "a job of ours still waits for the port";
+    EXPECT_TRUE(QString::fromStdString(boxes.seen[0]).contains(c.restarted ? "it was not printed" : "has been cancelled")) << boxes.seen[0];
+    const std::vector<int> held = cups.QueuedIds(queue);
+    EXPECT_FALSE(Holds(held, ours) && !c.restarted) << "a job of ours still waits for the port";
+    if (c.restarted) {
+      EXPECT_TRUE(Holds(held, other)) << "the job that got our id was cancelled";
+    }
     EXPECT_FALSE(QFileInfo::exists(QString::fromStdString(QueuedPrint::FileName())));
     main.reset();
+    // The other program's job goes, so that the next round starts empty.
+    if (other > 0) cups.Tool(QStringLiteral("cancel"), {QStringLiteral("-a"), queue});
   }
+}
+
+// The print service is stopped (SIGSTOP) just as the program asks it for
+// something: the printer list, a queue's details, the submission of the
+// page, a job's state, the cancel of our job. While the request is out, the
+// program's windows go on (a timer of the test fires, the main window takes
+// a click); the user is told that the service does not answer, never that
+// there is no printer; once it answers again, the program measures again,
+// and the first print after that finds both queues.
+TEST_F(PrintingTest, TheGuiAnswersWhileTheServiceIsStoppedAtEachKindOfRequest) {
+  TPrivateCups cups;
+  if (const std::string why = TPrivateCups::CannotRunHere(); !why.empty()) GTEST_SKIP() << why;
+  ASSERT_EQ(cups.Start(), "");
+  const QString queue = QStringLiteral("TravunePort");
+  ASSERT_TRUE(cups.AddQueue(queue));
+  ASSERT_TRUE(cups.AddQueue(QStringLiteral("TravuneOther")));
+  ASSERT_EQ(cups.Tool(QStringLiteral("cupsdisable"), {queue}), 0);  // our job stays queued
+  StartProgram();
+  SharePort();
+  UseQueue(queue);
+  using PrintService::TRequestKind;
+  const struct {
+    const char *name;
+    TRequestKind kind;
+  } cases[] = {{"printer list", PrintService::rkList},
+               {"details", PrintService::rkDetails},
+               {"submission", PrintService::rkSubmit},
+               {"job state", PrintService::rkJobState},
+               {"cancel", PrintService::rkCancel}};
+  const QString silent = QStringLiteral("does not answer");
+  // The click the main window takes: the Exit button's press, swallowed so
+  // that it only shows that the window's events run.
+  struct TPresses : QObject {
+    int n = 0;
+    bool eventFilter(QObject *, QEvent *e) override {
+      if (e->type() != QEvent::MouseButtonPress && e->type() != QEvent::MouseButtonRelease) return false;
+      n += e->type() == QEvent::MouseButtonPress;
+      return true;
+    }
+  } presses;
+  main->ExitButton->installEventFilter(&presses);
+  auto click = [this] {
+    QWidget *b = main->ExitButton, *top = b->window();
+    const QPointF local = b->mapTo(top, b->rect().center()), global = b->mapToGlobal(b->rect().center());
+    QMouseEvent press(QEvent::MouseButtonPress, local, global, Qt::LeftButton, Qt::LeftButton, {});
+    QMouseEvent release(QEvent::MouseButtonRelease, local, global, Qt::LeftButton, Qt::NoButton, {});
+    QCoreApplication::sendEvent(top->windowHandle(), &press);
+    QCoreApplication::sendEvent(top->windowHandle(), &release);
+  };
+  for (const auto &c : cases) {
+    SCOPED_TRACE(c.name);
+    errors.clear();
+    main->PrintWaitLimitMs = 600000;
+    bool stopped = false, resumed = false;
+    int ticks = 0, clicksTaken = 0;
+    PrintService::OnRequest = [&](TRequestKind k) {
+      if (k == c.kind && !stopped) {
+        stopped = true;
+        cups.Signal(SIGSTOP);
+      }
+    };
+    // The test's own timer, beside the program's events: it fires while
+    // the stopped service holds the request.
+    QTimer beat;
+    QObject::connect(&beat, &QTimer::timeout, [&] {
+      if (!stopped || resumed || PrintService::Outstanding() == 0) return;
+      ++ticks;
+      const int before = presses.n;
+      click();
+      clicksTaken += presses.n > before;
+    });
+    beat.start(20);
+    auto told = [&] { return errors.join(' ').contains(silent) || TextInfoDlg->Lines().join(' ').contains(silent); };
+    {
+      TShowings dialog(&Dlg()), info(TextInfoDlg);
+      bool cancelled = false;
+      TStepper s(std::string("the service stopped at the ") + c.name, [&] {
+        QWidget *m = QApplication::activeModalWidget();
+        if (stopped && !resumed && told()) {
+          resumed = true;
+          cups.Signal(SIGCONT);
+        }
+        if (m == &Dlg() && dialog.Unanswered()) {
+          Later(Dlg().PrintBtn);
+        } else if (m == TextInfoDlg && info.Unanswered()) {
+          Later(TextInfoDlg->OKBtn);  // the shared-port question, the reconnect
+        } else if (!m && c.kind == PrintService::rkCancel && !cancelled && TextInfoDlg->Lines().contains(LangText::AppQ(4143)) &&
+                   TextInfoDlg->CancelBtn->isVisible()) {
+          cancelled = true;
+          Later(TextInfoDlg->CancelBtn);
+        } else if (!m && resumed && c.kind == PrintService::rkJobState && TextInfoDlg->CancelBtn->isVisible()) {
+          Later(TextInfoDlg->CancelBtn);  // the wait goes on after the service answers again
+        }
+        return false;
+      }, std::chrono::seconds(90));
+      main->PrintHardcopy(1);
+    }
+    PrintService::OnRequest = nullptr;
+    const bool wasTold = resumed || told();
+    if (!resumed) cups.Signal(SIGCONT);
+    EXPECT_TRUE(stopped);
+    EXPECT_TRUE(wasTold) << "the user was not told that the service does not answer: " << errors.join('|').toStdString();
+    EXPECT_GE(ticks, 2) << "the test's timer did not fire while the request was out";
+    EXPECT_GE(clicksTaken, 1) << "the main window took no click while the request was out";
+    EXPECT_FALSE(errors.join(' ').contains(LangText::OwnQ(&TOwnStrings::PrinterNoneInstalled))) << errors.join('|').toStdString();
+    EXPECT_TRUE(MeasuresAgain());
+    cups.Tool(QStringLiteral("cancel"), {QStringLiteral("-a"), queue});
+  }
+  // The first print after the service came back lists both queues.
+  errors.clear();
+  bool dialogShown = false;
+  {
+    TStepper s("the first print after the service came back", [&] {
+      if (QApplication::activeModalWidget() != &Dlg()) return false;
+      dialogShown = true;
+      Later(Dlg().CancelBtn);
+      return true;
+    });
+    main->PrintHardcopy(1);
+  }
+  EXPECT_TRUE(dialogShown) << errors.join('|').toStdString();
+  EXPECT_TRUE(main->PrinterPresent);
+  EXPECT_TRUE(MeasuresAgain());
 }
 
 // The print service is killed before it recorded our job and started again:
 // the queue is empty, yet the page never came out, and the user learns so.
 TEST_F(PrintingTest, AJobTheServiceLostIsAPageNotPrinted) {
   TPrivateCups cups;
-  if (const std::string why = cups.Start(); !why.empty()) GTEST_SKIP() << why;
+  if (const std::string why = TPrivateCups::CannotRunHere(); !why.empty()) GTEST_SKIP() << why;
+  ASSERT_EQ(cups.Start(), "");
   ASSERT_TRUE(cups.AddQueue(QStringLiteral("TravunePort")));
   ASSERT_EQ(cups.Tool(QStringLiteral("cupsdisable"), {QStringLiteral("TravunePort")}), 0);
   StartProgram();
   SharePort();
-  hardcopy->Printer()->setOutputFileName(QString());
-  hardcopy->Printer()->setOutputFormat(QPrinter::NativeFormat);
-  hardcopy->Printer()->setPrinterName(QStringLiteral("TravunePort"));
-  hardcopy->PrinterNames = [] { return QStringList{QStringLiteral("TravunePort")}; };
-  main->SpoolerJobs = serviceJobs;
-  main->CancelSpoolerJobs = serviceCancel;
+  UseQueue(QStringLiteral("TravunePort"));
   main->PrintWaitLimitMs = 600000;
   bool lost = false;
   QStringList lastLines;
@@ -853,19 +1109,15 @@ std::string LastJobColourMode(const std::string &spool) {
 // shows its colours.
 TEST_F(PrintingTest, TheColourChoiceReachesAGreyQueueAsTheJobsColourMode) {
   TPrivateCups cups;
-  if (const std::string why = cups.Start(); !why.empty()) GTEST_SKIP() << why;
+  if (const std::string why = TPrivateCups::CannotRunHere(); !why.empty()) GTEST_SKIP() << why;
+  ASSERT_EQ(cups.Start(), "");
   const QString queue = QStringLiteral("TravuneGrey");
   ASSERT_TRUE(cups.AddQueue(queue));
   ASSERT_EQ(cups.Tool(QStringLiteral("lpadmin"), {QStringLiteral("-p"), queue, QStringLiteral("-o"),
                                                    QStringLiteral("print-color-mode-default=monochrome")}),
             0);
   StartProgram();
-  hardcopy->Printer()->setOutputFileName(QString());
-  hardcopy->Printer()->setOutputFormat(QPrinter::NativeFormat);
-  hardcopy->Printer()->setPrinterName(queue);
-  hardcopy->PrinterNames = [queue] { return QStringList{queue}; };
-  main->SpoolerJobs = serviceJobs;
-  main->CancelSpoolerJobs = serviceCancel;
+  UseQueue(queue);
   main->asApplicationSetting->SetColorHardcopy(true);
   const QDir out(cups.PdfFolder());
   auto printed = [&] {
@@ -911,4 +1163,45 @@ TEST_F(PrintingTest, TheColourChoiceReachesAGreyQueueAsTheJobsColourMode) {
   }
   ASSERT_TRUE(WaitFor(printed, int(TimeLimit(std::chrono::seconds(60)).count()))) << "no page from the print service";
   EXPECT_EQ(LastJobColourMode(cups.Folder() + "/spool"), "color");
+}
+
+// The record of a print left queued is read back as written, job names with
+// blanks included, and anything else in its place (cut, edited, another
+// kind of file) is no record at all: nothing is cancelled on its word.
+TEST_F(MainWindowTest, AQueuedPrintRecordReadsBackAsWrittenAndNothingElse) {
+  const TOwnJob job{"TravunePort", 17, "Quorel oscilloscope hardcopy #00ff00ff00ff00ff", "user", 1765000000};
+  const TQueuedPrint print{"TravunePort", {job, {"TravunePort", 18, "Total Harmonic Distortion #0123456789abcdef", "user", 0}}};
+  ASSERT_TRUE(QueuedPrint::Remember(print));
+  const std::optional<TQueuedPrint> back = QueuedPrint::Recall();
+  ASSERT_TRUE(back);
+  EXPECT_EQ(back->Printer, print.Printer);
+  ASSERT_EQ(back->Jobs.size(), 2u);
+  for (size_t i = 0; i < 2; ++i) {
+    EXPECT_EQ(back->Jobs[i].Printer, print.Jobs[i].Printer);
+    EXPECT_EQ(back->Jobs[i].Id, print.Jobs[i].Id);
+    EXPECT_EQ(back->Jobs[i].Name, print.Jobs[i].Name);
+    EXPECT_EQ(back->Jobs[i].User, print.Jobs[i].User);
+    EXPECT_EQ(back->Jobs[i].Created, print.Jobs[i].Created);
+  }
+  const struct {
+    const char *what;
+    std::string text;
+  } odd[] = {
+      {"no job", "TravunePort\n"},
+      {"an id alone (an older record)", "TravunePort\n17\n"},
+      {"no name", "TravunePort\n17\t1765000000\tuser\t\n"},
+      {"an id of 0", "TravunePort\n0\t1765000000\tuser\tname #1\n"},
+      {"an id that is no number", "TravunePort\n1x\t1765000000\tuser\tname #1\n"},
+      {"a negative time", "TravunePort\n17\t-5\tuser\tname #1\n"},
+      {"a control character in the name", "TravunePort\n17\t1765000000\tuser\tna\x1bme #1\n"},
+      {"no printer", "\n17\t1765000000\tuser\tname #1\n"},
+      {"too large", "TravunePort\n" + std::string(20000, 'x') + "\n"},
+  };
+  for (const auto &c : odd) {
+    SCOPED_TRACE(c.what);
+    std::ofstream(QueuedPrint::FileName(), std::ios::trunc | std::ios::binary) << c.text;
+    EXPECT_FALSE(QueuedPrint::Recall());
+  }
+  QueuedPrint::Forget();
+  EXPECT_FALSE(QueuedPrint::Recall());
 }

@@ -20,8 +20,10 @@
 #include "app/HelpPages.h"
 #include "app/LangText.h"
 #include "app/LanguageLibrary.h"
+#include "app/MainWindow.h"
 #include "app/ProgramSettings.h"
 #include "shared/AppSet.h"
+#include "TestSupport.h"
 #include "tests_app_common.h"
 
 namespace {

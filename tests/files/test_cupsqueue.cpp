@@ -1,9 +1,13 @@
 // Printing through a real CUPS queue: a private cupsd with a cups-pdf queue
-// takes the scope page, the distortion print-out and text pages, and the
-// PDF files that come out, in the scheduler's own folder, are read back.
-// Skipped where cupsd cannot run.
+// takes the scope page, the distortion print-out and text pages as the
+// program submits them, and the PDF files that come out, in the scheduler's
+// own folder, are read back. The requests know the program's own jobs and
+// never take a service that does not answer for an empty queue. Skipped
+// where cupsd cannot run at all (not root); a scheduler that does not start
+// fails the test with its reason.
 #include <gtest/gtest.h>
 #include <cups/cups.h>
+#include <signal.h>
 #include <unistd.h>
 
 #include <QCoreApplication>
@@ -24,11 +28,12 @@
 #include "PrivateCups.h"
 #include "QtTestApp.h"
 #include "files/print/HardcopyPage.h"
-#include "files/print/PrinterInfo.h"
-#include "files/ui/HardcopyDlg.h"
 #include "files/print/LogPrintJob.h"
+#include "files/print/PrintDocument.h"
+#include "files/print/PrinterInfo.h"
 #include "files/print/TextPrintout.h"
 #include "files/print/ThdPrintout.h"
+#include "files/ui/HardcopyDlg.h"
 
 namespace {
 
@@ -43,6 +48,11 @@ int Ink(const QString &pdf) {
   return n;
 }
 
+// A painted document submitted as the program submits it.
+TSubmitted Submit(const TPrintDocument &doc) {
+  return SubmitPdf(doc.Queue(), OwnJobName(doc.Title().toStdString()), doc.Options(), doc.Pdf());
+}
+
 class CupsQueue : public testing::Test {
  protected:
   void SetUp() override {
@@ -54,12 +64,17 @@ class CupsQueue : public testing::Test {
   void TearDown() override {
     if (HasFailure()) std::system(("grep '\\[Job' " + cups_.Folder() + "/log/error_log | grep -v 'Discarding\\|Auth\\|Loaded\\|Adding' | grep -v envp | tail -25").c_str());
   }
-  // Waits as the program does for the queue to empty, then the PDF with the job's title.
+  // The jobs the scheduler still holds, as its own tool lists them.
+  QString Queued() {
+    QString out;
+    EXPECT_EQ(cups_.Tool(QStringLiteral("lpstat"), {QStringLiteral("-o")}, &out), 0);
+    return out.trimmed();
+  }
+  // Waits for the queue to empty, then the PDF with the job's title.
   QString Output(const QString &title) {
     QElapsedTimer t;
     t.start();
-    while (PendingJobs("TravuneTest") > 0 && t.elapsed() < TimeLimit(std::chrono::seconds(30)).count())
-      QThread::msleep(100);
+    while (!Queued().isEmpty() && t.elapsed() < TimeLimit(std::chrono::seconds(30)).count()) QThread::msleep(100);
     QString found;
     while (found.isEmpty() && t.elapsed() < TimeLimit(std::chrono::seconds(30)).count()) {
       for (const QFileInfo &fi : QDir(outDir_).entryInfoList({QStringLiteral("*.pdf")}, QDir::Files))
@@ -67,10 +82,6 @@ class CupsQueue : public testing::Test {
       if (found.isEmpty()) QThread::msleep(100);
     }
     return found;
-  }
-  void Open(QPrinter &pr, const QString &title) {
-    pr.setPrinterName(QStringLiteral("TravuneTest"));
-    pr.setDocName(title);
   }
   TPrivateCups cups_;
   QString outDir_;
@@ -80,25 +91,31 @@ class CupsQueue : public testing::Test {
 
 TEST_F(CupsQueue, ScopePageThdAndTextPagesComeOutAsPdf) {
   EnsureQApp();
-  bool listed = false;
-  for (const auto &p : ListPrinters())
-    if (p.Name == "TravuneTest") {
-      listed = true;
-      EXPECT_EQ(PortWord(p.DeviceUri), "cups-pdf");
-    }
-  EXPECT_TRUE(listed);
+  const TPrinterList list = ListPrinters();
+  ASSERT_TRUE(list.Ok());
+  ASSERT_EQ(list.Printers.size(), 1u);
+  EXPECT_EQ(list.Printers[0].Name, "TravuneTest");
+  EXPECT_EQ(PortWord(list.Printers[0].DeviceUri), "cups-pdf");
+  QPrinter pr(QPrinter::HighResolution);
+  pr.setPrinterName(QStringLiteral("TravuneTest"));
   {
     THardcopyFixture f;
     const THardcopyView v = f.View(1, 2, 20000, 0);
-    QPrinter pr(QPrinter::HighResolution);
-    Open(pr, QStringLiteral("Quorel oscilloscope hardcopy"));
     pr.setPageOrientation(QPageLayout::Landscape);
+    TPrintDocument doc(pr, QStringLiteral("Quorel oscilloscope hardcopy"));
     QPainter p;
-    ASSERT_TRUE(p.begin(&pr));
-    const QRect page = pr.pageLayout().paintRectPixels(pr.resolution());
-    THardcopyLayout l = PrinterLayout(page.width(), page.height(), pr.resolution(), pr.resolution());
+    ASSERT_TRUE(p.begin(&doc.Device()));
+    const QRect page = doc.PaintRect();
+    THardcopyLayout l = PrinterLayout(page.width(), page.height(), doc.Resolution(), doc.Resolution());
     DrawHardcopy(p, l, v);
-    p.end();
+    ASSERT_TRUE(p.end());
+    const TSubmitted s = Submit(doc);
+    ASSERT_TRUE(s.Ok()) << s.Refused;
+    // Known as the program's own: the name carries the print's token.
+    EXPECT_GT(s.Job.Id, 0);
+    EXPECT_EQ(s.Job.Name.rfind("Quorel oscilloscope hardcopy #", 0), 0u) << s.Job.Name;
+    EXPECT_GT(s.Job.Created, 0);
+    EXPECT_FALSE(s.Job.User.empty());
   }
   const QString scope = Output(QStringLiteral("Quorel oscilloscope hardcopy"));
   ASSERT_FALSE(scope.isEmpty()) << "no PDF from the scope page";
@@ -109,23 +126,22 @@ TEST_F(CupsQueue, ScopePageThdAndTextPagesComeOutAsPdf) {
     TThdPrintout t;
     t.Title = QStringLiteral("Total Harmonic Distortion");
     t.Cells = {{QStringLiteral("Harmonic"), QStringLiteral("Ch1")}, {QStringLiteral("2"), QStringLiteral("-61.2 dB")}};
-    QPrinter pr(QPrinter::HighResolution);
-    Open(pr, t.Title);
+    TPrintDocument doc(pr, t.Title);
     QPainter p;
-    ASSERT_TRUE(p.begin(&pr));
-    DrawThdPrintout(pr, p, t);
-    p.end();
+    ASSERT_TRUE(p.begin(&doc.Device()));
+    DrawThdPrintout(doc.Device(), p, t);
+    ASSERT_TRUE(p.end());
+    ASSERT_TRUE(Submit(doc).Ok());
   }
   const QString thd = Output(QStringLiteral("Total Harmonic Distortion"));
   ASSERT_FALSE(thd.isEmpty());
   EXPECT_GT(Ink(thd), 50);
   EXPECT_EQ(PdfPages(thd), 1);
   {
-    QPrinter pr(QPrinter::HighResolution);
-    Open(pr, QStringLiteral("Voltmeter log, page 1"));
     // The voltmeter log's job: columns of 12 characters, two apart.
-    TLogPrintJob job(pr);
-    ASSERT_TRUE(job.Begin(QStringLiteral("Liberation Mono")));
+    TLogPrintJob job([&pr](const QString &title) { return std::make_unique<TPrintDocument>(pr, title); },
+                     [](std::unique_ptr<TPrintDocument> d) { EXPECT_TRUE(Submit(*d).Ok()); });
+    ASSERT_TRUE(job.Begin(QStringLiteral("Voltmeter log, page 1"), QStringLiteral("Liberation Mono")));
     job.Text(0, 0, QStringLiteral("Voltmeter log, page 1"));
     job.Text(0, 3 * job.lh, QStringLiteral("Date"), 12);
     job.Text(28, 3 * job.lh, QStringLiteral("Display 1,1"), 12);
@@ -143,73 +159,155 @@ TEST_F(CupsQueue, ScopePageThdAndTextPagesComeOutAsPdf) {
 // resolution (300 dpi for this queue's driver); it read "1200dpi x 1200dpi".
 TEST_F(CupsQueue, ThePrintDialogTakesTheQueuesResolution) {
   EnsureQApp();
-  EXPECT_EQ(DefaultResolution("TravuneTest"), 300);
-  EXPECT_EQ(DefaultResolution("NoSuchQueue"), 0);
+  const TPrinterDetailsAnswer d = PrinterDetails("TravuneTest");
+  ASSERT_TRUE(d.Ok()) << d.Refused;
+  EXPECT_EQ(d.Details.Resolution, 300);
+  EXPECT_EQ(PortWord(d.Details.DeviceUri), "cups-pdf");
+  const TPrinterDetailsAnswer none = PrinterDetails("NoSuchQueue");
+  EXPECT_TRUE(none.Answered);
+  EXPECT_FALSE(none.Refused.empty());
+  EXPECT_EQ(none.Details.Resolution, 0);
   QPrinter pr(QPrinter::HighResolution);
   pr.setPrinterName(QStringLiteral("TravuneTest"));
-  THardcopyDlg dlg(pr);
+  THardcopyDlg dlg(&pr);
+  dlg.Details = d.Details;
   dlg.ShowPrinter();
   EXPECT_EQ(dlg.ResolutionLabel->text(), "300dpi x 300dpi");
+  EXPECT_EQ(dlg.PrinterLabel->text(), "TravuneTest on cups-pdf:");
   EXPECT_EQ(pr.resolution(), 300);
 }
 
-TEST_F(CupsQueue, APageThatNeverReachedTheQueueIsNoticed) {
+// A queue that does not exist refuses the page in its own words; a service
+// that is gone does not answer, which is never a page taken.
+TEST_F(CupsQueue, APageTheServiceDidNotTakeIsNoticed) {
   EnsureQApp();
-  // The printer is chosen while CUPS runs, as in the print dialog.
-  QPrinter pr(QPrinter::HighResolution);
-  Open(pr, QStringLiteral("Delivery check"));
-  auto print = [&pr] {
-    const int before = LastJobId("TravuneTest");
-    QPainter p;
-    if (!p.begin(&pr)) return false;
-    p.drawText(100, 100, QStringLiteral("page"));
-    // Qt's end() says yes also when CUPS never took the job.
-    return p.end() && JobReachedQueue("TravuneTest", before);
-  };
-  EXPECT_TRUE(print());
-  Output(QStringLiteral("Delivery check"));
+  const TSubmitted refused = SubmitPdf("NoSuchQueue", OwnJobName("Delivery check"), {}, "%PDF-1.4\n");
+  EXPECT_TRUE(refused.Answered);
+  EXPECT_FALSE(refused.Refused.empty());
   cups_.Terminate();
-  EXPECT_FALSE(print());
-  EXPECT_FALSE(LastPrintError().empty());
+  const TSubmitted gone = SubmitPdf("TravuneTest", OwnJobName("Delivery check"), {}, "%PDF-1.4\n");
+  EXPECT_FALSE(gone.Answered);
+  EXPECT_FALSE(gone.Ok());
+  EXPECT_FALSE(ListPrinters().Answered);
 }
 
-// A scheduler that is stopped (a hung service) or gone answers nothing: its
-// queue is unknown, never empty, and neither a job's id nor a cancel is
-// taken for done. The requests give up on their own (else this test hangs).
-TEST_F(CupsQueue, AServiceThatDoesNotAnswerIsNeverAnEmptyQueue) {
+// Only a job that is still the program's own is followed or cancelled: not
+// another program's job before or after it on the same queue (same user),
+// not one that carries the id but another name, user or creation time. A
+// scheduler that is stopped (a hung service) or gone answers nothing: the
+// states are unknown, never an empty queue, and no cancel is taken for done.
+// The requests give up on their own (else this test hangs).
+TEST_F(CupsQueue, OnlyTheProgramsOwnJobsAreFollowedAndCancelled) {
   EnsureQApp();
   ASSERT_EQ(cups_.Tool(QStringLiteral("cupsdisable"), {QStringLiteral("TravuneTest")}), 0);  // jobs stay queued
-  const int before = LastJobId("TravuneTest");
-  ASSERT_GE(before, 0);
+  const int before = cups_.OtherProgramsJob(QStringLiteral("TravuneTest"));
+  ASSERT_GT(before, 0);
+  QPrinter pr(QPrinter::HighResolution);
+  pr.setPrinterName(QStringLiteral("TravuneTest"));
+  TPrintDocument doc(pr, QStringLiteral("Held job"));
   {
-    QPrinter pr(QPrinter::HighResolution);
-    Open(pr, QStringLiteral("Held job"));
     QPainter p;
-    ASSERT_TRUE(p.begin(&pr));
+    ASSERT_TRUE(p.begin(&doc.Device()));
     p.drawText(100, 100, QStringLiteral("page"));
     ASSERT_TRUE(p.end());
   }
-  ASSERT_TRUE(JobReachedQueue("TravuneTest", before));
-  EXPECT_EQ(PendingJobs("TravuneTest"), 1);
-  // The job followed by its id: waiting, unknown while the service is
-  // stopped, not printed once cancelled.
-  const std::vector<int> ours = JobsAfter("TravuneTest", before);
-  ASSERT_EQ(ours.size(), 1u);
-  EXPECT_EQ(JobsLeft("TravuneTest", ours), 1);
-  EXPECT_EQ(JobsLeft("TravuneTest", {ours[0] + 1000}), kJobsNotPrinted);  // one the service never knew
+  const TSubmitted ours = Submit(doc);
+  ASSERT_TRUE(ours.Ok());
+  EXPECT_EQ(ours.Job.Id, before + 1);
+  const int after = cups_.OtherProgramsJob(QStringLiteral("TravuneTest"));
+  ASSERT_EQ(after, ours.Job.Id + 1);
+  const TOwnJob me = ours.Job;
+  auto with = [&me](auto change) {
+    TOwnJob j = me;
+    change(j);
+    return j;
+  };
+  // Where each stands: ours waits; the others, though they carry an id of
+  // this queue and this user, are not the program's jobs.
+  const struct {
+    const char *what;
+    TOwnJob job;
+    TOwnJobState state;
+  } cases[] = {
+      {"ours", me, jsWaiting},
+      {"the other program's job before", with([before](TOwnJob &j) { j.Id = before; }), jsNotPrinted},
+      {"the other program's job after", with([after](TOwnJob &j) { j.Id = after; }), jsNotPrinted},
+      {"another name", with([](TOwnJob &j) { j.Name += "0"; }), jsNotPrinted},
+      {"another user", with([](TOwnJob &j) { j.User += "x"; }), jsNotPrinted},
+      {"another creation time", with([](TOwnJob &j) { j.Created += 1; }), jsNotPrinted},
+      {"another queue", with([](TOwnJob &j) { j.Printer = "OtherQueue"; }), jsNotPrinted},
+      {"an id the service never gave", with([](TOwnJob &j) { j.Id += 1000; }), jsNotPrinted},
+  };
+  for (const auto &c : cases) {
+    SCOPED_TRACE(c.what);
+    const TOwnJobStates s = OwnJobStates({c.job});
+    ASSERT_TRUE(s.Ok());
+    EXPECT_EQ(s.States, std::vector<TOwnJobState>{c.state});
+  }
+  EXPECT_EQ(JobsLeft(OwnJobStates({me})), 1);
+  EXPECT_EQ(JobsLeft(OwnJobStates({cases[1].job})), kJobsNotPrinted);
+  // A cancel of jobs that are not ours touches nothing.
+  EXPECT_EQ(JobsLeft(CancelOwnJobs({cases[1].job, cases[2].job, cases[3].job})), kJobsNotPrinted);
+  EXPECT_EQ(cups_.QueuedIds(QStringLiteral("TravuneTest")), (std::vector<int>{before, me.Id, after}));
+
+  // Each request gives up after a stall of its own; a short one will do for
+  // a service that is stopped for sure.
+  const int stall = PrintServiceStallMs();
+  SetPrintServiceStallMs(500);
   cups_.Signal(SIGSTOP);
-  EXPECT_EQ(JobsLeft("TravuneTest", ours), -1);
-  EXPECT_EQ(CancelJobs("TravuneTest", ours), -1);
-  EXPECT_EQ(PendingJobs("TravuneTest"), -1);
-  EXPECT_EQ(LastJobId("TravuneTest"), -1);
-  EXPECT_FALSE(JobReachedQueue("TravuneTest", before));
-  EXPECT_EQ(CancelJobsAfter("TravuneTest", before), -1);
+  EXPECT_FALSE(OwnJobStates({me}).Answered);
+  EXPECT_EQ(JobsLeft(CancelOwnJobs({me})), -1);
+  EXPECT_FALSE(ListPrinters().Answered);
+  EXPECT_FALSE(PrinterDetails("TravuneTest").Answered);
+  EXPECT_FALSE(SubmitPdf("TravuneTest", OwnJobName("Stalled"), {}, doc.Pdf()).Answered);
+  SetPrintServiceStallMs(stall);
   cups_.Signal(SIGCONT);
-  EXPECT_EQ(PendingJobs("TravuneTest"), 1);
-  EXPECT_EQ(CancelJobsAfter("TravuneTest", before), 1);
-  EXPECT_EQ(PendingJobs("TravuneTest"), 0);
-  EXPECT_EQ(JobsLeft("TravuneTest", ours), kJobsNotPrinted);
+
+  // Ours is cancelled; the other program's jobs before and after it stay.
+  EXPECT_EQ(JobsLeft(CancelOwnJobs({me})), kJobsNotPrinted);
+  const std::vector<int> left = cups_.QueuedIds(QStringLiteral("TravuneTest"));
+  auto holds = [&left](int id) { return std::find(left.begin(), left.end(), id) != left.end(); };
+  EXPECT_TRUE(holds(before));
+  EXPECT_TRUE(holds(after));
+  EXPECT_FALSE(holds(me.Id));
   cups_.Kill();
-  EXPECT_EQ(PendingJobs("TravuneTest"), -1);
-  EXPECT_EQ(CancelJobsAfter("TravuneTest", before), -1);
+  EXPECT_EQ(JobsLeft(OwnJobStates({me})), -1);
+  EXPECT_EQ(JobsLeft(CancelOwnJobs({me})), -1);
+}
+
+// The test's scheduler itself: one that ends at once is noticed at once,
+// with its own words; a tool that does not start or does not finish in time
+// has not done its work.
+TEST(PrivateCupsTest, AFailedStartAndAToolThatNeverFinishedAreNoSuccess) {
+  if (const std::string why = TPrivateCups::CannotRunHere(); !why.empty()) GTEST_SKIP() << why;
+  {
+    TPrivateCups broken;
+    broken.ExtraConf = "FatalErrors all\nNoSuchDirective yes\n";
+    const std::string why = broken.Start();
+    EXPECT_NE(why.find("ended at once"), std::string::npos) << why;
+    EXPECT_NE(why.find("NoSuchDirective"), std::string::npos) << why;
+  }
+  TPrivateCups cups;
+  TScratchDir dir;
+  auto script = [&dir](const std::string &name, const std::string &body) {
+    const std::string path = dir.Path() + "/" + name;
+    std::ofstream(path) << "#!/bin/sh\n" << body << "\n";
+    std::filesystem::permissions(path, std::filesystem::perms(0755));
+    return QString::fromStdString(path);
+  };
+  const struct {
+    const char *what;
+    QString program;
+    int code;
+  } cases[] = {
+      {"finishes", script("done.sh", "exit 0"), 0},
+      {"fails", script("fails.sh", "exit 3"), 3},
+      {"never finishes", script("hangs.sh", "exec sleep 600"), -1},
+      {"crashes", script("crashes.sh", "kill -SEGV $$"), -1},
+      {"does not exist", QString::fromStdString(dir.Path() + "/missing"), -1},
+  };
+  for (const auto &c : cases) {
+    SCOPED_TRACE(c.what);
+    EXPECT_EQ(cups.Tool(c.program, {}, nullptr, 5000), c.code);
+  }
 }

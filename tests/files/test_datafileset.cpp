@@ -31,6 +31,7 @@
 #include "files/SettingsFiles.h"
 #include "files/print/ImageWriters.h"
 #include "shared/IniFile.h"
+#include "shared/RegularFile.h"
 
 namespace {
 
@@ -535,10 +536,24 @@ TEST_F(TSetFixture, TemporariesAreHiddenAndThoseOfDeadWritersGoOnTheNextSave) {
   const std::string alive = dir / (".tmp.DAT.~tv" + std::to_string(::getpid()) + "-a1b2c3");
   const std::string users = dir / ".tmp.DAT.~tvnotes";
   for (const std::string &f : {dead, deadOther, deadNested, alive, users}) std::ofstream(f) << "partial";
+  // Named like a dead writer's, but no file a writer of this user made: a
+  // link (its file stays too), a FIFO, and (where the test may hand a file
+  // to another user) another user's file.
+  TScratchDir outside;
+  std::ofstream(outside / "kept.txt") << "kept";
+  const std::string link = dir / ".tmp.REF.~tv999999999-l1n2k3", fifo = dir / ".tmp.REF.~tv999999999-f1f2o3";
+  const std::string foreign = dir / ".tmp.REF.~tv999999999-o1t2h3";
+  std::filesystem::create_symlink(outside / "kept.txt", link);
+  ASSERT_EQ(::mkfifo(fifo.c_str(), 0600), 0);
+  std::ofstream(foreign) << "another user's";
+  const bool handed = ::chown(foreign.c_str(), 65534, 65534) == 0;
   ASSERT_TRUE(WriteDataFile(dkScope, name, WriteCtx(ftBinary)).Ok);
   for (const std::string &f : {dead, deadOther, deadNested}) EXPECT_FALSE(std::filesystem::exists(f)) << f;
   EXPECT_TRUE(std::filesystem::exists(alive));
-  std::filesystem::remove(alive);
+  for (const std::string &f : {link, fifo}) EXPECT_TRUE(std::filesystem::exists(std::filesystem::symlink_status(f))) << f;
+  EXPECT_EQ(ReadWholeFile(outside / "kept.txt"), "kept");
+  EXPECT_EQ(std::filesystem::exists(foreign), handed);
+  for (const std::string &f : {alive, link, fifo, foreign}) std::filesystem::remove(f);
   EXPECT_EQ(DirEntries(dir.Path()), (std::vector<std::string>{".tmp.DAT.~tvnotes", "tmp.DAT", "tmp.GEG", "tmp.REF"}));
 }
 
@@ -774,63 +789,6 @@ TEST_F(TSetFixture, ATableThatCannotBeWrittenKeepsTheWholeSetOld) {
   EXPECT_EQ(DirEntries(dir.Path()), before);
 }
 
-// Each writer saves over a link (relative, into another folder) and over a
-// link whose file does not exist yet: the file the link names gets the new
-// bytes, the link stays, and no temporary is left in either folder.
-TEST_F(TSetFixture, SavingOverALinkWritesTheFileItNames) {
-  Fill(41);
-  const std::string work = dir / "work", store = dir / "store", plain = dir / "plain";
-  for (const std::string &d : {work, store, plain}) std::filesystem::create_directory(d);
-  TSettingsFileContext set;
-  set.Setting = &live;
-  set.Owners = Owners();
-  set.Host = &host;
-  struct TWriter {
-    std::string what;
-    std::vector<std::string> files;  // the first one is the name saved under
-    std::function<bool(const std::string &)> save;
-  };
-  const std::vector<TWriter> writers = {
-      {"settings file", {"bench.SET"}, [&](const std::string &n) { return SaveSettingsFile(n, set); }},
-      {"data set", {"run.DAT", "run.GEG", "run.REF"},
-       [&](const std::string &n) { return WriteDataFile(dkScope, n, WriteCtx(ftBinary)).Ok; }},
-      {"image", {"shot.bmp"},
-       [&](const std::string &n) {
-         QImage image(4, 3, QImage::Format_RGB32);
-         image.fill(Qt::darkCyan);
-         return WriteBmpImage(image, n, true);
-       }},
-      {"INI file", {"own.ini"},
-       [&](const std::string &n) {
-         TIniFile ini(n);
-         ini.WriteString("Section", "Key", "new value");
-         ini.UpdateFile();
-         return true;
-       }},
-  };
-  for (const TWriter &w : writers)
-    for (const bool dangling : {false, true}) {
-      SCOPED_TRACE(w.what + (dangling ? ", link to a file not there yet" : ", link to an older file"));
-      for (const std::string &f : w.files) {
-        std::filesystem::remove(store + "/" + f);
-        if (!dangling) std::ofstream(store + "/" + f) << "[Section]\r\nKey=older\r\n";
-        std::filesystem::remove(work + "/" + f);
-        std::filesystem::create_symlink("../store/" + f, work + "/" + f);
-        std::filesystem::remove(plain + "/" + f);
-      }
-      ASSERT_TRUE(w.save(plain + "/" + w.files[0]));
-      ASSERT_TRUE(w.save(work + "/" + w.files[0]));
-      for (const std::string &f : w.files) {
-        EXPECT_TRUE(std::filesystem::is_symlink(work + "/" + f)) << f;
-        std::error_code ec;
-        EXPECT_EQ(std::filesystem::read_symlink(work + "/" + f, ec), "../store/" + f);
-        EXPECT_EQ(ReadWholeFile(store + "/" + f), ReadWholeFile(plain + "/" + f)) << f;
-      }
-      for (const std::string &d : {work, store})
-        for (const std::string &f : DirEntries(d)) EXPECT_EQ(f.find(".~tv"), std::string::npos) << f;
-    }
-}
-
 }  // namespace
 
 // ---- completing an interrupted save touches that save's files only
@@ -1039,7 +997,7 @@ TEST_F(TInterruptedSaveFixture, AJournalNamingFilesOutsideItsSaveIsLeftAndFollow
       {"a dot-file", {".profile"}},
       {"an executable", {"run.sh"},
        [&] {
-         for (const std::string f : {set + "/run.sh", set + "/.run.sh" + mark})
+         for (const std::string &f : {set + "/run.sh", set + "/.run.sh" + mark})
            std::filesystem::permissions(f, std::filesystem::perms::owner_all | std::filesystem::perms::group_read);
        }},
       {"names with a newline and a tab", {"new\nline", "a\ttab"}},
@@ -1126,57 +1084,36 @@ TEST_F(TInterruptedSaveFixture, AJournalOfAnotherFolderNamingASaveCutShortLeaves
   }
 }
 
-// A save through links whose files lie in two folders, cut between its
-// renames: while its journal in the other folder is missing, held by a live
-// process, or differs by a byte, nothing is touched in either folder (and the
-// set is refused by its check); with every journal there and the same, the
-// opening completes it whole.
-TEST_F(TInterruptedSaveFixture, ASaveThroughALinkCutBetweenItsRenamesIsCompletedOnlyWithAllItsJournals) {
+// A save through a link whose files lie in two folders, cut between its
+// renames (as a writer that followed links left it): completing it would
+// write through the link, so nothing is touched in either folder, a line on
+// stderr says why, and the set is refused by its check.
+TEST_F(TInterruptedSaveFixture, ASaveThroughALinkCutBetweenItsRenamesIsLeftAsItIs) {
   const std::string store = root + "/store";
   std::filesystem::create_directory(store);
-  std::filesystem::create_symlink("../store/run.DAT", name);
   TScratchDir whole;
   ASSERT_TRUE(Save(whole / "meas.DAT", second));
-  // The DAT (in the store) is renamed, the REF and GEG (in the set's folder) wait.
-  CutSave(0);
-  std::string away;
-  for (const std::string &f : DirEntries(store))
-    if (f.starts_with(".~tvset")) away = store + "/" + f;
-  ASSERT_FALSE(away.empty());
-  ASSERT_FALSE(Journal().empty());
-  const std::string text = ReadWholeFile(away);
-  struct TCase {
-    const char *what;
-    std::function<void()> make, undo;
-  };
-  int held = -1;
-  const TCase cases[] = {
-      {"missing", [&] { std::filesystem::remove(away); }, [&] { std::ofstream(away) << text; }},
-      {"held by a live process",
-       [&] {
-         held = ::open(away.c_str(), O_RDONLY);
-         ::flock(held, LOCK_EX);
-       },
-       [&] { ::close(held); }},
-      {"differing by a byte",
-       [&] { std::ofstream(away, std::ios::trunc) << text.substr(0, text.size() - 2) + "x" + text.back(); },
-       [&] { std::ofstream(away, std::ios::trunc) << text; }},
-  };
-  for (const TCase &c : cases) {
-    SCOPED_TRACE(c.what);
-    c.make();
-    const std::map<std::string, std::string> before = Tree(root);
-    EXPECT_FALSE(OpensWith(second));
-    EXPECT_NE(Error().find("come from different saves (an interrupted save?)"), std::string::npos) << Error();
-    EXPECT_EQ(Changed(before, Tree(root)), std::vector<std::string>{});
-    c.undo();
-  }
-  EXPECT_TRUE(OpensWith(second)) << Error();
-  EXPECT_TRUE(ReadWholeFile(store + "/run.DAT") == ReadWholeFile(whole / "meas.DAT"));
-  for (const char *f : {"meas.GEG", "meas.REF"})
-    EXPECT_TRUE(ReadWholeFile(set + "/" + f) == ReadWholeFile(whole / f)) << f;
-  EXPECT_EQ(HiddenFiles(set), std::vector<std::string>{});
-  EXPECT_EQ(HiddenFiles(store), std::vector<std::string>{});
+  ASSERT_TRUE(Save(name, first));
+  std::filesystem::rename(name, store + "/run.DAT");
+  std::filesystem::create_symlink("../store/run.DAT", name);
+  // The DAT (in the store) renamed, the REF and GEG (in the set's folder) waiting.
+  const std::string mark = ".~tvset4194302-abcdef";
+  const std::vector<std::pair<std::string, std::string>> renames = {
+      {store + "/.run.DAT" + mark, store + "/run.DAT"},
+      {set + "/.meas.REF" + mark, set + "/meas.REF"},
+      {set + "/.meas.GEG" + mark, set + "/meas.GEG"}};
+  const std::string text = SetJournalText({set + "/" + mark, store + "/" + mark}, renames, store + "/run.DAT");
+  for (const std::string &j : {set + "/" + mark, store + "/" + mark}) std::ofstream(j) << text;
+  std::ofstream(store + "/run.DAT", std::ios::binary | std::ios::trunc) << ReadWholeFile(whole / "meas.DAT");
+  std::ofstream(renames[1].first, std::ios::binary) << ReadWholeFile(whole / "meas.REF");
+  std::ofstream(renames[2].first, std::ios::binary) << ReadWholeFile(whole / "meas.GEG");
+  const std::map<std::string, std::string> before = Tree(root);
+  testing::internal::CaptureStderr();
+  EXPECT_FALSE(OpensWith(second));
+  const std::string said = testing::internal::GetCapturedStderr();
+  EXPECT_NE(Error().find("come from different saves (an interrupted save?)"), std::string::npos) << Error();
+  EXPECT_NE(said.find(" left as it is: "), std::string::npos) << said;
+  EXPECT_EQ(Changed(before, Tree(root)), std::vector<std::string>{});
   EXPECT_TRUE(std::filesystem::is_symlink(name));
 }
 
@@ -1194,7 +1131,7 @@ TEST_F(TInterruptedSaveFixture, ALogsCompanionsCutBetweenTheirRenamesAreComplete
     newGeg.WriteString("Common", "new", "1");
     if (checked) {
       const TFileCheck refCheck = FileCheckOf("new ref");
-      WriteDataSetCheck(newGeg, FileCheckOfFile(log), &refCheck);
+      WriteDataSetCheck(newGeg, FileCheckOfFile(log, RegularFile::MaxLogFile), &refCheck);
     }
     gRenameTrap = {set, 1, true};
     const pid_t child = ::fork();
@@ -1232,6 +1169,35 @@ TEST_F(TInterruptedSaveFixture, AWaitingGegWithoutTheCheckIsNotPutInPlace) {
   EXPECT_NE(Error().find("come from different saves (an interrupted save?)"), std::string::npos) << Error();
   EXPECT_TRUE(ReadWholeFile(set + "/meas.GEG") == oldGeg);
   EXPECT_EQ(HiddenFiles(set), std::vector<std::string>{});
+}
+
+// Completing a save puts a waiting REF in place only against the REF's keys
+// in the waiting GEG's check: a GEG whose check covers its DAT alone (this
+// writer always covers the REF too) completes nothing, whatever REF waits
+// beside it; the set keeps its old REF and GEG (and is refused by its
+// check), and what the save left goes.
+TEST_F(TInterruptedSaveFixture, AWaitingRefIsPutInPlaceOnlyAgainstTheRefKeysOfTheWaitingGeg) {
+  for (const bool planted : {false, true}) {
+    SCOPED_TRACE(planted ? "a REF planted in the waiting one's place" : "the save's own REF");
+    CutSave(1);
+    const std::string mark = Journal().substr(set.size() + 1);
+    const std::string geg = set + "/.meas.GEG" + mark, ref = set + "/.meas.REF" + mark;
+    const std::string oldGeg = ReadWholeFile(set + "/meas.GEG"), oldRef = ReadWholeFile(set + "/meas.REF");
+    {
+      TIniFile ini(geg);
+      ASSERT_TRUE(ini.ValueExists("Data file check", "CRC-32"));
+      ASSERT_TRUE(ini.ValueExists("Data file check", "REF CRC-32"));
+      ini.DeleteKey("Data file check", "REF Size");
+      ini.DeleteKey("Data file check", "REF CRC-32");
+      ini.UpdateFile();
+    }
+    if (planted) std::ofstream(ref, std::ios::trunc) << "[Channel 1]\r\nSensitivity=0.001\r\n";
+    EXPECT_FALSE(OpensWith(second));
+    EXPECT_NE(Error().find("come from different saves (an interrupted save?)"), std::string::npos) << Error();
+    EXPECT_TRUE(ReadWholeFile(set + "/meas.GEG") == oldGeg);
+    EXPECT_TRUE(ReadWholeFile(set + "/meas.REF") == oldRef);
+    EXPECT_EQ(HiddenFiles(set), std::vector<std::string>{});
+  }
 }
 
 // A save cut after its first or second rename, checked and opened as an open

@@ -323,14 +323,16 @@ TEST(FileTexts, EnglishRecordsGiveTheDefaults) {
 #include "files/DataSetCheck.h"
 #include "files/ReferenceFrames.h"
 #include "shared/IniFile.h"
+#include "shared/RegularFile.h"
 #include "shared/KeyTable.h"
 
 namespace {
 
-// The REF's keys of each reference: only what differs from what its shared
+// The GEG's keys of each reference: only what differs from what the REF's
 // sections give a reader of old (the DAT's length, the trigger position
-// scaled to it, the shared rates), only for shown references; a REF
+// scaled to it, the shared rates), only for shown references; a set
 // without them, or with keys out of bounds, reads as the shared sections.
+// The REF of the older form kept the same keys and reads as before.
 TEST(ReferenceFrameKeys, WrittenWhereTheyDifferAndReadBackOrAsBefore) {
   TDataSetDescription shared, record;
   shared.lRecordLength = 2000;
@@ -347,20 +349,34 @@ TEST(ReferenceFrameKeys, WrittenWhereTheyDifferAndReadBackOrAsBefore) {
   frames[3] = {1000, 250, 50000, 0.02L};
   frames[4] = {4096, 4096, 1e6L, 0.01L};  // not shown: no keys
   TIniFile ini;
-  WriteReferenceFrames(ini, shared, record, frames);
-  EXPECT_EQ(ini.ReadSections(), (std::vector<std::string>{"Ref2", "Ref3"}));
-  EXPECT_FALSE(ini.ValueExists("Ref2", "PreSamples"));
-  EXPECT_FALSE(ini.ValueExists("Ref3", "RecordLength"));
+  WriteReferenceFrames(ini, shared, record, frames, {}, 4);
+  EXPECT_EQ(ini.ReadSections(), (std::vector<std::string>{"Reference 2", "Reference 3"}));
+  EXPECT_FALSE(ini.ValueExists("Reference 2", "PreSamples"));
+  EXPECT_FALSE(ini.ValueExists("Reference 3", "RecordLength"));
+  EXPECT_TRUE(HasReferenceFrames(ini));
   const TRecordFrames back = ReadReferenceFrames(ini, shared, 1000, 65520);
   for (int r = 1; r <= 3; ++r) EXPECT_EQ(back[r], frames[r]) << r;
   EXPECT_EQ(back[4], old);
+  // The older form's REF: the same keys in sections "Ref1".."Ref4".
+  TIniFile older;
+  older.WriteInteger("Ref2", "RecordLength", 16384);
+  older.WriteFloat("Ref2", "SampleFrequency", 25000);
+  older.WriteFloat("Ref3", "Sampling time", 0.02L);
+  EXPECT_FALSE(HasReferenceFrames(older));
+  const TRecordFrames olderBack = ReadReferenceFrames(older, shared, 1000, 65520, TReferenceForm::OlderRef);
+  for (int r = 1; r <= 3; ++r) EXPECT_EQ(olderBack[r], frames[r]) << r;
+  EXPECT_EQ(OlderFormRows(older, 1000, 65520), 16384);
   // Out of bounds: the shared value.
-  TIniFile odd;
-  odd.WriteInteger("Ref1", "RecordLength", 70000);
-  odd.WriteInteger("Ref1", "PreSamples", -2000000000);
-  odd.WriteFloat("Ref1", "SampleFrequency", -5);
-  odd.WriteString("Ref1", "Sampling time", "nan");
-  EXPECT_EQ(ReadReferenceFrames(odd, shared, 1000, 65520)[1], old);
+  for (const TReferenceForm form : {TReferenceForm::Geg, TReferenceForm::OlderRef}) {
+    const std::string sec = form == TReferenceForm::Geg ? "Reference 1" : "Ref1";
+    TIniFile odd;
+    odd.WriteInteger(sec, "RecordLength", 70000);
+    odd.WriteInteger(sec, "PreSamples", -2000000000);
+    odd.WriteFloat(sec, "SampleFrequency", -5);
+    odd.WriteString(sec, "Sampling time", "nan");
+    EXPECT_EQ(ReadReferenceFrames(odd, shared, 1000, 65520, form)[1], old) << sec;
+    if (form == TReferenceForm::OlderRef) EXPECT_EQ(OlderFormRows(odd, 1000, 65520), 1000);
+  }
 }
 
 // Every key of a reference read goes through its table, every entry is read,
@@ -376,31 +392,50 @@ TEST(ReferenceFrameKeys, ReadThroughTheirTableAndHeldToIt) {
   for (const char *value : {"0", "-1", "-2147483648", "2147483647", "1e308", "-1e308", "nan", "inf", "1e-4000", "",
                             "garbage", "132001", "1e9", "1e-13"}) {
     SCOPED_TRACE(value);
+    // A run of digits as the key of the first samples past the record.
+    auto named = [](std::string key) {
+      if (const std::size_t star = key.find('*'); star != std::string::npos) key.replace(star, 1, "1000");
+      return key;
+    };
     TIniFile ini;
-    for (const auto &[section, key] : KeyNames(ReferenceFrameKeys())) ini.WriteString(section, key, value);
+    for (const auto &[section, key] : KeyNames(ReferenceFrameKeys())) ini.WriteString(section, named(key), value);
     std::set<std::pair<std::string, std::string>> read;
     TIniFile::SetReadObserver([&](std::string_view s, std::string_view k) { read.emplace(s, k); });
-    TRecordFrames frames;
+    TRecordFrames frames, older;
     ASSERT_NO_THROW(frames = ReadReferenceFrames(ini, shared, 1000, 65520));
+    ASSERT_NO_THROW(older = ReadReferenceFrames(ini, shared, 1000, 65520, TReferenceForm::OlderRef));
+    int32_t rows = 0;
+    ASSERT_NO_THROW(rows = OlderFormRows(ini, 1000, 65520));
+    EXPECT_TRUE(rows >= 1000 && rows <= 65520) << rows;
+    for (int r = 1; r <= 4; ++r) {
+      std::vector<uint16_t> past;
+      ASSERT_NO_THROW(past = ReadReferenceSamplesPast(ini, r, 1000, 2000));
+      EXPECT_LE(past.size(), 1000u);
+    }
     TIniFile::SetReadObserver({});
     for (const auto &[section, key] : read)
       EXPECT_NE(FindKeyEntry(ReferenceFrameKeys(), section, key), nullptr) << section << "/" << key;
-    for (const auto &name : KeyNames(ReferenceFrameKeys())) EXPECT_TRUE(read.contains(name)) << name.second;
-    for (int r = 1; r <= 4; ++r) {
-      const TRecordFrame &f = frames[r];
-      EXPECT_TRUE(f.RecordLength == old.RecordLength || (f.RecordLength >= 0 && f.RecordLength <= 65520));
-      EXPECT_LE(std::abs(int64_t(f.PreSamples)), int64_t(1) << 30);
-      EXPECT_TRUE(f.SampleFrequency == old.SampleFrequency ||
-                  (f.SampleFrequency >= kMinFileSampleFrequency && f.SampleFrequency <= kMaxFileSampleFrequency))
-          << double(f.SampleFrequency);
-      EXPECT_TRUE(f.TransSampleTime == old.TransSampleTime ||
-                  (f.TransSampleTime >= 1e-12L && f.TransSampleTime <= 1e9L));
+    for (const auto &[section, key] : KeyNames(ReferenceFrameKeys()))
+      EXPECT_TRUE(read.contains({section, named(key)})) << section << "/" << key;
+    for (const TRecordFrames *all : {&frames, &older}) {
+      for (int r = 1; r <= 4; ++r) {
+        const TRecordFrame &f = (*all)[r];
+        EXPECT_TRUE(f.RecordLength == old.RecordLength || (f.RecordLength >= 0 && f.RecordLength <= 65520));
+        EXPECT_LE(std::abs(int64_t(f.PreSamples)), int64_t(1) << 30);
+        EXPECT_TRUE(f.SampleFrequency == old.SampleFrequency ||
+                    (f.SampleFrequency >= kMinFileSampleFrequency && f.SampleFrequency <= kMaxFileSampleFrequency))
+            << double(f.SampleFrequency);
+        EXPECT_TRUE(f.TransSampleTime == old.TransSampleTime ||
+                    (f.TransSampleTime >= 1e-12L && f.TransSampleTime <= 1e9L));
+      }
     }
   }
   // A rate no settings file can hold is the shared one.
   TIniFile fast;
+  fast.WriteFloat("Reference 1", "SampleFrequency", 1e9L);
   fast.WriteFloat("Ref1", "SampleFrequency", 1e9L);
   EXPECT_EQ(ReadReferenceFrames(fast, shared, 1000, 65520)[1].SampleFrequency, 50000);
+  EXPECT_EQ(ReadReferenceFrames(fast, shared, 1000, 65520, TReferenceForm::OlderRef)[1].SampleFrequency, 50000);
 }
 
 // The GEG file's check of its set: every key read through its table and
@@ -409,7 +444,7 @@ TEST(DataSetCheckKeys, ReadThroughTheirTableAndAnyOtherValueRefusesTheSet) {
   TScratchDir dir;
   const std::string geg = dir.Path() + "/a.GEG", ref = dir.Path() + "/a.REF";
   WriteFileAtomically(ref, "reference");
-  const TFileCheck dat = FileCheckOf("samples"), refCheck = FileCheckOfFile(ref);
+  const TFileCheck dat = FileCheckOf("samples"), refCheck = FileCheckOfFile(ref, RegularFile::MaxIniFile);
   auto write = [&](const std::string &key, const std::string &value) {
     std::filesystem::remove(geg);
     TIniFile ini(geg);

@@ -130,6 +130,9 @@ TEST(HardcopyPage, AReferenceIsLeftOffByTheRateOfItsOwnRecord) {
 // An XY page draws a reference over the shown record's points, as the
 // screen does: a circle of 4096 reference samples shows a sixteenth of
 // itself next to a record of 256 samples, and whole next to one of 4096.
+// It is drawn in the reference's colour, as on screen and in its legend
+// entry, not in channel 1's (which only the live record's dot and legend
+// entry take).
 TEST(HardcopyPage, AnXYReferenceIsDrawnOverTheShownRecordsPoints) {
   EnsureQApp();
   std::vector<uint16_t> x(132001, 32767), y(132001, 32767);
@@ -137,7 +140,7 @@ TEST(HardcopyPage, AnXYReferenceIsDrawnOverTheShownRecordsPoints) {
     x[size_t(i)] = uint16_t(32767 + std::lround(20000 * std::cos(2 * M_PI * i / 4096)));
     y[size_t(i)] = uint16_t(32767 + std::lround(20000 * std::sin(2 * M_PI * i / 4096)));
   }
-  std::map<int32_t, int> orange;
+  std::map<int32_t, int> orange, blue;
   for (const int32_t shown : {256, 4096}) {
     THardcopyFixture f;
     THardcopyView v = f.View(1, 2, 32767, 0);
@@ -147,17 +150,22 @@ TEST(HardcopyPage, AnXYReferenceIsDrawnOverTheShownRecordsPoints) {
     f.reference.SetRecordLength(4096);
     f.measurement.SetRecordLength(shown);
     v.ColorHardcopy = true;
-    v.TraceColors[1] = v.TraceColors[5] = 0x0080FF;  // 0x00BBGGRR: orange (the live record a dot)
+    v.TraceColors[1] = 0xFF0000;  // 0x00BBGGRR: blue (the live record a dot)
+    v.TraceColors[5] = 0x0080FF;  // orange
     v.RefData[1] = x.data();
     v.RefData[2] = y.data();
     QImage img(kHardcopyImageWidth[2], kHardcopyImageHeight[2], QImage::Format_RGB32);
     img.fill(Qt::white);
     DrawHardcopyOnImage(img, v, 2);
     for (int r = 0; r < img.height(); ++r)
-      for (int c = 0; c < img.width(); ++c) orange[shown] += img.pixel(c, r) == qRgb(255, 128, 0);
+      for (int c = 0; c < img.width(); ++c) {
+        orange[shown] += img.pixel(c, r) == qRgb(255, 128, 0);
+        blue[shown] += img.pixel(c, r) == qRgb(0, 0, 255);
+      }
   }
   ASSERT_GT(orange[256], 10);
   EXPECT_GT(orange[4096], 8 * orange[256]) << orange[4096] << " and " << orange[256] << " pixels";
+  EXPECT_EQ(blue[4096], blue[256]);
 }
 
 TEST(HardcopyColumns, EnvelopeInterpolationAndMath) {
@@ -266,7 +274,7 @@ TEST(HardcopyPdf, PageWiderThanTheColumnBufferIsRefused) {
   QPrinter pr(QPrinter::HighResolution);
   pr.setResolution(1200);
   pr.setPageSize(QPageSize(QPageSize::A2));  // 23.4 inches across in landscape: 28,000 pixels
-  THardcopyDlg dlg(pr);
+  THardcopyDlg dlg(&pr);
   int notices = 0;
   dlg.OnPageTooLarge = [&notices] { ++notices; return true; };
   dlg.IsPdfPrinter = [] { return false; };
@@ -291,7 +299,7 @@ TEST(HardcopyPdf, AFileTargetIsNamedOnThePrinterLine) {
   QPrinter pr(QPrinter::HighResolution);
   const QString file = QString::fromStdString(dir.Path() + "/page.pdf");
   pr.setOutputFileName(file);
-  THardcopyDlg dlg(pr);
+  THardcopyDlg dlg(&pr);
   dlg.ShowPrinter();
   EXPECT_EQ(dlg.PrinterLabel->text(), file + " on file:");
   EXPECT_EQ(dlg.DeterminePrinterPort(), -1);

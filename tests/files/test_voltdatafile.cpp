@@ -111,8 +111,10 @@ TEST_F(TReaderFixture, BarOnlyDisplayHasNoColumnAndValuesLandOnTheirChannels) {
   EXPECT_EQ(setting.GetUnitsGain(1), 2);  // the units gain of display 1,2
   EXPECT_NEAR(Volts(c1[1], double(setting.GetSensitivity(1))) * 2, 2.5, 0.01);
   EXPECT_NEAR(Volts(c2[1], double(setting.GetSensitivity(2))), 0.75, 0.01);
-  EXPECT_NEAR(Volts(r1[0], double(reference.GetSensitivity(1))), 20, 0.05);  // 1000 Hz clipped at the largest range
+  // 1000 Hz is no voltage: its units per volt grow (by 50) until the largest range holds it.
   EXPECT_EQ(reference.GetSensitivity(1), 20);
+  EXPECT_EQ(reference.GetUnitsGain(1), 50);
+  EXPECT_NEAR(Volts(r1[0], 20) * 50, 1000, 0.05);
   EXPECT_EQ(setting.rmReferenceMode(), rmRef1);
   EXPECT_EQ(setting.Comments[2].substr(0, 21), "Ch1: Mean  (Ch1)  Ch2");
   // 10 s over 2 readings, a fast log: 5 s each.
@@ -220,5 +222,129 @@ TEST_F(TReaderFixture, HeaderKeysAreReadThroughTheirTable) {
         EXPECT_TRUE(std::isfinite(v));
         EXPECT_LE(std::fabs(v), 1e12L);
       }
+  }
+}
+
+namespace {
+
+// A data line as the logger pads it: date and time in 14 characters each,
+// each value in 12.
+std::string LogLine(const std::string &date, const std::string &time, const std::vector<std::string> &values) {
+  auto pad = [](std::string t, std::size_t w) {
+    t += std::string(t.size() < w ? w - t.size() : 1, ' ');
+    return t;
+  };
+  std::string line = pad(date, 14) + pad(time, 14);
+  for (const std::string &v : values) line += pad(v, 12);
+  return line + "\r\n";
+}
+
+}  // namespace
+
+// Each column of a log reads back as logged whatever its unit: volts, a
+// frequency and a count beyond every input range, dBm, a duty cycle, the
+// negative values of a relative display. Each value lies within half a code
+// step of its text, and the full scale is at most 2.5 times the largest
+// value (a 1-2-5 step of the units per volt on the largest range, or a
+// smaller range holding them).
+TEST_F(TReaderFixture, EveryColumnReadsBackAsLoggedWhateverItsUnit) {
+  struct TColumn {
+    const char *name, *measurement, *gain;
+    std::vector<std::string> values;
+  };
+  const std::vector<std::vector<TColumn>> logs = {
+      {{"volts", "Mean", "1", {"0.2500", "-0.1250", "0.7000"}},
+       {"hertz", "Frequency", "1", {"1000.00", "999.50", "1000.25"}},
+       {"hertz above 10 kHz", "Frequency", "1", {"12345.6", "12000.0", "9.9"}},
+       {"dBm", "dBm", "1", {"-12.50", "3.25", "-60.00"}}},
+      {{"percent", "Duty cycle", "1", {"50.00", "49.75", "99.50"}},
+       {"counts", "Mean", "1000", {"123456", "-2000", "0"}}},
+  };
+  const std::vector<uint16_t> *buffers[4] = {&c1, &c2, &r1, &r2};
+  for (const auto &columns : logs) {
+    // Displays 1,1 1,2 2,1 2,2 in the writer's order, one per column.
+    std::string geg = "[Voltmeter]\nTime=1\n", heads = "Date          Time          ";
+    for (std::size_t k = 0; k < 6; ++k) {
+      const std::string display = std::to_string(k / 2 + 1) + "," + std::to_string(k % 2 + 1);
+      geg += "[Voltmeter display " + display + "]\n";
+      if (k >= columns.size()) {
+        geg += "Show display=False\n";
+        continue;
+      }
+      geg += std::string("Measurement=") + columns[k].measurement + "\nUnits gain=" + columns[k].gain + "\n";
+      heads += "Display " + display + " ";
+    }
+    std::string text = heads + "\t\r\n";
+    for (std::size_t i = 0; i < 3; ++i) {
+      std::vector<std::string> values;
+      for (const TColumn &c : columns) values.push_back(c.values[i]);
+      text += LogLine("15-12-2026", "11:06:0" + std::to_string(i), values);
+    }
+    WriteText(Name("units.GEG"), geg);
+    WriteText(Name("units.dat"), text);
+    setting.SetMeasureMode(mCh12);
+    ASSERT_EQ(ReadVoltLog(1, Name("units.dat"), ctx), vrRead);
+    for (std::size_t k = 0; k < columns.size(); ++k) {
+      const TColumn &c = columns[k];
+      SCOPED_TRACE(c.name);
+      const TSettings &g = k < 2 ? setting : reference;
+      const int ch = int(k % 2) + 1;
+      const double range = double(g.GetSensitivity(ch)), gain = double(g.GetUnitsGain(ch));
+      double largest = 0;
+      for (const std::string &v : c.values) largest = std::max(largest, std::fabs(std::stod(v)));
+      EXPECT_LE(range * std::fabs(gain), 2.5 * largest);
+      const double step = range * std::fabs(gain) / 32767;
+      for (std::size_t i = 0; i < 3; ++i)
+        EXPECT_NEAR(Volts((*buffers[k])[i], range) * gain + double(g.GetUnitsOffset(ch)), std::stod(c.values[i]),
+                    step / 2 + 1e-9)
+            << "line " << i;
+    }
+  }
+}
+
+// A paced log stands each line at its own step: where the logger noted
+// lines left out while the instrument was paused, the lines after stand that
+// many steps later, and the steps between hold the last values logged. A
+// note out of order or of no shape ends the notes; a log of no pace keeps
+// its lines in a row; a pause past the longest record leaves the rest out.
+TEST_F(TReaderFixture, APausedLogReadsBackAtTheStepsItWasLoggedAt) {
+  const struct {
+    const char *name, *time, *note;
+    int lines;
+    std::vector<int> steps;  // where each line belongs
+    int32_t length;          // of the record
+  } cases[] = {
+      {"22 lines a second apart, five left out after the twelfth", "1", "12:5", 22,
+       {0, 1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 17, 18, 19, 20, 21, 22, 23, 24, 25, 26}, 27},
+      {"no note", "1", "", 4, {0, 1, 2, 3}, 4},
+      {"two pauses at two seconds", "2", "3:2 5:4", 7, {0, 1, 2, 5, 6, 11, 12}, 13},
+      {"a note out of order ends the notes", "1", "3:2 2:1 4:1", 5, {0, 1, 2, 5, 6}, 7},
+      {"a note of no shape ends the notes", "1", "3:x 4:1", 5, {0, 1, 2, 3, 4}, 5},
+      {"a log of no pace", "0.1", "2:3", 4, {0, 1, 2, 3}, 4},
+      {"a pause past the longest record", "1", "2:999999", 4, {0, 1}, 4000},
+  };
+  for (const auto &c : cases) {
+    SCOPED_TRACE(c.name);
+    ctx.MaxRecordLength = 4000;
+    for (auto *b : {&c1, &c2, &r1, &r2}) b->assign(4001, 0);
+    ctx.Channels = {std::span<uint16_t>(c1), std::span<uint16_t>(c2)};
+    ctx.References = {std::span<uint16_t>(r1), std::span<uint16_t>(r2)};
+    WriteText(Name("pause.GEG"), std::string("[Voltmeter]\nTime=") + c.time + "\n[Voltmeter log]\nLines left out=" + c.note + "\n");
+    std::string text = "Date          Time          Display 1,1 \t\r\n";
+    for (int k = 0; k < c.lines; ++k) text += LogLine("15-12-2026", "11:06:00", {std::to_string(0.01 * (k + 1))});
+    WriteText(Name("pause.dat"), text);
+    setting.SetMeasureMode(mCh1);
+    setting.VoltLogStartMoment = 46000;
+    setting.VoltLogStopMoment = 46000 + 1.0 / 86400;
+    ASSERT_NE(ReadVoltLog(3, Name("pause.dat"), ctx), vrMissing);
+    ASSERT_EQ(setting.lRecordLength(), c.length);
+    EXPECT_EQ(ctx.LinesRead, int64_t(c.steps.size()));
+    EXPECT_EQ(ctx.LinesInLog, c.lines);
+    const double range = double(setting.GetSensitivity(1));
+    std::size_t line = 0;
+    for (int32_t i = 0; i < c.length; ++i) {
+      while (line + 1 < c.steps.size() && c.steps[line + 1] <= i) ++line;
+      ASSERT_NEAR(Volts(c1[size_t(i)], range), 0.01 * double(line + 1), range / 65534) << "sample " << i;
+    }
   }
 }

@@ -9,6 +9,7 @@
 #include "files/DataSetCheck.h"
 #include "generator/ArbWaveform.h"
 #include "shared/IniFile.h"
+#include "shared/RegularFile.h"
 #include "shared/Settings.h"
 
 namespace {
@@ -19,9 +20,11 @@ struct DataSet {
   TScratchDir dir;
   std::string dat = dir / "wave.dat";
   // The check of the DAT that a saved GEG holds: of these bytes.
+  // The check as the writer makes it, of the DAT and of the REF beside it.
   void CheckOf(const std::string &datBytes) {
     TIniFile geg(dir / "wave.GEG");
-    WriteDataSetCheck(geg, datBytes);
+    const TFileCheck ref = FileCheckOfFile(dir / "wave.REF", RegularFile::MaxIniFile);
+    WriteDataSetCheck(geg, FileCheckOf(datBytes), &ref);
     geg.UpdateFile();
   }
   void Write(int32_t length, Extended sensitivity, TFileType type, const std::string &datBytes,

@@ -210,8 +210,8 @@ TEST_F(GeneratorTest, ArbitraryPresetWithoutAWaveformIsRefused) {
   EXPECT_EQ(gen->GenSettings.sWaveformName, dir / "w.dat");
 }
 
-// Only the samples a record uses are read; a FIFO or a line without end is
-// refused at once.
+// A file larger than any set's samples is refused by its size before a
+// byte is read, and says so; a FIFO or a line without end is refused at once.
 TEST_F(GeneratorTest, HugeAndOddWaveformFiles) {
   StartWithGenerator();
   TScratchDir dir;
@@ -224,8 +224,10 @@ TEST_F(GeneratorTest, HugeAndOddWaveformFiles) {
   ASSERT_GE(before, 0);
   gen->SignalTypeClick(gsArbitrary);
   EXPECT_LT(ThreadBytesRead() - before, 1 << 20);
-  EXPECT_TRUE(messages.empty()) << messages[0].toStdString();
-  EXPECT_EQ(gen->GenSettings.bySignalType, gsArbitrary);
+  ASSERT_EQ(messages.size(), 1u);
+  EXPECT_NE(messages[0].toStdString().find(chosen + " : too large (3221225472 bytes;"), std::string::npos)
+      << messages[0].toStdString();
+  EXPECT_NE(gen->GenSettings.bySignalType, gsArbitrary);
 
   gen->SignalTypeClick(gsSine);
   chosen = dir / "fifo.dat";
@@ -233,8 +235,8 @@ TEST_F(GeneratorTest, HugeAndOddWaveformFiles) {
   std::filesystem::remove(chosen);
   ASSERT_EQ(mkfifo(chosen.c_str(), 0600), 0);
   EXPECT_TRUE(ReturnsWithoutAWriter(chosen, [&] { gen->SignalTypeClick(gsArbitrary); })) << "waited for a writer";
-  ASSERT_EQ(messages.size(), 1u);
-  EXPECT_EQ(messages[0].toStdString(), "File missing: " + chosen);
+  ASSERT_EQ(messages.size(), 2u);
+  EXPECT_EQ(messages[1].toStdString(), "File missing: " + chosen);
   EXPECT_EQ(gen->GenSettings.bySignalType, gsSine);
 
   // An ASCII set whose one line never ends.
@@ -252,7 +254,7 @@ TEST_F(GeneratorTest, HugeAndOddWaveformFiles) {
   before = ThreadBytesRead();
   gen->SignalTypeClick(gsArbitrary);
   EXPECT_LT(ThreadBytesRead() - before, 1 << 20);
-  EXPECT_EQ(messages.size(), 2u);
+  EXPECT_EQ(messages.size(), 3u);
   EXPECT_EQ(gen->GenSettings.bySignalType, gsSine);
 
   // A headerless ASCII set is named in the language's words.
@@ -266,8 +268,8 @@ TEST_F(GeneratorTest, HugeAndOddWaveformFiles) {
     std::ofstream(chosen) << "0,0,1\n";
   }
   gen->SignalTypeClick(gsArbitrary);
-  ASSERT_EQ(messages.size(), 3u);
-  EXPECT_EQ(messages[2].toStdString(), "Wrong file format: " + chosen);
+  ASSERT_EQ(messages.size(), 4u);
+  EXPECT_EQ(messages[3].toStdString(), "Wrong file format: " + chosen);
 }
 
 // Captions fit their buttons and the display in every language; the select

@@ -324,18 +324,34 @@ TEST_F(IniFileTest, LineBreakInValueCannotForgeAKey) {
   EXPECT_EQ(back.ReadString("S", "k", ""), "a  [Evil]  x=1");
 }
 
-TEST_F(IniFileTest, KeepsModeAndWritesThroughSymlink) {
+// The file replaced keeps its permissions; a link at the name is never
+// written through: the write is refused and says why, the link and its file
+// stay as they were, and no temporary is left.
+TEST_F(IniFileTest, KeepsModeAndRefusesToWriteThroughALink) {
   Put("real.ini", "[S]\r\nk=1\r\n");
   fs::permissions(Path("real.ini"), fs::perms::owner_read | fs::perms::owner_write |
                                         fs::perms::group_read);
-  fs::create_symlink("real.ini", dir / "link.ini");
-  TIniFile ini(Path("link.ini"));
-  ini.WriteInteger("S", "k", 2);
-  ini.UpdateFile();
-  EXPECT_TRUE(fs::is_symlink(dir / "link.ini"));
+  {
+    TIniFile ini(Path("real.ini"));
+    ini.WriteInteger("S", "k", 2);
+    ini.UpdateFile();
+  }
   EXPECT_EQ(Get("real.ini"), "[S]\r\nk=2\r\n");
   EXPECT_EQ(fs::status(Path("real.ini")).permissions(),
             fs::perms::owner_read | fs::perms::owner_write | fs::perms::group_read);
+  fs::create_symlink("real.ini", dir / "link.ini");
+  TIniFile ini(Path("link.ini"));
+  ini.WriteInteger("S", "k", 3);
+  try {
+    ini.UpdateFile();
+    ADD_FAILURE() << "written through the link";
+  } catch (const EIniFileError &e) {
+    EXPECT_EQ(e.Fault().Code, TFileFaultCode::Link);
+    EXPECT_TRUE(e.Writing());
+  }
+  EXPECT_TRUE(fs::is_symlink(dir / "link.ini"));
+  EXPECT_EQ(Get("real.ini"), "[S]\r\nk=2\r\n");
+  EXPECT_EQ(FilesInDir(), 2u);
 }
 
 }  // namespace

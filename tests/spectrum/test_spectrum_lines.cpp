@@ -405,7 +405,9 @@ TEST_F(SpectrumLinesTest, APartialCopyToRefLeavesTheOtherReferenceAsItWas) {
   const std::string before = SaveTable();
   ASSERT_NO_FATAL_FAILURE(check(before, "before the save"));
   const std::string set = current;
-  EXPECT_NE(ReadWholeFile(set.substr(0, set.size() - 3) + "REF").find("[Ref2]"), std::string::npos);
+  // Reference 2's own frame is in the GEG; the REF holds the settings' sections only.
+  EXPECT_NE(ReadWholeFile(set.substr(0, set.size() - 3) + "GEG").find("[Reference 2]"), std::string::npos);
+  EXPECT_EQ(ReadWholeFile(set.substr(0, set.size() - 3) + "REF").find("[Ref2]"), std::string::npos);
   main->OpenDataFile(4, mCh1, rmRef12);
   const std::string after = SaveTable();
   ASSERT_NO_FATAL_FAILURE(check(after, "after the set was opened again"));

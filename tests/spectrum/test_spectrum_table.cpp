@@ -3,6 +3,8 @@
 // 6 decimals, every field followed by ',', CR LF; cells of 13 under the bars.
 #include <gtest/gtest.h>
 
+#include <cmath>
+
 
 #include "SpectrumOracle.h"
 #include "TestSupport.h"
@@ -99,11 +101,16 @@ TEST_F(SpectrumTableTest, NoLineIsMinus1000OnEveryAxis) {
   }
 }
 
-// A reference is listed in the vertical form it is drawn in: its own, not
-// that of the record's channel.
-TEST_F(SpectrumTableTest, AReferenceIsListedInItsOwnVerticalForm) {
+// A reference is listed in the vertical form it is drawn in: that of its
+// channel's axis, whatever form it was stored in, on its own range.
+TEST_F(SpectrumTableTest, AReferenceIsListedInItsChannelsVerticalForm) {
   setting.SetMeasureMode(mNone);
   reference.SetAxisType(2, atLin);
+  EXPECT_NE(SpectrumTableText(Source()).find("   Ref2: dB |"), std::string::npos);
+  EXPECT_NEAR(static_cast<double>(SpectrumLineValue(Source(), 6, 3)), 20 * std::log10(0.5) + (-7026 - 65536) * 10.0 / 16384,
+              1e-9);
+  measured.SetAxisType(2, atLin);
+  reference.SetAxisType(2, atLog);
   EXPECT_NE(SpectrumTableText(Source()).find("    Ref2: V |"), std::string::npos);
   EXPECT_NEAR(static_cast<double>(SpectrumLineValue(Source(), 6, 3)), 400 * 0.5 / 65535, 1e-12);
 }

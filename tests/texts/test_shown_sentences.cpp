@@ -86,6 +86,8 @@ const TAllowed kAllowed[] = {
     {"src/shared/FileFault.cpp", "too large (a file of this kind holds at most ", kPeersEnglish},
     {"src/shared/FileFault.cpp", " encoder failed", kPeersEnglish},
     {"src/shared/FileFault.cpp", "no image type (bmp, jpg, gif) has that extension", kPeersEnglish},
+    {"src/shared/FileFault.cpp", "a symbolic link: nothing is written through it (the link and its file stay as they are)",
+     kPeersEnglish},
 };
 
 // Calls whose arguments reach the user.

@@ -281,6 +281,40 @@ TEST_F(VoltWindowTest, StopAtOnceLeavesHeaderOneLineAndCompanionsWithThisRunsSta
   EXPECT_EQ(main->Hardware->rTrigTimeOut(), timeOut);
 }
 
+// The room a log keeps for its companions is a hidden temporary of its own
+// beside it, gone when the run ends; one a killed run left goes with the
+// next log there. A link where an earlier program kept its reserve
+// ("<log>.reserve") leads to a file that stays as it was.
+TEST_F(VoltWindowTest, ALogsReserveIsItsOwnTemporaryAndAKilledRunsGoesWithTheNextLog) {
+  Start();
+  TScratchDir outside;
+  const std::string own = "the user's notes\n";
+  std::ofstream(outside / "notes.txt") << own;
+  const std::string dir = std::filesystem::canonical(progDir.path().toStdString()).string(), name = dir + "/run.dat";
+  std::filesystem::create_symlink(outside / "notes.txt", name + ".reserve");
+  const std::string killed = dir + "/.run.dat.~tv999999999-Ab12Cd";  // its process is gone
+  std::ofstream(killed) << std::string(8192, '\0');
+  auto hidden = [&] {
+    std::vector<std::string> names;
+    for (const auto &e : std::filesystem::directory_iterator(dir))
+      if (e.path().filename().string().starts_with('.')) names.push_back(e.path().filename().string());
+    return names;
+  };
+  std::vector<std::string> during;
+  volt->ChooseLogFile = [&] { return name; };
+  volt->RunModal = [&](QDialog &) {
+    during = hidden();
+    return int(QDialog::Rejected);
+  };
+  volt->SaveAquisitionClick();
+  ASSERT_EQ(during.size(), 1u);
+  EXPECT_TRUE(during[0].starts_with(".run.dat.~tv" + std::to_string(::getpid()) + "-")) << during[0];
+  EXPECT_EQ(hidden(), std::vector<std::string>{});
+  EXPECT_EQ(SlurpFile(outside / "notes.txt"), own);
+  EXPECT_TRUE(std::filesystem::is_symlink(name + ".reserve"));
+  EXPECT_TRUE(QFile::exists(QString::fromStdString(dir + "/run.GEG")));
+}
+
 TEST_F(VoltWindowTest, LogThatCannotBeCreatedChangesNothing) {
   Start();
   std::string shown;

@@ -14,6 +14,7 @@
 #include "driver/KV520.h"
 #include "driver/ui/CalibrationGrid.h"
 #include "shared/Global.h"
+#include "shared/IniFile.h"
 
 TCalibrationDialog::TCalibrationDialog(TKV520 &hw, QWidget *parent) : QDialog(parent), hw_(hw) {
   setWindowTitle("Calibration settings");
@@ -266,6 +267,10 @@ void TCalibrationDialog::SaveCalibrationFile(const std::string &fileName) {
   TakeGrid(shown, shape.Rows);
   try {
     WriteCalibrationFile(fileName, shape, shown);
+  } catch (const EIniFileError &e) {
+    // The file and why (a link at the name, a folder, a full disk) after the designed text.
+    ShowMessage(!e.Fault() ? WriteErrorText
+                           : WriteErrorText + "\n" + QString::fromStdString(fileName) + QStringLiteral(": ") + FaultText(e.Fault()));
   } catch (const std::exception &) {
     ShowMessage(WriteErrorText);
   }

@@ -219,8 +219,9 @@ void PrepareSpectrumColumns(const THardcopyLayout &l, const THardcopyView &v, in
     const double sens = double(v.Reference->GetSensitivity(c));
     off = (sens != 0 ? double(v.TraceOffsets[size_t(n)]) / sens * ratio : 0) * gh / 2.0 + (gh / 2 + 1);
   }
+  // A reference in the form of its channel's axis, as the window draws it.
   const int32_t *arr = v.Setting->atSpectrumHorAxisType() != atLinear ? v.SpectrumLogAxis[size_t(n)]
-                       : src.GetAxisType(c) == atLog                  ? v.SpectrumDB[size_t(n)]
+                       : v.Setting->GetAxisType(c) == atLog           ? v.SpectrumDB[size_t(n)]
                                                                       : v.SpectrumLinear[size_t(n)];
   const int32_t lines = std::clamp<int32_t>(v.FFTLineCount, 0, 131071);
   std::vector<int32_t> V(size_t(lines) + 1, 0);

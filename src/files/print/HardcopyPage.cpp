@@ -437,7 +437,8 @@ QPoint TPage::DrawXY(bool reference) {
   const int64_t h = span.lHorOffset();
   const double g = double(span.rHorGain());
   const int64_t count = Round(span.lRecordLength() / (g != 0 ? g : 1));
-  p_.setPen(QPen(Trace(1), 0));
+  // The reference in its own colour, as on screen and in its legend entry.
+  p_.setPen(QPen(Trace(reference ? 5 : 1), 0));
   QPoint prev = point(h);
   for (int64_t k = h + 1; k <= h + count; ++k) {
     const QPoint q = point(k);

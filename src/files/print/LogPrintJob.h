@@ -5,16 +5,26 @@
 
 #include <QPainter>
 #include <QString>
+#include <functional>
+#include <memory>
 
-class QPagedPaintDevice;
+#include "files/print/PrintDocument.h"
 
 class TLogPrintJob {
  public:
-  explicit TLogPrintJob(QPagedPaintDevice &device) : dev_(device) {}
-  // Opens a job on the device with the fixed-pitch font at 8 points; false when it cannot start.
-  bool Begin(const QString &fontName);
+  // Where each job's document comes from, and where it goes once painted
+  // (without waiting: the log runs from its timer).
+  using TOpen = std::function<std::unique_ptr<TPrintDocument>(const QString &title)>;
+  using TSend = std::function<void(std::unique_ptr<TPrintDocument>)>;
+  TLogPrintJob(TOpen open, TSend send) : open_(std::move(open)), send_(std::move(send)) {}
+  ~TLogPrintJob() { End(); }
+  // Opens a job named `title` with the fixed-pitch font at 8 points; false when it cannot start.
+  bool Begin(const QString &title, const QString &fontName);
+  // Ends the job and hands it over.
   void End();
   bool Active() const { return p_.isActive(); }
+  // Why the last Begin could not reach its file (a link, a FIFO, a folder at its name).
+  const TFileFault &FileFault() const { return fault_; }
   void NewPage();
   // Character width, line height and a quarter line, in device pixels.
   int cw = 1, lh = 1, q = 0;
@@ -26,6 +36,9 @@ class TLogPrintJob {
   void Rule(int y);
 
  private:
-  QPagedPaintDevice &dev_;
+  TOpen open_;
+  TSend send_;
+  std::unique_ptr<TPrintDocument> doc_;
   QPainter p_;
+  TFileFault fault_;
 };

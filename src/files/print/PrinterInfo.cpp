@@ -5,7 +5,9 @@
 #include <algorithm>
 #include <cctype>
 #include <cmath>
-#include <functional>
+#include <cstdio>
+#include <memory>
+#include <random>
 #include <regex>
 
 std::string ParallelPortName(const std::string &uri) {
@@ -44,43 +46,18 @@ int PortFromListEntry(const std::string &entry, const std::string names[3], cons
   return -1;
 }
 
-static TPrinterDetails FromDest(const cups_dest_t &d) {
-  TPrinterDetails p;
-  p.Name = d.name;
-  if (const char *uri = cupsGetOption("device-uri", d.num_options, d.options)) p.DeviceUri = uri;
-  if (const char *type = cupsGetOption("printer-type", d.num_options, d.options))
-    p.Color = (std::strtoul(type, nullptr, 10) & CUPS_PRINTER_COLOR) != 0;
-  return p;
-}
-
-std::vector<TPrinterDetails> ListPrinters() {
-  cups_dest_t *dests = nullptr;
-  const int n = cupsGetDests2(CUPS_HTTP_DEFAULT, &dests);
-  std::vector<TPrinterDetails> out;
-  for (int i = 0; i < n; ++i)
-    if (!dests[i].instance) out.push_back(FromDest(dests[i]));
-  cupsFreeDests(n, dests);
-  return out;
-}
-
-TPrinterDetails PrinterDetails(const std::string &name) {
-  for (const auto &p : ListPrinters())
-    if (p.Name == name) return p;
-  TPrinterDetails p;
-  p.Name = name;
-  return p;
-}
-
 namespace {
 
-// Each request goes over a connection of its own that gives up after a few
-// seconds: a print service that is stopped or gone must not hold the caller
-// for the library's minute.
+std::atomic<int> stallMs{3000};
+
+// Each request goes over a connection of its own whose every read and write
+// gives up after the stall limit: a print service that is stopped or gone
+// must not hold the asking thread for the library's minutes.
 class TServiceConnection {
  public:
   TServiceConnection()
-      : http_(httpConnect2(cupsServer(), ippPort(), nullptr, AF_UNSPEC, cupsEncryption(), 1, kPrintServiceTimeoutMs, nullptr)) {
-    if (http_) httpSetTimeout(http_, kPrintServiceTimeoutMs / 1000.0, [](http_t *, void *) { return 0; }, nullptr);
+      : http_(httpConnect2(cupsServer(), ippPort(), nullptr, AF_UNSPEC, cupsEncryption(), 1, PrintServiceStallMs(), nullptr)) {
+    if (http_) httpSetTimeout(http_, PrintServiceStallMs() / 1000.0, [](http_t *, void *) { return 0; }, nullptr);
   }
   ~TServiceConnection() {
     if (http_) httpClose(http_);
@@ -93,129 +70,265 @@ class TServiceConnection {
   http_t *http_;
 };
 
-// The printer's jobs (this user's only when mine), handed to use; false when
-// the service did not answer.
-bool WithJobs(const std::string &printer, bool mine, int which, const std::function<void(http_t *, const cups_job_t *, int)> &use) {
-  TServiceConnection c;
-  if (!c.Http()) return false;
-  cups_job_t *jobs = nullptr;
-  const int n = cupsGetJobs2(c.Http(), &jobs, printer.empty() ? nullptr : printer.c_str(), mine ? 1 : 0, which);
-  if (n < 0) return false;
-  use(c.Http(), jobs, n);
-  if (n > 0) cupsFreeJobs(n, jobs);
+struct TIppFree {
+  void operator()(ipp_t *p) const { ippDelete(p); }
+};
+using TIpp = std::unique_ptr<ipp_t, TIppFree>;
+
+// A response the service sent, or none when it did not answer: the library
+// then says "service unavailable" or, for a connection that broke off or
+// timed out, an internal error.
+bool NoAnswer(const TIpp &response) {
+  if (response) return false;
+  const ipp_status_t e = cupsLastError();
+  return e == IPP_STATUS_ERROR_SERVICE_UNAVAILABLE || e == IPP_STATUS_ERROR_INTERNAL;
+}
+
+std::string StatusText(const TIpp &response) {
+  if (response)
+    if (ipp_attribute_t *m = ippFindAttribute(response.get(), "status-message", IPP_TAG_TEXT))
+      if (const char *t = ippGetString(m, 0, nullptr)) return t;
+  const char *t = response ? ippErrorString(ippGetStatusCode(response.get())) : cupsLastErrorString();
+  return t && *t ? t : "error";
+}
+
+// The queue's name without an instance ("queue/instance").
+std::string QueueOf(const std::string &printer) { return printer.substr(0, printer.find('/')); }
+
+std::string PrinterUri(const std::string &printer) {
+  char uri[HTTP_MAX_URI];
+  httpAssembleURIf(HTTP_URI_CODING_ALL, uri, sizeof uri, "ipp", nullptr, "localhost", ippPort(), "/printers/%s", QueueOf(printer).c_str());
+  return uri;
+}
+
+std::string JobUri(int id) {
+  char uri[HTTP_MAX_URI];
+  httpAssembleURIf(HTTP_URI_CODING_ALL, uri, sizeof uri, "ipp", nullptr, "localhost", ippPort(), "/jobs/%d", id);
+  return uri;
+}
+
+// A request on `target` ("printer-uri" or "job-uri"; none for the
+// service's own lists), as the requesting user.
+TIpp NewRequest(ipp_op_t op, const char *target = nullptr, const std::string &uri = {}) {
+  TIpp r(ippNewRequest(op));
+  if (target) ippAddString(r.get(), IPP_TAG_OPERATION, IPP_TAG_URI, target, nullptr, uri.c_str());
+  ippAddString(r.get(), IPP_TAG_OPERATION, IPP_TAG_NAME, "requesting-user-name", nullptr, cupsUser());
+  return r;
+}
+
+TIpp Send(http_t *http, TIpp request, const char *resource) { return TIpp(cupsDoRequest(http, request.release(), resource)); }
+
+std::string StringOf(ipp_t *ipp, const char *name) {
+  ipp_attribute_t *a = ippFindAttribute(ipp, name, IPP_TAG_ZERO);
+  const char *s = a ? ippGetString(a, 0, nullptr) : nullptr;
+  return s ? s : "";
+}
+
+int IntegerOf(ipp_t *ipp, const char *name) {
+  ipp_attribute_t *a = ippFindAttribute(ipp, name, IPP_TAG_ZERO);
+  return a ? ippGetInteger(a, 0) : 0;
+}
+
+int DpiOf(ipp_attribute_t *a) {
+  if (!a) return 0;
+  ipp_res_t units = IPP_RES_PER_INCH;
+  int y = 0;
+  const int x = ippGetResolution(a, 0, &y, &units);
+  const int dpi = units == IPP_RES_PER_CM ? static_cast<int>(std::lround(x * 2.54)) : x;
+  return dpi > 0 ? dpi : 0;
+}
+
+bool ColourType(int type) { return (type & CUPS_PRINTER_COLOR) != 0; }
+
+// A job's attributes as the service holds them now; none when there is no
+// job under that id. False when the service did not answer.
+bool JobAttributes(http_t *http, int id, TIpp &out, std::string *refused) {
+  TIpp r = NewRequest(IPP_OP_GET_JOB_ATTRIBUTES, "job-uri", JobUri(id));
+  static const char *const wanted[] = {"job-state", "job-name", "job-originating-user-name", "time-at-creation", "job-printer-uri"};
+  ippAddStrings(r.get(), IPP_TAG_OPERATION, IPP_TAG_KEYWORD, "requested-attributes", 5, nullptr, wanted);
+  TIpp response = Send(http, std::move(r), "/");
+  if (NoAnswer(response)) return false;
+  out.reset();
+  const ipp_status_t s = response ? ippGetStatusCode(response.get()) : cupsLastError();
+  if (s <= IPP_STATUS_OK_EVENTS_COMPLETE) out = std::move(response);
+  else if (s != IPP_STATUS_ERROR_NOT_FOUND && refused) *refused = StatusText(response);
   return true;
+}
+
+// Whether the job the service holds under the id is the program's own.
+bool IsOwn(const TOwnJob &job, ipp_t *attributes) {
+  if (!attributes) return false;
+  const std::string printerUri = StringOf(attributes, "job-printer-uri"), queue = "/" + QueueOf(job.Printer);
+  return StringOf(attributes, "job-name") == job.Name && StringOf(attributes, "job-originating-user-name") == job.User &&
+         (job.Created == 0 || IntegerOf(attributes, "time-at-creation") == job.Created) &&
+         printerUri.size() >= queue.size() && printerUri.compare(printerUri.size() - queue.size(), queue.size(), queue) == 0;
+}
+
+TOwnJobState StateOf(const TOwnJob &job, ipp_t *attributes) {
+  if (!IsOwn(job, attributes)) return jsNotPrinted;
+  switch (IntegerOf(attributes, "job-state")) {
+    case IPP_JSTATE_COMPLETED: return jsPrinted;
+    case IPP_JSTATE_CANCELED:
+    case IPP_JSTATE_ABORTED: return jsNotPrinted;
+    default: return jsWaiting;
+  }
+}
+
+TOwnJobStates AskJobs(const std::vector<TOwnJob> &jobs, bool cancel) {
+  TOwnJobStates out;
+  if (jobs.empty()) {
+    out.Answered = true;
+    return out;
+  }
+  TServiceConnection c;
+  if (!c.Http()) return out;
+  // A service that will not tell where a job stands says no more than one
+  // that does not answer.
+  std::string refused;
+  for (const TOwnJob &job : jobs) {
+    TIpp attributes;
+    if (!JobAttributes(c.Http(), job.Id, attributes, &refused) || !refused.empty()) return {};
+    TOwnJobState state = StateOf(job, attributes.get());
+    if (cancel && state == jsWaiting) {
+      if (NoAnswer(Send(c.Http(), NewRequest(IPP_OP_CANCEL_JOB, "job-uri", JobUri(job.Id)), "/jobs/"))) return {};
+      // Whatever the service said to the cancel, what counts is where the job stands now.
+      if (!JobAttributes(c.Http(), job.Id, attributes, &refused) || !refused.empty()) return {};
+      state = StateOf(job, attributes.get());
+    }
+    out.States.push_back(state);
+  }
+  out.Answered = true;
+  return out;
 }
 
 }  // namespace
 
-int DefaultResolution(const std::string &printer) {
-  if (printer.empty()) return 0;
+int PrintServiceStallMs() { return stallMs.load(); }
+void SetPrintServiceStallMs(int ms) { stallMs.store(std::max(1, ms)); }
+
+TPrinterList ListPrinters() {
+  TPrinterList out;
   TServiceConnection c;
-  if (!c.Http()) return 0;
-  cups_dest_t *dest = cupsGetNamedDest(c.Http(), printer.c_str(), nullptr);
-  if (!dest) return 0;
-  int dpi = 0;
-  if (cups_dinfo_t *info = cupsCopyDestInfo(c.Http(), dest)) {
-    if (ipp_attribute_t *a = cupsFindDestDefault(c.Http(), dest, info, "printer-resolution")) {
-      ipp_res_t units = IPP_RES_PER_INCH;
-      int y = 0;
-      const int x = ippGetResolution(a, 0, &y, &units);
-      dpi = units == IPP_RES_PER_CM ? static_cast<int>(std::lround(x * 2.54)) : x;
-    }
-    cupsFreeDestInfo(info);
+  if (!c.Http()) return out;
+  TIpp r = NewRequest(IPP_OP_CUPS_GET_PRINTERS);
+  static const char *const wanted[] = {"printer-name", "device-uri", "printer-type"};
+  ippAddStrings(r.get(), IPP_TAG_OPERATION, IPP_TAG_KEYWORD, "requested-attributes", 3, nullptr, wanted);
+  TIpp response = Send(c.Http(), std::move(r), "/");
+  if (NoAnswer(response)) return out;
+  out.Answered = true;
+  const ipp_status_t s = response ? ippGetStatusCode(response.get()) : cupsLastError();
+  // The service answers a list without printers with "not found".
+  if (s == IPP_STATUS_ERROR_NOT_FOUND) return out;
+  if (s > IPP_STATUS_OK_EVENTS_COMPLETE) {
+    out.Refused = StatusText(response);
+    return out;
   }
-  cupsFreeDests(1, dest);
-  return dpi > 0 ? dpi : 0;
-}
-
-int PendingJobs(const std::string &printer) {
-  int pending = -1;
-  WithJobs(printer, false, CUPS_WHICHJOBS_ACTIVE, [&](http_t *, const cups_job_t *, int n) { pending = n; });
-  return pending;
-}
-
-int LastJobId(const std::string &printer) {
-  int last = -1;
-  WithJobs(printer, true, CUPS_WHICHJOBS_ALL, [&](http_t *, const cups_job_t *jobs, int n) {
-    last = 0;
-    for (int i = 0; i < n; ++i) last = std::max(last, jobs[i].id);
-  });
-  return last;
-}
-
-int CancelJobsAfter(const std::string &printer, int after) {
-  int cancelled = -1;
-  WithJobs(printer, true, CUPS_WHICHJOBS_ACTIVE, [&](http_t *http, const cups_job_t *jobs, int n) {
-    cancelled = 0;
-    for (int i = 0; i < n; ++i)
-      if (jobs[i].id > after) {
-        if (cupsCancelJob2(http, jobs[i].dest, jobs[i].id, 0) != IPP_STATUS_OK) {
-          cancelled = -1;  // one still queued: not done
-          return;
-        }
-        ++cancelled;
-      }
-  });
-  return cancelled;
-}
-
-std::string LastPrintError() {
-  if (cupsLastError() <= IPP_STATUS_OK_EVENTS_COMPLETE) return {};
-  const char *t = cupsLastErrorString();
-  return t ? t : "";
-}
-
-TNoPrinterReason NoPrinterReason() {
-  cups_dest_t *dests = nullptr;
-  const int n = cupsGetDests2(CUPS_HTTP_DEFAULT, &dests);
-  cupsFreeDests(n, dests);
-  const ipp_status_t e = cupsLastError();
-  if (n <= 0 && e == IPP_STATUS_ERROR_SERVICE_UNAVAILABLE) return {TNoPrinterReason::ServiceSilent, {}};
-  // CUPS answers a list without printers with "not found".
-  if (n <= 0 && e > IPP_STATUS_OK_EVENTS_COMPLETE && e != IPP_STATUS_ERROR_NOT_FOUND) return {TNoPrinterReason::ServiceRefused, LastPrintError()};
-  return {};
-}
-
-bool JobReachedQueue(const std::string &printer, int after) { return LastJobId(printer) > std::max(after, 0); }
-
-std::vector<int> JobsAfter(const std::string &printer, int after) {
-  std::vector<int> ids;
-  WithJobs(printer, true, CUPS_WHICHJOBS_ALL, [&](http_t *, const cups_job_t *jobs, int n) {
-    for (int i = 0; i < n; ++i)
-      if (jobs[i].id > after) ids.push_back(jobs[i].id);
-  });
-  std::sort(ids.begin(), ids.end());
-  return ids;
-}
-
-int JobsLeft(const std::string &printer, const std::vector<int> &ids) {
-  if (ids.empty()) return 0;
-  int left = -1;
-  WithJobs(printer, true, CUPS_WHICHJOBS_ALL, [&](http_t *, const cups_job_t *jobs, int n) {
-    int waiting = 0;
-    bool lost = false;
-    for (const int id : ids) {
-      const cups_job_t *job = std::find_if(jobs, jobs + n, [id](const cups_job_t &j) { return j.id == id; });
-      if (job == jobs + n || job->state == IPP_JSTATE_CANCELED || job->state == IPP_JSTATE_ABORTED) lost = true;
-      else if (job->state != IPP_JSTATE_COMPLETED) ++waiting;
+  TPrinterDetails p;
+  auto finish = [&] {
+    if (!p.Name.empty()) out.Printers.push_back(p);
+    p = TPrinterDetails();
+  };
+  for (ipp_attribute_t *a = ippFirstAttribute(response.get()); a; a = ippNextAttribute(response.get())) {
+    const char *name = ippGetName(a);
+    if (!name) {
+      finish();
+      continue;
     }
-    left = waiting > 0 ? waiting : lost ? kJobsNotPrinted : 0;
-  });
-  return left;
+    if (ippGetGroupTag(a) != IPP_TAG_PRINTER) continue;
+    const std::string n = name;
+    if (n == "printer-name") p.Name = ippGetString(a, 0, nullptr) ? ippGetString(a, 0, nullptr) : "";
+    else if (n == "device-uri") p.DeviceUri = ippGetString(a, 0, nullptr) ? ippGetString(a, 0, nullptr) : "";
+    else if (n == "printer-type") p.Color = ColourType(ippGetInteger(a, 0));
+  }
+  finish();
+  TIpp d = Send(c.Http(), NewRequest(IPP_OP_CUPS_GET_DEFAULT), "/");
+  if (d && ippGetStatusCode(d.get()) <= IPP_STATUS_OK_EVENTS_COMPLETE) out.Default = StringOf(d.get(), "printer-name");
+  return out;
 }
 
-int CancelJobs(const std::string &printer, const std::vector<int> &ids) {
-  int cancelled = -1;
-  WithJobs(printer, true, CUPS_WHICHJOBS_ACTIVE, [&](http_t *http, const cups_job_t *jobs, int n) {
-    cancelled = 0;
-    for (int i = 0; i < n; ++i)
-      if (std::find(ids.begin(), ids.end(), jobs[i].id) != ids.end()) {
-        if (cupsCancelJob2(http, jobs[i].dest, jobs[i].id, 0) != IPP_STATUS_OK) {
-          cancelled = -1;
-          return;
-        }
-        ++cancelled;
-      }
-  });
-  return cancelled;
+TPrinterDetailsAnswer PrinterDetails(const std::string &name) {
+  TPrinterDetailsAnswer out;
+  out.Details.Name = name;
+  TServiceConnection c;
+  if (!c.Http()) return out;
+  TIpp r = NewRequest(IPP_OP_GET_PRINTER_ATTRIBUTES, "printer-uri", PrinterUri(name));
+  static const char *const wanted[] = {"device-uri", "printer-type", "printer-resolution-default"};
+  ippAddStrings(r.get(), IPP_TAG_OPERATION, IPP_TAG_KEYWORD, "requested-attributes", 3, nullptr, wanted);
+  TIpp response = Send(c.Http(), std::move(r), ("/printers/" + QueueOf(name)).c_str());
+  if (NoAnswer(response)) return out;
+  out.Answered = true;
+  if (!response || ippGetStatusCode(response.get()) > IPP_STATUS_OK_EVENTS_COMPLETE) {
+    out.Refused = StatusText(response);
+    return out;
+  }
+  out.Details.DeviceUri = StringOf(response.get(), "device-uri");
+  out.Details.Color = ColourType(IntegerOf(response.get(), "printer-type"));
+  out.Details.Resolution = DpiOf(ippFindAttribute(response.get(), "printer-resolution-default", IPP_TAG_RESOLUTION));
+  return out;
+}
+
+std::string OwnJobName(const std::string &title) {
+  std::random_device random;
+  const uint64_t token = (uint64_t(random()) << 32) ^ random();
+  char hex[17];
+  std::snprintf(hex, sizeof hex, "%016llx", static_cast<unsigned long long>(token));
+  return title + " #" + hex;
+}
+
+TSubmitted SubmitPdf(const std::string &printer, const std::string &jobName, const TJobOptions &options, const std::string &pdf,
+                     const std::atomic<bool> *abandoned) {
+  TSubmitted out;
+  TServiceConnection c;
+  if (!c.Http()) return out;
+  const std::string queue = QueueOf(printer);
+  std::vector<cups_option_t> opts;
+  for (const auto &[name, value] : options) opts.push_back({const_cast<char *>(name.c_str()), const_cast<char *>(value.c_str())});
+  // Create-Job built here: the library's own first looks the queue up
+  // through every kind of destination, with waits of its own.
+  TIpp r = NewRequest(IPP_OP_CREATE_JOB, "printer-uri", PrinterUri(queue));
+  ippAddString(r.get(), IPP_TAG_OPERATION, IPP_TAG_NAME, "job-name", nullptr, jobName.c_str());
+  cupsEncodeOptions2(r.get(), int(opts.size()), opts.data(), IPP_TAG_OPERATION);
+  cupsEncodeOptions2(r.get(), int(opts.size()), opts.data(), IPP_TAG_JOB);
+  TIpp created = Send(c.Http(), std::move(r), ("/printers/" + queue).c_str());
+  if (NoAnswer(created)) return out;
+  out.Answered = true;
+  const int id = created && ippGetStatusCode(created.get()) <= IPP_STATUS_OK_EVENTS_COMPLETE ? IntegerOf(created.get(), "job-id") : 0;
+  if (id <= 0) {
+    out.Refused = StatusText(created);
+    return out;
+  }
+  out.Job = {printer, id, jobName, cupsUser(), 0};
+  auto cancel = [&] { AskJobs({out.Job}, true); };
+  bool sent = cupsStartDocument(c.Http(), queue.c_str(), id, jobName.c_str(), CUPS_FORMAT_PDF, 1) == HTTP_STATUS_CONTINUE;
+  for (size_t at = 0; sent && at < pdf.size(); at += 65536)
+    sent = cupsWriteRequestData(c.Http(), pdf.data() + at, std::min<size_t>(65536, pdf.size() - at)) == HTTP_STATUS_CONTINUE;
+  const ipp_status_t finished = cupsFinishDocument(c.Http(), queue.c_str());
+  if (!sent || finished > IPP_STATUS_OK_EVENTS_COMPLETE) {
+    const ipp_status_t e = cupsLastError();
+    out.Answered = sent && e != IPP_STATUS_ERROR_SERVICE_UNAVAILABLE && e != IPP_STATUS_ERROR_INTERNAL;
+    if (out.Answered) out.Refused = StatusText(nullptr);
+    // A job without its document prints nothing: it is not left behind.
+    cancel();
+    return out;
+  }
+  // The user and the creation time as the service recorded them.
+  TIpp attributes;
+  if (JobAttributes(c.Http(), id, attributes, nullptr) && attributes) {
+    if (const std::string user = StringOf(attributes.get(), "job-originating-user-name"); !user.empty()) out.Job.User = user;
+    out.Job.Created = IntegerOf(attributes.get(), "time-at-creation");
+  }
+  out.Answered = true;
+  if (abandoned && abandoned->load()) cancel();
+  return out;
+}
+
+TOwnJobStates OwnJobStates(const std::vector<TOwnJob> &jobs) { return AskJobs(jobs, false); }
+
+TOwnJobStates CancelOwnJobs(const std::vector<TOwnJob> &jobs) { return AskJobs(jobs, true); }
+
+int JobsLeft(const TOwnJobStates &states) {
+  if (!states.Answered) return -1;
+  const auto waiting = std::count(states.States.begin(), states.States.end(), jsWaiting);
+  if (waiting > 0) return int(waiting);
+  return std::find(states.States.begin(), states.States.end(), jsNotPrinted) != states.States.end() ? kJobsNotPrinted : 0;
 }

@@ -1,8 +1,14 @@
-// Printers as CUPS lists them: the entry the print dialog shows, the
-// parallel port a printer hangs on, colour capability, the jobs still queued.
+// Printers and print jobs as the print service (CUPS) tells them: the entry
+// the print dialog shows, the parallel port a printer hangs on, and the
+// requests themselves. The requests block their caller for as long as the
+// service takes (each read or write gives up after PrintServiceStallMs), so
+// the program makes them only through PrintService.h, off the GUI thread.
 #pragma once
 
+#include <atomic>
+#include <cstdint>
 #include <string>
+#include <utility>
 #include <vector>
 
 // Port name of a parallel-port device URI ("parallel:/dev/lp0", "/dev/parport1"
@@ -17,49 +23,80 @@ std::string PrinterListEntry(const std::string &printer, const std::string &devi
 // the three port names; -1 for anything else.
 int PortFromListEntry(const std::string &entry, const std::string names[3], const int bases[3]);
 
+// A single read, write or connection to the print service gives up after
+// this long (milliseconds); a stopped service is told from a slow one by it.
+int PrintServiceStallMs();
+void SetPrintServiceStallMs(int ms);
+
+// How a request ended: the service answered, refused (what it said), or did
+// not answer at all. A service that does not answer is never taken for an
+// empty list or queue.
+struct TServiceAnswer {
+  bool Answered = false;
+  std::string Refused;  // the service's own words when it refused
+  bool Ok() const { return Answered && Refused.empty(); }
+};
+
 struct TPrinterDetails {
   std::string Name;
   std::string DeviceUri;
   bool Color = true;
+  int Resolution = 0;  // the queue's default in dots per inch; 0 when the service does not tell
 };
-std::vector<TPrinterDetails> ListPrinters();
-TPrinterDetails PrinterDetails(const std::string &name);
-// The queue's default resolution in dots per inch (its driver's), 0 when
-// CUPS does not tell.
-int DefaultResolution(const std::string &printer);
-// Requests to the print service give up after this long (milliseconds).
-inline constexpr int kPrintServiceTimeoutMs = 3000;
-// Jobs of the printer not yet completed; -1 when the print service did not
-// answer (never to be taken for an empty queue).
-int PendingJobs(const std::string &printer);
-// What CUPS said about the last request that failed; empty when it succeeded.
-std::string LastPrintError();
-// Why CUPS lists no printer: the print service does not answer, it refused
-// (what it said in Detail), or no printer is installed. The caller words it.
-struct TNoPrinterReason {
-  enum { ServiceSilent, ServiceRefused, NoneInstalled } Kind = NoneInstalled;
-  std::string Detail;
+
+struct TPrinterList : TServiceAnswer {
+  std::vector<TPrinterDetails> Printers;  // name, device and colour of each queue
+  std::string Default;                    // the service's default queue, when it has one
 };
-TNoPrinterReason NoPrinterReason();
-// The highest id of this user's jobs on the printer, 0 when none, -1 when
-// the print service did not answer.
-int LastJobId(const std::string &printer);
-// Whether a job of this user newer than `after` is known to the printer's
-// queue: Qt hands the page to CUPS without saying whether CUPS took it.
-bool JobReachedQueue(const std::string &printer, int after);
-// Cancels this user's unfinished jobs on the printer with an id above `after`;
-// the number cancelled, -1 when the print service did not answer or refused
-// to cancel one of them.
-int CancelJobsAfter(const std::string &printer, int after);
-// This user's jobs on the printer with an id above `after`, in any state
-// (the jobs a print just handed over); empty also when the service did not answer.
-std::vector<int> JobsAfter(const std::string &printer, int after);
-// What JobsLeft says when none of the jobs waits any more but one of them
-// never came out: aborted, cancelled, or unknown to the service (lost).
+TPrinterList ListPrinters();
+
+struct TPrinterDetailsAnswer : TServiceAnswer {
+  TPrinterDetails Details;
+};
+// One queue's device, colour capability and default resolution.
+TPrinterDetailsAnswer PrinterDetails(const std::string &name);
+
+// A job the program submitted, known by what the service gave it and by what
+// the program set itself: the id, the job name carrying a token of that
+// print alone, the submitting user and the creation time the service
+// recorded (0 when it could not be read). Only a job whose attributes are
+// all these is ever followed or cancelled as the program's own: after a
+// restart the service may give its id to another program's job.
+struct TOwnJob {
+  std::string Printer;
+  int Id = 0;
+  std::string Name;
+  std::string User;
+  int64_t Created = 0;
+};
+// A job name unique to one print: the visible title and a random token.
+std::string OwnJobName(const std::string &title);
+
+// The options a job is submitted with (name, value).
+using TJobOptions = std::vector<std::pair<std::string, std::string>>;
+struct TSubmitted : TServiceAnswer {
+  TOwnJob Job;
+};
+// Hands a PDF document to the queue as one job named `jobName`. When
+// `abandoned` is set by the time the service gave the job an id (the caller
+// stopped waiting), the job is cancelled again: nobody follows it.
+TSubmitted SubmitPdf(const std::string &printer, const std::string &jobName, const TJobOptions &options,
+                     const std::string &pdf, const std::atomic<bool> *abandoned = nullptr);
+
+// Where one of the program's jobs stands. Not printed: cancelled, aborted,
+// or no job of the program's own under that id any more (lost, or the id
+// given to another job).
+enum TOwnJobState : uint8_t { jsWaiting, jsPrinted, jsNotPrinted };
+struct TOwnJobStates : TServiceAnswer {
+  std::vector<TOwnJobState> States;  // one per job asked about
+};
+TOwnJobStates OwnJobStates(const std::vector<TOwnJob> &jobs);
+// Cancels those of the jobs that are still the program's own and not
+// finished, then tells where each stands.
+TOwnJobStates CancelOwnJobs(const std::vector<TOwnJob> &jobs);
+
+// What a wait on the program's jobs makes of their states: how many still
+// wait or print; 0 when every one was printed; kJobsNotPrinted when none
+// waits but one of them never came out; -1 when the service did not answer.
 inline constexpr int kJobsNotPrinted = -2;
-// Of the given jobs of this user: how many still wait or print; 0 when every
-// one was printed; kJobsNotPrinted; -1 when the service did not answer.
-int JobsLeft(const std::string &printer, const std::vector<int> &ids);
-// Cancels those of the given jobs not yet finished: how many, -1 when the
-// service did not answer or refused one.
-int CancelJobs(const std::string &printer, const std::vector<int> &ids);
+int JobsLeft(const TOwnJobStates &states);

@@ -19,7 +19,7 @@ int FittingPdfResolution(int dpi, double widthInches) {
   return std::max(1, int(std::floor(kMaxHardcopyPagePixels / widthInches)));
 }
 
-THardcopyDlg::THardcopyDlg(QPrinter &printer, QWidget *parent) : QDialog(parent), printer_(printer) {
+THardcopyDlg::THardcopyDlg(QPrinter *printer, QWidget *parent) : QDialog(parent), printer_(printer) {
   setObjectName(QStringLiteral("HardcopyDlg"));
   setProperty(HelpTopicProperty, "PrintTag");
   resize(457, 214);
@@ -44,8 +44,10 @@ THardcopyDlg::THardcopyDlg(QPrinter &printer, QWidget *parent) : QDialog(parent)
   connect(ColorCheckBox, &QCheckBox::clicked, this, [this](bool on) { if (OnColorChange) OnColorChange(on); });
   connect(MarkersCheckBox, &QCheckBox::clicked, this, [this](bool on) { if (OnMarkersChange) OnMarkersChange(on); });
   connect(SetupPrnBtn, &QPushButton::clicked, this, [this] {
-    QPrintDialog dlg(&printer_, this);
+    if (!printer_ || (BeforeSetup && !BeforeSetup())) return;
+    QPrintDialog dlg(printer_, this);
     dlg.exec();
+    if (AfterSetup) AfterSetup();
     ShowPrinter();
   });
   connect(PreviewBtn, &QPushButton::clicked, this, [this] { if (OnPreview) OnPreview(); });
@@ -75,18 +77,24 @@ void THardcopyDlg::closeEvent(QCloseEvent *e) {
 }
 
 void THardcopyDlg::ShowPrinter() {
-  const std::string name = printer_.printerName().toStdString();
-  const TPrinterDetails d = PrinterDetails(name);
-  if (printer_.outputFormat() == QPrinter::PdfFormat && !printer_.outputFileName().isEmpty()) {
+  if (!printer_) {
+    PrinterLabel->clear();
+    ResolutionLabel->clear();
+    return;
+  }
+  const std::string name = printer_->printerName().toStdString();
+  // Details of another queue than the selected one say nothing about it.
+  const TPrinterDetails d = Details.Name == name ? Details : TPrinterDetails{name, {}, true, 0};
+  if (printer_->outputFormat() == QPrinter::PdfFormat && !printer_->outputFileName().isEmpty()) {
     // Printing to a file: the file stands where a printer would (the line
     // was blank).
-    const std::string file = printer_.outputFileName().toStdString();
+    const std::string file = printer_->outputFileName().toStdString();
     PrinterLabel->setText(QString::fromStdString(PrinterListEntry(file, "file:" + file)));
   } else {
     PrinterLabel->setText(name.empty() ? QString() : QString::fromStdString(PrinterListEntry(name, d.DeviceUri)));
     // The page is drawn at the queue's own resolution, which the line shows
     // (a queue of 600 dpi read "1200dpi x 1200dpi").
-    if (const int dpi = DefaultResolution(name); dpi > 0 && dpi != printer_.resolution()) printer_.setResolution(dpi);
+    if (d.Resolution > 0 && d.Resolution != printer_->resolution()) printer_->setResolution(d.Resolution);
   }
   if (!d.Color) {
     // A black-and-white printer: no colour print-out.
@@ -94,7 +102,7 @@ void THardcopyDlg::ShowPrinter() {
     if (OnColorChange) OnColorChange(false);
   }
   ColorCheckBox->setEnabled(d.Color);
-  const int dpi = printer_.resolution();
+  const int dpi = printer_->resolution();
   ResolutionLabel->setText(QStringLiteral("%1dpi x %2dpi").arg(dpi).arg(dpi));
 }
 
@@ -103,16 +111,20 @@ int THardcopyDlg::DeterminePrinterPort() const {
 }
 
 bool THardcopyDlg::PageFits() {
-  const auto orientation = printer_.pageLayout().orientation();
-  printer_.setPageOrientation(QPageLayout::Landscape);
-  const bool pdf = IsPdfPrinter ? IsPdfPrinter() : printer_.outputFormat() == QPrinter::PdfFormat ||
-      QString::fromStdString(PrinterDetails(printer_.printerName().toStdString()).DeviceUri).startsWith(QLatin1String("cups-pdf:"));
+  if (!printer_) return false;
+  QPrinter &pr = *printer_;
+  const auto orientation = pr.pageLayout().orientation();
+  pr.setPageOrientation(QPageLayout::Landscape);
+  const bool pdf = IsPdfPrinter ? IsPdfPrinter()
+                                : pr.outputFormat() == QPrinter::PdfFormat ||
+                                      (Details.Name == pr.printerName().toStdString() &&
+                                       QString::fromStdString(Details.DeviceUri).startsWith(QLatin1String("cups-pdf:")));
   if (pdf) {
-    const double inches = printer_.pageLayout().fullRect(QPageLayout::Inch).width();
-    printer_.setResolution(FittingPdfResolution(printer_.resolution(), inches));
+    const double inches = pr.pageLayout().fullRect(QPageLayout::Inch).width();
+    pr.setResolution(FittingPdfResolution(pr.resolution(), inches));
   }
-  const bool fits = printer_.pageLayout().fullRectPixels(printer_.resolution()).width() <= kMaxHardcopyPagePixels;
-  printer_.setPageOrientation(orientation);
+  const bool fits = pr.pageLayout().fullRectPixels(pr.resolution()).width() <= kMaxHardcopyPagePixels;
+  pr.setPageOrientation(orientation);
   return fits;
 }
 

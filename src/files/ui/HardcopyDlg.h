@@ -6,6 +6,8 @@
 #include <QDialog>
 #include <functional>
 
+#include "files/print/PrinterInfo.h"
+
 class QCheckBox;
 class QLabel;
 class QPrinter;
@@ -14,7 +16,9 @@ class QPushButton;
 class THardcopyDlg : public QDialog {
   Q_OBJECT
  public:
-  explicit THardcopyDlg(QPrinter &printer, QWidget *parent = nullptr);
+  // The printer may come later (it is made off the GUI thread): SetPrinter.
+  explicit THardcopyDlg(QPrinter *printer, QWidget *parent = nullptr);
+  void SetPrinter(QPrinter *printer) { printer_ = printer; }
 
   QLabel *PrinterLabel, *ResolutionLabel;
   QCheckBox *ColorCheckBox, *MarkersCheckBox;
@@ -34,8 +38,17 @@ class THardcopyDlg : public QDialog {
   std::function<int(const QString &entry)> PortOfEntry;
   // Whether the selected printer makes PDF files (Qt's PDF output or a cups-pdf queue).
   std::function<bool()> IsPdfPrinter;
+  // Around the printer setup: false from BeforeSetup keeps it closed (the
+  // print service does not answer); AfterSetup learns the chosen printer's
+  // details. Both ask the service off the GUI thread.
+  std::function<bool()> BeforeSetup;
+  std::function<void()> AfterSetup;
+  // The selected queue's device, colour and default resolution as the print
+  // service told them last (the program asks before the dialog shows).
+  TPrinterDetails Details;
 
-  // The entry of the selected printer, its resolution and colour capability.
+  // The entry of the selected printer, its resolution and colour capability,
+  // from Details: the dialog itself never asks the print service.
   void ShowPrinter();
   int DeterminePrinterPort() const;
   // True when the landscape page is at most 20,000 pixels wide (PDF output
@@ -49,7 +62,7 @@ class THardcopyDlg : public QDialog {
   void closeEvent(QCloseEvent *e) override;
 
  private:
-  QPrinter &printer_;
+  QPrinter *printer_;
 };
 
 // The widest landscape page the hard copy takes, in device pixels.

@@ -301,6 +301,13 @@ Extended TSpectrum::LineSpacing() const { return engine_->ShownLineSpacing(); }
 
 const TSettings &TSpectrum::Shown() const { return main_->HeldRecordSetting(); }
 
+void TSpectrum::SetValuesDecimals() {
+  if (!main_->Hardware || !valuesWindow_) return;
+  const TSettings &shown = Shown();
+  for (int c = 1; c <= std::min<int>(main_->Hardware->nChannels, 4); ++c)
+    valuesWindow_->Decimals[static_cast<size_t>(c)] = main_->Hardware->SignificantFiguresOf(shown.GetSensitivity(c));
+}
+
 Extended TSpectrum::LiveOverShown(int c) const {
   const Extended live = main_->Setting->GetSensitivity(c), shown = Shown().GetSensitivity(c);
   return live > 0 && shown > 0 ? live / shown : 1;
@@ -334,8 +341,8 @@ void TSpectrum::UpdateFromSettings() {
     const std::string unit = SpectrumUnitText(s.GetAxisType(c), s.GetSpectrumUnitsOffset(c), s.GetUnits(c), std::string(MicroSign.view()));
     UnitLabels[c]->setText(Replaced(LangText::AppQ(kTextChannel), c) + "\n" + LangText::DecodeShown(unit));
     valuesWindow_->ChannelUnits[static_cast<size_t>(c)] = EscapeControlBytes(unit.substr(0, 5));
-    if (main_->Hardware) valuesWindow_->Decimals[static_cast<size_t>(c)] = main_->Hardware->GetNrSignificantFigures(c);
   }
+  SetValuesDecimals();
   int32_t exponent = 0;
   // The panel names the spectrum on screen: the rate of its record, beside
   // its lines (the next record's rate shows once that record is here).
@@ -468,7 +475,7 @@ void TSpectrum::SetupAxes() {
   for (int i = 1; i <= std::min(n, 4); ++i) {
     AlignOffsets[i] =
         shown.GetAxisType(i) == atLog ? SpectrumAlignOffset(shown.GetSensitivity(i), shown.GetSpectrumGain(i)) : 0;
-    AlignOffsets[i + 4] = ReferenceTraceScale(ref.GetAxisType(i), ref.GetSensitivity(i), ref.GetSpectrumGain(i),
+    AlignOffsets[i + 4] = ReferenceTraceScale(e.ShownInDB(i + 4) ? atLog : atLin, ref.GetSensitivity(i), ref.GetSpectrumGain(i),
                                               shown.GetSensitivity(i), s.bScaleReferences())
                               .Align;
   }

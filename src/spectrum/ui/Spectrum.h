@@ -189,6 +189,8 @@ class TSpectrum : public QWidget, public ISpectrumWindow {
   // "no whole period found in the record: " and the signals, or nothing.
   QString NoPeriodMessage() const;
   const TSettings &Shown() const;
+  // The cursor readout's decimals: those of the shown record's ranges.
+  void SetValuesDecimals();
   // Channel c's live range over the record's: a view set on the record's
   // axis is stored on the live range by it.
   Extended LiveOverShown(int c) const;

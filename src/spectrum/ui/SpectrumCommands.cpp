@@ -336,6 +336,7 @@ void TSpectrum::UpdateCursorValues() {
   v.RightCursorLine = c->RightCursorSampleNr();
   v.LeftCursorValue = c->LeftCursorVoltValue();
   v.RightCursorValue = c->RightCursorVoltValue();
+  SetValuesDecimals();
   v.UpdateValues();
   // Auto tracking may have moved the levels; the cursors follow the window.
   c->DisableOnChange();

@@ -36,7 +36,7 @@ void TSpectrum::DescribeSpectrumForHardcopy(THardcopyView &v) {
     v.TraceOffsets[size_t(n)] = TraceOffsets[n];
     if (n > 4) {
       const TSettings &ref = *main_->ReferenceSetting;
-      v.TraceRatios[size_t(n)] = ReferenceTraceScale(ref.GetAxisType(n - 4), ref.GetSensitivity(n - 4),
+      v.TraceRatios[size_t(n)] = ReferenceTraceScale(e.ShownInDB(n) ? atLog : atLin, ref.GetSensitivity(n - 4),
                                                      ref.GetSpectrumGain(n - 4), Shown().GetSensitivity(n - 4),
                                                      main_->Setting->bScaleReferences())
                                      .Ratio;
