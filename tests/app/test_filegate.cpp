@@ -17,6 +17,7 @@
 #include <csignal>
 #include <filesystem>
 #include <fstream>
+#include <memory>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -136,7 +137,8 @@ TEST_F(FileGateTest, EveryWriterLeavesALinkFifoOrFolderAtEveryNameItWritesAsItWa
   Listen(told);
   ModalAnswerer boxes;
   boxes.answer = [](QWidget *m) { ClickMessageBox(m, QMessageBox::Ok); };
-  auto *calibration = new TCalibrationDialog(*main->Hardware, main.get());
+  // Declared before the page, which lets go of it as it ends.
+  std::unique_ptr<TCalibrationDialog> calibration(new TCalibrationDialog(*main->Hardware, main.get()));
   THardwarePage page(*main, *calibration);
   page.FillTexts();
   calibration->ShowMessage = [&told](const QString &t) { told << t; };
@@ -282,7 +284,6 @@ TEST_F(FileGateTest, EveryWriterLeavesALinkFifoOrFolderAtEveryNameItWritesAsItWa
       }
     reset();
   }
-  delete calibration;
 }
 
 namespace {
@@ -318,7 +319,8 @@ TEST_F(FileGateTest, EveryNameEveryReaderReadsIsRefusedUnreadWhenFarTooLarge) {
   const std::string d = Canonical(data.Path()), config = Canonical(configDir.path().toStdString());
   QStringList told;
   Listen(told);
-  auto *calibration = new TCalibrationDialog(*main->Hardware, main.get());
+  // Declared before the page, which lets go of it as it ends.
+  std::unique_ptr<TCalibrationDialog> calibration(new TCalibrationDialog(*main->Hardware, main.get()));
   THardwarePage page(*main, *calibration);
   page.FillTexts();
   calibration->ShowMessage = [&told](const QString &t) { told << t; };
@@ -472,5 +474,4 @@ TEST_F(FileGateTest, EveryNameEveryReaderReadsIsRefusedUnreadWhenFarTooLarge) {
       EXPECT_FALSE(main->Terminated);
     }
   }
-  delete calibration;
 }
