@@ -11,6 +11,14 @@ set(TRAVUNE_TEST_WALL_FACTOR 10)
 # gives ctest the same factor.
 set(TRAVUNE_TEST_TIME_SCALE 1 CACHE STRING "Factor of ctest's limits for a slow build")
 
+# In the fuzzing build the libraries carry the fuzzer's coverage for the fuzz
+# targets; the tests' own code is no target of it, and without it the tests
+# build in half the time and run faster under the sanitizers.
+set(TRAVUNE_TEST_NO_COVERAGE "")
+if(TRAVUNE_FUZZ)
+  set(TRAVUNE_TEST_NO_COVERAGE -fno-sanitize=fuzzer-no-link)
+endif()
+
 # The tests' environment, set up before main (tests/TestEnvironment.cpp):
 # compiled once for every test executable, whose objects all take it in.
 function(travune_test_environment)
@@ -23,7 +31,7 @@ function(travune_test_environment)
     TRAVUNE_TEST_CPU_SECONDS=${TRAVUNE_TEST_CPU_SECONDS})
   target_include_directories(travune_test_environment PRIVATE ${PROJECT_SOURCE_DIR}/src ${PROJECT_SOURCE_DIR}/tests)
   target_link_libraries(travune_test_environment PRIVATE GTest::gtest)
-  target_compile_options(travune_test_environment PRIVATE -O0)
+  target_compile_options(travune_test_environment PRIVATE -O0 ${TRAVUNE_TEST_NO_COVERAGE})
   set_target_properties(travune_test_environment PROPERTIES AUTOMOC OFF)
 endfunction()
 
@@ -45,7 +53,7 @@ function(travune_add_test name)
     GTest::gtest_main)
   # Test bodies are mostly framework boilerplate: unoptimised they build about twice as
   # fast, and the code under test keeps the libraries' optimisation.
-  target_compile_options(${name} PRIVATE -O0)
+  target_compile_options(${name} PRIVATE -O0 ${TRAVUNE_TEST_NO_COVERAGE})
   target_include_directories(${name} PRIVATE ${PROJECT_SOURCE_DIR}/src ${PROJECT_SOURCE_DIR}/tests)
   set_target_properties(${name} PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${CMAKE_BINARY_DIR}/tests)
   # Each discovered test is reported as skipped when it skips (the module gives
