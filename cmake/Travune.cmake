@@ -66,7 +66,9 @@ function(travune_add_test name)
   # The whole executable in one process as well, so that no test leans on
   # process-wide state an earlier one left behind.
   add_test(NAME ${name}.whole COMMAND ${name})
-  set_tests_properties(${name}.whole PROPERTIES ENVIRONMENT "QT_QPA_PLATFORM=offscreen" TIMEOUT ${whole_timeout})
+  # The longest start first, so that it does not run alone at the end.
+  set_tests_properties(${name}.whole PROPERTIES ENVIRONMENT "QT_QPA_PLATFORM=offscreen" TIMEOUT ${whole_timeout}
+    COST ${T_WHOLE_CPU_SECONDS})
 endfunction()
 
 # travune_add_bench(<name> SOURCES <files...> LIBS <targets...>)

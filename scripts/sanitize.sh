@@ -6,7 +6,8 @@
 # make_seeds writes with the program's own writers. Findings go to
 # build-sanitize/fuzz/<target>-crash-*. A failed test pass or a finding does
 # not stop the rest: every target runs, and the script fails at the end.
-# SANITIZE_JOBS limits the parallel build and test jobs (default: all cores).
+# SANITIZE_JOBS limits the parallel build jobs (default: all cores) and the
+# test jobs (twice as many: the tests often wait).
 set -euo pipefail
 cd "$(dirname "$0")/.."
 ./scripts/install-deps.sh
@@ -40,7 +41,7 @@ if [ "$tests" != 0 ]; then
   # Each test executable run whole covers all its tests in one process; the
   # single-test entries would run everything twice under the slow build. Their
   # limits come from their CPU budgets (cmake/Travune.cmake).
-  (cd "$build" && ctest --output-on-failure -j "$jobs" -R '\.whole$') || failed+=("the test pass")
+  (cd "$build" && ctest --output-on-failure -j "$(( jobs * 2 ))" -R '\.whole$') || failed+=("the test pass")
 fi
 
 out="$build/fuzz"
