@@ -60,8 +60,11 @@ function(travune_add_test name)
   # it SKIP_REGULAR_EXPRESSION "[  SKIPPED ]"); a test skips only for what a
   # machine may truly lack, never for a service the install script installs.
   # The whole executable below gets no such rule: one skip would hide the rest.
+  # The list of tests is asked for when ctest starts: on a busy machine a large
+  # sanitized executable needs more than the module's 5 s to start and answer.
+  math(EXPR discovery_timeout "60 * ${TRAVUNE_TEST_TIME_SCALE}")
   gtest_discover_tests(${name}
-    DISCOVERY_MODE PRE_TEST
+    DISCOVERY_MODE PRE_TEST DISCOVERY_TIMEOUT ${discovery_timeout}
     PROPERTIES ENVIRONMENT "QT_QPA_PLATFORM=offscreen" TIMEOUT ${test_timeout})
   # The whole executable in one process as well, so that no test leans on
   # process-wide state an earlier one left behind.

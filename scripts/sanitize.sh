@@ -1,8 +1,8 @@
 #!/usr/bin/env bash
 # Builds with clang's address and undefined-behaviour sanitizers into
 # ./build-sanitize, runs every test executable whole there (unless
-# SANITIZE_TESTS=0) and
-# each fuzz target for FUZZ_SECONDS (default 5) on its seed corpus, which
+# SANITIZE_TESTS=0) while each fuzz target runs for FUZZ_SECONDS (default 5)
+# on its seed corpus, which
 # make_seeds writes with the program's own writers. Findings go to
 # build-sanitize/fuzz/<target>-crash-*. A failed test pass or a finding does
 # not stop the rest: every target runs, and the script fails at the end.
@@ -37,11 +37,18 @@ export UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1
 export QT_QPA_PLATFORM=offscreen
 export TRAVUNE_TEST_TIME_SCALE="$scale"
 failed=()
+test_pid=
 if [ "$tests" != 0 ]; then
   # Each test executable run whole covers all its tests in one process; the
   # single-test entries would run everything twice under the slow build. Their
   # limits come from their CPU budgets (cmake/Travune.cmake).
-  (cd "$build" && ctest --output-on-failure -j "$(( jobs * 2 ))" -R '\.whole$') || failed+=("the test pass")
+  # The pass runs beside the fuzz targets, at a lower priority so that each
+  # target still has a core for its seconds: its longest executable mostly
+  # waits on timers and other processes. Its report follows the targets'.
+  (cd "$build" && exec nice -n 10 ctest --output-on-failure -j "$(( jobs * 2 ))" -R '\.whole$') \
+    >"$build/test-pass.log" 2>&1 &
+  test_pid=$!
+  trap 'kill "$test_pid" 2>/dev/null || true' EXIT
 fi
 
 out="$build/fuzz"
@@ -88,6 +95,13 @@ for name in "${fuzzers[@]}"; do
   rate=$(grep -oE 'exec/s: [0-9]+' <<<"$done_line" | grep -oE '[0-9]+' || true)
   echo "$name: cov: ${cov:-?} edges, ${rate:-?} exec/s, max_len $max_len, $(grep -E 'Done [0-9]+ runs' "$out/$name.log" | tail -1)"
 done
+if [ -n "$test_pid" ]; then
+  test_rc=0
+  wait "$test_pid" || test_rc=$?
+  trap - EXIT
+  cat "$build/test-pass.log"
+  [ "$test_rc" = 0 ] || failed=("the test pass" "${failed[@]}")
+fi
 if [ "${#failed[@]}" -gt 0 ]; then
   echo "sanitize: failed: ${failed[*]}"
   exit 1
