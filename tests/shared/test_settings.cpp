@@ -592,10 +592,10 @@ std::string InEffect(const TSettings &s) {
 TEST(Settings, AChoiceOutOfRangeIsHeldAndComesBack) {
   using Step = std::function<void(TSettings &)>;
   auto rates = [](std::initializer_list<Extended> fs) -> Step {
-    return [fs](TSettings &s) { for (Extended f : fs) s.SetSampleFrequency(f); };
+    return [fs = std::vector<Extended>(fs)](TSettings &s) { for (Extended f : fs) s.SetSampleFrequency(f); };
   };
   auto lengths = [](std::initializer_list<int32_t> ls) -> Step {
-    return [ls](TSettings &s) { for (int32_t l : ls) s.SetRecordLength(l); };
+    return [ls = std::vector<int32_t>(ls)](TSettings &s) { for (int32_t l : ls) s.SetRecordLength(l); };
   };
   auto box = [](int n) -> Step { return [n](TSettings &s) { s.SetBoxChannels(n); }; };
   auto lines = [](int32_t n) -> Step { return [n](TSettings &s) { s.SetSpectrumLines(n); }; };
