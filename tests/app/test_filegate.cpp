@@ -136,7 +136,9 @@ TEST_F(FileGateTest, EveryWriterLeavesALinkFifoOrFolderAtEveryNameItWritesAsItWa
   Listen(told);
   ModalAnswerer boxes;
   boxes.answer = [](QWidget *m) { ClickMessageBox(m, QMessageBox::Ok); };
-  auto *calibration = new TCalibrationDialog(*main->Hardware, main.get());
+  // Outlives the page, which unbinds itself from it when it goes.
+  const auto ownCalibration = std::make_unique<TCalibrationDialog>(*main->Hardware, main.get());
+  TCalibrationDialog *calibration = ownCalibration.get();
   THardwarePage page(*main, *calibration);
   page.FillTexts();
   calibration->ShowMessage = [&told](const QString &t) { told << t; };
@@ -282,7 +284,6 @@ TEST_F(FileGateTest, EveryWriterLeavesALinkFifoOrFolderAtEveryNameItWritesAsItWa
       }
     reset();
   }
-  delete calibration;
 }
 
 namespace {
@@ -318,7 +319,9 @@ TEST_F(FileGateTest, EveryNameEveryReaderReadsIsRefusedUnreadWhenFarTooLarge) {
   const std::string d = Canonical(data.Path()), config = Canonical(configDir.path().toStdString());
   QStringList told;
   Listen(told);
-  auto *calibration = new TCalibrationDialog(*main->Hardware, main.get());
+  // Outlives the page, which unbinds itself from it when it goes.
+  const auto ownCalibration = std::make_unique<TCalibrationDialog>(*main->Hardware, main.get());
+  TCalibrationDialog *calibration = ownCalibration.get();
   THardwarePage page(*main, *calibration);
   page.FillTexts();
   calibration->ShowMessage = [&told](const QString &t) { told << t; };
@@ -472,5 +475,4 @@ TEST_F(FileGateTest, EveryNameEveryReaderReadsIsRefusedUnreadWhenFarTooLarge) {
       EXPECT_FALSE(main->Terminated);
     }
   }
-  delete calibration;
 }
