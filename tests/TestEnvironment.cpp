@@ -178,6 +178,10 @@ class TCleanEnvironment : public testing::EmptyTestEventListener {
         // be busy, stopped or full of someone else's queues: tests get an address
         // where none answers, and those that print start a scheduler of their own.
         {"CUPS_SERVER", "/dev/null/travune-tests-own-no-scheduler"},
+        // A `--send` a test runs waits for the answer as long as the test's own
+        // waits do: a program busy with a flood or a loaded machine is slow, not
+        // silent.
+        {"TRAVUNE_SEND_WAIT_MS", std::to_string(TimeLimit(std::chrono::minutes(1)).count())},
     };
     for (const char *name : {"XDG_CONFIG_HOME", "XDG_DATA_HOME", "XDG_STATE_HOME", "XDG_CACHE_HOME", "XDG_RUNTIME_DIR"})
       std::filesystem::create_directories(values_[name]);

@@ -180,7 +180,9 @@ void TMainWindow::HardwareSettingsChanged() {
   s.HoldNotification();
   for (int c = 1; c <= Hardware->nChannels && c <= 4; ++c) {
     s.SetSensitivity(c, Hardware->GetChannelSensitivity(c));
-    s.SetDCLevel(c, Hardware->GetChannelDCLevel(c));
+    // The box holds the level in effect on its range; the choice stays
+    // unless the box uses another level than the one derived from it.
+    if (Hardware->GetChannelDCLevel(c) != s.GetDCLevel(c)) s.SetDCLevel(c, Hardware->GetChannelDCLevel(c));
   }
   s.ReleaseNotification();
   s.SetSampleFrequency(Hardware->rSampleFreq());

@@ -272,11 +272,13 @@ void TMainWindow::HandPortBack(int port, QWidget *near) {
   // Given up by the user, by the time limit or by the program's end: the job
   // is cancelled, or the queue would take the port back from the instrument.
   const bool timedOut = !emptied && !cancelled && !EndPending();
-  if (!emptied && EndPending() && info) {
-    // The program is to end: the user sees what it does before it ends.
+  if (!emptied && info) {
+    // Given up by the user or the program's end alike: the box says what is
+    // done until the service has answered, however long it takes to.
     info->show();
     info->AddLine(QString());
-    info->AddLine(LangText::OwnQ(&TOwnStrings::PrintEndCancelling));
+    info->AddLine(EndPending() ? LangText::OwnQ(&TOwnStrings::PrintEndCancelling)
+                               : LangText::OwnQ(&TOwnStrings::PrintCancelling));
     info->CancelBtn->hide();
   }
   const bool unsure = !emptied && !CancelOurPrint();

@@ -89,18 +89,48 @@ bool ValidUtf8(const std::string &s) {
 
 }  // namespace
 
-std::string SocketDirectory(std::string *error, bool create, bool repair) {
-  if (error) error->clear();
-  std::string dir;
+std::vector<std::string> SocketDirectoryCandidates() {
   const char *runtime = std::getenv("XDG_RUNTIME_DIR");
-  if (runtime && runtime[0] == '/') {
-    if (!SafeDirectory(runtime, create, false, error)) return {};
-    dir = std::string(runtime) + "/travune";
-  } else {
-    dir = "/tmp/travune-" + std::to_string(getuid());
+  if (runtime && runtime[0] == '/') return {std::string(runtime) + "/travune"};
+  // Any user can make /tmp/travune-UID first. The user's own cache folder,
+  // which nobody else can make, stands in for it then; a path too long for a
+  // socket cannot.
+  std::vector<std::string> dirs{"/tmp/travune-" + std::to_string(getuid())};
+  const char *cache = std::getenv("XDG_CACHE_HOME");
+  const char *home = std::getenv("HOME");
+  std::string base = cache && cache[0] == '/' ? cache : home && home[0] == '/' ? std::string(home) + "/.cache" : "";
+  const std::string own = base + "/travune-run-" + std::to_string(getuid());
+  if (!base.empty() && own.size() + sizeof "/control" <= sizeof(sockaddr_un::sun_path)) dirs.push_back(own);
+  return dirs;
+}
+
+std::string ChooseSocketDirectory(const std::vector<std::string> &candidates, bool create, bool repair,
+                                  std::string *error) {
+  if (error) error->clear();
+  std::string first, firstError;
+  for (size_t i = 0; i < candidates.size(); ++i) {
+    const std::string &dir = candidates[i];
+    std::string why;
+    // The stand-in's parent is the user's own; made as the folders beneath a
+    // home usually are.
+    if (create && i > 0) ::mkdir(dir.substr(0, dir.rfind('/')).c_str(), 0700);
+    if (!SafeDirectory(dir, create, repair, &why)) {
+      if (firstError.empty()) firstError = why;
+      continue;
+    }
+    if (create) return dir;
+    // A client goes where a program listens, which may be the stand-in while
+    // the first name is this user's again.
+    struct stat st {};
+    if (::lstat((dir + "/control").c_str(), &st) == 0 && S_ISSOCK(st.st_mode)) return dir;
+    if (first.empty()) first = dir;
   }
-  if (!SafeDirectory(dir, create, repair, error)) return {};
-  return dir;
+  if (first.empty() && error) *error = firstError;
+  return first;
+}
+
+std::string SocketDirectory(std::string *error, bool create, bool repair) {
+  return ChooseSocketDirectory(SocketDirectoryCandidates(), create, repair, error);
 }
 
 std::string SocketPath(std::string *error, bool create) {
@@ -377,8 +407,10 @@ TProgramLock::TResult TProgramLock::Take(std::string *why) {
   std::string error;
   const std::string dir = OutsideMessages::SocketDirectory(&error, true, true);
   if (dir.empty()) return failed(error);
+  // Named after the first folder the program may use, not the one it got:
+  // one program however the folders are taken.
   if (nameFd_ < 0) {
-    if (const TResult r = TakeName(dir, why); r != plTaken) return r;
+    if (const TResult r = TakeName(OutsideMessages::SocketDirectoryCandidates().front(), why); r != plTaken) return r;
   }
   // Given up again when the file lock cannot be had.
   const auto dropName = [this] {

@@ -35,7 +35,8 @@ inline constexpr size_t MaxFrame = 16 + MaxLines;
 inline constexpr uint32_t Handshake = 0x51A70000u;
 
 // The socket: "control" in $XDG_RUNTIME_DIR/travune, or in /tmp/travune-UID
-// when there is no runtime directory. The listening side makes the directory
+// when there is no runtime directory (in the user's cache folder when that
+// name is another user's). The listening side makes the directory
 // (mode 0700); a client only looks, so that asking never leaves a directory
 // behind. Either refuses a directory that is not this user's with that mode.
 // Empty when no safe directory can be had (error says why; a client finding
@@ -44,6 +45,15 @@ std::string SocketPath(std::string *error = nullptr, bool create = true);
 // The directory of the socket, made when missing and closed to others again
 // when its mode was opened: the program that holds the program lock owns it.
 std::string SocketDirectory(std::string *error, bool create, bool repair);
+// The folders the socket may be in, in order: $XDG_RUNTIME_DIR/travune alone,
+// or /tmp/travune-UID and then travune-run-UID in the user's cache folder,
+// for when another user made the first name.
+std::vector<std::string> SocketDirectoryCandidates();
+// The first candidate that is this user's private folder (made when create
+// says so); a client takes the first one in which a socket stands, or else
+// the first such folder. Empty with the first refusal's reason when none is.
+std::string ChooseSocketDirectory(const std::vector<std::string> &candidates, bool create, bool repair,
+                                  std::string *error);
 // The socket path for that program.
 std::string OwnSocketPath(std::string *error = nullptr);
 

@@ -72,8 +72,16 @@ int SendMode(int argc, char *argv[]) {
     std::fprintf(stderr, "usage: travune --send pause|resume|identify|open FILE\n");
     return 2;
   }
+  // Ten seconds, unless the caller gives its own wait (a script on a slow
+  // machine, a test under load).
+  int waitMs = 10000;
+  if (const char *v = std::getenv("TRAVUNE_SEND_WAIT_MS")) {
+    char *end = nullptr;
+    const long ms = std::strtol(v, &end, 10);
+    if (end != v && *end == '\0' && ms > 0 && ms <= 3600000) waitMs = int(ms);
+  }
   std::string answer, error;
-  switch (OutsideMessages::Send(body, answer, 10000, &error)) {
+  switch (OutsideMessages::Send(body, answer, waitMs, &error)) {
     case OutsideMessages::srAnswered:
       std::printf("%s\n", answer.c_str());
       return OutsideMessages::IsRefusal(answer) ? 1 : 0;

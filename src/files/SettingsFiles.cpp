@@ -80,11 +80,13 @@ bool LoadSettingsFile(const std::string &fileName, const TSettingsFileContext &c
   s.HoldNotification();
   for (ISettingsSectionOwner *owner : {o.ScopeValues, o.TransValues, o.SpectrumValues})
     if (owner) owner->ReadSections(*ini);
-  // A settings file says how to measure, not when a log ran: the voltmeter
-  // log's moments stay those of its own run (its GEG gives them back when
-  // the log is read as a data file set).
+  // A settings file says how to measure, not when a record was measured or a
+  // log ran: the record held keeps its moment, and the voltmeter log's stay
+  // those of its own run (a GEG gives them back when its set is read).
   const auto [logStart, logStop] = s.LogMoments();
+  const TDateTime measured = s.Describe().MeasureMoment;
   s.LoadFromFile(*ini, SettingsSectionMask(ctx.Instrument.nChannels));
+  s.SetMeasureMoment(measured);
   // The file holds the record within the largest box's memory; this box may hold less.
   if (s.Describe().lRecordLength > ctx.Instrument.lMaxRecordLength) s.SetRecordLength(ctx.Instrument.lMaxRecordLength);
   s.SetLogMoments(logStart, logStop);

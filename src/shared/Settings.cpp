@@ -458,7 +458,23 @@ void TSettings::SetSensitivity(int ch, Extended v) {
 CH_SETTER(AutoRanging, bool, ch, rdOn)
 CH_SETTER(Coupling, uint8_t, ch, rdOn)
 CH_SETTER(ProbeX10, bool, ch, rdOn)
-CH_SETTER(DCLevel, Extended, ch, rdOn)
+Extended TSettings::GetDCLevel(int ch) const {
+  CheckChannel(ch);
+  const TChannel &c = Chan(ch);
+  if (ch > 2) return c.DCLevel;
+  const Extended most = 2 * c.Sensitivity;
+  return std::clamp(c.DCLevel, -most, most);
+}
+Extended TSettings::GetDCLevelChoice(int ch) const {
+  CheckChannel(ch);
+  return Chan(ch).DCLevel;
+}
+void TSettings::SetDCLevel(int ch, Extended v) {
+  CheckChannel(ch);
+  if (Chan(ch).DCLevel == v) return;
+  Chan(ch).DCLevel = v;
+  Finish(ch, rdOn);
+}
 CH_SETTER(Invert, TInvertType, ch, rdOn)
 CH_SETTER(AxisType, TAxisType, ch, rdOn)
 CH_SETTER(SpectrumGain, Extended, ch, rdOn)

@@ -295,7 +295,12 @@ class TSettings {
   void SetCoupling(int ch, uint8_t v);
   bool GetProbeX10(int ch) const;
   void SetProbeX10(int ch, bool v);
+  // The level in effect: on channels 1 and 2 the chosen one within what the
+  // channel's range can offset (twice its full scale), so that a range that
+  // holds less uses less and the choice comes back with one that holds it.
   Extended GetDCLevel(int ch) const;
+  // The level as chosen.
+  Extended GetDCLevelChoice(int ch) const;
   void SetDCLevel(int ch, Extended v);
   Extended GetOffset(int ch) const;
   void SetOffset(int ch, Extended v);

@@ -111,7 +111,7 @@ void TSettings::WriteSections(TIniFile &ini) const {
     const TChannel &c = Chan(ch);
     ini.WriteBool(sec, "ShowChannel", c.ShowChannel);
     ini.WriteFloat(sec, "Sensitivity", c.Sensitivity);
-    ini.WriteFloat(sec, "DCLevel", c.DCLevel);
+    ini.WriteFloat(sec, "DCLevel", GetDCLevel(ch));
     ini.WriteString(sec, "Coupling", c.Coupling == 0 ? "AC" : "DC");
     ini.WriteBool(sec, "AutoRanging", c.AutoRanging);
     ini.WriteFloat(sec, "Offset", c.Offset);

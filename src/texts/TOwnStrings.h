@@ -84,13 +84,14 @@ struct TOwnStrings {
   ShortString<160> FileIsLink;  // 8298
   ShortString<160> PrintEndCancelling;  // 8459
   ShortString<255> PrintFoundLost;  // 8620
+  ShortString<140> PrintCancelling;  // 8876
 };
 #pragma pack(pop)
 
-inline constexpr std::size_t kOwnStringsSize = 8876;
-inline constexpr std::size_t kOwnStringsFieldCount = 76;
+inline constexpr std::size_t kOwnStringsSize = 9017;
+inline constexpr std::size_t kOwnStringsFieldCount = 77;
 
-static_assert(sizeof(TOwnStrings) == 8876);
+static_assert(sizeof(TOwnStrings) == 9017);
 static_assert(alignof(TOwnStrings) == 1);
 static_assert(offsetof(TOwnStrings, NoWaveformLoaded) == 0);
 static_assert(offsetof(TOwnStrings, PrintServiceNoAnswer) == 41);
@@ -168,9 +169,10 @@ static_assert(offsetof(TOwnStrings, NoRecordToWrite) == 8137);
 static_assert(offsetof(TOwnStrings, FileIsLink) == 8298);
 static_assert(offsetof(TOwnStrings, PrintEndCancelling) == 8459);
 static_assert(offsetof(TOwnStrings, PrintFoundLost) == 8620);
+static_assert(offsetof(TOwnStrings, PrintCancelling) == 8876);
 
 // Every field in order of offset.
-inline constexpr TextFieldInfo kOwnStringsFields[76] = {
+inline constexpr TextFieldInfo kOwnStringsFields[77] = {
     {0, 40, "NoWaveformLoaded"},
     {41, 200, "PrintServiceNoAnswer"},
     {242, 230, "PrintQueueConfirm"},
@@ -247,4 +249,5 @@ inline constexpr TextFieldInfo kOwnStringsFields[76] = {
     {8298, 160, "FileIsLink"},
     {8459, 160, "PrintEndCancelling"},
     {8620, 255, "PrintFoundLost"},
+    {8876, 140, "PrintCancelling"},
 };

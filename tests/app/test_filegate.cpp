@@ -17,7 +17,6 @@
 #include <csignal>
 #include <filesystem>
 #include <fstream>
-#include <memory>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -137,8 +136,9 @@ TEST_F(FileGateTest, EveryWriterLeavesALinkFifoOrFolderAtEveryNameItWritesAsItWa
   Listen(told);
   ModalAnswerer boxes;
   boxes.answer = [](QWidget *m) { ClickMessageBox(m, QMessageBox::Ok); };
-  // Declared before the page, which lets go of it as it ends.
-  std::unique_ptr<TCalibrationDialog> calibration(new TCalibrationDialog(*main->Hardware, main.get()));
+  // Outlives the page, which unbinds itself from it when it goes.
+  const auto ownCalibration = std::make_unique<TCalibrationDialog>(*main->Hardware, main.get());
+  TCalibrationDialog *calibration = ownCalibration.get();
   THardwarePage page(*main, *calibration);
   page.FillTexts();
   calibration->ShowMessage = [&told](const QString &t) { told << t; };
@@ -319,8 +319,9 @@ TEST_F(FileGateTest, EveryNameEveryReaderReadsIsRefusedUnreadWhenFarTooLarge) {
   const std::string d = Canonical(data.Path()), config = Canonical(configDir.path().toStdString());
   QStringList told;
   Listen(told);
-  // Declared before the page, which lets go of it as it ends.
-  std::unique_ptr<TCalibrationDialog> calibration(new TCalibrationDialog(*main->Hardware, main.get()));
+  // Outlives the page, which unbinds itself from it when it goes.
+  const auto ownCalibration = std::make_unique<TCalibrationDialog>(*main->Hardware, main.get());
+  TCalibrationDialog *calibration = ownCalibration.get();
   THardwarePage page(*main, *calibration);
   page.FillTexts();
   calibration->ShowMessage = [&told](const QString &t) { told << t; };

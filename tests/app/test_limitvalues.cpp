@@ -489,6 +489,52 @@ TEST_F(WholeProgramTest, ThePreTriggerChoiceComesBackAfterTheStepKeys) {
   }
 }
 
+// A DC level chosen on a range, then a range that can offset less and back,
+// by hand and by a file: the box uses what the smaller range allows, the
+// record and the saved file say so, and the choice comes back with a range
+// that holds it.
+TEST_F(WholeProgramTest, TheDCLevelChoiceComesBackWithARangeThatHoldsIt) {
+  AddLanguageFile();
+  MakeProgramWindows();
+  realScope->show();
+  TSettings &s = *main->Setting;
+  TKV520 &hw = *main->Hardware;
+  QTemporaryDir dir;
+  for (const int ch : {1, 2}) {
+    for (const Extended level : {1.2L, -1.6L}) {
+      SCOPED_TRACE(testing::Message() << "channel " << ch << ", level " << double(level));
+      s.HoldNotification();
+      s.SetMeasureMode(mCh12);
+      s.SetAutoRanging(ch, false);
+      s.SetCoupling(ch, 1);
+      s.SetSensitivity(ch, 0.8L);
+      s.SetDCLevel(ch, level);
+      s.ReleaseNotification();
+      QCoreApplication::processEvents();
+      ASSERT_EQ(hw.GetChannelDCLevel(ch), level);
+      s.SetSensitivity(ch, 0.2L);  // offsets 0.4 V at most
+      QCoreApplication::processEvents();
+      const Extended held = level > 0 ? 0.4L : -0.4L;
+      EXPECT_EQ(hw.GetChannelDCLevel(ch), held);
+      EXPECT_EQ(s.GetDCLevel(ch), held);
+      EXPECT_EQ(s.GetDCLevelChoice(ch), level);
+      // A record taken on the smaller range.
+      ASSERT_TRUE(WaitFor([&] {
+        const TSettings &m = *main->MeasurementSetting;
+        return m.GetSensitivity(ch) == 0.2L && m.GetDCLevelChoice(ch) == level;
+      }));
+      EXPECT_EQ(main->MeasurementSetting->GetDCLevel(ch), held);
+      const std::string file = dir.path().toStdString() + "/level" + std::to_string(ch) + (level > 0 ? "up" : "down") + ".SET";
+      ASSERT_TRUE(main->Hosts->Files->SaveSettingsFile(file));
+      EXPECT_EQ(TIniFile(file).ReadFloat("Ch" + std::to_string(ch), "DCLevel", 0), held);
+      s.SetSensitivity(ch, 0.8L);
+      QCoreApplication::processEvents();
+      EXPECT_EQ(s.GetDCLevel(ch), level);
+      EXPECT_EQ(hw.GetChannelDCLevel(ch), level);
+    }
+  }
+}
+
 // A settings file of a four-channel box (channels 3 and 4, references 3 and
 // 4) opened on this two-channel box, naming each window: the windows measure
 // and show the channel this box has (channel 1), the file's choice stays for

@@ -16,6 +16,7 @@
 #include <cstring>
 #include <fcntl.h>
 #include <fstream>
+#include <functional>
 #include <poll.h>
 #include <signal.h>
 #include <sys/resource.h>
@@ -229,6 +230,69 @@ TEST(OutsideMessages, SocketDirectoryIsPrivateAndAStaleSocketIsReplaced) {
   chmod((runtime.dir.path().toStdString() + "/travune").c_str(), 0755);
   EXPECT_TRUE(OutsideMessages::SocketPath(&error).empty());
   EXPECT_NE(error.find("private"), std::string::npos);
+}
+
+// Without a runtime directory the first folder's name is one any user can
+// make first. Whatever stands there that is not this user's private folder,
+// the program takes the stand-in in the user's own cache, and a client finds
+// it there, also once the first name is this user's again.
+TEST(OutsideMessages, AFolderNamePlantedByAnotherUserGivesWayToTheStandIn) {
+  QTemporaryDir work;
+  const std::string root = work.path().toStdString();
+  {
+    const char *runtime = std::getenv("XDG_RUNTIME_DIR");
+    const std::string savedRuntime = runtime ? runtime : "";
+    const char *cache = std::getenv("XDG_CACHE_HOME");
+    const std::string savedCache = cache ? cache : "";
+    unsetenv("XDG_RUNTIME_DIR");
+    setenv("XDG_CACHE_HOME", (root + "/cache").c_str(), 1);
+    const std::vector<std::string> dirs = OutsideMessages::SocketDirectoryCandidates();
+    runtime ? setenv("XDG_RUNTIME_DIR", savedRuntime.c_str(), 1) : unsetenv("XDG_RUNTIME_DIR");
+    cache ? setenv("XDG_CACHE_HOME", savedCache.c_str(), 1) : unsetenv("XDG_CACHE_HOME");
+    EXPECT_EQ(dirs, (std::vector<std::string>{"/tmp/travune-" + std::to_string(getuid()),
+                                              root + "/cache/travune-run-" + std::to_string(getuid())}));
+  }
+  const std::string first = root + "/tmp/travune", standIn = root + "/cache/travune-run";
+  const std::string elsewhere = root + "/elsewhere";
+  ASSERT_EQ(mkdir((root + "/tmp").c_str(), 0777), 0);
+  ASSERT_EQ(mkdir(elsewhere.c_str(), 0700), 0);
+  const struct {
+    const char *name;
+    std::function<bool()> plant;
+  } plants[] = {
+      {"a file", [&] { return bool(std::ofstream(first)); }},
+      {"a link to a private folder", [&] { return symlink(elsewhere.c_str(), first.c_str()) == 0; }},
+      {"a FIFO", [&] { return mkfifo(first.c_str(), 0600) == 0; }},
+      {"another user's folder",
+       [&] { return geteuid() == 0 && mkdir(first.c_str(), 0700) == 0 && chown(first.c_str(), 65534, 65534) == 0; }},
+  };
+  for (const auto &p : plants) {
+    SCOPED_TRACE(p.name);
+    std::filesystem::remove_all(root + "/cache");
+    std::filesystem::remove_all(first);
+    if (!p.plant()) {
+      // Acting as a second user id needs root.
+      ASSERT_NE(geteuid(), 0u);
+      continue;
+    }
+    std::string error;
+    EXPECT_EQ(OutsideMessages::ChooseSocketDirectory({first, standIn}, false, false, &error), "");
+    EXPECT_EQ(OutsideMessages::ChooseSocketDirectory({first, standIn}, true, true, &error), standIn) << error;
+    struct stat st {};
+    ASSERT_EQ(lstat(standIn.c_str(), &st), 0);
+    EXPECT_EQ(st.st_mode & 0777, 0700u);
+    const int fd = socket(AF_UNIX, SOCK_STREAM, 0);
+    sockaddr_un a{};
+    a.sun_family = AF_UNIX;
+    std::snprintf(a.sun_path, sizeof a.sun_path, "%s/control", standIn.c_str());
+    ASSERT_EQ(bind(fd, reinterpret_cast<sockaddr *>(&a), sizeof a), 0);
+    EXPECT_EQ(OutsideMessages::ChooseSocketDirectory({first, standIn}, false, false, &error), standIn);
+    std::filesystem::remove_all(first);
+    ASSERT_EQ(mkdir(first.c_str(), 0700), 0);
+    EXPECT_EQ(OutsideMessages::ChooseSocketDirectory({first, standIn}, false, false, &error), standIn);
+    close(fd);
+    EXPECT_TRUE(std::filesystem::is_empty(elsewhere));  // nothing made through the link
+  }
 }
 
 TEST(OutsideMessages, OversizedOrMalformedFramesAreDropped) {

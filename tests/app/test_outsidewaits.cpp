@@ -35,6 +35,7 @@
 #include "files/print/HardcopyView.h"
 #include "files/ui/SaveImageDlg.h"
 #include "modal_steps.h"
+#include "shared/Rtl.h"
 #include "program_fixture.h"
 #include "shared/IniFile.h"
 #include "voltmeter/VoltDialogs.h"
@@ -607,6 +608,7 @@ TEST_F(OutsideWaitTest, ASettingsFileForTheRecorderKeepsTheRecordItHolds) {
   // The file: the recorder, with another record length.
   s.dtActiveDevice = dtTrans;
   s.SetRecordLength(kSentLength);
+  s.MeasureMoment = EncodeDate(2020, 1, 1) + EncodeTime(8, 0, 0, 0);
   const std::string recSet = dir + "/recorder.SET";
   ASSERT_TRUE(main->Hosts->Files->SaveSettingsFile(recSet));
   s.SetRecordLength(kOwnLength);
@@ -654,6 +656,7 @@ TEST_F(OutsideWaitTest, ASettingsFileForTheRecorderKeepsTheRecordItHolds) {
         answer = main->HandleOutsideMessage({ocOpenFile, recSet});
     }
     EXPECT_EQ(answer, "OK");
+    const TDateTime moment = h.recording ? realTrans->StartTime : main->MeasurementSetting->MeasureMoment;
     // Stopped early, the recording holds the samples it took.
     const int32_t length = h.recording ? std::clamp<int32_t>(hw.lTransientCount, 1, kOwnLength)
                                        : main->MeasurementSetting->lRecordLength();
@@ -669,6 +672,13 @@ TEST_F(OutsideWaitTest, ASettingsFileForTheRecorderKeepsTheRecordItHolds) {
     const std::string written = dir + "/kept.DAT";
     EXPECT_TRUE(main->Hosts->Files->WriteDataFile(3, written));
     EXPECT_EQ(GegOf(written)->lRecordLength(), length);
+    // Saved from the menu as a user would: the record's moment, never the file's.
+    const std::string menuSaved = dir + "/menu" + std::to_string(&h - holds) + ".DAT";
+    main->ChooseFile = [&](auto &&...) { return menuSaved; };
+    main->SaveDataFile(3);
+    main->ChooseFile = nullptr;
+    ASSERT_TRUE(GegOf(menuSaved));
+    EXPECT_NEAR(GegOf(menuSaved)->MeasureMoment, moment, 1.0 / 86400);
     s.SetRecordLength(kOwnLength);
   }
 }

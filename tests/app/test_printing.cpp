@@ -376,8 +376,11 @@ TEST_F(PrintingTest, PrintOnTheInstrumentsPortOpensTheInstrumentAgain) {
     SCOPED_TRACE(c.name);
     QFile::remove(pdf);
     int cancelledJobs = 0;
+    bool toldWhileCancelling = false;
     main->CancelSpoolerJobs = [&] {
       ++cancelledJobs;
+      toldWhileCancelling = TextInfoDlg->isVisible() &&
+                            TextInfoDlg->Lines().contains(LangText::OwnQ(&TOwnStrings::PrintCancelling));
       return 0;
     };
     main->SpoolerJobs = [&] { return c.jobStays && cancelledJobs == 0 ? 1 : 0; };
@@ -414,6 +417,8 @@ TEST_F(PrintingTest, PrintOnTheInstrumentsPortOpensTheInstrumentAgain) {
     // A job the queue kept is cancelled, whoever gave up waiting, before the
     // user is asked to connect the instrument again.
     EXPECT_EQ(cancelledJobs, c.jobStays ? 1 : 0);
+    // While the service takes the cancel, the box says so.
+    EXPECT_EQ(toldWhileCancelling, c.jobStays);
     if (c.printed) {
       EXPECT_EQ(cancelledWhenTold, cancelledJobs);
     }

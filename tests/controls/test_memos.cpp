@@ -311,7 +311,7 @@ TEST_F(IniFixture, EveryMemoKeyIsHeldToItsTable) {
     for (const std::string &value : kLimitValues) {
       SCOPED_TRACE(std::string(w.window) + " = " + value);
       std::string text;
-      for (const std::string section : {std::string(w.window), w.prefix + std::string("1"), w.prefix + std::string("2")}) {
+      for (const std::string &section : {std::string(w.window), w.prefix + std::string("1"), w.prefix + std::string("2")}) {
         text += "[" + section + "]\r\n";
         for (const TKeyEntry &e : CommentMemoKeys())
           if (FindKeyEntry(std::span(&e, 1), section, e.Key))

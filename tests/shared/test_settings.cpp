@@ -591,7 +591,6 @@ std::string InEffect(const TSettings &s) {
 // quantities in effect worked out by hand.
 TEST(Settings, AChoiceOutOfRangeIsHeldAndComesBack) {
   using Step = std::function<void(TSettings &)>;
-  // The steps keep copies: a list's own array ends with the row's expression.
   auto rates = [](std::initializer_list<Extended> fs) -> Step {
     return [fs = std::vector<Extended>(fs)](TSettings &s) { for (Extended f : fs) s.SetSampleFrequency(f); };
   };
