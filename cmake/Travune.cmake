@@ -13,7 +13,7 @@ set(TRAVUNE_TEST_TIME_SCALE 1 CACHE STRING "Factor of ctest's limits for a slow 
 
 # In the fuzzing build the libraries carry the fuzzer's coverage for the fuzz
 # targets; the tests' own code is no target of it, and without it the tests
-# build a fifth faster and run faster under the sanitizers.
+# build about a fifth faster.
 set(TRAVUNE_TEST_NO_COVERAGE "")
 if(TRAVUNE_FUZZ)
   set(TRAVUNE_TEST_NO_COVERAGE -fno-sanitize=fuzzer-no-link)
