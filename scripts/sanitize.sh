@@ -6,8 +6,7 @@
 # make_seeds writes with the program's own writers. Findings go to
 # build-sanitize/fuzz/<target>-crash-*. A failed test pass or a finding does
 # not stop the rest: every target runs, and the script fails at the end.
-# SANITIZE_JOBS limits the parallel build jobs (default: all cores) and the
-# test jobs (twice as many: the tests often wait).
+# SANITIZE_JOBS limits the parallel build and test jobs (default: all cores).
 set -euo pipefail
 cd "$(dirname "$0")/.."
 ./scripts/install-deps.sh
@@ -45,7 +44,7 @@ if [ "$tests" != 0 ]; then
   # The pass runs beside the fuzz targets, at a lower priority so that each
   # target still has a core for its seconds: its longest executable mostly
   # waits on timers and other processes. Its report follows the targets'.
-  (cd "$build" && exec nice -n 10 ctest --output-on-failure -j "$(( jobs * 2 ))" -R '\.whole$') \
+  (cd "$build" && exec nice -n 10 ctest --output-on-failure -j "$jobs" -R '\.whole$') \
     >"$build/test-pass.log" 2>&1 &
   test_pid=$!
   trap 'kill "$test_pid" 2>/dev/null || true' EXIT
