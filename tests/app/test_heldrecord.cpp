@@ -2658,6 +2658,28 @@ double ValueOnAxis(const int32_t *ends, int columns, int height, const TVertical
 double ValueOnAxis(const TGraphDisplay &plot, int trace, const TVerticalAxis &axis) {
   return ValueOnAxis(plot.TracePoints[size_t(trace)].data(), plot.Width() - 3, plot.Height(), axis);
 }
+// A voltmeter log of channel 1 only, a line a second, as its files hold it:
+// the live settings with the display's units gain, and the lines.
+void WriteChannelOneLog(const std::string &base, const TSettings &live, const TSettings &refs, double unitsGain,
+                        const std::vector<double> &values) {
+  TSettings geg;
+  live.CopyTo(geg);
+  geg.dtActiveDevice = dtVolt;
+  geg.VoltLogStartMoment = 46000;
+  geg.VoltLogStopMoment = 46000 + double(values.size()) / 86400;
+  ASSERT_TRUE(geg.SaveToFile(base + ".GEG"));
+  ASSERT_TRUE(refs.SaveToFile(base + ".REF"));
+  std::ofstream g(base + ".GEG", std::ios::app | std::ios::binary);
+  g << "[Voltmeter display 1,1]\r\nMeasurement=Mean\r\nUnits gain=" << unitsGain << "\r\n";
+  for (const char *d : {"1,2", "2,1", "2,2", "3,1", "3,2"}) g << "[Voltmeter display " << d << "]\r\nShow display=False\r\n";
+  std::ofstream f(base + ".DAT", std::ios::binary);
+  f << "Date          Time          Display 1,1 \t\r\n";
+  char line[128];
+  for (std::size_t i = 0; i < values.size(); ++i) {
+    std::snprintf(line, sizeof line, "15-12-2026    12:%02zu:%02zu      %-11.4f \r\n", i / 60, i % 60, values[i]);
+    f << line;
+  }
+}
 }  // namespace
 
 // A channel's values with a units gain and a DC level: a log taken at each
@@ -2695,25 +2717,7 @@ TEST_F(HeldRecordTest, AChannelStandsAtItsValueOnItsAxisWhateverItsUnitsGainAndD
       // A log of a constant a third of the range above the level.
       const double logged = gain * (level + range / 3);
       const std::string base = progDir.filePath(QString("ug%1").arg(++n)).toStdString();
-      TSettings geg;
-      s.CopyTo(geg);
-      geg.dtActiveDevice = dtVolt;
-      geg.VoltLogStartMoment = 46000;
-      geg.VoltLogStopMoment = 46000 + 5.0 / 86400;
-      ASSERT_TRUE(geg.SaveToFile(base + ".GEG"));
-      ASSERT_TRUE(main->ReferenceSetting->SaveToFile(base + ".REF"));
-      {
-        std::ofstream g(base + ".GEG", std::ios::app | std::ios::binary);
-        g << "[Voltmeter display 1,1]\r\nMeasurement=Mean\r\nUnits gain=" << gain << "\r\n";
-        for (const char *d : {"1,2", "2,1", "2,2", "3,1", "3,2"}) g << "[Voltmeter display " << d << "]\r\nShow display=False\r\n";
-        std::ofstream f(base + ".DAT", std::ios::binary);
-        f << "Date          Time          Display 1,1 \t\r\n";
-        char line[128];
-        for (int i = 0; i < 5; ++i) {
-          std::snprintf(line, sizeof line, "15-12-2026    12:00:%02d      %-11.4f \r\n", i, logged);
-          f << line;
-        }
-      }
+      ASSERT_NO_FATAL_FAILURE(WriteChannelOneLog(base, s, *main->ReferenceSetting, gain, std::vector<double>(5, logged)));
       for (const int kind : {1, 3}) {
         SCOPED_TRACE(kind == 1 ? "the log in the scope" : "the log in the recorder");
         if (kind == 1) Press(main->ScopeButton, true, &TMainWindow::ScopeButtonClick);
@@ -2796,25 +2800,7 @@ TEST_F(HeldRecordTest, TheScopeOpenedOverALogReadByTheRecorderDrawsItAsLogged) {
   std::vector<double> logged;
   for (int i = 0; i < kLines; ++i) logged.push_back(gain * level + 1.5 * std::sin(0.35 * i));
   const std::string base = progDir.filePath("held29").toStdString();
-  {
-    TSettings geg;
-    s.CopyTo(geg);
-    geg.dtActiveDevice = dtVolt;
-    geg.VoltLogStartMoment = 46000;
-    geg.VoltLogStopMoment = 46000 + double(kLines) / 86400;
-    ASSERT_TRUE(geg.SaveToFile(base + ".GEG"));
-    ASSERT_TRUE(main->ReferenceSetting->SaveToFile(base + ".REF"));
-    std::ofstream g(base + ".GEG", std::ios::app | std::ios::binary);
-    g << "[Voltmeter]\r\nTime=1\r\n[Voltmeter display 1,1]\r\nMeasurement=Mean\r\nUnits gain=" << gain << "\r\n";
-    for (const char *d : {"1,2", "2,1", "2,2", "3,1", "3,2"}) g << "[Voltmeter display " << d << "]\r\nShow display=False\r\n";
-    std::ofstream f(base + ".DAT", std::ios::binary);
-    f << "Date          Time          Display 1,1 \t\r\n";
-    char line[128];
-    for (int i = 0; i < kLines; ++i) {
-      std::snprintf(line, sizeof line, "15-12-2026    12:00:%02d      %-11.4f \r\n", i, logged[size_t(i)]);
-      f << line;
-    }
-  }
+  ASSERT_NO_FATAL_FAILURE(WriteChannelOneLog(base, s, *main->ReferenceSetting, gain, logged));
   struct TOrder {
     const char *name;
     bool voltmeter, records;
