@@ -66,7 +66,7 @@ void HandleReferenceMenu(TMenuContext &ctx, TMenuItem &s) {
   }
   ctx.Main.SetRefPresent(1, true);
   ctx.Main.SetRefPresent(2, true);
-  if (ctx.Main.MeasurementReceived()) {
+  if (ctx.Main.MeasurementReceived() || ctx.Main.DataFileLoaded()) {
     ctx.Scope.UpdateDisplay();
     if (ctx.Spectrum) ctx.Spectrum->NewMeasurement();
   }

@@ -545,7 +545,7 @@ void TScope::FormActivate() {
   for (int c = 1; c <= 4; ++c) Display->VerticalAxes[size_t(c)]->SetOffsetStep(as.GetMouseAdjustSens(c));
   Display->HorizontalAxis->SetOffsetStep(as.GetMouseAdjustSens(1));
   TriggerPosBar1->SetNumberOfSteps(as.nMouseAdjustSensHor());
-  if (main_->MeasurementReceived || !hw.bInstrumentPresent) UpdateDisplay();
+  if (main_->HoldsRecord(1) || !hw.bInstrumentPresent) UpdateDisplay();
   Display->Cursors->update();
   if (first && s.bScopeAutoStart()) {
     // The automatic-saving dialog opens through the Measure menu's item.

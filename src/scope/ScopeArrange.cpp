@@ -169,7 +169,7 @@ void TScope::ArrangeButtonBar() {
   // layout (a resize, a language chosen at run time) must not shift a title
   // that a fresh start shows centred.
   for (int c = 1; c <= 4; ++c) UnitLabels[c]->setAlignment(Qt::AlignCenter);
-  if ((main_->MeasurementReceived || !hw.bInstrumentPresent) && !destroying_) UpdateDisplay();
+  if ((main_->HoldsRecord(1) || !hw.bInstrumentPresent) && !destroying_) UpdateDisplay();
   if (main_->StartupComplete && !(main_->TransButton && main_->TransButton->isChecked())) hw.StartMeasurements();
   if (s.mMeasureMode() == mXY) Display->Cursors->SetSamplesTotalHor(Display->Cursors->width() - 2);
   ExtTrigBtn->move(HintBar->width() - DigOutBtn->width() - 5, 1);

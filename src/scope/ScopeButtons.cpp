@@ -144,7 +144,7 @@ void TScope::MathButtonClick(QObject *) { PopupAtLowerRight(MathMenu, MathButton
 
 void TScope::CopyToRefButtonClick(QObject *) {
   main_->StoreReferences(1);
-  if (main_->MeasurementReceived || !main_->Hardware->bInstrumentPresent) UpdateDisplay();
+  if (main_->HoldsRecord(1) || !main_->Hardware->bInstrumentPresent) UpdateDisplay();
   Display->RepaintAll();
 }
 

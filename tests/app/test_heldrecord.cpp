@@ -2658,6 +2658,28 @@ double ValueOnAxis(const int32_t *ends, int columns, int height, const TVertical
 double ValueOnAxis(const TGraphDisplay &plot, int trace, const TVerticalAxis &axis) {
   return ValueOnAxis(plot.TracePoints[size_t(trace)].data(), plot.Width() - 3, plot.Height(), axis);
 }
+// A voltmeter log of channel 1 only, a line a second, as its files hold it:
+// the live settings with the display's units gain, and the lines.
+void WriteChannelOneLog(const std::string &base, const TSettings &live, const TSettings &refs, double unitsGain,
+                        const std::vector<double> &values) {
+  TSettings geg;
+  live.CopyTo(geg);
+  geg.dtActiveDevice = dtVolt;
+  geg.VoltLogStartMoment = 46000;
+  geg.VoltLogStopMoment = 46000 + double(values.size()) / 86400;
+  ASSERT_TRUE(geg.SaveToFile(base + ".GEG"));
+  ASSERT_TRUE(refs.SaveToFile(base + ".REF"));
+  std::ofstream g(base + ".GEG", std::ios::app | std::ios::binary);
+  g << "[Voltmeter display 1,1]\r\nMeasurement=Mean\r\nUnits gain=" << unitsGain << "\r\n";
+  for (const char *d : {"1,2", "2,1", "2,2", "3,1", "3,2"}) g << "[Voltmeter display " << d << "]\r\nShow display=False\r\n";
+  std::ofstream f(base + ".DAT", std::ios::binary);
+  f << "Date          Time          Display 1,1 \t\r\n";
+  char line[128];
+  for (std::size_t i = 0; i < values.size(); ++i) {
+    std::snprintf(line, sizeof line, "15-12-2026    12:%02zu:%02zu      %-11.4f \r\n", i / 60, i % 60, values[i]);
+    f << line;
+  }
+}
 }  // namespace
 
 // A channel's values with a units gain and a DC level: a log taken at each
@@ -2695,25 +2717,7 @@ TEST_F(HeldRecordTest, AChannelStandsAtItsValueOnItsAxisWhateverItsUnitsGainAndD
       // A log of a constant a third of the range above the level.
       const double logged = gain * (level + range / 3);
       const std::string base = progDir.filePath(QString("ug%1").arg(++n)).toStdString();
-      TSettings geg;
-      s.CopyTo(geg);
-      geg.dtActiveDevice = dtVolt;
-      geg.VoltLogStartMoment = 46000;
-      geg.VoltLogStopMoment = 46000 + 5.0 / 86400;
-      ASSERT_TRUE(geg.SaveToFile(base + ".GEG"));
-      ASSERT_TRUE(main->ReferenceSetting->SaveToFile(base + ".REF"));
-      {
-        std::ofstream g(base + ".GEG", std::ios::app | std::ios::binary);
-        g << "[Voltmeter display 1,1]\r\nMeasurement=Mean\r\nUnits gain=" << gain << "\r\n";
-        for (const char *d : {"1,2", "2,1", "2,2", "3,1", "3,2"}) g << "[Voltmeter display " << d << "]\r\nShow display=False\r\n";
-        std::ofstream f(base + ".DAT", std::ios::binary);
-        f << "Date          Time          Display 1,1 \t\r\n";
-        char line[128];
-        for (int i = 0; i < 5; ++i) {
-          std::snprintf(line, sizeof line, "15-12-2026    12:00:%02d      %-11.4f \r\n", i, logged);
-          f << line;
-        }
-      }
+      ASSERT_NO_FATAL_FAILURE(WriteChannelOneLog(base, s, *main->ReferenceSetting, gain, std::vector<double>(5, logged)));
       for (const int kind : {1, 3}) {
         SCOPED_TRACE(kind == 1 ? "the log in the scope" : "the log in the recorder");
         if (kind == 1) Press(main->ScopeButton, true, &TMainWindow::ScopeButtonClick);
@@ -2765,6 +2769,112 @@ TEST_F(HeldRecordTest, AChannelStandsAtItsValueOnItsAxisWhateverItsUnitsGainAndD
     }
 }
 
+
+// A voltmeter log read back into the recorder, then the scope opened over it
+// by its button (its first showing zooms the live time base) and sized by the
+// window system, with the voltmeter open or not and records taken before the
+// read or not: the scope draws every logged line at its own moment and value
+// on its axes (the log's units gain and DC level, its pace and length), on
+// the plot as it is now.
+TEST_F(HeldRecordTest, TheScopeOpenedOverALogReadByTheRecorderDrawsItAsLogged) {
+  setenv("TRAVUNE_SIM_CH1", "shape=dc,offset=0.5,noise=0", 1);
+  StartProgram();
+  TSettings &s = *main->Setting;
+  const double range = RangeAtLeast(0.8);
+  ASSERT_GT(range, 0);
+  main->Hosts->FileHost->OnMessage = main->Hosts->FileHost->OnError = [](const std::string &) {};
+  // Channel 1 at a DC level of 1 V on its fixed range; the voltmeter's
+  // display of it multiplies by 2, so its log's values are 2 x the volts.
+  const double level = 1, gain = 2;
+  s.HoldNotification();
+  s.SetAcquisitionMode(amHold);
+  s.SetMeasureMode(mCh1);
+  s.SetAutoRanging(1, false);
+  s.SetCoupling(1, 1);
+  s.SetSensitivity(1, range);
+  s.SetDCLevel(1, level);
+  s.SetUnitsGain(1, 1);
+  s.SetUnitsOffset(1, 0);
+  s.ReleaseNotification();
+  constexpr int kLines = 29;
+  std::vector<double> logged;
+  for (int i = 0; i < kLines; ++i) logged.push_back(gain * level + 1.5 * std::sin(0.35 * i));
+  const std::string base = progDir.filePath("held29").toStdString();
+  ASSERT_NO_FATAL_FAILURE(WriteChannelOneLog(base, s, *main->ReferenceSetting, gain, logged));
+  struct TOrder {
+    const char *name;
+    bool voltmeter, records;
+  };
+  for (const TOrder order : {TOrder{"the voltmeter closed", false, false}, TOrder{"the voltmeter open", true, false},
+                             TOrder{"the voltmeter open, measuring", true, true}}) {
+    SCOPED_TRACE(order.name);
+    // The scope unopened so far, as after a start.
+    if (realScope->isVisible()) Press(main->ScopeButton, false, &TMainWindow::ScopeButtonClick);
+    main->ScopeFirstShow = true;
+    TSettings &live = *main->Setting;
+    live.HoldNotification();
+    live.SetMeasureMode(mCh1);
+    live.SetAutoRanging(1, false);
+    live.SetSensitivity(1, range);
+    live.SetDCLevel(1, level);
+    live.SetUnitsGain(1, 1);
+    live.ReleaseNotification();
+    if (order.voltmeter) Press(main->VoltButton, true, &TMainWindow::VoltButtonClick);
+    if (order.records) {
+      live.SetAcquisitionMode(amContinuous);
+      ASSERT_GE(Pump(2, 400), 2);
+    }
+    Press(main->TransButton, true, &TMainWindow::TransButtonClick);
+    main->ChooseFile = [base](auto &&...) { return base + ".DAT"; };
+    main->OpenDataFile(3, mCh1, rmNone);
+    QCoreApplication::processEvents();
+    ASSERT_TRUE(main->DataFileLoaded);
+    ASSERT_EQ(main->MeasurementSetting->lRecordLength(), kLines);
+    Press(main->ScopeButton, true, &TMainWindow::ScopeButtonClick);
+    ASSERT_TRUE(realScope->isVisible());
+    // The window system places the window at its own size once it is shown.
+    realScope->resize(realScope->width() + 300, realScope->height() + 200);
+    QCoreApplication::processEvents();
+    TCompleteDisplay &d = *realScope->Display;
+    const TVerticalAxis &axis = *d.VerticalAxes[1];
+    const int height = d.GraphDisplay->Height(), columns = d.GraphDisplay->Width() - 3;
+    const std::vector<int32_t> &ends = d.GraphDisplay->TracePoints[1];
+    ASSERT_GE(ends.size(), size_t(2 * columns));
+    const double step = double(axis.LabelValue(1) - axis.LabelValue(0)), pixel = std::fabs(step) * 8 / height;
+    auto valueOf = [&](int32_t row) { return double(axis.LabelValue(0)) - row / (height / 8.0) * step; };
+    // The time axis as labelled: its first and last label, in seconds.
+    const auto times = LabelTexts(d.HorizontalAxis->Labels);
+    ASSERT_EQ(times.size(), 11u);
+    const double t0 = std::atof(times[0].c_str()), t10 = std::atof(times[10].c_str());
+    ASSERT_GT(t10, t0) << times[0] << " " << times[10];
+    int checked = 0;
+    std::string wrong;
+    for (int i = 0; i < kLines; ++i) {
+      const double t = i;  // a line a second, the first at 0 s
+      if (t < t0 || t > t10) continue;
+      // The ten divisions span the plot less its two edge pixels.
+      const int c = int(std::lround((t - t0) / (t10 - t0) * (columns + 1)));
+      double lo = 1e300, hi = -1e300;
+      for (int k = std::max(0, c - 1); k <= std::min(columns - 1, c + 1); ++k)
+        for (int e : {0, 1}) {
+          const double v = valueOf(ends[size_t(2 * k + e)]);
+          lo = std::min(lo, v);
+          hi = std::max(hi, v);
+        }
+      ++checked;
+      const double v = logged[size_t(i)];
+      if (v < std::min(lo, hi) - 1.5 * pixel || v > std::max(lo, hi) + 1.5 * pixel)
+        wrong += " line " + std::to_string(i) + " logged " + std::to_string(v) + " drawn " + std::to_string(lo) + ".." +
+                 std::to_string(hi) + ";";
+    }
+    EXPECT_GE(checked, 5) << times[0] << " .. " << times[10];
+    EXPECT_EQ(wrong, "") << "axis " << times[0] << " .. " << times[10] << ", " << double(axis.LabelValue(-4)) << " .. "
+                         << double(axis.LabelValue(4));
+    EXPECT_EQ(realScope->Readout->GetReadoutText(1).toStdString().substr(0, 2), "29");
+    Press(main->TransButton, false, &TMainWindow::TransButtonClick);
+    if (order.voltmeter) Press(main->VoltButton, false, &TMainWindow::VoltButtonClick);
+  }
+}
 // Units read from a settings file with control bytes in them are shown with
 // those bytes escaped, in the scope's, the recorder's and the spectrum's
 // channel labels and on the page, never raw.
