@@ -7,6 +7,7 @@
 
 #include <QApplication>
 #include <QFile>
+#include <QSignalBlocker>
 #include <QTimer>
 #include <QTemporaryDir>
 #include <cstdlib>
@@ -80,14 +81,20 @@ class ScopeWindowTest : public ::testing::Test {
     ASSERT_FALSE(main->Terminated);
   }
   // Lets the box finish records: virtual time runs on while the poll timer
-  // and the dispatch work. Returns the number of new records.
+  // and the dispatch work. Returns the number of new records. The poll runs
+  // once per round and only here: the real timer, blocked meanwhile, would
+  // add polls in step with the machine's speed, not the virtual clock's.
   int Pump(int wantedRecords, int maxRounds = 4000) {
     int got = 0;
     const int before = ReceivedCount();
     for (int i = 0; i < maxRounds && got < wantedRecords; ++i) {
       clock.AdvanceMs(20);
-      if (main->Hardware->PollTimer && main->Hardware->PollTimer->isActive()) main->Hardware->TimerTick();
-      QCoreApplication::processEvents(QEventLoop::AllEvents);
+      QTimer *poll = main->Hardware->PollTimer.get();
+      if (poll && poll->isActive()) main->Hardware->TimerTick();
+      {
+        const QSignalBlocker onlyPumped(poll);
+        QCoreApplication::processEvents(QEventLoop::AllEvents);
+      }
       got = ReceivedCount() - before;
     }
     return got;
