@@ -97,6 +97,15 @@ void TNumberInputDlg::FormActivate() {
   Label1->adjustSize();
   Label2->setText(RangeText());
   Label2->adjustSize();
+  // The check box's caption is the caller's, in the language of the moment:
+  // it takes that caption's size (it kept the first one's), within the bevel.
+  if (CheckBox1->isVisibleTo(this)) {
+    const int room = Bevel1->geometry().right() - 12 - CheckBox1->x();
+    CheckBox1->adjustSize();
+    const int mark = CheckBox1->width() - CheckBox1->fontMetrics().horizontalAdvance(CheckBox1->text());
+    ctl::FitTextToWidth(CheckBox1, CheckBox1->text(), room - mark);
+    CheckBox1->adjustSize();
+  }
   if (CheckBox1->isChecked() && CheckBox1->isVisibleTo(this)) {
     CheckBox1->setFocus();
     InputEdit->Edit->deselect();

@@ -239,17 +239,17 @@ TChannelSettingsDialog::TChannelSettingsDialog(QWidget *owner, TKV520 &hardware)
   setWindowFlags(windowFlags() | Qt::WindowStaysOnTopHint);
   setFont(QFont("Arial", 9));
   InputRangeLabel = new QLabel(this);
-  InputRangeLabel->setGeometry(8, 16, 120, 20);
+  InputRangeLabel->setGeometry(8, 8, 120, 36);
   InputRangeComboBox = new QComboBox(this);
   InputRangeComboBox->setGeometry(130, 14, 140, 23);
   InputRangeComboBox->setMaxVisibleItems(13);
   CouplingLabel = new QLabel(this);
-  CouplingLabel->setGeometry(8, 50, 120, 20);
+  CouplingLabel->setGeometry(8, 42, 120, 36);
   CouplingComboBox = new QComboBox(this);
   CouplingComboBox->setGeometry(130, 48, 140, 23);
   CouplingComboBox->addItems({"AC", "DC"});
   DCLevelLabel = new QLabel(this);
-  DCLevelLabel->setGeometry(8, 84, 120, 20);
+  DCLevelLabel->setGeometry(8, 76, 120, 36);
   DCLevelNumberEdit = new TNumberEdit(this);
   DCLevelNumberEdit->setGeometry(130, 82, 140, 23);
   DCLevelRangeLabel = new QLabel(this);
@@ -297,6 +297,8 @@ TChannelSettingsDialog::TChannelSettingsDialog(QWidget *owner, TKV520 &hardware)
   connect(ResetMinMaxButton, &QPushButton::clicked, this, [this] {
     if (OnResetMinMax) OnResetMinMax(Channel());
   });
+  // Some languages' captions need two lines beside their boxes.
+  for (QLabel *l : {InputRangeLabel, CouplingLabel, DCLevelLabel}) l->setWordWrap(true);
   setFixedSize(404, 229);
 }
 

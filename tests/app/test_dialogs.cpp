@@ -75,6 +75,21 @@ TEST(NumberInputDlg, CheckBoxKeepsTheUncheckedValueAndHidingResetsOptions) {
   EXPECT_EQ(d.rMaxValue, 3);
 }
 
+// The check box takes each caller's caption whole, also a longer one after
+// a short one (a language changed at run time), within the dialog's bevel.
+TEST(NumberInputDlg, TheCheckBoxShowsEachCaptionWholeWithinTheBevel) {
+  TNumberInputDlg d;
+  for (const char *caption : {"No limit", "Ожидание без ограничения", "No limit"}) {
+    d.CheckBox1->setText(QString::fromUtf8(caption));
+    d.CheckBox1->show();
+    d.show();
+    QCoreApplication::processEvents();
+    EXPECT_LE(d.CheckBox1->sizeHint().width(), d.CheckBox1->width()) << caption;
+    EXPECT_LE(d.CheckBox1->geometry().right(), d.Bevel1->geometry().right()) << caption;
+    d.hide();
+  }
+}
+
 // Return in the number field confirms the dialog with the value it validates
 // (it only selected the text); in a language whose decimal mark is a comma,
 // "2,5" is 2.5 (the comma was refused and "25" left), and '.' stays good.

@@ -421,7 +421,10 @@ QStringList CutCaptions(QWidget *root) {
     } else if (auto *b = qobject_cast<QAbstractButton *>(w); b && !qobject_cast<QToolButton *>(w)) {
       if (!b->text().isEmpty() && b->sizeHint().width() > b->width())
         cut << QString("%1 \"%2\" %3 > %4").arg(b->metaObject()->className(), b->text()).arg(b->sizeHint().width()).arg(b->width());
-    } else if (auto *l = qobject_cast<QLabel *>(w); l && !l->wordWrap() && !l->text().isEmpty()) {
+    } else if (auto *l = qobject_cast<QLabel *>(w); l && l->wordWrap() && !l->text().isEmpty()) {
+      if (l->heightForWidth(l->width()) > l->height())
+        cut << QString("wrapped label \"%1\" %2 > %3 high").arg(l->text()).arg(l->heightForWidth(l->width())).arg(l->height());
+    } else if (auto *l = qobject_cast<QLabel *>(w); l && !l->text().isEmpty()) {
       if (l->fontMetrics().horizontalAdvance(l->text()) > l->contentsRect().width())
         cut << QString("label \"%1\" %2 > %3").arg(l->text()).arg(l->fontMetrics().horizontalAdvance(l->text())).arg(l->contentsRect().width());
     }
@@ -432,7 +435,7 @@ QStringList CutCaptions(QWidget *root) {
 }  // namespace
 
 // In every language the program settings dialog (each page) and the
-// voltmeter's display dialog show every caption whole; a unit chosen from
+// voltmeter's display and channel dialogs show every caption whole; a unit chosen from
 // the display dialog's list is shown whole, only typed text stops at five
 // characters.
 TEST_F(LanguageTest, CaptionsFitTheirControlsInEveryLanguage) {
@@ -461,6 +464,22 @@ TEST_F(LanguageTest, CaptionsFitTheirControlsInEveryLanguage) {
     d.show();
     Settle();
     for (const QString &c : CutCaptions(&d)) cut << name + "display dialog: " + c;
+    realVolt->ChannelSettingsDialog->show();
+    Settle();
+    for (const QString &c : CutCaptions(realVolt->ChannelSettingsDialog.get())) cut << name + "channel dialog: " + c;
+    realVolt->ChannelSettingsDialog->hide();
+    {
+      // The trigger time-out's number dialog with its "no limit" box.
+      TNumberInputDlg number(main.get());
+      number.CheckBox1->setText(LangText::AppQ(10501));
+      number.CheckBox1->show();
+      number.show();
+      Settle();
+      for (const QString &c : CutCaptions(&number)) cut << name + "number dialog: " + c;
+      if (number.CheckBox1->geometry().right() > number.Bevel1->geometry().right())
+        cut << name + "number dialog: \"" + number.CheckBox1->text() + "\" past the bevel";
+      number.hide();
+    }
     QComboBox *units = d.cbUnitsOfMeasure;
     units->setCurrentIndex(0);
     EXPECT_EQ(units->currentText(), units->itemText(0)) << Name(TLanguage(l));
