@@ -337,7 +337,8 @@ TEST(TestEnvironment, AMissingTmpdirIsSaidInOneLineAndAnEmptyOneIsTheSystems) {
   };
   for (const auto &c : cases) {
     SCOPED_TRACE(c.set);
-    const std::string out = ::testing::TempDir() + "/tmpdir-case.txt";
+    // Its own name: copies of this test in other suites run at the same time.
+    const std::string out = ::testing::TempDir() + "/tmpdir-case-" + std::to_string(::getpid()) + ".txt";
     const std::string command = std::string(c.set) + " '" + self +
                                 "' --gtest_list_tests --gtest_filter='TestEnvironment.*' >'" + out + "' 2>&1";
     const int status = std::system(command.c_str());
