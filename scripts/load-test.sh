@@ -43,6 +43,9 @@ holder() {
     fi
   done
 }
+# The test lists are written when ctest first starts after a build: suites
+# started together would read each other's half-written lists.
+(cd build && ctest -N >/dev/null)
 failed=0
 for round in $(seq "$rounds"); do
   start=$(date +%s)
