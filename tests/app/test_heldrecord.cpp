@@ -303,6 +303,24 @@ class HeldRecordTest : public WholeProgramTest {
     main->ChooseFile = nullptr;
     ASSERT_TRUE(main->DataFileLoaded);
   }
+  // Measuring stopped, channel 1 alone on a fixed range, DC coupled, at a
+  // DC level and in units of a gain and offset, shown unzoomed.
+  void HoldChannelOne(double range, double level, double gain, double offset) {
+    TSettings &s = *main->Setting;
+    s.HoldNotification();
+    s.SetAcquisitionMode(amHold);
+    s.SetMeasureMode(mCh1);
+    s.SetAutoRanging(1, false);
+    s.SetCoupling(1, 1);
+    s.SetSensitivity(1, range);
+    s.SetDCLevel(1, level);
+    s.SetUnitsGain(1, gain);
+    s.SetUnitsOffset(1, offset);
+    s.SetGain(1, 1);
+    s.SetOffset(1, 0);
+    s.SetInvert(1, itInvertOff);
+    s.ReleaseNotification();
+  }
   // The whole record on screen, undimmed, the cursors on.
   void ShowWholeRecordWithCursors() {
     TSettings &s = *main->Setting;
@@ -2701,19 +2719,7 @@ TEST_F(HeldRecordTest, AChannelStandsAtItsValueOnItsAxisWhateverItsUnitsGainAndD
   for (const double gain : {1.0, 2.0, -0.5})
     for (const double level : {0.0, 1.0, -1.6}) {
       SCOPED_TRACE("units gain " + std::to_string(gain) + ", DC level " + std::to_string(level) + " V");
-      s.HoldNotification();
-      s.SetAcquisitionMode(amHold);
-      s.SetMeasureMode(mCh1);
-      s.SetAutoRanging(1, false);
-      s.SetCoupling(1, 1);
-      s.SetSensitivity(1, range);
-      s.SetDCLevel(1, level);
-      s.SetUnitsGain(1, gain);
-      s.SetUnitsOffset(1, 0);
-      s.SetGain(1, 1);
-      s.SetOffset(1, 0);
-      s.SetInvert(1, itInvertOff);
-      s.ReleaseNotification();
+      HoldChannelOne(range, level, gain, 0);
       // A log of a constant a third of the range above the level.
       const double logged = gain * (level + range / 3);
       const std::string base = progDir.filePath(QString("ug%1").arg(++n)).toStdString();
@@ -2792,17 +2798,8 @@ TEST_F(HeldRecordTest, AHeldRecordIsShownPrintedAndSavedInItsOwnUnitsWhateverUni
     SCOPED_TRACE(kind == 1 ? "scope" : "recorder");
     Press(main->TransButton, kind == 3, &TMainWindow::TransButtonClick);
     Press(main->ScopeButton, kind == 1, &TMainWindow::ScopeButtonClick);
-    s.HoldNotification();
-    s.SetAcquisitionMode(amHold);
-    s.SetMeasureMode(mCh1);
-    s.SetAutoRanging(1, false);
-    s.SetCoupling(1, 1);
-    s.SetSensitivity(1, range);
-    s.SetDCLevel(1, level);
-    s.SetUnitsGain(1, gain);
-    s.SetUnitsOffset(1, offset);
+    HoldChannelOne(range, level, gain, offset);
     s.SetUnits(1, units);
-    s.ReleaseNotification();
     ShowWholeRecordWithCursors();
     TCompleteDisplay *d = nullptr;
     QLabel *label = nullptr;
@@ -2903,16 +2900,7 @@ TEST_F(HeldRecordTest, TheScopeOpenedOverALogReadByTheRecorderDrawsItAsLogged) {
   // Channel 1 at a DC level of 1 V on its fixed range; the voltmeter's
   // display of it multiplies by 2, so its log's values are 2 x the volts.
   const double level = 1, gain = 2;
-  s.HoldNotification();
-  s.SetAcquisitionMode(amHold);
-  s.SetMeasureMode(mCh1);
-  s.SetAutoRanging(1, false);
-  s.SetCoupling(1, 1);
-  s.SetSensitivity(1, range);
-  s.SetDCLevel(1, level);
-  s.SetUnitsGain(1, 1);
-  s.SetUnitsOffset(1, 0);
-  s.ReleaseNotification();
+  HoldChannelOne(range, level, 1, 0);
   constexpr int kLines = 29;
   std::vector<double> logged;
   for (int i = 0; i < kLines; ++i) logged.push_back(gain * level + 1.5 * std::sin(0.35 * i));
