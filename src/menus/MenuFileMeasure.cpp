@@ -118,7 +118,7 @@ void HandleFileMenu(TMenuContext &ctx, TMenuItem &s) {
     if (k != mwTrans) ctx.Driver.StopMeasurements();
     ctx.Files.OpenDataFile(k, ch, refs);
     if (k != mwTrans) ctx.Driver.StartMeasurements();
-    if (k == mwTrans && ctx.Trans) ctx.Trans->SetStartTime(ctx.Main.Setting().MeasureMoment);
+    if (k == mwTrans && ctx.Trans) ctx.Trans->ShowRecordStart();
   } else if ((k = FileKindOf(ctx, s, 9))) {
     ctx.Main.PrintHardcopy(k);
   } else if ((k = FileKindOf(ctx, s, 10))) {

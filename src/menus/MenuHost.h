@@ -203,7 +203,8 @@ class IMenuTrans : public IMenuTraceWindow {
  public:
   virtual void StartButtonClick() = 0;
   virtual void StopButtonClick() = 0;
-  virtual void SetStartTime(TDateTime moment) = 0;
+  // After a data file was read, or its dialog cancelled: the record held names its start.
+  virtual void ShowRecordStart() = 0;
   virtual void DrawChannels() = 0;
   virtual void DrawReferences() = 0;
   virtual void FormResize() = 0;

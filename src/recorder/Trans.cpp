@@ -46,7 +46,6 @@ struct TTrans::TPreviousRecord {
   std::array<std::vector<uint16_t>, 5> Samples;
   std::array<uint16_t, 5> MinCode{}, MaxCode{};
   TDateTime StartTime = 0;
-  QString Date, Time;
 };
 
 TTrans *Trans = nullptr;
@@ -476,6 +475,20 @@ void TTrans::SetStartTime(TDateTime moment) {
   Display->HorizontalAxis->SetStartTime(moment);
 }
 
+// Once no recording runs, the start shown is the held record's own moment,
+// whatever the live settings or the last clock update say; with no record
+// held the fields are empty, as on a fresh window. A recording keeps its
+// start's date and the clock its updates write.
+void TTrans::ShowRecordStart() {
+  if (main_->TransRecording) return;
+  if (recordHeld_) {
+    SetStartTime(main_->MeasurementSetting->MeasureMoment);
+    return;
+  }
+  Readout->SetReadoutText(4, QString());
+  Readout->SetReadoutText(5, QString());
+}
+
 void TTrans::EnableRecordingControls(bool on) {
   const int n = main_->Hardware->nChannels;
   for (int c = 1; c <= n && c <= 4; ++c) {
@@ -635,8 +648,6 @@ void TTrans::KeepPreviousRecord() {
     p.MaxCode[size_t(c)] = hw.MaxCode[c];
   }
   p.StartTime = StartTime;
-  p.Date = Readout->GetReadoutText(4);
-  p.Time = Readout->GetReadoutText(5);
 }
 
 void TTrans::RestorePreviousRecord() {
@@ -657,8 +668,6 @@ void TTrans::RestorePreviousRecord() {
   main_->MeasurementReceived = p.MeasurementReceived;
   recordHeld_ = p.Held;
   SetStartTime(p.StartTime);
-  Readout->SetReadoutText(4, p.Date);
-  Readout->SetReadoutText(5, p.Time);
 }
 
 // The record held is the samples taken: one stopped early ends at its last
@@ -699,6 +708,7 @@ void TTrans::ShowRecordFromStart(bool snapshot) {
     Display->Cursors->update();
     if (main_->GeneratorWindow) main_->GeneratorWindow->EnableControls(true);
   }
+  ShowRecordStart();
   UpdateCursorValues();
   SizeConstraints();
 }

@@ -71,6 +71,8 @@ class TTrans : public QWidget, public ITransWindow, public ITransKeyHost {
   // ---- life of a recording
   void StartButtonClick() override;
   void SetStartTime(TDateTime moment);
+  // The axis's start and the date and time fields from the record held.
+  void ShowRecordStart();
   void AutoDiskTimerTimer();
 
   // ---- drawing and refresh

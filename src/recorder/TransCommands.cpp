@@ -76,6 +76,7 @@ TTransDrawInput TTrans::DrawInput(bool references) const {
     for (int r = 1; r <= n; ++r) {
       const Extended own = main_->RefFrames[r].TransSampleTime;
       if (own > 0 && s.rTransSampleTime() > 0) in.Stretch[size_t(r)] = s.rTransSampleTime() / own;
+      in.RefLength[size_t(r)] = main_->RefFrames[r].RecordLength;
     }
   if (!references && main_->TransRecording) in.Newest = hw.lTransientCount;
   return in;
@@ -620,7 +621,8 @@ void TTrans::ReadWavButtonClick() {
     const int m = n == 1 ? 1 : n == 2 ? 3 : n == 4 ? 15 : 0;
     if (m) main_->OpenDataFile(3, static_cast<TMeasureMode>(m), static_cast<TReferenceMode>(m));
   }
-  SetStartTime(main_->Setting->MeasureMoment);
+  // Read or cancelled: the start of whatever record is held now.
+  ShowRecordStart();
 }
 
 void TTrans::SaveWavButtonClick() { main_->SaveDataFile(3); }
@@ -631,6 +633,7 @@ void TTrans::PrintButtonClick() { main_->PrintHardcopy(3); }
 void TTrans::EraseButtonClick() {
   TKV520 &hw = *main_->Hardware;
   ReleaseHeldRecord();
+  ShowRecordStart();
   main_->MeasurementReceived = false;
   main_->DataFileLoaded = false;
   SetTransCaption(true, {});  // no record, so no set it came from

@@ -36,13 +36,18 @@ struct TTransDrawer::TColumn {
   Extended P = 0, Q = 0;  // unrounded pixel ends
 };
 
-void TTransDrawer::Evaluate(TColumn &c, const TTransDrawInput &in, const uint16_t *buf, int x,
-                            bool skipPastLimit) const {
+void TTransDrawer::Evaluate(TColumn &c, const TTransDrawInput &in, const uint16_t *buf, int64_t lastIndex, int x,
+                            bool reference) const {
   const Extended C = Compression;
   const int64_t s = Round((x - 1) * C - 0.5L) + in.HorOffset;
   const int64_t e = Round(x * C - 0.5L) + in.HorOffset;
   auto index = [&](int64_t k) { return k + in.ExtraSamples; };
-  const bool recording = in.Newest >= 0 && !skipPastLimit;
+  // lastIndex is the buffer index of the record's last sample: the
+  // interpolation's next point and a span never reach past it, so a record
+  // stopped early, or shorter than the view, ends on its own last sample
+  // instead of running on to whatever the buffer holds next.
+  const int64_t lastHeld = std::min<int64_t>(lastIndex, in.Limit);
+  const bool recording = in.Newest >= 0 && !reference;
   auto code = [&](int64_t k) -> int64_t {
     int64_t i = index(k);
     if (recording && i > in.Newest) {
@@ -51,16 +56,20 @@ void TTransDrawer::Evaluate(TColumn &c, const TTransDrawInput &in, const uint16_
       if (index(s) > in.Newest) return kClearedCode;
       i = in.Newest;
     }
-    return i >= 0 && i <= in.Limit ? buf[i] : 0;
+    if (i > lastHeld) {
+      if (lastHeld < 0) return kClearedCode;  // a record of no sample
+      i = lastHeld;
+    }
+    return i >= 0 ? buf[i] : 0;
   };
   if (C >= 1 || in.Interpolation == itStep) {
     int64_t lo = code(s), hi = lo;
     if (e >= s) {
-      // The part of s..e inside the buffer in one tight loop; codes outside
-      // it count as 0 (channels) or are left out (references).
+      // The part of s..e the record holds in one tight loop; codes before
+      // the buffer count as 0.
       const int64_t first = std::max<int64_t>(s, -int64_t(in.ExtraSamples));
-      int64_t last = std::min<int64_t>(e, int64_t(in.Limit) - in.ExtraSamples);
-      if (first > s || (last < e && !skipPastLimit)) lo = std::min<int64_t>(lo, 0);
+      int64_t last = std::min<int64_t>(e, lastHeld - in.ExtraSamples);
+      if (first > s) lo = std::min<int64_t>(lo, 0);
       if (recording) last = std::min<int64_t>(last, int64_t(in.Newest) - in.ExtraSamples);
       const uint16_t *p = buf + in.ExtraSamples;
       for (int64_t k = first; k <= last; ++k) {
@@ -123,6 +132,7 @@ bool DrawnMath(TMathMode m) {
 void TTransDrawer::DrawChannels(IScopePlot &plot, const TTransDrawInput &in) {
   Compression = ColumnCompression(in.RecordLength, plot.Width(), in.HorGain);
   std::array<TColumn, 5> cols{};
+  const int64_t lastChannelIndex = int64_t(in.RecordLength) - 1 + in.ExtraSamples;
   const int W1 = LastColumn(plot);
   // Math needs both channels; modes the recorder's menus do not offer are
   // not drawn.
@@ -135,7 +145,7 @@ void TTransDrawer::DrawChannels(IScopePlot &plot, const TTransDrawInput &in) {
     for (int t = 1; t <= 4; ++t) {
       if (!in.Shown[t] || !in.Buffers[t]) continue;
       TColumn &c = cols[t];
-      Evaluate(c, in, in.Buffers[t], x, false);
+      Evaluate(c, in, in.Buffers[t], lastChannelIndex, x, false);
       const TTransTrace &k = Traces[t];
       c.P = (k.ZeroCode - c.Lo) * k.Scale;
       c.Q = (k.ZeroCode - c.Hi) * k.Scale;
@@ -176,12 +186,14 @@ void TTransDrawer::DrawReferences(IScopePlot &plot, const TTransDrawInput &in, i
     int32_t *pts = plot.Points(t);
     const TTransTrace &k = Traces[t];
     const Extended stretch = in.Stretch[size_t(r)] > 0 ? in.Stretch[size_t(r)] : 1;
+    // A reference's samples lie at buffer indices 0.. whatever the shift.
+    const int64_t lastIndex = in.RefLength[size_t(r)] > 0 ? in.RefLength[size_t(r)] - 1 : int64_t(in.Limit);
     TTransDrawInput own = in;
     own.HorOffset = static_cast<int32_t>(std::clamp<Extended>(Round(in.HorOffset * stretch), 0, in.Limit));
     const Extended compression = Compression;
     Compression = compression * stretch;
     for (int x = 1; x <= W1; ++x) {
-      Evaluate(c, own, in.Buffers[r], x, true);
+      Evaluate(c, own, in.Buffers[r], lastIndex, x, true);
       Store(pts, x, (k.ZeroCode - c.Lo) * k.Scale, (k.ZeroCode - c.Hi) * k.Scale);
     }
     Compression = compression;

@@ -32,8 +32,10 @@ struct TTransDrawInput {
   int32_t ExtraSamples = 0;  // buffer index of record sample 0
   TInterpolationType Interpolation = itStep;
   TMathMode Math = mmNone;
-  // Buffers 1..4 (channels or references); a code outside 0..Limit counts
-  // as 0, so no view reads past a buffer.
+  // Buffers 1..4 (channels or references). A column reads only the samples
+  // its record holds: a sample past the last one (or past Limit) reads as
+  // that last one, so no stroke reaches a value never measured; a buffer
+  // index below 0 counts as 0.
   std::array<const uint16_t *, 5> Buffers{};
   int32_t Limit = 132000;
   // While a recording runs: the buffer index of its newest sample. Channel
@@ -45,6 +47,9 @@ struct TTransDrawInput {
   // References 1..4: their samples per sample of the record (a reference
   // taken at another sampling time keeps its own time on the axis).
   std::array<Extended, 5> Stretch{1, 1, 1, 1, 1};
+  // References 1..4: the samples each holds (its own record's length); 0
+  // when unknown, then up to Limit. A channel holds RecordLength.
+  std::array<int32_t, 5> RefLength{};
 };
 
 class TTransDrawer {
@@ -56,8 +61,8 @@ class TTransDrawer {
   // Columns 1..W-1 of the shown channels and the math trace; then the plot
   // draws them. Compression is recomputed from the view.
   void DrawChannels(IScopePlot &plot, const TTransDrawInput &in);
-  // References 1..n into traces 5..n+4 with the current Compression; the
-  // span leaves out codes past Limit.
+  // References 1..n into traces 5..n+4 with the current Compression, each
+  // over its own samples.
   void DrawReferences(IScopePlot &plot, const TTransDrawInput &in, int n);
 
   // Samples per column of a view.
@@ -65,5 +70,6 @@ class TTransDrawer {
 
  private:
   struct TColumn;
-  void Evaluate(TColumn &c, const TTransDrawInput &in, const uint16_t *buf, int x, bool skipPastLimit) const;
+  void Evaluate(TColumn &c, const TTransDrawInput &in, const uint16_t *buf, int64_t lastIndex, int x,
+                bool reference) const;
 };

@@ -85,7 +85,7 @@ void TTransMenuLink::SetCursorVolts(Extended left, Extended right) {
 }
 void TTransMenuLink::StartButtonClick() { trans_.StartButtonClick(); }
 void TTransMenuLink::StopButtonClick() { trans_.StopButtonClick(); }
-void TTransMenuLink::SetStartTime(TDateTime moment) { trans_.SetStartTime(moment); }
+void TTransMenuLink::ShowRecordStart() { trans_.ShowRecordStart(); }
 void TTransMenuLink::DrawChannels() { trans_.DrawChannels(); }
 void TTransMenuLink::DrawReferences() { trans_.DrawReferences(); }
 void TTransMenuLink::FormResize() { trans_.FormResize(); }

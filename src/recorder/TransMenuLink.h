@@ -62,7 +62,7 @@ class TTransMenuLink : public QObject, public IMenuTrans {
   void SetCursorVolts(Extended left, Extended right) override;
   void StartButtonClick() override;
   void StopButtonClick() override;
-  void SetStartTime(TDateTime moment) override;
+  void ShowRecordStart() override;
   void DrawChannels() override;
   void DrawReferences() override;
   void FormResize() override;

@@ -94,6 +94,41 @@ TEST(HardcopyColumns, AReferenceKeepsTheTimeOfItsOwnRecord) {
   }
 }
 
+// The recorder's page ends a record at its own last sample, as the screen
+// does: full scale past it, never measured, is reached by no column of a
+// channel, a reference or the math trace, whatever the interpolation.
+TEST(HardcopyColumns, TheRecordersPageReachesNoSamplePastTheRecord) {
+  for (const int32_t length : {1, 4, 23}) {
+    for (const TInterpolationType mode : {itStep, itLinear, itQuadratic}) {
+      SCOPED_TRACE(::testing::Message() << length << " samples, interpolation " << int(mode));
+      THardcopyFixture f;
+      THardcopyView v = f.View(3, 2, 65535, 0);
+      f.measurement.SetRecordLength(length);
+      v.Interpolation = mode;
+      std::vector<uint16_t> ref(132001, 65535);
+      for (int k = 0; k < length; ++k)
+        for (std::vector<uint16_t> *b : {&f.samples[1], &f.samples[2], &ref}) (*b)[size_t(k)] = uint16_t(32000 + 100 * k);
+      v.RefData[1] = ref.data();
+      v.RefFrames[1] = {length, 0, 0, 0};
+      THardcopyLayout l;
+      l.Kind = 3;
+      l.GraphWidth = 500;
+      l.GraphHeight = 400;
+      auto row = [](int code) { return int32_t(std::nearbyint((32768.0 - code) * 400 / 65536)); };
+      const int32_t top = row(32000 + 100 * (length - 1)) - 1, bottom = row(32000) + 1;
+      for (const int n : {1, 5, 9}) {
+        THardcopyColumns c;
+        PrepareTraceColumns(l, v, n, c);
+        const int k = n == 9 ? 2 : 1;  // the sum of two channels
+        for (int i = 1; i <= l.GraphWidth - 1; ++i) {
+          EXPECT_GE(std::min(c.Lo(i), c.Hi(i)), k * top - (k - 1)) << "trace " << n << " column " << i;
+          EXPECT_LE(std::max(c.Lo(i), c.Hi(i)), k * bottom + (k - 1)) << "trace " << n << " column " << i;
+        }
+      }
+    }
+  }
+}
+
 // References 2 to 4 taken at the box's doubled rate hold no samples of
 // their own and stay off the page; a reference of its own record below that
 // rate is drawn whatever rate reference 1 was copied at since.

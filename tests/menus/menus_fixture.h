@@ -244,7 +244,7 @@ struct FakeScope : FakeTrace<IMenuScope> {
 struct FakeTrans : FakeTrace<IMenuTrans> {
   void StartButtonClick() override { L("Start"); }
   void StopButtonClick() override { L("Stop"); }
-  void SetStartTime(TDateTime) override { L("StartTime"); }
+  void ShowRecordStart() override { L("StartTime"); }
   void DrawChannels() override { L("DrawChannels"); }
   void DrawReferences() override { L("DrawReferences"); }
   void FormResize() override { L("FormResize"); }

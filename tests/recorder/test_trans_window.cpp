@@ -995,3 +995,68 @@ TEST_F(TransWindowTest, AOneSampleRecordShowsItsOwnTime) {
   ASSERT_TRUE(WaitFor([this] { return !main->TransRecording; }));
   EXPECT_EQ(trans->Readout->GetReadoutText(5).toStdString(), FormatDateTime("hh:nn:ss", trans->StartTime));
 }
+
+// The date and time fields name the start of the record on screen, the
+// moment its set carries, however it came there: a recording just finished
+// (not the clock its updates wrote, made a later second here), a set read
+// back, a reading cancelled. With no record held (erased, or the window
+// closed and opened again) they are empty, as on a fresh window.
+TEST_F(TransWindowTest, TheDateAndTimeFieldsNameTheStartOfTheRecordShown) {
+  OpenRecorder(300, 0.01L);
+  auto fields = [this] {
+    return (trans->Readout->GetReadoutText(4) + " " + trans->Readout->GetReadoutText(5)).toStdString();
+  };
+  auto startOf = [](TDateTime m) { return FormatDateTime("dd/mm/yyyy", m) + " " + FormatDateTime("hh:nn:ss", m); };
+  auto update = main->Hardware->OnTransientUpdate;
+  main->Hardware->OnTransientUpdate = [&](QObject *o) {
+    if (update) update(o);
+    trans->Readout->SetReadoutText(5, "23:59:59");
+  };
+  auto record = [&] {
+    trans->StartButtonClick();
+    return WaitFor([this] { return !main->TransRecording; });
+  };
+  std::string chosen;
+  main->ChooseFile = [&](const QString &, const QString &, const QString &, const QString &, bool) { return chosen; };
+  std::string said;
+  main->Hosts->FileHost->OnMessage = main->Hosts->FileHost->OnError = [&](const std::string &t) { said += t; };
+
+  ASSERT_TRUE(record());
+  EXPECT_EQ(fields(), startOf(main->MeasurementSetting->MeasureMoment)) << "recording finished";
+  // Its set, as if recorded on another day.
+  const TDateTime earlier = EncodeDate(2024, 3, 5) + EncodeTime(8, 9, 10, 0);
+  main->MeasurementSetting->MeasureMoment = main->Setting->MeasureMoment = earlier;
+  const std::string set = (dataDir.path() + "/first.DAT").toStdString();
+  chosen = set;
+  main->SaveDataFile(3);
+  ASSERT_EQ(said, "");
+
+  ASSERT_TRUE(record());
+  const TDateTime second = main->MeasurementSetting->MeasureMoment;
+  EXPECT_EQ(fields(), startOf(second)) << "second recording finished";
+  chosen.clear();
+  trans->ReadWavButtonClick();
+  EXPECT_EQ(fields(), startOf(second)) << "reading cancelled";
+  chosen = set;
+  trans->ReadWavButtonClick();
+  QCoreApplication::processEvents();
+  ASSERT_EQ(said, "");
+  EXPECT_EQ(fields(), startOf(earlier)) << "set read";
+  chosen.clear();
+  trans->ReadWavButtonClick();
+  EXPECT_EQ(fields(), startOf(earlier)) << "reading cancelled over the set read";
+
+  trans->EraseButtonClick();
+  EXPECT_EQ(fields(), " ") << "erased";
+  trans->ReadWavButtonClick();
+  EXPECT_EQ(fields(), " ") << "reading cancelled with nothing held";
+
+  ASSERT_TRUE(record());
+  ASSERT_NE(fields(), " ");
+  trans->close();
+  QCoreApplication::processEvents();
+  main->TransButton->setChecked(true);
+  main->TransButtonClick();
+  ASSERT_TRUE(WaitFor([this] { return trans->isVisible(); }));
+  EXPECT_EQ(fields(), " ") << "closed and opened again";
+}

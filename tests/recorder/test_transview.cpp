@@ -152,6 +152,57 @@ TEST_F(TransDrawTest, ViewsPastTheBufferReadAsCodeZero) {
   EXPECT_FALSE(plot.TraceShown(6));
 }
 
+// A record ends at its own last sample. Past it the buffers hold full scale
+// here, a value never measured; no column of a channel, a reference or the
+// math trace may reach it in any drawing mode, and the record's last columns
+// stand on its last sample. Records of 1, 4, 13 and 23 samples rising 100
+// codes a sample, on 480 columns.
+TEST_F(TransDrawTest, NoColumnReachesPastTheRecordsLastSample) {
+  const double perCode = 200.0 / 65536;  // gain 1, offset 0, H = 200
+  auto row = [&](int code) { return int32_t(std::nearbyint((32767 - code) * perCode)); };
+  for (const int32_t length : {1, 4, 13, 23}) {
+    for (const TInterpolationType mode : {itStep, itLinear, itQuadratic}) {
+      SCOPED_TRACE(::testing::Message() << length << " samples, interpolation " << int(mode));
+      std::fill(a.begin(), a.end(), uint16_t(65535));
+      std::fill(b.begin(), b.end(), uint16_t(65535));
+      for (int k = 0; k < length; ++k) a[size_t(k)] = b[size_t(k)] = uint16_t(32000 + 100 * k);
+      const int first = 32000, last = 32000 + 100 * (length - 1);
+      // One pixel of slack for the parabola's bend by the last sample.
+      const int32_t top = row(last) - 1, bottom = row(first) + 1;
+      in = TTransDrawInput{};
+      in.RecordLength = length;
+      in.Interpolation = mode;
+      in.Buffers[1] = a.data();
+      in.Buffers[2] = b.data();
+      in.Shown[1] = in.Shown[2] = true;
+      in.Math = mmCh1plusCh2;
+      d.DrawChannels(plot, in);
+      for (int x = 1; x <= 480; ++x) {
+        for (int t : {1, 2}) {
+          EXPECT_GE(std::min(plot.Lo(t, x), plot.Hi(t, x)), top) << "trace " << t << " column " << x;
+          EXPECT_LE(std::max(plot.Lo(t, x), plot.Hi(t, x)), bottom) << "trace " << t << " column " << x;
+        }
+        if (x < 480) {
+          EXPECT_GE(std::min(plot.Lo(9, x), plot.Hi(9, x)), 2 * top - 1) << "math column " << x;
+          EXPECT_LE(std::max(plot.Lo(9, x), plot.Hi(9, x)), 2 * bottom + 1) << "math column " << x;
+        }
+      }
+      EXPECT_EQ(plot.Lo(1, 480), row(last));
+      EXPECT_EQ(plot.Hi(1, 480), row(last));
+      // The same samples as a reference of its own length.
+      in.Buffers[1] = b.data();
+      in.Shown[2] = false;
+      in.RefLength[1] = length;
+      d.DrawReferences(plot, in, 1);
+      for (int x = 1; x <= 480; ++x) {
+        EXPECT_GE(std::min(plot.Lo(5, x), plot.Hi(5, x)), top) << "reference column " << x;
+        EXPECT_LE(std::max(plot.Lo(5, x), plot.Hi(5, x)), bottom) << "reference column " << x;
+      }
+      EXPECT_EQ(plot.Hi(5, 480), row(last));
+    }
+  }
+}
+
 TEST(TransFreq, LiveValuesAndCorrections) {
   TTransFreqCalc c;
   // Mode 1: 1000 samples at 0.1 s give 100 s.

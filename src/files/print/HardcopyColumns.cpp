@@ -36,7 +36,7 @@ TScale ReferenceScale(const THardcopyView &v, int gh, int r) {
   return s;
 }
 
-// Sample k of a buffer; past the record (the last zoomed columns) the last valid one.
+// Sample k of a buffer; past the record (the last zoomed columns) its last sample.
 template <typename T>
 T At(const std::vector<T> &b, int64_t k) {
   return b[size_t(std::clamp<int64_t>(k, 0, int64_t(b.size()) - 1))];
@@ -116,24 +116,30 @@ void PrepareTraceColumns(const THardcopyLayout &l, const THardcopyView &v, int n
   out.LeftTimeCursorX = out.RightTimeCursorX = -1;
   if (gw < 3) return;
   const int32_t len = std::min<int32_t>(v.MaxRecordLength, kLastSample);
-  auto copy = [len](const uint16_t *src) {
-    std::vector<uint16_t> b(size_t(len) + 1, 0x8000);
-    if (src) std::copy(src, src + len + 1, b.begin());
+  // The recorder's record (and each reference) ends at its own last sample:
+  // a column past it holds that sample, as on screen, and never reaches the
+  // cleared codes after it. held 0: the whole buffer.
+  auto copy = [len](const uint16_t *src, int32_t held) {
+    const int32_t n = held > 0 ? std::min(held, len + 1) : len + 1;
+    std::vector<uint16_t> b(size_t(n), 0x8000);
+    if (src) std::copy(src, src + n, b.begin());
     return b;
   };
+  const bool recorder = l.Kind == 3;
+  const int32_t recordHeld = recorder ? v.Measurement->lRecordLength() : 0;
   TScale sc1, sc2;
   std::vector<uint16_t> S, S2;
   if (n <= 4) {
     sc1 = ChannelScale(v, gh, n);
-    S = copy(v.Samples[size_t(n)]);
+    S = copy(v.Samples[size_t(n)], recordHeld);
   } else if (n <= 8) {
     sc1 = ReferenceScale(v, gh, n - 4);
-    S = copy(v.RefData[size_t(n - 4)]);
+    S = copy(v.RefData[size_t(n - 4)], recorder ? v.RefFrames[n - 4].RecordLength : 0);
   } else {
     sc1 = ChannelScale(v, gh, 1);
     sc2 = ChannelScale(v, gh, 2);
-    S = copy(v.Samples[1]);
-    S2 = copy(v.Samples[2]);
+    S = copy(v.Samples[1], recordHeld);
+    S2 = copy(v.Samples[2], recordHeld);
   }
   const double horGain = double(v.Setting->rHorGain());
   const double d = double(v.Measurement->lRecordLength()) / (gw - 2) / (horGain != 0 ? horGain : 1);
@@ -145,7 +151,6 @@ void PrepareTraceColumns(const THardcopyLayout &l, const THardcopyView &v, int n
   if (n >= 5 && n <= 8) {
     const TRecordFrame &f = v.RefFrames[n - 4];
     const TSettings &m = *v.Measurement;
-    const bool recorder = l.Kind == 3;
     const double own = double(recorder ? f.TransSampleTime : f.SampleFrequency);
     const double record = double(recorder ? m.rTransSampleTime() : m.rSampleFrequency());
     if (own > 0 && record > 0) {
