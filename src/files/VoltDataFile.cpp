@@ -17,9 +17,13 @@ using namespace tfiles;
 
 namespace {
 
+// What a log's "no value" (the display's dashes, an overflow text) reads
+// as; a moment the log never measured reads the same.
+constexpr Extended NoValueReading = 0;
+
 Extended NumberOr0(std::string_view t) {
   Extended v = 0;
-  return TryStrToFloat(t, v) && std::isfinite(v) ? v : 0;
+  return TryStrToFloat(t, v) && std::isfinite(v) ? v : NoValueReading;
 }
 
 
@@ -276,8 +280,9 @@ TVoltReadResult ReadVoltLog(int kind, const std::string &datName, TVoltLogReadCo
   }
 
   // Each line at its sample: one after the other, but after lines left out
-  // the steps they would have taken. Those hold the last values logged, as a
-  // recording holds a missed sample.
+  // the steps they would have taken. Nothing was measured at those steps:
+  // they hold no value, as a logged "no value" line does, never a value the
+  // log did not write.
   std::vector<int64_t> slot(rows.size());
   for (std::size_t k = 0; k < slot.size(); ++k) slot[k] = static_cast<int64_t>(k);
   if (pace > 0) {
@@ -294,6 +299,12 @@ TVoltReadResult ReadVoltLog(int kind, const std::string &datName, TVoltLogReadCo
   ctx.LinesRead = static_cast<int64_t>(placed);
   const int32_t count = placed == 0 ? 0 : static_cast<int32_t>(std::min<int64_t>(
       placed == slot.size() ? slot[placed - 1] + 1 : slot[placed], ctx.MaxRecordLength));
+  // The steps left out must fit the ranges chosen below as well.
+  if (static_cast<int64_t>(count) > static_cast<int64_t>(placed))
+    for (std::size_t k = 0; k < 4; ++k) {
+      lowest[k] = std::min(lowest[k], NoValueReading);
+      highest[k] = std::max(highest[k], NoValueReading);
+    }
   s.SetPreTrigValue(0);
   s.SetRecordLength(std::max<int32_t>(count, 1));
   s.SetPostSamples(std::max<int32_t>(count, 1));
@@ -377,9 +388,10 @@ TVoltReadResult ReadVoltLog(int kind, const std::string &datName, TVoltLogReadCo
   s.ReleaseNotification();
   r.ReleaseNotification();
 
+  const std::array<Extended, 4> noValue{NoValueReading, NoValueReading, NoValueReading, NoValueReading};
   for (int32_t i = 0, k = 0; i < count; ++i) {
     while (static_cast<std::size_t>(k) + 1 < placed && slot[static_cast<std::size_t>(k) + 1] <= i) ++k;
-    const auto &v = rows[static_cast<std::size_t>(k)];
+    const auto &v = slot[static_cast<std::size_t>(k)] == i ? rows[static_cast<std::size_t>(k)] : noValue;
     const std::size_t at = static_cast<std::size_t>(i);
     if (at < ctx.Channels[0].size()) ctx.Channels[0][at] = VoltToRaw(1, v[0], scaling);
     if (at < ctx.Channels[1].size()) ctx.Channels[1][at] = VoltToRaw(2, v[1], scaling);

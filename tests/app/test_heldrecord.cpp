@@ -520,26 +520,35 @@ class HeldRecordTest : public WholeProgramTest {
         for (std::size_t j = size_t(k); j < rows.size(); ++j) steps[j] += left;
       }
     }
-    std::vector<std::string> errors;
-    main->Hosts->FileHost->OnError = [&](const std::string &m) { errors.push_back(m); };
-    main->Hosts->FileHost->OnMessage = [](const std::string &) {};  // a log of no pace says it assumes one
-    main->DataFileLoaded = false;
-    main->ChooseFile = [log](auto &&...) { return log; };
-    main->OpenDataFile(1, mCh12, rmNone);
-    main->Hosts->FileHost->OnError = main->Hosts->FileHost->OnMessage = nullptr;
-    ASSERT_TRUE(main->DataFileLoaded) << (errors.empty() ? "" : errors[0]);
-    const TSettings &m = *main->MeasurementSetting;
-    ASSERT_EQ(m.mMeasureMode(), mCh12);
-    ASSERT_EQ(m.lRecordLength(), steps.back() + 1);
-    for (int ch = 1; ch <= 2; ++ch) {
-      const double step = double(m.GetSensitivity(ch) * m.GetUnitsGain(ch)) / 32767;
-      std::size_t line = 0;
-      for (int32_t i = 0; i < m.lRecordLength(); ++i) {
-        while (line + 1 < steps.size() && steps[line + 1] <= i) ++line;
-        const double v = (main->Hardware->pSamples[ch][i] - 32767.0) * step + double(m.GetUnitsOffset(ch)) +
-                         double(m.GetDCLevel(ch) * m.GetUnitsGain(ch));
-        ASSERT_NEAR(v, rows[line][size_t(ch - 1)], std::fabs(step)) << "channel " << ch << " sample " << i;
+    // Read into the scope, then the set it saves read again: each logged line
+    // at its own step, a step the log left out (a pause) no value, as a
+    // logged "no value" line reads.
+    const std::string again = log.substr(0, log.size() - 4) + "-again.DAT";
+    for (const std::string &name : {log, again}) {
+      SCOPED_TRACE(name);
+      std::vector<std::string> errors;
+      main->Hosts->FileHost->OnError = [&](const std::string &m) { errors.push_back(m); };
+      main->Hosts->FileHost->OnMessage = [](const std::string &) {};  // a log of no pace says it assumes one
+      main->DataFileLoaded = false;
+      main->ChooseFile = [name](auto &&...) { return name; };
+      main->OpenDataFile(1, mCh12, rmNone);
+      main->Hosts->FileHost->OnError = main->Hosts->FileHost->OnMessage = nullptr;
+      ASSERT_TRUE(main->DataFileLoaded) << (errors.empty() ? "" : errors[0]);
+      const TSettings &m = *main->MeasurementSetting;
+      ASSERT_EQ(m.mMeasureMode(), mCh12);
+      ASSERT_EQ(m.lRecordLength(), steps.back() + 1);
+      for (int ch = 1; ch <= 2; ++ch) {
+        const double step = double(m.GetSensitivity(ch) * m.GetUnitsGain(ch)) / 32767;
+        std::size_t line = 0;
+        for (int32_t i = 0; i < m.lRecordLength(); ++i) {
+          while (line + 1 < steps.size() && steps[line + 1] <= i) ++line;
+          const double v = (main->Hardware->pSamples[ch][i] - 32767.0) * step + double(m.GetUnitsOffset(ch)) +
+                           double(m.GetDCLevel(ch) * m.GetUnitsGain(ch));
+          const double logged = steps[line] == i ? rows[line][size_t(ch - 1)] : 0.0;
+          ASSERT_NEAR(v, logged, std::fabs(step)) << "channel " << ch << " sample " << i;
+        }
       }
+      if (name == log) ASSERT_TRUE(main->DataFiles->WriteDataFile(1, again));
     }
   }
 };

@@ -304,7 +304,8 @@ TEST_F(TReaderFixture, EveryColumnReadsBackAsLoggedWhateverItsUnit) {
 
 // A paced log stands each line at its own step: where the logger noted
 // lines left out while the instrument was paused, the lines after stand that
-// many steps later, and the steps between hold the last values logged. A
+// many steps later, and the steps between hold no value, as a logged "no
+// value" line (the display's dashes) does: nothing was measured there. A
 // note out of order or of no shape ends the notes; a log of no pace keeps
 // its lines in a row; a pause past the longest record leaves the rest out.
 TEST_F(TReaderFixture, APausedLogReadsBackAtTheStepsItWasLoggedAt) {
@@ -331,7 +332,9 @@ TEST_F(TReaderFixture, APausedLogReadsBackAtTheStepsItWasLoggedAt) {
     ctx.References = {std::span<uint16_t>(r1), std::span<uint16_t>(r2)};
     WriteText(Name("pause.GEG"), std::string("[Voltmeter]\nTime=") + c.time + "\n[Voltmeter log]\nLines left out=" + c.note + "\n");
     std::string text = "Date          Time          Display 1,1 \t\r\n";
-    for (int k = 0; k < c.lines; ++k) text += LogLine("15-12-2026", "11:06:00", {std::to_string(0.01 * (k + 1))});
+    // The second line logged "no value".
+    for (int k = 0; k < c.lines; ++k)
+      text += LogLine("15-12-2026", "11:06:00", {k == 1 ? "----------" : std::to_string(0.01 * (k + 1))});
     WriteText(Name("pause.dat"), text);
     setting.SetMeasureMode(mCh1);
     setting.VoltLogStartMoment = 46000;
@@ -344,7 +347,8 @@ TEST_F(TReaderFixture, APausedLogReadsBackAtTheStepsItWasLoggedAt) {
     std::size_t line = 0;
     for (int32_t i = 0; i < c.length; ++i) {
       while (line + 1 < c.steps.size() && c.steps[line + 1] <= i) ++line;
-      ASSERT_NEAR(Volts(c1[size_t(i)], range), 0.01 * double(line + 1), range / 65534) << "sample " << i;
+      const bool logged = c.steps[line] == i && line != 1;
+      ASSERT_NEAR(Volts(c1[size_t(i)], range), logged ? 0.01 * double(line + 1) : 0.0, range / 65534) << "sample " << i;
     }
   }
 }
