@@ -49,6 +49,7 @@
 #include <QStyleOptionComboBox>
 #include <QPushButton>
 #include "controls/NumberEdit.h"
+#include "controls/ControlHelpers.h"
 #include "voltmeter/VoltLog.h"
 #include "voltmeter/VoltMeter.h"
 
@@ -1620,5 +1621,46 @@ TEST_F(VoltWindowTest, AutoFrequencyRangeFindsTheSignalAfterEveryModeAndRangeCha
     const double periods = 1000.0 * 1000 / double(s.rSampleFrequency());
     EXPECT_GE(periods, 2);
     EXPECT_LE(periods, 30);
+  }
+}
+
+// Going from one measured channel to two widens the window to twice one
+// channel's width as far as the screen has room, and going back gives that
+// width back: over modes back and forth the window neither grows step by step
+// nor leaves the screen (800 px wide offscreen).
+TEST_F(VoltWindowTest, TwoChannelsWidenTheWindowWithinTheScreen) {
+  Start();
+  const QRect area = ctl::ScreenArea();
+  auto width = [&] {
+    for (int i = 0; i < 5; ++i) QCoreApplication::processEvents();
+    return volt->width();
+  };
+  const int frame = volt->frameGeometry().width() - volt->width();
+  const int room = area.width() - frame;
+  for (const int start : {300, 380, 640}) {
+    SCOPED_TRACE(start);
+    volt->MeasureMenuClick(0);
+    Pump(2);
+    volt->resize(start, volt->height());
+    const int one = width();
+    ASSERT_EQ(one, start);
+    const int two = std::min(2 * one, room);  // the client's width doubled: no frame offscreen
+    int back = 0;
+    for (const int pos : {4, 0, 4, 1, 4, 0, 4, 1}) {
+      SCOPED_TRACE(pos);
+      volt->MeasureMenuClick(pos);
+      Pump(2);
+      if (pos == 4) {
+        EXPECT_EQ(width(), two) << "one channel " << one;
+      } else {
+        // One display's width again: half of two, the same every time.
+        if (back == 0) back = width();
+        EXPECT_NEAR(back, two / 2, 4);
+        EXPECT_EQ(width(), back);
+      }
+      EXPECT_GE(volt->frameGeometry().left(), area.left());
+      EXPECT_LE(volt->frameGeometry().right(), area.right());
+      EXPECT_LE(volt->minimumWidth(), room);
+    }
   }
 }
