@@ -110,6 +110,21 @@ void TVoltEngine::CalculateAllChannels(const TVoltRecord &record, TSettings &set
         countFrequency[ch] = true;
         break;
       }
+  // A rate counts as free of aliases only for the signal it was reached on:
+  // another channel, measure mode, chosen range or coupling starts the search
+  // again from the fastest rate, as choosing Auto does. Else a flat channel's
+  // walk down to the slowest rate is taken as confirmed for a sine that rate
+  // shows as an alias, and the range never leaves it.
+  const TAutoRangeSubject subject{
+      rangeChannel, setting.mMeasureMode(),
+      rangeChannel != 0 && !setting.GetAutoRanging(rangeChannel) ? setting.GetSensitivity(rangeChannel) : 0,
+      rangeChannel != 0 ? setting.GetCoupling(rangeChannel) : uint8_t(0)};
+  if (subject != AutoRangeSubject) {
+    AutoRangeSubject = subject;
+    Stats.nConfirmedIndex = -1;
+    Stats.rConfirmedFrequency = 0;
+    Stats.bFlatAtSlowest = false;
+  }
   const int32_t length = setting.lRecordLength();
   for (int ch = 1; ch <= 4; ++ch) {
     if (!setting.TraceActive[ch] || record.Samples[ch].empty()) continue;

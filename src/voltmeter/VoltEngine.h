@@ -81,6 +81,17 @@ class TVoltEngine {
   bool bHoldAtActivation = false;
   uint16_t nHoldCount = 0;
   Extended rCheckedSampleFrequency = 0, rCheckedRange1 = 0, rCheckedRange2 = 0;
+  // What the automatic range's confirmed rates were found on: the channel it
+  // follows, the measure mode, and that channel's chosen range (0 while it
+  // ranges itself) and coupling.
+  struct TAutoRangeSubject {
+    int Channel = 0;
+    TMeasureMode Mode = mNone;
+    Extended Range = 0;
+    uint8_t Coupling = 0;
+    bool operator==(const TAutoRangeSubject &) const = default;
+  };
+  TAutoRangeSubject AutoRangeSubject;
   uint8_t byLogTarget = 0;  // 0: no logging run
   bool bLogLineDue = false;
 

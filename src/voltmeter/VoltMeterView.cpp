@@ -17,6 +17,7 @@
 #include "controls/ScreenHold.h"
 #include "controls/BitmapProgressBar.h"
 #include "controls/ColorResolve.h"
+#include "controls/ControlHelpers.h"
 #include "controls/Led.h"
 #include "controls/OwnSpeedButton.h"
 #include "controls/VoltDisplay.h"
@@ -532,7 +533,11 @@ void TVoltMeter::ArrangeDisplays() {
       W = std::max(W, D + 4 + frameW);
       resizeWindow = N != LayoutChannelCount && !isMaximized();
     } else if (N >= 2) {
-      W = std::max(W, 2 * D + 8 + frameW);
+      // Twice one channel's width, so the digits keep their size, as far as
+      // the screen has room: a minimum past it pushes the window off the
+      // screen, and each further change doubled it again.
+      const int room = ctl::ScreenArea().width() - (frameGeometry().width() - width());
+      W = std::max(W, std::min(2 * D + 8 + frameW, std::max(room, width())));
     }
     LayoutChannelCount = N;
     LayoutMeasureMode = mode;

@@ -49,6 +49,7 @@
 #include <QStyleOptionComboBox>
 #include <QPushButton>
 #include "controls/NumberEdit.h"
+#include "controls/ControlHelpers.h"
 #include "voltmeter/VoltLog.h"
 #include "voltmeter/VoltMeter.h"
 
@@ -1558,5 +1559,108 @@ TEST_F(VoltWindowTest, SettingsFilesRefillOnlyTheTextsTheyChange) {
     readAll("shown");
     volt->hide();
     readAll("hidden");
+  }
+}
+
+// The automatic frequency range finds a 1 kHz sine on channel 1 again after
+// whatever it was looking at before: a flat channel 2, or channel 1 on a
+// range too coarse to see it (the rate left at the slowest one, an alias of
+// the sine there, counted as confirmed for the channel now measured). Each
+// case ends on channel 1 with the sine in range; its figures then follow
+// from the signal alone.
+TEST_F(VoltWindowTest, AutoFrequencyRangeFindsTheSignalAfterEveryModeAndRangeChange) {
+  const double a = 0.1;  // the sine's peak: too small to see on the coarsest range
+  setenv("TRAVUNE_SIM_CH1", "shape=sine,freq=1000,ampl=0.1,offset=0,noise=0", 1);
+  Start();
+  TSettings &s = *main->Setting;
+  const TKV520 &hw = *main->Hardware;
+  // The coarsest range, and the finest that holds the sine.
+  int coarse = 0, fits = -1;
+  for (int i = 0; i < hw.nRanges; ++i) {
+    const Extended r = hw.GetSensitivityRange(i);
+    if (r > hw.GetSensitivityRange(coarse)) coarse = i;
+    if (r >= 1.2 * a && (fits < 0 || r < hw.GetSensitivityRange(fits))) fits = i;
+  }
+  ASSERT_GE(fits, 0);
+  auto range = [&](int ch, int i) {
+    s.SetAutoRanging(ch, false);
+    s.SetSensitivity(ch, hw.GetSensitivityRange(i));
+  };
+  auto mode = [&](int pos) { return [&, pos] { volt->MeasureMenuClick(pos); }; };
+  auto key = [&](int k, Qt::KeyboardModifiers m = Qt::NoModifier) { return [&, k, m] { volt->FormKeyDown(k, m); }; };
+  using Step = std::function<void()>;
+  struct Case {
+    const char *name;
+    std::vector<Step> steps;  // each followed by a few records
+  };
+  const Step ch1 = mode(0), ch2 = mode(1), both = mode(4);
+  const Step ch1Coarse = [&] { range(1, coarse); }, ch1Fits = [&] { range(1, fits); };
+  const Case cases[] = {
+      {"Ch2 -> Ch1", {ch2, ch1}},
+      {"Ch2 -> Ch1 and Ch2", {ch2, both}},
+      {"Ch2 -> Ch1 and Ch2, Shift+F6, F8 -> Ch1", {ch2, both, key(Qt::Key_F6, Qt::ShiftModifier), key(Qt::Key_F8), ch1}},
+      {"Ch1 and Ch2 -> Ch2 -> Ch1 and Ch2", {both, ch2, both}},
+      {"Ch1 coarse -> fitting range", {ch1, ch1Coarse, ch1Fits}},
+      {"Ch1 and Ch2, Ch1 coarse -> fitting range", {both, ch1Coarse, ch1Fits}},
+      {"Ch1 coarse -> Ch1 and Ch2 -> fitting range", {ch1, ch1Coarse, both, ch1Fits}},
+  };
+  for (const Case &c : cases) {
+    SCOPED_TRACE(c.name);
+    volt->SampleFrequencyClick(volt->MainMenuModel().At({7, 3}).Count() - 1);  // Auto
+    range(1, fits);
+    range(2, fits);
+    for (const Step &step : c.steps) {
+      step();
+      ASSERT_GE(Pump(40, 40000), 40);  // long enough for a flat or unseen signal to reach the slowest rate
+    }
+    ASSERT_TRUE(s.TraceActive[1]);
+    ASSERT_GE(Pump(30, 40000), 30);
+    EXPECT_NEAR(double(volt->Meter.ChannelValues[1].rRms), a / std::sqrt(2.0), 0.01 * a);
+    EXPECT_NEAR(double(volt->Meter.ChannelValues[1].rPeakPeak), 2 * a, 0.04 * a);
+    EXPECT_NEAR(double(volt->Meter.ChannelValues[1].rMean), 0, 0.02 * a);
+    const double periods = 1000.0 * 1000 / double(s.rSampleFrequency());
+    EXPECT_GE(periods, 2);
+    EXPECT_LE(periods, 30);
+  }
+}
+
+// Going from one measured channel to two widens the window to twice one
+// channel's width as far as the screen has room, and going back gives that
+// width back: over modes back and forth the window neither grows step by step
+// nor leaves the screen (800 px wide offscreen).
+TEST_F(VoltWindowTest, TwoChannelsWidenTheWindowWithinTheScreen) {
+  Start();
+  const QRect area = ctl::ScreenArea();
+  auto width = [&] {
+    for (int i = 0; i < 5; ++i) QCoreApplication::processEvents();
+    return volt->width();
+  };
+  const int frame = volt->frameGeometry().width() - volt->width();
+  const int room = area.width() - frame;
+  for (const int start : {300, 380, 640}) {
+    SCOPED_TRACE(start);
+    volt->MeasureMenuClick(0);
+    Pump(2);
+    volt->resize(start, volt->height());
+    const int one = width();
+    ASSERT_EQ(one, start);
+    const int two = std::min(2 * one, room);  // the client's width doubled: no frame offscreen
+    int back = 0;
+    for (const int pos : {4, 0, 4, 1, 4, 0, 4, 1}) {
+      SCOPED_TRACE(pos);
+      volt->MeasureMenuClick(pos);
+      Pump(2);
+      if (pos == 4) {
+        EXPECT_EQ(width(), two) << "one channel " << one;
+      } else {
+        // One display's width again: half of two, the same every time.
+        if (back == 0) back = width();
+        EXPECT_NEAR(back, two / 2, 4);
+        EXPECT_EQ(width(), back);
+      }
+      EXPECT_GE(volt->frameGeometry().left(), area.left());
+      EXPECT_LE(volt->frameGeometry().right(), area.right());
+      EXPECT_LE(volt->minimumWidth(), room);
+    }
   }
 }
