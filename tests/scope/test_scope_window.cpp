@@ -632,14 +632,20 @@ TEST_F(ScopeWindowTest, AutoSetupStepsOnlyOnNewRecords) {
   ASSERT_GE(Pump(1), 1);
   const Extended rate = s.rSampleFrequency();
   const Extended range = s.GetSensitivity(1);
-  // Redraws only: five resizes, direct redraws, the full-view key.
-  for (int i = 0; i < 5; ++i) {
-    scope->resize(scope->width() + 7, scope->height() + 5);
-    QCoreApplication::processEvents();
-    scope->UpdateDisplay();
+  // Redraws only: five resizes, direct redraws, the full-view key. The poll
+  // timer is held meanwhile: on a slow machine it would bring a record.
+  {
+    const QSignalBlocker noRecords(main->Hardware->PollTimer.get());
+    const int before = ReceivedCount();
+    for (int i = 0; i < 5; ++i) {
+      scope->resize(scope->width() + 7, scope->height() + 5);
+      QCoreApplication::processEvents();
+      scope->UpdateDisplay();
+    }
+    uint16_t key = 'T';
+    scope->FormKeyDown(key, 0);
+    ASSERT_EQ(ReceivedCount(), before);
   }
-  uint16_t key = 'T';
-  scope->FormKeyDown(key, 0);
   EXPECT_EQ(s.rSampleFrequency(), rate);
   EXPECT_EQ(s.GetSensitivity(1), range);
   EXPECT_TRUE(scope->State.bAutoSetupActive);
