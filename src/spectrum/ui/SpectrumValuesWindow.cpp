@@ -1,5 +1,7 @@
 #include "spectrum/ui/SpectrumValuesWindow.h"
 
+#include <QStyle>
+
 #include <QAction>
 #include <QCloseEvent>
 #include <QColorDialog>
@@ -11,6 +13,7 @@
 #include <QPushButton>
 #include <QScreen>
 #include <QScrollBar>
+#include <QStyle>
 #include <QStyledItemDelegate>
 #include <QTableWidget>
 
@@ -297,6 +300,19 @@ void TSpectrumValuesWindow::UpdateValues() {
   // A style sheet set again is parsed and the grid restyled all the same.
   const QString look = QString("QTableWidget { background: %1; }").arg(ColorToQColor(ch.BackgroundColor).name());
   if (StringGrid->styleSheet() != look) StringGrid->setStyleSheet(look);
+  // A row's name is never cut, in any language or font: its column and the
+  // window widen to the longest.
+  if (ch.ShowName) {
+    const QFontMetrics fm(ChannelFont(c));
+    const int margin = 2 * StringGrid->style()->pixelMetric(QStyle::PM_FocusFrameHMargin, nullptr, StringGrid) + 8;
+    int need = 0;
+    for (int r = 0; r < StringGrid->rowCount(); ++r)
+      if (const QTableWidgetItem *item = StringGrid->item(r, 0)) need = std::max(need, fm.horizontalAdvance(item->text()) + margin);
+    if (StringGrid->columnWidth(0) < need) {
+      StringGrid->setColumnWidth(0, need);
+      if (width() < GridFitWidth()) FitWidthToGrid();
+    }
+  }
   FormResize();
 }
 
