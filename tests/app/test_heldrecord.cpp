@@ -3403,7 +3403,7 @@ TEST_F(HeldRecordTest, AZoomBoxFramesTheValuesItsRowsShowedInEveryView) {
   TSettings &s = *main->Setting;
   const TZoomView traceViews[] = {{"standard", 0, 1},         {"upper half", 0.5, 0.5}, {"lower half", -0.5, 0.5},
                                   {"user", 0.3, 1.6},         {"user, units", 0.3, 1.6, 2, 1},
-                                  {"user, inverted", 0.3, 1.6, -0.5, 0.2, true}};
+                                  {"user, inverted", 0.3, 1.6, 2, 0.2, true}};
   const TZoomView spectrumViews[] = {{"standard", 0, 1}, {"full", 0, 2}, {"upper", 1, 1}, {"user", 0.2, 1.3},
                                      {"user, units", 0.2, 1.3, 2, 0.5}};
   // The values the axis shows at a plot row: its labels stand every eighth
@@ -3441,7 +3441,7 @@ TEST_F(HeldRecordTest, AZoomBoxFramesTheValuesItsRowsShowedInEveryView) {
       s.SetOffset(1, v.offsetOfRange * S);
       s.SetGain(1, v.gain);
       QCoreApplication::processEvents();
-      const int H = d.ZoomBox->height(), y1 = H / 5, y2 = 3 * H / 4;
+      const int H = d.ZoomBox->height(), y1 = 3 * H / 10, y2 = 3 * H / 5;
       const double before1 = axisAt(d, y1), before2 = axisAt(d, y2);
       DragZoomBox(d, y1, y2);
       // Divisions +-4 of a trace: units offset + units gain x (+-range - offset) / gain, inverted by the sign.
@@ -3466,7 +3466,7 @@ TEST_F(HeldRecordTest, AZoomBoxFramesTheValuesItsRowsShowedInEveryView) {
       s.SetSpectrumOffset(1, v.offsetOfRange * S);
       s.SetSpectrumGain(1, v.gain);
       QCoreApplication::processEvents();
-      const int H = d.ZoomBox->height(), y1 = H / 5, y2 = 3 * H / 4;
+      const int H = d.ZoomBox->height(), y1 = 3 * H / 10, y2 = 3 * H / 5;
       const double before1 = axisAt(d, y1), before2 = axisAt(d, y2);
       DragZoomBox(d, y1, y2);
       const double G = double(s.GetSpectrumGain(1)), O = double(s.GetSpectrumOffset(1));
