@@ -3377,6 +3377,9 @@ struct TZoomView {
   double offsetOfRange, gain;
   double unitsGain = 1, unitsOffset = 0;
   bool invert = false;
+  // The box's rows, shares of the height: inside the range and the windows'
+  // limits (a gain of 4, an offset of a range beyond the plot).
+  double boxTop = 0.2, boxBottom = 0.75;
 };
 
 // Drags a zoom box on d from row y1 to row y2.
@@ -3401,7 +3404,7 @@ void DragZoomBox(TCompleteDisplay &d, int y1, int y2) {
 TEST_F(HeldRecordTest, AZoomBoxFramesTheValuesItsRowsShowedInEveryView) {
   StartProgram();
   TSettings &s = *main->Setting;
-  const TZoomView traceViews[] = {{"standard", 0, 1},         {"upper half", 0.5, 0.5}, {"lower half", -0.5, 0.5},
+  const TZoomView traceViews[] = {{"standard", 0, 1},         {"upper half", 0.5, 0.5}, {"lower half", -0.5, 0.5, 1, 0, false, 0.55, 0.9},
                                   {"user", 0.3, 1.6},         {"user, units", 0.3, 1.6, 2, 1},
                                   {"user, inverted", 0.3, 1.6, 2, 0.2, true}};
   const TZoomView spectrumViews[] = {{"standard", 0, 1}, {"full", 0, 2}, {"upper", 1, 1}, {"user", 0.2, 1.3},
@@ -3441,7 +3444,7 @@ TEST_F(HeldRecordTest, AZoomBoxFramesTheValuesItsRowsShowedInEveryView) {
       s.SetOffset(1, v.offsetOfRange * S);
       s.SetGain(1, v.gain);
       QCoreApplication::processEvents();
-      const int H = d.ZoomBox->height(), y1 = 3 * H / 10, y2 = 3 * H / 5;
+      const int H = d.ZoomBox->height(), y1 = int(v.boxTop * H), y2 = int(v.boxBottom * H);
       const double before1 = axisAt(d, y1), before2 = axisAt(d, y2);
       DragZoomBox(d, y1, y2);
       // Divisions +-4 of a trace: units offset + units gain x (+-range - offset) / gain, inverted by the sign.
@@ -3466,7 +3469,7 @@ TEST_F(HeldRecordTest, AZoomBoxFramesTheValuesItsRowsShowedInEveryView) {
       s.SetSpectrumOffset(1, v.offsetOfRange * S);
       s.SetSpectrumGain(1, v.gain);
       QCoreApplication::processEvents();
-      const int H = d.ZoomBox->height(), y1 = 3 * H / 10, y2 = 3 * H / 5;
+      const int H = d.ZoomBox->height(), y1 = int(v.boxTop * H), y2 = int(v.boxBottom * H);
       const double before1 = axisAt(d, y1), before2 = axisAt(d, y2);
       DragZoomBox(d, y1, y2);
       const double G = double(s.GetSpectrumGain(1)), O = double(s.GetSpectrumOffset(1));

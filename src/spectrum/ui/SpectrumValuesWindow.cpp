@@ -1,7 +1,5 @@
 #include "spectrum/ui/SpectrumValuesWindow.h"
 
-#include <QStyle>
-
 #include <QAction>
 #include <QCloseEvent>
 #include <QColorDialog>
