@@ -149,7 +149,10 @@ bool SameAcquisition(const TSettings &a, const TSettings &b) {
       a.rSampleFrequency() != b.rSampleFrequency() || a.rTransSampleTime() != b.rTransSampleTime())
     return false;
   for (int c = 1; c <= 4; ++c)
-    if (a.GetSensitivity(c) != b.GetSensitivity(c) || a.GetDCLevel(c) != b.GetDCLevel(c)) return false;
+    if (a.GetSensitivity(c) != b.GetSensitivity(c) || a.GetDCLevel(c) != b.GetDCLevel(c) ||
+        a.GetUnitsGain(c) != b.GetUnitsGain(c) || a.GetUnitsOffset(c) != b.GetUnitsOffset(c) ||
+        a.GetUnits(c) != b.GetUnits(c))
+      return false;
   return true;
 }
 }  // namespace
@@ -162,9 +165,14 @@ const TSettings &TMainWindow::HeldRecordSetting(bool held) {
   s.CopyTo(v);
   // The view stays where the user put it: the setters carry the horizontal
   // position and the vertical offsets over in proportion to length and range.
+  // The units are the record's too: its values were taken, logged or read in
+  // them, and the units chosen since name the next record's.
   for (int c = 1; c <= 4; ++c) {
     v.SetSensitivity(c, m.GetSensitivity(c));
     v.SetDCLevel(c, m.GetDCLevel(c));
+    v.SetUnitsGain(c, m.GetUnitsGain(c));
+    v.SetUnitsOffset(c, m.GetUnitsOffset(c));
+    v.SetUnits(c, m.GetUnits(c));
   }
   v.SetSampleFrequency(m.rSampleFrequency());
   v.SetTransSampleTime(m.rTransSampleTime());

@@ -78,8 +78,8 @@ class TMainWindow : public QWidget, public TMenuContents {
   // The frame of the record each reference 1..4 was taken from or read with.
   TRecordFrames RefFrames{};
   // The settings the record on screen is drawn and measured with: the live
-  // ones, but with the record length, trigger position, rates, ranges and
-  // DC levels the record was taken or read with. Switching windows or
+  // ones, but with the record length, trigger position, rates, ranges, DC
+  // levels and units the record was taken or read with. Switching windows or
   // choosing the next record's acquisition leaves a held record as it was.
   // The live settings themselves while they still describe the record, or
   // while none is held (`held`: a record taken or read is in the buffers

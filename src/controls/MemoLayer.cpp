@@ -31,6 +31,12 @@ int MemoColorIndex(TColor c) {
   return best;
 }
 
+// A separator with a caption is drawn as a titled section by some styles.
+static void MakeSeparator(QAction *a) {
+  a->setText(QString());
+  a->setSeparator(true);
+}
+
 TMemoLayer::TMemoLayer(QWidget *plot, QObject *owner) : QObject(owner), FPlot(plot) {
   PaintBox = new TMemoPaintBox(plot);
   PaintBox->setGeometry(0, 0, plot ? plot->width() : 0, plot ? plot->height() : 0);
@@ -62,13 +68,13 @@ TMemoLayer::TMemoLayer(QWidget *plot, QObject *owner) : QObject(owner), FPlot(pl
           connect(a, &QAction::triggered, this, [this, k] { MemoShapeClick(k); });
         } else {
           EndPointItems[size_t(k)] = a;
-          if (k == 1) a->setSeparator(true);
+          if (k == 1) MakeSeparator(a);
           connect(a, &QAction::triggered, this, [this, k] { MemoEndPointClick(k); });
         }
       }
     } else {
       if (i == 2) MenuItems[2]->setCheckable(true);
-      if (i == 5) MenuItems[5]->setSeparator(true);
+      if (i == 5) MakeSeparator(MenuItems[5]);
       connect(MenuItems[size_t(i)], &QAction::triggered, this, [this, i] { MemoMenuClick(i); });
     }
   }

@@ -309,7 +309,7 @@ void TTrans::UpdateButtons() {
     }
     for (int c = 1; c <= 4; ++c) Display->GraphDisplay->TraceShown[size_t(c)] = s.TraceActive[c];
     for (int c = 1; c <= n; ++c) {
-      const QString units = LangText::DecodeShown(s.GetUnits(c));
+      const QString units = LangText::DecodeShown(Shown().GetUnits(c));
       UnitLabels[c]->setText(" " + HashNumber(main_->AppText(AT(Ch11611)), c) + "\n " + units + " ");
     }
     if (TTransMenus *m = menuLink_->Model(); m && m->MenusBuilt) {

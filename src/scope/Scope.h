@@ -308,13 +308,15 @@ class TScope : public QWidget, public IScopeWindow {
   // record's settings.
   QString RecordReadout(int field, const TSettings &s) const;
   void ShowRecordReadout();
+  void ShowUnitLabel(int c, const TSettings &record);
   // What the axes, cursors and comment labels were last given of the record
   // by PushRecordScales; none after a settings change pushed its own.
   struct TRecordScales {
     bool XY = false;
     int32_t RecordLength = 0, PostSamples = 0, HorOffset = 0;
     Extended SampleFrequency = 0, HorGain = 0;
-    std::array<Extended, 5> Sensitivity{}, DCLevel{}, Offset{};
+    std::array<Extended, 5> Sensitivity{}, DCLevel{}, Offset{}, UnitsGain{}, UnitsOffset{};
+    std::array<std::string, 5> Units{};
     bool operator==(const TRecordScales &) const = default;
   };
   std::optional<TRecordScales> recordScales_;

@@ -120,6 +120,9 @@ void TScope::PushRecordScales() {
     now.Sensitivity[size_t(c)] = r.GetSensitivity(c);
     now.DCLevel[size_t(c)] = r.GetDCLevel(c);
     now.Offset[size_t(c)] = r.GetOffset(c);
+    now.UnitsGain[size_t(c)] = r.GetUnitsGain(c);
+    now.UnitsOffset[size_t(c)] = r.GetUnitsOffset(c);
+    now.Units[size_t(c)] = r.GetUnits(c);
   }
   if (recordScales_ == now) return;
   recordScales_ = now;
@@ -136,9 +139,15 @@ void TScope::PushRecordScales() {
     a->EnableOnChange();
   }
   if (!now.XY) PushMemoScale();
+  for (int c = 1; c <= std::min<int>(main_->Hardware->nChannels, 4); ++c) ShowUnitLabel(c, r);
   PushCursorScale();
   PushZoomScale();
   ShowRecordReadout();
+}
+
+// A channel's label names the units of the record its axis shows.
+void TScope::ShowUnitLabel(int c, const TSettings &record) {
+  UnitLabels[c]->setText(" " + Hint(kTextChannel, c) + "\n " + LangText::DecodeShown(record.GetUnits(c)) + " ");
 }
 
 // The readout's rate and length are those of the record on screen, as on
@@ -501,8 +510,7 @@ void TScope::UpdateButtons() {
   Readout->SetTriggerKind(s.tkTriggerKind());
 
   for (int c = 1; c <= n; ++c)
-    if (s.ChangedAreas[c])
-      UnitLabels[c]->setText(" " + Hint(kTextChannel, c) + "\n " + LangText::DecodeShown(s.GetUnits(c)) + " ");
+    if (s.ChangedAreas[c]) ShowUnitLabel(c, main_->HeldRecordSetting());
 
   if (s.ChangedAreas[5]) ShowRecordReadout();
   switch (s.mmMathMode()) {

@@ -188,7 +188,3 @@ void TScopeValuesLink::SetSampleFrequency(Extended f) {
   window_->SampleFrequency = f;
 }
 
-void TScopeValuesLink::SetUnitsGain(int c, Extended g) {
-  IVoltmeterValuesWindow::SetUnitsGain(c, g);
-  if (c >= 1 && c <= 4) window_->UnitsGain[c] = g;
-}

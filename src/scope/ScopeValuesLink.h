@@ -50,7 +50,6 @@ class TScopeValuesLink : public IVoltmeterValuesWindow {
   QWidget *Form() override;
   void FillCaptions() override;
   void SetSampleFrequency(Extended f) override;
-  void SetUnitsGain(int c, Extended g) override;
   TVoltmeterValuesWindow *Window() const { return window_.get(); }
   const TScopeCursorLink &Link() const { return link_; }
 

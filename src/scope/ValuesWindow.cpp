@@ -197,7 +197,6 @@ TVoltmeterValuesWindow::TVoltmeterValuesWindow(IValuesWindowHost *host, QWidget 
     b->resize(kButtonSize, kButtonSize);
     b->OnClick = [this, c](QObject *) { MeasureChButtonClick(c); };
     ChannelButtons[c] = b;
-    UnitsGain[c] = 1.0L;
     ChannelOptions[c] = defaults;
     XYOptions[c] = defaults;
     YtOptions[c] = defaults;

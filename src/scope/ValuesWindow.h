@@ -58,7 +58,6 @@ class TVoltmeterValuesWindow : public QWidget {
   Extended XLeftDivisions = 0, XRightDivisions = 0, YLowerDivisions = 0, YUpperDivisions = 0;
   Extended SampleFrequency = 0;
   TDateTime StartTime = -1.0;
-  TRangeArray<Extended, 1, 4> UnitsGain{};
   std::string SectionPrefix;
   std::function<void(QObject *Sender)> OnChannelChange, OnTrackingChange, OnClose;
   // Key-down events go to the owner's key handler.

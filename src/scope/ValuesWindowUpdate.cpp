@@ -12,12 +12,6 @@
 #include "shared/Global.h"
 #include "shared/Settings.h"
 
-// The channel's DC level in the units the window shows, through its units gain.
-static Extended ValuesLevelValue(const TSettings &s, int ch, Extended unitsGain) {
-  TChannelUnits u = ChannelUnits(s, ch);
-  u.UnitsGain = unitsGain;
-  return u.LevelValue();
-}
 
 namespace {
 std::string Micro() {
@@ -108,11 +102,12 @@ void TVoltmeterValuesWindow::UpdateMeasureRows() {
       } else if (k == 9) {
         SetCell(vc, row, FormatFixed(GetMeasurementValue(ch, 9, 1.0L, o.Impedance, Statistics), 2));
       } else {
-        const Extended gain = UnitsGain[ch];
+        // The units of the record read, not those chosen for the next.
+        const Extended gain = s.GetUnitsGain(ch);
         Extended v = GetMeasurementValue(ch, k, gain, o.Impedance, Statistics);
         // A zero units gain shows the offsets alone instead of 0 / 0.
         v = gain != 0 ? v / gain - s.GetDCLevel(ch) : 0;
-        const Extended shown = ValuesLevelValue(s, ch, UnitsGain[ch]) + v * gain;
+        const Extended shown = ChannelUnits(s, ch).LevelValue() + v * gain;
         SetCell(vc, row, FormatFixed(shown, host_->NrSignificantFigures(ch)));
       }
     }
@@ -150,7 +145,7 @@ void TVoltmeterValuesWindow::UpdateEdgeRows() {
       PutName(row, ItemCaption(side.slewItem));
       PutUnit(row, host_->Texts().App(35143));
       PutValue(row, overflow ? notMeasurable
-                             : FormatExponent(side.r.SlewRate * UnitsGain[ch], 2 * figures, 2));
+                             : FormatExponent(side.r.SlewRate * s.GetUnitsGain(ch), 2 * figures, 2));
     }
     if (side.rise) {
       const int row = ItemRows[side.riseItem];
@@ -219,10 +214,10 @@ void TVoltmeterValuesWindow::UpdateVoltageRows() {
   const TXYScale xs = XYChannelScale(s, 1), ys = XYChannelScale(s, 2);
   const Extended xLeft = xs.At(XLeftDivisions), xRight = xs.At(XRightDivisions);
   const Extended yUpper = ys.At(YUpperDivisions), yLower = ys.At(YLowerDivisions);
-  const Extended base = ValuesLevelValue(s, ch, UnitsGain[ch]);
-  const Extended vLeft = base + LeftVoltValue * UnitsGain[ch];
-  const Extended vRight = base + RightVoltValue * UnitsGain[ch];
-  const Extended vDiff = (LeftVoltValue - RightVoltValue) * UnitsGain[ch];
+  const Extended base = ChannelUnits(s, ch).LevelValue();
+  const Extended vLeft = base + LeftVoltValue * s.GetUnitsGain(ch);
+  const Extended vRight = base + RightVoltValue * s.GetUnitsGain(ch);
+  const Extended vDiff = (LeftVoltValue - RightVoltValue) * s.GetUnitsGain(ch);
 
   int row = RowCount() - 1;
   for (bool below : {o.PulseCount, o.PhaseCos, o.PhaseRadians, o.PhaseDegrees, o.SlewRateRight,

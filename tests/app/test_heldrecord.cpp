@@ -303,6 +303,24 @@ class HeldRecordTest : public WholeProgramTest {
     main->ChooseFile = nullptr;
     ASSERT_TRUE(main->DataFileLoaded);
   }
+  // Measuring stopped, channel 1 alone on a fixed range, DC coupled, at a
+  // DC level and in units of a gain and offset, shown unzoomed.
+  void HoldChannelOne(double range, double level, double gain, double offset) {
+    TSettings &s = *main->Setting;
+    s.HoldNotification();
+    s.SetAcquisitionMode(amHold);
+    s.SetMeasureMode(mCh1);
+    s.SetAutoRanging(1, false);
+    s.SetCoupling(1, 1);
+    s.SetSensitivity(1, range);
+    s.SetDCLevel(1, level);
+    s.SetUnitsGain(1, gain);
+    s.SetUnitsOffset(1, offset);
+    s.SetGain(1, 1);
+    s.SetOffset(1, 0);
+    s.SetInvert(1, itInvertOff);
+    s.ReleaseNotification();
+  }
   // The whole record on screen, undimmed, the cursors on.
   void ShowWholeRecordWithCursors() {
     TSettings &s = *main->Setting;
@@ -2701,19 +2719,7 @@ TEST_F(HeldRecordTest, AChannelStandsAtItsValueOnItsAxisWhateverItsUnitsGainAndD
   for (const double gain : {1.0, 2.0, -0.5})
     for (const double level : {0.0, 1.0, -1.6}) {
       SCOPED_TRACE("units gain " + std::to_string(gain) + ", DC level " + std::to_string(level) + " V");
-      s.HoldNotification();
-      s.SetAcquisitionMode(amHold);
-      s.SetMeasureMode(mCh1);
-      s.SetAutoRanging(1, false);
-      s.SetCoupling(1, 1);
-      s.SetSensitivity(1, range);
-      s.SetDCLevel(1, level);
-      s.SetUnitsGain(1, gain);
-      s.SetUnitsOffset(1, 0);
-      s.SetGain(1, 1);
-      s.SetOffset(1, 0);
-      s.SetInvert(1, itInvertOff);
-      s.ReleaseNotification();
+      HoldChannelOne(range, level, gain, 0);
       // A log of a constant a third of the range above the level.
       const double logged = gain * (level + range / 3);
       const std::string base = progDir.filePath(QString("ug%1").arg(++n)).toStdString();
@@ -2770,6 +2776,114 @@ TEST_F(HeldRecordTest, AChannelStandsAtItsValueOnItsAxisWhateverItsUnitsGainAndD
 }
 
 
+// A held record keeps the units it was taken in (gain, offset and text of a
+// channel) while other units are chosen for the next record: in the scope
+// and in the recorder, its trace stands at its own value on an axis labelled
+// in its units, the cursor readouts stay, and the page and a set saved
+// again carry its units. The values are worked out here from the input.
+TEST_F(HeldRecordTest, AHeldRecordIsShownPrintedAndSavedInItsOwnUnitsWhateverUnitsAreChosenNext) {
+  setenv("TRAVUNE_SIM_CH1", "shape=dc,offset=0.5,noise=0", 1);
+  StartProgram();
+  TSettings &s = *main->Setting;
+  ASSERT_TRUE(main->Hardware->bHasDCLevel);
+  const double range = RangeAtLeast(2.2), level = 1, input = 0.5;
+  ASSERT_GT(range, 0);
+  const double gain = 2, offset = 0.3;
+  const std::string units = "mA";
+  // The record's units: the level at the axis's middle, a division a
+  // quarter of the range, the input where the trace stands.
+  const double middle = offset + gain * level, division = gain * range / 4, value = offset + gain * input;
+  const std::string saved = progDir.filePath("units.dat").toStdString();
+  for (const int kind : {1, 3}) {
+    SCOPED_TRACE(kind == 1 ? "scope" : "recorder");
+    Press(main->TransButton, kind == 3, &TMainWindow::TransButtonClick);
+    Press(main->ScopeButton, kind == 1, &TMainWindow::ScopeButtonClick);
+    HoldChannelOne(range, level, gain, offset);
+    s.SetUnits(1, units);
+    ShowWholeRecordWithCursors();
+    TCompleteDisplay *d = nullptr;
+    QLabel *label = nullptr;
+    TVoltmeterValuesWindow *values = nullptr;
+    auto redraw = [&] {
+      QCoreApplication::processEvents();
+      if (kind == 1) realScope->UpdateDisplay();
+      else realTrans->DrawChannels();
+      if (kind == 1) realScope->UpdateCursorValues();
+      else realTrans->UpdateCursorValues();
+    };
+    if (kind == 1) {
+      s.HoldNotification();
+      s.SetRecordLength(1000);
+      s.SetSampleFrequency(100000);
+      ASSERT_GE(TakeTwoAndHold(), 2);
+      d = realScope->Display;
+      label = realScope->UnitLabels[1];
+      values = realScope->ValuesLink()->Window();
+    } else {
+      s.HoldNotification();
+      s.SetTransSampleTime(0.01L);
+      s.SetRecordLength(64);
+      s.ReleaseNotification();
+      clock.SetAutoStep(300000);
+      realTrans->StartButtonClick();
+      ASSERT_TRUE(WaitFor([this] { return !main->TransRecording; }));
+      clock.SetAutoStep(2000);
+      d = realTrans->Display;
+      label = realTrans->UnitLabels[1];
+      values = static_cast<TScopeValuesLink *>(realTrans->ValuesWindow())->Window();
+    }
+    ASSERT_TRUE(values->isVisible());
+    values->SetChannel(1);
+    redraw();
+    const std::string readouts = GridTexts(*values).join(" | ").toStdString();
+
+    const struct {
+      const char *name;
+      std::function<void()> act;
+    } steps[] = {
+        {"as taken", [] {}},
+        {"units gain", [&] { s.SetUnitsGain(1, -0.5L); }},
+        {"units offset", [&] { s.SetUnitsOffset(1, 7); }},
+        {"units text", [&] { s.SetUnits(1, "V"); }},
+    };
+    for (const auto &step : steps) {
+      SCOPED_TRACE(step.name);
+      step.act();
+      redraw();
+      const TVerticalAxis &axis = *d->VerticalAxes[1];
+      EXPECT_NEAR(double(axis.LabelValue(0)), middle, 1e-9);
+      EXPECT_NEAR(double(axis.LabelValue(4)), middle + 4 * division, 1e-9);
+      const double pixel = division * 8 / d->GraphDisplay->Height();
+      EXPECT_NEAR(ValueOnAxis(*d->GraphDisplay, 1, axis), value, 1.5 * pixel + 0.02 * gain) << "on the screen";
+      EXPECT_TRUE(label->text().contains(QString::fromStdString(units))) << label->text().toStdString();
+      EXPECT_EQ(GridTexts(*values).join(" | ").toStdString(), readouts);
+      // The page, on the axis as printed.
+      THardcopyLayout l;
+      l.GraphWidth = d->GraphDisplay->Width();
+      l.GraphHeight = d->GraphDisplay->Height();
+      THardcopyColumns page;
+      const THardcopyView view = hardcopy->BuildView(kind);
+      PrepareTraceColumns(l, view, 1, page);
+      EXPECT_NEAR(ValueOnAxis(page.Ends.data() + 2, l.GraphWidth - 1, l.GraphHeight, axis), value, 1.5 * pixel + 0.02 * gain)
+          << "on the page";
+      EXPECT_EQ(view.Units[1].toStdString(), units);
+      // A set saved from the menu.
+      main->ChooseFile = [&](auto &&...) { return saved; };
+      main->SaveDataFile(uint8_t(kind));
+      main->ChooseFile = nullptr;
+      TSettings geg;
+      ASSERT_TRUE(geg.LoadFromFile(progDir.filePath("units.GEG").toStdString(), 15));
+      EXPECT_EQ(double(geg.GetUnitsGain(1)), gain);
+      EXPECT_EQ(double(geg.GetUnitsOffset(1)), offset);
+      EXPECT_EQ(geg.GetUnits(1), units);
+    }
+    // The next record is taken in the units chosen.
+    s.SetUnitsGain(1, gain);
+    s.SetUnitsOffset(1, offset);
+    s.SetUnits(1, units);
+  }
+}
+
 // A voltmeter log read back into the recorder, then the scope opened over it
 // by its button (its first showing zooms the live time base) and sized by the
 // window system, with the voltmeter open or not and records taken before the
@@ -2786,16 +2900,7 @@ TEST_F(HeldRecordTest, TheScopeOpenedOverALogReadByTheRecorderDrawsItAsLogged) {
   // Channel 1 at a DC level of 1 V on its fixed range; the voltmeter's
   // display of it multiplies by 2, so its log's values are 2 x the volts.
   const double level = 1, gain = 2;
-  s.HoldNotification();
-  s.SetAcquisitionMode(amHold);
-  s.SetMeasureMode(mCh1);
-  s.SetAutoRanging(1, false);
-  s.SetCoupling(1, 1);
-  s.SetSensitivity(1, range);
-  s.SetDCLevel(1, level);
-  s.SetUnitsGain(1, 1);
-  s.SetUnitsOffset(1, 0);
-  s.ReleaseNotification();
+  HoldChannelOne(range, level, 1, 0);
   constexpr int kLines = 29;
   std::vector<double> logged;
   for (int i = 0; i < kLines; ++i) logged.push_back(gain * level + 1.5 * std::sin(0.35 * i));

@@ -24,6 +24,8 @@
 #include "app/OutsideMessages.h"
 #include "app/ProgramSettingsDlg.h"
 #include "app/StringInputDlg.h"
+#include "controls/CompleteDisplay.h"
+#include "controls/VerticalAxis.h"
 #include "controls/SpinNumberEdit.h"
 #include "driver/KV520.h"
 #include "driver/ui/CalibrationDialog.h"
@@ -605,13 +607,17 @@ TEST_F(OutsideWaitTest, ASettingsFileForTheRecorderKeepsTheRecordItHolds) {
   TSettings &s = *main->Setting;
   TKV520 &hw = *main->Hardware;
   const std::string dir = files.path().toStdString();
-  // The file: the recorder, with another record length.
+  // The file: the recorder, with another record length and other units on
+  // channel 1 than the records held take theirs in.
   s.dtActiveDevice = dtTrans;
   s.SetRecordLength(kSentLength);
   s.MeasureMoment = EncodeDate(2020, 1, 1) + EncodeTime(8, 0, 0, 0);
   const std::string recSet = dir + "/recorder.SET";
   ASSERT_TRUE(main->Hosts->Files->SaveSettingsFile(recSet));
   s.SetRecordLength(kOwnLength);
+  s.SetUnitsGain(1, 2);
+  s.SetUnitsOffset(1, 0.25L);
+  s.SetUnits(1, "mA");
   // A data set of the recorder: 800 samples of a ramp.
   const std::string recDat = dir + "/record.DAT";
   for (int i = 0; i < 800; ++i) hw.pSamples[1][i] = uint16_t(20000 + 10 * i);
@@ -672,6 +678,12 @@ TEST_F(OutsideWaitTest, ASettingsFileForTheRecorderKeepsTheRecordItHolds) {
     const std::string written = dir + "/kept.DAT";
     EXPECT_TRUE(main->Hosts->Files->WriteDataFile(3, written));
     EXPECT_EQ(GegOf(written)->lRecordLength(), length);
+    // In its own units, on screen and saved; the file's are the next record's.
+    EXPECT_EQ(double(s.GetUnitsGain(1)), 1);
+    EXPECT_EQ(double(realTrans->Display->VerticalAxes[1]->rUnitsGain()), 2);
+    EXPECT_EQ(double(GegOf(written)->GetUnitsGain(1)), 2);
+    EXPECT_EQ(double(GegOf(written)->GetUnitsOffset(1)), 0.25);
+    EXPECT_EQ(GegOf(written)->GetUnits(1), "mA");
     // Saved from the menu as a user would: the record's moment, never the file's.
     const std::string menuSaved = dir + "/menu" + std::to_string(&h - holds) + ".DAT";
     main->ChooseFile = [&](auto &&...) { return menuSaved; };
@@ -679,6 +691,10 @@ TEST_F(OutsideWaitTest, ASettingsFileForTheRecorderKeepsTheRecordItHolds) {
     main->ChooseFile = nullptr;
     ASSERT_TRUE(GegOf(menuSaved));
     EXPECT_NEAR(GegOf(menuSaved)->MeasureMoment, moment, 1.0 / 86400);
+    EXPECT_EQ(double(GegOf(menuSaved)->GetUnitsGain(1)), 2);
     s.SetRecordLength(kOwnLength);
+    s.SetUnitsGain(1, 2);
+    s.SetUnitsOffset(1, 0.25L);
+    s.SetUnits(1, "mA");
   }
 }

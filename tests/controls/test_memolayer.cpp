@@ -6,6 +6,8 @@
 #include <QPushButton>
 #include <gtest/gtest.h>
 
+#include <functional>
+
 #include "controls/MemoColorDlg.h"
 #include "controls/MemoLayer.h"
 #include "controls/MemoTextDlg.h"
@@ -107,6 +109,23 @@ struct LayerFixture : ::testing::Test {
     layer.MemoMouseUp(b, Qt::NoModifier, x, y);
   }
 };
+
+// The popup's separators carry no caption, which some styles would draw.
+TEST_F(LayerFixture, ThePopupsSeparatorsAreBare) {
+  layer.CaptionPopup([](int i, int k) { return QString("item %1 %2").arg(i).arg(k); });
+  int separators = 0;
+  std::function<void(QMenu *)> walk = [&](QMenu *m) {
+    for (QAction *a : m->actions()) {
+      if (a->isSeparator()) {
+        ++separators;
+        EXPECT_TRUE(a->text().isEmpty()) << a->text().toStdString();
+      }
+      if (a->menu()) walk(a->menu());
+    }
+  };
+  walk(layer.PopupMenu);
+  EXPECT_EQ(separators, 2);
+}
 
 TEST_F(LayerFixture, TheUpperMemoIsHitAndComesToTheFront) {
   Add("lower", 50, 50);
