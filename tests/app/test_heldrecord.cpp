@@ -3521,6 +3521,14 @@ TEST_F(HeldRecordTest, AZoomBoxFramesTheValuesItsRowsShowedInEveryView) {
     const double step = double(a.LabelValue(1) - a.LabelValue(0));
     return double(a.LabelValue(0)) + (4 - 8.0 * y / d.ZoomBox->height()) * step;
   };
+  // The values at the view's box rows, then the box dragged between them.
+  auto dragBox = [&](TCompleteDisplay &d, const TZoomView &v) {
+    QCoreApplication::processEvents();
+    const int H = d.ZoomBox->height(), y1 = int(v.boxTop * H), y2 = int(v.boxBottom * H);
+    const std::pair<double, double> before{axisAt(d, y1), axisAt(d, y2)};
+    DragZoomBox(d, y1, y2);
+    return before;
+  };
   auto expectFramed = [&](const std::string &what, TCompleteDisplay &d, std::pair<double, double> ends,
                           double before1, double before2) {
     const double lo = std::min(before1, before2), hi = std::max(before1, before2), tol = 1e-6 * (hi - lo);
@@ -3548,10 +3556,7 @@ TEST_F(HeldRecordTest, AZoomBoxFramesTheValuesItsRowsShowedInEveryView) {
       s.SetInvert(1, v.invert ? itInvertOn : itInvertOff);
       s.SetOffset(1, v.offsetOfRange * S);
       s.SetGain(1, v.gain);
-      QCoreApplication::processEvents();
-      const int H = d.ZoomBox->height(), y1 = int(v.boxTop * H), y2 = int(v.boxBottom * H);
-      const double before1 = axisAt(d, y1), before2 = axisAt(d, y2);
-      DragZoomBox(d, y1, y2);
+      const auto [before1, before2] = dragBox(d, v);
       // Divisions +-4 of a trace: units offset + units gain x (+-range - offset) / gain, inverted by the sign.
       const double G = double(s.GetGain(1)) * (v.invert ? -1 : 1), O = double(s.GetOffset(1));
       const std::pair<double, double> ends{v.unitsOffset + v.unitsGain * (S - O) / G,
@@ -3573,10 +3578,7 @@ TEST_F(HeldRecordTest, AZoomBoxFramesTheValuesItsRowsShowedInEveryView) {
       s.SetSpectrumUnitsOffset(1, v.unitsOffset);
       s.SetSpectrumOffset(1, v.offsetOfRange * S);
       s.SetSpectrumGain(1, v.gain);
-      QCoreApplication::processEvents();
-      const int H = d.ZoomBox->height(), y1 = int(v.boxTop * H), y2 = int(v.boxBottom * H);
-      const double before1 = axisAt(d, y1), before2 = axisAt(d, y2);
-      DragZoomBox(d, y1, y2);
+      const auto [before1, before2] = dragBox(d, v);
       const double G = double(s.GetSpectrumGain(1)), O = double(s.GetSpectrumOffset(1));
       std::pair<double, double> ends;
       if (axis == atLin) {
