@@ -281,36 +281,12 @@ void TVerticalAxis::UpdateLabels() {
   else if (offset_ < lowerLimit_) offset_ = lowerLimit_;
   const Extended O = offset_;
   // 4. Scale.
-  Extended value0 = 0, step = 1, top = 0, bottom = 0;
-  if (DeviceType == dtScope || DeviceType == dtTrans) {
-    const TTraceValueScale t = TraceValueScale({S, D, UG, UO}, G, O, s);
-    value0 = t.Value0;
-    step = t.Step;
-    top = t.Top;
-    bottom = t.Bottom;
-  } else if (DeviceType == dtSpectrum && axisType_ == atLin) {
-    if (G != 0 && S != 0) {
-      top = SpectrumUnitsValue(2 * S, false, UG, UO);
-      bottom = SpectrumUnitsValue(0, false, UG, UO);
-      step = S * UG / (4 * G);
-      value0 = SpectrumUnitsValue((S - O) / G, false, UG, UO);
-    }
-  } else if (DeviceType == dtSpectrum && axisType_ == atLog) {
-    // Levels in dB are of magnitudes: a units gain below zero scales them
-    // as its size does.
-    if (G != 0 && S != 0 && UG != 0) {
-      // Aligned, the labels stand on the range's own dB rounded to 5 dB; the
-      // units move top and labels alike, so both ends of the range meet the
-      // plot's edges whatever the units gain.
-      const Extended own = 20 * std::log10(S);
-      Extended T = SpectrumUnitsValue(own + 40, true, UG, UO);
-      if (std::fabs(A) >= 1e-9L) T = SpectrumUnitsValue(5 * std::nearbyint(own / 5) + 40, true, UG, UO);
-      top = T;
-      bottom = T - 180;
-      step = 10 / G;
-      value0 = SpectrumUnitsValue(own, true, UG, UO) - (80 / G) * (G - 1) / 2 - step * 4 * (O + A) / S;
-    }
-  }
+  TTraceValueScale scale;
+  if (DeviceType == dtScope || DeviceType == dtTrans)
+    scale = TraceValueScale({S, D, UG, UO}, G, O, s);
+  else if (DeviceType == dtSpectrum)
+    scale = SpectrumValueScale({S, 0, UG, UO}, G, O, A, axisType_ == atLog);
+  const Extended value0 = scale.Value0, step = scale.Step, top = scale.Top, bottom = scale.Bottom;
   const bool upward = UG > 0 || (DeviceType == dtSpectrum && axisType_ == atLog);
   auto inRange = [&](Extended v) { return upward ? (bottom <= v && v <= top) : (top <= v && v <= bottom); };
   // 5. Values, texts, states.

@@ -89,6 +89,8 @@ void TZoomBox::SetChannelGain(int ch, Extended v) { gain_[Check(ch)] = v; }
 void TZoomBox::SetChannelUnitsOffset(int ch, Extended v) { unitsOffset_[Check(ch)] = v; }
 void TZoomBox::SetChannelUnitsGain(int ch, Extended v) { unitsGain_[Check(ch)] = v; }
 void TZoomBox::SetChannelInvert(int ch, bool v) { invert_[Check(ch)] = v; }
+void TZoomBox::SetChannelAlignOffset(int ch, Extended v) { align_[Check(ch)] = v; }
+void TZoomBox::SetChannelInDB(int ch, bool v) { db_[Check(ch)] = v; }
 
 void TZoomBox::DrawRect() {
   TGraphDisplay *plot = Plot();
@@ -209,24 +211,25 @@ void TZoomBox::mouseReleaseEvent(QMouseEvent *e) {
   }
 }
 
+TTraceValueScale TZoomBox::ChannelScale(int ch) const {
+  const size_t c = Check(ch);
+  const TChannelUnits u{sensitivity_[c], dcLevel_[c], unitsGain_[c], unitsOffset_[c]};
+  if (DeviceType == dtSpectrum) return SpectrumValueScale(u, gain_[c], offset_[c], align_[c], db_[c]);
+  return TraceValueScale(u, gain_[c], offset_[c], invert_[c] ? -1 : 1);
+}
+
 void TZoomBox::ComputeZoom() {
   const Extended W = width(), H = height();
   for (size_t c = 1; c <= 4; ++c) {
-    const Extended S = sensitivity_[c], G = gain_[c], O = offset_[c], D = dcLevel_[c];
-    const Extended UO = unitsOffset_[c], UG = unitsGain_[c];
-    Extended step = 1, value0 = 0;
-    if (G != 0 && S != 0) {
-      const TTraceValueScale t = TraceValueScale({S, D, UG, UO}, G, O, 1);
-      step = t.Step;
-      value0 = t.Value0;
-    }
+    // The values the axis shows at the box's rows: the plot's own scale.
+    const TTraceValueScale t = ChannelScale(int(c));
     if (H != 0) {
-      a_[c] = value0 + step * (4 - 8 * y1_ / H);
-      b_[c] = value0 + step * (4 - 8 * y2_ / H);
+      a_[c] = t.At(4 - 8 * y1_ / H);
+      b_[c] = t.At(4 - 8 * y2_ / H);
     }
     if (xyMode_ && c == 1 && W != 0) {
-      a_[c] = value0 + step * (8 * x1_ / W - 4);
-      b_[c] = value0 + step * (8 * x2_ / W - 4);
+      a_[c] = t.At(8 * x1_ / W - 4);
+      b_[c] = t.At(8 * x2_ / W - 4);
     }
   }
   const Extended L = recordLength_, P = postSamples_, F = sampleFrequency_, G = horGain_, O = horOffset_;
@@ -242,20 +245,23 @@ void TZoomBox::ComputeZoom() {
     t2_ = time(x2_);
   }
   for (size_t c = 1; c <= 4; ++c) {
-    const Extended UG = unitsGain_[c], UO = unitsOffset_[c], D = dcLevel_[c];
-    ZoomGains[c] = a_[c] != b_[c] ? 2 * sensitivity_[c] * UG / std::fabs(a_[c] - b_[c]) : 1;
+    const TChannelUnits u{sensitivity_[c], dcLevel_[c], unitsGain_[c], unitsOffset_[c]};
+    // Nothing framed, or no scale: the view stays.
+    const TDisplayView now{gain_[c], offset_[c]};
+    TDisplayView v = now;
     switch (DeviceType) {
       case dtScope:
       case dtTrans:
-        // A units gain of 0 has no centre to scale; the offset stays.
-        if (UG != 0) ZoomOffsets[c] = -(((a_[c] - UO - D) + (b_[c] - UO - D)) / 2) * ZoomGains[c] / UG;
+        v = TraceViewFor(u, a_[c], b_[c], invert_[c] ? -1 : 1, now);
         break;
       case dtSpectrum:
-        ZoomOffsets[c] = -std::min(a_[c], b_[c]) * ZoomGains[c];
+        v = SpectrumViewFor(u, a_[c], b_[c], align_[c], db_[c], now);
         break;
       default:
         break;
     }
+    ZoomGains[c] = v.Gain;
+    ZoomOffsets[c] = v.Offset;
   }
   ZoomHorStart = std::min(t1_, t2_);
   ZoomHorGain = (F != 0 && t1_ != t2_) ? (L / F) / std::fabs(t1_ - t2_) : 1;

@@ -9,6 +9,7 @@
 
 #include "controls/ControlTypes.h"
 #include "controls/GraphDisplay.h"
+#include "shared/ChannelScale.h"
 #include "shared/GlobalTypes.h"
 
 class TZoomBox : public QWidget, public TPlotOverlay {
@@ -51,6 +52,9 @@ class TZoomBox : public QWidget, public TPlotOverlay {
   void SetChannelUnitsOffset(int ch, Extended v);
   void SetChannelUnitsGain(int ch, Extended v);
   void SetChannelInvert(int ch, bool v);
+  // The spectrum's dB axis and its align offset (see SpectrumValueScale).
+  void SetChannelAlignOffset(int ch, Extended v);
+  void SetChannelInDB(int ch, bool v);
   void SetXYMode(bool b) { xyMode_ = b; }
 
   // Read-only views for tests.
@@ -58,6 +62,8 @@ class TZoomBox : public QWidget, public TPlotOverlay {
   QPoint SecondCorner() const { return {x2_, y2_}; }
   bool Dragging() const { return dragging_; }
   Extended ChannelDCLevel(int ch) const { return dcLevel_.at(Check(ch)); }
+  // The plot's scale as the zoom box reads it, the axis's formula.
+  TTraceValueScale ChannelScale(int ch) const;
 
   void PlotRepainted() override;
 
@@ -84,8 +90,8 @@ class TZoomBox : public QWidget, public TPlotOverlay {
   int32_t recordLength_ = 512, postSamples_ = 256;
   Extended horGain_ = 1;
   int32_t horOffset_ = 0;
-  std::array<Extended, 5> sensitivity_{}, offset_{}, dcLevel_{}, gain_{}, unitsOffset_{}, unitsGain_{};
-  std::array<bool, 5> invert_{};
+  std::array<Extended, 5> sensitivity_{}, offset_{}, dcLevel_{}, gain_{}, unitsOffset_{}, unitsGain_{}, align_{};
+  std::array<bool, 5> invert_{}, db_{};
   bool xyMode_ = false;
   int x1_ = 0, y1_ = 0, x2_ = 0, y2_ = 0;
   double fx1_ = 0.75, fy1_ = 0.25, fx2_ = 0.75, fy2_ = 0.25;

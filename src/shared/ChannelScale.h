@@ -3,6 +3,7 @@
 // readouts and the XY points of every window that draws a channel or a record.
 #pragma once
 
+#include <algorithm>
 #include <cmath>
 
 #include "shared/GlobalTypes.h"
@@ -57,6 +58,23 @@ inline TTraceValueScale TraceValueScale(const TChannelUnits &u, Extended gain, E
   return t;
 }
 
+// The view (display gain and offset) whose eight divisions span the values lo
+// and hi: the inverse of TraceValueScale, as the zoom box needs it. A zero
+// units gain or range has no scale; the view stays as it was.
+struct TDisplayView {
+  Extended Gain = 1;
+  Extended Offset = 0;
+};
+inline TDisplayView TraceViewFor(const TChannelUnits &u, Extended lo, Extended hi, Extended invertSign,
+                                 TDisplayView now) {
+  const Extended S = u.Sensitivity, UG = u.UnitsGain;
+  if (lo == hi || S == 0 || UG == 0) return now;
+  TDisplayView v;
+  v.Gain = 2 * S * UG / std::fabs(hi - lo);
+  v.Offset = -invertSign * ((lo + hi) / 2 - u.LevelValue()) * v.Gain / UG;
+  return v;
+}
+
 // A spectrum level (volts, or dBV on a dB axis) in the channel's units: on a
 // linear axis volts x units gain + units offset; on a dB axis the dB of the
 // units gain's size and the units offset (60 for dBmV) added. The axis
@@ -64,4 +82,55 @@ inline TTraceValueScale TraceValueScale(const TChannelUnits &u, Extended gain, E
 inline Extended SpectrumUnitsValue(Extended level, bool db, Extended unitsGain, Extended unitsOffset) {
   if (db) return level + 20 * std::log10(std::fabs(unitsGain)) + unitsOffset;
   return unitsOffset + unitsGain * level;
+}
+
+// The eight divisions of a spectrum plot: on a linear axis the levels
+// -offset/gain .. (2 x range - offset)/gain volts; on a dB axis 80/gain dB
+// around the range's own dB, moved by offset + align (volts of the range, 40
+// dB a range). Top and Bottom are the ends labels may show. Axis labels and
+// the zoom box read the plot through this; SpectrumViewFor is its inverse.
+inline TTraceValueScale SpectrumValueScale(const TChannelUnits &u, Extended gain, Extended offset, Extended align,
+                                           bool db) {
+  TTraceValueScale t;
+  const Extended S = u.Sensitivity, G = gain, UG = u.UnitsGain, UO = u.UnitsOffset;
+  if (G == 0 || S == 0) return t;
+  if (!db) {
+    t.Top = SpectrumUnitsValue(2 * S, false, UG, UO);
+    t.Bottom = SpectrumUnitsValue(0, false, UG, UO);
+    t.Step = S * UG / (4 * G);
+    t.Value0 = SpectrumUnitsValue((S - offset) / G, false, UG, UO);
+  } else if (UG != 0) {
+    // Aligned, the labels stand on the range's own dB rounded to 5 dB; the
+    // units move top and labels alike, so both ends of the range meet the
+    // plot's edges whatever the units gain.
+    const Extended own = 20 * std::log10(S);
+    Extended T = SpectrumUnitsValue(own + 40, true, UG, UO);
+    if (std::fabs(align) >= 1e-9L) T = SpectrumUnitsValue(5 * std::nearbyint(own / 5) + 40, true, UG, UO);
+    t.Top = T;
+    t.Bottom = T - 180;
+    t.Step = 10 / G;
+    t.Value0 = SpectrumUnitsValue(own, true, UG, UO) - (80 / G) * (G - 1) / 2 - t.Step * 4 * (offset + align) / S;
+  }
+  return t;
+}
+
+// The spectrum view whose plot spans the values lo and hi (in units) from the
+// view now shown: the align offset goes with the gain (SpectrumAlignOffset),
+// so it moves the labels by the same dB in either view.
+inline TDisplayView SpectrumViewFor(const TChannelUnits &u, Extended lo, Extended hi, Extended align, bool db,
+                                    TDisplayView now) {
+  const Extended S = u.Sensitivity, UG = u.UnitsGain, UO = u.UnitsOffset;
+  if (lo == hi || S == 0 || UG == 0) return now;
+  TDisplayView v;
+  if (!db) {
+    const Extended a = (lo - UO) / UG, b = (hi - UO) / UG;
+    v.Gain = 2 * S / std::fabs(a - b);
+    v.Offset = -std::min(a, b) * v.Gain;
+  } else {
+    const Extended bottom = std::min(lo, hi) - SpectrumUnitsValue(0, true, UG, UO);
+    v.Gain = 80 / std::fabs(hi - lo);
+    const Extended nextAlign = now.Gain != 0 ? align * v.Gain / now.Gain : align;
+    v.Offset = (20 * std::log10(S) - 40 - bottom) * S * v.Gain / 40 - nextAlign;
+  }
+  return v;
 }

@@ -3481,3 +3481,126 @@ TEST_F(HeldRecordTest, ASpectrumLineReadsOneLevelInEveryFormOnScreenPageReadoutA
   }
   EXPECT_GE(liveRange, hw.nRanges);  // every range had its turn
 }
+
+namespace {
+
+// A view of channel 1: display offset (a share of the range) and gain, and
+// the units and invert the axis labels with.
+struct TZoomView {
+  const char *name;
+  double offsetOfRange, gain;
+  double unitsGain = 1, unitsOffset = 0;
+  bool invert = false;
+  // The box's rows, shares of the height: inside the range and the windows'
+  // limits (a gain of 4, an offset of a range beyond the plot).
+  double boxTop = 0.2, boxBottom = 0.75;
+};
+
+// Drags a zoom box on d from row y1 to row y2.
+void DragZoomBox(TCompleteDisplay &d, int y1, int y2) {
+  QWidget *box = d.ZoomBox;
+  const QPointF from(box->width() / 4, y1), to(3 * box->width() / 4, y2);
+  QMouseEvent press(QEvent::MouseButtonPress, from, box->mapToGlobal(from), Qt::LeftButton, Qt::LeftButton, Qt::NoModifier);
+  QApplication::sendEvent(box, &press);
+  QMouseEvent move(QEvent::MouseMove, to, box->mapToGlobal(to), Qt::NoButton, Qt::LeftButton, Qt::NoModifier);
+  QApplication::sendEvent(box, &move);
+  QMouseEvent release(QEvent::MouseButtonRelease, to, box->mapToGlobal(to), Qt::LeftButton, Qt::NoButton, Qt::NoModifier);
+  QApplication::sendEvent(box, &release);
+  QCoreApplication::processEvents();
+}
+
+}  // namespace
+
+// In every window with a zoom box and every vertical view, a box dragged
+// between two rows gives the view whose plot spans the values the axis showed
+// at those rows: its ends, worked out from the new gain and offset alone,
+// and its end labels.
+TEST_F(HeldRecordTest, AZoomBoxFramesTheValuesItsRowsShowedInEveryView) {
+  StartProgram();
+  TSettings &s = *main->Setting;
+  const TZoomView traceViews[] = {{"standard", 0, 1},         {"upper half", 0.5, 0.5}, {"lower half", -0.5, 0.5, 1, 0, false, 0.55, 0.9},
+                                  {"user", 0.3, 1.6},         {"user, units", 0.3, 1.6, 2, 1},
+                                  {"user, inverted", 0.3, 1.6, 2, 0.2, true}};
+  const TZoomView spectrumViews[] = {{"standard", 0, 1}, {"full", 0, 2}, {"upper", 1, 1}, {"user", 0.2, 1.3},
+                                     {"user, units", 0.2, 1.3, 2, 0.5}};
+  // The values the axis shows at a plot row: its labels stand every eighth
+  // of the height, division 0 in the middle.
+  auto axisAt = [](const TCompleteDisplay &d, int y) {
+    const TVerticalAxis &a = *d.VerticalAxes[1];
+    const double step = double(a.LabelValue(1) - a.LabelValue(0));
+    return double(a.LabelValue(0)) + (4 - 8.0 * y / d.ZoomBox->height()) * step;
+  };
+  // The values at the view's box rows, then the box dragged between them.
+  auto dragBox = [&](TCompleteDisplay &d, const TZoomView &v) {
+    QCoreApplication::processEvents();
+    const int H = d.ZoomBox->height(), y1 = int(v.boxTop * H), y2 = int(v.boxBottom * H);
+    const std::pair<double, double> before{axisAt(d, y1), axisAt(d, y2)};
+    DragZoomBox(d, y1, y2);
+    return before;
+  };
+  auto expectFramed = [&](const std::string &what, TCompleteDisplay &d, std::pair<double, double> ends,
+                          double before1, double before2) {
+    const double lo = std::min(before1, before2), hi = std::max(before1, before2), tol = 1e-6 * (hi - lo);
+    EXPECT_NEAR(std::min(ends.first, ends.second), lo, tol) << what;
+    EXPECT_NEAR(std::max(ends.first, ends.second), hi, tol) << what;
+    const TVerticalAxis &a = *d.VerticalAxes[1];
+    const double top = double(a.LabelValue(4)), bottom = double(a.LabelValue(-4));
+    EXPECT_NEAR(std::min(top, bottom), lo, tol) << what << " (labels)";
+    EXPECT_NEAR(std::max(top, bottom), hi, tol) << what << " (labels)";
+  };
+  struct TTraceWindow {
+    const char *name;
+    QToolButton *button;
+    void (TMainWindow::*click)();
+    TCompleteDisplay *display;
+  };
+  for (const TTraceWindow &w : {TTraceWindow{"scope", main->ScopeButton, &TMainWindow::ScopeButtonClick, realScope->Display},
+                                TTraceWindow{"recorder", main->TransButton, &TMainWindow::TransButtonClick, realTrans->Display}}) {
+    Press(w.button, true, w.click);
+    TCompleteDisplay &d = *w.display;
+    for (const TZoomView &v : traceViews) {
+      const double S = double(s.GetSensitivity(1));
+      s.SetUnitsGain(1, v.unitsGain);
+      s.SetUnitsOffset(1, v.unitsOffset);
+      s.SetInvert(1, v.invert ? itInvertOn : itInvertOff);
+      s.SetOffset(1, v.offsetOfRange * S);
+      s.SetGain(1, v.gain);
+      const auto [before1, before2] = dragBox(d, v);
+      // Divisions +-4 of a trace: units offset + units gain x (+-range - offset) / gain, inverted by the sign.
+      const double G = double(s.GetGain(1)) * (v.invert ? -1 : 1), O = double(s.GetOffset(1));
+      const std::pair<double, double> ends{v.unitsOffset + v.unitsGain * (S - O) / G,
+                                           v.unitsOffset + v.unitsGain * (-S - O) / G};
+      expectFramed(std::string(w.name) + " " + v.name, d, ends, before1, before2);
+    }
+    s.SetUnitsGain(1, 1);
+    s.SetUnitsOffset(1, 0);
+    s.SetInvert(1, itInvertOff);
+    Press(w.button, false, w.click);
+  }
+  OpenSpectrum();
+  TCompleteDisplay &d = *realSpectrum->Display;
+  for (TAxisType axis : {atLin, atLog}) {
+    s.SetAxisType(1, axis);
+    for (const TZoomView &v : spectrumViews) {
+      const double S = double(s.GetSensitivity(1));
+      s.SetSpectrumUnitsGain(1, v.unitsGain);
+      s.SetSpectrumUnitsOffset(1, v.unitsOffset);
+      s.SetSpectrumOffset(1, v.offsetOfRange * S);
+      s.SetSpectrumGain(1, v.gain);
+      const auto [before1, before2] = dragBox(d, v);
+      const double G = double(s.GetSpectrumGain(1)), O = double(s.GetSpectrumOffset(1));
+      std::pair<double, double> ends;
+      if (axis == atLin) {
+        // Levels -offset/gain .. (2 x range - offset)/gain volts.
+        ends = {v.unitsOffset + v.unitsGain * -O / G, v.unitsOffset + v.unitsGain * (2 * S - O) / G};
+      } else {
+        // 80/gain dB; at gain 1 and offset 0 the range's own dB +-40, the
+        // labels on whole 5 dB; an offset of a range moves 40/gain dB.
+        const double own = 20 * std::log10(S), labels = 5 * std::nearbyint(own / 5);
+        const double bottom = labels + 20 * std::log10(v.unitsGain) + v.unitsOffset - 40 - 40 * O / (S * G);
+        ends = {bottom, bottom + 80 / G};
+      }
+      expectFramed(std::string("spectrum ") + (axis == atLin ? "V " : "dB ") + v.name, d, ends, before1, before2);
+    }
+  }
+}

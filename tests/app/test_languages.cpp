@@ -421,6 +421,13 @@ QStringList CutCaptions(QWidget *root) {
     } else if (auto *b = qobject_cast<QAbstractButton *>(w); b && !qobject_cast<QToolButton *>(w)) {
       if (!b->text().isEmpty() && b->sizeHint().width() > b->width())
         cut << QString("%1 \"%2\" %3 > %4").arg(b->metaObject()->className(), b->text()).arg(b->sizeHint().width()).arg(b->width());
+    } else if (auto *grid = qobject_cast<QTableWidget *>(w)) {
+      // A cell's text wider than its column (less the cell's margins) is elided.
+      for (int r = 0; r < grid->rowCount(); ++r)
+        for (int k = 0; k < grid->columnCount(); ++k)
+          if (const QTableWidgetItem *item = grid->item(r, k);
+              item && QFontMetrics(grid->font()).horizontalAdvance(item->text()) + 6 > grid->columnWidth(k))
+            cut << QString("cell \"%1\" %2 > %3").arg(item->text()).arg(QFontMetrics(grid->font()).horizontalAdvance(item->text()) + 6).arg(grid->columnWidth(k));
     } else if (auto *l = qobject_cast<QLabel *>(w); l && l->wordWrap() && !l->text().isEmpty()) {
       if (l->heightForWidth(l->width()) > l->height())
         cut << QString("wrapped label \"%1\" %2 > %3 high").arg(l->text()).arg(l->heightForWidth(l->width())).arg(l->height());
@@ -458,6 +465,24 @@ TEST_F(LanguageTest, CaptionsFitTheirControlsInEveryLanguage) {
         for (const QString &c : CutCaptions(&settings)) cut << name + "settings: " + c;
       }
       settings.hide();
+    }
+    {
+      // The spectrum's cursor values, every row shown.
+      TSpectrumValuesWindow &values = *realSpectrum->SpectrumValuesWindow();
+      TSpectrumValuesChannel &rows = values.State.Channels[1];
+      const auto kept = rows;
+      rows.Rows.fill(true);
+      rows.ShowName = rows.ShowValue = rows.ShowUnit = rows.Calculate = true;
+      values.SetChannel(1);
+      values.FillCaptions();
+      values.show();
+      Settle();
+      // Its one-letter channel and menu buttons are narrower than a button's
+      // least hint; their letters fit.
+      for (const QString &c : CutCaptions(&values))
+        if (!c.startsWith("QPushButton")) cut << name + "spectrum values: " + c;
+      values.hide();
+      rows = kept;
     }
     realVolt->FillDialogTexts();
     TDisplaySettingsDialog &d = *realVolt->DisplaySettingsDialog;

@@ -46,9 +46,10 @@ TEST_F(ZoomBoxTest, ScopeRectangleGivesGainAndCentre) {
 
 TEST_F(ZoomBoxTest, SpectrumTakesTheLowerEdge) {
   box->DeviceType = dtSpectrum;
+  // Range 4 V at gain 1: the plot spans 0..8 V, rows 40..80 of 160 frame 6..4 V.
   Drag({50, 40}, {100, 80});
   EXPECT_EQ(box->ZoomGains[1], 4);
-  EXPECT_EQ(box->ZoomOffsets[1], 0);
+  EXPECT_EQ(box->ZoomOffsets[1], -16);
 }
 
 TEST_F(ZoomBoxTest, ClickWithoutMovementAndReleaseOutside) {

@@ -500,10 +500,13 @@ void TSpectrum::SetupAxes() {
     if (!s.ChangedAreas[i]) continue;
     axisRanges_[i] = shown.GetSensitivity(i);
     TZoomBox *z = Display->ZoomBox;
-    z->SetChannelOffset(i, shown.GetSpectrumOffset(i) + AlignOffsets[i]);
+    // The zoom box reads the plot as the axis below labels it.
+    z->SetChannelOffset(i, shown.GetSpectrumOffset(i));
+    z->SetChannelAlignOffset(i, AlignOffsets[i]);
+    z->SetChannelInDB(i, s.GetAxisType(i) == atLog);
     z->SetChannelGain(i, shown.GetSpectrumGain(i));
     z->SetChannelSensitivity(i, shown.GetSensitivity(i));
-    z->SetChannelUnitsOffset(i, s.GetSpectrumUnitsOffset(i) + s.GetSpectrumUnitsGain(i) * shown.GetSensitivity(i));
+    z->SetChannelUnitsOffset(i, s.GetSpectrumUnitsOffset(i));
     z->SetChannelUnitsGain(i, s.GetSpectrumUnitsGain(i));
     z->SetChannelDCLevel(i, 0);
     z->SetChannelInvert(i, false);

@@ -11,6 +11,7 @@
 #include <QPushButton>
 #include <QScreen>
 #include <QScrollBar>
+#include <QStyle>
 #include <QStyledItemDelegate>
 #include <QTableWidget>
 
@@ -297,6 +298,23 @@ void TSpectrumValuesWindow::UpdateValues() {
   // A style sheet set again is parsed and the grid restyled all the same.
   const QString look = QString("QTableWidget { background: %1; }").arg(ColorToQColor(ch.BackgroundColor).name());
   if (StringGrid->styleSheet() != look) StringGrid->setStyleSheet(look);
+  // A row's name is not cut in any language or font: a name column of the
+  // window's own width widens, and the window with it, to the longest; a
+  // width the user chose stays.
+  const int nameWidth = StringGrid->columnWidth(0);
+  int &fitted = FittedNameWidths[static_cast<size_t>(c)];
+  if (ch.ShowName && (nameWidth == TColumnWidths{}.Name || nameWidth == fitted)) {
+    const QFontMetrics fm(ChannelFont(c));
+    const int margin = 2 * StringGrid->style()->pixelMetric(QStyle::PM_FocusFrameHMargin, nullptr, StringGrid) + 8;
+    int need = 0;
+    for (int r = 0; r < StringGrid->rowCount(); ++r)
+      if (const QTableWidgetItem *item = StringGrid->item(r, 0)) need = std::max(need, fm.horizontalAdvance(item->text()) + margin);
+    if (nameWidth < need) {
+      StringGrid->setColumnWidth(0, need);
+      fitted = need;
+      if (width() < GridFitWidth()) FitWidthToGrid();
+    }
+  }
   FormResize();
 }
 

@@ -84,6 +84,9 @@ class TSpectrumValuesWindow : public QWidget, public ISpectrumValuesWindow, publ
     int Name = 120, Value = 120, Unit = 120;
   };
   std::array<TColumnWidths, 5> ColumnWidths{};
+  // The name column's width the window last widened to, per channel: that
+  // width, like the first, may widen again; one the user chose stays.
+  std::array<int, 5> FittedNameWidths{};
   QFont ChannelFont(int channel) const;
 
   void SizePanelClick();
