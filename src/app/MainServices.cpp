@@ -111,7 +111,7 @@ void TMainWindow::SaveDataFile(uint8_t kind) {
   }
   std::string title = AppText(10945);
   if (title.size() > 111) title.resize(111);
-  title += ":" + StripAmpersands(asApplicationSetting->ftDataFileType() == ftASCII ? MenuText(1448) : MenuText(1484));
+  title += ": " + StripAmpersands(asApplicationSetting->ftDataFileType() == ftASCII ? MenuText(1448) : MenuText(1484));
   const std::string name = ChooseFile ? ChooseFile(LangText::Decode(title), QString::fromStdString(DataDirOf(*asApplicationSetting, kind)),
                                                    LangText::AppQ(5298), LangText::AppQ(5420), true)
                                       : std::string();

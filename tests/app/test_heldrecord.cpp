@@ -1492,8 +1492,14 @@ TEST_F(HeldRecordTest, EveryOutputOfAHeldRecordIsTheRecordsOwnInEveryWindow) {
         }
 
         // The set saved again holds the record's samples with its own settings.
-        main->ChooseFile = [&](auto &&...) { return again; };
+        QString title;
+        main->ChooseFile = [&](const QString &caption, auto &&...) {
+          title = caption;
+          return again;
+        };
         main->SaveDataFile(uint8_t(kind));
+        EXPECT_TRUE(title == "Write waveform to disk: ASCII" || title == "Write waveform to disk: Binary")
+            << title.toStdString();
         TSettings geg;
         ASSERT_TRUE(geg.LoadFromFile(progDir.filePath("again.GEG").toStdString(), 15));
         EXPECT_EQ(geg.lRecordLength(), file.length);
