@@ -30,6 +30,7 @@ if [ "$tests" = 0 ]; then
 else
   cmake --build "$build" -j "$jobs"
 fi
+echo "sanitize: built in $SECONDS s"
 
 export ASAN_OPTIONS=detect_leaks=0:abort_on_error=1
 export UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1
@@ -102,7 +103,7 @@ if [ -n "$test_pid" ]; then
   [ "$test_rc" = 0 ] || failed=("the test pass" "${failed[@]}")
 fi
 if [ "${#failed[@]}" -gt 0 ]; then
-  echo "sanitize: failed: ${failed[*]}"
+  echo "sanitize: failed: ${failed[*]} ($SECONDS s)"
   exit 1
 fi
-echo "sanitize: passed"
+echo "sanitize: passed in $SECONDS s"
