@@ -509,8 +509,13 @@ void TScope::UpdateButtons() {
       Display->TrigSymbols[size_t(c)]->setVisible(c <= n && ((shownTrig >> (c - 1)) & 1));
   Readout->SetTriggerKind(s.tkTriggerKind());
 
+  // The held record's settings are built once, and only when a label changes.
+  const TSettings *record = nullptr;
   for (int c = 1; c <= n; ++c)
-    if (s.ChangedAreas[c]) ShowUnitLabel(c, main_->HeldRecordSetting());
+    if (s.ChangedAreas[c]) {
+      if (!record) record = &main_->HeldRecordSetting();
+      ShowUnitLabel(c, *record);
+    }
 
   if (s.ChangedAreas[5]) ShowRecordReadout();
   switch (s.mmMathMode()) {
