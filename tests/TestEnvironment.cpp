@@ -1,6 +1,7 @@
 // Environment every test may rely on, set before main() so that the test executables
 // behave the same under ctest and when run by hand, whatever the caller's shell holds:
-// a home, configuration and runtime folder of the process's own (removed at its end),
+// a home, configuration, runtime and temporary folder of the process's own (removed at
+// its end),
 // and of the program's and Qt's variables only those set here. Before each test the
 // environment is put back, so that a test run alone and its executable run whole
 // start alike.
@@ -53,7 +54,10 @@ bool Cleared(const std::string &name) {
 }
 
 // The process's own folder under the temporary directory. A forked child that ends
-// normally leaves it to the process that made it.
+// normally leaves it to the process that made it. The process's temporary folder
+// (TMPDIR) lies inside it, so whatever the process and the processes it starts
+// make there goes with it, also what a child killed or ended by _exit left: the
+// child's own folder is made in it too.
 class TEnvironmentFolder {
  public:
   TEnvironmentFolder() : owner_(::getpid()) {
@@ -171,6 +175,7 @@ class TCleanEnvironment : public testing::EmptyTestEventListener {
         {"XDG_STATE_HOME", home + "/.local/state"},
         {"XDG_CACHE_HOME", home + "/.cache"},
         {"XDG_RUNTIME_DIR", root + "/runtime"},
+        {"TMPDIR", root + "/tmp"},
         {"QT_QPA_PLATFORM", "offscreen"},
         {"TRAVUNE_BIN_DIR", TRAVUNE_TEST_BIN_DIR},
         {"TRAVUNE_SOURCE_DIR", TRAVUNE_TEST_SOURCE_DIR},
@@ -183,9 +188,16 @@ class TCleanEnvironment : public testing::EmptyTestEventListener {
         // silent.
         {"TRAVUNE_SEND_WAIT_MS", std::to_string(TimeLimit(std::chrono::minutes(1)).count())},
     };
-    for (const char *name : {"XDG_CONFIG_HOME", "XDG_DATA_HOME", "XDG_STATE_HOME", "XDG_CACHE_HOME", "XDG_RUNTIME_DIR"})
+    for (const char *name : {"XDG_CONFIG_HOME", "XDG_DATA_HOME", "XDG_STATE_HOME", "XDG_CACHE_HOME", "XDG_RUNTIME_DIR", "TMPDIR"})
       std::filesystem::create_directories(values_[name]);
     std::filesystem::permissions(values_["XDG_RUNTIME_DIR"], std::filesystem::perms::owner_all);
+    // A print scheduler's filters run as another user and reach their folder in
+    // the temporary folder by its name: the way there may be passed, not listed;
+    // the home stays the process's alone.
+    namespace fs = std::filesystem;
+    fs::permissions(home, fs::perms::owner_all);
+    for (const std::string &way : {root, values_["TMPDIR"]})
+      fs::permissions(way, fs::perms::owner_all | fs::perms::group_exec | fs::perms::others_exec);
     Restore();
   }
   void OnTestStart(const testing::TestInfo &) override { Restore(); }

@@ -7,6 +7,7 @@
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
+#include <filesystem>
 #include <fstream>
 #include <iterator>
 #include <string>
@@ -354,4 +355,21 @@ TEST(TestEnvironment, AMissingTmpdirIsSaidInOneLineAndAnEmptyOneIsTheSystems) {
       EXPECT_NE(said.find(c.said), std::string::npos) << said;
     }
   }
+}
+
+// What a test process, or a process it starts, makes in the temporary folder
+// lies in the process's own folder, which goes at its end: a child killed or
+// ended by _exit cannot leave its folders in the system's temporary folder,
+// shared with every other program. The own folder is the home's parent.
+TEST(TestEnvironment, TheTemporaryFolderLiesInTheProcesssOwnFolder) {
+  const char *home = std::getenv("HOME");
+  ASSERT_NE(home, nullptr);
+  const std::filesystem::path own = std::filesystem::path(home).parent_path();
+  ASSERT_EQ(own.filename().string().rfind("travune-env-", 0), 0u) << own;
+  const std::filesystem::path tmp = std::filesystem::temp_directory_path();
+  EXPECT_EQ(tmp.parent_path(), own) << tmp;
+  EXPECT_TRUE(std::filesystem::is_directory(tmp)) << tmp;
+  const char *tmpdir = std::getenv("TMPDIR");
+  ASSERT_NE(tmpdir, nullptr);
+  EXPECT_EQ(std::filesystem::path(tmpdir), tmp);
 }
