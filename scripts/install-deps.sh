@@ -8,7 +8,7 @@ PACKAGES=(
   qt6-base-dev qt6-base-dev-tools libgl-dev libfftw3-dev
   libgtest-dev libgmock-dev libbenchmark-dev
   libjpeg62-turbo-dev libgif-dev libasound2-dev libcups2-dev
-  cups printer-driver-cups-pdf poppler-utils
+  cups printer-driver-cups-pdf poppler-utils ghostscript
   fonts-liberation fonts-noto-cjk qt6-translations-l10n
   clang libclang-rt-14-dev
 )

@@ -51,9 +51,25 @@ void GdiLine(QPainter &p, int x1, int y1, int x2, int y2) {
     p.drawLine(x1, y1, x2, y2);
     return;
   }
-  std::vector<QPoint> pts;
-  GdiLinePixels(x1, y1, x2, y2, [&](int x, int y) { pts.emplace_back(x, y); });
-  if (!pts.empty()) p.drawPoints(pts.data(), int(pts.size()));
+  // The line's pixels as filled runs, never as points: a point of a thin pen
+  // has no extent, and a printer's PostScript conversion drops it.
+  const QBrush ink = p.pen().brush();
+  QRect run;
+  auto flush = [&] {
+    if (!run.isNull()) p.fillRect(run, ink);
+  };
+  GdiLinePixels(x1, y1, x2, y2, [&](int x, int y) {
+    const QRect px(x, y, 1, 1);
+    const bool extends = !run.isNull() && ((run.height() == 1 && y == run.top() && (x == run.left() - 1 || x == run.right() + 1)) ||
+                                           (run.width() == 1 && x == run.left() && (y == run.top() - 1 || y == run.bottom() + 1)));
+    if (extends) {
+      run |= px;
+      return;
+    }
+    flush();
+    run = px;
+  });
+  flush();
 }
 
 void GdiPolyline(QPainter &p, const std::vector<QPoint> &pts) {

@@ -2,7 +2,9 @@
 // leave out their right and bottom edge, lines leave out their end point.
 // The painter's current pen and brush are used, as on the old canvas. Which
 // pixels a thin line or rectangle covers is decided by GdiDraw, the same for
-// the back-buffer canvas and for these helpers.
+// the back-buffer canvas and for these helpers. Every mark they make has
+// extent: a thin line is filled pixel runs, never points of a pen, so that a
+// printer's own conversion (PostScript) keeps what the screen shows.
 #pragma once
 
 #include <QPainter>

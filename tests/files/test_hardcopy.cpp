@@ -14,6 +14,7 @@
 #include "FilesTestUtil.h"
 #include "HardcopyFixture.h"
 #include "QtTestApp.h"
+#include "controls/GdiDraw.h"
 #include "files/print/HardcopyColumns.h"
 #include "files/print/HardcopyPage.h"
 #include "files/print/ThdPrintout.h"
@@ -598,4 +599,135 @@ TEST(HardcopyPage, SmallImageKeepsWordsAndSpaces) {
       EXPECT_NEAR(last - first + 1, at(c.text.size() - 1) - at(0) + n.width(), 1.5);
     }
   }
+}
+
+namespace {
+
+// Runs a tool to its end; false when it did not start or failed.
+bool RunTool(const QString &program, const QStringList &args) {
+  QProcess p;
+  p.start(program, args);
+  const int ms = static_cast<int>(TimeLimit(std::chrono::minutes(1)).count());
+  return p.waitForStarted(ms) && p.waitForFinished(ms) && p.exitStatus() == QProcess::NormalExit && p.exitCode() == 0;
+}
+
+bool SameInk(QRgb a, QRgb b) {
+  return std::abs(qRed(a) - qRed(b)) <= 8 && std::abs(qGreen(a) - qGreen(b)) <= 8 && std::abs(qBlue(a) - qBlue(b)) <= 8;
+}
+
+// Pixels of `colour` in `shown` (inside `area`) that `printed` lacks within
+// two pixels.
+int MissingOnPaper(const QImage &shown, const QImage &printed, QRgb colour, QRect area, int *count = nullptr) {
+  int missing = 0, n = 0;
+  area &= shown.rect();
+  for (int y = area.top(); y <= area.bottom(); ++y)
+    for (int x = area.left(); x <= area.right(); ++x) {
+      if (!SameInk(shown.pixel(x, y), colour)) continue;
+      ++n;
+      bool found = false;
+      for (int dy = -2; dy <= 2 && !found; ++dy)
+        for (int dx = -2; dx <= 2 && !found; ++dx)
+          found = printed.rect().contains(x + dx, y + dy) && SameInk(printed.pixel(x + dx, y + dy), colour);
+      missing += !found;
+    }
+  if (count) *count = n;
+  return missing;
+}
+
+}  // namespace
+
+// The page as a PostScript queue prints it (its PDF turned into PostScript,
+// then rendered, as a queue's filters do) shows every mark the preview shows:
+// the nine traces' markers on the graticule and in the legend, the trigger
+// mark and a comment label's slanting pointer line. Drawn as points of a thin
+// pen, they were lost on the way.
+TEST(HardcopyPdf, APostScriptQueuePrintsEveryMarkThePreviewShows) {
+  EnsureQApp();
+  TScratchDir dir;
+  const int dpi = 150;
+  THardcopyFixture f;
+  THardcopyView v = f.View(1, 4, 32768, 0);
+  // Each trace flat at a height of its own; the math trace is channels 1 and 2 added.
+  const int level[9] = {3000, 9000, 18000, 26000, -6000, -12000, -18000, -26000};
+  std::array<std::vector<uint16_t>, 5> refs;
+  for (int c = 1; c <= 4; ++c) {
+    f.samples[size_t(c)].assign(132001, uint16_t(32768 + level[c - 1]));
+    refs[size_t(c)].assign(132001, uint16_t(32768 + level[c + 3]));
+    v.RefData[size_t(c)] = refs[size_t(c)].data();
+    f.setting.TraceActive[c + 4] = true;
+  }
+  f.setting.SetMathMode(mmCh1plusCh2);
+  f.setting.SetTriggerKind(tkRising);
+  v.TrigSymbols[1] = {true, 180, 200};
+  v.GraphDisplayHeight = 400;
+  // A comment label whose pointer line runs aslant.
+  THardcopyMemo memo;
+  memo.Lines = {QStringLiteral("note")};
+  memo.ShapeLeft = 100;
+  memo.ShapeTop = 40;
+  memo.ShapeWidth = 40;
+  memo.ShapeHeight = 20;
+  memo.StartPoint = 3;
+  memo.LineWidth = 90;
+  memo.LineHeight = 70;
+  memo.Pen = QColor(0x40, 0x40, 0xc0);
+  v.Memos.push_back(memo);
+  v.MemoBoxWidth = 500;
+  v.MemoBoxHeight = 300;
+  v.ColorHardcopy = v.SymbolsHardcopy = true;
+  const QRgb colours[10] = {0, 0xff0000, 0x00a000, 0x0000ff, 0xa0a000, 0xff00ff, 0x00a0a0, 0x800000, 0x000080, 0xff8000};
+  for (int n = 1; n <= 9; ++n) v.TraceColors[size_t(n)] = RgbToColor(colours[n]);
+
+  // The page into the PDF the print service is given, and into the preview's image.
+  const QString pdf = QString::fromStdString(dir / "page.pdf"), ps = QString::fromStdString(dir / "page.ps"),
+                png = QString::fromStdString(dir / "page.png");
+  QPdfWriter w(pdf);
+  w.setResolution(dpi);
+  w.setPageSize(QPageSize(QPageSize::A4));
+  w.setPageOrientation(QPageLayout::Landscape);
+  w.setPageMargins(QMarginsF());
+  const QSize size = w.pageLayout().fullRectPixels(dpi).size();
+  THardcopyLayout printed = PrinterLayout(size.width(), size.height(), dpi, dpi);
+  printed.FontSize = 8;
+  {
+    QPainter p(&w);
+    DrawHardcopy(p, printed, v);
+  }
+  QImage shown(size, QImage::Format_RGB32);
+  shown.fill(Qt::white);
+  shown.setDotsPerMeterX(std::lround(dpi / 0.0254));
+  shown.setDotsPerMeterY(std::lround(dpi / 0.0254));
+  THardcopyLayout preview = PrinterLayout(size.width(), size.height(), dpi, dpi);
+  preview.FontSize = 8;
+  {
+    QPainter p(&shown);
+    DrawHardcopy(p, preview, v);
+  }
+  ASSERT_TRUE(RunTool(QStringLiteral("gs"), {QStringLiteral("-q"), QStringLiteral("-dSAFER"), QStringLiteral("-dBATCH"), QStringLiteral("-dNOPAUSE"),
+                                             QStringLiteral("-sDEVICE=ps2write"), QStringLiteral("-o"), ps, pdf}))
+      << "ghostscript (scripts/install-deps.sh installs it) did not turn the page into PostScript";
+  ASSERT_TRUE(RunTool(QStringLiteral("gs"), {QStringLiteral("-q"), QStringLiteral("-dSAFER"), QStringLiteral("-dBATCH"), QStringLiteral("-dNOPAUSE"),
+                                             QStringLiteral("-sDEVICE=png16m"), QStringLiteral("-r") + QString::number(dpi), QStringLiteral("-o"), png, ps}));
+  const QImage paper = QImage(png).convertToFormat(QImage::Format_RGB32);
+  ASSERT_EQ(paper.size(), size);
+
+  // Every trace with its markers, on the graticule and in the legend.
+  const QRect page(QPoint(0, 0), size);
+  for (int n = 1; n <= 9; ++n) {
+    SCOPED_TRACE("trace " + std::to_string(n));
+    int pixels = 0;
+    EXPECT_EQ(MissingOnPaper(shown, paper, colours[n], page, &pixels), 0);
+    // A flat trace is one row across the graticule; its markers are more.
+    EXPECT_GT(pixels, preview.GraphWidth + 30 * 4);
+  }
+  int pointer = 0;
+  EXPECT_EQ(MissingOnPaper(shown, paper, memo.Pen.rgb(), page, &pointer), 0) << "the comment label's pointer line";
+  EXPECT_GT(pointer, 90) << "no pointer line in the preview";
+  // The trigger mark, between channel 1's axis column and the graticule.
+  const double s = preview.UnitScale;
+  const QRect strip(QPoint(int(std::lround(preview.Right * (preview.TrigMarkFraction[1] - 0.002) * s)), preview.GraphTop + 2),
+                    QPoint(int(std::lround(preview.Right * (preview.TrigMarkFraction[1] + 0.012) * s)), preview.GraphTop + preview.GraphHeight - 2));
+  int black = 0;
+  EXPECT_EQ(MissingOnPaper(shown, paper, qRgb(0, 0, 0), strip, &black), 0) << "the trigger mark";
+  EXPECT_GT(black, 10) << "no trigger mark in the preview";
 }

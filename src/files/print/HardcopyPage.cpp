@@ -22,7 +22,9 @@ int R(double x) { return int(Round(x)); }
 
 // Draws one page; the canvas rules of the old drawing (end points left out)
 // come from CanvasOps, straight strokes are filled rectangles so that a
-// 20,000-column page stays cheap on a printer.
+// 20,000-column page stays cheap on a printer. Every mark has extent (a
+// filled rectangle, a run of pixels or a stroke of some length), never a
+// point of a pen: what the preview shows is what every queue prints.
 class TPage {
  public:
   TPage(QPainter &p, THardcopyLayout &l, const THardcopyView &v) : p_(p), l_(l), v_(v) {}
@@ -93,6 +95,9 @@ class TPage {
     else p_.fillRect(x2 + 1, y, x1 - x2, 1, c);
   }
   void Line(const QColor &c, int x1, int y1, int x2, int y2, Qt::PenStyle style = Qt::SolidLine) {
+    // A line of no length leaves no mark: the screen may show a dot of it, a
+    // printer's conversion drops it.
+    if (x1 == x2 && y1 == y2) return;
     if (x1 == x2 && style == Qt::SolidLine) return VLine(c, x1, y1, y2);
     if (y1 == y2 && style == Qt::SolidLine) return HLine(c, x1, x2, y1);
     p_.setPen(QPen(c, 0, style));
