@@ -101,10 +101,10 @@ void FillFromDisplay(THardcopyView &v, TCompleteDisplay &d) {
 }
 
 // The request that hands a painted document to the print service as a job
-// of the program's own, named for this print alone.
-std::function<TSubmitted(const std::atomic<bool> &)> Submission(const TPrintDocument &doc) {
+// of the program's own, named for this print alone (OwnJobName).
+std::function<TSubmitted(const std::atomic<bool> &)> Submission(const TPrintDocument &doc, const std::string &name) {
   auto pdf = std::make_shared<const std::string>(doc.Pdf());
-  return [queue = doc.Queue(), name = OwnJobName(doc.Title().toStdString()), options = doc.Options(), pdf](const std::atomic<bool> &abandoned) {
+  return [queue = doc.Queue(), name, options = doc.Options(), pdf](const std::atomic<bool> &abandoned) {
     return SubmitPdf(queue, name, options, *pdf, &abandoned);
   };
 }
@@ -371,13 +371,23 @@ bool TAppHardcopy::PrintDocument(std::unique_ptr<TPrintDocument> doc) {
     PrintFailed(doc->Target(), ShownQ(doc->FileFault(), doc->Target().toStdString()));
     return false;
   }
-  const auto submitted = main_.AskPrintService<TSubmitted>(PrintService::rkSubmit, Submission(*doc), {}, CancelLateJob);
+  const std::string name = OwnJobName(doc->Title().toStdString());
+  // A page for the instrument's port is kept before it goes: killed while
+  // the service takes it, the program leaves its next start a job to find
+  // by its name.
+  const bool kept = ForInstrumentPort;
+  if (kept) main_.RememberPrint({doc->Queue(), {{doc->Queue(), 0, name, OwnJobUser(), kCreationUnknown}}});
+  const auto submitted = main_.AskPrintService<TSubmitted>(PrintService::rkSubmit, Submission(*doc, name), {}, CancelLateJob);
   if (!submitted || !submitted->Ok()) {
+    // Refused: there is no job. Not answered: the service may yet take the
+    // page, so the record stays for the next start to look for it.
+    if (kept && submitted && submitted->Answered) main_.ForgetPrint();
     PrintFailed(doc->Target(), !submitted || !submitted->Answered ? LangText::OwnQ(&TOwnStrings::PrintServiceSilent)
                                                                  : QString::fromStdString(submitted->Refused));
     return false;
   }
   ourJobs_ = {submitted->Job};
+  if (kept) main_.RememberPrint({doc->Queue(), ourJobs_});
   return true;
 }
 
@@ -389,7 +399,7 @@ void TAppHardcopy::SendDocument(std::unique_ptr<TPrintDocument> doc) {
     return;
   }
   const QString target = doc->Target();
-  PrintService::Ask<TSubmitted>(PrintService::rkSubmit, &guard_, Submission(*doc), [this, target](std::optional<TSubmitted> submitted) {
+  PrintService::Ask<TSubmitted>(PrintService::rkSubmit, &guard_, Submission(*doc, OwnJobName(doc->Title().toStdString())), [this, target](std::optional<TSubmitted> submitted) {
     if (submitted && submitted->Ok()) return;
     QString text = LangText::AppQ(3901) + QStringLiteral(": ") + target + QStringLiteral(" (") +
                    (!submitted || !submitted->Answered ? LangText::OwnQ(&TOwnStrings::PrintServiceSilent)
@@ -690,11 +700,13 @@ void TAppHardcopy::PrintThd(const TThdPrintout &thd, QWidget *near) {
   }
   if (printer_) SetJobColourMode(*printer_, m.asApplicationSetting->bColorHardcopy());
   m.SpoolerBusy = true;
+  ForInstrumentPort = shared;
   const bool printed = Print(thd.Title, [&thd, info](QPainter &p, TPrintDocument &doc) {
     DrawThdPrintout(doc.Device(), p, thd, [info](int page) {
       if (info) info->AddLine(QStringLiteral("Page ") + QString::number(page));
     });
   });
+  ForInstrumentPort = false;
   if (!printed && info) info->close();
   if (shared) {
     // As the hard copy: the queue and the port are waited for, then the

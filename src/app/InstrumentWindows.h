@@ -248,6 +248,10 @@ class IHardcopy {
   bool ReportMode = false;
   // Set when the dialog closed the instrument for a printer on its port.
   bool InstrumentClosed = false;
+  // Set by the caller while it prints to the printer on the instrument's
+  // port: the print's jobs are then kept from their submission on
+  // (TMainWindow::RememberPrint).
+  bool ForInstrumentPort = false;
   // Runs the dialog modally; true when confirmed.
   virtual bool Execute() = 0;
   // 888, 632, 956 for a printer on LPT1..3, else -1.

@@ -172,6 +172,14 @@ bool TMainWindow::PrintMayStart() {
   return false;
 }
 
+void TMainWindow::RememberPrint(const TQueuedPrint &print) {
+  // A record that cannot be written is said of when the print is left
+  // queued at the end (LeavePrintQueued), the one time it matters.
+  QueuedPrint::Remember(print);
+}
+
+void TMainWindow::ForgetPrint() { QueuedPrint::Forget(); }
+
 void TMainWindow::LeavePrintQueued() {
   const TQueuedPrint jobs = LastPrintJobs ? LastPrintJobs() : TQueuedPrint{};
   const bool kept = !jobs.Jobs.empty() && QueuedPrint::Remember(jobs);
@@ -188,32 +196,58 @@ void TMainWindow::ReportQueuedPrintOfLastRun() {
     return;
   }
   StartupLog.push_back("queued print");
-  const std::vector<TOwnJob> jobs = print->Jobs;
+  const QString printer = QString::fromStdString(print->Printer);
+  auto cannotLook = [this, &printer] {
+    // Kept while the service cannot say: the next start asks again.
+    if (ShowError) ShowError(LangText::OwnQ(&TOwnStrings::PrintFoundNotCancelled).arg(printer));
+  };
+  // A job whose id the last run never learnt (it ended while the service
+  // took the page) is looked for by its name with the print's token.
+  std::vector<TOwnJob> jobs;
+  for (const TOwnJob &j : print->Jobs) {
+    if (j.Id > 0) {
+      jobs.push_back(j);
+      continue;
+    }
+    const std::optional<TFoundJobs> found =
+        AskPrintService<TFoundJobs>(PrintService::rkJobState, [j](const std::atomic<bool> &) { return FindOwnJobs(j); });
+    if (!found || !found->Ok()) return cannotLook();
+    jobs.insert(jobs.end(), found->Jobs.begin(), found->Jobs.end());
+  }
   // Only jobs that are still the program's own are followed and cancelled:
   // after a restart of the service another program's job may carry the id.
-  const std::optional<TOwnJobStates> before = AskPrintService<TOwnJobStates>(
-      PrintService::rkJobState, [jobs](const std::atomic<bool> &) { return OwnJobStates(jobs); });
+  std::optional<TOwnJobStates> before = TOwnJobStates{{true, {}}, {}};
+  if (!jobs.empty())
+    before = AskPrintService<TOwnJobStates>(PrintService::rkJobState, [jobs](const std::atomic<bool> &) { return OwnJobStates(jobs); });
   const int waiting = before ? JobsLeft(*before) : -1;
-  int left = waiting;
-  if (waiting > 0) {
-    const std::optional<TOwnJobStates> after = AskPrintService<TOwnJobStates>(
-        PrintService::rkCancel, [jobs](const std::atomic<bool> &) { return CancelOwnJobs(jobs); });
-    left = after ? JobsLeft(*after) : -1;
-  }
-  // Printed, or printed while it was being cancelled: nothing to say.
-  if (left == 0) {
+  if (waiting == -1) return cannotLook();
+  // Printed, or never taken by the service: nothing to say.
+  if (waiting == 0) {
     QueuedPrint::Forget();
     return;
   }
-  // Kept while the service cannot say: the next start asks again.
-  auto which = &TOwnStrings::PrintFoundNotCancelled;
-  if (left == kJobsNotPrinted) {
-    // Cancelled now, or gone before: lost with the service, or its id given
-    // to another program's job.
+  if (waiting == kJobsNotPrinted) {
+    // Gone before: lost with the service, cancelled, or its id given to
+    // another program's job.
     QueuedPrint::Forget();
-    which = waiting > 0 ? &TOwnStrings::PrintFoundCancelled : &TOwnStrings::PrintFoundLost;
+    if (ShowError) ShowError(LangText::OwnQ(&TOwnStrings::PrintFoundLost).arg(printer));
+    return;
   }
-  if (ShowError) ShowError(LangText::OwnQ(which).arg(QString::fromStdString(print->Printer)));
+  // Still waiting for the port: the user chooses. A page let print is the
+  // user's to follow from then on.
+  if (AskYesNo && !AskYesNo(LangText::OwnQ(&TOwnStrings::PrintFoundAsk).arg(printer))) {
+    QueuedPrint::Forget();
+    return;
+  }
+  const std::optional<TOwnJobStates> after =
+      AskPrintService<TOwnJobStates>(PrintService::rkCancel, [jobs](const std::atomic<bool> &) { return CancelOwnJobs(jobs); });
+  const int left = after ? JobsLeft(*after) : -1;
+  if (left == 0 || left == kJobsNotPrinted) {
+    QueuedPrint::Forget();
+    return;
+  }
+  QueuedPrint::Remember({print->Printer, jobs});
+  cannotLook();
 }
 
 bool TMainWindow::WaitForQueueConfirmed() {
@@ -286,6 +320,9 @@ void TMainWindow::HandPortBack(int port, QWidget *near) {
   // Cancelled for sure: by the service now, or once it answers again; an
   // ending program waits for that no more.
   const bool printCancelled = !emptied && (!unsure || (!EndPending() && WaitForQueueConfirmed()));
+  // Printed, cancelled, or the user has made sure that the queue is empty:
+  // nothing of the print is left to look for.
+  if (!unsure || !EndPending()) ForgetPrint();
   // An ending program neither waits for the port nor takes it back; a job it
   // could not cancel is told of, and looked for by the next start.
   if (EndPending()) {
@@ -383,7 +420,10 @@ void TMainWindow::PrintHardcopy(uint8_t kind) {
       showPrinting();
       SpoolerBusy = true;
       // A page that did not go out leaves nothing to wait for.
-      if (Hardcopy->MakeHardcopy(kind, false)) HandPortBack(port, Hardcopy->Form());
+      Hardcopy->ForInstrumentPort = true;
+      const bool sent = Hardcopy->MakeHardcopy(kind, false);
+      Hardcopy->ForInstrumentPort = false;
+      if (sent) HandPortBack(port, Hardcopy->Form());
       else if (info) info->close();
       ReopenInstrument(kind != 3);
     }

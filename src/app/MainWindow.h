@@ -353,6 +353,12 @@ class TMainWindow : public QWidget, public TMenuContents {
   };
   // The jobs the last print handed to its printer (none for a file).
   std::function<TQueuedPrint()> LastPrintJobs;
+  // The jobs of a print on the instrument's port are kept through the file
+  // gate from their submission (before the service has given an id) until
+  // they are printed or cancelled, so that a start after the program was
+  // killed at any moment of the print finds them.
+  void RememberPrint(const TQueuedPrint &print);
+  void ForgetPrint();
   // The program ends while a print on the instrument's port waits and the
   // service cannot confirm its cancel: the user is told, and the jobs are
   // kept for the next start.
@@ -362,7 +368,8 @@ class TMainWindow : public QWidget, public TMenuContents {
   // messages. Replaceable where no user answers.
   std::function<void(const QString &)> TellBeforeEnd;
   // At start, before the port is opened: jobs an earlier run left queued for
-  // it are cancelled, and the user is told of them.
+  // it are looked for; the user chooses whether one still waiting is
+  // cancelled or prints, and is told of one that cannot be looked for.
   void ReportQueuedPrintOfLastRun();
   // Chooses a file; replaceable where no user answers. Empty: cancelled.
   std::function<std::string(const QString &title, const QString &dir, const QString &filter,

@@ -20,6 +20,16 @@ bool Printable(const std::string &s) {
 
 bool Field(const std::string &s) { return !s.empty() && s.size() <= MaxName && Printable(s); }
 
+constexpr const char *Unknown = "-";
+
+// A job as the program itself records one: a name with the print's token, an
+// id the service gave or none yet, a creation time the service told or none
+// (never 0), and none while the id is not there.
+bool Recordable(const TOwnJob &j) {
+  return j.Id >= 0 && Field(j.User) && Field(j.Name) && CarriesOwnToken(j.Name) &&
+         (j.Created > 0 || j.Created == kCreationUnknown) && (j.Id > 0 || j.Created == kCreationUnknown);
+}
+
 template <class T>
 bool Number(const std::string &s, T &out) {
   const auto [end, ec] = std::from_chars(s.data(), s.data() + s.size(), out);
@@ -33,7 +43,8 @@ std::string Format(const TQueuedPrint &print) {
   std::string text = print.Printer + '\n';
   for (size_t i = 0; i < print.Jobs.size() && i < MaxJobs; ++i) {
     const TOwnJob &j = print.Jobs[i];
-    text += std::to_string(j.Id) + '\t' + std::to_string(j.Created) + '\t' + j.User + '\t' + j.Name + '\n';
+    text += (j.Id > 0 ? std::to_string(j.Id) : std::string(Unknown)) + '\t' +
+            (j.Created == kCreationUnknown ? std::string(Unknown) : std::to_string(j.Created)) + '\t' + j.User + '\t' + j.Name + '\n';
   }
   return text;
 }
@@ -41,7 +52,7 @@ std::string Format(const TQueuedPrint &print) {
 bool Remember(const TQueuedPrint &print) {
   if (!Field(print.Printer)) return false;
   for (const TOwnJob &j : print.Jobs)
-    if (j.Id <= 0 || !Field(j.User) || !Field(j.Name) || j.Printer != print.Printer) return false;
+    if (!Recordable(j) || j.Printer != print.Printer) return false;
   const std::string text = Format(print);
   return !FileReplace::WriteWhole(FileName(), text);
 }
@@ -66,11 +77,15 @@ std::optional<TQueuedPrint> Recall() {
     fields[3] = line.substr(at);
     TOwnJob j;
     j.Printer = p.Printer;
-    if (!Number(fields[0], j.Id) || j.Id <= 0 || !Number(fields[1], j.Created) || j.Created < 0 || !Field(fields[2]) ||
-        !Field(fields[3]) || p.Jobs.size() >= MaxJobs)
+    const bool idGiven = fields[0] != Unknown, timeTold = fields[1] != Unknown;
+    if ((idGiven && (!Number(fields[0], j.Id) || j.Id <= 0)) || (timeTold && (!Number(fields[1], j.Created) || j.Created <= 0)) ||
+        p.Jobs.size() >= MaxJobs)
       return std::nullopt;
+    if (!idGiven) j.Id = 0;
+    if (!timeTold) j.Created = kCreationUnknown;
     j.User = fields[2];
     j.Name = fields[3];
+    if (!Recordable(j)) return std::nullopt;
     p.Jobs.push_back(j);
   }
   if (p.Jobs.empty()) return std::nullopt;

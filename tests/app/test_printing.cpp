@@ -21,8 +21,16 @@
 #include <QProcess>
 #include <QPushButton>
 #include <QCheckBox>
+#include <QThread>
 #include <QWindow>
+#include <cups/cups.h>
+#include <fcntl.h>
+#include <map>
+#include <poll.h>
 #include <signal.h>
+#include <sys/prctl.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
 #include "app/AppHardcopy.h"
 #include "app/OutsideMessages.h"
@@ -822,9 +830,10 @@ TEST_F(PrintingTest, AnotherProgramsJobsSurviveEveryWayOurPrintIsGivenUp) {
 // The wait ends at once, and while the program tries to cancel the job (one
 // request, no more) the wait box says so; the user is told that the job
 // could not be cancelled, and the next start looks for it before it opens
-// the port: it cancels the job when the service answers again, but when the
-// service was restarted and another program's job got the same id, that job
-// is left alone and our print is said to be not printed.
+// the port: when the service answers again, the user is asked and the job
+// is cancelled; but when the service was restarted and another program's job
+// got the same id, that job is left alone and our print is said to be not
+// printed.
 TEST_F(PrintingTest, TheProgramsEndEndsAStalledPrintWait) {
   TPrivateCups cups;
   if (const std::string why = TPrivateCups::CannotRunHere(); !why.empty()) GTEST_SKIP() << why;
@@ -907,13 +916,13 @@ TEST_F(PrintingTest, TheProgramsEndEndsAStalledPrintWait) {
     }
     EndProgram();
     ModalAnswerer boxes;
-    boxes.answer = [](QWidget *m) { ClickMessageBox(m, QMessageBox::Ok); };
+    boxes.answer = [](QWidget *m) { ClickMessageBox(m, qobject_cast<QMessageBox *>(m)->button(QMessageBox::Yes) ? QMessageBox::Yes : QMessageBox::Ok); };
     main = std::make_unique<TMainWindow>();
     const auto &log = main->StartupLog;
     const auto told = std::find(log.begin(), log.end(), "queued print"), search = std::find(log.begin(), log.end(), "search");
     EXPECT_TRUE(told != log.end() && told < search);
     ASSERT_EQ(boxes.seen.size(), 1u);
-    EXPECT_TRUE(QString::fromStdString(boxes.seen[0]).contains(c.restarted ? "it was not printed" : "has been cancelled")) << boxes.seen[0];
+    EXPECT_TRUE(QString::fromStdString(boxes.seen[0]).contains(c.restarted ? "it was not printed" : "Cancel it?")) << boxes.seen[0];
     const std::vector<int> held = cups.QueuedIds(queue);
     EXPECT_FALSE(Holds(held, ours) && !c.restarted) << "a job of ours still waits for the port";
     if (c.restarted) {
@@ -1174,14 +1183,19 @@ TEST_F(PrintingTest, TheColourChoiceReachesAGreyQueueAsTheJobsColourMode) {
 // blanks included, and anything else in its place (cut, edited, another
 // kind of file) is no record at all: nothing is cancelled on its word.
 TEST_F(MainWindowTest, AQueuedPrintRecordReadsBackAsWrittenAndNothingElse) {
+  // A job read back, one whose creation time the service did not tell, and
+  // one whose submission was under way (no id yet).
   const TOwnJob job{"TravunePort", 17, "Quorel oscilloscope hardcopy #00ff00ff00ff00ff", "user", 1765000000};
-  const TQueuedPrint print{"TravunePort", {job, {"TravunePort", 18, "Total Harmonic Distortion #0123456789abcdef", "user", 0}}};
+  const TQueuedPrint print{"TravunePort",
+                           {job,
+                            {"TravunePort", 18, "Total Harmonic Distortion #0123456789abcdef", "user", kCreationUnknown},
+                            {"TravunePort", 0, "Quorel oscilloscope hardcopy #0123456789abcdef", "user", kCreationUnknown}}};
   ASSERT_TRUE(QueuedPrint::Remember(print));
   const std::optional<TQueuedPrint> back = QueuedPrint::Recall();
   ASSERT_TRUE(back);
   EXPECT_EQ(back->Printer, print.Printer);
-  ASSERT_EQ(back->Jobs.size(), 2u);
-  for (size_t i = 0; i < 2; ++i) {
+  ASSERT_EQ(back->Jobs.size(), 3u);
+  for (size_t i = 0; i < 3; ++i) {
     EXPECT_EQ(back->Jobs[i].Printer, print.Jobs[i].Printer);
     EXPECT_EQ(back->Jobs[i].Id, print.Jobs[i].Id);
     EXPECT_EQ(back->Jobs[i].Name, print.Jobs[i].Name);
@@ -1195,11 +1209,17 @@ TEST_F(MainWindowTest, AQueuedPrintRecordReadsBackAsWrittenAndNothingElse) {
       {"no job", "TravunePort\n"},
       {"an id alone (an older record)", "TravunePort\n17\n"},
       {"no name", "TravunePort\n17\t1765000000\tuser\t\n"},
-      {"an id of 0", "TravunePort\n0\t1765000000\tuser\tname #1\n"},
-      {"an id that is no number", "TravunePort\n1x\t1765000000\tuser\tname #1\n"},
-      {"a negative time", "TravunePort\n17\t-5\tuser\tname #1\n"},
-      {"a control character in the name", "TravunePort\n17\t1765000000\tuser\tna\x1bme #1\n"},
-      {"no printer", "\n17\t1765000000\tuser\tname #1\n"},
+      {"an id of 0", "TravunePort\n0\t1765000000\tuser\tname #0123456789abcdef\n"},
+      {"an id that is no number", "TravunePort\n1x\t1765000000\tuser\tname #0123456789abcdef\n"},
+      {"a negative time", "TravunePort\n17\t-5\tuser\tname #0123456789abcdef\n"},
+      {"a creation time of 0", "TravunePort\n17\t0\tuser\tname #0123456789abcdef\n"},
+      {"no creation time", "TravunePort\n17\t\tuser\tname #0123456789abcdef\n"},
+      {"a creation time without an id", "TravunePort\n-\t1765000000\tuser\tname #0123456789abcdef\n"},
+      {"a name without the print's token", "TravunePort\n17\t1765000000\tuser\tOther program\n"},
+      {"a token cut short", "TravunePort\n17\t1765000000\tuser\tname #0123456789abcde\n"},
+      {"no user", "TravunePort\n17\t1765000000\t\tname #0123456789abcdef\n"},
+      {"a control character in the name", "TravunePort\n17\t1765000000\tuser\tna\x1bme #0123456789abcdef\n"},
+      {"no printer", "\n17\t1765000000\tuser\tname #0123456789abcdef\n"},
       {"too large", "TravunePort\n" + std::string(20000, 'x') + "\n"},
   };
   for (const auto &c : odd) {
@@ -1207,6 +1227,249 @@ TEST_F(MainWindowTest, AQueuedPrintRecordReadsBackAsWrittenAndNothingElse) {
     std::ofstream(QueuedPrint::FileName(), std::ios::trunc | std::ios::binary) << c.text;
     EXPECT_FALSE(QueuedPrint::Recall());
   }
+  // Nor does the program write such a record itself.
+  EXPECT_FALSE(QueuedPrint::Remember({"TravunePort", {{"TravunePort", 17, job.Name, "user", 0}}}));
+  EXPECT_FALSE(QueuedPrint::Remember({"TravunePort", {{"TravunePort", 17, "Other program", "user", 1765000000}}}));
   QueuedPrint::Forget();
   EXPECT_FALSE(QueuedPrint::Recall());
+}
+
+namespace {
+
+// The jobs the queue holds, not finished: id and whether the page is in.
+std::vector<std::pair<int, bool>> HeldJobs(const QString &queue) {
+  cups_job_t *jobs = nullptr;
+  const int n = cupsGetJobs2(CUPS_HTTP_DEFAULT, &jobs, queue.toUtf8().constData(), 0, CUPS_WHICHJOBS_ACTIVE);
+  std::vector<std::pair<int, bool>> held;
+  for (int i = 0; i < n; ++i) held.emplace_back(jobs[i].id, jobs[i].size > 0);
+  cupsFreeJobs(n, jobs);
+  return held;
+}
+
+// Answers the start's boxes: `yes` to a question, OK to a message.
+void AnswerStartBoxes(ModalAnswerer &boxes, bool yes) {
+  boxes.answer = [yes](QWidget *m) {
+    auto *box = qobject_cast<QMessageBox *>(m);
+    if (!box) return;
+    if (box->button(QMessageBox::Yes)) box->button(yes ? QMessageBox::Yes : QMessageBox::No)->click();
+    else box->button(QMessageBox::Ok)->click();
+  };
+}
+
+}  // namespace
+
+// Records planted or edited in place of the remembered print, each naming
+// another program's job on the queue (same user): by its name without a
+// token, by a creation time of 0, with another user, with another name.
+// None of them is the program's own, so the start cancels nothing: the
+// first two cancelled that job.
+TEST_F(PrintingTest, APlantedPrintRecordCancelsNothingOfAnotherProgram) {
+  TPrivateCups cups;
+  if (const std::string why = TPrivateCups::CannotRunHere(); !why.empty()) GTEST_SKIP() << why;
+  ASSERT_EQ(cups.Start(), "");
+  const QString queue = QStringLiteral("TravunePort");
+  ASSERT_TRUE(cups.AddQueue(queue));
+  ASSERT_EQ(cups.Tool(QStringLiteral("cupsdisable"), {queue}), 0);
+  const std::string file = progDir.path().toStdString() + "/other.txt", lookalike = "Quorel oscilloscope hardcopy #0123456789abcdef";
+  std::ofstream(file) << "page\n";
+  const std::string user = cupsUser();
+  // What a record names of the other program's two jobs (its plain one and
+  // the one whose title looks like ours): id, creation time, user, name.
+  struct TJobs {
+    int plain = 0, alike = 0;
+    std::map<int, long> created;
+  };
+  auto line = [&](int id, const std::string &time, const std::string &who, const std::string &name) {
+    return queue.toStdString() + "\n" + std::to_string(id) + "\t" + time + "\t" + who + "\t" + name + "\n";
+  };
+  const struct {
+    const char *what;
+    std::function<std::string(const TJobs &)> record;
+  } planted[] = {
+      {"its name without a token", [&](const TJobs &j) { return line(j.plain, std::to_string(j.created.at(j.plain)), user, "Other program"); }},
+      {"a creation time of 0", [&](const TJobs &j) { return line(j.alike, "0", user, lookalike); }},
+      {"another user", [&](const TJobs &j) { return line(j.alike, std::to_string(j.created.at(j.alike)), user + "x", lookalike); }},
+      {"another name",
+       [&](const TJobs &j) { return line(j.alike, std::to_string(j.created.at(j.alike)), user, "Quorel oscilloscope hardcopy #fedcba9876543210"); }},
+      {"another name, its creation time not told",
+       [&](const TJobs &j) { return line(j.alike, "-", user, "Quorel oscilloscope hardcopy #fedcba9876543210"); }},
+  };
+  AddLanguageFile();
+  for (const auto &p : planted) {
+    SCOPED_TRACE(p.what);
+    TJobs jobs;
+    jobs.plain = cups.OtherProgramsJob(queue);
+    ASSERT_EQ(cups.Tool(QStringLiteral("lp"), {QStringLiteral("-d"), queue, QStringLiteral("-t"), QString::fromStdString(lookalike),
+                                               QString::fromStdString(file)}),
+              0);
+    {
+      cups_job_t *held = nullptr;
+      const int n = cupsGetJobs2(CUPS_HTTP_DEFAULT, &held, queue.toUtf8().constData(), 0, CUPS_WHICHJOBS_ACTIVE);
+      for (int i = 0; i < n; ++i) {
+        jobs.created[held[i].id] = long(held[i].creation_time);
+        if (held[i].id != jobs.plain) jobs.alike = held[i].id;
+      }
+      cupsFreeJobs(n, held);
+    }
+    ASSERT_EQ(jobs.created.size(), 2u);
+    std::ofstream(QueuedPrint::FileName(), std::ios::trunc | std::ios::binary) << p.record(jobs);
+    ModalAnswerer boxes;
+    AnswerStartBoxes(boxes, true);
+    main = std::make_unique<TMainWindow>();
+    main.reset();
+    const std::vector<int> held = cups.QueuedIds(queue);
+    EXPECT_TRUE(Holds(held, jobs.plain)) << "the other program's job was cancelled";
+    EXPECT_TRUE(Holds(held, jobs.alike)) << "the other program's job with a title like ours was cancelled";
+    for (const std::string &seen : boxes.seen) EXPECT_FALSE(QString::fromStdString(seen).contains("Cancel it?")) << seen;
+    EXPECT_FALSE(QFileInfo::exists(QString::fromStdString(QueuedPrint::FileName())));
+    cups.Tool(QStringLiteral("cancel"), {QStringLiteral("-a"), queue});
+  }
+}
+
+namespace {
+
+// The moments of a print on the instrument's port at which the program is
+// killed: the service taking the page, the page taken (the wait about to
+// begin), the wait for the queue, the cancel of that wait on its way.
+enum TPrintMoment { pmSubmitting, pmSubmitted, pmWaiting, pmCancelling };
+
+}  // namespace
+
+// A program killed (SIGKILL) at any moment of a print on the instrument's
+// port leaves its page queued for the port; the next start finds it before
+// it opens the port, whether or not the program had learnt the job's id, and
+// asks: "Yes" cancels it (and no other program's job), "No" lets it print
+// (it stays queued and prints once the printer is there). The test runs its own
+// executable again as the program that prints (TRAVUNE_PRINT_KILL_DRIVER
+// says at which moment it stops to be killed) and waits for its word.
+TEST_F(PrintingTest, AStartAfterAKillAtAnyMomentOfAPrintFindsThePage) {
+  const QString queue = QStringLiteral("TravunePort");
+  if (const char *driver = std::getenv("TRAVUNE_PRINT_KILL_DRIVER")) {
+    // "<moment>|<fd>|<configuration folder>|<scheduler's socket>"
+    const QStringList a = QString::fromLocal8Bit(driver).split(QLatin1Char('|'));
+    ASSERT_EQ(a.size(), 4) << driver;
+    const int moment = a[0].toInt(), fd = a[1].toInt();
+    ProgramPaths::OverrideConfigDir(a[2].toStdString());
+    qputenv("CUPS_SERVER", a[3].toUtf8());
+    cupsSetServer(a[3].toUtf8().constData());
+    StartProgram();
+    SharePort();
+    UseQueue(queue);
+    main->PrintWaitLimitMs = 600000;
+    // Says that the moment has come and stays in it until killed.
+    auto stop = [fd] {
+      if (::write(fd, "K", 1) != 1) ::_exit(4);
+      for (;;) ::pause();
+    };
+    int states = 0;
+    PrintService::OnRequest = [&](PrintService::TRequestKind k) {
+      // Stopped once the submission's request runs: the service takes the
+      // page, the program never hears of it.
+      if (moment == pmSubmitting && k == PrintService::rkSubmit) QTimer::singleShot(0, stop);
+      if (k == PrintService::rkJobState && ++states == (moment == pmSubmitted ? 1 : 3) && moment != pmCancelling) stop();
+      if (moment == pmCancelling && k == PrintService::rkCancel) stop();
+    };
+    TShowings dialog(&Dlg()), info(TextInfoDlg);
+    bool cancelled = false;
+    TStepper s("a print killed at its moment", [&] {
+      QWidget *m = QApplication::activeModalWidget();
+      if (m == &Dlg() && dialog.Unanswered()) {
+        Later(Dlg().PrintBtn);
+      } else if (m == TextInfoDlg && info.Unanswered()) {
+        Later(TextInfoDlg->OKBtn);  // the shared-port question
+      } else if (!m && moment == pmCancelling && !cancelled && TextInfoDlg->Lines().contains(LangText::AppQ(4143))) {
+        cancelled = true;
+        Later(TextInfoDlg->CancelBtn);
+      }
+      return false;
+    }, std::chrono::seconds(60));
+    main->PrintHardcopy(1);
+    ::_exit(5);  // never reached the moment
+  }
+
+  TPrivateCups cups;
+  if (const std::string why = TPrivateCups::CannotRunHere(); !why.empty()) GTEST_SKIP() << why;
+  ASSERT_EQ(cups.Start(), "");
+  ASSERT_TRUE(cups.AddQueue(queue));
+  ASSERT_EQ(cups.Tool(QStringLiteral("cupsdisable"), {queue}), 0);  // the printer is not on the port yet
+  AddLanguageFile();
+  const struct {
+    const char *name;
+    TPrintMoment moment;
+    bool cancel;  // the user's answer at the next start
+  } cases[] = {{"while the service takes the page", pmSubmitting, true},
+               {"once the page is taken", pmSubmitted, false},
+               {"while the queue is waited for", pmWaiting, true},
+               {"while the wait's cancel is on its way", pmCancelling, true}};
+  for (const auto &c : cases) {
+    SCOPED_TRACE(c.name);
+    const int other = cups.OtherProgramsJob(queue);
+    ASSERT_GT(other, 0);
+    int fds[2];
+    ASSERT_EQ(::pipe2(fds, O_CLOEXEC), 0);
+    const std::string job = std::to_string(c.moment) + "|" + std::to_string(fds[1]) + "|" + configDir.path().toStdString() + "|" +
+                            cups.Socket().toStdString();
+    const pid_t pid = ::fork();
+    if (pid == 0) {
+      ::prctl(PR_SET_PDEATHSIG, SIGKILL);  // never left behind by a test that ended
+      ::fcntl(fds[1], F_SETFD, 0);
+      const int null = ::open("/dev/null", O_WRONLY);
+      ::dup2(null, STDOUT_FILENO);
+      ::dup2(null, STDERR_FILENO);
+      ::setenv("TRAVUNE_PRINT_KILL_DRIVER", job.c_str(), 1);
+      const char *const argv[] = {"test_app", "--gtest_filter=PrintingTest.AStartAfterAKillAtAnyMomentOfAPrintFindsThePage", nullptr};
+      ::execv("/proc/self/exe", const_cast<char *const *>(argv));
+      ::_exit(127);
+    }
+    ::close(fds[1]);
+    ASSERT_GT(pid, 0);
+    pollfd p{fds[0], POLLIN, 0};
+    char word = 0;
+    const bool reached = ::poll(&p, 1, static_cast<int>(TimeLimit(std::chrono::seconds(60)).count())) == 1 && ::read(fds[0], &word, 1) == 1;
+    ::close(fds[0]);
+    // While the service takes the page the program is stopped; it is killed
+    // once the page is in the queue.
+    if (reached && c.moment == pmSubmitting) {
+      EXPECT_TRUE(WaitFor([&] {
+        QThread::msleep(20);  // not a limit: the scheduler is asked every 20 ms while the wait lasts
+        const auto held = HeldJobs(queue);
+        return std::any_of(held.begin(), held.end(), [other](const auto &j) { return j.first > other && j.second; });
+      }));
+    }
+    ::kill(pid, SIGKILL);
+    int status = 0;
+    while (::waitpid(pid, &status, 0) < 0 && errno == EINTR) {
+    }
+    ASSERT_TRUE(reached) << "the printing program did not reach its moment, status " << status;
+    ASSERT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == SIGKILL) << status;
+    std::vector<int> held = cups.QueuedIds(queue);
+    ASSERT_EQ(held.size(), 2u) << "our page is not queued";
+    const int ours = held[1];
+    ASSERT_GT(ours, other);
+
+    // The next start finds the page before it opens the port, and asks.
+    ModalAnswerer boxes;
+    AnswerStartBoxes(boxes, c.cancel);
+    main = std::make_unique<TMainWindow>();
+    const auto &log = main->StartupLog;
+    const auto found = std::find(log.begin(), log.end(), "queued print"), search = std::find(log.begin(), log.end(), "search");
+    EXPECT_TRUE(found != log.end() && found < search);
+    ASSERT_EQ(boxes.seen.size(), 1u);
+    EXPECT_EQ(QString::fromStdString(boxes.seen[0]), LangText::OwnQ(&TOwnStrings::PrintFoundAsk).arg(queue));
+    main.reset();
+    held = cups.QueuedIds(queue);
+    EXPECT_TRUE(Holds(held, other)) << "the other program's job was cancelled";
+    EXPECT_EQ(Holds(held, ours), !c.cancel);
+    EXPECT_FALSE(QFileInfo::exists(QString::fromStdString(QueuedPrint::FileName())));
+    if (!c.cancel) {
+      // Let print: once the printer is on the port, both pages come out.
+      ASSERT_EQ(cups.Tool(QStringLiteral("cupsenable"), {queue}), 0);
+      EXPECT_TRUE(WaitFor([&] {
+        QThread::msleep(20);  // not a limit: the scheduler is asked every 20 ms while the wait lasts
+        return HeldJobs(queue).empty();
+      }));
+      ASSERT_EQ(cups.Tool(QStringLiteral("cupsdisable"), {queue}), 0);
+    }
+    cups.Tool(QStringLiteral("cancel"), {QStringLiteral("-a"), queue});
+  }
 }

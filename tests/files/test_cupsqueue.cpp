@@ -217,6 +217,17 @@ TEST_F(CupsQueue, OnlyTheProgramsOwnJobsAreFollowedAndCancelled) {
   const int after = cups_.OtherProgramsJob(QStringLiteral("TravuneTest"));
   ASSERT_EQ(after, ours.Job.Id + 1);
   const TOwnJob me = ours.Job;
+  // Another program's job as the service holds it: its name (no token of
+  // ours), user and creation time.
+  TOwnJob other{"TravuneTest", before, "Other program", me.User, 0};
+  {
+    cups_job_t *jobs = nullptr;
+    const int n = cupsGetJobs2(CUPS_HTTP_DEFAULT, &jobs, "TravuneTest", 0, CUPS_WHICHJOBS_ACTIVE);
+    for (int i = 0; i < n; ++i)
+      if (jobs[i].id == before) other.Created = jobs[i].creation_time;
+    cupsFreeJobs(n, jobs);
+  }
+  ASSERT_GT(other.Created, 0);
   auto with = [&me](auto change) {
     TOwnJob j = me;
     change(j);
@@ -237,6 +248,13 @@ TEST_F(CupsQueue, OnlyTheProgramsOwnJobsAreFollowedAndCancelled) {
       {"another creation time", with([](TOwnJob &j) { j.Created += 1; }), jsNotPrinted},
       {"another queue", with([](TOwnJob &j) { j.Printer = "OtherQueue"; }), jsNotPrinted},
       {"an id the service never gave", with([](TOwnJob &j) { j.Id += 1000; }), jsNotPrinted},
+      // A creation time of 0 or a name without the print's token is no
+      // wildcard: such a job was taken for ours by its id and name alone.
+      {"a creation time of 0", with([](TOwnJob &j) { j.Created = 0; }), jsNotPrinted},
+      {"the other program's job by its own name, without a token", other, jsNotPrinted},
+      // Not read back after the submission: the id, the name with its token
+      // and the user still make it ours.
+      {"ours, its creation time not told", with([](TOwnJob &j) { j.Created = kCreationUnknown; }), jsWaiting},
   };
   for (const auto &c : cases) {
     SCOPED_TRACE(c.what);
@@ -246,8 +264,25 @@ TEST_F(CupsQueue, OnlyTheProgramsOwnJobsAreFollowedAndCancelled) {
   }
   EXPECT_EQ(JobsLeft(OwnJobStates({me})), 1);
   EXPECT_EQ(JobsLeft(OwnJobStates({cases[1].job})), kJobsNotPrinted);
+  // A job whose submission was under way when the program ended is found by
+  // its name with the token and its user, never by another program's name.
+  const TFoundJobs found = FindOwnJobs(with([](TOwnJob &j) {
+    j.Id = 0;
+    j.Created = kCreationUnknown;
+  }));
+  ASSERT_TRUE(found.Ok());
+  ASSERT_EQ(found.Jobs.size(), 1u);
+  EXPECT_EQ(found.Jobs[0].Id, me.Id);
+  EXPECT_EQ(found.Jobs[0].Created, me.Created);
+  for (const TOwnJob &nothing : {TOwnJob{"TravuneTest", 0, "Other program", me.User, kCreationUnknown},
+                                 with([](TOwnJob &j) { j.Id = 0, j.User += "x"; }), with([](TOwnJob &j) { j.Id = 0, j.Name += "0"; })}) {
+    const TFoundJobs none = FindOwnJobs(nothing);
+    EXPECT_TRUE(none.Ok());
+    EXPECT_TRUE(none.Jobs.empty()) << nothing.Name;
+  }
   // A cancel of jobs that are not ours touches nothing.
-  EXPECT_EQ(JobsLeft(CancelOwnJobs({cases[1].job, cases[2].job, cases[3].job})), kJobsNotPrinted);
+  EXPECT_EQ(JobsLeft(CancelOwnJobs({cases[1].job, cases[2].job, cases[3].job, other, with([](TOwnJob &j) { j.Created = 0; })})),
+            kJobsNotPrinted);
   EXPECT_EQ(cups_.QueuedIds(QStringLiteral("TravuneTest")), (std::vector<int>{before, me.Id, after}));
 
   // Each request gives up after a stall of its own; a short one will do for

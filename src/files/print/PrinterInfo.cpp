@@ -155,12 +155,14 @@ bool JobAttributes(http_t *http, int id, TIpp &out, std::string *refused) {
   return true;
 }
 
-// Whether the job the service holds under the id is the program's own.
+// Whether a job the service holds is the program's own: its name with the
+// print's token, its user, its queue, and its creation time unless that was
+// never told (see TOwnJob).
 bool IsOwn(const TOwnJob &job, ipp_t *attributes) {
-  if (!attributes) return false;
+  if (!attributes || !CarriesOwnToken(job.Name) || job.User.empty()) return false;
+  if (job.Created != kCreationUnknown && (job.Created <= 0 || IntegerOf(attributes, "time-at-creation") != job.Created)) return false;
   const std::string printerUri = StringOf(attributes, "job-printer-uri"), queue = "/" + QueueOf(job.Printer);
   return StringOf(attributes, "job-name") == job.Name && StringOf(attributes, "job-originating-user-name") == job.User &&
-         (job.Created == 0 || IntegerOf(attributes, "time-at-creation") == job.Created) &&
          printerUri.size() >= queue.size() && printerUri.compare(printerUri.size() - queue.size(), queue.size(), queue) == 0;
 }
 
@@ -275,6 +277,59 @@ std::string OwnJobName(const std::string &title) {
   return title + " #" + hex;
 }
 
+bool CarriesOwnToken(const std::string &name) {
+  constexpr size_t digits = 16;
+  if (name.size() < digits + 2 || name.compare(name.size() - digits - 2, 2, " #") != 0) return false;
+  return std::all_of(name.end() - digits, name.end(), [](char c) { return (c >= '0' && c <= '9') || (c >= 'a' && c <= 'f'); });
+}
+
+std::string OwnJobUser() { return cupsUser(); }
+
+TFoundJobs FindOwnJobs(const TOwnJob &job) {
+  TFoundJobs out;
+  if (!CarriesOwnToken(job.Name) || job.User.empty()) {
+    out.Answered = true;
+    return out;
+  }
+  TServiceConnection c;
+  if (!c.Http()) return out;
+  TIpp r = NewRequest(IPP_OP_GET_JOBS, "printer-uri", PrinterUri(job.Printer));
+  ippAddString(r.get(), IPP_TAG_OPERATION, IPP_TAG_KEYWORD, "which-jobs", nullptr, "not-completed");
+  ippAddBoolean(r.get(), IPP_TAG_OPERATION, "my-jobs", 1);
+  static const char *const wanted[] = {"job-id", "job-name", "job-originating-user-name", "time-at-creation", "job-printer-uri"};
+  ippAddStrings(r.get(), IPP_TAG_OPERATION, IPP_TAG_KEYWORD, "requested-attributes", 5, nullptr, wanted);
+  TIpp response = Send(c.Http(), std::move(r), ("/printers/" + QueueOf(job.Printer)).c_str());
+  if (NoAnswer(response)) return out;
+  out.Answered = true;
+  const ipp_status_t s = response ? ippGetStatusCode(response.get()) : cupsLastError();
+  if (s == IPP_STATUS_ERROR_NOT_FOUND) return out;
+  if (s > IPP_STATUS_OK_EVENTS_COMPLETE) {
+    out.Refused = StatusText(response);
+    return out;
+  }
+  // One group of attributes a job; each found is judged as every job is.
+  TIpp one(ippNew());
+  auto finish = [&] {
+    const int id = IntegerOf(one.get(), "job-id");
+    if (id > 0 && IsOwn(job, one.get())) {
+      TOwnJob found = job;
+      found.Id = id;
+      if (const int64_t t = IntegerOf(one.get(), "time-at-creation"); t > 0) found.Created = t;
+      out.Jobs.push_back(found);
+    }
+    one.reset(ippNew());
+  };
+  for (ipp_attribute_t *a = ippFirstAttribute(response.get()); a; a = ippNextAttribute(response.get())) {
+    if (!ippGetName(a)) {
+      finish();
+      continue;
+    }
+    if (ippGetGroupTag(a) == IPP_TAG_JOB) ippCopyAttribute(one.get(), a, 0);
+  }
+  finish();
+  return out;
+}
+
 TSubmitted SubmitPdf(const std::string &printer, const std::string &jobName, const TJobOptions &options, const std::string &pdf,
                      const std::atomic<bool> *abandoned) {
   TSubmitted out;
@@ -297,7 +352,7 @@ TSubmitted SubmitPdf(const std::string &printer, const std::string &jobName, con
     out.Refused = StatusText(created);
     return out;
   }
-  out.Job = {printer, id, jobName, cupsUser(), 0};
+  out.Job = {printer, id, jobName, cupsUser(), kCreationUnknown};
   auto cancel = [&] { AskJobs({out.Job}, true); };
   bool sent = cupsStartDocument(c.Http(), queue.c_str(), id, jobName.c_str(), CUPS_FORMAT_PDF, 1) == HTTP_STATUS_CONTINUE;
   for (size_t at = 0; sent && at < pdf.size(); at += 65536)
@@ -315,7 +370,7 @@ TSubmitted SubmitPdf(const std::string &printer, const std::string &jobName, con
   TIpp attributes;
   if (JobAttributes(c.Http(), id, attributes, nullptr) && attributes) {
     if (const std::string user = StringOf(attributes.get(), "job-originating-user-name"); !user.empty()) out.Job.User = user;
-    out.Job.Created = IntegerOf(attributes.get(), "time-at-creation");
+    if (const int64_t t = IntegerOf(attributes.get(), "time-at-creation"); t > 0) out.Job.Created = t;
   }
   out.Answered = true;
   if (abandoned && abandoned->load()) cancel();

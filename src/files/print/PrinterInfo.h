@@ -59,18 +59,30 @@ TPrinterDetailsAnswer PrinterDetails(const std::string &name);
 // A job the program submitted, known by what the service gave it and by what
 // the program set itself: the id, the job name carrying a token of that
 // print alone, the submitting user and the creation time the service
-// recorded (0 when it could not be read). Only a job whose attributes are
-// all these is ever followed or cancelled as the program's own: after a
-// restart the service may give its id to another program's job.
+// recorded. Only a job whose attributes are all these is ever followed or
+// cancelled as the program's own: after a restart the service may give its
+// id to another program's job. A name without the token, or a creation time
+// of 0, matches no job at all.
+// Where the service did not tell the creation time (the job could not be
+// read back after its submission), the job is known by what remains: its
+// id, its name with the token and its user. That still proves it the
+// program's own, since no other job can carry the token, which was drawn for
+// this one print; the time is then simply not compared, never taken as any.
+inline constexpr int64_t kCreationUnknown = -1;
 struct TOwnJob {
   std::string Printer;
-  int Id = 0;
+  int Id = 0;  // 0: not yet given (the submission was under way)
   std::string Name;
   std::string User;
-  int64_t Created = 0;
+  int64_t Created = kCreationUnknown;
 };
-// A job name unique to one print: the visible title and a random token.
+// A job name unique to one print: the visible title and a random token
+// (" #" and 16 hexadecimal digits).
 std::string OwnJobName(const std::string &title);
+// Whether a job name ends in such a token.
+bool CarriesOwnToken(const std::string &name);
+// The user the print service records for the program's jobs.
+std::string OwnJobUser();
 
 // The options a job is submitted with (name, value).
 using TJobOptions = std::vector<std::pair<std::string, std::string>>;
@@ -94,6 +106,14 @@ TOwnJobStates OwnJobStates(const std::vector<TOwnJob> &jobs);
 // Cancels those of the jobs that are still the program's own and not
 // finished, then tells where each stands.
 TOwnJobStates CancelOwnJobs(const std::vector<TOwnJob> &jobs);
+
+// The jobs of the program not yet finished on `job`'s queue that carry
+// `job`'s name (with its token) and user: how a job is found whose id the
+// program never learnt, because it ended while the service took the page.
+struct TFoundJobs : TServiceAnswer {
+  std::vector<TOwnJob> Jobs;
+};
+TFoundJobs FindOwnJobs(const TOwnJob &job);
 
 // What a wait on the program's jobs makes of their states: how many still
 // wait or print; 0 when every one was printed; kJobsNotPrinted when none
