@@ -1087,7 +1087,7 @@ TEST_F(TInterruptedSaveFixture, AJournalOfAnotherFolderNamingASaveCutShortLeaves
 // A save through a link whose files lie in two folders, cut between its
 // renames (as a writer that followed links left it): completing it would
 // write through the link, so nothing is touched in either folder, a line on
-// stderr says why, and the set is refused by its check.
+// stderr says why, and the set is refused: its DAT is a link, never read.
 TEST_F(TInterruptedSaveFixture, ASaveThroughALinkCutBetweenItsRenamesIsLeftAsItIs) {
   const std::string store = root + "/store";
   std::filesystem::create_directory(store);
@@ -1111,7 +1111,7 @@ TEST_F(TInterruptedSaveFixture, ASaveThroughALinkCutBetweenItsRenamesIsLeftAsItI
   testing::internal::CaptureStderr();
   EXPECT_FALSE(OpensWith(second));
   const std::string said = testing::internal::GetCapturedStderr();
-  EXPECT_NE(Error().find("come from different saves (an interrupted save?)"), std::string::npos) << Error();
+  EXPECT_NE(Error().find("a symbolic link"), std::string::npos) << Error();
   EXPECT_NE(said.find(" left as it is: "), std::string::npos) << said;
   EXPECT_EQ(Changed(before, Tree(root)), std::vector<std::string>{});
   EXPECT_TRUE(std::filesystem::is_symlink(name));
