@@ -265,7 +265,12 @@ std::string ChooseSocketDirectory(const std::vector<std::string> &candidates, bo
 }
 
 std::string SocketDirectory(std::string *error, bool create, bool repair) {
-  return ChooseSocketDirectory(SocketDirectoryCandidates(), create, repair, error);
+  const std::vector<std::string> candidates = SocketDirectoryCandidates();
+  if (candidates.empty()) {
+    if (error) *error = NoSocketFolderReason();
+    return {};
+  }
+  return ChooseSocketDirectory(candidates, create, repair, error);
 }
 
 std::string SocketPath(std::string *error, bool create) {
@@ -312,8 +317,10 @@ bool AcceptableFileName(const std::string &name, std::string *reason) {
                     static_cast<unsigned char>(name[i + 1]) >= 0x80;
     if (c < 0x20 || c == 0x7F || c1) return refuse("a control character in the file name");
   }
+  // The name itself, as the reader takes it: a link is never followed.
   struct stat st {};
-  if (stat(name.c_str(), &st) != 0) return refuse(errno == ENOENT ? "no such file" : "cannot be reached");
+  if (lstat(name.c_str(), &st) != 0) return refuse(errno == ENOENT ? "no such file" : "cannot be reached");
+  if (S_ISLNK(st.st_mode)) return refuse("a symbolic link");
   if (!S_ISREG(st.st_mode)) return refuse("not a regular file");
   return true;
 }
@@ -772,13 +779,7 @@ bool TOutsideMessageServer::ListenAtUserSocket(std::string *error) {
 
 bool TOutsideMessageServer::ListenAsLockHolder(TProgramLock &lock, std::string *error) {
   lock_ = &lock;
-  where_ = [](std::string *why) {
-    if (OutsideMessages::SocketDirectoryCandidates().empty()) {
-      if (why) *why = OutsideMessages::NoSocketFolderReason();
-      return std::string();
-    }
-    return OutsideMessages::OwnSocketPath(why);
-  };
+  where_ = [](std::string *why) { return OutsideMessages::OwnSocketPath(why); };
   // Its name, where a second start and other programs of this user reach it
   // whatever their environment, and where those that came while it was
   // starting wait.

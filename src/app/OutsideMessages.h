@@ -67,8 +67,8 @@ std::string OwnSocketPath(std::string *error = nullptr);
 
 // Checks one frame body; nullopt (with the reason) when it is refused.
 std::optional<TOutsideMessage> Parse(const std::string &body, std::string *reason = nullptr);
-// A name another program may have us open: absolute, a regular file, no quote
-// or control character (C0, DEL, C1) in it.
+// A name another program may have us open: absolute, a regular file (not a
+// link to one), no quote or control character (C0, DEL, C1) in it.
 bool AcceptableFileName(const std::string &name, std::string *reason = nullptr);
 // The peer on a connected local socket runs as user uid.
 bool PeerIsUser(int fd, uid_t uid);

@@ -673,6 +673,9 @@ TEST_F(MainWindowTest, ASecondStartWithANameItCannotOpenIsRefusedAndNeverASecond
   QTemporaryDir dir;
   const std::string fifo = dir.path().toStdString() + "/fifo.set";
   ASSERT_EQ(mkfifo(fifo.c_str(), 0600), 0);
+  const std::string link = dir.path().toStdString() + "/link.set";
+  std::ofstream(dir.path().toStdString() + "/real.set") << "[Common]\r\n";
+  ASSERT_EQ(symlink((dir.path().toStdString() + "/real.set").c_str(), link.c_str()), 0);
   // A name with a line break: the program would open its first line.
   const std::string broken = dir.path().toStdString() + "/x.SET";
   std::ofstream(broken) << "[Common]\r\n";
@@ -683,6 +686,7 @@ TEST_F(MainWindowTest, ASecondStartWithANameItCannotOpenIsRefusedAndNeverASecond
   } cases[] = {
       {dir.path().toStdString() + "/missing.set", "no such file"},
       {fifo, "not a regular file"},
+      {link, "a symbolic link"},
       {dir.path().toStdString(), "not a regular file"},
       {broken + "\nzzz", "control character"},
   };
