@@ -2,7 +2,7 @@
 
 #include <QByteArray>
 #include <QVariant>
-#include <QElapsedTimer>
+#include <chrono>
 #include <QSocketNotifier>
 #include <QLocalSocket>
 #include <QTimer>
@@ -13,6 +13,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <fcntl.h>
+#include <functional>
 #include <optional>
 #include <random>
 #include <vector>
