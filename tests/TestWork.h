@@ -46,16 +46,18 @@ inline double CpuTimeGrowth(const std::function<void()> &small, const std::funct
   return leastLarge / std::max(leastSmall, 1e-9);
 }
 
-// Bytes this thread has read so far through read() and its kin, files and pipes
-// alike; -1 where the kernel does not say.
-inline long long ThreadBytesRead() {
+// Bytes this thread has read (rchar) or written (wchar) so far through read(),
+// write() and their kin, files and pipes alike; -1 where the kernel does not say.
+inline long long ThreadBytesCounted(const char *which) {
   std::ifstream io("/proc/thread-self/io");
   std::string key;
   long long value = -1;
   while (io >> key >> value)
-    if (key == "rchar:") return value;
+    if (key == which) return value;
   return -1;
 }
+inline long long ThreadBytesRead() { return ThreadBytesCounted("rchar:"); }
+inline long long ThreadBytesWritten() { return ThreadBytesCounted("wchar:"); }
 
 // Runs `read` against the FIFO at `path`, which no writer holds. Returns whether
 // it returned by itself: a reader that waits for a writer is freed after a limit

@@ -121,8 +121,9 @@ void Install(const std::string &reportDir) {
   if (dir.back() != '/') dir += '/';
   const std::string file = dir + "travune-crash-" + std::to_string(getpid()) + ".txt";
   Copy(gFile, sizeof gFile, file);
-  // Named as every temporary of the program, so that one a crash left
-  // half-written goes on a later write into the folder.
+  // Hidden as every temporary of the program. Its name is fixed (the handler
+  // may not allocate), so nothing ties it to the file: one a second crash left
+  // half-written stays for the user to see, never taken by a sweep.
   std::string temp = FileReplace::TempTemplate(file);
   temp.replace(temp.size() - 6, 6, "report");
   Copy(gTemp, sizeof gTemp, temp);

@@ -2,7 +2,7 @@
 
 #include <QByteArray>
 #include <QVariant>
-#include <QElapsedTimer>
+#include <chrono>
 #include <QSocketNotifier>
 #include <QLocalSocket>
 #include <QTimer>
@@ -13,14 +13,111 @@
 #include <cstdlib>
 #include <cstring>
 #include <fcntl.h>
+#include <functional>
 #include <optional>
 #include <random>
 #include <vector>
+#include <poll.h>
+#include <pwd.h>
 #include <sys/file.h>
 #include <sys/socket.h>
+#include <sys/time.h>
 #include <sys/un.h>
 #include <sys/stat.h>
 #include <unistd.h>
+
+namespace {
+
+socklen_t AbstractAddress(const std::string &name, sockaddr_un &addr) {
+  addr = {};
+  addr.sun_family = AF_UNIX;
+  std::memcpy(addr.sun_path + 1, name.data(), name.size());  // a leading NUL: no file
+  return static_cast<socklen_t>(offsetof(sockaddr_un, sun_path) + 1 + name.size());
+}
+
+// Whose listening socket holds an abstract name, as its peer credentials
+// say; nullopt when that cannot be learnt (bound but not listening, its
+// queue full, gone): such a name proves nothing.
+std::optional<uid_t> NameOwner(const std::string &name) {
+  sockaddr_un addr{};
+  const socklen_t len = AbstractAddress(name, addr);
+  const int probe = ::socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC | SOCK_NONBLOCK, 0);
+  if (probe < 0) return std::nullopt;
+  ucred cred{};
+  socklen_t credLen = sizeof cred;
+  const bool known = ::connect(probe, reinterpret_cast<sockaddr *>(&addr), len) == 0 &&
+                     getsockopt(probe, SOL_SOCKET, SO_PEERCRED, &cred, &credLen) == 0 && credLen == sizeof cred;
+  ::close(probe);
+  return known ? std::optional<uid_t>(cred.uid) : std::nullopt;
+}
+
+// The abstract names that begin with prefix and listen, as the kernel lists
+// them; none where that list cannot be read.
+std::vector<std::string> ListeningNames(const std::string &prefix) {
+  std::vector<std::string> names;
+  FILE *f = std::fopen("/proc/net/unix", "re");
+  if (!f) return names;
+  char line[512];
+  while (std::fgets(line, sizeof line, f)) {
+    // "Num RefCount Protocol Flags Type St Inode Path"; an abstract path is
+    // shown with '@' for its leading NUL, and flag 0x10000 means listening.
+    unsigned long flags = 0;
+    char path[256] = "";
+    if (std::sscanf(line, "%*s %*s %*s %lx %*s %*s %*s %255s", &flags, path) != 2) continue;
+    if ((flags & 0x10000) == 0 || path[0] != '@') continue;
+    const std::string name(path + 1);
+    if (name.size() > prefix.size() && name.compare(0, prefix.size(), prefix) == 0) names.push_back(name);
+  }
+  std::fclose(f);
+  return names;
+}
+
+std::string RandomSuffix() {
+  std::random_device random;
+  char text[20];
+  std::snprintf(text, sizeof text, "%08x%08x", random(), random());
+  return text;
+}
+
+// Whether only this user (or root) can change what a folder holds: theirs,
+// and closed to others' writing unless sticky (others then can neither rename
+// nor remove what is not theirs).
+bool OwnFolder(const struct stat &st) {
+  return (st.st_uid == getuid() || st.st_uid == 0) && ((st.st_mode & (S_IWGRP | S_IWOTH)) == 0 || (st.st_mode & S_ISVTX));
+}
+
+// The first folder on the way to path (or a link on it) that another user
+// may change, so that what path names could be swapped under this user; empty
+// when there is none. A folder missing on the way is none: nothing is there.
+std::string ForeignOnTheWay(const std::string &path) {
+  std::string prefix;
+  for (std::size_t i = 0;;) {
+    struct stat st {};
+    const std::string at = prefix.empty() ? "/" : prefix;
+    if (::lstat(at.c_str(), &st) != 0) return {};
+    if (S_ISLNK(st.st_mode) ? st.st_uid != getuid() && st.st_uid != 0 : !S_ISDIR(st.st_mode) || !OwnFolder(st))
+      return at;
+    while (i < path.size() && path[i] == '/') ++i;
+    if (i >= path.size()) return {};
+    const std::size_t end = std::min(path.find('/', i), path.size());
+    prefix += "/" + path.substr(i, end - i);
+    i = end;
+  }
+}
+
+// The same for the folders above dir, as named and as the kernel finds them.
+std::string ForeignAbove(const std::string &dir) {
+  const std::size_t slash = dir.find_last_of('/');
+  const std::string parent = slash == 0 || slash == std::string::npos ? "/" : dir.substr(0, slash);
+  if (std::string named = ForeignOnTheWay(parent); !named.empty()) return named;
+  char *real = ::realpath(parent.c_str(), nullptr);
+  if (!real) return {};
+  const std::string resolved = real;
+  std::free(real);
+  return ForeignOnTheWay(resolved);
+}
+
+}  // namespace
 
 namespace OutsideMessages {
 
@@ -35,6 +132,10 @@ bool SafeDirectory(const std::string &dir, bool create, bool repair, std::string
     if (error) *error = why;
     return false;
   };
+  // A folder above it that another user may change could put another folder,
+  // or another user's socket, in its place at any moment.
+  if (const std::string foreign = ForeignAbove(dir); !foreign.empty())
+    return refuse(dir + ": not a private directory of this user (another user may change " + foreign + ")");
   if (create && mkdir(dir.c_str(), 0700) != 0 && errno != EEXIST) return refuse(dir + ": " + std::strerror(errno));
   // Looked at without a descriptor: the look must work when the program has
   // none left (the socket is looked at every few seconds).
@@ -90,18 +191,53 @@ bool ValidUtf8(const std::string &s) {
 }  // namespace
 
 std::vector<std::string> SocketDirectoryCandidates() {
+  // A folder whose socket's path would not fit is no candidate: it is known
+  // at once, never tried again and again.
+  const auto fits = [](const std::string &dir) { return dir.size() + sizeof "/control" <= sizeof(sockaddr_un::sun_path); };
   const char *runtime = std::getenv("XDG_RUNTIME_DIR");
-  if (runtime && runtime[0] == '/') return {std::string(runtime) + "/travune"};
+  if (runtime && runtime[0] == '/') {
+    const std::string dir = std::string(runtime) + "/travune";
+    return fits(dir) ? std::vector<std::string>{dir} : std::vector<std::string>{};
+  }
   // Any user can make /tmp/travune-UID first. The user's own cache folder,
-  // which nobody else can make, stands in for it then; a path too long for a
-  // socket cannot.
+  // which nobody else can make, stands in for it then.
   std::vector<std::string> dirs{"/tmp/travune-" + std::to_string(getuid())};
   const char *cache = std::getenv("XDG_CACHE_HOME");
   const char *home = std::getenv("HOME");
   std::string base = cache && cache[0] == '/' ? cache : home && home[0] == '/' ? std::string(home) + "/.cache" : "";
   const std::string own = base + "/travune-run-" + std::to_string(getuid());
-  if (!base.empty() && own.size() + sizeof "/control" <= sizeof(sockaddr_un::sun_path)) dirs.push_back(own);
+  if (!base.empty() && fits(own)) dirs.push_back(own);
   return dirs;
+}
+
+std::string NoSocketFolderReason() {
+  const char *runtime = std::getenv("XDG_RUNTIME_DIR");
+  if (runtime && runtime[0] == '/')
+    return std::string(runtime) + "/travune/control: too long a path for a socket (" +
+           std::to_string(sizeof(sockaddr_un::sun_path) - 1) + " bytes at most)";
+  return "no folder for a socket";
+}
+
+std::string HomeFolder() {
+  // A folder of this user only: HOME may still name another user's (su -m,
+  // sudo), whose settings are not this user's.
+  const auto own = [](const char *named) -> std::string {
+    if (!named || named[0] != '/') return {};
+    char *real = ::realpath(named, nullptr);
+    if (!real) return {};
+    const std::string path = real;
+    std::free(real);
+    struct stat st {};
+    return ::stat(path.c_str(), &st) == 0 && S_ISDIR(st.st_mode) && st.st_uid == getuid() ? path : std::string();
+  };
+  if (std::string home = own(std::getenv("HOME")); !home.empty()) return home;
+  std::vector<char> buffer(16384);
+  passwd entry {}, *found = nullptr;
+  if (::getpwuid_r(getuid(), &entry, buffer.data(), buffer.size(), &found) == 0 && found && found->pw_dir) {
+    if (std::string home = own(found->pw_dir); !home.empty()) return home;
+    return found->pw_dir;
+  }
+  return "/";
 }
 
 std::string ChooseSocketDirectory(const std::vector<std::string> &candidates, bool create, bool repair,
@@ -130,7 +266,12 @@ std::string ChooseSocketDirectory(const std::vector<std::string> &candidates, bo
 }
 
 std::string SocketDirectory(std::string *error, bool create, bool repair) {
-  return ChooseSocketDirectory(SocketDirectoryCandidates(), create, repair, error);
+  const std::vector<std::string> candidates = SocketDirectoryCandidates();
+  if (candidates.empty()) {
+    if (error) *error = NoSocketFolderReason();
+    return {};
+  }
+  return ChooseSocketDirectory(candidates, create, repair, error);
 }
 
 std::string SocketPath(std::string *error, bool create) {
@@ -177,8 +318,10 @@ bool AcceptableFileName(const std::string &name, std::string *reason) {
                     static_cast<unsigned char>(name[i + 1]) >= 0x80;
     if (c < 0x20 || c == 0x7F || c1) return refuse("a control character in the file name");
   }
+  // The name itself, as the reader takes it: a link is never followed.
   struct stat st {};
-  if (stat(name.c_str(), &st) != 0) return refuse(errno == ENOENT ? "no such file" : "cannot be reached");
+  if (lstat(name.c_str(), &st) != 0) return refuse(errno == ENOENT ? "no such file" : "cannot be reached");
+  if (S_ISLNK(st.st_mode)) return refuse("a symbolic link");
   if (!S_ISREG(st.st_mode)) return refuse("not a regular file");
   return true;
 }
@@ -235,41 +378,144 @@ bool PeerIsUser(int fd, uid_t uid) {
   return cred.uid == uid;
 }
 
-TSendResult Send(const std::string &body, std::string &answer, int timeoutMs, const std::string &path) {
-  if (path.empty()) return srNoProgram;
-  QLocalSocket socket;
-  QElapsedTimer clock;
-  clock.start();
-  socket.connectToServer(QString::fromStdString(path));
-  // No socket, or nobody behind it, fails at once. A program whose queue of
-  // waiting connections is full (a flood of them) is there: it is waited for.
-  if (!socket.waitForConnected(timeoutMs))
-    return socket.state() == QLocalSocket::ConnectingState ? srNoAnswer : srNoProgram;
+namespace {
+
+// Connects fd to addr: at once, or, when the program's queue of waiting
+// connections is full (a flood of them), when there is room, waiting at most
+// timeoutMs (without limit when negative).
+enum TConnected : uint8_t { cnYes, cnNobody, cnFull };
+TConnected ConnectTo(int fd, const sockaddr_un &addr, socklen_t len, int timeoutMs) {
+  if (timeoutMs >= 0) {
+    timeval tv{timeoutMs / 1000, (timeoutMs % 1000) * 1000};
+    if (timeoutMs == 0) tv.tv_usec = 1000;
+    ::setsockopt(fd, SOL_SOCKET, SO_SNDTIMEO, &tv, sizeof tv);
+  }
+  while (::connect(fd, reinterpret_cast<const sockaddr *>(&addr), len) != 0) {
+    if (errno == EINTR) continue;
+    return errno == EAGAIN || errno == EINPROGRESS || errno == ETIMEDOUT ? cnFull : cnNobody;
+  }
+  return cnYes;
+}
+
+// One message over a connected socket of a program of this user: the frame
+// out, then its answer in, within what is left of timeoutMs.
+TSendResult Talk(int fd, const std::string &body, std::string &answer, int timeoutMs,
+                 const std::chrono::steady_clock::time_point &start, const std::function<void()> &stillWaiting) {
+  const auto left = [&]() -> int {
+    if (timeoutMs < 0) return -1;
+    const auto spent =
+        std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now() - start).count();
+    return static_cast<int>(std::max<long long>(0, timeoutMs - spent));
+  };
   const std::string frame = Frame(body);
-  socket.write(frame.data(), static_cast<qint64>(frame.size()));
-  QByteArray in;
-  while (timeoutMs < 0 || clock.elapsed() < timeoutMs) {
+  for (std::size_t done = 0; done < frame.size();) {
+    const ssize_t n = ::send(fd, frame.data() + done, frame.size() - done, MSG_NOSIGNAL);
+    if (n < 0 && errno == EINTR) continue;
+    if (n <= 0) return srNoAnswer;
+    done += static_cast<std::size_t>(n);
+  }
+  std::string in;
+  bool noticed = !stillWaiting;
+  for (;;) {
     if (in.size() >= 4) {
-      const auto *p = reinterpret_cast<const unsigned char *>(in.constData());
+      const auto *p = reinterpret_cast<const unsigned char *>(in.data());
       const uint32_t n = (uint32_t(p[0]) << 24) | (uint32_t(p[1]) << 16) | (uint32_t(p[2]) << 8) | p[3];
       if (n > MaxFrame) return srNoAnswer;
-      if (static_cast<uint32_t>(in.size()) >= 4 + n) {
-        answer.assign(in.constData() + 4, n);
+      if (in.size() >= 4 + n) {
+        answer.assign(in, 4, n);
         return srAnswered;
       }
     }
-    const int left = timeoutMs < 0 ? -1 : static_cast<int>(std::max<qint64>(1, timeoutMs - clock.elapsed()));
-    if (!socket.waitForReadyRead(left) &&
-        socket.state() != QLocalSocket::ConnectedState && socket.bytesAvailable() == 0)
-      return srNoAnswer;
-    in += socket.readAll();
+    int wait = left();
+    if (wait == 0) return srNoAnswer;
+    // Said once a second on: a program still starting answers only then. Not a limit.
+    if (!noticed) wait = wait < 0 ? 1000 : std::min(wait, 1000);
+    pollfd pfd{fd, POLLIN, 0};
+    const int ready = ::poll(&pfd, 1, wait);
+    if (ready < 0 && errno == EINTR) continue;
+    if (ready < 0) return srNoAnswer;
+    if (ready == 0) {
+      if (!noticed) {
+        noticed = true;
+        stillWaiting();
+      }
+      continue;
+    }
+    char buf[4 + MaxFrame];
+    const ssize_t n = ::recv(fd, buf, sizeof buf, 0);
+    if (n < 0 && errno == EINTR) continue;
+    if (n <= 0) return srNoAnswer;  // closed before its answer
+    in.append(buf, static_cast<std::size_t>(n));
   }
-  return srNoAnswer;
 }
 
-TSendResult Send(const std::string &body, std::string &answer, int timeoutMs, std::string *error) {
-  const std::string path = SocketPath(error, false);
-  return path.empty() ? srNoProgram : Send(body, answer, timeoutMs, path);
+// Sends over a connection to addr when a program of this user listens there;
+// srNoProgram when nobody does (nothing is sent); srForeign, with why, when
+// another user's process listens (nothing is sent either).
+TSendResult SendTo(const sockaddr_un &addr, socklen_t len, const std::string &shown, const std::string &body,
+                   std::string &answer, int timeoutMs, std::string *error, const std::function<void()> &stillWaiting) {
+  const auto start = std::chrono::steady_clock::now();
+  const int fd = ::socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0);
+  if (fd < 0) return srNoProgram;
+  TSendResult result = srNoProgram;
+  switch (ConnectTo(fd, addr, len, timeoutMs)) {
+    case cnNobody: break;
+    case cnFull: result = srNoAnswer; break;
+    case cnYes: {
+      // Who listens is checked before a byte is sent.
+      ucred cred{};
+      socklen_t credLen = sizeof cred;
+      if (::getsockopt(fd, SOL_SOCKET, SO_PEERCRED, &cred, &credLen) != 0 || credLen != sizeof cred) {
+        result = srForeign;
+        if (error) *error = shown + ": whose program listens there cannot be learnt; nothing was sent";
+      } else if (cred.uid != getuid()) {
+        result = srForeign;
+        if (error)
+          *error = shown + ": a program of another user (" + std::to_string(cred.uid) + ") listens there; nothing was sent";
+      } else {
+        result = Talk(fd, body, answer, timeoutMs, start, stillWaiting);
+      }
+      break;
+    }
+  }
+  ::close(fd);
+  return result;
+}
+
+}  // namespace
+
+TSendResult Send(const std::string &body, std::string &answer, int timeoutMs, const std::string &path,
+                 std::string *error) {
+  sockaddr_un addr{};
+  addr.sun_family = AF_UNIX;
+  if (path.empty() || path.size() >= sizeof addr.sun_path) return srNoProgram;
+  std::memcpy(addr.sun_path, path.c_str(), path.size() + 1);
+  return SendTo(addr, sizeof addr, path, body, answer, timeoutMs, error, {});
+}
+
+TSendResult Send(const std::string &body, std::string &answer, int timeoutMs, std::string *error,
+                 const std::function<void()> &stillWaiting) {
+  if (error) error->clear();
+  // First the program this user's lock names, whatever the environment: its
+  // own name, which only it holds. Then a socket in the socket folder.
+  if (const std::string door = TProgramLock::FindDoor(); !door.empty()) {
+    sockaddr_un addr{};
+    const TSendResult r =
+        SendTo(addr, AbstractAddress(door, addr), "@" + door, body, answer, timeoutMs, error, stillWaiting);
+    if (r != srNoProgram) return r;
+  }
+  std::string why;
+  const std::string path = SocketPath(&why, false);
+  if (path.empty()) {
+    if (error) *error = why;
+    return srNoProgram;
+  }
+  struct stat st {};
+  if (::lstat(path.c_str(), &st) != 0) return srNoProgram;
+  sockaddr_un addr{};
+  addr.sun_family = AF_UNIX;
+  std::memcpy(addr.sun_path, path.c_str(), path.size() + 1);
+  return SendTo(addr, sizeof addr, path, body, answer, timeoutMs, error, stillWaiting);
 }
 
 bool IsRefusal(const std::string &answer) {
@@ -283,77 +529,23 @@ TProgramLock::~TProgramLock() {
   if (nameFd_ >= 0) ::close(nameFd_);
 }
 
-// This user's, and one per directory (a test's own runtime folder has its own
-// program).
-std::string TProgramLock::Name(const std::string &dir) {
+std::string TProgramLock::Identity() { return std::to_string(getuid()) + ":" + OutsideMessages::HomeFolder(); }
+
+// This user's, and one per home folder (a test's own home has its own program).
+std::string TProgramLock::Name(const std::string &identity) {
   uint64_t h = 14695981039346656037ull;  // FNV-1a: stable across builds
-  for (const unsigned char c : dir) h = (h ^ c) * 1099511628211ull;
+  for (const unsigned char c : identity) h = (h ^ c) * 1099511628211ull;
   char name[64];
   std::snprintf(name, sizeof name, "travune-lock-%u-%016llx", unsigned(getuid()), static_cast<unsigned long long>(h));
   return name;
 }
 
-namespace {
-
-socklen_t AbstractAddress(const std::string &name, sockaddr_un &addr) {
-  addr = {};
-  addr.sun_family = AF_UNIX;
-  std::memcpy(addr.sun_path + 1, name.data(), name.size());  // a leading NUL: no file
-  return static_cast<socklen_t>(offsetof(sockaddr_un, sun_path) + 1 + name.size());
-}
-
-// Whose listening socket holds an abstract name, as its peer credentials
-// say; nullopt when that cannot be learnt (bound but not listening, its
-// queue full, gone): such a name proves nothing.
-std::optional<uid_t> NameOwner(const std::string &name) {
-  sockaddr_un addr{};
-  const socklen_t len = AbstractAddress(name, addr);
-  const int probe = ::socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC | SOCK_NONBLOCK, 0);
-  if (probe < 0) return std::nullopt;
-  ucred cred{};
-  socklen_t credLen = sizeof cred;
-  const bool known = ::connect(probe, reinterpret_cast<sockaddr *>(&addr), len) == 0 &&
-                     getsockopt(probe, SOL_SOCKET, SO_PEERCRED, &cred, &credLen) == 0 && credLen == sizeof cred;
-  ::close(probe);
-  return known ? std::optional<uid_t>(cred.uid) : std::nullopt;
-}
-
-// The abstract names that begin with prefix and listen, as the kernel lists
-// them; none where that list cannot be read.
-std::vector<std::string> ListeningNames(const std::string &prefix) {
-  std::vector<std::string> names;
-  FILE *f = std::fopen("/proc/net/unix", "re");
-  if (!f) return names;
-  char line[512];
-  while (std::fgets(line, sizeof line, f)) {
-    // "Num RefCount Protocol Flags Type St Inode Path"; an abstract path is
-    // shown with '@' for its leading NUL, and flag 0x10000 means listening.
-    unsigned long flags = 0;
-    char path[256] = "";
-    if (std::sscanf(line, "%*s %*s %*s %lx %*s %*s %*s %255s", &flags, path) != 2) continue;
-    if ((flags & 0x10000) == 0 || path[0] != '@') continue;
-    const std::string name(path + 1);
-    if (name.size() > prefix.size() && name.compare(0, prefix.size(), prefix) == 0) names.push_back(name);
-  }
-  std::fclose(f);
-  return names;
-}
-
-std::string RandomSuffix() {
-  std::random_device random;
-  char text[20];
-  std::snprintf(text, sizeof text, "%08x%08x", random(), random());
-  return text;
-}
-
-}  // namespace
-
 // The name is shared by everybody on the machine: a process of another user
 // may hold it, listening or not. Such a holder is never taken for this
 // user's program; the lock then goes on under a name of its own beside it,
 // which a later start finds by its prefix and its owner.
-TProgramLock::TResult TProgramLock::TakeName(const std::string &dir, std::string *why) {
-  const std::string primary = Name(dir);
+TProgramLock::TResult TProgramLock::TakeName(const std::string &identity, std::string *why) {
+  const std::string primary = Name(identity);
   const std::string prefix = primary + "-";
   const auto ours = [](const std::string &name) {
     const std::optional<uid_t> owner = NameOwner(name);
@@ -399,37 +591,38 @@ TProgramLock::TResult TProgramLock::TakeName(const std::string &dir, std::string
   return plFailed;
 }
 
-TProgramLock::TResult TProgramLock::Take(std::string *why) {
+TProgramLock::TResult TProgramLock::TakeFile(std::string *why) {
   auto failed = [why](const std::string &text) {
     if (why) *why = text;
     return plFailed;
   };
   std::string error;
   const std::string dir = OutsideMessages::SocketDirectory(&error, true, true);
-  if (dir.empty()) return failed(error);
-  // Named after the first folder the program may use, not the one it got:
-  // one program however the folders are taken.
-  if (nameFd_ < 0) {
-    if (const TResult r = TakeName(OutsideMessages::SocketDirectoryCandidates().front(), why); r != plTaken) return r;
+  // No folder of this user's own to be had (none that fits, or one another
+  // user may change): the name alone is the lock.
+  if (dir.empty()) {
+    if (why) *why = error;
+    return plTaken;
   }
-  // Given up again when the file lock cannot be had.
-  const auto dropName = [this] {
-    if (fd_ < 0 && nameFd_ >= 0) ::close(nameFd_), nameFd_ = -1;
-  };
   const std::string path = dir + "/lock";
   for (;;) {
     const int fd = ::open(path.c_str(), O_RDWR | O_CREAT | O_CLOEXEC | O_NOFOLLOW | O_NONBLOCK, 0600);
-    struct stat st {};
+    struct stat st {}, held {};
     if (fd < 0 || fstat(fd, &st) != 0 || !S_ISREG(st.st_mode) || st.st_uid != getuid()) {
       const std::string text = path + ": " + (fd < 0 ? std::strerror(errno) : "not a lock file of this user");
       if (fd >= 0) ::close(fd);
-      dropName();
       return failed(text);
+    }
+    // The file this program holds already, found again (its folder renamed
+    // away and back): never given way to.
+    if (fd_ >= 0 && fstat(fd_, &held) == 0 && held.st_ino == st.st_ino && held.st_dev == st.st_dev) {
+      ::close(fd);
+      path_ = path;
+      return plTaken;
     }
     if (::flock(fd, LOCK_EX | LOCK_NB) != 0) {
       const int err = errno;
       ::close(fd);
-      dropName();
       if (err == EWOULDBLOCK) return plHeldByOther;
       return failed(path + ": " + std::strerror(err));
     }
@@ -446,22 +639,49 @@ TProgramLock::TResult TProgramLock::Take(std::string *why) {
   }
 }
 
+TProgramLock::TResult TProgramLock::Take(std::string *why) {
+  // The name says who this user is, whatever the environment; the file, for
+  // programs that share the folder but not the name (another network
+  // namespace, or another home with the same runtime folder).
+  const bool tookName = nameFd_ < 0;
+  if (tookName) {
+    if (const TResult r = TakeName(Identity(), why); r != plTaken) return r;
+  }
+  const TResult r = TakeFile(why);
+  // Given up again when the file lock cannot be had.
+  if (r != plTaken && tookName && fd_ < 0) ReleaseName();
+  return r;
+}
+
+void TProgramLock::ReleaseName() {
+  if (nameFd_ >= 0) ::close(nameFd_);
+  nameFd_ = -1;
+}
+
 void TProgramLock::Keep() {
-  if (fd_ < 0 || lost_) return;
-  // Starts that checked whose the name is wait in its queue: let them go.
-  for (int peer; nameFd_ >= 0 && (peer = ::accept4(nameFd_, nullptr, nullptr, SOCK_CLOEXEC)) >= 0;) ::close(peer);
+  if (nameFd_ < 0 || lost_) return;
+  // Starts that checked whose the name is wait in its queue: let them go,
+  // unless the message server takes them (a start handing over its file).
+  if (!served_)
+    for (int peer; (peer = ::accept4(nameFd_, nullptr, nullptr, SOCK_CLOEXEC)) >= 0;) ::close(peer);
+  // Looked at every time: its folder closed again when its mode was opened.
+  std::string error;
+  const std::string dir = OutsideMessages::SocketDirectory(&error, true, true);
   struct stat held {}, now {};
-  if (fstat(fd_, &held) == 0 && ::stat(path_.c_str(), &now) == 0 && now.st_ino == held.st_ino &&
-      now.st_dev == held.st_dev)
+  if (fd_ >= 0 && !dir.empty() && path_ == dir + "/lock" && fstat(fd_, &held) == 0 &&
+      ::stat(path_.c_str(), &now) == 0 && now.st_ino == held.st_ino && now.st_dev == held.st_dev)
     return;
-  // Removed, or its directory with it: locked again under the name, so that a
-  // later start still finds this program.
+  // Removed, or its directory with it, or a folder to be had at last: locked
+  // there, so that a later start still finds this program.
   std::string why;
-  const TResult r = Take(&why);
+  const TResult r = TakeFile(&why);
   if (r == plHeldByOther) {
-    // A program this one cannot see took it: two would fight for the port.
+    // A program this one cannot see by its name took it: two would fight for
+    // the port. Its name goes too, so that nothing waits on it.
     lost_ = true;
-    std::fprintf(stderr, "travune: another program has taken the program lock %s; this one gives way\n", path_.c_str());
+    if (!served_) ReleaseName();
+    std::fprintf(stderr, "travune: another program has taken the program lock %s; this one gives way\n",
+                 (dir + "/lock").c_str());
     return;
   }
   const std::string state = r == plTaken ? std::string() : why;
@@ -470,6 +690,18 @@ void TProgramLock::Keep() {
     std::fprintf(stderr, "travune: the program lock %s is gone and could not be made again: %s\n", path_.c_str(),
                  state.c_str());
   said_ = state;
+}
+
+std::string TProgramLock::FindDoor() {
+  const std::string primary = Name();
+  const auto ours = [](const std::string &name) {
+    const std::optional<uid_t> owner = NameOwner(name);
+    return owner && *owner == getuid();
+  };
+  if (ours(primary)) return primary;
+  for (const std::string &name : ListeningNames(primary + "-"))
+    if (ours(name)) return name;
+  return {};
 }
 
 namespace {
@@ -512,18 +744,19 @@ TOutsideMessageServer::TOutsideMessageServer(QObject *parent) : QObject(parent) 
   retry_->setSingleShot(true);
   retry_->setInterval(100);
   connect(retry_, &QTimer::timeout, this, [this] {
-    if (listenFd_ < 0) {
-      Watch();
-      return;
-    }
-    if (notifier_) notifier_->setEnabled(true);
-    Accept();
+    if (listenFd_ < 0) Watch();
+    Pause(false);
+    AcceptAll();
   });
   watch_ = new QTimer(this);
   connect(watch_, &QTimer::timeout, this, &TOutsideMessageServer::Watch);
 }
 
-TOutsideMessageServer::~TOutsideMessageServer() { CloseListener(); }
+TOutsideMessageServer::~TOutsideMessageServer() {
+  CloseListener();
+  // The name stays the lock's, which outlives the server: only not served.
+  delete doorNotifier_;
+}
 
 int TOutsideMessageServer::Connections() const {
   int n = 0;
@@ -548,11 +781,39 @@ bool TOutsideMessageServer::ListenAtUserSocket(std::string *error) {
 bool TOutsideMessageServer::ListenAsLockHolder(TProgramLock &lock, std::string *error) {
   lock_ = &lock;
   where_ = [](std::string *why) { return OutsideMessages::OwnSocketPath(why); };
+  // Its name, where a second start and other programs of this user reach it
+  // whatever their environment, and where those that came while it was
+  // starting wait.
+  if (lock.Held() && !doorNotifier_) {
+    lock.SetServed();
+    const int door = lock.DoorDescriptor();
+    doorNotifier_ = new QSocketNotifier(door, QSocketNotifier::Read, this);
+    connect(doorNotifier_, &QSocketNotifier::activated, this, [this, door] { Accept(door); });
+    QMetaObject::invokeMethod(this, [this, door] { if (doorNotifier_) Accept(door); }, Qt::QueuedConnection);
+  }
   return StartListening(error);
 }
 
+void TOutsideMessageServer::CloseDoor() {
+  delete doorNotifier_;
+  doorNotifier_ = nullptr;
+  if (lock_) lock_->ReleaseName();
+}
+
+void TOutsideMessageServer::Pause(bool paused) {
+  for (QSocketNotifier *n : {notifier_, doorNotifier_})
+    if (n) n->setEnabled(!paused);
+}
+
+void TOutsideMessageServer::AcceptAll() {
+  if (listenFd_ >= 0) Accept(listenFd_);
+  if (doorNotifier_ && lock_) Accept(lock_->DoorDescriptor());
+}
+
 namespace {
-std::string NotReceived(const std::string &why) {
+std::string NotReceived(const std::string &why, bool atName) {
+  // The lock's holder is reached at its name all the same.
+  if (atName) return "no message socket in a folder: " + why + "; messages from outside come to the program's own name";
   return "messages from outside are not received: " + why + "; trying again";
 }
 }  // namespace
@@ -577,7 +838,7 @@ bool TOutsideMessageServer::StartListening(std::string *error) {
     }
   }
   // The caller says so; the watch says no more until something changes.
-  said_ = NotReceived(why);
+  said_ = NotReceived(why, doorNotifier_ != nullptr);
   if (error) *error = why;
   return false;
 }
@@ -599,8 +860,10 @@ void TOutsideMessageServer::Watch() {
   if (!where_) return;
   if (lock_) lock_->Keep();
   if (lock_ && lock_->Lost()) {
-    // The socket's name belongs to the lock's holder now: never taken again.
+    // The socket's name belongs to the lock's holder now: never taken again;
+    // nor is the lock's name, so that nothing waits on it in vain.
     CloseListener();
+    CloseDoor();
     watch_->stop();
     retry_->stop();
     Say("messages from outside are no longer received: the program lock is lost");
@@ -615,16 +878,16 @@ void TOutsideMessageServer::Watch() {
     Say("the message socket " + path_ + " is gone; listening again");
   }
   if (path.empty()) {
-    Say(NotReceived(why));
+    Say(NotReceived(why, doorNotifier_ != nullptr));
     return;
   }
   if (!lock_ && SomeoneListens(path)) {
-    Say(NotReceived("another running program listens on " + path));
+    Say(NotReceived("another running program listens on " + path, false));
     return;
   }
   path_ = path;
   if (!OpenListener(&why)) {
-    Say(NotReceived(why));
+    Say(NotReceived(why, doorNotifier_ != nullptr));
     return;
   }
   Say("listening for messages from outside on " + path_);
@@ -661,7 +924,7 @@ bool TOutsideMessageServer::OpenListener(std::string *error) {
   listenInode_ = known ? st.st_ino : 0;
   listenDevice_ = known ? st.st_dev : 0;
   notifier_ = new QSocketNotifier(listenFd_, QSocketNotifier::Read, this);
-  connect(notifier_, &QSocketNotifier::activated, this, &TOutsideMessageServer::Accept);
+  connect(notifier_, &QSocketNotifier::activated, this, [this] { Accept(listenFd_); });
   acceptFailing_ = false;
   return true;
 }
@@ -676,18 +939,18 @@ void TOutsideMessageServer::CloseListener() {
   if (!path_.empty() && SocketFileIntact()) ::unlink(path_.c_str());
 }
 
-void TOutsideMessageServer::Accept() {
+void TOutsideMessageServer::Accept(int listener) {
   // A few at a time: under a flood of connections the window and the peers
   // already accepted get their turn between the rounds.
-  for (int round = 0; listenFd_ >= 0 && round < MaxConnections; ++round) {
+  for (int round = 0; listener >= 0 && round < MaxConnections; ++round) {
     if (!MakeRoom()) {
       // Every connection held has its message in: they are answered first,
       // the new ones wait in the queue meanwhile.
-      if (notifier_) notifier_->setEnabled(false);
+      Pause(true);
       retry_->start(10);
       return;
     }
-    const int fd = ::accept4(listenFd_, nullptr, nullptr, SOCK_CLOEXEC | SOCK_NONBLOCK);
+    const int fd = ::accept4(listener, nullptr, nullptr, SOCK_CLOEXEC | SOCK_NONBLOCK);
     if (fd >= 0) {
       if (acceptFailing_) {
         std::fprintf(stderr, "travune: accepting messages from outside again\n");
@@ -705,8 +968,15 @@ void TOutsideMessageServer::Accept() {
         std::fprintf(stderr, "travune: cannot accept a message from outside (%s); trying again\n",
                      std::strerror(err));
       acceptFailing_ = true;
-      if (notifier_) notifier_->setEnabled(false);
+      Pause(true);
       retry_->start(100);
+      return;
+    }
+    if (listener != listenFd_) {
+      // The lock's name broke: served no longer, the socket in its folder is.
+      std::fprintf(stderr, "travune: the program's own name failed (%s)\n", std::strerror(err));
+      delete doorNotifier_;
+      doorNotifier_ = nullptr;
       return;
     }
     // The listening socket itself is broken: make a new one.

@@ -38,17 +38,25 @@ inline constexpr uint32_t Handshake = 0x51A70000u;
 // when there is no runtime directory (in the user's cache folder when that
 // name is another user's). The listening side makes the directory
 // (mode 0700); a client only looks, so that asking never leaves a directory
-// behind. Either refuses a directory that is not this user's with that mode.
-// Empty when no safe directory can be had (error says why; a client finding
-// none gets no error: no program can listen there).
+// behind. Either refuses a directory that is not this user's with that mode,
+// or one below a folder another user may change (a link on the way
+// included). Empty when no safe directory can be had (error says why; a
+// client finding none gets no error: no program can listen there).
 std::string SocketPath(std::string *error = nullptr, bool create = true);
 // The directory of the socket, made when missing and closed to others again
 // when its mode was opened: the program that holds the program lock owns it.
 std::string SocketDirectory(std::string *error, bool create, bool repair);
 // The folders the socket may be in, in order: $XDG_RUNTIME_DIR/travune alone,
 // or /tmp/travune-UID and then travune-run-UID in the user's cache folder,
-// for when another user made the first name.
+// for when another user made the first name; none whose socket's path would
+// be too long (the program is then reached at its lock's name only).
 std::vector<std::string> SocketDirectoryCandidates();
+// Why there is no candidate at all, in words.
+std::string NoSocketFolderReason();
+// The user's home folder, where the user's own settings live: $HOME when it
+// is a folder of this user, else the one the user database names; as the
+// kernel finds it (no link, "." or "..").
+std::string HomeFolder();
 // The first candidate that is this user's private folder (made when create
 // says so); a client takes the first one in which a socket stands, or else
 // the first such folder. Empty with the first refusal's reason when none is.
@@ -59,8 +67,8 @@ std::string OwnSocketPath(std::string *error = nullptr);
 
 // Checks one frame body; nullopt (with the reason) when it is refused.
 std::optional<TOutsideMessage> Parse(const std::string &body, std::string *reason = nullptr);
-// A name another program may have us open: absolute, a regular file, no quote
-// or control character (C0, DEL, C1) in it.
+// A name another program may have us open: absolute, a regular file (not a
+// link to one), no quote or control character (C0, DEL, C1) in it.
 bool AcceptableFileName(const std::string &name, std::string *reason = nullptr);
 // The peer on a connected local socket runs as user uid.
 bool PeerIsUser(int fd, uid_t uid);
@@ -73,13 +81,18 @@ std::string Frame(const std::string &body);
 // Client side: sends one message to the running program at path and waits
 // for its answer (at most timeoutMs, the connection included: a program whose
 // queue of connections is full is waited for; without limit when negative).
-// The outcome says whether a program was there at all, so that a slow one is
-// never taken for none.
-enum TSendResult : uint8_t { srAnswered, srNoProgram, srNoAnswer };
-TSendResult Send(const std::string &body, std::string &answer, int timeoutMs, const std::string &path);
-// The same at the socket of this user; a socket directory that cannot be had
-// gives srNoProgram with its reason in error.
-TSendResult Send(const std::string &body, std::string &answer, int timeoutMs = 10000, std::string *error = nullptr);
+// Who listens is asked of the kernel first: a process of another user gets
+// nothing (srForeign, error says so). The outcome says whether a program was
+// there at all, so that a slow one is never taken for none.
+enum TSendResult : uint8_t { srAnswered, srNoProgram, srNoAnswer, srForeign };
+TSendResult Send(const std::string &body, std::string &answer, int timeoutMs, const std::string &path,
+                 std::string *error = nullptr);
+// The same to this user's program: at the name of its program lock (whatever
+// the environment of either), else at the socket of this user; a socket
+// directory that cannot be had gives srNoProgram with its reason in error.
+// stillWaiting is called once when no answer has come after a second.
+TSendResult Send(const std::string &body, std::string &answer, int timeoutMs = 10000, std::string *error = nullptr,
+                 const std::function<void()> &stillWaiting = {});
 
 // Answers beginning so are refusals; anything else is the program's answer.
 inline constexpr const char *RefusedPrefix = "REFUSED ";
@@ -90,9 +103,13 @@ bool IsRefusal(const std::string &answer);
 
 // One program per user: taken at the very start and held for the whole run
 // (released when the process ends, however it ends). It is two things: a name
-// in the abstract socket namespace, made from this user and the socket's
-// directory, which nothing on disk can remove or replace, and a lock on "lock"
-// in that directory, for programs that see the directory but not the name.
+// in the abstract socket namespace, made from this user and the user's home
+// folder (not from the runtime folder, the temporary folder or the shell: a
+// desktop's start and an ssh or su shell's find each other), which nothing
+// on disk can remove or replace, and a lock on "lock" in the socket's
+// directory, for programs that share that directory but not the name. The
+// name listens: other programs of this user reach the program there, also
+// while it is still starting (their connection waits until it answers).
 // Any user can hold any name there: one held by another user's process (or
 // by one whose owner cannot be learnt) is never taken for this user's
 // program; the lock then takes a name of its own with that name as its
@@ -106,22 +123,36 @@ class TProgramLock {
   ~TProgramLock();
   TProgramLock(const TProgramLock &) = delete;
   TProgramLock &operator=(const TProgramLock &) = delete;
-  // One try, without waiting; why: the reason of plFailed.
+  // One try, without waiting; why: the reason of plFailed. Where no folder of
+  // this user's own can be had, the name alone is the lock.
   TResult Take(std::string *why = nullptr);
-  bool Held() const { return fd_ >= 0 && !lost_; }
+  bool Held() const { return nameFd_ >= 0 && !lost_; }
   // While held: a lock file removed or replaced (its directory with it) is
-  // made and locked again. Found locked by another program, the lock is lost
-  // (said once): this program gives way.
+  // made and locked again; the one this program holds, found again, is kept.
+  // Found locked by another program, the lock is lost (said once): this
+  // program gives way.
   void Keep();
   bool Lost() const { return lost_; }
-  // The abstract name (without its leading NUL) for a socket directory; the
-  // names taken beside it when another user holds it begin with it and "-".
-  static std::string Name(const std::string &dir);
+  // The name's listening socket, for the message server to serve; from then
+  // on the server releases it when the lock is lost.
+  int DoorDescriptor() const { return nameFd_; }
+  void SetServed() { served_ = true; }
+  void ReleaseName();
+  // This user and home folder, and the abstract name (without its leading
+  // NUL) made from them; the names taken beside it when another user holds
+  // it begin with it and "-".
+  static std::string Identity();
+  static std::string Name(const std::string &identity);
+  static std::string Name() { return Name(Identity()); }
+  // The name at which this user's program listens, empty when none does.
+  static std::string FindDoor();
 
  private:
-  TResult TakeName(const std::string &dir, std::string *why);
+  TResult TakeName(const std::string &identity, std::string *why);
+  TResult TakeFile(std::string *why);
   int fd_ = -1;
-  int nameFd_ = -1;  // bound to the abstract name, listening for the user check
+  int nameFd_ = -1;  // bound to the abstract name, listening
+  bool served_ = false;
   bool lost_ = false;
   std::string path_;
   std::string said_;  // why it could not be made again, as last said
@@ -153,7 +184,9 @@ class TOutsideMessageServer : public QObject {
   bool ListenAtUserSocket(std::string *error = nullptr);
   // The same for the program that holds the program lock: whatever took the
   // socket's name (a file, another program's socket) is replaced, a directory
-  // whose mode was opened is closed again, and the lock is kept with it.
+  // whose mode was opened is closed again, and the lock is kept with it. The
+  // lock's name is served as well, from now on: false (error: why) means
+  // only that no socket could be had in a folder.
   bool ListenAsLockHolder(TProgramLock &lock, std::string *error = nullptr);
   std::string ServerPath() const { return listenFd_ >= 0 ? path_ : std::string(); }
   int Connections() const;
@@ -171,10 +204,13 @@ class TOutsideMessageServer : public QObject {
   bool StartListening(std::string *error);
   bool OpenListener(std::string *error);
   void CloseListener();
+  void CloseDoor();
   bool SocketFileIntact() const;
   void Watch();
   void Say(const std::string &line);
-  void Accept();
+  void Accept(int listener);
+  void AcceptAll();
+  void Pause(bool paused);
   void Adopt(int fd);
   bool MakeRoom();
   void ReadFrom(QLocalSocket *socket);
@@ -187,6 +223,7 @@ class TOutsideMessageServer : public QObject {
   ino_t listenInode_ = 0;
   dev_t listenDevice_ = 0;
   QSocketNotifier *notifier_ = nullptr;
+  QSocketNotifier *doorNotifier_ = nullptr;  // the lock's name
   QTimer *retry_ = nullptr;
   QTimer *watch_ = nullptr;
   std::string said_;  // the last state line written to stderr

@@ -6,7 +6,6 @@
 #include <QFileInfo>
 #include <QElapsedTimer>
 #include <QScreen>
-#include <QThread>
 #include <algorithm>
 #include <cstdio>
 #include <cstdlib>
@@ -94,6 +93,9 @@ int SendMode(int argc, char *argv[]) {
     case OutsideMessages::srNoAnswer:
       std::fprintf(stderr, "travune: the running program did not answer in time\n");
       return 1;
+    case OutsideMessages::srForeign:
+      std::fprintf(stderr, "travune: %s\n", error.c_str());
+      return 1;
   }
   return 1;
 }
@@ -101,7 +103,8 @@ int SendMode(int argc, char *argv[]) {
 // One program per user: the start that takes the program lock is the program
 // (-1). Any other hands its file name to the program that holds the lock,
 // waiting for as long as that one is still starting, and ends with 0 when the
-// name was taken, 1 otherwise; it never becomes a second program on the port.
+// name was taken, 1 otherwise (also at once when that program cannot be
+// reached from here); it never becomes a second program on the port.
 int OneProgramPerUser(int argc, char *argv[], TProgramLock &lock) {
   std::string why;
   switch (lock.Take(&why)) {
@@ -129,32 +132,32 @@ int OneProgramPerUser(int argc, char *argv[], TProgramLock &lock) {
     std::fprintf(stderr, "travune: cannot hand %s to the running program: %s\n", name.c_str(), why.c_str());
     return 1;
   }
-  // The program listens once its windows are made. However long its start
-  // takes (a loaded machine, a question it asks at its start), the name is
-  // handed over then; a program that ends meanwhile leaves the lock, and
-  // this start becomes the program.
-  QElapsedTimer waited;
-  waited.start();
-  bool saidWaiting = false;
+  // The program's name listens from its first moment: however long its start
+  // takes (a loaded machine, a question it asks at its start), the
+  // connection waits there and the name is handed over once it has started;
+  // a program that ends meanwhile leaves the lock, and this start becomes the
+  // program. No limit once connected: a program of this user that listens
+  // answers every whole message, and a sender that gave up could not know
+  // whether it was taken.
   std::string answer, error;
-  for (;;) {
-    // No limit once connected: a program that listens answers every whole
-    // message, and a sender that gave up could not know whether it was taken.
-    const auto result = OutsideMessages::Send("lines\n" + name, answer, -1, &error);
-    if (result == OutsideMessages::srAnswered) break;
+  const auto result = OutsideMessages::Send("lines\n" + name, answer, -1, &error, [&name] {
+    std::fprintf(stderr, "travune: the program is still starting; %s is handed to it once it has started\n",
+                 name.c_str());
+  });
+  if (result != OutsideMessages::srAnswered) {
     if (lock.Take(&why) == TProgramLock::plTaken) return -1;
-    if (result == OutsideMessages::srNoAnswer) {
+    if (result == OutsideMessages::srForeign)
+      std::fprintf(stderr, "travune: %s; %s was not opened\n", error.c_str(), name.c_str());
+    else if (result == OutsideMessages::srNoAnswer)
       // A program holds the lock but dropped the message: a second one
       // would fight it for the port.
       std::fprintf(stderr, "travune: the running program did not answer; %s was not opened\n", name.c_str());
-      return 1;
-    }
-    if (!saidWaiting && waited.elapsed() >= 1000) {
-      std::fprintf(stderr, "travune: the program is still starting; %s is handed to it once it has started\n",
-                   name.c_str());
-      saidWaiting = true;
-    }
-    QThread::msleep(100);
+    else
+      // Held where this start cannot reach it (another network namespace, no
+      // socket to be had): waiting would never end.
+      std::fprintf(stderr, "travune: the program already runs but cannot be reached from here%s; %s was not opened\n",
+                   error.empty() ? "" : (" (" + error + ")").c_str(), name.c_str());
+    return 1;
   }
   if (answer == "OK" || answer.rfind("OK\n", 0) == 0) return 0;
   std::fprintf(stderr, "travune: the running program answered: %s\n", answer.c_str());
@@ -242,10 +245,12 @@ int main(int argc, char *argv[]) {
   auto *outside = new TOutsideMessageServer(main);
   outside->OnMessage = [main](const TOutsideMessage &m) { return main->HandleOutsideMessage(m); };
   {
-    // Tried again every few seconds when it fails now.
+    // The socket in its folder is tried again every few seconds when it fails
+    // now; the program's own name is served all the same.
     std::string error;
     if (!outside->ListenAsLockHolder(lock, &error))
-      std::fprintf(stderr, "travune: messages from outside are not received: %s; trying again\n", error.c_str());
+      std::fprintf(stderr, "travune: no message socket in a folder: %s; messages from outside come to the program's own name\n",
+                   error.c_str());
   }
   QObject::connect(&app, &QApplication::lastWindowClosed, main, [main] {
     if (!main->Exiting) main->ExitButtonClick();

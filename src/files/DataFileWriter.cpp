@@ -13,6 +13,7 @@
 #include "files/FileNames.h"
 #include "files/ReferenceFrames.h"
 #include "files/SetSwitch.h"
+#include "shared/FileReplace.h"
 #include "shared/IniFile.h"
 
 using namespace tfiles;
@@ -43,10 +44,8 @@ void RemoveTableCaseVariants(const std::string &table) {
       older.push_back(dir.empty() ? name : dir + "/" + name);
   }
   ::closedir(d);
-  for (const std::string &f : older) {
-    struct stat st {};
-    if (::stat(f.c_str(), &st) == 0 && S_ISREG(st.st_mode)) ::unlink(f.c_str());
-  }
+  // A link, FIFO or folder of that name is the user's, whatever it leads to.
+  for (const std::string &f : older) FileReplace::RemoveIfRegular(f);
 }
 
 }  // namespace

@@ -93,7 +93,7 @@ struct TFileTexts {
   std::string FileGrewTooLarge = "too large (a file of this kind holds at most %1 bytes)";
   std::string ImageEncoderFailed = "the %1 encoder failed";
   std::string NoImageType = "no image type (bmp, jpg, gif) has that extension";
-  std::string FileIsLink = "a symbolic link: nothing is written through it (the link and its file stay as they are)";
+  std::string FileIsLink = "a symbolic link: nothing is read or written through it (the link and its file stay as they are)";
   std::string RefFileNotWritten = "Cannot write the reference file %1";
   // A data file set that cannot be taken (TDataFault, in its order from NotOfThisSave).
   std::array<std::string, 8> DataFaults{

@@ -95,9 +95,10 @@ void SyncDir(const std::string &dir) {
   if (fd) ::fsync(fd.Get());
 }
 
+// The mode of the file replaced, never of a file a link there leads to.
 mode_t NewFileMode(const std::string &file) {
   struct stat st {};
-  if (::stat(file.c_str(), &st) == 0) return st.st_mode & 07777;
+  if (::lstat(file.c_str(), &st) == 0 && S_ISREG(st.st_mode)) return st.st_mode & 07777;
   const mode_t mask = ::umask(0);
   ::umask(mask);
   return 0666 & ~mask;

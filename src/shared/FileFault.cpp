@@ -15,7 +15,7 @@ std::string EnglishText(const TFileFault &f, const std::string &file) {
     case TFileFaultCode::EncoderFailed:
       return "the " + f.Detail + " encoder failed" + (f.Library.empty() ? std::string() : ": " + f.Library);
     case TFileFaultCode::NoImageType: return "no image type (bmp, jpg, gif) has that extension";
-    case TFileFaultCode::Link: return "a symbolic link: nothing is written through it (the link and its file stay as they are)";
+    case TFileFaultCode::Link: return "a symbolic link: nothing is read or written through it (the link and its file stay as they are)";
   }
   return {};
 }

@@ -16,7 +16,7 @@ enum class TFileFaultCode : uint8_t {
   ReadOnly,       // the user made the target read-only
   EncoderFailed,  // Detail: the image type; Library: the encoder's own text, if any
   NoImageType,    // no image encoder for the file's extension
-  Link,           // a symbolic link where a file is to be written: never written through
+  Link,           // a symbolic link where a file is to be read or written: never followed
 };
 
 struct TFileFault {

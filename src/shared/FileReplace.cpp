@@ -2,7 +2,7 @@
 
 #include <dirent.h>
 #include <fcntl.h>
-#include <signal.h>
+#include <sys/file.h>
 #include <sys/random.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -106,6 +106,66 @@ std::string TempTemplate(const std::string &target) {
   return n.dir + "." + n.base + std::string(kMark) + std::to_string(::getpid()) + "-XXXXXX";
 }
 
+namespace {
+
+// The letters of a temporary's name are tied to the file itself (its inode
+// number), so that a file somebody else named that way is never taken for
+// one; a few tries give another name where something took the first.
+constexpr int kTokenTries = 16;
+std::string Token(ino_t ino, int attempt) {
+  static constexpr char kLetters[] = "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789";
+  uint64_t h = static_cast<uint64_t>(ino) ^ (0x74726176756e6531ull + static_cast<uint64_t>(attempt) * 0x9E3779B97F4A7C15ull);
+  h = (h ^ (h >> 30)) * 0xBF58476D1CE4E5B9ull;
+  h = (h ^ (h >> 27)) * 0x94D049BB133111EBull;
+  h ^= h >> 31;
+  std::string token(6, 'A');
+  for (char &c : token) {
+    c = kLetters[h % (sizeof kLetters - 1)];
+    h /= sizeof kLetters - 1;
+  }
+  return token;
+}
+
+bool MarkedAsOurs(std::string_view token, ino_t ino) {
+  for (int attempt = 0; attempt < kTokenTries; ++attempt)
+    if (token == Token(ino, attempt)) return true;
+  return false;
+}
+
+}  // namespace
+
+int CreateTemporary(const std::string &target, std::string &name) {
+  const TSplitName n = Split(target);
+  const std::string prefix = n.dir + "." + n.base + std::string(kMark) + std::to_string(::getpid()) + "-";
+  // Made without a name, locked, and named after itself: from the moment it
+  // can be seen it is locked and known as a temporary of this program.
+  const int fd = ::open(n.dir.empty() ? "." : n.dir.c_str(), O_TMPFILE | O_WRONLY | O_CLOEXEC, 0600);
+  if (fd < 0 && errno != EOPNOTSUPP && errno != EISDIR && errno != EINVAL) return -1;
+  struct stat st {};
+  if (fd >= 0 && ::flock(fd, LOCK_EX | LOCK_NB) == 0 && ::fstat(fd, &st) == 0) {
+    const std::string self = "/proc/self/fd/" + std::to_string(fd);
+    for (int attempt = 0; attempt < kTokenTries; ++attempt) {
+      name = prefix + Token(st.st_ino, attempt);
+      if (const TCreateWatch &w = Watch()) w(name);
+      if (::linkat(AT_FDCWD, self.c_str(), AT_FDCWD, name.c_str(), AT_SYMLINK_FOLLOW) == 0 ||
+          (errno == ENOENT && ::linkat(fd, "", AT_FDCWD, name.c_str(), AT_EMPTY_PATH) == 0))
+        return fd;
+      if (errno != EEXIST) break;
+    }
+    if (errno == EEXIST) {
+      ::close(fd);
+      return -1;
+    }
+  }
+  if (fd >= 0) ::close(fd);
+  // A file system without such files or locks: a name of the usual form,
+  // which no sweep takes for a dead writer's (nothing ties it to the file).
+  name = prefix + "XXXXXX";
+  const int named = CreateUnique(name, 0600);
+  if (named >= 0) ::flock(named, LOCK_EX | LOCK_NB);
+  return named;
+}
+
 void RemoveStaleTemporaries(const std::string &target) {
   const TSplitName n = Split(target);
   // The temporaries of a temporary are its writer's own business.
@@ -125,14 +185,19 @@ void RemoveStaleTemporaries(const std::string &target) {
     long pid = 0;
     const auto [end, ec] = std::from_chars(rest.data(), rest.data() + dash, pid);
     if (ec != std::errc() || end != rest.data() + dash || pid <= 0) continue;
-    // A writer that still runs may be in the middle of its save.
-    if (pid == ::getpid() || ::kill(static_cast<pid_t>(pid), 0) == 0 || errno != ESRCH) continue;
-    // Only a file this user's writer made: a link or another's file of that
-    // name is not one.
+    // Only a file this user's writer made, named after itself (a link, a
+    // FIFO, another's file, or a file a user named so, is none), and only
+    // when no writer holds its lock: the process number says nothing of a
+    // writer in another process namespace or on another machine.
     const std::string path = n.dir + std::string(name);
-    struct stat st {};
-    if (::lstat(path.c_str(), &st) != 0 || !S_ISREG(st.st_mode) || st.st_uid != ::geteuid()) continue;
-    ::unlink(path.c_str());
+    const int fd = ::open(path.c_str(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
+    if (fd < 0) continue;
+    struct stat st {}, now {};
+    if (::fstat(fd, &st) == 0 && S_ISREG(st.st_mode) && st.st_uid == ::geteuid() &&
+        MarkedAsOurs(rest.substr(dash + 1), st.st_ino) && ::flock(fd, LOCK_EX | LOCK_NB) == 0 &&
+        ::lstat(path.c_str(), &now) == 0 && now.st_dev == st.st_dev && now.st_ino == st.st_ino)
+      ::unlink(path.c_str());
+    ::close(fd);
   }
   ::closedir(dir);
 }
@@ -167,8 +232,8 @@ TNewFile::TNewFile(std::string target, bool replaceOdd) : target_(std::move(targ
   }
   if ((fault_ = Refusal(target_, replaceOdd_))) return;
   RemoveStaleTemporaries(target_);
-  std::string temp = TempTemplate(target_);
-  fd_ = CreateUnique(temp, 0600);
+  std::string temp;
+  fd_ = CreateTemporary(target_, temp);
   if (fd_ < 0) {
     fault_ = TFileFault::FromErrno(errno);
     return;

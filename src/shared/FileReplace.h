@@ -6,8 +6,9 @@
 // device or a directory, creates its own files only where nothing is
 // (O_EXCL, O_NOFOLLOW), and replaces a file only by renaming a new file of
 // its own over it. A target the user made read-only is refused. Temporaries
-// are hidden beside their target, named after it and this process; those of
-// writers that died go on the next write into that folder.
+// are hidden beside their target, named after it, this process and the file
+// itself, and locked while they are written; those no writer holds any
+// longer go on the next write into that folder.
 #pragma once
 
 #include <sys/types.h>
@@ -42,11 +43,19 @@ int CreateUnique(std::string &templ, mode_t mode = 0600);
 
 // A template for CreateUnique beside target: "<dir>/.<name>.~tv<pid>-XXXXXX".
 std::string TempTemplate(const std::string &target);
+// Makes a temporary beside target in that form, its letters tied to the file
+// (its inode), locked (flock) for as long as the descriptor stays open; name
+// gets its path. Where the file system cannot make or lock such a file, an
+// ordinary name, which no sweep ever takes. The descriptor (write-only), or
+// -1 with errno.
+int CreateTemporary(const std::string &target, std::string &name);
 // Removes the temporaries in target's directory (of any name) that are
-// provably left by a writer of this program that died: named as TempTemplate
-// names them, regular files of this user, their process gone. Those of a
-// switch of several files (marked SetMark) are left to that switch's own
-// recovery: they may be all that is left of the new half of a set.
+// provably left by a writer of this program that is gone: named as
+// CreateTemporary names them (letters and file agree), regular files of this
+// user, and not locked by any writer, whatever process namespace or machine
+// it runs in. Those of a switch of several files (marked SetMark) are left to
+// that switch's own recovery: they may be all that is left of the new half of
+// a set.
 void RemoveStaleTemporaries(const std::string &target);
 inline constexpr const char *SetMark = ".~tvset";
 

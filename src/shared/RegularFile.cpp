@@ -31,19 +31,23 @@ TStatus CheckStat(const struct stat &st, std::uint64_t maxBytes, TFileFault *why
 
 TStatus Check(const std::string &name, std::uint64_t maxBytes, TFileFault *why) {
   struct stat st {};
-  if (::stat(name.c_str(), &st) != 0) {
+  // The name itself: a link's file is never sized, typed or read through it.
+  if (::lstat(name.c_str(), &st) != 0) {
     if (errno == ENOENT) return rfMissing;
     return Fail(why, errno);
   }
+  if (S_ISLNK(st.st_mode)) return Fail(why, TFileFault::Of(TFileFaultCode::Link));
   return CheckStat(st, maxBytes, why);
 }
 
 TReader::TReader(const std::string &name, std::uint64_t maxBytes) : max_(maxBytes) {
   if ((status_ = Check(name, maxBytes, &why_)) != rfOk) return;
-  // O_NONBLOCK: a FIFO swapped in after the check must not hang the open.
-  fd_ = ::open(name.c_str(), O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
+  // O_NONBLOCK: a FIFO swapped in after the check must not hang the open;
+  // O_NOFOLLOW: nor a link be followed.
+  fd_ = ::open(name.c_str(), O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC | O_NOFOLLOW);
   if (fd_ < 0) {
-    status_ = errno == ENOENT ? rfMissing : Fail(&why_, errno);
+    const int err = errno;
+    status_ = err == ENOENT ? rfMissing : err == ELOOP ? Fail(&why_, TFileFault::Of(TFileFaultCode::Link)) : Fail(&why_, err);
     return;
   }
   struct stat st {};

@@ -1,7 +1,10 @@
 // Reading a file that a user or another program named, or that a file names
 // (a set's companions, a journal's temporaries). Only a regular file is
 // opened, and without blocking: a FIFO or a device in its place would hang the
-// window or act on the device. A file larger than its kind can hold is
+// window or act on the device. A symbolic link at the name is refused, never
+// followed: what a file holds, its size and its kind are learnt from the name
+// itself (a writer that reads the old file first would otherwise read the
+// file a link leads to). A file larger than its kind can hold is
 // refused before a byte of it is read, and reading never goes past that size.
 // Every reader of such a file uses this.
 #pragma once

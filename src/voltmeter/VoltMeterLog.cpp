@@ -9,9 +9,7 @@
 
 #include <cmath>
 #include <cstdio>
-#include <filesystem>
 #include <optional>
-#include <system_error>
 
 #include "app/LangText.h"
 #include "app/MainWindow.h"
@@ -111,6 +109,15 @@ void TVoltMeter::SaveAquisitionClick() {
       message(LangText::App(37081), LangText::Own(&TOwnStrings::LogNameRefused) + name);
       return 0;
     }
+    // The companions are written at once and at the end: a link, a FIFO, a
+    // folder or a read-only file at their names is refused now, before the
+    // log or its reserve is made, rather than at Stop.
+    const std::string geg = tfiles::ChangeFileExt(name, ".GEG"), ref = tfiles::ChangeFileExt(name, ".REF");
+    for (const std::string &companion : {geg, ref})
+      if (const TFileFault refusal = FileReplace::TargetFault(companion)) {
+        message(LangText::App(37081), LogRefusedText(companion, refusal));
+        return 0;
+      }
     LogFile = MakeLogFile ? MakeLogFile() : std::make_unique<TVoltLogFile>();
     int error = 0;
     TFileFault refused;
@@ -173,8 +180,8 @@ void TVoltMeter::SaveAquisitionClick() {
       // at once, so that an earlier run's never stay beside this log (should
       // the run be cut short, or the disk fill), and again at the end with
       // the check that ties them to the whole log.
-      const std::string geg = tfiles::ChangeFileExt(name, ".GEG"), ref = tfiles::ChangeFileExt(name, ".REF");
       std::string companionsFault;  // why they were not written, in the user's language
+      std::size_t companionBytes = 0;  // what they took when last written
       auto writeCompanions = [&](bool checked) {
         try {
           // The settings this log is measured with, the voltmeter's: the
@@ -194,9 +201,11 @@ void TVoltMeter::SaveAquisitionClick() {
             const TFileCheck refCheck = FileCheckOf(refText);
             WriteDataSetCheck(gegIni, FileCheckOfFile(name, RegularFile::MaxLogFile), &refCheck);
           }
+          const std::string gegText = gegIni.Text();
+          companionBytes = refText.size() + gegText.size();
           TSetSwitch set(SetNames(name, ref, geg));
           set.Add(ref, refText);
-          set.Add(geg, gegIni.Text());
+          set.Add(geg, gegText);
           set.Commit();
           return true;
         } catch (const std::exception &e) {
@@ -213,16 +222,13 @@ void TVoltMeter::SaveAquisitionClick() {
       // takes them, with the moment of the last line. A temporary of the file
       // gate beside the log, never put in place: one a killed run left goes
       // on the next write into the folder.
+      // Sized from what this run writes, never from the files found at the
+      // names: the new companions are written beside the old before they
+      // replace them, with the check and the notes of the end on top.
       std::optional<FileReplace::TNewFile> reserve;
       {
-        auto size = [](const std::string &f) {
-          std::error_code e;
-          const uintmax_t n = std::filesystem::file_size(f, e);
-          return e ? uintmax_t(16384) : n;
-        };
         reserve.emplace(name);
-        // The new companions are written beside the old before they replace them.
-        const std::string room(2 * (size(geg) + size(ref)) + 8192, '\0');
+        const std::string room(2 * (companionBytes > 0 ? companionBytes : 16384) + 8192, '\0');
         if (!reserve->Write(room)) reserve.reset();
       }
       rewriteLogCompanions_ = writeCompanions;

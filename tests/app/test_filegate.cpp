@@ -1,11 +1,12 @@
 // Every file the program writes goes through one gate, and every file it
 // reads from a user's folder through one bounded reader. Walked over every
-// writer and every reader of the running program, in German: a link, a FIFO
-// or a folder at any name a writer writes (its temporaries too) is never
-// written through, into or over, nothing is left half-written and the box
-// says why in the language; a sparse file of tens of gigabytes at any name a
-// reader reads (an interrupted save's journal and temporaries too) is refused
-// before its bytes are read.
+// writer and every reader of the running program, in German: a link (to a
+// file, to nothing, or to a sparse file of tens of gigabytes), a FIFO or a
+// folder at any name a writer writes (its temporaries too) is never written
+// through, into or over, its size never sizes what is written, nothing is left
+// half-written and the box says why in the language; a sparse file of tens of
+// gigabytes at any name a reader reads (an interrupted save's journal and
+// temporaries too), or a link to one, is refused before its bytes are read.
 #include "program_fixture.h"
 
 #include <QCoreApplication>
@@ -89,12 +90,16 @@ std::string What(const std::string &path) {
   return "file of " + std::to_string(st.st_size) + " bytes";
 }
 
-enum class TPlant { LinkToFile, LinkToNothing, Fifo, Folder };
-constexpr TPlant kPlants[] = {TPlant::LinkToFile, TPlant::LinkToNothing, TPlant::Fifo, TPlant::Folder};
+constexpr long long kHuge = 40LL << 30;  // sparse: no disk taken
+
+enum class TPlant { LinkToFile, LinkToNothing, LinkToHugeFile, Fifo, Folder };
+constexpr TPlant kPlants[] = {TPlant::LinkToFile, TPlant::LinkToNothing, TPlant::LinkToHugeFile, TPlant::Fifo,
+                              TPlant::Folder};
 const char *Named(TPlant p) {
   switch (p) {
     case TPlant::LinkToFile: return "a link to the user's file";
     case TPlant::LinkToNothing: return "a link to no file";
+    case TPlant::LinkToHugeFile: return "a link to a huge sparse file";
     case TPlant::Fifo: return "a FIFO";
     case TPlant::Folder: return "a folder";
   }
@@ -104,6 +109,7 @@ void Plant(const std::string &path, TPlant p, const std::string &outside) {
   switch (p) {
     case TPlant::LinkToFile: fs::create_symlink(outside + "/own.txt", path); break;
     case TPlant::LinkToNothing: fs::create_symlink(outside + "/none.txt", path); break;
+    case TPlant::LinkToHugeFile: fs::create_symlink(outside + "/huge.bin", path); break;
     case TPlant::Fifo: ::mkfifo(path.c_str(), 0600); break;
     case TPlant::Folder: fs::create_directory(path); break;
   }
@@ -132,6 +138,13 @@ TEST_F(FileGateTest, EveryWriterLeavesALinkFifoOrFolderAtEveryNameItWritesAsItWa
   const std::string d = data.Path(), config = Canonical(configDir.path().toStdString());
   const std::string own = "the user's own file\n";
   std::ofstream(outside / "own.txt") << own;
+  std::ofstream(outside / "huge.bin").close();
+  ASSERT_EQ(::truncate((outside / "huge.bin").c_str(), kHuge), 0);
+  // What a huge file a link leads to holds on the disk: nothing, and so it stays.
+  auto hugeUntouched = [&] {
+    struct stat st {};
+    return ::stat((outside / "huge.bin").c_str(), &st) == 0 && st.st_size == kHuge && st.st_blocks * 512LL < (1 << 20);
+  };
   QStringList told;
   Listen(told);
   ModalAnswerer boxes;
@@ -195,11 +208,14 @@ TEST_F(FileGateTest, EveryWriterLeavesALinkFifoOrFolderAtEveryNameItWritesAsItWa
         for (const std::string &n : unit) fs::remove_all(folder + "/" + n);
       for (const std::string &h : Hidden(folder)) fs::remove_all(folder + "/" + h);
     };
+    long long wrote = 0;  // by the last run
     auto run = [&] {
       told.clear();
       boxes.seen.clear();
       boxes.last = nullptr;
+      const long long before = ThreadBytesWritten();
       w.write();
+      wrote = ThreadBytesWritten() - before;
       for (int i = 0; i < 5; ++i) QCoreApplication::processEvents();
       for (const std::string &s : boxes.seen) told << QString::fromStdString(s);
       return told.join('\n');
@@ -225,6 +241,8 @@ TEST_F(FileGateTest, EveryWriterLeavesALinkFifoOrFolderAtEveryNameItWritesAsItWa
       if (Canonical(DirOf(p)) == folder) temporaries.push_back(BaseOf(p));
     });
     const QString clean = run();
+    // Whatever stands at a name, a writer writes what it writes there.
+    const long long cleanWrote = wrote;
     FileReplace::SetCreateWatch({});
     if (w.done.isEmpty()) EXPECT_TRUE(clean.isEmpty()) << clean.toStdString();
     else EXPECT_TRUE(clean.contains(w.done)) << clean.toStdString();
@@ -247,7 +265,9 @@ TEST_F(FileGateTest, EveryWriterLeavesALinkFifoOrFolderAtEveryNameItWritesAsItWa
           EXPECT_EQ(What(at), before);
           EXPECT_EQ(ReadWholeFile(outside / "own.txt"), own);
           EXPECT_FALSE(fs::exists(fs::symlink_status(outside / "none.txt")));
-          const bool link = p == TPlant::LinkToFile || p == TPlant::LinkToNothing;
+          EXPECT_TRUE(hugeUntouched());
+          EXPECT_LE(wrote, cleanWrote + (1 << 20));
+          const bool link = p == TPlant::LinkToFile || p == TPlant::LinkToNothing || p == TPlant::LinkToHugeFile;
           if (w.tells)
             EXPECT_TRUE(said.contains(!w.refused.isEmpty() ? w.refused : link ? linkWhy : oddWhy)) << said.toStdString();
           EXPECT_EQ(Hidden(folder), std::vector<std::string>{});
@@ -275,6 +295,8 @@ TEST_F(FileGateTest, EveryWriterLeavesALinkFifoOrFolderAtEveryNameItWritesAsItWa
         const QString said = run();
         FileReplace::SetCreateWatch({});
         ASSERT_FALSE(at.empty());
+        EXPECT_TRUE(hugeUntouched());
+        EXPECT_LE(wrote, cleanWrote + (1 << 20));
         if (!before.empty()) EXPECT_EQ(What(at), before);
         else EXPECT_EQ(What(at).rfind("link to " + outside.Path(), 0), 0u) << What(at);
         EXPECT_EQ(ReadWholeFile(outside / "own.txt"), own);
@@ -287,8 +309,6 @@ TEST_F(FileGateTest, EveryWriterLeavesALinkFifoOrFolderAtEveryNameItWritesAsItWa
 }
 
 namespace {
-
-constexpr long long kHuge = 40LL << 30;  // sparse: no disk taken
 
 // A reader: the files it reads made whole, each name it reads (with what must
 // change beside a file of that size for the reader to reach it), and the read:
@@ -315,7 +335,9 @@ void SetCheckKey(const std::string &geg, const std::string &key, long long value
 
 TEST_F(FileGateTest, EveryNameEveryReaderReadsIsRefusedUnreadWhenFarTooLarge) {
   StartInGerman();
-  TScratchDir data, other;
+  TScratchDir data, other, outside;
+  std::ofstream(outside / "huge.bin").close();
+  ASSERT_EQ(::truncate((outside / "huge.bin").c_str(), kHuge), 0);
   const std::string d = Canonical(data.Path()), config = Canonical(configDir.path().toStdString());
   QStringList told;
   Listen(told);
@@ -457,22 +479,28 @@ TEST_F(FileGateTest, EveryNameEveryReaderReadsIsRefusedUnreadWhenFarTooLarge) {
     told.clear();
     const QString taken = r.read();
     EXPECT_TRUE(taken.isEmpty()) << taken.toStdString();
-    for (const TReadName &n : r.names) {
-      SCOPED_TRACE(n.name);
-      reset();
-      r.make();
-      const std::string at = n.name.starts_with('/') ? n.name : d + "/" + n.name;
-      ASSERT_TRUE(fs::exists(at));
-      ASSERT_EQ(::truncate(at.c_str(), kHuge), 0);
-      if (n.beside) n.beside();
-      told.clear();
-      const long long before = ThreadBytesRead();
-      ASSERT_GE(before, 0);
-      const QString said = r.read();
-      // Refused at once: what a small set costs, not a file of that size.
-      EXPECT_LT(ThreadBytesRead() - before, 8LL << 20);
-      EXPECT_FALSE(said.isEmpty());
-      EXPECT_FALSE(main->Terminated);
-    }
+    for (const TReadName &n : r.names)
+      for (const bool link : {false, true}) {
+        SCOPED_TRACE(n.name + (link ? " as a link to a huge file" : " grown huge"));
+        reset();
+        r.make();
+        const std::string at = n.name.starts_with('/') ? n.name : d + "/" + n.name;
+        ASSERT_TRUE(fs::exists(at));
+        if (link) {
+          fs::remove(at);
+          fs::create_symlink(outside / "huge.bin", at);
+        } else {
+          ASSERT_EQ(::truncate(at.c_str(), kHuge), 0);
+        }
+        if (n.beside) n.beside();
+        told.clear();
+        const long long before = ThreadBytesRead();
+        ASSERT_GE(before, 0);
+        const QString said = r.read();
+        // Refused at once: what a small set costs, not a file of that size.
+        EXPECT_LT(ThreadBytesRead() - before, 8LL << 20);
+        EXPECT_FALSE(said.isEmpty());
+        EXPECT_FALSE(main->Terminated);
+      }
   }
 }

@@ -25,6 +25,7 @@
 #include <sys/un.h>
 #include <sys/wait.h>
 #include <grp.h>
+#include <sched.h>
 #include <memory>
 #include <unistd.h>
 
@@ -672,6 +673,9 @@ TEST_F(MainWindowTest, ASecondStartWithANameItCannotOpenIsRefusedAndNeverASecond
   QTemporaryDir dir;
   const std::string fifo = dir.path().toStdString() + "/fifo.set";
   ASSERT_EQ(mkfifo(fifo.c_str(), 0600), 0);
+  const std::string link = dir.path().toStdString() + "/link.set";
+  std::ofstream(dir.path().toStdString() + "/real.set") << "[Common]\r\n";
+  ASSERT_EQ(symlink((dir.path().toStdString() + "/real.set").c_str(), link.c_str()), 0);
   // A name with a line break: the program would open its first line.
   const std::string broken = dir.path().toStdString() + "/x.SET";
   std::ofstream(broken) << "[Common]\r\n";
@@ -682,6 +686,7 @@ TEST_F(MainWindowTest, ASecondStartWithANameItCannotOpenIsRefusedAndNeverASecond
   } cases[] = {
       {dir.path().toStdString() + "/missing.set", "no such file"},
       {fifo, "not a regular file"},
+      {link, "a symbolic link"},
       {dir.path().toStdString(), "not a regular file"},
       {broken + "\nzzz", "control character"},
   };
@@ -896,28 +901,36 @@ TEST_F(WholeProgramTest, ASettingsFileNearItsCapOpensInLinearTime) {
 
 // The program lock: one holder per user; a lock file removed is made and held
 // again by its holder, and a directory whose mode was opened is closed again
-// by the next start, which still finds the program there.
+// by it; a start meanwhile still finds the program there.
 TEST(ProgramLock, OneHolderPerUserWhateverBecomesOfItsFile) {
   RuntimeDir runtime;
   const std::string dir = runtime.dir.path().toStdString() + "/travune";
-  TProgramLock first, second;
-  ASSERT_EQ(first.Take(), TProgramLock::plTaken);
+  auto first = std::make_unique<TProgramLock>();
+  TProgramLock second;
+  ASSERT_EQ(first->Take(), TProgramLock::plTaken);
   EXPECT_EQ(second.Take(), TProgramLock::plHeldByOther);
   ASSERT_EQ(unlink((dir + "/lock").c_str()), 0);
-  first.Keep();
+  first->Keep();
   EXPECT_EQ(second.Take(), TProgramLock::plHeldByOther);
   ASSERT_EQ(chmod(dir.c_str(), 0755), 0);
   EXPECT_EQ(second.Take(), TProgramLock::plHeldByOther);
+  first->Keep();
   struct stat st {};
   ASSERT_EQ(stat(dir.c_str(), &st), 0);
   EXPECT_EQ(st.st_mode & 0777, 0700u);
-  // A directory of another kind in its place is no lock at all.
+  // Another runtime folder, and one in which no folder can be had (a file
+  // took its name): the same user's program all the same.
   RuntimeDir other;
-  std::ofstream(other.dir.path().toStdString() + "/travune") << "taken";
-  std::string why;
+  const std::string taken = other.dir.path().toStdString() + "/travune";
+  std::ofstream(taken) << "taken";
   TProgramLock third;
-  EXPECT_EQ(third.Take(&why), TProgramLock::plFailed);
-  EXPECT_NE(why.find("not a private directory"), std::string::npos) << why;
+  EXPECT_EQ(third.Take(), TProgramLock::plHeldByOther);
+  // Once the program is gone, its name alone is the lock there.
+  first.reset();
+  std::string why;
+  EXPECT_EQ(third.Take(&why), TProgramLock::plTaken) << why;
+  EXPECT_TRUE(third.Held());
+  EXPECT_EQ(ReadWholeFile(std::filesystem::path(taken)), "taken");
 }
 
 // The socket of the lock holder replaced by a regular file or by another
@@ -1118,7 +1131,7 @@ TEST(ProgramLock, NamesHeldByAnotherUserAreNeverObeyed) {
   std::string error;
   const std::string dir = OutsideMessages::SocketDirectory(&error, true, true);
   ASSERT_FALSE(dir.empty()) << error;
-  const std::string name = TProgramLock::Name(dir);
+  const std::string name = TProgramLock::Name();
   for (const auto kind : {TOtherUsersNames::nkListening, TOtherUsersNames::nkBoundOnly, TOtherUsersNames::nkQueueFull}) {
     SCOPED_TRACE(int(kind));
     std::string why;
@@ -1274,4 +1287,199 @@ TEST_F(WholeProgramTest, AFileHandedOverDuringTheStartIsOpenedOnceStarted) {
   EXPECT_TRUE(WaitFor([this] { return realSpectrum->isVisible(); }));
   EXPECT_FALSE(shownBeforeTheMenus);
   EXPECT_TRUE(errors.empty()) << errors.front();
+}
+
+namespace {
+
+// Runs "travune ARGS" to its end in env (the test's own, changed).
+ClientRun RunIn(const std::function<void(QProcessEnvironment &)> &change, const QStringList &args) {
+  QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+  change(env);
+  QProcess p;
+  p.setProcessEnvironment(env);
+  p.setProgram(QString::fromLocal8Bit(std::getenv("TRAVUNE_BIN_DIR")) + "/travune");
+  p.setArguments(args);
+  p.start();
+  const bool ended = p.waitForFinished(WaitLimitMs());
+  ClientRun r;
+  r.out = QString::fromLocal8Bit(p.readAllStandardOutput()).trimmed();
+  r.err = QString::fromLocal8Bit(p.readAllStandardError()).trimmed();
+  r.code = ended && p.exitStatus() == QProcess::NormalExit ? p.exitCode() : -1;
+  if (!ended) p.kill(), p.waitForFinished(WaitLimitMs());
+  return r;
+}
+
+}  // namespace
+
+// One program per user, whatever the environment of a start: the program
+// started with a runtime folder; its clients and a second start without one
+// and with another temporary folder (as an ssh or su shell may have), with a
+// runtime folder whose path leaves no room for a socket, and with one below a
+// folder another user may change (never used). Each finds the program at its
+// own name at once; the second start hands its file over and ends, and the
+// program opens it.
+TEST(ProgramLock, StartsInEveryEnvironmentOfTheUserFindTheOneProgram) {
+  EnsureQApp();
+  RuntimeDir runtime;
+  TProgramCopy prog;
+  ASSERT_TRUE(prog.Made());
+  QTemporaryDir work;
+  const std::string w = work.path().toStdString();
+  const std::string longRuntime = w + "/" + std::string(std::max<std::ptrdiff_t>(1, 100 - std::ptrdiff_t(w.size())), 'r');
+  const std::string otherTmp = w + "/tmp";
+  for (const std::string &d : {longRuntime, otherTmp}) ASSERT_EQ(mkdir(d.c_str(), 0700), 0);
+  struct TEnvironment {
+    const char *what;
+    std::function<void(QProcessEnvironment &)> change;
+    std::string runtime;  // where no socket folder may be made
+  };
+  std::vector<TEnvironment> environments = {
+      {"no runtime folder, another temporary folder",
+       [&](QProcessEnvironment &e) {
+         e.remove("XDG_RUNTIME_DIR");
+         e.insert("TMPDIR", QString::fromStdString(otherTmp));
+       }},
+      {"a runtime folder too long for a socket",
+       [&](QProcessEnvironment &e) { e.insert("XDG_RUNTIME_DIR", QString::fromStdString(longRuntime)); }, longRuntime},
+  };
+  const std::string shared = w + "/shared", below = shared + "/runtime";
+  if (geteuid() == 0) {
+    ASSERT_EQ(mkdir(shared.c_str(), 0755), 0);
+    ASSERT_EQ(mkdir(below.c_str(), 0700), 0);
+    ASSERT_EQ(chown(shared.c_str(), 65534, 65534), 0);
+    environments.push_back({"a runtime folder below another user's folder",
+                            [&](QProcessEnvironment &e) { e.insert("XDG_RUNTIME_DIR", QString::fromStdString(below)); },
+                            below});
+  }
+  QProcess program;
+  prog.Prepare(program);
+  program.start();
+  ClientRun first;
+  ASSERT_TRUE(WaitForCondition([&] {
+    first = RunClient({"--send", "identify"});
+    return first.code == 0 || program.state() != QProcess::Running;
+  }));
+  ASSERT_EQ(program.state(), QProcess::Running) << program.readAllStandardError().toStdString();
+  for (const TEnvironment &e : environments) {
+    SCOPED_TRACE(e.what);
+    const ClientRun r = RunIn(e.change, {"--send", "identify"});
+    EXPECT_EQ(r.code, 0) << r.err.toStdString();
+    EXPECT_EQ(r.out, first.out);
+    if (!e.runtime.empty()) EXPECT_FALSE(QFileInfo::exists(QString::fromStdString(e.runtime + "/travune")));
+  }
+  const ClientRun second = RunIn(environments[0].change, {prog.quit});
+  EXPECT_EQ(second.code, 0) << second.err.toStdString();
+  EXPECT_TRUE(program.waitForFinished(WaitLimitMs()));
+  EXPECT_EQ(program.exitCode(), 0) << program.readAllStandardError().toStdString();
+  if (program.state() != QProcess::NotRunning) program.kill(), program.waitForFinished(WaitLimitMs());
+}
+
+// The program lock held where a start cannot reach the program (a program in
+// another network namespace that shares the runtime folder): a second start
+// with a file says so and ends, rather than wait for ever.
+TEST(ProgramLock, ASecondStartThatCannotReachTheProgramSaysSoAndEnds) {
+  EnsureQApp();
+  RuntimeDir runtime;
+  int ready[2];
+  ASSERT_EQ(pipe(ready), 0);
+  const pid_t holder = fork();
+  if (holder == 0) {
+    close(ready[0]);
+    char c = unshare(CLONE_NEWNET) == 0 ? 'n' : 'u';
+    TProgramLock lock;
+    if (c == 'n' && lock.Take() != TProgramLock::plTaken) c = 'l';
+    (void)!write(ready[1], &c, 1);
+    pause();
+    _exit(0);
+  }
+  close(ready[1]);
+  char c = 0;
+  if (read(ready[0], &c, 1) != 1) c = '?';
+  close(ready[0]);
+  const std::unique_ptr<void, std::function<void(void *)>> reap(reinterpret_cast<void *>(1), [holder](void *) {
+    kill(holder, SIGKILL);
+    waitpid(holder, nullptr, 0);
+  });
+  if (c == 'u') GTEST_SKIP() << "cannot run: a network namespace of its own needs root, and this runs as user " << geteuid();
+  ASSERT_EQ(c, 'n') << "the holder could not take the lock";
+  QTemporaryDir files;
+  const std::string set = files.path().toStdString() + "/late.SET";
+  std::ofstream(set) << "[Common]\r\n";
+  const ClientRun r = RunClient({QString::fromStdString(set)});
+  EXPECT_EQ(r.code, 1) << r.err.toStdString();
+  EXPECT_TRUE(r.err.contains("cannot be reached from here")) << r.err.toStdString();
+}
+
+// A client asks the kernel who listens before it sends a byte: to a socket of
+// another user's process in the socket's place it sends nothing and says so.
+TEST(OutsideMessages, AClientSendsNothingToAnotherUsersListener) {
+  if (geteuid() != 0) GTEST_SKIP() << "cannot run: acting as a second user id needs root, and this runs as user "
+                                   << geteuid();
+  EnsureQApp();
+  RuntimeDir runtime;
+  const std::string path = OutsideMessages::SocketPath();
+  ASSERT_FALSE(path.empty());
+  int report[2];
+  ASSERT_EQ(pipe(report), 0);
+  const pid_t other = fork();
+  if (other == 0) {
+    close(report[0]);
+    // Bound where only this user may bind, then listening as another user.
+    sockaddr_un a{};
+    a.sun_family = AF_UNIX;
+    std::snprintf(a.sun_path, sizeof a.sun_path, "%s", path.c_str());
+    const int fd = socket(AF_UNIX, SOCK_STREAM, 0);
+    long got = -1;
+    if (bind(fd, reinterpret_cast<sockaddr *>(&a), sizeof a) == 0 && setgroups(0, nullptr) == 0 && setgid(65534) == 0 &&
+        setuid(65534) == 0 && listen(fd, 4) == 0) {
+      (void)!write(report[1], &got, sizeof got);
+      // What each client sent before it went.
+      for (int n = 0; n < 2; ++n) {
+        const int peer = accept(fd, nullptr, nullptr);
+        char buf[64];
+        got = 0;
+        for (ssize_t k; (k = read(peer, buf, sizeof buf)) > 0;) got += k;
+        close(peer);
+        (void)!write(report[1], &got, sizeof got);
+      }
+    }
+    _exit(0);
+  }
+  close(report[1]);
+  long got = 0;
+  ASSERT_EQ(read(report[0], &got, sizeof got), ssize_t(sizeof got)) << "the other user's listener did not start";
+  std::string answer, error;
+  EXPECT_EQ(OutsideMessages::Send("identify", answer, WaitLimitMs(), path, &error), OutsideMessages::srForeign);
+  EXPECT_NE(error.find("another user (65534)"), std::string::npos) << error;
+  EXPECT_EQ(read(report[0], &got, sizeof got), ssize_t(sizeof got));
+  EXPECT_EQ(got, 0);
+  const ClientRun r = RunClient({"--send", "identify"});
+  EXPECT_EQ(r.code, 1);
+  EXPECT_TRUE(r.err.contains("another user")) << r.err.toStdString();
+  EXPECT_EQ(read(report[0], &got, sizeof got), ssize_t(sizeof got));
+  EXPECT_EQ(got, 0);
+  close(report[0]);
+  EXPECT_EQ(WaitChild(other, WaitLimitMs()), 0);
+}
+
+// The lock file this program holds, found again under the socket folder's
+// name after that folder changed (renamed away, put back, linked): kept, never
+// given way to as if another program held it.
+TEST(ProgramLock, NeverGivesWayToTheLockItHolds) {
+  RuntimeDir runtime;
+  const std::string dir = runtime.dir.path().toStdString() + "/travune";
+  TProgramLock lock;
+  ASSERT_EQ(lock.Take(), TProgramLock::plTaken);
+  RuntimeDir moved;
+  const std::string now = moved.dir.path().toStdString() + "/travune";
+  ASSERT_EQ(mkdir(now.c_str(), 0700), 0);
+  ASSERT_EQ(link((dir + "/lock").c_str(), (now + "/lock").c_str()), 0);
+  ASSERT_EQ(unlink((dir + "/lock").c_str()), 0);
+  testing::internal::CaptureStderr();
+  lock.Keep();
+  const std::string said = testing::internal::GetCapturedStderr();
+  EXPECT_FALSE(lock.Lost()) << said;
+  EXPECT_TRUE(lock.Held());
+  TProgramLock second;
+  EXPECT_EQ(second.Take(), TProgramLock::plHeldByOther);
 }

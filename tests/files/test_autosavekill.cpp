@@ -21,9 +21,12 @@
 #include <iostream>
 #include <map>
 #include <random>
+#include <string>
+#include <vector>
 #include <thread>
 
 #include "AutoSaveRecipe.h"
+#include "DeadWriter.h"
 #include "FakeSettings.h"
 #include "FilesTestUtil.h"
 #include "TestTime.h"
@@ -31,6 +34,7 @@
 #include "files/DatWriter.h"
 #include "files/FileNames.h"
 #include "files/SettingsAdapter.h"
+#include "shared/FileReplace.h"
 #include "shared/IniFile.h"
 #include "shared/Settings.h"
 
@@ -588,3 +592,70 @@ TEST(SetSaveKill, EveryFileOfTheSetIsOldOrEveryOneNew) {
 }
 
 }  // namespace
+
+namespace {
+
+// Runs args (found on PATH) to its end, its output dropped, its errors kept;
+// its exit status as waitpid gives it, -1 when it could not start.
+int RunToEnd(const std::vector<std::string> &args, std::string &errors) {
+  int fds[2];
+  if (::pipe2(fds, O_CLOEXEC) != 0) return -1;
+  const pid_t pid = ::fork();
+  if (pid == 0) {
+    ::dup2(fds[1], STDERR_FILENO);
+    const int null = ::open("/dev/null", O_WRONLY);
+    ::dup2(null, STDOUT_FILENO);
+    std::vector<char *> argv;
+    for (const std::string &a : args) argv.push_back(const_cast<char *>(a.c_str()));
+    argv.push_back(nullptr);
+    ::execvp(argv[0], argv.data());
+    ::_exit(127);
+  }
+  ::close(fds[1]);
+  char buf[512];
+  for (ssize_t n; (n = ::read(fds[0], buf, sizeof buf)) != 0;)
+    if (n > 0) errors.append(buf, static_cast<std::size_t>(n));
+    else if (errno != EINTR) break;
+  ::close(fds[0]);
+  return pid < 0 ? -1 : Wait(pid);
+}
+
+}  // namespace
+
+// A save in a process namespace of its own (a sandbox, a container) next to a
+// writer that still writes outside it, whose process number means nothing
+// there: the sweep of that save leaves the live writer's temporary (locked)
+// and a user's own file named as a temporary is, and takes a dead writer's.
+TEST(TemporarySweep, LeavesALiveWritersTemporaryInAnotherProcessNamespaceAndAUsersFileOfThatForm) {
+  // As root a process namespace is made directly, else inside a user namespace.
+  std::vector<std::string> inside = {"unshare", "-p", "-f"};
+  if (::geteuid() != 0) inside.insert(inside.begin() + 1, "-r");
+  std::string why;
+  std::vector<std::string> probe = inside;
+  probe.push_back("true");
+  if (const int status = RunToEnd(probe, why); !WIFEXITED(status) || WEXITSTATUS(status) != 0)
+    GTEST_SKIP() << "cannot run: no process namespace of its own can be made here (" << probe[0] << ": " << why << ")";
+  TScratchDir dir;
+  const std::vector<std::string> dead = DeadWritersTemporaries({dir / "old.DAT"});
+  ASSERT_EQ(dead.size(), 1u);
+  FileReplace::TNewFile alive(dir / "Quorel.ini");
+  ASSERT_FALSE(alive.Fault());
+  ASSERT_TRUE(alive.Write("[Common]\r\n"));
+  const std::string users = dir / ".notes.txt.~tv4194300-abcdef";
+  std::ofstream(users) << "the user's own";
+  std::vector<std::string> save = inside;
+  for (const std::string &a : {std::string(TRAVUNE_AUTOSAVE_DRIVER), dir.Path(), std::string("1"), std::string("1"),
+                               std::string("dataset"), std::string("binary")})
+    save.push_back(a);
+  std::string said;
+  const int status = RunToEnd(save, said);
+  ASSERT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << status << ": " << said;
+  ASSERT_TRUE(std::filesystem::exists(dir / "meas.DAT"));
+  EXPECT_FALSE(std::filesystem::exists(dead[0])) << dead[0];
+  EXPECT_EQ(ReadWholeFile(std::filesystem::path(users)), "the user's own");
+  const std::string ours = ".Quorel.ini.~tv" + std::to_string(::getpid()) + "-";
+  const std::vector<std::string> left = DirEntries(dir.Path());
+  EXPECT_EQ(std::count_if(left.begin(), left.end(), [&](const std::string &f) { return f.starts_with(ours); }), 1);
+  EXPECT_TRUE(alive.Commit());
+  EXPECT_EQ(ReadWholeFile(std::filesystem::path(dir / "Quorel.ini")), "[Common]\r\n");
+}

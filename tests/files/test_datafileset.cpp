@@ -18,6 +18,7 @@
 #include <QImage>
 #include <functional>
 
+#include "DeadWriter.h"
 #include "FakeSettings.h"
 #include "TestWork.h"
 #include "FilesTestUtil.h"
@@ -527,15 +528,17 @@ TEST_F(TSetFixture, SelectedSignalWithoutABufferIsRefusedNotWrittenThrough) {
 TEST_F(TSetFixture, TemporariesAreHiddenAndThoseOfDeadWritersGoOnTheNextSave) {
   Fill(14);
   const std::string name = dir / "tmp.DAT";
-  // A writer killed mid-save (its process is gone) and one that still runs (this one).
-  // Automatic saving never saves a name twice: the dead writer's temporaries of
-  // other sets and of its settings writer go as well; a user's hidden file stays.
-  const std::string dead = dir / ".tmp.GEG.~tv999999999-a1b2c3";
-  const std::string deadOther = dir / ".DATA_20040305_14302517.DAT.~tv999999999-d4e5f6";
-  const std::string deadNested = dir / "..DATA_1.GEG.~tv999999999-a1b2c3.~tv999999999-x1y2z3";
-  const std::string alive = dir / (".tmp.DAT.~tv" + std::to_string(::getpid()) + "-a1b2c3");
-  const std::string users = dir / ".tmp.DAT.~tvnotes";
-  for (const std::string &f : {dead, deadOther, deadNested, alive, users}) std::ofstream(f) << "partial";
+  // Writers killed mid-save (their temporaries no longer locked) and one that
+  // still writes (this process). Automatic saving never saves a name twice:
+  // the dead writers' temporaries of other sets and of a temporary go as well.
+  const std::vector<std::string> dead =
+      DeadWritersTemporaries({dir / "tmp.GEG", dir / "DATA_20040305_14302517.DAT", dir / ".DATA_1.GEG.~tv999999999-a1b2c3"});
+  ASSERT_EQ(dead.size(), 3u);
+  FileReplace::TNewFile alive(dir / "tmp.DAT");
+  ASSERT_FALSE(alive.Fault());
+  // A user's hidden files stay, also one named as a dead writer's would be.
+  const std::string users = dir / ".tmp.DAT.~tvnotes", usersLikeOurs = dir / ".tmp.GEG.~tv999999999-a1b2c3";
+  for (const std::string &f : {users, usersLikeOurs}) std::ofstream(f) << "partial";
   // Named like a dead writer's, but no file a writer of this user made: a
   // link (its file stays too), a FIFO, and (where the test may hand a file
   // to another user) another user's file.
@@ -547,14 +550,20 @@ TEST_F(TSetFixture, TemporariesAreHiddenAndThoseOfDeadWritersGoOnTheNextSave) {
   ASSERT_EQ(::mkfifo(fifo.c_str(), 0600), 0);
   std::ofstream(foreign) << "another user's";
   const bool handed = ::chown(foreign.c_str(), 65534, 65534) == 0;
+  const std::vector<std::string> before = DirEntries(dir.Path());
   ASSERT_TRUE(WriteDataFile(dkScope, name, WriteCtx(ftBinary)).Ok);
-  for (const std::string &f : {dead, deadOther, deadNested}) EXPECT_FALSE(std::filesystem::exists(f)) << f;
-  EXPECT_TRUE(std::filesystem::exists(alive));
+  for (const std::string &f : dead) EXPECT_FALSE(std::filesystem::exists(f)) << f;
+  const std::string ours = ".tmp.DAT.~tv" + std::to_string(::getpid()) + "-";
+  const std::vector<std::string> after = DirEntries(dir.Path());
+  EXPECT_EQ(std::count_if(after.begin(), after.end(), [&](const std::string &f) { return f.starts_with(ours); }), 1);
+  EXPECT_EQ(ReadWholeFile(std::filesystem::path(usersLikeOurs)), "partial");
   for (const std::string &f : {link, fifo}) EXPECT_TRUE(std::filesystem::exists(std::filesystem::symlink_status(f))) << f;
   EXPECT_EQ(ReadWholeFile(outside / "kept.txt"), "kept");
   EXPECT_EQ(std::filesystem::exists(foreign), handed);
-  for (const std::string &f : {alive, link, fifo, foreign}) std::filesystem::remove(f);
-  EXPECT_EQ(DirEntries(dir.Path()), (std::vector<std::string>{".tmp.DAT.~tvnotes", "tmp.DAT", "tmp.GEG", "tmp.REF"}));
+  alive.Discard();
+  for (const std::string &f : {usersLikeOurs, link, fifo, foreign}) std::filesystem::remove(f);
+  EXPECT_EQ(DirEntries(dir.Path()), (std::vector<std::string>{".tmp.DAT.~tvnotes", "tmp.DAT", "tmp.GEG", "tmp.REF"}))
+      << "before the save: " << testing::PrintToString(before);
 }
 
 }  // namespace
@@ -1087,7 +1096,7 @@ TEST_F(TInterruptedSaveFixture, AJournalOfAnotherFolderNamingASaveCutShortLeaves
 // A save through a link whose files lie in two folders, cut between its
 // renames (as a writer that followed links left it): completing it would
 // write through the link, so nothing is touched in either folder, a line on
-// stderr says why, and the set is refused by its check.
+// stderr says why, and the set is refused: its DAT is a link, never read.
 TEST_F(TInterruptedSaveFixture, ASaveThroughALinkCutBetweenItsRenamesIsLeftAsItIs) {
   const std::string store = root + "/store";
   std::filesystem::create_directory(store);
@@ -1111,7 +1120,7 @@ TEST_F(TInterruptedSaveFixture, ASaveThroughALinkCutBetweenItsRenamesIsLeftAsItI
   testing::internal::CaptureStderr();
   EXPECT_FALSE(OpensWith(second));
   const std::string said = testing::internal::GetCapturedStderr();
-  EXPECT_NE(Error().find("come from different saves (an interrupted save?)"), std::string::npos) << Error();
+  EXPECT_NE(Error().find("a symbolic link"), std::string::npos) << Error();
   EXPECT_NE(said.find(" left as it is: "), std::string::npos) << said;
   EXPECT_EQ(Changed(before, Tree(root)), std::vector<std::string>{});
   EXPECT_TRUE(std::filesystem::is_symlink(name));

@@ -340,14 +340,14 @@ TEST_F(IniFileTest, KeepsModeAndRefusesToWriteThroughALink) {
   EXPECT_EQ(fs::status(Path("real.ini")).permissions(),
             fs::perms::owner_read | fs::perms::owner_write | fs::perms::group_read);
   fs::create_symlink("real.ini", dir / "link.ini");
-  TIniFile ini(Path("link.ini"));
-  ini.WriteInteger("S", "k", 3);
+  // Neither read through (the file it leads to is not this name's) nor written.
   try {
+    TIniFile ini(Path("link.ini"));
+    ini.WriteInteger("S", "k", 3);
     ini.UpdateFile();
-    ADD_FAILURE() << "written through the link";
+    ADD_FAILURE() << "read or written through the link";
   } catch (const EIniFileError &e) {
     EXPECT_EQ(e.Fault().Code, TFileFaultCode::Link);
-    EXPECT_TRUE(e.Writing());
   }
   EXPECT_TRUE(fs::is_symlink(dir / "link.ini"));
   EXPECT_EQ(Get("real.ini"), "[S]\r\nk=2\r\n");

@@ -86,7 +86,7 @@ const TAllowed kAllowed[] = {
     {"src/shared/FileFault.cpp", "too large (a file of this kind holds at most ", kPeersEnglish},
     {"src/shared/FileFault.cpp", " encoder failed", kPeersEnglish},
     {"src/shared/FileFault.cpp", "no image type (bmp, jpg, gif) has that extension", kPeersEnglish},
-    {"src/shared/FileFault.cpp", "a symbolic link: nothing is written through it (the link and its file stay as they are)",
+    {"src/shared/FileFault.cpp", "a symbolic link: nothing is read or written through it (the link and its file stay as they are)",
      kPeersEnglish},
 };
 

@@ -24,6 +24,7 @@
 #include <functional>
 #include <memory>
 
+#include "DeadWriter.h"
 #include "FullDisk.h"
 #include "QtTestApp.h"
 #include "RecordingSound.h"
@@ -293,8 +294,8 @@ TEST_F(VoltWindowTest, ALogsReserveIsItsOwnTemporaryAndAKilledRunsGoesWithTheNex
   std::ofstream(outside / "notes.txt") << own;
   const std::string dir = std::filesystem::canonical(progDir.path().toStdString()).string(), name = dir + "/run.dat";
   std::filesystem::create_symlink(outside / "notes.txt", name + ".reserve");
-  const std::string killed = dir + "/.run.dat.~tv999999999-Ab12Cd";  // its process is gone
-  std::ofstream(killed) << std::string(8192, '\0');
+  const std::vector<std::string> killed = DeadWritersTemporaries({name});
+  ASSERT_EQ(killed.size(), 1u);
   auto hidden = [&] {
     std::vector<std::string> names;
     for (const auto &e : std::filesystem::directory_iterator(dir))
