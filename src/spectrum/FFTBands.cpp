@@ -5,6 +5,7 @@
 #include <cmath>
 #include <numbers>
 
+#include "shared/Decibels.h"
 #include "shared/Settings.h"
 #include "spectrum/FFT.h"
 
@@ -278,7 +279,7 @@ double TFFTEngine::CalculateTHD(int channel, int maxHarmonics) {
   const double fundamental = std::fabs(r.HarmonicAmplitude[1]);
   if (std::sqrt(sum) <= 1e-9 * fundamental) return noResult();
   double t = std::sqrt(sum) / fundamental;
-  t = setting_.THDPresentation() == tpdB ? 20 * std::log10(t) : 100 * t;
+  t = setting_.THDPresentation() == tpdB ? AmplitudeDB(t) : 100 * t;
   r.THDValue = t;
   r.Valid = true;
   return t;
