@@ -252,7 +252,10 @@ double TFFTEngine::CalculateTHD(int channel, int maxHarmonics) {
   const TSettings &record = Sources.RecordEnd >= 0 ? measurementSetting_ : setting_;
   const double range = Sources.RecordRange[channel] > 0 ? Sources.RecordRange[channel]
                                                         : static_cast<double>(record.GetSensitivity(channel));
-  const double scale = static_cast<double>(setting_.GetSpectrumUnitsGain(channel)) * range / (std::numbers::sqrt2 * 65535);
+  // In the units the record is shown in.
+  const double unitsGain =
+      Sources.RecordEnd >= 0 ? Sources.RecordUnitsGain[channel] : static_cast<double>(setting_.GetSpectrumUnitsGain(channel));
+  const double scale = unitsGain * range / (std::numbers::sqrt2 * 65535);
   int32_t value = 0;
   const int32_t best = FindFundamental(v, lines, value);
   r.FundamentalFrequency = LineSpacing(channel, RecordSampleFrequency()) * (best - 1);

@@ -33,6 +33,7 @@
 #include "controls/MemoLayer.h"
 #include "controls/VerticalAxis.h"
 #include "controls/VoltSampleCursors.h"
+#include "controls/ZoomBox.h"
 #include "menus/MenuChecks.h"
 #include "menus/MenuContext.h"
 #include "menus/MenuSpectrum.h"
@@ -1051,6 +1052,66 @@ TEST_F(SpectrumWindowTest, LogAxisLabelsNeverOverlap) {
     spectrum->FormKeyDown(Qt::Key_Right, Qt::NoModifier);
     widths("zoomed octave axis");
   }
+}
+
+}  // namespace
+
+namespace {
+
+// A held spectrum is shown in the units its record was taken in: units chosen
+// afterwards name the next record. Its axis labels, zoom box, unit label,
+// cursor readout and distortion amplitudes stay those worked out here from
+// the record's units, in the vertical form chosen (which does apply to it).
+TEST_F(SpectrumWindowTest, AHeldSpectrumKeepsItsOwnUnitsInEveryOutput) {
+  Start();
+  TSettings &s = *main->Setting;
+  s.SetMeasureMode(mCh1);
+  s.SetAutoRanging(1, false);
+  s.SetSensitivity(1, 2);
+  s.SetSampleFrequency(10000);
+  s.SetRecordLength(1024);
+  s.SetSpectrumUnitsGain(1, 4);
+  s.SetSpectrumUnitsOffset(1, 60);
+  s.SetAxisType(1, atLog);
+  s.SetSpectrumCursorType(ctLargeCursors);
+  ASSERT_GT(Pump(2), 0);
+  s.SetAcquisitionMode(amHold);
+  const TFFTEngine &e = spectrum->Engine();
+  const TVerticalAxis *axis = spectrum->Display->VerticalAxes[1];
+  TSpectrumValuesWindow *v = spectrum->SpectrumValuesWindow();
+  const int peak = PeakLine(e, 1);
+  constexpr double S = 2, G = 4, O = 60;
+  const auto check = [&](const char *when, bool db) {
+    SCOPED_TRACE(when);
+    spectrum->NewMeasurement();
+    QCoreApplication::processEvents();
+    // Top label: the range's own dB rounded to 5, +40, and the units' dB
+    // and offset; linear: offset + gain x twice the range.
+    const double top = db ? 5 * std::nearbyint(20 * std::log10(S) / 5) + 40 + 20 * std::log10(G) + O : O + G * 2 * S;
+    EXPECT_NEAR(double(axis->LabelValue(4)), top, 1e-9);
+    const TTraceValueScale box = spectrum->Display->ZoomBox->ChannelScale(1);
+    EXPECT_NEAR(double(box.At(4)), top, 1e-9);
+    EXPECT_EQ(spectrum->UnitLabels[1]->text(), db ? "Ch1\ndBmV" : "Ch1\nV");
+    // The readout at the peak line, tracked (two decimals on this range).
+    v->State.Channels[1].Rows.fill(false);
+    v->State.Channels[1].Rows[vrVoltLeft] = true;
+    v->State.Channels[1].AutoTracking = true;
+    v->LeftCursorLine = peak;
+    v->RightCursorLine = peak + 1;
+    v->UpdateValues();
+    const double volts = S * e.SpectrumLinear[1][size_t(peak)] / 65535;
+    const double dbv = TFFTEngine::DBDisplayToDBV(e.SpectrumDB[1][size_t(peak)], S);
+    EXPECT_NEAR(v->StringGrid->item(0, 1)->text().toDouble(), db ? dbv + 20 * std::log10(G) + O : O + G * volts, 0.00501);
+    // The fundamental's RMS amplitude in the record's units.
+    spectrum->Engine().CalculateTHD(1, 10);
+    EXPECT_NEAR(e.THDResults[1].HarmonicAmplitude[1], G * volts / std::sqrt(2.0), 1e-9);
+  };
+  check("held", true);
+  s.SetSpectrumUnitsGain(1, 0.5L);
+  s.SetSpectrumUnitsOffset(1, 0);
+  check("other units chosen", true);
+  s.SetAxisType(1, atLin);
+  check("linear form chosen", false);
 }
 
 }  // namespace

@@ -308,6 +308,10 @@ void TSpectrum::SetValuesDecimals() {
     valuesWindow_->Decimals[static_cast<size_t>(c)] = main_->Hardware->SignificantFiguresOf(shown.GetSensitivity(c));
 }
 
+TSpectrum::TAxisScale TSpectrum::AxisScaleOf(const TSettings &record, int c) {
+  return {record.GetSensitivity(c), record.GetSpectrumUnitsGain(c), record.GetSpectrumUnitsOffset(c), record.GetUnits(c)};
+}
+
 Extended TSpectrum::LiveOverShown(int c) const {
   const Extended live = main_->Setting->GetSensitivity(c), shown = Shown().GetSensitivity(c);
   return live > 0 && shown > 0 ? live / shown : 1;
@@ -336,9 +340,11 @@ void TSpectrum::UpdateFromSettings() {
     FormResize();
     Refresh();
   }
-  // Unit labels.
+  // Unit labels: the units of the record on screen.
+  const TSettings &shown = Shown();
   for (int c = 1; c <= std::min(n, 4); ++c) {
-    const std::string unit = SpectrumUnitText(s.GetAxisType(c), s.GetSpectrumUnitsOffset(c), s.GetUnits(c), std::string(MicroSign.view()));
+    const std::string unit =
+        SpectrumUnitText(shown.GetAxisType(c), shown.GetSpectrumUnitsOffset(c), shown.GetUnits(c), std::string(MicroSign.view()));
     UnitLabels[c]->setText(Replaced(LangText::AppQ(kTextChannel), c) + "\n" + LangText::DecodeShown(unit));
     valuesWindow_->ChannelUnits[static_cast<size_t>(c)] = EscapeControlBytes(unit.substr(0, 5));
   }
@@ -498,16 +504,16 @@ void TSpectrum::SetupAxes() {
   }
   for (int i = 1; i <= std::min(n, 4); ++i) {
     if (!s.ChangedAreas[i]) continue;
-    axisRanges_[i] = shown.GetSensitivity(i);
+    axisScales_[i] = AxisScaleOf(shown, i);
     TZoomBox *z = Display->ZoomBox;
     // The zoom box reads the plot as the axis below labels it.
     z->SetChannelOffset(i, shown.GetSpectrumOffset(i));
     z->SetChannelAlignOffset(i, AlignOffsets[i]);
-    z->SetChannelInDB(i, s.GetAxisType(i) == atLog);
+    z->SetChannelInDB(i, shown.GetAxisType(i) == atLog);
     z->SetChannelGain(i, shown.GetSpectrumGain(i));
     z->SetChannelSensitivity(i, shown.GetSensitivity(i));
-    z->SetChannelUnitsOffset(i, s.GetSpectrumUnitsOffset(i));
-    z->SetChannelUnitsGain(i, s.GetSpectrumUnitsGain(i));
+    z->SetChannelUnitsOffset(i, shown.GetSpectrumUnitsOffset(i));
+    z->SetChannelUnitsGain(i, shown.GetSpectrumUnitsGain(i));
     z->SetChannelDCLevel(i, 0);
     z->SetChannelInvert(i, false);
     TVerticalAxis *a = Display->VerticalAxes[i];
@@ -517,12 +523,12 @@ void TSpectrum::SetupAxes() {
     a->SetGain(shown.GetSpectrumGain(i));
     a->SetOffset(shown.GetSpectrumOffset(i));
     a->SetAlignOffset(AlignOffsets[i]);
-    a->SetUnitsOffset(s.GetSpectrumUnitsOffset(i));
-    a->SetUnitsGain(s.GetSpectrumUnitsGain(i));
+    a->SetUnitsOffset(shown.GetSpectrumUnitsOffset(i));
+    a->SetUnitsGain(shown.GetSpectrumUnitsGain(i));
     a->SetDClevel(0);
     a->SetInvert(itInvertOff);
     a->SetOffsetStep(main_->asApplicationSetting->GetMouseAdjustSens(i));
-    a->SetAxisType(s.GetAxisType(i));
+    a->SetAxisType(shown.GetAxisType(i));
     a->EnableOnChange();
   }
   TGraphDisplay *plot = Display->GraphDisplay;
@@ -740,9 +746,10 @@ void TSpectrum::AfterProcessing() {
     s.ChangedAreas[5] = true;
     axes = true;
   }
-  // A record on other ranges: the vertical axes are set up for them.
+  // A record on other ranges or in other units: the vertical axes are set
+  // up for them.
   for (int c = 1; c <= 4; ++c)
-    if (Shown().GetSensitivity(c) != axisRanges_[c]) {
+    if (!(AxisScaleOf(Shown(), c) == axisScales_[c])) {
       s.ChangedAreas[c] = true;
       axes = true;
     }

@@ -256,6 +256,9 @@ void TSpectrumValuesWindow::UpdateValues() {
   in.RightCursorLine = RightCursorLine;
   in.LeftCursorValue = LeftCursorValue;
   in.RightCursorValue = RightCursorValue;
+  // The channel's levels in the form and units its axis shows the record in.
+  LogAxis = in.Record->GetAxisType(c) == atLog;
+  for (int k = 1; k <= 4; ++k) UnitsGain[static_cast<size_t>(k)] = in.Record->GetSpectrumUnitsGain(k);
   in.DBMode = LogAxis;
   in.UnitsGain = UnitsGain[static_cast<size_t>(c)] != 0 ? UnitsGain[static_cast<size_t>(c)] : 1;
   in.ChannelUnits = ChannelUnits[static_cast<size_t>(c)];
