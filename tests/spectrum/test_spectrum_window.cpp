@@ -886,6 +886,77 @@ TEST_F(SpectrumWindowTest, LevelLinesAreOnlyWhereTheCursorsAre) {
 
 namespace {
 
+// The value cell of the values window's row named name, as a number.
+double ShownValue(const TSpectrumValuesWindow *v, const QString &name) {
+  for (int r = 0; r < v->StringGrid->rowCount(); ++r)
+    if (const QTableWidgetItem *n = v->StringGrid->item(r, 0); n && n->text() == name) {
+      bool ok = false;
+      const double value = v->StringGrid->item(r, 1)->text().toDouble(&ok);
+      EXPECT_TRUE(ok) << name.toStdString();
+      return value;
+    }
+  ADD_FAILURE() << "no row " << name.toStdString();
+  return 0;
+}
+
+// Both level lines are drawn where the values window says the levels are,
+// on each channel of the window, running, held and with a held DFT: the
+// row of each level it shows, as the record's axis of that channel places
+// it (in its form and units), carries a line.
+TEST_F(SpectrumWindowTest, CursorLinesAreDrawnWhereTheirValuesAreShown) {
+  setenv("TRAVUNE_SIM_CH2", "shape=sine,freq=700,ampl=0.5", 1);
+  Start();
+  TSettings &s = *main->Setting;
+  s.SetMeasureMode(mCh12);
+  s.SetSampleFrequency(10000);
+  s.SetRecordLength(1024);
+  const Extended range[3] = {0, 2, 8}, gain[3] = {0, 2, 2};
+  for (int c : {1, 2}) {
+    s.SetAutoRanging(c, false);
+    s.SetSensitivity(c, range[c]);
+    s.SetSpectrumUnitsGain(c, gain[c]);
+  }
+  s.SetAxisType(2, atLog);
+  s.SetSpectrumCursorType(ctLargeCursors);
+  ASSERT_GT(Pump(2), 0);
+  TSpectrumValuesWindow *v = spectrum->SpectrumValuesWindow();
+  ASSERT_TRUE(v->isVisible());
+  TVoltSampleCursors *cursors = spectrum->Display->Cursors;
+  TGraphDisplay *plot = spectrum->Display->GraphDisplay;
+  const auto check = [&](const char *state, int c) {
+    SCOPED_TRACE(testing::Message() << state << ", channel " << c);
+    QCoreApplication::processEvents();
+    EXPECT_EQ(spectrum->CursorChannel, c);
+    const double half = (cursors->height() - 2) / 2.0, S = static_cast<double>(range[c]);
+    const std::vector<int> lines = LineRows(plot);
+    for (const char *name : {"Voltage left", "Voltage right"}) {
+      const double shown = ShownValue(v, name);
+      // Channel 1: volts times its units gain on 0 .. 2 x range; channel 2:
+      // dBV plus the gain's dB, 80 dB about the range's dB rounded to 5.
+      const double row = c == 1 ? half * (2 - shown / static_cast<double>(gain[1]) / S)
+                                : half * (1 - (shown - 20 * std::log10(static_cast<double>(gain[2])) -
+                                               5 * std::nearbyint(20 * std::log10(S) / 5)) / 40);
+      ASSERT_GT(row, 2) << name << " " << shown;
+      ASSERT_LT(row, plot->Height() - 4) << name << " " << shown;
+      EXPECT_TRUE(std::any_of(lines.begin(), lines.end(), [row](int y) { return std::abs(y - row) <= 1.5; }))
+          << name << " " << shown << " at row " << row;
+    }
+  };
+  for (const char *state : {"running", "held", "held DFT"}) {
+    if (std::string(state) == "held") s.SetAcquisitionMode(amHold);
+    if (std::string(state) == "held DFT") spectrum->DFTButtonClick();
+    for (int c : {2, 1}) {
+      v->ChannelButtons[c]->click();
+      if (std::string(state) == "running") Pump(1);
+      check(state, c);
+    }
+  }
+}
+
+}  // namespace
+
+namespace {
+
 // The top row of a trace in the plot: its highest stroke end over the
 // columns drawn (the points count from the centre row).
 int TopRow(const TGraphDisplay *plot, int trace) {

@@ -32,6 +32,7 @@
 #include "menus/MenuContext.h"
 #include "menus/QtMenuAdapter.h"
 #include "shared/AppSet.h"
+#include "shared/ChannelScale.h"
 #include "shared/Global.h"
 #include "shared/Settings.h"
 #include "spectrum/SpectrumView.h"
@@ -410,17 +411,7 @@ void TSpectrum::UpdateFromSettings() {
   if (appearing) CursorChannelChange(CursorChannel);
   if (cursors) {
     Display->Cursors->SetDrawSmallCursors(s.ctSpectrumCursorType() == ctSmallCursors);
-    Display->Cursors->SetGainFactorHor(s.rSpectrumHorGain());
-    Display->Cursors->SetSamplesOffsetHor(s.lSpectrumHorOffset());
-    Display->Cursors->SetSamplesTotalHor(engine_->FFTLineCount);
-    // The levels on the record's axes.
-    const int a = std::clamp(CursorChannel, 1, 4);
-    const TSettings &r = Shown();
-    const TSpectrumCursorScale scale =
-        SpectrumCursorScale(r.GetAxisType(a), r.GetSensitivity(a), r.GetSpectrumGain(a), r.GetSpectrumOffset(a), AlignOffsets[a]);
-    Display->Cursors->SetGainFactorVert(r.GetSpectrumGain(a));
-    Display->Cursors->SetVoltOffsetVert(scale.VoltOffset);
-    Display->Cursors->SetSensitivity(scale.Sensitivity);
+    ApplyCursorScale(CursorChannel);
   }
   if (cursors && isVisible()) Display->Cursors->SetBackgroundColor(main_->asApplicationSetting->clBackGroundColor());
   ScrollBar->SetCursorMark(1, cursors ? Display->Cursors->LeftCursorSampleNr() : -1);
@@ -435,38 +426,56 @@ void TSpectrum::CursorChannelChange(int channel) {
   TVoltSampleCursors *c = Display->Cursors;
   c->DisableOnChange();
   if (channel != CursorChannel) StoreCursorSettings();
-  const int32_t L = engine_->FFTLineCount;
+  CursorChannel = channel;
+  // The channel's own scale first: its stored levels are placed on it.
+  ApplyCursorScale(channel);
+  PlaceCursorsFromBlock(channel);
+  c->EnableOnChange();
+  // The values window shows what the cursors now show, whether they moved or not.
+  UpdateCursorValues();
+}
+
+void TSpectrum::ApplyCursorScale(int channel) {
+  // The lines of the record on screen, the levels on its axis of channel.
+  const TSettings &s = *main_->Setting;
+  TVoltSampleCursors *c = Display->Cursors;
   c->SetGainFactorHor(s.rSpectrumHorGain());
   c->SetSamplesOffsetHor(s.lSpectrumHorOffset());
-  c->SetSamplesTotalHor(L);
+  c->SetSamplesTotalHor(engine_->FFTLineCount);
+  const int a = std::clamp(channel, 1, 4);
   const TSettings &r = Shown();
-  c->SetGainFactorVert(r.GetSpectrumGain(channel));
-  c->SetVoltOffsetVert(r.GetSpectrumOffset(channel));
-  c->SetSensitivity(r.GetSensitivity(channel));
-  const TCursorSetting cs = s.CursorBlocks[cbSpectrum][channel];
+  const TSpectrumCursorScale scale =
+      SpectrumCursorScale(r.GetAxisType(a), r.GetSensitivity(a), r.GetSpectrumGain(a), r.GetSpectrumOffset(a), AlignOffsets[a]);
+  c->SetGainFactorVert(r.GetSpectrumGain(a));
+  c->SetVoltOffsetVert(scale.VoltOffset);
+  c->SetSensitivity(scale.Sensitivity);
+}
+
+void TSpectrum::PlaceCursorsFromBlock(int channel) {
+  const TSettings &s = *main_->Setting;
+  TVoltSampleCursors *c = Display->Cursors;
+  const int a = std::clamp(channel, 1, 4);
+  const TCursorSetting cs = s.CursorBlocks[cbSpectrum][a];
+  const int32_t L = engine_->FFTLineCount;
   TKV520 *hw = main_->Hardware;
   const Extended largest = hw ? hw->GetSensitivityRange(hw->nRanges) : 80;
-  const Extended sens = r.GetSensitivity(channel);
-  // A block never stored (or stored beyond any range) counts as unset.
-  if (cs.LeftVoltValue > 1.5L * largest || cs.LeftSampleNr < 0 || cs.LeftSampleNr > s.lRecordLength() ||
-      cs.RightSampleNr > s.lRecordLength()) {
+  const TSettings &r = Shown();
+  const Extended sens = r.GetSensitivity(a);
+  // A block never stored (or stored beyond any range) counts as unset; so
+  // does a level the record's axis does not reach (stored on another range):
+  // its line would be off the plot while the readout shows it.
+  const bool levelsUnset = cs.LeftVoltValue > 1.5L * largest;
+  const TTraceValueScale range = SpectrumValueScale({sens, 0, 1, 0}, 1, 0, AlignOffsets[a], r.GetAxisType(a) == atLog);
+  const auto reached = [&range](Extended v) { return range.Top <= range.Bottom || (v >= range.Bottom && v <= range.Top); };
+  c->SetLeftCursorVoltValue(levelsUnset || !reached(cs.LeftVoltValue) ? 1.5L * sens : cs.LeftVoltValue);
+  c->SetRightCursorVoltValue(levelsUnset || !reached(cs.RightVoltValue) ? 0.5L * sens : cs.RightVoltValue);
+  if (levelsUnset || cs.LeftSampleNr < 0 || cs.LeftSampleNr > s.lRecordLength() || cs.RightSampleNr > s.lRecordLength()) {
     c->SetRightCursorSampleNr(3 * (L / 4));
     c->SetLeftCursorSampleNr(L / 4);
     c->SetRightCursorSampleNr(3 * (L / 4));
-    if (cs.LeftVoltValue > 1.5L * largest) {
-      c->SetLeftCursorVoltValue(1.5L * sens);
-      c->SetRightCursorVoltValue(0.5L * sens);
-    } else {
-      c->SetLeftCursorVoltValue(cs.LeftVoltValue);
-      c->SetRightCursorVoltValue(cs.RightVoltValue);
-    }
   } else {
     c->SetCursorSampleNrs(cs.LeftSampleNr, cs.RightSampleNr);
-    c->SetLeftCursorVoltValue(cs.LeftVoltValue);
-    c->SetRightCursorVoltValue(cs.RightVoltValue);
   }
-  CursorChannel = channel;
-  c->EnableOnChange();
 }
 
 void TSpectrum::SetupAxes() {
@@ -577,11 +586,8 @@ void TSpectrum::SetupAxes() {
   if (s.ChangedAreas[1] || s.ChangedAreas[2] || s.ChangedAreas[3] || s.ChangedAreas[4] || s.ChangedAreas[5]) {
     // Placed whole: a change reported half-way would store the old places
     // of the rest over the settings' own.
-    const TCursorSetting cs = s.CursorBlocks[cbSpectrum][std::clamp(CursorChannel, 1, 4)];
     Display->Cursors->DisableOnChange();
-    Display->Cursors->SetLeftCursorVoltValue(cs.LeftVoltValue);
-    Display->Cursors->SetRightCursorVoltValue(cs.RightVoltValue);
-    Display->Cursors->SetCursorSampleNrs(cs.LeftSampleNr, cs.RightSampleNr);
+    PlaceCursorsFromBlock(CursorChannel);
     Display->Cursors->EnableOnChange();
   }
   for (int k = 1; k <= 8; ++k) plot->TraceShown[k] = s.TraceActive[k];

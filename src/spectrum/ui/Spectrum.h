@@ -189,6 +189,11 @@ class TSpectrum : public QWidget, public ISpectrumWindow {
   // "no whole period found in the record: " and the signals, or nothing.
   QString NoPeriodMessage() const;
   const TSettings &Shown() const;
+  // The cursors' scale for channel: the record's lines, its level axis.
+  void ApplyCursorScale(int channel);
+  // The cursors at channel's stored lines and levels, or at the defaults
+  // where the block is unset.
+  void PlaceCursorsFromBlock(int channel);
   // The cursor readout's decimals: those of the shown record's ranges.
   void SetValuesDecimals();
   // Channel c's live range over the record's: a view set on the record's
