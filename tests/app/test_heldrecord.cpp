@@ -1986,6 +1986,57 @@ TEST_F(HeldRecordTest, ALogAtADcLevelReadsBackSavedAndReopenedAsLogged) {
     }
 }
 
+// A voltmeter log read back carries each column's unit, the one its display
+// showed while logging (a frequency shown in kHz logged in hertz, a crest
+// factor without one): on the
+// recorder's unit label, in its cursor readout and in a set saved from it;
+// the volt column beside it as before.
+TEST_F(HeldRecordTest, ALogsColumnsReadBackInTheUnitsTheirDisplaysShowed) {
+  setenv("TRAVUNE_SIM_CH1", "shape=square,freq=2000,ampl=0.5,duty=0.25,noise=0", 1);
+  setenv("TRAVUNE_SIM_CH2", "shape=dc,offset=0.3,noise=0", 1);
+  StartProgram();
+  Press(main->VoltButton, true, &TMainWindow::VoltButtonClick);
+  main->Setting->SetMeasureMode(mCh12);
+  ASSERT_GE(Pump(10), 10);
+  const struct {
+    uint8_t kind;
+    const char *unit;
+  } kinds[] = {{vmFrequency, "Hz"}, {vmDutyCycle, "%"}, {vmDbm, "dBm"}, {vmPower, "W"}, {vmCrest, ""}, {vmTrueRms, "V"}};
+  for (const auto &k : kinds) {
+    SCOPED_TRACE(k.unit);
+    Press(main->VoltButton, true, &TMainWindow::VoltButtonClick);
+    realVolt->MenuChannel = 1;
+    realVolt->MenuDisplay = 1;
+    realVolt->MeasurementChange(k.kind);
+    const std::string name = progDir.filePath(QString("kind%1.DAT").arg(k.kind)).toStdString();
+    if (!realVolt->Meter.bMeanValues) realVolt->SettingsToggle(5);  // the log's toggle makes it a line a step
+    ASSERT_GE(LogVoltmeterThenHold(name, 4).size(), 2u);
+    if (k.kind == vmFrequency)  // shown in kHz at the end, logged in hertz
+      EXPECT_NE(ReadWholeFile(progDir.filePath("kind8.GEG").toStdString()).find("Units of measure string=kHz"), std::string::npos);
+    Press(main->TransButton, true, &TMainWindow::TransButtonClick);
+    main->ChooseFile = [name](auto &&...) { return name; };
+    main->OpenDataFile(3, mCh12, rmNone);
+    QCoreApplication::processEvents();
+    ASSERT_TRUE(main->DataFileLoaded);
+    const char *units[3] = {nullptr, k.unit, "V"};
+    TVoltmeterValuesWindow &values = *static_cast<TScopeValuesLink *>(realTrans->ValuesWindow())->Window();
+    values.FillCaptions();
+    for (int c = 1; c <= 2; ++c) {
+      EXPECT_EQ(main->MeasurementSetting->GetUnits(c), units[c]) << c;
+      EXPECT_EQ(realTrans->UnitLabels[c]->text(), QString(" Ch%1\n %2 ").arg(c).arg(units[c]));
+      EXPECT_EQ(values.Units[size_t(c)][vmMean], units[c]) << c;
+    }
+    const std::string saved = progDir.filePath(QString("set%1.DAT").arg(k.kind)).toStdString();
+    ASSERT_TRUE(main->DataFiles->WriteDataFile(3, saved));
+    TSettings geg;
+    ASSERT_TRUE(geg.LoadFromFile(progDir.filePath(QString("set%1.GEG").arg(k.kind)).toStdString(), 15));
+    EXPECT_EQ(geg.GetUnits(1), k.unit);
+    EXPECT_EQ(geg.GetUnits(2), "V");
+    Press(main->TransButton, false, &TMainWindow::TransButtonClick);
+    main->ChooseFile = nullptr;
+  }
+}
+
 // A read that shows a message (a voltmeter log of no known pace) leaves the
 // recorder's axes on the new record, as every read does.
 TEST_F(HeldRecordTest, TheRecordersAxesShowTheRecordReadWhateverMessageWasShown) {
