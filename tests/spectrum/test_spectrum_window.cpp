@@ -1186,3 +1186,35 @@ TEST_F(SpectrumWindowTest, AHeldSpectrumKeepsItsOwnUnitsInEveryOutput) {
 }
 
 }  // namespace
+
+namespace {
+
+// Every chosen row of the values window is shown whole, in every language
+// and channel font (a small one too, whose rows the grid keeps at its least
+// row height): the window is as high as the grid's rows are.
+TEST_F(SpectrumWindowTest, ValuesWindowShowsEveryRowWholeInEveryLanguageAndFont) {
+  ASSERT_TRUE(QFile::copy(QString::fromStdString(BinDirFile("lexi081.dll")), progDir.path() + "/lexi081.dll"));
+  Start();
+  TSettings &s = *main->Setting;
+  s.SetSpectrumCursorType(ctLargeCursors);
+  ASSERT_GT(Pump(1), 0);
+  TSpectrumValuesWindow *v = spectrum->SpectrumValuesWindow();
+  ASSERT_TRUE(v->isVisible());
+  for (const auto &[language, size] : {std::pair{lEnglish, 9}, {lJapanese, 9}, {lJapanese, 4}}) {
+    SCOPED_TRACE(testing::Message() << int(language) << ", " << size << " pt");
+    main->ChangeLanguage(language);
+    v->State.Channels[1].FontSize = size;
+    QCoreApplication::processEvents();
+    for (QAction *row : v->RowItems)
+      if (!row->isChecked()) row->trigger();
+    v->UpdateValues();
+    QCoreApplication::processEvents();
+    QTableWidget *grid = v->StringGrid;
+    ASSERT_EQ(grid->rowCount(), 7);
+    const QRect last = grid->visualItemRect(grid->item(6, 0));
+    EXPECT_LE(last.bottom(), grid->viewport()->height() - 1);
+    EXPECT_LE(grid->geometry().bottom(), v->height() - 1);
+  }
+}
+
+}  // namespace
