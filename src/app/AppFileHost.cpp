@@ -362,6 +362,8 @@ TVoltReadOutcome TAppFileHost::ReadVoltDataFile(const std::string &datName) {
   c.nChannels = hw.nChannels;
   c.MeasurementWord = [this](uint8_t k) { return main_.MenuText(8353 + 21 * size_t(std::min<int>(k, 10))); };
   c.CalculationWord = [this](uint8_t k) { return main_.MenuText(8584 + 21 * size_t(std::min<int>(k, 17))); };
+  for (size_t i = 0; i < c.UnitSymbols.size() && i < main_.UnitsContents.size(); ++i)
+    c.UnitSymbols[i] = main_.UnitsContents[i].UnitSymbol.str();
   const int32_t total = std::max<int32_t>(hw.lMaxRecordLength, 1);
   c.Progress = [this, total](int n) { InfoProgress(int(int64_t(n) * 100 / total)); };
   const TVoltReadResult r = ReadVoltLog(readingKind_, datName, c);

@@ -78,6 +78,8 @@ class ISpectrumValuesWindow {
  public:
   virtual ~ISpectrumValuesWindow() = default;
   virtual QWidget *Form() = 0;
+  // The form and units gain its readouts are in: those of the record shown
+  // (the window takes them from it at each update).
   bool LogAxis = false;
   int Channel = 1;
   std::array<Extended, 5> UnitsGain{};  // 1..4

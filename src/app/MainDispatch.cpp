@@ -120,13 +120,10 @@ void TMainWindow::SettingSettingChanged(TSettings *) {
       const Extended t = (shown ? *shown : s).rTransSampleTime();
       fillValues(v, t != 0 ? 1 / t : 0);
     }
+  // The spectrum's readouts take the form and units of the record shown.
   if (SpectrumWindow)
-    if (ISpectrumValuesWindow *v = SpectrumWindow->ValuesWindow(); v && v->Form() && v->Form()->isVisible()) {
-      const int ch = v->Channel >= 1 && v->Channel <= 4 ? v->Channel : 1;
-      v->LogAxis = s.GetAxisType(ch) == atLog;
+    if (ISpectrumValuesWindow *v = SpectrumWindow->ValuesWindow(); v && v->Form() && v->Form()->isVisible())
       v->FillCaptions();
-      for (int c = 1; c <= 4; ++c) v->UnitsGain[c] = s.GetSpectrumUnitsGain(c);
-    }
   if (TransWindow && !destroying_ && (Showing(TransWindow) || StartingUp)) {
     TransWindow->UpdateFromSettings();
     TransWindow->UpdateButtons();
@@ -151,7 +148,8 @@ bool SameAcquisition(const TSettings &a, const TSettings &b) {
   for (int c = 1; c <= 4; ++c)
     if (a.GetSensitivity(c) != b.GetSensitivity(c) || a.GetDCLevel(c) != b.GetDCLevel(c) ||
         a.GetUnitsGain(c) != b.GetUnitsGain(c) || a.GetUnitsOffset(c) != b.GetUnitsOffset(c) ||
-        a.GetUnits(c) != b.GetUnits(c))
+        a.GetUnits(c) != b.GetUnits(c) || a.GetSpectrumUnitsGain(c) != b.GetSpectrumUnitsGain(c) ||
+        a.GetSpectrumUnitsOffset(c) != b.GetSpectrumUnitsOffset(c))
       return false;
   return true;
 }
@@ -165,14 +163,17 @@ const TSettings &TMainWindow::HeldRecordSetting(bool held) {
   s.CopyTo(v);
   // The view stays where the user put it: the setters carry the horizontal
   // position and the vertical offsets over in proportion to length and range.
-  // The units are the record's too: its values were taken, logged or read in
-  // them, and the units chosen since name the next record's.
+  // The units are the record's too (its spectrum's as well): its values were
+  // taken, logged or read in them, and the units chosen since name the next
+  // record's.
   for (int c = 1; c <= 4; ++c) {
     v.SetSensitivity(c, m.GetSensitivity(c));
     v.SetDCLevel(c, m.GetDCLevel(c));
     v.SetUnitsGain(c, m.GetUnitsGain(c));
     v.SetUnitsOffset(c, m.GetUnitsOffset(c));
     v.SetUnits(c, m.GetUnits(c));
+    v.SetSpectrumUnitsGain(c, m.GetSpectrumUnitsGain(c));
+    v.SetSpectrumUnitsOffset(c, m.GetSpectrumUnitsOffset(c));
   }
   v.SetSampleFrequency(m.rSampleFrequency());
   v.SetTransSampleTime(m.rTransSampleTime());

@@ -62,12 +62,29 @@ constexpr TKeyEntry kHeaderKeys[] = {
     {"Voltmeter display #,#", "Units gain", Float, -kMaxScale, kMaxScale, "1"},
     {"Voltmeter display #,#", "Relative value", Float, -kMaxScale, kMaxScale, "0"},
     {"Voltmeter display #,#", "Relative measuring", Word, 0, 0, "False"},
+    {"Voltmeter display #,#", "Units of measure", Word, 0, 0, "Volt"},
+    {"Voltmeter display #,#", "Units of measure string", Text},
     // Seconds between two lines of a paced log.
     {"Voltmeter", "Time", Float, 0, 1e9L, "0"},
     // The lines a paced log left out while the instrument was paused.
     {"Voltmeter log", "Lines left out", Text},
 };
 }  // namespace volt_log_keys
+
+namespace {
+
+// The unit a column's values were logged in: its display's, as the readout
+// showed it; a frequency shown in kHz was logged in hertz.
+std::string ColumnUnits(const TVoltLogColumn &c, const std::array<std::string, 12> &symbols) {
+  const std::string &hz = symbols[11];
+  std::string u = c.UnitOfMeasure < 0 ? c.UnitText
+                  : c.UnitOfMeasure < 12 ? symbols[static_cast<std::size_t>(c.UnitOfMeasure)]
+                                         : std::string();
+  if (!hz.empty() && u == "k" + hz) u = hz;
+  return u;
+}
+
+}  // namespace
 
 TKeyTable VoltLogHeaderKeys() { return volt_log_keys::kHeaderKeys; }
 
@@ -90,6 +107,8 @@ std::vector<TVoltLogColumn> VoltLogColumns(const std::string &gegName, TMeasureM
       c.UnitsGain = in.Float(s, "Units gain");
       c.RelativeValue = in.Float(s, "Relative value");
       if (SameText(in.Text(s, "Relative measuring"), "False")) c.RelativeValue = 0;
+      c.UnitOfMeasure = UnitWordToNumber(in.Text(s, "Units of measure")).value_or(0);
+      c.UnitText = in.Text(s, "Units of measure string");
       cols.push_back(c);
     }
   return cols;
@@ -268,6 +287,7 @@ TVoltReadResult ReadVoltLog(int kind, const std::string &datName, TVoltLogReadCo
     const int ch = k % 2 == 0 ? 1 : 2;
     target.SetUnitsOffset(ch, -c.RelativeValue);
     target.SetUnitsGain(ch, c.UnitsGain);
+    target.SetUnits(ch, ColumnUnits(c, ctx.UnitSymbols));
     if (k == 0) s.SetMeasureMode(mCh1);
     if (k == 1) s.SetMeasureMode(s.mMeasureMode() == mCh1 ? mCh12 : mCh2);
     if (k == 2) s.SetReferenceMode(rmRef1);

@@ -24,6 +24,9 @@ struct TVoltLogColumn {
   int Channel = 1, Display = 1;
   uint8_t Measurement = 0, Calculation = 0;
   Extended UnitsGain = 1, RelativeValue = 0;
+  // The display's unit: an entry of the units table, or -1 for its own text.
+  int32_t UnitOfMeasure = 0;
+  std::string UnitText;
 };
 
 // Every key of a voltmeter log's header (its GEG) that VoltLogColumns reads.
@@ -65,6 +68,8 @@ struct TVoltLogReadContext {
   int nChannels = 2;
   // Words of a measurement kind and of a displayed value (comment lines).
   std::function<std::string(uint8_t)> MeasurementWord, CalculationWord;
+  // The symbols of the units table's entries 0..11, volt to hertz.
+  std::array<std::string, 12> UnitSymbols{"V", "A", "\xB0" "C", "\xB0" "F", "W", "%", "m", "kg", "N", "C", "B", "Hz"};
   std::function<void(int)> Progress;
   // Out: the extremes of channels 1, 2 over the record read, for the
   // statistics that start from them (as a data set sets them).

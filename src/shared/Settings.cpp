@@ -661,6 +661,8 @@ void TSettings::CopyChannelTo(int ch, TSettings &d) const {
   d.SetUnitsOffset(ch, c.UnitsOffset);
   d.SetUnits(ch, c.Units.view());
   d.SetUnitsGain(ch, c.UnitsGain);
+  d.SetSpectrumUnitsOffset(ch, c.SpectrumUnitsOffset);
+  d.SetSpectrumUnitsGain(ch, c.SpectrumUnitsGain);
   d.SetProbeX10(ch, c.ProbeX10);
   d.SetAxisType(ch, c.AxisType);
 }

@@ -11,6 +11,7 @@
 #include <numbers>
 #include <string_view>
 
+#include "shared/Decibels.h"
 #include "shared/Settings.h"
 
 // FFTW plans, made once per length and kept with their own aligned buffers.
@@ -328,23 +329,33 @@ void TFFTEngine::SpectrumToLinear(const std::vector<double> &amplitude, std::vec
   }
 }
 
-int32_t TFFTEngine::DBFloor() const {
-  const int bits = Sources.bRealisticLogRange ? Sources.nAdcResolution : 160;
-  const Extended db = 20 * std::log10(std::pow(2.0L, -static_cast<Extended>(bits)));
-  return static_cast<int32_t>(Round(db / 10 * 16383.75L) + 65535);
-}
-
 namespace {
+
+// The dB display value of an amplitude ratio a (full range 1): its dB at
+// 16384 per 10 dB above 65536, 32768 log10(a) + 65536. log2 is the quicker
+// library call; the product keeps log10's value.
+inline double DBDisplayValue(double a) { return 32768 * (std::log2(a) * std::numbers::log10e / std::numbers::log2e) + 65536; }
 
 // The dB display value of a = amplitude / 65536 through the logarithm: the
 // rule every line's integer must match.
 inline int32_t DBByLogarithm(double a, int32_t floor) {
   if (a <= 1e-19) return floor;
-  // log2 is the quicker library call; the product keeps log10's value.
-  double v = 32768 * (std::log2(a) * std::numbers::log10e / std::numbers::log2e) + 65536;
+  double v = DBDisplayValue(a);
   if (v < floor) v = floor;
   return static_cast<int32_t>(RoundEven(v));
 }
+
+}  // namespace
+
+int32_t TFFTEngine::DBFloor() const {
+  // The integer a line of one step of the converter (2^-bits of full range)
+  // is shown at, by the lines' own rule: such a line is not raised above its
+  // level.
+  const int bits = Sources.bRealisticLogRange ? Sources.nAdcResolution : 160;
+  return static_cast<int32_t>(RoundEven(DBDisplayValue(std::ldexp(1.0, -bits))));
+}
+
+namespace {
 
 // 32768 log10(a) + 65536 from a's binary exponent and a short series on its
 // mantissa m in [0.707, 1.414): log2 m = 2/ln 2 · atanh s, s = (m-1)/(m+1),
@@ -422,7 +433,7 @@ void TFFTEngine::SpectrumToDB(const std::vector<double> &amplitude, std::vector<
 }
 
 double TFFTEngine::DBDisplayToDBV(int32_t value, double rangeVolts) {
-  return 20 * std::log10(rangeVolts) + (value - 65536) * 10.0 / 16384;
+  return static_cast<double>(AmplitudeDB(rangeVolts)) + (value - 65536) * 10.0 / 16384;
 }
 
 double TFFTEngine::LineSpacing(int signal, double fs) const {

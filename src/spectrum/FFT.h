@@ -48,8 +48,10 @@ struct TSpectrumSources {
   // 0): from the settings, those of the snapshot in hold.
   int32_t RecordFirst = -1, RecordEnd = -1;
   double SampleFrequency = 0;
-  // The ranges of channels 1..4 of that record (0: unnamed, the settings').
+  // The ranges of channels 1..4 of that record (0: unnamed, the settings'),
+  // and the spectrum units gains it is shown in (with the record named).
   TRangeArray<double, 1, 4> RecordRange{};
+  TRangeArray<double, 1, 4> RecordUnitsGain{};
   // The record each reference 1..4 holds: its first sample, one past its
   // last, and its rate. Unnamed (-1, -1, 0): the record's.
   struct TReferenceRecord {

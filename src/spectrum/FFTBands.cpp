@@ -5,6 +5,7 @@
 #include <cmath>
 #include <numbers>
 
+#include "shared/Decibels.h"
 #include "shared/Settings.h"
 #include "spectrum/FFT.h"
 
@@ -251,7 +252,10 @@ double TFFTEngine::CalculateTHD(int channel, int maxHarmonics) {
   const TSettings &record = Sources.RecordEnd >= 0 ? measurementSetting_ : setting_;
   const double range = Sources.RecordRange[channel] > 0 ? Sources.RecordRange[channel]
                                                         : static_cast<double>(record.GetSensitivity(channel));
-  const double scale = static_cast<double>(setting_.GetSpectrumUnitsGain(channel)) * range / (std::numbers::sqrt2 * 65535);
+  // In the units the record is shown in.
+  const double unitsGain =
+      Sources.RecordEnd >= 0 ? Sources.RecordUnitsGain[channel] : static_cast<double>(setting_.GetSpectrumUnitsGain(channel));
+  const double scale = unitsGain * range / (std::numbers::sqrt2 * 65535);
   int32_t value = 0;
   const int32_t best = FindFundamental(v, lines, value);
   r.FundamentalFrequency = LineSpacing(channel, RecordSampleFrequency()) * (best - 1);
@@ -278,7 +282,7 @@ double TFFTEngine::CalculateTHD(int channel, int maxHarmonics) {
   const double fundamental = std::fabs(r.HarmonicAmplitude[1]);
   if (std::sqrt(sum) <= 1e-9 * fundamental) return noResult();
   double t = std::sqrt(sum) / fundamental;
-  t = setting_.THDPresentation() == tpdB ? 20 * std::log10(t) : 100 * t;
+  t = setting_.THDPresentation() == tpdB ? AmplitudeDB(t) : 100 * t;
   r.THDValue = t;
   r.Valid = true;
   return t;

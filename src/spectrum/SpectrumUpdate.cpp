@@ -60,7 +60,10 @@ void TSpectrumUpdate::NameRecord() {
   src.RecordFirst = record.lPreSamples();
   src.RecordEnd = record.lRecordLength();
   src.SampleFrequency = static_cast<double>(record.rSampleFrequency());
-  for (int c = 1; c <= 4; ++c) src.RecordRange[c] = static_cast<double>(record.GetSensitivity(c));
+  for (int c = 1; c <= 4; ++c) {
+    src.RecordRange[c] = static_cast<double>(record.GetSensitivity(c));
+    src.RecordUnitsGain[c] = static_cast<double>(record.GetSpectrumUnitsGain(c));
+  }
   // The lines are those of this record, whatever the settings now ask for.
   engine_.FFTLength = engine_.RecordFFTLength();
   engine_.FFTLineCount = engine_.FFTLength / 2;

@@ -55,10 +55,6 @@ Extended LevelAt(const TSpectrumValuesInput &in, int32_t line) {
   return e.ShownLevel(in.Channel, x, in.DBMode, (in.Record ? in.Record : in.Setting)->GetSensitivity(in.Channel));
 }
 
-// dB of a level times the units gain; a gain below zero scales the
-// magnitude.
-Extended DBForm(Extended v, Extended gain) { return v + 20 * std::log10(std::fabs(gain)); }
-
 }  // namespace
 
 void TrackCursorLevels(TSpectrumValuesInput &in) {
@@ -77,11 +73,12 @@ std::vector<TSpectrumReadout> SpectrumReadouts(TSpectrumValuesInput &in, const T
   if (ch.AutoTracking) TrackCursorLevels(in);
   std::vector<TSpectrumReadout> out;
   const Extended fl = SpectrumValuesFrequency(in, in.LeftCursorLine), fr = SpectrumValuesFrequency(in, in.RightCursorLine);
-  // A level in the channel's units, as its axis reads it.
-  const Extended unitsOffset = in.Setting ? in.Setting->GetSpectrumUnitsOffset(in.Channel) : 0;
-  const auto level = [&](Extended v) {
-    return FormatFixed(SpectrumUnitsValue(v, in.DBMode, in.UnitsGain, unitsOffset), static_cast<uint8_t>(in.Decimals));
-  };
+  // A level in the channel's units of the record shown, as its axis reads
+  // it; the difference is that of the two levels (in dB the ratio's).
+  const TSettings *record = in.Record ? in.Record : in.Setting;
+  const Extended unitsOffset = record ? record->GetSpectrumUnitsOffset(in.Channel) : 0;
+  const auto units = [&](Extended v) { return SpectrumUnitsValue(v, in.DBMode, in.UnitsGain, unitsOffset); };
+  const auto level = [&](Extended v) { return FormatFixed(units(v), static_cast<uint8_t>(in.Decimals)); };
   for (TSpectrumValuesRow row : ch.ChosenRows()) {
     TSpectrumReadout r;
     r.Name = names[row];
@@ -92,9 +89,7 @@ std::vector<TSpectrumReadout> SpectrumReadouts(TSpectrumValuesInput &in, const T
       case vrVoltLeft: r.Value = level(in.LeftCursorValue); r.Unit = in.ChannelUnits; break;
       case vrVoltRight: r.Value = level(in.RightCursorValue); r.Unit = in.ChannelUnits; break;
       case vrVoltDiff:
-        r.Value = FormatFixed(in.DBMode ? DBForm(in.LeftCursorValue, in.UnitsGain) - DBForm(in.RightCursorValue, in.UnitsGain)
-                                        : (in.LeftCursorValue - in.RightCursorValue) * in.UnitsGain,
-                              static_cast<uint8_t>(in.Decimals));
+        r.Value = FormatFixed(units(in.LeftCursorValue) - units(in.RightCursorValue), static_cast<uint8_t>(in.Decimals));
         r.Unit = in.ChannelUnits;
         break;
       case vrDistortion: {

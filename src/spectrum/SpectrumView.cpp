@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "shared/Decibels.h"
 #include "spectrum/FFT.h"
 
 TSpectrumTraceScale SpectrumTraceScale(int height, Extended gain, Extended offset, Extended sensitivity,
@@ -81,7 +82,7 @@ void FillSpectrumColumns(const TSpectrumColumnMap &map, std::span<const int32_t>
 
 Extended SpectrumAlignOffset(Extended sensitivity, Extended gain) {
   if (sensitivity <= 0) return 0;
-  const Extended d = 20 * std::log10(sensitivity);
+  const Extended d = AmplitudeDB(sensitivity);
   const Extended r = 5 * Round(d / 5);
   return (d - r) * sensitivity * gain / 40;
 }
@@ -94,8 +95,8 @@ TReferenceTraceScale ReferenceTraceScale(TAxisType axis, Extended refSensitivity
     return t;
   }
   if (refSensitivity <= 0) return t;
-  const Extended own = 20 * std::log10(refSensitivity);
-  const Extended grid = scaleReferences && shownSensitivity > 0 ? 5 * Round(20 * std::log10(shownSensitivity) / 5)
+  const Extended own = AmplitudeDB(refSensitivity);
+  const Extended grid = scaleReferences && shownSensitivity > 0 ? 5 * Round(AmplitudeDB(shownSensitivity) / 5)
                                                                   : 5 * Round(own / 5);
   t.Align = (own - grid) * refSensitivity * refGain / 40;
   return t;

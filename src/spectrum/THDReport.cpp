@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "shared/Decibels.h"
 #include "shared/Global.h"
 #include "shared/Settings.h"
 #include "spectrum/FFT.h"
@@ -72,7 +73,7 @@ TTHDReport BuildTHDReport(TFFTEngine &engine, const TSettings &setting, int chan
         const double a = t.HarmonicAmplitude[p];
         // The dB of the magnitude (a units gain below zero makes it negative).
         if (db)
-          cell(p, k) = a != 0 ? FormatFixed(20 * std::log10(std::fabs(a)), 2) + " dB" : "----- dB";
+          cell(p, k) = a != 0 ? FormatFixed(AmplitudeDB(a), 2) + " dB" : "----- dB";
         else
           cell(p, k) = WithPrefix(a, 2) + "V";
       }

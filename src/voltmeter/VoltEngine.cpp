@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "shared/Decibels.h"
 #include "shared/Global.h"
 #include "shared/Settings.h"
 
@@ -216,11 +217,11 @@ void TVoltEngine::CalculateDisplayValue(int ch, int d) {
       }
       break;
     case dvLog12:
-      if (!Tiny(X(b)) && !Tiny(X(a))) out.rValue = rel(20 * std::log10(std::fabs(X(a) / X(b))));
+      if (!Tiny(X(b)) && !Tiny(X(a))) out.rValue = rel(AmplitudeDB(X(a) / X(b)));
       else out.bOverflow = true;
       break;
     case dvLog21:
-      if (!Tiny(X(a)) && !Tiny(X(b))) out.rValue = rel(20 * std::log10(std::fabs(X(b) / X(a))));
+      if (!Tiny(X(a)) && !Tiny(X(b))) out.rValue = rel(AmplitudeDB(X(b) / X(a)));
       else out.bOverflow = true;
       break;
     default: break;
@@ -357,24 +358,25 @@ struct TSpan {
 
 // dc: the channel's DC level, which the values that carry it (mean, extremes,
 // moment, and the RMS with what derives from it) are centred on or reach.
+// The span is that of the values the kind shows: the units gain scales the
+// volts before dBm and power are formed of them, and never a crest factor.
 TSpan KindSpan(const TVoltDisplayRec &rec, Extended R, Extended dc, Extended sampleFrequency) {
   TSpan s;
   // Impedances at or below zero are refused on entry; a defined span anyway.
   const Extended z = rec.rImpedance > 0 ? rec.rImpedance : 600;
-  const Extended top = std::fabs(dc) + R;  // the largest RMS the range lets through
+  const Extended G = rec.rUnitsGain;
+  const Extended top = (std::fabs(dc) + R) * G;  // the largest RMS the range lets through, in units
   switch (rec.byMeasurement) {
     case vmTrueRms: s = {0, top}; break;
-    case vmPeakPeak: s = {0, 2 * R}; break;
-    case vmMean: case vmMax: case vmMin: case vmMoment: s = {dc - R, dc + R}; break;
-    case vmDbm: s = {-500, top > 0 ? 10 * std::log10(top * top * 1000 / z) : 0}; break;
+    case vmPeakPeak: s = {0, 2 * R * G}; break;
+    case vmMean: case vmMax: case vmMin: case vmMoment: s = {(dc - R) * G, (dc + R) * G}; break;
+    case vmDbm: s = {-500, top != 0 ? DBm(top, z) : 0}; break;
     case vmPower: s = {0, top * top / z}; break;
     case vmCrest: s = {0, 2}; break;
-    case vmFrequency: s = {0, sampleFrequency / 2}; break;
-    case vmDutyCycle: s = {0, 100}; break;
-    default: s = {0, 1}; break;
+    case vmFrequency: s = {0, sampleFrequency / 2 * G}; break;
+    case vmDutyCycle: s = {0, 100 * G}; break;
+    default: s = {0, G}; break;
   }
-  s.L *= rec.rUnitsGain;
-  s.H *= rec.rUnitsGain;
   return s;
 }
 
@@ -407,7 +409,7 @@ Extended LogLevel(Extended ml, Extended mh, Extended ol, Extended oh, int bits) 
   const Extended q = (oh - ol) / std::pow(2.0L, bits - 1);
   const Extended m = std::fabs(ml) > std::fabs(mh) ? ml : mh;
   if (Tiny(q) || Tiny(m)) return 0;  // no level against a zero step
-  return 20 * std::log10(std::fabs(m / q));
+  return AmplitudeDB(m / q);
 }
 
 }  // namespace

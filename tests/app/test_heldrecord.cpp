@@ -1986,6 +1986,57 @@ TEST_F(HeldRecordTest, ALogAtADcLevelReadsBackSavedAndReopenedAsLogged) {
     }
 }
 
+// A voltmeter log read back carries each column's unit, the one its display
+// showed while logging (a frequency shown in kHz logged in hertz, a crest
+// factor without one): on the
+// recorder's unit label, in its cursor readout and in a set saved from it;
+// the volt column beside it as before.
+TEST_F(HeldRecordTest, ALogsColumnsReadBackInTheUnitsTheirDisplaysShowed) {
+  setenv("TRAVUNE_SIM_CH1", "shape=square,freq=2000,ampl=0.5,duty=0.25,noise=0", 1);
+  setenv("TRAVUNE_SIM_CH2", "shape=dc,offset=0.3,noise=0", 1);
+  StartProgram();
+  Press(main->VoltButton, true, &TMainWindow::VoltButtonClick);
+  main->Setting->SetMeasureMode(mCh12);
+  ASSERT_GE(Pump(10), 10);
+  const struct {
+    uint8_t kind;
+    const char *unit;
+  } kinds[] = {{vmFrequency, "Hz"}, {vmDutyCycle, "%"}, {vmDbm, "dBm"}, {vmPower, "W"}, {vmCrest, ""}, {vmTrueRms, "V"}};
+  for (const auto &k : kinds) {
+    SCOPED_TRACE(k.unit);
+    Press(main->VoltButton, true, &TMainWindow::VoltButtonClick);
+    realVolt->MenuChannel = 1;
+    realVolt->MenuDisplay = 1;
+    realVolt->MeasurementChange(k.kind);
+    const std::string name = progDir.filePath(QString("kind%1.DAT").arg(k.kind)).toStdString();
+    if (!realVolt->Meter.bMeanValues) realVolt->SettingsToggle(5);  // the log's toggle makes it a line a step
+    ASSERT_GE(LogVoltmeterThenHold(name, 4).size(), 2u);
+    if (k.kind == vmFrequency)  // shown in kHz at the end, logged in hertz
+      EXPECT_NE(ReadWholeFile(progDir.filePath("kind8.GEG").toStdString()).find("Units of measure string=kHz"), std::string::npos);
+    Press(main->TransButton, true, &TMainWindow::TransButtonClick);
+    main->ChooseFile = [name](auto &&...) { return name; };
+    main->OpenDataFile(3, mCh12, rmNone);
+    QCoreApplication::processEvents();
+    ASSERT_TRUE(main->DataFileLoaded);
+    const char *units[3] = {nullptr, k.unit, "V"};
+    TVoltmeterValuesWindow &values = *static_cast<TScopeValuesLink *>(realTrans->ValuesWindow())->Window();
+    values.FillCaptions();
+    for (int c = 1; c <= 2; ++c) {
+      EXPECT_EQ(main->MeasurementSetting->GetUnits(c), units[c]) << c;
+      EXPECT_EQ(realTrans->UnitLabels[c]->text(), QString(" Ch%1\n %2 ").arg(c).arg(units[c]));
+      EXPECT_EQ(values.Units[size_t(c)][vmMean], units[c]) << c;
+    }
+    const std::string saved = progDir.filePath(QString("set%1.DAT").arg(k.kind)).toStdString();
+    ASSERT_TRUE(main->DataFiles->WriteDataFile(3, saved));
+    TSettings geg;
+    ASSERT_TRUE(geg.LoadFromFile(progDir.filePath(QString("set%1.GEG").arg(k.kind)).toStdString(), 15));
+    EXPECT_EQ(geg.GetUnits(1), k.unit);
+    EXPECT_EQ(geg.GetUnits(2), "V");
+    Press(main->TransButton, false, &TMainWindow::TransButtonClick);
+    main->ChooseFile = nullptr;
+  }
+}
+
 // A read that shows a message (a voltmeter log of no known pace) leaves the
 // recorder's axes on the new record, as every read does.
 TEST_F(HeldRecordTest, TheRecordersAxesShowTheRecordReadWhateverMessageWasShown) {
@@ -3325,13 +3376,14 @@ TEST_F(HeldRecordTest, ACaptionNamesASetOnlyWhileItsRecordIsShown) {
 // 0.4 V range, and reference 1 copied from it on a range five times that,
 // shown (scaled) on channel 1's axis. For each state (the record just taken,
 // held while the next is set to another rate and to every range in turn, a
-// set saved and read back), each vertical form and units (V at units gain 1, 2 and -0.5 and at a
-// units offset, dBV at units gain 1 and -0.5, dBmV) and each frequency axis
+// set saved and read back), each vertical form and units the record is taken
+// in (V at units gain 1, 2 and -0.5 and at a units offset, dBV at units gain
+// 1 and -0.5, dBmV; other units chosen since) and each frequency axis
 // (linear, logarithmic, octave bands): the peak read on the screen through
 // the axis labels, the page's peak, the cursor readout at the peak line and
 // the saved table's peak value equal the level computed here from the
-// samples (a DFT at the line), in the units of the axis (the table in V or
-// dBV); the saved set holds the samples.
+// samples (a DFT at the line), in the record's units on the axis (the table
+// in V or dBV); the saved set holds the samples and those units.
 TEST_F(HeldRecordTest, ASpectrumLineReadsOneLevelInEveryFormOnScreenPageReadoutAndTable) {
   setenv("TRAVUNE_SIM_CH1", "shape=sine,freq=1000.9765625,ampl=0.25,noise=0", 1);
   StartProgram();
@@ -3357,8 +3409,6 @@ TEST_F(HeldRecordTest, ASpectrumLineReadsOneLevelInEveryFormOnScreenPageReadoutA
   };
   ASSERT_GE(take(refRange, 50000), 2);
   realSpectrum->CopyToRefButtonClick();
-  ASSERT_GE(take(range, 50000), 2);
-  s.SetReferenceMode(rmRef1);
   // The largest amplitude of a line near the sine's, volts peak, from codes
   // on a range.
   const auto amplitude = [](const uint16_t *codes, double sensitivity) {
@@ -3386,7 +3436,12 @@ TEST_F(HeldRecordTest, ASpectrumLineReadsOneLevelInEveryFormOnScreenPageReadoutA
     std::function<void()> reach;
     bool everyLiveRange;
   } states[] = {
-      {"the record just taken", [] {}, false},
+      {"the record just taken",
+       [&] {
+         ASSERT_GE(take(range, 50000), 2);
+         s.SetReferenceMode(rmRef1);
+       },
+       false},
       {"held while the next record is set to another rate and to every range",
        [&] { s.SetSampleFrequency(25000); }, true},
       {"a set saved and read back",
@@ -3408,20 +3463,27 @@ TEST_F(HeldRecordTest, ASpectrumLineReadsOneLevelInEveryFormOnScreenPageReadoutA
   const TVerticalAxis &axis = *realSpectrum->Display->VerticalAxes[1];
   TSpectrumValuesWindow &values = *realSpectrum->SpectrumValuesWindow();
   int liveRange = 0;
-  for (const auto &state : states) {
-    SCOPED_TRACE(state.name);
-    ASSERT_NO_FATAL_FAILURE(state.reach());
-    const TSettings &m = *main->MeasurementSetting;
-    ASSERT_EQ(double(m.GetSensitivity(1)), range);
-    const double level = amplitude(hw.pSamples[1], range);
-    ASSERT_NEAR(level, 0.25, 0.01);
-    for (const auto &f : forms)
+  // Each form's units are those the record is taken, saved and read in;
+  // units chosen afterwards name the next record and change nothing shown.
+  for (const auto &f : forms) {
+    SCOPED_TRACE(f.name);
+    s.HoldNotification();
+    s.SetSpectrumUnitsGain(1, f.gain);
+    s.SetSpectrumUnitsOffset(1, f.offset);
+    s.ReleaseNotification();
+    for (const auto &state : states) {
+      SCOPED_TRACE(state.name);
+      ASSERT_NO_FATAL_FAILURE(state.reach());
+      const TSettings &m = *main->MeasurementSetting;
+      ASSERT_EQ(double(m.GetSensitivity(1)), range);
+      const double level = amplitude(hw.pSamples[1], range);
+      ASSERT_NEAR(level, 0.25, 0.01);
       for (const TSpectrumAxisType frequencies : {atLinear, atLogarithmic, atOctaves}) {
-        SCOPED_TRACE(testing::Message() << f.name << ", frequency axis " << int(frequencies));
+        SCOPED_TRACE(testing::Message() << "frequency axis " << int(frequencies));
         s.HoldNotification();
         s.SetAxisType(1, f.vertical);
-        s.SetSpectrumUnitsGain(1, f.gain);
-        s.SetSpectrumUnitsOffset(1, f.offset);
+        s.SetSpectrumUnitsGain(1, 3 - f.gain);
+        s.SetSpectrumUnitsOffset(1, f.offset + 7);
         s.SetSpectrumHorAxisType(frequencies);
         if (state.everyLiveRange) s.SetSensitivity(1, hw.GetSensitivityRange(1 + liveRange++ % hw.nRanges));
         s.ReleaseNotification();
@@ -3474,16 +3536,19 @@ TEST_F(HeldRecordTest, ASpectrumLineReadsOneLevelInEveryFormOnScreenPageReadoutA
         EXPECT_NEAR(std::stod(cells[1]), inUnits(level), 0.0005 + (db ? resolution : std::fabs(f.gain) * resolution))
             << "in the cursor readout, " << cells[1] << " " << cells[2];
       }
-    // The set holds the record's samples.
-    TSettings geg;
-    ASSERT_TRUE(geg.LoadFromFile(progDir.filePath("line.GEG").toStdString(), 15));
-    TDatReadRequest req;
-    req.lFileRecordLength = req.lRecordLength = geg.lRecordLength();
-    req.Scaling.Signals[1] = {geg.GetSensitivity(1), geg.GetUnitsGain(1), geg.GetUnitsOffset(1)};
-    const TDatStaging read = geg.ftDataFileType == ftBinary ? ParseBinaryDat(ReadWholeFile(saved), req)
-                                                            : ParseAsciiDat(ReadWholeFile(saved), req, DefaultFileTexts());
-    EXPECT_EQ(read.Channels[0], std::vector<uint16_t>(hw.pSamples[1], hw.pSamples[1] + N));
-    main->ChooseFile = nullptr;
+      // The set holds the record's samples, and the units it was shown in.
+      TSettings geg;
+      ASSERT_TRUE(geg.LoadFromFile(progDir.filePath("line.GEG").toStdString(), 15));
+      EXPECT_EQ(double(geg.GetSpectrumUnitsGain(1)), f.gain);
+      EXPECT_EQ(double(geg.GetSpectrumUnitsOffset(1)), f.offset);
+      TDatReadRequest req;
+      req.lFileRecordLength = req.lRecordLength = geg.lRecordLength();
+      req.Scaling.Signals[1] = {geg.GetSensitivity(1), geg.GetUnitsGain(1), geg.GetUnitsOffset(1)};
+      const TDatStaging read = geg.ftDataFileType == ftBinary ? ParseBinaryDat(ReadWholeFile(saved), req)
+                                                              : ParseAsciiDat(ReadWholeFile(saved), req, DefaultFileTexts());
+      EXPECT_EQ(read.Channels[0], std::vector<uint16_t>(hw.pSamples[1], hw.pSamples[1] + N));
+      main->ChooseFile = nullptr;
+    }
   }
   EXPECT_GE(liveRange, hw.nRanges);  // every range had its turn
 }

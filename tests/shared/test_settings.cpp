@@ -459,7 +459,9 @@ TEST(Settings, RedrawRequestsPerWindow) {
   EXPECT_FALSE(s.bRedrawRequest);
 }
 
-TEST(Settings, CopyToTakesEverythingButCodesAndSpectrumUnits) {
+// The spectrum's units too: a record's snapshot holds the units its
+// spectrum is shown, saved and read back in.
+TEST(Settings, CopyToTakesEverythingButCodes) {
   TSettings src;
   FillNonDefault(src);
   src.SetResolutionBits(12);
@@ -476,10 +478,6 @@ TEST(Settings, CopyToTakesEverythingButCodesAndSpectrumUnits) {
   for (const char *k : {"nFFTAveragingNumber", "nCurrFFTAvgNumber", "byPxiExtTrigSwitches",
                         "byPXIExtTrigSlopes", "MaxSampleCode"})
     want[k] = before[k];
-  for (int ch = 1; ch <= 4; ++ch) {
-    std::string p = "Ch" + std::to_string(ch) + ".";
-    for (const char *k : {"SpectrumUnitsOffset", "SpectrumUnitsGain"}) want[p + k] = before[p + k];
-  }
   want["Ch1.TrigLevelCode"] = "0";
   want["Ch2.TrigHystCode"] = "0";
   EXPECT_EQ(SnapshotDiff(want, Snapshot(dst)), "");

@@ -106,9 +106,10 @@ inline std::vector<LD> DFTAmplitudes(const uint16_t *s, int m, TWindowType t) {
 
 inline int32_t Linear(LD a) { return static_cast<int32_t>(std::nearbyint(a)); }
 
-// dB display integer: 16384 per 10 dB, 65536 full range, floor from 2^-bits.
+// dB display integer: 16384 per 10 dB, 65536 full range, floor that of a
+// line of 2^-bits of full range.
 inline int32_t DB(LD amplitude, int bits) {
-  const LD floor = std::nearbyint(-bits * 20 * std::log10(2.0L) / 10 * 16383.75L) + 65535;
+  const LD floor = std::nearbyint(-bits * 20 * std::log10(2.0L) * 16384 / 10 + 65536);
   const LD a = amplitude / 65536;
   if (a <= 1e-19L) return static_cast<int32_t>(floor);
   return static_cast<int32_t>(std::nearbyint(std::max(32768 * std::log10(a) + 65536, floor)));

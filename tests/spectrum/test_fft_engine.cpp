@@ -158,6 +158,24 @@ TEST_F(FFTEngineTest, DCLineIsHalvedAndSilenceIsTheFloor) {
   EXPECT_EQ(engine.DBFloor(), oracle::DB(0, 160));
 }
 
+// The floor is where a line of one converter step (2^-bits of full range)
+// is shown: such a line keeps its own level, in dBV the range's dB plus the
+// step's, whatever the resolution.
+TEST_F(FFTEngineTest, AOneStepLineStandsOnTheFloorAtItsOwnLevel) {
+  for (const auto &[realistic, bits] : {std::pair{true, 8}, {true, 12}, {true, 14}, {true, 16}, {false, 160}}) {
+    SCOPED_TRACE(testing::Message() << "bits " << bits);
+    engine.Sources.bRealisticLogRange = realistic;
+    engine.Sources.nAdcResolution = bits <= 16 ? bits : 16;
+    const std::vector<double> step = {65536 * std::ldexp(1.0, -bits), 65536 * std::ldexp(1.0, -bits) / 2};
+    std::vector<int32_t> db(2);
+    engine.SpectrumToDB(step, db, 1);
+    EXPECT_EQ(db[0], engine.DBFloor());
+    EXPECT_EQ(db[1], engine.DBFloor());  // smaller: raised to it
+    EXPECT_NEAR(TFFTEngine::DBDisplayToDBV(engine.DBFloor(), 2.0), 20 * std::log10(2.0) - bits * 20 * std::log10(2.0),
+                10.0 / 16384 / 2);
+  }
+}
+
 TEST_F(FFTEngineTest, ReferencesNeverHoldMaxima) {
   Record(64);
   engine.RecalcFFTLength();

@@ -33,6 +33,7 @@
 #include "controls/MemoLayer.h"
 #include "controls/VerticalAxis.h"
 #include "controls/VoltSampleCursors.h"
+#include "controls/ZoomBox.h"
 #include "menus/MenuChecks.h"
 #include "menus/MenuContext.h"
 #include "menus/MenuSpectrum.h"
@@ -885,6 +886,77 @@ TEST_F(SpectrumWindowTest, LevelLinesAreOnlyWhereTheCursorsAre) {
 
 namespace {
 
+// The value cell of the values window's row named name, as a number.
+double ShownValue(const TSpectrumValuesWindow *v, const QString &name) {
+  for (int r = 0; r < v->StringGrid->rowCount(); ++r)
+    if (const QTableWidgetItem *n = v->StringGrid->item(r, 0); n && n->text() == name) {
+      bool ok = false;
+      const double value = v->StringGrid->item(r, 1)->text().toDouble(&ok);
+      EXPECT_TRUE(ok) << name.toStdString();
+      return value;
+    }
+  ADD_FAILURE() << "no row " << name.toStdString();
+  return 0;
+}
+
+// Both level lines are drawn where the values window says the levels are,
+// on each channel of the window, running, held and with a held DFT: the
+// row of each level it shows, as the record's axis of that channel places
+// it (in its form and units), carries a line.
+TEST_F(SpectrumWindowTest, CursorLinesAreDrawnWhereTheirValuesAreShown) {
+  setenv("TRAVUNE_SIM_CH2", "shape=sine,freq=700,ampl=0.5", 1);
+  Start();
+  TSettings &s = *main->Setting;
+  s.SetMeasureMode(mCh12);
+  s.SetSampleFrequency(10000);
+  s.SetRecordLength(1024);
+  const Extended range[3] = {0, 2, 8}, gain[3] = {0, 2, 2};
+  for (int c : {1, 2}) {
+    s.SetAutoRanging(c, false);
+    s.SetSensitivity(c, range[c]);
+    s.SetSpectrumUnitsGain(c, gain[c]);
+  }
+  s.SetAxisType(2, atLog);
+  s.SetSpectrumCursorType(ctLargeCursors);
+  ASSERT_GT(Pump(2), 0);
+  TSpectrumValuesWindow *v = spectrum->SpectrumValuesWindow();
+  ASSERT_TRUE(v->isVisible());
+  TVoltSampleCursors *cursors = spectrum->Display->Cursors;
+  TGraphDisplay *plot = spectrum->Display->GraphDisplay;
+  const auto check = [&](const char *state, int c) {
+    SCOPED_TRACE(testing::Message() << state << ", channel " << c);
+    QCoreApplication::processEvents();
+    EXPECT_EQ(spectrum->CursorChannel, c);
+    const double half = (cursors->height() - 2) / 2.0, S = static_cast<double>(range[c]);
+    const std::vector<int> lines = LineRows(plot);
+    for (const char *name : {"Voltage left", "Voltage right"}) {
+      const double shown = ShownValue(v, name);
+      // Channel 1: volts times its units gain on 0 .. 2 x range; channel 2:
+      // dBV plus the gain's dB, 80 dB about the range's dB rounded to 5.
+      const double row = c == 1 ? half * (2 - shown / static_cast<double>(gain[1]) / S)
+                                : half * (1 - (shown - 20 * std::log10(static_cast<double>(gain[2])) -
+                                               5 * std::nearbyint(20 * std::log10(S) / 5)) / 40);
+      ASSERT_GT(row, 2) << name << " " << shown;
+      ASSERT_LT(row, plot->Height() - 4) << name << " " << shown;
+      EXPECT_TRUE(std::any_of(lines.begin(), lines.end(), [row](int y) { return std::abs(y - row) <= 1.5; }))
+          << name << " " << shown << " at row " << row;
+    }
+  };
+  for (const char *state : {"running", "held", "held DFT"}) {
+    if (std::string(state) == "held") s.SetAcquisitionMode(amHold);
+    if (std::string(state) == "held DFT") spectrum->DFTButtonClick();
+    for (int c : {2, 1}) {
+      v->ChannelButtons[c]->click();
+      if (std::string(state) == "running") Pump(1);
+      check(state, c);
+    }
+  }
+}
+
+}  // namespace
+
+namespace {
+
 // The top row of a trace in the plot: its highest stroke end over the
 // columns drawn (the points count from the centre row).
 int TopRow(const TGraphDisplay *plot, int trace) {
@@ -1050,6 +1122,98 @@ TEST_F(SpectrumWindowTest, LogAxisLabelsNeverOverlap) {
   for (int i = 0; i < 3; ++i) {
     spectrum->FormKeyDown(Qt::Key_Right, Qt::NoModifier);
     widths("zoomed octave axis");
+  }
+}
+
+}  // namespace
+
+namespace {
+
+// A held spectrum is shown in the units its record was taken in: units chosen
+// afterwards name the next record. Its axis labels, zoom box, unit label,
+// cursor readout and distortion amplitudes stay those worked out here from
+// the record's units, in the vertical form chosen (which does apply to it).
+TEST_F(SpectrumWindowTest, AHeldSpectrumKeepsItsOwnUnitsInEveryOutput) {
+  Start();
+  TSettings &s = *main->Setting;
+  s.SetMeasureMode(mCh1);
+  s.SetAutoRanging(1, false);
+  s.SetSensitivity(1, 2);
+  s.SetSampleFrequency(10000);
+  s.SetRecordLength(1024);
+  s.SetSpectrumUnitsGain(1, 4);
+  s.SetSpectrumUnitsOffset(1, 60);
+  s.SetAxisType(1, atLog);
+  s.SetSpectrumCursorType(ctLargeCursors);
+  ASSERT_GT(Pump(2), 0);
+  s.SetAcquisitionMode(amHold);
+  const TFFTEngine &e = spectrum->Engine();
+  const TVerticalAxis *axis = spectrum->Display->VerticalAxes[1];
+  TSpectrumValuesWindow *v = spectrum->SpectrumValuesWindow();
+  const int peak = PeakLine(e, 1);
+  constexpr double S = 2, G = 4, O = 60;
+  const auto check = [&](const char *when, bool db) {
+    SCOPED_TRACE(when);
+    spectrum->NewMeasurement();
+    QCoreApplication::processEvents();
+    // Top label: the range's own dB rounded to 5, +40, and the units' dB
+    // and offset; linear: offset + gain x twice the range.
+    const double top = db ? 5 * std::nearbyint(20 * std::log10(S) / 5) + 40 + 20 * std::log10(G) + O : O + G * 2 * S;
+    EXPECT_NEAR(double(axis->LabelValue(4)), top, 1e-9);
+    const TTraceValueScale box = spectrum->Display->ZoomBox->ChannelScale(1);
+    EXPECT_NEAR(double(box.At(4)), top, 1e-9);
+    EXPECT_EQ(spectrum->UnitLabels[1]->text(), db ? "Ch1\ndBmV" : "Ch1\nV");
+    // The readout at the peak line, tracked (two decimals on this range).
+    v->State.Channels[1].Rows.fill(false);
+    v->State.Channels[1].Rows[vrVoltLeft] = true;
+    v->State.Channels[1].AutoTracking = true;
+    v->LeftCursorLine = peak;
+    v->RightCursorLine = peak + 1;
+    v->UpdateValues();
+    const double volts = S * e.SpectrumLinear[1][size_t(peak)] / 65535;
+    const double dbv = TFFTEngine::DBDisplayToDBV(e.SpectrumDB[1][size_t(peak)], S);
+    EXPECT_NEAR(v->StringGrid->item(0, 1)->text().toDouble(), db ? dbv + 20 * std::log10(G) + O : O + G * volts, 0.00501);
+    // The fundamental's RMS amplitude in the record's units.
+    spectrum->Engine().CalculateTHD(1, 10);
+    EXPECT_NEAR(e.THDResults[1].HarmonicAmplitude[1], G * volts / std::sqrt(2.0), 1e-9);
+  };
+  check("held", true);
+  s.SetSpectrumUnitsGain(1, 0.5L);
+  s.SetSpectrumUnitsOffset(1, 0);
+  check("other units chosen", true);
+  s.SetAxisType(1, atLin);
+  check("linear form chosen", false);
+}
+
+}  // namespace
+
+namespace {
+
+// Every chosen row of the values window is shown whole, in every language
+// and channel font (a small one too, whose rows the grid keeps at its least
+// row height): the window is as high as the grid's rows are.
+TEST_F(SpectrumWindowTest, ValuesWindowShowsEveryRowWholeInEveryLanguageAndFont) {
+  ASSERT_TRUE(QFile::copy(QString::fromStdString(BinDirFile("lexi081.dll")), progDir.path() + "/lexi081.dll"));
+  Start();
+  TSettings &s = *main->Setting;
+  s.SetSpectrumCursorType(ctLargeCursors);
+  ASSERT_GT(Pump(1), 0);
+  TSpectrumValuesWindow *v = spectrum->SpectrumValuesWindow();
+  ASSERT_TRUE(v->isVisible());
+  for (const auto &[language, size] : {std::pair{lEnglish, 9}, {lJapanese, 9}, {lJapanese, 4}}) {
+    SCOPED_TRACE(testing::Message() << int(language) << ", " << size << " pt");
+    main->ChangeLanguage(language);
+    v->State.Channels[1].FontSize = size;
+    QCoreApplication::processEvents();
+    for (QAction *row : v->RowItems)
+      if (!row->isChecked()) row->trigger();
+    v->UpdateValues();
+    QCoreApplication::processEvents();
+    QTableWidget *grid = v->StringGrid;
+    ASSERT_EQ(grid->rowCount(), 7);
+    const QRect last = grid->visualItemRect(grid->item(6, 0));
+    EXPECT_LE(last.bottom(), grid->viewport()->height() - 1);
+    EXPECT_LE(grid->geometry().bottom(), v->height() - 1);
   }
 }
 

@@ -263,6 +263,34 @@ TEST(VoltSpans, ValuesThatCarryTheDCLevelSpanTheRangeAroundIt) {
   EXPECT_NEAR(double(meter.Views[1][1].BarMax), -0.7, 1e-12);
 }
 
+// A bar spans the values its kind shows on the range: the units gain scales
+// the volts before dBm and power are formed of them (the dB of a gain adds,
+// a power takes its square) and leaves a crest factor alone.
+TEST(VoltSpans, TheUnitsGainScalesTheVoltsThatLevelsAndPowersAreFormedOf) {
+  TSettings setting;
+  setting.SetMeasureMode(mCh1);
+  setting.SetSensitivity(1, 0.8L);
+  TVoltEngine meter;
+  meter.Displays[1][1].rImpedance = 50;
+  for (const Extended G : {1.0L, 2.0L, -3.0L, 0.5L}) {
+    meter.Displays[1][1].rUnitsGain = G;
+    const Extended top = 0.8L * G;
+    const struct {
+      uint8_t kind;
+      Extended a, b;
+    } cases[] = {{vmTrueRms, 0, top},
+                 {vmDbm, -500, 10 * std::log10(top * top * 1000 / 50)},
+                 {vmPower, 0, top * top / 50},
+                 {vmCrest, 0, 2}};
+    for (const auto &c : cases) {
+      meter.Displays[1][1].byMeasurement = c.kind;
+      meter.UpdateDisplayRanges(setting);
+      EXPECT_NEAR(double(meter.Views[1][1].BarMin), double(std::min(c.a, c.b)), 1e-12) << int(c.kind) << " gain " << double(G);
+      EXPECT_NEAR(double(meter.Views[1][1].BarMax), double(std::max(c.a, c.b)), 1e-12) << int(c.kind) << " gain " << double(G);
+    }
+  }
+}
+
 TEST(VoltFrequencyTable, RatesFromTheRangeIndexAndTheDivider) {
   auto exact = [](void *, Extended r) { return r; };
   const auto rates = VoltFrequencyRangeRates(50e6, exact, nullptr);

@@ -32,6 +32,7 @@
 #include "menus/MenuContext.h"
 #include "menus/QtMenuAdapter.h"
 #include "shared/AppSet.h"
+#include "shared/ChannelScale.h"
 #include "shared/Global.h"
 #include "shared/Settings.h"
 #include "spectrum/SpectrumView.h"
@@ -308,6 +309,10 @@ void TSpectrum::SetValuesDecimals() {
     valuesWindow_->Decimals[static_cast<size_t>(c)] = main_->Hardware->SignificantFiguresOf(shown.GetSensitivity(c));
 }
 
+TSpectrum::TAxisScale TSpectrum::AxisScaleOf(const TSettings &record, int c) {
+  return {record.GetSensitivity(c), record.GetSpectrumUnitsGain(c), record.GetSpectrumUnitsOffset(c), record.GetUnits(c)};
+}
+
 Extended TSpectrum::LiveOverShown(int c) const {
   const Extended live = main_->Setting->GetSensitivity(c), shown = Shown().GetSensitivity(c);
   return live > 0 && shown > 0 ? live / shown : 1;
@@ -336,9 +341,11 @@ void TSpectrum::UpdateFromSettings() {
     FormResize();
     Refresh();
   }
-  // Unit labels.
+  // Unit labels: the units of the record on screen.
+  const TSettings &shown = Shown();
   for (int c = 1; c <= std::min(n, 4); ++c) {
-    const std::string unit = SpectrumUnitText(s.GetAxisType(c), s.GetSpectrumUnitsOffset(c), s.GetUnits(c), std::string(MicroSign.view()));
+    const std::string unit =
+        SpectrumUnitText(shown.GetAxisType(c), shown.GetSpectrumUnitsOffset(c), shown.GetUnits(c), std::string(MicroSign.view()));
     UnitLabels[c]->setText(Replaced(LangText::AppQ(kTextChannel), c) + "\n" + LangText::DecodeShown(unit));
     valuesWindow_->ChannelUnits[static_cast<size_t>(c)] = EscapeControlBytes(unit.substr(0, 5));
   }
@@ -404,17 +411,7 @@ void TSpectrum::UpdateFromSettings() {
   if (appearing) CursorChannelChange(CursorChannel);
   if (cursors) {
     Display->Cursors->SetDrawSmallCursors(s.ctSpectrumCursorType() == ctSmallCursors);
-    Display->Cursors->SetGainFactorHor(s.rSpectrumHorGain());
-    Display->Cursors->SetSamplesOffsetHor(s.lSpectrumHorOffset());
-    Display->Cursors->SetSamplesTotalHor(engine_->FFTLineCount);
-    // The levels on the record's axes.
-    const int a = std::clamp(CursorChannel, 1, 4);
-    const TSettings &r = Shown();
-    const TSpectrumCursorScale scale =
-        SpectrumCursorScale(r.GetAxisType(a), r.GetSensitivity(a), r.GetSpectrumGain(a), r.GetSpectrumOffset(a), AlignOffsets[a]);
-    Display->Cursors->SetGainFactorVert(r.GetSpectrumGain(a));
-    Display->Cursors->SetVoltOffsetVert(scale.VoltOffset);
-    Display->Cursors->SetSensitivity(scale.Sensitivity);
+    ApplyCursorScale(CursorChannel);
   }
   if (cursors && isVisible()) Display->Cursors->SetBackgroundColor(main_->asApplicationSetting->clBackGroundColor());
   ScrollBar->SetCursorMark(1, cursors ? Display->Cursors->LeftCursorSampleNr() : -1);
@@ -429,38 +426,56 @@ void TSpectrum::CursorChannelChange(int channel) {
   TVoltSampleCursors *c = Display->Cursors;
   c->DisableOnChange();
   if (channel != CursorChannel) StoreCursorSettings();
-  const int32_t L = engine_->FFTLineCount;
+  CursorChannel = channel;
+  // The channel's own scale first: its stored levels are placed on it.
+  ApplyCursorScale(channel);
+  PlaceCursorsFromBlock(channel);
+  c->EnableOnChange();
+  // The values window shows what the cursors now show, whether they moved or not.
+  UpdateCursorValues();
+}
+
+void TSpectrum::ApplyCursorScale(int channel) {
+  // The lines of the record on screen, the levels on its axis of channel.
+  const TSettings &s = *main_->Setting;
+  TVoltSampleCursors *c = Display->Cursors;
   c->SetGainFactorHor(s.rSpectrumHorGain());
   c->SetSamplesOffsetHor(s.lSpectrumHorOffset());
-  c->SetSamplesTotalHor(L);
+  c->SetSamplesTotalHor(engine_->FFTLineCount);
+  const int a = std::clamp(channel, 1, 4);
   const TSettings &r = Shown();
-  c->SetGainFactorVert(r.GetSpectrumGain(channel));
-  c->SetVoltOffsetVert(r.GetSpectrumOffset(channel));
-  c->SetSensitivity(r.GetSensitivity(channel));
-  const TCursorSetting cs = s.CursorBlocks[cbSpectrum][channel];
+  const TSpectrumCursorScale scale =
+      SpectrumCursorScale(r.GetAxisType(a), r.GetSensitivity(a), r.GetSpectrumGain(a), r.GetSpectrumOffset(a), AlignOffsets[a]);
+  c->SetGainFactorVert(r.GetSpectrumGain(a));
+  c->SetVoltOffsetVert(scale.VoltOffset);
+  c->SetSensitivity(scale.Sensitivity);
+}
+
+void TSpectrum::PlaceCursorsFromBlock(int channel) {
+  const TSettings &s = *main_->Setting;
+  TVoltSampleCursors *c = Display->Cursors;
+  const int a = std::clamp(channel, 1, 4);
+  const TCursorSetting cs = s.CursorBlocks[cbSpectrum][a];
+  const int32_t L = engine_->FFTLineCount;
   TKV520 *hw = main_->Hardware;
   const Extended largest = hw ? hw->GetSensitivityRange(hw->nRanges) : 80;
-  const Extended sens = r.GetSensitivity(channel);
-  // A block never stored (or stored beyond any range) counts as unset.
-  if (cs.LeftVoltValue > 1.5L * largest || cs.LeftSampleNr < 0 || cs.LeftSampleNr > s.lRecordLength() ||
-      cs.RightSampleNr > s.lRecordLength()) {
+  const TSettings &r = Shown();
+  const Extended sens = r.GetSensitivity(a);
+  // A block never stored (or stored beyond any range) counts as unset; so
+  // does a level the record's axis does not reach (stored on another range):
+  // its line would be off the plot while the readout shows it.
+  const bool levelsUnset = cs.LeftVoltValue > 1.5L * largest;
+  const TTraceValueScale range = SpectrumValueScale({sens, 0, 1, 0}, 1, 0, AlignOffsets[a], r.GetAxisType(a) == atLog);
+  const auto reached = [&range](Extended v) { return range.Top <= range.Bottom || (v >= range.Bottom && v <= range.Top); };
+  c->SetLeftCursorVoltValue(levelsUnset || !reached(cs.LeftVoltValue) ? 1.5L * sens : cs.LeftVoltValue);
+  c->SetRightCursorVoltValue(levelsUnset || !reached(cs.RightVoltValue) ? 0.5L * sens : cs.RightVoltValue);
+  if (levelsUnset || cs.LeftSampleNr < 0 || cs.LeftSampleNr > s.lRecordLength() || cs.RightSampleNr > s.lRecordLength()) {
     c->SetRightCursorSampleNr(3 * (L / 4));
     c->SetLeftCursorSampleNr(L / 4);
     c->SetRightCursorSampleNr(3 * (L / 4));
-    if (cs.LeftVoltValue > 1.5L * largest) {
-      c->SetLeftCursorVoltValue(1.5L * sens);
-      c->SetRightCursorVoltValue(0.5L * sens);
-    } else {
-      c->SetLeftCursorVoltValue(cs.LeftVoltValue);
-      c->SetRightCursorVoltValue(cs.RightVoltValue);
-    }
   } else {
     c->SetCursorSampleNrs(cs.LeftSampleNr, cs.RightSampleNr);
-    c->SetLeftCursorVoltValue(cs.LeftVoltValue);
-    c->SetRightCursorVoltValue(cs.RightVoltValue);
   }
-  CursorChannel = channel;
-  c->EnableOnChange();
 }
 
 void TSpectrum::SetupAxes() {
@@ -498,16 +513,16 @@ void TSpectrum::SetupAxes() {
   }
   for (int i = 1; i <= std::min(n, 4); ++i) {
     if (!s.ChangedAreas[i]) continue;
-    axisRanges_[i] = shown.GetSensitivity(i);
+    axisScales_[i] = AxisScaleOf(shown, i);
     TZoomBox *z = Display->ZoomBox;
     // The zoom box reads the plot as the axis below labels it.
     z->SetChannelOffset(i, shown.GetSpectrumOffset(i));
     z->SetChannelAlignOffset(i, AlignOffsets[i]);
-    z->SetChannelInDB(i, s.GetAxisType(i) == atLog);
+    z->SetChannelInDB(i, shown.GetAxisType(i) == atLog);
     z->SetChannelGain(i, shown.GetSpectrumGain(i));
     z->SetChannelSensitivity(i, shown.GetSensitivity(i));
-    z->SetChannelUnitsOffset(i, s.GetSpectrumUnitsOffset(i));
-    z->SetChannelUnitsGain(i, s.GetSpectrumUnitsGain(i));
+    z->SetChannelUnitsOffset(i, shown.GetSpectrumUnitsOffset(i));
+    z->SetChannelUnitsGain(i, shown.GetSpectrumUnitsGain(i));
     z->SetChannelDCLevel(i, 0);
     z->SetChannelInvert(i, false);
     TVerticalAxis *a = Display->VerticalAxes[i];
@@ -517,12 +532,12 @@ void TSpectrum::SetupAxes() {
     a->SetGain(shown.GetSpectrumGain(i));
     a->SetOffset(shown.GetSpectrumOffset(i));
     a->SetAlignOffset(AlignOffsets[i]);
-    a->SetUnitsOffset(s.GetSpectrumUnitsOffset(i));
-    a->SetUnitsGain(s.GetSpectrumUnitsGain(i));
+    a->SetUnitsOffset(shown.GetSpectrumUnitsOffset(i));
+    a->SetUnitsGain(shown.GetSpectrumUnitsGain(i));
     a->SetDClevel(0);
     a->SetInvert(itInvertOff);
     a->SetOffsetStep(main_->asApplicationSetting->GetMouseAdjustSens(i));
-    a->SetAxisType(s.GetAxisType(i));
+    a->SetAxisType(shown.GetAxisType(i));
     a->EnableOnChange();
   }
   TGraphDisplay *plot = Display->GraphDisplay;
@@ -571,11 +586,8 @@ void TSpectrum::SetupAxes() {
   if (s.ChangedAreas[1] || s.ChangedAreas[2] || s.ChangedAreas[3] || s.ChangedAreas[4] || s.ChangedAreas[5]) {
     // Placed whole: a change reported half-way would store the old places
     // of the rest over the settings' own.
-    const TCursorSetting cs = s.CursorBlocks[cbSpectrum][std::clamp(CursorChannel, 1, 4)];
     Display->Cursors->DisableOnChange();
-    Display->Cursors->SetLeftCursorVoltValue(cs.LeftVoltValue);
-    Display->Cursors->SetRightCursorVoltValue(cs.RightVoltValue);
-    Display->Cursors->SetCursorSampleNrs(cs.LeftSampleNr, cs.RightSampleNr);
+    PlaceCursorsFromBlock(CursorChannel);
     Display->Cursors->EnableOnChange();
   }
   for (int k = 1; k <= 8; ++k) plot->TraceShown[k] = s.TraceActive[k];
@@ -740,9 +752,10 @@ void TSpectrum::AfterProcessing() {
     s.ChangedAreas[5] = true;
     axes = true;
   }
-  // A record on other ranges: the vertical axes are set up for them.
+  // A record on other ranges or in other units: the vertical axes are set
+  // up for them.
   for (int c = 1; c <= 4; ++c)
-    if (Shown().GetSensitivity(c) != axisRanges_[c]) {
+    if (!(AxisScaleOf(Shown(), c) == axisScales_[c])) {
       s.ChangedAreas[c] = true;
       axes = true;
     }

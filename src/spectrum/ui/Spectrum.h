@@ -189,6 +189,11 @@ class TSpectrum : public QWidget, public ISpectrumWindow {
   // "no whole period found in the record: " and the signals, or nothing.
   QString NoPeriodMessage() const;
   const TSettings &Shown() const;
+  // The cursors' scale for channel: the record's lines, its level axis.
+  void ApplyCursorScale(int channel);
+  // The cursors at channel's stored lines and levels, or at the defaults
+  // where the block is unset.
+  void PlaceCursorsFromBlock(int channel);
   // The cursor readout's decimals: those of the shown record's ranges.
   void SetValuesDecimals();
   // Channel c's live range over the record's: a view set on the record's
@@ -222,8 +227,14 @@ class TSpectrum : public QWidget, public ISpectrumWindow {
   bool processing_ = false;
   // Shown channels whose record on screen clipped (bit c-1).
   int clipped_ = 0;
-  // Lines, spacing and ranges the axes were last set up with.
+  // Lines, spacing, ranges and units the axes were last set up with.
   int32_t axisLines_ = 0;
   double axisSpacing_ = 0;
-  TRangeArray<Extended, 1, 4> axisRanges_{};
+  struct TAxisScale {
+    Extended Sensitivity = 0, UnitsGain = 0, UnitsOffset = 0;
+    std::string Units;
+    bool operator==(const TAxisScale &) const = default;
+  };
+  static TAxisScale AxisScaleOf(const TSettings &record, int c);
+  TRangeArray<TAxisScale, 1, 4> axisScales_{};
 };

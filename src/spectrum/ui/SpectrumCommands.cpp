@@ -73,7 +73,8 @@ std::optional<std::string> TSpectrum::SpectrumTable() {
 }
 
 void TSpectrum::THDButtonClick() {
-  TTHDDlg dlg(*engine_, *main_->Setting, main_->Hardware ? main_->Hardware->nChannels : 2, this);
+  // The record on screen in its own units, in the form chosen.
+  TTHDDlg dlg(*engine_, Shown(), main_->Hardware ? main_->Hardware->nChannels : 2, this);
   EnableThdPrint(dlg);
   PlaceDialogNearControl(this, &dlg);
   dlg.exec();

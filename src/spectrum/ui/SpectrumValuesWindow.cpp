@@ -256,6 +256,9 @@ void TSpectrumValuesWindow::UpdateValues() {
   in.RightCursorLine = RightCursorLine;
   in.LeftCursorValue = LeftCursorValue;
   in.RightCursorValue = RightCursorValue;
+  // The channel's levels in the form and units its axis shows the record in.
+  LogAxis = in.Record->GetAxisType(c) == atLog;
+  for (int k = 1; k <= 4; ++k) UnitsGain[static_cast<size_t>(k)] = in.Record->GetSpectrumUnitsGain(k);
   in.DBMode = LogAxis;
   in.UnitsGain = UnitsGain[static_cast<size_t>(c)] != 0 ? UnitsGain[static_cast<size_t>(c)] : 1;
   in.ChannelUnits = ChannelUnits[static_cast<size_t>(c)];
@@ -461,8 +464,13 @@ void TSpectrumValuesWindow::FormResize() {
   const int lineWidth = 1;
   const int h0 = QFontMetrics(font()).height() + 4, h1 = QFontMetrics(chFont).height() + 4;
   StringGrid->horizontalHeader()->setFixedHeight(h0);
-  for (int r = 0; r < StringGrid->rowCount(); ++r) StringGrid->setRowHeight(r, h1);
-  const int gridH = (h1 + lineWidth) * StringGrid->rowCount() + 2 * lineWidth + h0;
+  // The rows as high as they turn out (never below the header's least
+  // section, whatever the channel's font): the window shows each whole.
+  int gridH = 2 * lineWidth + h0;
+  for (int r = 0; r < StringGrid->rowCount(); ++r) {
+    StringGrid->setRowHeight(r, h1);
+    gridH += StringGrid->rowHeight(r) + lineWidth;
+  }
   BorderPanel->setGeometry(0, 0, width(), height());
   CaptionPaintBox->setGeometry(2, 2, BorderPanel->width() - 4, kCaptionHeight);
   const int cw = CaptionPaintBox->width();
