@@ -56,6 +56,9 @@ class IScopeHost {
   virtual bool bInstrumentPresent() const { return true; }
   // Channel buffer 1..4 of the last record (kSampleBufferLast + 1 codes).
   virtual uint16_t *Samples(int ch) = 0;
+  // The first place of buffer ch its record read (a short record left the
+  // earlier ones unread); 0 for a whole record.
+  virtual int32_t FirstReadSample(int /*ch*/) const { return 0; }
   virtual uint16_t MaxSampleCode(int ch) const = 0;
   virtual uint16_t MinSampleCode(int ch) const = 0;
   virtual int32_t MeanSampleCode(int ch) const = 0;

@@ -62,6 +62,9 @@ TInterpolationType TScopeHostBridge::itScopeInterpolation() const {
   return s_.main_->asApplicationSetting->itScopeInterpolation();
 }
 std::string TScopeHostBridge::AppText(size_t offset) const { return s_.main_->AppText(offset); }
+int32_t TScopeHostBridge::FirstReadSample(int ch) const {
+  return ch >= 1 && ch <= 4 ? s_.main_->Hardware->FirstRead[ch] : 0;
+}
 int TScopeHostBridge::CountSignalPeriods(int ch) { return s_.main_->CountSignalPeriods(ch); }
 Extended TScopeHostBridge::SignalPeriod(int ch) {
   int32_t samples = 0;
