@@ -77,8 +77,8 @@ class IScopeHost {
   virtual TRecordFrame RefFrame(int /*r*/) { return {}; }
   virtual TInterpolationType itScopeInterpolation() const = 0;
   virtual std::string AppText(size_t offset) const = 0;
-  virtual int CountSignalPeriods(int /*ch*/) { return 0; }
-  // Seconds of the period CountSignalPeriods counts; 0 when it finds none.
+  // Seconds of the period of the signal channel ch's last record shows on
+  // the places it read (MeasureSignalPeriod); 0 when it shows none.
   virtual Extended SignalPeriod(int /*ch*/) { return 0; }
   virtual void SelectNextRange(int /*ch*/) {}
   virtual void SelectPreviousRange(int /*ch*/) {}

@@ -33,7 +33,6 @@ class TScopeHostBridge : public IScopeHost {
   TInterpolationType itScopeInterpolation() const override;
   std::string AppText(size_t offset) const override;
   int32_t FirstReadSample(int ch) const override;
-  int CountSignalPeriods(int ch) override;
   Extended SignalPeriod(int ch) override;
   int PendingRangeStep(int ch) const override;
   void ShowAutoSetupHint(TAutoSetupHint hint) override;

@@ -61,10 +61,6 @@ class TFakeHost : public IScopeHost {
     auto it = texts.find(offset);
     return it == texts.end() ? std::string() : it->second;
   }
-  int CountSignalPeriods(int ch) override {
-    log.push_back("Count" + std::to_string(ch));
-    return periods;
-  }
   Extended SignalPeriod(int) override { return period; }
   void ShowAutoSetupHint(TAutoSetupHint h) override {
     if (h != ahNone) log.push_back(h == ahTooFast ? "TooFast" : "NotFound");

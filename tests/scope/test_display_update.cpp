@@ -473,6 +473,7 @@ TEST_F(DisplayFixture, AutoSetupStepsInsideTheUpdate) {
   st.rSavedTrigTimeOut = 2;
   s.SetRecordLength(1000);
   s.SetPostSamples(500);
+  s.SetHorGain(2);  // the screen shows the 500 samples after the trigger
   s.SetSampleFrequency(1e6L);
   s.SetTrigTimeOut(0);
   s.SetAutoLevelMode(1, 1);
@@ -553,6 +554,7 @@ TEST_F(DisplayFixture, AutoSetupTakesAPeriodOnlyWhenASecondRateShowsIt) {
     state.bAutoSetupActive = state.bAutoTimebase = true;
     s.SetRecordLength(1000);
     s.SetPostSamples(500);
+    s.SetHorGain(2);  // the screen shows the 500 samples after the trigger
     s.SetSampleFrequency(250e3L);
     upd.Run(state, s, ref, h);  // the first record steps nothing
     if (c.tooManyBefore) {
