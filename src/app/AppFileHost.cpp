@@ -104,6 +104,8 @@ void TAppFileHost::SetWindowCaptionFromFile(int kind, const std::string &lowerNa
 void TAppFileHost::DataSetOpened(int kind, const TOpenedDataSet &set) {
   TMainWindow &m = main_;
   if (!set.LoadedDataFileName.empty()) {
+    // A file's record is read whole.
+    for (int c = 1; c <= 4; ++c) m.Hardware->FirstRead[c] = 0;
     m.DataFileLoaded = true;
     m.LoadedDataFileName = set.LoadedDataFileName;
   }
@@ -367,6 +369,7 @@ TVoltReadOutcome TAppFileHost::ReadVoltDataFile(const std::string &datName) {
   const int32_t total = std::max<int32_t>(hw.lMaxRecordLength, 1);
   c.Progress = [this, total](int n) { InfoProgress(int(int64_t(n) * 100 / total)); };
   const TVoltReadResult r = ReadVoltLog(readingKind_, datName, c);
+  for (int k = 1; k <= 2; ++k) hw.FirstRead[k] = 0;
   for (int k = 0; k < 2; ++k)
     if (c.ExtremesSet[size_t(k)]) SetSampleExtremes(k + 1, c.SampleMax[size_t(k)], c.SampleMin[size_t(k)]);
   TVoltReadOutcome out{r, int32_t(c.LinesRead), c.LinesInLog};

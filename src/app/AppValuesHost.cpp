@@ -23,10 +23,10 @@ TSettings &TAppValuesHost::Setting() { return *main_.Setting; }
 uint16_t TAppValuesHost::DateTimeFormatIndex() const { return main_.asApplicationSetting->wDateTimeFormatIndex(); }
 int TAppValuesHost::nChannels() const { return main_.Hardware->nChannels; }
 
-std::span<const uint16_t> TAppValuesHost::Samples(int channel) const {
+TSampleView TAppValuesHost::Samples(int channel) const {
   const TKV520 &hw = *main_.Hardware;
   if (channel < 1 || channel > 4 || channel > hw.nChannels || !hw.pSamples[channel]) return {};
-  return {hw.pSamples[channel], size_t(KV520BufferLength)};
+  return TSampleView({hw.pSamples[channel], size_t(KV520BufferLength)}, hw.FirstRead[channel]);
 }
 
 int32_t TAppValuesHost::MaxSampleCode(int channel) const {

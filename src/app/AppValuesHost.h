@@ -29,7 +29,7 @@ class TAppValuesHost : public IValuesWindowHost {
   TSettings &Setting() override;
   uint16_t DateTimeFormatIndex() const override;
   int nChannels() const override;
-  std::span<const uint16_t> Samples(int channel) const override;
+  TSampleView Samples(int channel) const override;
   int32_t MaxSampleCode(int channel) const override;
   int32_t MinSampleCode(int channel) const override;
   bool ChannelOverflow(int channel) const override;

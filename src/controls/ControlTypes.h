@@ -16,6 +16,12 @@ class QObject;
 // assigned matters in places, so the empty function is "no handler".
 using TNotifyEvent = std::function<void(QObject *Sender)>;
 
+// A plot column without a stroke (no sample of it was measured), as its two
+// point entries: the lower end above every row, the upper end below every
+// row. An envelope widened by a stroke so takes that stroke.
+constexpr int32_t kNoStrokeLow = INT32_MIN;
+constexpr int32_t kNoStrokeHigh = INT32_MAX;
+
 // Mouse-cursor numbers the controls set and report.
 enum TCursor : int16_t {
   crDefault = 0,

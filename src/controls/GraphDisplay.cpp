@@ -242,6 +242,14 @@ void TGraphDisplay::DrawTrace(int trace) {
   const bool erase = !justRepainted_[trace];
   for (int c = 1; c <= W - 3; ++c) {
     int a = pts[2 * c - 2], b = pts[2 * c - 1];
+    if (a == kNoStrokeLow && b == kNoStrokeHigh) {
+      // Nothing to show here: the old stroke goes, none comes.
+      const int oldTop = last[2 * c - 1], oldBottom = last[2 * c - 2];
+      if (erase) strokes.Column(c, centreRow + oldTop, centreRow + oldBottom);
+      last[2 * c - 2] = 0;
+      last[2 * c - 1] = 1;
+      continue;
+    }
     a = std::clamp(a, minOffset, maxOffset);
     b = std::clamp(b, minOffset, maxOffset);
     if (b > a) std::swap(a, b);

@@ -194,6 +194,12 @@ public:
   Arr1<bool, 4> FitsLowerRange{};
   Arr1<int32_t, 4> RangeStep{};
   Arr1<bool, 4> RangeUpPending{};
+  // The first place of each channel buffer that its last record read: 0 for
+  // a whole record. A record whose trigger came before the memory held its
+  // pre-trigger part is short, and the places before this one were not read
+  // (they hold 0x8000). Whatever else fills a buffer (a file, a recording)
+  // sets 0. Every measurement of a record takes places from here on.
+  Arr1<int32_t, 4> FirstRead{};
   // The same statistics under the names other windows use.
   Arr1<uint16_t, 4> &MaxSampleCodes = MaxCode;
   Arr1<uint16_t, 4> &MinSampleCodes = MinCode;
@@ -514,4 +520,6 @@ private:
   bool FMeasuring = false;     // acquisition wanted (Start..Stop)
   bool FTransientRunning = false;
   bool FInReadyHandler = false;
+  int32_t FBlockFirstRead = 0;        // first place the last block read stored
+  Arr1<int32_t, 4> FAveragedFirstRead{};  // the same over the records of an average
 };

@@ -44,7 +44,12 @@ void TKV520::ReadSamples() {
   }
   if (FMeasureMode == mCh1 && bDoubleRateActive) {
     IoTable.ReadChannelBlock(1, S, InterleaveBuffers[1].data(), L);
+    int32_t blockFirst = FBlockFirstRead;
     IoTable.ReadChannelBlock(2, S, InterleaveBuffers[2].data(), L);
+    blockFirst = std::max(blockFirst, FBlockFirstRead);
+    // Place 0 takes block place P, places 2i - 1 and 2i block place P + i.
+    const int32_t P0 = FPreSamples / 2;
+    FirstRead[1] = P0 >= blockFirst ? 0 : 2 * (blockFirst - P0) - 1;
     const uint16_t *b1 = InterleaveBuffers[1].data();
     const uint16_t *b2 = InterleaveBuffers[2].data();
     uint16_t *out = pSamples[1];
@@ -64,11 +69,15 @@ void TKV520::ReadSamples() {
     }
   } else if (FMeasureMode == mCh1) {
     IoTable.ReadChannelBlock(1, S, pSamples[1], L);
+    FirstRead[1] = FBlockFirstRead;
   } else if (FMeasureMode == mCh2) {
     IoTable.ReadChannelBlock(2, S, pSamples[2], L);
+    FirstRead[2] = FBlockFirstRead;
   } else if (FMeasureMode == mCh12 || FMeasureMode == mXY) {
     IoTable.ReadChannelBlock(1, S, pSamples[1], L);
+    FirstRead[1] = FBlockFirstRead;
     IoTable.ReadChannelBlock(2, S, pSamples[2], L);
+    FirstRead[2] = FBlockFirstRead;
   }
   if (nAverageNumber != 1) {
     const int first = FMeasureMode == mCh2 ? 2 : 1;
@@ -77,6 +86,9 @@ void TKV520::ReadSamples() {
     const int32_t n = FCalculations;
     const int32_t end = std::min<int32_t>(FPreSamples + FPostSamples, 65520);
     for (int c = first; any && c <= last; ++c) {
+      // A place one of the averaged records left unread is unread in the average.
+      FAveragedFirstRead[c] = n <= 1 ? FirstRead[c] : std::max(FAveragedFirstRead[c], FirstRead[c]);
+      FirstRead[c] = FAveragedFirstRead[c];
       uint16_t *buf = pSamples[c];
       float *hist = AverageHistory[c].data();
       for (int32_t i = 1; i <= end; ++i) {
@@ -140,6 +152,8 @@ void TKV520::ReadChannelBlock(int c, int32_t S, uint16_t *Buffer, int32_t L) {
   int64_t count = 0;
   uint16_t mn = 65535, mx = 0;
   bool over = false, fits = true;
+  // The places before the first one stored stay unread: a short record.
+  FBlockFirstRead = std::max<int32_t>(0, StoreShift + FRecordLength + 10 - L - 1);
   for (int32_t i = FRecordLength + 10 - L; i <= FRecordLength - EndTrim; ++i) {
     PortOut(B, 252);
     const uint8_t s1 = PortIn(B + 1);

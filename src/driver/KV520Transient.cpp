@@ -30,6 +30,8 @@ void TKV520::RecordTransient() {
     return s;
   };
   lTransientCount = 0;
+  // A recording is read from its first sample on.
+  for (int c = 1; c <= 4; ++c) FirstRead[c] = 0;
   bTransientSamplesMissed = false;
   bAbortTransient = false;
   int32_t divisor = 1;

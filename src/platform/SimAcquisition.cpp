@@ -152,7 +152,9 @@ void TSimAcquisition::Start(bool transient) {
   status_ = 0;
   post_ = std::max(1, regs_[58] | (regs_[59] << 8));
   // The memory holds a pre-trigger part as long as the post-trigger one
-  // before a trigger may fire; a transient recording starts at once.
+  // before a trigger may fire (no register gives the box the record's own
+  // pre-trigger part): a record triggered earlier than its pre-trigger part
+  // fills comes back short. A transient recording starts at once.
   holdoff_ = transient ? 0 : post_;
   logic_ = false;
   pulseStart_ = -1;

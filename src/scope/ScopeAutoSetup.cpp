@@ -22,7 +22,7 @@ void RunScopeAutoSetup(TScopeState &st, TSettings &s, IScopeHost &host) {
   st.bAutoTimebase = true;
   st.bAutoSetupActive = true;
   st.rSavedTrigTimeOut = s.rTrigTimeOut();
-  st.rFoundFreq = st.rFoundPeriod = st.rConfirmedFreq = st.rTooManyFreq = 0;
+  st.rFoundFreq = st.rFoundPeriod = st.rConfirmedFreq = st.rTooManyFreq = st.rTooManyPeriods = 0;
   st.nConfirmRecords = st.nAutoSetupRecords = 0;
   st.nEmptyAtTop = 0;
   st.bSearchEnded = st.bTimebaseRests = false;
@@ -53,6 +53,70 @@ void RunScopeAutoSetup(TScopeState &st, TSettings &s, IScopeHost &host) {
 }
 
 namespace {
+// Samples between crossings below which a pattern is taken for no signal.
+constexpr Extended kShortestSpacing = 2.5L;
+}  // namespace
+
+Extended MeasureSignalPeriod(const uint16_t *b, int32_t first, int32_t last) {
+  if (!b || first < 0 || last - first < 4) return 0;
+  uint16_t mn = b[first], mx = b[first];
+  for (int32_t i = first + 1; i <= last; ++i) {
+    mn = std::min(mn, b[i]);
+    mx = std::max(mx, b[i]);
+  }
+  // Two converter steps of 8 bits or less: a flat record, nothing to time.
+  const int32_t swing = mx - mn;
+  if (swing <= 512) return 0;
+  const Extended mid = (Extended(mx) + mn) / 2, band = Extended(swing) / 6;
+  const Extended high = mid + band, low = mid - band;
+  // Each crossing at the fraction of a sample where the signal passes the
+  // band's edge, between the sample before and the one past it.
+  std::vector<Extended> rising, falling;
+  int state = 0;  // 1 above the band, -1 below, 0 not yet known
+  for (int32_t i = first; i <= last; ++i) {
+    const Extended x = b[i];
+    if (state != 1 && x >= high) {
+      if (state == -1) rising.push_back(i - 1 + (high - b[i - 1]) / (x - b[i - 1]));
+      state = 1;
+    } else if (state != -1 && x <= low) {
+      if (state == 1) falling.push_back(i - 1 + (b[i - 1] - low) / (b[i - 1] - x));
+      state = -1;
+    }
+  }
+  std::vector<Extended> spans, sorted;
+  for (size_t m = 1; m <= 3; ++m) {
+    spans.clear();
+    for (const std::vector<Extended> *v : {&rising, &falling})
+      for (size_t k = 0; k + m < v->size(); ++k) spans.push_back((*v)[k + m] - (*v)[k]);
+    // A pattern of several crossings a period is taken from enough of them.
+    if (spans.size() < (m == 1 ? 2u : 6u)) break;
+    sorted = spans;
+    std::nth_element(sorted.begin(), sorted.begin() + std::ptrdiff_t(sorted.size() / 2), sorted.end());
+    const Extended median = sorted[sorted.size() / 2];
+    Extended sum = 0;
+    size_t near = 0;
+    for (const Extended d : spans)
+      if (std::fabs(d - median) <= median / 8) {
+        sum += d;
+        ++near;
+      }
+    if (4 * near < 3 * spans.size()) continue;
+    // Crossings a sample or two apart are no signal a rate could show: at
+    // the double rate the two converters' small mismatch alternates so on a
+    // flat input.
+    if (median / Extended(m) < kShortestSpacing) return 0;
+    // A period repeats over the whole record: about m crossings each way in
+    // each of its periods there. A few crossings that agree by chance (noise
+    // on a slow signal crossing the middle once) fall far short of that.
+    const Extended period = sum / Extended(near);
+    const Extended expected = Extended(m) * (last - first + 1) / period;
+    if (Extended(std::min(rising.size(), falling.size())) < 0.75L * expected - 1) continue;
+    return period;
+  }
+  return 0;
+}
+
+namespace {
 
 // Records at the fastest rate that must show no period before the search
 // goes slower. A pulse narrower than that rate's sample spacing shows only in
@@ -63,6 +127,12 @@ namespace {
 // them all. A record at that rate takes a few milliseconds.
 constexpr int kTopLooks = 128;
 
+// The periods on screen the search settles on: two to ten are readable, and
+// a span of 2.5 between the ends holds a rate of the table (1-2.5-5 steps)
+// for every signal its rates can show.
+constexpr Extended kFewest = 2.3L, kMost = 5.75L;
+constexpr Extended kReadableFewest = 2, kReadableMost = 10;
+
 // The fastest rate the search may reach: F4 steps onto the double rate only
 // with channel 1 alone.
 Extended TopRate(const TSettings &s, const IScopeHost &host) {
@@ -71,25 +141,30 @@ Extended TopRate(const TSettings &s, const IScopeHost &host) {
   return host.SampleFreqEntry(0);
 }
 
+// Samples the screen spans.
+Extended ShownSamples(const TSettings &s) {
+  return s.rHorGain() > 0 ? s.lRecordLength() / s.rHorGain() : Extended(s.lRecordLength());
+}
+
 void EndSearch(TScopeState &st, TAutoSetupHint hint) {
   st.bSearchEnded = st.bTimebaseRests = true;
   st.nAutoSetupHint = hint;
 }
 
 // Sets a second rate at which a period of `period` seconds found at `rate`
-// shows at least twice after the trigger, so that it can be measured there.
+// shows at least twice on screen, so that it can be measured there.
 // Tried first are rates about 1.2 times faster or slower, off the 1-2.5-5
 // steps of the table, so that an alias of a faster signal moves, and no
-// more than six periods to a record, so that a narrow pulse is sampled about
+// more than six periods on screen, so that a narrow pulse is sampled about
 // as finely as at `rate`; then the table's entries, nearest first, up to six
 // and then up to twelve periods. The box may give another rate than the one
 // asked for: the one it gives must be at least a tenth away. False, with
 // `rate` set again, when none does.
 bool SetConfirmingRate(TSettings &s, IScopeHost &host, Extended rate, Extended period) {
   const Extended top = TopRate(s, host);
-  const Extended post = s.lPostSamples();
+  const Extended shown = ShownSamples(s);
   auto shows = [&](Extended r, Extended most) {
-    const Extended k = post / (period * r);
+    const Extended k = shown / (period * r);
     return r > 0 && r <= top && k >= 2 && k <= most;
   };
   std::vector<Extended> table;
@@ -123,14 +198,13 @@ void StepScopeTimebase(TScopeState &st, TSettings &s, IScopeHost &host) {
   const int ch = TScopeDisplayUpdate::PeriodChannel(s);
   const Extended rate = s.rSampleFrequency();
   const Extended top = TopRate(s, host);
-  // Counted with the trigger level and hysteresis that follow this record:
-  // a level left from a record where the signal sat elsewhere may cross it
-  // not at all.
-  const int periods = ch != 0 ? host.CountSignalPeriods(ch) : 0;
+  // Measured on the record itself, between the middle of its own swing and
+  // a band around it: neither a trigger level left from another record nor
+  // noise on the signal counts crossings that are none.
   const Extended period = ch != 0 ? host.SignalPeriod(ch) : 0;
+  const Extended periods = period > 0 && rate > 0 ? ShownSamples(s) / (period * rate) : 0;
   // On a range the auto ranging is about to lower the signal may be too
-  // small to cross the trigger levels: a record without crossings there
-  // tells nothing of its period.
+  // small to show its swing: a record without a period there tells nothing.
   const bool ranged = ch == 0 || host.PendingRangeStep(ch) >= 0;
 
   if (st.rFoundFreq > 0) {
@@ -150,8 +224,16 @@ void StepScopeTimebase(TScopeState &st, TSettings &s, IScopeHost &host) {
     return;
   }
 
-  if (periods > 5) {
-    st.rTooManyFreq = std::max(st.rTooManyFreq, rate);
+  // At either end of the table the screen is taken with anything from two
+  // to ten periods: no rate shows the signal better; so is a rate taken
+  // because the next faster one showed none.
+  const Extended slower = SampleFreqStepTarget(s, host, true);
+  const bool slowest = slower == rate;
+  if (periods > (rate >= top || rate == st.rConfirmedFreq ? kReadableMost : kMost)) {
+    if (rate > st.rTooManyFreq) {
+      st.rTooManyFreq = rate;
+      st.rTooManyPeriods = periods;
+    }
     if (rate >= top)
       EndSearch(st, ahTooFast);  // no faster rate to show fewer periods
     else
@@ -159,22 +241,34 @@ void StepScopeTimebase(TScopeState &st, TSettings &s, IScopeHost &host) {
     return;
   }
 
-  if (periods < 2) {
-    if (!ranged) return;
-    if (rate >= top && ++st.nEmptyAtTop < kTopLooks) return;
-    const Extended slower = SampleFreqStepTarget(s, host, true);
-    // A rate that showed more than five periods, or a slower one, shows more
-    // still: this record missed a pulse too narrow for it.
-    if (st.rTooManyFreq > 0 && slower <= st.rTooManyFreq)
-      EndSearch(st, ahTooFast);
-    else if (slower == rate)
-      EndSearch(st, ahNotFound);  // not even the slowest rate holds two periods
-    else
+  if (periods < (slowest ? kReadableFewest : kFewest)) {
+    if (period <= 0) {
+      // Every look at the fastest rate counts: a slow signal's level may
+      // move the range up and down from record to record there.
+      if (rate >= top && ++st.nEmptyAtTop < kTopLooks) return;
+      if (!ranged) return;
+    }
+    // A rate that showed too many periods, or a slower one, shows more
+    // still: this record missed a pulse too narrow for it, or was too short
+    // to show two periods. The rate that showed them is taken when they
+    // are readable there.
+    if (st.rTooManyFreq > 0 && slower <= st.rTooManyFreq) {
+      if (slower == st.rTooManyFreq && st.rTooManyPeriods <= kReadableMost) {
+        s.SetSampleFrequency(slower);
+        st.rConfirmedFreq = slower;
+        st.bTimebaseRests = true;
+      } else {
+        EndSearch(st, ahTooFast);
+      }
+    } else if (slowest) {
+      EndSearch(st, ahNotFound);  // not even the slowest rate shows two periods
+    } else {
       host.KeyDown(VK_F3);
+    }
     return;
   }
 
-  // Two to five periods: taken once a second rate shows the same period.
+  // A readable screen: taken once a second rate shows the same period.
   // Where the box has no second rate that shows it, it is taken as found.
   if (rate != st.rConfirmedFreq && SetConfirmingRate(s, host, rate, period)) {
     st.rFoundFreq = rate;
@@ -187,8 +281,10 @@ void StepScopeTimebase(TScopeState &st, TSettings &s, IScopeHost &host) {
 }
 
 void EndScopeAutoSetupWhenSettled(TScopeState &st, TSettings &s, IScopeHost &host) {
-  bool settled = st.bTimebaseRests && st.rAutoSetupFreq == st.rPrevAutoSetupFreq &&
-                 st.rAutoSetupFreq == s.rSampleFrequency();
+  // A search ended with a hint waits for no further record at its rate:
+  // at the slowest one that would be tens of seconds more.
+  bool settled = st.bTimebaseRests && (st.bSearchEnded || (st.rAutoSetupFreq == st.rPrevAutoSetupFreq &&
+                                                           st.rAutoSetupFreq == s.rSampleFrequency()));
   for (int ch = 1; ch <= 4 && settled; ++ch) {
     const TAutoSetupRange &r = st.AutoSetupRanges[ch];
     settled = r.rCurrent == r.rPrevious && r.rCurrent == s.GetSensitivity(ch);

@@ -9,8 +9,17 @@
 
 void RunScopeAutoSetup(TScopeState &state, TSettings &setting, IScopeHost &host);
 
-// One step of the time-base search after a new record, by the signal
-// periods after its trigger on the channel the search counts on.
+// Samples per period of the signal in samples[first .. last] (the places a
+// record read), 0 when it shows no steady period. Crossings of the middle
+// of its swing, each armed by a band of a sixth of the swing either side, so
+// noise on the signal adds none; the period is taken where the spans from
+// one crossing to the next of the same direction (or to the second or third
+// next, for a signal crossing a few times a period) mostly agree, to a
+// fraction of a sample. Noise and a flat record show none.
+Extended MeasureSignalPeriod(const uint16_t *samples, int32_t first, int32_t last);
+
+// One step of the time-base search after a new record, by the periods of
+// the signal on screen on the channel the search counts on.
 void StepScopeTimebase(TScopeState &state, TSettings &setting, IScopeHost &host);
 
 // Ends the auto setup once the ranges and the sample frequency of two records

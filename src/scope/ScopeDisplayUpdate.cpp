@@ -87,7 +87,7 @@ void TScopeDisplayUpdate::MapYt(const TSettings &s, IScopeHost &host, IScopePlot
       low[ch] = lo;
       high[ch] = hi;
     }
-    mapper_.MapTrace(host.Samples(ch), scales_[ch], accumulate, plot.Points(ch), lo, hi);
+    mapper_.MapTrace(host.Samples(ch), scales_[ch], accumulate, plot.Points(ch), lo, hi, host.FirstReadSample(ch));
   }
   if (math) mapper_.MapMath(s.mmMathMode(), low.data(), high.data(), plot.Height(), plot.Points(9));
 }
@@ -220,11 +220,14 @@ void TScopeDisplayUpdate::Run(TScopeState &st, TSettings &s, const TSettings &re
     view.Interpolation = host.itScopeInterpolation();
 
     if (xy) {
-      const int32_t count = XYPointCount(rec);
+      // Points k = 1.. sit at samples offset + k; those never measured are left out.
+      const int32_t skip = std::max<int32_t>(
+          0, std::max(host.FirstReadSample(1), host.FirstReadSample(2)) - rec.lHorOffset() - 1);
+      const int32_t count = std::max<int32_t>(0, XYPointCount(rec) - skip);
       plot->SetXYPointCount(count);
       if (count >= 2 && nch >= 2)
         TScopeTraceMapper::MapXY(host.Samples(1), host.Samples(2), scales_[1], scales_[2], count,
-                                 rec.lHorOffset(), plot->Points(1), plot->Points(2));
+                                 rec.lHorOffset() + skip, plot->Points(1), plot->Points(2));
       if ((host.RefPresent(1) || host.RefPresent(2)) && host.RefData(1) && host.RefData(2))
         ComputeXYReferencePoints(rec, ref, host, *plot);
     } else if (mapper_.Prepare(view)) {

@@ -56,6 +56,9 @@ class IScopeHost {
   virtual bool bInstrumentPresent() const { return true; }
   // Channel buffer 1..4 of the last record (kSampleBufferLast + 1 codes).
   virtual uint16_t *Samples(int ch) = 0;
+  // The first place of buffer ch its record read (a short record left the
+  // earlier ones unread); 0 for a whole record.
+  virtual int32_t FirstReadSample(int /*ch*/) const { return 0; }
   virtual uint16_t MaxSampleCode(int ch) const = 0;
   virtual uint16_t MinSampleCode(int ch) const = 0;
   virtual int32_t MeanSampleCode(int ch) const = 0;
@@ -74,8 +77,8 @@ class IScopeHost {
   virtual TRecordFrame RefFrame(int /*r*/) { return {}; }
   virtual TInterpolationType itScopeInterpolation() const = 0;
   virtual std::string AppText(size_t offset) const = 0;
-  virtual int CountSignalPeriods(int /*ch*/) { return 0; }
-  // Seconds of the period CountSignalPeriods counts; 0 when it finds none.
+  // Seconds of the period of the signal channel ch's last record shows on
+  // the places it read (MeasureSignalPeriod); 0 when it shows none.
   virtual Extended SignalPeriod(int /*ch*/) { return 0; }
   virtual void SelectNextRange(int /*ch*/) {}
   virtual void SelectPreviousRange(int /*ch*/) {}

@@ -1,10 +1,12 @@
 #include "scope/ScopeHostBridge.h"
 
 #include <QAction>
+#include <algorithm>
 #include <QLabel>
 #include <QMenu>
 
 #include "menus/MenuSet.h"
+#include "scope/ScopeAutoSetup.h"
 #include "scope/ScopeMenus.h"
 
 #include "app/AppHint.h"
@@ -62,11 +64,17 @@ TInterpolationType TScopeHostBridge::itScopeInterpolation() const {
   return s_.main_->asApplicationSetting->itScopeInterpolation();
 }
 std::string TScopeHostBridge::AppText(size_t offset) const { return s_.main_->AppText(offset); }
-int TScopeHostBridge::CountSignalPeriods(int ch) { return s_.main_->CountSignalPeriods(ch); }
+int32_t TScopeHostBridge::FirstReadSample(int ch) const {
+  return ch >= 1 && ch <= 4 ? s_.main_->Hardware->FirstRead[ch] : 0;
+}
 Extended TScopeHostBridge::SignalPeriod(int ch) {
-  int32_t samples = 0;
-  s_.main_->CountSignalPeriods(ch, &samples);
-  const Extended f = s_.main_->Setting->rSampleFrequency();
+  const TKV520 &hw = *s_.main_->Hardware;
+  if (ch < 1 || ch > 4 || !hw.pSamples[ch]) return 0;
+  // The record's own length and rate, whatever the settings ask for next.
+  const TSettings &rec = *s_.main_->MeasurementSetting;
+  const int32_t last = std::min<int32_t>(rec.lRecordLength(), kSampleBufferLast);
+  const Extended samples = MeasureSignalPeriod(hw.pSamples[ch], hw.FirstRead[ch], last);
+  const Extended f = rec.rSampleFrequency();
   return samples > 0 && f > 0 ? samples / f : 0;
 }
 void TScopeHostBridge::ShowAutoSetupHint(TAutoSetupHint hint) {

@@ -32,7 +32,7 @@ class TScopeHostBridge : public IScopeHost {
   TRecordFrame RefFrame(int r) override;
   TInterpolationType itScopeInterpolation() const override;
   std::string AppText(size_t offset) const override;
-  int CountSignalPeriods(int ch) override;
+  int32_t FirstReadSample(int ch) const override;
   Extended SignalPeriod(int ch) override;
   int PendingRangeStep(int ch) const override;
   void ShowAutoSetupHint(TAutoSetupHint hint) override;

@@ -57,7 +57,8 @@ struct TScopeState {
   Extended rFoundPeriod = 0;    // seconds
   int32_t nConfirmRecords = 0;  // records taken at the confirming rate
   Extended rConfirmedFreq = 0;  // a rate whose period a second rate showed
-  Extended rTooManyFreq = 0;    // the fastest rate that showed more than five periods
+  Extended rTooManyFreq = 0;    // the fastest rate that showed too many periods on screen
+  Extended rTooManyPeriods = 0; // the periods on screen there
   bool bSearchEnded = false;    // no rate shows the signal's period: the rate stays
   bool bTimebaseRests = false;  // the last record's rate is the one to end on
   TAutoSetupHint nAutoSetupHint = ahNone;  // what the end of the setup says

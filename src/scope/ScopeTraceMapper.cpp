@@ -35,6 +35,13 @@ inline void Emit(int32_t *out, int c, int32_t lo, int32_t hi, bool accumulate, b
   }
 }
 
+// A column without a stroke; an envelope keeps what it holds there.
+inline void EmitNone(int32_t *out, int c, bool accumulate) {
+  if (accumulate) return;
+  out[2 * c - 2] = kNoStrokeLow;
+  out[2 * c - 1] = kNoStrokeHigh;
+}
+
 inline void Emit(int32_t *out, int c, Extended lowPixel, Extended highPixel, bool accumulate,
                  bool inverted) {
   Emit(out, c, RoundPixel(lowPixel), RoundPixel(highPixel), accumulate, inverted);
@@ -163,14 +170,25 @@ bool TScopeTraceMapper::Prepare(const TScopeView &v) {
 }
 
 void TScopeTraceMapper::MapTrace(const uint16_t *S, const TTraceScale &sc, bool accumulate,
-                                 int32_t *out, Extended *low, Extended *high) const {
+                                 int32_t *out, Extended *low, Extended *high, int32_t readFrom) const {
   if (!valid_ || !S || !out) return;
   const bool inverted = sc.Scale < 0;
   const Extended base = sc.BaseCode, scale = sc.Scale;
+  constexpr Extended none = std::numeric_limits<Extended>::quiet_NaN();
+  auto noStroke = [&](int c) {
+    EmitNone(out, c, accumulate);
+    if (low) low[c] = none;
+    if (high) high[c] = none;
+  };
   if (!interpolate_) {
     const TQuickPixel quick(sc);
     for (int c = 1; c <= columns_; ++c) {
-      const int32_t first = bounds_[c - 1], last = bounds_[c];
+      const int32_t last = bounds_[c];
+      const int32_t first = readFrom > 0 ? std::max(bounds_[c - 1], readFrom) : bounds_[c - 1];
+      if (last < first) {
+        noStroke(c);
+        continue;
+      }
       uint16_t mn = S[ClampIndex(first)], mx = mn;
       const int32_t from = std::max<int32_t>(first, 0), to = std::min(last, limit_);
       if (from <= to) WidenRange(S + from, S + to + 1, mn, mx);
@@ -189,8 +207,14 @@ void TScopeTraceMapper::MapTrace(const uint16_t *S, const TTraceScale &sc, bool 
   const Extended spc = samplesPerColumn_;
   int32_t lastIndex = -1, repeat = 0, mn = 0, mx = 0;
   TParabolaRec parabola{};
+  bool fresh = true;  // no stroke before to join
   for (int c = 1; c <= columns_; ++c) {
     const int32_t first = bounds_[c - 1];
+    if (readFrom > 0 && first < readFrom) {
+      noStroke(c);
+      fresh = true;
+      continue;
+    }
     const int32_t s0 = S[ClampIndex(first)], s1 = S[ClampIndex(int64_t(first) + 1)];
     const int32_t x0 = RoundPixel(first / spc);
     if (first == lastIndex) {
@@ -207,7 +231,8 @@ void TScopeTraceMapper::MapTrace(const uint16_t *S, const TTraceScale &sc, bool 
       v = RoundPixel(EvalParabola(ToInt32(int64_t(x0) + repeat - 1), parabola));
     else
       v = s0 + RoundPixel(static_cast<Extended>(repeat - 1) / stepsPerSample_ * (s1 - s0));
-    if (c == 1) mn = mx = v;
+    if (fresh) mn = mx = v;
+    fresh = false;
     if (v > mx) {
       mn = mx;
       mx = v;
@@ -231,10 +256,13 @@ void TScopeTraceMapper::MapMath(TMathMode mode, const Extended *const low[5],
   const Extended hh = static_cast<Extended>(plotHeight) / 2;
   auto at = [](const Extended *const a[5], int ch, int c) -> Extended { return a[ch] ? a[ch][c] : 0; };
   int32_t prev1 = 0, prev2 = 0, end1 = 0, end2 = 0;
+  bool prevNone = false;
   for (int c = 1; c <= columns_; ++c) {
+    bool nowNone = false;
     if (t.op != 0) {
       const Extended li = at(low, t.i, c), lj = at(low, t.j, c);
       const Extended hi = at(high, t.i, c), hj = at(high, t.j, c);
+      nowNone = std::isnan(li) || std::isnan(lj);
       if (t.op == 1) {
         end1 = RoundPixel(li + lj);
         end2 = RoundPixel(hi + hj);
@@ -248,11 +276,21 @@ void TScopeTraceMapper::MapMath(TMathMode mode, const Extended *const low[5],
       if (end1 < end2) std::swap(end1, end2);
     }
     if (c >= 2) {
-      out[2 * (c - 1) - 2] = std::max(end2, prev1);
-      out[2 * (c - 1) - 1] = std::min(end1, prev2);
+      if (prevNone) {
+        out[2 * (c - 1) - 2] = kNoStrokeLow;
+        out[2 * (c - 1) - 1] = kNoStrokeHigh;
+      } else if (nowNone) {
+        // The stroke joins no next column.
+        out[2 * (c - 1) - 2] = prev1;
+        out[2 * (c - 1) - 1] = prev2;
+      } else {
+        out[2 * (c - 1) - 2] = std::max(end2, prev1);
+        out[2 * (c - 1) - 1] = std::min(end1, prev2);
+      }
     }
     prev1 = end1;
     prev2 = end2;
+    prevNone = nowNone;
   }
 }
 

@@ -10,6 +10,7 @@
 #include <limits>
 #include <vector>
 
+#include "controls/ControlTypes.h"
 #include "shared/GlobalTypes.h"
 #include "shared/Rtl.h"
 
@@ -58,12 +59,16 @@ class TScopeTraceMapper {
   // Maps columns 1..Columns() of one trace into `out` (entries 2c-2, 2c-1).
   // With `accumulate` a stroke only widens what `out` holds (envelope), the
   // lower end on screen kept first whatever the sign of the scale.
-  // `low` and `high`, when given, receive the unrounded pixel ends per column.
+  // `low` and `high`, when given, receive the unrounded pixel ends per column
+  // (not a number for a column without a stroke). Samples before `readFrom`
+  // were never measured: their columns get no stroke, so that the trace
+  // starts where the record does.
   void MapTrace(const uint16_t *samples, const TTraceScale &scale, bool accumulate, int32_t *out,
-                Extended *low = nullptr, Extended *high = nullptr) const;
+                Extended *low = nullptr, Extended *high = nullptr, int32_t readFrom = 0) const;
 
   // The math stroke per column from the unrounded ends of the channels it
-  // combines (nullptr: the channel contributes 0), one column behind.
+  // combines (nullptr: the channel contributes 0), one column behind; none
+  // where a channel it combines has none.
   void MapMath(TMathMode mode, const Extended *const low[5], const Extended *const high[5],
                int plotHeight, int32_t *out) const;
 

@@ -30,9 +30,9 @@ class TScopeValuesLink::THost : public IValuesWindowHost {
   const IScopeTexts &Texts() const override { return t_; }
   uint16_t DateTimeFormatIndex() const override { return m_.asApplicationSetting->wDateTimeFormatIndex(); }
   int nChannels() const override { return m_.Hardware->nChannels; }
-  std::span<const uint16_t> Samples(int ch) const override {
+  TSampleView Samples(int ch) const override {
     if (ch < 1 || ch > 4 || !m_.Hardware->pSamples[size_t(ch)]) return {};
-    return {m_.Hardware->pSamples[size_t(ch)], SampleBufferLength};
+    return TSampleView({m_.Hardware->pSamples[size_t(ch)], SampleBufferLength}, m_.Hardware->FirstRead[size_t(ch)]);
   }
   int32_t MaxSampleCode(int ch) const override { return ch >= 1 && ch <= 4 ? m_.Hardware->MaxSampleCodes[size_t(ch)] : 0; }
   int32_t MinSampleCode(int ch) const override { return ch >= 1 && ch <= 4 ? m_.Hardware->MinSampleCodes[size_t(ch)] : 0; }

@@ -8,6 +8,7 @@
 #include <span>
 #include <string>
 
+#include "shared/ChannelStatistics.h"
 #include "shared/Rtl.h"
 
 class QWidget;
@@ -23,10 +24,11 @@ class IValuesWindowHost {
   // TApplicationSettings.wDateTimeFormatIndex
   virtual uint16_t DateTimeFormatIndex() const = 0;
   // The driver: channel count, the channel buffers (16-bit codes, 32767 the
-  // zero line), the extremes and overflow of the last record, the number of
-  // significant figures a channel's readouts show.
+  // zero line) with the first place their record read, the extremes and
+  // overflow of the last record, the number of significant figures a
+  // channel's readouts show.
   virtual int nChannels() const = 0;
-  virtual std::span<const uint16_t> Samples(int channel) const = 0;
+  virtual TSampleView Samples(int channel) const = 0;
   virtual int32_t MaxSampleCode(int channel) const = 0;
   virtual int32_t MinSampleCode(int channel) const = 0;
   virtual bool ChannelOverflow(int channel) const = 0;

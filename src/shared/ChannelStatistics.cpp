@@ -355,18 +355,26 @@ uint8_t CalculateChannelStatistics(const TStatisticsRecord &R, TVoltmeterStatist
   const int32_t DCCodes =
       Sensitivity != 0 ? static_cast<int32_t>(Round(R.DCLevel / (2 * Sensitivity) * 65535)) : 0;
 
+  // Only the places the record read are measured: a span reaching before
+  // them starts at the first one (the caller's ends move only with whole
+  // periods found, as ever).
+  int32_t start = std::max(StartIndex, S.First()), end = EndIndex;
   TSpan span;
   uint8_t result = csPeriodsFound;
   bool wholePeriods = false;
   if (WholePeriods) {
-    result = FindWholePeriods(R, StartIndex, EndIndex, span);
+    result = FindWholePeriods(R, start, end, span);
     if (result != csPeriodsFound && !V) return result;
+    if (result == csPeriodsFound) {
+      StartIndex = start;
+      EndIndex = end;
+    }
     if (R.OnPeriodLed) R.OnPeriodLed(Channel, result != csPeriodsFound);
     wholePeriods = result == csPeriodsFound && span.PeriodEnd > span.PeriodStart;
-    span.PeriodEnd = EndIndex;
+    span.PeriodEnd = end;
   } else {
-    span.PeriodStart = StartIndex;
-    span.PeriodEnd = EndIndex;
+    span.PeriodStart = start;
+    span.PeriodEnd = end;
   }
 
   const int32_t momentCode = (V ? S[R.DriverPreSamples] : S[span.PeriodStart]) + DCCodes;
@@ -384,6 +392,7 @@ uint8_t CalculateChannelStatistics(const TStatisticsRecord &R, TVoltmeterStatist
   // only; a span before the trigger or a record held from a recording can
   // lie wholly above or below them, so the span's own samples set them.
   if (from <= to) runMin = runMax = S[from];
+  else runMin = runMax = 32767;  // nothing measured in the span
   for (int32_t i = from; i <= to; ++i) {
     const int32_t s = S[i];
     if (s < runMin) runMin = s;
@@ -396,7 +405,7 @@ uint8_t CalculateChannelStatistics(const TStatisticsRecord &R, TVoltmeterStatist
   TVoltChannelValues &e = Values[Channel];
   if (MeasureFrequency) {
     const TFrequencyCount f =
-        MeasureFrequencyAndDuty(R, WholePeriods, span, StartIndex, EndIndex, runMin, runMax, e);
+        MeasureFrequencyAndDuty(R, WholePeriods, span, start, end, runMin, runMax, e);
     if (V && !V->bFastMeasuring && VoltmeterPass && !AdaptSampleFrequency(R, *V, f, e.rFrequency)) {
       e.rFrequency = 0;
       e.rDutyCycle = 0;

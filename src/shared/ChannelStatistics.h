@@ -6,6 +6,7 @@
 // comes in through TVoltmeterStatisticsState and a callback.
 #pragma once
 
+#include <algorithm>
 #include <cstdint>
 #include <functional>
 #include <span>
@@ -28,23 +29,29 @@ struct TVoltChannelValues {
 
 using TVoltChannelValuesArray = TRangeArray<TVoltChannelValues, 1, 4>;
 
-// Read-only view of a channel buffer. Reading before the first or after the
-// last sample gives that end sample: the searches below walk to the record
-// length and a step or two beyond, which must never leave the buffer.
+// Read-only view of a channel buffer whose record read the places from
+// `firstRead` on (a short record left the earlier ones unread). Reading
+// before the first read place or after the last sample gives that end
+// sample: the searches below walk to the record length and a step or two
+// beyond, which must never leave the buffer nor meet a place never measured.
 class TSampleView {
  public:
   TSampleView() = default;
-  explicit TSampleView(std::span<const uint16_t> samples) : s_(samples) {}
+  explicit TSampleView(std::span<const uint16_t> samples, int32_t firstRead = 0)
+      : s_(samples), first_(std::clamp<int64_t>(firstRead, 0, samples.empty() ? 0 : int64_t(samples.size()) - 1)) {}
   int32_t operator[](int64_t i) const {
     if (s_.empty()) return 32767;
-    if (i < 0) return s_.front();
+    if (i < first_) return s_[static_cast<std::size_t>(first_)];
     if (i >= static_cast<int64_t>(s_.size())) return s_.back();
     return s_[static_cast<std::size_t>(i)];
   }
   int32_t Size() const { return static_cast<int32_t>(s_.size()); }
+  // The first place the record read.
+  int32_t First() const { return first_; }
 
  private:
   std::span<const uint16_t> s_;
+  int32_t first_ = 0;
 };
 
 // ---- Level-crossing search -------------------------------------------------------

@@ -47,6 +47,9 @@ struct TSpectrumSources {
   // sample, one past its last, and the rate it was sampled at. Unnamed (-1,
   // 0): from the settings, those of the snapshot in hold.
   int32_t RecordFirst = -1, RecordEnd = -1;
+  // The first place of each channel buffer its record read: a short record
+  // left the places before it unread, and the spectra start no earlier.
+  TRangeArray<int32_t, 1, 4> FirstRead{};
   double SampleFrequency = 0;
   // The ranges of channels 1..4 of that record (0: unnamed, the settings'),
   // and the spectrum units gains it is shown in (with the record named).

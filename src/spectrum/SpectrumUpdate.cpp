@@ -58,6 +58,8 @@ void TSpectrumUpdate::NameRecord() {
   TSpectrumSources &src = engine_.Sources;
   const TSettings &record = record_();
   src.RecordFirst = record.lPreSamples();
+  for (int c = 1; c <= 4; ++c)
+    if (src.Samples[c]) src.RecordFirst = std::max(src.RecordFirst, src.FirstRead[c]);
   src.RecordEnd = record.lRecordLength();
   src.SampleFrequency = static_cast<double>(record.rSampleFrequency());
   for (int c = 1; c <= 4; ++c) {

@@ -130,7 +130,7 @@ void TVoltEngine::CalculateAllChannels(const TVoltRecord &record, TSettings &set
   for (int ch = 1; ch <= 4; ++ch) {
     if (!setting.TraceActive[ch] || record.Samples[ch].empty()) continue;
     TStatisticsRecord r;
-    r.Samples = TSampleView(record.Samples[ch]);
+    r.Samples = TSampleView(record.Samples[ch], record.FirstRead[ch]);
     r.ChannelMax = record.ChannelMax[ch];
     r.ChannelMin = record.ChannelMin[ch];
     r.DriverPreSamples = record.PreSamples;

@@ -18,6 +18,7 @@ class TSettings;
 // What the driver gives of one record.
 struct TVoltRecord {
   TRangeArray<std::span<const uint16_t>, 1, 4> Samples{};
+  TRangeArray<int32_t, 1, 4> FirstRead{};  // first place each channel's record read
   TRangeArray<int32_t, 1, 4> ChannelMax{};
   TRangeArray<int32_t, 1, 4> ChannelMin{};
   TRangeArray<bool, 1, 4> OverRange{};

@@ -387,6 +387,7 @@ TVoltRecord TVoltMeter::CurrentRecord() const {
   for (int ch = 1; ch <= 4; ++ch) {
     if (ch <= 2 && hw.pSamples[size_t(ch)])
       r.Samples[ch] = std::span<const uint16_t>(hw.pSamples[size_t(ch)], SampleBufferLength);
+    if (ch <= 2) r.FirstRead[ch] = hw.FirstRead[size_t(ch)];
     if (size_t(ch) < hw.awChannelMax.size()) {
       r.ChannelMax[ch] = hw.awChannelMax[size_t(ch)];
       r.ChannelMin[ch] = hw.awChannelMin[size_t(ch)];

@@ -249,9 +249,14 @@ TEST_F(WiringTest, ValuesWindowHostReadsTheDriverAndTheUnitsTable) {
   EXPECT_EQ(v.Texts().App(6469), "V");
   EXPECT_EQ(v.nChannels(), main->Hardware->nChannels);
   EXPECT_EQ(&v.Setting(), main->Setting);
-  ASSERT_FALSE(v.Samples(1).empty());
-  EXPECT_EQ(v.Samples(1).data(), main->Hardware->pSamples[1]);
-  EXPECT_TRUE(v.Samples(3).empty());
+  // The driver's buffer itself, from the first place its record read.
+  ASSERT_GT(v.Samples(1).Size(), 0);
+  main->Hardware->pSamples[1][7] = 12345;
+  EXPECT_EQ(v.Samples(1)[7], 12345);
+  main->Hardware->FirstRead[1] = 7;
+  EXPECT_EQ(v.Samples(1).First(), 7);
+  EXPECT_EQ(v.Samples(1)[3], 12345);
+  EXPECT_EQ(v.Samples(3).Size(), 0);
   main->Hardware->MaxSampleCodes[1] = 40000;
   main->Hardware->MinSampleCodes[1] = 20000;
   EXPECT_EQ(v.MaxSampleCode(1), 40000);

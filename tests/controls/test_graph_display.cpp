@@ -79,8 +79,8 @@ TEST_F(GraphDisplayTest, TwoXorStrokesOverTheSameColumnRestoreTheBackground) {
 
 // Strokes redrawn over and over, in every arrangement against the previous
 // stroke of their column (apart, touching, overlapping, nested, equal,
-// pinned at the edges): the plot always shows the grid with just the newest
-// strokes XORed in.
+// pinned at the edges, none where nothing was measured): the plot always
+// shows the grid with just the newest strokes XORed in.
 TEST_F(GraphDisplayTest, RedrawnStrokesLeaveOnlyTheNewestOverTheGrid) {
   const QImage grid = plot->BackBuffer().copy();
   const QRgb pen = kLime ^ kWhite;
@@ -91,11 +91,16 @@ TEST_F(GraphDisplayTest, RedrawnStrokesLeaveOnlyTheNewestOverTheGrid) {
     SCOPED_TRACE(round);
     for (int c = 1; c <= 197; ++c) {
       int32_t *p = &plot->TracePoints[1][2 * c - 2];
-      if (round % 3 == 2) {
+      const bool none = p[0] == kNoStrokeLow && p[1] == kNoStrokeHigh;
+      if (round % 5 == 4 && c % 3 != 0) {
+        // A column without a stroke, as before a short record's first sample.
+        p[0] = kNoStrokeLow;
+        p[1] = kNoStrokeHigh;
+      } else if (round % 3 == 2 && !none) {
         // Small moves keep most strokes overlapping the last ones.
         p[0] += near(rng);
         p[1] += near(rng);
-      } else if (round % 4 != 3 || c % 2 == 0) {
+      } else if (round % 4 != 3 || c % 2 == 0 || none) {
         p[0] = offset(rng);
         p[1] = offset(rng);
       }
@@ -104,7 +109,9 @@ TEST_F(GraphDisplayTest, RedrawnStrokesLeaveOnlyTheNewestOverTheGrid) {
     const QImage &now = plot->BackBuffer();
     for (int x = 0; x < plot->Width(); ++x) {
       int top = 0, bottom = -1;
-      if (x >= 1 && x <= 197) {
+      const bool none = x >= 1 && x <= 197 && plot->TracePoints[1][2 * x - 2] == kNoStrokeLow &&
+                        plot->TracePoints[1][2 * x - 1] == kNoStrokeHigh;
+      if (x >= 1 && x <= 197 && !none) {
         const int a = std::clamp(plot->TracePoints[1][2 * x - 2], 1 - centre, lastRow - centre);
         const int b = std::clamp(plot->TracePoints[1][2 * x - 1], 1 - centre, lastRow - centre);
         top = centre + std::min(a, b);

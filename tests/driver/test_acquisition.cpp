@@ -269,6 +269,52 @@ TEST_F(Acquisition, ZeroCalibrationLeavesTheInstrumentSafe) {
   EXPECT_EQ(Box().Devices().DcWord[0], 6711 + 2048);
 }
 
+// A record holds the signal on every place it read, at every pre-trigger
+// point of a short and of the longest record. Up to its middle the trigger
+// waits until the memory holds the pre-trigger part and the record comes
+// back whole; past it a trigger soon after the start leaves it short: the
+// places before the first one read stay unread, and the driver says where
+// the record begins.
+TEST_F(Acquisition, EveryPreTriggerPointReadsTheSignalFromWhereTheRecordBegins) {
+  for (const int32_t len : {1000, 65520})
+    for (const int pct : {0, 10, 50, 90, 100}) {
+      MakeFound(SineConfig(5000, 0.5));
+      const int32_t pre = len / 100 * pct + (len % 100) * pct / 100;
+      PushCh1({0.8, 1e6, len, len - pre, -1});
+      Push([](TKV520 &d) {
+        d.SetTriggerSource(tsCh1);
+        d.SetTriggerKind(1, tkRising);
+        d.SetTriggerLevel(1, 128);
+        d.SetTriggerHysteresis(1, 4);
+      });
+      SCOPED_TRACE(testing::Message() << len << " samples, pre-trigger " << pct << " %");
+      ASSERT_TRUE(Acquire(4000));
+      ASSERT_EQ(hw->lPreSamples(), pre);
+      const uint16_t *b = hw->pSamples[1];
+      const int32_t first = hw->FirstRead[1];
+      if (pct <= 50) EXPECT_EQ(first, 0) << "whole";
+      if (pct >= 90) EXPECT_GT(first, 0) << "a trigger one period after the start gives a short record";
+      EXPECT_LE(first, pre) << "the trigger point is read";
+      int unread = 0;
+      for (int32_t i = 0; i < first; ++i) unread += b[i] != 0x8000;
+      EXPECT_EQ(unread, 0);
+      // From there on the sine, never a flat mid-scale stretch (the box's
+      // read of a short record starts a few addresses before its memory's
+      // first sample).
+      const int32_t from = first == 0 ? 1 : first + 8;
+      int flat = 0;
+      for (int32_t i = from; i < len - 12; ++i) flat += b[i] == 0x8000 && b[i + 1] == 0x8000 && b[i + 2] == 0x8000;
+      EXPECT_EQ(flat, 0);
+      const Stats st = Measure(b, from, len - 12, 0.8);
+      EXPECT_NEAR((st.max - st.min) / 2, 0.5, 0.02);
+      // The trigger at its place: rising through 0 V.
+      if (pre >= 3 && pre + 3 <= len) {
+        EXPECT_LT(Volts(b[pre - 3], 0.8), Volts(b[pre + 3], 0.8));
+        EXPECT_NEAR(Volts(b[pre], 0.8), 0, 0.8 / 128 * 4);
+      }
+    }
+}
+
 // Every record at every rate holds the signal: no sample at a rail or left
 // unread (the pre-trigger part is filled before the trigger may fire), and the sine's full swing (about ten periods per record).
 TEST_F(Acquisition, EveryRateGivesAFullRecordOfTheSignal) {

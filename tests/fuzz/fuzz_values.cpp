@@ -42,7 +42,7 @@ class THost : public IValuesWindowHost {
   const IScopeTexts &Texts() const override { return texts_; }
   uint16_t DateTimeFormatIndex() const override { return 0; }
   int nChannels() const override { return channels_; }
-  std::span<const uint16_t> Samples(int c) const override { return samples_[c]; }
+  TSampleView Samples(int c) const override { return TSampleView(samples_[c]); }
   int32_t MaxSampleCode(int) const override { return 32767; }
   int32_t MinSampleCode(int) const override { return 32767; }
   bool ChannelOverflow(int) const override { return false; }

@@ -46,6 +46,7 @@ class TFakeHost : public IScopeHost {
   bool bHasDoubleRate() const override { return doubleRate; }
   Extended rMaxSampleFreq() const override { return maxSampleFreq; }
   uint16_t *Samples(int ch) override { return samples.at(ch).data(); }
+  int32_t FirstReadSample(int ch) const override { return firstRead.at(ch); }
   uint16_t MaxSampleCode(int ch) const override { return maxCode.at(ch); }
   uint16_t MinSampleCode(int ch) const override { return minCode.at(ch); }
   int32_t MeanSampleCode(int ch) const override { return meanCode.at(ch); }
@@ -59,10 +60,6 @@ class TFakeHost : public IScopeHost {
   std::string AppText(size_t offset) const override {
     auto it = texts.find(offset);
     return it == texts.end() ? std::string() : it->second;
-  }
-  int CountSignalPeriods(int ch) override {
-    log.push_back("Count" + std::to_string(ch));
-    return periods;
   }
   Extended SignalPeriod(int) override { return period; }
   void ShowAutoSetupHint(TAutoSetupHint h) override {
@@ -108,6 +105,7 @@ class TFakeHost : public IScopeHost {
   void RepaintAll() override { log.push_back("RepaintAll"); }
 
   std::array<std::vector<uint16_t>, 5> samples;
+  std::array<int32_t, 5> firstRead{};
   std::array<std::vector<uint16_t>, 5> refs;
   std::array<TRecordFrame, 5> refFrames{};
   std::array<uint16_t, 5> maxCode{}, minCode{};

@@ -24,6 +24,7 @@ class TValuesTestHost : public IValuesWindowHost {
   }
   TSettings settings;
   std::array<std::vector<uint16_t>, 5> samples;
+  std::array<int32_t, 5> firstRead{};  // a short record read from there on
   std::array<bool, 5> overflow{};
   uint8_t figures = 5;
   Extended inputValue = 0;
@@ -34,7 +35,7 @@ class TValuesTestHost : public IValuesWindowHost {
   const IScopeTexts &Texts() const override { return EnglishTexts(); }
   uint16_t DateTimeFormatIndex() const override { return 0; }
   int nChannels() const override { return channels_; }
-  std::span<const uint16_t> Samples(int c) const override { return samples[c]; }
+  TSampleView Samples(int c) const override { return TSampleView(samples[c], firstRead[c]); }
   int32_t MaxSampleCode(int c) const override {
     return *std::max_element(samples[c].begin(), samples[c].end());
   }

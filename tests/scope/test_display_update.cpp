@@ -55,6 +55,57 @@ TEST_F(DisplayFixture, OneSamplePerColumnTakesBoundarySamplesOfBothNeighbours) {
   }
 }
 
+// A short record: the places before the first one its record read were
+// never measured. Their columns get no stroke, in the plain mapping, zoomed
+// in and in the math trace, and XY leaves their points out: the trace
+// starts where the record does.
+TEST_F(DisplayFixture, AShortRecordIsDrawnFromWhereItBegins) {
+  for (int i = 0; i <= 12; ++i)
+    host.samples[1][i] = host.samples[2][i] = static_cast<uint16_t>(i < 5 ? 0x8000 : 32767 + 10 * i);
+  host.firstRead[1] = host.firstRead[2] = 5;
+  s.SetMathMode(mmCh1MinCh2);
+  upd.Run(st, s, ref, host);
+  // Column c spans samples Round(c - 1.5) .. Round(c - 0.5): columns 1 to 5
+  // end before sample 5, column 6 (samples 4 to 6) starts at it.
+  for (int c = 1; c <= 5; ++c) {
+    EXPECT_EQ(P(1, c, 0), kNoStrokeLow) << c;
+    EXPECT_EQ(P(1, c, 1), kNoStrokeHigh) << c;
+    EXPECT_EQ(P(9, c, 0), kNoStrokeLow) << c;
+    EXPECT_EQ(P(9, c, 1), kNoStrokeHigh) << c;
+  }
+  EXPECT_EQ(P(1, 6, 0), -50);
+  EXPECT_EQ(P(1, 6, 1), -60);
+  EXPECT_EQ(P(1, 7, 0), -60);
+  EXPECT_EQ(P(1, 7, 1), -60);
+  for (int c = 6; c <= 10; ++c) {
+    EXPECT_EQ(P(9, c, 0), 0) << c;
+    EXPECT_EQ(P(9, c, 1), 0) << c;
+  }
+  // Zoomed in: two samples over eight columns, sample 0 never read.
+  s.SetMathMode(mmNone);
+  s.SetRecordLength(2);
+  plot = TFakePlot(10, 258);
+  host.interpolation = itLinear;
+  for (int i = 0; i <= 4; ++i) host.samples[1][i] = static_cast<uint16_t>(32767 + 10 * i * i);
+  host.firstRead[1] = host.firstRead[2] = 1;
+  upd.Run(st, s, ref, host);
+  // Columns 1 to 5 start on sample 0; column 6 starts afresh on sample 1.
+  for (int c = 1; c <= 5; ++c) EXPECT_EQ(P(1, c, 0), kNoStrokeLow) << c;
+  EXPECT_EQ(P(1, 6, 0), -10);
+  EXPECT_EQ(P(1, 6, 1), -10);
+  EXPECT_EQ(P(1, 7, 0), -10);
+  EXPECT_EQ(P(1, 7, 1), -18);
+  // XY: points k = 1.. at samples k; those before sample 5 are left out.
+  plot = TFakePlot(300, 258);
+  s.SetMeasureMode(mXY);
+  s.SetRecordLength(10);
+  host.firstRead[1] = host.firstRead[2] = 5;
+  for (int i = 0; i <= 12; ++i) host.samples[1][i] = host.samples[2][i] = static_cast<uint16_t>(32767 + 10 * i);
+  upd.Run(st, s, ref, host);
+  ASSERT_EQ(plot.xyCount, 6);
+  EXPECT_EQ(plot.points[2][0], -10 * 5);
+}
+
 TEST_F(DisplayFixture, InterpolationKindsWhenZoomedIn) {
   // Two samples over 8 columns: 0.25 samples per column, four steps per sample.
   s.SetRecordLength(2);
@@ -422,6 +473,7 @@ TEST_F(DisplayFixture, AutoSetupStepsInsideTheUpdate) {
   st.rSavedTrigTimeOut = 2;
   s.SetRecordLength(1000);
   s.SetPostSamples(500);
+  s.SetHorGain(2);  // the screen shows the 500 samples after the trigger
   s.SetSampleFrequency(1e6L);
   s.SetTrigTimeOut(0);
   s.SetAutoLevelMode(1, 1);
@@ -502,6 +554,7 @@ TEST_F(DisplayFixture, AutoSetupTakesAPeriodOnlyWhenASecondRateShowsIt) {
     state.bAutoSetupActive = state.bAutoTimebase = true;
     s.SetRecordLength(1000);
     s.SetPostSamples(500);
+    s.SetHorGain(2);  // the screen shows the 500 samples after the trigger
     s.SetSampleFrequency(250e3L);
     upd.Run(state, s, ref, h);  // the first record steps nothing
     if (c.tooManyBefore) {

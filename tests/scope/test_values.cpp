@@ -117,6 +117,35 @@ TEST_F(ValuesWindowTest, RmsDbmPowerAndFrequencyOfASineBetweenTheCursors) {
   EXPECT_EQ(w.Cell(1, RowOf("True RMS")), "Overflow");
 }
 
+// A short record read its places from 400 on; before them nothing was
+// measured (0x8000). Cursors over the whole record measure the read places
+// only, as worked out here over them.
+TEST_F(ValuesWindowTest, AShortRecordIsMeasuredOnlyWhereItWasRead) {
+  FillSine(host.samples[1], std::sqrt(2.0), 100);  // 1 V RMS
+  for (std::size_t i = 0; i < host.samples[1].size(); ++i)
+    host.samples[1][i] = i < 400 ? 0x8000 : static_cast<uint16_t>(host.samples[1][i] + 2 * 32767 / 8);  // + 2 V
+  host.firstRead[1] = 400;
+  w.SampleFrequency = 1e6;
+  ShowWindow();
+  for (int k : {0, 1, 2}) Select(viMeasure0 + k);
+  w.LeftSampleNr = 0;
+  w.RightSampleNr = 999;
+  w.UpdateValues();
+  double sq = 0, sum = 0, mn = 1e9, mx = -1e9;
+  for (int i = 400; i <= 999; ++i) {
+    const double v = (host.samples[1][i] - 32767.0) / 32767 * 8;
+    sq += v * v;
+    sum += v;
+    mn = std::min(mn, v);
+    mx = std::max(mx, v);
+  }
+  EXPECT_NEAR(ValueOf("Mean"), sum / 600, 1e-4);
+  EXPECT_NEAR(ValueOf("True RMS"), std::sqrt(sq / 600), 1e-4);
+  EXPECT_NEAR(ValueOf(Names()[1]), mx - mn, 1e-4);
+  // The cursors stay where the user put them.
+  EXPECT_EQ(w.LeftSampleNr, 0);
+}
+
 TEST_F(ValuesWindowTest, TimeRowsCursorFrequencyAndAbsoluteTimes) {
   ShowWindow();
   Select(viCursorFrequency);

@@ -104,6 +104,20 @@ TEST_F(TMeterFixture, SineReadsRmsPeakPeakMeanAndFrequencyOnEveryChannelThatShow
   EXPECT_NEAR(meter.Views[2][3].DigitValue, 500, 1);
 }
 
+// A short record: its places before 400 were never read (0x8000, 0 V). The
+// readings are those of the read places alone: 0.3 V, not a mean with
+// places never measured.
+TEST_F(TMeterFixture, AShortRecordIsReadOnlyFromItsFirstReadPlace) {
+  Signals(Codes(1001, 0.8, [](int i) { return i < 400 ? 0.0 : 0.3; }), Sine(0.25, 78.125));
+  rec.FirstRead[1] = 400;
+  rec.ChannelMin[1] = rec.ChannelMax[1];
+  meter.Displays[1][1].byMeasurement = vmMean;
+  meter.Displays[1][2].byMeasurement = vmMin;
+  Cycle();
+  EXPECT_NEAR(meter.DisplayReadings[1][1].rValue, 0.3, 1e-4);
+  EXPECT_NEAR(meter.DisplayReadings[1][2].rValue, 0.3, 1e-4);
+}
+
 TEST_F(TMeterFixture, LimitTestsGiveTheirTextsOnAndAroundTheLimits) {
   // A DC of 0.4 V read as Mean on display 1 of channel 1.
   Signals(Codes(1001, 0.8, [](int) { return 0.4; }), Codes(1001, 0.8, [](int) { return 0.0; }));

@@ -647,7 +647,10 @@ void TSpectrum::RefreshSources() {
     src.nChannels = hw->nChannels;
     src.lMaxRecordLength = hw->lMaxRecordLength;
     src.nAdcResolution = hw->nAdcResolution;
-    for (int c = 1; c <= 4; ++c) src.Samples[c] = c <= hw->nChannels ? hw->pSamples[c] : nullptr;
+    for (int c = 1; c <= 4; ++c) {
+      src.Samples[c] = c <= hw->nChannels ? hw->pSamples[c] : nullptr;
+      src.FirstRead[c] = hw->FirstRead[c];
+    }
   }
   for (int r = 1; r <= 4; ++r) src.Samples[4 + r] = main_->RefData[r];
   src.bRealisticLogRange = main_->asApplicationSetting->bRealisticLogRange();

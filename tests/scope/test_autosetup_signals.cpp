@@ -1,0 +1,189 @@
+// The scope's auto setup over the signals a bench gives it: sines, squares
+// and pulses from 10 Hz to 10 MHz with noise and a DC offset, DC and noise,
+// each from the program's first record on the simulated box. It must end
+// with two to ten of the signal's own periods on screen, or with a hint that
+// says why not, and within a bounded time on the virtual clock.
+#include <QLabel>
+#include <algorithm>
+#include <cmath>
+#include <cstdio>
+#include <random>
+#include <string>
+#include <vector>
+
+#include "ScopeWindowFixture.h"
+#include "app/AppHint.h"
+#include "app/LangText.h"
+#include "controls/OwnSpeedButton.h"
+#include "scope/ScopeAutoSetup.h"
+
+namespace {
+
+// Samples from one rise through the middle of a record's swing to the next
+// (from a quarter of the swing below it), the median over the record:
+// worked out here, not by the program.
+inline double MedianRisePeriod(const uint16_t *b, int32_t from, int32_t to) {
+  int mn = 65535, mx = 0;
+  for (int32_t i = from; i <= to; ++i) mn = std::min<int>(mn, b[i]), mx = std::max<int>(mx, b[i]);
+  const double mid = (mn + mx) / 2.0, low = mid - (mx - mn) / 4.0;
+  std::vector<double> rises, spans;
+  bool armed = false;
+  for (int32_t i = from; i <= to; ++i) {
+    if (b[i] <= low) armed = true;
+    if (armed && b[i] >= mid) {
+      rises.push_back(i);
+      armed = false;
+    }
+  }
+  for (size_t k = 1; k < rises.size(); ++k) spans.push_back(rises[k] - rises[k - 1]);
+  if (spans.empty()) return 0;
+  std::nth_element(spans.begin(), spans.begin() + std::ptrdiff_t(spans.size() / 2), spans.end());
+  return spans[spans.size() / 2];
+}
+
+struct TAutoSetupSignal {
+  const char *name;
+  std::string signal;  // for the box's channel 1
+  double freq;         // 0: DC or noise, no period to find
+  double duty;         // the high part of a period (sine, square: 0.5)
+  double pre = -1;     // pre-trigger per cent; -1: as the program starts
+};
+
+std::vector<TAutoSetupSignal> Signals() {
+  std::vector<TAutoSetupSignal> v;
+  const struct {
+    const char *name, *shape;
+    double duty;
+  } shapes[] = {{"sine", "sine", 0.5}, {"square", "square", 0.5}, {"pulse1", "pulse", 0.01},
+                {"pulse10", "pulse", 0.1}, {"pulse50", "pulse", 0.5}};
+  for (const auto &sh : shapes)
+    for (const double f : {10.0, 1e3, 1e5, 1e7}) {
+      // Amplitudes and offsets of a bench, noise at 2 % of the amplitude.
+      const double ampl = f < 1e4 ? 0.5 : 2.0, offset = f < 1e4 ? 0.2 : -0.7;
+      char text[160];
+      std::snprintf(text, sizeof text, "shape=%s,freq=%g,ampl=%g,offset=%g,noise=%g,duty=%g", sh.shape, f, ampl,
+                    offset, 0.02 * ampl, sh.duty);
+      v.push_back({sh.name, text, f, sh.duty});
+    }
+  // Between the decades, and the issue's own signals.
+  v.push_back({"sine", "shape=sine,freq=37,ampl=1.3,offset=-0.4,noise=0.026", 37, 0.5});
+  v.push_back({"square", "shape=square,freq=7300,ampl=3.1,offset=1,noise=0.06", 7300, 0.5});
+  v.push_back({"pulse10", "shape=pulse,freq=2200000,ampl=1,offset=0.1,noise=0.02,duty=0.1", 2.2e6, 0.1});
+  v.push_back({"pulse1", "shape=pulse,freq=316000,ampl=0.7,noise=0.014,duty=0.01", 3.16e5, 0.01});
+  v.push_back({"sine", "shape=sine,freq=1000,ampl=0.5,noise=0.01", 1000, 0.5});
+  for (const double d : {0.01, 0.1, 0.5})
+    for (const double f : {10.0, 1000.0}) {
+      char text[120];
+      std::snprintf(text, sizeof text, "shape=pulse,freq=%g,ampl=0.5,noise=0.005,duty=%g", f, d);
+      v.push_back({d == 0.01 ? "pulse1" : d == 0.1 ? "pulse10" : "pulse50", text, f, d});
+    }
+  // Most of the record before the trigger: the box's records during the
+  // setup (forced at once) come back short, and only their read part counts.
+  v.push_back({"sine_pre90", "shape=sine,freq=1000,ampl=0.5,noise=0.01", 1000, 0.5, 90});
+  v.push_back({"pulse10_pre90", "shape=pulse,freq=100000,ampl=2,noise=0.04,duty=0.1", 1e5, 0.1, 90});
+  v.push_back({"dc", "shape=dc,offset=0.3", 0, 0});
+  v.push_back({"dcnoise", "shape=dc,offset=-0.3,noise=0.01", 0, 0});
+  v.push_back({"noise", "shape=noise,ampl=0.2", 0, 0});
+  return v;
+}
+
+}  // namespace
+
+class AutoSetupTable : public ScopeWindowTest, public ::testing::WithParamInterface<TAutoSetupSignal> {};
+
+TEST_P(AutoSetupTable, EndsOnTheSignalsOwnPeriodsOrWithAHintInBoundedTime) {
+  const TAutoSetupSignal k = GetParam();
+  setenv("TRAVUNE_SIM_CH1", k.signal.c_str(), 1);
+  Start();
+  // Clock readings a few odd nanoseconds apart, as on a real clock.
+  clock.SetAutoStep(1237);
+  TSettings &s = *main->Setting;
+  s.SetMeasureMode(mCh1);
+  if (k.pre >= 0) {
+    s.SetPreTrigKind(ptPercentage);
+    s.SetPreTrigValue(k.pre);
+  }
+  ASSERT_GE(Pump(1), 1);
+  std::vector<double> rates;
+  for (const auto &e : main->SampleFreqContents)
+    if (e.Value > 0) rates.push_back(double(e.Value));
+  const int64_t t0 = clock.NowMs();
+  scope->AutoSetupButton->SetDown(true);
+  scope->AutoSetupButtonClick(scope->AutoSetupButton);
+  int steps = 0;
+  while (scope->State.bAutoSetupActive && steps < 400 && Pump(1) >= 1) ++steps;
+  const double seconds = (clock.NowMs() - t0) / 1000.0;
+  const QString tooFast = " " + LangText::OwnQ(&TOwnStrings::SignalTooFast);
+  const QString notFound = " " + GetLongHint(LangText::AppQ(26041));
+  const QString bar = scope->HintBar->text();
+  const std::string hint = bar == tooFast ? "too fast" : bar == notFound ? "no period" : "";
+  const double rate = double(s.rSampleFrequency());
+  const double shown = double(s.lRecordLength()) / double(s.rHorGain()) / rate;
+  std::printf("[ table ] %-8s %-9g ended %-3s at %-9g S/s  %6.2f periods on screen  %-9s  %7.2f s  %d records\n",
+              k.name, k.freq, scope->State.bAutoSetupActive ? "no" : "yes", rate, shown * k.freq,
+              hint.empty() ? "-" : hint.c_str(), seconds, steps);
+  ASSERT_FALSE(scope->State.bAutoSetupActive) << k.signal << ": still running after " << steps << " records";
+  SCOPED_TRACE(k.signal + " ended at " + std::to_string(rate) + " S/s, hint \"" + hint + "\"");
+  // The slowest rate holds a record for tens of seconds: the search never
+  // spends much more than a few of them.
+  EXPECT_LT(seconds, 150);
+  if (k.freq == 0) {
+    EXPECT_EQ(hint, "no period");
+    return;
+  }
+  if (!hint.empty()) {
+    // A hint only where no rate of the box shows two to ten periods.
+    const double top = *std::max_element(rates.begin(), rates.end());
+    EXPECT_GT(double(s.lRecordLength()) / double(s.rHorGain()) / top * k.freq, 10) << "a rate would have shown it";
+    EXPECT_EQ(hint, "too fast");
+    return;
+  }
+  // The screen holds two to ten of the signal's own periods (within 2 % of
+  // one), and the period measured on the record is the signal's.
+  EXPECT_GE(shown * k.freq, 2 - 0.02);
+  EXPECT_LE(shown * k.freq, 10 + 0.02);
+  const double samples = MedianRisePeriod(main->Hardware->pSamples[1], main->Hardware->FirstRead[1], s.lRecordLength());
+  EXPECT_NEAR(samples / rate, 1 / k.freq, 0.02 / k.freq);
+}
+
+INSTANTIATE_TEST_SUITE_P(Bench, AutoSetupTable, ::testing::ValuesIn(Signals()),
+                         [](const ::testing::TestParamInfo<TAutoSetupSignal> &info) {
+                           const TAutoSetupSignal &c = info.param;
+                           if (c.freq == 0) return std::string(c.name);
+                           return std::string(c.name) + "_" + std::to_string(int64_t(c.freq)) + "Hz_" +
+                                  std::to_string(info.index);
+                         });
+
+// The period the auto setup times the signal by, from a record's read part:
+// a noisy sine's to a fraction of a sample, a pulse train's with a pulse
+// missed, none from noise, a flat record, the alternating codes of two
+// interleaved converters on a flat input, or the unread places before the
+// record's first sample.
+TEST(MeasureSignalPeriod, TheSignalsPeriodNoneFromNoiseOrConverterPatterns) {
+  std::mt19937 rng(11);
+  std::normal_distribution<double> gauss(0, 1);
+  std::vector<uint16_t> b(1001);
+  auto fill = [&](auto f) {
+    for (size_t i = 0; i < b.size(); ++i) b[i] = uint16_t(std::clamp(std::lround(32768 + f(double(i))), 0L, 65535L));
+  };
+  // 7.3 periods of 137.2 samples, noise 2 % of the amplitude.
+  fill([&](double i) { return 20000 * std::sin(2 * M_PI * i / 137.2) + 400 * gauss(rng); });
+  EXPECT_NEAR(double(MeasureSignalPeriod(b.data(), 0, 1000)), 137.2, 0.3);
+  // Pulses of 2 samples every 100, the fourth one missed.
+  fill([&](double i) { return int(i) % 100 < 2 && int(i) / 100 != 3 ? 25000 : 0; });
+  EXPECT_NEAR(double(MeasureSignalPeriod(b.data(), 0, 1000)), 100, 0.5);
+  fill([&](double) { return 3000 * gauss(rng); });
+  EXPECT_EQ(MeasureSignalPeriod(b.data(), 0, 1000), 0);
+  fill([&](double) { return 256; });
+  EXPECT_EQ(MeasureSignalPeriod(b.data(), 0, 1000), 0);
+  fill([&](double i) { return int(i) % 2 ? 1024 : -1024; });
+  EXPECT_EQ(MeasureSignalPeriod(b.data(), 0, 1000), 0);
+  // A slow ramp through the middle, wiggling there for a few crossings 10
+  // samples apart: no period of 10 samples repeats over the record.
+  fill([&](double i) { return 40 * (i - 500) + (i >= 480 && i < 520 ? (int(i) / 5 % 2 ? 9000 : -9000) : 0); });
+  EXPECT_EQ(MeasureSignalPeriod(b.data(), 0, 1000), 0);
+  // Places before 600 never read: the sine from there on.
+  fill([&](double i) { return i < 600 ? 0.0 : 20000 * std::sin(2 * M_PI * i / 80); });
+  for (int i = 0; i < 600; ++i) b[size_t(i)] = i % 7 ? 0x8000 : 0xFFFF;
+  EXPECT_NEAR(double(MeasureSignalPeriod(b.data(), 600, 1000)), 80, 0.2);
+}
