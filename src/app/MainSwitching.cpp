@@ -203,9 +203,7 @@ void TMainWindow::TransButtonClick() {
     for (QToolButton *b : {ScopeButton, VoltButton, SpectrumButton}) b->setEnabled(false);
     if (SpectrumLengthContents[0].Value < Setting->lRecordLength())
       Setting->SetRecordLength(static_cast<int32_t>(SpectrumLengthContents[0].Value));
-    Setting->SetPreTrigKind(ptPercentage);
-    Setting->SetPreTrigValue(0);
-    Setting->SetPostSamples(Setting->lRecordLength());
+    KeepRecorderAcquisition();
     Hardware->StopMeasurements();
     ShowForm(TransWindow);
   } else {
@@ -389,6 +387,18 @@ void TMainWindow::KeepAcquisitionChangedWhileAway() {
   TSettings &s = *Setting;
   TAcquisitionStore *st = AwayFromInstrument == 2 ? &VoltStore : AwayFromInstrument ? &ScopeStore : nullptr;
   if (st && st->Valid) st->Take(s);
+}
+
+bool TMainWindow::KeepRecorderAcquisition() {
+  TSettings &s = *Setting;
+  if (!ButtonDown(TransButton) || (s.ptPreTrigKind() == ptPercentage && s.rPreTrigChoice() == 0)) return false;
+  // One round for both values; a caller's own hold stays in place.
+  const bool callerHolds = !s.NotifyEnabled;
+  s.HoldNotification();
+  s.SetPreTrigKind(ptPercentage);
+  s.SetPreTrigValue(0);
+  if (!callerHolds) s.ReleaseNotification();
+  return true;
 }
 
 void TMainWindow::SetSimpleMode(bool on) {

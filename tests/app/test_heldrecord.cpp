@@ -50,6 +50,7 @@
 #include "recorder/TransDraw.h"
 #include "app/AppAutoDisk.h"
 #include "app/AppFileHost.h"
+#include "app/OutsideMessages.h"
 #include "files/ui/AutoDiskDlg.h"
 #include "shared/IniFile.h"
 #include "shared/Rtl.h"
@@ -1777,6 +1778,98 @@ TEST_F(HeldRecordTest, ThePreTriggerPointComesBackWholeFromTheRecorder) {
     EXPECT_EQ(s.lPreSamples(), pre);
     EXPECT_EQ(s.lPostSamples(), 2000 - pre);
     EXPECT_EQ(axisOfNextRecord(), axis);
+  }
+}
+
+// The recorder takes a record from its Start, whatever brought its settings:
+// its button, a settings file of another pre-trigger sent with the window
+// closed or open or read from its File menu, a data set of such a record read
+// into it, a key or a menu. Each leaves the pre-trigger at 0 % with the whole
+// record after it, and the next recording's first row is stamped at or
+// after its Start; the scope gets back its own pre-trigger or the file's.
+TEST_F(HeldRecordTest, ARecordingIsStampedFromItsStartWhateverBroughtTheRecordersSettings) {
+  ASSERT_NO_FATAL_FAILURE(StartProgram());
+  TSettings &s = *main->Setting;
+  TMenuContext &ctx = main->Hosts->Menus->Context();
+  // A settings file and a data set of half a record before the trigger; the
+  // scope's own point is a quarter.
+  constexpr int32_t kFileLength = 300;
+  const TFileRecord set = WriteSet("half.dat", false, 400, 1e4, {0, 2, 2}, ptPercentage, 50);
+  ASSERT_EQ(set.pre, 200);
+  s.HoldNotification();
+  s.SetRecordLength(kFileLength);
+  s.SetPreTrigKind(ptPercentage);
+  s.SetPreTrigValue(50);
+  s.SetTransSampleTime(0.01L);
+  s.ReleaseNotification();
+  s.dtActiveDevice = dtTrans;
+  const std::string file = progDir.filePath("half.SET").toStdString();
+  ASSERT_TRUE(main->Hosts->Files->SaveSettingsFile(file));
+  auto openScope = [&] {
+    if (!main->ScopeButton->isChecked()) Press(main->ScopeButton, true, &TMainWindow::ScopeButtonClick);
+    Activate(realScope.get());
+    s.HoldNotification();
+    s.SetRecordLength(1000);
+    s.SetPreTrigKind(ptPercentage);
+    s.SetPreTrigValue(25);
+    s.ReleaseNotification();
+  };
+  auto openRecorder = [&] { Press(main->TransButton, true, &TMainWindow::TransButtonClick); };
+  auto send = [&] {
+    ASSERT_EQ(main->HandleOutsideMessage({ocOpenFile, file}), "OK");
+    ASSERT_TRUE(WaitFor([&] { return s.lRecordLength() == kFileLength; }));
+  };
+  auto fileMenu = [&](int item, const std::string &name) {
+    main->ChooseFile = [name](auto &&...) { return name; };
+    MenuClick(ctx, ctx.Menus.MainMenu(mwTrans).At({0, item}));
+    main->ChooseFile = nullptr;
+    QCoreApplication::processEvents();
+  };
+  const struct {
+    const char *path;
+    std::function<void()> act;
+    double scopeAfter;  // the scope's pre-trigger once the recorder closes
+  } paths[] = {
+      {"its button", openRecorder, 25},
+      {"a settings file sent, the recorder closed", send, 50},
+      {"a settings file sent, the recorder open", [&] { openRecorder(), send(); }, 50},
+      {"a settings file from its File menu", [&] { openRecorder(), fileMenu(1, file); }, 50},
+      {"a data set read from its File menu", [&] { openRecorder(), fileMenu(6, set.name); }, 50},
+      {"a key", [&] { openRecorder(), realTrans->FormKeyDown(VK_F11, 0); }, 25},
+      {"a menu", [&] { openRecorder(), MenuClick(ctx, ctx.Menus.MainMenu(mwTrans).At({6, 1, 2})); }, 25},
+  };
+  for (const auto &p : paths) {
+    SCOPED_TRACE(p.path);
+    openScope();
+    p.act();
+    ASSERT_TRUE(realTrans->isVisible());
+    EXPECT_EQ(int(s.ptPreTrigKind()), int(ptPercentage));
+    EXPECT_EQ(double(s.rPreTrigValue()), 0);
+    EXPECT_EQ(s.lPreSamples(), 0);
+    EXPECT_EQ(s.lPostSamples(), s.lRecordLength());
+
+    s.HoldNotification();
+    s.SetMeasureMode(mCh12);
+    s.SetTransSampleTime(0.01L);
+    s.SetRecordLength(64);
+    s.ReleaseNotification();
+    const TDateTime before = Now();
+    clock.SetAutoStep(300000);
+    realTrans->StartButtonClick();
+    ASSERT_TRUE(WaitFor([this] { return !main->TransRecording; }));
+    clock.SetAutoStep(2000);
+    const TSettings &m = *main->MeasurementSetting;
+    ASSERT_TRUE(realTrans->HoldsRecord());
+    EXPECT_GE(realTrans->StartTime, before);
+    EXPECT_EQ(m.MeasureMoment, realTrans->StartTime);
+    EXPECT_EQ(m.lPreSamples(), 0);
+    const TDateTime firstRow = m.MeasureMoment - m.lPreSamples() * m.rTransSampleTime() / 86400;
+    EXPECT_GE(firstRow, realTrans->StartTime) << (realTrans->StartTime - firstRow) * 86400 << " s early";
+
+    Press(main->TransButton, false, &TMainWindow::TransButtonClick);
+    if (!main->ScopeButton->isChecked()) Press(main->ScopeButton, true, &TMainWindow::ScopeButtonClick);
+    Activate(realScope.get());
+    EXPECT_EQ(double(s.rPreTrigValue()), p.scopeAfter);
   }
 }
 
