@@ -306,6 +306,7 @@ void TTrans::FormCreate() {
   parts.Close = [this](QObject *) { ValuesWindowClose(); };
   parts.KeyDown = [this](uint16_t k, uint8_t shift) { FormKeyDown(k, shift); };
   parts.Record = [this]() -> const TSettings & { return Shown(); };
+  parts.Showing = [this] { return isVisible(); };
   valuesLink_ = std::make_unique<TScopeValuesLink>(*main_, parts);
   valuesLink_->Window()->SetXYMode(false);
   Display->OnCursorsChange = [this](QObject *) { DisplayCursorsChange(); };

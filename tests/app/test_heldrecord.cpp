@@ -10,6 +10,7 @@
 #include <QContextMenuEvent>
 #include <QDialog>
 #include <QDir>
+#include <QFontDatabase>
 #include <QMouseEvent>
 #include <QLabel>
 #include <QPushButton>
@@ -3701,5 +3702,144 @@ TEST_F(HeldRecordTest, AZoomBoxFramesTheValuesItsRowsShowedInEveryView) {
       }
       expectFramed(std::string("spectrum ") + (axis == atLin ? "V " : "dB ") + v.name, d, ends, before1, before2);
     }
+  }
+}
+
+// A hidden window stores nothing into the user's choices. Each trace window
+// gets its cursors, its readout's channel and its readout's font chosen
+// (channel 2, cursors at 200 and 800, another face), then stays hidden while
+// another window holds a 10-sample set of these settings read twice, writes a set and a
+// settings file, measures with the hidden window's cursors on and runs in
+// Japanese for a while. Its cursors are where they were chosen, and the
+// settings file written and one read in Japanese over channel 1 alone and
+// written again keep the readout's channel and font as chosen.
+TEST_F(HeldRecordTest, AHiddenWindowKeepsTheUsersCursorsReadoutChannelAndFontWhateverWritesTheFiles) {
+  ASSERT_TRUE(QFile::copy(QString::fromStdString(BinDir()) + "/lexi081.dll", progDir.filePath("lexi081.dll")));
+  ASSERT_NO_FATAL_FAILURE(StartProgram());
+  TSettings &s = *main->Setting;
+  TMenuContext &ctx = main->Hosts->Menus->Context();
+  const std::string face = "DejaVu Serif";
+  ASSERT_TRUE(QFontDatabase::families().contains(QString::fromStdString(face)));
+  TVoltmeterValuesWindow &scopeValues = *static_cast<TScopeValuesLink *>(realScope->ValuesWindow())->Window();
+  TVoltmeterValuesWindow &transValues = *static_cast<TScopeValuesLink *>(realTrans->ValuesWindow())->Window();
+  TSpectrumValuesWindow &spectrumValues = *realSpectrum->SpectrumValuesWindow();
+  struct TWindow {
+    const char *name;
+    TCursorBlock block;
+    const char *sections;  // the readout's sections begin so
+    QToolButton *button;
+    void (TMainWindow::*click)();
+    std::function<void(TCursor2Type)> cursors;
+    std::function<void(int)> readoutChannel;  // as the user clicks it
+    std::function<void()> chooseFace;         // channel 2's
+    std::function<QString()> faceShown;       // channel 2's rows are shown in
+    int otherKind;                         // the window that works meanwhile
+  };
+  const TWindow windows[] = {
+      {"scope", cbScope, "SCOPE CURSOR READOUT ", main->ScopeButton, &TMainWindow::ScopeButtonClick,
+       [&](TCursor2Type t) { s.SetScopeCursorType(t); },
+       [&](int ch) { scopeValues.MeasureChButtonClick(ch); }, [&] { scopeValues.ChannelOptions[2].Font.Name = face; },
+       [&] { return scopeValues.ChannelQFont(2).family(); },
+       3},
+      {"recorder", cbTrans, "TRANS CURSOR READOUT ", main->TransButton, &TMainWindow::TransButtonClick,
+       [&](TCursor2Type t) { s.SetTransCursorType(t); },
+       [&](int ch) { transValues.MeasureChButtonClick(ch); }, [&] { transValues.ChannelOptions[2].Font.Name = face; },
+       [&] { return transValues.ChannelQFont(2).family(); },
+       1},
+      {"spectrum", cbSpectrum, "SPECTRUM CURSOR READOUT ", main->SpectrumButton, &TMainWindow::SpectrumButtonClick,
+       [&](TCursor2Type t) { s.SetSpectrumCursorType(t); },
+       [&](int ch) { spectrumValues.ChannelButtons[size_t(ch)]->click(); },
+       [&] { spectrumValues.State.Channels[2].FontName = face; },
+       [&] { return spectrumValues.ChannelFont(2).family(); },
+       1},
+  };
+  // The readout's channel and channel 2's face as a settings file holds them.
+  auto readout = [](const std::string &file, const char *sections) {
+    const TIniFile ini(file);
+    return ini.ReadString(sections + std::string("Common"), "Active channel", "") + " " +
+           ini.ReadString(sections + std::string("Channel 2"), "Font name", "");
+  };
+  auto places = [&](TCursorBlock b) {
+    std::vector<int32_t> p;
+    for (int ch = 1; ch <= 2; ++ch) p.insert(p.end(), {s.CursorBlocks[b][ch].LeftSampleNr, s.CursorBlocks[b][ch].RightSampleNr});
+    return p;
+  };
+  auto close = [&](QToolButton *b, void (TMainWindow::*click)()) {
+    if (b->isChecked()) Press(b, false, click);
+  };
+  for (const TWindow &w : windows) {
+    SCOPED_TRACE(w.name);
+    close(main->TransButton, &TMainWindow::TransButtonClick);
+    for (const TWindow &o : windows) close(o.button, o.click);
+    Press(w.button, true, w.click);
+    s.SetMeasureMode(mCh12);
+    s.SetAcquisitionMode(amHold);
+    s.SetRecordLength(1000);
+    for (int ch = 1; ch <= 2; ++ch) s.CursorBlocks[w.block][ch] = {200, 800, 0.1L, -0.1L};
+    w.cursors(ctLargeCursors);
+    QCoreApplication::processEvents();
+    w.readoutChannel(2);
+    w.chooseFace();
+    const std::vector<int32_t> chosen = places(w.block);
+    ASSERT_EQ(chosen, (std::vector<int32_t>{200, 800, 200, 800}));
+    const std::string chosenFile = progDir.filePath("chosen.SET").toStdString();
+    ASSERT_TRUE(main->Hosts->Files->SaveSettingsFile(chosenFile));
+    ASSERT_EQ(readout(chosenFile, w.sections), "2 " + face);
+    // A set of 10 samples, its settings those chosen.
+    const std::string ten = WriteSet("ten.dat", false, 10, 1e4, {0, 2, 2}, ptPercentage, 0).name;
+
+    // Hidden: the other window works.
+    close(w.button, w.click);
+    if (w.otherKind == 3) {
+      Press(main->TransButton, true, &TMainWindow::TransButtonClick);
+    } else {
+      Press(main->ScopeButton, true, &TMainWindow::ScopeButtonClick);
+      Activate(realScope.get());
+    }
+    const TMenuWindow other = w.otherKind == 3 ? mwTrans : mwScope;
+    auto fileItem = [&](int item, const std::string &name) {
+      main->ChooseFile = [name](auto &&...) { return name; };
+      MenuClick(ctx, ctx.Menus.MainMenu(other).At({0, item}));
+      main->ChooseFile = nullptr;
+      QCoreApplication::processEvents();
+    };
+    fileItem(6, ten);
+    fileItem(6, ten);
+    fileItem(5, progDir.filePath("saved.dat").toStdString());
+    fileItem(0, progDir.filePath("menu.SET").toStdString());
+    w.cursors(ctLargeCursors);
+    if (w.otherKind == 3) {
+      s.SetTransSampleTime(0.01L);
+      s.SetRecordLength(16);
+      clock.SetAutoStep(300000);
+      realTrans->StartButtonClick();
+      ASSERT_TRUE(WaitFor([this] { return !main->TransRecording; }));
+      clock.SetAutoStep(2000);
+    } else {
+      s.SetAcquisitionMode(amContinuous);
+      EXPECT_GE(Pump(2), 2);
+      s.SetAcquisitionMode(amHold);
+    }
+    // Its script missing, the face chosen gives way to the language's own.
+    ASSERT_TRUE(main->ChangeLanguage(lJapanese));
+    EXPECT_EQ(w.faceShown().toStdString(), GetLanguageFontName(lJapanese));
+    ASSERT_TRUE(main->ChangeLanguage(lEnglish));
+    EXPECT_EQ(w.faceShown().toStdString(), face);
+    EXPECT_EQ(places(w.block), chosen);
+    const std::string after = progDir.filePath("after.SET").toStdString();
+    ASSERT_TRUE(main->Hosts->Files->SaveSettingsFile(after));
+    EXPECT_EQ(readout(after, w.sections), "2 " + face);
+    EXPECT_EQ(readout(progDir.filePath("menu.SET").toStdString(), w.sections), "2 " + face);
+
+    // The file read in Japanese, over channel 1 alone read out, gives back
+    // what it holds.
+    ASSERT_TRUE(main->ChangeLanguage(lJapanese));
+    s.SetMeasureMode(mCh1);
+    w.readoutChannel(1);
+    ASSERT_TRUE(main->DataFiles->LoadSettingsFile(chosenFile));
+    const std::string again = progDir.filePath("again.SET").toStdString();
+    ASSERT_TRUE(main->Hosts->Files->SaveSettingsFile(again));
+    EXPECT_EQ(readout(again, w.sections), "2 " + face);
+    ASSERT_TRUE(main->ChangeLanguage(lEnglish));
   }
 }
