@@ -85,13 +85,16 @@ struct TOwnStrings {
   ShortString<160> PrintEndCancelling;  // 8459
   ShortString<255> PrintFoundLost;  // 8620
   ShortString<140> PrintCancelling;  // 8876
+  ShortString<255> UnsavedRecordQuestion;  // 9017
+  ShortString<40> DiscardRecord;  // 9273
+  ShortString<60> LeaveFileUnopened;  // 9314
 };
 #pragma pack(pop)
 
-inline constexpr std::size_t kOwnStringsSize = 9017;
-inline constexpr std::size_t kOwnStringsFieldCount = 77;
+inline constexpr std::size_t kOwnStringsSize = 9375;
+inline constexpr std::size_t kOwnStringsFieldCount = 80;
 
-static_assert(sizeof(TOwnStrings) == 9017);
+static_assert(sizeof(TOwnStrings) == 9375);
 static_assert(alignof(TOwnStrings) == 1);
 static_assert(offsetof(TOwnStrings, NoWaveformLoaded) == 0);
 static_assert(offsetof(TOwnStrings, PrintServiceNoAnswer) == 41);
@@ -170,9 +173,12 @@ static_assert(offsetof(TOwnStrings, FileIsLink) == 8298);
 static_assert(offsetof(TOwnStrings, PrintEndCancelling) == 8459);
 static_assert(offsetof(TOwnStrings, PrintFoundLost) == 8620);
 static_assert(offsetof(TOwnStrings, PrintCancelling) == 8876);
+static_assert(offsetof(TOwnStrings, UnsavedRecordQuestion) == 9017);
+static_assert(offsetof(TOwnStrings, DiscardRecord) == 9273);
+static_assert(offsetof(TOwnStrings, LeaveFileUnopened) == 9314);
 
 // Every field in order of offset.
-inline constexpr TextFieldInfo kOwnStringsFields[77] = {
+inline constexpr TextFieldInfo kOwnStringsFields[80] = {
     {0, 40, "NoWaveformLoaded"},
     {41, 200, "PrintServiceNoAnswer"},
     {242, 230, "PrintQueueConfirm"},
@@ -250,4 +256,7 @@ inline constexpr TextFieldInfo kOwnStringsFields[77] = {
     {8459, 160, "PrintEndCancelling"},
     {8620, 255, "PrintFoundLost"},
     {8876, 140, "PrintCancelling"},
+    {9017, 255, "UnsavedRecordQuestion"},
+    {9273, 40, "DiscardRecord"},
+    {9314, 60, "LeaveFileUnopened"},
 };
