@@ -45,9 +45,6 @@ void TMainWindow::SettingSettingChanged(TSettings *) {
       if (pushCount_ != pushes) return;
     }
   }
-  // The recorder's own frame before anything reaches the driver or a window;
-  // the round its change sent has done the rest.
-  if (const int pushes = pushCount_; KeepRecorderAcquisition() && pushCount_ != pushes) return;
   ++pushCount_;
   const auto pushToDriver = [&] {
     hw.SetSampleFreq(s.rSampleFrequency());

@@ -203,12 +203,18 @@ void TMainWindow::TransButtonClick() {
     for (QToolButton *b : {ScopeButton, VoltButton, SpectrumButton}) b->setEnabled(false);
     if (SpectrumLengthContents[0].Value < Setting->lRecordLength())
       Setting->SetRecordLength(static_cast<int32_t>(SpectrumLengthContents[0].Value));
-    KeepRecorderAcquisition();
+    Setting->SetPreTrigKind(ptPercentage);
+    Setting->SetPreTrigValue(0);
+    Setting->SetPostSamples(Setting->lRecordLength());
+    // Its records start at their Start whatever pre-trigger a file, a data
+    // set, a key or a menu chooses while it is open.
+    Setting->SetRecordFromStart(true);
     Hardware->StopMeasurements();
     ShowForm(TransWindow);
   } else {
     if (Showing(TransWindow)) Hardware->bAbortTransient = true;
     HideForm(TransWindow);
+    Setting->SetRecordFromStart(false);
     for (QToolButton *b : {ScopeButton, VoltButton, SpectrumButton}) {
       b->setEnabled(true);
       SetButtonDown(b, false);
@@ -387,18 +393,6 @@ void TMainWindow::KeepAcquisitionChangedWhileAway() {
   TSettings &s = *Setting;
   TAcquisitionStore *st = AwayFromInstrument == 2 ? &VoltStore : AwayFromInstrument ? &ScopeStore : nullptr;
   if (st && st->Valid) st->Take(s);
-}
-
-bool TMainWindow::KeepRecorderAcquisition() {
-  TSettings &s = *Setting;
-  if (!ButtonDown(TransButton) || (s.ptPreTrigKind() == ptPercentage && s.rPreTrigChoice() == 0)) return false;
-  // One round for both values; a caller's own hold stays in place.
-  const bool callerHolds = !s.NotifyEnabled;
-  s.HoldNotification();
-  s.SetPreTrigKind(ptPercentage);
-  s.SetPreTrigValue(0);
-  if (!callerHolds) s.ReleaseNotification();
-  return true;
 }
 
 void TMainWindow::SetSimpleMode(bool on) {

@@ -276,12 +276,6 @@ class TMainWindow : public QWidget, public TMenuContents {
   // handed on by a dialog): the store the window left will restore on its
   // return takes the change, so it is not undone.
   void KeepAcquisitionChangedWhileAway();
-  // The recorder takes a record from its Start: while it holds the instrument
-  // its pre-trigger is 0 % and its post-trigger part the whole record,
-  // whatever brought its settings (its button, a settings file or data set
-  // with the window open or closed, a key, a menu). Every settings change
-  // passes here; true when it changed anything.
-  bool KeepRecorderAcquisition();
   void SetSimpleMode(bool on);
   void UpdateCaption();
   void ShowIfNoInstrumentOpen();

@@ -1844,7 +1844,6 @@ TEST_F(HeldRecordTest, ARecordingIsStampedFromItsStartWhateverBroughtTheRecorder
     openScope();
     p.act();
     ASSERT_TRUE(realTrans->isVisible());
-    EXPECT_EQ(int(s.ptPreTrigKind()), int(ptPercentage));
     EXPECT_EQ(double(s.rPreTrigValue()), 0);
     EXPECT_EQ(s.lPreSamples(), 0);
     EXPECT_EQ(s.lPostSamples(), s.lRecordLength());
