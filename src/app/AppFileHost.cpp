@@ -101,6 +101,10 @@ void TAppFileHost::SetWindowCaptionFromFile(int kind, const std::string &lowerNa
   if (w) w->SetCaptionFromFile(EscapeFileText(lowerName, 4096));
 }
 
+void TAppFileHost::DataSetWritten(int kind) {
+  if (kind == 3 && main_.TransWindow) main_.TransWindow->RecordWritten();
+}
+
 void TAppFileHost::DataSetOpened(int kind, const TOpenedDataSet &set) {
   TMainWindow &m = main_;
   if (!set.LoadedDataFileName.empty()) {
@@ -240,6 +244,14 @@ void TAppFileHost::PrepareForSettingsFile(TDeviceType device) {
     }
   m.StartingUp = true;
   m.KeepScopeView = true;
+}
+
+bool TAppFileHost::MayCloseWindows(const std::string &file, TDeviceType device, bool programEnds) {
+  // The recorder is the window whose record goes with it: it erases its
+  // buffers when it opens again. An open recorder the file names stays.
+  const bool closes = RecorderOpen() && (programEnds || device != dtTrans);
+  if (!closes || !main_.TransWindow->HoldsUnsavedRecord()) return true;
+  return main_.MayDropUnsavedRecord(3, file, programEnds);
 }
 
 void TAppFileHost::OpenDeviceWindow(TDeviceType device) {

@@ -37,6 +37,7 @@ class TAppFileHost : public IDataFileHost, public IParameterFileHost {
   void SetSampleExtremes(int channel, uint16_t max, uint16_t min) override;
   void StoreCursorValues() override;
   void SetWindowCaptionFromFile(int kind, const std::string &lowerName) override;
+  void DataSetWritten(int kind) override;
   void DataSetOpened(int kind, const TOpenedDataSet &set) override;
   void ClearAllMemos() override;
   void SettingsFileLoading() override;
@@ -49,6 +50,7 @@ class TAppFileHost : public IDataFileHost, public IParameterFileHost {
   void ExitProgram() override;
   void ShowMainWindowNormal() override;
   void PrepareForSettingsFile(TDeviceType device) override;
+  bool MayCloseWindows(const std::string &file, TDeviceType device, bool programEnds) override;
   void OpenDeviceWindow(TDeviceType device) override;
   void EndOfWindowOpening(TDeviceType device) override;
   void HideMainWindow() override;

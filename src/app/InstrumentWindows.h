@@ -166,6 +166,11 @@ class ITransWindow : public TTraceForm {
   // A record recorded or read is held; none after an erase (the window's
   // opening one included) until a recording takes samples or a set is read.
   virtual bool HoldsRecord() const { return false; }
+  // The record held is a recording no file holds yet: written since (by the
+  // user or the automatic saving) or read from a file, it is held on disk.
+  virtual bool HoldsUnsavedRecord() const { return false; }
+  // A data set of the window's kind was written from the record held.
+  virtual void RecordWritten() {}
   virtual void StoreCursorValues() {}
   virtual void SetSimpleMode(bool) {}
   virtual void BuildMenus() {}

@@ -8,9 +8,12 @@
 // with settings, records or windows it did not start with.
 #include <QApplication>
 #include <QDialog>
+#include <QMessageBox>
 #include <QPointer>
+#include <QPushButton>
 #include <QThread>
 #include <QTimer>
+#include <cstddef>
 #include <deque>
 #include <exception>
 #include <memory>
@@ -23,6 +26,8 @@
 #include "app/ShownFaults.h"
 #include "driver/KV520.h"
 #include "shared/MessageWaits.h"
+#include "texts/TAppStrings.h"
+#include "texts/TOwnStrings.h"
 
 std::string TMainWindow::HandleOutsideMessage(const TOutsideMessage &message) {
   if (message.Command == ocIdentify)
@@ -166,6 +171,38 @@ void TMainWindow::ExitWhenNoDialogWaits() {
     exitPending_ = false;
     if (!Exiting) ExitButtonClick();
   });
+}
+
+bool TMainWindow::MayDropUnsavedRecord(int kind, const std::string &file, bool programEnds) {
+  TTraceForm *w = kind == 3 ? static_cast<TTraceForm *>(TransWindow) : nullptr;
+  ITransWindow *t = kind == 3 ? TransWindow : nullptr;
+  if (!w || !t) return true;
+  QWidget *over = w->Form() && w->Form()->isVisible() ? w->Form() : this;
+  QMessageBox box(QMessageBox::Question, QString(),
+                  LangText::OwnQ(&TOwnStrings::UnsavedRecordQuestion)
+                      .arg(QString::fromStdString(file), LangText::AppQ(offsetof(TAppStrings, TransientRecorder))),
+                  QMessageBox::NoButton, over);
+  box.setObjectName(QStringLiteral("UnsavedRecordQuestion"));
+  QPushButton *save = box.addButton(LangText::AppQ(offsetof(TAppStrings, Save31480)), QMessageBox::AcceptRole);
+  QPushButton *discard = box.addButton(LangText::OwnQ(&TOwnStrings::DiscardRecord), QMessageBox::DestructiveRole);
+  QPushButton *leave = box.addButton(LangText::OwnQ(&TOwnStrings::LeaveFileUnopened), QMessageBox::RejectRole);
+  save->setObjectName(QStringLiteral("SaveRecord"));
+  discard->setObjectName(QStringLiteral("DiscardRecord"));
+  leave->setObjectName(QStringLiteral("LeaveFileUnopened"));
+  box.setDefaultButton(save);
+  box.setEscapeButton(leave);
+  // The opener's hourglass is no answer to wait for.
+  QApplication::setOverrideCursor(Qt::ArrowCursor);
+  box.exec();
+  QApplication::restoreOverrideCursor();
+  bool goOn = box.clickedButton() == discard;
+  if (box.clickedButton() == save) {
+    SaveDataFile(static_cast<uint8_t>(kind));
+    // A save given up or failed keeps the record, and the file waits.
+    goOn = !t->HoldsUnsavedRecord();
+  }
+  if (!goOn && programEnds && !exitPending_ && !Exiting) endTaken_ = false;
+  return goOn && !Terminated;
 }
 
 void TMainWindow::HardwareResume() {

@@ -206,11 +206,15 @@ void TMainWindow::TransButtonClick() {
     Setting->SetPreTrigKind(ptPercentage);
     Setting->SetPreTrigValue(0);
     Setting->SetPostSamples(Setting->lRecordLength());
+    // Its records start at their Start whatever pre-trigger a file, a data
+    // set, a key or a menu chooses while it is open.
+    Setting->SetRecordFromStart(true);
     Hardware->StopMeasurements();
     ShowForm(TransWindow);
   } else {
     if (Showing(TransWindow)) Hardware->bAbortTransient = true;
     HideForm(TransWindow);
+    Setting->SetRecordFromStart(false);
     for (QToolButton *b : {ScopeButton, VoltButton, SpectrumButton}) {
       b->setEnabled(true);
       SetButtonDown(b, false);

@@ -411,6 +411,12 @@ class TMainWindow : public QWidget, public TMenuContents {
   // "QUIT.SET": the program ends through Exit after the actions queued before
   // it, as soon as nothing waits.
   void ExitWhenNoDialogWaits();
+  // A file from outside would close the window of kind `kind` (3 the
+  // recorder), which holds a record no file holds: its user is asked, in the
+  // program's language, to save the record first, to discard it or to leave
+  // the file unopened. True when the file may go on (saved or discarded).
+  // Left unopened, an end of the program the file asked for is taken back.
+  bool MayDropUnsavedRecord(int kind, const std::string &file, bool programEnds);
   // The end of the program was asked for (or is under way): messages from
   // outside are no longer taken.
   bool EndPending() const { return endTaken_ || Exiting || Terminated; }

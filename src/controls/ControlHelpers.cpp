@@ -4,6 +4,7 @@
 #include <QRegularExpression>
 
 #include <QCursor>
+#include <QFontDatabase>
 #include <QFontMetrics>
 #include <QLabel>
 #include <QTabBar>
@@ -203,6 +204,19 @@ void FitFont(QWidget *w, const QString &text, int room, qreal minPoints) {
   }
 }
 }  // namespace
+
+QString FontFamilyInEffect(const std::string &chosen, TLanguage language) {
+  QFontDatabase::WritingSystem script = QFontDatabase::Latin;
+  switch (language) {
+    case lJapanese: script = QFontDatabase::Japanese; break;
+    case lChinese: script = QFontDatabase::SimplifiedChinese; break;
+    case lRussian: script = QFontDatabase::Cyrillic; break;
+    default: break;
+  }
+  const QString family = QString::fromStdString(chosen);
+  if (!family.isEmpty() && QFontDatabase::writingSystems(family).contains(script)) return family;
+  return QString::fromStdString(GetLanguageFontName(language));
+}
 
 void SetFontFamily(std::initializer_list<QWidget *> widgets, const QString &family) {
   if (family.isEmpty()) return;

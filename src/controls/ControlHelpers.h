@@ -69,6 +69,10 @@ void FitLabelFont(QLabel *label, qreal minPoints = 6);
 // Gives each widget (null ones skipped) the font family, keeping its size and
 // style; an empty family changes nothing.
 void SetFontFamily(std::initializer_list<QWidget *> widgets, const QString &family);
+// The family a text of the language is shown in when the user chose
+// `chosen`: that one where it has the language's script, else the language's
+// own font. The choice itself stays as it was (files keep it).
+QString FontFamilyInEffect(const std::string &chosen, TLanguage language);
 // The same for a button's caption within the button's width.
 void FitButtonFont(QAbstractButton *button, qreal minPoints = 6);
 

@@ -85,6 +85,8 @@ class IDataFileHost {
   // Windows: the cursor values of the three trace windows into the live settings.
   virtual void StoreCursorValues() {}
   virtual void SetWindowCaptionFromFile(int /*kind*/, const std::string & /*lowerName*/) {}
+  // A set of the window kind was written whole: its record is in a file.
+  virtual void DataSetWritten(int /*kind*/) {}
   // After an opening attempt that reached the settings: reference buttons,
   // the windows' copies of the reference flags, the stores, the refresh.
   virtual void DataSetOpened(int /*kind*/, const TOpenedDataSet &) {}

@@ -403,8 +403,9 @@ void TOpening::Commit() {
   // A log's line count and pace are not kept for the scope's acquisition.
   const TDataSetDescription &store = volt_ ? acquisition : d;
   opened_.StoreTrigTimeOut = store.rTrigTimeOut;
-  opened_.StorePreTrigKind = store.ptPreTrigKind;
-  opened_.StorePreTrigValue = store.rPreTrigValue;
+  // The file's pre-trigger, whatever the window it is read into keeps for itself.
+  opened_.StorePreTrigKind = gegDesc_.ptPreTrigKind;
+  opened_.StorePreTrigValue = gegDesc_.rPreTrigValue;
   opened_.StoreSampleFrequency = store.rSampleFrequency;
   opened_.StoreRecordLength = store.lRecordLength;
   if (volt_ && opened_.Complete) {
@@ -446,6 +447,9 @@ void TOpening::Finish() {
     // nearest its clock gives. The record keeps the set's own.
     if (opened_.Complete) {
       if (recordRate_ > 0) record.SetSampleFrequency(recordRate_);
+      // And its trigger point: the window it is read into may keep another
+      // for its next record (the recorder starts its own at 0 %).
+      if (!volt_) record.SetPreTrigger(gegDesc_.ptPreTrigKind, gegDesc_.rPreTrigValue);
       // Ranges and DC levels too: the record's samples are only right on them.
       for (int c = 1; c <= 4; ++c) {
         const auto k = static_cast<std::size_t>(c);

@@ -138,6 +138,9 @@ TWriteResult WriteDataFile(int kind, const std::string &fileName, const TDataFil
   }
   if (ctx.SpectrumTable) RemoveTableCaseVariants(table);
 
-  if (ctx.Host) ctx.Host->SetWindowCaptionFromFile(kind, names.Dat);
+  if (ctx.Host) {
+    ctx.Host->SetWindowCaptionFromFile(kind, names.Dat);
+    ctx.Host->DataSetWritten(kind);
+  }
   return {true, wfNone, {}};
 }

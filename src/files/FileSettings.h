@@ -46,6 +46,7 @@ class IFileSettings {
   // What LoadFromFile(name, mask) would give on a copy of this object; this
   // object does not change.
   virtual TDataSetDescription Peek(const std::string &fileName, int sectionMask) const = 0;
+  virtual TDataSetDescription Peek(const TIniFile &ini, int sectionMask) const = 0;  // a file already read
   // Deletes the file, then writes every section of the settings; False on failure.
   virtual bool SaveToFile(const std::string &fileName) = 0;
   // The same into a file being built in memory (its sections go first).
@@ -69,6 +70,7 @@ class IFileSettings {
   virtual void SetSensitivity(int channel, Extended volts) = 0;
   virtual void SetSampleFrequency(Extended hertz) = 0;
   virtual void SetTrigTimeOut(Extended seconds) = 0;
+  virtual void SetPreTrigger(TPreTrigKind kind, Extended value) = 0;  // the pre- and post-trigger samples follow
   virtual void SetMeasureMoment(double /*moment*/) {}  // the field, no notification
   virtual void SetNoCursors() = 0;         // the three windows' cursor types to ctNoCursors
   virtual void MarkAllAreasChanged() = 0;  // change areas 1..6 (channels, horizontal, trigger)

@@ -96,13 +96,17 @@ void OpenParameterFile(const std::string &parameter, const TParameterFileContext
 
   TDeviceType device = setting.Describe().dtActiveDevice;
   if (ContainsText(name, "." + texts.SetExt) && FileExists(name)) {
-    if (IsQuitParameter(name, texts))
+    const bool quit = IsQuitParameter(name, texts);
+    const bool load = !SameSetFile(name, state.LoadedDataFileName, texts.SetExt);
+    const TSettingsFileTarget target = load ? ReadSettingsFileTarget(name) : TSettingsFileTarget{};
+    // Nothing measured goes unasked: before anything changes.
+    if ((quit || load) && !host.MayCloseWindows(name, target.Device, quit)) return;
+    if (quit)
       host.ExitProgram();
     else
       host.ShowMainWindowNormal();
 
-    if (!SameSetFile(name, state.LoadedDataFileName, texts.SetExt)) {
-      const TSettingsFileTarget target = ReadSettingsFileTarget(name);
+    if (load) {
       host.PrepareForSettingsFile(target.Device);
       device = target.Device;
       setting.SetActiveDevice(device);

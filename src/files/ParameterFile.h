@@ -20,6 +20,10 @@ class IParameterFileHost {
   // closed, StartingUp and KeepScopeView set. `device` is the window the
   // file names: an open window of it may stay with the record it holds.
   virtual void PrepareForSettingsFile(TDeviceType device) { (void)device; }
+  // Before a settings file closes the windows it does not name (all of them
+  // when it ends the program): a window holding a record no file holds asks
+  // its user first. False: the file is left unopened, nothing changed.
+  virtual bool MayCloseWindows(const std::string & /*file*/, TDeviceType /*device*/, bool /*programEnds*/) { return true; }
   // The generator's previous signal type to Arbitrary, its section loaded and,
   // when the waveform file is given, that waveform set. True when the loaded
   // signal type is Arbitrary and its waveform names an existing file.

@@ -1,5 +1,8 @@
 #include "files/SettingsAdapter.h"
 
+#include <optional>
+
+#include "shared/IniFile.h"
 #include "shared/Settings.h"
 
 TDataSetDescription TSettingsFileAdapter::DescribeSettings(const TSettings &s) {
@@ -34,13 +37,23 @@ TDataSetDescription TSettingsFileAdapter::DescribeSettings(const TSettings &s) {
 TDataSetDescription TSettingsFileAdapter::Describe() const { return DescribeSettings(s_); }
 
 TDataSetDescription TSettingsFileAdapter::Peek(const std::string &fileName, int sectionMask) const {
+  std::optional<TIniFile> ini;
+  try {
+    ini.emplace(fileName);
+  } catch (const EIniFileError &) {
+    return Describe();
+  }
+  return Peek(*ini, sectionMask);
+}
+
+TDataSetDescription TSettingsFileAdapter::Peek(const TIniFile &ini, int sectionMask) const {
   TSettings scratch;
   s_.CopyTo(scratch);
   scratch.ftDataFileType = s_.ftDataFileType;
   scratch.dtActiveDevice = s_.dtActiveDevice;
   scratch.wHardwareResolution = s_.wHardwareResolution;
   scratch.MeasureMoment = s_.MeasureMoment;
-  scratch.LoadFromFile(fileName, static_cast<uint8_t>(sectionMask));
+  scratch.LoadFromFile(ini, static_cast<uint8_t>(sectionMask));
   return DescribeSettings(scratch);
 }
 
@@ -67,6 +80,10 @@ void TSettingsFileAdapter::SetDCLevel(int channel, Extended volts) { s_.SetDCLev
 void TSettingsFileAdapter::SetSensitivity(int channel, Extended volts) { s_.SetSensitivity(channel, volts); }
 void TSettingsFileAdapter::SetSampleFrequency(Extended hertz) { s_.SetSampleFrequency(hertz); }
 void TSettingsFileAdapter::SetTrigTimeOut(Extended seconds) { s_.SetTrigTimeOut(seconds); }
+void TSettingsFileAdapter::SetPreTrigger(TPreTrigKind kind, Extended value) {
+  s_.SetPreTrigKind(kind);
+  s_.SetPreTrigValue(value);
+}
 void TSettingsFileAdapter::SetMeasureMoment(double moment) { s_.MeasureMoment = moment; }
 void TSettingsFileAdapter::SetNoCursors() {
   s_.SetScopeCursorType(ctNoCursors);

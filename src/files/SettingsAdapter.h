@@ -12,6 +12,7 @@ class TSettingsFileAdapter : public IFileSettings {
 
   TDataSetDescription Describe() const override;
   TDataSetDescription Peek(const std::string &fileName, int sectionMask) const override;
+  TDataSetDescription Peek(const TIniFile &ini, int sectionMask) const override;
   bool SaveToFile(const std::string &fileName) override;
   bool SaveToIni(TIniFile &ini) override;
   std::string LastSaveError() const override;
@@ -29,6 +30,7 @@ class TSettingsFileAdapter : public IFileSettings {
   void SetSensitivity(int channel, Extended volts) override;
   void SetSampleFrequency(Extended hertz) override;
   void SetTrigTimeOut(Extended seconds) override;
+  void SetPreTrigger(TPreTrigKind kind, Extended value) override;
   void SetMeasureMoment(double moment) override;
   void SetNoCursors() override;
   void MarkAllAreasChanged() override;

@@ -97,7 +97,12 @@ bool LoadSettingsFile(const std::string &fileName, const TSettingsFileContext &c
     s.SetDCLevel(1, 0);
     s.SetDCLevel(2, 0);
   }
-  const TDataSetDescription d = s.Describe();
+  TDataSetDescription d = s.Describe();
+  // The file's pre-trigger for the scope's store, whatever an open window
+  // keeps for its own records (the recorder its 0 %).
+  const TDataSetDescription file = s.Peek(*ini, SettingsSectionMask(ctx.Instrument.nChannels));
+  d.ptPreTrigKind = file.ptPreTrigKind;
+  d.rPreTrigValue = file.rPreTrigValue;
   if (ctx.Instrument.nResolutionCount != 1) host.SetResolution(d.wHardwareResolution);
   host.ClearAllMemos();
   host.SettingsFileLoaded(d);

@@ -41,7 +41,7 @@
 #include "shared/MessageWaits.h"
 
 struct TTrans::TPreviousRecord {
-  bool Held = false, DataFileLoaded = false, MeasurementReceived = false;
+  bool Held = false, Written = false, DataFileLoaded = false, MeasurementReceived = false;
   TSettings Setting;
   std::array<std::vector<uint16_t>, 5> Samples;
   std::array<uint16_t, 5> MinCode{}, MaxCode{};
@@ -306,6 +306,7 @@ void TTrans::FormCreate() {
   parts.Close = [this](QObject *) { ValuesWindowClose(); };
   parts.KeyDown = [this](uint16_t k, uint8_t shift) { FormKeyDown(k, shift); };
   parts.Record = [this]() -> const TSettings & { return Shown(); };
+  parts.Showing = [this] { return isVisible(); };
   valuesLink_ = std::make_unique<TScopeValuesLink>(*main_, parts);
   valuesLink_->Window()->SetXYMode(false);
   Display->OnCursorsChange = [this](QObject *) { DisplayCursorsChange(); };
@@ -639,6 +640,7 @@ void TTrans::KeepPreviousRecord() {
   previous_ = std::make_unique<TPreviousRecord>();
   TPreviousRecord &p = *previous_;
   p.Held = recordHeld_;
+  p.Written = recordWritten_;
   p.DataFileLoaded = main_->DataFileLoaded;
   p.MeasurementReceived = main_->MeasurementReceived;
   main_->MeasurementSetting->CopyTo(p.Setting);
@@ -667,6 +669,7 @@ void TTrans::RestorePreviousRecord() {
   main_->DataFileLoaded = p.DataFileLoaded;
   main_->MeasurementReceived = p.MeasurementReceived;
   recordHeld_ = p.Held;
+  recordWritten_ = p.Written;
   SetStartTime(p.StartTime);
 }
 
@@ -681,6 +684,7 @@ void TTrans::HoldTakenSamples(int32_t taken) {
     m.SetPostSamples(length);
   }
   recordHeld_ = true;
+  recordWritten_ = false;
 }
 
 // A record measured: held, with the live settings as its snapshot.
@@ -735,8 +739,9 @@ void TTrans::DataSetOpened() {
     Display->SetCursorPopupMenu(Display->CursorPopupMenu());  // the plot's own menu back
   }
   UpdateButtons();
-  // Only a set that gave samples is a record; references alone leave what was held.
-  if (IsShown && main_->DataFileLoaded) recordHeld_ = true;
+  // Only a set that gave samples is a record; references alone leave what was
+  // held. A record read is in its file.
+  if (IsShown && main_->DataFileLoaded) recordHeld_ = recordWritten_ = true;
   ShowRecordFromStart(false);
 }
 

@@ -57,6 +57,8 @@ class TTrans : public QWidget, public ITransWindow, public ITransKeyHost {
   std::string HardcopyReadout(int field) override;
   const TSettings *ShownSetting() override { return &Shown(); }
   bool HoldsRecord() const override { return recordHeld_; }
+  bool HoldsUnsavedRecord() const override { return recordHeld_ && !recordWritten_; }
+  void RecordWritten() override { recordWritten_ = recordHeld_; }
   int HardcopyCursorChannel() override;
   void SetSimpleMode(bool on) override;
   void BuildMenus() override;
@@ -214,6 +216,9 @@ class TTrans : public QWidget, public ITransWindow, public ITransKeyHost {
 
   TMainWindow *main_;
   bool recordHeld_ = false;
+  // The record held is in a file (written or read); a recording's is not
+  // until it is written.
+  bool recordWritten_ = false;
   std::unique_ptr<TPreviousRecord> previous_;
   std::unique_ptr<TScopeGraphPlot> plot_;
   std::unique_ptr<TTransMenuLink> menuLink_;

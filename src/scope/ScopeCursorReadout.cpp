@@ -16,6 +16,7 @@ TCursor2Type CursorType(const TScopeCursorLink &L) {
 }
 
 void SaveCursors(const TScopeCursorLink &L, int channel) {
+  if (L.Showing && !L.Showing()) return;
   TCursorSetting &b = Block(L, channel);
   b.LeftVoltValue = L.Cursors->LeftCursorVoltValue();
   b.RightVoltValue = L.Cursors->RightCursorVoltValue();

@@ -69,6 +69,10 @@ struct TScopeCursorLink {
   uint16_t *nCursorChannel = nullptr;
   Extended LargestRange = 80;
   std::function<void(int Mark, int32_t SampleNr)> SetCursorMark;
+  // Whether the window of the cursors is on screen: a hidden one places its
+  // cursors for whatever record the settings name, and stores none of them
+  // into the user's choices. Always when not given.
+  std::function<bool()> Showing;
 };
 
 // A sample of the record shown as a place on the scroll bar, which spans the

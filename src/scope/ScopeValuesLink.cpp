@@ -131,6 +131,7 @@ TValuesWindowParts ScopeParts(TScope &scope, TMainWindow &main) {
   p.Close = [sc](QObject *s) { sc->ValuesWindowClose(s); };
   p.KeyDown = [sc](uint16_t k, uint8_t shift) { sc->FormKeyDown(k, shift); };
   p.Record = [m = &main]() -> const TSettings & { return m->HeldRecordSetting(); };
+  p.Showing = [sc] { return sc->isVisible(); };
   return p;
 }
 
@@ -151,6 +152,7 @@ TScopeValuesLink::TScopeValuesLink(TMainWindow &main, const TValuesWindowParts &
   w.ConfigBtn->setText(LangText::AppQ(35254));
   link_.Setting = main.Setting;
   link_.Record = parts.Record;
+  link_.Showing = parts.Showing;
   link_.Block = parts.Block;
   link_.Window = window_.get();
   link_.Cursors = cursors_.get();

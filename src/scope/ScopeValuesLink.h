@@ -36,6 +36,8 @@ struct TValuesWindowParts {
   std::function<void(uint16_t key, uint8_t shift)> KeyDown;
   // The settings the samples shown are measured with; the live ones when not given.
   std::function<const TSettings &()> Record;
+  // The trace window is on screen (see TScopeCursorLink::Showing).
+  std::function<bool()> Showing;
 };
 
 class TScopeValuesLink : public IVoltmeterValuesWindow {

@@ -12,6 +12,7 @@
 #include <QTableWidget>
 #include <algorithm>
 
+#include "controls/ControlHelpers.h"
 #include "controls/OwnSpeedButton.h"
 #include "controls/ColorResolve.h"
 #include "controls/GdiDraw.h"
@@ -271,7 +272,7 @@ void TVoltmeterValuesWindow::ScrollToColumn0() {
 
 QFont TVoltmeterValuesWindow::ChannelQFont(int channel) const {
   const TValuesFont &vf = ChannelOptions[channel].Font;
-  QFont f(QString::fromStdString(vf.Name));
+  QFont f(ctl::FontFamilyInEffect(vf.Name, host_ ? host_->Texts().Language() : lEnglish));
   f.setPointSize(std::max(1, vf.Size));
   f.setBold(vf.Bold);
   f.setItalic(vf.Italic);
@@ -345,7 +346,10 @@ void TVoltmeterValuesWindow::closeEvent(QCloseEvent *e) {
 // ---- showing, activation ------------------------------------------------------------
 
 void TVoltmeterValuesWindow::FormShow() {
-  if (OnChannelChange) OnChannelChange(this);
+  if (ChosenChannel != ActiveChannel)
+    ShowChannel(ChosenChannel);
+  else if (OnChannelChange)
+    OnChannelChange(this);
   FillCaptions();
   FormResize();
 }
@@ -500,6 +504,12 @@ void TVoltmeterValuesWindow::RestoreGridGeometry(int c) {
 
 void TVoltmeterValuesWindow::MeasureChButtonClick(int channel) {
   if (channel < 1 || channel > 4) return;
+  ShowChannel(channel);
+  if (ActiveChannel == channel) ChosenChannel = static_cast<uint16_t>(channel);
+}
+
+void TVoltmeterValuesWindow::ShowChannel(int channel) {
+  if (channel < 1 || channel > 4) return;
   if (channel == ActiveChannel) {
     ChannelButtons[channel]->SetDown(true);
     AssignRows();
@@ -521,7 +531,7 @@ void TVoltmeterValuesWindow::MeasureChButtonClick(int channel) {
 
 uint16_t TVoltmeterValuesWindow::SetChannel(uint16_t Channel) {
   if (Channel == ActiveChannel || Channel < 1 || Channel > 4) return Channel;
-  MeasureChButtonClick(Channel);
+  ShowChannel(Channel);
   return Channel;
 }
 
@@ -601,6 +611,8 @@ void TVoltmeterValuesWindow::StringGridDrawCell(QPainter &p, int col, int row, c
 void TVoltmeterValuesWindow::SetInactiveChannels(int32_t Mask) {
   if (Mask == InactiveMask) return;
   InactiveMask = Mask;
+  // The chosen channel measured again: its readout comes back.
+  if (ChosenChannel != ActiveChannel && ((Mask >> (ChosenChannel - 1)) & 1) == 0) ShowChannel(ChosenChannel);
   for (int i = 1; i <= 4; ++i) ChannelButtons[i]->SetEnabled(((Mask >> (i - 1)) & 1) == 0);
   if (ChannelButtons[1]->Enabled() && ChannelButtons[2]->Enabled()) {
     PhasedifferenceMenuItem->setEnabled(true);

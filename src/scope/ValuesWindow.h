@@ -52,6 +52,10 @@ class TVoltmeterValuesWindow : public QWidget {
   // ---- members owners write and read
   int Tag = 0;
   uint16_t ActiveChannel = 1;
+  // The readout's channel as the user or a file chose it, which files keep;
+  // ActiveChannel is the one shown, which the owner holds to a measured
+  // channel. The readout goes back to the choice where it can.
+  uint16_t ChosenChannel = 1;
   bool AutoTracking = false;
   int32_t LeftSampleNr = 10, RightSampleNr = 190;
   Extended LeftVoltValue = 0, RightVoltValue = 0;
@@ -119,7 +123,11 @@ class TVoltmeterValuesWindow : public QWidget {
   // ---- handlers (callable from tests)
   void FormResize();
   void FormShow();
+  // A channel button or key: the user's choice where the owner keeps it.
   void MeasureChButtonClick(int channel);
+  // The font a channel's rows are shown in: the one chosen, or the
+  // language's own where the chosen one lacks its script.
+  QFont ChannelQFont(int channel) const;
   void ConfigBtnClick();
   void KeyPress(QChar key);
   void DisplayPopupMenuPopup();
@@ -171,7 +179,6 @@ class TVoltmeterValuesWindow : public QWidget {
   void ResizeAfterCommand();
   void ResizeIfPending();
   void ApplyItemMenuCommand(int item, bool stored);
-  QFont ChannelQFont(int channel) const;
   TValuesChannelOptions &Active() { return ChannelOptions[ActiveChannel]; }
   // Values-window rows of UpdateValues.
   void UpdateMeasureRows();
@@ -194,4 +201,6 @@ class TVoltmeterValuesWindow : public QWidget {
   // (the read's closing channel switch needs only the channel's own), a
   // layout pass is owed.
   bool captionsFilledInRead_ = false, resizePending_ = false;
+  // Shows the channel's readout; the owner may send it back to another.
+  void ShowChannel(int channel);
 };

@@ -342,14 +342,12 @@ void TVoltmeterValuesWindow::FillCaptions() {
   FillGridCaptions();
 }
 
-// What depends on the channel shown and its columns: the language's font for
-// every channel, the header row and the readout.
+// What depends on the channel shown and its columns: the header row and the
+// readout. The channels' fonts stay as chosen; ChannelQFont shows the
+// language's own where a chosen one lacks its script.
 void TVoltmeterValuesWindow::FillGridCaptions() {
   if (!host_) return;
   const IScopeTexts &t = host_->Texts();
-  const std::string family = GetLanguageFontName(t.Language());
-  if (!family.empty())
-    for (int c = 1; c <= 4; ++c) ChannelOptions[c].Font.Name = family;
   const TValuesChannelOptions &o = ChannelOptions[ActiveChannel];
   int col = 0;
   if (o.ShowName) SetCell(col++, 0, t.App(35365));

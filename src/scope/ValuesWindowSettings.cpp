@@ -117,7 +117,7 @@ bool FontInstalled(const std::string &name) {
 
 void TVoltmeterValuesWindow::WriteSettings(TIniFile &ini) const {
   const std::string common = SectionPrefix + "Common";
-  ini.WriteInteger(common, "Active channel", ActiveChannel);
+  ini.WriteInteger(common, "Active channel", ChosenChannel);
   ini.WriteBool(common, "Full window", FullWindow);
   ini.WriteInteger(common, "Left", x());
   ini.WriteInteger(common, "Top", y());
@@ -254,8 +254,10 @@ uint16_t TVoltmeterValuesWindow::ReadSettings(const TIniFile &ini) {
       SetColCount(ChannelOptions[1].ColCount);
     }
     // When the commands filled the language's texts, the switch fills only
-    // what depends on the channel.
-    MeasureChButtonClick(stored);
+    // what depends on the channel. The file's channel is the choice, whether
+    // or not the owner measures it now.
+    ShowChannel(stored);
+    ChosenChannel = static_cast<uint16_t>(stored);
   }
   captionsFilledInRead_ = false;
   AssignRows();

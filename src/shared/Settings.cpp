@@ -356,6 +356,12 @@ void TSettings::SetPreTrigValue(Extended v) {
   Finish(5, rdOff);
 }
 
+void TSettings::SetRecordFromStart(bool v) {
+  if (FRecordFromStart == v) return;
+  FRecordFromStart = v;
+  Finish(5, rdOff);
+}
+
 void TSettings::SplitRecord(int32_t pre) {
   FPreSamples = pre;
   FPostSamples = CheckedInt32(int64_t{FRecordLength} - pre);
@@ -369,6 +375,11 @@ void TSettings::DerivePreSamples() {
 }
 
 Extended TSettings::rPreTrigValue() const {
+  if (FRecordFromStart) return PreTrigValueOf(FPreTrigKind, 0, FRecordLength, FSampleFrequency);
+  return rPreTrigValueOfChoice();
+}
+
+Extended TSettings::rPreTrigValueOfChoice() const {
   const Extended exact = ExactPreSamples(FPreTrigKind, FPreTrigValue, FRecordLength, FSampleFrequency);
   if (std::isfinite(exact) && std::nearbyint(exact) == FPreSamples) return FPreTrigValue;
   return PreTrigValueOf(FPreTrigKind, FPreSamples, FRecordLength, FSampleFrequency);
@@ -605,14 +616,15 @@ void TSettings::CopyTo(TSettings &d) const {
   d.SetSampleFrequency(FSampleFrequency);
   d.SetTransSampleTime(FTransSampleTime);
   d.SetRecordLength(FRecordLength);
-  d.SetPostSamples(FPostSamples);
+  d.SetPostSamples(lPostSamples());
   d.SetHorOffset(FHorOffset);
   d.SetHorGain(FHorGain);
   d.SetSpectrumHorOffset(FSpectrumHorOffset);
   d.SetSpectrumHorGain(FSpectrumHorGain);
   d.SetSpectrumHorAxisType(FSpectrumHorAxisType);
-  d.SetPreTrigKind(FPreTrigKind);
-  d.SetPreTrigValue(FPreTrigValue);
+  // A copy describes a record: its split as in effect.
+  d.SetPreTrigKind(FRecordFromStart ? ptPercentage : FPreTrigKind);
+  d.SetPreTrigValue(FRecordFromStart ? 0 : FPreTrigValue);
   d.SetTriggerSource(FTriggerSource);
   d.SetTriggerKind(FTriggerKind);
 

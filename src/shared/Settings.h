@@ -228,9 +228,15 @@ class TSettings {
   void SetHorOffset(int32_t v);
   int32_t lRecordLength() const { return FRecordLength; }
   void SetRecordLength(int32_t v);
-  int32_t lPostSamples() const { return FPostSamples; }
+  // The split in effect; a record taken from its Start has no part before it.
+  int32_t lPostSamples() const { return FRecordFromStart ? FRecordLength : FPostSamples; }
   void SetPostSamples(int32_t v);
-  int32_t lPreSamples() const { return FPreSamples; }
+  int32_t lPreSamples() const { return FRecordFromStart ? 0 : FPreSamples; }
+  // The records are taken from their Start (the transient recorder holds the
+  // instrument): no pre-trigger part in effect, whatever is chosen. The choice
+  // stays, files keep it, and copies are made of the split in effect.
+  bool bRecordFromStart() const { return FRecordFromStart; }
+  void SetRecordFromStart(bool v);
   Extended rSampleFrequency() const { return FSampleFrequency; }
   void SetSampleFrequency(Extended v);
   Extended rTransSampleTime() const { return FTransSampleTime; }
@@ -252,6 +258,9 @@ class TSettings {
   // The value in effect: the chosen one while the record holds it, else the
   // record's end it reaches (always one with lPreSamples).
   Extended rPreTrigValue() const;
+  // The value the choice gives on this record, as files keep it (as
+  // rPreTrigValue without the record taken from its Start).
+  Extended rPreTrigValueOfChoice() const;
   // The value as chosen, perhaps beyond the record at hand.
   Extended rPreTrigChoice() const { return FPreTrigValue; }
   void SetPreTrigValue(Extended v);
@@ -439,8 +448,10 @@ class TSettings {
   Extended FHorGain = 0;
   int32_t FHorOffset = 0;
   int32_t FRecordLength = 0;
+  // The split of the record by the pre-trigger choice.
   int32_t FPostSamples = 0;
   int32_t FPreSamples = 0;
+  bool FRecordFromStart = false;
   Extended FSampleFrequency = 0;
   Extended FTransSampleTime = 0;
   Extended FSpectrumHorGain = 0;

@@ -141,7 +141,7 @@ void TSettings::WriteSections(TIniFile &ini) const {
   ini.WriteInteger(kHorizontal, "PostSamples", FPostSamples);
   ini.WriteFloat(kHorizontal, "SampleFrequency", FSampleFrequency);
   WriteWord(ini, kHorizontal, "PreTrigKind", kPreTrigWords, FPreTrigKind);
-  ini.WriteFloat(kHorizontal, "PreTrigValue", rPreTrigValue());
+  ini.WriteFloat(kHorizontal, "PreTrigValue", rPreTrigValueOfChoice());
 
   if (FTriggerSource <= tsUnknown) ini.WriteString(kTrigger, "Source", TrigSourceNames[FTriggerSource]);
   if (FTriggerKind <= tkGlitch) ini.WriteString(kTrigger, "Kind", TrigKindNames[FTriggerKind]);

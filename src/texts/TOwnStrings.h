@@ -86,13 +86,16 @@ struct TOwnStrings {
   ShortString<255> PrintFoundLost;  // 8620
   ShortString<140> PrintCancelling;  // 8876
   ShortString<255> PrintFoundAsk;  // 9017
+  ShortString<255> UnsavedRecordQuestion;  // 9273
+  ShortString<40> DiscardRecord;  // 9529
+  ShortString<60> LeaveFileUnopened;  // 9570
 };
 #pragma pack(pop)
 
-inline constexpr std::size_t kOwnStringsSize = 9273;
-inline constexpr std::size_t kOwnStringsFieldCount = 78;
+inline constexpr std::size_t kOwnStringsSize = 9631;
+inline constexpr std::size_t kOwnStringsFieldCount = 81;
 
-static_assert(sizeof(TOwnStrings) == 9273);
+static_assert(sizeof(TOwnStrings) == 9631);
 static_assert(alignof(TOwnStrings) == 1);
 static_assert(offsetof(TOwnStrings, NoWaveformLoaded) == 0);
 static_assert(offsetof(TOwnStrings, PrintServiceNoAnswer) == 41);
@@ -172,9 +175,12 @@ static_assert(offsetof(TOwnStrings, PrintEndCancelling) == 8459);
 static_assert(offsetof(TOwnStrings, PrintFoundLost) == 8620);
 static_assert(offsetof(TOwnStrings, PrintCancelling) == 8876);
 static_assert(offsetof(TOwnStrings, PrintFoundAsk) == 9017);
+static_assert(offsetof(TOwnStrings, UnsavedRecordQuestion) == 9273);
+static_assert(offsetof(TOwnStrings, DiscardRecord) == 9529);
+static_assert(offsetof(TOwnStrings, LeaveFileUnopened) == 9570);
 
 // Every field in order of offset.
-inline constexpr TextFieldInfo kOwnStringsFields[78] = {
+inline constexpr TextFieldInfo kOwnStringsFields[81] = {
     {0, 40, "NoWaveformLoaded"},
     {41, 200, "PrintServiceNoAnswer"},
     {242, 230, "PrintQueueConfirm"},
@@ -253,4 +259,7 @@ inline constexpr TextFieldInfo kOwnStringsFields[78] = {
     {8620, 255, "PrintFoundLost"},
     {8876, 140, "PrintCancelling"},
     {9017, 255, "PrintFoundAsk"},
+    {9273, 255, "UnsavedRecordQuestion"},
+    {9529, 40, "DiscardRecord"},
+    {9570, 60, "LeaveFileUnopened"},
 };

@@ -10,6 +10,7 @@
 #include <QContextMenuEvent>
 #include <QDialog>
 #include <QDir>
+#include <QFontDatabase>
 #include <QMouseEvent>
 #include <QLabel>
 #include <QPushButton>
@@ -50,6 +51,7 @@
 #include "recorder/TransDraw.h"
 #include "app/AppAutoDisk.h"
 #include "app/AppFileHost.h"
+#include "app/OutsideMessages.h"
 #include "files/ui/AutoDiskDlg.h"
 #include "shared/IniFile.h"
 #include "shared/Rtl.h"
@@ -1777,6 +1779,97 @@ TEST_F(HeldRecordTest, ThePreTriggerPointComesBackWholeFromTheRecorder) {
     EXPECT_EQ(s.lPreSamples(), pre);
     EXPECT_EQ(s.lPostSamples(), 2000 - pre);
     EXPECT_EQ(axisOfNextRecord(), axis);
+  }
+}
+
+// The recorder takes a record from its Start, whatever brought its settings:
+// its button, a settings file of another pre-trigger sent with the window
+// closed or open or read from its File menu, a data set of such a record read
+// into it, a key or a menu. Each leaves the pre-trigger at 0 % with the whole
+// record after it, and the next recording's first row is stamped at or
+// after its Start; the scope gets back its own pre-trigger or the file's.
+TEST_F(HeldRecordTest, ARecordingIsStampedFromItsStartWhateverBroughtTheRecordersSettings) {
+  ASSERT_NO_FATAL_FAILURE(StartProgram());
+  TSettings &s = *main->Setting;
+  TMenuContext &ctx = main->Hosts->Menus->Context();
+  // A settings file and a data set of half a record before the trigger; the
+  // scope's own point is a quarter.
+  constexpr int32_t kFileLength = 300;
+  const TFileRecord set = WriteSet("half.dat", false, 400, 1e4, {0, 2, 2}, ptPercentage, 50);
+  ASSERT_EQ(set.pre, 200);
+  s.HoldNotification();
+  s.SetRecordLength(kFileLength);
+  s.SetPreTrigKind(ptPercentage);
+  s.SetPreTrigValue(50);
+  s.SetTransSampleTime(0.01L);
+  s.ReleaseNotification();
+  s.dtActiveDevice = dtTrans;
+  const std::string file = progDir.filePath("half.SET").toStdString();
+  ASSERT_TRUE(main->Hosts->Files->SaveSettingsFile(file));
+  auto openScope = [&] {
+    if (!main->ScopeButton->isChecked()) Press(main->ScopeButton, true, &TMainWindow::ScopeButtonClick);
+    Activate(realScope.get());
+    s.HoldNotification();
+    s.SetRecordLength(1000);
+    s.SetPreTrigKind(ptPercentage);
+    s.SetPreTrigValue(25);
+    s.ReleaseNotification();
+  };
+  auto openRecorder = [&] { Press(main->TransButton, true, &TMainWindow::TransButtonClick); };
+  auto send = [&] {
+    ASSERT_EQ(main->HandleOutsideMessage({ocOpenFile, file}), "OK");
+    ASSERT_TRUE(WaitFor([&] { return s.lRecordLength() == kFileLength; }));
+  };
+  auto fileMenu = [&](int item, const std::string &name) {
+    main->ChooseFile = [name](auto &&...) { return name; };
+    MenuClick(ctx, ctx.Menus.MainMenu(mwTrans).At({0, item}));
+    main->ChooseFile = nullptr;
+    QCoreApplication::processEvents();
+  };
+  const struct {
+    const char *path;
+    std::function<void()> act;
+    double scopeAfter;  // the scope's pre-trigger once the recorder closes
+  } paths[] = {
+      {"its button", openRecorder, 25},
+      {"a settings file sent, the recorder closed", send, 50},
+      {"a settings file sent, the recorder open", [&] { openRecorder(), send(); }, 50},
+      {"a settings file from its File menu", [&] { openRecorder(), fileMenu(1, file); }, 50},
+      {"a data set read from its File menu", [&] { openRecorder(), fileMenu(6, set.name); }, 50},
+      {"a key", [&] { openRecorder(), realTrans->FormKeyDown(VK_F11, 0); }, 25},
+      {"a menu", [&] { openRecorder(), MenuClick(ctx, ctx.Menus.MainMenu(mwTrans).At({6, 1, 2})); }, 25},
+  };
+  for (const auto &p : paths) {
+    SCOPED_TRACE(p.path);
+    openScope();
+    p.act();
+    ASSERT_TRUE(realTrans->isVisible());
+    EXPECT_EQ(double(s.rPreTrigValue()), 0);
+    EXPECT_EQ(s.lPreSamples(), 0);
+    EXPECT_EQ(s.lPostSamples(), s.lRecordLength());
+
+    s.HoldNotification();
+    s.SetMeasureMode(mCh12);
+    s.SetTransSampleTime(0.01L);
+    s.SetRecordLength(64);
+    s.ReleaseNotification();
+    const TDateTime before = Now();
+    clock.SetAutoStep(300000);
+    realTrans->StartButtonClick();
+    ASSERT_TRUE(WaitFor([this] { return !main->TransRecording; }));
+    clock.SetAutoStep(2000);
+    const TSettings &m = *main->MeasurementSetting;
+    ASSERT_TRUE(realTrans->HoldsRecord());
+    EXPECT_GE(realTrans->StartTime, before);
+    EXPECT_EQ(m.MeasureMoment, realTrans->StartTime);
+    EXPECT_EQ(m.lPreSamples(), 0);
+    const TDateTime firstRow = m.MeasureMoment - m.lPreSamples() * m.rTransSampleTime() / 86400;
+    EXPECT_GE(firstRow, realTrans->StartTime) << (realTrans->StartTime - firstRow) * 86400 << " s early";
+
+    Press(main->TransButton, false, &TMainWindow::TransButtonClick);
+    if (!main->ScopeButton->isChecked()) Press(main->ScopeButton, true, &TMainWindow::ScopeButtonClick);
+    Activate(realScope.get());
+    EXPECT_EQ(double(s.rPreTrigValue()), p.scopeAfter);
   }
 }
 
@@ -3673,5 +3766,144 @@ TEST_F(HeldRecordTest, AZoomBoxFramesTheValuesItsRowsShowedInEveryView) {
       }
       expectFramed(std::string("spectrum ") + (axis == atLin ? "V " : "dB ") + v.name, d, ends, before1, before2);
     }
+  }
+}
+
+// A hidden window stores nothing into the user's choices. Each trace window
+// gets its cursors, its readout's channel and its readout's font chosen
+// (channel 2, cursors at 200 and 800, another face), then stays hidden while
+// another window holds a 10-sample set of these settings read twice, writes a set and a
+// settings file, measures with the hidden window's cursors on and runs in
+// Japanese for a while. Its cursors are where they were chosen, and the
+// settings file written and one read in Japanese over channel 1 alone and
+// written again keep the readout's channel and font as chosen.
+TEST_F(HeldRecordTest, AHiddenWindowKeepsTheUsersCursorsReadoutChannelAndFontWhateverWritesTheFiles) {
+  ASSERT_TRUE(QFile::copy(QString::fromStdString(BinDir()) + "/lexi081.dll", progDir.filePath("lexi081.dll")));
+  ASSERT_NO_FATAL_FAILURE(StartProgram());
+  TSettings &s = *main->Setting;
+  TMenuContext &ctx = main->Hosts->Menus->Context();
+  const std::string face = "DejaVu Serif";
+  ASSERT_TRUE(QFontDatabase::families().contains(QString::fromStdString(face)));
+  TVoltmeterValuesWindow &scopeValues = *static_cast<TScopeValuesLink *>(realScope->ValuesWindow())->Window();
+  TVoltmeterValuesWindow &transValues = *static_cast<TScopeValuesLink *>(realTrans->ValuesWindow())->Window();
+  TSpectrumValuesWindow &spectrumValues = *realSpectrum->SpectrumValuesWindow();
+  struct TWindow {
+    const char *name;
+    TCursorBlock block;
+    const char *sections;  // the readout's sections begin so
+    QToolButton *button;
+    void (TMainWindow::*click)();
+    std::function<void(TCursor2Type)> cursors;
+    std::function<void(int)> readoutChannel;  // as the user clicks it
+    std::function<void()> chooseFace;         // channel 2's
+    std::function<QString()> faceShown;       // channel 2's rows are shown in
+    int otherKind;                         // the window that works meanwhile
+  };
+  const TWindow windows[] = {
+      {"scope", cbScope, "SCOPE CURSOR READOUT ", main->ScopeButton, &TMainWindow::ScopeButtonClick,
+       [&](TCursor2Type t) { s.SetScopeCursorType(t); },
+       [&](int ch) { scopeValues.MeasureChButtonClick(ch); }, [&] { scopeValues.ChannelOptions[2].Font.Name = face; },
+       [&] { return scopeValues.ChannelQFont(2).family(); },
+       3},
+      {"recorder", cbTrans, "TRANS CURSOR READOUT ", main->TransButton, &TMainWindow::TransButtonClick,
+       [&](TCursor2Type t) { s.SetTransCursorType(t); },
+       [&](int ch) { transValues.MeasureChButtonClick(ch); }, [&] { transValues.ChannelOptions[2].Font.Name = face; },
+       [&] { return transValues.ChannelQFont(2).family(); },
+       1},
+      {"spectrum", cbSpectrum, "SPECTRUM CURSOR READOUT ", main->SpectrumButton, &TMainWindow::SpectrumButtonClick,
+       [&](TCursor2Type t) { s.SetSpectrumCursorType(t); },
+       [&](int ch) { spectrumValues.ChannelButtons[size_t(ch)]->click(); },
+       [&] { spectrumValues.State.Channels[2].FontName = face; },
+       [&] { return spectrumValues.ChannelFont(2).family(); },
+       1},
+  };
+  // The readout's channel and channel 2's face as a settings file holds them.
+  auto readout = [](const std::string &file, const char *sections) {
+    const TIniFile ini(file);
+    return ini.ReadString(sections + std::string("Common"), "Active channel", "") + " " +
+           ini.ReadString(sections + std::string("Channel 2"), "Font name", "");
+  };
+  auto places = [&](TCursorBlock b) {
+    std::vector<int32_t> p;
+    for (int ch = 1; ch <= 2; ++ch) p.insert(p.end(), {s.CursorBlocks[b][ch].LeftSampleNr, s.CursorBlocks[b][ch].RightSampleNr});
+    return p;
+  };
+  auto close = [&](QToolButton *b, void (TMainWindow::*click)()) {
+    if (b->isChecked()) Press(b, false, click);
+  };
+  for (const TWindow &w : windows) {
+    SCOPED_TRACE(w.name);
+    close(main->TransButton, &TMainWindow::TransButtonClick);
+    for (const TWindow &o : windows) close(o.button, o.click);
+    Press(w.button, true, w.click);
+    s.SetMeasureMode(mCh12);
+    s.SetAcquisitionMode(amHold);
+    s.SetRecordLength(1000);
+    for (int ch = 1; ch <= 2; ++ch) s.CursorBlocks[w.block][ch] = {200, 800, 0.1L, -0.1L};
+    w.cursors(ctLargeCursors);
+    QCoreApplication::processEvents();
+    w.readoutChannel(2);
+    w.chooseFace();
+    const std::vector<int32_t> chosen = places(w.block);
+    ASSERT_EQ(chosen, (std::vector<int32_t>{200, 800, 200, 800}));
+    const std::string chosenFile = progDir.filePath("chosen.SET").toStdString();
+    ASSERT_TRUE(main->Hosts->Files->SaveSettingsFile(chosenFile));
+    ASSERT_EQ(readout(chosenFile, w.sections), "2 " + face);
+    // A set of 10 samples, its settings those chosen.
+    const std::string ten = WriteSet("ten.dat", false, 10, 1e4, {0, 2, 2}, ptPercentage, 0).name;
+
+    // Hidden: the other window works.
+    close(w.button, w.click);
+    if (w.otherKind == 3) {
+      Press(main->TransButton, true, &TMainWindow::TransButtonClick);
+    } else {
+      Press(main->ScopeButton, true, &TMainWindow::ScopeButtonClick);
+      Activate(realScope.get());
+    }
+    const TMenuWindow other = w.otherKind == 3 ? mwTrans : mwScope;
+    auto fileItem = [&](int item, const std::string &name) {
+      main->ChooseFile = [name](auto &&...) { return name; };
+      MenuClick(ctx, ctx.Menus.MainMenu(other).At({0, item}));
+      main->ChooseFile = nullptr;
+      QCoreApplication::processEvents();
+    };
+    fileItem(6, ten);
+    fileItem(6, ten);
+    fileItem(5, progDir.filePath("saved.dat").toStdString());
+    fileItem(0, progDir.filePath("menu.SET").toStdString());
+    w.cursors(ctLargeCursors);
+    if (w.otherKind == 3) {
+      s.SetTransSampleTime(0.01L);
+      s.SetRecordLength(16);
+      clock.SetAutoStep(300000);
+      realTrans->StartButtonClick();
+      ASSERT_TRUE(WaitFor([this] { return !main->TransRecording; }));
+      clock.SetAutoStep(2000);
+    } else {
+      s.SetAcquisitionMode(amContinuous);
+      EXPECT_GE(Pump(2), 2);
+      s.SetAcquisitionMode(amHold);
+    }
+    // Its script missing, the face chosen gives way to the language's own.
+    ASSERT_TRUE(main->ChangeLanguage(lJapanese));
+    EXPECT_EQ(w.faceShown().toStdString(), GetLanguageFontName(lJapanese));
+    ASSERT_TRUE(main->ChangeLanguage(lEnglish));
+    EXPECT_EQ(w.faceShown().toStdString(), face);
+    EXPECT_EQ(places(w.block), chosen);
+    const std::string after = progDir.filePath("after.SET").toStdString();
+    ASSERT_TRUE(main->Hosts->Files->SaveSettingsFile(after));
+    EXPECT_EQ(readout(after, w.sections), "2 " + face);
+    EXPECT_EQ(readout(progDir.filePath("menu.SET").toStdString(), w.sections), "2 " + face);
+
+    // The file read in Japanese, over channel 1 alone read out, gives back
+    // what it holds.
+    ASSERT_TRUE(main->ChangeLanguage(lJapanese));
+    s.SetMeasureMode(mCh1);
+    w.readoutChannel(1);
+    ASSERT_TRUE(main->DataFiles->LoadSettingsFile(chosenFile));
+    const std::string again = progDir.filePath("again.SET").toStdString();
+    ASSERT_TRUE(main->Hosts->Files->SaveSettingsFile(again));
+    EXPECT_EQ(readout(again, w.sections), "2 " + face);
+    ASSERT_TRUE(main->ChangeLanguage(lEnglish));
   }
 }

@@ -430,7 +430,8 @@ TEST_F(WholeProgramTest, ASettingsFileBringsBackItsCursorPlaces) {
 
 // The stepping keys of the scope and the recorder take the record out of what
 // the pre-trigger choice fits and back: the choice is in effect again, the
-// split of the record by its samples, whatever was in effect between.
+// split of the record by its samples, whatever was in effect between. The
+// recorder keeps the choice too, while its records start at their Start.
 TEST_F(WholeProgramTest, ThePreTriggerChoiceComesBackAfterTheStepKeys) {
   AddLanguageFile();
   MakeProgramWindows();
@@ -446,7 +447,7 @@ TEST_F(WholeProgramTest, ThePreTriggerChoiceComesBackAfterTheStepKeys) {
   } rows[] = {
       {"scope: a time at a higher rate", false, ptTime, 0.001L, VK_F4, VK_F3, 6, 100},
       {"scope: samples on a shorter record", false, ptSamples, 500, VK_F11, VK_F12, 2, 500},
-      {"recorder: samples on a shorter record", true, ptSamples, 500, VK_F11, VK_F12, 2, 500},
+      {"recorder: samples on a shorter record", true, ptSamples, 500, VK_F11, VK_F12, 2, 0},
   };
   for (const auto &r : rows) {
     SCOPED_TRACE(r.name);
@@ -472,12 +473,13 @@ TEST_F(WholeProgramTest, ThePreTriggerChoiceComesBackAfterTheStepKeys) {
     s.SetPreTrigValue(r.value);
     s.ReleaseNotification();
     for (int i = 0; i < r.outSteps; ++i) press(r.out);
-    ASSERT_EQ(s.lPreSamples(), s.lRecordLength()) << "the choice must lie beyond the record";
+    ASSERT_EQ(s.lPreSamples(), r.recorder ? 0 : s.lRecordLength()) << "the choice must lie beyond the record";
     for (int i = 0; i < 10 && (s.lRecordLength() != 2000 || s.rSampleFrequency() != 1e5L); ++i) press(r.back);
     ASSERT_EQ(s.lRecordLength(), 2000);
     ASSERT_EQ(s.rSampleFrequency(), 1e5L);
     EXPECT_EQ(s.ptPreTrigKind(), r.kind);
-    EXPECT_EQ(s.rPreTrigValue(), r.value);
+    EXPECT_EQ(s.rPreTrigChoice(), r.value);
+    EXPECT_EQ(s.rPreTrigValue(), r.recorder ? 0 : r.value);
     EXPECT_EQ(s.lPreSamples(), r.pre);
     EXPECT_EQ(s.lPostSamples(), 2000 - r.pre);
     if (r.recorder) {

@@ -35,6 +35,11 @@
 #include "TestWork.h"
 #include "program_fixture.h"
 #include "shared/IniFile.h"
+#include "app/LangText.h"
+#include "modal_steps.h"
+#include "texts/TAppStrings.h"
+#include "texts/TOwnStrings.h"
+#include <QPushButton>
 
 namespace {
 
@@ -1482,4 +1487,131 @@ TEST(ProgramLock, NeverGivesWayToTheLockItHolds) {
   EXPECT_TRUE(lock.Held());
   TProgramLock second;
   EXPECT_EQ(second.Take(), TProgramLock::plHeldByOther);
+}
+
+// A recording no file holds is never thrown away unasked: a settings file
+// from outside that would close the recorder (one for the scope, or
+// "QUIT.SET") asks first, in the program's language, once the recording it
+// came during has ended, whichever way it came (another program's "--send
+// open", a second start's file, forwarded lines, the opener as the command
+// line calls it). Left unopened, nothing changes and the recording stays;
+// discarded, the file opens; saved, the recording is written and then the
+// file opens. A recording written before is not asked about.
+TEST_F(WholeProgramTest, AFileFromOutsideAsksBeforeItClosesARecordingNotSaved) {
+  RuntimeDir runtime;
+  AddLanguageFile();
+  MakeProgramWindows();
+  TProgramLock lock;
+  ASSERT_EQ(lock.Take(), TProgramLock::plTaken);
+  TOutsideMessageServer server;
+  server.OnMessage = [this](const TOutsideMessage &m) { return main->HandleOutsideMessage(m); };
+  ASSERT_TRUE(server.ListenAsLockHolder(lock));
+  TSettings &s = *main->Setting;
+  TKV520 &hw = *main->Hardware;
+  QTemporaryDir dir;
+  const std::string scopeSet = dir.path().toStdString() + "/scope.SET", quit = dir.path().toStdString() + "/QUIT.SET";
+  constexpr int32_t kFileLength = 5000, kRecording = 64;
+  s.SetRecordLength(kFileLength);
+  s.dtActiveDevice = dtScope;
+  ASSERT_TRUE(main->Hosts->Files->SaveSettingsFile(scopeSet));
+  std::ofstream(quit) << "[Common]\r\n";
+  // A recording of the recorder; `during` runs once it has taken some samples.
+  auto record = [&](const std::function<void()> &during) {
+    if (main->ScopeButton->isChecked()) {
+      main->ScopeButton->setChecked(false);
+      main->ScopeButtonClick();
+    }
+    if (!main->TransButton->isChecked()) {
+      main->TransButton->setChecked(true);
+      main->TransButtonClick();
+    }
+    s.HoldNotification();
+    s.SetMeasureMode(mCh12);
+    s.SetTransSampleTime(0.002L);
+    s.SetRecordLength(kRecording);
+    s.ReleaseNotification();
+    TStepper step("a recording", [&] {
+      if (!main->TransRecording || hw.lTransientCount < 8) return false;
+      if (during) during();
+      return true;
+    });
+    realTrans->StartButtonClick();
+    ASSERT_TRUE(WaitFor([&] { return !main->TransRecording; }));
+  };
+  const struct {
+    const char *path;
+    std::string file;
+    std::function<void()> send;
+    bool duringRecording;
+  } paths[] = {
+      {"--send open", scopeSet, [&] { EXPECT_EQ(RunClient({"--send", "open", QString::fromStdString(scopeSet)}).code, 0); }, false},
+      {"a second start's file", scopeSet, [&] { EXPECT_EQ(RunClient({QString::fromStdString(scopeSet)}).code, 0); }, false},
+      {"sent during the recording", scopeSet, [&] { EXPECT_EQ(main->HandleOutsideMessage({ocOpenFile, scopeSet}), "OK"); }, true},
+      {"forwarded lines", scopeSet, [&] { EXPECT_EQ(main->HandleOutsideMessage({ocOpenLines, scopeSet + "\nsecond"}), "OK"); }, false},
+      {"the command line's opener", scopeSet, [&] { main->DataFiles->OpenParameterFile(scopeSet); }, false},
+      {"QUIT.SET", quit, [&] { EXPECT_EQ(main->HandleOutsideMessage({ocOpenFile, quit}), "OK"); }, false},
+  };
+  const QString question = LangText::OwnQ(&TOwnStrings::UnsavedRecordQuestion)
+                               .arg(QStringLiteral("%1"), LangText::AppQ(offsetof(TAppStrings, TransientRecorder)));
+  ASSERT_TRUE(question.contains("%1"));
+  int saves = 0;
+  for (const auto &p : paths)
+    for (const std::string answer : {"LeaveFileUnopened", "SaveRecord", "DiscardRecord"}) {
+      // The program's end is left to its own tests.
+      if (p.file == quit && answer != "LeaveFileUnopened") continue;
+      SCOPED_TRACE(std::string(p.path) + ", " + answer);
+      const std::string saved = dir.path().toStdString() + "/saved" + std::to_string(++saves) + ".DAT";
+      main->ChooseFile = [saved](auto &&...) { return saved; };
+      // The question as it comes, and the recording it asks about.
+      QString asked;
+      bool whileRecording = false, unsaved = false;
+      std::vector<uint16_t> samples;
+      TStepper reply("the question", [&] {
+        auto *box = qobject_cast<QMessageBox *>(QApplication::activeModalWidget());
+        if (!box || box->objectName() != "UnsavedRecordQuestion") return false;
+        asked = box->text();
+        whileRecording = main->TransRecording;
+        unsaved = realTrans->HoldsUnsavedRecord();
+        samples.assign(hw.pSamples[1], hw.pSamples[1] + main->MeasurementSetting->lRecordLength());
+        Later(box->findChild<QPushButton *>(QString::fromStdString(answer)));
+        return true;
+      });
+      ASSERT_NO_FATAL_FAILURE(record(p.duringRecording ? p.send : std::function<void()>()));
+      if (!p.duringRecording) p.send();
+      ASSERT_TRUE(WaitFor([&] { return !asked.isEmpty(); }));
+      EXPECT_EQ(asked, question.arg(QString::fromStdString(p.file)));
+      EXPECT_FALSE(whileRecording);
+      EXPECT_TRUE(unsaved);
+      EXPECT_EQ(samples.size(), size_t(kRecording));
+      ASSERT_TRUE(WaitFor([&] { return QApplication::activeModalWidget() == nullptr; }));
+      QCoreApplication::processEvents();
+      if (answer == "LeaveFileUnopened") {
+        EXPECT_TRUE(realTrans->isVisible());
+        EXPECT_TRUE(realTrans->HoldsUnsavedRecord());
+        EXPECT_TRUE(std::equal(samples.begin(), samples.end(), hw.pSamples[1]));
+        EXPECT_EQ(s.lRecordLength(), kRecording);
+        EXPECT_FALSE(main->EndPending());
+        continue;
+      }
+      ASSERT_TRUE(WaitFor([&] { return main->ScopeButton->isChecked() && s.lRecordLength() == kFileLength; }));
+      EXPECT_FALSE(realTrans->isVisible());
+      if (answer == "SaveRecord") {
+        ASSERT_TRUE(QFileInfo::exists(QString::fromStdString(saved)));
+        TSettings written;
+        written.LoadFromFile(saved.substr(0, saved.size() - 3) + "GEG", 15);
+        EXPECT_EQ(written.lRecordLength(), kRecording);
+      } else {
+        EXPECT_FALSE(QFileInfo::exists(QString::fromStdString(saved)));
+      }
+    }
+
+  // Written by the user first: the file opens without a question.
+  ASSERT_NO_FATAL_FAILURE(record({}));
+  main->ChooseFile = [&](auto &&...) { return dir.path().toStdString() + "/own.DAT"; };
+  realTrans->SaveWavButtonClick();
+  ASSERT_FALSE(realTrans->HoldsUnsavedRecord());
+  ModalAnswerer boxes;
+  EXPECT_EQ(main->HandleOutsideMessage({ocOpenFile, scopeSet}), "OK");
+  ASSERT_TRUE(WaitFor([&] { return main->ScopeButton->isChecked() && s.lRecordLength() == kFileLength; }));
+  EXPECT_TRUE(boxes.seen.empty());
 }

@@ -145,6 +145,8 @@ class OutsideWaitTest : public WholeProgramTest, public testing::WithParamInterf
   } seen;
   // Run by the first marker, before anything sent: the state the wait left.
   std::function<void()> atWaitEnd;
+  // Answers a question the messages bring once the wait has ended.
+  std::unique_ptr<TStepper> answerer;
 
   // Sends the three messages with markers of the test queued in front of and
   // between them, then three that come after "QUIT.SET" was taken.
@@ -463,9 +465,24 @@ std::vector<TWaitCase> OutsideWaitTest::Cases() {
                      std::clamp<int32_t>(t.main->Hardware->lTransientCount, 1, kOwnLength));
            EXPECT_EQ(t.main->MeasurementSetting->MeasureMoment, t.realTrans->StartTime);
          };
+         // The settings file would close the recorder: its user keeps the
+         // recording by saving it first.
+         const std::string kept = t.files.path().toStdString() + "/kept.DAT";
+         t.main->ChooseFile = [kept](auto &&...) { return kept; };
+         t.answerer = std::make_unique<TStepper>("the unsaved-recording question", [&t] {
+           auto *box = qobject_cast<QMessageBox *>(QApplication::activeModalWidget());
+           if (!box || box->objectName() != "UnsavedRecordQuestion") return false;
+           Later(box->findChild<QPushButton *>("SaveRecord"));
+           return true;
+         });
          t.Record(false, {});
        },
-       {}},
+       [](T &t) {
+         t.answerer.reset();
+         const auto saved = GegOf(t.files.path().toStdString() + "/kept.DAT");
+         EXPECT_GE(saved->lRecordLength(), 1);
+         EXPECT_LE(saved->lRecordLength(), kOwnLength);
+       }},
       {"RecordingWithAutomaticSaving",
        [](T &t) { t.Record(true, t.files.path() + QStringLiteral("/auto")); },
        [](T &t) {

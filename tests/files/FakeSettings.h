@@ -40,6 +40,12 @@ class TFakeSettings : public IFileSettings {
     copy.Load(file, mask);
     return copy.d;
   }
+  TDataSetDescription Peek(const TIniFile &ini, int mask) const override {
+    TFakeSettings copy = *this;
+    copy.log = nullptr;
+    copy.Load(ini.FileName(), mask);
+    return copy.d;
+  }
   bool SaveToFile(const std::string &file) override {
     Log("SaveToFile");
     std::remove(file.c_str());
@@ -134,6 +140,10 @@ class TFakeSettings : public IFileSettings {
   void SetSensitivity(int c, Extended v) override { d.Channels.at(size_t(c)).Sensitivity = v; }
   void SetSampleFrequency(Extended f) override { d.rSampleFrequency = f; }
   void SetTrigTimeOut(Extended s) override { d.rTrigTimeOut = s; }
+  void SetPreTrigger(TPreTrigKind k, Extended v) override {
+    d.ptPreTrigKind = k;
+    d.rPreTrigValue = v;
+  }
   void SetNoCursors() override { Log("SetNoCursors"); }
   void MarkAllAreasChanged() override { Log("MarkAllAreasChanged"); }
   void SetAutoDiskTarget(bool recorder, const std::string &prefix, const std::string &dir) override {

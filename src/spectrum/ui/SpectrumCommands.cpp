@@ -317,6 +317,9 @@ void TSpectrum::DisplayCursorsChange() {
 }
 
 void TSpectrum::StoreCursorSettings() {
+  // A hidden window's cursors stand for whatever record the settings name:
+  // they are no choice of the user's.
+  if (!isVisible()) return;
   const int a = CursorChannel;
   if (a < 1 || a > 4) return;
   TCursorSetting &cs = main_->Setting->CursorBlocks[cbSpectrum][a];

@@ -17,6 +17,7 @@
 
 #include "app/LangText.h"
 #include "controls/ColorResolve.h"
+#include "controls/ControlHelpers.h"
 #include "controls/GdiDraw.h"
 #include "shared/Global.h"
 #include "shared/Settings.h"
@@ -370,7 +371,7 @@ void TSpectrumValuesWindow::ReadSections(const TIniFile &ini) {
 
 QFont TSpectrumValuesWindow::ChannelFont(int channel) const {
   const TSpectrumValuesChannel &c = State.Channels[static_cast<size_t>(std::clamp(channel, 1, 4))];
-  QFont f(QString::fromStdString(c.FontName));
+  QFont f(ctl::FontFamilyInEffect(c.FontName, LangText::Language()));
   f.setPointSize(std::clamp(c.FontSize, 1, 72));
   const TFontStyleFlags style = ParseFontStyle(c.FontStyle);
   f.setBold(style.Bold);
