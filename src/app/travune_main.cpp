@@ -1,7 +1,6 @@
 // The program body: splash screen, the forms in their order, the message loop.
 #include <QApplication>
 #include <QPainter>
-#include <QPrinter>
 #include <QCoreApplication>
 #include <QFileInfo>
 #include <QElapsedTimer>
@@ -30,6 +29,7 @@
 #include "app/AppCalibration.h"
 #include "app/HardwarePage.h"
 #include "driver/ui/CalibrationDialog.h"
+#include "files/print/PrintService.h"
 #include "generator/FunctionGenerator.h"
 #include "generator/SweepSetDlg.h"
 #include "recorder/Trans.h"
@@ -161,10 +161,8 @@ int OneProgramPerUser(int argc, char *argv[], TProgramLock &lock) {
   return 1;
 }
 
-}  // namespace
-
-int main(int argc, char *argv[]) {
-  if (argc >= 2 && std::string(argv[1]) == "--send") return SendMode(argc, argv);
+// The program itself, from its lock to its windows gone.
+int Program(int argc, char *argv[]) {
   QElapsedTimer sinceStart;
   sinceStart.start();
   // Before any window or box: a second start never gets as far.
@@ -273,4 +271,14 @@ int main(int argc, char *argv[]) {
   delete scope;
   delete main;
   return rc;
+}
+
+}  // namespace
+
+int main(int argc, char *argv[]) {
+  if (argc >= 2 && std::string(argv[1]) == "--send") return SendMode(argc, argv);
+  // Whatever the print service still holds of the program's requests is
+  // abandoned here, and the process ends without pulling a library from
+  // under a worker still waiting in it.
+  PrintService::EndProcess(Program(argc, argv));
 }

@@ -17,7 +17,6 @@
 #include <QMenu>
 #include <QMenuBar>
 #include <QMouseEvent>
-#include <QPrinter>
 #include <QProcess>
 #include <QPushButton>
 #include <QCheckBox>
@@ -77,14 +76,11 @@ class PrintingTest : public MainWindowTest {
     main->Hardcopy = hardcopy.get();
     main->ShowError = [this](const QString &e) { errors << e; };
     main->show();
-    // The printer object is made off the GUI thread.
-    ASSERT_TRUE(WaitFor([this] { return hardcopy->Printer() != nullptr; }));
     ASSERT_TRUE(WaitFor([this] { return Logged("started") || main->Terminated; }));
     ASSERT_FALSE(main->Terminated);
     // A printer that writes a PDF file, and a spooler and port that are free at once.
     pdf = progDir.path() + QStringLiteral("/page.pdf");
-    hardcopy->Printer()->setOutputFormat(QPrinter::PdfFormat);
-    hardcopy->Printer()->setOutputFileName(pdf);
+    hardcopy->Setup()->File = pdf;
     hardcopy->PrinterNames = [] { return QStringList{QStringLiteral("Test printer")}; };
     serviceJobs = main->SpoolerJobs;
     serviceCancel = main->CancelSpoolerJobs;
@@ -117,9 +113,8 @@ class PrintingTest : public MainWindowTest {
   // Prints go to a queue of the private print service, as the program asks
   // it: its list, the queue's details, its jobs.
   void UseQueue(const QString &queue) {
-    hardcopy->Printer()->setOutputFileName(QString());
-    hardcopy->Printer()->setOutputFormat(QPrinter::NativeFormat);
-    hardcopy->Printer()->setPrinterName(queue);
+    hardcopy->Setup()->File.clear();
+    hardcopy->Setup()->Queue = queue.toStdString();
     hardcopy->PrinterNames = nullptr;
     main->SpoolerJobs = serviceJobs;
     main->CancelSpoolerJobs = serviceCancel;
@@ -149,7 +144,7 @@ TEST_F(PrintingTest, EachWindowsPrintJobNamesTheWindow) {
                {4, "Quorel Spectrum analyzer Hardcopy"}};
   for (const auto &c : cases) {
     ASSERT_TRUE(hardcopy->MakeHardcopy(c.kind, false)) << c.kind;
-    EXPECT_EQ(hardcopy->Printer()->docName().toStdString(), c.name);
+    EXPECT_EQ(hardcopy->Setup()->DocName.toStdString(), c.name);
     EXPECT_TRUE(Printed()) << c.kind;
     QFile::remove(pdf);
   }
@@ -160,9 +155,9 @@ TEST_F(PrintingTest, EachWindowsPrintJobNamesTheWindow) {
 // the top margin down to the bottom margin (it filled the whole sheet).
 TEST_F(PrintingTest, ThePreviewPlacesThePageAsOnPaper) {
   StartProgram();
-  QPrinter &pr = *hardcopy->Printer();
-  pr.setPageMargins(QMarginsF(20, 25, 20, 30), QPageLayout::Millimeter);
-  QPageLayout sheet = pr.pageLayout();
+  TPrintSetup &pr = *hardcopy->Setup();
+  pr.Layout = QPageLayout(pr.Layout.pageSize(), pr.Layout.orientation(), QMarginsF(20, 25, 20, 30), QPageLayout::Millimeter);
+  QPageLayout sheet = pr.Layout;
   sheet.setOrientation(QPageLayout::Landscape);
   const QRectF full = sheet.fullRect(QPageLayout::Millimeter), paint = sheet.paintRect(QPageLayout::Millimeter);
   QImage img(int(std::lround(full.width() * 4)), int(std::lround(full.height() * 4)), QImage::Format_RGB32);
@@ -248,7 +243,7 @@ TEST_F(PrintingTest, TheColourChoiceIsTheJobsColourMode) {
   StartProgram();
   for (const bool colour : {true, false}) {
     SCOPED_TRACE(colour ? "colour" : "grey");
-    hardcopy->Printer()->setColorMode(colour ? QPrinter::GrayScale : QPrinter::Color);  // the queue's default
+    hardcopy->Setup()->Colour = !colour;  // the last print's
     main->asApplicationSetting->SetColorHardcopy(colour);
     QFile::remove(pdf);
     bool ticked = !colour;
@@ -263,7 +258,7 @@ TEST_F(PrintingTest, TheColourChoiceIsTheJobsColourMode) {
     }
     EXPECT_EQ(ticked, colour);
     ASSERT_TRUE(Printed());
-    EXPECT_EQ(hardcopy->Printer()->colorMode(), colour ? QPrinter::Color : QPrinter::GrayScale);
+    EXPECT_EQ(hardcopy->Setup()->Colour, colour);
     // The page as it came out: coloured ink or none.
     const QString base = pdf + QStringLiteral(".colour");
     QProcess::execute(QStringLiteral("pdftoppm"), {QStringLiteral("-q"), QStringLiteral("-r"), QStringLiteral("40"),
@@ -520,7 +515,7 @@ TEST_F(PrintingTest, ThdPrintOutWaitsForThePortAndPrintsTheShownMoment) {
 TEST_F(PrintingTest, FailedPrintSaysSoAndPrintersAreAskedEachTime) {
   StartProgram();
   // A printer that refuses the page: begin fails.
-  hardcopy->Printer()->setOutputFileName(progDir.path() + QStringLiteral("/missing/folder/page.pdf"));
+  hardcopy->Setup()->File = progDir.path() + QStringLiteral("/missing/folder/page.pdf");
   TStepper s("a refused page", [&] {
     if (QApplication::activeModalWidget() == &Dlg()) {
       Later(Dlg().PrintBtn);
@@ -598,8 +593,7 @@ TEST_F(PrintAskTest, EveryWayToPrintAsksForAPrinterThen) {
   MakeProgramWindows();
   QStringList printers;  // none when the program started, nor now
   hardcopy->PrinterNames = [&printers] { return printers; };
-  hardcopy->Printer()->setOutputFormat(QPrinter::PdfFormat);
-  hardcopy->Printer()->setOutputFileName(progDir.path() + QStringLiteral("/page.pdf"));
+  hardcopy->Setup()->File = progDir.path() + QStringLiteral("/page.pdf");
   QStringList errors;
   main->ShowError = [&errors](const QString &e) { errors << e; };
   TTHDDlg thd(realSpectrum->Engine(), *main->Setting, main->Hardware->nChannels, realSpectrum.get());
