@@ -22,10 +22,16 @@
 #include <QCheckBox>
 #include <QWindow>
 #include <signal.h>
+#include <sys/stat.h>
+
+#include <filesystem>
+#include <iostream>
+#include <map>
 
 #include "app/AppHardcopy.h"
 #include "app/OutsideMessages.h"
 #include "app/QueuedPrint.h"
+#include "app/ShownFaults.h"
 #include "app/LangText.h"
 #include "app/TextInfoDlg.h"
 #include "controls/CommentMemoComponent.h"
@@ -34,6 +40,7 @@
 #include "controls/SampleCommentMemo.h"
 #include "files/print/HardcopyPage.h"
 #include "files/print/HardcopyView.h"
+#include "files/print/LogPrintJob.h"
 #include "files/print/PrintService.h"
 #include "files/print/ThdPrintout.h"
 #include "files/ui/HardcopyDlg.h"
@@ -44,6 +51,7 @@
 #include "spectrum/ui/Spectrum.h"
 #include "spectrum/ui/THDDlg.h"
 #include "voltmeter/VoltMeter.h"
+#include "FullDisk.h"
 #include "PrivateCups.h"
 #include "modal_steps.h"
 
@@ -537,6 +545,112 @@ TEST_F(PrintingTest, FailedPrintSaysSoAndPrintersAreAskedEachTime) {
     });
     main->PrintHardcopy(1);
     EXPECT_EQ(main->PrinterPresent, present);
+  }
+}
+
+// A print into a file is the whole document or nothing new at its name: on a
+// disk that fills up, past a file-size limit, or at a name held by a link, a
+// folder or a FIFO, what stood there stays as it was (an earlier print byte
+// for byte, the link and its file, the folder, the FIFO), no part of the new
+// one is left beside it, and the user is told why: the hard copy at once, a
+// page of the voltmeter's log in a box that does not wait.
+TEST_F(PrintingTest, APrintIntoAFileIsWholeOrNothingAndSaysWhy) {
+  StartProgram();
+  QStringList told;
+  hardcopy->TellWithoutWaiting = [&told](const QString &t) { told << t; };
+  const QString own = LangText::OwnQ(&TOwnStrings::FileIsLink), odd = LangText::OwnQ(&TOwnStrings::NotRegularFile);
+  struct TCase {
+    const char *name;
+    // Puts what stands at the name; the disk's constraint while printing.
+    std::function<void(const std::string &dir, const std::string &file)> plant;
+    std::function<TConstraint(const std::string &dir)> constrain;
+    QString why;  // what the user is told, besides the file's name
+  };
+  const TCase cases[] = {
+      {"a disk that fills up", {}, [](const std::string &dir) { return FillDisk(dir, 4); }, QString::fromLocal8Bit(std::strerror(ENOSPC))},
+      {"a file-size limit", {}, [](const std::string &dir) { return LimitFileSize(dir, 4); }, QString::fromLocal8Bit(std::strerror(EFBIG))},
+      {"a link", [](const std::string &dir, const std::string &file) {
+         std::ofstream(dir + "/elsewhere.pdf") << "the user's own file";
+         std::filesystem::remove(file);
+         std::filesystem::create_symlink(dir + "/elsewhere.pdf", file);
+       }, {}, own.left(own.indexOf(QLatin1Char('%')))},
+      {"a folder", [](const std::string &, const std::string &file) {
+         std::filesystem::remove(file);
+         std::filesystem::create_directory(file);
+       }, {}, odd.left(odd.indexOf(QLatin1Char('%')))},
+      {"a FIFO", [](const std::string &, const std::string &file) {
+         std::filesystem::remove(file);
+         ::mkfifo(file.c_str(), 0600);
+       }, {}, odd.left(odd.indexOf(QLatin1Char('%')))},
+  };
+  // A file's bytes, short enough to read in a failure.
+  auto Summary = [](const std::string &bytes) {
+    return std::to_string(bytes.size()) + " bytes, " + (bytes.rfind("%PDF-", 0) == 0 ? "a PDF " : "") +
+           (bytes.size() >= 6 && bytes.find("%%EOF", bytes.size() - 8) != std::string::npos ? "whole, " : "") + "hash " +
+           std::to_string(std::hash<std::string>()(bytes));
+  };
+  // What stands in the folder, each entry with its kind and bytes.
+  auto state = [&Summary](const std::string &dir) {
+    std::map<std::string, std::string> s;
+    for (const auto &e : std::filesystem::directory_iterator(dir)) {
+      const auto st = std::filesystem::symlink_status(e.path());
+      const std::string name = e.path().filename().string();
+      if (name == "filler") continue;
+      s[name] = std::filesystem::is_symlink(st)     ? "link to " + std::filesystem::read_symlink(e.path()).string()
+                : std::filesystem::is_directory(st) ? std::string("folder")
+                : std::filesystem::is_fifo(st)      ? std::string("FIFO")
+                                                    : Summary(ReadWholeFile(e.path().string()));
+    }
+    return s;
+  };
+  for (const TCase &c : cases) {
+    for (const bool log : {false, true}) {
+      SCOPED_TRACE(std::string(c.name) + (log ? ", a page of the voltmeter's log" : ", the hard copy"));
+      TScratchDir scratch;
+      const std::string dir = scratch.Path() + "/disk";
+      std::filesystem::create_directory(dir);
+      std::unique_ptr<TSmallDisk> disk;
+      if (std::string(c.name) == "a disk that fills up") {
+        disk = std::make_unique<TSmallDisk>(dir, 16384);
+        if (!disk->Error().empty()) {
+          std::cout << "skipped: " << disk->Error() << "\n";
+          continue;
+        }
+      }
+      const std::string file = dir + "/page.pdf";
+      hardcopy->Setup()->File = QString::fromStdString(file);
+      // An earlier print of the same page, whole.
+      ASSERT_TRUE(hardcopy->MakeHardcopy(1, false)) << errors.join('|').toStdString();
+      const std::string earlier = ReadWholeFile(file);
+      ASSERT_EQ(earlier.rfind("%PDF-", 0), 0u);
+      ASSERT_NE(earlier.find("%%EOF", earlier.size() - 8), std::string::npos);
+      ASSERT_GT(earlier.size(), 4096u * 2);
+      if (c.plant) c.plant(dir, file);
+      const auto before = state(dir);
+      errors.clear();
+      told.clear();
+      {
+        TConstraint limit = c.constrain ? c.constrain(dir) : TConstraint();
+        if (!log) {
+          EXPECT_FALSE(hardcopy->MakeHardcopy(1, false));
+        } else {
+          TLogPrintJob job([this](const QString &t) { return hardcopy->NewDocument(t); },
+                           [this](std::unique_ptr<TPrintDocument> d) { hardcopy->SendDocument(std::move(d)); });
+          // A name the gate refuses is refused before the page is begun.
+          if (job.Begin(QStringLiteral("Voltmeter log, page 1"), QStringLiteral("Liberation Mono"))) {
+            for (int line = 0; line < 40; ++line) job.Text(0, line * job.lh, QStringLiteral("14-12-2026  1.2345  %1").arg(line));
+            job.End();
+          } else {
+            told << ShownQ(job.FileFault(), file);
+          }
+        }
+      }
+      EXPECT_EQ(state(dir), before) << "what stood at the name changed, or a part of the new file was left";
+      const QStringList said = log ? told : errors;
+      ASSERT_EQ(said.size(), 1) << said.join('|').toStdString();
+      EXPECT_TRUE(said[0].contains(c.why)) << said[0].toStdString();
+      if (!log) EXPECT_TRUE(said[0].contains(QString::fromStdString(file))) << said[0].toStdString();
+    }
   }
 }
 
