@@ -20,6 +20,9 @@
 #include <QProcess>
 #include <QPushButton>
 #include <QCheckBox>
+#include <QComboBox>
+#include <QLabel>
+#include <QRadioButton>
 #include <QWindow>
 #include <signal.h>
 #include <sys/stat.h>
@@ -1155,6 +1158,163 @@ TEST_F(PrintingTest, TheGuiAnswersWhileTheServiceIsStoppedAtEachKindOfRequest) {
   EXPECT_TRUE(dialogShown) << errors.join('|').toStdString();
   EXPECT_TRUE(main->PrinterPresent);
   EXPECT_TRUE(MeasuresAgain());
+}
+
+// The print service is stopped (SIGSTOP) in each step of the print dialog
+// and its printer set-up: as the dialog asks for the printers and for the
+// queue's details, as Setup asks for the printers, and inside the set-up when
+// another queue is chosen. Throughout, the program's windows go on (a timer
+// of the test fires; the window in front takes a click) and the user is
+// told that the service does not answer. Once it answers again, the set-up
+// takes the other queue and the next print dialog shows it.
+TEST_F(PrintingTest, TheGuiAnswersWhileTheServiceIsStoppedInEachPrintDialogAndSetUpStep) {
+  TPrivateCups cups;
+  if (const std::string why = TPrivateCups::CannotRunHere(); !why.empty()) GTEST_SKIP() << why;
+  ASSERT_EQ(cups.Start(), "");
+  const QString queue = QStringLiteral("TravunePort"), other = QStringLiteral("TravuneOther");
+  ASSERT_TRUE(cups.AddQueue(queue));
+  ASSERT_TRUE(cups.AddQueue(other));
+  StartProgram();
+  UseQueue(queue);
+  using PrintService::TRequestKind;
+  const QString silent = QStringLiteral("does not answer");
+  // A click as the window system delivers it, on the window in front: true
+  // when the button took it (its checked state turned).
+  auto clickTaken = [](QAbstractButton *b) {
+    const bool before = b->isChecked();
+    QWidget *top = b->window();
+    // A box's own square, at its left: its line may reach far past its text.
+    const QPoint at = qobject_cast<QPushButton *>(b) ? b->rect().center() : QPoint(b->height() / 2, b->height() / 2);
+    const QPointF local = b->mapTo(top, at), global = b->mapToGlobal(at);
+    QMouseEvent press(QEvent::MouseButtonPress, local, global, Qt::LeftButton, Qt::LeftButton, {});
+    QMouseEvent release(QEvent::MouseButtonRelease, local, global, Qt::LeftButton, Qt::NoButton, {});
+    QCoreApplication::sendEvent(top->windowHandle(), &press);
+    QCoreApplication::sendEvent(top->windowHandle(), &release);
+    return b->isChecked() != before;
+  };
+  // The button of the window in front that a click can turn: a box or a
+  // choice of the modal dialog, else one of the test's own window.
+  QPushButton probe(QStringLiteral("probe"));
+  probe.setCheckable(true);
+  probe.show();
+  auto frontButton = [&probe]() -> QAbstractButton * {
+    QWidget *front = QApplication::activeModalWidget();
+    if (!front) return &probe;
+    for (QAbstractButton *b : front->findChildren<QAbstractButton *>())
+      if (b->isCheckable() && b->isVisible() && b->isEnabled() && !b->autoExclusive()) return b;
+    // A choice among several turns only to the one not chosen.
+    for (QAbstractButton *b : front->findChildren<QAbstractButton *>())
+      if (b->isCheckable() && b->isVisible() && b->isEnabled() && !b->isChecked()) return b;
+    return nullptr;
+  };
+  // What the window in front says about the service, besides the boxes.
+  auto saidInFront = [&] {
+    QStringList s = errors;
+    if (QWidget *front = QApplication::activeModalWidget())
+      for (QLabel *l : front->findChildren<QLabel *>())
+        if (l->isVisible()) s << l->text();
+    return s.join(' ');
+  };
+  // The set-up's list of queues, and the entry of a queue in it.
+  auto queueList = [&]() -> QComboBox * {
+    QWidget *front = QApplication::activeModalWidget();
+    if (!front || front == &Dlg()) return nullptr;
+    for (QComboBox *b : front->findChildren<QComboBox *>())
+      for (int i = 0; i < b->count(); ++i)
+        if (b->itemText(i).contains(other)) return b;
+    return nullptr;
+  };
+  auto entryOf = [](QComboBox *b, const QString &name) {
+    for (int i = 0; i < b->count(); ++i)
+      if (b->itemText(i).startsWith(name + QLatin1Char(' '))) return i;
+    return -1;
+  };
+  const struct {
+    const char *name;
+    TRequestKind kind;
+    int nth;     // stopped at the nth request of its kind in the case
+    bool setUp;  // the step lies inside the printer set-up
+  } cases[] = {{"the print dialog's printer list", PrintService::rkList, 1, false},
+               {"the print dialog's queue details", PrintService::rkDetails, 1, false},
+               {"Setup's printer list", PrintService::rkList, 2, true},
+               {"a queue chosen in the set-up", PrintService::rkDetails, 2, true}};
+  for (const auto &c : cases) {
+    SCOPED_TRACE(c.name);
+    errors.clear();
+    bool stopped = false, resumed = false, setUpClicked = false, setUpShown = false, chosen = false, chosenAgain = false,
+         told = false, cancelled = false;
+    int asked = 0, ticks = 0, clicksTaken = 0;
+    PrintService::OnRequest = [&](TRequestKind k) {
+      if (k == c.kind && ++asked == c.nth && !stopped) {
+        stopped = true;
+        cups.Signal(SIGSTOP);
+      }
+    };
+    QTimer beat;
+    QObject::connect(&beat, &QTimer::timeout, [&] {
+      if (!stopped || resumed) return;
+      ++ticks;
+      told = told || saidInFront().contains(silent);
+      if (QAbstractButton *b = frontButton()) clicksTaken += clickTaken(b);
+    });
+    beat.start(20);
+    {
+      TStepper s(std::string("the service stopped at ") + c.name, [&] {
+        QWidget *m = QApplication::activeModalWidget();
+        if (stopped && !resumed && told && ticks >= 2) {
+          resumed = true;
+          cups.Signal(SIGCONT);
+        }
+        if (m == &Dlg()) {
+          // The set-up once; then, nothing asked any more, Cancel.
+          if (c.setUp && !setUpClicked) {
+            setUpClicked = true;
+            Later(Dlg().SetupPrnBtn);
+          } else if (!cancelled && PrintService::Outstanding() == 0 && (!c.setUp || resumed)) {
+            cancelled = true;
+            Later(Dlg().CancelBtn);
+          }
+          return false;
+        }
+        QComboBox *list = queueList();
+        if (!list) return false;
+        setUpShown = true;
+        if (!chosen) {
+          chosen = true;
+          list->setCurrentIndex(entryOf(list, other));
+        } else if (resumed && !chosenAgain) {
+          // Asked again once the service answers: the queue comes, OK takes it.
+          chosenAgain = true;
+          list->setCurrentIndex(entryOf(list, queue));
+          list->setCurrentIndex(entryOf(list, other));
+        } else if (chosenAgain) {
+          for (QPushButton *b : m->findChildren<QPushButton *>())
+            if (b->isDefault() && b->isEnabled()) {
+              Later(b);
+              return false;
+            }
+        }
+        return false;
+      }, std::chrono::seconds(90));
+      main->PrintHardcopy(1);
+    }
+    told = told || saidInFront().contains(silent);
+    PrintService::OnRequest = nullptr;
+    if (!resumed) cups.Signal(SIGCONT);
+    EXPECT_TRUE(stopped);
+    EXPECT_TRUE(told) << "the user was not told that the service does not answer: " << errors.join('|').toStdString();
+    EXPECT_GE(ticks, 2) << "the test's timer did not fire while the service was stopped";
+    EXPECT_GE(clicksTaken, 1) << "the window in front took no click while the service was stopped";
+    EXPECT_FALSE(errors.join(' ').contains(LangText::OwnQ(&TOwnStrings::PrinterNoneInstalled))) << errors.join('|').toStdString();
+    EXPECT_EQ(setUpShown, c.nth == 2 && c.kind == PrintService::rkDetails);
+    // The other queue, taken once the service answered again.
+    EXPECT_EQ(chosenAgain, c.setUp && c.kind == PrintService::rkDetails);
+    if (chosenAgain) {
+      EXPECT_EQ(hardcopy->Setup()->Queue, other.toStdString());
+      EXPECT_TRUE(Dlg().PrinterLabel->text().startsWith(other + QLatin1Char(' '))) << Dlg().PrinterLabel->text().toStdString();
+    }
+    UseQueue(queue);
+  }
 }
 
 // The print service is killed before it recorded our job and started again:
