@@ -299,6 +299,7 @@ bool TAppHardcopy::PrinterReady() {
   // No queue chosen yet, or one that went away: the service's default queue
   // (else its first) takes its place. A file printed to stays.
   if (!setup_.ToFile() && !listed(setup_.Queue)) setup_.Queue = listed(list.Default) ? list.Default : list.Printers.front().Name;
+  setup_.Colour = main_.asApplicationSetting->bColorHardcopy();
   return AskDetails();
 }
 
@@ -547,8 +548,6 @@ bool TAppHardcopy::MakeHardcopy(int kind, bool preview) {
     return true;
   }
   setup_.Layout.setOrientation(QPageLayout::Landscape);
-  // The dialog's colour choice, not the queue's default, decides the job.
-  setup_.Colour = main_.asApplicationSetting->bColorHardcopy();
   // Printed from the preview: the page it showed (kept until drawn). From
   // the dialog: the page of now, the moment the dialog was confirmed.
   const std::unique_ptr<THardcopySnapshot> shown = printPreviewPage_ ? std::move(previewPage_) : nullptr;
@@ -565,6 +564,8 @@ bool TAppHardcopy::MakeHardcopy(int kind, bool preview) {
 
 bool TAppHardcopy::Print(const QString &title, const std::function<void(QPainter &, TPrintDocument &)> &draw) {
   ourJobs_.clear();
+  // The print dialog's colour choice, not the queue's default, decides the job.
+  setup_.Colour = main_.asApplicationSetting->bColorHardcopy();
   std::unique_ptr<TPrintDocument> doc = NewDocument(title);
   if (!doc) {
     PrintFailed(QString(), LangText::OwnQ(&TOwnStrings::PrintServiceSilent));
@@ -697,7 +698,6 @@ void TAppHardcopy::PrintThd(const TThdPrintout &thd, QWidget *near) {
     PlaceDialogNearControl(dlg_, info);
     info->show();
   }
-  setup_.Colour = m.asApplicationSetting->bColorHardcopy();
   m.SpoolerBusy = true;
   const bool printed = Print(thd.Title, [&thd, info](QPainter &p, TPrintDocument &doc) {
     DrawThdPrintout(doc.Device(), p, thd, [info](int page) {

@@ -1161,9 +1161,9 @@ TEST_F(PrintingTest, TheGuiAnswersWhileTheServiceIsStoppedAtEachKindOfRequest) {
 }
 
 // The print service is stopped (SIGSTOP) in each step of the print dialog
-// and its printer set-up: as the dialog asks for the printers and for the
-// queue's details, as Setup asks for the printers, and inside the set-up when
-// another queue is chosen. Throughout, the program's windows go on (a timer
+// (the hard copy's and the voltmeter's text print's) and its printer set-up:
+// as the dialog asks for the printers and for the queue's details, as Setup
+// asks for the printers, and inside the set-up when another queue is chosen. Throughout, the program's windows go on (a timer
 // of the test fires; the window in front takes a click) and the user is
 // told that the service does not answer. Once it answers again, the set-up
 // takes the other queue and the next print dialog shows it.
@@ -1234,10 +1234,13 @@ TEST_F(PrintingTest, TheGuiAnswersWhileTheServiceIsStoppedInEachPrintDialogAndSe
     TRequestKind kind;
     int nth;     // stopped at the nth request of its kind in the case
     bool setUp;  // the step lies inside the printer set-up
-  } cases[] = {{"the print dialog's printer list", PrintService::rkList, 1, false},
-               {"the print dialog's queue details", PrintService::rkDetails, 1, false},
-               {"Setup's printer list", PrintService::rkList, 2, true},
-               {"a queue chosen in the set-up", PrintService::rkDetails, 2, true}};
+    bool text;   // the voltmeter's print of text, else the hard copy
+  } cases[] = {{"the print dialog's printer list", PrintService::rkList, 1, false, false},
+               {"the print dialog's queue details", PrintService::rkDetails, 1, false, false},
+               {"Setup's printer list", PrintService::rkList, 2, true, false},
+               {"a queue chosen in the set-up", PrintService::rkDetails, 2, true, false},
+               {"the text print dialog's printer list", PrintService::rkList, 1, false, true},
+               {"a queue chosen in the text print's set-up", PrintService::rkDetails, 2, true, true}};
   for (const auto &c : cases) {
     SCOPED_TRACE(c.name);
     errors.clear();
@@ -1296,7 +1299,14 @@ TEST_F(PrintingTest, TheGuiAnswersWhileTheServiceIsStoppedInEachPrintDialogAndSe
         }
         return false;
       }, std::chrono::seconds(90));
-      main->PrintHardcopy(1);
+      if (c.text) {
+        hardcopy->DeviceKind = 2;
+        hardcopy->ReportMode = true;
+        hardcopy->Execute();
+        hardcopy->ReportMode = false;
+      } else {
+        main->PrintHardcopy(1);
+      }
     }
     told = told || saidInFront().contains(silent);
     PrintService::OnRequest = nullptr;
