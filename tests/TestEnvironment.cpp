@@ -42,7 +42,8 @@ std::string &CallersRuntime() {
 bool Kept(const std::string &name) {
   for (const char *k : {"TRAVUNE_TEST_TIME_SCALE", "TRAVUNE_KILLS", "TRAVUNE_SET_KILLS", "TRAVUNE_KILL_SEED", "TRAVUNE_KILL_SEND",
                         "TRAVUNE_TEST_CPU_SECONDS", "TRAVUNE_TEST_CPU_REPORT",
-                        "TRAVUNE_LOG_KILLS", "TRAVUNE_LOG_KILL_DRIVER", "TRAVUNE_PRINT_KILL_DRIVER"})
+                        "TRAVUNE_LOG_KILLS", "TRAVUNE_LOG_KILL_DRIVER", "TRAVUNE_PRINT_KILL_DRIVER", "TRAVUNE_END_RUNS",
+                        "TRAVUNE_END_DRIVER"})
     if (name == k) return true;
   return false;
 }

@@ -1,16 +1,16 @@
 // One hard-copy page of 2 channels and 4 references at 132,001 samples:
-// into a 600-dpi A4 PDF page and into the large export bitmap.
+// into a 600-dpi A4 PDF file and into the large export bitmap.
 #include <benchmark/benchmark.h>
 
 #include <QApplication>
 #include <QDir>
 #include <QImage>
 #include <QPainter>
-#include <QPrinter>
 #include <cmath>
 
 #include "files/HardcopyFixture.h"
 #include "files/print/HardcopyPage.h"
+#include "files/print/PrintDocument.h"
 
 namespace {
 
@@ -38,17 +38,19 @@ void BM_HardcopyPdfA4At600dpi(benchmark::State &state) {
   TBenchPage page;
   const QString file = QDir::tempPath() + QStringLiteral("/travune-bench-page.pdf");
   for (auto _ : state) {
-    QPrinter pr(QPrinter::HighResolution);
-    pr.setOutputFormat(QPrinter::PdfFormat);
-    pr.setOutputFileName(file);
-    pr.setResolution(600);
-    pr.setPageSize(QPageSize(QPageSize::A4));
-    pr.setPageOrientation(QPageLayout::Landscape);
-    QPainter p(&pr);
-    const QRect r = pr.pageLayout().paintRectPixels(600);
+    // As a print into a file: painted in memory, then written through the file gate.
+    TPrintSetup setup;
+    setup.File = file;
+    setup.Resolution = 600;
+    setup.Layout.setPageSize(QPageSize(QPageSize::A4));
+    setup.Layout.setOrientation(QPageLayout::Landscape);
+    TPrintDocument doc(setup, QStringLiteral("bench"));
+    QPainter p(&doc.Device());
+    const QRect r = doc.PaintRect();
     THardcopyLayout l = PrinterLayout(r.width(), r.height(), 600, 600);
     DrawHardcopy(p, l, page.v);
     p.end();
+    doc.FinishFile();
   }
   QFile::remove(file);
 }

@@ -7,9 +7,9 @@
 #include <QLabel>
 #include <QMessageBox>
 #include <QPageLayout>
+#include <QFileInfo>
+#include <QPagedPaintDevice>
 #include <QPainter>
-#include <QPrintEngine>
-#include <QPrinter>
 #include <QPushButton>
 #include <QTableWidget>
 #include <cmath>
@@ -35,6 +35,7 @@
 #include "files/print/ThdPrintout.h"
 #include "files/ui/HardcopyDlg.h"
 #include "files/ui/PreviewForm.h"
+#include "files/ui/PrintSetupDlg.h"
 #include "files/ui/SaveImageDlg.h"
 #include "shared/AppSet.h"
 #include "shared/Global.h"
@@ -139,28 +140,10 @@ QString JobName(int kind) {
          LangText::AppQ(3175);
 }
 
-// The print dialog's colour choice for a job. Qt's print-service engine
-// sends no colour mode of its own, so the queue's default would decide: the
-// choice goes with the job's options as "print-color-mode" too.
-void SetJobColourMode(QPrinter &pr, bool colour) {
-  pr.setColorMode(colour ? QPrinter::Color : QPrinter::GrayScale);
-  QPrintEngine *engine = pr.printEngine();
-  if (!engine || pr.outputFormat() != QPrinter::NativeFormat) return;
-  // Qt's key for the job's print-service options (name, value, name, ...).
-  constexpr auto kJobOptions = QPrintEngine::PrintEnginePropertyKey(0xfe00);
-  QStringList options = engine->property(kJobOptions).toStringList();
-  const QString mode = QString::fromLatin1(colour ? "color" : "monochrome");
-  qsizetype at = 0;
-  while (at + 1 < options.size() && options[at] != QLatin1String("print-color-mode")) at += 2;
-  if (at + 1 < options.size()) options[at + 1] = mode;
-  else options << QStringLiteral("print-color-mode") << mode;
-  engine->setProperty(kJobOptions, options);
-}
-
 }  // namespace
 
 TAppHardcopy::TAppHardcopy(TMainWindow &main) : main_(main) {
-  dlg_ = new THardcopyDlg(nullptr, &main);
+  dlg_ = new THardcopyDlg(&setup_, &main);
   // A window of the dialog's own, so that its buttons work while the dialog is modal.
   preview_ = new TPreviewForm(dlg_);
   auto &app = *main_.asApplicationSetting;
@@ -232,7 +215,7 @@ TAppHardcopy::TAppHardcopy(TMainWindow &main) : main_(main) {
     const THardcopyView v = previewPage_ ? PreviewView(*previewPage_) : BuildView(previewKind_);
     // The sheet as it comes out: the page lands inside the printer's margins
     // (the preview drew it over the whole sheet, unlike the paper).
-    QPageLayout sheet = printer_ ? printer_->pageLayout() : QPageLayout();
+    QPageLayout sheet = setup_.Layout;
     sheet.setOrientation(QPageLayout::Landscape);
     const QRectF full = sheet.fullRect(QPageLayout::Point), paint = sheet.paintRect(QPageLayout::Point);
     QRect area(QPoint(0, 0), size);
@@ -250,22 +233,7 @@ TAppHardcopy::TAppHardcopy(TMainWindow &main) : main_(main) {
     printPreviewPage_ = true;
     dlg_->PrintButtonClick();
   };
-  // The system's printer setup asks the print service itself, on the GUI
-  // thread: it opens only while the service answers.
-  dlg_->BeforeSetup = [this] {
-    const auto list = main_.AskPrintService<TPrinterList>(PrintService::rkList, [](const std::atomic<bool> &) { return ListPrinters(); });
-    if (list && list->Answered) return true;
-    TellCannotPrint(LangText::OwnQ(&TOwnStrings::PrintServiceSilent));
-    return false;
-  };
-  dlg_->AfterSetup = [this] { AskDetails(); };
-  // Making the printer object asks the print service (its default queue and
-  // that queue's driver): off the GUI thread, taken once it is there.
-  PrintService::Ask<std::shared_ptr<QPrinter>>(
-      PrintService::rkDetails, &guard_, [](const std::atomic<bool> &) { return std::make_shared<QPrinter>(QPrinter::HighResolution); },
-      [this](std::optional<std::shared_ptr<QPrinter>> made) {
-        if (made && *made && !printer_) SetPrinter(*made);
-      });
+  dlg_->RunSetup = [this] { RunSetup(); };
   main_.SpoolerJobs = [this] {
     if (main_.WaitGivenUp()) return -1;
     const std::vector<TOwnJob> jobs = ourJobs_;
@@ -282,28 +250,11 @@ TAppHardcopy::TAppHardcopy(TMainWindow &main) : main_(main) {
   };
 }
 
-void TAppHardcopy::SetPrinter(std::shared_ptr<QPrinter> printer) {
-  printer_ = std::move(printer);
-  dlg_->SetPrinter(printer_.get());
-}
-
 void TAppHardcopy::TellCannotPrint(const QString &reason) { Tell(LangText::AppQ(3901) + QStringLiteral(": ") + reason); }
 
-bool TAppHardcopy::MakePrinter(const std::string &queue) {
-  const QString name = QString::fromStdString(queue);
-  const auto made = main_.AskPrintService<std::shared_ptr<QPrinter>>(PrintService::rkDetails, [name](const std::atomic<bool> &) {
-    auto p = std::make_shared<QPrinter>(QPrinter::HighResolution);
-    if (!name.isEmpty() && p->printerName() != name) p->setPrinterName(name);
-    return p;
-  });
-  if (!made || !*made) return false;
-  SetPrinter(*made);
-  return true;
-}
-
 bool TAppHardcopy::AskDetails() {
-  if (!printer_ || printer_->outputFormat() != QPrinter::NativeFormat) return true;
-  const std::string name = printer_->printerName().toStdString();
+  if (setup_.ToFile() || setup_.Queue.empty()) return true;
+  const std::string name = setup_.Queue;
   const auto d = main_.AskPrintService<TPrinterDetailsAnswer>(PrintService::rkDetails, [name](const std::atomic<bool> &) { return PrinterDetails(name); });
   if (!d || !d->Answered) {
     TellCannotPrint(LangText::OwnQ(&TOwnStrings::PrintServiceSilent));
@@ -313,19 +264,26 @@ bool TAppHardcopy::AskDetails() {
     TellCannotPrint(LangText::OwnQ(&TOwnStrings::PrintServiceSays).arg(QString::fromStdString(d->Refused)));
     return false;
   }
+  ApplyDetails(setup_, d->Details, dlg_->Details.Name != name);
   dlg_->Details = d->Details;
   return true;
 }
 
-bool TAppHardcopy::PrinterReady() {
-  const QString silent = LangText::OwnQ(&TOwnStrings::PrintServiceSilent);
+// The printers there are, as the service lists them now (or the test's).
+static TPrinterList AskPrinters(TMainWindow &main, const std::function<QStringList()> &fake) {
   TPrinterList list;
-  if (PrinterNames) {
+  if (fake) {
     list.Answered = true;
-    for (const QString &n : PrinterNames()) list.Printers.push_back({n.toStdString(), {}, true, 0});
-  } else if (auto asked = main_.AskPrintService<TPrinterList>(PrintService::rkList, [](const std::atomic<bool> &) { return ListPrinters(); })) {
+    for (const QString &n : fake()) list.Printers.push_back(QueueNamed(n.toStdString()));
+  } else if (auto asked = main.AskPrintService<TPrinterList>(PrintService::rkList, [](const std::atomic<bool> &) { return ListPrinters(); })) {
     list = std::move(*asked);
   }
+  return list;
+}
+
+bool TAppHardcopy::PrinterReady() {
+  const QString silent = LangText::OwnQ(&TOwnStrings::PrintServiceSilent);
+  const TPrinterList list = AskPrinters(main_, PrinterNames);
   // A service that does not answer has not said that there is no printer.
   main_.PrinterPresent = list.Ok() && !list.Printers.empty();
   if (!main_.PrinterPresent) {
@@ -334,19 +292,75 @@ bool TAppHardcopy::PrinterReady() {
                                             : LangText::OwnQ(&TOwnStrings::PrinterNoneInstalled));
     return false;
   }
+  listed_ = list.Printers;
   auto listed = [&list](const std::string &name) {
     return std::any_of(list.Printers.begin(), list.Printers.end(), [&name](const TPrinterDetails &p) { return p.Name == name; });
   };
-  // Without a printer at start the printer object fell back to a PDF file it
-  // has no name for; a queue that went away is no choice either: the
-  // service's default queue (else its first) takes their place.
-  const bool unset = !printer_ || (printer_->outputFormat() == QPrinter::NativeFormat ? !listed(printer_->printerName().toStdString())
-                                                                                       : printer_->outputFileName().isEmpty());
-  if (unset && !MakePrinter(listed(list.Default) ? list.Default : list.Printers.front().Name)) {
-    TellCannotPrint(silent);
-    return false;
-  }
+  // No queue chosen yet, or one that went away: the service's default queue
+  // (else its first) takes its place. A file printed to stays.
+  if (!setup_.ToFile() && !listed(setup_.Queue)) setup_.Queue = listed(list.Default) ? list.Default : list.Printers.front().Name;
+  setup_.Colour = main_.asApplicationSetting->bColorHardcopy();
   return AskDetails();
+}
+
+TPrintSetupTexts TAppHardcopy::SetupTexts() const {
+  // The language's own words where its texts have them; the rest as Qt's own
+  // print dialogs say them in that language (their translations come with
+  // the language), English where Qt has none.
+  auto qt = [](const char *context, const char *text) { return QCoreApplication::translate(context, text); };
+  TPrintSetupTexts t;
+  t.Caption = LangText::AppQ(6889).remove(QLatin1Char('&')).trimmed();
+  t.Printer = LangText::MenuQ(9814).remove(QLatin1Char('&')).trimmed();
+  t.ToFile = qt("QPrintDialog", "Print to File (PDF)");
+  t.File = LangText::AppQ(40478).trimmed();
+  t.Paper = qt("QPageSetupWidget", "Paper");
+  t.Orientation = qt("QPageSetupWidget", "Orientation");
+  t.Portrait = qt("QPageSetupWidget", "Portrait");
+  t.Landscape = qt("QPageSetupWidget", "Landscape");
+  t.Colour = LangText::AppQ(44852).trimmed();
+  t.Copies = qt("QPrintSettingsOutput", "Copies");
+  t.Ok = qt("QPlatformTheme", "OK");
+  t.Cancel = LangText::AppQ(6796).trimmed();
+  t.Silent = LangText::OwnQ(&TOwnStrings::PrintServiceSilent);
+  t.Refused = LangText::OwnQ(&TOwnStrings::PrintServiceSays);
+  t.FontName = QString::fromStdString(GetLanguageFontName(main_.asApplicationSetting->lAppLanguage()));
+  return t;
+}
+
+void TAppHardcopy::RunSetup() {
+  // The queues there are now, asked while the windows go on.
+  const TPrinterList list = AskPrinters(main_, PrinterNames);
+  if (!list.Answered) {
+    TellCannotPrint(LangText::OwnQ(&TOwnStrings::PrintServiceSilent));
+    return;
+  }
+  if (!list.Refused.empty()) {
+    TellCannotPrint(LangText::OwnQ(&TOwnStrings::PrintServiceSays).arg(QString::fromStdString(list.Refused)));
+    return;
+  }
+  listed_ = list.Printers;
+  TPrintSetupDlg setup(SetupTexts(), dlg_);
+  setup.AskDetails = [&setup](const std::string &queue, std::function<void(std::optional<TPrinterDetailsAnswer>)> answer) {
+    PrintService::Ask<TPrinterDetailsAnswer>(
+        PrintService::rkDetails, &setup, [queue](const std::atomic<bool> &) { return PrinterDetails(queue); }, std::move(answer));
+  };
+  setup.ChooseFile = [this, &setup](const QString &current) {
+    if (!main_.ChooseFile) return QString();
+    const QString dir = current.isEmpty() ? QString() : QFileInfo(current).absolutePath();
+    return QString::fromStdString(main_.ChooseFile(setup.windowTitle(), dir, QStringLiteral("PDF|*.pdf"), QStringLiteral("pdf"), true));
+  };
+  setup_.Colour = main_.asApplicationSetting->bColorHardcopy();
+  std::optional<TPrinterDetails> known;
+  if (!setup_.ToFile() && dlg_->Details.Name == setup_.Queue) known = dlg_->Details;
+  setup.Fill(listed_, setup_, known);
+  PlaceDialogNearControl(dlg_, &setup);
+  if (setup.exec() != QDialog::Accepted) return;
+  setup_ = setup.Result();
+  if (const auto &d = setup.ChosenDetails()) dlg_->Details = *d;
+  // The set-up's colour is the print dialog's choice, one setting.
+  main_.asApplicationSetting->SetColorHardcopy(setup_.Colour);
+  dlg_->ColorCheckBox->setChecked(setup_.Colour);
+  if (preview_->isVisible()) preview_->PaintBox1->update();
 }
 
 void TAppHardcopy::Tell(const QString &text) {
@@ -393,31 +407,33 @@ bool TAppHardcopy::PrintDocument(std::unique_ptr<TPrintDocument> doc) {
 
 void TAppHardcopy::SendDocument(std::unique_ptr<TPrintDocument> doc) {
   if (!doc) return;
-  if (doc->ToFile()) {
-    // Each page of a log into a file replaces it whole; a fault was said when it began.
-    doc->FinishFile();
-    return;
-  }
   const QString target = doc->Target();
-  PrintService::Ask<TSubmitted>(PrintService::rkSubmit, &guard_, Submission(*doc, OwnJobName(doc->Title().toStdString())), [this, target](std::optional<TSubmitted> submitted) {
-    if (submitted && submitted->Ok()) return;
-    QString text = LangText::AppQ(3901) + QStringLiteral(": ") + target + QStringLiteral(" (") +
-                   (!submitted || !submitted->Answered ? LangText::OwnQ(&TOwnStrings::PrintServiceSilent)
-                                                       : QString::fromStdString(submitted->Refused)) +
-                   QStringLiteral(")");
+  auto tell = [this, target](const QString &cause) {
+    const QString text = LangText::AppQ(3901) + QStringLiteral(": ") + target + QStringLiteral(" (") + cause + QStringLiteral(")");
     if (TellWithoutWaiting) return TellWithoutWaiting(text);
     // Said without waiting for the user: the log goes on from its timer.
     auto *box = new QMessageBox(QMessageBox::Critical, LangText::AppQ(832).trimmed(), text, QMessageBox::Ok, &main_);
     box->setAttribute(Qt::WA_DeleteOnClose);
     box->setModal(false);
     box->show();
+  };
+  if (doc->ToFile()) {
+    // Each page of a log into a file replaces it whole; one that could not be
+    // written leaves the file as it was, and says why.
+    if (!doc->FinishFile()) tell(ShownQ(doc->FileFault(), target.toStdString()));
+    return;
+  }
+  if (main_.EndPending()) return;
+  PrintService::Ask<TSubmitted>(PrintService::rkSubmit, &guard_, Submission(*doc, OwnJobName(doc->Title().toStdString())), [tell](std::optional<TSubmitted> submitted) {
+    if (submitted && submitted->Ok()) return;
+    tell(!submitted || !submitted->Answered ? LangText::OwnQ(&TOwnStrings::PrintServiceSilent) : QString::fromStdString(submitted->Refused));
   }, CancelLateJob);
 }
 
 bool TAppHardcopy::PrintCalibrationReport(const TCalReportInput &in) {
-  if (!Execute() || !printer_) return false;
-  printer_->setPageOrientation(QPageLayout::Landscape);
-  return Print(printer_->docName(), [&in](QPainter &p, TPrintDocument &doc) {
+  if (!Execute()) return false;
+  setup_.Layout.setOrientation(QPageLayout::Landscape);
+  return Print(setup_.DocName, [&in](QPainter &p, TPrintDocument &doc) {
     // The painter's origin is the printable area's corner.
     QPagedPaintDevice &dev = doc.Device();
     PaintCalibrationReport(p, QRect(QPoint(0, 0), doc.PaintRect().size()), in, [&dev] { dev.newPage(); });
@@ -541,14 +557,7 @@ bool TAppHardcopy::MakeHardcopy(int kind, bool preview) {
     ShowPreview(kind);
     return true;
   }
-  if (!printer_) {
-    PrintFailed(QString(), LangText::OwnQ(&TOwnStrings::PrintServiceSilent));
-    return false;
-  }
-  QPrinter &pr = *printer_;
-  pr.setPageOrientation(QPageLayout::Landscape);
-  // The dialog's colour choice, not the queue's default, decides the job.
-  SetJobColourMode(pr, main_.asApplicationSetting->bColorHardcopy());
+  setup_.Layout.setOrientation(QPageLayout::Landscape);
   // Printed from the preview: the page it showed (kept until drawn). From
   // the dialog: the page of now, the moment the dialog was confirmed.
   const std::unique_ptr<THardcopySnapshot> shown = printPreviewPage_ ? std::move(previewPage_) : nullptr;
@@ -565,6 +574,8 @@ bool TAppHardcopy::MakeHardcopy(int kind, bool preview) {
 
 bool TAppHardcopy::Print(const QString &title, const std::function<void(QPainter &, TPrintDocument &)> &draw) {
   ourJobs_.clear();
+  // The print dialog's colour choice, not the queue's default, decides the job.
+  setup_.Colour = main_.asApplicationSetting->bColorHardcopy();
   std::unique_ptr<TPrintDocument> doc = NewDocument(title);
   if (!doc) {
     PrintFailed(QString(), LangText::OwnQ(&TOwnStrings::PrintServiceSilent));
@@ -661,11 +672,10 @@ void TAppHardcopy::SaveDeviceImage(int kind) {
 }
 
 bool TAppHardcopy::PrintTextPages(const std::vector<std::string> &lines) {
-  if (!printer_) return false;
   QStringList l;
   for (const auto &s : lines) l << LangText::Decode(s);
   const QString font = QString::fromStdString(GetLanguageFontName(main_.asApplicationSetting->lAppLanguage()));
-  return Print(printer_->docName(), [&l, &font](QPainter &p, TPrintDocument &doc) { DrawTextPages(doc.Device(), p, l, font, 9); });
+  return Print(setup_.DocName, [&l, &font](QPainter &p, TPrintDocument &doc) { DrawTextPages(doc.Device(), p, l, font, 9); });
 }
 
 void TAppHardcopy::PrintThd(const TThdPrintout &thd, QWidget *near) {
@@ -691,14 +701,13 @@ void TAppHardcopy::PrintThd(const TThdPrintout &thd, QWidget *near) {
   if (info) {
     info->setWindowTitle(LangText::AppQ(shared ? 3054 : 3175));
     info->ClearLines();
-    info->AddLine(LangText::AppQ(4022));
+    info->AddLine([] { return LangText::AppQ(4022); });
     info->AddLine(QString());
     info->OKBtn->hide();
     info->CancelBtn->hide();
     PlaceDialogNearControl(dlg_, info);
     info->show();
   }
-  if (printer_) SetJobColourMode(*printer_, m.asApplicationSetting->bColorHardcopy());
   m.SpoolerBusy = true;
   ForInstrumentPort = shared;
   const bool printed = Print(thd.Title, [&thd, info](QPainter &p, TPrintDocument &doc) {

@@ -9,12 +9,13 @@
 #include <memory>
 
 #include "app/InstrumentWindows.h"
+#include "files/print/PrintSetup.h"
 #include "files/print/PrinterInfo.h"
 
 class QPainter;
-class QPrinter;
 class QImage;
 class THardcopyDlg;
+struct TPrintSetupTexts;
 class TPreviewForm;
 class TMainWindow;
 class THardcopySnapshot;
@@ -38,9 +39,8 @@ class TAppHardcopy : public IHardcopy {
   THardcopyView BuildView(int kind);
   // Builds and writes an export image (size code 0 screen copy, 1..3 the page); false on failure.
   bool WriteDeviceImage(int kind, int sizeCode, const std::string &file, bool colour);
-  // The printer object, made off the GUI thread (making one asks the print
-  // service); none until it is there.
-  QPrinter *Printer() override { return printer_.get(); }
+  // What prints go to and how; the program's own, asked of nobody.
+  TPrintSetup *Setup() override { return &setup_; }
   void SendDocument(std::unique_ptr<TPrintDocument> doc) override;
   // Hands a painted document to the print service and waits, with the
   // windows going on, for its answer: the job it gave becomes the print's
@@ -58,12 +58,18 @@ class TAppHardcopy : public IHardcopy {
   // The printers there are; replaceable where a test fakes them.
   std::function<QStringList()> PrinterNames;
   // Asked before every print: the printers there are (printers come and go),
-  // a printer object for one of them (an unset or vanished printer takes the
-  // service's default), and the selected queue's details, each asked off the
-  // GUI thread. True when all is there, else the user is told that printing
-  // is not possible and why: no printer, the service's refusal, or a print
-  // service that does not answer.
+  // the queue printed to (an unset or vanished one gives way to the service's
+  // default), and that queue's details, each asked off the GUI thread. True
+  // when all is there, else the user is told that printing is not possible
+  // and why: no printer, the service's refusal, or a print service that does
+  // not answer.
   bool PrinterReady();
+  // The printer set-up of the print dialog's Setup button: the queues asked
+  // off the GUI thread, then the program's own set-up dialog; its choice
+  // becomes the setup. The user is told when the service does not answer.
+  void RunSetup();
+  // The set-up dialog's captions in the program's language.
+  TPrintSetupTexts SetupTexts() const;
 
  private:
   void ShowPreview(int kind);
@@ -82,16 +88,13 @@ class TAppHardcopy : public IHardcopy {
   void Tell(const QString &text);
   // "Printing is not possible: " and the reason.
   void TellCannotPrint(const QString &reason);
-  // Makes the printer object off the GUI thread, on `queue` (empty: the
-  // service's default); false when the service did not answer in time.
-  bool MakePrinter(const std::string &queue);
-  // The selected queue's details into the dialog; false after telling the user.
+  // The selected queue's details into the dialog and the setup; false after
+  // telling the user.
   bool AskDetails();
-  void SetPrinter(std::shared_ptr<QPrinter> printer);
   TMainWindow &main_;
   // What answers of the print service are delivered to: gone with this object.
   QObject guard_;
-  std::shared_ptr<QPrinter> printer_;
+  TPrintSetup setup_;
   THardcopyDlg *dlg_ = nullptr;
   TPreviewForm *preview_ = nullptr;
   int previewKind_ = 1;
@@ -101,4 +104,6 @@ class TAppHardcopy : public IHardcopy {
   // The jobs the last print handed to the print service, each known by what
   // makes it the program's own.
   std::vector<TOwnJob> ourJobs_;
+  // The printers the service listed last, for the set-up.
+  std::vector<TPrinterDetails> listed_;
 };

@@ -16,7 +16,6 @@
 #include "shared/GlobalTypes.h"
 
 class QMenu;
-class QPrinter;
 class QString;
 class QWidget;
 class TCompleteDisplay;
@@ -272,12 +271,12 @@ class IHardcopy {
   virtual bool PrintTextPages(const std::vector<std::string> & /*lines*/) { return false; }
   // The distortion dialog's print-out, dialog and port hand-over included.
   virtual void PrintThd(const TThdPrintout &, QWidget * /*near*/) {}
-  // The printer the dialog selected, for callers that print pages of their own.
-  virtual QPrinter *Printer() { return nullptr; }
-  // A document of that printer's page for such a caller; none without a printer.
+  // What the dialog selected to print to, for callers that print pages of their own.
+  virtual TPrintSetup *Setup() { return nullptr; }
+  // A document of that setup's page for such a caller; none without a setup.
   virtual std::unique_ptr<TPrintDocument> NewDocument(const QString &title) {
-    QPrinter *p = Printer();
-    return p ? std::make_unique<TPrintDocument>(*p, title) : nullptr;
+    TPrintSetup *s = Setup();
+    return s ? std::make_unique<TPrintDocument>(*s, title) : nullptr;
   }
   // Hands a painted document (its painter ended) to the print service
   // without waiting; a failure is told in a box of its own. A document

@@ -17,6 +17,7 @@
 #include "app/MainWindow.h"
 #include "app/ProgramSettings.h"
 #include "app/QtTranslations.h"
+#include "app/TextInfoDlg.h"
 #include "shared/Global.h"
 #include "texts/TAppStrings.h"
 #include "texts/TMenuStrings.h"
@@ -240,6 +241,8 @@ bool TMainWindow::ChangeLanguage(TLanguage language) {
     if (SpectrumWindow->ValuesWindow()) SpectrumWindow->ValuesWindow()->FillCaptions();
   }
   if (GeneratorWindow) GeneratorWindow->FillCaptions();
+  // The information box (a print's wait among others) says its lines anew.
+  if (TextInfoDlg) TextInfoDlg->Retranslate();
   HelpFile = ProgramDir + AppText(136);
   return true;
 }

@@ -254,8 +254,8 @@ bool TMainWindow::WaitForQueueConfirmed() {
   TTextInfoDlg *info = TextInfoDlg;
   if (info) {
     info->ClearLines();
-    info->AddLine(LangText::OwnQ(&TOwnStrings::PrintServiceNoAnswer));
-    info->AddLine(LangText::OwnQ(&TOwnStrings::PrintQueueConfirm).arg(info->OKBtn->text().remove(QLatin1Char('&'))));
+    info->AddLine([] { return LangText::OwnQ(&TOwnStrings::PrintServiceNoAnswer); });
+    info->AddLine([info] { return LangText::OwnQ(&TOwnStrings::PrintQueueConfirm).arg(info->OKBtn->text().remove(QLatin1Char('&'))); });
     info->OKBtn->show();
     info->CancelBtn->hide();
     info->show();
@@ -286,7 +286,8 @@ bool TMainWindow::WaitForQueueConfirmed() {
 
 void TMainWindow::HandPortBack(int port, QWidget *near) {
   TTextInfoDlg *info = TextInfoDlg;
-  if (info) info->AddLine(LangText::AppQ(4143));
+  // The wait box's lines follow a change of language while it is up.
+  if (info) info->AddLine([] { return LangText::AppQ(4143); });
   bool cancelled = false, lost = false, toldSilent = false;
   // Our own jobs are followed: a queue the print service says is empty is not
   // a page printed, and a service that does not answer may still hold the page
@@ -296,7 +297,7 @@ void TMainWindow::HandPortBack(int port, QWidget *near) {
         const int left = SpoolerJobs ? SpoolerJobs() : 0;
         if (left == -1 && !toldSilent && info && !WaitGivenUp()) {
           toldSilent = true;
-          info->AddLine(LangText::OwnQ(&TOwnStrings::PrintServiceNoAnswer));
+          info->AddLine([] { return LangText::OwnQ(&TOwnStrings::PrintServiceNoAnswer); });
         }
         lost = left == kJobsNotPrinted;
         SpoolerBusy = left != 0 && !lost;
@@ -311,8 +312,9 @@ void TMainWindow::HandPortBack(int port, QWidget *near) {
     // done until the service has answered, however long it takes to.
     info->show();
     info->AddLine(QString());
-    info->AddLine(EndPending() ? LangText::OwnQ(&TOwnStrings::PrintEndCancelling)
-                               : LangText::OwnQ(&TOwnStrings::PrintCancelling));
+    info->AddLine([ending = EndPending()] {
+      return ending ? LangText::OwnQ(&TOwnStrings::PrintEndCancelling) : LangText::OwnQ(&TOwnStrings::PrintCancelling);
+    });
     info->CancelBtn->hide();
   }
   const bool unsure = !emptied && !CancelOurPrint();
@@ -333,7 +335,7 @@ void TMainWindow::HandPortBack(int port, QWidget *near) {
   if (info) {
     if (unsure) info->show();
     info->AddLine(QString());
-    info->AddLine(LangText::AppQ(4264));
+    info->AddLine([] { return LangText::AppQ(4264); });
   }
   const char *device = port == 888 ? "/dev/parport0" : port == 632 ? "/dev/parport1" : port == 956 ? "/dev/parport2" : nullptr;
   if (device) {
@@ -348,15 +350,15 @@ void TMainWindow::HandPortBack(int port, QWidget *near) {
     info->close();
     info->ClearLines();
     if (lost) {
-      info->AddLine(LangText::OwnQ(&TOwnStrings::PrintNotPrinted).arg(LangText::AppQ(3901)));
+      info->AddLine([] { return LangText::OwnQ(&TOwnStrings::PrintNotPrinted).arg(LangText::AppQ(3901)); });
       info->AddLine(QString());
     }
     if (timedOut && printCancelled) {
-      info->AddLine(LangText::OwnQ(&TOwnStrings::PrintNotTaken).arg(LangText::AppQ(3901)).arg(PrintWaitLimitMs / 1000));
+      info->AddLine([s = PrintWaitLimitMs / 1000] { return LangText::OwnQ(&TOwnStrings::PrintNotTaken).arg(LangText::AppQ(3901)).arg(s); });
       info->AddLine(QString());
     }
-    info->AddLine(LangText::AppQ(4385));
-    info->AddLine(LangText::AppQ(4506));
+    info->AddLine([] { return LangText::AppQ(4385); });
+    info->AddLine([] { return LangText::AppQ(4506); });
     info->AddLine(QString());
     info->OKBtn->show();
     info->CancelBtn->hide();
@@ -398,7 +400,7 @@ void TMainWindow::PrintHardcopy(uint8_t kind) {
   auto showPrinting = [this, info] {
     if (!info) return;
     info->ClearLines();
-    info->AddLine(LangText::AppQ(4022));
+    info->AddLine([] { return LangText::AppQ(4022); });
     info->AddLine(QString());
     info->OKBtn->hide();
     info->CancelBtn->hide();

@@ -303,12 +303,15 @@ class TMainWindow : public QWidget, public TMenuContents {
   // Asks the print service off the GUI thread and processes messages until it
   // answers, its limit passes (none) or `giveUp` says that the answer is no
   // longer wanted (none); so does the program's end, except for a cancel,
-  // which an ending program still makes. Only for steps the user started (a
+  // which an ending program still makes (nothing else is asked once the end
+  // has begun). Only for steps the user started (a
   // print, the start): never from a timer's or a socket's handler. `late`
   // gets a result that came after the answer was given up.
   template <class R>
   std::optional<R> AskPrintService(PrintService::TRequestKind kind, std::function<R(const std::atomic<bool> &)> request,
                                    const std::function<bool()> &giveUp = {}, std::function<void(R)> late = {}) {
+    // An ending program starts no request but the cancel of its own print.
+    if (kind != PrintService::rkCancel && EndPending()) return std::nullopt;
     return PrintService::Await<R>(
         kind, this, std::move(request), [] { ProcessMessagesFor(LookMs); },
         [this, kind, &giveUp] { return (kind != PrintService::rkCancel && EndPending()) || (giveUp && giveUp()); }, std::move(late));

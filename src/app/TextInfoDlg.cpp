@@ -50,8 +50,26 @@ void TTextInfoDlg::FormActivate() {
   CancelBtn->setText(LangText::AppQ(6796));
 }
 
-void TTextInfoDlg::ClearLines() { Memo1->clear(); }
-void TTextInfoDlg::AddLine(const QString &line) { Memo1->appendPlainText(line); }
+void TTextInfoDlg::ClearLines() {
+  lines_.clear();
+  Memo1->clear();
+}
+
+void TTextInfoDlg::AddLine(const QString &line) {
+  lines_.push_back([line] { return line; });
+  Memo1->appendPlainText(line);
+}
+
+void TTextInfoDlg::AddLine(std::function<QString()> line) {
+  Memo1->appendPlainText(line());
+  lines_.push_back(std::move(line));
+}
+
+void TTextInfoDlg::Retranslate() {
+  if (isVisible()) FormActivate();
+  Memo1->clear();
+  for (const auto &line : lines_) Memo1->appendPlainText(line());
+}
 QStringList TTextInfoDlg::Lines() const {
   QString t = Memo1->toPlainText();
   return t.isEmpty() ? QStringList() : t.split('\n');

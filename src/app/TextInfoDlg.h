@@ -3,6 +3,8 @@
 #pragma once
 
 #include <QDialog>
+#include <functional>
+#include <vector>
 
 class QFrame;
 class QPlainTextEdit;
@@ -21,10 +23,18 @@ class TTextInfoDlg : public QDialog {
   // Memo1's lines.
   void ClearLines();
   void AddLine(const QString &line);
+  // A line made of the language's texts: made again when the language changes.
+  void AddLine(std::function<QString()> line);
   QStringList Lines() const;
+  // The captions and the language's lines in the language now in use (a
+  // change of language while the box is up).
+  void Retranslate();
 
  protected:
   void showEvent(QShowEvent *e) override;
+
+ private:
+  std::vector<std::function<QString()>> lines_;
 };
 
 extern TTextInfoDlg *TextInfoDlg;

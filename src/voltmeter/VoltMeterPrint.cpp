@@ -1,6 +1,5 @@
 // The voltmeter's log to the printer: the logging settings, then one line
 // of values per logging step, a print job per full page.
-#include <QPrinter>
 #include <QPushButton>
 #include <QLabel>
 #include <QMessageBox>
@@ -121,8 +120,7 @@ void TVoltMeter::PrintLogSettings() {
 void TVoltMeter::PrintLogLine() {
   if (!PrintJob || !PrintJob->Active()) return;
   TLogPrintJob &j = *PrintJob;
-  QPrinter *pr = main_->Hardcopy ? main_->Hardcopy->Printer() : nullptr;
-  if (j.PageHeight() < nPrintY + j.lh && pr) {
+  if (j.PageHeight() < nPrintY + j.lh && main_->Hardcopy && main_->Hardcopy->Setup()) {
     // A full page leaves the printer as a job of its own.
     j.End();
     ++wLogPage;
@@ -175,8 +173,7 @@ void TVoltMeter::PrintAquisitionClick() {
     hc->ReportMode = true;
     const bool ok = hc->Execute();
     hc->ReportMode = false;
-    // The printer exists once the dialog could open (it is made off the GUI thread).
-    QPrinter *pr = ok ? hc->Printer() : nullptr;
+    TPrintSetup *pr = ok ? hc->Setup() : nullptr;
     if (!pr) return 0;
     // One job per page, handed to the print service without waiting: the
     // pages after the first are ended by the log's timer.
@@ -184,9 +181,8 @@ void TVoltMeter::PrintAquisitionClick() {
                                               [hc](std::unique_ptr<TPrintDocument> d) { hc->SendDocument(std::move(d)); });
     const QString font = QString::fromStdString(GetLanguageFixedFontName(main_->asApplicationSetting->lAppLanguage()));
     // The character width of the print font, for the orientation question.
-    const int cw = std::max(1, int(std::lround(pr->resolution() * 8 / 72.0 * 0.6)));
-    if (pr->pageLayout().fullRectPixels(pr->resolution()).width() < (12 * n + 24) * cw &&
-        pr->pageLayout().orientation() != QPageLayout::Landscape) {
+    const int cw = std::max(1, int(std::lround(pr->Resolution * 8 / 72.0 * 0.6)));
+    if (pr->Layout.fullRectPixels(pr->Resolution).width() < (12 * n + 24) * cw && pr->Layout.orientation() != QPageLayout::Landscape) {
       TMessageDialog ask(this);
       ask.setWindowTitle(LangText::AppQ(37030));
       ask.MessageLine1->setText(LangText::AppQ(30148));
@@ -196,7 +192,7 @@ void TVoltMeter::PrintAquisitionClick() {
       ask.CancelButton->setText(LangText::AppQ(6796));
       ask.HelpButton->hide();
       if (runModal(ask) != QDialog::Accepted) return 0;
-      pr->setPageOrientation(QPageLayout::Landscape);
+      pr->Layout.setOrientation(QPageLayout::Landscape);
     }
     TStringInputRequest r;
     r.Prompt = LangText::App(31369);
@@ -209,7 +205,7 @@ void TVoltMeter::PrintAquisitionClick() {
       // A file's name the gate refused (a link, a FIFO, a folder) says why.
       const TFileFault why = PrintJob->FileFault();
       PrintJob.reset();
-      const QString target = pr->printerName().isEmpty() ? pr->outputFileName() : pr->printerName();
+      const QString target = pr->Target();
       cannotPrint(why ? target + QStringLiteral(" (") + ShownQ(why, target.toStdString()) + QStringLiteral(")") : target);
       return 0;
     }

@@ -54,8 +54,6 @@ class WholeProgramTest : public MainWindowTest {
     main->show();
     ASSERT_TRUE(WaitFor([this] { return Logged("started") || main->Terminated; }));
     ASSERT_FALSE(main->Terminated);
-    // The printer object is made off the GUI thread.
-    ASSERT_TRUE(WaitFor([this] { return hardcopy->Printer() != nullptr; }));
   }
   void TearDown() override {
     if (main && main->Hosts && main->Hosts->Files) main->Hosts->Files->Owners.FunctionGenerator = nullptr;

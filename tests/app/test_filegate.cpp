@@ -13,7 +13,6 @@
 #include <QDialog>
 #include <QFile>
 #include <QMessageBox>
-#include <QPrinter>
 
 #include <csignal>
 #include <filesystem>
@@ -166,9 +165,7 @@ TEST_F(FileGateTest, EveryWriterLeavesALinkFifoOrFolderAtEveryNameItWritesAsItWa
       {"image", d, {{"shot.bmp"}}, {}, [&] { hardcopy->WriteDeviceImage(1, 0, d + "/shot.bmp", true); }},
       {"print into a PDF file", d, {{"page.pdf"}}, {},
        [&] {
-         QPrinter &pr = *hardcopy->Printer();
-         pr.setOutputFormat(QPrinter::PdfFormat);
-         pr.setOutputFileName(QString::fromStdString(d + "/page.pdf"));
+         hardcopy->Setup()->File = QString::fromStdString(d + "/page.pdf");
          hardcopy->MakeHardcopy(1, false);
        }},
       {"voltmeter log, its reserve and its companions", d, {{"log.DAT"}, {"log.REF", "log.GEG"}}, {},

@@ -3,6 +3,7 @@
 // language's code page, and a change of language at run time re-captions
 // every open window.
 #include "program_fixture.h"
+#include "modal_steps.h"
 
 #include <QDir>
 #include <QEnterEvent>
@@ -11,6 +12,10 @@
 #include <QFileDialog>
 #include <QFontInfo>
 #include <QKeyEvent>
+#include <QLibraryInfo>
+#include <QRadioButton>
+#include <QSpinBox>
+#include <QTranslator>
 #include <QLineEdit>
 #include <QLabel>
 #include <QMenu>
@@ -57,6 +62,8 @@
 #include "controls/ReadoutBar.h"
 #include "driver/ui/CalibrationDialog.h"
 #include "files/ui/AutoDiskDlg.h"
+#include "files/ui/HardcopyDlg.h"
+#include "files/ui/PrintSetupDlg.h"
 #include "generator/FunctionGenerator.h"
 #include "generator/SweepSetDlg.h"
 #include "recorder/Trans.h"
@@ -1105,4 +1112,123 @@ TEST_F(LanguageTest, CursorReadoutSectionsReadTheSameInEveryLanguage) {
     EXPECT_EQ(back.size(), fixed.size());
     ASSERT_TRUE(main->DataFiles->LoadSettingsFile(defaults));
   }
+}
+
+// The print's wait box, up while the page waits for the instrument's port,
+// follows a change of language like every other window: its title, its
+// button and the lines it has shown so far, and every line after.
+TEST_F(LanguageTest, ThePrintWaitBoxFollowsAChangeOfLanguage) {
+  StartProgram();
+  hardcopy->Setup()->File = progDir.path() + QStringLiteral("/page.pdf");
+  hardcopy->PrinterNames = [] { return QStringList{QStringLiteral("Test printer")}; };
+  // The printer hangs on the instrument's port; the page waits in the queue
+  // until the print is cancelled.
+  hardcopy->Dialog()->PortOfEntry = [this](const QString &) { return main->Hardware->nHardwareAddress; };
+  int cancels = 0;
+  main->SpoolerJobs = [&cancels] { return cancels ? 0 : 1; };
+  main->CancelSpoolerJobs = [&cancels] { return ++cancels, 0; };
+  main->PortDeviceFree = [](const std::string &) { return true; };
+  main->PrintWaitLimitMs = 600000;
+  THardcopyDlg &dlg = *hardcopy->Dialog();
+  QStringList waiting, lastBox;
+  QString title, cancel;
+  bool changed = false;
+  {
+    TShowings dialog(&dlg), info(TextInfoDlg);
+    TStepper s("a change of language during the print's wait", [&] {
+      QWidget *m = QApplication::activeModalWidget();
+      if (m == &dlg && dialog.Unanswered()) {
+        Later(dlg.PrintBtn);
+      } else if (m == TextInfoDlg && info.Unanswered()) {
+        lastBox = TextInfoDlg->Lines();
+        Later(TextInfoDlg->OKBtn);
+      } else if (!m && !changed && TextInfoDlg->isVisible() && TextInfoDlg->Lines().contains(App(lEnglish, 4143))) {
+        changed = true;
+        main->ChangeLanguage(lRussian);
+        waiting = TextInfoDlg->Lines();
+        title = TextInfoDlg->windowTitle();
+        cancel = TextInfoDlg->CancelBtn->text();
+        Later(TextInfoDlg->CancelBtn);
+      }
+      return false;
+    });
+    main->PrintHardcopy(1);
+  }
+  ASSERT_TRUE(changed);
+  EXPECT_EQ(waiting.join('|'), (QStringList{App(lRussian, 4022), QString(), App(lRussian, 4143)}).join('|'));
+  EXPECT_EQ(title, App(lRussian, 873));
+  EXPECT_EQ(cancel, App(lRussian, 6796));
+  // The box that closes the print, after the wait, speaks the new language too.
+  EXPECT_TRUE(lastBox.contains(App(lRussian, 4385))) << lastBox.join('|').toStdString();
+  main->ChangeLanguage(lEnglish);
+}
+
+// The printer set-up of the print dialog's Setup button in every language:
+// the words the language's texts have, as they have them; the others as
+// Qt's own print dialogs say them in that language.
+TEST_F(LanguageTest, ThePrinterSetUpSpeaksEveryLanguage) {
+  StartProgram();
+  hardcopy->Setup()->File = progDir.path() + QStringLiteral("/page.pdf");
+  hardcopy->PrinterNames = [] { return QStringList{QStringLiteral("Test printer")}; };
+  // Qt's catalogue of each language, read here.
+  const std::map<TLanguage, QString> catalogue = {{lNederlands, "nl"}, {lDeutsch, "de"},     {lFrancais, "fr"},
+                                                  {lItaliano, "it"},   {lEspanol, "es"},     {lRussian, "ru"},
+                                                  {lChinese, "zh_CN"}, {lJapanese, "ja"},    {lYugoslavian, "hr"},
+                                                  {lCzech, "cs"},      {lEnglish, QString()}};
+  for (const auto &[l, locale] : catalogue) {
+    main->ChangeLanguage(l);
+    ASSERT_FALSE(main->Terminated) << Name(l);
+    QTranslator qt;
+    if (!locale.isEmpty()) {
+      ASSERT_TRUE(qt.load(QStringLiteral("qtbase_") + locale, QLibraryInfo::path(QLibraryInfo::TranslationsPath))) << Name(l);
+    }
+    auto inQt = [&qt](const char *context, const char *text) {
+      const QString t = qt.translate(context, text);
+      return t.isEmpty() ? QString::fromLatin1(text) : t;
+    };
+    THardcopyDlg &dlg = *hardcopy->Dialog();
+    QStringList labels, seen;
+    QString caption, font;
+    bool opened = false;
+    {
+      TShowings dialog(&dlg);
+      TStepper s("the printer set-up", [&] {
+        QWidget *m = QApplication::activeModalWidget();
+        if (m == &dlg && dialog.Unanswered()) {
+          Later(opened ? dlg.CancelBtn : dlg.SetupPrnBtn);
+        } else if (auto *setUp = qobject_cast<TPrintSetupDlg *>(m); setUp && !opened) {
+          opened = true;
+          caption = setUp->windowTitle();
+          font = setUp->font().family();
+          for (QLabel *label : setUp->findChildren<QLabel *>())
+            if (!label->text().isEmpty() && label != setUp->StatusLabel) labels << label->text();
+          seen = {setUp->PortraitBtn->text(), setUp->LandscapeBtn->text(), setUp->ColourBox->text(),
+                  setUp->OKBtn->text(),       setUp->CancelBtn->text(),    setUp->PrinterBox->itemText(setUp->FileEntry())};
+          Later(setUp->CancelBtn);
+          // The print dialog comes back; its next showing is cancelled.
+          dialog.Unanswered();
+        } else if (m == &dlg && opened) {
+          Later(dlg.CancelBtn);
+          return true;
+        }
+        return false;
+      });
+      main->PrintHardcopy(1);
+    }
+    ASSERT_TRUE(opened) << Name(l);
+    EXPECT_EQ(caption, App(l, 6889).remove('&').trimmed()) << Name(l);
+    EXPECT_EQ(font.toStdString(), GetLanguageFontName(l)) << Name(l);
+    const QStringList expectedLabels = {Menu(l, 9814).remove('&').trimmed(), App(l, 40478).trimmed(), inQt("QPageSetupWidget", "Paper"),
+                                        inQt("QPageSetupWidget", "Orientation"), inQt("QPrintSettingsOutput", "Copies")};
+    for (const QString &e : expectedLabels) EXPECT_TRUE(labels.contains(e)) << Name(l) << ": " << e.toStdString() << " not in " << labels.join('|').toStdString();
+    EXPECT_EQ(seen.join('|'), (QStringList{inQt("QPageSetupWidget", "Portrait"), inQt("QPageSetupWidget", "Landscape"), App(l, 44852).trimmed(),
+                                           inQt("QPlatformTheme", "OK"), App(l, 6796).trimmed(), inQt("QPrintDialog", "Print to File (PDF)")})
+                                  .join('|'))
+        << Name(l);
+    // Said in the language, not left in English.
+    if (l != lEnglish) {
+      EXPECT_NE(seen[1], QStringLiteral("Landscape")) << Name(l);
+    }
+  }
+  main->ChangeLanguage(lEnglish);
 }

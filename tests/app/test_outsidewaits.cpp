@@ -9,7 +9,6 @@
 #include <QFileDialog>
 #include <QLineEdit>
 #include <QMessageBox>
-#include <QPrinter>
 #include <QProcess>
 #include <QRadioButton>
 #include <QToolButton>
@@ -112,8 +111,7 @@ class OutsideWaitTest : public WholeProgramTest, public testing::WithParamInterf
     main->ShowError = [](const QString &) {};
     // A printer that writes a PDF file, a spooler and port free at once.
     pdf = files.path() + QStringLiteral("/page.pdf");
-    hardcopy->Printer()->setOutputFormat(QPrinter::PdfFormat);
-    hardcopy->Printer()->setOutputFileName(pdf);
+    hardcopy->Setup()->File = pdf;
     hardcopy->PrinterNames = [] { return QStringList{QStringLiteral("Test printer")}; };
     main->SpoolerJobs = [] { return 0; };
     main->PortDeviceFree = [](const std::string &) { return true; };

@@ -17,11 +17,13 @@
 #include <QMenu>
 #include <QMenuBar>
 #include <QMouseEvent>
-#include <QPrinter>
 #include <QProcess>
 #include <QPushButton>
 #include <QCheckBox>
 #include <QThread>
+#include <QComboBox>
+#include <QLabel>
+#include <QRadioButton>
 #include <QWindow>
 #include <cups/cups.h>
 #include <fcntl.h>
@@ -31,10 +33,16 @@
 #include <sys/prctl.h>
 #include <sys/wait.h>
 #include <unistd.h>
+#include <sys/stat.h>
+
+#include <filesystem>
+#include <iostream>
+#include <map>
 
 #include "app/AppHardcopy.h"
 #include "app/OutsideMessages.h"
 #include "app/QueuedPrint.h"
+#include "app/ShownFaults.h"
 #include "app/LangText.h"
 #include "app/TextInfoDlg.h"
 #include "controls/CommentMemoComponent.h"
@@ -43,6 +51,7 @@
 #include "controls/SampleCommentMemo.h"
 #include "files/print/HardcopyPage.h"
 #include "files/print/HardcopyView.h"
+#include "files/print/LogPrintJob.h"
 #include "files/print/PrintService.h"
 #include "files/print/ThdPrintout.h"
 #include "files/ui/HardcopyDlg.h"
@@ -53,6 +62,7 @@
 #include "spectrum/ui/Spectrum.h"
 #include "spectrum/ui/THDDlg.h"
 #include "voltmeter/VoltMeter.h"
+#include "FullDisk.h"
 #include "PrivateCups.h"
 #include "modal_steps.h"
 
@@ -85,14 +95,11 @@ class PrintingTest : public MainWindowTest {
     main->Hardcopy = hardcopy.get();
     main->ShowError = [this](const QString &e) { errors << e; };
     main->show();
-    // The printer object is made off the GUI thread.
-    ASSERT_TRUE(WaitFor([this] { return hardcopy->Printer() != nullptr; }));
     ASSERT_TRUE(WaitFor([this] { return Logged("started") || main->Terminated; }));
     ASSERT_FALSE(main->Terminated);
     // A printer that writes a PDF file, and a spooler and port that are free at once.
     pdf = progDir.path() + QStringLiteral("/page.pdf");
-    hardcopy->Printer()->setOutputFormat(QPrinter::PdfFormat);
-    hardcopy->Printer()->setOutputFileName(pdf);
+    hardcopy->Setup()->File = pdf;
     hardcopy->PrinterNames = [] { return QStringList{QStringLiteral("Test printer")}; };
     serviceJobs = main->SpoolerJobs;
     serviceCancel = main->CancelSpoolerJobs;
@@ -125,9 +132,8 @@ class PrintingTest : public MainWindowTest {
   // Prints go to a queue of the private print service, as the program asks
   // it: its list, the queue's details, its jobs.
   void UseQueue(const QString &queue) {
-    hardcopy->Printer()->setOutputFileName(QString());
-    hardcopy->Printer()->setOutputFormat(QPrinter::NativeFormat);
-    hardcopy->Printer()->setPrinterName(queue);
+    hardcopy->Setup()->File.clear();
+    hardcopy->Setup()->Queue = queue.toStdString();
     hardcopy->PrinterNames = nullptr;
     main->SpoolerJobs = serviceJobs;
     main->CancelSpoolerJobs = serviceCancel;
@@ -157,7 +163,7 @@ TEST_F(PrintingTest, EachWindowsPrintJobNamesTheWindow) {
                {4, "Quorel Spectrum analyzer Hardcopy"}};
   for (const auto &c : cases) {
     ASSERT_TRUE(hardcopy->MakeHardcopy(c.kind, false)) << c.kind;
-    EXPECT_EQ(hardcopy->Printer()->docName().toStdString(), c.name);
+    EXPECT_EQ(hardcopy->Setup()->DocName.toStdString(), c.name);
     EXPECT_TRUE(Printed()) << c.kind;
     QFile::remove(pdf);
   }
@@ -168,9 +174,9 @@ TEST_F(PrintingTest, EachWindowsPrintJobNamesTheWindow) {
 // the top margin down to the bottom margin (it filled the whole sheet).
 TEST_F(PrintingTest, ThePreviewPlacesThePageAsOnPaper) {
   StartProgram();
-  QPrinter &pr = *hardcopy->Printer();
-  pr.setPageMargins(QMarginsF(20, 25, 20, 30), QPageLayout::Millimeter);
-  QPageLayout sheet = pr.pageLayout();
+  TPrintSetup &pr = *hardcopy->Setup();
+  pr.Layout = QPageLayout(pr.Layout.pageSize(), pr.Layout.orientation(), QMarginsF(20, 25, 20, 30), QPageLayout::Millimeter);
+  QPageLayout sheet = pr.Layout;
   sheet.setOrientation(QPageLayout::Landscape);
   const QRectF full = sheet.fullRect(QPageLayout::Millimeter), paint = sheet.paintRect(QPageLayout::Millimeter);
   QImage img(int(std::lround(full.width() * 4)), int(std::lround(full.height() * 4)), QImage::Format_RGB32);
@@ -256,7 +262,7 @@ TEST_F(PrintingTest, TheColourChoiceIsTheJobsColourMode) {
   StartProgram();
   for (const bool colour : {true, false}) {
     SCOPED_TRACE(colour ? "colour" : "grey");
-    hardcopy->Printer()->setColorMode(colour ? QPrinter::GrayScale : QPrinter::Color);  // the queue's default
+    hardcopy->Setup()->Colour = !colour;  // the last print's
     main->asApplicationSetting->SetColorHardcopy(colour);
     QFile::remove(pdf);
     bool ticked = !colour;
@@ -271,7 +277,7 @@ TEST_F(PrintingTest, TheColourChoiceIsTheJobsColourMode) {
     }
     EXPECT_EQ(ticked, colour);
     ASSERT_TRUE(Printed());
-    EXPECT_EQ(hardcopy->Printer()->colorMode(), colour ? QPrinter::Color : QPrinter::GrayScale);
+    EXPECT_EQ(hardcopy->Setup()->Colour, colour);
     // The page as it came out: coloured ink or none.
     const QString base = pdf + QStringLiteral(".colour");
     QProcess::execute(QStringLiteral("pdftoppm"), {QStringLiteral("-q"), QStringLiteral("-r"), QStringLiteral("40"),
@@ -528,7 +534,7 @@ TEST_F(PrintingTest, ThdPrintOutWaitsForThePortAndPrintsTheShownMoment) {
 TEST_F(PrintingTest, FailedPrintSaysSoAndPrintersAreAskedEachTime) {
   StartProgram();
   // A printer that refuses the page: begin fails.
-  hardcopy->Printer()->setOutputFileName(progDir.path() + QStringLiteral("/missing/folder/page.pdf"));
+  hardcopy->Setup()->File = progDir.path() + QStringLiteral("/missing/folder/page.pdf");
   TStepper s("a refused page", [&] {
     if (QApplication::activeModalWidget() == &Dlg()) {
       Later(Dlg().PrintBtn);
@@ -550,6 +556,112 @@ TEST_F(PrintingTest, FailedPrintSaysSoAndPrintersAreAskedEachTime) {
     });
     main->PrintHardcopy(1);
     EXPECT_EQ(main->PrinterPresent, present);
+  }
+}
+
+// A print into a file is the whole document or nothing new at its name: on a
+// disk that fills up, past a file-size limit, or at a name held by a link, a
+// folder or a FIFO, what stood there stays as it was (an earlier print byte
+// for byte, the link and its file, the folder, the FIFO), no part of the new
+// one is left beside it, and the user is told why: the hard copy at once, a
+// page of the voltmeter's log in a box that does not wait.
+TEST_F(PrintingTest, APrintIntoAFileIsWholeOrNothingAndSaysWhy) {
+  StartProgram();
+  QStringList told;
+  hardcopy->TellWithoutWaiting = [&told](const QString &t) { told << t; };
+  const QString own = LangText::OwnQ(&TOwnStrings::FileIsLink), odd = LangText::OwnQ(&TOwnStrings::NotRegularFile);
+  struct TCase {
+    const char *name;
+    // Puts what stands at the name; the disk's constraint while printing.
+    std::function<void(const std::string &dir, const std::string &file)> plant;
+    std::function<TConstraint(const std::string &dir)> constrain;
+    QString why;  // what the user is told, besides the file's name
+  };
+  const TCase cases[] = {
+      {"a disk that fills up", {}, [](const std::string &dir) { return FillDisk(dir, 4); }, QString::fromLocal8Bit(std::strerror(ENOSPC))},
+      {"a file-size limit", {}, [](const std::string &dir) { return LimitFileSize(dir, 4); }, QString::fromLocal8Bit(std::strerror(EFBIG))},
+      {"a link", [](const std::string &dir, const std::string &file) {
+         std::ofstream(dir + "/elsewhere.pdf") << "the user's own file";
+         std::filesystem::remove(file);
+         std::filesystem::create_symlink(dir + "/elsewhere.pdf", file);
+       }, {}, own.left(own.indexOf(QLatin1Char('%')))},
+      {"a folder", [](const std::string &, const std::string &file) {
+         std::filesystem::remove(file);
+         std::filesystem::create_directory(file);
+       }, {}, odd.left(odd.indexOf(QLatin1Char('%')))},
+      {"a FIFO", [](const std::string &, const std::string &file) {
+         std::filesystem::remove(file);
+         ::mkfifo(file.c_str(), 0600);
+       }, {}, odd.left(odd.indexOf(QLatin1Char('%')))},
+  };
+  // A file's bytes, short enough to read in a failure.
+  auto Summary = [](const std::string &bytes) {
+    return std::to_string(bytes.size()) + " bytes, " + (bytes.rfind("%PDF-", 0) == 0 ? "a PDF " : "") +
+           (bytes.size() >= 6 && bytes.find("%%EOF", bytes.size() - 8) != std::string::npos ? "whole, " : "") + "hash " +
+           std::to_string(std::hash<std::string>()(bytes));
+  };
+  // What stands in the folder, each entry with its kind and bytes.
+  auto state = [&Summary](const std::string &dir) {
+    std::map<std::string, std::string> s;
+    for (const auto &e : std::filesystem::directory_iterator(dir)) {
+      const auto st = std::filesystem::symlink_status(e.path());
+      const std::string name = e.path().filename().string();
+      if (name == "filler") continue;
+      s[name] = std::filesystem::is_symlink(st)     ? "link to " + std::filesystem::read_symlink(e.path()).string()
+                : std::filesystem::is_directory(st) ? std::string("folder")
+                : std::filesystem::is_fifo(st)      ? std::string("FIFO")
+                                                    : Summary(ReadWholeFile(e.path().string()));
+    }
+    return s;
+  };
+  for (const TCase &c : cases) {
+    for (const bool log : {false, true}) {
+      SCOPED_TRACE(std::string(c.name) + (log ? ", a page of the voltmeter's log" : ", the hard copy"));
+      TScratchDir scratch;
+      const std::string dir = scratch.Path() + "/disk";
+      std::filesystem::create_directory(dir);
+      std::unique_ptr<TSmallDisk> disk;
+      if (std::string(c.name) == "a disk that fills up") {
+        disk = std::make_unique<TSmallDisk>(dir, 16384);
+        if (!disk->Error().empty()) {
+          std::cout << "skipped: " << disk->Error() << "\n";
+          continue;
+        }
+      }
+      const std::string file = dir + "/page.pdf";
+      hardcopy->Setup()->File = QString::fromStdString(file);
+      // An earlier print of the same page, whole.
+      ASSERT_TRUE(hardcopy->MakeHardcopy(1, false)) << errors.join('|').toStdString();
+      const std::string earlier = ReadWholeFile(file);
+      ASSERT_EQ(earlier.rfind("%PDF-", 0), 0u);
+      ASSERT_NE(earlier.find("%%EOF", earlier.size() - 8), std::string::npos);
+      ASSERT_GT(earlier.size(), 4096u * 2);
+      if (c.plant) c.plant(dir, file);
+      const auto before = state(dir);
+      errors.clear();
+      told.clear();
+      {
+        TConstraint limit = c.constrain ? c.constrain(dir) : TConstraint();
+        if (!log) {
+          EXPECT_FALSE(hardcopy->MakeHardcopy(1, false));
+        } else {
+          TLogPrintJob job([this](const QString &t) { return hardcopy->NewDocument(t); },
+                           [this](std::unique_ptr<TPrintDocument> d) { hardcopy->SendDocument(std::move(d)); });
+          // A name the gate refuses is refused before the page is begun.
+          if (job.Begin(QStringLiteral("Voltmeter log, page 1"), QStringLiteral("Liberation Mono"))) {
+            for (int line = 0; line < 40; ++line) job.Text(0, line * job.lh, QStringLiteral("14-12-2026  1.2345  %1").arg(line));
+            job.End();
+          } else {
+            told << ShownQ(job.FileFault(), file);
+          }
+        }
+      }
+      EXPECT_EQ(state(dir), before) << "what stood at the name changed, or a part of the new file was left";
+      const QStringList said = log ? told : errors;
+      ASSERT_EQ(said.size(), 1) << said.join('|').toStdString();
+      EXPECT_TRUE(said[0].contains(c.why)) << said[0].toStdString();
+      if (!log) EXPECT_TRUE(said[0].contains(QString::fromStdString(file))) << said[0].toStdString();
+    }
   }
 }
 
@@ -606,8 +718,7 @@ TEST_F(PrintAskTest, EveryWayToPrintAsksForAPrinterThen) {
   MakeProgramWindows();
   QStringList printers;  // none when the program started, nor now
   hardcopy->PrinterNames = [&printers] { return printers; };
-  hardcopy->Printer()->setOutputFormat(QPrinter::PdfFormat);
-  hardcopy->Printer()->setOutputFileName(progDir.path() + QStringLiteral("/page.pdf"));
+  hardcopy->Setup()->File = progDir.path() + QStringLiteral("/page.pdf");
   QStringList errors;
   main->ShowError = [&errors](const QString &e) { errors << e; };
   TTHDDlg thd(realSpectrum->Engine(), *main->Setting, main->Hardware->nChannels, realSpectrum.get());
@@ -1056,6 +1167,173 @@ TEST_F(PrintingTest, TheGuiAnswersWhileTheServiceIsStoppedAtEachKindOfRequest) {
   EXPECT_TRUE(dialogShown) << errors.join('|').toStdString();
   EXPECT_TRUE(main->PrinterPresent);
   EXPECT_TRUE(MeasuresAgain());
+}
+
+// The print service is stopped (SIGSTOP) in each step of the print dialog
+// (the hard copy's and the voltmeter's text print's) and its printer set-up:
+// as the dialog asks for the printers and for the queue's details, as Setup
+// asks for the printers, and inside the set-up when another queue is chosen. Throughout, the program's windows go on (a timer
+// of the test fires; the window in front takes a click) and the user is
+// told that the service does not answer. Once it answers again, the set-up
+// takes the other queue and the next print dialog shows it.
+TEST_F(PrintingTest, TheGuiAnswersWhileTheServiceIsStoppedInEachPrintDialogAndSetUpStep) {
+  TPrivateCups cups;
+  if (const std::string why = TPrivateCups::CannotRunHere(); !why.empty()) GTEST_SKIP() << why;
+  ASSERT_EQ(cups.Start(), "");
+  const QString queue = QStringLiteral("TravunePort"), other = QStringLiteral("TravuneOther");
+  ASSERT_TRUE(cups.AddQueue(queue));
+  ASSERT_TRUE(cups.AddQueue(other));
+  StartProgram();
+  UseQueue(queue);
+  using PrintService::TRequestKind;
+  const QString silent = QStringLiteral("does not answer");
+  // A click as the window system delivers it, on the window in front: true
+  // when the button took it (its checked state turned).
+  auto clickTaken = [](QAbstractButton *b) {
+    const bool before = b->isChecked();
+    QWidget *top = b->window();
+    // A box's own square, at its left: its line may reach far past its text.
+    const QPoint at = qobject_cast<QPushButton *>(b) ? b->rect().center() : QPoint(b->height() / 2, b->height() / 2);
+    const QPointF local = b->mapTo(top, at), global = b->mapToGlobal(at);
+    QMouseEvent press(QEvent::MouseButtonPress, local, global, Qt::LeftButton, Qt::LeftButton, {});
+    QMouseEvent release(QEvent::MouseButtonRelease, local, global, Qt::LeftButton, Qt::NoButton, {});
+    QCoreApplication::sendEvent(top->windowHandle(), &press);
+    QCoreApplication::sendEvent(top->windowHandle(), &release);
+    return b->isChecked() != before;
+  };
+  // The button of the window in front that a click can turn: a box or a
+  // choice of the modal dialog, else one of the test's own window.
+  QPushButton probe(QStringLiteral("probe"));
+  probe.setCheckable(true);
+  probe.show();
+  auto frontButton = [&probe]() -> QAbstractButton * {
+    QWidget *front = QApplication::activeModalWidget();
+    if (!front) return &probe;
+    for (QAbstractButton *b : front->findChildren<QAbstractButton *>())
+      if (b->isCheckable() && b->isVisible() && b->isEnabled() && !b->autoExclusive()) return b;
+    // A choice among several turns only to the one not chosen.
+    for (QAbstractButton *b : front->findChildren<QAbstractButton *>())
+      if (b->isCheckable() && b->isVisible() && b->isEnabled() && !b->isChecked()) return b;
+    return nullptr;
+  };
+  // What the window in front says about the service, besides the boxes.
+  auto saidInFront = [&] {
+    QStringList s = errors;
+    if (QWidget *front = QApplication::activeModalWidget())
+      for (QLabel *l : front->findChildren<QLabel *>())
+        if (l->isVisible()) s << l->text();
+    return s.join(' ');
+  };
+  // The set-up's list of queues, and the entry of a queue in it.
+  auto queueList = [&]() -> QComboBox * {
+    QWidget *front = QApplication::activeModalWidget();
+    if (!front || front == &Dlg()) return nullptr;
+    for (QComboBox *b : front->findChildren<QComboBox *>())
+      for (int i = 0; i < b->count(); ++i)
+        if (b->itemText(i).contains(other)) return b;
+    return nullptr;
+  };
+  auto entryOf = [](QComboBox *b, const QString &name) {
+    for (int i = 0; i < b->count(); ++i)
+      if (b->itemText(i).startsWith(name + QLatin1Char(' '))) return i;
+    return -1;
+  };
+  const struct {
+    const char *name;
+    TRequestKind kind;
+    int nth;     // stopped at the nth request of its kind in the case
+    bool setUp;  // the step lies inside the printer set-up
+    bool text;   // the voltmeter's print of text, else the hard copy
+  } cases[] = {{"the print dialog's printer list", PrintService::rkList, 1, false, false},
+               {"the print dialog's queue details", PrintService::rkDetails, 1, false, false},
+               {"Setup's printer list", PrintService::rkList, 2, true, false},
+               {"a queue chosen in the set-up", PrintService::rkDetails, 2, true, false},
+               {"the text print dialog's printer list", PrintService::rkList, 1, false, true},
+               {"a queue chosen in the text print's set-up", PrintService::rkDetails, 2, true, true}};
+  for (const auto &c : cases) {
+    SCOPED_TRACE(c.name);
+    errors.clear();
+    bool stopped = false, resumed = false, setUpClicked = false, setUpShown = false, chosen = false, chosenAgain = false,
+         told = false, cancelled = false;
+    int asked = 0, ticks = 0, clicksTaken = 0;
+    PrintService::OnRequest = [&](TRequestKind k) {
+      if (k == c.kind && ++asked == c.nth && !stopped) {
+        stopped = true;
+        cups.Signal(SIGSTOP);
+      }
+    };
+    QTimer beat;
+    QObject::connect(&beat, &QTimer::timeout, [&] {
+      if (!stopped || resumed) return;
+      ++ticks;
+      told = told || saidInFront().contains(silent);
+      if (QAbstractButton *b = frontButton()) clicksTaken += clickTaken(b);
+    });
+    beat.start(20);
+    {
+      TStepper s(std::string("the service stopped at ") + c.name, [&] {
+        QWidget *m = QApplication::activeModalWidget();
+        if (stopped && !resumed && told && ticks >= 2) {
+          resumed = true;
+          cups.Signal(SIGCONT);
+        }
+        if (m == &Dlg()) {
+          // The set-up once; then, nothing asked any more, Cancel.
+          if (c.setUp && !setUpClicked) {
+            setUpClicked = true;
+            Later(Dlg().SetupPrnBtn);
+          } else if (!cancelled && PrintService::Outstanding() == 0 && (!c.setUp || resumed)) {
+            cancelled = true;
+            Later(Dlg().CancelBtn);
+          }
+          return false;
+        }
+        QComboBox *list = queueList();
+        if (!list) return false;
+        setUpShown = true;
+        if (!chosen) {
+          chosen = true;
+          list->setCurrentIndex(entryOf(list, other));
+        } else if (resumed && !chosenAgain) {
+          // Asked again once the service answers: the queue comes, OK takes it.
+          chosenAgain = true;
+          list->setCurrentIndex(entryOf(list, queue));
+          list->setCurrentIndex(entryOf(list, other));
+        } else if (chosenAgain) {
+          for (QPushButton *b : m->findChildren<QPushButton *>())
+            if (b->isDefault() && b->isEnabled()) {
+              Later(b);
+              return false;
+            }
+        }
+        return false;
+      }, std::chrono::seconds(90));
+      if (c.text) {
+        hardcopy->DeviceKind = 2;
+        hardcopy->ReportMode = true;
+        hardcopy->Execute();
+        hardcopy->ReportMode = false;
+      } else {
+        main->PrintHardcopy(1);
+      }
+    }
+    told = told || saidInFront().contains(silent);
+    PrintService::OnRequest = nullptr;
+    if (!resumed) cups.Signal(SIGCONT);
+    EXPECT_TRUE(stopped);
+    EXPECT_TRUE(told) << "the user was not told that the service does not answer: " << errors.join('|').toStdString();
+    EXPECT_GE(ticks, 2) << "the test's timer did not fire while the service was stopped";
+    EXPECT_GE(clicksTaken, 1) << "the window in front took no click while the service was stopped";
+    EXPECT_FALSE(errors.join(' ').contains(LangText::OwnQ(&TOwnStrings::PrinterNoneInstalled))) << errors.join('|').toStdString();
+    EXPECT_EQ(setUpShown, c.nth == 2 && c.kind == PrintService::rkDetails);
+    // The other queue, taken once the service answered again.
+    EXPECT_EQ(chosenAgain, c.setUp && c.kind == PrintService::rkDetails);
+    if (chosenAgain) {
+      EXPECT_EQ(hardcopy->Setup()->Queue, other.toStdString());
+      EXPECT_TRUE(Dlg().PrinterLabel->text().startsWith(other + QLatin1Char(' '))) << Dlg().PrinterLabel->text().toStdString();
+    }
+    UseQueue(queue);
+  }
 }
 
 // The print service is killed before it recorded our job and started again:

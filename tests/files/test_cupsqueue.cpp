@@ -17,7 +17,6 @@
 #include <QFileInfo>
 #include <QLabel>
 #include <QPainter>
-#include <QPrinter>
 #include <QProcess>
 #include <QThread>
 #include <filesystem>
@@ -96,12 +95,12 @@ TEST_F(CupsQueue, ScopePageThdAndTextPagesComeOutAsPdf) {
   ASSERT_EQ(list.Printers.size(), 1u);
   EXPECT_EQ(list.Printers[0].Name, "TravuneTest");
   EXPECT_EQ(PortWord(list.Printers[0].DeviceUri), "cups-pdf");
-  QPrinter pr(QPrinter::HighResolution);
-  pr.setPrinterName(QStringLiteral("TravuneTest"));
+  TPrintSetup pr;
+  pr.Queue = "TravuneTest";
   {
     THardcopyFixture f;
     const THardcopyView v = f.View(1, 2, 20000, 0);
-    pr.setPageOrientation(QPageLayout::Landscape);
+    pr.Layout.setOrientation(QPageLayout::Landscape);
     TPrintDocument doc(pr, QStringLiteral("Quorel oscilloscope hardcopy"));
     QPainter p;
     ASSERT_TRUE(p.begin(&doc.Device()));
@@ -167,14 +166,14 @@ TEST_F(CupsQueue, ThePrintDialogTakesTheQueuesResolution) {
   EXPECT_TRUE(none.Answered);
   EXPECT_FALSE(none.Refused.empty());
   EXPECT_EQ(none.Details.Resolution, 0);
-  QPrinter pr(QPrinter::HighResolution);
-  pr.setPrinterName(QStringLiteral("TravuneTest"));
+  TPrintSetup pr;
+  pr.Queue = "TravuneTest";
   THardcopyDlg dlg(&pr);
   dlg.Details = d.Details;
   dlg.ShowPrinter();
   EXPECT_EQ(dlg.ResolutionLabel->text(), "300dpi x 300dpi");
   EXPECT_EQ(dlg.PrinterLabel->text(), "TravuneTest on cups-pdf:");
-  EXPECT_EQ(pr.resolution(), 300);
+  EXPECT_EQ(pr.Resolution, 300);
 }
 
 // A queue that does not exist refuses the page in its own words; a service
@@ -202,8 +201,8 @@ TEST_F(CupsQueue, OnlyTheProgramsOwnJobsAreFollowedAndCancelled) {
   ASSERT_EQ(cups_.Tool(QStringLiteral("cupsdisable"), {QStringLiteral("TravuneTest")}), 0);  // jobs stay queued
   const int before = cups_.OtherProgramsJob(QStringLiteral("TravuneTest"));
   ASSERT_GT(before, 0);
-  QPrinter pr(QPrinter::HighResolution);
-  pr.setPrinterName(QStringLiteral("TravuneTest"));
+  TPrintSetup pr;
+  pr.Queue = "TravuneTest";
   TPrintDocument doc(pr, QStringLiteral("Held job"));
   {
     QPainter p;

@@ -6,7 +6,7 @@
 #include <QLabel>
 #include <QPainter>
 #include <QPdfWriter>
-#include <QPrinter>
+#include <QPdfWriter>
 #include <cmath>
 #include <map>
 #include <set>
@@ -267,13 +267,10 @@ TEST(HardcopyPdf, GraticuleAxesAndTraceLandWhereTheLayoutPutsThem) {
       // 3/16 of the graticule height off centre: below for time traces, above for the spectrum.
       THardcopyView v = f.View(kind, channels, 32768 - 12288, int32_t(std::lround(131071.0 * 11 / 16)));
       const QString pdf = QString::fromStdString(dir.Path() + "/page.pdf");
-      QPrinter pr(QPrinter::HighResolution);
-      pr.setOutputFormat(QPrinter::PdfFormat);
-      pr.setOutputFileName(pdf);
+      QPdfWriter pr(pdf);
       pr.setResolution(dpi);
-      pr.setPageSize(QPageSize(QPageSize::A4));
-      pr.setPageOrientation(QPageLayout::Landscape);
-      pr.setFullPage(true);
+      // The whole sheet, without margins.
+      pr.setPageLayout(QPageLayout(QPageSize(QPageSize::A4), QPageLayout::Landscape, QMarginsF()));
       QPainter p(&pr);
       const QRect page = pr.pageLayout().fullRectPixels(dpi);
       THardcopyLayout l = PrinterLayout(page.width(), page.height(), dpi, dpi);
@@ -307,9 +304,9 @@ TEST(HardcopyPdf, GraticuleAxesAndTraceLandWhereTheLayoutPutsThem) {
 
 TEST(HardcopyPdf, PageWiderThanTheColumnBufferIsRefused) {
   EnsureQApp();
-  QPrinter pr(QPrinter::HighResolution);
-  pr.setResolution(1200);
-  pr.setPageSize(QPageSize(QPageSize::A2));  // 23.4 inches across in landscape: 28,000 pixels
+  TPrintSetup pr;
+  pr.Resolution = 1200;
+  pr.Layout.setPageSize(QPageSize(QPageSize::A2));  // 23.4 inches across in landscape: 28,000 pixels
   THardcopyDlg dlg(&pr);
   int notices = 0;
   dlg.OnPageTooLarge = [&notices] { ++notices; return true; };
@@ -322,7 +319,9 @@ TEST(HardcopyPdf, PageWiderThanTheColumnBufferIsRefused) {
   dlg.PrintButtonClick();
   EXPECT_EQ(notices, 1);
   EXPECT_EQ(dlg.result(), QDialog::Accepted);
-  EXPECT_LE(pr.pageLayout().fullRectPixels(pr.resolution()).width(), kMaxHardcopyPagePixels);
+  QPageLayout landscape = pr.Layout;
+  landscape.setOrientation(QPageLayout::Landscape);
+  EXPECT_LE(landscape.fullRectPixels(pr.Resolution).width(), kMaxHardcopyPagePixels);
   EXPECT_EQ(FittingPdfResolution(600, 11.69), 600);
   EXPECT_EQ(FittingPdfResolution(1200, 23.39), 855);
 }
@@ -332,9 +331,9 @@ TEST(HardcopyPdf, PageWiderThanTheColumnBufferIsRefused) {
 TEST(HardcopyPdf, AFileTargetIsNamedOnThePrinterLine) {
   EnsureQApp();
   TScratchDir dir;
-  QPrinter pr(QPrinter::HighResolution);
+  TPrintSetup pr;
   const QString file = QString::fromStdString(dir.Path() + "/page.pdf");
-  pr.setOutputFileName(file);
+  pr.File = file;
   THardcopyDlg dlg(&pr);
   dlg.ShowPrinter();
   EXPECT_EQ(dlg.PrinterLabel->text(), file + " on file:");

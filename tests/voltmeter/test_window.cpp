@@ -12,7 +12,6 @@
 #include <QMouseEvent>
 #include <QMenuBar>
 #include <QTemporaryDir>
-#include <QPrinter>
 #include <QTimer>
 #include <algorithm>
 #include <array>
@@ -576,14 +575,11 @@ namespace {
 // job (its output file lies in a folder that does not exist).
 class TDeadPrinterHardcopy : public IHardcopy {
  public:
-  explicit TDeadPrinterHardcopy(const QString &file) {
-    printer.setOutputFormat(QPrinter::PdfFormat);
-    printer.setOutputFileName(file);
-  }
+  explicit TDeadPrinterHardcopy(const QString &file) { setup.File = file; }
   QWidget *Form() override { return nullptr; }
   bool Execute() override { return true; }
-  QPrinter *Printer() override { return &printer; }
-  QPrinter printer;
+  TPrintSetup *Setup() override { return &setup; }
+  TPrintSetup setup;
 };
 
 }  // namespace

@@ -1,28 +1,33 @@
-// One print job's pages: painted into a PDF of the selected printer's page,
-// which the print service then takes as a job of the program's own, or,
-// where the printer prints to a file, into that file. Every print of the
-// program (hard copy, distortion print-out, text pages, calibration report,
-// voltmeter log) paints into one of these.
+// One print job's pages, painted into a PDF in memory of the setup's page:
+// the print service then takes it as a job of the program's own, or, where
+// the setup prints into a file, the file gate writes it there, each write
+// checked (a PDF engine reports no failed write of its own). Every print of
+// the program (hard copy, distortion print-out, text pages, calibration
+// report, voltmeter log) paints into one of these. Nothing here asks the
+// print service.
 #pragma once
 
 #include <QBuffer>
 #include <QPageLayout>
+#include <QPagedPaintDevice>
 #include <QString>
 #include <memory>
 #include <string>
 
-#include "files/print/PrinterInfo.h"
+#include "files/print/PrintSetup.h"
 #include "shared/FileFault.h"
 
-class QPagedPaintDevice;
 class QPdfWriter;
-class QPrinter;
-class TPrintToFile;
+namespace FileReplace {
+class TNewFile;
+}
 
 class TPrintDocument {
  public:
-  // The printer's page, resolution and job options as they are now.
-  TPrintDocument(QPrinter &printer, const QString &title);
+  // The setup's page, resolution and job options as they are now; the
+  // setup's document name becomes the title. A file's name is checked at
+  // once: a link, a FIFO or a folder there refuses the print (FileFault).
+  TPrintDocument(TPrintSetup &setup, const QString &title);
   ~TPrintDocument();
   TPrintDocument(const TPrintDocument &) = delete;
   TPrintDocument &operator=(const TPrintDocument &) = delete;
@@ -35,12 +40,13 @@ class TPrintDocument {
   QRect PaintRect() const;
   // Printed to a file: written through the file gate, nothing goes to the
   // service. FileFault says why the file cannot be (or was not) written.
-  bool ToFile() const { return !writer_; }
-  TFileFault FileFault() const;
-  // Once the painter ended: the file put in place at its name (true for a
-  // document of the print service); false with FileFault.
+  bool ToFile() const { return !file_.isEmpty(); }
+  TFileFault FileFault() const { return fault_; }
+  // Once the painter ended: the whole document written into a new file and
+  // put in place at its name (true for a document of the print service);
+  // false with FileFault, the file of that name left as it was.
   bool FinishFile();
-  // The printer's name, or the file printed to.
+  // The queue's name, or the file printed to.
   QString Target() const { return target_; }
   QString Title() const { return title_; }
 
@@ -50,13 +56,13 @@ class TPrintDocument {
   const TJobOptions &Options() const { return options_; }
 
  private:
-  QPrinter *file_ = nullptr;
-  std::unique_ptr<TPrintToFile> fileGate_;
   QBuffer pdf_;
   std::unique_ptr<QPdfWriter> writer_;
+  std::unique_ptr<FileReplace::TNewFile> newFile_;
   QPageLayout layout_;
   int resolution_ = 0;
-  QString target_, title_;
+  QString target_, title_, file_;
   std::string queue_;
   TJobOptions options_;
+  TFileFault fault_;
 };

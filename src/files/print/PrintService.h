@@ -6,6 +6,13 @@
 // needs the answer before it goes on lets the events run meanwhile (Await),
 // and only a step the user started may do that, never a timer's or a
 // socket's handler.
+//
+// A worker runs the print library and the program's own code only, never a
+// Qt class: its answer reaches the GUI thread through the gate, which drops
+// it once the application is going. The program ends through EndProcess:
+// every request still out is abandoned there, and a worker still inside the
+// print library never sees the exit tear that library (or anything else)
+// down under it.
 #pragma once
 
 #include <QObject>
@@ -29,11 +36,22 @@ int LimitMs(TRequestKind kind);
 extern std::function<void(TRequestKind)> OnRequest;
 // Requests started and not yet answered or given up.
 int Outstanding();
+// Worker threads that have not finished yet (answered or not).
+int Running();
+
+// The program is ending: no request starts any more and no answer is
+// delivered. Returns the workers still running.
+int Close();
+// Ends the process with `code` once the program's own work is done (the
+// windows gone): a normal exit when no worker is left, else an end that runs
+// no exit handler of any library while a worker may still be inside one.
+[[noreturn]] void EndProcess(int code);
 
 namespace detail {
 // Starts `work` on a thread of its own; it hands its result over through
 // `post`, which runs `deliver` on the GUI thread unless the program is ending.
-void Start(TRequestKind kind, std::function<void()> work);
+// False, without starting anything, once the program is ending.
+bool Start(TRequestKind kind, std::function<void()> work);
 void Post(std::function<void()> deliver);
 void Ended();
 void Later(int ms, std::function<void()> f);
@@ -71,10 +89,17 @@ TGiveUp Ask(TRequestKind kind, QObject *context, std::function<R(const std::atom
     detail::Ended();
     if (alive) state->answer(std::move(r));
   };
-  detail::Start(kind, [state, request = std::move(request), finish]() mutable {
+  const bool started = detail::Start(kind, [state, request = std::move(request), finish]() mutable {
     auto result = std::make_shared<std::optional<R>>(request(state->abandoned));
     detail::Post([finish, result] { finish(std::move(*result)); });
   });
+  if (!started) {
+    // An ending program asks nothing: the answer is none, at once.
+    state->answered = true;
+    state->abandoned = true;
+    if (alive) state->answer(std::nullopt);
+    return [] {};
+  }
   detail::Later(LimitMs(kind), [finish] { finish(std::nullopt); });
   return [finish] { finish(std::nullopt); };
 }

@@ -8,6 +8,7 @@
 #include <cstdio>
 #include <memory>
 #include <random>
+#include <iterator>
 #include <regex>
 
 std::string ParallelPortName(const std::string &uri) {
@@ -254,8 +255,9 @@ TPrinterDetailsAnswer PrinterDetails(const std::string &name) {
   TServiceConnection c;
   if (!c.Http()) return out;
   TIpp r = NewRequest(IPP_OP_GET_PRINTER_ATTRIBUTES, "printer-uri", PrinterUri(name));
-  static const char *const wanted[] = {"device-uri", "printer-type", "printer-resolution-default"};
-  ippAddStrings(r.get(), IPP_TAG_OPERATION, IPP_TAG_KEYWORD, "requested-attributes", 3, nullptr, wanted);
+  static const char *const wanted[] = {"device-uri",    "printer-type",    "printer-resolution-default", "media-supported",
+                                      "media-default", "media-col-default", "copies-supported"};
+  ippAddStrings(r.get(), IPP_TAG_OPERATION, IPP_TAG_KEYWORD, "requested-attributes", int(std::size(wanted)), nullptr, wanted);
   TIpp response = Send(c.Http(), std::move(r), ("/printers/" + QueueOf(name)).c_str());
   if (NoAnswer(response)) return out;
   out.Answered = true;
@@ -266,6 +268,21 @@ TPrinterDetailsAnswer PrinterDetails(const std::string &name) {
   out.Details.DeviceUri = StringOf(response.get(), "device-uri");
   out.Details.Color = ColourType(IntegerOf(response.get(), "printer-type"));
   out.Details.Resolution = DpiOf(ippFindAttribute(response.get(), "printer-resolution-default", IPP_TAG_RESOLUTION));
+  if (ipp_attribute_t *m = ippFindAttribute(response.get(), "media-supported", IPP_TAG_ZERO))
+    for (int i = 0; i < ippGetCount(m); ++i)
+      if (const char *name = ippGetString(m, i, nullptr); name && *name) out.Details.Media.emplace_back(name);
+  out.Details.DefaultMedia = StringOf(response.get(), "media-default");
+  if (ipp_attribute_t *col = ippFindAttribute(response.get(), "media-col-default", IPP_TAG_BEGIN_COLLECTION)) {
+    ipp_t *media = ippGetCollection(col, 0);
+    static const char *const edges[4] = {"media-left-margin", "media-top-margin", "media-right-margin", "media-bottom-margin"};
+    for (int e = 0; e < 4 && media; ++e)
+      if (ipp_attribute_t *a = ippFindAttribute(media, edges[e], IPP_TAG_INTEGER)) out.Details.Margins[e] = std::max(0, ippGetInteger(a, 0));
+  }
+  if (ipp_attribute_t *c = ippFindAttribute(response.get(), "copies-supported", IPP_TAG_RANGE)) {
+    int upper = 0;
+    ippGetRange(c, 0, &upper);
+    out.Details.MaxCopies = std::max(0, upper);
+  }
   return out;
 }
 

@@ -42,7 +42,23 @@ struct TPrinterDetails {
   std::string DeviceUri;
   bool Color = true;
   int Resolution = 0;  // the queue's default in dots per inch; 0 when the service does not tell
+  // The papers the queue takes and its default, by the service's own names
+  // ("iso_a4_210x297mm"); empty when it does not tell.
+  std::vector<std::string> Media;
+  std::string DefaultMedia;
+  // The unprintable edges of its default paper, hundredths of a millimetre
+  // (left, top, right, bottom); -1 when the service does not tell.
+  int Margins[4] = {-1, -1, -1, -1};
+  // The most copies a job may ask for; 0 when the service does not tell.
+  int MaxCopies = 0;
 };
+
+// A queue known by its name alone.
+inline TPrinterDetails QueueNamed(std::string name) {
+  TPrinterDetails d;
+  d.Name = std::move(name);
+  return d;
+}
 
 struct TPrinterList : TServiceAnswer {
   std::vector<TPrinterDetails> Printers;  // name, device and colour of each queue

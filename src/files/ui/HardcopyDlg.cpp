@@ -5,8 +5,6 @@
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QPageLayout>
-#include <QPrintDialog>
-#include <QPrinter>
 #include <QPushButton>
 #include <QVBoxLayout>
 #include <cmath>
@@ -19,7 +17,7 @@ int FittingPdfResolution(int dpi, double widthInches) {
   return std::max(1, int(std::floor(kMaxHardcopyPagePixels / widthInches)));
 }
 
-THardcopyDlg::THardcopyDlg(QPrinter *printer, QWidget *parent) : QDialog(parent), printer_(printer) {
+THardcopyDlg::THardcopyDlg(TPrintSetup *setup, QWidget *parent) : QDialog(parent), setup_(setup) {
   setObjectName(QStringLiteral("HardcopyDlg"));
   setProperty(HelpTopicProperty, "PrintTag");
   resize(457, 214);
@@ -44,10 +42,7 @@ THardcopyDlg::THardcopyDlg(QPrinter *printer, QWidget *parent) : QDialog(parent)
   connect(ColorCheckBox, &QCheckBox::clicked, this, [this](bool on) { if (OnColorChange) OnColorChange(on); });
   connect(MarkersCheckBox, &QCheckBox::clicked, this, [this](bool on) { if (OnMarkersChange) OnMarkersChange(on); });
   connect(SetupPrnBtn, &QPushButton::clicked, this, [this] {
-    if (!printer_ || (BeforeSetup && !BeforeSetup())) return;
-    QPrintDialog dlg(printer_, this);
-    dlg.exec();
-    if (AfterSetup) AfterSetup();
+    if (RunSetup) RunSetup();
     ShowPrinter();
   });
   connect(PreviewBtn, &QPushButton::clicked, this, [this] { if (OnPreview) OnPreview(); });
@@ -77,24 +72,24 @@ void THardcopyDlg::closeEvent(QCloseEvent *e) {
 }
 
 void THardcopyDlg::ShowPrinter() {
-  if (!printer_) {
+  if (!setup_) {
     PrinterLabel->clear();
     ResolutionLabel->clear();
     return;
   }
-  const std::string name = printer_->printerName().toStdString();
+  const std::string name = setup_->Queue;
   // Details of another queue than the selected one say nothing about it.
-  const TPrinterDetails d = Details.Name == name ? Details : TPrinterDetails{name, {}, true, 0};
-  if (printer_->outputFormat() == QPrinter::PdfFormat && !printer_->outputFileName().isEmpty()) {
+  const TPrinterDetails d = !setup_->ToFile() && Details.Name == name ? Details : QueueNamed(name);
+  if (setup_->ToFile()) {
     // Printing to a file: the file stands where a printer would (the line
     // was blank).
-    const std::string file = printer_->outputFileName().toStdString();
+    const std::string file = setup_->File.toStdString();
     PrinterLabel->setText(QString::fromStdString(PrinterListEntry(file, "file:" + file)));
   } else {
     PrinterLabel->setText(name.empty() ? QString() : QString::fromStdString(PrinterListEntry(name, d.DeviceUri)));
     // The page is drawn at the queue's own resolution, which the line shows
     // (a queue of 600 dpi read "1200dpi x 1200dpi").
-    if (d.Resolution > 0 && d.Resolution != printer_->resolution()) printer_->setResolution(d.Resolution);
+    if (d.Resolution > 0) setup_->Resolution = d.Resolution;
   }
   if (!d.Color) {
     // A black-and-white printer: no colour print-out.
@@ -102,7 +97,7 @@ void THardcopyDlg::ShowPrinter() {
     if (OnColorChange) OnColorChange(false);
   }
   ColorCheckBox->setEnabled(d.Color);
-  const int dpi = printer_->resolution();
+  const int dpi = setup_->Resolution;
   ResolutionLabel->setText(QStringLiteral("%1dpi x %2dpi").arg(dpi).arg(dpi));
 }
 
@@ -111,21 +106,16 @@ int THardcopyDlg::DeterminePrinterPort() const {
 }
 
 bool THardcopyDlg::PageFits() {
-  if (!printer_) return false;
-  QPrinter &pr = *printer_;
-  const auto orientation = pr.pageLayout().orientation();
-  pr.setPageOrientation(QPageLayout::Landscape);
+  if (!setup_) return false;
+  TPrintSetup &s = *setup_;
+  // The page is drawn landscape whatever the setup's orientation.
+  QPageLayout landscape = s.Layout;
+  landscape.setOrientation(QPageLayout::Landscape);
   const bool pdf = IsPdfPrinter ? IsPdfPrinter()
-                                : pr.outputFormat() == QPrinter::PdfFormat ||
-                                      (Details.Name == pr.printerName().toStdString() &&
-                                       QString::fromStdString(Details.DeviceUri).startsWith(QLatin1String("cups-pdf:")));
-  if (pdf) {
-    const double inches = pr.pageLayout().fullRect(QPageLayout::Inch).width();
-    pr.setResolution(FittingPdfResolution(pr.resolution(), inches));
-  }
-  const bool fits = pr.pageLayout().fullRectPixels(pr.resolution()).width() <= kMaxHardcopyPagePixels;
-  pr.setPageOrientation(orientation);
-  return fits;
+                                : s.ToFile() || (Details.Name == s.Queue &&
+                                                 QString::fromStdString(Details.DeviceUri).startsWith(QLatin1String("cups-pdf:")));
+  if (pdf) s.Resolution = FittingPdfResolution(s.Resolution, landscape.fullRect(QPageLayout::Inch).width());
+  return landscape.fullRectPixels(s.Resolution).width() <= kMaxHardcopyPagePixels;
 }
 
 void THardcopyDlg::PrintButtonClick() {

@@ -1,24 +1,24 @@
 // The print dialog: the selected printer and its resolution, printer setup,
 // colour print-out and markers, preview and print. The caller fills the
-// captions and answers the questions it asks through the hooks.
+// captions and answers the questions it asks through the hooks. It reads and
+// changes only the program's print setup: nothing here asks the print service.
 #pragma once
 
 #include <QDialog>
 #include <functional>
 
+#include "files/print/PrintSetup.h"
 #include "files/print/PrinterInfo.h"
 
 class QCheckBox;
 class QLabel;
-class QPrinter;
 class QPushButton;
 
 class THardcopyDlg : public QDialog {
   Q_OBJECT
  public:
-  // The printer may come later (it is made off the GUI thread): SetPrinter.
-  explicit THardcopyDlg(QPrinter *printer, QWidget *parent = nullptr);
-  void SetPrinter(QPrinter *printer) { printer_ = printer; }
+  // The setup printed with, kept by the caller for the whole run.
+  explicit THardcopyDlg(TPrintSetup *setup, QWidget *parent = nullptr);
 
   QLabel *PrinterLabel, *ResolutionLabel;
   QCheckBox *ColorCheckBox, *MarkersCheckBox;
@@ -38,11 +38,9 @@ class THardcopyDlg : public QDialog {
   std::function<int(const QString &entry)> PortOfEntry;
   // Whether the selected printer makes PDF files (Qt's PDF output or a cups-pdf queue).
   std::function<bool()> IsPdfPrinter;
-  // Around the printer setup: false from BeforeSetup keeps it closed (the
-  // print service does not answer); AfterSetup learns the chosen printer's
-  // details. Both ask the service off the GUI thread.
-  std::function<bool()> BeforeSetup;
-  std::function<void()> AfterSetup;
+  // The printer setup (Setup): the program's own set-up dialog, which asks
+  // the print service off the GUI thread.
+  std::function<void()> RunSetup;
   // The selected queue's device, colour and default resolution as the print
   // service told them last (the program asks before the dialog shows).
   TPrinterDetails Details;
@@ -62,7 +60,7 @@ class THardcopyDlg : public QDialog {
   void closeEvent(QCloseEvent *e) override;
 
  private:
-  QPrinter *printer_;
+  TPrintSetup *setup_;
 };
 
 // The widest landscape page the hard copy takes, in device pixels.

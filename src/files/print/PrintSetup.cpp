@@ -1,0 +1,65 @@
+#include "files/print/PrintSetup.h"
+
+#include <QSizeF>
+
+#include <algorithm>
+#include <regex>
+
+TPrintSetup::TPrintSetup()
+    // Qt's own PDF output: A4 with margins of 10 points.
+    : Layout(QPageSize(QPageSize::A4), QPageLayout::Portrait, QMarginsF(10, 10, 10, 10), QPageLayout::Point) {}
+
+QPageSize PaperOfMedia(const std::string &media) {
+  // "<class>_<name>_<width>x<height><unit>", the size in millimetres or inches.
+  static const std::regex named(R"(^[a-z0-9-]+_[A-Za-z0-9.-]*_([0-9]+(?:\.[0-9]+)?)x([0-9]+(?:\.[0-9]+)?)(mm|in)$)");
+  std::smatch m;
+  if (!std::regex_match(media, m, named)) return {};
+  const double w = std::stod(m[1].str()), h = std::stod(m[2].str());
+  if (w <= 0 || h <= 0 || w > 10000 || h > 10000) return {};
+  const QPageSize::Unit unit = m[3].str() == "mm" ? QPageSize::Millimeter : QPageSize::Inch;
+  // A standard size keeps its usual name ("A4"); any other is named by the service's.
+  const QPageSize standard(QSizeF(w, h), unit, QString(), QPageSize::FuzzyMatch);
+  if (standard.isValid() && standard.id() != QPageSize::Custom) return QPageSize(standard.id());
+  return QPageSize(QSizeF(w, h), unit, QString::fromStdString(media), QPageSize::ExactMatch);
+}
+
+std::vector<QPageSize> FilePapers() {
+  std::vector<QPageSize> out;
+  for (QPageSize::PageSizeId id : {QPageSize::A4, QPageSize::A3, QPageSize::A5, QPageSize::B5, QPageSize::Letter, QPageSize::Legal,
+                                   QPageSize::Executive, QPageSize::Tabloid})
+    out.emplace_back(id);
+  return out;
+}
+
+void ApplyDetails(TPrintSetup &setup, const TPrinterDetails &details, bool newQueue) {
+  if (details.Resolution > 0) setup.Resolution = details.Resolution;
+  const bool taken = !setup.Media.empty() && std::find(details.Media.begin(), details.Media.end(), setup.Media) != details.Media.end();
+  if (!newQueue && (taken || details.Media.empty())) return;
+  // The queue's default paper, and the edges it cannot print on.
+  if (const QPageSize paper = PaperOfMedia(details.DefaultMedia); paper.isValid()) {
+    setup.Media = details.DefaultMedia;
+    setup.Layout.setPageSize(paper);
+  } else {
+    setup.Media.clear();
+  }
+  if (std::all_of(std::begin(details.Margins), std::end(details.Margins), [](int m) { return m >= 0; })) {
+    const auto mm = [](int hundredths) { return hundredths / 100.0; };
+    const QMarginsF margins(mm(details.Margins[0]), mm(details.Margins[1]), mm(details.Margins[2]), mm(details.Margins[3]));
+    QPageLayout l(setup.Layout.pageSize(), setup.Layout.orientation(), margins, QPageLayout::Millimeter);
+    if (l.isValid()) setup.Layout = l;
+  }
+}
+
+TJobOptions JobOptionsOf(const TPrintSetup &setup) {
+  TJobOptions o;
+  o.emplace_back("media", setup.Media.empty() ? setup.Layout.pageSize().key().toStdString() : setup.Media);
+  if (setup.Copies > 1) {
+    o.emplace_back("copies", std::to_string(setup.Copies));
+    o.emplace_back("Collate", "True");
+  }
+  o.emplace_back("sides", "one-sided");
+  if (setup.Layout.orientation() == QPageLayout::Landscape) o.emplace_back("landscape", "");
+  // The print service's own default would decide otherwise.
+  o.emplace_back("print-color-mode", setup.Colour ? "color" : "monochrome");
+  return o;
+}

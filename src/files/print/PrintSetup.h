@@ -1,0 +1,60 @@
+// What a print goes to and how: the queue or the PDF file, the paper with its
+// orientation and margins, the resolution a page is drawn at, the copies and
+// the colour mode. The program's own value, filled from the print service's
+// answers (PrinterDetails) and the user's set-up: reading or changing it asks
+// nobody, so it is safe on the GUI thread (Qt's printer object asks the print
+// service whenever it is made or pointed at a printer). The print dialog, the
+// set-up, the preview and every print document read the one setup the
+// program's print service (src/app/AppHardcopy) holds.
+#pragma once
+
+#include <QPageLayout>
+#include <QPageSize>
+#include <QString>
+#include <string>
+#include <vector>
+
+#include "files/print/PrinterInfo.h"
+
+struct TPrintSetup {
+  TPrintSetup();
+  // The queue printed to; empty until one is chosen.
+  std::string Queue;
+  // The PDF file printed to instead of a queue; empty: the queue.
+  QString File;
+  // Paper, orientation and the unprintable margins.
+  QPageLayout Layout;
+  // The queue's own name of the paper ("iso_a4_210x297mm"); empty: the
+  // layout's page size names it.
+  std::string Media;
+  // Dots per inch a page is drawn at.
+  int Resolution = kFileResolution;
+  int Copies = 1;
+  // The job's colour mode: colour, or grey whatever the queue's default.
+  bool Colour = true;
+  // The title of the last document made for this setup.
+  QString DocName;
+
+  bool ToFile() const { return !File.isEmpty(); }
+  // The file, or the queue's name.
+  QString Target() const { return ToFile() ? File : QString::fromStdString(Queue); }
+
+  // A PDF file is drawn at this resolution (as Qt's own PDF output was).
+  static constexpr int kFileResolution = 1200;
+};
+
+// The paper a service's media name stands for: its self-describing size
+// ("iso_a4_210x297mm", "na_letter_8.5x11in", "custom_x_100x200mm");
+// an invalid page size for any other name.
+QPageSize PaperOfMedia(const std::string &media);
+// The papers offered for a PDF file.
+std::vector<QPageSize> FilePapers();
+
+// Takes a queue's details into the setup: its resolution, and, for a queue
+// other than the one the setup had (newQueue), its default paper and
+// margins; a paper the queue does not take gives way to its default.
+void ApplyDetails(TPrintSetup &setup, const TPrinterDetails &details, bool newQueue);
+
+// The options a job of the setup is submitted with: paper, copies, sides,
+// orientation and colour mode.
+TJobOptions JobOptionsOf(const TPrintSetup &setup);
