@@ -39,6 +39,9 @@ class TScopeDisplayUpdate {
   void ComputeXYReferencePoints(const TSettings &setting, const TSettings &ref, IScopeHost &host,
                                 IScopePlot &plot);
   void AutoTriggerValues(const TSettings &setting, IScopeHost &host);
+  // Rows of reference r on a plot of `height` (-Width for the XY x axis): its
+  // stored view, or its channel's axis when references follow the channels.
+  static TTraceScale ReferenceRowsOf(int r, int height, const TSettings &setting, const TSettings &ref);
 
   TScopeTraceMapper mapper_;
   // References of another frame than the record's, each on its own columns.

@@ -663,8 +663,8 @@ TEST_F(HeldRecordTest, AFileIsDrawnAndMeasuredWithItsOwnLengthRateAndRangesWhate
         SCOPED_TRACE("channel " + std::to_string(ch));
         std::vector<int32_t> points(size_t(2 * expected.Columns()));
         std::vector<uint16_t> samples = file->codes[size_t(ch)];
-        // After the record, what the buffer holds there (the last column reaches it).
-        samples.insert(samples.end(), hw.pSamples[ch] + file->length, hw.pSamples[ch] + TScopeTraceMapper::kBufferLast + 1);
+        // A column past the record (the last ones reach it) holds its last sample.
+        samples.resize(TScopeTraceMapper::kBufferLast + 1, samples.back());
         expected.MapTrace(samples.data(), TScopeTraceMapper::ChannelScale(plot.Height(), 1, false, shownOffset[size_t(ch)],
                                                                          file->range[size_t(ch)]),
                           false, points.data());
@@ -870,8 +870,8 @@ TEST_F(HeldRecordTest, APrintOutAndASaveOfAHeldRecordShowTheStretchOnScreen) {
     THardcopyColumns page;
     PrepareTraceColumns(l, hardcopy->BuildView(1), 1, page);
     const int32_t up = int32_t(std::lround(c.shift * 65536 / 2));
-    EXPECT_EQ(page.Lo(1), 32768 - code(500) - up);
-    EXPECT_EQ(page.Hi(100), 32768 - code(1000) - up);
+    EXPECT_EQ(page.Lo(1), 32767 - code(500) - up);
+    EXPECT_EQ(page.Hi(100), 32767 - code(1000) - up);
     // The set saved from it holds that view on the record's own length and range.
     const std::string saved = progDir.filePath("view.dat").toStdString();
     main->ChooseFile = [&](auto &&...) { return saved; };
@@ -961,9 +961,14 @@ TEST_F(HeldRecordTest, AReferenceKeepsItsOwnSamplesLengthAndRangesWhateverRecord
                                   main->asApplicationSetting->itScopeInterpolation(), stretch,
                                   own.PreSamples - c.length / 2 * stretch}));
     std::vector<int32_t> points(size_t(2 * expected.Columns()));
+    // Following the channel, a code stands where the channel's axis shows
+    // its volts: its range over the channel's in pixels per code, the zero
+    // line on the centre line. Past its own last sample it holds that one.
     const double follow = s.bScaleReferences() ? refRange / range : 1;
-    expected.MapTrace(ramp.data(), TScopeTraceMapper::ReferenceScale(plot.Height(), 1, false, 0, refRange, follow), false,
-                      points.data());
+    const TTraceScale rows{(plot.Height() - 2) / 65536.0L * follow, 32767};
+    std::vector<uint16_t> held = ramp;
+    std::fill(held.begin() + n, held.end(), ramp[size_t(n - 1)]);
+    expected.MapTrace(held.data(), rows, false, points.data());
     EXPECT_EQ(std::vector<int32_t>(plot.Points(5), plot.Points(5) + points.size()), points);
   }
 
@@ -1426,7 +1431,8 @@ TEST_F(HeldRecordTest, EveryOutputOfAHeldRecordIsTheRecordsOwnInEveryWindow) {
           for (int ch = 1; ch <= 2; ++ch) {
             std::vector<int32_t> points(size_t(2 * expected.Columns()));
             std::vector<uint16_t> samples = file.codes[size_t(ch)];
-            samples.insert(samples.end(), hw.pSamples[ch] + file.length, hw.pSamples[ch] + TScopeTraceMapper::kBufferLast + 1);
+            // A column past the record holds its last sample.
+            samples.resize(TScopeTraceMapper::kBufferLast + 1, samples.back());
             expected.MapTrace(samples.data(), TScopeTraceMapper::ChannelScale(plot.Height(), 1, false, 0, file.range[size_t(ch)]),
                               false, points.data());
             EXPECT_EQ(std::vector<int32_t>(plot.Points(ch), plot.Points(ch) + points.size()), points) << ch;

@@ -47,8 +47,9 @@ TEST_F(DisplayFixture, OneSamplePerColumnTakesBoundarySamplesOfBothNeighbours) {
   // W - 2 = 10 columns for 10 samples; boundaries Round(k - 0.5) go to even.
   for (int i = 0; i <= 12; ++i) host.samples[1][i] = static_cast<uint16_t>(32767 + 10 * i);
   upd.Run(st, s, ref, host);
-  // Column c spans samples Round(c - 1.5) .. Round(c - 0.5).
-  const int spans[][2] = {{0, 0}, {0, 2}, {2, 2}, {2, 4}, {4, 4}, {4, 6}, {6, 6}, {6, 8}, {8, 8}, {8, 10}, {10, 10}};
+  // Column c spans samples Round(c - 1.5) .. Round(c - 0.5); past the
+  // record's last sample (9) a column holds that sample.
+  const int spans[][2] = {{0, 0}, {0, 2}, {2, 2}, {2, 4}, {4, 4}, {4, 6}, {6, 6}, {6, 8}, {8, 8}, {8, 9}, {9, 9}};
   for (int c = 1; c <= 11; ++c) {
     EXPECT_EQ(P(1, c, 0), -10 * spans[c - 1][0]) << "column " << c;
     EXPECT_EQ(P(1, c, 1), -10 * spans[c - 1][1]) << "column " << c;
@@ -62,15 +63,17 @@ TEST_F(DisplayFixture, InterpolationKindsWhenZoomedIn) {
   plot = TFakePlot(10, 258);
   for (int i = 0; i <= 4; ++i) host.samples[1][i] = static_cast<uint16_t>(32767 + 10 * i * i);
 
+  // The record ends at sample 1: the interpolation's next point past it is
+  // that sample, so the trace holds it rather than running on to sample 2.
   struct Case {
     TInterpolationType kind;
     int values[9];  // code - 32767 per column
   } cases[] = {
       // Quarter steps of the difference, the step rounded halves to even.
-      {itLinear, {0, 2, 5, 8, 10, 10, 18, 25, 40}},
-      // Parabola through (0,S0) (4,S1) (8,S2): 32767 + 0.625 x^2, the code
-      // rounded halves to even (32769.5 -> 32770, 32789.5 -> 32790).
-      {itQuadratic, {0, 1, 3, 6, 10, 10, 16, 23, 40}},
+      {itLinear, {0, 2, 5, 8, 10, 10, 10, 10, 10}},
+      // Parabola through (0,S0) (4,S1) (8,S1): 32767 + 3.75 x - 0.3125 x^2,
+      // the code rounded halves to even; then through (4,S1) (8,S1) (12,S1).
+      {itQuadratic, {0, 3, 6, 8, 10, 10, 10, 10, 10}},
   };
   for (const Case &k : cases) {
     host.interpolation = k.kind;
@@ -198,8 +201,9 @@ TEST_F(DisplayFixture, XYPointsAndReferences) {
   // x axis: height -W; scale = gain x (-W - 2) / 65536.
   const long double sx = 3.0L * (-300 - 2) / 65536, bx = 32767 - 0.25L / 1 * ((-300 - 2) / 2.0L) / sx;
   const long double sy = -(2.0L * 256 / 65536), by = 32767;
-  const long double rsx = -(2.0L * 298 / 65536), rbx = 32768 + 0.5L / 2 * (298 / 2.0L) / rsx;
-  const long double rsy = 1.0L * 256 / 65536, rby = 32768 + 0.25L / 1 * (256 / 2.0L) / rsy;
+  // The references with their stored views, as their channels are drawn.
+  const long double rsx = 2.0L * (-300 - 2) / 65536, rbx = 32767 - 0.5L / 2 * ((-300 - 2) / 2.0L) / rsx;
+  const long double rsy = 1.0L * 256 / 65536, rby = 32767 + 0.25L / 1 * (256 / 2.0L) / rsy;
   for (int k = 1; k <= 50; ++k) {
     const int i = 10 + k;
     EXPECT_EQ(plot.points[1][k - 1], std::nearbyint((bx - host.samples[1][i]) * sx)) << k;
@@ -221,15 +225,15 @@ TEST_F(DisplayFixture, ReferencesUseTheirStoredScaleAndAreComputedOnlyWhenPresen
   s.SetReferenceMode(rmRef3);
   host.refPresent[3] = true;
   upd.Run(st, s, ref, host);
-  EXPECT_EQ(P(7, 2, 0), 0);   // (32768 - 32768) x -2
-  EXPECT_EQ(P(7, 2, 1), 16);  // (32768 - 32776) x -2
+  EXPECT_EQ(P(7, 2, 0), 2);   // (32767 - 32768) x -2: the zero line is 32767, as a channel's
+  EXPECT_EQ(P(7, 2, 1), 18);  // (32767 - 32776) x -2
   EXPECT_FALSE(host.refPresent[3]);
   EXPECT_TRUE(plot.shown[7]);
   // Not present: the points stay as they are but the trace is drawn again.
   host.refs[3][0] = 40000;
   plot.drawn.clear();
   upd.Run(st, s, ref, host);
-  EXPECT_EQ(P(7, 1, 0), 0);
+  EXPECT_EQ(P(7, 1, 0), 2);
   EXPECT_NE(std::find(plot.drawn.begin(), plot.drawn.end(), 7), plot.drawn.end());
 }
 
@@ -242,8 +246,8 @@ TEST_F(DisplayFixture, AReferenceKeepsTheTimeOfItsOwnRecord) {
   s.SetPostSamples(10);
   ref.SetGain(1, 256);
   ref.SetSensitivity(1, 1);
-  host.refs[1].assign(132001, 32768);
-  for (int i = 0; i <= 40; ++i) host.refs[1][i] = static_cast<uint16_t>(32768 - 3 * i);
+  host.refs[1].assign(132001, 32767);
+  for (int i = 0; i <= 40; ++i) host.refs[1][i] = static_cast<uint16_t>(32767 - 3 * i);
   s.SetReferenceMode(rmRef1);
   for (const auto &[rate, pre, stretch, first] : {std::tuple{2000.0L, 2, 2, 2}, std::tuple{1000.0L, 0, 1, 0}}) {
     host.refFrames[1] = {20, pre, rate, 0.01L};
@@ -324,7 +328,12 @@ TEST(ScopeTraceMapper, PixelRoundingEqualsTheLibraryOnEveryCodeAndGain) {
       for (const bool inverted : {false, true})
         for (const Extended offset : {0.0L, 0.3L, -1.7L, 1e-7L}) {
           scales.push_back(TScopeTraceMapper::ChannelScale(height, gain, inverted, offset, 2));
-          scales.push_back(TScopeTraceMapper::ReferenceScale(height, gain, inverted, offset, 0.2L, 2.0L / 3));
+          // A reference on 0.2 V at a level of 0.1 V on the axis of a channel
+          // on 0.3 V in units of 1.5 per volt and 0.25 offset.
+          scales.push_back(ReferenceRows(TScopeTraceMapper::ChannelScale(height, gain, inverted, offset, 0.2L),
+                                         {0.2L, 0.1L, 1, 0}, true,
+                                         TScopeTraceMapper::ChannelScale(height, gain, inverted, offset, 0.3L),
+                                         {0.3L, 0, 1.5L, 0.25L}));
         }
   int wrong = 0;
   for (const TTraceScale &sc : scales)
