@@ -216,6 +216,82 @@ TEST_F(DisplayFixture, XYPointsAndReferences) {
   EXPECT_FALSE(plot.shown[9]);
 }
 
+// XY points read only the samples of their records: the last point, one
+// past the record, takes the record's last sample. References that follow
+// their channels stand where the channels' axes show their own values: a
+// record of other ranges, DC levels and units holding the same values lies
+// on the same points; one that keeps its view lies as its own record did.
+TEST_F(DisplayFixture, XYPointsReadTheirRecordsAndReferencesStandOnTheirValues) {
+  plot = TFakePlot(300, 258);
+  s.SetMeasureMode(mXY);
+  s.SetRecordLength(20);
+  s.SetHorGain(1);  // 20 points at samples 1..20
+  s.SetHorOffset(0);
+  const double k = 32767;
+  // The shown record: channel 1 on 4 V at 0.5 V, 0.5 units a volt, channel 2
+  // on 2 V in units of -3 and 0.25; views whose offsets put no value on a
+  // half pixel.
+  const TChannelUnits shown[3] = {{}, {4, 0.5L, 0.5L, -0.1L}, {2, 0, -3, 0.25L}};
+  const double views[3][3] = {{}, {1.5, 0.0137, 0}, {2, -0.2371, 1}};  // gain, offset of range, inverted
+  for (int ch = 1; ch <= 2; ++ch) {
+    s.SetSensitivity(ch, shown[ch].Sensitivity);
+    s.SetDCLevel(ch, shown[ch].DCLevel);
+    s.SetUnitsGain(ch, shown[ch].UnitsGain);
+    s.SetUnitsOffset(ch, shown[ch].UnitsOffset);
+    s.SetGain(ch, views[ch][0]);
+    s.SetOffset(ch, views[ch][1] * shown[ch].Sensitivity);
+    s.SetInvert(ch, views[ch][2] ? itInvertOn : itInvertOff);
+  }
+  // The references: ranges and units gains of the same span a code, the
+  // codes 700 and -300 apart, the rest in the level and units offset.
+  const int shift[3] = {0, 700, -300};
+  const TChannelUnits own[3] = {{}, {2, 0, 1, 0}, {4, 1, -1.5L, 0}};
+  for (int ch = 1; ch <= 2; ++ch) {
+    ref.SetSensitivity(ch, own[ch].Sensitivity);
+    ref.SetDCLevel(ch, own[ch].DCLevel);
+    ref.SetUnitsGain(ch, own[ch].UnitsGain);
+    const Extended offset = shown[ch].LevelValue() + shown[ch].UnitsGain * shown[ch].Sensitivity * shift[ch] / k -
+                            own[ch].UnitsGain * own[ch].DCLevel;
+    ref.SetUnitsOffset(ch, offset);
+    ref.SetGain(ch, 1);
+    ASSERT_EQ(own[ch].Sensitivity * own[ch].UnitsGain, shown[ch].Sensitivity * shown[ch].UnitsGain);
+  }
+  for (int ch = 1; ch <= 2; ++ch) {
+    host.refs[ch].assign(132001, 0);
+    host.samples[ch].assign(132001, 65535);  // past the record
+    for (int i = 0; i < 20; ++i) {
+      const int c = 32767 + int(std::lround(6000 * std::sin(i * (ch + 1) * 0.7)));
+      host.refs[ch][size_t(i)] = uint16_t(c);
+      host.samples[ch][size_t(i)] = uint16_t(c + shift[ch]);
+    }
+    host.refFrames[ch] = {20, 0, 0, 0};
+  }
+  s.SetReferenceMode(rmRef12);
+  for (const bool follow : {true, false}) {
+    SCOPED_TRACE(follow ? "following" : "at the stored view");
+    s.SetScaleReferences(follow);
+    host.refPresent[1] = true;
+    upd.Run(st, s, ref, host);
+    ASSERT_EQ(plot.xyCount, 20);
+    // Point 20 is sample 19's.
+    EXPECT_EQ(plot.points[1][19], std::nearbyint((upd.ChannelScaleOf(1).BaseCode - host.samples[1][19]) * upd.ChannelScaleOf(1).Scale));
+    EXPECT_EQ(plot.points[2][19], std::nearbyint((upd.ChannelScaleOf(2).BaseCode - host.samples[2][19]) * upd.ChannelScaleOf(2).Scale));
+    for (int p = 0; p < 20; ++p) {
+      const int i = std::min(p + 1, 19);
+      if (follow) {
+        EXPECT_EQ(plot.points[5][p], plot.points[1][p]) << p;
+        EXPECT_EQ(plot.points[6][p], plot.points[2][p]) << p;
+      } else {
+        // As the reference's own record was drawn: gain 1, no offset, on its
+        // own ranges, the x axis of minus the width.
+        const long double sx = (-300 - 2) / 65536.0L, sy = 256 / 65536.0L;
+        EXPECT_EQ(plot.points[5][p], std::nearbyint((32767 - host.refs[1][size_t(i)]) * sx)) << p;
+        EXPECT_EQ(plot.points[6][p], std::nearbyint((32767 - host.refs[2][size_t(i)]) * sy)) << p;
+      }
+    }
+  }
+}
+
 TEST_F(DisplayFixture, ReferencesUseTheirStoredScaleAndAreComputedOnlyWhenPresent) {
   host.refs[3].assign(132001, 32768);
   for (int i = 0; i <= 12; ++i) host.refs[3][i] = static_cast<uint16_t>(32768 + 4 * i);
