@@ -20,6 +20,8 @@ int32_t LastSampleOf(const TRecordFrame &frame, const TSettings &s) {
   return std::clamp<int32_t>(length - 1, 0, TScopeTraceMapper::kBufferLast);
 }
 
+bool SameRows(const TTraceScale &a, const TTraceScale &b) { return a.Scale == b.Scale && a.BaseCode == b.BaseCode; }
+
 // Samples shown as XY points: the record over the horizontal gain.
 int32_t XYPointCount(const TSettings &s) {
   if (s.rHorGain() <= 0) return 0;
@@ -102,7 +104,7 @@ void TScopeDisplayUpdate::MapYt(const TSettings &s, IScopeHost &host, IScopePlot
 void TScopeDisplayUpdate::ComputeReferencePoints(int trace, const TSettings &s, const TSettings &ref,
                                                  IScopeHost &host, IScopePlot &plot, const TScopeView &view) {
   const int r = trace - 4;
-  const TTraceScale sc = ReferenceRowsOf(r, plot.Height(), s, ref);
+  const TTraceScale &sc = refRows_[static_cast<size_t>(r)];
   const uint16_t *data = host.RefData(r);
   if (!data) return;
   // A reference keeps the time of its own samples on the record's axis.
@@ -123,7 +125,7 @@ void TScopeDisplayUpdate::ComputeReferencePoints(int trace, const TSettings &s, 
 void TScopeDisplayUpdate::ComputeXYReferencePoints(const TSettings &s, const TSettings &ref,
                                                    IScopeHost &host, IScopePlot &plot) {
   // Reference 1 across and 2 up, each as its channel's axis is drawn.
-  const TTraceScale sx = ReferenceRowsOf(1, -plot.Width(), s, ref), sy = ReferenceRowsOf(2, plot.Height(), s, ref);
+  const TTraceScale &sx = xyRefRows_[0], &sy = xyRefRows_[1];
   const int32_t count = XYPointCount(s);
   plot.SetXYPointCount(count);
   TScopeTraceMapper::MapXY(host.RefData(1), host.RefData(2), sx, sy, count, s.lHorOffset(),
@@ -224,12 +226,22 @@ void TScopeDisplayUpdate::Run(TScopeState &st, TSettings &s, const TSettings &re
         TScopeTraceMapper::MapXY(host.Samples(1), host.Samples(2), scales_[1], scales_[2], count,
                                  rec.lHorOffset(), LastSampleOf({}, rec), LastSampleOf({}, rec), plot->Points(1),
                                  plot->Points(2));
-      if ((host.RefPresent(1) || host.RefPresent(2)) && host.RefData(1) && host.RefData(2))
+      // A reference following its channel moves with the axis of the
+      // record shown: its points are made again whenever its rows change.
+      const TTraceScale sx = ReferenceRowsOf(1, -plot->Width(), rec, ref), sy = ReferenceRowsOf(2, plot->Height(), rec, ref);
+      const bool moved = !SameRows(sx, xyRefRows_[0]) || !SameRows(sy, xyRefRows_[1]);
+      xyRefRows_ = {sx, sy};
+      if ((host.RefPresent(1) || host.RefPresent(2) || moved) && host.RefData(1) && host.RefData(2))
         ComputeXYReferencePoints(rec, ref, host, *plot);
     } else if (mapper_.Prepare(view)) {
       MapYt(rec, host, *plot, accumulate);
       for (int r = 1; r <= 4; ++r)
-        if (host.RefPresent(r) && s.TraceActive[4 + r]) ComputeReferencePoints(4 + r, rec, ref, host, *plot, view);
+        if (s.TraceActive[4 + r]) {
+          const TTraceScale rows = ReferenceRowsOf(r, plot->Height(), rec, ref);
+          const bool moved = !SameRows(rows, refRows_[static_cast<size_t>(r)]);
+          refRows_[static_cast<size_t>(r)] = rows;
+          if (host.RefPresent(r) || moved) ComputeReferencePoints(4 + r, rec, ref, host, *plot, view);
+        }
     }
 
     // 13. Drawing.

@@ -47,6 +47,10 @@ class TScopeDisplayUpdate {
   // References of another frame than the record's, each on its own columns.
   std::array<TScopeTraceMapper, 5> refMappers_;
   std::array<TTraceScale, 5> scales_{};
+  // The rows each reference's points were last made with (Yt 1..4, XY across
+  // and up).
+  std::array<TTraceScale, 5> refRows_{};
+  std::array<TTraceScale, 2> xyRefRows_{};
   // Unrounded stroke ends per column of channels 1..4, for the math trace.
   std::array<std::vector<Extended>, 5> low_, high_;
 };

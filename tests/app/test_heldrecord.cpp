@@ -3797,3 +3797,55 @@ TEST_F(HeldRecordTest, AReferenceStandsWhereItsOwnRecordsValuesStandOnScreenPage
     expectSame(outputs(5), c.follow ? shownNow : original);
   }
 }
+
+// A reference that follows its channel moves with the axis of each new
+// record: copied from a live 1 V at a DC level of 1 V, it stands on the
+// live trace of the same input once the level is 0, on the screen as on
+// the page, however many records came since the level changed.
+TEST_F(HeldRecordTest, AFollowingReferenceMovesWithTheAxisOfEachNewRecord) {
+  setenv("TRAVUNE_SIM_CH1", "shape=sine,freq=1000,ampl=0.5,offset=1,noise=0", 1);
+  ASSERT_NO_FATAL_FAILURE(StartHeldScope());
+  TSettings &s = *main->Setting;
+  s.HoldNotification();
+  s.SetMeasureMode(mCh1);
+  s.SetAutoRanging(1, false);
+  s.SetSensitivity(1, 2);
+  s.SetCoupling(1, 1);
+  s.SetDCLevel(1, 1);
+  s.SetUnitsGain(1, 2);
+  s.SetUnitsOffset(1, 0.3L);
+  s.SetScaleReferences(true);
+  s.SetSampleFrequency(200000);
+  s.SetRecordLength(1000);
+  ASSERT_GE(TakeTwoAndHold(), 2);
+  main->StoreReferences(1);
+  // The level chosen while the record is held, then records taken.
+  s.SetAcquisitionMode(amHold);
+  QCoreApplication::processEvents();
+  s.SetDCLevel(1, 0);
+  QCoreApplication::processEvents();
+  s.SetAcquisitionMode(amContinuous);
+  ASSERT_GE(Pump(3), 3);
+  ASSERT_EQ(double(main->MeasurementSetting->GetDCLevel(1)), 0);
+  ASSERT_EQ(double(main->ReferenceSetting->GetDCLevel(1)), 1);
+  // The extremes of each trace's strokes: the same input, a pixel apart at
+  // most (the box's own level error).
+  const auto extremes = [](const int32_t *ends, std::size_t n) {
+    const auto [lo, hi] = std::minmax_element(ends, ends + n);
+    return std::pair{*lo, *hi};
+  };
+  IScopePlot &plot = *realScope->Host().Plot();
+  const std::size_t n = std::size_t(2 * realScope->DisplayUpdater().Mapper().Columns());
+  const auto live = extremes(plot.Points(1), n), ref = extremes(plot.Points(5), n);
+  EXPECT_NEAR(ref.first, live.first, 1) << "on the screen";
+  EXPECT_NEAR(ref.second, live.second, 1) << "on the screen";
+  THardcopyLayout l;
+  l.GraphWidth = 1000;
+  l.GraphHeight = 700;
+  THardcopyColumns a, b;
+  PrepareTraceColumns(l, hardcopy->BuildView(1), 1, a);
+  PrepareTraceColumns(l, hardcopy->BuildView(1), 5, b);
+  const auto pageLive = extremes(a.Ends.data() + 2, a.Ends.size() - 2), pageRef = extremes(b.Ends.data() + 2, b.Ends.size() - 2);
+  EXPECT_NEAR(pageRef.first, pageLive.first, 3) << "on the page";
+  EXPECT_NEAR(pageRef.second, pageLive.second, 3) << "on the page";
+}

@@ -313,6 +313,32 @@ TEST_F(DisplayFixture, ReferencesUseTheirStoredScaleAndAreComputedOnlyWhenPresen
   EXPECT_NE(std::find(plot.drawn.begin(), plot.drawn.end(), 7), plot.drawn.end());
 }
 
+// A reference that follows its channel stands on the axis of the record
+// shown: when a new record comes in other units (its DC level), the
+// reference's points move with it though nothing marked them stale.
+TEST_F(DisplayFixture, AFollowingReferenceMovesWithTheUnitsOfANewRecord) {
+  host.refs[1].assign(132001, 32767);
+  for (int i = 0; i <= 12; ++i) host.refs[1][i] = static_cast<uint16_t>(32767 + 4 * i);
+  ref.SetGain(1, 256);
+  ref.SetSensitivity(1, 1);
+  ref.SetDCLevel(1, 0.25L);
+  s.SetDCLevel(1, 0.25L);
+  s.SetScaleReferences(true);
+  s.SetReferenceMode(rmRef1);
+  host.refPresent[1] = true;
+  upd.Run(st, s, ref, host);
+  ASSERT_FALSE(host.refPresent[1]);
+  // A code a pixel: at the channel's own level the codes stand as they are
+  // (column 2 holds samples 0..2).
+  EXPECT_EQ(P(5, 2, 0), 0);
+  EXPECT_EQ(P(5, 2, 1), -8);
+  // A new record at a level of 0 V: 0.25 V is 8191.75 codes up.
+  s.SetDCLevel(1, 0);
+  upd.Run(st, s, ref, host);
+  EXPECT_EQ(P(5, 2, 0), -8192);
+  EXPECT_EQ(P(5, 2, 1), -8200);
+}
+
 // A reference taken at twice the record's rate with its trigger two samples
 // in keeps its own time on the record's axis: the column of record samples
 // j-1..j shows its samples about 2 + 2(j-1) .. 2 + 2j; one of the record's
