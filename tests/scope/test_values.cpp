@@ -263,6 +263,27 @@ TEST_F(ValuesWindowTest, ChannelSwitchingKeepsEachChannelsGrid) {
   EXPECT_EQ(w.ActiveChannel, 2);
 }
 
+// A channel chosen on a held record (nothing else updates the window) shows
+// its own rows with its own values at once: channel 1's readouts of a
+// measurement, then channel 2's times and voltages, and back.
+TEST_F(ValuesWindowTest, AChannelChosenOnAHeldRecordShowsItsOwnRows) {
+  FillSine(host.samples[1], 2, 100);
+  w.SampleFrequency = 1e6;
+  w.LeftSampleNr = 100;
+  w.RightSampleNr = 400;
+  ShowWindow();
+  for (int k : {0, 1, 2}) Select(viMeasure0 + k);
+  ASSERT_EQ(Names()[0], "True RMS");
+  const std::string rms = w.Cell(1, 1);
+  w.MeasureChButtonClick(2);
+  EXPECT_EQ(Names(), (std::vector<std::string>{"Sample time left", "Sample time right", "Sample time diff.",
+                                               "Voltage left", "Voltage right", "Voltage diff."}));
+  EXPECT_EQ(w.Cell(1, 3), "300.0") << "the time difference of the cursors, in microseconds";
+  w.MeasureChButtonClick(1);
+  EXPECT_EQ(Names()[0], "True RMS");
+  EXPECT_EQ(w.Cell(1, 1), rms);
+}
+
 TEST_F(ValuesWindowTest, InactiveChannelTakesThePhaseRowsAway) {
   ShowWindow();
   Select(viPhaseDegrees);
