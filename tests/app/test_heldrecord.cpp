@@ -1836,7 +1836,8 @@ TEST_F(HeldRecordTest, CursorsStoredForALongerRecordThanTheHeldOneAreKept) {
   s.SetRecordLength(2 * held);
   QCoreApplication::processEvents();
   ASSERT_EQ(realScope->ShownSetting()->lRecordLength(), held);
-  const TCursorSetting stored{held + held / 2, held + 4 * held / 5, 0.1L, -0.1L};
+  // Volts the 0.05 V plot shows (values it does not show give way to ones it does).
+  const TCursorSetting stored{held + held / 2, held + 4 * held / 5, 0.02L, -0.02L};
   for (int c = 1; c <= 2; ++c) s.CursorBlocks[cbScope][c] = stored;
   s.SetScopeCursorType(ctLargeCursors);
   QCoreApplication::processEvents();
