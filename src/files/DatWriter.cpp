@@ -5,6 +5,7 @@
 #include <cmath>
 
 #include "files/DateTimeParts.h"
+#include "shared/ChannelScale.h"
 
 using namespace tfiles;
 
@@ -59,7 +60,7 @@ static int DecimalsForSignal(int signal, const TSignalScaling &scaling, bool &ce
   certain = false;
   if (signal < 1 || signal > 8) return 6;
   const TChannelScaling &s = scaling.Signals[static_cast<std::size_t>(signal)];
-  const Extended step = std::fabs(s.Sensitivity / 32767.0L * s.UnitsGain);
+  const Extended step = std::fabs(TChannelUnits{s.Sensitivity, 0, s.UnitsGain}.UnitsPerCode());
   if (!(step > 0) || !std::isfinite(step) || !std::isfinite(s.UnitsOffset)) return 6;
   int d = static_cast<int>(std::ceil(-std::log10(step)));
   d = d < 6 ? 6 : d > 20 ? 20 : d;

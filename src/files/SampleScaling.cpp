@@ -2,11 +2,16 @@
 
 #include <cmath>
 
+#include "shared/ChannelScale.h"
+
+namespace {
+// A file's values leave the DC level out: the set's settings carry it.
+TChannelUnits FileUnits(const TChannelScaling &s) { return {s.Sensitivity, 0, s.UnitsGain, s.UnitsOffset}; }
+}  // namespace
+
 Extended RawToVolt(uint16_t code, int signal, const TSignalScaling &scaling) {
   if (signal < 1 || signal > 8) return 0;
-  const TChannelScaling &s = scaling.Signals[static_cast<std::size_t>(signal)];
-  return (static_cast<Extended>(code) - 32767.0L) * (s.Sensitivity / 32767.0L) * s.UnitsGain +
-         s.UnitsOffset;
+  return FileUnits(scaling.Signals[static_cast<std::size_t>(signal)]).CodeValue(code);
 }
 
 static uint16_t LimitCode(Extended x) {
@@ -17,9 +22,8 @@ static uint16_t LimitCode(Extended x) {
 }
 
 uint16_t VoltToRaw(int signal, Extended value, const TSignalScaling &scaling) {
-  if (signal < 1 || signal > 8) return LimitCode(std::nearbyint(value + 32767.0L));
-  const TChannelScaling &s = scaling.Signals[static_cast<std::size_t>(signal)];
-  const Extended x = 32767.0L + (value - s.UnitsOffset) / s.UnitsGain / (s.Sensitivity / 32767.0L);
+  if (signal < 1 || signal > 8) return LimitCode(std::nearbyint(value + kLevelCode));
+  const Extended x = FileUnits(scaling.Signals[static_cast<std::size_t>(signal)]).ValueCode(value);
   if (!std::isfinite(x)) return LimitCode(x);
   // Round first, then limit. Held to -1..65536 first (the limited code stays
   // the same), x + 1.5 × 2^63 leaves x rounded half to even in the 64-bit

@@ -111,12 +111,7 @@ void TTrans::DrawReferences() {
   const TSettings &s = Shown();
   const TSettings &ref = *main_->ReferenceSetting;
   const int H = Display->GraphDisplay->height() - 2;
-  for (int r = 1; r <= 4; ++r) {
-    const Extended own = s.GetSensitivity(r);
-    const Extended ratio = s.bScaleReferences() && own != 0 ? ref.GetSensitivity(r) / own : 1;
-    Drawer.Traces[size_t(r + 4)] = TransTraceConstants(H, ref.GetGain(r), ref.GetInvert(r) == itInvertOn,
-                                                       ref.GetOffset(r), ref.GetSensitivity(r), ratio);
-  }
+  for (int r = 1; r <= 4; ++r) Drawer.Traces[size_t(r + 4)] = TransReferenceConstants(H, ref, s, r);
   const auto before = Display->GraphDisplay->TraceShown;
   Drawer.DrawReferences(*plot_, DrawInput(true), main_->Hardware->nChannels);
   RepaintIfTraceHidden(before);

@@ -5,17 +5,34 @@
 
 #include "shared/Global.h"
 #include "shared/Rtl.h"
+#include "shared/Settings.h"
 
-TTransTrace TransTraceConstants(int H, Extended gain, bool inverted, Extended offset, Extended sensitivity,
-                                Extended sensRatio) {
+namespace {
+// A zero gain or range has no offset in codes (it would divide by zero): the
+// level's code stays on the centre line.
+TCodeRows RowsOf(int H, Extended gain, bool inverted, Extended offset, Extended sensitivity) {
+  TCodeRows r = ChannelRows(Extended(H), gain, inverted ? -1 : 1, offset, sensitivity);
+  if (r.Scale == 0 || sensitivity == 0) r.BaseCode = kLevelCode;
+  return r;
+}
+TTransTrace TraceOf(const TCodeRows &r) {
   TTransTrace t;
-  t.Scale = (Extended(H) / 65536) * gain;
-  if (inverted) t.Scale = -t.Scale;
-  t.Scale *= sensRatio;
-  // A zero gain or range has no offset in codes (it would divide by zero).
-  t.OffsetCodes = t.Scale != 0 && sensitivity != 0 ? (offset / sensitivity) * (Extended(H) / 2) / t.Scale : 0;
-  t.ZeroCode = 32767 - t.OffsetCodes;
+  t.Scale = r.Scale;
+  t.ZeroCode = r.BaseCode;
+  t.OffsetCodes = kLevelCode - r.BaseCode;
   return t;
+}
+}  // namespace
+
+TTransTrace TransTraceConstants(int H, Extended gain, bool inverted, Extended offset, Extended sensitivity) {
+  return TraceOf(RowsOf(H, gain, inverted, offset, sensitivity));
+}
+
+TTransTrace TransReferenceConstants(int H, const TSettings &ref, const TSettings &shown, int r) {
+  const TCodeRows own = RowsOf(H, ref.GetGain(r), ref.GetInvert(r) == itInvertOn, ref.GetOffset(r), ref.GetSensitivity(r));
+  const TCodeRows channel =
+      RowsOf(H, shown.GetGain(r), shown.GetInvert(r) == itInvertOn, shown.GetOffset(r), shown.GetSensitivity(r));
+  return TraceOf(ReferenceRows(own, ChannelUnits(ref, r), shown.bScaleReferences(), channel, ChannelUnits(shown, r)));
 }
 
 Extended TTransDrawer::ColumnCompression(int32_t recordLength, int plotWidth, Extended horGain) {

@@ -9,6 +9,7 @@
 #include <cstdint>
 
 #include "scope/ScopeHost.h"  // IScopePlot: the plot's point buffers
+#include "shared/ChannelScale.h"
 #include "shared/GlobalTypes.h"
 
 // Vertical constants of one trace: pixels per code (negative when
@@ -16,13 +17,15 @@
 struct TTransTrace {
   Extended Scale = 0;
   Extended OffsetCodes = 0;
-  Extended ZeroCode = 32767;
+  Extended ZeroCode = kLevelCode;
 };
 
-// H is the plot height - 2; sensRatio scales references shown at their own
-// sensitivity against the channel's.
-TTransTrace TransTraceConstants(int H, Extended gain, bool inverted, Extended offset, Extended sensitivity,
-                                Extended sensRatio = 1);
+// H is the plot height - 2: a channel drawn with its view, as the channel
+// scale draws every time trace.
+TTransTrace TransTraceConstants(int H, Extended gain, bool inverted, Extended offset, Extended sensitivity);
+// Reference r of `ref` on a plot of H: its stored view, or the axis of
+// channel r of `shown` when references follow the channels.
+TTransTrace TransReferenceConstants(int H, const TSettings &ref, const TSettings &shown, int r);
 
 // The view and the data the columns are taken from.
 struct TTransDrawInput {

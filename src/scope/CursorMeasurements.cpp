@@ -109,7 +109,7 @@ TEdgeResult MeasureEdge(const TSampleView &S, int32_t Low, int32_t High, int32_t
   // Without a sample rate there is no time scale to measure in.
   if (!(SampleFrequency > 0)) return r;
   const Extended t = t90 == t10 ? 1 / SampleFrequency : (t90 - t10) / SampleFrequency;
-  r.SlewRate = Sensitivity * std::fabs(static_cast<Extended>(H90 - L10) / 32767) * 1e-6L / t;
+  r.SlewRate = std::fabs(TChannelUnits{Sensitivity}.VoltsOfCodes(H90 - L10)) * 1e-6L / t;
   r.RiseTime = std::fabs(t);
   return r;
 }

@@ -15,6 +15,18 @@ TCursor2Type CursorType(const TScopeCursorLink &L) {
   return L.Block == cbTrans ? L.Setting->ctTransCursorType() : L.Setting->ctScopeCursorType();
 }
 
+// The volts off the level that the plot shows of channel c, lo..hi: a volt
+// cursor outside them draws no line. False without a scale.
+bool ShownVolts(const TSettings &r, int c, Extended &lo, Extended &hi) {
+  const Extended g = r.GetInvert(c) == itInvertOn ? -r.GetGain(c) : r.GetGain(c);
+  const Extended S = r.GetSensitivity(c), off = r.GetOffset(c);
+  if (g == 0 || S == 0) return false;
+  const Extended top = (S - off) / g, bottom = (-S - off) / g;
+  lo = std::min(top, bottom);
+  hi = std::max(top, bottom);
+  return true;
+}
+
 void SaveCursors(const TScopeCursorLink &L, int channel) {
   if (L.Showing && !L.Showing()) return;
   TCursorSetting &b = Block(L, channel);
@@ -115,18 +127,33 @@ void SetScopeCursorScales(const TScopeCursorLink &L) {
     }
   };
   const TCursorSetting b = Block(L, c);
+  // The volt cursors stand where their lines are drawn: stored values the
+  // channel's plot does not show (taken on another range, or defaults of
+  // one) give way to a quarter of the shown span either side of its middle
+  // (half the range at gain 1 without offset).
+  Extended lo = -cur.Sensitivity(), hi = cur.Sensitivity();
+  const bool scaled = ShownVolts(r, c, lo, hi);
+  auto shown = [&](Extended v) { return !scaled || (v >= lo && v <= hi); };
+  auto defaultVolts = [&] {
+    const Extended middle = (lo + hi) / 2, quarter = (hi - lo) / 4;
+    cur.SetLeftCursorVoltValue(middle + quarter);
+    cur.SetRightCursorVoltValue(middle - quarter);
+  };
   if (b.LeftVoltValue > limit) {
     defaultPlacement();
-    cur.SetLeftCursorVoltValue(cur.Sensitivity() / 2);
-    cur.SetRightCursorVoltValue(-cur.Sensitivity() / 2);
+    defaultVolts();
   } else {
     // Places beyond the record shown but within the one they were stored
     // for (a settings file's) are kept, and shown at the record's end.
     const int32_t stored = std::max(RL, s.lRecordLength());
     if (b.LeftSampleNr > stored || b.RightSampleNr > stored) defaultPlacement();
     else cur.SetCursorSampleNrs(b.LeftSampleNr, b.RightSampleNr);
-    cur.SetLeftCursorVoltValue(b.LeftVoltValue);
-    cur.SetRightCursorVoltValue(b.RightVoltValue);
+    if (shown(b.LeftVoltValue) && shown(b.RightVoltValue)) {
+      cur.SetLeftCursorVoltValue(b.LeftVoltValue);
+      cur.SetRightCursorVoltValue(b.RightVoltValue);
+    } else {
+      defaultVolts();
+    }
   }
   cursorChannel = static_cast<uint16_t>(c);
   if (L.SetCursorMark) {

@@ -13,6 +13,15 @@ constexpr size_t kTextOf = 17494;           // " of "
 
 int ChannelCount(const IScopeHost &host) { return std::clamp(host.nChannels(), 0, 4); }
 
+// The last sample of a record of `frame` (one of no length: the record
+// shown): points past it hold it.
+int32_t LastSampleOf(const TRecordFrame &frame, const TSettings &s) {
+  const int32_t length = frame.RecordLength > 0 ? frame.RecordLength : s.lRecordLength();
+  return std::clamp<int32_t>(length - 1, 0, TScopeTraceMapper::kBufferLast);
+}
+
+bool SameRows(const TTraceScale &a, const TTraceScale &b) { return a.Scale == b.Scale && a.BaseCode == b.BaseCode; }
+
 // Samples shown as XY points: the record over the horizontal gain.
 int32_t XYPointCount(const TSettings &s) {
   if (s.rHorGain() <= 0) return 0;
@@ -87,7 +96,8 @@ void TScopeDisplayUpdate::MapYt(const TSettings &s, IScopeHost &host, IScopePlot
       low[ch] = lo;
       high[ch] = hi;
     }
-    mapper_.MapTrace(host.Samples(ch), scales_[ch], accumulate, plot.Points(ch), lo, hi, host.FirstReadSample(ch));
+    mapper_.MapTrace(host.Samples(ch), scales_[ch], accumulate, plot.Points(ch), lo, hi, host.FirstReadSample(ch),
+                     LastSampleOf({}, s));
   }
   if (math) mapper_.MapMath(s.mmMathMode(), low.data(), high.data(), plot.Height(), plot.Points(9));
 }
@@ -95,50 +105,41 @@ void TScopeDisplayUpdate::MapYt(const TSettings &s, IScopeHost &host, IScopePlot
 void TScopeDisplayUpdate::ComputeReferencePoints(int trace, const TSettings &s, const TSettings &ref,
                                                  IScopeHost &host, IScopePlot &plot, const TScopeView &view) {
   const int r = trace - 4;
-  Extended factor = 1;
-  // A reference cannot follow a channel that has no range yet.
-  if (s.bScaleReferences() && s.GetSensitivity(r) != 0) factor = ref.GetSensitivity(r) / s.GetSensitivity(r);
-  const TTraceScale sc = TScopeTraceMapper::ReferenceScale(
-      plot.Height(), ref.GetGain(r), ref.GetInvert(r) == itInvertOn, ref.GetOffset(r),
-      ref.GetSensitivity(r), factor);
+  const TTraceScale &sc = refRows_[static_cast<size_t>(r)];
   const uint16_t *data = host.RefData(r);
   if (!data) return;
   // A reference keeps the time of its own samples on the record's axis.
   const TRecordFrame f = host.RefFrame(r);
+  const int32_t last = LastSampleOf(f, s);
   const Extended rate = s.rSampleFrequency();
   if (f.SampleFrequency > 0 && rate > 0 && (f.SampleFrequency != rate || f.PreSamples != s.lPreSamples())) {
     TScopeView own = view;
     own.Stretch = f.SampleFrequency / rate;
     own.Shift = f.PreSamples - view.HorOffset + (view.HorOffset - s.lPreSamples()) * own.Stretch;
     TScopeTraceMapper &m = refMappers_[static_cast<size_t>(r)];
-    if (m.Prepare(own)) m.MapTrace(data, sc, false, plot.Points(trace));
+    if (m.Prepare(own)) m.MapTrace(data, sc, false, plot.Points(trace), nullptr, nullptr, 0, last);
     return;
   }
-  mapper_.MapTrace(data, sc, false, plot.Points(trace));
+  mapper_.MapTrace(data, sc, false, plot.Points(trace), nullptr, nullptr, 0, last);
 }
 
 void TScopeDisplayUpdate::ComputeXYReferencePoints(const TSettings &s, const TSettings &ref,
                                                    IScopeHost &host, IScopePlot &plot) {
-  const Extended w = plot.Width() - 2, h = plot.Height() - 2;
-  TTraceScale sx, sy;
-  sx.Scale = ref.GetGain(1) * w / 65536;
-  if (ref.GetInvert(1) != itInvertOn) sx.Scale = -sx.Scale;
-  sy.Scale = ref.GetGain(2) * h / 65536;
-  if (ref.GetInvert(2) == itInvertOn) sy.Scale = -sy.Scale;
-  if (s.bScaleReferences()) {
-    if (s.GetSensitivity(1) != 0) sx.Scale *= ref.GetSensitivity(1) / s.GetSensitivity(1);
-    if (s.GetSensitivity(2) != 0) sy.Scale *= ref.GetSensitivity(2) / s.GetSensitivity(2);
-  }
-  sx.BaseCode = 32768;
-  if (ref.GetSensitivity(1) != 0 && sx.Scale != 0)
-    sx.BaseCode = 32768 + ref.GetOffset(1) / ref.GetSensitivity(1) * (w / 2) / sx.Scale;
-  sy.BaseCode = 32768;
-  if (ref.GetSensitivity(2) != 0 && sy.Scale != 0)
-    sy.BaseCode = 32768 - ref.GetOffset(2) / ref.GetSensitivity(2) * (h / 2) / sy.Scale;
+  // Reference 1 across and 2 up, each as its channel's axis is drawn.
+  const TTraceScale &sx = xyRefRows_[0], &sy = xyRefRows_[1];
   const int32_t count = XYPointCount(s);
   plot.SetXYPointCount(count);
   TScopeTraceMapper::MapXY(host.RefData(1), host.RefData(2), sx, sy, count, s.lHorOffset(),
-                           plot.Points(5), plot.Points(6));
+                           LastSampleOf(host.RefFrame(1), s), LastSampleOf(host.RefFrame(2), s), plot.Points(5),
+                           plot.Points(6));
+}
+
+TTraceScale TScopeDisplayUpdate::ReferenceRowsOf(int r, int height, const TSettings &s, const TSettings &ref) {
+  const TTraceScale own = TScopeTraceMapper::ChannelScale(height, ref.GetGain(r), ref.GetInvert(r) == itInvertOn,
+                                                          ref.GetOffset(r), ref.GetSensitivity(r));
+  const TTraceScale channel = TScopeTraceMapper::ChannelScale(height, s.GetGain(r), s.GetInvert(r) == itInvertOn,
+                                                              s.GetOffset(r), s.GetSensitivity(r));
+  return ReferenceRows(own, ChannelUnits(ref, r), s.bScaleReferences(), channel, ChannelUnits(s, r));
 }
 
 void TScopeDisplayUpdate::Run(TScopeState &st, TSettings &s, const TSettings &rec, const TSettings &ref,
@@ -227,13 +228,24 @@ void TScopeDisplayUpdate::Run(TScopeState &st, TSettings &s, const TSettings &re
       plot->SetXYPointCount(count);
       if (count >= 2 && nch >= 2)
         TScopeTraceMapper::MapXY(host.Samples(1), host.Samples(2), scales_[1], scales_[2], count,
-                                 rec.lHorOffset() + skip, plot->Points(1), plot->Points(2));
-      if ((host.RefPresent(1) || host.RefPresent(2)) && host.RefData(1) && host.RefData(2))
+                                 rec.lHorOffset() + skip, LastSampleOf({}, rec), LastSampleOf({}, rec), plot->Points(1),
+                                 plot->Points(2));
+      // A reference following its channel moves with the axis of the
+      // record shown: its points are made again whenever its rows change.
+      const TTraceScale sx = ReferenceRowsOf(1, -plot->Width(), rec, ref), sy = ReferenceRowsOf(2, plot->Height(), rec, ref);
+      const bool moved = !SameRows(sx, xyRefRows_[0]) || !SameRows(sy, xyRefRows_[1]);
+      xyRefRows_ = {sx, sy};
+      if ((host.RefPresent(1) || host.RefPresent(2) || moved) && host.RefData(1) && host.RefData(2))
         ComputeXYReferencePoints(rec, ref, host, *plot);
     } else if (mapper_.Prepare(view)) {
       MapYt(rec, host, *plot, accumulate);
       for (int r = 1; r <= 4; ++r)
-        if (host.RefPresent(r) && s.TraceActive[4 + r]) ComputeReferencePoints(4 + r, rec, ref, host, *plot, view);
+        if (s.TraceActive[4 + r]) {
+          const TTraceScale rows = ReferenceRowsOf(r, plot->Height(), rec, ref);
+          const bool moved = !SameRows(rows, refRows_[static_cast<size_t>(r)]);
+          refRows_[static_cast<size_t>(r)] = rows;
+          if (host.RefPresent(r) || moved) ComputeReferencePoints(4 + r, rec, ref, host, *plot, view);
+        }
     }
 
     // 13. Drawing.

@@ -39,11 +39,18 @@ class TScopeDisplayUpdate {
   void ComputeXYReferencePoints(const TSettings &setting, const TSettings &ref, IScopeHost &host,
                                 IScopePlot &plot);
   void AutoTriggerValues(const TSettings &setting, IScopeHost &host);
+  // Rows of reference r on a plot of `height` (-Width for the XY x axis): its
+  // stored view, or its channel's axis when references follow the channels.
+  static TTraceScale ReferenceRowsOf(int r, int height, const TSettings &setting, const TSettings &ref);
 
   TScopeTraceMapper mapper_;
   // References of another frame than the record's, each on its own columns.
   std::array<TScopeTraceMapper, 5> refMappers_;
   std::array<TTraceScale, 5> scales_{};
+  // The rows each reference's points were last made with (Yt 1..4, XY across
+  // and up).
+  std::array<TTraceScale, 5> refRows_{};
+  std::array<TTraceScale, 2> xyRefRows_{};
   // Unrounded stroke ends per column of channels 1..4, for the math trace.
   std::array<std::vector<Extended>, 5> low_, high_;
 };

@@ -120,31 +120,7 @@ TMathTerms MathTerms(TMathMode mode) {
 
 TTraceScale TScopeTraceMapper::ChannelScale(int height, Extended gain, bool inverted,
                                             Extended offset, Extended sensitivity) {
-  TTraceScale s;
-  const Extended span = static_cast<Extended>(height) - 2;
-  s.Scale = gain * span / 65536;
-  if (inverted) s.Scale = -s.Scale;
-  s.BaseCode = 1;
-  if (sensitivity != 0 && s.Scale != 0) {
-    const Extended offsetCodes = offset / sensitivity * (span / 2) / s.Scale;
-    s.BaseCode = 32767 - offsetCodes;
-  }
-  return s;
-}
-
-TTraceScale TScopeTraceMapper::ReferenceScale(int height, Extended gain, bool inverted,
-                                              Extended offset, Extended sensitivity,
-                                              Extended extraFactor) {
-  TTraceScale s;
-  const Extended span = static_cast<Extended>(height) - 2;
-  s.Scale = gain * span / 65536;
-  if (inverted) s.Scale = -s.Scale;
-  s.Scale *= extraFactor;
-  // A reference stored without a range (or scaled to nothing) sits on the
-  // centre line instead of dividing by zero.
-  s.BaseCode = 32768;
-  if (sensitivity != 0 && s.Scale != 0) s.BaseCode = 32768 - offset / sensitivity * (span / 2) / s.Scale;
-  return s;
+  return ChannelRows(static_cast<Extended>(height) - 2, gain, inverted ? -1 : 1, offset, sensitivity);
 }
 
 bool TScopeTraceMapper::Prepare(const TScopeView &v) {
@@ -170,10 +146,13 @@ bool TScopeTraceMapper::Prepare(const TScopeView &v) {
 }
 
 void TScopeTraceMapper::MapTrace(const uint16_t *S, const TTraceScale &sc, bool accumulate,
-                                 int32_t *out, Extended *low, Extended *high, int32_t readFrom) const {
+                                 int32_t *out, Extended *low, Extended *high, int32_t readFrom,
+                                 int32_t lastSample) const {
   if (!valid_ || !S || !out) return;
   const bool inverted = sc.Scale < 0;
   const Extended base = sc.BaseCode, scale = sc.Scale;
+  const int32_t limit = std::clamp(lastSample, 0, limit_);
+  auto at = [&](int64_t i) { return S[ClampIndex(std::min<int64_t>(i, limit))]; };
   constexpr Extended none = std::numeric_limits<Extended>::quiet_NaN();
   auto noStroke = [&](int c) {
     EmitNone(out, c, accumulate);
@@ -189,8 +168,8 @@ void TScopeTraceMapper::MapTrace(const uint16_t *S, const TTraceScale &sc, bool 
         noStroke(c);
         continue;
       }
-      uint16_t mn = S[ClampIndex(first)], mx = mn;
-      const int32_t from = std::max<int32_t>(first, 0), to = std::min(last, limit_);
+      uint16_t mn = at(first), mx = mn;
+      const int32_t from = std::max<int32_t>(first, 0), to = std::min(last, limit);
       if (from <= to) WidenRange(S + from, S + to + 1, mn, mx);
       if (!low && !high) {
         Emit(out, c, quick(mn), quick(mx), accumulate, inverted);
@@ -215,7 +194,7 @@ void TScopeTraceMapper::MapTrace(const uint16_t *S, const TTraceScale &sc, bool 
       fresh = true;
       continue;
     }
-    const int32_t s0 = S[ClampIndex(first)], s1 = S[ClampIndex(int64_t(first) + 1)];
+    const int32_t s0 = at(first), s1 = at(int64_t(first) + 1);
     const int32_t x0 = RoundPixel(first / spc);
     if (first == lastIndex) {
       ++repeat;
@@ -224,7 +203,7 @@ void TScopeTraceMapper::MapTrace(const uint16_t *S, const TTraceScale &sc, bool 
       repeat = 1;
       if (quadratic)
         FitParabola(x0, s0, RoundPixel((first + 1) / spc), s1, RoundPixel((first + 2) / spc),
-                    S[ClampIndex(int64_t(first) + 2)], parabola);
+                    at(int64_t(first) + 2), parabola);
     }
     int32_t v;
     if (quadratic)
@@ -295,13 +274,13 @@ void TScopeTraceMapper::MapMath(TMathMode mode, const Extended *const low[5],
 }
 
 void TScopeTraceMapper::MapXY(const uint16_t *xs, const uint16_t *ys, const TTraceScale &sx,
-                              const TTraceScale &sy, int32_t count, int32_t offset, int32_t *outX,
-                              int32_t *outY) {
+                              const TTraceScale &sy, int32_t count, int32_t offset, int32_t lastX, int32_t lastY,
+                              int32_t *outX, int32_t *outY) {
   if (!xs || !ys || !outX || !outY) return;
   count = std::min<int32_t>(count, 2 * kMaxColumns);
   for (int32_t k = 1; k <= count; ++k) {
-    const int32_t i = ClampIndex(int64_t(offset) + k);
-    outX[k - 1] = RoundPixel((sx.BaseCode - xs[i]) * sx.Scale);
-    outY[k - 1] = RoundPixel((sy.BaseCode - ys[i]) * sy.Scale);
+    const int64_t i = int64_t(offset) + k;
+    outX[k - 1] = RoundPixel((sx.BaseCode - xs[ClampIndex(std::min<int64_t>(i, lastX))]) * sx.Scale);
+    outY[k - 1] = RoundPixel((sy.BaseCode - ys[ClampIndex(std::min<int64_t>(i, lastY))]) * sy.Scale);
   }
 }

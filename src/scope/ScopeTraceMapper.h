@@ -11,14 +11,12 @@
 #include <vector>
 
 #include "controls/ControlTypes.h"
+#include "shared/ChannelScale.h"
 #include "shared/GlobalTypes.h"
 #include "shared/Rtl.h"
 
 // Pixel scale of one trace: the offset of code v is (BaseCode - v) x Scale.
-struct TTraceScale {
-  Extended Scale = 1;
-  Extended BaseCode = 1;
-};
+using TTraceScale = TCodeRows;
 
 struct TScopeView {
   int Width = 0;
@@ -40,14 +38,10 @@ class TScopeTraceMapper {
   static constexpr int32_t kBufferLast = 132000;  // last index of a sample buffer
   static constexpr int kMaxColumns = 66000;        // two point entries per column
 
-  // Live channels: centre code 32767. In XY mode the x axis (channel 1)
-  // passes -Width as its height.
+  // A channel with its view. In XY mode the x axis (channel 1) passes
+  // -Width as its height.
   static TTraceScale ChannelScale(int height, Extended gain, bool inverted, Extended offset,
                                   Extended sensitivity);
-  // References: centre code 32768, scaled by `extraFactor` (reference over
-  // live sensitivity when references follow the channels, else 1).
-  static TTraceScale ReferenceScale(int height, Extended gain, bool inverted, Extended offset,
-                                    Extended sensitivity, Extended extraFactor);
 
   // Fixes the columns for a view. False when nothing can be mapped (no
   // record, no gain, a plot too small); the plot is then left as it was.
@@ -62,9 +56,12 @@ class TScopeTraceMapper {
   // `low` and `high`, when given, receive the unrounded pixel ends per column
   // (not a number for a column without a stroke). Samples before `readFrom`
   // were never measured: their columns get no stroke, so that the trace
-  // starts where the record does.
+  // starts where the record does. `lastSample` is the trace's last sample: a
+  // column, or an interpolation's next point, past it takes that sample, never
+  // what the buffer holds beyond.
   void MapTrace(const uint16_t *samples, const TTraceScale &scale, bool accumulate, int32_t *out,
-                Extended *low = nullptr, Extended *high = nullptr, int32_t readFrom = 0) const;
+                Extended *low = nullptr, Extended *high = nullptr, int32_t readFrom = 0,
+                int32_t lastSample = kBufferLast) const;
 
   // The math stroke per column from the unrounded ends of the channels it
   // combines (nullptr: the channel contributes 0), one column behind; none
@@ -72,10 +69,11 @@ class TScopeTraceMapper {
   void MapMath(TMathMode mode, const Extended *const low[5], const Extended *const high[5],
                int plotHeight, int32_t *out) const;
 
-  // XY points k = 1..count at samples offset + k.
+  // XY points k = 1..count at samples offset + k; a point past the last
+  // sample of a record (lastX, lastY) takes that sample.
   static void MapXY(const uint16_t *xs, const uint16_t *ys, const TTraceScale &sx,
-                    const TTraceScale &sy, int32_t count, int32_t offset, int32_t *outX,
-                    int32_t *outY);
+                    const TTraceScale &sy, int32_t count, int32_t offset, int32_t lastX, int32_t lastY,
+                    int32_t *outX, int32_t *outY);
 
  private:
   TScopeView view_{};

@@ -520,13 +520,15 @@ void TVoltmeterValuesWindow::ShowChannel(int channel) {
   ChannelButtons[channel]->SetDown(true);
   if (OnChannelChange) OnChannelChange(this);
   RestoreGridGeometry(channel);
+  // The channel's own rows before its values are computed: numbered after
+  // them, a held record's rows kept the other channel's values.
+  AssignRows();
   if (captionsFilledInRead_)
     FillGridCaptions();
   else
     FillCaptions();
   AutoTracking = Active().AutoTrackingCursors;
   if (OnTrackingChange) OnTrackingChange(this);
-  AssignRows();
 }
 
 uint16_t TVoltmeterValuesWindow::SetChannel(uint16_t Channel) {

@@ -66,9 +66,11 @@ void TVoltmeterValuesWindow::UpdateValues() {
   UpdateEdgeRows();
   UpdateTimeRows();
   if (o.AutoTrackingCursors) {
+    // The volt cursors stand at the samples, in volts off the level.
     const TSampleView v(host_->Samples(ch));
-    LeftVoltValue = s.GetSensitivity(ch) * (v[LeftSampleNr] - 32767) / 32767;
-    RightVoltValue = s.GetSensitivity(ch) * (v[RightSampleNr] - 32767) / 32767;
+    const TChannelUnits u = ChannelUnits(s, ch);
+    LeftVoltValue = u.Volts(v[LeftSampleNr]);
+    RightVoltValue = u.Volts(v[RightSampleNr]);
   }
   UpdateVoltageRows();
   UpdatePhaseRows();
@@ -79,6 +81,13 @@ void TVoltmeterValuesWindow::UpdateMeasureRows() {
   TValuesChannelOptions &o = Active();
   const TSettings &s = host_->Setting();
   const int ch = ActiveChannel;
+  // Each kind is that measurement of the values the trace shows, in the
+  // units of the record read (not those chosen for the next): levels through
+  // the channel's scale, the peak-peak through its gain, the RMS, dBm, power
+  // and crest of the values themselves.
+  const TChannelUnits u = ChannelUnits(s, ch);
+  TVoltChannelValuesArray shown{};
+  shown[ch] = ValuesInUnits(Statistics[ch], u.UnitsGain, u.UnitsOffset);
   int row = 1;
   for (int k = 0; k < 10; ++k) {
     if (!o.Measure[k]) continue;
@@ -102,13 +111,8 @@ void TVoltmeterValuesWindow::UpdateMeasureRows() {
       } else if (k == 9) {
         SetCell(vc, row, FormatFixed(GetMeasurementValue(ch, 9, 1.0L, o.Impedance, Statistics), 2));
       } else {
-        // The units of the record read, not those chosen for the next.
-        const Extended gain = s.GetUnitsGain(ch);
-        Extended v = GetMeasurementValue(ch, k, gain, o.Impedance, Statistics);
-        // A zero units gain shows the offsets alone instead of 0 / 0.
-        v = gain != 0 ? v / gain - s.GetDCLevel(ch) : 0;
-        const Extended shown = ChannelUnits(s, ch).LevelValue() + v * gain;
-        SetCell(vc, row, FormatFixed(shown, host_->NrSignificantFigures(ch)));
+        SetCell(vc, row, FormatFixed(GetMeasurementValue(ch, k, 1.0L, o.Impedance, shown),
+                                     host_->NrSignificantFigures(ch)));
       }
     }
     if (k != 8 && o.ShowUnit && o.ShowValue) {
@@ -214,10 +218,11 @@ void TVoltmeterValuesWindow::UpdateVoltageRows() {
   const TXYScale xs = XYChannelScale(s, 1), ys = XYChannelScale(s, 2);
   const Extended xLeft = xs.At(XLeftDivisions), xRight = xs.At(XRightDivisions);
   const Extended yUpper = ys.At(YUpperDivisions), yLower = ys.At(YLowerDivisions);
-  const Extended base = ChannelUnits(s, ch).LevelValue();
-  const Extended vLeft = base + LeftVoltValue * s.GetUnitsGain(ch);
-  const Extended vRight = base + RightVoltValue * s.GetUnitsGain(ch);
-  const Extended vDiff = (LeftVoltValue - RightVoltValue) * s.GetUnitsGain(ch);
+  // Levels through the channel's scale, their difference through its gain.
+  const TChannelUnits u = ChannelUnits(s, ch);
+  const Extended vLeft = u.VoltsValue(LeftVoltValue);
+  const Extended vRight = u.VoltsValue(RightVoltValue);
+  const Extended vDiff = (LeftVoltValue - RightVoltValue) * u.UnitsGain;
 
   int row = RowCount() - 1;
   for (bool below : {o.PulseCount, o.PhaseCos, o.PhaseRadians, o.PhaseDegrees, o.SlewRateRight,

@@ -8,6 +8,10 @@
 
 #include "shared/GlobalTypes.h"
 
+// The code of a channel's DC level, the zero line of every sample buffer;
+// kLevelCode codes either side span the range.
+constexpr Extended kLevelCode = 32767;
+
 // A sample is taken around the channel's DC level: code 32767 is the level,
 // 32767 +- 32767 the level +- the range. In units: volts x units gain + units
 // offset, the level included in the volts.
@@ -21,7 +25,23 @@ struct TChannelUnits {
   Extended LevelValue() const { return UnitsOffset + UnitsGain * DCLevel; }
   // The value of a code.
   Extended CodeValue(Extended code) const {
-    return LevelValue() + (code - 32767.0L) * (Sensitivity / 32767.0L) * UnitsGain;
+    return LevelValue() + (code - kLevelCode) * (Sensitivity / kLevelCode) * UnitsGain;
+  }
+  // Volts of a code off the level, and of a span of codes.
+  Extended Volts(Extended code) const { return (code - kLevelCode) * (Sensitivity / kLevelCode); }
+  Extended VoltsOfCodes(Extended codes) const { return codes * (Sensitivity / kLevelCode); }
+  // The input's volts at a code: the level and the volts off it.
+  Extended InputVolts(Extended code) const { return DCLevel + Volts(code); }
+  // The value of volts off the level (a volt cursor's), and of the input's
+  // volts (the level included: a mean, an extreme).
+  Extended VoltsValue(Extended volts) const { return LevelValue() + volts * UnitsGain; }
+  Extended InputValue(Extended volts) const { return UnitsOffset + UnitsGain * volts; }
+  // Units per code: the step of the values a record can hold.
+  Extended UnitsPerCode() const { return Sensitivity / kLevelCode * UnitsGain; }
+  // The code, not rounded, whose value is x: not finite without a range or
+  // a gain.
+  Extended ValueCode(Extended x) const {
+    return kLevelCode + (x - LevelValue()) / UnitsGain / (Sensitivity / kLevelCode);
   }
 };
 
@@ -73,6 +93,50 @@ inline TDisplayView TraceViewFor(const TChannelUnits &u, Extended lo, Extended h
   v.Gain = 2 * S * UG / std::fabs(hi - lo);
   v.Offset = -invertSign * ((lo + hi) / 2 - u.LevelValue()) * v.Gain / UG;
   return v;
+}
+
+// Pixel rows of a record's codes in a time-trace plot: code v stands
+// (BaseCode - v) x Scale pixels below the centre line.
+struct TCodeRows {
+  Extended Scale = 1;
+  Extended BaseCode = 1;
+  Extended Row(Extended code) const { return (BaseCode - code) * Scale; }
+};
+
+// A record drawn with a view: `span` pixels (the plot's height less its
+// frame; for an XY plot's x axis minus its width less the frame) hold 65536
+// codes at gain 1; the offset (volts of the range) moves the trace by
+// offset / sensitivity of half the span whatever the gain; invertSign +1 or
+// -1. A zero gain or range leaves BaseCode 1.
+inline TCodeRows ChannelRows(Extended span, Extended gain, Extended invertSign, Extended offset,
+                             Extended sensitivity) {
+  TCodeRows r;
+  r.Scale = gain * span / 65536;
+  if (invertSign < 0) r.Scale = -r.Scale;
+  r.BaseCode = 1;
+  if (sensitivity != 0 && r.Scale != 0) r.BaseCode = kLevelCode - offset / sensitivity * (span / 2) / r.Scale;
+  return r;
+}
+
+// A reference's rows. Unless it follows its channel, those of the view it
+// was stored with over its own range, as its record was drawn. Following
+// (references scaled to the channels), each code stands where the
+// channel's axis shows the same value, so that a record of another range,
+// DC level or units reads its own values on that axis. A channel or a
+// reference of no scale keeps the stored view.
+inline TCodeRows ReferenceRows(const TCodeRows &own, const TChannelUnits &ownUnits, bool follow,
+                               const TCodeRows &channelRows, const TChannelUnits &channel) {
+  const Extended axisStep = channel.UnitsPerCode(), ownStep = ownUnits.UnitsPerCode();
+  if (!follow || axisStep == 0 || ownStep == 0 || !std::isfinite(axisStep) || !std::isfinite(ownStep) ||
+      channelRows.Scale == 0)
+    return own;
+  // The channel's code of a reference code v is a v + b.
+  const Extended a = ownStep / axisStep;
+  const Extended b = kLevelCode + (ownUnits.LevelValue() - channel.LevelValue()) / axisStep - a * kLevelCode;
+  TCodeRows r;
+  r.Scale = channelRows.Scale * a;
+  r.BaseCode = (channelRows.BaseCode - b) / a;
+  return r;
 }
 
 // A spectrum level (volts, or dBV on a dB axis) in the channel's units: on a

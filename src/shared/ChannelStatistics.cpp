@@ -1,6 +1,8 @@
 #include "shared/ChannelStatistics.h"
 
 #include <algorithm>
+
+#include "shared/ChannelScale.h"
 #include <cmath>
 #include <cstdlib>
 
@@ -351,9 +353,10 @@ uint8_t CalculateChannelStatistics(const TStatisticsRecord &R, TVoltmeterStatist
                                    int32_t &StartIndex, int32_t &EndIndex,
                                    TVoltChannelValuesArray &Values) {
   const TSampleView &S = R.Samples;
-  // A zero range has no DC level in codes; the division would give infinity.
-  const int32_t DCCodes =
-      Sensitivity != 0 ? static_cast<int32_t>(Round(R.DCLevel / (2 * Sensitivity) * 65535)) : 0;
+  // The input's volts at a code: the DC level, taken off before the
+  // converter, and the volts off it. A zero range measures nothing, its
+  // level neither.
+  const TChannelUnits volts{Sensitivity, Sensitivity != 0 ? R.DCLevel : 0};
 
   // Only the places the record read are measured: a span reaching before
   // them starts at the first one (the caller's ends move only with whole
@@ -377,7 +380,7 @@ uint8_t CalculateChannelStatistics(const TStatisticsRecord &R, TVoltmeterStatist
     span.PeriodEnd = end;
   }
 
-  const int32_t momentCode = (V ? S[R.DriverPreSamples] : S[span.PeriodStart]) + DCCodes;
+  const int32_t momentCode = V ? S[R.DriverPreSamples] : S[span.PeriodStart];
   // Samples past the record are stale: the span stays inside it.
   span.PeriodEnd = std::min(span.PeriodEnd, R.RecordLength - 1);
 
@@ -397,7 +400,7 @@ uint8_t CalculateChannelStatistics(const TStatisticsRecord &R, TVoltmeterStatist
     const int32_t s = S[i];
     if (s < runMin) runMin = s;
     if (s > runMax) runMax = s;
-    const long double v = static_cast<long double>(s + DCCodes - 32767) / 32767;
+    const long double v = volts.InputVolts(s);
     sum += v;
     sumSq += v * v;
   }
@@ -415,18 +418,18 @@ uint8_t CalculateChannelStatistics(const TStatisticsRecord &R, TVoltmeterStatist
   TVoltChannelValues cur = e;
   const int32_t n = to - from + 1;
   if (n > 0) {
-    cur.rMean = sum * Sensitivity / n;
-    cur.rRms = std::sqrt(Sensitivity * Sensitivity * sumSq / n);
+    cur.rMean = sum / n;
+    cur.rRms = std::sqrt(sumSq / n);
   } else {
     cur.rMean = 0;
     cur.rRms = 0;
   }
-  cur.rPeakPeak = static_cast<Extended>(runMax - runMin) / 32767 * Sensitivity;
+  cur.rPeakPeak = volts.VoltsOfCodes(runMax - runMin);
   // The extremes are the signal's own, as the mean is: the DC level taken
   // off before the converter is added back.
-  cur.rMax = static_cast<Extended>(runMax + DCCodes - 32767) / 32767 * Sensitivity;
-  cur.rMin = static_cast<Extended>(runMin + DCCodes - 32767) / 32767 * Sensitivity;
-  cur.rMoment = static_cast<Extended>(momentCode - 32767) / 32767 * Sensitivity;
+  cur.rMax = volts.InputVolts(runMax);
+  cur.rMin = volts.InputVolts(runMin);
+  cur.rMoment = volts.InputVolts(momentCode);
   StoreChannelValues(R, V, Channel, MeanValues, VoltmeterPass, cur, Values);
   return result;
 }
@@ -458,4 +461,21 @@ Extended GetMeasurementValue(int Channel, int Kind, Extended Gain, Extended Impe
     case 10: return v.rMoment * Gain;
     default: return 0;
   }
+}
+
+TVoltChannelValues ValuesInUnits(const TVoltChannelValues &v, Extended UnitsGain, Extended UnitsOffset) {
+  const TChannelUnits u{0, 0, UnitsGain, UnitsOffset};
+  TVoltChannelValues x = v;
+  x.rMean = u.InputValue(v.rMean);
+  x.rMoment = u.InputValue(v.rMoment);
+  // A negative gain turns the highest volts into the lowest value.
+  const Extended a = u.InputValue(v.rMax), b = u.InputValue(v.rMin);
+  x.rMax = std::max(a, b);
+  x.rMin = std::min(a, b);
+  x.rPeakPeak = std::fabs(UnitsGain) * v.rPeakPeak;
+  // The mean square of offset + gain x volts over the samples.
+  const Extended square = UnitsOffset * UnitsOffset + 2 * UnitsOffset * UnitsGain * v.rMean +
+                          UnitsGain * UnitsGain * v.rRms * v.rRms;
+  x.rRms = std::sqrt(std::max<Extended>(square, 0));
+  return x;
 }

@@ -131,3 +131,11 @@ int32_t CurrentFrequencyIndex(const TVoltmeterStatisticsState &Voltmeter,
 // 7 Crest, 8 Frequency, 9 Duty cycle, 10 Moment; any other kind gives 0.
 Extended GetMeasurementValue(int Channel, int Kind, Extended Gain, Extended Impedance,
                              const TVoltChannelValuesArray &Values);
+
+// The statistics of the input's volts as those of the values a trace shows
+// in units (units offset + units gain x volts): the mean, the extremes and
+// the moment are values; the peak-peak their span; the RMS that of the
+// values themselves (over the same samples, from the volts' mean and RMS).
+// Frequency and duty cycle stay. GetMeasurementValue with gain 1 then gives
+// each kind of the values shown.
+TVoltChannelValues ValuesInUnits(const TVoltChannelValues &Volts, Extended UnitsGain, Extended UnitsOffset);

@@ -7,6 +7,8 @@
 #include "modal_steps.h"
 
 #include <QApplication>
+#include <QImage>
+#include <QPainter>
 #include <QContextMenuEvent>
 #include <QDialog>
 #include <QDir>
@@ -39,6 +41,7 @@
 #include "controls/ControlHelpers.h"
 #include "controls/NumberEdit.h"
 #include "controls/OwnSpeedButton.h"
+#include "controls/GdiDraw.h"
 #include "controls/GraphDisplay.h"
 #include "controls/HorizontalAxis.h"
 #include "controls/TriggerPosBar.h"
@@ -69,6 +72,7 @@
 #include "files/DatReader.h"
 #include "files/SampleScaling.h"
 #include "files/print/HardcopyColumns.h"
+#include "files/print/HardcopyPage.h"
 #include "files/print/HardcopySnapshot.h"
 #include "spectrum/SpectrumTable.h"
 #include "spectrum/SpectrumTableColumns.h"
@@ -665,8 +669,8 @@ TEST_F(HeldRecordTest, AFileIsDrawnAndMeasuredWithItsOwnLengthRateAndRangesWhate
         SCOPED_TRACE("channel " + std::to_string(ch));
         std::vector<int32_t> points(size_t(2 * expected.Columns()));
         std::vector<uint16_t> samples = file->codes[size_t(ch)];
-        // After the record, what the buffer holds there (the last column reaches it).
-        samples.insert(samples.end(), hw.pSamples[ch] + file->length, hw.pSamples[ch] + TScopeTraceMapper::kBufferLast + 1);
+        // A column past the record (the last ones reach it) holds its last sample.
+        samples.resize(TScopeTraceMapper::kBufferLast + 1, samples.back());
         expected.MapTrace(samples.data(), TScopeTraceMapper::ChannelScale(plot.Height(), 1, false, shownOffset[size_t(ch)],
                                                                          file->range[size_t(ch)]),
                           false, points.data());
@@ -872,8 +876,8 @@ TEST_F(HeldRecordTest, APrintOutAndASaveOfAHeldRecordShowTheStretchOnScreen) {
     THardcopyColumns page;
     PrepareTraceColumns(l, hardcopy->BuildView(1), 1, page);
     const int32_t up = int32_t(std::lround(c.shift * 65536 / 2));
-    EXPECT_EQ(page.Lo(1), 32768 - code(500) - up);
-    EXPECT_EQ(page.Hi(100), 32768 - code(1000) - up);
+    EXPECT_EQ(page.Lo(1), 32767 - code(500) - up);
+    EXPECT_EQ(page.Hi(100), 32767 - code(1000) - up);
     // The set saved from it holds that view on the record's own length and range.
     const std::string saved = progDir.filePath("view.dat").toStdString();
     main->ChooseFile = [&](auto &&...) { return saved; };
@@ -963,9 +967,14 @@ TEST_F(HeldRecordTest, AReferenceKeepsItsOwnSamplesLengthAndRangesWhateverRecord
                                   main->asApplicationSetting->itScopeInterpolation(), stretch,
                                   own.PreSamples - c.length / 2 * stretch}));
     std::vector<int32_t> points(size_t(2 * expected.Columns()));
+    // Following the channel, a code stands where the channel's axis shows
+    // its volts: its range over the channel's in pixels per code, the zero
+    // line on the centre line. Past its own last sample it holds that one.
     const double follow = s.bScaleReferences() ? refRange / range : 1;
-    expected.MapTrace(ramp.data(), TScopeTraceMapper::ReferenceScale(plot.Height(), 1, false, 0, refRange, follow), false,
-                      points.data());
+    const TTraceScale rows{(plot.Height() - 2) / 65536.0L * follow, 32767};
+    std::vector<uint16_t> held = ramp;
+    std::fill(held.begin() + n, held.end(), ramp[size_t(n - 1)]);
+    expected.MapTrace(held.data(), rows, false, points.data());
     EXPECT_EQ(std::vector<int32_t>(plot.Points(5), plot.Points(5) + points.size()), points);
   }
 
@@ -1428,7 +1437,8 @@ TEST_F(HeldRecordTest, EveryOutputOfAHeldRecordIsTheRecordsOwnInEveryWindow) {
           for (int ch = 1; ch <= 2; ++ch) {
             std::vector<int32_t> points(size_t(2 * expected.Columns()));
             std::vector<uint16_t> samples = file.codes[size_t(ch)];
-            samples.insert(samples.end(), hw.pSamples[ch] + file.length, hw.pSamples[ch] + TScopeTraceMapper::kBufferLast + 1);
+            // A column past the record holds its last sample.
+            samples.resize(TScopeTraceMapper::kBufferLast + 1, samples.back());
             expected.MapTrace(samples.data(), TScopeTraceMapper::ChannelScale(plot.Height(), 1, false, 0, file.range[size_t(ch)]),
                               false, points.data());
             EXPECT_EQ(std::vector<int32_t>(plot.Points(ch), plot.Points(ch) + points.size()), points) << ch;
@@ -1919,7 +1929,8 @@ TEST_F(HeldRecordTest, CursorsStoredForALongerRecordThanTheHeldOneAreKept) {
   s.SetRecordLength(2 * held);
   QCoreApplication::processEvents();
   ASSERT_EQ(realScope->ShownSetting()->lRecordLength(), held);
-  const TCursorSetting stored{held + held / 2, held + 4 * held / 5, 0.1L, -0.1L};
+  // Volts the 0.05 V plot shows (values it does not show give way to ones it does).
+  const TCursorSetting stored{held + held / 2, held + 4 * held / 5, 0.02L, -0.02L};
   for (int c = 1; c <= 2; ++c) s.CursorBlocks[cbScope][c] = stored;
   s.SetScopeCursorType(ctLargeCursors);
   QCoreApplication::processEvents();
@@ -3906,4 +3917,232 @@ TEST_F(HeldRecordTest, AHiddenWindowKeepsTheUsersCursorsReadoutChannelAndFontWha
     EXPECT_EQ(readout(again, w.sections), "2 " + face);
     ASSERT_TRUE(main->ChangeLanguage(lEnglish));
   }
+}
+// A reference is drawn, printed and exported as a channel is: through the
+// channel scale, with its own record's range, DC level and units. Records
+// of channel 1 read from sets at gains, offsets and DC levels are copied to
+// the references, then another record with other live settings is read.
+// A reference that keeps its stored view stands pixel for pixel where its
+// record stood; one that follows its channel stands pixel for pixel where
+// the new record holding the same values stands (the second set holds the
+// first's values exactly: each code moved by a whole number of codes on a
+// range and units gain of the same or twice the span). On the screen's
+// strokes, the page's columns and the export image's pixels.
+TEST_F(HeldRecordTest, AReferenceStandsWhereItsOwnRecordsValuesStandOnScreenPageAndImage) {
+  ASSERT_NO_FATAL_FAILURE(StartHeldScope());
+  TKV520 &hw = *main->Hardware;
+  TSettings &s = *main->Setting;
+  TApplicationSettings &app = *main->asApplicationSetting;
+  app.SetColorHardcopy(true);
+  ASSERT_NE(app.GetChannelColor(1), app.GetReferenceColor(5));
+  s.SetScopeCursorType(ctNoCursors);
+  constexpr int32_t n = 2000;
+  struct TUnits {
+    double range, level, gain, offset;
+  };
+  struct TView {
+    double gain, offsetOfRange;
+    bool inverted;
+  };
+  // A record's codes at `units`; the second holds the same values when
+  // code' = 32767 + m (code - 32767) + q and range' x gain' x m = range x
+  // gain, its offset taking up the rest.
+  struct TCase {
+    const char *name;
+    bool follow;
+    TUnits first;
+    TView firstView;
+    double range, level, gain;  // the second record's
+    int m, q;
+    TView secondView;
+  };
+  const double k = 32767;
+  const TCase cases[] = {
+      {"kept view, the live level set to 0 and other units", false, {2, 1, 2, 0.3}, {1.5, 0.2, false}, 2, 0, 1, 1, 0,
+       {1, 0, false}},
+      {"kept view, inverted, the live range and view changed", false, {4, 2, -3, -5}, {2, -0.25, true}, 8, 0, 1, 1, 0,
+       {0.5, 0.1, false}},
+      {"following, the level of 16384 codes set to 0", true, {2, 16384 * 2 / k, 2, 0.3}, {1, 0, false}, 2, 0, 2, 1, 16384,
+       {1, 0.0137, false}},
+      {"following, another range, level, units and view", true, {2, 0, 1, 0}, {1, 0, false}, 4, 0.5, 0.5, 1, -2000,
+       {2, 0.2371, true}},
+      {"following, a negative units gain on four times the range", true, {2, 1, -3, -5}, {1, 0.1, false}, 8, 2, -0.75, 1,
+       500, {1.5, -0.1931, false}},
+      {"following, twice the span a code", true, {2, 0, 1, 0}, {1, 0, false}, 0.8, 0.2, 1.25, 2, 700, {1, 0.0613, true}},
+  };
+  // (The views the following references are drawn on put no value on a
+  // half pixel, where rows worked out from other units in floating point
+  // could round the other way.)
+  std::vector<int> wave(n);
+  for (int32_t i = 0; i < n; ++i)
+    wave[size_t(i)] = int(std::lround(9000 * std::sin(2 * M_PI * i / 250) + 3000 * std::sin(2 * M_PI * i / 37)));
+
+  // A set of channel 1 holding `codes` in `units`, read into the scope.
+  const auto open = [&](const char *file, const std::vector<uint16_t> &codes, const TUnits &u) {
+    for (int32_t i = 0; i < n; ++i) hw.pSamples[1][i] = codes[size_t(i)];
+    TSettings &m = *main->MeasurementSetting;
+    s.CopyTo(m);
+    m.SetMeasureMode(mCh1);
+    m.SetRecordLength(n);
+    m.SetPreTrigValue(0);
+    m.SetPostSamples(n);
+    m.SetSampleFrequency(1e6);
+    m.dtActiveDevice = dtScope;
+    for (int ch = 1; ch <= 2; ++ch) {
+      m.SetAutoRanging(ch, false);
+      m.SetSensitivity(ch, u.range);
+      m.SetDCLevel(ch, u.level);
+      m.SetUnitsGain(ch, u.gain);
+      m.SetUnitsOffset(ch, u.offset);
+    }
+    const std::string name = progDir.filePath(file).toStdString();
+    const TFileType own = app.ftDataFileType();
+    app.SetDataFileType(ftBinary);
+    ASSERT_TRUE(main->DataFiles->WriteDataFile(1, name));
+    app.SetDataFileType(own);
+    main->ChooseFile = [&name](auto &&...) { return name; };
+    main->OpenDataFile(1, mCh1, rmNone);
+    main->ChooseFile = nullptr;
+    ASSERT_TRUE(main->DataFileLoaded);
+    ASSERT_EQ(s.mMeasureMode(), mCh1);
+    ASSERT_NEAR(double(main->MeasurementSetting->GetDCLevel(1)), u.level, 1e-12);
+  };
+  const auto view = [&](const TView &v, bool follow) {
+    s.HoldNotification();
+    s.SetScaleReferences(follow);
+    s.SetAcquisitionMode(amHold);
+    s.SetHorGain(1);
+    s.SetHorOffset(0);
+    s.SetGain(1, v.gain);
+    s.SetOffset(1, v.offsetOfRange * double(main->MeasurementSetting->GetSensitivity(1)));
+    s.SetInvert(1, v.inverted ? itInvertOn : itInvertOff);
+    s.ReleaseNotification();
+    QCoreApplication::processEvents();
+  };
+  // The outputs of trace t: the screen's strokes, a page's columns and the
+  // pixels of the export image in the trace's colour inside the graticule.
+  struct TOutputs {
+    std::vector<int32_t> screen, page;
+    std::vector<bool> image;
+  };
+  const auto outputs = [&](int t) {
+    TOutputs o;
+    realScope->UpdateDisplay();
+    IScopePlot &plot = *realScope->Host().Plot();
+    const int columns = realScope->DisplayUpdater().Mapper().Columns();
+    o.screen.assign(plot.Points(t), plot.Points(t) + 2 * columns);
+    const THardcopyView v = hardcopy->BuildView(1);
+    THardcopyLayout l;
+    l.GraphWidth = 2600;
+    l.GraphHeight = 1800;
+    THardcopyColumns page;
+    PrepareTraceColumns(l, v, t, page);
+    o.page = page.Ends;
+    // As the export draws its largest image.
+    QImage image(kHardcopyImageWidth[3], kHardcopyImageHeight[3], QImage::Format_RGB32);
+    image.fill(Qt::white);
+    THardcopyLayout il = BoxLayout(image.width(), image.height());
+    il.FontSize = BitmapFontSize(image.height(), 3);
+    il.PlainText = true;
+    {
+      QPainter p(&image);
+      DrawHardcopy(p, il, v);
+    }
+    const QRgb colour = ToQColor(v.TraceColors[size_t(t)]).rgb();
+    for (int y = il.GraphTop + 1; y < il.GraphTop + il.GraphHeight; ++y)
+      for (int x = il.GraphLeft + 1; x < il.GraphLeft + il.GraphWidth; ++x) o.image.push_back(image.pixel(x, y) == colour);
+    EXPECT_GT(std::count(o.image.begin(), o.image.end(), true), il.GraphWidth / 2) << "trace " << t << " is drawn";
+    return o;
+  };
+  // Where two outputs part first, and how many entries differ.
+  const auto apart = [](const auto &a, const auto &b) {
+    std::size_t first = a.size(), count = 0;
+    for (std::size_t i = 0; i < std::min(a.size(), b.size()); ++i)
+      if (a[i] != b[i] && count++ == 0) first = i;
+    return testing::Message() << count << " of " << a.size() << " differ, the first at " << first;
+  };
+  const auto expectSame = [&](const TOutputs &reference, const TOutputs &original) {
+    EXPECT_TRUE(reference.screen == original.screen) << "on the screen: " << apart(reference.screen, original.screen);
+    EXPECT_TRUE(reference.page == original.page) << "on the page: " << apart(reference.page, original.page);
+    EXPECT_TRUE(reference.image == original.image) << "in the image: " << apart(reference.image, original.image);
+  };
+
+  for (const TCase &c : cases) {
+    SCOPED_TRACE(c.name);
+    s.SetReferenceMode(rmNone);
+    s.SetScaleReferences(c.follow);
+    std::vector<uint16_t> first(n), second(n);
+    for (int32_t i = 0; i < n; ++i) {
+      first[size_t(i)] = uint16_t(32767 + wave[size_t(i)]);
+      second[size_t(i)] = uint16_t(32767 + c.m * wave[size_t(i)] + c.q);
+    }
+    ASSERT_NO_FATAL_FAILURE(open("first.dat", first, c.first));
+    view(c.firstView, c.follow);
+    const TOutputs original = outputs(1);
+    main->StoreReferences(1);
+    s.SetReferenceMode(rmNone);
+    // The same values in the second record's range, level and units.
+    const TUnits u = c.first;
+    const TUnits next{c.range, c.level, c.gain,
+                      u.offset + u.gain * u.level - c.gain * c.level - c.gain * c.range * c.q / k};
+    if (c.follow) ASSERT_NEAR(next.range * next.gain * c.m, u.range * u.gain, 1e-12);
+    ASSERT_NO_FATAL_FAILURE(open("second.dat", second, next));
+    view(c.secondView, c.follow);
+    const TOutputs shownNow = outputs(1);
+    s.SetReferenceMode(rmRef1);
+    QCoreApplication::processEvents();
+    expectSame(outputs(5), c.follow ? shownNow : original);
+  }
+}
+
+// A reference that follows its channel moves with the axis of each new
+// record: copied from a live 1 V at a DC level of 1 V, it stands on the
+// live trace of the same input once the level is 0, on the screen as on
+// the page, however many records came since the level changed.
+TEST_F(HeldRecordTest, AFollowingReferenceMovesWithTheAxisOfEachNewRecord) {
+  setenv("TRAVUNE_SIM_CH1", "shape=sine,freq=1000,ampl=0.5,offset=1,noise=0", 1);
+  ASSERT_NO_FATAL_FAILURE(StartHeldScope());
+  TSettings &s = *main->Setting;
+  s.HoldNotification();
+  s.SetMeasureMode(mCh1);
+  s.SetAutoRanging(1, false);
+  s.SetSensitivity(1, 2);
+  s.SetCoupling(1, 1);
+  s.SetDCLevel(1, 1);
+  s.SetUnitsGain(1, 2);
+  s.SetUnitsOffset(1, 0.3L);
+  s.SetScaleReferences(true);
+  s.SetSampleFrequency(200000);
+  s.SetRecordLength(1000);
+  ASSERT_GE(TakeTwoAndHold(), 2);
+  main->StoreReferences(1);
+  // The level chosen while the record is held, then records taken.
+  s.SetAcquisitionMode(amHold);
+  QCoreApplication::processEvents();
+  s.SetDCLevel(1, 0);
+  QCoreApplication::processEvents();
+  s.SetAcquisitionMode(amContinuous);
+  ASSERT_GE(Pump(3), 3);
+  ASSERT_EQ(double(main->MeasurementSetting->GetDCLevel(1)), 0);
+  ASSERT_EQ(double(main->ReferenceSetting->GetDCLevel(1)), 1);
+  // The extremes of each trace's strokes: the same input, a pixel apart at
+  // most (the box's own level error).
+  const auto extremes = [](const int32_t *ends, std::size_t n) {
+    const auto [lo, hi] = std::minmax_element(ends, ends + n);
+    return std::pair{*lo, *hi};
+  };
+  IScopePlot &plot = *realScope->Host().Plot();
+  const std::size_t n = std::size_t(2 * realScope->DisplayUpdater().Mapper().Columns());
+  const auto live = extremes(plot.Points(1), n), ref = extremes(plot.Points(5), n);
+  EXPECT_NEAR(ref.first, live.first, 1) << "on the screen";
+  EXPECT_NEAR(ref.second, live.second, 1) << "on the screen";
+  THardcopyLayout l;
+  l.GraphWidth = 1000;
+  l.GraphHeight = 700;
+  THardcopyColumns a, b;
+  PrepareTraceColumns(l, hardcopy->BuildView(1), 1, a);
+  PrepareTraceColumns(l, hardcopy->BuildView(1), 5, b);
+  const auto pageLive = extremes(a.Ends.data() + 2, a.Ends.size() - 2), pageRef = extremes(b.Ends.data() + 2, b.Ends.size() - 2);
+  EXPECT_NEAR(pageRef.first, pageLive.first, 3) << "on the page";
+  EXPECT_NEAR(pageRef.second, pageLive.second, 3) << "on the page";
 }

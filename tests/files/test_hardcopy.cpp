@@ -95,39 +95,40 @@ TEST(HardcopyColumns, AReferenceKeepsTheTimeOfItsOwnRecord) {
   }
 }
 
-// The recorder's page ends a record at its own last sample, as the screen
-// does: full scale past it, never measured, is reached by no column of a
-// channel, a reference or the math trace, whatever the interpolation.
-TEST(HardcopyColumns, TheRecordersPageReachesNoSamplePastTheRecord) {
-  for (const int32_t length : {1, 4, 23}) {
-    for (const TInterpolationType mode : {itStep, itLinear, itQuadratic}) {
-      SCOPED_TRACE(::testing::Message() << length << " samples, interpolation " << int(mode));
-      THardcopyFixture f;
-      THardcopyView v = f.View(3, 2, 65535, 0);
-      f.measurement.SetRecordLength(length);
-      v.Interpolation = mode;
-      std::vector<uint16_t> ref(132001, 65535);
-      for (int k = 0; k < length; ++k)
-        for (std::vector<uint16_t> *b : {&f.samples[1], &f.samples[2], &ref}) (*b)[size_t(k)] = uint16_t(32000 + 100 * k);
-      v.RefData[1] = ref.data();
-      v.RefFrames[1] = {length, 0, 0, 0};
-      THardcopyLayout l;
-      l.Kind = 3;
-      l.GraphWidth = 500;
-      l.GraphHeight = 400;
-      auto row = [](int code) { return int32_t(std::nearbyint((32768.0 - code) * 400 / 65536)); };
-      const int32_t top = row(32000 + 100 * (length - 1)) - 1, bottom = row(32000) + 1;
-      for (const int n : {1, 5, 9}) {
-        THardcopyColumns c;
-        PrepareTraceColumns(l, v, n, c);
-        const int k = n == 9 ? 2 : 1;  // the sum of two channels
-        for (int i = 1; i <= l.GraphWidth - 1; ++i) {
-          EXPECT_GE(std::min(c.Lo(i), c.Hi(i)), k * top - (k - 1)) << "trace " << n << " column " << i;
-          EXPECT_LE(std::max(c.Lo(i), c.Hi(i)), k * bottom + (k - 1)) << "trace " << n << " column " << i;
+// The scope's and the recorder's pages end a record at its own last
+// sample, as the screen does: full scale past it, never measured, is reached
+// by no column of a channel, a reference or the math trace, whatever the
+// interpolation.
+TEST(HardcopyColumns, TheScopesAndRecordersPagesReachNoSamplePastTheRecord) {
+  for (const uint8_t kind : {1, 3})
+    for (const int32_t length : {1, 4, 23, 1000})
+      for (const TInterpolationType mode : {itStep, itLinear, itQuadratic}) {
+        SCOPED_TRACE(::testing::Message() << "kind " << int(kind) << ", " << length << " samples, interpolation " << int(mode));
+        THardcopyFixture f;
+        THardcopyView v = f.View(kind, 2, 65535, 0);
+        f.measurement.SetRecordLength(length);
+        v.Interpolation = mode;
+        std::vector<uint16_t> ref(132001, 65535);
+        for (int k = 0; k < length; ++k)
+          for (std::vector<uint16_t> *b : {&f.samples[1], &f.samples[2], &ref}) (*b)[size_t(k)] = uint16_t(32000 + 10 * k);
+        v.RefData[1] = ref.data();
+        v.RefFrames[1] = {length, 0, 0, 0};
+        THardcopyLayout l;
+        l.Kind = kind;
+        l.GraphWidth = 500;
+        l.GraphHeight = 400;
+        auto row = [](int code) { return int32_t(std::nearbyint((32767.0 - code) * 400 / 65536)); };
+        const int32_t top = row(32000 + 10 * (length - 1)) - 1, bottom = row(32000) + 1;
+        for (const int n : {1, 5, 9}) {
+          THardcopyColumns c;
+          PrepareTraceColumns(l, v, n, c);
+          const int k = n == 9 ? 2 : 1;  // the sum of two channels
+          for (int i = 1; i <= l.GraphWidth - 1; ++i) {
+            EXPECT_GE(std::min(c.Lo(i), c.Hi(i)), k * top - (k - 1)) << "trace " << n << " column " << i;
+            EXPECT_LE(std::max(c.Lo(i), c.Hi(i)), k * bottom + (k - 1)) << "trace " << n << " column " << i;
+          }
         }
       }
-    }
-  }
 }
 
 // References 2 to 4 taken at the box's doubled rate hold no samples of
@@ -202,6 +203,82 @@ TEST(HardcopyPage, AnXYReferenceIsDrawnOverTheShownRecordsPoints) {
   ASSERT_GT(orange[256], 10);
   EXPECT_GT(orange[4096], 8 * orange[256]) << orange[4096] << " and " << orange[256] << " pixels";
   EXPECT_EQ(blue[4096], blue[256]);
+}
+
+// An XY curve on the page, live or of references 1 and 2, reads only the
+// samples of its records: a small circle of 800 samples, full scale past the
+// record, draws nothing outside the circle's square whatever record the
+// references were taken with; and the spectrum's columns read only its
+// lines.
+TEST(HardcopyPage, AnXYCurveAndASpectrumReachNoSamplePastTheirRecords) {
+  EnsureQApp();
+  constexpr int32_t n = 800;
+  for (const bool reference : {false, true})
+    for (const int32_t own : {0, n}) {
+      if (!reference && own) continue;
+      SCOPED_TRACE(::testing::Message() << (reference ? "references" : "live") << ", own length " << own);
+      THardcopyFixture f;
+      THardcopyView v = f.View(1, 2, 65535, 0);
+      std::vector<uint16_t> x(132001, 65535), y(132001, 65535);
+      for (int32_t i = 0; i < n; ++i) {
+        x[size_t(i)] = uint16_t(32767 + std::lround(3000 * std::cos(2 * M_PI * i / n)));
+        y[size_t(i)] = uint16_t(32767 + std::lround(3000 * std::sin(2 * M_PI * i / n)));
+      }
+      for (TSettings *s : {&f.setting, &f.measurement, &f.reference}) {
+        s->SetMeasureMode(mXY);
+        s->SetRecordLength(n);
+      }
+      v.ColorHardcopy = true;
+      v.TraceColors[1] = 0xFF0000;  // 0x00BBGGRR: blue
+      v.TraceColors[5] = 0x0080FF;  // orange
+      if (reference) {
+        f.setting.SetReferenceMode(rmRef12);
+        f.setting.TraceActive[5] = f.setting.TraceActive[6] = true;
+        v.RefData[1] = x.data();
+        v.RefData[2] = y.data();
+        v.RefFrames[1] = v.RefFrames[2] = {own, 0, 0, 0};
+        v.Samples[1] = v.Samples[2] = nullptr;
+      } else {
+        v.Samples[1] = x.data();
+        v.Samples[2] = y.data();
+      }
+      QImage img(kHardcopyImageWidth[2], kHardcopyImageHeight[2], QImage::Format_RGB32);
+      img.fill(Qt::white);
+      THardcopyLayout l = BoxLayout(img.width(), img.height());
+      l.FontSize = BitmapFontSize(img.height(), 2);
+      l.PlainText = true;
+      {
+        QPainter p(&img);
+        DrawHardcopy(p, l, v);
+      }
+      // The circle's square: 3000 codes a side of the centre, across
+      // (width + 2) / 65536 and up (height - 2) / 65536 pixels a code.
+      const int cx = l.GraphLeft + l.GraphWidth / 2, cy = l.GraphTop + l.GraphHeight / 2;
+      const int rx = int(std::ceil(3000.0 * (l.GraphWidth + 2) / 65536)) + 1;
+      const int ry = int(std::ceil(3000.0 * (l.GraphHeight - 2) / 65536)) + 1;
+      const QRgb colour = reference ? qRgb(255, 128, 0) : qRgb(0, 0, 255);
+      int inside = 0, outside = 0;
+      for (int r = l.GraphTop + 1; r < l.GraphTop + l.GraphHeight; ++r)
+        for (int c = l.GraphLeft + 1; c < l.GraphLeft + l.GraphWidth; ++c)
+          if (img.pixel(c, r) == colour) (std::abs(c - cx) <= rx && std::abs(r - cy) <= ry ? inside : outside)++;
+      EXPECT_GT(inside, 50);
+      EXPECT_EQ(outside, 0);
+    }
+  // The spectrum: lines past the last one at full height are reached by no
+  // column of a channel or reference.
+  THardcopyFixture f;
+  THardcopyView v = f.View(4, 1, 32767, 1000);
+  for (int32_t i = v.FFTLineCount + 1; i < 131073; ++i) f.spectrum[1][size_t(i)] = 131071;
+  v.SpectrumLinear[5] = v.SpectrumDB[5] = v.SpectrumLogAxis[5] = f.spectrum[1].data();
+  THardcopyLayout l;
+  l.Kind = 4;
+  l.GraphWidth = 700;
+  l.GraphHeight = 500;
+  for (const int t : {1, 5}) {
+    THardcopyColumns c;
+    PrepareSpectrumColumns(l, v, t, c);
+    for (int i = 1; i <= l.GraphWidth; ++i) EXPECT_EQ(std::min(c.Lo(i), c.Hi(i)), c.Lo(1)) << "trace " << t << " column " << i;
+  }
 }
 
 TEST(HardcopyColumns, EnvelopeInterpolationAndMath) {

@@ -7,6 +7,8 @@
 
 #include "recorder/FakePlot.h"
 #include "recorder/TransDraw.h"
+#include "shared/ChannelScale.h"
+#include "shared/Settings.h"
 #include "recorder/TransFreqCalc.h"
 #include "recorder/TransView.h"
 
@@ -67,6 +69,44 @@ TEST_F(TransDrawTest, TraceConstantsPlaceCodesAroundTheCentreLine) {
   for (double g : {0.5, 1.0, 4.0}) {
     const TTransTrace u = TransTraceConstants(200, g, false, 4, 8);
     EXPECT_NEAR(double((u.ZeroCode - 32767) * u.Scale), -50, 1e-9) << g;
+  }
+}
+
+// A reference of the recorder keeps the view it was stored with, as its
+// record was drawn; following the channels, each of its codes stands where
+// the channel's axis shows the same value, whatever the reference's range,
+// DC level and units.
+TEST(TransReferenceConstants, AReferenceStandsOnItsViewOrWhereItsValuesAreOnTheChannelsAxis) {
+  TSettings ref, shown;
+  ref.SetSensitivity(1, 2);
+  ref.SetDCLevel(1, 1);
+  ref.SetUnitsGain(1, 2);
+  ref.SetUnitsOffset(1, 0.3L);
+  ref.SetGain(1, 1.5);
+  ref.SetOffset(1, 0.4L);
+  shown.SetSensitivity(1, 8);
+  shown.SetDCLevel(1, 0);
+  shown.SetUnitsGain(1, -0.5L);
+  shown.SetUnitsOffset(1, 1.7L);
+  shown.SetGain(1, 2);
+  shown.SetOffset(1, 0.913L);
+  shown.SetInvert(1, itInvertOn);
+  const TChannelUnits a = ChannelUnits(ref, 1), b = ChannelUnits(shown, 1);
+  for (const bool follow : {false, true}) {
+    shown.SetScaleReferences(follow);
+    const TTransTrace r = TransReferenceConstants(398, ref, shown, 1);
+    const TTransTrace view = TransTraceConstants(398, 1.5, false, 0.4L, 2);
+    const TTransTrace axis = TransTraceConstants(398, 2, true, 0.913L, 8);
+    for (const int code : {0, 12345, 32767, 40000, 65535}) {
+      const Extended row = (r.ZeroCode - code) * r.Scale;
+      if (!follow) {
+        EXPECT_NEAR(double(row), double((view.ZeroCode - code) * view.Scale), 1e-9) << code;
+      } else {
+        // The channel's code of the same value, not rounded.
+        const Extended same = 32767 + (a.CodeValue(code) - b.LevelValue()) / b.UnitsGain / (8 / 32767.0L);
+        EXPECT_NEAR(double(row), double((axis.ZeroCode - same) * axis.Scale), 1e-9) << code;
+      }
+    }
   }
 }
 

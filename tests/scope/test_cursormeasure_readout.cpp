@@ -118,8 +118,11 @@ TEST_F(CursorReadoutTest, ScalesAndPlacementPerChannel) {
   EXPECT_EQ(cursors.totalHor, 1000);
   EXPECT_EQ(cursors.left, 625);
   EXPECT_EQ(cursors.right, 875);
-  EXPECT_EQ(cursors.leftVolt, 2);
-  EXPECT_EQ(cursors.rightVolt, -2);
+  // A quarter of the shown span either side of its middle: at gain -2 and
+  // an offset of 0.5 V the plot shows 2.25 .. -1.75 V (half the range, -2
+  // V, would stand below it).
+  EXPECT_EQ(cursors.leftVolt, 1.25L);
+  EXPECT_EQ(cursors.rightVolt, -0.75L);
   EXPECT_EQ(cursorChannel, 2);
   EXPECT_EQ(marks[1], 625);
   EXPECT_EQ(marks[2], 875);
@@ -148,6 +151,44 @@ TEST_F(CursorReadoutTest, ScalesAndPlacementPerChannel) {
   SetScopeCursorScales(link);
   EXPECT_EQ(marks[1], -1);
   EXPECT_EQ(marks[2], -1);
+}
+
+// The volt cursors of a channel stand where its plot shows them: a block
+// stored on another range (or another channel's defaults) that the plot does
+// not show gives way to places it does, the time cursors kept; one it shows
+// is kept.
+TEST_F(CursorReadoutTest, VoltCursorsOfAChannelStandOnItsPlot) {
+  host.settings.SetMeasureMode(mCh12);
+  host.settings.SetSensitivity(2, 0.1L);
+  const struct {
+    const char *name;
+    Extended left, right, gain, offset;
+    Extended wantLeft, wantRight;
+  } cases[] = {
+      {"stored at plus and minus 40 V on the 0.1 V range", 40, -40, 1, 0, 0.05L, -0.05L},
+      {"one of them outside", 0.05L, -0.3L, 1, 0, 0.05L, -0.05L},
+      {"zoomed in four times and moved", 0.1L, -0.1L, 4, 0.1L, -0.0125L, -0.0375L},
+      {"both shown", 0.08L, -0.02L, 1, 0, 0.08L, -0.02L},
+  };
+  for (const auto &c : cases) {
+    SCOPED_TRACE(c.name);
+    host.settings.SetGain(2, c.gain);
+    host.settings.SetOffset(2, c.offset);
+    host.settings.CursorBlocks[cbScope][2] = {300, 700, c.left, c.right};
+    cursorChannel = 1;
+    w.ActiveChannel = 2;
+    SetScopeCursorScales(link);
+    EXPECT_NEAR(double(cursors.leftVolt), double(c.wantLeft), 1e-12);
+    EXPECT_NEAR(double(cursors.rightVolt), double(c.wantRight), 1e-12);
+    EXPECT_EQ(cursors.left, 300);
+    EXPECT_EQ(cursors.right, 700);
+    // Each on the plot: the row of a volt value v lies within the height.
+    for (const Extended v : {cursors.leftVolt, cursors.rightVolt}) {
+      const Extended row = (1 - (v * c.gain + c.offset) / 0.1L) / 2;  // 0 top .. 1 bottom
+      EXPECT_GE(double(row), 0);
+      EXPECT_LE(double(row), 1);
+    }
+  }
 }
 
 TEST_F(CursorReadoutTest, UnmeasuredChannelSnapsBackAndClosingStoresAndHides) {

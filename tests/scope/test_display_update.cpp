@@ -47,8 +47,9 @@ TEST_F(DisplayFixture, OneSamplePerColumnTakesBoundarySamplesOfBothNeighbours) {
   // W - 2 = 10 columns for 10 samples; boundaries Round(k - 0.5) go to even.
   for (int i = 0; i <= 12; ++i) host.samples[1][i] = static_cast<uint16_t>(32767 + 10 * i);
   upd.Run(st, s, ref, host);
-  // Column c spans samples Round(c - 1.5) .. Round(c - 0.5).
-  const int spans[][2] = {{0, 0}, {0, 2}, {2, 2}, {2, 4}, {4, 4}, {4, 6}, {6, 6}, {6, 8}, {8, 8}, {8, 10}, {10, 10}};
+  // Column c spans samples Round(c - 1.5) .. Round(c - 0.5); past the
+  // record's last sample (9) a column holds that sample.
+  const int spans[][2] = {{0, 0}, {0, 2}, {2, 2}, {2, 4}, {4, 4}, {4, 6}, {6, 6}, {6, 8}, {8, 8}, {8, 9}, {9, 9}};
   for (int c = 1; c <= 11; ++c) {
     EXPECT_EQ(P(1, c, 0), -10 * spans[c - 1][0]) << "column " << c;
     EXPECT_EQ(P(1, c, 1), -10 * spans[c - 1][1]) << "column " << c;
@@ -113,15 +114,17 @@ TEST_F(DisplayFixture, InterpolationKindsWhenZoomedIn) {
   plot = TFakePlot(10, 258);
   for (int i = 0; i <= 4; ++i) host.samples[1][i] = static_cast<uint16_t>(32767 + 10 * i * i);
 
+  // The record ends at sample 1: the interpolation's next point past it is
+  // that sample, so the trace holds it rather than running on to sample 2.
   struct Case {
     TInterpolationType kind;
     int values[9];  // code - 32767 per column
   } cases[] = {
       // Quarter steps of the difference, the step rounded halves to even.
-      {itLinear, {0, 2, 5, 8, 10, 10, 18, 25, 40}},
-      // Parabola through (0,S0) (4,S1) (8,S2): 32767 + 0.625 x^2, the code
-      // rounded halves to even (32769.5 -> 32770, 32789.5 -> 32790).
-      {itQuadratic, {0, 1, 3, 6, 10, 10, 16, 23, 40}},
+      {itLinear, {0, 2, 5, 8, 10, 10, 10, 10, 10}},
+      // Parabola through (0,S0) (4,S1) (8,S1): 32767 + 3.75 x - 0.3125 x^2,
+      // the code rounded halves to even; then through (4,S1) (8,S1) (12,S1).
+      {itQuadratic, {0, 3, 6, 8, 10, 10, 10, 10, 10}},
   };
   for (const Case &k : cases) {
     host.interpolation = k.kind;
@@ -249,8 +252,9 @@ TEST_F(DisplayFixture, XYPointsAndReferences) {
   // x axis: height -W; scale = gain x (-W - 2) / 65536.
   const long double sx = 3.0L * (-300 - 2) / 65536, bx = 32767 - 0.25L / 1 * ((-300 - 2) / 2.0L) / sx;
   const long double sy = -(2.0L * 256 / 65536), by = 32767;
-  const long double rsx = -(2.0L * 298 / 65536), rbx = 32768 + 0.5L / 2 * (298 / 2.0L) / rsx;
-  const long double rsy = 1.0L * 256 / 65536, rby = 32768 + 0.25L / 1 * (256 / 2.0L) / rsy;
+  // The references with their stored views, as their channels are drawn.
+  const long double rsx = 2.0L * (-300 - 2) / 65536, rbx = 32767 - 0.5L / 2 * ((-300 - 2) / 2.0L) / rsx;
+  const long double rsy = 1.0L * 256 / 65536, rby = 32767 + 0.25L / 1 * (256 / 2.0L) / rsy;
   for (int k = 1; k <= 50; ++k) {
     const int i = 10 + k;
     EXPECT_EQ(plot.points[1][k - 1], std::nearbyint((bx - host.samples[1][i]) * sx)) << k;
@@ -263,6 +267,82 @@ TEST_F(DisplayFixture, XYPointsAndReferences) {
   EXPECT_FALSE(plot.shown[9]);
 }
 
+// XY points read only the samples of their records: the last point, one
+// past the record, takes the record's last sample. References that follow
+// their channels stand where the channels' axes show their own values: a
+// record of other ranges, DC levels and units holding the same values lies
+// on the same points; one that keeps its view lies as its own record did.
+TEST_F(DisplayFixture, XYPointsReadTheirRecordsAndReferencesStandOnTheirValues) {
+  plot = TFakePlot(300, 258);
+  s.SetMeasureMode(mXY);
+  s.SetRecordLength(20);
+  s.SetHorGain(1);  // 20 points at samples 1..20
+  s.SetHorOffset(0);
+  const double k = 32767;
+  // The shown record: channel 1 on 4 V at 0.5 V, 0.5 units a volt, channel 2
+  // on 2 V in units of -3 and 0.25; views whose offsets put no value on a
+  // half pixel.
+  const TChannelUnits shown[3] = {{}, {4, 0.5L, 0.5L, -0.1L}, {2, 0, -3, 0.25L}};
+  const double views[3][3] = {{}, {1.5, 0.0137, 0}, {2, -0.2371, 1}};  // gain, offset of range, inverted
+  for (int ch = 1; ch <= 2; ++ch) {
+    s.SetSensitivity(ch, shown[ch].Sensitivity);
+    s.SetDCLevel(ch, shown[ch].DCLevel);
+    s.SetUnitsGain(ch, shown[ch].UnitsGain);
+    s.SetUnitsOffset(ch, shown[ch].UnitsOffset);
+    s.SetGain(ch, views[ch][0]);
+    s.SetOffset(ch, views[ch][1] * shown[ch].Sensitivity);
+    s.SetInvert(ch, views[ch][2] ? itInvertOn : itInvertOff);
+  }
+  // The references: ranges and units gains of the same span a code, the
+  // codes 700 and -300 apart, the rest in the level and units offset.
+  const int shift[3] = {0, 700, -300};
+  const TChannelUnits own[3] = {{}, {2, 0, 1, 0}, {4, 1, -1.5L, 0}};
+  for (int ch = 1; ch <= 2; ++ch) {
+    ref.SetSensitivity(ch, own[ch].Sensitivity);
+    ref.SetDCLevel(ch, own[ch].DCLevel);
+    ref.SetUnitsGain(ch, own[ch].UnitsGain);
+    const Extended offset = shown[ch].LevelValue() + shown[ch].UnitsGain * shown[ch].Sensitivity * shift[ch] / k -
+                            own[ch].UnitsGain * own[ch].DCLevel;
+    ref.SetUnitsOffset(ch, offset);
+    ref.SetGain(ch, 1);
+    ASSERT_EQ(own[ch].Sensitivity * own[ch].UnitsGain, shown[ch].Sensitivity * shown[ch].UnitsGain);
+  }
+  for (int ch = 1; ch <= 2; ++ch) {
+    host.refs[ch].assign(132001, 0);
+    host.samples[ch].assign(132001, 65535);  // past the record
+    for (int i = 0; i < 20; ++i) {
+      const int c = 32767 + int(std::lround(6000 * std::sin(i * (ch + 1) * 0.7)));
+      host.refs[ch][size_t(i)] = uint16_t(c);
+      host.samples[ch][size_t(i)] = uint16_t(c + shift[ch]);
+    }
+    host.refFrames[ch] = {20, 0, 0, 0};
+  }
+  s.SetReferenceMode(rmRef12);
+  for (const bool follow : {true, false}) {
+    SCOPED_TRACE(follow ? "following" : "at the stored view");
+    s.SetScaleReferences(follow);
+    host.refPresent[1] = true;
+    upd.Run(st, s, ref, host);
+    ASSERT_EQ(plot.xyCount, 20);
+    // Point 20 is sample 19's.
+    EXPECT_EQ(plot.points[1][19], std::nearbyint((upd.ChannelScaleOf(1).BaseCode - host.samples[1][19]) * upd.ChannelScaleOf(1).Scale));
+    EXPECT_EQ(plot.points[2][19], std::nearbyint((upd.ChannelScaleOf(2).BaseCode - host.samples[2][19]) * upd.ChannelScaleOf(2).Scale));
+    for (int p = 0; p < 20; ++p) {
+      const int i = std::min(p + 1, 19);
+      if (follow) {
+        EXPECT_EQ(plot.points[5][p], plot.points[1][p]) << p;
+        EXPECT_EQ(plot.points[6][p], plot.points[2][p]) << p;
+      } else {
+        // As the reference's own record was drawn: gain 1, no offset, on its
+        // own ranges, the x axis of minus the width.
+        const long double sx = (-300 - 2) / 65536.0L, sy = 256 / 65536.0L;
+        EXPECT_EQ(plot.points[5][p], std::nearbyint((32767 - host.refs[1][size_t(i)]) * sx)) << p;
+        EXPECT_EQ(plot.points[6][p], std::nearbyint((32767 - host.refs[2][size_t(i)]) * sy)) << p;
+      }
+    }
+  }
+}
+
 TEST_F(DisplayFixture, ReferencesUseTheirStoredScaleAndAreComputedOnlyWhenPresent) {
   host.refs[3].assign(132001, 32768);
   for (int i = 0; i <= 12; ++i) host.refs[3][i] = static_cast<uint16_t>(32768 + 4 * i);
@@ -272,16 +352,42 @@ TEST_F(DisplayFixture, ReferencesUseTheirStoredScaleAndAreComputedOnlyWhenPresen
   s.SetReferenceMode(rmRef3);
   host.refPresent[3] = true;
   upd.Run(st, s, ref, host);
-  EXPECT_EQ(P(7, 2, 0), 0);   // (32768 - 32768) x -2
-  EXPECT_EQ(P(7, 2, 1), 16);  // (32768 - 32776) x -2
+  EXPECT_EQ(P(7, 2, 0), 2);   // (32767 - 32768) x -2: the zero line is 32767, as a channel's
+  EXPECT_EQ(P(7, 2, 1), 18);  // (32767 - 32776) x -2
   EXPECT_FALSE(host.refPresent[3]);
   EXPECT_TRUE(plot.shown[7]);
   // Not present: the points stay as they are but the trace is drawn again.
   host.refs[3][0] = 40000;
   plot.drawn.clear();
   upd.Run(st, s, ref, host);
-  EXPECT_EQ(P(7, 1, 0), 0);
+  EXPECT_EQ(P(7, 1, 0), 2);
   EXPECT_NE(std::find(plot.drawn.begin(), plot.drawn.end(), 7), plot.drawn.end());
+}
+
+// A reference that follows its channel stands on the axis of the record
+// shown: when a new record comes in other units (its DC level), the
+// reference's points move with it though nothing marked them stale.
+TEST_F(DisplayFixture, AFollowingReferenceMovesWithTheUnitsOfANewRecord) {
+  host.refs[1].assign(132001, 32767);
+  for (int i = 0; i <= 12; ++i) host.refs[1][i] = static_cast<uint16_t>(32767 + 4 * i);
+  ref.SetGain(1, 256);
+  ref.SetSensitivity(1, 1);
+  ref.SetDCLevel(1, 0.25L);
+  s.SetDCLevel(1, 0.25L);
+  s.SetScaleReferences(true);
+  s.SetReferenceMode(rmRef1);
+  host.refPresent[1] = true;
+  upd.Run(st, s, ref, host);
+  ASSERT_FALSE(host.refPresent[1]);
+  // A code a pixel: at the channel's own level the codes stand as they are
+  // (column 2 holds samples 0..2).
+  EXPECT_EQ(P(5, 2, 0), 0);
+  EXPECT_EQ(P(5, 2, 1), -8);
+  // A new record at a level of 0 V: 0.25 V is 8191.75 codes up.
+  s.SetDCLevel(1, 0);
+  upd.Run(st, s, ref, host);
+  EXPECT_EQ(P(5, 2, 0), -8192);
+  EXPECT_EQ(P(5, 2, 1), -8200);
 }
 
 // A reference taken at twice the record's rate with its trigger two samples
@@ -293,8 +399,8 @@ TEST_F(DisplayFixture, AReferenceKeepsTheTimeOfItsOwnRecord) {
   s.SetPostSamples(10);
   ref.SetGain(1, 256);
   ref.SetSensitivity(1, 1);
-  host.refs[1].assign(132001, 32768);
-  for (int i = 0; i <= 40; ++i) host.refs[1][i] = static_cast<uint16_t>(32768 - 3 * i);
+  host.refs[1].assign(132001, 32767);
+  for (int i = 0; i <= 40; ++i) host.refs[1][i] = static_cast<uint16_t>(32767 - 3 * i);
   s.SetReferenceMode(rmRef1);
   for (const auto &[rate, pre, stretch, first] : {std::tuple{2000.0L, 2, 2, 2}, std::tuple{1000.0L, 0, 1, 0}}) {
     host.refFrames[1] = {20, pre, rate, 0.01L};
@@ -375,7 +481,12 @@ TEST(ScopeTraceMapper, PixelRoundingEqualsTheLibraryOnEveryCodeAndGain) {
       for (const bool inverted : {false, true})
         for (const Extended offset : {0.0L, 0.3L, -1.7L, 1e-7L}) {
           scales.push_back(TScopeTraceMapper::ChannelScale(height, gain, inverted, offset, 2));
-          scales.push_back(TScopeTraceMapper::ReferenceScale(height, gain, inverted, offset, 0.2L, 2.0L / 3));
+          // A reference on 0.2 V at a level of 0.1 V on the axis of a channel
+          // on 0.3 V in units of 1.5 per volt and 0.25 offset.
+          scales.push_back(ReferenceRows(TScopeTraceMapper::ChannelScale(height, gain, inverted, offset, 0.2L),
+                                         {0.2L, 0.1L, 1, 0}, true,
+                                         TScopeTraceMapper::ChannelScale(height, gain, inverted, offset, 0.3L),
+                                         {0.3L, 0, 1.5L, 0.25L}));
         }
   int wrong = 0;
   for (const TTraceScale &sc : scales)

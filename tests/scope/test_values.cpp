@@ -292,6 +292,27 @@ TEST_F(ValuesWindowTest, ChannelSwitchingKeepsEachChannelsGrid) {
   EXPECT_EQ(w.ActiveChannel, 2);
 }
 
+// A channel chosen on a held record (nothing else updates the window) shows
+// its own rows with its own values at once: channel 1's readouts of a
+// measurement, then channel 2's times and voltages, and back.
+TEST_F(ValuesWindowTest, AChannelChosenOnAHeldRecordShowsItsOwnRows) {
+  FillSine(host.samples[1], 2, 100);
+  w.SampleFrequency = 1e6;
+  w.LeftSampleNr = 100;
+  w.RightSampleNr = 400;
+  ShowWindow();
+  for (int k : {0, 1, 2}) Select(viMeasure0 + k);
+  ASSERT_EQ(Names()[0], "True RMS");
+  const std::string rms = w.Cell(1, 1);
+  w.MeasureChButtonClick(2);
+  EXPECT_EQ(Names(), (std::vector<std::string>{"Sample time left", "Sample time right", "Sample time diff.",
+                                               "Voltage left", "Voltage right", "Voltage diff."}));
+  EXPECT_EQ(w.Cell(1, 3), "300.0") << "the time difference of the cursors, in microseconds";
+  w.MeasureChButtonClick(1);
+  EXPECT_EQ(Names()[0], "True RMS");
+  EXPECT_EQ(w.Cell(1, 1), rms);
+}
+
 TEST_F(ValuesWindowTest, InactiveChannelTakesThePhaseRowsAway) {
   ShowWindow();
   Select(viPhaseDegrees);
@@ -364,4 +385,98 @@ TEST_F(ValuesWindowTest, TwoChannelsShowTwoButtonsAndBorderSizingKeepsLimits) {
   EXPECT_EQ(w.x() + w.width(), right);
   w.BorderMouseUp();
   EXPECT_FALSE(w.Resizing);
+}
+
+// Each row is that measurement of the values the trace shows in the
+// channel's units, value = units offset + units gain x (DC level + the
+// code's volts): levels through that scale, the peak-peak, the voltage
+// difference and the slew rates through the gain only, the RMS, dBm, power
+// and crest of the values themselves, frequency and duty cycle untouched;
+// in XY mode the cursor points' values on each axis. Every row against a
+// computation of its own over the record, for each units gain, offset and
+// DC level (1 V on the 2 V range is not a whole number of codes).
+TEST_F(ValuesWindowTest, EveryRowIsItsMeasurementOfTheValuesShownInTheChannelsUnits) {
+  // A trapezoid of 200 samples a period at 1 MHz: up over 50 samples from
+  // lo to hi, high for 50, down over 50, low for 50.
+  constexpr int lo = 32767 - 8000, hi = 32767 + 12000, period = 200;
+  for (std::size_t i = 0; i < host.samples[1].size(); ++i) {
+    const int p = int(i % period);
+    const int code = p < 50 ? lo + (hi - lo) * p / 50 : p < 100 ? hi : p < 150 ? hi - (hi - lo) * (p - 100) / 50 : lo;
+    host.samples[1][i] = host.samples[2][i] = uint16_t(code);
+  }
+  const double range = 2;
+  for (int ch = 1; ch <= 2; ++ch) host.settings.SetSensitivity(ch, range);
+  w.SampleFrequency = 1e6;
+  ShowWindow();
+  for (int k = 0; k < 10; ++k) Select(viMeasure0 + k);
+  for (int item : {viSlewRateLeft, viSlewRateRight}) Select(item);
+  w.DisplayPopupMenuPopup();
+  w.AutoTrackingCursorMenuItemClick();  // the volt cursors on the samples at the time cursors
+  const int left = 25, right = 925;     // on a rising and on a falling edge
+  const double rate = 1e6;
+
+  for (const double gain : {1.0, 2.0, -3.0, 0.5})
+    for (const double offset : {0.0, 0.3, -5.0})
+      for (const double level : {0.0, 1.0}) {
+        SCOPED_TRACE(testing::Message() << "units gain " << gain << ", offset " << offset << ", DC level " << level);
+        for (int ch = 1; ch <= 2; ++ch) {
+          host.settings.SetUnitsGain(ch, gain);
+          host.settings.SetUnitsOffset(ch, offset);
+          host.settings.SetDCLevel(ch, level);
+        }
+        w.SetXYMode(false);
+        w.LeftSampleNr = left;
+        w.RightSampleNr = right;
+        w.UpdateValues();
+        // The values the trace shows at the samples between the cursors.
+        auto value = [&](int code) { return offset + gain * (level + (code - 32767.0) * range / 32767); };
+        double sum = 0, sq = 0, top = -1e300, bottom = 1e300;
+        for (int i = left; i <= right; ++i) {
+          const double x = value(host.samples[1][size_t(i)]);
+          sum += x;
+          sq += x * x;
+          top = std::max(top, x);
+          bottom = std::min(bottom, x);
+        }
+        const int n = right - left + 1;
+        const double rms = std::sqrt(sq / n);
+        const double tolerance = 1.5e-5;  // five decimals shown
+        EXPECT_NEAR(ValueOf("Mean"), sum / n, tolerance);
+        EXPECT_NEAR(ValueOf("Maximum"), top, tolerance);
+        EXPECT_NEAR(ValueOf("Minimum"), bottom, tolerance);
+        EXPECT_NEAR(ValueOf("Peak-Peak"), top - bottom, tolerance);
+        EXPECT_NEAR(ValueOf("True RMS"), rms, tolerance);
+        EXPECT_NEAR(ValueOf("dBm"), 10 * std::log10(rms * 1000 * rms / 600), tolerance);
+        EXPECT_NEAR(ValueOf("Power"), rms * rms / 600, tolerance);
+        EXPECT_NEAR(ValueOf("Crest"), std::max(std::fabs(top), std::fabs(bottom)) / rms, tolerance);
+        EXPECT_NEAR(ValueOf("Frequency"), rate / period / 1000, 0.02);  // kHz
+        EXPECT_NEAR(ValueOf("Duty cycle"), 50, 2);
+        // The volt cursors at the samples: their values and difference.
+        const double atLeft = value(host.samples[1][left]), atRight = value(host.samples[1][right]);
+        EXPECT_NEAR(ValueOf("Voltage left"), atLeft, tolerance);
+        EXPECT_NEAR(ValueOf("Voltage right"), atRight, tolerance);
+        EXPECT_NEAR(ValueOf("Voltage diff."), atLeft - atRight, tolerance);
+        // The edges' slopes in units per microsecond: (hi - lo) codes in 50
+        // samples, up at the left cursor and down at the right one; the
+        // 10 % and 90 % points fall on whole samples within one.
+        const double slope = gain * (hi - lo) * range / 32767 / 50 * rate * 1e-6;
+        EXPECT_NEAR(ValueOf("Slew rate left"), slope, std::fabs(slope) * 0.03);
+        EXPECT_NEAR(ValueOf("Slew rate right"), -slope, std::fabs(slope) * 0.03);
+
+        // XY mode: each point's value on its channel's axis at gain 1, no
+        // offset: a division is a quarter of the range.
+        w.SetXYMode(true);
+        w.XLeftDivisions = -1.5;
+        w.XRightDivisions = 2.25;
+        w.YUpperDivisions = 3;
+        w.YLowerDivisions = -0.5;
+        w.UpdateValues();
+        auto at = [&](double divisions) { return offset + gain * (level + divisions * range / 4); };
+        EXPECT_NEAR(ValueOf("X voltage left"), at(-1.5), tolerance);
+        EXPECT_NEAR(ValueOf("X voltage right"), at(2.25), tolerance);
+        EXPECT_NEAR(ValueOf("X voltage difference"), at(2.25) - at(-1.5), tolerance);
+        EXPECT_NEAR(ValueOf("Y voltage upper"), at(3), tolerance);
+        EXPECT_NEAR(ValueOf("Y voltage lower"), at(-0.5), tolerance);
+        EXPECT_NEAR(ValueOf("Y voltage difference"), at(3) - at(-0.5), tolerance);
+      }
 }

@@ -164,8 +164,8 @@ TEST(ChannelStatistics, EveryKindReadsTheSignalWhateverTheDcLevel) {
     TVoltChannelValuesArray values{};
     int32_t start = 0, end = 1999;  // twenty whole periods
     CalculateChannelStatistics(r, nullptr, 3, true, false, false, false, sens, start, end, values);
-    // The DC level in codes as the instrument's scale gives it.
-    const double level = std::nearbyint(dc / (2 * sens) * 65535) / 32767 * sens;
+    // The DC level as chosen, not rounded to a whole number of codes.
+    const double level = dc;
     const TRef ref = Reference(s, 0, 1999, sens);
     const TVoltChannelValues &v = values[3];
     EXPECT_NEAR(v.rMean, ref.mean + level, 1e-9);

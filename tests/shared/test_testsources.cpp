@@ -2,6 +2,7 @@
 // that the time scale does not stretch, so that no outcome depends on the
 // machine's speed. Every limit goes through TimeLimit() (TestTime.h) or a
 // waiter that applies it (WaitForCondition, WaitLimitMs, TWatchdog, TStepper).
+// The program's sources, read the same way: one channel scale.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -410,4 +411,137 @@ TEST(TestSources, EveryTestAssertsSomething) {
   std::string all;
   for (const TFinding &f : real) all += f.where + ": " + f.what + "\n";
   EXPECT_TRUE(real.empty()) << all;
+}
+
+// ---- One channel scale ----------------------------------------------------
+// The program's sources, read the same way: the code of a channel's DC level
+// (the zero line of every sample buffer) and the DC level in codes or units
+// are worked out in the channel scale (src/shared/ChannelScale.h) only, so
+// that a trace, its page, a reference and a readout cannot drift apart by a
+// code. A literal that means something else is allowed where it stands, with
+// the reason.
+namespace {
+
+struct TScaleRule {
+  const char *what;
+  std::regex re;
+};
+
+const std::vector<TScaleRule> &ScaleRules() {
+  static const std::string mid = R"((?:32767|32768|0x7[fF][fF][fF]|0x8000)(?:\.0*)?[lLuU]?\b)";
+  static const std::vector<TScaleRule> rules = {
+      {"a mid-scale code in arithmetic (a zero line, or codes per volt)",
+       std::regex(R"([\w\)\]]\s*[-+*/]\s*)" + mid + "|" + R"(\b)" + mid + R"(\s*[-+*/]\s*[\w\(])")},
+      {"a DC level in codes", std::regex(R"(DC[Ll]evel[^;]*\b(65535|65536|32767|32768|kLevelCode)\b|\b(65535|65536|32767|32768|kLevelCode)\b[^;]*DC[Ll]evel)")},
+      {"a DC level in units", std::regex(R"(DC[Ll]evel[^;]*\*[^;]*UnitsGain|UnitsGain[^;]*\*[^;]*DC[Ll]evel)")},
+  };
+  return rules;
+}
+
+struct TAllowed {
+  const char *path;  // a file, or a folder ending in '/'
+  const char *line;  // a part of the line; empty: every line
+  const char *reason;
+};
+
+const std::vector<TAllowed> &ScaleAllowed() {
+  static const std::vector<TAllowed> allowed = {
+      {"src/shared/ChannelScale.h", "", "the channel scale itself"},
+      {"src/shared/ChannelScale.cpp", "", "the channel scale itself"},
+      {"src/driver/", "", "the instrument's converter, DAC and register words, as its register definitions give them"},
+      {"src/platform/", "", "the simulated instrument's converter, DAC and register words"},
+      {"src/generator/ArbWaveform.cpp", "", "the generator's waveform codes: 32767 is its output's 0 V"},
+      {"src/scope/ScopeDisplayUpdate.cpp", "(code - 32768) / 256",
+       "the automatic trigger level's grid: steps of 1/128 of the range, 256 codes each from code 128 x 256"},
+      {"src/spectrum/FFT.cpp", "32768 *", "the dB display value: 32768 display units a decade"},
+      {"src/spectrum/FFT.cpp", "- 32768.0) / 32768.0",
+       "the spectrum engine's input, -1..1 over 32768 codes, on which its display units and dB tables are built"},
+  };
+  return allowed;
+}
+
+bool ScaleAllowedAt(const std::string &path, const std::string &line) {
+  for (const TAllowed &a : ScaleAllowed()) {
+    const std::string p = a.path;
+    const bool inPath = p.back() == '/' ? path.rfind(p, 0) == 0 : path == p;
+    if (inPath && line.find(a.line) != std::string::npos) return true;
+  }
+  return false;
+}
+
+std::vector<TFinding> ScaleFindings(const std::vector<TSource> &sources) {
+  std::vector<TFinding> out;
+  for (const TSource &s : sources) {
+    std::size_t at = 0;
+    for (int n = 1; at <= s.code.size(); ++n) {
+      const std::size_t end = std::min(s.code.find('\n', at), s.code.size());
+      const std::string line = s.code.substr(at, end - at);
+      // The expressions are slow over a whole tree: only lines that hold a
+      // word they need are searched.
+      const bool candidate = line.find("3276") != std::string::npos || line.find("0x7") != std::string::npos ||
+                             line.find("0x8") != std::string::npos || line.find("evel") != std::string::npos;
+      if (candidate)
+        for (const TScaleRule &r : ScaleRules())
+          if (std::regex_search(line, r.re) && !ScaleAllowedAt(s.path, line))
+            out.push_back({s.path + ":" + std::to_string(n), std::string(r.what) + ": take it from the channel scale"});
+      at = end + 1;
+    }
+  }
+  return out;
+}
+
+std::vector<TSource> ProgramSources() {
+  std::vector<TSource> out;
+  const std::filesystem::path top = SourceDirFile("");
+  for (const auto &e : std::filesystem::recursive_directory_iterator(top / "src")) {
+    const std::string ext = e.path().extension().string();
+    if (!e.is_regular_file() || (ext != ".cpp" && ext != ".h")) continue;
+    out.push_back(Blanked(std::filesystem::relative(e.path(), top).string(), ReadWholeFile(e.path())));
+  }
+  return out;
+}
+
+}  // namespace
+
+// What the check finds, and what it leaves alone, on small pieces of code.
+TEST(TestSources, TheScaleCheckFindsSecondZeroLinesAndLevelConversions) {
+  const struct {
+    const char *path, *code;
+    bool found;
+  } cases[] = {
+      {"src/a.cpp", "base = 32768 - offset / sens * h / scale;", true},
+      {"src/a.cpp", "y = ((32768.0 - lo) - off) * ky;", true},
+      {"src/a.cpp", "v = sens * (code - 32767) / 32767;", true},
+      {"src/a.cpp", "x = kx * (s[k] - 32767.0) + ox;", true},
+      {"src/a.cpp", "step = s.Sensitivity / 32767.0L * s.UnitsGain;", true},
+      {"src/a.cpp", "dc = Round(R.DCLevel / (2 * Sensitivity) * 65535);", true},
+      {"src/a.cpp", "base = s.GetUnitsOffset(c) + s.GetUnitsGain(c) * s.GetDCLevel(c);", true},
+      {"src/a.cpp", "std::fill(b, b + n, uint16_t(0x8000));  // cleared", false},
+      {"src/a.cpp", "if (v == 0x7FFF) missing = true;", false},
+      {"src/a.cpp", "c = std::clamp(v, -32768, 32767);", false},
+      {"src/a.cpp", "mn = static_cast<uint16_t>(a ^ 0x8000);", false},
+      {"src/a.cpp", "level = u.LevelValue() + u.Volts(code) * u.UnitsGain;", false},
+      {"src/a.cpp", "// 32767 - offset in a comment", false},
+      {"src/shared/ChannelScale.h", "return kLevelCode - offset / sensitivity;", false},
+      {"src/driver/KV520.cpp", "v = (b - 32768) * gain;", false},
+  };
+  for (const auto &c : cases)
+    EXPECT_EQ(!ScaleFindings({Blanked(c.path, c.code)}).empty(), c.found) << c.path << ": " << c.code;
+}
+
+TEST(TestSources, NoSecondMidScaleOrDcLevelConversionOutsideTheChannelScale) {
+  const std::vector<TSource> sources = ProgramSources();
+  ASSERT_GT(sources.size(), 100u);
+  std::string all;
+  const std::vector<TFinding> found = ScaleFindings(sources);
+  for (const TFinding &f : found) all += f.where + ": " + f.what + "\n";
+  EXPECT_TRUE(found.empty()) << all;
+  // Every allowance still stands for something in the tree.
+  for (const TAllowed &a : ScaleAllowed()) {
+    const bool used = std::any_of(sources.begin(), sources.end(), [&](const TSource &s) {
+      const std::string p = a.path;
+      return (p.back() == '/' ? s.path.rfind(p, 0) == 0 : s.path == p) && s.code.find(a.line) != std::string::npos;
+    });
+    EXPECT_TRUE(used) << a.path << " \"" << a.line << "\" (" << a.reason << ") allows nothing any more";
+  }
 }

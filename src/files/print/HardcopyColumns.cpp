@@ -2,6 +2,8 @@
 
 #include <algorithm>
 
+#include "files/SampleScaling.h"
+#include "shared/ChannelScale.h"
 #include "shared/Global.h"
 #include "shared/Rtl.h"
 #include "shared/Settings.h"
@@ -10,30 +12,20 @@ namespace {
 
 constexpr int32_t kLastSample = 132000;
 
-struct TScale {
-  double ky = 0, off = 0;
-};
-
-TScale ChannelScale(const THardcopyView &v, int gh, int c) {
-  TScale s;
-  s.ky = gh / 65536.0 * double(v.Setting->GetGain(c));
-  if (v.Setting->GetInvert(c) == itInvertOn) s.ky = -s.ky;
-  const double sens = double(v.Measurement->GetSensitivity(c));
-  s.off = s.ky != 0 && sens != 0 ? (gh / 2.0 * double(v.Setting->GetOffset(c)) / sens) / s.ky : 0;
-  return s;
+// Rows of channel c on the page: the live view over the shown record's range.
+TCodeRows ChannelScale(const THardcopyView &v, int gh, int c) {
+  return ChannelRows(gh, v.Setting->GetGain(c), v.Setting->GetInvert(c) == itInvertOn ? -1 : 1, v.Setting->GetOffset(c),
+                     v.Measurement->GetSensitivity(c));
 }
 
-TScale ReferenceScale(const THardcopyView &v, int gh, int r) {
-  TScale s;
-  s.ky = gh / 65536.0 * double(v.Reference->GetGain(r));
-  if (v.Reference->GetInvert(r) == itInvertOn) s.ky = -s.ky;
-  if (v.Setting->bScaleReferences()) {
-    const double live = double(v.Measurement->GetSensitivity(r));
-    if (live != 0) s.ky *= double(v.Reference->GetSensitivity(r)) / live;
-  }
-  const double sens = double(v.Reference->GetSensitivity(r));
-  s.off = s.ky != 0 && sens != 0 ? (gh / 2.0 * double(v.Reference->GetOffset(r)) / sens) / s.ky : 0;
-  return s;
+// Rows of reference r: its stored view, or its channel's axis when the
+// references follow the channels, as on screen.
+TCodeRows ReferenceScale(const THardcopyView &v, int gh, int r) {
+  const TSettings &ref = *v.Reference;
+  const TCodeRows own = ChannelRows(gh, ref.GetGain(r), ref.GetInvert(r) == itInvertOn ? -1 : 1, ref.GetOffset(r),
+                                    ref.GetSensitivity(r));
+  return ReferenceRows(own, ChannelUnits(ref, r), v.Setting->bScaleReferences(), ChannelScale(v, gh, r),
+                       ChannelUnits(*v.Measurement, r));
 }
 
 // Sample k of a buffer; past the record (the last zoomed columns) its last sample.
@@ -116,25 +108,27 @@ void PrepareTraceColumns(const THardcopyLayout &l, const THardcopyView &v, int n
   out.LeftTimeCursorX = out.RightTimeCursorX = -1;
   if (gw < 3) return;
   const int32_t len = std::min<int32_t>(v.MaxRecordLength, kLastSample);
-  // The recorder's record (and each reference) ends at its own last sample:
-  // a column past it holds that sample, as on screen, and never reaches the
-  // cleared codes after it. held 0: the whole buffer.
+  // A record (and each reference) ends at its own last sample: a column past
+  // it holds that sample, as on screen, and never reaches the codes the
+  // buffer holds after it. A reference of no length of its own is of the
+  // shown record's.
   auto copy = [len](const uint16_t *src, int32_t held) {
     const int32_t n = held > 0 ? std::min(held, len + 1) : len + 1;
-    std::vector<uint16_t> b(size_t(n), 0x8000);
+    std::vector<uint16_t> b(size_t(n), EmptySampleCode);
     if (src) std::copy(src, src + n, b.begin());
     return b;
   };
   const bool recorder = l.Kind == 3;
-  const int32_t recordHeld = recorder ? v.Measurement->lRecordLength() : 0;
-  TScale sc1, sc2;
+  const int32_t recordHeld = v.Measurement->lRecordLength();
+  TCodeRows sc1, sc2;
   std::vector<uint16_t> S, S2;
   if (n <= 4) {
     sc1 = ChannelScale(v, gh, n);
     S = copy(v.Samples[size_t(n)], recordHeld);
   } else if (n <= 8) {
     sc1 = ReferenceScale(v, gh, n - 4);
-    S = copy(v.RefData[size_t(n - 4)], recorder ? v.RefFrames[n - 4].RecordLength : 0);
+    const int32_t own = v.RefFrames[n - 4].RecordLength;
+    S = copy(v.RefData[size_t(n - 4)], own > 0 ? own : recordHeld);
   } else {
     sc1 = ChannelScale(v, gh, 1);
     sc2 = ChannelScale(v, gh, 2);
@@ -177,15 +171,15 @@ void PrepareTraceColumns(const THardcopyLayout &l, const THardcopyView &v, int n
     int64_t lo = 0, hi = 0;
     w1.Column(i, lo, hi, test);
     if (n <= 8) {
-      out.Ends[size_t(2 * i)] = Limit(Round(((32768.0 - lo) - sc1.off) * sc1.ky), gh);
-      out.Ends[size_t(2 * i + 1)] = Limit(Round(((32768.0 - hi) - sc1.off) * sc1.ky), gh);
+      out.Ends[size_t(2 * i)] = Limit(Round(sc1.Row(Extended(lo))), gh);
+      out.Ends[size_t(2 * i + 1)] = Limit(Round(sc1.Row(Extended(hi))), gh);
       continue;
     }
     int64_t lo2 = 0, hi2 = 0;
     w2.Column(i, lo2, hi2, [](int64_t) {});
-    const double y1lo = ((32768.0 - lo) - sc1.off) * sc1.ky, y1hi = ((32768.0 - hi) - sc1.off) * sc1.ky;
-    const double y2lo = ((32768.0 - lo2) - sc2.off) * sc2.ky, y2hi = ((32768.0 - hi2) - sc2.off) * sc2.ky;
-    double a, b;
+    const Extended y1lo = sc1.Row(Extended(lo)), y1hi = sc1.Row(Extended(hi));
+    const Extended y2lo = sc2.Row(Extended(lo2)), y2hi = sc2.Row(Extended(hi2));
+    Extended a, b;
     switch (v.Setting->mmMathMode()) {
       case mmCh1MinCh2: a = y1lo - y2lo; b = y1hi - y2hi; break;
       case mmCh2MinCh1: a = y2lo - y1lo; b = y2hi - y1hi; break;
@@ -245,4 +239,53 @@ void PrepareSpectrumColumns(const THardcopyLayout &l, const THardcopyView &v, in
     out.Ends[size_t(2 * i)] = Limit(Round((gh - lo * ky) - off), gh);
     out.Ends[size_t(2 * i + 1)] = Limit(Round((gh - hi * ky) - off), gh);
   }
+}
+
+namespace {
+
+// Rows of an XY axis on the page: k codes to the pixel (negated when
+// inverted), the offset o pixels; the value at code v lies k (v - level) + o
+// across, or k (level - v) - o down.
+TCodeRows XYAxisRows(Extended k, Extended o, bool across) {
+  TCodeRows r;
+  r.Scale = across ? -k : k;
+  r.BaseCode = k != 0 ? kLevelCode - o / k : 1;
+  return r;
+}
+
+TCodeRows XYAxisRows(const THardcopyLayout &l, const TSettings &view, const TSettings &range, int c) {
+  const bool across = c == 1;
+  // Across: gain x (width + 2) / 65536, the offset of half the width; up:
+  // gain x (height - 2) / 65536, the offset of half the height.
+  Extended k = view.GetGain(c) * (across ? l.GraphWidth + 2 : l.GraphHeight - 2) / 65536;
+  if (view.GetInvert(c) == itInvertOn) k = -k;
+  const Extended s = range.GetSensitivity(c);
+  const Extended o = s != 0 ? view.GetOffset(c) / s * (across ? l.GraphWidth : l.GraphHeight) / 2 : 0;
+  return XYAxisRows(k, o, across);
+}
+
+int32_t LastOf(int32_t length) { return std::clamp<int32_t>(length - 1, 0, kLastSample); }
+
+}  // namespace
+
+THardcopyXYRows PrepareXYRows(const THardcopyLayout &l, const THardcopyView &v, bool reference) {
+  THardcopyXYRows out;
+  const TCodeRows x = XYAxisRows(l, *v.Setting, *v.Measurement, 1), y = XYAxisRows(l, *v.Setting, *v.Measurement, 2);
+  const int32_t shown = v.Measurement->lRecordLength();
+  if (!reference) {
+    out.X = x;
+    out.Y = y;
+    out.LastX = out.LastY = LastOf(shown);
+    return out;
+  }
+  // Each reference on its stored view, or on its channel's axis when the
+  // references follow the channels, as on screen.
+  const TSettings &ref = *v.Reference;
+  const bool follow = v.Setting->bScaleReferences();
+  out.X = ReferenceRows(XYAxisRows(l, ref, ref, 1), ChannelUnits(ref, 1), follow, x, ChannelUnits(*v.Measurement, 1));
+  out.Y = ReferenceRows(XYAxisRows(l, ref, ref, 2), ChannelUnits(ref, 2), follow, y, ChannelUnits(*v.Measurement, 2));
+  const int32_t ownX = v.RefFrames[1].RecordLength, ownY = v.RefFrames[2].RecordLength;
+  out.LastX = LastOf(ownX > 0 ? ownX : shown);
+  out.LastY = LastOf(ownY > 0 ? ownY : shown);
+  return out;
 }

@@ -8,6 +8,7 @@
 
 #include "files/print/HardcopyLayout.h"
 #include "files/print/HardcopyView.h"
+#include "shared/ChannelScale.h"
 
 struct THardcopyColumns {
   std::vector<int32_t> Ends;  // entries 2i and 2i + 1 for column i (1-based), index 0..1 unused
@@ -20,3 +21,12 @@ struct THardcopyColumns {
 void PrepareTraceColumns(const THardcopyLayout &l, const THardcopyView &v, int n, THardcopyColumns &out);
 // Spectrum trace n (1..8).
 void PrepareSpectrumColumns(const THardcopyLayout &l, const THardcopyView &v, int n, THardcopyColumns &out);
+
+// The page's XY curve, live or of references 1 (across) and 2 (up): point k
+// stands X.Row(across[k]) right of and Y.Row(up[k]) below the graticule's
+// centre; a sample past a record's last (LastX, LastY) takes that last one.
+struct THardcopyXYRows {
+  TCodeRows X, Y;
+  int32_t LastX = 0, LastY = 0;
+};
+THardcopyXYRows PrepareXYRows(const THardcopyLayout &l, const THardcopyView &v, bool reference);

@@ -417,27 +417,19 @@ int TPage::DrawTrace(int n) {
 }
 
 QPoint TPage::DrawXY(bool reference) {
-  const TSettings &st = reference ? *v_.Reference : *v_.Setting;
   // A reference is drawn over the shown record's points, as on screen.
   const TSettings &span = *v_.Measurement;
-  const TSettings &sens = reference ? *v_.Reference : *v_.Measurement;
   const uint16_t *s1 = reference ? v_.RefData[1] : v_.Samples[1];
   const uint16_t *s2 = reference ? v_.RefData[2] : v_.Samples[2];
   const int gw = l_.GraphWidth, gh = l_.GraphHeight;
-  double kx = double(st.GetGain(1)) * (gw + 2) / 65536.0, ky = double(st.GetGain(2)) * (gh - 2) / 65536.0;
-  if (st.GetInvert(1) == itInvertOn) kx = -kx;
-  if (st.GetInvert(2) == itInvertOn) ky = -ky;
-  if (reference && v_.Setting->bScaleReferences()) {
-    if (v_.Measurement->GetSensitivity(1) != 0) kx *= double(v_.Reference->GetSensitivity(1) / v_.Measurement->GetSensitivity(1));
-    if (v_.Measurement->GetSensitivity(2) != 0) ky *= double(v_.Reference->GetSensitivity(2) / v_.Measurement->GetSensitivity(2));
-  }
-  const double ox = sens.GetSensitivity(1) != 0 ? double(st.GetOffset(1) / sens.GetSensitivity(1)) * gw / 2 : 0;
-  const double oy = sens.GetSensitivity(2) != 0 ? double(st.GetOffset(2) / sens.GetSensitivity(2)) * gh / 2 : 0;
+  const THardcopyXYRows rows = PrepareXYRows(l_, v_, reference);
   const int X = l_.GraphLeft + gw / 2, C = l_.GraphTop + gh / 2;
   if (!s1 || !s2) return {X, C};
   auto point = [&](int64_t k) {
-    k = std::clamp<int64_t>(k, 0, std::min<int64_t>(132000, v_.MaxRecordLength));
-    return QPoint(X + R(kx * (s1[k] - 32767.0) + ox), C + R(ky * (32767.0 - s2[k]) - oy));
+    const int64_t top = std::min<int64_t>(132000, v_.MaxRecordLength);
+    const int64_t a = std::clamp<int64_t>(std::min<int64_t>(k, rows.LastX), 0, top);
+    const int64_t b = std::clamp<int64_t>(std::min<int64_t>(k, rows.LastY), 0, top);
+    return QPoint(X + R(double(rows.X.Row(s1[a]))), C + R(double(rows.Y.Row(s2[b]))));
   };
   const int64_t h = span.lHorOffset();
   const double g = double(span.rHorGain());
