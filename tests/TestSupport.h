@@ -3,6 +3,7 @@
 #pragma once
 
 #include <dlfcn.h>
+#include <sys/types.h>
 #include <stdlib.h>
 
 #include <cstdlib>
@@ -46,6 +47,15 @@ class TScratchDir {
 // every test runs with one of its own, so only a test that talks to a program the
 // caller runs on purpose reaches that program through it.
 std::string CallersRuntimeDir();
+
+// The tests' own runtime folder (XDG_RUNTIME_DIR as the environment sets it
+// before each test), short enough for the program's socket in a folder or
+// two of a test's own within it, whatever the caller's temporary folder.
+std::string OwnRuntimeDir();
+
+// The process that removes this process's own folders once it has gone,
+// however it ended (tests/TestEnvironment.cpp); 0 when none could start.
+pid_t TestEnvironmentGuardian();
 
 // The bytes of a file; empty when it cannot be read. Read through the stream
 // buffer at once: character by character, the unoptimised test build spent
