@@ -1,12 +1,12 @@
-// A print scheduler of the test's own: cupsd on a socket in a scratch folder,
-// with its spool, state and logs there (written at once, so that a kill
-// loses none of its queues), which this process (and the worker
-// threads it asks from) reaches through CUPS_SERVER; the machine's scheduler
-// is never asked. It can be stopped, continued, killed and started again on
-// the same spool, as a print service that hangs or dies would be. The
-// scheduler runs in a mount namespace of its own, where the PDF printer's
-// settings file (whose name is fixed) sends every PDF and log of that
-// printer into the scratch folder, never into a home.
+// A print scheduler of the test's own: cupsd with its spool, state and logs
+// in a scratch folder (written at once, so that a kill loses none of its
+// queues) and its socket in the tests' short runtime folder, which this
+// process (and the worker threads it asks from) reaches through CUPS_SERVER;
+// the machine's scheduler is never asked. It can be stopped, continued,
+// killed and started again on the same spool, as a print service that hangs
+// or dies would be. The scheduler runs in a mount namespace of its own, where
+// the PDF printer's settings file (whose name is fixed) sends every PDF and
+// log of that printer into the scratch folder, never into a home.
 #pragma once
 
 #include <cups/cups.h>
@@ -18,7 +18,6 @@
 
 #include <QByteArray>
 #include <QDir>
-#include <QElapsedTimer>
 #include <QFileInfo>
 #include <QProcess>
 #include <QString>
@@ -29,7 +28,7 @@
 #include <vector>
 
 #include "TestSupport.h"
-#include "TestTime.h"
+#include "QtTestApp.h"
 
 class TPrivateCups {
  public:
@@ -38,6 +37,10 @@ class TPrivateCups {
 
   ~TPrivateCups() {
     Terminate();
+    if (!sockDir_.empty()) {
+      std::error_code ec;
+      std::filesystem::remove_all(sockDir_, ec);
+    }
     if (serverSet_) {
       // Back to the test process's own address, never the machine's scheduler.
       cupsSetServer(nullptr);
@@ -68,7 +71,12 @@ class TPrivateCups {
     // The filters run as an unprivileged user and must reach the spool and temporary files.
     std::filesystem::permissions(dir_.Path(), std::filesystem::perms(0755));
     std::filesystem::permissions(dir_.Path() + "/tmp", std::filesystem::perms(01777));
-    socket_ = root_ + QStringLiteral("/cups.sock");
+    // The socket in the tests' short runtime folder: the scratch folder's
+    // path may leave no room for a socket's name.
+    std::string sockets = OwnRuntimeDir() + "/cups-XXXXXX";
+    if (!::mkdtemp(sockets.data())) return "no folder for cupsd's socket in " + OwnRuntimeDir();
+    sockDir_ = sockets;
+    socket_ = QString::fromStdString(sockDir_ + "/sock");
     std::ofstream(dir_.Path() + "/cupsd.conf") << "Listen " << socket_.toStdString()
                                                << "\nLogLevel warn\nWebInterface No\nDirtyCleanInterval 0\n<Location />\n Order allow,deny\n Allow all\n</Location>\n"
                                                << ExtraConf;
@@ -91,16 +99,15 @@ class TPrivateCups {
   }
   // Runs a CUPS command-line tool against this scheduler; its exit code, -1
   // when it did not start, crashed or did not finish within the limit (it is
-  // then killed: a tool that never finished has not done its work).
-  // limitMs is stretched by the time scale.
+  // then killed: a tool that never finished has not done its work). The
+  // limit follows the time scale and the machine's load (TWaitLimit).
   int Tool(const QString &program, const QStringList &args, QString *out = nullptr, int limitMs = 20000) const {
     QProcess p;
     p.start(program, QStringList{QStringLiteral("-h"), socket_} + args);
-    const int ms = static_cast<int>(TimeLimit(std::chrono::milliseconds(limitMs)).count());
-    const bool finished = p.waitForStarted(ms) && p.waitForFinished(ms);
+    const bool finished = WaitForEnd(p, std::chrono::milliseconds(limitMs));
     if (!finished) {
       p.kill();
-      p.waitForFinished(ms);
+      WaitForEnd(p);
     }
     if (out) *out = QString::fromLocal8Bit(p.readAllStandardOutput());
     return finished && p.exitStatus() == QProcess::NormalExit ? p.exitCode() : -1;
@@ -133,7 +140,7 @@ class TPrivateCups {
   // Killed at once, as a crash would end it; its spool stays.
   void Kill() {
     cupsd_.kill();
-    cupsd_.waitForFinished(static_cast<int>(TimeLimit(std::chrono::seconds(60)).count()));
+    WaitForEnd(cupsd_);
   }
   // Started again on the same spool, state and socket.
   std::string Restart() {
@@ -144,7 +151,7 @@ class TPrivateCups {
     if (cupsd_.state() == QProcess::NotRunning) return;
     Signal(SIGCONT);
     cupsd_.terminate();
-    cupsd_.waitForFinished(static_cast<int>(TimeLimit(std::chrono::seconds(60)).count()));
+    WaitForEnd(cupsd_);
   }
   const QString &Socket() const { return socket_; }
   // Lines added to the scheduler's configuration before it starts.
@@ -168,17 +175,13 @@ class TPrivateCups {
     });
     cupsd_.start(QStringLiteral("/usr/sbin/cupsd"), {QStringLiteral("-f"), QStringLiteral("-c"), root_ + QStringLiteral("/cupsd.conf"),
                                                      QStringLiteral("-s"), root_ + QStringLiteral("/cups-files.conf")});
-    if (!cupsd_.waitForStarted(static_cast<int>(TimeLimit(std::chrono::seconds(20)).count())))
-      return "cupsd could not be started: " + cupsd_.errorString().toStdString();
-    QElapsedTimer t;
-    t.start();
+    if (!cupsd_.waitForStarted(-1)) return "cupsd could not be started: " + cupsd_.errorString().toStdString();
     // Until the socket is there or the scheduler has ended (noticed at once:
-    // the wait returns when it ends); the limit only catches one that hangs,
-    // however busy the machine.
+    // each slice of the wait returns when it ends). No limit of the test's: a
+    // scheduler that hangs without a socket is ctest's to end.
     while (!QFileInfo::exists(socket_)) {
-      // not a limit: a poll step; the limit is the stretched one below
+      // not a limit: a slice of the wait for either event
       if (cupsd_.waitForFinished(50) || cupsd_.state() == QProcess::NotRunning) return "cupsd ended at once: " + Reason();
-      if (t.elapsed() >= TimeLimit(std::chrono::seconds(60)).count()) return "cupsd made no socket in time: " + Reason();
     }
     return {};
   }
@@ -197,6 +200,7 @@ class TPrivateCups {
     return why;
   }
   TScratchDir dir_;
+  std::string sockDir_;
   QString root_, socket_;
   QProcess cupsd_;
   QByteArray savedServer_;

@@ -1141,7 +1141,7 @@ TEST_F(PrintingTest, TheColourChoiceReachesAGreyQueueAsTheJobsColourMode) {
     TStepper s("the hard copy on a grey queue", answerDialogs);
     main->PrintHardcopy(1);
   }
-  ASSERT_TRUE(WaitFor(printed, int(TimeLimit(std::chrono::seconds(60)).count()))) << "no page from the print service";
+  ASSERT_TRUE(WaitFor(printed)) << "no page from the print service";
   EXPECT_EQ(LastJobColourMode(cups.Folder() + "/spool"), "color");
   const QString page = out.filePath(out.entryList({QStringLiteral("*.pdf")}, QDir::Files).front());
   const QString base = progDir.filePath(QStringLiteral("grey-queue"));
@@ -1166,7 +1166,7 @@ TEST_F(PrintingTest, TheColourChoiceReachesAGreyQueueAsTheJobsColourMode) {
     TStepper s("the distortion print-out on a grey queue", answerDialogs);
     dlg.PrintBtn->click();
   }
-  ASSERT_TRUE(WaitFor(printed, int(TimeLimit(std::chrono::seconds(60)).count()))) << "no page from the print service";
+  ASSERT_TRUE(WaitFor(printed)) << "no page from the print service";
   EXPECT_EQ(LastJobColourMode(cups.Folder() + "/spool"), "color");
 }
 
