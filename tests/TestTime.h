@@ -58,9 +58,10 @@ inline std::chrono::milliseconds TimeLimit(std::chrono::milliseconds limit) {
 class TWaitLimit {
  public:
   using Clock = std::chrono::steady_clock;
-  explicit TWaitLimit(std::chrono::milliseconds limit)
+  // load: the machine's load factor (a test gives its own).
+  explicit TWaitLimit(std::chrono::milliseconds limit, double (*load)() = MachineLoad)
       : limit_(static_cast<double>(limit.count()) * TestTimeScale()), start_(Clock::now()), last_(start_), loadAt_(start_),
-        load_(MachineLoad()) {}
+        machine_(load), load_(load()) {}
   bool Passed() {
     Look();
     return counted_ >= limit_;
@@ -85,7 +86,7 @@ class TWaitLimit {
     // The load is read afresh a few times a second; a stretch counts at the
     // higher of its two ends' loads.
     if (now - loadAt_ >= std::chrono::milliseconds(50)) {  // not a limit: how often the load is read
-      load = MachineLoad();
+      load = machine_();
       loadAt_ = now;
     }
     counted_ += std::chrono::duration<double, std::milli>(now - last_).count() / std::max(load, load_);
@@ -94,5 +95,6 @@ class TWaitLimit {
   }
   double limit_, counted_ = 0;
   Clock::time_point start_, last_, loadAt_;
+  double (*machine_)();
   double load_;
 };

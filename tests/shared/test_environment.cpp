@@ -21,9 +21,11 @@
 #include <fstream>
 #include <sstream>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "TestSupport.h"
+#include "TestTime.h"
 
 extern char **environ;
 
@@ -277,4 +279,31 @@ TEST(TestEnvironment, AProcessEndedByItsCpuBudgetOrASignalLeavesNothingBehind) {
     std::filesystem::remove_all(root);
     std::filesystem::remove_all(runtime);
   }
+}
+
+// The load factor: the load average or the tasks runnable now (the one
+// asking aside), whichever is more, per core, and never below 1.
+TEST(TestTime, TheLoadFactorIsTheWorkAskedForPerCore) {
+  const struct {
+    double average;
+    long runnable, cores;
+    double factor;
+  } cases[] = {
+      {24, 3, 8, 3},     // busy loops seen in the average
+      {0.5, 33, 8, 4},   // a load that has just come
+      {2, 1, 8, 1},      // cores to spare
+      {6, 2, 0, 6},      // no core count: one
+  };
+  for (const auto &c : cases) EXPECT_DOUBLE_EQ(LoadFactor(c.average, c.runnable, c.cores), c.factor) << c.average << " " << c.runnable;
+}
+
+// A wait's limit follows the load while the wait lasts: at a load three times
+// the cores it passes no sooner than three times its length on the clock
+// (stretched by the time scale as well).
+TEST(TestTime, AWaitLimitStretchesWithTheLoad) {
+  const auto start = std::chrono::steady_clock::now();
+  TWaitLimit limit(std::chrono::milliseconds(20), [] { return 3.0; });
+  while (!limit.Passed()) std::this_thread::sleep_for(std::chrono::milliseconds(1));
+  EXPECT_GE(std::chrono::steady_clock::now() - start, std::chrono::milliseconds(static_cast<long long>(60 * TestTimeScale())));
+  EXPECT_DOUBLE_EQ(limit.Load(), 3.0);
 }
