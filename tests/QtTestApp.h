@@ -28,9 +28,11 @@ inline QApplication *EnsureQApp() {
 // wait lasts (TWaitLimit).
 inline constexpr int kWaitMs = 60000;
 
-// The same limit, stretched by the time scale and the load of the moment, for
-// a limit handed to another program.
-inline int WaitLimitMs(int ms = kWaitMs) { return static_cast<int>(TimeLimit(std::chrono::milliseconds(ms)).count()); }
+// A limit handed to the program under test for its own wait on another
+// process (a print service's queue): stretched by the time scale and by the
+// load of the moment, as the program's wait cannot follow the load while it
+// lasts. A test's own wait never takes one.
+inline int ProgramLimitMs(int ms = kWaitMs) { return static_cast<int>(TimeLimit(std::chrono::milliseconds(ms)).count()); }
 
 // Processes events until cond holds or, where a limit is given, it passes
 // (TWaitLimit: it follows the machine's load). Between looks it sleeps until

@@ -732,13 +732,22 @@ TEST(OutsideMessages, AFloodOfConnectionsLetsTheRealRequestsThrough) {
   }
   int answered = 0;
   for (auto &p : askers) {
-    WaitForCondition([&] { return p->state() == QProcess::NotRunning; });
-    if (p->state() == QProcess::NotRunning && p->exitCode() == 0 &&
+    // Its end is the event: the client's own wait for an answer has its limit.
+    WaitUntil([&] { return p->state() == QProcess::NotRunning; });
+    if (p->exitCode() == 0 &&
         p->readAllStandardOutput().trimmed() == "1369899008")
       ++answered;
   }
   long made = 0;
-  WaitForCondition([&] { return read(report[0], &made, sizeof made) == sizeof made; });
+  // Until the flood says how many it made, or ends without a word.
+  bool told = false, ended = false;
+  WaitUntil([&] {
+    const ssize_t n = read(report[0], &made, sizeof made);
+    told = told || n == sizeof made;
+    ended = ended || n == 0;
+    return told || ended;
+  });
+  EXPECT_TRUE(told) << "the flood ended without saying how many connections it made";
   close(report[0]);
   waitpid(flood, nullptr, 0);
   std::printf("flood: %ld connections in 6 s; %d of 20 requests answered\n", made, answered);
@@ -1187,7 +1196,8 @@ TEST(ProgramLock, ASecondStartWaitsAsLongAsTheProgramStartsThenHandsItsFileOver)
     return std::string("OK");
   };
   ASSERT_TRUE(server.ListenAsLockHolder(lock));
-  ASSERT_TRUE(WaitForCondition([&] { return second.state() == QProcess::NotRunning; })) << said.toStdString();
+  // Its end is the event, however long a busy machine takes.
+  WaitUntil([&] { return second.state() == QProcess::NotRunning; });
   EXPECT_EQ(second.exitStatus(), QProcess::NormalExit);
   EXPECT_EQ(second.exitCode(), 0) << said.toStdString();
   ASSERT_EQ(taken.size(), 1u);

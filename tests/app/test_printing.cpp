@@ -90,7 +90,7 @@ class PrintingTest : public MainWindowTest {
     serviceCancel = main->CancelSpoolerJobs;
     main->SpoolerJobs = [] { return 0; };
     main->PortDeviceFree = [](const std::string &) { return true; };
-    main->PrintWaitLimitMs = 3000;
+    main->PrintWaitLimitMs = ProgramLimitMs(3000);
   }
   void TearDown() override {
     PrintService::OnRequest = nullptr;
@@ -384,7 +384,7 @@ TEST_F(PrintingTest, PrintOnTheInstrumentsPortOpensTheInstrumentAgain) {
       return 0;
     };
     main->SpoolerJobs = [&] { return c.jobStays && cancelledJobs == 0 ? 1 : 0; };
-    main->PrintWaitLimitMs = c.jobStays && !c.cancelWait ? 1000 : 3000;
+    main->PrintWaitLimitMs = ProgramLimitMs(c.jobStays && !c.cancelWait ? 1000 : 3000);
     bool lastHasOnlyOk = false, waitCancelled = false;
     int infos = 0, cancelledWhenTold = -1;
     QStringList lastLines;
@@ -443,7 +443,7 @@ TEST_F(PrintingTest, AHungOrDeadPrintServiceLeavesNoJobOfOursForThePort) {
   StartProgram();
   SharePort();
   UseQueue(QStringLiteral("TravunePort"));
-  main->PrintWaitLimitMs = 2000;
+  main->PrintWaitLimitMs = ProgramLimitMs(2000);
   for (bool killed : {false, true}) {
     SCOPED_TRACE(killed ? "killed" : "stopped");
     bool failed = false, told = false;

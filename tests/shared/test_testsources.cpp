@@ -138,6 +138,19 @@ std::string WithoutStretched(std::string args) {
   return args;
 }
 
+// The arguments of a call, split at the commas outside brackets.
+std::vector<std::string> Arguments(const std::string &inside) {
+  std::vector<std::string> out(1);
+  int depth = 0;
+  for (const char ch : inside) {
+    if (ch == '(' || ch == '[' || ch == '{') ++depth;
+    if (ch == ')' || ch == ']' || ch == '}') --depth;
+    if (ch == ',' && depth == 0) out.emplace_back();
+    else out.back() += ch;
+  }
+  return out;
+}
+
 struct TFinding {
   std::string where, what;
 };
@@ -152,7 +165,6 @@ void Scan(const TSource &s, std::vector<TFinding> &out) {
     if (std::none_of(out.begin(), out.end(), [&](const TFinding &f) { return f.where == where; })) out.push_back({where, what});
   };
   static const std::regex number(R"(\b[0-9][0-9']*\b)");
-  static const std::regex positive(R"(\b[1-9][0-9']*\b)");
   static const std::string stretchIt =
       "give the limit to a waiter that stretches it with the time scale and the machine's load (WaitForCondition, "
       "WaitForEnd, TWaitLimit, TWatchdog, TStepper), or wait for the event itself; a pause or report that is no limit says "
@@ -198,21 +210,27 @@ void Scan(const TSource &s, std::vector<TFinding> &out) {
   if (has({"chrono", "literals"})) each(duration, [&](const std::smatch &, size_t at) {
     if (!Stretched(CallAround(code, at))) report(at, "a fixed duration: " + stretchIt);
   });
-  static const std::regex elapsed(R"(\.\s*elapsed\s*\(\s*\)\s*[<>]=?\s*[0-9]|\b[0-9][0-9']*\s*[<>]=?\s*\w+\s*\.\s*elapsed\s*\()");
-  if (has({"elapsed"})) each(elapsed, [&](const std::smatch &, size_t at) { report(at, "the clock compared with a fixed time: " + stretchIt); });
+  // A clock compared with anything: a limit of the test's own.
+  static const std::regex elapsed(R"(\.\s*elapsed\s*\(\s*\)\s*[<>]=?|[<>]=?\s*\w+\s*\.\s*elapsed\s*\()");
+  if (has({"elapsed"})) each(elapsed, [&](const std::smatch &, size_t at) { report(at, "the clock compared with a limit: " + waitItself); });
+  // The system calls that wait, by their arguments' number: the time-out's
+  // place, and what means none (-1, a null time) or a look (0).
   static const std::regex timeouts(R"(\b(poll|ppoll|epoll_wait|alarm|select)\s*\()");
   if (has({"poll", "alarm", "select"})) each(timeouts, [&](const std::smatch &m, size_t at) {
-    const std::string args = Inside(code, at + static_cast<size_t>(m.length(0)) - 1);
-    const size_t comma = args.rfind(',');
-    const std::string last = comma == std::string::npos ? args : args.substr(comma + 1);
-    if (!std::regex_search(last, noLimit) && std::regex_search(last, positive))
-      report(at, "a system call with a fixed time-out: " + waitItself);
+    static const std::map<std::string, std::pair<size_t, size_t>> calls = {
+        {"poll", {3, 2}}, {"ppoll", {4, 2}}, {"epoll_wait", {4, 3}}, {"select", {5, 4}}, {"alarm", {1, 0}}};
+    const auto &[count, place] = calls.at(m[1].str());
+    const std::vector<std::string> args = Arguments(Inside(code, at + static_cast<size_t>(m.length(0)) - 1));
+    if (args.size() != count) return;  // another function of that name
+    static const std::regex none(R"(^\s*(-\s*1|0|nullptr|NULL)\s*$)");
+    if (!std::regex_search(args[place], none)) report(at, "a system call with a time-out: " + waitItself);
   });
   static const std::regex singleShot(R"(\bQTimer::singleShot\s*\()");
   if (has({"singleShot"})) each(singleShot, [&](const std::smatch &m, size_t at) {
     const std::string args = Inside(code, at + static_cast<size_t>(m.length(0)) - 1);
     const std::string first = args.substr(0, args.find(','));
-    if (args.find("quit") != std::string::npos && std::regex_search(WithoutStretched(first), positive))
+    static const std::regex atOnce(R"(^\s*0\s*$)");
+    if (args.find("quit") != std::string::npos && !std::regex_search(first, atOnce))
       report(at, "an event loop ended after a fixed time: end it on the event itself, or wait with WaitForCondition "
                  "(tests/QtTestApp.h)");
   });
@@ -408,6 +426,15 @@ TEST(TestSources, TheLimitCheckFindsFixedLimitsAndLeavesStretchedOnes) {
       {"if (poll(&p, 1, 2000) != 1) return;", true},
       {"poll(&p, 1, WaitLimitMs(2000));", true},
       {"poll(&p, 1, -1);", false},
+      {"poll(&p, 1, 0);", false},
+      {"poll(&p, 1, limitMs);", true},
+      {"select(item);", false},
+      {"select(n, &r, nullptr, nullptr, &t);", true},
+      {"ppoll(&p, 1, nullptr, nullptr);", false},
+      {"while (!done && t.elapsed() < limit) step();", true},
+      {"QTimer::singleShot(ProgramLimitMs(), &loop, &QEventLoop::quit);", true},
+      {"main->PrintWaitLimitMs = ProgramLimitMs(3000);", false},
+      {"p.waitForFinished(ProgramLimitMs());", true},
       {"EXPECT_EQ(text, \"waitForFinished(5000) after 10s\");  // waitForFinished()", false},
   };
   for (const auto &c : cases) EXPECT_EQ(!Findings("case.cpp", c.code).empty(), c.found) << c.code;
