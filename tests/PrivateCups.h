@@ -1,12 +1,13 @@
-// A print scheduler of the test's own: cupsd with its spool, state and logs
-// in a scratch folder (written at once, so that a kill loses none of its
-// queues) and its socket in the tests' short runtime folder, which this
-// process (and the worker threads it asks from) reaches through CUPS_SERVER;
-// the machine's scheduler is never asked. It can be stopped, continued,
-// killed and started again on the same spool, as a print service that hangs
-// or dies would be. The scheduler runs in a mount namespace of its own, where
-// the PDF printer's settings file (whose name is fixed) sends every PDF and
-// log of that printer into the scratch folder, never into a home.
+// A print scheduler of the test's own: cupsd on a socket in a scratch folder
+// of the tests' short folder of plain characters, with its spool, state and
+// logs there (written at once, so that a kill loses none of its queues),
+// which this process (and the worker threads it asks from) reaches through
+// CUPS_SERVER; the machine's scheduler is never asked. It can be stopped,
+// continued, killed and started again on the same spool, as a print service
+// that hangs or dies would be. The scheduler runs in a mount namespace of its
+// own, where the PDF printer's settings file (whose name is fixed) sends
+// every PDF and log of that printer into the scratch folder, never into a
+// home.
 #pragma once
 
 #include <cups/cups.h>
@@ -37,10 +38,6 @@ class TPrivateCups {
 
   ~TPrivateCups() {
     Terminate();
-    if (!sockDir_.empty()) {
-      std::error_code ec;
-      std::filesystem::remove_all(sockDir_, ec);
-    }
     if (serverSet_) {
       // Back to the test process's own address, never the machine's scheduler.
       cupsSetServer(nullptr);
@@ -71,12 +68,7 @@ class TPrivateCups {
     // The filters run as an unprivileged user and must reach the spool and temporary files.
     std::filesystem::permissions(dir_.Path(), std::filesystem::perms(0755));
     std::filesystem::permissions(dir_.Path() + "/tmp", std::filesystem::perms(01777));
-    // The socket in the tests' short runtime folder: the scratch folder's
-    // path may leave no room for a socket's name.
-    std::string sockets = OwnRuntimeDir() + "/cups-XXXXXX";
-    if (!::mkdtemp(sockets.data())) return "no folder for cupsd's socket in " + OwnRuntimeDir();
-    sockDir_ = sockets;
-    socket_ = QString::fromStdString(sockDir_ + "/sock");
+    socket_ = root_ + QStringLiteral("/cups.sock");
     std::ofstream(dir_.Path() + "/cupsd.conf") << "Listen " << socket_.toStdString()
                                                << "\nLogLevel warn\nWebInterface No\nDirtyCleanInterval 0\n<Location />\n Order allow,deny\n Allow all\n</Location>\n"
                                                << ExtraConf;
@@ -199,8 +191,10 @@ class TPrivateCups {
     }
     return why;
   }
-  TScratchDir dir_;
-  std::string sockDir_;
+  // In the tests' short folder of plain characters: the scheduler's and the
+  // PDF printer's settings take no space or quote, and its socket's path no
+  // more than 107 bytes.
+  TScratchDir dir_{OwnPlainDir()};
   QString root_, socket_;
   QProcess cupsd_;
   QByteArray savedServer_;

@@ -177,16 +177,25 @@ pid_t StartGuardian(const std::vector<std::string> &folders) {
   return guardian;
 }
 
+// Whether a path is made of plain characters only: one a tool's settings
+// file takes as it is (a print scheduler's takes no space or quote).
+bool Plain(const std::string &path) {
+  return path.find_first_not_of("abcdefghijklmnopqrstuvwxyzABCDEFGHIJKLMNOPQRSTUVWXYZ0123456789/._-") == std::string::npos;
+}
+
 // The process's own folders. Its folder under the temporary directory holds
 // its home and its temporary folder (TMPDIR), so whatever the process and
 // the processes it starts make there goes with it: the folder of a child
-// test process is made in it too. Its runtime folder, where sockets are
-// made, lies under a short base of its own (the first of /tmp and /dev/shm
-// where this user may make one, else the temporary directory): a socket's
-// path holds at most 107 bytes, and the caller's temporary folder may take
-// them all. A forked child that ends normally leaves them to the process
-// that made them; the guardian removes them when the process has gone by
-// any other way.
+// test process is made in it too. Its short folder, of plain characters,
+// lies under a base of its own (the first of /tmp and /dev/shm where this
+// user may make one, else the temporary directory where that is short and
+// plain): a socket's path holds at most 107 bytes, and the caller's
+// temporary folder may take them all or hold characters a tool takes
+// nowhere. It holds the runtime folder, where sockets are made, and others
+// may pass through it (not list it) to a folder a test makes for a print
+// scheduler's filters. A forked child that ends normally leaves the folders
+// to the process that made them; the guardian removes them when the process
+// has gone by any other way.
 class TEnvironmentFolder {
  public:
   // Room for the longest name made in the runtime folder: the program's
@@ -212,18 +221,17 @@ class TEnvironmentFolder {
     }
     const std::size_t most = sizeof(sockaddr_un::sun_path) - 1 - kSocketRoom;
     for (const std::string &base : {std::string("/tmp"), std::string("/dev/shm"), tmp.string()}) {
-      if (base.size() + 20 > most) continue;
-      runtime_ = MadeFolder(base + "/travune-run-XXXXXX");
-      if (!runtime_.empty()) break;
+      if (base.size() + sizeof "/travune-own-XXXXXX/run" > most || !Plain(base)) continue;
+      short_ = MadeFolder(base + "/travune-own-XXXXXX");
+      if (!short_.empty()) break;
     }
-    if (runtime_.empty()) {
-      std::fprintf(stderr, "the tests need a folder for sockets of at most %zu characters: none could be made in /tmp, "
-                   "/dev/shm or %s\n", most, tmp.c_str());
-      std::error_code ignored;
-      std::filesystem::remove_all(path_, ignored);
+    if (short_.empty() || ::chmod(short_.c_str(), 0711) != 0 || ::mkdir((short_ + "/run").c_str(), 0700) != 0) {
+      std::fprintf(stderr, "the tests need a folder of plain characters and at most %zu of them for their sockets: none "
+                   "could be made in /tmp, /dev/shm or %s\n", most, tmp.c_str());
+      Remove();
       std::_Exit(2);
     }
-    guardian_ = StartGuardian({path_, runtime_});
+    guardian_ = StartGuardian({path_, short_});
   }
   ~TEnvironmentFolder() {
     if (::getpid() == owner_) Remove();
@@ -231,15 +239,16 @@ class TEnvironmentFolder {
   void Remove() const {
     std::error_code ec;
     std::filesystem::remove_all(path_, ec);
-    std::filesystem::remove_all(runtime_, ec);
+    if (!short_.empty()) std::filesystem::remove_all(short_, ec);
   }
   const std::string &Path() const { return path_; }
-  const std::string &Runtime() const { return runtime_; }
+  std::string Runtime() const { return short_ + "/run"; }
+  const std::string &Short() const { return short_; }
   pid_t Guardian() const { return guardian_; }
 
  private:
   pid_t owner_;
-  std::string path_, runtime_;
+  std::string path_, short_;
   pid_t guardian_ = 0;
 };
 
@@ -383,6 +392,8 @@ const TEnvironmentSetUp kEnvironmentSet __attribute__((init_priority(101)));
 std::string CallersRuntimeDir() { return CallersRuntime(); }
 
 std::string OwnRuntimeDir() { return kFolder.Runtime(); }
+
+std::string OwnPlainDir() { return kFolder.Short(); }
 
 pid_t TestEnvironmentGuardian() { return kFolder.Guardian(); }
 

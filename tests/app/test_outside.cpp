@@ -230,7 +230,9 @@ TEST(OutsideMessages, SocketDirectoryIsPrivateAndAStaleSocketIsReplaced) {
 // the program takes the stand-in in the user's own cache, and a client finds
 // it there, also once the first name is this user's again.
 TEST(OutsideMessages, AFolderNamePlantedByAnotherUserGivesWayToTheStandIn) {
-  QTemporaryDir work;
+  // In the tests' short folder: the socket's path fits whatever the caller's
+  // temporary folder.
+  QTemporaryDir work{QString::fromStdString(OwnPlainDir() + "/w-XXXXXX")};
   const std::string root = work.path().toStdString();
   {
     const char *runtime = std::getenv("XDG_RUNTIME_DIR");

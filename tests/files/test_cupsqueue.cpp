@@ -67,7 +67,7 @@ class CupsQueue : public testing::Test {
   }
   // On a failure, the scheduler's last words on its jobs.
   void TearDown() override {
-    if (!HasFailure()) return;
+    if (!HasFailure() || !std::filesystem::exists(cups_.Folder() + "/log/error_log")) return;
     std::vector<std::string> lines;
     std::istringstream log(ReadWholeFile(cups_.Folder() + "/log/error_log"));
     for (std::string line; std::getline(log, line);)

@@ -157,11 +157,21 @@ TEST(TestEnvironment, TheTemporaryFolderLiesInTheProcesssOwnFolder) {
 
 // The runtime folder is the process's own (this user's, closed to others)
 // and holds the program's socket in a folder of a test's own within it,
-// however long the caller's temporary folder (run so by the test above).
+// however long the caller's temporary folder and whatever it holds (run so by
+// the test above); it lies in the short folder of plain characters, which
+// others may pass through.
 TEST(TestEnvironment, TheRuntimeFolderHoldsTheSocketsWhateverTheTemporaryFolder) {
   const char *runtime = std::getenv("XDG_RUNTIME_DIR");
   ASSERT_NE(runtime, nullptr);
   EXPECT_EQ(OwnRuntimeDir(), runtime);
+  const std::string plain = OwnPlainDir();
+  EXPECT_EQ(std::filesystem::path(runtime).parent_path().string(), plain);
+  EXPECT_EQ(plain.find_first_not_of("abcdefghijklmnopqrstuvwxyzABCDEFGHIJKLMNOPQRSTUVWXYZ0123456789/._-"), std::string::npos) << plain;
+  struct stat way {};
+  ASSERT_EQ(::lstat(plain.c_str(), &way), 0);
+  EXPECT_TRUE(S_ISDIR(way.st_mode));
+  EXPECT_EQ(way.st_uid, ::geteuid());
+  EXPECT_EQ(way.st_mode & 0777, 0711u);
   struct stat st {};
   ASSERT_EQ(::lstat(runtime, &st), 0);
   EXPECT_TRUE(S_ISDIR(st.st_mode));
@@ -266,7 +276,7 @@ TEST(TestEnvironment, AProcessEndedByItsCpuBudgetOrASignalLeavesNothingBehind) {
       ::close(gone);
     }
     EXPECT_FALSE(std::filesystem::exists(root)) << root;
-    EXPECT_FALSE(std::filesystem::exists(runtime)) << runtime;
+    EXPECT_FALSE(std::filesystem::exists(std::filesystem::path(runtime).parent_path())) << runtime;
     EXPECT_TRUE(std::filesystem::is_empty(tmp)) << tmp;
     // The program it started was ended too (gone, or a zombie awaiting its new parent).
     std::string state = "gone";
@@ -277,7 +287,7 @@ TEST(TestEnvironment, AProcessEndedByItsCpuBudgetOrASignalLeavesNothingBehind) {
     EXPECT_TRUE(state == "gone" || state == "Z" || state == "X") << "the program it started: " << state;
     ::close(feed[1]);
     std::filesystem::remove_all(root);
-    std::filesystem::remove_all(runtime);
+    std::filesystem::remove_all(std::filesystem::path(runtime).parent_path());
   }
 }
 

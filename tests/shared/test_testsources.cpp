@@ -367,6 +367,23 @@ std::vector<TFinding> TestsThatAssertNothing(const std::vector<TSource> &sources
   return out;
 }
 
+// Shell commands: a command line built by quoting paths breaks on a quote in
+// a path (the caller's TMPDIR may hold one); a program is run with its
+// arguments, no shell between (RunProgram, QProcess with arguments).
+std::vector<TFinding> ShellCommands(const TSource &s) {
+  std::vector<TFinding> out;
+  static const std::regex shell(R"(\b(system|popen)\s*\()");
+  if (s.code.find("system") == std::string::npos && s.code.find("popen") == std::string::npos) return out;
+  for (auto it = std::sregex_iterator(s.code.begin(), s.code.end(), shell); it != std::sregex_iterator(); ++it) {
+    const int line = LineOf(s.code, static_cast<size_t>(it->position(0)));
+    out.push_back({s.path + ":" + std::to_string(line + 1),
+                   "a shell command: run the program with its arguments and no shell between (RunProgram in "
+                   "tests/TestSupport.h, QProcess with an argument list), so that a name holding a quote or a space "
+                   "reaches it as it is"});
+  }
+  return out;
+}
+
 std::vector<TSource> TestSources() {
   std::vector<TSource> out;
   const std::filesystem::path top = SourceDirFile("");
@@ -465,4 +482,20 @@ TEST(TestSources, EveryTestAssertsSomething) {
   std::string all;
   for (const TFinding &f : real) all += f.where + ": " + f.what + "\n";
   EXPECT_TRUE(real.empty()) << all;
+}
+
+// No test runs a shell command: paths of any characters reach the programs
+// the tests run as they are.
+TEST(TestSources, NoTestBuildsAShellCommand) {
+  const std::pair<const char *, bool> cases[] = {
+      {"std::system((\"grep x '\" + path + \"'\").c_str());", true},
+      {"FILE *f = popen(cmd.c_str(), \"r\");", true},
+      {"RunProgram({tool, path});", false},
+      {"std::filesystem::remove_all(dir);", false},
+  };
+  for (const auto &[code, found] : cases) EXPECT_EQ(!ShellCommands(Blanked("case.cpp", code)).empty(), found) << code;
+  std::string all;
+  for (const TSource &s : TestSources())
+    for (const TFinding &f : ShellCommands(s)) all += f.where + ": " + f.what + "\n";
+  EXPECT_TRUE(all.empty()) << all;
 }
