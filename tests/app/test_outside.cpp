@@ -368,7 +368,7 @@ TEST(OutsideMessages, AFloodOfSilentPeersAndAFailingAcceptLeaveTheSocketServing)
   EnsureQApp();
   RuntimeDir runtime;
   TOutsideMessageServer server;
-  server.IdleTimeoutMs = 500;
+  server.IdleTimeoutMs = ProgramLimitMs(500);
   server.OnMessage = [](const TOutsideMessage &) { return std::string("1369899008"); };
   ASSERT_TRUE(server.Listen(OutsideMessages::SocketPath()));
   const std::string path = server.ServerPath();
