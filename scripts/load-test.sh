@@ -1,18 +1,19 @@
 #!/usr/bin/env bash
 # Runs tests of build/ on a loaded machine, to show that no outcome depends on
-# its speed: twice as many busy loops as cores run meanwhile (LOAD_LOOPS sets
-# how many), and either COPIES copies at once of each named test or SUITES
-# whole suites at once (each test in a process of its own, as scripts/test.sh
-# runs them), ROUNDS times.
-#   scripts/load-test.sh [-n COPIES] [-r ROUNDS] TEST...   e.g. -n 6 'MonkeyTest.*'
-#   scripts/load-test.sh -s SUITES [-r ROUNDS]             e.g. -s 2 -r 3
+# its speed: FACTOR times as many busy loops as cores run meanwhile (-l, 2 by
+# default; LOAD_LOOPS sets their number itself), and either COPIES copies at
+# once of each named test or SUITES whole suites at once (each test in a
+# process of its own, as scripts/test.sh runs them), ROUNDS times.
+#   scripts/load-test.sh [-l FACTOR] [-n COPIES] [-r ROUNDS] TEST...   e.g. -n 6 'MonkeyTest.*'
+#   scripts/load-test.sh [-l FACTOR] -s SUITES [-r ROUNDS]             e.g. -l 3 -s 2 -r 3
 # Prints each round's outcome with its time and the load; exits 0 when every
 # run passed. Logs go to build/load-test/<date and time of the start>/.
 set -euo pipefail
 cd "$(dirname "$0")/.."
-copies=6 suites=0 rounds=1
-while getopts "n:s:r:" o; do
+copies=6 suites=0 rounds=1 factor=2
+while getopts "l:n:s:r:" o; do
   case $o in
+    l) factor=$OPTARG ;;
     n) copies=$OPTARG ;;
     s) suites=$OPTARG ;;
     r) rounds=$OPTARG ;;
@@ -21,7 +22,7 @@ while getopts "n:s:r:" o; do
 done
 shift $((OPTIND - 1))
 if [ "$suites" = 0 ] && [ $# = 0 ]; then
-  sed -n '2,11s/^# \{0,1\}//p' "$0"
+  sed -n '2,12s/^# \{0,1\}//p' "$0"
   exit 2
 fi
 logs=build/load-test/$(date +%Y%m%d-%H%M%S)
@@ -29,7 +30,7 @@ mkdir -p "$logs"
 loops=()
 stop_loops() { for p in "${loops[@]}"; do kill "$p" 2>/dev/null || true; done; }
 trap stop_loops EXIT
-for _ in $(seq "${LOAD_LOOPS:-$((2 * $(nproc)))}"); do
+for _ in $(seq "${LOAD_LOOPS:-$((factor * $(nproc)))}"); do
   sh -c 'while :; do :; done' &
   loops+=($!)
 done

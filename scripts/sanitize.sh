@@ -5,11 +5,15 @@
 # on its seed corpus, which
 # make_seeds writes with the program's own writers. Findings go to
 # build-sanitize/fuzz/<target>-crash-*. A failed test pass or a finding does
-# not stop the rest: every target runs, and the script fails at the end.
+# not stop the rest: every target runs, and the script fails at the end. Each
+# stage says how long it took, and a failing one its exit status, which the
+# script ends with (scripts/stage.sh).
 # SANITIZE_JOBS limits the parallel build and test jobs (default: all cores).
 set -euo pipefail
 cd "$(dirname "$0")/.."
-./scripts/install-deps.sh
+STAGE_SCRIPT=sanitize
+. scripts/stage.sh
+stage dependencies ./scripts/install-deps.sh || stages_end
 
 tests="${SANITIZE_TESTS:-1}"
 seconds="${FUZZ_SECONDS:-5}"
@@ -20,24 +24,26 @@ build=build-sanitize
 scale="${TRAVUNE_TEST_TIME_SCALE:-3}"
 flags="-O1 -gline-tables-only -fno-omit-frame-pointer -fsanitize=address,undefined -fno-sanitize-recover=undefined -fsanitize=fuzzer-no-link"
 export CCACHE_BASEDIR="$PWD" CCACHE_NOHASHDIR=1
-CC=clang CXX=clang++ cmake -S . -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=None -DTRAVUNE_FUZZ=ON \
-  -DTRAVUNE_BUILD_BENCH=OFF -DTRAVUNE_TEST_TIME_SCALE="$(awk -v s="$scale" 'BEGIN { c = int(s); print (c < s ? c + 1 : (c < 1 ? 1 : c)) }')" -DTRAVUNE_BUILD_TESTS="$([ "$tests" = 0 ] && echo OFF || echo ON)" \
-  -DCMAKE_C_FLAGS="$flags" -DCMAKE_CXX_FLAGS="$flags" -DCMAKE_EXE_LINKER_FLAGS="-fsanitize=address,undefined" >/dev/null
+configure() {
+  CC=clang CXX=clang++ cmake -S . -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=None -DTRAVUNE_FUZZ=ON \
+    -DTRAVUNE_BUILD_BENCH=OFF -DTRAVUNE_TEST_TIME_SCALE="$(awk -v s="$scale" 'BEGIN { c = int(s); print (c < s ? c + 1 : (c < 1 ? 1 : c)) }')" -DTRAVUNE_BUILD_TESTS="$([ "$tests" = 0 ] && echo OFF || echo ON)" \
+    -DCMAKE_C_FLAGS="$flags" -DCMAKE_CXX_FLAGS="$flags" -DCMAKE_EXE_LINKER_FLAGS="-fsanitize=address,undefined" >/dev/null
+}
+stage configure configure || stages_end
 fuzzers=(fuzz_inifile fuzz_settings fuzz_appsettings fuzz_datreader fuzz_dataset fuzz_memos fuzz_values fuzz_eeprom
   fuzz_calfile fuzz_waveform fuzz_voltlog fuzz_instrsections fuzz_outside fuzz_tonewave fuzz_langfile fuzz_openset)
 if [ "$tests" = 0 ]; then
-  cmake --build "$build" -j "$jobs" --target "${fuzzers[@]}" make_seeds
+  stage build cmake --build "$build" -j "$jobs" --target "${fuzzers[@]}" make_seeds || stages_end
 else
-  cmake --build "$build" -j "$jobs"
+  stage build cmake --build "$build" -j "$jobs" || stages_end
 fi
-echo "sanitize: built in $SECONDS s"
 
 export ASAN_OPTIONS=detect_leaks=0:abort_on_error=1
 export UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1
 export QT_QPA_PLATFORM=offscreen
 export TRAVUNE_TEST_TIME_SCALE="$scale"
-failed=()
 test_pid=
+test_start=$SECONDS
 if [ "$tests" != 0 ]; then
   # Each test executable run whole covers all its tests in one process; the
   # single-test entries would run everything twice under the slow build. Their
@@ -53,16 +59,19 @@ fi
 
 out="$build/fuzz"
 rm -rf "$out"
-"$build/bin/make_seeds" "$out/seeds"
+stage seeds "$build/bin/make_seeds" "$out/seeds" || stages_end
 # Each input is written to a file for the readers: in memory where the
 # machine has a memory file system, not on its disk.
 fuzz_tmp=/tmp
 if [ -d /dev/shm ] && [ -w /dev/shm ]; then fuzz_tmp=/dev/shm; fi
+fuzz_start=$SECONDS
+fuzz_status=0
+fuzz_failed=()
 for name in "${fuzzers[@]}"; do
   mkdir -p "$out/$name"
   # Each target sees its largest seed whole (a cut file may never reach the
   # reader it fuzzes), and at least 64 KiB.
-  largest=$(find "$out/seeds/$name" -type f -printf '%s\n' 2>/dev/null | sort -n | tail -1)
+  largest=$(find "$out/seeds/$name" -type f -printf '%s\n' 2>/dev/null | sort -n | tail -1 || true)
   max_len=$(( ${largest:-0} > 65536 ? ${largest:-0} : 65536 ))
   # Leaks are not looked for (ASAN_OPTIONS): libFuzzer's own leak check would
   # run every input that keeps memory a second time. A feature counts as
@@ -78,13 +87,16 @@ for name in "${fuzzers[@]}"; do
   # its time, more than the schedule brings in a pass this short.
   schedule=(-entropic_feature_frequency_threshold=16)
   [ "$name" = fuzz_openset ] && schedule=(-entropic=0)
-  if ! TMPDIR="$fuzz_tmp" ASAN_OPTIONS="$ASAN_OPTIONS:quarantine_size_mb=16:malloc_context_size=8" \
+  rc=0
+  TMPDIR="$fuzz_tmp" ASAN_OPTIONS="$ASAN_OPTIONS:quarantine_size_mb=16:malloc_context_size=8" \
     "$build/bin/$name" -max_total_time="$seconds" -max_len="$max_len" -timeout=10 -detect_leaks=0 \
     "${schedule[@]}" -artifact_prefix="$out/$name-" "$out/$name" "$out/seeds/$name" \
-    >"$out/$name.log" 2>&1; then
+    >"$out/$name.log" 2>&1 || rc=$?
+  if [ "$rc" != 0 ]; then
     tail -40 "$out/$name.log"
-    echo "sanitize: $name found a fault"
-    failed+=("$name")
+    echo "sanitize: $name found a fault (exit status $rc)"
+    fuzz_failed+=("$name")
+    if [ "$fuzz_status" = 0 ]; then fuzz_status=$rc; fi
     continue
   fi
   # The edges covered and the inputs a second at the end: a target that stops
@@ -95,15 +107,12 @@ for name in "${fuzzers[@]}"; do
   rate=$(grep -oE 'exec/s: [0-9]+' <<<"$done_line" | grep -oE '[0-9]+' || true)
   echo "$name: cov: ${cov:-?} edges, ${rate:-?} exec/s, max_len $max_len, $(grep -E 'Done [0-9]+ runs' "$out/$name.log" | tail -1)"
 done
+stage_said "fuzz targets${fuzz_failed[*]:+ (${fuzz_failed[*]})}" "$fuzz_start" "$fuzz_status"
 if [ -n "$test_pid" ]; then
   test_rc=0
   wait "$test_pid" || test_rc=$?
   trap - EXIT
   cat "$build/test-pass.log"
-  [ "$test_rc" = 0 ] || failed=("the test pass" "${failed[@]}")
+  stage_said "test pass" "$test_start" "$test_rc"
 fi
-if [ "${#failed[@]}" -gt 0 ]; then
-  echo "sanitize: failed: ${failed[*]} ($SECONDS s)"
-  exit 1
-fi
-echo "sanitize: passed in $SECONDS s"
+stages_end

@@ -1,12 +1,13 @@
-// A print scheduler of the test's own: cupsd on a socket in a scratch folder,
-// with its spool, state and logs there (written at once, so that a kill
-// loses none of its queues), which this process (and the worker
-// threads it asks from) reaches through CUPS_SERVER; the machine's scheduler
-// is never asked. It can be stopped, continued, killed and started again on
-// the same spool, as a print service that hangs or dies would be. The
-// scheduler runs in a mount namespace of its own, where the PDF printer's
-// settings file (whose name is fixed) sends every PDF and log of that
-// printer into the scratch folder, never into a home.
+// A print scheduler of the test's own: cupsd on a socket in a scratch folder
+// of the tests' short folder of plain characters, with its spool, state and
+// logs there (written at once, so that a kill loses none of its queues),
+// which this process (and the worker threads it asks from) reaches through
+// CUPS_SERVER; the machine's scheduler is never asked. It can be stopped,
+// continued, killed and started again on the same spool, as a print service
+// that hangs or dies would be. The scheduler runs in a mount namespace of its
+// own, where the PDF printer's settings file (whose name is fixed) sends
+// every PDF and log of that printer into the scratch folder, never into a
+// home.
 #pragma once
 
 #include <cups/cups.h>
@@ -18,7 +19,6 @@
 
 #include <QByteArray>
 #include <QDir>
-#include <QElapsedTimer>
 #include <QFileInfo>
 #include <QProcess>
 #include <QString>
@@ -29,7 +29,7 @@
 #include <vector>
 
 #include "TestSupport.h"
-#include "TestTime.h"
+#include "QtTestApp.h"
 
 class TPrivateCups {
  public:
@@ -91,16 +91,15 @@ class TPrivateCups {
   }
   // Runs a CUPS command-line tool against this scheduler; its exit code, -1
   // when it did not start, crashed or did not finish within the limit (it is
-  // then killed: a tool that never finished has not done its work).
-  // limitMs is stretched by the time scale.
+  // then killed: a tool that never finished has not done its work). The
+  // limit follows the time scale and the machine's load (TWaitLimit).
   int Tool(const QString &program, const QStringList &args, QString *out = nullptr, int limitMs = 20000) const {
     QProcess p;
     p.start(program, QStringList{QStringLiteral("-h"), socket_} + args);
-    const int ms = static_cast<int>(TimeLimit(std::chrono::milliseconds(limitMs)).count());
-    const bool finished = p.waitForStarted(ms) && p.waitForFinished(ms);
+    const bool finished = WaitForEnd(p, std::chrono::milliseconds(limitMs));
     if (!finished) {
       p.kill();
-      p.waitForFinished(ms);
+      WaitForEnd(p);
     }
     if (out) *out = QString::fromLocal8Bit(p.readAllStandardOutput());
     return finished && p.exitStatus() == QProcess::NormalExit ? p.exitCode() : -1;
@@ -133,7 +132,7 @@ class TPrivateCups {
   // Killed at once, as a crash would end it; its spool stays.
   void Kill() {
     cupsd_.kill();
-    cupsd_.waitForFinished(static_cast<int>(TimeLimit(std::chrono::seconds(60)).count()));
+    WaitForEnd(cupsd_);
   }
   // Started again on the same spool, state and socket.
   std::string Restart() {
@@ -144,7 +143,7 @@ class TPrivateCups {
     if (cupsd_.state() == QProcess::NotRunning) return;
     Signal(SIGCONT);
     cupsd_.terminate();
-    cupsd_.waitForFinished(static_cast<int>(TimeLimit(std::chrono::seconds(60)).count()));
+    WaitForEnd(cupsd_);
   }
   const QString &Socket() const { return socket_; }
   // Lines added to the scheduler's configuration before it starts.
@@ -168,17 +167,13 @@ class TPrivateCups {
     });
     cupsd_.start(QStringLiteral("/usr/sbin/cupsd"), {QStringLiteral("-f"), QStringLiteral("-c"), root_ + QStringLiteral("/cupsd.conf"),
                                                      QStringLiteral("-s"), root_ + QStringLiteral("/cups-files.conf")});
-    if (!cupsd_.waitForStarted(static_cast<int>(TimeLimit(std::chrono::seconds(20)).count())))
-      return "cupsd could not be started: " + cupsd_.errorString().toStdString();
-    QElapsedTimer t;
-    t.start();
+    if (!cupsd_.waitForStarted(-1)) return "cupsd could not be started: " + cupsd_.errorString().toStdString();
     // Until the socket is there or the scheduler has ended (noticed at once:
-    // the wait returns when it ends); the limit only catches one that hangs,
-    // however busy the machine.
+    // each slice of the wait returns when it ends). No limit of the test's: a
+    // scheduler that hangs without a socket is ctest's to end.
     while (!QFileInfo::exists(socket_)) {
-      // not a limit: a poll step; the limit is the stretched one below
+      // not a limit: a slice of the wait for either event
       if (cupsd_.waitForFinished(50) || cupsd_.state() == QProcess::NotRunning) return "cupsd ended at once: " + Reason();
-      if (t.elapsed() >= TimeLimit(std::chrono::seconds(60)).count()) return "cupsd made no socket in time: " + Reason();
     }
     return {};
   }
@@ -196,7 +191,10 @@ class TPrivateCups {
     }
     return why;
   }
-  TScratchDir dir_;
+  // In the tests' short folder of plain characters: the scheduler's and the
+  // PDF printer's settings take no space or quote, and its socket's path no
+  // more than 107 bytes.
+  TScratchDir dir_{OwnPlainDir()};
   QString root_, socket_;
   QProcess cupsd_;
   QByteArray savedServer_;

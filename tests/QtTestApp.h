@@ -4,7 +4,7 @@
 #pragma once
 
 #include <QApplication>
-#include <QElapsedTimer>
+#include <QProcess>
 #include <QThread>
 #include <QTimer>
 #include <cstdlib>
@@ -24,28 +24,74 @@ inline QApplication *EnsureQApp() {
 
 // The limit of a wait for what the program does: the wait ends as soon as that
 // holds, so the limit only has to stay out of reach of a machine ten times
-// slower than a quiet one and busy besides.
+// slower than a quiet one; the machine's load stretches it further while the
+// wait lasts (TWaitLimit).
 inline constexpr int kWaitMs = 60000;
 
-// The same limit, stretched, for Qt's own waits (waitForConnected and the like).
-inline int WaitLimitMs(int ms = kWaitMs) { return static_cast<int>(TimeLimit(std::chrono::milliseconds(ms)).count()); }
+// A limit handed to the program under test for its own wait on another
+// process (a print service's queue): stretched by the time scale and by the
+// load of the moment, as the program's wait cannot follow the load while it
+// lasts. A test's own wait never takes one.
+inline int ProgramLimitMs(int ms = kWaitMs) { return static_cast<int>(TimeLimit(std::chrono::milliseconds(ms)).count()); }
 
-// Processes events until cond holds or the (stretchable) time limit passes.
-// Between looks it sleeps until the next event, a millisecond at most: a
-// waiting test leaves the cores to the work it waits for, which on a busy
-// machine is what makes that work come sooner.
-inline bool WaitForCondition(const std::function<bool()> &cond, int ms = kWaitMs) {
-  const qint64 limit = TimeLimit(std::chrono::milliseconds(ms)).count();
-  QElapsedTimer t;
-  t.start();
+// Processes events until cond holds or, where a limit is given, it passes
+// (TWaitLimit: it follows the machine's load). Between looks it sleeps until
+// the next event, a millisecond at most: a waiting test leaves the cores to
+// the work it waits for, which on a busy machine is what makes that work come
+// sooner.
+inline bool WaitForEvents(const std::function<bool()> &cond, TWaitLimit *limit) {
   // A thread without an event loop of Qt's has no timer to wake it: it looks
   // every millisecond.
   const bool loop = QCoreApplication::instance() && QThread::currentThread() == QCoreApplication::instance()->thread();
   QTimer wake;
   if (loop) wake.start(1);
-  while (!cond() && t.elapsed() < limit) {
+  while (!cond() && !(limit && limit->Passed())) {
     if (loop) QCoreApplication::processEvents(QEventLoop::AllEvents | QEventLoop::WaitForMoreEvents);
     else QThread::msleep(1);
   }
   return cond();
+}
+
+// Waits for cond within a limit that follows the machine's load: for what
+// may never come (a dialog, a file, a state of the program's).
+inline bool WaitForCondition(const std::function<bool()> &cond, int ms = kWaitMs) {
+  TWaitLimit limit{std::chrono::milliseconds(ms)};
+  return WaitForEvents(cond, &limit);
+}
+
+// Waits for cond with no limit of the test's: for an event that comes for
+// sure or whose failure is seen (cond holds at another process's end too),
+// so that only a hang meets ctest's limit.
+inline void WaitUntil(const std::function<bool()> &cond) { WaitForEvents(cond, nullptr); }
+
+// Starts p (unless it runs) and processes events until it has ended: its
+// end is the event, with no limit of the test's. For a process this one
+// answers while it runs. False when it could not start.
+inline bool RunUntilEnd(QProcess &p) {
+  bool failed = false;
+  const QMetaObject::Connection c =
+      QObject::connect(&p, &QProcess::errorOccurred, [&failed](QProcess::ProcessError e) { failed = failed || e == QProcess::FailedToStart; });
+  if (p.state() == QProcess::NotRunning) p.start();
+  WaitUntil([&] { return failed || p.state() == QProcess::NotRunning; });
+  QObject::disconnect(c);
+  return !failed;
+}
+
+// Waits for a process's end, the event itself, with no limit of the test's:
+// a process that spins meets its CPU budget, one that hangs ctest's limit.
+// False when it never ran. The caller's event loop does not run meanwhile.
+inline bool WaitForEnd(QProcess &p) {
+  if (p.state() == QProcess::Starting) p.waitForStarted(-1);
+  if (p.state() != QProcess::NotRunning) p.waitForFinished(-1);
+  return p.state() == QProcess::NotRunning && p.error() != QProcess::FailedToStart;
+}
+
+// The same for a process that may be given up on (a tool that never ends is
+// a finding): false once the limit has passed (TWaitLimit) and it still runs.
+inline bool WaitForEnd(QProcess &p, std::chrono::milliseconds limit) {
+  TWaitLimit wait(limit);
+  if (p.state() == QProcess::Starting) p.waitForStarted(-1);
+  while (p.state() != QProcess::NotRunning && !wait.Passed())
+    p.waitForFinished(static_cast<int>(wait.Left(std::chrono::milliseconds(200)).count()));  // not a limit: a slice of the wait
+  return p.state() == QProcess::NotRunning && p.error() != QProcess::FailedToStart;
 }

@@ -1,14 +1,21 @@
 // Environment every test may rely on, set before main() so that the test executables
 // behave the same under ctest and when run by hand, whatever the caller's shell holds:
 // a home, configuration, runtime and temporary folder of the process's own (removed at
-// its end),
+// its end, however it ends),
 // and of the program's and Qt's variables only those set here. Before each test the
 // environment is put back, so that a test run alone and its executable run whole
 // start alike.
+#include <dirent.h>
+#include <fcntl.h>
 #include <gtest/gtest.h>
+#include <poll.h>
 #include <signal.h>
 #include <stdlib.h>
 #include <sys/resource.h>
+#include <sys/stat.h>
+#include <sys/syscall.h>
+#include <sys/un.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -38,12 +45,12 @@ std::string &CallersRuntime() {
 
 // Knobs a contributor sets on purpose: how long the kill tests run, their seed, the
 // program they also send to, and how far time limits stretch under a slow build; and
-// what a kill test's own driver, the test executable run again, is to do.
+// what a kill test's own driver or victim, the test executable run again, is to do.
 bool Kept(const std::string &name) {
   for (const char *k : {"TRAVUNE_TEST_TIME_SCALE", "TRAVUNE_KILLS", "TRAVUNE_SET_KILLS", "TRAVUNE_KILL_SEED", "TRAVUNE_KILL_SEND",
                         "TRAVUNE_TEST_CPU_SECONDS", "TRAVUNE_TEST_CPU_REPORT",
                         "TRAVUNE_LOG_KILLS", "TRAVUNE_LOG_KILL_DRIVER", "TRAVUNE_PRINT_KILL_DRIVER", "TRAVUNE_END_RUNS",
-                        "TRAVUNE_END_DRIVER"})
+                        "TRAVUNE_END_DRIVER", "TRAVUNE_ENV_VICTIM"})
     if (name == k) return true;
   return false;
 }
@@ -54,13 +61,148 @@ bool Cleared(const std::string &name) {
   return (name.rfind("TRAVUNE_", 0) == 0 || name.rfind("QT_", 0) == 0) && !Kept(name);
 }
 
-// The process's own folder under the temporary directory. A forked child that ends
-// normally leaves it to the process that made it. The process's temporary folder
-// (TMPDIR) lies inside it, so whatever the process and the processes it starts
-// make there goes with it, also what a child killed or ended by _exit left: the
-// child's own folder is made in it too.
+// A folder made with a name no other process has (mkdtemp: this process's,
+// mode 0700) from a template ending in XXXXXX; empty when it cannot be made.
+std::string MadeFolder(const std::string &tmpl) {
+  std::vector<char> buf(tmpl.begin(), tmpl.end());
+  buf.push_back('\0');
+  if (!::mkdtemp(buf.data())) return {};
+  // Checked all the same: a directory, this user's, closed to others.
+  struct stat st {};
+  if (::lstat(buf.data(), &st) != 0 || !S_ISDIR(st.st_mode) || st.st_uid != ::geteuid() || (st.st_mode & 077) != 0) {
+    ::rmdir(buf.data());
+    return {};
+  }
+  return buf.data();
+}
+
+// Whether a process's starting environment names one of the folders: it was
+// started by this process or by one it started (or a program of theirs).
+bool StartedHere(const std::string &pid, const std::vector<std::string> &folders) {
+  const int fd = ::open(("/proc/" + pid + "/environ").c_str(), O_RDONLY | O_CLOEXEC);
+  if (fd < 0) return false;
+  std::string env;
+  char buf[4096];
+  for (ssize_t n; (n = ::read(fd, buf, sizeof buf)) > 0;) env.append(buf, static_cast<std::size_t>(n));
+  ::close(fd);
+  for (std::size_t at = 0; at < env.size();) {
+    const std::size_t end = std::min(env.find('\0', at), env.size());
+    const std::string entry = env.substr(at, end - at);
+    at = end + 1;
+    const std::size_t eq = entry.find('=');
+    if (eq == std::string::npos) continue;
+    const std::string name = entry.substr(0, eq), value = entry.substr(eq + 1);
+    if (name != "HOME" && name != "TMPDIR" && name != "XDG_RUNTIME_DIR") continue;
+    for (const std::string &f : folders)
+      if (value == f || value.rfind(f + "/", 0) == 0) return true;
+  }
+  return false;
+}
+
+// The guardian, once every holder of the pipe's other end has gone: the
+// processes still running with the folders in their environment (programs a
+// test started and could not end) are killed, and their end waited for, so
+// that none writes there again; then the folders go.
+[[noreturn]] void Guard(int gone, const std::vector<std::string> &folders) {
+  for (char c;;) {
+    const ssize_t n = ::read(gone, &c, 1);
+    if (n == 0 || (n < 0 && errno != EINTR)) break;
+  }
+  const uid_t me = ::getuid();
+  const pid_t self = ::getpid();
+  std::vector<int> killed;
+  if (DIR *proc = ::opendir("/proc")) {
+    while (const dirent *e = ::readdir(proc)) {
+      const std::string pid = e->d_name;
+      if (pid.find_first_not_of("0123456789") != std::string::npos || std::atoi(pid.c_str()) == self) continue;
+      struct stat st {};
+      if (::stat(("/proc/" + pid).c_str(), &st) != 0 || st.st_uid != me || !StartedHere(pid, folders)) continue;
+      const int fd = static_cast<int>(::syscall(SYS_pidfd_open, std::atoi(pid.c_str()), 0));
+      if (fd >= 0 && ::syscall(SYS_pidfd_send_signal, fd, SIGKILL, nullptr, 0) == 0) killed.push_back(fd);
+      else if (fd >= 0) ::close(fd);
+    }
+    ::closedir(proc);
+  }
+  for (const int fd : killed) {
+    pollfd p{fd, POLLIN, 0};
+    while (::poll(&p, 1, -1) < 0 && errno == EINTR) {
+    }
+    ::close(fd);
+  }
+  for (const std::string &f : folders) {
+    std::error_code ec;
+    std::filesystem::remove_all(f, ec);
+  }
+  ::_exit(0);
+}
+
+// Starts the guardian of the folders, which removes them once this process
+// has gone, however it ended: by _exit at its CPU budget, by a signal,
+// SIGKILL too. It holds one end of a pipe whose other end only this process
+// and the children it forks without starting another program hold, so the
+// pipe's end means they all have gone. Forked twice, in a session of its
+// own, it lies outside this process's tree and terminal group: a kill of the
+// tree (ctest's time-out) or Ctrl+C leaves it to do its work. Its pid, or 0.
+pid_t StartGuardian(const std::vector<std::string> &folders) {
+  int gone[2], told[2];
+  if (::pipe2(gone, O_CLOEXEC) != 0) return 0;
+  if (::pipe2(told, O_CLOEXEC) != 0) return 0;
+  const pid_t middle = ::fork();
+  if (middle == 0) {
+    ::setsid();
+    const pid_t guardian = ::fork();
+    if (guardian != 0) {
+      (void)!::write(told[1], &guardian, sizeof guardian);
+      ::_exit(0);
+    }
+    // Nothing of this process's stays open in it (a test's pipes, ctest's
+    // output), and it holds no folder as its working one.
+    const int null = ::open("/dev/null", O_RDWR);
+    for (int fd = 0; fd < 3; ++fd) ::dup2(null, fd);
+    const int keep = ::fcntl(gone[0], F_DUPFD_CLOEXEC, 3);
+    ::close_range(3, static_cast<unsigned>(keep) - 1, 0);
+    ::close_range(static_cast<unsigned>(keep) + 1, ~0U, 0);
+    (void)!::chdir("/");
+    for (const int sig : {SIGINT, SIGQUIT, SIGHUP, SIGPIPE, SIGTERM}) ::signal(sig, SIG_IGN);
+    Guard(keep, folders);
+  }
+  ::close(gone[0]);
+  ::close(told[1]);
+  pid_t guardian = 0;
+  if (middle < 0 || ::read(told[0], &guardian, sizeof guardian) != sizeof guardian) guardian = 0;
+  ::close(told[0]);
+  if (middle > 0)
+    while (::waitpid(middle, nullptr, 0) < 0 && errno == EINTR) {
+    }
+  // gone[1] stays open, unseen, until the process ends.
+  return guardian;
+}
+
+// Whether a path is made of plain characters only: one a tool's settings
+// file takes as it is (a print scheduler's takes no space or quote).
+bool Plain(const std::string &path) {
+  return path.find_first_not_of("abcdefghijklmnopqrstuvwxyzABCDEFGHIJKLMNOPQRSTUVWXYZ0123456789/._-") == std::string::npos;
+}
+
+// The process's own folders. Its folder under the temporary directory holds
+// its home and its temporary folder (TMPDIR), so whatever the process and
+// the processes it starts make there goes with it: the folder of a child
+// test process is made in it too. Its short folder, of plain characters,
+// lies under a base of its own (the first of /tmp and /dev/shm where this
+// user may make one, else the temporary directory where that is short and
+// plain): a socket's path holds at most 107 bytes, and the caller's
+// temporary folder may take them all or hold characters a tool takes
+// nowhere. It holds the runtime folder, where sockets are made, and others
+// may pass through it (not list it) to a folder a test makes for a print
+// scheduler's filters. A forked child that ends normally leaves the folders
+// to the process that made them; the guardian removes them when the process
+// has gone by any other way.
 class TEnvironmentFolder {
  public:
+  // Room for the longest name made in the runtime folder: the program's
+  // socket in folders of the tests' own.
+  static constexpr std::size_t kSocketRoom = 48;
+
   TEnvironmentFolder() : owner_(::getpid()) {
     // An empty name means none, as in every other tool: the system's folder.
     for (const char *name : {"TMPDIR", "TMP", "TEMP", "TEMPDIR"})
@@ -73,24 +215,42 @@ class TEnvironmentFolder {
                    ec.message().c_str());
       std::_Exit(2);
     }
-    const std::string tmpl = (tmp / "travune-env-XXXXXX").string();
-    std::vector<char> buf(tmpl.begin(), tmpl.end());
-    buf.push_back('\0');
-    if (!::mkdtemp(buf.data())) {
-      std::perror(("cannot make the tests' folder from " + tmpl).c_str());
+    path_ = MadeFolder((tmp / "travune-env-XXXXXX").string());
+    if (path_.empty()) {
+      std::fprintf(stderr, "the tests cannot make their folder in %s: %s\n", tmp.c_str(), std::strerror(errno));
       std::_Exit(2);
     }
-    path_ = buf.data();
+    const std::size_t most = sizeof(sockaddr_un::sun_path) - 1 - kSocketRoom;
+    for (const std::string &base : {std::string("/tmp"), std::string("/dev/shm"), tmp.string()}) {
+      if (base.size() + sizeof "/travune-own-XXXXXX/run" > most || !Plain(base)) continue;
+      short_ = MadeFolder(base + "/travune-own-XXXXXX");
+      if (!short_.empty()) break;
+    }
+    if (short_.empty() || ::chmod(short_.c_str(), 0711) != 0 || ::mkdir((short_ + "/run").c_str(), 0700) != 0) {
+      std::fprintf(stderr, "the tests need a folder of plain characters and at most %zu of them for their sockets: none "
+                   "could be made in /tmp, /dev/shm or %s\n", most, tmp.c_str());
+      Remove();
+      std::_Exit(2);
+    }
+    guardian_ = StartGuardian({path_, short_});
   }
   ~TEnvironmentFolder() {
+    if (::getpid() == owner_) Remove();
+  }
+  void Remove() const {
     std::error_code ec;
-    if (::getpid() == owner_) std::filesystem::remove_all(path_, ec);
+    std::filesystem::remove_all(path_, ec);
+    if (!short_.empty()) std::filesystem::remove_all(short_, ec);
   }
   const std::string &Path() const { return path_; }
+  std::string Runtime() const { return short_ + "/run"; }
+  const std::string &Short() const { return short_; }
+  pid_t Guardian() const { return guardian_; }
 
  private:
   pid_t owner_;
-  std::string path_;
+  std::string path_, short_;
+  pid_t guardian_ = 0;
 };
 
 // The CPU time one test may use, all its threads together, stretched like
@@ -166,7 +326,7 @@ class TCpuBudget : public testing::EmptyTestEventListener {
 
 class TCleanEnvironment : public testing::EmptyTestEventListener {
  public:
-  explicit TCleanEnvironment(const std::string &root) {
+  TCleanEnvironment(const std::string &root, const std::string &runtime) {
     if (const char *r = std::getenv("XDG_RUNTIME_DIR")) CallersRuntime() = r;
     const std::string home = root + "/home";
     values_ = {
@@ -175,7 +335,7 @@ class TCleanEnvironment : public testing::EmptyTestEventListener {
         {"XDG_DATA_HOME", home + "/.local/share"},
         {"XDG_STATE_HOME", home + "/.local/state"},
         {"XDG_CACHE_HOME", home + "/.cache"},
-        {"XDG_RUNTIME_DIR", root + "/runtime"},
+        {"XDG_RUNTIME_DIR", runtime},
         {"TMPDIR", root + "/tmp"},
         {"QT_QPA_PLATFORM", "offscreen"},
         {"TRAVUNE_BIN_DIR", TRAVUNE_TEST_BIN_DIR},
@@ -184,14 +344,9 @@ class TCleanEnvironment : public testing::EmptyTestEventListener {
         // be busy, stopped or full of someone else's queues: tests get an address
         // where none answers, and those that print start a scheduler of their own.
         {"CUPS_SERVER", "/dev/null/travune-tests-own-no-scheduler"},
-        // A `--send` a test runs waits for the answer as long as the test's own
-        // waits do: a program busy with a flood or a loaded machine is slow, not
-        // silent.
-        {"TRAVUNE_SEND_WAIT_MS", std::to_string(TimeLimit(std::chrono::minutes(1)).count())},
     };
-    for (const char *name : {"XDG_CONFIG_HOME", "XDG_DATA_HOME", "XDG_STATE_HOME", "XDG_CACHE_HOME", "XDG_RUNTIME_DIR", "TMPDIR"})
+    for (const char *name : {"XDG_CONFIG_HOME", "XDG_DATA_HOME", "XDG_STATE_HOME", "XDG_CACHE_HOME", "TMPDIR"})
       std::filesystem::create_directories(values_[name]);
-    std::filesystem::permissions(values_["XDG_RUNTIME_DIR"], std::filesystem::perms::owner_all);
     // A print scheduler's filters run as another user and reach their folder in
     // the temporary folder by its name: the way there may be passed, not listed;
     // the home stays the process's alone.
@@ -204,7 +359,11 @@ class TCleanEnvironment : public testing::EmptyTestEventListener {
   void OnTestStart(const testing::TestInfo &) override { Restore(); }
 
  private:
-  void Restore() const {
+  void Restore() {
+    // A `--send` a test runs waits for the answer as long as the test's own
+    // waits do: a program busy with a flood or a loaded machine is slow, not
+    // silent. Its limit is stretched by the load as each test starts.
+    values_["TRAVUNE_SEND_WAIT_MS"] = std::to_string(TimeLimit(std::chrono::minutes(1)).count());
     std::vector<std::string> names;
     for (char **e = environ; *e; ++e) {
       const char *eq = std::strchr(*e, '=');
@@ -223,7 +382,7 @@ class TCleanEnvironment : public testing::EmptyTestEventListener {
 const TEnvironmentFolder kFolder __attribute__((init_priority(101)));
 struct TEnvironmentSetUp {
   TEnvironmentSetUp() {
-    testing::UnitTest::GetInstance()->listeners().Append(new TCleanEnvironment(kFolder.Path()));
+    testing::UnitTest::GetInstance()->listeners().Append(new TCleanEnvironment(kFolder.Path(), kFolder.Runtime()));
     testing::UnitTest::GetInstance()->listeners().Append(new TCpuBudget);
   }
 };
@@ -233,7 +392,10 @@ const TEnvironmentSetUp kEnvironmentSet __attribute__((init_priority(101)));
 
 std::string CallersRuntimeDir() { return CallersRuntime(); }
 
-void RemoveTestEnvironmentFolder() {
-  std::error_code ec;
-  std::filesystem::remove_all(kFolder.Path(), ec);
-}
+std::string OwnRuntimeDir() { return kFolder.Runtime(); }
+
+std::string OwnPlainDir() { return kFolder.Short(); }
+
+pid_t TestEnvironmentGuardian() { return kFolder.Guardian(); }
+
+void RemoveTestEnvironmentFolder() { kFolder.Remove(); }

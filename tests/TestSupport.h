@@ -3,8 +3,13 @@
 #pragma once
 
 #include <dlfcn.h>
+#include <fcntl.h>
+#include <spawn.h>
 #include <stdlib.h>
+#include <sys/types.h>
+#include <sys/wait.h>
 
+#include <cerrno>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -18,12 +23,12 @@
 
 #include "langfiles/LangExports.h"
 
-// A fresh directory under the system's temporary directory, removed with
-// everything in it when the object goes.
+// A fresh directory under the system's temporary directory (or `in`),
+// removed with everything in it when the object goes.
 class TScratchDir {
  public:
-  TScratchDir() {
-    const std::string tmpl = (std::filesystem::temp_directory_path() / "travune-test-XXXXXX").string();
+  explicit TScratchDir(const std::string &in = std::filesystem::temp_directory_path().string()) {
+    const std::string tmpl = in + "/travune-test-XXXXXX";
     std::vector<char> buf(tmpl.begin(), tmpl.end());
     buf.push_back('\0');
     if (!::mkdtemp(buf.data())) throw std::runtime_error("cannot make a scratch directory from " + tmpl);
@@ -46,6 +51,41 @@ class TScratchDir {
 // every test runs with one of its own, so only a test that talks to a program the
 // caller runs on purpose reaches that program through it.
 std::string CallersRuntimeDir();
+
+// The tests' own runtime folder (XDG_RUNTIME_DIR as the environment sets it
+// before each test), short enough for the program's socket in a folder of a
+// test's own within it, whatever the caller's temporary folder.
+std::string OwnRuntimeDir();
+
+// A folder of the tests' own with a short path of plain characters, which
+// others may pass through (not list): for a scratch folder (TScratchDir's
+// `in`) a tool takes only so (a print scheduler's settings take no space or
+// quote, a socket's path no more than 107 bytes). Removed with the others.
+std::string OwnPlainDir();
+
+// The process that removes this process's own folders once it has gone,
+// however it ended (tests/TestEnvironment.cpp); 0 when none could start.
+pid_t TestEnvironmentGuardian();
+
+// Runs a program with its arguments, no shell between, so that any name
+// reaches it as it is; its error output goes to errFile when one is named.
+// Its exit code, or -1 when it did not start or did not exit.
+inline int RunProgram(const std::vector<std::string> &args, const std::string &errFile = {}) {
+  std::vector<char *> argv;
+  for (const std::string &a : args) argv.push_back(const_cast<char *>(a.c_str()));
+  argv.push_back(nullptr);
+  posix_spawn_file_actions_t files;
+  posix_spawn_file_actions_init(&files);
+  if (!errFile.empty()) posix_spawn_file_actions_addopen(&files, 2, errFile.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
+  pid_t pid = 0;
+  const int failed = posix_spawn(&pid, argv[0], &files, nullptr, argv.data(), environ);
+  posix_spawn_file_actions_destroy(&files);
+  if (failed) return -1;
+  int status = 0;
+  while (::waitpid(pid, &status, 0) < 0 && errno == EINTR) {
+  }
+  return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+}
 
 // The bytes of a file; empty when it cannot be read. Read through the stream
 // buffer at once: character by character, the unoptimised test build spent

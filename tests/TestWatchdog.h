@@ -2,8 +2,9 @@
 // answers, or a call blocked outside any event loop. When the scope outlives
 // its limit the process ends at once, naming the test and what it waited for,
 // so a stuck case fails in seconds instead of at the test runner's time-out.
-// The limit is stretched by the time scale (TestTime.h); Step starts a new
-// limit for the next thing waited for, as a hang watch over many steps does.
+// The limit follows the time scale and the machine's load (TWaitLimit,
+// TestTime.h); Step starts a new limit for the next thing waited for, as a
+// hang watch over many steps does.
 #pragma once
 
 #include <gtest/gtest.h>
@@ -24,20 +25,21 @@ void RemoveTestEnvironmentFolder();
 
 class TWatchdog {
  public:
-  TWatchdog(std::string what, std::chrono::milliseconds limit)
-      : what_(std::move(what)), limit_(TimeLimit(limit)), until_(std::chrono::steady_clock::now() + limit_) {
+  TWatchdog(std::string what, std::chrono::milliseconds limit) : what_(std::move(what)), limit_(limit), wait_(limit) {
     const testing::TestInfo *t = testing::UnitTest::GetInstance()->current_test_info();
     test_ = t ? std::string(t->test_suite_name()) + "." + t->name() : std::string("(no test)");
     thread_ = std::thread([this] {
       std::unique_lock<std::mutex> lock(m_);
       while (!done_) {
-        const auto until = until_;
-        if (cv_.wait_until(lock, until, [this, until] { return done_ || until_ != until; })) continue;
-        std::fprintf(stderr, "[  FAILED  ] %s: still waiting after %lld ms for %s\n", test_.c_str(),
-                     static_cast<long long>(limit_.count()), what_.c_str());
-        std::fflush(stderr);
-        RemoveTestEnvironmentFolder();
-        std::_Exit(1);
+        if (wait_.Passed()) {
+          std::fprintf(stderr, "[  FAILED  ] %s: still waiting after %lld ms (the machine's load %.1f times its cores) for %s\n",
+                       test_.c_str(), wait_.WaitedMs(), wait_.Load(), what_.c_str());
+          std::fflush(stderr);
+          RemoveTestEnvironmentFolder();
+          std::_Exit(1);
+        }
+        // not a limit: the watch looks again at least once a second
+        cv_.wait_for(lock, wait_.Left(std::chrono::seconds(1)));
       }
     });
   }
@@ -56,7 +58,7 @@ class TWatchdog {
     {
       std::lock_guard<std::mutex> lock(m_);
       what_ = std::move(what);
-      until_ = std::chrono::steady_clock::now() + limit_;
+      wait_ = TWaitLimit(limit_);
     }
     cv_.notify_all();
   }
@@ -64,7 +66,7 @@ class TWatchdog {
  private:
   std::string what_, test_;
   std::chrono::milliseconds limit_;
-  std::chrono::steady_clock::time_point until_;
+  TWaitLimit wait_;
   std::mutex m_;
   std::condition_variable cv_;
   bool done_ = false;

@@ -66,8 +66,8 @@ inline long long ThreadBytesWritten() { return ThreadBytesCounted("wchar:"); }
 inline bool ReturnsWithoutAWriter(const std::string &path, const std::function<void()> &read) {
   std::atomic<bool> done{false}, freed{false};
   std::thread rescue([&] {
-    const auto until = std::chrono::steady_clock::now() + TimeLimit(std::chrono::seconds(10));
-    while (!done && std::chrono::steady_clock::now() < until) std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    TWaitLimit limit(std::chrono::seconds(10));
+    while (!done && !limit.Passed()) std::this_thread::sleep_for(std::chrono::milliseconds(5));
     while (!done) {
       const int fd = ::open(path.c_str(), O_WRONLY | O_NONBLOCK);
       if (fd >= 0) {

@@ -8,7 +8,6 @@
 #include <QAbstractButton>
 #include <QApplication>
 #include <QDialog>
-#include <QElapsedTimer>
 #include <QMouseEvent>
 #include <QPushButton>
 #include <QTimer>
@@ -39,16 +38,16 @@ inline void Later(QAbstractButton *b) {
 }
 
 // Runs `step` on every tick of the nested loops a print opens, until it says
-// done. A print that has not ended within its limit fails, naming `what` and
-// the dialog still open, and that dialog is closed so that the print returns;
-// one stuck outside any event loop ends the process at twice the limit.
+// done. A print that has not ended within its limit (TWaitLimit: it follows
+// the machine's load) fails, naming `what` and the dialog still open, and
+// that dialog is closed so that the print returns; one stuck outside any
+// event loop ends the process at twice the limit.
 class TStepper : public QObject {
  public:
   TStepper(const std::string &what, std::function<bool()> step, std::chrono::milliseconds limit = std::chrono::seconds(20))
-      : what_(what), step_(std::move(step)), limit_(TimeLimit(limit).count()), watchdog_(what, 2 * limit) {
-    clock_.start();
+      : what_(what), step_(std::move(step)), limit_(limit), watchdog_(what, 2 * limit) {
     connect(&timer_, &QTimer::timeout, this, [this] {
-      if (clock_.elapsed() > limit_) return GiveUp();
+      if (limit_.Passed()) return GiveUp();
       if (!done_) done_ = step_();
     });
     timer_.start(20);
@@ -59,7 +58,8 @@ class TStepper : public QObject {
     QWidget *m = QApplication::activeModalWidget();
     if (!failed_) {
       failed_ = true;
-      ADD_FAILURE() << what_ << ": not done after " << limit_ << " ms; open: "
+      ADD_FAILURE() << what_ << ": not done after " << limit_.WaitedMs() << " ms (the machine's load " << limit_.Load()
+                    << " times its cores); open: "
                     << (m ? std::string(m->metaObject()->className()) + " \"" + m->windowTitle().toStdString() + "\"" : std::string("no dialog"));
     }
     if (auto *d = qobject_cast<QDialog *>(m)) d->reject();
@@ -67,9 +67,8 @@ class TStepper : public QObject {
   }
   std::string what_;
   std::function<bool()> step_;
-  qint64 limit_;
+  TWaitLimit limit_;
   TWatchdog watchdog_;
-  QElapsedTimer clock_;
   QTimer timer_;
   bool done_ = false, failed_ = false;
 };

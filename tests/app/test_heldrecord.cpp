@@ -2723,23 +2723,28 @@ TEST_F(HeldRecordTest, AVoltmeterLogKilledAtAnyMomentOpensAndReadsBackAsLogged) 
     // Killed after a number of steps, anywhere in the step: early in the
     // log, around a pause and its end, or well into it.
     const int steps = std::uniform_int_distribution<int>(1, 60)(rng);
-    const auto until = std::chrono::steady_clock::now() + TimeLimit(std::chrono::seconds(60));
+    // The steps are read as they come, until that many came or the driver
+    // ended (its pipe closes): no limit of the test's, so a busy machine only
+    // makes it slower; a driver that hangs meets its CPU budget or ctest's limit.
     int seen = 0;
-    while (seen < steps && std::chrono::steady_clock::now() < until) {
-      const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(until - std::chrono::steady_clock::now());
-      pollfd p{fds[0], POLLIN, 0};
-      if (::poll(&p, 1, static_cast<int>(std::max<int64_t>(left.count(), 0))) <= 0) continue;
+    while (seen < steps) {
       char c = 0;
-      if (::read(fds[0], &c, 1) != 1) break;
+      const ssize_t n = ::read(fds[0], &c, 1);
+      if (n < 0 && errno == EINTR) continue;
+      if (n != 1) break;
       ++seen;
     }
-    std::this_thread::sleep_for(std::chrono::microseconds(std::uniform_int_distribution<int>(0, 20000)(rng)));
-    ::kill(pid, SIGKILL);
+    if (seen == steps) {
+      std::this_thread::sleep_for(std::chrono::microseconds(std::uniform_int_distribution<int>(0, 20000)(rng)));
+      ::kill(pid, SIGKILL);
+    }
     int status = 0;
     while (::waitpid(pid, &status, 0) < 0 && errno == EINTR) {
     }
     ::close(fds[0]);
-    ASSERT_EQ(seen, steps) << "the driver stopped early, status " << status;
+    ASSERT_EQ(seen, steps) << "the driver ended by itself after " << seen << " steps: "
+                           << (WIFSIGNALED(status) ? "signal " + std::to_string(WTERMSIG(status))
+                                                   : "exit code " + std::to_string(WEXITSTATUS(status)));
     ASSERT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == SIGKILL) << status;
     ASSERT_NO_FATAL_FAILURE(ExpectLogReadsBackAsLogged(log));
     ++opened[kLogKinds[kind].name];

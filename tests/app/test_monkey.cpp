@@ -85,7 +85,7 @@ class MonkeyTest : public WholeProgramTest {
   static void Run(int ms) {
     QElapsedTimer t;
     t.start();
-    while (t.elapsed() < ms) QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
+    while (t.elapsed() < ms) QCoreApplication::processEvents(QEventLoop::AllEvents, 5);  // not a limit: events run a while
   }
 };
 

@@ -43,8 +43,10 @@
 
 namespace {
 
+// A runtime folder of the test's own, in the tests' short one: the program's
+// socket fits there whatever the caller's temporary folder.
 struct RuntimeDir {
-  QTemporaryDir dir;
+  QTemporaryDir dir{QString::fromStdString(OwnRuntimeDir() + "/r-XXXXXX")};
   std::string saved;
   bool had = false;
   RuntimeDir() {
@@ -60,29 +62,24 @@ struct RuntimeDir {
   }
 };
 
-// Runs "travune ARGS" (the client mode) to its end, the event loop running.
+// Runs "travune ARGS" (the client mode) to its end, the event loop running:
+// its end is the event waited for (the client's own wait for an answer has
+// its limit, TRAVUNE_SEND_WAIT_MS).
 struct ClientRun {
   int code = -1;
   QString out, err;
 };
-ClientRun RunClient(const QStringList &args, const std::function<void()> &atEnd = {}, int timeoutMs = kWaitMs) {
+ClientRun RunClient(const QStringList &args, const std::function<void()> &atEnd = {}) {
   QProcess p;
   const char *bin = std::getenv("TRAVUNE_BIN_DIR");
   p.setProgram(QString::fromLocal8Bit(bin ? bin : "") + "/travune");
   p.setArguments(args);
-  QEventLoop loop;
-  QObject::connect(&p, &QProcess::finished, &loop, [&] {
-    if (atEnd) atEnd();
-    loop.quit();
-  });
-  QTimer::singleShot(WaitLimitMs(timeoutMs), &loop, &QEventLoop::quit);
-  p.start();
-  loop.exec();
+  if (atEnd) QObject::connect(&p, &QProcess::finished, atEnd);
+  const bool ran = RunUntilEnd(p);
   ClientRun r;
   r.out = QString::fromLocal8Bit(p.readAllStandardOutput()).trimmed();
   r.err = QString::fromLocal8Bit(p.readAllStandardError()).trimmed();
-  r.code = p.state() == QProcess::NotRunning && p.exitStatus() == QProcess::NormalExit ? p.exitCode() : -1;
-  if (p.state() != QProcess::NotRunning) p.kill(), p.waitForFinished(WaitLimitMs());
+  r.code = ran && p.exitStatus() == QProcess::NormalExit ? p.exitCode() : -1;
   return r;
 }
 
@@ -109,8 +106,8 @@ struct TProgramCopy {
 };
 
 // A forked child that talks to path with plain system calls only: it sends
-// "identify" and exits 0 when an answer came within the time.
-pid_t AskInChild(const std::string &path, int timeoutMs, const std::vector<int> &closeFirst) {
+// "identify" and exits 0 when an answer came (4 when the peer closed first).
+pid_t AskInChild(const std::string &path, const std::vector<int> &closeFirst) {
   const std::string frame = OutsideMessages::Frame("identify");
   sockaddr_un a{};
   a.sun_family = AF_UNIX;
@@ -123,20 +120,16 @@ pid_t AskInChild(const std::string &path, int timeoutMs, const std::vector<int> 
   if (write(fd, frame.data(), frame.size()) != static_cast<ssize_t>(frame.size())) _exit(3);
   pollfd p{fd, POLLIN, 0};
   char head[4];
-  if (poll(&p, 1, timeoutMs) != 1 || read(fd, head, 4) != 4) _exit(4);
+  if (poll(&p, 1, -1) != 1 || read(fd, head, 4) != 4) _exit(4);
   _exit(0);
 }
 
-// Waits for a child while the event loop runs; its exit code, or -1.
-int WaitChild(pid_t pid, int ms) {
+// Waits for a child's end while the event loop runs (no limit of the
+// test's: its end is the event); its exit code, or -1.
+int WaitChild(pid_t pid) {
   int status = 0;
   bool done = false;
-  WaitForCondition([&] { return done || (done = waitpid(pid, &status, WNOHANG) == pid); }, ms);
-  if (!done) {
-    kill(pid, SIGKILL);
-    waitpid(pid, &status, 0);
-    return -1;
-  }
+  WaitUntil([&] { return done || (done = waitpid(pid, &status, WNOHANG) == pid); });
   return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
 }
 
@@ -243,7 +236,9 @@ TEST(OutsideMessages, SocketDirectoryIsPrivateAndAStaleSocketIsReplaced) {
 // the program takes the stand-in in the user's own cache, and a client finds
 // it there, also once the first name is this user's again.
 TEST(OutsideMessages, AFolderNamePlantedByAnotherUserGivesWayToTheStandIn) {
-  QTemporaryDir work;
+  // In the tests' short folder: the socket's path fits whatever the caller's
+  // temporary folder.
+  QTemporaryDir work{QString::fromStdString(OwnPlainDir() + "/w-XXXXXX")};
   const std::string root = work.path().toStdString();
   {
     const char *runtime = std::getenv("XDG_RUNTIME_DIR");
@@ -315,15 +310,11 @@ TEST(OutsideMessages, OversizedOrMalformedFramesAreDropped) {
   auto sendRaw = [&](const std::string &bytes) {
     QLocalSocket s;
     s.connectToServer(QString::fromStdString(server.ServerPath()));
-    ASSERT_TRUE(s.waitForConnected(static_cast<int>(TimeLimit(std::chrono::seconds(1)).count())));
+    ASSERT_TRUE(s.waitForConnected(-1));
     s.write(bytes.data(), static_cast<qint64>(bytes.size()));
     s.flush();
-    QElapsedTimer t;
-    t.start();
-    while (s.state() == QLocalSocket::ConnectedState && t.elapsed() < TimeLimit(std::chrono::seconds(2)).count()) {
-      QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
-      s.waitForReadyRead(10);  // not a limit: a slice of the wait above
-    }
+    // Until the server, in this process, drops the connection.
+    EXPECT_TRUE(WaitForCondition([&] { return s.state() != QLocalSocket::ConnectedState; })) << "the connection stays";
   };
   sendRaw(std::string("\x7F\xFF\xFF\xFF", 4) + "pause");  // declared 2 GB
   sendRaw(OutsideMessages::Frame("format\nc:"));
@@ -344,11 +335,7 @@ TEST_F(MainWindowTest, AnotherProcessPausesAndResumesTheMeasurements) {
     QProcess p;
     p.setProgram(QString::fromStdString(BinDir()) + "/travune");
     p.setArguments(QStringList{"--send"} + args);
-    QEventLoop loop;
-    QObject::connect(&p, &QProcess::finished, &loop, &QEventLoop::quit);
-    QTimer::singleShot(WaitLimitMs(), &loop, &QEventLoop::quit);
-    p.start();
-    loop.exec();
+    RunUntilEnd(p);
     out = QString::fromLocal8Bit(p.readAllStandardOutput()).trimmed();
     return p.exitStatus() == QProcess::NormalExit ? p.exitCode() : -1;
   };
@@ -387,7 +374,7 @@ TEST(OutsideMessages, AFloodOfSilentPeersAndAFailingAcceptLeaveTheSocketServing)
   EnsureQApp();
   RuntimeDir runtime;
   TOutsideMessageServer server;
-  server.IdleTimeoutMs = 500;
+  server.IdleTimeoutMs = ProgramLimitMs(500);
   server.OnMessage = [](const TOutsideMessage &) { return std::string("1369899008"); };
   ASSERT_TRUE(server.Listen(OutsideMessages::SocketPath()));
   const std::string path = server.ServerPath();
@@ -422,8 +409,15 @@ TEST(OutsideMessages, AFloodOfSilentPeersAndAFailingAcceptLeaveTheSocketServing)
   fcntl(report[0], F_SETFL, O_NONBLOCK);
   int held = -1;
   bool reported = false;
-  EXPECT_TRUE(WaitForCondition(
-      [&] { return reported || (reported = read(report[0], &held, sizeof held) == sizeof held); }, 30000));
+  // Until the flood says how many it holds, or ends without a word.
+  bool ended = false;
+  WaitUntil([&] {
+    const ssize_t n = read(report[0], &held, sizeof held);
+    reported = reported || n == sizeof held;
+    ended = ended || n == 0;
+    return reported || ended;
+  });
+  EXPECT_TRUE(reported) << "the flood ended without saying how many connections it holds";
   close(report[0]);
   EXPECT_GT(held, 1500);
   EXPECT_LE(server.Connections(), TOutsideMessageServer::MaxConnections);
@@ -439,11 +433,11 @@ TEST(OutsideMessages, AFloodOfSilentPeersAndAFailingAcceptLeaveTheSocketServing)
   testing::internal::CaptureStderr();
   std::vector<int> filler;
   for (int fd; (fd = open("/dev/null", O_RDONLY | O_CLOEXEC)) >= 0;) filler.push_back(fd);
-  const pid_t asker = AskInChild(path, int(TimeLimit(std::chrono::seconds(60)).count()), filler);
+  const pid_t asker = AskInChild(path, filler);
   // Until the asker has come and the server has failed to take it.
   EXPECT_TRUE(WaitForCondition([&] { return server.AcceptFailing(); }, 60000));
   for (int fd : filler) close(fd);
-  EXPECT_EQ(WaitChild(asker, 60000), 0);
+  EXPECT_EQ(WaitChild(asker), 0);
   const std::string said = testing::internal::GetCapturedStderr();
   EXPECT_NE(said.find("cannot accept"), std::string::npos) << said;
   setrlimit(RLIMIT_NOFILE, &saved);
@@ -509,7 +503,7 @@ TEST_F(MainWindowTest, TheClientSaysWhyAMessageWasNotTaken) {
   // Straight to the socket, past the client's own check: refused with a reason.
   QLocalSocket s;
   s.connectToServer(QString::fromStdString(server.ServerPath()));
-  ASSERT_TRUE(s.waitForConnected(WaitLimitMs()));
+  ASSERT_TRUE(s.waitForConnected(-1));
   const std::string frame = OutsideMessages::Frame("open\n" + fifo);
   s.write(frame.data(), static_cast<qint64>(frame.size()));
   QByteArray in;
@@ -579,11 +573,11 @@ void AnswerLate(QWidget *m, int ms) {
 void SendAndGo(const std::string &path, const std::string &body) {
   QLocalSocket s;
   s.connectToServer(QString::fromStdString(path));
-  ASSERT_TRUE(s.waitForConnected(WaitLimitMs()));
+  ASSERT_TRUE(s.waitForConnected(-1));
   const std::string frame = OutsideMessages::Frame(body);
   s.write(frame.data(), static_cast<qint64>(frame.size()));
   s.flush();
-  s.waitForBytesWritten(WaitLimitMs());
+  s.waitForBytesWritten(-1);
   s.abort();
 }
 
@@ -646,7 +640,7 @@ TEST_F(WholeProgramTest, ABoxDuringAnOutsideOpenOutlivesItsSenderAndTheMessageBe
   ASSERT_TRUE(WaitFor([&] { return !boxes.seen.empty(); }));
   QLocalSocket behind;
   behind.connectToServer(QString::fromStdString(server.ServerPath()));
-  ASSERT_TRUE(behind.waitForConnected(WaitLimitMs()));
+  ASSERT_TRUE(behind.waitForConnected(-1));
   const std::string frame = OutsideMessages::Frame("identify");
   behind.write(frame.data(), static_cast<qint64>(frame.size()));
   behind.flush();
@@ -696,7 +690,7 @@ TEST_F(MainWindowTest, ASecondStartWithANameItCannotOpenIsRefusedAndNeverASecond
       {broken + "\nzzz", "control character"},
   };
   for (const auto &c : cases) {
-    const ClientRun r = RunClient({QString::fromStdString(c.name)}, {}, 20000);
+    const ClientRun r = RunClient({QString::fromStdString(c.name)});
     EXPECT_EQ(r.code, 1) << c.name;
     EXPECT_TRUE(r.err.contains(c.said)) << r.err.toStdString();
   }
@@ -750,13 +744,22 @@ TEST(OutsideMessages, AFloodOfConnectionsLetsTheRealRequestsThrough) {
   }
   int answered = 0;
   for (auto &p : askers) {
-    WaitForCondition([&] { return p->state() == QProcess::NotRunning; });
-    if (p->state() == QProcess::NotRunning && p->exitCode() == 0 &&
+    // Its end is the event: the client's own wait for an answer has its limit.
+    WaitUntil([&] { return p->state() == QProcess::NotRunning; });
+    if (p->exitCode() == 0 &&
         p->readAllStandardOutput().trimmed() == "1369899008")
       ++answered;
   }
   long made = 0;
-  WaitForCondition([&] { return read(report[0], &made, sizeof made) == sizeof made; });
+  // Until the flood says how many it made, or ends without a word.
+  bool told = false, ended = false;
+  WaitUntil([&] {
+    const ssize_t n = read(report[0], &made, sizeof made);
+    told = told || n == sizeof made;
+    ended = ended || n == 0;
+    return told || ended;
+  });
+  EXPECT_TRUE(told) << "the flood ended without saying how many connections it made";
   close(report[0]);
   waitpid(flood, nullptr, 0);
   std::printf("flood: %ld connections in 6 s; %d of 20 requests answered\n", made, answered);
@@ -1002,8 +1005,10 @@ TEST(ProgramLock, TwoStartsCloseTogetherMakeOneProgramWhichOpensTheSecondsFile) 
     first.start();
     WaitForCondition([] { return false; }, 100);
     second.start();
-    EXPECT_TRUE(second.waitForFinished(int(TimeLimit(std::chrono::seconds(60)).count())));
-    EXPECT_TRUE(first.waitForFinished(int(TimeLimit(std::chrono::seconds(60)).count())));
+    // Each start's end is the event waited for, however long a busy machine
+    // takes; one that never ends is ctest's to end.
+    EXPECT_TRUE(WaitForEnd(second));
+    EXPECT_TRUE(WaitForEnd(first));
     const QString said = first.readAllStandardError() + second.readAllStandardError();
     EXPECT_EQ(first.exitStatus(), QProcess::NormalExit);
     EXPECT_EQ(second.exitStatus(), QProcess::NormalExit);
@@ -1013,8 +1018,6 @@ TEST(ProgramLock, TwoStartsCloseTogetherMakeOneProgramWhichOpensTheSecondsFile) 
       EXPECT_TRUE(said.contains("the program already runs")) << said.toStdString();
       ++secondFirst;
     }
-    for (QProcess *p : {&first, &second})
-      if (p->state() != QProcess::NotRunning) p->kill(), p->waitForFinished(WaitLimitMs());
   }
   EXPECT_LT(secondFirst, 10);
   // The program wrote its settings beside itself, as Exit does.
@@ -1034,25 +1037,26 @@ TEST(ProgramLock, TheSocketFolderRemovedMakesNoSecondProgram) {
   prog.Prepare(program);
   program.start();
   auto listens = [&] { return QFileInfo::exists(QString::fromStdString(dir + "/control")); };
-  ASSERT_TRUE(WaitForCondition(listens)) << program.readAllStandardError().toStdString();
+  // Until it listens or has ended.
+  WaitForCondition([&] { return listens() || program.state() == QProcess::NotRunning; });
+  ASSERT_TRUE(listens()) << program.readAllStandardError().toStdString();
   for (int run = 1; run <= 10; ++run) {
     SCOPED_TRACE(run);
     std::filesystem::remove_all(dir);
     QProcess second;
     prog.Prepare(second);
     second.start();
-    const bool ended = second.waitForFinished(WaitLimitMs());
-    EXPECT_TRUE(ended);
+    EXPECT_TRUE(WaitForEnd(second));
     EXPECT_EQ(second.exitCode(), 1);
     EXPECT_TRUE(second.readAllStandardError().contains("the program already runs"));
-    if (!ended) second.kill(), second.waitForFinished(WaitLimitMs());
     ASSERT_EQ(program.state(), QProcess::Running);
   }
-  ASSERT_TRUE(WaitForCondition(listens));
+  WaitForCondition([&] { return listens() || program.state() == QProcess::NotRunning; });
+  ASSERT_TRUE(listens()) << program.readAllStandardError().toStdString();
   const ClientRun reached = RunClient({"--send", "identify"});
   EXPECT_EQ(reached.code, 0) << reached.err.toStdString();
   program.kill();
-  program.waitForFinished(WaitLimitMs());
+  WaitForEnd(program);
 }
 
 namespace {
@@ -1169,12 +1173,10 @@ TEST(ProgramLock, NamesHeldByAnotherUserAreNeverObeyed) {
   ASSERT_EQ(program.state(), QProcess::Running) << program.readAllStandardError().toStdString();
   second.setArguments({prog.quit});
   second.start();
-  EXPECT_TRUE(second.waitForFinished(WaitLimitMs()));
+  EXPECT_TRUE(WaitForEnd(second));
   EXPECT_EQ(second.exitCode(), 0) << second.readAllStandardError().toStdString();
-  EXPECT_TRUE(program.waitForFinished(WaitLimitMs()));
+  EXPECT_TRUE(WaitForEnd(program));
   EXPECT_EQ(program.exitCode(), 0) << program.readAllStandardError().toStdString();
-  for (QProcess *p : {&program, &second})
-    if (p->state() != QProcess::NotRunning) p->kill(), p->waitForFinished(WaitLimitMs());
 }
 
 // A second start while the program holds the lock but does not listen yet
@@ -1214,7 +1216,8 @@ TEST(ProgramLock, ASecondStartWaitsAsLongAsTheProgramStartsThenHandsItsFileOver)
     return std::string("OK");
   };
   ASSERT_TRUE(server.ListenAsLockHolder(lock));
-  ASSERT_TRUE(WaitForCondition([&] { return second.state() == QProcess::NotRunning; })) << said.toStdString();
+  // Its end is the event, however long a busy machine takes.
+  WaitUntil([&] { return second.state() == QProcess::NotRunning; });
   EXPECT_EQ(second.exitStatus(), QProcess::NormalExit);
   EXPECT_EQ(second.exitCode(), 0) << said.toStdString();
   ASSERT_EQ(taken.size(), 1u);
@@ -1304,13 +1307,11 @@ ClientRun RunIn(const std::function<void(QProcessEnvironment &)> &change, const 
   p.setProcessEnvironment(env);
   p.setProgram(QString::fromLocal8Bit(std::getenv("TRAVUNE_BIN_DIR")) + "/travune");
   p.setArguments(args);
-  p.start();
-  const bool ended = p.waitForFinished(WaitLimitMs());
+  const bool ran = RunUntilEnd(p);
   ClientRun r;
   r.out = QString::fromLocal8Bit(p.readAllStandardOutput()).trimmed();
   r.err = QString::fromLocal8Bit(p.readAllStandardError()).trimmed();
-  r.code = ended && p.exitStatus() == QProcess::NormalExit ? p.exitCode() : -1;
-  if (!ended) p.kill(), p.waitForFinished(WaitLimitMs());
+  r.code = ran && p.exitStatus() == QProcess::NormalExit ? p.exitCode() : -1;
   return r;
 }
 
@@ -1374,9 +1375,8 @@ TEST(ProgramLock, StartsInEveryEnvironmentOfTheUserFindTheOneProgram) {
   }
   const ClientRun second = RunIn(environments[0].change, {prog.quit});
   EXPECT_EQ(second.code, 0) << second.err.toStdString();
-  EXPECT_TRUE(program.waitForFinished(WaitLimitMs()));
+  EXPECT_TRUE(WaitForEnd(program));
   EXPECT_EQ(program.exitCode(), 0) << program.readAllStandardError().toStdString();
-  if (program.state() != QProcess::NotRunning) program.kill(), program.waitForFinished(WaitLimitMs());
 }
 
 // The program lock held where a start cannot reach the program (a program in
@@ -1454,7 +1454,7 @@ TEST(OutsideMessages, AClientSendsNothingToAnotherUsersListener) {
   long got = 0;
   ASSERT_EQ(read(report[0], &got, sizeof got), ssize_t(sizeof got)) << "the other user's listener did not start";
   std::string answer, error;
-  EXPECT_EQ(OutsideMessages::Send("identify", answer, WaitLimitMs(), path, &error), OutsideMessages::srForeign);
+  EXPECT_EQ(OutsideMessages::Send("identify", answer, ProgramLimitMs(), path, &error), OutsideMessages::srForeign);
   EXPECT_NE(error.find("another user (65534)"), std::string::npos) << error;
   EXPECT_EQ(read(report[0], &got, sizeof got), ssize_t(sizeof got));
   EXPECT_EQ(got, 0);
@@ -1464,7 +1464,7 @@ TEST(OutsideMessages, AClientSendsNothingToAnotherUsersListener) {
   EXPECT_EQ(read(report[0], &got, sizeof got), ssize_t(sizeof got));
   EXPECT_EQ(got, 0);
   close(report[0]);
-  EXPECT_EQ(WaitChild(other, WaitLimitMs()), 0);
+  EXPECT_EQ(WaitChild(other), 0);
 }
 
 // The lock file this program holds, found again under the socket folder's

@@ -47,7 +47,7 @@ namespace {
 std::string PdfText(const QString &pdf) {
   QProcess p;
   p.start(QStringLiteral("pdftotext"), {pdf, QStringLiteral("-")});
-  p.waitForFinished(WaitLimitMs());
+  WaitForEnd(p);
   return p.readAllStandardOutput().toStdString();
 }
 

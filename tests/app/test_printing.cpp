@@ -105,7 +105,7 @@ class PrintingTest : public MainWindowTest {
     serviceCancel = main->CancelSpoolerJobs;
     main->SpoolerJobs = [] { return 0; };
     main->PortDeviceFree = [](const std::string &) { return true; };
-    main->PrintWaitLimitMs = 3000;
+    main->PrintWaitLimitMs = ProgramLimitMs(3000);
   }
   void TearDown() override {
     PrintService::OnRequest = nullptr;
@@ -398,7 +398,7 @@ TEST_F(PrintingTest, PrintOnTheInstrumentsPortOpensTheInstrumentAgain) {
       return 0;
     };
     main->SpoolerJobs = [&] { return c.jobStays && cancelledJobs == 0 ? 1 : 0; };
-    main->PrintWaitLimitMs = c.jobStays && !c.cancelWait ? 1000 : 3000;
+    main->PrintWaitLimitMs = ProgramLimitMs(c.jobStays && !c.cancelWait ? 1000 : 3000);
     bool lastHasOnlyOk = false, waitCancelled = false;
     int infos = 0, cancelledWhenTold = -1;
     QStringList lastLines;
@@ -457,7 +457,7 @@ TEST_F(PrintingTest, AHungOrDeadPrintServiceLeavesNoJobOfOursForThePort) {
   StartProgram();
   SharePort();
   UseQueue(QStringLiteral("TravunePort"));
-  main->PrintWaitLimitMs = 2000;
+  main->PrintWaitLimitMs = ProgramLimitMs(2000);
   for (bool killed : {false, true}) {
     SCOPED_TRACE(killed ? "killed" : "stopped");
     bool failed = false, told = false;
@@ -1428,7 +1428,7 @@ TEST_F(PrintingTest, TheColourChoiceReachesAGreyQueueAsTheJobsColourMode) {
     TStepper s("the hard copy on a grey queue", answerDialogs);
     main->PrintHardcopy(1);
   }
-  ASSERT_TRUE(WaitFor(printed, int(TimeLimit(std::chrono::seconds(60)).count()))) << "no page from the print service";
+  ASSERT_TRUE(WaitFor(printed)) << "no page from the print service";
   EXPECT_EQ(LastJobColourMode(cups.Folder() + "/spool"), "color");
   const QString page = out.filePath(out.entryList({QStringLiteral("*.pdf")}, QDir::Files).front());
   const QString base = progDir.filePath(QStringLiteral("grey-queue"));
@@ -1453,7 +1453,7 @@ TEST_F(PrintingTest, TheColourChoiceReachesAGreyQueueAsTheJobsColourMode) {
     TStepper s("the distortion print-out on a grey queue", answerDialogs);
     dlg.PrintBtn->click();
   }
-  ASSERT_TRUE(WaitFor(printed, int(TimeLimit(std::chrono::seconds(60)).count()))) << "no page from the print service";
+  ASSERT_TRUE(WaitFor(printed)) << "no page from the print service";
   EXPECT_EQ(LastJobColourMode(cups.Folder() + "/spool"), "color");
 }
 
@@ -1703,7 +1703,8 @@ TEST_F(PrintingTest, AStartAfterAKillAtAnyMomentOfAPrintFindsThePage) {
     ASSERT_GT(pid, 0);
     pollfd p{fds[0], POLLIN, 0};
     char word = 0;
-    const bool reached = ::poll(&p, 1, static_cast<int>(TimeLimit(std::chrono::seconds(60)).count())) == 1 && ::read(fds[0], &word, 1) == 1;
+    // The child says its word or closes the pipe at its end: no limit of ours.
+    const bool reached = ::poll(&p, 1, -1) == 1 && ::read(fds[0], &word, 1) == 1;
     ::close(fds[0]);
     // While the service takes the page the program is stopped; it is killed
     // once the page is in the queue.

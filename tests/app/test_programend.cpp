@@ -254,7 +254,7 @@ TEST(ProgramEnd, EndingAtEachMomentARequestCanBeOutIsAnOrderlyEnd) {
       int status = 0;
       bool ended = false, stopped = false;
       WaitForCondition([&] {
-        if (stopAfterMs >= 0 && !stopped && started.elapsed() >= stopAfterMs) {
+        if (stopAfterMs >= 0 && !stopped && started.elapsed() >= stopAfterMs) {  // not a limit: the moment the service is stopped
           stopped = true;
           cups.Signal(SIGSTOP);
         }

@@ -92,10 +92,14 @@ TEST_F(MainWindowTest, MissingInstrumentExitEndsWithoutWritingTheIni) {
       };
       Create();
       main->show();
+      // A program that does not end is given up on after a limit that
+      // follows the machine's load, looked at ten times a second.
+      TWaitLimit wait(std::chrono::seconds(20));
       QTimer limit;
-      limit.setSingleShot(true);
-      QObject::connect(&limit, &QTimer::timeout, [] { QCoreApplication::exit(2); });
-      limit.start(int(TimeLimit(std::chrono::seconds(20)).count()));
+      QObject::connect(&limit, &QTimer::timeout, [&wait] {
+        if (wait.Passed()) QCoreApplication::exit(2);
+      });
+      limit.start(100);
       EXPECT_EQ(QApplication::exec(), 0) << "the program did not end";
       EXPECT_TRUE(main->Terminated);
       EXPECT_FALSE(Logged("started"));

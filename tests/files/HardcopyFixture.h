@@ -8,7 +8,7 @@
 #include <string>
 #include <vector>
 
-#include "TestTime.h"
+#include "QtTestApp.h"
 #include "files/print/HardcopyView.h"
 #include "shared/AppSet.h"
 #include "shared/Settings.h"
@@ -70,7 +70,7 @@ inline QImage RenderPdf(const QString &pdf, int dpi, int page = 1) {
 inline int PdfPages(const QString &pdf) {
   QProcess p;
   p.start(QStringLiteral("pdfinfo"), {pdf});
-  p.waitForFinished(static_cast<int>(TimeLimit(std::chrono::minutes(1)).count()));
+  WaitForEnd(p);
   for (const QString &line : QString::fromUtf8(p.readAllStandardOutput()).split(QLatin1Char('\n')))
     if (line.startsWith(QLatin1String("Pages:"))) return line.mid(6).trimmed().toInt();
   return -1;

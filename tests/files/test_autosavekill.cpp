@@ -7,7 +7,6 @@
 #include <gtest/gtest.h>
 
 #include <fcntl.h>
-#include <poll.h>
 #include <signal.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
@@ -29,7 +28,6 @@
 #include "DeadWriter.h"
 #include "FakeSettings.h"
 #include "FilesTestUtil.h"
-#include "TestTime.h"
 #include "files/DataFileOpener.h"
 #include "files/DatWriter.h"
 #include "files/FileNames.h"
@@ -211,16 +209,15 @@ TChild StartDriver(const std::string &dir, uint64_t first, int saves, bool recor
   return {pid, fds[0]};
 }
 
-// Reads the driver's signals until the count-th `what`; false at its end or after 10 s.
+// Reads the driver's signals until the count-th `what`; false at its end.
+// No limit of its own: the driver's end is seen at once, and a driver that
+// hangs is ctest's to end.
 bool AwaitSignal(int fd, char what, int count) {
-  const auto until = std::chrono::steady_clock::now() + TimeLimit(std::chrono::seconds(10));
   while (count > 0) {
-    const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(until - std::chrono::steady_clock::now());
-    if (left.count() <= 0) return false;
-    pollfd p{fd, POLLIN, 0};
-    if (::poll(&p, 1, static_cast<int>(left.count())) <= 0) continue;
     char c = 0;
-    if (::read(fd, &c, 1) != 1) return false;
+    const ssize_t n = ::read(fd, &c, 1);
+    if (n < 0 && errno == EINTR) continue;
+    if (n != 1) return false;
     if (c == what) --count;
   }
   return true;
@@ -397,16 +394,14 @@ TEST(AutoSaveKill, RandomKillsLeaveNoDamagedOrMixedSetAndNoTemporaries) {
 // Counts the driver's signals of each kind.
 struct TSignals {
   std::map<char, int> seen;
-  // Reads until the count-th `what`; false at the driver's end or after 10 s.
+  // Reads until the count-th `what`; false at the driver's end (no limit of
+  // its own, as AwaitSignal).
   bool Await(int fd, char what, int count) {
-    const auto until = std::chrono::steady_clock::now() + TimeLimit(std::chrono::seconds(10));
     while (seen[what] < count) {
-      const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(until - std::chrono::steady_clock::now());
-      if (left.count() <= 0) return false;
-      pollfd p{fd, POLLIN, 0};
-      if (::poll(&p, 1, static_cast<int>(left.count())) <= 0) continue;
       char c = 0;
-      if (::read(fd, &c, 1) != 1) return false;
+      const ssize_t n = ::read(fd, &c, 1);
+      if (n < 0 && errno == EINTR) continue;
+      if (n != 1) return false;
       ++seen[c];
     }
     return true;

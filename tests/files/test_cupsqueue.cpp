@@ -12,7 +12,6 @@
 
 #include <QCoreApplication>
 #include <QDir>
-#include <QElapsedTimer>
 #include <QFile>
 #include <QFileInfo>
 #include <QLabel>
@@ -21,6 +20,11 @@
 #include <QThread>
 #include <filesystem>
 #include <fstream>
+#include <iostream>
+#include <regex>
+#include <sstream>
+#include <string>
+#include <vector>
 
 #include "FilesTestUtil.h"
 #include "HardcopyFixture.h"
@@ -60,8 +64,16 @@ class CupsQueue : public testing::Test {
     ASSERT_TRUE(cups_.AddQueue(QStringLiteral("TravuneTest"))) << "lpadmin could not add the cups-pdf queue";
     outDir_ = cups_.PdfFolder();
   }
+  // On a failure, the scheduler's last words on its jobs.
   void TearDown() override {
-    if (HasFailure()) std::system(("grep '\\[Job' " + cups_.Folder() + "/log/error_log | grep -v 'Discarding\\|Auth\\|Loaded\\|Adding' | grep -v envp | tail -25").c_str());
+    if (!HasFailure() || !std::filesystem::exists(cups_.Folder() + "/log/error_log")) return;
+    std::vector<std::string> lines;
+    std::istringstream log(ReadWholeFile(cups_.Folder() + "/log/error_log"));
+    for (std::string line; std::getline(log, line);)
+      if (line.find("[Job") != std::string::npos && line.find("envp") == std::string::npos &&
+          !std::regex_search(line, std::regex("Discarding|Auth|Loaded|Adding")))
+        lines.push_back(line);
+    for (std::size_t i = lines.size() > 25 ? lines.size() - 25 : 0; i < lines.size(); ++i) std::cout << lines[i] << "\n";
   }
   // The jobs the scheduler still holds, as its own tool lists them.
   QString Queued() {
@@ -69,17 +81,24 @@ class CupsQueue : public testing::Test {
     EXPECT_EQ(cups_.Tool(QStringLiteral("lpstat"), {QStringLiteral("-o")}, &out), 0);
     return out.trimmed();
   }
-  // Waits for the queue to empty, then the PDF with the job's title.
+  // Waits for the queue to empty (the job's state), then for the PDF with the
+  // job's title; each is a wait of its own, and a failure names the one that
+  // did not end. Between looks at the queue its tool rests a tenth of a second.
   QString Output(const QString &title) {
-    QElapsedTimer t;
-    t.start();
-    while (!Queued().isEmpty() && t.elapsed() < TimeLimit(std::chrono::seconds(30)).count()) QThread::msleep(100);
+    const bool drained = WaitForCondition([&] {
+      if (Queued().isEmpty()) return true;
+      QThread::msleep(100);  // not a limit: between looks
+      return false;
+    });
+    if (!drained) ADD_FAILURE() << "the queue still holds jobs: " << Queued().toStdString();
+    const QString name = QString(title).replace(QLatin1Char(' '), QLatin1Char('_'));
     QString found;
-    while (found.isEmpty() && t.elapsed() < TimeLimit(std::chrono::seconds(30)).count()) {
+    const bool made = WaitForCondition([&] {
       for (const QFileInfo &fi : QDir(outDir_).entryInfoList({QStringLiteral("*.pdf")}, QDir::Files))
-        if (fi.fileName().contains(QString(title).replace(QLatin1Char(' '), QLatin1Char('_')))) found = fi.filePath();
-      if (found.isEmpty()) QThread::msleep(100);
-    }
+        if (fi.fileName().contains(name)) found = fi.filePath();
+      return !found.isEmpty();
+    });
+    if (!made) ADD_FAILURE() << "no PDF whose name holds " << name.toStdString() << " in " << outDir_.toStdString();
     return found;
   }
   TPrivateCups cups_;

@@ -683,8 +683,7 @@ namespace {
 bool RunTool(const QString &program, const QStringList &args) {
   QProcess p;
   p.start(program, args);
-  const int ms = static_cast<int>(TimeLimit(std::chrono::minutes(1)).count());
-  return p.waitForStarted(ms) && p.waitForFinished(ms) && p.exitStatus() == QProcess::NormalExit && p.exitCode() == 0;
+  return WaitForEnd(p) && p.exitStatus() == QProcess::NormalExit && p.exitCode() == 0;
 }
 
 bool SameInk(QRgb a, QRgb b) {

@@ -5,7 +5,6 @@
 #include <QElapsedTimer>
 #include <QLocalSocket>
 
-#include "../TestTime.h"
 #include "FuzzSupport.h"
 #include "app/OutsideMessages.h"
 
@@ -56,8 +55,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, std::size_t size) {
 
   QLocalSocket socket;
   socket.connectToServer(QString::fromStdString(gPath));
-  // A local server of this process: only a stuck one is not reached in time.
-  if (!socket.waitForConnected(static_cast<int>(TimeLimit(std::chrono::seconds(10)).count()))) std::abort();
+  // A local server of this process: the connection is made at once, or the
+  // target hangs and libFuzzer's own time-out ends it.
+  if (!socket.waitForConnected(-1)) std::abort();
   const std::string bytes = mode & 2 ? frame : body;
   socket.write(bytes.data(), static_cast<qint64>(bytes.size()));
   socket.flush();

@@ -80,12 +80,11 @@ TEST(LangConv, ToolFailsTheBuildStepNamingTheField) {
   const std::filesystem::path dir = scratch.Path();
   const auto run = [&](const std::string &table, std::string &err) {
     std::ofstream(dir / "lexi001.txt", std::ios::binary) << table;
-    const std::string cmd = std::string("'") + TRAVUNE_LANGCONV + "' --codepage CP1252 --name lexi001.dll '" +
-                            (dir / "lexi001.txt").string() + "' '" + (dir / "out.cpp").string() + "' 2> '" +
-                            (dir / "err.txt").string() + "'";
-    const int status = std::system(cmd.c_str());
+    const int code = RunProgram({TRAVUNE_LANGCONV, "--codepage", "CP1252", "--name", "lexi001.dll", (dir / "lexi001.txt").string(),
+                                 (dir / "out.cpp").string()},
+                                (dir / "err.txt").string());
     err = ReadWholeFile(dir / "err.txt");
-    return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+    return code;
   };
   std::string err;
   ASSERT_EQ(run(english, err), 0) << err;

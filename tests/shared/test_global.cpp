@@ -1,15 +1,9 @@
 #include <gtest/gtest.h>
 
-#include <sys/wait.h>
-#include <unistd.h>
-
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
-#include <filesystem>
-#include <fstream>
-#include <iterator>
 #include <string>
 
 #include "shared/Global.h"
@@ -317,59 +311,3 @@ TEST_F(GlobalTest, SystemQueries) {
 }
 
 }  // namespace
-
-// A test executable started with a temporary folder that does not exist ends
-// with one line of its own saying so, not with an uncaught exception; one
-// started with an empty TMPDIR (or TMP), which tools take as unset, runs in
-// the system's temporary folder.
-TEST(TestEnvironment, AMissingTmpdirIsSaidInOneLineAndAnEmptyOneIsTheSystems) {
-  char self[4096];
-  const ssize_t n = ::readlink("/proc/self/exe", self, sizeof self - 1);
-  ASSERT_GT(n, 0);
-  self[n] = '\0';
-  const struct {
-    const char *set;
-    int code;
-    const char *said;  // what it prints: the whole line when it fails, else among the tests listed
-  } cases[] = {
-      {"TMPDIR=/no/such/folder", 2, "the tests need a temporary folder: TMPDIR=/no/such/folder is none"},
-      {"TMPDIR=", 0, "TestEnvironment."},
-      {"TMPDIR= TMP=", 0, "TestEnvironment."},
-  };
-  for (const auto &c : cases) {
-    SCOPED_TRACE(c.set);
-    // Its own name: copies of this test in other suites run at the same time.
-    const std::string out = ::testing::TempDir() + "/tmpdir-case-" + std::to_string(::getpid()) + ".txt";
-    const std::string command = std::string(c.set) + " '" + self +
-                                "' --gtest_list_tests --gtest_filter='TestEnvironment.*' >'" + out + "' 2>&1";
-    const int status = std::system(command.c_str());
-    ASSERT_TRUE(WIFEXITED(status));
-    EXPECT_EQ(WEXITSTATUS(status), c.code);
-    std::ifstream in(out);
-    const std::string said((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-    std::remove(out.c_str());
-    if (c.code != 0) {
-      EXPECT_EQ(said.rfind(c.said, 0), 0u) << said;
-      EXPECT_EQ(std::count(said.begin(), said.end(), '\n'), 1) << said;
-    } else {
-      EXPECT_NE(said.find(c.said), std::string::npos) << said;
-    }
-  }
-}
-
-// What a test process, or a process it starts, makes in the temporary folder
-// lies in the process's own folder, which goes at its end: a child killed or
-// ended by _exit cannot leave its folders in the system's temporary folder,
-// shared with every other program. The own folder is the home's parent.
-TEST(TestEnvironment, TheTemporaryFolderLiesInTheProcesssOwnFolder) {
-  const char *home = std::getenv("HOME");
-  ASSERT_NE(home, nullptr);
-  const std::filesystem::path own = std::filesystem::path(home).parent_path();
-  ASSERT_EQ(own.filename().string().rfind("travune-env-", 0), 0u) << own;
-  const std::filesystem::path tmp = std::filesystem::temp_directory_path();
-  EXPECT_EQ(tmp.parent_path(), own) << tmp;
-  EXPECT_TRUE(std::filesystem::is_directory(tmp)) << tmp;
-  const char *tmpdir = std::getenv("TMPDIR");
-  ASSERT_NE(tmpdir, nullptr);
-  EXPECT_EQ(std::filesystem::path(tmpdir), tmp);
-}

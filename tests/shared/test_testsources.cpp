@@ -1,7 +1,9 @@
 // The tests' own sources, read as text: no test sets a time limit of its own
-// that the time scale does not stretch, so that no outcome depends on the
-// machine's speed. Every limit goes through TimeLimit() (TestTime.h) or a
-// waiter that applies it (WaitForCondition, WaitLimitMs, TWatchdog, TStepper).
+// that neither the time scale nor the machine's load stretches, so that no
+// outcome depends on the machine's speed or how busy it is. A wait for
+// another process or thread waits for the event itself; where a limit must
+// stay, a waiter that follows the load holds it (TWaitLimit in TestTime.h,
+// WaitForCondition and WaitForEnd in QtTestApp.h, TWatchdog, TStepper).
 // The program's sources, read the same way: one channel scale.
 #include <gtest/gtest.h>
 
@@ -122,7 +124,7 @@ std::string CallAround(const std::string &code, size_t pos) {
 // duration is no limit (a pause, a lower bound on a wait that must last).
 bool Stretched(const std::string &call) {
   static const std::regex waiters(
-      R"(\b(TimeLimit|WaitLimitMs|WaitForCondition|WaitFor|TWatchdog|TStepper|sleep_for|EXPECT_GE|EXPECT_GT|ASSERT_GE|ASSERT_GT)\b)");
+      R"(\b(TimeLimit|WaitLimitMs|WaitForCondition|WaitFor|WaitForEnd|TWaitLimit|TWatchdog|TStepper|sleep_for|EXPECT_GE|EXPECT_GT|ASSERT_GE|ASSERT_GT)\b)");
   return std::regex_search(call, waiters);
 }
 
@@ -137,6 +139,19 @@ std::string WithoutStretched(std::string args) {
   return args;
 }
 
+// The arguments of a call, split at the commas outside brackets.
+std::vector<std::string> Arguments(const std::string &inside) {
+  std::vector<std::string> out(1);
+  int depth = 0;
+  for (const char ch : inside) {
+    if (ch == '(' || ch == '[' || ch == '{') ++depth;
+    if (ch == ')' || ch == ']' || ch == '}') --depth;
+    if (ch == ',' && depth == 0) out.emplace_back();
+    else out.back() += ch;
+  }
+  return out;
+}
+
 struct TFinding {
   std::string where, what;
 };
@@ -146,13 +161,20 @@ void Scan(const TSource &s, std::vector<TFinding> &out) {
   auto report = [&](size_t pos, const std::string &what) {
     const int line = LineOf(code, pos);
     if (s.marked[static_cast<size_t>(line)]) return;
-    out.push_back({s.path + ":" + std::to_string(line + 1), what});
+    const std::string where = s.path + ":" + std::to_string(line + 1);
+    // One finding a line: two rules may see the same limit.
+    if (std::none_of(out.begin(), out.end(), [&](const TFinding &f) { return f.where == where; })) out.push_back({where, what});
   };
   static const std::regex number(R"(\b[0-9][0-9']*\b)");
-  static const std::regex positive(R"(\b[1-9][0-9']*\b)");
   static const std::string stretchIt =
-      "wrap the limit in TimeLimit() (tests/TestTime.h) or give it to a waiter that stretches it (WaitForCondition, "
-      "WaitLimitMs, TWatchdog, TStepper); a pause or report that is no limit says \"not a limit\" in a comment on its line";
+      "give the limit to a waiter that stretches it with the time scale and the machine's load (WaitForCondition, "
+      "WaitForEnd, TWaitLimit, TWatchdog, TStepper), or wait for the event itself; a pause or report that is no limit says "
+      "\"not a limit\" in a comment on its line";
+  static const std::string waitItself =
+      "wait for the event itself with no limit (a read until the other's end, waitpid, WaitForEnd(process), "
+      "waitFor...(-1)), or where a limit must stay through a waiter that follows the machine's load "
+      "(WaitForCondition, WaitForEnd(process, limit), TWaitLimit, TWatchdog, TStepper); a slice of such a wait says "
+      "\"not a limit\" on its line";
   // Each rule looks only where a word it needs is in the file: the regular
   // expressions are slow over a whole tree.
   auto has = [&](std::initializer_list<const char *> words) {
@@ -166,35 +188,52 @@ void Scan(const TSource &s, std::vector<TFinding> &out) {
   if (has({"QTRY_"})) each(qtry, [&](const std::smatch &, size_t at) {
     report(at, "QTRY_*_WITH_TIMEOUT waits a fixed time: wait with WaitForCondition(cond, ms) (tests/QtTestApp.h)");
   });
+  // A Qt wait takes no limit of its own: one reckoned as it starts does not
+  // follow the load while it lasts. A slice of a longer wait says so.
   static const std::regex qtWait(R"((\.|->)\s*waitFor[A-Z]\w*\s*\()");
+  static const std::regex noLimit(R"(^\s*-\s*1\s*$)");
   if (has({"waitFor"})) each(qtWait, [&](const std::smatch &m, size_t at) {
     const std::string args = Inside(code, at + static_cast<size_t>(m.length(0)) - 1);
     const bool empty = std::all_of(args.begin(), args.end(), [](char ch) { return std::isspace(static_cast<unsigned char>(ch)); });
-    if (empty || std::regex_search(WithoutStretched(args), number))
-      report(at, std::string("a Qt wait with a fixed limit") + (empty ? " (Qt's default, 30 s)" : "") +
-                     ": give it WaitLimitMs() or WaitLimitMs(ms) (tests/QtTestApp.h)");
+    if (!std::regex_search(args, noLimit))
+      report(at, std::string("a Qt wait with a limit") + (empty ? " (Qt's default, 30 s)" : "") + ": " + waitItself);
+  });
+  // A limit reckoned once, from the load of that moment, is for a limit
+  // handed to another program; a test's own wait follows the load while it
+  // lasts. Only the waiters themselves reckon one.
+  static const std::regex reckoned(R"(\b(TimeLimit|WaitLimitMs)\s*\()");
+  static const std::set<std::string> waiters = {"tests/TestTime.h", "tests/QtTestApp.h", "tests/TestEnvironment.cpp"};
+  if (has({"TimeLimit", "WaitLimitMs"}) && !waiters.count(s.path)) each(reckoned, [&](const std::smatch &, size_t at) {
+    report(at, "a limit reckoned once does not follow the machine's load while the wait lasts: " + waitItself);
   });
   static const std::regex duration(
       R"(\bstd::chrono::(nanoseconds|microseconds|milliseconds|seconds|minutes|hours)\s*\(\s*[0-9]|\b[0-9][0-9']*(ns|us|ms|s|min|h)\b)");
   if (has({"chrono", "literals"})) each(duration, [&](const std::smatch &, size_t at) {
     if (!Stretched(CallAround(code, at))) report(at, "a fixed duration: " + stretchIt);
   });
-  static const std::regex elapsed(R"(\.\s*elapsed\s*\(\s*\)\s*[<>]=?\s*[0-9]|\b[0-9][0-9']*\s*[<>]=?\s*\w+\s*\.\s*elapsed\s*\()");
-  if (has({"elapsed"})) each(elapsed, [&](const std::smatch &, size_t at) { report(at, "the clock compared with a fixed time: " + stretchIt); });
+  // A clock compared with anything: a limit of the test's own.
+  static const std::regex elapsed(R"(\.\s*elapsed\s*\(\s*\)\s*[<>]=?|[<>]=?\s*\w+\s*\.\s*elapsed\s*\()");
+  if (has({"elapsed"})) each(elapsed, [&](const std::smatch &, size_t at) { report(at, "the clock compared with a limit: " + waitItself); });
+  // The system calls that wait, by their arguments' number: the time-out's
+  // place, and what means none (-1, a null time) or a look (0).
   static const std::regex timeouts(R"(\b(poll|ppoll|epoll_wait|alarm|select)\s*\()");
   if (has({"poll", "alarm", "select"})) each(timeouts, [&](const std::smatch &m, size_t at) {
-    const std::string args = Inside(code, at + static_cast<size_t>(m.length(0)) - 1);
-    const size_t comma = args.rfind(',');
-    const std::string last = comma == std::string::npos ? args : args.substr(comma + 1);
-    if (std::regex_search(WithoutStretched(last), positive))
-      report(at, "a system call with a fixed time-out: give it WaitLimitMs(ms) (tests/QtTestApp.h)");
+    static const std::map<std::string, std::pair<size_t, size_t>> calls = {
+        {"poll", {3, 2}}, {"ppoll", {4, 2}}, {"epoll_wait", {4, 3}}, {"select", {5, 4}}, {"alarm", {1, 0}}};
+    const auto &[count, place] = calls.at(m[1].str());
+    const std::vector<std::string> args = Arguments(Inside(code, at + static_cast<size_t>(m.length(0)) - 1));
+    if (args.size() != count) return;  // another function of that name
+    static const std::regex none(R"(^\s*(-\s*1|0|nullptr|NULL)\s*$)");
+    if (!std::regex_search(args[place], none)) report(at, "a system call with a time-out: " + waitItself);
   });
   static const std::regex singleShot(R"(\bQTimer::singleShot\s*\()");
   if (has({"singleShot"})) each(singleShot, [&](const std::smatch &m, size_t at) {
     const std::string args = Inside(code, at + static_cast<size_t>(m.length(0)) - 1);
     const std::string first = args.substr(0, args.find(','));
-    if (args.find("quit") != std::string::npos && std::regex_search(WithoutStretched(first), positive))
-      report(at, "an event loop ended after a fixed time: give QTimer::singleShot WaitLimitMs(ms) (tests/QtTestApp.h)");
+    static const std::regex atOnce(R"(^\s*0\s*$)");
+    if (args.find("quit") != std::string::npos && !std::regex_search(first, atOnce))
+      report(at, "an event loop ended after a fixed time: end it on the event itself, or wait with WaitForCondition "
+                 "(tests/QtTestApp.h)");
   });
   // A loop that sleeps between looks, at most a fixed number of times.
   static const std::regex loop(R"(\b(for|while)\s*\()");
@@ -329,6 +368,23 @@ std::vector<TFinding> TestsThatAssertNothing(const std::vector<TSource> &sources
   return out;
 }
 
+// Shell commands: a command line built by quoting paths breaks on a quote in
+// a path (the caller's TMPDIR may hold one); a program is run with its
+// arguments, no shell between (RunProgram, QProcess with arguments).
+std::vector<TFinding> ShellCommands(const TSource &s) {
+  std::vector<TFinding> out;
+  static const std::regex shell(R"(\b(system|popen)\s*\()");
+  if (s.code.find("system") == std::string::npos && s.code.find("popen") == std::string::npos) return out;
+  for (auto it = std::sregex_iterator(s.code.begin(), s.code.end(), shell); it != std::sregex_iterator(); ++it) {
+    const int line = LineOf(s.code, static_cast<size_t>(it->position(0)));
+    out.push_back({s.path + ":" + std::to_string(line + 1),
+                   "a shell command: run the program with its arguments and no shell between (RunProgram in "
+                   "tests/TestSupport.h, QProcess with an argument list), so that a name holding a quote or a space "
+                   "reaches it as it is"});
+  }
+  return out;
+}
+
 std::vector<TSource> TestSources() {
   std::vector<TSource> out;
   const std::filesystem::path top = SourceDirFile("");
@@ -357,12 +413,18 @@ TEST(TestSources, TheLimitCheckFindsFixedLimitsAndLeavesStretchedOnes) {
       {"p.waitForFinished();", true},
       {"p.waitForFinished(5000);", true},
       {"s->waitForConnected(1000);", true},
-      {"p.waitForFinished(WaitLimitMs());", false},
-      {"s.waitForReadyRead(int(TimeLimit(std::chrono::seconds(2)).count()));", false},
-      {"p.waitForFinished(limit);", false},
+      // A limit reckoned as the wait starts, also one hidden in a name.
+      {"p.waitForFinished(WaitLimitMs());", true},
+      {"s.waitForReadyRead(int(TimeLimit(std::chrono::seconds(2)).count()));", true},
+      {"p.waitForFinished(limit);", true},
+      {"p.waitForFinished(-1);", false},
+      {"p.waitForFinished(slice);  // not a limit: a slice of the wait", false},
+      {"WaitForEnd(p);", false},
+      {"WaitForEnd(p, std::chrono::seconds(20));", false},
       {"QTRY_VERIFY_WITH_TIMEOUT(done, 100);", true},
       {"auto until = std::chrono::steady_clock::now() + std::chrono::seconds(5);", true},
-      {"auto until = std::chrono::steady_clock::now() + TimeLimit(std::chrono::seconds(5));", false},
+      {"auto until = std::chrono::steady_clock::now() + TimeLimit(std::chrono::seconds(5));", true},
+      {"TWaitLimit limit(std::chrono::seconds(5)); while (!done && !limit.Passed()) step();", false},
       {"using namespace std::chrono_literals; cv.wait_for(lock, 200ms);", true},
       {"cv.wait_for(lock, std::chrono::milliseconds(200));", true},
       {"std::this_thread::sleep_for(std::chrono::milliseconds(5));", false},
@@ -372,15 +434,25 @@ TEST(TestSources, TheLimitCheckFindsFixedLimitsAndLeavesStretchedOnes) {
       {"EXPECT_LT(now - start, std::chrono::milliseconds(20));", true},
       {"while (!done && t.elapsed() < 5000) step();", true},
       {"if (t.elapsed() > 1500) next();  // not a limit: three steps' time", false},
-      {"while (!done && t.elapsed() < TimeLimit(std::chrono::seconds(5)).count()) step();", false},
+      {"while (!done && t.elapsed() < TimeLimit(std::chrono::seconds(5)).count()) step();", true},
       {"for (int i = 0; i < 100; ++i) { if (ready()) break; usleep(10000); }", true},
       {"for (int i = 0; i < 100 && !ready(); ++i) QThread::msleep(50);", true},
       {"for (int run = 1; run <= 10; ++run) { start(); WaitForCondition([] { return false; }, 100); }", false},
       {"QTimer::singleShot(60000, &loop, &QEventLoop::quit);", true},
-      {"QTimer::singleShot(WaitLimitMs(), &loop, &QEventLoop::quit);", false},
+      {"QTimer::singleShot(WaitLimitMs(), &loop, &QEventLoop::quit);", true},
       {"QTimer::singleShot(0, b, [b] { b->click(); });", false},
       {"if (poll(&p, 1, 2000) != 1) return;", true},
-      {"poll(&p, 1, WaitLimitMs(2000));", false},
+      {"poll(&p, 1, WaitLimitMs(2000));", true},
+      {"poll(&p, 1, -1);", false},
+      {"poll(&p, 1, 0);", false},
+      {"poll(&p, 1, limitMs);", true},
+      {"select(item);", false},
+      {"select(n, &r, nullptr, nullptr, &t);", true},
+      {"ppoll(&p, 1, nullptr, nullptr);", false},
+      {"while (!done && t.elapsed() < limit) step();", true},
+      {"QTimer::singleShot(ProgramLimitMs(), &loop, &QEventLoop::quit);", true},
+      {"main->PrintWaitLimitMs = ProgramLimitMs(3000);", false},
+      {"p.waitForFinished(ProgramLimitMs());", true},
       {"EXPECT_EQ(text, \"waitForFinished(5000) after 10s\");  // waitForFinished()", false},
   };
   for (const auto &c : cases) EXPECT_EQ(!Findings("case.cpp", c.code).empty(), c.found) << c.code;
@@ -393,8 +465,8 @@ TEST(TestSources, NoTestSetsATimeLimitOfItsOwn) {
   for (const TSource &s : sources) Scan(s, found);
   std::string all;
   for (const TFinding &f : found) all += f.where + ": " + f.what + "\n";
-  EXPECT_TRUE(found.empty()) << found.size() << " fixed time limits in the tests; the time scale "
-                             << "(TRAVUNE_TEST_TIME_SCALE) must stretch every limit:\n"
+  EXPECT_TRUE(found.empty()) << found.size() << " fixed time limits in the tests; a wait ends on its event, and "
+                             << "the time scale (TRAVUNE_TEST_TIME_SCALE) and the machine's load stretch every limit:\n"
                              << all;
 }
 
@@ -544,4 +616,20 @@ TEST(TestSources, NoSecondMidScaleOrDcLevelConversionOutsideTheChannelScale) {
     });
     EXPECT_TRUE(used) << a.path << " \"" << a.line << "\" (" << a.reason << ") allows nothing any more";
   }
+}
+
+// No test runs a shell command: paths of any characters reach the programs
+// the tests run as they are.
+TEST(TestSources, NoTestBuildsAShellCommand) {
+  const std::pair<const char *, bool> cases[] = {
+      {"std::system((\"grep x '\" + path + \"'\").c_str());", true},
+      {"FILE *f = popen(cmd.c_str(), \"r\");", true},
+      {"RunProgram({tool, path});", false},
+      {"std::filesystem::remove_all(dir);", false},
+  };
+  for (const auto &[code, found] : cases) EXPECT_EQ(!ShellCommands(Blanked("case.cpp", code)).empty(), found) << code;
+  std::string all;
+  for (const TSource &s : TestSources())
+    for (const TFinding &f : ShellCommands(s)) all += f.where + ": " + f.what + "\n";
+  EXPECT_TRUE(all.empty()) << all;
 }

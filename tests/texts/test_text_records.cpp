@@ -49,9 +49,8 @@ TEST(TextRecords, HeadersMatchTheirFieldLists) {
   const TScratchDir scratch;
   const std::filesystem::path out = scratch / "record.h";
   for (const char *rec : {"AppStrings", "MenuStrings", "OwnStrings"}) {
-    const std::string cmd = std::string("'") + TRAVUNE_RECORDGEN + "' T" + rec + " '" +
-                            (dir / (std::string(rec) + ".fields")).string() + "' '" + out.string() + "'";
-    ASSERT_EQ(std::system(cmd.c_str()), 0) << cmd;
+    ASSERT_EQ(RunProgram({TRAVUNE_RECORDGEN, std::string("T") + rec, (dir / (std::string(rec) + ".fields")).string(), out.string()}), 0)
+        << rec;
     EXPECT_EQ(ReadWholeFile(out), ReadWholeFile(dir / ("T" + std::string(rec) + ".h")))
         << "T" << rec << ".h is stale: build the target texts_regenerate";
   }

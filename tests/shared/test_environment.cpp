@@ -1,0 +1,319 @@
+// The environment every test runs in (tests/TestEnvironment.cpp), seen from
+// this executable run again as a child: no shell between, so that any
+// character and any length of a folder's name reaches it as it is.
+#include <gtest/gtest.h>
+
+#include <fcntl.h>
+#include <poll.h>
+#include <signal.h>
+#include <sys/socket.h>
+#include <sys/stat.h>
+#include <sys/syscall.h>
+#include <sys/un.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cerrno>
+#include <cstdlib>
+#include <cstring>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "TestSupport.h"
+#include "TestTime.h"
+
+extern char **environ;
+
+namespace {
+
+// This executable run again with some variables changed (NAME=VALUE) and
+// the given arguments; its output and error output in one pipe, read until
+// the child and every holder of the pipe have ended.
+struct TRun {
+  pid_t pid = -1;
+  int out = -1;  // the child's output
+};
+
+TRun Start(const std::vector<std::string> &set, const std::vector<std::string> &args,
+           const std::vector<std::pair<int, int>> &fds = {}) {
+  std::vector<std::string> vars;
+  for (char **e = environ; *e; ++e) {
+    const std::string v = *e;
+    const std::string name = v.substr(0, v.find('='));
+    if (std::none_of(set.begin(), set.end(), [&](const std::string &s) { return s.substr(0, s.find('=')) == name; }))
+      vars.push_back(v);
+  }
+  vars.insert(vars.end(), set.begin(), set.end());
+  std::vector<std::string> argv{"/proc/self/exe"};
+  argv.insert(argv.end(), args.begin(), args.end());
+  std::vector<char *> envp, argp;
+  for (std::string &v : vars) envp.push_back(v.data());
+  for (std::string &a : argv) argp.push_back(a.data());
+  envp.push_back(nullptr);
+  argp.push_back(nullptr);
+  int out[2];
+  if (::pipe2(out, O_CLOEXEC) != 0) return {};
+  const pid_t pid = ::fork();
+  if (pid == 0) {
+    ::dup2(out[1], STDOUT_FILENO);
+    ::dup2(out[1], STDERR_FILENO);
+    // Descriptors the child is to hold, under the numbers it is told.
+    for (const auto &[from, to] : fds) ::dup2(from, to);
+    ::execve(argp[0], argp.data(), envp.data());
+    ::_exit(127);
+  }
+  ::close(out[1]);
+  return {pid, out[0]};
+}
+
+// Everything the child said; then its status.
+int Finish(const TRun &r, std::string &said) {
+  char buf[4096];
+  for (ssize_t n; (n = ::read(r.out, buf, sizeof buf)) != 0;)
+    if (n > 0) said.append(buf, static_cast<std::size_t>(n));
+    else if (errno != EINTR) break;
+  ::close(r.out);
+  int status = 0;
+  while (::waitpid(r.pid, &status, 0) < 0 && errno == EINTR) {
+  }
+  return status;
+}
+
+int RunSelf(const std::vector<std::string> &set, const std::vector<std::string> &args, std::string &said) {
+  return Finish(Start(set, args), said);
+}
+
+// A folder in the test's own temporary folder whose name holds a quote and a
+// space, padded to `length` characters in all where its parent leaves room.
+std::string OddFolder(const TScratchDir &in, std::size_t length) {
+  std::string path = in.Path() + "/it's folder " + std::to_string(length) + " ";
+  if (path.size() < length) path += std::string(length - path.size(), 'x');
+  std::filesystem::create_directory(path);
+  return path;
+}
+
+}  // namespace
+
+// A test executable started with a temporary folder that does not exist ends
+// with one line of its own saying so, not with an uncaught exception; one
+// started with an empty TMPDIR (or TMP), which tools take as unset, runs in
+// the system's temporary folder; one whose temporary folder is long or holds
+// a quote and a space runs as in any other (its sockets fit, below).
+TEST(TestEnvironment, AMissingTmpdirIsSaidInOneLineAndAnEmptyOneIsTheSystems) {
+  TScratchDir scratch;
+  const std::string odd61 = OddFolder(scratch, 61), odd90 = OddFolder(scratch, 90);
+  const std::string sockets = "--gtest_filter=TestEnvironment.TheRuntimeFolderHoldsTheSocketsWhateverTheTemporaryFolder";
+  const struct {
+    std::vector<std::string> set;
+    std::string args;
+    int code;
+    std::string said;  // what it prints: the whole line when it fails, else among its output
+  } cases[] = {
+      {{"TMPDIR=/no/such/folder"}, "--gtest_list_tests", 2, "the tests need a temporary folder: TMPDIR=/no/such/folder is none"},
+      {{"TMPDIR="}, "--gtest_list_tests", 0, "TestEnvironment."},
+      {{"TMPDIR=", "TMP="}, "--gtest_list_tests", 0, "TestEnvironment."},
+      {{"TMPDIR=" + odd61}, sockets, 0, "[  PASSED  ] 1 test."},
+      {{"TMPDIR=" + odd90}, sockets, 0, "[  PASSED  ] 1 test."},
+  };
+  for (const auto &c : cases) {
+    SCOPED_TRACE(c.set.back());
+    std::string said;
+    const int status = RunSelf(c.set, {c.args}, said);
+    ASSERT_TRUE(WIFEXITED(status)) << status;
+    EXPECT_EQ(WEXITSTATUS(status), c.code) << said;
+    if (c.code != 0) {
+      EXPECT_EQ(said.rfind(c.said, 0), 0u) << said;
+      EXPECT_EQ(std::count(said.begin(), said.end(), '\n'), 1) << said;
+    } else {
+      EXPECT_NE(said.find(c.said), std::string::npos) << said;
+    }
+  }
+  // Each child's folders went with it.
+  EXPECT_TRUE(std::filesystem::is_empty(odd61));
+  EXPECT_TRUE(std::filesystem::is_empty(odd90));
+}
+
+// What a test process, or a process it starts, makes in the temporary folder
+// lies in the process's own folder, which goes at its end: a child killed or
+// ended by _exit cannot leave its folders in the system's temporary folder,
+// shared with every other program. The own folder is the home's parent.
+TEST(TestEnvironment, TheTemporaryFolderLiesInTheProcesssOwnFolder) {
+  const char *home = std::getenv("HOME");
+  ASSERT_NE(home, nullptr);
+  const std::filesystem::path own = std::filesystem::path(home).parent_path();
+  ASSERT_EQ(own.filename().string().rfind("travune-env-", 0), 0u) << own;
+  const std::filesystem::path tmp = std::filesystem::temp_directory_path();
+  EXPECT_EQ(tmp.parent_path(), own) << tmp;
+  EXPECT_TRUE(std::filesystem::is_directory(tmp)) << tmp;
+  const char *tmpdir = std::getenv("TMPDIR");
+  ASSERT_NE(tmpdir, nullptr);
+  EXPECT_EQ(std::filesystem::path(tmpdir), tmp);
+}
+
+// The runtime folder is the process's own (this user's, closed to others)
+// and holds the program's socket in a folder of a test's own within it,
+// however long the caller's temporary folder and whatever it holds (run so by
+// the test above); it lies in the short folder of plain characters, which
+// others may pass through.
+TEST(TestEnvironment, TheRuntimeFolderHoldsTheSocketsWhateverTheTemporaryFolder) {
+  const char *runtime = std::getenv("XDG_RUNTIME_DIR");
+  ASSERT_NE(runtime, nullptr);
+  EXPECT_EQ(OwnRuntimeDir(), runtime);
+  const std::string plain = OwnPlainDir();
+  EXPECT_EQ(std::filesystem::path(runtime).parent_path().string(), plain);
+  EXPECT_EQ(plain.find_first_not_of("abcdefghijklmnopqrstuvwxyzABCDEFGHIJKLMNOPQRSTUVWXYZ0123456789/._-"), std::string::npos) << plain;
+  struct stat way {};
+  ASSERT_EQ(::lstat(plain.c_str(), &way), 0);
+  EXPECT_TRUE(S_ISDIR(way.st_mode));
+  EXPECT_EQ(way.st_uid, ::geteuid());
+  EXPECT_EQ(way.st_mode & 0777, 0711u);
+  struct stat st {};
+  ASSERT_EQ(::lstat(runtime, &st), 0);
+  EXPECT_TRUE(S_ISDIR(st.st_mode));
+  EXPECT_EQ(st.st_uid, ::geteuid());
+  EXPECT_EQ(st.st_mode & 0777, 0700u);
+  const std::string dir = std::string(runtime) + "/r-XXXXXX/travune";
+  std::filesystem::create_directories(dir);
+  const std::string path = dir + "/control";
+  sockaddr_un a{};
+  a.sun_family = AF_UNIX;
+  ASSERT_LT(path.size(), sizeof a.sun_path) << path;
+  std::memcpy(a.sun_path, path.c_str(), path.size() + 1);
+  const int fd = ::socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0);
+  ASSERT_GE(fd, 0);
+  EXPECT_EQ(::bind(fd, reinterpret_cast<sockaddr *>(&a), sizeof a), 0) << std::strerror(errno);
+  ::close(fd);
+  std::filesystem::remove_all(std::string(runtime) + "/r-XXXXXX");
+}
+
+// A test process that ends by its CPU budget (_exit) or by a signal, SIGKILL
+// too, leaves nothing in the temporary folder it was given, nor a runtime
+// folder, nor a process it started running on: its guardian removes them
+// once it has gone. The test runs this executable again as that process
+// (TRAVUNE_ENV_VICTIM says how it ends and where it reports), which starts
+// a program that would run on (cat, reading a pipe this test holds).
+TEST(TestEnvironment, AProcessEndedByItsCpuBudgetOrASignalLeavesNothingBehind) {
+  if (const char *victim = std::getenv("TRAVUNE_ENV_VICTIM")) {
+    char mode[16] = {};
+    int ready = -1, feed = -1;
+    ASSERT_EQ(std::sscanf(victim, "%15[^:]:%d:%d", mode, &ready, &feed), 3) << victim;
+    const pid_t stray = ::fork();
+    if (stray == 0) {
+      const int null = ::open("/dev/null", O_WRONLY);
+      ::dup2(feed, STDIN_FILENO);
+      ::dup2(null, STDOUT_FILENO);
+      ::dup2(null, STDERR_FILENO);
+      ::close(ready);
+      char cat[] = "cat";
+      char *const argv[] = {cat, nullptr};
+      ::execve("/bin/cat", argv, environ);
+      ::_exit(127);
+    }
+    ::close(feed);
+    std::ostringstream line;
+    line << std::filesystem::path(std::getenv("HOME")).parent_path().string() << '\n'
+         << std::getenv("XDG_RUNTIME_DIR") << '\n'
+         << TestEnvironmentGuardian() << '\n'
+         << stray << '\n';
+    const std::string text = line.str();
+    ASSERT_EQ(::write(ready, text.data(), text.size()), static_cast<ssize_t>(text.size()));
+    ::close(ready);
+    if (std::strcmp(mode, "cpu") == 0)
+      for (volatile unsigned long spin = 0;;) spin = spin + 1;
+    for (;;) ::pause();
+  }
+
+  TScratchDir scratch;
+  const std::string tmp = OddFolder(scratch, 90);
+  const struct {
+    const char *mode;
+    int signal;  // sent by this test; 0: the CPU budget ends it
+  } cases[] = {{"cpu", 0}, {"wait", SIGKILL}, {"wait", SIGTERM}};
+  for (const auto &c : cases) {
+    SCOPED_TRACE(std::string(c.mode) + " " + std::to_string(c.signal));
+    int ready[2], feed[2];
+    ASSERT_EQ(::pipe2(ready, O_CLOEXEC), 0);
+    ASSERT_EQ(::pipe2(feed, O_CLOEXEC), 0);
+    const TRun run = Start({"TMPDIR=" + tmp, "TRAVUNE_TEST_CPU_SECONDS=1", "TRAVUNE_ENV_VICTIM=" + std::string(c.mode) + ":10:11"},
+                           {"--gtest_filter=TestEnvironment.AProcessEndedByItsCpuBudgetOrASignalLeavesNothingBehind"},
+                           {{ready[1], 10}, {feed[0], 11}});
+    ASSERT_GT(run.pid, 0);
+    ::close(ready[1]);
+    ::close(feed[0]);
+    // Its report, read until it has ended it: no limit of the test's.
+    std::string report;
+    char buf[1024];
+    for (ssize_t n; (n = ::read(ready[0], buf, sizeof buf)) != 0;)
+      if (n > 0) report.append(buf, static_cast<std::size_t>(n));
+      else if (errno != EINTR) break;
+    ::close(ready[0]);
+    std::istringstream fields(report);
+    std::string root, runtime;
+    pid_t guardian = 0, stray = 0;
+    const bool told = static_cast<bool>(std::getline(fields, root) && std::getline(fields, runtime) && fields >> guardian >> stray);
+    if (told && c.signal) ::kill(run.pid, c.signal);
+    std::string said;
+    const int status = Finish(run, said);
+    ASSERT_TRUE(told) << "the child said: " << said;
+    if (c.signal) {
+      EXPECT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == c.signal) << status << said;
+    } else {
+      EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 1) << status << said;
+      EXPECT_NE(said.find("used more than its"), std::string::npos) << said;
+    }
+    // The guardian's end, the event itself: it ends once it has done its work.
+    EXPECT_GT(guardian, 0);
+    const int gone = guardian > 0 ? static_cast<int>(::syscall(SYS_pidfd_open, guardian, 0)) : -1;
+    if (gone >= 0) {
+      pollfd p{gone, POLLIN, 0};
+      while (::poll(&p, 1, -1) < 0 && errno == EINTR) {
+      }
+      ::close(gone);
+    }
+    EXPECT_FALSE(std::filesystem::exists(root)) << root;
+    EXPECT_FALSE(std::filesystem::exists(std::filesystem::path(runtime).parent_path())) << runtime;
+    EXPECT_TRUE(std::filesystem::is_empty(tmp)) << tmp;
+    // The program it started was ended too (gone, or a zombie awaiting its new parent).
+    std::string state = "gone";
+    if (std::ifstream stat("/proc/" + std::to_string(stray) + "/stat"); stat) {
+      std::string pid, name;
+      stat >> pid >> name >> state;
+    }
+    EXPECT_TRUE(state == "gone" || state == "Z" || state == "X") << "the program it started: " << state;
+    ::close(feed[1]);
+    std::filesystem::remove_all(root);
+    std::filesystem::remove_all(std::filesystem::path(runtime).parent_path());
+  }
+}
+
+// The load factor: the load average or the tasks runnable now (the one
+// asking aside), whichever is more, per core, and never below 1.
+TEST(TestTime, TheLoadFactorIsTheWorkAskedForPerCore) {
+  const struct {
+    double average;
+    long runnable, cores;
+    double factor;
+  } cases[] = {
+      {24, 3, 8, 3},     // busy loops seen in the average
+      {0.5, 33, 8, 4},   // a load that has just come
+      {2, 1, 8, 1},      // cores to spare
+      {6, 2, 0, 6},      // no core count: one
+  };
+  for (const auto &c : cases) EXPECT_DOUBLE_EQ(LoadFactor(c.average, c.runnable, c.cores), c.factor) << c.average << " " << c.runnable;
+}
+
+// A wait's limit follows the load while the wait lasts: at a load three times
+// the cores it passes no sooner than three times its length on the clock
+// (stretched by the time scale as well).
+TEST(TestTime, AWaitLimitStretchesWithTheLoad) {
+  const auto start = std::chrono::steady_clock::now();
+  TWaitLimit limit(std::chrono::milliseconds(20), [] { return 3.0; });
+  while (!limit.Passed()) std::this_thread::sleep_for(std::chrono::milliseconds(1));
+  EXPECT_GE(std::chrono::steady_clock::now() - start, std::chrono::milliseconds(static_cast<long long>(60 * TestTimeScale())));
+  EXPECT_DOUBLE_EQ(limit.Load(), 3.0);
+}
