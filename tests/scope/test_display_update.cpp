@@ -95,7 +95,8 @@ TEST_F(DisplayFixture, AShortRecordIsDrawnFromWhereItBegins) {
   EXPECT_EQ(P(1, 6, 0), -10);
   EXPECT_EQ(P(1, 6, 1), -10);
   EXPECT_EQ(P(1, 7, 0), -10);
-  EXPECT_EQ(P(1, 7, 1), -18);
+  // Sample 1 is the record's last: the line toward the next holds it.
+  EXPECT_EQ(P(1, 7, 1), -10);
   // XY: points k = 1.. at samples k; those before sample 5 are left out.
   plot = TFakePlot(300, 258);
   s.SetMeasureMode(mXY);
