@@ -30,13 +30,17 @@ class SpectrumWindowTest : public ScopeWindowTest {
   // Started, the spectrum window opened through its main-window button.
   void Start() {
     ScopeWindowTest::Start(false);
-    main->SpectrumButton->setChecked(true);
-    main->SpectrumButtonClick();
-    ASSERT_TRUE(WaitFor([this] { return spectrum->isVisible(); }));
+    ASSERT_NO_FATAL_FAILURE(Open());
     // Entering the window restores the stored acquisition settings: let that
     // happen before a test changes them.
     spectrum->activateWindow();
     WaitFor([this] { return spectrum->isActiveWindow(); });
     Pump(1);
+  }
+  // The spectrum window opened through its main-window button, on screen.
+  void Open() {
+    main->SpectrumButton->setChecked(true);
+    main->SpectrumButtonClick();
+    ASSERT_TRUE(WaitFor([this] { return spectrum->isVisible(); }));
   }
 };

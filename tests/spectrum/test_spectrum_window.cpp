@@ -706,9 +706,11 @@ TEST_F(SpectrumWindowTest, TrackingCursorsAreDrawnAtTheTrackedLevels) {
   ASSERT_TRUE(v->AutoTracking());
   TVoltSampleCursors *c = spectrum->Display->Cursors;
   EXPECT_TRUE(c->AutoTracking);
-  // The left cursor on the 1 kHz line.
+  // The left cursor on the 1 kHz line, dragged there: the right one lies
+  // beyond it.
   const TFFTEngine &e = spectrum->Engine();
   const int line = PeakLine(e, 1);
+  ASSERT_GT(c->RightCursorSampleNr(), line);
   c->SetLeftCursorSampleNr(line);
   ASSERT_GT(Pump(2), 0);
   s.SetAcquisitionMode(amHold);
@@ -739,6 +741,43 @@ TEST_F(SpectrumWindowTest, TrackingCursorsAreDrawnAtTheTrackedLevels) {
   const double traceRow = H - 2 - e.SpectrumDB[1][static_cast<size_t>(line)] * (H - 2) / 131071.0 - std::nearbyint(o);
   EXPECT_NEAR(c->LeftCursorPosVert(), traceRow, 1.0);
 }
+
+}  // namespace
+
+namespace {
+
+// Cursors placed while they are not on screen (the window hidden or the
+// cursors switched off) are nobody's choice: the block stays unset, and
+// the cursors come on screen at the quarter lines of the record then shown,
+// drawn on its lines, and are stored there. Switched on in the open window
+// (false) or on before the window opens (true).
+class SpectrumCursorsAppearTest : public SpectrumWindowTest, public ::testing::WithParamInterface<bool> {};
+
+TEST_P(SpectrumCursorsAppearTest, CursorsComeOnScreenAtTheQuarterLinesOfTheRecordShown) {
+  const bool onBeforeOpening = GetParam();
+  ScopeWindowTest::Start(false);
+  TSettings &s = *main->Setting;
+  const TCursorSetting &stored = s.CursorBlocks[cbSpectrum][1];
+  if (onBeforeOpening) {
+    s.SetSpectrumCursorType(ctLargeCursors);
+    ASSERT_NO_FATAL_FAILURE(Open());
+  } else {
+    ASSERT_NO_FATAL_FAILURE(Open());
+    ASSERT_GT(Pump(2), 0);
+    EXPECT_EQ(stored.LeftSampleNr, -1);
+    EXPECT_EQ(stored.RightSampleNr, -1);
+    s.SetSpectrumCursorType(ctLargeCursors);
+  }
+  const int32_t L = spectrum->Engine().FFTLineCount;
+  const TVoltSampleCursors *c = spectrum->Display->Cursors;
+  EXPECT_EQ(c->SamplesTotal(), L);
+  EXPECT_EQ(c->LeftCursorSampleNr(), L / 4);
+  EXPECT_EQ(c->RightCursorSampleNr(), 3 * (L / 4));
+  EXPECT_EQ(stored.LeftSampleNr, L / 4);
+  EXPECT_EQ(stored.RightSampleNr, 3 * (L / 4));
+}
+
+INSTANTIATE_TEST_SUITE_P(OnAfterOrBeforeOpening, SpectrumCursorsAppearTest, ::testing::Bool());
 
 }  // namespace
 

@@ -174,6 +174,7 @@ void TSpectrum::changeEvent(QEvent *e) {
 
 void TSpectrum::hideEvent(QHideEvent *e) {
   QWidget::hideEvent(e);
+  cursorsOnRecordShown_ = false;
   if (destroying_) return;
   HintBar->clear();
   if (ISpectrumValuesWindow *v = ValuesWindow(); v && v->Form() && v->Form()->isVisible()) {
@@ -427,8 +428,6 @@ void TSpectrum::CursorChannelChange(int channel) {
   c->DisableOnChange();
   if (channel != CursorChannel) StoreCursorSettings();
   CursorChannel = channel;
-  // The channel's own scale first: its stored levels are placed on it.
-  ApplyCursorScale(channel);
   PlaceCursorsFromBlock(channel);
   c->EnableOnChange();
   // The values window shows what the cursors now show, whether they moved or not.
@@ -455,6 +454,10 @@ void TSpectrum::PlaceCursorsFromBlock(int channel) {
   const TSettings &s = *main_->Setting;
   TVoltSampleCursors *c = Display->Cursors;
   const int a = std::clamp(channel, 1, 4);
+  // The scale first: lines and levels are placed on the record's own (on
+  // another count of lines a line is rounded, or refused beyond it).
+  ApplyCursorScale(a);
+  if (isVisible() && !update_->Stale()) cursorsOnRecordShown_ = true;
   const TCursorSetting cs = s.CursorBlocks[cbSpectrum][a];
   const int32_t L = engine_->FFTLineCount;
   TKV520 *hw = main_->Hardware;
@@ -766,6 +769,9 @@ void TSpectrum::AfterProcessing() {
     SetupAxes();
     UpdateFromSettings();
   }
+  // The cursors stand on this record's lines: placed anew above when they
+  // changed.
+  if (isVisible()) cursorsOnRecordShown_ = true;
   // A held record (stopped, or read from a file) clips by its own samples;
   // the instrument's flags belong to the record it measured last.
   if (main_->Setting->amAcquisitionMode() == amHold)

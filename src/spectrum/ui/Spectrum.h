@@ -191,8 +191,8 @@ class TSpectrum : public QWidget, public ISpectrumWindow {
   const TSettings &Shown() const;
   // The cursors' scale for channel: the record's lines, its level axis.
   void ApplyCursorScale(int channel);
-  // The cursors at channel's stored lines and levels, or at the defaults
-  // where the block is unset.
+  // The cursors on channel's scale at its stored lines and levels, or at
+  // the defaults where the block is unset.
   void PlaceCursorsFromBlock(int channel);
   // The cursor readout's decimals: those of the shown record's ranges.
   void SetValuesDecimals();
@@ -220,6 +220,10 @@ class TSpectrum : public QWidget, public ISpectrumWindow {
   bool adjustHeld_ = false;
   bool updatingValues_ = false;
   bool valuesPlaced_ = false;
+  // Since the window came on screen the cursors stand on the lines of the
+  // record it shows: placed on its spectrum or with it. Until then they hold
+  // what was placed while hidden, or on the lines of the record before.
+  bool cursorsOnRecordShown_ = false;
   // The last deactivation went to a dialog, this window's values window or
   // another program, not to another instrument window.
   bool leftForDialog_ = false;

@@ -317,9 +317,10 @@ void TSpectrum::DisplayCursorsChange() {
 }
 
 void TSpectrum::StoreCursorSettings() {
-  // A hidden window's cursors stand for whatever record the settings name:
+  // Cursors off screen stand for whatever record the settings name, and
+  // those not yet placed on the record the window shows for another one:
   // they are no choice of the user's.
-  if (!isVisible()) return;
+  if (!isVisible() || main_->Setting->ctSpectrumCursorType() == ctNoCursors || !cursorsOnRecordShown_) return;
   const int a = CursorChannel;
   if (a < 1 || a > 4) return;
   TCursorSetting &cs = main_->Setting->CursorBlocks[cbSpectrum][a];
