@@ -7,6 +7,7 @@
 
 #include "files/FileNames.h"
 #include "files/SampleScaling.h"
+#include "shared/ChannelScale.h"
 #include "shared/IniFile.h"
 #include "shared/Iniconst.h"
 #include "shared/KeyTable.h"
@@ -403,7 +404,8 @@ TVoltReadResult ReadVoltLog(int kind, const std::string &datName, TVoltLogReadCo
     TChannelScaling &c = scaling.Signals[static_cast<std::size_t>(k < 2 ? ch : 4 + ch)];
     c.Sensitivity = range;
     c.UnitsGain = g.GetUnitsGain(ch);
-    c.UnitsOffset = g.GetUnitsOffset(ch) + level * g.GetUnitsGain(ch);
+    // The samples' zero code stands for the level: its value is the offset.
+    c.UnitsOffset = TChannelUnits{range, level, g.GetUnitsGain(ch), g.GetUnitsOffset(ch)}.LevelValue();
   }
   s.ReleaseNotification();
   r.ReleaseNotification();

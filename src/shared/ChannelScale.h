@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "shared/Decibels.h"
 #include "shared/GlobalTypes.h"
 
 // The code of a channel's DC level, the zero line of every sample buffer;
@@ -144,7 +145,7 @@ inline TCodeRows ReferenceRows(const TCodeRows &own, const TChannelUnits &ownUni
 // units gain's size and the units offset (60 for dBmV) added. The axis
 // labels and the cursor readouts read levels through this.
 inline Extended SpectrumUnitsValue(Extended level, bool db, Extended unitsGain, Extended unitsOffset) {
-  if (db) return level + 20 * std::log10(std::fabs(unitsGain)) + unitsOffset;
+  if (db) return level + AmplitudeDB(unitsGain) + unitsOffset;
   return unitsOffset + unitsGain * level;
 }
 
@@ -167,7 +168,7 @@ inline TTraceValueScale SpectrumValueScale(const TChannelUnits &u, Extended gain
     // Aligned, the labels stand on the range's own dB rounded to 5 dB; the
     // units move top and labels alike, so both ends of the range meet the
     // plot's edges whatever the units gain.
-    const Extended own = 20 * std::log10(S);
+    const Extended own = AmplitudeDB(S);
     Extended T = SpectrumUnitsValue(own + 40, true, UG, UO);
     if (std::fabs(align) >= 1e-9L) T = SpectrumUnitsValue(5 * std::nearbyint(own / 5) + 40, true, UG, UO);
     t.Top = T;
@@ -194,7 +195,7 @@ inline TDisplayView SpectrumViewFor(const TChannelUnits &u, Extended lo, Extende
     const Extended bottom = std::min(lo, hi) - SpectrumUnitsValue(0, true, UG, UO);
     v.Gain = 80 / std::fabs(hi - lo);
     const Extended nextAlign = now.Gain != 0 ? align * v.Gain / now.Gain : align;
-    v.Offset = (20 * std::log10(S) - 40 - bottom) * S * v.Gain / 40 - nextAlign;
+    v.Offset = (AmplitudeDB(S) - 40 - bottom) * S * v.Gain / 40 - nextAlign;
   }
   return v;
 }

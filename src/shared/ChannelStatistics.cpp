@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "shared/ChannelScale.h"
+#include "shared/Decibels.h"
 #include <cmath>
 #include <cstdlib>
 
@@ -445,7 +446,7 @@ Extended GetMeasurementValue(int Channel, int Kind, Extended Gain, Extended Impe
     case 4: return v.rMin * Gain;
     case 5: {
       const Extended u = v.rRms * Gain;
-      return std::fabs(u) > 1e-6L ? 10 * std::log10(u * 1000 * u / Impedance) : u;
+      return std::fabs(u) > 1e-6L ? DBm(u, Impedance) : u;
     }
     case 6: {
       const Extended u = v.rRms * Gain;

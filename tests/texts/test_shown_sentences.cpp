@@ -67,6 +67,8 @@ const TAllowed kAllowed[] = {
     {"src/shared/Global.cpp", "Noto Sans Mono CJK JP", "font name"},
     {"src/shared/Global.cpp", "Liberation Mono", "font name"},
     {"src/app/OutsideMessages.cpp", "no folder for a socket", "a line on stderr"},
+    {"src/app/OutsideMessages.cpp", "messages from outside are not received: ", "a line on stderr"},
+    {"src/app/OutsideMessages.cpp", "; trying again", "a line on stderr"},
     {"src/app/OutsideMessages.cpp", "no message socket in a folder: ", "a line on stderr"},
     {"src/app/OutsideMessages.cpp", "; messages from outside come to the program's own name", "a line on stderr"},
     {"src/app/CrashReport.cpp", "SIGSEGV (invalid memory access)", "the crash report, for the developers"},
