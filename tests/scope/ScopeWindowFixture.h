@@ -10,10 +10,12 @@
 #include <QSignalBlocker>
 #include <QTimer>
 #include <QTemporaryDir>
+#include <algorithm>
 #include <cstdlib>
 #include <functional>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "QtTestApp.h"
 #include "TestSupport.h"
@@ -114,3 +116,25 @@ class ScopeWindowTest : public ::testing::Test {
  private:
   bool hooked_ = false;
 };
+
+// Samples from one rise through the middle of a record's swing to the next
+// (from a quarter of the swing below it), the median over the record:
+// worked out here, not by the program.
+inline double MedianRisePeriod(const uint16_t *b, int32_t from, int32_t to) {
+  int mn = 65535, mx = 0;
+  for (int32_t i = from; i <= to; ++i) mn = std::min<int>(mn, b[i]), mx = std::max<int>(mx, b[i]);
+  const double mid = (mn + mx) / 2.0, low = mid - (mx - mn) / 4.0;
+  std::vector<double> rises, spans;
+  bool armed = false;
+  for (int32_t i = from; i <= to; ++i) {
+    if (b[i] <= low) armed = true;
+    if (armed && b[i] >= mid) {
+      rises.push_back(i);
+      armed = false;
+    }
+  }
+  for (size_t k = 1; k < rises.size(); ++k) spans.push_back(rises[k] - rises[k - 1]);
+  if (spans.empty()) return 0;
+  std::nth_element(spans.begin(), spans.begin() + std::ptrdiff_t(spans.size() / 2), spans.end());
+  return spans[spans.size() / 2];
+}

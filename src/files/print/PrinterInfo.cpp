@@ -93,6 +93,22 @@ std::string StatusText(const TIpp &response) {
   return t && *t ? t : "error";
 }
 
+// Whether a list's answer has entries to read; where not, `out` says whether
+// the service answered and what it refused. The service answers a list
+// without entries with "not found".
+template <class TList>
+bool ListToRead(const TIpp &response, TList &out) {
+  if (NoAnswer(response)) return false;
+  out.Answered = true;
+  const ipp_status_t s = response ? ippGetStatusCode(response.get()) : cupsLastError();
+  if (s == IPP_STATUS_ERROR_NOT_FOUND) return false;
+  if (s > IPP_STATUS_OK_EVENTS_COMPLETE) {
+    out.Refused = StatusText(response);
+    return false;
+  }
+  return true;
+}
+
 // The queue's name without an instance ("queue/instance").
 std::string QueueOf(const std::string &printer) { return printer.substr(0, printer.find('/')); }
 
@@ -217,15 +233,7 @@ TPrinterList ListPrinters() {
   static const char *const wanted[] = {"printer-name", "device-uri", "printer-type"};
   ippAddStrings(r.get(), IPP_TAG_OPERATION, IPP_TAG_KEYWORD, "requested-attributes", 3, nullptr, wanted);
   TIpp response = Send(c.Http(), std::move(r), "/");
-  if (NoAnswer(response)) return out;
-  out.Answered = true;
-  const ipp_status_t s = response ? ippGetStatusCode(response.get()) : cupsLastError();
-  // The service answers a list without printers with "not found".
-  if (s == IPP_STATUS_ERROR_NOT_FOUND) return out;
-  if (s > IPP_STATUS_OK_EVENTS_COMPLETE) {
-    out.Refused = StatusText(response);
-    return out;
-  }
+  if (!ListToRead(response, out)) return out;
   TPrinterDetails p;
   auto finish = [&] {
     if (!p.Name.empty()) out.Printers.push_back(p);
@@ -316,14 +324,7 @@ TFoundJobs FindOwnJobs(const TOwnJob &job) {
   static const char *const wanted[] = {"job-id", "job-name", "job-originating-user-name", "time-at-creation", "job-printer-uri"};
   ippAddStrings(r.get(), IPP_TAG_OPERATION, IPP_TAG_KEYWORD, "requested-attributes", 5, nullptr, wanted);
   TIpp response = Send(c.Http(), std::move(r), ("/printers/" + QueueOf(job.Printer)).c_str());
-  if (NoAnswer(response)) return out;
-  out.Answered = true;
-  const ipp_status_t s = response ? ippGetStatusCode(response.get()) : cupsLastError();
-  if (s == IPP_STATUS_ERROR_NOT_FOUND) return out;
-  if (s > IPP_STATUS_OK_EVENTS_COMPLETE) {
-    out.Refused = StatusText(response);
-    return out;
-  }
+  if (!ListToRead(response, out)) return out;
   // One group of attributes a job; each found is judged as every job is.
   TIpp one(ippNew());
   auto finish = [&] {
