@@ -83,8 +83,9 @@ void TVoltmeterValuesWindow::UpdateMeasureRows() {
   const int ch = ActiveChannel;
   // Each kind is that measurement of the values the trace shows, in the
   // units of the record read (not those chosen for the next): levels through
-  // the channel's scale, the peak-peak through its gain, the RMS, dBm, power
-  // and crest of the values themselves.
+  // the channel's scale, the peak-peak through its gain, the RMS, dBm and
+  // power as the voltmeter's table forms them with that gain, the crest (a
+  // ratio) the signal's own.
   const TChannelUnits u = ChannelUnits(s, ch);
   TVoltChannelValuesArray shown{};
   shown[ch] = ValuesInUnits(Statistics[ch], u.UnitsGain, u.UnitsOffset);
@@ -110,6 +111,9 @@ void TVoltmeterValuesWindow::UpdateMeasureRows() {
         if (o.ShowUnit) SetCell(vc + 1, row, unit);
       } else if (k == 9) {
         SetCell(vc, row, FormatFixed(GetMeasurementValue(ch, 9, 1.0L, o.Impedance, Statistics), 2));
+      } else if (k == 7) {
+        SetCell(vc, row, FormatFixed(GetMeasurementValue(ch, 7, 1.0L, o.Impedance, Statistics),
+                                     host_->NrSignificantFigures(ch)));
       } else {
         SetCell(vc, row, FormatFixed(GetMeasurementValue(ch, k, 1.0L, o.Impedance, shown),
                                      host_->NrSignificantFigures(ch)));

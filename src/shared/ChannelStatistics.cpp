@@ -474,9 +474,8 @@ TVoltChannelValues ValuesInUnits(const TVoltChannelValues &v, Extended UnitsGain
   x.rMax = std::max(a, b);
   x.rMin = std::min(a, b);
   x.rPeakPeak = std::fabs(UnitsGain) * v.rPeakPeak;
-  // The mean square of offset + gain x volts over the samples.
-  const Extended square = UnitsOffset * UnitsOffset + 2 * UnitsOffset * UnitsGain * v.rMean +
-                          UnitsGain * UnitsGain * v.rRms * v.rRms;
-  x.rRms = std::sqrt(std::max<Extended>(square, 0));
+  // The RMS (and the dBm and power made of it) as the voltmeter's table
+  // forms it: the signal's volts through the gain, no units offset.
+  x.rRms = std::fabs(UnitsGain) * v.rRms;
   return x;
 }

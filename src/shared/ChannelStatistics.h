@@ -132,10 +132,10 @@ int32_t CurrentFrequencyIndex(const TVoltmeterStatisticsState &Voltmeter,
 Extended GetMeasurementValue(int Channel, int Kind, Extended Gain, Extended Impedance,
                              const TVoltChannelValuesArray &Values);
 
-// The statistics of the input's volts as those of the values a trace shows
-// in units (units offset + units gain x volts): the mean, the extremes and
-// the moment are values; the peak-peak their span; the RMS that of the
-// values themselves (over the same samples, from the volts' mean and RMS).
-// Frequency and duty cycle stay. GetMeasurementValue with gain 1 then gives
-// each kind of the values shown.
+// The statistics of the input's volts as a trace's rows show them in units
+// (units offset + units gain x volts): the mean, the extremes and the moment
+// are values; the peak-peak their span; the RMS the volts' through the
+// gain's size, as the voltmeter's table forms it (so dBm and power too).
+// Frequency and duty cycle stay, and the crest is the signal's own, read
+// from the volts. GetMeasurementValue with gain 1 then gives each kind.
 TVoltChannelValues ValuesInUnits(const TVoltChannelValues &Volts, Extended UnitsGain, Extended UnitsOffset);

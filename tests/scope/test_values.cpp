@@ -390,8 +390,10 @@ TEST_F(ValuesWindowTest, TwoChannelsShowTwoButtonsAndBorderSizingKeepsLimits) {
 // Each row is that measurement of the values the trace shows in the
 // channel's units, value = units offset + units gain x (DC level + the
 // code's volts): levels through that scale, the peak-peak, the voltage
-// difference and the slew rates through the gain only, the RMS, dBm, power
-// and crest of the values themselves, frequency and duty cycle untouched;
+// difference and the slew rates through the gain only, the RMS, dBm and
+// power of the input's volts times the gain's size (as the voltmeter's
+// table has them), the crest of the input's volts, frequency and duty
+// cycle untouched;
 // in XY mode the cursor points' values on each axis. Every row against a
 // computation of its own over the record, for each units gain, offset and
 // DC level (1 V on the 2 V range is not a whole number of codes).
@@ -430,16 +432,20 @@ TEST_F(ValuesWindowTest, EveryRowIsItsMeasurementOfTheValuesShownInTheChannelsUn
         w.UpdateValues();
         // The values the trace shows at the samples between the cursors.
         auto value = [&](int code) { return offset + gain * (level + (code - 32767.0) * range / 32767); };
-        double sum = 0, sq = 0, top = -1e300, bottom = 1e300;
+        // The input's volts (the DC level included) at the same samples.
+        auto volts = [&](int code) { return level + (code - 32767.0) * range / 32767; };
+        double sum = 0, sq = 0, top = -1e300, bottom = 1e300, vTop = -1e300, vBottom = 1e300;
         for (int i = left; i <= right; ++i) {
-          const double x = value(host.samples[1][size_t(i)]);
+          const double x = value(host.samples[1][size_t(i)]), v = volts(host.samples[1][size_t(i)]);
           sum += x;
-          sq += x * x;
+          sq += v * v;
           top = std::max(top, x);
           bottom = std::min(bottom, x);
+          vTop = std::max(vTop, v);
+          vBottom = std::min(vBottom, v);
         }
         const int n = right - left + 1;
-        const double rms = std::sqrt(sq / n);
+        const double voltsRms = std::sqrt(sq / n), rms = std::fabs(gain) * voltsRms;
         const double tolerance = 1.5e-5;  // five decimals shown
         EXPECT_NEAR(ValueOf("Mean"), sum / n, tolerance);
         EXPECT_NEAR(ValueOf("Maximum"), top, tolerance);
@@ -448,7 +454,7 @@ TEST_F(ValuesWindowTest, EveryRowIsItsMeasurementOfTheValuesShownInTheChannelsUn
         EXPECT_NEAR(ValueOf("True RMS"), rms, tolerance);
         EXPECT_NEAR(ValueOf("dBm"), 10 * std::log10(rms * 1000 * rms / 600), tolerance);
         EXPECT_NEAR(ValueOf("Power"), rms * rms / 600, tolerance);
-        EXPECT_NEAR(ValueOf("Crest"), std::max(std::fabs(top), std::fabs(bottom)) / rms, tolerance);
+        EXPECT_NEAR(ValueOf("Crest"), std::max(std::fabs(vTop), std::fabs(vBottom)) / voltsRms, tolerance);
         EXPECT_NEAR(ValueOf("Frequency"), rate / period / 1000, 0.02);  // kHz
         EXPECT_NEAR(ValueOf("Duty cycle"), 50, 2);
         // The volt cursors at the samples: their values and difference.
