@@ -163,6 +163,8 @@ class TSilentService {
     fd_ = ::socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0);
     sockaddr_un a{};
     a.sun_family = AF_UNIX;
+    // A name the address cannot hold whole would be cut to another one.
+    if (path.size() >= sizeof a.sun_path) return;
     std::snprintf(a.sun_path, sizeof a.sun_path, "%s", path.c_str());
     ok_ = fd_ >= 0 && ::bind(fd_, reinterpret_cast<sockaddr *>(&a), sizeof a) == 0 && ::listen(fd_, 64) == 0;
   }
@@ -193,8 +195,10 @@ TEST(ProgramEnd, EndingAtEachMomentARequestCanBeOutIsAnOrderlyEnd) {
   const uint64_t seed = Number("TRAVUNE_KILL_SEED", std::random_device{}());
   std::cout << "program end test: " << runs << " runs of each moment, TRAVUNE_KILL_SEED=" << seed << "\n";
   std::mt19937_64 rng(seed);
-  TScratchDir scratch;
-  TSilentService silent(scratch.Path() + "/silent.sock");
+  // In the tests' short folder: the socket's path fits whatever the caller's
+  // temporary folder.
+  TScratchDir sockets{OwnPlainDir()};
+  TSilentService silent(sockets.Path() + "/silent.sock");
   ASSERT_TRUE(silent.Ok());
   // A print service of the test's own, whose queue hangs on the instrument's
   // port and keeps its jobs: a print waits for it, the page queued.
@@ -232,7 +236,7 @@ TEST(ProgramEnd, EndingAtEachMomentARequestCanBeOutIsAnOrderlyEnd) {
       const std::string quit = prog.Path() + "/QUIT.SET";
       std::ofstream(quit) << "[Common]\r\n";
       const TDriverJob job{moment.name, prog.Path(), config.Path(),
-                           moment.ownService ? cups.Socket().toStdString() : scratch.Path() + "/silent.sock", quit,
+                           moment.ownService ? cups.Socket().toStdString() : sockets.Path() + "/silent.sock", quit,
                            std::uniform_int_distribution<int>(0, 2500)(rng)};
       // The service stops at a moment of its own, or keeps answering.
       const int stopAfterMs = moment.ownService && rng() % 2 ? std::uniform_int_distribution<int>(0, 2500)(rng) : -1;
