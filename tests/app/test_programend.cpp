@@ -58,9 +58,9 @@ struct TDriverJob {
   std::string Format() const {
     return Moment + "|" + ProgramDir + "|" + ConfigDir + "|" + Server + "|" + std::to_string(EndAfterMs) + "|" + QuitSet;
   }
-  static TDriverJob Parse(const std::string &spec) {
+  static TDriverJob Parse(const std::string &text) {
     std::vector<std::string> f;
-    std::stringstream in(spec);
+    std::stringstream in(text);
     for (std::string part; std::getline(in, part, '|');) f.push_back(part);
     f.resize(6);
     return {f[0], f[1], f[2], f[3], f[5], std::atoi(f[4].c_str())};
@@ -129,9 +129,9 @@ void InstallUser() {
 }
 
 // The program, as the executable runs it, in this process; never returns.
-[[noreturn]] void RunAsTheProgram(const std::string &spec) {
+[[noreturn]] void RunAsTheProgram(const std::string &text) {
   TDriverJob &job = Job();
-  job = TDriverJob::Parse(spec);
+  job = TDriverJob::Parse(text);
   ProgramPaths::OverrideProgramDir(job.ProgramDir);
   ProgramPaths::OverrideConfigDir(job.ConfigDir);
   ::setenv("TRAVUNE_PORT", "sim", 1);
