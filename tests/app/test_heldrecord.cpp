@@ -4046,13 +4046,7 @@ TEST_F(HeldRecordTest, AReferenceStandsWhereItsOwnRecordsValuesStandOnScreenPage
     // As the export draws its largest image.
     QImage image(kHardcopyImageWidth[3], kHardcopyImageHeight[3], QImage::Format_RGB32);
     image.fill(Qt::white);
-    THardcopyLayout il = BoxLayout(image.width(), image.height());
-    il.FontSize = BitmapFontSize(image.height(), 3);
-    il.PlainText = true;
-    {
-      QPainter p(&image);
-      DrawHardcopy(p, il, v);
-    }
+    const THardcopyLayout il = DrawHardcopyOnImage(image, v, 3);
     const QRgb colour = ToQColor(v.TraceColors[size_t(t)]).rgb();
     for (int y = il.GraphTop + 1; y < il.GraphTop + il.GraphHeight; ++y)
       for (int x = il.GraphLeft + 1; x < il.GraphLeft + il.GraphWidth; ++x) o.image.push_back(image.pixel(x, y) == colour);

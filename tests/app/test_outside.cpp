@@ -133,6 +133,19 @@ int WaitChild(pid_t pid) {
   return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
 }
 
+// Reads the one value a child reports on its non-blocking pipe while the event
+// loop runs; false when the pipe closed without it.
+template <class T> bool WaitForReport(int fd, T &value) {
+  bool told = false, ended = false;
+  WaitUntil([&] {
+    const ssize_t n = read(fd, &value, sizeof value);
+    told = told || n == sizeof value;
+    ended = ended || n == 0;
+    return told || ended;
+  });
+  return told;
+}
+
 }  // namespace
 
 TEST(OutsideMessages, ParseAcceptsTheFiveCommandsAndRefusesTheRest) {
@@ -408,16 +421,7 @@ TEST(OutsideMessages, AFloodOfSilentPeersAndAFailingAcceptLeaveTheSocketServing)
   ASSERT_EQ(setrlimit(RLIMIT_NOFILE, &low), 0);
   fcntl(report[0], F_SETFL, O_NONBLOCK);
   int held = -1;
-  bool reported = false;
-  // Until the flood says how many it holds, or ends without a word.
-  bool ended = false;
-  WaitUntil([&] {
-    const ssize_t n = read(report[0], &held, sizeof held);
-    reported = reported || n == sizeof held;
-    ended = ended || n == 0;
-    return reported || ended;
-  });
-  EXPECT_TRUE(reported) << "the flood ended without saying how many connections it holds";
+  EXPECT_TRUE(WaitForReport(report[0], held)) << "the flood ended without saying how many connections it holds";
   close(report[0]);
   EXPECT_GT(held, 1500);
   EXPECT_LE(server.Connections(), TOutsideMessageServer::MaxConnections);
@@ -751,15 +755,7 @@ TEST(OutsideMessages, AFloodOfConnectionsLetsTheRealRequestsThrough) {
       ++answered;
   }
   long made = 0;
-  // Until the flood says how many it made, or ends without a word.
-  bool told = false, ended = false;
-  WaitUntil([&] {
-    const ssize_t n = read(report[0], &made, sizeof made);
-    told = told || n == sizeof made;
-    ended = ended || n == 0;
-    return told || ended;
-  });
-  EXPECT_TRUE(told) << "the flood ended without saying how many connections it made";
+  EXPECT_TRUE(WaitForReport(report[0], made)) << "the flood ended without saying how many connections it made";
   close(report[0]);
   waitpid(flood, nullptr, 0);
   std::printf("flood: %ld connections in 6 s; %d of 20 requests answered\n", made, answered);

@@ -244,13 +244,7 @@ TEST(HardcopyPage, AnXYCurveAndASpectrumReachNoSamplePastTheirRecords) {
       }
       QImage img(kHardcopyImageWidth[2], kHardcopyImageHeight[2], QImage::Format_RGB32);
       img.fill(Qt::white);
-      THardcopyLayout l = BoxLayout(img.width(), img.height());
-      l.FontSize = BitmapFontSize(img.height(), 2);
-      l.PlainText = true;
-      {
-        QPainter p(&img);
-        DrawHardcopy(p, l, v);
-      }
+      const THardcopyLayout l = DrawHardcopyOnImage(img, v, 2);
       // The circle's square: 3000 codes a side of the centre, across
       // (width + 2) / 65536 and up (height - 2) / 65536 pixels a code.
       const int cx = l.GraphLeft + l.GraphWidth / 2, cy = l.GraphTop + l.GraphHeight / 2;

@@ -712,13 +712,16 @@ void DrawHardcopy(QPainter &p, THardcopyLayout &l, const THardcopyView &v) {
   p.restore();
 }
 
-void DrawHardcopyOnImage(QImage &image, const THardcopyView &v, int sizeChoice) {
+THardcopyLayout DrawHardcopyOnImage(QImage &image, const THardcopyView &v, int sizeChoice) {
   THardcopyLayout l = BoxLayout(image.width(), image.height());
   l.FontSize = BitmapFontSize(image.height(), sizeChoice);
   l.PlainText = true;
   // Points become pixels as on a 96-dpi screen.
   image.setDotsPerMeterX(3780);
   image.setDotsPerMeterY(3780);
-  QPainter p(&image);
-  DrawHardcopy(p, l, v);
+  {
+    QPainter p(&image);
+    DrawHardcopy(p, l, v);
+  }
+  return l;
 }

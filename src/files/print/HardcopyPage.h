@@ -12,8 +12,9 @@ class QImage;
 // Places the graticule and fills its pixel rectangle on the way.
 void DrawHardcopy(QPainter &p, THardcopyLayout &l, const THardcopyView &v);
 
-// Sets up the page for a bitmap (size choice 1 small, 2 medium, 3 large) and draws it.
-void DrawHardcopyOnImage(QImage &image, const THardcopyView &v, int sizeChoice);
+// Sets up the page for a bitmap (size choice 1 small, 2 medium, 3 large) and
+// draws it; returns the layout drawn with, graticule placed.
+THardcopyLayout DrawHardcopyOnImage(QImage &image, const THardcopyView &v, int sizeChoice);
 
 // Export bitmap sizes by size choice 1..3.
 constexpr int kHardcopyImageWidth[4] = {0, 634, 1267, 1900};
