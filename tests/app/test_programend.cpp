@@ -9,6 +9,7 @@
 #include <gtest/gtest.h>
 
 #include <fcntl.h>
+#include <poll.h>
 #include <signal.h>
 #include <sys/socket.h>
 #include <sys/un.h>
@@ -22,6 +23,7 @@
 #include <QMessageBox>
 #include <QPushButton>
 #include <QTimer>
+#include <atomic>
 #include <cstdlib>
 #include <fstream>
 #include <iostream>
@@ -29,6 +31,7 @@
 #include <random>
 #include <sstream>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "PrivateCups.h"
@@ -115,7 +118,8 @@ void InstallUser() {
       *endAt = since->elapsed() + job.EndAfterMs;
       QTimer::singleShot(0, main, [main] { main->PrintHardcopy(1); });
     }
-    if (*printing && since->elapsed() >= *endAt) {
+    // A moment of -1 is the first moment a request of the print is out.
+    if (*printing && (job.EndAfterMs < 0 ? PrintService::Running() > 0 : since->elapsed() >= *endAt)) {
       *ended = true;
       if (job.Moment == "exit") {
         QTimer::singleShot(0, main, [main] { main->ExitButtonClick(); });
@@ -180,6 +184,64 @@ class TSilentService {
   bool ok_ = false;
 };
 
+// A print service that begins its answer and never ends it: a header line
+// now and then keeps the print library reading, past any stall limit, so a
+// request to it stays out until the program ends.
+class TTrickleService {
+ public:
+  explicit TTrickleService(const std::string &path) : path_(path) {
+    fd_ = ::socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC | SOCK_NONBLOCK, 0);
+    sockaddr_un a{};
+    a.sun_family = AF_UNIX;
+    if (path.size() >= sizeof a.sun_path) return;
+    std::snprintf(a.sun_path, sizeof a.sun_path, "%s", path.c_str());
+    ok_ = fd_ >= 0 && ::bind(fd_, reinterpret_cast<sockaddr *>(&a), sizeof a) == 0 && ::listen(fd_, 64) == 0;
+    if (ok_) thread_ = std::thread([this] { Serve(); });
+  }
+  ~TTrickleService() {
+    stop_ = true;
+    if (thread_.joinable()) thread_.join();
+    if (fd_ >= 0) ::close(fd_);
+    ::unlink(path_.c_str());
+  }
+  bool Ok() const { return ok_; }
+
+ private:
+  // Allocates nothing: the test forks beside it.
+  void Serve() {
+    int peers[64];
+    int n = 0;
+    while (!stop_) {
+      pollfd p{fd_, POLLIN, 0};
+      ::poll(&p, 1, 200);  // not a limit: the pace of the trickle
+      for (int c; n < 64 && (c = ::accept4(fd_, nullptr, nullptr, SOCK_CLOEXEC | SOCK_NONBLOCK)) >= 0;) {
+        static const char status[] = "HTTP/1.1 200 OK\r\n";
+        ::send(c, status, sizeof status - 1, MSG_NOSIGNAL);
+        peers[n++] = c;
+      }
+      for (int i = 0; i < n;) {
+        char request[4096];
+        while (::read(peers[i], request, sizeof request) > 0) {
+        }
+        static const char field[] = "X-Wait: 1\r\n";
+        if (::send(peers[i], field, sizeof field - 1, MSG_NOSIGNAL) < 0) {
+          ::close(peers[i]);
+          peers[i] = peers[--n];
+        } else {
+          ++i;
+        }
+      }
+    }
+    for (int i = 0; i < n; ++i) ::close(peers[i]);
+  }
+
+  std::string path_;
+  int fd_ = -1;
+  bool ok_ = false;
+  std::atomic<bool> stop_{false};
+  std::thread thread_;
+};
+
 uint64_t Number(const char *name, uint64_t fallback) {
   const char *v = std::getenv(name);
   return v && *v ? std::strtoull(v, nullptr, 10) : fallback;
@@ -200,6 +262,8 @@ TEST(ProgramEnd, EndingAtEachMomentARequestCanBeOutIsAnOrderlyEnd) {
   TScratchDir sockets{OwnPlainDir()};
   TSilentService silent(sockets.Path() + "/silent.sock");
   ASSERT_TRUE(silent.Ok());
+  TTrickleService trickle(sockets.Path() + "/trickle.sock");
+  ASSERT_TRUE(trickle.Ok());
   // A print service of the test's own, whose queue hangs on the instrument's
   // port and keeps its jobs: a print waits for it, the page queued.
   TPrivateCups cups;
@@ -235,9 +299,13 @@ TEST(ProgramEnd, EndingAtEachMomentARequestCanBeOutIsAnOrderlyEnd) {
       else ASSERT_TRUE(QFile::copy(QString::fromStdString(bin + "/lexi001.dll"), QString::fromStdString(lexi)));
       const std::string quit = prog.Path() + "/QUIT.SET";
       std::ofstream(quit) << "[Common]\r\n";
+      // One Exit comes while a request to a service that never finishes its
+      // answer is out: the case the test is about, whatever the machine's speed.
+      const bool held = std::string(moment.name) == "exit" && !moment.ownService && run == 0;
       const TDriverJob job{moment.name, prog.Path(), config.Path(),
-                           moment.ownService ? cups.Socket().toStdString() : sockets.Path() + "/silent.sock", quit,
-                           std::uniform_int_distribution<int>(0, 2500)(rng)};
+                           moment.ownService ? cups.Socket().toStdString()
+                                             : sockets.Path() + (held ? "/trickle.sock" : "/silent.sock"),
+                           quit, held ? -1 : std::uniform_int_distribution<int>(0, 2500)(rng)};
       // The service stops at a moment of its own, or keeps answering.
       const int stopAfterMs = moment.ownService && rng() % 2 ? std::uniform_int_distribution<int>(0, 2500)(rng) : -1;
       const std::string errors = prog.Path() + "/stderr.txt";
@@ -285,7 +353,7 @@ TEST(ProgramEnd, EndingAtEachMomentARequestCanBeOutIsAnOrderlyEnd) {
     }
   }
   for (const auto &[what, n] : withWorkers) std::cout << what << ": " << n << " of " << runs << " ended with a request out\n";
-  // The silent service holds every request it takes: an Exit during a print
-  // finds its request out, so the test reaches the case it is about.
+  // The Exit made while a request to the trickling service was out finds it
+  // still out.
   EXPECT_GT(withWorkers["exit with a silent service"], 0);
 }
