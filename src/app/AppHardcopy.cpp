@@ -252,16 +252,20 @@ TAppHardcopy::TAppHardcopy(TMainWindow &main) : main_(main) {
 
 void TAppHardcopy::TellCannotPrint(const QString &reason) { Tell(LangText::AppQ(3901) + QStringLiteral(": ") + reason); }
 
+// Why an answer of the print service cannot be used: it did not come, or the
+// service refused; empty when it can.
+static QString ServiceFault(bool answered, const std::string &refused) {
+  if (!answered) return LangText::OwnQ(&TOwnStrings::PrintServiceSilent);
+  if (!refused.empty()) return LangText::OwnQ(&TOwnStrings::PrintServiceSays).arg(QString::fromStdString(refused));
+  return {};
+}
+
 bool TAppHardcopy::AskDetails() {
   if (setup_.ToFile() || setup_.Queue.empty()) return true;
   const std::string name = setup_.Queue;
   const auto d = main_.AskPrintService<TPrinterDetailsAnswer>(PrintService::rkDetails, [name](const std::atomic<bool> &) { return PrinterDetails(name); });
-  if (!d || !d->Answered) {
-    TellCannotPrint(LangText::OwnQ(&TOwnStrings::PrintServiceSilent));
-    return false;
-  }
-  if (!d->Refused.empty()) {
-    TellCannotPrint(LangText::OwnQ(&TOwnStrings::PrintServiceSays).arg(QString::fromStdString(d->Refused)));
+  if (const QString fault = d ? ServiceFault(d->Answered, d->Refused) : ServiceFault(false, {}); !fault.isEmpty()) {
+    TellCannotPrint(fault);
     return false;
   }
   ApplyDetails(setup_, d->Details, dlg_->Details.Name != name);
@@ -282,14 +286,12 @@ static TPrinterList AskPrinters(TMainWindow &main, const std::function<QStringLi
 }
 
 bool TAppHardcopy::PrinterReady() {
-  const QString silent = LangText::OwnQ(&TOwnStrings::PrintServiceSilent);
   const TPrinterList list = AskPrinters(main_, PrinterNames);
   // A service that does not answer has not said that there is no printer.
   main_.PrinterPresent = list.Ok() && !list.Printers.empty();
   if (!main_.PrinterPresent) {
-    TellCannotPrint(!list.Answered ? silent
-                    : !list.Refused.empty() ? LangText::OwnQ(&TOwnStrings::PrintServiceSays).arg(QString::fromStdString(list.Refused))
-                                            : LangText::OwnQ(&TOwnStrings::PrinterNoneInstalled));
+    const QString fault = ServiceFault(list.Answered, list.Refused);
+    TellCannotPrint(fault.isEmpty() ? LangText::OwnQ(&TOwnStrings::PrinterNoneInstalled) : fault);
     return false;
   }
   listed_ = list.Printers;
@@ -330,12 +332,8 @@ TPrintSetupTexts TAppHardcopy::SetupTexts() const {
 void TAppHardcopy::RunSetup() {
   // The queues there are now, asked while the windows go on.
   const TPrinterList list = AskPrinters(main_, PrinterNames);
-  if (!list.Answered) {
-    TellCannotPrint(LangText::OwnQ(&TOwnStrings::PrintServiceSilent));
-    return;
-  }
-  if (!list.Refused.empty()) {
-    TellCannotPrint(LangText::OwnQ(&TOwnStrings::PrintServiceSays).arg(QString::fromStdString(list.Refused)));
+  if (const QString fault = ServiceFault(list.Answered, list.Refused); !fault.isEmpty()) {
+    TellCannotPrint(fault);
     return;
   }
   listed_ = list.Printers;

@@ -35,6 +35,16 @@ socklen_t AbstractAddress(const std::string &name, sockaddr_un &addr) {
   return static_cast<socklen_t>(offsetof(sockaddr_un, sun_path) + 1 + name.size());
 }
 
+// The address of a socket file; false when the path cannot be held whole (a
+// name cut short would be another one).
+bool PathAddress(const std::string &path, sockaddr_un &addr) {
+  addr = {};
+  addr.sun_family = AF_UNIX;
+  if (path.empty() || path.size() >= sizeof addr.sun_path) return false;
+  std::memcpy(addr.sun_path, path.c_str(), path.size() + 1);
+  return true;
+}
+
 // Whose listening socket holds an abstract name, as its peer credentials
 // say; nullopt when that cannot be learnt (bound but not listening, its
 // queue full, gone): such a name proves nothing.
@@ -486,10 +496,8 @@ TSendResult SendTo(const sockaddr_un &addr, socklen_t len, const std::string &sh
 
 TSendResult Send(const std::string &body, std::string &answer, int timeoutMs, const std::string &path,
                  std::string *error) {
-  sockaddr_un addr{};
-  addr.sun_family = AF_UNIX;
-  if (path.empty() || path.size() >= sizeof addr.sun_path) return srNoProgram;
-  std::memcpy(addr.sun_path, path.c_str(), path.size() + 1);
+  sockaddr_un addr;
+  if (!PathAddress(path, addr)) return srNoProgram;
   return SendTo(addr, sizeof addr, path, body, answer, timeoutMs, error, {});
 }
 
@@ -511,10 +519,8 @@ TSendResult Send(const std::string &body, std::string &answer, int timeoutMs, st
     return srNoProgram;
   }
   struct stat st {};
-  if (::lstat(path.c_str(), &st) != 0) return srNoProgram;
-  sockaddr_un addr{};
-  addr.sun_family = AF_UNIX;
-  std::memcpy(addr.sun_path, path.c_str(), path.size() + 1);
+  sockaddr_un addr;
+  if (::lstat(path.c_str(), &st) != 0 || !PathAddress(path, addr)) return srNoProgram;
   return SendTo(addr, sizeof addr, path, body, answer, timeoutMs, error, stillWaiting);
 }
 
@@ -709,10 +715,8 @@ namespace {
 // Whether a program listens on path: connecting tells at once (a full queue
 // of waiting connections still means somebody is there).
 bool SomeoneListens(const std::string &path) {
-  sockaddr_un addr{};
-  addr.sun_family = AF_UNIX;
-  if (path.empty() || path.size() >= sizeof addr.sun_path) return false;
-  std::memcpy(addr.sun_path, path.c_str(), path.size() + 1);
+  sockaddr_un addr;
+  if (!PathAddress(path, addr)) return false;
   const int fd = ::socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC | SOCK_NONBLOCK, 0);
   if (fd < 0) return false;
   const bool there = ::connect(fd, reinterpret_cast<sockaddr *>(&addr), sizeof addr) == 0 || errno == EAGAIN;
@@ -901,13 +905,11 @@ bool TOutsideMessageServer::OpenListener(std::string *error) {
     if (error) *error = text;
     return false;
   };
-  sockaddr_un addr{};
-  addr.sun_family = AF_UNIX;
-  if (path_.size() >= sizeof addr.sun_path) {
+  sockaddr_un addr;
+  if (!PathAddress(path_, addr)) {
     errno = ENAMETOOLONG;
     return fail("socket name");
   }
-  std::memcpy(addr.sun_path, path_.c_str(), path_.size() + 1);
   listenFd_ = ::socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC | SOCK_NONBLOCK, 0);
   if (listenFd_ < 0) return fail("socket");
   // Only a socket is replaced (the directory is this user's own), or, by the

@@ -370,7 +370,7 @@ TSubmitted SubmitPdf(const std::string &printer, const std::string &jobName, con
     out.Refused = StatusText(created);
     return out;
   }
-  out.Job = {printer, id, jobName, cupsUser(), kCreationUnknown};
+  out.Job = {printer, id, jobName, OwnJobUser(), kCreationUnknown};
   auto cancel = [&] { AskJobs({out.Job}, true); };
   bool sent = cupsStartDocument(c.Http(), queue.c_str(), id, jobName.c_str(), CUPS_FORMAT_PDF, 1) == HTTP_STATUS_CONTINUE;
   for (size_t at = 0; sent && at < pdf.size(); at += 65536)
