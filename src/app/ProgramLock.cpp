@@ -144,19 +144,54 @@ TProgramLock::TResult TProgramLock::TakeFile(const std::string &folder, std::str
   }
 }
 
+TProgramLock::TResult TProgramLock::TakeHome(std::string *why) {
+  const std::string home = OutsideMessages::HomeFolder();
+  // A home another user could rename away and replace is no place to decide in.
+  if (!LockHomeFolder || !OutsideMessages::ForeignAbove(home + "/.").empty()) return plFailed;
+  const int fd = ::open(home.c_str(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
+  struct stat st {};
+  if (fd < 0 || ::fstat(fd, &st) != 0 || st.st_uid != ::getuid()) {
+    if (fd >= 0) ::close(fd);
+    return plFailed;
+  }
+  if (::flock(fd, LOCK_EX | LOCK_NB) == 0) {
+    fd_ = fd;
+    onHome_ = true;
+    path_ = home;
+    return plTaken;
+  }
+  const int err = errno;
+  ::close(fd);
+  if (err == EWOULDBLOCK) {
+    if (why) *why = home + ": locked by another process";
+    return plHeldByOther;
+  }
+  // A file system that locks no folder (a network one): the lock file stands in.
+  return plFailed;
+}
+
 TProgramLock::TResult TProgramLock::Take(std::string *why) {
   if (why) why->clear();
   if (fd_ >= 0) return plTaken;
   std::string error;
   const std::string folder = Folder(&error, true);
-  if (folder.empty()) {
-    if (why) *why = error;
-    return plFailed;
+  TResult r = TakeHome(why);
+  if (r == plFailed) {
+    if (folder.empty()) {
+      if (why) *why = error;
+      return plFailed;
+    }
+    r = TakeFile(folder, why);
   }
-  if (const TResult r = TakeFile(folder, why); r != plTaken) return r;
+  if (r != plTaken) return r;
+  if (folder.empty()) {
+    // The lock is held: this is the program, though nobody can reach it yet.
+    if (why) *why = error;
+    return plTaken;
+  }
   // A program whose lock file was removed under it still listens: it is the
   // program, and this start is not.
-  if (ProgramListens(SocketPath(folder))) {
+  if (!onHome_ && ProgramListens(SocketPath(folder))) {
     ::close(fd_);
     fd_ = -1;
     return plHeldByOther;
@@ -167,6 +202,8 @@ TProgramLock::TResult TProgramLock::Take(std::string *why) {
 
 void TProgramLock::Keep(std::string *why) {
   if (why) why->clear();
+  // Nothing removes the lock on the home folder.
+  if (onHome_ && fd_ >= 0) return;
   std::string error;
   const std::string folder = Folder(&error, true);
   struct stat held {}, now {};

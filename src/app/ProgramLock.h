@@ -1,13 +1,15 @@
 // One program per user: decides which process is the program. The program is
-// the one process that holds an exclusive lock (flock) on one file, named from
-// the user and the user's home folder (never from the environment), in a
-// folder only that user can change: "<home>/.cache/travune/lock-<system>",
-// where <system> names the running system, so that machines sharing a home
-// each have their own program. Taking it is one step that two starts cannot
-// both pass, in whatever network, process or mount namespace they run. The
-// socket beside it ("control-<system>") is only the way to reach the holder:
-// it is bound by the holder right after the lock is taken, so it listens from
-// the program's first moment.
+// the one process that holds an exclusive lock (flock) on the user's home
+// folder (the user's own, found from the user and never from anything else
+// in the environment): nothing removes or replaces it while the program runs,
+// and taking it is one step that two starts cannot both pass, in whatever
+// network, process or mount namespace they run. Where the file system locks
+// no folder (a network home), a lock file stands in,
+// "<home>/.cache/travune/lock-<system>", where <system> names the running
+// system, so that machines sharing a home each have their own program. The
+// socket "control-<system>" in that folder (only the user can change it) is
+// only the way to reach the holder: the holder binds it right after it takes
+// the lock, so it listens from the program's first moment.
 #pragma once
 
 #include <sys/types.h>
@@ -30,8 +32,8 @@ class TProgramLock {
   TResult Take(std::string *why = nullptr);
   bool Held() const { return fd_ >= 0; }
 
-  // While held, looked at every few seconds: a lock file removed or replaced
-  // (its folder with it) is made and locked again. Found locked by another
+  // While held, looked at every few seconds: a lock file (where one stands
+  // in) removed or replaced, its folder with it, is made and locked again. Found locked by another
   // process, this program keeps running (it still drives the port) but no
   // longer holds the file: Held() is false and why says so; the message
   // server then decides whether another program has taken over.
@@ -57,10 +59,14 @@ class TProgramLock {
   static std::string SocketPath(const std::string &folder) { return folder + "/control-" + SystemKey(); }
   // Whether a program of this user listens at the socket path.
   static bool ProgramListens(const std::string &socketPath);
+  // False: the lock file is taken as on a home that locks no folder (tests).
+  static inline bool LockHomeFolder = true;
 
  private:
+  TResult TakeHome(std::string *why);
   TResult TakeFile(const std::string &folder, std::string *why);
   int fd_ = -1;
+  bool onHome_ = false;  // the lock is on the home folder itself
   int listener_ = -1;
   std::string path_;
 };
