@@ -40,6 +40,7 @@
 #include "texts/TAppStrings.h"
 #include "texts/TOwnStrings.h"
 #include <QPushButton>
+#include <thread>
 
 namespace {
 
@@ -1448,6 +1449,65 @@ TEST(ProgramLock, AStartElsewhereMeetsTheLockAndOneThatCannotReachItSaysSo) {
   const ClientRun r = RunClient({QString::fromStdString(set)});
   EXPECT_EQ(r.code, 1) << r.err.toStdString();
   EXPECT_TRUE(r.err.contains("cannot be reached from here")) << r.err.toStdString();
+}
+
+// Another user connecting in a loop is counted, not echoed: the first
+// refusal is said at once, the rest in one line with how many (at most one a
+// period, the last when the server goes), and none is served.
+TEST(OutsideMessages, PeersOfAnotherUserAreCountedNotEchoed) {
+  EnsureQApp();
+  OwnHome home;
+  constexpr int kPeers = 1000;
+  int refused = 0, answered = 0;
+  testing::internal::CaptureStderr();
+  {
+    TOutsideMessageServer server;
+    server.ServedUser = getuid() + 1;  // every peer here is another user's
+    server.OnRefused = [&](const std::string &) { ++refused; };
+    server.OnMessage = [&](const TOutsideMessage &) { return ++answered, std::string("OK"); };
+    ASSERT_TRUE(server.Listen(OutsideMessages::SocketPath()));
+    const OutsideMessages::TSocketAddress a(server.ServerPath());
+    for (int done = 0; done < kPeers;) {
+      std::vector<int> peers;
+      for (int i = 0; i < 50 && done < kPeers; ++i, ++done) {
+        const int fd = socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0);
+        ASSERT_EQ(connect(fd, a.Address(), a.Length()), 0);
+        peers.push_back(fd);
+      }
+      EXPECT_TRUE(WaitForCondition([&] { return refused == done; }));
+      for (const int fd : peers) close(fd);
+    }
+  }
+  const std::string said = testing::internal::GetCapturedStderr();
+  EXPECT_EQ(answered, 0);
+  EXPECT_EQ(said, "travune: a connection of another user was refused\n"
+                  "travune: " + std::to_string(kPeers - 1) + " connections of other users were refused\n");
+}
+
+// A program that ends while a client waits for its answer (the connection
+// closed before an answer came) is said to have ended, not to have kept the
+// client waiting.
+TEST(OutsideMessages, AClientWhoseProgramEndsSaysThatItEnded) {
+  EnsureQApp();
+  OwnHome home;
+  const std::string path = OutsideMessages::SocketPath();
+  const OutsideMessages::TSocketAddress a(path);
+  const int listener = socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0);
+  ASSERT_EQ(bind(listener, a.Address(), a.Length()), 0);
+  ASSERT_EQ(listen(listener, 4), 0);
+  // Takes the message whole, then ends without an answer.
+  std::thread ending([listener] {
+    const int peer = accept(listener, nullptr, nullptr);
+    char buf[64];
+    (void)!read(peer, buf, sizeof buf);
+    close(peer);
+  });
+  const ClientRun r = RunClient({"--send", "identify"});
+  ending.join();
+  close(listener);
+  EXPECT_EQ(r.code, 1);
+  EXPECT_TRUE(r.err.contains("ended before it answered")) << r.err.toStdString();
+  EXPECT_FALSE(r.err.contains("did not answer in time")) << r.err.toStdString();
 }
 
 // A client asks the kernel who listens before it sends a byte: to a socket of
