@@ -1510,6 +1510,36 @@ TEST(OutsideMessages, AClientWhoseProgramEndsSaysThatItEnded) {
   EXPECT_FALSE(r.err.contains("did not answer in time")) << r.err.toStdString();
 }
 
+// The program answers from its first moment: while a start-up box is up (a
+// "Quorel.ini" too large to read), "identify" is answered (no instrument
+// known yet) and "pause" and a file are taken, to be carried out once the
+// box is answered.
+TEST(ProgramLock, TheProgramAnswersWhileAStartUpBoxIsUp) {
+  EnsureQApp();
+  OwnHome home;
+  TProgramCopy prog;
+  ASSERT_TRUE(prog.Made());
+  std::ofstream(prog.dir.path().toStdString() + "/Quorel.ini") << std::string(5 << 20, '\0');
+  QProcess program;
+  prog.Prepare(program);
+  program.start();
+  ClientRun identify;
+  ASSERT_TRUE(WaitForCondition([&] {
+    identify = RunClient({"--send", "identify"});
+    return identify.code == 0 || program.state() != QProcess::Running;
+  }));
+  ASSERT_EQ(program.state(), QProcess::Running) << program.readAllStandardError().toStdString();
+  EXPECT_EQ(identify.out, QString::number(OutsideMessages::Handshake));
+  for (const QStringList &args : {QStringList{"--send", "pause"}, QStringList{"--send", "open", prog.quit}}) {
+    const ClientRun r = RunClient(args);
+    EXPECT_EQ(r.code, 0) << r.err.toStdString();
+    EXPECT_EQ(r.out, "OK");
+  }
+  EXPECT_EQ(program.state(), QProcess::Running);
+  program.kill();
+  WaitForEnd(program);
+}
+
 // A client asks the kernel who listens before it sends a byte: to a socket of
 // another user's process in the socket's place it sends nothing and says so.
 TEST(OutsideMessages, AClientSendsNothingToAnotherUsersListener) {
