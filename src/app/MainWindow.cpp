@@ -277,10 +277,18 @@ TMainWindow::TRetriedWrite TMainWindow::IniFileWrite() {
   }
   if (KeepUnreadableIni) return {};
   return {[this, replace] {
+            // A folder that cannot be made is the cause to name, not the
+            // file missing in it; the user can mend it and try again.
+            if (const ProgramPaths::TFolderProblem p = ProgramPaths::ConfigDirProblem(); p.Fault)
+              throw EIniFileError(p.Folder, p.Fault, true, p.Folder + ": " + EnglishText(p.Fault, p.Folder));
             asApplicationSetting->SaveToIniFile(ProgramPaths::IniFileName(), replace);
             IniUnreadable = false;
           },
-          LangText::OwnQ(&TOwnStrings::ProgramSettingsNotSaved)};
+          ProgramPaths::ConfigDirProblem().Fault
+              ? LangText::OwnQ(&TOwnStrings::ProgramSettingsNotSaved) + QLatin1Char('\n') +
+                    LangText::OwnQ(&TOwnStrings::SettingsFolderAdvice)
+                        .arg(QString::fromStdString(ProgramPaths::ConfigDir()).chopped(1))
+              : LangText::OwnQ(&TOwnStrings::ProgramSettingsNotSaved)};
 }
 
 TMainWindow::TRetriedWrite TMainWindow::GeneratorPresetsWrite() {

@@ -3,6 +3,8 @@
 
 #include <string>
 
+#include "shared/FileFault.h"
+
 namespace ProgramPaths {
 
 // Directory of the executable with a trailing '/': language files, tone
@@ -15,6 +17,17 @@ std::string ConfigDir();
 
 // Full name of the program INI file.
 std::string IniFileName();
+
+// Why a folder could not be made: the folder that is the cause (one that
+// refuses a new folder in it, or something not a folder on the way) and the
+// system's reason; no fault when it stands.
+struct TFolderProblem {
+  std::string Folder;
+  TFileFault Fault;
+};
+TFolderProblem MakeFolder(const std::string &dir);
+// The same for the folder of "Quorel.ini", as it stands now.
+TFolderProblem ConfigDirProblem();
 
 // Tests run the program logic against directories of their own.
 void OverrideProgramDir(const std::string &dir);

@@ -39,6 +39,49 @@ TEST(ProgramPaths, IniBesideProgramWhenWritableElseInXdgConfig) {
   ProgramPaths::ClearOverrides();
 }
 
+// A settings folder that cannot be made names the folder that is the cause
+// and why: something not a folder on the way (a file, a link to nothing), or
+// a folder that refuses a new one in it (as an ordinary user: root may write
+// into any folder), never the missing file inside.
+TEST(ProgramPaths, ASettingsFolderThatCannotBeMadeNamesItsCause) {
+  QTemporaryDir root;
+  const std::string r = root.path().toStdString();
+  std::ofstream(r + "/file") << "x";
+  ASSERT_EQ(symlink((r + "/nowhere").c_str(), (r + "/dangling").c_str()), 0);
+  ASSERT_EQ(mkdir((r + "/closed").c_str(), 0555), 0);
+  const bool asRoot = access((r + "/closed").c_str(), W_OK) == 0;
+  const struct {
+    std::string dir, folder;
+    int err;
+  } cases[] = {
+      {r + "/file/travune/", r + "/file", ENOTDIR},
+      {r + "/file/deeper/travune", r + "/file", ENOTDIR},
+      {r + "/dangling/travune/", r + "/dangling", ENOTDIR},
+      {r + "/closed/travune/", r + "/closed", EACCES},
+      {r + "/made/travune/", "", 0},
+  };
+  for (const auto &c : cases) {
+    SCOPED_TRACE(c.dir);
+    if (asRoot && c.err == EACCES) continue;
+    const ProgramPaths::TFolderProblem p = ProgramPaths::MakeFolder(c.dir);
+    EXPECT_EQ(p.Folder, c.folder);
+    EXPECT_EQ(p.Fault.Errno, c.err);
+  }
+  EXPECT_TRUE(QDir(root.path() + "/made/travune").exists());
+  // The settings folder itself, as the program asks before it saves.
+  ProgramPaths::OverrideProgramDir(r + "/closed");
+  const std::string old = getenv("XDG_CONFIG_HOME") ? getenv("XDG_CONFIG_HOME") : "";
+  setenv("XDG_CONFIG_HOME", (r + "/file").c_str(), 1);
+  if (!asRoot) {
+    const ProgramPaths::TFolderProblem p = ProgramPaths::ConfigDirProblem();
+    EXPECT_EQ(p.Folder, r + "/file");
+    EXPECT_EQ(p.Fault.Errno, ENOTDIR);
+  }
+  if (old.empty()) unsetenv("XDG_CONFIG_HOME"); else setenv("XDG_CONFIG_HOME", old.c_str(), 1);
+  ProgramPaths::ClearOverrides();
+  chmod((r + "/closed").c_str(), 0755);
+}
+
 TEST(ProgramPaths, ProgramDirIsTheExecutablesDirectory) {
   char buf[4096];
   ssize_t n = readlink("/proc/self/exe", buf, sizeof buf - 1);
