@@ -1,5 +1,7 @@
 #include "app/ProgramPaths.h"
 
+#include "app/OutsideMessages.h"
+
 #include <cerrno>
 #include <cstdlib>
 #include <sys/stat.h>
@@ -90,7 +92,23 @@ std::string ConfigDir() {
   return dir;
 }
 
-std::string IniFileName() { return ConfigDir() + "Quorel.ini"; }
+std::string IniFileName() { return ThroughOwnLink(ConfigDir() + "Quorel.ini"); }
+
+std::string ThroughOwnLink(const std::string &name) {
+  struct stat link {};
+  if (lstat(name.c_str(), &link) != 0 || !S_ISLNK(link.st_mode) || link.st_uid != getuid()) return name;
+  char *real = realpath(name.c_str(), nullptr);
+  if (!real) return name;
+  const std::string target = real;
+  std::free(real);
+  // Only this user can change the folders on the way to the link and to its
+  // file, or what is read and written could be swapped under the user.
+  struct stat file {};
+  if (lstat(target.c_str(), &file) != 0 || !S_ISREG(file.st_mode) || file.st_uid != getuid() ||
+      !OutsideMessages::ForeignAbove(name).empty() || !OutsideMessages::ForeignAbove(target).empty())
+    return name;
+  return target;
+}
 
 TFolderProblem ConfigDirProblem() {
   gConfigProblem = {};

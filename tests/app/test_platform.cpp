@@ -16,6 +16,7 @@
 #include "app/GuardedApplication.h"
 #include "app/LanguageLibrary.h"
 #include "app/ProgramPaths.h"
+#include "shared/FileReplace.h"
 #include "app/LangText.h"
 #include "langfiles/LangExports.h"
 #include "texts/TAppStrings.h"
@@ -80,6 +81,50 @@ TEST(ProgramPaths, ASettingsFolderThatCannotBeMadeNamesItsCause) {
   if (old.empty()) unsetenv("XDG_CONFIG_HOME"); else setenv("XDG_CONFIG_HOME", old.c_str(), 1);
   ProgramPaths::ClearOverrides();
   chmod((r + "/closed").c_str(), 0755);
+}
+
+// A "Quorel.ini" that is a link the user made, to a regular file of the
+// user's in folders only the user can change, is read and written through:
+// the link stays and its file gets the settings. Any other link is left as
+// the name itself, which the readers and writers refuse, saying so.
+TEST(ProgramPaths, AnOwnLinkToAnOwnFileIsFollowedAndNoOther) {
+  QTemporaryDir root;
+  const std::string r = root.path().toStdString();
+  ASSERT_EQ(chmod(r.c_str(), 0700), 0);
+  const std::string config = r + "/config", dotfiles = r + "/dotfiles", open = r + "/open";
+  for (const std::string &d : {config, dotfiles, open}) ASSERT_EQ(mkdir(d.c_str(), 0700), 0);
+  ASSERT_EQ(chmod(open.c_str(), 0777), 0);
+  std::ofstream(dotfiles + "/Quorel.ini") << "[Common]\r\n";
+  std::ofstream(open + "/Quorel.ini") << "[Common]\r\n";
+  ASSERT_EQ(mkdir((dotfiles + "/folder").c_str(), 0700), 0);
+  ProgramPaths::OverrideConfigDir(config);
+  const std::string name = config + "/Quorel.ini";
+  const struct {
+    const char *what;
+    std::string target;
+    bool followed;
+  } cases[] = {
+      {"the user's own file", dotfiles + "/Quorel.ini", true},
+      {"a file in a folder anybody may change", open + "/Quorel.ini", false},
+      {"nothing", dotfiles + "/missing.ini", false},
+      {"a folder", dotfiles + "/folder", false},
+  };
+  for (const auto &c : cases) {
+    SCOPED_TRACE(c.what);
+    unlink(name.c_str());
+    ASSERT_EQ(symlink(c.target.c_str(), name.c_str()), 0);
+    EXPECT_EQ(ProgramPaths::IniFileName(), c.followed ? c.target : name);
+  }
+  // Written through: the link stays a link, its file holds the new settings.
+  unlink(name.c_str());
+  ASSERT_EQ(symlink((dotfiles + "/Quorel.ini").c_str(), name.c_str()), 0);
+  EXPECT_FALSE(FileReplace::WriteWhole(ProgramPaths::IniFileName(), "[Common]\r\nLanguage=7\r\n"));
+  struct stat st {};
+  ASSERT_EQ(lstat(name.c_str(), &st), 0);
+  EXPECT_TRUE(S_ISLNK(st.st_mode));
+  std::ifstream in(dotfiles + "/Quorel.ini");
+  EXPECT_EQ(std::string(std::istreambuf_iterator<char>(in), {}), "[Common]\r\nLanguage=7\r\n");
+  ProgramPaths::ClearOverrides();
 }
 
 TEST(ProgramPaths, ProgramDirIsTheExecutablesDirectory) {
