@@ -526,11 +526,11 @@ TEST_F(MainWindowTest, TheClientSaysWhyAMessageWasNotTaken) {
     EXPECT_TRUE(r.err.contains(c.said)) << r.err.toStdString();
     EXPECT_FALSE(r.err.contains("no running program")) << r.err.toStdString();
   }
-  // A socket directory others may enter is named as the reason.
+  // A socket folder others may enter is named as the reason.
   chmod((home.Folder()).c_str(), 0755);
   const ClientRun r = RunClient({"--send", "identify"});
   EXPECT_EQ(r.code, 1);
-  EXPECT_TRUE(r.err.contains("not a private directory")) << r.err.toStdString();
+  EXPECT_TRUE(r.err.contains("not a private folder of this user")) << r.err.toStdString();
   chmod((home.Folder()).c_str(), 0700);
 }
 
