@@ -1332,8 +1332,8 @@ ClientRun RunIn(const std::function<void(QProcessEnvironment &)> &change, const 
 // and with another temporary folder (as an ssh or su shell may have), with a
 // runtime folder whose path leaves no room for a socket, and with one below a
 // folder another user may change (never used). Each finds the program at its
-// own name at once; the second start hands its file over and ends, and the
-// program opens it.
+// socket beside the lock at once; the second start hands its file over and
+// ends, and the program opens it.
 TEST(ProgramLock, StartsInEveryEnvironmentOfTheUserFindTheOneProgram) {
   EnsureQApp();
   OwnHome home;
