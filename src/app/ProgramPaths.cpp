@@ -30,7 +30,7 @@ std::string ExecutableDir() {
   return slash == std::string::npos ? std::string("./") : path.substr(0, slash + 1);
 }
 
-std::string Parent(const std::string &path) {
+std::string FolderAbove(const std::string &path) {
   const std::size_t slash = path.find_last_of('/');
   return slash == 0 ? std::string("/") : slash == std::string::npos ? std::string(".") : path.substr(0, slash);
 }
@@ -55,7 +55,7 @@ TFolderProblem MakeFolder(const std::string &dir) {
       continue;
     }
     // No right to make it: the folder that refuses is the one to name.
-    if (err == EACCES || err == EPERM || err == EROFS) return {Parent(folder), TFileFault::FromErrno(err)};
+    if (err == EACCES || err == EPERM || err == EROFS) return {FolderAbove(folder), TFileFault::FromErrno(err)};
     return {folder, TFileFault::FromErrno(err)};
   }
   return {};
