@@ -263,6 +263,26 @@ void TMainWindow::ReadIniFile() {
   Hardware->bSlowIO = asApplicationSetting->bSlowIo();
 }
 
+namespace {
+
+// A settings folder that cannot be made is the cause to name, not the file
+// missing in it.
+void ThrowSettingsFolderProblem() {
+  if (const ProgramPaths::TFolderProblem p = ProgramPaths::ConfigDirProblem(); p.Fault)
+    throw EIniFileError(p.Folder, p.Fault, true, p.Folder + ": " + EnglishText(p.Fault, p.Folder));
+}
+
+// What the user can do about such a folder, after what is not saved: mend it
+// and try again.
+QString WithSettingsFolderAdvice(const QString &notSaved) {
+  const ProgramPaths::TFolderProblem p = ProgramPaths::ConfigDirProblem();
+  if (!p.Fault) return notSaved;
+  return notSaved + QLatin1Char('\n') +
+         LangText::OwnQ(&TOwnStrings::SettingsFolderAdvice).arg(QString::fromStdString(p.Folder));
+}
+
+}  // namespace
+
 TMainWindow::TRetriedWrite TMainWindow::IniFileWrite() {
   asApplicationSetting->SetHardwareAddress(Hardware->sPortName);
   // Replacing a file that could not be read writes it anew: reading it first
@@ -277,6 +297,7 @@ TMainWindow::TRetriedWrite TMainWindow::IniFileWrite() {
   }
   if (KeepUnreadableIni) return {};
   return {[this, replace] {
+            ThrowSettingsFolderProblem();
             asApplicationSetting->SaveToIniFile(ProgramPaths::IniFileName(), replace);
             IniUnreadable = false;
           },
@@ -286,7 +307,11 @@ TMainWindow::TRetriedWrite TMainWindow::IniFileWrite() {
 TMainWindow::TRetriedWrite TMainWindow::GeneratorPresetsWrite() {
   // A file the user chose to keep as it was gets no presets either.
   if (!GeneratorWindow || KeepUnreadableIni) return {};
-  return {[this] { return GeneratorWindow->WritePreSets(); }, LangText::OwnQ(&TOwnStrings::PresetsNotSaved)};
+  return {[this] {
+            ThrowSettingsFolderProblem();
+            return GeneratorWindow->WritePreSets();
+          },
+          LangText::OwnQ(&TOwnStrings::PresetsNotSaved)};
 }
 
 bool TMainWindow::WriteIniFile() { return WriteWithRetry({IniFileWrite()}); }
@@ -316,7 +341,8 @@ bool TMainWindow::WriteWithRetry(std::vector<TRetriedWrite> writes) {
     if (failed.empty()) return true;
     writes = std::move(failed);
     // A full disk or a read-only directory: the user may make room and retry.
-    const QString text = causes.join(QLatin1Char('\n')) + QLatin1Char('\n') + notSaved.join(QLatin1Char('\n'));
+    const QString text =
+        WithSettingsFolderAdvice(causes.join(QLatin1Char('\n')) + QLatin1Char('\n') + notSaved.join(QLatin1Char('\n')));
     if (!AskRetry || !AskRetry(text, Exiting ? LangText::OwnQ(&TOwnStrings::ExitWithoutSaving) : LangText::OwnQ(&TOwnStrings::GoOn)))
       return false;
   }

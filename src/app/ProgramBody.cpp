@@ -8,6 +8,9 @@
 #include <QElapsedTimer>
 #include <QScreen>
 #include <algorithm>
+#include <chrono>
+#include <unistd.h>
+#include <vector>
 #include <cstdio>
 #include <cstdlib>
 #include <memory>
@@ -23,7 +26,9 @@
 #include "app/ProgramSettingsDlg.h"
 #include "app/StringInputDlg.h"
 #include "app/NumberInputDlg.h"
+#include "app/LangText.h"
 #include "app/OutsideMessages.h"
+#include "texts/TOwnStrings.h"
 #include "driver/ui/CalReportPainter.h"
 #include "app/TextInfoDlg.h"
 #include "app/AppHardcopy.h"
@@ -93,6 +98,9 @@ int SendMode(int argc, char *argv[]) {
     case OutsideMessages::srNoAnswer:
       std::fprintf(stderr, "travune: the running program did not answer in time\n");
       return 1;
+    case OutsideMessages::srEnded:
+      std::fprintf(stderr, "travune: the running program ended before it answered\n");
+      return 1;
     case OutsideMessages::srForeign:
       std::fprintf(stderr, "travune: %s\n", error.c_str());
       return 1;
@@ -104,66 +112,87 @@ namespace {
 
 // One program per user: the start that takes the program lock is the program
 // (-1). Any other hands its file name to the program that holds the lock,
-// waiting for as long as that one is still starting, and ends with 0 when the
-// name was taken, 1 otherwise (also at once when that program cannot be
-// reached from here); it never becomes a second program on the port.
+// reached at the socket the holder made as it took the lock, and ends with 0
+// when the name was taken, 1 otherwise: also when that program cannot be
+// reached from here, said within seconds. It never becomes a second program
+// on the port; a program that ends meanwhile leaves the lock to it.
 int OneProgramPerUser(int argc, char *argv[], TProgramLock &lock) {
-  std::string why;
-  switch (lock.Take(&why)) {
-    case TProgramLock::plTaken:
-      return -1;
-    case TProgramLock::plFailed:
-      std::fprintf(stderr, "travune: cannot make sure that no other program of yours runs: %s; not started\n",
-                   why.c_str());
+  std::string name;
+  for (int attempt = 0;; ++attempt) {
+    std::string why;
+    // The holder binds its socket in the moment after it took the lock.
+    const auto limit = std::chrono::steady_clock::now() + std::chrono::seconds(5);
+    for (;;) {
+      switch (lock.Take(&why)) {
+        case TProgramLock::plTaken:
+          if (!why.empty())
+            std::fprintf(stderr, "travune: no message socket yet (%s); trying again while the program runs\n",
+                         why.c_str());
+          return -1;
+        case TProgramLock::plFailed:
+          std::fprintf(stderr, "travune: cannot make sure that no other program of yours runs: %s; not started\n",
+                       why.c_str());
+          return 1;
+        case TProgramLock::plHeldByOther:
+          break;
+      }
+      std::string error;
+      const std::string socket = OutsideMessages::SocketPath(&error, false);
+      if (!socket.empty() && TProgramLock::ProgramListens(socket)) break;
+      if (std::chrono::steady_clock::now() >= limit) {
+        std::fprintf(stderr,
+                     "travune: the program already runs but cannot be reached from here (its lock is held and nothing "
+                     "of yours listens at %s)%s\n",
+                     socket.empty() ? error.c_str() : socket.c_str(),
+                     name.empty() ? "" : ("; " + name + " was not opened").c_str());
+        return 1;
+      }
+      ::usleep(20000);
+    }
+    if (argc < 2) {
+      std::fprintf(stderr, "travune: the program already runs\n");
       return 1;
-    case TProgramLock::plHeldByOther:
-      break;
-  }
-  if (argc < 2) {
-    std::fprintf(stderr, "travune: the program already runs\n");
+    }
+    if (name.empty()) {
+      std::string joined;
+      for (int i = 1; i < argc; ++i) joined += (i > 1 ? " " : "") + std::string(argv[i]);
+      name = QFileInfo(QString::fromLocal8Bit(joined.c_str())).absoluteFilePath().toStdString();
+      // The rules of --send: the running program would take only the first
+      // line of a name with a line break in it.
+      if (!OutsideMessages::AcceptableFileName(name, &why)) {
+        std::fprintf(stderr, "travune: cannot hand %s to the running program: %s\n", name.c_str(), why.c_str());
+        return 1;
+      }
+    }
+    // No limit once connected: a program of this user that listens answers
+    // every whole message, from its first moment, and a sender that gave up
+    // could not know whether it was taken.
+    std::string answer, error;
+    const auto result = OutsideMessages::Send("lines\n" + name, answer, -1, &error, [&name] {
+      std::fprintf(stderr, "travune: the program is still starting; %s is handed to it once it has started\n",
+                   name.c_str());
+    });
+    switch (result) {
+      case OutsideMessages::srAnswered:
+        if (answer == "OK" || answer.rfind("OK\n", 0) == 0) return 0;
+        std::fprintf(stderr, "travune: the running program answered: %s\n", answer.c_str());
+        return 1;
+      case OutsideMessages::srForeign:
+        std::fprintf(stderr, "travune: %s; %s was not opened\n", error.c_str(), name.c_str());
+        return 1;
+      case OutsideMessages::srNoAnswer:
+        std::fprintf(stderr, "travune: the running program did not answer; %s was not opened\n", name.c_str());
+        return 1;
+      case OutsideMessages::srEnded:
+      case OutsideMessages::srNoProgram:
+        // It ended meanwhile: the lock is free for this start, or another
+        // program took it.
+        if (attempt < 3) continue;
+        std::fprintf(stderr, "travune: the running program ended before it took %s\n", name.c_str());
+        return 1;
+    }
     return 1;
   }
-  std::string joined;
-  for (int i = 1; i < argc; ++i) joined += (i > 1 ? " " : "") + std::string(argv[i]);
-  // The hand-over talks through a local socket, which wants an application.
-  QCoreApplication app(argc, argv);
-  const std::string name = QFileInfo(QString::fromLocal8Bit(joined.c_str())).absoluteFilePath().toStdString();
-  // The rules of --send: the running program would take only the first line
-  // of a name with a line break in it.
-  if (!OutsideMessages::AcceptableFileName(name, &why)) {
-    std::fprintf(stderr, "travune: cannot hand %s to the running program: %s\n", name.c_str(), why.c_str());
-    return 1;
-  }
-  // The program's name listens from its first moment: however long its start
-  // takes (a loaded machine, a question it asks at its start), the
-  // connection waits there and the name is handed over once it has started;
-  // a program that ends meanwhile leaves the lock, and this start becomes the
-  // program. No limit once connected: a program of this user that listens
-  // answers every whole message, and a sender that gave up could not know
-  // whether it was taken.
-  std::string answer, error;
-  const auto result = OutsideMessages::Send("lines\n" + name, answer, -1, &error, [&name] {
-    std::fprintf(stderr, "travune: the program is still starting; %s is handed to it once it has started\n",
-                 name.c_str());
-  });
-  if (result != OutsideMessages::srAnswered) {
-    if (lock.Take(&why) == TProgramLock::plTaken) return -1;
-    if (result == OutsideMessages::srForeign)
-      std::fprintf(stderr, "travune: %s; %s was not opened\n", error.c_str(), name.c_str());
-    else if (result == OutsideMessages::srNoAnswer)
-      // A program holds the lock but dropped the message: a second one
-      // would fight it for the port.
-      std::fprintf(stderr, "travune: the running program did not answer; %s was not opened\n", name.c_str());
-    else
-      // Held where this start cannot reach it (another network namespace, no
-      // socket to be had): waiting would never end.
-      std::fprintf(stderr, "travune: the program already runs but cannot be reached from here%s; %s was not opened\n",
-                   error.empty() ? "" : (" (" + error + ")").c_str(), name.c_str());
-    return 1;
-  }
-  if (answer == "OK" || answer.rfind("OK\n", 0) == 0) return 0;
-  std::fprintf(stderr, "travune: the running program answered: %s\n", answer.c_str());
-  return 1;
 }
 
 }  // namespace
@@ -175,6 +204,26 @@ int RunProgram(int argc, char *argv[]) {
   TProgramLock lock;
   if (const int handedOver = OneProgramPerUser(argc, argv, lock); handedOver >= 0) return handedOver;
   TGuardedApplication app(argc, argv);
+  // The program answers from its first moment: the socket the lock made
+  // listens already, and is served before any window or start-up box. Until
+  // the main window is made, "identify" is answered (no instrument known
+  // yet) and everything else is taken and queued, to be handed to the main
+  // window once it is made.
+  TMainWindow *ready = nullptr;
+  std::vector<TOutsideMessage> early;
+  auto outside = std::make_unique<TOutsideMessageServer>();
+  outside->OnMessage = [&ready, &early](const TOutsideMessage &m) -> std::string {
+    if (ready) return ready->HandleOutsideMessage(m);
+    if (m.Command == ocIdentify) return std::to_string(OutsideMessages::Handshake);
+    early.push_back(m);
+    return "OK";
+  };
+  {
+    // The socket is tried again every few seconds when it fails now.
+    std::string error;
+    if (!outside->ListenAsLockHolder(lock, &error))
+      std::fprintf(stderr, "travune: no message socket yet: %s; trying again\n", error.c_str());
+  }
   CrashReport::SetTitle(std::string(ApplicationTitle) + " v" + ProgramVersion + " crash report");
   CrashReport::SetReportAddress(CrashReport::DefaultReportAddress);
   CrashReport::Install(ProgramPaths::ConfigDir());
@@ -233,6 +282,7 @@ int RunProgram(int argc, char *argv[]) {
   // The generator's sweep dialog, the last form.
   if (generator) generator->SweepDialog = new TSweepSetDlg(main, generator);
   if (main->Terminated) {
+    outside.reset();
     delete intro;
     delete trans;
     delete generator;
@@ -242,17 +292,21 @@ int RunProgram(int argc, char *argv[]) {
     delete main;
     return 0;
   }
-  // Other programs reach this one through its socket.
-  auto *outside = new TOutsideMessageServer(main);
-  outside->OnMessage = [main](const TOutsideMessage &m) { return main->HandleOutsideMessage(m); };
-  {
-    // The socket in its folder is tried again every few seconds when it fails
-    // now; the program's own name is served all the same.
-    std::string error;
-    if (!outside->ListenAsLockHolder(lock, &error))
-      std::fprintf(stderr, "travune: no message socket in a folder: %s; messages from outside come to the program's own name\n",
-                   error.c_str());
-  }
+  // What came while the windows were made, in its order.
+  ready = main;
+  for (const TOutsideMessage &m : early) main->HandleOutsideMessage(m);
+  early.clear();
+  // Another program of this user took the lock this one lost (its file was
+  // removed under it): this one ends in order, with the Exit's questions.
+  outside->OnTakenOver = [main] {
+    QMetaObject::invokeMethod(
+        main,
+        [main] {
+          if (main->ShowError) main->ShowError(LangText::OwnQ(&TOwnStrings::ProgramTakenOver));
+          main->ExitWhenNoDialogWaits();
+        },
+        Qt::QueuedConnection);
+  };
   QObject::connect(&app, &QApplication::lastWindowClosed, main, [main] {
     if (!main->Exiting) main->ExitButtonClick();
   });
@@ -269,6 +323,7 @@ int RunProgram(int argc, char *argv[]) {
   }
   main->show();
   const int rc = app.exec();
+  outside.reset();
   if (main->Hosts && main->Hosts->Files) main->Hosts->Files->Owners.FunctionGenerator = nullptr;
   delete trans;
   // The generator writes its presets into "Quorel.ini" as it goes.

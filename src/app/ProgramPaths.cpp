@@ -1,8 +1,11 @@
 #include "app/ProgramPaths.h"
 
+#include "app/OutsideMessages.h"
+
 #include <cerrno>
 #include <cstdlib>
 #include <sys/stat.h>
+#include <string>
 #include <unistd.h>
 
 #include <climits>
@@ -11,6 +14,7 @@ namespace {
 
 std::string gProgramDirOverride;
 std::string gConfigDirOverride;
+ProgramPaths::TFolderProblem gConfigProblem;
 
 std::string WithSlash(std::string d) {
   if (d.empty() || d.back() != '/') d += '/';
@@ -26,16 +30,40 @@ std::string ExecutableDir() {
   return slash == std::string::npos ? std::string("./") : path.substr(0, slash + 1);
 }
 
-bool MakeDirs(const std::string &dir) {
+std::string FolderAbove(const std::string &path) {
+  const std::size_t slash = path.find_last_of('/');
+  return slash == 0 ? std::string("/") : slash == std::string::npos ? std::string(".") : path.substr(0, slash);
+}
+
+}  // namespace
+
+namespace ProgramPaths {
+
+TFolderProblem MakeFolder(const std::string &dir) {
   std::string part;
   for (size_t i = 0; i < dir.size(); ++i) {
     part += dir[i];
-    if ((dir[i] == '/' && i > 0) || i + 1 == dir.size()) {
-      if (mkdir(part.c_str(), 0755) != 0 && errno != EEXIST) return false;
+    if ((dir[i] != '/' || i == 0) && i + 1 != dir.size()) continue;
+    const std::string folder = part.size() > 1 && part.back() == '/' ? part.substr(0, part.size() - 1) : part;
+    if (mkdir(folder.c_str(), 0755) == 0) continue;
+    const int err = errno;
+    struct stat st {};
+    // Something that is not a folder stands on the way: it is the cause.
+    if (err == EEXIST || err == ENOTDIR) {
+      if (stat(folder.c_str(), &st) == 0 && S_ISDIR(st.st_mode)) continue;
+      if (lstat(folder.c_str(), &st) == 0) return {folder, TFileFault::FromErrno(ENOTDIR)};
+      continue;
     }
+    // No right to make it: the folder that refuses is the one to name.
+    if (err == EACCES || err == EPERM || err == EROFS) return {FolderAbove(folder), TFileFault::FromErrno(err)};
+    return {folder, TFileFault::FromErrno(err)};
   }
-  return true;
+  return {};
 }
+
+}  // namespace ProgramPaths
+
+namespace {
 
 }  // namespace
 
@@ -60,11 +88,33 @@ std::string ConfigDir() {
     return prog;  // nowhere better: the write will fail and say so
   }
   std::string dir = WithSlash(base) + "travune/";
-  MakeDirs(dir);
+  gConfigProblem = MakeFolder(dir);
   return dir;
 }
 
-std::string IniFileName() { return ConfigDir() + "Quorel.ini"; }
+std::string IniFileName() { return ThroughOwnLink(ConfigDir() + "Quorel.ini"); }
+
+std::string ThroughOwnLink(const std::string &name) {
+  struct stat link {};
+  if (lstat(name.c_str(), &link) != 0 || !S_ISLNK(link.st_mode) || link.st_uid != getuid()) return name;
+  char *real = realpath(name.c_str(), nullptr);
+  if (!real) return name;
+  const std::string target = real;
+  std::free(real);
+  // Only this user can change the folders on the way to the link and to its
+  // file, or what is read and written could be swapped under the user.
+  struct stat file {};
+  if (lstat(target.c_str(), &file) != 0 || !S_ISREG(file.st_mode) || file.st_uid != getuid() ||
+      !OutsideMessages::ForeignAbove(name).empty() || !OutsideMessages::ForeignAbove(target).empty())
+    return name;
+  return target;
+}
+
+TFolderProblem ConfigDirProblem() {
+  gConfigProblem = {};
+  ConfigDir();
+  return gConfigProblem;
+}
 
 void OverrideProgramDir(const std::string &dir) { gProgramDirOverride = dir.empty() ? dir : WithSlash(dir); }
 void OverrideConfigDir(const std::string &dir) { gConfigDirOverride = dir.empty() ? dir : WithSlash(dir); }

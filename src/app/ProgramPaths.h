@@ -3,6 +3,8 @@
 
 #include <string>
 
+#include "shared/FileFault.h"
+
 namespace ProgramPaths {
 
 // Directory of the executable with a trailing '/': language files, tone
@@ -13,8 +15,25 @@ std::string ProgramDir();
 // it is writable, otherwise $XDG_CONFIG_HOME/travune/ (created on demand).
 std::string ConfigDir();
 
-// Full name of the program INI file.
+// Full name of the program INI file: where "Quorel.ini" is a link the user
+// made (a dotfiles folder), the file it leads to, read and written through.
 std::string IniFileName();
+// The file a link at name leads to when the link is this user's, its file a
+// regular file of this user's, and only this user can change the folders on
+// the way to either; else name itself (whose readers and writers refuse a
+// link, saying so).
+std::string ThroughOwnLink(const std::string &name);
+
+// Why a folder could not be made: the folder that is the cause (one that
+// refuses a new folder in it, or something not a folder on the way) and the
+// system's reason; no fault when it stands.
+struct TFolderProblem {
+  std::string Folder;
+  TFileFault Fault;
+};
+TFolderProblem MakeFolder(const std::string &dir);
+// The same for the folder of "Quorel.ini", as it stands now.
+TFolderProblem ConfigDirProblem();
 
 // Tests run the program logic against directories of their own.
 void OverrideProgramDir(const std::string &dir);

@@ -49,7 +49,8 @@ TFunctionGenerator::~TFunctionGenerator() { GenSettings.OnChange = nullptr; }
 void TFunctionGenerator::WritePreSets() {
   // The presets belong to the program: written once, at its end, by the
   // main window, which tells the user when they could not be.
-  if (!PresetFileName.empty()) WritePreSetsFile(PreSets, PresetFileName);
+  // Through a link the user made to a file of the user's own, as "Quorel.ini" is.
+  if (!PresetFileName.empty()) WritePreSetsFile(PreSets, ProgramPaths::ThroughOwnLink(PresetFileName));
 }
 
 // ---------------------------------------------------------------- creation
@@ -85,7 +86,7 @@ void TFunctionGenerator::FormCreate() {
   SetSliderRange(AmplitudeSlider, 0, wAmpSteps);
   AmplitudeSlider->setValue(427);
   bFreqSliderBusy = false;
-  LoadPreSets(PreSets, PresetFileName);
+  LoadPreSets(PreSets, ProgramPaths::ThroughOwnLink(PresetFileName));
   for (int i = 1; i <= 8; ++i) PreSets[i] = PlayablePreSet(PreSets[i], rMaxAmplitude, rMaxFrequency);
   UpdatePreSetHints();
   EnableControls();

@@ -297,11 +297,6 @@ bool TNewFile::Commit(bool keepOpen) {
     }
   }
   if (::fchmod(fd_, mode) != 0) return Fail(TFileFault::FromErrno(errno));
-  if (!keepOpen) {
-    const int fd = fd_;
-    fd_ = -1;
-    if (::close(fd) != 0) return Fail(TFileFault::FromErrno(errno));
-  }
   // The temporary's name must still be this file: what another put there
   // is neither renamed nor removed.
   struct stat now {};
@@ -309,9 +304,17 @@ bool TNewFile::Commit(bool keepOpen) {
     temp_.clear();
     return Fail(TFileFault::FromErrno(EEXIST));
   }
+  // Renamed while its descriptor, and with it the lock that marks it live,
+  // is still held: another writer's sweep cannot take it in between.
   if (TFileFault f = RenameOver(temp_, target_, replaceOdd_)) return Fail(std::move(f));
   temp_.clear();
   done_ = true;
+  if (!keepOpen) {
+    // Flushed by fsync above: a late error of close changes nothing of the
+    // file now in place.
+    ::close(fd_);
+    fd_ = -1;
+  }
   SyncDirectoryOf(target_);
   return true;
 }

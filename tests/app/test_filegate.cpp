@@ -131,6 +131,7 @@ struct TWriter {
 
 }  // namespace
 
+// (But for "Quorel.ini" linked by the user to a file of the user's own.)
 TEST_F(FileGateTest, EveryWriterLeavesALinkFifoOrFolderAtEveryNameItWritesAsItWasAndSaysWhy) {
   StartInGerman();
   TScratchDir data, outside;
@@ -260,13 +261,30 @@ TEST_F(FileGateTest, EveryWriterLeavesALinkFifoOrFolderAtEveryNameItWritesAsItWa
           const std::string before = What(at);
           const QString said = run();
           EXPECT_EQ(What(at), before);
+          // A "Quorel.ini" the user linked to a file of the user's own, in
+          // folders only the user can change (a dotfiles folder), is written
+          // through: the link stays and its file gets the settings, unasked.
+          if (n == "Quorel.ini" && p == TPlant::LinkToFile) {
+            if (std::string(w.what) == "program settings")
+              EXPECT_NE(ReadWholeFile(outside / "own.txt").find("[Common]"), std::string::npos);
+            EXPECT_TRUE(said.isEmpty()) << said.toStdString();
+            EXPECT_EQ(Hidden(folder), std::vector<std::string>{});
+            std::ofstream(outside / "own.txt", std::ios::trunc) << own;
+            continue;
+          }
           EXPECT_EQ(ReadWholeFile(outside / "own.txt"), own);
           EXPECT_FALSE(fs::exists(fs::symlink_status(outside / "none.txt")));
           EXPECT_TRUE(hugeUntouched());
           EXPECT_LE(wrote, cleanWrote + (1 << 20));
           const bool link = p == TPlant::LinkToFile || p == TPlant::LinkToNothing || p == TPlant::LinkToHugeFile;
+          // Followed to a huge file of the user's own, that file is the reason.
+          const bool huge = n == "Quorel.ini" && p == TPlant::LinkToHugeFile;
           if (w.tells)
-            EXPECT_TRUE(said.contains(!w.refused.isEmpty() ? w.refused : link ? linkWhy : oddWhy)) << said.toStdString();
+            EXPECT_TRUE(said.contains(!w.refused.isEmpty() ? w.refused
+                                      : huge               ? QStringLiteral("huge.bin")
+                                      : link               ? linkWhy
+                                                           : oddWhy))
+                << said.toStdString();
           EXPECT_EQ(Hidden(folder), std::vector<std::string>{});
           wholeOrNone(at);
         }

@@ -40,26 +40,31 @@
 #include "texts/TAppStrings.h"
 #include "texts/TOwnStrings.h"
 #include <QPushButton>
+#include <thread>
 
 namespace {
 
-// A runtime folder of the test's own, in the tests' short one: the program's
-// socket fits there whatever the caller's temporary folder.
-struct RuntimeDir {
-  QTemporaryDir dir{QString::fromStdString(OwnRuntimeDir() + "/r-XXXXXX")};
+// A home of the test's own: the program lock and its socket are the user's
+// and the home's, so the programs of each test are its own.
+struct OwnHome {
+  QTemporaryDir dir{QString::fromStdString(OwnRuntimeDir() + "/h-XXXXXX")};
   std::string saved;
   bool had = false;
-  RuntimeDir() {
-    if (const char *d = std::getenv("XDG_RUNTIME_DIR")) had = true, saved = d;
+  OwnHome() {
+    if (const char *d = std::getenv("HOME")) had = true, saved = d;
     chmod(dir.path().toLocal8Bit().constData(), 0700);
-    setenv("XDG_RUNTIME_DIR", dir.path().toLocal8Bit().constData(), 1);
+    setenv("HOME", dir.path().toLocal8Bit().constData(), 1);
   }
-  ~RuntimeDir() {
+  ~OwnHome() {
     if (had)
-      setenv("XDG_RUNTIME_DIR", saved.c_str(), 1);
+      setenv("HOME", saved.c_str(), 1);
     else
-      unsetenv("XDG_RUNTIME_DIR");
+      unsetenv("HOME");
   }
+  std::string Path() const { return dir.path().toStdString(); }
+  // The folder of the socket (and of a lock file where one stands in).
+  std::string Folder() const { return Path() + "/.cache/travune"; }
+  std::string Socket() const { return TProgramLock::SocketPath(Folder()); }
 };
 
 // Runs "travune ARGS" (the client mode) to its end, the event loop running:
@@ -215,21 +220,20 @@ TEST(OutsideMessages, PeerCredentialsAreChecked) {
 
 TEST(OutsideMessages, SocketDirectoryIsPrivateAndAStaleSocketIsReplaced) {
   EnsureQApp();
-  RuntimeDir runtime;
+  OwnHome home;
   std::string error;
   const std::string path = OutsideMessages::SocketPath(&error);
   ASSERT_FALSE(path.empty()) << error;
+  EXPECT_EQ(path, home.Socket());
   struct stat st {};
-  ASSERT_EQ(stat((runtime.dir.path().toStdString() + "/travune").c_str(), &st), 0);
+  ASSERT_EQ(stat((home.Folder()).c_str(), &st), 0);
   EXPECT_EQ(st.st_mode & 0777, 0700u);
 
   // A socket file nobody listens on (a killed program's) is taken over.
   {
     int fd = socket(AF_UNIX, SOCK_STREAM, 0);
-    sockaddr_un a{};
-    a.sun_family = AF_UNIX;
-    std::snprintf(a.sun_path, sizeof a.sun_path, "%s", path.c_str());
-    ASSERT_EQ(bind(fd, reinterpret_cast<sockaddr *>(&a), sizeof a), 0);
+    const OutsideMessages::TSocketAddress a(path);
+    ASSERT_EQ(bind(fd, a.Address(), a.Length()), 0);
     close(fd);
   }
   TOutsideMessageServer first;
@@ -238,80 +242,74 @@ TEST(OutsideMessages, SocketDirectoryIsPrivateAndAStaleSocketIsReplaced) {
   TOutsideMessageServer second;
   EXPECT_FALSE(second.Listen(path));
 
-  // A directory others can enter is refused.
-  chmod((runtime.dir.path().toStdString() + "/travune").c_str(), 0755);
-  EXPECT_TRUE(OutsideMessages::SocketPath(&error).empty());
+  // A folder others can enter is refused by a client, and closed again by
+  // the program's side.
+  chmod((home.Folder()).c_str(), 0755);
+  EXPECT_TRUE(OutsideMessages::SocketPath(&error, false).empty());
   EXPECT_NE(error.find("private"), std::string::npos);
+  EXPECT_EQ(OutsideMessages::SocketPath(&error), path) << error;
+  ASSERT_EQ(stat((home.Folder()).c_str(), &st), 0);
+  EXPECT_EQ(st.st_mode & 0777, 0700u);
 }
 
-// Without a runtime directory the first folder's name is one any user can
-// make first. Whatever stands there that is not this user's private folder,
-// the program takes the stand-in in the user's own cache, and a client finds
-// it there, also once the first name is this user's again.
-TEST(OutsideMessages, AFolderNamePlantedByAnotherUserGivesWayToTheStandIn) {
-  // In the tests' short folder: the socket's path fits whatever the caller's
-  // temporary folder.
-  QTemporaryDir work{QString::fromStdString(OwnPlainDir() + "/w-XXXXXX")};
+// Whatever stands at the folder's name that is not this user's private
+// folder gives no folder for the socket: the program holds its lock on the
+// home all the same and says why it cannot be reached. A home below a folder
+// another user may change gives no lock at all, with the reason. Nothing is
+// made through a link.
+TEST(ProgramLock, NoLockWhereAnotherUserMayChangeTheWayToIt) {
+  QTemporaryDir work{QString::fromStdString(OwnRuntimeDir() + "/w-XXXXXX")};
   const std::string root = work.path().toStdString();
-  {
-    const char *runtime = std::getenv("XDG_RUNTIME_DIR");
-    const std::string savedRuntime = runtime ? runtime : "";
-    const char *cache = std::getenv("XDG_CACHE_HOME");
-    const std::string savedCache = cache ? cache : "";
-    unsetenv("XDG_RUNTIME_DIR");
-    setenv("XDG_CACHE_HOME", (root + "/cache").c_str(), 1);
-    const std::vector<std::string> dirs = OutsideMessages::SocketDirectoryCandidates();
-    runtime ? setenv("XDG_RUNTIME_DIR", savedRuntime.c_str(), 1) : unsetenv("XDG_RUNTIME_DIR");
-    cache ? setenv("XDG_CACHE_HOME", savedCache.c_str(), 1) : unsetenv("XDG_CACHE_HOME");
-    EXPECT_EQ(dirs, (std::vector<std::string>{"/tmp/travune-" + std::to_string(getuid()),
-                                              root + "/cache/travune-run-" + std::to_string(getuid())}));
-  }
-  const std::string first = root + "/tmp/travune", standIn = root + "/cache/travune-run";
-  const std::string elsewhere = root + "/elsewhere";
-  ASSERT_EQ(mkdir((root + "/tmp").c_str(), 0777), 0);
+  const std::string elsewhere = root + "/elsewhere", open = root + "/open";
   ASSERT_EQ(mkdir(elsewhere.c_str(), 0700), 0);
+  ASSERT_EQ(mkdir(open.c_str(), 0700), 0);
+  ASSERT_EQ(chmod(open.c_str(), 0777), 0);
   const struct {
     const char *name;
-    std::function<bool()> plant;
+    std::string home;
+    std::function<bool(const std::string &folder)> plant;
+    const char *why;
+    TProgramLock::TResult taken;
   } plants[] = {
-      {"a file", [&] { return bool(std::ofstream(first)); }},
-      {"a link to a private folder", [&] { return symlink(elsewhere.c_str(), first.c_str()) == 0; }},
-      {"a FIFO", [&] { return mkfifo(first.c_str(), 0600) == 0; }},
-      {"another user's folder",
-       [&] { return geteuid() == 0 && mkdir(first.c_str(), 0700) == 0 && chown(first.c_str(), 65534, 65534) == 0; }},
+      {"a file", root + "/h1", [](const std::string &f) { return bool(std::ofstream(f)); }, "Not a directory",
+       TProgramLock::plTaken},
+      {"a link to a private folder", root + "/h2",
+       [&](const std::string &f) { return symlink(elsewhere.c_str(), f.c_str()) == 0; }, "Not a directory",
+       TProgramLock::plTaken},
+      {"a FIFO", root + "/h3", [](const std::string &f) { return mkfifo(f.c_str(), 0600) == 0; }, "Not a directory",
+       TProgramLock::plTaken},
+      {"a home below a folder anybody may change", open + "/h4", [](const std::string &) { return true; },
+       "another user may change", TProgramLock::plFailed},
+      {"another user's folder", root + "/h5",
+       [](const std::string &f) { return geteuid() == 0 && mkdir(f.c_str(), 0700) == 0 && chown(f.c_str(), 65534, 65534) == 0; },
+       "not a private folder", TProgramLock::plTaken},
   };
   for (const auto &p : plants) {
     SCOPED_TRACE(p.name);
-    std::filesystem::remove_all(root + "/cache");
-    std::filesystem::remove_all(first);
-    if (!p.plant()) {
+    ASSERT_EQ(mkdir(p.home.c_str(), 0700), 0);
+    ASSERT_EQ(mkdir((p.home + "/.cache").c_str(), 0700), 0);
+    const std::string saved = std::getenv("HOME");
+    setenv("HOME", p.home.c_str(), 1);
+    if (!p.plant(p.home + "/.cache/travune")) {
+      setenv("HOME", saved.c_str(), 1);
       // Acting as a second user id needs root.
       ASSERT_NE(geteuid(), 0u);
       continue;
     }
-    std::string error;
-    EXPECT_EQ(OutsideMessages::ChooseSocketDirectory({first, standIn}, false, false, &error), "");
-    EXPECT_EQ(OutsideMessages::ChooseSocketDirectory({first, standIn}, true, true, &error), standIn) << error;
-    struct stat st {};
-    ASSERT_EQ(lstat(standIn.c_str(), &st), 0);
-    EXPECT_EQ(st.st_mode & 0777, 0700u);
-    const int fd = socket(AF_UNIX, SOCK_STREAM, 0);
-    sockaddr_un a{};
-    a.sun_family = AF_UNIX;
-    std::snprintf(a.sun_path, sizeof a.sun_path, "%s/control", standIn.c_str());
-    ASSERT_EQ(bind(fd, reinterpret_cast<sockaddr *>(&a), sizeof a), 0);
-    EXPECT_EQ(OutsideMessages::ChooseSocketDirectory({first, standIn}, false, false, &error), standIn);
-    std::filesystem::remove_all(first);
-    ASSERT_EQ(mkdir(first.c_str(), 0700), 0);
-    EXPECT_EQ(OutsideMessages::ChooseSocketDirectory({first, standIn}, false, false, &error), standIn);
-    close(fd);
+    std::string why;
+    EXPECT_EQ(TProgramLock::Folder(&why, true), "");
+    EXPECT_NE(why.find(p.why), std::string::npos) << why;
+    TProgramLock lock;
+    EXPECT_EQ(lock.Take(&why), p.taken);
+    EXPECT_NE(why.find(p.why), std::string::npos) << why;
+    setenv("HOME", saved.c_str(), 1);
     EXPECT_TRUE(std::filesystem::is_empty(elsewhere));  // nothing made through the link
   }
 }
 
 TEST(OutsideMessages, OversizedOrMalformedFramesAreDropped) {
   EnsureQApp();
-  RuntimeDir runtime;
+  OwnHome home;
   TOutsideMessageServer server;
   ASSERT_TRUE(server.Listen(OutsideMessages::SocketPath()));
   std::vector<std::string> refused, handled;
@@ -336,7 +334,7 @@ TEST(OutsideMessages, OversizedOrMalformedFramesAreDropped) {
 }
 
 TEST_F(MainWindowTest, AnotherProcessPausesAndResumesTheMeasurements) {
-  RuntimeDir runtime;
+  OwnHome home;
   AddLanguageFile();
   StartAndWait();
   ASSERT_TRUE(main->Hardware->bInstrumentPresent);
@@ -385,7 +383,7 @@ TEST_F(MainWindowTest, PauseDuringARecordingOnlyAsksTheLoopToEnd) {
 // descriptors are free.
 TEST(OutsideMessages, AFloodOfSilentPeersAndAFailingAcceptLeaveTheSocketServing) {
   EnsureQApp();
-  RuntimeDir runtime;
+  OwnHome home;
   TOutsideMessageServer server;
   server.IdleTimeoutMs = ProgramLimitMs(500);
   server.OnMessage = [](const TOutsideMessage &) { return std::string("1369899008"); };
@@ -452,7 +450,7 @@ TEST(OutsideMessages, AFloodOfSilentPeersAndAFailingAcceptLeaveTheSocketServing)
 // A peer whose file fails to open gets its refusal at once; the box follows
 // and may stay up longer than any connection lives without harm.
 TEST_F(MainWindowTest, APeerWhoseOpenFailsIsAnsweredBeforeTheBoxWhichMayCloseLate) {
-  RuntimeDir runtime;
+  OwnHome home;
   AddLanguageFile();
   StartAndWait();
   TOutsideMessageServer server;
@@ -492,7 +490,7 @@ TEST_F(MainWindowTest, APeerWhoseOpenFailsIsAnsweredBeforeTheBoxWhichMayCloseLat
 
 // What the client says when the program cannot take a message.
 TEST_F(MainWindowTest, TheClientSaysWhyAMessageWasNotTaken) {
-  RuntimeDir runtime;
+  OwnHome home;
   AddLanguageFile();
   StartAndWait();
   TOutsideMessageServer server;
@@ -528,12 +526,12 @@ TEST_F(MainWindowTest, TheClientSaysWhyAMessageWasNotTaken) {
     EXPECT_TRUE(r.err.contains(c.said)) << r.err.toStdString();
     EXPECT_FALSE(r.err.contains("no running program")) << r.err.toStdString();
   }
-  // A socket directory others may enter is named as the reason.
-  chmod((runtime.dir.path().toStdString() + "/travune").c_str(), 0755);
+  // A socket folder others may enter is named as the reason.
+  chmod((home.Folder()).c_str(), 0755);
   const ClientRun r = RunClient({"--send", "identify"});
   EXPECT_EQ(r.code, 1);
-  EXPECT_TRUE(r.err.contains("not a private directory")) << r.err.toStdString();
-  chmod((runtime.dir.path().toStdString() + "/travune").c_str(), 0700);
+  EXPECT_TRUE(r.err.contains("not a private folder of this user")) << r.err.toStdString();
+  chmod((home.Folder()).c_str(), 0700);
 }
 
 // "QUIT.SET" while a modal dialog is open: the program ends when the dialog
@@ -591,7 +589,7 @@ void SendAndGo(const std::string &path, const std::string &body) {
 // not be read: the exit asks its questions after the answer, the program ends
 // through them, and "Yes" to replacing the file writes it anew.
 TEST_F(MainWindowTest, QuitSettingsFileFromAGoneSenderEndsThroughTheExitsQuestions) {
-  RuntimeDir runtime;
+  OwnHome home;
   AddLanguageFile();
   WriteIni("[Common]\r\n");
   ASSERT_EQ(truncate(IniPath().toLocal8Bit().constData(), 10LL << 30), 0);  // sparse: far beyond any INI file
@@ -621,7 +619,7 @@ TEST_F(MainWindowTest, QuitSettingsFileFromAGoneSenderEndsThroughTheExitsQuestio
 // a waveform without its companions) stays up longer than a connection may
 // idle; its sender gives up, and a message behind it is answered all the same.
 TEST_F(WholeProgramTest, ABoxDuringAnOutsideOpenOutlivesItsSenderAndTheMessageBehindIsAnswered) {
-  RuntimeDir runtime;
+  OwnHome home;
   AddLanguageFile();
   MakeProgramWindows();
   TOutsideMessageServer server;
@@ -665,7 +663,7 @@ TEST_F(WholeProgramTest, ABoxDuringAnOutsideOpenOutlivesItsSenderAndTheMessageBe
 // A second start whose name the running program cannot open never becomes a
 // second program: the refusal is printed and the start ends with 1.
 TEST_F(MainWindowTest, ASecondStartWithANameItCannotOpenIsRefusedAndNeverASecondProgram) {
-  RuntimeDir runtime;
+  OwnHome home;
   AddLanguageFile();
   StartAndWait();
   TProgramLock lock;
@@ -705,7 +703,7 @@ TEST_F(MainWindowTest, ASecondStartWithANameItCannotOpenIsRefusedAndNeverASecond
 // whose message is in are answered, only silent peers give way.
 TEST(OutsideMessages, AFloodOfConnectionsLetsTheRealRequestsThrough) {
   EnsureQApp();
-  RuntimeDir runtime;
+  OwnHome home;
   TOutsideMessageServer server;
   server.OnMessage = [](const TOutsideMessage &) { return std::string("1369899008"); };
   ASSERT_TRUE(server.Listen(OutsideMessages::SocketPath()));
@@ -768,7 +766,7 @@ TEST(OutsideMessages, AFloodOfConnectionsLetsTheRealRequestsThrough) {
 // program is reached within a few seconds.
 TEST(OutsideMessages, ARemovedSocketFileIsMadeAgain) {
   EnsureQApp();
-  RuntimeDir runtime;
+  OwnHome home;
   TOutsideMessageServer server;
   server.OnMessage = [](const TOutsideMessage &) { return std::string("1369899008"); };
   ASSERT_TRUE(server.Listen(OutsideMessages::SocketPath()));
@@ -826,26 +824,25 @@ TEST_F(MainWindowTest, AnOutsideOpenOfAFileOfNoUseIsAnsweredWithWhy) {
   EXPECT_EQ(shown[0].rfind("Error opening " + dir + "/bad.xyz : ", 0), 0u) << shown[0];
 }
 
-// A query creates nothing: pointed at a runtime directory that does not
-// exist, the client says that no program answered and leaves none behind.
+// A query creates nothing: in a home without the program's folder, the
+// client says that no program answered and leaves none behind.
 TEST(OutsideMessages, AQueryCreatesNoDirectory) {
   EnsureQApp();
-  RuntimeDir runtime;
-  const std::string absent = runtime.dir.path().toStdString() + "/absent";
-  setenv("XDG_RUNTIME_DIR", absent.c_str(), 1);
+  OwnHome home;
   const ClientRun r = RunClient({"--send", "identify"});
   EXPECT_EQ(r.code, 1);
   EXPECT_TRUE(r.err.contains("no running program")) << r.err.toStdString();
-  EXPECT_FALSE(QFileInfo::exists(QString::fromStdString(absent)));
+  EXPECT_FALSE(QFileInfo::exists(QString::fromStdString(home.Path() + "/.cache")));
 }
 
-// A socket directory that cannot be had at start (a file took its name) is
+// A socket folder that cannot be had at start (a file took its name) is
 // tried again, with one line on stderr, and served once it can be had; a
-// directory removed later is made again.
+// folder removed later is made again.
 TEST(OutsideMessages, ASocketDirectoryUnusableAtStartIsTriedAgain) {
   EnsureQApp();
-  RuntimeDir runtime;
-  const std::string dir = runtime.dir.path().toStdString() + "/travune";
+  OwnHome home;
+  const std::string dir = home.Folder();
+  ASSERT_EQ(mkdir((home.Path() + "/.cache").c_str(), 0700), 0);
   std::ofstream(dir) << "taken";
   TOutsideMessageServer server;
   server.WatchMs = 100;
@@ -853,18 +850,17 @@ TEST(OutsideMessages, ASocketDirectoryUnusableAtStartIsTriedAgain) {
   testing::internal::CaptureStderr();
   std::string error;
   EXPECT_FALSE(server.ListenAtUserSocket(&error));
-  EXPECT_NE(error.find("not a private directory"), std::string::npos) << error;
+  EXPECT_NE(error.find(dir + ": Not a directory"), std::string::npos) << error;
   WaitForCondition([] { return false; }, 500);
   ASSERT_EQ(unlink(dir.c_str()), 0);
   EXPECT_TRUE(WaitForCondition([&] { return !server.ServerPath().empty(); }));
   const std::string said = testing::internal::GetCapturedStderr();
-  EXPECT_EQ(said, "travune: listening for messages from outside on " + dir + "/control\n");
+  EXPECT_EQ(said, "travune: listening for messages from outside on " + home.Socket() + "\n");
   ClientRun r = RunClient({"--send", "identify"});
   EXPECT_EQ(r.code, 0) << r.err.toStdString();
 
-  ASSERT_EQ(unlink((dir + "/control").c_str()), 0);
-  ASSERT_EQ(rmdir(dir.c_str()), 0);
-  EXPECT_TRUE(WaitForCondition([&] { return QFileInfo::exists(QString::fromStdString(dir + "/control")); }));
+  std::filesystem::remove_all(dir);
+  EXPECT_TRUE(WaitForCondition([&] { return QFileInfo::exists(QString::fromStdString(home.Socket())); }));
   r = RunClient({"--send", "identify"});
   EXPECT_EQ(r.code, 0) << r.err.toStdString();
 }
@@ -903,38 +899,42 @@ TEST_F(WholeProgramTest, ASettingsFileNearItsCapOpensInLinearTime) {
   EXPECT_LT(CpuTimeGrowth([&] { open(saved); }, [&] { open((other = !other) ? twin : padded); }), 200);
 }
 
-// The program lock: one holder per user; a lock file removed is made and held
-// again by its holder, and a directory whose mode was opened is closed again
-// by it; a start meanwhile still finds the program there.
-TEST(ProgramLock, OneHolderPerUserWhateverBecomesOfItsFile) {
-  RuntimeDir runtime;
-  const std::string dir = runtime.dir.path().toStdString() + "/travune";
+// The program lock: one holder per user and home, whatever becomes of the
+// program's folder (removed, opened to others) and whatever the environment
+// of a start (no runtime folder, one too long for a socket, another
+// temporary folder); once the program is gone the next start is the program.
+TEST(ProgramLock, OneHolderPerUserWhateverBecomesOfItsFolder) {
+  OwnHome home;
+  const std::string dir = home.Folder();
   auto first = std::make_unique<TProgramLock>();
   TProgramLock second;
-  ASSERT_EQ(first->Take(), TProgramLock::plTaken);
+  std::string why;
+  ASSERT_EQ(first->Take(&why), TProgramLock::plTaken) << why;
   EXPECT_EQ(second.Take(), TProgramLock::plHeldByOther);
-  ASSERT_EQ(unlink((dir + "/lock").c_str()), 0);
-  first->Keep();
+  std::filesystem::remove_all(dir);
   EXPECT_EQ(second.Take(), TProgramLock::plHeldByOther);
   ASSERT_EQ(chmod(dir.c_str(), 0755), 0);
   EXPECT_EQ(second.Take(), TProgramLock::plHeldByOther);
-  first->Keep();
   struct stat st {};
   ASSERT_EQ(stat(dir.c_str(), &st), 0);
   EXPECT_EQ(st.st_mode & 0777, 0700u);
-  // Another runtime folder, and one in which no folder can be had (a file
-  // took its name): the same user's program all the same.
-  RuntimeDir other;
-  const std::string taken = other.dir.path().toStdString() + "/travune";
-  std::ofstream(taken) << "taken";
-  TProgramLock third;
-  EXPECT_EQ(third.Take(), TProgramLock::plHeldByOther);
-  // Once the program is gone, its name alone is the lock there.
+  const std::string longRuntime = home.Path() + "/" + std::string(120, 'r');
+  ASSERT_EQ(mkdir(longRuntime.c_str(), 0700), 0);
+  const std::vector<std::pair<const char *, const char *>> environments = {
+      {"XDG_RUNTIME_DIR", nullptr}, {"XDG_RUNTIME_DIR", longRuntime.c_str()}, {"TMPDIR", "/"},
+      {"XDG_CACHE_HOME", "/"}};
+  for (const auto &[name, value] : environments) {
+    SCOPED_TRACE(name);
+    const char *had = std::getenv(name);
+    const std::string saved = had ? had : "";
+    value ? setenv(name, value, 1) : unsetenv(name);
+    TProgramLock third;
+    EXPECT_EQ(third.Take(), TProgramLock::plHeldByOther);
+    had ? setenv(name, saved.c_str(), 1) : unsetenv(name);
+  }
   first.reset();
-  std::string why;
-  EXPECT_EQ(third.Take(&why), TProgramLock::plTaken) << why;
-  EXPECT_TRUE(third.Held());
-  EXPECT_EQ(ReadWholeFile(std::filesystem::path(taken)), "taken");
+  EXPECT_EQ(second.Take(&why), TProgramLock::plTaken) << why;
+  EXPECT_TRUE(second.Held());
 }
 
 // The socket of the lock holder replaced by a regular file or by another
@@ -942,8 +942,8 @@ TEST(ProgramLock, OneHolderPerUserWhateverBecomesOfItsFile) {
 // again and is reached there.
 TEST(ProgramLock, TheHolderMakesItsSocketAgainWhateverTookItsPlace) {
   EnsureQApp();
-  RuntimeDir runtime;
-  const std::string dir = runtime.dir.path().toStdString() + "/travune";
+  OwnHome home;
+  const std::string dir = home.Folder();
   TProgramLock lock;
   ASSERT_EQ(lock.Take(), TProgramLock::plTaken);
   TOutsideMessageServer server;
@@ -989,7 +989,7 @@ TEST(ProgramLock, TheHolderMakesItsSocketAgainWhateverTookItsPlace) {
 // its own file, and the first, with nothing to hand over, says so and ends.)
 TEST(ProgramLock, TwoStartsCloseTogetherMakeOneProgramWhichOpensTheSecondsFile) {
   EnsureQApp();
-  RuntimeDir runtime;
+  OwnHome home;
   TProgramCopy prog;
   ASSERT_TRUE(prog.Made());
   int secondFirst = 0;
@@ -1025,14 +1025,14 @@ TEST(ProgramLock, TwoStartsCloseTogetherMakeOneProgramWhichOpensTheSecondsFile) 
 // the program is reached again at its socket, made anew.
 TEST(ProgramLock, TheSocketFolderRemovedMakesNoSecondProgram) {
   EnsureQApp();
-  RuntimeDir runtime;
-  const std::string dir = runtime.dir.path().toStdString() + "/travune";
+  OwnHome home;
+  const std::string dir = home.Folder();
   TProgramCopy prog;
   ASSERT_TRUE(prog.Made());
   QProcess program;
   prog.Prepare(program);
   program.start();
-  auto listens = [&] { return QFileInfo::exists(QString::fromStdString(dir + "/control")); };
+  auto listens = [&] { return QFileInfo::exists(QString::fromStdString(home.Socket())); };
   // Until it listens or has ended.
   WaitForCondition([&] { return listens() || program.state() == QProcess::NotRunning; });
   ASSERT_TRUE(listens()) << program.readAllStandardError().toStdString();
@@ -1057,122 +1057,81 @@ TEST(ProgramLock, TheSocketFolderRemovedMakesNoSecondProgram) {
 
 namespace {
 
-// A process of another user (nobody, 65534) holding abstract names: each
-// given name bound, listening or not; a listening one's queue filled when
-// asked, so that its owner cannot be learnt. Ends when dropped.
-class TOtherUsersNames {
- public:
-  enum TKind : uint8_t { nkListening, nkBoundOnly, nkQueueFull };
-  // why: empty when the names are held, else why they cannot be.
-  TOtherUsersNames(const std::vector<std::pair<std::string, TKind>> &names, std::string &why) {
-    int ready[2];
-    if (pipe(ready) != 0) {
-      why = "pipe failed";
-      return;
-    }
-    pid_ = fork();
-    if (pid_ == 0) {
-      close(ready[0]);
-      auto fail = [&](char what) {
-        const int err = errno;
-        (void)!write(ready[1], &what, 1);
-        (void)!write(ready[1], &err, sizeof err);
-        _exit(1);
-      };
-      if (setgroups(0, nullptr) != 0 || setgid(65534) != 0 || setuid(65534) != 0 || getuid() != 65534) fail('u');
-      for (const auto &[name, kind] : names) {
-        sockaddr_un a{};
-        a.sun_family = AF_UNIX;
-        std::memcpy(a.sun_path + 1, name.data(), name.size());
-        const auto len = socklen_t(offsetof(sockaddr_un, sun_path) + 1 + name.size());
-        const int fd = socket(AF_UNIX, SOCK_STREAM, 0);
-        if (bind(fd, reinterpret_cast<sockaddr *>(&a), len) != 0) fail('b');
-        if (kind == nkBoundOnly) continue;
-        if (listen(fd, 0) != 0) fail('l');
-        // Connections nobody accepts, until the kernel refuses more.
-        for (int i = 0; kind == nkQueueFull && i < 64; ++i) {
-          const int c = socket(AF_UNIX, SOCK_STREAM | SOCK_NONBLOCK, 0);
-          if (connect(c, reinterpret_cast<sockaddr *>(&a), len) != 0) break;
-        }
-      }
-      (void)!write(ready[1], "k", 1);
-      pause();
+// Starts racing for the lock: each a forked child, in an environment of its
+// own (a runtime folder too long for a socket, none, one below a folder
+// others may change, another network namespace where that can be had), all
+// let go at once; each reports what Take gave it, and a winner holds the
+// lock until the round is over.
+struct TRaceRound {
+  std::vector<char> results;  // 'T' taken, 'H' held by another, 'F' failed, '?' no report
+};
+TRaceRound RaceForTheLock(int starts, const std::vector<std::function<void()>> &environments) {
+  int go[2], done[2], report[2];
+  TRaceRound round;
+  if (pipe(go) != 0 || pipe(done) != 0 || pipe(report) != 0) return round;
+  std::vector<pid_t> children;
+  for (int i = 0; i < starts; ++i) {
+    const pid_t pid = fork();
+    if (pid == 0) {
+      close(go[1]);
+      close(done[1]);
+      close(report[0]);
+      environments[static_cast<std::size_t>(i) % environments.size()]();
+      char c;
+      (void)!read(go[0], &c, 1);
+      TProgramLock lock;
+      const TProgramLock::TResult r = lock.Take();
+      c = r == TProgramLock::plTaken ? 'T' : r == TProgramLock::plHeldByOther ? 'H' : 'F';
+      (void)!write(report[1], &c, 1);
+      (void)!read(done[0], &c, 1);  // held until the round ends
       _exit(0);
     }
-    close(ready[1]);
-    char c = 0;
-    int err = 0;
-    if (read(ready[0], &c, 1) != 1) c = '?';
-    if (c != 'k' && read(ready[0], &err, sizeof err) != sizeof err) err = 0;
-    close(ready[0]);
-    if (c == 'u') why = std::string("cannot act as another user here: ") + std::strerror(err);
-    else if (c != 'k') why = std::string("the other user's names could not be bound: ") + std::strerror(err);
+    children.push_back(pid);
   }
-  ~TOtherUsersNames() {
-    if (pid_ <= 0) return;
-    kill(pid_, SIGKILL);
-    waitpid(pid_, nullptr, 0);
+  close(go[0]);
+  close(done[0]);
+  close(report[1]);
+  (void)!write(go[1], std::string(static_cast<std::size_t>(starts), 'g').data(), static_cast<std::size_t>(starts));
+  for (int i = 0; i < starts; ++i) {
+    char c = '?';
+    if (read(report[0], &c, 1) != 1) c = '?';
+    round.results.push_back(c);
   }
-  TOtherUsersNames(const TOtherUsersNames &) = delete;
-  TOtherUsersNames &operator=(const TOtherUsersNames &) = delete;
-
- private:
-  pid_t pid_ = -1;
-};
+  close(go[1]);
+  close(done[1]);
+  close(report[0]);
+  for (const pid_t pid : children) waitpid(pid, nullptr, 0);
+  return round;
+}
 
 }  // namespace
 
-// Every name the lock may use held by a process of another user: its own
-// name (listening, only bound, or listening with a full queue) and names of
-// the form of those it takes beside it. The lock is taken all the same; a
-// start after it finds it, also with the socket folder gone, and once it is
-// given up the next start is the program. The program itself starts and a
-// second start hands it its file.
-TEST(ProgramLock, NamesHeldByAnotherUserAreNeverObeyed) {
-  if (geteuid() != 0) GTEST_SKIP() << "cannot run: acting as a second user id needs root, and this runs as user "
-                                   << geteuid();
-  EnsureQApp();
-  RuntimeDir runtime;
-  std::string error;
-  const std::string dir = OutsideMessages::SocketDirectory(&error, true, true);
-  ASSERT_FALSE(dir.empty()) << error;
-  const std::string name = TProgramLock::Name();
-  for (const auto kind : {TOtherUsersNames::nkListening, TOtherUsersNames::nkBoundOnly, TOtherUsersNames::nkQueueFull}) {
-    SCOPED_TRACE(int(kind));
-    std::string why;
-    TOtherUsersNames other({{name, kind},
-                            {name + "-0", TOtherUsersNames::nkListening},
-                            {name + "-ffffffffffffffff", TOtherUsersNames::nkQueueFull},
-                            {name + "-1", TOtherUsersNames::nkBoundOnly}},
-                           why);
-    if (!why.empty()) GTEST_SKIP() << "cannot run: " << why;
-    auto first = std::make_unique<TProgramLock>();
-    ASSERT_EQ(first->Take(&why), TProgramLock::plTaken) << why;
-    TProgramLock second;
-    EXPECT_EQ(second.Take(), TProgramLock::plHeldByOther);
-    std::filesystem::remove_all(dir);
-    EXPECT_EQ(second.Take(), TProgramLock::plHeldByOther);
-    first.reset();
-    TProgramLock next;
-    EXPECT_EQ(next.Take(&why), TProgramLock::plTaken) << why;
+// Four starts racing, 50 rounds, each start in another environment of the
+// same user and home (a runtime folder too long for a socket or below a
+// folder others may change, none, another network namespace): one program
+// each round, and the others find it held.
+TEST(ProgramLock, FourStartsRacingMakeOneProgramInEveryRound) {
+  OwnHome home;
+  const std::string longRuntime = home.Path() + "/" + std::string(120, 'r');
+  const std::string open = home.Path() + "/open", below = open + "/run";
+  ASSERT_EQ(mkdir(longRuntime.c_str(), 0700), 0);
+  ASSERT_EQ(mkdir(open.c_str(), 0700), 0);
+  ASSERT_EQ(mkdir(below.c_str(), 0700), 0);
+  ASSERT_EQ(chmod(open.c_str(), 0777), 0);
+  const std::vector<std::function<void()>> environments = {
+      [&] { setenv("XDG_RUNTIME_DIR", longRuntime.c_str(), 1); },
+      [] { unsetenv("XDG_RUNTIME_DIR"); },
+      [&] { setenv("XDG_RUNTIME_DIR", below.c_str(), 1); },
+      // Another network namespace where this user may make one (root).
+      [] { (void)unshare(CLONE_NEWNET); },
+  };
+  for (int round = 1; round <= 50; ++round) {
+    SCOPED_TRACE(round);
+    const TRaceRound r = RaceForTheLock(4, environments);
+    ASSERT_EQ(r.results.size(), 4u);
+    EXPECT_EQ(std::count(r.results.begin(), r.results.end(), 'T'), 1) << std::string(r.results.begin(), r.results.end());
+    EXPECT_EQ(std::count(r.results.begin(), r.results.end(), 'H'), 3) << std::string(r.results.begin(), r.results.end());
   }
-  std::string why;
-  TOtherUsersNames other({{name, TOtherUsersNames::nkListening}, {name + "-0", TOtherUsersNames::nkListening}}, why);
-  if (!why.empty()) GTEST_SKIP() << "cannot run: " << why;
-  TProgramCopy prog;
-  ASSERT_TRUE(prog.Made());
-  QProcess program, second;
-  for (QProcess *p : {&program, &second}) prog.Prepare(*p);
-  program.start();
-  ASSERT_TRUE(WaitForCondition([&] { return RunClient({"--send", "identify"}).code == 0 || program.state() != QProcess::Running; }))
-      << program.readAllStandardError().toStdString();
-  ASSERT_EQ(program.state(), QProcess::Running) << program.readAllStandardError().toStdString();
-  second.setArguments({prog.quit});
-  second.start();
-  EXPECT_TRUE(WaitForEnd(second));
-  EXPECT_EQ(second.exitCode(), 0) << second.readAllStandardError().toStdString();
-  EXPECT_TRUE(WaitForEnd(program));
-  EXPECT_EQ(program.exitCode(), 0) << program.readAllStandardError().toStdString();
 }
 
 // A second start while the program holds the lock but does not listen yet
@@ -1181,7 +1140,7 @@ TEST(ProgramLock, NamesHeldByAnotherUserAreNeverObeyed) {
 // the program listens.
 TEST(ProgramLock, ASecondStartWaitsAsLongAsTheProgramStartsThenHandsItsFileOver) {
   EnsureQApp();
-  RuntimeDir runtime;
+  OwnHome home;
   TProgramLock lock;
   ASSERT_EQ(lock.Take(), TProgramLock::plTaken);
   QTemporaryDir files;
@@ -1221,33 +1180,88 @@ TEST(ProgramLock, ASecondStartWaitsAsLongAsTheProgramStartsThenHandsItsFileOver)
   EXPECT_EQ(taken[0].Argument, set);
 }
 
-// The lock file taken by a program that does not see this one's name: this
-// one has lost the lock, says so once and no longer listens, for good.
-TEST(ProgramLock, AProgramThatLostTheLockStopsListening) {
+// Where a lock file stands in for the home's lock (a home that locks no
+// folder), the program never gives way: its lock file removed and locked by
+// another process, it goes on, says so once and is reached at its socket; a
+// start meanwhile finds it there and is not the program; its folder renamed
+// away and back, the file it holds is kept.
+TEST(ProgramLock, ALockFileRemovedOrTakenLeavesTheProgramReachable) {
   EnsureQApp();
-  RuntimeDir runtime;
-  const std::string dir = runtime.dir.path().toStdString() + "/travune";
+  OwnHome home;
+  TProgramLock::LockHomeFolder = false;
+  const std::unique_ptr<void, void (*)(void *)> restore(reinterpret_cast<void *>(1),
+                                                        [](void *) { TProgramLock::LockHomeFolder = true; });
+  const std::string dir = home.Folder();
+  const std::string file = TProgramLock::LockPath(dir);
   TProgramLock lock;
   ASSERT_EQ(lock.Take(), TProgramLock::plTaken);
   TOutsideMessageServer server;
   server.WatchMs = 50;
   server.OnMessage = [](const TOutsideMessage &) { return std::string("1369899008"); };
+  bool takenOver = false;
+  server.OnTakenOver = [&] { takenOver = true; };
   ASSERT_TRUE(server.ListenAsLockHolder(lock));
+  // Renamed away and back: the same file, kept.
+  ASSERT_EQ(rename(dir.c_str(), (dir + ".away").c_str()), 0);
+  ASSERT_EQ(rename((dir + ".away").c_str(), dir.c_str()), 0);
+  lock.Keep();
+  EXPECT_TRUE(lock.Held());
+  // Removed: a start finds the program at its socket, and is not one.
+  ASSERT_EQ(unlink(file.c_str()), 0);
+  TProgramLock second;
+  EXPECT_EQ(second.Take(), TProgramLock::plHeldByOther);
+  // Removed and locked by another process: the program goes on, reached.
   testing::internal::CaptureStderr();
-  ASSERT_EQ(unlink((dir + "/lock").c_str()), 0);
-  const int other = open((dir + "/lock").c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0600);
+  unlink(file.c_str());
+  const int other = open(file.c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0600);
   ASSERT_GE(other, 0);
   ASSERT_EQ(flock(other, LOCK_EX | LOCK_NB), 0);
-  EXPECT_TRUE(WaitForCondition([&] { return server.ServerPath().empty(); }));
-  EXPECT_TRUE(lock.Lost());
-  // Several looks later: still not listening, and said once.
+  EXPECT_TRUE(WaitForCondition([&] { return !lock.Held(); }));
   WaitForCondition([] { return false; }, 20 * server.WatchMs);
-  EXPECT_TRUE(server.ServerPath().empty());
-  EXPECT_FALSE(QFileInfo::exists(QString::fromStdString(dir + "/control")));
-  const std::string said = testing::internal::GetCapturedStderr();
-  EXPECT_EQ(std::count(said.begin(), said.end(), '\n'), 2) << said;
-  EXPECT_NE(said.find("another program has taken the program lock"), std::string::npos) << said;
+  EXPECT_FALSE(server.ServerPath().empty());
+  EXPECT_FALSE(takenOver);
+  const ClientRun r = RunClient({"--send", "identify"});
+  EXPECT_EQ(r.code, 0) << r.err.toStdString();
+  EXPECT_EQ(r.out, "1369899008");
+  TProgramLock third;
+  EXPECT_EQ(third.Take(), TProgramLock::plHeldByOther);
   close(other);
+  // Let go by the other process: held again.
+  EXPECT_TRUE(WaitForCondition([&] { return lock.Held(); }));
+  const std::string said = testing::internal::GetCapturedStderr();
+  EXPECT_EQ(std::count(said.begin(), said.end(), '\n'), 1) << said;
+  EXPECT_NE(said.find("this program goes on"), std::string::npos) << said;
+}
+
+// The folder removed whole, lock file, socket and all, and another program
+// taking both before the holder looked again: the holder learns that it was
+// taken over (to end in order, with the Exit's questions) and no longer
+// listens.
+TEST(ProgramLock, AProgramTakenOverIsToldToEnd) {
+  EnsureQApp();
+  OwnHome home;
+  TProgramLock::LockHomeFolder = false;
+  const std::unique_ptr<void, void (*)(void *)> restore(reinterpret_cast<void *>(1),
+                                                        [](void *) { TProgramLock::LockHomeFolder = true; });
+  TProgramLock lock;
+  ASSERT_EQ(lock.Take(), TProgramLock::plTaken);
+  TOutsideMessageServer server;
+  server.WatchMs = 50;
+  int takenOver = 0;
+  server.OnTakenOver = [&] { ++takenOver; };
+  ASSERT_TRUE(server.ListenAsLockHolder(lock));
+  testing::internal::CaptureStderr();
+  std::filesystem::remove_all(home.Folder());
+  TProgramLock next;
+  ASSERT_EQ(next.Take(), TProgramLock::plTaken);
+  TOutsideMessageServer nextServer;
+  ASSERT_TRUE(nextServer.ListenAsLockHolder(next));
+  EXPECT_TRUE(WaitForCondition([&] { return takenOver > 0; }));
+  WaitForCondition([] { return false; }, 10 * server.WatchMs);
+  testing::internal::GetCapturedStderr();
+  EXPECT_EQ(takenOver, 1);
+  EXPECT_TRUE(server.ServerPath().empty());
+  EXPECT_EQ(nextServer.ServerPath(), home.Socket());
 }
 
 namespace {
@@ -1318,11 +1332,11 @@ ClientRun RunIn(const std::function<void(QProcessEnvironment &)> &change, const 
 // and with another temporary folder (as an ssh or su shell may have), with a
 // runtime folder whose path leaves no room for a socket, and with one below a
 // folder another user may change (never used). Each finds the program at its
-// own name at once; the second start hands its file over and ends, and the
-// program opens it.
+// socket beside the lock at once; the second start hands its file over and
+// ends, and the program opens it.
 TEST(ProgramLock, StartsInEveryEnvironmentOfTheUserFindTheOneProgram) {
   EnsureQApp();
-  RuntimeDir runtime;
+  OwnHome home;
   TProgramCopy prog;
   ASSERT_TRUE(prog.Made());
   QTemporaryDir work;
@@ -1375,20 +1389,47 @@ TEST(ProgramLock, StartsInEveryEnvironmentOfTheUserFindTheOneProgram) {
   EXPECT_EQ(program.exitCode(), 0) << program.readAllStandardError().toStdString();
 }
 
-// The program lock held where a start cannot reach the program (a program in
-// another network namespace that shares the runtime folder): a second start
-// with a file says so and ends, rather than wait for ever.
-TEST(ProgramLock, ASecondStartThatCannotReachTheProgramSaysSoAndEnds) {
+// A start in another network namespace meets the same lock and reaches the
+// program at its socket. A lock held by a process that does not listen (not
+// a program of this user's) leaves a start with a file saying so within
+// seconds, never waiting for ever nor starting beside it.
+TEST(ProgramLock, AStartElsewhereMeetsTheLockAndOneThatCannotReachItSaysSo) {
   EnsureQApp();
-  RuntimeDir runtime;
+  OwnHome home;
+  {
+    TProgramLock lock;
+    ASSERT_EQ(lock.Take(), TProgramLock::plTaken);
+    int report[2];
+    ASSERT_EQ(pipe(report), 0);
+    const pid_t start = fork();
+    if (start == 0) {
+      close(report[0]);
+      char c = unshare(CLONE_NEWNET) == 0 ? 'n' : 'u';
+      TProgramLock second;
+      if (c == 'n')
+        c = second.Take() != TProgramLock::plHeldByOther ? 'l'
+            : !TProgramLock::ProgramListens(OutsideMessages::SocketPath(nullptr, false)) ? 's'
+                                                                                          : 'n';
+      (void)!write(report[1], &c, 1);
+      _exit(0);
+    }
+    close(report[1]);
+    char c = '?';
+    if (read(report[0], &c, 1) != 1) c = '?';
+    close(report[0]);
+    waitpid(start, nullptr, 0);
+    if (c != 'u') {
+      EXPECT_NE(c, 'l') << "a start in another network namespace took the lock";
+      EXPECT_NE(c, 's') << "a start in another network namespace did not reach the program";
+    }
+  }
   int ready[2];
   ASSERT_EQ(pipe(ready), 0);
   const pid_t holder = fork();
   if (holder == 0) {
     close(ready[0]);
-    char c = unshare(CLONE_NEWNET) == 0 ? 'n' : 'u';
-    TProgramLock lock;
-    if (c == 'n' && lock.Take() != TProgramLock::plTaken) c = 'l';
+    const int fd = open(OutsideMessages::HomeFolder().c_str(), O_RDONLY | O_DIRECTORY);
+    const char c = flock(fd, LOCK_EX | LOCK_NB) == 0 ? 'k' : 'x';
     (void)!write(ready[1], &c, 1);
     pause();
     _exit(0);
@@ -1401,8 +1442,7 @@ TEST(ProgramLock, ASecondStartThatCannotReachTheProgramSaysSoAndEnds) {
     kill(holder, SIGKILL);
     waitpid(holder, nullptr, 0);
   });
-  if (c == 'u') GTEST_SKIP() << "cannot run: a network namespace of its own needs root, and this runs as user " << geteuid();
-  ASSERT_EQ(c, 'n') << "the holder could not take the lock";
+  ASSERT_EQ(c, 'k');
   QTemporaryDir files;
   const std::string set = files.path().toStdString() + "/late.SET";
   std::ofstream(set) << "[Common]\r\n";
@@ -1411,13 +1451,102 @@ TEST(ProgramLock, ASecondStartThatCannotReachTheProgramSaysSoAndEnds) {
   EXPECT_TRUE(r.err.contains("cannot be reached from here")) << r.err.toStdString();
 }
 
+// Another user connecting in a loop is counted, not echoed: the first
+// refusal is said at once, the rest in one line with how many (at most one a
+// period, the last when the server goes), and none is served.
+TEST(OutsideMessages, PeersOfAnotherUserAreCountedNotEchoed) {
+  EnsureQApp();
+  OwnHome home;
+  constexpr int kPeers = 1000;
+  int refused = 0, answered = 0;
+  testing::internal::CaptureStderr();
+  {
+    TOutsideMessageServer server;
+    server.ServedUser = getuid() + 1;  // every peer here is another user's
+    server.OnRefused = [&](const std::string &) { ++refused; };
+    server.OnMessage = [&](const TOutsideMessage &) { return ++answered, std::string("OK"); };
+    ASSERT_TRUE(server.Listen(OutsideMessages::SocketPath()));
+    const OutsideMessages::TSocketAddress a(server.ServerPath());
+    for (int done = 0; done < kPeers;) {
+      std::vector<int> peers;
+      for (int i = 0; i < 50 && done < kPeers; ++i, ++done) {
+        const int fd = socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0);
+        ASSERT_EQ(connect(fd, a.Address(), a.Length()), 0);
+        peers.push_back(fd);
+      }
+      EXPECT_TRUE(WaitForCondition([&] { return refused == done; }));
+      for (const int fd : peers) close(fd);
+    }
+  }
+  const std::string said = testing::internal::GetCapturedStderr();
+  EXPECT_EQ(answered, 0);
+  EXPECT_EQ(said, "travune: a connection of another user was refused\n"
+                  "travune: " + std::to_string(kPeers - 1) + " connections of other users were refused\n");
+}
+
+// A program that ends while a client waits for its answer (the connection
+// closed before an answer came) is said to have ended, not to have kept the
+// client waiting.
+TEST(OutsideMessages, AClientWhoseProgramEndsSaysThatItEnded) {
+  EnsureQApp();
+  OwnHome home;
+  const std::string path = OutsideMessages::SocketPath();
+  const OutsideMessages::TSocketAddress a(path);
+  const int listener = socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0);
+  ASSERT_EQ(bind(listener, a.Address(), a.Length()), 0);
+  ASSERT_EQ(listen(listener, 4), 0);
+  // Takes the message whole, then ends without an answer.
+  std::thread ending([listener] {
+    const int peer = accept(listener, nullptr, nullptr);
+    char buf[64];
+    (void)!read(peer, buf, sizeof buf);
+    close(peer);
+  });
+  const ClientRun r = RunClient({"--send", "identify"});
+  ending.join();
+  close(listener);
+  EXPECT_EQ(r.code, 1);
+  EXPECT_TRUE(r.err.contains("ended before it answered")) << r.err.toStdString();
+  EXPECT_FALSE(r.err.contains("did not answer in time")) << r.err.toStdString();
+}
+
+// The program answers from its first moment: while a start-up box is up (a
+// "Quorel.ini" too large to read), "identify" is answered (no instrument
+// known yet) and "pause" and a file are taken, to be carried out once the
+// box is answered.
+TEST(ProgramLock, TheProgramAnswersWhileAStartUpBoxIsUp) {
+  EnsureQApp();
+  OwnHome home;
+  TProgramCopy prog;
+  ASSERT_TRUE(prog.Made());
+  std::ofstream(prog.dir.path().toStdString() + "/Quorel.ini") << std::string(5 << 20, '\0');
+  QProcess program;
+  prog.Prepare(program);
+  program.start();
+  ClientRun identify;
+  ASSERT_TRUE(WaitForCondition([&] {
+    identify = RunClient({"--send", "identify"});
+    return identify.code == 0 || program.state() != QProcess::Running;
+  }));
+  ASSERT_EQ(program.state(), QProcess::Running) << program.readAllStandardError().toStdString();
+  EXPECT_EQ(identify.out, QString::number(OutsideMessages::Handshake));
+  for (const QStringList &args : {QStringList{"--send", "pause"}, QStringList{"--send", "open", prog.quit}}) {
+    const ClientRun r = RunClient(args);
+    EXPECT_EQ(r.code, 0) << r.err.toStdString();
+    EXPECT_EQ(r.out, "OK");
+  }
+  EXPECT_EQ(program.state(), QProcess::Running);
+  program.kill();
+  WaitForEnd(program);
+}
+
 // A client asks the kernel who listens before it sends a byte: to a socket of
 // another user's process in the socket's place it sends nothing and says so.
 TEST(OutsideMessages, AClientSendsNothingToAnotherUsersListener) {
   if (geteuid() != 0) GTEST_SKIP() << "cannot run: acting as a second user id needs root, and this runs as user "
                                    << geteuid();
   EnsureQApp();
-  RuntimeDir runtime;
+  OwnHome home;
   const std::string path = OutsideMessages::SocketPath();
   ASSERT_FALSE(path.empty());
   int report[2];
@@ -1426,12 +1555,10 @@ TEST(OutsideMessages, AClientSendsNothingToAnotherUsersListener) {
   if (other == 0) {
     close(report[0]);
     // Bound where only this user may bind, then listening as another user.
-    sockaddr_un a{};
-    a.sun_family = AF_UNIX;
-    std::snprintf(a.sun_path, sizeof a.sun_path, "%s", path.c_str());
+    const OutsideMessages::TSocketAddress a(path);
     const int fd = socket(AF_UNIX, SOCK_STREAM, 0);
     long got = -1;
-    if (bind(fd, reinterpret_cast<sockaddr *>(&a), sizeof a) == 0 && setgroups(0, nullptr) == 0 && setgid(65534) == 0 &&
+    if (bind(fd, a.Address(), a.Length()) == 0 && setgroups(0, nullptr) == 0 && setgid(65534) == 0 &&
         setuid(65534) == 0 && listen(fd, 4) == 0) {
       (void)!write(report[1], &got, sizeof got);
       // What each client sent before it went.
@@ -1463,28 +1590,6 @@ TEST(OutsideMessages, AClientSendsNothingToAnotherUsersListener) {
   EXPECT_EQ(WaitChild(other), 0);
 }
 
-// The lock file this program holds, found again under the socket folder's
-// name after that folder changed (renamed away, put back, linked): kept, never
-// given way to as if another program held it.
-TEST(ProgramLock, NeverGivesWayToTheLockItHolds) {
-  RuntimeDir runtime;
-  const std::string dir = runtime.dir.path().toStdString() + "/travune";
-  TProgramLock lock;
-  ASSERT_EQ(lock.Take(), TProgramLock::plTaken);
-  RuntimeDir moved;
-  const std::string now = moved.dir.path().toStdString() + "/travune";
-  ASSERT_EQ(mkdir(now.c_str(), 0700), 0);
-  ASSERT_EQ(link((dir + "/lock").c_str(), (now + "/lock").c_str()), 0);
-  ASSERT_EQ(unlink((dir + "/lock").c_str()), 0);
-  testing::internal::CaptureStderr();
-  lock.Keep();
-  const std::string said = testing::internal::GetCapturedStderr();
-  EXPECT_FALSE(lock.Lost()) << said;
-  EXPECT_TRUE(lock.Held());
-  TProgramLock second;
-  EXPECT_EQ(second.Take(), TProgramLock::plHeldByOther);
-}
-
 // A recording no file holds is never thrown away unasked: a settings file
 // from outside that would close the recorder (one for the scope, or
 // "QUIT.SET") asks first, in the program's language, once the recording it
@@ -1494,7 +1599,7 @@ TEST(ProgramLock, NeverGivesWayToTheLockItHolds) {
 // discarded, the file opens; saved, the recording is written and then the
 // file opens. A recording written before is not asked about.
 TEST_F(WholeProgramTest, AFileFromOutsideAsksBeforeItClosesARecordingNotSaved) {
-  RuntimeDir runtime;
+  OwnHome home;
   AddLanguageFile();
   MakeProgramWindows();
   TProgramLock lock;

@@ -16,6 +16,7 @@
 #include "app/GuardedApplication.h"
 #include "app/LanguageLibrary.h"
 #include "app/ProgramPaths.h"
+#include "shared/FileReplace.h"
 #include "app/LangText.h"
 #include "langfiles/LangExports.h"
 #include "texts/TAppStrings.h"
@@ -36,6 +37,93 @@ TEST(ProgramPaths, IniBesideProgramWhenWritableElseInXdgConfig) {
   }
   chmod(prog.path().toLocal8Bit().constData(), 0755);
   if (old.empty()) unsetenv("XDG_CONFIG_HOME"); else setenv("XDG_CONFIG_HOME", old.c_str(), 1);
+  ProgramPaths::ClearOverrides();
+}
+
+// A settings folder that cannot be made names the folder that is the cause
+// and why: something not a folder on the way (a file, a link to nothing), or
+// a folder that refuses a new one in it (as an ordinary user: root may write
+// into any folder), never the missing file inside.
+TEST(ProgramPaths, ASettingsFolderThatCannotBeMadeNamesItsCause) {
+  QTemporaryDir root;
+  const std::string r = root.path().toStdString();
+  std::ofstream(r + "/file") << "x";
+  ASSERT_EQ(symlink((r + "/nowhere").c_str(), (r + "/dangling").c_str()), 0);
+  ASSERT_EQ(mkdir((r + "/closed").c_str(), 0555), 0);
+  const bool asRoot = access((r + "/closed").c_str(), W_OK) == 0;
+  const struct {
+    std::string dir, folder;
+    int err;
+  } cases[] = {
+      {r + "/file/travune/", r + "/file", ENOTDIR},
+      {r + "/file/deeper/travune", r + "/file", ENOTDIR},
+      {r + "/dangling/travune/", r + "/dangling", ENOTDIR},
+      {r + "/closed/travune/", r + "/closed", EACCES},
+      {r + "/made/travune/", "", 0},
+  };
+  for (const auto &c : cases) {
+    SCOPED_TRACE(c.dir);
+    if (asRoot && c.err == EACCES) continue;
+    const ProgramPaths::TFolderProblem p = ProgramPaths::MakeFolder(c.dir);
+    EXPECT_EQ(p.Folder, c.folder);
+    EXPECT_EQ(p.Fault.Errno, c.err);
+  }
+  EXPECT_TRUE(QDir(root.path() + "/made/travune").exists());
+  // The settings folder itself, as the program asks before it saves.
+  ProgramPaths::OverrideProgramDir(r + "/closed");
+  const std::string old = getenv("XDG_CONFIG_HOME") ? getenv("XDG_CONFIG_HOME") : "";
+  setenv("XDG_CONFIG_HOME", (r + "/file").c_str(), 1);
+  if (!asRoot) {
+    const ProgramPaths::TFolderProblem p = ProgramPaths::ConfigDirProblem();
+    EXPECT_EQ(p.Folder, r + "/file");
+    EXPECT_EQ(p.Fault.Errno, ENOTDIR);
+  }
+  if (old.empty()) unsetenv("XDG_CONFIG_HOME"); else setenv("XDG_CONFIG_HOME", old.c_str(), 1);
+  ProgramPaths::ClearOverrides();
+  chmod((r + "/closed").c_str(), 0755);
+}
+
+// A "Quorel.ini" that is a link the user made, to a regular file of the
+// user's in folders only the user can change, is read and written through:
+// the link stays and its file gets the settings. Any other link is left as
+// the name itself, which the readers and writers refuse, saying so.
+TEST(ProgramPaths, AnOwnLinkToAnOwnFileIsFollowedAndNoOther) {
+  QTemporaryDir root;
+  const std::string r = root.path().toStdString();
+  ASSERT_EQ(chmod(r.c_str(), 0700), 0);
+  const std::string config = r + "/config", dotfiles = r + "/dotfiles", open = r + "/open";
+  for (const std::string &d : {config, dotfiles, open}) ASSERT_EQ(mkdir(d.c_str(), 0700), 0);
+  ASSERT_EQ(chmod(open.c_str(), 0777), 0);
+  std::ofstream(dotfiles + "/Quorel.ini") << "[Common]\r\n";
+  std::ofstream(open + "/Quorel.ini") << "[Common]\r\n";
+  ASSERT_EQ(mkdir((dotfiles + "/folder").c_str(), 0700), 0);
+  ProgramPaths::OverrideConfigDir(config);
+  const std::string name = config + "/Quorel.ini";
+  const struct {
+    const char *what;
+    std::string target;
+    bool followed;
+  } cases[] = {
+      {"the user's own file", dotfiles + "/Quorel.ini", true},
+      {"a file in a folder anybody may change", open + "/Quorel.ini", false},
+      {"nothing", dotfiles + "/missing.ini", false},
+      {"a folder", dotfiles + "/folder", false},
+  };
+  for (const auto &c : cases) {
+    SCOPED_TRACE(c.what);
+    unlink(name.c_str());
+    ASSERT_EQ(symlink(c.target.c_str(), name.c_str()), 0);
+    EXPECT_EQ(ProgramPaths::IniFileName(), c.followed ? c.target : name);
+  }
+  // Written through: the link stays a link, its file holds the new settings.
+  unlink(name.c_str());
+  ASSERT_EQ(symlink((dotfiles + "/Quorel.ini").c_str(), name.c_str()), 0);
+  EXPECT_FALSE(FileReplace::WriteWhole(ProgramPaths::IniFileName(), "[Common]\r\nLanguage=7\r\n"));
+  struct stat st {};
+  ASSERT_EQ(lstat(name.c_str(), &st), 0);
+  EXPECT_TRUE(S_ISLNK(st.st_mode));
+  std::ifstream in(dotfiles + "/Quorel.ini");
+  EXPECT_EQ(std::string(std::istreambuf_iterator<char>(in), {}), "[Common]\r\nLanguage=7\r\n");
   ProgramPaths::ClearOverrides();
 }
 

@@ -654,3 +654,35 @@ TEST(TemporarySweep, LeavesALiveWritersTemporaryInAnotherProcessNamespaceAndAUse
   EXPECT_TRUE(alive.Commit());
   EXPECT_EQ(ReadWholeFile(std::filesystem::path(dir / "Quorel.ini")), "[Common]\r\n");
 }
+
+// Two processes saving into one folder in a loop, each sweeping the folder at
+// every save: a temporary is live until it has been renamed, so no sweep takes
+// one from under its writer between the end of its write and its rename, and
+// every save lands whole.
+TEST(TemporarySweep, TwoProcessesSavingIntoOneFolderLandEverySave) {
+  TScratchDir dir;
+  constexpr int kSaves = 1500;  // each: 3,000 saves in all
+  std::vector<pid_t> writers;
+  for (const char *name : {"Quorel.ini", "other.ini"}) {
+    const std::string target = dir / name;
+    const pid_t pid = ::fork();
+    if (pid == 0) {
+      int failed = 0;
+      for (int i = 0; i < kSaves; ++i) {
+        const std::string text = "[Save]\r\nNumber=" + std::to_string(i) + "\r\n" + std::string(i % 97, 'x') + "\r\n";
+        if (FileReplace::WriteWhole(target, text) || ReadWholeFile(std::filesystem::path(target)) != text) ++failed;
+      }
+      ::_exit(std::min(failed, 100));
+    }
+    ASSERT_GT(pid, 0);
+    writers.push_back(pid);
+  }
+  for (const pid_t pid : writers) {
+    int status = 0;
+    ASSERT_EQ(::waitpid(pid, &status, 0), pid);
+    ASSERT_TRUE(WIFEXITED(status));
+    EXPECT_EQ(WEXITSTATUS(status), 0) << "saves that failed or did not read back whole";
+  }
+  const std::vector<std::string> left = DirEntries(dir.Path());
+  EXPECT_EQ(std::count_if(left.begin(), left.end(), IsOurTemporary), 0);
+}

@@ -137,6 +137,9 @@ const TReasonFile kReasonFiles[] = {
     {"src/scope/ValuesWindowSettings.cpp", "never shown: the reader refuses the file as a whole"},
     {"src/app/LanguageLibrary.cpp", "a language file that cannot be read, a line on stderr"},
     {"src/app/OutsideMessages.cpp", "the peers' protocol and lines on stderr"},
+    {"src/app/OutsideServer.cpp", "the peers' protocol and lines on stderr"},
+    {"src/app/OutsideClient.cpp", "the peers' protocol and lines on stderr"},
+    {"src/app/ProgramLock.cpp", "reasons for lines on stderr, before any window"},
     {"src/app/CrashReport.cpp", "the crash report, for the developers"},
     {"src/files/SetSwitch.cpp", "a save journal's reason, a line on stderr"},
 };
