@@ -198,14 +198,17 @@ TEST(TestEnvironment, TheRuntimeFolderHoldsTheSocketsWhateverTheTemporaryFolder)
 // (TRAVUNE_ENV_VICTIM says how it ends and where it reports), which starts
 // a program that would run on (cat, reading a pipe this test holds); or,
 // nested, a test process of its own (as a kill test runs its victim) that
-// does so: killed with it, that one leaves nothing either.
+// does so: killed with it, that one leaves nothing either. The programs'
+// end is seen on a pipe only they hold, not by a pid another process may
+// have taken since.
 TEST(TestEnvironment, AProcessEndedByItsCpuBudgetOrASignalLeavesNothingBehind) {
   if (const char *victim = std::getenv("TRAVUNE_ENV_VICTIM")) {
     char mode[16] = {};
-    int ready = -1, feed = -1;
-    ASSERT_EQ(std::sscanf(victim, "%15[^:]:%d:%d", mode, &ready, &feed), 3) << victim;
+    int ready = -1, feed = -1, held = -1;
+    ASSERT_EQ(std::sscanf(victim, "%15[^:]:%d:%d:%d", mode, &ready, &feed, &held), 4) << victim;
     const bool nest = std::strcmp(mode, "nest") == 0;
-    std::vector<std::string> inner{"TRAVUNE_ENV_VICTIM=wait:" + std::to_string(ready) + ":" + std::to_string(feed)};
+    std::vector<std::string> inner{"TRAVUNE_ENV_VICTIM=wait:" + std::to_string(ready) + ":" + std::to_string(feed) + ":" +
+                                   std::to_string(held)};
     for (char **e = environ; *e; ++e)
       if (std::string(*e).rfind("TRAVUNE_ENV_VICTIM=", 0) != 0) inner.emplace_back(*e);
     std::vector<char *> innerEnv;
@@ -229,12 +232,14 @@ TEST(TestEnvironment, AProcessEndedByItsCpuBudgetOrASignalLeavesNothingBehind) {
       ::execve("/bin/cat", argv, environ);
       ::_exit(127);
     }
+    ASSERT_GT(stray, 0);
+    // Only the program started holds the end of the pipe the test watches.
     ::close(feed);
+    ::close(held);
     std::ostringstream line;
     line << std::filesystem::path(std::getenv("HOME")).parent_path().string() << '\n'
          << std::getenv("XDG_RUNTIME_DIR") << '\n'
-         << TestEnvironmentGuardian() << '\n'
-         << stray << '\n';
+         << TestEnvironmentGuardian() << '\n';
     const std::string text = line.str();
     ASSERT_EQ(::write(ready, text.data(), text.size()), static_cast<ssize_t>(text.size()));
     ::close(ready);
@@ -251,15 +256,17 @@ TEST(TestEnvironment, AProcessEndedByItsCpuBudgetOrASignalLeavesNothingBehind) {
   } cases[] = {{"cpu", 0}, {"wait", SIGKILL}, {"wait", SIGTERM}, {"nest", SIGKILL}};
   for (const auto &c : cases) {
     SCOPED_TRACE(std::string(c.mode) + " " + std::to_string(c.signal));
-    int ready[2], feed[2];
+    int ready[2], feed[2], held[2];
     ASSERT_EQ(::pipe2(ready, O_CLOEXEC), 0);
     ASSERT_EQ(::pipe2(feed, O_CLOEXEC), 0);
-    const TRun run = Start({"TMPDIR=" + tmp, "TRAVUNE_TEST_CPU_SECONDS=1", "TRAVUNE_ENV_VICTIM=" + std::string(c.mode) + ":10:11"},
+    ASSERT_EQ(::pipe2(held, O_CLOEXEC), 0);
+    const TRun run = Start({"TMPDIR=" + tmp, "TRAVUNE_TEST_CPU_SECONDS=1", "TRAVUNE_ENV_VICTIM=" + std::string(c.mode) + ":10:11:12"},
                            {"--gtest_filter=TestEnvironment.AProcessEndedByItsCpuBudgetOrASignalLeavesNothingBehind"},
-                           {{ready[1], 10}, {feed[0], 11}});
+                           {{ready[1], 10}, {feed[0], 11}, {held[1], 12}});
     ASSERT_GT(run.pid, 0);
     ::close(ready[1]);
     ::close(feed[0]);
+    ::close(held[1]);
     // Its report, read until it has ended it: no limit of the test's.
     std::string report;
     char buf[1024];
@@ -267,14 +274,14 @@ TEST(TestEnvironment, AProcessEndedByItsCpuBudgetOrASignalLeavesNothingBehind) {
       if (n > 0) report.append(buf, static_cast<std::size_t>(n));
       else if (errno != EINTR) break;
     ::close(ready[0]);
-    // Each process's report: its folders, its guardian and the program it started.
+    // Each process's report: its folders and its guardian.
     struct TReport {
       std::string root, runtime;
-      pid_t guardian = 0, stray = 0;
+      pid_t guardian = 0;
     };
     std::vector<TReport> reports;
     std::istringstream fields(report);
-    for (TReport r; std::getline(fields, r.root) && std::getline(fields, r.runtime) && fields >> r.guardian >> r.stray;) {
+    for (TReport r; std::getline(fields, r.root) && std::getline(fields, r.runtime) && fields >> r.guardian;) {
       fields.ignore(1);
       reports.push_back(r);
     }
@@ -303,14 +310,13 @@ TEST(TestEnvironment, AProcessEndedByItsCpuBudgetOrASignalLeavesNothingBehind) {
     for (const TReport &r : reports) {
       EXPECT_FALSE(std::filesystem::exists(r.root)) << r.root;
       EXPECT_FALSE(std::filesystem::exists(std::filesystem::path(r.runtime).parent_path())) << r.runtime;
-      // The program it started was ended too (gone, or a zombie awaiting its new parent).
-      std::string state = "gone";
-      if (std::ifstream stat("/proc/" + std::to_string(r.stray) + "/stat"); stat) {
-        std::string pid, name;
-        stat >> pid >> name >> state;
-      }
-      EXPECT_TRUE(state == "gone" || state == "Z" || state == "X") << "the program it started: " << state;
     }
+    // The programs started were ended too, before the guardians ended: the
+    // pipe only they held is closed at its other end.
+    pollfd ended{held[0], POLLIN, 0};
+    EXPECT_EQ(::poll(&ended, 1, 0), 1);
+    EXPECT_TRUE(ended.revents & POLLHUP) << "a program the test process started still runs";
+    ::close(held[0]);
     EXPECT_TRUE(std::filesystem::is_empty(tmp)) << tmp;
     ::close(feed[1]);
     for (const TReport &r : reports) {
