@@ -939,7 +939,9 @@ TEST_F(LanguageTest, AnOpenSettingsDialogTakesTheNewFace) {
 // it always had.
 TEST_F(LanguageTest, FileFailuresSpeakTheLanguageWhilePeersKeepTheirEnglish) {
   StartProgram();
-  QTemporaryDir dir;
+  // The files lie in a folder of plain characters: the sentences are what is
+  // looked at here, whatever letters the caller's temporary folder holds.
+  QTemporaryDir dir(QString::fromStdString(OwnPlainDir()) + QStringLiteral("/language-XXXXXX"));
   const std::string d = dir.path().toStdString();
   // A data file set whose settings file is a FIFO, a settings file far too
   // large (sparse: no disk taken), a settings file the user made read-only.
