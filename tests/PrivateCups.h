@@ -15,14 +15,18 @@
 #include <signal.h>
 #include <sys/mount.h>
 #include <sys/prctl.h>
+#include <sys/socket.h>
+#include <sys/un.h>
 #include <unistd.h>
 
 #include <QByteArray>
 #include <QDir>
+#include <QFile>
 #include <QFileInfo>
 #include <QProcess>
 #include <QString>
 #include <QThread>
+#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <string>
@@ -168,14 +172,29 @@ class TPrivateCups {
     cupsd_.start(QStringLiteral("/usr/sbin/cupsd"), {QStringLiteral("-f"), QStringLiteral("-c"), root_ + QStringLiteral("/cupsd.conf"),
                                                      QStringLiteral("-s"), root_ + QStringLiteral("/cups-files.conf")});
     if (!cupsd_.waitForStarted(-1)) return "cupsd could not be started: " + cupsd_.errorString().toStdString();
-    // Until the socket is there or the scheduler has ended (noticed at once:
-    // each slice of the wait returns when it ends). No limit of the test's: a
-    // scheduler that hangs without a socket is ctest's to end.
-    while (!QFileInfo::exists(socket_)) {
+    // Until the scheduler takes a connection on its socket or has ended
+    // (noticed at once: each slice of the wait returns when it ends): its
+    // socket's file is there as soon as it is bound, before it listens, and a
+    // tool that came then would be refused. No limit of the test's: a
+    // scheduler that hangs without listening is ctest's to end.
+    while (!Listening()) {
       // not a limit: a slice of the wait for either event
       if (cupsd_.waitForFinished(50) || cupsd_.state() == QProcess::NotRunning) return "cupsd ended at once: " + Reason();
     }
     return {};
+  }
+  // Whether a connection to the scheduler's socket is taken.
+  bool Listening() const {
+    const QByteArray path = QFile::encodeName(socket_);
+    sockaddr_un a{};
+    a.sun_family = AF_UNIX;
+    if (path.size() >= static_cast<qsizetype>(sizeof a.sun_path)) return false;
+    std::memcpy(a.sun_path, path.constData(), static_cast<std::size_t>(path.size()));
+    const int fd = ::socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0);
+    if (fd < 0) return false;
+    const bool taken = ::connect(fd, reinterpret_cast<const sockaddr *>(&a), sizeof a) == 0;
+    ::close(fd);
+    return taken;
   }
   // What the scheduler said: its exit, its error output and its log's last lines.
   std::string Reason() {
