@@ -33,6 +33,7 @@
 #include <vector>
 
 #include "TestSupport.h"
+#include "files/print/PrinterInfo.h"
 #include "QtTestApp.h"
 
 class TPrivateCups {
@@ -42,6 +43,7 @@ class TPrivateCups {
 
   ~TPrivateCups() {
     Terminate();
+    if (stallSet_) SetPrintServiceStallMs(savedStall_);
     if (serverSet_) {
       // Back to the test process's own address, never the machine's scheduler.
       cupsSetServer(nullptr);
@@ -84,6 +86,12 @@ class TPrivateCups {
     if (const std::string why = Run(); !why.empty()) return why;
     savedServer_ = qgetenv("CUPS_SERVER");
     serverSet_ = true;
+    // The program's limit on each request to this scheduler is one it waits
+    // on another process with: it stretches with the load of the moment, as
+    // a loaded machine makes the scheduler slow, not silent.
+    savedStall_ = PrintServiceStallMs();
+    stallSet_ = true;
+    SetPrintServiceStallMs(ProgramLimitMs(savedStall_));
     qputenv("CUPS_SERVER", socket_.toUtf8());
     cupsSetServer(socket_.toUtf8().constData());
     return {};
@@ -218,4 +226,6 @@ class TPrivateCups {
   QProcess cupsd_;
   QByteArray savedServer_;
   bool serverSet_ = false;
+  int savedStall_ = 0;
+  bool stallSet_ = false;
 };
