@@ -1,11 +1,14 @@
 #!/usr/bin/env bash
-# Installs, builds and starts the program on the simulated instrument.
+# Installs what is missing, builds, and starts build/bin/travune with the
+# arguments given, on the simulated instrument unless TRAVUNE_PORT names
+# another port backend.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 ./scripts/build.sh
 if [ ! -x build/bin/travune ]; then
-  echo "The program is not built yet: the main window does not exist so far."
-  exit 0
+  echo "run.sh: the build ended without making build/bin/travune" >&2
+  exit 1
 fi
 export TRAVUNE_PORT="${TRAVUNE_PORT:-sim}"
+echo "run.sh: starting build/bin/travune${*:+ $*} with TRAVUNE_PORT=$TRAVUNE_PORT" >&2
 exec build/bin/travune "$@"

@@ -4,40 +4,52 @@
 // which this process (and the worker threads it asks from) reaches through
 // CUPS_SERVER; the machine's scheduler is never asked. It can be stopped,
 // continued, killed and started again on the same spool, as a print service
-// that hangs or dies would be. The scheduler runs in a mount namespace of its
-// own, where the PDF printer's settings file (whose name is fixed) sends
-// every PDF and log of that printer into the scratch folder, never into a
-// home.
+// that hangs or dies would be. Started as root, it runs in a mount namespace
+// of its own, where the PDF printer's settings file (whose name is fixed)
+// sends every PDF and log of that printer into the scratch folder, never
+// into a home. Started by any other user it runs as that user, and the PDF
+// printer's backend, which runs only under a scheduler started as root, is
+// a stand-in that makes the PDF from what the queue's filters made (as that
+// backend does, with the same program) into the same folder, named after
+// the job's title.
 #pragma once
 
 #include <cups/cups.h>
+#include <grp.h>
 #include <sched.h>
 #include <signal.h>
 #include <sys/mount.h>
 #include <sys/prctl.h>
+#include <sys/socket.h>
+#include <sys/un.h>
 #include <unistd.h>
 
 #include <QByteArray>
 #include <QDir>
+#include <QFile>
 #include <QFileInfo>
 #include <QProcess>
 #include <QString>
 #include <QThread>
+#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <string>
 #include <vector>
 
 #include "TestSupport.h"
+#include "files/print/PrinterInfo.h"
 #include "QtTestApp.h"
 
 class TPrivateCups {
  public:
   static constexpr const char *Ppd = "/usr/share/ppd/cups-pdf/CUPS-PDF_opt.ppd";
   static constexpr const char *PdfConf = "/etc/cups/cups-pdf.conf";
+  static constexpr const char *Gs = "/usr/bin/gs";
 
   ~TPrivateCups() {
     Terminate();
+    if (stallSet_) SetPrintServiceStallMs(savedStall_);
     if (serverSet_) {
       // Back to the test process's own address, never the machine's scheduler.
       cupsSetServer(nullptr);
@@ -47,19 +59,19 @@ class TPrivateCups {
   }
 
   // Why no scheduler of the test's own can run for this user at all (the
-  // caller skips): empty as root. The scheduler and its queue are installed by
-  // the install script: missing, they are a failure, as is one that does not
-  // start (Start says why, at once).
-  static std::string CannotRunHere() {
-    if (geteuid() != 0) return "the cups-pdf backend runs only under a cupsd started as root";
-    return {};
-  }
+  // caller skips): empty, as one runs for every user. The scheduler and its
+  // queue are installed by the install script: missing, they are a failure,
+  // as is one that does not start (Start says why, at once).
+  static std::string CannotRunHere() { return {}; }
   // Empty when it runs; else why not (the caller fails).
   std::string Start() {
     if (!QFileInfo::exists(QStringLiteral("/usr/sbin/cupsd")) || !QFileInfo::exists(QStringLiteral("/usr/lib/cups/backend/cups-pdf")) ||
         !QFileInfo::exists(QString::fromLatin1(Ppd)) || !QFileInfo::exists(QString::fromLatin1(PdfConf)))
       return "cupsd or the cups-pdf queue is not installed (scripts/install-deps.sh installs them)";
     if (const std::string why = CannotRunHere(); !why.empty()) return why;
+    const bool asRoot = ::geteuid() == 0;
+    if (!asRoot && !QFileInfo::exists(QString::fromLatin1(Gs)))
+      return std::string(Gs) + " is not installed (scripts/install-deps.sh installs ghostscript)";
     root_ = QString::fromStdString(dir_.Path());
     for (const char *d : {"spool", "tmp", "cache", "state", "log", "pdf"}) QDir(root_).mkpath(QString::fromLatin1(d));
     std::ofstream(dir_.Path() + "/cups-pdf.conf")
@@ -76,10 +88,22 @@ class TPrivateCups {
         << "ServerRoot " << dir_.Path() << "\nRequestRoot " << dir_.Path() << "/spool\nTempDir " << dir_.Path()
         << "/tmp\nCacheDir " << dir_.Path() << "/cache\nStateDir " << dir_.Path() << "/state\nErrorLog " << dir_.Path()
         << "/log/error_log\nAccessLog " << dir_.Path() << "/log/access_log\nPageLog " << dir_.Path()
-        << "/log/page_log\nDataDir /usr/share/cups\nServerBin /usr/lib/cups\n";
+        << "/log/page_log\nDataDir /usr/share/cups\nServerBin " << (asRoot ? std::string("/usr/lib/cups") : OwnServerBin()) << "\n";
+    if (!asRoot) {
+      // Its own user's group may administer it (add queues, cancel jobs).
+      const group *g = ::getgrgid(::getegid());
+      if (!g) return "the scheduler needs a group name for group " + std::to_string(::getegid()) + " and it has none";
+      std::ofstream(dir_.Path() + "/cups-files.conf", std::ios::app) << "SystemGroup " << g->gr_name << "\n";
+    }
     if (const std::string why = Run(); !why.empty()) return why;
     savedServer_ = qgetenv("CUPS_SERVER");
     serverSet_ = true;
+    // The program's limit on each request to this scheduler is one it waits
+    // on another process with: it stretches with the load of the moment, as
+    // a loaded machine makes the scheduler slow, not silent.
+    savedStall_ = PrintServiceStallMs();
+    stallSet_ = true;
+    SetPrintServiceStallMs(ProgramLimitMs(savedStall_));
     qputenv("CUPS_SERVER", socket_.toUtf8());
     cupsSetServer(socket_.toUtf8().constData());
     return {};
@@ -153,11 +177,37 @@ class TPrivateCups {
   QString PdfFolder() const { return root_ + QStringLiteral("/pdf"); }
 
  private:
+  // The programs of the scheduler as installed, but the PDF printer's
+  // backend a stand-in, for a scheduler that does not run as root. Its path.
+  std::string OwnServerBin() const {
+    namespace fs = std::filesystem;
+    const std::string bin = dir_.Path() + "/serverbin";
+    fs::create_directories(bin + "/backend");
+    std::error_code ec;
+    for (const fs::directory_entry &e : fs::directory_iterator("/usr/lib/cups", ec))
+      if (e.path().filename() != "backend") fs::create_symlink(e.path(), bin + "/" + e.path().filename().string(), ec);
+    for (const fs::directory_entry &e : fs::directory_iterator("/usr/lib/cups/backend", ec))
+      if (e.path().filename() != "cups-pdf") fs::create_symlink(e.path(), bin + "/backend/" + e.path().filename().string(), ec);
+    // Called with no arguments, it names its device; else it makes the PDF
+    // of the job's file (its sixth argument, else its input), named after the
+    // job's title (its third) and id (its first), in the printer's folder.
+    const std::string backend = bin + "/backend/cups-pdf";
+    std::ofstream(backend) << "#!/bin/sh\n"
+                              "if [ $# = 0 ]; then echo 'file cups-pdf:/ \"Virtual PDF Printer\" \"CUPS-PDF\"'; exit 0; fi\n"
+                              "title=$(printf '%s' \"$3\" | tr -c 'A-Za-z0-9._-' '_')\n"
+                              "out=\""
+                           << dir_.Path() << "/pdf/${title}-job_$1.pdf\"\n"
+                              "exec " << Gs << " -q -dSAFER -dNOPAUSE -dBATCH -sDEVICE=pdfwrite -sOutputFile=\"$out\" \"${6:--}\"\n";
+    fs::permissions(backend, fs::perms(0755));
+    return bin;
+  }
   std::string Run() {
     QFile::remove(socket_);
-    cupsd_.setChildProcessModifier([conf = dir_.Path() + "/cups-pdf.conf"] {
+    cupsd_.setChildProcessModifier([asRoot = ::geteuid() == 0, conf = dir_.Path() + "/cups-pdf.conf"] {
       // A test process that ends at once (a watchdog) takes its scheduler along.
       ::prctl(PR_SET_PDEATHSIG, SIGKILL);
+      // The PDF printer's settings matter to the real backend alone.
+      if (!asRoot) return;
       if (::unshare(CLONE_NEWNS) != 0 || ::mount(nullptr, "/", nullptr, MS_REC | MS_PRIVATE, nullptr) != 0 ||
           ::mount(conf.c_str(), PdfConf, nullptr, MS_BIND, nullptr) != 0) {
         static const char why[] = "no mount namespace of its own for cupsd here";
@@ -168,14 +218,29 @@ class TPrivateCups {
     cupsd_.start(QStringLiteral("/usr/sbin/cupsd"), {QStringLiteral("-f"), QStringLiteral("-c"), root_ + QStringLiteral("/cupsd.conf"),
                                                      QStringLiteral("-s"), root_ + QStringLiteral("/cups-files.conf")});
     if (!cupsd_.waitForStarted(-1)) return "cupsd could not be started: " + cupsd_.errorString().toStdString();
-    // Until the socket is there or the scheduler has ended (noticed at once:
-    // each slice of the wait returns when it ends). No limit of the test's: a
-    // scheduler that hangs without a socket is ctest's to end.
-    while (!QFileInfo::exists(socket_)) {
+    // Until the scheduler takes a connection on its socket or has ended
+    // (noticed at once: each slice of the wait returns when it ends): its
+    // socket's file is there as soon as it is bound, before it listens, and a
+    // tool that came then would be refused. No limit of the test's: a
+    // scheduler that hangs without listening is ctest's to end.
+    while (!Listening()) {
       // not a limit: a slice of the wait for either event
       if (cupsd_.waitForFinished(50) || cupsd_.state() == QProcess::NotRunning) return "cupsd ended at once: " + Reason();
     }
     return {};
+  }
+  // Whether a connection to the scheduler's socket is taken.
+  bool Listening() const {
+    const QByteArray path = QFile::encodeName(socket_);
+    sockaddr_un a{};
+    a.sun_family = AF_UNIX;
+    if (path.size() >= static_cast<qsizetype>(sizeof a.sun_path)) return false;
+    std::memcpy(a.sun_path, path.constData(), static_cast<std::size_t>(path.size()));
+    const int fd = ::socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0);
+    if (fd < 0) return false;
+    const bool taken = ::connect(fd, reinterpret_cast<const sockaddr *>(&a), sizeof a) == 0;
+    ::close(fd);
+    return taken;
   }
   // What the scheduler said: its exit, its error output and its log's last lines.
   std::string Reason() {
@@ -199,4 +264,6 @@ class TPrivateCups {
   QProcess cupsd_;
   QByteArray savedServer_;
   bool serverSet_ = false;
+  int savedStall_ = 0;
+  bool stallSet_ = false;
 };

@@ -8,15 +8,21 @@
 #include <QThread>
 #include <QTimer>
 #include <cstdlib>
+#include <algorithm>
 #include <functional>
+#include <iterator>
 
 #include "TestTime.h"
+
+// The application's name as the tests make it.
+inline constexpr char kTestApplicationName[] = "travune_test";
 
 inline QApplication *EnsureQApp() {
   if (auto *app = qobject_cast<QApplication *>(QCoreApplication::instance())) return app;
   setenv("QT_QPA_PLATFORM", "offscreen", 0);
   static int argc = 1;
-  static char name[] = "travune_test";
+  static char name[sizeof kTestApplicationName];
+  std::copy(std::begin(kTestApplicationName), std::end(kTestApplicationName), name);
   static char *argv[] = {name, nullptr};
   static QApplication *app = new QApplication(argc, argv);
   return app;

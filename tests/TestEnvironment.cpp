@@ -56,8 +56,11 @@ bool Kept(const std::string &name) {
 }
 
 // The program's variables (port, simulated box) and Qt's (platform, scaling, style)
-// change what a test sees.
+// change what a test sees; so do the scripts' (the sanitized pass and fuzz time
+// of scripts/sanitize.sh, the load test's loops), which the scripts' own test
+// runs as each case says.
 bool Cleared(const std::string &name) {
+  if (name.rfind("SANITIZE_", 0) == 0 || name == "FUZZ_SECONDS" || name == "LOAD_LOOPS") return true;
   return (name.rfind("TRAVUNE_", 0) == 0 || name.rfind("QT_", 0) == 0) && !Kept(name);
 }
 
@@ -184,6 +187,21 @@ bool Plain(const std::string &path) {
   return path.find_first_not_of("abcdefghijklmnopqrstuvwxyzABCDEFGHIJKLMNOPQRSTUVWXYZ0123456789/._-") == std::string::npos;
 }
 
+// The variable that names a test process's short folder to the processes it
+// starts.
+constexpr const char *kPlainFolderVariable = "TRAVUNE_TEST_PLAIN_DIR";
+
+// The short folder of the test process that started this one, when the
+// environment names one that is provably its: a folder (no link) of this
+// user, of plain characters, that others may pass through but not list.
+std::string ParentsPlainFolder() {
+  const char *named = std::getenv(kPlainFolderVariable);
+  if (!named || *named != '/' || !Plain(named)) return {};
+  struct stat st {};
+  if (::lstat(named, &st) != 0 || !S_ISDIR(st.st_mode) || st.st_uid != ::geteuid() || (st.st_mode & 0777) != 0711) return {};
+  return named;
+}
+
 // The process's own folders. Its folder under the temporary directory holds
 // its home and its temporary folder (TMPDIR), so whatever the process and
 // the processes it starts make there goes with it: the folder of a child
@@ -221,10 +239,17 @@ class TEnvironmentFolder {
       std::_Exit(2);
     }
     const std::size_t most = sizeof(sockaddr_un::sun_path) - 1 - kSocketRoom;
+    // A test process started by another (a kill test's victim, a test run
+    // again as a child) makes its short folder inside its parent's, as its
+    // other folder lies in its parent's temporary folder: when both are
+    // killed, the parent's guardian, which ends the child's along with the
+    // child, still removes everything either made.
+    if (const std::string parent = ParentsPlainFolder(); !parent.empty() && parent.size() + sizeof "/own-XXXXXX/run" <= most)
+      short_ = MadeFolder(parent + "/own-XXXXXX");
     for (const std::string &base : {std::string("/tmp"), std::string("/dev/shm"), tmp.string()}) {
+      if (!short_.empty()) break;
       if (base.size() + sizeof "/travune-own-XXXXXX/run" > most || !Plain(base)) continue;
       short_ = MadeFolder(base + "/travune-own-XXXXXX");
-      if (!short_.empty()) break;
     }
     if (short_.empty() || ::chmod(short_.c_str(), 0711) != 0 || ::mkdir((short_ + "/run").c_str(), 0700) != 0) {
       std::fprintf(stderr, "the tests need a folder of plain characters and at most %zu of them for their sockets: none "
@@ -326,7 +351,7 @@ class TCpuBudget : public testing::EmptyTestEventListener {
 
 class TCleanEnvironment : public testing::EmptyTestEventListener {
  public:
-  TCleanEnvironment(const std::string &root, const std::string &runtime) {
+  TCleanEnvironment(const std::string &root, const std::string &plain, const std::string &runtime) {
     if (const char *r = std::getenv("XDG_RUNTIME_DIR")) CallersRuntime() = r;
     const std::string home = root + "/home";
     values_ = {
@@ -340,6 +365,7 @@ class TCleanEnvironment : public testing::EmptyTestEventListener {
         {"QT_QPA_PLATFORM", "offscreen"},
         {"TRAVUNE_BIN_DIR", TRAVUNE_TEST_BIN_DIR},
         {"TRAVUNE_SOURCE_DIR", TRAVUNE_TEST_SOURCE_DIR},
+        {kPlainFolderVariable, plain},
         // The machine's print scheduler is shared with every other process and may
         // be busy, stopped or full of someone else's queues: tests get an address
         // where none answers, and those that print start a scheduler of their own.
@@ -382,7 +408,7 @@ class TCleanEnvironment : public testing::EmptyTestEventListener {
 const TEnvironmentFolder kFolder __attribute__((init_priority(101)));
 struct TEnvironmentSetUp {
   TEnvironmentSetUp() {
-    testing::UnitTest::GetInstance()->listeners().Append(new TCleanEnvironment(kFolder.Path(), kFolder.Runtime()));
+    testing::UnitTest::GetInstance()->listeners().Append(new TCleanEnvironment(kFolder.Path(), kFolder.Short(), kFolder.Runtime()));
     testing::UnitTest::GetInstance()->listeners().Append(new TCpuBudget);
   }
 };

@@ -1,6 +1,8 @@
 #include "controls/ControlHelpers.h"
 #include "app/ProgramSettingsDlg.h"
 
+#include <QFile>
+
 #include <QCheckBox>
 #include <QCloseEvent>
 #include <QComboBox>
@@ -384,9 +386,11 @@ void TProgramSettingsDialog::PopupItemClick(int item) {
   const std::string current[5] = {s.strSettingsDir(), s.strScopeDataDir(), s.strVoltDataDir(), s.strTransDataDir(),
                                   s.strSpectrumDataDir()};
   StringInputDlg->Label1->setText(A(prompts[item]));
-  StringInputDlg->InputEdit->setText(D(current[item]));
+  // A folder's name is the file system's bytes, whatever the language: the
+  // one typed is the one the files go to.
+  StringInputDlg->InputEdit->setText(QFile::decodeName(QByteArray::fromStdString(current[item])));
   if (ExecDialog(StringInputDlg) != QDialog::Accepted) return;
-  const std::string text = LangText::Encode(StringInputDlg->InputEdit->text());
+  const std::string text = QFile::encodeName(StringInputDlg->InputEdit->text()).toStdString();
   switch (item) {
     case 0: s.SetSettingsDir(text); break;
     case 1: s.SetScopeDataDir(text); break;

@@ -22,6 +22,20 @@
 #include "platform/PortBackend.h"
 #include "tests_app_common.h"
 
+// Each test starts with the application's first name again: the program
+// names the application after its caption, in the language of the moment,
+// and QTemporaryDir names its folders after it, so a Russian caption left by
+// one test would name the next one's folders (a fixture's own among them,
+// made before its SetUp).
+class TApplicationNameReset : public testing::EmptyTestEventListener {
+ public:
+  void OnTestStart(const testing::TestInfo &) override { QCoreApplication::setApplicationName(QString::fromLatin1(kTestApplicationName)); }
+};
+inline const bool kApplicationNameResetOnEachTest = [] {
+  testing::UnitTest::GetInstance()->listeners().Append(new TApplicationNameReset);
+  return true;
+}();
+
 inline std::vector<std::string> &CallLog() {
   static std::vector<std::string> log;
   return log;

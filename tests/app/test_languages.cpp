@@ -939,7 +939,9 @@ TEST_F(LanguageTest, AnOpenSettingsDialogTakesTheNewFace) {
 // it always had.
 TEST_F(LanguageTest, FileFailuresSpeakTheLanguageWhilePeersKeepTheirEnglish) {
   StartProgram();
-  QTemporaryDir dir;
+  // The files lie in a folder of plain characters: the sentences are what is
+  // looked at here, whatever letters the caller's temporary folder holds.
+  QTemporaryDir dir(QString::fromStdString(OwnPlainDir()) + QStringLiteral("/language-XXXXXX"));
   const std::string d = dir.path().toStdString();
   // A data file set whose settings file is a FIFO, a settings file far too
   // large (sparse: no disk taken), a settings file the user made read-only.
@@ -1231,4 +1233,36 @@ TEST_F(LanguageTest, ThePrinterSetUpSpeaksEveryLanguage) {
     }
   }
   main->ChangeLanguage(lEnglish);
+}
+
+// A folder typed into the program settings is the file system's name for it
+// in every language, and shown again as typed: its letters never pass the
+// language's code page, which holds only some of them (Western European has
+// no Cyrillic, Cyrillic no umlaut, neither the CJK letters).
+TEST_F(LanguageTest, AFolderTypedInTheProgramSettingsIsTheOneUsedInEveryLanguage) {
+  StartProgram();
+  const std::string typed = "/data/Messung \xC3\xBC \xD0\xB6 \xE6\xB8\xAC";  // ü, zhe, a CJK letter
+  for (TLanguage l : {lEnglish, lDeutsch, lRussian, lJapanese}) {
+    SCOPED_TRACE(Name(l));
+    main->ChangeLanguage(l);
+    ASSERT_FALSE(main->Terminated);
+    TProgramSettingsDialog settings(*main);
+    QStringList shown;
+    ModalAnswerer answer;
+    bool type = true;
+    answer.answer = [&](QWidget *m) {
+      if (m != StringInputDlg) return;
+      shown << StringInputDlg->InputEdit->text();
+      if (type) StringInputDlg->InputEdit->setText(QString::fromStdString(typed));
+      Later(type ? StringInputDlg->OKBtn : StringInputDlg->CancelBtn);
+    };
+    settings.PopupItemClick(1);
+    EXPECT_EQ(main->asApplicationSetting->strScopeDataDir(), typed);
+    type = false;
+    answer.last = nullptr;
+    settings.PopupItemClick(1);
+    ASSERT_EQ(shown.size(), 2);
+    EXPECT_EQ(shown[1], QString::fromStdString(typed));
+    EXPECT_EQ(main->asApplicationSetting->strScopeDataDir(), typed);
+  }
 }

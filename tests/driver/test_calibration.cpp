@@ -9,6 +9,7 @@
 #include <sstream>
 
 #include "KeyTableWalk.h"
+#include "OwnNamespace.h"
 #include "TestSupport.h"
 #include "DriverFixture.h"
 #include "driver/CalFile.h"
@@ -188,12 +189,18 @@ TEST_F(CalFileTest, SaveMergesAndFailureKeepsOldFile) {
   const fs::path g = ro / "g.cal";
   WriteCalibrationFile(g.string(), shape, TCalValues{});
   const std::string before = ReadWholeFile(g);
-  fs::permissions(ro, fs::perms::owner_read | fs::perms::owner_exec);
-  if (::geteuid() != 0) {
-    EXPECT_ANY_THROW(WriteCalibrationFile(g.string(), shape, Pattern()));
-    EXPECT_EQ(ReadWholeFile(g), before);
-  }
-  fs::permissions(ro, fs::perms::owner_all);
+  // A folder that takes no new file, for root as well: mounted read-only.
+  const TReadOnlyRun readOnly = RunWithFolderReadOnly(ro.string(), [&] {
+    try {
+      WriteCalibrationFile(g.string(), shape, Pattern());
+    } catch (...) {
+      return std::string("refused");
+    }
+    return std::string("written");
+  });
+  EXPECT_EQ(ReadWholeFile(g), before);
+  if (!readOnly.why.empty()) GTEST_SKIP() << "cannot run the read-only folder's part: " << readOnly.why;
+  EXPECT_EQ(readOnly.result, "refused");
 }
 
 TEST(CalFileNames, SectionsAndRows) {

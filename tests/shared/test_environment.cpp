@@ -196,13 +196,31 @@ TEST(TestEnvironment, TheRuntimeFolderHoldsTheSocketsWhateverTheTemporaryFolder)
 // folder, nor a process it started running on: its guardian removes them
 // once it has gone. The test runs this executable again as that process
 // (TRAVUNE_ENV_VICTIM says how it ends and where it reports), which starts
-// a program that would run on (cat, reading a pipe this test holds).
+// a program that would run on (cat, reading a pipe this test holds); or,
+// nested, a test process of its own (as a kill test runs its victim) that
+// does so: killed with it, that one leaves nothing either. The programs'
+// end is seen on a pipe only they hold, not by a pid another process may
+// have taken since.
 TEST(TestEnvironment, AProcessEndedByItsCpuBudgetOrASignalLeavesNothingBehind) {
   if (const char *victim = std::getenv("TRAVUNE_ENV_VICTIM")) {
     char mode[16] = {};
-    int ready = -1, feed = -1;
-    ASSERT_EQ(std::sscanf(victim, "%15[^:]:%d:%d", mode, &ready, &feed), 3) << victim;
+    int ready = -1, feed = -1, held = -1;
+    ASSERT_EQ(std::sscanf(victim, "%15[^:]:%d:%d:%d", mode, &ready, &feed, &held), 4) << victim;
+    const bool nest = std::strcmp(mode, "nest") == 0;
+    std::vector<std::string> inner{"TRAVUNE_ENV_VICTIM=wait:" + std::to_string(ready) + ":" + std::to_string(feed) + ":" +
+                                   std::to_string(held)};
+    for (char **e = environ; *e; ++e)
+      if (std::string(*e).rfind("TRAVUNE_ENV_VICTIM=", 0) != 0) inner.emplace_back(*e);
+    std::vector<char *> innerEnv;
+    for (std::string &v : inner) innerEnv.push_back(v.data());
+    innerEnv.push_back(nullptr);
     const pid_t stray = ::fork();
+    if (stray == 0 && nest) {
+      char self[] = "/proc/self/exe", filter[] = "--gtest_filter=TestEnvironment.AProcessEndedByItsCpuBudgetOrASignalLeavesNothingBehind";
+      char *const argv[] = {self, filter, nullptr};
+      ::execve(self, argv, innerEnv.data());
+      ::_exit(127);
+    }
     if (stray == 0) {
       const int null = ::open("/dev/null", O_WRONLY);
       ::dup2(feed, STDIN_FILENO);
@@ -214,12 +232,14 @@ TEST(TestEnvironment, AProcessEndedByItsCpuBudgetOrASignalLeavesNothingBehind) {
       ::execve("/bin/cat", argv, environ);
       ::_exit(127);
     }
+    ASSERT_GT(stray, 0);
+    // Only the program started holds the end of the pipe the test watches.
     ::close(feed);
+    ::close(held);
     std::ostringstream line;
     line << std::filesystem::path(std::getenv("HOME")).parent_path().string() << '\n'
          << std::getenv("XDG_RUNTIME_DIR") << '\n'
-         << TestEnvironmentGuardian() << '\n'
-         << stray << '\n';
+         << TestEnvironmentGuardian() << '\n';
     const std::string text = line.str();
     ASSERT_EQ(::write(ready, text.data(), text.size()), static_cast<ssize_t>(text.size()));
     ::close(ready);
@@ -233,18 +253,20 @@ TEST(TestEnvironment, AProcessEndedByItsCpuBudgetOrASignalLeavesNothingBehind) {
   const struct {
     const char *mode;
     int signal;  // sent by this test; 0: the CPU budget ends it
-  } cases[] = {{"cpu", 0}, {"wait", SIGKILL}, {"wait", SIGTERM}};
+  } cases[] = {{"cpu", 0}, {"wait", SIGKILL}, {"wait", SIGTERM}, {"nest", SIGKILL}};
   for (const auto &c : cases) {
     SCOPED_TRACE(std::string(c.mode) + " " + std::to_string(c.signal));
-    int ready[2], feed[2];
+    int ready[2], feed[2], held[2];
     ASSERT_EQ(::pipe2(ready, O_CLOEXEC), 0);
     ASSERT_EQ(::pipe2(feed, O_CLOEXEC), 0);
-    const TRun run = Start({"TMPDIR=" + tmp, "TRAVUNE_TEST_CPU_SECONDS=1", "TRAVUNE_ENV_VICTIM=" + std::string(c.mode) + ":10:11"},
+    ASSERT_EQ(::pipe2(held, O_CLOEXEC), 0);
+    const TRun run = Start({"TMPDIR=" + tmp, "TRAVUNE_TEST_CPU_SECONDS=1", "TRAVUNE_ENV_VICTIM=" + std::string(c.mode) + ":10:11:12"},
                            {"--gtest_filter=TestEnvironment.AProcessEndedByItsCpuBudgetOrASignalLeavesNothingBehind"},
-                           {{ready[1], 10}, {feed[0], 11}});
+                           {{ready[1], 10}, {feed[0], 11}, {held[1], 12}});
     ASSERT_GT(run.pid, 0);
     ::close(ready[1]);
     ::close(feed[0]);
+    ::close(held[1]);
     // Its report, read until it has ended it: no limit of the test's.
     std::string report;
     char buf[1024];
@@ -252,42 +274,55 @@ TEST(TestEnvironment, AProcessEndedByItsCpuBudgetOrASignalLeavesNothingBehind) {
       if (n > 0) report.append(buf, static_cast<std::size_t>(n));
       else if (errno != EINTR) break;
     ::close(ready[0]);
+    // Each process's report: its folders and its guardian.
+    struct TReport {
+      std::string root, runtime;
+      pid_t guardian = 0;
+    };
+    std::vector<TReport> reports;
     std::istringstream fields(report);
-    std::string root, runtime;
-    pid_t guardian = 0, stray = 0;
-    const bool told = static_cast<bool>(std::getline(fields, root) && std::getline(fields, runtime) && fields >> guardian >> stray);
+    for (TReport r; std::getline(fields, r.root) && std::getline(fields, r.runtime) && fields >> r.guardian;) {
+      fields.ignore(1);
+      reports.push_back(r);
+    }
+    const bool told = reports.size() == (std::strcmp(c.mode, "nest") == 0 ? 2u : 1u);
     if (told && c.signal) ::kill(run.pid, c.signal);
     std::string said;
     const int status = Finish(run, said);
-    ASSERT_TRUE(told) << "the child said: " << said;
+    ASSERT_TRUE(told) << "the child said: " << said << "\nand reported: " << report;
     if (c.signal) {
       EXPECT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == c.signal) << status << said;
     } else {
       EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 1) << status << said;
       EXPECT_NE(said.find("used more than its"), std::string::npos) << said;
     }
-    // The guardian's end, the event itself: it ends once it has done its work.
-    EXPECT_GT(guardian, 0);
-    const int gone = guardian > 0 ? static_cast<int>(::syscall(SYS_pidfd_open, guardian, 0)) : -1;
-    if (gone >= 0) {
-      pollfd p{gone, POLLIN, 0};
-      while (::poll(&p, 1, -1) < 0 && errno == EINTR) {
+    for (const TReport &r : reports) {
+      // The guardian's end, the event itself: it ends once it has done its work.
+      EXPECT_GT(r.guardian, 0);
+      const int gone = r.guardian > 0 ? static_cast<int>(::syscall(SYS_pidfd_open, r.guardian, 0)) : -1;
+      if (gone >= 0) {
+        pollfd p{gone, POLLIN, 0};
+        while (::poll(&p, 1, -1) < 0 && errno == EINTR) {
+        }
+        ::close(gone);
       }
-      ::close(gone);
     }
-    EXPECT_FALSE(std::filesystem::exists(root)) << root;
-    EXPECT_FALSE(std::filesystem::exists(std::filesystem::path(runtime).parent_path())) << runtime;
+    for (const TReport &r : reports) {
+      EXPECT_FALSE(std::filesystem::exists(r.root)) << r.root;
+      EXPECT_FALSE(std::filesystem::exists(std::filesystem::path(r.runtime).parent_path())) << r.runtime;
+    }
+    // The programs started were ended too, before the guardians ended: the
+    // pipe only they held is closed at its other end.
+    pollfd ended{held[0], POLLIN, 0};
+    EXPECT_EQ(::poll(&ended, 1, 0), 1);
+    EXPECT_TRUE(ended.revents & POLLHUP) << "a program the test process started still runs";
+    ::close(held[0]);
     EXPECT_TRUE(std::filesystem::is_empty(tmp)) << tmp;
-    // The program it started was ended too (gone, or a zombie awaiting its new parent).
-    std::string state = "gone";
-    if (std::ifstream stat("/proc/" + std::to_string(stray) + "/stat"); stat) {
-      std::string pid, name;
-      stat >> pid >> name >> state;
-    }
-    EXPECT_TRUE(state == "gone" || state == "Z" || state == "X") << "the program it started: " << state;
     ::close(feed[1]);
-    std::filesystem::remove_all(root);
-    std::filesystem::remove_all(std::filesystem::path(runtime).parent_path());
+    for (const TReport &r : reports) {
+      std::filesystem::remove_all(r.root);
+      std::filesystem::remove_all(std::filesystem::path(r.runtime).parent_path());
+    }
   }
 }
 

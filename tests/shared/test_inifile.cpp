@@ -9,6 +9,7 @@
 #include <fstream>
 #include <sstream>
 
+#include "OwnNamespace.h"
 #include "TestSupport.h"
 #include "TestWork.h"
 #include "shared/IniFile.h"
@@ -276,18 +277,27 @@ TEST_F(IniFileTest, FailedWriteReachesCallerAndKeepsOldFile) {
     ini.WriteString("S", "k", "v");
     EXPECT_THROW(ini.UpdateFile(), EIniFileError);
   }
-  // A read-only directory (effective only without root's override).
+  // A folder that takes no new file (mounted read-only, which refuses root
+  // as well): the update fails, naming the file, and the old file stays.
   const std::string old = "[S]\r\nk=old\r\n";
-  if (::geteuid() != 0) {
-    fs::create_directory(dir / "ro");
-    Put("ro/x.ini", old);
-    fs::permissions(dir / "ro", fs::perms::owner_read | fs::perms::owner_exec);
+  fs::create_directory(dir / "ro");
+  Put("ro/x.ini", old);
+  const TReadOnlyRun readOnly = RunWithFolderReadOnly(Path("ro"), [this] {
     TIniFile ini(Path("ro/x.ini"));
     ini.WriteString("S", "k", "new");
-    EXPECT_THROW(ini.UpdateFile(), EIniFileError);
-    fs::permissions(dir / "ro", fs::perms::owner_all);
-    EXPECT_EQ(Get("ro/x.ini"), old);
+    try {
+      ini.UpdateFile();
+    } catch (const EIniFileError &e) {
+      return std::string("refused: ") + e.what();
+    }
+    return std::string("written");
+  });
+  if (readOnly.why.empty()) {
+    EXPECT_EQ(readOnly.result.rfind("refused: ", 0), 0u) << readOnly.result;
+    EXPECT_NE(readOnly.result.find("x.ini"), std::string::npos) << readOnly.result;
   }
+  EXPECT_EQ(Get("ro/x.ini"), old);
+  fs::remove_all(dir / "ro");
   // The disk fills half-way through the write (a file-size limit works for
   // root too): the old file stays as it was and no temporary is left.
   Put("full.ini", old);
@@ -313,6 +323,7 @@ TEST_F(IniFileTest, FailedWriteReachesCallerAndKeepsOldFile) {
   EXPECT_NE(message.find("full.ini"), std::string::npos) << message;
   EXPECT_EQ(Get("full.ini"), old);
   EXPECT_EQ(FilesInDir(), 1u);
+  if (!readOnly.why.empty()) GTEST_SKIP() << "cannot run the read-only folder's part: " << readOnly.why;
 }
 
 TEST_F(IniFileTest, LineBreakInValueCannotForgeAKey) {

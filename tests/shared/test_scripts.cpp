@@ -1,8 +1,9 @@
 // The test and sanitizer scripts say how long each stage took whether the
 // run passes or fails, and a failing stage's exit status, which they end
-// with: a red CI log shows where its minutes went. Each script runs in a copy
-// of the tree's scripts beside stand-ins for the build, the tools and the
-// fuzz targets, which end as the case says.
+// with: a red CI log shows where its minutes went. The run script says what
+// it starts, or why it starts nothing. Each script runs in a copy of the
+// tree's scripts beside stand-ins for the build, the tools, the program and
+// the fuzz targets, which end as the case says.
 #include <gtest/gtest.h>
 
 #include <fcntl.h>
@@ -35,13 +36,25 @@ void MakeTree(const std::string &top) {
   fs::create_directories(top + "/build");
   fs::create_directories(top + "/build-sanitize/bin");
   fs::create_directories(top + "/tools");
-  for (const char *script : {"test.sh", "sanitize.sh", "stage.sh"})
+  for (const char *script : {"test.sh", "sanitize.sh", "stage.sh", "run.sh"})
     if (fs::exists(SourceDirFile(std::string("scripts/") + script)))
       fs::copy_file(SourceDirFile(std::string("scripts/") + script), top + "/scripts/" + script);
-  StandIn(top + "/scripts/build.sh", "exit \"${STAND_IN_BUILD:-0}\"");
+  // The build makes the program only where the case asks for one: it prints
+  // what it was started with.
+  StandIn(top + "/scripts/build.sh",
+          "if [ -n \"${STAND_IN_PROGRAM:-}\" ]; then\n"
+          "  mkdir -p build/bin\n"
+          "  printf '#!/bin/sh\\necho \"program: $* TRAVUNE_PORT=$TRAVUNE_PORT\"\\n' >build/bin/travune\n"
+          "  chmod +x build/bin/travune\n"
+          "fi\n"
+          "exit \"${STAND_IN_BUILD:-0}\"");
   StandIn(top + "/scripts/install-deps.sh", "exit 0");
   StandIn(top + "/tools/cmake", "[ \"$1\" = --build ] && exit \"${STAND_IN_BUILD:-0}\"\nexit 0");
-  StandIn(top + "/tools/ctest", "exit \"${STAND_IN_CTEST:-0}\"");
+  // It says which of the variables that steer the scripts reach the tests.
+  StandIn(top + "/tools/ctest",
+          "set=$(env | sed -n 's/^\\(SANITIZE_[A-Z_]*\\|FUZZ_SECONDS\\|LOAD_LOOPS\\|TRAVUNE_BUILD_[A-Z_]*\\)=.*/\\1/p' | sort | tr '\\n' ' ')\n"
+          "echo \"ctest sees steering variables: ${set:-none}\"\n"
+          "exit \"${STAND_IN_CTEST:-0}\"");
   std::string seeds = "mkdir -p \"$1\"";
   for (const char *fuzzer : {"fuzz_inifile", "fuzz_settings", "fuzz_appsettings", "fuzz_datreader", "fuzz_dataset", "fuzz_memos",
                              "fuzz_values", "fuzz_eeprom", "fuzz_calfile", "fuzz_waveform", "fuzz_voltlog", "fuzz_instrsections",
@@ -52,15 +65,8 @@ void MakeTree(const std::string &top) {
   StandIn(top + "/build-sanitize/bin/make_seeds", seeds);
 }
 
-// Runs bash on the script with the variables added; its status and output.
-int RunScript(const std::string &script, const std::vector<std::string> &set, const std::string &tools, std::string &said) {
-  std::vector<std::string> vars;
-  for (char **e = environ; *e; ++e)
-    if (std::string(*e).rfind("PATH=", 0) != 0) vars.emplace_back(*e);
-  const char *path = std::getenv("PATH");
-  vars.push_back("PATH=" + tools + ":" + (path ? path : "/usr/bin:/bin"));
-  vars.insert(vars.end(), set.begin(), set.end());
-  std::vector<std::string> args{"bash", script};
+// Runs a program with exactly these variables; its status and output.
+int RunWith(std::vector<std::string> args, std::vector<std::string> vars, std::string &said) {
   std::vector<char *> envp, argv;
   for (std::string &v : vars) envp.push_back(v.data());
   for (std::string &a : args) argv.push_back(a.data());
@@ -72,7 +78,7 @@ int RunScript(const std::string &script, const std::vector<std::string> &set, co
   if (pid == 0) {
     ::dup2(out[1], STDOUT_FILENO);
     ::dup2(out[1], STDERR_FILENO);
-    ::execve("/bin/bash", argv.data(), envp.data());
+    ::execve(argv[0], argv.data(), envp.data());
     ::_exit(127);
   }
   ::close(out[1]);
@@ -87,6 +93,21 @@ int RunScript(const std::string &script, const std::vector<std::string> &set, co
   return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
 }
 
+// Runs bash on the script with the variables added and the arguments given;
+// its status and output.
+int RunScript(const std::string &script, const std::vector<std::string> &set, const std::string &tools, std::string &said,
+              const std::vector<std::string> &scriptArgs = {}) {
+  std::vector<std::string> vars;
+  for (char **e = environ; *e; ++e)
+    if (std::string(*e).rfind("PATH=", 0) != 0) vars.emplace_back(*e);
+  const char *path = std::getenv("PATH");
+  vars.push_back("PATH=" + tools + ":" + (path ? path : "/usr/bin:/bin"));
+  vars.insert(vars.end(), set.begin(), set.end());
+  std::vector<std::string> args{"/bin/bash", script};
+  args.insert(args.end(), scriptArgs.begin(), scriptArgs.end());
+  return RunWith(args, vars, said);
+}
+
 }  // namespace
 
 TEST(Scripts, EachStageSaysItsTimeAndAFailingOneItsStatusWhicheverWayTheRunEnds) {
@@ -95,8 +116,12 @@ TEST(Scripts, EachStageSaysItsTimeAndAFailingOneItsStatusWhicheverWayTheRunEnds)
     std::vector<std::string> set;
     int code;
     std::vector<std::string> lines;  // beginnings of lines said, in order
+    std::vector<std::string> args = {};
   } cases[] = {
       {"test.sh", {}, 0, {"test.sh: build: ", "test.sh: tests: ", "test.sh: passed in "}},
+      // What the caller exported for the scripts it runs itself reaches no test.
+      {"test.sh", {"SANITIZE_TESTS=0", "FUZZ_SECONDS=1", "SANITIZE_JOBS=2", "LOAD_LOOPS=3", "TRAVUNE_BUILD_TYPE=Debug"}, 0,
+       {"test.sh: build: ", "ctest sees steering variables: none", "test.sh: tests: ", "test.sh: passed in "}},
       {"test.sh", {"STAND_IN_CTEST=8"}, 8,
        {"test.sh: build: ", "test.sh: tests failed with exit status 8 after ", "test.sh: failed in "}},
       {"test.sh", {"STAND_IN_BUILD=3"}, 3, {"test.sh: build failed with exit status 3 after ", "test.sh: failed in "}},
@@ -108,13 +133,20 @@ TEST(Scripts, EachStageSaysItsTimeAndAFailingOneItsStatusWhicheverWayTheRunEnds)
         "sanitize: fuzz targets (fuzz_inifile ", "sanitize: test pass: ", "sanitize: failed in "}},
       {"sanitize.sh", {"STAND_IN_BUILD=2"}, 2, {"sanitize: configure: ", "sanitize: build failed with exit status 2 after ",
                                                  "sanitize: failed in "}},
+      {"run.sh", {"STAND_IN_PROGRAM=1"}, 0,
+       {"run.sh: starting build/bin/travune --send identify with TRAVUNE_PORT=sim", "program: --send identify TRAVUNE_PORT=sim"},
+       {"--send", "identify"}},
+      {"run.sh", {"STAND_IN_PROGRAM=1", "TRAVUNE_PORT=ppdev"}, 0,
+       {"run.sh: starting build/bin/travune with TRAVUNE_PORT=ppdev", "program:  TRAVUNE_PORT=ppdev"}},
+      {"run.sh", {}, 1, {"run.sh: the build ended without making build/bin/travune"}},
+      {"run.sh", {"STAND_IN_BUILD=3"}, 3, {}},
   };
   for (const auto &c : cases) {
     SCOPED_TRACE(std::string(c.script) + (c.set.empty() ? "" : " " + c.set[0]));
     const TScratchDir top;
     MakeTree(top.Path());
     std::string said;
-    EXPECT_EQ(RunScript(top.Path() + "/scripts/" + c.script, c.set, top.Path() + "/tools", said), c.code) << said;
+    EXPECT_EQ(RunScript(top.Path() + "/scripts/" + c.script, c.set, top.Path() + "/tools", said, c.args), c.code) << said;
     const std::string lines = "\n" + said;
     std::size_t at = 0;
     for (const std::string &line : c.lines) {
@@ -123,4 +155,22 @@ TEST(Scripts, EachStageSaysItsTimeAndAFailingOneItsStatusWhicheverWayTheRunEnds)
       if (found != std::string::npos) at = found + 1;
     }
   }
+}
+
+// The scripts' test passes whatever the caller exported for the scripts it
+// runs itself (a quick sanitized pass, a fuzz time, a build type): the test
+// above, run again as this executable with them exported, runs each script
+// as its case says.
+TEST(Scripts, TheCallersScriptVariablesChangeNoCase) {
+  std::vector<std::string> vars;
+  for (char **e = environ; *e; ++e) vars.emplace_back(*e);
+  for (const char *v : {"SANITIZE_TESTS=0", "FUZZ_SECONDS=1", "SANITIZE_JOBS=1", "LOAD_LOOPS=1", "TRAVUNE_BUILD_TYPE=Debug",
+                        "TRAVUNE_BUILD_BENCH=OFF"})
+    vars.emplace_back(v);
+  std::string said;
+  EXPECT_EQ(RunWith({"/proc/self/exe", "--gtest_filter=Scripts.EachStageSaysItsTimeAndAFailingOneItsStatusWhicheverWayTheRunEnds"},
+                    vars, said),
+            0)
+      << said;
+  EXPECT_NE(said.find("[  PASSED  ] 1 test."), std::string::npos) << said;
 }
