@@ -89,13 +89,15 @@ struct TOwnStrings {
   ShortString<255> UnsavedRecordQuestion;  // 9273
   ShortString<40> DiscardRecord;  // 9529
   ShortString<60> LeaveFileUnopened;  // 9570
+  ShortString<160> RecordNotMeasuredToTrigger;  // 9631
+  ShortString<60> RecordTooShort;  // 9792
 };
 #pragma pack(pop)
 
-inline constexpr std::size_t kOwnStringsSize = 9631;
-inline constexpr std::size_t kOwnStringsFieldCount = 81;
+inline constexpr std::size_t kOwnStringsSize = 9853;
+inline constexpr std::size_t kOwnStringsFieldCount = 83;
 
-static_assert(sizeof(TOwnStrings) == 9631);
+static_assert(sizeof(TOwnStrings) == 9853);
 static_assert(alignof(TOwnStrings) == 1);
 static_assert(offsetof(TOwnStrings, NoWaveformLoaded) == 0);
 static_assert(offsetof(TOwnStrings, PrintServiceNoAnswer) == 41);
@@ -178,9 +180,11 @@ static_assert(offsetof(TOwnStrings, PrintFoundAsk) == 9017);
 static_assert(offsetof(TOwnStrings, UnsavedRecordQuestion) == 9273);
 static_assert(offsetof(TOwnStrings, DiscardRecord) == 9529);
 static_assert(offsetof(TOwnStrings, LeaveFileUnopened) == 9570);
+static_assert(offsetof(TOwnStrings, RecordNotMeasuredToTrigger) == 9631);
+static_assert(offsetof(TOwnStrings, RecordTooShort) == 9792);
 
 // Every field in order of offset.
-inline constexpr TextFieldInfo kOwnStringsFields[81] = {
+inline constexpr TextFieldInfo kOwnStringsFields[83] = {
     {0, 40, "NoWaveformLoaded"},
     {41, 200, "PrintServiceNoAnswer"},
     {242, 230, "PrintQueueConfirm"},
@@ -262,4 +266,6 @@ inline constexpr TextFieldInfo kOwnStringsFields[81] = {
     {9273, 255, "UnsavedRecordQuestion"},
     {9529, 40, "DiscardRecord"},
     {9570, 60, "LeaveFileUnopened"},
+    {9631, 160, "RecordNotMeasuredToTrigger"},
+    {9792, 60, "RecordTooShort"},
 };
