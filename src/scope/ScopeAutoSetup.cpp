@@ -8,13 +8,25 @@
 #include "scope/ScopeKeyboard.h"
 #include "scope/ScopeKeys.h"
 
+namespace {
+// What the setup changed for its search and gives back whenever it ends.
+void RestoreAfterAutoSetup(TScopeState &st, TSettings &s) {
+  st.bAutoTimebase = false;
+  st.bAutoSetupActive = false;
+  s.SetAutoLevelMode(1, 0);
+  s.SetAutoLevelMode(2, 0);
+  s.SetTrigTimeOut(st.rSavedTrigTimeOut);
+  if (st.bPreTrigLowered) {
+    st.bPreTrigLowered = false;
+    s.SetPreTrigKind(st.SavedPreTrigKind);
+    s.SetPreTrigValue(st.rSavedPreTrigValue);
+  }
+}
+}  // namespace
+
 void RunScopeAutoSetup(TScopeState &st, TSettings &s, IScopeHost &host) {
   if (st.bAutoSetupActive) {
-    s.SetTrigTimeOut(st.rSavedTrigTimeOut);
-    st.bAutoTimebase = false;
-    st.bAutoSetupActive = false;
-    s.SetAutoLevelMode(1, 0);
-    s.SetAutoLevelMode(2, 0);
+    RestoreAfterAutoSetup(st, s);
     return;
   }
   host.SetAutoSetupButtonDown(true);
@@ -34,6 +46,19 @@ void RunScopeAutoSetup(TScopeState &st, TSettings &s, IScopeHost &host) {
   s.SetAutoRanging(2, true);
   s.SetSampleFrequency(host.bHasDoubleRate() ? 2 * host.rMaxSampleFreq() : host.rMaxSampleFreq());
   s.SetTrigTimeOut(0);
+  // The box lets a trigger fire once its memory holds the post-trigger part:
+  // with more before the trigger than after it, a record triggered soon
+  // after its start holds only its last places, too few to time a signal
+  // by. The search records with the trigger in the middle, so it finds the
+  // same rate at every pre-trigger point; the user's point comes back at
+  // its end.
+  st.bPreTrigLowered = s.lPreSamples() > s.lPostSamples();
+  if (st.bPreTrigLowered) {
+    st.SavedPreTrigKind = s.ptPreTrigKind();
+    st.rSavedPreTrigValue = s.rPreTrigChoice();
+    s.SetPreTrigKind(ptPercentage);
+    s.SetPreTrigValue(50);
+  }
   if (s.mMeasureMode() == mCh1 && s.tsTriggerSource() != tsCh1) s.SetTriggerSource(tsCh1);
   if (s.mMeasureMode() == mCh2 && s.tsTriggerSource() != tsCh2) s.SetTriggerSource(tsCh2);
   switch (s.tsTriggerSource()) {
@@ -127,6 +152,10 @@ namespace {
 // them all. A record at that rate takes a few milliseconds.
 constexpr int kTopLooks = 128;
 
+// Records at a confirming rate that may show no period before the search
+// takes it for an alias and ends.
+constexpr int kConfirmLooks = 4;
+
 // The periods on screen the search settles on: two to ten are readable, and
 // a span of 2.5 between the ends holds a rate of the table (1-2.5-5 steps)
 // for every signal its rates can show.
@@ -210,6 +239,9 @@ void StepScopeTimebase(TScopeState &st, TSettings &s, IScopeHost &host) {
   if (st.rFoundFreq > 0) {
     // The first record at the confirming rate sets the automatic level.
     if (++st.nConfirmRecords < 2 || (period <= 0 && !ranged)) return;
+    // A record without a steady period (noise on a crossing, a trigger on a
+    // spike) tells nothing of an alias: a few more are looked at first.
+    if (period <= 0 && st.nConfirmRecords < kConfirmLooks) return;
     const Extended found = st.rFoundFreq;
     st.rFoundFreq = 0;
     if (period > 0 && std::fabs(period - st.rFoundPeriod) <= 0.15L * st.rFoundPeriod) {
@@ -291,10 +323,6 @@ void EndScopeAutoSetupWhenSettled(TScopeState &st, TSettings &s, IScopeHost &hos
   }
   if (!settled) return;
   host.ShowAutoSetupHint(st.nAutoSetupHint);
-  st.bAutoTimebase = false;
-  st.bAutoSetupActive = false;
+  RestoreAfterAutoSetup(st, s);
   host.SetAutoSetupButtonDown(false);
-  s.SetAutoLevelMode(1, 0);
-  s.SetAutoLevelMode(2, 0);
-  s.SetTrigTimeOut(st.rSavedTrigTimeOut);
 }

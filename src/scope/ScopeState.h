@@ -48,6 +48,11 @@ struct TScopeState {
   bool bAutoSetupActive = false;
   bool bAutoTimebase = false;
   Extended rSavedTrigTimeOut = 0;
+  // The user's pre-trigger point while the setup searches at one that lets
+  // the box fill the record before a trigger (past the middle it may not).
+  bool bPreTrigLowered = false;
+  TPreTrigKind SavedPreTrigKind = ptPercentage;
+  Extended rSavedPreTrigValue = 0;
   TRangeArray<TAutoSetupRange, 1, 4> AutoSetupRanges{};
   Extended rAutoSetupFreq = 0;
   Extended rPrevAutoSetupFreq = 0;

@@ -11,6 +11,7 @@
 #include <string>
 #include <vector>
 
+#include "ScopeFakes.h"
 #include "ScopeWindowFixture.h"
 #include "app/AppHint.h"
 #include "app/LangText.h"
@@ -59,6 +60,17 @@ std::vector<TAutoSetupSignal> Signals() {
   // setup (forced at once) come back short, and only their read part counts.
   v.push_back({"sine_pre90", "shape=sine,freq=1000,ampl=0.5,noise=0.01", 1000, 0.5, 90});
   v.push_back({"pulse10_pre90", "shape=pulse,freq=100000,ampl=2,noise=0.04,duty=0.1", 1e5, 0.1, 90});
+  // Every pre-trigger point gives the answer of the middle one, noise up to
+  // 5 % of the amplitude too.
+  v.push_back({"sine_pre90", "shape=sine,freq=47,ampl=0.5,noise=0.01", 47, 0.5, 90});
+  v.push_back({"sine_pre90", "shape=sine,freq=2200,ampl=0.5,noise=0.01", 2200, 0.5, 90});
+  v.push_back({"sine_pre50", "shape=sine,freq=2200,ampl=0.5,noise=0.01", 2200, 0.5, 50});
+  v.push_back({"sine_noise5", "shape=sine,freq=2200,ampl=0.5,noise=0.025", 2200, 0.5});
+  v.push_back({"sine_noise5_pre90", "shape=sine,freq=2200,ampl=0.5,offset=0.1,noise=0.025", 2200, 0.5, 90});
+  v.push_back({"square_pre90", "shape=square,freq=1000,ampl=0.5,noise=0.025", 1000, 0.5, 90});
+  v.push_back({"pulse10_pre50", "shape=pulse,freq=1000,ampl=0.5,noise=0.005,duty=0.1", 1000, 0.1, 50});
+  v.push_back({"pulse10_pre90", "shape=pulse,freq=3e6,ampl=1,noise=0.05,duty=0.1", 3e6, 0.1, 90});
+  v.push_back({"dc_pre90", "shape=dc,offset=0.7", 0, 0, 90});
   v.push_back({"dc", "shape=dc,offset=0.3", 0, 0});
   v.push_back({"dcnoise", "shape=dc,offset=-0.3,noise=0.01", 0, 0});
   v.push_back({"noise", "shape=noise,ampl=0.2", 0, 0});
@@ -102,6 +114,11 @@ TEST_P(AutoSetupTable, EndsOnTheSignalsOwnPeriodsOrWithAHintInBoundedTime) {
               hint.empty() ? "-" : hint.c_str(), seconds, steps);
   ASSERT_FALSE(scope->State.bAutoSetupActive) << k.signal << ": still running after " << steps << " records";
   SCOPED_TRACE(k.signal + " ended at " + std::to_string(rate) + " S/s, hint \"" + hint + "\"");
+  if (k.pre >= 0) {
+    // The search may record at another pre-trigger point: the user's is back.
+    EXPECT_EQ(s.ptPreTrigKind(), ptPercentage);
+    EXPECT_EQ(double(s.rPreTrigChoice()), k.pre);
+  }
   // The slowest rate holds a record for tens of seconds: the search never
   // spends much more than a few of them.
   EXPECT_LT(seconds, 150);
@@ -164,4 +181,43 @@ TEST(MeasureSignalPeriod, TheSignalsPeriodNoneFromNoiseOrConverterPatterns) {
   fill([&](double i) { return i < 600 ? 0.0 : 20000 * std::sin(2 * M_PI * i / 80); });
   for (int i = 0; i < 600; ++i) b[size_t(i)] = i % 7 ? 0x8000 : 0xFFFF;
   EXPECT_NEAR(double(MeasureSignalPeriod(b.data(), 600, 1000)), 80, 0.2);
+}
+
+// A period found at one rate waits for a second rate to show it too. A
+// record there without a steady period (noise on a crossing) tells nothing
+// of an alias: the search looks at a few more before it ends, and takes the
+// period once one of them shows it; only records that keep showing none
+// end it, with the hint.
+TEST(ScopeTimebaseSearch, AConfirmingRecordWithoutAPeriodGetsAnotherBeforeTheSearchEnds) {
+  for (const bool shownLater : {true, false}) {
+    SCOPED_TRACE(shownLater ? "the period shows on a later record" : "no record shows it");
+    TFakeHost host;
+    TSettings s;
+    s.SetMeasureMode(mCh1);
+    s.SetTriggerSource(tsCh1);
+    s.SetRecordLength(1000);
+    s.SetHorGain(1);
+    TScopeState st;
+    st.bAutoTimebase = st.bAutoSetupActive = true;
+    st.nAutoSetupRecords = 10;
+    st.rFoundFreq = 1e6L;
+    st.rFoundPeriod = 250e-6L;  // 4 periods on screen at 1 MS/s
+    s.SetSampleFrequency(1.2e6L);
+    host.period = 0;
+    StepScopeTimebase(st, s, host);  // the first record there sets the level
+    StepScopeTimebase(st, s, host);
+    StepScopeTimebase(st, s, host);
+    EXPECT_FALSE(st.bSearchEnded) << "ended on a record without a period";
+    if (shownLater) {
+      host.period = 250e-6L;
+      StepScopeTimebase(st, s, host);
+      EXPECT_FALSE(st.bSearchEnded);
+      EXPECT_EQ(double(st.rConfirmedFreq), 1e6);
+      EXPECT_EQ(double(s.rSampleFrequency()), 1e6);
+    } else {
+      for (int i = 0; i < 8 && !st.bSearchEnded; ++i) StepScopeTimebase(st, s, host);
+      EXPECT_TRUE(st.bSearchEnded);
+      EXPECT_EQ(st.nAutoSetupHint, ahNotFound);
+    }
+  }
 }
