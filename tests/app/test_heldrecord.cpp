@@ -997,6 +997,67 @@ TEST_F(HeldRecordTest, AReferenceKeepsItsOwnSamplesLengthAndRangesWhateverRecord
             hw.lMaxRecordLength + 1 - held);
 }
 
+// A record triggered before the memory held its pre-trigger part is short.
+// A reference taken from it, and a data set saved of it, hold the part it
+// measured, its trigger at the same sample: read back, sample by sample,
+// that part and nothing before it.
+TEST_F(HeldRecordTest, AShortRecordsReferenceAndSaveHoldWhatItMeasured) {
+  // 0.1 to 0.7 V: never the 0 V of a place left unread.
+  setenv("TRAVUNE_SIM_CH1", "shape=sine,freq=10000,ampl=0.3,offset=0.4,noise=0", 1);
+  ASSERT_NO_FATAL_FAILURE(StartHeldScope());
+  TKV520 &hw = *main->Hardware;
+  TSettings &s = *main->Setting;
+  constexpr int32_t n = 1000, pre = 900;
+  s.HoldNotification();
+  s.SetMeasureMode(mCh1);
+  s.SetReferenceMode(rmNone);
+  s.SetAutoRanging(1, false);
+  s.SetSensitivity(1, 0.8L);
+  s.SetCoupling(1, 1);
+  s.SetSampleFrequency(1e6);
+  s.SetRecordLength(n);
+  s.SetPreTrigKind(ptPercentage);
+  s.SetPreTrigValue(90);
+  // Free running: the box takes the trigger as soon as its memory holds
+  // the post-trigger part, long before it holds the pre-trigger part.
+  s.SetTriggerSource(tsNoTrig);
+  s.SetTrigTimeOut(0);
+  ASSERT_GE(TakeTwoAndHold(), 2);
+  ASSERT_EQ(main->MeasurementSetting->lPreSamples(), pre);
+  const int32_t first = hw.FirstRead[1];
+  ASSERT_GT(first, 0) << "a short record";
+  ASSERT_LE(first, pre);
+  const std::vector<uint16_t> held(hw.pSamples[1] + first, hw.pSamples[1] + n);
+  const auto unmeasured = [](const uint16_t *b, int32_t count) {
+    int low = 0;
+    for (int32_t i = 0; i < count; ++i) low += b[i] < 32768 + 0.05 / 0.8 * 32768;
+    return low;
+  };
+  ASSERT_EQ(unmeasured(held.data(), n - first), 0);
+
+  main->StoreReferences(1);
+  s.SetAcquisitionMode(amHold);
+  QCoreApplication::processEvents();
+  EXPECT_EQ(main->RefFrames[1].RecordLength, n - first);
+  EXPECT_EQ(main->RefFrames[1].PreSamples, pre - first);
+  EXPECT_TRUE(std::equal(held.begin(), held.end(), main->RefData[1]));
+  EXPECT_EQ(unmeasured(main->RefData[1], n - first), 0);
+
+  const std::string name = progDir.filePath("short.dat").toStdString();
+  ASSERT_TRUE(main->DataFiles->WriteDataFile(1, name));
+  std::fill_n(hw.pSamples[1], n, uint16_t(1));
+  main->ChooseFile = [&](auto &&...) { return name; };
+  main->OpenDataFile(1, mCh1, rmNone);
+  ASSERT_TRUE(main->DataFileLoaded);
+  const TSettings &m = *main->MeasurementSetting;
+  EXPECT_EQ(m.lRecordLength(), n - first);
+  EXPECT_EQ(m.lPreSamples(), pre - first);
+  EXPECT_EQ(hw.FirstRead[1], 0);
+  int differ = 0;
+  for (int32_t i = 0; i < n - first; ++i) differ += hw.pSamples[1][i] != held[size_t(i)];
+  EXPECT_EQ(differ, 0);
+}
+
 // A recording made after a short record was held (too short for a
 // spectrum) is the spectrum analyser's record when it is shown again: its
 // own 128 lines at its own rate, not the short record's nothing. The short
