@@ -361,6 +361,8 @@ class HeldRecordTest : public WholeProgramTest {
       f.codes[1][size_t(i)] = hw.pSamples[1][i] = code(i % 200 < 60 ? high : -0.125);
       f.codes[2][size_t(i)] = hw.pSamples[2][i] = code(-0.25 + 0.5 * i / (length - 1));
     }
+    // A whole record, whatever the last one the box read was.
+    for (int ch = 1; ch <= 2; ++ch) hw.FirstRead[ch] = 0;
     TSettings &m = *main->MeasurementSetting;
     main->Setting->CopyTo(m);
     m.SetMeasureMode(mCh12);
