@@ -9,6 +9,10 @@
 #include "scope/ScopeKeys.h"
 
 namespace {
+// The pre-trigger point (per cent) the search records at when the user's
+// lies past the middle.
+constexpr Extended kSearchPreTrig = 50;
+
 // What the setup changed for its search and gives back whenever it ends.
 void RestoreAfterAutoSetup(TScopeState &st, TSettings &s) {
   st.bAutoTimebase = false;
@@ -16,11 +20,12 @@ void RestoreAfterAutoSetup(TScopeState &st, TSettings &s) {
   s.SetAutoLevelMode(1, 0);
   s.SetAutoLevelMode(2, 0);
   s.SetTrigTimeOut(st.rSavedTrigTimeOut);
-  if (st.bPreTrigLowered) {
-    st.bPreTrigLowered = false;
+  // A pre-trigger point chosen meanwhile (its menu, a settings file) stays.
+  if (st.bPreTrigLowered && s.ptPreTrigKind() == ptPercentage && s.rPreTrigChoice() == kSearchPreTrig) {
     s.SetPreTrigKind(st.SavedPreTrigKind);
     s.SetPreTrigValue(st.rSavedPreTrigValue);
   }
+  st.bPreTrigLowered = false;
 }
 }  // namespace
 
@@ -57,7 +62,7 @@ void RunScopeAutoSetup(TScopeState &st, TSettings &s, IScopeHost &host) {
     st.SavedPreTrigKind = s.ptPreTrigKind();
     st.rSavedPreTrigValue = s.rPreTrigChoice();
     s.SetPreTrigKind(ptPercentage);
-    s.SetPreTrigValue(50);
+    s.SetPreTrigValue(kSearchPreTrig);
   }
   if (s.mMeasureMode() == mCh1 && s.tsTriggerSource() != tsCh1) s.SetTriggerSource(tsCh1);
   if (s.mMeasureMode() == mCh2 && s.tsTriggerSource() != tsCh2) s.SetTriggerSource(tsCh2);

@@ -221,3 +221,30 @@ TEST(ScopeTimebaseSearch, AConfirmingRecordWithoutAPeriodGetsAnotherBeforeTheSea
     }
   }
 }
+
+// The search records with the trigger at the middle when the user's point
+// lies past it; stopping the setup gives the user's point back, unless one
+// was chosen meanwhile: that one stays.
+TEST(ScopeAutoSetupStart, ThePreTriggerPointPastTheMiddleComesBackUnlessChosenAnew) {
+  for (const bool chosenMeanwhile : {false, true}) {
+    SCOPED_TRACE(chosenMeanwhile ? "75 % chosen during the search" : "left alone");
+    TFakeHost host;
+    TSettings s;
+    s.SetMeasureMode(mCh1);
+    s.SetRecordLength(1000);
+    s.SetPreTrigKind(ptSamples);
+    s.SetPreTrigValue(900);
+    TScopeState st;
+    RunScopeAutoSetup(st, s, host);
+    ASSERT_TRUE(st.bAutoSetupActive);
+    EXPECT_EQ(s.lPreSamples(), 500);
+    if (chosenMeanwhile) {
+      s.SetPreTrigKind(ptPercentage);
+      s.SetPreTrigValue(75);
+    }
+    RunScopeAutoSetup(st, s, host);  // stopped by its button
+    EXPECT_FALSE(st.bAutoSetupActive);
+    EXPECT_EQ(s.ptPreTrigKind(), chosenMeanwhile ? ptPercentage : ptSamples);
+    EXPECT_EQ(s.lPreSamples(), chosenMeanwhile ? 750 : 900);
+  }
+}
