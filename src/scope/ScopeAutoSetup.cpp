@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <memory>
 #include <vector>
 
 #include "scope/ScopeDisplayUpdate.h"
@@ -29,11 +30,24 @@ void RestoreAfterAutoSetup(TScopeState &st, TSettings &s) {
 }
 }  // namespace
 
-void RunScopeAutoSetup(TScopeState &st, TSettings &s, IScopeHost &host) {
-  if (st.bAutoSetupActive) {
-    RestoreAfterAutoSetup(st, s);
-    return;
+bool CancelScopeAutoSetup(TScopeState &st, TSettings &s, IScopeHost &host) {
+  if (!st.bAutoSetupActive) return false;
+  const std::shared_ptr<TSettings> before = std::move(st.SettingsBefore);
+  RestoreAfterAutoSetup(st, s);
+  if (before) {
+    s.HoldNotification();
+    before->CopyTo(s);
+    s.ReleaseNotification();
   }
+  host.ShowAutoSetupHint(ahNone);
+  host.SetAutoSetupButtonDown(false);
+  return true;
+}
+
+void RunScopeAutoSetup(TScopeState &st, TSettings &s, IScopeHost &host) {
+  if (CancelScopeAutoSetup(st, s, host)) return;
+  st.SettingsBefore = std::make_shared<TSettings>();
+  s.CopyTo(*st.SettingsBefore);
   host.SetAutoSetupButtonDown(true);
   host.ShowAutoSetupHint(ahNone);
   st.bAutoTimebase = true;
@@ -231,6 +245,7 @@ void StepScopeTimebase(TScopeState &st, TSettings &s, IScopeHost &host) {
   st.bTimebaseRests = false;
   const int ch = TScopeDisplayUpdate::PeriodChannel(s);
   const Extended rate = s.rSampleFrequency();
+  host.ShowAutoSetupProgress(rate);
   const Extended top = TopRate(s, host);
   // Measured on the record itself, between the middle of its own swing and
   // a band around it: neither a trigger level left from another record nor
@@ -329,5 +344,6 @@ void EndScopeAutoSetupWhenSettled(TScopeState &st, TSettings &s, IScopeHost &hos
   if (!settled) return;
   host.ShowAutoSetupHint(st.nAutoSetupHint);
   RestoreAfterAutoSetup(st, s);
+  st.SettingsBefore.reset();
   host.SetAutoSetupButtonDown(false);
 }

@@ -7,7 +7,12 @@
 #include "scope/ScopeState.h"
 #include "shared/Settings.h"
 
+// Starts the auto setup, or, while it runs, cancels it.
 void RunScopeAutoSetup(TScopeState &state, TSettings &setting, IScopeHost &host);
+
+// Ends a running auto setup with every setting as it was before it (its
+// button, Esc); false when none runs.
+bool CancelScopeAutoSetup(TScopeState &state, TSettings &setting, IScopeHost &host);
 
 // Samples per period of the signal in samples[first .. last] (the places a
 // record read), 0 when it shows no steady period. Crossings of the middle

@@ -125,6 +125,9 @@ class IScopeHost {
   // The hint bar says what the auto setup ended with: the signal is too fast
   // for it, or it found no period of it; ahNone takes such a word away.
   virtual void ShowAutoSetupHint(TAutoSetupHint /*hint*/) {}
+  // While the auto setup searches, the hint bar names the rate it tries and
+  // that Esc cancels it; the next ShowAutoSetupHint takes that away.
+  virtual void ShowAutoSetupProgress(Extended /*rate*/) {}
   virtual int TimebaseViewTag() const = 0;
   virtual void SetTimebaseViewTag(int tag) = 0;
   // Zoom

@@ -82,8 +82,17 @@ void TScopeHostBridge::ShowAutoSetupHint(TAutoSetupHint hint) {
   const QString notFound = " " + GetLongHint(LangText::AppQ(26041));  // "No complete period found"
   if (hint == ahTooFast) s_.HintBar->setText(tooFast);
   if (hint == ahNotFound) s_.HintBar->setText(notFound);
-  // What an earlier setup said does not stay for this one.
-  if (hint == ahNone && (s_.HintBar->text() == tooFast || s_.HintBar->text() == notFound)) s_.HintBar->clear();
+  // What an earlier setup said does not stay for this one, nor its progress.
+  const QString shown = s_.HintBar->text();
+  if (hint == ahNone && (shown == tooFast || shown == notFound || (!progress_.isEmpty() && shown == progress_)))
+    s_.HintBar->clear();
+  progress_.clear();
+}
+void TScopeHostBridge::ShowAutoSetupProgress(Extended rate) {
+  int32_t exponent = 0;
+  const QString text = QString::fromStdString(FormatWithSIPrefix(rate, 2, exponent)) + QStringLiteral("S/s");
+  progress_ = " " + LangText::OwnQ(&TOwnStrings::AutoSetupTrying).arg(text);
+  s_.HintBar->setText(progress_);
 }
 void TScopeHostBridge::SelectNextRange(int ch) { s_.main_->SelectNextRange(ch); }
 void TScopeHostBridge::SelectPreviousRange(int ch) { s_.main_->SelectPreviousRange(ch); }

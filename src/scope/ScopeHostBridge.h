@@ -2,6 +2,8 @@
 // main window's services and the window's own buttons and display parts.
 #pragma once
 
+#include <QString>
+
 #include <functional>
 #include <vector>
 
@@ -36,6 +38,7 @@ class TScopeHostBridge : public IScopeHost {
   Extended SignalPeriod(int ch) override;
   int PendingRangeStep(int ch) const override;
   void ShowAutoSetupHint(TAutoSetupHint hint) override;
+  void ShowAutoSetupProgress(Extended rate) override;
   void SelectNextRange(int ch) override;
   void SelectPreviousRange(int ch) override;
   void ShowHelp(const std::string &keyword) override;
@@ -88,4 +91,5 @@ class TScopeHostBridge : public IScopeHost {
   TScope &s_;
   std::vector<uint16_t> idle_;  // stands in for a channel the driver has no buffer for
   Extended rememberedFallback_ = 1;
+  QString progress_;  // the auto setup's progress the hint bar shows, if any
 };

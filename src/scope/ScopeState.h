@@ -4,6 +4,7 @@
 #pragma once
 
 #include <cstdint>
+#include <memory>
 
 #include "scope/ScopeHost.h"
 #include "shared/GlobalTypes.h"
@@ -51,6 +52,8 @@ struct TScopeState {
   // The user's pre-trigger point while the setup searches at one that lets
   // the box fill the record before a trigger (past the middle it may not).
   bool bPreTrigLowered = false;
+  // Every setting as it was before the setup: a cancel gives them back.
+  std::shared_ptr<TSettings> SettingsBefore;
   TPreTrigKind SavedPreTrigKind = ptPercentage;
   Extended rSavedPreTrigValue = 0;
   TRangeArray<TAutoSetupRange, 1, 4> AutoSetupRanges{};

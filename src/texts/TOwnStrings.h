@@ -91,13 +91,14 @@ struct TOwnStrings {
   ShortString<60> LeaveFileUnopened;  // 9570
   ShortString<160> RecordNotMeasuredToTrigger;  // 9631
   ShortString<60> RecordTooShort;  // 9792
+  ShortString<100> AutoSetupTrying;  // 9853
 };
 #pragma pack(pop)
 
-inline constexpr std::size_t kOwnStringsSize = 9853;
-inline constexpr std::size_t kOwnStringsFieldCount = 83;
+inline constexpr std::size_t kOwnStringsSize = 9954;
+inline constexpr std::size_t kOwnStringsFieldCount = 84;
 
-static_assert(sizeof(TOwnStrings) == 9853);
+static_assert(sizeof(TOwnStrings) == 9954);
 static_assert(alignof(TOwnStrings) == 1);
 static_assert(offsetof(TOwnStrings, NoWaveformLoaded) == 0);
 static_assert(offsetof(TOwnStrings, PrintServiceNoAnswer) == 41);
@@ -182,9 +183,10 @@ static_assert(offsetof(TOwnStrings, DiscardRecord) == 9529);
 static_assert(offsetof(TOwnStrings, LeaveFileUnopened) == 9570);
 static_assert(offsetof(TOwnStrings, RecordNotMeasuredToTrigger) == 9631);
 static_assert(offsetof(TOwnStrings, RecordTooShort) == 9792);
+static_assert(offsetof(TOwnStrings, AutoSetupTrying) == 9853);
 
 // Every field in order of offset.
-inline constexpr TextFieldInfo kOwnStringsFields[83] = {
+inline constexpr TextFieldInfo kOwnStringsFields[84] = {
     {0, 40, "NoWaveformLoaded"},
     {41, 200, "PrintServiceNoAnswer"},
     {242, 230, "PrintQueueConfirm"},
@@ -268,4 +270,5 @@ inline constexpr TextFieldInfo kOwnStringsFields[83] = {
     {9570, 60, "LeaveFileUnopened"},
     {9631, 160, "RecordNotMeasuredToTrigger"},
     {9792, 60, "RecordTooShort"},
+    {9853, 100, "AutoSetupTrying"},
 };

@@ -17,6 +17,8 @@
 #include "app/LangText.h"
 #include "controls/OwnSpeedButton.h"
 #include "scope/ScopeAutoSetup.h"
+#include "scope/ScopeKeyboard.h"
+#include "scope/ScopeKeys.h"
 
 namespace {
 
@@ -223,8 +225,8 @@ TEST(ScopeTimebaseSearch, AConfirmingRecordWithoutAPeriodGetsAnotherBeforeTheSea
 }
 
 // The search records with the trigger at the middle when the user's point
-// lies past it; stopping the setup gives the user's point back, unless one
-// was chosen meanwhile: that one stays.
+// lies past it; the setup's end gives the user's point back, unless one was
+// chosen meanwhile: that one stays.
 TEST(ScopeAutoSetupStart, ThePreTriggerPointPastTheMiddleComesBackUnlessChosenAnew) {
   for (const bool chosenMeanwhile : {false, true}) {
     SCOPED_TRACE(chosenMeanwhile ? "75 % chosen during the search" : "left alone");
@@ -242,9 +244,60 @@ TEST(ScopeAutoSetupStart, ThePreTriggerPointPastTheMiddleComesBackUnlessChosenAn
       s.SetPreTrigKind(ptPercentage);
       s.SetPreTrigValue(75);
     }
-    RunScopeAutoSetup(st, s, host);  // stopped by its button
+    // The search ends (here with its hint) on ranges that rest.
+    st.bSearchEnded = st.bTimebaseRests = true;
+    for (int ch = 1; ch <= 4; ++ch)
+      st.AutoSetupRanges[ch].rCurrent = st.AutoSetupRanges[ch].rPrevious = s.GetSensitivity(ch);
+    EndScopeAutoSetupWhenSettled(st, s, host);
     EXPECT_FALSE(st.bAutoSetupActive);
     EXPECT_EQ(s.ptPreTrigKind(), chosenMeanwhile ? ptPercentage : ptSamples);
     EXPECT_EQ(s.lPreSamples(), chosenMeanwhile ? 750 : 900);
+  }
+}
+
+// A search says which rate it tries, and is cancelled by its button or by
+// Esc: every setting it changed is as it was before it, the button up.
+TEST(ScopeAutoSetupStart, ASearchShowsItsRateAndACancelLeavesTheSettingsAsTheyWere) {
+  for (const bool byEsc : {false, true}) {
+    SCOPED_TRACE(byEsc ? "Esc" : "the button");
+    TFakeHost host;
+    TSettings s;
+    s.SetMeasureMode(mCh1);
+    s.SetTriggerSource(tsCh1);
+    s.SetAcquisitionMode(amOneShot);
+    s.SetAutoRanging(1, false);
+    s.SetSensitivity(1, 2);
+    s.SetSampleFrequency(20000);
+    s.SetTrigLevel(1, 0.3L);
+    s.SetTrigTimeOut(0.5L);
+    s.SetRecordLength(1000);
+    s.SetPreTrigKind(ptPercentage);
+    s.SetPreTrigValue(80);
+    TScopeState st;
+    RunScopeAutoSetup(st, s, host);
+    ASSERT_TRUE(st.bAutoSetupActive);
+    EXPECT_TRUE(host.autoSetupDown);
+    EXPECT_NE(double(s.rSampleFrequency()), 20000);
+    StepScopeTimebase(st, s, host);  // the first record only sets the level
+    StepScopeTimebase(st, s, host);
+    ASSERT_FALSE(host.progress.empty());
+    EXPECT_EQ(double(host.progress.back()), double(s.rSampleFrequency()));
+    s.SetSensitivity(1, 0.1L);  // as the auto ranging leaves it
+    if (byEsc) {
+      uint16_t key = VK_ESCAPE;
+      ScopeKeyDown(st, s, host, key, 0);
+    } else {
+      RunScopeAutoSetup(st, s, host);
+    }
+    EXPECT_FALSE(st.bAutoSetupActive);
+    EXPECT_FALSE(host.autoSetupDown);
+    EXPECT_EQ(double(s.rSampleFrequency()), 20000);
+    EXPECT_EQ(s.amAcquisitionMode(), amOneShot);
+    EXPECT_FALSE(s.GetAutoRanging(1));
+    EXPECT_EQ(double(s.GetSensitivity(1)), 2);
+    EXPECT_EQ(double(s.GetTrigLevel(1)), 0.3);
+    EXPECT_EQ(double(s.rTrigTimeOut()), 0.5);
+    EXPECT_EQ(double(s.rPreTrigChoice()), 80);
+    EXPECT_EQ(s.GetAutoLevelMode(1), 0);
   }
 }
