@@ -1060,6 +1060,115 @@ TEST_F(HeldRecordTest, AShortRecordsReferenceAndSaveHoldWhatItMeasured) {
   EXPECT_EQ(differ, 0);
 }
 
+// A short record (90 % pre-trigger, free running: the trigger comes before
+// the memory holds the pre-trigger part) of 0.1 to 0.7 V, never the 0 V of a
+// place left unread, is printed, exported and measured over the places it
+// read alone.
+TEST_F(HeldRecordTest, AShortRecordIsPrintedExportedAndMeasuredOverItsMeasuredPlacesOnly) {
+  setenv("TRAVUNE_SIM_CH1", "shape=sine,freq=10000,ampl=0.3,offset=0.4,noise=0", 1);
+  ASSERT_NO_FATAL_FAILURE(StartHeldScope());
+  TKV520 &hw = *main->Hardware;
+  TSettings &s = *main->Setting;
+  TApplicationSettings &app = *main->asApplicationSetting;
+  app.SetColorHardcopy(true);
+  constexpr int32_t n = 1000;
+  constexpr double range = 0.8;
+  s.HoldNotification();
+  s.SetMeasureMode(mCh1);
+  s.SetReferenceMode(rmNone);
+  s.SetMathMode(mmNone);
+  s.SetAutoRanging(1, false);
+  s.SetSensitivity(1, range);
+  s.SetCoupling(1, 1);
+  s.SetSampleFrequency(1e6);
+  s.SetRecordLength(n);
+  s.SetPreTrigKind(ptPercentage);
+  s.SetPreTrigValue(90);
+  s.SetTriggerSource(tsNoTrig);
+  s.SetTrigTimeOut(0);
+  s.SetScopeCursorType(ctLargeCursors);
+  s.SetHorGain(1);
+  s.SetHorOffset(0);
+  ASSERT_GE(TakeTwoAndHold(), 2);
+  const int32_t first = hw.FirstRead[1];
+  ASSERT_GT(first, n / 10) << "a short record";
+  ASSERT_LT(first, n - n / 10);
+  ASSERT_EQ(main->HeldRecordSetting().lRecordLength(), n);
+  ASSERT_EQ(main->HeldRecordSetting().lHorOffset(), 0);
+  ASSERT_DOUBLE_EQ(double(main->HeldRecordSetting().rHorGain()), 1);
+  // What stands below 0.05 V is no measured value of this record.
+  const double lowest = 0.05 / range;  // of the half height
+
+  // The page taken now holds the record whatever the box reads next.
+  const THardcopySnapshot snapshot(hardcopy->BuildView(1));
+  std::fill_n(hw.pSamples[1], n, uint16_t(32768));
+  hw.FirstRead[1] = 0;
+
+  // The page: one sample a column, one pixel a code.
+  {
+    THardcopyLayout l;
+    l.GraphWidth = n + 2;
+    l.GraphHeight = 65536;
+    THardcopyColumns page;
+    PrepareTraceColumns(l, snapshot.View(), 1, page);
+    int blank = 0, low = 0;
+    for (int i = 1; i <= n; ++i) {
+      if (!page.Drawn(i)) {
+        ++blank;
+        EXPECT_LT(i, first + 2) << "column " << i << " is of a measured place";
+        continue;
+      }
+      low += std::max(page.Lo(i), page.Hi(i)) > -lowest * 32768;
+    }
+    EXPECT_NEAR(blank, first, 1) << "the columns of the places never read are blank";
+    EXPECT_EQ(low, 0) << "columns drawn at a level never measured";
+  }
+  // The export image, drawn as the page is, at every size: the trace's
+  // pixels stand at the levels measured, over the part of the width read.
+  for (int size = 1; size <= 3; ++size) {
+    SCOPED_TRACE(size);
+    QImage image(kHardcopyImageWidth[size], kHardcopyImageHeight[size], QImage::Format_RGB32);
+    image.fill(Qt::white);
+    const THardcopyLayout il = DrawHardcopyOnImage(image, snapshot.View(), size);
+    const QRgb colour = ToQColor(snapshot.View().TraceColors[1]).rgb();
+    const int centre = il.GraphTop + il.GraphHeight / 2;
+    const int lowRow = centre - int(lowest * il.GraphHeight / 2);
+    const int readFrom = il.GraphLeft + int(double(first) / n * il.GraphWidth);
+    int traced = 0, low = 0, early = 0;
+    for (int y = il.GraphTop + 1; y < il.GraphTop + il.GraphHeight; ++y)
+      for (int x = il.GraphLeft + 1; x < il.GraphLeft + il.GraphWidth; ++x) {
+        if (image.pixel(x, y) != colour) continue;
+        ++traced;
+        low += y > lowRow;
+        early += x < readFrom - 2;
+      }
+    EXPECT_GT(traced, il.GraphWidth / 4) << "the trace is drawn";
+    EXPECT_EQ(low, 0) << "pixels at a level never measured";
+    EXPECT_EQ(early, 0) << "pixels over the places never read";
+  }
+
+  // The cursor values: a span over the whole record measures what the span
+  // over its measured places measures.
+  TVoltmeterValuesWindow &values = *realScope->ValuesLink()->Window();
+  ASSERT_TRUE(values.isVisible());
+  std::array<TVoltChannelValues, 2> spans{};
+  const int32_t starts[2] = {1, first};
+  // The record held again in the buffer the window reads.
+  for (int32_t i = 0; i < n; ++i) hw.pSamples[1][i] = snapshot.View().Samples[1][i];
+  hw.FirstRead[1] = first;
+  for (int k = 0; k < 2; ++k) {
+    values.LeftSampleNr = starts[k];
+    values.RightSampleNr = n - 1;
+    values.UpdateValues();
+    spans[size_t(k)] = values.Statistics[1];
+  }
+  EXPECT_GT(double(spans[1].rMin), 0.05);
+  EXPECT_DOUBLE_EQ(double(spans[0].rMin), double(spans[1].rMin));
+  EXPECT_DOUBLE_EQ(double(spans[0].rMax), double(spans[1].rMax));
+  EXPECT_DOUBLE_EQ(double(spans[0].rMean), double(spans[1].rMean));
+  EXPECT_DOUBLE_EQ(double(spans[0].rRms), double(spans[1].rRms));
+}
+
 // A recording made after a short record was held (too short for a
 // spectrum) is the spectrum analyser's record when it is shown again: its
 // own 128 lines at its own rate, not the short record's nothing. The short
