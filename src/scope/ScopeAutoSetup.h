@@ -23,6 +23,15 @@ bool CancelScopeAutoSetup(TScopeState &state, TSettings &setting, IScopeHost &ho
 // fraction of a sample. Noise and a flat record show none.
 Extended MeasureSignalPeriod(const uint16_t *samples, int32_t first, int32_t last);
 
+// The same record's period, and whether it shows no shape a slower rate
+// could make a period of: flat within two converter steps, or crossing the
+// band round its middle often and without a steady period (noise).
+struct TRecordShape {
+  Extended period = 0;  // samples, 0: none
+  bool shapeless = false;
+};
+TRecordShape MeasureRecordShape(const uint16_t *samples, int32_t first, int32_t last);
+
 // One step of the time-base search after a new record, by the periods of
 // the signal on screen on the channel the search counts on.
 void StepScopeTimebase(TScopeState &state, TSettings &setting, IScopeHost &host);

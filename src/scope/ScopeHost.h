@@ -80,6 +80,9 @@ class IScopeHost {
   // Seconds of the period of the signal channel ch's last record shows on
   // the places it read (MeasureSignalPeriod); 0 when it shows none.
   virtual Extended SignalPeriod(int /*ch*/) { return 0; }
+  // Whether that record shows no shape at all: flat, or noise
+  // (MeasureRecordShape).
+  virtual bool SignalShapeless(int /*ch*/) { return false; }
   virtual void SelectNextRange(int /*ch*/) {}
   virtual void SelectPreviousRange(int /*ch*/) {}
   virtual void ShowHelp(const std::string & /*keyword*/) {}

@@ -7,6 +7,7 @@
 #include <functional>
 #include <vector>
 
+#include "scope/ScopeAutoSetup.h"
 #include "scope/ScopeHost.h"
 
 class TScope;
@@ -36,6 +37,7 @@ class TScopeHostBridge : public IScopeHost {
   std::string AppText(size_t offset) const override;
   int32_t FirstReadSample(int ch) const override;
   Extended SignalPeriod(int ch) override;
+  bool SignalShapeless(int ch) override;
   int PendingRangeStep(int ch) const override;
   void ShowAutoSetupHint(TAutoSetupHint hint) override;
   void ShowAutoSetupProgress(Extended rate) override;
@@ -88,6 +90,8 @@ class TScopeHostBridge : public IScopeHost {
   std::function<void(int, bool)> CheckSampleFreq, CheckRecordLength;
 
  private:
+  // The shown record's period and shape on the places it read.
+  TRecordShape RecordShape(int ch) const;
   TScope &s_;
   std::vector<uint16_t> idle_;  // stands in for a channel the driver has no buffer for
   Extended rememberedFallback_ = 1;

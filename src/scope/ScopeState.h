@@ -72,6 +72,7 @@ struct TScopeState {
   TAutoSetupHint nAutoSetupHint = ahNone;  // what the end of the setup says
   int32_t nAutoSetupRecords = 0;
   int32_t nEmptyAtTop = 0;      // records in a row at the fastest rate that showed no period
+  int32_t nShapelessRates = 0;  // slower rates in a row whose long records showed no shape
   TRangeArray<TZoomStep, 0, 9> ZoomHistory{};
   int32_t nZoomIndex = 0;
   int32_t &ZoomStepCount = nZoomIndex;

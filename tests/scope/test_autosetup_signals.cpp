@@ -7,6 +7,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
+#include <functional>
 #include <random>
 #include <string>
 #include <vector>
@@ -72,6 +73,10 @@ std::vector<TAutoSetupSignal> Signals() {
   v.push_back({"square_pre90", "shape=square,freq=1000,ampl=0.5,noise=0.025", 1000, 0.5, 90});
   v.push_back({"pulse10_pre50", "shape=pulse,freq=1000,ampl=0.5,noise=0.005,duty=0.1", 1000, 0.1, 50});
   v.push_back({"pulse10_pre90", "shape=pulse,freq=3e6,ampl=1,noise=0.05,duty=0.1", 3e6, 0.1, 90});
+  // Slower than the search's early end for DC and noise looks at: their
+  // long records show a shape, and the search goes on down to them.
+  v.push_back({"sine_slow", "shape=sine,freq=0.25,ampl=0.5,offset=0.2,noise=0.01", 0.25, 0.5});
+  v.push_back({"square_slow", "shape=square,freq=0.3,ampl=0.5,noise=0.01", 0.3, 0.5});
   v.push_back({"dc_pre90", "shape=dc,offset=0.7", 0, 0, 90});
   v.push_back({"dc", "shape=dc,offset=0.3", 0, 0});
   v.push_back({"dcnoise", "shape=dc,offset=-0.3,noise=0.01", 0, 0});
@@ -122,8 +127,8 @@ TEST_P(AutoSetupTable, EndsOnTheSignalsOwnPeriodsOrWithAHintInBoundedTime) {
     EXPECT_EQ(double(s.rPreTrigChoice()), k.pre);
   }
   // The slowest rate holds a record for tens of seconds: the search never
-  // spends much more than a few of them.
-  EXPECT_LT(seconds, 150);
+  // spends much more than a few of them, and none on DC or noise.
+  EXPECT_LT(seconds, k.freq == 0 ? 30 : 150);
   if (k.freq == 0) {
     EXPECT_EQ(hint, "no period");
     return;
@@ -183,6 +188,35 @@ TEST(MeasureSignalPeriod, TheSignalsPeriodNoneFromNoiseOrConverterPatterns) {
   fill([&](double i) { return i < 600 ? 0.0 : 20000 * std::sin(2 * M_PI * i / 80); });
   for (int i = 0; i < 600; ++i) b[size_t(i)] = i % 7 ? 0x8000 : 0xFFFF;
   EXPECT_NEAR(double(MeasureSignalPeriod(b.data(), 600, 1000)), 80, 0.2);
+}
+
+// A record shows no shape when it is flat or noise; a part of a slower
+// signal (a slope, a step, a few crossings) has one, however noisy.
+TEST(MeasureRecordShape, FlatAndNoiseHaveNoShapeAPartOfASlowSignalHasOne) {
+  std::mt19937 rng(5);
+  std::normal_distribution<double> gauss(0, 1);
+  const struct {
+    const char *name;
+    std::function<double(double)> f;
+    bool shapeless;
+  } cases[] = {
+      {"flat", [](double) { return 300.0; }, true},
+      {"flat with a little noise", [&](double) { return 60 * gauss(rng); }, true},
+      {"noise", [&](double) { return 5000 * gauss(rng); }, true},
+      {"two converters' codes alternating", [](double i) { return int(i) % 2 ? 1024.0 : -1024.0; }, true},
+      {"a slope with noise", [&](double i) { return 20 * (i - 500) + 400 * gauss(rng); }, false},
+      {"a step with noise", [&](double i) { return (i < 500 ? -15000 : 15000) + 400 * gauss(rng); }, false},
+      {"a period and a half with noise", [&](double i) { return 20000 * std::sin(i / 106) + 400 * gauss(rng); }, false},
+      {"one pulse", [](double i) { return i >= 300 && i < 310 ? 20000.0 : 0.0; }, false},
+  };
+  std::vector<uint16_t> b(1001);
+  for (const auto &c : cases) {
+    for (size_t i = 0; i < b.size(); ++i)
+      b[i] = uint16_t(std::clamp(std::lround(32768 + c.f(double(i))), 0L, 65535L));
+    const TRecordShape shape = MeasureRecordShape(b.data(), 0, 1000);
+    EXPECT_EQ(shape.shapeless, c.shapeless) << c.name;
+    EXPECT_EQ(shape.period, 0) << c.name;
+  }
 }
 
 // A period found at one rate waits for a second rate to show it too. A
