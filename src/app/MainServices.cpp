@@ -64,9 +64,14 @@ void TMainWindow::StoreReferences(uint8_t kind) {
   for (int c = 4; c >= 1; --c) {
     if (!s.TraceActive[c] || c > Hardware->nChannels || !Hardware->pSamples[c]) continue;
     stored[static_cast<size_t>(c)] = true;
+    // A short record's reference is the part it measured, its trigger at
+    // the same sample: places never read are no level to compare with.
+    const int32_t first = std::clamp<int32_t>(Hardware->FirstRead[c], 0, length);
     RefFrames[c] = TRecordFrame::Of(record);
-    std::memcpy(RefData[c], Hardware->pSamples[c], sizeof(uint16_t) * size_t(length));
-    std::fill(RefData[c] + length, RefData[c] + last + 1, ZeroSampleCode);
+    RefFrames[c].RecordLength = length - first;
+    RefFrames[c].PreSamples -= first;
+    std::memcpy(RefData[c], Hardware->pSamples[c] + first, sizeof(uint16_t) * size_t(length - first));
+    std::fill(RefData[c] + (length - first), RefData[c] + last + 1, ZeroSampleCode);
     RefPresent[c] = true;
     if (SpectrumWindow) SpectrumWindow->MarkReferencePending(c);
     for (TTraceForm *w : windows)

@@ -520,6 +520,7 @@ private:
   bool FMeasuring = false;     // acquisition wanted (Start..Stop)
   bool FTransientRunning = false;
   bool FInReadyHandler = false;
-  int32_t FBlockFirstRead = 0;        // first place the last block read stored
+  int32_t FBlockFirstRead = 0;        // first place the last block read measured
+  bool FReadWrapped = true;           // the record being read sits in a memory that wrapped
   Arr1<int32_t, 4> FAveragedFirstRead{};  // the same over the records of an average
 };

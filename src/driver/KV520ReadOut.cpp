@@ -27,6 +27,9 @@ const TCorrection kCorrections[2][2][4][2] = {
       {{0, 6, 5, 11}, {0, 1, 0, 6}},
       {{0, 3, 2, 8}, {0, 3, 2, 8}},
       {{0, 6, 5, 11}, {0, 8, 7, 13}}}}};
+// After positioning, the box's read-out starts this many addresses before
+// the pointer: [small].
+const int32_t kPositionedReadLag[2] = {10, 8};
 }  // namespace
 
 void TKV520::ReadSamples() {
@@ -36,7 +39,8 @@ void TKV520::ReadSamples() {
   const int32_t A = ReadAddressCounter();
   int32_t L = FRecordLength;
   int32_t S = A - L;
-  if (MemoryWrapped()) {
+  FReadWrapped = MemoryWrapped() != 0;
+  if (FReadWrapped) {
     if (S < 0) S += KV520MemoryLength;
   } else if (S < 0) {
     S = 0;
@@ -153,8 +157,22 @@ void TKV520::ReadChannelBlock(int c, int32_t S, uint16_t *Buffer, int32_t L) {
   uint16_t mn = 65535, mx = 0;
   bool over = false, fits = true;
   // The places before the first one stored stay unread: a short record.
-  FBlockFirstRead = std::max<int32_t>(0, StoreShift + FRecordLength + 10 - L - 1);
-  for (int32_t i = FRecordLength + 10 - L; i <= FRecordLength - EndTrim; ++i) {
+  const int32_t i0 = FRecordLength + 10 - L;
+  int32_t firstPlace = StoreShift + i0 - 1;
+  if (!FReadWrapped) {
+    // In a memory that has not wrapped, the addresses before 0 hold an
+    // earlier record or nothing; the read may start there, a few places
+    // before the record's first sample. Address a0 lands on place firstPlace.
+    const TCorrection &pos = kCorrections[small][0][cls][fast];
+    const int32_t lag = kPositionedReadLag[small];
+    // The direct read lines up with the positioned one: its last place holds
+    // the address the positioned read would put there.
+    const int32_t a0 = direct ? 10 + EndTrim - (pos.Lead + pos.Shift + 9 + lag)
+                              : std::max<int32_t>(1, PositionLead < S ? S - PositionLead : 0) - lag;
+    if (a0 < 0) firstPlace -= a0;
+  }
+  FBlockFirstRead = std::max<int32_t>(0, firstPlace);
+  for (int32_t i = i0; i <= FRecordLength - EndTrim; ++i) {
     PortOut(B, 252);
     const uint8_t s1 = PortIn(B + 1);
     PortOut(B, 254);
@@ -163,6 +181,7 @@ void TKV520::ReadChannelBlock(int c, int32_t S, uint16_t *Buffer, int32_t L) {
     PortOut(B, 254);
     const uint16_t code = static_cast<uint16_t>(((s1 >> 3) & 15) * 256 + ((s2 >> 3) & 15) * 4096);
     const int32_t j = StoreShift + i - 1;
+    if (j < firstPlace) continue;  // strobed past, not of this record
     if (j >= 0 && j < KV520BufferLength) Buffer[j] = code;
     if (code > outerHi || code < outerLo) over = true;
     if (!(code > innerLo && code < innerHi)) fits = false;

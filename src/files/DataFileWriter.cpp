@@ -64,8 +64,18 @@ TWriteResult WriteDataFile(int kind, const std::string &fileName, const TDataFil
   // A set is the writing window's, whatever record it holds (a voltmeter
   // log read back names the voltmeter): it opens again as a data set.
   ctx.MeasurementSetting->SetActiveDevice(kind == 3 ? dtTrans : kind == 4 ? dtSpectrum : dtScope);
-  const TDataSetDescription m = ctx.MeasurementSetting->Describe();
+  TDataSetDescription m = ctx.MeasurementSetting->Describe();
   const TDataSetDescription r = ctx.ReferenceSetting->Describe();
+  // A short record is saved from its first measured place on, its trigger
+  // at the same sample; one that did not measure up to its trigger is not
+  // saved: no file may show a level that was never measured.
+  int32_t cut = 0;
+  for (int c = 1; c <= std::min(ctx.nChannels, 4); ++c)
+    if (m.TraceActive[static_cast<std::size_t>(c)]) cut = std::max(cut, ctx.FirstMeasured[static_cast<std::size_t>(c - 1)]);
+  if (cut > 0 && (cut > m.lPreSamples || cut >= m.lRecordLength))
+    return Fail(wfNotMeasured, TextWithArgs(texts.RecordNotMeasuredToTrigger, {names.Dat}));
+  m.lRecordLength -= cut;
+  m.lPreSamples -= cut;
   TDatRecord rec;
   rec.nChannels = ctx.nChannels;
   rec.lRecordLength = m.lRecordLength;
@@ -74,6 +84,7 @@ TWriteResult WriteDataFile(int kind, const std::string &fileName, const TDataFil
   rec.rTransSampleTime = m.rTransSampleTime;
   rec.MeasureMoment = m.MeasureMoment;
   rec.Channels = ctx.Channels;
+  for (std::span<const uint16_t> &samples : rec.Channels) samples = samples.subspan(std::min<std::size_t>(samples.size(), cut));
   rec.References = ctx.References;
   for (int c = 1; c <= 4; ++c) {
     rec.Scaling.Signals[static_cast<std::size_t>(c)] = m.Channels[static_cast<std::size_t>(c)];
@@ -103,7 +114,7 @@ TWriteResult WriteDataFile(int kind, const std::string &fileName, const TDataFil
   std::string geg, ref;
   try {
     TIniFile gegIni;
-    if (!ctx.MeasurementSetting->SaveToIni(gegIni))
+    if (!(cut > 0 ? ctx.MeasurementSetting->SaveMeasuredPartToIni(gegIni, cut) : ctx.MeasurementSetting->SaveToIni(gegIni)))
       return Fail(wfSettings, WithCause(TextWithArgs(texts.SettingsFileNotWritten, {names.Geg}), *ctx.MeasurementSetting));
     const TSettingsFileOwners &o = ctx.Owners;
     for (ISettingsSectionOwner *owner : {o.VoltMeter, o.FunctionGenerator, o.ScopeValues, o.TransValues,

@@ -15,7 +15,7 @@
 #include "files/FileTexts.h"
 #include "shared/Settings.h"
 
-enum TWriteFailure : uint8_t { wfNone, wfReadOnly, wfDiskSpace, wfData, wfSettings, wfReferences };
+enum TWriteFailure : uint8_t { wfNone, wfReadOnly, wfDiskSpace, wfData, wfSettings, wfReferences, wfNotMeasured };
 
 struct TWriteResult {
   bool Ok = false;
@@ -27,6 +27,8 @@ struct TDataFileWriteContext {
   int nChannels = 2;
   std::array<std::span<const uint16_t>, 4> Channels;    // the driver's buffers of the instrument's channels
   std::array<std::span<const uint16_t>, 4> References;  // the four reference buffers
+  // Each channel's first measured place: a short record holds nothing before it.
+  std::array<int32_t, 4> FirstMeasured{};
   IFileSettings *MeasurementSetting = nullptr;          // describes the samples on screen
   IFileSettings *ReferenceSetting = nullptr;
   // The record each reference was taken from; null: the REF's shared one.

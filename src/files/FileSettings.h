@@ -51,6 +51,10 @@ class IFileSettings {
   virtual bool SaveToFile(const std::string &fileName) = 0;
   // The same into a file being built in memory (its sections go first).
   virtual bool SaveToIni(TIniFile &ini) = 0;
+  // As SaveToIni, for the part of the record from place measuredFrom on
+  // (0 < measuredFrom <= its pre-trigger samples): the record that many
+  // places shorter, its trigger at the same sample.
+  virtual bool SaveMeasuredPartToIni(TIniFile &ini, int32_t measuredFrom) = 0;
   // The cause of the last failed save, for the user; may be empty.
   virtual std::string LastSaveError() const { return {}; }
   // Reads the sections of a file already read (the one snapshot every reader

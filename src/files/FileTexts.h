@@ -80,6 +80,9 @@ struct TFileTexts {
   std::string NoSuchDirectory = "%1: no such directory";
   std::string SettingsFileNotWritten = "Cannot write the settings file %1";
   std::string SectionsNotMade = "%1: a window's sections could not be made";
+  std::string RecordNotMeasuredToTrigger =
+      "%1 was not written: the record was not measured up to its trigger point (the trigger came before the "
+      "memory held its pre-trigger part).";
   std::string SpaceNeeded = "%1 needs %2 bytes, %3 free";
   std::string NoSuchSettingsFile = "no such settings file";
   std::string SettingsFileNoSection = "no settings file: it has no section";

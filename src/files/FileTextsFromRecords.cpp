@@ -57,6 +57,7 @@ void TakeOwnTexts(TFileTexts &t, const TOwnStrings &own, const std::function<std
   take(t.NoSuchDirectory, own.NoSuchDirectory.view());
   take(t.SettingsFileNotWritten, own.SettingsFileNotWritten.view());
   take(t.SectionsNotMade, own.SectionsNotMade.view());
+  take(t.RecordNotMeasuredToTrigger, own.RecordNotMeasuredToTrigger.view());
   take(t.SpaceNeeded, own.SpaceNeeded.view());
   take(t.NoSuchSettingsFile, own.NoSuchSettingsFile.view());
   take(t.SettingsFileNoSection, own.SettingsFileNoSection.view());

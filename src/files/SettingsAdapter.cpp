@@ -59,6 +59,9 @@ TDataSetDescription TSettingsFileAdapter::Peek(const TIniFile &ini, int sectionM
 
 bool TSettingsFileAdapter::SaveToFile(const std::string &fileName) { return s_.SaveToFile(fileName); }
 bool TSettingsFileAdapter::SaveToIni(TIniFile &ini) { return s_.SaveToIni(ini); }
+bool TSettingsFileAdapter::SaveMeasuredPartToIni(TIniFile &ini, int32_t measuredFrom) {
+  return s_.SaveToIni(ini, measuredFrom);
+}
 std::string TSettingsFileAdapter::LastSaveError() const { return s_.LastSaveError(); }
 void TSettingsFileAdapter::LoadFromFile(const TIniFile &ini, int sectionMask) {
   s_.LoadFromFile(ini, static_cast<uint8_t>(sectionMask));

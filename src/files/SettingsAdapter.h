@@ -15,6 +15,7 @@ class TSettingsFileAdapter : public IFileSettings {
   TDataSetDescription Peek(const TIniFile &ini, int sectionMask) const override;
   bool SaveToFile(const std::string &fileName) override;
   bool SaveToIni(TIniFile &ini) override;
+  bool SaveMeasuredPartToIni(TIniFile &ini, int32_t measuredFrom) override;
   std::string LastSaveError() const override;
   using IFileSettings::LoadFromFile;
   void LoadFromFile(const TIniFile &ini, int sectionMask) override;

@@ -2,21 +2,52 @@
 
 #include <algorithm>
 #include <cmath>
+#include <memory>
 #include <vector>
 
 #include "scope/ScopeDisplayUpdate.h"
 #include "scope/ScopeKeyboard.h"
 #include "scope/ScopeKeys.h"
 
-void RunScopeAutoSetup(TScopeState &st, TSettings &s, IScopeHost &host) {
-  if (st.bAutoSetupActive) {
-    s.SetTrigTimeOut(st.rSavedTrigTimeOut);
-    st.bAutoTimebase = false;
-    st.bAutoSetupActive = false;
-    s.SetAutoLevelMode(1, 0);
-    s.SetAutoLevelMode(2, 0);
-    return;
+namespace {
+// The pre-trigger point (per cent) the search records at when the user's
+// lies past the middle.
+constexpr Extended kSearchPreTrig = 50;
+
+// What the setup changed for its search and gives back whenever it ends.
+void RestoreAfterAutoSetup(TScopeState &st, TSettings &s) {
+  st.bAutoTimebase = false;
+  st.bAutoSetupActive = false;
+  s.SetAutoLevelMode(1, 0);
+  s.SetAutoLevelMode(2, 0);
+  s.SetTrigTimeOut(st.rSavedTrigTimeOut);
+  // A pre-trigger point chosen meanwhile (its menu, a settings file) stays.
+  if (st.bPreTrigLowered && s.ptPreTrigKind() == ptPercentage && s.rPreTrigChoice() == kSearchPreTrig) {
+    s.SetPreTrigKind(st.SavedPreTrigKind);
+    s.SetPreTrigValue(st.rSavedPreTrigValue);
   }
+  st.bPreTrigLowered = false;
+}
+}  // namespace
+
+bool CancelScopeAutoSetup(TScopeState &st, TSettings &s, IScopeHost &host) {
+  if (!st.bAutoSetupActive) return false;
+  const std::shared_ptr<TSettings> before = std::move(st.SettingsBefore);
+  RestoreAfterAutoSetup(st, s);
+  if (before) {
+    s.HoldNotification();
+    before->CopyTo(s);
+    s.ReleaseNotification();
+  }
+  host.ShowAutoSetupHint(ahNone);
+  host.SetAutoSetupButtonDown(false);
+  return true;
+}
+
+void RunScopeAutoSetup(TScopeState &st, TSettings &s, IScopeHost &host) {
+  if (CancelScopeAutoSetup(st, s, host)) return;
+  st.SettingsBefore = std::make_shared<TSettings>();
+  s.CopyTo(*st.SettingsBefore);
   host.SetAutoSetupButtonDown(true);
   host.ShowAutoSetupHint(ahNone);
   st.bAutoTimebase = true;
@@ -24,7 +55,7 @@ void RunScopeAutoSetup(TScopeState &st, TSettings &s, IScopeHost &host) {
   st.rSavedTrigTimeOut = s.rTrigTimeOut();
   st.rFoundFreq = st.rFoundPeriod = st.rConfirmedFreq = st.rTooManyFreq = st.rTooManyPeriods = 0;
   st.nConfirmRecords = st.nAutoSetupRecords = 0;
-  st.nEmptyAtTop = 0;
+  st.nEmptyAtTop = st.nShapelessRates = 0;
   st.bSearchEnded = st.bTimebaseRests = false;
   st.nAutoSetupHint = ahNone;
   s.SetAcquisitionMode(amContinuous);
@@ -34,6 +65,19 @@ void RunScopeAutoSetup(TScopeState &st, TSettings &s, IScopeHost &host) {
   s.SetAutoRanging(2, true);
   s.SetSampleFrequency(host.bHasDoubleRate() ? 2 * host.rMaxSampleFreq() : host.rMaxSampleFreq());
   s.SetTrigTimeOut(0);
+  // The box lets a trigger fire once its memory holds the post-trigger part:
+  // with more before the trigger than after it, a record triggered soon
+  // after its start holds only its last places, too few to time a signal
+  // by. The search records with the trigger in the middle, so it finds the
+  // same rate at every pre-trigger point; the user's point comes back at
+  // its end.
+  st.bPreTrigLowered = s.lPreSamples() > s.lPostSamples();
+  if (st.bPreTrigLowered) {
+    st.SavedPreTrigKind = s.ptPreTrigKind();
+    st.rSavedPreTrigValue = s.rPreTrigChoice();
+    s.SetPreTrigKind(ptPercentage);
+    s.SetPreTrigValue(kSearchPreTrig);
+  }
   if (s.mMeasureMode() == mCh1 && s.tsTriggerSource() != tsCh1) s.SetTriggerSource(tsCh1);
   if (s.mMeasureMode() == mCh2 && s.tsTriggerSource() != tsCh2) s.SetTriggerSource(tsCh2);
   switch (s.tsTriggerSource()) {
@@ -55,10 +99,17 @@ void RunScopeAutoSetup(TScopeState &st, TSettings &s, IScopeHost &host) {
 namespace {
 // Samples between crossings below which a pattern is taken for no signal.
 constexpr Extended kShortestSpacing = 2.5L;
+// Crossings of the middle band (both ways) a record without a steady
+// period needs to be taken for noise.
+constexpr size_t kNoiseCrossings = 32;
 }  // namespace
 
 Extended MeasureSignalPeriod(const uint16_t *b, int32_t first, int32_t last) {
-  if (!b || first < 0 || last - first < 4) return 0;
+  return MeasureRecordShape(b, first, last).period;
+}
+
+TRecordShape MeasureRecordShape(const uint16_t *b, int32_t first, int32_t last) {
+  if (!b || first < 0 || last - first < 4) return {};
   uint16_t mn = b[first], mx = b[first];
   for (int32_t i = first + 1; i <= last; ++i) {
     mn = std::min(mn, b[i]);
@@ -66,7 +117,7 @@ Extended MeasureSignalPeriod(const uint16_t *b, int32_t first, int32_t last) {
   }
   // Two converter steps of 8 bits or less: a flat record, nothing to time.
   const int32_t swing = mx - mn;
-  if (swing <= 512) return 0;
+  if (swing <= 512) return {0, true};
   const Extended mid = (Extended(mx) + mn) / 2, band = Extended(swing) / 6;
   const Extended high = mid + band, low = mid - band;
   // Each crossing at the fraction of a sample where the signal passes the
@@ -83,6 +134,9 @@ Extended MeasureSignalPeriod(const uint16_t *b, int32_t first, int32_t last) {
       state = -1;
     }
   }
+  // Without a steady period, this many crossings are noise: a signal that
+  // crosses so often at a rate shows a period there.
+  const bool noise = rising.size() + falling.size() >= kNoiseCrossings;
   std::vector<Extended> spans, sorted;
   for (size_t m = 1; m <= 3; ++m) {
     spans.clear();
@@ -104,16 +158,16 @@ Extended MeasureSignalPeriod(const uint16_t *b, int32_t first, int32_t last) {
     // Crossings a sample or two apart are no signal a rate could show: at
     // the double rate the two converters' small mismatch alternates so on a
     // flat input.
-    if (median / Extended(m) < kShortestSpacing) return 0;
+    if (median / Extended(m) < kShortestSpacing) return {0, noise};
     // A period repeats over the whole record: about m crossings each way in
     // each of its periods there. A few crossings that agree by chance (noise
     // on a slow signal crossing the middle once) fall far short of that.
     const Extended period = sum / Extended(near);
     const Extended expected = Extended(m) * (last - first + 1) / period;
     if (Extended(std::min(rising.size(), falling.size())) < 0.75L * expected - 1) continue;
-    return period;
+    return {period, false};
   }
-  return 0;
+  return {0, noise};
 }
 
 namespace {
@@ -126,6 +180,18 @@ namespace {
 // box tells from a slow signal where the pulse's frequency is a multiple of
 // them all. A record at that rate takes a few milliseconds.
 constexpr int kTopLooks = 128;
+
+// Records at a confirming rate that may show no period before the search
+// takes it for an alias and ends.
+constexpr int kConfirmLooks = 4;
+
+// Rates in a row, each of records of a second or more, whose records show
+// no shape before the search ends without a period: such a record holds ten
+// periods of the slowest signal the search is meant for, and a narrow pulse
+// train of that rate is hit by many of its samples. A slower signal shows a
+// shape and goes on down. The slowest rates would take minutes.
+constexpr int kShapelessRates = 3;
+constexpr Extended kShapelessSeconds = 1;
 
 // The periods on screen the search settles on: two to ten are readable, and
 // a span of 2.5 between the ends holds a rate of the table (1-2.5-5 steps)
@@ -197,11 +263,13 @@ void StepScopeTimebase(TScopeState &st, TSettings &s, IScopeHost &host) {
   st.bTimebaseRests = false;
   const int ch = TScopeDisplayUpdate::PeriodChannel(s);
   const Extended rate = s.rSampleFrequency();
+  host.ShowAutoSetupProgress(rate);
   const Extended top = TopRate(s, host);
   // Measured on the record itself, between the middle of its own swing and
   // a band around it: neither a trigger level left from another record nor
   // noise on the signal counts crossings that are none.
   const Extended period = ch != 0 ? host.SignalPeriod(ch) : 0;
+  if (period > 0) st.nShapelessRates = 0;
   const Extended periods = period > 0 && rate > 0 ? ShownSamples(s) / (period * rate) : 0;
   // On a range the auto ranging is about to lower the signal may be too
   // small to show its swing: a record without a period there tells nothing.
@@ -210,6 +278,9 @@ void StepScopeTimebase(TScopeState &st, TSettings &s, IScopeHost &host) {
   if (st.rFoundFreq > 0) {
     // The first record at the confirming rate sets the automatic level.
     if (++st.nConfirmRecords < 2 || (period <= 0 && !ranged)) return;
+    // A record without a steady period (noise on a crossing, a trigger on a
+    // spike) tells nothing of an alias: a few more are looked at first.
+    if (period <= 0 && st.nConfirmRecords < kConfirmLooks) return;
     const Extended found = st.rFoundFreq;
     st.rFoundFreq = 0;
     if (period > 0 && std::fabs(period - st.rFoundPeriod) <= 0.15L * st.rFoundPeriod) {
@@ -263,7 +334,13 @@ void StepScopeTimebase(TScopeState &st, TSettings &s, IScopeHost &host) {
     } else if (slowest) {
       EndSearch(st, ahNotFound);  // not even the slowest rate shows two periods
     } else {
-      host.KeyDown(VK_F3);
+      const bool shapeless = period <= 0 && rate > 0 && s.lRecordLength() / rate >= kShapelessSeconds &&
+                             host.SignalShapeless(ch);
+      st.nShapelessRates = shapeless ? st.nShapelessRates + 1 : 0;
+      if (st.nShapelessRates >= kShapelessRates)
+        EndSearch(st, ahNotFound);  // DC or noise
+      else
+        host.KeyDown(VK_F3);
     }
     return;
   }
@@ -291,10 +368,7 @@ void EndScopeAutoSetupWhenSettled(TScopeState &st, TSettings &s, IScopeHost &hos
   }
   if (!settled) return;
   host.ShowAutoSetupHint(st.nAutoSetupHint);
-  st.bAutoTimebase = false;
-  st.bAutoSetupActive = false;
+  RestoreAfterAutoSetup(st, s);
+  st.SettingsBefore.reset();
   host.SetAutoSetupButtonDown(false);
-  s.SetAutoLevelMode(1, 0);
-  s.SetAutoLevelMode(2, 0);
-  s.SetTrigTimeOut(st.rSavedTrigTimeOut);
 }

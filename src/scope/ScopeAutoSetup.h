@@ -7,7 +7,12 @@
 #include "scope/ScopeState.h"
 #include "shared/Settings.h"
 
+// Starts the auto setup, or, while it runs, cancels it.
 void RunScopeAutoSetup(TScopeState &state, TSettings &setting, IScopeHost &host);
+
+// Ends a running auto setup with every setting as it was before it (its
+// button, Esc); false when none runs.
+bool CancelScopeAutoSetup(TScopeState &state, TSettings &setting, IScopeHost &host);
 
 // Samples per period of the signal in samples[first .. last] (the places a
 // record read), 0 when it shows no steady period. Crossings of the middle
@@ -17,6 +22,15 @@ void RunScopeAutoSetup(TScopeState &state, TSettings &setting, IScopeHost &host)
 // next, for a signal crossing a few times a period) mostly agree, to a
 // fraction of a sample. Noise and a flat record show none.
 Extended MeasureSignalPeriod(const uint16_t *samples, int32_t first, int32_t last);
+
+// The same record's period, and whether it shows no shape a slower rate
+// could make a period of: flat within two converter steps, or crossing the
+// band round its middle often and without a steady period (noise).
+struct TRecordShape {
+  Extended period = 0;  // samples, 0: none
+  bool shapeless = false;
+};
+TRecordShape MeasureRecordShape(const uint16_t *samples, int32_t first, int32_t last);
 
 // One step of the time-base search after a new record, by the periods of
 // the signal on screen on the channel the search counts on.

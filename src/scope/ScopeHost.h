@@ -80,6 +80,9 @@ class IScopeHost {
   // Seconds of the period of the signal channel ch's last record shows on
   // the places it read (MeasureSignalPeriod); 0 when it shows none.
   virtual Extended SignalPeriod(int /*ch*/) { return 0; }
+  // Whether that record shows no shape at all: flat, or noise
+  // (MeasureRecordShape).
+  virtual bool SignalShapeless(int /*ch*/) { return false; }
   virtual void SelectNextRange(int /*ch*/) {}
   virtual void SelectPreviousRange(int /*ch*/) {}
   virtual void ShowHelp(const std::string & /*keyword*/) {}
@@ -125,6 +128,9 @@ class IScopeHost {
   // The hint bar says what the auto setup ended with: the signal is too fast
   // for it, or it found no period of it; ahNone takes such a word away.
   virtual void ShowAutoSetupHint(TAutoSetupHint /*hint*/) {}
+  // While the auto setup searches, the hint bar names the rate it tries and
+  // that Esc cancels it; the next ShowAutoSetupHint takes that away.
+  virtual void ShowAutoSetupProgress(Extended /*rate*/) {}
   virtual int TimebaseViewTag() const = 0;
   virtual void SetTimebaseViewTag(int tag) = 0;
   // Zoom

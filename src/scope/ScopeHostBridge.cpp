@@ -67,23 +67,35 @@ std::string TScopeHostBridge::AppText(size_t offset) const { return s_.main_->Ap
 int32_t TScopeHostBridge::FirstReadSample(int ch) const {
   return ch >= 1 && ch <= 4 ? s_.main_->Hardware->FirstRead[ch] : 0;
 }
-Extended TScopeHostBridge::SignalPeriod(int ch) {
+TRecordShape TScopeHostBridge::RecordShape(int ch) const {
   const TKV520 &hw = *s_.main_->Hardware;
-  if (ch < 1 || ch > 4 || !hw.pSamples[ch]) return 0;
-  // The record's own length and rate, whatever the settings ask for next.
-  const TSettings &rec = *s_.main_->MeasurementSetting;
-  const int32_t last = std::min<int32_t>(rec.lRecordLength(), kSampleBufferLast);
-  const Extended samples = MeasureSignalPeriod(hw.pSamples[ch], hw.FirstRead[ch], last);
-  const Extended f = rec.rSampleFrequency();
+  if (ch < 1 || ch > 4 || !hw.pSamples[ch]) return {};
+  // The record's own length, whatever the settings ask for next.
+  const int32_t last = std::min<int32_t>(s_.main_->MeasurementSetting->lRecordLength(), kSampleBufferLast);
+  return MeasureRecordShape(hw.pSamples[ch], hw.FirstRead[ch], last);
+}
+Extended TScopeHostBridge::SignalPeriod(int ch) {
+  const Extended samples = RecordShape(ch).period;
+  const Extended f = s_.main_->MeasurementSetting->rSampleFrequency();
   return samples > 0 && f > 0 ? samples / f : 0;
 }
+bool TScopeHostBridge::SignalShapeless(int ch) { return RecordShape(ch).shapeless; }
 void TScopeHostBridge::ShowAutoSetupHint(TAutoSetupHint hint) {
   const QString tooFast = " " + LangText::OwnQ(&TOwnStrings::SignalTooFast);
   const QString notFound = " " + GetLongHint(LangText::AppQ(26041));  // "No complete period found"
   if (hint == ahTooFast) s_.HintBar->setText(tooFast);
   if (hint == ahNotFound) s_.HintBar->setText(notFound);
-  // What an earlier setup said does not stay for this one.
-  if (hint == ahNone && (s_.HintBar->text() == tooFast || s_.HintBar->text() == notFound)) s_.HintBar->clear();
+  // What an earlier setup said does not stay for this one, nor its progress.
+  const QString shown = s_.HintBar->text();
+  if (hint == ahNone && (shown == tooFast || shown == notFound || (!progress_.isEmpty() && shown == progress_)))
+    s_.HintBar->clear();
+  progress_.clear();
+}
+void TScopeHostBridge::ShowAutoSetupProgress(Extended rate) {
+  int32_t exponent = 0;
+  const QString text = QString::fromStdString(FormatWithSIPrefix(rate, 2, exponent)) + QStringLiteral("S/s");
+  progress_ = " " + LangText::OwnQ(&TOwnStrings::AutoSetupTrying).arg(text);
+  s_.HintBar->setText(progress_);
 }
 void TScopeHostBridge::SelectNextRange(int ch) { s_.main_->SelectNextRange(ch); }
 void TScopeHostBridge::SelectPreviousRange(int ch) { s_.main_->SelectPreviousRange(ch); }

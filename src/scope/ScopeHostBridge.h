@@ -2,9 +2,12 @@
 // main window's services and the window's own buttons and display parts.
 #pragma once
 
+#include <QString>
+
 #include <functional>
 #include <vector>
 
+#include "scope/ScopeAutoSetup.h"
 #include "scope/ScopeHost.h"
 
 class TScope;
@@ -34,8 +37,10 @@ class TScopeHostBridge : public IScopeHost {
   std::string AppText(size_t offset) const override;
   int32_t FirstReadSample(int ch) const override;
   Extended SignalPeriod(int ch) override;
+  bool SignalShapeless(int ch) override;
   int PendingRangeStep(int ch) const override;
   void ShowAutoSetupHint(TAutoSetupHint hint) override;
+  void ShowAutoSetupProgress(Extended rate) override;
   void SelectNextRange(int ch) override;
   void SelectPreviousRange(int ch) override;
   void ShowHelp(const std::string &keyword) override;
@@ -85,7 +90,10 @@ class TScopeHostBridge : public IScopeHost {
   std::function<void(int, bool)> CheckSampleFreq, CheckRecordLength;
 
  private:
+  // The shown record's period and shape on the places it read.
+  TRecordShape RecordShape(int ch) const;
   TScope &s_;
   std::vector<uint16_t> idle_;  // stands in for a channel the driver has no buffer for
   Extended rememberedFallback_ = 1;
+  QString progress_;  // the auto setup's progress the hint bar shows, if any
 };

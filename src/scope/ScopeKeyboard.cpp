@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "scope/ScopeAutoSetup.h"
 #include "scope/ScopeZoom.h"
 
 namespace {
@@ -116,7 +117,7 @@ void ScopeKeyDown(uint16_t &Key, TShiftState Shift) {
     ScopeKeyDown(*g_target.state, *g_target.setting, *g_target.host, Key, Shift);
 }
 
-void ScopeKeyDown(TScopeState &, TSettings &s, IScopeHost &host, uint16_t &Key, TShiftState Shift) {
+void ScopeKeyDown(TScopeState &st, TSettings &s, IScopeHost &host, uint16_t &Key, TShiftState Shift) {
   const TShiftState mods = Shift & kModifierBits;
   const bool none = mods == 0;
   const bool noAlt = (mods & ssAlt) == 0;
@@ -124,6 +125,7 @@ void ScopeKeyDown(TScopeState &, TSettings &s, IScopeHost &host, uint16_t &Key, 
   const int keyCh = KeyChannel(Shift);
   switch (Key) {
     case VK_ESCAPE:
+      if (CancelScopeAutoSetup(st, s, host)) break;
       if (host.nProductVariant() == 1) host.CloseWindow();
       break;
     case VK_SPACE:

@@ -4,6 +4,7 @@
 #pragma once
 
 #include <cstdint>
+#include <memory>
 
 #include "scope/ScopeHost.h"
 #include "shared/GlobalTypes.h"
@@ -48,6 +49,13 @@ struct TScopeState {
   bool bAutoSetupActive = false;
   bool bAutoTimebase = false;
   Extended rSavedTrigTimeOut = 0;
+  // The user's pre-trigger point while the setup searches at one that lets
+  // the box fill the record before a trigger (past the middle it may not).
+  bool bPreTrigLowered = false;
+  // Every setting as it was before the setup: a cancel gives them back.
+  std::shared_ptr<TSettings> SettingsBefore;
+  TPreTrigKind SavedPreTrigKind = ptPercentage;
+  Extended rSavedPreTrigValue = 0;
   TRangeArray<TAutoSetupRange, 1, 4> AutoSetupRanges{};
   Extended rAutoSetupFreq = 0;
   Extended rPrevAutoSetupFreq = 0;
@@ -64,6 +72,7 @@ struct TScopeState {
   TAutoSetupHint nAutoSetupHint = ahNone;  // what the end of the setup says
   int32_t nAutoSetupRecords = 0;
   int32_t nEmptyAtTop = 0;      // records in a row at the fastest rate that showed no period
+  int32_t nShapelessRates = 0;  // slower rates in a row whose long records showed no shape
   TRangeArray<TZoomStep, 0, 9> ZoomHistory{};
   int32_t nZoomIndex = 0;
   int32_t &ZoomStepCount = nZoomIndex;

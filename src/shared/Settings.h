@@ -362,7 +362,9 @@ class TSettings {
   // throws; False when writing stopped on an error.
   bool SaveToFile(const std::string &fileName) const;
   // The same into an INI held in memory: its sections are dropped first.
-  bool SaveToIni(TIniFile &ini) const;
+  // measuredFrom > 0: the settings of the record's part from that place on
+  // (a short record saves what it measured), 0 < measuredFrom <= lPreSamples.
+  bool SaveToIni(TIniFile &ini, int32_t measuredFrom = 0) const;
   // Why the last SaveToFile failed (the system's cause); empty after success.
   const std::string &LastSaveError() const { return FLastSaveError; }
   // Reads the sections back; mask bits 0..3 select the channel sections
@@ -417,7 +419,7 @@ class TSettings {
   void DerivePreSamples();
   void MarkTracesActive();
   bool Ch2KeepsVoltScaling() const;
-  void WriteSections(TIniFile &ini) const;
+  void WriteSections(TIniFile &ini, int32_t measuredFrom) const;
   void ReadSections(const TIniFile &ini, uint8_t channelMask);
   void HoldHorizontalRelations();
 

@@ -91,7 +91,7 @@ constexpr std::array<std::pair<std::string_view, TCursorBlock>, 3> kCursorSectio
 
 }  // namespace
 
-void TSettings::WriteSections(TIniFile &ini) const {
+void TSettings::WriteSections(TIniFile &ini, int32_t measuredFrom) const {
   WriteWord(ini, kCommon, "Active device", kDeviceWords, dtActiveDevice);
   ini.WriteString(kCommon, "DataFileType", ftDataFileType == ftASCII ? "ASCII" : "Binary");
   ini.WriteString(kCommon, "Rise time indicators", OnOff(FScopeShowRiseTime));
@@ -135,13 +135,19 @@ void TSettings::WriteSections(TIniFile &ini) const {
     }
   }
 
+  // The part saved keeps its samples' times: the same post-trigger part, the
+  // pre-trigger part and the view's start shortened by the places left out.
+  const int32_t cut = std::clamp(measuredFrom, 0, lPreSamples());
+  const int32_t length = FRecordLength - cut;
   ini.WriteFloat(kHorizontal, "Gain", FHorGain);
-  ini.WriteInteger(kHorizontal, "Offset", FHorOffset);
-  ini.WriteInteger(kHorizontal, "RecordLength", FRecordLength);
+  ini.WriteInteger(kHorizontal, "Offset", std::max(0, FHorOffset - cut));
+  ini.WriteInteger(kHorizontal, "RecordLength", length);
   ini.WriteInteger(kHorizontal, "PostSamples", FPostSamples);
   ini.WriteFloat(kHorizontal, "SampleFrequency", FSampleFrequency);
   WriteWord(ini, kHorizontal, "PreTrigKind", kPreTrigWords, FPreTrigKind);
-  ini.WriteFloat(kHorizontal, "PreTrigValue", rPreTrigValueOfChoice());
+  ini.WriteFloat(kHorizontal, "PreTrigValue",
+                 cut == 0 ? rPreTrigValueOfChoice()
+                          : PreTrigValueOf(FPreTrigKind, lPreSamples() - cut, length, FSampleFrequency));
 
   if (FTriggerSource <= tsUnknown) ini.WriteString(kTrigger, "Source", TrigSourceNames[FTriggerSource]);
   if (FTriggerKind <= tkGlitch) ini.WriteString(kTrigger, "Kind", TrigKindNames[FTriggerKind]);
@@ -206,12 +212,12 @@ void TSettings::WriteSections(TIniFile &ini) const {
   WriteWord(ini, kTrans, "Axis type", kTimebaseWords, FTransTimebase);
 }
 
-bool TSettings::SaveToIni(TIniFile &ini) const {
+bool TSettings::SaveToIni(TIniFile &ini, int32_t measuredFrom) const {
   FLastSaveError.clear();
   // The file starts afresh: every section goes, also those of other owners.
   for (const std::string &section : ini.ReadSections()) ini.EraseSection(section);
   try {
-    WriteSections(ini);
+    WriteSections(ini, measuredFrom);
     return true;
   } catch (const std::exception &e) {
     FLastSaveError = e.what();

@@ -25,6 +25,9 @@ constexpr int32_t SpectrumArrayLength = 131072;
 struct TTHDChannelResult {
   double THDValue = 50.0;
   bool Valid = false;
+  // The harmonics lie closer than their search windows are wide: the record
+  // is too short to tell them from the fundamental and from each other.
+  bool TooShort = false;
   TRangeArray<double, 1, 100> HarmonicAmplitude{};
   double FundamentalFrequency = 0;
   int32_t HarmonicCount = 0;

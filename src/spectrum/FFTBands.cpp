@@ -121,6 +121,13 @@ double TFFTEngine::ThirdOctaveBandCentre(int32_t position) const {
 
 namespace {
 
+// Lines searched either side of where a harmonic should lie.
+constexpr int32_t kHarmonicReach = 2;
+// Harmonics spaced closer than this (the fundamental's line number) share
+// lines of their search windows, the second's reaching the fundamental: no
+// harmonic can be told apart on so few lines.
+constexpr int32_t kHarmonicSpacingNeeded = 2 * kHarmonicReach + 1;
+
 // Largest of positions from..to (counted from 1) of line values, kept
 // within 1..lines; none (given) when the range lies outside.
 int32_t LargestAt(const std::vector<int32_t> &v, int32_t from, int32_t to, int32_t lines, int32_t none = 0) {
@@ -182,12 +189,12 @@ void TFFTEngine::IsolateHarmonics(int signal, int maxHarmonics) {
   const int32_t centre = 9 * (best - 1);
   const int32_t p9 = FirstLargestPosition(v, centre - 4, centre + 4, lines, centre + 1);
   const double s = (p9 - best) / 8.0;
-  if (value != 0 && best >= 5) {
+  if (value != 0 && best >= 5 && best - 1 >= kHarmonicSpacingNeeded) {
     double w = best + s;
     int n = 2;
     do {
       const int32_t q = static_cast<int32_t>(Round(w));
-      list[n] = {q, LargestAt(shown, q - 2, q + 2, lines, nothing)};
+      list[n] = {q, LargestAt(shown, q - kHarmonicReach, q + kHarmonicReach, lines, nothing)};
       ++n;
       w += s;
     } while (!(Round(w) > lines || n > maxHarmonics || n > 100));
@@ -242,6 +249,7 @@ double TFFTEngine::CalculateTHD(int channel, int maxHarmonics) {
     return 50.0;
   };
   for (double &a : r.HarmonicAmplitude) a = 0;
+  r.TooShort = false;
   const int32_t lines = TransformLength[channel] > 0 ? LineCount[channel] : FFTLineCount;
   if (lines < 1) {
     r.FundamentalFrequency = 0;
@@ -266,11 +274,16 @@ double TFFTEngine::CalculateTHD(int channel, int maxHarmonics) {
   const int32_t p = FirstLargestPosition(v, centre - 4, centre + 4, lines, centre + 1);
   const double s = static_cast<double>(p - best) / (h - 1);
   if (value <= 0 || best <= 2) return noResult();
+  if (best - 1 < kHarmonicSpacingNeeded) {
+    r.TooShort = true;
+    r.HarmonicCount = 2;
+    return noResult();
+  }
   double w = best + s;
   int n = 2;
   do {
     const int32_t q = static_cast<int32_t>(Round(w));
-    r.HarmonicAmplitude[n] = LargestAt(v, q - 2, q + 2, lines) * scale;
+    r.HarmonicAmplitude[n] = LargestAt(v, q - kHarmonicReach, q + kHarmonicReach, lines) * scale;
     ++n;
     w += s;
   } while (!(Round(w) > lines || n > maxHarmonics || n > 100));

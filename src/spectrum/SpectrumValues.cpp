@@ -64,7 +64,8 @@ void TrackCursorLevels(TSpectrumValuesInput &in) {
 
 std::vector<TSpectrumReadout> SpectrumReadouts(TSpectrumValuesInput &in, const TSpectrumValuesChannel &ch,
                                                TFFTEngine &engine, const std::array<std::string, 7> &names,
-                                               const std::string &noResult, const std::string &thdUnit) {
+                                               const std::string &noResult, const std::string &thdUnit,
+                                               const std::string &tooShort) {
   const int32_t L = in.Engine->FFTLineCount;
   if (in.LeftCursorLine >= in.RightCursorLine) {
     in.LeftCursorLine = 0;
@@ -94,8 +95,9 @@ std::vector<TSpectrumReadout> SpectrumReadouts(TSpectrumValuesInput &in, const T
         break;
       case vrDistortion: {
         const double thd = engine.CalculateTHD(in.Channel, 100);
-        r.Value = engine.THDResults[in.Channel].Valid ? FormatFixed(thd, static_cast<uint8_t>(in.Decimals)) : noResult;
-        r.Unit = thdUnit;
+        const TTHDChannelResult &t = engine.THDResults[in.Channel];
+        r.Value = t.Valid ? FormatFixed(thd, static_cast<uint8_t>(in.Decimals)) : t.TooShort ? tooShort : noResult;
+        r.Unit = t.TooShort ? std::string() : thdUnit;
         break;
       }
     }

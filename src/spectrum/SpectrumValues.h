@@ -65,10 +65,12 @@ void FrequencyText(Extended f, const std::string &microSign, std::string &value,
 // Auto tracking: the levels at the cursor lines from the channel's spectrum.
 void TrackCursorLevels(TSpectrumValuesInput &in);
 // The readouts of the chosen rows; names[row] gives each row's name; the
-// THD row calls the engine's CalculateTHD. Resets crossed cursors to 0, L − 1.
+// THD row calls the engine's CalculateTHD (tooShort: its text for a record
+// too short to part the harmonics). Resets crossed cursors to 0, L − 1.
 std::vector<TSpectrumReadout> SpectrumReadouts(TSpectrumValuesInput &in, const TSpectrumValuesChannel &ch,
                                                TFFTEngine &engine, const std::array<std::string, 7> &names,
-                                               const std::string &noResult, const std::string &thdUnit);
+                                               const std::string &noResult, const std::string &thdUnit,
+                                               const std::string &tooShort);
 
 // The sections of the window in a settings or data file. Channels above
 // channelCount are neither written nor read. False when the file failed.

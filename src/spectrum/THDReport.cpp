@@ -27,7 +27,7 @@ std::string Replaced(std::string s, int n) {
 }  // namespace
 
 TTHDReport BuildTHDReport(TFFTEngine &engine, const TSettings &setting, int channels, bool calculate,
-                          const std::function<std::string(size_t)> &text) {
+                          const std::function<std::string(size_t)> &text, const std::string &tooShort) {
   TTHDReport r;
   int column = 0;
   for (int c = 1; c <= 4; ++c)
@@ -51,7 +51,9 @@ TTHDReport BuildTHDReport(TFFTEngine &engine, const TSettings &setting, int chan
     const int m = t.HarmonicCount;
     if (r.Rows < m) r.Rows = m;
     r.FreqLabels[k] = WithPrefix(t.FundamentalFrequency, 6) + "Hz";
-    if (!t.Valid)
+    if (t.TooShort)
+      r.DistLabels[k] = tooShort;
+    else if (!t.Valid)
       r.DistLabels[k] = text(28816);
     else if (percent)
       r.DistLabels[k] = FormatFixed(t.THDValue, 2) + text(5237);
@@ -65,6 +67,7 @@ TTHDReport BuildTHDReport(TFFTEngine &engine, const TSettings &setting, int chan
         cell(p, 0) = std::to_string(p);
         cell(p, k) = FormatFixed(a1 != 0 ? t.HarmonicAmplitude[p] / a1 * 100 : 0, 2) + "%";
       }
+      if (t.TooShort) cell(2, k) = tooShort;
     } else {
       const bool db = setting.GetAxisType(c) == atLog;
       for (int p = 1; p <= m && p <= 100; ++p) {
@@ -77,6 +80,7 @@ TTHDReport BuildTHDReport(TFFTEngine &engine, const TSettings &setting, int chan
         else
           cell(p, k) = WithPrefix(a, 2) + "V";
       }
+      if (t.TooShort) cell(2, k) = tooShort;
     }
   }
   // Every row and column exists, empty where nothing was written.

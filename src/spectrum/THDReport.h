@@ -23,6 +23,7 @@ struct TTHDReport {
 };
 
 // text(offset) gives an application text. calculate: run CalculateTHD
-// first (the first showing), else show the stored results.
+// first (the first showing), else show the stored results. tooShort stands
+// in for the THD and the harmonics of a record too short to part them.
 TTHDReport BuildTHDReport(TFFTEngine &engine, const TSettings &setting, int channels, bool calculate,
-                          const std::function<std::string(size_t)> &text);
+                          const std::function<std::string(size_t)> &text, const std::string &tooShort);

@@ -91,13 +91,16 @@ struct TOwnStrings {
   ShortString<60> LeaveFileUnopened;  // 9570
   ShortString<200> ProgramTakenOver;  // 9631
   ShortString<200> SettingsFolderAdvice;  // 9832
+  ShortString<160> RecordNotMeasuredToTrigger;  // 10033
+  ShortString<60> RecordTooShort;  // 10194
+  ShortString<100> AutoSetupTrying;  // 10255
 };
 #pragma pack(pop)
 
-inline constexpr std::size_t kOwnStringsSize = 10033;
-inline constexpr std::size_t kOwnStringsFieldCount = 83;
+inline constexpr std::size_t kOwnStringsSize = 10356;
+inline constexpr std::size_t kOwnStringsFieldCount = 86;
 
-static_assert(sizeof(TOwnStrings) == 10033);
+static_assert(sizeof(TOwnStrings) == 10356);
 static_assert(alignof(TOwnStrings) == 1);
 static_assert(offsetof(TOwnStrings, NoWaveformLoaded) == 0);
 static_assert(offsetof(TOwnStrings, PrintServiceNoAnswer) == 41);
@@ -182,9 +185,12 @@ static_assert(offsetof(TOwnStrings, DiscardRecord) == 9529);
 static_assert(offsetof(TOwnStrings, LeaveFileUnopened) == 9570);
 static_assert(offsetof(TOwnStrings, ProgramTakenOver) == 9631);
 static_assert(offsetof(TOwnStrings, SettingsFolderAdvice) == 9832);
+static_assert(offsetof(TOwnStrings, RecordNotMeasuredToTrigger) == 10033);
+static_assert(offsetof(TOwnStrings, RecordTooShort) == 10194);
+static_assert(offsetof(TOwnStrings, AutoSetupTrying) == 10255);
 
 // Every field in order of offset.
-inline constexpr TextFieldInfo kOwnStringsFields[83] = {
+inline constexpr TextFieldInfo kOwnStringsFields[86] = {
     {0, 40, "NoWaveformLoaded"},
     {41, 200, "PrintServiceNoAnswer"},
     {242, 230, "PrintQueueConfirm"},
@@ -268,4 +274,7 @@ inline constexpr TextFieldInfo kOwnStringsFields[83] = {
     {9570, 60, "LeaveFileUnopened"},
     {9631, 200, "ProgramTakenOver"},
     {9832, 200, "SettingsFolderAdvice"},
+    {10033, 160, "RecordNotMeasuredToTrigger"},
+    {10194, 60, "RecordTooShort"},
+    {10255, 100, "AutoSetupTrying"},
 };

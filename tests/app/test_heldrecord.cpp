@@ -361,6 +361,8 @@ class HeldRecordTest : public WholeProgramTest {
       f.codes[1][size_t(i)] = hw.pSamples[1][i] = code(i % 200 < 60 ? high : -0.125);
       f.codes[2][size_t(i)] = hw.pSamples[2][i] = code(-0.25 + 0.5 * i / (length - 1));
     }
+    // A whole record, whatever the last one the box read was.
+    for (int ch = 1; ch <= 2; ++ch) hw.FirstRead[ch] = 0;
     TSettings &m = *main->MeasurementSetting;
     main->Setting->CopyTo(m);
     m.SetMeasureMode(mCh12);
@@ -995,6 +997,176 @@ TEST_F(HeldRecordTest, AReferenceKeepsItsOwnSamplesLengthAndRangesWhateverRecord
   EXPECT_EQ(main->RefData[1][held - 1], hw.pSamples[1][held - 1]);
   EXPECT_EQ(std::count(main->RefData[1] + held, main->RefData[1] + hw.lMaxRecordLength + 1, ZeroSampleCode),
             hw.lMaxRecordLength + 1 - held);
+}
+
+// A record triggered before the memory held its pre-trigger part is short.
+// A reference taken from it, and a data set saved of it, hold the part it
+// measured, its trigger at the same sample: read back, sample by sample,
+// that part and nothing before it.
+TEST_F(HeldRecordTest, AShortRecordsReferenceAndSaveHoldWhatItMeasured) {
+  // 0.1 to 0.7 V: never the 0 V of a place left unread.
+  setenv("TRAVUNE_SIM_CH1", "shape=sine,freq=10000,ampl=0.3,offset=0.4,noise=0", 1);
+  ASSERT_NO_FATAL_FAILURE(StartHeldScope());
+  TKV520 &hw = *main->Hardware;
+  TSettings &s = *main->Setting;
+  constexpr int32_t n = 1000, pre = 900;
+  s.HoldNotification();
+  s.SetMeasureMode(mCh1);
+  s.SetReferenceMode(rmNone);
+  s.SetAutoRanging(1, false);
+  s.SetSensitivity(1, 0.8L);
+  s.SetCoupling(1, 1);
+  s.SetSampleFrequency(1e6);
+  s.SetRecordLength(n);
+  s.SetPreTrigKind(ptPercentage);
+  s.SetPreTrigValue(90);
+  // Free running: the box takes the trigger as soon as its memory holds
+  // the post-trigger part, long before it holds the pre-trigger part.
+  s.SetTriggerSource(tsNoTrig);
+  s.SetTrigTimeOut(0);
+  ASSERT_GE(TakeTwoAndHold(), 2);
+  ASSERT_EQ(main->MeasurementSetting->lPreSamples(), pre);
+  const int32_t first = hw.FirstRead[1];
+  ASSERT_GT(first, 0) << "a short record";
+  ASSERT_LE(first, pre);
+  const std::vector<uint16_t> held(hw.pSamples[1] + first, hw.pSamples[1] + n);
+  const auto unmeasured = [](const uint16_t *b, int32_t count) {
+    int low = 0;
+    for (int32_t i = 0; i < count; ++i) low += b[i] < 32768 + 0.05 / 0.8 * 32768;
+    return low;
+  };
+  ASSERT_EQ(unmeasured(held.data(), n - first), 0);
+
+  main->StoreReferences(1);
+  s.SetAcquisitionMode(amHold);
+  QCoreApplication::processEvents();
+  EXPECT_EQ(main->RefFrames[1].RecordLength, n - first);
+  EXPECT_EQ(main->RefFrames[1].PreSamples, pre - first);
+  EXPECT_TRUE(std::equal(held.begin(), held.end(), main->RefData[1]));
+  EXPECT_EQ(unmeasured(main->RefData[1], n - first), 0);
+
+  const std::string name = progDir.filePath("short.dat").toStdString();
+  ASSERT_TRUE(main->DataFiles->WriteDataFile(1, name));
+  std::fill_n(hw.pSamples[1], n, uint16_t(1));
+  main->ChooseFile = [&](auto &&...) { return name; };
+  main->OpenDataFile(1, mCh1, rmNone);
+  ASSERT_TRUE(main->DataFileLoaded);
+  const TSettings &m = *main->MeasurementSetting;
+  EXPECT_EQ(m.lRecordLength(), n - first);
+  EXPECT_EQ(m.lPreSamples(), pre - first);
+  EXPECT_EQ(hw.FirstRead[1], 0);
+  int differ = 0;
+  for (int32_t i = 0; i < n - first; ++i) differ += hw.pSamples[1][i] != held[size_t(i)];
+  EXPECT_EQ(differ, 0);
+}
+
+// A short record (90 % pre-trigger, free running: the trigger comes before
+// the memory holds the pre-trigger part) of 0.1 to 0.7 V, never the 0 V of a
+// place left unread, is printed, exported and measured over the places it
+// read alone.
+TEST_F(HeldRecordTest, AShortRecordIsPrintedExportedAndMeasuredOverItsMeasuredPlacesOnly) {
+  setenv("TRAVUNE_SIM_CH1", "shape=sine,freq=10000,ampl=0.3,offset=0.4,noise=0", 1);
+  ASSERT_NO_FATAL_FAILURE(StartHeldScope());
+  TKV520 &hw = *main->Hardware;
+  TSettings &s = *main->Setting;
+  TApplicationSettings &app = *main->asApplicationSetting;
+  app.SetColorHardcopy(true);
+  constexpr int32_t n = 1000;
+  constexpr double range = 0.8;
+  s.HoldNotification();
+  s.SetMeasureMode(mCh1);
+  s.SetReferenceMode(rmNone);
+  s.SetMathMode(mmNone);
+  s.SetAutoRanging(1, false);
+  s.SetSensitivity(1, range);
+  s.SetCoupling(1, 1);
+  s.SetSampleFrequency(1e6);
+  s.SetRecordLength(n);
+  s.SetPreTrigKind(ptPercentage);
+  s.SetPreTrigValue(90);
+  s.SetTriggerSource(tsNoTrig);
+  s.SetTrigTimeOut(0);
+  s.SetScopeCursorType(ctLargeCursors);
+  s.SetHorGain(1);
+  s.SetHorOffset(0);
+  ASSERT_GE(TakeTwoAndHold(), 2);
+  const int32_t first = hw.FirstRead[1];
+  ASSERT_GT(first, n / 10) << "a short record";
+  ASSERT_LT(first, n - n / 10);
+  ASSERT_EQ(main->HeldRecordSetting().lRecordLength(), n);
+  ASSERT_EQ(main->HeldRecordSetting().lHorOffset(), 0);
+  ASSERT_DOUBLE_EQ(double(main->HeldRecordSetting().rHorGain()), 1);
+  // What stands below 0.05 V is no measured value of this record.
+  const double lowest = 0.05 / range;  // of the half height
+
+  // The page taken now holds the record whatever the box reads next.
+  const THardcopySnapshot snapshot(hardcopy->BuildView(1));
+  std::fill_n(hw.pSamples[1], n, uint16_t(32768));
+  hw.FirstRead[1] = 0;
+
+  // The page: one sample a column, one pixel a code.
+  {
+    THardcopyLayout l;
+    l.GraphWidth = n + 2;
+    l.GraphHeight = 65536;
+    THardcopyColumns page;
+    PrepareTraceColumns(l, snapshot.View(), 1, page);
+    int blank = 0, low = 0;
+    for (int i = 1; i <= n; ++i) {
+      if (!page.Drawn(i)) {
+        ++blank;
+        EXPECT_LT(i, first + 2) << "column " << i << " is of a measured place";
+        continue;
+      }
+      low += std::max(page.Lo(i), page.Hi(i)) > -lowest * 32768;
+    }
+    EXPECT_NEAR(blank, first, 1) << "the columns of the places never read are blank";
+    EXPECT_EQ(low, 0) << "columns drawn at a level never measured";
+  }
+  // The export image, drawn as the page is, at every size: the trace's
+  // pixels stand at the levels measured, over the part of the width read.
+  for (int size = 1; size <= 3; ++size) {
+    SCOPED_TRACE(size);
+    QImage image(kHardcopyImageWidth[size], kHardcopyImageHeight[size], QImage::Format_RGB32);
+    image.fill(Qt::white);
+    const THardcopyLayout il = DrawHardcopyOnImage(image, snapshot.View(), size);
+    const QRgb colour = ToQColor(snapshot.View().TraceColors[1]).rgb();
+    const int centre = il.GraphTop + il.GraphHeight / 2;
+    const int lowRow = centre - int(lowest * il.GraphHeight / 2);
+    const int readFrom = il.GraphLeft + int(double(first) / n * il.GraphWidth);
+    int traced = 0, low = 0, early = 0;
+    for (int y = il.GraphTop + 1; y < il.GraphTop + il.GraphHeight; ++y)
+      for (int x = il.GraphLeft + 1; x < il.GraphLeft + il.GraphWidth; ++x) {
+        if (image.pixel(x, y) != colour) continue;
+        ++traced;
+        low += y > lowRow;
+        early += x < readFrom - 2;
+      }
+    EXPECT_GT(traced, il.GraphWidth / 4) << "the trace is drawn";
+    EXPECT_EQ(low, 0) << "pixels at a level never measured";
+    EXPECT_EQ(early, 0) << "pixels over the places never read";
+  }
+
+  // The cursor values: a span over the whole record measures what the span
+  // over its measured places measures.
+  TVoltmeterValuesWindow &values = *realScope->ValuesLink()->Window();
+  ASSERT_TRUE(values.isVisible());
+  std::array<TVoltChannelValues, 2> spans{};
+  const int32_t starts[2] = {1, first};
+  // The record held again in the buffer the window reads.
+  for (int32_t i = 0; i < n; ++i) hw.pSamples[1][i] = snapshot.View().Samples[1][i];
+  hw.FirstRead[1] = first;
+  for (int k = 0; k < 2; ++k) {
+    values.LeftSampleNr = starts[k];
+    values.RightSampleNr = n - 1;
+    values.UpdateValues();
+    spans[size_t(k)] = values.Statistics[1];
+  }
+  EXPECT_GT(double(spans[1].rMin), 0.05);
+  EXPECT_DOUBLE_EQ(double(spans[0].rMin), double(spans[1].rMin));
+  EXPECT_DOUBLE_EQ(double(spans[0].rMax), double(spans[1].rMax));
+  EXPECT_DOUBLE_EQ(double(spans[0].rMean), double(spans[1].rMean));
+  EXPECT_DOUBLE_EQ(double(spans[0].rRms), double(spans[1].rRms));
 }
 
 // A recording made after a short record was held (too short for a

@@ -298,10 +298,8 @@ TEST_F(Acquisition, EveryPreTriggerPointReadsTheSignalFromWhereTheRecordBegins) 
       int unread = 0;
       for (int32_t i = 0; i < first; ++i) unread += b[i] != 0x8000;
       EXPECT_EQ(unread, 0);
-      // From there on the sine, never a flat mid-scale stretch (the box's
-      // read of a short record starts a few addresses before its memory's
-      // first sample).
-      const int32_t from = first == 0 ? 1 : first + 8;
+      // From there on the sine, never a flat mid-scale stretch.
+      const int32_t from = first == 0 ? 1 : first;
       int flat = 0;
       for (int32_t i = from; i < len - 12; ++i) flat += b[i] == 0x8000 && b[i + 1] == 0x8000 && b[i + 2] == 0x8000;
       EXPECT_EQ(flat, 0);
@@ -313,6 +311,51 @@ TEST_F(Acquisition, EveryPreTriggerPointReadsTheSignalFromWhereTheRecordBegins) 
         EXPECT_NEAR(Volts(b[pre], 0.8), 0, 0.8 / 128 * 4);
       }
     }
+}
+
+// A short record holds only what the box measured, on every read path: the
+// read of a memory that has not wrapped starts a few addresses before its
+// first sample, and those places are neither stored nor counted. The signal
+// never comes near 0 V, where the memory's old contents sit; the box holds
+// the record's last samples and a few after its end.
+TEST_F(Acquisition, AShortRecordBeginsAtItsFirstMeasuredSampleOnEveryPath) {
+  struct Case { TTrigSource src; Extended timeOut; };
+  const Case paths[] = {{tsCh1, -1}, {tsAnaExt, -1}, {tsExternal, -1}, {tsNoTrig, 0}};
+  for (const bool small : {false, true})
+    for (const Case &k : paths)
+      for (const double rate : {50e3, 1e6}) {
+        SCOPED_TRACE(testing::Message() << "small " << small << " source " << int(k.src) << " rate " << rate);
+        TSimConfig c = SineConfig(rate / 100, 0.3);
+        c.Signals[0].Offset = 0.4;
+        c.SmallEeprom = small;
+        MakeFound(c);
+        const int32_t len = 1000, pre = 900;
+        PushCh1({0.8, rate, len, len - pre, k.timeOut});
+        Push([&](TKV520 &d) {
+          d.SetChannelCoupling(1, 1);
+          d.SetTriggerSource(k.src);
+          d.SetTriggerKind(1, tkRising);
+          d.SetTriggerLevel(1, 192);  // 0.4 V
+          d.SetTriggerHysteresis(1, 4);
+        });
+        if (k.src == tsExternal) {
+          hw->SetGeneratorOutput(true);
+          hw->SetGeneratorFrequency(rate / 100);
+        }
+        ASSERT_TRUE(Acquire(4000));
+        const int64_t written = Box().Acquisition().Written();
+        ASSERT_LT(written, len) << "short";
+        const uint16_t *b = hw->pSamples[1];
+        const int32_t first = hw->FirstRead[1];
+        int unread = 0, low = 0;
+        for (int32_t i = 0; i < first; ++i) unread += b[i] != 0x8000;
+        for (int32_t i = first; i <= len - 12; ++i) low += Volts(b[i], 0.8) < 0.05;
+        EXPECT_EQ(unread, 0);
+        EXPECT_EQ(low, 0) << "places from " << first << " holding no sample of the record";
+        const int32_t measured = len + 1 - first;
+        EXPECT_LE(measured, written);
+        EXPECT_GE(measured, written - 25) << "measured places left out";
+      }
 }
 
 // Every record at every rate holds the signal: no sample at a rail or left

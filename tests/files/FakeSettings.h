@@ -59,6 +59,13 @@ class TFakeSettings : public IFileSettings {
     Log("SaveToIni");
     return Fill(ini);
   }
+  bool SaveMeasuredPartToIni(TIniFile &ini, int32_t measuredFrom) override {
+    Log("SaveToIni");
+    TFakeSettings part = *this;
+    part.d.lRecordLength -= measuredFrom;
+    part.d.lPreSamples -= measuredFrom;
+    return part.Fill(ini);
+  }
   bool Fill(TIniFile &ini) const {
     for (const std::string &section : ini.ReadSections()) ini.EraseSection(section);
     if (failSave) return false;

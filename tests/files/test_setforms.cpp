@@ -12,6 +12,7 @@
 #include "files/DataFileOpener.h"
 #include "files/DataFileWriter.h"
 #include "files/DataSetCheck.h"
+#include "files/FileNames.h"
 #include "files/DatReader.h"
 #include "files/SettingsAdapter.h"
 #include "shared/IniFile.h"
@@ -28,6 +29,7 @@ struct TSetForms : ::testing::Test {
   TSettingsFileAdapter aMeas{meas}, aRefs{refs}, aLive{live}, aOpened{opened};
   TBuffers ch, ref;
   TRecordFrames frames{};
+  std::array<int32_t, 4> firstMeasured{};  // of the record saved
   TRecordingHost host;
 
   TSetForms() {
@@ -75,6 +77,7 @@ struct TSetForms : ::testing::Test {
     w.MeasurementSetting = &m;
     w.ReferenceSetting = &aRefs;
     w.ReferenceFrames = &frames;
+    w.FirstMeasured = firstMeasured;
     w.DataFileType = type;
     return WriteDataFile(kind, name, w);
   }
@@ -301,6 +304,66 @@ TEST_F(TSetForms, ARecordingsStartKeepsTheMillisecondsItsLinesGive) {
     ASSERT_TRUE(Save(dkTrans, b, aOpened, c.type).Ok);
     EXPECT_TRUE(ReadWholeFile(a) == ReadWholeFile(b)) << "the DAT differs";
   }
+}
+
+// A short record (the trigger came before the memory held the pre-trigger
+// part) is saved as the part that was measured: its rows from the first
+// measured place of any channel on, a GEG whose length and pre-trigger point
+// agree with them, whatever kind the pre-trigger point is given in; read
+// back sample by sample it is that part, its trigger at the same sample, and
+// the references stay whole. One that did not measure up to its trigger is
+// refused with a message and writes nothing.
+TEST_F(TSetForms, AShortRecordIsSavedAsTheMeasuredPartWithItsTriggerInPlace) {
+  constexpr int32_t n = 1000, pre = 250, first = 180, kept = n - first;
+  unsigned seed = 40;
+  for (const TFileType type : {ftBinary, ftASCII})
+    for (const TPreTrigKind kind : {ptPercentage, ptTime, ptSamples}) {
+      SCOPED_TRACE(testing::Message() << (type == ftBinary ? "binary" : "ASCII") << ", pre-trigger kind " << int(kind));
+      Record(dkScope, type, n, {n, 300}, ++seed);
+      meas.SetPreTrigKind(kind);
+      ASSERT_EQ(meas.lPreSamples(), pre);
+      for (auto &c : ch) std::fill_n(c.begin(), first, EmptySampleCode);
+      firstMeasured = {first, first - 20, 0, 0};
+      const TBuffers savedCh = ch, savedRef = ref;
+      const TRecordFrames savedFrames = frames;
+      const std::string a = dir / ("short" + std::to_string(seed) + ".DAT");
+      const TWriteResult w = Save(dkScope, a, aMeas, type);
+      ASSERT_TRUE(w.Ok) << w.Message;
+      const std::string dat = ReadWholeFile(a);
+      if (type == ftBinary) EXPECT_EQ(dat.size(), 12u + 16u * uint64_t(kept));
+      else EXPECT_EQ(AsciiRows(dat), kept);
+
+      ASSERT_TRUE(Open(dkScope, a, false, mCh12, rmRef12, rmRef12)) << (host.errors.empty() ? "" : host.errors[0]);
+      EXPECT_EQ(opened.lRecordLength(), kept);
+      EXPECT_EQ(opened.lPreSamples(), pre - first);
+      EXPECT_EQ(opened.lPostSamples(), n - pre);
+      EXPECT_EQ(opened.ptPreTrigKind(), kind);
+      for (int k = 0; k < 2; ++k) {
+        int differ = 0;
+        for (int32_t i = 0; i < kept; ++i) differ += ch[size_t(k)][size_t(i)] != savedCh[size_t(k)][size_t(first + i)];
+        EXPECT_EQ(differ, 0) << "channel " << k + 1;
+      }
+      for (int r = 1; r <= 2; ++r) {
+        EXPECT_EQ(frames[r], savedFrames[r]) << r;
+        const int32_t l = savedFrames[r].RecordLength;
+        EXPECT_TRUE(std::equal(ref[size_t(r - 1)].begin(), ref[size_t(r - 1)].begin() + l, savedRef[size_t(r - 1)].begin()))
+            << "reference " << r;
+      }
+      meas.SetPreTrigKind(ptPercentage);
+      firstMeasured = {};
+    }
+
+  // Measured from after its trigger point: nothing written, the reason named.
+  Record(dkScope, ftBinary, n, {0, 0}, 99);
+  firstMeasured = {pre + 1, 0, 0, 0};
+  const std::string refused = dir / "refused.DAT";
+  const TWriteResult w = Save(dkScope, refused, aMeas, ftBinary);
+  EXPECT_FALSE(w.Ok);
+  EXPECT_EQ(w.Failure, wfNotMeasured);
+  EXPECT_NE(w.Message.find(refused), std::string::npos) << w.Message;
+  EXPECT_FALSE(FileExists(refused));
+  EXPECT_FALSE(FileExists(Ext(refused, "GEG")));
+  firstMeasured = {};
 }
 
 }  // namespace

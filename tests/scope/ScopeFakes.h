@@ -65,6 +65,7 @@ class TFakeHost : public IScopeHost {
   void ShowAutoSetupHint(TAutoSetupHint h) override {
     if (h != ahNone) log.push_back(h == ahTooFast ? "TooFast" : "NotFound");
   }
+  void ShowAutoSetupProgress(Extended rate) override { progress.push_back(rate); }
   void SelectNextRange(int ch) override { log.push_back("NextRange" + std::to_string(ch)); }
   void SelectPreviousRange(int ch) override { log.push_back("PrevRange" + std::to_string(ch)); }
   void ShowHelp(const std::string &k) override { log.push_back("Help " + k); }
@@ -138,6 +139,7 @@ class TFakeHost : public IScopeHost {
   std::array<bool, 5> refDown{};
   bool oneShotEnabled = true;
   bool autoSetupDown = false;
+  std::vector<Extended> progress;  // rates the auto setup said it tries
   int viewTag = 0;
   Extended maxGain = 1000;
   TZoomResult zoom;

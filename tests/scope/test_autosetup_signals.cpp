@@ -7,15 +7,19 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
+#include <functional>
 #include <random>
 #include <string>
 #include <vector>
 
+#include "ScopeFakes.h"
 #include "ScopeWindowFixture.h"
 #include "app/AppHint.h"
 #include "app/LangText.h"
 #include "controls/OwnSpeedButton.h"
 #include "scope/ScopeAutoSetup.h"
+#include "scope/ScopeKeyboard.h"
+#include "scope/ScopeKeys.h"
 
 namespace {
 
@@ -59,6 +63,21 @@ std::vector<TAutoSetupSignal> Signals() {
   // setup (forced at once) come back short, and only their read part counts.
   v.push_back({"sine_pre90", "shape=sine,freq=1000,ampl=0.5,noise=0.01", 1000, 0.5, 90});
   v.push_back({"pulse10_pre90", "shape=pulse,freq=100000,ampl=2,noise=0.04,duty=0.1", 1e5, 0.1, 90});
+  // Every pre-trigger point gives the answer of the middle one, noise up to
+  // 5 % of the amplitude too.
+  v.push_back({"sine_pre90", "shape=sine,freq=47,ampl=0.5,noise=0.01", 47, 0.5, 90});
+  v.push_back({"sine_pre90", "shape=sine,freq=2200,ampl=0.5,noise=0.01", 2200, 0.5, 90});
+  v.push_back({"sine_pre50", "shape=sine,freq=2200,ampl=0.5,noise=0.01", 2200, 0.5, 50});
+  v.push_back({"sine_noise5", "shape=sine,freq=2200,ampl=0.5,noise=0.025", 2200, 0.5});
+  v.push_back({"sine_noise5_pre90", "shape=sine,freq=2200,ampl=0.5,offset=0.1,noise=0.025", 2200, 0.5, 90});
+  v.push_back({"square_pre90", "shape=square,freq=1000,ampl=0.5,noise=0.025", 1000, 0.5, 90});
+  v.push_back({"pulse10_pre50", "shape=pulse,freq=1000,ampl=0.5,noise=0.005,duty=0.1", 1000, 0.1, 50});
+  v.push_back({"pulse10_pre90", "shape=pulse,freq=3e6,ampl=1,noise=0.05,duty=0.1", 3e6, 0.1, 90});
+  // Slower than the search's early end for DC and noise looks at: their
+  // long records show a shape, and the search goes on down to them.
+  v.push_back({"sine_slow", "shape=sine,freq=0.25,ampl=0.5,offset=0.2,noise=0.01", 0.25, 0.5});
+  v.push_back({"square_slow", "shape=square,freq=0.3,ampl=0.5,noise=0.01", 0.3, 0.5});
+  v.push_back({"dc_pre90", "shape=dc,offset=0.7", 0, 0, 90});
   v.push_back({"dc", "shape=dc,offset=0.3", 0, 0});
   v.push_back({"dcnoise", "shape=dc,offset=-0.3,noise=0.01", 0, 0});
   v.push_back({"noise", "shape=noise,ampl=0.2", 0, 0});
@@ -102,9 +121,14 @@ TEST_P(AutoSetupTable, EndsOnTheSignalsOwnPeriodsOrWithAHintInBoundedTime) {
               hint.empty() ? "-" : hint.c_str(), seconds, steps);
   ASSERT_FALSE(scope->State.bAutoSetupActive) << k.signal << ": still running after " << steps << " records";
   SCOPED_TRACE(k.signal + " ended at " + std::to_string(rate) + " S/s, hint \"" + hint + "\"");
+  if (k.pre >= 0) {
+    // The search may record at another pre-trigger point: the user's is back.
+    EXPECT_EQ(s.ptPreTrigKind(), ptPercentage);
+    EXPECT_EQ(double(s.rPreTrigChoice()), k.pre);
+  }
   // The slowest rate holds a record for tens of seconds: the search never
-  // spends much more than a few of them.
-  EXPECT_LT(seconds, 150);
+  // spends much more than a few of them, and none on DC or noise.
+  EXPECT_LT(seconds, k.freq == 0 ? 30 : 150);
   if (k.freq == 0) {
     EXPECT_EQ(hint, "no period");
     return;
@@ -164,4 +188,150 @@ TEST(MeasureSignalPeriod, TheSignalsPeriodNoneFromNoiseOrConverterPatterns) {
   fill([&](double i) { return i < 600 ? 0.0 : 20000 * std::sin(2 * M_PI * i / 80); });
   for (int i = 0; i < 600; ++i) b[size_t(i)] = i % 7 ? 0x8000 : 0xFFFF;
   EXPECT_NEAR(double(MeasureSignalPeriod(b.data(), 600, 1000)), 80, 0.2);
+}
+
+// A record shows no shape when it is flat or noise; a part of a slower
+// signal (a slope, a step, a few crossings) has one, however noisy.
+TEST(MeasureRecordShape, FlatAndNoiseHaveNoShapeAPartOfASlowSignalHasOne) {
+  std::mt19937 rng(5);
+  std::normal_distribution<double> gauss(0, 1);
+  const struct {
+    const char *name;
+    std::function<double(double)> f;
+    bool shapeless;
+  } cases[] = {
+      {"flat", [](double) { return 300.0; }, true},
+      {"flat with a little noise", [&](double) { return 60 * gauss(rng); }, true},
+      {"noise", [&](double) { return 5000 * gauss(rng); }, true},
+      {"two converters' codes alternating", [](double i) { return int(i) % 2 ? 1024.0 : -1024.0; }, true},
+      {"a slope with noise", [&](double i) { return 20 * (i - 500) + 400 * gauss(rng); }, false},
+      {"a step with noise", [&](double i) { return (i < 500 ? -15000 : 15000) + 400 * gauss(rng); }, false},
+      {"a period and a half with noise", [&](double i) { return 20000 * std::sin(i / 106) + 400 * gauss(rng); }, false},
+      {"one pulse", [](double i) { return i >= 300 && i < 310 ? 20000.0 : 0.0; }, false},
+  };
+  std::vector<uint16_t> b(1001);
+  for (const auto &c : cases) {
+    for (size_t i = 0; i < b.size(); ++i)
+      b[i] = uint16_t(std::clamp(std::lround(32768 + c.f(double(i))), 0L, 65535L));
+    const TRecordShape shape = MeasureRecordShape(b.data(), 0, 1000);
+    EXPECT_EQ(shape.shapeless, c.shapeless) << c.name;
+    EXPECT_EQ(shape.period, 0) << c.name;
+  }
+}
+
+// A period found at one rate waits for a second rate to show it too. A
+// record there without a steady period (noise on a crossing) tells nothing
+// of an alias: the search looks at a few more before it ends, and takes the
+// period once one of them shows it; only records that keep showing none
+// end it, with the hint.
+TEST(ScopeTimebaseSearch, AConfirmingRecordWithoutAPeriodGetsAnotherBeforeTheSearchEnds) {
+  for (const bool shownLater : {true, false}) {
+    SCOPED_TRACE(shownLater ? "the period shows on a later record" : "no record shows it");
+    TFakeHost host;
+    TSettings s;
+    s.SetMeasureMode(mCh1);
+    s.SetTriggerSource(tsCh1);
+    s.SetRecordLength(1000);
+    s.SetHorGain(1);
+    TScopeState st;
+    st.bAutoTimebase = st.bAutoSetupActive = true;
+    st.nAutoSetupRecords = 10;
+    st.rFoundFreq = 1e6L;
+    st.rFoundPeriod = 250e-6L;  // 4 periods on screen at 1 MS/s
+    s.SetSampleFrequency(1.2e6L);
+    host.period = 0;
+    StepScopeTimebase(st, s, host);  // the first record there sets the level
+    StepScopeTimebase(st, s, host);
+    StepScopeTimebase(st, s, host);
+    EXPECT_FALSE(st.bSearchEnded) << "ended on a record without a period";
+    if (shownLater) {
+      host.period = 250e-6L;
+      StepScopeTimebase(st, s, host);
+      EXPECT_FALSE(st.bSearchEnded);
+      EXPECT_EQ(double(st.rConfirmedFreq), 1e6);
+      EXPECT_EQ(double(s.rSampleFrequency()), 1e6);
+    } else {
+      for (int i = 0; i < 8 && !st.bSearchEnded; ++i) StepScopeTimebase(st, s, host);
+      EXPECT_TRUE(st.bSearchEnded);
+      EXPECT_EQ(st.nAutoSetupHint, ahNotFound);
+    }
+  }
+}
+
+// The search records with the trigger at the middle when the user's point
+// lies past it; the setup's end gives the user's point back, unless one was
+// chosen meanwhile: that one stays.
+TEST(ScopeAutoSetupStart, ThePreTriggerPointPastTheMiddleComesBackUnlessChosenAnew) {
+  for (const bool chosenMeanwhile : {false, true}) {
+    SCOPED_TRACE(chosenMeanwhile ? "75 % chosen during the search" : "left alone");
+    TFakeHost host;
+    TSettings s;
+    s.SetMeasureMode(mCh1);
+    s.SetRecordLength(1000);
+    s.SetPreTrigKind(ptSamples);
+    s.SetPreTrigValue(900);
+    TScopeState st;
+    RunScopeAutoSetup(st, s, host);
+    ASSERT_TRUE(st.bAutoSetupActive);
+    EXPECT_EQ(s.lPreSamples(), 500);
+    if (chosenMeanwhile) {
+      s.SetPreTrigKind(ptPercentage);
+      s.SetPreTrigValue(75);
+    }
+    // The search ends (here with its hint) on ranges that rest.
+    st.bSearchEnded = st.bTimebaseRests = true;
+    for (int ch = 1; ch <= 4; ++ch)
+      st.AutoSetupRanges[ch].rCurrent = st.AutoSetupRanges[ch].rPrevious = s.GetSensitivity(ch);
+    EndScopeAutoSetupWhenSettled(st, s, host);
+    EXPECT_FALSE(st.bAutoSetupActive);
+    EXPECT_EQ(s.ptPreTrigKind(), chosenMeanwhile ? ptPercentage : ptSamples);
+    EXPECT_EQ(s.lPreSamples(), chosenMeanwhile ? 750 : 900);
+  }
+}
+
+// A search says which rate it tries, and is cancelled by its button or by
+// Esc: every setting it changed is as it was before it, the button up.
+TEST(ScopeAutoSetupStart, ASearchShowsItsRateAndACancelLeavesTheSettingsAsTheyWere) {
+  for (const bool byEsc : {false, true}) {
+    SCOPED_TRACE(byEsc ? "Esc" : "the button");
+    TFakeHost host;
+    TSettings s;
+    s.SetMeasureMode(mCh1);
+    s.SetTriggerSource(tsCh1);
+    s.SetAcquisitionMode(amOneShot);
+    s.SetAutoRanging(1, false);
+    s.SetSensitivity(1, 2);
+    s.SetSampleFrequency(20000);
+    s.SetTrigLevel(1, 0.3L);
+    s.SetTrigTimeOut(0.5L);
+    s.SetRecordLength(1000);
+    s.SetPreTrigKind(ptPercentage);
+    s.SetPreTrigValue(80);
+    TScopeState st;
+    RunScopeAutoSetup(st, s, host);
+    ASSERT_TRUE(st.bAutoSetupActive);
+    EXPECT_TRUE(host.autoSetupDown);
+    EXPECT_NE(double(s.rSampleFrequency()), 20000);
+    StepScopeTimebase(st, s, host);  // the first record only sets the level
+    StepScopeTimebase(st, s, host);
+    ASSERT_FALSE(host.progress.empty());
+    EXPECT_EQ(double(host.progress.back()), double(s.rSampleFrequency()));
+    s.SetSensitivity(1, 0.1L);  // as the auto ranging leaves it
+    if (byEsc) {
+      uint16_t key = VK_ESCAPE;
+      ScopeKeyDown(st, s, host, key, 0);
+    } else {
+      RunScopeAutoSetup(st, s, host);
+    }
+    EXPECT_FALSE(st.bAutoSetupActive);
+    EXPECT_FALSE(host.autoSetupDown);
+    EXPECT_EQ(double(s.rSampleFrequency()), 20000);
+    EXPECT_EQ(s.amAcquisitionMode(), amOneShot);
+    EXPECT_FALSE(s.GetAutoRanging(1));
+    EXPECT_EQ(double(s.GetSensitivity(1)), 2);
+    EXPECT_EQ(double(s.GetTrigLevel(1)), 0.3);
+    EXPECT_EQ(double(s.rTrigTimeOut()), 0.5);
+    EXPECT_EQ(double(s.rPreTrigChoice()), 80);
+    EXPECT_EQ(s.GetAutoLevelMode(1), 0);
+  }
 }

@@ -222,13 +222,15 @@ TEST(ScopeAutoSetup, StartSetsTheSearchAndStopRestoresTheTimeOut) {
     EXPECT_EQ(s.rTrigTimeOut(), 0);
     EXPECT_EQ(s.tsTriggerSource(), c.expectedSource);
     for (int ch = 1; ch <= 4; ++ch) EXPECT_EQ(s.GetAutoLevelMode(ch), c.levelModes[ch]) << ch;
-    // Pressed again: only the time-out and the level modes go back.
+    // Pressed again: cancelled, every setting as it was before.
     RunScopeAutoSetup(st, s, host);
     EXPECT_FALSE(st.bAutoSetupActive || st.bAutoTimebase);
     EXPECT_EQ(s.rTrigTimeOut(), 3);
     EXPECT_EQ(s.GetAutoLevelMode(1), 0);
     EXPECT_EQ(s.GetAutoLevelMode(2), 0);
-    EXPECT_EQ(s.amAcquisitionMode(), amContinuous);
+    EXPECT_EQ(s.amAcquisitionMode(), amHold);
+    EXPECT_EQ(s.GetTrigLevel(1), 0.7L);
+    EXPECT_EQ(s.tsTriggerSource(), c.source);
   }
 }
 

@@ -45,7 +45,7 @@ struct SpectrumValuesTest : TEngineFixture, ::testing::Test {
 };
 
 TEST_F(SpectrumValuesTest, EveryReadout) {
-  const auto r = SpectrumReadouts(in, ch, engine, names, "----------", "%");
+  const auto r = SpectrumReadouts(in, ch, engine, names, "----------", "%", "too short");
   ASSERT_EQ(r.size(), 7u);
   // Lines 20 and 40 at 100 Hz: 2 kHz, 4 kHz, 2 kHz apart.
   EXPECT_EQ(r[0].Value + r[0].Unit, "2.000kHz");
@@ -63,12 +63,12 @@ TEST_F(SpectrumValuesTest, EveryReadout) {
   in.DBMode = true;
   in.LeftCursorValue = -6;
   in.RightCursorValue = -26;
-  const auto d = SpectrumReadouts(in, ch, engine, names, "----------", "%");
+  const auto d = SpectrumReadouts(in, ch, engine, names, "----------", "%", "too short");
   EXPECT_EQ(d[3].Value, FormatFixed(-6 + 20 * std::log10(2.0L), 3));
   EXPECT_EQ(d[5].Value, "20.000");
   // A gain below zero: the dB of the magnitude, never an empty number.
   in.UnitsGain = -2;
-  const auto m = SpectrumReadouts(in, ch, engine, names, "----------", "%");
+  const auto m = SpectrumReadouts(in, ch, engine, names, "----------", "%", "too short");
   EXPECT_EQ(m[3].Value, d[3].Value);
   EXPECT_EQ(m[5].Value, "20.000");
 }
@@ -77,19 +77,25 @@ TEST_F(SpectrumValuesTest, TrackingCrossedCursorsAndNoResult) {
   // Auto tracking reads the levels at the cursor lines as the table lists
   // them: 2 V × v / 65535 (65535 is a sine of the full range).
   ch.AutoTracking = true;
-  auto r = SpectrumReadouts(in, ch, engine, names, "----------", "%");
+  auto r = SpectrumReadouts(in, ch, engine, names, "----------", "%", "too short");
   EXPECT_NEAR(static_cast<double>(in.LeftCursorValue), 2.0 * 40000 / 65535, 1e-12);
   // Crossed cursors become 0 and L − 1; a frequency of 0 shows "n" Hz.
   in.LeftCursorLine = 50;
   in.RightCursorLine = 10;
-  r = SpectrumReadouts(in, ch, engine, names, "----------", "%");
+  r = SpectrumReadouts(in, ch, engine, names, "----------", "%", "too short");
   EXPECT_EQ(in.LeftCursorLine, 0);
   EXPECT_EQ(in.RightCursorLine, 255);
   EXPECT_EQ(r[0].Value + r[0].Unit, "0.000nHz");
   // No harmonics: dashes.
   engine.SpectrumLinear[1][40] = 0;
-  r = SpectrumReadouts(in, ch, engine, names, "----------", "%");
+  r = SpectrumReadouts(in, ch, engine, names, "----------", "%", "too short");
   EXPECT_EQ(r[6].Value, "----------");
+  // The fundamental on line 4: its harmonics cannot be parted from it.
+  std::fill_n(engine.SpectrumLinear[1].begin(), 300, 0);
+  engine.SpectrumLinear[1][4] = 40000;
+  engine.SpectrumLinear[1][8] = 4000;
+  r = SpectrumReadouts(in, ch, engine, names, "----------", "%", "too short");
+  EXPECT_EQ(r[6].Value + r[6].Unit, "too short");
   // No row chosen: one blank data row.
   TSpectrumValuesChannel none;
   none.Rows.fill(false);

@@ -55,7 +55,7 @@ struct THDReportTest : TEngineFixture, ::testing::Test {
 
 TEST_F(THDReportTest, PercentTable) {
   setting.SetTHDPresentation(tpPercentage);
-  const TTHDReport r = BuildTHDReport(engine, setting, 2, true, Text);
+  const TTHDReport r = BuildTHDReport(engine, setting, 2, true, Text, "too short");
   EXPECT_EQ(r.Columns, 2);
   EXPECT_EQ(r.Cells[0][0], "Harmonics");
   EXPECT_EQ(r.Cells[0][1], "Amplitude Ch1");
@@ -74,11 +74,11 @@ TEST_F(THDReportTest, PercentTable) {
 
 TEST_F(THDReportTest, VoltsAndDBTables) {
   setting.SetTHDPresentation(tpdB);
-  TTHDReport r = BuildTHDReport(engine, setting, 2, true, Text);
+  TTHDReport r = BuildTHDReport(engine, setting, 2, true, Text, "too short");
   EXPECT_EQ(r.DistLabels[1], "-19.031 dB");  // 20 log10(0.1118)
   EXPECT_EQ(r.Cells[2][1], "21.58mV");
   setting.SetAxisType(1, atLog);
-  r = BuildTHDReport(engine, setting, 2, false, Text);
+  r = BuildTHDReport(engine, setting, 2, false, Text, "too short");
   // 20 log10(0.21580) = −13.32 dB.
   EXPECT_EQ(r.Cells[1][1], "-13.32 dB");
   EXPECT_EQ(r.Cells.at(4).at(1), "----- dB") << "a harmonic of 0 V";
@@ -88,7 +88,7 @@ TEST_F(THDReportTest, VoltsAndDBTables) {
   setting.SetAxisType(2, atLog);
   engine.SpectrumLinear[2][30] = 43830;
   engine.SpectrumLinear[2][60] = 43830 / 2;
-  r = BuildTHDReport(engine, setting, 2, true, Text);
+  r = BuildTHDReport(engine, setting, 2, true, Text, "too short");
   EXPECT_EQ(r.Cells[1][2], "-0.48 dB");
 }
 
@@ -99,16 +99,46 @@ TEST_F(THDReportTest, AGainBelowZeroGivesTheMagnitudesTHDAndDB) {
   for (const TTHDPresentationType t : {tpdB, tpPercentage}) {
     setting.SetTHDPresentation(t);
     setting.SetSpectrumUnitsGain(1, 2.0L);
-    const TTHDReport plus = BuildTHDReport(engine, setting, 2, true, Text);
+    const TTHDReport plus = BuildTHDReport(engine, setting, 2, true, Text, "too short");
     setting.SetSpectrumUnitsGain(1, -2.0L);
-    const TTHDReport minus = BuildTHDReport(engine, setting, 2, true, Text);
+    const TTHDReport minus = BuildTHDReport(engine, setting, 2, true, Text, "too short");
     EXPECT_EQ(minus.DistLabels[1], plus.DistLabels[1]);
     EXPECT_EQ(minus.DistLabels[1], t == tpdB ? "-19.031 dB" : "11.18%");
     for (int row = 2; row <= 3; ++row) EXPECT_EQ(minus.Cells[size_t(row)][1], plus.Cells[size_t(row)][1]) << row;
   }
-  EXPECT_EQ(BuildTHDReport(engine, setting, 2, false, Text).Cells[2][1], "10.00%");
+  EXPECT_EQ(BuildTHDReport(engine, setting, 2, false, Text, "too short").Cells[2][1], "10.00%");
   setting.SetTHDPresentation(tpdB);
-  EXPECT_EQ(BuildTHDReport(engine, setting, 2, true, Text).Cells[1][1], "-7.30 dB");  // 20 log10(2 × 0.2158)
+  EXPECT_EQ(BuildTHDReport(engine, setting, 2, true, Text, "too short").Cells[1][1], "-7.30 dB");  // 20 log10(2 × 0.2158)
+}
+
+// A fundamental on so few lines that the harmonics' search windows overlap
+// (the second's reaching the fundamental) gives no THD and no harmonic: the
+// record is too short, in percent and in dB. From five lines apart on, the
+// windows part and the figures come back: 10 % and 5 % give 11.18 %.
+TEST_F(THDReportTest, ARecordTooShortToPartTheHarmonicsSaysSo) {
+  struct Case { int line; bool tooShort; };
+  const Case cases[] = {{2, true}, {3, true}, {4, true}, {5, false}, {8, false}, {20, false}};
+  for (const TTHDPresentationType t : {tpPercentage, tpdB})
+    for (const Case &k : cases) {
+      SCOPED_TRACE(testing::Message() << "fundamental at line " << k.line << (t == tpdB ? " dB" : " %"));
+      setting.SetTHDPresentation(t);
+      std::fill_n(engine.SpectrumLinear[1].begin(), 300, 0);
+      engine.SpectrumLinear[1][size_t(k.line)] = 20000;
+      engine.SpectrumLinear[1][size_t(2 * k.line)] = 2000;
+      engine.SpectrumLinear[1][size_t(3 * k.line)] = 1000;
+      const TTHDReport r = BuildTHDReport(engine, setting, 2, true, Text, "too short");
+      EXPECT_EQ(engine.THDResults[1].TooShort, k.tooShort);
+      if (k.tooShort) {
+        EXPECT_FALSE(engine.THDResults[1].Valid);
+        EXPECT_EQ(r.DistLabels[1], "too short");
+        EXPECT_EQ(r.Cells.at(2).at(1), "too short");
+      } else {
+        EXPECT_EQ(r.DistLabels[1], t == tpdB ? "-19.031 dB" : "11.18%");
+        if (t == tpPercentage) EXPECT_EQ(r.Cells.at(2).at(1), "10.00%");
+      }
+    }
+  // Channel 2's pure line stays a "no result", not a short record.
+  EXPECT_FALSE(engine.THDResults[2].TooShort);
 }
 
 TEST_F(THDReportTest, DialogShowsTheResultsWithPrintDisabled) {

@@ -45,25 +45,35 @@ struct TColumnWalker {
   bool interpolate;
   bool quadratic;
   double shift = 0;  // a reference of another frame: its first column's start beyond horOffset
+  int64_t from = 0;  // the first measured place: a column before it shows nothing
   int64_t lastS0 = INT64_MIN;
   int m = 0;
   TParabolaRec par{};
   int64_t lo_ = 0, hi_ = 0;  // the previous column's stroke, which an interpolated one bridges from
+  bool fresh = true;         // no stroke before to bridge from
 
-  // Fills lo, hi for column i; calls test(k) for every sample visited.
+  // Fills lo, hi for column i, or says the column holds no measured place;
+  // calls test(k) for every sample visited.
   template <typename Test>
-  void Column(int i, int64_t &lo, int64_t &hi, Test &&test) {
+  bool Column(int i, int64_t &lo, int64_t &hi, Test &&test) {
     const int64_t s0 = Round(shift + (i - 1) * d - 0.5) + horOffset;
     if (!interpolate) {
-      lo = hi = At(S, s0);
       const int64_t s1 = Round(shift + i * d - 0.5) + horOffset;
-      for (int64_t k = s0; k <= s1; ++k) {
+      for (int64_t k = s0; k <= s1; ++k) test(k);
+      const int64_t a = std::max(s0, from);
+      if (a > s1) return false;
+      lo = hi = At(S, a);
+      for (int64_t k = a; k <= s1; ++k) {
         const int64_t x = At(S, k);
         lo = std::min(lo, x);
         hi = std::max(hi, x);
-        test(k);
       }
-      return;
+      return true;
+    }
+    test(s0);
+    if (s0 < from) {
+      fresh = true;
+      return false;
     }
     if (s0 != lastS0) {
       lastS0 = s0;
@@ -81,7 +91,7 @@ struct TColumnWalker {
       const int64_t span = std::max<int64_t>(1, Trunc(1 / d));
       val = int64_t(At(S, s0)) + Round(double(int64_t(At(S, s0 + 1)) - int64_t(At(S, s0))) * (m - 1) / double(span));
     }
-    if (i == 1) {
+    if (fresh) {
       lo_ = hi_ = val;
     } else if (val > hi_) {
       lo_ = hi_;
@@ -92,9 +102,10 @@ struct TColumnWalker {
     } else {
       lo_ = hi_ = val;
     }
+    fresh = false;
     lo = lo_;
     hi = hi_;
-    test(s0);
+    return true;
   }
 };
 
@@ -105,6 +116,7 @@ int32_t Limit(int64_t v, int gh) { return int32_t(std::clamp<int64_t>(v, -(gh / 
 void PrepareTraceColumns(const THardcopyLayout &l, const THardcopyView &v, int n, THardcopyColumns &out) {
   const int gh = l.GraphHeight, gw = l.GraphWidth;
   out.Ends.assign(size_t(2 * std::max(gw, 1) + 2), 0);
+  out.Blank.assign(size_t(std::max(gw, 1) + 1), 0);
   out.LeftTimeCursorX = out.RightTimeCursorX = -1;
   if (gw < 3) return;
   const int32_t len = std::min<int32_t>(v.MaxRecordLength, kLastSample);
@@ -155,6 +167,14 @@ void PrepareTraceColumns(const THardcopyLayout &l, const THardcopyView &v, int n
     }
   }
   TColumnWalker<uint16_t> w2{n == 9 ? S2 : S, d, horOffset, interpolate, quad};
+  // A channel's places before its first measured one are not drawn (a
+  // reference holds only measured places).
+  auto firstOf = [&](int c) { return int64_t(std::clamp<int32_t>(v.FirstRead[size_t(c)], 0, recordHeld)); };
+  if (n <= 4) w1.from = firstOf(n);
+  if (n == 9) {
+    w1.from = firstOf(1);
+    w2.from = firstOf(2);
+  }
 
   const bool cursors = l.Kind == 1 || l.Kind == 3;
   const auto &block = v.Setting->CursorBlocks[CursorBlockOf(l.Kind)][std::clamp(v.ActiveChannel, 1, 4)];
@@ -162,6 +182,7 @@ void PrepareTraceColumns(const THardcopyLayout &l, const THardcopyView &v, int n
   const TCursorSamples cur = CursorSamplesWithin(block.LeftSampleNr, block.RightSampleNr, v.Measurement->lRecordLength());
   const int shift = l.Kind == 1 ? 2 : 0;
   int64_t pa = 0, pb = 0;
+  bool started = false;  // a math stroke before to join
   for (int i = 1; i <= gw - 1; ++i) {
     auto test = [&](int64_t k) {
       if (!cursors) return;
@@ -169,14 +190,20 @@ void PrepareTraceColumns(const THardcopyLayout &l, const THardcopyView &v, int n
       if (k == int64_t(cur.Right) - 1) out.RightTimeCursorX = l.GraphLeft + i + shift;
     };
     int64_t lo = 0, hi = 0;
-    w1.Column(i, lo, hi, test);
+    const bool drawn = w1.Column(i, lo, hi, test);
     if (n <= 8) {
+      out.Blank[size_t(i)] = !drawn;
       out.Ends[size_t(2 * i)] = Limit(Round(sc1.Row(Extended(lo))), gh);
       out.Ends[size_t(2 * i + 1)] = Limit(Round(sc1.Row(Extended(hi))), gh);
       continue;
     }
     int64_t lo2 = 0, hi2 = 0;
-    w2.Column(i, lo2, hi2, [](int64_t) {});
+    const bool drawn2 = w2.Column(i, lo2, hi2, [](int64_t) {});
+    if (!drawn || !drawn2) {
+      out.Blank[size_t(i)] = 1;
+      started = false;
+      continue;
+    }
     const Extended y1lo = sc1.Row(Extended(lo)), y1hi = sc1.Row(Extended(hi));
     const Extended y2lo = sc2.Row(Extended(lo2)), y2hi = sc2.Row(Extended(hi2));
     Extended a, b;
@@ -187,9 +214,10 @@ void PrepareTraceColumns(const THardcopyLayout &l, const THardcopyView &v, int n
     }
     int64_t ra = Round(a), rb = Round(b);
     if (ra < rb) std::swap(ra, rb);
-    if (i == 1) {
+    if (!started) {
       pa = ra;
       pb = rb;
+      started = true;
     }
     out.Ends[size_t(2 * i)] = Limit(std::max(rb, pa), gh);
     out.Ends[size_t(2 * i + 1)] = Limit(std::min(ra, pb), gh);

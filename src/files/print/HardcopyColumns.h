@@ -12,9 +12,12 @@
 
 struct THardcopyColumns {
   std::vector<int32_t> Ends;  // entries 2i and 2i + 1 for column i (1-based), index 0..1 unused
+  // Column i (1-based) shows no measured place: nothing is drawn there.
+  std::vector<uint8_t> Blank;
   int LeftTimeCursorX = -1, RightTimeCursorX = -1;
   int32_t Lo(int i) const { return Ends[size_t(2 * i)]; }
   int32_t Hi(int i) const { return Ends[size_t(2 * i + 1)]; }
+  bool Drawn(int i) const { return size_t(i) >= Blank.size() || !Blank[size_t(i)]; }
 };
 
 // Time trace n (1..4 channels, 5..8 references, 9 math) of the scope or recorder page.

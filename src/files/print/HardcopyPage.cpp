@@ -408,6 +408,7 @@ int TPage::DrawTrace(int n) {
   const int every = l_.GraphWidth / 30;
   const int gw = l_.GraphWidth;
   for (int i = 1; i <= gw - 1; ++i) {
+    if (!cols_.Drawn(i)) continue;
     const int a = cols_.Lo(i), b = cols_.Hi(i), x = l_.GraphLeft + i;
     if (a != b) VLine(c, x, C + a, C + b);
     else p_.fillRect(x, C + b, 1, 1, c);
@@ -436,8 +437,11 @@ QPoint TPage::DrawXY(bool reference) {
   const int64_t count = Round(span.lRecordLength() / (g != 0 ? g : 1));
   // The reference in its own colour, as on screen and in its legend entry.
   p_.setPen(QPen(Trace(reference ? 5 : 1), 0));
-  QPoint prev = point(h);
-  for (int64_t k = h + 1; k <= h + count; ++k) {
+  // Points before the first measured place of either channel are left out.
+  const int64_t from = reference ? 0 : std::clamp<int64_t>(std::max(v_.FirstRead[1], v_.FirstRead[2]), 0, span.lRecordLength());
+  const int64_t start = std::max(h, from);
+  QPoint prev = point(start);
+  for (int64_t k = start + 1; k <= h + count; ++k) {
     const QPoint q = point(k);
     GdiLine(p_, prev.x(), prev.y(), q.x(), q.y());
     prev = q;

@@ -82,6 +82,9 @@ struct THardcopyView {
   std::array<TColor, 10> TraceColors{};  // 1..4 channels, 5..8 references, 9 math
 
   std::array<const uint16_t *, 5> Samples{};  // 1..4 live channels
+  // The first place of each channel's record that was measured: the places
+  // before it of a short record are neither drawn nor measured.
+  std::array<int32_t, 5> FirstRead{};
   std::array<const uint16_t *, 5> RefData{};  // 1..4
   // The record each reference was taken from (a frame of no rate: the
   // shown measurement's).

@@ -283,7 +283,8 @@ void TSpectrumValuesWindow::UpdateValues() {
     return;
   }
   const std::string thdUnit = setting_.THDPresentation() == tpdB ? "dB" : "%";
-  const auto readouts = SpectrumReadouts(in, ch, engine_, RowNames(), LangText::App(28816), thdUnit);
+  const auto readouts = SpectrumReadouts(in, ch, engine_, RowNames(), LangText::App(28816), thdUnit,
+                                         LangText::Own(&TOwnStrings::RecordTooShort));
   LeftCursorLine = in.LeftCursorLine;
   RightCursorLine = in.RightCursorLine;
   LeftCursorValue = in.LeftCursorValue;

@@ -82,7 +82,8 @@ void TTHDDlg::showEvent(QShowEvent *e) {
 
 void TTHDDlg::ShowResults() {
   Report = BuildTHDReport(engine_, setting_, channels_, !ResultsShown,
-                          [](size_t offset) { return LangText::App(offset); });
+                          [](size_t offset) { return LangText::App(offset); },
+                          LangText::Own(&TOwnStrings::RecordTooShort));
   const int n = Report.Columns;
   // Sizes by the number of channels: 1 and 2 as one, then wider per channel.
   static const int kClientWidth[5] = {364, 364, 364, 465, 567};
