@@ -89,13 +89,15 @@ struct TOwnStrings {
   ShortString<255> UnsavedRecordQuestion;  // 9273
   ShortString<40> DiscardRecord;  // 9529
   ShortString<60> LeaveFileUnopened;  // 9570
+  ShortString<30> PrintPageNumber;  // 9631
+  ShortString<120> PrintGraphLandscape;  // 9662
 };
 #pragma pack(pop)
 
-inline constexpr std::size_t kOwnStringsSize = 9631;
-inline constexpr std::size_t kOwnStringsFieldCount = 81;
+inline constexpr std::size_t kOwnStringsSize = 9783;
+inline constexpr std::size_t kOwnStringsFieldCount = 83;
 
-static_assert(sizeof(TOwnStrings) == 9631);
+static_assert(sizeof(TOwnStrings) == 9783);
 static_assert(alignof(TOwnStrings) == 1);
 static_assert(offsetof(TOwnStrings, NoWaveformLoaded) == 0);
 static_assert(offsetof(TOwnStrings, PrintServiceNoAnswer) == 41);
@@ -178,9 +180,11 @@ static_assert(offsetof(TOwnStrings, PrintFoundAsk) == 9017);
 static_assert(offsetof(TOwnStrings, UnsavedRecordQuestion) == 9273);
 static_assert(offsetof(TOwnStrings, DiscardRecord) == 9529);
 static_assert(offsetof(TOwnStrings, LeaveFileUnopened) == 9570);
+static_assert(offsetof(TOwnStrings, PrintPageNumber) == 9631);
+static_assert(offsetof(TOwnStrings, PrintGraphLandscape) == 9662);
 
 // Every field in order of offset.
-inline constexpr TextFieldInfo kOwnStringsFields[81] = {
+inline constexpr TextFieldInfo kOwnStringsFields[83] = {
     {0, 40, "NoWaveformLoaded"},
     {41, 200, "PrintServiceNoAnswer"},
     {242, 230, "PrintQueueConfirm"},
@@ -262,4 +266,6 @@ inline constexpr TextFieldInfo kOwnStringsFields[81] = {
     {9273, 255, "UnsavedRecordQuestion"},
     {9529, 40, "DiscardRecord"},
     {9570, 60, "LeaveFileUnopened"},
+    {9631, 30, "PrintPageNumber"},
+    {9662, 120, "PrintGraphLandscape"},
 };
