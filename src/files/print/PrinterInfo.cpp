@@ -157,8 +157,7 @@ int DpiOf(ipp_attribute_t *a) {
   return dpi > 0 ? dpi : 0;
 }
 
-// The queue's PPD as the service hands it out, at most 4 MiB of it; empty
-// for a queue without one or a service that does not give it.
+// QueuePpd over a connection of the request's.
 std::string QueuePpd(http_t *http, const std::string &queue) {
   constexpr size_t limit = 4u << 20;
   const std::string resource = "/printers/" + queue + ".ppd";
@@ -408,6 +407,11 @@ bool PpdDefaultSize(const std::string &ppd, int &width, int &height) {
     return true;
   }
   return false;
+}
+
+std::string QueuePpd(const std::string &queue) {
+  TServiceConnection c;
+  return c.Http() ? QueuePpd(c.Http(), QueueOf(queue)) : std::string();
 }
 
 std::string OwnJobName(const std::string &title) {

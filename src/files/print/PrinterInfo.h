@@ -72,6 +72,10 @@ std::string DefaultMediaOf(const TDefaultPaperAnswers &answers, const std::vecto
 // names none.
 bool PpdDefaultSize(const std::string &ppd, int &width, int &height);
 
+// The queue's driver description (PPD) as the service hands it out, at most
+// 4 MiB; empty for a queue without one or a service that does not give it.
+std::string QueuePpd(const std::string &queue);
+
 // A queue known by its name alone.
 inline TPrinterDetails QueueNamed(std::string name) {
   TPrinterDetails d;
