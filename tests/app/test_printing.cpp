@@ -785,23 +785,23 @@ TEST_F(PrintingTest, APrintIntoAFileTakesTheWindowsOwnNameAndAsksBeforeReplacing
   printFrom(4, QMessageBox::Yes);
   EXPECT_TRUE(questions.empty());
   EXPECT_TRUE(QFileInfo(spectrumFile).size() > 0);
-  EXPECT_EQ(ReadWholeFile(scopeFile.toStdString()), first);
-  EXPECT_EQ(hardcopy->Setup()->File, spectrumFile);
+  EXPECT_TRUE(ReadWholeFile(scopeFile.toStdString()) == first) << "the scope's file was replaced by another window's print";
+  EXPECT_EQ(hardcopy->Setup()->File.toStdString(), spectrumFile.toStdString());
 
   // The scope again: its own file, which is there now.
   printFrom(1, QMessageBox::No);
   const std::string question = (scopeFile + QLatin1Char('\n') + LangText::OwnQ(&TOwnStrings::FileExistsOverwrite)).toStdString();
   EXPECT_EQ(questions, std::vector<std::string>{question});
   EXPECT_NE(question.find("überschreiben"), std::string::npos) << question;
-  EXPECT_EQ(ReadWholeFile(scopeFile.toStdString()), first);
+  EXPECT_TRUE(ReadWholeFile(scopeFile.toStdString()) == first) << "the file was replaced after \"No\"";
   printFrom(1, QMessageBox::Yes);
   EXPECT_EQ(questions.size(), 2u);
-  EXPECT_NE(ReadWholeFile(scopeFile.toStdString()), first);
+  EXPECT_FALSE(ReadWholeFile(scopeFile.toStdString()) == first) << "the file was not replaced after \"Yes\"";
   EXPECT_TRUE(errors.isEmpty()) << errors.join('|').toStdString();
 
   // A window's new name never is a file that is there.
   std::ofstream(progDir.path().toStdString() + "/recorder.pdf") << "the user's own";
-  EXPECT_EQ(hardcopy->FileFor(3), progDir.path() + QStringLiteral("/recorder-2.pdf"));
+  EXPECT_EQ(hardcopy->FileFor(3).toStdString(), (progDir.path() + QStringLiteral("/recorder-2.pdf")).toStdString());
 }
 
 TEST_F(PrintingTest, VoltmeterTextPrintDialogOpensNearTheVoltmeter) {
