@@ -779,7 +779,9 @@ TEST_F(PrintingTest, APrintIntoAFileTakesTheWindowsOwnNameAndAsksBeforeReplacing
   printFrom(1, QMessageBox::Yes);
   ASSERT_TRUE(QFileInfo(scopeFile).size() > 0) << errors.join('|').toStdString();
   EXPECT_TRUE(questions.empty());
-  const std::string first = ReadWholeFile(scopeFile.toStdString());
+  // What stands in the scope's file from now on: the user's, to be kept.
+  const std::string first = "the user's own page";
+  std::ofstream(scopeFile.toStdString(), std::ios::trunc) << first;
 
   // Another window: a name of its own beside the first, asked about by nobody.
   printFrom(4, QMessageBox::Yes);
@@ -796,7 +798,7 @@ TEST_F(PrintingTest, APrintIntoAFileTakesTheWindowsOwnNameAndAsksBeforeReplacing
   EXPECT_TRUE(ReadWholeFile(scopeFile.toStdString()) == first) << "the file was replaced after \"No\"";
   printFrom(1, QMessageBox::Yes);
   EXPECT_EQ(questions.size(), 2u);
-  EXPECT_FALSE(ReadWholeFile(scopeFile.toStdString()) == first) << "the file was not replaced after \"Yes\"";
+  EXPECT_EQ(ReadWholeFile(scopeFile.toStdString()).rfind("%PDF-", 0), 0u) << "the file was not replaced after \"Yes\"";
   EXPECT_TRUE(errors.isEmpty()) << errors.join('|').toStdString();
 
   // A window's new name never is a file that is there.
