@@ -121,6 +121,9 @@ TEST(PrintPaper, PapersAreNamedAsUsersReadThem) {
       {"iso_a4_210x297mm", QStringLiteral("A4 (210 \u00d7 297 mm)")},
       {"na_legal_8.5x14in", QStringLiteral("Legal (8.5 \u00d7 14 in)")},
       {"custom_my-card_100x150mm", QStringLiteral("My card (100 \u00d7 150 mm)")},
+      // A name that is only the size is not said twice.
+      {"na_govt-letter_8x10in", QStringLiteral("8 \u00d7 10 in")},
+      {"custom_1682.04x2380.9mm_1682.04x2380.9mm", QStringLiteral("1682.04 \u00d7 2380.9 mm")},
       // A name that describes no size is shown as the service says it.
       {"Custom.WxH", QStringLiteral("Custom.WxH")},
   };

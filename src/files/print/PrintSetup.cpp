@@ -1,5 +1,6 @@
 #include "files/print/PrintSetup.h"
 
+#include <QRegularExpression>
 #include <QSizeF>
 
 #include <algorithm>
@@ -53,6 +54,13 @@ std::vector<QPageSize> FilePapers() {
 namespace {
 // Qt's name of a standard size without its other names ("Letter / ANSI A").
 QString UsualName(const QPageSize &paper) { return paper.name().section(QStringLiteral(" / "), 0, 0); }
+// A name that is only a size ("8 x 10 in", "1682.04x2380.9mm"): the size
+// says it already.
+bool NamesASize(const QString &name) {
+  static const QRegularExpression size(QStringLiteral(R"(^\d+(\.\d+)?\s*x\s*\d+(\.\d+)?\s*(in|mm)?$)"),
+                                       QRegularExpression::CaseInsensitiveOption);
+  return size.match(name.trimmed()).hasMatch();
+}
 }  // namespace
 
 QString PaperName(const QPageSize &paper) {
@@ -61,9 +69,10 @@ QString PaperName(const QPageSize &paper) {
   const bool mm = paper.definitionUnits() == QPageSize::Millimeter;
   const QPageSize::Unit unit = mm ? QPageSize::Millimeter : QPageSize::Inch;
   const QSizeF shown = paper.definitionUnits() == unit ? size : paper.size(unit);
-  return QStringLiteral("%1 (%2 \u00d7 %3 %4)")
-      .arg(UsualName(paper), QString::number(shown.width(), 'g', 6), QString::number(shown.height(), 'g', 6),
-           mm ? QStringLiteral("mm") : QStringLiteral("in"));
+  const QString dims = QStringLiteral("%1 \u00d7 %2 %3")
+                           .arg(QString::number(shown.width(), 'g', 6), QString::number(shown.height(), 'g', 6),
+                                mm ? QStringLiteral("mm") : QStringLiteral("in"));
+  return NamesASize(UsualName(paper)) ? dims : QStringLiteral("%1 (%2)").arg(UsualName(paper), dims);
 }
 
 QString PaperName(const std::string &media) {
@@ -75,8 +84,9 @@ QString PaperName(const std::string &media) {
   QString name = paper.id() != QPageSize::Custom ? UsualName(paper) : QString::fromStdString(m[1].str()).replace(QLatin1Char('-'), QLatin1Char(' '));
   if (name.isEmpty()) name = QStringLiteral("Custom");
   else name[0] = name[0].toUpper();
-  return QStringLiteral("%1 (%2 \u00d7 %3 %4)").arg(name, QString::fromStdString(m[2].str()), QString::fromStdString(m[3].str()),
-                                                     QString::fromStdString(m[4].str()));
+  const QString size = QStringLiteral("%1 \u00d7 %2 %3").arg(QString::fromStdString(m[2].str()), QString::fromStdString(m[3].str()),
+                                                             QString::fromStdString(m[4].str()));
+  return NamesASize(name) ? size : QStringLiteral("%1 (%2)").arg(name, size);
 }
 
 void ApplyDetails(TPrintSetup &setup, const TPrinterDetails &details, bool newQueue) {
