@@ -13,6 +13,7 @@
 #include <QPushButton>
 #include <QTableWidget>
 #include <cmath>
+#include <filesystem>
 
 #include "app/AppGlobals.h"
 #include "app/LangText.h"
@@ -232,8 +233,17 @@ TAppHardcopy::TAppHardcopy(TMainWindow &main) : main_(main) {
   preview_->OnPrint = [this] {
     printPreviewPage_ = true;
     dlg_->PrintButtonClick();
+    // Still open: the user would not replace the file; the dialog prints the page of its moment.
+    if (dlg_->isVisible()) printPreviewPage_ = false;
   };
   dlg_->RunSetup = [this] { RunSetup(); };
+  dlg_->ConfirmReplace = [this] { return MayReplaceTarget(); };
+  AskReplace = [this](const QString &file) {
+    QMessageBox box(QMessageBox::Question, LangText::AppQ(832).trimmed(), file + QLatin1Char('\n') + LangText::OwnQ(&TOwnStrings::FileExistsOverwrite),
+                    QMessageBox::Yes | QMessageBox::No, dlg_);
+    box.setDefaultButton(QMessageBox::No);
+    return box.exec() == QMessageBox::Yes;
+  };
   main_.SpoolerJobs = [this] {
     if (main_.WaitGivenUp()) return -1;
     const std::vector<TOwnJob> jobs = ourJobs_;
@@ -325,6 +335,7 @@ TPrintSetupTexts TAppHardcopy::SetupTexts() const {
   t.Cancel = LangText::AppQ(6796).trimmed();
   t.Silent = LangText::OwnQ(&TOwnStrings::PrintServiceSilent);
   t.Refused = LangText::OwnQ(&TOwnStrings::PrintServiceSays);
+  t.LandscapeOnly = LangText::OwnQ(&TOwnStrings::PrintGraphLandscape);
   t.FontName = QString::fromStdString(GetLanguageFontName(main_.asApplicationSetting->lAppLanguage()));
   return t;
 }
@@ -350,10 +361,13 @@ void TAppHardcopy::RunSetup() {
   setup_.Colour = main_.asApplicationSetting->bColorHardcopy();
   std::optional<TPrinterDetails> known;
   if (!setup_.ToFile() && dlg_->Details.Name == setup_.Queue) known = dlg_->Details;
+  setup.SetLandscapeOnly(landscapeOnly_);
   setup.Fill(listed_, setup_, known);
   PlaceDialogNearControl(dlg_, &setup);
   if (setup.exec() != QDialog::Accepted) return;
   setup_ = setup.Result();
+  // The file chosen is this window's from now on.
+  if (setup_.ToFile()) files_[fileKey_] = setup_.File;
   if (const auto &d = setup.ChosenDetails()) dlg_->Details = *d;
   // The set-up's colour is the print dialog's choice, one setting.
   main_.asApplicationSetting->SetColorHardcopy(setup_.Colour);
@@ -429,21 +443,51 @@ void TAppHardcopy::SendDocument(std::unique_ptr<TPrintDocument> doc) {
 }
 
 bool TAppHardcopy::PrintCalibrationReport(const TCalReportInput &in) {
-  if (!Execute()) return false;
-  setup_.Layout.setOrientation(QPageLayout::Landscape);
+  if (!ExecuteFor(kCalibrationFile, true)) return false;
   return Print(setup_.DocName, [&in](QPainter &p, TPrintDocument &doc) {
     // The painter's origin is the printable area's corner.
     QPagedPaintDevice &dev = doc.Device();
     PaintCalibrationReport(p, QRect(QPoint(0, 0), doc.PaintRect().size()), in, [&dev] { dev.newPage(); });
-  });
+  }, true);
 }
 
 TAppHardcopy::~TAppHardcopy() = default;
 
 QWidget *TAppHardcopy::Form() { return dlg_; }
 
-bool TAppHardcopy::Execute() {
+bool TAppHardcopy::Execute() { return ExecuteFor(DeviceKind, !ReportMode); }
+
+QString TAppHardcopy::FileFor(int key) {
+  if (const auto own = files_.find(key); own != files_.end() && !own->second.isEmpty()) return own->second;
+  // A file no window printed into yet becomes this one's.
+  const bool owned = std::any_of(files_.begin(), files_.end(), [this](const auto &f) { return f.second == setup_.File; });
+  if (!setup_.File.isEmpty() && !owned) return files_[key] = setup_.File;
+  static const char *const words[] = {"print", "scope", "voltmeter", "recorder", "spectrum", "distortion", "calibration"};
+  const std::string base = words[key >= 1 && key <= 6 ? key : 0];
+  const QString folder = setup_.File.isEmpty() ? QString() : QFileInfo(setup_.File).absolutePath();
+  const std::filesystem::path dir = folder.isEmpty() ? std::filesystem::path() : std::filesystem::path(folder.toStdString());
+  // Whatever is at a name, a link or a folder too, makes it no new name.
+  for (int n = 1;; ++n) {
+    const std::filesystem::path name = dir / (base + (n > 1 ? "-" + std::to_string(n) : std::string()) + ".pdf");
+    std::error_code e;
+    if (!std::filesystem::exists(std::filesystem::symlink_status(name, e)) || n >= 9999) return QString::fromStdString(name.string());
+  }
+}
+
+bool TAppHardcopy::MayReplaceTarget() {
+  if (!setup_.ToFile()) return true;
+  // Only a file of the user's is asked about; a link, a folder or a FIFO
+  // there is refused by the file gate, which says why.
+  std::error_code e;
+  if (!std::filesystem::is_regular_file(std::filesystem::symlink_status(setup_.File.toStdString(), e))) return true;
+  return AskReplace ? AskReplace(setup_.File) : true;
+}
+
+bool TAppHardcopy::ExecuteFor(int fileKey, bool landscapeOnly) {
   if (!main_.PrintMayStart() || !PrinterReady()) return false;
+  fileKey_ = fileKey;
+  landscapeOnly_ = landscapeOnly;
+  if (setup_.ToFile()) setup_.File = FileFor(fileKey);
   dlg_->Kind = DeviceKind;
   dlg_->TextOnly = ReportMode;
   // The voltmeter's text print is asked for next to the voltmeter.
@@ -556,7 +600,6 @@ bool TAppHardcopy::MakeHardcopy(int kind, bool preview) {
     ShowPreview(kind);
     return true;
   }
-  setup_.Layout.setOrientation(QPageLayout::Landscape);
   // Printed from the preview: the page it showed (kept until drawn). From
   // the dialog: the page of now, the moment the dialog was confirmed.
   const std::unique_ptr<THardcopySnapshot> shown = printPreviewPage_ ? std::move(previewPage_) : nullptr;
@@ -568,24 +611,26 @@ bool TAppHardcopy::MakeHardcopy(int kind, bool preview) {
     THardcopyLayout l = PrinterLayout(page.width(), page.height(), doc.Resolution(), doc.Resolution());
     l.FontSize = 8;
     DrawHardcopy(p, l, v);
-  });
+  }, true);
 }
 
-bool TAppHardcopy::Print(const QString &title, const std::function<void(QPainter &, TPrintDocument &)> &draw) {
+bool TAppHardcopy::Print(const QString &title, const std::function<void(QPainter &, TPrintDocument &)> &draw, bool landscapeOnly) {
   ourJobs_.clear();
   // The print dialog's colour choice, not the queue's default, decides the job.
   setup_.Colour = main_.asApplicationSetting->bColorHardcopy();
-  std::unique_ptr<TPrintDocument> doc = NewDocument(title);
-  if (!doc) {
-    PrintFailed(QString(), LangText::OwnQ(&TOwnStrings::PrintServiceSilent));
-    return false;
-  }
+  auto doc = std::make_unique<TPrintDocument>(setup_, title, landscapeOnly);
   QPainter p;
   if (doc->FileFault() || !p.begin(&doc->Device())) {
     PrintFailed(doc->Target(), doc->FileFault() ? ShownQ(doc->FileFault(), doc->Target().toStdString()) : QString());
     return false;
   }
-  draw(p, *doc);
+  // A queue makes the copies itself (the job asks for them); a file holds
+  // them, each whole before the next.
+  const int sets = doc->ToFile() ? std::max(1, setup_.Copies) : 1;
+  for (int set = 1; set <= sets; ++set) {
+    if (set > 1) doc->Device().newPage();
+    draw(p, *doc);
+  }
   if (!p.end()) {
     PrintFailed(doc->Target());
     return false;
@@ -674,12 +719,15 @@ bool TAppHardcopy::PrintTextPages(const std::vector<std::string> &lines) {
   QStringList l;
   for (const auto &s : lines) l << LangText::Decode(s);
   const QString font = QString::fromStdString(GetLanguageFontName(main_.asApplicationSetting->lAppLanguage()));
-  return Print(setup_.DocName, [&l, &font](QPainter &p, TPrintDocument &doc) { DrawTextPages(doc.Device(), p, l, font, 9); });
+  return Print(setup_.DocName, [&l, &font](QPainter &p, TPrintDocument &doc) { DrawTextPages(doc.Device(), p, l, font, 9); }, false);
 }
 
 void TAppHardcopy::PrintThd(const TThdPrintout &thd, QWidget *near) {
   if (!main_.PrintMayStart() || !PrinterReady()) return;
   TMainWindow &m = main_;
+  fileKey_ = kThdFile;
+  landscapeOnly_ = false;
+  if (setup_.ToFile()) setup_.File = FileFor(kThdFile);
   dlg_->Kind = 4;
   dlg_->TextOnly = false;
   InstrumentClosed = false;
@@ -711,9 +759,9 @@ void TAppHardcopy::PrintThd(const TThdPrintout &thd, QWidget *near) {
   ForInstrumentPort = shared;
   const bool printed = Print(thd.Title, [&thd, info](QPainter &p, TPrintDocument &doc) {
     DrawThdPrintout(doc.Device(), p, thd, [info](int page) {
-      if (info) info->AddLine(QStringLiteral("Page ") + QString::number(page));
+      if (info) info->AddLine(LangText::OwnQ(&TOwnStrings::PrintPageNumber).arg(page));
     });
-  });
+  }, false);
   ForInstrumentPort = false;
   if (!printed && info) info->close();
   if (shared) {

@@ -6,6 +6,7 @@
 #include <QObject>
 #include <QStringList>
 #include <functional>
+#include <map>
 #include <memory>
 
 #include "app/InstrumentWindows.h"
@@ -70,8 +71,24 @@ class TAppHardcopy : public IHardcopy {
   void RunSetup();
   // The set-up dialog's captions in the program's language.
   TPrintSetupTexts SetupTexts() const;
+  // Asked before a print replaces a file that is there (the file's name);
+  // true: replace it. A box in the program's language; replaceable where a
+  // test answers it.
+  std::function<bool(const QString &file)> AskReplace;
+  // The file a window's print into a file goes to: its own last one, the
+  // setup's when no window printed into that yet, or else a new one beside
+  // it, named for the window, that is not there yet. Keys: the window kinds
+  // 1..4, kThdFile, kCalibrationFile.
+  QString FileFor(int key);
+  static constexpr int kThdFile = 5, kCalibrationFile = 6;
 
  private:
+  // The print dialog for the window `fileKey` (its file, when printing into
+  // one), for a page that is always landscape or one that can turn.
+  bool ExecuteFor(int fileKey, bool landscapeOnly);
+  // Whether the print may go to the setup's target: a file that is there is
+  // replaced only with the user's word.
+  bool MayReplaceTarget();
   void ShowPreview(int kind);
   // The window's client area as it is on the screen, without the menu bar.
   QImage ScreenImage(int kind);
@@ -82,7 +99,8 @@ class TAppHardcopy : public IHardcopy {
   bool WriteImage(const QImage &screen, const THardcopySnapshot *page, int sizeCode, const std::string &file, bool colour);
   // Paints a document of the selected printer with `draw` and hands it to the
   // print service; false after telling the user when it did not go out.
-  bool Print(const QString &title, const std::function<void(QPainter &, TPrintDocument &)> &draw);
+  // A file gets the setup's copies, one after the other.
+  bool Print(const QString &title, const std::function<void(QPainter &, TPrintDocument &)> &draw, bool landscapeOnly);
   // Tells the user that the page did not reach the printer, and why when known.
   void PrintFailed(const QString &target, const QString &cause = QString());
   void Tell(const QString &text);
@@ -106,4 +124,9 @@ class TAppHardcopy : public IHardcopy {
   std::vector<TOwnJob> ourJobs_;
   // The printers the service listed last, for the set-up.
   std::vector<TPrinterDetails> listed_;
+  // Each window's last file printed into, by FileFor's keys.
+  std::map<int, QString> files_;
+  // The window the print dialog is open for, and whether its page turns.
+  int fileKey_ = 1;
+  bool landscapeOnly_ = true;
 };

@@ -94,13 +94,15 @@ struct TOwnStrings {
   ShortString<160> RecordNotMeasuredToTrigger;  // 10033
   ShortString<60> RecordTooShort;  // 10194
   ShortString<100> AutoSetupTrying;  // 10255
+  ShortString<30> PrintPageNumber;  // 10356
+  ShortString<120> PrintGraphLandscape;  // 10387
 };
 #pragma pack(pop)
 
-inline constexpr std::size_t kOwnStringsSize = 10356;
-inline constexpr std::size_t kOwnStringsFieldCount = 86;
+inline constexpr std::size_t kOwnStringsSize = 10508;
+inline constexpr std::size_t kOwnStringsFieldCount = 88;
 
-static_assert(sizeof(TOwnStrings) == 10356);
+static_assert(sizeof(TOwnStrings) == 10508);
 static_assert(alignof(TOwnStrings) == 1);
 static_assert(offsetof(TOwnStrings, NoWaveformLoaded) == 0);
 static_assert(offsetof(TOwnStrings, PrintServiceNoAnswer) == 41);
@@ -188,9 +190,11 @@ static_assert(offsetof(TOwnStrings, SettingsFolderAdvice) == 9832);
 static_assert(offsetof(TOwnStrings, RecordNotMeasuredToTrigger) == 10033);
 static_assert(offsetof(TOwnStrings, RecordTooShort) == 10194);
 static_assert(offsetof(TOwnStrings, AutoSetupTrying) == 10255);
+static_assert(offsetof(TOwnStrings, PrintPageNumber) == 10356);
+static_assert(offsetof(TOwnStrings, PrintGraphLandscape) == 10387);
 
 // Every field in order of offset.
-inline constexpr TextFieldInfo kOwnStringsFields[86] = {
+inline constexpr TextFieldInfo kOwnStringsFields[88] = {
     {0, 40, "NoWaveformLoaded"},
     {41, 200, "PrintServiceNoAnswer"},
     {242, 230, "PrintQueueConfirm"},
@@ -277,4 +281,6 @@ inline constexpr TextFieldInfo kOwnStringsFields[86] = {
     {10033, 160, "RecordNotMeasuredToTrigger"},
     {10194, 60, "RecordTooShort"},
     {10255, 100, "AutoSetupTrying"},
+    {10356, 30, "PrintPageNumber"},
+    {10387, 120, "PrintGraphLandscape"},
 };

@@ -24,6 +24,10 @@
 #include <QComboBox>
 #include <QLabel>
 #include <QRadioButton>
+#include <QPlainTextEdit>
+#include <QSpinBox>
+#include <QStyle>
+#include <QStyleOptionSpinBox>
 #include <QWindow>
 #include <cups/cups.h>
 #include <fcntl.h>
@@ -665,6 +669,143 @@ TEST_F(PrintingTest, APrintIntoAFileIsWholeOrNothingAndSaysWhy) {
   }
 }
 
+namespace {
+
+// A PDF's pages and its first page's size in points, as pdfinfo reads them.
+struct TPdfInfo {
+  int Pages = -1;
+  QSizeF Size;
+};
+TPdfInfo ReadPdfInfo(const QString &pdf) {
+  QProcess p;
+  p.start(QStringLiteral("pdfinfo"), {pdf});
+  WaitForEnd(p);
+  TPdfInfo info;
+  for (const QString &line : QString::fromUtf8(p.readAllStandardOutput()).split(QLatin1Char('\n'))) {
+    const QStringList w = line.simplified().split(QLatin1Char(' '));
+    if (line.startsWith(QLatin1String("Pages:")) && w.size() >= 2) info.Pages = w[1].toInt();
+    if (line.startsWith(QLatin1String("Page size:")) && w.size() >= 6) info.Size = QSizeF(w[2].toDouble(), w[4].toDouble());
+  }
+  return info;
+}
+
+}  // namespace
+
+// The German language file beside the program, before it starts.
+static void AddGerman(const std::string &binDir, const QString &dir) {
+  ASSERT_TRUE(QFile::copy(QString::fromStdString(binDir) + QStringLiteral("/lexi049.dll"), dir + QStringLiteral("/lexi049.dll")));
+}
+
+// A page that can turn is printed as the user chose (a hard copy before it
+// left every later page landscape); a graph page is landscape whatever the
+// choice, which it leaves as it was. A file holds every copy asked for (it
+// held one), and the distortion print-out counts its pages in the
+// program's language.
+TEST_F(PrintingTest, EveryPageThatCanTurnKeepsTheChosenOrientationAndAFileHoldsEveryCopy) {
+  AddGerman(BinDir(), progDir.path());
+  StartProgram();
+  ASSERT_TRUE(main->ChangeLanguage(lDeutsch));
+  TPrintSetup &pr = *hardcopy->Setup();
+  pr.Layout.setOrientation(QPageLayout::Portrait);
+  pr.Copies = 3;
+  auto expectPages = [this](const char *what, int pages, bool landscape) {
+    const TPdfInfo info = ReadPdfInfo(pdf);
+    EXPECT_EQ(info.Pages, pages) << what;
+    EXPECT_EQ(info.Size.width() > info.Size.height(), landscape) << what << ": " << info.Size.width() << " x " << info.Size.height();
+    QFile::remove(pdf);
+  };
+  ASSERT_TRUE(hardcopy->MakeHardcopy(1, false)) << errors.join('|').toStdString();
+  expectPages("the scope's page", 3, true);
+  EXPECT_EQ(pr.Layout.orientation(), QPageLayout::Portrait);
+  ASSERT_TRUE(hardcopy->PrintTextPages({"Zeile 1", "Zeile 2"}));
+  expectPages("text pages", 3, false);
+
+  TThdPrintout thd;
+  thd.Title = QStringLiteral("Klirrfaktor");
+  thd.Cells = {{QStringLiteral("Harmonische"), QStringLiteral("Ch1")}, {QStringLiteral("2"), QStringLiteral("-61.2 dB")}};
+  // What the information window says while the pages are drawn.
+  QStringList pagesSaid;
+  ASSERT_TRUE(TextInfoDlg);
+  QObject::connect(TextInfoDlg->Memo1, &QPlainTextEdit::textChanged, &Dlg(), [&pagesSaid] {
+    for (const QString &l : TextInfoDlg->Lines())
+      if (!l.isEmpty() && !pagesSaid.contains(l)) pagesSaid << l;
+  });
+  TShowings dialog(&Dlg());
+  TStepper s("the distortion print-out", [&] {
+    if (QApplication::activeModalWidget() == &Dlg() && dialog.Unanswered()) Later(Dlg().PrintBtn);
+    return false;
+  });
+  hardcopy->PrintThd(thd, nullptr);
+  expectPages("the distortion print-out", 3, false);
+  // Each copy's page is counted as it is drawn.
+  EXPECT_TRUE(pagesSaid.contains(QStringLiteral("Seite 1"))) << pagesSaid.join('|').toStdString();
+  EXPECT_FALSE(pagesSaid.join(' ').contains(QStringLiteral("Page"))) << pagesSaid.join('|').toStdString();
+}
+
+// A print into a file takes a name per window: the window's own last file,
+// or a new one beside it, never another window's; a file that is there is
+// replaced only after a question in the program's language, and "No" leaves
+// it as it was with the print dialog open.
+TEST_F(PrintingTest, APrintIntoAFileTakesTheWindowsOwnNameAndAsksBeforeReplacingIt) {
+  AddGerman(BinDir(), progDir.path());
+  StartProgram();
+  ASSERT_TRUE(main->ChangeLanguage(lDeutsch));
+  std::vector<std::string> questions;
+  // Prints the window's page through its print dialog; a question about
+  // replacing a file is answered `answer`.
+  auto printFrom = [&](int kind, QMessageBox::StandardButton answer) {
+    TShowings dialog(&Dlg());
+    bool asked = false;
+    TStepper s("a print into a file", [&] {
+      QWidget *m = QApplication::activeModalWidget();
+      if (auto *box = qobject_cast<QMessageBox *>(m)) {
+        if (!asked) {
+          asked = true;
+          questions.push_back(box->text().toStdString());
+          Later(box->button(answer));
+        }
+      } else if (m == &Dlg()) {
+        if (dialog.Unanswered()) Later(Dlg().PrintBtn);
+        else if (asked && answer == QMessageBox::No && Dlg().CancelBtn->isVisible()) {
+          Later(Dlg().CancelBtn);
+          return true;
+        }
+      }
+      return false;
+    });
+    main->PrintHardcopy(kind);
+  };
+  const QString scopeFile = pdf, spectrumFile = progDir.path() + QStringLiteral("/spectrum.pdf");
+  printFrom(1, QMessageBox::Yes);
+  ASSERT_TRUE(QFileInfo(scopeFile).size() > 0) << errors.join('|').toStdString();
+  EXPECT_TRUE(questions.empty());
+  // What stands in the scope's file from now on: the user's, to be kept.
+  const std::string first = "the user's own page";
+  std::ofstream(scopeFile.toStdString(), std::ios::trunc) << first;
+
+  // Another window: a name of its own beside the first, asked about by nobody.
+  printFrom(4, QMessageBox::Yes);
+  EXPECT_TRUE(questions.empty());
+  EXPECT_TRUE(QFileInfo(spectrumFile).size() > 0);
+  EXPECT_TRUE(ReadWholeFile(scopeFile.toStdString()) == first) << "the scope's file was replaced by another window's print";
+  EXPECT_EQ(hardcopy->Setup()->File.toStdString(), spectrumFile.toStdString());
+
+  // The scope again: its own file, which is there now.
+  printFrom(1, QMessageBox::No);
+  const std::string question = (scopeFile + QLatin1Char('\n') + LangText::OwnQ(&TOwnStrings::FileExistsOverwrite)).toStdString();
+  EXPECT_EQ(questions, std::vector<std::string>{question});
+  EXPECT_NE(question.find("überschreiben"), std::string::npos) << question;
+  EXPECT_TRUE(ReadWholeFile(scopeFile.toStdString()) == first) << "the file was replaced after \"No\"";
+  printFrom(1, QMessageBox::Yes);
+  EXPECT_EQ(questions.size(), 2u);
+  EXPECT_EQ(ReadWholeFile(scopeFile.toStdString()).rfind("%PDF-", 0), 0u) << "the file was not replaced after \"Yes\"";
+  EXPECT_TRUE(errors.isEmpty()) << errors.join('|').toStdString();
+
+  // A window's new name never is a file that is there.
+  std::ofstream(progDir.path().toStdString() + "/recorder.pdf") << "the user's own";
+  EXPECT_EQ(hardcopy->FileFor(3).toStdString(), (progDir.path() + QStringLiteral("/recorder-2.pdf")).toStdString());
+}
+
 TEST_F(PrintingTest, VoltmeterTextPrintDialogOpensNearTheVoltmeter) {
   StartProgram();
   realVolt->show();
@@ -1188,25 +1329,38 @@ TEST_F(PrintingTest, TheGuiAnswersWhileTheServiceIsStoppedInEachPrintDialogAndSe
   using PrintService::TRequestKind;
   const QString silent = QStringLiteral("does not answer");
   // A click as the window system delivers it, on the window in front: true
-  // when the button took it (its checked state turned).
-  auto clickTaken = [](QAbstractButton *b) {
-    const bool before = b->isChecked();
-    QWidget *top = b->window();
+  // when the control took it (a button's checked state turned, a number
+  // box's up arrow counted).
+  auto clickTaken = [](QWidget *w) {
+    auto *b = qobject_cast<QAbstractButton *>(w);
+    auto *spin = qobject_cast<QSpinBox *>(w);
+    const bool before = b && b->isChecked();
+    const int value = spin ? spin->value() : 0;
+    QWidget *top = w->window();
+    QPoint at = w->rect().center();
     // A box's own square, at its left: its line may reach far past its text.
-    const QPoint at = qobject_cast<QPushButton *>(b) ? b->rect().center() : QPoint(b->height() / 2, b->height() / 2);
-    const QPointF local = b->mapTo(top, at), global = b->mapToGlobal(at);
+    if (b && !qobject_cast<QPushButton *>(b)) at = QPoint(b->height() / 2, b->height() / 2);
+    if (spin) {
+      QStyleOptionSpinBox o;
+      o.initFrom(spin);
+      o.subControls = QStyle::SC_SpinBoxUp;
+      o.stepEnabled = QAbstractSpinBox::StepUpEnabled;
+      at = spin->style()->subControlRect(QStyle::CC_SpinBox, &o, QStyle::SC_SpinBoxUp, spin).center();
+    }
+    const QPointF local = w->mapTo(top, at), global = w->mapToGlobal(at);
     QMouseEvent press(QEvent::MouseButtonPress, local, global, Qt::LeftButton, Qt::LeftButton, {});
     QMouseEvent release(QEvent::MouseButtonRelease, local, global, Qt::LeftButton, Qt::NoButton, {});
     QCoreApplication::sendEvent(top->windowHandle(), &press);
     QCoreApplication::sendEvent(top->windowHandle(), &release);
-    return b->isChecked() != before;
+    return b ? b->isChecked() != before : spin->value() != value;
   };
-  // The button of the window in front that a click can turn: a box or a
-  // choice of the modal dialog, else one of the test's own window.
+  // The control of the window in front that a click can turn: a box or a
+  // choice of the modal dialog (a number box where a page's orientation is
+  // fixed and the colour not known yet), else one of the test's own window.
   QPushButton probe(QStringLiteral("probe"));
   probe.setCheckable(true);
   probe.show();
-  auto frontButton = [&probe]() -> QAbstractButton * {
+  auto frontButton = [&probe]() -> QWidget * {
     QWidget *front = QApplication::activeModalWidget();
     if (!front) return &probe;
     for (QAbstractButton *b : front->findChildren<QAbstractButton *>())
@@ -1214,6 +1368,8 @@ TEST_F(PrintingTest, TheGuiAnswersWhileTheServiceIsStoppedInEachPrintDialogAndSe
     // A choice among several turns only to the one not chosen.
     for (QAbstractButton *b : front->findChildren<QAbstractButton *>())
       if (b->isCheckable() && b->isVisible() && b->isEnabled() && !b->isChecked()) return b;
+    for (QSpinBox *n : front->findChildren<QSpinBox *>())
+      if (n->isVisible() && n->isEnabled() && n->value() < n->maximum()) return n;
     return nullptr;
   };
   // What the window in front says about the service, besides the boxes.
@@ -1267,7 +1423,7 @@ TEST_F(PrintingTest, TheGuiAnswersWhileTheServiceIsStoppedInEachPrintDialogAndSe
       if (!stopped || resumed) return;
       ++ticks;
       told = told || saidInFront().contains(silent);
-      if (QAbstractButton *b = frontButton()) clicksTaken += clickTaken(b);
+      if (QWidget *b = frontButton()) clicksTaken += clickTaken(b);
     });
     beat.start(20);
     {

@@ -3,6 +3,7 @@
 
 #include <QImage>
 #include <QProcess>
+#include <QSizeF>
 #include <array>
 #include <memory>
 #include <string>
@@ -74,4 +75,20 @@ inline int PdfPages(const QString &pdf) {
   for (const QString &line : QString::fromUtf8(p.readAllStandardOutput()).split(QLatin1Char('\n')))
     if (line.startsWith(QLatin1String("Pages:"))) return line.mid(6).trimmed().toInt();
   return -1;
+}
+
+// Page 1's size in points as pdfinfo reads it ("Page size: 612 x 792 pts"),
+// turned by its rotation; empty when it says none.
+inline QSizeF PdfPageSize(const QString &pdf) {
+  QProcess p;
+  p.start(QStringLiteral("pdfinfo"), {pdf});
+  WaitForEnd(p);
+  QSizeF size;
+  int rotation = 0;
+  for (const QString &line : QString::fromUtf8(p.readAllStandardOutput()).split(QLatin1Char('\n'))) {
+    const QStringList w = line.simplified().split(QLatin1Char(' '));
+    if (line.startsWith(QLatin1String("Page size:")) && w.size() >= 6) size = QSizeF(w[2].toDouble(), w[4].toDouble());
+    if (line.startsWith(QLatin1String("Page rot:")) && w.size() >= 3) rotation = w[2].toInt();
+  }
+  return rotation % 180 ? size.transposed() : size;
 }

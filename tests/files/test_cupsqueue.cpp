@@ -195,6 +195,50 @@ TEST_F(CupsQueue, ThePrintDialogTakesTheQueuesResolution) {
   EXPECT_EQ(pr.Resolution, 300);
 }
 
+// Every page comes out on its queue's own default paper. A queue whose
+// driver's default is Letter answers "media-default" empty and holds its
+// default in "media-col-default" (its page came out on A4); its driver
+// description says the same. A graph page and a page that turns alike.
+TEST_F(CupsQueue, EachQueuePrintsOnItsOwnDefaultPaper) {
+  EnsureQApp();
+  ASSERT_EQ(cups_.Tool(QStringLiteral("lpadmin"), {QStringLiteral("-p"), QStringLiteral("LetterQueue"), QStringLiteral("-E"), QStringLiteral("-v"),
+                                                   QStringLiteral("cups-pdf:/"), QStringLiteral("-P"), QString::fromLatin1(TPrivateCups::Ppd),
+                                                   QStringLiteral("-o"), QStringLiteral("PageSize=Letter")}),
+            0);
+  int w = 0, h = 0;
+  ASSERT_TRUE(PpdDefaultSize(QueuePpd("LetterQueue"), w, h));
+  EXPECT_EQ(std::make_pair(w, h), std::make_pair(21590, 27940));
+  const struct {
+    std::string queue, media;
+    QSizeF points;
+  } cases[] = {{"TravuneTest", "iso_a4_210x297mm", {595, 842}}, {"LetterQueue", "na_letter_8.5x11in", {612, 792}}};
+  for (const auto &c : cases) {
+    SCOPED_TRACE(c.queue);
+    const TPrinterDetailsAnswer d = PrinterDetails(c.queue);
+    ASSERT_TRUE(d.Ok()) << d.Refused;
+    EXPECT_EQ(d.Details.DefaultMedia, c.media);
+    TPrintSetup pr;
+    pr.Queue = c.queue;
+    ApplyDetails(pr, d.Details, true);
+    EXPECT_EQ(pr.Media, c.media);
+    for (const bool graph : {true, false}) {
+      const QString title = QString::fromStdString(c.queue) + (graph ? QStringLiteral(" graph") : QStringLiteral(" text"));
+      TPrintDocument doc(pr, title, graph);
+      QPainter p;
+      ASSERT_TRUE(p.begin(&doc.Device()));
+      p.drawRect(doc.PaintRect().adjusted(10, 10, -10, -10));
+      ASSERT_TRUE(p.end());
+      ASSERT_TRUE(Submit(doc).Ok());
+      const QString out = Output(title);
+      ASSERT_FALSE(out.isEmpty());
+      QSizeF sheet = PdfPageSize(out);
+      if (sheet.width() > sheet.height()) sheet.transpose();
+      EXPECT_NEAR(sheet.width(), c.points.width(), 1) << title.toStdString();
+      EXPECT_NEAR(sheet.height(), c.points.height(), 1) << title.toStdString();
+    }
+  }
+}
+
 // A queue that does not exist refuses the page in its own words; a service
 // that is gone does not answer, which is never a page taken.
 TEST_F(CupsQueue, APageTheServiceDidNotTakeIsNoticed) {

@@ -22,6 +22,7 @@
 #include "TestSupport.h"
 #include "langfiles/LangExports.h"
 #include "langfiles/LangTable.h"
+#include "texts/TOwnStrings.h"
 
 namespace {
 
@@ -210,7 +211,8 @@ const std::vector<Language> &AllLanguages() {
              {A, 39792}, {A, 39823}, {A, 39854}, {A, 39885}, {A, 39916}, {A, 39947}, {A, 39978}, {A, 40009},
              {A, 40040}, {A, 40374}, {M, 4220}, {M, 4616}, {M, 4940}, {M, 5798}, {M, 7879}, {M, 7941},
              {M, 8158}, {M, 8416}, {M, 8437}, {M, 8878}, {M, 8899}, {M, 9492}, {M, 9559}},
-            {{{A, 7571}, "abbreviation used in French"}, {{M, 6643}, "the language's own name"}}))},
+            {{{A, 7571}, "abbreviation used in French"}, {{M, 6643}, "the language's own name"},
+             {{O, uint16_t(offsetof(TOwnStrings, PrintPageNumber))}, "the same word in French"}}))},
       {"lexi034.dll", "CP1252", "Lexi001.HLP", {}, false,
        CtrlKeys(Same("the same word in Spanish",
                       {{A, 6703}, {A, 36697}, {A, 37081}, {A, 37295}, {A, 37550}, {A, 38315}, {A, 39761}, {A, 39792},

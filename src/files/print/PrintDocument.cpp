@@ -4,15 +4,15 @@
 
 #include "shared/FileReplace.h"
 
-TPrintDocument::TPrintDocument(TPrintSetup &setup, const QString &title)
-    : layout_(setup.Layout), resolution_(setup.Resolution), target_(setup.Target()), title_(title), file_(setup.File) {
+TPrintDocument::TPrintDocument(TPrintSetup &setup, const QString &title, bool landscapeOnly)
+    : layout_(setup.PageLayout(landscapeOnly)), resolution_(setup.Resolution), target_(setup.Target()), title_(title), file_(setup.File) {
   setup.DocName = title;
   if (ToFile()) {
     newFile_ = std::make_unique<FileReplace::TNewFile>(file_.toStdString());
     fault_ = newFile_->Fault();
   } else {
     queue_ = setup.Queue;
-    options_ = JobOptionsOf(setup);
+    options_ = JobOptionsOf(setup, layout_.orientation());
   }
   pdf_.open(QIODevice::WriteOnly);
   writer_ = std::make_unique<QPdfWriter>(&pdf_);

@@ -27,7 +27,9 @@ class TPrintDocument {
   // The setup's page, resolution and job options as they are now; the
   // setup's document name becomes the title. A file's name is checked at
   // once: a link, a FIFO or a folder there refuses the print (FileFault).
-  TPrintDocument(TPrintSetup &setup, const QString &title);
+  // A page that is always landscape (a graph page) is turned so whatever the
+  // setup's orientation; any other is drawn as the user chose.
+  TPrintDocument(TPrintSetup &setup, const QString &title, bool landscapeOnly = false);
   ~TPrintDocument();
   TPrintDocument(const TPrintDocument &) = delete;
   TPrintDocument &operator=(const TPrintDocument &) = delete;
@@ -38,6 +40,7 @@ class TPrintDocument {
   int Resolution() const { return resolution_; }
   // The area a painter may paint in, in device pixels from its origin.
   QRect PaintRect() const;
+  const QPageLayout &Layout() const { return layout_; }
   // Printed to a file: written through the file gate, nothing goes to the
   // service. FileFault says why the file cannot be (or was not) written.
   bool ToFile() const { return !file_.isEmpty(); }

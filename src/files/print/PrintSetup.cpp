@@ -1,22 +1,42 @@
 #include "files/print/PrintSetup.h"
 
+#include <QRegularExpression>
 #include <QSizeF>
 
 #include <algorithm>
+#include <cmath>
+#include <cstdio>
+#include <cstdlib>
 #include <regex>
+#include <sstream>
 
 TPrintSetup::TPrintSetup()
     // Qt's own PDF output: A4 with margins of 10 points.
     : Layout(QPageSize(QPageSize::A4), QPageLayout::Portrait, QMarginsF(10, 10, 10, 10), QPageLayout::Point) {}
 
+QPageLayout TPrintSetup::PageLayout(bool landscapeOnly) const {
+  QPageLayout l = Layout;
+  if (landscapeOnly) l.setOrientation(QPageLayout::Landscape);
+  return l;
+}
+
+namespace {
+
+// "<class>_<name>_<width>x<height><unit>", the size in millimetres or inches:
+// the name, width, height and unit as written.
+bool SplitMedia(const std::string &media, std::smatch &m) {
+  static const std::regex named(R"(^[a-z0-9-]+_([A-Za-z0-9.-]*)_([0-9]+(?:\.[0-9]+)?)x([0-9]+(?:\.[0-9]+)?)(mm|in)$)");
+  return std::regex_match(media, m, named);
+}
+
+}  // namespace
+
 QPageSize PaperOfMedia(const std::string &media) {
-  // "<class>_<name>_<width>x<height><unit>", the size in millimetres or inches.
-  static const std::regex named(R"(^[a-z0-9-]+_[A-Za-z0-9.-]*_([0-9]+(?:\.[0-9]+)?)x([0-9]+(?:\.[0-9]+)?)(mm|in)$)");
   std::smatch m;
-  if (!std::regex_match(media, m, named)) return {};
-  const double w = std::stod(m[1].str()), h = std::stod(m[2].str());
+  if (!SplitMedia(media, m)) return {};
+  const double w = std::stod(m[2].str()), h = std::stod(m[3].str());
   if (w <= 0 || h <= 0 || w > 10000 || h > 10000) return {};
-  const QPageSize::Unit unit = m[3].str() == "mm" ? QPageSize::Millimeter : QPageSize::Inch;
+  const QPageSize::Unit unit = m[4].str() == "mm" ? QPageSize::Millimeter : QPageSize::Inch;
   // A standard size keeps its usual name ("A4"); any other is named by the service's.
   const QPageSize standard(QSizeF(w, h), unit, QString(), QPageSize::FuzzyMatch);
   if (standard.isValid() && standard.id() != QPageSize::Custom) return QPageSize(standard.id());
@@ -31,16 +51,57 @@ std::vector<QPageSize> FilePapers() {
   return out;
 }
 
+namespace {
+// Qt's name of a standard size without its other names ("Letter / ANSI A").
+QString UsualName(const QPageSize &paper) { return paper.name().section(QStringLiteral(" / "), 0, 0); }
+// A name that is only a size ("8 x 10 in", "1682.04x2380.9mm"): the size
+// says it already.
+bool NamesASize(const QString &name) {
+  static const QRegularExpression size(QStringLiteral(R"(^\d+(\.\d+)?\s*x\s*\d+(\.\d+)?\s*(in|mm)?$)"),
+                                       QRegularExpression::CaseInsensitiveOption);
+  return size.match(name.trimmed()).hasMatch();
+}
+}  // namespace
+
+QString PaperName(const QPageSize &paper) {
+  if (!paper.isValid()) return {};
+  const QSizeF size = paper.definitionSize();
+  const bool mm = paper.definitionUnits() == QPageSize::Millimeter;
+  const QPageSize::Unit unit = mm ? QPageSize::Millimeter : QPageSize::Inch;
+  const QSizeF shown = paper.definitionUnits() == unit ? size : paper.size(unit);
+  const QString dims = QStringLiteral("%1 \u00d7 %2 %3")
+                           .arg(QString::number(shown.width(), 'g', 6), QString::number(shown.height(), 'g', 6),
+                                mm ? QStringLiteral("mm") : QStringLiteral("in"));
+  return NamesASize(UsualName(paper)) ? dims : QStringLiteral("%1 (%2)").arg(UsualName(paper), dims);
+}
+
+QString PaperName(const std::string &media) {
+  std::smatch m;
+  const QPageSize paper = PaperOfMedia(media);
+  if (!paper.isValid() || !SplitMedia(media, m)) return QString::fromStdString(media);
+  // A standard size by its usual name; any other by the name in the
+  // service's, in words.
+  QString name = paper.id() != QPageSize::Custom ? UsualName(paper) : QString::fromStdString(m[1].str()).replace(QLatin1Char('-'), QLatin1Char(' '));
+  if (name.isEmpty()) name = QStringLiteral("Custom");
+  else name[0] = name[0].toUpper();
+  const QString size = QStringLiteral("%1 \u00d7 %2 %3").arg(QString::fromStdString(m[2].str()), QString::fromStdString(m[3].str()),
+                                                             QString::fromStdString(m[4].str()));
+  return NamesASize(name) ? size : QStringLiteral("%1 (%2)").arg(name, size);
+}
+
 void ApplyDetails(TPrintSetup &setup, const TPrinterDetails &details, bool newQueue) {
   if (details.Resolution > 0) setup.Resolution = details.Resolution;
   const bool taken = !setup.Media.empty() && std::find(details.Media.begin(), details.Media.end(), setup.Media) != details.Media.end();
   if (!newQueue && (taken || details.Media.empty())) return;
-  // The queue's default paper, and the edges it cannot print on.
-  if (const QPageSize paper = PaperOfMedia(details.DefaultMedia); paper.isValid()) {
-    setup.Media = details.DefaultMedia;
-    setup.Layout.setPageSize(paper);
-  } else {
-    setup.Media.clear();
+  // The queue's default paper unless the user chose one it takes, and the
+  // edges it cannot print on.
+  if (!(setup.PaperChosen && taken)) {
+    if (const QPageSize paper = PaperOfMedia(details.DefaultMedia); paper.isValid()) {
+      setup.Media = details.DefaultMedia;
+      setup.Layout.setPageSize(paper);
+    } else {
+      setup.Media.clear();
+    }
   }
   if (std::all_of(std::begin(details.Margins), std::end(details.Margins), [](int m) { return m >= 0; })) {
     const auto mm = [](int hundredths) { return hundredths / 100.0; };
@@ -50,7 +111,7 @@ void ApplyDetails(TPrintSetup &setup, const TPrinterDetails &details, bool newQu
   }
 }
 
-TJobOptions JobOptionsOf(const TPrintSetup &setup) {
+TJobOptions JobOptionsOf(const TPrintSetup &setup, QPageLayout::Orientation orientation) {
   TJobOptions o;
   o.emplace_back("media", setup.Media.empty() ? setup.Layout.pageSize().key().toStdString() : setup.Media);
   if (setup.Copies > 1) {
@@ -58,7 +119,7 @@ TJobOptions JobOptionsOf(const TPrintSetup &setup) {
     o.emplace_back("Collate", "True");
   }
   o.emplace_back("sides", "one-sided");
-  if (setup.Layout.orientation() == QPageLayout::Landscape) o.emplace_back("landscape", "");
+  if (orientation == QPageLayout::Landscape) o.emplace_back("landscape", "");
   // The print service's own default would decide otherwise.
   o.emplace_back("print-color-mode", setup.Colour ? "color" : "monochrome");
   return o;

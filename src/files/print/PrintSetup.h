@@ -27,6 +27,8 @@ struct TPrintSetup {
   // The queue's own name of the paper ("iso_a4_210x297mm"); empty: the
   // layout's page size names it.
   std::string Media;
+  // The user chose the paper; otherwise each queue prints on its own default.
+  bool PaperChosen = false;
   // Dots per inch a page is drawn at.
   int Resolution = kFileResolution;
   int Copies = 1;
@@ -38,9 +40,15 @@ struct TPrintSetup {
   bool ToFile() const { return !File.isEmpty(); }
   // The file, or the queue's name.
   QString Target() const { return ToFile() ? File : QString::fromStdString(Queue); }
+  // The page a print is drawn on: the setup's layout, turned to landscape
+  // for a page that is always landscape; the setup keeps the user's choice.
+  QPageLayout PageLayout(bool landscapeOnly) const;
 
   // A PDF file is drawn at this resolution (as Qt's own PDF output was).
   static constexpr int kFileResolution = 1200;
+  // A PDF file's unprintable edges, points: the preview shows the same, and
+  // a page's frame is never cut at the sheet's edge.
+  static QMarginsF FileMargins() { return {10, 10, 10, 10}; }
 };
 
 // The paper a service's media name stands for: its self-describing size
@@ -49,6 +57,11 @@ struct TPrintSetup {
 QPageSize PaperOfMedia(const std::string &media);
 // The papers offered for a PDF file.
 std::vector<QPageSize> FilePapers();
+// A paper as the user reads it: its usual name and its size in the units it
+// is defined in ("Letter (8.5 × 11 in)", "A4 (210 × 297 mm)"); the service's
+// name for one it does not describe.
+QString PaperName(const std::string &media);
+QString PaperName(const QPageSize &paper);
 
 // Takes a queue's details into the setup: its resolution, and, for a queue
 // other than the one the setup had (newQueue), its default paper and
@@ -56,5 +69,5 @@ std::vector<QPageSize> FilePapers();
 void ApplyDetails(TPrintSetup &setup, const TPrinterDetails &details, bool newQueue);
 
 // The options a job of the setup is submitted with: paper, copies, sides,
-// orientation and colour mode.
-TJobOptions JobOptionsOf(const TPrintSetup &setup);
+// the page's orientation and colour mode.
+TJobOptions JobOptionsOf(const TPrintSetup &setup, QPageLayout::Orientation orientation);

@@ -1,6 +1,7 @@
 #include "files/print/PrinterInfo.h"
 
 #include <cups/cups.h>
+#include <cups/pwg.h>
 
 #include <algorithm>
 #include <cctype>
@@ -10,6 +11,7 @@
 #include <random>
 #include <iterator>
 #include <regex>
+#include <sstream>
 
 std::string ParallelPortName(const std::string &uri) {
   static const std::regex parallel(R"(^(?:parallel:)?(?:/dev/)(?:lp|parport|usb/lp)?([0-9])$)");
@@ -155,6 +157,73 @@ int DpiOf(ipp_attribute_t *a) {
   return dpi > 0 ? dpi : 0;
 }
 
+// QueuePpd over a connection of the request's.
+std::string QueuePpd(http_t *http, const std::string &queue) {
+  constexpr size_t limit = 4u << 20;
+  const std::string resource = "/printers/" + queue + ".ppd";
+  httpClearFields(http);
+  httpSetField(http, HTTP_FIELD_HOST, "localhost");
+  if (httpGet(http, resource.c_str()) != 0) return {};
+  http_status_t status;
+  while ((status = httpUpdate(http)) == HTTP_STATUS_CONTINUE) {
+  }
+  std::string text;
+  if (status == HTTP_STATUS_OK) {
+    char buffer[16384];
+    for (ssize_t n; (n = httpRead2(http, buffer, sizeof buffer)) > 0;) {
+      if (text.size() + size_t(n) > limit) return {};
+      text.append(buffer, size_t(n));
+    }
+  }
+  httpFlush(http);
+  return text;
+}
+
+// "<class>_<name>_<width>x<height><unit>", as PaperOfMedia reads it.
+const std::regex &SelfDescribing() {
+  static const std::regex named(R"(^[a-z0-9-]+_([A-Za-z0-9.-]*)_([0-9]+(?:\.[0-9]+)?)x([0-9]+(?:\.[0-9]+)?)(mm|in)$)");
+  return named;
+}
+
+// A media name's size in hundredths of a millimetre; false for a name that
+// describes none.
+bool MediaSize(const std::string &media, int &width, int &height) {
+  std::smatch m;
+  if (!std::regex_match(media, m, SelfDescribing())) return false;
+  const double k = m[4].str() == "mm" ? 100.0 : 2540.0;
+  width = int(std::lround(std::stod(m[2].str()) * k));
+  height = int(std::lround(std::stod(m[3].str()) * k));
+  return width > 0 && height > 0;
+}
+
+bool Describes(const std::string &media) {
+  int w = 0, h = 0;
+  return MediaSize(media, w, h) && w <= 1000000 && h <= 1000000;
+}
+
+// The supported paper of a size (within the rounding of points and inches),
+// else the standard name of that size.
+std::string MediaOfSize(int width, int height, const std::vector<std::string> &supported) {
+  if (width <= 0 || height <= 0) return {};
+  constexpr int tolerance = 150;
+  std::string best;
+  int bestOff = tolerance + 1;
+  for (const std::string &m : supported) {
+    int w = 0, h = 0;
+    if (!MediaSize(m, w, h)) continue;
+    const int off = std::max(std::abs(w - width), std::abs(h - height));
+    if (off < bestOff) {
+      best = m;
+      bestOff = off;
+    }
+  }
+  if (!best.empty()) return best;
+  if (const pwg_media_t *p = pwgMediaForSize(width, height); p && p->pwg && Describes(p->pwg)) return p->pwg;
+  char name[64];
+  std::snprintf(name, sizeof name, "custom_default_%.2fx%.2fmm", width / 100.0, height / 100.0);
+  return name;
+}
+
 bool ColourType(int type) { return (type & CUPS_PRINTER_COLOR) != 0; }
 
 // A job's attributes as the service holds them now; none when there is no
@@ -279,19 +348,70 @@ TPrinterDetailsAnswer PrinterDetails(const std::string &name) {
   if (ipp_attribute_t *m = ippFindAttribute(response.get(), "media-supported", IPP_TAG_ZERO))
     for (int i = 0; i < ippGetCount(m); ++i)
       if (const char *name = ippGetString(m, i, nullptr); name && *name) out.Details.Media.emplace_back(name);
-  out.Details.DefaultMedia = StringOf(response.get(), "media-default");
+  // The default paper stands in whichever answer holds it: a queue whose
+  // driver's default is not the service's own answers "media-default" empty.
+  TDefaultPaperAnswers paper;
+  paper.MediaDefault = StringOf(response.get(), "media-default");
   if (ipp_attribute_t *col = ippFindAttribute(response.get(), "media-col-default", IPP_TAG_BEGIN_COLLECTION)) {
     ipp_t *media = ippGetCollection(col, 0);
     static const char *const edges[4] = {"media-left-margin", "media-top-margin", "media-right-margin", "media-bottom-margin"};
     for (int e = 0; e < 4 && media; ++e)
       if (ipp_attribute_t *a = ippFindAttribute(media, edges[e], IPP_TAG_INTEGER)) out.Details.Margins[e] = std::max(0, ippGetInteger(a, 0));
+    if (media) {
+      paper.ColKey = StringOf(media, "media-key");
+      if (ipp_attribute_t *size = ippFindAttribute(media, "media-size", IPP_TAG_BEGIN_COLLECTION))
+        if (ipp_t *wh = ippGetCollection(size, 0)) {
+          paper.ColWidth = IntegerOf(wh, "x-dimension");
+          paper.ColHeight = IntegerOf(wh, "y-dimension");
+        }
+    }
   }
+  out.Details.DefaultMedia = DefaultMediaOf(paper, out.Details.Media);
+  if (out.Details.DefaultMedia.empty() && PpdDefaultSize(QueuePpd(c.Http(), QueueOf(name)), paper.DriverWidth, paper.DriverHeight))
+    out.Details.DefaultMedia = DefaultMediaOf(paper, out.Details.Media);
   if (ipp_attribute_t *c = ippFindAttribute(response.get(), "copies-supported", IPP_TAG_RANGE)) {
     int upper = 0;
     ippGetRange(c, 0, &upper);
     out.Details.MaxCopies = std::max(0, upper);
   }
   return out;
+}
+
+std::string DefaultMediaOf(const TDefaultPaperAnswers &a, const std::vector<std::string> &supported) {
+  // A queue that has no default of its own may answer an empty name or "none".
+  if (Describes(a.MediaDefault)) return a.MediaDefault;
+  if (Describes(a.ColKey)) return a.ColKey;
+  if (std::string m = MediaOfSize(a.ColWidth, a.ColHeight, supported); !m.empty()) return m;
+  return MediaOfSize(a.DriverWidth, a.DriverHeight, supported);
+}
+
+bool PpdDefaultSize(const std::string &ppd, int &width, int &height) {
+  std::istringstream in(ppd);
+  std::string line, name;
+  std::vector<std::pair<std::string, std::string>> dimensions;
+  static const std::regex defaultSize(R"(^\*DefaultPageSize:\s*(\S+)\s*$)");
+  static const std::regex dimension(R"(^\*PaperDimension\s+([^/:\s]+)[^:]*:\s*"\s*([0-9.]+)\s+([0-9.]+)\s*"\s*$)");
+  while (std::getline(in, line)) {
+    if (!line.empty() && line.back() == '\r') line.pop_back();
+    std::smatch m;
+    if (std::regex_match(line, m, defaultSize)) name = m[1].str();
+    else if (std::regex_match(line, m, dimension)) dimensions.emplace_back(m[1].str(), m[2].str() + " " + m[3].str());
+  }
+  for (const auto &[n, size] : dimensions) {
+    if (n != name) continue;
+    double w = 0, h = 0;
+    std::istringstream(size) >> w >> h;
+    if (w <= 0 || h <= 0 || w > 30000 || h > 30000) return false;
+    width = int(std::lround(w * 2540.0 / 72.0));
+    height = int(std::lround(h * 2540.0 / 72.0));
+    return true;
+  }
+  return false;
+}
+
+std::string QueuePpd(const std::string &queue) {
+  TServiceConnection c;
+  return c.Http() ? QueuePpd(c.Http(), QueueOf(queue)) : std::string();
 }
 
 std::string OwnJobName(const std::string &title) {

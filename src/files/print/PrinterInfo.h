@@ -53,6 +53,29 @@ struct TPrinterDetails {
   int MaxCopies = 0;
 };
 
+// What a print service may tell of a queue's default paper, each empty (or
+// 0) where it did not: "media-default", the key or the size of
+// "media-col-default", and the default of the queue's driver (PPD).
+struct TDefaultPaperAnswers {
+  std::string MediaDefault;
+  std::string ColKey;
+  int ColWidth = 0, ColHeight = 0;  // hundredths of a millimetre
+  int DriverWidth = 0, DriverHeight = 0;  // hundredths of a millimetre
+};
+// The queue's default paper by the service's name, from the first answer
+// that holds one: a named default, then the collection's key or size, then
+// the driver's size; a size is the supported paper of that size (else the
+// standard name of the size). Empty when no answer names one.
+std::string DefaultMediaOf(const TDefaultPaperAnswers &answers, const std::vector<std::string> &supported);
+// The default page size of a PPD's text ("*DefaultPageSize" and its
+// "*PaperDimension", points), in hundredths of a millimetre; false when it
+// names none.
+bool PpdDefaultSize(const std::string &ppd, int &width, int &height);
+
+// The queue's driver description (PPD) as the service hands it out, at most
+// 4 MiB; empty for a queue without one or a service that does not give it.
+std::string QueuePpd(const std::string &queue);
+
 // A queue known by its name alone.
 inline TPrinterDetails QueueNamed(std::string name) {
   TPrinterDetails d;

@@ -119,6 +119,7 @@ bool THardcopyDlg::PageFits() {
 }
 
 void THardcopyDlg::PrintButtonClick() {
+  if (ConfirmReplace && !ConfirmReplace()) return;
   bool ok = true;
   const int port = DeterminePrinterPort();
   if (!TextOnly && !PageFits()) {

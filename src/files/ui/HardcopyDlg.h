@@ -38,6 +38,9 @@ class THardcopyDlg : public QDialog {
   std::function<int(const QString &entry)> PortOfEntry;
   // Whether the selected printer makes PDF files (Qt's PDF output or a cups-pdf queue).
   std::function<bool()> IsPdfPrinter;
+  // Before a print into a file that is there: false keeps the dialog open,
+  // nothing printed.
+  std::function<bool()> ConfirmReplace;
   // The printer setup (Setup): the program's own set-up dialog, which asks
   // the print service off the GUI thread.
   std::function<void()> RunSetup;

@@ -10,6 +10,7 @@
 #include <QPushButton>
 #include <QRadioButton>
 #include <QSpinBox>
+#include <QAbstractItemView>
 #include <QVBoxLayout>
 #include <algorithm>
 
@@ -25,9 +26,15 @@ TPrintSetupDlg::TPrintSetupDlg(const TPrintSetupTexts &texts, QWidget *parent) :
     setFont(f);
   }
   PrinterBox = new QComboBox(this);
+  // A queue's name may be long: the box does not grow with it (the set-up
+  // fits a screen of 800 x 600), its list shows the names whole.
+  PrinterBox->setSizeAdjustPolicy(QComboBox::AdjustToMinimumContentsLengthWithIcon);
+  PrinterBox->setMinimumContentsLength(28);
   FileEdit = new QLineEdit(this);
   BrowseBtn = new QPushButton(QStringLiteral("..."), this);
   PaperBox = new QComboBox(this);
+  PaperBox->setSizeAdjustPolicy(QComboBox::AdjustToMinimumContentsLengthWithIcon);
+  PaperBox->setMinimumContentsLength(28);
   PortraitBtn = new QRadioButton(texts.Portrait, this);
   LandscapeBtn = new QRadioButton(texts.Landscape, this);
   ColourBox = new QCheckBox(texts.Colour, this);
@@ -35,6 +42,10 @@ TPrintSetupDlg::TPrintSetupDlg(const TPrintSetupTexts &texts, QWidget *parent) :
   CopiesBox->setRange(1, 999);
   StatusLabel = new QLabel(this);
   StatusLabel->setWordWrap(true);
+  OrientationNote = new QLabel(texts.LandscapeOnly, this);
+  OrientationNote->setWordWrap(true);
+  OrientationNote->setObjectName(QStringLiteral("OrientationNote"));
+  OrientationNote->hide();
   OKBtn = new QPushButton(texts.Ok, this);
   CancelBtn = new QPushButton(texts.Cancel, this);
   OKBtn->setDefault(true);
@@ -51,6 +62,7 @@ TPrintSetupDlg::TPrintSetupDlg(const TPrintSetupTexts &texts, QWidget *parent) :
   turn->addWidget(LandscapeBtn);
   turn->addStretch();
   form->addRow(texts.Orientation, turn);
+  form->addRow(QString(), OrientationNote);
   form->addRow(QString(), ColourBox);
   form->addRow(texts.Copies, CopiesBox);
   auto *buttons = new QHBoxLayout;
@@ -66,6 +78,11 @@ TPrintSetupDlg::TPrintSetupDlg(const TPrintSetupTexts &texts, QWidget *parent) :
 
   connect(PrinterBox, &QComboBox::currentIndexChanged, this, [this] { ChoiceChanged(); });
   connect(FileEdit, &QLineEdit::textChanged, this, [this] { UpdateButtons(); });
+  // Only what the user picks counts as chosen; a list filled anew is not.
+  connect(PaperBox, &QComboBox::activated, this, [this] {
+    const QVariant d = PaperBox->currentData();
+    picked_ = d.typeId() == QMetaType::Int ? QPageSize(QPageSize::PageSizeId(d.toInt())).key().toStdString() : d.toString().toStdString();
+  });
   connect(BrowseBtn, &QPushButton::clicked, this, [this] {
     if (!ChooseFile) return;
     const QString name = ChooseFile(FileEdit->text());
@@ -76,6 +93,18 @@ TPrintSetupDlg::TPrintSetupDlg(const TPrintSetupTexts &texts, QWidget *parent) :
 }
 
 int TPrintSetupDlg::FileEntry() const { return int(queues_.size()); }
+
+void TPrintSetupDlg::SetLandscapeOnly(bool on) {
+  landscapeOnly_ = on;
+  PortraitBtn->setEnabled(!on);
+  LandscapeBtn->setEnabled(!on);
+  OrientationNote->setVisible(on);
+  if (on) LandscapeBtn->setChecked(true);
+  else {
+    PortraitBtn->setChecked(setup_.Layout.orientation() == QPageLayout::Portrait);
+    LandscapeBtn->setChecked(setup_.Layout.orientation() == QPageLayout::Landscape);
+  }
+}
 
 void TPrintSetupDlg::Fill(const std::vector<TPrinterDetails> &queues, const TPrintSetup &setup,
                           const std::optional<TPrinterDetails> &details) {
@@ -90,9 +119,12 @@ void TPrintSetupDlg::Fill(const std::vector<TPrinterDetails> &queues, const TPri
     if (queues_[i].Name == setup.Queue) at = int(i);
   }
   PrinterBox->addItem(texts_.ToFile);
+  for (int i = 0; i < PrinterBox->count(); ++i) PrinterBox->setItemData(i, PrinterBox->itemText(i), Qt::ToolTipRole);
+  // The list opens as wide as its longest entry needs, within a small screen.
+  PrinterBox->view()->setMinimumWidth(std::min(PrinterBox->view()->sizeHintForColumn(0) + 24, 760));
   FileEdit->setText(setup.File);
-  PortraitBtn->setChecked(setup.Layout.orientation() == QPageLayout::Portrait);
-  LandscapeBtn->setChecked(setup.Layout.orientation() == QPageLayout::Landscape);
+  picked_.clear();
+  SetLandscapeOnly(landscapeOnly_);
   ColourBox->setChecked(setup.Colour);
   CopiesBox->setValue(std::clamp(setup.Copies, 1, CopiesBox->maximum()));
   PrinterBox->setCurrentIndex(setup.ToFile() || at < 0 ? (setup.ToFile() ? FileEntry() : 0) : at);
@@ -141,21 +173,26 @@ void TPrintSetupDlg::ShowDetails() {
   PaperBox->clear();
   if (file) {
     for (const QPageSize &p : FilePapers()) {
-      PaperBox->addItem(p.name(), int(p.id()));
-      if (p.isEquivalentTo(setup_.Layout.pageSize())) PaperBox->setCurrentIndex(PaperBox->count() - 1);
+      PaperBox->addItem(PaperName(p), int(p.id()));
+      if (picked_.empty() ? p.isEquivalentTo(setup_.Layout.pageSize()) : p.key().toStdString() == picked_)
+        PaperBox->setCurrentIndex(PaperBox->count() - 1);
     }
   } else if (details_) {
+    // What the user picked here, else the paper the setup prints on where the
+    // user chose it or the queue is the setup's own, else the queue's default.
+    const bool ownQueue = !setup_.ToFile() && details_->Name == setup_.Queue;
+    const std::string wanted = !picked_.empty() ? picked_ : (ownQueue || setup_.PaperChosen) ? current : details_->DefaultMedia;
     int chosen = -1, fallback = -1;
     for (const std::string &m : details_->Media) {
       const QPageSize p = PaperOfMedia(m);
       if (!p.isValid()) continue;
-      PaperBox->addItem(p.name(), QString::fromStdString(m));
-      if (m == current) chosen = PaperBox->count() - 1;
+      PaperBox->addItem(PaperName(m), QString::fromStdString(m));
+      if (m == wanted) chosen = PaperBox->count() - 1;
       if (m == details_->DefaultMedia) fallback = PaperBox->count() - 1;
     }
     if (PaperBox->count() == 0) {
       // A queue that names no paper prints on the setup's.
-      PaperBox->addItem(setup_.Layout.pageSize().name(), QString());
+      PaperBox->addItem(PaperName(setup_.Layout.pageSize()), QString());
       chosen = 0;
     }
     PaperBox->setCurrentIndex(chosen >= 0 ? chosen : std::max(fallback, 0));
@@ -175,15 +212,17 @@ void TPrintSetupDlg::UpdateButtons() {
 
 TPrintSetup TPrintSetupDlg::Result() const {
   TPrintSetup s = setup_;
+  s.PaperChosen = setup_.PaperChosen || !picked_.empty();
   const bool file = PrinterBox->currentIndex() >= FileEntry();
   const QPageLayout::Orientation orientation = LandscapeBtn->isChecked() ? QPageLayout::Landscape : QPageLayout::Portrait;
   if (file) {
     s.File = FileEdit->text().trimmed();
     const QPageSize paper(QPageSize::PageSizeId(PaperBox->currentData().toInt()));
-    if (PaperBox->currentData().isValid() && paper.isValid()) {
-      s.Layout.setPageSize(paper);
-      s.Media.clear();
-    }
+    // A file's edges are its own, never the last queue's (a queue may print
+    // to the sheet's edge, which would cut the page's frame).
+    s.Layout = QPageLayout(PaperBox->currentData().isValid() && paper.isValid() ? paper : s.Layout.pageSize(), s.Layout.orientation(),
+                           TPrintSetup::FileMargins(), QPageLayout::Point);
+    s.Media.clear();
     s.Resolution = TPrintSetup::kFileResolution;
   } else if (details_) {
     const bool newQueue = details_->Name != setup_.Queue || setup_.ToFile();
@@ -196,7 +235,8 @@ TPrintSetup TPrintSetupDlg::Result() const {
       s.Layout.setPageSize(paper);
     }
   }
-  s.Layout.setOrientation(orientation);
+  // A page that is always landscape leaves the choice for the others as it was.
+  if (!landscapeOnly_) s.Layout.setOrientation(orientation);
   s.Colour = ColourBox->isChecked();
   s.Copies = CopiesBox->value();
   return s;

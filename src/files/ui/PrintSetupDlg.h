@@ -27,6 +27,8 @@ struct TPrintSetupTexts {
   QString Caption, Printer, ToFile, File, Paper, Orientation, Portrait, Landscape, Colour, Copies, Ok, Cancel;
   // Said when the service does not answer about a queue, or refuses (%1: its words).
   QString Silent, Refused;
+  // Why the orientation cannot be chosen for a page that is always landscape.
+  QString LandscapeOnly;
   QString FontName;
 };
 
@@ -38,6 +40,9 @@ class TPrintSetupDlg : public QDialog {
   // The queues the service listed, the setup as it is, and what the service
   // told of its queue (none: asked again).
   void Fill(const std::vector<TPrinterDetails> &queues, const TPrintSetup &setup, const std::optional<TPrinterDetails> &details);
+  // The page printed is always landscape: the orientation is shown greyed
+  // with the reason, and the setup keeps the user's choice for other pages.
+  void SetLandscapeOnly(bool on);
   // The setup as chosen, and the chosen queue's details (empty for a file).
   TPrintSetup Result() const;
   const std::optional<TPrinterDetails> &ChosenDetails() const { return details_; }
@@ -54,7 +59,7 @@ class TPrintSetupDlg : public QDialog {
   QRadioButton *PortraitBtn, *LandscapeBtn;
   QCheckBox *ColourBox;
   QSpinBox *CopiesBox;
-  QLabel *StatusLabel;
+  QLabel *StatusLabel, *OrientationNote;
   QPushButton *OKBtn, *CancelBtn;
   // The list entry that prints into a PDF file (the last one).
   int FileEntry() const;
@@ -69,4 +74,8 @@ class TPrintSetupDlg : public QDialog {
   std::optional<TPrinterDetails> details_;
   std::string asked_;  // the queue whose details are awaited
   bool filling_ = false;
+  bool landscapeOnly_ = false;
+  // The paper the user picked in this set-up, by the service's name (or the
+  // page size's key for a file); empty: none picked.
+  std::string picked_;
 };
