@@ -79,3 +79,17 @@ std::string ShownText(const std::exception &e, const TFileTexts &texts) {
 EDataFileError::EDataFileError(TDataFault kind, std::vector<std::string> values)
     : std::runtime_error(TextWithArgs(DefaultFileTexts().DataFaults[static_cast<std::size_t>(kind) - 1], values)),
       kind_(kind), values_(std::move(values)) {}
+
+void ConvertShownTexts(TFileTexts &t, const std::function<std::string(std::string_view)> &as) {
+  for (std::string *text :
+       {&t.ReadingDataFromFile, &t.RestoringSettings, &t.SettingsRestored, &t.Reading, &t.Samples, &t.FileMissing,
+        &t.AssumedVoltTime, &t.NotEnoughDiskSpace, &t.AutoDiskCaption, &t.AutoDiskWaiting, &t.AutoDiskWriting,
+        &t.AutoDiskTitle, &t.AutoDiskPrefixLabel, &t.StartButton, &t.CancelButton, &t.StopButton, &t.TimeOutInfinite,
+        &t.WritingFile, &t.FreeDiskSpace, &t.KBytes, &t.MBytes, &t.GBytes, &t.Ellipsis, &t.LinesLeftOut,
+        &t.VoltLogHeadsUnknown, &t.PrefixRefused, &t.NoSuchDirectory, &t.SettingsFileNotWritten, &t.SectionsNotMade,
+        &t.SpaceNeeded, &t.NoSuchSettingsFile, &t.SettingsFileNoSection, &t.NotSettingsNorData, &t.ErrorOpening,
+        &t.ErrorWritingFile, &t.FileReadOnly, &t.NotRegularFile, &t.FileTooLarge, &t.FileGrewTooLarge,
+        &t.ImageEncoderFailed, &t.NoImageType, &t.FileIsLink, &t.RefFileNotWritten})
+    *text = as(*text);
+  for (std::string &text : t.DataFaults) text = as(text);
+}

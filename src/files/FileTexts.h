@@ -9,6 +9,7 @@
 #include <initializer_list>
 #include <exception>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "shared/FileFault.h"
@@ -112,6 +113,12 @@ struct TFileTexts {
 };
 
 const TFileTexts &DefaultFileTexts();
+
+// Passes every text of t that a box, a dialog or a label shows through `as`;
+// what the files carry (extensions, section names, comments, month names,
+// the measurement moment) keeps its bytes. The main window turns the shown
+// ones into UTF-8, the form of the file names and system texts joined to them.
+void ConvertShownTexts(TFileTexts &t, const std::function<std::string(std::string_view)> &as);
 
 // `text` with "%1", "%2", ... replaced by args in turn, as QString::arg does.
 std::string TextWithArgs(const std::string &text, std::initializer_list<std::string> args);

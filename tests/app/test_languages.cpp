@@ -935,12 +935,15 @@ TEST_F(LanguageTest, AnOpenSettingsDialogTakesTheNewFace) {
 
 // A file that cannot be read or written, under another language: every box
 // says it in the language's own sentences (the system's text may stay as the
-// system gives it), while a peer of `--send` is answered in the fixed English
-// it always had.
+// system gives it) with the file's name as the file system spells it, while
+// a peer of `--send` is answered in the fixed English it always had.
 TEST_F(LanguageTest, FileFailuresSpeakTheLanguageWhilePeersKeepTheirEnglish) {
   StartProgram();
   QTemporaryDir dir;
-  const std::string d = dir.path().toStdString();
+  // A folder with a "ü", Greek and Japanese letters.
+  const QString folder = dir.path() + QString::fromUtf8("/Messungen-\u00FC-\u039C\u03AD\u03C4\u03C1\u03B7\u03C3\u03B7-\u6E2C\u5B9A");
+  ASSERT_TRUE(QDir().mkpath(folder));
+  const std::string d = folder.toStdString();
   // A data file set whose settings file is a FIFO, a settings file far too
   // large (sparse: no disk taken), a settings file the user made read-only.
   std::ofstream(d + "/set.DAT") << "0\r\n";
@@ -961,7 +964,7 @@ TEST_F(LanguageTest, FileFailuresSpeakTheLanguageWhilePeersKeepTheirEnglish) {
     QStringList boxes;
     main->ShowError = [&](const QString &text) { boxes << text; };
     TAppFileHost &host = *main->Hosts->FileHost;
-    host.OnError = host.OnMessage = [&](const std::string &text) { boxes << Decoded(l, text); };
+    host.OnError = host.OnMessage = [&](const std::string &text) { boxes << QString::fromStdString(text); };
     ModalAnswerer answer;
     answer.answer = [](QWidget *m) { ClickMessageBox(m, QMessageBox::Ok); };
     auto own = [](auto field) { return LangText::OwnQ(field); };
@@ -1231,4 +1234,82 @@ TEST_F(LanguageTest, ThePrinterSetUpSpeaksEveryLanguage) {
     }
   }
   main->ChangeLanguage(lEnglish);
+}
+
+// Folders typed in the program settings are the file system's bytes in every
+// language: kept as typed (a "ü", Greek and Japanese letters under a German,
+// Russian or Japanese language file), shown so when the field opens again,
+// read back as typed at the next start, and where every data file dialog and
+// the automatic saving begin.
+TEST_F(LanguageTest, TypedFoldersAreKeptAsTypedAndUsedByEveryDataFileDialog) {
+  StartProgram();
+  QTemporaryDir base;
+  const QString names[] = {QString::fromUtf8("Messungen-\u00FC"), QString::fromUtf8("\u039C\u03B5\u03C4\u03C1\u03AE\u03C3\u03B5\u03B9\u03C2"),
+                           QString::fromUtf8("\u6E2C\u5B9A\u30C7\u30FC\u30BF")};
+  for (TLanguage l : {lDeutsch, lRussian, lJapanese}) {
+    SCOPED_TRACE(Name(l));
+    main->ChangeLanguage(l);
+    ASSERT_FALSE(main->Terminated);
+    TProgramSettingsDialog settings(*main);
+    // The folder items in their order: settings, scope, voltmeter, recorder, spectrum.
+    std::array<QString, 5> typed;
+    for (int item = 0; item <= 4; ++item) {
+      typed[size_t(item)] = base.path() + "/" + names[(item + l) % 3] + "/" + names[item % 3] + "/";
+      ASSERT_TRUE(QDir().mkpath(typed[size_t(item)]));
+      settings.ExecDialog = [&](QDialog *) {
+        StringInputDlg->InputEdit->setText(typed[size_t(item)]);
+        return int(QDialog::Accepted);
+      };
+      settings.PopupItemClick(item);
+      QString shown;
+      settings.ExecDialog = [&](QDialog *) {
+        shown = StringInputDlg->InputEdit->text();
+        return int(QDialog::Rejected);
+      };
+      settings.PopupItemClick(item);
+      EXPECT_EQ(shown, typed[size_t(item)]) << item;
+    }
+    const TApplicationSettings &as = *main->asApplicationSetting;
+    const std::array<std::string, 5> stored = {as.strSettingsDir(), as.strScopeDataDir(), as.strVoltDataDir(),
+                                               as.strTransDataDir(), as.strSpectrumDataDir()};
+    for (size_t i = 0; i < stored.size(); ++i) EXPECT_EQ(stored[i], typed[i].toStdString()) << i;
+
+    const std::string ini = base.path().toStdString() + "/Quorel.ini";
+    main->asApplicationSetting->SaveToIniFile(ini);
+    TApplicationSettings next;
+    EXPECT_TRUE(next.LoadFromIniFile(ini).empty());
+    EXPECT_EQ((std::array<std::string, 5>{next.strSettingsDir(), next.strScopeDataDir(), next.strVoltDataDir(),
+                                          next.strTransDataDir(), next.strSpectrumDataDir()}),
+              stored);
+
+    // Opening a data file of the scope, the recorder and the spectrum, and
+    // saving the scope's record, each begin in that kind's folder.
+    std::vector<QString> began;
+    main->ChooseFile = [&](const QString &, const QString &dir, const QString &, const QString &, bool) {
+      began.push_back(dir);
+      return std::string();
+    };
+    for (uint8_t kind : {1, 3, 4}) main->OpenDataFile(kind, mCh1, rmNone);
+    const bool had = main->MeasurementReceived;
+    main->MeasurementReceived = true;
+    main->SaveDataFile(1);
+    main->MeasurementReceived = had;
+    EXPECT_EQ(began, (std::vector<QString>{typed[1], typed[3], typed[4], typed[1]}));
+
+    // The automatic saving begins in the scope's folder (at its first
+    // opening: it then keeps the folder the user chose in it).
+    if (l != lDeutsch) continue;
+    std::string autoDir;
+    {
+      ModalAnswerer answer;
+      answer.answer = [&](QWidget *m) {
+        if (auto *d = qobject_cast<TAutoDiskDlg *>(m)) {
+          autoDir = d->Controller().Directory;
+          d->reject();
+        }
+      };
+      main->Hosts->AutoDisk->Open(nullptr, false);
+    }
+    EXPECT_EQ(QDir::cleanPath(QString::fromStdString(autoDir)).toStdString(), QDir::cleanPath(typed[1]).toStdString());
+  }
 }
