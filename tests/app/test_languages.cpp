@@ -11,6 +11,7 @@
 #include <QComboBox>
 #include <QFileDialog>
 #include <QFontInfo>
+#include <QGroupBox>
 #include <QKeyEvent>
 #include <QLibraryInfo>
 #include <QRadioButton>
@@ -1313,3 +1314,101 @@ TEST_F(LanguageTest, TypedFoldersAreKeptAsTypedAndUsedByEveryDataFileDialog) {
     EXPECT_EQ(QDir::cleanPath(QString::fromStdString(autoDir)).toStdString(), QDir::cleanPath(typed[1]).toStdString());
   }
 }
+
+namespace {
+
+// Every text a window's widgets show, by the widget's place in the window:
+// captions, labels, titles, hints, list items, tab and menu texts.
+std::map<std::string, QString> WidgetTexts(QWidget *window) {
+  std::map<std::string, QString> out;
+  std::function<void(QWidget *, const std::string &)> walk = [&](QWidget *w, const std::string &path) {
+    auto put = [&](const char *what, const QString &t) {
+      if (!t.isEmpty()) out[path + " " + what] = t;
+    };
+    put("tip", w->toolTip());
+    put("status", w->statusTip());
+    if (w->isWindow()) put("title", w->windowTitle());
+    if (auto *b = qobject_cast<QAbstractButton *>(w)) put("text", b->text());
+    if (auto *l = qobject_cast<QLabel *>(w)) put("text", l->text());
+    if (auto *g = qobject_cast<QGroupBox *>(w)) put("title", g->title());
+    if (auto *e = qobject_cast<QLineEdit *>(w)) put("placeholder", e->placeholderText());
+    if (auto *c = qobject_cast<QComboBox *>(w))
+      for (int i = 0; i < c->count(); ++i) put(("item" + std::to_string(i)).c_str(), c->itemText(i));
+    if (auto *t = qobject_cast<QTabWidget *>(w))
+      for (int i = 0; i < t->count(); ++i) put(("tab" + std::to_string(i)).c_str(), t->tabText(i));
+    for (QAction *a : w->actions()) put(("action " + a->objectName().toStdString()).c_str(), a->text());
+    if (auto *m = qobject_cast<QMenuBar *>(w)) {
+      std::function<void(QMenu *, const std::string &)> menu = [&](QMenu *mm, const std::string &p) {
+        int i = 0;
+        for (QAction *a : mm->actions()) {
+          const std::string ap = p + "/" + std::to_string(i++);
+          if (!a->text().isEmpty()) out[ap] = a->text();
+          if (a->menu()) menu(a->menu(), ap);
+        }
+      };
+      int i = 0;
+      for (QAction *a : m->actions()) {
+        const std::string ap = path + " menu" + std::to_string(i++);
+        if (!a->text().isEmpty()) out[ap] = a->text();
+        if (a->menu()) menu(a->menu(), ap);
+      }
+    }
+    int i = 0;
+    for (QObject *o : w->children())
+      // The hint line says what is under the pointer, wherever it was left.
+      if (auto *c = qobject_cast<QWidget *>(o); c && !c->isWindow() && c->objectName() != "HintBar")
+        walk(c, path + "/" + (c->objectName().isEmpty() ? std::string(c->metaObject()->className()) + std::to_string(i++)
+                                                         : c->objectName().toStdString()));
+  };
+  walk(window, window->objectName().toStdString());
+  return out;
+}
+
+}  // namespace
+
+// A language changed while the windows are open reaches every widget of
+// every window at once: each shows what a window opened in that language
+// shows.
+TEST_F(LanguageTest, LanguageChangedAtRunTimeEqualsAFreshStartInIt) {
+  for (TLanguage l : {lDeutsch, lJapanese}) {
+    SCOPED_TRACE(Name(l));
+    StartProgram();
+    auto windows = [this] {
+      return std::vector<std::pair<const char *, QWidget *>>{{"scope", realScope.get()},
+                                                            {"voltmeter", realVolt.get()},
+                                                            {"recorder", realTrans.get()},
+                                                            {"spectrum", realSpectrum.get()},
+                                                            {"generator", generator.get()}};
+    };
+    for (auto &[name, w] : windows()) w->show();
+    Settle();
+    main->ChangeLanguage(l);
+    ASSERT_FALSE(main->Terminated);
+    Settle();
+    std::map<std::string, std::map<std::string, QString>> changed;
+    for (auto &[name, w] : windows()) changed[name] = WidgetTexts(w);
+
+    WholeProgramTest::TearDown();
+    SetUp();
+    WriteIni(std::string("[Languages]\r\nApplicationLanguage=") + (l == lDeutsch ? "Deutsch" : "Japanese") + "\r\n");
+    StartProgram();
+    ASSERT_EQ(main->asApplicationSetting->lAppLanguage(), l);
+    for (auto &[name, w] : windows()) w->show();
+    Settle();
+    for (auto &[name, w] : windows()) {
+      const auto fresh = WidgetTexts(w);
+      QStringList differ;
+      for (const auto &[key, text] : fresh) {
+        const auto it = changed[name].find(key);
+        const QString was = it == changed[name].end() ? QString("<none>") : it->second;
+        if (was != text) differ << QString::fromStdString(key) + ": \"" + was + "\" for \"" + text + "\"";
+      }
+      for (const auto &[key, text] : changed[name])
+        if (!fresh.count(key)) differ << QString::fromStdString(key) + ": \"" + text + "\" for <none>";
+      EXPECT_TRUE(differ.isEmpty()) << name << ":\n" << differ.join('\n').toStdString();
+    }
+    WholeProgramTest::TearDown();
+    SetUp();
+  }
+}
+
