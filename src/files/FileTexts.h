@@ -90,6 +90,9 @@ struct TFileTexts {
   std::string ErrorWritingFile = "Error writing file %1: %2";
   std::string FileReadOnly = "%1 is read only";
   std::string NotRegularFile = "not a regular file";
+  // The language's words for the system's commonest faults (a missing
+  // folder or file, no permission); empty: the system's own text, set apart.
+  std::string PathNotFound, AccessDenied;
   std::string FileTooLarge = "too large (%1 bytes; a file of this kind holds at most %2)";
   std::string FileGrewTooLarge = "too large (a file of this kind holds at most %1 bytes)";
   std::string ImageEncoderFailed = "the %1 encoder failed";
@@ -127,6 +130,9 @@ std::string TextWithArgs(const std::string &text, const std::vector<std::string>
 // A fault in the language's words; the system's or an encoder's own text is
 // kept as they give it, after the language's sentence. file: the target a
 // read-only fault names.
+// The system's fault errnum in the language's words where it has them
+// (SystemFaultShown), else the system's own text set apart in parentheses.
+std::string SystemFaultShown(int errnum, const TFileTexts &texts);
 std::string FaultText(const TFileFault &fault, const TFileTexts &texts, const std::string &file = {});
 // A file error as a box shows it: "Error writing file %1: %2", "Error opening
 // %1 : %2", "%1 is read only", or the fault alone where the caller names the file.

@@ -990,7 +990,7 @@ TEST_F(LanguageTest, FileFailuresSpeakTheLanguageWhilePeersKeepTheirEnglish) {
         {"settings saved over a read-only file", [&] { main->Hosts->Files->SaveSettingsFile(d + "/locked.SET"); },
          own(&TOwnStrings::FileReadOnly).arg(QString::fromStdString(d + "/locked.SET"))},
         {"data file set saved into a missing folder", [&] { main->DataFiles->WriteDataFile(1, d + "/none/x.DAT"); },
-         own(&TOwnStrings::ErrorWritingFile).arg(QString::fromStdString(d + "/none/x.DAT"), QString::fromLocal8Bit(std::strerror(ENOENT)))},
+         own(&TOwnStrings::ErrorWritingFile).arg(QString::fromStdString(d + "/none/x.DAT"), own(&TOwnStrings::LogPathNotFound))},
         {"outside open of a set whose data file is of another save",
          [&] {
            ASSERT_TRUE(main->DataFiles->WriteDataFile(1, d + "/good.DAT"));
@@ -1003,7 +1003,7 @@ TEST_F(LanguageTest, FileFailuresSpeakTheLanguageWhilePeersKeepTheirEnglish) {
         {"image of no known type", [&] { EXPECT_FALSE(hardcopy->WriteDeviceImage(1, 0, d + "/x.png", true)); },
          own(&TOwnStrings::NoImageType)},
         {"image into a missing folder", [&] { EXPECT_FALSE(hardcopy->WriteDeviceImage(1, 0, d + "/none/x.bmp", true)); },
-         own(&TOwnStrings::ErrorWritingFile).arg(QString::fromStdString(d + "/none/x.bmp"), QString::fromLocal8Bit(std::strerror(ENOENT)))},
+         own(&TOwnStrings::ErrorWritingFile).arg(QString::fromStdString(d + "/none/x.bmp"), own(&TOwnStrings::LogPathNotFound))},
     };
     for (const auto &c : cases) {
       SCOPED_TRACE(c.what);
@@ -1041,7 +1041,7 @@ TEST_F(LanguageTest, FileFailuresSpeakTheLanguageWhilePeersKeepTheirEnglish) {
       const TPortFault f{static_cast<TPortFault::TCode>(code), "/dev/parport0", EBUSY};
       const QString shown = ShownQ(f);
       EXPECT_NE(shown.toStdString(), EnglishText(f)) << code;
-      EXPECT_TRUE(shown.endsWith(QStringLiteral(": ") + QString::fromLocal8Bit(std::strerror(EBUSY)))) << shown.toStdString();
+      EXPECT_TRUE(shown.endsWith(QStringLiteral(": (") + QString::fromLocal8Bit(std::strerror(EBUSY)) + ")")) << shown.toStdString();
     }
   }
 }
