@@ -530,3 +530,11 @@ std::string PathFromStored(std::string_view stored, TLanguage language) {
     return path;
   return DecodeLanguageBytes(language, stored).toStdString();
 }
+
+QString MenuHintAlone(const QString &tail) {
+  qsizetype i = 0;
+  while (i < tail.size() && (tail[i].isSpace() || tail[i] == u',' || tail[i] == u'\u3001' || tail[i] == u'\uFF0C')) ++i;
+  QString alone = tail.mid(i);
+  if (!alone.isEmpty()) alone[0] = alone[0].toUpper();
+  return alone;
+}

@@ -1412,3 +1412,24 @@ TEST_F(LanguageTest, LanguageChangedAtRunTimeEqualsAFreshStartInIt) {
   }
 }
 
+
+// The hint ", right mouse button for menu" standing alone (the values
+// windows' grids, the voltmeter's displays) reads as a sentence of its own in
+// every language: never empty, never begun by a comma of any script or a blank.
+TEST_F(LanguageTest, TheRightButtonHintStandsAloneInEveryLanguage) {
+  StartProgram();
+  TVoltmeterValuesWindow &scopeValues = *static_cast<TScopeValuesLink *>(realScope->ValuesWindow())->Window();
+  for (TLanguage l : {lEnglish, lDeutsch, lRussian, lJapanese, lChinese}) {
+    SCOPED_TRACE(Name(l));
+    main->ChangeLanguage(l);
+    ASSERT_FALSE(main->Terminated);
+    const QString shown[] = {scopeValues.StringGrid->toolTip(), realSpectrum->SpectrumValuesWindow()->StringGrid->toolTip(),
+                             realVolt->DisplayControls[1][1].Display->statusTip()};
+    for (const QString &h : shown) {
+      ASSERT_FALSE(h.isEmpty());
+      EXPECT_FALSE(h[0].isSpace() || h[0] == u',' || h[0] == u'\u3001' || h[0] == u'\uFF0C') << h.toStdString();
+      // The words of the language's text, after its separator.
+      EXPECT_TRUE(App(l, 20158).contains(h.mid(1))) << h.toStdString();
+    }
+  }
+}
