@@ -45,6 +45,7 @@
 #include "driver/ui/CalibrationGrid.h"
 #include "app/AppCalibration.h"
 #include "app/AppFileHost.h"
+#include "app/AppHint.h"
 #include "app/AppFiles.h"
 #include "app/LangText.h"
 #include "app/OutsideMessages.h"
@@ -1431,5 +1432,46 @@ TEST_F(LanguageTest, TheRightButtonHintStandsAloneInEveryLanguage) {
       // The words of the language's text, after its separator.
       EXPECT_TRUE(App(l, 20158).contains(h.mid(1))) << h.toStdString();
     }
+  }
+}
+
+// A language changed from the program settings (another window active, so no
+// hover reaches the hint lines) leaves no hint line in the old language: the
+// window under the pointer says that control's hint in the new one.
+TEST_F(LanguageTest, HintLinesLeaveTheOldLanguageWhenItChangesFromAnotherWindow) {
+  StartProgram();
+  struct {
+    const char *name;
+    QWidget *window;
+    QLabel *bar;
+    QWidget *control;
+  } windows[] = {{"scope", realScope.get(), realScope->HintBar, realScope->AverageButton},
+                 {"recorder", realTrans.get(), realTrans->HintBar, realTrans->StartButton},
+                 {"spectrum", realSpectrum.get(), realSpectrum->HintBar, realSpectrum->THDButton}};
+  for (auto &w : windows) {
+    SCOPED_TRACE(w.name);
+    main->ChangeLanguage(lEnglish);
+    w.window->show();
+    w.window->activateWindow();
+    QApplication::setActiveWindow(w.window);
+    Settle();
+    const QPoint centre = w.control->rect().center();
+    QCursor::setPos(w.control->mapToGlobal(centre));
+    QEnterEvent enter(centre, centre, w.control->mapToGlobal(QPointF(centre)));
+    QApplication::sendEvent(w.control, &enter);
+    const QString english = w.bar->text();
+    ASSERT_FALSE(english.trimmed().isEmpty());
+    // The settings dialog is the active window while the language changes.
+    QDialog settings(main.get());
+    settings.show();
+    QApplication::setActiveWindow(&settings);
+    Settle();
+    main->ChangeLanguage(lDeutsch);
+    Settle();
+    EXPECT_EQ(w.bar->text(), " " + GetLongHint(TAppHint::HintOf(w.control)));
+    EXPECT_NE(w.bar->text(), english);
+    settings.hide();
+    w.window->hide();
+    Settle();
   }
 }
