@@ -24,7 +24,6 @@ TAppAutoDisk::~TAppAutoDisk() { delete dialog_; }
 TAutoDiskDlg &TAppAutoDisk::Dialog() {
   if (!dialog_) {
     dialog_ = new TAutoDiskDlg(*controller_, files_.Texts(), &main_);
-    dialog_->Decode = [](std::string_view s) { return LangText::Decode(s); };
   }
   dialog_->FontFamily = QString::fromStdString(GetLanguageFontName(main_.asApplicationSetting->lAppLanguage()));
   return *dialog_;

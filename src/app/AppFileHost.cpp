@@ -26,12 +26,12 @@ TAppFileHost::TAppFileHost(TMainWindow &main) : main_(main) {}
 
 void TAppFileHost::ShowMessage(const std::string &text) {
   if (OnMessage) return OnMessage(text);
-  QMessageBox::information(&main_, QString(), LangText::Decode(text));
+  QMessageBox::information(&main_, QString(), QString::fromStdString(text));
 }
 
 void TAppFileHost::ShowError(const std::string &text) {
   if (OnError) return OnError(text);
-  QMessageBox::critical(&main_, QString(), LangText::Decode(text));
+  QMessageBox::critical(&main_, QString(), QString::fromStdString(text));
 }
 
 void TAppFileHost::ProcessMessages() { MessageWaits::Process(); }
@@ -57,12 +57,12 @@ void TAppFileHost::InfoShow(int kind, const std::string &firstLine) {
   info->Gauge1->setValue(0);
   info->Gauge1->show();
   info->ClearLines();
-  info->AddLine(LangText::Decode(firstLine));
+  info->AddLine(QString::fromStdString(firstLine));
   info->show();
 }
 
 void TAppFileHost::InfoAddLine(const std::string &line) {
-  if (TextInfoDlg) TextInfoDlg->AddLine(LangText::Decode(line));
+  if (TextInfoDlg) TextInfoDlg->AddLine(QString::fromStdString(line));
 }
 
 void TAppFileHost::InfoProgress(int percent) {

@@ -22,7 +22,8 @@ class TAppFileHost : public IDataFileHost, public IParameterFileHost {
  public:
   explicit TAppFileHost(TMainWindow &main);
 
-  // Messages go through these; a test replaces them. Texts are code-page bytes.
+  // Messages go through these; a test replaces them. Texts are UTF-8: the
+  // language's sentences decoded, the file names as the file system has them.
   std::function<void(const std::string &)> OnMessage, OnError;
 
   // ---- IDataFileHost

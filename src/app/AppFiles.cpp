@@ -4,6 +4,7 @@
 
 #include "app/AppFileHost.h"
 #include "app/FileChooser.h"
+#include "app/LangText.h"
 #include "app/MainWindow.h"
 #include "files/FileTextsFromRecords.h"
 #include "texts/TAppStrings.h"
@@ -26,6 +27,8 @@ void TAppFiles::RefreshTexts() {
   texts_ = FileTextsFromRecords(*reinterpret_cast<const TAppStrings *>(main_.AppStrings),
                                 *reinterpret_cast<const TMenuStrings *>(main_.MenuStrings), FormatSettings(),
                                 main_.OwnStrings);
+  // Boxes and dialogs join these to file names: both in UTF-8.
+  ConvertShownTexts(texts_, [](std::string_view bytes) { return LangText::Decode(bytes).toStdString(); });
 }
 
 TInstrumentInfo TAppFiles::Instrument() const {

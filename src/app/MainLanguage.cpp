@@ -1,5 +1,7 @@
 // Binding the language file: which files lie in the program directory, the
 // chosen one checked by its own name, the records filled from it.
+#include <QApplication>
+#include <QCursor>
 #include <QDir>
 #include <QStringDecoder>
 #include <QStringEncoder>
@@ -11,6 +13,7 @@
 #include <vector>
 
 #include "app/AppGlobals.h"
+#include "app/AppHint.h"
 #include "app/LangText.h"
 #include "app/LanguageLibrary.h"
 #include "app/AppHosts.h"
@@ -241,6 +244,16 @@ bool TMainWindow::ChangeLanguage(TLanguage language) {
     if (SpectrumWindow->ValuesWindow()) SpectrumWindow->ValuesWindow()->FillCaptions();
   }
   if (GeneratorWindow) GeneratorWindow->FillCaptions();
+  // No hint line keeps the old language: the window under the pointer says
+  // that control's hint anew, whichever window is active (the program
+  // settings, where the language is chosen, are), the others nothing.
+  QWidget *under = QApplication::widgetAt(QCursor::pos());
+  for (TInstrumentForm *w : {static_cast<TInstrumentForm *>(ScopeWindow), static_cast<TInstrumentForm *>(VoltMeterWindow),
+                             static_cast<TInstrumentForm *>(TransWindow), static_cast<TInstrumentForm *>(SpectrumWindow)}) {
+    if (!w || !w->Form() || destroying_) continue;
+    const bool inside = under && w->Form()->isAncestorOf(under);
+    w->SetHintBarText(inside ? " " + GetLongHint(TAppHint::HintOf(under)) : QString());
+  }
   // The information box (a print's wait among others) says its lines anew.
   if (TextInfoDlg) TextInfoDlg->Retranslate();
   HelpFile = ProgramDir + AppText(136);

@@ -72,7 +72,7 @@ std::string TMainWindow::OpenFromOutside(const std::string &name, std::function<
   if (const TFileProblem problem = DataFiles->ParameterFileProblem(name); !problem.empty()) {
     // The user at this program learns it too, once the peer has its answer.
     const QString text =
-        LangText::OwnQ(&TOwnStrings::ErrorOpening).arg(QString::fromStdString(name), LangText::Decode(problem.Shown));
+        LangText::OwnQ(&TOwnStrings::ErrorOpening).arg(QString::fromStdString(name), QString::fromStdString(problem.Shown));
     QueueOutsideAction([this, text] {
       if (ShowError) ShowError(text);
     });

@@ -1,8 +1,6 @@
 #include "controls/ControlHelpers.h"
 #include "app/ProgramSettingsDlg.h"
 
-#include <QFile>
-
 #include <QCheckBox>
 #include <QCloseEvent>
 #include <QComboBox>
@@ -35,6 +33,8 @@ namespace {
 QString A(size_t offset) { return LangText::AppQ(offset); }
 QString M(size_t offset) { return LangText::MenuQ(offset); }
 QString D(const std::string &s) { return LangText::Decode(s); }
+// A path or file name: the file system's bytes, never the language's code page.
+QString P(const std::string &path) { return QString::fromStdString(path); }
 
 // The menu-text offsets of the language names, by TLanguage.
 size_t LanguageNameOffset(TLanguage l) {
@@ -252,7 +252,7 @@ void TProgramSettingsDialog::FormShow() {
   OKBtn->setFocus();
   const bool files = StartupChoice != 0;
   for (QWidget *w : std::initializer_list<QWidget *>{ChangeButton, ClearButton, FileNameEditBox}) w->setEnabled(files);
-  FileNameEditBox->setText(D(StartupSetFile(*main_.asApplicationSetting, StartupChoice)));
+  FileNameEditBox->setText(P(StartupSetFile(*main_.asApplicationSetting, StartupChoice)));
   if (HardwarePage) HardwarePage->FormShow();
   FillTexts();
 }
@@ -386,11 +386,9 @@ void TProgramSettingsDialog::PopupItemClick(int item) {
   const std::string current[5] = {s.strSettingsDir(), s.strScopeDataDir(), s.strVoltDataDir(), s.strTransDataDir(),
                                   s.strSpectrumDataDir()};
   StringInputDlg->Label1->setText(A(prompts[item]));
-  // A folder's name is the file system's bytes, whatever the language: the
-  // one typed is the one the files go to.
-  StringInputDlg->InputEdit->setText(QFile::decodeName(QByteArray::fromStdString(current[item])));
+  StringInputDlg->InputEdit->setText(P(current[item]));
   if (ExecDialog(StringInputDlg) != QDialog::Accepted) return;
-  const std::string text = QFile::encodeName(StringInputDlg->InputEdit->text()).toStdString();
+  const std::string text = StringInputDlg->InputEdit->text().toStdString();
   switch (item) {
     case 0: s.SetSettingsDir(text); break;
     case 1: s.SetScopeDataDir(text); break;
@@ -448,17 +446,17 @@ void TProgramSettingsDialog::InstrumentCheckboxClick(int box) {
   StartupChoice = StartupChoiceOf(checked);
   ApplyStartupBoxes();
   const std::string name = StartupSetFile(*main_.asApplicationSetting, StartupChoice);
-  FileNameEditBox->setText(D(name));
+  FileNameEditBox->setText(P(name));
   if (StartupChoice == 0) WriteStartupSettingsFile("");
 }
 
 void TProgramSettingsDialog::ChangeButtonClick() {
   if (!main_.ChooseFile || StartupChoice == 0) return;
-  const std::string name = main_.ChooseFile(A(35920), D(main_.asApplicationSetting->strSettingsDir()), A(36253),
+  const std::string name = main_.ChooseFile(A(35920), P(main_.asApplicationSetting->strSettingsDir()), A(36253),
                                             QStringLiteral("set"), false);
   if (name.empty()) return;
   SetStartupSetFile(*main_.asApplicationSetting, StartupChoice, name);
-  FileNameEditBox->setText(D(name));
+  FileNameEditBox->setText(P(name));
   WriteStartupSettingsFile(name);
 }
 

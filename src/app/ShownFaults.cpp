@@ -38,5 +38,5 @@ QString ShownQ(const TPortFault &f) {
   }
   // Without a language bound yet, the log's English.
   if (text.isEmpty()) return QString::fromStdString(EnglishText(f));
-  return f.Errno ? text + QStringLiteral(": ") + QString::fromLocal8Bit(std::strerror(f.Errno)) : text;
+  return f.Errno ? text + QStringLiteral(": ") + QString::fromStdString(SystemFaultShown(f.Errno, FaultTexts())) : text;
 }

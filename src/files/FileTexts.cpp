@@ -1,5 +1,8 @@
 #include "files/FileTexts.h"
 
+#include <cerrno>
+#include <cstring>
+
 #include "files/AtomicFile.h"
 #include "files/DatWriter.h"
 #include "files/DateTimeParts.h"
@@ -47,8 +50,8 @@ std::string TextWithArgs(const std::string &text, const std::vector<std::string>
 
 std::string FaultText(const TFileFault &f, const TFileTexts &texts, const std::string &file) {
   switch (f.Code) {
-    case TFileFaultCode::None:
-    case TFileFaultCode::System: return EnglishText(f);
+    case TFileFaultCode::None: return {};
+    case TFileFaultCode::System: return SystemFaultShown(f.Errno, texts);
     case TFileFaultCode::NotRegular: return texts.NotRegularFile;
     case TFileFaultCode::TooLarge: return TextWithArgs(texts.FileTooLarge, {std::to_string(f.Size), std::to_string(f.Max)});
     case TFileFaultCode::GrewTooLarge: return TextWithArgs(texts.FileGrewTooLarge, {std::to_string(f.Max)});
@@ -59,6 +62,12 @@ std::string FaultText(const TFileFault &f, const TFileTexts &texts, const std::s
     case TFileFaultCode::Link: return texts.FileIsLink;
   }
   return {};
+}
+
+std::string SystemFaultShown(int errnum, const TFileTexts &texts) {
+  if ((errnum == ENOENT || errnum == ENOTDIR) && !texts.PathNotFound.empty()) return texts.PathNotFound;
+  if ((errnum == EACCES || errnum == EPERM) && !texts.AccessDenied.empty()) return texts.AccessDenied;
+  return "(" + std::string(std::strerror(errnum)) + ")";
 }
 
 std::string FileErrorShown(const EFileError &e, const TFileTexts &texts) {
@@ -79,3 +88,18 @@ std::string ShownText(const std::exception &e, const TFileTexts &texts) {
 EDataFileError::EDataFileError(TDataFault kind, std::vector<std::string> values)
     : std::runtime_error(TextWithArgs(DefaultFileTexts().DataFaults[static_cast<std::size_t>(kind) - 1], values)),
       kind_(kind), values_(std::move(values)) {}
+
+void ConvertShownTexts(TFileTexts &t, const std::function<std::string(std::string_view)> &as) {
+  for (std::string *text :
+       {&t.ReadingDataFromFile, &t.RestoringSettings, &t.SettingsRestored, &t.Reading, &t.Samples, &t.FileMissing,
+        &t.AssumedVoltTime, &t.NotEnoughDiskSpace, &t.AutoDiskCaption, &t.AutoDiskWaiting, &t.AutoDiskWriting,
+        &t.AutoDiskTitle, &t.AutoDiskPrefixLabel, &t.StartButton, &t.CancelButton, &t.StopButton, &t.TimeOutInfinite,
+        &t.WritingFile, &t.FreeDiskSpace, &t.KBytes, &t.MBytes, &t.GBytes, &t.Ellipsis, &t.LinesLeftOut,
+        &t.VoltLogHeadsUnknown, &t.PrefixRefused, &t.NoSuchDirectory, &t.SettingsFileNotWritten, &t.SectionsNotMade,
+        &t.SpaceNeeded, &t.NoSuchSettingsFile, &t.SettingsFileNoSection, &t.NotSettingsNorData, &t.ErrorOpening,
+        &t.ErrorWritingFile, &t.FileReadOnly, &t.NotRegularFile, &t.FileTooLarge, &t.FileGrewTooLarge,
+        &t.ImageEncoderFailed, &t.NoImageType, &t.FileIsLink, &t.RefFileNotWritten, &t.PathNotFound,
+        &t.AccessDenied})
+    *text = as(*text);
+  for (std::string &text : t.DataFaults) text = as(text);
+}

@@ -9,6 +9,7 @@
 #include <initializer_list>
 #include <exception>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "shared/FileFault.h"
@@ -92,6 +93,9 @@ struct TFileTexts {
   std::string ErrorWritingFile = "Error writing file %1: %2";
   std::string FileReadOnly = "%1 is read only";
   std::string NotRegularFile = "not a regular file";
+  // The language's words for the system's commonest faults (a missing
+  // folder or file, no permission); empty: the system's own text, set apart.
+  std::string PathNotFound, AccessDenied;
   std::string FileTooLarge = "too large (%1 bytes; a file of this kind holds at most %2)";
   std::string FileGrewTooLarge = "too large (a file of this kind holds at most %1 bytes)";
   std::string ImageEncoderFailed = "the %1 encoder failed";
@@ -116,6 +120,12 @@ struct TFileTexts {
 
 const TFileTexts &DefaultFileTexts();
 
+// Passes every text of t that a box, a dialog or a label shows through `as`;
+// what the files carry (extensions, section names, comments, month names,
+// the measurement moment) keeps its bytes. The main window turns the shown
+// ones into UTF-8, the form of the file names and system texts joined to them.
+void ConvertShownTexts(TFileTexts &t, const std::function<std::string(std::string_view)> &as);
+
 // `text` with "%1", "%2", ... replaced by args in turn, as QString::arg does.
 std::string TextWithArgs(const std::string &text, std::initializer_list<std::string> args);
 std::string TextWithArgs(const std::string &text, const std::vector<std::string> &args);
@@ -123,6 +133,9 @@ std::string TextWithArgs(const std::string &text, const std::vector<std::string>
 // A fault in the language's words; the system's or an encoder's own text is
 // kept as they give it, after the language's sentence. file: the target a
 // read-only fault names.
+// The system's fault errnum in the language's words where it has them
+// (SystemFaultShown), else the system's own text set apart in parentheses.
+std::string SystemFaultShown(int errnum, const TFileTexts &texts);
 std::string FaultText(const TFileFault &fault, const TFileTexts &texts, const std::string &file = {});
 // A file error as a box shows it: "Error writing file %1: %2", "Error opening
 // %1 : %2", "%1 is read only", or the fault alone where the caller names the file.

@@ -66,6 +66,8 @@ void TakeOwnTexts(TFileTexts &t, const TOwnStrings &own, const std::function<std
   take(t.ErrorWritingFile, own.ErrorWritingFile.view());
   take(t.FileReadOnly, own.FileReadOnly.view());
   take(t.NotRegularFile, own.NotRegularFile.view());
+  take(t.PathNotFound, own.LogPathNotFound.view());
+  take(t.AccessDenied, own.LogAccessDenied.view());
   take(t.FileTooLarge, own.FileTooLarge.view());
   take(t.FileGrewTooLarge, own.FileGrewTooLarge.view());
   take(t.ImageEncoderFailed, own.ImageEncoderFailed.view());

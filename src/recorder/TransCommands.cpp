@@ -158,7 +158,6 @@ void TTrans::FillHints() {
   for (int c = 1; c <= std::min<int>(main_->Hardware->nChannels, 4); ++c) {
     H(CouplingBtns[c], HashNumber(A(AT(HintChCouplingSignalCouplingCh)), c));
     H(InvertBtns[c], HashNumber(A(AT(HintChInvertToggleTheChInvert)), c));
-    H(FullViewBtns[c], HashNumber(A(AT(HintChViewSplitScreenUpperHalf)), c));
     H(ProbeGainBtns[c], HashNumber(A(AT(HintChProbeAttenuationToggleTheCh)), c));
   }
   H(TimebaseFullViewButton, LangText::Decode(A(AT(HintHorViewResetHorizontalViewGain))));
@@ -172,6 +171,18 @@ void TTrans::FillHints() {
   H(ZoomButton, LangText::Decode(A(AT(HintZoomZoomInToASpecific))));
   for (int r = 1; r <= 4; ++r) H(RefButtons[r], HashNumber(A(AT(HintRefToggleReference)), r));
   H(CommentButton, LangText::Decode(A(AT(HintCommentAddACommentLabel))));
+  // A view button's hint follows its view: worded anew for the view it shows.
+  for (int c = 1; c <= 4; ++c) {
+    SetTag(FullViewBtns[c], 0);
+    FullViewBtns[c]->setToolTip(HashNumber(A(AT(HintChViewStandardSettingOffset0)), c));
+    if (c <= std::min<int>(main_->Hardware->nChannels, 4)) UpdateViewButton(c);
+  }
+  // The hint of missed samples stays up until the recording ends.
+  if (MissedHintShown) {
+    const QString hint = LangText::Decode(A(AT(HintMissedSamplesMissedASampleWhile)));
+    Readout->TriggeredLed->setToolTip(hint);
+    HintBar->setText(hint.section('|', 1));
+  }
 }
 
 void TTrans::UpdateFromSettings() {

@@ -14,6 +14,7 @@
 #include "controls/SizableScrollBar.h"
 #include "controls/TriggerPosBar.h"
 #include "scope/Scope.h"
+#include "scope/ScopeHostBridge.h"
 #include "scope/ScopeMenus.h"
 #include "menus/MenuSet.h"
 #include "shared/Global.h"
@@ -316,7 +317,12 @@ void TScope::FillScopeHints() {
     CouplingButtons[c]->setToolTip(HintText(20602, c));
     AutoButtons[c]->setToolTip(HintText(20935, c));
     InvertButtons[c]->setToolTip(HintText(21046, c));
-    FullViewButtons[c]->setToolTip(HintText(21268, c));
+    // The view button's hint follows its view: the tag is forgotten so that
+    // the next button update words it anew (a language change among others);
+    // until then it reads as at the window's making.
+    SetTag(FullViewButtons[c], 0);
+    FullViewButtons[c]->setToolTip(HintText(21157, c));
+    AutoButtons[c]->setText(LangText::AppQ(6703));
     ProbeGainButtons[c]->setToolTip(HintText(21712, c));
     RefButtons[c]->setToolTip(LangText::Decode(ReplaceHashByReferenceNumber(LangText::App(24376), 4 + c)));
   }
@@ -324,6 +330,8 @@ void TScope::FillScopeHints() {
   Display->GraphDisplay->setToolTip(HintText(23599));
   Display->hDblClickHint = HintText(23710);
   Display->SetMemosHint(HintText(26152));
+  // The averaging readout is worded per record: held, it is worded here.
+  if (host_) host_->SetAverageReadout(TScopeDisplayUpdate::AverageReadout(*main_->Setting, *host_));
   Readout->SetReadoutHint(0, HintText(22822));
   Readout->SetReadoutHint(1, HintText(22933));
   Readout->TriggeredLed->setToolTip(HintText(24154));

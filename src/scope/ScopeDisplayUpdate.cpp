@@ -29,6 +29,12 @@ int32_t XYPointCount(const TSettings &s) {
 }
 }  // namespace
 
+std::string TScopeDisplayUpdate::AverageReadout(const TSettings &s, const IScopeHost &host) {
+  const int idx = s.nAveragingNumber();
+  const int32_t target = (idx >= AveragingCounts.Low() && idx <= AveragingCounts.High()) ? AveragingCounts[idx] : 0;
+  return host.AppText(kTextMeasurement) + " " + IntToStr(s.nCurrAvgNumber) + host.AppText(kTextOf) + IntToStr(target);
+}
+
 int TScopeDisplayUpdate::PeriodChannel(const TSettings &s) {
   switch (s.tsTriggerSource()) {
     case tsCh1: return 1;
@@ -173,12 +179,7 @@ void TScopeDisplayUpdate::Run(TScopeState &st, TSettings &s, const TSettings &re
   // trigger level has followed the record as its hysteresis has in step 3.
 
   // 5. Averaging readout.
-  {
-    const int idx = s.nAveragingNumber();
-    const int32_t target = (idx >= AveragingCounts.Low() && idx <= AveragingCounts.High()) ? AveragingCounts[idx] : 0;
-    host.SetAverageReadout(host.AppText(kTextMeasurement) + " " + IntToStr(s.nCurrAvgNumber) +
-                           host.AppText(kTextOf) + IntToStr(target));
-  }
+  host.SetAverageReadout(AverageReadout(s, host));
 
   // 6. Automatic trigger level and hysteresis, from the codes on the record's ranges.
   AutoTriggerValues(rec, host);

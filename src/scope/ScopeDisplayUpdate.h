@@ -30,6 +30,8 @@ class TScopeDisplayUpdate {
   const TScopeTraceMapper &Mapper() const { return mapper_; }
   // The channel the auto setup counts periods on (0: none).
   static int PeriodChannel(const TSettings &setting);
+  // The averaging readout ("Measurement 2 of 8"), in the language's code page.
+  static std::string AverageReadout(const TSettings &setting, const IScopeHost &host);
 
  private:
   void ComputeChannelScale(int ch, bool xy, const TSettings &setting, const IScopePlot &plot);

@@ -300,12 +300,8 @@ void TVoltmeterValuesWindow::FillCaptions() {
       ChannelButtons[c]->setFont(bf);
     }
   }
-  // 2. Grid hint: the text after its first blank, capitalised.
-  std::string hint = t.App(20158);
-  const std::size_t blank = hint.find(' ');
-  hint = blank == std::string::npos ? std::string() : hint.substr(blank + 1);
-  if (!hint.empty()) hint[0] = static_cast<char>(std::toupper(static_cast<unsigned char>(hint[0])));
-  StringGrid->setToolTip(t.Decode(hint));
+  // 2. Grid hint: the right-button tail as a sentence of its own.
+  StringGrid->setToolTip(MenuHintAlone(t.Decode(t.App(20158))));
   // 3. Units and the measurement captions
   auto cut5 = [](std::string u) { return u.size() > 5 ? u.substr(0, 5) : u; };
   for (int c = 1; c <= 4; ++c) {

@@ -308,17 +308,23 @@ std::vector<std::string> TApplicationSettings::LoadFromIniFile(const std::string
   SetGridColor(WordToColor(in.Text(kColors, "GridColor")));
   SetCursorColor(WordToColor(in.Text(kColors, "CursorColor")));
 
+  // Paths are kept as the file system's bytes; one an earlier version wrote
+  // in the code page of the language it ran in is read in that code page.
+  const auto word = FindIniWord(kLanguageWords, in.Text("Languages", "ApplicationLanguage"));
+  const TLanguage written = word ? static_cast<TLanguage>(lEnglish + *word) : FAppLanguage;
+  auto path = [&](std::string_view section, std::string_view key, std::string_view def = {}) {
+    return PathFromStored(in.Text(section, key, def), written);
+  };
   const std::string exeDir = ExecutableDir();
-  SetExeDir(in.Text(kDirectories, "ApplicationDirectory", exeDir));
-  SetSettingsDir(in.Text(kDirectories, "SettingsDirectory", exeDir));
-  SetScopeDataDir(in.Text(kDirectories, "ScopeDataDirectory", exeDir));
-  SetVoltDataDir(in.Text(kDirectories, "VoltDataDirectory", exeDir));
-  SetTransDataDir(in.Text(kDirectories, "TransDataDirectory", exeDir));
-  SetSpectrumDataDir(in.Text(kDirectories, "SpectrumDataDirectory", exeDir));
+  SetExeDir(path(kDirectories, "ApplicationDirectory", exeDir));
+  SetSettingsDir(path(kDirectories, "SettingsDirectory", exeDir));
+  SetScopeDataDir(path(kDirectories, "ScopeDataDirectory", exeDir));
+  SetVoltDataDir(path(kDirectories, "VoltDataDirectory", exeDir));
+  SetTransDataDir(path(kDirectories, "TransDataDirectory", exeDir));
+  SetSpectrumDataDir(path(kDirectories, "SpectrumDataDirectory", exeDir));
 
   SetDataFileType(SameText(in.Text("DataFiles", "DataFileType"), "ASCII") ? ftASCII : ftBinary);
-  if (auto l = FindIniWord(kLanguageWords, in.Text("Languages", "ApplicationLanguage")))
-    SetAppLanguage(static_cast<TLanguage>(lEnglish + *l));
+  if (word) SetAppLanguage(written);
 
   SetColorHardcopy(NotOff(in, kHardcopy, "ColorHardcopy"));
   SetSymbolsHardcopy(NotOff(in, kHardcopy, "SymbolsHardcopy"));
@@ -355,11 +361,11 @@ std::vector<std::string> TApplicationSettings::LoadFromIniFile(const std::string
     if ((index & 0xFF) > 3) index &= 0xFF00;
     SetDateTimeFormatIndex(index);
   }
-  SetOscilloscopeSetFile(in.Text(kCommon, "Oscilloscope startup file"));
-  SetSpectrumAnalyzerSetFile(in.Text(kCommon, "Spectrum analyzer startup file"));
-  SetTransientRecorderSetFile(in.Text(kCommon, "Transientrecorder startup file"));
-  SetVoltmeterSetFile(in.Text(kCommon, "Voltmeter startup file"));
-  SetCalibrationFileName(in.Text(kCommon, "Startup calibration file"));
+  SetOscilloscopeSetFile(path(kCommon, "Oscilloscope startup file"));
+  SetSpectrumAnalyzerSetFile(path(kCommon, "Spectrum analyzer startup file"));
+  SetTransientRecorderSetFile(path(kCommon, "Transientrecorder startup file"));
+  SetVoltmeterSetFile(path(kCommon, "Voltmeter startup file"));
+  SetCalibrationFileName(path(kCommon, "Startup calibration file"));
   if (!FCalibrationFileName.empty())
     SetUseCalFile(SameText(in.Text(kCommon, "Load calibration file"), "On"));
   else

@@ -10,6 +10,8 @@
 #include <limits>
 #include <thread>
 
+#include <sys/stat.h>
+
 // ---- Variables ----------------------------------------------------------------
 
 namespace {
@@ -504,4 +506,35 @@ QString DecodeLanguageBytes(TLanguage language, std::string_view bytes) {
   if (!decoder->isValid()) return QString::fromLatin1(bytes.data(), static_cast<qsizetype>(bytes.size()));
   decoder->resetState();
   return decoder->decode(QByteArrayView(bytes.data(), static_cast<qsizetype>(bytes.size())));
+}
+
+namespace {
+bool IsUtf8(std::string_view bytes) {
+  QStringDecoder utf8(QStringDecoder::Utf8);
+  const QString decoded = utf8.decode(QByteArrayView(bytes.data(), static_cast<qsizetype>(bytes.size())));
+  return !utf8.hasError();
+}
+bool Exists(std::string_view path) {
+  struct stat st{};
+  return ::lstat(std::string(path).c_str(), &st) == 0;
+}
+}  // namespace
+
+std::string PathFromStored(std::string_view stored, TLanguage language) {
+  const std::string path(stored);
+  if (IsUtf8(stored) || Exists(stored)) return path;
+  // A file not made yet in a folder whose own name holds those bytes.
+  const std::string_view trimmed = stored.substr(0, stored.find_last_not_of('/') + 1);
+  const std::size_t slash = trimmed.rfind('/');
+  if (slash != std::string_view::npos && slash > 0 && !IsUtf8(trimmed.substr(0, slash)) && Exists(trimmed.substr(0, slash)))
+    return path;
+  return DecodeLanguageBytes(language, stored).toStdString();
+}
+
+QString MenuHintAlone(const QString &tail) {
+  qsizetype i = 0;
+  while (i < tail.size() && (tail[i].isSpace() || tail[i] == u',' || tail[i] == u'\u3001' || tail[i] == u'\uFF0C')) ++i;
+  QString alone = tail.mid(i);
+  if (!alone.isEmpty()) alone[0] = alone[0].toUpper();
+  return alone;
 }

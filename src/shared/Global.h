@@ -133,6 +133,16 @@ const char *LanguageCodePageName(TLanguage language);
 // Bytes in the code page of a language to text; Latin-1 where the code page
 // is unknown to Qt.
 QString DecodeLanguageBytes(TLanguage language, std::string_view bytes);
+// The hint tail ", right mouse button for menu" (text 20158) as a sentence
+// of its own: the separator before it (a comma of any script) and blanks
+// dropped, its first letter capitalised.
+QString MenuHintAlone(const QString &tail);
+// A path as a settings file holds it: the file system's bytes. Earlier
+// versions stored the data folders typed in the program settings in the
+// language's code page; a stored value that is no UTF-8 and names nothing as
+// it stands (neither itself nor, for a file, a folder of such a name) is read
+// in the code page of `language`, the language it was written under.
+std::string PathFromStored(std::string_view stored, TLanguage language);
 std::string GetLanguageFixedFontName(TLanguage language);
 
 // Capital Cyrillic letter (code page 1251) to the key code of its key on a

@@ -187,6 +187,7 @@ class TVoltMeter : public QWidget, public IVoltMeterWindow, public ISettingsSect
   std::function<std::string()> ChooseLogFile;
   std::function<std::unique_ptr<TVoltLogFile>()> MakeLogFile;
   std::function<int(QDialog &)> RunModal;
+  // In UTF-8: the language's sentences decoded, file names as they are.
   std::function<void(const std::string &caption, const std::string &text)> ShowMessage;
   // Holds acquisition and takes the main window off the top while a dialog
   // of the voltmeter is open.

@@ -35,20 +35,22 @@
 
 namespace {
 QString AppText(size_t offset) { return LangText::AppQ(offset); }
+// The messages here are UTF-8, the form of the file names joined to them.
+std::string Utf8(std::string_view languageBytes) { return LangText::Decode(languageBytes).toStdString(); }
 // The log's creation failure in the user's language.
 std::string LogCreateText(int error) {
   switch (VoltLogCreateFault(error)) {
-    case TLogCreateFault::PathNotFound: return LangText::Own(&TOwnStrings::LogPathNotFound);
-    case TLogCreateFault::AccessDenied: return LangText::Own(&TOwnStrings::LogAccessDenied);
-    case TLogCreateFault::SharingViolation: return LangText::Own(&TOwnStrings::LogSharingViolation);
+    case TLogCreateFault::PathNotFound: return Utf8(LangText::Own(&TOwnStrings::LogPathNotFound));
+    case TLogCreateFault::AccessDenied: return Utf8(LangText::Own(&TOwnStrings::LogAccessDenied));
+    case TLogCreateFault::SharingViolation: return Utf8(LangText::Own(&TOwnStrings::LogSharingViolation));
     case TLogCreateFault::Other: break;
   }
-  return TextWithArgs(LangText::Own(&TOwnStrings::LogIoError), {std::to_string(error)});
+  return TextWithArgs(Utf8(LangText::Own(&TOwnStrings::LogIoError)), {std::to_string(error)});
 }
-// The file texts in the language's code page, as the boxes here take them.
 TFileTexts OwnFileTexts() {
   TFileTexts t = DefaultFileTexts();
   if (const TOwnStrings *own = LangText::OwnRecord()) TakeOwnTexts(t, *own);
+  ConvertShownTexts(t, Utf8);
   return t;
 }
 // A log name the file gate refused (a link, a FIFO or folder, a read-only
@@ -82,7 +84,7 @@ std::vector<std::pair<int, int>> TVoltMeter::ShownDisplays() const {
 void TVoltMeter::SaveAquisitionClick() {
   auto message = [this](const std::string &caption, const std::string &text) {
     if (ShowMessage) ShowMessage(caption, text);
-    else QMessageBox::warning(this, LangText::Decode(caption), LangText::Decode(text));
+    else QMessageBox::warning(this, QString::fromStdString(caption), QString::fromStdString(text));
   };
   TMessageDialog dialog(this);
   LogDialog = &dialog;
@@ -106,7 +108,7 @@ void TVoltMeter::SaveAquisitionClick() {
     if (name.empty()) return 0;
     // A log named like a companion would be overwritten by it at the end.
     if (VoltLogNameRefused(name)) {
-      message(LangText::App(37081), LangText::Own(&TOwnStrings::LogNameRefused) + name);
+      message(Utf8(LangText::App(37081)), Utf8(LangText::Own(&TOwnStrings::LogNameRefused)) + name);
       return 0;
     }
     // The companions are written at once and at the end: a link, a FIFO, a
@@ -115,7 +117,7 @@ void TVoltMeter::SaveAquisitionClick() {
     const std::string geg = tfiles::ChangeFileExt(name, ".GEG"), ref = tfiles::ChangeFileExt(name, ".REF");
     for (const std::string &companion : {geg, ref})
       if (const TFileFault refusal = FileReplace::TargetFault(companion)) {
-        message(LangText::App(37081), LogRefusedText(companion, refusal));
+        message(Utf8(LangText::App(37081)), LogRefusedText(companion, refusal));
         return 0;
       }
     LogFile = MakeLogFile ? MakeLogFile() : std::make_unique<TVoltLogFile>();
@@ -123,7 +125,7 @@ void TVoltMeter::SaveAquisitionClick() {
     TFileFault refused;
     if (!LogFile->Create(name, error, &refused)) {
       // Nothing changed yet: the log target and trigger time-out stay as they were.
-      message(LangText::App(37081), error != 0 || !refused ? LogCreateText(error) : LogRefusedText(name, refused));
+      message(Utf8(LangText::App(37081)), error != 0 || !refused ? LogCreateText(error) : LogRefusedText(name, refused));
       LogFile.reset();
       return 0;
     }
@@ -246,7 +248,7 @@ void TVoltMeter::SaveAquisitionClick() {
       // A log cut short by the disk ends at its last line, not at the box.
       ms.VoltLogStopMoment = bLogWriteFailed ? lastLogLine_ : Now();
       if (!writeCompanions(true))
-        message(LangText::App(37081), LangText::Own(&TOwnStrings::LogSettingsNotWritten) + geg +
+        message(Utf8(LangText::App(37081)), Utf8(LangText::Own(&TOwnStrings::LogSettingsNotWritten)) + geg +
                                           (companionsFault.empty() ? std::string() : "\n" + companionsFault));
     }
     if (MeasurementTimer) MeasurementTimer->stop();

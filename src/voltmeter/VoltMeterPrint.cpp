@@ -151,9 +151,9 @@ void TVoltMeter::PrintAquisitionClick() {
   PrintAquisitionBtn->SetDown(false);
   // A print that cannot start says so rather than do nothing.
   auto cannotPrint = [this](const QString &printer) {
-    const std::string text = LangText::App(3901) + (printer.isEmpty() ? "" : ": " + LangText::Encode(printer));
-    if (ShowMessage) ShowMessage(LangText::App(37081), text);
-    else QMessageBox::warning(this, LangText::AppQ(37081), LangText::Decode(text));
+    const QString text = LangText::AppQ(3901) + (printer.isEmpty() ? QString() : QStringLiteral(": ") + printer);
+    if (ShowMessage) ShowMessage(LangText::AppQ(37081).toStdString(), text.toStdString());
+    else QMessageBox::warning(this, LangText::AppQ(37081), text);
   };
   if (!hc) {
     cannotPrint(QString());

@@ -35,13 +35,13 @@ namespace {
 
 QString AppQ(size_t o) { return LangText::AppQ(o); }
 
-void SetHint(QWidget *w, const std::string &hint) {
-  // "short|long": the tooltip is the short part, the status line the long one.
-  const QString h = LangText::Decode(hint);
+// "short|long": the tooltip is the short part, the status line the long one.
+void SetHint(QWidget *w, const QString &h) {
   const int bar = h.indexOf('|');
   w->setToolTip(bar >= 0 ? h.left(bar) : h);
   w->setStatusTip(bar >= 0 ? h.mid(bar + 1) : h);
 }
+void SetHint(QWidget *w, const std::string &hint) { SetHint(w, LangText::Decode(hint)); }
 
 }  // namespace
 
@@ -114,12 +114,8 @@ void TVoltMeter::FillLanguageTexts() {
     for (int k = 0; k < 7; ++k) p[3][k].Caption = LangText::Menu(9396 + 16 * size_t(k));
   }
   // Display hints and captions.
-  std::string hint = LangText::App(20158);
-  if (as.lAppLanguage() != lJapanese && hint.size() >= 2) {
-    hint.erase(0, 1);
-    hint[0] = '|';
-    if (hint.size() > 1) hint[1] = static_cast<char>(std::toupper(static_cast<unsigned char>(hint[1])));
-  }
+  // No short hint, the right-button tail as the long one, in every language.
+  const QString hint = "|" + MenuHintAlone(LangText::AppQ(20158));
   for (int ch = 1; ch <= 4; ++ch)
     for (int d = 1; d <= 3; ++d) {
       TVoltDisplayControls &c = DisplayControls[ch][d];

@@ -57,11 +57,11 @@ class FileGateTest : public WholeProgramTest {
   // Every box and every message hook of the program, in one list.
   void Listen(QStringList &told) {
     TAppFileHost &host = *main->Hosts->FileHost;
-    host.OnError = host.OnMessage = [&told](const std::string &t) { told << LangText::Decode(t); };
+    host.OnError = host.OnMessage = [&told](const std::string &t) { told << QString::fromStdString(t); };
     main->ShowError = [&told](const QString &t) { told << t; };
     main->AskRetry = [&told](const QString &t, const QString &) { return told << t, false; };
     main->TellBeforeEnd = [&told](const QString &t) { told << t; };
-    realVolt->ShowMessage = [&told](const std::string &, const std::string &t) { told << LangText::Decode(t); };
+    realVolt->ShowMessage = [&told](const std::string &, const std::string &t) { told << QString::fromStdString(t); };
     realVolt->RunModal = [](QDialog &) { return int(QDialog::Rejected); };  // a log stopped at once
     generator->ShowMessage = [&told](const QString &t) { told << t; };
   }

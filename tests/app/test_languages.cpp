@@ -11,6 +11,7 @@
 #include <QComboBox>
 #include <QFileDialog>
 #include <QFontInfo>
+#include <QGroupBox>
 #include <QKeyEvent>
 #include <QLibraryInfo>
 #include <QRadioButton>
@@ -44,6 +45,7 @@
 #include "driver/ui/CalibrationGrid.h"
 #include "app/AppCalibration.h"
 #include "app/AppFileHost.h"
+#include "app/AppHint.h"
 #include "app/AppFiles.h"
 #include "app/LangText.h"
 #include "app/OutsideMessages.h"
@@ -935,14 +937,15 @@ TEST_F(LanguageTest, AnOpenSettingsDialogTakesTheNewFace) {
 
 // A file that cannot be read or written, under another language: every box
 // says it in the language's own sentences (the system's text may stay as the
-// system gives it), while a peer of `--send` is answered in the fixed English
-// it always had.
+// system gives it) with the file's name as the file system spells it, while
+// a peer of `--send` is answered in the fixed English it always had.
 TEST_F(LanguageTest, FileFailuresSpeakTheLanguageWhilePeersKeepTheirEnglish) {
   StartProgram();
-  // The files lie in a folder of plain characters: the sentences are what is
-  // looked at here, whatever letters the caller's temporary folder holds.
-  QTemporaryDir dir(QString::fromStdString(OwnPlainDir()) + QStringLiteral("/language-XXXXXX"));
-  const std::string d = dir.path().toStdString();
+  QTemporaryDir dir;
+  // A folder with a "ü", Greek and Japanese letters.
+  const QString folder = dir.path() + QString::fromUtf8("/Messungen-\u00FC-\u039C\u03AD\u03C4\u03C1\u03B7\u03C3\u03B7-\u6E2C\u5B9A");
+  ASSERT_TRUE(QDir().mkpath(folder));
+  const std::string d = folder.toStdString();
   // A data file set whose settings file is a FIFO, a settings file far too
   // large (sparse: no disk taken), a settings file the user made read-only.
   std::ofstream(d + "/set.DAT") << "0\r\n";
@@ -963,7 +966,7 @@ TEST_F(LanguageTest, FileFailuresSpeakTheLanguageWhilePeersKeepTheirEnglish) {
     QStringList boxes;
     main->ShowError = [&](const QString &text) { boxes << text; };
     TAppFileHost &host = *main->Hosts->FileHost;
-    host.OnError = host.OnMessage = [&](const std::string &text) { boxes << Decoded(l, text); };
+    host.OnError = host.OnMessage = [&](const std::string &text) { boxes << QString::fromStdString(text); };
     ModalAnswerer answer;
     answer.answer = [](QWidget *m) { ClickMessageBox(m, QMessageBox::Ok); };
     auto own = [](auto field) { return LangText::OwnQ(field); };
@@ -988,7 +991,7 @@ TEST_F(LanguageTest, FileFailuresSpeakTheLanguageWhilePeersKeepTheirEnglish) {
         {"settings saved over a read-only file", [&] { main->Hosts->Files->SaveSettingsFile(d + "/locked.SET"); },
          own(&TOwnStrings::FileReadOnly).arg(QString::fromStdString(d + "/locked.SET"))},
         {"data file set saved into a missing folder", [&] { main->DataFiles->WriteDataFile(1, d + "/none/x.DAT"); },
-         own(&TOwnStrings::ErrorWritingFile).arg(QString::fromStdString(d + "/none/x.DAT"), QString::fromLocal8Bit(std::strerror(ENOENT)))},
+         own(&TOwnStrings::ErrorWritingFile).arg(QString::fromStdString(d + "/none/x.DAT"), own(&TOwnStrings::LogPathNotFound))},
         {"outside open of a set whose data file is of another save",
          [&] {
            ASSERT_TRUE(main->DataFiles->WriteDataFile(1, d + "/good.DAT"));
@@ -1001,7 +1004,7 @@ TEST_F(LanguageTest, FileFailuresSpeakTheLanguageWhilePeersKeepTheirEnglish) {
         {"image of no known type", [&] { EXPECT_FALSE(hardcopy->WriteDeviceImage(1, 0, d + "/x.png", true)); },
          own(&TOwnStrings::NoImageType)},
         {"image into a missing folder", [&] { EXPECT_FALSE(hardcopy->WriteDeviceImage(1, 0, d + "/none/x.bmp", true)); },
-         own(&TOwnStrings::ErrorWritingFile).arg(QString::fromStdString(d + "/none/x.bmp"), QString::fromLocal8Bit(std::strerror(ENOENT)))},
+         own(&TOwnStrings::ErrorWritingFile).arg(QString::fromStdString(d + "/none/x.bmp"), own(&TOwnStrings::LogPathNotFound))},
     };
     for (const auto &c : cases) {
       SCOPED_TRACE(c.what);
@@ -1039,7 +1042,7 @@ TEST_F(LanguageTest, FileFailuresSpeakTheLanguageWhilePeersKeepTheirEnglish) {
       const TPortFault f{static_cast<TPortFault::TCode>(code), "/dev/parport0", EBUSY};
       const QString shown = ShownQ(f);
       EXPECT_NE(shown.toStdString(), EnglishText(f)) << code;
-      EXPECT_TRUE(shown.endsWith(QStringLiteral(": ") + QString::fromLocal8Bit(std::strerror(EBUSY)))) << shown.toStdString();
+      EXPECT_TRUE(shown.endsWith(QStringLiteral(": (") + QString::fromLocal8Bit(std::strerror(EBUSY)) + ")")) << shown.toStdString();
     }
   }
 }
@@ -1235,34 +1238,240 @@ TEST_F(LanguageTest, ThePrinterSetUpSpeaksEveryLanguage) {
   main->ChangeLanguage(lEnglish);
 }
 
-// A folder typed into the program settings is the file system's name for it
-// in every language, and shown again as typed: its letters never pass the
-// language's code page, which holds only some of them (Western European has
-// no Cyrillic, Cyrillic no umlaut, neither the CJK letters).
-TEST_F(LanguageTest, AFolderTypedInTheProgramSettingsIsTheOneUsedInEveryLanguage) {
+// Folders typed in the program settings are the file system's bytes in every
+// language: kept as typed (a "ü", Greek and Japanese letters under a German,
+// Russian or Japanese language file), shown so when the field opens again,
+// read back as typed at the next start, and where every data file dialog and
+// the automatic saving begin.
+TEST_F(LanguageTest, TypedFoldersAreKeptAsTypedAndUsedByEveryDataFileDialog) {
   StartProgram();
-  const std::string typed = "/data/Messung \xC3\xBC \xD0\xB6 \xE6\xB8\xAC";  // ü, zhe, a CJK letter
-  for (TLanguage l : {lEnglish, lDeutsch, lRussian, lJapanese}) {
+  QTemporaryDir base;
+  const QString names[] = {QString::fromUtf8("Messungen-\u00FC"), QString::fromUtf8("\u039C\u03B5\u03C4\u03C1\u03AE\u03C3\u03B5\u03B9\u03C2"),
+                           QString::fromUtf8("\u6E2C\u5B9A\u30C7\u30FC\u30BF")};
+  for (TLanguage l : {lDeutsch, lRussian, lJapanese}) {
     SCOPED_TRACE(Name(l));
     main->ChangeLanguage(l);
     ASSERT_FALSE(main->Terminated);
     TProgramSettingsDialog settings(*main);
-    QStringList shown;
-    ModalAnswerer answer;
-    bool type = true;
-    answer.answer = [&](QWidget *m) {
-      if (m != StringInputDlg) return;
-      shown << StringInputDlg->InputEdit->text();
-      if (type) StringInputDlg->InputEdit->setText(QString::fromStdString(typed));
-      Later(type ? StringInputDlg->OKBtn : StringInputDlg->CancelBtn);
+    // The folder items in their order: settings, scope, voltmeter, recorder, spectrum.
+    std::array<QString, 5> typed;
+    for (int item = 0; item <= 4; ++item) {
+      typed[size_t(item)] = base.path() + "/" + names[(item + l) % 3] + "/" + names[item % 3] + "/";
+      ASSERT_TRUE(QDir().mkpath(typed[size_t(item)]));
+      settings.ExecDialog = [&](QDialog *) {
+        StringInputDlg->InputEdit->setText(typed[size_t(item)]);
+        return int(QDialog::Accepted);
+      };
+      settings.PopupItemClick(item);
+      QString shown;
+      settings.ExecDialog = [&](QDialog *) {
+        shown = StringInputDlg->InputEdit->text();
+        return int(QDialog::Rejected);
+      };
+      settings.PopupItemClick(item);
+      EXPECT_EQ(shown, typed[size_t(item)]) << item;
+    }
+    const TApplicationSettings &as = *main->asApplicationSetting;
+    const std::array<std::string, 5> stored = {as.strSettingsDir(), as.strScopeDataDir(), as.strVoltDataDir(),
+                                               as.strTransDataDir(), as.strSpectrumDataDir()};
+    for (size_t i = 0; i < stored.size(); ++i) EXPECT_EQ(stored[i], typed[i].toStdString()) << i;
+
+    const std::string ini = base.path().toStdString() + "/Quorel.ini";
+    main->asApplicationSetting->SaveToIniFile(ini);
+    TApplicationSettings next;
+    EXPECT_TRUE(next.LoadFromIniFile(ini).empty());
+    EXPECT_EQ((std::array<std::string, 5>{next.strSettingsDir(), next.strScopeDataDir(), next.strVoltDataDir(),
+                                          next.strTransDataDir(), next.strSpectrumDataDir()}),
+              stored);
+
+    // Opening a data file of the scope, the recorder and the spectrum, and
+    // saving the scope's record, each begin in that kind's folder.
+    std::vector<QString> began;
+    main->ChooseFile = [&](const QString &, const QString &dir, const QString &, const QString &, bool) {
+      began.push_back(dir);
+      return std::string();
     };
-    settings.PopupItemClick(1);
-    EXPECT_EQ(main->asApplicationSetting->strScopeDataDir(), typed);
-    type = false;
-    answer.last = nullptr;
-    settings.PopupItemClick(1);
-    ASSERT_EQ(shown.size(), 2);
-    EXPECT_EQ(shown[1], QString::fromStdString(typed));
-    EXPECT_EQ(main->asApplicationSetting->strScopeDataDir(), typed);
+    for (uint8_t kind : {1, 3, 4}) main->OpenDataFile(kind, mCh1, rmNone);
+    const bool had = main->MeasurementReceived;
+    main->MeasurementReceived = true;
+    main->SaveDataFile(1);
+    main->MeasurementReceived = had;
+    EXPECT_EQ(began, (std::vector<QString>{typed[1], typed[3], typed[4], typed[1]}));
+
+    // The automatic saving begins in the scope's folder (at its first
+    // opening: it then keeps the folder the user chose in it).
+    if (l != lDeutsch) continue;
+    std::string autoDir;
+    {
+      ModalAnswerer answer;
+      answer.answer = [&](QWidget *m) {
+        if (auto *d = qobject_cast<TAutoDiskDlg *>(m)) {
+          autoDir = d->Controller().Directory;
+          d->reject();
+        }
+      };
+      main->Hosts->AutoDisk->Open(nullptr, false);
+    }
+    EXPECT_EQ(QDir::cleanPath(QString::fromStdString(autoDir)).toStdString(), QDir::cleanPath(typed[1]).toStdString());
+  }
+}
+
+namespace {
+
+// Every text a window's widgets show, by the widget's place in the window:
+// captions, labels, titles, hints, list items, tab and menu texts.
+std::map<std::string, QString> WidgetTexts(QWidget *window) {
+  std::map<std::string, QString> out;
+  std::function<void(QWidget *, const std::string &)> walk = [&](QWidget *w, const std::string &path) {
+    auto put = [&](const char *what, const QString &t) {
+      if (!t.isEmpty()) out[path + " " + what] = t;
+    };
+    put("tip", w->toolTip());
+    put("status", w->statusTip());
+    if (w->isWindow()) put("title", w->windowTitle());
+    if (auto *b = qobject_cast<QAbstractButton *>(w)) put("text", b->text());
+    if (auto *l = qobject_cast<QLabel *>(w)) put("text", l->text());
+    if (auto *g = qobject_cast<QGroupBox *>(w)) put("title", g->title());
+    if (auto *e = qobject_cast<QLineEdit *>(w)) put("placeholder", e->placeholderText());
+    if (auto *c = qobject_cast<QComboBox *>(w))
+      for (int i = 0; i < c->count(); ++i) put(("item" + std::to_string(i)).c_str(), c->itemText(i));
+    if (auto *t = qobject_cast<QTabWidget *>(w))
+      for (int i = 0; i < t->count(); ++i) put(("tab" + std::to_string(i)).c_str(), t->tabText(i));
+    for (QAction *a : w->actions()) put(("action " + a->objectName().toStdString()).c_str(), a->text());
+    if (auto *m = qobject_cast<QMenuBar *>(w)) {
+      std::function<void(QMenu *, const std::string &)> menu = [&](QMenu *mm, const std::string &p) {
+        int i = 0;
+        for (QAction *a : mm->actions()) {
+          const std::string ap = p + "/" + std::to_string(i++);
+          if (!a->text().isEmpty()) out[ap] = a->text();
+          if (a->menu()) menu(a->menu(), ap);
+        }
+      };
+      int i = 0;
+      for (QAction *a : m->actions()) {
+        const std::string ap = path + " menu" + std::to_string(i++);
+        if (!a->text().isEmpty()) out[ap] = a->text();
+        if (a->menu()) menu(a->menu(), ap);
+      }
+    }
+    int i = 0;
+    for (QObject *o : w->children())
+      // The hint line says what is under the pointer, wherever it was left.
+      if (auto *c = qobject_cast<QWidget *>(o); c && !c->isWindow() && c->objectName() != "HintBar")
+        walk(c, path + "/" + (c->objectName().isEmpty() ? std::string(c->metaObject()->className()) + std::to_string(i++)
+                                                         : c->objectName().toStdString()));
+  };
+  walk(window, window->objectName().toStdString());
+  return out;
+}
+
+}  // namespace
+
+// A language changed while the windows are open reaches every widget of
+// every window at once: each shows what a window opened in that language
+// shows.
+TEST_F(LanguageTest, LanguageChangedAtRunTimeEqualsAFreshStartInIt) {
+  for (TLanguage l : {lDeutsch, lJapanese}) {
+    SCOPED_TRACE(Name(l));
+    StartProgram();
+    auto windows = [this] {
+      return std::vector<std::pair<const char *, QWidget *>>{{"scope", realScope.get()},
+                                                            {"voltmeter", realVolt.get()},
+                                                            {"recorder", realTrans.get()},
+                                                            {"spectrum", realSpectrum.get()},
+                                                            {"generator", generator.get()}};
+    };
+    for (auto &[name, w] : windows()) w->show();
+    Settle();
+    main->ChangeLanguage(l);
+    ASSERT_FALSE(main->Terminated);
+    Settle();
+    std::map<std::string, std::map<std::string, QString>> changed;
+    for (auto &[name, w] : windows()) changed[name] = WidgetTexts(w);
+
+    WholeProgramTest::TearDown();
+    SetUp();
+    WriteIni(std::string("[Languages]\r\nApplicationLanguage=") + (l == lDeutsch ? "Deutsch" : "Japanese") + "\r\n");
+    StartProgram();
+    ASSERT_EQ(main->asApplicationSetting->lAppLanguage(), l);
+    for (auto &[name, w] : windows()) w->show();
+    Settle();
+    for (auto &[name, w] : windows()) {
+      const auto fresh = WidgetTexts(w);
+      QStringList differ;
+      for (const auto &[key, text] : fresh) {
+        const auto it = changed[name].find(key);
+        const QString was = it == changed[name].end() ? QString("<none>") : it->second;
+        if (was != text) differ << QString::fromStdString(key) + ": \"" + was + "\" for \"" + text + "\"";
+      }
+      for (const auto &[key, text] : changed[name])
+        if (!fresh.count(key)) differ << QString::fromStdString(key) + ": \"" + text + "\" for <none>";
+      EXPECT_TRUE(differ.isEmpty()) << name << ":\n" << differ.join('\n').toStdString();
+    }
+    WholeProgramTest::TearDown();
+    SetUp();
+  }
+}
+
+
+// The hint ", right mouse button for menu" standing alone (the values
+// windows' grids, the voltmeter's displays) reads as a sentence of its own in
+// every language: never empty, never begun by a comma of any script or a blank.
+TEST_F(LanguageTest, TheRightButtonHintStandsAloneInEveryLanguage) {
+  StartProgram();
+  TVoltmeterValuesWindow &scopeValues = *static_cast<TScopeValuesLink *>(realScope->ValuesWindow())->Window();
+  for (TLanguage l : {lEnglish, lDeutsch, lRussian, lJapanese, lChinese}) {
+    SCOPED_TRACE(Name(l));
+    main->ChangeLanguage(l);
+    ASSERT_FALSE(main->Terminated);
+    const QString shown[] = {scopeValues.StringGrid->toolTip(), realSpectrum->SpectrumValuesWindow()->StringGrid->toolTip(),
+                             realVolt->DisplayControls[1][1].Display->statusTip()};
+    for (const QString &h : shown) {
+      ASSERT_FALSE(h.isEmpty());
+      EXPECT_FALSE(h[0].isSpace() || h[0] == u',' || h[0] == u'\u3001' || h[0] == u'\uFF0C') << h.toStdString();
+      // The words of the language's text, after its separator.
+      EXPECT_TRUE(App(l, 20158).contains(h.mid(1))) << h.toStdString();
+    }
+  }
+}
+
+// A language changed from the program settings (another window active, so no
+// hover reaches the hint lines) leaves no hint line in the old language: the
+// window under the pointer says that control's hint in the new one.
+TEST_F(LanguageTest, HintLinesLeaveTheOldLanguageWhenItChangesFromAnotherWindow) {
+  StartProgram();
+  struct {
+    const char *name;
+    QWidget *window;
+    QLabel *bar;
+    QWidget *control;
+  } windows[] = {{"scope", realScope.get(), realScope->HintBar, realScope->AverageButton},
+                 {"recorder", realTrans.get(), realTrans->HintBar, realTrans->StartButton},
+                 {"spectrum", realSpectrum.get(), realSpectrum->HintBar, realSpectrum->THDButton}};
+  for (auto &w : windows) {
+    SCOPED_TRACE(w.name);
+    main->ChangeLanguage(lEnglish);
+    w.window->show();
+    w.window->activateWindow();
+    QApplication::setActiveWindow(w.window);
+    Settle();
+    const QPoint centre = w.control->rect().center();
+    QCursor::setPos(w.control->mapToGlobal(centre));
+    QEnterEvent enter(centre, centre, w.control->mapToGlobal(QPointF(centre)));
+    QApplication::sendEvent(w.control, &enter);
+    const QString english = w.bar->text();
+    ASSERT_FALSE(english.trimmed().isEmpty());
+    // The settings dialog is the active window while the language changes.
+    QDialog settings(main.get());
+    settings.show();
+    QApplication::setActiveWindow(&settings);
+    Settle();
+    main->ChangeLanguage(lDeutsch);
+    Settle();
+    EXPECT_EQ(w.bar->text(), " " + GetLongHint(TAppHint::HintOf(w.control)));
+    EXPECT_NE(w.bar->text(), english);
+    settings.hide();
+    w.window->hide();
+    Settle();
   }
 }

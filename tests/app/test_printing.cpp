@@ -846,7 +846,8 @@ TEST_F(PrintingTest, AnImageThatCannotBeWrittenSaysWhy) {
   ModalAnswerer boxes;
   boxes.answer = [](QWidget *m) { ClickMessageBox(m, QMessageBox::Ok); };
   EXPECT_FALSE(hardcopy->WriteDeviceImage(1, 1, file, true));
-  EXPECT_EQ(boxes.seen, std::vector<std::string>{"Error writing file " + file + ": No such file or directory"});
+  EXPECT_EQ(boxes.seen, std::vector<std::string>{"Error writing file " + file + ": " +
+                                                 LangText::OwnQ(&TOwnStrings::LogPathNotFound).toStdString()});
 }
 
 // Whether a printer exists is asked each time printing is asked for: every

@@ -424,8 +424,12 @@ TEST_F(MainWindowTest, MissingInstrumentShowsWhyThePortsCouldNotBeUsed) {
     }
   };
   StartAndWait();
-  const std::string reason = EnglishText(PortDriverFault() ? PortDriverFault() : PortClaimFault());
+  const TPortFault fault = PortDriverFault() ? PortDriverFault() : PortClaimFault();
+  std::string reason = EnglishText(fault);
   ASSERT_FALSE(reason.empty());
+  // The system's own text is set apart from the program's sentence.
+  if (const std::string system = fault.Errno ? std::strerror(fault.Errno) : ""; !system.empty())
+    reason = reason.substr(0, reason.size() - system.size()) + "(" + system + ")";
   EXPECT_TRUE(labelShown);
   EXPECT_EQ(shown, reason);
   EXPECT_NE(shown.find("parport0"), std::string::npos) << shown;
@@ -593,9 +597,9 @@ TEST_F(MainWindowTest, ReadOnlyIniFileIsLeftAsItIs) {
     return false;
   };
   EXPECT_FALSE(main->WriteIniFile());
-  // The language's sentence names the file and the system's reason.
+  // The language's sentence names the file and the reason in the language's words.
   EXPECT_EQ(asked.rfind("Error writing file ", 0), 0u) << asked;
-  EXPECT_NE(asked.find(std::strerror(EACCES)), std::string::npos) << asked;
+  EXPECT_NE(asked.find(LangText::Own(&TOwnStrings::LogAccessDenied)), std::string::npos) << asked;
   QFile f(IniPath());
   ASSERT_TRUE(f.open(QIODevice::ReadOnly));
   EXPECT_EQ(f.readAll().toStdString(), "[Mine]\r\nKey=1\r\n");

@@ -91,3 +91,65 @@ TEST_F(AutoDiskDlg, TreeShowsTheTargetFolderExpandedAndSelected) {
 }
 
 }  // namespace
+
+#include <QMouseEvent>
+#include <QScrollBar>
+#include <QWindow>
+
+namespace {
+
+// A left click as the window system delivers it, through the top window.
+void ClickAt(QWidget *w, QPoint at) {
+  QWidget *top = w->window();
+  QWindow *win = top->windowHandle();
+  ASSERT_TRUE(win);
+  const QPointF local = w->mapTo(top, at);
+  const QPointF global = w->mapToGlobal(at);
+  QMouseEvent press(QEvent::MouseButtonPress, local, global, Qt::LeftButton, Qt::LeftButton, {});
+  QMouseEvent release(QEvent::MouseButtonRelease, local, global, Qt::LeftButton, Qt::NoButton, {});
+  QCoreApplication::sendEvent(win, &press);
+  QCoreApplication::processEvents();
+  QCoreApplication::sendEvent(win, &release);
+}
+
+// A click on a row makes that folder the target at every scroll position:
+// the user wheels the tree away from the target, the model then re-sorts its
+// rows or the controller refreshes the dialog (as its gauge does), and the
+// row under the pointer is still the one clicked.
+TEST_F(AutoDiskDlg, ClickedRowIsTheTargetAtEveryScrollPosition) {
+  const QString root = QString::fromStdString(dir.Path());
+  QStringList names;
+  for (int i = 0; i < 60; ++i) names << QString("d%1").arg(i, 2, 10, QLatin1Char('0'));
+  for (const QString &n : names) ASSERT_TRUE(QDir(root).mkpath(n));
+  TAutoDiskDlg dlg(ctl, DefaultFileTexts());
+  dlg.show();
+  QTreeView &tree = *dlg.DirectoryListBox1;
+  auto *model = static_cast<QFileSystemModel *>(tree.model());
+  ASSERT_TRUE(WaitForCondition([&] { return model->rowCount(model->index(root)) == names.size(); }));
+  const struct {
+    int notches;  // wheel steps down (negative: up) before the click
+    bool sort;    // the model re-sorts (else the controller refreshes)
+    int pick;     // the row clicked, counted from the top of the view
+  } steps[] = {{3, true, 1}, {2, false, 3}, {4, true, 0}, {-2, false, 2}, {6, true, 4}, {1, false, 1}};
+  for (const auto &c : steps) {
+    SCOPED_TRACE(testing::Message() << c.notches << " notches, " << (c.sort ? "sort" : "refresh") << ", row " << c.pick);
+    const QPoint inside = tree.viewport()->rect().center();
+    QWheelEvent wheel(inside, tree.viewport()->mapToGlobal(inside), {}, QPoint(0, -120 * c.notches), Qt::NoButton, {},
+                      Qt::NoScrollPhase, false);
+    QCoreApplication::sendEvent(tree.viewport(), &wheel);
+    app.processEvents();
+    QModelIndex row = tree.indexAt(QPoint(4, 2));
+    for (int k = 0; k < c.pick && tree.indexBelow(row).isValid(); ++k) row = tree.indexBelow(row);
+    ASSERT_TRUE(row.isValid());
+    const QPoint at = tree.visualRect(row).center();
+    const QString want = model->filePath(row);
+    if (c.sort) model->sort(0, Qt::AscendingOrder);
+    else ctl.UpdateGauge();
+    ClickAt(tree.viewport(), at);
+    app.processEvents();
+    EXPECT_EQ(ctl.Directory, want.toStdString());
+    EXPECT_EQ(model->filePath(tree.currentIndex()).toStdString(), want.toStdString());
+  }
+}
+
+}  // namespace

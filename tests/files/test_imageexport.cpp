@@ -161,8 +161,9 @@ TEST(ImageExport, AFolderOfTheNameIsRefusedBeforeTheOverwriteQuestion) {
   }
   EXPECT_EQ(asked, 0);
   const std::string shots = dir.Path() + "/shots/";
-  EXPECT_EQ(errors, (std::vector<std::string>{"Fehler beim Schreiben der Datei " + shots + "wave.gif: Is a directory",
-                                              "Fehler beim Schreiben der Datei " + shots + "link.gif: Is a directory"}));
+  // The system's own English set apart from the German sentence.
+  EXPECT_EQ(errors, (std::vector<std::string>{"Fehler beim Schreiben der Datei " + shots + "wave.gif: (Is a directory)",
+                                              "Fehler beim Schreiben der Datei " + shots + "link.gif: (Is a directory)"}));
 }
 
 TEST(ImageExport, DialogOpensAtItsFolderAndTakesTypedNames) {

@@ -8,6 +8,7 @@
 #include <filesystem>
 #include <fstream>
 
+#include "app/LangText.h"
 #include "GeneratorFixture.h"
 
 #include <QLabel>
@@ -329,8 +330,9 @@ TEST_F(GeneratorTest, PresetsStoreRecallAndReachTheIniFile) {
   };
   EXPECT_TRUE(main->WriteGeneratorPresets());
   ASSERT_EQ(asked.size(), 1u);
-  // The language's sentence frames the file and the system's reason: no English cause under it.
-  EXPECT_EQ(asked[0].find("Error writing file " + name + ": " + std::strerror(EACCES) + "\n"), 0u) << asked[0];
+  // The language's sentence frames the file and the reason in the language's words: no English cause under it.
+  EXPECT_EQ(asked[0].find("Error writing file " + name + ": " + LangText::OwnQ(&TOwnStrings::LogAccessDenied).toStdString() + "\n"), 0u)
+      << asked[0];
   EXPECT_EQ(asked[0].find("read only"), std::string::npos) << asked[0];
   EXPECT_NE(asked[0].find("presets are not saved"), std::string::npos) << asked[0];
   gen.reset();

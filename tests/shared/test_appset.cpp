@@ -400,3 +400,63 @@ TEST_F(AppSetTest, WriteErrorReachesTheCaller) {
   EXPECT_THROW(a.SaveToIniFile(Path("missing dir/Quorel.ini")), EIniFileError);
   EXPECT_THROW(a.LoadFromIniFile(dir.string()), EIniFileError);  // not a readable file
 }
+
+namespace {
+
+// Paths are kept as the file system's bytes: written and read back unchanged
+// whatever the language. A value an earlier version wrote in the language's
+// code page (no UTF-8, naming nothing as it stands) is read in the code page
+// of the language the file names; a folder whose name really is such bytes
+// stays as it is.
+TEST_F(AppSetTest, PathsAreTheFileSystemsBytesAndOlderCodePageValuesStillRead) {
+  const std::string umlaut = "/home/u/Messungen-\xC3\xBC/";                         // "ü" in UTF-8
+  const std::string greek = "/home/u/\xCE\x9C\xCE\xB5\xCF\x84\xCF\x81\xCE\xAE/";  // Greek letters
+  const std::string japanese = "/home/u/\xE6\xB8\xAC\xE5\xAE\x9A/";               // Japanese letters
+  for (TLanguage l : {lDeutsch, lRussian, lJapanese}) {
+    SCOPED_TRACE(l);
+    TApplicationSettings a;
+    a.SetAppLanguage(l);
+    a.SetScopeDataDir(umlaut);
+    a.SetVoltDataDir(greek);
+    a.SetTransDataDir(japanese);
+    a.SetSpectrumDataDir(greek + "sub/");
+    a.SetSettingsDir(japanese + umlaut);
+    a.SetOscilloscopeSetFile(japanese + "s.set");
+    a.SetCalibrationFileName(umlaut + "x.cal");
+    auto paths = [](const TApplicationSettings &s) {
+      return std::vector<std::string>{s.strScopeDataDir(),   s.strVoltDataDir(),       s.strTransDataDir(),
+                                      s.strSpectrumDataDir(), s.strSettingsDir(),       s.sOscilloscopeSetFile(),
+                                      s.sCalibrationFileName()};
+    };
+    a.SaveToIniFile(Path());
+    EXPECT_EQ(Value("Directories", "ScopeDataDirectory"), umlaut);
+    EXPECT_EQ(Value("Directories", "TransDataDirectory"), japanese);
+    TApplicationSettings b;
+    EXPECT_TRUE(b.LoadFromIniFile(Path()).empty());
+    EXPECT_EQ(paths(b), paths(a));
+  }
+
+  const std::string existing = dir.string() + "/data-\xFC/";  // a folder named in Latin-1
+  ASSERT_TRUE(fs::create_directory(existing));
+  const struct {
+    const char *language;
+    std::string stored, read;
+  } older[] = {
+      {"Deutsch", "/home/u/Messungen-\xFC/", umlaut},
+      {"Russian", "/home/u/\xC8\xE7\xEC/", "/home/u/\xD0\x98\xD0\xB7\xD0\xBC/"},  // cp1251 to UTF-8
+      {"Japanese", "/home/u/\x91\xAA\x92\xE8/", japanese},                          // Shift_JIS to UTF-8
+      {"Deutsch", existing, existing},
+      {"Russian", umlaut, umlaut},
+  };
+  for (const auto &c : older) {
+    SCOPED_TRACE(c.stored);
+    Put(std::string("[Languages]\r\nApplicationLanguage=") + c.language + "\r\n[Directories]\r\nScopeDataDirectory=" +
+        c.stored + "\r\n[Common]\r\nVoltmeter startup file=" + c.stored + "v.set\r\n");
+    TApplicationSettings a;
+    a.LoadFromIniFile(Path());
+    EXPECT_EQ(a.strScopeDataDir(), c.read);
+    EXPECT_EQ(a.sVoltmeterSetFile(), c.read + "v.set");
+  }
+}
+
+}  // namespace

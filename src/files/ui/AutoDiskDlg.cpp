@@ -11,6 +11,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QProgressBar>
+#include <QScrollBar>
 #include <QPushButton>
 #include <QStorageInfo>
 #include <QTreeView>
@@ -84,13 +85,22 @@ TAutoDiskDlg::TAutoDiskDlg(TAutoDiskController &controller, const TFileTexts &te
   // reached with the keys: the highlighted one is where the files go.
   connect(DirectoryListBox1->selectionModel(), &QItemSelectionModel::currentChanged, this,
           [this](const QModelIndex &i) {
-            if (!refreshing_ && i.isValid()) ctl_.SetDirectory(dirModel_->filePath(i).toStdString());
+            if (refreshing_ || !i.isValid()) return;
+            // Already where the tree shows it: the refresh leaves the tree alone.
+            shownDirectory_ = dirModel_->filePath(i).toStdString();
+            ctl_.SetDirectory(shownDirectory_);
           });
+  // The user's own scrolling or click ends the following of the target.
+  connect(DirectoryListBox1->verticalScrollBar(), &QAbstractSlider::actionTriggered, this,
+          [this] { followTarget_ = false; });
+  DirectoryListBox1->viewport()->installEventFilter(this);
   // The model reads folders in the background: once the way to the target
   // is read, the target is shown again.
   connect(dirModel_, &QFileSystemModel::directoryLoaded, this, [this](const QString &path) {
     const QString target = QDir::cleanPath(QString::fromStdString(ctl_.Directory));
-    if (target.isEmpty() || !(target == path || target.startsWith(path.endsWith('/') ? path : path + '/'))) return;
+    if (!followTarget_ || target.isEmpty() ||
+        !(target == path || target.startsWith(path.endsWith('/') ? path : path + '/')))
+      return;
     const bool was = refreshing_;
     refreshing_ = true;
     ShowTargetFolder();
@@ -99,7 +109,7 @@ TAutoDiskDlg::TAutoDiskDlg(TAutoDiskController &controller, const TFileTexts &te
   // Its sorting moves rows after they were read: the target stays in view.
   connect(dirModel_, &QAbstractItemModel::layoutChanged, this, [this] {
     const QModelIndex current = DirectoryListBox1->currentIndex();
-    if (current.isValid() && current == dirModel_->index(QDir::cleanPath(QString::fromStdString(ctl_.Directory))))
+    if (followTarget_ && current.isValid() && current == dirModel_->index(QDir::cleanPath(QString::fromStdString(ctl_.Directory))))
       DirectoryListBox1->scrollTo(current);
   });
   connect(Edit1, &QLineEdit::textEdited, this, [this](const QString &t) { ctl_.SetPrefixText(t.toStdString()); });
@@ -119,7 +129,7 @@ void TAutoDiskDlg::FillDrives() {
 }
 
 QString TAutoDiskDlg::T(std::string_view languageText) const {
-  return Decode ? Decode(languageText) : QString::fromLatin1(languageText.data(), qsizetype(languageText.size()));
+  return QString::fromUtf8(languageText.data(), qsizetype(languageText.size()));
 }
 
 void TAutoDiskDlg::FillCaptions() {
@@ -136,8 +146,7 @@ void TAutoDiskDlg::FillCaptions() {
   Refresh();
 }
 
-// "Writing file: " and the name, or " ..." and its last 26 characters: the
-// texts in the language's code page, the name as the file system spells it.
+// "Writing file: " and the name, or " ..." and its last 26 characters.
 QString TAutoDiskDlg::WritingLabel() const {
   if (ctl_.WritingText.empty()) return {};
   const QString name = QString::fromStdString(ctl_.WritingName);
@@ -173,7 +182,11 @@ void TAutoDiskDlg::Refresh() {
   const uint32_t c = ctl_.Gauge.Color;  // TColor 0x00BBGGRR
   Gauge1->setStyleSheet(QString("QProgressBar::chunk { background: rgb(%1,%2,%3); }")
                             .arg(c & 0xFF).arg((c >> 8) & 0xFF).arg((c >> 16) & 0xFF));
-  if (!ctl_.Directory.empty()) {
+  if (!ctl_.Directory.empty() && ctl_.Directory != shownDirectory_) {
+    // A target set from elsewhere (the settings, the drive box) is brought
+    // into view; one the tree gave is where the user left it.
+    shownDirectory_ = ctl_.Directory;
+    followTarget_ = true;
     // The drive's root is the tree's top entry, so that it too can be the
     // folder shown as the target.
     const QModelIndex drive = dirModel_->setRootPath(QStorageInfo(QString::fromStdString(ctl_.Directory)).rootPath());
@@ -202,7 +215,16 @@ void TAutoDiskDlg::ShowTargetFolder() {
   DirectoryListBox1->scrollTo(target);
 }
 
+bool TAutoDiskDlg::eventFilter(QObject *watched, QEvent *e) {
+  if (watched == DirectoryListBox1->viewport() &&
+      (e->type() == QEvent::MouseButtonPress || e->type() == QEvent::Wheel))
+    followTarget_ = false;
+  return QDialog::eventFilter(watched, e);
+}
+
 void TAutoDiskDlg::showEvent(QShowEvent *e) {
+  // Each opening shows the target afresh.
+  shownDirectory_.clear();
   QDialog::showEvent(e);
   // Activated first: a refresh while the controller still counts the dialog
   // as hidden would hide it again, leaving an invisible modal dialog.

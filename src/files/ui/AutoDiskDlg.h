@@ -24,9 +24,8 @@ class TAutoDiskDlg : public QDialog {
 
   TAutoDiskController &Controller() const { return ctl_; }
   void FillCaptions();
-  // Language texts keep the bytes of the language's code page: the opener
-  // sets the decoder of the current language and the font that draws it.
-  std::function<QString(std::string_view)> Decode;
+  // The texts shown come in UTF-8 (ConvertShownTexts); the opener sets the
+  // font that draws the language.
   QString FontFamily;
   void Refresh();  // every control from the controller's state
   void reject() override;
@@ -41,6 +40,7 @@ class TAutoDiskDlg : public QDialog {
 
  protected:
   void showEvent(QShowEvent *e) override;
+  bool eventFilter(QObject *watched, QEvent *e) override;
   void keyPressEvent(QKeyEvent *e) override;
   void closeEvent(QCloseEvent *e) override;
 
@@ -55,4 +55,9 @@ class TAutoDiskDlg : public QDialog {
   const TFileTexts &texts_;
   QFileSystemModel *dirModel_;
   bool refreshing_ = false;
+  // The directory the tree was last brought to, and whether it still keeps
+  // it in view: only until the user scrolls or clicks in the tree, so that
+  // the rows never move under the pointer.
+  std::string shownDirectory_;
+  bool followTarget_ = false;
 };

@@ -1,4 +1,5 @@
 #include "files/ui/SaveImageDlg.h"
+#include "files/FileTexts.h"
 
 #include <algorithm>
 #include <cerrno>
@@ -199,7 +200,7 @@ void TSaveImageDlg::OKBtnClick() {
   // A folder of that name is never replaced: said at once, not after asking whether to.
   if (QFileInfo(name).isDir()) {
     if (ShowError)
-      ShowError(texts_.WriteError.arg(name, QString::fromLocal8Bit(std::strerror(EISDIR))));
+      ShowError(texts_.WriteError.arg(name, QString::fromStdString(SystemFaultShown(EISDIR, DefaultFileTexts()))));
     return;
   }
   if (!QFileInfo::exists(name) || (ConfirmOverwrite && ConfirmOverwrite(name))) accept();

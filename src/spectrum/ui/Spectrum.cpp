@@ -269,6 +269,10 @@ void TSpectrum::FillHints() {
   const QString family = QString::fromStdString(GetLanguageFontName(main_->asApplicationSetting->lAppLanguage()));
   ctl::SetFontFamily({this, HintBar, THDButton, DFTButton, Readout}, family);
   for (int c = 1; c <= 4; ++c) ctl::SetFontFamily({UnitLabels[c], AutoBtns[c]}, family);
+  // The buttons worded by their state are worded anew at the next update.
+  HoldRunTag = -1;
+  for (int c = 1; c <= 4; ++c)
+    if (FullViewBtns[c]) FullViewBtns[c]->setProperty("Tag", -1);
   const auto hint = [](QWidget *w, size_t offset) {
     const QString t = LangText::AppQ(offset);
     const int bar = t.indexOf('|');

@@ -237,11 +237,8 @@ void TSpectrumValuesWindow::FillCaptions() {
   DisplayFontMenuItem->setText(LangText::MenuQ(11905));
   BackgroundColorMenuItem->setText(LangText::MenuQ(6232));
   ConfigBtn->setText(LangText::AppQ(35254).isEmpty() ? "c" : LangText::AppQ(35254));
-  // ", right mouse button for menu" without its first word, capitalised.
-  QString hint = LangText::AppQ(20158);
-  hint = hint.mid(hint.indexOf(' ') + 1);
-  if (!hint.isEmpty()) hint[0] = hint[0].toUpper();
-  StringGrid->setToolTip(hint);
+  // ", right mouse button for menu" as a sentence of its own.
+  StringGrid->setToolTip(MenuHintAlone(LangText::AppQ(20158)));
   UpdateValues();
 }
 
