@@ -10,6 +10,7 @@
 #include <QFileInfo>
 #include <QPagedPaintDevice>
 #include <QPainter>
+#include <QPointer>
 #include <QPushButton>
 #include <QTableWidget>
 #include <cmath>
@@ -428,6 +429,8 @@ void TAppHardcopy::SendDocument(std::unique_ptr<TPrintDocument> doc) {
     box->setAttribute(Qt::WA_DeleteOnClose);
     box->setModal(false);
     box->show();
+    // Read before anything from outside runs, the program's end above all.
+    main_.HoldOutsideActionsWhile(box);
   };
   if (doc->ToFile()) {
     // Each page of a log into a file replaces it whole; one that could not be
@@ -436,7 +439,12 @@ void TAppHardcopy::SendDocument(std::unique_ptr<TPrintDocument> doc) {
     return;
   }
   if (main_.EndPending()) return;
-  PrintService::Ask<TSubmitted>(PrintService::rkSubmit, &guard_, Submission(*doc, OwnJobName(doc->Title().toStdString())), [tell](std::optional<TSubmitted> submitted) {
+  // The page on its way holds back what comes from outside: an end taken
+  // under the log waits until the service has it, or the user is told.
+  auto *out = new QObject(&guard_);
+  main_.HoldOutsideActionsWhile(out);
+  PrintService::Ask<TSubmitted>(PrintService::rkSubmit, &guard_, Submission(*doc, OwnJobName(doc->Title().toStdString())), [tell, held = QPointer<QObject>(out)](std::optional<TSubmitted> submitted) {
+    const std::unique_ptr<QObject> release(held.data());
     if (submitted && submitted->Ok()) return;
     tell(!submitted || !submitted->Answered ? LangText::OwnQ(&TOwnStrings::PrintServiceSilent) : QString::fromStdString(submitted->Refused));
   }, CancelLateJob);

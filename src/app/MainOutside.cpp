@@ -13,6 +13,7 @@
 #include <QPushButton>
 #include <QThread>
 #include <QTimer>
+#include <algorithm>
 #include <cstddef>
 #include <deque>
 #include <exception>
@@ -33,7 +34,7 @@ std::string TMainWindow::HandleOutsideMessage(const TOutsideMessage &message) {
   if (message.Command == ocIdentify)
     return std::to_string(OutsideMessages::Handshake + (Hardware->bInstrumentPresent ? Hardware->byInstrumentType : 0u));
   // What the sender asks would never be carried out.
-  if (EndPending()) return std::string(OutsideMessages::ErrorPrefix) + "the program is ending";
+  if (EndTaken()) return std::string(OutsideMessages::ErrorPrefix) + "the program is ending";
   switch (message.Command) {
     case ocIdentify: break;
     case ocPause:
@@ -78,7 +79,7 @@ std::string TMainWindow::OpenFromOutside(const std::string &name, std::function<
     });
     return OutsideMessages::ErrorPrefix + problem.Answer;
   }
-  if (DataFiles->EndsProgram(name)) endTaken_ = true;
+  if (DataFiles->EndsProgram(name)) TakeEnd();
   QueueOutsideAction([this, name, first] {
     if (first) first();
     try {
@@ -115,11 +116,26 @@ bool TMainWindow::ClosedDialogLoopRuns() const {
          QThread::currentThread()->loopLevel() >= modalLoopLevel_;
 }
 
+void TMainWindow::HoldOutsideActionsWhile(QObject *holder) {
+  std::erase_if(outsideHolders_, [](const QPointer<QObject> &h) { return h.isNull(); });
+  if (holder) outsideHolders_.emplace_back(holder);
+}
+
 bool TMainWindow::OutsideActionMustWait() const {
   // A file handed over by a second start while this one starts is opened
   // once the menus and start-up windows are made.
   return !StartupTickDone || startupTickRunning_ || QApplication::activeModalWidget() || ClosedDialogLoopRuns() ||
-         QApplication::activePopupWidget() || MessageWaits::Depth() > 0 || TransRecording || InMeasurementReady;
+         QApplication::activePopupWidget() || MessageWaits::Depth() > 0 || TransRecording || InMeasurementReady ||
+         std::any_of(outsideHolders_.begin(), outsideHolders_.end(), [](const QPointer<QObject> &h) { return !h.isNull(); });
+}
+
+void TMainWindow::TakeEnd() {
+  endTaken_ = true;
+  NoteModalLoop();
+  // What the user confirms in a dialog open now (a print, an image, a log)
+  // was asked for before the end: it runs whole, and its failure is told.
+  // Anything else under way, a print's wait above all, gives up at once.
+  if (!QApplication::activeModalWidget() && !ClosedDialogLoopRuns()) endReachesWork_ = true;
 }
 
 void TMainWindow::RunOutsideActions() {
@@ -161,11 +177,13 @@ void TMainWindow::OpenForwardedLine(const std::string &line, int lineNumber) {
 }
 
 void TMainWindow::ExitWhenNoDialogWaits() {
-  if (Exiting || exitPending_) return;
+  if (Exiting) return;
+  // Exit during a print that an earlier end let run ends its wait as well.
+  TakeEnd();
+  if (exitPending_) return;
   // Ending inside a dialog's loop, a print's wait or a recording would leave
   // their callers to run on a closed program: the end takes its turn after
   // everything queued before it, once nothing waits.
-  endTaken_ = true;
   exitPending_ = true;
   QueueOutsideAction([this] {
     exitPending_ = false;
@@ -201,7 +219,7 @@ bool TMainWindow::MayDropUnsavedRecord(int kind, const std::string &file, bool p
     // A save given up or failed keeps the record, and the file waits.
     goOn = !t->HoldsUnsavedRecord();
   }
-  if (!goOn && programEnds && !exitPending_ && !Exiting) endTaken_ = false;
+  if (!goOn && programEnds && !exitPending_ && !Exiting) endTaken_ = endReachesWork_ = false;
   return goOn && !Terminated;
 }
 

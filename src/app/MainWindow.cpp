@@ -494,7 +494,7 @@ void TMainWindow::StartupTimerTick() {
     }
     // "QUIT.SET" on the command line: the exit follows this tick, and no
     // window is opened for it meanwhile.
-    if (EndPending()) return;
+    if (EndTaken()) return;
     for (int c = Hardware->nChannels + 1; c <= 4; ++c) Setting->TraceActive[c] = false;
     if (windowFlags().testFlag(Qt::WindowStaysOnTopHint) != asApplicationSetting->bTaskbarOnTop()) {
       // Changing the flag hides the window; one a loaded file hid stays hidden.

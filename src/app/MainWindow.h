@@ -422,7 +422,16 @@ class TMainWindow : public QWidget, public TMenuContents {
   bool MayDropUnsavedRecord(int kind, const std::string &file, bool programEnds);
   // The end of the program was asked for (or is under way): messages from
   // outside are no longer taken.
-  bool EndPending() const { return endTaken_ || Exiting || Terminated; }
+  bool EndTaken() const { return endTaken_ || Exiting || Terminated; }
+  // The end reaches the work under way: a print's waits end and the print
+  // service is asked nothing but the cancel of our print. An end taken while
+  // a dialog is open reaches it only once the program ends, so that what the
+  // user chooses there is carried out whole first.
+  bool EndPending() const { return endReachesWork_ || Exiting || Terminated; }
+  // Actions from outside (the end among them) wait while `holder` lives: an
+  // output the user asked for that is still on its way, or the box telling
+  // that it failed.
+  void HoldOutsideActionsWhile(QObject *holder);
   // Open while the missing-instrument dialog waits for the user.
   QDialog *MissingInstrumentDialog = nullptr;
 
@@ -480,6 +489,10 @@ class TMainWindow : public QWidget, public TMenuContents {
   bool destroying_ = false;
   bool exitPending_ = false;  // "QUIT.SET" waits for its turn
   bool endTaken_ = false;
+  bool endReachesWork_ = false;
+  // An end asked for: it reaches at once whatever runs, unless a dialog is open.
+  void TakeEnd();
+  std::vector<QPointer<QObject>> outsideHolders_;
   bool *waitStop_ = nullptr;  // the running WaitUntil's Cancel
   void RunOutsideActions();
   // Notes the open modal dialog and the level of its loop.

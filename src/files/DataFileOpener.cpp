@@ -37,6 +37,12 @@ class TOpening {
  private:
   void Recover();
   TFileProblem FindCompanions();
+  TFileProblem Missing(const std::string &file) const {
+    TFileProblem p = ProblemOf(texts_, &TFileTexts::FileMissing);
+    p.Shown += file;
+    p.Answer += file;
+    return p;
+  }
   bool Prepare();
   void Commit();
   void Finish();
@@ -143,7 +149,7 @@ TFileProblem TOpening::FindCompanions() {
     if (const auto odd = NotRegular(*companion))
       return Named(*odd, TFileFault::Of(TFileFaultCode::NotRegular), texts_);
     missing_ = *companion;
-    return TFileProblem::Same(texts_.FileMissing + missing_);
+    return Missing(missing_);
   }
   // Each companion must be one that can be read: its own refusal is the reason.
   for (const std::string &companion : {geg_, ref_}) {
@@ -165,7 +171,7 @@ TFileProblem TOpening::Check() {
   Recover();
   if (TFileProblem problem = FindCompanions(); !problem.empty()) return problem;
   try {
-    if (!Prepare()) return TFileProblem::Same(texts_.FileMissing + name_);
+    if (!Prepare()) return Missing(name_);
   } catch (const std::exception &e) {
     return {name_ + ": " + ShownText(e, texts_), name_ + ": " + e.what()};
   }
@@ -186,7 +192,7 @@ bool TOpening::Prepare() {
     if (log == RegularFile::rfOk) {
       VerifyDataSetCheckOfFile(geg_, name_, RegularFile::MaxLogFile, ref_);
       // A log whose values cannot be placed is refused before anything changes.
-      if (!VoltLogHeadsRecognised(name_)) throw EDataFileError(VoltLogHeadsProblem(texts_));
+      if (!VoltLogHeadsRecognised(name_)) throw EDataFileError(TDataFault::VoltLogHeads, {});
     }
     return true;
   }

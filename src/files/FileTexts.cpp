@@ -79,14 +79,24 @@ std::string FileErrorShown(const EFileError &e, const TFileTexts &texts) {
 std::string ShownText(const std::exception &e, const TFileTexts &texts) {
   if (const auto *file = dynamic_cast<const EFileError *>(&e)) return FileErrorShown(*file, texts);
   if (const auto *data = dynamic_cast<const EDataFileError *>(&e); data && data->Kind() != TDataFault::Program)
-    return TextWithArgs(texts.DataFaults[static_cast<std::size_t>(data->Kind()) - 1], data->Values());
+    return DataFaultText(data->Kind(), data->Values(), texts);
   if (const auto *ini = dynamic_cast<const EIniFileError *>(&e); ini && ini->Fault())
     return TextWithArgs(ini->Writing() ? texts.ErrorWritingFile : texts.ErrorOpening, {ini->File(), FaultText(ini->Fault(), texts)});
   return e.what();
 }
 
+std::string DataFaultText(TDataFault kind, const std::vector<std::string> &values, const TFileTexts &texts) {
+  if (kind == TDataFault::Program) return {};
+  if (kind == TDataFault::VoltLogHeads) return texts.VoltLogHeadsUnknown;
+  return TextWithArgs(texts.DataFaults[static_cast<std::size_t>(kind) - 1], values);
+}
+
+TFileProblem ProblemOf(const TFileTexts &texts, const std::string TFileTexts::*sentence, std::initializer_list<std::string> args) {
+  return {TextWithArgs(texts.*sentence, args), TextWithArgs(DefaultFileTexts().*sentence, args)};
+}
+
 EDataFileError::EDataFileError(TDataFault kind, std::vector<std::string> values)
-    : std::runtime_error(TextWithArgs(DefaultFileTexts().DataFaults[static_cast<std::size_t>(kind) - 1], values)),
+    : std::runtime_error(DataFaultText(kind, values, DefaultFileTexts())),
       kind_(kind), values_(std::move(values)) {}
 
 void ConvertShownTexts(TFileTexts &t, const std::function<std::string(std::string_view)> &as) {

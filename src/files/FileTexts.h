@@ -27,6 +27,7 @@ enum class TDataFault : uint8_t {
   NoSection,
   MoreSamples,     // settings give %1
   NoSampleLine,    // line %1, its text %2
+  VoltLogHeads,    // a voltmeter log whose column heads are not recognised
 };
 
 struct TFileTexts {
@@ -143,3 +144,11 @@ std::string FileErrorShown(const EFileError &e, const TFileTexts &texts);
 // What a box shows of an exception carried up from the file code: a file
 // error in the language, any other's what().
 std::string ShownText(const std::exception &e, const TFileTexts &texts);
+// A data fault in the words of `texts`; EDataFileError's what() is the one of
+// the default (English) texts.
+std::string DataFaultText(TDataFault kind, const std::vector<std::string> &values, const TFileTexts &texts);
+// A problem worded by one of the sentences of the texts (with "%1".. taking
+// args): in the language for the user's box, in the default English of the
+// same sentence for a peer, so that a peer never gets the language's bytes.
+TFileProblem ProblemOf(const TFileTexts &texts, const std::string TFileTexts::*sentence,
+                       std::initializer_list<std::string> args = {});

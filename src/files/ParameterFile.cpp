@@ -166,18 +166,18 @@ TFileProblem ParameterFileProblem(const std::string &name, const TParameterFileC
   const TFileTexts &texts = *ctx.Settings.Texts;
   // The opener's own test of a settings file's name.
   if (ContainsText(name, "." + texts.SetExt)) {
-    if (!FileExists(name)) return TFileProblem::Same(texts.NoSuchSettingsFile);
+    if (!FileExists(name)) return ProblemOf(texts, &TFileTexts::NoSuchSettingsFile);
     TFileFault why;
     if (RegularFile::Check(name, RegularFile::MaxIniFile, &why) != RegularFile::rfOk)
       return {FaultText(why, texts, name), EnglishText(why, name)};
     try {
       const TIniFile ini(name);
       if (IsQuitParameter(name, texts)) return {};
-      if (ini.ReadSections().empty()) return TFileProblem::Same(texts.SettingsFileNoSection);
+      if (ini.ReadSections().empty()) return ProblemOf(texts, &TFileTexts::SettingsFileNoSection);
     } catch (const EIniFileError &e) {
       // The caller names the file.
       if (e.Fault()) return {FaultText(e.Fault(), texts, name), e.Reason()};
-      return TFileProblem::Same(e.what());
+      return {ShownText(e, texts), e.what()};
     }
     return {};
   }
@@ -191,5 +191,5 @@ TFileProblem ParameterFileProblem(const std::string &name, const TParameterFileC
       if (text->rfind(name + ": ", 0) == 0) text->erase(0, name.size() + 2);
     return problem;
   }
-  return TFileProblem::Same(TextWithArgs(texts.NotSettingsNorData, {texts.SetExt, texts.DatExt}));
+  return ProblemOf(texts, &TFileTexts::NotSettingsNorData, {texts.SetExt, texts.DatExt});
 }

@@ -46,8 +46,9 @@ std::string EnglishText(const TFileFault &fault, const std::string &file = {});
 
 // A file's problem said twice: in the language, for the user's box, and in
 // the fixed English of the answer to a peer (what that answer always was).
+// Never the same text twice: a sentence of the texts is worded both ways by
+// ProblemOf (files/FileTexts.h).
 struct TFileProblem {
   std::string Shown, Answer;
-  static TFileProblem Same(const std::string &text) { return {text, text}; }
   bool empty() const { return Shown.empty() && Answer.empty(); }
 };

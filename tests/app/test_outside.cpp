@@ -824,6 +824,82 @@ TEST_F(MainWindowTest, AnOutsideOpenOfAFileOfNoUseIsAnsweredWithWhy) {
   EXPECT_EQ(shown[0].rfind("Error opening " + dir + "/bad.xyz : ", 0), 0u) << shown[0];
 }
 
+// A peer is answered in the protocol's fixed English, bytes of UTF-8, whatever
+// the program's language; the user's box says the same in the language. Each
+// error an open, pause or resume can meet, in Russian and in Japanese (whose
+// code pages made "ERROR " followed by CP1251 or Shift-JIS bytes).
+TEST_F(MainWindowTest, EveryErrorAnswerIsTheProtocolsEnglishWhateverTheLanguage) {
+  const QDir bin(QString::fromStdString(BinDir()));
+  for (const QString &f : bin.entryList({"lexi*.dll"}, QDir::Files)) ASSERT_TRUE(QFile::copy(bin.filePath(f), progDir.path() + "/" + f));
+  StartAndWait();
+  TAppFiles &files = *main->Hosts->Files;
+  QTemporaryDir tmp;
+  const std::string dir = tmp.path().toStdString();
+  ASSERT_TRUE(files.SaveSettingsFile(dir + "/good.SET"));
+  std::ofstream(dir + "/nul.SET") << std::string(4096, '\0');
+  std::filesystem::create_symlink(dir + "/good.SET", dir + "/link.SET");
+  std::ofstream(dir + "/big.SET") << "[Common]\r\n";
+  ASSERT_EQ(truncate((dir + "/big.SET").c_str(), 5 << 20), 0);
+  std::ofstream(dir + "/other.xyz") << "[Common]\r\n";
+  std::ofstream(dir + "/lone.DAT") << "no samples here\r\n";
+  // Beside a FIFO in its settings' place.
+  std::ofstream(dir + "/odd.DAT") << "no samples here\r\n";
+  std::ofstream(dir + "/odd.REF") << "[Common]\r\n";
+  ASSERT_EQ(mkfifo((dir + "/odd.GEG").c_str(), 0600), 0);
+  // A voltmeter log whose column heads name no display.
+  TSettings volt;
+  volt.dtActiveDevice = dtVolt;
+  ASSERT_TRUE(volt.SaveToFile(dir + "/log.GEG"));
+  ASSERT_TRUE(volt.SaveToFile(dir + "/log.REF"));
+  std::ofstream(dir + "/log.DAT") << "Time between measurements         : 0.10s\t\r\nDate          Time          \t\r\n"
+                                     "14-12-2026    12:00:00      0.501       0.200       \r\n";
+
+  // The answers, by the protocol's sentences; the box shows the language's
+  // sentence of the same fault (its words before the first value).
+  auto own = [](auto s) { return std::function<QString()>([s] { return LangText::OwnQ(s); }); };
+  const struct {
+    std::string name, answer;
+    std::function<QString()> shown;
+  } cases[] = {
+      {dir + "/absent.SET", "ERROR no such settings file", own(&TOwnStrings::NoSuchSettingsFile)},
+      {dir + "/nul.SET", "ERROR no settings file: it has no section", own(&TOwnStrings::SettingsFileNoSection)},
+      {dir + "/link.SET", "ERROR a symbolic link: nothing is read or written through it (the link and its file stay as they are)",
+       own(&TOwnStrings::FileIsLink)},
+      {dir + "/big.SET", "ERROR too large (5242880 bytes; a file of this kind holds at most 4194304)", own(&TOwnStrings::FileTooLarge)},
+      {dir + "/other.xyz", "ERROR neither a settings file (.SET) nor a data file set (.DAT)", own(&TOwnStrings::NotSettingsNorData)},
+      {dir + "/lone.DAT", "ERROR File missing: " + dir + "/lone.GEG", [] { return LangText::AppQ(322); }},
+      {dir + "/odd.DAT", "ERROR " + dir + "/odd.GEG: not a regular file", own(&TOwnStrings::NotRegularFile)},
+      {dir + "/log.DAT",
+       "ERROR the column heads of this voltmeter log were not recognised (a last header line naming the displays, such as "
+       "\"Display 1,1\"), so its values cannot be read",
+       own(&TOwnStrings::VoltLogHeadsUnknown)},
+  };
+  std::vector<QString> shown;
+  main->ShowError = [&](const QString &t) { shown.push_back(t); };
+  for (TLanguage language : {lRussian, lJapanese}) {
+    ASSERT_TRUE(main->ChangeLanguage(language));
+    for (const auto &c : cases) {
+      SCOPED_TRACE(std::to_string(int(language)) + " " + c.name);
+      shown.clear();
+      EXPECT_EQ(main->HandleOutsideMessage({ocOpenFile, c.name}), c.answer);
+      ASSERT_TRUE(WaitFor([&] { return !shown.empty(); }));
+      const QString sentence = c.shown(), words = sentence.left(sentence.indexOf(QLatin1Char('%'))).trimmed();
+      ASSERT_TRUE(std::any_of(words.begin(), words.end(), [](QChar ch) { return ch.unicode() > 127; })) << words.toStdString();
+      EXPECT_TRUE(shown.front().contains(words)) << shown.front().toStdString();
+    }
+  }
+  // Once the end is taken, in the language still.
+  std::ofstream(dir + "/QUIT.SET") << "[Common]\r\n";
+  main->ShowError = nullptr;
+  EXPECT_EQ(main->HandleOutsideMessage({ocOpenFile, dir + "/QUIT.SET"}), "OK");
+  const std::string ending = "ERROR the program is ending";
+  EXPECT_EQ(main->HandleOutsideMessage({ocPause, ""}), ending);
+  EXPECT_EQ(main->HandleOutsideMessage({ocResume, ""}), ending);
+  EXPECT_EQ(main->HandleOutsideMessage({ocOpenFile, dir + "/good.SET"}), ending);
+  EXPECT_EQ(main->HandleOutsideMessage({ocIdentify, ""}), std::to_string(OutsideMessages::Handshake + main->Hardware->byInstrumentType));
+  EXPECT_TRUE(WaitFor([this] { return main->Terminated; }));
+}
+
 // A query creates nothing: in a home without the program's folder, the
 // client says that no program answered and leaves none behind.
 TEST(OutsideMessages, AQueryCreatesNoDirectory) {

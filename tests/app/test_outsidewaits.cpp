@@ -19,6 +19,7 @@
 #include "app/AppAutoDisk.h"
 #include "app/AppFileHost.h"
 #include "app/AppHosts.h"
+#include "app/LangText.h"
 #include "app/NumberInputDlg.h"
 #include "app/OutsideMessages.h"
 #include "app/ProgramSettingsDlg.h"
@@ -36,6 +37,7 @@
 #include "files/print/HardcopyView.h"
 #include "files/ui/SaveImageDlg.h"
 #include "modal_steps.h"
+#include "PrivateCups.h"
 #include "shared/Rtl.h"
 #include "program_fixture.h"
 #include "shared/IniFile.h"
@@ -113,6 +115,8 @@ class OutsideWaitTest : public WholeProgramTest, public testing::WithParamInterf
     pdf = files.path() + QStringLiteral("/page.pdf");
     hardcopy->Setup()->File = pdf;
     hardcopy->PrinterNames = [] { return QStringList{QStringLiteral("Test printer")}; };
+    serviceJobs = main->SpoolerJobs;
+    serviceCancel = main->CancelSpoolerJobs;
     main->SpoolerJobs = [] { return 0; };
     main->PortDeviceFree = [](const std::string &) { return true; };
     main->ScopeButton->setChecked(true);
@@ -143,6 +147,8 @@ class OutsideWaitTest : public WholeProgramTest, public testing::WithParamInterf
   } seen;
   // Run by the first marker, before anything sent: the state the wait left.
   std::function<void()> atWaitEnd;
+  // Run once the program has ended.
+  std::function<void()> atEnd;
   // Answers a question the messages bring once the wait has ended.
   std::unique_ptr<TStepper> answerer;
 
@@ -151,6 +157,7 @@ class OutsideWaitTest : public WholeProgramTest, public testing::WithParamInterf
   void Send() {
     if (seen.sent) return;
     seen.sent = true;
+    if (onSend) onSend();
     auto marker = [this](const std::string &name, std::function<void()> look) {
       main->QueueOutsideAction([this, name, look] {
         seen.ran.push_back(name);
@@ -189,6 +196,35 @@ class OutsideWaitTest : public WholeProgramTest, public testing::WithParamInterf
     EXPECT_TRUE(seen.measuringAfterDataSet);
     EXPECT_TRUE(main->Exiting);
   }
+  // Prints go to a queue of a print service of the test's own (skipped
+  // where none can run).
+  std::unique_ptr<TPrivateCups> cups;
+  std::function<int()> serviceJobs, serviceCancel;
+  std::function<void()> onSend;  // as the messages are sent
+  inline static const QString kQueue = QStringLiteral("TravuneOutside");
+  void UseQueue() {
+    if (const std::string why = TPrivateCups::CannotRunHere(); !why.empty()) GTEST_SKIP() << why;
+    cups = std::make_unique<TPrivateCups>();
+    ASSERT_EQ(cups->Start(), "");
+    ASSERT_TRUE(cups->AddQueue(kQueue));
+    hardcopy->Setup()->File.clear();
+    hardcopy->Setup()->Queue = kQueue.toStdString();
+    hardcopy->PrinterNames = nullptr;
+    main->SpoolerJobs = serviceJobs;
+    main->CancelSpoolerJobs = serviceCancel;
+  }
+  // The pages the queue put out, once it holds no job of ours (the queue's
+  // PDF printer draws the text as glyphs, so the pages are counted).
+  int QueuedPages() {
+    const QDir out(cups->PdfFolder());
+    auto printed = [&] {
+      QString queued;
+      return cups->Tool(QStringLiteral("lpstat"), {QStringLiteral("-o")}, &queued) == 0 && queued.trimmed().isEmpty() &&
+             !out.entryList({QStringLiteral("*.pdf")}, QDir::Files).isEmpty();
+    };
+    WaitFor(printed);
+    return int(out.entryList({QStringLiteral("*.pdf")}, QDir::Files).size());
+  }
   // The printed page names the record length the print began with.
   void ExpectPageOfTheOwnState() {
     const std::string text = PdfText(pdf);
@@ -204,6 +240,28 @@ class OutsideWaitTest : public WholeProgramTest, public testing::WithParamInterf
   void VoltButtonOn() {
     main->VoltButton->setChecked(true);
     main->VoltButtonClick();
+  }
+  // The voltmeter's log printed page by page: Stop ends it under the messages.
+  void PrintLog(const QString &title) {
+    VoltButtonOn();
+    TStepper s("a printed log under outside messages", [&] {
+      QWidget *m = QApplication::activeModalWidget();
+      if (m == hardcopy->Dialog()) {
+        Later(hardcopy->Dialog()->PrintBtn);
+      } else if (m == StringInputDlg) {
+        StringInputDlg->InputEdit->setText(title);
+        Later(StringInputDlg->OKBtn);
+      } else if (m && m == realVolt->LogDialog) {
+        if (!seen.sent) return Send(), false;
+        Closing();
+        Later(realVolt->LogDialog->CancelButton);
+        return true;
+      } else if (auto *ask = qobject_cast<TMessageDialog *>(m)) {
+        Later(ask->OKButton);  // landscape for the columns
+      }
+      return false;
+    });
+    realVolt->PrintAquisitionClick();
   }
   // The print dialog's Print; the preview's when `preview`.
   void Print(bool preview) {
@@ -281,6 +339,42 @@ std::vector<TWaitCase> OutsideWaitTest::Cases() {
   return {
       {"PrintDialog", [](T &t) { t.Print(false); }, [](T &t) { t.ExpectPageOfTheOwnState(); }},
       {"Preview", [](T &t) { t.Print(true); }, [](T &t) { t.ExpectPageOfTheOwnState(); }},
+      // Printed to a queue, a page chosen after "QUIT.SET" was taken reaches
+      // it before the end.
+      {"PrintDialogToAQueue",
+       [](T &t) {
+         t.UseQueue();
+         if (!t.IsSkipped() && !t.HasFatalFailure()) t.Print(false);
+       },
+       [](T &t) { EXPECT_EQ(t.QueuedPages(), 1) << "the page did not reach the queue"; }},
+      {"PreviewToAQueue",
+       [](T &t) {
+         t.UseQueue();
+         if (!t.IsSkipped() && !t.HasFatalFailure()) t.Print(true);
+       },
+       [](T &t) { EXPECT_EQ(t.QueuedPages(), 1) << "the page did not reach the queue"; }},
+      {"LogPrintedToAQueue",
+       [](T &t) {
+         t.UseQueue();
+         if (!t.IsSkipped() && !t.HasFatalFailure()) t.PrintLog(QStringLiteral("Outside log"));
+       },
+       [](T &t) { EXPECT_GE(t.QueuedPages(), 1) << "the log's page did not reach the queue"; }},
+      // A queue that refuses the page once the dialog is up: the user is told
+      // before the program ends.
+      {"PrintDialogToAQueueThatRefuses",
+       [](T &t) {
+         t.UseQueue();
+         if (t.IsSkipped() || t.HasFatalFailure()) return;
+         t.onSend = [&t] { ASSERT_EQ(t.cups->Tool(QStringLiteral("cupsreject"), {kQueue}), 0); };
+         auto told = std::make_shared<QStringList>();
+         t.main->ShowError = [&t, told](const QString &e) { *told << (t.main->Exiting ? QStringLiteral("after the end: ") : QString()) + e; };
+         t.Print(false);
+         t.atEnd = [told] {
+           ASSERT_EQ(told->size(), 1) << told->join('|').toStdString();
+           EXPECT_TRUE(told->front().startsWith(LangText::AppQ(3901))) << told->front().toStdString();
+         };
+       },
+       {}},
       {"PortWait",
        [](T &t) {
          // The printer hangs on the instrument's port; its queue empties once
@@ -503,9 +597,10 @@ std::vector<TWaitCase> OutsideWaitTest::Cases() {
 
 TEST_P(OutsideWaitTest, MessagesTakeEffectAfterTheWaitInOrder) {
   GetParam().run(*this);
-  if (HasFatalFailure()) return;
+  if (IsSkipped() || HasFatalFailure()) return;
   ExpectMessagesAfterTheWait();
   if (GetParam().check) GetParam().check(*this);
+  if (atEnd) atEnd();
 }
 
 INSTANTIATE_TEST_SUITE_P(Waits, OutsideWaitTest, testing::ValuesIn(OutsideWaitTest::Cases()),
