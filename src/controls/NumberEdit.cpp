@@ -101,8 +101,9 @@ void TNumberEdit::SetValue(Extended x) {
     }
   }
   // The owner answering the user's change, or a value equal to the one the
-  // entry gives, leaves the text being typed; another value replaces it.
-  const bool keepText = FTyping && (FAnswering > 0 || FValue == before);
+  // entry gives while the user is in the field, leaves the text being typed;
+  // another value replaces it.
+  const bool keepText = FTyping && (FAnswering > 0 || (FValue == before && hasFocus()));
   if (!keepText) {
     FTyping = false;
     ShowValue();

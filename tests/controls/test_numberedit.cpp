@@ -304,6 +304,20 @@ TEST(NumberEdit, NoKeyTurnsTheValueIntoAnother) {
   EXPECT_EQ(f.e->text(), "0.054");
 }
 
+// An entry left unfinished where no focus change completed it (a dialog put
+// away) is not kept against the value set when it is used again: the field
+// shows the value, also one equal to what the entry gave.
+TEST(NumberEdit, AValueSetWhileTheFieldIsNotInUseIsShown) {
+  Fixture f;
+  f.e->SetMaxValue(1);
+  f.e->setText("");
+  for (char ch : std::string("2")) f.e->KeyPress(QChar(ch));
+  ASSERT_EQ(f.e->Value(), 1);
+  ASSERT_FALSE(f.e->hasFocus());
+  f.e->SetValue(1);
+  EXPECT_EQ(f.e->text(), "1");
+}
+
 // The numeric pad's decimal key is the point in every keyboard layout,
 // also where it prints a comma and the language writes a point.
 TEST(NumberEdit, ThePadsDecimalKeyIsThePointInEveryLayout) {
