@@ -4197,16 +4197,17 @@ TEST_F(HeldRecordTest, ASettingsFileIsAppliedWholeWhateverWasReadBefore) {
     std::function<void()> before;
   } paths[] = {
       {"a voltmeter log read into the scope", [&] {
+         // The scope's button is greyed while the recorder a file opened is
+         // shown: the user closes the recorder first.
+         if (main->TransButton->isChecked()) Press(main->TransButton, false, &TMainWindow::TransButtonClick);
          if (!main->ScopeButton->isChecked()) Press(main->ScopeButton, true, &TMainWindow::ScopeButtonClick);
+         ASSERT_TRUE(realScope->isVisible() && !realTrans->isVisible());
          OpenSetInScope(logName);
        }},
       {"another settings file", [&] { send(other); }},
   };
   for (const auto &path : paths) {
     for (const Target &t : targets) {
-      // Still open: the spectrum named after a log read into the scope
-      // gives the scope's cursors back as none.
-      if (t.device == dtSpectrum && &path == &paths[0]) continue;
       const std::string where = std::string(path.name) + ", then a file naming window " + std::to_string(int(t.device));
       path.before();
       send(t.name);
