@@ -4170,7 +4170,8 @@ TEST_F(HeldRecordTest, ASettingsFileIsAppliedWholeWhateverWasReadBefore) {
   const std::string other = save("other.SET");
   const std::string logName = progDir.filePath("units.DAT").toStdString();
   LogVoltmeterThenHold(logName, 6);
-  // The file sent: its own units and cursors, naming each window in turn.
+  // The file sent: its own units and cursors, naming each window in turn;
+  // the scope's is kept beside the log under its name, as a bench's files are.
   struct Target {
     TDeviceType device;
     std::string name;
@@ -4186,7 +4187,7 @@ TEST_F(HeldRecordTest, ASettingsFileIsAppliedWholeWhateverWasReadBefore) {
     s.SetSpectrumCursorType(ctLargeCursors);
     s.ReleaseNotification();
     s.dtActiveDevice = d;
-    targets.push_back({d, save("target" + std::to_string(int(d)) + ".SET")});
+    targets.push_back({d, save(d == dtScope ? "units.SET" : "target" + std::to_string(int(d)) + ".SET")});
   }
   auto send = [&](const std::string &name) {
     ASSERT_EQ(main->HandleOutsideMessage({ocOpenFile, name}), "OK");
