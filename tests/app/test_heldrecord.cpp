@@ -2090,6 +2090,28 @@ TEST_F(HeldRecordTest, ALogAtADcLevelReadsBackSavedAndReopenedAsLogged) {
     }
 }
 
+// The scope's cursor readout names the units of the record it shows from the
+// moment a log is read into it, not those of the record before.
+TEST_F(HeldRecordTest, TheScopesReadoutNamesTheUnitsOfTheLogJustRead) {
+  ASSERT_NO_FATAL_FAILURE(StartOnLoopedBackDc());
+  realVolt->MenuChannel = 1;
+  realVolt->MenuDisplay = 1;
+  realVolt->UnitsChange(1);  // Ampere
+  ShowWholeRecordWithCursors();  // kept with the log: its scope has cursors on
+  const std::string name = progDir.filePath("amps.DAT").toStdString();
+  ASSERT_GE(LogVoltmeterThenHold(name, 4).size(), 2u);
+  Press(main->ScopeButton, true, &TMainWindow::ScopeButtonClick);
+  QCoreApplication::processEvents();
+  TVoltmeterValuesWindow &values = *realScope->ValuesLink()->Window();
+  ASSERT_TRUE(values.isVisible());
+  ASSERT_EQ(values.Units[1][vmMean], "V");
+  OpenSetInScope(name);
+  QCoreApplication::processEvents();
+  ASSERT_EQ(main->MeasurementSetting->GetUnits(1), "A");
+  ASSERT_TRUE(values.isVisible());
+  EXPECT_EQ(values.Units[1][vmMean], "A");
+}
+
 // A voltmeter log read back carries each column's unit, the one its display
 // showed while logging (a frequency shown in kHz logged in hertz, a crest
 // factor without one): on the
