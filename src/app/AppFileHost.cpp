@@ -138,6 +138,9 @@ void TAppFileHost::DataSetOpened(int kind, const TOpenedDataSet &set) {
 
 void TAppFileHost::RefreshTraceWindows() {
   TMainWindow &m = main_;
+  // The record shown is the file's from here on, its units too: the settings'
+  // rounds while it was read still named the record before.
+  m.RefreshCursorReadouts();
   if (m.ScopeWindow && m.ScopeButton->isChecked()) {
     if (m.Hosts && m.Hosts->Menus->ScopeAttached()) m.Hosts->Menus->Context().Scope.RepaintAll();
     m.ScopeWindow->UpdateButtons();

@@ -103,23 +103,7 @@ void TMainWindow::SettingSettingChanged(TSettings *) {
     SpectrumWindow->SetupAxes();
     SpectrumWindow->UpdateFromSettings();
   }
-  auto fillValues = [&](IVoltmeterValuesWindow *v, Extended sampleFrequency) {
-    v->SetSampleFrequency(sampleFrequency);
-    v->FillCaptions();
-    for (int c = 1; c <= 4; ++c) v->SetUnitsGain(c, s.GetUnitsGain(c));
-  };
-  // The cursor values are times and levels of the record shown, whatever is
-  // chosen for the next one.
-  if (!destroying_ && ScopeWindow)
-    if (IVoltmeterValuesWindow *v = ScopeWindow->ValuesWindow();
-        v && v->Form() && (v->Form()->isVisible() || StartingUp))
-      fillValues(v, HeldRecordSetting().rSampleFrequency());
-  if (!destroying_ && TransWindow)
-    if (IVoltmeterValuesWindow *v = TransWindow->ValuesWindow()) {
-      const TSettings *shown = TransWindow->ShownSetting();
-      const Extended t = (shown ? *shown : s).rTransSampleTime();
-      fillValues(v, t != 0 ? 1 / t : 0);
-    }
+  RefreshCursorReadouts();
   // The spectrum's readouts take the form and units of the record shown.
   if (SpectrumWindow)
     if (ISpectrumValuesWindow *v = SpectrumWindow->ValuesWindow(); v && v->Form() && v->Form()->isVisible())
@@ -154,6 +138,28 @@ bool SameAcquisition(const TSettings &a, const TSettings &b) {
   return true;
 }
 }  // namespace
+
+void TMainWindow::RefreshCursorReadouts() {
+  if (destroying_) return;
+  const TSettings &s = *Setting;
+  auto fillValues = [&](IVoltmeterValuesWindow *v, Extended sampleFrequency) {
+    v->SetSampleFrequency(sampleFrequency);
+    v->FillCaptions();
+    for (int c = 1; c <= 4; ++c) v->SetUnitsGain(c, s.GetUnitsGain(c));
+  };
+  // The cursor values are times and levels of the record shown, whatever is
+  // chosen for the next one.
+  if (ScopeWindow)
+    if (IVoltmeterValuesWindow *v = ScopeWindow->ValuesWindow();
+        v && v->Form() && (v->Form()->isVisible() || StartingUp))
+      fillValues(v, HeldRecordSetting().rSampleFrequency());
+  if (TransWindow)
+    if (IVoltmeterValuesWindow *v = TransWindow->ValuesWindow()) {
+      const TSettings *shown = TransWindow->ShownSetting();
+      const Extended t = (shown ? *shown : s).rTransSampleTime();
+      fillValues(v, t != 0 ? 1 / t : 0);
+    }
+}
 
 const TSettings &TMainWindow::HeldRecordSetting(bool held) {
   const TSettings &s = *Setting, &m = *MeasurementSetting;

@@ -86,6 +86,9 @@ class TMainWindow : public QWidget, public TMenuContents {
   // and MeasurementSetting describes it).
   const TSettings &HeldRecordSetting(bool held);
   const TSettings &HeldRecordSetting() { return HeldRecordSetting(MeasurementReceived || DataFileLoaded); }
+  // The scope's and the recorder's cursor readouts filled anew from the
+  // records they show: their units, captions and rate.
+  void RefreshCursorReadouts();
   // The two text records, zero-filled at allocation and before each load.
   uint8_t *AppStrings = nullptr;
   uint8_t *MenuStrings = nullptr;

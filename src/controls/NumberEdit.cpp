@@ -25,12 +25,40 @@ constexpr Extended kExtMin = -1.1e4932L;
 }  // namespace
 
 TNumberEdit::TNumberEdit(QWidget *parent) : QLineEdit(parent) {
-  connect(this, &QLineEdit::textChanged, this, [this] { Change(); });
+  connect(this, &QLineEdit::textChanged, this, [this] { TextEdited(); });
+  FShowing = true;
   setText(QStringLiteral("0"));
+  FShowing = false;
 }
 
 void TNumberEdit::Change() {
   if (OnChange) OnChange(this);
+}
+
+void TNumberEdit::TextEdited() {
+  if (FShowing) {
+    Change();
+    return;
+  }
+  // Any other change of the text is the user's (typed, pasted, cut, undone):
+  // the value follows it within the bounds, and the owner's answer leaves it.
+  FTyping = true;
+  Extended x;
+  if (ReadText(x)) FValue = Limited(x);
+  ++FAnswering;
+  Change();
+  --FAnswering;
+}
+
+Extended TNumberEdit::Limited(Extended x) const {
+  Extended v = x;
+  if (x < FMinValue - kTolerance || x > FMaxValue + kTolerance) {
+    if (FWhenInvalidNumber == tnNearestRange) v = x < FMinValue - kTolerance ? FMinValue : FMaxValue;
+    else v = FLastAccepted;
+  }
+  if (FTypeOfNumber == tnLongInteger) v = Extended(Round(v));
+  if (v == 0) v = 0;  // a typed "-0" is no negative value
+  return v;
 }
 
 bool TNumberEdit::ReadText(Extended &x) const {
@@ -51,11 +79,14 @@ QString TNumberEdit::ValueText() const {
 void TNumberEdit::ShowValue() {
   if (!parentWidget()) return;
   int caret = cursorPosition();
+  FShowing = true;
   setText(ValueText());
+  FShowing = false;
   setCursorPosition(caret);
 }
 
 void TNumberEdit::SetValue(Extended x) {
+  const Extended before = FValue;
   if (x != FValue) {
     if (x >= FMinValue - kTolerance && x <= FMaxValue + kTolerance) {
       FValue = FTypeOfNumber == tnExtended ? x : Extended(Round(x));
@@ -69,9 +100,16 @@ void TNumberEdit::SetValue(Extended x) {
       ControlBeep();
     }
   }
-  ShowValue();
+  // The owner answering the user's change, or a value equal to the one the
+  // entry gives while the user is in the field, leaves the text being typed;
+  // another value replaces it.
+  const bool keepText = FTyping && (FAnswering > 0 || (FValue == before && hasFocus()));
+  if (!keepText) {
+    FTyping = false;
+    ShowValue();
+  }
   FLastAccepted = FValue;
-  if (!FLeaving) Change();
+  if (!FLeaving && FAnswering == 0) Change();
 }
 
 void TNumberEdit::SetMaxValue(Extended x) {
@@ -106,13 +144,18 @@ void TNumberEdit::SetTypeOfNumber(TypeOfNum t) {
   SetMinValue(FMinValue < kLongMin ? kLongMin : Extended(Round(FMinValue)));
   SetMaxValue(FMaxValue > kLongMax ? kLongMax : Extended(Round(FMaxValue)));
   FValue = Extended(Round(FValue));
+  FShowing = true;
   setText(QString::number(qlonglong(Round(FValue))));
+  FShowing = false;
 }
 
 void TNumberEdit::SetNumberOfDigits(int n) {
   if (n == FNumberOfDigits || n >= 19 || n < 0 || FTypeOfNumber == tnLongInteger) return;
   FNumberOfDigits = uint8_t(n);
+  if (FTyping) return;  // shown so once the entry is completed
+  FShowing = true;
   setText(ValueText());
+  FShowing = false;
 }
 
 void TNumberEdit::KeyPress(QChar ch) {
@@ -175,8 +218,8 @@ void TNumberEdit::KeyPress(QChar ch) {
       insert(QString(ch));
     }
   }
-  Extended x;
-  if (ReadText(x)) FValue = x;
+  // The value follows each change of the text (TextEdited); a key that left
+  // the text as it was leaves the value too.
 }
 
 void TNumberEdit::Refuse() {
@@ -195,6 +238,7 @@ void TNumberEdit::Paste(const QString &pasted) {
   const int oldCaret = cursorPosition();
   const int selStart = selectionStart(), selLength = selectedText().size();
   const Extended oldValue = FValue;
+  const bool oldTyping = FTyping;
   FPasting = true;
   FRefused = false;
   for (QChar ch : pasted) {
@@ -204,20 +248,24 @@ void TNumberEdit::Paste(const QString &pasted) {
   }
   FPasting = false;
   if (FRefused) {
+    FShowing = true;
     setText(oldText);
+    FShowing = false;
     if (selStart >= 0)
       setSelection(selStart, selLength);
     else
       setCursorPosition(oldCaret);
     FValue = oldValue;
+    FTyping = oldTyping;
+    ++FAnswering;
+    Change();
+    --FAnswering;
     ControlBeep();
     return;
   }
-  Extended x;
-  if (ReadText(x)) {
-    FValue = x;
-    Change();
-  }
+  ++FAnswering;
+  Change();
+  --FAnswering;
 }
 
 void TNumberEdit::contextMenuEvent(QContextMenuEvent *e) {
@@ -251,9 +299,12 @@ void TNumberEdit::dropEvent(QDropEvent *e) {
 
 void TNumberEdit::KeyRelease(int key) {
   if (isReadOnly() || !parentWidget()) return;
-  Extended x;
-  const bool ok = ReadText(x);
+  // Only a text the user has typed is read: the shown text of a value set
+  // from elsewhere holds fewer digits than the value.
+  Extended x = FValue;
+  const bool ok = FTyping ? ReadText(x) : true;
   if (key == Qt::Key_Return || key == Qt::Key_Enter) {
+    FTyping = false;
     FValue = FMinValue - kForce;
     if (ok) {
       SetValue(x);
@@ -262,17 +313,20 @@ void TNumberEdit::KeyRelease(int key) {
     } else {
       SetValue(FValue + kEnterFallback);
     }
-  } else if (ok) {
-    FValue = x;
+  } else if (FTyping && ok) {
+    FValue = Limited(x);
+    ++FAnswering;
     Change();
+    --FAnswering;
   }
 }
 
 void TNumberEdit::Leave() {
   if (parentWidget()) {
     FLeaving = true;
-    Extended x;
-    const bool ok = ReadText(x);
+    Extended x = FValue;
+    const bool ok = FTyping ? ReadText(x) : true;
+    FTyping = false;
     const Extended old = FValue;
     FValue = FMinValue - kForce;
     if (ok) {
@@ -294,6 +348,12 @@ void TNumberEdit::keyPressEvent(QKeyEvent *e) {
     return;
   }
   const QString t = e->text();
+  // The numeric pad's decimal key is the decimal point whatever the keyboard
+  // layout prints on it (a comma in German).
+  if ((e->modifiers() & Qt::KeypadModifier) && (e->key() == Qt::Key_Comma || e->key() == Qt::Key_Period)) {
+    KeyPress(QLatin1Char('.'));
+    return;
+  }
   if (e->key() == Qt::Key_Backspace) {
     KeyPress(QChar(8));
     return;

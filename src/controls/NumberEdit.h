@@ -1,8 +1,12 @@
 // Numeric entry field: keystrokes are filtered to the characters of a decimal
-// number, the value is kept within its bounds when the entry is completed
-// (Enter or leaving the field) or set by code, and always shown with '.'.
-// Enter completes the entry and goes on to the dialog's default button. In a
-// language whose decimal mark is a comma, a typed ',' is taken as '.'.
+// number, and always shown with '.'. While the user types, the text is his:
+// the value follows it within the bounds on every change, and an owner that
+// answers the change with that value (or its own reading of it) never
+// rewrites the text. The text is formatted when the entry is completed (Enter
+// or leaving the field) or a different value is set from elsewhere. Enter
+// completes the entry and goes on to the dialog's default button. In a
+// language whose decimal mark is a comma, a typed ',' is taken as '.'; the
+// numeric pad's decimal key is '.' in every keyboard layout.
 #pragma once
 
 #include <QLineEdit>
@@ -43,6 +47,11 @@ class TNumberEdit : public QLineEdit {
   void KeyRelease(int key);
   // Leaving the field: validates the entry.
   void Leave();
+  // Ends an entry being typed without reading it, so that the next value set
+  // is shown (the spin buttons step from the value in effect).
+  void EndTyping() { FTyping = false; }
+  // Whether the text is the user's entry, not yet completed.
+  bool Typing() const { return FTyping; }
   // Text pasted at the caret (keys, context menu, middle button, drop):
   // taken only when the keystroke filter accepts every character of it.
   void Paste(const QString &text);
@@ -62,6 +71,8 @@ class TNumberEdit : public QLineEdit {
 
  private:
   void Change();
+  void TextEdited();
+  Extended Limited(Extended x) const;
   void Refuse();
   void ShowValue();
   QString ValueText() const;
@@ -77,5 +88,8 @@ class TNumberEdit : public QLineEdit {
   bool FLeaving = false;
   bool FPasting = false, FRefused = false;
   bool FEnterDone = false;  // Enter completed the entry when pressed
+  bool FShowing = false;    // the text being set is the value's own
+  bool FTyping = false;     // the text is the user's entry since its last completion
+  int FAnswering = 0;       // the owner is answering a change the user made
   static inline bool sDecimalComma = false;
 };

@@ -92,6 +92,7 @@ void TSpinNumberEdit::Step(bool up) {
     nv = mn + k * step;
     if (nv < mn) nv = mn;
   }
+  Edit->EndTyping();  // the step is shown, whatever was being typed
   Edit->SetValue(nv);
   Edit->setFocus();
   Edit->setCursorPosition(0);

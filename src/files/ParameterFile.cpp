@@ -97,7 +97,10 @@ void OpenParameterFile(const std::string &parameter, const TParameterFileContext
   TDeviceType device = setting.Describe().dtActiveDevice;
   if (ContainsText(name, "." + texts.SetExt) && FileExists(name)) {
     const bool quit = IsQuitParameter(name, texts);
-    const bool load = !SameSetFile(name, state.LoadedDataFileName, texts.SetExt);
+    // Only the set this path itself took is not read again; a settings file
+    // that merely shares the name of a data file the user read is.
+    const bool load = state.ParameterDataFile.empty() || state.ParameterDataFile != state.LoadedDataFileName ||
+                      !SameSetFile(name, state.LoadedDataFileName, texts.SetExt);
     const TSettingsFileTarget target = load ? ReadSettingsFileTarget(name) : TSettingsFileTarget{};
     // Nothing measured goes unasked: before anything changes.
     if ((quit || load) && !host.MayCloseWindows(name, target.Device, quit)) return;
@@ -132,7 +135,8 @@ void OpenParameterFile(const std::string &parameter, const TParameterFileContext
           return;
         }
         const int mask = hw.nChannels == 1 ? 1 : hw.nChannels == 2 ? 3 : hw.nChannels == 4 ? 15 : 1;
-        ReadDataFile(device, *FindFileNoCase(dat), mask, mask, ctx.Data);
+        if (ReadDataFile(device, *FindFileNoCase(dat), mask, mask, ctx.Data))
+          state.LoadedDataFileName = state.ParameterDataFile = *FindFileNoCase(dat);
         state.MeasurementReceived = true;
         setting.LoadFromFile(*FindFileNoCase(geg), mask);
         if (!hw.bHasDCLevel)
@@ -142,7 +146,7 @@ void OpenParameterFile(const std::string &parameter, const TParameterFileContext
         setting.SetAcquisitionMode(amHold);
         state.ParameterDevice = device;
       } else if (single && device == dtVolt) {
-        state.LoadedDataFileName = ChangeFileExt(name, "." + texts.DatExt);
+        state.LoadedDataFileName = state.ParameterDataFile = ChangeFileExt(name, "." + texts.DatExt);
         state.ParameterDevice = dtVolt;
       }
     }

@@ -45,6 +45,9 @@ struct TParameterFileState {
   TDeviceType ParameterDevice = dtNone;
   std::string LoadedDataFileName;
   bool MeasurementReceived = false;
+  // The data file set the single-window variant took for its settings file:
+  // that file sent again while the set is still loaded is not read again.
+  std::string ParameterDataFile;
 };
 
 struct TParameterFileContext {

@@ -137,6 +137,9 @@ void TFunctionGenerator::EnterValue() {
   UnlockAfterEntry();
   GenSettings.bTypeChanged = true;
   ApplySettings();
+  // The amplitude follows the slider for this entry's refresh only: the next
+  // settings (a file, a data set, a preset) bring their own amplitude.
+  bAmpFromSlider = false;
 }
 
 void TFunctionGenerator::CancelEntry() {
@@ -248,7 +251,8 @@ void TFunctionGenerator::keyPressEvent(QKeyEvent *e) {
   if (k >= Qt::Key_0 && k <= Qt::Key_9) code = (pad ? 96 : 48) + (k - Qt::Key_0);
   else if (k == Qt::Key_Period) code = pad ? 110 : 190;
   else if (k == Qt::Key_Greater) code = 190;
-  else if (k == Qt::Key_Comma) code = 188;
+  // The pad's decimal key is the point in every layout, also where it prints a comma.
+  else if (k == Qt::Key_Comma) code = pad ? 110 : 188;
   else if (k == Qt::Key_Less) code = 188;
   // Either minus key is the sign key: the main row's is the one users reach for.
   else if (k == Qt::Key_Minus) code = 109;

@@ -110,7 +110,10 @@ void TTransMenuLink::SetTransCaption() { trans_.SetTransCaption(false); }
 void TTransMenuLink::StoreCursorValues() { trans_.StoreCursorValues(); }
 int TTransMenuLink::ValuesWindowChannel() { return trans_.TransValuesWindow()->ActiveChannel; }
 void TTransMenuLink::ShowValuesWindow() { trans_.TransValuesWindow()->show(); }
-void TTransMenuLink::CloseValuesWindow() { trans_.TransValuesWindow()->close(); }
+void TTransMenuLink::CloseValuesWindow() {
+  // Only a shown values window closes: closing it chooses no cursors.
+  if (trans_.TransValuesWindow()->isVisible()) trans_.TransValuesWindow()->close();
+}
 void TTransMenuLink::SetValuesWindowCaption(const std::string &caption) {
   trans_.TransValuesWindow()->setWindowTitle(LangText::Decode(caption));
 }

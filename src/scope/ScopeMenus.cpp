@@ -325,7 +325,10 @@ void TScopeMenuLink::ShowValuesWindow() {
   v->Form()->show();
 }
 void TScopeMenuLink::CloseValuesWindow() {
-  if (scope_.ScopeValuesWindow && scope_.ScopeValuesWindow->Form()) scope_.ScopeValuesWindow->Form()->close();
+  // Closing a shown values window is the choice of no cursors; a hidden one
+  // keeps the cursors its window was given (by a settings file, say).
+  if (scope_.ScopeValuesWindow && scope_.ScopeValuesWindow->Form() && scope_.ScopeValuesWindow->Form()->isVisible())
+    scope_.ScopeValuesWindow->Form()->close();
 }
 const TSettings *TScopeMenuLink::ShownRecord() { return scope_.ShownSetting(); }
 int32_t TScopeMenuLink::CursorLeftSample() { return scope_.Display->Cursors->LeftCursorSampleNr(); }

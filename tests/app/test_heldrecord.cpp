@@ -2262,6 +2262,28 @@ TEST_F(HeldRecordTest, ALogAtADcLevelReadsBackSavedAndReopenedAsLogged) {
     }
 }
 
+// The scope's cursor readout names the units of the record it shows from the
+// moment a log is read into it, not those of the record before.
+TEST_F(HeldRecordTest, TheScopesReadoutNamesTheUnitsOfTheLogJustRead) {
+  ASSERT_NO_FATAL_FAILURE(StartOnLoopedBackDc());
+  realVolt->MenuChannel = 1;
+  realVolt->MenuDisplay = 1;
+  realVolt->UnitsChange(1);  // Ampere
+  ShowWholeRecordWithCursors();  // kept with the log: its scope has cursors on
+  const std::string name = progDir.filePath("amps.DAT").toStdString();
+  ASSERT_GE(LogVoltmeterThenHold(name, 4).size(), 2u);
+  Press(main->ScopeButton, true, &TMainWindow::ScopeButtonClick);
+  QCoreApplication::processEvents();
+  TVoltmeterValuesWindow &values = *realScope->ValuesLink()->Window();
+  ASSERT_TRUE(values.isVisible());
+  ASSERT_EQ(values.Units[1][vmMean], "V");
+  OpenSetInScope(name);
+  QCoreApplication::processEvents();
+  ASSERT_EQ(main->MeasurementSetting->GetUnits(1), "A");
+  ASSERT_TRUE(values.isVisible());
+  EXPECT_EQ(values.Units[1][vmMean], "A");
+}
+
 // A voltmeter log read back carries each column's unit, the one its display
 // showed while logging (a frequency shown in kHz logged in hertz, a crest
 // factor without one): on the
@@ -4316,4 +4338,92 @@ TEST_F(HeldRecordTest, AFollowingReferenceMovesWithTheAxisOfEachNewRecord) {
   const auto pageLive = extremes(a.Ends.data() + 2, a.Ends.size() - 2), pageRef = extremes(b.Ends.data() + 2, b.Ends.size() - 2);
   EXPECT_NEAR(pageRef.first, pageLive.first, 3) << "on the page";
   EXPECT_NEAR(pageRef.second, pageLive.second, 3) << "on the page";
+}
+
+// A settings file is applied whole on every path into the windows: sent
+// after a voltmeter log was read into the scope, after a data set, or after
+// another settings file, naming each window, every key it holds takes
+// effect, and a settings file saved at once holds what it was given (the
+// hidden windows' cursors, a channel's units offset too).
+TEST_F(HeldRecordTest, ASettingsFileIsAppliedWholeWhateverWasReadBefore) {
+  ASSERT_NO_FATAL_FAILURE(StartOnLoopedBackDc());
+  TSettings &s = *main->Setting;
+  auto save = [&](const std::string &leaf) {
+    const std::string name = progDir.filePath(QString::fromStdString(leaf)).toStdString();
+    EXPECT_TRUE(main->Hosts->Files->SaveSettingsFile(name));
+    return name;
+  };
+  // The other settings file: the log's units and no cursors.
+  s.HoldNotification();
+  s.SetUnitsGain(1, 1);
+  s.SetUnitsOffset(1, 0.3L);
+  s.SetScopeCursorType(ctNoCursors);
+  s.SetTransCursorType(ctNoCursors);
+  s.SetSpectrumCursorType(ctNoCursors);
+  s.ReleaseNotification();
+  const std::string other = save("other.SET");
+  const std::string logName = progDir.filePath("units.DAT").toStdString();
+  LogVoltmeterThenHold(logName, 6);
+  // The file sent: its own units and cursors, naming each window in turn;
+  // the scope's is kept beside the log under its name, as a bench's files are.
+  struct Target {
+    TDeviceType device;
+    std::string name;
+  };
+  std::vector<Target> targets;
+  for (TDeviceType d : {dtScope, dtVolt, dtTrans, dtSpectrum}) {
+    s.HoldNotification();
+    s.SetUnitsGain(1, 2);
+    s.SetUnitsOffset(1, 0);
+    s.SetUnitsOffset(2, -0.125L);
+    s.SetScopeCursorType(ctLargeCursors);
+    s.SetTransCursorType(ctLargeCursors);
+    s.SetSpectrumCursorType(ctLargeCursors);
+    s.ReleaseNotification();
+    s.dtActiveDevice = d;
+    targets.push_back({d, save(d == dtScope ? "units.SET" : "target" + std::to_string(int(d)) + ".SET")});
+  }
+  auto send = [&](const std::string &name) {
+    ASSERT_EQ(main->HandleOutsideMessage({ocOpenFile, name}), "OK");
+    for (int i = 0; i < 20; ++i) QCoreApplication::processEvents();
+  };
+  const struct {
+    const char *name;
+    std::function<void()> before;
+  } paths[] = {
+      {"a voltmeter log read into the scope", [&] {
+         // The scope's button is greyed while the recorder a file opened is
+         // shown: the user closes the recorder first.
+         if (main->TransButton->isChecked()) Press(main->TransButton, false, &TMainWindow::TransButtonClick);
+         if (!main->ScopeButton->isChecked()) Press(main->ScopeButton, true, &TMainWindow::ScopeButtonClick);
+         ASSERT_TRUE(realScope->isVisible() && !realTrans->isVisible());
+         OpenSetInScope(logName);
+       }},
+      {"another settings file", [&] { send(other); }},
+  };
+  for (const auto &path : paths) {
+    for (const Target &t : targets) {
+      const std::string where = std::string(path.name) + ", then a file naming window " + std::to_string(int(t.device));
+      path.before();
+      send(t.name);
+      EXPECT_EQ(s.GetUnitsOffset(1), 0) << where;
+      EXPECT_EQ(s.GetUnitsGain(1), 2) << where;
+      EXPECT_EQ(s.GetUnitsOffset(2), -0.125L) << where;
+      const std::string again = save("again.SET");
+      const TIniFile given(t.name), saved(again);
+      for (const std::string &section : given.ReadSections())
+        for (const std::string &key : given.ReadSection(section)) {
+          // Set by rules of their own: the moments of the record and of the
+          // log held, the voltmeter's frequency range by the window opened,
+          // and the view of the recorder or spectrum the file opens.
+          if (key == "Date" || key == "Time" || key == "LogStartMoment" || key == "LogStopMoment") continue;
+          if (section == "Voltmeter" && key == "Frequency range") continue;
+          if ((t.device == dtTrans && (section == "Horizontal" || section == "Transient Recorder")) ||
+              (t.device == dtSpectrum && (section == "Horizontal" || section == "Spectrum Analyzer")))
+            if (key != "CursorType") continue;
+          EXPECT_EQ(saved.ReadString(section, key, "(missing)"), given.ReadString(section, key, ""))
+              << where << ": [" << section << "] " << key;
+        }
+    }
+  }
 }

@@ -162,6 +162,7 @@ TEST(NumberEdit, PasteRefusesWhatTypingWouldRefuse) {
   }
   // The keyboard's paste goes through the same check.
   Fixture f;
+  f.e->SetMaxValue(100);
   f.e->setText("5");
   f.e->setCursorPosition(1);
   QGuiApplication::clipboard()->setText("x9");
@@ -192,12 +193,148 @@ TEST(NumberEdit, PasteRefusesWhatTypingWouldRefuse) {
   }
 }
 
-TEST(NumberEdit, TypingUpdatesValueWithoutRangeTest) {
+// The value in effect follows each typed character within the range; the
+// text stays as typed until the entry is completed.
+TEST(NumberEdit, TypingTakesTheValueWithinTheRange) {
   Fixture f;
   f.e->SetMaxValue(10);
   f.e->setText("");
+  BeepCounter beeps;
   for (char ch : std::string("25")) f.e->KeyPress(QChar(ch));
-  EXPECT_EQ(f.e->Value(), 25);
+  EXPECT_EQ(f.e->Value(), 10);
+  EXPECT_EQ(f.e->text(), "25");
+  EXPECT_EQ(beeps.count, 0);
+  f.e->KeyRelease(Qt::Key_Return);
+  EXPECT_EQ(f.e->text(), "10");
+  EXPECT_EQ(beeps.count, 1);
+}
+
+// An owner that answers every change by setting the value back (as the
+// trigger dialog does through its controls) never rewrites the text being
+// typed, whatever it does with the value; a sign, a point and a leading zero
+// stay. The entry is formatted on Return or when left, and a different value
+// set from elsewhere (a spin step) replaces it.
+TEST(NumberEdit, AnOwnersAnswerLeavesTheTypedText) {
+  struct Case {
+    const char *typed;
+    Extended min, max;
+    Extended value;      // in effect after the last character
+    const char *shown;   // once completed
+  } cases[] = {
+      {"0.02", -0.1L, 0.1L, 0.02L, "0.020"},
+      {"-0.03", -0.1L, 0.1L, -0.03L, "-0.030"},
+      {"-0.5", -0.1L, 0.1L, -0.1L, "-0.100"},
+      {"2", -0.1L, 0.1L, 0.1L, "0.100"},
+      {"-0.03", 0, 0.1L, 0, "0.000"},  // no negative values: 0 in effect, shown once completed
+      {"1E-2", -0.1L, 0.1L, 0.01L, "0.010"},
+      {"-0", -0.1L, 0.1L, 0, "0.000"},
+  };
+  for (const Case &c : cases) {
+    for (bool byReturn : {true, false}) {
+      QWidget parent;
+      auto *s = new TSpinNumberEdit(&parent);
+      s->SetTypeOfNumber(tnExtended);
+      s->SetMinValue(c.min);
+      s->SetMaxValue(c.max);
+      s->SetNumberOfDigits(3);
+      s->SetNumberOfSteps(32);
+      s->SetValue(0.05L);
+      Extended owner = s->Value();
+      int answers = 0;
+      // As the trigger dialog's level: a new value updates every control.
+      s->OnChange = [&](QObject *) {
+        ++answers;
+        if (s->Value() == owner) return;
+        owner = s->Value();
+        s->SetMinValue(c.min);
+        s->SetMaxValue(c.max);
+        s->SetValue(owner);
+      };
+      s->Edit->selectAll();
+      std::string typed;
+      for (const char *p = c.typed; *p; ++p) {
+        s->Edit->KeyPress(QChar(*p));
+        s->Edit->KeyRelease(Qt::Key_0);
+        typed += *p;
+        ASSERT_EQ(s->Edit->text().toStdString(), typed) << c.typed;
+      }
+      EXPECT_EQ(s->Value(), c.value) << c.typed;
+      EXPECT_EQ(owner, c.value) << c.typed;
+      EXPECT_GT(answers, 0);
+      if (byReturn) s->Edit->KeyRelease(Qt::Key_Return);
+      else s->Edit->Leave();
+      EXPECT_EQ(s->Edit->text().toStdString(), c.shown) << c.typed << (byReturn ? " Return" : " left");
+      EXPECT_EQ(owner, c.value) << c.typed;
+    }
+  }
+  // A spin step while typing shows the stepped value.
+  QWidget parent;
+  auto *s = new TSpinNumberEdit(&parent);
+  s->SetMaxValue(100);
+  s->SetNumberOfSteps(100);
+  s->Edit->selectAll();
+  for (char ch : std::string("50.")) s->Edit->KeyPress(QChar(ch));
+  s->StepUp();
+  EXPECT_EQ(s->Edit->text(), "51");
+  EXPECT_EQ(s->Value(), 51);
+  // At the top the step keeps the value and still shows it.
+  s->Edit->selectAll();
+  for (char ch : std::string("500")) s->Edit->KeyPress(QChar(ch));
+  s->StepUp();
+  EXPECT_EQ(s->Edit->text(), "100");
+}
+
+// A key the filter drops, a key released without typing and a visit of the
+// field leave the value as it was: the shown text holds fewer digits.
+TEST(NumberEdit, NoKeyTurnsTheValueIntoAnother) {
+  Fixture f;
+  f.e->SetMinValue(-1);
+  f.e->SetMaxValue(1);
+  f.e->SetNumberOfDigits(3);
+  f.e->SetValue(0.0537L);
+  ASSERT_EQ(f.e->text(), "0.054");
+  f.e->setCursorPosition(2);
+  for (char ch : std::string("+-a,")) f.e->KeyPress(QChar(ch));
+  EXPECT_EQ(f.e->Value(), 0.0537L);
+  for (int key : {int(Qt::Key_Shift), int(Qt::Key_Left), int(Qt::Key_Tab), int(Qt::Key_Return)})
+    f.e->KeyRelease(key);
+  EXPECT_EQ(f.e->Value(), 0.0537L);
+  f.e->Leave();
+  EXPECT_EQ(f.e->Value(), 0.0537L);
+  EXPECT_EQ(f.e->text(), "0.054");
+}
+
+// An entry left unfinished where no focus change completed it (a dialog put
+// away) is not kept against the value set when it is used again: the field
+// shows the value, also one equal to what the entry gave.
+TEST(NumberEdit, AValueSetWhileTheFieldIsNotInUseIsShown) {
+  Fixture f;
+  f.e->SetMaxValue(1);
+  f.e->setText("");
+  for (char ch : std::string("2")) f.e->KeyPress(QChar(ch));
+  ASSERT_EQ(f.e->Value(), 1);
+  ASSERT_FALSE(f.e->hasFocus());
+  f.e->SetValue(1);
+  EXPECT_EQ(f.e->text(), "1");
+}
+
+// The numeric pad's decimal key is the point in every keyboard layout,
+// also where it prints a comma and the language writes a point.
+TEST(NumberEdit, ThePadsDecimalKeyIsThePointInEveryLayout) {
+  for (const char *printed : {".", ","}) {
+    Fixture f;
+    f.e->SetMaxValue(10);
+    f.e->setText("");
+    QKeyEvent three(QEvent::KeyPress, Qt::Key_3, Qt::KeypadModifier, "3");
+    QCoreApplication::sendEvent(f.e, &three);
+    QKeyEvent point(QEvent::KeyPress, printed[0] == ',' ? Qt::Key_Comma : Qt::Key_Period, Qt::KeypadModifier,
+                    printed);
+    QCoreApplication::sendEvent(f.e, &point);
+    QKeyEvent five(QEvent::KeyPress, Qt::Key_5, Qt::KeypadModifier, "5");
+    QCoreApplication::sendEvent(f.e, &five);
+    EXPECT_EQ(f.e->text(), "3.5") << printed;
+    EXPECT_EQ(f.e->Value(), 3.5L) << printed;
+  }
 }
 
 TEST(NumberEdit, FreshEditClampsToItsEmptyRange) {

@@ -232,6 +232,27 @@ TEST_F(CalDialogTest, ASignedColumnTakesATypedMinus) {
     EXPECT_EQ(beeps, c.beeps);
   }
   EXPECT_NE(before, g.CellText(col, row));
+  // A digit refused inside the entry leaves the caret where it was: the
+  // next digit goes there.
+  {
+    g.setCurrentCell(row, col);
+    QApplication::processEvents();
+    g.editItem(g.item(row, col));
+    QLineEdit *e = nullptr;
+    for (auto *w : g.findChildren<QLineEdit *>())
+      if (w->isVisible()) e = w;
+    ASSERT_NE(e, nullptr);
+    e->clear();
+    Type(e, "-3276");
+    e->setCursorPosition(1);
+    beeps = 0;
+    Type(e, "9");
+    EXPECT_EQ(e->text().toStdString(), "-3276");
+    EXPECT_EQ(e->cursorPosition(), 1);
+    EXPECT_EQ(beeps, 1);
+    Type(e, "1");
+    EXPECT_EQ(e->text().toStdString(), "-13276");
+  }
   dlg->reject();
 }
 

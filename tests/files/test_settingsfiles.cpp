@@ -151,14 +151,31 @@ TEST_F(TSetFileFixture, OtherNamesOnlyRestartAndRaiseTheLastWindow) {
   EXPECT_EQ(HostLog(), (std::vector<std::string>{"start", "front 3"}));
 }
 
+// The single-window voltmeter's settings file sent again while its set is
+// loaded is not read again; a settings file beside a data file the user read
+// (the same name) is read whole, and so is the first one once another data
+// file was read.
 TEST_F(TSetFileFixture, SameSetAsLoadedDataFileIsNotReloaded) {
-  WriteSet(dir / "rec.SET", "Oscilloscope");
+  WriteSet(dir / "rec.SET", "Voltmeter");
+  TParameterFileContext single = PCtx();
+  single.Settings.Instrument.nProductVariant = 1;
   TParameterFileState state;
-  state.LoadedDataFileName = dir / "rec.DAT";
-  live.d.dtActiveDevice = dtScope;
-  OpenParameterFile(dir / "rec.SET", PCtx(), state);
-  EXPECT_EQ(std::count(log.begin(), log.end(), "prepare"), 0);
-  EXPECT_EQ(std::count(log.begin(), log.end(), "open 1"), 1);
+  const auto prepares = [&] { return std::count(log.begin(), log.end(), "prepare"); };
+  OpenParameterFile(dir / "rec.SET", single, state);
+  EXPECT_EQ(prepares(), 1);
+  live.d.dtActiveDevice = dtVolt;
+  OpenParameterFile(dir / "rec.SET", single, state);
+  EXPECT_EQ(prepares(), 1);
+  EXPECT_EQ(std::count(log.begin(), log.end(), "open 2"), 2);
+
+  for (const TParameterFileContext &p : {single, PCtx()}) {
+    log.clear();
+    state.LoadedDataFileName = dir / "rec.DAT";  // as reading that data file leaves it
+    state.ParameterDataFile = p.Settings.Instrument.nProductVariant == 1 ? dir / "other.DAT" : "";
+    OpenParameterFile(dir / "rec.SET", p, state);
+    EXPECT_EQ(prepares(), 1);
+    EXPECT_NE(std::find(log.begin(), log.end(), "live.LoadFromFile 3"), log.end());
+  }
 }
 
 TEST_F(TSetFileFixture, ArbitraryWaveformBesideTheSettingsFile) {

@@ -600,3 +600,84 @@ TEST_F(GeneratorTest, EitherMinusKeyIsTheSign) {
     EXPECT_NEAR(static_cast<double>(gen->GenSettings.rDCOffset), static_cast<double>(c.offset), 0.01) << c.name;
   }
 }
+
+// Whatever was typed (main row, German numeric pad), dragged or recalled
+// before, a settings file, a data set or a preset gives the generator the
+// amplitude, offset and frequency it holds: the readout, the settings and the
+// box all take 5.0039 V at 0 dB.
+TEST_F(GeneratorTest, WhatAFileOrPresetHoldsIsWhatTheOutputGets) {
+  const char *section =
+      "Signal type=Sine\r\nFrequency=1234.5\r\nAttenuator=Att1\r\nAmplitude=5.0039\r\nDC offset=0.5\r\n"
+      "Duty Cycle=50\r\n";
+  WriteIni(std::string("[FuncGenPreSet2]\r\nSignal type=Sine\r\nFrequency=300\r\nAttenuator=Att10\r\n"
+                       "Amplitude=0.3\r\nDC offset=0\r\nDuty Cycle=50\r\n[FuncGenPreSet3]\r\n") +
+           section);
+  StartWithGenerator();
+  ASSERT_TRUE(main->Hosts && main->Hosts->Files);
+  main->Hosts->Files->Owners.FunctionGenerator = gen.get();
+  ASSERT_TRUE(gen->PreSets[2].bUsed && gen->PreSets[3].bUsed);
+  const std::string set = ProgDir() + "/target.SET";
+  std::ofstream(set, std::ios::binary) << "[Function generator]\r\n" << section << "Output=1\r\n";
+  const std::string dat = ProgDir() + "/target.DAT";
+  WriteDataSet(dat, 1000, 4, ftBinary, BinaryCh1(std::vector<uint16_t>(1000, 32767)));
+  std::ofstream(ProgDir() + "/target.GEG", std::ios::binary | std::ios::app)
+      << "[Function generator]\r\n" << section << "Output=1\r\n";
+
+  auto press = [this](int key, Qt::KeyboardModifiers mods = Qt::NoModifier, const QString &text = {}) {
+    QKeyEvent e(QEvent::KeyPress, key, mods, text);
+    QCoreApplication::sendEvent(gen.get(), &e);
+  };
+  const Qt::KeyboardModifiers pad = Qt::KeypadModifier;
+  struct Entry {
+    const char *name;
+    std::function<void()> enter;
+    Extended amplitude;  // what the entry gives
+  } entries[] = {
+      {"keys 0.3", [&] { for (int k : {Qt::Key_A, Qt::Key_0, Qt::Key_Period, Qt::Key_3, Qt::Key_Return}) press(k); }, 0.3L},
+      {"keys 0.9996", [&] {
+         for (int k : {Qt::Key_A, Qt::Key_0, Qt::Key_Period, Qt::Key_9, Qt::Key_9, Qt::Key_9, Qt::Key_6, Qt::Key_Return})
+           press(k);
+       }, 0.9996L},
+      {"German pad 0,3", [&] {
+         press(Qt::Key_A);
+         press(Qt::Key_0, pad, "0");
+         press(Qt::Key_Comma, pad, ",");
+         press(Qt::Key_3, pad, "3");
+         press(Qt::Key_Enter, pad);
+       }, 0.3L},
+      {"slider", [&] { gen->AmplitudeSlider->setValue(100); }, 100 / gen->rAmpStepsPerVolt},
+      {"preset", [&] { gen->PreSetBtnClick(2); }, 0.3L},
+  };
+  struct Load {
+    const char *name;
+    std::function<void()> load;
+  } loads[] = {
+      {"settings file", [&] { ASSERT_TRUE(main->Hosts->Files->LoadSettingsFile(set)); }},
+      {"data set", [&] { main->DataFiles->ReadDataFile(1, dat, mCh12, rmNone); }},
+      {"preset", [&] { gen->PreSetBtnClick(3); }},
+  };
+  const TFuncGenSettings &s = gen->GenSettings;
+  for (const Entry &e : entries) {
+    for (const Load &l : loads) {
+      const std::string where = std::string(e.name) + " then " + l.name;
+      gen->VoltageAttButtonClick(0);
+      gen->AmplitudeSlider->setValue(512);
+      e.enter();
+      // Typed values land on the slider's steps.
+      ASSERT_NEAR(double(s.rAmplitude), double(e.amplitude), 0.001) << where;
+      l.load();
+      EXPECT_EQ(s.byAttenuator, 0) << where;
+      EXPECT_NEAR(double(s.rAmplitude), 5.0039, 1e-12) << where;
+      EXPECT_NEAR(double(s.rDCOffset), 0.5, 1e-12) << where;
+      EXPECT_NEAR(double(s.rFrequency), 1234.5, 0.01) << where;
+      EXPECT_NEAR(double(main->Hardware->rGenAmplitude), 5.0039, 1e-12) << where;
+      EXPECT_NEAR(Box().Generator().Amplitude(), 5.0039, 1e-5) << where;  // within the box's converter step
+      EXPECT_NEAR(double(gen->AmplitudeDisplay->Value()), 5.0039, 0.0005) << where;
+      // A settings file saved now holds what was loaded.
+      const std::string saved = ProgDir() + "/saved.SET";
+      ASSERT_TRUE(main->Hosts->Files->SaveSettingsFile(saved));
+      EXPECT_NE(ReadWholeFile(saved).find("Amplitude=5.0039\r\n"), std::string::npos) << where;
+    }
+  }
+  main->Hosts->Files->Owners.FunctionGenerator = nullptr;
+}

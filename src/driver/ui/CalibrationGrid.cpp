@@ -32,7 +32,10 @@ class TCalCellDelegate : public QStyledItemDelegate {
         return;
       }
       ControlBeep();
+      // The key is not taken: the text and the caret stay where they were.
+      const int caret = e->cursorPosition() - int(t.size() - lastGood->size());
       e->setText(*lastGood);
+      e->setCursorPosition(std::clamp(caret, 0, int(lastGood->size())));
     });
     return e;
   }

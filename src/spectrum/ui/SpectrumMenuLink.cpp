@@ -186,7 +186,8 @@ void TSpectrumMenuLink::ShowValuesWindow() {
   if (ISpectrumValuesWindow *v = spectrum_.ValuesWindow(); v && v->Form()) v->Form()->show();
 }
 void TSpectrumMenuLink::CloseValuesWindow() {
-  if (ISpectrumValuesWindow *v = spectrum_.ValuesWindow(); v && v->Form()) v->Form()->close();
+  // Only a shown values window closes: closing it chooses no cursors.
+  if (ISpectrumValuesWindow *v = spectrum_.ValuesWindow(); v && v->Form() && v->Form()->isVisible()) v->Form()->close();
 }
 const TSettings *TSpectrumMenuLink::ShownRecord() { return spectrum_.ShownSetting(); }
 int32_t TSpectrumMenuLink::CursorLeftSample() { return spectrum_.Display->Cursors->LeftCursorSampleNr(); }
