@@ -170,6 +170,8 @@ class ITransWindow : public TTraceForm {
   virtual bool HoldsUnsavedRecord() const { return false; }
   // A data set of the window's kind was written from the record held.
   virtual void RecordWritten() {}
+  // The user let the record held go: no path asks about it again.
+  virtual void RecordGivenUp() {}
   virtual void StoreCursorValues() {}
   virtual void SetSimpleMode(bool) {}
   virtual void BuildMenus() {}

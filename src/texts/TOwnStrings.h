@@ -89,13 +89,16 @@ struct TOwnStrings {
   ShortString<255> UnsavedRecordQuestion;  // 9273
   ShortString<40> DiscardRecord;  // 9529
   ShortString<60> LeaveFileUnopened;  // 9570
+  ShortString<255> UnsavedCloseQuestion;  // 9631
+  ShortString<40> StayWithRecord;  // 9887
+  ShortString<255> LogNoRoomForEnd;  // 9928
 };
 #pragma pack(pop)
 
-inline constexpr std::size_t kOwnStringsSize = 9631;
-inline constexpr std::size_t kOwnStringsFieldCount = 81;
+inline constexpr std::size_t kOwnStringsSize = 10184;
+inline constexpr std::size_t kOwnStringsFieldCount = 84;
 
-static_assert(sizeof(TOwnStrings) == 9631);
+static_assert(sizeof(TOwnStrings) == 10184);
 static_assert(alignof(TOwnStrings) == 1);
 static_assert(offsetof(TOwnStrings, NoWaveformLoaded) == 0);
 static_assert(offsetof(TOwnStrings, PrintServiceNoAnswer) == 41);
@@ -178,9 +181,12 @@ static_assert(offsetof(TOwnStrings, PrintFoundAsk) == 9017);
 static_assert(offsetof(TOwnStrings, UnsavedRecordQuestion) == 9273);
 static_assert(offsetof(TOwnStrings, DiscardRecord) == 9529);
 static_assert(offsetof(TOwnStrings, LeaveFileUnopened) == 9570);
+static_assert(offsetof(TOwnStrings, UnsavedCloseQuestion) == 9631);
+static_assert(offsetof(TOwnStrings, StayWithRecord) == 9887);
+static_assert(offsetof(TOwnStrings, LogNoRoomForEnd) == 9928);
 
 // Every field in order of offset.
-inline constexpr TextFieldInfo kOwnStringsFields[81] = {
+inline constexpr TextFieldInfo kOwnStringsFields[84] = {
     {0, 40, "NoWaveformLoaded"},
     {41, 200, "PrintServiceNoAnswer"},
     {242, 230, "PrintQueueConfirm"},
@@ -262,4 +268,7 @@ inline constexpr TextFieldInfo kOwnStringsFields[81] = {
     {9273, 255, "UnsavedRecordQuestion"},
     {9529, 40, "DiscardRecord"},
     {9570, 60, "LeaveFileUnopened"},
+    {9631, 255, "UnsavedCloseQuestion"},
+    {9887, 40, "StayWithRecord"},
+    {9928, 255, "LogNoRoomForEnd"},
 };
