@@ -398,7 +398,13 @@ class HeldRecordTest : public WholeProgramTest {
     w->activateWindow();
     QCoreApplication::processEvents();
   }
+  // A recording not saved that a press would close is let go when asked:
+  // what the windows then show is what these tests are about.
   void Press(QToolButton *button, bool down, void (TMainWindow::*click)()) {
+    QTimer::singleShot(0, button, [] {
+      if (QWidget *box = QApplication::activeModalWidget())
+        if (auto *discard = box->findChild<QPushButton *>("DiscardRecord")) discard->click();
+    });
     button->setChecked(down);
     (main.get()->*click)();
     QCoreApplication::processEvents();
