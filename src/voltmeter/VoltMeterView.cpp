@@ -359,6 +359,7 @@ void TVoltMeter::RefreshDisplays() {
   if (Meter.UpdateSamplesWarning(record)) ArrangeDisplays();
   NumberOfSamplesToSmallPanel->setVisible(!Meter.bEnoughSamples);
   Meter.ClearReadings(ownRecordDue_);
+  if (main_->DataFileLoaded || ownRecordDue_) ownCycleShown_ = false;
   if (Meter.bEnoughSamples && recordHeld) {
     const TVoltRecord rec = CurrentRecord();
     const bool hold = Meter.bHoldAtActivation;
@@ -393,6 +394,7 @@ TVoltRecord TVoltMeter::CurrentRecord() const {
       r.ChannelMin[ch] = hw.awChannelMin[size_t(ch)];
       r.OverRange[ch] = hw.abOverRange[size_t(ch)];
     }
+    if (ch <= 2) r.RangeStepping[ch] = hw.RangeStep[ch] != 0 && hw.GetChannelAutoRanging(ch);
   }
   r.PreSamples = hw.lPreSamples();
   return r;
@@ -418,8 +420,16 @@ void TVoltMeter::MeasurementReady() {
     Meter.Stats.bRestartHistory = true;
   }
   Meter.MeasurementCycle(CurrentRecord(), set_);
+  ownCycleShown_ = true;
   NumberOfSamplesToSmallPanel->setVisible(!Meter.bEnoughSamples);
   ShowViews();
+  // A log's line that waits is the first settled record's.
+  if (Meter.byLogTarget != 0) {
+    recordSinceLine_ = true;
+    if (logLinePending_ && main_->Hardware->bMeasuring()) LogLineFromSettledRecord();
+    // A paced log whose line waits asks for the next record.
+    if (logLinePending_ && Meter.rMeasureTime >= 0.5L) set_.SetAcquisitionMode(amOneShot);
+  }
   const std::string problem = sound_ ? sound_->Problem() : std::string();
   if (!problem.empty() && problem != lastProblem_) HintBar->setText(QString::fromStdString(problem));
   lastProblem_ = problem;

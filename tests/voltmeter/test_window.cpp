@@ -50,6 +50,7 @@
 #include <QPushButton>
 #include "controls/NumberEdit.h"
 #include "controls/ControlHelpers.h"
+#include "files/VoltDataFile.h"
 #include "texts/TOwnStrings.h"
 #include "voltmeter/VoltLog.h"
 #include "voltmeter/VoltMeter.h"
@@ -260,8 +261,11 @@ class TFailingLog : public TVoltLogFile {
 
 }  // namespace
 
+// The first line is the settled record the meter shows when the log starts.
 TEST_F(VoltWindowTest, StopAtOnceLeavesHeaderOneLineAndCompanionsWithThisRunsStart) {
+  setenv("TRAVUNE_SIM_CH1", "shape=sine,freq=1000,ampl=0.5,offset=0,noise=0", 1);
   Start();
+  ASSERT_TRUE(WaitFor([&] { return Pump(1) == 1 && volt->Meter.bRecordSettled; }));
   const std::string name = progDir.filePath("run.dat").toStdString();
   volt->ChooseLogFile = [&] { return name; };
   main->MeasurementSetting->VoltLogStartMoment = 1;  // a previous run's moment
@@ -1667,6 +1671,65 @@ TEST_F(VoltWindowTest, TwoChannelsWidenTheWindowWithinTheScreen) {
       EXPECT_LE(volt->frameGeometry().right(), area.right());
       EXPECT_LE(volt->minimumWidth(), room);
     }
+  }
+}
+
+namespace {
+
+// The values of a log's data lines (after the date and time columns).
+std::vector<std::array<Extended, 4>> LogValues(const std::string &log) {
+  std::vector<std::array<Extended, 4>> rows;
+  std::istringstream in(log);
+  for (std::string line; std::getline(in, line);) {
+    if (line.find('\t') != std::string::npos || line.size() < 28) continue;
+    rows.push_back(ParseVoltLogValues(std::string_view(line).substr(28)));
+  }
+  return rows;
+}
+
+}  // namespace
+
+// A log started at once after the voltmeter opens starts with a settled
+// record taken for it, not with one taken while the automatic ranges still
+// step: every line's true RMS of a 1 kHz sine of 0.5 V with 10 mV of noise
+// lies within 1 % of 0.3536 V and its mean near zero, whether the lines
+// follow the display's changes or a pace of 0.5 s.
+TEST_F(VoltWindowTest, EveryLogLineIsASettledReadingOfTheLogsOwnRecords) {
+  const struct {
+    const char *what;
+    Extended pace;
+  } cases[] = {
+      {"lines on change, at once after opening", 0},
+      {"paced, at once after opening", 0.5L},
+  };
+  int run = 0;
+  for (const auto &c : cases) {
+    SCOPED_TRACE(c.what);
+    setenv("TRAVUNE_SIM_CH1", "shape=sine,freq=1000,ampl=0.5,offset=0,noise=0.01", 1);
+    ASSERT_NO_FATAL_FAILURE(Start());
+    const std::string name = progDir.filePath(QString("run%1.dat").arg(++run)).toStdString();
+    volt->ChooseLogFile = [&] { return name; };
+    volt->Meter.rMeasureTime = c.pace;
+    volt->RunModal = [&](QDialog &d) {
+      if (&d != static_cast<QDialog *>(volt->LogDialog)) return int(QDialog::Accepted);
+      for (int i = 0; i < 400 && LogValues(SlurpFile(name)).size() < 6; ++i) {
+        clock.AdvanceMs(100);
+        volt->MeasurementTimerTimer();
+        Pump(1, 50);
+      }
+      return int(QDialog::Rejected);
+    };
+    volt->SaveAquisitionClick();
+    // Lines on change come as the reading moves past the hysteresis.
+    const auto rows = LogValues(SlurpFile(name));
+    ASSERT_GE(rows.size(), c.pace > 0 ? 6u : 2u);
+    for (std::size_t i = 0; i < rows.size(); ++i) {
+      EXPECT_NEAR(double(rows[i][0]), 0.3536, 0.0036) << "line " << i;
+      EXPECT_NEAR(double(rows[i][2]), 0, 0.01) << "line " << i;
+    }
+    volt.reset();
+    main.reset();
+    SetPortBackend(nullptr);
   }
 }
 
