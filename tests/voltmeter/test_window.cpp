@@ -1803,3 +1803,59 @@ TEST_F(VoltWindowTest, AfterASettingsFileTheFirstReadingIsOfTheMetersOwnRecord) 
   EXPECT_TRUE(View(1, 1).DigitText.empty());
   EXPECT_NEAR(double(View(1, 1).DigitValue), 0.3536, 0.0036);
 }
+
+// Every record the meter takes as settled reads the signal, never an alias:
+// sines and squares on and near the rate table's steps and at their whole
+// sub-multiples (where a rate sees the same phase in every sample), with and
+// without noise, from a fresh start. The readings are the signal's own within
+// 1 %: the RMS of the wave and the noise, a mean of zero, its frequency.
+TEST_F(VoltWindowTest, EverySettledRecordReadsTheSignalAtAnyFrequencyAndNoise) {
+  constexpr double ampl = 0.5;
+  const struct {
+    const char *shape;
+    double rmsPerAmpl;
+  } shapes[] = {{"sine", 1 / std::sqrt(2.0)}, {"square", 1}};
+  // 1 kHz, 2.5 kHz, 25 kHz, 250 kHz and 1 MHz are rates of the table; 125 Hz,
+  // 500 Hz, 833.3 Hz and 12.5 kHz are whole parts of one.
+  const double frequencies[] = {125, 500, 1000.0 / 1.2, 1000, 1001, 2490, 2500, 12500, 25000, 25100, 250000, 1e6};
+  const double noises[] = {0, 0.01, 0.02};
+  for (const auto &shape : shapes)
+    for (double f : frequencies)
+      for (double noise : noises)
+        for (bool frequencyDisplay : {false, true}) {
+          if (frequencyDisplay && noise > 0.01) continue;
+          SCOPED_TRACE(testing::Message() << shape.shape << " " << f << " Hz, noise " << noise
+                                          << (frequencyDisplay ? ", frequency shown" : ""));
+          const std::string signal = std::string("shape=") + shape.shape + ",freq=" + std::to_string(f) +
+                                     ",ampl=0.5,offset=0,noise=" + std::to_string(noise);
+          setenv("TRAVUNE_SIM_CH1", signal.c_str(), 1);
+          ASSERT_NO_FATAL_FAILURE(Start());
+          if (frequencyDisplay) {
+            volt->MenuChannel = 1;
+            volt->MenuDisplay = 2;
+            volt->MeasurementChange(vmFrequency);
+          }
+          const double rms = std::sqrt(std::pow(ampl * shape.rmsPerAmpl, 2) + noise * noise);
+          int settledInARow = 0, n = 0;
+          for (; n < 60 && settledInARow < 4; ++n) {
+            ASSERT_EQ(Pump(1, 40000), 1);
+            if (!volt->Meter.bRecordSettled) {
+              settledInARow = 0;
+              continue;
+            }
+            ++settledInARow;
+            const auto &r = volt->Meter.DisplayReadings[1];
+            const double rate = double(main->Setting->rSampleFrequency());
+            EXPECT_NEAR(double(r[1].rValue), rms, 0.01 * rms) << "record " << n << " at " << rate << " Hz";
+            EXPECT_NEAR(double(r[3].rValue), 0, 0.01 * ampl) << "record " << n << " at " << rate << " Hz";
+            if (frequencyDisplay)
+              EXPECT_NEAR(double(r[2].rValue), f, 0.01 * f) << "record " << n << " at " << rate << " Hz";
+            if (HasFailure()) break;
+          }
+          EXPECT_EQ(settledInARow, 4) << "within " << n << " records";
+          volt.reset();
+          main.reset();
+          SetPortBackend(nullptr);
+          if (HasFailure()) return;
+        }
+}
