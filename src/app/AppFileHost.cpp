@@ -276,6 +276,7 @@ void TAppFileHost::OpenDeviceWindow(TDeviceType device) {
     case dtVolt:
       m.VoltButton->setChecked(true);
       m.VoltButtonClick();
+      if (m.VoltMeterWindow) m.VoltMeterWindow->AwaitOwnRecord();
       if (!m.asApplicationSetting->WindowPositions[1].Startup && m.VoltMeterWindow) {
         m.VoltMeterWindow->PresetAcquisition();
         m.VoltMeterWindow->SetFrequencyRangeAuto(true);

@@ -140,6 +140,9 @@ class IVoltMeterWindow : public TInstrumentForm {
   // The next reading is the next record's alone: the ones before were taken
   // from a box identified afresh since.
   virtual void RestartReadings() {}
+  // Opened by a settings file: the record held is another's (a data set, a
+  // scope record), and the first reading is of the next record it measures.
+  virtual void AwaitOwnRecord() {}
   // The input-range popup shared with the range buttons of the scope and
   // the spectrum analyser. The button that opens it names itself in the
   // popup's "PopupComponent" property, and its channel (1..4) in its own
@@ -170,6 +173,8 @@ class ITransWindow : public TTraceForm {
   virtual bool HoldsUnsavedRecord() const { return false; }
   // A data set of the window's kind was written from the record held.
   virtual void RecordWritten() {}
+  // The user let the record held go: no path asks about it again.
+  virtual void RecordGivenUp() {}
   virtual void StoreCursorValues() {}
   virtual void SetSimpleMode(bool) {}
   virtual void BuildMenus() {}

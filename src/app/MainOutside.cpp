@@ -196,17 +196,21 @@ bool TMainWindow::MayDropUnsavedRecord(int kind, const std::string &file, bool p
   ITransWindow *t = kind == 3 ? TransWindow : nullptr;
   if (!w || !t) return true;
   QWidget *over = w->Form() && w->Form()->isVisible() ? w->Form() : this;
+  const QString window = LangText::AppQ(offsetof(TAppStrings, TransientRecorder));
+  const bool byFile = !file.empty();
   QMessageBox box(QMessageBox::Question, QString(),
-                  LangText::OwnQ(&TOwnStrings::UnsavedRecordQuestion)
-                      .arg(QString::fromStdString(file), LangText::AppQ(offsetof(TAppStrings, TransientRecorder))),
+                  byFile ? LangText::OwnQ(&TOwnStrings::UnsavedRecordQuestion).arg(QString::fromStdString(file), window)
+                         : LangText::OwnQ(&TOwnStrings::UnsavedCloseQuestion).arg(window),
                   QMessageBox::NoButton, over);
   box.setObjectName(QStringLiteral("UnsavedRecordQuestion"));
   QPushButton *save = box.addButton(LangText::AppQ(offsetof(TAppStrings, Save31480)), QMessageBox::AcceptRole);
   QPushButton *discard = box.addButton(LangText::OwnQ(&TOwnStrings::DiscardRecord), QMessageBox::DestructiveRole);
-  QPushButton *leave = box.addButton(LangText::OwnQ(&TOwnStrings::LeaveFileUnopened), QMessageBox::RejectRole);
+  QPushButton *leave = box.addButton(
+      byFile ? LangText::OwnQ(&TOwnStrings::LeaveFileUnopened) : LangText::OwnQ(&TOwnStrings::StayWithRecord),
+      QMessageBox::RejectRole);
   save->setObjectName(QStringLiteral("SaveRecord"));
   discard->setObjectName(QStringLiteral("DiscardRecord"));
-  leave->setObjectName(QStringLiteral("LeaveFileUnopened"));
+  leave->setObjectName(byFile ? QStringLiteral("LeaveFileUnopened") : QStringLiteral("StayWithRecord"));
   box.setDefaultButton(save);
   box.setEscapeButton(leave);
   // The opener's hourglass is no answer to wait for.
@@ -214,6 +218,8 @@ bool TMainWindow::MayDropUnsavedRecord(int kind, const std::string &file, bool p
   box.exec();
   QApplication::restoreOverrideCursor();
   bool goOn = box.clickedButton() == discard;
+  // Asked once: the path's further steps close the window without asking again.
+  if (goOn) t->RecordGivenUp();
   if (box.clickedButton() == save) {
     SaveDataFile(static_cast<uint8_t>(kind));
     // A save given up or failed keeps the record, and the file waits.

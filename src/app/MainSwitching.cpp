@@ -212,6 +212,12 @@ void TMainWindow::TransButtonClick() {
     Hardware->StopMeasurements();
     ShowForm(TransWindow);
   } else {
+    // Its button up (a click, a key, a menu or a file): a recording not
+    // saved is asked about first, and staying keeps the window open.
+    if (!MayCloseUnsavedRecorder(false)) {
+      SetButtonDown(TransButton, true);
+      return;
+    }
     if (Showing(TransWindow)) Hardware->bAbortTransient = true;
     HideForm(TransWindow);
     Setting->SetRecordFromStart(false);

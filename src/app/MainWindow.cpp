@@ -11,6 +11,7 @@
 #include <QMessageBox>
 #include <QStringList>
 #include <QScopeGuard>
+#include <QSessionManager>
 #include <QTimer>
 #include <QToolButton>
 #include <cstring>
@@ -63,6 +64,14 @@ TMainWindow::TMainWindow(QWidget *parent, TIntroScreen *intro) : QWidget(parent)
     box.exec();
     return box.clickedButton() != no;
   };
+  // The desktop ending the session asks as Exit does, where it lets the
+  // user answer; staying cancels the end.
+  connect(qApp, &QGuiApplication::commitDataRequest, this, [this](QSessionManager &manager) {
+    if (!manager.allowsInteraction()) return;
+    const bool mayEnd = MayCloseUnsavedRecorder(true);
+    manager.release();
+    if (!mayEnd) manager.cancel();
+  });
   FormCreate();
   // Title and stay-on-top are known now; deciding them before the first
   // showing spares a window that appears untitled and is re-created at the
@@ -642,6 +651,7 @@ void TMainWindow::ExitButtonClick() {
     ExitWhenNoDialogWaits();
     return;
   }
+  if (!MayCloseUnsavedRecorder(true)) return;
   Exiting = true;
   if (TransRecording)
     Hardware->bAbortTransient = true;
@@ -663,6 +673,11 @@ void TMainWindow::ExitButtonClick() {
   StartupLog.push_back("write ini");
   WriteIniFileAndPresets();
   Terminate();
+}
+
+bool TMainWindow::MayCloseUnsavedRecorder(bool programEnds) {
+  if (Exiting || Terminated || destroying_ || !Showing(TransWindow) || !TransWindow->HoldsUnsavedRecord()) return true;
+  return MayDropUnsavedRecord(3, std::string(), programEnds);
 }
 
 void TMainWindow::closeEvent(QCloseEvent *e) {

@@ -422,7 +422,12 @@ class TMainWindow : public QWidget, public TMenuContents {
   // program's language, to save the record first, to discard it or to leave
   // the file unopened. True when the file may go on (saved or discarded).
   // Left unopened, an end of the program the file asked for is taken back.
+  // Without a file the question names no file, and its third answer stays.
   bool MayDropUnsavedRecord(int kind, const std::string &file, bool programEnds);
+  // The one gate of every path that would close the recorder (Exit, a close
+  // box, its button, a key, the end of the session): true when it holds no
+  // recording that is not saved, or its user saved or discarded it.
+  bool MayCloseUnsavedRecorder(bool programEnds);
   // The end of the program was asked for (or is under way): messages from
   // outside are no longer taken.
   bool EndTaken() const { return endTaken_ || Exiting || Terminated; }

@@ -76,6 +76,20 @@ namespace {
 
 // The unit a column's values were logged in: its display's, as the readout
 // showed it; a frequency shown in kHz was logged in hertz.
+// Whether a column's values are the input's volts (times the units gain): a
+// level, an extreme or a swing of one channel, or a sum or difference of
+// two. Only those carry the channel's DC level; a frequency, a duty cycle, a
+// count, dBm, a power, a crest factor, a product or a quotient do not.
+bool VoltColumn(const TVoltLogColumn &c) {
+  // Indexes of the log's measurement and calculation words.
+  constexpr uint8_t TrueRms = 0, PeakPeak = 1, Mean = 2, Max = 3, Min = 4, Moment = 10;
+  constexpr uint8_t Ch4 = 3, Ch1MinusCh2 = 7, Ch2MinusCh1 = 8, Ch1PlusCh2 = 9, CalcMax = 14, CalcMin = 15;
+  const uint8_t m = c.Measurement, k = c.Calculation;
+  const bool volts = m == TrueRms || m == PeakPeak || m == Mean || m == Max || m == Min || m == Moment;
+  const bool linear = k <= Ch4 || k == Ch1MinusCh2 || k == Ch2MinusCh1 || k == Ch1PlusCh2 || k == CalcMax || k == CalcMin;
+  return volts && linear;
+}
+
 std::string ColumnUnits(const TVoltLogColumn &c, const std::array<std::string, 12> &symbols) {
   const std::string &hz = symbols[11];
   std::string u = c.UnitOfMeasure < 0 ? c.UnitText
@@ -349,7 +363,7 @@ TVoltReadResult ReadVoltLog(int kind, const std::string &datName, TVoltLogReadCo
     r.SetSampleFrequency(1 / t);
   }
 
-  // A logged value is the signal with the channel's DC level; a channel's
+  // A logged value of volts is the signal with the channel's DC level; a channel's
   // samples hold it without, as the instrument takes them, and whatever
   // reads them adds the level back. As units: the level times the units gain
   // joins the units offset. References carry no DC level.
@@ -367,7 +381,9 @@ TVoltReadResult ReadVoltLog(int kind, const std::string &datName, TVoltLogReadCo
     const int ch = k % 2 + 1;
     const std::size_t i = static_cast<std::size_t>(k);
     Extended gain = g.GetUnitsGain(ch) != 0 ? g.GetUnitsGain(ch) : 1;
-    Extended range = g.GetSensitivity(ch), level = k < 2 ? g.GetDCLevel(ch) : 0;
+    // A column of no volts reads back as logged: the level is none of its values.
+    const bool volts = i >= cols.size() || VoltColumn(cols[i]);
+    Extended range = g.GetSensitivity(ch), level = k < 2 && volts ? g.GetDCLevel(ch) : 0;
     const Extended wanted = level;
     // The most the values stand off the level, in volts, on the range found.
     auto fit = [&](Extended unitsGain) {

@@ -74,7 +74,9 @@ TTrans::TTrans(TMainWindow *main, QWidget *parent) : QWidget(parent), main_(main
 TTrans::~TTrans() {
   destroying_ = true;
   if (main_ && main_->TransWindow == this) {
-    // FormDestroy: the recorder button up, its handler, then forgotten.
+    // FormDestroy: the recorder button up, its handler, then forgotten. The
+    // program's end has asked about its record already.
+    recordGivenUp_ = true;
     if (main_->TransButton && main_->TransButton->isChecked()) {
       main_->TransButton->setChecked(false);
       main_->TransButtonClick();
@@ -422,6 +424,11 @@ void TTrans::hideEvent(QHideEvent *e) {
 }
 
 void TTrans::closeEvent(QCloseEvent *e) {
+  // The close box, the task bar or Escape: a recording not saved is asked about first.
+  if (!Exiting() && !main_->MayCloseUnsavedRecorder(false)) {
+    e->ignore();
+    return;
+  }
   QWidget::closeEvent(e);
   if (Exiting()) return;
   main_->Setting->SetSampleFrequency(SavedSampleFrequency);
@@ -685,6 +692,7 @@ void TTrans::HoldTakenSamples(int32_t taken) {
   }
   recordHeld_ = true;
   recordWritten_ = false;
+  recordGivenUp_ = false;
 }
 
 // A record measured: held, with the live settings as its snapshot.

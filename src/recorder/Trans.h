@@ -57,8 +57,9 @@ class TTrans : public QWidget, public ITransWindow, public ITransKeyHost {
   std::string HardcopyReadout(int field) override;
   const TSettings *ShownSetting() override { return &Shown(); }
   bool HoldsRecord() const override { return recordHeld_; }
-  bool HoldsUnsavedRecord() const override { return recordHeld_ && !recordWritten_; }
+  bool HoldsUnsavedRecord() const override { return recordHeld_ && !recordWritten_ && !recordGivenUp_; }
   void RecordWritten() override { recordWritten_ = recordHeld_; }
+  void RecordGivenUp() override { recordGivenUp_ = recordHeld_; }
   int HardcopyCursorChannel() override;
   void SetSimpleMode(bool on) override;
   void BuildMenus() override;
@@ -219,6 +220,8 @@ class TTrans : public QWidget, public ITransWindow, public ITransKeyHost {
   // The record held is in a file (written or read); a recording's is not
   // until it is written.
   bool recordWritten_ = false;
+  // Its user chose to discard it when asked.
+  bool recordGivenUp_ = false;
   std::unique_ptr<TPreviousRecord> previous_;
   std::unique_ptr<TScopeGraphPlot> plot_;
   std::unique_ptr<TTransMenuLink> menuLink_;

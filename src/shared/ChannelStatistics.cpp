@@ -145,6 +145,11 @@ struct TFrequencyCount {
   bool TooSmall = false;
   int32_t First = 0, Last = 0, Periods = 0;
   int32_t SamplesPerPeriod = 0;
+  // The periods counted differ widely in length, one spans less than half of
+  // the record, or they leave much of it out: noise, riding on a slower
+  // signal or on one sampled in step with the rate (each sample the same
+  // phase), not the signal's periods.
+  bool Irregular = false;
 };
 
 TFrequencyCount MeasureFrequencyAndDuty(const TStatisticsRecord &R, bool WholePeriods,
@@ -179,7 +184,9 @@ TFrequencyCount MeasureFrequencyAndDuty(const TStatisticsRecord &R, bool WholePe
       rising = true;
     }
     f.First = f.Last = k;
+    int32_t shortest = INT32_MAX, longest = 0;
     do {
+      const int32_t periodStart = k;
       int32_t hi = 0, lo = 0;
       // Each part runs from one mid-level crossing to the next, armed by the
       // band so that noise at the crossing is not counted as an edge.
@@ -195,12 +202,25 @@ TFrequencyCount MeasureFrequencyAndDuty(const TStatisticsRecord &R, bool WholePe
         while (!(S[k] <= mid2 || k >= end)) { ++k; ++hi; }
       }
       if (k < end) {
+        shortest = std::min(shortest, hi + lo);
+        longest = std::max(longest, hi + lo);
+        int32_t top = S[periodStart], bottom = top;
+        for (int32_t j = periodStart + 1; j <= k; ++j) {
+          top = std::max<int32_t>(top, S[j]);
+          bottom = std::min<int32_t>(bottom, S[j]);
+        }
+        if (2 * (top - bottom) < runMax - runMin) f.Irregular = true;
         ++f.Periods;
         f.Last = k;
         highCount += hi;
         lowCount += lo;
       }
     } while (k < end);
+    if (f.Periods >= 2 && longest * 2 > shortest * 3) f.Irregular = true;
+    // A signal's periods fill the record but for less than one at each end.
+    const int32_t spp = f.Periods > 0 ? (f.Last - f.First) / f.Periods : 0;
+    if (f.Periods > 0 && (f.First - std::max(S.First(), 0)) + (R.RecordLength - 1 - f.Last) > 3 * spp)
+      f.Irregular = true;
 
     if (f.First != f.Last && f.Periods > 0 &&
         std::fabs(static_cast<Extended>(f.Last - f.First) / f.Periods) > 1e-6L)
@@ -272,7 +292,11 @@ bool AdaptSampleFrequency(const TStatisticsRecord &R, TVoltmeterStatisticsState 
     return true;
   }
   if (i >= c) V.bFlatAtSlowest = false;
-  if (periods) {
+  if (periods && f.Irregular) {
+    // Noise counted as periods says nothing of the signal's frequency: the
+    // signal is slower, or this rate sees it in one phase.
+    if (i < c) slower();
+  } else if (periods) {
     if ((f.Last - f.First + 1) / 2 < f.SamplesPerPeriod) {
       // At the slowest rate a slower signal stays there: stepping back to the
       // fastest would cycle for ever.

@@ -96,13 +96,16 @@ struct TOwnStrings {
   ShortString<100> AutoSetupTrying;  // 10255
   ShortString<30> PrintPageNumber;  // 10356
   ShortString<120> PrintGraphLandscape;  // 10387
+  ShortString<255> UnsavedCloseQuestion;  // 10508
+  ShortString<40> StayWithRecord;  // 10764
+  ShortString<255> LogNoRoomForEnd;  // 10805
 };
 #pragma pack(pop)
 
-inline constexpr std::size_t kOwnStringsSize = 10508;
-inline constexpr std::size_t kOwnStringsFieldCount = 88;
+inline constexpr std::size_t kOwnStringsSize = 11061;
+inline constexpr std::size_t kOwnStringsFieldCount = 91;
 
-static_assert(sizeof(TOwnStrings) == 10508);
+static_assert(sizeof(TOwnStrings) == 11061);
 static_assert(alignof(TOwnStrings) == 1);
 static_assert(offsetof(TOwnStrings, NoWaveformLoaded) == 0);
 static_assert(offsetof(TOwnStrings, PrintServiceNoAnswer) == 41);
@@ -192,9 +195,12 @@ static_assert(offsetof(TOwnStrings, RecordTooShort) == 10194);
 static_assert(offsetof(TOwnStrings, AutoSetupTrying) == 10255);
 static_assert(offsetof(TOwnStrings, PrintPageNumber) == 10356);
 static_assert(offsetof(TOwnStrings, PrintGraphLandscape) == 10387);
+static_assert(offsetof(TOwnStrings, UnsavedCloseQuestion) == 10508);
+static_assert(offsetof(TOwnStrings, StayWithRecord) == 10764);
+static_assert(offsetof(TOwnStrings, LogNoRoomForEnd) == 10805);
 
 // Every field in order of offset.
-inline constexpr TextFieldInfo kOwnStringsFields[88] = {
+inline constexpr TextFieldInfo kOwnStringsFields[91] = {
     {0, 40, "NoWaveformLoaded"},
     {41, 200, "PrintServiceNoAnswer"},
     {242, 230, "PrintQueueConfirm"},
@@ -283,4 +289,7 @@ inline constexpr TextFieldInfo kOwnStringsFields[88] = {
     {10255, 100, "AutoSetupTrying"},
     {10356, 30, "PrintPageNumber"},
     {10387, 120, "PrintGraphLandscape"},
+    {10508, 255, "UnsavedCloseQuestion"},
+    {10764, 40, "StayWithRecord"},
+    {10805, 255, "LogNoRoomForEnd"},
 };

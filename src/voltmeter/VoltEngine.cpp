@@ -54,10 +54,18 @@ void TVoltEngine::MeasurementCycle(const TVoltRecord &record, TSettings &setting
   }
   UpdateSamplesWarning(setting);
   ClearReadings();
+  const Extended rate = setting.rSampleFrequency();
+  bRecordSettled = false;
   if (bEnoughSamples) {
     CalculateAllChannels(record, setting, bMeanValues);
     UpdateDisplayValues(record);
+    bRecordSettled = setting.rSampleFrequency() == rate;
+    for (int ch = 1; ch <= 4; ++ch)
+      if (setting.TraceActive[ch] && !record.Samples[ch].empty() && record.RangeStepping[ch]) bRecordSettled = false;
   }
+  // The mean of the readings starts afresh from the first settled record:
+  // one taken on a range or at a rate that is left is none of its parts.
+  if (!bRecordSettled) Stats.bRestartHistory = true;
   ShowDisplayValues(setting);
   if (byLogTarget == 0 && setting.amAcquisitionMode() == amHold) {
     ++nHoldCount;

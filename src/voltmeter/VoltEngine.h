@@ -22,6 +22,9 @@ struct TVoltRecord {
   TRangeArray<int32_t, 1, 4> ChannelMax{};
   TRangeArray<int32_t, 1, 4> ChannelMin{};
   TRangeArray<bool, 1, 4> OverRange{};
+  // The automatic input range steps after this record: its values are taken
+  // on a range that does not fit the signal.
+  TRangeArray<bool, 1, 4> RangeStepping{};
   int32_t PreSamples = 0;  // index of the trigger sample
 };
 
@@ -95,6 +98,10 @@ class TVoltEngine {
   TAutoRangeSubject AutoRangeSubject;
   uint8_t byLogTarget = 0;  // 0: no logging run
   bool bLogLineDue = false;
+  // The last record was measured where the automatic ranges stay: no input
+  // range steps after it, and the automatic frequency range keeps its rate.
+  // Only such a record is logged.
+  bool bRecordSettled = false;
 
   TVoltTones Tones;
   TVoltCycleTexts Texts;

@@ -128,6 +128,7 @@ class TVoltMeter : public QWidget, public IVoltMeterWindow, public ISettingsSect
   void InputRangeChoice(int channel, int position);
   void RefreshDisplays() override;
   void RestartReadings() override { Meter.Stats.bRestartHistory = true; }
+  void AwaitOwnRecord() override;
   void UpdateVoltmeter(bool fromVoltmeter);
   void CaptionChannelControls();
   void FillLanguageTexts();
@@ -243,6 +244,17 @@ class TVoltMeter : public QWidget, public IVoltMeterWindow, public ISettingsSect
   // the last written: noted in the companions ("k:n" pairs) so that the
   // lines after a pause read back at their own steps.
   int64_t logLinesWritten_ = 0, logLinesLeftOut_ = 0;
+  // A log's first line waits for a settled record of its own: the values
+  // shown at its start may be another window's record, a set read in or one
+  // taken while a range stepped. It is due for the next that is settled.
+  bool recordSinceLine_ = false, logLinePending_ = false, firstLogLine_ = false;
+  // The readouts show the last record this window measured, not one held
+  // from a file or recomputed for another's.
+  bool ownCycleShown_ = false;
+  // Writes or prints the line from the last record, or leaves it due.
+  void LogLineFromSettledRecord();
+  // The log's first line is due; a record is asked for.
+  void StartLogLines();
   std::string logLeftOutNotes_;
   // Writes the log's companions again (once a pause has ended); set while a
   // disk log runs.

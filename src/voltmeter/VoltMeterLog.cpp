@@ -162,6 +162,7 @@ void TVoltMeter::SaveAquisitionClick() {
       shown.push_back(l);
     }
     bool headerWritten = LogFile->Write(VoltLogHeader(t, Meter.rMeasureTime, shown));
+    bool noRoom = false;
     if (!headerWritten) {
       ShowDiskFullBox();
     } else {
@@ -177,7 +178,6 @@ void TVoltMeter::SaveAquisitionClick() {
       lastLogLine_ = start;
       logLinesWritten_ = logLinesLeftOut_ = 0;
       logLeftOutNotes_.clear();
-      WriteLogLine();
       // The companions make the log a data file set. This run's are written
       // at once, so that an earlier run's never stay beside this log (should
       // the run be cut short, or the disk fill), and again at the end with
@@ -233,8 +233,15 @@ void TVoltMeter::SaveAquisitionClick() {
         const std::string room(2 * (companionBytes > 0 ? companionBytes : 16384) + 8192, '\0');
         if (!reserve->Write(room)) reserve.reset();
       }
+      // A disk without that room could never take the log's end: the log
+      // does not start, rather than end with companions that tell wrong times.
+      noRoom = !reserve;
+      if (noRoom) message(Utf8(LangText::App(37081)), Utf8(LangText::Own(&TOwnStrings::LogNoRoomForEnd)) + name);
       rewriteLogCompanions_ = writeCompanions;
-      StartLogTimer();
+      if (!noRoom) {
+        StartLogTimer();
+        StartLogLines();
+      }
       dialog.setWindowTitle(AppText(37030));
       dialog.MessageLine1->setText(AppText(30370));
       dialog.MessageLine2->hide();
@@ -242,20 +249,25 @@ void TVoltMeter::SaveAquisitionClick() {
       dialog.OKButton->hide();
       dialog.CancelButton->setText(AppText(6951));
       dialog.HelpButton->hide();
-      if (!bLogWriteFailed) Modal(dialog);
+      if (!bLogWriteFailed && !noRoom) Modal(dialog);
       rewriteLogCompanions_ = nullptr;
       reserve.reset();
       // A log cut short by the disk ends at its last line, not at the box.
       ms.VoltLogStopMoment = bLogWriteFailed ? lastLogLine_ : Now();
-      if (!writeCompanions(true))
+      if (noRoom) {
+        // Nothing was logged: the run leaves no files behind.
+        FileReplace::RemoveIfRegular(geg);
+        FileReplace::RemoveIfRegular(ref);
+      } else if (!writeCompanions(true))
         message(Utf8(LangText::App(37081)), Utf8(LangText::Own(&TOwnStrings::LogSettingsNotWritten)) + geg +
                                           (companionsFault.empty() ? std::string() : "\n" + companionsFault));
     }
     if (MeasurementTimer) MeasurementTimer->stop();
     LogFile->Close();
     LogFile.reset();
-    // A log without its header is no log: it goes, rather than stay empty.
-    if (!headerWritten) FileReplace::RemoveIfRegular(name);
+    // A log without its header, or one refused for want of room, is no log:
+    // it goes, rather than stay empty.
+    if (!headerWritten || noRoom) FileReplace::RemoveIfRegular(name);
     hw.SetTrigTimeOut(timeOut);
     Meter.byLogTarget = 0;
     return 0;
@@ -302,15 +314,10 @@ void TVoltMeter::LogStep() {
       // no line, rather than the last values again under a new time. A
       // paced log notes the lines it leaves out, so they keep their steps.
       const bool measuring = main_->Hardware->bMeasuring();
-      if (!fast && !measuring && Meter.byLogTarget == 2) ++logLinesLeftOut_;
+      // The log's steps count from its first line.
+      if (!fast && !measuring && !firstLogLine_ && Meter.byLogTarget == 2) ++logLinesLeftOut_;
       Meter.bLogLineDue = (Meter.bLogLineDue || !fast) && measuring;
-      const bool resumed = logLinesLeftOut_ > 0;
-      if (Meter.bLogLineDue && Meter.byLogTarget == 2) {
-        WriteLogLine();
-        // The note reaches the companions at once: a log cut short keeps it.
-        if (resumed && logLinesLeftOut_ == 0 && rewriteLogCompanions_) rewriteLogCompanions_(false);
-      } else if (Meter.bLogLineDue && Meter.byLogTarget == 1)
-        PrintLogLine();
+      if (Meter.bLogLineDue) LogLineFromSettledRecord();
       Meter.bLogLineDue = false;
       wMeanCount = 0;
     }
@@ -320,6 +327,41 @@ void TVoltMeter::LogStep() {
     MeasurementTimer->stop();
   }
   bInLogStep = false;
+}
+
+void TVoltMeter::StartLogLines() {
+  // The values shown now are the first line when they are a settled record
+  // this window measured; another window's record, a set read in or one
+  // taken while a range stepped is not: the first line is then the first
+  // settled record the log's own acquisition brings.
+  recordSinceLine_ = ownCycleShown_;
+  firstLogLine_ = true;
+  set_.SetAcquisitionMode(Meter.rMeasureTime < 0.5L ? amContinuous : amOneShot);
+  LogLineFromSettledRecord();
+}
+
+void TVoltMeter::LogLineFromSettledRecord() {
+  if (firstLogLine_ && (!Meter.bRecordSettled || !recordSinceLine_)) {
+    logLinePending_ = true;
+    return;
+  }
+  const bool first = firstLogLine_;
+  logLinePending_ = recordSinceLine_ = firstLogLine_ = false;
+  if (Meter.byLogTarget == 1) {
+    PrintLogLine();
+    return;
+  }
+  if (first && !bLogWriteFailed) {
+    // The log starts with its first line: its moment and the steps after it.
+    const TDateTime start = Now();
+    set_.VoltLogStartMoment = main_->MeasurementSetting->VoltLogStartMoment = start;
+    nLogStartTick = SystemClock().NowMs();
+    nLogStepCount = 1;
+  }
+  const bool resumed = logLinesLeftOut_ > 0;
+  WriteLogLine();
+  // The note reaches the companions at once: a log cut short keeps it.
+  if (resumed && logLinesLeftOut_ == 0 && rewriteLogCompanions_) rewriteLogCompanions_(false);
 }
 
 void TVoltMeter::WriteLogLine() {

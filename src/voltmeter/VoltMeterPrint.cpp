@@ -214,8 +214,8 @@ void TVoltMeter::PrintAquisitionClick() {
     nSettingsPage = 1;
     PrintSettingsPageHeader();
     PrintLogSettings();
-    PrintLogLine();
     Meter.byLogTarget = 1;
+    StartLogLines();
     TKV520 &hw = *main_->Hardware;
     const Extended timeOut = hw.rTrigTimeOut();
     hw.SetTrigTimeOut(0);

@@ -355,6 +355,7 @@ void TVoltMeter::RefreshDisplays() {
   if (Meter.UpdateSamplesWarning(record)) ArrangeDisplays();
   NumberOfSamplesToSmallPanel->setVisible(!Meter.bEnoughSamples);
   Meter.ClearReadings(ownRecordDue_);
+  if (main_->DataFileLoaded || ownRecordDue_) ownCycleShown_ = false;
   if (Meter.bEnoughSamples && recordHeld) {
     const TVoltRecord rec = CurrentRecord();
     const bool hold = Meter.bHoldAtActivation;
@@ -389,6 +390,7 @@ TVoltRecord TVoltMeter::CurrentRecord() const {
       r.ChannelMin[ch] = hw.awChannelMin[size_t(ch)];
       r.OverRange[ch] = hw.abOverRange[size_t(ch)];
     }
+    if (ch <= 2) r.RangeStepping[ch] = hw.RangeStep[ch] != 0 && hw.GetChannelAutoRanging(ch);
   }
   r.PreSamples = hw.lPreSamples();
   return r;
@@ -414,8 +416,16 @@ void TVoltMeter::MeasurementReady() {
     Meter.Stats.bRestartHistory = true;
   }
   Meter.MeasurementCycle(CurrentRecord(), set_);
+  ownCycleShown_ = true;
   NumberOfSamplesToSmallPanel->setVisible(!Meter.bEnoughSamples);
   ShowViews();
+  // A log's line that waits is the first settled record's.
+  if (Meter.byLogTarget != 0) {
+    recordSinceLine_ = true;
+    if (logLinePending_ && main_->Hardware->bMeasuring()) LogLineFromSettledRecord();
+    // A paced log whose line waits asks for the next record.
+    if (logLinePending_ && Meter.rMeasureTime >= 0.5L) set_.SetAcquisitionMode(amOneShot);
+  }
   const std::string problem = sound_ ? sound_->Problem() : std::string();
   if (!problem.empty() && problem != lastProblem_) HintBar->setText(QString::fromStdString(problem));
   lastProblem_ = problem;
@@ -724,10 +734,19 @@ void TVoltMeter::FormActivate() {
   // at its end, a set read), the meter does not show that one as its own
   // acquisition's: it measures its own next record, and in hold takes one as
   // a one shot does, then stands still again.
-  ownRecordDue_ = HeldRecordTooShortForIt();
-  if (ownRecordDue_ && Meter.bHoldAtActivation) OneShotBtnClick();
+  // A record it waits for already (a settings file opened it) stays awaited.
+  const bool due = ownRecordDue_;
+  ownRecordDue_ = due || HeldRecordTooShortForIt();
+  if (ownRecordDue_ && !due && Meter.bHoldAtActivation) OneShotBtnClick();
   RefreshDisplays();
   UpdateVoltmeter(true);
+}
+
+void TVoltMeter::AwaitOwnRecord() {
+  if (!isVisible() || ownRecordDue_) return;
+  ownRecordDue_ = true;
+  if (set_.amAcquisitionMode() == amHold) OneShotBtnClick();
+  RefreshDisplays();
 }
 
 void TVoltMeter::hideEvent(QHideEvent *e) {

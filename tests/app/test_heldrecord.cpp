@@ -218,9 +218,25 @@ class HeldRecordTest : public WholeProgramTest {
     for (int ch = 1; ch <= 2; ++ch) main->Setting->SetCoupling(ch, 1);
     ASSERT_GE(Pump(10), 10);
   }
+  // One step of a running log: the clock 50 ms on, the meter's timer, a record.
+  void LogStepOnce() {
+    clock.AdvanceMs(50);
+    realVolt->MeasurementTimerTimer();
+    Pump(1, 50);
+  }
+  // Steps a log just started until it has its first line: that waits for a
+  // settled record of the log's own. False when none came.
+  bool StepUntilFirstLogLine(const std::string &name) {
+    for (int i = 0; i < 400; ++i) {
+      if (!LogRows(ReadWholeFile(name)).empty()) return true;
+      LogStepOnce();
+    }
+    return false;
+  }
   // A log of the voltmeter over `steps` half seconds: 0.5 V on channel 1,
-  // the generator's DC stepped from 0.1 to 0.3 V halfway on channel 2. Its
-  // value rows; measuring is stopped afterwards.
+  // the generator's DC stepped from 0.1 to 0.3 V halfway on channel 2. The
+  // steps count from the log's first line. Its value rows; measuring is
+  // stopped afterwards.
   std::vector<std::vector<double>> LogVoltmeterThenHold(const std::string &name, int steps) {
     TKV520 &hw = *main->Hardware;
     hw.SetGeneratorOutput(true);
@@ -234,11 +250,10 @@ class HeldRecordTest : public WholeProgramTest {
     realVolt->Meter.rMeasureTime = 0.5;
     realVolt->SettingsToggle(5);  // a line per step
     realVolt->RunModal = [&](QDialog &) {
+      EXPECT_TRUE(StepUntilFirstLogLine(name));
       for (int i = 0; i < steps; ++i) {
         if (i == steps / 2) generatorDc(0.3L);
-        clock.AdvanceMs(50);
-        realVolt->MeasurementTimerTimer();
-        Pump(1, 50);
+        LogStepOnce();
       }
       return int(QDialog::Rejected);
     };
@@ -400,7 +415,13 @@ class HeldRecordTest : public WholeProgramTest {
     w->activateWindow();
     QCoreApplication::processEvents();
   }
+  // A recording not saved that a press would close is let go when asked:
+  // what the windows then show is what these tests are about.
   void Press(QToolButton *button, bool down, void (TMainWindow::*click)()) {
+    QTimer::singleShot(0, button, [] {
+      if (QWidget *box = QApplication::activeModalWidget())
+        if (auto *discard = box->findChild<QPushButton *>("DiscardRecord")) discard->click();
+    });
     button->setChecked(down);
     (main.get()->*click)();
     QCoreApplication::processEvents();
@@ -2795,6 +2816,7 @@ TEST_F(HeldRecordTest, ALogCutShortAfterAWindowReadASetOpensAgain) {
     hw.SetGeneratorOutput(true);
     hw.SetGeneratorSignalType(3);
     realVolt->RunModal = [&](QDialog &) {
+      EXPECT_TRUE(StepUntilFirstLogLine(name));
       for (int i = 0; i < 16; ++i) {
         hw.SetGeneratorAmplitude(0.05L + 0.02L * i);
         hw.SetGeneratorOffset(0.05L + 0.02L * i);
@@ -2867,6 +2889,8 @@ TEST_F(HeldRecordTest, AVoltmeterLogKilledAtAnyMomentOpensAndReadsBackAsLogged) 
     realVolt->Meter.rMeasureTime = k.measureTime;
     if (realVolt->Meter.bMeanValues != k.meanValues) realVolt->SettingsToggle(5);
     realVolt->RunModal = [&](QDialog &) {
+      // The steps killed after count from the log's first line.
+      if (!StepUntilFirstLogLine(name)) ::_exit(6);
       for (int i = 0; i < 5000; ++i) {
         // A new level every other step: a continuous log writes a line for it.
         hw.SetGeneratorAmplitude(0.05L + 0.02L * (i / 2 % 20));

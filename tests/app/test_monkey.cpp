@@ -9,6 +9,8 @@
 #include <QAbstractButton>
 #include <QMenuBar>
 #include <QPointer>
+#include <QPushButton>
+#include <QTimer>
 #include <QToolButton>
 #include <chrono>
 #include <cstdio>
@@ -165,7 +167,12 @@ TEST_F(MonkeyTest, EveryMenuEntryOfEveryInstrumentWindowRunsWithoutHarm) {
     std::printf("%s: %d entries, %lld ms\n", w.name, entries, static_cast<long long>(windowTime.elapsed()));
     // A recording an entry started holds the other instruments back.
     if (realTrans->StopButtonEnabled()) realTrans->StopButtonClick();
-    // The recorder holds the other measuring instruments back while it is open.
+    // The recorder holds the other measuring instruments back while it is
+    // open; a recording an entry made is let go when its question asks.
+    QTimer::singleShot(0, main.get(), [] {
+      if (QWidget *box = QApplication::activeModalWidget())
+        if (auto *discard = box->findChild<QPushButton *>("DiscardRecord")) discard->click();
+    });
     if (main->TransButton->isChecked()) main->TransButton->click();
     Run(50);
   }

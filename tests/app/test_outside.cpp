@@ -1792,3 +1792,111 @@ TEST_F(WholeProgramTest, AFileFromOutsideAsksBeforeItClosesARecordingNotSaved) {
   ASSERT_TRUE(WaitFor([&] { return main->ScopeButton->isChecked() && s.lRecordLength() == kFileLength; }));
   EXPECT_TRUE(boxes.seen.empty());
 }
+
+namespace {
+
+// Answers the question about a record not saved with the button named, once
+// per showing, and counts the showings.
+class TUnsavedAnswers : public QObject {
+ public:
+  std::string answer;
+  int asked = 0;
+  QString text;
+  TUnsavedAnswers() { qApp->installEventFilter(this); }
+  ~TUnsavedAnswers() override { qApp->removeEventFilter(this); }
+
+ protected:
+  bool eventFilter(QObject *o, QEvent *e) override {
+    auto *box = qobject_cast<QMessageBox *>(o);
+    if (e->type() != QEvent::Show || !box || box->objectName() != "UnsavedRecordQuestion") return false;
+    ++asked;
+    text = box->text();
+    if (auto *b = box->findChild<QPushButton *>(QString::fromStdString(answer))) Later(b);
+    else QTimer::singleShot(0, box, [box] { box->reject(); });
+    return false;
+  }
+};
+
+}  // namespace
+
+// Every path that would close the recorder while it holds a recording no file
+// holds asks once, in the program's language: save the record, discard it or
+// stay. Staying keeps the window, its record and the program as they were;
+// saving writes the record before the window goes, discarding lets it go
+// without a second question on the way.
+TEST_F(WholeProgramTest, EveryPathThatWouldCloseAnUnsavedRecordingAsksOnce) {
+  AddLanguageFile();
+  MakeProgramWindows();
+  TSettings &s = *main->Setting;
+  TKV520 &hw = *main->Hardware;
+  QTemporaryDir dir;
+  constexpr int32_t kRecording = 500;
+  auto record = [&] {
+    if (main->ScopeButton->isChecked()) {
+      main->ScopeButton->setChecked(false);
+      main->ScopeButtonClick();
+    }
+    if (!main->TransButton->isChecked()) main->TransButton->click();
+    ASSERT_TRUE(realTrans->isVisible());
+    s.HoldNotification();
+    s.SetMeasureMode(mCh1);
+    s.SetTransSampleTime(0.0002L);
+    s.SetRecordLength(kRecording);
+    s.ReleaseNotification();
+    realTrans->StartButtonClick();
+    ASSERT_TRUE(WaitFor([&] { return !main->TransRecording; }));
+    ASSERT_TRUE(realTrans->HoldsUnsavedRecord());
+  };
+  const struct {
+    const char *path;
+    std::function<void()> close;
+    bool endsProgram;
+  } paths[] = {
+      {"the recorder's button", [&] { main->TransButton->click(); }, false},
+      {"the recorder's close box", [&] { realTrans->close(); }, false},
+      {"the main window's close box", [&] { main->close(); }, true},
+      {"the Exit button", [&] { main->ExitButton->click(); }, true},
+  };
+  const QString question =
+      LangText::OwnQ(&TOwnStrings::UnsavedCloseQuestion).arg(LangText::AppQ(offsetof(TAppStrings, TransientRecorder)));
+  int saves = 0;
+  for (const auto &p : paths)
+    for (const std::string answer : {"StayWithRecord", "DiscardRecord", "SaveRecord"}) {
+      // The program's end with a save is the last case below.
+      if (p.endsProgram && answer != "StayWithRecord") continue;
+      SCOPED_TRACE(std::string(p.path) + ", " + answer);
+      const std::string saved = dir.path().toStdString() + "/saved" + std::to_string(++saves) + ".DAT";
+      main->ChooseFile = [saved](auto &&...) { return saved; };
+      ASSERT_NO_FATAL_FAILURE(record());
+      const std::vector<uint16_t> samples(hw.pSamples[1], hw.pSamples[1] + kRecording);
+      TUnsavedAnswers answers;
+      answers.answer = answer;
+      p.close();
+      ASSERT_TRUE(WaitFor([&] { return answers.asked > 0 && QApplication::activeModalWidget() == nullptr; }));
+      QCoreApplication::processEvents();
+      EXPECT_EQ(answers.asked, 1);
+      EXPECT_EQ(answers.text, question);
+      EXPECT_FALSE(main->Exiting || main->Terminated);
+      if (answer == "StayWithRecord") {
+        EXPECT_TRUE(realTrans->isVisible());
+        EXPECT_TRUE(main->TransButton->isChecked());
+        EXPECT_TRUE(realTrans->HoldsUnsavedRecord());
+        EXPECT_TRUE(std::equal(samples.begin(), samples.end(), hw.pSamples[1]));
+        continue;
+      }
+      EXPECT_FALSE(realTrans->isVisible());
+      EXPECT_FALSE(main->TransButton->isChecked());
+      EXPECT_EQ(QFileInfo::exists(QString::fromStdString(saved)), answer == "SaveRecord");
+    }
+
+  // Exit with the record saved first: written, then the program ends.
+  const std::string last = dir.path().toStdString() + "/last.DAT";
+  main->ChooseFile = [last](auto &&...) { return last; };
+  ASSERT_NO_FATAL_FAILURE(record());
+  TUnsavedAnswers answers;
+  answers.answer = "SaveRecord";
+  main->ExitButton->click();
+  ASSERT_TRUE(WaitFor([&] { return main->Terminated; }));
+  EXPECT_EQ(answers.asked, 1);
+  EXPECT_TRUE(QFileInfo::exists(QString::fromStdString(last)));
+}

@@ -512,14 +512,11 @@ std::vector<TWaitCase> OutsideWaitTest::Cases() {
          t.realVolt->Meter.rMeasureTime = 0.5;
          t.realVolt->SettingsToggle(5);  // mean values off: a line per step
          const TDateTime started = Now();
-         QElapsedTimer running;
          TStepper s("a voltmeter log under outside messages", [&] {
            if (!t.realVolt->LogDialog || QApplication::activeModalWidget() != t.realVolt->LogDialog) return false;
-           if (!t.seen.sent) {
-             running.start();
-             return t.Send(), false;
-           }
-           if (running.elapsed() < 1200) return false;  // not a limit: a few lines with the messages waiting
+           if (!t.seen.sent) return t.Send(), false;
+           // A few lines with the messages waiting.
+           if (ShapeOfLog(name).lines.size() < 2) return false;
            t.Closing();
            Later(t.realVolt->LogDialog->CancelButton);
            return true;

@@ -10,6 +10,7 @@
 #include <fstream>
 #include <vector>
 
+#include "files/DatWriter.h"
 #include "files/SampleScaling.h"
 #include "files/VoltDataFile.h"
 #include "shared/IniFile.h"
@@ -349,6 +350,82 @@ TEST_F(TReaderFixture, APausedLogReadsBackAtTheStepsItWasLoggedAt) {
       while (line + 1 < c.steps.size() && c.steps[line + 1] <= i) ++line;
       const bool logged = c.steps[line] == i && line != 1;
       ASSERT_NEAR(Volts(c1[size_t(i)], range), logged ? 0.01 * double(line + 1) : 0.0, range / 65534) << "sample " << i;
+    }
+  }
+}
+
+// A log read back and saved again keeps its values. A data file's values
+// leave the channel's DC level out and its settings carry it, so a reader
+// adds the level back: that belongs to the columns of volts alone. A
+// frequency, a duty cycle, a count, dBm, a power or a product is written as
+// logged, whatever level the channel stood at when the log was taken.
+TEST_F(TReaderFixture, ALogSavedAgainKeepsEveryColumnAtAnyDcLevel) {
+  struct TColumn {
+    const char *measurement, *calculation, *gain;
+    bool volts;
+    std::vector<std::string> values;
+  };
+  const std::vector<std::vector<TColumn>> logs = {
+      {{"Mean", "Ch1", "1", true, {"0.3500", "0.1250", "0.7000"}},
+       {"Frequency", "Ch2", "1", false, {"1000.00", "999.50", "1000.25"}}},
+      {{"Duty cycle", "Ch1", "1", false, {"50.00", "49.75", "99.50"}},
+       {"dBm", "Ch2", "1", false, {"-12.50", "3.25", "-6.00"}}},
+      {{"True RMS", "Ch1", "1000", true, {"354.0", "353.0", "355.5"}},
+       {"Max", "> then Hi", "1", false, {"12", "0", "7"}}},
+      {{"Power", "Ch1", "1", false, {"0.0021", "0.0020", "0.0019"}},
+       {"Peak-Peak", "Ch1 * Ch2", "1", false, {"0.250", "0.125", "0.500"}}},
+      {{"Min", "Ch1 - Ch2", "2", true, {"-0.50", "0.25", "0.10"}},
+       {"Crest", "Ch2", "1", false, {"1.41", "1.40", "1.42"}}},
+  };
+  const Extended levels[] = {0.4L, -0.3L};
+  const std::vector<uint16_t> *buffers[2] = {&c1, &c2};
+  for (const auto &columns : logs) {
+    std::string geg = "[Voltmeter]\nTime=1\n", heads = "Date          Time          ";
+    for (std::size_t k = 0; k < 6; ++k) {
+      const std::string display = std::to_string(k / 2 + 1) + "," + std::to_string(k % 2 + 1);
+      geg += "[Voltmeter display " + display + "]\n";
+      if (k >= columns.size()) {
+        geg += "Show display=False\n";
+        continue;
+      }
+      geg += std::string("Measurement=") + columns[k].measurement + "\nDisplay measure value=" +
+             columns[k].calculation + "\nUnits gain=" + columns[k].gain + "\n";
+      heads += "Display " + display + " ";
+    }
+    std::string text = heads + "\t\r\n";
+    for (std::size_t i = 0; i < 3; ++i) {
+      std::vector<std::string> values;
+      for (const TColumn &c : columns) values.push_back(c.values[i]);
+      text += LogLine("16-12-2026", "09:30:0" + std::to_string(i), values);
+    }
+    WriteText(Name("kinds.GEG"), geg);
+    WriteText(Name("kinds.dat"), text);
+    setting.SetMeasureMode(mCh12);
+    for (int ch = 1; ch <= 2; ++ch) {
+      setting.SetDCLevel(ch, levels[ch - 1]);
+      setting.SetUnitsOffset(ch, 0);
+    }
+    ASSERT_EQ(ReadVoltLog(1, Name("kinds.dat"), ctx), vrRead);
+    // The scaling a data file is written with: the settings without the level.
+    TSignalScaling file;
+    for (int ch = 1; ch <= 2; ++ch)
+      file.Signals[std::size_t(ch)] = {setting.GetSensitivity(ch), setting.GetUnitsGain(ch), setting.GetUnitsOffset(ch)};
+    for (std::size_t k = 0; k < columns.size(); ++k) {
+      const TColumn &c = columns[k];
+      SCOPED_TRACE(std::string(c.measurement) + " of " + c.calculation);
+      const int ch = int(k) + 1;
+      const double gain = double(setting.GetUnitsGain(ch)), level = double(setting.GetDCLevel(ch));
+      // Half a code step, and the text's last decimal.
+      const double step = double(setting.GetSensitivity(ch)) * std::fabs(gain) / 32767, within = step / 2 + 1e-6;
+      if (!c.volts) EXPECT_EQ(level, 0);
+      for (std::size_t i = 0; i < 3; ++i) {
+        const double written = std::stod(FormatSampleValue((*buffers[k])[i], ch, file));
+        const double logged = std::stod(c.values[i]);
+        // What the saved file holds, and what a reader of it shows.
+        const double held = c.volts ? logged - gain * double(levels[k]) : logged;
+        EXPECT_NEAR(written, held, within) << "line " << i;
+        EXPECT_NEAR(written + gain * level, logged, within) << "line " << i;
+      }
     }
   }
 }

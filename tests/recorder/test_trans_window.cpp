@@ -17,7 +17,9 @@
 #include <QMouseEvent>
 #include <QMenu>
 #include <QMenuBar>
+#include <QPushButton>
 #include <QRadioButton>
+#include <QTimer>
 #include <QTemporaryDir>
 #include <QToolButton>
 #include <cmath>
@@ -1053,6 +1055,11 @@ TEST_F(TransWindowTest, TheDateAndTimeFieldsNameTheStartOfTheRecordShown) {
 
   ASSERT_TRUE(record());
   ASSERT_NE(fields(), " ");
+  // The recording is not saved: its question is answered Discard.
+  QTimer::singleShot(0, trans.get(), [] {
+    if (QWidget *box = QApplication::activeModalWidget())
+      if (auto *discard = box->findChild<QPushButton *>("DiscardRecord")) discard->click();
+  });
   trans->close();
   QCoreApplication::processEvents();
   main->TransButton->setChecked(true);

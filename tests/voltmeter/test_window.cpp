@@ -50,6 +50,8 @@
 #include <QPushButton>
 #include "controls/NumberEdit.h"
 #include "controls/ControlHelpers.h"
+#include "files/VoltDataFile.h"
+#include "texts/TOwnStrings.h"
 #include "voltmeter/VoltLog.h"
 #include "voltmeter/VoltMeter.h"
 
@@ -259,8 +261,11 @@ class TFailingLog : public TVoltLogFile {
 
 }  // namespace
 
+// The first line is the settled record the meter shows when the log starts.
 TEST_F(VoltWindowTest, StopAtOnceLeavesHeaderOneLineAndCompanionsWithThisRunsStart) {
+  setenv("TRAVUNE_SIM_CH1", "shape=sine,freq=1000,ampl=0.5,offset=0,noise=0", 1);
   Start();
+  ASSERT_TRUE(WaitFor([&] { return Pump(1) == 1 && volt->Meter.bRecordSettled; }));
   const std::string name = progDir.filePath("run.dat").toStdString();
   volt->ChooseLogFile = [&] { return name; };
   main->MeasurementSetting->VoltLogStartMoment = 1;  // a previous run's moment
@@ -804,11 +809,18 @@ TEST_F(VoltWindowTest, ALogOverAnEarlierSetOnAFillingDiskIsNeverReadWithTheEarli
     }
     untilFull = true;
     const TDateTime started = Now();
+    boxes.clear();
     {
       TConstraint c = FillDisk(disk, kib);
       volt->SaveAquisitionClick();
     }
-    ASSERT_TRUE(volt->bLogWriteFailed);
+    // A disk without room for the log's end: no log, and the user told.
+    if (!volt->bLogWriteFailed) {
+      EXPECT_EQ(boxes, std::vector<std::string>{LangText::Own(&TOwnStrings::LogNoRoomForEnd) + name});
+      EXPECT_FALSE(std::filesystem::exists(name));
+      EXPECT_FALSE(std::filesystem::exists(geg));
+      continue;
+    }
     const int lines = CountLines(SlurpFile(name), false);
     told.clear();
     main->DataFileLoaded = false;
@@ -1660,4 +1672,190 @@ TEST_F(VoltWindowTest, TwoChannelsWidenTheWindowWithinTheScreen) {
       EXPECT_LE(volt->minimumWidth(), room);
     }
   }
+}
+
+namespace {
+
+// The values of a log's data lines (after the date and time columns).
+std::vector<std::array<Extended, 4>> LogValues(const std::string &log) {
+  std::vector<std::array<Extended, 4>> rows;
+  std::istringstream in(log);
+  for (std::string line; std::getline(in, line);) {
+    if (line.find('\t') != std::string::npos || line.size() < 28) continue;
+    rows.push_back(ParseVoltLogValues(std::string_view(line).substr(28)));
+  }
+  return rows;
+}
+
+}  // namespace
+
+// A log started at once after the voltmeter opens starts with a settled
+// record taken for it, not with one taken while the automatic ranges still
+// step: every line's true RMS of a 1 kHz sine of 0.5 V with 10 mV of noise
+// lies within 1 % of 0.3536 V and its mean near zero, whether the lines
+// follow the display's changes or a pace of 0.5 s.
+TEST_F(VoltWindowTest, EveryLogLineIsASettledReadingOfTheLogsOwnRecords) {
+  const struct {
+    const char *what;
+    Extended pace;
+  } cases[] = {
+      {"lines on change, at once after opening", 0},
+      {"paced, at once after opening", 0.5L},
+  };
+  int run = 0;
+  for (const auto &c : cases) {
+    SCOPED_TRACE(c.what);
+    setenv("TRAVUNE_SIM_CH1", "shape=sine,freq=1000,ampl=0.5,offset=0,noise=0.01", 1);
+    ASSERT_NO_FATAL_FAILURE(Start());
+    const std::string name = progDir.filePath(QString("run%1.dat").arg(++run)).toStdString();
+    volt->ChooseLogFile = [&] { return name; };
+    volt->Meter.rMeasureTime = c.pace;
+    volt->RunModal = [&](QDialog &d) {
+      if (&d != static_cast<QDialog *>(volt->LogDialog)) return int(QDialog::Accepted);
+      for (int i = 0; i < 400 && LogValues(SlurpFile(name)).size() < 6; ++i) {
+        clock.AdvanceMs(100);
+        volt->MeasurementTimerTimer();
+        Pump(1, 50);
+      }
+      return int(QDialog::Rejected);
+    };
+    volt->SaveAquisitionClick();
+    // Lines on change come as the reading moves past the hysteresis.
+    const auto rows = LogValues(SlurpFile(name));
+    ASSERT_GE(rows.size(), c.pace > 0 ? 6u : 2u);
+    for (std::size_t i = 0; i < rows.size(); ++i) {
+      EXPECT_NEAR(double(rows[i][0]), 0.3536, 0.0036) << "line " << i;
+      EXPECT_NEAR(double(rows[i][2]), 0, 0.01) << "line " << i;
+    }
+    volt.reset();
+    main.reset();
+    SetPortBackend(nullptr);
+  }
+}
+
+// A log on a disk without room for its end does not start: it says so, and
+// leaves neither a log nor its companions behind. With the room, it runs.
+TEST_F(VoltWindowTest, ALogWithoutRoomForItsEndDoesNotStartAndSaysSo) {
+  Start();
+  const std::string disk = progDir.filePath("small").toStdString();
+  std::filesystem::create_directory(disk);
+  TSmallDisk small(disk, 256);
+  if (!small.Error().empty()) GTEST_SKIP() << small.Error();
+  const std::string name = disk + "/run.dat";
+  volt->ChooseLogFile = [&] { return name; };
+  std::vector<std::string> told;
+  volt->ShowMessage = [&](const std::string &, const std::string &text) { told.push_back(text); };
+  int stopBoxes = 0;
+  volt->RunModal = [&](QDialog &d) {
+    if (&d == static_cast<QDialog *>(volt->LogDialog)) ++stopBoxes;
+    return int(QDialog::Rejected);
+  };
+  {
+    TConstraint c = FillDisk(disk, 24);
+    volt->SaveAquisitionClick();
+  }
+  EXPECT_EQ(stopBoxes, 0);
+  EXPECT_EQ(told, std::vector<std::string>{LangText::Own(&TOwnStrings::LogNoRoomForEnd) + name});
+  for (const char *left : {"run.dat", "run.GEG", "run.REF"})
+    EXPECT_FALSE(std::filesystem::exists(disk + "/" + left)) << left;
+  EXPECT_EQ(volt->Meter.byLogTarget, 0);
+  told.clear();
+  volt->SaveAquisitionClick();
+  EXPECT_EQ(stopBoxes, 1);
+  EXPECT_EQ(told, std::vector<std::string>{});
+  EXPECT_TRUE(std::filesystem::exists(disk + "/run.GEG"));
+}
+
+// A settings file for the voltmeter opened over a record another window
+// holds (a scope data set read in) leaves no reading of that record on the
+// meter: its first value is of a record it measured itself.
+TEST_F(VoltWindowTest, AfterASettingsFileTheFirstReadingIsOfTheMetersOwnRecord) {
+  setenv("TRAVUNE_SIM_CH1", "shape=sine,freq=1000,ampl=0.5,offset=0,noise=0", 1);
+  Start();
+  if (!main->DataFiles) GTEST_SKIP() << "no data-file routines plugged in";
+  TSettings &s = *main->Setting;
+  ASSERT_GE(Pump(20), 20);
+  const std::string settings = progDir.filePath("volt.SET").toStdString();
+  s.dtActiveDevice = dtVolt;
+  ASSERT_TRUE(main->Hosts->Files->SaveSettingsFile(settings));
+  // A scope record of 0.2 V DC, saved and read back: held.
+  s.SetAcquisitionMode(amHold);
+  Pump(10);
+  TKV520 &hw = *main->Hardware;
+  constexpr int32_t n = 1000;
+  TSettings &m = *main->MeasurementSetting;
+  s.CopyTo(m);
+  m.SetRecordLength(n);
+  m.SetPreTrigValue(0);
+  m.SetPostSamples(n);
+  m.dtActiveDevice = dtScope;
+  for (int32_t i = 0; i < n; ++i) hw.pSamples[1][i] = uint16_t(32767 + std::lround(0.2 / double(m.GetSensitivity(1)) * 32767));
+  const std::string set = progDir.filePath("scope.dat").toStdString();
+  ASSERT_TRUE(main->DataFiles->WriteDataFile(1, set));
+  main->ChooseFile = [&](auto &&...) { return set; };
+  main->OpenDataFile(1, mCh1, rmNone);
+  ASSERT_EQ(s.amAcquisitionMode(), amHold);
+  ASSERT_EQ(Pump(1, 20), 0);
+  ASSERT_NEAR(double(volt->Meter.DisplayReadings[1][1].rValue), 0.2, 0.01);  // the set's
+  main->DataFiles->OpenParameterFile(settings);
+  EXPECT_EQ(View(1, 1).DigitText, volt->Meter.Texts.NoValue);
+  ASSERT_EQ(Pump(1), 1);
+  EXPECT_TRUE(View(1, 1).DigitText.empty());
+  EXPECT_NEAR(double(View(1, 1).DigitValue), 0.3536, 0.0036);
+}
+
+// Every record the meter takes as settled reads the signal, never an alias:
+// sines and squares on and near the rate table's steps and at their whole
+// sub-multiples (where a rate sees the same phase in every sample), with and
+// without noise, from a fresh start. The readings are the signal's own within
+// 1 %: the RMS of the wave and the noise, a mean of zero, its frequency.
+TEST_F(VoltWindowTest, EverySettledRecordReadsTheSignalAtAnyFrequencyAndNoise) {
+  constexpr double ampl = 0.5;
+  const struct {
+    const char *shape;
+    double rmsPerAmpl;
+  } shapes[] = {{"sine", 1 / std::sqrt(2.0)}, {"square", 1}};
+  // 1 kHz, 2.5 kHz, 25 kHz, 250 kHz and 1 MHz are rates of the table; 125 Hz,
+  // 500 Hz, 833.3 Hz and 12.5 kHz are whole parts of one.
+  const double frequencies[] = {125, 500, 1000.0 / 1.2, 1000, 1001, 2490, 2500, 12500, 25000, 25100, 250000, 1e6};
+  const double noises[] = {0, 0.01, 0.02};
+  for (const auto &shape : shapes)
+    for (double f : frequencies)
+      for (double noise : noises)
+        for (bool frequencyDisplay : {false, true}) {
+          if (frequencyDisplay && noise > 0.01) continue;
+          SCOPED_TRACE(testing::Message() << shape.shape << " " << f << " Hz, noise " << noise
+                                          << (frequencyDisplay ? ", frequency shown" : ""));
+          const std::string signal = std::string("shape=") + shape.shape + ",freq=" + std::to_string(f) +
+                                     ",ampl=0.5,offset=0,noise=" + std::to_string(noise);
+          setenv("TRAVUNE_SIM_CH1", signal.c_str(), 1);
+          ASSERT_NO_FATAL_FAILURE(Start());
+          if (frequencyDisplay) {
+            volt->MenuChannel = 1;
+            volt->MenuDisplay = 2;
+            volt->MeasurementChange(vmFrequency);
+          }
+          const double rms = std::sqrt(std::pow(ampl * shape.rmsPerAmpl, 2) + noise * noise);
+          int settledInARow = 0, n = 0;
+          for (; n < 60 && settledInARow < 4; ++n) {
+            ASSERT_EQ(Pump(1, 40000), 1);
+            if (!volt->Meter.bRecordSettled) {
+              settledInARow = 0;
+              continue;
+            }
+            ++settledInARow;
+            const auto &r = volt->Meter.DisplayReadings[1];
+            const double rate = double(main->Setting->rSampleFrequency());
+            EXPECT_NEAR(double(r[1].rValue), rms, 0.01 * rms) << "record " << n << " at " << rate << " Hz";
+            EXPECT_NEAR(double(r[3].rValue), 0, 0.01 * ampl) << "record " << n << " at " << rate << " Hz";
+            if (frequencyDisplay)
+              EXPECT_NEAR(double(r[2].rValue), f, 0.01 * f) << "record " << n << " at " << rate << " Hz";
+            if (HasFailure()) break;
+          }
+          EXPECT_EQ(settledInARow, 4) << "within " << n << " records";
+          volt.reset();
+          main.reset();
+          SetPortBackend(nullptr);
+          if (HasFailure()) return;
+        }
 }
