@@ -744,8 +744,9 @@ void TVoltMeter::FormActivate() {
 
 void TVoltMeter::AwaitOwnRecord() {
   if (!isVisible() || ownRecordDue_) return;
+  // A file that asks for Hold keeps it: the meter shows no value until it
+  // measures a record of its own, and takes none of its own accord.
   ownRecordDue_ = true;
-  if (set_.amAcquisitionMode() == amHold) OneShotBtnClick();
   RefreshDisplays();
 }
 

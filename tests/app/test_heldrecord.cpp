@@ -1898,7 +1898,13 @@ TEST_F(HeldRecordTest, ThePreTriggerPointIsOneAcrossKeysSavesAndOpenings) {
       EXPECT_EQ(m.lPreSamples(), s.lPreSamples());
       EXPECT_EQ(m.rPreTrigValue(), s.rPreTrigValue());
       ASSERT_NO_FATAL_FAILURE(expectOne(m));
-      const int32_t pre = m.lPreSamples();
+      // A record the box returned short (its trigger came before the memory
+      // held the pre-trigger part) is saved as the part it measured: the
+      // split moves by the places not read, the post-trigger part stays.
+      const TKV520 &hw = *main->Hardware;
+      const int32_t cut = hw.FirstRead[1];
+      ASSERT_LE(cut, m.lPreSamples());
+      const int32_t pre = m.lPreSamples() - cut;
       main->ChooseFile = [&](auto &&...) { return first; };
       main->SaveDataFile(1);
       const std::string keys1 = PreTriggerKeys(ReadWholeFile(gegOf(first)));
@@ -1907,7 +1913,7 @@ TEST_F(HeldRecordTest, ThePreTriggerPointIsOneAcrossKeysSavesAndOpenings) {
       ASSERT_TRUE(geg.LoadFromFile(gegOf(first), 15));
       EXPECT_EQ(geg.lPreSamples(), pre) << keys1;
       EXPECT_EQ(geg.lPostSamples(), m.lPostSamples()) << keys1;
-      ASSERT_EQ(column1.size(), size_t(m.lRecordLength()));
+      ASSERT_EQ(column1.size(), size_t(m.lRecordLength() - cut));
       EXPECT_EQ(column1.front().substr(0, column1.front().find(',')), std::to_string(-pre));
 
       // Opened after two different states, then saved again.
