@@ -126,6 +126,10 @@ TEST_F(AutoDiskDlg, ClickedRowIsTheTargetAtEveryScrollPosition) {
   QTreeView &tree = *dlg.DirectoryListBox1;
   auto *model = static_cast<QFileSystemModel *>(tree.model());
   ASSERT_TRUE(WaitForCondition([&] { return model->rowCount(model->index(root)) == names.size(); }));
+  // Other tests make and remove folders beside this test's ancestors at any
+  // moment; rows the file system adds above would move the click, whatever
+  // the dialog does. Only the dialog's own refreshes are looked at here.
+  model->setOption(QFileSystemModel::DontWatchForChanges, true);
   const struct {
     int notches;  // wheel steps down (negative: up) before the click
     bool sort;    // the model re-sorts (else the controller refreshes)
@@ -142,9 +146,14 @@ TEST_F(AutoDiskDlg, ClickedRowIsTheTargetAtEveryScrollPosition) {
     for (int k = 0; k < c.pick && tree.indexBelow(row).isValid(); ++k) row = tree.indexBelow(row);
     ASSERT_TRUE(row.isValid());
     const QPoint at = tree.visualRect(row).center();
-    const QString want = model->filePath(row);
+    const int scrolled = tree.verticalScrollBar()->value();
     if (c.sort) model->sort(0, Qt::AscendingOrder);
     else ctl.UpdateGauge();
+    app.processEvents();
+    // The rows stay where the user wheeled them: neither the re-sort nor the
+    // refresh scrolls the tree back to its target.
+    EXPECT_EQ(tree.verticalScrollBar()->value(), scrolled);
+    const QString want = model->filePath(tree.indexAt(at));
     ClickAt(tree.viewport(), at);
     app.processEvents();
     EXPECT_EQ(ctl.Directory, want.toStdString());
