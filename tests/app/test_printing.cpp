@@ -1439,7 +1439,9 @@ TEST_F(PrintingTest, TheGuiAnswersWhileTheServiceIsStoppedInEachPrintDialogAndSe
           if (c.setUp && !setUpClicked) {
             setUpClicked = true;
             Later(Dlg().SetupPrnBtn);
-          } else if (!cancelled && PrintService::Outstanding() == 0 && (!c.setUp || resumed)) {
+          } else if (!cancelled && PrintService::Outstanding() == 0 && resumed) {
+            // Only once the request was stopped and answered again: between the
+            // list's answer and the details it leads to nothing is out either.
             cancelled = true;
             Later(Dlg().CancelBtn);
           }
