@@ -102,6 +102,24 @@ bool StartedHere(const std::string &pid, const std::vector<std::string> &folders
   return false;
 }
 
+// A caller may start the tests with signals ignored or blocked (a runner's
+// background job ignores SIGINT and SIGQUIT, some runners SIGTERM too), and
+// both are inherited across exec: a test that ends a child by a signal would
+// then wait for an end that never comes. Every test process starts as a
+// shell's foreground command does: nothing blocked, nothing ignored.
+void DefaultSignals() {
+  sigset_t none;
+  ::sigemptyset(&none);
+  ::sigprocmask(SIG_SETMASK, &none, nullptr);
+  for (int sig = 1; sig < NSIG; ++sig) {
+    struct sigaction now {};
+    if (sig == SIGKILL || sig == SIGSTOP || ::sigaction(sig, nullptr, &now) != 0 || now.sa_handler != SIG_IGN) continue;
+    struct sigaction plain {};
+    plain.sa_handler = SIG_DFL;
+    ::sigaction(sig, &plain, nullptr);
+  }
+}
+
 // The guardian, once every holder of the pipe's other end has gone: the
 // processes still running with the folders in their environment (programs a
 // test started and could not end) are killed, and their end waited for, so
@@ -222,6 +240,7 @@ class TEnvironmentFolder {
   static constexpr std::size_t kSocketRoom = 48;
 
   TEnvironmentFolder() : owner_(::getpid()) {
+    DefaultSignals();
     // An empty name means none, as in every other tool: the system's folder.
     for (const char *name : {"TMPDIR", "TMP", "TEMP", "TEMPDIR"})
       if (const char *v = std::getenv(name); v && !*v) ::unsetenv(name);

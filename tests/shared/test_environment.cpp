@@ -39,8 +39,10 @@ struct TRun {
   int out = -1;  // the child's output
 };
 
+// With `oddSignals` the child starts as some runners start their jobs: the
+// signals that end a process ignored or blocked.
 TRun Start(const std::vector<std::string> &set, const std::vector<std::string> &args,
-           const std::vector<std::pair<int, int>> &fds = {}) {
+           const std::vector<std::pair<int, int>> &fds = {}, bool oddSignals = false) {
   std::vector<std::string> vars;
   for (char **e = environ; *e; ++e) {
     const std::string v = *e;
@@ -62,8 +64,18 @@ TRun Start(const std::vector<std::string> &set, const std::vector<std::string> &
   if (pid == 0) {
     ::dup2(out[1], STDOUT_FILENO);
     ::dup2(out[1], STDERR_FILENO);
-    // Descriptors the child is to hold, under the numbers it is told.
-    for (const auto &[from, to] : fds) ::dup2(from, to);
+    // Descriptors the child is to hold, under the numbers it is told; moved
+    // out of the way first, as one may already have a number another is to get.
+    std::vector<int> moved;
+    for (const auto &[from, to] : fds) moved.push_back(::fcntl(from, F_DUPFD_CLOEXEC, 100));
+    for (std::size_t i = 0; i < fds.size(); ++i) ::dup2(moved[i], fds[i].second);
+    if (oddSignals) {
+      for (const int sig : {SIGTERM, SIGINT, SIGQUIT, SIGHUP}) ::signal(sig, SIG_IGN);
+      sigset_t blocked;
+      ::sigemptyset(&blocked);
+      for (const int sig : {SIGTERM, SIGXCPU, SIGCHLD}) ::sigaddset(&blocked, sig);
+      ::sigprocmask(SIG_BLOCK, &blocked, nullptr);
+    }
     ::execve(argp[0], argp.data(), envp.data());
     ::_exit(127);
   }
@@ -71,12 +83,34 @@ TRun Start(const std::vector<std::string> &set, const std::vector<std::string> &
   return {pid, out[0]};
 }
 
-// Everything the child said; then its status.
-int Finish(const TRun &r, std::string &said) {
+// What a pipe carries until every holder of its other end has closed it, or
+// until the limit passes (false then): a child that does not end is the
+// test's failure, not a suite that hangs.
+bool ReadToEnd(int fd, std::string &into, TWaitLimit &limit) {
   char buf[4096];
-  for (ssize_t n; (n = ::read(r.out, buf, sizeof buf)) != 0;)
-    if (n > 0) said.append(buf, static_cast<std::size_t>(n));
-    else if (errno != EINTR) break;
+  for (;;) {
+    pollfd p{fd, POLLIN, 0};
+    const int ready = ::poll(&p, 1, static_cast<int>(limit.Left(std::chrono::milliseconds(200)).count()));  // not a limit: a slice of the wait
+    if (ready < 0 && errno != EINTR) return false;
+    if (ready <= 0) {
+      if (limit.Passed()) return false;
+      continue;
+    }
+    const ssize_t n = ::read(fd, buf, sizeof buf);
+    if (n == 0) return true;
+    if (n > 0) into.append(buf, static_cast<std::size_t>(n));
+    else if (errno != EINTR) return false;
+  }
+}
+
+// Everything the child said; then its status. A child whose output has not
+// ended within a minute (stretched by the load) is killed and the test fails.
+int Finish(const TRun &r, std::string &said) {
+  TWaitLimit limit(std::chrono::minutes(1));
+  if (!ReadToEnd(r.out, said, limit)) {
+    ADD_FAILURE() << "the child's output did not end within " << limit.WaitedMs() << " ms; it said: " << said;
+    ::kill(r.pid, SIGKILL);
+  }
   ::close(r.out);
   int status = 0;
   while (::waitpid(r.pid, &status, 0) < 0 && errno == EINTR) {
@@ -200,7 +234,8 @@ TEST(TestEnvironment, TheRuntimeFolderHoldsTheSocketsWhateverTheTemporaryFolder)
 // nested, a test process of its own (as a kill test runs its victim) that
 // does so: killed with it, that one leaves nothing either. The programs'
 // end is seen on a pipe only they hold, not by a pid another process may
-// have taken since.
+// have taken since. It is started with those signals ignored or blocked, as
+// some runners start their jobs: a test process does not inherit that.
 TEST(TestEnvironment, AProcessEndedByItsCpuBudgetOrASignalLeavesNothingBehind) {
   if (const char *victim = std::getenv("TRAVUNE_ENV_VICTIM")) {
     char mode[16] = {};
@@ -262,17 +297,15 @@ TEST(TestEnvironment, AProcessEndedByItsCpuBudgetOrASignalLeavesNothingBehind) {
     ASSERT_EQ(::pipe2(held, O_CLOEXEC), 0);
     const TRun run = Start({"TMPDIR=" + tmp, "TRAVUNE_TEST_CPU_SECONDS=1", "TRAVUNE_ENV_VICTIM=" + std::string(c.mode) + ":10:11:12"},
                            {"--gtest_filter=TestEnvironment.AProcessEndedByItsCpuBudgetOrASignalLeavesNothingBehind"},
-                           {{ready[1], 10}, {feed[0], 11}, {held[1], 12}});
+                           {{ready[1], 10}, {feed[0], 11}, {held[1], 12}}, true);
     ASSERT_GT(run.pid, 0);
     ::close(ready[1]);
     ::close(feed[0]);
     ::close(held[1]);
-    // Its report, read until it has ended it: no limit of the test's.
+    // Its report, read until every process that had the pipe has closed it.
     std::string report;
-    char buf[1024];
-    for (ssize_t n; (n = ::read(ready[0], buf, sizeof buf)) != 0;)
-      if (n > 0) report.append(buf, static_cast<std::size_t>(n));
-      else if (errno != EINTR) break;
+    TWaitLimit reporting(std::chrono::minutes(1));
+    EXPECT_TRUE(ReadToEnd(ready[0], report, reporting)) << "no end of the report after " << reporting.WaitedMs() << " ms: " << report;
     ::close(ready[0]);
     // Each process's report: its folders and its guardian.
     struct TReport {
@@ -301,9 +334,12 @@ TEST(TestEnvironment, AProcessEndedByItsCpuBudgetOrASignalLeavesNothingBehind) {
       EXPECT_GT(r.guardian, 0);
       const int gone = r.guardian > 0 ? static_cast<int>(::syscall(SYS_pidfd_open, r.guardian, 0)) : -1;
       if (gone >= 0) {
+        TWaitLimit guarding(std::chrono::minutes(1));
         pollfd p{gone, POLLIN, 0};
-        while (::poll(&p, 1, -1) < 0 && errno == EINTR) {
+        while (::poll(&p, 1, static_cast<int>(guarding.Left(std::chrono::milliseconds(200)).count())) <= 0 &&  // not a limit: a slice
+               !guarding.Passed()) {
         }
+        EXPECT_TRUE(p.revents & POLLIN) << "guardian " << r.guardian << " still runs after " << guarding.WaitedMs() << " ms";
         ::close(gone);
       }
     }
