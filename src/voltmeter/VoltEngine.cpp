@@ -59,9 +59,12 @@ void TVoltEngine::MeasurementCycle(const TVoltRecord &record, TSettings &setting
   if (bEnoughSamples) {
     CalculateAllChannels(record, setting, bMeanValues);
     UpdateDisplayValues(record);
-    bRecordSettled = setting.rSampleFrequency() == rate;
+    bRecordSettled = setting.rSampleFrequency() == rate && !record.SettingsChanged;
+    const int32_t firstMeasured = std::max<int32_t>(setting.lRecordLength() - setting.lPostSamples(), 0);
     for (int ch = 1; ch <= 4; ++ch)
-      if (setting.TraceActive[ch] && !record.Samples[ch].empty() && record.RangeStepping[ch]) bRecordSettled = false;
+      if (setting.TraceActive[ch] && !record.Samples[ch].empty() &&
+          (record.RangeStepping[ch] || record.FirstRead[ch] > firstMeasured))
+        bRecordSettled = false;
   }
   // The mean of the readings starts afresh from the first settled record:
   // one taken on a range or at a rate that is left is none of its parts.
@@ -71,6 +74,20 @@ void TVoltEngine::MeasurementCycle(const TVoltRecord &record, TSettings &setting
     ++nHoldCount;
     if (nHoldCount < 4) setting.SetAcquisitionMode(amOneShot);
   }
+}
+
+TVoltAcquisitionKey VoltAcquisitionKey(const TSettings &setting) {
+  TVoltAcquisitionKey k;
+  k.Mode = setting.mMeasureMode();
+  k.Rate = setting.rSampleFrequency();
+  for (int ch = 1; ch <= 2; ++ch) {
+    const std::size_t i = std::size_t(ch - 1);
+    k.Range[i] = setting.GetSensitivity(ch);
+    k.DCLevel[i] = setting.GetDCLevel(ch);
+    k.AutoRanging[i] = setting.GetAutoRanging(ch);
+    k.Coupling[i] = setting.GetCoupling(ch);
+  }
+  return k;
 }
 
 bool TVoltEngine::EnoughSamples(const TSettings &setting) { return setting.lPostSamples() >= 5; }

@@ -314,8 +314,10 @@ void TVoltMeter::LogStep() {
       // no line, rather than the last values again under a new time. A
       // paced log notes the lines it leaves out, so they keep their steps.
       const bool measuring = main_->Hardware->bMeasuring();
-      // The log's steps count from its first line.
-      if (!fast && !measuring && !firstLogLine_ && Meter.byLogTarget == 2) ++logLinesLeftOut_;
+      // The log's steps count from its first line. A step whose line still
+      // waits for a settled record (a range steps) is left out as well: the
+      // line that comes takes the step it is measured in.
+      if (!fast && (!measuring || logLinePending_) && !firstLogLine_ && Meter.byLogTarget == 2) ++logLinesLeftOut_;
       Meter.bLogLineDue = (Meter.bLogLineDue || !fast) && measuring;
       if (Meter.bLogLineDue) LogLineFromSettledRecord();
       Meter.bLogLineDue = false;
@@ -341,7 +343,11 @@ void TVoltMeter::StartLogLines() {
 }
 
 void TVoltMeter::LogLineFromSettledRecord() {
-  if (firstLogLine_ && (!Meter.bRecordSettled || !recordSinceLine_)) {
+  // A line holds what the display shows when that is a settled record taken
+  // on the settings in effect (the first line: one this window measured);
+  // else it waits for the next such record.
+  if (!Meter.bRecordSettled || (firstLogLine_ && !recordSinceLine_) || !askedKeyKnown_ ||
+      VoltAcquisitionKey(set_) != askedKey_) {
     logLinePending_ = true;
     return;
   }

@@ -415,11 +415,15 @@ void TVoltMeter::MeasurementReady() {
     seenCalibration_ = main_->Hardware->nCalibrationChanges;
     Meter.Stats.bRestartHistory = true;
   }
-  Meter.MeasurementCycle(CurrentRecord(), set_);
+  TVoltRecord record = CurrentRecord();
+  record.SettingsChanged = !askedKeyKnown_ || VoltAcquisitionKey(set_) != askedKey_;
+  Meter.MeasurementCycle(record, set_);
+  askedKey_ = VoltAcquisitionKey(set_);
+  askedKeyKnown_ = true;
   ownCycleShown_ = true;
   NumberOfSamplesToSmallPanel->setVisible(!Meter.bEnoughSamples);
   ShowViews();
-  // A log's line that waits is the first settled record's.
+  // A log's line that waits is the next settled record's.
   if (Meter.byLogTarget != 0) {
     recordSinceLine_ = true;
     if (logLinePending_ && main_->Hardware->bMeasuring()) LogLineFromSettledRecord();
