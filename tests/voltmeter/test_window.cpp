@@ -22,6 +22,9 @@
 #include <filesystem>
 #include <functional>
 #include <memory>
+#include <thread>
+#include <chrono>
+#include <cstdio>
 
 #include "DeadWriter.h"
 #include "FullDisk.h"
@@ -1829,6 +1832,97 @@ TEST_F(VoltWindowTest, ALogWithoutRoomForItsEndDoesNotStartAndSaysSo) {
   EXPECT_EQ(stopBoxes, 1);
   EXPECT_EQ(told, std::vector<std::string>{});
   EXPECT_TRUE(std::filesystem::exists(disk + "/run.GEG"));
+}
+
+// The "dd-mm-yyyy hh:nn:ss" of a settings file's moment as a number that
+// orders moments, and its time of day alone.
+long long MomentOrder(const std::string &m) {
+  int d = 0, mo = 0, y = 0, h = 0, mi = 0, sec = 0;
+  if (std::sscanf(m.c_str(), "%d-%d-%d %d:%d:%d", &d, &mo, &y, &h, &mi, &sec) != 6) return -1;
+  return ((((y * 100LL + mo) * 100 + d) * 100 + h) * 100 + mi) * 100 + sec;
+}
+
+// A log whose disk fills while it runs ends at its last whole line and keeps
+// true times: its GEG says it started at its first line and stopped at its
+// last (a log that could write no line stopped where it started, not at its
+// header before that), and the user is told. Lines on change and paced; the
+// disk filling after three lines and before the first. Where a case lets a
+// second pass, the moments differ in the file's whole seconds.
+TEST_F(VoltWindowTest, ALogWhoseDiskFillsKeepsTrueTimesAndSaysSo) {
+  setenv("TRAVUNE_SIM_CH1", "shape=sine,freq=1000,ampl=0.5,offset=0,noise=0.01", 1);
+  Start();
+  const std::string disk = progDir.filePath("small").toStdString();
+  std::filesystem::create_directory(disk);
+  TSmallDisk small(disk, 256);
+  if (!small.Error().empty()) GTEST_SKIP() << small.Error();
+  const struct {
+    Extended pace;
+    std::size_t linesBefore;  // lines written before the disk fills
+    bool pause;               // a second passes before the disk fills
+  } cases[] = {{0, 3, false}, {0.5L, 3, true}, {0.5L, 0, true}};
+  int run = 0;
+  for (const auto &c : cases) {
+    SCOPED_TRACE(testing::Message() << "pace " << double(c.pace) << " s, " << c.linesBefore << " lines");
+    const std::string stem = disk + "/run" + std::to_string(++run), name = stem + ".dat";
+    volt->ChooseLogFile = [&] { return name; };
+    volt->Meter.rMeasureTime = c.pace;
+    // Lines on change come on any change: a steady signal gives them too.
+    for (int d = 1; d <= 3; ++d) volt->Meter.Displays[1][d].rHysteresis = 0.001L;
+    ASSERT_GE(Pump(20, 40000), 20);
+    // The automatic frequency range just chosen again: the first line waits
+    // for its search to settle.
+    if (c.linesBefore == 0) volt->SampleFrequencyClick(volt->MainMenuModel().At({7, 3}).Count() - 1);
+    int boxes = 0;
+    TConstraint full;
+    auto lines = [&] { return LogValues(SlurpFile(name)).size(); };
+    volt->RunModal = [&](QDialog &d) {
+      if (&d != static_cast<QDialog *>(volt->LogDialog)) {
+        ++boxes;
+        return int(QDialog::Accepted);
+      }
+      for (int i = 0; i < 400 && lines() < c.linesBefore; ++i) {
+        clock.AdvanceMs(100);
+        volt->MeasurementTimerTimer();
+        Pump(1, 50);
+      }
+      if (c.pause) std::this_thread::sleep_for(std::chrono::milliseconds(1100));  // not a limit: the clock's seconds move on
+      // A full disk still takes what fits in the log's last page; a log to
+      // fail at its first line meets a file-size limit below its header,
+      // lifted again for its end.
+      full = c.linesBefore == 0 ? LimitFileSize(disk, 1) : FillDisk(disk, 0);
+      for (int i = 0; i < 400 && !volt->bLogWriteFailed; ++i) {
+        clock.AdvanceMs(100);
+        volt->MeasurementTimerTimer();
+        Pump(1, 50);
+      }
+      if (c.linesBefore == 0) full.reset();
+      return int(QDialog::Rejected);
+    };
+    volt->SaveAquisitionClick();
+    EXPECT_TRUE(volt->bLogWriteFailed);
+    EXPECT_GE(boxes, 1) << "the full disk is told";
+    const std::string log = SlurpFile(name);
+    if (c.linesBefore == 0) EXPECT_EQ(LogValues(log).size(), 0u);
+    else EXPECT_GE(LogValues(log).size(), c.linesBefore);
+    const TIniFile geg(stem + ".GEG");
+    const std::string start = geg.ReadString("Voltmeter", "LogStartMoment", ""),
+                      stop = geg.ReadString("Voltmeter", "LogStopMoment", "");
+    ASSERT_GT(MomentOrder(start), 0) << start;
+    ASSERT_GT(MomentOrder(stop), 0) << stop;
+    if (c.linesBefore == 0) {
+      EXPECT_EQ(stop, start);
+    } else {
+      EXPECT_GE(MomentOrder(stop), MomentOrder(start));
+      if (c.pause) EXPECT_GT(MomentOrder(stop), MomentOrder(start)) << "a second passed after the first line";
+      // It stopped at its last line: that line's time of day.
+      const std::size_t last = log.rfind('\n', log.size() - 2);
+      ASSERT_NE(last, std::string::npos);
+      EXPECT_NE(log.find(stop.substr(11), last), std::string::npos) << stop << " in " << log.substr(last);
+    }
+    full.reset();
+    for (const char *ext : {".dat", ".GEG", ".REF"}) std::filesystem::remove(stem + ext);
+    if (HasFailure()) return;
+  }
 }
 
 // A settings file for the voltmeter opened over a record another window
