@@ -56,8 +56,11 @@ void TVoltEngine::MeasurementCycle(const TVoltRecord &record, TSettings &setting
   ClearReadings();
   const Extended rate = setting.rSampleFrequency();
   bRecordSettled = false;
+  for (int ch = 1; ch <= 4; ++ch) Searching[ch] = false;
   if (bEnoughSamples) {
     CalculateAllChannels(record, setting, bMeanValues);
+    for (int ch = 1; ch <= 4; ++ch)
+      Searching[ch] = setting.TraceActive[ch] && !record.Samples[ch].empty() && record.RangeStepping[ch];
     UpdateDisplayValues(record);
     bRecordSettled = setting.rSampleFrequency() == rate && !record.SettingsChanged;
     const int32_t firstMeasured = std::max<int32_t>(setting.lRecordLength() - setting.lPostSamples(), 0);
@@ -200,6 +203,16 @@ void TVoltEngine::UpdateDisplayValues(const TVoltRecord &record) {
       }
       const uint8_t v = rec.byDisplayMeasureValue;
       const bool showsOther = v <= dvCh4 && v != ch - 1;
+      // What the display reads: one channel, or the pair of a combination.
+      const int a = ch <= 2 ? 1 : 3;
+      const bool pair = (v >= dvProduct && v <= dvSum) || v == dvLog12 || v == dvLog21;
+      const int from = v <= dvCh4 ? v + 1 : pair ? a : ch, to = v <= dvCh4 ? v + 1 : pair ? a + 1 : ch;
+      bool unsettled = false;
+      for (int k = from; k <= to; ++k) unsettled = unsettled || Searching[k];
+      if (unsettled) {
+        DisplayReadings[ch][d].sText = Texts.NoValue;
+        continue;
+      }
       if (record.OverRange[ch] && v != dvMax && v != dvMin && !showsOther) {
         DisplayReadings[ch][d].bOverflow = true;
         continue;

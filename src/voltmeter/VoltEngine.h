@@ -95,6 +95,10 @@ class TVoltEngine {
   TVoltGrid<uint16_t> DisplayDecimals{};
   TVoltGrid<TVoltDisplayView> Views{};
   TRangeArray<bool, 1, 4> PeriodLeds{};  // lit: no whole period on the channel
+  // The channel's values of the last record are not shown: taken on an
+  // input range that steps after it (clipped, or too small for it). A
+  // display that reads such a channel shows no value.
+  TRangeArray<bool, 1, 4> Searching{};
 
   // ---- cycle state
   bool bEnoughSamples = true;

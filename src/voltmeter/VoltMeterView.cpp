@@ -356,6 +356,9 @@ void TVoltMeter::RefreshDisplays() {
   NumberOfSamplesToSmallPanel->setVisible(!Meter.bEnoughSamples);
   Meter.ClearReadings(ownRecordDue_);
   if (main_->DataFileLoaded || ownRecordDue_) ownCycleShown_ = false;
+  // Only the meter's own last record can be one taken while a range searched.
+  if (!ownCycleShown_)
+    for (int ch = 1; ch <= 4; ++ch) Meter.Searching[ch] = false;
   if (Meter.bEnoughSamples && recordHeld) {
     const TVoltRecord rec = CurrentRecord();
     const bool hold = Meter.bHoldAtActivation;

@@ -1925,6 +1925,54 @@ TEST_F(VoltWindowTest, ALogWhoseDiskFillsKeepsTrueTimesAndSaysSo) {
   }
 }
 
+// While the automatic input range steps after the signal's amplitude jumps
+// (a clipped record, or one too small for its range), the display shows no
+// value rather than a wrong one: every record shows the true RMS of the
+// signal before or after the jump within 1 %, or no value, and the new value
+// comes.
+TEST_F(VoltWindowTest, TheDisplayShowsNoValueWhileTheInputRangeSteps) {
+  const struct {
+    double from, to;  // volts peak
+  } jumps[] = {{0.5, 2}, {2, 0.05}};
+  for (const auto &jump : jumps) {
+    SCOPED_TRACE(testing::Message() << jump.from << " V to " << jump.to << " V");
+    const std::string signal = "shape=sine,freq=1000,ampl=" + std::to_string(jump.from) + ",offset=0,noise=0";
+    setenv("TRAVUNE_SIM_CH1", signal.c_str(), 1);
+    ASSERT_NO_FATAL_FAILURE(Start());
+    volt->SettingsToggle(5);  // mean values off: each record's own value
+    ASSERT_GE(Pump(40, 40000), 40);
+    ASSERT_TRUE(View(1, 1).DigitText.empty());
+    ASSERT_NEAR(double(View(1, 1).DigitValue), jump.from / std::sqrt(2.0), 0.01 * jump.from / std::sqrt(2.0));
+    TSimInstrument &box = *dynamic_cast<TSimPort &>(PortBackend()).Instrument();
+    TSimSignal changed = box.Config().Signals[0];
+    changed.Amplitude = jump.to;
+    box.SetSignal(0, changed);
+    int hidden = 0, shownNew = 0;
+    for (int n = 0; n < 40 && shownNew < 3; ++n) {
+      ASSERT_EQ(Pump(1, 40000), 1);
+      if (!View(1, 1).DigitText.empty()) {
+        EXPECT_EQ(View(1, 1).DigitText, volt->Meter.Texts.NoValue) << "record " << n;
+        ++hidden;
+        continue;
+      }
+      const double rms = double(View(1, 1).DigitValue);
+      const double before = jump.from / std::sqrt(2.0), after = jump.to / std::sqrt(2.0);
+      // The display's own resolution: its decimals.
+      const double step = std::pow(10.0, -View(1, 1).Decimals);
+      const bool old = std::fabs(rms - before) <= 0.01 * before + step / 2;
+      const bool louder = std::fabs(rms - after) <= 0.01 * after + step / 2;
+      EXPECT_TRUE(old || louder) << "record " << n << ": " << rms;
+      if (louder) ++shownNew;
+    }
+    EXPECT_GE(hidden, 1) << "the range stepped";
+    EXPECT_EQ(shownNew, 3);
+    volt.reset();
+    main.reset();
+    SetPortBackend(nullptr);
+    if (HasFailure()) return;
+  }
+}
+
 // A settings file for the voltmeter opened over a record another window
 // holds (a scope data set read in) leaves no reading of that record on the
 // meter: its first value is of a record it measured itself.
