@@ -25,6 +25,9 @@ public:
   void DataLines(uint8_t before, uint8_t after) override { acquisition_.DataLines(before, after); }
 
   const TSimConfig &Config() const { return config_; }
+  // What input 0 or 1 sees from now on: a signal that changes while the
+  // box runs (a test's amplitude step).
+  void SetSignal(int input, const TSimSignal &signal) { config_.Signals[input & 1] = signal; }
   const TSimAnalogTruth &Truth() const { return truth_; }
   TSimEeprom &Eeprom() { return eeprom_; }
   TSimSerialDevices &Devices() { return devices_; }

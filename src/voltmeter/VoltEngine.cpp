@@ -56,12 +56,18 @@ void TVoltEngine::MeasurementCycle(const TVoltRecord &record, TSettings &setting
   ClearReadings();
   const Extended rate = setting.rSampleFrequency();
   bRecordSettled = false;
+  for (int ch = 1; ch <= 4; ++ch) Searching[ch] = false;
   if (bEnoughSamples) {
     CalculateAllChannels(record, setting, bMeanValues);
-    UpdateDisplayValues(record);
-    bRecordSettled = setting.rSampleFrequency() == rate;
     for (int ch = 1; ch <= 4; ++ch)
-      if (setting.TraceActive[ch] && !record.Samples[ch].empty() && record.RangeStepping[ch]) bRecordSettled = false;
+      Searching[ch] = setting.TraceActive[ch] && !record.Samples[ch].empty() && record.RangeStepping[ch];
+    UpdateDisplayValues(record);
+    bRecordSettled = setting.rSampleFrequency() == rate && !record.SettingsChanged;
+    const int32_t firstMeasured = std::max<int32_t>(setting.lRecordLength() - setting.lPostSamples(), 0);
+    for (int ch = 1; ch <= 4; ++ch)
+      if (setting.TraceActive[ch] && !record.Samples[ch].empty() &&
+          (record.RangeStepping[ch] || record.FirstRead[ch] > firstMeasured))
+        bRecordSettled = false;
   }
   // The mean of the readings starts afresh from the first settled record:
   // one taken on a range or at a rate that is left is none of its parts.
@@ -71,6 +77,20 @@ void TVoltEngine::MeasurementCycle(const TVoltRecord &record, TSettings &setting
     ++nHoldCount;
     if (nHoldCount < 4) setting.SetAcquisitionMode(amOneShot);
   }
+}
+
+TVoltAcquisitionKey VoltAcquisitionKey(const TSettings &setting) {
+  TVoltAcquisitionKey k;
+  k.Mode = setting.mMeasureMode();
+  k.Rate = setting.rSampleFrequency();
+  for (int ch = 1; ch <= 2; ++ch) {
+    const std::size_t i = std::size_t(ch - 1);
+    k.Range[i] = setting.GetSensitivity(ch);
+    k.DCLevel[i] = setting.GetDCLevel(ch);
+    k.AutoRanging[i] = setting.GetAutoRanging(ch);
+    k.Coupling[i] = setting.GetCoupling(ch);
+  }
+  return k;
 }
 
 bool TVoltEngine::EnoughSamples(const TSettings &setting) { return setting.lPostSamples() >= 5; }
@@ -183,6 +203,16 @@ void TVoltEngine::UpdateDisplayValues(const TVoltRecord &record) {
       }
       const uint8_t v = rec.byDisplayMeasureValue;
       const bool showsOther = v <= dvCh4 && v != ch - 1;
+      // What the display reads: one channel, or the pair of a combination.
+      const int a = ch <= 2 ? 1 : 3;
+      const bool pair = (v >= dvProduct && v <= dvSum) || v == dvLog12 || v == dvLog21;
+      const int from = v <= dvCh4 ? v + 1 : pair ? a : ch, to = v <= dvCh4 ? v + 1 : pair ? a + 1 : ch;
+      bool unsettled = false;
+      for (int k = from; k <= to; ++k) unsettled = unsettled || Searching[k];
+      if (unsettled) {
+        DisplayReadings[ch][d].sText = Texts.NoValue;
+        continue;
+      }
       if (record.OverRange[ch] && v != dvMax && v != dvMin && !showsOther) {
         DisplayReadings[ch][d].bOverflow = true;
         continue;

@@ -26,7 +26,23 @@ struct TVoltRecord {
   // on a range that does not fit the signal.
   TRangeArray<bool, 1, 4> RangeStepping{};
   int32_t PreSamples = 0;  // index of the trigger sample
+  // The acquisition settings (mode, rate, ranges, coupling, levels) changed
+  // after this record was asked for: its values are of no setting now in
+  // effect.
+  bool SettingsChanged = false;
 };
+
+// What a record is taken with: two records of equal keys measure alike.
+struct TVoltAcquisitionKey {
+  TMeasureMode Mode = mNone;
+  Extended Rate = 0;
+  // Channels 1 and 2 at [0] and [1].
+  std::array<Extended, 2> Range{}, DCLevel{};
+  std::array<bool, 2> AutoRanging{};
+  std::array<uint8_t, 2> Coupling{};
+  bool operator==(const TVoltAcquisitionKey &) const = default;
+};
+TVoltAcquisitionKey VoltAcquisitionKey(const TSettings &setting);
 
 // The instrument's facts the meter needs.
 struct TVoltInstrument {
@@ -79,6 +95,10 @@ class TVoltEngine {
   TVoltGrid<uint16_t> DisplayDecimals{};
   TVoltGrid<TVoltDisplayView> Views{};
   TRangeArray<bool, 1, 4> PeriodLeds{};  // lit: no whole period on the channel
+  // The channel's values of the last record are not shown: taken on an
+  // input range that steps after it (clipped, or too small for it). A
+  // display that reads such a channel shows no value.
+  TRangeArray<bool, 1, 4> Searching{};
 
   // ---- cycle state
   bool bEnoughSamples = true;
@@ -98,9 +118,12 @@ class TVoltEngine {
   TAutoRangeSubject AutoRangeSubject;
   uint8_t byLogTarget = 0;  // 0: no logging run
   bool bLogLineDue = false;
-  // The last record was measured where the automatic ranges stay: no input
-  // range steps after it, and the automatic frequency range keeps its rate.
-  // Only such a record is logged.
+  // The last record was measured where the automatic ranges stay, wholly
+  // and on the settings now in effect: no input range steps after it, the
+  // automatic frequency range keeps its rate, every place of its measured
+  // part was read (a record forced before its pre-trigger part filled is
+  // not), and no setting changed while it was taken. Only such a record is
+  // logged.
   bool bRecordSettled = false;
 
   TVoltTones Tones;

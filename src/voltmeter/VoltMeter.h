@@ -244,10 +244,16 @@ class TVoltMeter : public QWidget, public IVoltMeterWindow, public ISettingsSect
   // the last written: noted in the companions ("k:n" pairs) so that the
   // lines after a pause read back at their own steps.
   int64_t logLinesWritten_ = 0, logLinesLeftOut_ = 0;
-  // A log's first line waits for a settled record of its own: the values
-  // shown at its start may be another window's record, a set read in or one
-  // taken while a range stepped. It is due for the next that is settled.
+  // A log's line waits while the values shown are no settled record of the
+  // settings in effect: one taken while a range stepped or before a setting
+  // changed (and for the first line another window's record or a set read
+  // in). It is due for the next that is settled.
   bool recordSinceLine_ = false, logLinePending_ = false, firstLogLine_ = false;
+  // The acquisition settings when the last record was processed, that is
+  // when the next was asked for: a record that comes in under others was
+  // taken while they changed.
+  TVoltAcquisitionKey askedKey_;
+  bool askedKeyKnown_ = false;
   // The readouts show the last record this window measured, not one held
   // from a file or recomputed for another's.
   bool ownCycleShown_ = false;

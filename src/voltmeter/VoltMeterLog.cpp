@@ -9,7 +9,8 @@
 
 #include <cmath>
 #include <cstdio>
-#include <optional>
+#include <memory>
+#include <vector>
 
 #include "app/LangText.h"
 #include "app/MainWindow.h"
@@ -192,8 +193,11 @@ void TVoltMeter::SaveAquisitionClick() {
           TSettings log;
           set_.CopyTo(log);
           log.dtActiveDevice = dtVolt;
+          // Written during the run, they say how far it came: its last line.
+          // The measurement snapshot holds the live settings' stop moment,
+          // an earlier run's, after every record.
           log.VoltLogStartMoment = ms.VoltLogStartMoment;
-          log.VoltLogStopMoment = ms.VoltLogStopMoment;
+          log.VoltLogStopMoment = checked ? ms.VoltLogStopMoment : std::max(lastLogLine_, ms.VoltLogStartMoment);
           TIniFile gegIni, refIni;
           if (!log.SaveToIni(gegIni) || !WriteSections(gegIni) || !main_->ReferenceSetting->SaveToIni(refIni))
             return false;
@@ -227,17 +231,29 @@ void TVoltMeter::SaveAquisitionClick() {
       // Sized from what this run writes, never from the files found at the
       // names: the new companions are written beside the old before they
       // replace them, with the check and the notes of the end on top.
-      std::optional<FileReplace::TNewFile> reserve;
-      {
-        reserve.emplace(name);
-        const std::string room(2 * (companionBytes > 0 ? companionBytes : 16384) + 8192, '\0');
-        if (!reserve->Write(room)) reserve.reset();
-      }
+      // The companions grow with the notes of lines left out: each time they
+      // are written again the room grows with them, in a part of its own (a
+      // part that cannot be made leaves the room there is).
+      std::vector<std::unique_ptr<FileReplace::TNewFile>> reserve;
+      std::size_t reserved = 0;
+      auto keepRoom = [&] {
+        const std::size_t room = 2 * (companionBytes > 0 ? companionBytes : 16384) + 8192;
+        if (room <= reserved) return true;
+        auto part = std::make_unique<FileReplace::TNewFile>(name);
+        if (!part->Write(std::string(room - reserved, '\0'))) return false;
+        reserve.push_back(std::move(part));
+        reserved = room;
+        return true;
+      };
       // A disk without that room could never take the log's end: the log
       // does not start, rather than end with companions that tell wrong times.
-      noRoom = !reserve;
+      noRoom = !keepRoom();
       if (noRoom) message(Utf8(LangText::App(37081)), Utf8(LangText::Own(&TOwnStrings::LogNoRoomForEnd)) + name);
-      rewriteLogCompanions_ = writeCompanions;
+      rewriteLogCompanions_ = [&](bool checked) {
+        const bool written = writeCompanions(checked);
+        keepRoom();
+        return written;
+      };
       if (!noRoom) {
         StartLogTimer();
         StartLogLines();
@@ -251,7 +267,7 @@ void TVoltMeter::SaveAquisitionClick() {
       dialog.HelpButton->hide();
       if (!bLogWriteFailed && !noRoom) Modal(dialog);
       rewriteLogCompanions_ = nullptr;
-      reserve.reset();
+      reserve.clear();
       // A log cut short by the disk ends at its last line, not at the box.
       ms.VoltLogStopMoment = bLogWriteFailed ? lastLogLine_ : Now();
       if (noRoom) {
@@ -314,8 +330,10 @@ void TVoltMeter::LogStep() {
       // no line, rather than the last values again under a new time. A
       // paced log notes the lines it leaves out, so they keep their steps.
       const bool measuring = main_->Hardware->bMeasuring();
-      // The log's steps count from its first line.
-      if (!fast && !measuring && !firstLogLine_ && Meter.byLogTarget == 2) ++logLinesLeftOut_;
+      // The log's steps count from its first line. A step whose line still
+      // waits for a settled record (a range steps) is left out as well: the
+      // line that comes takes the step it is measured in.
+      if (!fast && (!measuring || logLinePending_) && !firstLogLine_ && Meter.byLogTarget == 2) ++logLinesLeftOut_;
       Meter.bLogLineDue = (Meter.bLogLineDue || !fast) && measuring;
       if (Meter.bLogLineDue) LogLineFromSettledRecord();
       Meter.bLogLineDue = false;
@@ -341,7 +359,11 @@ void TVoltMeter::StartLogLines() {
 }
 
 void TVoltMeter::LogLineFromSettledRecord() {
-  if (firstLogLine_ && (!Meter.bRecordSettled || !recordSinceLine_)) {
+  // A line holds what the display shows when that is a settled record taken
+  // on the settings in effect (the first line: one this window measured);
+  // else it waits for the next such record.
+  if (!Meter.bRecordSettled || (firstLogLine_ && !recordSinceLine_) || !askedKeyKnown_ ||
+      VoltAcquisitionKey(set_) != askedKey_) {
     logLinePending_ = true;
     return;
   }
@@ -355,6 +377,9 @@ void TVoltMeter::LogLineFromSettledRecord() {
     // The log starts with its first line: its moment and the steps after it.
     const TDateTime start = Now();
     set_.VoltLogStartMoment = main_->MeasurementSetting->VoltLogStartMoment = start;
+    // A log whose first line cannot be written ran for no time: it stops
+    // where it started, not at its header before that.
+    lastLogLine_ = start;
     nLogStartTick = SystemClock().NowMs();
     nLogStepCount = 1;
   }

@@ -356,6 +356,9 @@ void TVoltMeter::RefreshDisplays() {
   NumberOfSamplesToSmallPanel->setVisible(!Meter.bEnoughSamples);
   Meter.ClearReadings(ownRecordDue_);
   if (main_->DataFileLoaded || ownRecordDue_) ownCycleShown_ = false;
+  // Only the meter's own last record can be one taken while a range searched.
+  if (!ownCycleShown_)
+    for (int ch = 1; ch <= 4; ++ch) Meter.Searching[ch] = false;
   if (Meter.bEnoughSamples && recordHeld) {
     const TVoltRecord rec = CurrentRecord();
     const bool hold = Meter.bHoldAtActivation;
@@ -415,11 +418,15 @@ void TVoltMeter::MeasurementReady() {
     seenCalibration_ = main_->Hardware->nCalibrationChanges;
     Meter.Stats.bRestartHistory = true;
   }
-  Meter.MeasurementCycle(CurrentRecord(), set_);
+  TVoltRecord record = CurrentRecord();
+  record.SettingsChanged = !askedKeyKnown_ || VoltAcquisitionKey(set_) != askedKey_;
+  Meter.MeasurementCycle(record, set_);
+  askedKey_ = VoltAcquisitionKey(set_);
+  askedKeyKnown_ = true;
   ownCycleShown_ = true;
   NumberOfSamplesToSmallPanel->setVisible(!Meter.bEnoughSamples);
   ShowViews();
-  // A log's line that waits is the first settled record's.
+  // A log's line that waits is the next settled record's.
   if (Meter.byLogTarget != 0) {
     recordSinceLine_ = true;
     if (logLinePending_ && main_->Hardware->bMeasuring()) LogLineFromSettledRecord();

@@ -207,7 +207,9 @@ class HeldRecordTest : public WholeProgramTest {
     return 0;
   }
   // The program measuring channel 1's 0.5 V DC and the generator's output
-  // looped back into channel 2, the voltmeter open.
+  // looped back into channel 2, the voltmeter open. Both channels on a fixed
+  // range that holds every level used: a paced log writes a line at each
+  // step, none left out while an automatic range steps.
   void StartOnLoopedBackDc() {
     setenv("TRAVUNE_SIM_CH1", "shape=dc,offset=0.5,noise=0", 1);
     setenv("TRAVUNE_SIM_CH2", "shape=off", 1);
@@ -215,7 +217,13 @@ class HeldRecordTest : public WholeProgramTest {
     StartProgram();
     Press(main->VoltButton, true, &TMainWindow::VoltButtonClick);
     main->Setting->SetMeasureMode(mCh12);
-    for (int ch = 1; ch <= 2; ++ch) main->Setting->SetCoupling(ch, 1);
+    const double range = RangeAtLeast(0.6);
+    ASSERT_GT(range, 0);
+    for (int ch = 1; ch <= 2; ++ch) {
+      main->Setting->SetCoupling(ch, 1);
+      main->Setting->SetAutoRanging(ch, false);
+      main->Setting->SetSensitivity(ch, range);
+    }
     ASSERT_GE(Pump(10), 10);
   }
   // One step of a running log: the clock 50 ms on, the meter's timer, a record.

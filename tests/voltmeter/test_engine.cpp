@@ -118,6 +118,39 @@ TEST_F(TMeterFixture, AShortRecordIsReadOnlyFromItsFirstReadPlace) {
   EXPECT_NEAR(meter.DisplayReadings[1][2].rValue, 0.3, 1e-4);
 }
 
+// A record is settled, and so may be logged, only when its measured part
+// was read whole, on a range that stays and on the settings now in effect. A
+// record taken on an input range that steps shows no value on the displays
+// that read its channel (a pair's display too); the other channel's show
+// theirs.
+TEST_F(TMeterFixture, ARecordIsSettledOnlyWholeOnAStayingRangeAndSettings) {
+  const struct {
+    const char *what;
+    int32_t firstRead1;
+    bool stepping1, settingsChanged;
+    bool settled, ch1Shown;
+  } cases[] = {
+      {"whole, range staying", 0, false, false, true, true},
+      {"forced before its measured part filled", 400, false, false, false, true},
+      {"input range steps after it", 0, true, false, false, false},
+      {"settings changed while it was taken", 0, false, true, false, true},
+  };
+  meter.Displays[2][2].byDisplayMeasureValue = dvSum;  // reads channels 1 and 2
+  for (const auto &c : cases) {
+    SCOPED_TRACE(c.what);
+    Signals(Sine(0.5, 156.25), Sine(0.25, 78.125));
+    rec.FirstRead[1] = c.firstRead1;
+    rec.RangeStepping[1] = c.stepping1;
+    rec.SettingsChanged = c.settingsChanged;
+    Cycle();
+    EXPECT_EQ(meter.bRecordSettled, c.settled);
+    EXPECT_EQ(meter.Views[1][1].DigitText.empty(), c.ch1Shown);
+    EXPECT_EQ(meter.Views[2][2].DigitText.empty(), c.ch1Shown) << "the sum of both channels";
+    EXPECT_TRUE(meter.Views[2][1].DigitText.empty()) << "channel 2 alone";
+    if (c.ch1Shown) EXPECT_NEAR(meter.DisplayReadings[1][1].rValue, 0.5 / std::sqrt(2.0), 0.005);
+  }
+}
+
 TEST_F(TMeterFixture, LimitTestsGiveTheirTextsOnAndAroundTheLimits) {
   // A DC of 0.4 V read as Mean on display 1 of channel 1.
   Signals(Codes(1001, 0.8, [](int) { return 0.4; }), Codes(1001, 0.8, [](int) { return 0.0; }));

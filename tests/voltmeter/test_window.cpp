@@ -22,6 +22,9 @@
 #include <filesystem>
 #include <functional>
 #include <memory>
+#include <thread>
+#include <chrono>
+#include <cstdio>
 
 #include "DeadWriter.h"
 #include "FullDisk.h"
@@ -40,6 +43,7 @@
 #include "controls/BitmapProgressBar.h"
 #include "platform/Clock.h"
 #include "platform/PortBackend.h"
+#include "platform/SimPort.h"
 #include "shared/IniFile.h"
 #include "shared/Settings.h"
 #include "voltmeter/VoltDialogs.h"
@@ -120,6 +124,20 @@ class VoltWindowTest : public ::testing::Test {
     return records - before;
   }
   const TVoltDisplayView &View(int ch, int d) { return volt->Meter.Views[ch][d]; }
+  // Channels 1 and 2 on the finest fixed range that holds the volts: a paced
+  // log writes a line at every step, none left out while a range steps.
+  void FixRangesHolding(Extended volts) {
+    const TKV520 &hw = *main->Hardware;
+    int fits = -1;
+    for (int i = 0; i < hw.nRanges; ++i)
+      if (hw.GetSensitivityRange(i) >= volts && (fits < 0 || hw.GetSensitivityRange(i) < hw.GetSensitivityRange(fits)))
+        fits = i;
+    ASSERT_GE(fits, 0);
+    for (int ch = 1; ch <= 2; ++ch) {
+      main->Setting->SetAutoRanging(ch, false);
+      main->Setting->SetSensitivity(ch, hw.GetSensitivityRange(fits));
+    }
+  }
 };
 
 TEST_F(VoltWindowTest, SineOnChannelOneReadsRmsPeakPeakAndFrequency) {
@@ -1142,6 +1160,7 @@ TEST_F(VoltWindowTest, AHeldLogReadsItsOwnLinesAfterOpeningAndSwitching) {
   generatorDc(0.1L);
   main->Setting->SetMeasureMode(mCh12);
   for (int ch = 1; ch <= 2; ++ch) main->Setting->SetCoupling(ch, 1);
+  ASSERT_NO_FATAL_FAILURE(FixRangesHolding(0.6L));
   ASSERT_GE(Pump(20), 20);
   const std::string name = progDir.filePath("held.dat").toStdString();
   volt->ChooseLogFile = [&] { return name; };
@@ -1291,6 +1310,7 @@ TEST_F(VoltWindowTest, ALogReadsBackInAnyOtherLanguage) {
   hw.SetGeneratorSignalType(3);  // DC
   main->Setting->SetMeasureMode(mCh12);
   for (int ch = 1; ch <= 2; ++ch) main->Setting->SetCoupling(ch, 1);
+  ASSERT_NO_FATAL_FAILURE(FixRangesHolding(0.6L));
   volt->Meter.rMeasureTime = 0.5;
   volt->SettingsToggle(5);  // mean values off: a line per step
   const struct {
@@ -1689,48 +1709,96 @@ std::vector<std::array<Extended, 4>> LogValues(const std::string &log) {
 
 }  // namespace
 
-// A log started at once after the voltmeter opens starts with a settled
-// record taken for it, not with one taken while the automatic ranges still
-// step: every line's true RMS of a 1 kHz sine of 0.5 V with 10 mV of noise
-// lies within 1 % of 0.3536 V and its mean near zero, whether the lines
-// follow the display's changes or a pace of 0.5 s.
+// Every line of a log holds values measured for it on a settled range: none
+// from a record taken while the automatic input or frequency range steps,
+// whether the log starts at once after the voltmeter opens, at once after the
+// user changed a range, or the signal's amplitude jumps while it runs. A 1 kHz
+// sine with 10 mV of noise reads its true RMS within 1 % (0.3536 V at 0.5 V,
+// 1.414 V at 2 V peak) and a mean near zero on every line, whether the lines
+// follow the display's changes or a pace of 0.5 s; after the jump the log
+// goes on with the new value.
 TEST_F(VoltWindowTest, EveryLogLineIsASettledReadingOfTheLogsOwnRecords) {
+  const double before = 0.5 / std::sqrt(2.0), after = 2.0 / std::sqrt(2.0);
+  enum TWhen { AtOpening, AfterInputRange, AfterFrequencyRange, AmplitudeJumps };
   const struct {
     const char *what;
-    Extended pace;
-  } cases[] = {
-      {"lines on change, at once after opening", 0},
-      {"paced, at once after opening", 0.5L},
+    TWhen when;
+  } situations[] = {
+      {"at once after opening", AtOpening},
+      {"at once after the coarsest input range, then Auto", AfterInputRange},
+      {"at once after the slowest frequency range, then Auto", AfterFrequencyRange},
+      {"the amplitude jumps from 0.5 V to 2 V after three lines", AmplitudeJumps},
   };
   int run = 0;
-  for (const auto &c : cases) {
-    SCOPED_TRACE(c.what);
-    setenv("TRAVUNE_SIM_CH1", "shape=sine,freq=1000,ampl=0.5,offset=0,noise=0.01", 1);
-    ASSERT_NO_FATAL_FAILURE(Start());
-    const std::string name = progDir.filePath(QString("run%1.dat").arg(++run)).toStdString();
-    volt->ChooseLogFile = [&] { return name; };
-    volt->Meter.rMeasureTime = c.pace;
-    volt->RunModal = [&](QDialog &d) {
-      if (&d != static_cast<QDialog *>(volt->LogDialog)) return int(QDialog::Accepted);
-      for (int i = 0; i < 400 && LogValues(SlurpFile(name)).size() < 6; ++i) {
-        clock.AdvanceMs(100);
-        volt->MeasurementTimerTimer();
-        Pump(1, 50);
+  for (const auto &situation : situations)
+    for (const Extended pace : {Extended(0), Extended(0.5L)}) {
+      SCOPED_TRACE(testing::Message() << situation.what << ", pace " << double(pace) << " s");
+      setenv("TRAVUNE_SIM_CH1", "shape=sine,freq=1000,ampl=0.5,offset=0,noise=0.01", 1);
+      ASSERT_NO_FATAL_FAILURE(Start());
+      TSimInstrument &box = *dynamic_cast<TSimPort &>(PortBackend()).Instrument();
+      const std::string name = progDir.filePath(QString("run%1.dat").arg(++run)).toStdString();
+      volt->ChooseLogFile = [&] { return name; };
+      volt->Meter.rMeasureTime = pace;
+      if (situation.when == AfterInputRange) {
+        ASSERT_GE(Pump(20, 40000), 20);
+        const int choices = volt->MainMenuModel().At({2, 0}).Count();
+        int coarsest = 0;
+        for (int i = 0; i < choices - 1; ++i)
+          if (main->Hardware->GetSensitivityRange(i + 1) > main->Hardware->GetSensitivityRange(coarsest + 1))
+            coarsest = i;
+        volt->InputRangeChoice(1, coarsest);
+        ASSERT_GE(Pump(3, 40000), 3);
+        volt->InputRangeChoice(1, choices - 1);  // Auto
+      } else if (situation.when == AfterFrequencyRange) {
+        ASSERT_GE(Pump(20, 40000), 20);
+        volt->SampleFrequencyClick(0);
+        ASSERT_GE(Pump(3, 40000), 3);
+        volt->SampleFrequencyClick(volt->MainMenuModel().At({7, 3}).Count() - 1);
       }
-      return int(QDialog::Rejected);
-    };
-    volt->SaveAquisitionClick();
-    // Lines on change come as the reading moves past the hysteresis.
-    const auto rows = LogValues(SlurpFile(name));
-    ASSERT_GE(rows.size(), c.pace > 0 ? 6u : 2u);
-    for (std::size_t i = 0; i < rows.size(); ++i) {
-      EXPECT_NEAR(double(rows[i][0]), 0.3536, 0.0036) << "line " << i;
-      EXPECT_NEAR(double(rows[i][2]), 0, 0.01) << "line " << i;
+      std::size_t jumpedAt = 0;  // lines logged before the jump
+      const std::size_t wanted = situation.when == AmplitudeJumps ? 3 : pace > 0 ? 6 : 2;
+      volt->RunModal = [&](QDialog &d) {
+        if (&d != static_cast<QDialog *>(volt->LogDialog)) return int(QDialog::Accepted);
+        auto lines = [&] { return LogValues(SlurpFile(name)).size(); };
+        for (int i = 0; i < 400 && lines() < wanted; ++i) {
+          clock.AdvanceMs(100);
+          volt->MeasurementTimerTimer();
+          Pump(1, 50);
+        }
+        if (situation.when == AmplitudeJumps) {
+          jumpedAt = lines();
+          TSimSignal louder = box.Config().Signals[0];
+          louder.Amplitude = 2;
+          box.SetSignal(0, louder);
+          for (int i = 0; i < 600 && lines() < jumpedAt + (pace > 0 ? 6 : 2); ++i) {
+            clock.AdvanceMs(100);
+            volt->MeasurementTimerTimer();
+            Pump(1, 50);
+          }
+        }
+        return int(QDialog::Rejected);
+      };
+      volt->SaveAquisitionClick();
+      const auto rows = LogValues(SlurpFile(name));
+      ASSERT_GE(rows.size(), wanted);
+      for (std::size_t i = 0; i < rows.size(); ++i) {
+        const double rms = double(rows[i][0]);
+        const bool old = std::fabs(rms - before) <= 0.01 * before, louder = std::fabs(rms - after) <= 0.01 * after;
+        if (situation.when != AmplitudeJumps || i < jumpedAt)
+          EXPECT_TRUE(old) << "line " << i << ": " << rms;
+        else
+          EXPECT_TRUE(old || louder) << "line " << i << ": " << rms;
+        EXPECT_NEAR(double(rows[i][2]), 0, 0.01 * (old ? 0.5 : 2)) << "line " << i;
+      }
+      if (situation.when == AmplitudeJumps) {
+        ASSERT_GE(rows.size(), jumpedAt + 2);
+        EXPECT_NEAR(double(rows.back()[0]), after, 0.01 * after);
+      }
+      volt.reset();
+      main.reset();
+      SetPortBackend(nullptr);
+      if (HasFailure()) return;
     }
-    volt.reset();
-    main.reset();
-    SetPortBackend(nullptr);
-  }
 }
 
 // A log on a disk without room for its end does not start: it says so, and
@@ -1764,6 +1832,145 @@ TEST_F(VoltWindowTest, ALogWithoutRoomForItsEndDoesNotStartAndSaysSo) {
   EXPECT_EQ(stopBoxes, 1);
   EXPECT_EQ(told, std::vector<std::string>{});
   EXPECT_TRUE(std::filesystem::exists(disk + "/run.GEG"));
+}
+
+// The "dd-mm-yyyy hh:nn:ss" of a settings file's moment as a number that
+// orders moments, and its time of day alone.
+long long MomentOrder(const std::string &m) {
+  int d = 0, mo = 0, y = 0, h = 0, mi = 0, sec = 0;
+  if (std::sscanf(m.c_str(), "%d-%d-%d %d:%d:%d", &d, &mo, &y, &h, &mi, &sec) != 6) return -1;
+  return ((((y * 100LL + mo) * 100 + d) * 100 + h) * 100 + mi) * 100 + sec;
+}
+
+// A log whose disk fills while it runs ends at its last whole line and keeps
+// true times: its GEG says it started at its first line and stopped at its
+// last (a log that could write no line stopped where it started, not at its
+// header before that), and the user is told. Lines on change and paced; the
+// disk filling after three lines and before the first. Where a case lets a
+// second pass, the moments differ in the file's whole seconds.
+TEST_F(VoltWindowTest, ALogWhoseDiskFillsKeepsTrueTimesAndSaysSo) {
+  setenv("TRAVUNE_SIM_CH1", "shape=sine,freq=1000,ampl=0.5,offset=0,noise=0.01", 1);
+  Start();
+  const std::string disk = progDir.filePath("small").toStdString();
+  std::filesystem::create_directory(disk);
+  TSmallDisk small(disk, 256);
+  if (!small.Error().empty()) GTEST_SKIP() << small.Error();
+  const struct {
+    Extended pace;
+    std::size_t linesBefore;  // lines written before the disk fills
+    bool pause;               // a second passes before the disk fills
+  } cases[] = {{0, 3, false}, {0.5L, 3, true}, {0.5L, 0, true}};
+  int run = 0;
+  for (const auto &c : cases) {
+    SCOPED_TRACE(testing::Message() << "pace " << double(c.pace) << " s, " << c.linesBefore << " lines");
+    const std::string stem = disk + "/run" + std::to_string(++run), name = stem + ".dat";
+    volt->ChooseLogFile = [&] { return name; };
+    volt->Meter.rMeasureTime = c.pace;
+    // Lines on change come on any change: a steady signal gives them too.
+    for (int d = 1; d <= 3; ++d) volt->Meter.Displays[1][d].rHysteresis = 0.001L;
+    ASSERT_GE(Pump(20, 40000), 20);
+    // The automatic frequency range just chosen again: the first line waits
+    // for its search to settle.
+    if (c.linesBefore == 0) volt->SampleFrequencyClick(volt->MainMenuModel().At({7, 3}).Count() - 1);
+    int boxes = 0;
+    TConstraint full;
+    auto lines = [&] { return LogValues(SlurpFile(name)).size(); };
+    volt->RunModal = [&](QDialog &d) {
+      if (&d != static_cast<QDialog *>(volt->LogDialog)) {
+        ++boxes;
+        return int(QDialog::Accepted);
+      }
+      for (int i = 0; i < 400 && lines() < c.linesBefore; ++i) {
+        clock.AdvanceMs(100);
+        volt->MeasurementTimerTimer();
+        Pump(1, 50);
+      }
+      if (c.pause) std::this_thread::sleep_for(std::chrono::milliseconds(1100));  // not a limit: the clock's seconds move on
+      // A full disk still takes what fits in the log's last page; a log to
+      // fail at its first line meets a file-size limit below its header,
+      // lifted again for its end.
+      full = c.linesBefore == 0 ? LimitFileSize(disk, 1) : FillDisk(disk, 0);
+      for (int i = 0; i < 400 && !volt->bLogWriteFailed; ++i) {
+        clock.AdvanceMs(100);
+        volt->MeasurementTimerTimer();
+        Pump(1, 50);
+      }
+      if (c.linesBefore == 0) full.reset();
+      return int(QDialog::Rejected);
+    };
+    volt->SaveAquisitionClick();
+    EXPECT_TRUE(volt->bLogWriteFailed);
+    EXPECT_GE(boxes, 1) << "the full disk is told";
+    const std::string log = SlurpFile(name);
+    if (c.linesBefore == 0) EXPECT_EQ(LogValues(log).size(), 0u);
+    else EXPECT_GE(LogValues(log).size(), c.linesBefore);
+    const TIniFile geg(stem + ".GEG");
+    const std::string start = geg.ReadString("Voltmeter", "LogStartMoment", ""),
+                      stop = geg.ReadString("Voltmeter", "LogStopMoment", "");
+    ASSERT_GT(MomentOrder(start), 0) << start;
+    ASSERT_GT(MomentOrder(stop), 0) << stop;
+    if (c.linesBefore == 0) {
+      EXPECT_EQ(stop, start);
+    } else {
+      EXPECT_GE(MomentOrder(stop), MomentOrder(start));
+      if (c.pause) EXPECT_GT(MomentOrder(stop), MomentOrder(start)) << "a second passed after the first line";
+      // It stopped at its last line: that line's time of day.
+      const std::size_t last = log.rfind('\n', log.size() - 2);
+      ASSERT_NE(last, std::string::npos);
+      EXPECT_NE(log.find(stop.substr(11), last), std::string::npos) << stop << " in " << log.substr(last);
+    }
+    full.reset();
+    for (const char *ext : {".dat", ".GEG", ".REF"}) std::filesystem::remove(stem + ext);
+    if (HasFailure()) return;
+  }
+}
+
+// While the automatic input range steps after the signal's amplitude jumps
+// (a clipped record, or one too small for its range), the display shows no
+// value rather than a wrong one: every record shows the true RMS of the
+// signal before or after the jump within 1 %, or no value, and the new value
+// comes.
+TEST_F(VoltWindowTest, TheDisplayShowsNoValueWhileTheInputRangeSteps) {
+  const struct {
+    double from, to;  // volts peak
+  } jumps[] = {{0.5, 2}, {2, 0.05}};
+  for (const auto &jump : jumps) {
+    SCOPED_TRACE(testing::Message() << jump.from << " V to " << jump.to << " V");
+    const std::string signal = "shape=sine,freq=1000,ampl=" + std::to_string(jump.from) + ",offset=0,noise=0";
+    setenv("TRAVUNE_SIM_CH1", signal.c_str(), 1);
+    ASSERT_NO_FATAL_FAILURE(Start());
+    volt->SettingsToggle(5);  // mean values off: each record's own value
+    ASSERT_GE(Pump(40, 40000), 40);
+    ASSERT_TRUE(View(1, 1).DigitText.empty());
+    ASSERT_NEAR(double(View(1, 1).DigitValue), jump.from / std::sqrt(2.0), 0.01 * jump.from / std::sqrt(2.0));
+    TSimInstrument &box = *dynamic_cast<TSimPort &>(PortBackend()).Instrument();
+    TSimSignal changed = box.Config().Signals[0];
+    changed.Amplitude = jump.to;
+    box.SetSignal(0, changed);
+    int hidden = 0, shownNew = 0;
+    for (int n = 0; n < 40 && shownNew < 3; ++n) {
+      ASSERT_EQ(Pump(1, 40000), 1);
+      if (!View(1, 1).DigitText.empty()) {
+        EXPECT_EQ(View(1, 1).DigitText, volt->Meter.Texts.NoValue) << "record " << n;
+        ++hidden;
+        continue;
+      }
+      const double rms = double(View(1, 1).DigitValue);
+      const double before = jump.from / std::sqrt(2.0), after = jump.to / std::sqrt(2.0);
+      // The display's own resolution: its decimals.
+      const double step = std::pow(10.0, -View(1, 1).Decimals);
+      const bool old = std::fabs(rms - before) <= 0.01 * before + step / 2;
+      const bool louder = std::fabs(rms - after) <= 0.01 * after + step / 2;
+      EXPECT_TRUE(old || louder) << "record " << n << ": " << rms;
+      if (louder) ++shownNew;
+    }
+    EXPECT_GE(hidden, 1) << "the range stepped";
+    EXPECT_EQ(shownNew, 3);
+    volt.reset();
+    main.reset();
+    SetPortBackend(nullptr);
+    if (HasFailure()) return;
+  }
 }
 
 // A settings file for the voltmeter opened over a record another window
