@@ -68,7 +68,7 @@ TMainWindow::TMainWindow(QWidget *parent, TIntroScreen *intro) : QWidget(parent)
   // user answer; staying cancels the end.
   connect(qApp, &QGuiApplication::commitDataRequest, this, [this](QSessionManager &manager) {
     if (!manager.allowsInteraction()) return;
-    const bool mayEnd = MayCloseUnsavedRecorder(true);
+    const bool mayEnd = MayEndSession();
     manager.release();
     if (!mayEnd) manager.cancel();
   });
@@ -651,7 +651,7 @@ void TMainWindow::ExitButtonClick() {
     ExitWhenNoDialogWaits();
     return;
   }
-  if (!MayCloseUnsavedRecorder(true)) return;
+  if (!MayCloseUnsavedRecorder(true, [this] { ExitButtonClick(); })) return;
   Exiting = true;
   if (TransRecording)
     Hardware->bAbortTransient = true;
@@ -675,9 +675,35 @@ void TMainWindow::ExitButtonClick() {
   Terminate();
 }
 
-bool TMainWindow::MayCloseUnsavedRecorder(bool programEnds) {
-  if (Exiting || Terminated || destroying_ || !Showing(TransWindow) || !TransWindow->HoldsUnsavedRecord()) return true;
+bool TMainWindow::MayCloseUnsavedRecorder(bool programEnds, std::function<void()> again) {
+  if (Exiting || Terminated || destroying_ || !Showing(TransWindow)) return true;
+  if (TransRecording) {
+    // The paths run inside the recording's loop, which must end before its
+    // samples are a record that can be asked about, saved or kept.
+    TransWindow->StopButtonClick();
+    if (again && (!closeAfterRecording_ || (programEnds && !closeAfterRecordingEnds_))) {
+      const bool queued = bool(closeAfterRecording_);
+      closeAfterRecording_ = std::move(again);
+      closeAfterRecordingEnds_ = programEnds;
+      // An outside action waits until no recording, dialog or wait runs.
+      if (!queued)
+        QueueOutsideAction([this] {
+          const std::function<void()> path = std::exchange(closeAfterRecording_, {});
+          closeAfterRecordingEnds_ = false;
+          if (path) path();
+        });
+    }
+    return false;
+  }
+  if (!TransWindow->HoldsUnsavedRecord()) return true;
   return MayDropUnsavedRecord(3, std::string(), programEnds);
+}
+
+bool TMainWindow::MayEndSession() {
+  // The session manager's answer cannot wait for a recording to end: the
+  // end is refused, and once the recording is held the program ends as
+  // Exit ends it, after its question.
+  return MayCloseUnsavedRecorder(true, [this] { ExitButtonClick(); });
 }
 
 void TMainWindow::closeEvent(QCloseEvent *e) {

@@ -27,6 +27,7 @@
 #include <grp.h>
 #include <sched.h>
 #include <memory>
+#include <optional>
 #include <unistd.h>
 
 #include "app/AppFiles.h"
@@ -1802,6 +1803,7 @@ class TUnsavedAnswers : public QObject {
   std::string answer;
   int asked = 0;
   QString text;
+  std::function<void()> atAsk;  // looks at the program as the question shows
   TUnsavedAnswers() { qApp->installEventFilter(this); }
   ~TUnsavedAnswers() override { qApp->removeEventFilter(this); }
 
@@ -1811,6 +1813,7 @@ class TUnsavedAnswers : public QObject {
     if (e->type() != QEvent::Show || !box || box->objectName() != "UnsavedRecordQuestion") return false;
     ++asked;
     text = box->text();
+    if (atAsk) atAsk();
     if (auto *b = box->findChild<QPushButton *>(QString::fromStdString(answer))) Later(b);
     else QTimer::singleShot(0, box, [box] { box->reject(); });
     return false;
@@ -1823,15 +1826,19 @@ class TUnsavedAnswers : public QObject {
 // holds asks once, in the program's language: save the record, discard it or
 // stay. Staying keeps the window, its record and the program as they were;
 // saving writes the record before the window goes, discarding lets it go
-// without a second question on the way.
+// without a second question on the way. A path taken while the recording
+// runs stops it first: the question comes once the samples taken are held,
+// and is about them.
 TEST_F(WholeProgramTest, EveryPathThatWouldCloseAnUnsavedRecordingAsksOnce) {
   AddLanguageFile();
   MakeProgramWindows();
   TSettings &s = *main->Setting;
   TKV520 &hw = *main->Hardware;
   QTemporaryDir dir;
-  constexpr int32_t kRecording = 500;
-  auto record = [&] {
+  constexpr int32_t kRecording = 500, kTakenFirst = 20;
+  // A recording; `during` runs inside its loop once it has taken some samples,
+  // on a clock slow enough that it is far from done then.
+  auto record = [&](const std::function<void()> &during) {
     if (main->ScopeButton->isChecked()) {
       main->ScopeButton->setChecked(false);
       main->ScopeButtonClick();
@@ -1840,12 +1847,19 @@ TEST_F(WholeProgramTest, EveryPathThatWouldCloseAnUnsavedRecordingAsksOnce) {
     ASSERT_TRUE(realTrans->isVisible());
     s.HoldNotification();
     s.SetMeasureMode(mCh1);
-    s.SetTransSampleTime(0.0002L);
+    s.SetTransSampleTime(during ? 0.01L : 0.0002L);
     s.SetRecordLength(kRecording);
     s.ReleaseNotification();
+    std::optional<TStepper> step;
+    if (during)
+      step.emplace("a path while recording", [&] {
+        if (!main->TransRecording || hw.lTransientCount < kTakenFirst) return false;
+        during();
+        return true;
+      });
     realTrans->StartButtonClick();
     ASSERT_TRUE(WaitFor([&] { return !main->TransRecording; }));
-    ASSERT_TRUE(realTrans->HoldsUnsavedRecord());
+    if (!during) ASSERT_TRUE(realTrans->HoldsUnsavedRecord());
   };
   const struct {
     const char *path;
@@ -1856,43 +1870,73 @@ TEST_F(WholeProgramTest, EveryPathThatWouldCloseAnUnsavedRecordingAsksOnce) {
       {"the recorder's close box", [&] { realTrans->close(); }, false},
       {"the main window's close box", [&] { main->close(); }, true},
       {"the Exit button", [&] { main->ExitButton->click(); }, true},
+      // Refused for now whatever the answer: the program ends through Exit.
+      {"the end of the session", [&] { EXPECT_FALSE(main->MayEndSession()); }, true},
   };
   const QString question =
       LangText::OwnQ(&TOwnStrings::UnsavedCloseQuestion).arg(LangText::AppQ(offsetof(TAppStrings, TransientRecorder)));
   int saves = 0;
-  for (const auto &p : paths)
-    for (const std::string answer : {"StayWithRecord", "DiscardRecord", "SaveRecord"}) {
-      // The program's end with a save is the last case below.
-      if (p.endsProgram && answer != "StayWithRecord") continue;
-      SCOPED_TRACE(std::string(p.path) + ", " + answer);
-      const std::string saved = dir.path().toStdString() + "/saved" + std::to_string(++saves) + ".DAT";
-      main->ChooseFile = [saved](auto &&...) { return saved; };
-      ASSERT_NO_FATAL_FAILURE(record());
-      const std::vector<uint16_t> samples(hw.pSamples[1], hw.pSamples[1] + kRecording);
-      TUnsavedAnswers answers;
-      answers.answer = answer;
-      p.close();
-      ASSERT_TRUE(WaitFor([&] { return answers.asked > 0 && QApplication::activeModalWidget() == nullptr; }));
-      QCoreApplication::processEvents();
-      EXPECT_EQ(answers.asked, 1);
-      EXPECT_EQ(answers.text, question);
-      EXPECT_FALSE(main->Exiting || main->Terminated);
-      if (answer == "StayWithRecord") {
-        EXPECT_TRUE(realTrans->isVisible());
-        EXPECT_TRUE(main->TransButton->isChecked());
-        EXPECT_TRUE(realTrans->HoldsUnsavedRecord());
-        EXPECT_TRUE(std::equal(samples.begin(), samples.end(), hw.pSamples[1]));
-        continue;
+  for (const bool running : {false, true})
+    for (const auto &p : paths)
+      for (const std::string answer : {"StayWithRecord", "DiscardRecord", "SaveRecord"}) {
+        // The program's end with a save is the last case below.
+        if (p.endsProgram && answer != "StayWithRecord") continue;
+        SCOPED_TRACE(std::string(p.path) + (running ? " while recording, " : ", ") + answer);
+        const std::string saved = dir.path().toStdString() + "/saved" + std::to_string(++saves) + ".DAT";
+        main->ChooseFile = [saved](auto &&...) { return saved; };
+        TUnsavedAnswers answers;
+        answers.answer = answer;
+        // What the question is about, as it shows.
+        bool recordingAsked = true;
+        int32_t held = 0;
+        std::vector<uint16_t> samples;
+        answers.atAsk = [&] {
+          recordingAsked = main->TransRecording;
+          held = main->MeasurementSetting->lRecordLength();
+          samples.assign(hw.pSamples[1], hw.pSamples[1] + held);
+        };
+        if (running) {
+          ASSERT_NO_FATAL_FAILURE(record(p.close));
+        } else {
+          ASSERT_NO_FATAL_FAILURE(record({}));
+          p.close();
+        }
+        ASSERT_TRUE(WaitFor([&] { return answers.asked > 0 && QApplication::activeModalWidget() == nullptr; }));
+        QCoreApplication::processEvents();
+        EXPECT_EQ(answers.asked, 1);
+        EXPECT_EQ(answers.text, question);
+        EXPECT_FALSE(recordingAsked);
+        // A recording stopped early holds the samples it took, and only those.
+        if (running) {
+          EXPECT_GE(held, kTakenFirst);
+          EXPECT_LT(held, kRecording);
+          EXPECT_EQ(held, hw.lTransientCount);
+        } else {
+          EXPECT_EQ(held, kRecording);
+        }
+        EXPECT_FALSE(main->Exiting || main->Terminated);
+        if (answer == "StayWithRecord") {
+          EXPECT_TRUE(realTrans->isVisible());
+          EXPECT_TRUE(main->TransButton->isChecked());
+          EXPECT_TRUE(realTrans->HoldsUnsavedRecord());
+          EXPECT_EQ(main->MeasurementSetting->lRecordLength(), held);
+          EXPECT_TRUE(std::equal(samples.begin(), samples.end(), hw.pSamples[1]));
+          continue;
+        }
+        EXPECT_FALSE(realTrans->isVisible());
+        EXPECT_FALSE(main->TransButton->isChecked());
+        EXPECT_EQ(QFileInfo::exists(QString::fromStdString(saved)), answer == "SaveRecord");
+        if (answer == "SaveRecord") {
+          TSettings written;
+          written.LoadFromFile(saved.substr(0, saved.size() - 3) + "GEG", 15);
+          EXPECT_EQ(written.lRecordLength(), held);
+        }
       }
-      EXPECT_FALSE(realTrans->isVisible());
-      EXPECT_FALSE(main->TransButton->isChecked());
-      EXPECT_EQ(QFileInfo::exists(QString::fromStdString(saved)), answer == "SaveRecord");
-    }
 
   // Exit with the record saved first: written, then the program ends.
   const std::string last = dir.path().toStdString() + "/last.DAT";
   main->ChooseFile = [last](auto &&...) { return last; };
-  ASSERT_NO_FATAL_FAILURE(record());
+  ASSERT_NO_FATAL_FAILURE(record({}));
   TUnsavedAnswers answers;
   answers.answer = "SaveRecord";
   main->ExitButton->click();
