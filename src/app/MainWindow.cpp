@@ -676,27 +676,60 @@ void TMainWindow::ExitButtonClick() {
 }
 
 bool TMainWindow::MayCloseUnsavedRecorder(bool programEnds, std::function<void()> again) {
-  if (Exiting || Terminated || destroying_ || !Showing(TransWindow)) return true;
-  if (TransRecording) {
-    // The paths run inside the recording's loop, which must end before its
-    // samples are a record that can be asked about, saved or kept.
-    TransWindow->StopButtonClick();
-    if (again && (!closeAfterRecording_ || (programEnds && !closeAfterRecordingEnds_))) {
-      const bool queued = bool(closeAfterRecording_);
-      closeAfterRecording_ = std::move(again);
-      closeAfterRecordingEnds_ = programEnds;
-      // An outside action waits until no recording, dialog or wait runs.
-      if (!queued)
-        QueueOutsideAction([this] {
-          const std::function<void()> path = std::exchange(closeAfterRecording_, {});
-          closeAfterRecordingEnds_ = false;
-          if (path) path();
-        });
+  if (Exiting || Terminated || destroying_) return true;
+  // What each window would lose: the recorder a recording under way or not
+  // saved, the voltmeter (at the program's end) the log it writes.
+  if (Showing(TransWindow)) {
+    if (TransRecording) {
+      // The paths run inside the recording's loop, which must end before its
+      // samples are a record that can be asked about, saved or kept.
+      TransWindow->StopButtonClick();
+      CloseWhenStopped(programEnds, std::move(again));
+      return false;
     }
+    if (TransWindow->HoldsUnsavedRecord() && !MayDropUnsavedRecord(3, std::string(), programEnds)) return false;
+  }
+  if (programEnds && VoltMeterWindow && VoltMeterWindow->LogBeingWritten()) {
+    // The paths run inside the log's Stop box, whose caller writes the end.
+    if (!MayEndLog()) return false;
+    VoltMeterWindow->StopLog();
+    CloseWhenStopped(programEnds, std::move(again));
     return false;
   }
-  if (!TransWindow->HoldsUnsavedRecord()) return true;
-  return MayDropUnsavedRecord(3, std::string(), programEnds);
+  return !Terminated;
+}
+
+void TMainWindow::CloseWhenStopped(bool programEnds, std::function<void()> again) {
+  if (!again || (closeAfterRecording_ && (!programEnds || closeAfterRecordingEnds_))) return;
+  const bool queued = bool(closeAfterRecording_);
+  closeAfterRecording_ = std::move(again);
+  closeAfterRecordingEnds_ = programEnds;
+  // An outside action waits until no recording, dialog or wait runs.
+  if (!queued)
+    QueueOutsideAction([this] {
+      const std::function<void()> path = std::exchange(closeAfterRecording_, {});
+      closeAfterRecordingEnds_ = false;
+      if (path) path();
+    });
+}
+
+bool TMainWindow::MayEndLog() {
+  // The lines written are on disk already: the log ends (its end and
+  // companions written as its Stop writes them) or goes on.
+  QWidget *over = VoltMeterWindow->Form() && VoltMeterWindow->Form()->isVisible() ? VoltMeterWindow->Form() : this;
+  QMessageBox box(QMessageBox::Question, QString(), LangText::OwnQ(&TOwnStrings::LogEndQuestion).arg(over->windowTitle()),
+                  QMessageBox::NoButton, over);
+  box.setObjectName(QStringLiteral("UnsavedRecordQuestion"));
+  QPushButton *end = box.addButton(LangText::OwnQ(&TOwnStrings::EndLog), QMessageBox::AcceptRole);
+  QPushButton *stay = box.addButton(LangText::OwnQ(&TOwnStrings::StayWithRecord), QMessageBox::RejectRole);
+  end->setObjectName(QStringLiteral("EndLog"));
+  stay->setObjectName(QStringLiteral("StayWithRecord"));
+  box.setDefaultButton(stay);
+  box.setEscapeButton(stay);
+  box.exec();
+  const bool ends = box.clickedButton() == end;
+  if (!ends && !exitPending_ && !Exiting) endTaken_ = endReachesWork_ = false;
+  return ends && !Terminated;
 }
 
 bool TMainWindow::MayEndSession() {

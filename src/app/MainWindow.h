@@ -429,7 +429,9 @@ class TMainWindow : public QWidget, public TMenuContents {
   // recording that is not saved, or its user saved or discarded it. A
   // recording under way is stopped as its Stop button does and the gate says
   // no for now: the path, `again`, comes back once the recording's loop has
-  // ended and its samples are held, and asks then.
+  // ended and its samples are held, and asks then. The program's end asks
+  // too whether a voltmeter log being written is to end: ended, the path
+  // comes back once the log's end is written.
   bool MayCloseUnsavedRecorder(bool programEnds, std::function<void()> again);
   // The end of the session by the desktop: true when the program may end now.
   bool MayEndSession();
@@ -501,10 +503,13 @@ class TMainWindow : public QWidget, public TMenuContents {
   std::unique_ptr<TSettings> heldRecordSetting_;
   bool destroying_ = false;
   bool exitPending_ = false;  // "QUIT.SET" waits for its turn
-  // The path that stopped a recording, carried out again once it has ended;
-  // one at a time, a path that ends the program before one that does not.
+  // The path that stopped a recording or a log, carried out again once it has
+  // ended; one at a time, a path that ends the program before one that does not.
   std::function<void()> closeAfterRecording_;
   bool closeAfterRecordingEnds_ = false;
+  void CloseWhenStopped(bool programEnds, std::function<void()> again);
+  // Asks whether the log being written is to end (true) or the user stays.
+  bool MayEndLog();
   bool endTaken_ = false;
   bool endReachesWork_ = false;
   // An end asked for: it reaches at once whatever runs, unless a dialog is open.

@@ -1933,6 +1933,59 @@ TEST_F(WholeProgramTest, EveryPathThatWouldCloseAnUnsavedRecordingAsksOnce) {
         }
       }
 
+  // A voltmeter log being written: every path that ends the program asks once
+  // whether to end it. Staying, the log goes on writing lines under its Stop
+  // box, and the program runs on.
+  {
+    TUnsavedAnswers discard;
+    discard.answer = "DiscardRecord";
+    main->TransButton->click();
+    ASSERT_TRUE(WaitFor([&] { return !realTrans->isVisible() && QApplication::activeModalWidget() == nullptr; }));
+  }
+  main->VoltButton->click();
+  ASSERT_TRUE(realVolt->isVisible());
+  const std::string log = dir.path().toStdString() + "/log.DAT";
+  realVolt->ChooseLogFile = [log] { return log; };
+  realVolt->Meter.rMeasureTime = 0.5;
+  realVolt->SettingsToggle(5);  // mean values off: a line per step
+  auto logLines = [&] {
+    std::ifstream in(log);
+    return std::count(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>(), '\n');
+  };
+  const QString logQuestion = LangText::OwnQ(&TOwnStrings::LogEndQuestion).arg(realVolt->windowTitle());
+  {
+    TUnsavedAnswers answers;
+    answers.answer = "StayWithRecord";
+    size_t row = 0;
+    std::ptrdiff_t linesBefore = -1;
+    TStepper step("paths during a log", [&] {
+      if (!realVolt->LogDialog || QApplication::activeModalWidget() != realVolt->LogDialog) return false;
+      // Each path once the log has written a line since the last one's question.
+      if (logLines() <= linesBefore) return false;
+      while (row < std::size(paths) && !paths[row].endsProgram) ++row;
+      if (row == std::size(paths)) {
+        Later(realVolt->LogDialog->CancelButton);
+        return true;
+      }
+      SCOPED_TRACE(std::string(paths[row].path) + " during a log");
+      const int asked = answers.asked;
+      paths[row].close();
+      EXPECT_EQ(answers.asked, asked + 1);
+      EXPECT_EQ(answers.text, logQuestion);
+      EXPECT_TRUE(realVolt->LogBeingWritten());
+      EXPECT_FALSE(main->Exiting || main->Terminated || main->EndTaken());
+      linesBefore = logLines();
+      ++row;
+      return false;
+    });
+    realVolt->SaveAquisitionClick();
+    QCoreApplication::processEvents();
+    EXPECT_EQ(answers.asked, 3);
+    EXPECT_FALSE(main->Exiting || main->Terminated);
+  }
+  main->VoltButton->click();
+  ASSERT_FALSE(realVolt->isVisible());
+
   // Exit with the record saved first: written, then the program ends.
   const std::string last = dir.path().toStdString() + "/last.DAT";
   main->ChooseFile = [last](auto &&...) { return last; };
@@ -1943,4 +1996,46 @@ TEST_F(WholeProgramTest, EveryPathThatWouldCloseAnUnsavedRecordingAsksOnce) {
   ASSERT_TRUE(WaitFor([&] { return main->Terminated; }));
   EXPECT_EQ(answers.asked, 1);
   EXPECT_TRUE(QFileInfo::exists(QString::fromStdString(last)));
+}
+
+// Exit during a voltmeter log, the log ended at the question: it ends as its
+// Stop ends it (its end and companions written, no second question), then the
+// program ends.
+TEST_F(WholeProgramTest, ExitEndsALogBeingWrittenAsItsStopDoesWhenAnswered) {
+  AddLanguageFile();
+  MakeProgramWindows();
+  QTemporaryDir dir;
+  main->VoltButton->click();
+  ASSERT_TRUE(realVolt->isVisible());
+  const std::string log = dir.path().toStdString() + "/log.DAT";
+  realVolt->ChooseLogFile = [log] { return log; };
+  realVolt->Meter.rMeasureTime = 0.5;
+  realVolt->SettingsToggle(5);  // mean values off: a line per step
+  auto logText = [&] {
+    std::ifstream in(log);
+    return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+  };
+  TUnsavedAnswers answers;
+  answers.answer = "EndLog";
+  bool logRanAtQuestion = false;
+  answers.atAsk = [&] { logRanAtQuestion = realVolt->LogBeingWritten(); };
+  TStepper step("Exit during a log", [&] {
+    if (!realVolt->LogDialog || QApplication::activeModalWidget() != realVolt->LogDialog) return false;
+    if (std::count(logText().begin(), logText().end(), '\n') < 12) return false;
+    main->ExitButton->click();
+    return true;
+  });
+  realVolt->SaveAquisitionClick();
+  // The log's end is written before the program goes on to its end: the
+  // companions of the end carry the check of the whole log.
+  const std::string written = logText();
+  std::ifstream gegFile(dir.path().toStdString() + "/log.GEG");
+  const std::string geg((std::istreambuf_iterator<char>(gegFile)), std::istreambuf_iterator<char>());
+  EXPECT_NE(geg.find("[Data file check]"), std::string::npos) << geg;
+  EXPECT_NE(geg.find("Size=" + std::to_string(written.size()) + "\r\n"), std::string::npos) << geg;
+  EXPECT_FALSE(main->Terminated);
+  ASSERT_TRUE(WaitFor([&] { return main->Terminated; }));
+  EXPECT_EQ(answers.asked, 1);
+  EXPECT_TRUE(logRanAtQuestion);
+  EXPECT_EQ(logText(), written);
 }
