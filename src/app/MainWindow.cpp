@@ -700,15 +700,15 @@ bool TMainWindow::MayCloseUnsavedRecorder(bool programEnds, std::function<void()
 }
 
 void TMainWindow::CloseWhenStopped(bool programEnds, std::function<void()> again) {
-  if (!again || (closeAfterRecording_ && (!programEnds || closeAfterRecordingEnds_))) return;
-  const bool queued = bool(closeAfterRecording_);
-  closeAfterRecording_ = std::move(again);
-  closeAfterRecordingEnds_ = programEnds;
+  if (!again || (closeAfterStop_ && (!programEnds || closeAfterStopEnds_))) return;
+  const bool queued = bool(closeAfterStop_);
+  closeAfterStop_ = std::move(again);
+  closeAfterStopEnds_ = programEnds;
   // An outside action waits until no recording, dialog or wait runs.
   if (!queued)
     QueueOutsideAction([this] {
-      const std::function<void()> path = std::exchange(closeAfterRecording_, {});
-      closeAfterRecordingEnds_ = false;
+      const std::function<void()> path = std::exchange(closeAfterStop_, {});
+      closeAfterStopEnds_ = false;
       if (path) path();
     });
 }

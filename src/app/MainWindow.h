@@ -505,8 +505,8 @@ class TMainWindow : public QWidget, public TMenuContents {
   bool exitPending_ = false;  // "QUIT.SET" waits for its turn
   // The path that stopped a recording or a log, carried out again once it has
   // ended; one at a time, a path that ends the program before one that does not.
-  std::function<void()> closeAfterRecording_;
-  bool closeAfterRecordingEnds_ = false;
+  std::function<void()> closeAfterStop_;
+  bool closeAfterStopEnds_ = false;
   void CloseWhenStopped(bool programEnds, std::function<void()> again);
   // Asks whether the log being written is to end (true) or the user stays.
   bool MayEndLog();
