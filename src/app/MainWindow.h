@@ -435,6 +435,8 @@ class TMainWindow : public QWidget, public TMenuContents {
   bool MayCloseUnsavedRecorder(bool programEnds, std::function<void()> again);
   // The end of the session by the desktop: true when the program may end now.
   bool MayEndSession();
+  // A path that would close the recorder waits for the recording it stopped.
+  bool CloseWaits() const { return bool(closeAfterStop_); }
   // The end of the program was asked for (or is under way): messages from
   // outside are no longer taken.
   bool EndTaken() const { return endTaken_ || Exiting || Terminated; }

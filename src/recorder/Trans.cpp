@@ -472,6 +472,8 @@ void TTrans::StartAutoDiskTimer() { AutoDiskTimer->start(); }
 
 void TTrans::AutoDiskTimerTimer() {
   AutoDiskTimer->stop();
+  // Automatic saving starts no next recording under a path that stopped this one to close the window.
+  if (main_->CloseWaits()) return;
   StartButtonClick();
 }
 

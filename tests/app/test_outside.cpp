@@ -2021,7 +2021,8 @@ TEST_F(WholeProgramTest, ExitEndsALogBeingWrittenAsItsStopDoesWhenAnswered) {
   answers.atAsk = [&] { logRanAtQuestion = realVolt->LogBeingWritten(); };
   TStepper step("Exit during a log", [&] {
     if (!realVolt->LogDialog || QApplication::activeModalWidget() != realVolt->LogDialog) return false;
-    if (std::count(logText().begin(), logText().end(), '\n') < 12) return false;
+    const std::string text = logText();
+    if (std::count(text.begin(), text.end(), '\n') < 12) return false;
     main->ExitButton->click();
     return true;
   });
