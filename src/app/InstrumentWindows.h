@@ -153,6 +153,10 @@ class IVoltMeterWindow : public TInstrumentForm {
   virtual void SetNormalDutyCycle(bool) {}
   // A log runs and its Stop box is what the user has before him.
   virtual bool LogRunsAlone() const { return false; }
+  // A log is being written to its file: its Stop box is open.
+  virtual bool LogBeingWritten() const { return false; }
+  // Ends the log as its Stop button does; its end is written once its box has gone.
+  virtual void StopLog() {}
 };
 
 class ITransWindow : public TTraceForm {

@@ -68,7 +68,7 @@ TMainWindow::TMainWindow(QWidget *parent, TIntroScreen *intro) : QWidget(parent)
   // user answer; staying cancels the end.
   connect(qApp, &QGuiApplication::commitDataRequest, this, [this](QSessionManager &manager) {
     if (!manager.allowsInteraction()) return;
-    const bool mayEnd = MayCloseUnsavedRecorder(true);
+    const bool mayEnd = MayEndSession();
     manager.release();
     if (!mayEnd) manager.cancel();
   });
@@ -651,7 +651,7 @@ void TMainWindow::ExitButtonClick() {
     ExitWhenNoDialogWaits();
     return;
   }
-  if (!MayCloseUnsavedRecorder(true)) return;
+  if (!MayCloseUnsavedRecorder(true, [this] { ExitButtonClick(); })) return;
   Exiting = true;
   if (TransRecording)
     Hardware->bAbortTransient = true;
@@ -675,9 +675,68 @@ void TMainWindow::ExitButtonClick() {
   Terminate();
 }
 
-bool TMainWindow::MayCloseUnsavedRecorder(bool programEnds) {
-  if (Exiting || Terminated || destroying_ || !Showing(TransWindow) || !TransWindow->HoldsUnsavedRecord()) return true;
-  return MayDropUnsavedRecord(3, std::string(), programEnds);
+bool TMainWindow::MayCloseUnsavedRecorder(bool programEnds, std::function<void()> again) {
+  if (Exiting || Terminated || destroying_) return true;
+  // What each window would lose: the recorder a recording under way or not
+  // saved, the voltmeter (at the program's end) the log it writes.
+  if (Showing(TransWindow)) {
+    if (TransRecording) {
+      // The paths run inside the recording's loop, which must end before its
+      // samples are a record that can be asked about, saved or kept.
+      TransWindow->StopButtonClick();
+      CloseWhenStopped(programEnds, std::move(again));
+      return false;
+    }
+    if (TransWindow->HoldsUnsavedRecord() && !MayDropUnsavedRecord(3, std::string(), programEnds)) return false;
+  }
+  if (programEnds && VoltMeterWindow && VoltMeterWindow->LogBeingWritten()) {
+    // The paths run inside the log's Stop box, whose caller writes the end.
+    if (!MayEndLog()) return false;
+    VoltMeterWindow->StopLog();
+    CloseWhenStopped(programEnds, std::move(again));
+    return false;
+  }
+  return !Terminated;
+}
+
+void TMainWindow::CloseWhenStopped(bool programEnds, std::function<void()> again) {
+  if (!again || (closeAfterStop_ && (!programEnds || closeAfterStopEnds_))) return;
+  const bool queued = bool(closeAfterStop_);
+  closeAfterStop_ = std::move(again);
+  closeAfterStopEnds_ = programEnds;
+  // An outside action waits until no recording, dialog or wait runs.
+  if (!queued)
+    QueueOutsideAction([this] {
+      const std::function<void()> path = std::exchange(closeAfterStop_, {});
+      closeAfterStopEnds_ = false;
+      if (path) path();
+    });
+}
+
+bool TMainWindow::MayEndLog() {
+  // The lines written are on disk already: the log ends (its end and
+  // companions written as its Stop writes them) or goes on.
+  QWidget *over = VoltMeterWindow->Form() && VoltMeterWindow->Form()->isVisible() ? VoltMeterWindow->Form() : this;
+  QMessageBox box(QMessageBox::Question, QString(), LangText::OwnQ(&TOwnStrings::LogEndQuestion).arg(over->windowTitle()),
+                  QMessageBox::NoButton, over);
+  box.setObjectName(QStringLiteral("UnsavedRecordQuestion"));
+  QPushButton *end = box.addButton(LangText::OwnQ(&TOwnStrings::EndLog), QMessageBox::AcceptRole);
+  QPushButton *stay = box.addButton(LangText::OwnQ(&TOwnStrings::StayWithRecord), QMessageBox::RejectRole);
+  end->setObjectName(QStringLiteral("EndLog"));
+  stay->setObjectName(QStringLiteral("StayWithRecord"));
+  box.setDefaultButton(stay);
+  box.setEscapeButton(stay);
+  box.exec();
+  const bool ends = box.clickedButton() == end;
+  if (!ends && !exitPending_ && !Exiting) endTaken_ = endReachesWork_ = false;
+  return ends && !Terminated;
+}
+
+bool TMainWindow::MayEndSession() {
+  // The session manager's answer cannot wait for a recording to end: the
+  // end is refused, and once the recording is held the program ends as
+  // Exit ends it, after its question.
+  return MayCloseUnsavedRecorder(true, [this] { ExitButtonClick(); });
 }
 
 void TMainWindow::closeEvent(QCloseEvent *e) {

@@ -426,8 +426,17 @@ class TMainWindow : public QWidget, public TMenuContents {
   bool MayDropUnsavedRecord(int kind, const std::string &file, bool programEnds);
   // The one gate of every path that would close the recorder (Exit, a close
   // box, its button, a key, the end of the session): true when it holds no
-  // recording that is not saved, or its user saved or discarded it.
-  bool MayCloseUnsavedRecorder(bool programEnds);
+  // recording that is not saved, or its user saved or discarded it. A
+  // recording under way is stopped as its Stop button does and the gate says
+  // no for now: the path, `again`, comes back once the recording's loop has
+  // ended and its samples are held, and asks then. The program's end asks
+  // too whether a voltmeter log being written is to end: ended, the path
+  // comes back once the log's end is written.
+  bool MayCloseUnsavedRecorder(bool programEnds, std::function<void()> again);
+  // The end of the session by the desktop: true when the program may end now.
+  bool MayEndSession();
+  // A path that would close the recorder waits for the recording it stopped.
+  bool CloseWaits() const { return bool(closeAfterStop_); }
   // The end of the program was asked for (or is under way): messages from
   // outside are no longer taken.
   bool EndTaken() const { return endTaken_ || Exiting || Terminated; }
@@ -496,6 +505,13 @@ class TMainWindow : public QWidget, public TMenuContents {
   std::unique_ptr<TSettings> heldRecordSetting_;
   bool destroying_ = false;
   bool exitPending_ = false;  // "QUIT.SET" waits for its turn
+  // The path that stopped a recording or a log, carried out again once it has
+  // ended; one at a time, a path that ends the program before one that does not.
+  std::function<void()> closeAfterStop_;
+  bool closeAfterStopEnds_ = false;
+  void CloseWhenStopped(bool programEnds, std::function<void()> again);
+  // Asks whether the log being written is to end (true) or the user stays.
+  bool MayEndLog();
   bool endTaken_ = false;
   bool endReachesWork_ = false;
   // An end asked for: it reaches at once whatever runs, unless a dialog is open.

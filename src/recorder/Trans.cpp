@@ -425,7 +425,9 @@ void TTrans::hideEvent(QHideEvent *e) {
 
 void TTrans::closeEvent(QCloseEvent *e) {
   // The close box, the task bar or Escape: a recording not saved is asked about first.
-  if (!Exiting() && !main_->MayCloseUnsavedRecorder(false)) {
+  if (!Exiting() && !main_->MayCloseUnsavedRecorder(false, [self = QPointer<TTrans>(this)] {
+        if (self && self->isVisible()) self->close();
+      })) {
     e->ignore();
     return;
   }
@@ -470,6 +472,8 @@ void TTrans::StartAutoDiskTimer() { AutoDiskTimer->start(); }
 
 void TTrans::AutoDiskTimerTimer() {
   AutoDiskTimer->stop();
+  // Automatic saving starts no next recording under a path that stopped this one to close the window.
+  if (main_->CloseWaits()) return;
   StartButtonClick();
 }
 

@@ -99,13 +99,15 @@ struct TOwnStrings {
   ShortString<255> UnsavedCloseQuestion;  // 10508
   ShortString<40> StayWithRecord;  // 10764
   ShortString<255> LogNoRoomForEnd;  // 10805
+  ShortString<255> LogEndQuestion;  // 11061
+  ShortString<40> EndLog;  // 11317
 };
 #pragma pack(pop)
 
-inline constexpr std::size_t kOwnStringsSize = 11061;
-inline constexpr std::size_t kOwnStringsFieldCount = 91;
+inline constexpr std::size_t kOwnStringsSize = 11358;
+inline constexpr std::size_t kOwnStringsFieldCount = 93;
 
-static_assert(sizeof(TOwnStrings) == 11061);
+static_assert(sizeof(TOwnStrings) == 11358);
 static_assert(alignof(TOwnStrings) == 1);
 static_assert(offsetof(TOwnStrings, NoWaveformLoaded) == 0);
 static_assert(offsetof(TOwnStrings, PrintServiceNoAnswer) == 41);
@@ -198,9 +200,11 @@ static_assert(offsetof(TOwnStrings, PrintGraphLandscape) == 10387);
 static_assert(offsetof(TOwnStrings, UnsavedCloseQuestion) == 10508);
 static_assert(offsetof(TOwnStrings, StayWithRecord) == 10764);
 static_assert(offsetof(TOwnStrings, LogNoRoomForEnd) == 10805);
+static_assert(offsetof(TOwnStrings, LogEndQuestion) == 11061);
+static_assert(offsetof(TOwnStrings, EndLog) == 11317);
 
 // Every field in order of offset.
-inline constexpr TextFieldInfo kOwnStringsFields[91] = {
+inline constexpr TextFieldInfo kOwnStringsFields[93] = {
     {0, 40, "NoWaveformLoaded"},
     {41, 200, "PrintServiceNoAnswer"},
     {242, 230, "PrintQueueConfirm"},
@@ -292,4 +296,6 @@ inline constexpr TextFieldInfo kOwnStringsFields[91] = {
     {10508, 255, "UnsavedCloseQuestion"},
     {10764, 40, "StayWithRecord"},
     {10805, 255, "LogNoRoomForEnd"},
+    {11061, 255, "LogEndQuestion"},
+    {11317, 40, "EndLog"},
 };

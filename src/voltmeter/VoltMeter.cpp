@@ -778,3 +778,9 @@ void TVoltMeter::DetermineSampleFrequencies() {
   hw.SetSampleFreq(hw.rMaxSampleFreq);
   hw.EnableSettingsEvents();
 }
+
+bool TVoltMeter::LogBeingWritten() const { return Meter.byLogTarget == 2 && LogDialog; }
+
+void TVoltMeter::StopLog() {
+  if (LogDialog) LogDialog->CancelButton->click();
+}

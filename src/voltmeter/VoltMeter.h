@@ -76,6 +76,8 @@ class TVoltMeter : public QWidget, public IVoltMeterWindow, public ISettingsSect
   void SetNormalDutyCycle(bool on) override { Meter.bNormalDutyCycle = on; }
   QMenu *InputRangePopup() override { return InputRangeMenu; }
   bool LogRunsAlone() const override;
+  bool LogBeingWritten() const override;
+  void StopLog() override;
 
   // ---- settings-file sections
   bool WriteSections(TIniFile &ini) override;

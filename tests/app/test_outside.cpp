@@ -27,6 +27,7 @@
 #include <grp.h>
 #include <sched.h>
 #include <memory>
+#include <optional>
 #include <unistd.h>
 
 #include "app/AppFiles.h"
@@ -1802,6 +1803,7 @@ class TUnsavedAnswers : public QObject {
   std::string answer;
   int asked = 0;
   QString text;
+  std::function<void()> atAsk;  // looks at the program as the question shows
   TUnsavedAnswers() { qApp->installEventFilter(this); }
   ~TUnsavedAnswers() override { qApp->removeEventFilter(this); }
 
@@ -1811,6 +1813,7 @@ class TUnsavedAnswers : public QObject {
     if (e->type() != QEvent::Show || !box || box->objectName() != "UnsavedRecordQuestion") return false;
     ++asked;
     text = box->text();
+    if (atAsk) atAsk();
     if (auto *b = box->findChild<QPushButton *>(QString::fromStdString(answer))) Later(b);
     else QTimer::singleShot(0, box, [box] { box->reject(); });
     return false;
@@ -1823,15 +1826,19 @@ class TUnsavedAnswers : public QObject {
 // holds asks once, in the program's language: save the record, discard it or
 // stay. Staying keeps the window, its record and the program as they were;
 // saving writes the record before the window goes, discarding lets it go
-// without a second question on the way.
+// without a second question on the way. A path taken while the recording
+// runs stops it first: the question comes once the samples taken are held,
+// and is about them.
 TEST_F(WholeProgramTest, EveryPathThatWouldCloseAnUnsavedRecordingAsksOnce) {
   AddLanguageFile();
   MakeProgramWindows();
   TSettings &s = *main->Setting;
   TKV520 &hw = *main->Hardware;
   QTemporaryDir dir;
-  constexpr int32_t kRecording = 500;
-  auto record = [&] {
+  constexpr int32_t kRecording = 500, kTakenFirst = 20;
+  // A recording; `during` runs inside its loop once it has taken some samples,
+  // on a clock slow enough that it is far from done then.
+  auto record = [&](const std::function<void()> &during) {
     if (main->ScopeButton->isChecked()) {
       main->ScopeButton->setChecked(false);
       main->ScopeButtonClick();
@@ -1840,12 +1847,19 @@ TEST_F(WholeProgramTest, EveryPathThatWouldCloseAnUnsavedRecordingAsksOnce) {
     ASSERT_TRUE(realTrans->isVisible());
     s.HoldNotification();
     s.SetMeasureMode(mCh1);
-    s.SetTransSampleTime(0.0002L);
+    s.SetTransSampleTime(during ? 0.01L : 0.0002L);
     s.SetRecordLength(kRecording);
     s.ReleaseNotification();
+    std::optional<TStepper> step;
+    if (during)
+      step.emplace("a path while recording", [&] {
+        if (!main->TransRecording || hw.lTransientCount < kTakenFirst) return false;
+        during();
+        return true;
+      });
     realTrans->StartButtonClick();
     ASSERT_TRUE(WaitFor([&] { return !main->TransRecording; }));
-    ASSERT_TRUE(realTrans->HoldsUnsavedRecord());
+    if (!during) ASSERT_TRUE(realTrans->HoldsUnsavedRecord());
   };
   const struct {
     const char *path;
@@ -1856,47 +1870,173 @@ TEST_F(WholeProgramTest, EveryPathThatWouldCloseAnUnsavedRecordingAsksOnce) {
       {"the recorder's close box", [&] { realTrans->close(); }, false},
       {"the main window's close box", [&] { main->close(); }, true},
       {"the Exit button", [&] { main->ExitButton->click(); }, true},
+      // Refused for now whatever the answer: the program ends through Exit.
+      {"the end of the session", [&] { EXPECT_FALSE(main->MayEndSession()); }, true},
   };
   const QString question =
       LangText::OwnQ(&TOwnStrings::UnsavedCloseQuestion).arg(LangText::AppQ(offsetof(TAppStrings, TransientRecorder)));
   int saves = 0;
-  for (const auto &p : paths)
-    for (const std::string answer : {"StayWithRecord", "DiscardRecord", "SaveRecord"}) {
-      // The program's end with a save is the last case below.
-      if (p.endsProgram && answer != "StayWithRecord") continue;
-      SCOPED_TRACE(std::string(p.path) + ", " + answer);
-      const std::string saved = dir.path().toStdString() + "/saved" + std::to_string(++saves) + ".DAT";
-      main->ChooseFile = [saved](auto &&...) { return saved; };
-      ASSERT_NO_FATAL_FAILURE(record());
-      const std::vector<uint16_t> samples(hw.pSamples[1], hw.pSamples[1] + kRecording);
-      TUnsavedAnswers answers;
-      answers.answer = answer;
-      p.close();
-      ASSERT_TRUE(WaitFor([&] { return answers.asked > 0 && QApplication::activeModalWidget() == nullptr; }));
-      QCoreApplication::processEvents();
-      EXPECT_EQ(answers.asked, 1);
-      EXPECT_EQ(answers.text, question);
-      EXPECT_FALSE(main->Exiting || main->Terminated);
-      if (answer == "StayWithRecord") {
-        EXPECT_TRUE(realTrans->isVisible());
-        EXPECT_TRUE(main->TransButton->isChecked());
-        EXPECT_TRUE(realTrans->HoldsUnsavedRecord());
-        EXPECT_TRUE(std::equal(samples.begin(), samples.end(), hw.pSamples[1]));
-        continue;
+  for (const bool running : {false, true})
+    for (const auto &p : paths)
+      for (const std::string answer : {"StayWithRecord", "DiscardRecord", "SaveRecord"}) {
+        // The program's end with a save is the last case below.
+        if (p.endsProgram && answer != "StayWithRecord") continue;
+        SCOPED_TRACE(std::string(p.path) + (running ? " while recording, " : ", ") + answer);
+        const std::string saved = dir.path().toStdString() + "/saved" + std::to_string(++saves) + ".DAT";
+        main->ChooseFile = [saved](auto &&...) { return saved; };
+        TUnsavedAnswers answers;
+        answers.answer = answer;
+        // What the question is about, as it shows.
+        bool recordingAsked = true;
+        int32_t held = 0;
+        std::vector<uint16_t> samples;
+        answers.atAsk = [&] {
+          recordingAsked = main->TransRecording;
+          held = main->MeasurementSetting->lRecordLength();
+          samples.assign(hw.pSamples[1], hw.pSamples[1] + held);
+        };
+        if (running) {
+          ASSERT_NO_FATAL_FAILURE(record(p.close));
+        } else {
+          ASSERT_NO_FATAL_FAILURE(record({}));
+          p.close();
+        }
+        ASSERT_TRUE(WaitFor([&] { return answers.asked > 0 && QApplication::activeModalWidget() == nullptr; }));
+        QCoreApplication::processEvents();
+        EXPECT_EQ(answers.asked, 1);
+        EXPECT_EQ(answers.text, question);
+        EXPECT_FALSE(recordingAsked);
+        // A recording stopped early holds the samples it took, and only those.
+        if (running) {
+          EXPECT_GE(held, kTakenFirst);
+          EXPECT_LT(held, kRecording);
+          EXPECT_EQ(held, hw.lTransientCount);
+        } else {
+          EXPECT_EQ(held, kRecording);
+        }
+        EXPECT_FALSE(main->Exiting || main->Terminated);
+        if (answer == "StayWithRecord") {
+          EXPECT_TRUE(realTrans->isVisible());
+          EXPECT_TRUE(main->TransButton->isChecked());
+          EXPECT_TRUE(realTrans->HoldsUnsavedRecord());
+          EXPECT_EQ(main->MeasurementSetting->lRecordLength(), held);
+          EXPECT_TRUE(std::equal(samples.begin(), samples.end(), hw.pSamples[1]));
+          continue;
+        }
+        EXPECT_FALSE(realTrans->isVisible());
+        EXPECT_FALSE(main->TransButton->isChecked());
+        EXPECT_EQ(QFileInfo::exists(QString::fromStdString(saved)), answer == "SaveRecord");
+        if (answer == "SaveRecord") {
+          TSettings written;
+          written.LoadFromFile(saved.substr(0, saved.size() - 3) + "GEG", 15);
+          EXPECT_EQ(written.lRecordLength(), held);
+        }
       }
-      EXPECT_FALSE(realTrans->isVisible());
-      EXPECT_FALSE(main->TransButton->isChecked());
-      EXPECT_EQ(QFileInfo::exists(QString::fromStdString(saved)), answer == "SaveRecord");
-    }
+
+  // A voltmeter log being written: every path that ends the program asks once
+  // whether to end it. Staying, the log goes on writing lines under its Stop
+  // box, and the program runs on.
+  {
+    TUnsavedAnswers discard;
+    discard.answer = "DiscardRecord";
+    main->TransButton->click();
+    ASSERT_TRUE(WaitFor([&] { return !realTrans->isVisible() && QApplication::activeModalWidget() == nullptr; }));
+  }
+  main->VoltButton->click();
+  ASSERT_TRUE(realVolt->isVisible());
+  const std::string log = dir.path().toStdString() + "/log.DAT";
+  realVolt->ChooseLogFile = [log] { return log; };
+  realVolt->Meter.rMeasureTime = 0.5;
+  realVolt->SettingsToggle(5);  // mean values off: a line per step
+  auto logLines = [&] {
+    std::ifstream in(log);
+    return std::count(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>(), '\n');
+  };
+  const QString logQuestion = LangText::OwnQ(&TOwnStrings::LogEndQuestion).arg(realVolt->windowTitle());
+  {
+    TUnsavedAnswers answers;
+    answers.answer = "StayWithRecord";
+    size_t row = 0;
+    std::ptrdiff_t linesBefore = -1;
+    TStepper step("paths during a log", [&] {
+      if (!realVolt->LogDialog || QApplication::activeModalWidget() != realVolt->LogDialog) return false;
+      // Each path once the log has written a line since the last one's question.
+      if (logLines() <= linesBefore) return false;
+      while (row < std::size(paths) && !paths[row].endsProgram) ++row;
+      if (row == std::size(paths)) {
+        Later(realVolt->LogDialog->CancelButton);
+        return true;
+      }
+      SCOPED_TRACE(std::string(paths[row].path) + " during a log");
+      const int asked = answers.asked;
+      paths[row].close();
+      EXPECT_EQ(answers.asked, asked + 1);
+      EXPECT_EQ(answers.text, logQuestion);
+      EXPECT_TRUE(realVolt->LogBeingWritten());
+      EXPECT_FALSE(main->Exiting || main->Terminated || main->EndTaken());
+      linesBefore = logLines();
+      ++row;
+      return false;
+    });
+    realVolt->SaveAquisitionClick();
+    QCoreApplication::processEvents();
+    EXPECT_EQ(answers.asked, 3);
+    EXPECT_FALSE(main->Exiting || main->Terminated);
+  }
+  main->VoltButton->click();
+  ASSERT_FALSE(realVolt->isVisible());
 
   // Exit with the record saved first: written, then the program ends.
   const std::string last = dir.path().toStdString() + "/last.DAT";
   main->ChooseFile = [last](auto &&...) { return last; };
-  ASSERT_NO_FATAL_FAILURE(record());
+  ASSERT_NO_FATAL_FAILURE(record({}));
   TUnsavedAnswers answers;
   answers.answer = "SaveRecord";
   main->ExitButton->click();
   ASSERT_TRUE(WaitFor([&] { return main->Terminated; }));
   EXPECT_EQ(answers.asked, 1);
   EXPECT_TRUE(QFileInfo::exists(QString::fromStdString(last)));
+}
+
+// Exit during a voltmeter log, the log ended at the question: it ends as its
+// Stop ends it (its end and companions written, no second question), then the
+// program ends.
+TEST_F(WholeProgramTest, ExitEndsALogBeingWrittenAsItsStopDoesWhenAnswered) {
+  AddLanguageFile();
+  MakeProgramWindows();
+  QTemporaryDir dir;
+  main->VoltButton->click();
+  ASSERT_TRUE(realVolt->isVisible());
+  const std::string log = dir.path().toStdString() + "/log.DAT";
+  realVolt->ChooseLogFile = [log] { return log; };
+  realVolt->Meter.rMeasureTime = 0.5;
+  realVolt->SettingsToggle(5);  // mean values off: a line per step
+  auto logText = [&] {
+    std::ifstream in(log);
+    return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+  };
+  TUnsavedAnswers answers;
+  answers.answer = "EndLog";
+  bool logRanAtQuestion = false;
+  answers.atAsk = [&] { logRanAtQuestion = realVolt->LogBeingWritten(); };
+  TStepper step("Exit during a log", [&] {
+    if (!realVolt->LogDialog || QApplication::activeModalWidget() != realVolt->LogDialog) return false;
+    const std::string text = logText();
+    if (std::count(text.begin(), text.end(), '\n') < 12) return false;
+    main->ExitButton->click();
+    return true;
+  });
+  realVolt->SaveAquisitionClick();
+  // The log's end is written before the program goes on to its end: the
+  // companions of the end carry the check of the whole log.
+  const std::string written = logText();
+  std::ifstream gegFile(dir.path().toStdString() + "/log.GEG");
+  const std::string geg((std::istreambuf_iterator<char>(gegFile)), std::istreambuf_iterator<char>());
+  EXPECT_NE(geg.find("[Data file check]"), std::string::npos) << geg;
+  EXPECT_NE(geg.find("Size=" + std::to_string(written.size()) + "\r\n"), std::string::npos) << geg;
+  EXPECT_FALSE(main->Terminated);
+  ASSERT_TRUE(WaitFor([&] { return main->Terminated; }));
+  EXPECT_EQ(answers.asked, 1);
+  EXPECT_TRUE(logRanAtQuestion);
+  EXPECT_EQ(logText(), written);
 }

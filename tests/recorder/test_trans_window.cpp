@@ -695,16 +695,34 @@ TEST_F(TransWindowTest, ReadoutMathFieldFollowsTheLanguage) {
   EXPECT_EQ(trans->Readout->GetReadoutText(2), "No math");
 }
 
+// The close stops the recording; the samples taken are asked about once
+// held, and discarded the window goes.
 TEST_F(TransWindowTest, ClosingTheWindowDuringARecordingStopsIt) {
   OpenRecorder(1000, 0.01L);
+  bool closed = false;
   auto update = main->Hardware->OnTransientUpdate;
   main->Hardware->OnTransientUpdate = [&](QObject *o) {
-    if (main->Hardware->lTransientCount > 30 && trans->isVisible()) trans->close();
+    if (main->Hardware->lTransientCount > 30 && !closed) {
+      closed = true;
+      trans->close();
+    }
     if (update) update(o);
   };
+  int asked = 0;
+  QTimer answer;
+  QObject::connect(&answer, &QTimer::timeout, [&] {
+    QWidget *box = QApplication::activeModalWidget();
+    if (!box || box->objectName() != "UnsavedRecordQuestion") return;
+    ++asked;
+    EXPECT_FALSE(main->TransRecording);
+    if (auto *b = box->findChild<QPushButton *>("DiscardRecord")) b->click();
+  });
+  answer.start(10);
   trans->StartButtonClick();
   ASSERT_TRUE(WaitFor([this] { return !main->TransRecording; }));
   EXPECT_LT(main->Hardware->lTransientCount, 100);
+  ASSERT_TRUE(WaitFor([this] { return !trans->isVisible(); }));
+  EXPECT_EQ(asked, 1);
   EXPECT_FALSE(trans->isVisible());
   EXPECT_FALSE(main->TransButton->isChecked());
   EXPECT_FALSE(trans->FinishPending);
