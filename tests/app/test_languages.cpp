@@ -1369,11 +1369,19 @@ std::map<std::string, QString> WidgetTexts(QWidget *window) {
 
 // A language changed while the windows are open reaches every widget of
 // every window at once: each shows what a window opened in that language
-// shows.
+// shows. Both take no record once started, so that only the language can
+// tell them apart (how many records a loaded machine measures meanwhile
+// changes rates, counts and hints).
 TEST_F(LanguageTest, LanguageChangedAtRunTimeEqualsAFreshStartInIt) {
+  const auto startIdle = [this] {
+    StartProgram();
+    main->Hardware->StopMeasurements();
+    do Settle();
+    while (main->InMeasurementReady);
+  };
   for (TLanguage l : {lDeutsch, lJapanese}) {
     SCOPED_TRACE(Name(l));
-    StartProgram();
+    startIdle();
     auto windows = [this] {
       return std::vector<std::pair<const char *, QWidget *>>{{"scope", realScope.get()},
                                                             {"voltmeter", realVolt.get()},
@@ -1392,7 +1400,7 @@ TEST_F(LanguageTest, LanguageChangedAtRunTimeEqualsAFreshStartInIt) {
     WholeProgramTest::TearDown();
     SetUp();
     WriteIni(std::string("[Languages]\r\nApplicationLanguage=") + (l == lDeutsch ? "Deutsch" : "Japanese") + "\r\n");
-    StartProgram();
+    startIdle();
     ASSERT_EQ(main->asApplicationSetting->lAppLanguage(), l);
     for (auto &[name, w] : windows()) w->show();
     Settle();
