@@ -6,6 +6,7 @@ cd "$(dirname "$0")/.."
 # Relative paths in the ccache keys let clones in other folders share the cache.
 export CCACHE_BASEDIR="$PWD"
 export CCACHE_NOHASHDIR=1
-cmake -S . -B build -G Ninja -DCMAKE_BUILD_TYPE="${TRAVUNE_BUILD_TYPE:-Release}" \
+. scripts/build-tmpdir.sh build
+"${build_env[@]}" cmake -S . -B build -G Ninja -DCMAKE_BUILD_TYPE="${TRAVUNE_BUILD_TYPE:-Release}" \
   -DTRAVUNE_BUILD_BENCH="${TRAVUNE_BUILD_BENCH:-ON}" >/dev/null
-cmake --build build -j "$(nproc)"
+"${build_env[@]}" cmake --build build -j "$(nproc)"

@@ -24,8 +24,9 @@ build=build-sanitize
 scale="${TRAVUNE_TEST_TIME_SCALE:-3}"
 flags="-O1 -gline-tables-only -fno-omit-frame-pointer -fsanitize=address,undefined -fno-sanitize-recover=undefined -fsanitize=fuzzer-no-link"
 export CCACHE_BASEDIR="$PWD" CCACHE_NOHASHDIR=1
+. scripts/build-tmpdir.sh "$build"
 configure() {
-  CC=clang CXX=clang++ cmake -S . -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=None -DTRAVUNE_FUZZ=ON \
+  CC=clang CXX=clang++ "${build_env[@]}" cmake -S . -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=None -DTRAVUNE_FUZZ=ON \
     -DTRAVUNE_BUILD_BENCH=OFF -DTRAVUNE_TEST_TIME_SCALE="$(awk -v s="$scale" 'BEGIN { c = int(s); print (c < s ? c + 1 : (c < 1 ? 1 : c)) }')" -DTRAVUNE_BUILD_TESTS="$([ "$tests" = 0 ] && echo OFF || echo ON)" \
     -DCMAKE_C_FLAGS="$flags" -DCMAKE_CXX_FLAGS="$flags" -DCMAKE_EXE_LINKER_FLAGS="-fsanitize=address,undefined" >/dev/null
 }
@@ -33,9 +34,9 @@ stage configure configure || stages_end
 fuzzers=(fuzz_inifile fuzz_settings fuzz_appsettings fuzz_datreader fuzz_dataset fuzz_memos fuzz_values fuzz_eeprom
   fuzz_calfile fuzz_waveform fuzz_voltlog fuzz_instrsections fuzz_outside fuzz_tonewave fuzz_langfile fuzz_openset)
 if [ "$tests" = 0 ]; then
-  stage build cmake --build "$build" -j "$jobs" --target "${fuzzers[@]}" make_seeds || stages_end
+  stage build "${build_env[@]}" cmake --build "$build" -j "$jobs" --target "${fuzzers[@]}" make_seeds || stages_end
 else
-  stage build cmake --build "$build" -j "$jobs" || stages_end
+  stage build "${build_env[@]}" cmake --build "$build" -j "$jobs" || stages_end
 fi
 
 export ASAN_OPTIONS=detect_leaks=0:abort_on_error=1

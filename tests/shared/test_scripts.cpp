@@ -13,6 +13,7 @@
 #include <cerrno>
 #include <filesystem>
 #include <fstream>
+#include <iterator>
 #include <string>
 #include <vector>
 
@@ -36,7 +37,7 @@ void MakeTree(const std::string &top) {
   fs::create_directories(top + "/build");
   fs::create_directories(top + "/build-sanitize/bin");
   fs::create_directories(top + "/tools");
-  for (const char *script : {"test.sh", "sanitize.sh", "stage.sh", "run.sh"})
+  for (const char *script : {"test.sh", "sanitize.sh", "stage.sh", "run.sh", "build-tmpdir.sh"})
     if (fs::exists(SourceDirFile(std::string("scripts/") + script)))
       fs::copy_file(SourceDirFile(std::string("scripts/") + script), top + "/scripts/" + script);
   // The build makes the program only where the case asks for one: it prints
@@ -173,4 +174,42 @@ TEST(Scripts, TheCallersScriptVariablesChangeNoCase) {
             0)
       << said;
   EXPECT_NE(said.find("[  PASSED  ] 1 test."), std::string::npos) << said;
+}
+
+// The compiler's tools misread a TMPDIR that holds a quote (CMake then finds
+// no Qt): the scripts that build keep their temporary files in a folder of the
+// build's own then, and say so; any other TMPDIR, a space or "ü" in it too,
+// is the one the build gets.
+TEST(Scripts, TheBuildsToolsGetATemporaryFolderTheyCanRead) {
+  TScratchDir scratch;
+  const std::string top = scratch.Path() + "/tree", tools = top + "/tools";
+  MakeTree(top);
+  std::filesystem::copy_file(SourceDirFile("scripts/build.sh"), top + "/scripts/build.sh",
+                             std::filesystem::copy_options::overwrite_existing);
+  // It notes what it was started with: the configure step's output goes nowhere.
+  StandIn(tools + "/cmake", "echo \"cmake $1 TMPDIR=${TMPDIR:-}\" >>\"" + tools + "/calls\"");
+  StandIn(tools + "/clang", "exit 0");
+  const std::string quoted = scratch.Path() + "/it's tmp", plain = scratch.Path() + "/tmp \xC3\xBC";
+  for (const std::string &d : {quoted, plain}) std::filesystem::create_directory(d);
+  const struct {
+    const char *script;
+    std::string tmpdir, build;  // the build's folder of its own where the TMPDIR is misread
+  } cases[] = {
+      {"build.sh", quoted, "build"},
+      {"build.sh", plain, ""},
+      {"sanitize.sh", quoted, "build-sanitize"},
+      {"sanitize.sh", plain, ""},
+  };
+  for (const auto &c : cases) {
+    SCOPED_TRACE(std::string(c.script) + " " + c.tmpdir);
+    std::string said;
+    std::filesystem::remove(tools + "/calls");
+    RunScript(top + "/scripts/" + c.script, {"TMPDIR=" + c.tmpdir, "FUZZ_SECONDS=1"}, tools, said);
+    std::ifstream in(tools + "/calls");
+    const std::string calls((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    const std::string got = c.build.empty() ? c.tmpdir : top + "/" + c.build + "/tmp";
+    EXPECT_NE(calls.find("cmake -S TMPDIR=" + got + "\n"), std::string::npos) << calls << said;
+    EXPECT_NE(calls.find("cmake --build TMPDIR=" + got + "\n"), std::string::npos) << calls << said;
+    EXPECT_EQ(said.find("TMPDIR holds a quote") != std::string::npos, !c.build.empty()) << said;
+  }
 }
