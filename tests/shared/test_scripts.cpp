@@ -189,7 +189,9 @@ TEST(Scripts, TheBuildsToolsGetATemporaryFolderTheyCanRead) {
   // It notes what it was started with: the configure step's output goes nowhere.
   StandIn(tools + "/cmake", "echo \"cmake $1 TMPDIR=${TMPDIR:-}\" >>\"" + tools + "/calls\"");
   StandIn(tools + "/clang", "exit 0");
-  const std::string quoted = scratch.Path() + "/it's tmp", plain = scratch.Path() + "/tmp \xC3\xBC";
+  // The plain one lies in the process's short folder: the caller's TMPDIR,
+  // where the scratch folder lies, may hold a quote itself.
+  const std::string quoted = scratch.Path() + "/it's tmp", plain = OwnPlainDir() + "/tmp \xC3\xBC";
   for (const std::string &d : {quoted, plain}) std::filesystem::create_directory(d);
   const struct {
     const char *script;
@@ -212,4 +214,5 @@ TEST(Scripts, TheBuildsToolsGetATemporaryFolderTheyCanRead) {
     EXPECT_NE(calls.find("cmake --build TMPDIR=" + got + "\n"), std::string::npos) << calls << said;
     EXPECT_EQ(said.find("TMPDIR holds a quote") != std::string::npos, !c.build.empty()) << said;
   }
+  std::filesystem::remove_all(plain);
 }
