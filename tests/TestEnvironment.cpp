@@ -79,15 +79,42 @@ std::string MadeFolder(const std::string &tmpl) {
   return buf.data();
 }
 
+// A process caught while it starts another program shows no environment
+// for a moment: it is read again until it shows one, unless it has ended
+// (a zombie) or is the kernel's own (a kernel thread has none). A program
+// started with no environment at all shows none for good: a second,
+// stretched by the load, tells it from one starting.
+std::string StartingEnvironment(const std::string &pid) {
+  for (TWaitLimit starting(std::chrono::seconds(1)); !starting.Passed();) {
+    const int fd = ::open(("/proc/" + pid + "/environ").c_str(), O_RDONLY | O_CLOEXEC);
+    if (fd < 0) return {};
+    std::string env;
+    char buf[4096];
+    for (ssize_t n; (n = ::read(fd, buf, sizeof buf)) > 0;) env.append(buf, static_cast<std::size_t>(n));
+    ::close(fd);
+    if (!env.empty()) return env;
+    std::string stat;
+    if (std::FILE *f = std::fopen(("/proc/" + pid + "/stat").c_str(), "re")) {
+      for (int c; (c = std::fgetc(f)) != EOF;) stat.push_back(static_cast<char>(c));
+      std::fclose(f);
+    }
+    const std::size_t close = stat.rfind(')');
+    if (close == std::string::npos) return {};
+    char state = 0;
+    unsigned long flags = 0;
+    constexpr unsigned long kKernelThread = 0x00200000;  // PF_KTHREAD
+    if (std::sscanf(stat.c_str() + close + 1, " %c %*d %*d %*d %*d %*d %lu", &state, &flags) != 2 || state == 'Z' ||
+        state == 'X' || (flags & kKernelThread))
+      return {};
+    ::usleep(1000);  // not a limit: a slice of the wait
+  }
+  return {};
+}
+
 // Whether a process's starting environment names one of the folders: it was
 // started by this process or by one it started (or a program of theirs).
 bool StartedHere(const std::string &pid, const std::vector<std::string> &folders) {
-  const int fd = ::open(("/proc/" + pid + "/environ").c_str(), O_RDONLY | O_CLOEXEC);
-  if (fd < 0) return false;
-  std::string env;
-  char buf[4096];
-  for (ssize_t n; (n = ::read(fd, buf, sizeof buf)) > 0;) env.append(buf, static_cast<std::size_t>(n));
-  ::close(fd);
+  const std::string env = StartingEnvironment(pid);
   for (std::size_t at = 0; at < env.size();) {
     const std::size_t end = std::min(env.find('\0', at), env.size());
     const std::string entry = env.substr(at, end - at);
@@ -131,24 +158,28 @@ void DefaultSignals() {
   }
   const uid_t me = ::getuid();
   const pid_t self = ::getpid();
-  std::vector<int> killed;
-  if (DIR *proc = ::opendir("/proc")) {
-    while (const dirent *e = ::readdir(proc)) {
-      const std::string pid = e->d_name;
-      if (pid.find_first_not_of("0123456789") != std::string::npos || std::atoi(pid.c_str()) == self) continue;
-      struct stat st {};
-      if (::stat(("/proc/" + pid).c_str(), &st) != 0 || st.st_uid != me || !StartedHere(pid, folders)) continue;
-      const int fd = static_cast<int>(::syscall(SYS_pidfd_open, std::atoi(pid.c_str()), 0));
-      if (fd >= 0 && ::syscall(SYS_pidfd_send_signal, fd, SIGKILL, nullptr, 0) == 0) killed.push_back(fd);
-      else if (fd >= 0) ::close(fd);
+  // Until a look finds none: one killed may have started another meanwhile.
+  for (int look = 0; look < 20; ++look) {
+    std::vector<int> killed;
+    if (DIR *proc = ::opendir("/proc")) {
+      while (const dirent *e = ::readdir(proc)) {
+        const std::string pid = e->d_name;
+        if (pid.find_first_not_of("0123456789") != std::string::npos || std::atoi(pid.c_str()) == self) continue;
+        struct stat st {};
+        if (::stat(("/proc/" + pid).c_str(), &st) != 0 || st.st_uid != me || !StartedHere(pid, folders)) continue;
+        const int fd = static_cast<int>(::syscall(SYS_pidfd_open, std::atoi(pid.c_str()), 0));
+        if (fd >= 0 && ::syscall(SYS_pidfd_send_signal, fd, SIGKILL, nullptr, 0) == 0) killed.push_back(fd);
+        else if (fd >= 0) ::close(fd);
+      }
+      ::closedir(proc);
     }
-    ::closedir(proc);
-  }
-  for (const int fd : killed) {
-    pollfd p{fd, POLLIN, 0};
-    while (::poll(&p, 1, -1) < 0 && errno == EINTR) {
+    for (const int fd : killed) {
+      pollfd p{fd, POLLIN, 0};
+      while (::poll(&p, 1, -1) < 0 && errno == EINTR) {
+      }
+      ::close(fd);
     }
-    ::close(fd);
+    if (killed.empty()) break;
   }
   for (const std::string &f : folders) {
     std::error_code ec;

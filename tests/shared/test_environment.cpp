@@ -131,6 +131,31 @@ std::string OddFolder(const TScratchDir &in, std::size_t length) {
   return path;
 }
 
+// For a failure's words: the processes that still hold the pipe whose end
+// `fd` is, with their state and environment.
+std::string Holders(int fd) {
+  char self[64];
+  std::snprintf(self, sizeof self, "/proc/self/fd/%d", fd);
+  const std::string pipe = std::filesystem::read_symlink(self).string();
+  std::string out;
+  for (const auto &p : std::filesystem::directory_iterator("/proc")) {
+    std::error_code ec;
+    for (const auto &f : std::filesystem::directory_iterator(p.path() / "fd", ec)) {
+      std::error_code e2;
+      if (std::filesystem::read_symlink(f.path(), e2).string() == pipe && p.path().filename() != "self") {
+        std::ifstream st(p.path() / "stat");
+        std::string line;
+        std::getline(st, line);
+        std::ifstream env(p.path() / "environ");
+        std::string e((std::istreambuf_iterator<char>(env)), std::istreambuf_iterator<char>());
+        for (char &c : e) if (c == 0) c = ' ';
+        out += "\n" + f.path().string() + " " + line + " ENV " + e.substr(0, 600);
+      }
+    }
+  }
+  return out;
+}
+
 }  // namespace
 
 // A test executable started with a temporary folder that does not exist ends
@@ -351,7 +376,7 @@ TEST(TestEnvironment, AProcessEndedByItsCpuBudgetOrASignalLeavesNothingBehind) {
     // pipe only they held is closed at its other end.
     pollfd ended{held[0], POLLIN, 0};
     EXPECT_EQ(::poll(&ended, 1, 0), 1);
-    EXPECT_TRUE(ended.revents & POLLHUP) << "a program the test process started still runs";
+    EXPECT_TRUE(ended.revents & POLLHUP) << "a program the test process started still runs" << Holders(held[0]);
     ::close(held[0]);
     EXPECT_TRUE(std::filesystem::is_empty(tmp)) << tmp;
     ::close(feed[1]);
