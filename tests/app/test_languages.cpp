@@ -476,21 +476,38 @@ TEST_F(LanguageTest, CaptionsFitTheirControlsInEveryLanguage) {
       settings.hide();
     }
     {
-      // The spectrum's cursor values, every row shown.
+      // The spectrum's cursor values, every row shown, over the spectrum
+      // measured and over one of a record too short to part the harmonics.
       TSpectrumValuesWindow &values = *realSpectrum->SpectrumValuesWindow();
       TSpectrumValuesChannel &rows = values.State.Channels[1];
       const auto kept = rows;
       rows.Rows.fill(true);
       rows.ShowName = rows.ShowValue = rows.ShowUnit = rows.Calculate = true;
-      values.SetChannel(1);
-      values.FillCaptions();
-      values.show();
-      Settle();
-      // Its one-letter channel and menu buttons are narrower than a button's
-      // least hint; their letters fit.
-      for (const QString &c : CutCaptions(&values))
-        if (!c.startsWith("QPushButton")) cut << name + "spectrum values: " + c;
-      values.hide();
+      std::vector<int32_t> &lines = realSpectrum->Engine().SpectrumLinear[1];
+      const std::vector<int32_t> measured = lines;
+      for (const bool tooShort : {false, true}) {
+        if (tooShort) {
+          ASSERT_GE(lines.size(), 10u);
+          std::fill(lines.begin(), lines.end(), 0);
+          lines[3] = 20000, lines[6] = 2000, lines[9] = 1000;
+        }
+        values.SetChannel(1);
+        values.FillCaptions();
+        values.show();
+        Settle();
+        // Its one-letter channel and menu buttons are narrower than a button's
+        // least hint; their letters fit.
+        for (const QString &c : CutCaptions(&values))
+          if (!c.startsWith("QPushButton")) cut << name + "spectrum values: " + c;
+        values.hide();
+        // The distortion dialog over the same lines, for two channels.
+        TTHDDlg thd(realSpectrum->Engine(), *main->Setting, 2, main.get());
+        thd.show();
+        Settle();
+        for (const QString &c : CutCaptions(&thd)) cut << name + "distortion dialog: " + c;
+        thd.hide();
+      }
+      lines = measured;
       rows = kept;
     }
     realVolt->FillDialogTexts();

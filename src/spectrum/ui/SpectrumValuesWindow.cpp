@@ -300,23 +300,31 @@ void TSpectrumValuesWindow::UpdateValues() {
   // A style sheet set again is parsed and the grid restyled all the same.
   const QString look = QString("QTableWidget { background: %1; }").arg(ColorToQColor(ch.BackgroundColor).name());
   if (StringGrid->styleSheet() != look) StringGrid->setStyleSheet(look);
-  // A row's name is not cut in any language or font: a name column of the
-  // window's own width widens, and the window with it, to the longest; a
-  // width the user chose stays.
-  const int nameWidth = StringGrid->columnWidth(0);
-  int &fitted = FittedNameWidths[static_cast<size_t>(c)];
-  if (ch.ShowName && (nameWidth == TColumnWidths{}.Name || nameWidth == fitted)) {
-    const QFontMetrics fm(ChannelFont(c));
-    const int margin = 2 * StringGrid->style()->pixelMetric(QStyle::PM_FocusFrameHMargin, nullptr, StringGrid) + 8;
-    int need = 0;
-    for (int r = 0; r < StringGrid->rowCount(); ++r)
-      if (const QTableWidgetItem *item = StringGrid->item(r, 0)) need = std::max(need, fm.horizontalAdvance(item->text()) + margin);
-    if (nameWidth < need) {
-      StringGrid->setColumnWidth(0, need);
-      fitted = need;
-      if (width() < GridFitWidth()) FitWidthToGrid();
+  // No cell is cut in any language or font: a column of the window's own
+  // width (names, values such as a "too short" text, units) widens, and the
+  // window with it, to its longest text; a width the user chose stays.
+  const QFontMetrics fm(ChannelFont(c));
+  const int margin = 2 * StringGrid->style()->pixelMetric(QStyle::PM_FocusFrameHMargin, nullptr, StringGrid) + 8;
+  const bool shown[3] = {ch.ShowName, ch.ShowValue, ch.ShowUnit};
+  const int first[3] = {TColumnWidths{}.Name, TColumnWidths{}.Value, TColumnWidths{}.Unit};
+  bool widened = false;
+  for (int kind = 0, col = 0; kind < 3; ++kind) {
+    if (!shown[kind]) continue;
+    const int now = StringGrid->columnWidth(col);
+    int &fitted = FittedWidths[static_cast<size_t>(c)][static_cast<size_t>(kind)];
+    if (now == first[kind] || now == fitted) {
+      int need = 0;
+      for (int r = 0; r < StringGrid->rowCount(); ++r)
+        if (const QTableWidgetItem *item = StringGrid->item(r, col)) need = std::max(need, fm.horizontalAdvance(item->text()) + margin);
+      if (now < need) {
+        StringGrid->setColumnWidth(col, need);
+        fitted = need;
+        widened = true;
+      }
     }
+    ++col;
   }
+  if (widened && width() < GridFitWidth()) FitWidthToGrid();
   FormResize();
 }
 

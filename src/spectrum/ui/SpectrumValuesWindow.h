@@ -84,9 +84,10 @@ class TSpectrumValuesWindow : public QWidget, public ISpectrumValuesWindow, publ
     int Name = 120, Value = 120, Unit = 120;
   };
   std::array<TColumnWidths, 5> ColumnWidths{};
-  // The name column's width the window last widened to, per channel: that
-  // width, like the first, may widen again; one the user chose stays.
-  std::array<int, 5> FittedNameWidths{};
+  // The widths the window last widened its name, value and unit columns to,
+  // per channel: such a width, like the first, may widen again; one the user
+  // chose stays.
+  std::array<std::array<int, 3>, 5> FittedWidths{};
   QFont ChannelFont(int channel) const;
 
   void SizePanelClick();

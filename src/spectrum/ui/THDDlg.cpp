@@ -1,5 +1,7 @@
 #include "spectrum/ui/THDDlg.h"
 
+#include <algorithm>
+
 #include <QFrame>
 #include <QHeaderView>
 #include <QLabel>
@@ -85,15 +87,32 @@ void TTHDDlg::ShowResults() {
                           [](size_t offset) { return LangText::App(offset); },
                           LangText::Own(&TOwnStrings::RecordTooShort));
   const int n = Report.Columns;
+  // A channel's column and labels are as wide as its widest text (a "too
+  // short" in some languages), at least the usual 100.
+  const QFontMetrics gridFont(StringGrid1->font()), labelFont(DistLabels[1]->font());
+  int column = 100;
+  for (const auto &row : Report.Cells)
+    for (size_t col = 1; col < row.size(); ++col)
+      column = std::max(column, gridFont.horizontalAdvance(LangText::Decode(row[col])) + 8);
+  for (int k = 1; k <= std::min(n, 4); ++k)
+    for (const std::string *t : {&Report.FreqLabels[static_cast<size_t>(k)], &Report.DistLabels[static_cast<size_t>(k)]})
+      column = std::max(column, labelFont.horizontalAdvance(LangText::Decode(*t)) + 2);
+  const int wider = column - 100;
   // Sizes by the number of channels: 1 and 2 as one, then wider per channel.
   static const int kClientWidth[5] = {364, 364, 364, 465, 567};
   if (n >= 1 && n <= 4) {
-    resize(kClientWidth[n], 354);
-    setMinimumWidth(kClientWidth[n] + 8);
-    setMaximumWidth(kClientWidth[n] + 8);
-    StringGrid1->setFixedWidth(n == 1 ? 220 : 220 + 101 * (n - 1));
+    const int client = kClientWidth[n] + n * wider;
+    resize(client, 354);
+    setMinimumWidth(client + 8);
+    setMaximumWidth(client + 8);
+    StringGrid1->setFixedWidth((n == 1 ? 220 : 220 + 101 * (n - 1)) + n * wider);
+  }
+  for (int k = 1; k <= 4; ++k) {
+    FreqLabels[k]->setGeometry(126 + (column - 1) * (k - 1), 53, column - 2, 17);
+    DistLabels[k]->setGeometry(126 + (column - 1) * (k - 1), 73, column - 2, 17);
   }
   StringGrid1->setColumnCount(n + 1);
+  for (int col = 1; col <= n; ++col) StringGrid1->setColumnWidth(col, column);
   StringGrid1->setRowCount(Report.Rows);
   for (int row = 0; row < Report.Rows; ++row)
     for (int col = 0; col <= n; ++col) {
