@@ -1240,7 +1240,11 @@ TEST(ProgramLock, ASecondStartWaitsAsLongAsTheProgramStartsThenHandsItsFileOver)
     QCoreApplication::processEvents();
     QThread::msleep(20);
   }
-  ASSERT_EQ(second.state(), QProcess::Running) << said.toStdString();
+  said += second.readAllStandardError();
+  ASSERT_EQ(second.state(), QProcess::Running)
+      << "after " << held.elapsed() << " ms, "  // not a limit: said in the message
+      << (second.exitStatus() == QProcess::CrashExit ? "by a signal" : "exit ")
+      << second.exitCode() << ": " << said.toStdString();
   std::vector<TOutsideMessage> taken;
   TOutsideMessageServer server;
   server.OnMessage = [&](const TOutsideMessage &m) {
