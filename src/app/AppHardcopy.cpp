@@ -384,9 +384,7 @@ void TAppHardcopy::Tell(const QString &text) {
 }
 
 void TAppHardcopy::PrintFailed(const QString &target, const QString &cause) {
-  QString text = LangText::AppQ(3901) + QStringLiteral(": ") + target;
-  if (!cause.isEmpty()) text += QStringLiteral(" (") + cause + QStringLiteral(")");
-  Tell(text);
+  Tell(WithCauseQ(LangText::AppQ(3901) + QStringLiteral(": ") + target, cause));
 }
 
 bool TAppHardcopy::PrintDocument(std::unique_ptr<TPrintDocument> doc) {
@@ -422,7 +420,7 @@ void TAppHardcopy::SendDocument(std::unique_ptr<TPrintDocument> doc) {
   if (!doc) return;
   const QString target = doc->Target();
   auto tell = [this, target](const QString &cause) {
-    const QString text = LangText::AppQ(3901) + QStringLiteral(": ") + target + QStringLiteral(" (") + cause + QStringLiteral(")");
+    const QString text = WithCauseQ(LangText::AppQ(3901) + QStringLiteral(": ") + target, cause);
     if (TellWithoutWaiting) return TellWithoutWaiting(text);
     // Said without waiting for the user: the log goes on from its timer.
     auto *box = new QMessageBox(QMessageBox::Critical, LangText::AppQ(832).trimmed(), text, QMessageBox::Ok, &main_);

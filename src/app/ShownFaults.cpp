@@ -19,6 +19,12 @@ TFileTexts FaultTexts() {
 
 QString ShownQ(const TFileFault &fault, const std::string &file) { return QString::fromStdString(FaultText(fault, FaultTexts(), file)); }
 
+QString WithCauseQ(const QString &text, const QString &cause) {
+  if (cause.isEmpty()) return text;
+  if (cause.startsWith(QLatin1Char('(')) && cause.endsWith(QLatin1Char(')'))) return text + QLatin1Char(' ') + cause;
+  return text + QStringLiteral(" (") + cause + QLatin1Char(')');
+}
+
 QString ShownQ(const std::exception &e) { return QString::fromStdString(ShownText(e, FaultTexts())); }
 
 QString ShownQ(const TPortFault &f) {

@@ -16,3 +16,6 @@ QString ShownQ(const TFileFault &fault, const std::string &file = {});
 QString ShownQ(const std::exception &e);
 // Why the instrument's port cannot be had, in the language's words.
 QString ShownQ(const TPortFault &fault);
+// text, then the cause in parentheses; the system's own text, which comes in
+// parentheses already, is not put in a second pair.
+QString WithCauseQ(const QString &text, const QString &cause);

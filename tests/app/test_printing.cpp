@@ -664,6 +664,8 @@ TEST_F(PrintingTest, APrintIntoAFileIsWholeOrNothingAndSaysWhy) {
       const QStringList said = log ? told : errors;
       ASSERT_EQ(said.size(), 1) << said.join('|').toStdString();
       EXPECT_TRUE(said[0].contains(c.why)) << said[0].toStdString();
+      // The cause is set apart once, the system's own text too.
+      EXPECT_FALSE(said[0].contains(QStringLiteral("(("))) << said[0].toStdString();
       if (!log) EXPECT_TRUE(said[0].contains(QString::fromStdString(file))) << said[0].toStdString();
     }
   }
