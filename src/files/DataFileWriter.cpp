@@ -85,6 +85,8 @@ TWriteResult WriteDataFile(int kind, const std::string &fileName, const TDataFil
   rec.MeasureMoment = m.MeasureMoment;
   rec.Channels = ctx.Channels;
   for (std::span<const uint16_t> &samples : rec.Channels) samples = samples.subspan(std::min<std::size_t>(samples.size(), cut));
+  rec.NotMeasured = ctx.NotMeasured;
+  for (std::span<const uint8_t> &marks : rec.NotMeasured) marks = marks.subspan(std::min<std::size_t>(marks.size(), cut));
   rec.References = ctx.References;
   for (int c = 1; c <= 4; ++c) {
     rec.Scaling.Signals[static_cast<std::size_t>(c)] = m.Channels[static_cast<std::size_t>(c)];

@@ -29,6 +29,8 @@ struct TDataFileWriteContext {
   std::array<std::span<const uint16_t>, 4> References;  // the four reference buffers
   // Each channel's first measured place: a short record holds nothing before it.
   std::array<int32_t, 4> FirstMeasured{};
+  // Each channel's places nothing was measured at (non-zero); empty: none.
+  std::array<std::span<const uint8_t>, 4> NotMeasured;
   IFileSettings *MeasurementSetting = nullptr;          // describes the samples on screen
   IFileSettings *ReferenceSetting = nullptr;
   // The record each reference was taken from; null: the REF's shared one.

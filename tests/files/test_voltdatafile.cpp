@@ -305,8 +305,8 @@ TEST_F(TReaderFixture, EveryColumnReadsBackAsLoggedWhateverItsUnit) {
 
 // A paced log stands each line at its own step: where the logger noted
 // lines left out while the instrument was paused, the lines after stand that
-// many steps later, and the steps between hold no value, as a logged "no
-// value" line (the display's dashes) does: nothing was measured there. A
+// many steps later, and the steps between are marked as not measured, as a
+// logged "no value" line (the display's dashes) is. A
 // note out of order or of no shape ends the notes; a log of no pace keeps
 // its lines in a row; a pause past the longest record leaves the rest out.
 TEST_F(TReaderFixture, APausedLogReadsBackAtTheStepsItWasLoggedAt) {
@@ -349,7 +349,8 @@ TEST_F(TReaderFixture, APausedLogReadsBackAtTheStepsItWasLoggedAt) {
     for (int32_t i = 0; i < c.length; ++i) {
       while (line + 1 < c.steps.size() && c.steps[line + 1] <= i) ++line;
       const bool logged = c.steps[line] == i && line != 1;
-      ASSERT_NEAR(Volts(c1[size_t(i)], range), logged ? 0.01 * double(line + 1) : 0.0, range / 65534) << "sample " << i;
+      ASSERT_EQ(ctx.NotMeasured[0].at(size_t(i)), logged ? 0 : 1) << "sample " << i;
+      if (logged) ASSERT_NEAR(Volts(c1[size_t(i)], range), 0.01 * double(line + 1), range / 65534) << "sample " << i;
     }
   }
 }
