@@ -1204,7 +1204,8 @@ TEST_F(VoltWindowTest, AHeldLogReadsItsOwnLinesAfterOpeningAndSwitching) {
 // range: the display's dashes) is held with those places not measured: the
 // voltmeter's values are those of the logged numbers alone (no minimum of
 // 0 V, no mean pulled down), a data set saved from it in ASCII writes the
-// dashes where the log did, and that set opened again reads the same.
+// dashes where the log did, one saved in binary keeps the places in its
+// GEG, and either set opened again reads the same.
 TEST_F(VoltWindowTest, AHeldLogsLinesWithoutAValueAreNeitherCountedNorSavedAsValues) {
   setenv("TRAVUNE_SIM_CH1", "shape=sine,freq=1000,ampl=5,offset=0,noise=0", 1);  // always over the range
   setenv("TRAVUNE_SIM_CH2", "shape=off", 1);
@@ -1265,8 +1266,9 @@ TEST_F(VoltWindowTest, AHeldLogsLinesWithoutAValueAreNeitherCountedNorSavedAsVal
   const TVoltChannelValues logged = ValuesOf(numbers[1]);
   const std::size_t n = measured[1].size();
 
-  const std::string saved = progDir.filePath("again.dat").toStdString();
-  for (const std::string &file : {name, saved}) {
+  const std::string saved = progDir.filePath("again.dat").toStdString(),
+                    binary = progDir.filePath("binary.dat").toStdString();
+  for (const std::string &file : {name, saved, binary}) {
     SCOPED_TRACE(file);
     main->ChooseFile = [&](auto &&...) { return file; };
     main->OpenDataFile(1, mCh12, rmNone);
@@ -1287,7 +1289,9 @@ TEST_F(VoltWindowTest, AHeldLogsLinesWithoutAValueAreNeitherCountedNorSavedAsVal
     EXPECT_TRUE(volt->Meter.Views[2][1].DigitText.empty()) << volt->Meter.Views[2][1].DigitText;
     // A channel the log never measured shows no value.
     EXPECT_EQ(volt->Meter.Views[1][1].DigitText, dashes);
-    if (file == saved) break;
+    if (file != name) continue;
+    main->asApplicationSetting->SetDataFileType(ftBinary);
+    ASSERT_TRUE(main->DataFiles->WriteDataFile(1, binary));
     main->asApplicationSetting->SetDataFileType(ftASCII);
     ASSERT_TRUE(main->DataFiles->WriteDataFile(1, saved));
     // The ASCII rows: channels 1 and 2 are the third and fourth fields.
