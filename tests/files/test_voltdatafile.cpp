@@ -14,6 +14,7 @@
 
 #include "files/DatReader.h"
 #include "files/DatWriter.h"
+#include "files/DataFileWriter.h"
 #include "files/SampleScaling.h"
 #include "files/VoltDataFile.h"
 #include "shared/ChannelStatistics.h"
@@ -577,5 +578,45 @@ TEST_F(TReaderFixture, WhatALogDidNotMeasureIsNeitherCountedNorSavedAsAValue) {
         }
       }
     }
+  }
+}
+
+// A binary set's GEG keeps where its channels measured nothing, as runs
+// "first:count"; written and read back they are the same places, and read
+// from a file they are taken up to the first run out of order, out of the
+// record or of no shape, never past the record.
+TEST(NotMeasuredNotes, RunsReadBackAndAreTakenOnlyWhileTheyFitTheRecord) {
+  {
+    const std::vector<uint8_t> a = {1, 1, 0, 0, 1, 0, 1, 1}, b = {0, 0, 0, 0, 0, 0, 0, 0};
+    TIniFile geg;
+    WriteNotMeasured(geg, {a, b}, 8);
+    EXPECT_EQ(geg.ReadString("Not measured", "Ch1", ""), "0:2 4:1 6:2");
+    EXPECT_EQ(geg.ReadString("Not measured", "Ch2", "none"), "none");
+    const auto back = ReadNotMeasured(geg, 8);
+    EXPECT_EQ(back[0], a);
+    EXPECT_TRUE(back[1].empty());
+  }
+  const struct {
+    const char *text;
+    std::vector<uint8_t> marks;
+  } cases[] = {
+      {"1:2", {0, 1, 1, 0, 0}},
+      {"0:1 3:2", {1, 0, 0, 1, 1}},
+      {"3:1 1:1", {0, 0, 0, 1, 0}},          // out of order: ends the notes
+      {"0:2 1:1", {1, 1, 0, 0, 0}},          // overlapping
+      {"2:4", {}},                           // past the record
+      {"4:1 5:1", {0, 0, 0, 0, 1}},
+      {"1:x 2:1", {}},                       // of no shape
+      {"-1:2", {}},
+      {"1:0", {}},
+      {"0:99999999999999999999", {}},
+      {"2:9223372036854775807", {}},
+  };
+  for (const auto &c : cases) {
+    TIniFile geg;
+    geg.WriteString("Not measured", "Ch2", c.text);
+    const auto marks = ReadNotMeasured(geg, 5);
+    EXPECT_EQ(marks[1], c.marks) << c.text;
+    EXPECT_TRUE(marks[0].empty()) << c.text;
   }
 }
