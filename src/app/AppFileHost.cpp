@@ -109,7 +109,10 @@ void TAppFileHost::DataSetOpened(int kind, const TOpenedDataSet &set) {
   TMainWindow &m = main_;
   if (!set.LoadedDataFileName.empty()) {
     // A file's record is read whole.
-    for (int c = 1; c <= 4; ++c) m.Hardware->FirstRead[c] = 0;
+    for (int c = 1; c <= 4; ++c) {
+      m.Hardware->FirstRead[c] = 0;
+      m.Hardware->NotMeasured[c] = set.NotMeasured[static_cast<size_t>(c)];
+    }
     m.DataFileLoaded = true;
     m.LoadedDataFileName = set.LoadedDataFileName;
   }
@@ -392,6 +395,7 @@ TVoltReadOutcome TAppFileHost::ReadVoltDataFile(const std::string &datName) {
   for (std::size_t k = 0; k < 2; ++k) {
     out.Sensitivity[k + 1] = c.Sensitivity[k];
     out.DCLevel[k + 1] = c.DCLevel[k];
+    out.NotMeasured[k + 1] = std::move(c.NotMeasured[k]);
   }
   return out;
 }

@@ -80,7 +80,10 @@ TDataFileWriteContext TAppFiles::WriteContext() {
     if (ch <= hw.nChannels && hw.pSamples[ch]) c.Channels[ch - 1] = {hw.pSamples[ch], size_t(KV520BufferLength)};
     if (main_.RefData[ch]) c.References[ch - 1] = {main_.RefData[ch], SampleBufferLength};
   }
-  for (int ch = 1; ch <= std::min<int>(hw.nChannels, 4); ++ch) c.FirstMeasured[ch - 1] = hw.FirstRead[ch];
+  for (int ch = 1; ch <= std::min<int>(hw.nChannels, 4); ++ch) {
+    c.FirstMeasured[ch - 1] = hw.FirstRead[ch];
+    c.NotMeasured[ch - 1] = hw.NotMeasured[ch];
+  }
   c.MeasurementSetting = &MeasurementSetting;
   c.ReferenceSetting = &ReferenceSetting;
   c.ReferenceFrames = &main_.RefFrames;

@@ -26,7 +26,7 @@ int TAppValuesHost::nChannels() const { return main_.Hardware->nChannels; }
 TSampleView TAppValuesHost::Samples(int channel) const {
   const TKV520 &hw = *main_.Hardware;
   if (channel < 1 || channel > 4 || channel > hw.nChannels || !hw.pSamples[channel]) return {};
-  return TSampleView({hw.pSamples[channel], size_t(KV520BufferLength)}, hw.FirstRead[channel]);
+  return TSampleView({hw.pSamples[channel], size_t(KV520BufferLength)}, hw.FirstRead[channel], hw.NotMeasured[channel]);
 }
 
 int32_t TAppValuesHost::MaxSampleCode(int channel) const {

@@ -200,6 +200,11 @@ public:
   // (they hold 0x8000). Whatever else fills a buffer (a file, a recording)
   // sets 0. Every measurement of a record takes places from here on.
   Arr1<int32_t, 4> FirstRead{};
+  // The places of each channel buffer nothing was measured at (non-zero),
+  // when it holds a log read back that left some without a value; empty
+  // otherwise. Every record read and every file or recording that fills the
+  // buffers empties it with FirstRead.
+  Arr1<std::vector<uint8_t>, 4> NotMeasured{};
   // The same statistics under the names other windows use.
   Arr1<uint16_t, 4> &MaxSampleCodes = MaxCode;
   Arr1<uint16_t, 4> &MinSampleCodes = MinCode;

@@ -33,6 +33,7 @@ const int32_t kPositionedReadLag[2] = {10, 8};
 }  // namespace
 
 void TKV520::ReadSamples() {
+  for (int c = 1; c <= 4; ++c) NotMeasured[c].clear();
   RangeStep[1] = 0;
   RangeStep[2] = 0;
   const uint8_t F = bDoubleRateActive ? 3 : byChannelSelection;

@@ -31,7 +31,10 @@ void TKV520::RecordTransient() {
   };
   lTransientCount = 0;
   // A recording is read from its first sample on.
-  for (int c = 1; c <= 4; ++c) FirstRead[c] = 0;
+  for (int c = 1; c <= 4; ++c) {
+    FirstRead[c] = 0;
+    NotMeasured[c].clear();
+  }
   bTransientSamplesMissed = false;
   bAbortTransient = false;
   int32_t divisor = 1;

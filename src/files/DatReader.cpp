@@ -57,6 +57,32 @@ void StoreSample(TDatStaging &st, const TDatReadRequest &req, std::size_t i, con
   }
 }
 
+// A channel's places without a value repeat its nearest measured code before
+// them (else after them); its extremes are those of the measured places.
+void HoldOverNotMeasured(TDatStaging &st) {
+  for (std::size_t k = 0; k < 4; ++k) {
+    const std::vector<uint8_t> &marks = st.NotMeasured[k];
+    if (marks.empty()) continue;
+    std::vector<uint16_t> &codes = st.Channels[k];
+    const auto first = std::find(marks.begin(), marks.end(), 0);
+    uint16_t held = first != marks.end() ? codes[static_cast<std::size_t>(first - marks.begin())] : ZeroSampleCode;
+    const std::size_t e = k + 1;
+    if (st.ExtremesReset[e]) {
+      st.SampleMax[e] = 0;
+      st.SampleMin[e] = 0xFFFF;
+    }
+    for (std::size_t i = 0; i < codes.size() && i < marks.size(); ++i) {
+      if (marks[i] != 0) {
+        codes[i] = held;
+        continue;
+      }
+      held = codes[i];
+      st.SampleMin[e] = std::min(st.SampleMin[e], held);
+      st.SampleMax[e] = std::max(st.SampleMax[e], held);
+    }
+  }
+}
+
 void CheckRequest(const TDatReadRequest &req) {
   if (req.lFileRecordLength < 0 || req.lRecordLength < 0 || req.lRecordLength > req.lFileRecordLength ||
       req.lFileRows > std::max(req.lFileRecordLength, 0) + SampleBufferLength)
@@ -299,6 +325,7 @@ TDatStaging ParseAsciiDat(std::string_view text, const TDatReadRequest &req, con
       rest.remove_prefix(comma + 1);
     }
     Extended values[8] = {0, 0, 0, 0, 0, 0, 0, 0};
+    bool none[8] = {};
     auto field = [&](Extended &v, bool last) {
       std::string_view f;
       if (last) {
@@ -308,6 +335,11 @@ TDatStaging ParseAsciiDat(std::string_view text, const TDatReadRequest &req, con
         if (comma == std::string_view::npos) throw bad();
         f = rest.substr(0, comma);
         rest.remove_prefix(comma + 1);
+      }
+      // A channel's place nothing was measured at.
+      if (Trim(f) == NotMeasuredText && &v - values < 4) {
+        none[&v - values] = true;
+        return;
       }
       if (!TextToExtended(f, v)) throw bad();
     };
@@ -321,9 +353,15 @@ TDatStaging ParseAsciiDat(std::string_view text, const TDatReadRequest &req, con
     }
     if (i >= kept) continue;  // checked, not kept
     for (int s = 1; s <= 8; ++s) codes[s - 1] = VoltToRaw(s, values[s - 1], req.Scaling);
+    for (std::size_t k = 0; k < 4; ++k) {
+      if (!none[k] || k >= st.Channels.size() || st.Channels[k].empty()) continue;
+      if (st.NotMeasured[k].empty()) st.NotMeasured[k].assign(st.Channels[k].size(), 0);
+      st.NotMeasured[k][static_cast<std::size_t>(i)] = 1;
+    }
     StoreSample(st, req, static_cast<std::size_t>(i), codes);
     if (req.Progress) req.Progress(i);
   }
+  HoldOverNotMeasured(st);
   while (lines.Next(line))
     if (!Trim(line).empty())
       throw EDataFileError(TDataFault::MoreSamples, {std::to_string(n)});

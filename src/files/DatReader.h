@@ -40,6 +40,10 @@ struct TDatStaging {
   std::array<uint16_t, 5> SampleMax{};
   std::array<uint16_t, 5> SampleMin{};
   std::array<bool, 5> ExtremesReset{};
+  // Per loaded channel, the places an ASCII file holds no value for
+  // (non-zero); empty: none. Their codes repeat the nearest value before
+  // (else after) and count for no extreme.
+  std::array<std::vector<uint8_t>, 4> NotMeasured;
   // The time field of the first sample line of an ASCII file, as written.
   std::string FirstTime;
 };

@@ -6,6 +6,7 @@
 #include <span>
 #include <stdexcept>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "files/FileTexts.h"
@@ -20,6 +21,10 @@ constexpr int dkSpectrum = 4;
 // "<V200>" with 0xAA in every high byte: the first six words of a binary file.
 constexpr std::array<uint16_t, 6> BinaryDatTag{0xAA3C, 0xAA56, 0xAA32, 0xAA30, 0xAA30, 0xAA3E};
 
+// What the ASCII file holds for a channel's place nothing was measured at:
+// the dashes a voltmeter log writes for "no value".
+constexpr std::string_view NotMeasuredText = "----------";
+
 struct TDatRecord {
   int nChannels = 2;          // channels of the instrument: 1, 2 or 4
   int32_t lRecordLength = 0;  // samples of the channels, one row each
@@ -28,6 +33,8 @@ struct TDatRecord {
   Extended rTransSampleTime = 0.01;
   double MeasureMoment = 0;
   std::array<std::span<const uint16_t>, 4> Channels;    // the instrument's channels
+  // Per channel, the places nothing was measured at (non-zero); empty: none.
+  std::array<std::span<const uint8_t>, 4> NotMeasured;
   std::array<std::span<const uint16_t>, 4> References;  // all four always
   TSignalScaling Scaling;                               // RawToVolt of the ASCII values
 };

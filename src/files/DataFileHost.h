@@ -6,6 +6,7 @@
 #include <array>
 #include <cstdint>
 #include <string>
+#include <vector>
 
 #include "files/SampleScaling.h"
 #include "shared/GlobalTypes.h"
@@ -52,6 +53,9 @@ struct TOpenedDataSet {
   int32_t StoreRecordLength = 0;
   TResumeAcquisition Resume;
   TLogRecordSettings LogRecord;
+  // Per channel [1..4], the places the record holds no measured value at
+  // (non-zero); empty: every place was measured.
+  std::array<std::vector<uint8_t>, 5> NotMeasured{};
 };
 
 // vrUnrecognised: no column heads found; nothing was read or changed.
@@ -64,6 +68,8 @@ struct TVoltReadOutcome {
   int64_t LinesInLog = 0;
   // The range and DC level of channels 1, 2 ([1], [2]) the samples were made on.
   std::array<Extended, 3> Sensitivity{}, DCLevel{};
+  // The places of channels 1, 2 ([1], [2]) the log did not measure.
+  std::array<std::vector<uint8_t>, 3> NotMeasured{};
 };
 
 class IDataFileHost {

@@ -356,6 +356,7 @@ void TOpening::Commit() {
     opened_.Complete = vr == vrRead || vr == vrAssumedTime;
     // The log's two columns of references are of its own time base.
     if (opened_.Complete) {
+      for (std::size_t c = 1; c <= 2; ++c) opened_.NotMeasured[c] = read.NotMeasured[c];
       const TDataSetDescription rd = refs.Describe();
       for (int r = 1; r <= 2; ++r) {
         opened_.ReferenceRead[static_cast<std::size_t>(r)] = true;
@@ -371,6 +372,12 @@ void TOpening::Commit() {
       const auto k = static_cast<std::size_t>(c - 1);
       if (!staging_.Channels[k].empty())
         std::copy(staging_.Channels[k].begin(), staging_.Channels[k].end(), ctx_.Channels[k].begin());
+      // An ASCII DAT says itself where nothing was measured; a binary one's GEG does.
+      if (!staging_.Channels[k].empty())
+        opened_.NotMeasured[static_cast<std::size_t>(c)] =
+            !staging_.NotMeasured[k].empty()
+                ? staging_.NotMeasured[k]
+                : ReadNotMeasured(geg, static_cast<int32_t>(staging_.Channels[k].size()))[k];
       if (!staging_.References[k].empty()) {
         std::copy(staging_.References[k].begin(), staging_.References[k].end(), ctx_.References[k].begin());
         // A reference is every sample the set holds (a stored REF may name

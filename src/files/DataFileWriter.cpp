@@ -5,7 +5,9 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <charconv>
 #include <memory>
+#include <string_view>
 
 #include "files/AtomicFile.h"
 #include "files/DataSetCheck.h"
@@ -85,6 +87,8 @@ TWriteResult WriteDataFile(int kind, const std::string &fileName, const TDataFil
   rec.MeasureMoment = m.MeasureMoment;
   rec.Channels = ctx.Channels;
   for (std::span<const uint16_t> &samples : rec.Channels) samples = samples.subspan(std::min<std::size_t>(samples.size(), cut));
+  rec.NotMeasured = ctx.NotMeasured;
+  for (std::span<const uint8_t> &marks : rec.NotMeasured) marks = marks.subspan(std::min<std::size_t>(marks.size(), cut));
   rec.References = ctx.References;
   for (int c = 1; c <= 4; ++c) {
     rec.Scaling.Signals[static_cast<std::size_t>(c)] = m.Channels[static_cast<std::size_t>(c)];
@@ -128,6 +132,7 @@ TWriteResult WriteDataFile(int kind, const std::string &fileName, const TDataFil
     // A reference of another frame than the record's: in the GEG, beside
     // the DAT's rows of the record and the REF's sections of the settings.
     if (ctx.ReferenceFrames) WriteReferenceFrames(gegIni, r, m, *ctx.ReferenceFrames, ctx.References, ctx.nChannels);
+    if (ctx.DataFileType == ftBinary) WriteNotMeasured(gegIni, rec.NotMeasured, m.lRecordLength);
     ref = refIni.Text();
     const TFileCheck refCheck = FileCheckOf(ref);
     WriteDataSetCheck(gegIni, FileCheckOf(dat), &refCheck);
@@ -154,4 +159,53 @@ TWriteResult WriteDataFile(int kind, const std::string &fileName, const TDataFil
     ctx.Host->DataSetWritten(kind);
   }
   return {true, wfNone, {}};
+}
+
+void WriteNotMeasured(TIniFile &geg, const std::array<std::span<const uint8_t>, 4> &marks, int32_t length) {
+  for (std::size_t c = 0; c < marks.size(); ++c) {
+    const std::span<const uint8_t> m = marks[c].first(std::min<std::size_t>(marks[c].size(), std::max<int32_t>(length, 0)));
+    std::string runs;
+    for (std::size_t i = 0; i < m.size();) {
+      if (m[i] == 0) {
+        ++i;
+        continue;
+      }
+      std::size_t e = i;
+      while (e < m.size() && m[e] != 0) ++e;
+      runs += (runs.empty() ? "" : " ") + std::to_string(i) + ":" + std::to_string(e - i);
+      i = e;
+    }
+    if (!runs.empty()) geg.WriteString("Not measured", "Ch" + std::to_string(c + 1), runs);
+  }
+}
+
+std::array<std::vector<uint8_t>, 4> ReadNotMeasured(const TIniFile &geg, int32_t length) {
+  std::array<std::vector<uint8_t>, 4> marks;
+  if (length <= 0) return marks;
+  const auto n = static_cast<int64_t>(length);
+  for (std::size_t c = 0; c < marks.size(); ++c) {
+    const std::string text = geg.ReadString("Not measured", "Ch" + std::to_string(c + 1), "");
+    int64_t next = 0;  // the first place a run may start at
+    for (std::size_t i = 0; i < text.size();) {
+      while (i < text.size() && text[i] == ' ') ++i;
+      std::size_t e = i;
+      while (e < text.size() && text[e] != ' ') ++e;
+      const std::string_view run = std::string_view(text).substr(i, e - i);
+      i = e;
+      if (run.empty()) break;
+      const std::size_t colon = run.find(':');
+      int64_t first = -1, count = 0;
+      const auto number = [](std::string_view t, int64_t &v) {
+        const auto r = std::from_chars(t.data(), t.data() + t.size(), v);
+        return !t.empty() && r.ec == std::errc() && r.ptr == t.data() + t.size();
+      };
+      if (colon == std::string_view::npos || !number(run.substr(0, colon), first) ||
+          !number(run.substr(colon + 1), count) || first < next || count <= 0 || count > n - first)
+        break;
+      if (marks[c].empty()) marks[c].assign(static_cast<std::size_t>(n), 0);
+      std::fill_n(marks[c].begin() + first, count, uint8_t(1));
+      next = first + count;
+    }
+  }
+  return marks;
 }

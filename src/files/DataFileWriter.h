@@ -7,6 +7,7 @@
 #include <optional>
 #include <span>
 #include <string>
+#include <vector>
 
 #include "files/DataFileHost.h"
 #include "files/DatWriter.h"
@@ -29,6 +30,8 @@ struct TDataFileWriteContext {
   std::array<std::span<const uint16_t>, 4> References;  // the four reference buffers
   // Each channel's first measured place: a short record holds nothing before it.
   std::array<int32_t, 4> FirstMeasured{};
+  // Each channel's places nothing was measured at (non-zero); empty: none.
+  std::array<std::span<const uint8_t>, 4> NotMeasured;
   IFileSettings *MeasurementSetting = nullptr;          // describes the samples on screen
   IFileSettings *ReferenceSetting = nullptr;
   // The record each reference was taken from; null: the REF's shared one.
@@ -53,6 +56,17 @@ struct TDataSetNames {
 };
 TDataSetNames DataSetNames(const std::string &datName, const TFileTexts &texts);
 std::string SpectrumTableName(const std::string &datName);
+
+// The places of each channel nothing was measured at, kept in the GEG of a
+// binary set, whose DAT has no code for them (an ASCII DAT holds
+// NotMeasuredText there): section "Not measured", key "Ch1".."Ch4", runs
+// "first:count" in ascending order. Readers that know nothing of it read
+// the set as before.
+void WriteNotMeasured(TIniFile &geg, const std::array<std::span<const uint8_t>, 4> &marks, int32_t length);
+// The marks of channels 1..4 ([0..3]) for a record of `length` places: the
+// runs up to the first out of order, out of the record or of no shape; empty
+// where a channel has none.
+std::array<std::vector<uint8_t>, 4> ReadNotMeasured(const TIniFile &geg, int32_t length);
 
 // Writes the whole set or nothing: the files are switched as one
 // (TSetSwitch), so that every file of the set, the table too, is new or

@@ -18,13 +18,13 @@ using namespace tfiles;
 
 namespace {
 
-// What a log's "no value" (the display's dashes, an overflow text) reads
-// as; a moment the log never measured reads the same.
-constexpr Extended NoValueReading = 0;
-
-Extended NumberOr0(std::string_view t) {
-  Extended v = 0;
-  return TryStrToFloat(t, v) && std::isfinite(v) ? v : NoValueReading;
+// A log's "no value" (the display's dashes, an overflow text, a limit
+// text) is no number: the place is marked as not measured.
+bool LoggedNumber(std::string_view t, Extended &v) {
+  v = 0;
+  if (TryStrToFloat(t, v) && std::isfinite(v)) return true;
+  v = 0;
+  return false;
 }
 
 
@@ -129,8 +129,13 @@ std::vector<TVoltLogColumn> VoltLogColumns(const std::string &gegName, TMeasureM
   return cols;
 }
 
-std::array<Extended, 4> ParseVoltLogValues(std::string_view text) {
+std::array<Extended, 4> ParseVoltLogValues(std::string_view text, std::array<bool, 4> *measured) {
   std::array<Extended, 4> v{};
+  std::array<bool, 4> number{};
+  auto take = [&](int k, std::string_view t) {
+    number[static_cast<std::size_t>(k)] = LoggedNumber(t, v[static_cast<std::size_t>(k)]);
+  };
+  if (measured) *measured = number;
   if (text.find(',') != std::string_view::npos) {
     std::string s;
     for (char c : text)
@@ -139,9 +144,10 @@ std::array<Extended, 4> ParseVoltLogValues(std::string_view text) {
     for (int k = 0; k < 4; ++k) {
       const std::size_t comma = s.find(',', from);
       if (comma == std::string::npos) break;
-      v[static_cast<std::size_t>(k)] = NumberOr0(std::string_view(s).substr(from, comma - from));
+      take(k, std::string_view(s).substr(from, comma - from));
       from = comma + 1;
     }
+    if (measured) *measured = number;
     return v;
   }
   // Blank-separated, as the log writes: every value followed by its padding.
@@ -151,9 +157,10 @@ std::array<Extended, 4> ParseVoltLogValues(std::string_view text) {
     if (i >= text.size()) break;
     std::size_t e = i;
     while (e < text.size() && text[e] != ' ') ++e;
-    v[static_cast<std::size_t>(k)] = NumberOr0(text.substr(i, e - i));
+    take(k, text.substr(i, e - i));
     i = e;
   }
+  if (measured) *measured = number;
   return v;
 }
 
@@ -262,14 +269,22 @@ TVoltReadResult ReadVoltLog(int kind, const std::string &datName, TVoltLogReadCo
   const std::optional<std::size_t> column = VoltLogValueColumn(lines.Heads);
   if (!column) return vrUnrecognised;
   std::vector<std::array<Extended, 4>> rows;
+  std::vector<std::array<bool, 4>> measured;
+  // The ranges are chosen over the values the log measured only.
   std::array<Extended, 4> lowest{}, highest{};
+  std::array<bool, 4> seen{};
   for (const std::string &line : lines.Data) {
-    const auto v = ParseVoltLogValues(*column < line.size() ? std::string_view(line).substr(*column) : std::string_view());
+    std::array<bool, 4> m{};
+    const auto v =
+        ParseVoltLogValues(*column < line.size() ? std::string_view(line).substr(*column) : std::string_view(), &m);
     for (std::size_t k = 0; k < 4; ++k) {
-      lowest[k] = rows.empty() ? v[k] : std::min(lowest[k], v[k]);
-      highest[k] = rows.empty() ? v[k] : std::max(highest[k], v[k]);
+      if (!m[k]) continue;
+      lowest[k] = seen[k] ? std::min(lowest[k], v[k]) : v[k];
+      highest[k] = seen[k] ? std::max(highest[k], v[k]) : v[k];
+      seen[k] = true;
     }
     rows.push_back(v);
+    measured.push_back(m);
   }
   ctx.LinesInLog = lines.Count;
 
@@ -334,12 +349,6 @@ TVoltReadResult ReadVoltLog(int kind, const std::string &datName, TVoltLogReadCo
   ctx.LinesRead = static_cast<int64_t>(placed);
   const int32_t count = placed == 0 ? 0 : static_cast<int32_t>(std::min<int64_t>(
       placed == slot.size() ? slot[placed - 1] + 1 : slot[placed], ctx.MaxRecordLength));
-  // The steps left out must fit the ranges chosen below as well.
-  if (static_cast<int64_t>(count) > static_cast<int64_t>(placed))
-    for (std::size_t k = 0; k < 4; ++k) {
-      lowest[k] = std::min(lowest[k], NoValueReading);
-      highest[k] = std::max(highest[k], NoValueReading);
-    }
   s.SetPreTrigValue(0);
   s.SetRecordLength(std::max<int32_t>(count, 1));
   s.SetPostSamples(std::max<int32_t>(count, 1));
@@ -426,16 +435,40 @@ TVoltReadResult ReadVoltLog(int kind, const std::string &datName, TVoltLogReadCo
   s.ReleaseNotification();
   r.ReleaseNotification();
 
-  const std::array<Extended, 4> noValue{NoValueReading, NoValueReading, NoValueReading, NoValueReading};
-  for (int32_t i = 0, k = 0; i < count; ++i) {
-    while (static_cast<std::size_t>(k) + 1 < placed && slot[static_cast<std::size_t>(k) + 1] <= i) ++k;
-    const auto &v = slot[static_cast<std::size_t>(k)] == i ? rows[static_cast<std::size_t>(k)] : noValue;
-    const std::size_t at = static_cast<std::size_t>(i);
-    if (at < ctx.Channels[0].size()) ctx.Channels[0][at] = VoltToRaw(1, v[0], scaling);
-    if (at < ctx.Channels[1].size()) ctx.Channels[1][at] = VoltToRaw(2, v[1], scaling);
-    if (at < ctx.References[0].size()) ctx.References[0][at] = VoltToRaw(5, v[2], scaling);
-    if (at < ctx.References[1].size()) ctx.References[1][at] = VoltToRaw(6, v[3], scaling);
+  // Per column the value of each place, none where the log has no number.
+  const std::size_t places = static_cast<std::size_t>(count);
+  std::array<std::vector<uint8_t>, 4> &notMeasured = ctx.NotMeasured;
+  for (auto &marks : notMeasured) marks.clear();
+  std::array<std::vector<Extended>, 4> values;
+  for (std::size_t k = 0; k < 4; ++k) {
+    values[k].assign(places, 0);
+    notMeasured[k].assign(places, 1);
   }
+  for (std::size_t k = 0; k < placed; ++k)
+    for (std::size_t c = 0; c < 4; ++c) {
+      const std::size_t at = static_cast<std::size_t>(slot[k]);
+      values[c][at] = rows[k][c];
+      notMeasured[c][at] = measured[k][c] ? 0 : 1;
+    }
+  // Only the log's own columns are marked; and a column measured at every
+  // place carries no marks.
+  for (std::size_t c = 0; c < 4; ++c) {
+    std::vector<uint8_t> &marks = notMeasured[c];
+    if (c >= cols.size() || std::find(marks.begin(), marks.end(), 1) == marks.end()) {
+      marks.clear();
+      continue;
+    }
+    const auto first = std::find(marks.begin(), marks.end(), 0);
+    Extended held = first != marks.end() ? values[c][static_cast<std::size_t>(first - marks.begin())] : 0;
+    for (std::size_t i = 0; i < places; ++i)
+      if (marks[i] == 0) held = values[c][i];
+      else values[c][i] = held;
+  }
+  const int signals[4] = {1, 2, 5, 6};
+  const std::span<uint16_t> buffers[4] = {ctx.Channels[0], ctx.Channels[1], ctx.References[0], ctx.References[1]};
+  for (std::size_t c = 0; c < 4; ++c)
+    for (std::size_t i = 0; i < places && i < buffers[c].size(); ++i)
+      buffers[c][i] = VoltToRaw(signals[c], values[c][i], scaling);
   // Past the log's lines its references read as the zero line, not as what
   // the buffers held before.
   for (std::size_t k = 0; k < 2; ++k)

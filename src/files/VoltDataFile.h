@@ -35,8 +35,10 @@ TKeyTable VoltLogHeaderKeys();
 std::vector<TVoltLogColumn> VoltLogColumns(const std::string &gegName, TMeasureMode measured, int nChannels);
 // Up to four values of a data line after the value column, read as written:
 // separated by commas when the line holds one, else by runs of blanks, the
-// padding after the last value included. Missing or non-numeric values are 0.
-std::array<Extended, 4> ParseVoltLogValues(std::string_view text);
+// padding after the last value included. Missing or non-numeric values (the
+// display's dashes, an overflow or limit text) are 0, and false in
+// `measured` when given.
+std::array<Extended, 4> ParseVoltLogValues(std::string_view text, std::array<bool, 4> *measured = nullptr);
 // Where the values begin in the data lines: at the first display's name in
 // the column heads (the last header line), a word followed by a blank, the
 // display number, a comma and the channel number ("Display 1,2"). Found by
@@ -81,6 +83,12 @@ struct TVoltLogReadContext {
   // Out: the range and DC level of channels 1, 2 the samples were made on,
   // the record's own whatever the driver then makes of the live settings.
   std::array<Extended, 2> Sensitivity{}, DCLevel{};
+  // Out: per column (channels 1, 2, references 1, 2) the places of the
+  // record the log holds no value for (non-zero): a line without a number
+  // there, a step a paced log left out. Empty when every place has one. Such
+  // a place's sample repeats the column's nearest value before it (else the
+  // first after it), so that a search over the samples meets no false level.
+  std::array<std::vector<uint8_t>, 4> NotMeasured;
 };
 
 // kind: 1 scope, 3 recorder, 4 spectrum analyser.

@@ -103,7 +103,7 @@ void TScopeDisplayUpdate::MapYt(const TSettings &s, IScopeHost &host, IScopePlot
       high[ch] = hi;
     }
     mapper_.MapTrace(host.Samples(ch), scales_[ch], accumulate, plot.Points(ch), lo, hi, host.FirstReadSample(ch),
-                     LastSampleOf({}, s));
+                     LastSampleOf({}, s), host.NotMeasured(ch));
   }
   if (math) mapper_.MapMath(s.mmMathMode(), low.data(), high.data(), plot.Height(), plot.Points(9));
 }

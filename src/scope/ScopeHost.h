@@ -5,6 +5,7 @@
 #pragma once
 
 #include <cstdint>
+#include <span>
 #include <string>
 
 #include "shared/GlobalTypes.h"
@@ -59,6 +60,8 @@ class IScopeHost {
   // The first place of buffer ch its record read (a short record left the
   // earlier ones unread); 0 for a whole record.
   virtual int32_t FirstReadSample(int /*ch*/) const { return 0; }
+  // The places of buffer ch nothing was measured at (non-zero); empty: none.
+  virtual std::span<const uint8_t> NotMeasured(int /*ch*/) const { return {}; }
   virtual uint16_t MaxSampleCode(int ch) const = 0;
   virtual uint16_t MinSampleCode(int ch) const = 0;
   virtual int32_t MeanSampleCode(int ch) const = 0;

@@ -67,6 +67,10 @@ std::string TScopeHostBridge::AppText(size_t offset) const { return s_.main_->Ap
 int32_t TScopeHostBridge::FirstReadSample(int ch) const {
   return ch >= 1 && ch <= 4 ? s_.main_->Hardware->FirstRead[ch] : 0;
 }
+std::span<const uint8_t> TScopeHostBridge::NotMeasured(int ch) const {
+  if (ch < 1 || ch > 4) return {};
+  return s_.main_->Hardware->NotMeasured[ch];
+}
 TRecordShape TScopeHostBridge::RecordShape(int ch) const {
   const TKV520 &hw = *s_.main_->Hardware;
   if (ch < 1 || ch > 4 || !hw.pSamples[ch]) return {};

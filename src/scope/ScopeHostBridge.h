@@ -36,6 +36,7 @@ class TScopeHostBridge : public IScopeHost {
   TInterpolationType itScopeInterpolation() const override;
   std::string AppText(size_t offset) const override;
   int32_t FirstReadSample(int ch) const override;
+  std::span<const uint8_t> NotMeasured(int ch) const override;
   Extended SignalPeriod(int ch) override;
   bool SignalShapeless(int ch) override;
   int PendingRangeStep(int ch) const override;

@@ -147,12 +147,16 @@ bool TScopeTraceMapper::Prepare(const TScopeView &v) {
 
 void TScopeTraceMapper::MapTrace(const uint16_t *S, const TTraceScale &sc, bool accumulate,
                                  int32_t *out, Extended *low, Extended *high, int32_t readFrom,
-                                 int32_t lastSample) const {
+                                 int32_t lastSample, std::span<const uint8_t> notMeasured) const {
   if (!valid_ || !S || !out) return;
   const bool inverted = sc.Scale < 0;
   const Extended base = sc.BaseCode, scale = sc.Scale;
   const int32_t limit = std::clamp(lastSample, 0, limit_);
   auto at = [&](int64_t i) { return S[ClampIndex(std::min<int64_t>(i, limit))]; };
+  auto measured = [&](int64_t i) {
+    const int64_t k = ClampIndex(std::min<int64_t>(i, limit));
+    return k >= static_cast<int64_t>(notMeasured.size()) || notMeasured[static_cast<std::size_t>(k)] == 0;
+  };
   constexpr Extended none = std::numeric_limits<Extended>::quiet_NaN();
   auto noStroke = [&](int c) {
     EmitNone(out, c, accumulate);
@@ -170,7 +174,22 @@ void TScopeTraceMapper::MapTrace(const uint16_t *S, const TTraceScale &sc, bool 
       }
       uint16_t mn = at(first), mx = mn;
       const int32_t from = std::max<int32_t>(first, 0), to = std::min(last, limit);
-      if (from <= to) WidenRange(S + from, S + to + 1, mn, mx);
+      if (!notMeasured.empty()) {
+        bool any = from > to && measured(first);
+        for (int32_t i = from; i <= to; ++i) {
+          if (!measured(i)) continue;
+          if (!any) mn = mx = S[i];
+          any = true;
+          mn = std::min(mn, S[i]);
+          mx = std::max(mx, S[i]);
+        }
+        if (!any) {
+          noStroke(c);
+          continue;
+        }
+      } else if (from <= to) {
+        WidenRange(S + from, S + to + 1, mn, mx);
+      }
       if (!low && !high) {
         Emit(out, c, quick(mn), quick(mx), accumulate, inverted);
         continue;
@@ -189,12 +208,13 @@ void TScopeTraceMapper::MapTrace(const uint16_t *S, const TTraceScale &sc, bool 
   bool fresh = true;  // no stroke before to join
   for (int c = 1; c <= columns_; ++c) {
     const int32_t first = bounds_[c - 1];
-    if (readFrom > 0 && first < readFrom) {
+    if ((readFrom > 0 && first < readFrom) || !measured(first)) {
       noStroke(c);
       fresh = true;
       continue;
     }
-    const int32_t s0 = at(first), s1 = at(int64_t(first) + 1);
+    // A next point not measured is no level to run toward: the line holds.
+    const int32_t s0 = at(first), s1 = measured(int64_t(first) + 1) ? at(int64_t(first) + 1) : s0;
     const int32_t x0 = RoundPixel(first / spc);
     if (first == lastIndex) {
       ++repeat;
@@ -203,7 +223,8 @@ void TScopeTraceMapper::MapTrace(const uint16_t *S, const TTraceScale &sc, bool 
       repeat = 1;
       if (quadratic)
         FitParabola(x0, s0, RoundPixel((first + 1) / spc), s1, RoundPixel((first + 2) / spc),
-                    at(int64_t(first) + 2), parabola);
+                    measured(int64_t(first) + 2) && measured(int64_t(first) + 1) ? at(int64_t(first) + 2) : s1,
+                    parabola);
     }
     int32_t v;
     if (quadratic)

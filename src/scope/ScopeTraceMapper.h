@@ -8,6 +8,7 @@
 #include <cstdint>
 #include <cstring>
 #include <limits>
+#include <span>
 #include <vector>
 
 #include "controls/ControlTypes.h"
@@ -58,10 +59,12 @@ class TScopeTraceMapper {
   // were never measured: their columns get no stroke, so that the trace
   // starts where the record does. `lastSample` is the trace's last sample: a
   // column, or an interpolation's next point, past it takes that sample, never
-  // what the buffer holds beyond.
+  // what the buffer holds beyond. Places marked in `notMeasured` (non-zero;
+  // a log's lines without a value) are no level either: a column of such
+  // places alone gets no stroke, and the others span their measured ones.
   void MapTrace(const uint16_t *samples, const TTraceScale &scale, bool accumulate, int32_t *out,
                 Extended *low = nullptr, Extended *high = nullptr, int32_t readFrom = 0,
-                int32_t lastSample = kBufferLast) const;
+                int32_t lastSample = kBufferLast, std::span<const uint8_t> notMeasured = {}) const;
 
   // The math stroke per column from the unrounded ends of the channels it
   // combines (nullptr: the channel contributes 0), one column behind; none

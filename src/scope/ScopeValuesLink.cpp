@@ -32,7 +32,8 @@ class TScopeValuesLink::THost : public IValuesWindowHost {
   int nChannels() const override { return m_.Hardware->nChannels; }
   TSampleView Samples(int ch) const override {
     if (ch < 1 || ch > 4 || !m_.Hardware->pSamples[size_t(ch)]) return {};
-    return TSampleView({m_.Hardware->pSamples[size_t(ch)], SampleBufferLength}, m_.Hardware->FirstRead[size_t(ch)]);
+    return TSampleView({m_.Hardware->pSamples[size_t(ch)], SampleBufferLength}, m_.Hardware->FirstRead[size_t(ch)],
+                       m_.Hardware->NotMeasured[size_t(ch)]);
   }
   int32_t MaxSampleCode(int ch) const override { return ch >= 1 && ch <= 4 ? m_.Hardware->MaxSampleCodes[size_t(ch)] : 0; }
   int32_t MinSampleCode(int ch) const override { return ch >= 1 && ch <= 4 ? m_.Hardware->MinSampleCodes[size_t(ch)] : 0; }

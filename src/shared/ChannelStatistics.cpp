@@ -419,10 +419,13 @@ uint8_t CalculateChannelStatistics(const TStatisticsRecord &R, TVoltmeterStatist
   // The driver's extremes bound the post-trigger part of its last block
   // only; a span before the trigger or a record held from a recording can
   // lie wholly above or below them, so the span's own samples set them.
-  if (from <= to) runMin = runMax = S[from];
-  else runMin = runMax = 32767;  // nothing measured in the span
+  // Places a log did not measure count for nothing.
+  runMin = runMax = 32767;  // nothing measured in the span
+  int32_t n = 0;
   for (int32_t i = from; i <= to; ++i) {
+    if (!S.Measured(i)) continue;
     const int32_t s = S[i];
+    if (n++ == 0) runMin = runMax = s;
     if (s < runMin) runMin = s;
     if (s > runMax) runMax = s;
     const long double v = volts.InputVolts(s);
@@ -441,7 +444,6 @@ uint8_t CalculateChannelStatistics(const TStatisticsRecord &R, TVoltmeterStatist
   }
 
   TVoltChannelValues cur = e;
-  const int32_t n = to - from + 1;
   if (n > 0) {
     cur.rMean = sum / n;
     cur.rRms = std::sqrt(sumSq / n);

@@ -34,11 +34,18 @@ using TVoltChannelValuesArray = TRangeArray<TVoltChannelValues, 1, 4>;
 // before the first read place or after the last sample gives that end
 // sample: the searches below walk to the record length and a step or two
 // beyond, which must never leave the buffer nor meet a place never measured.
+//
+// A record read back from a log may hold places nothing was measured at
+// (`notMeasured` non-zero there; empty: every place was measured). Their
+// codes repeat a measured neighbour, so a search walks over them; the
+// statistics leave them out.
 class TSampleView {
  public:
   TSampleView() = default;
-  explicit TSampleView(std::span<const uint16_t> samples, int32_t firstRead = 0)
-      : s_(samples), first_(std::clamp<int64_t>(firstRead, 0, samples.empty() ? 0 : int64_t(samples.size()) - 1)) {}
+  explicit TSampleView(std::span<const uint16_t> samples, int32_t firstRead = 0,
+                       std::span<const uint8_t> notMeasured = {})
+      : s_(samples), first_(std::clamp<int64_t>(firstRead, 0, samples.empty() ? 0 : int64_t(samples.size()) - 1)),
+        notMeasured_(notMeasured) {}
   int32_t operator[](int64_t i) const {
     if (s_.empty()) return 32767;
     if (i < first_) return s_[static_cast<std::size_t>(first_)];
@@ -48,10 +55,14 @@ class TSampleView {
   int32_t Size() const { return static_cast<int32_t>(s_.size()); }
   // The first place the record read.
   int32_t First() const { return first_; }
+  bool Measured(int64_t i) const {
+    return i < 0 || i >= static_cast<int64_t>(notMeasured_.size()) || notMeasured_[static_cast<std::size_t>(i)] == 0;
+  }
 
  private:
   std::span<const uint16_t> s_;
   int32_t first_ = 0;
+  std::span<const uint8_t> notMeasured_;
 };
 
 // ---- Level-crossing search -------------------------------------------------------

@@ -156,9 +156,10 @@ void TVoltEngine::CalculateAllChannels(const TVoltRecord &record, TSettings &set
   }
   const int32_t length = setting.lRecordLength();
   for (int ch = 1; ch <= 4; ++ch) {
+    NoneMeasured[ch] = false;
     if (!setting.TraceActive[ch] || record.Samples[ch].empty()) continue;
     TStatisticsRecord r;
-    r.Samples = TSampleView(record.Samples[ch], record.FirstRead[ch]);
+    r.Samples = TSampleView(record.Samples[ch], record.FirstRead[ch], record.NotMeasured[ch]);
     r.ChannelMax = record.ChannelMax[ch];
     r.ChannelMin = record.ChannelMin[ch];
     r.DriverPreSamples = record.PreSamples;
@@ -173,6 +174,9 @@ void TVoltEngine::CalculateAllChannels(const TVoltRecord &record, TSettings &set
     Stats.bAutoFrequencyRange = bAutoFrequencyRange && !bHoldAtActivation && ch == rangeChannel;
     int32_t start = std::clamp(length - setting.lPostSamples(), 0, std::max(r.RecordLength - 1, 0));
     int32_t end = r.RecordLength - 1;
+    NoneMeasured[ch] = true;
+    for (int32_t i = std::max(start, r.Samples.First()); i <= end && NoneMeasured[ch]; ++i)
+      NoneMeasured[ch] = !r.Samples.Measured(i);
     CalculateChannelStatistics(r, &Stats, ch, countFrequency[ch], true, true, meanValues,
                                setting.GetSensitivity(ch), start, end, ChannelValues);
   }
@@ -208,7 +212,7 @@ void TVoltEngine::UpdateDisplayValues(const TVoltRecord &record) {
       const bool pair = (v >= dvProduct && v <= dvSum) || v == dvLog12 || v == dvLog21;
       const int from = v <= dvCh4 ? v + 1 : pair ? a : ch, to = v <= dvCh4 ? v + 1 : pair ? a + 1 : ch;
       bool unsettled = false;
-      for (int k = from; k <= to; ++k) unsettled = unsettled || Searching[k];
+      for (int k = from; k <= to; ++k) unsettled = unsettled || Searching[k] || NoneMeasured[k];
       if (unsettled) {
         DisplayReadings[ch][d].sText = Texts.NoValue;
         continue;

@@ -19,6 +19,8 @@ class TSettings;
 struct TVoltRecord {
   TRangeArray<std::span<const uint16_t>, 1, 4> Samples{};
   TRangeArray<int32_t, 1, 4> FirstRead{};  // first place each channel's record read
+  // Places a log read back did not measure (non-zero); empty: none.
+  TRangeArray<std::span<const uint8_t>, 1, 4> NotMeasured{};
   TRangeArray<int32_t, 1, 4> ChannelMax{};
   TRangeArray<int32_t, 1, 4> ChannelMin{};
   TRangeArray<bool, 1, 4> OverRange{};
@@ -99,6 +101,8 @@ class TVoltEngine {
   // input range that steps after it (clipped, or too small for it). A
   // display that reads such a channel shows no value.
   TRangeArray<bool, 1, 4> Searching{};
+  // The channel's record measured no place of the span: it has no value.
+  TRangeArray<bool, 1, 4> NoneMeasured{};
 
   // ---- cycle state
   bool bEnoughSamples = true;

@@ -388,6 +388,7 @@ TVoltRecord TVoltMeter::CurrentRecord() const {
     if (ch <= 2 && hw.pSamples[size_t(ch)])
       r.Samples[ch] = std::span<const uint16_t>(hw.pSamples[size_t(ch)], SampleBufferLength);
     if (ch <= 2) r.FirstRead[ch] = hw.FirstRead[size_t(ch)];
+    if (ch <= 2) r.NotMeasured[ch] = hw.NotMeasured[size_t(ch)];
     if (size_t(ch) < hw.awChannelMax.size()) {
       r.ChannelMax[ch] = hw.awChannelMax[size_t(ch)];
       r.ChannelMin[ch] = hw.awChannelMin[size_t(ch)];

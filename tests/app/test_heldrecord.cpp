@@ -530,10 +530,12 @@ class HeldRecordTest : public WholeProgramTest {
   }
   // A voltmeter log as its files hold it, opened by the scope: it opens,
   // and each whole line's values read back within a code step, a paced
-  // log's at the step its companions' notes of lines left out give (the
-  // steps left out holding the line before).
+  // log's at the step its companions' notes of lines left out give; the
+  // steps left out and the values logged as no number are marked as not
+  // measured.
   void ExpectLogReadsBackAsLogged(const std::string &log) {
     std::vector<std::vector<double>> rows;
+    std::vector<std::vector<bool>> numbers;  // per line, whether each value is a number
     {
       const std::string text = ReadWholeFile(log);
       bool header = true;
@@ -541,7 +543,15 @@ class HeldRecordTest : public WholeProgramTest {
         const std::string line = text.substr(at, end - at);
         if (header && line.find('\t') != std::string::npos) continue;
         header = false;
-        if (!line.empty()) rows.push_back(LogRows("\t\n" + line)[0]);
+        if (line.empty()) continue;
+        rows.push_back(LogRows("\t\n" + line)[0]);
+        std::istringstream words(line.size() > 28 ? line.substr(28) : std::string());
+        numbers.emplace_back();
+        for (std::string word; words >> word;) {
+          char *end = nullptr;
+          std::strtod(word.c_str(), &end);
+          numbers.back().push_back(end != word.c_str() && (*end == '\0' || *end == '\r'));
+        }
       }
     }
     ASSERT_FALSE(rows.empty());
@@ -558,8 +568,8 @@ class HeldRecordTest : public WholeProgramTest {
       }
     }
     // Read into the scope, then the set it saves read again: each logged line
-    // at its own step, a step the log left out (a pause) no value, as a
-    // logged "no value" line reads.
+    // at its own step, a step the log left out (a pause) not measured, as a
+    // logged "no value" line is.
     const std::string again = log.substr(0, log.size() - 4) + "-again.DAT";
     for (const std::string &name : {log, again}) {
       SCOPED_TRACE(name);
@@ -581,8 +591,10 @@ class HeldRecordTest : public WholeProgramTest {
           while (line + 1 < steps.size() && steps[line + 1] <= i) ++line;
           const double v = (main->Hardware->pSamples[ch][i] - 32767.0) * step + double(m.GetUnitsOffset(ch)) +
                            double(m.GetDCLevel(ch) * m.GetUnitsGain(ch));
-          const double logged = steps[line] == i ? rows[line][size_t(ch - 1)] : 0.0;
-          ASSERT_NEAR(v, logged, std::fabs(step)) << "channel " << ch << " sample " << i;
+          const bool measured = steps[line] == i && numbers[line].size() >= size_t(ch) && numbers[line][size_t(ch - 1)];
+          const std::vector<uint8_t> &marks = main->Hardware->NotMeasured[size_t(ch)];
+          ASSERT_EQ(size_t(i) < marks.size() && marks[size_t(i)] != 0, !measured) << "channel " << ch << " sample " << i;
+          if (measured) ASSERT_NEAR(v, rows[line][size_t(ch - 1)], std::fabs(step)) << "channel " << ch << " sample " << i;
         }
       }
       if (name == log) ASSERT_TRUE(main->DataFiles->WriteDataFile(1, again));

@@ -8,11 +8,16 @@
 #include <algorithm>
 #include <cmath>
 #include <fstream>
+#include <optional>
+#include <utility>
 #include <vector>
 
+#include "files/DatReader.h"
 #include "files/DatWriter.h"
+#include "files/DataFileWriter.h"
 #include "files/SampleScaling.h"
 #include "files/VoltDataFile.h"
+#include "shared/ChannelStatistics.h"
 #include "shared/IniFile.h"
 #include "shared/KeyTable.h"
 #include "shared/Settings.h"
@@ -305,8 +310,8 @@ TEST_F(TReaderFixture, EveryColumnReadsBackAsLoggedWhateverItsUnit) {
 
 // A paced log stands each line at its own step: where the logger noted
 // lines left out while the instrument was paused, the lines after stand that
-// many steps later, and the steps between hold no value, as a logged "no
-// value" line (the display's dashes) does: nothing was measured there. A
+// many steps later, and the steps between are marked as not measured, as a
+// logged "no value" line (the display's dashes) is. A
 // note out of order or of no shape ends the notes; a log of no pace keeps
 // its lines in a row; a pause past the longest record leaves the rest out.
 TEST_F(TReaderFixture, APausedLogReadsBackAtTheStepsItWasLoggedAt) {
@@ -349,7 +354,10 @@ TEST_F(TReaderFixture, APausedLogReadsBackAtTheStepsItWasLoggedAt) {
     for (int32_t i = 0; i < c.length; ++i) {
       while (line + 1 < c.steps.size() && c.steps[line + 1] <= i) ++line;
       const bool logged = c.steps[line] == i && line != 1;
-      ASSERT_NEAR(Volts(c1[size_t(i)], range), logged ? 0.01 * double(line + 1) : 0.0, range / 65534) << "sample " << i;
+      ASSERT_EQ(ctx.NotMeasured[0].at(size_t(i)), logged ? 0 : 1) << "sample " << i;
+      if (logged) {
+        ASSERT_NEAR(Volts(c1[size_t(i)], range), 0.01 * double(line + 1), range / 65534) << "sample " << i;
+      }
     }
   }
 }
@@ -427,5 +435,188 @@ TEST_F(TReaderFixture, ALogSavedAgainKeepsEveryColumnAtAnyDcLevel) {
         EXPECT_NEAR(written + gain * level, logged, within) << "line " << i;
       }
     }
+  }
+}
+
+// What a log did not measure stays not measured on every way out of the
+// record it is read into: a line's "no value" (the display's dashes, also
+// for an overflow), a limit display's text, a step a paced log left out, at
+// the start, in the middle or at the end, in any column. Such a place is
+// marked, takes no part in the statistics (no minimum of 0 V, a mean over
+// the measured places), is saved again in ASCII as the log's dashes and
+// read back from there as not measured; the other places read and save as
+// logged.
+TEST_F(TReaderFixture, WhatALogDidNotMeasureIsNeitherCountedNorSavedAsAValue) {
+  const std::string no = "----------";
+  const struct {
+    const char *name, *time, *note;
+    std::vector<std::vector<std::string>> columns;  // per column its lines
+    std::vector<int> steps;                         // where each line belongs
+  } cases[] = {
+      {"no value first", "0.1", "", {{no, "0.350", "0.360", "0.340"}}, {0, 1, 2, 3}},
+      {"no value in the middle", "0.1", "", {{"0.350", "0.360", no, "0.340"}}, {0, 1, 2, 3}},
+      {"no value last", "0.1", "", {{"0.350", "0.360", "0.340", no}}, {0, 1, 2, 3}},
+      {"a limit display's text", "0.1", "", {{"0.350", "PASS", "0.340", "0.345"}}, {0, 1, 2, 3}},
+      {"steps left out", "1", "1:2 3:1", {{"0.350", "0.360", "0.340", "0.355"}}, {0, 3, 4, 6}},
+      {"two channels", "0.1", "", {{"0.350", no, "0.340"}, {no, "-0.210", "-0.190"}}, {0, 1, 2}},
+      {"channels and references", "1", "2:1",
+       {{"0.350", no, "0.340"}, {"-0.200", "-0.210", no}, {no, "0.120", "0.130"}, {"0.500", no, "0.450"}},
+       {0, 1, 3}},
+      {"a column never measured", "0.1", "", {{"0.350", "0.360"}, {no, no}}, {0, 1}},
+  };
+  const std::vector<uint16_t> *buffers[4] = {&c1, &c2, &r1, &r2};
+  for (const auto &c : cases) {
+    SCOPED_TRACE(c.name);
+    for (auto *b : {&c1, &c2, &r1, &r2}) b->assign(100, 0);
+    const std::size_t nCols = c.columns.size(), lines = c.columns[0].size();
+    std::string geg = std::string("[Voltmeter]\nTime=") + c.time + "\n[Voltmeter log]\nLines left out=" + c.note + "\n";
+    std::string heads = "Date          Time          ";
+    for (std::size_t k = 0; k < 6; ++k) {
+      const std::string display = std::to_string(k / 2 + 1) + "," + std::to_string(k % 2 + 1);
+      geg += "[Voltmeter display " + display + "]\n";
+      if (k >= nCols) geg += "Show display=False\n";
+      else heads += "Display " + display + " ";
+    }
+    std::string text = heads + "\t\r\n";
+    for (std::size_t i = 0; i < lines; ++i) {
+      std::vector<std::string> values;
+      for (const auto &col : c.columns) values.push_back(col[i]);
+      text += LogLine("17-12-2026", "10:00:0" + std::to_string(i), values);
+    }
+    WriteText(Name("gaps.GEG"), geg);
+    WriteText(Name("gaps.dat"), text);
+    setting.SetMeasureMode(nCols > 1 ? mCh12 : mCh1);
+    setting.VoltLogStartMoment = 46000;
+    setting.VoltLogStopMoment = 46000 + 1.0 / 86400;
+    ASSERT_EQ(ReadVoltLog(1, Name("gaps.dat"), ctx), vrRead);
+    const int32_t n = setting.lRecordLength();
+    ASSERT_EQ(n, c.steps.back() + 1);
+
+    // Each column's value at each place, none where the log measured none.
+    std::vector<std::vector<std::optional<double>>> logged(nCols, std::vector<std::optional<double>>(size_t(n)));
+    for (std::size_t k = 0; k < nCols; ++k)
+      for (std::size_t i = 0; i < lines; ++i)
+        if (c.columns[k][i] != no && c.columns[k][i] != "PASS") logged[k][size_t(c.steps[i])] = std::stod(c.columns[k][i]);
+
+    TSignalScaling file;
+    for (int ch = 1; ch <= 2; ++ch) {
+      file.Signals[std::size_t(ch)] = {setting.GetSensitivity(ch), setting.GetUnitsGain(ch), setting.GetUnitsOffset(ch)};
+      file.Signals[std::size_t(ch + 4)] = {reference.GetSensitivity(ch), reference.GetUnitsGain(ch),
+                                           reference.GetUnitsOffset(ch)};
+    }
+    for (std::size_t k = 0; k < nCols; ++k) {
+      SCOPED_TRACE("column " + std::to_string(k + 1));
+      // No marks: every place measured.
+      std::vector<uint8_t> marks = ctx.NotMeasured[k];
+      if (marks.empty()) marks.assign(size_t(n), 0);
+      ASSERT_EQ(marks.size(), size_t(n));
+      const TSettings &g = k < 2 ? setting : reference;
+      const int ch = int(k % 2) + 1;
+      const double step = double(g.GetSensitivity(ch)) / 32767;
+      double lo = 1e9, hi = -1e9, sum = 0;
+      int measured = 0;
+      for (int32_t i = 0; i < n; ++i) {
+        const auto &v = logged[k][size_t(i)];
+        ASSERT_EQ(marks[size_t(i)], v ? 0 : 1) << "place " << i;
+        if (!v) continue;
+        EXPECT_NEAR(Volts((*buffers[k])[size_t(i)], double(g.GetSensitivity(ch))), *v, step / 2 + 1e-9) << i;
+        lo = std::min(lo, *v);
+        hi = std::max(hi, *v);
+        sum += *v;
+        ++measured;
+      }
+      // The statistics over the whole record: the measured places alone.
+      TStatisticsRecord rec;
+      rec.Samples = TSampleView(std::span<const uint16_t>(*buffers[k]), 0, marks);
+      rec.RecordLength = n;
+      TVoltChannelValuesArray values{};
+      int32_t start = 0, end = n - 1;
+      CalculateChannelStatistics(rec, nullptr, 1, false, false, false, false, g.GetSensitivity(ch), start, end, values);
+      if (measured > 0) {
+        EXPECT_NEAR(double(values[1].rMin), lo, step);
+        EXPECT_NEAR(double(values[1].rMax), hi, step);
+        EXPECT_NEAR(double(values[1].rMean), sum / measured, step);
+      }
+      // Saved again in ASCII: the log's dashes where it had no value.
+      TDatRecord saved;
+      saved.nChannels = 2;
+      saved.lRecordLength = n;
+      static const std::vector<uint16_t> none(100, ZeroSampleCode);
+      saved.Channels = {c1, c2, none, none};
+      saved.References = {r1, r2, none, none};
+      saved.NotMeasured = {ctx.NotMeasured[0], ctx.NotMeasured[1]};
+      saved.Scaling = file;
+      const std::string ascii = FormatAsciiDat(saved, dkScope, DefaultFileTexts());
+      if (k < 2) {
+        std::size_t at = ascii.find("]\r\n") + 3;
+        for (int32_t i = 0; i < n; ++i) {
+          const std::size_t endOfLine = ascii.find("\r\n", at);
+          std::vector<std::string> fields;
+          std::string f;
+          for (char ch2 : ascii.substr(at, endOfLine - at)) {
+            if (ch2 == ',') fields.push_back(std::exchange(f, std::string()));
+            else if (ch2 != ' ') f += ch2;
+          }
+          at = endOfLine + 2;
+          const std::string &value = fields.at(2 + k);
+          const auto &v = logged[k][size_t(i)];
+          if (v) EXPECT_NEAR(std::stod(value), *v, step / 2 + 1e-6) << "saved line " << i;
+          else EXPECT_EQ(value, no) << "saved line " << i;
+        }
+        // And read back from there: not measured where the log was not.
+        TDatReadRequest req;
+        req.nChannels = 2;
+        req.lRecordLength = req.lFileRecordLength = n;
+        req.ChannelMask = mCh12;
+        req.Scaling = file;
+        const TDatStaging st = ParseAsciiDat(ascii, req, DefaultFileTexts());
+        std::vector<uint8_t> back = st.NotMeasured[k];
+        if (back.empty()) back.assign(size_t(n), 0);
+        EXPECT_EQ(back, marks);
+        for (int32_t i = 0; i < n; ++i) {
+          if (marks[size_t(i)] == 0) EXPECT_EQ(st.Channels[k][size_t(i)], (*buffers[k])[size_t(i)]) << i;
+        }
+      }
+    }
+  }
+}
+
+// A binary set's GEG keeps where its channels measured nothing, as runs
+// "first:count"; written and read back they are the same places, and read
+// from a file they are taken up to the first run out of order, out of the
+// record or of no shape, never past the record.
+TEST(NotMeasuredNotes, RunsReadBackAndAreTakenOnlyWhileTheyFitTheRecord) {
+  {
+    const std::vector<uint8_t> a = {1, 1, 0, 0, 1, 0, 1, 1}, b = {0, 0, 0, 0, 0, 0, 0, 0};
+    TIniFile geg;
+    WriteNotMeasured(geg, {a, b}, 8);
+    EXPECT_EQ(geg.ReadString("Not measured", "Ch1", ""), "0:2 4:1 6:2");
+    EXPECT_EQ(geg.ReadString("Not measured", "Ch2", "none"), "none");
+    const auto back = ReadNotMeasured(geg, 8);
+    EXPECT_EQ(back[0], a);
+    EXPECT_TRUE(back[1].empty());
+  }
+  const struct {
+    const char *text;
+    std::vector<uint8_t> marks;
+  } cases[] = {
+      {"1:2", {0, 1, 1, 0, 0}},
+      {"0:1 3:2", {1, 0, 0, 1, 1}},
+      {"3:1 1:1", {0, 0, 0, 1, 0}},          // out of order: ends the notes
+      {"0:2 1:1", {1, 1, 0, 0, 0}},          // overlapping
+      {"2:4", {}},                           // past the record
+      {"4:1 5:1", {0, 0, 0, 0, 1}},
+      {"1:x 2:1", {}},                       // of no shape
+      {"-1:2", {}},
+      {"1:0", {}},
+      {"0:99999999999999999999", {}},
+      {"2:9223372036854775807", {}},
+  };
+  for (const auto &c : cases) {
+    TIniFile geg;
+    geg.WriteString("Not measured", "Ch2", c.text);
+    const auto marks = ReadNotMeasured(geg, 5);
+    EXPECT_EQ(marks[1], c.marks) << c.text;
+    EXPECT_TRUE(marks[0].empty()) << c.text;
   }
 }

@@ -524,6 +524,54 @@ TEST(ScopeTraceMapper, PixelRoundingEqualsTheLibraryOnEveryCodeAndGain) {
   EXPECT_EQ(wrong, 0);
 }
 
+// Places a log read back has no value for are no level: a column of such
+// places alone gets no stroke, one that also holds measured places spans
+// those alone, drawn plainly, compressed and zoomed in with either
+// interpolation. Here the places not measured hold the lowest code, a level
+// no measured place has.
+TEST(ScopeTraceMapper, PlacesNotMeasuredGetNoStrokeAndNoLevel) {
+  constexpr int n = 40;
+  std::vector<uint16_t> S(132001, 0);
+  std::vector<uint8_t> marks(n, 0);
+  for (int i : {0, 1, 2, 3, 16, 17, 18, 19, 20, 21, 39}) marks[size_t(i)] = 1;
+  for (int i = 0; i < n; ++i)
+    if (!marks[size_t(i)]) S[size_t(i)] = uint16_t(40000 + 100 * i);
+  const TTraceScale sc = TScopeTraceMapper::ChannelScale(258, 1, false, 0, 1);
+  const Extended lowest = (sc.BaseCode - 40000) * sc.Scale, highest = (sc.BaseCode - (40000 + 100 * n)) * sc.Scale;
+  const struct {
+    const char *name;
+    TScopeView view;
+  } cases[] = {
+      {"a sample a column", {n + 2, 258, n, 1, 0, 132000, itStep}},
+      {"two samples a column", {n / 2 + 2, 258, n, 1, 0, 132000, itStep}},
+      {"zoomed in, linear", {4 * n + 2, 258, n, 1, 0, 132000, itLinear}},
+      {"zoomed in, quadratic", {4 * n + 2, 258, n, 1, 0, 132000, itQuadratic}},
+  };
+  for (const auto &c : cases) {
+    SCOPED_TRACE(c.name);
+    TScopeTraceMapper m;
+    ASSERT_TRUE(m.Prepare(c.view));
+    std::vector<int32_t> out(size_t(2 * m.Columns() + 2), 5);
+    std::vector<Extended> low(size_t(m.Columns() + 1)), high(low);
+    m.MapTrace(S.data(), sc, false, out.data(), low.data(), high.data(), 0, n - 1, marks);
+    int blank = 0, drawn = 0;
+    for (int col = 1; col <= m.Columns(); ++col) {
+      if (out[size_t(2 * col - 2)] == kNoStrokeLow) {
+        EXPECT_EQ(out[size_t(2 * col - 1)], kNoStrokeHigh) << col;
+        ++blank;
+        continue;
+      }
+      ++drawn;
+      for (Extended p : {low[size_t(col)], high[size_t(col)]}) {
+        EXPECT_LE(double(p), double(lowest) + 1) << "column " << col;
+        EXPECT_GE(double(p), double(highest) - 1) << "column " << col;
+      }
+    }
+    EXPECT_GT(blank, 0);
+    EXPECT_GT(drawn, m.Columns() / 2);
+  }
+}
+
 TEST(ScopeTraceMapper, RefusesViewsOutsideTheBuffers) {
   TScopeTraceMapper m;
   EXPECT_FALSE(m.Prepare({800, 258, 0, 1, 0, 132000, itStep}));

@@ -1200,6 +1200,118 @@ TEST_F(VoltWindowTest, AHeldLogReadsItsOwnLinesAfterOpeningAndSwitching) {
   }
 }
 
+// A log whose middle lines measured nothing (the signal overdrove a fixed
+// range: the display's dashes) is held with those places not measured: the
+// voltmeter's values are those of the logged numbers alone (no minimum of
+// 0 V, no mean pulled down), a data set saved from it in ASCII writes the
+// dashes where the log did, one saved in binary keeps the places in its
+// GEG, and either set opened again reads the same.
+TEST_F(VoltWindowTest, AHeldLogsLinesWithoutAValueAreNeitherCountedNorSavedAsValues) {
+  setenv("TRAVUNE_SIM_CH1", "shape=sine,freq=1000,ampl=5,offset=0,noise=0", 1);  // always over the range
+  setenv("TRAVUNE_SIM_CH2", "shape=off", 1);
+  setenv("TRAVUNE_SIM_LOOPBACK", "2", 1);
+  Start();
+  TKV520 &hw = *main->Hardware;
+  auto generatorDc = [&](Extended v) {
+    hw.SetGeneratorAmplitude(v);
+    hw.SetGeneratorOffset(v);
+  };
+  hw.SetGeneratorOutput(true);
+  hw.SetGeneratorSignalType(3);  // DC
+  generatorDc(0.1L);
+  main->Setting->SetMeasureMode(mCh12);
+  for (int ch = 1; ch <= 2; ++ch) main->Setting->SetCoupling(ch, 1);
+  ASSERT_NO_FATAL_FAILURE(FixRangesHolding(0.15L));
+  ASSERT_GE(Pump(20), 20);
+  const std::string name = progDir.filePath("over.dat").toStdString();
+  volt->ChooseLogFile = [&] { return name; };
+  volt->Meter.rMeasureTime = 0.5;
+  volt->SettingsToggle(5);  // mean values off: a line per step
+  volt->RunModal = [&](QDialog &) {
+    for (int i = 0; i < 120; ++i) {
+      if (i == 40) generatorDc(2.0L);  // far over the range: no value
+      if (i == 80) generatorDc(0.12L);
+      clock.AdvanceMs(50);
+      volt->MeasurementTimerTimer();
+      Pump(1, 50);
+    }
+    return int(QDialog::Rejected);
+  };
+  volt->SaveAquisitionClick();
+  if (!main->DataFiles) GTEST_SKIP() << "no data-file routines plugged in";
+  // Columns 1 and 2 (display 1 of channels 1 and 2): numbers and dashes.
+  const std::string dashes = "----------";
+  std::array<std::vector<double>, 2> numbers;
+  std::array<std::vector<bool>, 2> measured;
+  {
+    std::istringstream in(SlurpFile(name));
+    std::string line;
+    bool header = true;
+    while (std::getline(in, line)) {
+      if (header && line.find('\t') != std::string::npos) continue;
+      header = false;
+      std::istringstream words(line);
+      std::string date, time, value[2];
+      if (!(words >> date >> time >> value[0] >> value[1])) continue;
+      for (std::size_t k = 0; k < 2; ++k) {
+        measured[k].push_back(value[k] != dashes);
+        if (value[k] != dashes) numbers[k].push_back(std::stod(value[k]));
+      }
+    }
+  }
+  ASSERT_TRUE(numbers[0].empty()) << "channel 1 is never measured";
+  ASSERT_GE(numbers[1].size(), 4u);
+  ASSERT_GE(measured[1].size() - numbers[1].size(), 2u) << "lines without a value";
+  ASSERT_TRUE(measured[1].front() && measured[1].back());
+  const TVoltChannelValues logged = ValuesOf(numbers[1]);
+  const std::size_t n = measured[1].size();
+
+  const std::string saved = progDir.filePath("again.dat").toStdString(),
+                    binary = progDir.filePath("binary.dat").toStdString();
+  for (const std::string &file : {name, saved, binary}) {
+    SCOPED_TRACE(file);
+    main->ChooseFile = [&](auto &&...) { return file; };
+    main->OpenDataFile(1, mCh12, rmNone);
+    ASSERT_TRUE(main->DataFileLoaded);
+    ASSERT_EQ(main->Setting->lRecordLength(), int32_t(n));
+    ASSERT_EQ(Pump(1, 20), 0);  // held
+    for (std::size_t k = 0; k < 2; ++k) {
+      std::vector<bool> held(n, true);
+      for (std::size_t i = 0; i < hw.NotMeasured[k + 1].size() && i < n; ++i) held[i] = hw.NotMeasured[k + 1][i] == 0;
+      EXPECT_EQ(held, measured[k]) << "channel " << k + 1;
+    }
+    volt->RefreshDisplays();
+    const TVoltChannelValues &v = volt->Meter.ChannelValues[2];
+    EXPECT_NEAR(double(v.rMin), double(logged.rMin), 0.002);
+    EXPECT_NEAR(double(v.rMax), double(logged.rMax), 0.002);
+    EXPECT_NEAR(double(v.rMean), double(logged.rMean), 0.002);
+    EXPECT_NEAR(double(volt->Meter.DisplayReadings[2][1].rValue), double(logged.rRms), 0.002);
+    EXPECT_TRUE(volt->Meter.Views[2][1].DigitText.empty()) << volt->Meter.Views[2][1].DigitText;
+    // A channel the log never measured shows no value.
+    EXPECT_EQ(volt->Meter.Views[1][1].DigitText, dashes);
+    if (file != name) continue;
+    main->asApplicationSetting->SetDataFileType(ftBinary);
+    ASSERT_TRUE(main->DataFiles->WriteDataFile(1, binary));
+    main->asApplicationSetting->SetDataFileType(ftASCII);
+    ASSERT_TRUE(main->DataFiles->WriteDataFile(1, saved));
+    // The ASCII rows: channels 1 and 2 are the third and fourth fields.
+    std::istringstream in(SlurpFile(saved));
+    std::string line;
+    std::array<std::vector<bool>, 2> written;
+    while (std::getline(in, line)) {
+      if (line.empty() || line[0] == ';' || line[0] == '<' || line[0] == '[') continue;
+      std::string field;
+      std::istringstream fields(line);
+      for (int k = 0; k < 4; ++k) {
+        std::getline(fields, field, ',');
+        field.erase(0, field.find_first_not_of(' '));
+        if (k >= 2) written[size_t(k - 2)].push_back(field != dashes);
+      }
+    }
+    EXPECT_EQ(written, measured);
+  }
+}
+
 // A scope data set opened while the voltmeter is open is held likewise with
 // its own length and rate: a square of 200 samples a period, 30 % high, on
 // channel 1 and one ramp across the record on channel 2.
