@@ -59,10 +59,16 @@ void TVoltEngine::MeasurementCycle(const TVoltRecord &record, TSettings &setting
   for (int ch = 1; ch <= 4; ++ch) Searching[ch] = false;
   if (bEnoughSamples) {
     CalculateAllChannels(record, setting, bMeanValues);
+    // A rate the automatic frequency range leaves may show the signal as an
+    // alias (a sine sampled in one phase looks like a DC level): every
+    // channel taken at it is still searching, as on an input range that
+    // steps.
+    const bool rateLeft = setting.rSampleFrequency() != rate;
     for (int ch = 1; ch <= 4; ++ch)
-      Searching[ch] = setting.TraceActive[ch] && !record.Samples[ch].empty() && record.RangeStepping[ch];
+      Searching[ch] = setting.TraceActive[ch] && !record.Samples[ch].empty() &&
+                      (record.RangeStepping[ch] || rateLeft);
     UpdateDisplayValues(record);
-    bRecordSettled = setting.rSampleFrequency() == rate && !record.SettingsChanged;
+    bRecordSettled = !rateLeft && !record.SettingsChanged;
     const int32_t firstMeasured = std::max<int32_t>(setting.lRecordLength() - setting.lPostSamples(), 0);
     for (int ch = 1; ch <= 4; ++ch)
       if (setting.TraceActive[ch] && !record.Samples[ch].empty() &&
@@ -153,6 +159,7 @@ void TVoltEngine::CalculateAllChannels(const TVoltRecord &record, TSettings &set
     Stats.nConfirmedIndex = -1;
     Stats.rConfirmedFrequency = 0;
     Stats.bFlatAtSlowest = false;
+    Stats.bFlatFromFastest = false;
   }
   const int32_t length = setting.lRecordLength();
   for (int ch = 1; ch <= 4; ++ch) {
