@@ -1378,10 +1378,13 @@ TEST_F(VoltWindowTest, AutomaticRangeReadsEveryFrequencyWithoutAnAlias) {
       for (Extended from : {main->Setting->rSampleFrequency(), table[size_t(volt->Meter.Stats.nAutoFrequencyCount)]}) {
         SCOPED_TRACE(testing::Message() << "from " << double(from) << " Hz");
         main->Setting->SetSampleFrequency(from);
-        auto reading = [&] { return double(volt->Meter.DisplayReadings[1][3].rValue); };
+        // What the display shows: nothing while the range searches.
+        auto reading = [&] {
+          return View(1, 3).DigitText.empty() ? double(volt->Meter.DisplayReadings[1][3].rValue) : std::nan("");
+        };
         int n = 0;  // records, the first at the rate set
         do ASSERT_EQ(Pump(1, 40000), 1);
-        while (++n < 40 && std::fabs(reading() - f) > 0.01 * f);
+        while (++n < 40 && !(std::fabs(reading() - f) <= 0.01 * f));
         EXPECT_LT(n, 40) << "last read " << reading() << " at " << double(main->Setting->rSampleFrequency());
         for (int k = 0; k < 3; ++k) {  // and keeps it
           ASSERT_EQ(Pump(1, 40000), 1);
