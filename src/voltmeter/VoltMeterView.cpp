@@ -420,7 +420,12 @@ void TVoltMeter::MeasurementReady() {
   }
   TVoltRecord record = CurrentRecord();
   record.SettingsChanged = !askedKeyKnown_ || VoltAcquisitionKey(set_) != askedKey_;
+  const Extended rate = set_.rSampleFrequency();
   Meter.MeasurementCycle(record, set_);
+  // The meter measures on while another window is active: the rate its
+  // automatic range takes meanwhile is the one coming back to it restores,
+  // not the one it had when left (which would start the search again).
+  if (set_.rSampleFrequency() != rate && main_->AwayFromInstrument == 2) main_->KeepAcquisitionChangedWhileAway();
   askedKey_ = VoltAcquisitionKey(set_);
   askedKeyKnown_ = true;
   ownCycleShown_ = true;

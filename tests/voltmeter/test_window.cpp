@@ -2092,3 +2092,33 @@ TEST_F(VoltWindowTest, EverySettledRecordReadsTheSignalAtAnyFrequencyAndNoise) {
           if (HasFailure()) return;
         }
 }
+
+// The meter measures on while the user is in the main window: coming back to
+// it keeps the rate its automatic range found meanwhile, and the value stays
+// on the display at every record.
+TEST_F(VoltWindowTest, ComingBackToTheMeterKeepsTheRateItsRangeFoundMeanwhile) {
+  setenv("TRAVUNE_SIM_CH1", "shape=sine,freq=1000,ampl=0.5,offset=0,noise=0", 1);
+  ASSERT_NO_FATAL_FAILURE(Start());
+  auto activate = [&](QWidget *w) {
+    QApplication::setActiveWindow(w);
+    for (int i = 0; i < 5; ++i) QCoreApplication::processEvents(QEventLoop::AllEvents);
+    ASSERT_EQ(QApplication::activeWindow(), w);
+  };
+  ASSERT_NO_FATAL_FAILURE(activate(volt.get()));
+  main->Setting->SetSampleFrequency(main->Hardware->rMaxSampleFreq);  // the search starts
+  ASSERT_NO_FATAL_FAILURE(activate(main.get()));
+  ASSERT_GE(Pump(20, 40000), 20);
+  ASSERT_EQ(QApplication::activeWindow(), main.get());
+  const Extended found = main->Setting->rSampleFrequency();
+  ASSERT_LT(found, main->Hardware->rMaxSampleFreq);
+  ASSERT_TRUE(View(1, 1).DigitText.empty());
+  ASSERT_NO_FATAL_FAILURE(activate(volt.get()));
+  EXPECT_EQ(double(main->Setting->rSampleFrequency()), double(found));
+  const double rms = 0.5 / std::sqrt(2.0);
+  for (int n = 0; n < 3; ++n) {
+    ASSERT_EQ(Pump(1, 40000), 1);
+    EXPECT_TRUE(View(1, 1).DigitText.empty()) << "record " << n;
+    EXPECT_NEAR(double(View(1, 1).DigitValue), rms, 0.01 * rms + std::pow(10.0, -View(1, 1).Decimals) / 2)
+        << "record " << n;
+  }
+}
