@@ -21,6 +21,8 @@ TVoltEngine::TVoltEngine() {
       LastLoggedValues[ch][d] = 1e8;
       DisplayDecimals[ch][d] = ch <= 2 ? 2 : 0;
       Views[ch][d].Decimals = DisplayDecimals[ch][d];
+      // Nothing is measured before the first record.
+      Views[ch][d].DigitText = Texts.NoValue;
     }
   Stats.bRestartHistory = true;
   RefreshUnitsCaptions();

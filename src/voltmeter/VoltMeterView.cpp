@@ -354,7 +354,8 @@ void TVoltMeter::RefreshDisplays() {
   TSettings &record = recordHeld ? *main_->MeasurementSetting : set_;
   if (Meter.UpdateSamplesWarning(record)) ArrangeDisplays();
   NumberOfSamplesToSmallPanel->setVisible(!Meter.bEnoughSamples);
-  Meter.ClearReadings(ownRecordDue_);
+  // Without a record held there is nothing measured to show.
+  Meter.ClearReadings(ownRecordDue_ || !recordHeld);
   if (main_->DataFileLoaded || ownRecordDue_) ownCycleShown_ = false;
   // Only the meter's own last record can be one taken while a range searched.
   if (!ownCycleShown_)

@@ -2122,3 +2122,16 @@ TEST_F(VoltWindowTest, ComingBackToTheMeterKeepsTheRateItsRangeFoundMeanwhile) {
         << "record " << n;
   }
 }
+
+// Before its first record the meter has measured nothing: no display shows a
+// number, on the window's displays as in its views.
+TEST_F(VoltWindowTest, BeforeItsFirstRecordTheMeterShowsNoValue) {
+  setenv("TRAVUNE_SIM_CH1", "shape=dc,offset=0.3,noise=0", 1);
+  ASSERT_NO_FATAL_FAILURE(Start());
+  ASSERT_EQ(records, 0);
+  for (int d = 1; d <= 3; ++d) {
+    EXPECT_EQ(View(1, d).DigitText, volt->Meter.Texts.NoValue) << "display " << d;
+    EXPECT_EQ(volt->DisplayControls[1][d].Display->DigitText(), QString::fromStdString(volt->Meter.Texts.NoValue))
+        << "display " << d;
+  }
+}
