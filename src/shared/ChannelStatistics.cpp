@@ -270,6 +270,7 @@ bool AdaptSampleFrequency(const TStatisticsRecord &R, TVoltmeterStatisticsState 
     V.rConfirmedFrequency = 0;
   };
   if (!reached) {
+    V.bFlatFromFastest = false;
     faster(fastest);
     return false;
   }
@@ -279,18 +280,21 @@ bool AdaptSampleFrequency(const TStatisticsRecord &R, TVoltmeterStatisticsState 
     V.rConfirmedFrequency = 0;
   };
   if (f.TooSmall) {
+    if (i <= top) V.bFlatFromFastest = true;
     if (i < c) {
       slower();
     } else {
       // A signal that turns flat at the slowest rate may be a fast one
       // sampled in step with the rate: it is looked at once at the fastest
       // rate, from where the steps find its range. A flat signal found flat
-      // again stays at the slowest rate.
-      if (!V.bFlatAtSlowest) faster(fastest);
+      // again, or flat at every rate on the way down from the fastest one,
+      // stays at the slowest rate.
+      if (!V.bFlatAtSlowest && !V.bFlatFromFastest) faster(fastest);
       V.bFlatAtSlowest = true;
     }
     return true;
   }
+  V.bFlatFromFastest = false;
   if (i >= c) V.bFlatAtSlowest = false;
   if (periods && f.Irregular) {
     // Noise counted as periods says nothing of the signal's frequency: the

@@ -110,6 +110,9 @@ struct TVoltmeterStatisticsState {
   // The signal looked flat at the slowest rate already: it is not tried
   // again at the fastest.
   bool bFlatAtSlowest = false;
+  // Every rate from the fastest one down to the present saw the signal flat:
+  // no fast signal, which the fastest rate would show, is in step with them.
+  bool bFlatFromFastest = false;
   // The rate (index into the table) reached from the fastest one with fewer
   // than two periods at every faster rate, where a frequency counted is no
   // alias, and the frequency last taken there (0: none yet); -1: none.

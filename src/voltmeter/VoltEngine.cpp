@@ -21,6 +21,8 @@ TVoltEngine::TVoltEngine() {
       LastLoggedValues[ch][d] = 1e8;
       DisplayDecimals[ch][d] = ch <= 2 ? 2 : 0;
       Views[ch][d].Decimals = DisplayDecimals[ch][d];
+      // Nothing is measured before the first record.
+      Views[ch][d].DigitText = Texts.NoValue;
     }
   Stats.bRestartHistory = true;
   RefreshUnitsCaptions();
@@ -59,10 +61,16 @@ void TVoltEngine::MeasurementCycle(const TVoltRecord &record, TSettings &setting
   for (int ch = 1; ch <= 4; ++ch) Searching[ch] = false;
   if (bEnoughSamples) {
     CalculateAllChannels(record, setting, bMeanValues);
+    // A rate the automatic frequency range leaves may show the signal as an
+    // alias (a sine sampled in one phase looks like a DC level): every
+    // channel taken at it is still searching, as on an input range that
+    // steps.
+    const bool rateLeft = setting.rSampleFrequency() != rate;
     for (int ch = 1; ch <= 4; ++ch)
-      Searching[ch] = setting.TraceActive[ch] && !record.Samples[ch].empty() && record.RangeStepping[ch];
+      Searching[ch] = setting.TraceActive[ch] && !record.Samples[ch].empty() &&
+                      (record.RangeStepping[ch] || rateLeft);
     UpdateDisplayValues(record);
-    bRecordSettled = setting.rSampleFrequency() == rate && !record.SettingsChanged;
+    bRecordSettled = !rateLeft && !record.SettingsChanged;
     const int32_t firstMeasured = std::max<int32_t>(setting.lRecordLength() - setting.lPostSamples(), 0);
     for (int ch = 1; ch <= 4; ++ch)
       if (setting.TraceActive[ch] && !record.Samples[ch].empty() &&
@@ -153,6 +161,7 @@ void TVoltEngine::CalculateAllChannels(const TVoltRecord &record, TSettings &set
     Stats.nConfirmedIndex = -1;
     Stats.rConfirmedFrequency = 0;
     Stats.bFlatAtSlowest = false;
+    Stats.bFlatFromFastest = false;
   }
   const int32_t length = setting.lRecordLength();
   for (int ch = 1; ch <= 4; ++ch) {

@@ -98,8 +98,9 @@ class TVoltEngine {
   TVoltGrid<TVoltDisplayView> Views{};
   TRangeArray<bool, 1, 4> PeriodLeds{};  // lit: no whole period on the channel
   // The channel's values of the last record are not shown: taken on an
-  // input range that steps after it (clipped, or too small for it). A
-  // display that reads such a channel shows no value.
+  // input range that steps after it (clipped, or too small for it), or at a
+  // rate the automatic frequency range leaves. A display that reads such a
+  // channel shows no value.
   TRangeArray<bool, 1, 4> Searching{};
   // The channel's record measured no place of the span: it has no value.
   TRangeArray<bool, 1, 4> NoneMeasured{};

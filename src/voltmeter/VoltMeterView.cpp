@@ -354,7 +354,8 @@ void TVoltMeter::RefreshDisplays() {
   TSettings &record = recordHeld ? *main_->MeasurementSetting : set_;
   if (Meter.UpdateSamplesWarning(record)) ArrangeDisplays();
   NumberOfSamplesToSmallPanel->setVisible(!Meter.bEnoughSamples);
-  Meter.ClearReadings(ownRecordDue_);
+  // Without a record held there is nothing measured to show.
+  Meter.ClearReadings(ownRecordDue_ || !recordHeld);
   if (main_->DataFileLoaded || ownRecordDue_) ownCycleShown_ = false;
   // Only the meter's own last record can be one taken while a range searched.
   if (!ownCycleShown_)
@@ -421,7 +422,12 @@ void TVoltMeter::MeasurementReady() {
   }
   TVoltRecord record = CurrentRecord();
   record.SettingsChanged = !askedKeyKnown_ || VoltAcquisitionKey(set_) != askedKey_;
+  const Extended rate = set_.rSampleFrequency();
   Meter.MeasurementCycle(record, set_);
+  // The meter measures on while another window is active: the rate its
+  // automatic range takes meanwhile is the one coming back to it restores,
+  // not the one it had when left (which would start the search again).
+  if (set_.rSampleFrequency() != rate && main_->AwayFromInstrument == 2) main_->KeepAcquisitionChangedWhileAway();
   askedKey_ = VoltAcquisitionKey(set_);
   askedKeyKnown_ = true;
   ownCycleShown_ = true;

@@ -1490,10 +1490,13 @@ TEST_F(VoltWindowTest, AutomaticRangeReadsEveryFrequencyWithoutAnAlias) {
       for (Extended from : {main->Setting->rSampleFrequency(), table[size_t(volt->Meter.Stats.nAutoFrequencyCount)]}) {
         SCOPED_TRACE(testing::Message() << "from " << double(from) << " Hz");
         main->Setting->SetSampleFrequency(from);
-        auto reading = [&] { return double(volt->Meter.DisplayReadings[1][3].rValue); };
+        // What the display shows: nothing while the range searches.
+        auto reading = [&] {
+          return View(1, 3).DigitText.empty() ? double(volt->Meter.DisplayReadings[1][3].rValue) : std::nan("");
+        };
         int n = 0;  // records, the first at the rate set
         do ASSERT_EQ(Pump(1, 40000), 1);
-        while (++n < 40 && std::fabs(reading() - f) > 0.01 * f);
+        while (++n < 40 && !(std::fabs(reading() - f) <= 0.01 * f));
         EXPECT_LT(n, 40) << "last read " << reading() << " at " << double(main->Setting->rSampleFrequency());
         for (int k = 0; k < 3; ++k) {  // and keeps it
           ASSERT_EQ(Pump(1, 40000), 1);
@@ -2123,30 +2126,39 @@ TEST_F(VoltWindowTest, AfterASettingsFileTheFirstReadingIsOfTheMetersOwnRecord) 
   EXPECT_NEAR(double(View(1, 1).DigitValue), 0.3536, 0.0036);
 }
 
-// Every record the meter takes as settled reads the signal, never an alias:
-// sines and squares on and near the rate table's steps and at their whole
-// sub-multiples (where a rate sees the same phase in every sample), with and
-// without noise, from a fresh start. The readings are the signal's own within
-// 1 %: the RMS of the wave and the noise, a mean of zero, its frequency.
+// Every value the meter shows, and every record it takes as settled, reads
+// the signal, never an alias: sines, squares and pulses on and near the rate
+// table's steps and at their whole sub-multiples (where a rate sees the same
+// phase in every sample), and a DC level, with and without noise, from a
+// fresh start. No record is shown while the automatic range then leaves its
+// rate. The readings are the signal's own within 1 %: the RMS of the wave
+// and the noise, its mean, its frequency; a DC level shows once its search
+// ends at the slowest rate.
 TEST_F(VoltWindowTest, EverySettledRecordReadsTheSignalAtAnyFrequencyAndNoise) {
   constexpr double ampl = 0.5;
   const struct {
     const char *shape;
-    double rmsPerAmpl;
-  } shapes[] = {{"sine", 1 / std::sqrt(2.0)}, {"square", 1}};
+    double rmsPerAmpl, meanPerAmpl;  // without noise; the pulse is high half of each period
+    bool periodic;
+  } shapes[] = {{"sine", 1 / std::sqrt(2.0), 0, true},
+                {"square", 1, 0, true},
+                {"pulse", 1 / std::sqrt(2.0), 0.5, true},
+                {"dc", 1, 1, false}};
   // 1 kHz, 2.5 kHz, 25 kHz, 250 kHz and 1 MHz are rates of the table; 125 Hz,
   // 500 Hz, 833.3 Hz and 12.5 kHz are whole parts of one.
-  const double frequencies[] = {125, 500, 1000.0 / 1.2, 1000, 1001, 2490, 2500, 12500, 25000, 25100, 250000, 1e6};
+  const std::vector<double> frequencies = {125, 500, 1000.0 / 1.2, 1000, 1001, 2490, 2500, 12500, 25000, 25100, 250000, 1e6};
   const double noises[] = {0, 0.01, 0.02};
   for (const auto &shape : shapes)
-    for (double f : frequencies)
+    for (double f : shape.periodic ? frequencies : std::vector<double>{0})
       for (double noise : noises)
         for (bool frequencyDisplay : {false, true}) {
-          if (frequencyDisplay && noise > 0.01) continue;
+          if (frequencyDisplay && (noise > 0.01 || !shape.periodic)) continue;
+          if (std::string(shape.shape) == "pulse" && noise > 0.01) continue;
           SCOPED_TRACE(testing::Message() << shape.shape << " " << f << " Hz, noise " << noise
                                           << (frequencyDisplay ? ", frequency shown" : ""));
           const std::string signal = std::string("shape=") + shape.shape + ",freq=" + std::to_string(f) +
-                                     ",ampl=0.5,offset=0,noise=" + std::to_string(noise);
+                                     ",ampl=0.5,offset=" + (shape.periodic ? "0" : "0.5") +
+                                     ",noise=" + std::to_string(noise);
           setenv("TRAVUNE_SIM_CH1", signal.c_str(), 1);
           ASSERT_NO_FATAL_FAILURE(Start());
           if (frequencyDisplay) {
@@ -2155,26 +2167,83 @@ TEST_F(VoltWindowTest, EverySettledRecordReadsTheSignalAtAnyFrequencyAndNoise) {
             volt->MeasurementChange(vmFrequency);
           }
           const double rms = std::sqrt(std::pow(ampl * shape.rmsPerAmpl, 2) + noise * noise);
-          int settledInARow = 0, n = 0;
-          for (; n < 60 && settledInARow < 4; ++n) {
+          const double mean = ampl * shape.meanPerAmpl;
+          // A DC level shows after one walk down the table from the fastest
+          // rate and four records: the slowest rate, flat at every rate
+          // above, sees no fast signal in one phase.
+          const int limit = shape.periodic ? 60 : volt->Meter.Stats.nAutoFrequencyCount + 7;
+          int shownInARow = 0, n = 0;
+          for (; n < limit && shownInARow < 4; ++n) {
+            const double asked = double(main->Setting->rSampleFrequency());
             ASSERT_EQ(Pump(1, 40000), 1);
-            if (!volt->Meter.bRecordSettled) {
-              settledInARow = 0;
+            const double next = double(main->Setting->rSampleFrequency());
+            const bool shown = View(1, 1).DigitText.empty();
+            EXPECT_EQ(View(1, 3).DigitText.empty(), shown) << "record " << n;
+            if (!shown) EXPECT_EQ(View(1, 1).DigitText, volt->Meter.Texts.NoValue) << "record " << n;
+            if (!shown && !volt->Meter.bRecordSettled) {
+              shownInARow = 0;
               continue;
             }
-            ++settledInARow;
+            ++shownInARow;
+            const std::string at = "record " + std::to_string(n) + " at " + std::to_string(asked) + " Hz";
+            EXPECT_EQ(next, asked) << at << ": shown while the rate searches";
             const auto &r = volt->Meter.DisplayReadings[1];
-            const double rate = double(main->Setting->rSampleFrequency());
-            EXPECT_NEAR(double(r[1].rValue), rms, 0.01 * rms) << "record " << n << " at " << rate << " Hz";
-            EXPECT_NEAR(double(r[3].rValue), 0, 0.01 * ampl) << "record " << n << " at " << rate << " Hz";
+            EXPECT_NEAR(double(r[1].rValue), rms, 0.01 * rms) << at;
+            EXPECT_NEAR(double(r[3].rValue), mean, 0.01 * ampl) << at;
+            // What the display shows, to its own resolution.
+            const double step = std::pow(10.0, -View(1, 1).Decimals);
+            EXPECT_NEAR(double(View(1, 1).DigitValue), rms, 0.01 * rms + step / 2) << at;
             if (frequencyDisplay)
-              EXPECT_NEAR(double(r[2].rValue), f, 0.01 * f) << "record " << n << " at " << rate << " Hz";
+              EXPECT_NEAR(double(r[2].rValue), f, 0.01 * f) << at;
             if (HasFailure()) break;
           }
-          EXPECT_EQ(settledInARow, 4) << "within " << n << " records";
+          EXPECT_EQ(shownInARow, 4) << "within " << n << " records";
           volt.reset();
           main.reset();
           SetPortBackend(nullptr);
           if (HasFailure()) return;
         }
+}
+
+// The meter measures on while the user is in the main window: coming back to
+// it keeps the rate its automatic range found meanwhile, and the value stays
+// on the display at every record.
+TEST_F(VoltWindowTest, ComingBackToTheMeterKeepsTheRateItsRangeFoundMeanwhile) {
+  setenv("TRAVUNE_SIM_CH1", "shape=sine,freq=1000,ampl=0.5,offset=0,noise=0", 1);
+  ASSERT_NO_FATAL_FAILURE(Start());
+  auto activate = [&](QWidget *w) {
+    QApplication::setActiveWindow(w);
+    for (int i = 0; i < 5; ++i) QCoreApplication::processEvents(QEventLoop::AllEvents);
+    ASSERT_EQ(QApplication::activeWindow(), w);
+  };
+  ASSERT_NO_FATAL_FAILURE(activate(volt.get()));
+  main->Setting->SetSampleFrequency(main->Hardware->rMaxSampleFreq);  // the search starts
+  ASSERT_NO_FATAL_FAILURE(activate(main.get()));
+  ASSERT_GE(Pump(20, 40000), 20);
+  ASSERT_EQ(QApplication::activeWindow(), main.get());
+  const Extended found = main->Setting->rSampleFrequency();
+  ASSERT_LT(found, main->Hardware->rMaxSampleFreq);
+  ASSERT_TRUE(View(1, 1).DigitText.empty());
+  ASSERT_NO_FATAL_FAILURE(activate(volt.get()));
+  EXPECT_EQ(double(main->Setting->rSampleFrequency()), double(found));
+  const double rms = 0.5 / std::sqrt(2.0);
+  for (int n = 0; n < 3; ++n) {
+    ASSERT_EQ(Pump(1, 40000), 1);
+    EXPECT_TRUE(View(1, 1).DigitText.empty()) << "record " << n;
+    EXPECT_NEAR(double(View(1, 1).DigitValue), rms, 0.01 * rms + std::pow(10.0, -View(1, 1).Decimals) / 2)
+        << "record " << n;
+  }
+}
+
+// Before its first record the meter has measured nothing: no display shows a
+// number, on the window's displays as in its views.
+TEST_F(VoltWindowTest, BeforeItsFirstRecordTheMeterShowsNoValue) {
+  setenv("TRAVUNE_SIM_CH1", "shape=dc,offset=0.3,noise=0", 1);
+  ASSERT_NO_FATAL_FAILURE(Start());
+  ASSERT_EQ(records, 0);
+  for (int d = 1; d <= 3; ++d) {
+    EXPECT_EQ(View(1, d).DigitText, volt->Meter.Texts.NoValue) << "display " << d;
+    EXPECT_EQ(volt->DisplayControls[1][d].Display->DigitText(), QString::fromStdString(volt->Meter.Texts.NoValue))
+        << "display " << d;
+  }
 }
