@@ -80,7 +80,19 @@ std::string TMainWindow::OpenFromOutside(const std::string &name, std::function<
     return OutsideMessages::ErrorPrefix + problem.Answer;
   }
   if (DataFiles->EndsProgram(name)) TakeEnd();
-  QueueOutsideAction([this, name, first] {
+  // The user asked for the file now: a recording it would close or replace
+  // stops as its Stop button stops it, and the question about its samples
+  // comes once they are held (RunOutsideActions).
+  const bool closesRecorder = DataFiles->ClosesRecorder(name);
+  if (closesRecorder) ++recorderClosersQueued_;
+  QueueOutsideAction([this, name, first, closesRecorder] {
+    struct TDone {
+      int &queued;
+      bool counted;
+      ~TDone() {
+        if (counted) --queued;
+      }
+    } done{recorderClosersQueued_, closesRecorder};
     if (first) first();
     try {
       DataFiles->OpenParameterFile(name);
@@ -145,6 +157,7 @@ void TMainWindow::RunOutsideActions() {
   while (!outsideActions_.empty() && !Terminated && !Exiting) {
     NoteModalLoop();
     if (OutsideActionMustWait()) {
+      if (TransRecording && recorderClosersQueued_ > 0 && TransWindow) TransWindow->StopButtonClick();
       // Looked at again until the last wait has ended.
       if (!outsideWait_) {
         outsideWait_ = new QTimer(this);

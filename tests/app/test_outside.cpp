@@ -1670,7 +1670,7 @@ TEST(OutsideMessages, AClientSendsNothingToAnotherUsersListener) {
 // A recording no file holds is never thrown away unasked: a settings file
 // from outside that would close the recorder (one for the scope, or
 // "QUIT.SET") asks first, in the program's language, once the recording it
-// came during has ended, whichever way it came (another program's "--send
+// came during has stopped and holds the samples taken, whichever way it came (another program's "--send
 // open", a second start's file, forwarded lines, the opener as the command
 // line calls it). Left unopened, nothing changes and the recording stays;
 // discarded, the file opens; saved, the recording is written and then the
@@ -1760,7 +1760,13 @@ TEST_F(WholeProgramTest, AFileFromOutsideAsksBeforeItClosesARecordingNotSaved) {
       EXPECT_EQ(asked, question.arg(QString::fromStdString(p.file)));
       EXPECT_FALSE(whileRecording);
       EXPECT_TRUE(unsaved);
-      EXPECT_EQ(samples.size(), size_t(kRecording));
+      // A file sent during the recording stops it rather than wait for its end.
+      if (p.duringRecording) {
+        EXPECT_GE(samples.size(), size_t(8));
+        EXPECT_LT(samples.size(), size_t(kRecording));
+      } else {
+        EXPECT_EQ(samples.size(), size_t(kRecording));
+      }
       ASSERT_TRUE(WaitFor([&] { return QApplication::activeModalWidget() == nullptr; }));
       QCoreApplication::processEvents();
       if (answer == "LeaveFileUnopened") {
@@ -1777,7 +1783,7 @@ TEST_F(WholeProgramTest, AFileFromOutsideAsksBeforeItClosesARecordingNotSaved) {
         ASSERT_TRUE(QFileInfo::exists(QString::fromStdString(saved)));
         TSettings written;
         written.LoadFromFile(saved.substr(0, saved.size() - 3) + "GEG", 15);
-        EXPECT_EQ(written.lRecordLength(), kRecording);
+        EXPECT_EQ(written.lRecordLength(), int32_t(samples.size()));
       } else {
         EXPECT_FALSE(QFileInfo::exists(QString::fromStdString(saved)));
       }
@@ -1861,20 +1867,30 @@ TEST_F(WholeProgramTest, EveryPathThatWouldCloseAnUnsavedRecordingAsksOnce) {
     ASSERT_TRUE(WaitFor([&] { return !main->TransRecording; }));
     if (!during) ASSERT_TRUE(realTrans->HoldsUnsavedRecord());
   };
+  // Files from outside that would close the recorder: the scope's settings
+  // and the end of the program.
+  const std::string scopeSet = dir.path().toStdString() + "/scope.SET", quit = dir.path().toStdString() + "/QUIT.SET";
+  s.dtActiveDevice = dtScope;
+  ASSERT_TRUE(main->Hosts->Files->SaveSettingsFile(scopeSet));
+  std::ofstream(quit) << "[Common]\r\n";
+  auto send = [&](const std::string &file) { EXPECT_EQ(main->HandleOutsideMessage({ocOpenFile, file}), "OK"); };
   const struct {
     const char *path;
     std::function<void()> close;
     bool endsProgram;
+    std::string file;  // the file from outside the question names
   } paths[] = {
-      {"the recorder's button", [&] { main->TransButton->click(); }, false},
-      {"the recorder's close box", [&] { realTrans->close(); }, false},
-      {"the main window's close box", [&] { main->close(); }, true},
-      {"the Exit button", [&] { main->ExitButton->click(); }, true},
+      {"the recorder's button", [&] { main->TransButton->click(); }, false, {}},
+      {"the recorder's close box", [&] { realTrans->close(); }, false, {}},
+      {"the main window's close box", [&] { main->close(); }, true, {}},
+      {"the Exit button", [&] { main->ExitButton->click(); }, true, {}},
       // Refused for now whatever the answer: the program ends through Exit.
-      {"the end of the session", [&] { EXPECT_FALSE(main->MayEndSession()); }, true},
+      {"the end of the session", [&] { EXPECT_FALSE(main->MayEndSession()); }, true, {}},
+      {"a settings file from outside", [&] { send(scopeSet); }, false, scopeSet},
+      {"QUIT.SET from outside", [&] { send(quit); }, true, quit},
   };
-  const QString question =
-      LangText::OwnQ(&TOwnStrings::UnsavedCloseQuestion).arg(LangText::AppQ(offsetof(TAppStrings, TransientRecorder)));
+  const QString window = LangText::AppQ(offsetof(TAppStrings, TransientRecorder));
+  const QString question = LangText::OwnQ(&TOwnStrings::UnsavedCloseQuestion).arg(window);
   int saves = 0;
   for (const bool running : {false, true})
     for (const auto &p : paths)
@@ -1885,7 +1901,8 @@ TEST_F(WholeProgramTest, EveryPathThatWouldCloseAnUnsavedRecordingAsksOnce) {
         const std::string saved = dir.path().toStdString() + "/saved" + std::to_string(++saves) + ".DAT";
         main->ChooseFile = [saved](auto &&...) { return saved; };
         TUnsavedAnswers answers;
-        answers.answer = answer;
+        // A file's question stays by leaving the file unopened.
+        answers.answer = answer == "StayWithRecord" && !p.file.empty() ? "LeaveFileUnopened" : answer;
         // What the question is about, as it shows.
         bool recordingAsked = true;
         int32_t held = 0;
@@ -1904,7 +1921,9 @@ TEST_F(WholeProgramTest, EveryPathThatWouldCloseAnUnsavedRecordingAsksOnce) {
         ASSERT_TRUE(WaitFor([&] { return answers.asked > 0 && QApplication::activeModalWidget() == nullptr; }));
         QCoreApplication::processEvents();
         EXPECT_EQ(answers.asked, 1);
-        EXPECT_EQ(answers.text, question);
+        EXPECT_EQ(answers.text, p.file.empty() ? question
+                                               : LangText::OwnQ(&TOwnStrings::UnsavedRecordQuestion)
+                                                     .arg(QString::fromStdString(p.file), window));
         EXPECT_FALSE(recordingAsked);
         // A recording stopped early holds the samples it took, and only those.
         if (running) {
@@ -1914,7 +1933,7 @@ TEST_F(WholeProgramTest, EveryPathThatWouldCloseAnUnsavedRecordingAsksOnce) {
         } else {
           EXPECT_EQ(held, kRecording);
         }
-        EXPECT_FALSE(main->Exiting || main->Terminated);
+        EXPECT_FALSE(main->Exiting || main->Terminated || main->EndTaken());
         if (answer == "StayWithRecord") {
           EXPECT_TRUE(realTrans->isVisible());
           EXPECT_TRUE(main->TransButton->isChecked());
@@ -1962,7 +1981,8 @@ TEST_F(WholeProgramTest, EveryPathThatWouldCloseAnUnsavedRecordingAsksOnce) {
       if (!realVolt->LogDialog || QApplication::activeModalWidget() != realVolt->LogDialog) return false;
       // Each path once the log has written a line since the last one's question.
       if (logLines() <= linesBefore) return false;
-      while (row < std::size(paths) && !paths[row].endsProgram) ++row;
+      // The program's own paths: a file from outside waits for the log's end.
+      while (row < std::size(paths) && (!paths[row].endsProgram || !paths[row].file.empty())) ++row;
       if (row == std::size(paths)) {
         Later(realVolt->LogDialog->CancelButton);
         return true;
