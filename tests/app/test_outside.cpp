@@ -1952,6 +1952,44 @@ TEST_F(WholeProgramTest, EveryPathThatWouldCloseAnUnsavedRecordingAsksOnce) {
         }
       }
 
+  // Files from outside that leave the recorder's record alone (a data set,
+  // the recorder's own settings) neither stop a recording nor ask: once it
+  // has ended by itself, its record is the one taken, whole.
+  {
+    const std::string set = dir.path().toStdString() + "/set.DAT", recorderSet = dir.path().toStdString() + "/rec.SET";
+    ASSERT_NO_FATAL_FAILURE(record({}));
+    main->ChooseFile = [set](auto &&...) { return set; };
+    realTrans->SaveWavButtonClick();
+    ASSERT_TRUE(QFileInfo::exists(QString::fromStdString(set)));
+    s.dtActiveDevice = dtTrans;
+    ASSERT_TRUE(main->Hosts->Files->SaveSettingsFile(recorderSet));
+    for (const std::string &file : {set, recorderSet})
+      for (const bool running : {false, true}) {
+        SCOPED_TRACE(file + (running ? " while recording" : ""));
+        TUnsavedAnswers answers;
+        answers.answer = "LeaveFileUnopened";
+        bool sent = false;
+        if (running) {
+          ASSERT_NO_FATAL_FAILURE(record([&] {
+            send(file);
+            sent = true;
+          }));
+        } else {
+          ASSERT_NO_FATAL_FAILURE(record({}));
+          send(file);
+          sent = true;
+        }
+        ASSERT_TRUE(sent);
+        std::vector<uint16_t> samples(hw.pSamples[1], hw.pSamples[1] + kRecording);
+        ASSERT_TRUE(WaitFor([&] { return main->CloseWaits() == false; }));
+        for (int i = 0; i < 5; ++i) QCoreApplication::processEvents();
+        EXPECT_EQ(answers.asked, 0);
+        EXPECT_TRUE(realTrans->isVisible());
+        EXPECT_EQ(main->MeasurementSetting->lRecordLength(), kRecording);
+        EXPECT_TRUE(std::equal(samples.begin(), samples.end(), hw.pSamples[1]));
+      }
+  }
+
   // A voltmeter log being written: every path that ends the program asks once
   // whether to end it. Staying, the log goes on writing lines under its Stop
   // box, and the program runs on.
