@@ -1981,8 +1981,10 @@ TEST_F(WholeProgramTest, EveryPathThatWouldCloseAnUnsavedRecordingAsksOnce) {
         }
         ASSERT_TRUE(sent);
         std::vector<uint16_t> samples(hw.pSamples[1], hw.pSamples[1] + kRecording);
-        ASSERT_TRUE(WaitFor([&] { return main->CloseWaits() == false; }));
-        for (int i = 0; i < 5; ++i) QCoreApplication::processEvents();
+        // Everything queued before this marker has run.
+        bool done = false;
+        main->QueueOutsideAction([&done] { done = true; });
+        ASSERT_TRUE(WaitFor([&] { return done; }));
         EXPECT_EQ(answers.asked, 0);
         EXPECT_TRUE(realTrans->isVisible());
         EXPECT_EQ(main->MeasurementSetting->lRecordLength(), kRecording);
