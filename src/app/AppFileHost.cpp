@@ -252,12 +252,17 @@ void TAppFileHost::PrepareForSettingsFile(TDeviceType device) {
   m.KeepScopeView = true;
 }
 
-bool TAppFileHost::MayCloseWindows(const std::string &file, TDeviceType device, bool programEnds) {
+bool TAppFileHost::ClosesRecorder(const TParameterFileAction &action) const {
   // The recorder is the window whose record goes with it: it erases its
-  // buffers when it opens again. An open recorder the file names stays.
-  const bool closes = RecorderOpen() && (programEnds || device != dtTrans);
-  if (!closes || !main_.TransWindow->HoldsUnsavedRecord()) return true;
-  return main_.MayDropUnsavedRecord(3, file, programEnds);
+  // buffers when it opens again. An open recorder the file names stays,
+  // unless a data set is read into it.
+  return (action.Quit || action.Load) && RecorderOpen() &&
+         (action.Quit || action.Target.Device != dtTrans || action.ReadsDataSet);
+}
+
+bool TAppFileHost::MayCloseWindows(const std::string &file, const TParameterFileAction &action) {
+  if (!ClosesRecorder(action) || !main_.TransWindow->HoldsUnsavedRecord()) return true;
+  return main_.MayDropUnsavedRecord(3, file, action.Quit);
 }
 
 void TAppFileHost::OpenDeviceWindow(TDeviceType device) {

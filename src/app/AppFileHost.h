@@ -51,7 +51,9 @@ class TAppFileHost : public IDataFileHost, public IParameterFileHost {
   void ExitProgram() override;
   void ShowMainWindowNormal() override;
   void PrepareForSettingsFile(TDeviceType device) override;
-  bool MayCloseWindows(const std::string &file, TDeviceType device, bool programEnds) override;
+  bool MayCloseWindows(const std::string &file, const TParameterFileAction &action) override;
+  // Whether the action closes the open recorder or replaces its record.
+  bool ClosesRecorder(const TParameterFileAction &action) const;
   void OpenDeviceWindow(TDeviceType device) override;
   void EndOfWindowOpening(TDeviceType device) override;
   void HideMainWindow() override;

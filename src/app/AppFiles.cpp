@@ -113,12 +113,21 @@ bool TAppFiles::SaveSettingsFile(const std::string &fileName) {
   return ::SaveSettingsFile(fileName, SettingsContext());
 }
 
-void TAppFiles::OpenParameterFile(const std::string &text) {
+void TAppFiles::TakeParameterState() {
   // The opener's state lives in the main window, where the windows read it.
   ParameterState.ParameterWindow = main_.ParameterWindow;
   ParameterState.ParameterDevice = main_.ParameterDevice;
   ParameterState.LoadedDataFileName = main_.LoadedDataFileName;
   ParameterState.MeasurementReceived = main_.MeasurementReceived;
+}
+
+bool TAppFiles::ClosesRecorder(const std::string &name) {
+  TakeParameterState();
+  return host_.ClosesRecorder(::ParameterFileAction(name, ParameterContext(), ParameterState));
+}
+
+void TAppFiles::OpenParameterFile(const std::string &text) {
+  TakeParameterState();
   ::OpenParameterFile(text, ParameterContext(), ParameterState);
   main_.ParameterWindow = static_cast<uint8_t>(ParameterState.ParameterWindow);
   main_.ParameterDevice = ParameterState.ParameterDevice;

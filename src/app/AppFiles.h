@@ -53,6 +53,7 @@ class TAppFiles : public IDataFiles, public IMenuFiles {
   void OpenParameterFile(const std::string &text) override;
   TFileProblem ParameterFileProblem(const std::string &name) override;
   bool EndsProgram(const std::string &name) override;
+  bool ClosesRecorder(const std::string &name) override;
   void ReadDataFile(int kind, const std::string &name, TMeasureMode channels, TReferenceMode references) override;
   bool WriteDataFile(int kind, const std::string &name) override;
   TSettingsFileOwners *SectionOwners() override { return &Owners; }
@@ -64,6 +65,7 @@ class TAppFiles : public IDataFiles, public IMenuFiles {
   void SaveDeviceImage(int kind) override;
 
  private:
+  void TakeParameterState();
   TMainWindow &main_;
   TAppFileHost &host_;
   TFileTexts texts_;

@@ -320,6 +320,9 @@ class IDataFiles {
   // Whether OpenParameterFile would take the name as the end of the program
   // ("QUIT.SET").
   virtual bool EndsProgram(const std::string & /*name*/) { return false; }
+  // Whether OpenParameterFile would close the open recorder or replace its
+  // record.
+  virtual bool ClosesRecorder(const std::string & /*name*/) { return false; }
   virtual void ReadDataFile(int /*kind*/, const std::string & /*name*/, TMeasureMode, TReferenceMode) {}
   // The save command's set; a spectrum's (kind 4) with its table.
   virtual bool WriteDataFile(int /*kind*/, const std::string & /*name*/) { return false; }

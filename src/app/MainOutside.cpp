@@ -80,7 +80,20 @@ std::string TMainWindow::OpenFromOutside(const std::string &name, std::function<
     return OutsideMessages::ErrorPrefix + problem.Answer;
   }
   if (DataFiles->EndsProgram(name)) TakeEnd();
-  QueueOutsideAction([this, name, first] {
+  // The user asked for the file now: a recording it would close or replace
+  // stops as its Stop button stops it, and the question about its samples
+  // comes once they are held (RunOutsideActions).
+  const bool closesRecorder = DataFiles->ClosesRecorder(name);
+  if (closesRecorder) ++recorderClosersQueued_;
+  QueueOutsideAction([this, name, first, closesRecorder] {
+    struct TDone {
+      int &queued;
+      bool &stopped;
+      bool counted;
+      ~TDone() {
+        if (counted && --queued == 0) stopped = false;
+      }
+    } done{recorderClosersQueued_, stoppedForOutsideFile_, closesRecorder};
     if (first) first();
     try {
       DataFiles->OpenParameterFile(name);
@@ -122,10 +135,14 @@ void TMainWindow::HoldOutsideActionsWhile(QObject *holder) {
 }
 
 bool TMainWindow::OutsideActionMustWait() const {
+  return OutsideActionsHeldBeyondRecording() || MessageWaits::Depth() > 0 || TransRecording || InMeasurementReady;
+}
+
+bool TMainWindow::OutsideActionsHeldBeyondRecording() const {
   // A file handed over by a second start while this one starts is opened
   // once the menus and start-up windows are made.
   return !StartupTickDone || startupTickRunning_ || QApplication::activeModalWidget() || ClosedDialogLoopRuns() ||
-         QApplication::activePopupWidget() || MessageWaits::Depth() > 0 || TransRecording || InMeasurementReady ||
+         QApplication::activePopupWidget() ||
          std::any_of(outsideHolders_.begin(), outsideHolders_.end(), [](const QPointer<QObject> &h) { return !h.isNull(); });
 }
 
@@ -145,6 +162,13 @@ void TMainWindow::RunOutsideActions() {
   while (!outsideActions_.empty() && !Terminated && !Exiting) {
     NoteModalLoop();
     if (OutsideActionMustWait()) {
+      // Only the recording holds a file that would close the recorder: it
+      // stops. Under a dialog (automatic saving's among them) the file would
+      // wait all the same, and the recording goes on.
+      if (TransRecording && recorderClosersQueued_ > 0 && TransWindow && !OutsideActionsHeldBeyondRecording()) {
+        stoppedForOutsideFile_ = true;
+        TransWindow->StopButtonClick();
+      }
       // Looked at again until the last wait has ended.
       if (!outsideWait_) {
         outsideWait_ = new QTimer(this);

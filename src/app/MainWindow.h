@@ -435,8 +435,9 @@ class TMainWindow : public QWidget, public TMenuContents {
   bool MayCloseUnsavedRecorder(bool programEnds, std::function<void()> again);
   // The end of the session by the desktop: true when the program may end now.
   bool MayEndSession();
-  // A path that would close the recorder waits for the recording it stopped.
-  bool CloseWaits() const { return bool(closeAfterStop_); }
+  // A path that would close the recorder waits for the recording it stopped,
+  // or a file from outside that closes it waits for its turn.
+  bool CloseWaits() const { return bool(closeAfterStop_) || stoppedForOutsideFile_; }
   // The end of the program was asked for (or is under way): messages from
   // outside are no longer taken.
   bool EndTaken() const { return endTaken_ || Exiting || Terminated; }
@@ -526,6 +527,13 @@ class TMainWindow : public QWidget, public TMenuContents {
   int modalLoopLevel_ = 0;
   QTimer *outsideWait_ = nullptr;
   std::deque<std::function<void()>> outsideActions_;
+  // Queued files from outside that close the recorder or replace its record:
+  // a recording under way stops for them rather than keep them waiting.
+  int recorderClosersQueued_ = 0;
+  bool stoppedForOutsideFile_ = false;  // a recording stopped for such a file
+  // Whether a dialog, a popup, an output on its way or the start holds the
+  // queued actions (a recording's loop and its waits aside).
+  bool OutsideActionsHeldBeyondRecording() const;
   bool runningOutsideAction_ = false;
   bool startupTickRunning_ = false;  // its one-time part, boxes and all
   bool firstShowDone_ = false;

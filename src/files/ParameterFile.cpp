@@ -77,6 +77,28 @@ bool IsQuitParameter(const std::string &parameter, const TFileTexts &texts) {
   return ContainsText(name, "." + texts.SetExt) && FileExists(name) && SameText(ExtractFileName(name), "QUIT." + texts.SetExt);
 }
 
+TParameterFileAction ParameterFileAction(const std::string &parameter, const TParameterFileContext &ctx,
+                                         const TParameterFileState &state) {
+  const TFileTexts &texts = *ctx.Settings.Texts;
+  std::string name;
+  for (char c : parameter)
+    if (c != '"') name.push_back(c);
+  TParameterFileAction a;
+  if (!ContainsText(name, "." + texts.SetExt) || !FileExists(name)) return a;
+  a.Quit = IsQuitParameter(name, texts);
+  // Only the set this path itself took is not read again; a settings file
+  // that merely shares the name of a data file the user read is.
+  a.Load = state.ParameterDataFile.empty() || state.ParameterDataFile != state.LoadedDataFileName ||
+           !SameSetFile(name, state.LoadedDataFileName, texts.SetExt);
+  if (!a.Load) return a;
+  a.Target = ReadSettingsFileTarget(name);
+  // The single-window variant reads the set of the same name into the window
+  // the file names, unless that is the voltmeter or the generator.
+  a.ReadsDataSet = ctx.Settings.Instrument.nProductVariant == 1 && a.Target.Device != dtVolt &&
+                   a.Target.Device != dtGenerator;
+  return a;
+}
+
 void OpenParameterFile(const std::string &parameter, const TParameterFileContext &ctx, TParameterFileState &state) {
   IParameterFileHost nullHost;
   IParameterFileHost &host = ctx.Host ? *ctx.Host : nullHost;
@@ -96,14 +118,11 @@ void OpenParameterFile(const std::string &parameter, const TParameterFileContext
 
   TDeviceType device = setting.Describe().dtActiveDevice;
   if (ContainsText(name, "." + texts.SetExt) && FileExists(name)) {
-    const bool quit = IsQuitParameter(name, texts);
-    // Only the set this path itself took is not read again; a settings file
-    // that merely shares the name of a data file the user read is.
-    const bool load = state.ParameterDataFile.empty() || state.ParameterDataFile != state.LoadedDataFileName ||
-                      !SameSetFile(name, state.LoadedDataFileName, texts.SetExt);
-    const TSettingsFileTarget target = load ? ReadSettingsFileTarget(name) : TSettingsFileTarget{};
+    const TParameterFileAction action = ParameterFileAction(parameter, ctx, state);
+    const bool quit = action.Quit, load = action.Load;
+    const TSettingsFileTarget &target = action.Target;
     // Nothing measured goes unasked: before anything changes.
-    if ((quit || load) && !host.MayCloseWindows(name, target.Device, quit)) return;
+    if ((quit || load) && !host.MayCloseWindows(name, action)) return;
     if (quit)
       host.ExitProgram();
     else

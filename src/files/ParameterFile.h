@@ -7,6 +7,8 @@
 #include "files/DataFileOpener.h"
 #include "files/SettingsFiles.h"
 
+struct TParameterFileAction;
+
 // The window operations the opener drives; the main window implements them.
 class IParameterFileHost {
  public:
@@ -21,9 +23,12 @@ class IParameterFileHost {
   // file names: an open window of it may stay with the record it holds.
   virtual void PrepareForSettingsFile(TDeviceType device) { (void)device; }
   // Before a settings file closes the windows it does not name (all of them
-  // when it ends the program): a window holding a record no file holds asks
-  // its user first. False: the file is left unopened, nothing changed.
-  virtual bool MayCloseWindows(const std::string & /*file*/, TDeviceType /*device*/, bool /*programEnds*/) { return true; }
+  // when it ends the program) or reads a data set into the one it names: a
+  // window holding a record no file holds asks its user first. False: the
+  // file is left unopened, nothing changed.
+  virtual bool MayCloseWindows(const std::string & /*file*/, const TParameterFileAction & /*action*/) {
+    return true;
+  }
   // The generator's previous signal type to Arbitrary, its section loaded and,
   // when the waveform file is given, that waveform set. True when the loaded
   // signal type is Arbitrary and its waveform names an existing file.
@@ -65,6 +70,18 @@ struct TSettingsFileTarget {
 TSettingsFileTarget ReadSettingsFileTarget(const std::string &setFile);
 // The generator section's keys it reads (the generator's own entries).
 TKeyTable SettingsFileTargetKeys();
+
+// What opening a parameter would do, judged before anything changes.
+struct TParameterFileAction {
+  bool Quit = false;  // "QUIT.SET": the program ends
+  bool Load = false;  // a settings file is loaded
+  TSettingsFileTarget Target;
+  // The single-window variant reads the data file set of the same name into
+  // the window of Target.Device.
+  bool ReadsDataSet = false;
+};
+TParameterFileAction ParameterFileAction(const std::string &parameter, const TParameterFileContext &ctx,
+                                         const TParameterFileState &state);
 
 void OpenParameterFile(const std::string &parameter, const TParameterFileContext &ctx, TParameterFileState &state);
 

@@ -1674,7 +1674,7 @@ TEST(OutsideMessages, AClientSendsNothingToAnotherUsersListener) {
 // A recording no file holds is never thrown away unasked: a settings file
 // from outside that would close the recorder (one for the scope, or
 // "QUIT.SET") asks first, in the program's language, once the recording it
-// came during has ended, whichever way it came (another program's "--send
+// came during has stopped and holds the samples taken, whichever way it came (another program's "--send
 // open", a second start's file, forwarded lines, the opener as the command
 // line calls it). Left unopened, nothing changes and the recording stays;
 // discarded, the file opens; saved, the recording is written and then the
@@ -1764,7 +1764,13 @@ TEST_F(WholeProgramTest, AFileFromOutsideAsksBeforeItClosesARecordingNotSaved) {
       EXPECT_EQ(asked, question.arg(QString::fromStdString(p.file)));
       EXPECT_FALSE(whileRecording);
       EXPECT_TRUE(unsaved);
-      EXPECT_EQ(samples.size(), size_t(kRecording));
+      // A file sent during the recording stops it rather than wait for its end.
+      if (p.duringRecording) {
+        EXPECT_GE(samples.size(), size_t(8));
+        EXPECT_LT(samples.size(), size_t(kRecording));
+      } else {
+        EXPECT_EQ(samples.size(), size_t(kRecording));
+      }
       ASSERT_TRUE(WaitFor([&] { return QApplication::activeModalWidget() == nullptr; }));
       QCoreApplication::processEvents();
       if (answer == "LeaveFileUnopened") {
@@ -1781,7 +1787,7 @@ TEST_F(WholeProgramTest, AFileFromOutsideAsksBeforeItClosesARecordingNotSaved) {
         ASSERT_TRUE(QFileInfo::exists(QString::fromStdString(saved)));
         TSettings written;
         written.LoadFromFile(saved.substr(0, saved.size() - 3) + "GEG", 15);
-        EXPECT_EQ(written.lRecordLength(), kRecording);
+        EXPECT_EQ(written.lRecordLength(), int32_t(samples.size()));
       } else {
         EXPECT_FALSE(QFileInfo::exists(QString::fromStdString(saved)));
       }
@@ -1865,20 +1871,30 @@ TEST_F(WholeProgramTest, EveryPathThatWouldCloseAnUnsavedRecordingAsksOnce) {
     ASSERT_TRUE(WaitFor([&] { return !main->TransRecording; }));
     if (!during) ASSERT_TRUE(realTrans->HoldsUnsavedRecord());
   };
+  // Files from outside that would close the recorder: the scope's settings
+  // and the end of the program.
+  const std::string scopeSet = dir.path().toStdString() + "/scope.SET", quit = dir.path().toStdString() + "/QUIT.SET";
+  s.dtActiveDevice = dtScope;
+  ASSERT_TRUE(main->Hosts->Files->SaveSettingsFile(scopeSet));
+  std::ofstream(quit) << "[Common]\r\n";
+  auto send = [&](const std::string &file) { EXPECT_EQ(main->HandleOutsideMessage({ocOpenFile, file}), "OK"); };
   const struct {
     const char *path;
     std::function<void()> close;
     bool endsProgram;
+    std::string file;  // the file from outside the question names
   } paths[] = {
-      {"the recorder's button", [&] { main->TransButton->click(); }, false},
-      {"the recorder's close box", [&] { realTrans->close(); }, false},
-      {"the main window's close box", [&] { main->close(); }, true},
-      {"the Exit button", [&] { main->ExitButton->click(); }, true},
+      {"the recorder's button", [&] { main->TransButton->click(); }, false, {}},
+      {"the recorder's close box", [&] { realTrans->close(); }, false, {}},
+      {"the main window's close box", [&] { main->close(); }, true, {}},
+      {"the Exit button", [&] { main->ExitButton->click(); }, true, {}},
       // Refused for now whatever the answer: the program ends through Exit.
-      {"the end of the session", [&] { EXPECT_FALSE(main->MayEndSession()); }, true},
+      {"the end of the session", [&] { EXPECT_FALSE(main->MayEndSession()); }, true, {}},
+      {"a settings file from outside", [&] { send(scopeSet); }, false, scopeSet},
+      {"QUIT.SET from outside", [&] { send(quit); }, true, quit},
   };
-  const QString question =
-      LangText::OwnQ(&TOwnStrings::UnsavedCloseQuestion).arg(LangText::AppQ(offsetof(TAppStrings, TransientRecorder)));
+  const QString window = LangText::AppQ(offsetof(TAppStrings, TransientRecorder));
+  const QString question = LangText::OwnQ(&TOwnStrings::UnsavedCloseQuestion).arg(window);
   int saves = 0;
   for (const bool running : {false, true})
     for (const auto &p : paths)
@@ -1889,7 +1905,8 @@ TEST_F(WholeProgramTest, EveryPathThatWouldCloseAnUnsavedRecordingAsksOnce) {
         const std::string saved = dir.path().toStdString() + "/saved" + std::to_string(++saves) + ".DAT";
         main->ChooseFile = [saved](auto &&...) { return saved; };
         TUnsavedAnswers answers;
-        answers.answer = answer;
+        // A file's question stays by leaving the file unopened.
+        answers.answer = answer == "StayWithRecord" && !p.file.empty() ? "LeaveFileUnopened" : answer;
         // What the question is about, as it shows.
         bool recordingAsked = true;
         int32_t held = 0;
@@ -1908,7 +1925,9 @@ TEST_F(WholeProgramTest, EveryPathThatWouldCloseAnUnsavedRecordingAsksOnce) {
         ASSERT_TRUE(WaitFor([&] { return answers.asked > 0 && QApplication::activeModalWidget() == nullptr; }));
         QCoreApplication::processEvents();
         EXPECT_EQ(answers.asked, 1);
-        EXPECT_EQ(answers.text, question);
+        EXPECT_EQ(answers.text, p.file.empty() ? question
+                                               : LangText::OwnQ(&TOwnStrings::UnsavedRecordQuestion)
+                                                     .arg(QString::fromStdString(p.file), window));
         EXPECT_FALSE(recordingAsked);
         // A recording stopped early holds the samples it took, and only those.
         if (running) {
@@ -1918,7 +1937,7 @@ TEST_F(WholeProgramTest, EveryPathThatWouldCloseAnUnsavedRecordingAsksOnce) {
         } else {
           EXPECT_EQ(held, kRecording);
         }
-        EXPECT_FALSE(main->Exiting || main->Terminated);
+        EXPECT_FALSE(main->Exiting || main->Terminated || main->EndTaken());
         if (answer == "StayWithRecord") {
           EXPECT_TRUE(realTrans->isVisible());
           EXPECT_TRUE(main->TransButton->isChecked());
@@ -1936,6 +1955,46 @@ TEST_F(WholeProgramTest, EveryPathThatWouldCloseAnUnsavedRecordingAsksOnce) {
           EXPECT_EQ(written.lRecordLength(), held);
         }
       }
+
+  // Files from outside that leave the recorder's record alone (a data set,
+  // the recorder's own settings) neither stop a recording nor ask: once it
+  // has ended by itself, its record is the one taken, whole.
+  {
+    const std::string set = dir.path().toStdString() + "/set.DAT", recorderSet = dir.path().toStdString() + "/rec.SET";
+    ASSERT_NO_FATAL_FAILURE(record({}));
+    main->ChooseFile = [set](auto &&...) { return set; };
+    realTrans->SaveWavButtonClick();
+    ASSERT_TRUE(QFileInfo::exists(QString::fromStdString(set)));
+    s.dtActiveDevice = dtTrans;
+    ASSERT_TRUE(main->Hosts->Files->SaveSettingsFile(recorderSet));
+    for (const std::string &file : {set, recorderSet})
+      for (const bool running : {false, true}) {
+        SCOPED_TRACE(file + (running ? " while recording" : ""));
+        TUnsavedAnswers answers;
+        answers.answer = "LeaveFileUnopened";
+        bool sent = false;
+        if (running) {
+          ASSERT_NO_FATAL_FAILURE(record([&] {
+            send(file);
+            sent = true;
+          }));
+        } else {
+          ASSERT_NO_FATAL_FAILURE(record({}));
+          send(file);
+          sent = true;
+        }
+        ASSERT_TRUE(sent);
+        std::vector<uint16_t> samples(hw.pSamples[1], hw.pSamples[1] + kRecording);
+        // Everything queued before this marker has run.
+        bool done = false;
+        main->QueueOutsideAction([&done] { done = true; });
+        ASSERT_TRUE(WaitFor([&] { return done; }));
+        EXPECT_EQ(answers.asked, 0);
+        EXPECT_TRUE(realTrans->isVisible());
+        EXPECT_EQ(main->MeasurementSetting->lRecordLength(), kRecording);
+        EXPECT_TRUE(std::equal(samples.begin(), samples.end(), hw.pSamples[1]));
+      }
+  }
 
   // A voltmeter log being written: every path that ends the program asks once
   // whether to end it. Staying, the log goes on writing lines under its Stop
@@ -1966,7 +2025,8 @@ TEST_F(WholeProgramTest, EveryPathThatWouldCloseAnUnsavedRecordingAsksOnce) {
       if (!realVolt->LogDialog || QApplication::activeModalWidget() != realVolt->LogDialog) return false;
       // Each path once the log has written a line since the last one's question.
       if (logLines() <= linesBefore) return false;
-      while (row < std::size(paths) && !paths[row].endsProgram) ++row;
+      // The program's own paths: a file from outside waits for the log's end.
+      while (row < std::size(paths) && (!paths[row].endsProgram || !paths[row].file.empty())) ++row;
       if (row == std::size(paths)) {
         Later(realVolt->LogDialog->CancelButton);
         return true;

@@ -300,11 +300,12 @@ class OutsideWaitTest : public WholeProgramTest, public testing::WithParamInterf
     s.SetRecordLength(kOwnLength);
     s.ReleaseNotification();
     if (!automatic) {
+      // The settings file sent would close the recorder: the recording stops
+      // for it, and nothing sent has run before it has ended.
       TStepper step("a recording under outside messages", [&] {
         if (!main->TransRecording) return false;
-        if (!seen.sent) return Send(), false;
+        Send();
         Closing();
-        realTrans->StopButtonClick();
         return true;
       });
       realTrans->StartButtonClick();
