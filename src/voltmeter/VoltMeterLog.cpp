@@ -248,7 +248,15 @@ void TVoltMeter::SaveAquisitionClick() {
       // A disk without that room could never take the log's end: the log
       // does not start, rather than end with companions that tell wrong times.
       noRoom = !keepRoom();
-      if (noRoom) message(Utf8(LangText::App(37081)), Utf8(LangText::Own(&TOwnStrings::LogNoRoomForEnd)) + name);
+      if (noRoom) {
+        // Nothing was logged: the run's files go before the box, so that a
+        // program ended while it is up leaves none behind.
+        reserve.clear();
+        FileReplace::RemoveIfRegular(geg);
+        FileReplace::RemoveIfRegular(ref);
+        FileReplace::RemoveIfRegular(name);
+        message(Utf8(LangText::App(37081)), Utf8(LangText::Own(&TOwnStrings::LogNoRoomForEnd)) + name);
+      }
       rewriteLogCompanions_ = [&](bool checked) {
         const bool written = writeCompanions(checked);
         keepRoom();
@@ -270,20 +278,15 @@ void TVoltMeter::SaveAquisitionClick() {
       reserve.clear();
       // A log cut short by the disk ends at its last line, not at the box.
       ms.VoltLogStopMoment = bLogWriteFailed ? lastLogLine_ : Now();
-      if (noRoom) {
-        // Nothing was logged: the run leaves no files behind.
-        FileReplace::RemoveIfRegular(geg);
-        FileReplace::RemoveIfRegular(ref);
-      } else if (!writeCompanions(true))
+      if (!noRoom && !writeCompanions(true))
         message(Utf8(LangText::App(37081)), Utf8(LangText::Own(&TOwnStrings::LogSettingsNotWritten)) + geg +
                                           (companionsFault.empty() ? std::string() : "\n" + companionsFault));
     }
     if (MeasurementTimer) MeasurementTimer->stop();
     LogFile->Close();
     LogFile.reset();
-    // A log without its header, or one refused for want of room, is no log:
-    // it goes, rather than stay empty.
-    if (!headerWritten || noRoom) FileReplace::RemoveIfRegular(name);
+    // A log without its header is no log: it goes, rather than stay empty.
+    if (!headerWritten) FileReplace::RemoveIfRegular(name);
     hw.SetTrigTimeOut(timeOut);
     Meter.byLogTarget = 0;
     return 0;

@@ -1927,7 +1927,13 @@ TEST_F(VoltWindowTest, ALogWithoutRoomForItsEndDoesNotStartAndSaysSo) {
   const std::string name = disk + "/run.dat";
   volt->ChooseLogFile = [&] { return name; };
   std::vector<std::string> told;
-  volt->ShowMessage = [&](const std::string &, const std::string &text) { told.push_back(text); };
+  // Files a program killed while the box is up would leave behind.
+  std::vector<std::string> leftWhileTold;
+  volt->ShowMessage = [&](const std::string &, const std::string &text) {
+    told.push_back(text);
+    for (const auto &e : std::filesystem::directory_iterator(disk))
+      if (e.path().filename().string().rfind("run.", 0) == 0) leftWhileTold.push_back(e.path().filename().string());
+  };
   int stopBoxes = 0;
   volt->RunModal = [&](QDialog &d) {
     if (&d == static_cast<QDialog *>(volt->LogDialog)) ++stopBoxes;
@@ -1939,6 +1945,7 @@ TEST_F(VoltWindowTest, ALogWithoutRoomForItsEndDoesNotStartAndSaysSo) {
   }
   EXPECT_EQ(stopBoxes, 0);
   EXPECT_EQ(told, std::vector<std::string>{LangText::Own(&TOwnStrings::LogNoRoomForEnd) + name});
+  EXPECT_EQ(leftWhileTold, std::vector<std::string>{});
   for (const char *left : {"run.dat", "run.GEG", "run.REF"})
     EXPECT_FALSE(std::filesystem::exists(disk + "/" + left)) << left;
   EXPECT_EQ(volt->Meter.byLogTarget, 0);
