@@ -85,12 +85,14 @@ struct TColumnWalker {
       return false;
     }
     int32_t y0, y1, y2;
-    InterpolationLevels(s0, [this](int64_t k) { return Measured(k); }, [this](int64_t k) { return At(S, k); }, y0, y1, y2);
+    InterpolationLevels(
+        s0, [this](int64_t k) { return Measured(k); }, [this](int64_t k) { return At(S, k); }, y0, y1, y2);
     if (s0 != lastS0) {
       lastS0 = s0;
       m = 1;
       if (quadratic)
-        FitParabola(int32_t(Round(s0 / d)), y0, int32_t(Round((s0 + 1) / d)), y1, int32_t(Round((s0 + 2) / d)), y2, par);
+        FitParabola(int32_t(Round(s0 / d)), y0, int32_t(Round((s0 + 1) / d)), y1, int32_t(Round((s0 + 2) / d)), y2,
+                    par);
     } else {
       ++m;
     }
