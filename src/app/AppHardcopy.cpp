@@ -527,6 +527,7 @@ THardcopyView TAppHardcopy::BuildView(int kind) {
   for (int n = 1; n <= 4; ++n) {
     v.Samples[size_t(n)] = m.Hardware->pSamples[size_t(n)];
     v.FirstRead[size_t(n)] = m.Hardware->FirstRead[size_t(n)];
+    v.NotMeasured[size_t(n)] = m.Hardware->NotMeasured[n];
     v.RefData[size_t(n)] = m.RefData[size_t(n)];
     v.RefFrames[n] = m.RefFrames[n];
   }

@@ -5,6 +5,7 @@
 #include <limits>
 
 #include "shared/Global.h"
+#include "shared/PlacesMeasured.h"
 
 namespace {
 
@@ -153,10 +154,7 @@ void TScopeTraceMapper::MapTrace(const uint16_t *S, const TTraceScale &sc, bool 
   const Extended base = sc.BaseCode, scale = sc.Scale;
   const int32_t limit = std::clamp(lastSample, 0, limit_);
   auto at = [&](int64_t i) { return S[ClampIndex(std::min<int64_t>(i, limit))]; };
-  auto measured = [&](int64_t i) {
-    const int64_t k = ClampIndex(std::min<int64_t>(i, limit));
-    return k >= static_cast<int64_t>(notMeasured.size()) || notMeasured[static_cast<std::size_t>(k)] == 0;
-  };
+  auto measured = [&](int64_t i) { return PlaceMeasured(notMeasured, ClampIndex(std::min<int64_t>(i, limit))); };
   constexpr Extended none = std::numeric_limits<Extended>::quiet_NaN();
   auto noStroke = [&](int c) {
     EmitNone(out, c, accumulate);
@@ -213,8 +211,8 @@ void TScopeTraceMapper::MapTrace(const uint16_t *S, const TTraceScale &sc, bool 
       fresh = true;
       continue;
     }
-    // A next point not measured is no level to run toward: the line holds.
-    const int32_t s0 = at(first), s1 = measured(int64_t(first) + 1) ? at(int64_t(first) + 1) : s0;
+    int32_t s0, s1, s2;
+    InterpolationLevels(first, measured, at, s0, s1, s2);
     const int32_t x0 = RoundPixel(first / spc);
     if (first == lastIndex) {
       ++repeat;
@@ -222,9 +220,7 @@ void TScopeTraceMapper::MapTrace(const uint16_t *S, const TTraceScale &sc, bool 
       lastIndex = first;
       repeat = 1;
       if (quadratic)
-        FitParabola(x0, s0, RoundPixel((first + 1) / spc), s1, RoundPixel((first + 2) / spc),
-                    measured(int64_t(first) + 2) && measured(int64_t(first) + 1) ? at(int64_t(first) + 2) : s1,
-                    parabola);
+        FitParabola(x0, s0, RoundPixel((first + 1) / spc), s1, RoundPixel((first + 2) / spc), s2, parabola);
     }
     int32_t v;
     if (quadratic)

@@ -206,7 +206,7 @@ void TVoltMeter::PrintAquisitionClick() {
       const TFileFault why = PrintJob->FileFault();
       PrintJob.reset();
       const QString target = pr->Target();
-      cannotPrint(why ? target + QStringLiteral(" (") + ShownQ(why, target.toStdString()) + QStringLiteral(")") : target);
+      cannotPrint(WithCauseQ(target, why ? ShownQ(why, target.toStdString()) : QString()));
       return 0;
     }
     nPrintY = 0;

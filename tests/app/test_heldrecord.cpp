@@ -154,6 +154,7 @@ class HeldRecordTest : public WholeProgramTest {
  protected:
   TVirtualClock clock;
   int records = 0;
+  int undrawnChecked = 0;  // columns of a read-back log's page found to be of places not measured alone
 
   void TearDown() override {
     WholeProgramTest::TearDown();
@@ -595,6 +596,27 @@ class HeldRecordTest : public WholeProgramTest {
           const std::vector<uint8_t> &marks = main->Hardware->NotMeasured[size_t(ch)];
           ASSERT_EQ(size_t(i) < marks.size() && marks[size_t(i)] != 0, !measured) << "channel " << ch << " sample " << i;
           if (measured) ASSERT_NEAR(v, rows[line][size_t(ch - 1)], std::fabs(step)) << "channel " << ch << " sample " << i;
+        }
+        // The page, one place a column over the stretch the scope shows
+        // (column i holds place offset + i - 1, and may hold a neighbour):
+        // what was not measured is not drawn there either.
+        const THardcopyView view = hardcopy->BuildView(1);
+        const int32_t shown = int32_t(std::lround(double(m.lRecordLength()) / double(view.Setting->rHorGain())));
+        const int32_t offset = view.Setting->lHorOffset();
+        THardcopyLayout l;
+        l.GraphWidth = shown + 2;
+        l.GraphHeight = 4000;
+        THardcopyColumns page;
+        PrepareTraceColumns(l, view, ch, page);
+        const std::vector<uint8_t> &marks = main->Hardware->NotMeasured[size_t(ch)];
+        auto marked = [&](int32_t k) { return k >= 0 && size_t(k) < marks.size() && marks[size_t(k)] != 0; };
+        for (int32_t i = 1; i <= shown && offset + i - 1 < m.lRecordLength(); ++i) {
+          const int32_t k = offset + i - 1;
+          if (!marked(k)) EXPECT_TRUE(page.Drawn(i)) << "channel " << ch << " place " << k;
+          if (marked(k - 1) && marked(k) && marked(k + 1)) {
+            EXPECT_FALSE(page.Drawn(i)) << "channel " << ch << " place " << k;
+            ++undrawnChecked;
+          }
         }
       }
       if (name == log) ASSERT_TRUE(main->DataFiles->WriteDataFile(1, again));
@@ -2865,7 +2887,9 @@ TEST_F(HeldRecordTest, ALogCutShortAfterAWindowReadASetOpensAgain) {
     EXPECT_NE(TIniFile(copy.substr(0, copy.size() - 3) + "GEG").ReadString("Voltmeter log", "Lines left out", ""), "");
     Press(main->VoltButton, false, &TMainWindow::VoltButtonClick);
     Press(main->ScopeButton, true, &TMainWindow::ScopeButtonClick);
+    undrawnChecked = 0;
     ASSERT_NO_FATAL_FAILURE(ExpectLogReadsBackAsLogged(copy));
+    EXPECT_GT(undrawnChecked, 0) << "the pause left no place unmeasured on the page";
     Press(main->ScopeButton, false, &TMainWindow::ScopeButtonClick);
   }
 }

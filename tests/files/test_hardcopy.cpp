@@ -131,6 +131,64 @@ TEST(HardcopyColumns, TheScopesAndRecordersPagesReachNoSamplePastTheRecord) {
       }
 }
 
+// A held log's places nothing was measured at are left undrawn on the
+// page, as on screen: a column of such places alone gets no stroke, and no
+// stroke (envelope or interpolated) reaches toward their codes, whatever
+// those hold; the columns of measured places are as without marks. Marks at
+// the start, in the middle and at the end, on the scope's and the
+// recorder's page, for the channel and the math trace it enters.
+TEST(HardcopyColumns, PlacesNotMeasuredAreLeftUndrawn) {
+  constexpr uint16_t kNever = 2000;  // what a marked place holds: far off the ramp
+  const struct {
+    const char *where;
+    double from, to;  // the marked places, as fractions of the record
+  } spans[] = {{"start", 0, 0.1}, {"middle", 0.4, 0.5}, {"end", 0.9, 1}};
+  for (const uint8_t kind : {uint8_t(1), uint8_t(3)})
+    for (const int32_t length : {1000, 100})  // two places a column, five columns a place
+      for (const TInterpolationType mode : {itStep, itLinear, itQuadratic})
+        for (const auto &sp : spans) {
+          SCOPED_TRACE(::testing::Message() << "kind " << int(kind) << ", " << length << " samples, interpolation "
+                                            << int(mode) << ", marks at the " << sp.where);
+          THardcopyFixture f;
+          THardcopyView v = f.View(kind, 2, 32768, 0);
+          f.measurement.SetRecordLength(length);
+          v.Interpolation = mode;
+          const int32_t a = int32_t(sp.from * length), b = int32_t(sp.to * length);
+          for (int k = 0; k < length; ++k) f.samples[1][size_t(k)] = uint16_t(30000 + 10000 * k / length);
+          THardcopyLayout l;
+          l.Kind = kind;
+          l.GraphWidth = 500;
+          l.GraphHeight = 400;
+          auto row = [](int code) { return int32_t(std::nearbyint((32767.0 - code) * 400 / 65536)); };
+          for (const int n : {1, 9}) {
+            THardcopyColumns plain, marked;
+            v.NotMeasured[1].clear();
+            PrepareTraceColumns(l, v, n, plain);
+            for (int k = a; k < b; ++k) f.samples[1][size_t(k)] = kNever;
+            v.NotMeasured[1].assign(size_t(length), 0);
+            std::fill(v.NotMeasured[1].begin() + a, v.NotMeasured[1].begin() + b, uint8_t(1));
+            PrepareTraceColumns(l, v, n, marked);
+            for (int k = a; k < b; ++k) f.samples[1][size_t(k)] = uint16_t(30000 + 10000 * k / length);
+            const double d = double(length) / (l.GraphWidth - 2);
+            const int top = row(40000) - 1, bottom = row(30000) + 1, flat = n == 9 ? row(32768) : 0;
+            // The columns that break the rule, each with why.
+            std::string wrong;
+            for (int i = 1; i <= l.GraphWidth - 1 && wrong.size() < 200; ++i) {
+              const double t = (i - 0.5) * d;  // the place the column stands at
+              const std::string at = " " + std::to_string(i);
+              if (t > a + 2 && t < b - 2 && marked.Drawn(i)) wrong += at + " drawn";
+              if ((t < a - 3 || t > b + 3) &&
+                  (!marked.Drawn(i) || marked.Lo(i) != plain.Lo(i) || marked.Hi(i) != plain.Hi(i)))
+                wrong += at + " changed";
+              if (marked.Drawn(i) && (std::min(marked.Lo(i), marked.Hi(i)) < top + flat ||
+                                      std::max(marked.Lo(i), marked.Hi(i)) > bottom + flat))
+                wrong += at + " reaches toward a place not measured";
+            }
+            EXPECT_EQ(wrong, "") << "trace " << n;
+          }
+        }
+}
+
 // References 2 to 4 taken at the box's doubled rate hold no samples of
 // their own and stay off the page; a reference of its own record below that
 // rate is drawn whatever rate reference 1 was copied at since.

@@ -15,6 +15,7 @@
 #include <QTimer>
 #include <algorithm>
 #include <array>
+#include <cstring>
 #include <sstream>
 #include <cerrno>
 #include <cmath>
@@ -618,27 +619,41 @@ TEST_F(VoltWindowTest, PrintButtonAsksForAPrinterAndAPrintThatCannotStartSaysSo)
   EXPECT_TRUE(printerItem.Enabled);
   EXPECT_TRUE(volt->SaveAquisitionBtn->isEnabled());
 
-  TDeadPrinterHardcopy dead(progDir.filePath("no/such/dir/log.pdf"));
-  IHardcopy *kept = main->Hardcopy;
-  main->Hardcopy = &dead;
-  std::string shown;
-  volt->ShowMessage = [&](const std::string &, const std::string &text) { shown = text; };
-  volt->RunModal = [](QDialog &) { return int(QDialog::Accepted); };
-  // The title question is the program's own text dialog: confirm it.
-  std::unique_ptr<TStringInputDlg> input;
-  if (!StringInputDlg) {
-    input = std::make_unique<TStringInputDlg>(main.get());
-    StringInputDlg = input.get();
+  // The file the page cannot go to, and the system's own words for why (they
+  // come in parentheses: set apart once, not twice).
+  const struct {
+    QString file;
+    std::string cause;
+  } cases[] = {
+      {progDir.filePath("no/such/dir/log.pdf"), ""},
+      {progDir.filePath(QString(300, QLatin1Char('x')) + ".pdf"), std::string("(") + std::strerror(ENAMETOOLONG) + ")"},
+  };
+  for (const auto &c : cases) {
+    SCOPED_TRACE(c.file.right(40).toStdString());
+    TDeadPrinterHardcopy dead(c.file);
+    IHardcopy *kept = main->Hardcopy;
+    main->Hardcopy = &dead;
+    std::string shown;
+    volt->ShowMessage = [&](const std::string &, const std::string &text) { shown = text; };
+    volt->RunModal = [](QDialog &) { return int(QDialog::Accepted); };
+    // The title question is the program's own text dialog: confirm it.
+    std::unique_ptr<TStringInputDlg> input;
+    if (!StringInputDlg) {
+      input = std::make_unique<TStringInputDlg>(main.get());
+      StringInputDlg = input.get();
+    }
+    QTimer::singleShot(0, [] {
+      if (auto *d = qobject_cast<QDialog *>(QApplication::activeModalWidget())) d->accept();
+    });
+    volt->PrintAquisitionClick();
+    main->Hardcopy = kept;
+    if (input) StringInputDlg = nullptr;
+    EXPECT_EQ(shown.rfind("Printing is not possible", 0), 0u) << shown;
+    EXPECT_NE(shown.find(c.cause), std::string::npos) << shown;
+    EXPECT_EQ(shown.find("(("), std::string::npos) << shown;
+    EXPECT_EQ(volt->Meter.byLogTarget, 0);
+    EXPECT_FALSE(volt->PrintJob);
   }
-  QTimer::singleShot(0, [] {
-    if (auto *d = qobject_cast<QDialog *>(QApplication::activeModalWidget())) d->accept();
-  });
-  volt->PrintAquisitionClick();
-  main->Hardcopy = kept;
-  if (input) StringInputDlg = nullptr;
-  EXPECT_EQ(shown.rfind("Printing is not possible", 0), 0u) << shown;
-  EXPECT_EQ(volt->Meter.byLogTarget, 0);
-  EXPECT_FALSE(volt->PrintJob);
 }
 
 TEST_F(VoltWindowTest, ChannelMenusOfTheBarFollowTheMeasureModeAtOnce) {

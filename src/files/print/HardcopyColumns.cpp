@@ -5,6 +5,7 @@
 #include "files/SampleScaling.h"
 #include "shared/ChannelScale.h"
 #include "shared/Global.h"
+#include "shared/PlacesMeasured.h"
 #include "shared/Rtl.h"
 #include "shared/Settings.h"
 
@@ -46,11 +47,17 @@ struct TColumnWalker {
   bool quadratic;
   double shift = 0;  // a reference of another frame: its first column's start beyond horOffset
   int64_t from = 0;  // the first measured place: a column before it shows nothing
+  std::span<const uint8_t> notMeasured;  // places marked non-zero are no level
   int64_t lastS0 = INT64_MIN;
   int m = 0;
   TParabolaRec par{};
   int64_t lo_ = 0, hi_ = 0;  // the previous column's stroke, which an interpolated one bridges from
   bool fresh = true;         // no stroke before to bridge from
+
+  // Place k as At reads it was measured.
+  bool Measured(int64_t k) const {
+    return PlaceMeasured(notMeasured, std::clamp<int64_t>(k, 0, int64_t(S.size()) - 1));
+  }
 
   // Fills lo, hi for column i, or says the column holds no measured place;
   // calls test(k) for every sample visited.
@@ -62,25 +69,30 @@ struct TColumnWalker {
       for (int64_t k = s0; k <= s1; ++k) test(k);
       const int64_t a = std::max(s0, from);
       if (a > s1) return false;
-      lo = hi = At(S, a);
+      bool any = false;
       for (int64_t k = a; k <= s1; ++k) {
+        if (!Measured(k)) continue;
         const int64_t x = At(S, k);
-        lo = std::min(lo, x);
-        hi = std::max(hi, x);
+        lo = any ? std::min(lo, x) : x;
+        hi = any ? std::max(hi, x) : x;
+        any = true;
       }
-      return true;
+      return any;
     }
     test(s0);
-    if (s0 < from) {
+    if (s0 < from || !Measured(s0)) {
       fresh = true;
       return false;
     }
+    int32_t y0, y1, y2;
+    InterpolationLevels(
+        s0, [this](int64_t k) { return Measured(k); }, [this](int64_t k) { return At(S, k); }, y0, y1, y2);
     if (s0 != lastS0) {
       lastS0 = s0;
       m = 1;
       if (quadratic)
-        FitParabola(int32_t(Round(s0 / d)), int32_t(At(S, s0)), int32_t(Round((s0 + 1) / d)),
-                    int32_t(At(S, s0 + 1)), int32_t(Round((s0 + 2) / d)), int32_t(At(S, s0 + 2)), par);
+        FitParabola(int32_t(Round(s0 / d)), y0, int32_t(Round((s0 + 1) / d)), y1, int32_t(Round((s0 + 2) / d)), y2,
+                    par);
     } else {
       ++m;
     }
@@ -89,7 +101,7 @@ struct TColumnWalker {
       val = Round(EvalParabola(int32_t(Round(s0 / d) + m - 1), par));
     } else {
       const int64_t span = std::max<int64_t>(1, Trunc(1 / d));
-      val = int64_t(At(S, s0)) + Round(double(int64_t(At(S, s0 + 1)) - int64_t(At(S, s0))) * (m - 1) / double(span));
+      val = int64_t(y0) + Round(double(int64_t(y1) - int64_t(y0)) * (m - 1) / double(span));
     }
     if (fresh) {
       lo_ = hi_ = val;
@@ -170,10 +182,15 @@ void PrepareTraceColumns(const THardcopyLayout &l, const THardcopyView &v, int n
   // A channel's places before its first measured one are not drawn (a
   // reference holds only measured places).
   auto firstOf = [&](int c) { return int64_t(std::clamp<int32_t>(v.FirstRead[size_t(c)], 0, recordHeld)); };
-  if (n <= 4) w1.from = firstOf(n);
+  if (n <= 4) {
+    w1.from = firstOf(n);
+    w1.notMeasured = v.NotMeasured[size_t(n)];
+  }
   if (n == 9) {
     w1.from = firstOf(1);
     w2.from = firstOf(2);
+    w1.notMeasured = v.NotMeasured[1];
+    w2.notMeasured = v.NotMeasured[2];
   }
 
   const bool cursors = l.Kind == 1 || l.Kind == 3;

@@ -85,6 +85,10 @@ struct THardcopyView {
   // The first place of each channel's record that was measured: the places
   // before it of a short record are neither drawn nor measured.
   std::array<int32_t, 5> FirstRead{};
+  // The places of each channel's record nothing was measured at (non-zero; a
+  // held log's lines without a value): no level, left undrawn. A copy, so a
+  // page kept for later keeps its own.
+  std::array<std::vector<uint8_t>, 5> NotMeasured{};
   std::array<const uint16_t *, 5> RefData{};  // 1..4
   // The record each reference was taken from (a frame of no rate: the
   // shown measurement's).
