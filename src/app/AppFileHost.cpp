@@ -117,8 +117,12 @@ void TAppFileHost::DataSetOpened(int kind, const TOpenedDataSet &set) {
     m.LoadedDataFileName = set.LoadedDataFileName;
   }
   m.ReferenceFileName = set.ReferenceFileName;
+  // A reference read replaces its samples, and with them where it measured nothing.
   for (int r = 1; r <= 4; ++r)
-    if (set.ReferenceRead[static_cast<size_t>(r)]) m.RefFrames[r] = set.ReferenceFrames[r];
+    if (set.ReferenceRead[static_cast<size_t>(r)]) {
+      m.RefFrames[r] = set.ReferenceFrames[r];
+      m.RefNotMeasured[r] = set.RefNotMeasured[static_cast<size_t>(r)];
+    }
   if (set.RefFromFile) {
     m.RefsFromDataFile = true;
     m.RefPresent = set.RefPresent;
@@ -401,6 +405,7 @@ TVoltReadOutcome TAppFileHost::ReadVoltDataFile(const std::string &datName) {
     out.Sensitivity[k + 1] = c.Sensitivity[k];
     out.DCLevel[k + 1] = c.DCLevel[k];
     out.NotMeasured[k + 1] = std::move(c.NotMeasured[k]);
+    out.RefNotMeasured[k + 1] = std::move(c.NotMeasured[k + 2]);
   }
   return out;
 }

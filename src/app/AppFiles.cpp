@@ -84,6 +84,7 @@ TDataFileWriteContext TAppFiles::WriteContext() {
     c.FirstMeasured[ch - 1] = hw.FirstRead[ch];
     c.NotMeasured[ch - 1] = hw.NotMeasured[ch];
   }
+  for (int r = 1; r <= 4; ++r) c.RefNotMeasured[r - 1] = main_.RefNotMeasured[r];
   c.MeasurementSetting = &MeasurementSetting;
   c.ReferenceSetting = &ReferenceSetting;
   c.ReferenceFrames = &main_.RefFrames;

@@ -72,6 +72,10 @@ void TMainWindow::StoreReferences(uint8_t kind) {
     RefFrames[c].PreSamples -= first;
     std::memcpy(RefData[c], Hardware->pSamples[c] + first, sizeof(uint16_t) * size_t(length - first));
     std::fill(RefData[c] + (length - first), RefData[c] + last + 1, ZeroSampleCode);
+    RefNotMeasured[c].clear();
+    const std::vector<uint8_t> &marks = Hardware->NotMeasured[c];
+    if (marks.size() > size_t(first))
+      RefNotMeasured[c].assign(marks.begin() + first, marks.begin() + std::min<size_t>(marks.size(), size_t(length)));
     RefPresent[c] = true;
     if (SpectrumWindow) SpectrumWindow->MarkReferencePending(c);
     for (TTraceForm *w : windows)

@@ -636,6 +636,7 @@ void TMainWindow::ClearSampleBuffers() {
     clear(RefData[4]);
   }
   for (int s = 1; s <= 3; ++s) clear(SpareData[s]);
+  for (auto &marks : RefNotMeasured) marks.clear();
 }
 
 void TMainWindow::ExitButtonClick() {

@@ -95,6 +95,9 @@ class TMainWindow : public QWidget, public TMenuContents {
   // The texts this program adds: English, then what the language file writes.
   TOwnStrings *OwnStrings = nullptr;
   std::array<uint16_t *, 5> RefData{};    // 1..4
+  // Per reference 1..4, the places of RefData it holds no measured value at
+  // (non-zero); empty: none. Whatever replaces a reference's samples sets it.
+  std::array<std::vector<uint8_t>, 5> RefNotMeasured{};
   std::array<uint16_t *, 4> SpareData{};  // 1..3
   std::array<bool, 5> RefPresent{};       // 1..4
 

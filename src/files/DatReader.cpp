@@ -81,6 +81,16 @@ void HoldOverNotMeasured(TDatStaging &st) {
       st.SampleMax[e] = std::max(st.SampleMax[e], held);
     }
   }
+  for (std::size_t k = 0; k < 4; ++k) {
+    const std::vector<uint8_t> &marks = st.RefNotMeasured[k];
+    if (marks.empty()) continue;
+    std::vector<uint16_t> &codes = st.References[k];
+    const auto first = std::find(marks.begin(), marks.end(), 0);
+    uint16_t held = first != marks.end() ? codes[static_cast<std::size_t>(first - marks.begin())] : ZeroSampleCode;
+    for (std::size_t i = 0; i < codes.size() && i < marks.size(); ++i)
+      if (marks[i] != 0) codes[i] = held;
+      else held = codes[i];
+  }
 }
 
 void CheckRequest(const TDatReadRequest &req) {
@@ -336,8 +346,8 @@ TDatStaging ParseAsciiDat(std::string_view text, const TDatReadRequest &req, con
         f = rest.substr(0, comma);
         rest.remove_prefix(comma + 1);
       }
-      // A channel's place nothing was measured at.
-      if (Trim(f) == NotMeasuredText && &v - values < 4) {
+      // A channel's or reference's place nothing was measured at.
+      if (Trim(f) == NotMeasuredText) {
         none[&v - values] = true;
         return;
       }
@@ -357,6 +367,12 @@ TDatStaging ParseAsciiDat(std::string_view text, const TDatReadRequest &req, con
       if (!none[k] || k >= st.Channels.size() || st.Channels[k].empty()) continue;
       if (st.NotMeasured[k].empty()) st.NotMeasured[k].assign(st.Channels[k].size(), 0);
       st.NotMeasured[k][static_cast<std::size_t>(i)] = 1;
+    }
+    for (std::size_t k = 0; k < 4; ++k) {
+      std::vector<uint16_t> &ref = st.References[k];
+      if (!none[4 + k] || static_cast<std::size_t>(i) >= ref.size()) continue;
+      if (st.RefNotMeasured[k].empty()) st.RefNotMeasured[k].assign(ref.size(), 0);
+      st.RefNotMeasured[k][static_cast<std::size_t>(i)] = 1;
     }
     StoreSample(st, req, static_cast<std::size_t>(i), codes);
     if (req.Progress) req.Progress(i);

@@ -44,6 +44,8 @@ struct TDatStaging {
   // (non-zero); empty: none. Their codes repeat the nearest value before
   // (else after) and count for no extreme.
   std::array<std::vector<uint8_t>, 4> NotMeasured;
+  // The same for each loaded reference.
+  std::array<std::vector<uint8_t>, 4> RefNotMeasured;
   // The time field of the first sample line of an ASCII file, as written.
   std::string FirstTime;
 };

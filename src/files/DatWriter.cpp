@@ -148,8 +148,8 @@ std::string FormatAsciiDat(const TDatRecord &rec, int kind, const TFileTexts &te
       const int c = (s - 1) % 4;
       if (c < nc) {
         const auto &buf = s <= 4 ? rec.Channels[static_cast<std::size_t>(c)] : rec.References[static_cast<std::size_t>(c)];
-        const auto &marks = rec.NotMeasured[static_cast<std::size_t>(c)];
-        if (s <= 4 && i < marks.size() && marks[i] != 0) out += NotMeasuredText;
+        const auto &marks = (s <= 4 ? rec.NotMeasured : rec.RefNotMeasured)[static_cast<std::size_t>(c)];
+        if (i < marks.size() && marks[i] != 0) out += NotMeasuredText;
         else out += FormatValue(buf[i], s, rec.Scaling, decimals[s], certain[s]);
       } else {
         out += "0.0";

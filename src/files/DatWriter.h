@@ -21,7 +21,7 @@ constexpr int dkSpectrum = 4;
 // "<V200>" with 0xAA in every high byte: the first six words of a binary file.
 constexpr std::array<uint16_t, 6> BinaryDatTag{0xAA3C, 0xAA56, 0xAA32, 0xAA30, 0xAA30, 0xAA3E};
 
-// What the ASCII file holds for a channel's place nothing was measured at:
+// What the ASCII file holds for a channel's or reference's place nothing was measured at:
 // the dashes a voltmeter log writes for "no value".
 constexpr std::string_view NotMeasuredText = "----------";
 
@@ -36,6 +36,8 @@ struct TDatRecord {
   // Per channel, the places nothing was measured at (non-zero); empty: none.
   std::array<std::span<const uint8_t>, 4> NotMeasured;
   std::array<std::span<const uint16_t>, 4> References;  // all four always
+  // Per reference, the places it holds no measured value at; empty: none.
+  std::array<std::span<const uint8_t>, 4> RefNotMeasured;
   TSignalScaling Scaling;                               // RawToVolt of the ASCII values
 };
 

@@ -56,6 +56,8 @@ struct TOpenedDataSet {
   // Per channel [1..4], the places the record holds no measured value at
   // (non-zero); empty: every place was measured.
   std::array<std::vector<uint8_t>, 5> NotMeasured{};
+  // Per reference read [1..4], the same.
+  std::array<std::vector<uint8_t>, 5> RefNotMeasured{};
 };
 
 // vrUnrecognised: no column heads found; nothing was read or changed.
@@ -70,6 +72,8 @@ struct TVoltReadOutcome {
   std::array<Extended, 3> Sensitivity{}, DCLevel{};
   // The places of channels 1, 2 ([1], [2]) the log did not measure.
   std::array<std::vector<uint8_t>, 3> NotMeasured{};
+  // The places of references 1, 2 ([1], [2]) the log did not measure.
+  std::array<std::vector<uint8_t>, 3> RefNotMeasured{};
 };
 
 class IDataFileHost {

@@ -356,7 +356,10 @@ void TOpening::Commit() {
     opened_.Complete = vr == vrRead || vr == vrAssumedTime;
     // The log's two columns of references are of its own time base.
     if (opened_.Complete) {
-      for (std::size_t c = 1; c <= 2; ++c) opened_.NotMeasured[c] = read.NotMeasured[c];
+      for (std::size_t c = 1; c <= 2; ++c) {
+        opened_.NotMeasured[c] = read.NotMeasured[c];
+        opened_.RefNotMeasured[c] = read.RefNotMeasured[c];
+      }
       const TDataSetDescription rd = refs.Describe();
       for (int r = 1; r <= 2; ++r) {
         opened_.ReferenceRead[static_cast<std::size_t>(r)] = true;
@@ -386,6 +389,9 @@ void TOpening::Commit() {
         const std::size_t own = staging_.References[k].size();
         if (own < ctx_.References[k].size())
           std::fill(ctx_.References[k].begin() + static_cast<std::ptrdiff_t>(own), ctx_.References[k].end(), ZeroSampleCode);
+        opened_.RefNotMeasured[static_cast<std::size_t>(c)] =
+            !staging_.RefNotMeasured[k].empty() ? staging_.RefNotMeasured[k]
+                                                : ReadNotMeasured(geg, static_cast<int32_t>(own), "Ref")[k];
       }
       if (staging_.ExtremesReset[static_cast<std::size_t>(c)])
         host_.SetSampleExtremes(c, staging_.SampleMax[static_cast<std::size_t>(c)],

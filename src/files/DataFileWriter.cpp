@@ -6,6 +6,7 @@
 
 #include <algorithm>
 #include <charconv>
+#include <limits>
 #include <memory>
 #include <string_view>
 
@@ -90,6 +91,7 @@ TWriteResult WriteDataFile(int kind, const std::string &fileName, const TDataFil
   rec.NotMeasured = ctx.NotMeasured;
   for (std::span<const uint8_t> &marks : rec.NotMeasured) marks = marks.subspan(std::min<std::size_t>(marks.size(), cut));
   rec.References = ctx.References;
+  rec.RefNotMeasured = ctx.RefNotMeasured;
   for (int c = 1; c <= 4; ++c) {
     rec.Scaling.Signals[static_cast<std::size_t>(c)] = m.Channels[static_cast<std::size_t>(c)];
     rec.Scaling.Signals[static_cast<std::size_t>(c + 4)] = r.Channels[static_cast<std::size_t>(c)];
@@ -132,7 +134,10 @@ TWriteResult WriteDataFile(int kind, const std::string &fileName, const TDataFil
     // A reference of another frame than the record's: in the GEG, beside
     // the DAT's rows of the record and the REF's sections of the settings.
     if (ctx.ReferenceFrames) WriteReferenceFrames(gegIni, r, m, *ctx.ReferenceFrames, ctx.References, ctx.nChannels);
-    if (ctx.DataFileType == ftBinary) WriteNotMeasured(gegIni, rec.NotMeasured, m.lRecordLength);
+    if (ctx.DataFileType == ftBinary) {
+      WriteNotMeasured(gegIni, rec.NotMeasured, m.lRecordLength);
+      WriteNotMeasured(gegIni, rec.RefNotMeasured, std::numeric_limits<int32_t>::max(), "Ref");
+    }
     ref = refIni.Text();
     const TFileCheck refCheck = FileCheckOf(ref);
     WriteDataSetCheck(gegIni, FileCheckOf(dat), &refCheck);
@@ -161,7 +166,8 @@ TWriteResult WriteDataFile(int kind, const std::string &fileName, const TDataFil
   return {true, wfNone, {}};
 }
 
-void WriteNotMeasured(TIniFile &geg, const std::array<std::span<const uint8_t>, 4> &marks, int32_t length) {
+void WriteNotMeasured(TIniFile &geg, const std::array<std::span<const uint8_t>, 4> &marks, int32_t length,
+                      std::string_view key) {
   for (std::size_t c = 0; c < marks.size(); ++c) {
     const std::span<const uint8_t> m = marks[c].first(std::min<std::size_t>(marks[c].size(), std::max<int32_t>(length, 0)));
     std::string runs;
@@ -175,16 +181,16 @@ void WriteNotMeasured(TIniFile &geg, const std::array<std::span<const uint8_t>, 
       runs += (runs.empty() ? "" : " ") + std::to_string(i) + ":" + std::to_string(e - i);
       i = e;
     }
-    if (!runs.empty()) geg.WriteString("Not measured", "Ch" + std::to_string(c + 1), runs);
+    if (!runs.empty()) geg.WriteString("Not measured", std::string(key) + std::to_string(c + 1), runs);
   }
 }
 
-std::array<std::vector<uint8_t>, 4> ReadNotMeasured(const TIniFile &geg, int32_t length) {
+std::array<std::vector<uint8_t>, 4> ReadNotMeasured(const TIniFile &geg, int32_t length, std::string_view key) {
   std::array<std::vector<uint8_t>, 4> marks;
   if (length <= 0) return marks;
   const auto n = static_cast<int64_t>(length);
   for (std::size_t c = 0; c < marks.size(); ++c) {
-    const std::string text = geg.ReadString("Not measured", "Ch" + std::to_string(c + 1), "");
+    const std::string text = geg.ReadString("Not measured", std::string(key) + std::to_string(c + 1), "");
     int64_t next = 0;  // the first place a run may start at
     for (std::size_t i = 0; i < text.size();) {
       while (i < text.size() && text[i] == ' ') ++i;

@@ -32,6 +32,8 @@ struct TDataFileWriteContext {
   std::array<int32_t, 4> FirstMeasured{};
   // Each channel's places nothing was measured at (non-zero); empty: none.
   std::array<std::span<const uint8_t>, 4> NotMeasured;
+  // Each reference's places it holds no measured value at; empty: none.
+  std::array<std::span<const uint8_t>, 4> RefNotMeasured;
   IFileSettings *MeasurementSetting = nullptr;          // describes the samples on screen
   IFileSettings *ReferenceSetting = nullptr;
   // The record each reference was taken from; null: the REF's shared one.
@@ -62,11 +64,13 @@ std::string SpectrumTableName(const std::string &datName);
 // NotMeasuredText there): section "Not measured", key "Ch1".."Ch4", runs
 // "first:count" in ascending order. Readers that know nothing of it read
 // the set as before.
-void WriteNotMeasured(TIniFile &geg, const std::array<std::span<const uint8_t>, 4> &marks, int32_t length);
+// The references' places go under keys "Ref1".."Ref4" (`key` "Ref").
+void WriteNotMeasured(TIniFile &geg, const std::array<std::span<const uint8_t>, 4> &marks, int32_t length,
+                      std::string_view key = "Ch");
 // The marks of channels 1..4 ([0..3]) for a record of `length` places: the
 // runs up to the first out of order, out of the record or of no shape; empty
 // where a channel has none.
-std::array<std::vector<uint8_t>, 4> ReadNotMeasured(const TIniFile &geg, int32_t length);
+std::array<std::vector<uint8_t>, 4> ReadNotMeasured(const TIniFile &geg, int32_t length, std::string_view key = "Ch");
 
 // Writes the whole set or nothing: the files are switched as one
 // (TSetSwitch), so that every file of the set, the table too, is new or

@@ -123,10 +123,10 @@ void TScopeDisplayUpdate::ComputeReferencePoints(int trace, const TSettings &s, 
     own.Stretch = f.SampleFrequency / rate;
     own.Shift = f.PreSamples - view.HorOffset + (view.HorOffset - s.lPreSamples()) * own.Stretch;
     TScopeTraceMapper &m = refMappers_[static_cast<size_t>(r)];
-    if (m.Prepare(own)) m.MapTrace(data, sc, false, plot.Points(trace), nullptr, nullptr, 0, last);
+    if (m.Prepare(own)) m.MapTrace(data, sc, false, plot.Points(trace), nullptr, nullptr, 0, last, host.RefNotMeasured(r));
     return;
   }
-  mapper_.MapTrace(data, sc, false, plot.Points(trace), nullptr, nullptr, 0, last);
+  mapper_.MapTrace(data, sc, false, plot.Points(trace), nullptr, nullptr, 0, last, host.RefNotMeasured(r));
 }
 
 void TScopeDisplayUpdate::ComputeXYReferencePoints(const TSettings &s, const TSettings &ref,

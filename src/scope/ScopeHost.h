@@ -78,6 +78,8 @@ class IScopeHost {
   // The record reference 1..4 was taken from; a frame of no rate: the
   // record's own.
   virtual TRecordFrame RefFrame(int /*r*/) { return {}; }
+  // The places of reference r nothing was measured at (non-zero); empty: none.
+  virtual std::span<const uint8_t> RefNotMeasured(int /*r*/) const { return {}; }
   virtual TInterpolationType itScopeInterpolation() const = 0;
   virtual std::string AppText(size_t offset) const = 0;
   // Seconds of the period of the signal channel ch's last record shows on

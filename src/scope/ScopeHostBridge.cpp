@@ -60,6 +60,11 @@ const uint16_t *TScopeHostBridge::RefData(int r) {
 }
 
 TRecordFrame TScopeHostBridge::RefFrame(int r) { return r >= 1 && r <= 4 ? s_.main_->RefFrames[r] : TRecordFrame{}; }
+
+std::span<const uint8_t> TScopeHostBridge::RefNotMeasured(int r) const {
+  if (r < 1 || r > 4) return {};
+  return s_.main_->RefNotMeasured[size_t(r)];
+}
 TInterpolationType TScopeHostBridge::itScopeInterpolation() const {
   return s_.main_->asApplicationSetting->itScopeInterpolation();
 }

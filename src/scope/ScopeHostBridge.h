@@ -33,6 +33,7 @@ class TScopeHostBridge : public IScopeHost {
 
   const uint16_t *RefData(int r) override;
   TRecordFrame RefFrame(int r) override;
+  std::span<const uint8_t> RefNotMeasured(int r) const override;
   TInterpolationType itScopeInterpolation() const override;
   std::string AppText(size_t offset) const override;
   int32_t FirstReadSample(int ch) const override;

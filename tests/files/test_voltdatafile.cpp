@@ -444,8 +444,8 @@ TEST_F(TReaderFixture, ALogSavedAgainKeepsEveryColumnAtAnyDcLevel) {
 // the start, in the middle or at the end, in any column. Such a place is
 // marked, takes no part in the statistics (no minimum of 0 V, a mean over
 // the measured places), is saved again in ASCII as the log's dashes and
-// read back from there as not measured; the other places read and save as
-// logged.
+// read back from there as not measured, and in binary noted in the GEG; the
+// other places read and save as logged. The references (columns 3, 4) alike.
 TEST_F(TReaderFixture, WhatALogDidNotMeasureIsNeitherCountedNorSavedAsAValue) {
   const std::string no = "----------";
   const struct {
@@ -545,9 +545,11 @@ TEST_F(TReaderFixture, WhatALogDidNotMeasureIsNeitherCountedNorSavedAsAValue) {
       saved.Channels = {c1, c2, none, none};
       saved.References = {r1, r2, none, none};
       saved.NotMeasured = {ctx.NotMeasured[0], ctx.NotMeasured[1]};
+      saved.RefNotMeasured = {ctx.NotMeasured[2], ctx.NotMeasured[3]};
       saved.Scaling = file;
       const std::string ascii = FormatAsciiDat(saved, dkScope, DefaultFileTexts());
-      if (k < 2) {
+      const std::size_t field = k < 2 ? 2 + k : 6 + (k - 2);  // Ch1..Ch4, then Ref1..Ref4
+      {
         std::size_t at = ascii.find("]\r\n") + 3;
         for (int32_t i = 0; i < n; ++i) {
           const std::size_t endOfLine = ascii.find("\r\n", at);
@@ -558,7 +560,7 @@ TEST_F(TReaderFixture, WhatALogDidNotMeasureIsNeitherCountedNorSavedAsAValue) {
             else if (ch2 != ' ') f += ch2;
           }
           at = endOfLine + 2;
-          const std::string &value = fields.at(2 + k);
+          const std::string &value = fields.at(field);
           const auto &v = logged[k][size_t(i)];
           if (v) EXPECT_NEAR(std::stod(value), *v, step / 2 + 1e-6) << "saved line " << i;
           else EXPECT_EQ(value, no) << "saved line " << i;
@@ -568,14 +570,23 @@ TEST_F(TReaderFixture, WhatALogDidNotMeasureIsNeitherCountedNorSavedAsAValue) {
         req.nChannels = 2;
         req.lRecordLength = req.lFileRecordLength = n;
         req.ChannelMask = mCh12;
+        req.ReferenceMask = rmRef12;
         req.Scaling = file;
         const TDatStaging st = ParseAsciiDat(ascii, req, DefaultFileTexts());
-        std::vector<uint8_t> back = st.NotMeasured[k];
+        std::vector<uint8_t> back = k < 2 ? st.NotMeasured[k] : st.RefNotMeasured[k - 2];
         if (back.empty()) back.assign(size_t(n), 0);
         EXPECT_EQ(back, marks);
+        const std::vector<uint16_t> &codes = k < 2 ? st.Channels[k] : st.References[k - 2];
         for (int32_t i = 0; i < n; ++i) {
-          if (marks[size_t(i)] == 0) EXPECT_EQ(st.Channels[k][size_t(i)], (*buffers[k])[size_t(i)]) << i;
+          if (marks[size_t(i)] == 0) EXPECT_EQ(codes[size_t(i)], (*buffers[k])[size_t(i)]) << i;
         }
+        // A binary set notes them in its GEG, the references under their own keys.
+        TIniFile geg2;
+        if (k < 2) WriteNotMeasured(geg2, saved.NotMeasured, n);
+        else WriteNotMeasured(geg2, saved.RefNotMeasured, n, "Ref");
+        std::vector<uint8_t> noted = ReadNotMeasured(geg2, n, k < 2 ? "Ch" : "Ref")[k % 2];
+        if (noted.empty()) noted.assign(size_t(n), 0);
+        EXPECT_EQ(noted, marks);
       }
     }
   }

@@ -56,6 +56,7 @@ class TFakeHost : public IScopeHost {
 
   const uint16_t *RefData(int r) override { return refs.at(r).empty() ? nullptr : refs.at(r).data(); }
   TRecordFrame RefFrame(int r) override { return refFrames.at(r); }
+  std::span<const uint8_t> RefNotMeasured(int r) const override { return refMarks.at(r); }
   TInterpolationType itScopeInterpolation() const override { return interpolation; }
   std::string AppText(size_t offset) const override {
     auto it = texts.find(offset);
@@ -109,6 +110,7 @@ class TFakeHost : public IScopeHost {
   std::array<int32_t, 5> firstRead{};
   std::array<std::vector<uint16_t>, 5> refs;
   std::array<TRecordFrame, 5> refFrames{};
+  std::array<std::vector<uint8_t>, 5> refMarks;
   std::array<uint16_t, 5> maxCode{}, minCode{};
   std::array<int32_t, 5> meanCode{};
   int numberOfChannels = 2;

@@ -417,6 +417,33 @@ TEST_F(DisplayFixture, AReferenceKeepsTheTimeOfItsOwnRecord) {
   }
 }
 
+// A reference's places nothing was measured at are drawn as no level,
+// whether it stands in the record's frame or in its own: a column of such
+// places alone gets no stroke; the others are drawn.
+TEST_F(DisplayFixture, AReferencesPlacesNotMeasuredAreLeftUndrawnInEitherFrame) {
+  s.SetSampleFrequency(1000);
+  s.SetPostSamples(10);
+  ref.SetGain(1, 256);
+  ref.SetSensitivity(1, 1);
+  host.refs[1].assign(132001, 32767);
+  // Samples 0..5 measured, the rest not.
+  host.refMarks[1].assign(41, 1);
+  std::fill_n(host.refMarks[1].begin(), 6, uint8_t(0));
+  s.SetReferenceMode(rmRef1);
+  for (const auto &[rate, pre, lastDrawn] : {std::tuple{2000.0L, 2, 2}, std::tuple{1000.0L, 0, 5}}) {
+    SCOPED_TRACE(double(rate));
+    host.refFrames[1] = {20, pre, rate, 0.01L};
+    host.refPresent[1] = true;
+    upd.Run(st, s, ref, host);
+    // Columns well past the measured samples: none drawn; the first: drawn.
+    EXPECT_NE(P(5, 1, 0), kNoStrokeLow);
+    for (int c = lastDrawn + 2; c <= 10; ++c) {
+      EXPECT_EQ(P(5, c, 0), kNoStrokeLow) << "column " << c;
+      EXPECT_EQ(P(5, c, 1), kNoStrokeHigh) << "column " << c;
+    }
+  }
+}
+
 // A plain reading of the Yt rules, column by column, in long double.
 std::vector<int32_t> NaiveYt(const std::vector<uint16_t> &S, int W, int H, int32_t RL, long double gain,
                              int32_t off, int32_t maxRL, long double dispGain, long double offset,

@@ -1254,10 +1254,11 @@ TEST_F(VoltWindowTest, AHeldLogsLinesWithoutAValueAreNeitherCountedNorSavedAsVal
   };
   volt->SaveAquisitionClick();
   if (!main->DataFiles) GTEST_SKIP() << "no data-file routines plugged in";
-  // Columns 1 and 2 (display 1 of channels 1 and 2): numbers and dashes.
+  // Columns 1 and 2 (display 1 of channels 1 and 2): numbers and dashes;
+  // columns 3 and 4 (display 2), read back as references 1 and 2: dashes.
   const std::string dashes = "----------";
   std::array<std::vector<double>, 2> numbers;
-  std::array<std::vector<bool>, 2> measured;
+  std::array<std::vector<bool>, 2> measured, refMeasured;
   {
     std::istringstream in(SlurpFile(name));
     std::string line;
@@ -1266,11 +1267,12 @@ TEST_F(VoltWindowTest, AHeldLogsLinesWithoutAValueAreNeitherCountedNorSavedAsVal
       if (header && line.find('\t') != std::string::npos) continue;
       header = false;
       std::istringstream words(line);
-      std::string date, time, value[2];
-      if (!(words >> date >> time >> value[0] >> value[1])) continue;
+      std::string date, time, value[4];
+      if (!(words >> date >> time >> value[0] >> value[1] >> value[2] >> value[3])) continue;
       for (std::size_t k = 0; k < 2; ++k) {
         measured[k].push_back(value[k] != dashes);
         if (value[k] != dashes) numbers[k].push_back(std::stod(value[k]));
+        refMeasured[k].push_back(value[2 + k] != dashes);
       }
     }
   }
@@ -1278,6 +1280,7 @@ TEST_F(VoltWindowTest, AHeldLogsLinesWithoutAValueAreNeitherCountedNorSavedAsVal
   ASSERT_GE(numbers[1].size(), 4u);
   ASSERT_GE(measured[1].size() - numbers[1].size(), 2u) << "lines without a value";
   ASSERT_TRUE(measured[1].front() && measured[1].back());
+  ASSERT_NE(std::count(refMeasured[1].begin(), refMeasured[1].end(), false), 0) << "reference lines without a value";
   const TVoltChannelValues logged = ValuesOf(numbers[1]);
   const std::size_t n = measured[1].size();
 
@@ -1294,6 +1297,10 @@ TEST_F(VoltWindowTest, AHeldLogsLinesWithoutAValueAreNeitherCountedNorSavedAsVal
       std::vector<bool> held(n, true);
       for (std::size_t i = 0; i < hw.NotMeasured[k + 1].size() && i < n; ++i) held[i] = hw.NotMeasured[k + 1][i] == 0;
       EXPECT_EQ(held, measured[k]) << "channel " << k + 1;
+      std::vector<bool> refHeld(n, true);
+      const std::vector<uint8_t> &refMarks = main->RefNotMeasured[k + 1];
+      for (std::size_t i = 0; i < refMarks.size() && i < n; ++i) refHeld[i] = refMarks[i] == 0;
+      EXPECT_EQ(refHeld, refMeasured[k]) << "reference " << k + 1;
     }
     volt->RefreshDisplays();
     const TVoltChannelValues &v = volt->Meter.ChannelValues[2];
@@ -1309,22 +1316,32 @@ TEST_F(VoltWindowTest, AHeldLogsLinesWithoutAValueAreNeitherCountedNorSavedAsVal
     ASSERT_TRUE(main->DataFiles->WriteDataFile(1, binary));
     main->asApplicationSetting->SetDataFileType(ftASCII);
     ASSERT_TRUE(main->DataFiles->WriteDataFile(1, saved));
-    // The ASCII rows: channels 1 and 2 are the third and fourth fields.
+    // The ASCII rows: channels 1 and 2 are the third and fourth fields,
+    // references 1 and 2 the seventh and eighth.
     std::istringstream in(SlurpFile(saved));
     std::string line;
-    std::array<std::vector<bool>, 2> written;
+    std::array<std::vector<bool>, 2> written, refWritten;
     while (std::getline(in, line)) {
       if (line.empty() || line[0] == ';' || line[0] == '<' || line[0] == '[') continue;
       std::string field;
       std::istringstream fields(line);
-      for (int k = 0; k < 4; ++k) {
+      for (int k = 0; k < 8; ++k) {
         std::getline(fields, field, ',');
         field.erase(0, field.find_first_not_of(' '));
-        if (k >= 2) written[size_t(k - 2)].push_back(field != dashes);
+        if (k == 2 || k == 3) written[size_t(k - 2)].push_back(field != dashes);
+        if (k == 6 || k == 7) refWritten[size_t(k - 6)].push_back(field != dashes);
       }
     }
     EXPECT_EQ(written, measured);
+    EXPECT_EQ(refWritten, refMeasured);
   }
+  // The held record stored as references: they are not measured where its
+  // channels were not.
+  main->Setting->TraceActive[2] = true;
+  main->StoreReferences(1);
+  std::vector<bool> stored(n, true);
+  for (std::size_t i = 0; i < main->RefNotMeasured[2].size() && i < n; ++i) stored[i] = main->RefNotMeasured[2][i] == 0;
+  EXPECT_EQ(stored, measured[1]);
 }
 
 // A scope data set opened while the voltmeter is open is held likewise with
