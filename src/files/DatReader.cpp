@@ -57,40 +57,39 @@ void StoreSample(TDatStaging &st, const TDatReadRequest &req, std::size_t i, con
   }
 }
 
-// A channel's places without a value repeat its nearest measured code before
-// them (else after them); its extremes are those of the measured places.
+// Places without a value repeat the nearest measured code before them (else
+// after them); measured(code) sees each measured code.
+template <class F>
+void HoldOver(std::vector<uint16_t> &codes, const std::vector<uint8_t> &marks, F measured) {
+  const auto first = std::find(marks.begin(), marks.end(), 0);
+  uint16_t held = first != marks.end() ? codes[static_cast<std::size_t>(first - marks.begin())] : ZeroSampleCode;
+  for (std::size_t i = 0; i < codes.size() && i < marks.size(); ++i) {
+    if (marks[i] != 0) {
+      codes[i] = held;
+      continue;
+    }
+    held = codes[i];
+    measured(held);
+  }
+}
+
+// Channels' and references' places without a value hold over; a channel's
+// extremes are those of its measured places.
 void HoldOverNotMeasured(TDatStaging &st) {
   for (std::size_t k = 0; k < 4; ++k) {
-    const std::vector<uint8_t> &marks = st.NotMeasured[k];
-    if (marks.empty()) continue;
-    std::vector<uint16_t> &codes = st.Channels[k];
-    const auto first = std::find(marks.begin(), marks.end(), 0);
-    uint16_t held = first != marks.end() ? codes[static_cast<std::size_t>(first - marks.begin())] : ZeroSampleCode;
+    if (st.NotMeasured[k].empty()) continue;
     const std::size_t e = k + 1;
     if (st.ExtremesReset[e]) {
       st.SampleMax[e] = 0;
       st.SampleMin[e] = 0xFFFF;
     }
-    for (std::size_t i = 0; i < codes.size() && i < marks.size(); ++i) {
-      if (marks[i] != 0) {
-        codes[i] = held;
-        continue;
-      }
-      held = codes[i];
-      st.SampleMin[e] = std::min(st.SampleMin[e], held);
-      st.SampleMax[e] = std::max(st.SampleMax[e], held);
-    }
+    HoldOver(st.Channels[k], st.NotMeasured[k], [&](uint16_t code) {
+      st.SampleMin[e] = std::min(st.SampleMin[e], code);
+      st.SampleMax[e] = std::max(st.SampleMax[e], code);
+    });
   }
-  for (std::size_t k = 0; k < 4; ++k) {
-    const std::vector<uint8_t> &marks = st.RefNotMeasured[k];
-    if (marks.empty()) continue;
-    std::vector<uint16_t> &codes = st.References[k];
-    const auto first = std::find(marks.begin(), marks.end(), 0);
-    uint16_t held = first != marks.end() ? codes[static_cast<std::size_t>(first - marks.begin())] : ZeroSampleCode;
-    for (std::size_t i = 0; i < codes.size() && i < marks.size(); ++i)
-      if (marks[i] != 0) codes[i] = held;
-      else held = codes[i];
-  }
+  for (std::size_t k = 0; k < 4; ++k)
+    if (!st.RefNotMeasured[k].empty()) HoldOver(st.References[k], st.RefNotMeasured[k], [](uint16_t) {});
 }
 
 void CheckRequest(const TDatReadRequest &req) {

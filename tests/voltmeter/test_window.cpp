@@ -139,6 +139,37 @@ class VoltWindowTest : public ::testing::Test {
       main->Setting->SetSensitivity(ch, hw.GetSensitivityRange(fits));
     }
   }
+  // A paced log (0.5 s, a line per step) of channel 2 looped back from the
+  // generator's DC: 120 steps of 50 ms, the DC at levels[0], levels[1] from
+  // step 40 and levels[2] from step 80, both channels on a fixed range that
+  // holds range volts. Started after 20 records; the log is written to name.
+  void LogGeneratorDcSteps(const std::string &name, Extended range, std::array<Extended, 3> levels) {
+    auto generatorDc = [this](Extended v) {
+      main->Hardware->SetGeneratorAmplitude(v);
+      main->Hardware->SetGeneratorOffset(v);
+    };
+    main->Hardware->SetGeneratorOutput(true);
+    main->Hardware->SetGeneratorSignalType(3);  // DC
+    generatorDc(levels[0]);
+    main->Setting->SetMeasureMode(mCh12);
+    for (int ch = 1; ch <= 2; ++ch) main->Setting->SetCoupling(ch, 1);
+    ASSERT_NO_FATAL_FAILURE(FixRangesHolding(range));
+    ASSERT_GE(Pump(20), 20);
+    volt->ChooseLogFile = [name] { return name; };
+    volt->Meter.rMeasureTime = 0.5;
+    volt->SettingsToggle(5);  // mean values off: a line per step
+    volt->RunModal = [this, generatorDc, levels](QDialog &) {
+      for (int i = 0; i < 120; ++i) {
+        if (i == 40) generatorDc(levels[1]);
+        if (i == 80) generatorDc(levels[2]);
+        clock.AdvanceMs(50);
+        volt->MeasurementTimerTimer();
+        Pump(1, 50);
+      }
+      return int(QDialog::Rejected);
+    };
+    volt->SaveAquisitionClick();
+  }
 };
 
 TEST_F(VoltWindowTest, SineOnChannelOneReadsRmsPeakPeakAndFrequency) {
@@ -1165,33 +1196,8 @@ TEST_F(VoltWindowTest, AHeldLogReadsItsOwnLinesAfterOpeningAndSwitching) {
   setenv("TRAVUNE_SIM_CH2", "shape=off", 1);
   setenv("TRAVUNE_SIM_LOOPBACK", "2", 1);
   Start();
-  TKV520 &hw = *main->Hardware;
-  auto generatorDc = [&](Extended v) {
-    hw.SetGeneratorAmplitude(v);
-    hw.SetGeneratorOffset(v);
-  };
-  hw.SetGeneratorOutput(true);
-  hw.SetGeneratorSignalType(3);  // DC
-  generatorDc(0.1L);
-  main->Setting->SetMeasureMode(mCh12);
-  for (int ch = 1; ch <= 2; ++ch) main->Setting->SetCoupling(ch, 1);
-  ASSERT_NO_FATAL_FAILURE(FixRangesHolding(0.6L));
-  ASSERT_GE(Pump(20), 20);
   const std::string name = progDir.filePath("held.dat").toStdString();
-  volt->ChooseLogFile = [&] { return name; };
-  volt->Meter.rMeasureTime = 0.5;
-  volt->SettingsToggle(5);  // mean values off: a line per step
-  volt->RunModal = [&](QDialog &) {
-    for (int i = 0; i < 120; ++i) {
-      if (i == 40) generatorDc(0.2L);
-      if (i == 80) generatorDc(0.3L);
-      clock.AdvanceMs(50);
-      volt->MeasurementTimerTimer();
-      Pump(1, 50);
-    }
-    return int(QDialog::Rejected);
-  };
-  volt->SaveAquisitionClick();
+  ASSERT_NO_FATAL_FAILURE(LogGeneratorDcSteps(name, 0.6L, {0.1L, 0.2L, 0.3L}));
   if (!main->DataFiles) GTEST_SKIP() << "no data-file routines plugged in";
   // Columns: the true RMS of channel 1 and of channel 2.
   const auto columns = LogColumns(SlurpFile(name));
@@ -1227,32 +1233,9 @@ TEST_F(VoltWindowTest, AHeldLogsLinesWithoutAValueAreNeitherCountedNorSavedAsVal
   setenv("TRAVUNE_SIM_LOOPBACK", "2", 1);
   Start();
   TKV520 &hw = *main->Hardware;
-  auto generatorDc = [&](Extended v) {
-    hw.SetGeneratorAmplitude(v);
-    hw.SetGeneratorOffset(v);
-  };
-  hw.SetGeneratorOutput(true);
-  hw.SetGeneratorSignalType(3);  // DC
-  generatorDc(0.1L);
-  main->Setting->SetMeasureMode(mCh12);
-  for (int ch = 1; ch <= 2; ++ch) main->Setting->SetCoupling(ch, 1);
-  ASSERT_NO_FATAL_FAILURE(FixRangesHolding(0.15L));
-  ASSERT_GE(Pump(20), 20);
   const std::string name = progDir.filePath("over.dat").toStdString();
-  volt->ChooseLogFile = [&] { return name; };
-  volt->Meter.rMeasureTime = 0.5;
-  volt->SettingsToggle(5);  // mean values off: a line per step
-  volt->RunModal = [&](QDialog &) {
-    for (int i = 0; i < 120; ++i) {
-      if (i == 40) generatorDc(2.0L);  // far over the range: no value
-      if (i == 80) generatorDc(0.12L);
-      clock.AdvanceMs(50);
-      volt->MeasurementTimerTimer();
-      Pump(1, 50);
-    }
-    return int(QDialog::Rejected);
-  };
-  volt->SaveAquisitionClick();
+  // Far over the range from step 40: no value.
+  ASSERT_NO_FATAL_FAILURE(LogGeneratorDcSteps(name, 0.15L, {0.1L, 2.0L, 0.12L}));
   if (!main->DataFiles) GTEST_SKIP() << "no data-file routines plugged in";
   // Columns 1 and 2 (display 1 of channels 1 and 2): numbers and dashes;
   // columns 3 and 4 (display 2), read back as references 1 and 2: dashes.
