@@ -529,6 +529,7 @@ THardcopyView TAppHardcopy::BuildView(int kind) {
     v.FirstRead[size_t(n)] = m.Hardware->FirstRead[size_t(n)];
     v.NotMeasured[size_t(n)] = m.Hardware->NotMeasured[n];
     v.RefData[size_t(n)] = m.RefData[size_t(n)];
+    v.RefNotMeasured[size_t(n)] = m.RefNotMeasured[size_t(n)];
     v.RefFrames[n] = m.RefFrames[n];
   }
   v.MaxRecordLength = m.Hardware->lMaxRecordLength;

@@ -160,14 +160,18 @@ TEST(HardcopyColumns, PlacesNotMeasuredAreLeftUndrawn) {
           l.GraphWidth = 500;
           l.GraphHeight = 400;
           auto row = [](int code) { return int32_t(std::nearbyint((32767.0 - code) * 400 / 65536)); };
-          for (const int n : {1, 9}) {
+          // Channel 1, reference 1 holding the same samples, and math.
+          v.RefData[1] = f.samples[1].data();
+          for (const int n : {1, 5, 9}) {
+            std::vector<uint8_t> &marks = n == 5 ? v.RefNotMeasured[1] : v.NotMeasured[1];
             THardcopyColumns plain, marked;
-            v.NotMeasured[1].clear();
+            marks.clear();
             PrepareTraceColumns(l, v, n, plain);
             for (int k = a; k < b; ++k) f.samples[1][size_t(k)] = kNever;
-            v.NotMeasured[1].assign(size_t(length), 0);
-            std::fill(v.NotMeasured[1].begin() + a, v.NotMeasured[1].begin() + b, uint8_t(1));
+            marks.assign(size_t(length), 0);
+            std::fill(marks.begin() + a, marks.begin() + b, uint8_t(1));
             PrepareTraceColumns(l, v, n, marked);
+            marks.clear();
             for (int k = a; k < b; ++k) f.samples[1][size_t(k)] = uint16_t(30000 + 10000 * k / length);
             const double d = double(length) / (l.GraphWidth - 2);
             const int top = row(40000) - 1, bottom = row(30000) + 1, flat = n == 9 ? row(32768) : 0;

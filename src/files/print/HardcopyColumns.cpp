@@ -180,12 +180,13 @@ void PrepareTraceColumns(const THardcopyLayout &l, const THardcopyView &v, int n
   }
   TColumnWalker<uint16_t> w2{n == 9 ? S2 : S, d, horOffset, interpolate, quad};
   // A channel's places before its first measured one are not drawn (a
-  // reference holds only measured places).
+  // reference starts at its first), nor any place marked not measured.
   auto firstOf = [&](int c) { return int64_t(std::clamp<int32_t>(v.FirstRead[size_t(c)], 0, recordHeld)); };
   if (n <= 4) {
     w1.from = firstOf(n);
     w1.notMeasured = v.NotMeasured[size_t(n)];
   }
+  if (n >= 5 && n <= 8) w1.notMeasured = v.RefNotMeasured[size_t(n - 4)];
   if (n == 9) {
     w1.from = firstOf(1);
     w2.from = firstOf(2);

@@ -90,6 +90,8 @@ struct THardcopyView {
   // page kept for later keeps its own.
   std::array<std::vector<uint8_t>, 5> NotMeasured{};
   std::array<const uint16_t *, 5> RefData{};  // 1..4
+  // A reference's places nothing was measured at, as NotMeasured's (1..4).
+  std::array<std::vector<uint8_t>, 5> RefNotMeasured{};
   // The record each reference was taken from (a frame of no rate: the
   // shown measurement's).
   TRecordFrames RefFrames{};
