@@ -69,6 +69,7 @@ TTransDrawInput TTrans::DrawInput(bool references) const {
   const int n = std::min<int>(hw.nChannels, 4);
   for (int c = 1; c <= n; ++c) {
     in.Buffers[size_t(c)] = references ? main_->RefData[size_t(c)] : hw.pSamples[size_t(c)];
+    in.NotMeasured[size_t(c)] = references ? main_->RefNotMeasured[size_t(c)] : hw.NotMeasured[size_t(c)];
     in.Shown[size_t(c)] = s.TraceActive[references ? c + 4 : c];
   }
   in.Limit = references ? hw.lMaxRecordLength : int32_t(SampleBufferLength) - 1;

@@ -2,8 +2,11 @@
 
 #include <algorithm>
 #include <cmath>
+#include <limits>
 
+#include "controls/ControlTypes.h"
 #include "shared/Global.h"
+#include "shared/PlacesMeasured.h"
 #include "shared/Rtl.h"
 #include "shared/Settings.h"
 
@@ -49,12 +52,13 @@ struct TTransDrawer::TColumn {
   int64_t LastFirst = -1;
   int64_t Repeat = 0;
   Extended Lo = 0, Hi = 0;
+  bool None = false;  // no place of the column was measured: no stroke
   TParabolaRec Parabola{};
   Extended P = 0, Q = 0;  // unrounded pixel ends
 };
 
-void TTransDrawer::Evaluate(TColumn &c, const TTransDrawInput &in, const uint16_t *buf, int64_t lastIndex, int x,
-                            bool reference) const {
+void TTransDrawer::Evaluate(TColumn &c, const TTransDrawInput &in, const uint16_t *buf,
+                            std::span<const uint8_t> notMeasured, int64_t lastIndex, int x, bool reference) const {
   const Extended C = Compression;
   const int64_t s = Round((x - 1) * C - 0.5L) + in.HorOffset;
   const int64_t e = Round(x * C - 0.5L) + in.HorOffset;
@@ -79,6 +83,30 @@ void TTransDrawer::Evaluate(TColumn &c, const TTransDrawInput &in, const uint16_
     }
     return i >= 0 ? buf[i] : 0;
   };
+  // The place code(k) reads, and whether it was measured.
+  auto measured = [&](int64_t k) {
+    const int64_t i = std::min(index(k), lastHeld);
+    return PlaceMeasured(notMeasured, i);
+  };
+  c.None = false;
+  if (!notMeasured.empty() && (C >= 1 || in.Interpolation == itStep)) {
+    // The measured places of s..e alone; a column of none is left undrawn.
+    const int64_t first = std::max<int64_t>(s, -int64_t(in.ExtraSamples));
+    const int64_t last = std::max(first, std::min<int64_t>(e, lastHeld - in.ExtraSamples));
+    bool any = false;
+    int64_t lo = 0, hi = 0;
+    for (int64_t k = first; k <= last; ++k) {
+      if (!measured(k)) continue;
+      const int64_t v = code(k);
+      lo = any ? std::min(lo, v) : v;
+      hi = any ? std::max(hi, v) : v;
+      any = true;
+    }
+    c.None = !any;
+    c.Lo = Extended(lo);
+    c.Hi = Extended(hi);
+    return;
+  }
   if (C >= 1 || in.Interpolation == itStep) {
     int64_t lo = code(s), hi = lo;
     if (e >= s) {
@@ -99,23 +127,33 @@ void TTransDrawer::Evaluate(TColumn &c, const TTransDrawInput &in, const uint16_
     c.Hi = Extended(hi);
     return;
   }
+  if (!measured(s)) {
+    // No level: the next column drawn starts afresh, joining none before.
+    c.None = true;
+    c.LastFirst = -1;
+    c.Lo = c.Hi = std::numeric_limits<Extended>::quiet_NaN();
+    return;
+  }
+  // The levels the line runs through: none toward a place not measured.
+  int32_t s0, s1, s2;
+  InterpolationLevels(s, measured, code, s0, s1, s2);
   if (s == c.LastFirst) {
     ++c.Repeat;
   } else {
     c.LastFirst = s;
     c.Repeat = 1;
     if (in.Interpolation == itQuadratic)
-      FitParabola(int32_t(Round(s / C)), int32_t(code(s)), int32_t(Round((s + 1) / C)), int32_t(code(s + 1)),
-                  int32_t(Round((s + 2) / C)), int32_t(code(s + 2)), c.Parabola);
+      FitParabola(int32_t(Round(s / C)), s0, int32_t(Round((s + 1) / C)), s1, int32_t(Round((s + 2) / C)), s2,
+                  c.Parabola);
   }
   Extended v;
   if (in.Interpolation == itQuadratic) {
     v = Extended(Round(EvalParabola(int32_t(Round(s / C) + c.Repeat - 1), c.Parabola)));
   } else {
     const Extended per = std::trunc(1 / C);
-    v = Extended(code(s) + Round(((c.Repeat - 1) / per) * Extended(code(s + 1) - code(s))));
+    v = Extended(s0 + Round(((c.Repeat - 1) / per) * Extended(s1 - s0)));
   }
-  if (x == 1) {
+  if (x == 1 || std::isnan(c.Lo)) {
     c.Lo = c.Hi = v;
   } else if (v > c.Hi) {
     c.Lo = c.Hi;
@@ -140,6 +178,11 @@ void Store(int32_t *pts, int x, Extended P, Extended Q) {
   pts[2 * x - 1] = int32_t(Round(Q));
 }
 
+void StoreNone(int32_t *pts, int x) {
+  pts[2 * x - 2] = kNoStrokeLow;
+  pts[2 * x - 1] = kNoStrokeHigh;
+}
+
 bool DrawnMath(TMathMode m) {
   return m == mmCh1plusCh2 || m == mmCh1MinCh2 || m == mmCh2MinCh1 || m == mmCh1MulCh2;
 }
@@ -158,17 +201,25 @@ void TTransDrawer::DrawChannels(IScopePlot &plot, const TTransDrawInput &in) {
   const Extended h = Extended(plot.Height()) / 2;
   int32_t *mpts = math ? plot.Points(9) : nullptr;
   int64_t prevP = 0, prevQ = 0;
+  bool prevNone = false;
   for (int x = 1; x <= W1; ++x) {
     for (int t = 1; t <= 4; ++t) {
       if (!in.Shown[t] || !in.Buffers[t]) continue;
       TColumn &c = cols[t];
-      Evaluate(c, in, in.Buffers[t], lastChannelIndex, x, false);
+      Evaluate(c, in, in.Buffers[t], in.NotMeasured[t], lastChannelIndex, x, false);
       const TTransTrace &k = Traces[t];
       c.P = (k.ZeroCode - c.Lo) * k.Scale;
       c.Q = (k.ZeroCode - c.Hi) * k.Scale;
-      Store(plot.Points(t), x, c.P, c.Q);
+      if (c.None) StoreNone(plot.Points(t), x);
+      else Store(plot.Points(t), x, c.P, c.Q);
     }
     if (!math) continue;
+    // Math joins two columns of measured places only.
+    if (cols[1].None || cols[2].None) {
+      if (x > 1) StoreNone(mpts, x - 1);
+      prevNone = true;
+      continue;
+    }
     const Extended P1 = cols[1].P, Q1 = cols[1].Q, P2 = cols[2].P, Q2 = cols[2].Q;
     int64_t p, q;
     switch (in.Math) {
@@ -178,10 +229,13 @@ void TTransDrawer::DrawChannels(IScopePlot &plot, const TTransDrawInput &in) {
       default: p = Round(-h * ((P2 / h) * (P1 / h))); q = Round(-h * ((Q2 / h) * (Q1 / h))); break;
     }
     if (p < q) std::swap(p, q);
-    if (x > 1) {
+    if (x > 1 && prevNone) {
+      StoreNone(mpts, x - 1);
+    } else if (x > 1) {
       mpts[2 * (x - 1) - 2] = int32_t(std::max(q, prevP));
       mpts[2 * (x - 1) - 1] = int32_t(std::min(p, prevQ));
     }
+    prevNone = false;
     prevP = p;
     prevQ = q;
   }
@@ -210,8 +264,9 @@ void TTransDrawer::DrawReferences(IScopePlot &plot, const TTransDrawInput &in, i
     const Extended compression = Compression;
     Compression = compression * stretch;
     for (int x = 1; x <= W1; ++x) {
-      Evaluate(c, own, in.Buffers[r], lastIndex, x, true);
-      Store(pts, x, (k.ZeroCode - c.Lo) * k.Scale, (k.ZeroCode - c.Hi) * k.Scale);
+      Evaluate(c, own, in.Buffers[r], in.NotMeasured[r], lastIndex, x, true);
+      if (c.None) StoreNone(pts, x);
+      else Store(pts, x, (k.ZeroCode - c.Lo) * k.Scale, (k.ZeroCode - c.Hi) * k.Scale);
     }
     Compression = compression;
     plot.SetTraceShown(t, true);

@@ -7,6 +7,7 @@
 
 #include <array>
 #include <cstdint>
+#include <span>
 
 #include "scope/ScopeHost.h"  // IScopePlot: the plot's point buffers
 #include "shared/ChannelScale.h"
@@ -40,6 +41,11 @@ struct TTransDrawInput {
   // that last one, so no stroke reaches a value never measured; a buffer
   // index below 0 counts as 0.
   std::array<const uint16_t *, 5> Buffers{};
+  // Buffers 1..4: the places nothing was measured at (non-zero; a held log's
+  // lines without a value), by buffer index; empty when all were. Such a
+  // place is no level: a column of them alone gets no stroke, and no line
+  // runs toward one.
+  std::array<std::span<const uint8_t>, 5> NotMeasured{};
   int32_t Limit = 132000;
   // While a recording runs: the buffer index of its newest sample. Channel
   // columns read no further; a column wholly past it shows the cleared code,
@@ -73,6 +79,6 @@ class TTransDrawer {
 
  private:
   struct TColumn;
-  void Evaluate(TColumn &c, const TTransDrawInput &in, const uint16_t *buf, int64_t lastIndex, int x,
-                bool reference) const;
+  void Evaluate(TColumn &c, const TTransDrawInput &in, const uint16_t *buf, std::span<const uint8_t> notMeasured,
+                int64_t lastIndex, int x, bool reference) const;
 };

@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "recorder/FakePlot.h"
+#include "controls/ControlTypes.h"
 #include "recorder/TransDraw.h"
 #include "shared/ChannelScale.h"
 #include "shared/Settings.h"
@@ -241,6 +242,72 @@ TEST_F(TransDrawTest, NoColumnReachesPastTheRecordsLastSample) {
       EXPECT_EQ(plot.Hi(5, 480), row(last));
     }
   }
+}
+
+// A held log's places not measured hold a code far off the measured ramp:
+// the columns over them get no stroke, on a channel, a reference and the
+// math trace, in every drawing mode; columns away from them are drawn as
+// without marks, and none reaches toward such a place.
+TEST_F(TransDrawTest, PlacesNotMeasuredAreLeftUndrawn) {
+  constexpr uint16_t kNever = 2000;
+  const double perCode = 200.0 / 65536;
+  auto row = [&](int code) { return int32_t(std::nearbyint((32767 - code) * perCode)); };
+  const struct {
+    const char *where;
+    double from, to;
+  } spans[] = {{"start", 0, 0.1}, {"middle", 0.4, 0.5}, {"end", 0.9, 1}};
+  for (const int32_t length : {1000, 100})  // two places a column, five columns a place
+    for (const TInterpolationType mode : {itStep, itLinear, itQuadratic})
+      for (const auto &sp : spans) {
+        SCOPED_TRACE(::testing::Message() << length << " samples, interpolation " << int(mode) << ", marks at the "
+                                          << sp.where);
+        const int32_t from = int32_t(sp.from * length), to = int32_t(sp.to * length);
+        auto ramp = [&](std::vector<uint16_t> &v) {
+          for (int k = 0; k < length; ++k) v[size_t(k)] = uint16_t(30000 + 10000 * k / length);
+        };
+        ramp(a);
+        ramp(b);
+        in = TTransDrawInput{};
+        in.RecordLength = length;
+        in.Interpolation = mode;
+        in.Buffers[1] = a.data();
+        in.Buffers[2] = b.data();
+        in.Shown[1] = in.Shown[2] = true;
+        in.Math = mmCh1plusCh2;
+        in.RefLength[1] = length;
+        // Traces 1, 5 (a reference of the same samples) and 9, without marks, then with.
+        std::array<std::vector<int32_t>, 10> plain;
+        d.DrawChannels(plot, in);
+        for (const int t : {1, 9}) plain[size_t(t)].assign(plot.Points(t), plot.Points(t) + 2 * 480);
+        d.DrawReferences(plot, in, 1);
+        plain[5].assign(plot.Points(5), plot.Points(5) + 2 * 480);
+        std::vector<uint8_t> marks(size_t(length), 0);
+        for (int k = from; k < to; ++k) {
+          a[size_t(k)] = b[size_t(k)] = kNever;
+          marks[size_t(k)] = 1;
+        }
+        in.NotMeasured[1] = in.NotMeasured[2] = marks;
+        d.DrawChannels(plot, in);
+        d.DrawReferences(plot, in, 1);
+        const double per = double(length) / 480;  // places a column
+        for (const int t : {1, 5, 9}) {
+          const int scale = t == 9 ? 2 : 1;
+          const int32_t top = scale * row(40000) - 2, bottom = scale * row(30000) + 2;
+          std::string wrong;
+          for (int x = 1; x < 480 && wrong.size() < 200; ++x) {
+            const double at = (x - 0.5) * per;
+            const int32_t lo = plot.Lo(t, x), hi = plot.Hi(t, x);
+            const bool none = lo == kNoStrokeLow && hi == kNoStrokeHigh;
+            const std::string col = " " + std::to_string(x);
+            if (at > from + 2 && at < to - 2 && !none) wrong += col + " drawn";
+            if ((at < from - 3 || at > to + 3) &&
+                (lo != plain[size_t(t)][size_t(2 * x - 2)] || hi != plain[size_t(t)][size_t(2 * x - 1)]))
+              wrong += col + " changed";
+            if (!none && (std::min(lo, hi) < top || std::max(lo, hi) > bottom)) wrong += col + " reaches toward it";
+          }
+          EXPECT_EQ(wrong, "") << "trace " << t;
+        }
+      }
 }
 
 TEST(TransFreq, LiveValuesAndCorrections) {
