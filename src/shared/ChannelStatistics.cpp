@@ -6,6 +6,7 @@
 #include "shared/Decibels.h"
 #include <cmath>
 #include <cstdlib>
+#include <optional>
 
 namespace {
 
@@ -150,6 +151,8 @@ struct TFrequencyCount {
   // signal or on one sampled in step with the rate (each sample the same
   // phase), not the signal's periods.
   bool Irregular = false;
+  // Counted over running means of this many samples (noise taken off).
+  int32_t Width = 1;
 };
 
 TFrequencyCount MeasureFrequencyAndDuty(const TStatisticsRecord &R, bool WholePeriods,
@@ -236,6 +239,84 @@ TFrequencyCount MeasureFrequencyAndDuty(const TStatisticsRecord &R, bool WholePe
   }
   f.SamplesPerPeriod = f.Periods > 0 ? static_cast<int32_t>((f.Last - f.First) / f.Periods) : 0;
   return f;
+}
+
+// Noise of a few tenths of the signal crosses the count's band: a periodic
+// signal then looks irregular at every rate, or regular with periods of the
+// wrong length, and the range walks to the slowest rate, which a signal of a
+// round frequency may divide (each sample the same phase). Running means of
+// a few samples take most of the noise off and keep a period of eight of
+// their widths whole: a count they confirm stands, else the widest means
+// that count regular periods give the count. Noise alone stays irregular at
+// every width. Where the means count, their periods are the whole periods.
+TFrequencyCount CountThroughNoise(const TStatisticsRecord &R, const TFrequencyCount &raw, int32_t StartIndex,
+                                  int32_t EndIndex, TVoltChannelValues &V) {
+  if (raw.TooSmall) return raw;
+  const TSampleView &S = R.Samples;
+  const int32_t first = std::max(S.First(), 0);
+  const int32_t last = std::min(R.RecordLength, S.Size()) - 1;
+  std::vector<uint16_t> means;
+  // The count over means of w samples (means[k] of samples k .. k + w - 1),
+  // taken only where it finds at least two regular periods of four widths.
+  auto countOver = [&](int32_t w, TVoltChannelValues &v) -> std::optional<TFrequencyCount> {
+    const int32_t n = last - first + 1 - (w - 1);
+    const int32_t from = std::max(StartIndex, first), to = std::min(EndIndex, first + n - 1);
+    if (to - from < 16 * w) return std::nullopt;
+    means.assign(static_cast<std::size_t>(first + n), 0);
+    int64_t sum = 0;
+    for (int32_t i = first; i < first + w - 1; ++i) sum += S[i];
+    for (int32_t k = first; k < first + n; ++k) {
+      sum += S[k + w - 1];
+      means[static_cast<std::size_t>(k)] = static_cast<uint16_t>((sum + w / 2) / w);
+      sum -= S[k];
+    }
+    for (int32_t k = 0; k < first; ++k) means[static_cast<std::size_t>(k)] = means[static_cast<std::size_t>(first)];
+    TStatisticsRecord m;
+    m.Samples = TSampleView(means, first);
+    m.RecordLength = first + n;
+    m.SampleFrequency = R.SampleFrequency;
+    m.NormalDutyCycle = R.NormalDutyCycle;
+    const auto [lo, hi] = std::minmax_element(means.begin() + from, means.begin() + to + 1);
+    // Means of noise alone wander too, a few of their own deviations wide:
+    // a swing that does not stand far above them is no signal. The samples'
+    // spread about their means gives that deviation.
+    long double spread = 0;
+    for (int32_t k = from; k <= to; ++k) {
+      const long double d = static_cast<long double>(S[k + w / 2]) - means[static_cast<std::size_t>(k)];
+      spread += d * d;
+    }
+    const long double deviation = std::sqrt(spread / (to - from + 1) / (w - 1));
+    if (*hi - *lo < 12 * deviation) return std::nullopt;
+    TFrequencyCount f = MeasureFrequencyAndDuty(m, false, TSpan{}, from, to, *lo, *hi, v);
+    if (f.TooSmall || f.Irregular || f.Periods < 2 || f.SamplesPerPeriod < 4 * w) return std::nullopt;
+    f.Width = w;
+    return f;
+  };
+  if (!raw.Irregular && raw.Periods >= 2) {
+    int32_t w = 1;
+    while (w < 32 && 16 * w <= raw.SamplesPerPeriod) w *= 2;
+    if (w == 1) return raw;
+    TVoltChannelValues v = V;
+    const auto check = countOver(w, v);
+    // Confirmed: the frequency shown stays the count's own, the whole
+    // periods are the means' (noise moves the count's ends).
+    if (check && std::fabs(v.rFrequency - V.rFrequency) <= 0.05L * V.rFrequency) return *check;
+  } else if (!raw.Irregular) {
+    return raw;
+  }
+  // The widest means that keep eight of their widths a period take the most
+  // noise off.
+  for (int32_t w : {32, 16, 8, 4, 2}) {
+    TVoltChannelValues v = V;
+    if (const auto f = countOver(w, v); f && f->SamplesPerPeriod >= 8 * w) {
+      V.rFrequency = v.rFrequency;
+      V.rDutyCycle = v.rDutyCycle;
+      return *f;
+    }
+  }
+  TFrequencyCount doubtful = raw;
+  doubtful.Irregular = true;
+  return doubtful;
 }
 
 Extended TableEntry(const TVoltmeterStatisticsState &V, int32_t i) {
@@ -438,12 +519,31 @@ uint8_t CalculateChannelStatistics(const TStatisticsRecord &R, TVoltmeterStatist
   }
 
   TVoltChannelValues &e = Values[Channel];
-  if (MeasureFrequency) {
-    const TFrequencyCount f =
-        MeasureFrequencyAndDuty(R, WholePeriods, span, start, end, runMin, runMax, e);
-    if (V && !V->bFastMeasuring && VoltmeterPass && !AdaptSampleFrequency(R, *V, f, e.rFrequency)) {
-      e.rFrequency = 0;
-      e.rDutyCycle = 0;
+  // The meter's whole periods are the count's where noise hid them from the
+  // crossing search: else the mean and RMS take part of a period.
+  if (MeasureFrequency || (V && wholePeriods)) {
+    TVoltChannelValues counted = e;
+    const TFrequencyCount f = CountThroughNoise(
+        R, MeasureFrequencyAndDuty(R, WholePeriods, span, start, end, runMin, runMax, counted), start, end,
+        counted);
+    if (MeasureFrequency) {
+      e.rFrequency = counted.rFrequency;
+      e.rDutyCycle = counted.rDutyCycle;
+      if (V && !V->bFastMeasuring && VoltmeterPass && !AdaptSampleFrequency(R, *V, f, e.rFrequency)) {
+        e.rFrequency = 0;
+        e.rDutyCycle = 0;
+      }
+    }
+    if (V && wholePeriods && f.Width > 1 && !f.Irregular) {
+      n = 0;
+      sum = sumSq = 0;
+      for (int32_t i = f.First; i < f.Last; ++i) {
+        if (!S.Measured(i)) continue;
+        ++n;
+        const long double v = volts.InputVolts(S[i]);
+        sum += v;
+        sumSq += v * v;
+      }
     }
   }
 

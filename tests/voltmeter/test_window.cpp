@@ -2169,13 +2169,18 @@ TEST_F(VoltWindowTest, EverySettledRecordReadsTheSignalAtAnyFrequencyAndNoise) {
   // 1 kHz, 2.5 kHz, 25 kHz, 250 kHz and 1 MHz are rates of the table; 125 Hz,
   // 500 Hz, 833.3 Hz and 12.5 kHz are whole parts of one.
   const std::vector<double> frequencies = {125, 500, 1000.0 / 1.2, 1000, 1001, 2490, 2500, 12500, 25000, 25100, 250000, 1e6};
-  const double noises[] = {0, 0.01, 0.02};
+  // 0.2 V is noise of nearly half the sine's RMS: its crossings of the
+  // count's band hide the periods at every rate.
+  const double noises[] = {0, 0.01, 0.02, 0.2};
+  const std::vector<double> heavyNoiseFrequencies = {125, 1000, 2500, 12500, 250000};
   for (const auto &shape : shapes)
     for (double f : shape.periodic ? frequencies : std::vector<double>{0})
       for (double noise : noises)
         for (bool frequencyDisplay : {false, true}) {
           if (frequencyDisplay && (noise > 0.01 || !shape.periodic)) continue;
           if (std::string(shape.shape) == "pulse" && noise > 0.01) continue;
+          const bool heavy = noise > 0.1;
+          if (heavy && !std::ranges::count(heavyNoiseFrequencies, f)) continue;
           SCOPED_TRACE(testing::Message() << shape.shape << " " << f << " Hz, noise " << noise
                                           << (frequencyDisplay ? ", frequency shown" : ""));
           const std::string signal = std::string("shape=") + shape.shape + ",freq=" + std::to_string(f) +
@@ -2190,12 +2195,18 @@ TEST_F(VoltWindowTest, EverySettledRecordReadsTheSignalAtAnyFrequencyAndNoise) {
           }
           const double rms = std::sqrt(std::pow(ampl * shape.rmsPerAmpl, 2) + noise * noise);
           const double mean = ampl * shape.meanPerAmpl;
+          // Heavy noise leaves a thousand samples' RMS and mean a spread of
+          // their own (about 1 % and 4 mV after the meter's four-record means);
+          // an alias is off by tens of percent.
+          const double rmsTolerance = heavy ? 0.04 : 0.01, meanTolerance = heavy ? 0.06 : 0.01;
           // A DC level shows after one walk down the table from the fastest
           // rate and four records: the slowest rate, flat at every rate
           // above, sees no fast signal in one phase.
-          const int limit = shape.periodic ? 60 : volt->Meter.Stats.nAutoFrequencyCount + 7;
+          // Under heavy noise the rate, once found, must also hold.
+          const int wanted = heavy ? 20 : 4;
+          const int limit = (shape.periodic ? 60 : volt->Meter.Stats.nAutoFrequencyCount + 7) + wanted;
           int shownInARow = 0, n = 0;
-          for (; n < limit && shownInARow < 4; ++n) {
+          for (; n < limit && shownInARow < wanted; ++n) {
             const double asked = double(main->Setting->rSampleFrequency());
             ASSERT_EQ(Pump(1, 40000), 1);
             const double next = double(main->Setting->rSampleFrequency());
@@ -2210,16 +2221,16 @@ TEST_F(VoltWindowTest, EverySettledRecordReadsTheSignalAtAnyFrequencyAndNoise) {
             const std::string at = "record " + std::to_string(n) + " at " + std::to_string(asked) + " Hz";
             EXPECT_EQ(next, asked) << at << ": shown while the rate searches";
             const auto &r = volt->Meter.DisplayReadings[1];
-            EXPECT_NEAR(double(r[1].rValue), rms, 0.01 * rms) << at;
-            EXPECT_NEAR(double(r[3].rValue), mean, 0.01 * ampl) << at;
+            EXPECT_NEAR(double(r[1].rValue), rms, rmsTolerance * rms) << at;
+            EXPECT_NEAR(double(r[3].rValue), mean, meanTolerance * ampl) << at;
             // What the display shows, to its own resolution.
             const double step = std::pow(10.0, -View(1, 1).Decimals);
-            EXPECT_NEAR(double(View(1, 1).DigitValue), rms, 0.01 * rms + step / 2) << at;
+            EXPECT_NEAR(double(View(1, 1).DigitValue), rms, rmsTolerance * rms + step / 2) << at;
             if (frequencyDisplay)
               EXPECT_NEAR(double(r[2].rValue), f, 0.01 * f) << at;
             if (HasFailure()) break;
           }
-          EXPECT_EQ(shownInARow, 4) << "within " << n << " records";
+          EXPECT_EQ(shownInARow, wanted) << "within " << n << " records";
           volt.reset();
           main.reset();
           SetPortBackend(nullptr);
@@ -2269,3 +2280,4 @@ TEST_F(VoltWindowTest, BeforeItsFirstRecordTheMeterShowsNoValue) {
         << "display " << d;
   }
 }
+
