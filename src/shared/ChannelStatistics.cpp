@@ -1,11 +1,13 @@
 #include "shared/ChannelStatistics.h"
 
 #include <algorithm>
+#include <array>
 
 #include "shared/ChannelScale.h"
 #include "shared/Decibels.h"
 #include <cmath>
 #include <cstdlib>
+#include <numbers>
 #include <optional>
 
 namespace {
@@ -151,8 +153,10 @@ struct TFrequencyCount {
   // signal or on one sampled in step with the rate (each sample the same
   // phase), not the signal's periods.
   bool Irregular = false;
-  // Counted over running means of this many samples (noise taken off).
-  int32_t Width = 1;
+  // Counted through noise (over running means, or from the record's
+  // strongest line): First .. Last - 1 are whole periods, and the values are
+  // taken over them.
+  bool ThroughNoise = false;
 };
 
 TFrequencyCount MeasureFrequencyAndDuty(const TStatisticsRecord &R, bool WholePeriods,
@@ -241,6 +245,74 @@ TFrequencyCount MeasureFrequencyAndDuty(const TStatisticsRecord &R, bool WholePe
   return f;
 }
 
+// Noise as strong as the signal hides its crossings even from running means
+// of a few samples, short of a period. A periodic signal still stands out of
+// the record's spectrum as one line far above the noise's: the strongest
+// line (Hann window, its place between bins from the log-parabola through it
+// and its neighbours) gives the period, and the record's whole periods are
+// as many samples as fit. A line below two cycles a record, or one that does
+// not stand fifty times above the median line, is none.
+struct TLineCount {
+  TFrequencyCount Count;
+  long double Spacing = 0;  // samples a period
+};
+
+std::optional<TLineCount> CountFromStrongestLine(const TStatisticsRecord &R, int32_t StartIndex, int32_t EndIndex) {
+  const TSampleView &S = R.Samples;
+  const int32_t from = std::max(StartIndex, std::max(S.First(), 0));
+  const int32_t to = std::min(EndIndex, std::min(R.RecordLength, S.Size()) - 1);
+  const int32_t n = to - from + 1;
+  constexpr int32_t lines = 96;
+  if (n < 4 * lines) return std::nullopt;
+  long double mean = 0;
+  for (int32_t i = from; i <= to; ++i) mean += S[i];
+  mean /= n;
+  std::vector<double> x(static_cast<std::size_t>(n)), cosines(static_cast<std::size_t>(n)),
+      sines(static_cast<std::size_t>(n));
+  const double step = 2 * std::numbers::pi / n;
+  for (int32_t i = 0; i < n; ++i) {
+    const double window = 0.5 - 0.5 * std::cos(2 * std::numbers::pi * i / (n - 1));
+    x[static_cast<std::size_t>(i)] = window * static_cast<double>(S[from + i] - mean);
+    cosines[static_cast<std::size_t>(i)] = std::cos(step * i);
+    sines[static_cast<std::size_t>(i)] = std::sin(step * i);
+  }
+  std::array<double, lines + 2> power{};
+  for (int32_t k = 1; k <= lines + 1; ++k) {
+    double re = 0, im = 0;
+    int64_t phase = 0;
+    for (int32_t i = 0; i < n; ++i, phase += k) {
+      if (phase >= n) phase -= n;
+      re += x[static_cast<std::size_t>(i)] * cosines[static_cast<std::size_t>(phase)];
+      im -= x[static_cast<std::size_t>(i)] * sines[static_cast<std::size_t>(phase)];
+    }
+    power[static_cast<std::size_t>(k)] = re * re + im * im;
+  }
+  int32_t peak = 1;
+  for (int32_t k = 2; k <= lines; ++k)
+    if (power[static_cast<std::size_t>(k)] > power[static_cast<std::size_t>(peak)]) peak = k;
+  if (peak < 2) return std::nullopt;
+  std::vector<double> rest;
+  for (int32_t k = 1; k <= lines; ++k)
+    if (std::abs(k - peak) > 3) rest.push_back(power[static_cast<std::size_t>(k)]);
+  auto middle = rest.begin() + static_cast<std::ptrdiff_t>(rest.size() / 2);
+  std::nth_element(rest.begin(), middle, rest.end());
+  const double a = power[static_cast<std::size_t>(peak - 1)], b = power[static_cast<std::size_t>(peak)],
+               c = power[static_cast<std::size_t>(peak + 1)];
+  if (!(b > 50 * *middle) || a <= 0 || c <= 0) return std::nullopt;
+  const double bend = std::log(a) - 2 * std::log(b) + std::log(c);
+  const double cycles = peak + (bend < 0 ? 0.5 * (std::log(a) - std::log(c)) / bend : 0);
+  if (cycles < 2) return std::nullopt;
+  TLineCount line;
+  line.Spacing = static_cast<long double>(n) / cycles;
+  TFrequencyCount &f = line.Count;
+  f.Periods = static_cast<int32_t>(cycles);
+  f.SamplesPerPeriod = static_cast<int32_t>(std::lround(line.Spacing));
+  f.First = from;
+  f.Last = from + static_cast<int32_t>(std::lround(f.Periods * line.Spacing));
+  f.ThroughNoise = true;
+  return line;
+}
+
 // Noise of a few tenths of the signal crosses the count's band: a periodic
 // signal then looks irregular at every rate, or regular with periods of the
 // wrong length, and the range walks to the slowest rate, which a signal of a
@@ -277,19 +349,21 @@ TFrequencyCount CountThroughNoise(const TStatisticsRecord &R, const TFrequencyCo
     m.SampleFrequency = R.SampleFrequency;
     m.NormalDutyCycle = R.NormalDutyCycle;
     const auto [lo, hi] = std::minmax_element(means.begin() + from, means.begin() + to + 1);
-    // Means of noise alone wander too, a few of their own deviations wide:
-    // a swing that does not stand far above them is no signal. The samples'
-    // spread about their means gives that deviation.
-    long double spread = 0;
-    for (int32_t k = from; k <= to; ++k) {
-      const long double d = static_cast<long double>(S[k + w / 2]) - means[static_cast<std::size_t>(k)];
-      spread += d * d;
-    }
-    const long double deviation = std::sqrt(spread / (to - from + 1) / (w - 1));
-    if (*hi - *lo < 12 * deviation) return std::nullopt;
+    // The noise left in the means must stay well inside the count's band
+    // (a fifth of their swing), or it moves the crossings and makes periods
+    // of noise: their deviation is the samples' spread about their means
+    // over w - 1, the spread taken as the median distance so that a square's
+    // edges do not count as noise.
+    std::vector<int32_t> spread;
+    spread.reserve(static_cast<std::size_t>(to - from + 1));
+    for (int32_t k = from; k <= to; ++k) spread.push_back(std::abs(S[k + w / 2] - means[static_cast<std::size_t>(k)]));
+    auto middle = spread.begin() + static_cast<std::ptrdiff_t>(spread.size() / 2);
+    std::nth_element(spread.begin(), middle, spread.end());
+    const long double deviation = *middle / 0.6745L / std::sqrt(static_cast<long double>(w - 1));
+    if (*hi - *lo < 16 * deviation) return std::nullopt;
     TFrequencyCount f = MeasureFrequencyAndDuty(m, false, TSpan{}, from, to, *lo, *hi, v);
     if (f.TooSmall || f.Irregular || f.Periods < 2 || f.SamplesPerPeriod < 4 * w) return std::nullopt;
-    f.Width = w;
+    f.ThroughNoise = true;
     return f;
   };
   if (!raw.Irregular && raw.Periods >= 2) {
@@ -313,6 +387,10 @@ TFrequencyCount CountThroughNoise(const TStatisticsRecord &R, const TFrequencyCo
       V.rDutyCycle = v.rDutyCycle;
       return *f;
     }
+  }
+  if (const auto f = CountFromStrongestLine(R, StartIndex, EndIndex)) {
+    V.rFrequency = R.SampleFrequency / f->Spacing;
+    return f->Count;
   }
   TFrequencyCount doubtful = raw;
   doubtful.Irregular = true;
@@ -389,6 +467,7 @@ bool AdaptSampleFrequency(const TStatisticsRecord &R, TVoltmeterStatisticsState 
     } else if ((f.Last - f.First + 1) / 30 > f.SamplesPerPeriod) {
       faster(i >= 2 ? TableEntry(V, i - 1) : fastest);
     } else {
+      if (V.nConfirmedIndex != i || V.rConfirmedFrequency <= 0 || !steady) V.bRateOnTrial = true;
       V.nConfirmedIndex = i;
       V.rConfirmedFrequency = frequency;
     }
@@ -534,7 +613,7 @@ uint8_t CalculateChannelStatistics(const TStatisticsRecord &R, TVoltmeterStatist
         e.rDutyCycle = 0;
       }
     }
-    if (V && wholePeriods && f.Width > 1 && !f.Irregular) {
+    if (V && wholePeriods && f.ThroughNoise && !f.Irregular) {
       n = 0;
       sum = sumSq = 0;
       for (int32_t i = f.First; i < f.Last; ++i) {

@@ -118,6 +118,11 @@ struct TVoltmeterStatisticsState {
   // alias, and the frequency last taken there (0: none yet); -1: none.
   int32_t nConfirmedIndex = -1;
   Extended rConfirmedFrequency = 0;
+  // The record counted periods at a rate not yet taken: it is taken once the
+  // next record there counts the same frequency (noise may count periods
+  // that are none, once), and this record is not shown. Set by the count,
+  // cleared by the caller before each record.
+  bool bRateOnTrial = false;
   // Values of the sample-frequency table, index 0.. in descending order.
   std::vector<Extended> SampleFrequencies;
 };

@@ -60,12 +60,13 @@ void TVoltEngine::MeasurementCycle(const TVoltRecord &record, TSettings &setting
   bRecordSettled = false;
   for (int ch = 1; ch <= 4; ++ch) Searching[ch] = false;
   if (bEnoughSamples) {
+    Stats.bRateOnTrial = false;
     CalculateAllChannels(record, setting, bMeanValues);
     // A rate the automatic frequency range leaves may show the signal as an
     // alias (a sine sampled in one phase looks like a DC level): every
     // channel taken at it is still searching, as on an input range that
-    // steps.
-    const bool rateLeft = setting.rSampleFrequency() != rate;
+    // steps; so is one on trial.
+    const bool rateLeft = setting.rSampleFrequency() != rate || Stats.bRateOnTrial;
     for (int ch = 1; ch <= 4; ++ch)
       Searching[ch] = setting.TraceActive[ch] && !record.Samples[ch].empty() &&
                       (record.RangeStepping[ch] || rateLeft);
