@@ -287,12 +287,14 @@ void TGraphDisplay::DrawXYCurve(int trace) {
   // they hold.
   const std::vector<int32_t> &xs = TracePoints[trace];
   const std::vector<int32_t> &ys = TracePoints[trace + 1 <= kTraceCount ? trace + 1 : trace];
-  // A point of kNoStrokeLow across and kNoStrokeHigh up was not measured:
-  // the curve breaks there.
+  // A point with kNoStrokeLow or kNoStrokeHigh on either axis has no place
+  // (not measured, or a column without a stroke the time display left in
+  // the buffers): the curve breaks there, and no line runs off toward it.
   const uint32_t n = std::min<uint32_t>(XYPointCount, kPointsPerTrace);
   const auto at = [&](int64_t k) { return std::pair(xs[size_t(k)] + centreColumn, ys[size_t(k)] + centreRow); };
+  const auto placed = [](int32_t v) { return v != kNoStrokeLow && v != kNoStrokeHigh; };
   WalkXYCurve(
-      n, [&](int64_t k) { return !(xs[size_t(k)] == kNoStrokeLow && ys[size_t(k)] == kNoStrokeHigh); },
+      n, [&](int64_t k) { return placed(xs[size_t(k)]) && placed(ys[size_t(k)]); },
       [&](int64_t k) {
         const auto [x, y] = at(k);
         cv.MoveTo(x, y);

@@ -304,8 +304,8 @@ void TScopeTraceMapper::MapXY(const uint16_t *xs, const uint16_t *ys, const TTra
       outY[k - 1] = kNoStrokeHigh;
       continue;
     }
-    // A point far off to the left stays a point.
-    outX[k - 1] = std::max(RoundPixel((sx.BaseCode - xs[a]) * sx.Scale), kNoStrokeLow + 1);
-    outY[k - 1] = RoundPixel((sy.BaseCode - ys[b]) * sy.Scale);
+    // A point however far off stays a point.
+    outX[k - 1] = std::clamp(RoundPixel((sx.BaseCode - xs[a]) * sx.Scale), kNoStrokeLow + 1, kNoStrokeHigh - 1);
+    outY[k - 1] = std::clamp(RoundPixel((sy.BaseCode - ys[b]) * sy.Scale), kNoStrokeLow + 1, kNoStrokeHigh - 1);
   }
 }

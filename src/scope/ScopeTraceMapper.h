@@ -75,7 +75,7 @@ class TScopeTraceMapper {
   // XY points k = 1..count at samples offset + k; a point past the last
   // sample of a record (lastX, lastY) takes that sample. A point whose place
   // is marked in either `notMeasuredX` or `notMeasuredY` is none: it gets
-  // kNoStrokeLow across and kNoStrokeHigh up, which no point drawn holds.
+  // kNoStrokeLow across and kNoStrokeHigh up, values no point drawn holds.
   static void MapXY(const uint16_t *xs, const uint16_t *ys, const TTraceScale &sx,
                     const TTraceScale &sy, int32_t count, int32_t offset, int32_t lastX, int32_t lastY,
                     int32_t *outX, int32_t *outY, std::span<const uint8_t> notMeasuredX = {},

@@ -251,6 +251,22 @@ TEST_F(GraphDisplayTest, XYCurveBreaksAtPointsNotMeasured) {
   for (int y = 0; y < plot->BackBuffer().height(); ++y)
     for (int x = 0; x < plot->BackBuffer().width(); ++x) lime += Px(x, y) == kLime;
   EXPECT_EQ(lime, 51 + 1 + 11);
+  // What the time display leaves in the buffers before the XY points are
+  // made (columns without a stroke: kNoStrokeLow, kNoStrokeHigh in each
+  // trace's buffer) has no place either: nothing runs off toward it.
+  const int32_t left[][3] = {{1, kNoStrokeLow, kNoStrokeLow}, {5, kNoStrokeHigh, kNoStrokeHigh}, {6, 10, kNoStrokeLow}};
+  for (const auto &[k, x, y] : left) {
+    plot->TracePoints[1][size_t(k)] = x;
+    plot->TracePoints[2][size_t(k)] = y;
+  }
+  plot->DrawXYCurve(1);
+  lime = 0;
+  for (int y = 0; y < plot->BackBuffer().height(); ++y)
+    for (int x = 0; x < plot->BackBuffer().width(); ++x) lime += Px(x, y) == kLime;
+  // The grid was drawn again: points 0 and 3 stand alone.
+  EXPECT_EQ(lime, 2);
+  EXPECT_EQ(Px(49, 49), kLime);
+  EXPECT_EQ(Px(149, 79), kLime);
 }
 
 TEST_F(GraphDisplayTest, PropertyGuardsAndColourRules) {
