@@ -38,6 +38,7 @@
 #include "menus/MenuContext.h"
 #include "menus/MenuSpectrum.h"
 #include "spectrum/SpectrumTable.h"
+#include "spectrum/THDReport.h"
 #include "spectrum/ui/SpectrumMenuLink.h"
 #include "controls/ControlTypes.h"
 #include "files/print/HardcopyColumns.h"
@@ -1297,7 +1298,11 @@ TEST_F(SpectrumWindowTest, AHeldRecordsPlacesNotMeasuredGiveNoSpectrum) {
     }
     EXPECT_EQ(none1, marked ? used / 2 : 0);
     EXPECT_EQ(none2, 0);
-    // The values.
+    // The distortion report and the values.
+    const TTHDReport thd = BuildTHDReport(e, *main->Setting, 2, true, [](size_t o) { return LangText::App(o); }, "");
+    for (const std::string &label : {thd.FreqLabels[1], thd.DistLabels[1]})
+      EXPECT_EQ(label == "----------", marked) << label;
+    EXPECT_NE(thd.FreqLabels[2], "----------");
     v->UpdateValues();
     for (int r = 0; r < 2; ++r)
       EXPECT_EQ(v->StringGrid->item(r, 1)->text() == noValue, marked || r == 1 && !e.THDResults[1].Valid) << r;
