@@ -1303,7 +1303,10 @@ TEST_F(SpectrumWindowTest, AHeldRecordsPlacesNotMeasuredGiveNoSpectrum) {
     for (const std::string &label : {thd.FreqLabels[1], thd.DistLabels[1]})
       EXPECT_EQ(label == "----------", marked) << label;
     EXPECT_NE(thd.FreqLabels[2], "----------");
+    // The tracking cursors find no level on a channel without lines: they stay.
+    v->LeftCursorValue = 0.123L;
     v->UpdateValues();
+    EXPECT_EQ(v->LeftCursorValue == 0.123L, marked);
     for (int r = 0; r < 2; ++r)
       EXPECT_EQ(v->StringGrid->item(r, 1)->text() == noValue, marked || r == 1 && !e.THDResults[1].Valid) << r;
     // The table: channel 1's cells the no-value text, channel 2's numbers.
