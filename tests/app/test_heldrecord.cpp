@@ -4576,7 +4576,8 @@ TEST_F(HeldRecordTest, EveryPathThatReplacesARecordOrAReferenceReplacesItsMarks)
       SCOPED_TRACE(c);
       EXPECT_EQ(hw.NotMeasured[c], p.record ? std::vector<uint8_t>{} : marked(10 * c));
       // References taken carry the record's marks with its samples.
-      const std::vector<uint8_t> refs = !p.references ? marked(10 * c + 1) : p.record ? std::vector<uint8_t>{} : marked(10 * c);
+      const std::vector<uint8_t> refs =
+          !p.references ? marked(10 * c + 1) : p.record ? std::vector<uint8_t>{} : marked(10 * c);
       EXPECT_EQ(main->RefNotMeasured[size_t(c)], refs);
     }
   }

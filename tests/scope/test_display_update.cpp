@@ -489,8 +489,9 @@ TEST_F(DisplayFixture, XYPointsNotMeasuredOnEitherAxisAreNone) {
         for (int k = 1; k <= 40; ++k) {
           const int place = std::min(k, 39);
           const bool none = std::find(marked.begin(), marked.end(), place) != marked.end();
-          EXPECT_EQ(plot.points[size_t(tx)][size_t(k - 1)], none ? kNoStrokeLow : plain[size_t(tx)][size_t(k - 1)]) << k;
-          EXPECT_EQ(plot.points[size_t(ty)][size_t(k - 1)], none ? kNoStrokeHigh : plain[size_t(ty)][size_t(k - 1)]) << k;
+          const size_t i = size_t(k - 1);
+          EXPECT_EQ(plot.points[size_t(tx)][i], none ? kNoStrokeLow : plain[size_t(tx)][i]) << k;
+          EXPECT_EQ(plot.points[size_t(ty)][i], none ? kNoStrokeHigh : plain[size_t(ty)][i]) << k;
           // The other curve keeps every point.
           const int ox = reference ? 1 : 5;
           EXPECT_EQ(plot.points[size_t(ox)][size_t(k - 1)], plain[size_t(ox)][size_t(k - 1)]) << k;

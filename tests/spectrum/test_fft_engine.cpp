@@ -418,7 +418,8 @@ TEST_F(FFTEngineTest, ASignalWithPlacesNotMeasuredHasNoLines) {
       } else {
         EXPECT_EQ(shown, plain);
       }
-      EXPECT_GT(*std::max_element(engine.SpectrumLinear[other].begin() + 1, engine.SpectrumLinear[other].begin() + 513), 1000);
+      const auto &lines = engine.SpectrumLinear[other];
+      EXPECT_GT(*std::max_element(lines.begin() + 1, lines.begin() + 513), 1000);
       engine.Sources.NotMeasured[k] = {};
     }
 }
