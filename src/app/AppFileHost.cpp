@@ -109,20 +109,22 @@ void TAppFileHost::DataSetOpened(int kind, const TOpenedDataSet &set) {
   TMainWindow &m = main_;
   if (!set.LoadedDataFileName.empty()) {
     // A file's record is read whole.
-    for (int c = 1; c <= 4; ++c) {
-      m.Hardware->FirstRead[c] = 0;
-      m.Hardware->NotMeasured[c] = set.NotMeasured[static_cast<size_t>(c)];
-    }
+    for (int c = 1; c <= 4; ++c) m.Hardware->FirstRead[c] = 0;
     m.DataFileLoaded = true;
     m.LoadedDataFileName = set.LoadedDataFileName;
   }
+  // A buffer the opening cleared or filled holds the set's samples: its
+  // marks are the set's, none where the set gave it no sample.
+  for (int c = 1; c <= 4; ++c)
+    if (!set.LoadedDataFileName.empty() || set.ChannelCleared[static_cast<size_t>(c)])
+      m.Hardware->NotMeasured[c] = set.NotMeasured[static_cast<size_t>(c)];
   m.ReferenceFileName = set.ReferenceFileName;
   // A reference read replaces its samples, and with them where it measured nothing.
-  for (int r = 1; r <= 4; ++r)
-    if (set.ReferenceRead[static_cast<size_t>(r)]) {
-      m.RefFrames[r] = set.ReferenceFrames[r];
+  for (int r = 1; r <= 4; ++r) {
+    if (set.ReferenceRead[static_cast<size_t>(r)]) m.RefFrames[r] = set.ReferenceFrames[r];
+    if (set.ReferenceRead[static_cast<size_t>(r)] || set.ReferenceCleared[static_cast<size_t>(r)])
       m.RefNotMeasured[r] = set.RefNotMeasured[static_cast<size_t>(r)];
-    }
+  }
   if (set.RefFromFile) {
     m.RefsFromDataFile = true;
     m.RefPresent = set.RefPresent;

@@ -636,6 +636,7 @@ void TMainWindow::ClearSampleBuffers() {
     clear(RefData[4]);
   }
   for (int s = 1; s <= 3; ++s) clear(SpareData[s]);
+  for (int c = 1; c <= 4; ++c) Hardware->NotMeasured[c].clear();
   for (auto &marks : RefNotMeasured) marks.clear();
 }
 

@@ -8,10 +8,12 @@
 #include <array>
 #include <cmath>
 #include <stdexcept>
+#include <utility>
 #include <vector>
 
 #include "controls/ControlHelpers.h"
 #include "controls/ControlMessages.h"
+#include "shared/PlacesMeasured.h"
 
 namespace {
 constexpr TColor Rgb(uint32_t rrggbb) {
@@ -285,13 +287,24 @@ void TGraphDisplay::DrawXYCurve(int trace) {
   // they hold.
   const std::vector<int32_t> &xs = TracePoints[trace];
   const std::vector<int32_t> &ys = TracePoints[trace + 1 <= kTraceCount ? trace + 1 : trace];
+  // A point with kNoStrokeLow or kNoStrokeHigh on either axis has no place
+  // (not measured, or a column without a stroke the time display left in
+  // the buffers): the curve breaks there, and no line runs off toward it.
   const uint32_t n = std::min<uint32_t>(XYPointCount, kPointsPerTrace);
-  cv.MoveTo(xs[0] + centreColumn, ys[0] + centreRow);
-  for (uint32_t i = 1; i < n; ++i) {
-    const int x = xs[i] + centreColumn, y = ys[i] + centreRow;
-    cv.LineTo(x, y);
-    cv.SetPixel(x, y, cv.PenColor);
-  }
+  const auto at = [&](int64_t k) { return std::pair(xs[size_t(k)] + centreColumn, ys[size_t(k)] + centreRow); };
+  const auto placed = [](int32_t v) { return v != kNoStrokeLow && v != kNoStrokeHigh; };
+  WalkXYCurve(
+      n, [&](int64_t k) { return placed(xs[size_t(k)]) && placed(ys[size_t(k)]); },
+      [&](int64_t k) {
+        const auto [x, y] = at(k);
+        cv.MoveTo(x, y);
+        cv.SetPixel(x, y, cv.PenColor);
+      },
+      [&](int64_t k) {
+        const auto [x, y] = at(k);
+        cv.LineTo(x, y);
+        cv.SetPixel(x, y, cv.PenColor);
+      });
   DrawFrame(cv, false);
   // The grid drawn for curve 1 wiped the cursors off the plot.
   if (trace == 1 && !inPaint_) OverlaysDrawAgain();

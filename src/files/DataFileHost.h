@@ -58,6 +58,9 @@ struct TOpenedDataSet {
   std::array<std::vector<uint8_t>, 5> NotMeasured{};
   // Per reference read [1..4], the same.
   std::array<std::vector<uint8_t>, 5> RefNotMeasured{};
+  // The buffers [1..4] the opening cleared for the set's samples: what they
+  // held is gone, and its marks with it, whether the set filled them or not.
+  std::array<bool, 5> ChannelCleared{}, ReferenceCleared{};
 };
 
 // vrUnrecognised: no column heads found; nothing was read or changed.

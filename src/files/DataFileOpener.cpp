@@ -327,9 +327,15 @@ void TOpening::Commit() {
                 EmptySampleCode);
   };
   for (int c = 1; c <= std::min(hw.nChannels, 4); ++c)
-    if (d.TraceActive[static_cast<std::size_t>(c)]) clear(ctx_.Channels[static_cast<std::size_t>(c - 1)]);
+    if (d.TraceActive[static_cast<std::size_t>(c)]) {
+      clear(ctx_.Channels[static_cast<std::size_t>(c - 1)]);
+      opened_.ChannelCleared[static_cast<std::size_t>(c)] = true;
+    }
   for (int r = 1; r <= 4; ++r)
-    if (d.TraceActive[static_cast<std::size_t>(r + 4)]) clear(ctx_.References[static_cast<std::size_t>(r - 1)]);
+    if (d.TraceActive[static_cast<std::size_t>(r + 4)]) {
+      clear(ctx_.References[static_cast<std::size_t>(r - 1)]);
+      opened_.ReferenceCleared[static_cast<std::size_t>(r)] = true;
+    }
 
   Info(texts_.Reading + std::to_string(n) + texts_.Samples);
   Info("");

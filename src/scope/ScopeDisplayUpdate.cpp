@@ -137,7 +137,7 @@ void TScopeDisplayUpdate::ComputeXYReferencePoints(const TSettings &s, const TSe
   plot.SetXYPointCount(count);
   TScopeTraceMapper::MapXY(host.RefData(1), host.RefData(2), sx, sy, count, s.lHorOffset(),
                            LastSampleOf(host.RefFrame(1), s), LastSampleOf(host.RefFrame(2), s), plot.Points(5),
-                           plot.Points(6));
+                           plot.Points(6), host.RefNotMeasured(1), host.RefNotMeasured(2));
 }
 
 TTraceScale TScopeDisplayUpdate::ReferenceRowsOf(int r, int height, const TSettings &s, const TSettings &ref) {
@@ -222,7 +222,8 @@ void TScopeDisplayUpdate::Run(TScopeState &st, TSettings &s, const TSettings &re
     view.Interpolation = host.itScopeInterpolation();
 
     if (xy) {
-      // Points k = 1.. sit at samples offset + k; those never measured are left out.
+      // Points k = 1.. sit at samples offset + k; those never measured are left out
+      // (before the first read) or marked (a held log's places without a value).
       const int32_t skip = std::max<int32_t>(
           0, std::max(host.FirstReadSample(1), host.FirstReadSample(2)) - rec.lHorOffset() - 1);
       const int32_t count = std::max<int32_t>(0, XYPointCount(rec) - skip);
@@ -230,7 +231,7 @@ void TScopeDisplayUpdate::Run(TScopeState &st, TSettings &s, const TSettings &re
       if (count >= 2 && nch >= 2)
         TScopeTraceMapper::MapXY(host.Samples(1), host.Samples(2), scales_[1], scales_[2], count,
                                  rec.lHorOffset() + skip, LastSampleOf({}, rec), LastSampleOf({}, rec), plot->Points(1),
-                                 plot->Points(2));
+                                 plot->Points(2), host.NotMeasured(1), host.NotMeasured(2));
       // A reference following its channel moves with the axis of the
       // record shown: its points are made again whenever its rows change.
       const TTraceScale sx = ReferenceRowsOf(1, -plot->Width(), rec, ref), sy = ReferenceRowsOf(2, plot->Height(), rec, ref);

@@ -292,12 +292,20 @@ void TScopeTraceMapper::MapMath(TMathMode mode, const Extended *const low[5],
 
 void TScopeTraceMapper::MapXY(const uint16_t *xs, const uint16_t *ys, const TTraceScale &sx,
                               const TTraceScale &sy, int32_t count, int32_t offset, int32_t lastX, int32_t lastY,
-                              int32_t *outX, int32_t *outY) {
+                              int32_t *outX, int32_t *outY, std::span<const uint8_t> notMeasuredX,
+                              std::span<const uint8_t> notMeasuredY) {
   if (!xs || !ys || !outX || !outY) return;
   count = std::min<int32_t>(count, 2 * kMaxColumns);
   for (int32_t k = 1; k <= count; ++k) {
     const int64_t i = int64_t(offset) + k;
-    outX[k - 1] = RoundPixel((sx.BaseCode - xs[ClampIndex(std::min<int64_t>(i, lastX))]) * sx.Scale);
-    outY[k - 1] = RoundPixel((sy.BaseCode - ys[ClampIndex(std::min<int64_t>(i, lastY))]) * sy.Scale);
+    const int32_t a = ClampIndex(std::min<int64_t>(i, lastX)), b = ClampIndex(std::min<int64_t>(i, lastY));
+    if (!PlaceMeasured(notMeasuredX, a) || !PlaceMeasured(notMeasuredY, b)) {
+      outX[k - 1] = kNoStrokeLow;
+      outY[k - 1] = kNoStrokeHigh;
+      continue;
+    }
+    // A point however far off stays a point.
+    outX[k - 1] = std::clamp(RoundPixel((sx.BaseCode - xs[a]) * sx.Scale), kNoStrokeLow + 1, kNoStrokeHigh - 1);
+    outY[k - 1] = std::clamp(RoundPixel((sy.BaseCode - ys[b]) * sy.Scale), kNoStrokeLow + 1, kNoStrokeHigh - 1);
   }
 }

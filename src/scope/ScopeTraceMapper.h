@@ -73,10 +73,13 @@ class TScopeTraceMapper {
                int plotHeight, int32_t *out) const;
 
   // XY points k = 1..count at samples offset + k; a point past the last
-  // sample of a record (lastX, lastY) takes that sample.
+  // sample of a record (lastX, lastY) takes that sample. A point whose place
+  // is marked in either `notMeasuredX` or `notMeasuredY` is none: it gets
+  // kNoStrokeLow across and kNoStrokeHigh up, values no point drawn holds.
   static void MapXY(const uint16_t *xs, const uint16_t *ys, const TTraceScale &sx,
                     const TTraceScale &sy, int32_t count, int32_t offset, int32_t lastX, int32_t lastY,
-                    int32_t *outX, int32_t *outY);
+                    int32_t *outX, int32_t *outY, std::span<const uint8_t> notMeasuredX = {},
+                    std::span<const uint8_t> notMeasuredY = {});
 
  private:
   TScopeView view_{};

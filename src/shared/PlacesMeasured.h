@@ -22,3 +22,24 @@ void InterpolationLevels(int64_t k, Measured &&measured, At &&at, int32_t &s0, i
   s1 = measured(k + 1) ? static_cast<int32_t>(at(k + 1)) : s0;
   s2 = measured(k + 1) && measured(k + 2) ? static_cast<int32_t>(at(k + 2)) : s1;
 }
+
+// An XY curve through points 0..n-1, a point standing where both its
+// coordinates were measured: a point not measured is left out and breaks the
+// curve, so no line runs to or from it. `start(k)` begins a piece at a
+// measured point (one that stands alone is its own dot), `to(k)` draws on
+// from the point before.
+template <typename Measured, typename Start, typename To>
+void WalkXYCurve(int64_t n, Measured &&measured, Start &&start, To &&to) {
+  bool open = false;
+  for (int64_t k = 0; k < n; ++k) {
+    if (!measured(k)) {
+      open = false;
+      continue;
+    }
+    if (open)
+      to(k);
+    else
+      start(k);
+    open = true;
+  }
+}

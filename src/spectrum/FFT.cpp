@@ -473,7 +473,7 @@ void TFFTEngine::CalculateSpectra(int mask) {
       FFTAverageCount = 0;
     }
     for (int k = 1; k <= 4; ++k) {
-      if (!inMask(k)) continue;
+      if (!inMask(k) || !TakeMeasured(k, first, first + count)) continue;
       ComputeSpectrum(Sources.Samples[k], FFTAverageCount + 1, first, count, SpectrumAmplitude[k],
                       SpectrumRunningAverage[k]);
       TakeLines(k, FFTLength, FFTLineCount, RecordSampleFrequency());
@@ -500,6 +500,7 @@ void TFFTEngine::RecomputeSpectra(int mask) {
       ComputeReference(k);
       continue;
     }
+    if (!TakeMeasured(k, first, first + count)) continue;
     ComputeSpectrum(Sources.Samples[k], 1, first, count, SpectrumAmplitude[k], scratchAverage_);
     TakeLines(k, FFTLength, FFTLineCount, RecordSampleFrequency());
   }
@@ -551,6 +552,10 @@ void TFFTEngine::ComputeReference(int k) {
     return;
   }
   const int32_t count = std::min({end - first, n, Sources.lMaxRecordLength});
+  if (!TakeMeasured(k, first, first + count)) {
+    LineRate[k] = SignalRate(k);
+    return;
+  }
   const bool replace = ReplaceSpectrumValues;
   ReplaceSpectrumValues = true;
   Transform(n, n / 2, Sources.Samples[k], 1, first, count, SpectrumAmplitude[k], scratchAverage_);
@@ -558,11 +563,27 @@ void TFFTEngine::ComputeReference(int k) {
   TakeLines(k, n, n / 2, SignalRate(k));
 }
 
+bool TFFTEngine::TakeMeasured(int k, int32_t from, int32_t to) {
+  const std::span<const uint8_t> marks = Sources.NotMeasured[k];
+  const auto size = static_cast<int32_t>(std::min<size_t>(marks.size(), size_t(BufferSamples)));
+  from = std::clamp(from, 0, size);
+  to = std::clamp(to, from, size);
+  const int bit = 1 << (k - 1);
+  if (std::all_of(marks.begin() + from, marks.begin() + to, [](uint8_t m) { return m == 0; })) {
+    NotMeasuredMask &= ~bit;
+    return true;
+  }
+  ClearSpectra(bit);
+  NotMeasuredMask |= bit;
+  return false;
+}
+
 void TFFTEngine::ClearSpectra(int mask) {
   const int32_t floor = DBFloor();
   const int32_t lines = std::clamp(FFTLineCount, 0, SpectrumArrayLength - 1);
   for (int k = 1; k <= 8; ++k) {
     if ((mask & (1 << (k - 1))) == 0) continue;
+    NotMeasuredMask &= ~(1 << (k - 1));
     std::fill_n(SpectrumAmplitude[k].begin(), lines + 1, 0.0);
     std::fill_n(SpectrumLinear[k].begin(), lines + 1, 0);
     std::fill_n(SpectrumDB[k].begin(), lines + 1, floor);
@@ -578,6 +599,15 @@ uint64_t TFFTEngine::SamplesKey(const uint16_t *samples, int32_t from, int32_t t
   if (!samples) return 0;
   const std::string_view bytes(reinterpret_cast<const char *>(samples + from), sizeof(uint16_t) * size_t(to - from));
   return std::hash<std::string_view>{}(bytes) ^ (uint64_t(to - from) << 32);
+}
+
+uint64_t TFFTEngine::MarksKey(std::span<const uint8_t> marks, int32_t from, int32_t to) {
+  const auto size = static_cast<int32_t>(std::min<size_t>(marks.size(), size_t(BufferSamples)));
+  from = std::clamp(from, 0, size);
+  to = std::clamp(to, from, size);
+  if (std::all_of(marks.begin() + from, marks.begin() + to, [](uint8_t m) { return m == 0; })) return 0;
+  const std::string_view bytes(reinterpret_cast<const char *>(marks.data() + from), size_t(to - from));
+  return std::hash<std::string_view>{}(bytes) | 1;
 }
 
 bool TFFTEngine::ComputeDFT(const uint16_t *samples, int32_t start, int32_t end, std::vector<double> &amplitude,
@@ -612,6 +642,11 @@ void TFFTEngine::ClearDFTTail(int signal, int32_t from) {
 }
 
 bool TFFTEngine::DFTOfSignal(int k, IDFTProgress *progress, int64_t done) {
+  // The periods are sought over the whole record: all of it must have been measured.
+  if (!TakeMeasured(k, SignalFirst(k), SignalEnd(k))) {
+    LineRate[k] = SignalRate(k);
+    return false;
+  }
   int32_t start = 0, end = 0;
   FindWholePeriods(k, start, end);
   const int32_t m = std::clamp(end - start, 0, SpectrumArrayLength);

@@ -8,6 +8,7 @@
 
 #include <cstdint>
 #include <memory>
+#include <span>
 #include <vector>
 
 #include "spectrum/FftState.h"
@@ -53,6 +54,9 @@ struct TSpectrumSources {
   // The first place of each channel buffer its record read: a short record
   // left the places before it unread, and the spectra start no earlier.
   TRangeArray<int32_t, 1, 4> FirstRead{};
+  // The places of each buffer 1..8 nothing was measured at (non-zero; a
+  // held log's lines without a value; empty: all measured).
+  TRangeArray<std::span<const uint8_t>, 1, 8> NotMeasured{};
   double SampleFrequency = 0;
   // The ranges of channels 1..4 of that record (0: unnamed, the settings'),
   // and the spectrum units gains it is shown in (with the record named).
@@ -112,6 +116,10 @@ class TFFTEngine {
   TRangeArray<double, 1, 8> LineRate{};
   // Signals whose record held no whole period in the last DFT (bit k-1).
   int NoPeriodMask = 0;
+  // Signals whose samples the last spectrum of them was to be made of hold
+  // a place not measured (bit k-1): they have no lines and show no value,
+  // rather than a spectrum of codes nobody measured.
+  int NotMeasuredMask = 0;
   TRangeArray<TTHDChannelResult, 1, 4> THDResults{};
 
   // ---- FFT chain
@@ -213,6 +221,8 @@ class TFFTEngine {
   double LineSpacing(int signal, double fs) const;
   // Identifies the samples from..to-1 of a buffer (0 for none).
   static uint64_t SamplesKey(const uint16_t *samples, int32_t from, int32_t to);
+  // Identifies the marks of places from..to-1 not measured (0 for none).
+  static uint64_t MarksKey(std::span<const uint8_t> marks, int32_t from, int32_t to);
   // Points of the transform behind the lines shown: FFTLength, after a DFT
   // the stretch of the first signal transformed. Line n of the screen and
   // the table lies at n times the record's rate over this.
@@ -247,6 +257,9 @@ class TFFTEngine {
   // Signal k over its own whole periods; true when aborted.
   bool DFTOfSignal(int signal, IDFTProgress *progress, int64_t done);
   void ClearDFTTail(int signal, int32_t lines);
+  // Signal k's places from..to-1 were all measured; otherwise the signal is
+  // left without lines and marked in NotMeasuredMask.
+  bool TakeMeasured(int signal, int32_t from, int32_t to);
   void ClearDisplay(int signal);
   void ResampleToLogAxis(int signal, const std::vector<int32_t> &source);
   void FillBands(int signal, const std::vector<int32_t> &source, bool third, double firstCentre);

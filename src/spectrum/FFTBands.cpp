@@ -250,6 +250,11 @@ double TFFTEngine::CalculateTHD(int channel, int maxHarmonics) {
   };
   for (double &a : r.HarmonicAmplitude) a = 0;
   r.TooShort = false;
+  if (NotMeasuredMask & (1 << (channel - 1))) {
+    r.FundamentalFrequency = 0;
+    r.HarmonicCount = 0;
+    return noResult();
+  }
   const int32_t lines = TransformLength[channel] > 0 ? LineCount[channel] : FFTLineCount;
   if (lines < 1) {
     r.FundamentalFrequency = 0;

@@ -22,7 +22,8 @@ TSpectrumKey TSpectrumReferences::Key(int k) const {
   key.First = f.PreSamples;
   key.End = f.RecordLength;
   key.Rate = static_cast<double>(f.SampleFrequency);
-  key.Samples = TFFTEngine::SamplesKey(engine_.Sources.Samples[k], key.First, key.End);
+  key.Samples = TFFTEngine::SamplesKey(engine_.Sources.Samples[k], key.First, key.End) * 31 +
+                TFFTEngine::MarksKey(engine_.Sources.NotMeasured[k], key.First, key.End);
   key.MaxRecord = engine_.Sources.lMaxRecordLength;
   key.Bits = engine_.Sources.nAdcResolution;
   key.Realistic = engine_.Sources.bRealisticLogRange;

@@ -55,7 +55,10 @@ std::string SpectrumTableText(const TSpectrumTableSource &s) {
     char num[16];
     std::snprintf(num, sizeof num, "%4d", i);
     out += std::string(num) + "," + Fixed(SpectrumBinFrequency(s, i), 15) + ",";
-    for (int k : traces) out += Fixed(SpectrumLineValue(s, k, i - 1), 12) + ",";
+    for (int k : traces)
+      out += (s.Engine->NotMeasuredMask & (1 << (k - 1)) ? std::string(2, ' ') + "----------"
+                                                         : Fixed(SpectrumLineValue(s, k, i - 1), 12)) +
+             ",";
     out += "\r\n";
   }
   return out;

@@ -39,7 +39,9 @@ TSpectrumKey TSpectrumUpdate::Key() const {
   // The samples themselves: another record of the same length and rate
   // (a second recording, a file read) is another spectrum.
   for (int c = 1; c <= 4; ++c)
-    if (k.Mask & (1 << (c - 1))) k.Samples = k.Samples * 31 + TFFTEngine::SamplesKey(engine_.Sources.Samples[c], k.First, k.End);
+    if (k.Mask & (1 << (c - 1)))
+      k.Samples = (k.Samples * 31 + TFFTEngine::SamplesKey(engine_.Sources.Samples[c], k.First, k.End)) * 31 +
+                  TFFTEngine::MarksKey(engine_.Sources.NotMeasured[c], k.First, k.End);
   return k;
 }
 
@@ -179,9 +181,19 @@ void TSpectrumUpdate::MapTraces(const TSpectrumPlotView &plot, const TSettings &
   map.HorGain = plot.HorGain > 0 ? plot.HorGain : 1;
   map.HorOffset = plot.HorOffset;
   map.Interpolate = plot.Interpolate;
+  // A signal without lines for places not measured gets no stroke in any column.
+  const auto none = [&](int k, std::vector<int32_t> &points) {
+    if ((engine_.NotMeasuredMask & (1 << (k - 1))) == 0 || map.Width < 3) return false;
+    points.resize(std::max(points.size(), static_cast<size_t>(2 * (map.Width - 2))));
+    for (size_t e = 0; e + 1 < points.size(); e += 2) {
+      points[e] = kNoColumnLow;
+      points[e + 1] = kNoColumnHigh;
+    }
+    return true;
+  };
   for (int i = 1; i <= n; ++i) {
     traceOffsets[i] = record.GetSpectrumOffset(i) + align[i];
-    if (!s.TraceActive[i] || !plot.Points[i]) continue;
+    if (!s.TraceActive[i] || !plot.Points[i] || none(i, *plot.Points[i])) continue;
     const TSpectrumTraceScale scale =
         SpectrumTraceScale(map.Height, record.GetSpectrumGain(i), traceOffsets[i], record.GetSensitivity(i));
     FillSpectrumColumns(map, engine_.DisplayArray(i), scale, *plot.Points[i]);
@@ -190,6 +202,7 @@ void TSpectrumUpdate::MapTraces(const TSpectrumPlotView &plot, const TSettings &
     const int k = r + 4;
     if (!s.TraceActive[k] || !plot.Points[k]) continue;
     traceOffsets[k] = reference.GetSpectrumOffset(r) + align[k];
+    if (none(k, *plot.Points[k])) continue;
     // A reference stands on its channel's axis in the form that axis shows.
     const Extended ratio = ReferenceTraceScale(engine_.ShownInDB(k) ? atLog : atLin, reference.GetSensitivity(r),
                                                reference.GetSpectrumGain(r), record.GetSensitivity(r),

@@ -9,6 +9,7 @@
 #pragma once
 
 #include <array>
+#include <climits>
 #include <cstdint>
 #include <functional>
 #include <vector>
@@ -33,6 +34,9 @@ struct TSpectrumPlotView {
 
 class TSpectrumUpdate {
  public:
+  // A column's points without a stroke, as the plot takes them (its
+  // kNoStrokeLow, kNoStrokeHigh): a signal without lines gets these.
+  static constexpr int32_t kNoColumnLow = INT32_MIN, kNoColumnHigh = INT32_MAX;
   // The settings of the record in the buffers: its length, trigger
   // position, rate and ranges (the live settings when none is held), with
   // the live view; the windows draw it on those.
@@ -67,7 +71,8 @@ class TSpectrumUpdate {
 
   // The columns of the shown channels and references into the plot's
   // point buffers: what the engine shows of them, on the record's axes
-  // (record: the settings drawn with), references on their own scale.
+  // (record: the settings drawn with), references on their own scale; a
+  // signal whose record holds places not measured, no stroke in any column.
   // traceOffsets gets the offsets drawn with (spectrum offset plus dB
   // alignment).
   void MapTraces(const TSpectrumPlotView &plot, const TSettings &record, const TSettings &reference,

@@ -71,7 +71,11 @@ std::vector<TSpectrumReadout> SpectrumReadouts(TSpectrumValuesInput &in, const T
     in.LeftCursorLine = 0;
     in.RightCursorLine = L - 1;
   }
-  if (ch.AutoTracking) TrackCursorLevels(in);
+  // A channel whose record holds places not measured has no lines: there is
+  // no level for the cursors to track (they stay where they are) and its
+  // tracked levels and distortion are no value.
+  const bool measured = (in.Engine->NotMeasuredMask & (1 << (in.Channel - 1))) == 0;
+  if (ch.AutoTracking && measured) TrackCursorLevels(in);
   std::vector<TSpectrumReadout> out;
   const Extended fl = SpectrumValuesFrequency(in, in.LeftCursorLine), fr = SpectrumValuesFrequency(in, in.RightCursorLine);
   // A level in the channel's units of the record shown, as its axis reads
@@ -83,6 +87,11 @@ std::vector<TSpectrumReadout> SpectrumReadouts(TSpectrumValuesInput &in, const T
   for (TSpectrumValuesRow row : ch.ChosenRows()) {
     TSpectrumReadout r;
     r.Name = names[row];
+    if (!measured && (row == vrDistortion || (ch.AutoTracking && row >= vrVoltLeft))) {
+      r.Value = noResult;
+      out.push_back(r);
+      continue;
+    }
     switch (row) {
       case vrFreqLeft: FrequencyText(fl, in.MicroSign, r.Value, r.Unit); break;
       case vrFreqRight: FrequencyText(fr, in.MicroSign, r.Value, r.Unit); break;

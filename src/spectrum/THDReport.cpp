@@ -47,6 +47,11 @@ TTHDReport BuildTHDReport(TFFTEngine &engine, const TSettings &setting, int chan
     const int k = r.ChannelColumn[c];
     if (!k) continue;
     if (calculate) engine.CalculateTHD(c, setting.nNrHarmonics());
+    // A channel whose record holds places not measured has no lines: no figure of it is shown.
+    if (engine.NotMeasuredMask & (1 << (c - 1))) {
+      r.FreqLabels[k] = r.DistLabels[k] = text(28816);
+      continue;
+    }
     const TTHDChannelResult &t = engine.THDResults[c];
     const int m = t.HarmonicCount;
     if (r.Rows < m) r.Rows = m;

@@ -4501,3 +4501,86 @@ TEST_F(HeldRecordTest, ASettingsFileIsAppliedWholeWhateverWasReadBefore) {
     }
   }
 }
+
+namespace {
+
+// Marks of places not measured belong to the samples they came with: every
+// path that replaces a held record's samples or a reference's replaces its
+// marks too (a record measured, a data set opened with or without its
+// references, or over reference buffers it holds nothing for, references
+// taken), and a path that leaves a buffer alone leaves its marks. The marks
+// stand as a held log's would.
+TEST_F(HeldRecordTest, EveryPathThatReplacesARecordOrAReferenceReplacesItsMarks) {
+  StartHeldScope();
+  TSettings &s = *main->Setting;
+  TKV520 &hw = *main->Hardware;
+  TApplicationSettings &app = *main->asApplicationSetting;
+  constexpr int32_t n = 1000;
+  s.SetMeasureMode(mCh12);
+  s.SetRecordLength(n);
+  s.SetPostSamples(n);
+  ASSERT_GE(TakeTwoAndHold(), 2);
+  // Two sets of the record: one with both references, one without any.
+  const std::string plain = progDir.filePath("plain.dat").toStdString(),
+                    withRefs = progDir.filePath("refs.dat").toStdString();
+  ASSERT_TRUE(main->DataFiles->WriteDataFile(1, plain));
+  s.SetReferenceMode(rmRef12);
+  main->StoreReferences(1);
+  main->MeasurementSetting->SetReferenceMode(rmRef12);
+  ASSERT_TRUE(main->DataFiles->WriteDataFile(1, withRefs));
+  // And one whose GEG gives reference 2 no sample (a file from elsewhere).
+  const std::string emptyRef = progDir.filePath("empty.dat").toStdString();
+  ASSERT_TRUE(main->DataFiles->WriteDataFile(1, emptyRef));
+  {
+    const std::string geg = emptyRef.substr(0, emptyRef.size() - 3) + "GEG";
+    TIniFile ini(geg);
+    ini.WriteInteger("Reference 2", "RecordLength", 0);
+    ini.UpdateFile();
+  }
+  const auto marked = [](int at) {
+    std::vector<uint8_t> m(size_t(n), 0);
+    m[size_t(at)] = 1;
+    return m;
+  };
+  const auto open = [&](const std::string &name, bool current, TReferenceMode refs) {
+    app.SetReadCurrentSignals(current);
+    main->ChooseFile = [name](auto &&...) { return name; };
+    main->OpenDataFile(1, mCh12, refs);
+    main->ChooseFile = nullptr;
+    app.SetReadCurrentSignals(false);
+    ASSERT_TRUE(main->DataFileLoaded);
+  };
+  const struct {
+    const char *path;
+    std::function<void()> act;
+    bool record, references;  // replaced
+  } paths[] = {
+      {"a record measured", [&] { ASSERT_GE(TakeTwoAndHold(), 2); }, true, false},
+      {"a set opened without its references", [&] { open(withRefs, true, rmNone); }, true, false},
+      {"a set opened with its references", [&] { open(withRefs, true, rmRef12); }, true, true},
+      {"a set opened with its own signals", [&] { open(withRefs, false, rmNone); }, true, true},
+      {"a set without references opened with references shown", [&] { open(plain, true, rmRef12); }, true, true},
+      {"a set with an empty reference 2", [&] { open(emptyRef, false, rmNone); }, true, true},
+      {"references taken", [&] { main->StoreReferences(1); }, false, true},
+  };
+  for (const auto &p : paths) {
+    SCOPED_TRACE(p.path);
+    s.SetReferenceMode(rmRef12);
+    for (int c = 1; c <= 2; ++c) {
+      hw.NotMeasured[c] = marked(10 * c);
+      main->RefNotMeasured[size_t(c)] = marked(10 * c + 1);
+    }
+    ASSERT_NO_FATAL_FAILURE(p.act());
+    QCoreApplication::processEvents();
+    for (int c = 1; c <= 2; ++c) {
+      SCOPED_TRACE(c);
+      EXPECT_EQ(hw.NotMeasured[c], p.record ? std::vector<uint8_t>{} : marked(10 * c));
+      // References taken carry the record's marks with its samples.
+      const std::vector<uint8_t> refs =
+          !p.references ? marked(10 * c + 1) : p.record ? std::vector<uint8_t>{} : marked(10 * c);
+      EXPECT_EQ(main->RefNotMeasured[size_t(c)], refs);
+    }
+  }
+}
+
+}  // namespace

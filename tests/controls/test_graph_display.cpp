@@ -7,6 +7,7 @@
 
 #include "QtTestApp.h"
 #include "controls/ControlMessages.h"
+#include "controls/ControlTypes.h"
 #include "controls/GraphDisplay.h"
 
 namespace {
@@ -223,6 +224,49 @@ TEST_F(GraphDisplayTest, XYCurveNeedsThreePoints) {
   EXPECT_EQ(Px(149, 69), kLime);
   EXPECT_NE(Px(149, 70), kLime);
   EXPECT_NE(Px(100, 50), kLime);
+}
+
+// A point of kNoStrokeLow across and kNoStrokeHigh up was not measured:
+// the curve breaks there, with no line to or from it; a measured point
+// between two such stands alone as its dot.
+TEST_F(GraphDisplayTest, XYCurveBreaksAtPointsNotMeasured) {
+  const int32_t none[2] = {kNoStrokeLow, kNoStrokeHigh};
+  const int32_t pts[][2] = {{-50, 0}, {0, 0}, {none[0], none[1]}, {50, 30}, {none[0], none[1]}, {-50, 30}, {-40, 30}};
+  plot->XYPointCount = 7;
+  for (int k = 0; k < 7; ++k) {
+    plot->TracePoints[1][size_t(k)] = pts[k][0];
+    plot->TracePoints[2][size_t(k)] = pts[k][1];
+  }
+  plot->DrawXYCurve(1);
+  // Centre (99, 49): points 0 and 1 joined along row 49, point 3 a dot at
+  // (149, 79), points 5 and 6 joined along row 79.
+  for (int x = 49; x <= 99; ++x) EXPECT_EQ(Px(x, 49), kLime) << x;
+  EXPECT_EQ(Px(149, 79), kLime);
+  for (int x = 49; x <= 59; ++x) EXPECT_EQ(Px(x, 79), kLime) << x;
+  // Nothing between 1 and 3, nor between 3 and 5, nor toward the far edge.
+  for (const auto &[x, y] : {std::pair{124, 64}, std::pair{112, 56}, std::pair{137, 72}, std::pair{100, 79},
+                             std::pair{120, 79}, std::pair{148, 79}, std::pair{0, 49}, std::pair{1, 50}})
+    EXPECT_NE(Px(x, y), kLime) << x << ", " << y;
+  int lime = 0;
+  for (int y = 0; y < plot->BackBuffer().height(); ++y)
+    for (int x = 0; x < plot->BackBuffer().width(); ++x) lime += Px(x, y) == kLime;
+  EXPECT_EQ(lime, 51 + 1 + 11);
+  // What the time display leaves in the buffers before the XY points are
+  // made (columns without a stroke: kNoStrokeLow, kNoStrokeHigh in each
+  // trace's buffer) has no place either: nothing runs off toward it.
+  const int32_t left[][3] = {{1, kNoStrokeLow, kNoStrokeLow}, {5, kNoStrokeHigh, kNoStrokeHigh}, {6, 10, kNoStrokeLow}};
+  for (const auto &[k, x, y] : left) {
+    plot->TracePoints[1][size_t(k)] = x;
+    plot->TracePoints[2][size_t(k)] = y;
+  }
+  plot->DrawXYCurve(1);
+  lime = 0;
+  for (int y = 0; y < plot->BackBuffer().height(); ++y)
+    for (int x = 0; x < plot->BackBuffer().width(); ++x) lime += Px(x, y) == kLime;
+  // The grid was drawn again: points 0 and 3 stand alone.
+  EXPECT_EQ(lime, 2);
+  EXPECT_EQ(Px(49, 49), kLime);
+  EXPECT_EQ(Px(149, 79), kLime);
 }
 
 TEST_F(GraphDisplayTest, PropertyGuardsAndColourRules) {

@@ -267,6 +267,77 @@ TEST(HardcopyPage, AnXYReferenceIsDrawnOverTheShownRecordsPoints) {
   EXPECT_EQ(blue[4096], blue[256]);
 }
 
+// An XY curve on the page, live or of references 1 and 2, leaves out the
+// points a held log did not measure on either axis, and draws no line to or
+// from them: a circle of 800 samples whose places 100..366 (a third of it)
+// are marked on channel or reference 1 or 2, and hold full scale, draws
+// nothing outside the circle's square, no chord across the gap and no arc
+// within it; the rest of the circle is drawn.
+TEST(HardcopyPage, AnXYCurveLeavesPlacesNotMeasuredOut) {
+  EnsureQApp();
+  constexpr int32_t n = 800, from = 100, to = 367;
+  for (const bool reference : {false, true})
+    for (const int axis : {1, 2}) {
+      SCOPED_TRACE(::testing::Message() << (reference ? "reference " : "channel ") << axis << " marked");
+      THardcopyFixture f;
+      THardcopyView v = f.View(1, 2, 65535, 0);
+      std::vector<uint16_t> x(132001, 65535), y(132001, 65535);
+      for (int32_t i = 0; i < n; ++i) {
+        x[size_t(i)] = uint16_t(32767 + std::lround(3000 * std::cos(2 * M_PI * i / n)));
+        y[size_t(i)] = uint16_t(32767 + std::lround(3000 * std::sin(2 * M_PI * i / n)));
+      }
+      std::vector<uint8_t> marks(size_t(n), 0);
+      for (int32_t i = from; i < to; ++i) {
+        marks[size_t(i)] = 1;
+        (axis == 1 ? x : y)[size_t(i)] = 65535;  // what a held log's place holds is no value
+      }
+      for (TSettings *s : {&f.setting, &f.measurement, &f.reference}) {
+        s->SetMeasureMode(mXY);
+        s->SetRecordLength(n);
+      }
+      v.ColorHardcopy = true;
+      v.TraceColors[1] = 0xFF0000;  // 0x00BBGGRR: blue
+      v.TraceColors[5] = 0x0080FF;  // orange
+      if (reference) {
+        f.setting.SetReferenceMode(rmRef12);
+        f.setting.TraceActive[5] = f.setting.TraceActive[6] = true;
+        v.RefData[1] = x.data();
+        v.RefData[2] = y.data();
+        v.RefFrames[1] = v.RefFrames[2] = {n, 0, 0, 0};
+        v.RefNotMeasured[size_t(axis)] = marks;
+        v.Samples[1] = v.Samples[2] = nullptr;
+      } else {
+        v.Samples[1] = x.data();
+        v.Samples[2] = y.data();
+        v.NotMeasured[size_t(axis)] = marks;
+      }
+      QImage img(kHardcopyImageWidth[2], kHardcopyImageHeight[2], QImage::Format_RGB32);
+      img.fill(Qt::white);
+      const THardcopyLayout l = DrawHardcopyOnImage(img, v, 2);
+      const double cx = l.GraphLeft + l.GraphWidth / 2, cy = l.GraphTop + l.GraphHeight / 2;
+      const double rx = 3000.0 * (l.GraphWidth + 2) / 65536, ry = 3000.0 * (l.GraphHeight - 2) / 65536;
+      const QRgb colour = reference ? qRgb(255, 128, 0) : qRgb(0, 0, 255);
+      // The gap's angles on the page (rows grow downward), ten degrees in from its ends.
+      const double a0 = 2 * M_PI * from / n + 0.17, a1 = 2 * M_PI * to / n - 0.17;
+      int drawn = 0, outside = 0, chord = 0, arc = 0;
+      for (int r = l.GraphTop + 1; r < l.GraphTop + l.GraphHeight; ++r)
+        for (int c = l.GraphLeft + 1; c < l.GraphLeft + l.GraphWidth; ++c) {
+          if (img.pixel(c, r) != colour) continue;
+          const double u = (c - cx) / rx, w = (cy - r) / ry, radius = std::hypot(u, w);
+          double angle = std::atan2(w, u);
+          if (angle < 0) angle += 2 * M_PI;
+          ++drawn;
+          if (std::abs(u) > 1 + 2 / rx || std::abs(w) > 1 + 2 / ry) ++outside;
+          else if (radius < 0.7) ++chord;
+          else if (angle > a0 && angle < a1) ++arc;
+        }
+      EXPECT_GT(drawn, 50);
+      EXPECT_EQ(outside, 0);
+      EXPECT_EQ(chord, 0);
+      EXPECT_EQ(arc, 0);
+    }
+}
+
 // An XY curve on the page, live or of references 1 and 2, reads only the
 // samples of its records: a small circle of 800 samples, full scale past the
 // record, draws nothing outside the circle's square whatever record the

@@ -47,6 +47,7 @@ class TFakeHost : public IScopeHost {
   Extended rMaxSampleFreq() const override { return maxSampleFreq; }
   uint16_t *Samples(int ch) override { return samples.at(ch).data(); }
   int32_t FirstReadSample(int ch) const override { return firstRead.at(ch); }
+  std::span<const uint8_t> NotMeasured(int ch) const override { return marks.at(ch); }
   uint16_t MaxSampleCode(int ch) const override { return maxCode.at(ch); }
   uint16_t MinSampleCode(int ch) const override { return minCode.at(ch); }
   int32_t MeanSampleCode(int ch) const override { return meanCode.at(ch); }
@@ -111,6 +112,7 @@ class TFakeHost : public IScopeHost {
   std::array<std::vector<uint16_t>, 5> refs;
   std::array<TRecordFrame, 5> refFrames{};
   std::array<std::vector<uint8_t>, 5> refMarks;
+  std::array<std::vector<uint8_t>, 5> marks;  // channels' places not measured
   std::array<uint16_t, 5> maxCode{}, minCode{};
   std::array<int32_t, 5> meanCode{};
   int numberOfChannels = 2;

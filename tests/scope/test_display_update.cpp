@@ -444,6 +444,61 @@ TEST_F(DisplayFixture, AReferencesPlacesNotMeasuredAreLeftUndrawnInEitherFrame) 
   }
 }
 
+// An XY point stands only where both its coordinates were measured: a
+// point whose place a held log marked on either channel, or on either
+// reference of the reference curve, is none (kNoStrokeLow across,
+// kNoStrokeHigh up, which the plot leaves out with the lines to and from
+// it); every other point is where it stands without marks. Marks at the
+// start, in the middle and on the last point, which reads the record's last
+// sample.
+TEST_F(DisplayFixture, XYPointsNotMeasuredOnEitherAxisAreNone) {
+  plot = TFakePlot(300, 258);
+  s.SetMeasureMode(mXY);
+  s.SetRecordLength(40);
+  s.SetHorGain(1);  // points 1..40 at samples 1..40; the last reads sample 39
+  s.SetHorOffset(0);
+  s.SetReferenceMode(rmRef12);
+  for (int ch = 1; ch <= 2; ++ch) {
+    host.refs[ch].assign(132001, 0);
+    for (int i = 0; i <= 45; ++i) {
+      host.samples[ch][size_t(i)] = uint16_t(30000 + (ch == 1 ? 37 : -29) * i);
+      host.refs[ch][size_t(i)] = uint16_t(31000 + (ch == 1 ? -11 : 13) * i);
+    }
+    host.refFrames[ch] = {40, 0, 0, 0};
+  }
+  const std::vector<int> places[] = {{0, 1, 2}, {17, 18}, {39}};
+  std::array<std::vector<int32_t>, 7> plain;
+  host.refPresent[1] = true;
+  upd.Run(st, s, ref, host);
+  for (int t = 1; t <= 6; ++t) plain[size_t(t)] = plot.points[size_t(t)];
+  for (const bool reference : {false, true})
+    for (const int axis : {1, 2})
+      for (const auto &marked : places) {
+        SCOPED_TRACE(::testing::Message() << (reference ? "reference " : "channel ") << axis << ", marked from "
+                                          << marked.front());
+        auto &marks = reference ? host.refMarks : host.marks;
+        for (auto &m : host.marks) m.clear();
+        for (auto &m : host.refMarks) m.clear();
+        marks[size_t(axis)].assign(40, 0);
+        for (int i : marked) marks[size_t(axis)][size_t(i)] = 1;
+        plot = TFakePlot(300, 258);
+        host.refPresent[1] = true;
+        upd.Run(st, s, ref, host);
+        ASSERT_EQ(plot.xyCount, 40);
+        const int tx = reference ? 5 : 1, ty = tx + 1;
+        for (int k = 1; k <= 40; ++k) {
+          const int place = std::min(k, 39);
+          const bool none = std::find(marked.begin(), marked.end(), place) != marked.end();
+          const size_t i = size_t(k - 1);
+          EXPECT_EQ(plot.points[size_t(tx)][i], none ? kNoStrokeLow : plain[size_t(tx)][i]) << k;
+          EXPECT_EQ(plot.points[size_t(ty)][i], none ? kNoStrokeHigh : plain[size_t(ty)][i]) << k;
+          // The other curve keeps every point.
+          const int ox = reference ? 1 : 5;
+          EXPECT_EQ(plot.points[size_t(ox)][size_t(k - 1)], plain[size_t(ox)][size_t(k - 1)]) << k;
+        }
+      }
+}
+
 // A plain reading of the Yt rules, column by column, in long double.
 std::vector<int32_t> NaiveYt(const std::vector<uint16_t> &S, int W, int H, int32_t RL, long double gain,
                              int32_t off, int32_t maxRL, long double dispGain, long double offset,

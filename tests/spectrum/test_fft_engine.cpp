@@ -344,3 +344,84 @@ TEST_F(FFTEngineTest, ALineOfNoAmplitudeIsNoneOnEveryFrequencyAxis) {
     }
   }
 }
+
+namespace {
+
+// A signal whose samples the spectrum is made of hold a place a held log did
+// not measure has no lines, no distortion figure and is marked as such,
+// rather than a spectrum of the neighbour codes those places hold; the
+// other signals keep theirs. A mark outside what is transformed (the
+// pre-trigger part, or past the FFT's block of a longer record) leaves the
+// spectrum as without it. FFT, the record made again, a reference and the
+// DFT over whole periods, which looks at the whole record.
+TEST_F(FFTEngineTest, ASignalWithPlacesNotMeasuredHasNoLines) {
+  // 1100 samples, 100 before the trigger: the FFT's block of 512 reads
+  // places 100..611, the DFT looks at 100..1099.
+  constexpr int32_t length = 1100, pre = 100;
+  const struct {
+    const char *where;
+    int32_t place;
+    bool fft, dft;  // the place lies in what each reads
+  } places[] = {{"first", pre, true, true},
+                {"middle", 400, true, true},
+                {"last of the block", pre + 511, true, true},
+                {"past the block", pre + 512, false, true},
+                {"last", length - 1, false, true},
+                {"before the trigger", pre - 1, false, false}};
+  const struct {
+    const char *path;
+    int signal;  // the one marked; the other (2 or 6) stays measured
+  } paths[] = {{"a new record", 1}, {"the record again", 1}, {"a reference", 5}, {"the DFT", 1}};
+  for (const auto &path : paths)
+    for (const auto &p : places) {
+      SCOPED_TRACE(::testing::Message() << path.path << ", marked at the " << p.where);
+      setting.SetDFTMode(false);
+      Record(length, pre);
+      setting.SetMeasureMode(mCh12);
+      setting.TraceActive[5] = setting.TraceActive[6] = true;
+      for (int k : {1, 2, 5, 6})
+        for (int i = 0; i < length; ++i)
+          buffers[size_t(k)][size_t(i)] = uint16_t(32768 + std::lround(15000 * std::sin(2 * M_PI * (i - pre) / 50.0)));
+      const int k = path.signal, other = k + 1;
+      const int mask = (1 << (k - 1)) | (1 << (other - 1));
+      const bool dft = std::string(path.path) == "the DFT";
+      auto run = [&] {
+        engine.RecalcFFTLength();
+        if (dft)
+          EXPECT_FALSE(engine.RunDFT(nullptr));
+        else if (std::string(path.path) == "the record again")
+          engine.RecomputeSpectra(mask);
+        else
+          engine.CalculateSpectra(mask);
+      };
+      std::vector<uint8_t> marks;
+      engine.Sources.NotMeasured[k] = marks;
+      run();
+      const std::vector<int32_t> plain(engine.SpectrumLinear[k].begin(), engine.SpectrumLinear[k].begin() + 513);
+      ASSERT_GT(*std::max_element(plain.begin() + 1, plain.end()), 1000);
+      marks.assign(size_t(length), 0);
+      marks[size_t(p.place)] = 1;
+      engine.Sources.NotMeasured[k] = marks;
+      run();
+      const bool none = dft ? p.dft : p.fft;
+      EXPECT_EQ((engine.NotMeasuredMask >> (k - 1)) & 1, none ? 1 : 0);
+      EXPECT_EQ((engine.NotMeasuredMask >> (other - 1)) & 1, 0);
+      const std::vector<int32_t> shown(engine.SpectrumLinear[k].begin(), engine.SpectrumLinear[k].begin() + 513);
+      if (none) {
+        EXPECT_EQ(engine.LineCount[k], 0);
+        EXPECT_EQ(*std::max_element(shown.begin(), shown.end()), 0);
+        if (k <= 4) {
+          engine.CalculateTHD(k, 10);
+          EXPECT_FALSE(engine.THDResults[k].Valid);
+          EXPECT_EQ(engine.THDResults[k].FundamentalFrequency, 0);
+        }
+      } else {
+        EXPECT_EQ(shown, plain);
+      }
+      const auto &lines = engine.SpectrumLinear[other];
+      EXPECT_GT(*std::max_element(lines.begin() + 1, lines.begin() + 513), 1000);
+      engine.Sources.NotMeasured[k] = {};
+    }
+}
+
+}  // namespace

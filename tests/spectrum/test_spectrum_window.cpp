@@ -38,7 +38,11 @@
 #include "menus/MenuContext.h"
 #include "menus/MenuSpectrum.h"
 #include "spectrum/SpectrumTable.h"
+#include "spectrum/THDReport.h"
 #include "spectrum/ui/SpectrumMenuLink.h"
+#include "controls/ControlTypes.h"
+#include "files/print/HardcopyColumns.h"
+#include "files/print/HardcopyView.h"
 
 namespace {
 
@@ -1254,6 +1258,105 @@ TEST_F(SpectrumWindowTest, ValuesWindowShowsEveryRowWholeInEveryLanguageAndFont)
     EXPECT_LE(last.bottom(), grid->viewport()->height() - 1);
     EXPECT_LE(grid->geometry().bottom(), v->height() - 1);
   }
+}
+
+}  // namespace
+
+namespace {
+
+// A held record whose samples hold places a log did not measure (a data set
+// read back) shows no spectrum of a channel with such a place in what its
+// spectrum is made of: no stroke on screen or on the page, the no-value
+// text in the table, for its tracked levels and its distortion; the other
+// channel is shown as ever. The marks alone (the same codes) are a record of
+// its own: the display follows them both ways.
+TEST_F(SpectrumWindowTest, AHeldRecordsPlacesNotMeasuredGiveNoSpectrum) {
+  Start();
+  TSettings &s = *main->Setting;
+  s.SetMeasureMode(mCh12);
+  s.SetSampleFrequency(10000);
+  s.SetRecordLength(1024);
+  ASSERT_GT(Pump(2), 0);
+  s.SetAcquisitionMode(amHold);
+  TFFTEngine &e = spectrum->Engine();
+  const TGraphDisplay *plot = spectrum->Display->GraphDisplay;
+  TSpectrumValuesWindow *v = spectrum->SpectrumValuesWindow();
+  v->State.ActiveChannel = 1;
+  v->State.Channels[1].Rows.fill(false);
+  v->State.Channels[1].Rows[vrVoltLeft] = v->State.Channels[1].Rows[vrDistortion] = true;
+  v->State.Channels[1].AutoTracking = true;
+  const QString noValue = LangText::AppQ(28816);
+  const auto check = [&](const char *when, bool marked) {
+    SCOPED_TRACE(when);
+    QCoreApplication::processEvents();
+    // On screen: every column of channel 1 without a stroke, or none so.
+    const int used = 2 * (plot->Width() - 3);
+    int none1 = 0, none2 = 0;
+    for (int i = 0; i < used; i += 2) {
+      none1 += plot->TracePoints[1][size_t(i)] == kNoStrokeLow && plot->TracePoints[1][size_t(i + 1)] == kNoStrokeHigh;
+      none2 += plot->TracePoints[2][size_t(i)] == kNoStrokeLow;
+    }
+    EXPECT_EQ(none1, marked ? used / 2 : 0);
+    EXPECT_EQ(none2, 0);
+    // The distortion report and the values.
+    const TTHDReport thd = BuildTHDReport(e, *main->Setting, 2, true, [](size_t o) { return LangText::App(o); }, "");
+    for (const std::string &label : {thd.FreqLabels[1], thd.DistLabels[1]})
+      EXPECT_EQ(label == "----------", marked) << label;
+    EXPECT_NE(thd.FreqLabels[2], "----------");
+    // The tracking cursors find no level on a channel without lines: they stay.
+    v->LeftCursorValue = 0.123L;
+    v->UpdateValues();
+    EXPECT_EQ(v->LeftCursorValue == 0.123L, marked);
+    for (int r = 0; r < 2; ++r)
+      EXPECT_EQ(v->StringGrid->item(r, 1)->text() == noValue, marked || r == 1 && !e.THDResults[1].Valid) << r;
+    // The table: channel 1's cells the no-value text, channel 2's numbers.
+    const TSpectrumTableSource src{&e, main->Setting, main->MeasurementSetting, main->ReferenceSetting};
+    std::istringstream table(SpectrumTableText(src));
+    int rows = 0, dashes = 0;
+    for (std::string line; std::getline(table, line);) {
+      if (line.empty() || line[0] == ';') continue;
+      ++rows;
+      std::vector<std::string> cells;
+      std::istringstream in(line);
+      for (std::string c; std::getline(in, c, ',');) cells.push_back(c);
+      ASSERT_GE(cells.size(), 4u);
+      dashes += cells[2] == "  ----------";
+      EXPECT_NE(cells[3].find('.'), std::string::npos);
+    }
+    EXPECT_EQ(rows, e.FFTLineCount);
+    EXPECT_EQ(dashes, marked ? rows : 0);
+    // The page: no column of channel 1 drawn.
+    THardcopyView view;
+    view.Setting = main->Setting;
+    view.Measurement = main->MeasurementSetting;
+    view.Reference = main->ReferenceSetting;
+    spectrum->DescribeSpectrumForHardcopy(view);
+    THardcopyLayout l;
+    l.Kind = 4;
+    l.GraphWidth = 500;
+    l.GraphHeight = 400;
+    for (const int n : {1, 2}) {
+      THardcopyColumns cols;
+      PrepareSpectrumColumns(l, view, n, cols);
+      int drawn = 0;
+      for (int i = 1; i < l.GraphWidth; ++i) drawn += cols.Drawn(i);
+      EXPECT_EQ(drawn, n == 1 && marked ? 0 : l.GraphWidth - 1) << "trace " << n;
+    }
+  };
+  spectrum->NewMeasurement();
+  check("measured", false);
+  std::vector<uint8_t> &marks = main->Hardware->NotMeasured[1];
+  marks.assign(1024, 0);
+  marks[700] = 1;
+  spectrum->NewMeasurement();
+  check("a place not measured", true);
+  marks.clear();
+  spectrum->Refresh();
+  check("the marks gone", false);
+  marks.assign(1024, 0);
+  marks[3] = 1;
+  spectrum->Refresh();
+  check("marked again", true);
 }
 
 }  // namespace

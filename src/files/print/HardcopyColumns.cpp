@@ -249,6 +249,7 @@ void PrepareSpectrumColumns(const THardcopyLayout &l, const THardcopyView &v, in
   out.Ends.assign(size_t(2 * std::max(gw, 1) + 4), 0);
   out.LeftTimeCursorX = out.RightTimeCursorX = -1;
   if (gw < 2 || n < 1 || n > 8) return;
+  out.Blank.assign(v.SpectrumNotMeasured[size_t(n)] ? size_t(gw) + 1 : 0, 1);
   const int c = n <= 4 ? n : n - 4;
   const TSettings &src = n <= 4 ? *v.Setting : *v.Reference;
   double ky = double(src.GetSpectrumGain(c)) * (gh - 2) / 131071.0;

@@ -13,6 +13,7 @@
 #include "files/print/HardcopyColumns.h"
 #include "shared/AppSet.h"
 #include "shared/Global.h"
+#include "shared/PlacesMeasured.h"
 #include "shared/Rtl.h"
 #include "shared/Settings.h"
 
@@ -426,12 +427,14 @@ QPoint TPage::DrawXY(bool reference) {
   const THardcopyXYRows rows = PrepareXYRows(l_, v_, reference);
   const int X = l_.GraphLeft + gw / 2, C = l_.GraphTop + gh / 2;
   if (!s1 || !s2) return {X, C};
+  const int64_t top = std::min<int64_t>(132000, v_.MaxRecordLength);
+  auto across = [&](int64_t k) { return std::clamp<int64_t>(std::min<int64_t>(k, rows.LastX), 0, top); };
+  auto up = [&](int64_t k) { return std::clamp<int64_t>(std::min<int64_t>(k, rows.LastY), 0, top); };
   auto point = [&](int64_t k) {
-    const int64_t top = std::min<int64_t>(132000, v_.MaxRecordLength);
-    const int64_t a = std::clamp<int64_t>(std::min<int64_t>(k, rows.LastX), 0, top);
-    const int64_t b = std::clamp<int64_t>(std::min<int64_t>(k, rows.LastY), 0, top);
-    return QPoint(X + R(double(rows.X.Row(s1[a]))), C + R(double(rows.Y.Row(s2[b]))));
+    return QPoint(X + R(double(rows.X.Row(s1[across(k)]))), C + R(double(rows.Y.Row(s2[up(k)]))));
   };
+  const auto &marks = reference ? v_.RefNotMeasured : v_.NotMeasured;
+  auto measured = [&](int64_t k) { return PlaceMeasured(marks[1], across(k)) && PlaceMeasured(marks[2], up(k)); };
   const int64_t h = span.lHorOffset();
   const double g = double(span.rHorGain());
   const int64_t count = Round(span.lRecordLength() / (g != 0 ? g : 1));
@@ -439,13 +442,20 @@ QPoint TPage::DrawXY(bool reference) {
   p_.setPen(QPen(Trace(reference ? 5 : 1), 0));
   // Points before the first measured place of either channel are left out.
   const int64_t from = reference ? 0 : std::clamp<int64_t>(std::max(v_.FirstRead[1], v_.FirstRead[2]), 0, span.lRecordLength());
+  // Points a held log did not measure are left out, and no line runs to or from them.
   const int64_t start = std::max(h, from);
-  QPoint prev = point(start);
-  for (int64_t k = start + 1; k <= h + count; ++k) {
-    const QPoint q = point(k);
-    GdiLine(p_, prev.x(), prev.y(), q.x(), q.y());
-    prev = q;
-  }
+  QPoint prev(X, C);
+  WalkXYCurve(
+      h + count - start + 1, [&](int64_t i) { return measured(start + i); },
+      [&](int64_t i) {
+        prev = point(start + i);
+        p_.fillRect(prev.x(), prev.y(), 1, 1, p_.pen().brush());
+      },
+      [&](int64_t i) {
+        const QPoint q = point(start + i);
+        GdiLine(p_, prev.x(), prev.y(), q.x(), q.y());
+        prev = q;
+      });
   return prev;
 }
 

@@ -100,6 +100,9 @@ struct THardcopyView {
 
   // Spectrum display arrays 1..8 (channels, references), lines 0..FFTLineCount.
   std::array<const int32_t *, 9> SpectrumLinear{}, SpectrumDB{}, SpectrumLogAxis{};
+  // Signals 1..8 whose record holds places not measured: they have no
+  // lines, and nothing of them is drawn.
+  std::array<bool, 9> SpectrumNotMeasured{};
   int32_t FFTLineCount = 0;
   std::array<Extended, 9> TraceOffsets{};
   // The factor on each trace's codes, as the screen draws it (a reference

@@ -23,6 +23,7 @@
 #include "app/SectionOwners.h"
 #include "controls/ScreenHold.h"
 #include "controls/ControlHelpers.h"
+#include "controls/ControlTypes.h"
 #include "controls/CompleteDisplay.h"
 #include "controls/MemoColorDlg.h"
 #include "controls/MemoTextDlg.h"
@@ -51,6 +52,8 @@ constexpr size_t kTextClipped = 17605;
 constexpr size_t kTextSpectrum = 17383, kTextOf = 17494;
 
 QString Replaced(QString text, int n) { return text.replace('#', QString::number(n)); }
+static_assert(TSpectrumUpdate::kNoColumnLow == kNoStrokeLow && TSpectrumUpdate::kNoColumnHigh == kNoStrokeHigh);
+
 // Said in the hint bar; the bar is cleared when it holds this text.
 QString NoPeriodText() { return LangText::OwnQ(&TOwnStrings::NoWholePeriod); }
 }  // namespace
@@ -657,9 +660,13 @@ void TSpectrum::RefreshSources() {
     for (int c = 1; c <= 4; ++c) {
       src.Samples[c] = c <= hw->nChannels ? hw->pSamples[c] : nullptr;
       src.FirstRead[c] = hw->FirstRead[c];
+      src.NotMeasured[c] = hw->NotMeasured[c];
     }
   }
-  for (int r = 1; r <= 4; ++r) src.Samples[4 + r] = main_->RefData[r];
+  for (int r = 1; r <= 4; ++r) {
+    src.Samples[4 + r] = main_->RefData[r];
+    src.NotMeasured[4 + r] = main_->RefNotMeasured[size_t(r)];
+  }
   src.bRealisticLogRange = main_->asApplicationSetting->bRealisticLogRange();
   src.AveragingTarget = AveragingTarget();
 }

@@ -34,6 +34,7 @@ void TSpectrum::DescribeSpectrumForHardcopy(THardcopyView &v) {
     if (n <= 4 && e.ShowsStageArray(n))
       v.SpectrumLinear[size_t(n)] = v.SpectrumDB[size_t(n)] = v.SpectrumLogAxis[size_t(n)] = data(e.SpectrumLogAxis[n]);
     v.TraceOffsets[size_t(n)] = TraceOffsets[n];
+    v.SpectrumNotMeasured[size_t(n)] = (e.NotMeasuredMask & (1 << (n - 1))) != 0;
     if (n > 4) {
       const TSettings &ref = *main_->ReferenceSetting;
       v.TraceRatios[size_t(n)] = ReferenceTraceScale(e.ShownInDB(n) ? atLog : atLin, ref.GetSensitivity(n - 4),
