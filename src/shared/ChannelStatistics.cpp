@@ -602,9 +602,10 @@ uint8_t CalculateChannelStatistics(const TStatisticsRecord &R, TVoltmeterStatist
   // crossing search: else the mean and RMS take part of a period.
   if (MeasureFrequency || (V && wholePeriods)) {
     TVoltChannelValues counted = e;
-    const TFrequencyCount f = CountThroughNoise(
-        R, MeasureFrequencyAndDuty(R, WholePeriods, span, start, end, runMin, runMax, counted), start, end,
-        counted);
+    // Only the meter looks through noise: its count judges a whole record,
+    // where another window's may cover the span between its cursors.
+    const TFrequencyCount raw = MeasureFrequencyAndDuty(R, WholePeriods, span, start, end, runMin, runMax, counted);
+    const TFrequencyCount f = V ? CountThroughNoise(R, raw, start, end, counted) : raw;
     if (MeasureFrequency) {
       e.rFrequency = counted.rFrequency;
       e.rDutyCycle = counted.rDutyCycle;
