@@ -267,6 +267,38 @@ TEST(HardcopyPage, AnXYReferenceIsDrawnOverTheShownRecordsPoints) {
   EXPECT_EQ(blue[4096], blue[256]);
 }
 
+// A circle of n samples, 3000 codes round the middle, as an XY record on the
+// page: live (blue), or references 1 and 2 (orange) taken with a record of
+// their own length (0: the record's). Past the record the samples hold full
+// scale.
+struct TXYCircle {
+  std::vector<uint16_t> x = std::vector<uint16_t>(132001, 65535), y = std::vector<uint16_t>(132001, 65535);
+  TXYCircle(THardcopyFixture &f, THardcopyView &v, int32_t n, bool reference, int32_t own) {
+    for (int32_t i = 0; i < n; ++i) {
+      x[size_t(i)] = uint16_t(32767 + std::lround(3000 * std::cos(2 * M_PI * i / n)));
+      y[size_t(i)] = uint16_t(32767 + std::lround(3000 * std::sin(2 * M_PI * i / n)));
+    }
+    for (TSettings *s : {&f.setting, &f.measurement, &f.reference}) {
+      s->SetMeasureMode(mXY);
+      s->SetRecordLength(n);
+    }
+    v.ColorHardcopy = true;
+    v.TraceColors[1] = 0xFF0000;  // 0x00BBGGRR: blue
+    v.TraceColors[5] = 0x0080FF;  // orange
+    if (reference) {
+      f.setting.SetReferenceMode(rmRef12);
+      f.setting.TraceActive[5] = f.setting.TraceActive[6] = true;
+      v.RefData[1] = x.data();
+      v.RefData[2] = y.data();
+      v.RefFrames[1] = v.RefFrames[2] = {own, 0, 0, 0};
+      v.Samples[1] = v.Samples[2] = nullptr;
+    } else {
+      v.Samples[1] = x.data();
+      v.Samples[2] = y.data();
+    }
+  }
+};
+
 // An XY curve on the page, live or of references 1 and 2, leaves out the
 // points a held log did not measure on either axis, and draws no line to or
 // from them: a circle of 800 samples whose places 100..366 (a third of it)
@@ -281,36 +313,13 @@ TEST(HardcopyPage, AnXYCurveLeavesPlacesNotMeasuredOut) {
       SCOPED_TRACE(::testing::Message() << (reference ? "reference " : "channel ") << axis << " marked");
       THardcopyFixture f;
       THardcopyView v = f.View(1, 2, 65535, 0);
-      std::vector<uint16_t> x(132001, 65535), y(132001, 65535);
-      for (int32_t i = 0; i < n; ++i) {
-        x[size_t(i)] = uint16_t(32767 + std::lround(3000 * std::cos(2 * M_PI * i / n)));
-        y[size_t(i)] = uint16_t(32767 + std::lround(3000 * std::sin(2 * M_PI * i / n)));
-      }
+      TXYCircle circle(f, v, n, reference, n);
       std::vector<uint8_t> marks(size_t(n), 0);
       for (int32_t i = from; i < to; ++i) {
         marks[size_t(i)] = 1;
-        (axis == 1 ? x : y)[size_t(i)] = 65535;  // what a held log's place holds is no value
+        (axis == 1 ? circle.x : circle.y)[size_t(i)] = 65535;  // what a held log's place holds is no value
       }
-      for (TSettings *s : {&f.setting, &f.measurement, &f.reference}) {
-        s->SetMeasureMode(mXY);
-        s->SetRecordLength(n);
-      }
-      v.ColorHardcopy = true;
-      v.TraceColors[1] = 0xFF0000;  // 0x00BBGGRR: blue
-      v.TraceColors[5] = 0x0080FF;  // orange
-      if (reference) {
-        f.setting.SetReferenceMode(rmRef12);
-        f.setting.TraceActive[5] = f.setting.TraceActive[6] = true;
-        v.RefData[1] = x.data();
-        v.RefData[2] = y.data();
-        v.RefFrames[1] = v.RefFrames[2] = {n, 0, 0, 0};
-        v.RefNotMeasured[size_t(axis)] = marks;
-        v.Samples[1] = v.Samples[2] = nullptr;
-      } else {
-        v.Samples[1] = x.data();
-        v.Samples[2] = y.data();
-        v.NotMeasured[size_t(axis)] = marks;
-      }
+      (reference ? v.RefNotMeasured : v.NotMeasured)[size_t(axis)] = marks;
       QImage img(kHardcopyImageWidth[2], kHardcopyImageHeight[2], QImage::Format_RGB32);
       img.fill(Qt::white);
       const THardcopyLayout l = DrawHardcopyOnImage(img, v, 2);
@@ -352,29 +361,7 @@ TEST(HardcopyPage, AnXYCurveAndASpectrumReachNoSamplePastTheirRecords) {
       SCOPED_TRACE(::testing::Message() << (reference ? "references" : "live") << ", own length " << own);
       THardcopyFixture f;
       THardcopyView v = f.View(1, 2, 65535, 0);
-      std::vector<uint16_t> x(132001, 65535), y(132001, 65535);
-      for (int32_t i = 0; i < n; ++i) {
-        x[size_t(i)] = uint16_t(32767 + std::lround(3000 * std::cos(2 * M_PI * i / n)));
-        y[size_t(i)] = uint16_t(32767 + std::lround(3000 * std::sin(2 * M_PI * i / n)));
-      }
-      for (TSettings *s : {&f.setting, &f.measurement, &f.reference}) {
-        s->SetMeasureMode(mXY);
-        s->SetRecordLength(n);
-      }
-      v.ColorHardcopy = true;
-      v.TraceColors[1] = 0xFF0000;  // 0x00BBGGRR: blue
-      v.TraceColors[5] = 0x0080FF;  // orange
-      if (reference) {
-        f.setting.SetReferenceMode(rmRef12);
-        f.setting.TraceActive[5] = f.setting.TraceActive[6] = true;
-        v.RefData[1] = x.data();
-        v.RefData[2] = y.data();
-        v.RefFrames[1] = v.RefFrames[2] = {own, 0, 0, 0};
-        v.Samples[1] = v.Samples[2] = nullptr;
-      } else {
-        v.Samples[1] = x.data();
-        v.Samples[2] = y.data();
-      }
+      TXYCircle circle(f, v, n, reference, own);
       QImage img(kHardcopyImageWidth[2], kHardcopyImageHeight[2], QImage::Format_RGB32);
       img.fill(Qt::white);
       const THardcopyLayout l = DrawHardcopyOnImage(img, v, 2);
