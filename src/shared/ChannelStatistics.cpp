@@ -342,7 +342,6 @@ TFrequencyCount CountThroughNoise(const TStatisticsRecord &R, const TFrequencyCo
       means[static_cast<std::size_t>(k)] = static_cast<uint16_t>((sum + w / 2) / w);
       sum -= S[k];
     }
-    for (int32_t k = 0; k < first; ++k) means[static_cast<std::size_t>(k)] = means[static_cast<std::size_t>(first)];
     TStatisticsRecord m;
     m.Samples = TSampleView(means, first);
     m.RecordLength = first + n;
