@@ -11,6 +11,7 @@ PACKAGES=(
   cups printer-driver-cups-pdf poppler-utils ghostscript
   fonts-liberation fonts-noto-cjk qt6-translations-l10n
   clang libclang-rt-14-dev
+  locales faketime
 )
 
 missing=()
