@@ -198,6 +198,8 @@ constexpr Extended kShapelessSeconds = 1;
 // for every signal its rates can show.
 constexpr Extended kFewest = 2.3L, kMost = 5.75L;
 constexpr Extended kReadableFewest = 2, kReadableMost = 10;
+// Periods a record needs to have its period timed at a confirming rate.
+constexpr Extended kTimeablePeriods = 3;
 
 // The fastest rate the search may reach: F4 steps onto the double rate only
 // with channel 1 alone.
@@ -229,9 +231,13 @@ void EndSearch(TScopeState &st, TAutoSetupHint hint) {
 bool SetConfirmingRate(TSettings &s, IScopeHost &host, Extended rate, Extended period) {
   const Extended top = TopRate(s, host);
   const Extended shown = ShownSamples(s);
+  // The record must hold enough crossings to time the period by, whatever
+  // part of it the screen shows: a clean signal triggered at the same phase
+  // on every record has its crossings at the same places, and two periods
+  // may hold only one span between them.
   auto shows = [&](Extended r, Extended most) {
     const Extended k = shown / (period * r);
-    return r > 0 && r <= top && k >= 2 && k <= most;
+    return r > 0 && r <= top && k >= 2 && k <= most && s.lRecordLength() / (period * r) >= kTimeablePeriods;
   };
   std::vector<Extended> table;
   for (int i = 0; i < 26; ++i)
@@ -300,7 +306,7 @@ void StepScopeTimebase(TScopeState &st, TSettings &s, IScopeHost &host) {
   // because the next faster one showed none.
   const Extended slower = SampleFreqStepTarget(s, host, true);
   const bool slowest = slower == rate;
-  if (periods > (rate >= top || rate == st.rConfirmedFreq ? kReadableMost : kMost)) {
+  if (periods > (rate >= top || rate == st.rConfirmedFreq ? kReadableMost * 1.02L : kMost)) {
     if (rate > st.rTooManyFreq) {
       st.rTooManyFreq = rate;
       st.rTooManyPeriods = periods;
