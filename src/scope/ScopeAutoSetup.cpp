@@ -56,7 +56,7 @@ void RunScopeAutoSetup(TScopeState &st, TSettings &s, IScopeHost &host) {
   st.rFoundFreq = st.rFoundPeriod = st.rConfirmedFreq = st.rTooManyFreq = st.rTooManyPeriods = 0;
   st.nConfirmRecords = st.nAutoSetupRecords = 0;
   st.nEmptyAtTop = st.nShapelessRates = 0;
-  st.bSearchEnded = st.bTimebaseRests = false;
+  st.bSearchEnded = st.bTimebaseRests = st.bScreenCounts = false;
   st.nAutoSetupHint = ahNone;
   s.SetAcquisitionMode(amContinuous);
   s.SetTrigLevel(1, 0);
@@ -214,6 +214,36 @@ Extended ShownSamples(const TSettings &s) {
   return s.rHorGain() > 0 ? s.lRecordLength() / s.rHorGain() : Extended(s.lRecordLength());
 }
 
+// Samples of the screen the box measures once the setup has ended. With
+// more of the record before the trigger than after it, the box lets a
+// trigger fire as soon as its memory holds the post-trigger part: a periodic
+// signal's records then hold about twice that part, their last places, and
+// only those count. Where they are too few for any rate to show a period in
+// (the trigger at the record's end), or off the screen, the screen counts.
+Extended SeenSamples(const TScopeState &st, const TSettings &s) {
+  const Extended length = s.lRecordLength(), shown = ShownSamples(s);
+  if (!st.bPreTrigLowered || st.bScreenCounts || length <= 0) return shown;
+  Extended pre = st.rSavedPreTrigValue;
+  if (st.SavedPreTrigKind == ptPercentage) pre = pre / 100 * length;
+  if (st.SavedPreTrigKind == ptTime) pre *= s.rSampleFrequency();
+  const Extended measured = std::min(length, 2 * (length - std::clamp(std::round(pre), Extended(0), length)));
+  const Extended from = std::max<Extended>(s.lHorOffset(), length - measured);
+  const Extended seen = std::min(s.lHorOffset() + shown, length) - from;
+  return seen >= shown / 10 ? seen : shown;
+}
+
+// A search that counted on the measured part only and found no period there
+// starts again from the top counting the whole screen: a narrow pulse shows
+// a few periods in that part only at rates too slow to sample it. True when
+// it does.
+bool CountOnScreenInstead(TScopeState &st, TSettings &s, IScopeHost &host) {
+  if (st.bScreenCounts || SeenSamples(st, s) >= ShownSamples(s)) return false;
+  st.bScreenCounts = true;
+  st.rFoundFreq = st.rConfirmedFreq = st.rTooManyFreq = st.rTooManyPeriods = 0;
+  s.SetSampleFrequency(TopRate(s, host));
+  return true;
+}
+
 void EndSearch(TScopeState &st, TAutoSetupHint hint) {
   st.bSearchEnded = st.bTimebaseRests = true;
   st.nAutoSetupHint = hint;
@@ -228,9 +258,9 @@ void EndSearch(TScopeState &st, TAutoSetupHint hint) {
 // and then up to twelve periods. The box may give another rate than the one
 // asked for: the one it gives must be at least a tenth away. False, with
 // `rate` set again, when none does.
-bool SetConfirmingRate(TSettings &s, IScopeHost &host, Extended rate, Extended period) {
+bool SetConfirmingRate(const TScopeState &st, TSettings &s, IScopeHost &host, Extended rate, Extended period) {
   const Extended top = TopRate(s, host);
-  const Extended shown = ShownSamples(s);
+  const Extended shown = SeenSamples(st, s);
   // The record must hold enough crossings to time the period by, whatever
   // part of it the screen shows: a clean signal triggered at the same phase
   // on every record has its crossings at the same places, and two periods
@@ -276,7 +306,7 @@ void StepScopeTimebase(TScopeState &st, TSettings &s, IScopeHost &host) {
   // noise on the signal counts crossings that are none.
   const Extended period = ch != 0 ? host.SignalPeriod(ch) : 0;
   if (period > 0) st.nShapelessRates = 0;
-  const Extended periods = period > 0 && rate > 0 ? ShownSamples(s) / (period * rate) : 0;
+  const Extended periods = period > 0 && rate > 0 ? SeenSamples(st, s) / (period * rate) : 0;
   // On a range the auto ranging is about to lower the signal may be too
   // small to show its swing: a record without a period there tells nothing.
   const bool ranged = ch == 0 || host.PendingRangeStep(ch) >= 0;
@@ -295,7 +325,10 @@ void StepScopeTimebase(TScopeState &st, TSettings &s, IScopeHost &host) {
     } else {
       // An alias of a faster signal, or no steady period: no rate is left
       // on screen showing one.
-      EndSearch(st, st.rTooManyFreq > 0 ? ahTooFast : ahNotFound);
+      if (st.rTooManyFreq > 0 || !CountOnScreenInstead(st, s, host))
+        EndSearch(st, st.rTooManyFreq > 0 ? ahTooFast : ahNotFound);
+      else
+        return;
       s.SetSampleFrequency(top);
     }
     return;
@@ -306,6 +339,8 @@ void StepScopeTimebase(TScopeState &st, TSettings &s, IScopeHost &host) {
   // because the next faster one showed none.
   const Extended slower = SampleFreqStepTarget(s, host, true);
   const bool slowest = slower == rate;
+  // A period timed a fraction of a sample short does not take ten on screen
+  // for more.
   if (periods > (rate >= top || rate == st.rConfirmedFreq ? kReadableMost * 1.02L : kMost)) {
     if (rate > st.rTooManyFreq) {
       st.rTooManyFreq = rate;
@@ -338,7 +373,8 @@ void StepScopeTimebase(TScopeState &st, TSettings &s, IScopeHost &host) {
         EndSearch(st, ahTooFast);
       }
     } else if (slowest) {
-      EndSearch(st, ahNotFound);  // not even the slowest rate shows two periods
+      if (!CountOnScreenInstead(st, s, host))
+        EndSearch(st, ahNotFound);  // not even the slowest rate shows two periods
     } else {
       const bool shapeless = period <= 0 && rate > 0 && s.lRecordLength() / rate >= kShapelessSeconds &&
                              host.SignalShapeless(ch);
@@ -353,7 +389,7 @@ void StepScopeTimebase(TScopeState &st, TSettings &s, IScopeHost &host) {
 
   // A readable screen: taken once a second rate shows the same period.
   // Where the box has no second rate that shows it, it is taken as found.
-  if (rate != st.rConfirmedFreq && SetConfirmingRate(s, host, rate, period)) {
+  if (rate != st.rConfirmedFreq && SetConfirmingRate(st, s, host, rate, period)) {
     st.rFoundFreq = rate;
     st.rFoundPeriod = period;
     st.nConfirmRecords = 0;

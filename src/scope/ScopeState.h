@@ -52,6 +52,9 @@ struct TScopeState {
   // The user's pre-trigger point while the setup searches at one that lets
   // the box fill the record before a trigger (past the middle it may not).
   bool bPreTrigLowered = false;
+  // The search counts periods on the whole screen, not only on the part the
+  // box measures at the user's pre-trigger point (see ScopeAutoSetup.cpp).
+  bool bScreenCounts = false;
   // Every setting as it was before the setup: a cancel gives them back.
   std::shared_ptr<TSettings> SettingsBefore;
   TPreTrigKind SavedPreTrigKind = ptPercentage;

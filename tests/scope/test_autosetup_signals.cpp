@@ -7,6 +7,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
+#include <cstdlib>
 #include <functional>
 #include <random>
 #include <string>
@@ -29,6 +30,7 @@ struct TAutoSetupSignal {
   double freq;         // 0: DC or noise, no period to find
   double duty;         // the high part of a period (sine, square: 0.5)
   double pre = -1;     // pre-trigger per cent; -1: as the program starts
+  int zoom = 0;        // the view's gain at the start: 1 the whole record; 0 as the program starts
 };
 
 std::vector<TAutoSetupSignal> Signals() {
@@ -81,6 +83,36 @@ std::vector<TAutoSetupSignal> Signals() {
   v.push_back({"dc", "shape=dc,offset=0.3", 0, 0});
   v.push_back({"dcnoise", "shape=dc,offset=-0.3,noise=0.01", 0, 0});
   v.push_back({"noise", "shape=noise,ampl=0.2", 0, 0});
+  // Clean signals of every shape and decade, at each pre-trigger point, from
+  // the whole record on screen or its later half. A clean signal triggered
+  // at a round rate shows the same samples in every record: nothing varies
+  // from one record to the next to help a count that misses.
+  const struct {
+    const char *name, *shape;
+    double duty;
+  } clean[] = {{"sine_clean", "sine", 0.5},      {"triangle_clean", "triangle", 0.5},
+               {"square_clean", "square", 0.5},  {"pulse1_clean", "pulse", 0.01},
+               {"pulse10_clean", "pulse", 0.1}, {"pulse50_clean", "pulse", 0.5}};
+  int decade = 0;
+  for (const double f : {10.0, 100.0, 1e3, 1e4, 1e5, 1e6, 1e7}) {
+    const int zoom = 1 + decade++ % 2;
+    for (const auto &sh : clean)
+      for (const double pre : {0.0, 50.0, 90.0, 100.0}) {
+        // A pulse of 1 % shows two periods in the part measured at 90 %
+        // (a fifth of the record) only at rates too slow to sample it.
+        if (pre == 90 && sh.duty == 0.01) continue;
+        char text[120];
+        std::snprintf(text, sizeof text, "shape=%s,freq=%g,ampl=0.5,duty=%g", sh.shape, f, sh.duty);
+        v.push_back({sh.name, text, f, sh.duty, pre, zoom});
+      }
+  }
+  // Noise of 10 and 20 % with most of the record before the trigger.
+  for (const double noise : {0.05, 0.1})
+    for (const double pre : {0.0, 90.0}) {
+      char text[120];
+      std::snprintf(text, sizeof text, "shape=sine,freq=1000,ampl=0.5,noise=%g", noise);
+      v.push_back({noise == 0.05 ? "sine_noise10" : "sine_noise20", text, 1000, 0.5, pre, 1});
+    }
   return v;
 }
 
@@ -100,6 +132,12 @@ TEST_P(AutoSetupTable, EndsOnTheSignalsOwnPeriodsOrWithAHintInBoundedTime) {
     s.SetPreTrigKind(ptPercentage);
     s.SetPreTrigValue(k.pre);
   }
+  if (k.zoom > 0) {
+    // The whole record, or its later half as the program starts with.
+    s.SetHorOffset(0);
+    s.SetHorGain(k.zoom);
+    s.SetHorOffset(s.lRecordLength() - int32_t(s.lRecordLength() / k.zoom));
+  }
   ASSERT_GE(Pump(1), 1);
   std::vector<double> rates;
   for (const auto &e : main->SampleFreqContents)
@@ -114,10 +152,20 @@ TEST_P(AutoSetupTable, EndsOnTheSignalsOwnPeriodsOrWithAHintInBoundedTime) {
   const QString notFound = " " + GetLongHint(LangText::AppQ(26041));
   const QString bar = scope->HintBar->text();
   const std::string hint = bar == tooFast ? "too fast" : bar == notFound ? "no period" : "";
+  // What the user then sees: records at the settings the setup left, of
+  // which only the measured places count. With the whole record before the
+  // trigger the box measures at most a period before it at any rate: there
+  // the screen counts.
+  Pump(3);
   const double rate = double(s.rSampleFrequency());
-  const double shown = double(s.lRecordLength()) / double(s.rHorGain()) / rate;
-  std::printf("[ table ] %-8s %-9g ended %-3s at %-9g S/s  %6.2f periods on screen  %-9s  %7.2f s  %d records\n",
-              k.name, k.freq, scope->State.bAutoSetupActive ? "no" : "yes", rate, shown * k.freq,
+  const double length = double(s.lRecordLength()), viewFrom = double(s.lHorOffset());
+  const double viewTo = viewFrom + length / double(s.rHorGain());
+  const double shown = (viewTo - viewFrom) / rate * k.freq;
+  const double measured =
+      std::max(0.0, std::min(viewTo, length) - std::max<double>(viewFrom, main->Hardware->FirstRead[1])) / rate * k.freq;
+  const double seen = k.pre >= 100 ? shown : measured;
+  std::printf("[ table ] %-14s %-9g pre %3g zoom %d ended %-3s at %-9g S/s %6.2f periods on screen, %6.2f measured  %-9s %7.2f s %d records\n",
+              k.name, k.freq, k.pre, k.zoom, scope->State.bAutoSetupActive ? "no" : "yes", rate, shown, measured,
               hint.empty() ? "-" : hint.c_str(), seconds, steps);
   ASSERT_FALSE(scope->State.bAutoSetupActive) << k.signal << ": still running after " << steps << " records";
   SCOPED_TRACE(k.signal + " ended at " + std::to_string(rate) + " S/s, hint \"" + hint + "\"");
@@ -135,25 +183,33 @@ TEST_P(AutoSetupTable, EndsOnTheSignalsOwnPeriodsOrWithAHintInBoundedTime) {
   }
   if (!hint.empty()) {
     // A hint only where no rate of the box shows two to ten periods.
-    const double top = *std::max_element(rates.begin(), rates.end());
-    EXPECT_GT(double(s.lRecordLength()) / double(s.rHorGain()) / top * k.freq, 10) << "a rate would have shown it";
+    EXPECT_EQ(rate, *std::max_element(rates.begin(), rates.end()));
+    EXPECT_GT(seen, 10) << "a rate would have shown it";
     EXPECT_EQ(hint, "too fast");
     return;
   }
-  // The screen holds two to ten of the signal's own periods (within 2 % of
-  // one), and the period measured on the record is the signal's.
-  EXPECT_GE(shown * k.freq, 2 - 0.02);
-  EXPECT_LE(shown * k.freq, 10 + 0.02);
-  const double samples = MedianRisePeriod(main->Hardware->pSamples[1], main->Hardware->FirstRead[1], s.lRecordLength());
-  EXPECT_NEAR(samples / rate, 1 / k.freq, 0.02 / k.freq);
+  // Two to ten of the signal's own periods where the user looks (within 2 %
+  // of one), and the period measured on the record is the signal's.
+  EXPECT_GE(seen, 2 - 0.02);
+  EXPECT_LE(seen, 10 + 0.02);
+  // The range, set from the measured places, holds the signal's swing
+  // (amplitude 0.5 V and more); their period, to a sample, is the signal's.
+  if (k.pre < 100) {
+    EXPECT_GE(double(s.GetSensitivity(1)), 0.5);
+    const double samples =
+        MedianRisePeriod(main->Hardware->pSamples[1], main->Hardware->FirstRead[1], s.lRecordLength());
+    EXPECT_NEAR(samples / rate, 1 / k.freq, 0.02 / k.freq + 1 / rate);
+  }
 }
 
 INSTANTIATE_TEST_SUITE_P(Bench, AutoSetupTable, ::testing::ValuesIn(Signals()),
                          [](const ::testing::TestParamInfo<TAutoSetupSignal> &info) {
                            const TAutoSetupSignal &c = info.param;
                            if (c.freq == 0) return std::string(c.name);
-                           return std::string(c.name) + "_" + std::to_string(int64_t(c.freq)) + "Hz_" +
-                                  std::to_string(info.index);
+                           std::string name = std::string(c.name) + "_" + std::to_string(int64_t(c.freq)) + "Hz_";
+                           if (c.pre >= 0) name += "pre" + std::to_string(int(c.pre)) + "_";
+                           if (c.zoom > 0) name += "zoom" + std::to_string(c.zoom) + "_";
+                           return name + std::to_string(info.index);
                          });
 
 // The period the auto setup times the signal by, from a record's read part:
