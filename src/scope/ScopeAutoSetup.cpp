@@ -56,7 +56,7 @@ void RunScopeAutoSetup(TScopeState &st, TSettings &s, IScopeHost &host) {
   st.rFoundFreq = st.rFoundPeriod = st.rConfirmedFreq = st.rTooManyFreq = st.rTooManyPeriods = 0;
   st.nConfirmRecords = st.nAutoSetupRecords = 0;
   st.nEmptyAtTop = st.nShapelessRates = 0;
-  st.bSearchEnded = st.bTimebaseRests = st.bScreenCounts = false;
+  st.bSearchEnded = st.bTimebaseRests = st.bScreenCounts = st.bPeriodSeen = false;
   st.nAutoSetupHint = ahNone;
   s.SetAcquisitionMode(amContinuous);
   s.SetTrigLevel(1, 0);
@@ -232,14 +232,15 @@ Extended SeenSamples(const TScopeState &st, const TSettings &s) {
   return seen >= shown / 10 ? seen : shown;
 }
 
-// A search that counted on the measured part only and found no period there
-// starts again from the top counting the whole screen: a narrow pulse shows
-// a few periods in that part only at rates too slow to sample it. True when
-// it does.
+// A search that counted on the measured part only and found no rate showing
+// a steady period there starts again from the top counting the whole
+// screen: a narrow pulse shows a few periods in that part only at rates too
+// slow to sample it. True when it does.
 bool CountOnScreenInstead(TScopeState &st, TSettings &s, IScopeHost &host) {
   if (st.bScreenCounts || SeenSamples(st, s) >= ShownSamples(s)) return false;
   st.bScreenCounts = true;
   st.rFoundFreq = st.rConfirmedFreq = st.rTooManyFreq = st.rTooManyPeriods = 0;
+  st.nShapelessRates = 0;
   s.SetSampleFrequency(TopRate(s, host));
   return true;
 }
@@ -305,7 +306,10 @@ void StepScopeTimebase(TScopeState &st, TSettings &s, IScopeHost &host) {
   // a band around it: neither a trigger level left from another record nor
   // noise on the signal counts crossings that are none.
   const Extended period = ch != 0 ? host.SignalPeriod(ch) : 0;
-  if (period > 0) st.nShapelessRates = 0;
+  if (period > 0) {
+    st.nShapelessRates = 0;
+    st.bPeriodSeen = true;
+  }
   const Extended periods = period > 0 && rate > 0 ? SeenSamples(st, s) / (period * rate) : 0;
   // On a range the auto ranging is about to lower the signal may be too
   // small to show its swing: a record without a period there tells nothing.
@@ -325,10 +329,7 @@ void StepScopeTimebase(TScopeState &st, TSettings &s, IScopeHost &host) {
     } else {
       // An alias of a faster signal, or no steady period: no rate is left
       // on screen showing one.
-      if (st.rTooManyFreq > 0 || !CountOnScreenInstead(st, s, host))
-        EndSearch(st, st.rTooManyFreq > 0 ? ahTooFast : ahNotFound);
-      else
-        return;
+      if (!CountOnScreenInstead(st, s, host)) EndSearch(st, st.rTooManyFreq > 0 ? ahTooFast : ahNotFound);
       s.SetSampleFrequency(top);
     }
     return;
@@ -369,7 +370,7 @@ void StepScopeTimebase(TScopeState &st, TSettings &s, IScopeHost &host) {
         s.SetSampleFrequency(slower);
         st.rConfirmedFreq = slower;
         st.bTimebaseRests = true;
-      } else {
+      } else if (!CountOnScreenInstead(st, s, host)) {
         EndSearch(st, ahTooFast);
       }
     } else if (slowest) {
@@ -379,10 +380,10 @@ void StepScopeTimebase(TScopeState &st, TSettings &s, IScopeHost &host) {
       const bool shapeless = period <= 0 && rate > 0 && s.lRecordLength() / rate >= kShapelessSeconds &&
                              host.SignalShapeless(ch);
       st.nShapelessRates = shapeless ? st.nShapelessRates + 1 : 0;
-      if (st.nShapelessRates >= kShapelessRates)
-        EndSearch(st, ahNotFound);  // DC or noise
-      else
+      if (st.nShapelessRates < kShapelessRates)
         host.KeyDown(VK_F3);
+      else if (!st.bPeriodSeen || !CountOnScreenInstead(st, s, host))
+        EndSearch(st, ahNotFound);  // DC or noise, or a pulse too narrow for the slow rates
     }
     return;
   }

@@ -55,6 +55,7 @@ struct TScopeState {
   // The search counts periods on the whole screen, not only on the part the
   // box measures at the user's pre-trigger point (see ScopeAutoSetup.cpp).
   bool bScreenCounts = false;
+  bool bPeriodSeen = false;  // some record of the search showed a steady period
   // Every setting as it was before the setup: a cancel gives them back.
   std::shared_ptr<TSettings> SettingsBefore;
   TPreTrigKind SavedPreTrigKind = ptPercentage;

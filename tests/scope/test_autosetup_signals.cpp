@@ -98,9 +98,6 @@ std::vector<TAutoSetupSignal> Signals() {
     const int zoom = 1 + decade++ % 2;
     for (const auto &sh : clean)
       for (const double pre : {0.0, 50.0, 90.0, 100.0}) {
-        // A pulse of 1 % shows two periods in the part measured at 90 %
-        // (a fifth of the record) only at rates too slow to sample it.
-        if (pre == 90 && sh.duty == 0.01) continue;
         char text[120];
         std::snprintf(text, sizeof text, "shape=%s,freq=%g,ampl=0.5,duty=%g", sh.shape, f, sh.duty);
         v.push_back({sh.name, text, f, sh.duty, pre, zoom});
@@ -163,7 +160,10 @@ TEST_P(AutoSetupTable, EndsOnTheSignalsOwnPeriodsOrWithAHintInBoundedTime) {
   const double shown = (viewTo - viewFrom) / rate * k.freq;
   const double measured =
       std::max(0.0, std::min(viewTo, length) - std::max<double>(viewFrom, main->Hardware->FirstRead[1])) / rate * k.freq;
-  const double seen = k.pre >= 100 ? shown : measured;
+  // A pulse of 1 % shows two periods in the part measured at 90 % (a fifth
+  // of the record) only at rates too slow to sample it: the screen counts.
+  const bool measuredCounts = k.pre < 100 && !(k.pre >= 90 && k.duty < 0.05);
+  const double seen = measuredCounts ? measured : shown;
   std::printf("[ table ] %-14s %-9g pre %3g zoom %d ended %-3s at %-9g S/s %6.2f periods on screen, %6.2f measured  %-9s %7.2f s %d records\n",
               k.name, k.freq, k.pre, k.zoom, scope->State.bAutoSetupActive ? "no" : "yes", rate, shown, measured,
               hint.empty() ? "-" : hint.c_str(), seconds, steps);
@@ -194,7 +194,7 @@ TEST_P(AutoSetupTable, EndsOnTheSignalsOwnPeriodsOrWithAHintInBoundedTime) {
   EXPECT_LE(seen, 10 + 0.02);
   // The range, set from the measured places, holds the signal's swing
   // (amplitude 0.5 V and more); their period, to a sample, is the signal's.
-  if (k.pre < 100) {
+  if (measuredCounts) {
     EXPECT_GE(double(s.GetSensitivity(1)), 0.5);
     const double samples =
         MedianRisePeriod(main->Hardware->pSamples[1], main->Hardware->FirstRead[1], s.lRecordLength());
