@@ -1,8 +1,10 @@
-// The scope's auto setup over the signals a bench gives it: sines, squares
-// and pulses from 10 Hz to 10 MHz with noise and a DC offset, DC and noise,
-// each from the program's first record on the simulated box. It must end
-// with two to ten of the signal's own periods on screen, or with a hint that
-// says why not, and within a bounded time on the virtual clock.
+// The scope's auto setup over the signals a bench gives it: sines,
+// triangles, squares and pulses from 10 Hz to 10 MHz, clean or with noise
+// and a DC offset, DC and noise, at pre-trigger points from 0 to 100 % and
+// from either view, each from the program's first record on the simulated
+// box. It must end with two to ten of the signal's own periods measured on
+// screen, or with a hint that says why not, and within a bounded time on the
+// virtual clock.
 #include <QLabel>
 #include <algorithm>
 #include <cmath>
@@ -103,6 +105,9 @@ std::vector<TAutoSetupSignal> Signals() {
         v.push_back({sh.name, text, f, sh.duty, pre, zoom});
       }
   }
+  // The clean 10 kHz sine with the whole record on screen.
+  for (const double pre : {0.0, 90.0})
+    v.push_back({"sine_clean", "shape=sine,freq=10000,ampl=0.5", 1e4, 0.5, pre, 1});
   // Noise of 10 and 20 % with most of the record before the trigger.
   for (const double noise : {0.05, 0.1})
     for (const double pre : {0.0, 90.0}) {
