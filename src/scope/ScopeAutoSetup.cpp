@@ -68,9 +68,9 @@ void RunScopeAutoSetup(TScopeState &st, TSettings &s, IScopeHost &host) {
   // The box lets a trigger fire once its memory holds the post-trigger part:
   // with more before the trigger than after it, a record triggered soon
   // after its start holds only its last places, too few to time a signal
-  // by. The search records with the trigger in the middle, so it finds the
-  // same rate at every pre-trigger point; the user's point comes back at
-  // its end.
+  // by. The search records with the trigger in the middle, where every
+  // record is whole, and counts periods on the part the user's point will
+  // measure (SeenSamples); the user's point comes back at its end.
   st.bPreTrigLowered = s.lPreSamples() > s.lPostSamples();
   if (st.bPreTrigLowered) {
     st.SavedPreTrigKind = s.ptPreTrigKind();
@@ -223,10 +223,9 @@ Extended ShownSamples(const TSettings &s) {
 Extended SeenSamples(const TScopeState &st, const TSettings &s) {
   const Extended length = s.lRecordLength(), shown = ShownSamples(s);
   if (!st.bPreTrigLowered || st.bScreenCounts || length <= 0) return shown;
-  Extended pre = st.rSavedPreTrigValue;
-  if (st.SavedPreTrigKind == ptPercentage) pre = pre / 100 * length;
-  if (st.SavedPreTrigKind == ptTime) pre *= s.rSampleFrequency();
-  const Extended measured = std::min(length, 2 * (length - std::clamp(std::round(pre), Extended(0), length)));
+  const int32_t pre =
+      PreTrigSamplesOf(st.SavedPreTrigKind, st.rSavedPreTrigValue, s.lRecordLength(), s.rSampleFrequency());
+  const Extended measured = std::min(length, 2 * (length - pre));
   const Extended from = std::max<Extended>(s.lHorOffset(), length - measured);
   const Extended seen = std::min(s.lHorOffset() + shown, length) - from;
   return seen >= shown / 10 ? seen : shown;
