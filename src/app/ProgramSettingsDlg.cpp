@@ -452,7 +452,7 @@ void TProgramSettingsDialog::InstrumentCheckboxClick(int box) {
 
 void TProgramSettingsDialog::ChangeButtonClick() {
   if (!main_.ChooseFile || StartupChoice == 0) return;
-  const std::string name = main_.ChooseFile(A(35920), P(main_.asApplicationSetting->strSettingsDir()), A(36253),
+  const std::string name = main_.ChooseFile(A(35920), main_.asApplicationSetting->strSettingsDir(), A(36253),
                                             QStringLiteral("set"), false);
   if (name.empty()) return;
   SetStartupSetFile(*main_.asApplicationSetting, StartupChoice, name);

@@ -235,7 +235,7 @@ TEST_F(TransWindowTest, DuringARecordingWithCursorsOnlyTheMeasureMenuIsReachable
   // length they were recorded with.
   main->asApplicationSetting->SetDataFileType(ftBinary);
   const std::string name = (dataDir.path() + "/rec.dat").toStdString();
-  main->ChooseFile = [&](const QString &, const QString &, const QString &, const QString &, bool) { return name; };
+  main->ChooseFile = [&](const QString &, const std::string &, const QString &, const QString &, bool) { return name; };
   main->SaveDataFile(3);
   TSettings geg;
   ASSERT_TRUE(geg.LoadFromFile((dataDir.path() + "/rec.GEG").toStdString(), 3));
@@ -785,7 +785,7 @@ TEST_F(TransWindowTest, OpeningASetRepaintsThePlotWithoutAHiddenChannel) {
   ASSERT_TRUE(WaitFor([this] { return !main->TransRecording; }));
   trans->CommentButtonClick();
   const std::string name = (dataDir.path() + "/ch1.DAT").toStdString();
-  main->ChooseFile = [&](const QString &, const QString &, const QString &, const QString &, bool) { return name; };
+  main->ChooseFile = [&](const QString &, const std::string &, const QString &, const QString &, bool) { return name; };
   main->SaveDataFile(3);
   trans->Display->MemoComponent->Clear();
   s.SetMeasureMode(mCh12);
@@ -1079,7 +1079,7 @@ TEST_F(TransWindowTest, TheDateAndTimeFieldsNameTheStartOfTheRecordShown) {
     return WaitFor([this] { return !main->TransRecording; });
   };
   std::string chosen;
-  main->ChooseFile = [&](const QString &, const QString &, const QString &, const QString &, bool) { return chosen; };
+  main->ChooseFile = [&](const QString &, const std::string &, const QString &, const QString &, bool) { return chosen; };
   std::string said;
   main->Hosts->FileHost->OnMessage = main->Hosts->FileHost->OnError = [&](const std::string &t) { said += t; };
 
