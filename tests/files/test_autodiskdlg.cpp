@@ -156,3 +156,97 @@ TEST_F(AutoDiskDlg, ClickedRowIsTheTargetAtEveryScrollPosition) {
 }
 
 }  // namespace
+
+#include <QListWidget>
+#include <QTimer>
+#include <fstream>
+#include <sys/stat.h>
+
+#include "controls/FileChooserDialog.h"
+#include "files/ui/SaveImageDlg.h"
+#include "shared/FolderListing.h"
+
+namespace {
+
+// Names an older tool or a copied disk may hold: Latin-1 bytes that are no
+// UTF-8. Every chooser and folder tree lists them (shown with U+FFFD), and
+// what it returns is the bytes the disk holds, so the file opened or written
+// is that one.
+TEST_F(AutoDiskDlg, EveryChooserAndFolderTreeTakesNamesThatAreNotText) {
+  const std::string oddName = "\xfc" "ber";
+  const std::string odd = dir.Path() + "/" + oddName;
+  ASSERT_EQ(::mkdir(odd.c_str(), 0700), 0);
+  const std::string oddFile = odd + "/a\xfc.DAT";
+  std::ofstream(oddFile) << "x";
+  std::ofstream(odd + "/b.DAT") << "y";
+  const QString shownFolder = ShownFileName(oddName), shownFile = ShownFileName("a\xfc.DAT");
+  ASSERT_TRUE(shownFolder.contains(QChar::ReplacementCharacter));
+  auto itemOf = [](QListWidget *l, const QString &text) -> QListWidgetItem * {
+    for (int i = 0; i < l->count(); ++i)
+      if (l->item(i)->text() == text) return l->item(i);
+    return nullptr;
+  };
+
+  // The file chooser, to open and to save: the folder listed and entered,
+  // its file listed and chosen.
+  for (bool save : {false, true}) {
+    SCOPED_TRACE(save ? "save" : "open");
+    TFileChooserDialog d(nullptr, "x", dir.Path(), "Datafiles (*.DAT)", save);
+    d.SetDefaultSuffix("DAT");
+    int asked = 0;
+    d.ConfirmReplace = [&](const QString &) { return ++asked, true; };
+    QListWidgetItem *folder = itemOf(d.List(), shownFolder);
+    ASSERT_NE(folder, nullptr);
+    d.List()->setCurrentItem(folder);
+    emit d.List()->itemActivated(folder);
+    EXPECT_EQ(d.Directory(), odd);
+    QListWidgetItem *file = itemOf(d.List(), shownFile);
+    ASSERT_NE(file, nullptr);
+    d.List()->setCurrentItem(file);
+    EXPECT_EQ(d.NameEdit()->text(), shownFile);
+    d.accept();
+    EXPECT_EQ(d.SelectedFile(), oddFile);
+    EXPECT_EQ(asked, save ? 1 : 0);
+  }
+  // Opened in such a folder (a setting naming it), a typed name goes there.
+  {
+    TFileChooserDialog d(nullptr, "x", odd, "Datafiles (*.DAT)", true);
+    d.SetDefaultSuffix("DAT");
+    EXPECT_EQ(d.Directory(), odd);
+    d.SelectFile("new");
+    d.accept();
+    EXPECT_EQ(d.SelectedFile(), odd + "/new.DAT");
+  }
+
+  // The automatic saving's tree: opened at such a folder, and chosen there.
+  ctl.ScopeDataDir = odd;
+  {
+    TAutoDiskDlg dlg(ctl, DefaultFileTexts());
+    dlg.show();
+    EXPECT_EQ(dlg.DirectoryListBox1->CurrentFolder(), odd);
+    EXPECT_EQ(ctl.Directory, odd);
+    ctl.SetDirectory(dir.Path());
+    const QModelIndex at = dlg.DirectoryListBox1->IndexOf(odd);
+    ASSERT_TRUE(at.isValid());
+    EXPECT_EQ(at.data().toString(), shownFolder);
+    dlg.DirectoryListBox1->setCurrentIndex(at);
+    EXPECT_EQ(ctl.Directory, odd);
+    dlg.CancelBtn->click();
+  }
+
+  // The image export's tree and file list.
+  TSaveImageTexts t;
+  TSaveImageDlg image(1, t, odd);
+  EXPECT_EQ(image.Directory(), odd);
+  std::ofstream(odd + "/c\xfc.gif") << "z";
+  image.DirectoryListBox1->setCurrentIndex(image.DirectoryListBox1->IndexOf(dir.Path()));
+  image.DirectoryListBox1->setCurrentIndex(image.DirectoryListBox1->IndexOf(odd));
+  QListWidgetItem *gif = itemOf(image.FileListBox1, ShownFileName("c\xfc.gif"));
+  ASSERT_NE(gif, nullptr);
+  image.FileListBox1->setCurrentItem(gif);
+  EXPECT_EQ(image.FileName(), odd + "/c\xfc.gif");
+  image.Edit1->setText("d");
+  EXPECT_EQ(image.FileName(), odd + "/d.gif");
+}
+
+}  // namespace
