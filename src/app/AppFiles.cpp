@@ -17,7 +17,7 @@ TAppFiles::TAppFiles(TMainWindow &main, TAppFileHost &host)
       main_(main),
       host_(host) {
   if (!main_.ChooseFile)
-    main_.ChooseFile = [this](const QString &title, const QString &dir, const QString &filter,
+    main_.ChooseFile = [this](const QString &title, const std::string &dir, const QString &filter,
                               const QString &defaultExt, bool save) {
       return ChooseFileName(&main_, title, dir, filter, defaultExt, save);
     };

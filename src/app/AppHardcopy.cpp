@@ -40,6 +40,8 @@
 #include "files/ui/PrintSetupDlg.h"
 #include "files/ui/SaveImageDlg.h"
 #include "shared/AppSet.h"
+#include "shared/FolderListing.h"
+#include "app/FileChooser.h"
 #include "shared/Global.h"
 #include "shared/Rtl.h"
 
@@ -356,7 +358,7 @@ void TAppHardcopy::RunSetup() {
   };
   setup.ChooseFile = [this, &setup](const QString &current) {
     if (!main_.ChooseFile) return QString();
-    const QString dir = current.isEmpty() ? QString() : QFileInfo(current).absolutePath();
+    const std::string dir = current.isEmpty() ? std::string() : ParentFolder(current.toStdString());
     return QString::fromStdString(main_.ChooseFile(setup.windowTitle(), dir, QStringLiteral("PDF|*.pdf"), QStringLiteral("pdf"), true));
   };
   setup_.Colour = main_.asApplicationSetting->bColorHardcopy();
@@ -711,7 +713,7 @@ void TAppHardcopy::SaveDeviceImage(int kind) {
   t.ColourDescriptions = {LangText::AppQ(44011), LangText::AppQ(44041)};
   t.Formats = {LangText::AppQ(44888), LangText::AppQ(44921), LangText::AppQ(44934)};
   t.FormatDescriptions = {LangText::AppQ(44078), LangText::AppQ(44271), LangText::AppQ(44405)};
-  TSaveImageDlg dlg(kind, t, QString(), &main_);
+  TSaveImageDlg dlg(kind, t, FileDialogStartFolder(std::string(), QStringLiteral("image")), &main_);
   QWidget *near = kind == 2 && main_.VoltMeterWindow ? main_.VoltMeterWindow->Form() : (WindowOf(main_, kind) ? WindowOf(main_, kind)->Form() : nullptr);
   if (near) PlaceDialogNearControl(near, &dlg);
   // The window as it is when the dialog opens is the one saved, whatever
@@ -720,7 +722,8 @@ void TAppHardcopy::SaveDeviceImage(int kind) {
   std::unique_ptr<THardcopySnapshot> page;
   if (kind != 2) page = std::make_unique<THardcopySnapshot>(BuildView(kind));
   if (dlg.exec() != QDialog::Accepted) return;
-  WriteImage(screen, page.get(), dlg.SizeCode(), dlg.FileName().toStdString(), dlg.Colour());
+  NoteFileDialogFolder(std::string(), QStringLiteral("image"), dlg.FileName());
+  WriteImage(screen, page.get(), dlg.SizeCode(), dlg.FileName(), dlg.Colour());
 }
 
 bool TAppHardcopy::PrintTextPages(const std::vector<std::string> &lines) {

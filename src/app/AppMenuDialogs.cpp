@@ -113,7 +113,7 @@ bool TAppMenuDialogs::Confirm(const std::string &text, TMenuWindow over) {
 }
 
 bool TAppMenuDialogs::FileDialog(TFileDialogRequest &r, bool save) {
-  const std::string name = ChooseFileName(&main_, LangText::Decode(r.Title), QString::fromStdString(r.InitialDir), LangText::Decode(r.Filter), LangText::Decode(r.DefaultExt), save,
+  const std::string name = ChooseFileName(&main_, LangText::Decode(r.Title), r.InitialDir, LangText::Decode(r.Filter), LangText::Decode(r.DefaultExt), save,
                                           QString::fromStdString(r.FileName));
   if (name.empty()) return false;
   r.FileName = name;
@@ -122,7 +122,7 @@ bool TAppMenuDialogs::FileDialog(TFileDialogRequest &r, bool save) {
 
 bool TAppMenuDialogs::SaveFile(TFileDialogRequest &r) {
   if (main_.ChooseFile) {
-    r.FileName = main_.ChooseFile(LangText::Decode(r.Title), QString::fromStdString(r.InitialDir), LangText::Decode(r.Filter), LangText::Decode(r.DefaultExt), true);
+    r.FileName = main_.ChooseFile(LangText::Decode(r.Title), r.InitialDir, LangText::Decode(r.Filter), LangText::Decode(r.DefaultExt), true);
     return !r.FileName.empty();
   }
   return FileDialog(r, true);
@@ -130,7 +130,7 @@ bool TAppMenuDialogs::SaveFile(TFileDialogRequest &r) {
 
 bool TAppMenuDialogs::OpenFile(TFileDialogRequest &r) {
   if (main_.ChooseFile) {
-    r.FileName = main_.ChooseFile(LangText::Decode(r.Title), QString::fromStdString(r.InitialDir), LangText::Decode(r.Filter), LangText::Decode(r.DefaultExt), false);
+    r.FileName = main_.ChooseFile(LangText::Decode(r.Title), r.InitialDir, LangText::Decode(r.Filter), LangText::Decode(r.DefaultExt), false);
     return !r.FileName.empty();
   }
   return FileDialog(r, false);

@@ -1,8 +1,10 @@
 #include "app/FileChooser.h"
 
-#include <QFileDialog>
-#include <QFileInfo>
 #include <QStringList>
+#include <map>
+
+#include "controls/FileChooserDialog.h"
+#include "shared/FolderListing.h"
 
 QString QtFileFilter(const QString &filter) {
   const QStringList parts = filter.split('|');
@@ -16,13 +18,38 @@ QString QtFileFilter(const QString &filter) {
   return out.join(";;");
 }
 
-std::string ChooseFileName(QWidget *parent, const QString &title, const QString &dir, const QString &filter,
+namespace {
+
+// The folder of the last file chosen, by kind: the settings' folder for it
+// and its extension, so that a folder changed in the settings starts there.
+std::map<std::string, std::string> &LastFolders() {
+  static std::map<std::string, std::string> folders;
+  return folders;
+}
+
+std::string KindKey(const std::string &dir, const QString &defaultExt) {
+  return CleanFolder(dir) + '\n' + defaultExt.toLower().toStdString();
+}
+
+}  // namespace
+
+std::string FileDialogStartFolder(const std::string &dir, const QString &defaultExt) {
+  const auto it = LastFolders().find(KindKey(dir, defaultExt));
+  return it != LastFolders().end() && IsFolder(it->second) ? it->second : dir;
+}
+
+void NoteFileDialogFolder(const std::string &dir, const QString &defaultExt, const std::string &file) {
+  LastFolders()[KindKey(dir, defaultExt)] = ParentFolder(file);
+}
+
+void ForgetFileDialogFolders() { LastFolders().clear(); }
+
+std::string ChooseFileName(QWidget *parent, const QString &title, const std::string &dir, const QString &filter,
                            const QString &defaultExt, bool save, const QString &fileName) {
-  QFileDialog dlg(parent, title, dir, QtFileFilter(filter));
-  dlg.setAcceptMode(save ? QFileDialog::AcceptSave : QFileDialog::AcceptOpen);
-  dlg.setFileMode(save ? QFileDialog::AnyFile : QFileDialog::ExistingFile);
-  if (!defaultExt.isEmpty()) dlg.setDefaultSuffix(defaultExt);
-  if (!fileName.isEmpty()) dlg.selectFile(fileName);
-  if (dlg.exec() != QDialog::Accepted || dlg.selectedFiles().isEmpty()) return {};
-  return dlg.selectedFiles().first().toStdString();
+  TFileChooserDialog dlg(parent, title, FileDialogStartFolder(dir, defaultExt), QtFileFilter(filter), save);
+  if (!defaultExt.isEmpty()) dlg.SetDefaultSuffix(defaultExt);
+  if (!fileName.isEmpty()) dlg.SelectFile(fileName);
+  if (dlg.exec() != QDialog::Accepted || dlg.SelectedFile().empty()) return {};
+  NoteFileDialogFolder(dir, defaultExt, dlg.SelectedFile());
+  return dlg.SelectedFile();
 }

@@ -4,7 +4,6 @@
 #include <algorithm>
 #include <QDialog>
 #include <QDialogButtonBox>
-#include <QFileDialog>
 #include <QFileInfo>
 #include <QFrame>
 #include <QGridLayout>
@@ -70,7 +69,7 @@ THardwarePage::THardwarePage(TMainWindow &main, TCalibrationDialog &cal, QWidget
   lay->addStretch();
 
   ChooseCalFile = [this] {
-    return QFileDialog::getOpenFileName(this, LangText::AppQ(37856), QString(), QtFileFilter(LangText::AppQ(38741)));
+    return ChooseFileName(this, LangText::AppQ(37856), std::string(), LangText::AppQ(38741), QString(), false);
   };
   ShowMessage = [this](const QString &t) { QMessageBox::warning(this, QString(), t); };
   DateTimeFormatIndex = [this] { return main_.asApplicationSetting->wDateTimeFormatIndex(); };
@@ -281,11 +280,11 @@ void THardwarePage::UseCalFileCheckBoxClick() {
 }
 
 void THardwarePage::ChangeCalFileButtonClick() {
-  const QString name = ChooseCalFile();
-  if (name.isEmpty()) return;
+  const std::string name = ChooseCalFile();
+  if (name.empty()) return;
   std::string type;
   try {
-    type = ReadCalFileInstrumentType(name.toStdString());
+    type = ReadCalFileInstrumentType(name);
   } catch (const std::exception &) {
     ShowMessage(LangText::AppQ(38579));
     return;
@@ -294,7 +293,7 @@ void THardwarePage::ChangeCalFileButtonClick() {
     ShowMessage(LangText::AppQ(38994));
     return;
   }
-  main_.asApplicationSetting->SetCalibrationFileName(name.toStdString());
+  main_.asApplicationSetting->SetCalibrationFileName(name);
   SetUseCalFileCaption();
 }
 

@@ -27,7 +27,7 @@ class THardwarePage : public QWidget {
   QCheckBox *UseCalFileCheckBox, *SlowIO;
 
   // File choice and messages; tests replace them.
-  std::function<QString()> ChooseCalFile;
+  std::function<std::string()> ChooseCalFile;
   std::function<void(const QString &)> ShowMessage;
   // The date style selected on the date page (high byte date, low byte time).
   std::function<uint16_t()> DateTimeFormatIndex;

@@ -3,7 +3,6 @@
 #include <QApplication>
 #include <QElapsedTimer>
 #include <QTimer>
-#include <QFileDialog>
 #include <QPushButton>
 #include <algorithm>
 #include <filesystem>
@@ -101,7 +100,7 @@ void TMainWindow::StoreReferences(uint8_t kind) {
 
 void TMainWindow::OpenDataFile(uint8_t kind, TMeasureMode channels, TReferenceMode references) {
   const std::string name =
-      ChooseFile ? ChooseFile(LangText::AppQ(11056), QString::fromStdString(DataDirOf(*asApplicationSetting, kind)), LangText::AppQ(5298),
+      ChooseFile ? ChooseFile(LangText::AppQ(11056), DataDirOf(*asApplicationSetting, kind), LangText::AppQ(5298),
                               LangText::AppQ(5420), false)
                  : std::string();
   if (!name.empty() && DataFiles) DataFiles->ReadDataFile(kind, name, channels, references);
@@ -121,7 +120,7 @@ void TMainWindow::SaveDataFile(uint8_t kind) {
   std::string title = AppText(10945);
   if (title.size() > 111) title.resize(111);
   title += ": " + StripAmpersands(asApplicationSetting->ftDataFileType() == ftASCII ? MenuText(1448) : MenuText(1484));
-  const std::string name = ChooseFile ? ChooseFile(LangText::Decode(title), QString::fromStdString(DataDirOf(*asApplicationSetting, kind)),
+  const std::string name = ChooseFile ? ChooseFile(LangText::Decode(title), DataDirOf(*asApplicationSetting, kind),
                                                    LangText::AppQ(5298), LangText::AppQ(5420), true)
                                       : std::string();
   if (name.empty()) return;

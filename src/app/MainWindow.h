@@ -381,7 +381,7 @@ class TMainWindow : public QWidget, public TMenuContents {
   // cancelled or prints, and is told of one that cannot be looked for.
   void ReportQueuedPrintOfLastRun();
   // Chooses a file; replaceable where no user answers. Empty: cancelled.
-  std::function<std::string(const QString &title, const QString &dir, const QString &filter,
+  std::function<std::string(const QString &title, const std::string &dir, const QString &filter,
                             const QString &defaultExt, bool save)>
       ChooseFile;
   // Jobs of the last print left in the printer queue (JobsLeft of

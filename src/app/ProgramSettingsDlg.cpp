@@ -388,7 +388,10 @@ void TProgramSettingsDialog::PopupItemClick(int item) {
   StringInputDlg->Label1->setText(A(prompts[item]));
   StringInputDlg->InputEdit->setText(P(current[item]));
   if (ExecDialog(StringInputDlg) != QDialog::Accepted) return;
-  const std::string text = StringInputDlg->InputEdit->text().toStdString();
+  // Left as shown, the folder stays the stored bytes: a name that is no
+  // UTF-8 is shown with U+FFFD, which is not its name.
+  const QString typed = StringInputDlg->InputEdit->text();
+  const std::string text = typed == P(current[item]) ? current[item] : typed.toStdString();
   switch (item) {
     case 0: s.SetSettingsDir(text); break;
     case 1: s.SetScopeDataDir(text); break;
@@ -452,7 +455,7 @@ void TProgramSettingsDialog::InstrumentCheckboxClick(int box) {
 
 void TProgramSettingsDialog::ChangeButtonClick() {
   if (!main_.ChooseFile || StartupChoice == 0) return;
-  const std::string name = main_.ChooseFile(A(35920), P(main_.asApplicationSetting->strSettingsDir()), A(36253),
+  const std::string name = main_.ChooseFile(A(35920), main_.asApplicationSetting->strSettingsDir(), A(36253),
                                             QStringLiteral("set"), false);
   if (name.empty()) return;
   SetStartupSetFile(*main_.asApplicationSetting, StartupChoice, name);

@@ -163,8 +163,9 @@ void TNumberEdit::KeyPress(QChar ch) {
     Refuse();
     return;
   }
-  // The language's decimal comma is the decimal mark, never dropped.
-  if (ch == QLatin1Char(',') && sDecimalComma) ch = QLatin1Char('.');
+  // A comma is the decimal mark in every language: the fields know no
+  // thousands separator, and dropping it would turn "-0,5" into -5.
+  if (ch == QLatin1Char(',')) ch = QLatin1Char('.');
   const char16_t c = ch.unicode();
   const bool accepted = c == 8 || c == '+' || c == '-' || c == '.' || (c >= '0' && c <= '9') ||
                         c == 'E' || c == 'e';

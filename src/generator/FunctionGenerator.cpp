@@ -35,8 +35,7 @@ TFunctionGenerator::TFunctionGenerator(TMainWindow *main, QWidget *parent)
   setWindowFlag(Qt::Window, true);
   ShowMessage = [this](const QString &text) { QMessageBox::warning(this, windowTitle(), text); };
   ChooseWaveformFile = [this] {
-    const QString dir =
-        Main && Main->asApplicationSetting ? QString::fromStdString(Main->asApplicationSetting->strScopeDataDir()) : "";
+    const std::string dir = Main && Main->asApplicationSetting ? Main->asApplicationSetting->strScopeDataDir() : "";
     return ChooseFileName(this, GEN_APP(ReadWaveformFromDisk), dir, GEN_APP(HintDatafilesDATDAT), "DAT", false);
   };
   PresetFileName = ProgramPaths::IniFileName();

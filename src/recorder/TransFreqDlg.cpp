@@ -3,7 +3,6 @@
 #include <QApplication>
 #include <QGridLayout>
 #include <QLabel>
-#include <QLocale>
 #include <QPushButton>
 #include <QRadioButton>
 
@@ -80,11 +79,9 @@ TTransFreqDlg::TTransFreqDlg(TMainWindow &main, const TTransFreqRequest &r, QWid
   Edit1->setFocus();
 }
 
-Extended TTransFreqDlg::Typed(TNumberEdit *e) const {
-  bool ok = false;
-  const double v = QLocale::c().toDouble(e->text().trimmed(), &ok);
-  return ok ? Extended(v) : e->Value();
-}
+// What the field uses (its text brought into its range), so that the figure
+// derived from it is the one OK takes.
+Extended TTransFreqDlg::Typed(TNumberEdit *e) const { return e->Value(); }
 
 void TTransFreqDlg::RadioButtonClick() {
   Calc.Mode = RadioButton2->isChecked() ? 0 : RadioButton1->isChecked() ? 1 : 2;

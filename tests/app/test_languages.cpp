@@ -59,6 +59,7 @@
 #include "app/ProgramSettingsDlg.h"
 #include "app/StringInputDlg.h"
 #include "app/TextInfoDlg.h"
+#include "controls/FileChooserDialog.h"
 #include "controls/CompleteDisplay.h"
 #include "controls/OwnSpeedButton.h"
 #include "controls/ReadoutBar.h"
@@ -668,7 +669,7 @@ TEST_F(LanguageTest, CaptionsFromMenuTextsDropTheirAccelerators) {
 // "Look in:", "File name:", its buttons), and English again after English.
 TEST_F(LanguageTest, FileChooserSpeaksTheLanguage) {
   StartProgram();
-  auto labelsOf = [](QFileDialog &d) {
+  auto labelsOf = [](QDialog &d) {
     QStringList texts;
     for (QLabel *l : d.findChildren<QLabel *>()) texts << l->text();
     for (QPushButton *b : d.findChildren<QPushButton *>()) texts << b->text();
@@ -684,13 +685,13 @@ TEST_F(LanguageTest, FileChooserSpeaksTheLanguage) {
   for (const auto &c : cases) {
     main->ChangeLanguage(c.language);
     ASSERT_FALSE(main->Terminated);
-    QFileDialog d(nullptr, "x", QDir::tempPath());
-    d.setOption(QFileDialog::DontUseNativeDialog);
-    EXPECT_TRUE(labelsOf(d).contains(c.script)) << Name(c.language) << ": " << labelsOf(d).toStdString();
+    for (bool save : {false, true}) {
+      TFileChooserDialog d(nullptr, "x", QDir::tempPath().toStdString(), "*.DAT", save);
+      EXPECT_TRUE(labelsOf(d).contains(c.script)) << Name(c.language) << ": " << labelsOf(d).toStdString();
+    }
   }
   main->ChangeLanguage(lEnglish);
-  QFileDialog d(nullptr, "x", QDir::tempPath());
-  d.setOption(QFileDialog::DontUseNativeDialog);
+  TFileChooserDialog d(nullptr, "x", QDir::tempPath().toStdString(), "*.DAT", false);
   EXPECT_TRUE(labelsOf(d).contains("Look in:")) << labelsOf(d).toStdString();
 }
 
@@ -1303,8 +1304,8 @@ TEST_F(LanguageTest, TypedFoldersAreKeptAsTypedAndUsedByEveryDataFileDialog) {
 
     // Opening a data file of the scope, the recorder and the spectrum, and
     // saving the scope's record, each begin in that kind's folder.
-    std::vector<QString> began;
-    main->ChooseFile = [&](const QString &, const QString &dir, const QString &, const QString &, bool) {
+    std::vector<std::string> began;
+    main->ChooseFile = [&](const QString &, const std::string &dir, const QString &, const QString &, bool) {
       began.push_back(dir);
       return std::string();
     };
@@ -1313,7 +1314,8 @@ TEST_F(LanguageTest, TypedFoldersAreKeptAsTypedAndUsedByEveryDataFileDialog) {
     main->MeasurementReceived = true;
     main->SaveDataFile(1);
     main->MeasurementReceived = had;
-    EXPECT_EQ(began, (std::vector<QString>{typed[1], typed[3], typed[4], typed[1]}));
+    EXPECT_EQ(began, (std::vector<std::string>{typed[1].toStdString(), typed[3].toStdString(), typed[4].toStdString(),
+                                               typed[1].toStdString()}));
 
     // The automatic saving begins in the scope's folder (at its first
     // opening: it then keeps the folder the user chose in it).

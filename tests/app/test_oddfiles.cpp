@@ -106,3 +106,48 @@ TEST(NamedFiles, AFifoOrAFarTooLargeFileIsRefusedAtOnceWithItsReason) {
     ::unlink(path.c_str());
   }
 }
+
+#include <QApplication>
+#include <QLineEdit>
+#include <QTimer>
+
+#include "QtTestApp.h"
+#include "app/FileChooser.h"
+#include "controls/FileChooserDialog.h"
+#include "shared/FolderListing.h"
+
+// Each kind of file dialog starts where a file of its kind was last chosen
+// (by its bytes, a folder that is no UTF-8 too), the others in the folder
+// their settings name; a folder since removed gives way to the setting's.
+TEST(NamedFiles, EachFileDialogStartsWhereItsKindWasLastChosen) {
+  EnsureQApp();
+  ForgetFileDialogFolders();
+  TScratchDir dir;
+  const std::string settingsDir = dir.Path() + "/settings", dataDir = dir.Path() + "/data";
+  const std::string chosen = dir.Path() + "/\xfc" "ber";
+  for (const std::string &d : {settingsDir, dataDir, chosen}) ASSERT_EQ(::mkdir(d.c_str(), 0700), 0);
+  std::vector<std::string> began;
+  // Answers the next chooser: notes where it began, saves "f" in `into`.
+  auto answer = [&](const std::string &into) {
+    QTimer::singleShot(0, [&began, into] {
+      auto *d = dynamic_cast<TFileChooserDialog *>(QApplication::activeModalWidget());
+      if (!d) return;
+      began.push_back(d->Directory());
+      d->SetDirectory(into);
+      d->SelectFile("f");
+      d->accept();
+    });
+  };
+  answer(chosen);
+  EXPECT_EQ(ChooseFileName(nullptr, "x", dataDir, "Data (*.DAT)", "DAT", true), chosen + "/f.DAT");
+  answer(dataDir);
+  ChooseFileName(nullptr, "x", settingsDir, "Settings (*.SET)", "SET", true);
+  answer(chosen);
+  ChooseFileName(nullptr, "x", dataDir, "Data (*.DAT)", "DAT", true);
+  answer(chosen);
+  ChooseFileName(nullptr, "x", settingsDir, "Settings (*.SET)", "SET", true);
+  EXPECT_EQ(began, (std::vector<std::string>{dataDir, settingsDir, chosen, dataDir}));
+  ASSERT_EQ(::rmdir(chosen.c_str()), 0);
+  EXPECT_EQ(FileDialogStartFolder(dataDir, "DAT"), dataDir);
+  ForgetFileDialogFolders();
+}

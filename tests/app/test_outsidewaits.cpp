@@ -6,7 +6,6 @@
 // that comes after "QUIT.SET" was taken is told that the program is ending.
 #include <QDir>
 #include <QElapsedTimer>
-#include <QFileDialog>
 #include <QLineEdit>
 #include <QMessageBox>
 #include <QProcess>
@@ -17,6 +16,7 @@
 #include <sstream>
 
 #include "app/AppAutoDisk.h"
+#include "controls/FileChooserDialog.h"
 #include "app/AppFileHost.h"
 #include "app/AppHosts.h"
 #include "app/LangText.h"
@@ -489,11 +489,11 @@ std::vector<TWaitCase> OutsideWaitTest::Cases() {
        [](T &t) {
          const std::string name = t.files.path().toStdString() + "/saved.DAT";
          TStepper s("a file chooser under outside messages", [&] {
-           auto *d = qobject_cast<QFileDialog *>(QApplication::activeModalWidget());
+           auto *d = dynamic_cast<TFileChooserDialog *>(QApplication::activeModalWidget());
            if (!d) return false;
            if (!t.seen.sent) return t.Send(), false;
            t.Closing();
-           d->setDirectory(t.files.path());
+           d->SetDirectory(t.files.path().toStdString());
            if (auto *edit = d->findChild<QLineEdit *>(QStringLiteral("fileNameEdit"))) edit->setText(QStringLiteral("saved.DAT"));
            QTimer::singleShot(0, d, [d] { static_cast<QDialog *>(d)->accept(); });
            return true;

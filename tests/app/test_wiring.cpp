@@ -197,7 +197,7 @@ TEST_F(WiringTest, DataFileSetSavedAndOpenedThroughTheMainWindow) {
   main->Setting->SetRecordLength(1000);
   main->HardwareMeasurementReady();  // the snapshot of what is on screen
   for (int i = 0; i <= 1000; ++i) main->Hardware->pSamples[1][i] = uint16_t(1000 + i);
-  main->ChooseFile = [&](const QString &, const QString &, const QString &, const QString &, bool) { return name; };
+  main->ChooseFile = [&](const QString &, const std::string &, const QString &, const QString &, bool) { return name; };
   main->SaveDataFile(1);
   ASSERT_TRUE(QFile::exists(QString::fromStdString(name)));
   for (int i = 0; i <= 1000; ++i) main->Hardware->pSamples[1][i] = 0;

@@ -80,7 +80,6 @@ TEST(NumberEdit, KeystrokeFilterTable) {
       {"12", 2, ".", tnLongInteger, "12", 1},      // whole numbers
       {"1E5", 3, ".", tnExtended, "1E5", 1},       // point in the exponent
       {"12", 2, "a", tnExtended, "12", 1},
-      {"12", 2, ",", tnExtended, "12", 1},
       {"12", 2, "\r", tnExtended, "12", 0},
       {"12", 2, "3", tnExtended, "123", 0},
       {"12", 2, "E", tnExtended, "12E", 0},
@@ -93,38 +92,43 @@ TEST(NumberEdit, KeystrokeFilterTable) {
   for (const KeyCase &c : cases) ExpectTyping(c);
 }
 
-// In a language whose decimal mark is a comma, a typed or pasted ',' is the
-// decimal point wherever '.' would be taken and refused where '.' would be;
-// '.' stays good, and a text whose comma could mean anything else
-// ("1,234.5") is refused whole rather than read another way.
-TEST(NumberEdit, TheLanguagesDecimalCommaIsThePoint) {
+// A typed or pasted ',' is the decimal point wherever '.' would be taken and
+// refused where '.' would be, in a language whose decimal mark is a comma and
+// in one whose mark is the point alike: dropped, "-0,5" would read -5. A text
+// whose comma could mean anything else ("1,234.5") is refused whole rather
+// than read another way.
+TEST(NumberEdit, ACommaIsTheDecimalPointInEveryLanguage) {
   const KeyCase cases[] = {
       {"2", 1, ",5", tnExtended, "2.5", 0},
       {"", 0, ",", tnExtended, "0.", 0},
       {"12", 1, ",", tnExtended, "1.2", 0},
       {"", 0, "2.5", tnExtended, "2.5", 0},
+      {"", 0, "-0,5", tnExtended, "-0.5", 0},
       {"1.2", 3, ",", tnExtended, "1.2", 1},   // a second mark
       {"12", 2, ",", tnLongInteger, "12", 1},  // whole numbers
       {"1E5", 3, ",", tnExtended, "1E5", 1},   // in the exponent
   };
-  struct Comma {
-    Comma() { TNumberEdit::SetDecimalComma(true); }
-    ~Comma() { TNumberEdit::SetDecimalComma(false); }
-  } comma;
-  for (const KeyCase &c : cases) ExpectTyping(c, 1e6L);
-  Fixture f;
-  f.e->SetMaxValue(1e6L);
-  f.e->clear();
-  f.e->Paste("2,5");
-  EXPECT_EQ(f.e->text(), "2.5");
-  EXPECT_EQ(f.e->Value(), 2.5L);
-  Fixture g;
-  g.e->SetMaxValue(1e6L);
-  BeepCounter beeps;
-  g.e->Paste("1,234.5");
-  EXPECT_EQ(g.e->text(), "0");
-  EXPECT_EQ(g.e->Value(), 0);
-  EXPECT_EQ(beeps.count, 1);
+  for (bool languageComma : {true, false}) {
+    SCOPED_TRACE(languageComma ? "a decimal comma language" : "a decimal point language");
+    struct Comma {
+      explicit Comma(bool on) { TNumberEdit::SetDecimalComma(on); }
+      ~Comma() { TNumberEdit::SetDecimalComma(false); }
+    } comma(languageComma);
+    for (const KeyCase &c : cases) ExpectTyping(c, 1e6L);
+    Fixture f;
+    f.e->SetMaxValue(1e6L);
+    f.e->clear();
+    f.e->Paste("2,5");
+    EXPECT_EQ(f.e->text(), "2.5");
+    EXPECT_EQ(f.e->Value(), 2.5L);
+    Fixture g;
+    g.e->SetMaxValue(1e6L);
+    BeepCounter beeps;
+    g.e->Paste("1,234.5");
+    EXPECT_EQ(g.e->text(), "0");
+    EXPECT_EQ(g.e->Value(), 0);
+    EXPECT_EQ(beeps.count, 1);
+  }
 }
 
 // Pasted text is taken only when the keystroke filter would take each of
@@ -142,7 +146,7 @@ TEST(NumberEdit, PasteRefusesWhatTypingWouldRefuse) {
       {"", 0, "12.5", tnExtended, "12.5", 0},
       {"", 0, "-3E-2", tnExtended, "-3E-2", 0},
       {"7", 1, "25", tnExtended, "725", 0},
-      {"", 0, "1,5", tnExtended, "", 1},        // a comma is refused
+      {"", 0, "1,5", tnExtended, "1.5", 0},     // a comma is the decimal point
       {"12", 2, "abc", tnExtended, "12", 1},
       {"12", 1, "3x", tnExtended, "12", 1},     // refused part-way: nothing taken
       {"", 0, "1.5", tnLongInteger, "", 1},     // no point in whole numbers

@@ -6,7 +6,7 @@
 #include <QKeyEvent>
 #include <QLineEdit>
 #include <QPushButton>
-#include <QFileDialog>
+#include "controls/FileChooserDialog.h"
 #include <QImage>
 #include <climits>
 #include <QScrollBar>
@@ -326,14 +326,14 @@ TEST_F(CalDialogTest, SavedNameWithoutExtensionGetsCal) {
   MakeFound(SineConfig(1000, 0.5));
   MakeDialog();
   QTimer::singleShot(0, [this] {
-    auto *fd = qobject_cast<QFileDialog *>(QApplication::activeModalWidget());
+    auto *fd = dynamic_cast<TFileChooserDialog *>(QApplication::activeModalWidget());
     ASSERT_NE(fd, nullptr);
-    fd->setDirectory(QString::fromStdString(dir.string()));
-    fd->selectFile("mycal");
-    QMetaObject::invokeMethod(fd, "accept");
+    fd->SetDirectory(dir.string());
+    fd->SelectFile("mycal");
+    fd->accept();
   });
-  const QString name = dlg->ChooseFile(true, QString());
-  EXPECT_EQ(name, QString::fromStdString((dir / "mycal.cal").string()));
+  const std::string name = dlg->ChooseFile(true, std::string());
+  EXPECT_EQ(name, (dir / "mycal.cal").string());
 }
 
 // Left and Right leave the cell for its neighbour when the caret is at the

@@ -3,11 +3,10 @@
 #include <QApplication>
 #include <QCheckBox>
 #include <QDir>
-#include <QFileSystemModel>
-#include <QTreeView>
 #include <QLineEdit>
 #include <QPushButton>
 
+#include "controls/FolderTree.h"
 #include "FakeSettings.h"
 #include "FilesTestUtil.h"
 #include "QtTestApp.h"
@@ -58,9 +57,8 @@ TEST_F(AutoDiskDlg, DirectoryFollowsTheTreesCurrentEntry) {
   TAutoDiskDlg dlg(ctl, DefaultFileTexts());
   dlg.show();
   ASSERT_TRUE(dlg.isVisible());
-  auto *model = static_cast<QFileSystemModel *>(dlg.DirectoryListBox1->model());
   const QString sub = QString::fromStdString(dir.Path()) + "/sub";
-  dlg.DirectoryListBox1->setCurrentIndex(model->index(sub));
+  dlg.DirectoryListBox1->setCurrentIndex(dlg.DirectoryListBox1->IndexOf(sub.toStdString()));
   EXPECT_EQ(ctl.Directory, sub.toStdString());
   dlg.OKBtn->click();
   dlg.CancelBtn->click();
@@ -79,15 +77,14 @@ TEST_F(AutoDiskDlg, TreeShowsTheTargetFolderExpandedAndSelected) {
   ctl.ScopeDataDir = target.toStdString() + "/";  // as the settings keep it
   TAutoDiskDlg dlg(ctl, DefaultFileTexts());
   dlg.show();
-  QTreeView &tree = *dlg.DirectoryListBox1;
-  auto *model = static_cast<QFileSystemModel *>(tree.model());
-  const QModelIndex folder = model->index(target);
+  TFolderTree &tree = *dlg.DirectoryListBox1;
+  const QModelIndex folder = tree.IndexOf(target.toStdString());
   ASSERT_TRUE(folder.isValid());
   EXPECT_EQ(tree.currentIndex(), folder);
   EXPECT_TRUE(tree.selectionModel()->isSelected(folder));
   EXPECT_TRUE(tree.isExpanded(folder));
   for (QModelIndex p = folder.parent(); p.isValid() && p != tree.rootIndex(); p = p.parent())
-    EXPECT_TRUE(tree.isExpanded(p)) << model->filePath(p).toStdString();
+    EXPECT_TRUE(tree.isExpanded(p)) << tree.FolderAt(p);
 }
 
 }  // namespace
@@ -113,9 +110,9 @@ void ClickAt(QWidget *w, QPoint at) {
 }
 
 // A click on a row makes that folder the target at every scroll position:
-// the user wheels the tree away from the target, the model then re-sorts its
-// rows or the controller refreshes the dialog (as its gauge does), and the
-// row under the pointer is still the one clicked.
+// the user wheels the tree away from the target, the controller refreshes
+// the dialog (as its gauge does), and the row under the pointer is still the
+// one clicked.
 TEST_F(AutoDiskDlg, ClickedRowIsTheTargetAtEveryScrollPosition) {
   const QString root = QString::fromStdString(dir.Path());
   QStringList names;
@@ -123,42 +120,133 @@ TEST_F(AutoDiskDlg, ClickedRowIsTheTargetAtEveryScrollPosition) {
   for (const QString &n : names) ASSERT_TRUE(QDir(root).mkpath(n));
   TAutoDiskDlg dlg(ctl, DefaultFileTexts());
   dlg.show();
-  QTreeView &tree = *dlg.DirectoryListBox1;
-  auto *model = static_cast<QFileSystemModel *>(tree.model());
-  ASSERT_TRUE(WaitForCondition([&] { return model->rowCount(model->index(root)) == names.size(); }));
-  // Other tests make and remove folders beside this test's ancestors at any
-  // moment; rows the file system adds above would move the click, whatever
-  // the dialog does. Only the dialog's own refreshes are looked at here.
-  model->setOption(QFileSystemModel::DontWatchForChanges, true);
+  TFolderTree &tree = *dlg.DirectoryListBox1;
+  ASSERT_EQ(tree.model()->rowCount(tree.IndexOf(root.toStdString())), names.size());
   const struct {
     int notches;  // wheel steps down (negative: up) before the click
-    bool sort;    // the model re-sorts (else the controller refreshes)
     int pick;     // the row clicked, counted from the top of the view
-  } steps[] = {{3, true, 1}, {2, false, 3}, {4, true, 0}, {-2, false, 2}, {6, true, 4}, {1, false, 1}};
+  } steps[] = {{3, 1}, {2, 3}, {4, 0}, {-2, 2}, {6, 4}, {1, 1}};
   for (const auto &c : steps) {
-    SCOPED_TRACE(testing::Message() << c.notches << " notches, " << (c.sort ? "sort" : "refresh") << ", row " << c.pick);
+    SCOPED_TRACE(testing::Message() << c.notches << " notches, row " << c.pick);
     const QPoint inside = tree.viewport()->rect().center();
     QWheelEvent wheel(inside, tree.viewport()->mapToGlobal(inside), {}, QPoint(0, -120 * c.notches), Qt::NoButton, {},
                       Qt::NoScrollPhase, false);
     QCoreApplication::sendEvent(tree.viewport(), &wheel);
     app.processEvents();
     QModelIndex row = tree.indexAt(QPoint(4, 2));
-    for (int k = 0; k < c.pick && tree.indexBelow(row).isValid(); ++k) row = tree.indexBelow(row);
+    // Rows below the view's bottom cannot be clicked: the lowest one shown then.
+    for (int k = 0; k < c.pick && tree.indexBelow(row).isValid() &&
+                    tree.visualRect(tree.indexBelow(row)).bottom() < tree.viewport()->height();
+         ++k)
+      row = tree.indexBelow(row);
     ASSERT_TRUE(row.isValid());
     const QPoint at = tree.visualRect(row).center();
     const int scrolled = tree.verticalScrollBar()->value();
-    if (c.sort) model->sort(0, Qt::AscendingOrder);
-    else ctl.UpdateGauge();
+    ctl.UpdateGauge();
     app.processEvents();
-    // The rows stay where the user wheeled them: neither the re-sort nor the
-    // refresh scrolls the tree back to its target.
+    // The rows stay where the user wheeled them: the refresh does not scroll
+    // the tree back to its target.
     EXPECT_EQ(tree.verticalScrollBar()->value(), scrolled);
-    const QString want = model->filePath(tree.indexAt(at));
+    const std::string want = tree.FolderAt(tree.indexAt(at));
     ClickAt(tree.viewport(), at);
     app.processEvents();
-    EXPECT_EQ(ctl.Directory, want.toStdString());
-    EXPECT_EQ(model->filePath(tree.currentIndex()).toStdString(), want.toStdString());
+    EXPECT_EQ(ctl.Directory, want);
+    EXPECT_EQ(tree.CurrentFolder(), want);
   }
+}
+
+}  // namespace
+
+#include <QListWidget>
+#include <QTimer>
+#include <fstream>
+#include <sys/stat.h>
+
+#include "controls/FileChooserDialog.h"
+#include "files/ui/SaveImageDlg.h"
+#include "shared/FolderListing.h"
+
+namespace {
+
+// Names an older tool or a copied disk may hold: Latin-1 bytes that are no
+// UTF-8. Every chooser and folder tree lists them (shown with U+FFFD), and
+// what it returns is the bytes the disk holds, so the file opened or written
+// is that one.
+TEST_F(AutoDiskDlg, EveryChooserAndFolderTreeTakesNamesThatAreNotText) {
+  const std::string oddName = "\xfc" "ber";
+  const std::string odd = dir.Path() + "/" + oddName;
+  ASSERT_EQ(::mkdir(odd.c_str(), 0700), 0);
+  const std::string oddFile = odd + "/a\xfc.DAT";
+  std::ofstream(oddFile) << "x";
+  std::ofstream(odd + "/b.DAT") << "y";
+  const QString shownFolder = ShownFileName(oddName), shownFile = ShownFileName("a\xfc.DAT");
+  ASSERT_TRUE(shownFolder.contains(QChar::ReplacementCharacter));
+  auto itemOf = [](QListWidget *l, const QString &text) -> QListWidgetItem * {
+    for (int i = 0; i < l->count(); ++i)
+      if (l->item(i)->text() == text) return l->item(i);
+    return nullptr;
+  };
+
+  // The file chooser, to open and to save: the folder listed and entered,
+  // its file listed and chosen.
+  for (bool save : {false, true}) {
+    SCOPED_TRACE(save ? "save" : "open");
+    TFileChooserDialog d(nullptr, "x", dir.Path(), "Datafiles (*.DAT)", save);
+    d.SetDefaultSuffix("DAT");
+    int asked = 0;
+    d.ConfirmReplace = [&](const QString &) { return ++asked, true; };
+    QListWidgetItem *folder = itemOf(d.List(), shownFolder);
+    ASSERT_NE(folder, nullptr);
+    d.List()->setCurrentItem(folder);
+    emit d.List()->itemActivated(folder);
+    EXPECT_EQ(d.Directory(), odd);
+    QListWidgetItem *file = itemOf(d.List(), shownFile);
+    ASSERT_NE(file, nullptr);
+    d.List()->setCurrentItem(file);
+    EXPECT_EQ(d.NameEdit()->text(), shownFile);
+    d.accept();
+    EXPECT_EQ(d.SelectedFile(), oddFile);
+    EXPECT_EQ(asked, save ? 1 : 0);
+  }
+  // Opened in such a folder (a setting naming it), a typed name goes there.
+  {
+    TFileChooserDialog d(nullptr, "x", odd, "Datafiles (*.DAT)", true);
+    d.SetDefaultSuffix("DAT");
+    EXPECT_EQ(d.Directory(), odd);
+    d.SelectFile("new");
+    d.accept();
+    EXPECT_EQ(d.SelectedFile(), odd + "/new.DAT");
+  }
+
+  // The automatic saving's tree: opened at such a folder, and chosen there.
+  ctl.ScopeDataDir = odd;
+  {
+    TAutoDiskDlg dlg(ctl, DefaultFileTexts());
+    dlg.show();
+    EXPECT_EQ(dlg.DirectoryListBox1->CurrentFolder(), odd);
+    EXPECT_EQ(ctl.Directory, odd);
+    ctl.SetDirectory(dir.Path());
+    const QModelIndex at = dlg.DirectoryListBox1->IndexOf(odd);
+    ASSERT_TRUE(at.isValid());
+    EXPECT_EQ(at.data().toString(), shownFolder);
+    dlg.DirectoryListBox1->setCurrentIndex(at);
+    EXPECT_EQ(ctl.Directory, odd);
+    dlg.CancelBtn->click();
+  }
+
+  // The image export's tree and file list.
+  TSaveImageTexts t;
+  TSaveImageDlg image(1, t, odd);
+  EXPECT_EQ(image.Directory(), odd);
+  std::ofstream(odd + "/c\xfc.gif") << "z";
+  image.DirectoryListBox1->setCurrentIndex(image.DirectoryListBox1->IndexOf(dir.Path()));
+  image.DirectoryListBox1->setCurrentIndex(image.DirectoryListBox1->IndexOf(odd));
+  QListWidgetItem *gif = itemOf(image.FileListBox1, ShownFileName("c\xfc.gif"));
+  ASSERT_NE(gif, nullptr);
+  image.FileListBox1->setCurrentItem(gif);
+  EXPECT_EQ(image.FileName(), odd + "/c\xfc.gif");
+  image.Edit1->setText("d");
+  EXPECT_EQ(image.FileName(), odd + "/d.gif");
 }
 
 }  // namespace

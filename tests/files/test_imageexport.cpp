@@ -126,11 +126,11 @@ TEST(ImageExport, NamesAndFailures) {
 TEST(ImageExport, VoltmeterOffersOnlyTheScreenCopy) {
   EnsureQApp();
   TSaveImageTexts t;
-  TSaveImageDlg volt(2, t, QString());
+  TSaveImageDlg volt(2, t, std::string());
   EXPECT_NE(volt.TypeItems[0], nullptr);
   EXPECT_EQ(volt.TypeItems[1], nullptr);
   EXPECT_EQ(volt.SizeCode(), 0);
-  TSaveImageDlg scope(1, t, QString());
+  TSaveImageDlg scope(1, t, std::string());
   for (QRadioButton *b : scope.TypeItems) EXPECT_NE(b, nullptr);
   scope.TypeItems[1]->click();
   EXPECT_EQ(scope.SizeCode(), 3);
@@ -149,7 +149,7 @@ TEST(ImageExport, AFolderOfTheNameIsRefusedBeforeTheOverwriteQuestion) {
   std::filesystem::create_directory_symlink("wave.gif", dir.Path() + "/shots/link.gif");
   TSaveImageTexts t;
   t.WriteError = QStringLiteral("Fehler beim Schreiben der Datei %1: %2");
-  TSaveImageDlg dlg(1, t, QString::fromStdString(dir.Path() + "/shots"));
+  TSaveImageDlg dlg(1, t, dir.Path() + "/shots");
   int asked = 0;
   std::vector<std::string> errors;
   dlg.ConfirmOverwrite = [&](const QString &) { return ++asked, true; };
@@ -173,11 +173,11 @@ TEST(ImageExport, DialogOpensAtItsFolderAndTakesTypedNames) {
   std::filesystem::create_directories(dir.Path() + "/other");
   const QString shots = QString::fromStdString(dir.Path() + "/shots");
   TSaveImageTexts t;
-  TSaveImageDlg dlg(1, t, shots);
+  TSaveImageDlg dlg(1, t, shots.toStdString());
   // Opened at the folder, unfolded down to it.
   const QModelIndex at = dlg.DirectoryListBox1->currentIndex();
   ASSERT_TRUE(at.isValid());
-  EXPECT_EQ(dlg.Directory(), shots);
+  EXPECT_EQ(dlg.Directory(), shots.toStdString());
   for (QModelIndex p = at; p.isValid(); p = p.parent()) EXPECT_TRUE(dlg.DirectoryListBox1->isExpanded(p)) << p.data().toString().toStdString();
   // A bare name goes to the folder shown; a path typed is taken as it is.
   struct Case {
@@ -197,7 +197,7 @@ TEST(ImageExport, DialogOpensAtItsFolderAndTakesTypedNames) {
     dlg.Edit1->setText(QString::fromStdString(c.typed));
     EXPECT_EQ(dlg.OKBtn->isEnabled(), c.ok) << c.typed;
     if (c.ok) {
-      EXPECT_EQ(dlg.FileName().toStdString(), c.file);
+      EXPECT_EQ(dlg.FileName(), c.file);
     }
   }
 }

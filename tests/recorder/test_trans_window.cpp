@@ -37,6 +37,7 @@
 #include "controls/CommentMemoComponent.h"
 #include "controls/CompleteDisplay.h"
 #include "controls/GraphDisplay.h"
+#include "controls/NumberEdit.h"
 #include "controls/OwnSpeedButton.h"
 #include "app/AppFileHost.h"
 #include "app/AppFiles.h"
@@ -234,7 +235,7 @@ TEST_F(TransWindowTest, DuringARecordingWithCursorsOnlyTheMeasureMenuIsReachable
   // length they were recorded with.
   main->asApplicationSetting->SetDataFileType(ftBinary);
   const std::string name = (dataDir.path() + "/rec.dat").toStdString();
-  main->ChooseFile = [&](const QString &, const QString &, const QString &, const QString &, bool) { return name; };
+  main->ChooseFile = [&](const QString &, const std::string &, const QString &, const QString &, bool) { return name; };
   main->SaveDataFile(3);
   TSettings geg;
   ASSERT_TRUE(geg.LoadFromFile((dataDir.path() + "/rec.GEG").toStdString(), 3));
@@ -784,7 +785,7 @@ TEST_F(TransWindowTest, OpeningASetRepaintsThePlotWithoutAHiddenChannel) {
   ASSERT_TRUE(WaitFor([this] { return !main->TransRecording; }));
   trans->CommentButtonClick();
   const std::string name = (dataDir.path() + "/ch1.DAT").toStdString();
-  main->ChooseFile = [&](const QString &, const QString &, const QString &, const QString &, bool) { return name; };
+  main->ChooseFile = [&](const QString &, const std::string &, const QString &, const QString &, bool) { return name; };
   main->SaveDataFile(3);
   trans->Display->MemoComponent->Clear();
   s.SetMeasureMode(mCh12);
@@ -956,6 +957,47 @@ TEST_F(TransWindowTest, MeasureSpeedRangeTextsFollowTheLanguage) {
   main->ChangeLanguage(lEnglish);
 }
 
+// The figure the measure-speed dialog derives is the one its fields use: a
+// typed value beyond a field's range is brought into it by the field, and
+// the derived figure follows that value, never the bare text ("-0,5" was
+// read as -5 and shown as a total of -5000 s).
+TEST_F(TransWindowTest, MeasureSpeedDerivesItsFigureFromTheValuesItsFieldsUse) {
+  TTransFreqRequest r;
+  r.SampleTime = 0.1L;
+  r.SampleCount = 1000;
+  TTransFreqDlg dlg(*main, r, trans.get());
+  struct Case {
+    QRadioButton *mode;
+    bool first;
+    const char *typed;
+  };
+  const Case cases[] = {{dlg.RadioButton1, true, "-0,5"}, {dlg.RadioButton1, true, "600"},
+                        {dlg.RadioButton1, false, "-5"},  {dlg.RadioButton2, true, "-0,5"},
+                        {dlg.RadioButton2, false, "0,4"}, {dlg.RadioButton3, true, "0,001"},
+                        {dlg.RadioButton3, false, "-1"}};
+  for (const Case &c : cases) {
+    SCOPED_TRACE(c.mode->text().toStdString() + (c.first ? ", first field: " : ", second field: ") + c.typed);
+    c.mode->setChecked(true);
+    dlg.RadioButtonClick();
+    TNumberEdit *e = c.first ? dlg.Edit1 : dlg.Edit2;
+    e->setFocus();
+    e->selectAll();
+    for (const char *p = c.typed; *p; ++p) e->KeyPress(QChar(*p));
+    const Extended a = dlg.Edit1->Value(), b = dlg.Edit2->Value();
+    ASSERT_GE(e->Value(), e->MinValue());
+    ASSERT_LE(e->Value(), e->MaxValue());
+    const QStringList words = dlg.Label8->text().split(' ', Qt::SkipEmptyParts);
+    ASSERT_GE(words.size(), 2);
+    const std::string shown = words[words.size() - 2].toStdString();
+    if (dlg.RadioButton2->isChecked())  // samples and total: the interval
+      EXPECT_EQ(shown, FormatFixed(a / Extended(Round(b)), 2));
+    else if (dlg.RadioButton1->isChecked())  // samples and interval: the total
+      EXPECT_EQ(shown, FormatFixed(Extended(Round(b)) * a, 2));
+    else  // interval and total: the samples
+      EXPECT_EQ(shown, std::to_string(Round(b / a)));
+  }
+}
+
 // Erasing switches the references off: none stays drawn on the plot.
 TEST_F(TransWindowTest, EraseLeavesNoReferenceOnThePlot) {
   OpenRecorder(200, 0.01L);
@@ -1037,7 +1079,7 @@ TEST_F(TransWindowTest, TheDateAndTimeFieldsNameTheStartOfTheRecordShown) {
     return WaitFor([this] { return !main->TransRecording; });
   };
   std::string chosen;
-  main->ChooseFile = [&](const QString &, const QString &, const QString &, const QString &, bool) { return chosen; };
+  main->ChooseFile = [&](const QString &, const std::string &, const QString &, const QString &, bool) { return chosen; };
   std::string said;
   main->Hosts->FileHost->OnMessage = main->Hosts->FileHost->OnError = [&](const std::string &t) { said += t; };
 

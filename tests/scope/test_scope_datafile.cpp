@@ -28,7 +28,7 @@ TEST_F(ScopeWindowTest, DataFileCursorsComeBackWhereverTheOldOnesStood) {
   ASSERT_EQ(cur->RightCursorSampleNr(), 900);
   QTemporaryDir dir;
   const std::string name = (dir.path() + "/cur.DAT").toStdString();
-  main->ChooseFile = [&](const QString &, const QString &, const QString &, const QString &, bool) { return name; };
+  main->ChooseFile = [&](const QString &, const std::string &, const QString &, const QString &, bool) { return name; };
   main->SaveDataFile(1);
   // Both cursors left of the written left one.
   place(51, 101);

@@ -730,7 +730,7 @@ TEST_F(ScopeWindowTest, CaptionNamesTheDataFileSavedOrOpened) {
   const std::string saved = (dir.path() + "/Rec.DAT").toStdString();
   ASSERT_GE(Pump(1), 1);  // a record to write
   main->Hardware->StopMeasurements();
-  main->ChooseFile = [&](const QString &, const QString &, const QString &, const QString &, bool) {
+  main->ChooseFile = [&](const QString &, const std::string &, const QString &, const QString &, bool) {
     return saved;
   };
   main->SaveDataFile(1);

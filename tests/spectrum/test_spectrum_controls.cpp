@@ -276,7 +276,7 @@ class SpectrumControlsTest : public SpectrumWindowTest {
   // Two channels on fixed ranges, 16384 samples at the band axes' rate, held.
   void Prepare() {
     Start();
-    main->ChooseFile = [this](const QString &, const QString &, const QString &, const QString &, bool save) {
+    main->ChooseFile = [this](const QString &, const std::string &, const QString &, const QString &, bool save) {
       return save && saving ? saveName : std::string();
     };
     // Dialogs a control opens are answered at once: the window dialog picks

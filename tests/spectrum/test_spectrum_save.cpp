@@ -33,7 +33,7 @@ class SpectrumSaveTest : public SpectrumWindowTest {
     main->Setting->SetAcquisitionMode(amHold);
   }
   void Save(const std::string &name) {
-    main->ChooseFile = [name](const QString &, const QString &, const QString &, const QString &, bool) {
+    main->ChooseFile = [name](const QString &, const std::string &, const QString &, const QString &, bool) {
       return name;
     };
     main->SaveDataFile(4);

@@ -22,6 +22,10 @@ namespace {
 // The fixed English of the answers to `--send` peers and of the logs; a box takes the own texts.
 constexpr const char *kPeersEnglish = "the peers' and the logs' fixed English; boxes take the own texts";
 
+// The file chooser's words are the toolkit's own, looked up in its catalog of
+// the program's language as its own file dialog's are.
+constexpr const char *kToolkitWords = "the toolkit's words, translated by its catalog for the program's language";
+
 // Literals that may stay, by file and text, each with its reason.
 struct TAllowed {
   const char *file;
@@ -57,6 +61,13 @@ const TAllowed kAllowed[] = {
     {"src/generator/FuncGenLayout.cpp", "Function generator", "design text, replaced by the language's when captioned"},
     {"src/controls/NumberEdit.h", "Not valid", "a published property's value, never shown"},
     {"src/files/ui/AutoDiskDlg.cpp", "Compact files", "a check box that is never shown"},
+    {"src/controls/FileChooserDialog.cpp", "Look in:", kToolkitWords},
+    {"src/controls/FileChooserDialog.cpp", "Parent Directory", kToolkitWords},
+    {"src/controls/FileChooserDialog.cpp", "Files of type:", kToolkitWords},
+    {"src/controls/FileChooserDialog.cpp", "%1\\nFile not found.\\nPlease verify the correct file name was given.",
+     kToolkitWords},
+    {"src/controls/FileChooserDialog.cpp", "%1\\nDirectory not found.\\nPlease verify the correct directory name was given.",
+     kToolkitWords},
     {"src/scope/ScopeEvents.cpp", "External clock", "fixed English caption of the design in every language"},
     {"src/scope/ScopeEvents.cpp", "Internal clock", "fixed English caption of the design in every language"},
     {"src/scope/ExtTriggerDialog.cpp", "PXI trigger inputs", "fixed English caption of the design in every language"},

@@ -1,7 +1,6 @@
 #include "driver/ui/CalibrationDialog.h"
 
 #include <QDate>
-#include <QFileDialog>
 #include <QHBoxLayout>
 #include <QKeyEvent>
 #include <QMessageBox>
@@ -12,6 +11,7 @@
 
 #include "driver/CalReport.h"
 #include "driver/KV520.h"
+#include "controls/FileChooserDialog.h"
 #include "driver/ui/CalibrationGrid.h"
 #include "shared/Global.h"
 #include "shared/IniFile.h"
@@ -53,14 +53,16 @@ TCalibrationDialog::TCalibrationDialog(TKV520 &hw, QWidget *parent) : QDialog(pa
   connect(CheckCalButton, &QPushButton::clicked, this, [this] { CheckCalButtonClick(); });
 
   ShowMessage = [this](const QString &t) { QMessageBox::warning(this, QString(), t); };
-  ChooseFile = [this](bool save, const QString &proposal) {
-    if (!save) return QFileDialog::getOpenFileName(this, OpenTitle, proposal, FileFilter);
+  ChooseFile = [this](bool save, const std::string &proposal) {
+    // The proposal is a bare name or the path of the file last opened.
+    const size_t slash = proposal.rfind('/');
+    TFileChooserDialog dlg(this, save ? SaveTitle : OpenTitle,
+                           slash == std::string::npos ? std::string() : ParentFolder(proposal), FileFilter, save);
     // A name typed without extension gets ".cal" before the dialog asks
     // about replacing a file, so the Load dialog's filter shows it again.
-    QFileDialog dlg(this, SaveTitle, proposal, FileFilter);
-    dlg.setAcceptMode(QFileDialog::AcceptSave);
-    dlg.setDefaultSuffix("cal");
-    return dlg.exec() == QDialog::Accepted && !dlg.selectedFiles().isEmpty() ? dlg.selectedFiles().first() : QString();
+    if (save) dlg.SetDefaultSuffix("cal");
+    if (!proposal.empty()) dlg.SelectFileBytes(slash == std::string::npos ? proposal : proposal.substr(slash + 1));
+    return dlg.exec() == QDialog::Accepted ? dlg.SelectedFile() : std::string();
   };
 
   // The grid's shape from the instrument identified by now.
@@ -243,7 +245,7 @@ bool TCalibrationDialog::LoadCalibrationFile(const std::string &fileName) {
   TFileFault why;
   switch (ReadCalibrationFile(fileName, shape, CalValues, &why)) {
     case TCalReadResult::Ok:
-      lastOpened_ = QString::fromStdString(fileName);
+      lastOpened_ = fileName;
       PutGrid(CalValues, shape.Rows);
       return true;
     case TCalReadResult::NotFound:
@@ -278,16 +280,16 @@ void TCalibrationDialog::SaveCalibrationFile(const std::string &fileName) {
 
 void TCalibrationDialog::OpenButtonClick() {
   if (!CalInstrumentIdentified(hw_)) return;
-  const QString name = ChooseFile(false, QString());
-  if (!name.isEmpty()) LoadCalibrationFile(name.toStdString());
+  const std::string name = ChooseFile(false, std::string());
+  if (!name.empty()) LoadCalibrationFile(name);
 }
 
 void TCalibrationDialog::SaveButtonClick() {
   if (!CalInstrumentIdentified(hw_)) return;
-  const QString proposal =
-      !lastOpened_.isEmpty() ? lastOpened_ : QString("%1.CAL").arg(hw_.nSerialNumber, 5, 10, QChar('0'));
-  const QString name = ChooseFile(true, proposal);
-  if (!name.isEmpty()) SaveCalibrationFile(name.toStdString());
+  const std::string proposal =
+      !lastOpened_.empty() ? lastOpened_ : QString("%1.CAL").arg(hw_.nSerialNumber, 5, 10, QChar('0')).toStdString();
+  const std::string name = ChooseFile(true, proposal);
+  if (!name.empty()) SaveCalibrationFile(name);
 }
 
 // The factory check: search again, factory values, save under the serial
@@ -302,9 +304,9 @@ void TCalibrationDialog::CheckCalButtonClick() {
     FormShow();
     const QString proposal = QString("%1_%2.CAL").arg(QString::fromStdString(hw_.sInstrumentName))
                                  .arg(hw_.nSerialNumber, 6, 10, QChar('0'));
-    const QString name = ChooseFile(true, proposal);
-    if (!name.isEmpty()) {
-      SaveCalibrationFile(name.toStdString());
+    const std::string name = ChooseFile(true, proposal.toStdString());
+    if (!name.empty()) {
+      SaveCalibrationFile(name);
       if (PrintReport) PrintReport(CalibrationReportInput());
     }
   }

@@ -45,7 +45,7 @@ class TCalibrationDialog : public QDialog {
   std::function<QString(const TFileFault &)> FaultText = [](const TFileFault &f) {
     return QString::fromStdString(EnglishText(f));
   };
-  std::function<QString(bool save, const QString &proposal)> ChooseFile;
+  std::function<std::string(bool save, const std::string &proposal)> ChooseFile;
   // F3..F8 go to the scope's keys while the dialog is open.
   std::function<void(int key, Qt::KeyboardModifiers)> FunctionKeys;
   // The text-only print-out of the report; false when nothing was printed.
@@ -85,5 +85,5 @@ class TCalibrationDialog : public QDialog {
   void PutGrid(const TCalValues &from, int rows);
   void UpdateButtons();
   TKV520 &hw_;
-  QString lastOpened_;
+  std::string lastOpened_;
 };

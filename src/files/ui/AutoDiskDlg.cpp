@@ -1,10 +1,11 @@
 #include "files/ui/AutoDiskDlg.h"
 #include "shared/Global.h"
+#include "controls/FolderTree.h"
+#include "shared/FolderListing.h"
 
 #include <QCheckBox>
 #include <QComboBox>
 #include <QDir>
-#include <QFileSystemModel>
 #include <QGridLayout>
 #include <QHBoxLayout>
 #include <QKeyEvent>
@@ -14,7 +15,6 @@
 #include <QScrollBar>
 #include <QPushButton>
 #include <QStorageInfo>
-#include <QTreeView>
 #include <QVBoxLayout>
 
 namespace {
@@ -37,12 +37,7 @@ TAutoDiskDlg::TAutoDiskDlg(TAutoDiskController &controller, const TFileTexts &te
   // narrow so the directory tree keeps the room.
   DriveComboBox1->setSizeAdjustPolicy(QComboBox::AdjustToMinimumContentsLengthWithIcon);
   DriveComboBox1->setMinimumContentsLength(10);
-  DirectoryListBox1 = new QTreeView(this);
-  dirModel_ = new QFileSystemModel(this);
-  dirModel_->setFilter(QDir::Dirs | QDir::NoDotAndDotDot);
-  DirectoryListBox1->setModel(dirModel_);
-  for (int c = 1; c < dirModel_->columnCount(); ++c) DirectoryListBox1->hideColumn(c);
-  DirectoryListBox1->setHeaderHidden(true);
+  DirectoryListBox1 = new TFolderTree(this);
   Label2 = new QLabel(this);
   Edit1 = new QLineEdit(this);
   InfiniteTimeoutCheckBox = new QCheckBox(this);
@@ -83,35 +78,12 @@ TAutoDiskDlg::TAutoDiskDlg(TAutoDiskController &controller, const TFileTexts &te
   connect(DriveComboBox1, &QComboBox::currentIndexChanged, this, &TAutoDiskDlg::DriveComboBox1Change);
   // The directory follows the tree's current entry, whether clicked or
   // reached with the keys: the highlighted one is where the files go.
-  connect(DirectoryListBox1->selectionModel(), &QItemSelectionModel::currentChanged, this,
-          [this](const QModelIndex &i) {
-            if (refreshing_ || !i.isValid()) return;
-            // Already where the tree shows it: the refresh leaves the tree alone.
-            shownDirectory_ = dirModel_->filePath(i).toStdString();
-            ctl_.SetDirectory(shownDirectory_);
-          });
-  // The user's own scrolling or click ends the following of the target.
-  connect(DirectoryListBox1->verticalScrollBar(), &QAbstractSlider::actionTriggered, this,
-          [this] { followTarget_ = false; });
-  DirectoryListBox1->viewport()->installEventFilter(this);
-  // The model reads folders in the background: once the way to the target
-  // is read, the target is shown again.
-  connect(dirModel_, &QFileSystemModel::directoryLoaded, this, [this](const QString &path) {
-    const QString target = QDir::cleanPath(QString::fromStdString(ctl_.Directory));
-    if (!followTarget_ || target.isEmpty() ||
-        !(target == path || target.startsWith(path.endsWith('/') ? path : path + '/')))
-      return;
-    const bool was = refreshing_;
-    refreshing_ = true;
-    ShowTargetFolder();
-    refreshing_ = was;
-  });
-  // Its sorting moves rows after they were read: the target stays in view.
-  connect(dirModel_, &QAbstractItemModel::layoutChanged, this, [this] {
-    const QModelIndex current = DirectoryListBox1->currentIndex();
-    if (followTarget_ && current.isValid() && current == dirModel_->index(QDir::cleanPath(QString::fromStdString(ctl_.Directory))))
-      DirectoryListBox1->scrollTo(current);
-  });
+  DirectoryListBox1->OnFolderChosen = [this](const std::string &folder) {
+    if (refreshing_ || folder.empty()) return;
+    // Already where the tree shows it: the refresh leaves the tree alone.
+    shownDirectory_ = folder;
+    ctl_.SetDirectory(shownDirectory_);
+  };
   connect(Edit1, &QLineEdit::textEdited, this, [this](const QString &t) { ctl_.SetPrefixText(t.toStdString()); });
   connect(InfiniteTimeoutCheckBox, &QCheckBox::toggled, this, [this](bool on) {
     if (!refreshing_) ctl_.InfiniteTimeout = on;
@@ -186,13 +158,12 @@ void TAutoDiskDlg::Refresh() {
     // A target set from elsewhere (the settings, the drive box) is brought
     // into view; one the tree gave is where the user left it.
     shownDirectory_ = ctl_.Directory;
-    followTarget_ = true;
     // The drive's root is the tree's top entry, so that it too can be the
     // folder shown as the target.
-    const QModelIndex drive = dirModel_->setRootPath(QStorageInfo(QString::fromStdString(ctl_.Directory)).rootPath());
-    DirectoryListBox1->setRootIndex(drive.parent());
+    const std::string drive = MountRootOf(ctl_.Directory);
+    DirectoryListBox1->SetRoot(drive);
     ShowTargetFolder();
-    const int d = DriveComboBox1->findText(QStorageInfo(QString::fromStdString(ctl_.Directory)).rootPath());
+    const int d = DriveComboBox1->findText(ShownFileName(drive));
     if (d >= 0) DriveComboBox1->setCurrentIndex(d);
   }
   const bool onTop = ctl_.StayOnTop;
@@ -206,20 +177,7 @@ void TAutoDiskDlg::Refresh() {
 
 void TAutoDiskDlg::ShowTargetFolder() {
   // The folder the files go to, open and highlighted with the way to it.
-  // The settings keep directories with a closing '/', the model's paths have none.
-  const QModelIndex target = dirModel_->index(QDir::cleanPath(QString::fromStdString(ctl_.Directory)));
-  if (!target.isValid()) return;
-  for (QModelIndex p = target.parent(); p.isValid(); p = p.parent()) DirectoryListBox1->expand(p);
-  DirectoryListBox1->expand(target);
-  DirectoryListBox1->setCurrentIndex(target);
-  DirectoryListBox1->scrollTo(target);
-}
-
-bool TAutoDiskDlg::eventFilter(QObject *watched, QEvent *e) {
-  if (watched == DirectoryListBox1->viewport() &&
-      (e->type() == QEvent::MouseButtonPress || e->type() == QEvent::Wheel))
-    followTarget_ = false;
-  return QDialog::eventFilter(watched, e);
+  DirectoryListBox1->ShowFolder(ctl_.Directory);
 }
 
 void TAutoDiskDlg::showEvent(QShowEvent *e) {

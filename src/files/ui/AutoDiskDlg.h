@@ -10,12 +10,11 @@
 
 class QCheckBox;
 class QComboBox;
-class QFileSystemModel;
 class QLabel;
 class QLineEdit;
 class QProgressBar;
 class QPushButton;
-class QTreeView;
+class TFolderTree;
 
 class TAutoDiskDlg : public QDialog {
   Q_OBJECT
@@ -32,7 +31,7 @@ class TAutoDiskDlg : public QDialog {
 
   QLabel *Label1, *Label2, *Label3, *Label4;
   QComboBox *DriveComboBox1;
-  QTreeView *DirectoryListBox1;
+  TFolderTree *DirectoryListBox1;
   QLineEdit *Edit1;
   QCheckBox *InfiniteTimeoutCheckBox, *CompactFiles;
   QProgressBar *Gauge1;
@@ -40,7 +39,6 @@ class TAutoDiskDlg : public QDialog {
 
  protected:
   void showEvent(QShowEvent *e) override;
-  bool eventFilter(QObject *watched, QEvent *e) override;
   void keyPressEvent(QKeyEvent *e) override;
   void closeEvent(QCloseEvent *e) override;
 
@@ -53,11 +51,8 @@ class TAutoDiskDlg : public QDialog {
 
   TAutoDiskController &ctl_;
   const TFileTexts &texts_;
-  QFileSystemModel *dirModel_;
   bool refreshing_ = false;
-  // The directory the tree was last brought to, and whether it still keeps
-  // it in view: only until the user scrolls or clicks in the tree, so that
-  // the rows never move under the pointer.
+  // The directory the tree was last brought to: a refresh that finds it
+  // unchanged leaves the tree (and its scrolling) as the user left it.
   std::string shownDirectory_;
-  bool followTarget_ = false;
 };

@@ -7,7 +7,6 @@
 #include <QButtonGroup>
 #include <QDir>
 #include <QFileInfo>
-#include <QFileSystemModel>
 #include <QGridLayout>
 #include <QGroupBox>
 #include <QHBoxLayout>
@@ -19,12 +18,15 @@
 #include <QPushButton>
 #include <QRadioButton>
 #include <QTimer>
-#include <QTreeView>
 #include <QVBoxLayout>
 
+#include "controls/FolderTree.h"
+#include "shared/FolderListing.h"
 #include "shared/Global.h"
 
-TSaveImageDlg::TSaveImageDlg(int kind, const TSaveImageTexts &texts, const QString &directory, QWidget *parent)
+#include <unistd.h>
+
+TSaveImageDlg::TSaveImageDlg(int kind, const TSaveImageTexts &texts, const std::string &directory, QWidget *parent)
     : QDialog(parent), texts_(texts) {
   setObjectName(QStringLiteral("SaveImageDlg"));
   setProperty(HelpTopicProperty, "PrintTag");
@@ -70,27 +72,17 @@ TSaveImageDlg::TSaveImageDlg(int kind, const TSaveImageTexts &texts, const QStri
     grid->addWidget(d, row++, 1);
   }
   auto *files = new QVBoxLayout;
-  dirs_ = new QFileSystemModel(this);
-  dirs_->setFilter(QDir::AllDirs | QDir::NoDotAndDotDot);
-  dirs_->setRootPath(QStringLiteral("/"));
-  DirectoryListBox1 = new QTreeView(this);
-  DirectoryListBox1->setModel(dirs_);
-  for (int c = 1; c < dirs_->columnCount(); ++c) DirectoryListBox1->hideColumn(c);
-  DirectoryListBox1->header()->hide();
+  DirectoryListBox1 = new TFolderTree(this);
+  DirectoryListBox1->SetRoot("/");
   // Opened at the target folder, the way down to it and its own folders unfolded.
-  start_ = QDir(directory.isEmpty() ? QDir::currentPath() : directory).absolutePath();
-  const QModelIndex target = dirs_->index(start_);
-  for (QModelIndex p = target; p.isValid(); p = p.parent()) DirectoryListBox1->expand(p);
-  DirectoryListBox1->setCurrentIndex(target);
-  DirectoryListBox1->scrollTo(target, QAbstractItemView::PositionAtCenter);
-  // The model reads folders in the background: each folder on the way down
-  // is unfolded again once read, and the target kept in view.
-  connect(dirs_, &QFileSystemModel::directoryLoaded, this, [this](const QString &path) {
-    if (path != start_ && !start_.startsWith(path.endsWith(QLatin1Char('/')) ? path : path + QLatin1Char('/'))) return;
-    DirectoryListBox1->expand(dirs_->index(path));
-    // The rows of a folder just read are laid out after this signal.
-    QTimer::singleShot(50, this, [this] { ShowTarget(); });
-  });
+  start_ = directory;
+  if (start_.empty() || start_.front() != '/') {
+    char *cwd = getcwd(nullptr, 0);
+    start_ = JoinFileName(cwd ? cwd : "/", start_);
+    free(cwd);
+  }
+  start_ = CleanFolder(start_);
+  DirectoryListBox1->ShowFolder(start_);
   FileListBox1 = new QListWidget(this);
   Edit1 = new QLineEdit(QStringLiteral("*.gif"), this);
   files->addWidget(DirectoryListBox1);
@@ -114,10 +106,10 @@ TSaveImageDlg::TSaveImageDlg(int kind, const TSaveImageTexts &texts, const QStri
       FillFiles();
       CheckFileName();
     });
-  connect(DirectoryListBox1->selectionModel(), &QItemSelectionModel::currentChanged, this, [this] {
+  DirectoryListBox1->OnFolderChosen = [this](const std::string &) {
     FillFiles();
     CheckFileName();
-  });
+  };
   connect(FileListBox1, &QListWidget::currentTextChanged, this, [this](const QString &t) {
     if (!t.isEmpty()) Edit1->setText(t);
   });
@@ -136,7 +128,7 @@ void TSaveImageDlg::showEvent(QShowEvent *e) {
 }
 
 void TSaveImageDlg::ShowTarget() {
-  if (DirectoryListBox1->currentIndex() == dirs_->index(start_))
+  if (DirectoryListBox1->CurrentFolder() == start_)
     DirectoryListBox1->scrollTo(DirectoryListBox1->currentIndex(), QAbstractItemView::PositionAtCenter);
 }
 
@@ -149,8 +141,13 @@ void TSaveImageDlg::UpdateTexts() {
 void TSaveImageDlg::FillFiles() {
   static const char *const masks[] = {"*.gif", "*.bmp", "*.jpg"};
   FileListBox1->clear();
-  const QDir dir(Directory());
-  FileListBox1->addItems(dir.entryList({QString::fromLatin1(masks[std::max(0, formatGroup_->checkedId())])}, QDir::Files));
+  std::vector<TFolderEntry> entries;
+  ListFolder(Directory(), entries);
+  for (const TFolderEntry &e : entries) {
+    if (e.Folder || !MatchesFilePatterns(e.Name, masks[std::max(0, formatGroup_->checkedId())])) continue;
+    auto *item = new QListWidgetItem(ShownFileName(e.Name), FileListBox1);
+    item->setData(Qt::UserRole, QByteArray::fromStdString(e.Name));
+  }
 }
 
 int TSaveImageDlg::SizeCode() const {
@@ -165,28 +162,67 @@ TImageFileType TSaveImageDlg::FileType() const {
   return id == 1 ? TImageFileType::Bmp : id == 2 ? TImageFileType::Jpeg : TImageFileType::Gif;
 }
 
-QString TSaveImageDlg::Directory() const {
-  const QModelIndex i = DirectoryListBox1->currentIndex();
-  return i.isValid() ? dirs_->filePath(i) : start_;
+std::string TSaveImageDlg::Directory() const {
+  const std::string current = DirectoryListBox1->CurrentFolder();
+  return current.empty() ? start_ : current;
 }
 
-QString TSaveImageDlg::FileName() const {
+// The name field's text, or the bytes of the listed file it shows.
+std::string TSaveImageDlg::NameBytes() const {
   const QString typed = Edit1->text();
+  if (const QListWidgetItem *item = FileListBox1->currentItem(); item && item->text() == typed)
+    return item->data(Qt::UserRole).toByteArray().toStdString();
+  return typed.toStdString();
+}
+
+namespace {
+
+// The chosen type's extension in place of the name's own, by its bytes.
+std::string WithImageExtensionBytes(const std::string &name, TImageFileType type) {
+  const char *ext = type == TImageFileType::Bmp ? ".bmp" : type == TImageFileType::Jpeg ? ".jpg" : ".gif";
+  const size_t slash = name.rfind('/');
+  const size_t dot = name.rfind('.');
+  const bool suffix = dot != std::string::npos && (slash == std::string::npos || dot > slash) && dot + 1 < name.size();
+  return (suffix ? name.substr(0, dot) : name) + ext;
+}
+
+// "a/./b/../c" as "a/c", by bytes; the way is not followed on the disk.
+std::string CleanPath(const std::string &path) {
+  std::vector<std::string> parts;
+  size_t i = 0;
+  while (i <= path.size()) {
+    const size_t end = std::min(path.find('/', i), path.size());
+    const std::string part = path.substr(i, end - i);
+    if (part == "..") {
+      if (!parts.empty()) parts.pop_back();
+    } else if (!part.empty() && part != ".") {
+      parts.push_back(part);
+    }
+    i = end + 1;
+  }
+  std::string out;
+  for (const std::string &p : parts) out += '/' + p;
+  return out.empty() ? "/" : out;
+}
+
+}  // namespace
+
+std::string TSaveImageDlg::FileName() const {
+  const std::string typed = NameBytes();
   // A name with a folder in it is taken as typed (relative to the folder shown).
-  if (typed.contains(QLatin1Char('/')))
-    return WithImageExtension(QDir::cleanPath(QDir(Directory()).absoluteFilePath(typed)), FileType());
-  QString dir = Directory();
-  while (dir.size() > 1 && dir.endsWith(QLatin1Char('/'))) dir.chop(1);
-  return WithImageExtension(dir + QLatin1Char('/') + typed, FileType());
+  if (typed.find('/') != std::string::npos)
+    return WithImageExtensionBytes(CleanPath(JoinFileName(Directory(), typed)), FileType());
+  return WithImageExtensionBytes(JoinFileName(Directory(), typed), FileType());
 }
 
 bool TSaveImageDlg::CheckFileName() {
   const QString typed = Edit1->text();
-  bool ok = !Directory().isEmpty();
+  bool ok = !Directory().empty();
   if (typed.contains(QLatin1Char('/'))) {
     // The last part must be a valid name and its folder must be there.
-    const QFileInfo f(QDir(Directory()).absoluteFilePath(typed));
-    ok = ok && !typed.endsWith(QLatin1Char('/')) && ValidImageFileName(f.fileName()) && f.dir().exists();
+    const std::string path = CleanPath(JoinFileName(Directory(), NameBytes()));
+    ok = ok && !typed.endsWith(QLatin1Char('/')) && ValidImageFileName(typed.section(QLatin1Char('/'), -1)) &&
+         IsFolder(ParentFolder(path));
   } else {
     ok = ok && ValidImageFileName(typed);
   }
@@ -196,12 +232,13 @@ bool TSaveImageDlg::CheckFileName() {
 
 void TSaveImageDlg::OKBtnClick() {
   if (!CheckFileName()) return;
-  const QString name = FileName();
+  const std::string name = FileName();
+  const QString shown = ShownFileName(name);
   // A folder of that name is never replaced: said at once, not after asking whether to.
-  if (QFileInfo(name).isDir()) {
+  if (IsFolder(name)) {
     if (ShowError)
-      ShowError(texts_.WriteError.arg(name, QString::fromStdString(SystemFaultShown(EISDIR, DefaultFileTexts()))));
+      ShowError(texts_.WriteError.arg(shown, QString::fromStdString(SystemFaultShown(EISDIR, DefaultFileTexts()))));
     return;
   }
-  if (!QFileInfo::exists(name) || (ConfirmOverwrite && ConfirmOverwrite(name))) accept();
+  if (!IsFile(name) || (ConfirmOverwrite && ConfirmOverwrite(shown))) accept();
 }

@@ -6,18 +6,18 @@
 #include <QDialog>
 #include <array>
 #include <functional>
+#include <string>
 
 #include "files/print/ImageWriters.h"
 
 class QButtonGroup;
-class QFileSystemModel;
 class QGroupBox;
 class QLabel;
 class QLineEdit;
 class QListWidget;
 class QPushButton;
 class QRadioButton;
-class QTreeView;
+class TFolderTree;
 
 struct TSaveImageTexts {
   QString Caption, Title, TypeCaption, ColourCaption, FormatCaption, Continue, Cancel, Overwrite;
@@ -31,7 +31,7 @@ struct TSaveImageTexts {
 class TSaveImageDlg : public QDialog {
   Q_OBJECT
  public:
-  TSaveImageDlg(int kind, const TSaveImageTexts &texts, const QString &directory, QWidget *parent = nullptr);
+  TSaveImageDlg(int kind, const TSaveImageTexts &texts, const std::string &directory, QWidget *parent = nullptr);
 
   QLabel *TitleLabel;
   QGroupBox *ImageType, *ColorBW, *ImageFileType;
@@ -39,7 +39,7 @@ class TSaveImageDlg : public QDialog {
   std::array<QRadioButton *, 2> ColourItems{};
   std::array<QRadioButton *, 3> FormatItems{};
   QLabel *Description1, *Description2, *Description3;
-  QTreeView *DirectoryListBox1;
+  TFolderTree *DirectoryListBox1;
   QListWidget *FileListBox1;
   QLineEdit *Edit1;
   QPushButton *OKBtn, *CancelBtn;
@@ -52,9 +52,10 @@ class TSaveImageDlg : public QDialog {
   int SizeCode() const;
   bool Colour() const;
   TImageFileType FileType() const;
-  QString Directory() const;
+  // Both by the file system's bytes.
+  std::string Directory() const;
   // The full name with the chosen type's extension.
-  QString FileName() const;
+  std::string FileName() const;
   bool CheckFileName();
   void OKBtnClick();
 
@@ -66,7 +67,7 @@ class TSaveImageDlg : public QDialog {
   void UpdateTexts();
   void FillFiles();
   const TSaveImageTexts texts_;
-  QString start_;  // the folder the dialog opened at
-  QFileSystemModel *dirs_;
+  std::string NameBytes() const;
+  std::string start_;  // the folder the dialog opened at
   QButtonGroup *typeGroup_, *colourGroup_, *formatGroup_;
 };
