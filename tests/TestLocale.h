@@ -105,3 +105,12 @@ T CNumber(std::string_view text) {
     throw std::invalid_argument("no number at the start of '" + std::string(text) + "'");
   return v;
 }
+
+// Whether the whole word (a CR at its end aside) is a number as the C locale
+// reads it, with its value in v.
+inline bool CWholeNumber(std::string_view word, double &v) {
+  if (!word.empty() && word.back() == '\r') word.remove_suffix(1);
+  if (!word.empty() && word.front() == '+' && (word.size() < 2 || word[1] != '-')) word.remove_prefix(1);
+  const auto r = std::from_chars(word.data(), word.data() + word.size(), v);
+  return r.ec == std::errc() && r.ptr == word.data() + word.size();
+}

@@ -144,7 +144,7 @@ class TFakeSettings : public IFileSettings {
   void SetReferenceMode(TReferenceMode m) override { d.rmReferenceMode = m; Track(); }
   void SetDataFileType(TFileType t) override { d.ftDataFileType = t; }
   void SetActiveDevice(TDeviceType t) override { d.dtActiveDevice = t; }
-  void SetDCLevel(int c, Extended v) override { Log("SetDCLevel " + std::to_string(c) + " " + std::to_string(double(v))); }
+  void SetDCLevel(int c, Extended v) override { Log("SetDCLevel " + std::to_string(c) + " " + FormatFloat(v, 'f', 6)); }
   void SetSensitivity(int c, Extended v) override { d.Channels.at(size_t(c)).Sensitivity = v; }
   void SetSampleFrequency(Extended f) override { d.rSampleFrequency = f; }
   void SetTrigTimeOut(Extended s) override { d.rTrigTimeOut = s; }

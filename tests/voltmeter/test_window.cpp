@@ -31,6 +31,7 @@
 #include "FullDisk.h"
 #include "QtTestApp.h"
 #include "RecordingSound.h"
+#include "TestLocale.h"
 #include "TestSupport.h"
 #include "app/AppFileHost.h"
 #include "app/AppFiles.h"
@@ -1254,7 +1255,7 @@ TEST_F(VoltWindowTest, AHeldLogsLinesWithoutAValueAreNeitherCountedNorSavedAsVal
       if (!(words >> date >> time >> value[0] >> value[1] >> value[2] >> value[3])) continue;
       for (std::size_t k = 0; k < 2; ++k) {
         measured[k].push_back(value[k] != dashes);
-        if (value[k] != dashes) numbers[k].push_back(std::stod(value[k]));
+        if (value[k] != dashes) numbers[k].push_back(CNumber(value[k]));
         refMeasured[k].push_back(value[2 + k] != dashes);
       }
     }
@@ -1407,9 +1408,8 @@ std::vector<std::vector<double>> LogValueRows(const std::string &text) {
     std::istringstream values(line.substr(28));
     std::vector<double> row;
     for (std::string word; values >> word;) {
-      char *end = nullptr;
-      const double v = std::strtod(word.c_str(), &end);
-      row.push_back(*end == '\0' ? v : 0);
+      double v = 0;
+      row.push_back(CWholeNumber(word, v) ? v : 0);
     }
     rows.push_back(row);
   }
