@@ -114,3 +114,14 @@ inline bool CWholeNumber(std::string_view word, double &v) {
   const auto r = std::from_chars(word.data(), word.data() + word.size(), v);
   return r.ec == std::errc() && r.ptr == word.data() + word.size();
 }
+
+// printf's "%<width>.<decimals>f" as the C locale writes it (a negative
+// width aligns left, as "%-11.4f").
+inline std::string CFixed(double v, int decimals, int width = 0) {
+  char buf[400];
+  const auto r = std::to_chars(buf, buf + sizeof buf, v, std::chars_format::fixed, decimals);
+  std::string s(buf, r.ec == std::errc() ? r.ptr : buf);
+  const std::size_t w = static_cast<std::size_t>(width < 0 ? -width : width);
+  if (s.size() < w) width < 0 ? s.append(w - s.size(), ' ') : s.insert(0, w - s.size(), ' ');
+  return s;
+}

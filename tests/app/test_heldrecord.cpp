@@ -2285,7 +2285,8 @@ TEST_F(HeldRecordTest, ALogAtADcLevelReadsBackSavedAndReopenedAsLogged) {
         f << "Date          Time          Display 1,1 Display 1,2 \t\r\n";
         char line[128];
         for (std::size_t i = 0; i < std::size(parts); ++i) {
-          std::snprintf(line, sizeof line, "15-12-2026    12:00:%02zu      %-11.4f %-11.4f \r\n", i, logged[1][i], logged[2][i]);
+          std::snprintf(line, sizeof line, "15-12-2026    12:00:%02zu      %s %s \r\n", i, CFixed(logged[1][i], 4, -11).c_str(),
+                        CFixed(logged[2][i], 4, -11).c_str());
           f << line;
         }
       }
@@ -2600,8 +2601,9 @@ void WritePausedLog(const std::string &base, const TSettings &live, const TSetti
   for (int k = 0; k < 22; ++k) {
     const int t = start + k + (k >= 12 ? 5 : 0);
     char line[160];
-    std::snprintf(line, sizeof line, "15-12-2026    %d:%02d:%02d      %-11.2f %-11.2f %-11.2f %-11.4f \r\n", t / 3600,
-                  t / 60 % 60, t % 60, 1000 + 0.25 * k, -12.5 + 0.5 * k, 50 - 0.25 * k, 0.125 * (k % 5));
+    std::snprintf(line, sizeof line, "15-12-2026    %d:%02d:%02d      %s %s %s %s \r\n", t / 3600, t / 60 % 60, t % 60,
+                  CFixed(1000 + 0.25 * k, 2, -11).c_str(), CFixed(-12.5 + 0.5 * k, 2, -11).c_str(), CFixed(50 - 0.25 * k, 2, -11).c_str(),
+                  CFixed(0.125 * (k % 5), 4, -11).c_str());
     f << line;
   }
 }
@@ -3136,7 +3138,7 @@ void WriteChannelOneLog(const std::string &base, const TSettings &live, const TS
   f << "Date          Time          Display 1,1 \t\r\n";
   char line[128];
   for (std::size_t i = 0; i < values.size(); ++i) {
-    std::snprintf(line, sizeof line, "15-12-2026    12:%02zu:%02zu      %-11.4f \r\n", i / 60, i % 60, values[i]);
+    std::snprintf(line, sizeof line, "15-12-2026    12:%02zu:%02zu      %s \r\n", i / 60, i % 60, CFixed(values[i], 4, -11).c_str());
     f << line;
   }
 }

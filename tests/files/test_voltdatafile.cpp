@@ -196,7 +196,7 @@ TEST_F(TReaderFixture, ALogLongerThanARecordKeepsItsPace) {
   ctx.Channels = {std::span<uint16_t>(c1), std::span<uint16_t>(c2)};
   WriteText(Name("hour.GEG"), "[Voltmeter]\nTime=0.1\n");
   std::string text = "Date          Time          Display 1,1 \t\r\n";
-  for (int i = 0; i < 72000; ++i) text += "x             y             " + std::to_string(i % 7 * 0.1) + "    \r\n";
+  for (int i = 0; i < 72000; ++i) text += "x             y             " + CFixed(i % 7 * 0.1, 6) + "    \r\n";
   WriteText(Name("hour.dat"), text);
   setting.SetMeasureMode(mCh1);
   setting.VoltLogStartMoment = 46000;
@@ -341,7 +341,7 @@ TEST_F(TReaderFixture, APausedLogReadsBackAtTheStepsItWasLoggedAt) {
     std::string text = "Date          Time          Display 1,1 \t\r\n";
     // The second line logged "no value".
     for (int k = 0; k < c.lines; ++k)
-      text += LogLine("15-12-2026", "11:06:00", {k == 1 ? "----------" : std::to_string(0.01 * (k + 1))});
+      text += LogLine("15-12-2026", "11:06:00", {k == 1 ? "----------" : CFixed(0.01 * (k + 1), 6)});
     WriteText(Name("pause.dat"), text);
     setting.SetMeasureMode(mCh1);
     setting.VoltLogStartMoment = 46000;

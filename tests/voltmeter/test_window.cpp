@@ -1494,7 +1494,7 @@ TEST_F(VoltWindowTest, AutomaticRangeReadsEveryFrequencyWithoutAnAlias) {
   for (const char *shape : {"square", "sine"})
     for (double f : {1.0, 10.0, 100.0, 1e3, 1e4, 1e5, 1e6, 2e6, 1e7}) {
       SCOPED_TRACE(testing::Message() << shape << " " << f << " Hz");
-      const std::string signal = std::string("shape=") + shape + ",freq=" + std::to_string(f) + ",ampl=0.5,noise=0";
+      const std::string signal = std::string("shape=") + shape + ",freq=" + CFixed(f, 6) + ",ampl=0.5,noise=0";
       setenv("TRAVUNE_SIM_CH1", signal.c_str(), 1);
       ASSERT_NO_FATAL_FAILURE(Start());
       volt->MenuChannel = 1;
@@ -2073,7 +2073,7 @@ TEST_F(VoltWindowTest, TheDisplayShowsNoValueWhileTheInputRangeSteps) {
   } jumps[] = {{0.5, 2}, {2, 0.05}};
   for (const auto &jump : jumps) {
     SCOPED_TRACE(testing::Message() << jump.from << " V to " << jump.to << " V");
-    const std::string signal = "shape=sine,freq=1000,ampl=" + std::to_string(jump.from) + ",offset=0,noise=0";
+    const std::string signal = "shape=sine,freq=1000,ampl=" + CFixed(jump.from, 6) + ",offset=0,noise=0";
     setenv("TRAVUNE_SIM_CH1", signal.c_str(), 1);
     ASSERT_NO_FATAL_FAILURE(Start());
     volt->SettingsToggle(5);  // mean values off: each record's own value
@@ -2183,9 +2183,9 @@ TEST_F(VoltWindowTest, EverySettledRecordReadsTheSignalAtAnyFrequencyAndNoise) {
           if (heavy && !std::ranges::count(heavyNoiseFrequencies, f)) continue;
           SCOPED_TRACE(testing::Message() << shape.shape << " " << f << " Hz, noise " << noise
                                           << (frequencyDisplay ? ", frequency shown" : ""));
-          const std::string signal = std::string("shape=") + shape.shape + ",freq=" + std::to_string(f) +
+          const std::string signal = std::string("shape=") + shape.shape + ",freq=" + CFixed(f, 6) +
                                      ",ampl=0.5,offset=" + (shape.periodic ? "0" : "0.5") +
-                                     ",noise=" + std::to_string(noise);
+                                     ",noise=" + CFixed(noise, 6);
           setenv("TRAVUNE_SIM_CH1", signal.c_str(), 1);
           ASSERT_NO_FATAL_FAILURE(Start());
           if (frequencyDisplay) {
