@@ -21,6 +21,7 @@
 #include <algorithm>
 
 #include <cstdio>
+#include <charconv>
 #include <cstring>
 #include <filesystem>
 #include <map>
@@ -333,7 +334,8 @@ class TEnvironmentFolder {
 // machine is busy, so a test that meets it does too much on any machine.
 double CpuBudgetSeconds() {
   const char *v = std::getenv("TRAVUNE_TEST_CPU_SECONDS");
-  const double set = v ? std::atof(v) : 0;
+  double set = 0;
+  if (v) std::from_chars(v, v + std::strlen(v), set);
   return (set > 0 ? set : TRAVUNE_TEST_CPU_SECONDS) * TestTimeScale();
 }
 

@@ -9,13 +9,17 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <charconv>
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 
 inline double TestTimeScale() {
   const char *v = std::getenv("TRAVUNE_TEST_TIME_SCALE");
-  const double scale = v ? std::atof(v) : 1.0;
+  double scale = 1.0;
+  // Read as the C locale reads it: the user's may take "1.5" for 1.
+  if (v) std::from_chars(v, v + std::strlen(v), scale);
   return scale > 1.0 ? scale : 1.0;
 }
 
@@ -32,9 +36,20 @@ inline double LoadFactor(double average, long runnable, long cores) {
 inline double MachineLoad() {
   double average = 0;
   long runnable = 0;
+  // "0.52 0.58 0.59 3/1207 ...", read as the C locale reads it: fscanf
+  // follows the user's locale and reads no "0.52" in Germany.
   if (FILE *f = std::fopen("/proc/loadavg", "re")) {
-    if (std::fscanf(f, "%lf %*f %*f %ld", &average, &runnable) != 2) average = 0, runnable = 0;
+    char line[128] = {};
+    const std::size_t n = std::fread(line, 1, sizeof line - 1, f);
     std::fclose(f);
+    const char *p = line, *end = line + n;
+    const auto next = [&] {
+      while (p < end && *p != ' ') ++p;
+      while (p < end && *p == ' ') ++p;
+    };
+    const bool read = std::from_chars(p, end, average).ec == std::errc();
+    next(), next(), next();
+    if (!read || std::from_chars(p, end, runnable).ec != std::errc()) average = 0, runnable = 0;
   }
   cpu_set_t set;
   CPU_ZERO(&set);

@@ -18,6 +18,7 @@
 
 #include "controls/GdiDraw.h"
 #include "shared/Global.h"
+#include "shared/Rtl.h"
 
 namespace ctl {
 
@@ -46,22 +47,19 @@ std::string FormatFixedPrecision(Extended value, int precision, int decimals) {
   if (decimals < 0) decimals = 0;
   if (decimals > 18) decimals = 18;
   if (!std::isfinite(static_cast<double>(value))) return "0";
-  char buf[128];
   // Round to `precision` significant digits first.
-  std::snprintf(buf, sizeof buf, "%.*Le", precision - 1, value);
-  const Extended r = std::strtold(buf, nullptr);
+  Extended r = 0;
+  TryStrToFloat(FormatFloat(value, 'e', precision - 1), r);
   if (std::fabs(r) >= std::pow(10.0L, precision)) {
     // Integer part longer than the precision: scientific, as d.ddddE+xxx.
-    std::snprintf(buf, sizeof buf, "%.*Le", precision - 1, r);
-    std::string s(buf);
+    const std::string s = FormatFloat(r, 'e', precision - 1);
     const auto epos = s.find('e');
     const int e = std::atoi(s.c_str() + epos + 1);
     char eb[16];
     std::snprintf(eb, sizeof eb, "E%c%03d", e < 0 ? '-' : '+', std::abs(e));
     return s.substr(0, epos) + eb;
   }
-  std::snprintf(buf, sizeof buf, "%.*Lf", decimals, r);
-  std::string s(buf);
+  std::string s = FormatFloat(r, 'f', decimals);
   if (s[0] == '-' && s.find_first_not_of("-0.") == std::string::npos) s.erase(0, 1);
   return s;
 }

@@ -10,6 +10,7 @@
 #include "shared/IniFile.h"
 #include "shared/Iniconst.h"
 #include "shared/RegularFile.h"
+#include "shared/Rtl.h"
 
 #include <cerrno>
 
@@ -136,8 +137,7 @@ Extended CalRangeLabel(uint8_t typeCode, int rangeIndex) {
 }
 
 std::string CalSectionName(int row, uint8_t typeCode, int rangeIndex) {
-  char label[64];
-  std::snprintf(label, sizeof label, "%.3Lf", CalRangeLabel(typeCode, rangeIndex));
+  const std::string label = FormatFloat(CalRangeLabel(typeCode, rangeIndex), 'f', 3);
   const std::string rowName = row >= 1 && row <= 15 ? std::string(ChannelNames[row]) : "Ch" + std::to_string(row);
   return rowName + " " + label;
 }

@@ -12,6 +12,7 @@
 #include "files/SetSwitch.h"
 #include "shared/RegularFile.h"
 #include "shared/Settings.h"
+#include "shared/Rtl.h"
 
 using tfiles::ChangeFileExt;
 using tfiles::FileExists;
@@ -91,9 +92,7 @@ bool ChannelOneField(const std::string &line, Extended &v) {
   field.erase(0, field.find_first_not_of(" \t"));
   field.erase(field.find_last_not_of(" \t\r") + 1);
   if (field.empty()) return false;
-  char *end = nullptr;
-  v = std::strtold(field.c_str(), &end);
-  return end == field.c_str() + field.size() && std::isfinite(v);
+  return TryStrToFloat(field, v) && std::isfinite(v);
 }
 
 TArbLoadStatus ReadAscii(const std::string &dat, int32_t count, Extended unitsOffset, Extended unitsGain,

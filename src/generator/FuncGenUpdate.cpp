@@ -97,9 +97,8 @@ std::string EditEntryText(const std::string &text, int key) {
 
 Extended EntryValue(const std::string &text) {
   if (text.empty()) return 0;
-  char *end = nullptr;
-  const long double v = std::strtold(text.c_str(), &end);
-  if (end != text.c_str() + text.size() || !std::isfinite(v)) return 0;
+  Extended v = 0;
+  if (!TryStrToFloat(text, v) || !std::isfinite(v)) return 0;
   return v;
 }
 

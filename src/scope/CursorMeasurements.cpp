@@ -8,16 +8,16 @@
 
 #include "shared/ChannelScale.h"
 #include "shared/Settings.h"
+#include "shared/Rtl.h"
 
 namespace {
 
 // Decade of 1/F as its 18-digit exponent text gives it (1 MHz: -6).
 int SampleIntervalDecade(Extended F) {
   if (F <= 1e-9L) return 0;
-  char buf[64];
-  std::snprintf(buf, sizeof buf, "%.17LE", 1.0L / F);
-  const char *e = std::strchr(buf, 'E');
-  return e ? std::atoi(e + 1) : 0;
+  const std::string t = FormatFloat(1.0L / F, 'E', 17);
+  const std::size_t e = t.find('E');
+  return e != std::string::npos ? std::atoi(t.c_str() + e + 1) : 0;
 }
 
 }  // namespace
@@ -55,9 +55,7 @@ std::string FormatExponent(Extended v, int Precision, int ExpDigits) {
   Precision = std::clamp(Precision, 1, 18);
   ExpDigits = std::clamp(ExpDigits, 0, 4);
   if (!std::isfinite(v)) return v != v ? "NAN" : (v > 0 ? "INF" : "-INF");
-  char buf[80];
-  std::snprintf(buf, sizeof buf, "%.*LE", Precision - 1, v);
-  std::string t(buf);
+  const std::string t = FormatFloat(v, 'E', Precision - 1);
   const std::size_t e = t.find('E');
   std::string mantissa = t.substr(0, e);
   int exp = std::atoi(t.c_str() + e + 1);

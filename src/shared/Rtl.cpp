@@ -48,6 +48,21 @@ std::string FloatToStr(Extended value) {
   return out;
 }
 
+std::string FormatFloat(Extended value, char conversion, int precision, int width) {
+  // to_chars with a precision writes what printf writes in the C locale.
+  const bool upper = conversion == 'E' || conversion == 'G';
+  const std::chars_format form = conversion == 'f' || conversion == 'F' ? std::chars_format::fixed
+                                 : conversion == 'e' || conversion == 'E' ? std::chars_format::scientific
+                                                                          : std::chars_format::general;
+  char buf[5120];  // the longest fixed text of a long double with 60 decimals
+  const auto res = std::to_chars(buf, buf + sizeof buf, value, form, std::clamp(precision, 0, 60));
+  std::string out(buf, res.ec == std::errc() ? res.ptr : buf);
+  if (upper)
+    for (char &c : out) c = c >= 'a' && c <= 'z' ? static_cast<char>(c - 'a' + 'A') : c;
+  if (width > static_cast<int>(out.size())) out.insert(0, static_cast<std::size_t>(width) - out.size(), ' ');
+  return out;
+}
+
 bool IsFloatText(std::string_view text) {
   const std::string_view s = TrimBlanks(text);
   std::size_t i = 0;

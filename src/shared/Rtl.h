@@ -110,6 +110,13 @@ std::string IntToStr(int64_t value);
 bool TryStrToInt(std::string_view text, int32_t &value);
 int32_t StrToIntDef(std::string_view text, int32_t def);
 
+// A number as printf's "%<width>.<precision>L<conversion>" writes it in the C
+// locale (conversion 'f', 'e', 'E', 'g' or 'G'; right-aligned in `width`),
+// whatever locale the C library follows: the application object switches it
+// to the user's, where printf writes "0,200". Every number of the program's
+// files, tables, logs and messages is written through this or FloatToStr.
+std::string FormatFloat(Extended value, char conversion, int precision, int width = 0);
+
 // Fixed-point text with exactly `decimals` decimals (0..18): the value is
 // taken to 18 significant digits and rounded half away from zero at the last
 // decimal; '-' only when a non-zero digit remains. A value with more than 18

@@ -9,11 +9,7 @@
 
 namespace {
 
-std::string Fixed(long double v, int width) {
-  char buf[64];
-  std::snprintf(buf, sizeof buf, "%*.6Lf", width, v);
-  return buf;
-}
+std::string Fixed(long double v, int width) { return FormatFloat(v, 'f', 6, width); }
 
 }  // namespace
 

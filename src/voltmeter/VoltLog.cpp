@@ -8,6 +8,7 @@
 
 #include "shared/FileReplace.h"
 #include "shared/Global.h"
+#include "shared/Rtl.h"
 
 std::string VoltLogLabel(std::string_view text) {
   std::string s(text);
@@ -36,9 +37,7 @@ std::string RightAligned(std::string_view text, int width) {
 
 // The general form with 5 significant digits and at least two exponent digits.
 std::string General5(Extended v) {
-  char buf[64];
-  std::snprintf(buf, sizeof buf, "%.5LG", v);
-  std::string s(buf);
+  std::string s = FormatFloat(v, 'G', 5);
   const std::size_t e = s.find('E');
   if (e != std::string::npos) {
     // Mantissa without trailing zeros, exponent with its sign and two digits.

@@ -35,6 +35,7 @@
 #include <map>
 #include <sstream>
 
+#include "TestLocale.h"
 #include "TestSupport.h"
 #include "controls/BarButton.h"
 #include "controls/CompleteDisplay.h"
@@ -98,9 +99,8 @@ std::vector<std::vector<double>> LogRows(const std::string &text) {
     std::istringstream values(line.substr(28));
     std::vector<double> row;
     for (std::string word; values >> word;) {
-      char *end = nullptr;
-      const double v = std::strtod(word.c_str(), &end);
-      row.push_back(*end == '\0' || *end == '\r' ? v : 0);
+      double v = 0;
+      row.push_back(CWholeNumber(word, v) ? v : 0);
     }
     rows.push_back(row);
   }
@@ -549,9 +549,8 @@ class HeldRecordTest : public WholeProgramTest {
         std::istringstream words(line.size() > 28 ? line.substr(28) : std::string());
         numbers.emplace_back();
         for (std::string word; words >> word;) {
-          char *end = nullptr;
-          std::strtod(word.c_str(), &end);
-          numbers.back().push_back(end != word.c_str() && (*end == '\0' || *end == '\r'));
+          double v = 0;
+          numbers.back().push_back(CWholeNumber(word, v));
         }
       }
     }
@@ -2286,7 +2285,8 @@ TEST_F(HeldRecordTest, ALogAtADcLevelReadsBackSavedAndReopenedAsLogged) {
         f << "Date          Time          Display 1,1 Display 1,2 \t\r\n";
         char line[128];
         for (std::size_t i = 0; i < std::size(parts); ++i) {
-          std::snprintf(line, sizeof line, "15-12-2026    12:00:%02zu      %-11.4f %-11.4f \r\n", i, logged[1][i], logged[2][i]);
+          std::snprintf(line, sizeof line, "15-12-2026    12:00:%02zu      %s %s \r\n", i, CFixed(logged[1][i], 4, -11).c_str(),
+                        CFixed(logged[2][i], 4, -11).c_str());
           f << line;
         }
       }
@@ -2601,8 +2601,9 @@ void WritePausedLog(const std::string &base, const TSettings &live, const TSetti
   for (int k = 0; k < 22; ++k) {
     const int t = start + k + (k >= 12 ? 5 : 0);
     char line[160];
-    std::snprintf(line, sizeof line, "15-12-2026    %d:%02d:%02d      %-11.2f %-11.2f %-11.2f %-11.4f \r\n", t / 3600,
-                  t / 60 % 60, t % 60, 1000 + 0.25 * k, -12.5 + 0.5 * k, 50 - 0.25 * k, 0.125 * (k % 5));
+    std::snprintf(line, sizeof line, "15-12-2026    %d:%02d:%02d      %s %s %s %s \r\n", t / 3600, t / 60 % 60, t % 60,
+                  CFixed(1000 + 0.25 * k, 2, -11).c_str(), CFixed(-12.5 + 0.5 * k, 2, -11).c_str(), CFixed(50 - 0.25 * k, 2, -11).c_str(),
+                  CFixed(0.125 * (k % 5), 4, -11).c_str());
     f << line;
   }
 }
@@ -3137,7 +3138,7 @@ void WriteChannelOneLog(const std::string &base, const TSettings &live, const TS
   f << "Date          Time          Display 1,1 \t\r\n";
   char line[128];
   for (std::size_t i = 0; i < values.size(); ++i) {
-    std::snprintf(line, sizeof line, "15-12-2026    12:%02zu:%02zu      %-11.4f \r\n", i / 60, i % 60, values[i]);
+    std::snprintf(line, sizeof line, "15-12-2026    12:%02zu:%02zu      %s \r\n", i / 60, i % 60, CFixed(values[i], 4, -11).c_str());
     f << line;
   }
 }
@@ -3393,7 +3394,7 @@ TEST_F(HeldRecordTest, TheScopeOpenedOverALogReadByTheRecorderDrawsItAsLogged) {
     // The time axis as labelled: its first and last label, in seconds.
     const auto times = LabelTexts(d.HorizontalAxis->Labels);
     ASSERT_EQ(times.size(), 11u);
-    const double t0 = std::atof(times[0].c_str()), t10 = std::atof(times[10].c_str());
+    const double t0 = CNumber(times[0]), t10 = CNumber(times[10]);
     ASSERT_GT(t10, t0) << times[0] << " " << times[10];
     int checked = 0;
     std::string wrong;
@@ -3910,7 +3911,7 @@ TEST_F(HeldRecordTest, ASpectrumLineReadsOneLevelInEveryFormOnScreenPageReadoutA
         values.UpdateValues();
         const auto cells = GridTexts(*values.StringGrid);
         ASSERT_EQ(cells.size(), 3u);
-        EXPECT_NEAR(std::stod(cells[1]), inUnits(level), 0.0005 + (db ? resolution : std::fabs(f.gain) * resolution))
+        EXPECT_NEAR(CNumber(cells[1]), inUnits(level), 0.0005 + (db ? resolution : std::fabs(f.gain) * resolution))
             << "in the cursor readout, " << cells[1] << " " << cells[2];
       }
       // The set holds the record's samples, and the units it was shown in.

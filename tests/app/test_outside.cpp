@@ -272,12 +272,12 @@ TEST(ProgramLock, NoLockWhereAnotherUserMayChangeTheWayToIt) {
     const char *why;
     TProgramLock::TResult taken;
   } plants[] = {
-      {"a file", root + "/h1", [](const std::string &f) { return bool(std::ofstream(f)); }, "Not a directory",
+      {"a file", root + "/h1", [](const std::string &f) { return bool(std::ofstream(f)); }, std::strerror(ENOTDIR),
        TProgramLock::plTaken},
       {"a link to a private folder", root + "/h2",
-       [&](const std::string &f) { return symlink(elsewhere.c_str(), f.c_str()) == 0; }, "Not a directory",
+       [&](const std::string &f) { return symlink(elsewhere.c_str(), f.c_str()) == 0; }, std::strerror(ENOTDIR),
        TProgramLock::plTaken},
-      {"a FIFO", root + "/h3", [](const std::string &f) { return mkfifo(f.c_str(), 0600) == 0; }, "Not a directory",
+      {"a FIFO", root + "/h3", [](const std::string &f) { return mkfifo(f.c_str(), 0600) == 0; }, std::strerror(ENOTDIR),
        TProgramLock::plTaken},
       {"a home below a folder anybody may change", open + "/h4", [](const std::string &) { return true; },
        "another user may change", TProgramLock::plFailed},
@@ -927,7 +927,7 @@ TEST(OutsideMessages, ASocketDirectoryUnusableAtStartIsTriedAgain) {
   testing::internal::CaptureStderr();
   std::string error;
   EXPECT_FALSE(server.ListenAtUserSocket(&error));
-  EXPECT_NE(error.find(dir + ": Not a directory"), std::string::npos) << error;
+  EXPECT_NE(error.find(dir + ": " + std::strerror(ENOTDIR)), std::string::npos) << error;
   WaitForCondition([] { return false; }, 500);
   ASSERT_EQ(unlink(dir.c_str()), 0);
   EXPECT_TRUE(WaitForCondition([&] { return !server.ServerPath().empty(); }));

@@ -10,6 +10,8 @@
 
 #include "KeyTableWalk.h"
 #include "OwnNamespace.h"
+#include "QtTestApp.h"
+#include "TestLocale.h"
 #include "TestSupport.h"
 #include "DriverFixture.h"
 #include "driver/CalFile.h"
@@ -85,6 +87,36 @@ TEST_F(CalFileTest, WrittenFileMatchesHandLayoutAndReadsBack) {
     for (int i = 1; i <= 10; ++i)
       for (int k : {1, 2, 11, 12}) ASSERT_EQ(back[r][i][k], v[r][i][k]) << r << " " << i << " " << k;
   EXPECT_EQ(back[16][1][1], 0);  // rows past the file untouched
+}
+
+// The file is the program's own: under a user's comma locale, switched to
+// after the application object exists as the program's start does, the C
+// locale's bytes are written ("[Ch1 0.200]"), and a file the C locale wrote
+// is found and read whole.
+TEST_F(CalFileTest, EveryLocaleWritesAndReadsTheCLocalesFile) {
+  EnsureQApp();
+  const TCalValues v = Pattern();
+  const fs::path c = dir / "c.cal";
+  TCalValues read{};
+  {
+    TUserLocale plain("C");
+    WriteCalibrationFile(c.string(), shape, v);
+    ASSERT_EQ(ReadCalibrationFile(c.string(), shape, read), TCalReadResult::Ok);
+  }
+  const std::string bytes = ReadWholeFile(c);
+  ASSERT_NE(bytes.find("[Ch1 0.200]\r\nCalibration gain 1=" + std::to_string(v[1][1][1])), std::string::npos);
+  ASSERT_EQ(read[15][10][12], v[15][10][12]);
+  for (const std::string &name : kCommaLocales) {
+    TUserLocale user(name);
+    ASSERT_EQ(user.Error(), "");
+    EXPECT_EQ(CalSectionName(15, 17, 9), "Ch15 80.000") << name;
+    const fs::path f = dir / (name + ".cal");
+    WriteCalibrationFile(f.string(), shape, v);
+    EXPECT_EQ(ReadWholeFile(f), bytes) << name;
+    TCalValues back{};
+    ASSERT_EQ(ReadCalibrationFile(c.string(), shape, back), TCalReadResult::Ok) << name;
+    EXPECT_TRUE(back == read) << name;
+  }
 }
 
 // Refused files change nothing in the table.

@@ -5,6 +5,7 @@
 #pragma once
 
 #include <array>
+#include <charconv>
 #include <cstdint>
 #include <cstdio>
 #include <string>
@@ -30,13 +31,23 @@ inline uint16_t Code(uint64_t n, int signal, int32_t i) {
   return static_cast<uint16_t>((z ^ (z >> 31)) & 0xFFF);
 }
 
+// "%<width>.6f" as the C locale writes it, as the program's table does
+// whatever the user's locale.
+inline std::string Fixed6(double v, int width) {
+  char buf[64];
+  const auto r = std::to_chars(buf, buf + sizeof buf, v, std::chars_format::fixed, 6);
+  std::string s(buf, r.ptr);
+  if (static_cast<int>(s.size()) < width) s.insert(0, static_cast<std::size_t>(width) - s.size(), ' ');
+  return s;
+}
+
 inline std::string Table(uint64_t n) {
   std::string t = "; Frequency axis linear\r\n; measurement " + std::to_string(n) + "\r\n";
   const int lines = 64 + static_cast<int>(n % 4) * 64;
   for (int i = 1; i <= lines; ++i) {
     char line[64];
-    std::snprintf(line, sizeof line, "%4d,%15.6f,%12.6f,\r\n", i, (i - 1) * 9.765625, Code(n, 1, i) / 4096.0);
-    t += line;
+    std::snprintf(line, sizeof line, "%4d,", i);
+    t += line + Fixed6((i - 1) * 9.765625, 15) + "," + Fixed6(Code(n, 1, i) / 4096.0, 12) + ",\r\n";
   }
   return t;
 }

@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "TestLocale.h"
 #include "files/DataFileHost.h"
 #include "files/FileNames.h"
 #include "files/FileSettings.h"
@@ -121,16 +122,16 @@ class TFakeSettings : public IFileSettings {
         if (k == "AcquisitionMode") d.amAcquisitionMode = TAcquisitionMode(std::stoi(v));
         if (k == "RecordLength") d.lRecordLength = std::stoi(v);
         if (k == "PreSamples") d.lPreSamples = std::stoi(v);
-        if (k == "SampleFrequency") d.rSampleFrequency = std::stold(v);
-        if (k == "MeasureMoment") d.MeasureMoment = std::stod(v);
+        if (k == "SampleFrequency") d.rSampleFrequency = CNumber<Extended>(v);
+        if (k == "MeasureMoment") d.MeasureMoment = CNumber(v);
         if (k == "HardwareResolution") d.wHardwareResolution = uint16_t(std::stoi(v));
         if (k == "Comment1") d.Comments[0] = v;
       } else if (section.size() == 3 && section.rfind("Ch", 0) == 0) {
         const int c = section[2] - '0';
         if (!((mask >> (c - 1)) & 1)) continue;
-        if (k == "Sensitivity") d.Channels[c].Sensitivity = std::stold(v);
-        if (k == "UnitsGain") d.Channels[c].UnitsGain = std::stold(v);
-        if (k == "UnitsOffset") d.Channels[c].UnitsOffset = std::stold(v);
+        if (k == "Sensitivity") d.Channels[c].Sensitivity = CNumber<Extended>(v);
+        if (k == "UnitsGain") d.Channels[c].UnitsGain = CNumber<Extended>(v);
+        if (k == "UnitsOffset") d.Channels[c].UnitsOffset = CNumber<Extended>(v);
       }
     }
     Track();
@@ -143,7 +144,7 @@ class TFakeSettings : public IFileSettings {
   void SetReferenceMode(TReferenceMode m) override { d.rmReferenceMode = m; Track(); }
   void SetDataFileType(TFileType t) override { d.ftDataFileType = t; }
   void SetActiveDevice(TDeviceType t) override { d.dtActiveDevice = t; }
-  void SetDCLevel(int c, Extended v) override { Log("SetDCLevel " + std::to_string(c) + " " + std::to_string(double(v))); }
+  void SetDCLevel(int c, Extended v) override { Log("SetDCLevel " + std::to_string(c) + " " + FormatFloat(v, 'f', 6)); }
   void SetSensitivity(int c, Extended v) override { d.Channels.at(size_t(c)).Sensitivity = v; }
   void SetSampleFrequency(Extended f) override { d.rSampleFrequency = f; }
   void SetTrigTimeOut(Extended s) override { d.rTrigTimeOut = s; }

@@ -1,4 +1,5 @@
 #include <gtest/gtest.h>
+#include <cstring>
 
 #include "FakeSettings.h"
 #include "FilesTestUtil.h"
@@ -122,7 +123,7 @@ TEST_F(TAutoFixture, RealCauseOfAFailedWriteIsReported) {
   WriteFileAtomically(dir.Path(), "a file where the directory was");
   Measure(10);
   ASSERT_EQ(errors.size(), 1u);
-  EXPECT_NE(errors[0].find("Not a directory"), std::string::npos) << errors[0];
+  EXPECT_NE(errors[0].find(std::strerror(ENOTDIR)), std::string::npos) << errors[0];
   EXPECT_FALSE(ctl.Active);
   std::filesystem::remove(dir.Path());
 }

@@ -1,4 +1,5 @@
 #include <gtest/gtest.h>
+#include <cstring>
 
 #include <algorithm>
 #include <functional>
@@ -501,7 +502,7 @@ TEST_F(TSetFixture, FailedWritesKeepTheOldSet) {
   {  // a directory that cannot hold files (a regular file in the path), with the real cause
     const TWriteResult r = WriteDataFile(dkScope, dir / "keep.DAT/x.DAT", WriteCtx(ftBinary));
     EXPECT_FALSE(r.Ok);
-    EXPECT_NE(r.Message.find("Not a directory"), std::string::npos) << r.Message;
+    EXPECT_NE(r.Message.find(std::strerror(ENOTDIR)), std::string::npos) << r.Message;
     unchanged();
   }
 }

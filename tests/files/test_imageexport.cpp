@@ -1,6 +1,7 @@
 // Image export: every file type in colour and grey read back by Qt's own
 // readers, the grey weights, names and the dialog's choices.
 #include <gtest/gtest.h>
+#include <cstring>
 
 #include <QImage>
 #include <QImageReader>
@@ -161,9 +162,10 @@ TEST(ImageExport, AFolderOfTheNameIsRefusedBeforeTheOverwriteQuestion) {
   }
   EXPECT_EQ(asked, 0);
   const std::string shots = dir.Path() + "/shots/";
-  // The system's own English set apart from the German sentence.
-  EXPECT_EQ(errors, (std::vector<std::string>{"Fehler beim Schreiben der Datei " + shots + "wave.gif: (Is a directory)",
-                                              "Fehler beim Schreiben der Datei " + shots + "link.gif: (Is a directory)"}));
+  // The system's own text, in the locale's language, set apart from the German sentence.
+  const std::string system = std::string("(") + std::strerror(EISDIR) + ")";
+  EXPECT_EQ(errors, (std::vector<std::string>{"Fehler beim Schreiben der Datei " + shots + "wave.gif: " + system,
+                                              "Fehler beim Schreiben der Datei " + shots + "link.gif: " + system}));
 }
 
 TEST(ImageExport, DialogOpensAtItsFolderAndTakesTypedNames) {

@@ -9,10 +9,14 @@
 
 #include "FakeSettings.h"
 #include "FilesTestUtil.h"
+#include "QtTestApp.h"
+#include "TestLocale.h"
 #include "files/DataFileOpener.h"
 #include "files/DataFileWriter.h"
 #include "files/SettingsAdapter.h"
 #include "files/SettingsFiles.h"
+#include "files/print/PrintSetup.h"
+#include "files/print/PrinterInfo.h"
 #include "shared/Settings.h"
 
 namespace {
@@ -103,6 +107,98 @@ TEST_F(TRealFixture, SettingsFileRoundTrip) {
   EXPECT_EQ(other.rTrigTimeOut(), 2.5L);
   EXPECT_EQ(other.GetSensitivity(2), 20.0L);
   EXPECT_EQ(other.lRecordLength(), 2000);
+}
+
+// Every kind of the program's files under a user's comma locale, switched to
+// after the application object exists as the program's start does: each
+// writer gives the C locale's bytes, and each reader reads what the C locale
+// wrote as it reads it under the C locale.
+TEST_F(TRealFixture, EveryLocaleWritesAndReadsTheCLocalesFiles) {
+  EnsureQApp();
+  live.SetTrigTimeOut(2.5L);
+  meas.SetSampleFrequency(33333.333L);
+  const auto written = ch;
+  const auto writtenRef = ref;
+  // What a reader took in, as a text to compare between locales.
+  auto sets = [&](TFileType t) {
+    return [this, t, written, writtenRef](const std::string &folder) {
+      for (auto &b : ch) std::fill(b.begin(), b.end(), 1);
+      const bool ok = ReadDataFile(dkScope, folder + "/set.DAT", mCh12, rmRef12, OpenCtx());
+      const bool same = std::equal(written[0].begin(), written[0].begin() + 2000, ch[0].begin()) &&
+                        std::equal(written[1].begin(), written[1].begin() + 2000, ch[1].begin()) &&
+                        std::equal(writtenRef[1].begin(), writtenRef[1].begin() + 2000, ref[1].begin());
+      ch = written;
+      ref = writtenRef;
+      return std::to_string(ok) + std::to_string(same) + " " + FloatToStr(live.rSampleFrequency()) + " " +
+             FloatToStr(live.GetSensitivity(1)) + " " + FloatToStr(live.GetUnitsOffset(1)) + " " + FloatToStr(refs.GetSensitivity(2));
+    };
+  };
+  const struct {
+    const char *kind;
+    std::function<void(const std::string &folder)> write;
+    std::function<std::string(const std::string &folder)> read;
+  } kinds[] = {
+      {"binary set", [&](const std::string &f) { ASSERT_TRUE(WriteDataFile(dkScope, f + "/set.DAT", WriteCtx(ftBinary)).Ok); },
+       sets(ftBinary)},
+      {"ASCII set", [&](const std::string &f) { ASSERT_TRUE(WriteDataFile(dkScope, f + "/set.DAT", WriteCtx(ftASCII)).Ok); },
+       sets(ftASCII)},
+      {"settings file",
+       [&](const std::string &f) {
+         TSettingsFileContext ctx;
+         ctx.Setting = &aLive;
+         ctx.Host = &host;
+         ASSERT_TRUE(SaveSettingsFile(f + "/setup.SET", ctx));
+       },
+       [&](const std::string &f) {
+         TSettings other;
+         TSettingsFileAdapter aOther{other};
+         TSettingsFileContext ctx;
+         ctx.Setting = &aOther;
+         ctx.Host = &host;
+         const bool ok = LoadSettingsFile(f + "/setup.SET", ctx);
+         return std::to_string(ok) + " " + FloatToStr(other.rTrigTimeOut()) + " " + FloatToStr(other.GetSensitivity(1));
+       }},
+      // A paper of no standard size is named by its size; a Letter queue's
+      // paper and PPD are 8.5 by 11 inches.
+      {"print paper",
+       [&](const std::string &f) {
+         TDefaultPaperAnswers a;
+         a.ColWidth = 12345;
+         a.ColHeight = 23456;
+         std::ofstream(f + "/paper.txt") << DefaultMediaOf(a, {});
+       },
+       [&](const std::string &f) {
+         TDefaultPaperAnswers a;
+         a.MediaDefault = ReadWholeFile(f + "/paper.txt");
+         const QSizeF letter = PaperOfMedia("na_letter_8.5x11in").size(QPageSize::Point);
+         int w = 0, h = 0;
+         const bool ppd = PpdDefaultSize("*DefaultPageSize: Letter\n*PaperDimension Letter: \"612.0 792.0\"\n", w, h);
+         return DefaultMediaOf(a, {"na_letter_8.5x11in"}) + " " + FloatToStr(letter.width()) + "x" + FloatToStr(letter.height()) +
+                " " + std::to_string(ppd) + " " + std::to_string(w) + "x" + std::to_string(h);
+       }},
+  };
+  for (const auto &k : kinds) {
+    SCOPED_TRACE(k.kind);
+    const std::string c = dir / "c", w = dir / "w";
+    std::filesystem::create_directories(c);
+    std::string cRead;
+    {
+      TUserLocale plain("C");
+      k.write(c);
+      cRead = k.read(c);
+    }
+    for (const std::string &name : kCommaLocales) {
+      TUserLocale user(name);
+      ASSERT_EQ(user.Error(), "");
+      std::filesystem::create_directories(w);
+      k.write(w);
+      EXPECT_EQ(DirEntries(w), DirEntries(c)) << name;
+      for (const std::string &file : DirEntries(c)) EXPECT_EQ(ReadWholeFile(w + "/" + file), ReadWholeFile(c + "/" + file)) << name << ": " << file;
+      EXPECT_EQ(k.read(c), cRead) << name;
+      std::filesystem::remove_all(w);
+    }
+    std::filesystem::remove_all(c);
+  }
 }
 
 // A write that fails tells why (here a full disk: the file-size limit works

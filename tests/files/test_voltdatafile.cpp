@@ -12,6 +12,7 @@
 #include <utility>
 #include <vector>
 
+#include "TestLocale.h"
 #include "files/DatReader.h"
 #include "files/DatWriter.h"
 #include "files/DataFileWriter.h"
@@ -195,7 +196,7 @@ TEST_F(TReaderFixture, ALogLongerThanARecordKeepsItsPace) {
   ctx.Channels = {std::span<uint16_t>(c1), std::span<uint16_t>(c2)};
   WriteText(Name("hour.GEG"), "[Voltmeter]\nTime=0.1\n");
   std::string text = "Date          Time          Display 1,1 \t\r\n";
-  for (int i = 0; i < 72000; ++i) text += "x             y             " + std::to_string(i % 7 * 0.1) + "    \r\n";
+  for (int i = 0; i < 72000; ++i) text += "x             y             " + CFixed(i % 7 * 0.1, 6) + "    \r\n";
   WriteText(Name("hour.dat"), text);
   setting.SetMeasureMode(mCh1);
   setting.VoltLogStartMoment = 46000;
@@ -297,11 +298,11 @@ TEST_F(TReaderFixture, EveryColumnReadsBackAsLoggedWhateverItsUnit) {
       const int ch = int(k % 2) + 1;
       const double range = double(g.GetSensitivity(ch)), gain = double(g.GetUnitsGain(ch));
       double largest = 0;
-      for (const std::string &v : c.values) largest = std::max(largest, std::fabs(std::stod(v)));
+      for (const std::string &v : c.values) largest = std::max(largest, std::fabs(CNumber(v)));
       EXPECT_LE(range * std::fabs(gain), 2.5 * largest);
       const double step = range * std::fabs(gain) / 32767;
       for (std::size_t i = 0; i < 3; ++i)
-        EXPECT_NEAR(Volts((*buffers[k])[i], range) * gain + double(g.GetUnitsOffset(ch)), std::stod(c.values[i]),
+        EXPECT_NEAR(Volts((*buffers[k])[i], range) * gain + double(g.GetUnitsOffset(ch)), CNumber(c.values[i]),
                     step / 2 + 1e-9)
             << "line " << i;
     }
@@ -340,7 +341,7 @@ TEST_F(TReaderFixture, APausedLogReadsBackAtTheStepsItWasLoggedAt) {
     std::string text = "Date          Time          Display 1,1 \t\r\n";
     // The second line logged "no value".
     for (int k = 0; k < c.lines; ++k)
-      text += LogLine("15-12-2026", "11:06:00", {k == 1 ? "----------" : std::to_string(0.01 * (k + 1))});
+      text += LogLine("15-12-2026", "11:06:00", {k == 1 ? "----------" : CFixed(0.01 * (k + 1), 6)});
     WriteText(Name("pause.dat"), text);
     setting.SetMeasureMode(mCh1);
     setting.VoltLogStartMoment = 46000;
@@ -427,8 +428,8 @@ TEST_F(TReaderFixture, ALogSavedAgainKeepsEveryColumnAtAnyDcLevel) {
       const double step = double(setting.GetSensitivity(ch)) * std::fabs(gain) / 32767, within = step / 2 + 1e-6;
       if (!c.volts) EXPECT_EQ(level, 0);
       for (std::size_t i = 0; i < 3; ++i) {
-        const double written = std::stod(FormatSampleValue((*buffers[k])[i], ch, file));
-        const double logged = std::stod(c.values[i]);
+        const double written = CNumber(FormatSampleValue((*buffers[k])[i], ch, file));
+        const double logged = CNumber(c.values[i]);
         // What the saved file holds, and what a reader of it shows.
         const double held = c.volts ? logged - gain * double(levels[k]) : logged;
         EXPECT_NEAR(written, held, within) << "line " << i;
@@ -496,7 +497,7 @@ TEST_F(TReaderFixture, WhatALogDidNotMeasureIsNeitherCountedNorSavedAsAValue) {
     std::vector<std::vector<std::optional<double>>> logged(nCols, std::vector<std::optional<double>>(size_t(n)));
     for (std::size_t k = 0; k < nCols; ++k)
       for (std::size_t i = 0; i < lines; ++i)
-        if (c.columns[k][i] != no && c.columns[k][i] != "PASS") logged[k][size_t(c.steps[i])] = std::stod(c.columns[k][i]);
+        if (c.columns[k][i] != no && c.columns[k][i] != "PASS") logged[k][size_t(c.steps[i])] = CNumber(c.columns[k][i]);
 
     TSignalScaling file;
     for (int ch = 1; ch <= 2; ++ch) {
@@ -562,7 +563,7 @@ TEST_F(TReaderFixture, WhatALogDidNotMeasureIsNeitherCountedNorSavedAsAValue) {
           at = endOfLine + 2;
           const std::string &value = fields.at(field);
           const auto &v = logged[k][size_t(i)];
-          if (v) EXPECT_NEAR(std::stod(value), *v, step / 2 + 1e-6) << "saved line " << i;
+          if (v) EXPECT_NEAR(CNumber(value), *v, step / 2 + 1e-6) << "saved line " << i;
           else EXPECT_EQ(value, no) << "saved line " << i;
         }
         // And read back from there: not measured where the log was not.

@@ -10,6 +10,7 @@
 #include <cmath>
 
 #include "ScopeWindowFixture.h"
+#include "TestLocale.h"
 #include "app/AppHosts.h"
 #include "app/AppMenuHost.h"
 #include "controls/CompleteDisplay.h"
@@ -320,7 +321,7 @@ TEST_F(ScopeMenusTest, ValuesWindowReadsTimesFrequencyAndScaledVoltsOfTheRecord)
   };
   for (const Case &k : cases) {
     const auto [value, unit] = row(k.name);
-    EXPECT_NEAR(std::stod(value.empty() ? "nan" : value), k.value, 1e-9 + std::fabs(k.value) * 1e-4) << k.name;
+    EXPECT_NEAR(CNumber(value.empty() ? "nan" : value), k.value, 1e-9 + std::fabs(k.value) * 1e-4) << k.name;
     EXPECT_EQ(unit, k.unit) << k.name;
   }
   // The signal's own frequency over 3.2 periods of the 1000-sample record.
@@ -329,7 +330,7 @@ TEST_F(ScopeMenusTest, ValuesWindowReadsTimesFrequencyAndScaledVoltsOfTheRecord)
   scope->UpdateCursorValues();
   const auto [f, fUnit] = row("Frequency");
   EXPECT_EQ(fUnit, "kHz");
-  EXPECT_NEAR(std::stod(f.empty() ? "nan" : f), 1.000, 0.002);
+  EXPECT_NEAR(CNumber(f.empty() ? "nan" : f), 1.000, 0.002);
 }
 
 // What the box lacks is not offered: the running program hides it on the

@@ -7,6 +7,7 @@
 #include <cmath>
 #include <numbers>
 
+#include "TestLocale.h"
 #include "ValuesTestHost.h"
 #include "controls/OwnSpeedButton.h"
 #include "scope/ValuesWindow.h"
@@ -50,7 +51,7 @@ class ValuesWindowTest : public ::testing::Test {
   double ValueOf(const std::string &name) {
     const int row = RowOf(name);
     EXPECT_GT(row, 0) << name;
-    return row > 0 ? std::stod(w.Cell(w.ValueColumn(), row)) : NAN;
+    return row > 0 ? CNumber(w.Cell(w.ValueColumn(), row)) : NAN;
   }
   void Select(int item) {
     w.DisplayPopupMenuPopup();
@@ -191,9 +192,9 @@ TEST_F(ValuesWindowTest, PhasePulsesAndEdges) {
   w.UpdateValues();
   const int deg = w.ItemRows[viPhaseDegrees];
   EXPECT_EQ(w.Cell(0, deg), "Phase difference");
-  EXPECT_NEAR(std::stod(w.Cell(1, deg)), 90, 2);
+  EXPECT_NEAR(CNumber(w.Cell(1, deg)), 90, 2);
   EXPECT_EQ(w.Cell(2, deg), "\u00B0");
-  EXPECT_NEAR(std::stod(w.Cell(1, w.ItemRows[viPhaseRadians])), kPi / 2, 0.04);
+  EXPECT_NEAR(CNumber(w.Cell(1, w.ItemRows[viPhaseRadians])), kPi / 2, 0.04);
   EXPECT_EQ(w.Cell(0, w.ItemRows[viPhaseCos]), "cos( Phase difference )");
   EXPECT_EQ(w.Cell(1, w.ItemRows[viPulseCount]), "4");
   EXPECT_EQ(w.Cell(0, w.ItemRows[viPulseCount]), "Nr. pulses");
@@ -212,10 +213,10 @@ TEST_F(ValuesWindowTest, PhasePulsesAndEdges) {
   w.LeftSampleNr = 350;
   w.RightSampleNr = 900;
   w.UpdateValues();
-  EXPECT_NEAR(std::stod(w.Cell(1, w.ItemRows[viRiseTimeLeft])), 80, 1.5);
+  EXPECT_NEAR(CNumber(w.Cell(1, w.ItemRows[viRiseTimeLeft])), 80, 1.5);
   EXPECT_EQ(w.Cell(2, w.ItemRows[viRiseTimeLeft]), "\u00B5sec");
   const double slew = 0.8 * 40000 / 32767.0 * 8 / 80e-6 / 1e6;
-  EXPECT_NEAR(std::stod(w.Cell(1, w.ItemRows[viSlewRateLeft])), slew, slew * 0.02);
+  EXPECT_NEAR(CNumber(w.Cell(1, w.ItemRows[viSlewRateLeft])), slew, slew * 0.02);
   EXPECT_EQ(w.Cell(2, w.ItemRows[viSlewRateLeft]), "V/\u00B5s");
 }
 

@@ -1,9 +1,11 @@
 #include <gtest/gtest.h>
 
+#include "TestLocale.h"
 #include "shared/GlobalTypes.h"
 #include "shared/Rtl.h"
 
 #include <array>
+#include <cstdio>
 
 TEST(Rtl, RoundHalvesToEven) {
   const struct { Extended in; int64_t out; } cases[] = {
@@ -61,6 +63,38 @@ TEST(Rtl, FloatToStrFixedRoundsHalfAwayAtEighteenDigits) {
       {0.6L, 0, "1"},         {0.4L, 0, "0"}};
   for (auto c : cases)
     EXPECT_EQ(FloatToStrFixed(c.v, c.decimals), c.text) << static_cast<double>(c.v);
+}
+
+// The files' number texts are printf's in the C locale, byte for byte (the
+// forms stored files were written in), and stay so whatever locale the C
+// library follows.
+TEST(Rtl, FormatFloatWritesTheCLocalesPrintfInEveryLocale) {
+  const Extended values[] = {0, -0.0L, 0.2L, 0.0005L, -12.5L, 2.5L, 99999.5L, 141320, -250000, 1e-7L,
+                             123456789.123456789L, 1e20L, 3.0L / 7, -1e-300L, 65519 % 7 * 0.1L};
+  const struct {
+    char conversion;
+    int precision, width;
+    const char *format;
+  } forms[] = {{'f', 6, 15, "%15.6Lf"}, {'f', 3, 0, "%.3Lf"}, {'f', 0, 0, "%.0Lf"}, {'G', 5, 0, "%.5LG"},
+               {'g', 9, 0, "%.9Lg"},   {'e', 7, 0, "%.7Le"}, {'E', 17, 0, "%.17LE"}, {'f', 18, 12, "%12.18Lf"}};
+  std::vector<std::string> c;
+  {
+    TUserLocale plain("C");
+    for (const auto &f : forms)
+      for (const Extended v : values) {
+        char buf[512];
+        std::snprintf(buf, sizeof buf, f.format, v);
+        EXPECT_EQ(FormatFloat(v, f.conversion, f.precision, f.width), buf) << f.format << " " << static_cast<double>(v);
+        c.push_back(buf);
+      }
+  }
+  for (const std::string &name : kCommaLocales) {
+    TUserLocale user(name);
+    ASSERT_EQ(user.Error(), "");
+    std::size_t k = 0;
+    for (const auto &f : forms)
+      for (const Extended v : values) EXPECT_EQ(FormatFloat(v, f.conversion, f.precision, f.width), c[k++]) << name << " " << f.format;
+  }
 }
 
 TEST(Rtl, DatesCountDaysFrom18991230) {

@@ -4,7 +4,8 @@
 // another process or thread waits for the event itself; where a limit must
 // stay, a waiter that follows the load holds it (TWaitLimit in TestTime.h,
 // WaitForCondition and WaitForEnd in QtTestApp.h, TWatchdog, TStepper).
-// The program's sources, read the same way: one channel scale.
+// The program's sources, read the same way: one channel scale, and no number
+// written or read by the user's locale.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -631,5 +632,54 @@ TEST(TestSources, NoTestBuildsAShellCommand) {
   std::string all;
   for (const TSource &s : TestSources())
     for (const TFinding &f : ShellCommands(s)) all += f.where + ": " + f.what + "\n";
+  EXPECT_TRUE(all.empty()) << all;
+}
+
+namespace {
+
+// Calls that write or read a number by the C library's locale, which the
+// application object switches to the user's: "0,200" in Germany. The program's
+// files, tables, logs and messages go through Rtl.h's FormatFloat, FloatToStr
+// and TryStrToFloat instead. A printf or scanf is found by a floating
+// conversion in its line; the parsers by name.
+std::vector<TFinding> LocaleFindings(const TSource &s, const std::string &text) {
+  static const std::regex parser(R"(\b(strtod|strtof|strtold|stod|stof|stold|atof|wcstod)\s*\()");
+  static const std::regex formatted(R"(\b(s?n?printf|v[sf]?n?printf|s?scanf|fscanf|vs?scanf)\s*\()");
+  static const std::regex floating(R"(%[-+ #0-9.*']*[lLqj]?[fFeEgGaA])");
+  std::vector<TFinding> out;
+  std::size_t from = 0, rawFrom = 0;
+  for (int line = 1; from <= s.code.size(); ++line) {
+    const std::size_t end = std::min(s.code.find('\n', from), s.code.size());
+    const std::size_t rawEnd = std::min(text.find('\n', rawFrom), text.size());
+    const std::string code = s.code.substr(from, end - from), raw = text.substr(rawFrom, rawEnd - rawFrom);
+    if (std::regex_search(code, parser) || (std::regex_search(code, formatted) && std::regex_search(raw, floating)))
+      out.push_back({s.path + ":" + std::to_string(line), raw});
+    from = end + 1;
+    rawFrom = rawEnd + 1;
+  }
+  return out;
+}
+
+}  // namespace
+
+// No number of the program's goes through the C library's locale.
+TEST(TestSources, NoProgramSourceWritesOrReadsANumberByTheUsersLocale) {
+  const std::pair<const char *, bool> cases[] = {
+      {"std::snprintf(buf, sizeof buf, \"%.3Lf\", v);", true},
+      {"std::snprintf(b, sizeof b, \"%*.6Lf\", width, v);", true},
+      {"const double w = std::stod(m[2].str());", true},
+      {"v = std::strtold(field.c_str(), &end);", true},
+      {"std::sscanf(line, \"%lf %ld\", &a, &n);", true},
+      {"std::snprintf(hex, sizeof hex, \"%016llx\", token);", false},
+      {"std::printf(\"%s\\n\", answer.c_str());", false},
+      {"const long ms = std::strtol(v, &end, 10);", false},
+      {"const std::string s = FormatFloat(v, 'G', 5);  // not snprintf(\"%.5LG\")", false},
+  };
+  for (const auto &[code, found] : cases) EXPECT_EQ(!LocaleFindings(Blanked("case.cpp", code), code).empty(), found) << code;
+  const std::vector<TSource> sources = ProgramSources();
+  ASSERT_GT(sources.size(), 100u);
+  std::string all;
+  for (const TSource &s : sources)
+    for (const TFinding &f : LocaleFindings(s, ReadWholeFile(SourceDirFile(s.path)))) all += f.where + ": " + f.what + "\n";
   EXPECT_TRUE(all.empty()) << all;
 }

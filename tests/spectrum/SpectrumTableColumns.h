@@ -7,6 +7,8 @@
 #include <string>
 #include <vector>
 
+#include "TestLocale.h"
+
 struct TTableColumn {
   std::vector<double> Frequency, Value;
   // The first line holding the largest value.
@@ -29,7 +31,7 @@ inline TTableColumn TableColumnOf(const std::string &table, const std::string &n
     std::istringstream cells(line);
     std::vector<double> row;
     for (std::string cell; std::getline(cells, cell, ',');)
-      if (cell.find_first_not_of(" \r") != std::string::npos) row.push_back(std::stod(cell));
+      if (cell.find_first_not_of(" \r") != std::string::npos) row.push_back(CNumber(cell));
     out.Frequency.push_back(row.at(1));
     out.Value.push_back(row.at(size_t(2 + column)));
   }

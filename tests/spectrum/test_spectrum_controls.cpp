@@ -16,6 +16,7 @@
 #include <fstream>
 #include <sstream>
 
+#include "TestLocale.h"
 #include "TestSupport.h"
 #include "SpectrumWindowFixture.h"
 #include "controls/CompleteDisplay.h"
@@ -72,7 +73,7 @@ std::vector<TTableRow> ParseTable(const std::string &text, std::vector<std::stri
     int k = 0;
     while (std::getline(cells, cell, ',')) {
       if (cell.find_first_not_of(' ') == std::string::npos) continue;
-      const double v = std::stod(cell);
+      const double v = CNumber(cell);
       if (k == 0)
         r.Line = static_cast<int>(v);
       else if (k == 1)

@@ -6,7 +6,9 @@
 #include <cmath>
 
 
+#include "QtTestApp.h"
 #include "SpectrumOracle.h"
+#include "TestLocale.h"
 #include "TestSupport.h"
 #include "spectrum/SpectrumTable.h"
 
@@ -82,6 +84,24 @@ TEST_F(SpectrumTableTest, NoSignalGivesLineAndFrequencyOnly) {
   const std::string text = SpectrumTableText(Source());
   EXPECT_EQ(text.substr(0, text.find("\r\n")), "; Frequency axis in octaves");
   EXPECT_NE(text.find(";   | Frequency: Hz |\r\n;   |               |\r\n   1,      22.097087,\r\n"), std::string::npos);
+}
+
+// The table is a file of the program's: under a user's comma locale, switched
+// to after the application object exists as the program's start does, it is
+// the C locale's table byte for byte.
+TEST_F(SpectrumTableTest, EveryLocaleWritesTheCLocalesTable) {
+  EnsureQApp();
+  std::string c;
+  {
+    TUserLocale plain("C");
+    c = SpectrumTableText(Source());
+  }
+  ASSERT_NE(c.find("   2,     125.000000,    1.000000,    6.020600,  -56.329438,\r\n"), std::string::npos) << c;
+  for (const std::string &name : kCommaLocales) {
+    TUserLocale user(name);
+    ASSERT_EQ(user.Error(), "");
+    EXPECT_EQ(SpectrumTableText(Source()), c) << name;
+  }
 }
 
 // A line of no amplitude is one value on every frequency axis: -1000 dBV,

@@ -12,7 +12,10 @@
 #include <fstream>
 #include <sstream>
 
+#include "QtTestApp.h"
+#include "TestLocale.h"
 #include "TestSupport.h"
+#include "files/VoltDataFile.h"
 #include "voltmeter/VoltLog.h"
 
 namespace {
@@ -117,6 +120,35 @@ TEST(VoltLog, DefaultTextsLongLabelsAndValueForms) {
   EXPECT_TRUE(VoltLogNameRefused("/tmp/run.GEG"));
   EXPECT_TRUE(VoltLogNameRefused("run.ref"));
   EXPECT_FALSE(VoltLogNameRefused("/tmp/x.geg/run.dat"));
+}
+
+// The log is a file of the program's: under a user's comma locale, switched
+// to after the application object exists as the program's start does, its
+// header and lines are the C locale's bytes, and its values read back as
+// written.
+TEST(VoltLog, EveryLocaleWritesAndReadsTheCLocalesLog) {
+  EnsureQApp();
+  TVoltLogDisplay a;
+  a.Relative = true;
+  a.RelativeValue = 0.5;
+  a.Hysteresis = 12.5;
+  const std::vector<TVoltLogValue> values = {{"", 141320, 2}, {"", 0.354L, 3}, {"", -2.5e-7L, 4}, {"", 99999.5L, 1}};
+  auto write = [&] { return VoltLogHeader(TVoltLogTexts{}, 1.5, {a}) + VoltLogLine("14-12-2026", "12:00:00", values); };
+  std::string c;
+  {
+    TUserLocale plain("C");
+    c = write();
+  }
+  ASSERT_NE(c.find("1.4132E+05"), std::string::npos) << c;
+  ASSERT_NE(c.find(" : 1.50s\t"), std::string::npos) << c;
+  const std::array<Extended, 4> read = ParseVoltLogValues(c.substr(c.rfind("12:00:00") + 8));
+  EXPECT_EQ(read[0], 141320);
+  for (const std::string &name : kCommaLocales) {
+    TUserLocale user(name);
+    ASSERT_EQ(user.Error(), "");
+    EXPECT_EQ(write(), c) << name;
+    EXPECT_EQ(ParseVoltLogValues(c.substr(c.rfind("12:00:00") + 8)), read) << name;
+  }
 }
 
 TEST(VoltLog, AFullDiskStopsTheLogAndKeepsEveryEarlierLine) {

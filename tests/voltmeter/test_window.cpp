@@ -31,6 +31,7 @@
 #include "FullDisk.h"
 #include "QtTestApp.h"
 #include "RecordingSound.h"
+#include "TestLocale.h"
 #include "TestSupport.h"
 #include "app/AppFileHost.h"
 #include "app/AppFiles.h"
@@ -1254,7 +1255,7 @@ TEST_F(VoltWindowTest, AHeldLogsLinesWithoutAValueAreNeitherCountedNorSavedAsVal
       if (!(words >> date >> time >> value[0] >> value[1] >> value[2] >> value[3])) continue;
       for (std::size_t k = 0; k < 2; ++k) {
         measured[k].push_back(value[k] != dashes);
-        if (value[k] != dashes) numbers[k].push_back(std::stod(value[k]));
+        if (value[k] != dashes) numbers[k].push_back(CNumber(value[k]));
         refMeasured[k].push_back(value[2 + k] != dashes);
       }
     }
@@ -1407,9 +1408,8 @@ std::vector<std::vector<double>> LogValueRows(const std::string &text) {
     std::istringstream values(line.substr(28));
     std::vector<double> row;
     for (std::string word; values >> word;) {
-      char *end = nullptr;
-      const double v = std::strtod(word.c_str(), &end);
-      row.push_back(*end == '\0' ? v : 0);
+      double v = 0;
+      row.push_back(CWholeNumber(word, v) ? v : 0);
     }
     rows.push_back(row);
   }
@@ -1494,7 +1494,7 @@ TEST_F(VoltWindowTest, AutomaticRangeReadsEveryFrequencyWithoutAnAlias) {
   for (const char *shape : {"square", "sine"})
     for (double f : {1.0, 10.0, 100.0, 1e3, 1e4, 1e5, 1e6, 2e6, 1e7}) {
       SCOPED_TRACE(testing::Message() << shape << " " << f << " Hz");
-      const std::string signal = std::string("shape=") + shape + ",freq=" + std::to_string(f) + ",ampl=0.5,noise=0";
+      const std::string signal = std::string("shape=") + shape + ",freq=" + CFixed(f, 6) + ",ampl=0.5,noise=0";
       setenv("TRAVUNE_SIM_CH1", signal.c_str(), 1);
       ASSERT_NO_FATAL_FAILURE(Start());
       volt->MenuChannel = 1;
@@ -2073,7 +2073,7 @@ TEST_F(VoltWindowTest, TheDisplayShowsNoValueWhileTheInputRangeSteps) {
   } jumps[] = {{0.5, 2}, {2, 0.05}};
   for (const auto &jump : jumps) {
     SCOPED_TRACE(testing::Message() << jump.from << " V to " << jump.to << " V");
-    const std::string signal = "shape=sine,freq=1000,ampl=" + std::to_string(jump.from) + ",offset=0,noise=0";
+    const std::string signal = "shape=sine,freq=1000,ampl=" + CFixed(jump.from, 6) + ",offset=0,noise=0";
     setenv("TRAVUNE_SIM_CH1", signal.c_str(), 1);
     ASSERT_NO_FATAL_FAILURE(Start());
     volt->SettingsToggle(5);  // mean values off: each record's own value
@@ -2183,9 +2183,9 @@ TEST_F(VoltWindowTest, EverySettledRecordReadsTheSignalAtAnyFrequencyAndNoise) {
           if (heavy && !std::ranges::count(heavyNoiseFrequencies, f)) continue;
           SCOPED_TRACE(testing::Message() << shape.shape << " " << f << " Hz, noise " << noise
                                           << (frequencyDisplay ? ", frequency shown" : ""));
-          const std::string signal = std::string("shape=") + shape.shape + ",freq=" + std::to_string(f) +
+          const std::string signal = std::string("shape=") + shape.shape + ",freq=" + CFixed(f, 6) +
                                      ",ampl=0.5,offset=" + (shape.periodic ? "0" : "0.5") +
-                                     ",noise=" + std::to_string(noise);
+                                     ",noise=" + CFixed(noise, 6);
           setenv("TRAVUNE_SIM_CH1", signal.c_str(), 1);
           ASSERT_NO_FATAL_FAILURE(Start());
           if (frequencyDisplay) {

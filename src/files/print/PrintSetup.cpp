@@ -10,6 +10,8 @@
 #include <regex>
 #include <sstream>
 
+#include "shared/Rtl.h"
+
 TPrintSetup::TPrintSetup()
     // Qt's own PDF output: A4 with margins of 10 points.
     : Layout(QPageSize(QPageSize::A4), QPageLayout::Portrait, QMarginsF(10, 10, 10, 10), QPageLayout::Point) {}
@@ -34,7 +36,7 @@ bool SplitMedia(const std::string &media, std::smatch &m) {
 QPageSize PaperOfMedia(const std::string &media) {
   std::smatch m;
   if (!SplitMedia(media, m)) return {};
-  const double w = std::stod(m[2].str()), h = std::stod(m[3].str());
+  const double w = double(StrToFloat(m[2].str())), h = double(StrToFloat(m[3].str()));
   if (w <= 0 || h <= 0 || w > 10000 || h > 10000) return {};
   const QPageSize::Unit unit = m[4].str() == "mm" ? QPageSize::Millimeter : QPageSize::Inch;
   // A standard size keeps its usual name ("A4"); any other is named by the service's.

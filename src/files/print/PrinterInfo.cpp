@@ -4,6 +4,7 @@
 #include <cups/pwg.h>
 
 #include <algorithm>
+#include <array>
 #include <cctype>
 #include <cmath>
 #include <cstdio>
@@ -12,6 +13,8 @@
 #include <iterator>
 #include <regex>
 #include <sstream>
+
+#include "shared/Rtl.h"
 
 std::string ParallelPortName(const std::string &uri) {
   static const std::regex parallel(R"(^(?:parallel:)?(?:/dev/)(?:lp|parport|usb/lp)?([0-9])$)");
@@ -191,8 +194,8 @@ bool MediaSize(const std::string &media, int &width, int &height) {
   std::smatch m;
   if (!std::regex_match(media, m, SelfDescribing())) return false;
   const double k = m[4].str() == "mm" ? 100.0 : 2540.0;
-  width = int(std::lround(std::stod(m[2].str()) * k));
-  height = int(std::lround(std::stod(m[3].str()) * k));
+  width = int(std::lround(double(StrToFloat(m[2].str())) * k));
+  height = int(std::lround(double(StrToFloat(m[3].str())) * k));
   return width > 0 && height > 0;
 }
 
@@ -219,9 +222,7 @@ std::string MediaOfSize(int width, int height, const std::vector<std::string> &s
   }
   if (!best.empty()) return best;
   if (const pwg_media_t *p = pwgMediaForSize(width, height); p && p->pwg && Describes(p->pwg)) return p->pwg;
-  char name[64];
-  std::snprintf(name, sizeof name, "custom_default_%.2fx%.2fmm", width / 100.0, height / 100.0);
-  return name;
+  return "custom_default_" + FormatFloat(width / 100.0L, 'f', 2) + "x" + FormatFloat(height / 100.0L, 'f', 2) + "mm";
 }
 
 bool ColourType(int type) { return (type & CUPS_PRINTER_COLOR) != 0; }
@@ -388,19 +389,20 @@ std::string DefaultMediaOf(const TDefaultPaperAnswers &a, const std::vector<std:
 bool PpdDefaultSize(const std::string &ppd, int &width, int &height) {
   std::istringstream in(ppd);
   std::string line, name;
-  std::vector<std::pair<std::string, std::string>> dimensions;
+  std::vector<std::array<std::string, 3>> dimensions;
   static const std::regex defaultSize(R"(^\*DefaultPageSize:\s*(\S+)\s*$)");
   static const std::regex dimension(R"(^\*PaperDimension\s+([^/:\s]+)[^:]*:\s*"\s*([0-9.]+)\s+([0-9.]+)\s*"\s*$)");
   while (std::getline(in, line)) {
     if (!line.empty() && line.back() == '\r') line.pop_back();
     std::smatch m;
     if (std::regex_match(line, m, defaultSize)) name = m[1].str();
-    else if (std::regex_match(line, m, dimension)) dimensions.emplace_back(m[1].str(), m[2].str() + " " + m[3].str());
+    else if (std::regex_match(line, m, dimension)) dimensions.push_back({m[1].str(), m[2].str(), m[3].str()});
   }
-  for (const auto &[n, size] : dimensions) {
+  for (const auto &[n, wText, hText] : dimensions) {
     if (n != name) continue;
-    double w = 0, h = 0;
-    std::istringstream(size) >> w >> h;
+    Extended wl = 0, hl = 0;
+    if (!TryStrToFloat(wText, wl) || !TryStrToFloat(hText, hl)) return false;
+    const double w = double(wl), h = double(hl);
     if (w <= 0 || h <= 0 || w > 30000 || h > 30000) return false;
     width = int(std::lround(w * 2540.0 / 72.0));
     height = int(std::lround(h * 2540.0 / 72.0));
