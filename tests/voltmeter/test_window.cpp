@@ -45,7 +45,9 @@
 #include "platform/Clock.h"
 #include "platform/PortBackend.h"
 #include "platform/SimPort.h"
+#include "shared/Global.h"
 #include "shared/IniFile.h"
+#include "shared/Rtl.h"
 #include "shared/Settings.h"
 #include "voltmeter/VoltDialogs.h"
 #include "voltmeter/VoltSettingsDialogs.h"
@@ -2051,10 +2053,13 @@ TEST_F(VoltWindowTest, ALogWhoseDiskFillsKeepsTrueTimesAndSaysSo) {
     } else {
       EXPECT_GE(MomentOrder(stop), MomentOrder(start));
       if (c.pause) EXPECT_GT(MomentOrder(stop), MomentOrder(start)) << "a second passed after the first line";
-      // It stopped at its last line: that line's time of day.
+      // It stopped at its last line: that line's time of day, in the
+      // pattern the log's lines are written in ("0:14:36" after midnight).
       const std::size_t last = log.rfind('\n', log.size() - 2);
       ASSERT_NE(last, std::string::npos);
-      EXPECT_NE(log.find(stop.substr(11), last), std::string::npos) << stop << " in " << log.substr(last);
+      const uint16_t format = main->asApplicationSetting->wDateTimeFormatIndex();
+      const std::string stopTime = FormatDateTime(TimeFormats[std::min<int>(format & 0xFF, 3)], SettingsTextToDateTime(stop));
+      EXPECT_NE(log.find(stopTime, last), std::string::npos) << stopTime << " in " << log.substr(last);
     }
     full.reset();
     for (const char *ext : {".dat", ".GEG", ".REF"}) std::filesystem::remove(stem + ext);
