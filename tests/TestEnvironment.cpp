@@ -399,6 +399,27 @@ class TCpuBudget : public testing::EmptyTestEventListener {
   double self_ = 0, children_ = 0;
 };
 
+// The caller's PATH with the system's folders first: an ordinary user's
+// holds no /usr/sbin, where the print scheduler's tools lie, and a
+// contributor's may name other programs of the same names before the
+// system's. A tool found nowhere there is still looked for in the caller's.
+std::string ToolPath() {
+  std::vector<std::string> folders{"/usr/local/sbin", "/usr/local/bin", "/usr/sbin", "/usr/bin", "/sbin", "/bin"};
+  const char *set = std::getenv("PATH");
+  const std::string callers = set ? set : "";
+  for (std::size_t at = 0; at <= callers.size();) {
+    const std::size_t end = std::min(callers.find(':', at), callers.size());
+    const std::string folder = callers.substr(at, end - at);
+    at = end + 1;
+    // An empty entry or a relative one would name the working folder.
+    if (!folder.empty() && folder[0] == '/' && std::find(folders.begin(), folders.end(), folder) == folders.end())
+      folders.push_back(folder);
+  }
+  std::string path;
+  for (const std::string &f : folders) path += (path.empty() ? "" : ":") + f;
+  return path;
+}
+
 class TCleanEnvironment : public testing::EmptyTestEventListener {
  public:
   TCleanEnvironment(const std::string &root, const std::string &plain, const std::string &runtime) {
@@ -412,6 +433,7 @@ class TCleanEnvironment : public testing::EmptyTestEventListener {
         {"XDG_CACHE_HOME", home + "/.cache"},
         {"XDG_RUNTIME_DIR", runtime},
         {"TMPDIR", root + "/tmp"},
+        {"PATH", ToolPath()},
         {"QT_QPA_PLATFORM", "offscreen"},
         {"TRAVUNE_BIN_DIR", TRAVUNE_TEST_BIN_DIR},
         {"TRAVUNE_SOURCE_DIR", TRAVUNE_TEST_SOURCE_DIR},

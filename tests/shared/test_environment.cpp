@@ -19,6 +19,7 @@
 #include <cstring>
 #include <filesystem>
 #include <fstream>
+#include <iostream>
 #include <sstream>
 #include <string>
 #include <thread>
@@ -212,6 +213,33 @@ TEST(TestEnvironment, TheTemporaryFolderLiesInTheProcesssOwnFolder) {
   const char *tmpdir = std::getenv("TMPDIR");
   ASSERT_NE(tmpdir, nullptr);
   EXPECT_EQ(std::filesystem::path(tmpdir), tmp);
+}
+
+// The tools the tests start (a print scheduler's in /usr/sbin) are found
+// whatever PATH the caller has, an ordinary user's or none: the system's
+// folders come first, then the caller's own, of which a relative or empty
+// entry (the working folder) is left out.
+TEST(TestEnvironment, TheSystemsToolFoldersComeFirstWhateverTheCallersPath) {
+  if (const char *victim = std::getenv("TRAVUNE_ENV_VICTIM"); victim && std::strcmp(victim, "path") == 0) {
+    std::cout << "PATH=" << std::getenv("PATH") << "\n";
+    return;
+  }
+  const std::string system = "/usr/local/sbin:/usr/local/bin:/usr/sbin:/usr/bin:/sbin:/bin";
+  const struct {
+    std::string callers, seen;
+  } cases[] = {
+      {"/usr/local/bin:/usr/bin:/bin", system},
+      {"", system},
+      {"/opt/tools/bin::relative:/usr/sbin:/opt/tools/bin", system + ":/opt/tools/bin"},
+  };
+  for (const auto &c : cases) {
+    SCOPED_TRACE("PATH=" + c.callers);
+    std::string said;
+    const int status = RunSelf({"PATH=" + c.callers, "TRAVUNE_ENV_VICTIM=path"},
+                               {"--gtest_filter=TestEnvironment.TheSystemsToolFoldersComeFirstWhateverTheCallersPath"}, said);
+    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << said;
+    EXPECT_NE(said.find("PATH=" + c.seen + "\n"), std::string::npos) << said;
+  }
 }
 
 // The runtime folder is the process's own (this user's, closed to others)
