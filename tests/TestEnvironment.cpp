@@ -11,6 +11,8 @@
 #include <poll.h>
 #include <signal.h>
 #include <stdlib.h>
+#include <sched.h>
+#include <sys/mount.h>
 #include <sys/resource.h>
 #include <sys/stat.h>
 #include <sys/syscall.h>
@@ -308,6 +310,14 @@ class TEnvironmentFolder {
       std::_Exit(2);
     }
     guardian_ = StartGuardian({path_, short_});
+    // As root, what the process mounts (a test's small disk) is its own: in
+    // a mount namespace of its own, which goes with the last process in it
+    // however that ends, SIGKILL too. Made while the process has one thread
+    // (a namespace entered later would be one thread's alone), after the
+    // guardian, which stays in the machine's: there nothing lies mounted on
+    // the folders it removes.
+    ownMounts_ = ::geteuid() == 0 && ::unshare(CLONE_NEWNS) == 0 &&
+                 ::mount(nullptr, "/", nullptr, MS_REC | MS_PRIVATE, nullptr) == 0;
   }
   ~TEnvironmentFolder() {
     if (::getpid() == owner_) Remove();
@@ -321,11 +331,13 @@ class TEnvironmentFolder {
   std::string Runtime() const { return short_ + "/run"; }
   const std::string &Short() const { return short_; }
   pid_t Guardian() const { return guardian_; }
+  bool OwnMounts() const { return ownMounts_; }
 
  private:
   pid_t owner_;
   std::string path_, short_;
   pid_t guardian_ = 0;
+  bool ownMounts_ = false;
 };
 
 // The CPU time one test may use, all its threads together, stretched like
@@ -495,5 +507,7 @@ std::string OwnRuntimeDir() { return kFolder.Runtime(); }
 std::string OwnPlainDir() { return kFolder.Short(); }
 
 pid_t TestEnvironmentGuardian() { return kFolder.Guardian(); }
+
+bool InOwnMountNamespace() { return kFolder.OwnMounts(); }
 
 void RemoveTestEnvironmentFolder() { kFolder.Remove(); }

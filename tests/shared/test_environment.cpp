@@ -25,6 +25,7 @@
 #include <thread>
 #include <vector>
 
+#include "FullDisk.h"
 #include "TestSupport.h"
 #include "TestTime.h"
 
@@ -155,6 +156,28 @@ std::string Holders(int fd) {
     }
   }
   return out;
+}
+
+// The mount points below `below` that a process's mount namespace holds
+// (its mountinfo, whose names escape a space and the like as \ooo).
+std::vector<std::string> MountsBelow(const std::string &pid, const std::string &below) {
+  std::vector<std::string> found;
+  std::ifstream info("/proc/" + pid + "/mountinfo");
+  for (std::string line; std::getline(info, line);) {
+    std::istringstream fields(line);
+    std::string id, parent, device, root, point;
+    fields >> id >> parent >> device >> root >> point;
+    std::string name;
+    for (std::size_t i = 0; i < point.size(); ++i)
+      if (point[i] == '\\' && i + 3 < point.size()) {
+        name += static_cast<char>(std::stoi(point.substr(i + 1, 3), nullptr, 8));
+        i += 3;
+      } else {
+        name += point[i];
+      }
+    if (name.rfind(below + "/", 0) == 0) found.push_back(name);
+  }
+  return found;
 }
 
 }  // namespace
@@ -295,6 +318,13 @@ TEST(TestEnvironment, AProcessEndedByItsCpuBudgetOrASignalLeavesNothingBehind) {
     int ready = -1, feed = -1, held = -1;
     ASSERT_EQ(std::sscanf(victim, "%15[^:]:%d:%d:%d", mode, &ready, &feed, &held), 4) << victim;
     const bool nest = std::strcmp(mode, "nest") == 0;
+    // A small disk mounted in its temporary folder, as a full-disk test
+    // mounts one, when it may mount (as root).
+    if (std::strcmp(mode, "mount") == 0) {
+      const std::string disk = std::filesystem::temp_directory_path().string() + "/disk";
+      std::filesystem::create_directory(disk);
+      new TSmallDisk(disk, 64);  // never unmounted: the process is killed with it
+    }
     std::vector<std::string> inner{"TRAVUNE_ENV_VICTIM=wait:" + std::to_string(ready) + ":" + std::to_string(feed) + ":" +
                                    std::to_string(held)};
     for (char **e = environ; *e; ++e)
@@ -341,7 +371,7 @@ TEST(TestEnvironment, AProcessEndedByItsCpuBudgetOrASignalLeavesNothingBehind) {
   const struct {
     const char *mode;
     int signal;  // sent by this test; 0: the CPU budget ends it
-  } cases[] = {{"cpu", 0}, {"wait", SIGKILL}, {"wait", SIGTERM}, {"nest", SIGKILL}};
+  } cases[] = {{"cpu", 0}, {"wait", SIGKILL}, {"wait", SIGTERM}, {"nest", SIGKILL}, {"mount", SIGKILL}};
   for (const auto &c : cases) {
     SCOPED_TRACE(std::string(c.mode) + " " + std::to_string(c.signal));
     int ready[2], feed[2], held[2];
@@ -372,6 +402,10 @@ TEST(TestEnvironment, AProcessEndedByItsCpuBudgetOrASignalLeavesNothingBehind) {
       reports.push_back(r);
     }
     const bool told = reports.size() == (std::strcmp(c.mode, "nest") == 0 ? 2u : 1u);
+    // The small disk the process mounted (none where it may not mount).
+    const std::vector<std::string> mounted = told ? MountsBelow(std::to_string(run.pid), reports[0].root) : std::vector<std::string>{};
+    if (std::strcmp(c.mode, "mount") == 0 && mounted.empty())
+      std::cout << "[   INFO   ] the victim could mount no small disk here: the killed mount's case checks nothing more\n";
     if (told && c.signal) ::kill(run.pid, c.signal);
     std::string said;
     const int status = Finish(run, said);
@@ -396,6 +430,9 @@ TEST(TestEnvironment, AProcessEndedByItsCpuBudgetOrASignalLeavesNothingBehind) {
         ::close(gone);
       }
     }
+    // Its mount went with it: nothing lies mounted below its folder here.
+    for (const TReport &r : reports)
+      EXPECT_EQ(MountsBelow("self", r.root), std::vector<std::string>{}) << "mounted there: " << testing::PrintToString(mounted);
     for (const TReport &r : reports) {
       EXPECT_FALSE(std::filesystem::exists(r.root)) << r.root;
       EXPECT_FALSE(std::filesystem::exists(std::filesystem::path(r.runtime).parent_path())) << r.runtime;
