@@ -28,7 +28,7 @@ fi
 # Reached by the same absolute path the tests are run by below: every folder
 # on the way from / must let the user through, not only the tree.
 if ! as_user test -x "$top/build/tests/test_shared"; then
-  say "user $uid cannot run build/tests (the tree is closed to it): the suite ran as root only"
+  say "user $uid cannot reach $top/build/tests (a folder on the way is closed to it): the suite ran as root only"
   exit 0
 fi
 
