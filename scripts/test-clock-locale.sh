@@ -25,17 +25,19 @@ suites_of() {
   echo "^(${names%|})\\."
 }
 
-# libfaketime: each process's clock starts at the time given and runs on
-# from there; the steady clock the tests' waits use stays the machine's.
-faketime_lib=/usr/lib/x86_64-linux-gnu/faketime/libfaketime.so.1
+# libfaketime, preloaded itself: each process's clock starts at the time
+# given and runs on from there (the faketime command would share one clock
+# among all the processes it starts); the steady clock the tests' waits use
+# stays the machine's.
+faketime_lib=$(ls /usr/lib/*/faketime/libfaketime.so.1 /usr/lib/faketime/libfaketime.so.1 2>/dev/null | head -n 1 || true)
 at_midnight() {
   env LD_PRELOAD="$faketime_lib" FAKETIME="@2024-02-28 23:59:58" FAKETIME_DONT_FAKE_MONOTONIC=1 "$@"
 }
-if [ -e "$faketime_lib" ]; then
+if [ -n "$faketime_lib" ]; then
   stage "voltmeter tests at midnight into 29 February" \
     at_midnight ctest --output-on-failure -j "$jobs" -R "$(suites_of voltmeter_tests)" -E '\.whole$' || true
 else
-  stage_said "voltmeter tests at midnight (no $faketime_lib: scripts/install-deps.sh installs faketime)" "$SECONDS" 1
+  stage_said "voltmeter tests at midnight (no libfaketime: scripts/install-deps.sh installs faketime)" "$SECONDS" 1
 fi
 
 # The locale made as the tests would meet a user's: LOCPATH names the folder.
