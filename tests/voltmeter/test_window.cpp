@@ -1609,14 +1609,14 @@ TEST_F(VoltWindowTest, ALogTheDiskFillsStopsAtItsLastLine) {
   const std::string log = SlurpFile(name);
   const int lines = CountLines(log, false);
   ASSERT_GE(lines, 20);
-  // The last line's time after the 14 characters of the date; its hour may
-  // have one digit or two.
+  // The last line's time after the 14 characters of the date, in the
+  // pattern the log's lines are written in (its hour has one digit or two).
   const std::size_t last = log.rfind("\r\n", log.size() - 3) + 2;
   const std::string time = log.substr(last + 14, log.find_first_of(" \t,;", last + 14) - (last + 14));
   TSettings back;
   back.LoadFromFile(geg, 0);
-  const std::string stop = FormatDateTime("hh:nn:ss", back.VoltLogStopMoment);
-  EXPECT_TRUE(time == stop || "0" + time == stop) << time << " / " << stop;
+  const uint16_t format = main->asApplicationSetting->wDateTimeFormatIndex();
+  EXPECT_EQ(time, FormatDateTime(TimeFormats[std::min<int>(format & 0xFF, 3)], back.VoltLogStopMoment));
   main->ChooseFile = [&](auto &&...) { return name; };
   main->OpenDataFile(1, mCh12, rmNone);
   EXPECT_EQ(told, std::vector<std::string>{});  // no pace assumed
