@@ -5,13 +5,16 @@
 # those tests: a test that passes only by root's way past permissions fails
 # here. For root after scripts/test.sh built build/; the user is uid and gid
 # 65534 unless TEST_USER_ID names another, with a home and temporary folder
-# of its own that go at the end. Run by an ordinary user, or where no other
-# user can be taken on (no setpriv, a tree that user cannot read), it says so
-# and passes: the suite has then run as this user alone.
+# of its own that go at the end, and the environment an ordinary user's login
+# gives (its PATH, a plain locale), none of root's. Run by an ordinary user,
+# or where no other user can be taken on (no setpriv, a tree that user cannot
+# reach by the path the tests run by), it says so and passes: the suite has
+# then run as this user alone.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 top=$PWD
 uid="${TEST_USER_ID:-65534}"
+name=$(id -nu "$uid" 2>/dev/null || echo "$uid")
 say() { echo "test-as-user.sh: $*"; }
 if [ "$(id -u)" != 0 ]; then
   say "the suite ran as user $(id -u), not as root: nothing to run again"
@@ -22,8 +25,10 @@ if ! command -v setpriv >/dev/null || ! as_user true 2>/dev/null; then
   say "cannot act as user $uid here: the suite ran as root only"
   exit 0
 fi
-if ! as_user test -x build/tests/test_shared; then
-  say "user $uid cannot run build/tests (the tree is closed to it): the suite ran as root only"
+# Reached by the same absolute path the tests are run by below: every folder
+# on the way from / must let the user through, not only the tree.
+if ! as_user test -x "$top/build/tests/test_shared"; then
+  say "user $uid cannot reach $top/build/tests (a folder on the way is closed to it): the suite ran as root only"
   exit 0
 fi
 
@@ -60,7 +65,11 @@ for exe in build/tests/*; do
     }')
   [ -n "$filter" ] || continue
   ran=$((ran + 1))
-  if ! (cd "$home" && as_user env HOME="$home" TMPDIR="$home" QT_QPA_PLATFORM=offscreen \
+  # Only what an ordinary user's session holds, and of the caller's knobs
+  # only those that stretch the tests' limits on a slow machine.
+  if ! (cd "$home" && as_user env -i HOME="$home" TMPDIR="$home" USER="$name" LOGNAME="$name" \
+      PATH=/usr/local/bin:/usr/bin:/bin LANG=C.UTF-8 QT_QPA_PLATFORM=offscreen \
+      ${TRAVUNE_TEST_TIME_SCALE:+TRAVUNE_TEST_TIME_SCALE="$TRAVUNE_TEST_TIME_SCALE"} \
       "$top/$exe" --gtest_filter="$filter" --gtest_brief=1); then
     say "$(basename "$exe") failed as user $uid"
     failed=$((failed + 1))

@@ -18,6 +18,8 @@
 
 #include <gtest/gtest.h>
 
+#include "TestSupport.h"
+
 // Leaves the disk as it was: a limit or a filler file goes again.
 using TConstraint = std::unique_ptr<void, std::function<void(void *)>>;
 // Constrains the disk to the given number of KiB (free space or file size).
@@ -57,12 +59,17 @@ inline TConstraint FillDisk(const std::string &dir, int kib) {
   return TConstraint(reinterpret_cast<void *>(1), [filler](void *) { std::remove(filler.c_str()); });
 }
 
-// A tmpfs of a few pages; where mounting is not allowed the test says why and skips.
+// A tmpfs of a few pages, mounted in the test process's own mount namespace
+// only (tests/TestEnvironment.cpp), never in the machine's: a test killed
+// while it is mounted leaves no mount, and its folder goes with the
+// process's. Where there is none (not root) the test says why and skips.
 class TSmallDisk {
  public:
   explicit TSmallDisk(const std::string &dir, int kib) : dir_(dir) {
     const std::string size = "size=" + std::to_string(kib) + "k";
-    if (::mount("tmpfs", dir.c_str(), "tmpfs", 0, size.c_str()) != 0)
+    if (!InOwnMountNamespace())
+      error_ = "cannot mount a small tmpfs here: the test process has no mount namespace of its own (as root only)";
+    else if (::mount("tmpfs", dir.c_str(), "tmpfs", 0, size.c_str()) != 0)
       error_ = std::string("cannot mount a small tmpfs here (") + std::strerror(errno) + ")";
   }
   ~TSmallDisk() {

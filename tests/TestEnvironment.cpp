@@ -11,6 +11,8 @@
 #include <poll.h>
 #include <signal.h>
 #include <stdlib.h>
+#include <sched.h>
+#include <sys/mount.h>
 #include <sys/resource.h>
 #include <sys/stat.h>
 #include <sys/syscall.h>
@@ -309,6 +311,14 @@ class TEnvironmentFolder {
       std::_Exit(2);
     }
     guardian_ = StartGuardian({path_, short_});
+    // As root, what the process mounts (a test's small disk) is its own: in
+    // a mount namespace of its own, which goes with the last process in it
+    // however that ends, SIGKILL too. Made while the process has one thread
+    // (a namespace entered later would be one thread's alone), after the
+    // guardian, which stays in the machine's: there nothing lies mounted on
+    // the folders it removes.
+    ownMounts_ = ::geteuid() == 0 && ::unshare(CLONE_NEWNS) == 0 &&
+                 ::mount(nullptr, "/", nullptr, MS_REC | MS_PRIVATE, nullptr) == 0;
   }
   ~TEnvironmentFolder() {
     if (::getpid() == owner_) Remove();
@@ -322,11 +332,13 @@ class TEnvironmentFolder {
   std::string Runtime() const { return short_ + "/run"; }
   const std::string &Short() const { return short_; }
   pid_t Guardian() const { return guardian_; }
+  bool OwnMounts() const { return ownMounts_; }
 
  private:
   pid_t owner_;
   std::string path_, short_;
   pid_t guardian_ = 0;
+  bool ownMounts_ = false;
 };
 
 // The CPU time one test may use, all its threads together, stretched like
@@ -401,6 +413,27 @@ class TCpuBudget : public testing::EmptyTestEventListener {
   double self_ = 0, children_ = 0;
 };
 
+// The caller's PATH with the system's folders first: an ordinary user's
+// holds no /usr/sbin, where the print scheduler's tools lie, and a
+// contributor's may name other programs of the same names before the
+// system's. A tool found nowhere there is still looked for in the caller's.
+std::string ToolPath() {
+  std::vector<std::string> folders{"/usr/local/sbin", "/usr/local/bin", "/usr/sbin", "/usr/bin", "/sbin", "/bin"};
+  const char *set = std::getenv("PATH");
+  const std::string callers = set ? set : "";
+  for (std::size_t at = 0; at <= callers.size();) {
+    const std::size_t end = std::min(callers.find(':', at), callers.size());
+    const std::string folder = callers.substr(at, end - at);
+    at = end + 1;
+    // An empty entry or a relative one would name the working folder.
+    if (!folder.empty() && folder[0] == '/' && std::find(folders.begin(), folders.end(), folder) == folders.end())
+      folders.push_back(folder);
+  }
+  std::string path;
+  for (const std::string &f : folders) path += (path.empty() ? "" : ":") + f;
+  return path;
+}
+
 class TCleanEnvironment : public testing::EmptyTestEventListener {
  public:
   TCleanEnvironment(const std::string &root, const std::string &plain, const std::string &runtime) {
@@ -414,6 +447,7 @@ class TCleanEnvironment : public testing::EmptyTestEventListener {
         {"XDG_CACHE_HOME", home + "/.cache"},
         {"XDG_RUNTIME_DIR", runtime},
         {"TMPDIR", root + "/tmp"},
+        {"PATH", ToolPath()},
         {"QT_QPA_PLATFORM", "offscreen"},
         {"TRAVUNE_BIN_DIR", TRAVUNE_TEST_BIN_DIR},
         {"TRAVUNE_SOURCE_DIR", TRAVUNE_TEST_SOURCE_DIR},
@@ -475,5 +509,7 @@ std::string OwnRuntimeDir() { return kFolder.Runtime(); }
 std::string OwnPlainDir() { return kFolder.Short(); }
 
 pid_t TestEnvironmentGuardian() { return kFolder.Guardian(); }
+
+bool InOwnMountNamespace() { return kFolder.OwnMounts(); }
 
 void RemoveTestEnvironmentFolder() { kFolder.Remove(); }

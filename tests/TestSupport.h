@@ -67,6 +67,11 @@ std::string OwnPlainDir();
 // however it ended (tests/TestEnvironment.cpp); 0 when none could start.
 pid_t TestEnvironmentGuardian();
 
+// Whether the test process lies in a mount namespace of its own, made as it
+// started (as root only): what it mounts there nobody else sees, and goes
+// with it however it ends.
+bool InOwnMountNamespace();
+
 // Runs a program with its arguments, no shell between, so that any name
 // reaches it as it is; its error output goes to errFile when one is named.
 // Its exit code, or -1 when it did not start or did not exit.

@@ -19,38 +19,39 @@
 #include "shared/FileReplace.h"
 #include "app/LangText.h"
 #include "langfiles/LangExports.h"
+#include "OwnNamespace.h"
 #include "texts/TAppStrings.h"
 #include "texts/TMenuStrings.h"
 
+// Beside the program while its folder takes files, else in the XDG
+// configuration folder. The program's folder refuses them mounted read-only,
+// which refuses root as well (mode bits would not).
 TEST(ProgramPaths, IniBesideProgramWhenWritableElseInXdgConfig) {
   QTemporaryDir prog, xdg;
   ProgramPaths::OverrideProgramDir(prog.path().toStdString());
   EXPECT_EQ(ProgramPaths::IniFileName(), prog.path().toStdString() + "/Quorel.ini");
 
-  chmod(prog.path().toLocal8Bit().constData(), 0555);
-  const bool root = access(prog.path().toLocal8Bit().constData(), W_OK) == 0;  // root writes anyway
-  std::string old = getenv("XDG_CONFIG_HOME") ? getenv("XDG_CONFIG_HOME") : "";
-  setenv("XDG_CONFIG_HOME", xdg.path().toLocal8Bit().constData(), 1);
-  if (!root) {
-    EXPECT_EQ(ProgramPaths::IniFileName(), xdg.path().toStdString() + "/travune/Quorel.ini");
-    EXPECT_TRUE(QDir(xdg.path() + "/travune").exists());
-  }
-  chmod(prog.path().toLocal8Bit().constData(), 0755);
-  if (old.empty()) unsetenv("XDG_CONFIG_HOME"); else setenv("XDG_CONFIG_HOME", old.c_str(), 1);
+  const std::string config = xdg.path().toStdString();
+  const TReadOnlyRun readOnly = RunWithFolderReadOnly(prog.path().toStdString(), [&] {
+    setenv("XDG_CONFIG_HOME", config.c_str(), 1);
+    const std::string name = ProgramPaths::IniFileName();
+    return name + (QDir(xdg.path() + "/travune").exists() ? " made" : " not made");
+  });
   ProgramPaths::ClearOverrides();
+  if (!readOnly.why.empty()) GTEST_SKIP() << "cannot run the read-only folder's part: " << readOnly.why;
+  EXPECT_EQ(readOnly.result, config + "/travune/Quorel.ini made");
 }
 
 // A settings folder that cannot be made names the folder that is the cause
 // and why: something not a folder on the way (a file, a link to nothing), or
-// a folder that refuses a new one in it (as an ordinary user: root may write
-// into any folder), never the missing file inside.
+// a folder that refuses a new one in it (mounted read-only, which refuses
+// root as well), never the missing file inside.
 TEST(ProgramPaths, ASettingsFolderThatCannotBeMadeNamesItsCause) {
   QTemporaryDir root;
   const std::string r = root.path().toStdString();
   std::ofstream(r + "/file") << "x";
   ASSERT_EQ(symlink((r + "/nowhere").c_str(), (r + "/dangling").c_str()), 0);
-  ASSERT_EQ(mkdir((r + "/closed").c_str(), 0555), 0);
-  const bool asRoot = access((r + "/closed").c_str(), W_OK) == 0;
+  ASSERT_EQ(mkdir((r + "/closed").c_str(), 0755), 0);
   const struct {
     std::string dir, folder;
     int err;
@@ -58,29 +59,27 @@ TEST(ProgramPaths, ASettingsFolderThatCannotBeMadeNamesItsCause) {
       {r + "/file/travune/", r + "/file", ENOTDIR},
       {r + "/file/deeper/travune", r + "/file", ENOTDIR},
       {r + "/dangling/travune/", r + "/dangling", ENOTDIR},
-      {r + "/closed/travune/", r + "/closed", EACCES},
       {r + "/made/travune/", "", 0},
   };
   for (const auto &c : cases) {
     SCOPED_TRACE(c.dir);
-    if (asRoot && c.err == EACCES) continue;
     const ProgramPaths::TFolderProblem p = ProgramPaths::MakeFolder(c.dir);
     EXPECT_EQ(p.Folder, c.folder);
     EXPECT_EQ(p.Fault.Errno, c.err);
   }
   EXPECT_TRUE(QDir(root.path() + "/made/travune").exists());
-  // The settings folder itself, as the program asks before it saves.
+  // The refusing folder; then the settings folder itself, as the program
+  // asks before it saves, beside a program whose folder refuses it.
   ProgramPaths::OverrideProgramDir(r + "/closed");
-  const std::string old = getenv("XDG_CONFIG_HOME") ? getenv("XDG_CONFIG_HOME") : "";
-  setenv("XDG_CONFIG_HOME", (r + "/file").c_str(), 1);
-  if (!asRoot) {
-    const ProgramPaths::TFolderProblem p = ProgramPaths::ConfigDirProblem();
-    EXPECT_EQ(p.Folder, r + "/file");
-    EXPECT_EQ(p.Fault.Errno, ENOTDIR);
-  }
-  if (old.empty()) unsetenv("XDG_CONFIG_HOME"); else setenv("XDG_CONFIG_HOME", old.c_str(), 1);
+  const TReadOnlyRun readOnly = RunWithFolderReadOnly(r + "/closed", [&] {
+    const ProgramPaths::TFolderProblem made = ProgramPaths::MakeFolder(r + "/closed/travune/");
+    setenv("XDG_CONFIG_HOME", (r + "/file").c_str(), 1);
+    const ProgramPaths::TFolderProblem config = ProgramPaths::ConfigDirProblem();
+    return made.Folder + " " + std::to_string(made.Fault.Errno) + "\n" + config.Folder + " " + std::to_string(config.Fault.Errno);
+  });
   ProgramPaths::ClearOverrides();
-  chmod((r + "/closed").c_str(), 0755);
+  if (!readOnly.why.empty()) GTEST_SKIP() << "cannot run the read-only folder's part: " << readOnly.why;
+  EXPECT_EQ(readOnly.result, r + "/closed " + std::to_string(EROFS) + "\n" + r + "/file " + std::to_string(ENOTDIR));
 }
 
 // A "Quorel.ini" that is a link the user made, to a regular file of the

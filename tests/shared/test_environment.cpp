@@ -19,11 +19,13 @@
 #include <cstring>
 #include <filesystem>
 #include <fstream>
+#include <iostream>
 #include <sstream>
 #include <string>
 #include <thread>
 #include <vector>
 
+#include "FullDisk.h"
 #include "TestSupport.h"
 #include "TestTime.h"
 
@@ -156,6 +158,28 @@ std::string Holders(int fd) {
   return out;
 }
 
+// The mount points below `below` that a process's mount namespace holds
+// (its mountinfo, whose names escape a space and the like as \ooo).
+std::vector<std::string> MountsBelow(const std::string &pid, const std::string &below) {
+  std::vector<std::string> found;
+  std::ifstream info("/proc/" + pid + "/mountinfo");
+  for (std::string line; std::getline(info, line);) {
+    std::istringstream fields(line);
+    std::string id, parent, device, root, point;
+    fields >> id >> parent >> device >> root >> point;
+    std::string name;
+    for (std::size_t i = 0; i < point.size(); ++i)
+      if (point[i] == '\\' && i + 3 < point.size()) {
+        name += static_cast<char>(std::stoi(point.substr(i + 1, 3), nullptr, 8));
+        i += 3;
+      } else {
+        name += point[i];
+      }
+    if (name.rfind(below + "/", 0) == 0) found.push_back(name);
+  }
+  return found;
+}
+
 }  // namespace
 
 // A test executable started with a temporary folder that does not exist ends
@@ -214,6 +238,33 @@ TEST(TestEnvironment, TheTemporaryFolderLiesInTheProcesssOwnFolder) {
   EXPECT_EQ(std::filesystem::path(tmpdir), tmp);
 }
 
+// The tools the tests start (a print scheduler's in /usr/sbin) are found
+// whatever PATH the caller has, an ordinary user's or none: the system's
+// folders come first, then the caller's own, of which a relative or empty
+// entry (the working folder) is left out.
+TEST(TestEnvironment, TheSystemsToolFoldersComeFirstWhateverTheCallersPath) {
+  if (const char *victim = std::getenv("TRAVUNE_ENV_VICTIM"); victim && std::strcmp(victim, "path") == 0) {
+    std::cout << "PATH=" << std::getenv("PATH") << "\n";
+    return;
+  }
+  const std::string system = "/usr/local/sbin:/usr/local/bin:/usr/sbin:/usr/bin:/sbin:/bin";
+  const struct {
+    std::string callers, seen;
+  } cases[] = {
+      {"/usr/local/bin:/usr/bin:/bin", system},
+      {"", system},
+      {"/opt/tools/bin::relative:/usr/sbin:/opt/tools/bin", system + ":/opt/tools/bin"},
+  };
+  for (const auto &c : cases) {
+    SCOPED_TRACE("PATH=" + c.callers);
+    std::string said;
+    const int status = RunSelf({"PATH=" + c.callers, "TRAVUNE_ENV_VICTIM=path"},
+                               {"--gtest_filter=TestEnvironment.TheSystemsToolFoldersComeFirstWhateverTheCallersPath"}, said);
+    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << said;
+    EXPECT_NE(said.find("PATH=" + c.seen + "\n"), std::string::npos) << said;
+  }
+}
+
 // The runtime folder is the process's own (this user's, closed to others)
 // and holds the program's socket in a folder of a test's own within it,
 // however long the caller's temporary folder and whatever it holds (run so by
@@ -267,6 +318,13 @@ TEST(TestEnvironment, AProcessEndedByItsCpuBudgetOrASignalLeavesNothingBehind) {
     int ready = -1, feed = -1, held = -1;
     ASSERT_EQ(std::sscanf(victim, "%15[^:]:%d:%d:%d", mode, &ready, &feed, &held), 4) << victim;
     const bool nest = std::strcmp(mode, "nest") == 0;
+    // A small disk mounted in its temporary folder, as a full-disk test
+    // mounts one, when it may mount (as root).
+    if (std::strcmp(mode, "mount") == 0) {
+      const std::string disk = std::filesystem::temp_directory_path().string() + "/disk";
+      std::filesystem::create_directory(disk);
+      new TSmallDisk(disk, 64);  // never unmounted: the process is killed with it
+    }
     std::vector<std::string> inner{"TRAVUNE_ENV_VICTIM=wait:" + std::to_string(ready) + ":" + std::to_string(feed) + ":" +
                                    std::to_string(held)};
     for (char **e = environ; *e; ++e)
@@ -313,7 +371,7 @@ TEST(TestEnvironment, AProcessEndedByItsCpuBudgetOrASignalLeavesNothingBehind) {
   const struct {
     const char *mode;
     int signal;  // sent by this test; 0: the CPU budget ends it
-  } cases[] = {{"cpu", 0}, {"wait", SIGKILL}, {"wait", SIGTERM}, {"nest", SIGKILL}};
+  } cases[] = {{"cpu", 0}, {"wait", SIGKILL}, {"wait", SIGTERM}, {"nest", SIGKILL}, {"mount", SIGKILL}};
   for (const auto &c : cases) {
     SCOPED_TRACE(std::string(c.mode) + " " + std::to_string(c.signal));
     int ready[2], feed[2], held[2];
@@ -344,6 +402,10 @@ TEST(TestEnvironment, AProcessEndedByItsCpuBudgetOrASignalLeavesNothingBehind) {
       reports.push_back(r);
     }
     const bool told = reports.size() == (std::strcmp(c.mode, "nest") == 0 ? 2u : 1u);
+    // The small disk the process mounted (none where it may not mount).
+    const std::vector<std::string> mounted = told ? MountsBelow(std::to_string(run.pid), reports[0].root) : std::vector<std::string>{};
+    if (std::strcmp(c.mode, "mount") == 0 && mounted.empty())
+      std::cout << "[   INFO   ] the victim could mount no small disk here: the killed mount's case checks nothing more\n";
     if (told && c.signal) ::kill(run.pid, c.signal);
     std::string said;
     const int status = Finish(run, said);
@@ -368,6 +430,9 @@ TEST(TestEnvironment, AProcessEndedByItsCpuBudgetOrASignalLeavesNothingBehind) {
         ::close(gone);
       }
     }
+    // Its mount went with it: nothing lies mounted below its folder here.
+    for (const TReport &r : reports)
+      EXPECT_EQ(MountsBelow("self", r.root), std::vector<std::string>{}) << "mounted there: " << testing::PrintToString(mounted);
     for (const TReport &r : reports) {
       EXPECT_FALSE(std::filesystem::exists(r.root)) << r.root;
       EXPECT_FALSE(std::filesystem::exists(std::filesystem::path(r.runtime).parent_path())) << r.runtime;

@@ -46,7 +46,9 @@
 #include "platform/Clock.h"
 #include "platform/PortBackend.h"
 #include "platform/SimPort.h"
+#include "shared/Global.h"
 #include "shared/IniFile.h"
+#include "shared/Rtl.h"
 #include "shared/Settings.h"
 #include "voltmeter/VoltDialogs.h"
 #include "voltmeter/VoltSettingsDialogs.h"
@@ -1607,14 +1609,14 @@ TEST_F(VoltWindowTest, ALogTheDiskFillsStopsAtItsLastLine) {
   const std::string log = SlurpFile(name);
   const int lines = CountLines(log, false);
   ASSERT_GE(lines, 20);
-  // The last line's time after the 14 characters of the date; its hour may
-  // have one digit or two.
+  // The last line's time after the 14 characters of the date, in the
+  // pattern the log's lines are written in (its hour has one digit or two).
   const std::size_t last = log.rfind("\r\n", log.size() - 3) + 2;
   const std::string time = log.substr(last + 14, log.find_first_of(" \t,;", last + 14) - (last + 14));
   TSettings back;
   back.LoadFromFile(geg, 0);
-  const std::string stop = FormatDateTime("hh:nn:ss", back.VoltLogStopMoment);
-  EXPECT_TRUE(time == stop || "0" + time == stop) << time << " / " << stop;
+  const uint16_t format = main->asApplicationSetting->wDateTimeFormatIndex();
+  EXPECT_EQ(time, FormatDateTime(TimeFormats[std::min<int>(format & 0xFF, 3)], back.VoltLogStopMoment));
   main->ChooseFile = [&](auto &&...) { return name; };
   main->OpenDataFile(1, mCh12, rmNone);
   EXPECT_EQ(told, std::vector<std::string>{});  // no pace assumed
@@ -2051,10 +2053,13 @@ TEST_F(VoltWindowTest, ALogWhoseDiskFillsKeepsTrueTimesAndSaysSo) {
     } else {
       EXPECT_GE(MomentOrder(stop), MomentOrder(start));
       if (c.pause) EXPECT_GT(MomentOrder(stop), MomentOrder(start)) << "a second passed after the first line";
-      // It stopped at its last line: that line's time of day.
+      // It stopped at its last line: that line's time of day, in the
+      // pattern the log's lines are written in ("0:14:36" after midnight).
       const std::size_t last = log.rfind('\n', log.size() - 2);
       ASSERT_NE(last, std::string::npos);
-      EXPECT_NE(log.find(stop.substr(11), last), std::string::npos) << stop << " in " << log.substr(last);
+      const uint16_t format = main->asApplicationSetting->wDateTimeFormatIndex();
+      const std::string stopTime = FormatDateTime(TimeFormats[std::min<int>(format & 0xFF, 3)], SettingsTextToDateTime(stop));
+      EXPECT_NE(log.find(stopTime, last), std::string::npos) << stopTime << " in " << log.substr(last);
     }
     full.reset();
     for (const char *ext : {".dat", ".GEG", ".REF"}) std::filesystem::remove(stem + ext);
