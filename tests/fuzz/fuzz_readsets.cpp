@@ -5,6 +5,7 @@
 // sets, each a kind byte, then its GEG file's length (two bytes) and its DAT
 // file's (three bytes, little-endian), then the two files; the REF file is
 // the GEG's twin.
+#include <algorithm>
 #include <array>
 #include <string>
 
@@ -20,7 +21,7 @@ TMainWindow *gMain = nullptr;
 std::size_t TakeLength(const uint8_t *&data, std::size_t &size, int bytes) {
   std::size_t n = 0;
   for (int i = 0; i < bytes; ++i) n |= std::size_t(TakeByte(data, size)) << (8 * i);
-  return n % (size + 1);
+  return n;
 }
 
 }  // namespace
@@ -37,16 +38,17 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, std::size_t size) {
   TSettings &s = *gMain->Setting;
   for (int set = 0; set < 4 && size > 0; ++set) {
     const uint8_t options = TakeByte(data, size);
-    const std::size_t gegSize = TakeLength(data, size, 2);
-    const std::size_t datSize = TakeLength(data, size, 3);
+    const std::size_t gegLength = TakeLength(data, size, 2), datLength = TakeLength(data, size, 3);
+    const std::size_t gegSize = std::min(gegLength, size);
     const std::string base = "set" + std::to_string(set);
     FuzzFile(base + ".GEG", data, gegSize);
     FuzzFile(base + ".REF", data, gegSize);
     data += gegSize;
     size -= gegSize;
-    const std::string dat = FuzzFile(base + ".DAT", data, std::min(datSize, size));
-    data += std::min(datSize, size);
-    size -= std::min(datSize, size);
+    const std::size_t datSize = std::min(datLength, size);
+    const std::string dat = FuzzFile(base + ".DAT", data, datSize);
+    data += datSize;
+    size -= datSize;
     gMain->DataFiles->ReadDataFile(kinds[options % 3], dat, channels[(options >> 2) & 3],
                                    references[(options >> 4) & 3]);
     // A view changed on the record just read: every window redraws it.
