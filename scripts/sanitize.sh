@@ -32,7 +32,8 @@ configure() {
 }
 stage configure configure || stages_end
 fuzzers=(fuzz_inifile fuzz_settings fuzz_appsettings fuzz_datreader fuzz_dataset fuzz_memos fuzz_values fuzz_eeprom
-  fuzz_calfile fuzz_waveform fuzz_voltlog fuzz_instrsections fuzz_outside fuzz_tonewave fuzz_langfile fuzz_openset)
+  fuzz_calfile fuzz_waveform fuzz_voltlog fuzz_instrsections fuzz_outside fuzz_tonewave fuzz_langfile fuzz_openset
+  fuzz_readsets)
 if [ "$tests" = 0 ]; then
   stage build "${build_env[@]}" cmake --build "$build" -j "$jobs" --target "${fuzzers[@]}" make_seeds || stages_end
 else
@@ -87,7 +88,7 @@ for name in "${fuzzers[@]}"; do
   # input; keeping the entropic schedule's counts of them cost it a sixth of
   # its time, more than the schedule brings in a pass this short.
   schedule=(-entropic_feature_frequency_threshold=16)
-  [ "$name" = fuzz_openset ] && schedule=(-entropic=0)
+  case "$name" in fuzz_openset | fuzz_readsets) schedule=(-entropic=0) ;; esac
   rc=0
   TMPDIR="$fuzz_tmp" ASAN_OPTIONS="$ASAN_OPTIONS:quarantine_size_mb=16:malloc_context_size=8" \
     "$build/bin/$name" -max_total_time="$seconds" -max_len="$max_len" -timeout=10 -detect_leaks=0 \

@@ -76,6 +76,7 @@ void TSimAcquisition::Anchor(bool now) {
   // the present clock later (a clock whose divider was just loaded).
   anchorNs_ = clock_.NowNs() + (now ? 0 : static_cast<int64_t>(std::ceil(1e9 / (fs_ * clockScale_))));
   anchorCount_ = written_;
+  ++anchors_;
 }
 
 void TSimAcquisition::WriteRegister(uint8_t reg, uint8_t v) {
@@ -408,7 +409,9 @@ uint8_t TSimAcquisition::PresentSample(int select) {
   const int k = select == 1 ? 0 : 1;
   CatchUp();
   // The converter's present value: the sample about to be stored.
-  return ConvertAt(k, SampleTime(written_, 0));
+  TPresent &p = present_[k];
+  if (p.At != written_ || p.Time != anchors_) p = {written_, anchors_, ConvertAt(k, SampleTime(written_, 0))};
+  return p.Code;
 }
 
 

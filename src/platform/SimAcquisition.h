@@ -96,6 +96,15 @@ private:
   int64_t pulseStart_ = -1;
   int64_t anchorNs_ = 0, anchorCount_ = 0;  // sample anchorCount_ is taken at anchorNs_
   int64_t written_ = 0, stopAt_ = 0, post_ = 1;
+  // The converter's output holds one conversion from one sample clock to the
+  // next: a value read in two halves between them is one value.
+  struct TPresent {
+    int64_t At = -1;    // the sample it is of
+    uint64_t Time = 0;  // the time origin it was taken under
+    uint8_t Code = 0;
+  };
+  TPresent present_[2]{};
+  uint64_t anchors_ = 0;  // time origins set so far
   uint8_t status_ = 0;
   TComparator comp_[2], analog_;
   TPathClass pathClass_ = pcOther;

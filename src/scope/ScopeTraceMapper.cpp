@@ -150,6 +150,9 @@ void TScopeTraceMapper::MapTrace(const uint16_t *S, const TTraceScale &sc, bool 
                                  int32_t *out, Extended *low, Extended *high, int32_t readFrom,
                                  int32_t lastSample, std::span<const uint8_t> notMeasured) const {
   if (!valid_ || !S || !out) return;
+  // Places before the record's first (a reference of another frame starts
+  // later than the record shown) hold nothing, as those before readFrom.
+  const int32_t from0 = std::max<int32_t>(readFrom, 0);
   const bool inverted = sc.Scale < 0;
   const Extended base = sc.BaseCode, scale = sc.Scale;
   const int32_t limit = std::clamp(lastSample, 0, limit_);
@@ -165,7 +168,7 @@ void TScopeTraceMapper::MapTrace(const uint16_t *S, const TTraceScale &sc, bool 
     const TQuickPixel quick(sc);
     for (int c = 1; c <= columns_; ++c) {
       const int32_t last = bounds_[c];
-      const int32_t first = readFrom > 0 ? std::max(bounds_[c - 1], readFrom) : bounds_[c - 1];
+      const int32_t first = std::max(bounds_[c - 1], from0);
       if (last < first) {
         noStroke(c);
         continue;
@@ -206,7 +209,7 @@ void TScopeTraceMapper::MapTrace(const uint16_t *S, const TTraceScale &sc, bool 
   bool fresh = true;  // no stroke before to join
   for (int c = 1; c <= columns_; ++c) {
     const int32_t first = bounds_[c - 1];
-    if ((readFrom > 0 && first < readFrom) || !measured(first)) {
+    if (first < from0 || !measured(first)) {
       noStroke(c);
       fresh = true;
       continue;

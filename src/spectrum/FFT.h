@@ -55,8 +55,9 @@ struct TSpectrumSources {
   // left the places before it unread, and the spectra start no earlier.
   TRangeArray<int32_t, 1, 4> FirstRead{};
   // The places of each buffer 1..8 nothing was measured at (non-zero; a
-  // held log's lines without a value; empty: all measured).
-  TRangeArray<std::span<const uint8_t>, 1, 8> NotMeasured{};
+  // held log's lines without a value; empty: all measured). A copy: a data
+  // set read between two computations replaces the window's own marks.
+  TRangeArray<std::vector<uint8_t>, 1, 8> NotMeasured{};
   double SampleFrequency = 0;
   // The ranges of channels 1..4 of that record (0: unnamed, the settings'),
   // and the spectrum units gains it is shown in (with the record named).

@@ -1231,6 +1231,99 @@ TEST_F(HeldRecordTest, AShortRecordIsPrintedExportedAndMeasuredOverItsMeasuredPl
   EXPECT_DOUBLE_EQ(double(spans[0].rRms), double(spans[1].rRms));
 }
 
+// A reference copied from a short record (90 % pre-trigger, free running)
+// holds the part the record measured, in a frame of its own: it is drawn
+// from where its first place's time stands on the record shown, on the
+// screen, the page and the export image, and over all its places after;
+// not its first level held back to the record's start. Over the record it
+// was taken from, and over one at half its rate.
+TEST_F(HeldRecordTest, AShortRecordsReferenceIsDrawnOverItsMeasuredPlacesOnScreenPageAndImage) {
+  setenv("TRAVUNE_SIM_CH1", "shape=sine,freq=10000,ampl=0.3,offset=0.4,noise=0", 1);
+  ASSERT_NO_FATAL_FAILURE(StartHeldScope());
+  TKV520 &hw = *main->Hardware;
+  TSettings &s = *main->Setting;
+  TApplicationSettings &app = *main->asApplicationSetting;
+  app.SetColorHardcopy(true);
+  ASSERT_NE(app.GetChannelColor(1), app.GetReferenceColor(5));
+  constexpr int32_t n = 1000, pre = 900;
+  s.HoldNotification();
+  s.SetMeasureMode(mCh1);
+  s.SetReferenceMode(rmNone);
+  s.SetMathMode(mmNone);
+  s.SetAutoRanging(1, false);
+  s.SetSensitivity(1, 0.8L);
+  s.SetCoupling(1, 1);
+  s.SetSampleFrequency(1e6);
+  s.SetRecordLength(n);
+  s.SetPreTrigKind(ptPercentage);
+  s.SetPreTrigValue(90);
+  s.SetTriggerSource(tsNoTrig);
+  s.SetTrigTimeOut(0);
+  s.SetScopeCursorType(ctNoCursors);
+  s.SetHorGain(1);
+  s.SetHorOffset(0);
+  ASSERT_GE(TakeTwoAndHold(), 2);
+  ASSERT_EQ(main->MeasurementSetting->lPreSamples(), pre);
+  const int32_t first = hw.FirstRead[1];
+  ASSERT_GT(first, n / 10) << "a short record";
+  ASSERT_LT(first, n - n / 10);
+  main->StoreReferences(1);
+  s.SetAcquisitionMode(amHold);
+  s.SetReferenceMode(rmRef1);
+  QCoreApplication::processEvents();
+  ASSERT_TRUE(s.TraceActive[5]);
+
+  // Reference 1 drawn from record place `from` on: columns (or image
+  // columns) standing more than two columns before it hold nothing, those
+  // more than two after it a stroke.
+  const auto expectDrawnFrom = [&](double from) {
+    const auto count = [&](int columns, auto &&drawn, const char *where) {
+      int early = 0, missing = 0;
+      for (int c = 1; c <= columns; ++c) {
+        const double place = (c - 0.5) * n / columns, margin = 2.0 * n / columns;
+        early += place < from - margin && drawn(c);
+        missing += place > from + margin && !drawn(c);
+      }
+      EXPECT_EQ(early, 0) << "columns before the reference's first place drawn " << where;
+      EXPECT_EQ(missing, 0) << "columns after it left undrawn " << where;
+    };
+    realScope->UpdateDisplay();
+    const int32_t *screen = realScope->Host().Plot()->Points(5);
+    count(realScope->DisplayUpdater().Mapper().Columns(), [&](int c) { return screen[2 * c - 2] != kNoStrokeLow; },
+          "on the screen");
+    const THardcopyView v = hardcopy->BuildView(1);
+    THardcopyLayout l;
+    l.GraphWidth = 702;
+    l.GraphHeight = 1800;
+    THardcopyColumns page;
+    PrepareTraceColumns(l, v, 5, page);
+    count(l.GraphWidth - 2, [&](int c) { return page.Drawn(c); }, "on the page");
+    QImage image(kHardcopyImageWidth[3], kHardcopyImageHeight[3], QImage::Format_RGB32);
+    image.fill(Qt::white);
+    const THardcopyLayout il = DrawHardcopyOnImage(image, v, 3);
+    const QRgb colour = ToQColor(v.TraceColors[5]).rgb();
+    count(il.GraphWidth - 2, [&](int c) {
+      for (int y = il.GraphTop + 1; y < il.GraphTop + il.GraphHeight; ++y)
+        if (image.pixel(il.GraphLeft + c, y) == colour) return true;
+      return false;
+    }, "in the image");
+  };
+  {
+    SCOPED_TRACE("over the record it was taken from");
+    expectDrawnFrom(first);
+  }
+  // The trigger at the same place: the reference's first place stands at
+  // record place pre - (pre - first) / 2.
+  s.SetSampleFrequency(5e5);
+  ASSERT_GE(TakeTwoAndHold(), 2);
+  ASSERT_EQ(main->MeasurementSetting->rSampleFrequency(), 5e5L);
+  ASSERT_EQ(main->MeasurementSetting->lPreSamples(), pre);
+  {
+    SCOPED_TRACE("over a record at half its rate");
+    expectDrawnFrom(pre - (pre - first) / 2.0);
+  }
+}
+
 // A recording made after a short record was held (too short for a
 // spectrum) is the spectrum analyser's record when it is shown again: its
 // own 128 lines at its own rate, not the short record's nothing. The short

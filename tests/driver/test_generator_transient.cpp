@@ -301,3 +301,30 @@ TEST_F(Transient, WithoutAnInstrumentReturnsAtOnce) {
   hw->RecordTransient();
   EXPECT_EQ(ready, 0);
 }
+
+
+// A slow sine of half a volt in 0.2 V of noise on the 80 V range: codes of
+// -1, 0 and +1 steps, now and then two. The recording's live codes, read
+// from the converter in two halves, are each one conversion, as every
+// sample the box records is: never the halves of two (16 steps away, some
+// 10 V on this range).
+TEST_F(Transient, TheLiveCodesAreSamplesTheBoxTook) {
+  TSimConfig c = SineConfig(0.5, 0.5);
+  c.Signals[0].Noise = 0.2;
+  MakeRecorder(100, 300, c);
+  Push([&](TKV520 &d) { d.SetChannelSensitivity(1, 80); });
+  clock.SetAutoStep(300000);
+  int updates = 0;
+  std::set<int> far;  // steps from 0 V of a live code beyond any sample's
+  hw->OnTransientUpdate = [&](QObject *) {
+    ++updates;
+    for (int i = 0; i <= hw->lTransientCount; ++i) {
+      const int steps = (int(hw->pSamples[1][i]) - 0x8000) / 256;
+      if (std::abs(steps) > 4) far.insert(steps);
+    }
+  };
+  hw->RecordTransient();
+  EXPECT_GT(updates, 50);
+  EXPECT_EQ(far, std::set<int>{});
+  for (int i = 0; i < 300; ++i) ASSERT_LE(std::abs((int(hw->pSamples[1][i]) - 0x8000) / 256), 4) << i;
+}

@@ -2,6 +2,7 @@
 // writers: make_seeds <dir> fills <dir>/<target>/.
 #include <QApplication>
 #include <QWidget>
+#include <cstdio>
 #include <filesystem>
 #include <fstream>
 #include <vector>
@@ -40,6 +41,15 @@ std::string Bytes(std::initializer_list<int> b) {
   std::string s;
   for (int v : b) s += static_cast<char>(v);
   return s;
+}
+
+// One set of a fuzz_readsets input: its kind byte, the lengths of its GEG
+// (two bytes) and DAT (three), then both.
+std::string ReadSetsEntry(int kind, const std::string &geg, const std::string &dat) {
+  std::string s(1, static_cast<char>(kind));
+  for (int i = 0; i < 2; ++i) s += static_cast<char>(geg.size() >> (8 * i) & 0xFF);
+  for (int i = 0; i < 3; ++i) s += static_cast<char>(dat.size() >> (8 * i) & 0xFF);
+  return s + geg + dat;
 }
 
 }  // namespace
@@ -85,6 +95,7 @@ int main(int argc, char **argv) {
   meas.SetReferenceMode(rmRef12);
   refs.SetRecordLength(40);
   TSettingsFileAdapter aMeas{meas}, aRefs{refs};
+  std::string scopeSet;  // the binary set as one of fuzz_readsets' sets
   for (TFileType type : {ftBinary, ftASCII}) {
     TDataFileWriteContext w;
     w.nChannels = 2;
@@ -104,6 +115,7 @@ int main(int argc, char **argv) {
     Seed("fuzz_datreader", kind, Bytes({type == ftBinary ? 3 : 2, 40, 0, 0x33}) + dat);
     Seed("fuzz_dataset", kind,
          Bytes({0x31, static_cast<int>(geg.size() & 0xFF), static_cast<int>(geg.size() >> 8)}) + geg + dat);
+    if (type == ftBinary) scopeSet = ReadSetsEntry(0, geg, dat);
     Seed("fuzz_waveform", kind,
          Bytes({0, static_cast<int>(geg.size() & 0xFF), static_cast<int>(geg.size() >> 8)}) + geg + dat);
   }
@@ -124,6 +136,34 @@ int main(int argc, char **argv) {
       log += VoltLogLine("14-12-2026", "12:00:0" + std::to_string(i), {{"", 1.25L * i, 3}, {"", -0.5L * i, 2}});
     Seed("fuzz_voltlog", "two-displays",
          Bytes({8, static_cast<int>(geg.size() & 0xFF), static_cast<int>(geg.size() >> 8)}) + geg + log);
+    // The log read as a set into the windows: 100 lines, then 1,000, each
+    // with cells without a value, then a scope set; the longer log's marks
+    // replace the shorter one's.
+    TSettings logged;
+    meas.CopyTo(logged);
+    logged.dtActiveDevice = dtVolt;
+    TIniFile voltIni;
+    logged.SaveToIni(voltIni);
+    WriteVoltmeterSections(voltIni, meter, 2, 0, 50000);
+    const auto logOf = [&](int lines) {
+      std::string text = VoltLogHeader(TVoltLogTexts{}, 1, shown);
+      for (int i = 0; i < lines; ++i) {
+        const TVoltLogValue none{"----------"};
+        const TVoltLogValue a = i % 7 == 3 ? none : TVoltLogValue{"", 0.01L * (i % 50), 3};
+        const TVoltLogValue b = i % 11 == 5 ? none : TVoltLogValue{"", -0.02L * (i % 30), 2};
+        char time[16];
+        std::snprintf(time, sizeof time, "12:%02d:%02d", i / 60 % 60, i % 60);
+        text += VoltLogLine("14-12-2026", time, {a, b});
+      }
+      return text;
+    };
+    const std::string shortLog = logOf(100), longLog = logOf(1000);
+    Seed("fuzz_readsets", "log", ReadSetsEntry(0, voltIni.Text(), shortLog));
+    Seed("fuzz_readsets", "scope", scopeSet);
+    Seed("fuzz_readsets", "longer-marks",
+         ReadSetsEntry(0, voltIni.Text(), shortLog) + ReadSetsEntry(0, voltIni.Text(), longLog) + scopeSet);
+    Seed("fuzz_readsets", "recorder-then-spectrum",
+         ReadSetsEntry(1, voltIni.Text(), shortLog) + ReadSetsEntry(2, voltIni.Text(), longLog) + scopeSet);
     TIniFile volt;
     WriteVoltmeterSections(volt, meter, 2, 0, 50000);
     Seed("fuzz_instrsections", "voltmeter", Bytes({4 | 16}) + volt.Text());

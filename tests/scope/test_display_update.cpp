@@ -499,6 +499,54 @@ TEST_F(DisplayFixture, XYPointsNotMeasuredOnEitherAxisAreNone) {
       }
 }
 
+// A reference of a short record holds the part it measured, in a frame of
+// its own that starts there: it is drawn where its channel was, stroke for
+// stroke, and nothing before (not its first sample's level held back to the
+// record's start), at any interpolation and zoom. Shown over a record of
+// half its rate, its columns before its first place's time get no stroke.
+TEST_F(DisplayFixture, AShortRecordsReferenceIsDrawnOverItsMeasuredPlacesOnly) {
+  constexpr int32_t n = 40, first = 16;  // an even shift keeps column bounds rounded alike
+  s.SetSampleFrequency(1000);
+  s.SetRecordLength(n);
+  s.SetPostSamples(10);
+  UnitScaleChannels(s, 1);
+  UnitScaleChannels(ref, 1);
+  for (int i = 0; i <= 60; ++i)
+    host.samples[1][i] = static_cast<uint16_t>(i < first ? 0x8000 : 32767 + 7 * ((i * 5) % 11));
+  host.firstRead[1] = first;
+  host.refs[1].assign(132001, 0x8000);
+  std::copy(host.samples[1].begin() + first, host.samples[1].begin() + n, host.refs[1].begin());
+  const int32_t pre = s.lPreSamples();
+  host.refFrames[1] = {n - first, pre - first, 1000.0L, 0.001L};
+  s.SetReferenceMode(rmRef1);
+  const struct {
+    int width;
+    TInterpolationType mode;
+  } views[] = {{42, itStep}, {22, itStep}, {162, itLinear}, {162, itQuadratic}};
+  for (const auto &v : views) {
+    SCOPED_TRACE(::testing::Message() << "width " << v.width << ", interpolation " << int(v.mode));
+    plot = TFakePlot(v.width, 258);
+    host.interpolation = v.mode;
+    host.refPresent[1] = true;
+    upd.Run(st, s, ref, host);
+    for (int c = 1; c < v.width; ++c)
+      for (const int end : {0, 1}) ASSERT_EQ(P(5, c, end), P(1, c, end)) << "column " << c;
+    EXPECT_EQ(P(5, 1, 0), kNoStrokeLow);
+  }
+  // The record shown at half the reference's rate, its trigger where the
+  // reference's is: record place p is reference place pre - first + 2 (p - pre).
+  plot = TFakePlot(42, 258);
+  host.interpolation = itStep;
+  s.SetSampleFrequency(500);
+  host.refPresent[1] = true;
+  upd.Run(st, s, ref, host);
+  const double from = pre - (pre - first) / 2.0;  // the record's place of the reference's first
+  for (int c = 1; c <= 40; ++c) {
+    if (c < from - 1) EXPECT_EQ(P(5, c, 0), kNoStrokeLow) << "column " << c;
+    if (c > from + 1 && c < from + (n - first) / 2.0 - 1) EXPECT_NE(P(5, c, 0), kNoStrokeLow) << "column " << c;
+  }
+}
+
 // A plain reading of the Yt rules, column by column, in long double.
 std::vector<int32_t> NaiveYt(const std::vector<uint16_t> &S, int W, int H, int32_t RL, long double gain,
                              int32_t off, int32_t maxRL, long double dispGain, long double offset,
