@@ -396,6 +396,99 @@ TFrequencyCount CountThroughNoise(const TStatisticsRecord &R, const TFrequencyCo
   return doubtful;
 }
 
+// A regular count's period, refined. Noise moves each crossing, and a count
+// from the first crossing to the last takes two of them: the period is
+// rather the slope of every crossing's place over its period number. The
+// crossings are those of running means of an eighth of a period with the
+// mid level, placed between samples, each midway between the first and the
+// last crossing of one passage from one band to the other; rising and
+// falling ones are fitted apart (a mid level off the middle moves each kind
+// by a constant). Empty where the passages do not fall one a period.
+std::optional<long double> FittedPeriod(const TSampleView &S, int32_t from, int32_t to, long double period) {
+  if (!(period >= 4)) return std::nullopt;
+  const int32_t w = std::clamp<int32_t>(static_cast<int32_t>(period / 8), 1, 64);
+  const int32_t n = to - from + 1 - (w - 1);
+  if (n < 2 * period) return std::nullopt;
+  std::vector<double> y(static_cast<std::size_t>(n));
+  int64_t sum = 0;
+  for (int32_t i = 0; i < w - 1; ++i) sum += S[from + i];
+  for (int32_t k = 0; k < n; ++k) {
+    sum += S[from + k + w - 1];
+    y[static_cast<std::size_t>(k)] = static_cast<double>(sum) / w;
+    sum -= S[from + k];
+  }
+  const auto [lo, hi] = std::minmax_element(y.begin(), y.end());
+  const double mid = (*lo + *hi) / 2, band = (*hi - *lo) / 5;
+  if (!(band > 0)) return std::nullopt;
+  std::array<std::vector<double>, 2> places;  // rising, falling
+  int side = 0;  // the band last seen: -1 low, +1 high, 0 none yet
+  double first = -1, last = -1;
+  for (int32_t k = 1; k < n; ++k) {
+    const double a = y[static_cast<std::size_t>(k - 1)], b = y[static_cast<std::size_t>(k)];
+    if ((a < mid) != (b < mid)) {
+      const double t = (k - 1) + (mid - a) / (b - a);
+      if (first < 0) first = t;
+      last = t;
+    }
+    if (b < mid - band || b > mid + band) {
+      const int now = b > mid ? 1 : -1;
+      if (side != 0 && now != side && first >= 0) places[now > 0 ? 0 : 1].push_back((first + last) / 2);
+      first = last = -1;
+      side = now;
+    }
+  }
+  long double num = 0, den = 0;
+  for (const std::vector<double> &t : places) {
+    if (t.size() < 2) continue;
+    std::vector<long double> j(t.size());
+    for (std::size_t i = 1; i < t.size(); ++i) {
+      const long double steps = std::round((t[i] - t[i - 1]) / period);
+      if (steps < 1) return std::nullopt;
+      j[i] = j[i - 1] + steps;
+    }
+    long double jm = 0, tm = 0;
+    for (std::size_t i = 0; i < t.size(); ++i) {
+      jm += j[i];
+      tm += t[i];
+    }
+    jm /= t.size();
+    tm /= t.size();
+    for (std::size_t i = 0; i < t.size(); ++i) {
+      num += (j[i] - jm) * (t[i] - tm);
+      den += (j[i] - jm) * (j[i] - jm);
+    }
+  }
+  if (!(den > 0)) return std::nullopt;
+  const long double fitted = num / den;
+  if (!(std::fabs(fitted - period) <= 0.05L * period)) return std::nullopt;
+  return fitted;
+}
+
+// A record without periods whose level stays: the means of eight parts of
+// it lie within what the noise lets them differ (or within a quarter of
+// the record's swing), where part of a slower signal climbs or falls.
+bool SteadyLevel(const TSampleView &S, int32_t from, int32_t to, int32_t runMin, int32_t runMax) {
+  constexpr int32_t parts = 8;
+  const int32_t m = (to - from + 1) / parts;
+  if (m < 8) return false;
+  std::vector<int32_t> steps;
+  steps.reserve(static_cast<std::size_t>(to - from));
+  for (int32_t k = from; k < to; ++k) steps.push_back(std::abs(S[k + 1] - S[k]));
+  auto middle = steps.begin() + static_cast<std::ptrdiff_t>(steps.size() / 2);
+  std::nth_element(steps.begin(), middle, steps.end());
+  // The samples' own spread, from their steps (a slow signal adds little).
+  const long double deviation = *middle / 0.6745L / std::sqrt(2.0L);
+  long double low = 0, high = 0;
+  for (int32_t p = 0; p < parts; ++p) {
+    long double sum = 0;
+    for (int32_t k = from + p * m; k < from + (p + 1) * m; ++k) sum += S[k];
+    const long double mean = sum / m;
+    if (p == 0 || mean < low) low = mean;
+    if (p == 0 || mean > high) high = mean;
+  }
+  return high - low <= std::max(6 * deviation / std::sqrt(static_cast<long double>(m)), (runMax - runMin) / 4.0L);
+}
+
 Extended TableEntry(const TVoltmeterStatisticsState &V, int32_t i) {
   if (V.SampleFrequencies.empty()) return 0;
   i = std::clamp<int32_t>(i, 0, static_cast<int32_t>(V.SampleFrequencies.size()) - 1);
@@ -404,8 +497,9 @@ Extended TableEntry(const TVoltmeterStatisticsState &V, int32_t i) {
 
 // Whether the frequency counted may be taken (false: it is withheld while the
 // range confirms it).
+// flat: the record shows no periodic signal, only a steady level.
 bool AdaptSampleFrequency(const TStatisticsRecord &R, TVoltmeterStatisticsState &V,
-                          const TFrequencyCount &f, Extended frequency) {
+                          const TFrequencyCount &f, Extended frequency, bool flat) {
   if (!V.bAutoFrequencyRange || V.SampleFrequencies.empty()) return true;
   const int32_t c = V.nAutoFrequencyCount;
   const int32_t i = CurrentFrequencyIndex(V, R.SampleFrequency, R.MeasureMode);
@@ -437,8 +531,18 @@ bool AdaptSampleFrequency(const TStatisticsRecord &R, TVoltmeterStatisticsState 
     V.nConfirmedIndex = i + 1;
     V.rConfirmedFrequency = 0;
   };
-  if (f.TooSmall) {
+  if (flat) {
     if (i <= top) V.bFlatFromFastest = true;
+    // A signal that turns flat where the range had settled on its periods
+    // has changed (or this rate now sees it in step): it is looked at again
+    // from the fastest rate at once rather than after a walk to the slowest.
+    if (!V.bFlatFromFastest && i < c && V.rConfirmedFrequency > 0) {
+      faster(fastest);
+      return true;
+    }
+    // Flat at every rate from the fastest one down to this one, over a
+    // record of a tenth of a second or more: the level is the input's.
+    V.bTrueFlatRecord = V.bFlatFromFastest && R.RecordLength >= 0.1L * R.SampleFrequency;
     if (i < c) {
       slower();
     } else {
@@ -605,10 +709,20 @@ uint8_t CalculateChannelStatistics(const TStatisticsRecord &R, TVoltmeterStatist
     // where another window's may cover the span between its cursors.
     const TFrequencyCount raw = MeasureFrequencyAndDuty(R, WholePeriods, span, start, end, runMin, runMax, counted);
     const TFrequencyCount f = V ? CountThroughNoise(R, raw, start, end, counted) : raw;
+    // The meter's frequency is a count of two or more regular periods, or
+    // none; its period is refined over every crossing of the record.
+    const bool regular = !f.TooSmall && !f.Irregular && f.Periods >= 2 && counted.rFrequency > 0;
+    const int32_t first = std::max(std::max(start, S.First()), 0), last = std::min(end, R.RecordLength - 1);
+    if (V && regular) {
+      if (const auto p = FittedPeriod(S, first, last, R.SampleFrequency / counted.rFrequency))
+        counted.rFrequency = R.SampleFrequency / *p;
+    }
+    if (V && MeasureFrequency) V->bFrequencyCounted = regular;
     if (MeasureFrequency) {
       e.rFrequency = counted.rFrequency;
       e.rDutyCycle = counted.rDutyCycle;
-      if (V && !V->bFastMeasuring && VoltmeterPass && !AdaptSampleFrequency(R, *V, f, e.rFrequency)) {
+      const bool flat = V && (f.TooSmall || (!regular && SteadyLevel(S, first, last, runMin, runMax)));
+      if (V && !V->bFastMeasuring && VoltmeterPass && !AdaptSampleFrequency(R, *V, f, e.rFrequency, flat)) {
         e.rFrequency = 0;
         e.rDutyCycle = 0;
       }
