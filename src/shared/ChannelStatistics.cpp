@@ -709,9 +709,9 @@ uint8_t CalculateChannelStatistics(const TStatisticsRecord &R, TVoltmeterStatist
     // where another window's may cover the span between its cursors.
     const TFrequencyCount raw = MeasureFrequencyAndDuty(R, WholePeriods, span, start, end, runMin, runMax, counted);
     const TFrequencyCount f = V ? CountThroughNoise(R, raw, start, end, counted) : raw;
-    // The meter's frequency is a count of two or more regular periods, or
-    // none; its period is refined over every crossing of the record.
-    const bool regular = !f.TooSmall && !f.Irregular && f.Periods >= 2 && counted.rFrequency > 0;
+    // The meter's frequency is a count of regular periods, or none; its
+    // period is refined over every crossing of the record.
+    const bool regular = !f.TooSmall && !f.Irregular && f.Periods >= 1 && counted.rFrequency > 0;
     const int32_t first = std::max(std::max(start, S.First()), 0), last = std::min(end, R.RecordLength - 1);
     if (V && regular) {
       if (const auto p = FittedPeriod(S, first, last, R.SampleFrequency / counted.rFrequency))

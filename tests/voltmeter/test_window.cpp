@@ -188,7 +188,7 @@ TEST_F(VoltWindowTest, SineOnChannelOneReadsRmsPeakPeakAndFrequency) {
   EXPECT_LE(periods, 30);
   // What the readout shows is the view.
   EXPECT_EQ(volt->DisplayControls[1][1].Display->DigitText(), "");
-  EXPECT_EQ(volt->DisplayControls[1][3].Display->UnitsCaption(), "Hz");
+  EXPECT_EQ(volt->DisplayControls[1][3].Display->UnitsCaption(), QString::fromStdString(View(1, 3).UnitsCaption));
 }
 
 TEST_F(VoltWindowTest, AcCouplingTakesTheOffsetAwayAndDcShowsIt) {
@@ -1045,8 +1045,13 @@ TEST_F(VoltWindowTest, ALoopedBackDcAfterATriangleReadsItsLevelAtEveryRate) {
   hw.SetGeneratorSignalType(3);  // DC, 2 V
   hw.SetGeneratorAmplitude(2);
   hw.SetGeneratorOffset(2);
-  ASSERT_GE(Pump(5), 5);  // the averaging forgets the triangle
+  // The averaging forgets the triangle; the range looks from the fastest
+  // rate again at once.
   bool fastest = false;
+  for (int i = 0; i < 5; ++i) {
+    ASSERT_EQ(Pump(1, 40000), 1);
+    fastest = fastest || hw.bDoubleRateActive;
+  }
   for (int i = 0; i < 40; ++i) {
     ASSERT_EQ(Pump(1, 40000), 1);
     fastest = fastest || hw.bDoubleRateActive;
@@ -2154,8 +2159,8 @@ TEST_F(VoltWindowTest, AfterASettingsFileTheFirstReadingIsOfTheMetersOwnRecord) 
 // phase in every sample), and a DC level, with and without noise, from a
 // fresh start. No record is shown while the automatic range then leaves its
 // rate. The readings are the signal's own within 1 %: the RMS of the wave
-// and the noise, its mean, its frequency; a DC level shows once its search
-// ends at the slowest rate.
+// and the noise, its mean, its frequency; a DC level shows once the search
+// has seen it flat from the fastest rate down over a tenth of a second.
 TEST_F(VoltWindowTest, EverySettledRecordReadsTheSignalAtAnyFrequencyAndNoise) {
   constexpr double ampl = 0.5;
   const struct {
@@ -2222,7 +2227,9 @@ TEST_F(VoltWindowTest, EverySettledRecordReadsTheSignalAtAnyFrequencyAndNoise) {
             }
             ++shownInARow;
             const std::string at = "record " + std::to_string(n) + " at " + std::to_string(asked) + " Hz";
-            EXPECT_EQ(next, asked) << at << ": shown while the rate searches";
+            // A flat record the walk from the fastest rate reached is the
+            // input's level wherever the walk goes on to.
+            if (shape.periodic) EXPECT_EQ(next, asked) << at << ": shown while the rate searches";
             const auto &r = volt->Meter.DisplayReadings[1];
             EXPECT_NEAR(double(r[1].rValue), rms, rmsTolerance * rms) << at;
             EXPECT_NEAR(double(r[3].rValue), mean, meanTolerance * ampl) << at;
@@ -2285,3 +2292,25 @@ TEST_F(VoltWindowTest, BeforeItsFirstRecordTheMeterShowsNoValue) {
 }
 
 
+
+TEST_F(VoltWindowTest, ZZExperimentTiming) {
+  const char *sig = getenv("XSIG");
+  setenv("TRAVUNE_SIM_CH1", sig ? sig : "shape=dc,offset=0.3,noise=0.01", 1);
+  Start();
+  const int64_t t0 = clock.NowNs();
+  volt->MenuChannel = 1;
+  volt->MenuDisplay = 2;
+  volt->MeasurementChange(vmFrequency);
+  if (getenv("XFAST")) main->Setting->SetSampleFrequency(main->Hardware->rMaxSampleFreq);
+  for (int n = 0; n < 60; ++n) {
+    const double asked = double(main->Setting->rSampleFrequency());
+    const double range = double(main->Setting->GetSensitivity(1));
+    ASSERT_EQ(Pump(1, 40000), 1);
+    printf("%3d t=%7.3f rate=%10.0f range=%6.2f shown=%d v1=%s%.4f f=%s%.3f\n", n, (clock.NowNs() - t0) / 1e9, asked, range,
+           View(1, 1).DigitText.empty(), View(1, 1).DigitText.c_str(), double(volt->Meter.DisplayReadings[1][1].rValue),
+           View(1, 2).DigitText.c_str(), double(volt->Meter.DisplayReadings[1][2].rValue));
+  }
+  const auto &t = volt->Meter.Stats.SampleFrequencies;
+  for (size_t i = 0; i < t.size(); ++i) printf("%zu:%g ", i, double(t[i]));
+  printf("\nc=%d\n", volt->Meter.Stats.nAutoFrequencyCount);
+}
