@@ -396,19 +396,28 @@ TFrequencyCount CountThroughNoise(const TStatisticsRecord &R, const TFrequencyCo
   return doubtful;
 }
 
-// A regular count's period, refined. Noise moves each crossing, and a count
-// from the first crossing to the last takes two of them: the period is
-// rather the slope of every crossing's place over its period number. The
-// crossings are those of running means of an eighth of a period with the
-// mid level, placed between samples, each midway between the first and the
-// last crossing of one passage from one band to the other; rising and
-// falling ones are fitted apart (a mid level off the middle moves each kind
-// by a constant). Empty where the passages do not fall one a period.
-std::optional<long double> FittedPeriod(const TSampleView &S, int32_t from, int32_t to, long double period) {
-  if (!(period >= 4)) return std::nullopt;
+// A regular count's period, measured. Noise moves each crossing, and a
+// count from the first crossing to the last takes two of them: the period
+// is rather the slope of every crossing's place over its period number. The
+// crossings are those of running means of an eighth of the count's period
+// with the mid level, placed between samples, each midway between the first
+// and the last crossing of one passage from one band to the other; rising
+// and falling ones are fitted apart (a mid level off the middle moves each
+// kind by a constant). The period numbers follow from the median spacing of
+// the passages. No fit where they are fewer than two of a kind; a stray
+// fit where they do not fall one a period (the crossings stray from the
+// line by more than a tenth of it).
+struct TFittedPeriod {
+  enum { Fitted, TooFew, Stray } Kind = TooFew;
+  long double Period = 0;  // samples
+};
+
+TFittedPeriod FittedPeriod(const TSampleView &S, int32_t from, int32_t to, long double period) {
+  const TFittedPeriod tooFew;
+  if (!(period >= 4)) return tooFew;
   const int32_t w = std::clamp<int32_t>(static_cast<int32_t>(period / 8), 1, 64);
   const int32_t n = to - from + 1 - (w - 1);
-  if (n < 2 * period) return std::nullopt;
+  if (n < 2 * period) return tooFew;
   std::vector<double> y(static_cast<std::size_t>(n));
   int64_t sum = 0;
   for (int32_t i = 0; i < w - 1; ++i) sum += S[from + i];
@@ -419,7 +428,7 @@ std::optional<long double> FittedPeriod(const TSampleView &S, int32_t from, int3
   }
   const auto [lo, hi] = std::minmax_element(y.begin(), y.end());
   const double mid = (*lo + *hi) / 2, band = (*hi - *lo) / 5;
-  if (!(band > 0)) return std::nullopt;
+  if (!(band > 0)) return tooFew;
   std::array<std::vector<double>, 2> places;  // rising, falling
   int side = 0;  // the band last seen: -1 low, +1 high, 0 none yet
   double first = -1, last = -1;
@@ -437,31 +446,46 @@ std::optional<long double> FittedPeriod(const TSampleView &S, int32_t from, int3
       side = now;
     }
   }
+  std::vector<double> spacings;
+  for (const std::vector<double> &t : places)
+    for (std::size_t i = 1; i < t.size(); ++i) spacings.push_back(t[i] - t[i - 1]);
+  if (spacings.empty()) return tooFew;
+  auto middle = spacings.begin() + static_cast<std::ptrdiff_t>(spacings.size() / 2);
+  std::nth_element(spacings.begin(), middle, spacings.end());
+  const double spacing = *middle;
+  if (!(spacing > 0)) return tooFew;
   long double num = 0, den = 0;
-  for (const std::vector<double> &t : places) {
+  std::array<std::vector<long double>, 2> numbers;
+  std::array<long double, 2> jm{}, tm{};
+  for (std::size_t kind = 0; kind < 2; ++kind) {
+    const std::vector<double> &t = places[kind];
     if (t.size() < 2) continue;
-    std::vector<long double> j(t.size());
-    for (std::size_t i = 1; i < t.size(); ++i) {
-      const long double steps = std::round((t[i] - t[i - 1]) / period);
-      if (steps < 1) return std::nullopt;
-      j[i] = j[i - 1] + steps;
-    }
-    long double jm = 0, tm = 0;
+    std::vector<long double> &j = numbers[kind];
+    j.assign(t.size(), 0);
+    for (std::size_t i = 1; i < t.size(); ++i) j[i] = j[i - 1] + std::max(1.0, std::round((t[i] - t[i - 1]) / spacing));
     for (std::size_t i = 0; i < t.size(); ++i) {
-      jm += j[i];
-      tm += t[i];
+      jm[kind] += j[i];
+      tm[kind] += t[i];
     }
-    jm /= t.size();
-    tm /= t.size();
+    jm[kind] /= t.size();
+    tm[kind] /= t.size();
     for (std::size_t i = 0; i < t.size(); ++i) {
-      num += (j[i] - jm) * (t[i] - tm);
-      den += (j[i] - jm) * (j[i] - jm);
+      num += (j[i] - jm[kind]) * (t[i] - tm[kind]);
+      den += (j[i] - jm[kind]) * (j[i] - jm[kind]);
     }
   }
-  if (!(den > 0)) return std::nullopt;
+  if (!(den > 0)) return tooFew;
   const long double fitted = num / den;
-  if (!(std::fabs(fitted - period) <= 0.05L * period)) return std::nullopt;
-  return fitted;
+  long double squares = 0;
+  int32_t count = 0;
+  for (std::size_t kind = 0; kind < 2; ++kind)
+    for (std::size_t i = 0; i < numbers[kind].size(); ++i) {
+      const long double r = places[kind][i] - tm[kind] - fitted * (numbers[kind][i] - jm[kind]);
+      squares += r * r;
+      ++count;
+    }
+  if (!(fitted > 0) || std::sqrt(squares / count) > 0.1L * fitted) return {TFittedPeriod::Stray, 0};
+  return {TFittedPeriod::Fitted, fitted};
 }
 
 // A record without periods whose level stays: the means of eight parts of
@@ -570,6 +594,21 @@ bool AdaptSampleFrequency(const TStatisticsRecord &R, TVoltmeterStatisticsState 
     } else if ((f.Last - f.First + 1) / 30 > f.SamplesPerPeriod) {
       faster(i >= 2 ? TableEntry(V, i - 1) : fastest);
     } else {
+      // A few periods measure their frequency coarsely through noise: the
+      // range goes on at once to the fastest rate whose record holds twelve
+      // (no alias there, the frequency being known), as long as a record
+      // lasts no more than 0.4 s. This record is on trial; the next one is
+      // shown once it counts the same frequency.
+      int32_t target = i;
+      const Extended twelve = R.RecordLength * frequency / 12, slowest = R.RecordLength / 0.4L;
+      while (target < c && TableEntry(V, target) > twelve && TableEntry(V, target + 1) >= slowest) ++target;
+      if (target > i) {
+        V.rNextSampleFrequency = TableEntry(V, target);
+        V.nConfirmedIndex = target;
+        V.rConfirmedFrequency = frequency;
+        V.bRateOnTrial = true;
+        return true;
+      }
       if (V.nConfirmedIndex != i || V.rConfirmedFrequency <= 0 || !steady) V.bRateOnTrial = true;
       V.nConfirmedIndex = i;
       V.rConfirmedFrequency = frequency;
@@ -654,6 +693,8 @@ uint8_t CalculateChannelStatistics(const TStatisticsRecord &R, TVoltmeterStatist
   // them starts at the first one (the caller's ends move only with whole
   // periods found, as ever).
   int32_t start = std::max(StartIndex, S.First()), end = EndIndex;
+  // The whole span, before it narrows to the whole periods the search finds.
+  const int32_t spanFirst = std::max(start, 0), spanLast = std::min(end, R.RecordLength - 1);
   TSpan span;
   uint8_t result = csPeriodsFound;
   bool wholePeriods = false;
@@ -712,16 +753,19 @@ uint8_t CalculateChannelStatistics(const TStatisticsRecord &R, TVoltmeterStatist
     // The meter's frequency is a count of regular periods, or none; its
     // period is refined over every crossing of the record.
     const bool regular = !f.TooSmall && !f.Irregular && f.Periods >= 1 && counted.rFrequency > 0;
-    const int32_t first = std::max(std::max(start, S.First()), 0), last = std::min(end, R.RecordLength - 1);
+    // A record of a period or two has too few crossings to fit: its count
+    // stands.
+    bool measured = false;
     if (V && regular) {
-      if (const auto p = FittedPeriod(S, first, last, R.SampleFrequency / counted.rFrequency))
-        counted.rFrequency = R.SampleFrequency / *p;
+      const TFittedPeriod p = FittedPeriod(S, spanFirst, spanLast, R.SampleFrequency / counted.rFrequency);
+      if (p.Kind == TFittedPeriod::Fitted) counted.rFrequency = R.SampleFrequency / p.Period;
+      measured = p.Kind != TFittedPeriod::Stray;
     }
-    if (V && MeasureFrequency) V->bFrequencyCounted = regular;
+    if (V && MeasureFrequency) V->bFrequencyCounted = measured;
     if (MeasureFrequency) {
       e.rFrequency = counted.rFrequency;
       e.rDutyCycle = counted.rDutyCycle;
-      const bool flat = V && (f.TooSmall || (!regular && SteadyLevel(S, first, last, runMin, runMax)));
+      const bool flat = V && (f.TooSmall || (!regular && SteadyLevel(S, spanFirst, spanLast, runMin, runMax)));
       if (V && !V->bFastMeasuring && VoltmeterPass && !AdaptSampleFrequency(R, *V, f, e.rFrequency, flat)) {
         e.rFrequency = 0;
         e.rDutyCycle = 0;

@@ -129,9 +129,10 @@ struct TVoltmeterStatisticsState {
   // ranges (10 Hz and up) hides in it, nor one in step with the rate. Its
   // values are true readings while the range walks on. Set by the count.
   bool bTrueFlatRecord = false;
-  // The count found the record's periods: the frequency and duty cycle are
-  // measured. Without them (a flat record, noise, less than two periods)
-  // they have no value. Set by the count for each channel it counts.
+  // The count found the record's periods and their crossings line up: the
+  // frequency and duty cycle are measured. Without them (a flat record,
+  // noise, less than a period) they have no value. Set by the count for
+  // each channel it counts.
   bool bFrequencyCounted = false;
   // Values of the sample-frequency table, index 0.. in descending order.
   std::vector<Extended> SampleFrequencies;

@@ -2291,26 +2291,58 @@ TEST_F(VoltWindowTest, BeforeItsFirstRecordTheMeterShowsNoValue) {
   }
 }
 
-
-
-TEST_F(VoltWindowTest, ZZExperimentTiming) {
-  const char *sig = getenv("XSIG");
-  setenv("TRAVUNE_SIM_CH1", sig ? sig : "shape=dc,offset=0.3,noise=0.01", 1);
-  Start();
-  const int64_t t0 = clock.NowNs();
-  volt->MenuChannel = 1;
-  volt->MenuDisplay = 2;
-  volt->MeasurementChange(vmFrequency);
-  if (getenv("XFAST")) main->Setting->SetSampleFrequency(main->Hardware->rMaxSampleFreq);
-  for (int n = 0; n < 60; ++n) {
-    const double asked = double(main->Setting->rSampleFrequency());
-    const double range = double(main->Setting->GetSensitivity(1));
-    ASSERT_EQ(Pump(1, 40000), 1);
-    printf("%3d t=%7.3f rate=%10.0f range=%6.2f shown=%d v1=%s%.4f f=%s%.3f\n", n, (clock.NowNs() - t0) / 1e9, asked, range,
-           View(1, 1).DigitText.empty(), View(1, 1).DigitText.c_str(), double(volt->Meter.DisplayReadings[1][1].rValue),
-           View(1, 2).DigitText.c_str(), double(volt->Meter.DisplayReadings[1][2].rValue));
+// The frequency the meter shows is the signal's or none: sines, squares,
+// pulses (20 % high) and triangles of 0.5 V with noise up to 60 % of that
+// read within 0.5 % (noise up to 10 %), 1 % (20 %) and 3 % (60 %) on every
+// record that shows one, from a fresh start; a DC level with or without
+// noise, and noise alone, show no frequency on any record. A crossing
+// count over the few periods the range settles on misses by a sample or
+// two of the first and last period, which such noise moves by tens.
+TEST_F(VoltWindowTest, TheFrequencyShownIsTheSignalsWithinItsNoiseOrNone) {
+  constexpr double ampl = 0.5;
+  struct Row {
+    std::string signal;
+    double frequency;  // 0: none
+    double noise;
+  };
+  std::vector<Row> rows;
+  for (const char *shape : {"sine", "square", "pulse", "triangle"})
+    for (double f : {125.0, 12500.0, 50000.0, 1e6})
+      for (double noise : {0.0, 0.05, 0.1, 0.3})
+        rows.push_back({std::string("shape=") + shape + ",duty=" + (std::string(shape) == "pulse" ? "0.2" : "0.5") +
+                            ",freq=" + std::to_string(f) + ",ampl=0.5,offset=0,noise=" + std::to_string(noise),
+                        f, noise});
+  rows.push_back({"shape=dc,offset=0.3,noise=0.01", 0, 0.01});
+  rows.push_back({"shape=dc,offset=0,noise=0.01", 0, 0.01});
+  rows.push_back({"shape=dc,offset=0.3,noise=0", 0, 0});
+  rows.push_back({"shape=noise,ampl=0.1,offset=0", 0, 0.1});
+  for (const Row &row : rows) {
+    SCOPED_TRACE(row.signal);
+    setenv("TRAVUNE_SIM_CH1", row.signal.c_str(), 1);
+    ASSERT_NO_FATAL_FAILURE(Start());
+    volt->MenuChannel = 1;
+    volt->MenuDisplay = 2;
+    volt->MeasurementChange(vmFrequency);
+    const double tolerance = row.noise <= 0.1 * ampl ? 0.005 : row.noise <= 0.2 * ampl ? 0.01 : 0.03;
+    // Without a signal the walk goes down to the slowest rate and stays.
+    const int wanted = row.frequency > 0 ? 10 : 25;
+    int shown = 0, n = 0;
+    for (; n < 100 && (row.frequency > 0 ? shown : n) < wanted; ++n) {
+      ASSERT_EQ(Pump(1, 40000), 1);
+      const std::string at = "record " + std::to_string(n) + " at " +
+                             std::to_string(double(main->Setting->rSampleFrequency())) + " S/s";
+      if (row.frequency == 0) {
+        EXPECT_EQ(View(1, 2).DigitText, volt->Meter.Texts.NoValue) << at;
+        continue;
+      }
+      if (!View(1, 2).DigitText.empty()) continue;
+      ++shown;
+      EXPECT_NEAR(double(volt->Meter.DisplayReadings[1][2].rValue), row.frequency, tolerance * row.frequency) << at;
+    }
+    if (row.frequency > 0) EXPECT_EQ(shown, wanted) << "within " << n << " records";
+    volt.reset();
+    main.reset();
+    SetPortBackend(nullptr);
+    if (HasFailure()) return;
   }
-  const auto &t = volt->Meter.Stats.SampleFrequencies;
-  for (size_t i = 0; i < t.size(); ++i) printf("%zu:%g ", i, double(t[i]));
-  printf("\nc=%d\n", volt->Meter.Stats.nAutoFrequencyCount);
 }
