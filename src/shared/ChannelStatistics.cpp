@@ -410,6 +410,7 @@ TFrequencyCount CountThroughNoise(const TStatisticsRecord &R, const TFrequencyCo
 struct TFittedPeriod {
   enum { Fitted, TooFew, Stray } Kind = TooFew;
   long double Period = 0;  // samples
+  int32_t Crossings = 0;   // fitted
 };
 
 TFittedPeriod FittedPeriod(const TSampleView &S, int32_t from, int32_t to, long double period) {
@@ -485,7 +486,7 @@ TFittedPeriod FittedPeriod(const TSampleView &S, int32_t from, int32_t to, long 
       ++count;
     }
   if (!(fitted > 0) || std::sqrt(squares / count) > 0.1L * fitted) return {TFittedPeriod::Stray, 0};
-  return {TFittedPeriod::Fitted, fitted};
+  return {TFittedPeriod::Fitted, fitted, count};
 }
 
 // A record without periods whose level stays: the means of eight parts of
@@ -521,9 +522,11 @@ Extended TableEntry(const TVoltmeterStatisticsState &V, int32_t i) {
 
 // Whether the frequency counted may be taken (false: it is withheld while the
 // range confirms it).
-// flat: the record shows no periodic signal, only a steady level.
+// flat: the record shows no periodic signal, only a steady level. lined:
+// six or more crossings (three periods) that all line up, which noise does
+// not make.
 bool AdaptSampleFrequency(const TStatisticsRecord &R, TVoltmeterStatisticsState &V,
-                          const TFrequencyCount &f, Extended frequency, bool flat) {
+                          const TFrequencyCount &f, Extended frequency, bool flat, bool lined) {
   if (!V.bAutoFrequencyRange || V.SampleFrequencies.empty()) return true;
   const int32_t c = V.nAutoFrequencyCount;
   const int32_t i = CurrentFrequencyIndex(V, R.SampleFrequency, R.MeasureMode);
@@ -556,6 +559,13 @@ bool AdaptSampleFrequency(const TStatisticsRecord &R, TVoltmeterStatisticsState 
     V.rConfirmedFrequency = 0;
   };
   if (flat) {
+    // The input range finds the level first, at the fastest rate, where a
+    // record costs little: a record on a range that steps after it says
+    // nothing of the signal.
+    if (i <= top && V.bRangeStepping) {
+      V.rNextSampleFrequency = fastest;
+      return true;
+    }
     if (i <= top) V.bFlatFromFastest = true;
     // A signal that turns flat where the range had settled on its periods
     // has changed (or this rate now sees it in step): it is looked at again
@@ -567,7 +577,18 @@ bool AdaptSampleFrequency(const TStatisticsRecord &R, TVoltmeterStatisticsState 
     // Flat at every rate from the fastest one down to this one, over a
     // record of a tenth of a second or more: the level is the input's.
     V.bTrueFlatRecord = V.bFlatFromFastest && R.RecordLength >= 0.1L * R.SampleFrequency;
-    if (i < c) {
+    if (i < c && V.bFlatFromFastest) {
+      // Flat from the fastest rate down to this one, the signal has less
+      // than a period in this record (or is beyond the box): a hundred
+      // times slower it has fewer than ten, and no signal so slow is in
+      // step with that rate. The walk takes such steps.
+      const Extended hundredth = R.SampleFrequency / 100;
+      int32_t target = i + 1;
+      while (target < c && TableEntry(V, target + 1) >= hundredth - 1e-6L) ++target;
+      V.rNextSampleFrequency = TableEntry(V, target);
+      V.nConfirmedIndex = target;
+      V.rConfirmedFrequency = 0;
+    } else if (i < c) {
       slower();
     } else {
       // A signal that turns flat at the slowest rate may be a fast one
@@ -589,18 +610,27 @@ bool AdaptSampleFrequency(const TStatisticsRecord &R, TVoltmeterStatisticsState 
   } else if (periods) {
     if ((f.Last - f.First + 1) / 2 < f.SamplesPerPeriod) {
       // At the slowest rate a slower signal stays there: stepping back to the
-      // fastest would cycle for ever.
-      if (i < c) slower();
+      // fastest would cycle for ever. A period counted gives the rate that
+      // holds three, where the walk goes at once.
+      if (i < c) {
+        slower();
+        if (f.Periods >= 1 && frequency > 0) {
+          int32_t target = i + 1;
+          while (target < c && TableEntry(V, target) > R.RecordLength * frequency / 3) ++target;
+          V.rNextSampleFrequency = TableEntry(V, target);
+          V.nConfirmedIndex = target;
+        }
+      }
     } else if ((f.Last - f.First + 1) / 30 > f.SamplesPerPeriod) {
       faster(i >= 2 ? TableEntry(V, i - 1) : fastest);
     } else {
       // A few periods measure their frequency coarsely through noise: the
       // range goes on at once to the fastest rate whose record holds twelve
       // (no alias there, the frequency being known), as long as a record
-      // lasts no more than 0.4 s. This record is on trial; the next one is
+      // lasts no more than 0.2 s. This record is on trial; the next one is
       // shown once it counts the same frequency.
       int32_t target = i;
-      const Extended twelve = R.RecordLength * frequency / 12, slowest = R.RecordLength / 0.4L;
+      const Extended twelve = R.RecordLength * frequency / 12, slowest = R.RecordLength / 0.2L;
       while (target < c && TableEntry(V, target) > twelve && TableEntry(V, target + 1) >= slowest) ++target;
       if (target > i) {
         V.rNextSampleFrequency = TableEntry(V, target);
@@ -609,12 +639,18 @@ bool AdaptSampleFrequency(const TStatisticsRecord &R, TVoltmeterStatisticsState 
         V.bRateOnTrial = true;
         return true;
       }
-      if (V.nConfirmedIndex != i || V.rConfirmedFrequency <= 0 || !steady) V.bRateOnTrial = true;
+      if ((V.nConfirmedIndex != i || V.rConfirmedFrequency <= 0 || !steady) && !lined) V.bRateOnTrial = true;
       V.nConfirmedIndex = i;
       V.rConfirmedFrequency = frequency;
     }
   } else if (i < c) {
+    // Less than a period: four times slower holds fewer than four, and no
+    // signal so slow is in step with that rate. The walk steps twice.
     slower();
+    if (i + 2 <= c && TableEntry(V, i + 2) > 0) {
+      V.rNextSampleFrequency = TableEntry(V, i + 2);
+      V.nConfirmedIndex = i + 2;
+    }
   }
   return true;
 }
@@ -755,18 +791,22 @@ uint8_t CalculateChannelStatistics(const TStatisticsRecord &R, TVoltmeterStatist
     const bool regular = !f.TooSmall && !f.Irregular && f.Periods >= 1 && counted.rFrequency > 0;
     // A record of a period or two has too few crossings to fit: its count
     // stands.
-    bool measured = false;
+    bool measured = false, lined = false;
     if (V && regular) {
       const TFittedPeriod p = FittedPeriod(S, spanFirst, spanLast, R.SampleFrequency / counted.rFrequency);
       if (p.Kind == TFittedPeriod::Fitted) counted.rFrequency = R.SampleFrequency / p.Period;
       measured = p.Kind != TFittedPeriod::Stray;
+      lined = p.Kind == TFittedPeriod::Fitted && p.Crossings >= 6;
     }
     if (V && MeasureFrequency) V->bFrequencyCounted = measured;
     if (MeasureFrequency) {
       e.rFrequency = counted.rFrequency;
       e.rDutyCycle = counted.rDutyCycle;
-      const bool flat = V && (f.TooSmall || (!regular && SteadyLevel(S, spanFirst, spanLast, runMin, runMax)));
-      if (V && !V->bFastMeasuring && VoltmeterPass && !AdaptSampleFrequency(R, *V, f, e.rFrequency, flat)) {
+      // A single period, the range's search goes on from: where the level
+      // stays, it is a step or two of the converter in noise.
+      const bool flat =
+          V && (f.TooSmall || ((!regular || f.Periods < 2) && SteadyLevel(S, spanFirst, spanLast, runMin, runMax)));
+      if (V && !V->bFastMeasuring && VoltmeterPass && !AdaptSampleFrequency(R, *V, f, e.rFrequency, flat, lined)) {
         e.rFrequency = 0;
         e.rDutyCycle = 0;
       }

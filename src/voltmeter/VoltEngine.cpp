@@ -192,6 +192,7 @@ void TVoltEngine::CalculateAllChannels(const TVoltRecord &record, TSettings &set
     for (int32_t i = std::max(start, r.Samples.First()); i <= end && NoneMeasured[ch]; ++i)
       NoneMeasured[ch] = !r.Samples.Measured(i);
     Stats.bFrequencyCounted = false;
+    Stats.bRangeStepping = record.RangeStepping[ch];
     CalculateChannelStatistics(r, &Stats, ch, countFrequency[ch], true, true, meanValues,
                                setting.GetSensitivity(ch), start, end, ChannelValues);
     NoFrequency[ch] = countFrequency[ch] && !Stats.bFrequencyCounted;

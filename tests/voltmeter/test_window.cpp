@@ -747,7 +747,9 @@ TEST_F(VoltWindowTest, NoSoundOutputSentenceFitsItsList) {
 
 TEST_F(VoltWindowTest, MeasuringAfterALogWasReadBackTakesTheLogsSettingsNotItsLineCount) {
   Start();
-  ASSERT_GE(Pump(5), 5);
+  // The automatic range's walk ends first (a log at the double rate of one
+  // channel reads back at the two channels' top rate).
+  ASSERT_GE(Pump(20), 20);
   const std::string name = progDir.filePath("resume.dat").toStdString();
   volt->ChooseLogFile = [&] { return name; };
   volt->RunModal = [](QDialog &) { return int(QDialog::Rejected); };  // one line
@@ -2340,6 +2342,87 @@ TEST_F(VoltWindowTest, TheFrequencyShownIsTheSignalsWithinItsNoiseOrNone) {
       EXPECT_NEAR(double(volt->Meter.DisplayReadings[1][2].rValue), row.frequency, tolerance * row.frequency) << at;
     }
     if (row.frequency > 0) EXPECT_EQ(shown, wanted) << "within " << n << " records";
+    volt.reset();
+    main.reset();
+    SetPortBackend(nullptr);
+    if (HasFailure()) return;
+  }
+}
+
+// The meter's first reading comes promptly, timed on the box's clock with
+// the poll timer's own pace: a DC level within 2 s of the window opening by
+// its button or by a settings file (one left on the 80 V range, from where
+// the input range steps down), a periodic signal of 50 Hz and above within
+// 3 s, a slower one within the time the box takes a record of three of
+// its periods and the 2 s a DC level takes. Every reading shown from the
+// opening on is the signal's own.
+TEST_F(VoltWindowTest, TheFirstReadingComesPromptlyWhicheverWayTheMeterOpens) {
+  const struct {
+    const char *signal;
+    double frequency;  // 0: a DC level
+    double rms;
+    bool fromFile;
+  } rows[] = {
+      {"shape=dc,offset=0.3,noise=0.01", 0, std::hypot(0.3, 0.01), false},
+      {"shape=dc,offset=0.3,noise=0.01", 0, std::hypot(0.3, 0.01), true},
+      {"shape=dc,offset=0.3,noise=0", 0, 0.3, true},
+      {"shape=sine,freq=50,ampl=0.5,noise=0", 50, 0.5 / std::sqrt(2.0), false},
+      {"shape=sine,freq=50,ampl=0.5,noise=0", 50, 0.5 / std::sqrt(2.0), true},
+      {"shape=square,freq=1000,ampl=0.5,noise=0.02", 1000, std::hypot(0.5, 0.02), false},
+      {"shape=sine,freq=12500,ampl=0.5,noise=0.05", 12500, std::hypot(0.5 / std::sqrt(2.0), 0.05), false},
+      {"shape=square,freq=10,ampl=0.5,noise=0", 10, 0.5, false},
+      {"shape=sine,freq=20,ampl=0.5,noise=0.02", 20, std::hypot(0.5 / std::sqrt(2.0), 0.02), true},
+  };
+  for (const auto &row : rows) {
+    SCOPED_TRACE(testing::Message() << row.signal << (row.fromFile ? ", from a settings file" : ", by the button"));
+    setenv("TRAVUNE_SIM_CH1", row.signal, 1);
+    ASSERT_NO_FATAL_FAILURE(Start());
+    TSettings &s = *main->Setting;
+    std::string settings;
+    if (row.fromFile) {
+      if (!main->DataFiles) GTEST_SKIP() << "no data-file routines plugged in";
+      s.SetSensitivity(1, 80);
+      ASSERT_EQ(double(s.GetSensitivity(1)), 80.0);
+      s.SetAutoRanging(1, true);
+      s.dtActiveDevice = dtVolt;
+      settings = progDir.filePath("volt.SET").toStdString();
+      ASSERT_TRUE(main->Hosts->Files->SaveSettingsFile(settings));
+    }
+    // Closed before its first record, and opened again.
+    main->VoltButton->setChecked(false);
+    main->VoltButtonClick();
+    ASSERT_FALSE(volt->isVisible());
+    const int64_t opened = clock.NowNs();
+    if (row.fromFile) {
+      main->DataFiles->OpenParameterFile(settings);
+    } else {
+      main->VoltButton->setChecked(true);
+      main->VoltButtonClick();
+    }
+    ASSERT_TRUE(volt->isVisible());
+    // Three periods of a slow signal: a record of them takes the box twice
+    // their time (it fills as much before the trigger as after).
+    const double limit = row.frequency == 0 ? 2 : row.frequency >= 50 ? 3 : 2 + 2 * 3 / row.frequency;
+    double first = -1;
+    int n = 0;
+    // The poll timer's pace: each tick comes its interval after the last.
+    for (; n < 200 && (clock.NowNs() - opened) / 1e9 < limit + 10; ++n) {
+      const int before = records;
+      while (records == before) {
+        QTimer *poll = main->Hardware->PollTimer.get();
+        clock.AdvanceMs(poll && poll->isActive() ? std::max(poll->interval(), 1) : 20);
+        if (poll && poll->isActive()) main->Hardware->TimerTick();
+        QCoreApplication::processEvents(QEventLoop::AllEvents);
+      }
+      if (!View(1, 1).DigitText.empty()) continue;
+      const double at = (clock.NowNs() - opened) / 1e9;
+      if (first < 0) first = at;
+      EXPECT_NEAR(double(volt->Meter.DisplayReadings[1][1].rValue), row.rms, 0.03 * row.rms)
+          << "record " << n << " after " << at << " s at " << double(s.rSampleFrequency()) << " S/s";
+      if (at > first + 2) break;
+    }
+    EXPECT_GE(first, 0) << "no reading within " << n << " records";
+    EXPECT_LE(first, limit) << "the first reading";
     volt.reset();
     main.reset();
     SetPortBackend(nullptr);
