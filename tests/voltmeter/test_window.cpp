@@ -2325,6 +2325,9 @@ TEST_F(VoltWindowTest, TheFrequencyShownIsTheSignalsWithinItsNoiseOrNone) {
     volt->MenuChannel = 1;
     volt->MenuDisplay = 2;
     volt->MeasurementChange(vmFrequency);
+    // Only the pump ticks the poll: a tick of the timer's own on the
+    // machine's clock would take records at other moments under load.
+    main->Hardware->PollTimer->setInterval(1 << 30);
     const double tolerance = row.noise <= 0.1 * ampl ? 0.005 : row.noise <= 0.2 * ampl ? 0.01 : 0.03;
     // Without a signal the walk goes down to the slowest rate and stays.
     const int wanted = row.frequency > 0 ? 10 : 25;
@@ -2400,18 +2403,25 @@ TEST_F(VoltWindowTest, TheFirstReadingComesPromptlyWhicheverWayTheMeterOpens) {
       main->VoltButtonClick();
     }
     ASSERT_TRUE(volt->isVisible());
+    // The poll's pace: its first interval, a millisecond shorter at each
+    // tick down to 5 ms. Only this loop ticks it: a tick of the timer's own
+    // on the machine's clock would take records at other moments under load.
+    QTimer &poll = *main->Hardware->PollTimer;
+    int pace = poll.interval();
+    poll.setInterval(1 << 30);
     // Three periods of a slow signal: a record of them takes the box twice
     // their time (it fills as much before the trigger as after).
     const double limit = row.frequency == 0 ? 2 : row.frequency >= 50 ? 3 : 2 + 2 * 3 / row.frequency;
     double first = -1;
     int n = 0;
-    // The poll timer's pace: each tick comes its interval after the last.
     for (; n < 200 && (clock.NowNs() - opened) / 1e9 < limit + 10; ++n) {
       const int before = records;
       while (records == before) {
-        QTimer *poll = main->Hardware->PollTimer.get();
-        clock.AdvanceMs(poll && poll->isActive() ? std::max(poll->interval(), 1) : 20);
-        if (poll && poll->isActive()) main->Hardware->TimerTick();
+        clock.AdvanceMs(pace);
+        if (poll.isActive()) {
+          main->Hardware->TimerTick();
+          pace = std::max(pace - 1, 5);
+        }
         QCoreApplication::processEvents(QEventLoop::AllEvents);
       }
       if (!View(1, 1).DigitText.empty()) continue;
