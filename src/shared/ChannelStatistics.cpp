@@ -396,6 +396,124 @@ TFrequencyCount CountThroughNoise(const TStatisticsRecord &R, const TFrequencyCo
   return doubtful;
 }
 
+// A regular count's period, measured. Noise moves each crossing, and a
+// count from the first crossing to the last takes two of them: the period
+// is rather the slope of every crossing's place over its period number. The
+// crossings are those of running means of an eighth of the count's period
+// with the mid level, placed between samples, each midway between the first
+// and the last crossing of one passage from one band to the other; rising
+// and falling ones are fitted apart (a mid level off the middle moves each
+// kind by a constant). The period numbers follow from the median spacing of
+// the passages. No fit where they are fewer than two of a kind; a stray
+// fit where they do not fall one a period (the crossings stray from the
+// line by more than a tenth of it).
+struct TFittedPeriod {
+  enum { Fitted, TooFew, Stray } Kind = TooFew;
+  long double Period = 0;  // samples
+  int32_t Crossings = 0;   // fitted
+};
+
+TFittedPeriod FittedPeriod(const TSampleView &S, int32_t from, int32_t to, long double period) {
+  const TFittedPeriod tooFew;
+  if (!(period >= 4)) return tooFew;
+  const int32_t w = std::clamp<int32_t>(static_cast<int32_t>(period / 8), 1, 64);
+  const int32_t n = to - from + 1 - (w - 1);
+  if (n < 2 * period) return tooFew;
+  std::vector<double> y(static_cast<std::size_t>(n));
+  int64_t sum = 0;
+  for (int32_t i = 0; i < w - 1; ++i) sum += S[from + i];
+  for (int32_t k = 0; k < n; ++k) {
+    sum += S[from + k + w - 1];
+    y[static_cast<std::size_t>(k)] = static_cast<double>(sum) / w;
+    sum -= S[from + k];
+  }
+  const auto [lo, hi] = std::minmax_element(y.begin(), y.end());
+  const double mid = (*lo + *hi) / 2, band = (*hi - *lo) / 5;
+  if (!(band > 0)) return tooFew;
+  std::array<std::vector<double>, 2> places;  // rising, falling
+  int side = 0;  // the band last seen: -1 low, +1 high, 0 none yet
+  double first = -1, last = -1;
+  for (int32_t k = 1; k < n; ++k) {
+    const double a = y[static_cast<std::size_t>(k - 1)], b = y[static_cast<std::size_t>(k)];
+    if ((a < mid) != (b < mid)) {
+      const double t = (k - 1) + (mid - a) / (b - a);
+      if (first < 0) first = t;
+      last = t;
+    }
+    if (b < mid - band || b > mid + band) {
+      const int now = b > mid ? 1 : -1;
+      if (side != 0 && now != side && first >= 0) places[now > 0 ? 0 : 1].push_back((first + last) / 2);
+      first = last = -1;
+      side = now;
+    }
+  }
+  std::vector<double> spacings;
+  for (const std::vector<double> &t : places)
+    for (std::size_t i = 1; i < t.size(); ++i) spacings.push_back(t[i] - t[i - 1]);
+  if (spacings.empty()) return tooFew;
+  auto middle = spacings.begin() + static_cast<std::ptrdiff_t>(spacings.size() / 2);
+  std::nth_element(spacings.begin(), middle, spacings.end());
+  const double spacing = *middle;
+  if (!(spacing > 0)) return tooFew;
+  long double num = 0, den = 0;
+  std::array<std::vector<long double>, 2> numbers;
+  std::array<long double, 2> jm{}, tm{};
+  for (std::size_t kind = 0; kind < 2; ++kind) {
+    const std::vector<double> &t = places[kind];
+    if (t.size() < 2) continue;
+    std::vector<long double> &j = numbers[kind];
+    j.assign(t.size(), 0);
+    for (std::size_t i = 1; i < t.size(); ++i) j[i] = j[i - 1] + std::max(1.0, std::round((t[i] - t[i - 1]) / spacing));
+    for (std::size_t i = 0; i < t.size(); ++i) {
+      jm[kind] += j[i];
+      tm[kind] += t[i];
+    }
+    jm[kind] /= t.size();
+    tm[kind] /= t.size();
+    for (std::size_t i = 0; i < t.size(); ++i) {
+      num += (j[i] - jm[kind]) * (t[i] - tm[kind]);
+      den += (j[i] - jm[kind]) * (j[i] - jm[kind]);
+    }
+  }
+  if (!(den > 0)) return tooFew;
+  const long double fitted = num / den;
+  long double squares = 0;
+  int32_t count = 0;
+  for (std::size_t kind = 0; kind < 2; ++kind)
+    for (std::size_t i = 0; i < numbers[kind].size(); ++i) {
+      const long double r = places[kind][i] - tm[kind] - fitted * (numbers[kind][i] - jm[kind]);
+      squares += r * r;
+      ++count;
+    }
+  if (!(fitted > 0) || std::sqrt(squares / count) > 0.1L * fitted) return {TFittedPeriod::Stray, 0};
+  return {TFittedPeriod::Fitted, fitted, count};
+}
+
+// A record without periods whose level stays: the means of eight parts of
+// it lie within what the noise lets them differ (or within a quarter of
+// the record's swing), where part of a slower signal climbs or falls.
+bool SteadyLevel(const TSampleView &S, int32_t from, int32_t to, int32_t runMin, int32_t runMax) {
+  constexpr int32_t parts = 8;
+  const int32_t m = (to - from + 1) / parts;
+  if (m < 8) return false;
+  std::vector<int32_t> steps;
+  steps.reserve(static_cast<std::size_t>(to - from));
+  for (int32_t k = from; k < to; ++k) steps.push_back(std::abs(S[k + 1] - S[k]));
+  auto middle = steps.begin() + static_cast<std::ptrdiff_t>(steps.size() / 2);
+  std::nth_element(steps.begin(), middle, steps.end());
+  // The samples' own spread, from their steps (a slow signal adds little).
+  const long double deviation = *middle / 0.6745L / std::sqrt(2.0L);
+  long double low = 0, high = 0;
+  for (int32_t p = 0; p < parts; ++p) {
+    long double sum = 0;
+    for (int32_t k = from + p * m; k < from + (p + 1) * m; ++k) sum += S[k];
+    const long double mean = sum / m;
+    if (p == 0 || mean < low) low = mean;
+    if (p == 0 || mean > high) high = mean;
+  }
+  return high - low <= std::max(6 * deviation / std::sqrt(static_cast<long double>(m)), (runMax - runMin) / 4.0L);
+}
+
 Extended TableEntry(const TVoltmeterStatisticsState &V, int32_t i) {
   if (V.SampleFrequencies.empty()) return 0;
   i = std::clamp<int32_t>(i, 0, static_cast<int32_t>(V.SampleFrequencies.size()) - 1);
@@ -404,8 +522,11 @@ Extended TableEntry(const TVoltmeterStatisticsState &V, int32_t i) {
 
 // Whether the frequency counted may be taken (false: it is withheld while the
 // range confirms it).
+// flat: the record shows no periodic signal, only a steady level. lined:
+// six or more crossings (three periods) that all line up, which noise does
+// not make.
 bool AdaptSampleFrequency(const TStatisticsRecord &R, TVoltmeterStatisticsState &V,
-                          const TFrequencyCount &f, Extended frequency) {
+                          const TFrequencyCount &f, Extended frequency, bool flat, bool lined) {
   if (!V.bAutoFrequencyRange || V.SampleFrequencies.empty()) return true;
   const int32_t c = V.nAutoFrequencyCount;
   const int32_t i = CurrentFrequencyIndex(V, R.SampleFrequency, R.MeasureMode);
@@ -437,9 +558,37 @@ bool AdaptSampleFrequency(const TStatisticsRecord &R, TVoltmeterStatisticsState 
     V.nConfirmedIndex = i + 1;
     V.rConfirmedFrequency = 0;
   };
-  if (f.TooSmall) {
+  if (flat) {
+    // The input range finds the level first, at the fastest rate, where a
+    // record costs little: a record on a range that steps after it says
+    // nothing of the signal.
+    if (i <= top && V.bRangeStepping) {
+      V.rNextSampleFrequency = fastest;
+      return true;
+    }
     if (i <= top) V.bFlatFromFastest = true;
-    if (i < c) {
+    // A signal that turns flat where the range had settled on its periods
+    // has changed (or this rate now sees it in step): it is looked at again
+    // from the fastest rate at once rather than after a walk to the slowest.
+    if (!V.bFlatFromFastest && i < c && V.rConfirmedFrequency > 0) {
+      faster(fastest);
+      return true;
+    }
+    // Flat at every rate from the fastest one down to this one, over a
+    // record of a tenth of a second or more: the level is the input's.
+    V.bTrueFlatRecord = V.bFlatFromFastest && R.RecordLength >= 0.1L * R.SampleFrequency;
+    if (i < c && V.bFlatFromFastest) {
+      // Flat from the fastest rate down to this one, the signal has less
+      // than a period in this record (or is beyond the box): a hundred
+      // times slower it has fewer than ten, and no signal so slow is in
+      // step with that rate. The walk takes such steps.
+      const Extended hundredth = R.SampleFrequency / 100;
+      int32_t target = i + 1;
+      while (target < c && TableEntry(V, target + 1) >= hundredth - 1e-6L) ++target;
+      V.rNextSampleFrequency = TableEntry(V, target);
+      V.nConfirmedIndex = target;
+      V.rConfirmedFrequency = 0;
+    } else if (i < c) {
       slower();
     } else {
       // A signal that turns flat at the slowest rate may be a fast one
@@ -461,17 +610,47 @@ bool AdaptSampleFrequency(const TStatisticsRecord &R, TVoltmeterStatisticsState 
   } else if (periods) {
     if ((f.Last - f.First + 1) / 2 < f.SamplesPerPeriod) {
       // At the slowest rate a slower signal stays there: stepping back to the
-      // fastest would cycle for ever.
-      if (i < c) slower();
+      // fastest would cycle for ever. A period counted gives the rate that
+      // holds three, where the walk goes at once.
+      if (i < c) {
+        slower();
+        if (f.Periods >= 1 && frequency > 0) {
+          int32_t target = i + 1;
+          while (target < c && TableEntry(V, target) > R.RecordLength * frequency / 3) ++target;
+          V.rNextSampleFrequency = TableEntry(V, target);
+          V.nConfirmedIndex = target;
+        }
+      }
     } else if ((f.Last - f.First + 1) / 30 > f.SamplesPerPeriod) {
       faster(i >= 2 ? TableEntry(V, i - 1) : fastest);
     } else {
-      if (V.nConfirmedIndex != i || V.rConfirmedFrequency <= 0 || !steady) V.bRateOnTrial = true;
+      // A few periods measure their frequency coarsely through noise: the
+      // range goes on at once to the fastest rate whose record holds twelve
+      // (no alias there, the frequency being known), as long as a record
+      // lasts no more than 0.2 s. This record is on trial; the next one is
+      // shown once it counts the same frequency.
+      int32_t target = i;
+      const Extended twelve = R.RecordLength * frequency / 12, slowest = R.RecordLength / 0.2L;
+      while (target < c && TableEntry(V, target) > twelve && TableEntry(V, target + 1) >= slowest) ++target;
+      if (target > i) {
+        V.rNextSampleFrequency = TableEntry(V, target);
+        V.nConfirmedIndex = target;
+        V.rConfirmedFrequency = frequency;
+        V.bRateOnTrial = true;
+        return true;
+      }
+      if ((V.nConfirmedIndex != i || V.rConfirmedFrequency <= 0 || !steady) && !lined) V.bRateOnTrial = true;
       V.nConfirmedIndex = i;
       V.rConfirmedFrequency = frequency;
     }
   } else if (i < c) {
+    // Less than a period: four times slower holds fewer than four, and no
+    // signal so slow is in step with that rate. The walk steps twice.
     slower();
+    if (i + 2 <= c && TableEntry(V, i + 2) > 0) {
+      V.rNextSampleFrequency = TableEntry(V, i + 2);
+      V.nConfirmedIndex = i + 2;
+    }
   }
   return true;
 }
@@ -550,6 +729,8 @@ uint8_t CalculateChannelStatistics(const TStatisticsRecord &R, TVoltmeterStatist
   // them starts at the first one (the caller's ends move only with whole
   // periods found, as ever).
   int32_t start = std::max(StartIndex, S.First()), end = EndIndex;
+  // The whole span, before it narrows to the whole periods the search finds.
+  const int32_t spanFirst = std::max(start, 0), spanLast = std::min(end, R.RecordLength - 1);
   TSpan span;
   uint8_t result = csPeriodsFound;
   bool wholePeriods = false;
@@ -605,10 +786,27 @@ uint8_t CalculateChannelStatistics(const TStatisticsRecord &R, TVoltmeterStatist
     // where another window's may cover the span between its cursors.
     const TFrequencyCount raw = MeasureFrequencyAndDuty(R, WholePeriods, span, start, end, runMin, runMax, counted);
     const TFrequencyCount f = V ? CountThroughNoise(R, raw, start, end, counted) : raw;
+    // The meter's frequency is a count of regular periods, or none; its
+    // period is refined over every crossing of the record.
+    const bool regular = !f.TooSmall && !f.Irregular && f.Periods >= 1 && counted.rFrequency > 0;
+    // A record of a period or two has too few crossings to fit: its count
+    // stands.
+    bool measured = false, lined = false;
+    if (V && regular) {
+      const TFittedPeriod p = FittedPeriod(S, spanFirst, spanLast, R.SampleFrequency / counted.rFrequency);
+      if (p.Kind == TFittedPeriod::Fitted) counted.rFrequency = R.SampleFrequency / p.Period;
+      measured = p.Kind != TFittedPeriod::Stray;
+      lined = p.Kind == TFittedPeriod::Fitted && p.Crossings >= 6;
+    }
+    if (V && MeasureFrequency) V->bFrequencyCounted = measured;
     if (MeasureFrequency) {
       e.rFrequency = counted.rFrequency;
       e.rDutyCycle = counted.rDutyCycle;
-      if (V && !V->bFastMeasuring && VoltmeterPass && !AdaptSampleFrequency(R, *V, f, e.rFrequency)) {
+      // A single period, the range's search goes on from: where the level
+      // stays, it is a step or two of the converter in noise.
+      const bool flat =
+          V && (f.TooSmall || ((!regular || f.Periods < 2) && SteadyLevel(S, spanFirst, spanLast, runMin, runMax)));
+      if (V && !V->bFastMeasuring && VoltmeterPass && !AdaptSampleFrequency(R, *V, f, e.rFrequency, flat, lined)) {
         e.rFrequency = 0;
         e.rDutyCycle = 0;
       }

@@ -123,6 +123,20 @@ struct TVoltmeterStatisticsState {
   // that are none, once), and this record is not shown. Set by the count,
   // cleared by the caller before each record.
   bool bRateOnTrial = false;
+  // The record holds no periodic signal (flat, or noise about a steady
+  // level) and every rate from the fastest one down to its own saw none
+  // either, over at least a tenth of a second: no signal of the meter's
+  // ranges (10 Hz and up) hides in it, nor one in step with the rate. Its
+  // values are true readings while the range walks on. Set by the count.
+  bool bTrueFlatRecord = false;
+  // The input range of the channel the range follows steps after this
+  // record. Set by the caller.
+  bool bRangeStepping = false;
+  // The count found the record's periods and their crossings line up: the
+  // frequency and duty cycle are measured. Without them (a flat record,
+  // noise, less than a period) they have no value. Set by the count for
+  // each channel it counts.
+  bool bFrequencyCounted = false;
   // Values of the sample-frequency table, index 0.. in descending order.
   std::vector<Extended> SampleFrequencies;
 };

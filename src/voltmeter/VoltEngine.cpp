@@ -61,15 +61,18 @@ void TVoltEngine::MeasurementCycle(const TVoltRecord &record, TSettings &setting
   for (int ch = 1; ch <= 4; ++ch) Searching[ch] = false;
   if (bEnoughSamples) {
     Stats.bRateOnTrial = false;
+    Stats.bTrueFlatRecord = false;
     CalculateAllChannels(record, setting, bMeanValues);
     // A rate the automatic frequency range leaves may show the signal as an
     // alias (a sine sampled in one phase looks like a DC level): every
     // channel taken at it is still searching, as on an input range that
-    // steps; so is one on trial.
+    // steps; so is one on trial. A flat record that the walk from the
+    // fastest rate has shown to be the input's level is a true reading
+    // wherever the range goes on to.
     const bool rateLeft = setting.rSampleFrequency() != rate || Stats.bRateOnTrial;
     for (int ch = 1; ch <= 4; ++ch)
       Searching[ch] = setting.TraceActive[ch] && !record.Samples[ch].empty() &&
-                      (record.RangeStepping[ch] || rateLeft);
+                      (record.RangeStepping[ch] || (rateLeft && !Stats.bTrueFlatRecord));
     UpdateDisplayValues(record);
     bRecordSettled = !rateLeft && !record.SettingsChanged;
     const int32_t firstMeasured = std::max<int32_t>(setting.lRecordLength() - setting.lPostSamples(), 0);
@@ -167,6 +170,7 @@ void TVoltEngine::CalculateAllChannels(const TVoltRecord &record, TSettings &set
   const int32_t length = setting.lRecordLength();
   for (int ch = 1; ch <= 4; ++ch) {
     NoneMeasured[ch] = false;
+    NoFrequency[ch] = false;
     if (!setting.TraceActive[ch] || record.Samples[ch].empty()) continue;
     TStatisticsRecord r;
     r.Samples = TSampleView(record.Samples[ch], record.FirstRead[ch], record.NotMeasured[ch]);
@@ -187,8 +191,11 @@ void TVoltEngine::CalculateAllChannels(const TVoltRecord &record, TSettings &set
     NoneMeasured[ch] = true;
     for (int32_t i = std::max(start, r.Samples.First()); i <= end && NoneMeasured[ch]; ++i)
       NoneMeasured[ch] = !r.Samples.Measured(i);
+    Stats.bFrequencyCounted = false;
+    Stats.bRangeStepping = record.RangeStepping[ch];
     CalculateChannelStatistics(r, &Stats, ch, countFrequency[ch], true, true, meanValues,
                                setting.GetSensitivity(ch), start, end, ChannelValues);
+    NoFrequency[ch] = countFrequency[ch] && !Stats.bFrequencyCounted;
   }
   if (!bFastMeasuring && !bHoldAtActivation && Stats.rNextSampleFrequency > 0)
     setting.SetSampleFrequency(Stats.rNextSampleFrequency);
@@ -221,8 +228,10 @@ void TVoltEngine::UpdateDisplayValues(const TVoltRecord &record) {
       const int a = ch <= 2 ? 1 : 3;
       const bool pair = (v >= dvProduct && v <= dvSum) || v == dvLog12 || v == dvLog21;
       const int from = v <= dvCh4 ? v + 1 : pair ? a : ch, to = v <= dvCh4 ? v + 1 : pair ? a + 1 : ch;
+      const bool periodic = rec.byMeasurement == vmFrequency || rec.byMeasurement == vmDutyCycle;
       bool unsettled = false;
-      for (int k = from; k <= to; ++k) unsettled = unsettled || Searching[k] || NoneMeasured[k];
+      for (int k = from; k <= to; ++k)
+        unsettled = unsettled || Searching[k] || NoneMeasured[k] || (periodic && NoFrequency[k]);
       if (unsettled) {
         DisplayReadings[ch][d].sText = Texts.NoValue;
         continue;

@@ -104,6 +104,9 @@ class TVoltEngine {
   TRangeArray<bool, 1, 4> Searching{};
   // The channel's record measured no place of the span: it has no value.
   TRangeArray<bool, 1, 4> NoneMeasured{};
+  // The channel's count found no periods (a flat record, noise): its
+  // frequency and duty cycle have no value.
+  TRangeArray<bool, 1, 4> NoFrequency{};
 
   // ---- cycle state
   bool bEnoughSamples = true;

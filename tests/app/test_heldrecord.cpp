@@ -255,6 +255,10 @@ class HeldRecordTest : public WholeProgramTest {
       hw.SetGeneratorOffset(v);
     };
     generatorDc(0.1L);
+    // The log starts once channel 2 reads the generator within its range:
+    // the meter's DC level shows within a few records, and a line of a
+    // record over range has no value on that channel.
+    for (int i = 0; i < 40 && hw.abOverRange[2]; ++i) Pump(1);
     realVolt->ChooseLogFile = [name] { return name; };
     realVolt->Meter.rMeasureTime = 0.5;
     realVolt->SettingsToggle(5);  // a line per step

@@ -191,7 +191,7 @@ TEST_F(VoltWindowTest, SineOnChannelOneReadsRmsPeakPeakAndFrequency) {
   EXPECT_LE(periods, 30);
   // What the readout shows is the view.
   EXPECT_EQ(volt->DisplayControls[1][1].Display->DigitText(), "");
-  EXPECT_EQ(volt->DisplayControls[1][3].Display->UnitsCaption(), "Hz");
+  EXPECT_EQ(volt->DisplayControls[1][3].Display->UnitsCaption(), QString::fromStdString(View(1, 3).UnitsCaption));
 }
 
 TEST_F(VoltWindowTest, AcCouplingTakesTheOffsetAwayAndDcShowsIt) {
@@ -750,7 +750,9 @@ TEST_F(VoltWindowTest, NoSoundOutputSentenceFitsItsList) {
 
 TEST_F(VoltWindowTest, MeasuringAfterALogWasReadBackTakesTheLogsSettingsNotItsLineCount) {
   Start();
-  ASSERT_GE(Pump(5), 5);
+  // The automatic range's walk ends first (a log at the double rate of one
+  // channel reads back at the two channels' top rate).
+  ASSERT_GE(Pump(20), 20);
   const std::string name = progDir.filePath("resume.dat").toStdString();
   volt->ChooseLogFile = [&] { return name; };
   volt->RunModal = [](QDialog &) { return int(QDialog::Rejected); };  // one line
@@ -1048,8 +1050,13 @@ TEST_F(VoltWindowTest, ALoopedBackDcAfterATriangleReadsItsLevelAtEveryRate) {
   hw.SetGeneratorSignalType(3);  // DC, 2 V
   hw.SetGeneratorAmplitude(2);
   hw.SetGeneratorOffset(2);
-  ASSERT_GE(Pump(5), 5);  // the averaging forgets the triangle
+  // The averaging forgets the triangle; the range looks from the fastest
+  // rate again at once.
   bool fastest = false;
+  for (int i = 0; i < 5; ++i) {
+    ASSERT_EQ(Pump(1, 40000), 1);
+    fastest = fastest || hw.bDoubleRateActive;
+  }
   for (int i = 0; i < 40; ++i) {
     ASSERT_EQ(Pump(1, 40000), 1);
     fastest = fastest || hw.bDoubleRateActive;
@@ -2159,8 +2166,8 @@ TEST_F(VoltWindowTest, AfterASettingsFileTheFirstReadingIsOfTheMetersOwnRecord) 
 // phase in every sample), and a DC level, with and without noise, from a
 // fresh start. No record is shown while the automatic range then leaves its
 // rate. The readings are the signal's own within 1 %: the RMS of the wave
-// and the noise, its mean, its frequency; a DC level shows once its search
-// ends at the slowest rate.
+// and the noise, its mean, its frequency; a DC level shows once the search
+// has seen it flat from the fastest rate down over a tenth of a second.
 TEST_F(VoltWindowTest, EverySettledRecordReadsTheSignalAtAnyFrequencyAndNoise) {
   constexpr double ampl = 0.5;
   const struct {
@@ -2227,7 +2234,9 @@ TEST_F(VoltWindowTest, EverySettledRecordReadsTheSignalAtAnyFrequencyAndNoise) {
             }
             ++shownInARow;
             const std::string at = "record " + std::to_string(n) + " at " + std::to_string(asked) + " Hz";
-            EXPECT_EQ(next, asked) << at << ": shown while the rate searches";
+            // A flat record the walk from the fastest rate reached is the
+            // input's level wherever the walk goes on to.
+            if (shape.periodic) EXPECT_EQ(next, asked) << at << ": shown while the rate searches";
             const auto &r = volt->Meter.DisplayReadings[1];
             EXPECT_NEAR(double(r[1].rValue), rms, rmsTolerance * rms) << at;
             EXPECT_NEAR(double(r[3].rValue), mean, meanTolerance * ampl) << at;
@@ -2289,4 +2298,149 @@ TEST_F(VoltWindowTest, BeforeItsFirstRecordTheMeterShowsNoValue) {
   }
 }
 
+// The frequency the meter shows is the signal's or none: sines, squares,
+// pulses (20 % high) and triangles of 0.5 V with noise up to 60 % of that
+// read within 0.5 % (noise up to 10 %), 1 % (20 %) and 3 % (60 %) on every
+// record that shows one, from a fresh start; a DC level with or without
+// noise, and noise alone, show no frequency on any record. A crossing
+// count over the few periods the range settles on misses by a sample or
+// two of the first and last period, which such noise moves by tens.
+TEST_F(VoltWindowTest, TheFrequencyShownIsTheSignalsWithinItsNoiseOrNone) {
+  constexpr double ampl = 0.5;
+  struct Row {
+    std::string signal;
+    double frequency;  // 0: none
+    double noise;
+  };
+  std::vector<Row> rows;
+  for (const char *shape : {"sine", "square", "pulse", "triangle"})
+    for (double f : {125.0, 12500.0, 50000.0, 1e6})
+      for (double noise : {0.0, 0.05, 0.1, 0.3})
+        rows.push_back({std::string("shape=") + shape + ",duty=" + (std::string(shape) == "pulse" ? "0.2" : "0.5") +
+                            ",freq=" + std::to_string(f) + ",ampl=0.5,offset=0,noise=" + std::to_string(noise),
+                        f, noise});
+  rows.push_back({"shape=dc,offset=0.3,noise=0.01", 0, 0.01});
+  rows.push_back({"shape=dc,offset=0,noise=0.01", 0, 0.01});
+  rows.push_back({"shape=dc,offset=0.3,noise=0", 0, 0});
+  rows.push_back({"shape=noise,ampl=0.1,offset=0", 0, 0.1});
+  for (const Row &row : rows) {
+    SCOPED_TRACE(row.signal);
+    setenv("TRAVUNE_SIM_CH1", row.signal.c_str(), 1);
+    ASSERT_NO_FATAL_FAILURE(Start());
+    volt->MenuChannel = 1;
+    volt->MenuDisplay = 2;
+    volt->MeasurementChange(vmFrequency);
+    // Only the pump ticks the poll: a tick of the timer's own on the
+    // machine's clock would take records at other moments under load.
+    main->Hardware->PollTimer->setInterval(1 << 30);
+    const double tolerance = row.noise <= 0.1 * ampl ? 0.005 : row.noise <= 0.2 * ampl ? 0.01 : 0.03;
+    // Without a signal the walk goes down to the slowest rate and stays.
+    const int wanted = row.frequency > 0 ? 10 : 25;
+    int shown = 0, n = 0;
+    for (; n < 100 && (row.frequency > 0 ? shown : n) < wanted; ++n) {
+      ASSERT_EQ(Pump(1, 40000), 1);
+      const std::string at = "record " + std::to_string(n) + " at " +
+                             std::to_string(double(main->Setting->rSampleFrequency())) + " S/s";
+      if (row.frequency == 0) {
+        EXPECT_EQ(View(1, 2).DigitText, volt->Meter.Texts.NoValue) << at;
+        continue;
+      }
+      if (!View(1, 2).DigitText.empty()) continue;
+      ++shown;
+      EXPECT_NEAR(double(volt->Meter.DisplayReadings[1][2].rValue), row.frequency, tolerance * row.frequency) << at;
+    }
+    if (row.frequency > 0) EXPECT_EQ(shown, wanted) << "within " << n << " records";
+    volt.reset();
+    main.reset();
+    SetPortBackend(nullptr);
+    if (HasFailure()) return;
+  }
+}
 
+// The meter's first reading comes promptly, timed on the box's clock with
+// the poll timer's own pace: a DC level within 2 s of the window opening by
+// its button or by a settings file (one left on the 80 V range, from where
+// the input range steps down), a periodic signal of 50 Hz and above within
+// 3 s, a slower one within the time the box takes a record of three of
+// its periods and the 2 s a DC level takes. Every reading shown from the
+// opening on is the signal's own.
+TEST_F(VoltWindowTest, TheFirstReadingComesPromptlyWhicheverWayTheMeterOpens) {
+  const struct {
+    const char *signal;
+    double frequency;  // 0: a DC level
+    double rms;
+    bool fromFile;
+  } rows[] = {
+      {"shape=dc,offset=0.3,noise=0.01", 0, std::hypot(0.3, 0.01), false},
+      {"shape=dc,offset=0.3,noise=0.01", 0, std::hypot(0.3, 0.01), true},
+      {"shape=dc,offset=0.3,noise=0", 0, 0.3, true},
+      {"shape=sine,freq=50,ampl=0.5,noise=0", 50, 0.5 / std::sqrt(2.0), false},
+      {"shape=sine,freq=50,ampl=0.5,noise=0", 50, 0.5 / std::sqrt(2.0), true},
+      {"shape=square,freq=1000,ampl=0.5,noise=0.02", 1000, std::hypot(0.5, 0.02), false},
+      {"shape=sine,freq=12500,ampl=0.5,noise=0.05", 12500, std::hypot(0.5 / std::sqrt(2.0), 0.05), false},
+      {"shape=square,freq=10,ampl=0.5,noise=0", 10, 0.5, false},
+      {"shape=sine,freq=20,ampl=0.5,noise=0.02", 20, std::hypot(0.5 / std::sqrt(2.0), 0.02), true},
+  };
+  for (const auto &row : rows) {
+    SCOPED_TRACE(testing::Message() << row.signal << (row.fromFile ? ", from a settings file" : ", by the button"));
+    setenv("TRAVUNE_SIM_CH1", row.signal, 1);
+    ASSERT_NO_FATAL_FAILURE(Start());
+    TSettings &s = *main->Setting;
+    std::string settings;
+    if (row.fromFile) {
+      if (!main->DataFiles) GTEST_SKIP() << "no data-file routines plugged in";
+      s.SetSensitivity(1, 80);
+      ASSERT_EQ(double(s.GetSensitivity(1)), 80.0);
+      s.SetAutoRanging(1, true);
+      s.dtActiveDevice = dtVolt;
+      settings = progDir.filePath("volt.SET").toStdString();
+      ASSERT_TRUE(main->Hosts->Files->SaveSettingsFile(settings));
+    }
+    // Closed before its first record, and opened again.
+    main->VoltButton->setChecked(false);
+    main->VoltButtonClick();
+    ASSERT_FALSE(volt->isVisible());
+    const int64_t opened = clock.NowNs();
+    if (row.fromFile) {
+      main->DataFiles->OpenParameterFile(settings);
+    } else {
+      main->VoltButton->setChecked(true);
+      main->VoltButtonClick();
+    }
+    ASSERT_TRUE(volt->isVisible());
+    // The poll's pace: its first interval, a millisecond shorter at each
+    // tick down to 5 ms. Only this loop ticks it: a tick of the timer's own
+    // on the machine's clock would take records at other moments under load.
+    QTimer &poll = *main->Hardware->PollTimer;
+    int pace = poll.interval();
+    poll.setInterval(1 << 30);
+    // Three periods of a slow signal: a record of them takes the box twice
+    // their time (it fills as much before the trigger as after).
+    const double limit = row.frequency == 0 ? 2 : row.frequency >= 50 ? 3 : 2 + 2 * 3 / row.frequency;
+    double first = -1;
+    int n = 0;
+    for (; n < 200 && (clock.NowNs() - opened) / 1e9 < limit + 10; ++n) {
+      const int before = records;
+      while (records == before) {
+        clock.AdvanceMs(pace);
+        if (poll.isActive()) {
+          main->Hardware->TimerTick();
+          pace = std::max(pace - 1, 5);
+        }
+        QCoreApplication::processEvents(QEventLoop::AllEvents);
+      }
+      if (!View(1, 1).DigitText.empty()) continue;
+      const double at = (clock.NowNs() - opened) / 1e9;
+      if (first < 0) first = at;
+      EXPECT_NEAR(double(volt->Meter.DisplayReadings[1][1].rValue), row.rms, 0.03 * row.rms)
+          << "record " << n << " after " << at << " s at " << double(s.rSampleFrequency()) << " S/s";
+      if (at > first + 2) break;
+    }
+    EXPECT_GE(first, 0) << "no reading within " << n << " records";
+    EXPECT_LE(first, limit) << "the first reading";
+    volt.reset();
+    main.reset();
+    SetPortBackend(nullptr);
+    if (HasFailure()) return;
+  }
+}
