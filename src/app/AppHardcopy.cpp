@@ -277,6 +277,11 @@ static QString ServiceFault(bool answered, const std::string &refused) {
 bool TAppHardcopy::AskDetails() {
   if (setup_.ToFile() || setup_.Queue.empty()) return true;
   const std::string name = setup_.Queue;
+  // A test's printers are known by their names alone.
+  if (PrinterNames) {
+    dlg_->Details = QueueNamed(name);
+    return true;
+  }
   const auto d = main_.AskPrintService<TPrinterDetailsAnswer>(PrintService::rkDetails, [name](const std::atomic<bool> &) { return PrinterDetails(name); });
   if (const QString fault = d ? ServiceFault(d->Answered, d->Refused) : ServiceFault(false, {}); !fault.isEmpty())
     return PrintIntoFileInstead(fault);
@@ -497,7 +502,10 @@ QString TAppHardcopy::FileFor(int key) {
   static const char *const words[] = {"print", "scope", "voltmeter", "recorder", "spectrum", "distortion", "calibration"};
   const std::string base = words[key >= 1 && key <= 6 ? key : 0];
   const QString folder = setup_.File.isEmpty() ? QString() : QFileInfo(setup_.File).absolutePath();
-  const std::filesystem::path dir = folder.isEmpty() ? std::filesystem::path() : std::filesystem::path(folder.toStdString());
+  // No file printed into yet: the window's data folder.
+  const TApplicationSettings &app = *main_.asApplicationSetting;
+  const std::string data = key == 3 ? app.strTransDataDir() : key == 4 ? app.strSpectrumDataDir() : app.strScopeDataDir();
+  const std::filesystem::path dir = folder.isEmpty() ? std::filesystem::path(data) : std::filesystem::path(folder.toStdString());
   // Whatever is at a name, a link or a folder too, makes it no new name.
   for (int n = 1;; ++n) {
     const std::filesystem::path name = dir / (base + (n > 1 ? "-" + std::to_string(n) : std::string()) + ".pdf");

@@ -56,7 +56,8 @@ class TAppHardcopy : public IHardcopy {
   const std::vector<TOwnJob> &OwnJobs() const { return ourJobs_; }
   THardcopyDlg *Dialog() const { return dlg_; }
   TPreviewForm *Preview() const { return preview_; }
-  // The printers there are; replaceable where a test fakes them.
+  // The printers there are; replaceable where a test fakes them (known by
+  // their names alone, nothing asked of the print service).
   std::function<QStringList()> PrinterNames;
   // Asked before every print. A file the user prints into needs nobody.
   // Else the printers there are (printers come and go), the queue printed to
@@ -79,7 +80,8 @@ class TAppHardcopy : public IHardcopy {
   std::function<bool(const QString &file)> AskReplace;
   // The file a window's print into a file goes to: its own last one, the
   // setup's when no window printed into that yet, or else a new one beside
-  // it, named for the window, that is not there yet. Keys: the window kinds
+  // it (in the window's data folder when there is none), named for the
+  // window, that is not there yet. Keys: the window kinds
   // 1..4, kThdFile, kCalibrationFile.
   QString FileFor(int key);
   static constexpr int kThdFile = 5, kCalibrationFile = 6;
