@@ -1363,8 +1363,10 @@ TEST_F(PrintingTest, TheGuiAnswersWhileTheServiceIsStoppedAtEachKindOfRequest) {
   ASSERT_TRUE(cups.AddQueue(QStringLiteral("TravuneOther")));
   ASSERT_EQ(cups.Tool(QStringLiteral("cupsdisable"), {queue}), 0);  // our job stays queued
   StartProgram();
-  // The queue hangs on the instrument's port; the PDF file a print without
-  // an answer of the service goes into is no port.
+  // A print without an answer of the service goes into the scope's PDF
+  // file, replacing the last one; that file is no port, the queue hangs on
+  // the instrument's.
+  hardcopy->AskReplace = [](const QString &) { return true; };
   Dlg().PortOfEntry = [this](const QString &entry) {
     return entry.endsWith(QLatin1String(" file:")) ? -1 : main->Hardware->nHardwareAddress;
   };
