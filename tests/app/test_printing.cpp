@@ -104,6 +104,11 @@ class PrintingTest : public MainWindowTest {
     main->show();
     ASSERT_TRUE(WaitFor([this] { return Logged("started") || main->Terminated; }));
     ASSERT_FALSE(main->Terminated);
+    // A print without a file of its own goes into the window's data folder: the test's.
+    const std::string data = progDir.path().toStdString() + "/";
+    main->asApplicationSetting->SetScopeDataDir(data);
+    main->asApplicationSetting->SetTransDataDir(data);
+    main->asApplicationSetting->SetSpectrumDataDir(data);
     // A printer that writes a PDF file, and a spooler and port that are free at once.
     pdf = progDir.path() + QStringLiteral("/page.pdf");
     hardcopy->Setup()->File = pdf;
@@ -830,8 +835,6 @@ TEST_F(PrintingTest, APageGoesIntoAPdfFileWithoutAPrintServiceOrAQueue) {
   AddGerman(BinDir(), progDir.path());
   StartProgram();
   ASSERT_TRUE(main->ChangeLanguage(lDeutsch));
-  // No file printed into yet: the page goes into the scope's data folder.
-  main->asApplicationSetting->SetScopeDataDir(progDir.path().toStdString() + "/");
   const struct {
     const char *name;
     bool service;  // else the test's print service address, where nobody listens
