@@ -303,6 +303,8 @@ static TPrinterList AskPrinters(TMainWindow &main, const std::function<QStringLi
 }
 
 bool TAppHardcopy::PrintIntoFileInstead(const QString &reason) {
+  // An ending program prints nothing more: the service's answer was given up for the end.
+  if (main_.EndPending()) return false;
   setup_.File = FileFor(fileKey_);
   fileForNoQueue_ = true;
   dlg_->NoteLabel->setText(LangText::OwnQ(&TOwnStrings::PrintIntoFileInstead).arg(reason));
