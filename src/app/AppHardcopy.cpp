@@ -165,13 +165,18 @@ TAppHardcopy::TAppHardcopy(TMainWindow &main) : main_(main) {
     dlg_->MarkersCheckBox->setText(LangText::AppQ(1266));
     dlg_->ColorCheckBox->setChecked(app.bColorHardcopy());
     dlg_->MarkersCheckBox->setChecked(app.bSymbolsHardcopy());
+    dlg_->OnWord = LangText::OwnQ(&TOwnStrings::PrinterOnPort);
   };
   dlg_->OnColorChange = [this, &app](bool on) {
     app.SetColorHardcopy(on);
     if (preview_->isVisible()) preview_->PaintBox1->update();
   };
-  // A preview left open would print through a dialog that is gone.
-  dlg_->OnDone = [this] { preview_->close(); };
+  // A preview left open would print through a dialog that is gone. The
+  // chooser's word on replacing a file holds for this dialog's print only.
+  dlg_->OnDone = [this] {
+    preview_->close();
+    replaceAgreed_.clear();
+  };
   dlg_->OnMarkersChange = [&app](bool on) { app.SetSymbolsHardcopy(on); };
   dlg_->OnPreview = [this] { ShowPreview(dlg_->Kind); };
   dlg_->InstrumentPort = [this] { return main_.Hardware->nHardwareAddress; };
@@ -263,8 +268,6 @@ TAppHardcopy::TAppHardcopy(TMainWindow &main) : main_(main) {
   };
 }
 
-void TAppHardcopy::TellCannotPrint(const QString &reason) { Tell(LangText::AppQ(3901) + QStringLiteral(": ") + reason); }
-
 // Why an answer of the print service cannot be used: it did not come, or the
 // service refused; empty when it can.
 static QString ServiceFault(bool answered, const std::string &refused) {
@@ -276,11 +279,14 @@ static QString ServiceFault(bool answered, const std::string &refused) {
 bool TAppHardcopy::AskDetails() {
   if (setup_.ToFile() || setup_.Queue.empty()) return true;
   const std::string name = setup_.Queue;
-  const auto d = main_.AskPrintService<TPrinterDetailsAnswer>(PrintService::rkDetails, [name](const std::atomic<bool> &) { return PrinterDetails(name); });
-  if (const QString fault = d ? ServiceFault(d->Answered, d->Refused) : ServiceFault(false, {}); !fault.isEmpty()) {
-    TellCannotPrint(fault);
-    return false;
+  // A test's printers are known by their names alone.
+  if (PrinterNames) {
+    dlg_->Details = QueueNamed(name);
+    return true;
   }
+  const auto d = main_.AskPrintService<TPrinterDetailsAnswer>(PrintService::rkDetails, [name](const std::atomic<bool> &) { return PrinterDetails(name); });
+  if (const QString fault = d ? ServiceFault(d->Answered, d->Refused) : ServiceFault(false, {}); !fault.isEmpty())
+    return PrintIntoFileInstead(fault);
   ApplyDetails(setup_, d->Details, dlg_->Details.Name != name);
   dlg_->Details = d->Details;
   return true;
@@ -298,15 +304,30 @@ static TPrinterList AskPrinters(TMainWindow &main, const std::function<QStringLi
   return list;
 }
 
+bool TAppHardcopy::PrintIntoFileInstead(const QString &reason) {
+  // An ending program prints nothing more: the service's answer was given up for the end.
+  if (main_.EndPending()) return false;
+  setup_.File = FileFor(fileKey_);
+  fileForNoQueue_ = true;
+  dlg_->NoteLabel->setText(LangText::OwnQ(&TOwnStrings::PrintIntoFileInstead).arg(reason));
+  return true;
+}
+
 bool TAppHardcopy::PrinterReady() {
+  dlg_->NoteLabel->clear();
+  // A page can always go into a PDF file.
+  main_.PrinterPresent = true;
+  // A file the user prints into needs no print service at all.
+  if (setup_.ToFile() && !fileForNoQueue_) return true;
   const TPrinterList list = AskPrinters(main_, PrinterNames);
   // A service that does not answer has not said that there is no printer.
-  main_.PrinterPresent = list.Ok() && !list.Printers.empty();
-  if (!main_.PrinterPresent) {
+  if (!list.Ok() || list.Printers.empty()) {
     const QString fault = ServiceFault(list.Answered, list.Refused);
-    TellCannotPrint(fault.isEmpty() ? LangText::OwnQ(&TOwnStrings::PrinterNoneInstalled) : fault);
-    return false;
+    return PrintIntoFileInstead(fault.isEmpty() ? LangText::OwnQ(&TOwnStrings::PrinterNoneInstalled) : fault);
   }
+  // The queues are back: the print goes where the user chose.
+  if (fileForNoQueue_) setup_.File.clear();
+  fileForNoQueue_ = false;
   listed_ = list.Printers;
   auto listed = [&list](const std::string &name) {
     return std::any_of(list.Printers.begin(), list.Printers.end(), [&name](const TPrinterDetails &p) { return p.Name == name; });
@@ -339,18 +360,17 @@ TPrintSetupTexts TAppHardcopy::SetupTexts() const {
   t.Silent = LangText::OwnQ(&TOwnStrings::PrintServiceSilent);
   t.Refused = LangText::OwnQ(&TOwnStrings::PrintServiceSays);
   t.LandscapeOnly = LangText::OwnQ(&TOwnStrings::PrintGraphLandscape);
+  t.On = LangText::OwnQ(&TOwnStrings::PrinterOnPort);
   t.FontName = QString::fromStdString(GetLanguageFontName(main_.asApplicationSetting->lAppLanguage()));
   return t;
 }
 
 void TAppHardcopy::RunSetup() {
-  // The queues there are now, asked while the windows go on.
+  // The queues there are now, asked while the windows go on. Without them
+  // the set-up still prints into a PDF file, and says why there is no queue.
   const TPrinterList list = AskPrinters(main_, PrinterNames);
-  if (const QString fault = ServiceFault(list.Answered, list.Refused); !fault.isEmpty()) {
-    TellCannotPrint(fault);
-    return;
-  }
-  listed_ = list.Printers;
+  const QString fault = ServiceFault(list.Answered, list.Refused);
+  listed_ = fault.isEmpty() ? list.Printers : std::vector<TPrinterDetails>{};
   TPrintSetupDlg setup(SetupTexts(), dlg_);
   setup.AskDetails = [&setup](const std::string &queue, std::function<void(std::optional<TPrinterDetailsAnswer>)> answer) {
     PrintService::Ask<TPrinterDetailsAnswer>(
@@ -359,16 +379,29 @@ void TAppHardcopy::RunSetup() {
   setup.ChooseFile = [this, &setup](const QString &current) {
     if (!main_.ChooseFile) return QString();
     const std::string dir = current.isEmpty() ? std::string() : ParentFolder(current.toStdString());
-    return QString::fromStdString(main_.ChooseFile(setup.windowTitle(), dir, QStringLiteral("PDF|*.pdf"), QStringLiteral("pdf"), true));
+    const QString chosen = QString::fromStdString(main_.ChooseFile(setup.windowTitle(), dir, QStringLiteral("PDF|*.pdf"), QStringLiteral("pdf"), true));
+    // A save chooser hands back a file that is there only once the user
+    // agreed to replace it: the print does not ask again.
+    if (IsUsersFile(chosen)) replaceAgreed_ = chosen;
+    return chosen;
   };
   setup_.Colour = main_.asApplicationSetting->bColorHardcopy();
   std::optional<TPrinterDetails> known;
   if (!setup_.ToFile() && dlg_->Details.Name == setup_.Queue) known = dlg_->Details;
   setup.SetLandscapeOnly(landscapeOnly_);
-  setup.Fill(listed_, setup_, known);
+  // Without a queue the file is what can be chosen: it is named already.
+  TPrintSetup shown = setup_;
+  if (listed_.empty() && !shown.ToFile()) shown.File = FileFor(fileKey_);
+  // A file that only stood in for the queue gives way to it once it is there.
+  if (fileForNoQueue_ && !listed_.empty()) shown.File.clear();
+  setup.Fill(listed_, shown, known);
+  if (listed_.empty()) setup.StatusLabel->setText(fault.isEmpty() ? LangText::OwnQ(&TOwnStrings::PrinterNoneInstalled) : fault);
   PlaceDialogNearControl(dlg_, &setup);
   if (setup.exec() != QDialog::Accepted) return;
   setup_ = setup.Result();
+  // What the set-up took is the user's choice now.
+  fileForNoQueue_ = false;
+  dlg_->NoteLabel->clear();
   // The file chosen is this window's from now on.
   if (setup_.ToFile()) files_[fileKey_] = setup_.File;
   if (const auto &d = setup.ChosenDetails()) dlg_->Details = *d;
@@ -473,7 +506,10 @@ QString TAppHardcopy::FileFor(int key) {
   static const char *const words[] = {"print", "scope", "voltmeter", "recorder", "spectrum", "distortion", "calibration"};
   const std::string base = words[key >= 1 && key <= 6 ? key : 0];
   const QString folder = setup_.File.isEmpty() ? QString() : QFileInfo(setup_.File).absolutePath();
-  const std::filesystem::path dir = folder.isEmpty() ? std::filesystem::path() : std::filesystem::path(folder.toStdString());
+  // No file printed into yet: the window's data folder.
+  const TApplicationSettings &app = *main_.asApplicationSetting;
+  const std::string data = key == 3 ? app.strTransDataDir() : key == 4 ? app.strSpectrumDataDir() : app.strScopeDataDir();
+  const std::filesystem::path dir = folder.isEmpty() ? std::filesystem::path(data) : std::filesystem::path(folder.toStdString());
   // Whatever is at a name, a link or a folder too, makes it no new name.
   for (int n = 1;; ++n) {
     const std::filesystem::path name = dir / (base + (n > 1 ? "-" + std::to_string(n) : std::string()) + ".pdf");
@@ -482,18 +518,25 @@ QString TAppHardcopy::FileFor(int key) {
   }
 }
 
+bool TAppHardcopy::IsUsersFile(const QString &file) {
+  std::error_code e;
+  return !file.isEmpty() && std::filesystem::is_regular_file(std::filesystem::symlink_status(file.toStdString(), e));
+}
+
 bool TAppHardcopy::MayReplaceTarget() {
   if (!setup_.ToFile()) return true;
   // Only a file of the user's is asked about; a link, a folder or a FIFO
   // there is refused by the file gate, which says why.
-  std::error_code e;
-  if (!std::filesystem::is_regular_file(std::filesystem::symlink_status(setup_.File.toStdString(), e))) return true;
+  if (!IsUsersFile(setup_.File)) return true;
+  // Asked once: the file chooser did already.
+  if (setup_.File == replaceAgreed_) return true;
   return AskReplace ? AskReplace(setup_.File) : true;
 }
 
 bool TAppHardcopy::ExecuteFor(int fileKey, bool landscapeOnly) {
-  if (!main_.PrintMayStart() || !PrinterReady()) return false;
   fileKey_ = fileKey;
+  replaceAgreed_.clear();
+  if (!main_.PrintMayStart() || !PrinterReady()) return false;
   landscapeOnly_ = landscapeOnly;
   if (setup_.ToFile()) setup_.File = FileFor(fileKey);
   dlg_->Kind = DeviceKind;
@@ -734,9 +777,10 @@ bool TAppHardcopy::PrintTextPages(const std::vector<std::string> &lines) {
 }
 
 void TAppHardcopy::PrintThd(const TThdPrintout &thd, QWidget *near) {
+  fileKey_ = kThdFile;
+  replaceAgreed_.clear();
   if (!main_.PrintMayStart() || !PrinterReady()) return;
   TMainWindow &m = main_;
-  fileKey_ = kThdFile;
   landscapeOnly_ = false;
   if (setup_.ToFile()) setup_.File = FileFor(kThdFile);
   dlg_->Kind = 4;

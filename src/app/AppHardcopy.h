@@ -56,14 +56,17 @@ class TAppHardcopy : public IHardcopy {
   const std::vector<TOwnJob> &OwnJobs() const { return ourJobs_; }
   THardcopyDlg *Dialog() const { return dlg_; }
   TPreviewForm *Preview() const { return preview_; }
-  // The printers there are; replaceable where a test fakes them.
+  // The printers there are; replaceable where a test fakes them (known by
+  // their names alone, nothing asked of the print service).
   std::function<QStringList()> PrinterNames;
-  // Asked before every print: the printers there are (printers come and go),
-  // the queue printed to (an unset or vanished one gives way to the service's
-  // default), and that queue's details, each asked off the GUI thread. True
-  // when all is there, else the user is told that printing is not possible
-  // and why: no printer, the service's refusal, or a print service that does
-  // not answer.
+  // Asked before every print. A file the user prints into needs nobody.
+  // Else the printers there are (printers come and go), the queue printed to
+  // (an unset or vanished one gives way to the service's default), and that
+  // queue's details, each asked off the GUI thread. Without a queue (none
+  // installed, the service's refusal, or a print service that does not
+  // answer) the page goes into the window's PDF file, and the print dialog
+  // says why; the queue chosen stays and is printed to again once it is
+  // there. True when the dialog may open.
   bool PrinterReady();
   // The printer set-up of the print dialog's Setup button: the queues asked
   // off the GUI thread, then the program's own set-up dialog; its choice
@@ -77,7 +80,8 @@ class TAppHardcopy : public IHardcopy {
   std::function<bool(const QString &file)> AskReplace;
   // The file a window's print into a file goes to: its own last one, the
   // setup's when no window printed into that yet, or else a new one beside
-  // it, named for the window, that is not there yet. Keys: the window kinds
+  // it (in the window's data folder when there is none), named for the
+  // window, that is not there yet. Keys: the window kinds
   // 1..4, kThdFile, kCalibrationFile.
   QString FileFor(int key);
   static constexpr int kThdFile = 5, kCalibrationFile = 6;
@@ -87,8 +91,14 @@ class TAppHardcopy : public IHardcopy {
   // one), for a page that is always landscape or one that can turn.
   bool ExecuteFor(int fileKey, bool landscapeOnly);
   // Whether the print may go to the setup's target: a file that is there is
-  // replaced only with the user's word.
+  // replaced only with the user's word, asked once (the file chooser's
+  // question counts).
   bool MayReplaceTarget();
+  // A regular file of the user's at that name (a link is not followed).
+  static bool IsUsersFile(const QString &file);
+  // No queue to print on, for `reason`: this print goes into the window's
+  // PDF file, and the print dialog says why.
+  bool PrintIntoFileInstead(const QString &reason);
   void ShowPreview(int kind);
   // The window's client area as it is on the screen, without the menu bar.
   QImage ScreenImage(int kind);
@@ -104,8 +114,6 @@ class TAppHardcopy : public IHardcopy {
   // Tells the user that the page did not reach the printer, and why when known.
   void PrintFailed(const QString &target, const QString &cause = QString());
   void Tell(const QString &text);
-  // "Printing is not possible: " and the reason.
-  void TellCannotPrint(const QString &reason);
   // The selected queue's details into the dialog and the setup; false after
   // telling the user.
   bool AskDetails();
@@ -126,6 +134,11 @@ class TAppHardcopy : public IHardcopy {
   std::vector<TPrinterDetails> listed_;
   // Each window's last file printed into, by FileFor's keys.
   std::map<int, QString> files_;
+  // The setup's file stands in for its queue, which was not there.
+  bool fileForNoQueue_ = false;
+  // The file whose replacement the user agreed to in the file chooser, for
+  // the print dialog open now.
+  QString replaceAgreed_;
   // The window the print dialog is open for, and whether its page turns.
   int fileKey_ = 1;
   bool landscapeOnly_ = true;

@@ -1,5 +1,5 @@
-// F1 in a dialog that names a help topic (HelpTopicProperty) opens the help
-// there, as F1 in the instrument windows does. Installed on the application
+// F1 in a dialog or window that names a help topic (HelpTopicProperty) opens
+// the help there, as F1 in the instrument windows does. Installed on the application
 // once by the main window.
 #pragma once
 

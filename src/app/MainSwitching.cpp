@@ -4,6 +4,7 @@
 #include <QDesktopServices>
 #include <QStandardPaths>
 #include <QFile>
+#include <QFileInfo>
 #include <QFrame>
 #include <QMessageBox>
 #include <QMouseEvent>
@@ -529,12 +530,22 @@ void TMainWindow::InfoButtonClick() { ShowHelp("ContentsTag"); }
 
 void TMainWindow::ShowHelp(const std::string &keyword) {
   // The help file's stem with ".html" beside the program, opened at the
-  // keyword's anchor; a language without its own page gets the English one.
-  const QString name = HelpPageFile(QString::fromStdString(HelpFile), QString::fromStdString(ProgramDir));
+  // keyword's anchor; a language without its own page gets the English one
+  // once the user agreed to it, asked once a run.
+  const QString helpFile = QString::fromStdString(HelpFile), own = HelpPageName(helpFile);
+  const QString name = HelpPageFile(helpFile, QString::fromStdString(ProgramDir));
+  // Asked over the dialog F1 was pressed in, else the bar.
+  QWidget *over = QApplication::activeModalWidget() ? QApplication::activeModalWidget() : this;
   if (name.isEmpty()) {
-    QMessageBox::information(this, windowTitle(), LangText::OwnQ(&TOwnStrings::HelpFileMissing)
-                                                      .arg(HelpPageName(QString::fromStdString(HelpFile))));
+    QMessageBox::information(over, windowTitle(), LangText::OwnQ(&TOwnStrings::HelpFileMissing).arg(own));
     return;
+  }
+  if (!QFileInfo(own).isFile() && EnglishHelpAgreedFor != helpFile) {
+    QMessageBox box(QMessageBox::Question, windowTitle(), LangText::OwnQ(&TOwnStrings::HelpInEnglishQuestion).arg(own),
+                    QMessageBox::Yes | QMessageBox::No, over);
+    box.setDefaultButton(QMessageBox::Yes);
+    if (box.exec() != QMessageBox::Yes) return;
+    EnglishHelpAgreedFor = helpFile;
   }
   QUrl url = QUrl::fromLocalFile(name);
   url.setFragment(QString::fromStdString(keyword));

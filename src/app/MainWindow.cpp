@@ -1,5 +1,6 @@
 // Creation, start-up tick and end of the main window.
 #include "app/MainWindow.h"
+#include "controls/DialogPlacement.h"
 #include "controls/ScreenHold.h"
 #include "controls/ControlHelpers.h"
 
@@ -158,6 +159,8 @@ void TMainWindow::FormCreate() {
   qApp->installEventFilter(appHint);
   // A window that sizes itself stays on the screen it was held to.
   qApp->installEventFilter(new ctl::TScreenHold(this));
+  // Every box and dialog opens over its own window and above the bar.
+  qApp->installEventFilter(new ctl::TDialogPlacement(this, this));
   // F1 in a dialog with a help topic opens the help there.
   auto *dialogHelp = new TDialogHelpKey(this);
   dialogHelp->ShowHelp = [this](const std::string &topic) { ShowHelp(topic); };

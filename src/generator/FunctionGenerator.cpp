@@ -33,6 +33,8 @@ using namespace FuncGen;
 TFunctionGenerator::TFunctionGenerator(TMainWindow *main, QWidget *parent)
     : QWidget(parent), Main(main), Hardware(main ? main->Hardware : nullptr) {
   setWindowFlag(Qt::Window, true);
+  // F1 opens the generator's section of the help.
+  setProperty(HelpTopicProperty, "FunctionGeneratorTag");
   ShowMessage = [this](const QString &text) { QMessageBox::warning(this, windowTitle(), text); };
   ChooseWaveformFile = [this] {
     const std::string dir = Main && Main->asApplicationSetting ? Main->asApplicationSetting->strScopeDataDir() : "";

@@ -16,6 +16,7 @@
 
 TSweepSetDlg::TSweepSetDlg(TMainWindow *main, QWidget *parent) : QDialog(parent), Main(main) {
   setModal(true);
+  setProperty(HelpTopicProperty, "FunctionGeneratorTag");
   setFixedSize(360, 270);
   TitleLabel = new QLabel(this);
   TitleLabel->setGeometry(0, 8, 360, 18);

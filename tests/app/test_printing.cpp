@@ -7,6 +7,7 @@
 
 #include <QDialog>
 #include <QDir>
+#include <QLineEdit>
 #include <algorithm>
 #include <fstream>
 #include <QImage>
@@ -60,6 +61,8 @@
 #include "files/print/ThdPrintout.h"
 #include "files/ui/HardcopyDlg.h"
 #include "files/ui/PreviewForm.h"
+#include "files/ui/PrintSetupDlg.h"
+#include "driver/PortAccess.h"
 #include "scope/Scope.h"
 #include "scope/ScopeKeys.h"
 #include "shared/Global.h"
@@ -101,6 +104,11 @@ class PrintingTest : public MainWindowTest {
     main->show();
     ASSERT_TRUE(WaitFor([this] { return Logged("started") || main->Terminated; }));
     ASSERT_FALSE(main->Terminated);
+    // A print without a file of its own goes into the window's data folder: the test's.
+    const std::string data = progDir.path().toStdString() + "/";
+    main->asApplicationSetting->SetScopeDataDir(data);
+    main->asApplicationSetting->SetTransDataDir(data);
+    main->asApplicationSetting->SetSpectrumDataDir(data);
     // A printer that writes a PDF file, and a spooler and port that are free at once.
     pdf = progDir.path() + QStringLiteral("/page.pdf");
     hardcopy->Setup()->File = pdf;
@@ -550,16 +558,26 @@ TEST_F(PrintingTest, FailedPrintSaysSoAndPrintersAreAskedEachTime) {
   ASSERT_EQ(errors.size(), 1);
   EXPECT_TRUE(errors[0].startsWith(LangText::AppQ(3901))) << errors[0].toStdString();
   EXPECT_TRUE(MeasuresAgain());
-  // The printers go away and come back: each opening of the dialog knows.
-  for (bool present : {false, true}) {
+  // The printers go away and come back: each opening of the dialog knows,
+  // and without one it prints into the window's PDF file and says why.
+  hardcopy->Setup()->File.clear();
+  hardcopy->Setup()->Queue = "P";
+  for (bool present : {false, true, false}) {
+    SCOPED_TRACE(present ? "with a printer" : "without a printer");
     hardcopy->PrinterNames = [present] { return present ? QStringList{QStringLiteral("P")} : QStringList{}; };
+    QString note, target;
     TStepper close("the print dialog's printer list", [&] {
       if (QApplication::activeModalWidget() != &Dlg()) return false;
+      note = Dlg().NoteLabel->isVisible() ? Dlg().NoteLabel->text() : QString();
+      target = Dlg().PrinterLabel->text();
       Later(Dlg().CancelBtn);
       return true;
     });
     main->PrintHardcopy(1);
-    EXPECT_EQ(main->PrinterPresent, present);
+    EXPECT_TRUE(main->PrinterPresent);
+    EXPECT_EQ(note.contains(LangText::OwnQ(&TOwnStrings::PrinterNoneInstalled)), !present) << note.toStdString();
+    EXPECT_EQ(target.startsWith(QStringLiteral("P on ")), present) << target.toStdString();
+    EXPECT_EQ(hardcopy->Setup()->Queue, "P");
   }
 }
 
@@ -808,6 +826,152 @@ TEST_F(PrintingTest, APrintIntoAFileTakesTheWindowsOwnNameAndAsksBeforeReplacing
   EXPECT_EQ(hardcopy->FileFor(3).toStdString(), (progDir.path() + QStringLiteral("/recorder-2.pdf")).toStdString());
 }
 
+// Without a print service, or with one that has no queue, a print goes into
+// the window's PDF file: the print dialog says why in the program's
+// language, the set-up offers the file alone (named already, with the
+// reason), and the page is written there. The queue chosen stays the
+// user's: once the service lists it, the next print goes to it again.
+TEST_F(PrintingTest, APageGoesIntoAPdfFileWithoutAPrintServiceOrAQueue) {
+  AddGerman(BinDir(), progDir.path());
+  StartProgram();
+  ASSERT_TRUE(main->ChangeLanguage(lDeutsch));
+  const struct {
+    const char *name;
+    bool service;  // else the test's print service address, where nobody listens
+    QString why;
+  } cases[] = {{"no print service", false, LangText::OwnQ(&TOwnStrings::PrintServiceSilent)},
+               {"a print service without a queue", true, LangText::OwnQ(&TOwnStrings::PrinterNoneInstalled)}};
+  for (const auto &c : cases) {
+    SCOPED_TRACE(c.name);
+    UseQueue(QStringLiteral("Weg"));
+    if (c.service) hardcopy->PrinterNames = [] { return QStringList{}; };
+    errors.clear();
+    const QString file = progDir.path() + QStringLiteral("/scope.pdf");
+    QFile::remove(file);
+    QString note, target, status;
+    bool setUpOpened = false, setUpFileOnly = false, printed = false;
+    TStepper s("a print without a queue", [&] {
+      QWidget *m = QApplication::activeModalWidget();
+      if (auto *setUp = qobject_cast<TPrintSetupDlg *>(m); setUp && !setUpOpened) {
+        setUpOpened = true;
+        setUpFileOnly = setUp->PrinterBox->count() == 1 && setUp->PrinterBox->currentIndex() == setUp->FileEntry() &&
+                        setUp->FileEdit->text() == file && setUp->OKBtn->isEnabled();
+        status = setUp->StatusLabel->text();
+        Later(setUp->OKBtn);
+      } else if (m == &Dlg() && !setUpOpened) {
+        note = Dlg().NoteLabel->isVisible() ? Dlg().NoteLabel->text() : QString();
+        target = Dlg().PrinterLabel->text();
+        Later(Dlg().SetupPrnBtn);
+      } else if (m == &Dlg() && !printed) {
+        printed = true;
+        Later(Dlg().PrintBtn);
+      }
+      return false;
+    });
+    main->PrintHardcopy(1);
+    EXPECT_TRUE(errors.isEmpty()) << errors.join('|').toStdString();
+    EXPECT_EQ(note, LangText::OwnQ(&TOwnStrings::PrintIntoFileInstead).arg(c.why));
+    EXPECT_TRUE(note.startsWith(QStringLiteral("Die Seite wird in eine PDF-Datei"))) << note.toStdString();
+    EXPECT_EQ(target, file + QStringLiteral(" an file:"));
+    EXPECT_TRUE(setUpFileOnly);
+    EXPECT_EQ(status, c.why);
+    const TPdfInfo info = ReadPdfInfo(file);
+    EXPECT_EQ(info.Pages, 1);
+    EXPECT_TRUE(info.Size.width() > info.Size.height()) << info.Size.width() << " x " << info.Size.height();
+    EXPECT_TRUE(MeasuresAgain());
+  }
+  // The queue is there again: the print dialog shows it, without a note.
+  UseQueue(QStringLiteral("Weg"));
+  hardcopy->PrinterNames = [] { return QStringList{QStringLiteral("Weg")}; };
+  QString target = QStringLiteral("none"), note = QStringLiteral("none");
+  TStepper s("a print with the queue back", [&] {
+    if (QApplication::activeModalWidget() != &Dlg()) return false;
+    target = Dlg().PrinterLabel->text();
+    note = Dlg().NoteLabel->isVisible() ? Dlg().NoteLabel->text() : QString();
+    Later(Dlg().CancelBtn);
+    return true;
+  });
+  main->PrintHardcopy(1);
+  EXPECT_TRUE(target.startsWith(QStringLiteral("Weg an "))) << target.toStdString();
+  EXPECT_EQ(note, QString());
+  EXPECT_FALSE(hardcopy->Setup()->ToFile());
+}
+
+// A file that is there is asked about once on every path: a file the user
+// chose in the file chooser, whose replacing the chooser asked about, is not
+// asked about again by the print; the same file named by the window's own
+// last print, or typed into the set-up, is asked about once.
+TEST_F(PrintingTest, ReplacingAFileIsAskedOnce) {
+  StartProgram();
+  const QString file = progDir.path() + QStringLiteral("/mine.pdf");
+  int asked = 0;
+  hardcopy->AskReplace = [&asked](const QString &) {
+    ++asked;
+    return true;
+  };
+  // The chooser's user agreed to replace the file: it hands its name back.
+  main->ChooseFile = [&file](auto &&...) { return file.toStdString(); };
+  const struct {
+    const char *name;
+    bool setUp, browse;
+    int questions;
+  } cases[] = {{"chosen in the file chooser", true, true, 0},
+               {"the window's own last file", false, false, 1},
+               {"typed into the set-up", true, false, 1}};
+  for (const auto &c : cases) {
+    SCOPED_TRACE(c.name);
+    std::ofstream(file.toStdString(), std::ios::trunc) << "the user's own";
+    asked = 0;
+    bool setUpDone = !c.setUp, printed = false;
+    TStepper s("a print into a file that is there", [&] {
+      QWidget *m = QApplication::activeModalWidget();
+      if (auto *setUp = qobject_cast<TPrintSetupDlg *>(m); setUp && !setUpDone) {
+        setUpDone = true;
+        setUp->PrinterBox->setCurrentIndex(setUp->FileEntry());
+        if (c.browse) setUp->BrowseBtn->click();
+        else setUp->FileEdit->setText(file);
+        Later(setUp->OKBtn);
+      } else if (m == &Dlg() && !setUpDone) {
+        Later(Dlg().SetupPrnBtn);
+      } else if (m == &Dlg() && setUpDone && !printed) {
+        printed = true;
+        Later(Dlg().PrintBtn);
+      }
+      return false;
+    });
+    main->PrintHardcopy(1);
+    EXPECT_EQ(asked, c.questions);
+    EXPECT_EQ(ReadWholeFile(file.toStdString()).rfind("%PDF-", 0), 0u) << "the file was not replaced";
+    EXPECT_TRUE(errors.isEmpty()) << errors.join('|').toStdString();
+  }
+}
+
+// The word between a printer and its port is the language's: the print
+// dialog and the set-up show it, and a printer on a parallel port is still
+// known as the instrument's port's neighbour in every language.
+TEST_F(PrintingTest, ThePrinterAndItsPortAreJoinedByTheLanguagesWord) {
+  AddGerman(BinDir(), progDir.path());
+  ASSERT_TRUE(QFile::copy(QString::fromStdString(BinDir()) + QStringLiteral("/lexi081.dll"), progDir.path() + QStringLiteral("/lexi081.dll")));
+  StartProgram();
+  for (const auto &[language, word] : {std::pair{lDeutsch, QStringLiteral("an")}, std::pair{lJapanese, QStringLiteral("ポート")}}) {
+    ASSERT_TRUE(main->ChangeLanguage(language));
+    SCOPED_TRACE(word.toStdString());
+    ASSERT_EQ(LangText::OwnQ(&TOwnStrings::PrinterOnPort), word);
+    hardcopy->Setup()->File.clear();
+    hardcopy->Setup()->Queue = "A4Q";
+    TPrinterDetails lpt = QueueNamed("A4Q");
+    lpt.DeviceUri = "parallel:/dev/lp1";
+    Dlg().Details = lpt;
+    Dlg().OnActivate();
+    Dlg().ShowPrinter();
+    EXPECT_EQ(Dlg().PrinterLabel->text(), QStringLiteral("A4Q ") + word + QStringLiteral(" LPT2:"));
+    EXPECT_EQ(Dlg().DeterminePrinterPort(), Lpt2Base);
+    TPrintSetupDlg setUp(hardcopy->SetupTexts());
+    setUp.Fill({lpt}, *hardcopy->Setup(), lpt);
+    EXPECT_EQ(setUp.PrinterBox->itemText(0), QStringLiteral("A4Q ") + word + QStringLiteral(" LPT2:"));
+  }
+}
+
 TEST_F(PrintingTest, VoltmeterTextPrintDialogOpensNearTheVoltmeter) {
   StartProgram();
   realVolt->show();
@@ -862,7 +1026,6 @@ TEST_F(PrintAskTest, EveryWayToPrintAsksForAPrinterThen) {
   MakeProgramWindows();
   QStringList printers;  // none when the program started, nor now
   hardcopy->PrinterNames = [&printers] { return printers; };
-  hardcopy->Setup()->File = progDir.path() + QStringLiteral("/page.pdf");
   QStringList errors;
   main->ShowError = [&errors](const QString &e) { errors << e; };
   TTHDDlg thd(realSpectrum->Engine(), *main->Setting, main->Hardware->nChannels, realSpectrum.get());
@@ -902,7 +1065,6 @@ TEST_F(PrintAskTest, EveryWayToPrintAsksForAPrinterThen) {
     w->activateWindow();
     QCoreApplication::processEvents();
   }
-  const QString cannot = LangText::AppQ(3901) + QStringLiteral(": ");
   for (bool present : {false, true}) {
     printers = present ? QStringList{QStringLiteral("Test printer")} : QStringList{};
     for (const Way &w : ways) {
@@ -916,11 +1078,13 @@ TEST_F(PrintAskTest, EveryWayToPrintAsksForAPrinterThen) {
         EXPECT_TRUE(enabled);
       }
       bool dialogShown = false;
+      QString note;
       {
         TShowings dialog(hardcopy->Dialog());
         TStepper s("printing through the " + std::string(w.name), [&] {
           if (QApplication::activeModalWidget() == hardcopy->Dialog() && dialog.Unanswered()) {
             dialogShown = true;
+            note = hardcopy->Dialog()->NoteLabel->isVisible() ? hardcopy->Dialog()->NoteLabel->text() : QString();
             Later(hardcopy->Dialog()->CancelBtn);
           }
           return false;
@@ -928,14 +1092,10 @@ TEST_F(PrintAskTest, EveryWayToPrintAsksForAPrinterThen) {
         if (w.ask) w.ask();
         else click(control);
       }
-      EXPECT_EQ(dialogShown, present);
-      if (present) {
-        EXPECT_TRUE(errors.isEmpty()) << errors.join('|').toStdString();
-      } else {
-        // Said once, with the reason after the language's sentence.
-        ASSERT_EQ(errors.size(), 1);
-        EXPECT_TRUE(errors[0].startsWith(cannot) && errors[0].size() > cannot.size() + 5) << errors[0].toStdString();
-      }
+      // Without a printer the page goes into a PDF file: the dialog says so.
+      EXPECT_TRUE(dialogShown);
+      EXPECT_TRUE(errors.isEmpty()) << errors.join('|').toStdString();
+      EXPECT_EQ(note.contains(LangText::OwnQ(&TOwnStrings::PrinterNoneInstalled)), !present) << note.toStdString();
     }
   }
 }
@@ -1206,7 +1366,13 @@ TEST_F(PrintingTest, TheGuiAnswersWhileTheServiceIsStoppedAtEachKindOfRequest) {
   ASSERT_TRUE(cups.AddQueue(QStringLiteral("TravuneOther")));
   ASSERT_EQ(cups.Tool(QStringLiteral("cupsdisable"), {queue}), 0);  // our job stays queued
   StartProgram();
-  SharePort();
+  // A print without an answer of the service goes into the scope's PDF
+  // file, replacing the last one; that file is no port, the queue hangs on
+  // the instrument's.
+  hardcopy->AskReplace = [](const QString &) { return true; };
+  Dlg().PortOfEntry = [this](const QString &entry) {
+    return entry.endsWith(QLatin1String(" file:")) ? -1 : main->Hardware->nHardwareAddress;
+  };
   UseQueue(queue);
   using PrintService::TRequestKind;
   const struct {
@@ -1260,7 +1426,10 @@ TEST_F(PrintingTest, TheGuiAnswersWhileTheServiceIsStoppedAtEachKindOfRequest) {
       clicksTaken += presses.n > before;
     });
     beat.start(20);
-    auto told = [&] { return errors.join(' ').contains(silent) || TextInfoDlg->Lines().join(' ').contains(silent); };
+    auto told = [&] {
+      return errors.join(' ').contains(silent) || TextInfoDlg->Lines().join(' ').contains(silent) ||
+             (Dlg().isVisible() && Dlg().NoteLabel->text().contains(silent));
+    };
     {
       TShowings dialog(&Dlg()), info(TextInfoDlg);
       bool cancelled = false;
@@ -1413,7 +1582,7 @@ TEST_F(PrintingTest, TheGuiAnswersWhileTheServiceIsStoppedInEachPrintDialogAndSe
     SCOPED_TRACE(c.name);
     errors.clear();
     bool stopped = false, resumed = false, setUpClicked = false, setUpShown = false, chosen = false, chosenAgain = false,
-         told = false, cancelled = false;
+         told = false, cancelled = false, setUpFileOnly = false;
     int asked = 0, ticks = 0, clicksTaken = 0;
     PrintService::OnRequest = [&](TRequestKind k) {
       if (k == c.kind && ++asked == c.nth && !stopped) {
@@ -1450,7 +1619,15 @@ TEST_F(PrintingTest, TheGuiAnswersWhileTheServiceIsStoppedInEachPrintDialogAndSe
           return false;
         }
         QComboBox *list = queueList();
-        if (!list) return false;
+        if (!list) {
+          // Setup's list not answered: the set-up offers the PDF file alone.
+          if (auto *setUp = qobject_cast<TPrintSetupDlg *>(m); setUp && resumed && setUp->CancelBtn->isVisible()) {
+            setUpFileOnly = setUp->PrinterBox->count() == 1 && setUp->PrinterBox->currentIndex() == setUp->FileEntry() &&
+                            setUp->OKBtn->isEnabled();
+            Later(setUp->CancelBtn);
+          }
+          return false;
+        }
         setUpShown = true;
         if (!chosen) {
           chosen = true;
@@ -1487,6 +1664,7 @@ TEST_F(PrintingTest, TheGuiAnswersWhileTheServiceIsStoppedInEachPrintDialogAndSe
     EXPECT_GE(clicksTaken, 1) << "the window in front took no click while the service was stopped";
     EXPECT_FALSE(errors.join(' ').contains(LangText::OwnQ(&TOwnStrings::PrinterNoneInstalled))) << errors.join('|').toStdString();
     EXPECT_EQ(setUpShown, c.nth == 2 && c.kind == PrintService::rkDetails);
+    EXPECT_EQ(setUpFileOnly, c.setUp && c.kind == PrintService::rkList);
     // The other queue, taken once the service answered again.
     EXPECT_EQ(chosenAgain, c.setUp && c.kind == PrintService::rkDetails);
     if (chosenAgain) {

@@ -39,6 +39,7 @@
 #include "TestSupport.h"
 #include "TestTime.h"
 #include "app/MainWindow.h"
+#include "shared/AppSet.h"
 #include "app/MissingInstrumentDlg.h"
 #include "app/OutsideMessages.h"
 #include "app/ProgramBody.h"
@@ -115,6 +116,8 @@ void InstallUser() {
     const auto &log = main->StartupLog;
     if (!*printing && std::find(log.begin(), log.end(), "started") != log.end()) {
       *printing = true;
+      // A print without a queue goes into the window's data folder: the run's own.
+      main->asApplicationSetting->SetScopeDataDir(job.ProgramDir + "/");
       *endAt = since->elapsed() + job.EndAfterMs;
       QTimer::singleShot(0, main, [main] { main->PrintHardcopy(1); });
     }

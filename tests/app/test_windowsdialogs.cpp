@@ -2,9 +2,14 @@
 // that the calibration dialog hands to the scope, windows that size
 // themselves near the screen's edge, F1 in the dialogs and the help window.
 #include "program_fixture.h"
+#include "modal_steps.h"
 
 #include <QDir>
 #include <QKeyEvent>
+#include <QMessageBox>
+#include <QMouseEvent>
+#include <QTimer>
+#include <QWindow>
 #include <QMenu>
 #include <QMenuBar>
 #include <QPushButton>
@@ -13,6 +18,10 @@
 #include <vector>
 
 #include "app/AppCalibration.h"
+#include "app/AppGlobals.h"
+#include "app/FileChooser.h"
+#include "app/HelpPages.h"
+#include "app/LangText.h"
 #include "app/HardwarePage.h"
 #include "app/HelpWindow.h"
 #include "app/ProgramSettingsDlg.h"
@@ -260,4 +269,139 @@ TEST_F(WindowsDialogsTest, ALetterAfterAMenuWasClosedIsTheWindowsKey) {
     if (QWidget *p = QApplication::activePopupWidget()) Press(p, Qt::Key_Escape);
     window->hide();
   }
+}
+
+// In a language whose help page is not beside the program (Japanese), help
+// says so in the language and opens the English page once the user agrees;
+// "No" opens nothing, and the question is asked once a run. F1 in the
+// generator and its sweep dialog opens the generator's own section.
+TEST_F(WindowsDialogsTest, AMissingHelpPageOffersTheEnglishOneAndTheGeneratorHasItsTopic) {
+  ASSERT_TRUE(QFile::copy(QString::fromStdString(BinDir()) + "/Lexi001.html", progDir.path() + "/Lexi001.html"));
+  ASSERT_TRUE(QFile::copy(QString::fromStdString(BinDir()) + "/lexi081.dll", progDir.path() + "/lexi081.dll"));
+  StartProgram();
+  ASSERT_TRUE(main->ChangeLanguage(lJapanese));
+  std::vector<QString> opened;
+  main->OpenHelpUrl = [&opened](const QUrl &u) { opened.push_back(u.fragment()); };
+  const QString page = HelpPageName(QString::fromStdString(main->HelpFile));
+  ASSERT_FALSE(QFile::exists(page)) << page.toStdString();
+  // Opens the help at `topic`, answering a question with `answer`.
+  QStringList asked;
+  auto help = [&](const std::string &topic, QMessageBox::StandardButton answer) {
+    TStepper s("the help of " + topic, [&] {
+      auto *box = qobject_cast<QMessageBox *>(QApplication::activeModalWidget());
+      if (!box) return false;
+      asked << box->text();
+      Later(box->button(answer));
+      return true;
+    });
+    main->ShowHelp(topic);
+  };
+  help("OscilloscopeTag", QMessageBox::No);
+  EXPECT_TRUE(opened.empty());
+  help("VoltmeterTag", QMessageBox::Yes);
+  help("SpectrumAnalyzerTag", QMessageBox::Yes);
+  const QString question = LangText::OwnQ(&TOwnStrings::HelpInEnglishQuestion).arg(page);
+  EXPECT_EQ(asked, (QStringList{question, question}));
+  EXPECT_TRUE(question.startsWith(QStringLiteral("ヘルプファイル"))) << question.toStdString();
+  EXPECT_EQ(opened, (std::vector<QString>{"VoltmeterTag", "SpectrumAnalyzerTag"}));
+
+  // The generator, and its sweep dialog over it.
+  opened.clear();
+  generator->show();
+  generator->activateWindow();
+  Settle();
+  Press(generator.get(), Qt::Key_F1);
+  generator->SweepDialog->show();
+  Settle();
+  Press(generator->SweepDialog, Qt::Key_F1);
+  generator->SweepDialog->hide();
+  EXPECT_EQ(opened, (std::vector<QString>{"FunctionGeneratorTag", "FunctionGeneratorTag"}));
+  EXPECT_EQ(asked.size(), 2);
+}
+
+// Every kind of box and dialog opens centred over its own window and above
+// the instrument bar, which stays on top: a box of the bar (the recorder's
+// "nothing to save" comes through the bar's error box) belongs to the window
+// the user last clicked in, a box or dialog of a window to that window. Its
+// window is made a transient of that window and stays on top while the bar
+// does. A dialog the program placed itself stays where it was placed.
+TEST_F(WindowsDialogsTest, EveryBoxAndDialogOpensOverItsOwnWindowAboveTheBar) {
+  StartProgram();
+  ASSERT_TRUE(main->windowFlags().testFlag(Qt::WindowStaysOnTopHint));
+  main->move(0, 0);
+  realScope->setGeometry(120, 160, 560, 380);
+  ShowActive(realScope.get());
+  // The user's click in the scope: without a window manager the bar stays the active window.
+  QMouseEvent press(QEvent::MouseButtonPress, QPointF(5, 5), realScope->mapToGlobal(QPointF(5, 5)), Qt::LeftButton, Qt::LeftButton, {});
+  QCoreApplication::sendEvent(realScope.get(), &press);
+  main->activateWindow();
+  Settle();
+  const QRect area = ctl::ScreenArea();
+  ASSERT_TRUE(area.contains(realScope->frameGeometry()));
+  struct TSeen {
+    QRect frame;
+    Qt::WindowFlags flags;
+    QWindow *transient = nullptr;
+  };
+  // Opens a box or dialog through `open` and takes what it looks like once shown.
+  auto seen = [](const std::function<void()> &open) {
+    TSeen s;
+    TStepper step("a box or dialog", [&s] {
+      auto *d = qobject_cast<QDialog *>(QApplication::activeModalWidget());
+      if (!d || !d->isVisible()) return false;
+      s = {d->frameGeometry(), d->windowHandle()->flags(), d->windowHandle()->transientParent()};
+      QTimer::singleShot(0, d, &QDialog::reject);
+      return true;
+    });
+    open();
+    return s;
+  };
+  TTextInfoDlg *info = TextInfoDlg;
+  const struct {
+    const char *name;
+    std::function<void()> open;
+    QWidget *own;
+  } kinds[] = {
+      {"the bar's error box", [&] { main->ShowError(QStringLiteral("nothing to save")); }, realScope.get()},
+      {"the bar's question", [&] { main->AskYesNo(QStringLiteral("replace?")); }, realScope.get()},
+      {"a box of the window", [&] { QMessageBox::warning(realScope.get(), QString(), QStringLiteral("a warning")); }, realScope.get()},
+      {"a dialog of the bar", [&] { info->exec(); }, realScope.get()},
+      {"a file chooser of the bar", [&] { ChooseFileName(main.get(), QStringLiteral("file"), progDir.path(), QStringLiteral("*|*"), QString(), false); },
+       realScope.get()},
+      {"a dialog of the generator", [&] { generator->SweepDialog->exec(); }, generator.get()},
+  };
+  generator->setGeometry(300, 200, 460, 300);
+  generator->show();
+  Settle();
+  for (const auto &k : kinds) {
+    SCOPED_TRACE(k.name);
+    const TSeen s = seen(k.open);
+    ASSERT_FALSE(s.frame.isEmpty());
+    const QRect own = k.own->frameGeometry();
+    EXPECT_LE((s.frame.center() - own.center()).manhattanLength(), 2)
+        << s.frame.x() << "," << s.frame.y() << " " << s.frame.width() << "x" << s.frame.height() << " over " << own.x() << ","
+        << own.y() << " " << own.width() << "x" << own.height();
+    EXPECT_TRUE(s.flags.testFlag(Qt::WindowStaysOnTopHint));
+    EXPECT_EQ(s.transient, k.own->windowHandle());
+  }
+
+  // Placed by the program near a control: it stays there.
+  QWidget *button = nullptr;
+  for (QToolButton *t : realScope->findChildren<QToolButton *>())
+    if (t->isVisible() && !button) button = t;
+  ASSERT_TRUE(button);
+  QPoint chosen;
+  const TSeen placed = seen([&] {
+    PlaceDialogNearControl(button, info);
+    chosen = info->pos();
+    info->exec();
+  });
+  EXPECT_EQ(placed.frame.topLeft(), chosen);
+
+  // The bar no longer on top: a dialog that was made to stay on top no longer is.
+  main->setWindowFlag(Qt::WindowStaysOnTopHint, false);
+  main->show();
+  Settle();
+  const TSeen plain = seen([&] { info->exec(); });
+  EXPECT_FALSE(plain.flags.testFlag(Qt::WindowStaysOnTopHint));
 }

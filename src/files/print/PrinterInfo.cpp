@@ -34,8 +34,8 @@ std::string PortWord(const std::string &uri) {
   return w.empty() ? std::string("none") : w;
 }
 
-std::string PrinterListEntry(const std::string &printer, const std::string &uri) {
-  return printer + " on " + PortWord(uri) + ":";
+std::string PrinterListEntry(const std::string &printer, const std::string &uri, const std::string &on) {
+  return printer + " " + on + " " + PortWord(uri) + ":";
 }
 
 int PortFromListEntry(const std::string &entry, const std::string names[3], const int bases[3]) {

@@ -16,8 +16,9 @@
 std::string ParallelPortName(const std::string &deviceUri);
 // The word the list entry shows for a device: the LPT name or the URI's scheme.
 std::string PortWord(const std::string &deviceUri);
-// "<printer> on <port word>:".
-std::string PrinterListEntry(const std::string &printer, const std::string &deviceUri);
+// "<printer> <on> <port word>:", where `on` is the language's word for
+// "on" (UTF-8), kept between blanks so that the port word stays findable.
+std::string PrinterListEntry(const std::string &printer, const std::string &deviceUri, const std::string &on);
 // The I/O base of the port named in a list entry (the word between the last
 // blank before the first ':' and that ':'), compared without case against
 // the three port names; -1 for anything else.

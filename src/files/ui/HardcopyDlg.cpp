@@ -24,10 +24,15 @@ THardcopyDlg::THardcopyDlg(TPrintSetup *setup, QWidget *parent) : QDialog(parent
   auto *v = new QVBoxLayout(this);
   PrinterLabel = new QLabel(this);
   ResolutionLabel = new QLabel(this);
+  NoteLabel = new QLabel(this);
+  NoteLabel->setObjectName(QStringLiteral("NoteLabel"));
+  NoteLabel->setWordWrap(true);
+  NoteLabel->hide();
   ColorCheckBox = new QCheckBox(this);
   MarkersCheckBox = new QCheckBox(this);
   v->addWidget(PrinterLabel);
   v->addWidget(ResolutionLabel);
+  v->addWidget(NoteLabel);
   v->addWidget(ColorCheckBox);
   v->addWidget(MarkersCheckBox);
   v->addStretch();
@@ -84,9 +89,9 @@ void THardcopyDlg::ShowPrinter() {
     // Printing to a file: the file stands where a printer would (the line
     // was blank).
     const std::string file = setup_->File.toStdString();
-    PrinterLabel->setText(QString::fromStdString(PrinterListEntry(file, "file:" + file)));
+    PrinterLabel->setText(QString::fromStdString(PrinterListEntry(file, "file:" + file, OnWord.toStdString())));
   } else {
-    PrinterLabel->setText(name.empty() ? QString() : QString::fromStdString(PrinterListEntry(name, d.DeviceUri)));
+    PrinterLabel->setText(name.empty() ? QString() : QString::fromStdString(PrinterListEntry(name, d.DeviceUri, OnWord.toStdString())));
     // The page is drawn at the queue's own resolution, which the line shows
     // (a queue of 600 dpi read "1200dpi x 1200dpi").
     if (d.Resolution > 0) setup_->Resolution = d.Resolution;
@@ -97,6 +102,7 @@ void THardcopyDlg::ShowPrinter() {
     if (OnColorChange) OnColorChange(false);
   }
   ColorCheckBox->setEnabled(d.Color);
+  NoteLabel->setVisible(!NoteLabel->text().isEmpty());
   const int dpi = setup_->Resolution;
   ResolutionLabel->setText(QStringLiteral("%1dpi x %2dpi").arg(dpi).arg(dpi));
 }

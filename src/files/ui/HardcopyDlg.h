@@ -21,9 +21,14 @@ class THardcopyDlg : public QDialog {
   explicit THardcopyDlg(TPrintSetup *setup, QWidget *parent = nullptr);
 
   QLabel *PrinterLabel, *ResolutionLabel;
+  // Why the page goes into a PDF file rather than to a printer; hidden when
+  // empty.
+  QLabel *NoteLabel;
   QCheckBox *ColorCheckBox, *MarkersCheckBox;
   QPushButton *SetupPrnBtn, *PreviewBtn, *PrintBtn, *CancelBtn;
   uint8_t Kind = 1;
+  // The language's word between the printer and its port ("A4Q on LPT1:").
+  QString OnWord = QStringLiteral("on");
   bool TextOnly = false;
 
   // Hooks set by the program.

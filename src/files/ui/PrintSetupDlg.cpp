@@ -115,7 +115,7 @@ void TPrintSetupDlg::Fill(const std::vector<TPrinterDetails> &queues, const TPri
   PrinterBox->clear();
   int at = -1;
   for (size_t i = 0; i < queues_.size(); ++i) {
-    PrinterBox->addItem(QString::fromStdString(PrinterListEntry(queues_[i].Name, queues_[i].DeviceUri)));
+    PrinterBox->addItem(QString::fromStdString(PrinterListEntry(queues_[i].Name, queues_[i].DeviceUri, texts_.On.toStdString())));
     if (queues_[i].Name == setup.Queue) at = int(i);
   }
   PrinterBox->addItem(texts_.ToFile);

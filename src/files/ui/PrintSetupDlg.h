@@ -25,6 +25,8 @@ class QSpinBox;
 // The captions, in the language of the program (filled by the caller).
 struct TPrintSetupTexts {
   QString Caption, Printer, ToFile, File, Paper, Orientation, Portrait, Landscape, Colour, Copies, Ok, Cancel;
+  // The word between a queue and its port in the list ("A4Q on LPT1:").
+  QString On = QStringLiteral("on");
   // Said when the service does not answer about a queue, or refuses (%1: its words).
   QString Silent, Refused;
   // Why the orientation cannot be chosen for a page that is always landscape.
