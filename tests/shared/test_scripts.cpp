@@ -59,7 +59,7 @@ void MakeTree(const std::string &top) {
   std::string seeds = "mkdir -p \"$1\"";
   for (const char *fuzzer : {"fuzz_inifile", "fuzz_settings", "fuzz_appsettings", "fuzz_datreader", "fuzz_dataset", "fuzz_memos",
                              "fuzz_values", "fuzz_eeprom", "fuzz_calfile", "fuzz_waveform", "fuzz_voltlog", "fuzz_instrsections",
-                             "fuzz_outside", "fuzz_tonewave", "fuzz_langfile", "fuzz_openset"}) {
+                             "fuzz_outside", "fuzz_tonewave", "fuzz_langfile", "fuzz_openset", "fuzz_readsets"}) {
     StandIn(top + "/build-sanitize/bin/" + fuzzer, "exit \"${STAND_IN_FUZZ:-0}\"");
     seeds += std::string("\necho seed >\"$1/") + fuzzer + "\"";
   }
