@@ -96,7 +96,9 @@ class TTrans : public QWidget, public ITransWindow, public ITransKeyHost {
   void ReadWavButtonClick();
   void SaveWavButtonClick();
   void PrintButtonClick() override;
+  // Erase asks about a record not saved; the clear itself asks nothing.
   void EraseButtonClick();
+  void EraseRecord();
   void InterpolationButtonClick();
   void ZoomButtonClick();
   void DisplayStopZoom();

@@ -638,6 +638,11 @@ void TTrans::PrintButtonClick() { main_->PrintHardcopy(3); }
 // The buffers cleared hold no record, of this window or any other reading
 // them, until samples are recorded, measured or read.
 void TTrans::EraseButtonClick() {
+  if (main_->TransRecording || !main_->MayReplaceRecorderRecord(false, {})) return;
+  EraseRecord();
+}
+
+void TTrans::EraseRecord() {
   TKV520 &hw = *main_->Hardware;
   ReleaseHeldRecord();
   ShowRecordStart();

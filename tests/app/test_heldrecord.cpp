@@ -5,7 +5,9 @@
 // and cursor readouts stay those of the record's samples.
 #include "program_fixture.h"
 #include "modal_steps.h"
+#include "UnsavedAnswers.h"
 
+#include <optional>
 #include <QApplication>
 #include <QImage>
 #include <QPainter>
@@ -155,8 +157,11 @@ class HeldRecordTest : public WholeProgramTest {
   TVirtualClock clock;
   int records = 0;
   int undrawnChecked = 0;  // columns of a read-back log's page found to be of places not measured alone
+  // The recordings, sets and erases of these tests replace their records on purpose.
+  std::optional<TUnsavedAnswers> discardUnsaved;
 
   void TearDown() override {
+    discardUnsaved.reset();
     WholeProgramTest::TearDown();
     SetSystemClock(nullptr);
     for (const char *v : {"TRAVUNE_SIM_CH1", "TRAVUNE_SIM_CH2", "TRAVUNE_SIM_LOOPBACK"}) unsetenv(v);
@@ -166,6 +171,7 @@ class HeldRecordTest : public WholeProgramTest {
     SetSystemClock(&clock);
     AddLanguageFile();
     MakeProgramWindows();
+    discardUnsaved.emplace("DiscardRecord");
     auto previous = main->Hardware->OnMeasurementReady;
     main->Hardware->OnMeasurementReady = [this, previous](auto &&...args) {
       ++records;
