@@ -1706,6 +1706,18 @@ TEST_F(WholeProgramTest, AFileFromOutsideAsksBeforeItClosesARecordingNotSaved) {
   s.dtActiveDevice = dtScope;
   ASSERT_TRUE(main->Hosts->Files->SaveSettingsFile(scopeSet));
   std::ofstream(quit) << "[Common]\r\n";
+  // A data set of the scope, as a file manager hands one over.
+  const std::string scopeDat = dir.path().toStdString() + "/scope.DAT";
+  {
+    TSettings &m = *main->MeasurementSetting;
+    s.CopyTo(m);
+    m.SetMeasureMode(mCh1);
+    m.SetRecordLength(kFileLength);
+    m.dtActiveDevice = dtScope;
+    for (int32_t i = 0; i < kFileLength; ++i) hw.pSamples[1][i] = uint16_t(0x8000 + (i % 100) * 64);
+    for (int c = 1; c <= 4; ++c) hw.FirstRead[c] = 0;
+    ASSERT_TRUE(main->DataFiles->WriteDataFile(1, scopeDat));
+  }
   // A recording of the recorder; `during` runs once it has taken some samples.
   auto record = [&](const std::function<void()> &during) {
     if (main->ScopeButton->isChecked()) {
@@ -1742,6 +1754,13 @@ TEST_F(WholeProgramTest, AFileFromOutsideAsksBeforeItClosesARecordingNotSaved) {
       {"forwarded lines", scopeSet, [&] { EXPECT_EQ(main->HandleOutsideMessage({ocOpenLines, scopeSet + "\nsecond"}), "OK"); }, false},
       {"the command line's opener", scopeSet, [&] { main->DataFiles->OpenParameterFile(scopeSet); }, false},
       {"QUIT.SET", quit, [&] { EXPECT_EQ(main->HandleOutsideMessage({ocOpenFile, quit}), "OK"); }, false},
+      // A data set opens as the scope's File menu reads one.
+      {"--send open a data set", scopeDat,
+       [&] { EXPECT_EQ(RunClient({"--send", "open", QString::fromStdString(scopeDat)}).code, 0); }, false},
+      {"a second start's data set", scopeDat, [&] { EXPECT_EQ(RunClient({QString::fromStdString(scopeDat)}).code, 0); },
+       false},
+      {"a data set sent during the recording", scopeDat,
+       [&] { EXPECT_EQ(main->HandleOutsideMessage({ocOpenFile, scopeDat}), "OK"); }, true},
   };
   const QString question = LangText::OwnQ(&TOwnStrings::UnsavedRecordQuestion)
                                .arg(QStringLiteral("%1"), LangText::AppQ(offsetof(TAppStrings, TransientRecorder)));
@@ -1793,6 +1812,14 @@ TEST_F(WholeProgramTest, AFileFromOutsideAsksBeforeItClosesARecordingNotSaved) {
       }
       ASSERT_TRUE(WaitFor([&] { return main->ScopeButton->isChecked() && s.lRecordLength() == kFileLength; }));
       EXPECT_FALSE(realTrans->isVisible());
+      // The set is the scope's record, its window shown.
+      if (p.file == scopeDat) {
+        EXPECT_TRUE(realScope->isVisible());
+        EXPECT_TRUE(main->DataFileLoaded);
+        EXPECT_EQ(main->LoadedDataFileName, scopeDat);
+        EXPECT_EQ(main->MeasurementSetting->lRecordLength(), kFileLength);
+        EXPECT_EQ(hw.pSamples[1][kFileLength - 1], uint16_t(0x8000 + 99 * 64));
+      }
       if (answer == "SaveRecord") {
         ASSERT_TRUE(QFileInfo::exists(QString::fromStdString(saved)));
         TSettings written;
