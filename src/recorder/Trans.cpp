@@ -342,6 +342,9 @@ void TTrans::FormShow() {
   if (TTransMenus *m = menuLink_->Model(); m && m->MenusBuilt)
     for (int i = 5; i <= 7; ++i) m->MainMenu.At({1, i}).Visible = false;
   IsShown = true;
+  // Its cursors stand where their block places them before anything moves
+  // them: a file may have placed them while it was hidden.
+  PlaceCursorsFromBlock();
   SavedSampleFrequency = main_->Setting->rSampleFrequency();
   Display->Cursors->SetVisible(false);
   Display->ZoomBox->hide();

@@ -215,6 +215,7 @@ class TTrans : public QWidget, public ITransWindow, public ITransKeyHost {
   void UpdateViewButton(int ch);
   // The cursors' scales from the record shown and the readout's channel.
   void ScaleCursors();
+  void PlaceCursorsFromBlock();
   bool Exiting() const;
 
   TMainWindow *main_;
