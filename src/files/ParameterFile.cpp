@@ -134,11 +134,13 @@ void OpenParameterFile(const std::string &parameter, const TParameterFileContext
   TDeviceType device = setting.Describe().dtActiveDevice;
   if (IsDataSetParameter(name, texts)) {
     const TParameterFileAction action = ParameterFileAction(parameter, ctx, state);
-    if (!action.Load || !host.MayCloseWindows(name, action)) return;
-    host.ShowMainWindowNormal();
-    state.LoadedDataFileName = host.OpenDataSet(name);
-    state.ParameterWindow = WindowOfDevice(dtScope);
-    device = dtScope;
+    if (action.Load) {
+      if (!host.MayCloseWindows(name, action)) return;
+      host.ShowMainWindowNormal();
+      state.LoadedDataFileName = host.OpenDataSet(name);
+      state.ParameterWindow = WindowOfDevice(dtScope);
+      device = dtScope;
+    }
   } else if (ContainsText(name, "." + texts.SetExt) && FileExists(name)) {
     const TParameterFileAction action = ParameterFileAction(parameter, ctx, state);
     const bool quit = action.Quit, load = action.Load;

@@ -479,12 +479,13 @@ void TTrans::AutoDiskTimerTimer() {
   AutoDiskTimer->stop();
   // Automatic saving starts no next recording under a path that stopped this one to close the window.
   if (main_->CloseWaits()) return;
-  // A record its save left unwritten is asked about from the queue, never
-  // from inside this timer's slot.
+  // A record not written (the first of a series, or a save that failed) is
+  // asked about once this timer's slot has returned, never inside it. The
+  // series' own dialog stays open meanwhile: the start cannot wait for it.
   if (HoldsUnsavedRecord()) {
-    main_->QueueOutsideAction([self = QPointer<TTrans>(this)] {
-      if (self && self->isVisible() && !self->Recording()) self->StartButtonClick();
-    });
+    QMetaObject::invokeMethod(this, [self = QPointer<TTrans>(this)] {
+      if (self && self->isVisible() && !self->Recording() && !self->main_->CloseWaits()) self->StartButtonClick();
+    }, Qt::QueuedConnection);
     return;
   }
   StartButtonClick();
