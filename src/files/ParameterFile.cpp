@@ -93,9 +93,9 @@ TParameterFileAction ParameterFileAction(const std::string &parameter, const TPa
     if (c != '"') name.push_back(c);
   TParameterFileAction a;
   if (IsDataSetParameter(name, texts)) {
-    // The set goes to the scope, as its own File menu reads one; the
-    // recorder, open, closes for it.
-    a.DataSet = a.Load = FileExists(name);
+    // A data file set goes to the scope, as its own File menu reads one;
+    // the recorder, open, closes for it.
+    a.Load = FileExists(name);
     if (a.Load) a.Target.Device = dtScope;
     return a;
   }

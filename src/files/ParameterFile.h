@@ -83,8 +83,6 @@ struct TParameterFileAction {
   // The single-window variant reads the data file set of the same name into
   // the window of Target.Device.
   bool ReadsDataSet = false;
-  // A data file set (".DAT") is read into the scope (Target.Device).
-  bool DataSet = false;
 };
 TParameterFileAction ParameterFileAction(const std::string &parameter, const TParameterFileContext &ctx,
                                          const TParameterFileState &state);
