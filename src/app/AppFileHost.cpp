@@ -228,6 +228,20 @@ void TAppFileHost::ShowMainWindowNormal() {
   if (!main_.Exiting) main_.showNormal();
 }
 
+std::string TAppFileHost::OpenDataSet(const std::string &datFile) {
+  TMainWindow &m = main_;
+  // The recorder goes as its button closes it; its record was asked about.
+  if (m.TransButton->isChecked()) {
+    m.TransButton->setChecked(false);
+    m.TransButtonClick();
+  }
+  if (!m.TransButton->isChecked()) {
+    if (!m.ScopeButton->isChecked()) OpenDeviceWindow(dtScope);
+    if (m.ScopeWindow) m.ScopeWindow->ReadWaveform(datFile);
+  }
+  return m.DataFileLoaded ? m.LoadedDataFileName : std::string();
+}
+
 void TAppFileHost::PrepareForSettingsFile(TDeviceType device) {
   TMainWindow &m = main_;
   m.Setting->SetScopeCursorType(ctNoCursors);
@@ -267,8 +281,8 @@ bool TAppFileHost::ClosesRecorder(const TParameterFileAction &action) const {
 }
 
 bool TAppFileHost::MayCloseWindows(const std::string &file, const TParameterFileAction &action) {
-  if (!ClosesRecorder(action) || !main_.TransWindow->HoldsUnsavedRecord()) return true;
-  return main_.MayDropUnsavedRecord(3, file, action.Quit);
+  if (!ClosesRecorder(action)) return true;
+  return main_.MayReplaceRecorderRecord(action.Quit, {}, file);
 }
 
 void TAppFileHost::OpenDeviceWindow(TDeviceType device) {

@@ -55,6 +55,7 @@ class TAppFileHost : public IDataFileHost, public IParameterFileHost {
   // Whether the action closes the open recorder or replaces its record.
   bool ClosesRecorder(const TParameterFileAction &action) const;
   void OpenDeviceWindow(TDeviceType device) override;
+  std::string OpenDataSet(const std::string &datFile) override;
   void EndOfWindowOpening(TDeviceType device) override;
   void HideMainWindow() override;
   void StartMeasurements() override;

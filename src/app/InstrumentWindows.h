@@ -111,6 +111,9 @@ class IScopeWindow : public TTraceForm {
   // A key another window hands on as Qt gave it (the calibration dialog's
   // F3..F8 act on the scope's settings).
   virtual void ForwardedKey(int /*qtKey*/, unsigned /*qtModifiers*/) {}
+  // Its File menu's "Read waveform from disk" with the set named already (a
+  // data set from outside); empty: the user chooses it.
+  virtual void ReadWaveform(const std::string & /*datFile*/) {}
 };
 
 // The property, on a control that opens the voltmeter's input-range popup,

@@ -103,7 +103,18 @@ void TMainWindow::OpenDataFile(uint8_t kind, TMeasureMode channels, TReferenceMo
       ChooseFile ? ChooseFile(LangText::AppQ(11056), DataDirOf(*asApplicationSetting, kind), LangText::AppQ(5298),
                               LangText::AppQ(5420), false)
                  : std::string();
-  if (!name.empty() && DataFiles) DataFiles->ReadDataFile(kind, name, channels, references);
+  ReadDataSet(kind, name, channels, references);
+}
+
+void TMainWindow::ReadDataSet(uint8_t kind, const std::string &name, TMeasureMode channels, TReferenceMode references) {
+  if (name.empty() || !DataFiles) return;
+  // The set read takes the recorder's record's place: a recording not saved
+  // is asked about once the user has named what replaces it.
+  if (kind == 3 && !MayReplaceRecorderRecord(false, [this, kind, name, channels, references] {
+        ReadDataSet(kind, name, channels, references);
+      }))
+    return;
+  DataFiles->ReadDataFile(kind, name, channels, references);
 }
 
 bool TMainWindow::HoldsRecord(uint8_t kind) {

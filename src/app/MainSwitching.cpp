@@ -215,7 +215,7 @@ void TMainWindow::TransButtonClick() {
   } else {
     // Its button up (a click, a key, a menu or a file): a recording not
     // saved is asked about first, and staying keeps the window open.
-    if (!MayCloseUnsavedRecorder(false, [this] {
+    if (!MayReplaceRecorderRecord(false, [this] {
           if (!ButtonDown(TransButton)) return;
           SetButtonDown(TransButton, false);
           TransButtonClick();

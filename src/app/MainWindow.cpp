@@ -656,7 +656,7 @@ void TMainWindow::ExitButtonClick() {
     ExitWhenNoDialogWaits();
     return;
   }
-  if (!MayCloseUnsavedRecorder(true, [this] { ExitButtonClick(); })) return;
+  if (!MayReplaceRecorderRecord(true, [this] { ExitButtonClick(); })) return;
   Exiting = true;
   if (TransRecording)
     Hardware->bAbortTransient = true;
@@ -680,7 +680,7 @@ void TMainWindow::ExitButtonClick() {
   Terminate();
 }
 
-bool TMainWindow::MayCloseUnsavedRecorder(bool programEnds, std::function<void()> again) {
+bool TMainWindow::MayReplaceRecorderRecord(bool programEnds, std::function<void()> again, const std::string &file) {
   if (Exiting || Terminated || destroying_) return true;
   // What each window would lose: the recorder a recording under way or not
   // saved, the voltmeter (at the program's end) the log it writes.
@@ -692,7 +692,7 @@ bool TMainWindow::MayCloseUnsavedRecorder(bool programEnds, std::function<void()
       CloseWhenStopped(programEnds, std::move(again));
       return false;
     }
-    if (TransWindow->HoldsUnsavedRecord() && !MayDropUnsavedRecord(3, std::string(), programEnds)) return false;
+    if (TransWindow->HoldsUnsavedRecord() && !MayDropUnsavedRecord(3, file, programEnds)) return false;
   }
   if (programEnds && VoltMeterWindow && VoltMeterWindow->LogBeingWritten()) {
     // The paths run inside the log's Stop box, whose caller writes the end.
@@ -741,7 +741,7 @@ bool TMainWindow::MayEndSession() {
   // The session manager's answer cannot wait for a recording to end: the
   // end is refused, and once the recording is held the program ends as
   // Exit ends it, after its question.
-  return MayCloseUnsavedRecorder(true, [this] { ExitButtonClick(); });
+  return MayReplaceRecorderRecord(true, [this] { ExitButtonClick(); });
 }
 
 void TMainWindow::closeEvent(QCloseEvent *e) {

@@ -294,6 +294,9 @@ class TMainWindow : public QWidget, public TMenuContents {
   // ---- shared services
   void StoreReferences(uint8_t kind);
   void OpenDataFile(uint8_t kind, TMeasureMode channels, TReferenceMode references);
+  // A set named already, read into the window of `kind`: one read into the
+  // recorder replaces its record and asks first.
+  void ReadDataSet(uint8_t kind, const std::string &name, TMeasureMode channels, TReferenceMode references);
   // Writes the record the window of kind holds; one that holds none (cleared,
   // or none measured or read yet) writes nothing and says so.
   void SaveDataFile(uint8_t kind);
@@ -427,15 +430,18 @@ class TMainWindow : public QWidget, public TMenuContents {
   // Left unopened, an end of the program the file asked for is taken back.
   // Without a file the question names no file, and its third answer stays.
   bool MayDropUnsavedRecord(int kind, const std::string &file, bool programEnds);
-  // The one gate of every path that would close the recorder (Exit, a close
-  // box, its button, a key, the end of the session): true when it holds no
-  // recording that is not saved, or its user saved or discarded it. A
-  // recording under way is stopped as its Stop button does and the gate says
-  // no for now: the path, `again`, comes back once the recording's loop has
-  // ended and its samples are held, and asks then. The program's end asks
-  // too whether a voltmeter log being written is to end: ended, the path
-  // comes back once the log's end is written.
-  bool MayCloseUnsavedRecorder(bool programEnds, std::function<void()> again);
+  // The one gate before the recorder's held record is replaced or cleared:
+  // a new recording (Start, its key, its menu, automatic saving), a data set
+  // read into it, Erase, or the window closed (Exit, a close box, its button,
+  // a key, a file from outside, the end of the session). True when it holds
+  // no recording that is not saved, or its user saved or discarded it (once:
+  // the path's further steps are not asked about again). A recording under
+  // way is stopped as its Stop button does and the gate says no for now: the
+  // path, `again`, comes back once the recording's loop has ended and its
+  // samples are held, and asks then. The program's end asks too whether a
+  // voltmeter log being written is to end: ended, the path comes back once
+  // the log's end is written. `file` names the file from outside that asks.
+  bool MayReplaceRecorderRecord(bool programEnds, std::function<void()> again, const std::string &file = {});
   // The end of the session by the desktop: true when the program may end now.
   bool MayEndSession();
   // A path that would close the recorder waits for the recording it stopped,

@@ -77,6 +77,14 @@ bool IsQuitParameter(const std::string &parameter, const TFileTexts &texts) {
   return ContainsText(name, "." + texts.SetExt) && FileExists(name) && SameText(ExtractFileName(name), "QUIT." + texts.SetExt);
 }
 
+bool IsDataSetParameter(const std::string &parameter, const TFileTexts &texts) {
+  std::string name;
+  for (char c : parameter)
+    if (c != '"') name.push_back(c);
+  const std::size_t dot = name.find_last_of("./");
+  return dot != std::string::npos && name[dot] == '.' && SameText(std::string_view(name).substr(dot + 1), texts.DatExt);
+}
+
 TParameterFileAction ParameterFileAction(const std::string &parameter, const TParameterFileContext &ctx,
                                          const TParameterFileState &state) {
   const TFileTexts &texts = *ctx.Settings.Texts;
@@ -84,6 +92,13 @@ TParameterFileAction ParameterFileAction(const std::string &parameter, const TPa
   for (char c : parameter)
     if (c != '"') name.push_back(c);
   TParameterFileAction a;
+  if (IsDataSetParameter(name, texts)) {
+    // A data file set goes to the scope, as its own File menu reads one;
+    // the recorder, open, closes for it.
+    a.Load = FileExists(name);
+    if (a.Load) a.Target.Device = dtScope;
+    return a;
+  }
   if (!ContainsText(name, "." + texts.SetExt) || !FileExists(name)) return a;
   a.Quit = IsQuitParameter(name, texts);
   // Only the set this path itself took is not read again; a settings file
@@ -117,7 +132,16 @@ void OpenParameterFile(const std::string &parameter, const TParameterFileContext
     if (c != '"') name.push_back(c);
 
   TDeviceType device = setting.Describe().dtActiveDevice;
-  if (ContainsText(name, "." + texts.SetExt) && FileExists(name)) {
+  if (IsDataSetParameter(name, texts)) {
+    const TParameterFileAction action = ParameterFileAction(parameter, ctx, state);
+    if (action.Load) {
+      if (!host.MayCloseWindows(name, action)) return;
+      host.ShowMainWindowNormal();
+      state.LoadedDataFileName = host.OpenDataSet(name);
+      state.ParameterWindow = WindowOfDevice(dtScope);
+      device = dtScope;
+    }
+  } else if (ContainsText(name, "." + texts.SetExt) && FileExists(name)) {
     const TParameterFileAction action = ParameterFileAction(parameter, ctx, state);
     const bool quit = action.Quit, load = action.Load;
     const TSettingsFileTarget &target = action.Target;
@@ -204,8 +228,7 @@ TFileProblem ParameterFileProblem(const std::string &name, const TParameterFileC
     }
     return {};
   }
-  const std::size_t dot = name.find_last_of("./");
-  if (dot != std::string::npos && name[dot] == '.' && SameText(std::string_view(name).substr(dot + 1), texts.DatExt)) {
+  if (IsDataSetParameter(name, texts)) {
     const int n = ctx.Settings.Instrument.nChannels;
     const int mask = n == 2 ? 3 : n == 4 ? 15 : 1;
     TFileProblem problem = DataFileSetProblem(name, mask, mask, ctx.Data);

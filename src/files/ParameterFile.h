@@ -36,6 +36,10 @@ class IParameterFileHost {
     return false;
   }
   virtual void OpenDeviceWindow(TDeviceType) {}  // button down, window shown and brought up to date
+  // A data file set named from outside: the scope's window shown and the set
+  // read as its File menu's "Read waveform from disk" reads it. Returns the
+  // name of the set loaded then (empty: none).
+  virtual std::string OpenDataSet(const std::string & /*datFile*/) { return {}; }
   // StartingUp cleared; the main window minimised for dtNone, hidden otherwise.
   virtual void EndOfWindowOpening(TDeviceType) {}
   virtual void HideMainWindow() {}
@@ -88,6 +92,8 @@ void OpenParameterFile(const std::string &parameter, const TParameterFileContext
 // Whether OpenParameterFile takes the parameter as the end of the program: an
 // existing settings file named "QUIT.SET".
 bool IsQuitParameter(const std::string &parameter, const TFileTexts &texts);
+// Whether the parameter names a data file set by its extension (any case).
+bool IsDataSetParameter(const std::string &parameter, const TFileTexts &texts);
 
 // Why a file another program names is of no use to OpenParameterFile, judged
 // by its extension and its content without changing anything: empty for a

@@ -106,7 +106,9 @@ void HandleCursorMenu(TMenuContext &ctx, TMenuItem &s) {
     IMenuTraceWindow *win = TraceWindowOf(ctx, each);
     if (win && CursorType(set, each) != ctNoCursors && win->CursorsUnplaced) {
       win->CursorsUnplaced = false;
-      PlaceDefaultCursors(ctx, each, *win);
+      // Cursors a settings file or data set placed are the user's.
+      const TCursorBlock block = each == mwScope ? cbScope : each == mwTrans ? cbTrans : cbSpectrum;
+      if (!set.CursorsPlacedByFile[block]) PlaceDefaultCursors(ctx, each, *win);
     }
   }
   for (TMenuWindow each : {mwScope, mwTrans, mwSpectrum})

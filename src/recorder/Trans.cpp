@@ -42,6 +42,7 @@
 
 struct TTrans::TPreviousRecord {
   bool Held = false, Written = false, DataFileLoaded = false, MeasurementReceived = false;
+  std::string LoadedDataFileName;
   TSettings Setting;
   std::array<std::vector<uint16_t>, 5> Samples;
   std::array<uint16_t, 5> MinCode{}, MaxCode{};
@@ -341,13 +342,17 @@ void TTrans::FormShow() {
   if (TTransMenus *m = menuLink_->Model(); m && m->MenusBuilt)
     for (int i = 5; i <= 7; ++i) m->MainMenu.At({1, i}).Visible = false;
   IsShown = true;
+  // Its cursors stand where their block places them before anything moves
+  // them: a file may have placed them while it was hidden.
+  PlaceCursorsFromBlock();
   SavedSampleFrequency = main_->Setting->rSampleFrequency();
   Display->Cursors->SetVisible(false);
   Display->ZoomBox->hide();
   for (int c = 1; c <= 4; ++c) Display->TrigSymbols[size_t(c)]->hide();
   UpdateButtons();
   UpdateFromSettings();
-  EraseButtonClick();
+  // Shown afresh: whatever it held was asked about when it closed.
+  EraseRecord();
   TraceColorsRequest = true;
   DrawChannels();
   DrawReferences();
@@ -425,7 +430,7 @@ void TTrans::hideEvent(QHideEvent *e) {
 
 void TTrans::closeEvent(QCloseEvent *e) {
   // The close box, the task bar or Escape: a recording not saved is asked about first.
-  if (!Exiting() && !main_->MayCloseUnsavedRecorder(false, [self = QPointer<TTrans>(this)] {
+  if (!Exiting() && !main_->MayReplaceRecorderRecord(false, [self = QPointer<TTrans>(this)] {
         if (self && self->isVisible()) self->close();
       })) {
     e->ignore();
@@ -474,6 +479,15 @@ void TTrans::AutoDiskTimerTimer() {
   AutoDiskTimer->stop();
   // Automatic saving starts no next recording under a path that stopped this one to close the window.
   if (main_->CloseWaits()) return;
+  // A record not written (the first of a series, or a save that failed) is
+  // asked about once this timer's slot has returned, never inside it. The
+  // series' own dialog stays open meanwhile: the start cannot wait for it.
+  if (HoldsUnsavedRecord()) {
+    QMetaObject::invokeMethod(this, [self = QPointer<TTrans>(this)] {
+      if (self && self->isVisible() && !self->Recording() && !self->main_->CloseWaits()) self->StartButtonClick();
+    }, Qt::QueuedConnection);
+    return;
+  }
   StartButtonClick();
 }
 
@@ -541,10 +555,20 @@ void TTrans::StartButtonClick() {
     StartButton->SetDown(true);
     return;
   }
+  // A new recording replaces the record held: one not saved is asked about.
+  if (!main_->MayReplaceRecorderRecord(false, [self = QPointer<TTrans>(this)] {
+        if (self) self->StartButtonClick();
+      })) {
+    StartButton->SetDown(false);
+    return;
+  }
   StartButton->SetDown(true);
   FinishPending = true;
   KeepPreviousRecord();
   ReleaseHeldRecord();
+  // A recording's record is no set's: a set's name sent now reads it again.
+  main_->DataFileLoaded = false;
+  main_->LoadedDataFileName.clear();
   // Every channel the driver reports is cleared, three included.
   for (int c = 1; c <= hw.nChannels && c <= 4; ++c)
     if (uint16_t *b = hw.pSamples[size_t(c)]) std::fill(b, b + hw.lMaxRecordLength + 1, uint16_t(0x8000));
@@ -653,6 +677,7 @@ void TTrans::KeepPreviousRecord() {
   p.Held = recordHeld_;
   p.Written = recordWritten_;
   p.DataFileLoaded = main_->DataFileLoaded;
+  p.LoadedDataFileName = main_->LoadedDataFileName;
   p.MeasurementReceived = main_->MeasurementReceived;
   main_->MeasurementSetting->CopyTo(p.Setting);
   for (int c = 1; c <= hw.nChannels && c <= 4; ++c) {
@@ -678,6 +703,7 @@ void TTrans::RestorePreviousRecord() {
   }
   p.Setting.CopyTo(*main_->MeasurementSetting);
   main_->DataFileLoaded = p.DataFileLoaded;
+  main_->LoadedDataFileName = p.LoadedDataFileName;
   main_->MeasurementReceived = p.MeasurementReceived;
   recordHeld_ = p.Held;
   recordWritten_ = p.Written;

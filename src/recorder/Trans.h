@@ -96,7 +96,9 @@ class TTrans : public QWidget, public ITransWindow, public ITransKeyHost {
   void ReadWavButtonClick();
   void SaveWavButtonClick();
   void PrintButtonClick() override;
+  // Erase asks about a record not saved; the clear itself asks nothing.
   void EraseButtonClick();
+  void EraseRecord();
   void InterpolationButtonClick();
   void ZoomButtonClick();
   void DisplayStopZoom();
@@ -213,6 +215,7 @@ class TTrans : public QWidget, public ITransWindow, public ITransKeyHost {
   void UpdateViewButton(int ch);
   // The cursors' scales from the record shown and the readout's channel.
   void ScaleCursors();
+  void PlaceCursorsFromBlock();
   bool Exiting() const;
 
   TMainWindow *main_;

@@ -240,18 +240,8 @@ void TTrans::UpdateFromSettings() {
   }
   TVoltmeterValuesWindow *vw = TransValuesWindow();
   vw->StartTime = s.afTransTimebase() == afRealTime ? s.MeasureMoment : -1;
-  if (s.ChangedAreas[5] || s.ChangedAreas[1] || s.ChangedAreas[2] || s.ChangedAreas[3] || s.ChangedAreas[4]) {
-    const TCursorSetting &b = s.CursorBlocks[cbTrans][vw->ActiveChannel];
-    TVoltSampleCursors *cur = Display->Cursors;
-    cur->DisableOnChange();
-    // Scaled to the record first: a stored position within a longer record
-    // than the one before is kept.
-    ScaleCursors();
-    cur->SetLeftCursorVoltValue(b.LeftVoltValue);
-    cur->SetRightCursorVoltValue(b.RightVoltValue);
-    cur->SetCursorSampleNrs(b.LeftSampleNr, b.RightSampleNr);
-    cur->EnableOnChange();
-  }
+  if (s.ChangedAreas[5] || s.ChangedAreas[1] || s.ChangedAreas[2] || s.ChangedAreas[3] || s.ChangedAreas[4])
+    PlaceCursorsFromBlock();
   if (s.ctTransCursorType() != ctNoCursors) {
     if (!vw->isVisible() && isVisible() && !isMinimized()) vw->show();
   } else if (vw->isVisible()) {
@@ -363,6 +353,19 @@ void TTrans::UpdateButtons() {
     menuLink_->RefreshMenuBar();
   }
   inUpdateButtons_ = false;
+}
+
+void TTrans::PlaceCursorsFromBlock() {
+  const TCursorSetting &b = main_->Setting->CursorBlocks[cbTrans][TransValuesWindow()->ActiveChannel];
+  TVoltSampleCursors *cur = Display->Cursors;
+  cur->DisableOnChange();
+  // Scaled to the record first: a stored position within a longer record
+  // than the one before is kept.
+  ScaleCursors();
+  cur->SetLeftCursorVoltValue(b.LeftVoltValue);
+  cur->SetRightCursorVoltValue(b.RightVoltValue);
+  cur->SetCursorSampleNrs(b.LeftSampleNr, b.RightSampleNr);
+  cur->EnableOnChange();
 }
 
 void TTrans::ScaleCursors() {
@@ -638,6 +641,11 @@ void TTrans::PrintButtonClick() { main_->PrintHardcopy(3); }
 // The buffers cleared hold no record, of this window or any other reading
 // them, until samples are recorded, measured or read.
 void TTrans::EraseButtonClick() {
+  if (main_->TransRecording || !main_->MayReplaceRecorderRecord(false, {})) return;
+  EraseRecord();
+}
+
+void TTrans::EraseRecord() {
   TKV520 &hw = *main_->Hardware;
   ReleaseHeldRecord();
   ShowRecordStart();

@@ -118,6 +118,7 @@ class TScope : public QWidget, public IScopeWindow {
   void CopyToRefButtonClick(QObject *Sender = nullptr);
   void RefButtonClick(QObject *Sender = nullptr);
   void ReadWavButtonClick(QObject *Sender = nullptr);
+  void ReadWaveform(const std::string &datFile) override;
   void SaveWavButtonClick(QObject *Sender = nullptr);
   void MathButtonClick(QObject *Sender = nullptr);
   void ZoomButtonClick(QObject *Sender = nullptr);

@@ -152,13 +152,15 @@ void TScope::RefButtonClick(QObject *) {
   main_->Setting->SetReferenceMode(ReferenceModeOfButtons([this](int r) { return RefButtons[r]->Down(); }));
 }
 
-void TScope::ReadWavButtonClick(QObject *) {
+void TScope::ReadWavButtonClick(QObject *) { ReadWaveform({}); }
+
+void TScope::ReadWaveform(const std::string &datFile) {
   TKV520 &hw = *main_->Hardware;
   const TSettings &s = *main_->Setting;
   hw.StopMeasurements();
-  if (main_->asApplicationSetting->bReadCurrentSignals()) {
-    main_->OpenDataFile(1, s.mMeasureMode(), s.rmReferenceMode());
-  } else {
+  TMeasureMode channels = s.mMeasureMode();
+  TReferenceMode references = s.rmReferenceMode();
+  if (!main_->asApplicationSetting->bReadCurrentSignals()) {
     int mask = 0;
     switch (hw.nChannels) {
       case 1: mask = 1; break;
@@ -166,7 +168,12 @@ void TScope::ReadWavButtonClick(QObject *) {
       case 4: mask = 15; break;
       default: break;
     }
-    if (mask != 0) main_->OpenDataFile(1, static_cast<TMeasureMode>(mask), static_cast<TReferenceMode>(mask));
+    channels = static_cast<TMeasureMode>(mask);
+    references = static_cast<TReferenceMode>(mask);
+  }
+  if (channels != 0 || main_->asApplicationSetting->bReadCurrentSignals()) {
+    if (datFile.empty()) main_->OpenDataFile(1, channels, references);
+    else main_->ReadDataSet(1, datFile, channels, references);
   }
   hw.StartMeasurements();
 }

@@ -127,13 +127,12 @@ void SetScopeCursorScales(const TScopeCursorLink &L) {
     }
   };
   const TCursorSetting b = Block(L, c);
-  // The volt cursors stand where their lines are drawn: stored values the
-  // channel's plot does not show (taken on another range, or defaults of
-  // one) give way to a quarter of the shown span either side of its middle
-  // (half the range at gain 1 without offset).
+  // Volt cursors never placed stand a quarter of the shown span either side
+  // of its middle (half the range at gain 1 without offset). Placed ones (by
+  // the user, a settings file or a data set) stay as stored, also where the
+  // plot does not show them: what a file placed is what it saves again.
   Extended lo = -cur.Sensitivity(), hi = cur.Sensitivity();
-  const bool scaled = ShownVolts(r, c, lo, hi);
-  auto shown = [&](Extended v) { return !scaled || (v >= lo && v <= hi); };
+  ShownVolts(r, c, lo, hi);
   auto defaultVolts = [&] {
     const Extended middle = (lo + hi) / 2, quarter = (hi - lo) / 4;
     cur.SetLeftCursorVoltValue(middle + quarter);
@@ -148,12 +147,8 @@ void SetScopeCursorScales(const TScopeCursorLink &L) {
     const int32_t stored = std::max(RL, s.lRecordLength());
     if (b.LeftSampleNr > stored || b.RightSampleNr > stored) defaultPlacement();
     else cur.SetCursorSampleNrs(b.LeftSampleNr, b.RightSampleNr);
-    if (shown(b.LeftVoltValue) && shown(b.RightVoltValue)) {
-      cur.SetLeftCursorVoltValue(b.LeftVoltValue);
-      cur.SetRightCursorVoltValue(b.RightVoltValue);
-    } else {
-      defaultVolts();
-    }
+    cur.SetLeftCursorVoltValue(b.LeftVoltValue);
+    cur.SetRightCursorVoltValue(b.RightVoltValue);
   }
   cursorChannel = static_cast<uint16_t>(c);
   if (L.SetCursorMark) {

@@ -148,6 +148,9 @@ class TSettings {
   static int CommentIndex(TCursorBlock window, int line) { return window * 3 + line; }
   // Indexed by TCursorBlock, then by channel 1..4.
   TRangeArray<TCursorBlock4, 0, 2> CursorBlocks{};
+  // A settings file or data set read placed the block's cursors: the
+  // window's first cursor choice keeps them rather than place defaults.
+  TRangeArray<bool, 0, 2> CursorsPlacedByFile{};
   bool NotifyEnabled = false;
   bool Changed = false;
 

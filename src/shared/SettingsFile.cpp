@@ -502,6 +502,9 @@ void TSettings::ReadSections(const TIniFile &ini, uint8_t mask) {
       c.LeftVoltValue = in.Float(section, Key("LeftCursorVoltValueCh#", ch));
       c.RightVoltValue = in.Float(section, Key("RightCursorVoltValueCh#", ch));
     }
+    // Cursors the file shows are placed; those it keeps hidden may still be
+    // the window's defaults, placed afresh when they are first shown.
+    if (type != ctNoCursors) CursorsPlacedByFile[block] = true;
   };
   readCursors(kScope, cbScope);
   readCursors(kTrans, cbTrans);

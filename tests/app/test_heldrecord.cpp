@@ -5,7 +5,9 @@
 // and cursor readouts stay those of the record's samples.
 #include "program_fixture.h"
 #include "modal_steps.h"
+#include "UnsavedAnswers.h"
 
+#include <optional>
 #include <QApplication>
 #include <QImage>
 #include <QPainter>
@@ -61,6 +63,7 @@
 #include "shared/Rtl.h"
 #include "app/AppMenuHost.h"
 #include "app/LangText.h"
+#include "menus/MenuChecks.h"
 #include "menus/MenuContext.h"
 #include "menus/MenuSet.h"
 #include "texts/TOwnStrings.h"
@@ -155,8 +158,11 @@ class HeldRecordTest : public WholeProgramTest {
   TVirtualClock clock;
   int records = 0;
   int undrawnChecked = 0;  // columns of a read-back log's page found to be of places not measured alone
+  // The recordings, sets and erases of these tests replace their records on purpose.
+  std::optional<TUnsavedAnswers> discardUnsaved;
 
   void TearDown() override {
+    discardUnsaved.reset();
     WholeProgramTest::TearDown();
     SetSystemClock(nullptr);
     for (const char *v : {"TRAVUNE_SIM_CH1", "TRAVUNE_SIM_CH2", "TRAVUNE_SIM_LOOPBACK"}) unsetenv(v);
@@ -166,6 +172,7 @@ class HeldRecordTest : public WholeProgramTest {
     SetSystemClock(&clock);
     AddLanguageFile();
     MakeProgramWindows();
+    discardUnsaved.emplace("DiscardRecord");
     auto previous = main->Hardware->OnMeasurementReady;
     main->Hardware->OnMeasurementReady = [this, previous](auto &&...args) {
       ++records;
@@ -4149,6 +4156,125 @@ TEST_F(HeldRecordTest, AZoomBoxFramesTheValuesItsRowsShowedInEveryView) {
       expectFramed(std::string("spectrum ") + (axis == atLin ? "V " : "dB ") + v.name, d, ends, before1, before2);
     }
   }
+}
+
+// What a settings file or data set places stays placed. A file holds large
+// cursors of every trace window, channel 1's of the scope at samples 600 and
+// 999 of 1000 and the recorder's volt cursors at +-4 V on a range of 0.4 V,
+// where its plot does not show them. Opened by the File menu, from outside,
+// by the start-up's opener or as a data set's settings, then each window shown
+// in turn on 100 samples with Cursor, Large cursors chosen there, a settings
+// file saved then holds every cursor key as the file opened held it.
+TEST_F(HeldRecordTest, CursorsASettingsFileOrDataSetPlacedStayPlacedWhateverWindowIsShown) {
+  ASSERT_NO_FATAL_FAILURE(StartProgram());
+  TSettings &s = *main->Setting;
+  TMenuContext &ctx = main->Hosts->Menus->Context();
+  const struct {
+    const char *name;
+    TMenuWindow menu;
+    TCursorBlock block;
+    QToolButton *button;
+    void (TMainWindow::*click)();
+    int cursorMenu;
+  } windows[] = {
+      {"the scope", mwScope, cbScope, main->ScopeButton, &TMainWindow::ScopeButtonClick, 8},
+      {"the recorder", mwTrans, cbTrans, main->TransButton, &TMainWindow::TransButtonClick, 8},
+      {"the spectrum analyser", mwSpectrum, cbSpectrum, main->SpectrumButton, &TMainWindow::SpectrumButtonClick, 7},
+  };
+  auto closeAll = [&] {
+    for (const auto &w : windows)
+      if (w.button->isChecked()) Press(w.button, false, w.click);
+  };
+  // The file: every window's cursors placed apart from any default.
+  closeAll();
+  Press(main->ScopeButton, true, &TMainWindow::ScopeButtonClick);
+  s.SetMeasureMode(mCh12);
+  s.SetAcquisitionMode(amHold);
+  s.SetSampleFrequency(1e6);
+  s.SetRecordLength(1000);
+  s.SetSensitivity(1, RangeAtLeast(0.4));
+  s.SetScopeCursorType(ctLargeCursors);
+  s.SetTransCursorType(ctLargeCursors);
+  s.SetSpectrumCursorType(ctLargeCursors);
+  for (int ch = 1; ch <= 2; ++ch) {
+    s.CursorBlocks[cbScope][ch] = {600, 999, 0.3L, -0.1L};
+    s.CursorBlocks[cbTrans][ch] = {300, 700, 4.0L, -4.0L};
+    s.CursorBlocks[cbSpectrum][ch] = {40, 90, 0.5L, 0.05L};
+  }
+  const std::string file = progDir.filePath("placed.SET").toStdString();
+  ASSERT_TRUE(main->Hosts->Files->SaveSettingsFile(file));
+  // The same cursors in a data set's settings.
+  const std::string set = WriteSet("placed.dat", false, 1000, 1e6, {0, RangeAtLeast(0.4), 2}, ptPercentage, 0).name;
+  const std::string setSettings = set.substr(0, set.size() - 3) + "GEG";
+  ASSERT_TRUE(QFileInfo::exists(QString::fromStdString(setSettings)));
+  closeAll();
+  auto cursorKeys = [](const std::string &name) {
+    const TIniFile ini(name);
+    std::map<std::string, std::string> keys;
+    for (const char *section : {"Oscilloscope", "Transient Recorder", "Spectrum Analyzer"})
+      for (const std::string &key : ini.ReadSection(section))
+        if (key.find("Cursor") != std::string::npos) keys[std::string(section) + "/" + key] = ini.ReadString(section, key, "");
+    return keys;
+  };
+  ASSERT_EQ(cursorKeys(file).size(), 3u * 17u);
+  auto waitQueued = [&] {
+    bool done = false;
+    main->QueueOutsideAction([&done] { done = true; });
+    ASSERT_TRUE(WaitFor([&] { return done; }));
+  };
+  const struct {
+    const char *name;
+    std::string opened;  // the file whose keys come back
+    std::function<void()> open;
+  } paths[] = {
+      {"the File menu", file,
+       [&] {
+         Press(main->ScopeButton, true, &TMainWindow::ScopeButtonClick);
+         main->ChooseFile = [&](auto &&...) { return file; };
+         MenuClick(ctx, ctx.Menus.MainMenu(mwScope).At({0, 1}));
+         main->ChooseFile = nullptr;
+       }},
+      {"a message from outside", file,
+       [&] {
+         EXPECT_EQ(main->HandleOutsideMessage({ocOpenFile, file}), "OK");
+         waitQueued();
+       }},
+      {"the start-up's opener", file, [&] { main->DataFiles->OpenParameterFile(file); }},
+      {"a data set", setSettings,
+       [&] {
+         Press(main->ScopeButton, true, &TMainWindow::ScopeButtonClick);
+         main->ChooseFile = [&](auto &&...) { return set; };
+         MenuClick(ctx, ctx.Menus.MainMenu(mwScope).At({0, 6}));
+         main->ChooseFile = nullptr;
+       }},
+  };
+  for (const auto &p : paths)
+    for (const auto &w : windows) {
+      SCOPED_TRACE(std::string(p.name) + ", then " + w.name);
+      // A program that has placed no cursor yet.
+      closeAll();
+      for (const auto &each : windows) {
+        for (int ch = 1; ch <= 4; ++ch) s.CursorBlocks[each.block][ch] = {};
+        TraceWindowOf(ctx, each.menu)->CursorsUnplaced = true;
+        s.CursorsPlacedByFile[each.block] = false;
+      }
+      s.SetScopeCursorType(ctNoCursors);
+      s.SetTransCursorType(ctNoCursors);
+      s.SetSpectrumCursorType(ctNoCursors);
+      p.open();
+      QCoreApplication::processEvents();
+      closeAll();
+      Press(w.button, true, w.click);
+      if (w.menu != mwSpectrum) s.SetRecordLength(100);
+      QCoreApplication::processEvents();
+      MenuClick(ctx, ctx.Menus.MainMenu(w.menu).At({w.cursorMenu, 2}));
+      QCoreApplication::processEvents();
+      closeAll();
+      const std::string after = progDir.filePath("after.SET").toStdString();
+      ASSERT_TRUE(main->Hosts->Files->SaveSettingsFile(after));
+      const auto opened = cursorKeys(p.opened), saved = cursorKeys(after);
+      for (const auto &[key, value] : opened) EXPECT_EQ(saved.count(key) ? saved.at(key) : "(none)", value) << key;
+    }
 }
 
 // A hidden window stores nothing into the user's choices. Each trace window

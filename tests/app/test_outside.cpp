@@ -27,10 +27,18 @@
 #include <grp.h>
 #include <sched.h>
 #include <memory>
+#include <set>
+#include <regex>
 #include <optional>
 #include <unistd.h>
 
 #include "app/AppFiles.h"
+#include "app/AppHosts.h"
+#include "app/AppMenuHost.h"
+#include "controls/OwnSpeedButton.h"
+#include "menus/MenuContext.h"
+#include "menus/MenuSet.h"
+#include "scope/ScopeKeys.h"
 #include "app/OutsideMessages.h"
 #include "driver/KV520.h"
 #include "TestWork.h"
@@ -38,6 +46,7 @@
 #include "shared/IniFile.h"
 #include "app/LangText.h"
 #include "modal_steps.h"
+#include "UnsavedAnswers.h"
 #include "texts/TAppStrings.h"
 #include "texts/TOwnStrings.h"
 #include <QPushButton>
@@ -1697,6 +1706,18 @@ TEST_F(WholeProgramTest, AFileFromOutsideAsksBeforeItClosesARecordingNotSaved) {
   s.dtActiveDevice = dtScope;
   ASSERT_TRUE(main->Hosts->Files->SaveSettingsFile(scopeSet));
   std::ofstream(quit) << "[Common]\r\n";
+  // A data set of the scope, as a file manager hands one over.
+  const std::string scopeDat = dir.path().toStdString() + "/scope.DAT";
+  {
+    TSettings &m = *main->MeasurementSetting;
+    s.CopyTo(m);
+    m.SetMeasureMode(mCh1);
+    m.SetRecordLength(kFileLength);
+    m.dtActiveDevice = dtScope;
+    for (int32_t i = 0; i < kFileLength; ++i) hw.pSamples[1][i] = uint16_t(0x8000 + (i % 100) * 64);
+    for (int c = 1; c <= 4; ++c) hw.FirstRead[c] = 0;
+    ASSERT_TRUE(main->DataFiles->WriteDataFile(1, scopeDat));
+  }
   // A recording of the recorder; `during` runs once it has taken some samples.
   auto record = [&](const std::function<void()> &during) {
     if (main->ScopeButton->isChecked()) {
@@ -1717,6 +1738,7 @@ TEST_F(WholeProgramTest, AFileFromOutsideAsksBeforeItClosesARecordingNotSaved) {
       if (during) during();
       return true;
     });
+    realTrans->RecordGivenUp();  // the record before is the test's to replace
     realTrans->StartButtonClick();
     ASSERT_TRUE(WaitFor([&] { return !main->TransRecording; }));
   };
@@ -1732,6 +1754,13 @@ TEST_F(WholeProgramTest, AFileFromOutsideAsksBeforeItClosesARecordingNotSaved) {
       {"forwarded lines", scopeSet, [&] { EXPECT_EQ(main->HandleOutsideMessage({ocOpenLines, scopeSet + "\nsecond"}), "OK"); }, false},
       {"the command line's opener", scopeSet, [&] { main->DataFiles->OpenParameterFile(scopeSet); }, false},
       {"QUIT.SET", quit, [&] { EXPECT_EQ(main->HandleOutsideMessage({ocOpenFile, quit}), "OK"); }, false},
+      // A data set opens as the scope's File menu reads one.
+      {"--send open a data set", scopeDat,
+       [&] { EXPECT_EQ(RunClient({"--send", "open", QString::fromStdString(scopeDat)}).code, 0); }, false},
+      {"a second start's data set", scopeDat, [&] { EXPECT_EQ(RunClient({QString::fromStdString(scopeDat)}).code, 0); },
+       false},
+      {"a data set sent during the recording", scopeDat,
+       [&] { EXPECT_EQ(main->HandleOutsideMessage({ocOpenFile, scopeDat}), "OK"); }, true},
   };
   const QString question = LangText::OwnQ(&TOwnStrings::UnsavedRecordQuestion)
                                .arg(QStringLiteral("%1"), LangText::AppQ(offsetof(TAppStrings, TransientRecorder)));
@@ -1783,6 +1812,14 @@ TEST_F(WholeProgramTest, AFileFromOutsideAsksBeforeItClosesARecordingNotSaved) {
       }
       ASSERT_TRUE(WaitFor([&] { return main->ScopeButton->isChecked() && s.lRecordLength() == kFileLength; }));
       EXPECT_FALSE(realTrans->isVisible());
+      // The set is the scope's record, its window shown.
+      if (p.file == scopeDat) {
+        EXPECT_TRUE(realScope->isVisible());
+        EXPECT_TRUE(main->DataFileLoaded);
+        EXPECT_EQ(main->LoadedDataFileName, scopeDat);
+        EXPECT_EQ(main->MeasurementSetting->lRecordLength(), kFileLength);
+        EXPECT_EQ(hw.pSamples[1][kFileLength - 1], uint16_t(0x8000 + 99 * 64));
+      }
       if (answer == "SaveRecord") {
         ASSERT_TRUE(QFileInfo::exists(QString::fromStdString(saved)));
         TSettings written;
@@ -1804,51 +1841,56 @@ TEST_F(WholeProgramTest, AFileFromOutsideAsksBeforeItClosesARecordingNotSaved) {
   EXPECT_TRUE(boxes.seen.empty());
 }
 
-namespace {
 
-// Answers the question about a record not saved with the button named, once
-// per showing, and counts the showings.
-class TUnsavedAnswers : public QObject {
- public:
-  std::string answer;
-  int asked = 0;
-  QString text;
-  std::function<void()> atAsk;  // looks at the program as the question shows
-  TUnsavedAnswers() { qApp->installEventFilter(this); }
-  ~TUnsavedAnswers() override { qApp->removeEventFilter(this); }
-
- protected:
-  bool eventFilter(QObject *o, QEvent *e) override {
-    auto *box = qobject_cast<QMessageBox *>(o);
-    if (e->type() != QEvent::Show || !box || box->objectName() != "UnsavedRecordQuestion") return false;
-    ++asked;
-    text = box->text();
-    if (atAsk) atAsk();
-    if (auto *b = box->findChild<QPushButton *>(QString::fromStdString(answer))) Later(b);
-    else QTimer::singleShot(0, box, [box] { box->reject(); });
-    return false;
+// The functions of the program's sources that call one of `call`, by name
+// ("TTrans::StartButtonClick", or a free function's own name). A function
+// begins on a line of its own at the margin; its definition is no call.
+std::set<std::string> CallersInSources(const std::vector<std::string> &calls) {
+  std::set<std::string> callers;
+  const std::regex head(R"(^[A-Za-z][^(;=]*?\b((?:\w+::)*~?\w+)\()");
+  for (const auto &e : std::filesystem::recursive_directory_iterator(SourceDirFile("src"))) {
+    if (e.path().extension() != ".cpp") continue;
+    std::ifstream in(e.path());
+    std::string line, function;
+    while (std::getline(in, line)) {
+      std::smatch m;
+      if (std::regex_search(line, m, head)) {
+        function = m[1];
+        continue;
+      }
+      for (const std::string &c : calls)
+        if (line.find(c) != std::string::npos && line.find("//") > line.find(c)) callers.insert(function);
+    }
   }
-};
+  return callers;
+}
 
-}  // namespace
-
-// Every path that would close the recorder while it holds a recording no file
-// holds asks once, in the program's language: save the record, discard it or
-// stay. Staying keeps the window, its record and the program as they were;
-// saving writes the record before the window goes, discarding lets it go
-// without a second question on the way. A path taken while the recording
-// runs stops it first: the question comes once the samples taken are held,
-// and is about them.
+// Every path that would replace or clear the recorder's record while it holds
+// a recording no file holds asks once, in the program's language: save the
+// record, discard it or stay. Those are the window closed (its button, its
+// close box, Exit, the main window's close box, the end of the session, a
+// settings file, "QUIT.SET" or a data set from outside in either variant), a
+// new recording (the Start button, its key, its menu), a set read into it (the
+// File menu, the "O" button, a settings file naming its set in the
+// single-window variant) and Erase. Staying keeps the window, its record and
+// the program as they were; saving writes the record before the path goes on,
+// discarding lets it go without a second question on the way. A path that
+// closes the window taken while the recording runs stops it first: the
+// question comes once the samples taken are held, and is about them. The
+// paths are those of the program's sources: each function that calls the one
+// question has its row, and nothing else replaces the record.
 TEST_F(WholeProgramTest, EveryPathThatWouldCloseAnUnsavedRecordingAsksOnce) {
   AddLanguageFile();
   MakeProgramWindows();
   TSettings &s = *main->Setting;
   TKV520 &hw = *main->Hardware;
+  TMenuContext &ctx = main->Hosts->Menus->Context();
   QTemporaryDir dir;
-  constexpr int32_t kRecording = 500, kTakenFirst = 20;
+  constexpr int32_t kRecording = 500, kTakenFirst = 20, kSetLength = 300;
   // A recording; `during` runs inside its loop once it has taken some samples,
-  // on a clock slow enough that it is far from done then.
-  auto record = [&](const std::function<void()> &during) {
+  // on a clock slow enough that it is far from done then. The record before
+  // it is the test's to replace.
+  auto record = [&](const std::function<void()> &during, int32_t length = 500) {
     if (main->ScopeButton->isChecked()) {
       main->ScopeButton->setChecked(false);
       main->ScopeButtonClick();
@@ -1858,7 +1900,7 @@ TEST_F(WholeProgramTest, EveryPathThatWouldCloseAnUnsavedRecordingAsksOnce) {
     s.HoldNotification();
     s.SetMeasureMode(mCh1);
     s.SetTransSampleTime(during ? 0.01L : 0.0002L);
-    s.SetRecordLength(kRecording);
+    s.SetRecordLength(length);
     s.ReleaseNotification();
     std::optional<TStepper> step;
     if (during)
@@ -1867,43 +1909,87 @@ TEST_F(WholeProgramTest, EveryPathThatWouldCloseAnUnsavedRecordingAsksOnce) {
         during();
         return true;
       });
+    realTrans->RecordGivenUp();
     realTrans->StartButtonClick();
     ASSERT_TRUE(WaitFor([&] { return !main->TransRecording; }));
     if (!during) ASSERT_TRUE(realTrans->HoldsUnsavedRecord());
   };
-  // Files from outside that would close the recorder: the scope's settings
-  // and the end of the program.
-  const std::string scopeSet = dir.path().toStdString() + "/scope.SET", quit = dir.path().toStdString() + "/QUIT.SET";
+  // Files from outside that would close the recorder: the scope's settings,
+  // the end of the program and a data set; the recorder's settings with its
+  // set beside them, which the single-window variant reads into it.
+  const std::string scopeSet = dir.path().toStdString() + "/scope.SET", quit = dir.path().toStdString() + "/QUIT.SET",
+                    recDat = dir.path().toStdString() + "/rec.DAT", recSet = dir.path().toStdString() + "/rec.SET";
   s.dtActiveDevice = dtScope;
   ASSERT_TRUE(main->Hosts->Files->SaveSettingsFile(scopeSet));
   std::ofstream(quit) << "[Common]\r\n";
+  ASSERT_NO_FATAL_FAILURE(record({}, kSetLength));
+  main->ChooseFile = [recDat](auto &&...) { return recDat; };
+  realTrans->SaveWavButtonClick();
+  ASSERT_TRUE(QFileInfo::exists(QString::fromStdString(recDat)));
+  s.dtActiveDevice = dtTrans;
+  ASSERT_TRUE(main->Hosts->Files->SaveSettingsFile(recSet));
   auto send = [&](const std::string &file) { EXPECT_EQ(main->HandleOutsideMessage({ocOpenFile, file}), "OK"); };
+  auto transMenu = [&](std::initializer_list<int> at) { MenuClick(ctx, ctx.Menus.MainMenu(mwTrans).At(at)); };
+  // What the path leaves once it went on.
+  enum TOutcome { kCloses, kEnds, kRecordsAnew, kErases, kReadsSet };
   const struct {
     const char *path;
-    std::function<void()> close;
-    bool endsProgram;
+    std::function<void()> take;
+    const char *via;  // the function through which it asks
+    TOutcome outcome;
     std::string file;  // the file from outside the question names
+    bool whileRecording = true;  // the path can be taken while a recording runs
+    uint16_t variant = 2;
   } paths[] = {
-      {"the recorder's button", [&] { main->TransButton->click(); }, false, {}},
-      {"the recorder's close box", [&] { realTrans->close(); }, false, {}},
-      {"the main window's close box", [&] { main->close(); }, true, {}},
-      {"the Exit button", [&] { main->ExitButton->click(); }, true, {}},
+      {"the recorder's button", [&] { main->TransButton->click(); }, "TMainWindow::TransButtonClick", kCloses, {}},
+      {"the recorder's close box", [&] { realTrans->close(); }, "TTrans::closeEvent", kCloses, {}},
+      {"the main window's close box", [&] { main->close(); }, "TMainWindow::ExitButtonClick", kEnds, {}},
+      {"the Exit button", [&] { main->ExitButton->click(); }, "TMainWindow::ExitButtonClick", kEnds, {}},
       // Refused for now whatever the answer: the program ends through Exit.
-      {"the end of the session", [&] { EXPECT_FALSE(main->MayEndSession()); }, true, {}},
-      {"a settings file from outside", [&] { send(scopeSet); }, false, scopeSet},
-      {"QUIT.SET from outside", [&] { send(quit); }, true, quit},
+      {"the end of the session", [&] { EXPECT_FALSE(main->MayEndSession()); }, "TMainWindow::MayEndSession", kEnds, {}},
+      {"a settings file from outside", [&] { send(scopeSet); }, "TAppFileHost::MayCloseWindows", kCloses, scopeSet},
+      {"QUIT.SET from outside", [&] { send(quit); }, "TAppFileHost::MayCloseWindows", kEnds, quit},
+      {"a data set from outside", [&] { send(recDat); }, "TAppFileHost::MayCloseWindows", kCloses, recDat},
+      {"a data set from outside, single-window variant", [&] { send(recDat); }, "TAppFileHost::MayCloseWindows",
+       kCloses, recDat, true, 1},
+      {"the recorder's settings and set, single-window variant", [&] { send(recSet); },
+       "TAppFileHost::MayCloseWindows", kReadsSet, recSet, true, 1},
+      {"the Start button", [&] { realTrans->StartButton->click(); }, "TTrans::StartButtonClick", kRecordsAnew, {}, false},
+      {"the Start key", [&] { realTrans->FormKeyDown(VK_S, 0); }, "TTrans::StartButtonClick", kRecordsAnew, {}, false},
+      {"Measure, Start", [&] { transMenu({1, 9}); }, "TTrans::StartButtonClick", kRecordsAnew, {}, false},
+      {"the Erase button", [&] { realTrans->EraseButton->click(); }, "TTrans::EraseButtonClick", kErases, {}, false},
+      {"File, Read waveform", [&] { transMenu({0, 6}); }, "TMainWindow::ReadDataSet", kReadsSet, {}, false},
+      {"the O button", [&] { realTrans->ReadWavButton->click(); }, "TMainWindow::ReadDataSet", kReadsSet, {}, false},
   };
+  // Each function that asks is a path of the table, and whatever replaces or
+  // clears the record asks first: a function that does calls the question
+  // itself or is the question (a settings file's opener asks through its
+  // host), and the recorder freshly shown holds nothing to ask about.
+  {
+    std::set<std::string> vias;
+    for (const auto &p : paths) vias.insert(p.via);
+    EXPECT_EQ(CallersInSources({"MayReplaceRecorderRecord("}), vias);
+    std::set<std::string> asking = CallersInSources({"MayReplaceRecorderRecord(", "MayCloseWindows("});
+    // The clear and the reader's wrapper are checked at their own callers.
+    asking.insert({"TMainWindow::MayReplaceRecorderRecord", "TTrans::FormShow", "TTrans::EraseRecord",
+                   "TAppFiles::ReadDataFile"});
+    for (const std::string &f : CallersInSources({"ReleaseHeldRecord(", "EraseRecord(", "MayDropUnsavedRecord(",
+                                                 "ReadDataFile(", "HideForm(TransWindow)"}))
+      EXPECT_TRUE(asking.count(f)) << f << " replaces the recorder's record without asking";
+  }
   const QString window = LangText::AppQ(offsetof(TAppStrings, TransientRecorder));
   const QString question = LangText::OwnQ(&TOwnStrings::UnsavedCloseQuestion).arg(window);
   int saves = 0;
   for (const bool running : {false, true})
     for (const auto &p : paths)
       for (const std::string answer : {"StayWithRecord", "DiscardRecord", "SaveRecord"}) {
+        if (running && !p.whileRecording) continue;
         // The program's end with a save is the last case below.
-        if (p.endsProgram && answer != "StayWithRecord") continue;
+        if (p.outcome == kEnds && answer != "StayWithRecord") continue;
         SCOPED_TRACE(std::string(p.path) + (running ? " while recording, " : ", ") + answer);
         const std::string saved = dir.path().toStdString() + "/saved" + std::to_string(++saves) + ".DAT";
-        main->ChooseFile = [saved](auto &&...) { return saved; };
+        main->ChooseFile = [saved, recDat](const QString &, const QString &, const QString &, const QString &,
+                                           bool save) { return save ? saved : recDat; };
         TUnsavedAnswers answers;
         // A file's question stays by leaving the file unopened.
         answers.answer = answer == "StayWithRecord" && !p.file.empty() ? "LeaveFileUnopened" : answer;
@@ -1917,13 +2003,23 @@ TEST_F(WholeProgramTest, EveryPathThatWouldCloseAnUnsavedRecordingAsksOnce) {
           samples.assign(hw.pSamples[1], hw.pSamples[1] + held);
         };
         if (running) {
-          ASSERT_NO_FATAL_FAILURE(record(p.close));
+          ASSERT_NO_FATAL_FAILURE(record([&] {
+            hw.nProductVariant = p.variant;
+            p.take();
+          }));
         } else {
           ASSERT_NO_FATAL_FAILURE(record({}));
-          p.close();
+          hw.nProductVariant = p.variant;
+          p.take();
         }
         ASSERT_TRUE(WaitFor([&] { return answers.asked > 0 && QApplication::activeModalWidget() == nullptr; }));
+        // Everything queued before this marker has run.
+        bool done = false;
+        main->QueueOutsideAction([&done] { done = true; });
+        ASSERT_TRUE(WaitFor([&] { return done; }));
         QCoreApplication::processEvents();
+        hw.nProductVariant = 2;
+        if (!main->isVisible()) main->show();
         EXPECT_EQ(answers.asked, 1);
         EXPECT_EQ(answers.text, p.file.empty() ? question
                                                : LangText::OwnQ(&TOwnStrings::UnsavedRecordQuestion)
@@ -1946,28 +2042,60 @@ TEST_F(WholeProgramTest, EveryPathThatWouldCloseAnUnsavedRecordingAsksOnce) {
           EXPECT_TRUE(std::equal(samples.begin(), samples.end(), hw.pSamples[1]));
           continue;
         }
-        EXPECT_FALSE(realTrans->isVisible());
-        EXPECT_FALSE(main->TransButton->isChecked());
         EXPECT_EQ(QFileInfo::exists(QString::fromStdString(saved)), answer == "SaveRecord");
         if (answer == "SaveRecord") {
           TSettings written;
           written.LoadFromFile(saved.substr(0, saved.size() - 3) + "GEG", 15);
           EXPECT_EQ(written.lRecordLength(), held);
         }
+        switch (p.outcome) {
+          case kCloses:
+            EXPECT_FALSE(realTrans->isVisible());
+            EXPECT_FALSE(main->TransButton->isChecked());
+            // A data set is the scope's, as its own File menu reads one.
+            if (p.file == recDat) {
+              EXPECT_TRUE(main->ScopeButton->isChecked());
+              EXPECT_EQ(main->MeasurementSetting->lRecordLength(), kSetLength);
+              EXPECT_EQ(main->LoadedDataFileName, recDat);
+            }
+            break;
+          case kRecordsAnew:
+            ASSERT_TRUE(WaitFor([&] { return !main->TransRecording; }));
+            EXPECT_TRUE(realTrans->isVisible());
+            // Only a new recording's record is one not saved again.
+            EXPECT_TRUE(realTrans->HoldsUnsavedRecord());
+            break;
+          case kErases:
+            EXPECT_TRUE(realTrans->isVisible());
+            EXPECT_FALSE(realTrans->HoldsRecord());
+            break;
+          case kReadsSet:
+            EXPECT_TRUE(realTrans->isVisible());
+            EXPECT_EQ(main->MeasurementSetting->lRecordLength(), kSetLength);
+            EXPECT_EQ(main->LoadedDataFileName, recDat);
+            break;
+          case kEnds: break;
+        }
       }
 
-  // Files from outside that leave the recorder's record alone (a data set,
-  // the recorder's own settings) neither stop a recording nor ask: once it
-  // has ended by itself, its record is the one taken, whole.
+  // A recording written already (as automatic saving writes each) is
+  // replaced unasked.
   {
-    const std::string set = dir.path().toStdString() + "/set.DAT", recorderSet = dir.path().toStdString() + "/rec.SET";
     ASSERT_NO_FATAL_FAILURE(record({}));
-    main->ChooseFile = [set](auto &&...) { return set; };
+    main->ChooseFile = [&](auto &&...) { return dir.path().toStdString() + "/written.DAT"; };
     realTrans->SaveWavButtonClick();
-    ASSERT_TRUE(QFileInfo::exists(QString::fromStdString(set)));
-    s.dtActiveDevice = dtTrans;
-    ASSERT_TRUE(main->Hosts->Files->SaveSettingsFile(recorderSet));
-    for (const std::string &file : {set, recorderSet})
+    ASSERT_FALSE(realTrans->HoldsUnsavedRecord());
+    TUnsavedAnswers answers;
+    realTrans->StartButtonClick();
+    ASSERT_TRUE(WaitFor([&] { return !main->TransRecording; }));
+    EXPECT_EQ(answers.asked, 0);
+  }
+
+  // The recorder's own settings from outside leave its record alone: they
+  // neither stop a recording nor ask, and once it has ended by itself, its
+  // record is the one taken, whole.
+  {
+    for (const std::string &file : {recSet})
       for (const bool running : {false, true}) {
         SCOPED_TRACE(file + (running ? " while recording" : ""));
         TUnsavedAnswers answers;
@@ -2026,14 +2154,14 @@ TEST_F(WholeProgramTest, EveryPathThatWouldCloseAnUnsavedRecordingAsksOnce) {
       // Each path once the log has written a line since the last one's question.
       if (logLines() <= linesBefore) return false;
       // The program's own paths: a file from outside waits for the log's end.
-      while (row < std::size(paths) && (!paths[row].endsProgram || !paths[row].file.empty())) ++row;
+      while (row < std::size(paths) && (paths[row].outcome != kEnds || !paths[row].file.empty())) ++row;
       if (row == std::size(paths)) {
         Later(realVolt->LogDialog->CancelButton);
         return true;
       }
       SCOPED_TRACE(std::string(paths[row].path) + " during a log");
       const int asked = answers.asked;
-      paths[row].close();
+      paths[row].take();
       EXPECT_EQ(answers.asked, asked + 1);
       EXPECT_EQ(answers.text, logQuestion);
       EXPECT_TRUE(realVolt->LogBeingWritten());
@@ -2060,6 +2188,71 @@ TEST_F(WholeProgramTest, EveryPathThatWouldCloseAnUnsavedRecordingAsksOnce) {
   ASSERT_TRUE(WaitFor([&] { return main->Terminated; }));
   EXPECT_EQ(answers.asked, 1);
   EXPECT_TRUE(QFileInfo::exists(QString::fromStdString(last)));
+}
+
+// A question answered Stay leaves nothing behind: whichever path asked first
+// (and whether it came during the recording), every other path asks again
+// after it, in each order.
+TEST_F(WholeProgramTest, AfterStayEveryPathAsksAgain) {
+  AddLanguageFile();
+  MakeProgramWindows();
+  TSettings &s = *main->Setting;
+  QTemporaryDir dir;
+  const std::string set = dir.path().toStdString() + "/set.DAT";
+  auto record = [&](bool slow) {
+    if (!main->TransButton->isChecked()) main->TransButton->click();
+    ASSERT_TRUE(realTrans->isVisible());
+    s.HoldNotification();
+    s.SetMeasureMode(mCh1);
+    s.SetTransSampleTime(slow ? 0.01L : 0.0002L);
+    s.SetRecordLength(200);
+    s.ReleaseNotification();
+    realTrans->RecordGivenUp();
+    realTrans->StartButtonClick();
+  };
+  ASSERT_NO_FATAL_FAILURE(record(false));
+  ASSERT_TRUE(WaitFor([&] { return !main->TransRecording; }));
+  main->ChooseFile = [set](auto &&...) { return set; };
+  realTrans->SaveWavButtonClick();
+  ASSERT_TRUE(QFileInfo::exists(QString::fromStdString(set)));
+  const struct {
+    const char *name;
+    std::function<void()> take;
+  } paths[] = {
+      {"the recorder's close box", [&] { realTrans->close(); }},
+      {"the Exit button", [&] { main->ExitButton->click(); }},
+      {"the main window's close box", [&] { main->close(); }},
+      {"the recorder's button", [&] { main->TransButton->click(); }},
+      {"the Start button", [&] { realTrans->StartButton->click(); }},
+      {"the O button", [&] { realTrans->ReadWavButton->click(); }},
+      {"the Erase button", [&] { realTrans->EraseButton->click(); }},
+  };
+  for (const bool duringRecording : {false, true})
+    for (const auto &first : paths)
+      for (const auto &second : paths) {
+        // Only a path that closes the window is taken while a recording runs.
+        if (&first == &second || (duringRecording && &first >= &paths[4])) continue;
+        SCOPED_TRACE(std::string(first.name) + (duringRecording ? " during the recording" : "") + ", then " +
+                     second.name);
+        TUnsavedAnswers answers("StayWithRecord");
+        ASSERT_NO_FATAL_FAILURE(record(duringRecording));
+        if (duringRecording) {
+          ASSERT_TRUE(WaitFor([&] { return main->Hardware->lTransientCount >= 10; }));
+          first.take();
+        } else {
+          ASSERT_TRUE(WaitFor([&] { return !main->TransRecording; }));
+          first.take();
+        }
+        ASSERT_TRUE(WaitFor([&] { return answers.asked == 1 && QApplication::activeModalWidget() == nullptr; }));
+        QCoreApplication::processEvents();
+        EXPECT_FALSE(main->CloseWaits());
+        second.take();
+        ASSERT_TRUE(WaitFor([&] { return answers.asked == 2 && QApplication::activeModalWidget() == nullptr; }));
+        QCoreApplication::processEvents();
+        EXPECT_TRUE(realTrans->isVisible());
+        EXPECT_TRUE(realTrans->HoldsUnsavedRecord());
+        EXPECT_FALSE(main->Exiting || main->Terminated || main->EndTaken());
+      }
 }
 
 // Exit during a voltmeter log, the log ended at the question: it ends as its

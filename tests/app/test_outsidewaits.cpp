@@ -308,6 +308,7 @@ class OutsideWaitTest : public WholeProgramTest, public testing::WithParamInterf
         Closing();
         return true;
       });
+      realTrans->RecordGivenUp();  // the record before is the test's to replace
       realTrans->StartButtonClick();
       return;
     }
@@ -759,6 +760,7 @@ TEST_F(OutsideWaitTest, ASettingsFileForTheRecorderKeepsTheRecordItHolds) {
         realTrans->StopButtonClick();
         return true;
       });
+      realTrans->RecordGivenUp();  // the record before is the test's to replace
       realTrans->StartButtonClick();
     } else {
       main->ChooseFile = [&](auto &&...) { return recDat; };

@@ -1,6 +1,7 @@
 // The recorder window in a started main window, offscreen, on the simulated
 // box with a virtual clock: recordings start, follow the box, end once and
 // are saved automatically.
+#include <optional>
 #include <gtest/gtest.h>
 
 #include <QApplication>
@@ -26,6 +27,7 @@
 #include <functional>
 #include <memory>
 
+#include "UnsavedAnswers.h"
 #include "controls/ReadoutBar.h"
 #include "controls/SizableScrollBar.h"
 #include "scope/ScopeWindowFixture.h"
@@ -67,6 +69,8 @@ class TransWindowTest : public ScopeWindowTest {
   TSimPort *sim = nullptr;
   int plotWidth = 0;
   std::unique_ptr<TTrans> trans;
+  // The recordings, sets and erases of these tests replace their records on purpose.
+  std::optional<TUnsavedAnswers> discardUnsaved;
 
   void SetUp() override {
     ScopeWindowTest::SetUp();
@@ -84,11 +88,13 @@ class TransWindowTest : public ScopeWindowTest {
     main->ScopeWindow = scope.get();
     trans = std::make_unique<TTrans>(main.get());
     main->TransWindow = trans.get();
+    discardUnsaved.emplace("DiscardRecord");
     main->show();
     ASSERT_TRUE(WaitFor([this] { return Logged("started") || main->Terminated; }));
     ASSERT_FALSE(main->Terminated);
   }
   void TearDown() override {
+    discardUnsaved.reset();
     trans.reset();
     ScopeWindowTest::TearDown();
   }
@@ -699,6 +705,7 @@ TEST_F(TransWindowTest, ReadoutMathFieldFollowsTheLanguage) {
 // The close stops the recording; the samples taken are asked about once
 // held, and discarded the window goes.
 TEST_F(TransWindowTest, ClosingTheWindowDuringARecordingStopsIt) {
+  discardUnsaved.reset();
   OpenRecorder(1000, 0.01L);
   bool closed = false;
   auto update = main->Hardware->OnTransientUpdate;

@@ -153,11 +153,12 @@ TEST_F(CursorReadoutTest, ScalesAndPlacementPerChannel) {
   EXPECT_EQ(marks[2], -1);
 }
 
-// The volt cursors of a channel stand where its plot shows them: a block
-// stored on another range (or another channel's defaults) that the plot does
-// not show gives way to places it does, the time cursors kept; one it shows
-// is kept.
-TEST_F(CursorReadoutTest, VoltCursorsOfAChannelStandOnItsPlot) {
+// The volt cursors of a channel stand as its block stores them, also where
+// its plot does not show them (a settings file's +-40 V on the 0.1 V range
+// saves back as +-40 V), with the time cursors kept. Only a block never
+// placed (beyond any range) takes a quarter of the shown span either side
+// of its middle.
+TEST_F(CursorReadoutTest, VoltCursorsOfAChannelStandAsStored) {
   host.settings.SetMeasureMode(mCh12);
   host.settings.SetSensitivity(2, 0.1L);
   const struct {
@@ -165,10 +166,12 @@ TEST_F(CursorReadoutTest, VoltCursorsOfAChannelStandOnItsPlot) {
     Extended left, right, gain, offset;
     Extended wantLeft, wantRight;
   } cases[] = {
-      {"stored at plus and minus 40 V on the 0.1 V range", 40, -40, 1, 0, 0.05L, -0.05L},
-      {"one of them outside", 0.05L, -0.3L, 1, 0, 0.05L, -0.05L},
-      {"zoomed in four times and moved", 0.1L, -0.1L, 4, 0.1L, -0.0125L, -0.0375L},
+      {"stored at plus and minus 40 V on the 0.1 V range", 40, -40, 1, 0, 40, -40},
+      {"one of them outside", 0.05L, -0.3L, 1, 0, 0.05L, -0.3L},
+      {"zoomed in four times and moved", 0.1L, -0.1L, 4, 0.1L, 0.1L, -0.1L},
       {"both shown", 0.08L, -0.02L, 1, 0, 0.08L, -0.02L},
+      // At gain 4 and an offset of 0.1 V the plot shows 0 .. -0.05 V.
+      {"never placed", 1e6L, 1e6L, 4, 0.1L, -0.0125L, -0.0375L},
   };
   for (const auto &c : cases) {
     SCOPED_TRACE(c.name);
@@ -180,13 +183,9 @@ TEST_F(CursorReadoutTest, VoltCursorsOfAChannelStandOnItsPlot) {
     SetScopeCursorScales(link);
     EXPECT_NEAR(double(cursors.leftVolt), double(c.wantLeft), 1e-12);
     EXPECT_NEAR(double(cursors.rightVolt), double(c.wantRight), 1e-12);
-    EXPECT_EQ(cursors.left, 300);
-    EXPECT_EQ(cursors.right, 700);
-    // Each on the plot: the row of a volt value v lies within the height.
-    for (const Extended v : {cursors.leftVolt, cursors.rightVolt}) {
-      const Extended row = (1 - (v * c.gain + c.offset) / 0.1L) / 2;  // 0 top .. 1 bottom
-      EXPECT_GE(double(row), 0);
-      EXPECT_LE(double(row), 1);
+    if (c.left < 1e6L) {
+      EXPECT_EQ(cursors.left, 300);
+      EXPECT_EQ(cursors.right, 700);
     }
   }
 }
