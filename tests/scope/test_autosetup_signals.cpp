@@ -7,6 +7,7 @@
 // virtual clock.
 #include <QLabel>
 #include <algorithm>
+#include <charconv>
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
@@ -25,6 +26,13 @@
 #include "scope/ScopeKeys.h"
 
 namespace {
+
+// A number of a simulated signal's text as printf's "%g" in the C locale
+// writes it: the box's parser reads "0.5" whatever the user's locale.
+std::string SignalNumber(double v) {
+  char buf[32];
+  return std::string(buf, std::to_chars(buf, buf + sizeof buf, v, std::chars_format::general, 6).ptr);
+}
 
 struct TAutoSetupSignal {
   const char *name;
@@ -46,9 +54,9 @@ std::vector<TAutoSetupSignal> Signals() {
     for (const double f : {10.0, 1e3, 1e5, 1e7}) {
       // Amplitudes and offsets of a bench, noise at 2 % of the amplitude.
       const double ampl = f < 1e4 ? 0.5 : 2.0, offset = f < 1e4 ? 0.2 : -0.7;
-      char text[160];
-      std::snprintf(text, sizeof text, "shape=%s,freq=%g,ampl=%g,offset=%g,noise=%g,duty=%g", sh.shape, f, ampl,
-                    offset, 0.02 * ampl, sh.duty);
+      const std::string text = std::string("shape=") + sh.shape + ",freq=" + SignalNumber(f) + ",ampl=" +
+                               SignalNumber(ampl) + ",offset=" + SignalNumber(offset) + ",noise=" +
+                               SignalNumber(0.02 * ampl) + ",duty=" + SignalNumber(sh.duty);
       v.push_back({sh.name, text, f, sh.duty});
     }
   // Between the decades, and the issue's own signals.
@@ -59,8 +67,7 @@ std::vector<TAutoSetupSignal> Signals() {
   v.push_back({"sine", "shape=sine,freq=1000,ampl=0.5,noise=0.01", 1000, 0.5});
   for (const double d : {0.01, 0.1, 0.5})
     for (const double f : {10.0, 1000.0}) {
-      char text[120];
-      std::snprintf(text, sizeof text, "shape=pulse,freq=%g,ampl=0.5,noise=0.005,duty=%g", f, d);
+      const std::string text = "shape=pulse,freq=" + SignalNumber(f) + ",ampl=0.5,noise=0.005,duty=" + SignalNumber(d);
       v.push_back({d == 0.01 ? "pulse1" : d == 0.1 ? "pulse10" : "pulse50", text, f, d});
     }
   // Most of the record before the trigger: the box's records during the
@@ -100,8 +107,8 @@ std::vector<TAutoSetupSignal> Signals() {
     const int zoom = 1 + decade++ % 2;
     for (const auto &sh : clean)
       for (const double pre : {0.0, 50.0, 90.0, 100.0}) {
-        char text[120];
-        std::snprintf(text, sizeof text, "shape=%s,freq=%g,ampl=0.5,duty=%g", sh.shape, f, sh.duty);
+        const std::string text =
+            std::string("shape=") + sh.shape + ",freq=" + SignalNumber(f) + ",ampl=0.5,duty=" + SignalNumber(sh.duty);
         v.push_back({sh.name, text, f, sh.duty, pre, zoom});
       }
   }
@@ -111,8 +118,7 @@ std::vector<TAutoSetupSignal> Signals() {
   // Noise of 10 and 20 % with most of the record before the trigger.
   for (const double noise : {0.05, 0.1})
     for (const double pre : {0.0, 90.0}) {
-      char text[120];
-      std::snprintf(text, sizeof text, "shape=sine,freq=1000,ampl=0.5,noise=%g", noise);
+      const std::string text = "shape=sine,freq=1000,ampl=0.5,noise=" + SignalNumber(noise);
       v.push_back({noise == 0.05 ? "sine_noise10" : "sine_noise20", text, 1000, 0.5, pre, 1});
     }
   return v;

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <charconv>
 #include <cstdio>
 #include <functional>
 #include <set>
@@ -567,16 +568,19 @@ TEST(Settings, PreTriggerKindValueAndSamplesStayOne) {
 
 namespace {
 
+// printf's "%.9Lg" as the C locale writes it, whatever locale the test runs in.
+std::string InEffectNumber(long double v) {
+  char buf[48];
+  return std::string(buf, std::to_chars(buf, buf + sizeof buf, v, std::chars_format::general, 9).ptr);
+}
+
 // The quantities a row looks at, as they are in effect.
 std::string InEffect(const TSettings &s) {
-  char value[32];
-  std::snprintf(value, sizeof value, "%.9Lg", s.rPreTrigValue());
   std::string t = "pre " + std::to_string(s.lPreSamples()) + " post " + std::to_string(s.lPostSamples()) + " value " +
-                  value + " mode " + std::to_string(s.mMeasureMode()) + " refs " + std::to_string(s.rmReferenceMode()) +
+                  InEffectNumber(s.rPreTrigValue()) + " mode " + std::to_string(s.mMeasureMode()) + " refs " + std::to_string(s.rmReferenceMode()) +
                   " traces ";
   for (int k = 1; k <= 8; ++k) t += s.TraceActive[k] ? '1' : '0';
-  std::snprintf(value, sizeof value, "%.9Lg", s.rSpectrumHorGain());
-  return t + " view " + value + "/" + std::to_string(s.lSpectrumHorOffset());
+  return t + " view " + InEffectNumber(s.rSpectrumHorGain()) + "/" + std::to_string(s.lSpectrumHorOffset());
 }
 
 }  // namespace
