@@ -101,13 +101,16 @@ struct TOwnStrings {
   ShortString<255> LogNoRoomForEnd;  // 10805
   ShortString<255> LogEndQuestion;  // 11061
   ShortString<40> EndLog;  // 11317
+  ShortString<255> StartNotReached;  // 11358
+  ShortString<255> StartNotStarted;  // 11614
+  ShortString<120> StartFileNotOpened;  // 11870
 };
 #pragma pack(pop)
 
-inline constexpr std::size_t kOwnStringsSize = 11358;
-inline constexpr std::size_t kOwnStringsFieldCount = 93;
+inline constexpr std::size_t kOwnStringsSize = 11991;
+inline constexpr std::size_t kOwnStringsFieldCount = 96;
 
-static_assert(sizeof(TOwnStrings) == 11358);
+static_assert(sizeof(TOwnStrings) == 11991);
 static_assert(alignof(TOwnStrings) == 1);
 static_assert(offsetof(TOwnStrings, NoWaveformLoaded) == 0);
 static_assert(offsetof(TOwnStrings, PrintServiceNoAnswer) == 41);
@@ -202,9 +205,12 @@ static_assert(offsetof(TOwnStrings, StayWithRecord) == 10764);
 static_assert(offsetof(TOwnStrings, LogNoRoomForEnd) == 10805);
 static_assert(offsetof(TOwnStrings, LogEndQuestion) == 11061);
 static_assert(offsetof(TOwnStrings, EndLog) == 11317);
+static_assert(offsetof(TOwnStrings, StartNotReached) == 11358);
+static_assert(offsetof(TOwnStrings, StartNotStarted) == 11614);
+static_assert(offsetof(TOwnStrings, StartFileNotOpened) == 11870);
 
 // Every field in order of offset.
-inline constexpr TextFieldInfo kOwnStringsFields[93] = {
+inline constexpr TextFieldInfo kOwnStringsFields[96] = {
     {0, 40, "NoWaveformLoaded"},
     {41, 200, "PrintServiceNoAnswer"},
     {242, 230, "PrintQueueConfirm"},
@@ -298,4 +304,7 @@ inline constexpr TextFieldInfo kOwnStringsFields[93] = {
     {10805, 255, "LogNoRoomForEnd"},
     {11061, 255, "LogEndQuestion"},
     {11317, 40, "EndLog"},
+    {11358, 255, "StartNotReached"},
+    {11614, 255, "StartNotStarted"},
+    {11870, 120, "StartFileNotOpened"},
 };
