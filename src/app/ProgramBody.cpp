@@ -97,21 +97,16 @@ int EndingLimitMs() { return 6 * StepLimitMs(); }
 
 bool IsEnding(const std::string &answer) { return answer == OutsideMessages::EndingAnswer; }
 
-// Waits for the program that is ending (it answered so, or closed the
-// connection) to have gone: true when nothing of it listens any more, within
-// the limit; the lock is then free, or another start has it.
-bool WaitForEnd(int limitMs) {
-  const auto until = std::chrono::steady_clock::now() + std::chrono::milliseconds(limitMs);
+// Asks again while the program that answered is ending: a program that
+// takes it (the next one, or one whose end was called off) answers it; none
+// left is srNoProgram. Each ask has the step's limits; the whole wait, the
+// limit for an ending program.
+OutsideMessages::TSendResult AskPastTheEnd(const std::string &body, std::string &answer, std::string *error) {
+  const auto until = std::chrono::steady_clock::now() + std::chrono::milliseconds(EndingLimitMs());
   for (;;) {
-    std::string answer;
-    switch (OutsideMessages::Send("identify", answer, StepLimitMs())) {
-      case OutsideMessages::srNoProgram:
-      case OutsideMessages::srEnded:
-        return true;
-      default:
-        break;
-    }
-    if (std::chrono::steady_clock::now() >= until) return false;
+    const auto result = OutsideMessages::Send(body, answer, StepLimitMs(), error);
+    if (result != OutsideMessages::srAnswered || !IsEnding(answer) || std::chrono::steady_clock::now() >= until)
+      return result;
     ::usleep(50000);
   }
 }
@@ -139,14 +134,15 @@ int SendMode(int argc, char *argv[]) {
   }
   const int waitMs = StepLimitMs();
   std::string answer, error;
-  const auto result = OutsideMessages::Send(body, answer, waitMs, &error);
+  auto result = OutsideMessages::Send(body, answer, waitMs, &error);
   if (result == OutsideMessages::srAnswered && IsEnding(answer)) {
-    // Nothing it was asked is carried out any more: said once it has gone.
-    if (WaitForEnd(EndingLimitMs()))
+    // It would never be carried out there: asked again until the program has
+    // gone (said so), or a program takes it.
+    result = AskPastTheEnd(body, answer, &error);
+    if (result == OutsideMessages::srNoProgram || result == OutsideMessages::srEnded) {
       std::fprintf(stderr, "travune: the running program has ended before it took the message\n");
-    else
-      std::fprintf(stderr, "travune: the running program is ending and did not take the message\n");
-    return 1;
+      return 1;
+    }
   }
   switch (result) {
     case OutsideMessages::srAnswered:

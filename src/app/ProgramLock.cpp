@@ -13,6 +13,7 @@
 #include <cstddef>
 #include <cstdio>
 #include <cstring>
+#include <ctime>
 
 #include "app/OutsideMessages.h"
 
@@ -95,7 +96,7 @@ TProgramLock::TPlaced TProgramLock::PlaceSocket(int &fd, bool replace, std::stri
   if (folder.empty()) return psFailed;
   const std::string path = SocketPath(folder);
   const std::string pid = std::to_string(::getpid());
-  const std::string fresh = folder + "/.control-" + pid, aside = folder + "/.aside-" + pid;
+  const std::string fresh = folder + "/.control-" + pid, guard = folder + "/.removing";
   int s = -1;
   auto fail = [&](const std::string &what) {
     if (why) *why = path + ": " + what;
@@ -114,7 +115,7 @@ TProgramLock::TPlaced TProgramLock::PlaceSocket(int &fd, bool replace, std::stri
     // A long queue: a burst of connections waits there instead of being turned away.
     if (::listen(s, SOMAXCONN) != 0) return fail(std::string("listen: ") + std::strerror(errno));
   }
-  for (int attempt = 0; attempt < 32; ++attempt) {
+  for (int attempt = 0; attempt < 5000; ++attempt) {
     // One step that fails when anything stands at the name.
     int err = ::link(fresh.c_str(), path.c_str()) == 0 ? 0 : errno;
     if (err != 0 && err != EEXIST)
@@ -132,16 +133,24 @@ TProgramLock::TPlaced TProgramLock::PlaceSocket(int &fd, bool replace, std::stri
       ::unlink(fresh.c_str());
       return psProgramThere;
     }
-    // Taken aside in one step and looked at once more there: a program that
-    // put its socket at the name meanwhile gets it back.
-    if (::rename(path.c_str(), aside.c_str()) != 0) continue;
-    if (!replace && ProgramListens(aside) && ::link(aside.c_str(), path.c_str()) == 0) {
-      ::unlink(aside.c_str());
+    // What stands there is taken away by one start at a time (a folder made
+    // for the moment is the token, on any file system): so nobody takes away
+    // the socket of a program that put it there after it was looked at.
+    if (::mkdir(guard.c_str(), 0700) != 0) {
+      struct stat g {};
+      // Left by a start that was killed in that moment.
+      if (errno == EEXIST && ::lstat(guard.c_str(), &g) == 0 && ::time(nullptr) - g.st_mtime > 10) ::rmdir(guard.c_str());
+      ::usleep(1000);
+      continue;
+    }
+    const bool program = !replace && ProgramListens(path);
+    if (!program) ::unlink(path.c_str());
+    ::rmdir(guard.c_str());
+    if (program) {
       s = (::close(s), -1);
       ::unlink(fresh.c_str());
       return psProgramThere;
     }
-    ::unlink(aside.c_str());
   }
   return fail("its name keeps being taken");
 }

@@ -2243,8 +2243,13 @@ TEST(ProgramLock, AStartMeetingAProgramThatEndsHandsItsFileToTheNext) {
   ASSERT_EQ(start.p.state(), QProcess::Running) << start.said.toStdString();
   TStart client({"--send", "open", QString::fromStdString(set)});
   WaitUntil([&] { return asked >= 6 || client.p.state() == QProcess::NotRunning; });
-  // It ends; the next program listens.
+  // It ends: the client says so; the start waits for the next program.
   ending.reset();
+  WaitUntil([&] { return client.p.state() == QProcess::NotRunning; });
+  client.said += client.p.readAllStandardError();
+  EXPECT_EQ(client.p.exitCode(), 1);
+  EXPECT_TRUE(client.said.contains("has ended")) << client.said.toStdString();
+  ASSERT_EQ(start.p.state(), QProcess::Running) << start.said.toStdString();
   std::vector<TOutsideMessage> taken;
   TOutsideMessageServer next;
   next.OnMessage = [&](const TOutsideMessage &m) {
@@ -2252,12 +2257,10 @@ TEST(ProgramLock, AStartMeetingAProgramThatEndsHandsItsFileToTheNext) {
     return std::string("OK");
   };
   ASSERT_TRUE(next.ListenAsLockHolder(lock));
-  EXPECT_TRUE(WaitForEnd(start.p));
+  // Its end is the event, this process answering meanwhile.
+  WaitUntil([&] { return start.p.state() == QProcess::NotRunning; });
+  start.said += start.p.readAllStandardError();
   EXPECT_EQ(start.p.exitCode(), 0) << start.said.toStdString();
-  EXPECT_TRUE(WaitForEnd(client.p));
-  client.said += client.p.readAllStandardError();
-  EXPECT_EQ(client.p.exitCode(), 1);
-  EXPECT_TRUE(client.said.contains("has ended")) << client.said.toStdString();
   ASSERT_EQ(taken.size(), 1u);
   EXPECT_EQ(taken[0].Command, ocOpenLines);
   EXPECT_EQ(taken[0].Argument, set);
