@@ -177,7 +177,7 @@ namespace {
 // the user looks, on the desktop, in the program's language and with what to
 // do, besides stderr; a start with a file says that the file was not opened.
 int TellStartFailed(int argc, char *argv[], const std::string &english, const std::string &name,
-                    ShortString<255> TOwnStrings::*text, const std::string &why = {}) {
+                    ShortString<255> TOwnStrings::*text, const std::string &folder = {}) {
   std::fprintf(stderr, "travune: %s%s\n", english.c_str(), name.empty() ? "" : ("; " + name + " was not opened").c_str());
   const char *platform = std::getenv("QT_QPA_PLATFORM");
   if (!(platform && *platform) && !std::getenv("DISPLAY") && !std::getenv("WAYLAND_DISPLAY")) return 1;
@@ -199,7 +199,7 @@ int TellStartFailed(int argc, char *argv[], const std::string &english, const st
   SetProgramLanguage(lang);
   LangText::BindOwn(&own);
   QString shown = LangText::OwnQ(text);
-  if (shown.contains(QLatin1String("%1"))) shown = shown.arg(QString::fromLocal8Bit(why.c_str()));
+  if (shown.contains(QLatin1String("%1"))) shown = shown.arg(QString::fromLocal8Bit(folder.c_str()));
   if (!name.empty())
     shown += QStringLiteral("\n\n") + LangText::OwnQ(&TOwnStrings::StartFileNotOpened).arg(QString::fromLocal8Bit(name.c_str()));
   QMessageBox box(QMessageBox::Warning, QString::fromLatin1(ApplicationTitle), shown, QMessageBox::Ok);
@@ -242,8 +242,11 @@ int OneProgramPerUser(int argc, char *argv[], TProgramLock &lock) {
                          why.c_str());
           return -1;
         case TProgramLock::plFailed:
+          // The box names the folder; the system's reason is on stderr.
           return TellStartFailed(argc, argv, "cannot make sure that no other program of yours runs: " + why + "; not started",
-                                 name, &TOwnStrings::StartNotStarted, why);
+                                 name, &TOwnStrings::StartNotStarted,
+                                 (OutsideMessages::HomeFolder() == "/" ? "" : OutsideMessages::HomeFolder()) +
+                                     "/.cache/travune");
         case TProgramLock::plHeldByOther:
           break;
       }
@@ -316,8 +319,10 @@ int RunProgram(int argc, char *argv[]) {
   // are made ("identify" with no instrument known yet; everything else taken
   // and kept), whatever holds the start up. The messages taken are handed to
   // the main window once it is made, in their order.
-  auto answers = std::make_unique<TEarlyAnswers>(lock.Listener());
+  // Only once the display is had: a start that cannot show a window has
+  // taken nothing, and the starts it kept waiting take its place.
   TGuardedApplication app(argc, argv);
+  auto answers = std::make_unique<TEarlyAnswers>(lock.Listener());
   TMainWindow *ready = nullptr;
   std::vector<TOutsideMessage> early;
   std::unique_ptr<TOutsideMessageServer> outside;
