@@ -23,6 +23,7 @@
 #include <sys/socket.h>
 #include <sys/stat.h>
 #include <sys/un.h>
+#include <sys/syscall.h>
 #include <sys/wait.h>
 #include <grp.h>
 #include <sched.h>
@@ -2422,4 +2423,39 @@ TEST(ProgramLock, ASandboxThatMapsOnlyTheUserFindsItsPrivateFolder) {
   ASSERT_FALSE(said.empty());
   if (said[0] == '-') GTEST_SKIP() << said.substr(1);
   EXPECT_EQ(said, "+");
+}
+
+// A client waiting for room in the program's full queue of connections when
+// the program ends is told that it ended, not that no program answered.
+TEST(OutsideMessages, AClientWaitingForRoomWhenTheProgramEndsSaysThatItEnded) {
+  EnsureQApp();
+  OwnHome home;
+  const std::string path = OutsideMessages::SocketPath();
+  const OutsideMessages::TSocketAddress a(path);
+  const int listener = socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0);
+  ASSERT_EQ(bind(listener, a.Address(), a.Length()), 0);
+  ASSERT_EQ(listen(listener, 0), 0);
+  std::vector<int> waiting;
+  for (;;) {
+    const int fd = socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC | SOCK_NONBLOCK, 0);
+    if (connect(fd, a.Address(), a.Length()) != 0) {
+      close(fd);
+      break;
+    }
+    waiting.push_back(fd);
+  }
+  // The client's own limit out of reach: only the end can end its wait.
+  TStart client({"--send", "identify"}, [](QProcessEnvironment &e) { e.insert("TRAVUNE_SEND_WAIT_MS", "3600000"); });
+  const std::string syscall = "/proc/" + std::to_string(client.p.processId()) + "/syscall";
+  WaitUntil([&] {
+    std::string number;
+    std::ifstream(syscall) >> number;
+    return number == std::to_string(SYS_connect) || client.p.state() == QProcess::NotRunning;
+  });
+  close(listener);
+  WaitUntil([&] { return client.p.state() == QProcess::NotRunning; });
+  client.said += client.p.readAllStandardError();
+  for (const int fd : waiting) close(fd);
+  EXPECT_EQ(client.p.exitCode(), 1);
+  EXPECT_TRUE(client.said.contains("ended before it answered")) << client.said.toStdString();
 }
