@@ -1500,9 +1500,11 @@ TEST(ProgramLock, StartsInEveryEnvironmentOfTheUserFindTheOneProgram) {
   prog.Prepare(program);
   program.start();
   ClientRun first;
+  // Until its windows are made it answers with no instrument known yet.
   ASSERT_TRUE(WaitForCondition([&] {
     first = RunClient({"--send", "identify"});
-    return first.code == 0 || program.state() != QProcess::Running;
+    return (first.code == 0 && first.out != QString::number(OutsideMessages::Handshake)) ||
+           program.state() != QProcess::Running;
   }));
   ASSERT_EQ(program.state(), QProcess::Running) << program.readAllStandardError().toStdString();
   for (const TEnvironment &e : environments) {
