@@ -34,7 +34,7 @@ std::string TMainWindow::HandleOutsideMessage(const TOutsideMessage &message) {
   if (message.Command == ocIdentify)
     return std::to_string(OutsideMessages::Handshake + (Hardware->bInstrumentPresent ? Hardware->byInstrumentType : 0u));
   // What the sender asks would never be carried out.
-  if (EndTaken()) return std::string(OutsideMessages::ErrorPrefix) + "the program is ending";
+  if (EndTaken()) return OutsideMessages::EndingAnswer;
   switch (message.Command) {
     case ocIdentify: break;
     case ocPause:

@@ -1,5 +1,6 @@
 #include "app/OutsideClient.h"
 
+#include <fcntl.h>
 #include <poll.h>
 #include <sys/socket.h>
 #include <sys/stat.h>
@@ -18,17 +19,27 @@ namespace {
 
 // Connects fd to addr: at once, or, when the program's queue of waiting
 // connections is full (a flood of them), when there is room, waiting at most
-// timeoutMs (without limit when negative).
-enum TConnected : uint8_t { cnYes, cnNobody, cnFull };
+// timeoutMs (without limit when negative). A program that was there and
+// went while it was waited for has ended.
+enum TConnected : uint8_t { cnYes, cnNobody, cnFull, cnEnded };
 TConnected ConnectTo(int fd, const sockaddr *addr, socklen_t len, int timeoutMs) {
+  // The limit of the wait for room, and of sending the message after.
   if (timeoutMs >= 0) {
     timeval tv{timeoutMs / 1000, (timeoutMs % 1000) * 1000};
     if (timeoutMs == 0) tv.tv_usec = 1000;
     ::setsockopt(fd, SOL_SOCKET, SO_SNDTIMEO, &tv, sizeof tv);
   }
+  const int flags = ::fcntl(fd, F_GETFL);
+  ::fcntl(fd, F_SETFL, flags | O_NONBLOCK);
+  int err = 0;
+  while ((err = ::connect(fd, addr, len) == 0 ? 0 : errno) == EINTR) {
+  }
+  ::fcntl(fd, F_SETFL, flags);
+  if (err == 0) return cnYes;
+  if (err != EAGAIN) return cnNobody;
   while (::connect(fd, addr, len) != 0) {
     if (errno == EINTR) continue;
-    return errno == EAGAIN || errno == EINPROGRESS || errno == ETIMEDOUT ? cnFull : cnNobody;
+    return errno == EAGAIN || errno == EINPROGRESS || errno == ETIMEDOUT ? cnFull : cnEnded;
   }
   return cnYes;
 }
@@ -36,7 +47,7 @@ TConnected ConnectTo(int fd, const sockaddr *addr, socklen_t len, int timeoutMs)
 // One message over a connected socket of a program of this user: the frame
 // out, then its answer in, within what is left of timeoutMs.
 TSendResult Talk(int fd, const std::string &body, std::string &answer, int timeoutMs,
-                 const std::chrono::steady_clock::time_point &start, const std::function<void()> &stillWaiting) {
+                 std::chrono::steady_clock::time_point start, const std::function<void()> &stillWaiting) {
   const auto left = [&]() -> int {
     if (timeoutMs < 0) return -1;
     const auto spent =
@@ -47,9 +58,12 @@ TSendResult Talk(int fd, const std::string &body, std::string &answer, int timeo
   for (std::size_t done = 0; done < frame.size();) {
     const ssize_t n = ::send(fd, frame.data() + done, frame.size() - done, MSG_NOSIGNAL);
     if (n < 0 && errno == EINTR) continue;
+    if (n < 0 && (errno == EAGAIN || errno == EWOULDBLOCK)) return srNoAnswer;
     if (n <= 0) return srEnded;
     done += static_cast<std::size_t>(n);
   }
+  // Each step has its limit: the answer's runs from the moment it was asked for.
+  start = std::chrono::steady_clock::now();
   std::string in;
   bool noticed = !stillWaiting;
   for (;;) {
@@ -98,6 +112,7 @@ TSendResult SendTo(const sockaddr *addr, socklen_t len, const std::string &shown
   switch (ConnectTo(fd, addr, len, timeoutMs)) {
     case cnNobody: break;
     case cnFull: result = srNoAnswer; break;
+    case cnEnded: result = srEnded; break;
     case cnYes: {
       // Who listens is checked before a byte is sent.
       ucred cred{};

@@ -13,8 +13,9 @@ namespace OutsideMessages {
 enum TSendResult : uint8_t { srAnswered, srNoProgram, srNoAnswer, srForeign, srEnded };
 
 // Sends one message to the program listening at path and waits for its
-// answer (at most timeoutMs, the connection included: a program whose queue
-// of connections is full is waited for; without limit when negative). Who
+// answer: each step (the connection, a program whose queue of connections is
+// full waited for; the message out; its answer) at most timeoutMs, without
+// limit when negative. Who
 // listens is asked of the kernel first: a process of another user gets
 // nothing (srForeign, error says so). A connection closed before the whole
 // answer came is srEnded: the program ended (or dropped it), it did not keep

@@ -30,11 +30,42 @@
 
 namespace {
 
+// The owner shown for files of users this user namespace does not map, when
+// it maps only some (an unprivileged sandbox maps only this user: root's
+// folders appear as this owner); none (-1) outside such a namespace.
+uid_t UnmappedOwner() {
+  // Asked each time: a process may enter a namespace of its own after a first look.
+  const uid_t owner = [] {
+    uid_t shown = static_cast<uid_t>(-1);
+    unsigned long long inside = 0, outside = 0, count = 0;
+    if (FILE *f = std::fopen("/proc/self/uid_map", "re")) {
+      // The whole range mapped onto itself: no namespace of its own.
+      const bool whole = std::fscanf(f, "%llu %llu %llu", &inside, &outside, &count) == 3 && inside == 0 &&
+                         outside == 0 && count == 4294967295ULL;
+      std::fclose(f);
+      if (!whole) {
+        if (FILE *o = std::fopen("/proc/sys/kernel/overflowuid", "re")) {
+          unsigned long long id = 0;
+          if (std::fscanf(o, "%llu", &id) == 1) shown = static_cast<uid_t>(id);
+          std::fclose(o);
+        }
+      }
+    }
+    return shown;
+  }();
+  return owner;
+}
+
 // Whether only this user (or root) can change what a folder holds: theirs,
 // and closed to others' writing unless sticky (others then can neither rename
-// nor remove what is not theirs).
+// nor remove what is not theirs). In a namespace that maps only some users, a
+// folder of an unmapped owner (root's among them) counts as root's when this
+// user cannot write it: nobody in here can, and the mode keeps the rest out.
 bool OwnFolder(const struct stat &st) {
-  return (st.st_uid == getuid() || st.st_uid == 0) && ((st.st_mode & (S_IWGRP | S_IWOTH)) == 0 || (st.st_mode & S_ISVTX));
+  const bool closed = (st.st_mode & (S_IWGRP | S_IWOTH)) == 0 || (st.st_mode & S_ISVTX);
+  if (st.st_uid == getuid() || st.st_uid == 0) return closed;
+  return st.st_uid == UnmappedOwner() && st.st_uid != static_cast<uid_t>(-1) && closed &&
+         ((st.st_mode & S_IWOTH) == 0 || (st.st_mode & S_ISVTX));
 }
 
 // The first folder on the way to path (or a link on it) that another user
@@ -46,7 +77,8 @@ std::string ForeignOnTheWay(const std::string &path) {
     struct stat st {};
     const std::string at = prefix.empty() ? "/" : prefix;
     if (::lstat(at.c_str(), &st) != 0) return {};
-    if (S_ISLNK(st.st_mode) ? st.st_uid != getuid() && st.st_uid != 0 : !S_ISDIR(st.st_mode) || !OwnFolder(st))
+    if (S_ISLNK(st.st_mode) ? st.st_uid != getuid() && st.st_uid != 0 && st.st_uid != UnmappedOwner()
+                            : !S_ISDIR(st.st_mode) || !OwnFolder(st))
       return at;
     while (i < path.size() && path[i] == '/') ++i;
     if (i >= path.size()) return {};
@@ -97,8 +129,8 @@ bool ValidUtf8(const std::string &s) {
 }  // namespace
 
 std::string HomeFolder() {
-  // A folder of this user only: HOME may still name another user's (su -m,
-  // sudo), whose settings are not this user's.
+  // A folder of this user only, that takes files: HOME may still name another
+  // user's (su -m, sudo), whose settings are not this user's.
   const auto own = [](const char *named) -> std::string {
     if (!named || named[0] != '/') return {};
     char *real = ::realpath(named, nullptr);
@@ -106,16 +138,42 @@ std::string HomeFolder() {
     const std::string path = real;
     std::free(real);
     struct stat st {};
-    return ::stat(path.c_str(), &st) == 0 && S_ISDIR(st.st_mode) && st.st_uid == getuid() ? path : std::string();
+    return ::stat(path.c_str(), &st) == 0 && S_ISDIR(st.st_mode) && st.st_uid == getuid() &&
+                   ::access(path.c_str(), W_OK) == 0
+               ? path
+               : std::string();
   };
   if (std::string home = own(std::getenv("HOME")); !home.empty()) return home;
   std::vector<char> buffer(16384);
   passwd entry {}, *found = nullptr;
+  std::string named = "/";
   if (::getpwuid_r(getuid(), &entry, buffer.data(), buffer.size(), &found) == 0 && found && found->pw_dir) {
     if (std::string home = own(found->pw_dir); !home.empty()) return home;
-    return found->pw_dir;
+    named = found->pw_dir;
   }
-  return "/";
+  // A home that does not exist or takes no files (a service account's): a
+  // folder only this user can have stands in, found again by every start.
+  const std::string uid = std::to_string(getuid());
+  for (const std::string &stand : {"/run/user/" + uid, "/tmp/travune-" + uid}) {
+    if (stand.rfind("/tmp/", 0) == 0) ::mkdir(stand.c_str(), 0700);
+    struct stat st {};
+    if (::lstat(stand.c_str(), &st) == 0 && S_ISDIR(st.st_mode) && st.st_uid == getuid() && (st.st_mode & 077) == 0 &&
+        ::access(stand.c_str(), W_OK) == 0 && ForeignOnTheWay(stand.substr(0, stand.rfind('/'))).empty())
+      return stand;
+  }
+  return named;
+}
+
+std::string HomeNote() {
+  std::vector<char> buffer(16384);
+  passwd entry {}, *found = nullptr;
+  const std::string home = HomeFolder();
+  if (::getpwuid_r(getuid(), &entry, buffer.data(), buffer.size(), &found) != 0 || !found || !found->pw_dir) return {};
+  const std::string named = found->pw_dir;
+  if (home.rfind("/run/user/", 0) != 0 && home.rfind("/tmp/travune-", 0) != 0) return {};
+  return "your home folder " + named + " cannot be used (" +
+         (::access(named.c_str(), F_OK) != 0 ? std::string(std::strerror(errno)) : std::string("it takes no files")) +
+         "); the program runs from " + home + " instead";
 }
 
 std::string ForeignAbove(const std::string &dir) {
@@ -205,9 +263,11 @@ std::optional<TOutsideMessage> Parse(const std::string &body, std::string *reaso
   };
   if (body.size() > MaxFrame) return refuse("message too long");
   if (body.find('\0') != std::string::npos) return refuse("NUL byte in message");
-  if (!ValidUtf8(body)) return refuse("message is not UTF-8 text");
   const size_t eol = body.find('\n');
   const std::string word = body.substr(0, eol);
+  // A file name is the file system's bytes, text or not; the rest is text.
+  if (!ValidUtf8(word) || ((word != "open" && word != "lines") && !ValidUtf8(body)))
+    return refuse("message is not UTF-8 text");
   const std::string arg = eol == std::string::npos ? std::string() : body.substr(eol + 1);
   TOutsideMessage m;
   m.Argument = arg;

@@ -2,9 +2,10 @@
 // it is framed, where the program's socket is, and whose peer is served. The
 // lock (ProgramLock.h) decides which process is the program, the server
 // (OutsideServer.h) what it answers, the client (OutsideClient.h) how another
-// process reaches it. Messages are framed (a 4-byte big-endian length, then UTF-8 text: the
-// command on the first line, its argument after it) and checked where they
-// enter; anything else is ignored and logged.
+// process reaches it. Messages are framed (a 4-byte big-endian length, then
+// the command on the first line, its argument after it): UTF-8 text, but for
+// a file name, which is the file system's bytes whatever they are. They are
+// checked where they enter; anything else is ignored and logged.
 #pragma once
 
 #include <functional>
@@ -40,7 +41,13 @@ std::string SocketPath(std::string *error = nullptr, bool create = true);
 // The user's home folder, where the user's own settings live: $HOME when it
 // is a folder of this user, else the one the user database names; as the
 // kernel finds it (no link, "." or "..").
+// A home that does not exist or takes no files (a service account's): the
+// runtime folder "/run/user/<uid>", else "/tmp/travune-<uid>" (made 0700),
+// when it is this user's private folder.
 std::string HomeFolder();
+// Where the program runs from when the user's home cannot be used, in words
+// (for the start's message); empty when it is the home.
+std::string HomeNote();
 // The first folder on the way to dir (as named and as the kernel finds it),
 // or a link on it, that another user may change, so that what dir names
 // could be swapped under this user; empty when there is none.
@@ -82,6 +89,9 @@ std::string Frame(const std::string &body);
 inline constexpr const char *RefusedPrefix = "REFUSED ";
 inline constexpr const char *ErrorPrefix = "ERROR ";
 bool IsRefusal(const std::string &answer);
+// The answer of a program that is ending: a start waits for its end and
+// then runs, or hands its file to the next program.
+inline constexpr const char *EndingAnswer = "ERROR the program is ending";
 
 }  // namespace OutsideMessages
 

@@ -9,6 +9,9 @@
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
+#include <thread>
+#include <fcntl.h>
+#include <poll.h>
 #include <sys/socket.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -93,7 +96,7 @@ bool TOutsideMessageServer::ListenAtUserSocket(std::string *error) {
 bool TOutsideMessageServer::ListenAsLockHolder(TProgramLock &lock, std::string *error) {
   lock_ = &lock;
   where_ = [](std::string *why) { return OutsideMessages::SocketPath(why, true); };
-  if (!lock.Held()) {
+  if (!lock.IsProgram()) {
     if (error) *error = "this program does not hold the program lock";
     return false;
   }
@@ -125,7 +128,7 @@ std::string NotReceived(const std::string &why) {
 }  // namespace
 
 bool TOutsideMessageServer::StartListening(std::string *error) {
-  if (lock_ && !lock_->Held()) {
+  if (lock_ && !lock_->IsProgram()) {
     if (error) *error = "this program does not hold the program lock";
     return false;
   }
@@ -191,11 +194,7 @@ void TOutsideMessageServer::Watch() {
   // listener keeps its socket unless this program holds the lock.
   if ((!lock_ || !lock_->Held()) && SomeoneListens(path)) {
     if (lock_ && TProgramLock::ProgramListens(path)) {
-      takenOver_ = true;
-      watch_->stop();
-      retry_->stop();
-      Say("another program of yours has taken the program lock and its socket; this program ends");
-      if (OnTakenOver) OnTakenOver();
+      TakenOver();
       return;
     }
     Say(NotReceived("another running program listens on " + path));
@@ -203,17 +202,32 @@ void TOutsideMessageServer::Watch() {
   }
   path_ = path;
   if (!OpenListener(&why)) {
+    // A program of this user put its socket there in the moment since.
+    if (takenOver_) return;
     Say(NotReceived(why));
     return;
   }
   Say("listening for messages from outside on " + path_);
 }
 
+void TOutsideMessageServer::TakenOver() {
+  takenOver_ = true;
+  watch_->stop();
+  retry_->stop();
+  Say("another program of yours has taken the program lock and its socket; this program ends");
+  if (OnTakenOver) OnTakenOver();
+}
+
 bool TOutsideMessageServer::OpenListener(std::string *error) {
   int fd = -1;
   if (lock_) {
-    // The holder's right: whatever took the name (a file, a stale socket) goes.
-    fd = TProgramLock::BindSocket(error);
+    // Whatever took the name (a file, a stale socket) goes; a program of this
+    // user listening there goes only while this one holds the lock file (the
+    // name is its right), else that program has taken over.
+    if (TProgramLock::PlaceSocket(fd, lock_->Held(), error) == TProgramLock::psProgramThere) {
+      TakenOver();
+      return false;
+    }
   } else {
     const OutsideMessages::TSocketAddress address(path_);
     auto fail = [&](const char *what) {
@@ -426,4 +440,93 @@ void TOutsideMessageServer::ReportForeign() {
   foreignRefused_ = 0;
   foreignSaid_ = true;
   foreignSaidAt_ = std::chrono::steady_clock::now();
+}
+
+TEarlyAnswers::TEarlyAnswers(int listenFd) : listen_(listenFd) {
+  if (listen_ < 0 || ::pipe2(stop_, O_CLOEXEC) != 0) return;
+  thread_ = new std::thread([this] { Run(); });
+}
+
+TEarlyAnswers::~TEarlyAnswers() { Stop(); }
+
+std::vector<TOutsideMessage> TEarlyAnswers::Stop() {
+  if (auto *t = static_cast<std::thread *>(thread_)) {
+    (void)!::write(stop_[1], "s", 1);
+    t->join();
+    delete t;
+    thread_ = nullptr;
+  }
+  for (int &fd : stop_)
+    if (fd >= 0) fd = (::close(fd), -1);
+  return std::move(taken_);
+}
+
+void TEarlyAnswers::Run() {
+  for (;;) {
+    pollfd watch[2] = {{listen_, POLLIN, 0}, {stop_[0], POLLIN, 0}};
+    if (::poll(watch, 2, -1) < 0) {
+      if (errno == EINTR) continue;
+      return;
+    }
+    if (watch[1].revents) return;
+    const int fd = ::accept4(listen_, nullptr, nullptr, SOCK_CLOEXEC | SOCK_NONBLOCK);
+    if (fd < 0) {
+      // Out of descriptors: the peer waits in the queue for the main loop.
+      if (errno == EMFILE || errno == ENFILE || errno == ENOBUFS || errno == ENOMEM) {
+        pollfd only{stop_[0], POLLIN, 0};
+        if (::poll(&only, 1, 100) > 0) return;
+      }
+      continue;
+    }
+    if (OutsideMessages::PeerIsUser(fd, ::getuid())) Serve(fd);
+    ::close(fd);
+  }
+}
+
+void TEarlyAnswers::Serve(int fd) {
+  std::string in;
+  const auto until = std::chrono::steady_clock::now() + std::chrono::milliseconds(PeerLimitMs);
+  uint32_t n = 0;
+  for (;;) {
+    if (in.size() >= 4) {
+      const auto *p = reinterpret_cast<const unsigned char *>(in.data());
+      n = (uint32_t(p[0]) << 24) | (uint32_t(p[1]) << 16) | (uint32_t(p[2]) << 8) | p[3];
+      if (n > OutsideMessages::MaxFrame || in.size() >= 4 + n) break;
+    }
+    const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(until - std::chrono::steady_clock::now()).count();
+    if (left <= 0) return;
+    pollfd watch[2] = {{fd, POLLIN, 0}, {stop_[0], POLLIN, 0}};
+    const int ready = ::poll(watch, 2, static_cast<int>(left));
+    if (ready < 0 && errno == EINTR) continue;
+    // Asked to stop while a peer is silent: it is dropped, as the main loop would drop it.
+    if (ready <= 0 || (watch[1].revents && !(watch[0].revents & POLLIN))) return;
+    char buf[4 + OutsideMessages::MaxFrame];
+    const ssize_t got = ::recv(fd, buf, sizeof buf, 0);
+    if (got < 0 && (errno == EINTR || errno == EAGAIN)) continue;
+    if (got <= 0) return;
+    in.append(buf, static_cast<std::size_t>(got));
+  }
+  std::string answer, reason;
+  if (n > OutsideMessages::MaxFrame) {
+    answer = OutsideMessages::RefusedPrefix + std::string("declared length too large");
+  } else if (const auto message = OutsideMessages::Parse(in.substr(4, n), &reason)) {
+    if (message->Command == ocIdentify) {
+      answer = std::to_string(OutsideMessages::Handshake);
+    } else {
+      taken_.push_back(*message);
+      answer = "OK";
+    }
+  } else {
+    std::fprintf(stderr, "travune: message from outside ignored: %s\n", reason.c_str());
+    answer = OutsideMessages::RefusedPrefix + reason;
+  }
+  const std::string frame = OutsideMessages::Frame(answer);
+  for (std::size_t done = 0; done < frame.size();) {
+    pollfd out{fd, POLLOUT, 0};
+    if (::poll(&out, 1, PeerLimitMs) <= 0) return;
+    const ssize_t sent = ::send(fd, frame.data() + done, frame.size() - done, MSG_NOSIGNAL);
+    if (sent < 0 && (errno == EINTR || errno == EAGAIN)) continue;
+    if (sent <= 0) return;
+    done += static_cast<std::size_t>(sent);
+  }
 }

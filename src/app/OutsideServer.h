@@ -70,6 +70,7 @@ class TOutsideMessageServer : public QObject {
   bool OpenListener(std::string *error);
   void Serve(int fd);
   void CloseListener();
+  void TakenOver();
   bool SocketFileIntact() const;
   void Watch();
   void Say(const std::string &line);
@@ -102,4 +103,33 @@ class TOutsideMessageServer : public QObject {
   bool acceptFailing_ = false;
   bool handling_ = false;
   std::vector<QPointer<QLocalSocket>> open_;  // not yet answered, oldest first
+};
+
+// The program's answers while its windows are made, before its event loop
+// runs: a thread of its own serves the lock's listening socket, so that a
+// second start is answered at once however long the start takes (a busy
+// machine, a box). "identify" gets the handshake (no instrument known yet);
+// every other message of this user's that passes the checks is taken ("OK")
+// and kept, in its order, for the main window. Peers of another user are
+// closed unserved.
+class TEarlyAnswers {
+ public:
+  // Serves listenFd (not owned) until Stop.
+  explicit TEarlyAnswers(int listenFd);
+  ~TEarlyAnswers();
+  TEarlyAnswers(const TEarlyAnswers &) = delete;
+  TEarlyAnswers &operator=(const TEarlyAnswers &) = delete;
+  // Ends the thread once the message it is reading has been answered, and
+  // gives what was taken, in its order.
+  std::vector<TOutsideMessage> Stop();
+  // A peer that has not sent its whole message by then is dropped.
+  static inline int PeerLimitMs = 2000;
+
+ private:
+  void Run();
+  void Serve(int fd);
+  int listen_;
+  int stop_[2] = {-1, -1};
+  std::vector<TOutsideMessage> taken_;
+  void *thread_ = nullptr;  // std::thread, kept out of the header
 };

@@ -7,6 +7,9 @@
 #include <QFileInfo>
 #include <QElapsedTimer>
 #include <QScreen>
+#include <QMessageBox>
+#include <QTimer>
+#include <cerrno>
 #include <algorithm>
 #include <chrono>
 #include <unistd.h>
@@ -27,6 +30,8 @@
 #include "app/StringInputDlg.h"
 #include "app/NumberInputDlg.h"
 #include "app/LangText.h"
+#include "app/LanguageLibrary.h"
+#include "shared/AppSet.h"
 #include "app/OutsideMessages.h"
 #include "texts/TOwnStrings.h"
 #include "driver/ui/CalReportPainter.h"
@@ -58,6 +63,56 @@ void InitSharedTables() {
 
 }  // namespace
 
+namespace {
+
+// The name as the file system has it, made absolute: its bytes, whatever
+// the locale makes of them.
+std::string AbsoluteName(const std::string &name) {
+  if (name.empty() || name.front() == '/') return name;
+  std::vector<char> here(4096);
+  while (!::getcwd(here.data(), here.size())) {
+    if (errno != ERANGE || here.size() > (1u << 20)) return name;
+    here.resize(here.size() * 2);
+  }
+  std::string dir = here.data();
+  if (dir.back() != '/') dir += '/';
+  return dir + (name.rfind("./", 0) == 0 ? name.substr(2) : name);
+}
+
+// Each step of a hand-over (connect, send, answer) has this limit: ten
+// seconds, unless the caller gives its own (a script on a slow machine, a
+// test).
+int StepLimitMs() {
+  int waitMs = 10000;
+  if (const char *v = std::getenv("TRAVUNE_SEND_WAIT_MS")) {
+    char *end = nullptr;
+    const long ms = std::strtol(v, &end, 10);
+    if (end != v && *end == '\0' && ms > 0 && ms <= 3600000) waitMs = int(ms);
+  }
+  return waitMs;
+}
+
+// How long a start waits for a program that is ending to end.
+int EndingLimitMs() { return 6 * StepLimitMs(); }
+
+bool IsEnding(const std::string &answer) { return answer == OutsideMessages::EndingAnswer; }
+
+// Asks again while the program that answered is ending: a program that
+// takes it (the next one, or one whose end was called off) answers it; none
+// left is srNoProgram. Each ask has the step's limits; the whole wait, the
+// limit for an ending program.
+OutsideMessages::TSendResult AskPastTheEnd(const std::string &body, std::string &answer, std::string *error) {
+  const auto until = std::chrono::steady_clock::now() + std::chrono::milliseconds(EndingLimitMs());
+  for (;;) {
+    const auto result = OutsideMessages::Send(body, answer, StepLimitMs(), error);
+    if (result != OutsideMessages::srAnswered || !IsEnding(answer) || std::chrono::steady_clock::now() >= until)
+      return result;
+    ::usleep(50000);
+  }
+}
+
+}  // namespace
+
 int SendMode(int argc, char *argv[]) {
   QCoreApplication app(argc, argv);
   const std::string word = argc > 2 ? argv[2] : "";
@@ -65,7 +120,8 @@ int SendMode(int argc, char *argv[]) {
   if ((word == "pause" || word == "resume" || word == "identify") && argc == 3) {
     body = word;
   } else if (word == "open" && argc == 4) {
-    const std::string name = QFileInfo(QString::fromLocal8Bit(argv[3])).absoluteFilePath().toStdString();
+    // The name travels as the file system's bytes.
+    const std::string name = AbsoluteName(argv[3]);
     std::string why;
     if (!OutsideMessages::Parse("open\n" + name, &why)) {
       std::fprintf(stderr, "travune: cannot send %s: %s\n", name.c_str(), why.c_str());
@@ -76,27 +132,34 @@ int SendMode(int argc, char *argv[]) {
     std::fprintf(stderr, "usage: travune --send pause|resume|identify|open FILE\n");
     return 2;
   }
-  // Ten seconds, unless the caller gives its own wait (a script on a slow
-  // machine, a test under load).
-  int waitMs = 10000;
-  if (const char *v = std::getenv("TRAVUNE_SEND_WAIT_MS")) {
-    char *end = nullptr;
-    const long ms = std::strtol(v, &end, 10);
-    if (end != v && *end == '\0' && ms > 0 && ms <= 3600000) waitMs = int(ms);
-  }
+  const int waitMs = StepLimitMs();
   std::string answer, error;
-  switch (OutsideMessages::Send(body, answer, waitMs, &error)) {
+  auto result = OutsideMessages::Send(body, answer, waitMs, &error);
+  if (result == OutsideMessages::srAnswered && IsEnding(answer)) {
+    // It would never be carried out there: asked again until the program has
+    // gone (said so), or a program takes it.
+    result = AskPastTheEnd(body, answer, &error);
+    if (result == OutsideMessages::srNoProgram || result == OutsideMessages::srEnded) {
+      std::fprintf(stderr, "travune: the running program has ended before it took the message\n");
+      return 1;
+    }
+  }
+  switch (result) {
     case OutsideMessages::srAnswered:
       std::printf("%s\n", answer.c_str());
       return OutsideMessages::IsRefusal(answer) ? 1 : 0;
     case OutsideMessages::srNoProgram:
       if (!error.empty())
         std::fprintf(stderr, "travune: cannot reach a running program: %s\n", error.c_str());
+      else if (!OutsideMessages::SocketPath(nullptr, false).empty() &&
+               QFileInfo::exists(QString::fromStdString(OutsideMessages::SocketPath(nullptr, false))))
+        // Its socket is still there, nobody at it: the program ended (or was ended).
+        std::fprintf(stderr, "travune: the running program has ended\n");
       else
         std::fprintf(stderr, "travune: no running program answered\n");
       return 1;
     case OutsideMessages::srNoAnswer:
-      std::fprintf(stderr, "travune: the running program did not answer in time\n");
+      std::fprintf(stderr, "travune: the running program did not answer within %d ms\n", waitMs);
       return 1;
     case OutsideMessages::srEnded:
       std::fprintf(stderr, "travune: the running program ended before it answered\n");
@@ -110,18 +173,67 @@ int SendMode(int argc, char *argv[]) {
 
 namespace {
 
+// A start that can neither run nor reach the program tells the user where
+// the user looks, on the desktop, in the program's language and with what to
+// do, besides stderr; a start with a file says that the file was not opened.
+int TellStartFailed(int argc, char *argv[], const std::string &english, const std::string &name,
+                    ShortString<255> TOwnStrings::*text, const std::string &folder = {}) {
+  std::fprintf(stderr, "travune: %s%s\n", english.c_str(), name.empty() ? "" : ("; " + name + " was not opened").c_str());
+  const char *platform = std::getenv("QT_QPA_PLATFORM");
+  if (!(platform && *platform) && !std::getenv("DISPLAY") && !std::getenv("WAYLAND_DISPLAY")) return 1;
+  QApplication app(argc, argv);
+  // The language the program runs in, from its settings; English without them.
+  TApplicationSettings settings;
+  try {
+    settings.LoadFromIniFile(ProgramPaths::IniFileName());
+  } catch (...) {
+  }
+  TLanguage lang = settings.lAppLanguage();
+  if (lang <= lFirstLanguage || lang >= lLastLanguage) lang = lEnglish;
+  static TOwnStrings own{};
+  FillOwnTextsInEnglish(own, lang);
+  if (const auto library = TLanguageLibrary::Open(ProgramPaths::ProgramDir(), std::string(LanguageDllNames[lang])))
+    library->CopyOwnStringsToRecord(&own);
+  else
+    FillOwnTextsInEnglish(own, lang = lEnglish);
+  SetProgramLanguage(lang);
+  LangText::BindOwn(&own);
+  QString shown = LangText::OwnQ(text);
+  if (shown.contains(QLatin1String("%1"))) shown = shown.arg(QString::fromLocal8Bit(folder.c_str()));
+  if (!name.empty())
+    shown += QStringLiteral("\n\n") + LangText::OwnQ(&TOwnStrings::StartFileNotOpened).arg(QString::fromLocal8Bit(name.c_str()));
+  QMessageBox box(QMessageBox::Warning, QString::fromLatin1(ApplicationTitle), shown, QMessageBox::Ok);
+  box.setObjectName(QStringLiteral("StartFailed"));
+  QTimer::singleShot(0, &box, [] {
+    std::fprintf(stderr, "travune: said on the desktop\n");
+    std::fflush(stderr);
+  });
+  box.exec();
+  LangText::BindOwn(nullptr);
+  return 1;
+}
+
 // One program per user: the start that takes the program lock is the program
 // (-1). Any other hands its file name to the program that holds the lock,
 // reached at the socket the holder made as it took the lock, and ends with 0
-// when the name was taken, 1 otherwise: also when that program cannot be
-// reached from here, said within seconds. It never becomes a second program
-// on the port; a program that ends meanwhile leaves the lock to it.
+// when the name was taken, 1 otherwise, each step within its limit. A program
+// that is ending is waited for (within a limit): then this start runs with its
+// file, or hands it to the program that started meanwhile.
 int OneProgramPerUser(int argc, char *argv[], TProgramLock &lock) {
   std::string name;
-  for (int attempt = 0;; ++attempt) {
+  if (argc >= 2) {
+    std::string joined;
+    for (int i = 1; i < argc; ++i) joined += (i > 1 ? " " : "") + std::string(argv[i]);
+    name = AbsoluteName(joined);
+  }
+  const int stepMs = StepLimitMs();
+  const auto endingUntil = std::chrono::steady_clock::now() + std::chrono::milliseconds(EndingLimitMs());
+  bool ending = false;
+  for (;;) {
     std::string why;
-    // The holder binds its socket in the moment after it took the lock.
-    const auto limit = std::chrono::steady_clock::now() + std::chrono::seconds(5);
+    // The holder puts its socket in place as it takes the lock; one that
+    // holds the lock file but cannot make its socket is waited for a step.
+    const auto limit = std::chrono::steady_clock::now() + std::chrono::milliseconds(stepMs);
     for (;;) {
       switch (lock.Take(&why)) {
         case TProgramLock::plTaken:
@@ -130,22 +242,25 @@ int OneProgramPerUser(int argc, char *argv[], TProgramLock &lock) {
                          why.c_str());
           return -1;
         case TProgramLock::plFailed:
-          std::fprintf(stderr, "travune: cannot make sure that no other program of yours runs: %s; not started\n",
-                       why.c_str());
-          return 1;
+          // The box names the folder; the system's reason is on stderr.
+          return TellStartFailed(argc, argv, "cannot make sure that no other program of yours runs: " + why + "; not started",
+                                 name, &TOwnStrings::StartNotStarted,
+                                 (OutsideMessages::HomeFolder() == "/" ? "" : OutsideMessages::HomeFolder()) +
+                                     "/.cache/travune");
         case TProgramLock::plHeldByOther:
           break;
       }
       std::string error;
       const std::string socket = OutsideMessages::SocketPath(&error, false);
       if (!socket.empty() && TProgramLock::ProgramListens(socket)) break;
-      if (std::chrono::steady_clock::now() >= limit) {
-        std::fprintf(stderr,
-                     "travune: the program already runs but cannot be reached from here (its lock is held and nothing "
-                     "of yours listens at %s)%s\n",
-                     socket.empty() ? error.c_str() : socket.c_str(),
-                     name.empty() ? "" : ("; " + name + " was not opened").c_str());
-        return 1;
+      const auto now = std::chrono::steady_clock::now();
+      if (now >= (ending ? endingUntil : limit)) {
+        return TellStartFailed(argc, argv,
+                               ending ? std::string("the running program is ending but has not ended")
+                                      : "the program already runs but cannot be reached from here (its lock is held and "
+                                        "nothing of yours listens at " +
+                                            (socket.empty() ? error : socket) + ")",
+                               name, &TOwnStrings::StartNotReached);
       }
       ::usleep(20000);
     }
@@ -153,45 +268,39 @@ int OneProgramPerUser(int argc, char *argv[], TProgramLock &lock) {
       std::fprintf(stderr, "travune: the program already runs\n");
       return 1;
     }
-    if (name.empty()) {
-      std::string joined;
-      for (int i = 1; i < argc; ++i) joined += (i > 1 ? " " : "") + std::string(argv[i]);
-      name = QFileInfo(QString::fromLocal8Bit(joined.c_str())).absoluteFilePath().toStdString();
-      // The rules of --send: the running program would take only the first
-      // line of a name with a line break in it.
-      if (!OutsideMessages::AcceptableFileName(name, &why)) {
-        std::fprintf(stderr, "travune: cannot hand %s to the running program: %s\n", name.c_str(), why.c_str());
-        return 1;
-      }
+    // The rules of --send: the running program would take only the first
+    // line of a name with a line break in it.
+    if (!OutsideMessages::AcceptableFileName(name, &why)) {
+      std::fprintf(stderr, "travune: cannot hand %s to the running program: %s\n", name.c_str(), why.c_str());
+      return 1;
     }
-    // No limit once connected: a program of this user that listens answers
-    // every whole message, from its first moment, and a sender that gave up
-    // could not know whether it was taken.
     std::string answer, error;
-    const auto result = OutsideMessages::Send("lines\n" + name, answer, -1, &error, [&name] {
-      std::fprintf(stderr, "travune: the program is still starting; %s is handed to it once it has started\n",
-                   name.c_str());
+    const auto result = OutsideMessages::Send("lines\n" + name, answer, stepMs, &error, [&name] {
+      std::fprintf(stderr, "travune: waiting for the running program to take %s\n", name.c_str());
     });
     switch (result) {
       case OutsideMessages::srAnswered:
         if (answer == "OK" || answer.rfind("OK\n", 0) == 0) return 0;
+        if (IsEnding(answer)) break;
         std::fprintf(stderr, "travune: the running program answered: %s\n", answer.c_str());
         return 1;
       case OutsideMessages::srForeign:
-        std::fprintf(stderr, "travune: %s; %s was not opened\n", error.c_str(), name.c_str());
-        return 1;
+        return TellStartFailed(argc, argv, error, name, &TOwnStrings::StartNotReached);
       case OutsideMessages::srNoAnswer:
-        std::fprintf(stderr, "travune: the running program did not answer; %s was not opened\n", name.c_str());
-        return 1;
+        return TellStartFailed(argc, argv,
+                               "the running program did not answer within " + std::to_string(stepMs) + " ms", name,
+                               &TOwnStrings::StartNotReached);
       case OutsideMessages::srEnded:
       case OutsideMessages::srNoProgram:
-        // It ended meanwhile: the lock is free for this start, or another
-        // program took it.
-        if (attempt < 3) continue;
-        std::fprintf(stderr, "travune: the running program ended before it took %s\n", name.c_str());
-        return 1;
+        break;
     }
-    return 1;
+    // It is ending, or ended meanwhile: once it has gone, the lock is free
+    // for this start, or another program took it and gets the file.
+    ending = true;
+    if (std::chrono::steady_clock::now() >= endingUntil)
+      return TellStartFailed(argc, argv, "the running program is ending but has not ended", name,
+                             &TOwnStrings::StartNotReached);
+    ::usleep(50000);
   }
 }
 
@@ -203,27 +312,36 @@ int RunProgram(int argc, char *argv[]) {
   // Before any window or box: a second start never gets as far.
   TProgramLock lock;
   if (const int handedOver = OneProgramPerUser(argc, argv, lock); handedOver >= 0) return handedOver;
-  TGuardedApplication app(argc, argv);
+  if (const std::string note = OutsideMessages::HomeNote(); !note.empty())
+    std::fprintf(stderr, "travune: %s; its settings are kept in %s\n", note.c_str(), ProgramPaths::ConfigDir().c_str());
   // The program answers from its first moment: the socket the lock made
-  // listens already, and is served before any window or start-up box. Until
-  // the main window is made, "identify" is answered (no instrument known
-  // yet) and everything else is taken and queued, to be handed to the main
-  // window once it is made.
+  // listens already, and a thread of its own answers there while the windows
+  // are made ("identify" with no instrument known yet; everything else taken
+  // and kept), whatever holds the start up. The messages taken are handed to
+  // the main window once it is made, in their order.
+  // Only once the display is had: a start that cannot show a window has
+  // taken nothing, and the starts it kept waiting take its place.
+  TGuardedApplication app(argc, argv);
+  auto answers = std::make_unique<TEarlyAnswers>(lock.Listener());
   TMainWindow *ready = nullptr;
   std::vector<TOutsideMessage> early;
-  auto outside = std::make_unique<TOutsideMessageServer>();
-  outside->OnMessage = [&ready, &early](const TOutsideMessage &m) -> std::string {
-    if (ready) return ready->HandleOutsideMessage(m);
-    if (m.Command == ocIdentify) return std::to_string(OutsideMessages::Handshake);
-    early.push_back(m);
-    return "OK";
-  };
-  {
+  std::unique_ptr<TOutsideMessageServer> outside;
+  auto listen = [&] {
+    outside = std::make_unique<TOutsideMessageServer>();
+    outside->OnMessage = [&ready, &early](const TOutsideMessage &m) -> std::string {
+      if (ready) return ready->HandleOutsideMessage(m);
+      if (m.Command == ocIdentify) return std::to_string(OutsideMessages::Handshake);
+      early.push_back(m);
+      return "OK";
+    };
     // The socket is tried again every few seconds when it fails now.
     std::string error;
     if (!outside->ListenAsLockHolder(lock, &error))
       std::fprintf(stderr, "travune: no message socket yet: %s; trying again\n", error.c_str());
-  }
+  };
+  // Without a socket yet, the server makes it, and answers from the first
+  // event loop on.
+  if (lock.Listener() < 0) listen();
   CrashReport::SetTitle(std::string(ApplicationTitle) + " v" + ProgramVersion + " crash report");
   CrashReport::SetReportAddress(CrashReport::DefaultReportAddress);
   CrashReport::Install(ProgramPaths::ConfigDir());
@@ -281,6 +399,15 @@ int RunProgram(int argc, char *argv[]) {
   }
   // The generator's sweep dialog, the last form.
   if (generator) generator->SweepDialog = new TSweepSetDlg(main, generator);
+  // The thread stops once its peer of the moment is answered; the server
+  // takes the socket over, and the messages taken go first.
+  {
+    std::vector<TOutsideMessage> taken = answers->Stop();
+    answers.reset();
+    taken.insert(taken.end(), early.begin(), early.end());
+    early = std::move(taken);
+  }
+  if (!outside) listen();
   if (main->Terminated) {
     outside.reset();
     delete intro;

@@ -1,14 +1,19 @@
 #include "app/ProgramLock.h"
 
 #include <fcntl.h>
+#include <stdio.h>
 #include <sys/file.h>
 #include <sys/socket.h>
+#include <sys/un.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
+#include <cstddef>
 #include <cstdio>
 #include <cstring>
+#include <ctime>
 
 #include "app/OutsideMessages.h"
 
@@ -35,6 +40,7 @@ bool PrivateFolder(const std::string &dir, bool create, std::string *why) {
 }  // namespace
 
 TProgramLock::~TProgramLock() {
+  if (marker_ >= 0) ::close(marker_);
   if (listener_ >= 0) ::close(listener_);
   if (fd_ >= 0) ::close(fd_);
 }
@@ -84,30 +90,72 @@ bool TProgramLock::ProgramListens(const std::string &socketPath) {
   return there;
 }
 
-int TProgramLock::BindSocket(std::string *why) {
+TProgramLock::TPlaced TProgramLock::PlaceSocket(int &fd, bool replace, std::string *why) {
+  fd = -1;
   const std::string folder = Folder(why, true);
-  if (folder.empty()) return -1;
+  if (folder.empty()) return psFailed;
   const std::string path = SocketPath(folder);
-  auto fail = [&](int fd, const char *what) {
-    if (why) *why = path + ": " + what + ": " + std::strerror(errno);
-    if (fd >= 0) ::close(fd);
-    return -1;
+  const std::string pid = std::to_string(::getpid());
+  const std::string fresh = folder + "/.control-" + pid, guard = folder + "/.removing";
+  int s = -1;
+  auto fail = [&](const std::string &what) {
+    if (why) *why = path + ": " + what;
+    if (s >= 0) ::close(s);
+    ::unlink(fresh.c_str());
+    return psFailed;
   };
-  const OutsideMessages::TSocketAddress address(path);
-  if (!address.Valid()) return fail(-1, "socket address");
-  const int fd = ::socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC | SOCK_NONBLOCK, 0);
-  if (fd < 0) return fail(fd, "socket");
-  // The folder is this user's own: whatever took the name (a stale socket, a
-  // file) goes, a folder stays.
-  struct stat old {};
-  if (::lstat(path.c_str(), &old) == 0 && !S_ISDIR(old.st_mode)) ::unlink(path.c_str());
-  if (::bind(fd, address.Address(), address.Length()) != 0) return fail(fd, "bind");
-  // A long queue: a burst of connections waits there instead of being turned away.
-  if (::listen(fd, SOMAXCONN) != 0) return fail(fd, "listen");
-  return fd;
+  // The socket listens before it has its name: nobody finds it half made.
+  ::unlink(fresh.c_str());
+  {
+    const OutsideMessages::TSocketAddress address(fresh);
+    if (!address.Valid()) return fail("socket address");
+    s = ::socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC | SOCK_NONBLOCK, 0);
+    if (s < 0) return fail(std::string("socket: ") + std::strerror(errno));
+    if (::bind(s, address.Address(), address.Length()) != 0) return fail(std::string("bind: ") + std::strerror(errno));
+    // A long queue: a burst of connections waits there instead of being turned away.
+    if (::listen(s, SOMAXCONN) != 0) return fail(std::string("listen: ") + std::strerror(errno));
+  }
+  for (int attempt = 0; attempt < 5000; ++attempt) {
+    // One step that fails when anything stands at the name.
+    int err = ::link(fresh.c_str(), path.c_str()) == 0 ? 0 : errno;
+    if (err != 0 && err != EEXIST)
+      err = ::renameat2(AT_FDCWD, fresh.c_str(), AT_FDCWD, path.c_str(), RENAME_NOREPLACE) == 0 ? 0 : errno;
+    if (err == 0) {
+      ::unlink(fresh.c_str());
+      fd = s;
+      return psPlaced;
+    }
+    if (err != EEXIST) return fail(std::strerror(err));
+    struct stat st {};
+    if (::lstat(path.c_str(), &st) == 0 && S_ISDIR(st.st_mode)) return fail("a folder stands at its name");
+    if (!replace && ProgramListens(path)) {
+      s = (::close(s), -1);
+      ::unlink(fresh.c_str());
+      return psProgramThere;
+    }
+    // What stands there is taken away by one start at a time (a folder made
+    // for the moment is the token, on any file system): so nobody takes away
+    // the socket of a program that put it there after it was looked at.
+    if (::mkdir(guard.c_str(), 0700) != 0) {
+      struct stat g {};
+      // Left by a start that was killed in that moment.
+      if (errno == EEXIST && ::lstat(guard.c_str(), &g) == 0 && ::time(nullptr) - g.st_mtime > 10) ::rmdir(guard.c_str());
+      ::usleep(1000);
+      continue;
+    }
+    const bool program = !replace && ProgramListens(path);
+    if (!program) ::unlink(path.c_str());
+    ::rmdir(guard.c_str());
+    if (program) {
+      s = (::close(s), -1);
+      ::unlink(fresh.c_str());
+      return psProgramThere;
+    }
+  }
+  return fail("its name keeps being taken");
 }
 
-TProgramLock::TResult TProgramLock::TakeFile(const std::string &folder, std::string *why) {
+TProgramLock::TResult TProgramLock::TakeFile(const std::string &folder, std::string *why, bool *unlockable) {
   const std::string path = LockPath(folder);
   for (;;) {
     const int fd = ::open(path.c_str(), O_RDWR | O_CREAT | O_CLOEXEC | O_NOFOLLOW | O_NONBLOCK | O_NOCTTY, 0600);
@@ -124,10 +172,15 @@ TProgramLock::TResult TProgramLock::TakeFile(const std::string &folder, std::str
       path_ = path;
       return plTaken;
     }
-    if (::flock(fd, LOCK_EX | LOCK_NB) != 0) {
-      const int err = errno;
+    if (!FileLocks || ::flock(fd, LOCK_EX | LOCK_NB) != 0) {
+      const int err = FileLocks ? errno : ENOLCK;
       ::close(fd);
-      if (err == EWOULDBLOCK) return plHeldByOther;
+      if (err == EWOULDBLOCK) {
+        if (why) *why = path + ": locked by another process of yours";
+        return plHeldByOther;
+      }
+      // A file system that locks no file: the socket alone decides.
+      if (unlockable) *unlockable = err == ENOLCK || err == EOPNOTSUPP || err == ENOSYS || err == EINVAL;
       if (why) *why = path + ": " + std::strerror(err);
       return plFailed;
     }
@@ -144,66 +197,102 @@ TProgramLock::TResult TProgramLock::TakeFile(const std::string &folder, std::str
   }
 }
 
-TProgramLock::TResult TProgramLock::TakeHome(std::string *why) {
-  const std::string home = OutsideMessages::HomeFolder();
-  // A home another user could rename away and replace is no place to decide in.
-  if (!LockHomeFolder || !OutsideMessages::ForeignAbove(home + "/.").empty()) return plFailed;
-  const int fd = ::open(home.c_str(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
-  struct stat st {};
-  if (fd < 0 || ::fstat(fd, &st) != 0 || st.st_uid != ::getuid()) {
-    if (fd >= 0) ::close(fd);
-    return plFailed;
-  }
-  if (::flock(fd, LOCK_EX | LOCK_NB) == 0) {
-    fd_ = fd;
-    onHome_ = true;
-    path_ = home;
-    return plTaken;
-  }
-  const int err = errno;
-  ::close(fd);
-  if (err == EWOULDBLOCK) {
-    if (why) *why = home + ": locked by another process";
-    return plHeldByOther;
-  }
-  // A file system that locks no folder (a network one): the lock file stands in.
-  return plFailed;
-}
-
 TProgramLock::TResult TProgramLock::Take(std::string *why) {
   if (why) why->clear();
-  if (fd_ >= 0) return plTaken;
+  if (program_) return plTaken;
   std::string error;
   const std::string folder = Folder(&error, true);
-  TResult r = TakeHome(why);
-  if (r == plFailed) {
-    if (folder.empty()) {
-      if (why) *why = error;
-      return plFailed;
-    }
-    r = TakeFile(folder, why);
-  }
-  if (r != plTaken) return r;
   if (folder.empty()) {
-    // The lock is held: this is the program, though nobody can reach it yet.
     if (why) *why = error;
-    return plTaken;
+    return plFailed;
   }
-  // A program whose lock file was removed under it still listens: it is the
-  // program, and this start is not.
-  if (!onHome_ && ProgramListens(SocketPath(folder))) {
-    ::close(fd_);
-    fd_ = -1;
-    return plHeldByOther;
+  bool unlockable = false;
+  const TResult file = TakeFile(folder, why, &unlockable);
+  if (file == plHeldByOther || (file == plFailed && !unlockable)) return file;
+  if (why) why->clear();
+  int fd = -1;
+  switch (PlaceSocket(fd, false, why)) {
+    case psPlaced: {
+      // A program whose folder was removed under it has not put its socket
+      // back yet: it is still the program.
+      struct stat placed {};
+      const std::string path = SocketPath(folder);
+      const bool known = ::lstat(path.c_str(), &placed) == 0;
+      if (MarkedRunning()) {
+        struct stat now {};
+        if (known && ::lstat(path.c_str(), &now) == 0 && now.st_ino == placed.st_ino && now.st_dev == placed.st_dev)
+          ::unlink(path.c_str());
+        ::close(fd);
+        if (fd_ >= 0) fd_ = (::close(fd_), -1);
+        return plHeldByOther;
+      }
+      listener_ = fd;
+      program_ = true;
+      Mark();
+      return plTaken;
+    }
+    case psProgramThere:
+      if (fd_ >= 0) fd_ = (::close(fd_), -1);
+      return plHeldByOther;
+    case psFailed:
+      break;
   }
-  listener_ = BindSocket(why);
+  // No socket could be had: the lock file alone decides (nobody reaches
+  // this program until its socket is made; why says so).
+  if (fd_ < 0) return plFailed;
+  program_ = true;
   return plTaken;
+}
+
+namespace {
+
+sockaddr_un MarkerAddress(socklen_t &length) {
+  sockaddr_un a{};
+  a.sun_family = AF_UNIX;
+  // The home's identity, not its name: one program per home, however named.
+  struct stat home {};
+  ::stat(OutsideMessages::HomeFolder().c_str(), &home);
+  const std::string name = "travune-" + std::to_string(::getuid()) + "-" + std::to_string(home.st_dev) + "-" +
+                           std::to_string(home.st_ino) + "-" + TProgramLock::SystemKey();
+  std::memcpy(a.sun_path + 1, name.data(), std::min(name.size(), sizeof a.sun_path - 2));
+  length = static_cast<socklen_t>(offsetof(sockaddr_un, sun_path) + 1 + std::min(name.size(), sizeof a.sun_path - 2));
+  return a;
+}
+
+}  // namespace
+
+bool TProgramLock::MarkedRunning() {
+  socklen_t length = 0;
+  const sockaddr_un a = MarkerAddress(length);
+  const int fd = ::socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC | SOCK_NONBLOCK, 0);
+  if (fd < 0) return false;
+  // Only a peer of this user counts: a full queue tells nothing.
+  const bool ours = ::connect(fd, reinterpret_cast<const sockaddr *>(&a), length) == 0 &&
+                    OutsideMessages::PeerIsUser(fd, ::getuid());
+  ::close(fd);
+  return ours;
+}
+
+void TProgramLock::Mark() {
+  if (marker_ >= 0) return;
+  socklen_t length = 0;
+  const sockaddr_un a = MarkerAddress(length);
+  const int fd = ::socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC | SOCK_NONBLOCK, 0);
+  if (fd < 0) return;
+  if (::bind(fd, reinterpret_cast<const sockaddr *>(&a), length) != 0 || ::listen(fd, SOMAXCONN) != 0) {
+    ::close(fd);
+    return;
+  }
+  marker_ = fd;
 }
 
 void TProgramLock::Keep(std::string *why) {
   if (why) why->clear();
-  // Nothing removes the lock on the home folder.
-  if (onHome_ && fd_ >= 0) return;
+  if (!program_) return;
+  // Those who asked the abstract name are let go; taken when it was free again.
+  if (marker_ >= 0)
+    for (int peer; (peer = ::accept4(marker_, nullptr, nullptr, SOCK_CLOEXEC | SOCK_NONBLOCK)) >= 0;) ::close(peer);
+  Mark();
   std::string error;
   const std::string folder = Folder(&error, true);
   struct stat held {}, now {};
@@ -216,14 +305,12 @@ void TProgramLock::Keep(std::string *why) {
   }
   // Removed, or its folder with it: locked again at its name, so that a later
   // start still meets this program (the file it holds, found again, is kept).
-  const TResult r = TakeFile(folder, &error);
-  if (r == plTaken) return;
+  bool unlockable = false;
+  const TResult r = TakeFile(folder, &error, &unlockable);
+  if (r == plTaken || unlockable) return;
   // Another process locked the file now at the name: this program no longer
   // holds it (the lock of a removed file is no one's to meet).
-  if (r == plHeldByOther && fd_ >= 0) {
-    ::close(fd_);
-    fd_ = -1;
-  }
+  if (r == plHeldByOther && fd_ >= 0) fd_ = (::close(fd_), -1);
   if (why) *why = r == plHeldByOther ? LockPath(folder) + ": held by another process" : error;
 }
 

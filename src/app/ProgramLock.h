@@ -1,19 +1,28 @@
-// One program per user: decides which process is the program. The program is
-// the one process that holds an exclusive lock (flock) on the user's home
-// folder (the user's own, found from the user and never from anything else
-// in the environment): nothing removes or replaces it while the program runs,
-// and taking it is one step that two starts cannot both pass, in whatever
-// network, process or mount namespace they run. Where the file system locks
-// no folder (a network home), a lock file stands in,
-// "<home>/.cache/travune/lock-<system>", where <system> names the running
-// system, so that machines sharing a home each have their own program. The
-// socket "control-<system>" in that folder (only the user can change it) is
-// only the way to reach the holder: the holder binds it right after it takes
-// the lock, so it listens from the program's first moment.
+// One program per user: decides which process is the program. Everything
+// lives in the user's private folder "<home>/.cache/travune" (this user's,
+// mode 0700, no folder on the way another user may change), so no other user
+// can open, take or replace any of it. Two things decide together, one
+// mechanism for every start:
+// - the lock file "lock-<system>", locked (flock) where the file system
+//   locks files: starts that can lock it are taken one at a time;
+// - the socket "control-<system>": a start becomes the program only by
+//   putting its listening socket at that name in one step that fails when
+//   anything stands there (a link of a socket that listens already), so a
+//   start where locking fails and one where it works can never both pass,
+//   and a start that finds a program listening never starts beside it.
+// <system> names the running system, so that machines sharing a home each
+// have their own program. Beside them the program holds a socket of an
+// abstract name (no file: nothing removes it), which a start asks when it
+// would become the program: a program of this user that lost its folder (it
+// was removed whole) is found there, and the start is not the program.
+// Another user may take that name, or flood it, but never make a start
+// believe that a program of this user runs: the peer's user is checked, and
+// a name not to be had only leaves that case unguarded.
 #pragma once
 
 #include <sys/types.h>
 
+#include <cstdint>
 #include <string>
 
 class TProgramLock {
@@ -25,27 +34,35 @@ class TProgramLock {
   TProgramLock &operator=(const TProgramLock &) = delete;
 
   // One try, without waiting. Taken: this process is the program, and its
-  // socket listens (unless it could not be made: why says so, the lock is
-  // held all the same). Held by other: another process holds the lock, or a
-  // program of this user still listens at the socket (its lock file was
-  // removed under it). Failed: no private folder for the lock (why).
+  // socket listens at its name. Held by other: another process holds the
+  // lock file, or a program of this user listens at the socket. Failed: no
+  // private folder for the lock (why says why).
   TResult Take(std::string *why = nullptr);
+  // This process took the program's place.
+  bool IsProgram() const { return program_; }
+  // It holds the lock file too (false where the file system locks no file,
+  // or when another process locked the file now at its name).
   bool Held() const { return fd_ >= 0; }
 
-  // While held, looked at every few seconds: a lock file (where one stands
-  // in) removed or replaced, its folder with it, is made and locked again. Found locked by another
-  // process, this program keeps running (it still drives the port) but no
-  // longer holds the file: Held() is false and why says so; the message
-  // server then decides whether another program has taken over.
+  // While this is the program, looked at every few seconds: a lock file
+  // removed or replaced, its folder with it, is made and locked again. Found
+  // locked by another process, this program keeps running (it still drives
+  // the port) but no longer holds the file: Held() is false and why says so;
+  // the message server then decides whether another program has taken over.
   void Keep(std::string *why = nullptr);
 
   // The listening socket made by Take (-1 when none); the message server
   // takes it over and owns it from then on.
   int TakeListener();
-  // Binds a new listening socket at the socket's place, replacing whatever
-  // stands there but a folder (the holder's right): its descriptor, or -1
-  // with why.
-  static int BindSocket(std::string *why);
+  int Listener() const { return listener_; }
+  // Outcome of putting a listening socket at the socket's name.
+  enum TPlaced : uint8_t { psPlaced, psProgramThere, psFailed };
+  // Puts a new listening socket at the socket's name: fd is its descriptor.
+  // What stands there and is not a program of this user listening (a stale
+  // socket, a file) is taken away first; a program that listens there is
+  // left alone (psProgramThere) unless replace says so (the holder of the
+  // lock file, whose right the name is).
+  static TPlaced PlaceSocket(int &fd, bool replace, std::string *why);
 
   // The folder of the lock and the socket, made (mode 0700) when create says
   // so, and closed to others again when its mode was opened; empty with why
@@ -59,14 +76,16 @@ class TProgramLock {
   static std::string SocketPath(const std::string &folder) { return folder + "/control-" + SystemKey(); }
   // Whether a program of this user listens at the socket path.
   static bool ProgramListens(const std::string &socketPath);
-  // False: the lock file is taken as on a home that locks no folder (tests).
-  static inline bool LockHomeFolder = true;
+  // False: files are taken as on a file system that locks none (tests).
+  static inline bool FileLocks = true;
 
  private:
-  TResult TakeHome(std::string *why);
-  TResult TakeFile(const std::string &folder, std::string *why);
+  TResult TakeFile(const std::string &folder, std::string *why, bool *unlockable = nullptr);
+  static bool MarkedRunning();
+  void Mark();
   int fd_ = -1;
-  bool onHome_ = false;  // the lock is on the home folder itself
+  int marker_ = -1;
+  bool program_ = false;
   int listener_ = -1;
   std::string path_;
 };

@@ -79,14 +79,15 @@ std::string ConfigDir() {
   if (!gConfigDirOverride.empty()) return gConfigDirOverride;
   const std::string prog = ProgramDir();
   if (access(prog.c_str(), W_OK) == 0) return prog;
-  std::string base;
+  // The home the program lock and its socket are in: a HOME or a
+  // XDG_CONFIG_HOME that names another user's folder (su -m, sudo) is not
+  // this user's place for settings.
+  std::string base = OutsideMessages::HomeFolder() + "/.config";
   if (const char *x = std::getenv("XDG_CONFIG_HOME"); x && *x == '/') {
-    base = x;
-  } else if (const char *h = std::getenv("HOME"); h && *h == '/') {
-    base = std::string(h) + "/.config";
-  } else {
-    return prog;  // nowhere better: the write will fail and say so
+    struct stat st {};
+    if (stat(x, &st) == 0 && S_ISDIR(st.st_mode) && st.st_uid == getuid()) base = x;
   }
+  if (base.rfind("//", 0) == 0) base.erase(0, 1);
   std::string dir = WithSlash(base) + "travune/";
   gConfigProblem = MakeFolder(dir);
   return dir;

@@ -12,7 +12,9 @@ namespace ProgramPaths {
 std::string ProgramDir();
 
 // Directory that holds "Quorel.ini" (trailing '/'): the program directory when
-// it is writable, otherwise $XDG_CONFIG_HOME/travune/ (created on demand).
+// it is writable, otherwise $XDG_CONFIG_HOME/travune/ when that is a folder of
+// this user's, else .config/travune/ in the home the program lock is in
+// (OutsideMessages::HomeFolder), created on demand.
 std::string ConfigDir();
 
 // Full name of the program INI file: where "Quorel.ini" is a link the user

@@ -104,13 +104,16 @@ struct TOwnStrings {
   ShortString<30> PrinterOnPort;  // 11358
   ShortString<255> HelpInEnglishQuestion;  // 11389
   ShortString<255> PrintIntoFileInstead;  // 11645
+  ShortString<255> StartNotReached;  // 11901
+  ShortString<255> StartNotStarted;  // 12157
+  ShortString<120> StartFileNotOpened;  // 12413
 };
 #pragma pack(pop)
 
-inline constexpr std::size_t kOwnStringsSize = 11901;
-inline constexpr std::size_t kOwnStringsFieldCount = 96;
+inline constexpr std::size_t kOwnStringsSize = 12534;
+inline constexpr std::size_t kOwnStringsFieldCount = 99;
 
-static_assert(sizeof(TOwnStrings) == 11901);
+static_assert(sizeof(TOwnStrings) == 12534);
 static_assert(alignof(TOwnStrings) == 1);
 static_assert(offsetof(TOwnStrings, NoWaveformLoaded) == 0);
 static_assert(offsetof(TOwnStrings, PrintServiceNoAnswer) == 41);
@@ -208,9 +211,12 @@ static_assert(offsetof(TOwnStrings, EndLog) == 11317);
 static_assert(offsetof(TOwnStrings, PrinterOnPort) == 11358);
 static_assert(offsetof(TOwnStrings, HelpInEnglishQuestion) == 11389);
 static_assert(offsetof(TOwnStrings, PrintIntoFileInstead) == 11645);
+static_assert(offsetof(TOwnStrings, StartNotReached) == 11901);
+static_assert(offsetof(TOwnStrings, StartNotStarted) == 12157);
+static_assert(offsetof(TOwnStrings, StartFileNotOpened) == 12413);
 
 // Every field in order of offset.
-inline constexpr TextFieldInfo kOwnStringsFields[96] = {
+inline constexpr TextFieldInfo kOwnStringsFields[99] = {
     {0, 40, "NoWaveformLoaded"},
     {41, 200, "PrintServiceNoAnswer"},
     {242, 230, "PrintQueueConfirm"},
@@ -307,4 +313,7 @@ inline constexpr TextFieldInfo kOwnStringsFields[96] = {
     {11358, 30, "PrinterOnPort"},
     {11389, 255, "HelpInEnglishQuestion"},
     {11645, 255, "PrintIntoFileInstead"},
+    {11901, 255, "StartNotReached"},
+    {12157, 255, "StartNotStarted"},
+    {12413, 120, "StartFileNotOpened"},
 };

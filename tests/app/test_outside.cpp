@@ -23,6 +23,7 @@
 #include <sys/socket.h>
 #include <sys/stat.h>
 #include <sys/un.h>
+#include <sys/syscall.h>
 #include <sys/wait.h>
 #include <grp.h>
 #include <sched.h>
@@ -40,6 +41,7 @@
 #include "menus/MenuSet.h"
 #include "scope/ScopeKeys.h"
 #include "app/OutsideMessages.h"
+#include "app/ProgramPaths.h"
 #include "driver/KV520.h"
 #include "TestWork.h"
 #include "program_fixture.h"
@@ -263,10 +265,9 @@ TEST(OutsideMessages, SocketDirectoryIsPrivateAndAStaleSocketIsReplaced) {
 }
 
 // Whatever stands at the folder's name that is not this user's private
-// folder gives no folder for the socket: the program holds its lock on the
-// home all the same and says why it cannot be reached. A home below a folder
-// another user may change gives no lock at all, with the reason. Nothing is
-// made through a link.
+// folder, or a home below a folder another user may change, gives no lock at
+// all (nothing else decides), with the reason, which the start tells the
+// user. Nothing is made through a link.
 TEST(ProgramLock, NoLockWhereAnotherUserMayChangeTheWayToIt) {
   QTemporaryDir work{QString::fromStdString(OwnRuntimeDir() + "/w-XXXXXX")};
   const std::string root = work.path().toStdString();
@@ -282,17 +283,17 @@ TEST(ProgramLock, NoLockWhereAnotherUserMayChangeTheWayToIt) {
     TProgramLock::TResult taken;
   } plants[] = {
       {"a file", root + "/h1", [](const std::string &f) { return bool(std::ofstream(f)); }, std::strerror(ENOTDIR),
-       TProgramLock::plTaken},
+       TProgramLock::plFailed},
       {"a link to a private folder", root + "/h2",
        [&](const std::string &f) { return symlink(elsewhere.c_str(), f.c_str()) == 0; }, std::strerror(ENOTDIR),
-       TProgramLock::plTaken},
+       TProgramLock::plFailed},
       {"a FIFO", root + "/h3", [](const std::string &f) { return mkfifo(f.c_str(), 0600) == 0; }, std::strerror(ENOTDIR),
-       TProgramLock::plTaken},
+       TProgramLock::plFailed},
       {"a home below a folder anybody may change", open + "/h4", [](const std::string &) { return true; },
        "another user may change", TProgramLock::plFailed},
       {"another user's folder", root + "/h5",
        [](const std::string &f) { return geteuid() == 0 && mkdir(f.c_str(), 0700) == 0 && chown(f.c_str(), 65534, 65534) == 0; },
-       "not a private folder", TProgramLock::plTaken},
+       "not a private folder", TProgramLock::plFailed},
   };
   for (const auto &p : plants) {
     SCOPED_TRACE(p.name);
@@ -1220,11 +1221,45 @@ TEST(ProgramLock, FourStartsRacingMakeOneProgramInEveryRound) {
   }
 }
 
-// A second start while the program holds the lock but does not listen yet
-// (a start slowed down by a loaded machine, or by a question it asks) waits
-// as long as that takes, says that it waits, and hands its file over once
-// the program listens.
-TEST(ProgramLock, ASecondStartWaitsAsLongAsTheProgramStartsThenHandsItsFileOver) {
+namespace {
+
+// A start of "travune ARGS" whose stderr is read as it comes; env changes
+// the test's environment for it.
+struct TStart {
+  QProcess p;
+  QString said;
+  explicit TStart(const QStringList &args, const std::function<void(QProcessEnvironment &)> &env = {}) {
+    QProcessEnvironment e = QProcessEnvironment::systemEnvironment();
+    if (env) env(e);
+    p.setProcessEnvironment(e);
+    p.setProgram(QString::fromLocal8Bit(std::getenv("TRAVUNE_BIN_DIR")) + "/travune");
+    p.setArguments(args);
+    QObject::connect(&p, &QProcess::readyReadStandardError, [this] { said += p.readAllStandardError(); });
+    p.start();
+  }
+  ~TStart() {
+    if (p.state() != QProcess::NotRunning) {
+      p.kill();
+      p.waitForFinished(-1);
+    }
+  }
+  // Waits until it said text or ended; whether it said it.
+  bool Says(const QString &text) {
+    WaitUntil([&] { return said.contains(text) || p.state() == QProcess::NotRunning; });
+    said += p.readAllStandardError();
+    return said.contains(text);
+  }
+};
+
+}  // namespace
+
+// A second start while the program makes its windows (its event loop not
+// running yet, as on a loaded machine or behind a question) is answered at
+// once and ends, its file kept for the main window. A program that does not
+// answer at all (stopped, or its window busy) leaves a start with a file
+// told within the step's limit, on the desktop too, that the file was not
+// opened, never waiting for ever.
+TEST(ProgramLock, AStartIsAnsweredWhileTheProgramStartsAndToldWhenItDoesNotAnswer) {
   EnsureQApp();
   OwnHome home;
   TProgramLock lock;
@@ -1232,55 +1267,32 @@ TEST(ProgramLock, ASecondStartWaitsAsLongAsTheProgramStartsThenHandsItsFileOver)
   QTemporaryDir files;
   const std::string set = files.path().toStdString() + "/late.SET";
   std::ofstream(set) << "[Common]\r\n";
-  QProcess second;
-  second.setProgram(QString::fromLocal8Bit(std::getenv("TRAVUNE_BIN_DIR")) + "/travune");
-  second.setArguments({QString::fromStdString(set)});
-  QString said;
-  QObject::connect(&second, &QProcess::readyReadStandardError, [&] { said += second.readAllStandardError(); });
-  second.start();
-  ASSERT_TRUE(WaitForCondition([&] {
-    return said.contains("is handed to it once it has started") || second.state() == QProcess::NotRunning;
-  })) << said.toStdString();
-  ASSERT_EQ(second.state(), QProcess::Running) << said.toStdString();
-  // Longer than any fixed wait a start ever had: real time, not a limit.
-  QElapsedTimer held;
-  held.start();
-  while (held.elapsed() < 35000 && second.state() == QProcess::Running) {  // not a limit: the time held
-    QCoreApplication::processEvents();
-    QThread::msleep(20);
+  {
+    TEarlyAnswers answers(lock.Listener());
+    const ClientRun second = RunClient({QString::fromStdString(set)});
+    EXPECT_EQ(second.code, 0) << second.err.toStdString();
+    const std::vector<TOutsideMessage> taken = answers.Stop();
+    ASSERT_EQ(taken.size(), 1u);
+    EXPECT_EQ(taken[0].Command, ocOpenLines);
+    EXPECT_EQ(taken[0].Argument, set);
   }
-  said += second.readAllStandardError();
-  ASSERT_EQ(second.state(), QProcess::Running)
-      << "after " << held.elapsed() << " ms, "  // not a limit: said in the message
-      << (second.exitStatus() == QProcess::CrashExit ? "by a signal" : "exit ")
-      << second.exitCode() << ": " << said.toStdString();
-  std::vector<TOutsideMessage> taken;
-  TOutsideMessageServer server;
-  server.OnMessage = [&](const TOutsideMessage &m) {
-    taken.push_back(m);
-    return std::string("OK");
-  };
-  ASSERT_TRUE(server.ListenAsLockHolder(lock));
-  // Its end is the event, however long a busy machine takes.
-  WaitUntil([&] { return second.state() == QProcess::NotRunning; });
-  EXPECT_EQ(second.exitStatus(), QProcess::NormalExit);
-  EXPECT_EQ(second.exitCode(), 0) << said.toStdString();
-  ASSERT_EQ(taken.size(), 1u);
-  EXPECT_EQ(taken[0].Command, ocOpenLines);
-  EXPECT_EQ(taken[0].Argument, set);
+  // Nobody answers at the socket now, as with a stopped program.
+  TStart third({QString::fromStdString(set)}, [](QProcessEnvironment &e) {
+    e.insert("TRAVUNE_SEND_WAIT_MS", "300");
+    e.insert("QT_QPA_PLATFORM", "offscreen");
+  });
+  EXPECT_TRUE(third.Says("said on the desktop")) << third.said.toStdString();
+  EXPECT_TRUE(third.said.contains("did not answer within 300 ms")) << third.said.toStdString();
+  EXPECT_TRUE(third.said.contains(QString::fromStdString(set + " was not opened"))) << third.said.toStdString();
 }
 
-// Where a lock file stands in for the home's lock (a home that locks no
-// folder), the program never gives way: its lock file removed and locked by
+// The program never gives way: its lock file removed and locked by
 // another process, it goes on, says so once and is reached at its socket; a
 // start meanwhile finds it there and is not the program; its folder renamed
 // away and back, the file it holds is kept.
 TEST(ProgramLock, ALockFileRemovedOrTakenLeavesTheProgramReachable) {
   EnsureQApp();
   OwnHome home;
-  TProgramLock::LockHomeFolder = false;
-  const std::unique_ptr<void, void (*)(void *)> restore(reinterpret_cast<void *>(1),
-                                                        [](void *) { TProgramLock::LockHomeFolder = true; });
   const std::string dir = home.Folder();
   const std::string file = TProgramLock::LockPath(dir);
   TProgramLock lock;
@@ -1323,35 +1335,71 @@ TEST(ProgramLock, ALockFileRemovedOrTakenLeavesTheProgramReachable) {
   EXPECT_NE(said.find("this program goes on"), std::string::npos) << said;
 }
 
-// The folder removed whole, lock file, socket and all, and another program
-// taking both before the holder looked again: the holder learns that it was
-// taken over (to end in order, with the Exit's questions) and no longer
-// listens.
-TEST(ProgramLock, AProgramTakenOverIsToldToEnd) {
+// The folder removed whole, lock file, socket and all: a start before the
+// holder looked again is not the program (the holder is found at the name
+// nothing removes) and reaches the holder once it has made its socket again.
+// Another program taking both where that name cannot be asked (another
+// network namespace): the holder learns that it was taken over (to end in
+// order, with the Exit's questions) and no longer listens.
+TEST(ProgramLock, AFolderRemovedWholeMakesNoSecondProgram) {
   EnsureQApp();
   OwnHome home;
-  TProgramLock::LockHomeFolder = false;
-  const std::unique_ptr<void, void (*)(void *)> restore(reinterpret_cast<void *>(1),
-                                                        [](void *) { TProgramLock::LockHomeFolder = true; });
   TProgramLock lock;
   ASSERT_EQ(lock.Take(), TProgramLock::plTaken);
   TOutsideMessageServer server;
   server.WatchMs = 50;
+  server.OnMessage = [](const TOutsideMessage &) { return std::string("1369899008"); };
   int takenOver = 0;
   server.OnTakenOver = [&] { ++takenOver; };
   ASSERT_TRUE(server.ListenAsLockHolder(lock));
   testing::internal::CaptureStderr();
   std::filesystem::remove_all(home.Folder());
-  TProgramLock next;
-  ASSERT_EQ(next.Take(), TProgramLock::plTaken);
-  TOutsideMessageServer nextServer;
-  ASSERT_TRUE(nextServer.ListenAsLockHolder(next));
-  EXPECT_TRUE(WaitForCondition([&] { return takenOver > 0; }));
-  WaitForCondition([] { return false; }, 10 * server.WatchMs);
+  {
+    TProgramLock next;
+    EXPECT_EQ(next.Take(), TProgramLock::plHeldByOther);
+  }
+  EXPECT_TRUE(WaitForCondition([&] { return TProgramLock::ProgramListens(home.Socket()); }));
+  const ClientRun r = RunClient({"--send", "identify"});
+  EXPECT_EQ(r.code, 0) << r.err.toStdString();
+  EXPECT_EQ(r.out, "1369899008");
+  // Taken over from another network namespace, where one can be made.
+  std::filesystem::remove_all(home.Folder());
+  int report[2], done[2];
+  ASSERT_EQ(pipe(report), 0);
+  ASSERT_EQ(pipe(done), 0);
+  const uid_t uid = getuid();
+  const gid_t gid = getgid();
+  const pid_t child = fork();
+  if (child == 0) {
+    close(report[0]);
+    close(done[1]);
+    bool apart = unshare(CLONE_NEWNET) == 0;
+    if (!apart && unshare(CLONE_NEWUSER | CLONE_NEWNET) == 0) {
+      std::ofstream("/proc/self/setgroups") << "deny";
+      std::ofstream("/proc/self/uid_map") << uid << " " << uid << " 1";
+      std::ofstream("/proc/self/gid_map") << gid << " " << gid << " 1";
+      apart = getuid() == uid;
+    }
+    char c = 'u';
+    TProgramLock next;
+    if (apart) c = next.Take() == TProgramLock::plTaken ? 'T' : 'H';
+    (void)!write(report[1], &c, 1);
+    (void)!read(done[0], &c, 1);
+    _exit(0);
+  }
+  close(report[1]);
+  close(done[0]);
+  char c = '?';
+  if (read(report[0], &c, 1) != 1) c = '?';
+  if (c == 'T') EXPECT_TRUE(WaitForCondition([&] { return takenOver > 0; }));
+  close(done[1]);
+  close(report[0]);
+  waitpid(child, nullptr, 0);
   testing::internal::GetCapturedStderr();
+  if (c == 'u') GTEST_SKIP() << "no network namespace of its own can be made here";
+  ASSERT_EQ(c, 'T');
   EXPECT_EQ(takenOver, 1);
   EXPECT_TRUE(server.ServerPath().empty());
-  EXPECT_EQ(nextServer.ServerPath(), home.Socket());
 }
 
 namespace {
@@ -1461,9 +1509,11 @@ TEST(ProgramLock, StartsInEveryEnvironmentOfTheUserFindTheOneProgram) {
   prog.Prepare(program);
   program.start();
   ClientRun first;
+  // Until its windows are made it answers with no instrument known yet.
   ASSERT_TRUE(WaitForCondition([&] {
     first = RunClient({"--send", "identify"});
-    return first.code == 0 || program.state() != QProcess::Running;
+    return (first.code == 0 && first.out != QString::number(OutsideMessages::Handshake)) ||
+           program.state() != QProcess::Running;
   }));
   ASSERT_EQ(program.state(), QProcess::Running) << program.readAllStandardError().toStdString();
   for (const TEnvironment &e : environments) {
@@ -1480,9 +1530,10 @@ TEST(ProgramLock, StartsInEveryEnvironmentOfTheUserFindTheOneProgram) {
 }
 
 // A start in another network namespace meets the same lock and reaches the
-// program at its socket. A lock held by a process that does not listen (not
-// a program of this user's) leaves a start with a file saying so within
-// seconds, never waiting for ever nor starting beside it.
+// program at its socket. A lock file held by a process of this user that
+// does not listen leaves a start with a file told within its limit, on the
+// desktop too, that the file was not opened, never waiting for ever nor
+// starting beside it.
 TEST(ProgramLock, AStartElsewhereMeetsTheLockAndOneThatCannotReachItSaysSo) {
   EnsureQApp();
   OwnHome home;
@@ -1515,10 +1566,11 @@ TEST(ProgramLock, AStartElsewhereMeetsTheLockAndOneThatCannotReachItSaysSo) {
   }
   int ready[2];
   ASSERT_EQ(pipe(ready), 0);
+  // A process of this user holding the lock file that never listens.
   const pid_t holder = fork();
   if (holder == 0) {
     close(ready[0]);
-    const int fd = open(OutsideMessages::HomeFolder().c_str(), O_RDONLY | O_DIRECTORY);
+    const int fd = open(TProgramLock::LockPath(home.Folder()).c_str(), O_RDWR | O_CREAT, 0600);
     const char c = flock(fd, LOCK_EX | LOCK_NB) == 0 ? 'k' : 'x';
     (void)!write(ready[1], &c, 1);
     pause();
@@ -1536,9 +1588,13 @@ TEST(ProgramLock, AStartElsewhereMeetsTheLockAndOneThatCannotReachItSaysSo) {
   QTemporaryDir files;
   const std::string set = files.path().toStdString() + "/late.SET";
   std::ofstream(set) << "[Common]\r\n";
-  const ClientRun r = RunClient({QString::fromStdString(set)});
-  EXPECT_EQ(r.code, 1) << r.err.toStdString();
-  EXPECT_TRUE(r.err.contains("cannot be reached from here")) << r.err.toStdString();
+  TStart start({QString::fromStdString(set)}, [](QProcessEnvironment &e) {
+    e.insert("TRAVUNE_SEND_WAIT_MS", "300");
+    e.insert("QT_QPA_PLATFORM", "offscreen");
+  });
+  EXPECT_TRUE(start.Says("said on the desktop")) << start.said.toStdString();
+  EXPECT_TRUE(start.said.contains("cannot be reached from here")) << start.said.toStdString();
+  EXPECT_TRUE(start.said.contains("was not opened")) << start.said.toStdString();
 }
 
 // Another user connecting in a loop is counted, not echoed: the first
@@ -2296,4 +2352,305 @@ TEST_F(WholeProgramTest, ExitEndsALogBeingWrittenAsItsStopDoesWhenAnswered) {
   EXPECT_EQ(answers.asked, 1);
   EXPECT_TRUE(logRanAtQuestion);
   EXPECT_EQ(logText(), written);
+}
+
+namespace {
+
+// Runs the program's client with arguments given as bytes (no locale comes
+// between) in folder, to its end while the event loop runs.
+ClientRun RunBytes(const std::vector<std::string> &args, const std::string &folder) {
+  const std::string bin = std::string(std::getenv("TRAVUNE_BIN_DIR")) + "/travune";
+  int err[2];
+  ClientRun r;
+  if (pipe2(err, O_CLOEXEC) != 0) return r;
+  const pid_t pid = fork();
+  if (pid == 0) {
+    dup2(err[1], 2);
+    dup2(err[1], 1);
+    if (chdir(folder.c_str()) != 0) _exit(120);
+    std::vector<char *> argv{const_cast<char *>(bin.c_str())};
+    for (const std::string &a : args) argv.push_back(const_cast<char *>(a.c_str()));
+    argv.push_back(nullptr);
+    execv(bin.c_str(), argv.data());
+    _exit(121);
+  }
+  close(err[1]);
+  r.code = WaitChild(pid);
+  char buf[4096];
+  for (ssize_t n; (n = read(err[0], buf, sizeof buf)) > 0;) r.err += QString::fromLocal8Bit(buf, n);
+  close(err[0]);
+  return r;
+}
+
+}  // namespace
+
+// A file whose name is not UTF-8 (a Latin-1 name from an older tool) is
+// handed over as the file system's bytes, absolute or relative, by --send and
+// by a second start.
+TEST(OutsideMessages, ANameThatIsNotTextIsHandedOverAsItsBytes) {
+  EnsureQApp();
+  OwnHome home;
+  QTemporaryDir files;
+  const std::string dir = files.path().toStdString();
+  const std::string name = dir + "/Messung \xfc" + "1.SET";
+  std::ofstream(name) << "[Common]\r\n";
+  TProgramLock lock;
+  ASSERT_EQ(lock.Take(), TProgramLock::plTaken);
+  std::vector<TOutsideMessage> taken;
+  TOutsideMessageServer server;
+  server.OnMessage = [&](const TOutsideMessage &m) {
+    taken.push_back(m);
+    return std::string("OK");
+  };
+  ASSERT_TRUE(server.ListenAsLockHolder(lock));
+  const ClientRun sent = RunBytes({"--send", "open", name}, "/");
+  EXPECT_EQ(sent.code, 0) << sent.err.toStdString();
+  const ClientRun started = RunBytes({"Messung \xfc" "1.SET"}, dir);
+  EXPECT_EQ(started.code, 0) << started.err.toStdString();
+  ASSERT_EQ(taken.size(), 2u);
+  EXPECT_EQ(taken[0].Command, ocOpenFile);
+  EXPECT_EQ(taken[0].Argument, name);
+  EXPECT_EQ(taken[1].Command, ocOpenLines);
+  EXPECT_EQ(taken[1].Argument, name);
+}
+
+// A start with a file that meets a program that is ending (its Exit's
+// question up, or a "QUIT.SET" taken) waits for it to end and hands the file
+// to the program that comes next; a client is told that the program ended.
+TEST(ProgramLock, AStartMeetingAProgramThatEndsHandsItsFileToTheNext) {
+  EnsureQApp();
+  OwnHome home;
+  TProgramLock lock;
+  ASSERT_EQ(lock.Take(), TProgramLock::plTaken);
+  QTemporaryDir files;
+  const std::string set = files.path().toStdString() + "/next.SET";
+  std::ofstream(set) << "[Common]\r\n";
+  int asked = 0;
+  auto ending = std::make_unique<TOutsideMessageServer>();
+  ending->OnMessage = [&](const TOutsideMessage &m) {
+    if (m.Command == ocIdentify) return std::string("1369899008");
+    ++asked;
+    return std::string(OutsideMessages::EndingAnswer);
+  };
+  ASSERT_TRUE(ending->ListenAsLockHolder(lock));
+  TStart start({QString::fromStdString(set)});
+  // Asked again and again: it waits, it does not give up.
+  WaitUntil([&] { return asked >= 3 || start.p.state() == QProcess::NotRunning; });
+  ASSERT_EQ(start.p.state(), QProcess::Running) << start.said.toStdString();
+  TStart client({"--send", "open", QString::fromStdString(set)});
+  WaitUntil([&] { return asked >= 6 || client.p.state() == QProcess::NotRunning; });
+  // It ends: the client says so; the start waits for the next program.
+  ending.reset();
+  WaitUntil([&] { return client.p.state() == QProcess::NotRunning; });
+  client.said += client.p.readAllStandardError();
+  EXPECT_EQ(client.p.exitCode(), 1);
+  EXPECT_TRUE(client.said.contains("has ended")) << client.said.toStdString();
+  ASSERT_EQ(start.p.state(), QProcess::Running) << start.said.toStdString();
+  std::vector<TOutsideMessage> taken;
+  TOutsideMessageServer next;
+  next.OnMessage = [&](const TOutsideMessage &m) {
+    taken.push_back(m);
+    return std::string("OK");
+  };
+  ASSERT_TRUE(next.ListenAsLockHolder(lock));
+  // Its end is the event, this process answering meanwhile.
+  WaitUntil([&] { return start.p.state() == QProcess::NotRunning; });
+  start.said += start.p.readAllStandardError();
+  EXPECT_EQ(start.p.exitCode(), 0) << start.said.toStdString();
+  ASSERT_EQ(taken.size(), 1u);
+  EXPECT_EQ(taken[0].Command, ocOpenLines);
+  EXPECT_EQ(taken[0].Argument, set);
+}
+
+// Another user holding every lock it can take on the user's home (a home of
+// mode 755, one of 750 shared with the other user's group, one of 700) stops
+// no start: the user's starts race and one of them is the program, every
+// round.
+TEST(ProgramLock, AnotherUserHoldingEveryLockItCanTakeStopsNoStart) {
+  if (geteuid() != 0) GTEST_SKIP() << "another user's process needs root to be made here";
+  const uid_t other = 4321;
+  const gid_t shared = 4321;
+  struct TCase {
+    mode_t mode;
+    bool group;
+  };
+  for (const TCase &k : {TCase{0755, false}, TCase{0750, true}, TCase{0700, false}}) {
+    SCOPED_TRACE(k.mode);
+    char made[] = "/tmp/travune-home-XXXXXX";
+    ASSERT_NE(mkdtemp(made), nullptr);
+    const std::string dir = made;
+    const std::unique_ptr<void, std::function<void(void *)>> gone(reinterpret_cast<void *>(1),
+                                                                 [dir](void *) { std::filesystem::remove_all(dir); });
+    ASSERT_EQ(chmod(dir.c_str(), k.mode), 0);
+    if (k.group) ASSERT_EQ(chown(dir.c_str(), 0, shared), 0);
+    const char *had = std::getenv("HOME");
+    const std::string saved = had ? had : "";
+    setenv("HOME", dir.c_str(), 1);
+    const std::unique_ptr<void, std::function<void(void *)>> back(reinterpret_cast<void *>(1), [had, saved](void *) {
+      had ? setenv("HOME", saved.c_str(), 1) : unsetenv("HOME");
+    });
+    // The user's program ran before: its folders and files are there, the
+    // cache folder open to reading as many tools leave it.
+    { TProgramLock before; ASSERT_EQ(before.Take(), TProgramLock::plTaken); }
+    ASSERT_EQ(chmod((dir + "/.cache").c_str(), 0755), 0);
+    const std::string folder = dir + "/.cache/travune";
+    int report[2];
+    ASSERT_EQ(pipe(report), 0);
+    const pid_t holder = fork();
+    if (holder == 0) {
+      close(report[0]);
+      if ((k.group && setgroups(1, &shared) != 0) || setgid(shared) != 0 || setuid(other) != 0) _exit(1);
+      char held = 0;
+      for (const std::string &path : {dir, dir + "/.cache", folder, TProgramLock::LockPath(folder),
+                                       TProgramLock::SocketPath(folder)}) {
+        const int fd = open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
+        if (fd >= 0 && flock(fd, LOCK_EX | LOCK_NB) == 0) ++held;
+      }
+      // Nor does a folder or file of its own in the user's place help it.
+      (void)mkdir(folder.c_str(), 0777);
+      (void)!write(report[1], &held, 1);
+      pause();
+      _exit(0);
+    }
+    close(report[1]);
+    char held = -1;
+    if (read(report[0], &held, 1) != 1) held = -1;
+    close(report[0]);
+    const std::unique_ptr<void, std::function<void(void *)>> reap(reinterpret_cast<void *>(1), [holder](void *) {
+      kill(holder, SIGKILL);
+      waitpid(holder, nullptr, 0);
+    });
+    ASSERT_GE(held, 0);
+    if (k.mode != 0700) EXPECT_GE(held, 1) << "the other user took no lock at all";
+    for (int round = 1; round <= 10; ++round) {
+      SCOPED_TRACE(round);
+      const TRaceRound r = RaceForTheLock(4, {[] {}});
+      EXPECT_EQ(std::count(r.results.begin(), r.results.end(), 'T'), 1) << std::string(r.results.begin(), r.results.end());
+      EXPECT_EQ(std::count(r.results.begin(), r.results.end(), 'H'), 3) << std::string(r.results.begin(), r.results.end());
+    }
+  }
+}
+
+// Starts where the file system locks no file race with starts where it does,
+// 50 rounds: one program each round.
+TEST(ProgramLock, StartsWhereLocksFailAndWhereTheyWorkMakeOneProgram) {
+  OwnHome home;
+  const std::vector<std::function<void()>> environments = {[] { TProgramLock::FileLocks = false; }, [] {}};
+  for (int round = 1; round <= 50; ++round) {
+    SCOPED_TRACE(round);
+    const TRaceRound r = RaceForTheLock(4, environments);
+    EXPECT_EQ(std::count(r.results.begin(), r.results.end(), 'T'), 1) << std::string(r.results.begin(), r.results.end());
+    EXPECT_EQ(std::count(r.results.begin(), r.results.end(), 'H'), 3) << std::string(r.results.begin(), r.results.end());
+  }
+}
+
+// Settings, lock and socket share one home: a configuration home of another
+// user's (HOME or XDG_CONFIG_HOME kept by su -m or sudo) is not where the
+// user's settings go.
+TEST(ProgramLock, SettingsGoToTheHomeOfTheLock) {
+  OwnHome home;
+  QTemporaryDir foreign;
+  std::string other = "/";
+  if (geteuid() == 0) {
+    other = foreign.path().toStdString();
+    ASSERT_EQ(chown(other.c_str(), 4321, 4321), 0);
+  }
+  const char *had = std::getenv("XDG_CONFIG_HOME");
+  const std::string saved = had ? had : "";
+  setenv("XDG_CONFIG_HOME", other.c_str(), 1);
+  // A program folder that takes no files: the settings go to the home.
+  ProgramPaths::OverrideProgramDir(home.Path() + "/no-such-folder");
+  const std::string config = ProgramPaths::ConfigDir();
+  ProgramPaths::ClearOverrides();
+  had ? setenv("XDG_CONFIG_HOME", saved.c_str(), 1) : unsetenv("XDG_CONFIG_HOME");
+  EXPECT_EQ(config, OutsideMessages::HomeFolder() + "/.config/travune/");
+  EXPECT_EQ(OutsideMessages::HomeFolder(), std::filesystem::canonical(home.Path()).string());
+}
+
+// In a sandbox that maps only this user (root's folders, and every other
+// user's, show the overflow owner), a home below folders of such owners that
+// this user cannot change holds the lock.
+TEST(ProgramLock, ASandboxThatMapsOnlyTheUserFindsItsPrivateFolder) {
+  std::string top;
+  std::unique_ptr<void, std::function<void(void *)>> gone(nullptr, [](void *) {});
+  const char *had = std::getenv("HOME");
+  const std::string saved = had ? had : "";
+  std::unique_ptr<OwnHome> own;
+  if (geteuid() == 0) {
+    // Root maps itself only: a folder of another user shows the overflow owner.
+    char made[] = "/tmp/travune-ns-XXXXXX";
+    ASSERT_NE(mkdtemp(made), nullptr);
+    top = made;
+    gone = std::unique_ptr<void, std::function<void(void *)>>(reinterpret_cast<void *>(1),
+                                                              [top](void *) { std::filesystem::remove_all(top); });
+    ASSERT_EQ(chmod(top.c_str(), 0755), 0);
+    ASSERT_EQ(chown(top.c_str(), 4321, 4321), 0);
+    ASSERT_EQ(mkdir((top + "/home").c_str(), 0700), 0);
+    setenv("HOME", (top + "/home").c_str(), 1);
+  } else {
+    own = std::make_unique<OwnHome>();
+  }
+  const uid_t uid = getuid();
+  const gid_t gid = getgid();
+  int report[2];
+  ASSERT_EQ(pipe(report), 0);
+  const pid_t child = fork();
+  if (child == 0) {
+    close(report[0]);
+    std::string said = "-no user namespace of its own can be made here";
+    if (unshare(CLONE_NEWUSER) == 0) {
+      std::ofstream("/proc/self/setgroups") << "deny";
+      { std::ofstream("/proc/self/uid_map") << uid << " " << uid << " 1"; }
+      { std::ofstream("/proc/self/gid_map") << gid << " " << gid << " 1"; }
+      std::string why;
+      said = TProgramLock::Folder(&why, true).empty() ? "+" + why : "+";
+    }
+    (void)!write(report[1], said.data(), said.size());
+    _exit(0);
+  }
+  close(report[1]);
+  std::string said;
+  char buf[512];
+  for (ssize_t n; (n = read(report[0], buf, sizeof buf)) > 0;) said.append(buf, static_cast<std::size_t>(n));
+  close(report[0]);
+  waitpid(child, nullptr, 0);
+  if (!own) had ? setenv("HOME", saved.c_str(), 1) : unsetenv("HOME");
+  ASSERT_FALSE(said.empty());
+  if (said[0] == '-') GTEST_SKIP() << said.substr(1);
+  EXPECT_EQ(said, "+");
+}
+
+// A client waiting for room in the program's full queue of connections when
+// the program ends is told that it ended, not that no program answered.
+TEST(OutsideMessages, AClientWaitingForRoomWhenTheProgramEndsSaysThatItEnded) {
+  EnsureQApp();
+  OwnHome home;
+  const std::string path = OutsideMessages::SocketPath();
+  const OutsideMessages::TSocketAddress a(path);
+  const int listener = socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0);
+  ASSERT_EQ(bind(listener, a.Address(), a.Length()), 0);
+  ASSERT_EQ(listen(listener, 0), 0);
+  std::vector<int> waiting;
+  for (;;) {
+    const int fd = socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC | SOCK_NONBLOCK, 0);
+    if (connect(fd, a.Address(), a.Length()) != 0) {
+      close(fd);
+      break;
+    }
+    waiting.push_back(fd);
+  }
+  // The client's own limit out of reach: only the end can end its wait.
+  TStart client({"--send", "identify"}, [](QProcessEnvironment &e) { e.insert("TRAVUNE_SEND_WAIT_MS", "3600000"); });
+  const std::string syscall = "/proc/" + std::to_string(client.p.processId()) + "/syscall";
+  WaitUntil([&] {
+    std::string number;
+    std::ifstream(syscall) >> number;
+    return number == std::to_string(SYS_connect) || client.p.state() == QProcess::NotRunning;
+  });
+  close(listener);
+  WaitUntil([&] { return client.p.state() == QProcess::NotRunning; });
+  client.said += client.p.readAllStandardError();
+  for (const int fd : waiting) close(fd);
+  EXPECT_EQ(client.p.exitCode(), 1);
+  EXPECT_TRUE(client.said.contains("ended before it answered")) << client.said.toStdString();
 }
