@@ -2044,7 +2044,7 @@ TEST_F(WholeProgramTest, EveryPathThatWouldCloseAnUnsavedRecordingAsksOnce) {
         if (p.outcome == kEnds && answer != "StayWithRecord") continue;
         SCOPED_TRACE(std::string(p.path) + (running ? " while recording, " : ", ") + answer);
         const std::string saved = dir.path().toStdString() + "/saved" + std::to_string(++saves) + ".DAT";
-        main->ChooseFile = [saved, recDat](const QString &, const QString &, const QString &, const QString &,
+        main->ChooseFile = [saved, recDat](const QString &, const std::string &, const QString &, const QString &,
                                            bool save) { return save ? saved : recDat; };
         TUnsavedAnswers answers;
         // A file's question stays by leaving the file unopened.

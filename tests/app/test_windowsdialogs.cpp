@@ -366,7 +366,7 @@ TEST_F(WindowsDialogsTest, EveryBoxAndDialogOpensOverItsOwnWindowAboveTheBar) {
       {"the bar's question", [&] { main->AskYesNo(QStringLiteral("replace?")); }, realScope.get()},
       {"a box of the window", [&] { QMessageBox::warning(realScope.get(), QString(), QStringLiteral("a warning")); }, realScope.get()},
       {"a dialog of the bar", [&] { info->exec(); }, realScope.get()},
-      {"a file chooser of the bar", [&] { ChooseFileName(main.get(), QStringLiteral("file"), progDir.path(), QStringLiteral("*|*"), QString(), false); },
+      {"a file chooser of the bar", [&] { ChooseFileName(main.get(), QStringLiteral("file"), progDir.path().toStdString(), QStringLiteral("*|*"), QString(), false); },
        realScope.get()},
       {"a dialog of the generator", [&] { generator->SweepDialog->exec(); }, generator.get()},
   };
