@@ -81,11 +81,12 @@ std::string ConfigDir() {
   if (access(prog.c_str(), W_OK) == 0) return prog;
   // The home the program lock and its socket are in: a HOME or a
   // XDG_CONFIG_HOME that names another user's folder (su -m, sudo) is not
-  // this user's place for settings.
+  // this user's place for settings. One that is missing or no folder is
+  // still where the user asked: the settings folder then names its cause.
   std::string base = OutsideMessages::HomeFolder() + "/.config";
   if (const char *x = std::getenv("XDG_CONFIG_HOME"); x && *x == '/') {
     struct stat st {};
-    if (stat(x, &st) == 0 && S_ISDIR(st.st_mode) && st.st_uid == getuid()) base = x;
+    if (stat(x, &st) != 0 || st.st_uid == getuid()) base = x;
   }
   if (base.rfind("//", 0) == 0) base.erase(0, 1);
   std::string dir = WithSlash(base) + "travune/";
