@@ -446,6 +446,25 @@ class HeldRecordTest : public WholeProgramTest {
     (main.get()->*click)();
     QCoreApplication::processEvents();
   }
+  // Channel 1 alone at 0.8 V DC coupled, 1 MS/s, n samples with pre % of
+  // them before a free-running trigger: the box takes the trigger as soon as
+  // its memory holds the post-trigger part, long before it holds the
+  // pre-trigger part, so the record is short. Left held for more changes.
+  void HoldShortRecordSettings(int32_t n, int pre) {
+    TSettings &s = *main->Setting;
+    s.HoldNotification();
+    s.SetMeasureMode(mCh1);
+    s.SetReferenceMode(rmNone);
+    s.SetAutoRanging(1, false);
+    s.SetSensitivity(1, 0.8L);
+    s.SetCoupling(1, 1);
+    s.SetSampleFrequency(1e6);
+    s.SetRecordLength(n);
+    s.SetPreTrigKind(ptPercentage);
+    s.SetPreTrigValue(pre);
+    s.SetTriggerSource(tsNoTrig);
+    s.SetTrigTimeOut(0);
+  }
   // The changes held so far released with continuous acquisition, two records
   // taken, then held: the records taken.
   int TakeTwoAndHold() {
@@ -1083,20 +1102,7 @@ TEST_F(HeldRecordTest, AShortRecordsReferenceAndSaveHoldWhatItMeasured) {
   TKV520 &hw = *main->Hardware;
   TSettings &s = *main->Setting;
   constexpr int32_t n = 1000, pre = 900;
-  s.HoldNotification();
-  s.SetMeasureMode(mCh1);
-  s.SetReferenceMode(rmNone);
-  s.SetAutoRanging(1, false);
-  s.SetSensitivity(1, 0.8L);
-  s.SetCoupling(1, 1);
-  s.SetSampleFrequency(1e6);
-  s.SetRecordLength(n);
-  s.SetPreTrigKind(ptPercentage);
-  s.SetPreTrigValue(90);
-  // Free running: the box takes the trigger as soon as its memory holds
-  // the post-trigger part, long before it holds the pre-trigger part.
-  s.SetTriggerSource(tsNoTrig);
-  s.SetTrigTimeOut(0);
+  HoldShortRecordSettings(n, 90);
   ASSERT_GE(TakeTwoAndHold(), 2);
   ASSERT_EQ(main->MeasurementSetting->lPreSamples(), pre);
   const int32_t first = hw.FirstRead[1];
@@ -1257,19 +1263,8 @@ TEST_F(HeldRecordTest, AShortRecordsReferenceIsDrawnOverItsMeasuredPlacesOnScree
   app.SetColorHardcopy(true);
   ASSERT_NE(app.GetChannelColor(1), app.GetReferenceColor(5));
   constexpr int32_t n = 1000, pre = 900;
-  s.HoldNotification();
-  s.SetMeasureMode(mCh1);
-  s.SetReferenceMode(rmNone);
+  HoldShortRecordSettings(n, 90);
   s.SetMathMode(mmNone);
-  s.SetAutoRanging(1, false);
-  s.SetSensitivity(1, 0.8L);
-  s.SetCoupling(1, 1);
-  s.SetSampleFrequency(1e6);
-  s.SetRecordLength(n);
-  s.SetPreTrigKind(ptPercentage);
-  s.SetPreTrigValue(90);
-  s.SetTriggerSource(tsNoTrig);
-  s.SetTrigTimeOut(0);
   s.SetScopeCursorType(ctNoCursors);
   s.SetHorGain(1);
   s.SetHorOffset(0);
