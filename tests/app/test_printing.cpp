@@ -852,11 +852,15 @@ TEST_F(PrintingTest, APageGoesIntoAPdfFileWithoutAPrintServiceOrAQueue) {
     bool setUpOpened = false, setUpFileOnly = false, printed = false;
     TStepper s("a print without a queue", [&] {
       QWidget *m = QApplication::activeModalWidget();
-      if (auto *setUp = qobject_cast<TPrintSetupDlg *>(m); setUp && !setUpOpened) {
-        setUpOpened = true;
-        setUpFileOnly = setUp->PrinterBox->count() == 1 && setUp->PrinterBox->currentIndex() == setUp->FileEntry() &&
-                        setUp->FileEdit->text() == file && setUp->OKBtn->isEnabled();
-        status = setUp->StatusLabel->text();
+      if (auto *setUp = qobject_cast<TPrintSetupDlg *>(m)) {
+        if (!setUpOpened) {
+          setUpOpened = true;
+          setUpFileOnly = setUp->PrinterBox->count() == 1 && setUp->PrinterBox->currentIndex() == setUp->FileEntry() &&
+                          setUp->FileEdit->text() == file && setUp->OKBtn->isEnabled();
+          status = setUp->StatusLabel->text();
+        }
+        // Again on each tick it stays open: a click queued while it was
+        // still being shown can come before its loop runs.
         Later(setUp->OKBtn);
       } else if (m == &Dlg() && !setUpOpened) {
         note = Dlg().NoteLabel->isVisible() ? Dlg().NoteLabel->text() : QString();
