@@ -2317,7 +2317,7 @@ TEST_F(VoltWindowTest, TheFrequencyShownIsTheSignalsWithinItsNoiseOrNone) {
     for (double f : {125.0, 12500.0, 50000.0, 1e6})
       for (double noise : {0.0, 0.05, 0.1, 0.3})
         rows.push_back({std::string("shape=") + shape + ",duty=" + (std::string(shape) == "pulse" ? "0.2" : "0.5") +
-                            ",freq=" + std::to_string(f) + ",ampl=0.5,offset=0,noise=" + std::to_string(noise),
+                            ",freq=" + CFixed(f, 6) + ",ampl=0.5,offset=0,noise=" + CFixed(noise, 6),
                         f, noise});
   rows.push_back({"shape=dc,offset=0.3,noise=0.01", 0, 0.01});
   rows.push_back({"shape=dc,offset=0,noise=0.01", 0, 0.01});
@@ -2340,7 +2340,7 @@ TEST_F(VoltWindowTest, TheFrequencyShownIsTheSignalsWithinItsNoiseOrNone) {
     for (; n < 100 && (row.frequency > 0 ? shown : n) < wanted; ++n) {
       ASSERT_EQ(Pump(1, 40000), 1);
       const std::string at = "record " + std::to_string(n) + " at " +
-                             std::to_string(double(main->Setting->rSampleFrequency())) + " S/s";
+                             CFixed(double(main->Setting->rSampleFrequency()), 6) + " S/s";
       if (row.frequency == 0) {
         EXPECT_EQ(View(1, 2).DigitText, volt->Meter.Texts.NoValue) << at;
         continue;
