@@ -446,6 +446,12 @@ class HeldRecordTest : public WholeProgramTest {
     (main.get()->*click)();
     QCoreApplication::processEvents();
   }
+  // The scope held on a 10 kHz sine of 0.1 to 0.7 V: never the 0 V of a
+  // place a short record left unread.
+  void StartHeldOnAFloatingSine() {
+    setenv("TRAVUNE_SIM_CH1", "shape=sine,freq=10000,ampl=0.3,offset=0.4,noise=0", 1);
+    ASSERT_NO_FATAL_FAILURE(StartHeldScope());
+  }
   // Channel 1 alone at 0.8 V DC coupled, 1 MS/s, n samples with pre % of
   // them before a free-running trigger: the box takes the trigger as soon as
   // its memory holds the post-trigger part, long before it holds the
@@ -1097,8 +1103,7 @@ TEST_F(HeldRecordTest, AReferenceKeepsItsOwnSamplesLengthAndRangesWhateverRecord
 // that part and nothing before it.
 TEST_F(HeldRecordTest, AShortRecordsReferenceAndSaveHoldWhatItMeasured) {
   // 0.1 to 0.7 V: never the 0 V of a place left unread.
-  setenv("TRAVUNE_SIM_CH1", "shape=sine,freq=10000,ampl=0.3,offset=0.4,noise=0", 1);
-  ASSERT_NO_FATAL_FAILURE(StartHeldScope());
+  ASSERT_NO_FATAL_FAILURE(StartHeldOnAFloatingSine());
   TKV520 &hw = *main->Hardware;
   TSettings &s = *main->Setting;
   constexpr int32_t n = 1000, pre = 900;
@@ -1144,8 +1149,7 @@ TEST_F(HeldRecordTest, AShortRecordsReferenceAndSaveHoldWhatItMeasured) {
 // place left unread, is printed, exported and measured over the places it
 // read alone.
 TEST_F(HeldRecordTest, AShortRecordIsPrintedExportedAndMeasuredOverItsMeasuredPlacesOnly) {
-  setenv("TRAVUNE_SIM_CH1", "shape=sine,freq=10000,ampl=0.3,offset=0.4,noise=0", 1);
-  ASSERT_NO_FATAL_FAILURE(StartHeldScope());
+  ASSERT_NO_FATAL_FAILURE(StartHeldOnAFloatingSine());
   TKV520 &hw = *main->Hardware;
   TSettings &s = *main->Setting;
   TApplicationSettings &app = *main->asApplicationSetting;
@@ -1255,8 +1259,7 @@ TEST_F(HeldRecordTest, AShortRecordIsPrintedExportedAndMeasuredOverItsMeasuredPl
 // not its first level held back to the record's start. Over the record it
 // was taken from, and over one at half its rate.
 TEST_F(HeldRecordTest, AShortRecordsReferenceIsDrawnOverItsMeasuredPlacesOnScreenPageAndImage) {
-  setenv("TRAVUNE_SIM_CH1", "shape=sine,freq=10000,ampl=0.3,offset=0.4,noise=0", 1);
-  ASSERT_NO_FATAL_FAILURE(StartHeldScope());
+  ASSERT_NO_FATAL_FAILURE(StartHeldOnAFloatingSine());
   TKV520 &hw = *main->Hardware;
   TSettings &s = *main->Setting;
   TApplicationSettings &app = *main->asApplicationSetting;

@@ -1630,6 +1630,20 @@ TEST(OutsideMessages, PeersOfAnotherUserAreCountedNotEchoed) {
                   "travune: " + std::to_string(kPeers - 1) + " connections of other users were refused\n");
 }
 
+// A socket listening where the program would, with room for `backlog`
+// clients waiting to be taken; -1 with errno where it cannot.
+static int ListenAsTheProgram(const OutsideMessages::TSocketAddress &a, int backlog) {
+  const int fd = socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0);
+  if (fd < 0) return -1;
+  if (bind(fd, a.Address(), a.Length()) != 0 || listen(fd, backlog) != 0) {
+    const int e = errno;
+    close(fd);
+    errno = e;
+    return -1;
+  }
+  return fd;
+}
+
 // A program that ends while a client waits for its answer (the connection
 // closed before an answer came) is said to have ended, not to have kept the
 // client waiting.
@@ -1638,9 +1652,8 @@ TEST(OutsideMessages, AClientWhoseProgramEndsSaysThatItEnded) {
   OwnHome home;
   const std::string path = OutsideMessages::SocketPath();
   const OutsideMessages::TSocketAddress a(path);
-  const int listener = socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0);
-  ASSERT_EQ(bind(listener, a.Address(), a.Length()), 0);
-  ASSERT_EQ(listen(listener, 4), 0);
+  const int listener = ListenAsTheProgram(a, 4);
+  ASSERT_GE(listener, 0) << std::strerror(errno);
   // Takes the message whole, then ends without an answer.
   std::thread ending([listener] {
     const int peer = accept(listener, nullptr, nullptr);
@@ -2627,9 +2640,8 @@ TEST(OutsideMessages, AClientWaitingForRoomWhenTheProgramEndsSaysThatItEnded) {
   OwnHome home;
   const std::string path = OutsideMessages::SocketPath();
   const OutsideMessages::TSocketAddress a(path);
-  const int listener = socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0);
-  ASSERT_EQ(bind(listener, a.Address(), a.Length()), 0);
-  ASSERT_EQ(listen(listener, 0), 0);
+  const int listener = ListenAsTheProgram(a, 0);
+  ASSERT_GE(listener, 0) << std::strerror(errno);
   std::vector<int> waiting;
   for (;;) {
     const int fd = socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC | SOCK_NONBLOCK, 0);
