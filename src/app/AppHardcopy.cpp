@@ -7,7 +7,6 @@
 #include <QLabel>
 #include <QMessageBox>
 #include <QPageLayout>
-#include <QFileInfo>
 #include <QPagedPaintDevice>
 #include <QPainter>
 #include <QPointer>
@@ -246,8 +245,8 @@ TAppHardcopy::TAppHardcopy(TMainWindow &main) : main_(main) {
   };
   dlg_->RunSetup = [this] { RunSetup(); };
   dlg_->ConfirmReplace = [this] { return MayReplaceTarget(); };
-  AskReplace = [this](const QString &file) {
-    QMessageBox box(QMessageBox::Question, LangText::AppQ(832).trimmed(), file + QLatin1Char('\n') + LangText::OwnQ(&TOwnStrings::FileExistsOverwrite),
+  AskReplace = [this](const std::string &file) {
+    QMessageBox box(QMessageBox::Question, LangText::AppQ(832).trimmed(), ShownFileName(file) + QLatin1Char('\n') + LangText::OwnQ(&TOwnStrings::FileExistsOverwrite),
                     QMessageBox::Yes | QMessageBox::No, dlg_);
     box.setDefaultButton(QMessageBox::No);
     return box.exec() == QMessageBox::Yes;
@@ -376,10 +375,10 @@ void TAppHardcopy::RunSetup() {
     PrintService::Ask<TPrinterDetailsAnswer>(
         PrintService::rkDetails, &setup, [queue](const std::atomic<bool> &) { return PrinterDetails(queue); }, std::move(answer));
   };
-  setup.ChooseFile = [this, &setup](const QString &current) {
-    if (!main_.ChooseFile) return QString();
-    const std::string dir = current.isEmpty() ? std::string() : ParentFolder(current.toStdString());
-    const QString chosen = QString::fromStdString(main_.ChooseFile(setup.windowTitle(), dir, QStringLiteral("PDF|*.pdf"), QStringLiteral("pdf"), true));
+  setup.ChooseFile = [this, &setup](const std::string &current) {
+    if (!main_.ChooseFile) return std::string();
+    const std::string dir = current.empty() ? std::string() : ParentFolder(current);
+    const std::string chosen = main_.ChooseFile(setup.windowTitle(), dir, QStringLiteral("PDF|*.pdf"), QStringLiteral("pdf"), true);
     // A save chooser hands back a file that is there only once the user
     // agreed to replace it: the print does not ask again.
     if (IsUsersFile(chosen)) replaceAgreed_ = chosen;
@@ -498,29 +497,29 @@ QWidget *TAppHardcopy::Form() { return dlg_; }
 
 bool TAppHardcopy::Execute() { return ExecuteFor(DeviceKind, !ReportMode); }
 
-QString TAppHardcopy::FileFor(int key) {
-  if (const auto own = files_.find(key); own != files_.end() && !own->second.isEmpty()) return own->second;
+std::string TAppHardcopy::FileFor(int key) {
+  if (const auto own = files_.find(key); own != files_.end() && !own->second.empty()) return own->second;
   // A file no window printed into yet becomes this one's.
   const bool owned = std::any_of(files_.begin(), files_.end(), [this](const auto &f) { return f.second == setup_.File; });
-  if (!setup_.File.isEmpty() && !owned) return files_[key] = setup_.File;
+  if (!setup_.File.empty() && !owned) return files_[key] = setup_.File;
   static const char *const words[] = {"print", "scope", "voltmeter", "recorder", "spectrum", "distortion", "calibration"};
   const std::string base = words[key >= 1 && key <= 6 ? key : 0];
-  const QString folder = setup_.File.isEmpty() ? QString() : QFileInfo(setup_.File).absolutePath();
+  const std::string folder = setup_.File.empty() ? std::string() : ParentFolder(setup_.File);
   // No file printed into yet: the window's data folder.
   const TApplicationSettings &app = *main_.asApplicationSetting;
   const std::string data = key == 3 ? app.strTransDataDir() : key == 4 ? app.strSpectrumDataDir() : app.strScopeDataDir();
-  const std::filesystem::path dir = folder.isEmpty() ? std::filesystem::path(data) : std::filesystem::path(folder.toStdString());
+  const std::filesystem::path dir = folder.empty() ? std::filesystem::path(data) : std::filesystem::path(folder);
   // Whatever is at a name, a link or a folder too, makes it no new name.
   for (int n = 1;; ++n) {
     const std::filesystem::path name = dir / (base + (n > 1 ? "-" + std::to_string(n) : std::string()) + ".pdf");
     std::error_code e;
-    if (!std::filesystem::exists(std::filesystem::symlink_status(name, e)) || n >= 9999) return QString::fromStdString(name.string());
+    if (!std::filesystem::exists(std::filesystem::symlink_status(name, e)) || n >= 9999) return name.string();
   }
 }
 
-bool TAppHardcopy::IsUsersFile(const QString &file) {
+bool TAppHardcopy::IsUsersFile(const std::string &file) {
   std::error_code e;
-  return !file.isEmpty() && std::filesystem::is_regular_file(std::filesystem::symlink_status(file.toStdString(), e));
+  return !file.empty() && std::filesystem::is_regular_file(std::filesystem::symlink_status(file, e));
 }
 
 bool TAppHardcopy::MayReplaceTarget() {

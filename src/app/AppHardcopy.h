@@ -77,13 +77,13 @@ class TAppHardcopy : public IHardcopy {
   // Asked before a print replaces a file that is there (the file's name);
   // true: replace it. A box in the program's language; replaceable where a
   // test answers it.
-  std::function<bool(const QString &file)> AskReplace;
+  std::function<bool(const std::string &file)> AskReplace;
   // The file a window's print into a file goes to: its own last one, the
   // setup's when no window printed into that yet, or else a new one beside
   // it (in the window's data folder when there is none), named for the
   // window, that is not there yet. Keys: the window kinds
   // 1..4, kThdFile, kCalibrationFile.
-  QString FileFor(int key);
+  std::string FileFor(int key);
   static constexpr int kThdFile = 5, kCalibrationFile = 6;
 
  private:
@@ -95,7 +95,7 @@ class TAppHardcopy : public IHardcopy {
   // question counts).
   bool MayReplaceTarget();
   // A regular file of the user's at that name (a link is not followed).
-  static bool IsUsersFile(const QString &file);
+  static bool IsUsersFile(const std::string &file);
   // No queue to print on, for `reason`: this print goes into the window's
   // PDF file, and the print dialog says why.
   bool PrintIntoFileInstead(const QString &reason);
@@ -133,12 +133,12 @@ class TAppHardcopy : public IHardcopy {
   // The printers the service listed last, for the set-up.
   std::vector<TPrinterDetails> listed_;
   // Each window's last file printed into, by FileFor's keys.
-  std::map<int, QString> files_;
+  std::map<int, std::string> files_;
   // The setup's file stands in for its queue, which was not there.
   bool fileForNoQueue_ = false;
   // The file whose replacement the user agreed to in the file chooser, for
   // the print dialog open now.
-  QString replaceAgreed_;
+  std::string replaceAgreed_;
   // The window the print dialog is open for, and whether its page turns.
   int fileKey_ = 1;
   bool landscapeOnly_ = true;

@@ -166,7 +166,7 @@ TEST_F(FileGateTest, EveryWriterLeavesALinkFifoOrFolderAtEveryNameItWritesAsItWa
       {"image", d, {{"shot.bmp"}}, {}, [&] { hardcopy->WriteDeviceImage(1, 0, d + "/shot.bmp", true); }},
       {"print into a PDF file", d, {{"page.pdf"}}, {},
        [&] {
-         hardcopy->Setup()->File = QString::fromStdString(d + "/page.pdf");
+         hardcopy->Setup()->File = d + "/page.pdf";
          hardcopy->MakeHardcopy(1, false);
        }},
       {"voltmeter log, its reserve and its companions", d, {{"log.DAT"}, {"log.REF", "log.GEG"}}, {},

@@ -1142,7 +1142,7 @@ TEST_F(LanguageTest, CursorReadoutSectionsReadTheSameInEveryLanguage) {
 // button and the lines it has shown so far, and every line after.
 TEST_F(LanguageTest, ThePrintWaitBoxFollowsAChangeOfLanguage) {
   StartProgram();
-  hardcopy->Setup()->File = progDir.path() + QStringLiteral("/page.pdf");
+  hardcopy->Setup()->File = progDir.path().toStdString() + "/page.pdf";
   hardcopy->PrinterNames = [] { return QStringList{QStringLiteral("Test printer")}; };
   // The printer hangs on the instrument's port; the page waits in the queue
   // until the print is cancelled.
@@ -1191,7 +1191,7 @@ TEST_F(LanguageTest, ThePrintWaitBoxFollowsAChangeOfLanguage) {
 // Qt's own print dialogs say them in that language.
 TEST_F(LanguageTest, ThePrinterSetUpSpeaksEveryLanguage) {
   StartProgram();
-  hardcopy->Setup()->File = progDir.path() + QStringLiteral("/page.pdf");
+  hardcopy->Setup()->File = progDir.path().toStdString() + "/page.pdf";
   hardcopy->PrinterNames = [] { return QStringList{QStringLiteral("Test printer")}; };
   // Qt's catalogue of each language, read here.
   const std::map<TLanguage, QString> catalogue = {{lNederlands, "nl"}, {lDeutsch, "de"},     {lFrancais, "fr"},

@@ -113,7 +113,7 @@ class OutsideWaitTest : public WholeProgramTest, public testing::WithParamInterf
     main->ShowError = [](const QString &) {};
     // A printer that writes a PDF file, a spooler and port free at once.
     pdf = files.path() + QStringLiteral("/page.pdf");
-    hardcopy->Setup()->File = pdf;
+    hardcopy->Setup()->File = pdf.toStdString();
     hardcopy->PrinterNames = [] { return QStringList{QStringLiteral("Test printer")}; };
     serviceJobs = main->SpoolerJobs;
     serviceCancel = main->CancelSpoolerJobs;

@@ -65,6 +65,7 @@
 #include "driver/PortAccess.h"
 #include "scope/Scope.h"
 #include "scope/ScopeKeys.h"
+#include "shared/FolderListing.h"
 #include "shared/Global.h"
 #include "spectrum/ui/Spectrum.h"
 #include "spectrum/ui/THDDlg.h"
@@ -111,7 +112,7 @@ class PrintingTest : public MainWindowTest {
     main->asApplicationSetting->SetSpectrumDataDir(data);
     // A printer that writes a PDF file, and a spooler and port that are free at once.
     pdf = progDir.path() + QStringLiteral("/page.pdf");
-    hardcopy->Setup()->File = pdf;
+    hardcopy->Setup()->File = pdf.toStdString();
     hardcopy->PrinterNames = [] { return QStringList{QStringLiteral("Test printer")}; };
     serviceJobs = main->SpoolerJobs;
     serviceCancel = main->CancelSpoolerJobs;
@@ -546,7 +547,7 @@ TEST_F(PrintingTest, ThdPrintOutWaitsForThePortAndPrintsTheShownMoment) {
 TEST_F(PrintingTest, FailedPrintSaysSoAndPrintersAreAskedEachTime) {
   StartProgram();
   // A printer that refuses the page: begin fails.
-  hardcopy->Setup()->File = progDir.path() + QStringLiteral("/missing/folder/page.pdf");
+  hardcopy->Setup()->File = progDir.path().toStdString() + "/missing/folder/page.pdf";
   TStepper s("a refused page", [&] {
     if (QApplication::activeModalWidget() == &Dlg()) {
       Later(Dlg().PrintBtn);
@@ -651,7 +652,7 @@ TEST_F(PrintingTest, APrintIntoAFileIsWholeOrNothingAndSaysWhy) {
         }
       }
       const std::string file = dir + "/page.pdf";
-      hardcopy->Setup()->File = QString::fromStdString(file);
+      hardcopy->Setup()->File = file;
       // An earlier print of the same page, whole.
       ASSERT_TRUE(hardcopy->MakeHardcopy(1, false)) << errors.join('|').toStdString();
       const std::string earlier = ReadWholeFile(file);
@@ -808,7 +809,7 @@ TEST_F(PrintingTest, APrintIntoAFileTakesTheWindowsOwnNameAndAsksBeforeReplacing
   EXPECT_TRUE(questions.empty());
   EXPECT_TRUE(QFileInfo(spectrumFile).size() > 0);
   EXPECT_TRUE(ReadWholeFile(scopeFile.toStdString()) == first) << "the scope's file was replaced by another window's print";
-  EXPECT_EQ(hardcopy->Setup()->File.toStdString(), spectrumFile.toStdString());
+  EXPECT_EQ(hardcopy->Setup()->File, spectrumFile.toStdString());
 
   // The scope again: its own file, which is there now.
   printFrom(1, QMessageBox::No);
@@ -823,7 +824,7 @@ TEST_F(PrintingTest, APrintIntoAFileTakesTheWindowsOwnNameAndAsksBeforeReplacing
 
   // A window's new name never is a file that is there.
   std::ofstream(progDir.path().toStdString() + "/recorder.pdf") << "the user's own";
-  EXPECT_EQ(hardcopy->FileFor(3).toStdString(), (progDir.path() + QStringLiteral("/recorder-2.pdf")).toStdString());
+  EXPECT_EQ(hardcopy->FileFor(3), (progDir.path() + QStringLiteral("/recorder-2.pdf")).toStdString());
 }
 
 // Without a print service, or with one that has no queue, a print goes into
@@ -904,17 +905,19 @@ TEST_F(PrintingTest, APageGoesIntoAPdfFileWithoutAPrintServiceOrAQueue) {
 // A file that is there is asked about once on every path: a file the user
 // chose in the file chooser, whose replacing the chooser asked about, is not
 // asked about again by the print; the same file named by the window's own
-// last print, or typed into the set-up, is asked about once.
+// last print, or left as the set-up shows it, is asked about once. The file
+// lies in a folder whose name is no UTF-8: it is written by its bytes.
 TEST_F(PrintingTest, ReplacingAFileIsAskedOnce) {
   StartProgram();
-  const QString file = progDir.path() + QStringLiteral("/mine.pdf");
+  const std::string folder = progDir.path().toStdString() + "/\xfc", file = folder + "/mine.pdf";
+  ASSERT_EQ(::mkdir(folder.c_str(), 0700), 0);
   int asked = 0;
-  hardcopy->AskReplace = [&asked](const QString &) {
+  hardcopy->AskReplace = [&asked](const std::string &) {
     ++asked;
     return true;
   };
   // The chooser's user agreed to replace the file: it hands its name back.
-  main->ChooseFile = [&file](auto &&...) { return file.toStdString(); };
+  main->ChooseFile = [&file](auto &&...) { return file; };
   const struct {
     const char *name;
     bool setUp, browse;
@@ -924,7 +927,7 @@ TEST_F(PrintingTest, ReplacingAFileIsAskedOnce) {
                {"typed into the set-up", true, false, 1}};
   for (const auto &c : cases) {
     SCOPED_TRACE(c.name);
-    std::ofstream(file.toStdString(), std::ios::trunc) << "the user's own";
+    std::ofstream(file, std::ios::trunc) << "the user's own";
     asked = 0;
     bool setUpDone = !c.setUp, printed = false;
     TStepper s("a print into a file that is there", [&] {
@@ -933,7 +936,7 @@ TEST_F(PrintingTest, ReplacingAFileIsAskedOnce) {
         setUpDone = true;
         setUp->PrinterBox->setCurrentIndex(setUp->FileEntry());
         if (c.browse) setUp->BrowseBtn->click();
-        else setUp->FileEdit->setText(file);
+        else setUp->FileEdit->setText(ShownFileName(file));
         Later(setUp->OKBtn);
       } else if (m == &Dlg() && !setUpDone) {
         Later(Dlg().SetupPrnBtn);
@@ -945,7 +948,7 @@ TEST_F(PrintingTest, ReplacingAFileIsAskedOnce) {
     });
     main->PrintHardcopy(1);
     EXPECT_EQ(asked, c.questions);
-    EXPECT_EQ(ReadWholeFile(file.toStdString()).rfind("%PDF-", 0), 0u) << "the file was not replaced";
+    EXPECT_EQ(ReadWholeFile(file).rfind("%PDF-", 0), 0u) << "the file was not replaced";
     EXPECT_TRUE(errors.isEmpty()) << errors.join('|').toStdString();
   }
 }
@@ -1373,7 +1376,7 @@ TEST_F(PrintingTest, TheGuiAnswersWhileTheServiceIsStoppedAtEachKindOfRequest) {
   // A print without an answer of the service goes into the scope's PDF
   // file, replacing the last one; that file is no port, the queue hangs on
   // the instrument's.
-  hardcopy->AskReplace = [](const QString &) { return true; };
+  hardcopy->AskReplace = [](const std::string &) { return true; };
   Dlg().PortOfEntry = [this](const QString &entry) {
     return entry.endsWith(QLatin1String(" file:")) ? -1 : main->Hardware->nHardwareAddress;
   };

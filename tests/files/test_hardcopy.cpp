@@ -524,7 +524,7 @@ TEST(HardcopyPdf, AFileTargetIsNamedOnThePrinterLine) {
   TScratchDir dir;
   TPrintSetup pr;
   const QString file = QString::fromStdString(dir.Path() + "/page.pdf");
-  pr.File = file;
+  pr.File = file.toStdString();
   THardcopyDlg dlg(&pr);
   dlg.ShowPrinter();
   EXPECT_EQ(dlg.PrinterLabel->text(), file + " on file:");

@@ -633,7 +633,7 @@ namespace {
 // job (its output file lies in a folder that does not exist).
 class TDeadPrinterHardcopy : public IHardcopy {
  public:
-  explicit TDeadPrinterHardcopy(const QString &file) { setup.File = file; }
+  explicit TDeadPrinterHardcopy(const QString &file) { setup.File = file.toStdString(); }
   QWidget *Form() override { return nullptr; }
   bool Execute() override { return true; }
   TPrintSetup *Setup() override { return &setup; }

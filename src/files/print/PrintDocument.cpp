@@ -8,7 +8,7 @@ TPrintDocument::TPrintDocument(TPrintSetup &setup, const QString &title, bool la
     : layout_(setup.PageLayout(landscapeOnly)), resolution_(setup.Resolution), target_(setup.Target()), title_(title), file_(setup.File) {
   setup.DocName = title;
   if (ToFile()) {
-    newFile_ = std::make_unique<FileReplace::TNewFile>(file_.toStdString());
+    newFile_ = std::make_unique<FileReplace::TNewFile>(file_);
     fault_ = newFile_->Fault();
   } else {
     queue_ = setup.Queue;

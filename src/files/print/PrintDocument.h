@@ -43,7 +43,7 @@ class TPrintDocument {
   const QPageLayout &Layout() const { return layout_; }
   // Printed to a file: written through the file gate, nothing goes to the
   // service. FileFault says why the file cannot be (or was not) written.
-  bool ToFile() const { return !file_.isEmpty(); }
+  bool ToFile() const { return !file_.empty(); }
   TFileFault FileFault() const { return fault_; }
   // Once the painter ended: the whole document written into a new file and
   // put in place at its name (true for a document of the print service);
@@ -64,7 +64,8 @@ class TPrintDocument {
   std::unique_ptr<FileReplace::TNewFile> newFile_;
   QPageLayout layout_;
   int resolution_ = 0;
-  QString target_, title_, file_;
+  QString target_, title_;
+  std::string file_;
   std::string queue_;
   TJobOptions options_;
   TFileFault fault_;

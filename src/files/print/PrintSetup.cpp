@@ -10,11 +10,14 @@
 #include <regex>
 #include <sstream>
 
+#include "shared/FolderListing.h"
 #include "shared/Rtl.h"
 
 TPrintSetup::TPrintSetup()
     // Qt's own PDF output: A4 with margins of 10 points.
     : Layout(QPageSize(QPageSize::A4), QPageLayout::Portrait, QMarginsF(10, 10, 10, 10), QPageLayout::Point) {}
+
+QString TPrintSetup::Target() const { return ToFile() ? ShownFileName(File) : QString::fromStdString(Queue); }
 
 QPageLayout TPrintSetup::PageLayout(bool landscapeOnly) const {
   QPageLayout l = Layout;

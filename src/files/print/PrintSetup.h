@@ -20,8 +20,9 @@ struct TPrintSetup {
   TPrintSetup();
   // The queue printed to; empty until one is chosen.
   std::string Queue;
-  // The PDF file printed to instead of a queue; empty: the queue.
-  QString File;
+  // The PDF file printed to instead of a queue, by the file system's bytes;
+  // empty: the queue.
+  std::string File;
   // Paper, orientation and the unprintable margins.
   QPageLayout Layout;
   // The queue's own name of the paper ("iso_a4_210x297mm"); empty: the
@@ -37,9 +38,9 @@ struct TPrintSetup {
   // The title of the last document made for this setup.
   QString DocName;
 
-  bool ToFile() const { return !File.isEmpty(); }
-  // The file, or the queue's name.
-  QString Target() const { return ToFile() ? File : QString::fromStdString(Queue); }
+  bool ToFile() const { return !File.empty(); }
+  // The file as the user reads it, or the queue's name.
+  QString Target() const;
   // The page a print is drawn on: the setup's layout, turned to landscape
   // for a page that is always landscape; the setup keeps the user's choice.
   QPageLayout PageLayout(bool landscapeOnly) const;

@@ -88,7 +88,7 @@ void THardcopyDlg::ShowPrinter() {
   if (setup_->ToFile()) {
     // Printing to a file: the file stands where a printer would (the line
     // was blank).
-    const std::string file = setup_->File.toStdString();
+    const std::string file = setup_->Target().toStdString();
     PrinterLabel->setText(QString::fromStdString(PrinterListEntry(file, "file:" + file, OnWord.toStdString())));
   } else {
     PrinterLabel->setText(name.empty() ? QString() : QString::fromStdString(PrinterListEntry(name, d.DeviceUri, OnWord.toStdString())));

@@ -14,6 +14,7 @@
 #include <QVBoxLayout>
 #include <algorithm>
 
+#include "shared/FolderListing.h"
 #include "shared/Global.h"
 
 TPrintSetupDlg::TPrintSetupDlg(const TPrintSetupTexts &texts, QWidget *parent) : QDialog(parent), texts_(texts) {
@@ -85,14 +86,24 @@ TPrintSetupDlg::TPrintSetupDlg(const TPrintSetupTexts &texts, QWidget *parent) :
   });
   connect(BrowseBtn, &QPushButton::clicked, this, [this] {
     if (!ChooseFile) return;
-    const QString name = ChooseFile(FileEdit->text());
-    if (!name.isEmpty()) FileEdit->setText(name);
+    const std::string name = ChooseFile(FileNamed());
+    if (!name.empty()) ShowFile(name);
   });
   connect(OKBtn, &QPushButton::clicked, this, &QDialog::accept);
   connect(CancelBtn, &QPushButton::clicked, this, &QDialog::reject);
 }
 
 int TPrintSetupDlg::FileEntry() const { return int(queues_.size()); }
+
+void TPrintSetupDlg::ShowFile(const std::string &file) {
+  fileBytes_ = file;
+  FileEdit->setText(ShownFileName(file));
+}
+
+std::string TPrintSetupDlg::FileNamed() const {
+  const QString typed = FileEdit->text().trimmed();
+  return typed == ShownFileName(fileBytes_).trimmed() ? fileBytes_ : typed.toStdString();
+}
 
 void TPrintSetupDlg::SetLandscapeOnly(bool on) {
   landscapeOnly_ = on;
@@ -122,7 +133,7 @@ void TPrintSetupDlg::Fill(const std::vector<TPrinterDetails> &queues, const TPri
   for (int i = 0; i < PrinterBox->count(); ++i) PrinterBox->setItemData(i, PrinterBox->itemText(i), Qt::ToolTipRole);
   // The list opens as wide as its longest entry needs, within a small screen.
   PrinterBox->view()->setMinimumWidth(std::min(PrinterBox->view()->sizeHintForColumn(0) + 24, 760));
-  FileEdit->setText(setup.File);
+  ShowFile(setup.File);
   picked_.clear();
   SetLandscapeOnly(landscapeOnly_);
   ColourBox->setChecked(setup.Colour);
@@ -216,7 +227,7 @@ TPrintSetup TPrintSetupDlg::Result() const {
   const bool file = PrinterBox->currentIndex() >= FileEntry();
   const QPageLayout::Orientation orientation = LandscapeBtn->isChecked() ? QPageLayout::Landscape : QPageLayout::Portrait;
   if (file) {
-    s.File = FileEdit->text().trimmed();
+    s.File = FileNamed();
     const QPageSize paper(QPageSize::PageSizeId(PaperBox->currentData().toInt()));
     // A file's edges are its own, never the last queue's (a queue may print
     // to the sheet's edge, which would cut the page's frame).

@@ -52,8 +52,9 @@ class TPrintSetupDlg : public QDialog {
   // Asks the service about a queue; `answer` runs on the GUI thread with the
   // answer, or with none when the service did not answer in time.
   std::function<void(const std::string &queue, std::function<void(std::optional<TPrinterDetailsAnswer>)> answer)> AskDetails;
-  // The file dialog for the PDF file; empty when cancelled.
-  std::function<QString(const QString &current)> ChooseFile;
+  // The file dialog for the PDF file, by the file system's bytes; empty when
+  // cancelled.
+  std::function<std::string(const std::string &current)> ChooseFile;
 
   QComboBox *PrinterBox, *PaperBox;
   QLineEdit *FileEdit;
@@ -70,6 +71,10 @@ class TPrintSetupDlg : public QDialog {
   void ChoiceChanged();
   void ShowDetails();
   void UpdateButtons();
+  void ShowFile(const std::string &file);
+  // The file the edit names: the bytes it was filled with while it shows
+  // them unchanged (a name that is no UTF-8 cannot be typed), else as typed.
+  std::string FileNamed() const;
   TPrintSetupTexts texts_;
   std::vector<TPrinterDetails> queues_;
   TPrintSetup setup_;
@@ -80,4 +85,5 @@ class TPrintSetupDlg : public QDialog {
   // The paper the user picked in this set-up, by the service's name (or the
   // page size's key for a file); empty: none picked.
   std::string picked_;
+  std::string fileBytes_;
 };
