@@ -1284,6 +1284,58 @@ TEST(ProgramLock, AStartIsAnsweredWhileTheProgramStartsAndToldWhenItDoesNotAnswe
   EXPECT_TRUE(third.Says("said on the desktop")) << third.said.toStdString();
   EXPECT_TRUE(third.said.contains("did not answer within 300 ms")) << third.said.toStdString();
   EXPECT_TRUE(third.said.contains(QString::fromStdString(set + " was not opened"))) << third.said.toStdString();
+  // The program answers again (continued, its window free): the message a
+  // start left at the socket before it gave up is not carried out, as its
+  // user was told; a sender still waiting (its writing side shut, as a
+  // script's may be) is served. Early and once the windows are made.
+  struct TBehind {
+    std::unique_ptr<QLocalSocket> waiting;
+    std::unique_ptr<TStart> identify;  // ends once the server came past both
+    // Once the waiting sender has its answer and the identify has ended.
+    bool Served() const {
+      return (waiting->bytesAvailable() >= 4 || waiting->state() != QLocalSocket::ConnectedState) &&
+             identify->p.state() == QProcess::NotRunning;
+    }
+  };
+  auto leaveBehind = [&set](bool shutWriting) {
+    {
+      TStart gaveUp({QString::fromStdString(set)}, [](QProcessEnvironment &e) {
+        e.insert("TRAVUNE_SEND_WAIT_MS", "300");
+        e.insert("QT_QPA_PLATFORM", "offscreen");
+      });
+      EXPECT_TRUE(gaveUp.Says("was not opened")) << gaveUp.said.toStdString();
+    }
+    TBehind b;
+    b.waiting = std::make_unique<QLocalSocket>();
+    b.waiting->connectToServer(QString::fromStdString(OutsideMessages::SocketPath()));
+    EXPECT_TRUE(b.waiting->waitForConnected(-1));
+    const int fd = int(b.waiting->socketDescriptor());
+    const std::string frame = OutsideMessages::Frame("open\n" + set);
+    EXPECT_EQ(::send(fd, frame.data(), frame.size(), MSG_NOSIGNAL), ssize_t(frame.size()));
+    if (shutWriting) ::shutdown(fd, SHUT_WR);
+    b.identify = std::make_unique<TStart>(QStringList{"--send", "identify"});
+    return b;
+  };
+  {
+    const TBehind b = leaveBehind(true);
+    TEarlyAnswers again(lock.Listener());
+    WaitUntil([&] { return b.Served(); });
+    EXPECT_EQ(b.identify->p.exitCode(), 0) << b.identify->said.toStdString();
+    EXPECT_EQ(again.Stop().size(), 1u) << "only the waiting sender's open is taken";
+  }
+  {
+    const TBehind b = leaveBehind(false);
+    TOutsideMessageServer server;
+    int opens = 0;
+    server.OnMessage = [&opens](const TOutsideMessage &m) {
+      opens += m.Command != ocIdentify;
+      return std::string("1369899008");
+    };
+    ASSERT_TRUE(server.ListenAsLockHolder(lock));
+    WaitUntil([&] { return b.Served(); });
+    EXPECT_EQ(b.identify->p.exitCode(), 0) << b.identify->said.toStdString();
+    EXPECT_EQ(opens, 1) << "only the waiting sender's open is carried out";
+  }
 }
 
 // The program never gives way: its lock file removed and locked by
