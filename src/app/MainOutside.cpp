@@ -26,6 +26,7 @@
 #include "app/OutsideMessages.h"
 #include "app/ShownFaults.h"
 #include "driver/KV520.h"
+#include "shared/FolderListing.h"
 #include "shared/MessageWaits.h"
 #include "texts/TAppStrings.h"
 #include "texts/TOwnStrings.h"
@@ -223,7 +224,7 @@ bool TMainWindow::MayDropUnsavedRecord(int kind, const std::string &file, bool p
   const QString window = LangText::AppQ(offsetof(TAppStrings, TransientRecorder));
   const bool byFile = !file.empty();
   QMessageBox box(QMessageBox::Question, QString(),
-                  byFile ? LangText::OwnQ(&TOwnStrings::UnsavedRecordQuestion).arg(QString::fromStdString(file), window)
+                  byFile ? LangText::OwnQ(&TOwnStrings::UnsavedRecordQuestion).arg(ShownFileName(file), window)
                          : LangText::OwnQ(&TOwnStrings::UnsavedCloseQuestion).arg(window),
                   QMessageBox::NoButton, over);
   box.setObjectName(QStringLiteral("UnsavedRecordQuestion"));

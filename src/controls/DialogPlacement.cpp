@@ -63,7 +63,12 @@ QWidget *TDialogPlacement::OwnWindow(const QWidget *dialog) const {
   // The bar's boxes, and those of nobody, belong to the window the user
   // works in: the one that took the last click or key (without a window
   // manager no click makes a window the active one), else the active one.
-  for (QWidget *front : {static_cast<QWidget *>(input_), QApplication::activeWindow()})
+  // A box or dialog answered since (its answer opens this one) hands on to
+  // the window it was over.
+  QWidget *clicked = input_;
+  while (clicked && !clicked->isVisible() && qobject_cast<QDialog *>(clicked) && clicked->parentWidget())
+    clicked = clicked->parentWidget()->window();
+  for (QWidget *front : {clicked, QApplication::activeWindow()})
     if (front && front != dialog && front->isVisible()) return front;
   if (parent && parent->isVisible()) return parent;
   return nullptr;

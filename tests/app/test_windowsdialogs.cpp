@@ -6,6 +6,7 @@
 
 #include <QDir>
 #include <QKeyEvent>
+#include <QAbstractButton>
 #include <QMessageBox>
 #include <QMouseEvent>
 #include <QTimer>
@@ -26,6 +27,7 @@
 #include "app/HelpWindow.h"
 #include "app/ProgramSettingsDlg.h"
 #include "controls/ControlHelpers.h"
+#include "controls/DialogPlacement.h"
 #include "driver/ui/CalibrationDialog.h"
 #include "driver/ui/CalibrationGrid.h"
 #include "scope/Scope.h"
@@ -383,6 +385,30 @@ TEST_F(WindowsDialogsTest, EveryBoxAndDialogOpensOverItsOwnWindowAboveTheBar) {
         << own.y() << " " << own.width() << "x" << own.height();
     EXPECT_TRUE(s.flags.testFlag(Qt::WindowStaysOnTopHint));
     EXPECT_EQ(s.transient, k.own->windowHandle());
+  }
+
+  // A dialog of the bar opened by the answer to a box (the recorder's
+  // question's Save opens the file chooser) belongs to the window the box
+  // was over.
+  {
+    QMessageBox box(QMessageBox::Question, QString(), QStringLiteral("save first?"), QMessageBox::Yes | QMessageBox::No,
+                    generator.get());
+    TSeen s;
+    QTimer::singleShot(0, &box, [&] {
+      QAbstractButton *yes = box.button(QMessageBox::Yes);
+      QMouseEvent click(QEvent::MouseButtonPress, QPointF(2, 2), yes->mapToGlobal(QPointF(2, 2)), Qt::LeftButton, Qt::LeftButton, {});
+      QCoreApplication::sendEvent(yes, &click);
+      box.hide();
+      s = seen([&] {
+        ChooseFileName(main.get(), QStringLiteral("file"), progDir.path().toStdString(), QStringLiteral("*|*"), QString(), true);
+      });
+      box.done(QMessageBox::Yes);
+    });
+    box.exec();
+    // Centred over the generator as far as the screen lets a dialog larger than it.
+    const QPoint over = ctl::CentredOver(generator->frameGeometry(), s.frame.size(), QMargins(), ctl::ScreenArea());
+    EXPECT_LE((s.frame.topLeft() - over).manhattanLength(), 2) << s.frame.x() << "," << s.frame.y() << " for " << over.x() << "," << over.y();
+    EXPECT_EQ(s.transient, generator->windowHandle());
   }
 
   // Placed by the program near a control: it stays there.
