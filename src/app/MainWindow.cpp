@@ -201,7 +201,7 @@ void TMainWindow::FormCreate() {
 
   MeasurementReceived = false;
   ProgramDir = ProgramPaths::ProgramDir();
-  for (int i = 0; i <= 4; ++i) asApplicationSetting->WindowPositions[i].Pending = true;
+  for (int i = wpMainWindow; i <= wpGenerator; ++i) asApplicationSetting->WindowPositions[i].Pending = true;
 
   StartupLog.push_back("read ini");
   ReadIniFile();

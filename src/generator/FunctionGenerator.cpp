@@ -125,9 +125,11 @@ void TFunctionGenerator::FormActivate() {
     // turn a 10 kHz setting into 1 kHz just by opening the window.
     if (Main && Main->asApplicationSetting) {
       // Its own size, at the stored corner when there is one; on the screen.
-      const TWindowPositionRec &p = Main->asApplicationSetting->WindowPositions[wpGenerator];
+      TWindowPositionRec &p = Main->asApplicationSetting->WindowPositions[wpGenerator];
       const bool placed = p.Width > 0 || p.Left != 0 || p.Top != 0;
       ctl::PlaceOnScreen(this, placed ? QRect(QPoint(p.Left, p.Top), size()) : geometry());
+      // From now on the window's own placement is what the settings keep.
+      p.Pending = false;
     }
     bFirstActivation = false;
   }

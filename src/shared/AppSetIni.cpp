@@ -203,7 +203,11 @@ void TApplicationSettings::SaveToIniFile(const std::string &fileName, bool repla
   }
   // The generator's output state shares the placement's "State" key and,
   // written second, replaces it; reading sets the placement state to normal.
-  WriteLive(ini, WindowObjects.Generator, kGenerator);
+  // The generator too keeps its record until it has taken it over.
+  if (const TWindowPositionRec &rec = WindowPositions[wpGenerator]; rec.Pending || !WindowObjects.Generator)
+    WritePlacement(ini, rec, kGenerator);
+  else
+    WriteLive(ini, WindowObjects.Generator, kGenerator);
   ini.WriteString(kGenerator, "State", FGeneratorState == bOff ? "Off" : "On");
   ini.WriteString(kGenerator, "Frequency", FormatFixed(FGeneratorFreq, 5));
 

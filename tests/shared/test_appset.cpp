@@ -314,14 +314,19 @@ TEST_F(AppSetTest, PendingWindowsSaveTheirRecordsAndGeneratorStateIsSane) {
   EXPECT_EQ(Value("ScopeWindow", "Startup"), "On");
   EXPECT_EQ(Value("VoltmeterWindow", "Left"), "0");
   EXPECT_EQ(Value("VoltmeterWindow", "Top"), "100");
-  EXPECT_EQ(Value("GeneratorWindow", "Left"), "30");
+  // The generator too, never shown in the run (a language change laid its
+  // unplaced window out at the corner).
+  EXPECT_EQ(Value("GeneratorWindow", "Left"), "0");
+  EXPECT_EQ(Value("GeneratorWindow", "Top"), "100");
   EXPECT_EQ(Value("GeneratorWindow", "State"), "Off");
   EXPECT_EQ(Raw().find("State=Maximized"), std::string::npos);
 
   a.WindowPositions[wpScope].Pending = false;  // the scope took its place over
+  a.WindowPositions[wpGenerator].Pending = false;
   a.SaveToIniFile(Path());
   EXPECT_EQ(Value("ScopeWindow", "Left"), "70");
   EXPECT_EQ(Value("ScopeWindow", "State"), "Normal");
+  EXPECT_EQ(Value("GeneratorWindow", "Left"), "30");
 
   TApplicationSettings b;
   b.WindowPositions[wpGenerator].State = 2;
