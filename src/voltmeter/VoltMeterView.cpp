@@ -343,6 +343,12 @@ void TVoltMeter::UpdateVoltmeter(bool fromVoltmeter) {
     measure[7].Enabled = held;
     measure[6].Caption = LangText::Menu(held ? 2108 : 2144);
   }
+  // An input range chosen since the record shown was taken: the displays
+  // reading it say so at once, not with that record's value in its digits.
+  bool rangeLeft = false;
+  for (int ch = 1; ch <= 4; ++ch)
+    rangeLeft = rangeLeft || main_->MeasurementSetting->GetSensitivity(ch) != set_.GetSensitivity(ch);
+  if (rangeLeft && isVisible() && !inCycle_) RefreshDisplays();
   ShowViews();
 }
 
@@ -360,6 +366,12 @@ void TVoltMeter::RefreshDisplays() {
   // Only the meter's own last record can be one taken while a range searched.
   if (!ownCycleShown_)
     for (int ch = 1; ch <= 4; ++ch) Meter.Searching[ch] = false;
+  // A measured record of another input range than the one now chosen shows
+  // no value on the displays that read its channel (its digits would claim
+  // the new range's resolution): the first record on that range does.
+  if (recordHeld && !main_->DataFileLoaded)
+    for (int ch = 1; ch <= 4; ++ch)
+      if (record.GetSensitivity(ch) != set_.GetSensitivity(ch)) Meter.Searching[ch] = true;
   if (Meter.bEnoughSamples && recordHeld) {
     const TVoltRecord rec = CurrentRecord();
     const bool hold = Meter.bHoldAtActivation;

@@ -2364,6 +2364,38 @@ TEST_F(VoltWindowTest, TheFrequencyShownIsTheSignalsWithinItsNoiseOrNone) {
 // 3 s, a slower one within the time the box takes a record of three of
 // its periods and the 2 s a DC level takes. Every reading shown from the
 // opening on is the signal's own.
+// An input range the user chooses shows no value from a record of the range
+// before (its digits would claim the new range's resolution), then a value
+// from a record on the new one; coarser and finer alike.
+TEST_F(VoltWindowTest, ARangeChosenShowsNoValueUntilARecordOnIt) {
+  setenv("TRAVUNE_SIM_CH1", "shape=dc,offset=0.3,noise=0", 1);
+  ASSERT_NO_FATAL_FAILURE(Start());
+  ASSERT_NO_FATAL_FAILURE(FixRangesHolding(0.4));
+  const TKV520 &hw = *main->Hardware;
+  // The range menu's entries: range i + 1 at position i, then the automatic one.
+  const Extended fine = main->Setting->GetSensitivity(1);
+  int finePosition = -1, coarsePosition = -1;
+  for (int i = 0; i < hw.nRanges; ++i) {
+    const Extended r = hw.GetSensitivityRange(i + 1);
+    if (std::fabs(double(r - fine)) < 1e-9) finePosition = i;
+    if (coarsePosition < 0 || r > hw.GetSensitivityRange(coarsePosition + 1)) coarsePosition = i;
+  }
+  ASSERT_GE(finePosition, 0);
+  auto valueShown = [this](int rounds) {
+    for (int n = 0; n < rounds && !View(1, 1).DigitText.empty(); ++n) Pump(1);
+    return View(1, 1).DigitText.empty();
+  };
+  ASSERT_TRUE(valueShown(400));
+  for (const int position : {coarsePosition, finePosition}) {
+    const Extended range = hw.GetSensitivityRange(position + 1);
+    SCOPED_TRACE(testing::Message() << "to the range of " << double(range));
+    volt->InputRangeChoice(1, position);
+    EXPECT_EQ(View(1, 1).DigitText, volt->Meter.Texts.NoValue);
+    ASSERT_TRUE(valueShown(400));
+    EXPECT_EQ(double(main->MeasurementSetting->GetSensitivity(1)), double(range));
+  }
+}
+
 TEST_F(VoltWindowTest, TheFirstReadingComesPromptlyWhicheverWayTheMeterOpens) {
   const struct {
     const char *signal;
