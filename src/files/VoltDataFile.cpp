@@ -69,6 +69,8 @@ constexpr TKeyEntry kHeaderKeys[] = {
     {"Voltmeter", "Time", Float, 0, 1e9L, "0"},
     // The lines a paced log left out while the instrument was paused.
     {"Voltmeter log", "Lines left out", Text},
+    // The channels the log was taken of.
+    {"Mode", "MeasureMode", Word, 0, 0, ""},
 };
 }  // namespace volt_log_keys
 
@@ -294,8 +296,15 @@ TVoltReadResult ReadVoltLog(int kind, const std::string &datName, TVoltLogReadCo
   for (int line = 1; line <= 3; ++line) s.Comments[TSettings::CommentIndex(block, line)].clear();
 
   const auto geg = FindFileNoCase(ChangeFileExt(datName, ".GEG"));
-  std::vector<TVoltLogColumn> cols =
-      geg ? VoltLogColumns(*geg, s.mMeasureMode(), ctx.nChannels) : std::vector<TVoltLogColumn>{};
+  // The columns are those of the channels the log was taken of, whatever
+  // the windows measure now (a log read before changed that).
+  TMeasureMode logged = s.mMeasureMode();
+  if (geg) {
+    const TIniFile ini(*geg);
+    const std::string word = TKeyReader(ini, VoltLogHeaderKeys()).Text("Mode", "MeasureMode");
+    if (!word.empty()) logged = MeasureModeWithin(MeasureModeOfWord(word), ctx.nChannels);
+  }
+  std::vector<TVoltLogColumn> cols = geg ? VoltLogColumns(*geg, logged, ctx.nChannels) : std::vector<TVoltLogColumn>{};
   if (cols.size() > 4) cols.resize(4);
   // Paced logs (a line per "Time" of 0.5 s or more) state their own pace,
   // and where the logger left lines out while the instrument was paused.

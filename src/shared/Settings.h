@@ -75,6 +75,9 @@ struct TSavedVoltScaling {
 // channels and references it has among them. No channel of the box left
 // measures channel 1 (as does any mode of a one-channel box); XY needs two.
 TMeasureMode MeasureModeWithin(TMeasureMode chosen, int channels);
+// The mode a settings file's "MeasureMode" word names (older files' "Chop"
+// is Ch12; an unknown word Ch1).
+TMeasureMode MeasureModeOfWord(std::string_view word);
 TReferenceMode ReferenceModeWithin(TReferenceMode chosen, int channels);
 
 // The spectrum's horizontal view on `lines` spectral lines: the zoom from 1

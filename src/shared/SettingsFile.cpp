@@ -367,11 +367,7 @@ void TSettings::ReadSections(const TIniFile &ini, uint8_t mask) {
     dtActiveDevice = dtNone;
   ftDataFileType = SameText(in.Text(kCommon, "DataFileType"), "ASCII") ? ftASCII : ftBinary;
 
-  {
-    std::string text = in.Text(kMode, "MeasureMode");
-    auto m = FindIniWord(kMeasureModeWords, text);
-    SetMeasureMode(m ? static_cast<TMeasureMode>(*m) : SameText(text, "Chop") ? mCh12 : mCh1);
-  }
+  SetMeasureMode(MeasureModeOfWord(in.Text(kMode, "MeasureMode")));
   SetMathMode(static_cast<TMathMode>(word(kMode, "MathMode", kMathModeWords).value_or(mmNone)));
   {
     std::string text = in.Text(kMode, "ReferenceMode");
@@ -587,4 +583,9 @@ bool TSettings::WriteComments(const std::string &fileName, uint8_t windowKind) c
   } catch (const std::exception &) {
     return false;
   }
+}
+
+TMeasureMode MeasureModeOfWord(std::string_view word) {
+  const auto m = FindIniWord(kMeasureModeWords, word);
+  return m ? static_cast<TMeasureMode>(*m) : SameText(word, "Chop") ? mCh12 : mCh1;
 }

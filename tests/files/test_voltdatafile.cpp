@@ -135,6 +135,33 @@ TEST_F(TReaderFixture, BarOnlyDisplayHasNoColumnAndValuesLandOnTheirChannels) {
   EXPECT_EQ(std::count(r2.begin() + 2, r2.end(), 0), 98);
 }
 
+// A log's columns are those of the channels it was taken of, whatever the
+// windows measure when it is read: a log of channel 1's three displays, read
+// twice (the first read leaves the mode at Ch12), or while Ch2 is measured.
+TEST_F(TReaderFixture, ALogsColumnsAreItsOwnChannelsWhateverIsMeasuredNow) {
+  WriteText(Name("one.GEG"),
+            "[Mode]\nMeasureMode=Ch1\n[Voltmeter]\nTime=0.1\n"
+            "[Voltmeter display 1,1]\nMeasurement=True RMS\n[Voltmeter display 2,1]\nMeasurement=Peak-Peak\n"
+            "[Voltmeter display 3,1]\nMeasurement=Mean\n"
+            "[Voltmeter display 1,2]\nMeasurement=Frequency\n[Voltmeter display 2,2]\nMeasurement=Frequency\n");
+  WriteText(Name("one.dat"),
+            "Time between measurements         : 0.10s\t\r\n"
+            "Date          Time          Display 1,1 Display 2,1 Display 3,1 \t\r\n"
+            "14-12-2026    12:00:00      0.354       1.000       0.000       \r\n"
+            "14-12-2026    12:00:01      0.354       1.000       0.000       \r\n");
+  std::vector<std::string> comments;
+  for (const TMeasureMode now : {mCh1, mCh12, mCh12, mCh2}) {
+    setting.SetMeasureMode(now);
+    setting.VoltLogStartMoment = 46000;
+    setting.VoltLogStopMoment = 46000 + 2.0 / 86400;
+    ASSERT_EQ(ReadVoltLog(1, Name("one.dat"), ctx), vrRead);
+    comments.push_back(setting.Comments[2] + "|" + setting.Comments[3]);
+    EXPECT_EQ(setting.rmReferenceMode(), rmRef1) << "measured " << int(now);
+  }
+  EXPECT_EQ(comments[0].substr(0, 36), "Ch1: other  (Ch1)  Ch2: other  (Ch1)");
+  for (const std::string &c : comments) EXPECT_EQ(c, comments[0]);
+}
+
 TEST_F(TReaderFixture, PacedLogsTakeTheirOwnTimeAndShortSpansAreAssumed) {
   WriteText(Name("p.GEG"), "[Voltmeter]\nTime=2\n");
   WriteText(Name("p.dat"), "Date          Time          Display 1,1 \t\r\nx             y             3.5         \r\n");
