@@ -65,19 +65,32 @@ TSendResult Talk(int fd, const std::string &body, std::string &answer, int timeo
   // Each step has its limit: the answer's runs from the moment it was asked for.
   start = std::chrono::steady_clock::now();
   std::string in;
+  // Whether the answer is in whole; false for ever past a length too large.
+  bool tooLarge = false;
+  const auto whole = [&]() {
+    if (in.size() < 4) return false;
+    const auto *p = reinterpret_cast<const unsigned char *>(in.data());
+    const uint32_t n = (uint32_t(p[0]) << 24) | (uint32_t(p[1]) << 16) | (uint32_t(p[2]) << 8) | p[3];
+    tooLarge = n > MaxFrame;
+    if (tooLarge || in.size() < 4 + n) return false;
+    answer.assign(in, 4, n);
+    return true;
+  };
   bool noticed = !stillWaiting;
   for (;;) {
-    if (in.size() >= 4) {
-      const auto *p = reinterpret_cast<const unsigned char *>(in.data());
-      const uint32_t n = (uint32_t(p[0]) << 24) | (uint32_t(p[1]) << 16) | (uint32_t(p[2]) << 8) | p[3];
-      if (n > MaxFrame) return srNoAnswer;
-      if (in.size() >= 4 + n) {
-        answer.assign(in, 4, n);
-        return srAnswered;
-      }
-    }
+    if (whole()) return srAnswered;
+    if (tooLarge) return srNoAnswer;
     int wait = left();
-    if (wait == 0) return srNoAnswer;
+    if (wait == 0) {
+      // Given up: the message is withdrawn, so that a program answering
+      // later (continued, its window free again) does not carry out what
+      // this start tells its user was not done; an answer already there counts.
+      const std::string withdrawn = Frame(WithdrawnBody);
+      (void)!::send(fd, withdrawn.data(), withdrawn.size(), MSG_NOSIGNAL | MSG_DONTWAIT);
+      char buf[4 + MaxFrame];
+      for (ssize_t n; (n = ::recv(fd, buf, sizeof buf, MSG_DONTWAIT)) > 0;) in.append(buf, static_cast<std::size_t>(n));
+      return whole() ? srAnswered : srNoAnswer;
+    }
     // Said once a second on: a program still starting answers only then. Not a limit.
     if (!noticed) wait = wait < 0 ? 1000 : std::min(wait, 1000);
     pollfd pfd{fd, POLLIN, 0};

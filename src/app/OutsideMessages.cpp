@@ -293,6 +293,11 @@ std::optional<TOutsideMessage> Parse(const std::string &body, std::string *reaso
   return refuse("unknown command");
 }
 
+bool Withdraws(std::string_view after) {
+  const std::string w = Frame(WithdrawnBody);
+  return after.substr(0, w.size()) == w;
+}
+
 std::string Frame(const std::string &body) {
   const auto n = static_cast<uint32_t>(body.size());
   std::string out;

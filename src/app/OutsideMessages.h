@@ -10,6 +10,7 @@
 
 #include <functional>
 #include <optional>
+#include <string_view>
 #include <string>
 #include <sys/socket.h>
 #include <sys/types.h>
@@ -84,6 +85,13 @@ std::vector<std::string> SplitLines(const std::string &text);
 
 // Frames a body: length then text.
 std::string Frame(const std::string &body);
+
+// What a sender that stops waiting for its answer sends after its message
+// (its user is told that nothing was done): a message so followed is not
+// carried out. A sender that sends and goes without it is served.
+inline constexpr const char *WithdrawnBody = "withdrawn";
+// Whether the bytes after a message are its withdrawal.
+bool Withdraws(std::string_view after);
 
 // Answers beginning so are refusals; anything else is the program's answer.
 inline constexpr const char *RefusedPrefix = "REFUSED ";

@@ -319,18 +319,6 @@ void TOutsideMessageServer::Accept(int listener) {
   }
 }
 
-// A sender that closed its end before its message was taken up has given up
-// waiting and told its user that nothing was done: its message is dropped. A
-// peer that only shut its writing side still waits for the answer.
-static bool SenderGaveUp(int fd) {
-  pollfd p{fd, 0, 0};
-  return fd >= 0 && ::poll(&p, 1, 0) > 0 && (p.revents & POLLHUP);
-}
-
-static void SayDropped() {
-  std::fprintf(stderr, "travune: a message whose sender stopped waiting was not carried out\n");
-}
-
 bool TOutsideMessageServer::MakeRoom() {
   std::erase_if(open_, [](const QPointer<QLocalSocket> &s) { return s.isNull() || s->property("answered").toBool(); });
   if (static_cast<int>(open_.size()) < MaxConnections) return true;
@@ -392,8 +380,8 @@ void TOutsideMessageServer::ReadFrom(QLocalSocket *socket) {
   }
   socket->read(4);
   const QByteArray body = socket->read(n);
-  if (socket->state() != QLocalSocket::ConnectedState || SenderGaveUp(int(socket->socketDescriptor()))) {
-    SayDropped();
+  if (OutsideMessages::Withdraws(socket->peek(64).toStdString())) {
+    std::fprintf(stderr, "travune: a message whose sender stopped waiting was not carried out\n");
     socket->setProperty("answered", true);
     std::erase_if(open_, [socket](const QPointer<QLocalSocket> &s) { return s == socket; });
     socket->abort();
@@ -526,19 +514,23 @@ void TEarlyAnswers::Serve(int fd) {
     if (got <= 0) return;
     in.append(buf, static_cast<std::size_t>(got));
   }
-  if (SenderGaveUp(fd)) {
-    SayDropped();
+  // Its withdrawal, sent by a sender that stopped waiting, is there by now
+  // when the program answers only after a stop.
+  char more[64];
+  const ssize_t extra = ::recv(fd, more, sizeof more, MSG_DONTWAIT);
+  if (extra > 0) in.append(more, static_cast<std::size_t>(extra));
+  if (n <= OutsideMessages::MaxFrame && OutsideMessages::Withdraws(std::string_view(in).substr(4 + n))) {
+    std::fprintf(stderr, "travune: a message whose sender stopped waiting was not carried out\n");
     return;
   }
   std::string answer, reason;
-  std::optional<TOutsideMessage> taken;
   if (n > OutsideMessages::MaxFrame) {
     answer = OutsideMessages::RefusedPrefix + std::string("declared length too large");
   } else if (const auto message = OutsideMessages::Parse(in.substr(4, n), &reason)) {
     if (message->Command == ocIdentify) {
       answer = std::to_string(OutsideMessages::Handshake);
     } else {
-      taken = message;
+      taken_.push_back(*message);
       answer = "OK";
     }
   } else {
@@ -554,6 +546,4 @@ void TEarlyAnswers::Serve(int fd) {
     if (sent <= 0) return;
     done += static_cast<std::size_t>(sent);
   }
-  // Only a message whose sender got its answer is carried out.
-  if (taken) taken_.push_back(std::move(*taken));
 }
