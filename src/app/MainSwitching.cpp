@@ -19,6 +19,8 @@
 #include "app/LangText.h"
 #include "app/MainGlyphs.h"
 #include "app/MainWindow.h"
+#include "controls/ControlHelpers.h"
+#include "controls/DialogPlacement.h"
 #include "shared/MessageWaits.h"
 
 namespace {
@@ -564,5 +566,10 @@ void TMainWindow::ShowHelp(const std::string &keyword) {
     HelpWindow->hide();
     HelpWindow->setParent(owner, Qt::Window);
   }
+  // Opened anew over the window help was asked in, as a dialog opens, not at
+  // the screen's corner over the bar.
+  if (!HelpWindow->isVisible() && DialogPlacement)
+    if (const QWidget *own = DialogPlacement->OwnWindow(HelpWindow))
+      HelpWindow->move(ctl::CentredOver(own->frameGeometry(), HelpWindow->size(), QMargins(), ctl::ScreenArea()));
   HelpWindow->ShowTopic(url);
 }

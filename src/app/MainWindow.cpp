@@ -160,7 +160,8 @@ void TMainWindow::FormCreate() {
   // A window that sizes itself stays on the screen it was held to.
   qApp->installEventFilter(new ctl::TScreenHold(this));
   // Every box and dialog opens over its own window and above the bar.
-  qApp->installEventFilter(new ctl::TDialogPlacement(this, this));
+  DialogPlacement = new ctl::TDialogPlacement(this, this);
+  qApp->installEventFilter(DialogPlacement);
   // F1 in a dialog with a help topic opens the help there.
   auto *dialogHelp = new TDialogHelpKey(this);
   dialogHelp->ShowHelp = [this](const std::string &topic) { ShowHelp(topic); };

@@ -30,6 +30,9 @@ struct TOutsideMessage;
 class QTimer;
 class QUrl;
 class THelpWindow;
+namespace ctl {
+class TDialogPlacement;
+}
 class IHardwareSettingsPage;
 struct THardwarePageContext;
 class QToolButton;
@@ -493,6 +496,8 @@ class TMainWindow : public QWidget, public TMenuContents {
   bool SettingsOpenedOnTop = false;
   // The program's own help viewer, made at the first help without a desktop browser.
   QPointer<THelpWindow> HelpWindow;
+  // Where boxes and dialogs open (over their own window, above the bar).
+  ctl::TDialogPlacement *DialogPlacement = nullptr;
 
  protected:
   void showEvent(QShowEvent *e) override;

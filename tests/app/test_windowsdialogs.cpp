@@ -321,6 +321,31 @@ TEST_F(WindowsDialogsTest, AMissingHelpPageOffersTheEnglishOneAndTheGeneratorHas
   EXPECT_EQ(asked.size(), 2);
 }
 
+// Where no desktop browser opens the help page, the program's own viewer
+// opens over the window help was asked in, not at the screen's corner over
+// the bar.
+TEST_F(WindowsDialogsTest, TheHelpViewerOpensOverTheWindowHelpWasAskedIn) {
+  ASSERT_TRUE(QFile::copy(QString::fromStdString(BinDir()) + "/Lexi001.html", progDir.path() + "/Lexi001.html"));
+  StartProgram();
+  main->OpenHelpUrl = nullptr;
+  // No opener of the desktop's to be found.
+  const std::string path = std::getenv("PATH") ? std::getenv("PATH") : "";
+  setenv("PATH", progDir.path().toLocal8Bit().constData(), 1);
+  main->move(0, 0);
+  ShowActive(realScope.get());
+  realScope->setGeometry(200, 200, 560, 380);
+  Settle();
+  Press(realScope.get(), Qt::Key_F1);
+  Settle();
+  setenv("PATH", path.c_str(), 1);
+  THelpWindow *viewer = main->HelpWindow;
+  ASSERT_TRUE(viewer && viewer->isVisible());
+  const QPoint over = ctl::CentredOver(realScope->frameGeometry(), viewer->size(), QMargins(), ctl::ScreenArea());
+  EXPECT_GE(over.manhattanLength(), 100) << "a place the screen's corner is not";
+  EXPECT_LE((viewer->pos() - over).manhattanLength(), 2) << viewer->x() << "," << viewer->y();
+  viewer->close();
+}
+
 // Every kind of box and dialog opens centred over its own window and above
 // the instrument bar, which stays on top: a box of the bar (the recorder's
 // "nothing to save" comes through the bar's error box) belongs to the window
