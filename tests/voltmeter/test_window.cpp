@@ -2357,13 +2357,6 @@ TEST_F(VoltWindowTest, TheFrequencyShownIsTheSignalsWithinItsNoiseOrNone) {
   }
 }
 
-// The meter's first reading comes promptly, timed on the box's clock with
-// the poll timer's own pace: a DC level within 2 s of the window opening by
-// its button or by a settings file (one left on the 80 V range, from where
-// the input range steps down), a periodic signal of 50 Hz and above within
-// 3 s, a slower one within the time the box takes a record of three of
-// its periods and the 2 s a DC level takes. Every reading shown from the
-// opening on is the signal's own.
 // An input range the user chooses shows no value from a record of the range
 // before (its digits would claim the new range's resolution), then a value
 // from a record on the new one; coarser and finer alike.
@@ -2396,6 +2389,13 @@ TEST_F(VoltWindowTest, ARangeChosenShowsNoValueUntilARecordOnIt) {
   }
 }
 
+// The meter's first reading comes promptly, timed on the box's clock with
+// the poll timer's own pace: a DC level within 2 s of the window opening by
+// its button or by a settings file (one left on the 80 V range, from where
+// the input range steps down), a periodic signal of 50 Hz and above within
+// 3 s, a slower one within the time the box takes a record of three of
+// its periods and the 2 s a DC level takes. Every reading shown from the
+// opening on is the signal's own.
 TEST_F(VoltWindowTest, TheFirstReadingComesPromptlyWhicheverWayTheMeterOpens) {
   const struct {
     const char *signal;
