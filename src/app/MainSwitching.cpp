@@ -538,6 +538,8 @@ void TMainWindow::ShowHelp(const std::string &keyword) {
   const QString name = HelpPageFile(helpFile, QString::fromStdString(ProgramDir));
   // Asked over the dialog F1 was pressed in, else the bar.
   QWidget *over = QApplication::activeModalWidget() ? QApplication::activeModalWidget() : this;
+  // The window help was asked in, taken before a question's click counts.
+  const QPointer<QWidget> askedIn = DialogPlacement ? DialogPlacement->OwnWindow(this) : nullptr;
   if (name.isEmpty()) {
     QMessageBox::information(over, windowTitle(), LangText::OwnQ(&TOwnStrings::HelpFileMissing).arg(own));
     return;
@@ -566,10 +568,12 @@ void TMainWindow::ShowHelp(const std::string &keyword) {
     HelpWindow->hide();
     HelpWindow->setParent(owner, Qt::Window);
   }
-  // Opened anew over the window help was asked in, as a dialog opens, not at
-  // the screen's corner over the bar.
-  if (!HelpWindow->isVisible() && DialogPlacement)
-    if (const QWidget *own = DialogPlacement->OwnWindow(HelpWindow))
-      HelpWindow->move(ctl::CentredOver(own->frameGeometry(), HelpWindow->size(), QMargins(), ctl::ScreenArea()));
+  // Opened anew over the window help was asked in, as a dialog opens (the
+  // screen's middle for the bar's own button), not at its corner over the bar.
+  if (!HelpWindow->isVisible()) {
+    const QRect area = ctl::ScreenArea();
+    const QRect own = askedIn && askedIn->isVisible() && askedIn != this ? askedIn->frameGeometry() : area;
+    HelpWindow->move(ctl::CentredOver(own, HelpWindow->size(), QMargins(), area));
+  }
   HelpWindow->ShowTopic(url);
 }

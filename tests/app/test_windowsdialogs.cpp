@@ -323,9 +323,11 @@ TEST_F(WindowsDialogsTest, AMissingHelpPageOffersTheEnglishOneAndTheGeneratorHas
 
 // Where no desktop browser opens the help page, the program's own viewer
 // opens over the window help was asked in, not at the screen's corner over
-// the bar.
+// the bar; also once the user's click answered the question about the
+// English page (a language without its own).
 TEST_F(WindowsDialogsTest, TheHelpViewerOpensOverTheWindowHelpWasAskedIn) {
   ASSERT_TRUE(QFile::copy(QString::fromStdString(BinDir()) + "/Lexi001.html", progDir.path() + "/Lexi001.html"));
+  ASSERT_TRUE(QFile::copy(QString::fromStdString(BinDir()) + "/lexi081.dll", progDir.path() + "/lexi081.dll"));
   StartProgram();
   main->OpenHelpUrl = nullptr;
   // No opener of the desktop's to be found.
@@ -335,15 +337,33 @@ TEST_F(WindowsDialogsTest, TheHelpViewerOpensOverTheWindowHelpWasAskedIn) {
   ShowActive(realScope.get());
   realScope->setGeometry(200, 200, 560, 380);
   Settle();
-  Press(realScope.get(), Qt::Key_F1);
-  Settle();
+  for (const bool japanese : {false, true}) {
+    SCOPED_TRACE(japanese ? "Japanese, the question answered by a click" : "English");
+    if (japanese) ASSERT_TRUE(main->ChangeLanguage(lJapanese));
+    bool asked = false;
+    TStepper yes("the question about the English page", [&asked] {
+      auto *box = qobject_cast<QMessageBox *>(QApplication::activeModalWidget());
+      if (!box || !box->isVisible()) return false;
+      QAbstractButton *b = box->button(QMessageBox::Yes);
+      QMouseEvent press(QEvent::MouseButtonPress, QPointF(2, 2), b->mapToGlobal(QPointF(2, 2)), Qt::LeftButton, Qt::LeftButton, {});
+      QCoreApplication::sendEvent(b, &press);
+      asked = true;
+      QTimer::singleShot(0, b, &QAbstractButton::click);
+      return true;
+    });
+    QMouseEvent click(QEvent::MouseButtonPress, QPointF(5, 5), realScope->mapToGlobal(QPointF(5, 5)), Qt::LeftButton, Qt::LeftButton, {});
+    QCoreApplication::sendEvent(realScope.get(), &click);
+    Press(realScope.get(), Qt::Key_F1);
+    Settle();
+    EXPECT_EQ(asked, japanese);
+    THelpWindow *viewer = main->HelpWindow;
+    ASSERT_TRUE(viewer && viewer->isVisible());
+    const QPoint over = ctl::CentredOver(realScope->frameGeometry(), viewer->size(), QMargins(), ctl::ScreenArea());
+    EXPECT_GE(over.manhattanLength(), 100) << "a place the screen's corner is not";
+    EXPECT_LE((viewer->pos() - over).manhattanLength(), 2) << viewer->x() << "," << viewer->y();
+    viewer->close();
+  }
   setenv("PATH", path.c_str(), 1);
-  THelpWindow *viewer = main->HelpWindow;
-  ASSERT_TRUE(viewer && viewer->isVisible());
-  const QPoint over = ctl::CentredOver(realScope->frameGeometry(), viewer->size(), QMargins(), ctl::ScreenArea());
-  EXPECT_GE(over.manhattanLength(), 100) << "a place the screen's corner is not";
-  EXPECT_LE((viewer->pos() - over).manhattanLength(), 2) << viewer->x() << "," << viewer->y();
-  viewer->close();
 }
 
 // Every kind of box and dialog opens centred over its own window and above
