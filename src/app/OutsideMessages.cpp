@@ -293,9 +293,11 @@ std::optional<TOutsideMessage> Parse(const std::string &body, std::string *reaso
   return refuse("unknown command");
 }
 
-bool Withdraws(std::string_view after) {
+bool Withdrawn(std::string_view after) {
   const std::string w = Frame(WithdrawnBody);
-  return after.substr(0, w.size()) == w;
+  if (after.substr(0, w.size()) != w) return false;
+  std::fprintf(stderr, "travune: a message whose sender stopped waiting was not carried out\n");
+  return true;
 }
 
 std::string Frame(const std::string &body) {

@@ -90,8 +90,9 @@ std::string Frame(const std::string &body);
 // (its user is told that nothing was done): a message so followed is not
 // carried out. A sender that sends and goes without it is served.
 inline constexpr const char *WithdrawnBody = "withdrawn";
-// Whether the bytes after a message are its withdrawal.
-bool Withdraws(std::string_view after);
+// Whether the bytes after a message are its withdrawal; said on stderr
+// when they are (the message is then dropped).
+bool Withdrawn(std::string_view after);
 
 // Answers beginning so are refusals; anything else is the program's answer.
 inline constexpr const char *RefusedPrefix = "REFUSED ";

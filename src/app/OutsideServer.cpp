@@ -380,10 +380,9 @@ void TOutsideMessageServer::ReadFrom(QLocalSocket *socket) {
   }
   socket->read(4);
   const QByteArray body = socket->read(n);
-  if (OutsideMessages::Withdraws(socket->peek(64).toStdString())) {
-    std::fprintf(stderr, "travune: a message whose sender stopped waiting was not carried out\n");
+  if (OutsideMessages::Withdrawn(socket->peek(64).toStdString())) {
+    // Nothing is answered: the sender has gone.
     socket->setProperty("answered", true);
-    std::erase_if(open_, [socket](const QPointer<QLocalSocket> &s) { return s == socket; });
     socket->abort();
     socket->deleteLater();
     return;
@@ -519,10 +518,7 @@ void TEarlyAnswers::Serve(int fd) {
   char more[64];
   const ssize_t extra = ::recv(fd, more, sizeof more, MSG_DONTWAIT);
   if (extra > 0) in.append(more, static_cast<std::size_t>(extra));
-  if (n <= OutsideMessages::MaxFrame && OutsideMessages::Withdraws(std::string_view(in).substr(4 + n))) {
-    std::fprintf(stderr, "travune: a message whose sender stopped waiting was not carried out\n");
-    return;
-  }
+  if (n <= OutsideMessages::MaxFrame && OutsideMessages::Withdrawn(std::string_view(in).substr(4 + n))) return;
   std::string answer, reason;
   if (n > OutsideMessages::MaxFrame) {
     answer = OutsideMessages::RefusedPrefix + std::string("declared length too large");

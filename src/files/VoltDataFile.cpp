@@ -105,10 +105,9 @@ std::string ColumnUnits(const TVoltLogColumn &c, const std::array<std::string, 1
 
 TKeyTable VoltLogHeaderKeys() { return volt_log_keys::kHeaderKeys; }
 
-std::vector<TVoltLogColumn> VoltLogColumns(const std::string &gegName, TMeasureMode measured, int nChannels) {
+std::vector<TVoltLogColumn> VoltLogColumns(const TIniFile &geg, TMeasureMode measured, int nChannels) {
   std::vector<TVoltLogColumn> cols;
-  const TIniFile ini(gegName);
-  const TKeyReader in(ini, VoltLogHeaderKeys());
+  const TKeyReader in(geg, VoltLogHeaderKeys());
   for (int d = 1; d <= 3; ++d)
     for (int ch = 1; ch <= std::clamp(nChannels, 1, 4); ++ch) {
       if (!ChannelSelected(measured, ch)) continue;
@@ -295,28 +294,24 @@ TVoltReadResult ReadVoltLog(int kind, const std::string &datName, TVoltLogReadCo
   const TCursorBlock block = kind == 3 ? cbTrans : kind == 4 ? cbSpectrum : cbScope;
   for (int line = 1; line <= 3; ++line) s.Comments[TSettings::CommentIndex(block, line)].clear();
 
-  const auto geg = FindFileNoCase(ChangeFileExt(datName, ".GEG"));
-  // The columns are those of the channels the log was taken of, whatever
-  // the windows measure now (a log read before changed that).
-  TMeasureMode logged = s.mMeasureMode();
-  if (geg) {
-    const TIniFile ini(*geg);
-    const std::string word = TKeyReader(ini, VoltLogHeaderKeys()).Text("Mode", "MeasureMode");
-    if (!word.empty()) logged = MeasureModeWithin(MeasureModeOfWord(word), ctx.nChannels);
-  }
-  std::vector<TVoltLogColumn> cols = geg ? VoltLogColumns(*geg, logged, ctx.nChannels) : std::vector<TVoltLogColumn>{};
-  if (cols.size() > 4) cols.resize(4);
-  // Paced logs (a line per "Time" of 0.5 s or more) state their own pace,
-  // and where the logger left lines out while the instrument was paused.
+  std::vector<TVoltLogColumn> cols;
   Extended pace = 0;
   std::string leftOut;
-  if (geg) {
+  if (const auto geg = FindFileNoCase(ChangeFileExt(datName, ".GEG"))) {
     const TIniFile ini(*geg);
     const TKeyReader in(ini, VoltLogHeaderKeys());
+    // The columns are those of the channels the log was taken of, whatever
+    // the windows measure now (a log read before changed that).
+    const std::string word = in.Text("Mode", "MeasureMode");
+    const TMeasureMode logged = word.empty() ? s.mMeasureMode() : MeasureModeWithin(MeasureModeOfWord(word), ctx.nChannels);
+    cols = VoltLogColumns(ini, logged, ctx.nChannels);
+    // Paced logs (a line per "Time" of 0.5 s or more) state their own pace,
+    // and where the logger left lines out while the instrument was paused.
     const Extended t = in.Float("Voltmeter", "Time");
     if (t >= 0.5L) pace = t;
     leftOut = in.Text("Voltmeter log", "Lines left out");
   }
+  if (cols.size() > 4) cols.resize(4);
   const char *names[4] = {"Ch1", "Ch2", "Ref1", "Ref2"};
   s.HoldNotification();
   r.HoldNotification();

@@ -18,6 +18,8 @@
 #include "shared/GlobalTypes.h"
 #include "shared/KeyTable.h"
 
+class TIniFile;
+
 class TSettings;
 
 struct TVoltLogColumn {
@@ -32,7 +34,7 @@ struct TVoltLogColumn {
 // Every key of a voltmeter log's header (its GEG) that VoltLogColumns reads.
 TKeyTable VoltLogHeaderKeys();
 // The columns of a log from the voltmeter sections of its settings file.
-std::vector<TVoltLogColumn> VoltLogColumns(const std::string &gegName, TMeasureMode measured, int nChannels);
+std::vector<TVoltLogColumn> VoltLogColumns(const TIniFile &geg, TMeasureMode measured, int nChannels);
 // Up to four values of a data line after the value column, read as written:
 // separated by commas when the line holds one, else by runs of blanks, the
 // padding after the last value included. Missing or non-numeric values (the

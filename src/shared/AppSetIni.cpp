@@ -91,6 +91,15 @@ void WriteLive(TIniFile &ini, const TWindowObject &window, std::string_view sect
   }
 }
 
+// A window that has not taken its record over yet would save a placement it
+// never had; the record is what counts until then.
+void WriteWindowPlacement(TIniFile &ini, const TWindowPositionRec &rec, const TWindowObject &window, std::string_view section) {
+  if (rec.Pending || !window)
+    WritePlacement(ini, rec, section);
+  else
+    WriteLive(ini, window, section);
+}
+
 std::string Key(std::string_view pattern, int n) { return ReplaceHashByNumber(pattern, n); }
 
 }  // namespace
@@ -191,23 +200,12 @@ void TApplicationSettings::SaveToIniFile(const std::string &fileName, bool repla
   WriteLive(ini, WindowObjects.MainWindow, kMainWindow);
   ini.WriteString(kMainWindow, "StayOnTop", OnOff(FTaskbarOnTop));
   for (const TInstrumentWindow &w : kInstrumentWindows) {
-    const TWindowPositionRec &rec = WindowPositions[w.Index];
-    const TWindowObject &window = WindowObjects.*w.Object;
-    // A window that has not taken its record over yet would save a
-    // placement it never had; the record is what counts until then.
-    if (rec.Pending || !window)
-      WritePlacement(ini, rec, w.Section);
-    else
-      WriteLive(ini, window, w.Section);
-    ini.WriteString(w.Section, "Startup", OnOff(rec.Startup));
+    WriteWindowPlacement(ini, WindowPositions[w.Index], WindowObjects.*w.Object, w.Section);
+    ini.WriteString(w.Section, "Startup", OnOff(WindowPositions[w.Index].Startup));
   }
   // The generator's output state shares the placement's "State" key and,
   // written second, replaces it; reading sets the placement state to normal.
-  // The generator too keeps its record until it has taken it over.
-  if (const TWindowPositionRec &rec = WindowPositions[wpGenerator]; rec.Pending || !WindowObjects.Generator)
-    WritePlacement(ini, rec, kGenerator);
-  else
-    WriteLive(ini, WindowObjects.Generator, kGenerator);
+  WriteWindowPlacement(ini, WindowPositions[wpGenerator], WindowObjects.Generator, kGenerator);
   ini.WriteString(kGenerator, "State", FGeneratorState == bOff ? "Off" : "On");
   ini.WriteString(kGenerator, "Frequency", FormatFixed(FGeneratorFreq, 5));
 

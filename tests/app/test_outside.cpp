@@ -1223,6 +1223,18 @@ TEST(ProgramLock, FourStartsRacingMakeOneProgramInEveryRound) {
 
 namespace {
 
+// A server that answers every message "OK" and keeps what it was sent.
+struct TTakingServer {
+  std::vector<TOutsideMessage> taken;
+  TOutsideMessageServer server;
+  TTakingServer() {
+    server.OnMessage = [this](const TOutsideMessage &m) {
+      taken.push_back(m);
+      return std::string("OK");
+    };
+  }
+};
+
 // A start of "travune ARGS" whose stderr is read as it comes; env changes
 // the test's environment for it.
 struct TStart {
@@ -2461,13 +2473,9 @@ TEST(OutsideMessages, ANameThatIsNotTextIsHandedOverAsItsBytes) {
   std::ofstream(name) << "[Common]\r\n";
   TProgramLock lock;
   ASSERT_EQ(lock.Take(), TProgramLock::plTaken);
-  std::vector<TOutsideMessage> taken;
-  TOutsideMessageServer server;
-  server.OnMessage = [&](const TOutsideMessage &m) {
-    taken.push_back(m);
-    return std::string("OK");
-  };
-  ASSERT_TRUE(server.ListenAsLockHolder(lock));
+  TTakingServer server;
+  const std::vector<TOutsideMessage> &taken = server.taken;
+  ASSERT_TRUE(server.server.ListenAsLockHolder(lock));
   const ClientRun sent = RunBytes({"--send", "open", name}, "/");
   EXPECT_EQ(sent.code, 0) << sent.err.toStdString();
   const ClientRun started = RunBytes({"Messung \xfc" "1.SET"}, dir);
@@ -2511,13 +2519,9 @@ TEST(ProgramLock, AStartMeetingAProgramThatEndsHandsItsFileToTheNext) {
   EXPECT_EQ(client.p.exitCode(), 1);
   EXPECT_TRUE(client.said.contains("has ended")) << client.said.toStdString();
   ASSERT_EQ(start.p.state(), QProcess::Running) << start.said.toStdString();
-  std::vector<TOutsideMessage> taken;
-  TOutsideMessageServer next;
-  next.OnMessage = [&](const TOutsideMessage &m) {
-    taken.push_back(m);
-    return std::string("OK");
-  };
-  ASSERT_TRUE(next.ListenAsLockHolder(lock));
+  TTakingServer next;
+  const std::vector<TOutsideMessage> &taken = next.taken;
+  ASSERT_TRUE(next.server.ListenAsLockHolder(lock));
   // Its end is the event, this process answering meanwhile.
   WaitUntil([&] { return start.p.state() == QProcess::NotRunning; });
   start.said += start.p.readAllStandardError();

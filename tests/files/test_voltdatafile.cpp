@@ -246,7 +246,7 @@ TEST_F(TReaderFixture, HeaderKeysAreReadThroughTheirTable) {
     WriteText(Name("k.GEG"), text);
     std::vector<std::pair<std::string, std::string>> read;
     TIniFile::SetReadObserver([&](std::string_view s, std::string_view k) { read.emplace_back(s, k); });
-    const std::vector<TVoltLogColumn> cols = VoltLogColumns(Name("k.GEG"), mCh12, 2);
+    const std::vector<TVoltLogColumn> cols = VoltLogColumns(TIniFile(Name("k.GEG")), mCh12, 2);
     TIniFile::SetReadObserver({});
     for (const auto &[section, key] : read)
       EXPECT_NE(FindKeyEntry(VoltLogHeaderKeys(), section, key), nullptr) << section << "/" << key;

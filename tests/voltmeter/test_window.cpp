@@ -127,6 +127,12 @@ class VoltWindowTest : public ::testing::Test {
     }
     return records - before;
   }
+  // Ends this start's meter, program and box, before a table's next row starts anew.
+  void StopProgram() {
+    volt.reset();
+    main.reset();
+    SetPortBackend(nullptr);
+  }
   const TVoltDisplayView &View(int ch, int d) { return volt->Meter.Views[ch][d]; }
   // Channels 1 and 2 on the finest fixed range that holds the volts: a paced
   // log writes a line at every step, none left out while a range steps.
@@ -1527,9 +1533,7 @@ TEST_F(VoltWindowTest, AutomaticRangeReadsEveryFrequencyWithoutAnAlias) {
           EXPECT_NEAR(reading(), f, 0.01 * f);
         }
       }
-      volt.reset();
-      main.reset();
-      SetPortBackend(nullptr);
+      StopProgram();
     }
 }
 
@@ -1933,9 +1937,7 @@ TEST_F(VoltWindowTest, EveryLogLineIsASettledReadingOfTheLogsOwnRecords) {
         ASSERT_GE(rows.size(), jumpedAt + 2);
         EXPECT_NEAR(double(rows.back()[0]), after, 0.01 * after);
       }
-      volt.reset();
-      main.reset();
-      SetPortBackend(nullptr);
+      StopProgram();
       if (HasFailure()) return;
     }
 }
@@ -2115,9 +2117,7 @@ TEST_F(VoltWindowTest, TheDisplayShowsNoValueWhileTheInputRangeSteps) {
     }
     EXPECT_GE(hidden, 1) << "the range stepped";
     EXPECT_EQ(shownNew, 3);
-    volt.reset();
-    main.reset();
-    SetPortBackend(nullptr);
+    StopProgram();
     if (HasFailure()) return;
   }
 }
@@ -2248,9 +2248,7 @@ TEST_F(VoltWindowTest, EverySettledRecordReadsTheSignalAtAnyFrequencyAndNoise) {
             if (HasFailure()) break;
           }
           EXPECT_EQ(shownInARow, wanted) << "within " << n << " records";
-          volt.reset();
-          main.reset();
-          SetPortBackend(nullptr);
+          StopProgram();
           if (HasFailure()) return;
         }
 }
@@ -2350,9 +2348,7 @@ TEST_F(VoltWindowTest, TheFrequencyShownIsTheSignalsWithinItsNoiseOrNone) {
       EXPECT_NEAR(double(volt->Meter.DisplayReadings[1][2].rValue), row.frequency, tolerance * row.frequency) << at;
     }
     if (row.frequency > 0) EXPECT_EQ(shown, wanted) << "within " << n << " records";
-    volt.reset();
-    main.reset();
-    SetPortBackend(nullptr);
+    StopProgram();
     if (HasFailure()) return;
   }
 }
@@ -2470,9 +2466,7 @@ TEST_F(VoltWindowTest, TheFirstReadingComesPromptlyWhicheverWayTheMeterOpens) {
     }
     EXPECT_GE(first, 0) << "no reading within " << n << " records";
     EXPECT_LE(first, limit) << "the first reading";
-    volt.reset();
-    main.reset();
-    SetPortBackend(nullptr);
+    StopProgram();
     if (HasFailure()) return;
   }
 }
