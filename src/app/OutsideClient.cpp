@@ -69,8 +69,7 @@ TSendResult Talk(int fd, const std::string &body, std::string &answer, int timeo
   bool tooLarge = false;
   const auto whole = [&]() {
     if (in.size() < 4) return false;
-    const auto *p = reinterpret_cast<const unsigned char *>(in.data());
-    const uint32_t n = (uint32_t(p[0]) << 24) | (uint32_t(p[1]) << 16) | (uint32_t(p[2]) << 8) | p[3];
+    const uint32_t n = FrameLength(in.data());
     tooLarge = n > MaxFrame;
     if (tooLarge || in.size() < 4 + n) return false;
     answer.assign(in, 4, n);

@@ -300,6 +300,11 @@ bool Withdrawn(std::string_view after) {
   return true;
 }
 
+uint32_t FrameLength(const char *head) {
+  const auto *p = reinterpret_cast<const unsigned char *>(head);
+  return (uint32_t(p[0]) << 24) | (uint32_t(p[1]) << 16) | (uint32_t(p[2]) << 8) | p[3];
+}
+
 std::string Frame(const std::string &body) {
   const auto n = static_cast<uint32_t>(body.size());
   std::string out;

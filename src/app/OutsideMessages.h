@@ -85,6 +85,8 @@ std::vector<std::string> SplitLines(const std::string &text);
 
 // Frames a body: length then text.
 std::string Frame(const std::string &body);
+// The body length a frame's first four bytes declare.
+uint32_t FrameLength(const char *head);
 
 // What a sender that stops waiting for its answer sends after its message
 // (its user is told that nothing was done): a message so followed is not

@@ -43,8 +43,7 @@ bool WholeFrameArrived(QLocalSocket *socket) {
     if (n > 0) have.append(more, n);
   }
   if (have.size() < 4) return false;
-  const auto *p = reinterpret_cast<const unsigned char *>(have.constData());
-  const uint32_t n = (uint32_t(p[0]) << 24) | (uint32_t(p[1]) << 16) | (uint32_t(p[2]) << 8) | p[3];
+  const uint32_t n = OutsideMessages::FrameLength(have.constData());
   // A length beyond any frame is refused as soon as it is read: an answer too.
   return n > OutsideMessages::MaxFrame || static_cast<uint32_t>(have.size()) >= 4 + n;
 }
@@ -365,9 +364,9 @@ void TOutsideMessageServer::ReadFrom(QLocalSocket *socket) {
   if (socket->property("answered").toBool()) return;
   // The length is checked before the body is read.
   if (socket->bytesAvailable() < 4) return;
-  unsigned char head[4];
-  socket->peek(reinterpret_cast<char *>(head), 4);
-  const uint32_t n = (uint32_t(head[0]) << 24) | (uint32_t(head[1]) << 16) | (uint32_t(head[2]) << 8) | head[3];
+  char head[4];
+  socket->peek(head, 4);
+  const uint32_t n = OutsideMessages::FrameLength(head);
   if (n > OutsideMessages::MaxFrame) {
     Refuse(socket, "declared length too large");
     return;
@@ -496,8 +495,7 @@ void TEarlyAnswers::Serve(int fd) {
   uint32_t n = 0;
   for (;;) {
     if (in.size() >= 4) {
-      const auto *p = reinterpret_cast<const unsigned char *>(in.data());
-      n = (uint32_t(p[0]) << 24) | (uint32_t(p[1]) << 16) | (uint32_t(p[2]) << 8) | p[3];
+      n = OutsideMessages::FrameLength(in.data());
       if (n > OutsideMessages::MaxFrame || in.size() >= 4 + n) break;
     }
     const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(until - std::chrono::steady_clock::now()).count();
