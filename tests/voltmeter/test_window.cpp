@@ -2200,6 +2200,9 @@ TEST_F(VoltWindowTest, EverySettledRecordReadsTheSignalAtAnyFrequencyAndNoise) {
                                      ",noise=" + CFixed(noise, 6);
           setenv("TRAVUNE_SIM_CH1", signal.c_str(), 1);
           ASSERT_NO_FATAL_FAILURE(Start());
+          // Records only at the virtual clock's ticks (Pump): the poll timer
+          // firing on the machine's clock as well would move them under load.
+          main->Hardware->PollTimer->setInterval(1 << 30);
           if (frequencyDisplay) {
             volt->MenuChannel = 1;
             volt->MenuDisplay = 2;
