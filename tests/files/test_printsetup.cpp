@@ -130,6 +130,10 @@ TEST(PrintPaper, PapersAreNamedAsUsersReadThem) {
   for (const auto &c : cases) EXPECT_EQ(PaperName(c.media), c.shown) << c.media;
   EXPECT_EQ(PaperName(QPageSize(QPageSize::A4)), QStringLiteral("A4 (210 \u00d7 297 mm)"));
   EXPECT_EQ(PaperName(QPageSize(QPageSize::Letter)), QStringLiteral("Letter (8.5 \u00d7 11 in)"));
+  // Every paper offered says its size once, also where the toolkit's own
+  // name carries one ("Executive (7.5 x 10 in)").
+  for (const QPageSize &paper : FilePapers())
+    EXPECT_LE(PaperName(paper).count(QLatin1Char('(')), 1) << PaperName(paper).toStdString();
 }
 
 // Another queue prints on its own default paper, not on the paper the last

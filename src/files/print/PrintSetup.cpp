@@ -58,7 +58,12 @@ std::vector<QPageSize> FilePapers() {
 
 namespace {
 // Qt's name of a standard size without its other names ("Letter / ANSI A").
-QString UsualName(const QPageSize &paper) { return paper.name().section(QStringLiteral(" / "), 0, 0); }
+// The toolkit's name without a size it carries ("Executive (7.5 x 10 in)"):
+// the size is added in one form for every paper.
+QString UsualName(const QPageSize &paper) {
+  static const QRegularExpression ownSize(QStringLiteral(R"(\s*\([^()]*\d[^()]*\)\s*$)"));
+  return paper.name().section(QStringLiteral(" / "), 0, 0).remove(ownSize);
+}
 // A name that is only a size ("8 x 10 in", "1682.04x2380.9mm"): the size
 // says it already.
 bool NamesASize(const QString &name) {
