@@ -117,7 +117,10 @@ void TDialogPlacement::RaiseDialogs() {
 
 bool TDialogPlacement::eventFilter(QObject *watched, QEvent *event) {
   const QEvent::Type type = event->type();
-  if ((type == QEvent::MouseButtonPress || type == QEvent::KeyPress) && watched->isWidgetType()) {
+  // A key a shortcut takes (F1, Ctrl+P) reaches the window as a shortcut
+  // override, never as a key press.
+  if ((type == QEvent::MouseButtonPress || type == QEvent::KeyPress || type == QEvent::ShortcutOverride) &&
+      watched->isWidgetType()) {
     input_ = UsersWindow(static_cast<QWidget *>(watched));
     return false;
   }

@@ -432,6 +432,17 @@ TEST_F(WindowsDialogsTest, EveryBoxAndDialogOpensOverItsOwnWindowAboveTheBar) {
     EXPECT_EQ(s.transient, k.own->windowHandle());
   }
 
+  // A key a shortcut takes (F1 in the recorder) makes its window the one a
+  // box of the bar belongs to, as a click does.
+  {
+    QKeyEvent f1(QEvent::ShortcutOverride, Qt::Key_F1, Qt::NoModifier);
+    QCoreApplication::sendEvent(generator.get(), &f1);
+    const TSeen s = seen([&] { main->ShowError(QStringLiteral("no help file")); });
+    const QPoint over = ctl::CentredOver(generator->frameGeometry(), s.frame.size(), QMargins(), ctl::ScreenArea());
+    EXPECT_LE((s.frame.topLeft() - over).manhattanLength(), 2) << s.frame.x() << "," << s.frame.y();
+    EXPECT_EQ(s.transient, generator->windowHandle());
+  }
+
   // A dialog of the bar opened by the answer to a box (the recorder's
   // question's Save opens the file chooser) belongs to the window the box
   // was over.
