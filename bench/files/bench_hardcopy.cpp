@@ -37,10 +37,11 @@ struct TBenchPage {
 void BM_HardcopyPdfA4At600dpi(benchmark::State &state) {
   TBenchPage page;
   const QString file = QDir::tempPath() + QStringLiteral("/travune-bench-page.pdf");
+  const QByteArray fileBytes = QFile::encodeName(file);
   for (auto _ : state) {
     // As a print into a file: painted in memory, then written through the file gate.
     TPrintSetup setup;
-    setup.File = file;
+    setup.File = fileBytes.toStdString();
     setup.Resolution = 600;
     setup.Layout.setPageSize(QPageSize(QPageSize::A4));
     setup.Layout.setOrientation(QPageLayout::Landscape);
