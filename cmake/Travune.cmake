@@ -35,12 +35,16 @@ function(travune_test_environment)
   set_target_properties(travune_test_environment PROPERTIES AUTOMOC OFF)
 endfunction()
 
-# travune_add_test(<name> SOURCES <files...> LIBS <targets...> [WHOLE_CPU_SECONDS <s>])
+# travune_add_test(<name> SOURCES <files...> LIBS <targets...> [WHOLE_CPU_SECONDS <s>] [WHOLE_PARTS <n>])
 # One executable per test group; window tests run on the offscreen platform.
 # WHOLE_CPU_SECONDS: the CPU budget of the whole executable run in one process
 # (four times its measured CPU time; default one test's budget).
+# WHOLE_PARTS: the whole run in that many processes (<name>.partIofN.whole),
+# each running its share of the tests one after another (gtest's shards):
+# for an executable whose tests mostly wait on other processes, so that its
+# whole run does not take a slow build's pass alone at the end.
 function(travune_add_test name)
-  cmake_parse_arguments(T "" "WHOLE_CPU_SECONDS" "SOURCES;LIBS" ${ARGN})
+  cmake_parse_arguments(T "" "WHOLE_CPU_SECONDS;WHOLE_PARTS" "SOURCES;LIBS" ${ARGN})
   if(NOT T_WHOLE_CPU_SECONDS)
     set(T_WHOLE_CPU_SECONDS ${TRAVUNE_TEST_CPU_SECONDS})
   endif()
@@ -68,10 +72,23 @@ function(travune_add_test name)
     PROPERTIES ENVIRONMENT "QT_QPA_PLATFORM=offscreen" TIMEOUT ${test_timeout})
   # The whole executable in one process as well, so that no test leans on
   # process-wide state an earlier one left behind.
-  add_test(NAME ${name}.whole COMMAND ${name})
   # The longest start first, so that it does not run alone at the end.
-  set_tests_properties(${name}.whole PROPERTIES ENVIRONMENT "QT_QPA_PLATFORM=offscreen" TIMEOUT ${whole_timeout}
-    COST ${T_WHOLE_CPU_SECONDS})
+  if(T_WHOLE_PARTS GREATER 1)
+    math(EXPR last "${T_WHOLE_PARTS} - 1")
+    math(EXPR part_cost "${T_WHOLE_CPU_SECONDS} / ${T_WHOLE_PARTS}")
+    foreach(index RANGE ${last})
+      math(EXPR part "${index} + 1")
+      set(whole ${name}.part${part}of${T_WHOLE_PARTS}.whole)
+      add_test(NAME ${whole} COMMAND ${name})
+      set_tests_properties(${whole} PROPERTIES
+        ENVIRONMENT "QT_QPA_PLATFORM=offscreen;GTEST_TOTAL_SHARDS=${T_WHOLE_PARTS};GTEST_SHARD_INDEX=${index}"
+        TIMEOUT ${whole_timeout} COST ${part_cost})
+    endforeach()
+  else()
+    add_test(NAME ${name}.whole COMMAND ${name})
+    set_tests_properties(${name}.whole PROPERTIES ENVIRONMENT "QT_QPA_PLATFORM=offscreen" TIMEOUT ${whole_timeout}
+      COST ${T_WHOLE_CPU_SECONDS})
+  endif()
 endfunction()
 
 # travune_add_bench(<name> SOURCES <files...> LIBS <targets...>)

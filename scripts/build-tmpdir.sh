@@ -4,6 +4,10 @@
 # library folders, and Qt is then "not found". The build then keeps its
 # temporary files in a folder of its own; the tests still get the caller's.
 # Commands of the build are run as "${build_env[@]}" command...
+if [ "${BASH_SOURCE[0]}" = "$0" ]; then
+  sed -n '1,/^[^#]/{/^#/s/^# \{0,1\}//p}' "$0"
+  exit 0
+fi
 build_env=()
 case "${TMPDIR:-}" in
   *[\'\"\\]*)

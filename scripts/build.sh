@@ -1,6 +1,9 @@
 #!/usr/bin/env bash
 # Installs what is missing, configures and builds into ./build.
+#   scripts/build.sh   (TRAVUNE_BUILD_TYPE names the CMake build type, Release by
+#   default; TRAVUNE_BUILD_BENCH=OFF leaves the benchmarks out)
 set -euo pipefail
+. "$(dirname "$0")/help.sh"
 cd "$(dirname "$0")/.."
 ./scripts/install-deps.sh
 # Relative paths in the ccache keys let clones in other folders share the cache.

@@ -1,7 +1,9 @@
 #!/usr/bin/env bash
 # Installs every Debian package the project needs. The only list of them.
 # Does nothing when all are present.
+#   scripts/install-deps.sh
 set -euo pipefail
+. "$(dirname "$0")/help.sh"
 
 PACKAGES=(
   build-essential cmake ninja-build ccache pkg-config

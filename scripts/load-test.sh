@@ -9,6 +9,7 @@
 # Prints each round's outcome with its time and the load; exits 0 when every
 # run passed. Logs go to build/load-test/<date and time of the start>/.
 set -euo pipefail
+. "$(dirname "$0")/help.sh"
 cd "$(dirname "$0")/.."
 copies=6 suites=0 rounds=1 factor=2
 while getopts "l:n:s:r:" o; do

@@ -9,7 +9,9 @@
 # stage says how long it took, and a failing one its exit status, which the
 # script ends with (scripts/stage.sh).
 # SANITIZE_JOBS limits the parallel build and test jobs (default: all cores).
+#   scripts/sanitize.sh
 set -euo pipefail
+. "$(dirname "$0")/help.sh"
 cd "$(dirname "$0")/.."
 STAGE_SCRIPT=sanitize
 . scripts/stage.sh

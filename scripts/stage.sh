@@ -5,6 +5,10 @@
 # same of a stage run another way (in the background); `stages_end` says the
 # whole run's time and outcome and ends the script with the first failed
 # stage's status. A red CI log shows where its minutes went, as a green one.
+if [ "${BASH_SOURCE[0]}" = "$0" ]; then
+  sed -n '1,/^[^#]/{/^#/s/^# \{0,1\}//p}' "$0"
+  exit 0
+fi
 stage_failed=()
 stage_status=0
 stage_said() {

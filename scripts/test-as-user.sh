@@ -10,7 +10,9 @@
 # or where no other user can be taken on (no setpriv, a tree that user cannot
 # reach by the path the tests run by), it says so and passes: the suite has
 # then run as this user alone.
+#   scripts/test-as-user.sh   (TEST_USER_ID names another user id)
 set -euo pipefail
+. "$(dirname "$0")/help.sh"
 cd "$(dirname "$0")/.."
 top=$PWD
 uid="${TEST_USER_ID:-65534}"

@@ -7,7 +7,9 @@
 # file, spectrum, driver and voltmeter executables under a German locale
 # (decimal comma), made into a folder of the build's own: the machine's
 # locales stay as they are. Each run is a stage (scripts/stage.sh).
+#   scripts/test-clock-locale.sh
 set -euo pipefail
+. "$(dirname "$0")/help.sh"
 cd "$(dirname "$0")/.."
 STAGE_SCRIPT=test-clock-locale.sh
 . scripts/stage.sh

@@ -1,7 +1,9 @@
 #!/usr/bin/env bash
 # Installs, builds and runs every test. Each stage says how long it took, and
 # a failing one its exit status, which the script ends with (scripts/stage.sh).
+#   scripts/test.sh
 set -euo pipefail
+. "$(dirname "$0")/help.sh"
 cd "$(dirname "$0")/.."
 STAGE_SCRIPT=test.sh
 . scripts/stage.sh

@@ -16,21 +16,31 @@ extern char **environ;
 
 namespace {
 
-// A runtime directory of its own: a program of the user's that runs holds
-// the program lock of the usual one, and each start would only hand over.
-// Removed with all the runs left in it when the benchmark ends.
-class TRuntimeDir {
+// A home of its own for each start, its configuration, cache and runtime
+// folders inside: the program lock lies in the home, so a program of the
+// user's that runs (or the start before, still ending) would take the start's
+// file and the start would only hand over. Removed when the start has gone.
+class TOwnHome {
  public:
-  TRuntimeDir() {
+  TOwnHome() {
     std::error_code ec;
     std::string dir = (std::filesystem::temp_directory_path(ec) / "travune-bench-XXXXXX").string();
-    if (!ec && ::mkdtemp(dir.data())) path_ = dir;
+    if (ec || !::mkdtemp(dir.data())) return;
+    path_ = dir;
+    for (const char *sub : {"/.config", "/.cache", "/run"}) std::filesystem::create_directory(path_ + sub, ec);
+    std::filesystem::permissions(path_ + "/run", std::filesystem::perms::owner_all, ec);
   }
-  ~TRuntimeDir() {
+  ~TOwnHome() {
     std::error_code ec;
     if (!path_.empty()) std::filesystem::remove_all(path_, ec);
   }
-  const std::string &Path() const { return path_; }
+  bool Made() const { return !path_.empty(); }
+  void Enter() const {
+    setenv("HOME", path_.c_str(), 1);
+    setenv("XDG_CONFIG_HOME", (path_ + "/.config").c_str(), 1);
+    setenv("XDG_CACHE_HOME", (path_ + "/.cache").c_str(), 1);
+    setenv("XDG_RUNTIME_DIR", (path_ + "/run").c_str(), 1);
+  }
 
  private:
   std::string path_;
@@ -47,8 +57,9 @@ double StartOnce() {
   setenv("QT_QPA_PLATFORM", "offscreen", 1);
   setenv("TRAVUNE_PORT", "sim", 1);
   setenv("TRAVUNE_REPORT_SHOWN", "1", 1);
-  static const TRuntimeDir runtime;
-  if (!runtime.Path().empty()) setenv("XDG_RUNTIME_DIR", runtime.Path().c_str(), 1);
+  const TOwnHome home;
+  if (!home.Made()) return -1;
+  home.Enter();
   char *argv[] = {const_cast<char *>(TRAVUNE_EXE), nullptr};
   pid_t pid = 0;
   const int rc = posix_spawn(&pid, TRAVUNE_EXE, &fa, nullptr, argv, environ);

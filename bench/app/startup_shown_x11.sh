@@ -10,6 +10,7 @@
 # that X server.
 #   bench/app/startup_shown_x11.sh [program] [runs]   (DISPLAY must be set)
 set -euo pipefail
+. "$(dirname "$0")/../../scripts/help.sh"
 exe=${1:-"$(dirname "$0")/../../build/bin/travune"}
 runs=${2:-10}
 wait_s=${TRAVUNE_BENCH_WAIT:-60}
@@ -17,8 +18,13 @@ wait_s=${TRAVUNE_BENCH_WAIT:-60}
 export TRAVUNE_PORT=sim
 times=()
 for ((r = 1; r <= runs; ++r)); do
+  # A home of its own for each start: a program of the user's that runs
+  # holds the lock of the usual one, and the start would only hand over.
+  home=$(mktemp -d)
+  mkdir -m 700 "$home/run"
   start=$(date +%s%N)
-  "$exe" >/dev/null 2>&1 &
+  HOME="$home" XDG_CONFIG_HOME="$home/.config" XDG_CACHE_HOME="$home/.cache" XDG_RUNTIME_DIR="$home/run" \
+    "$exe" >/dev/null 2>&1 &
   pid=$!
   shown=""
   # Every top-level window of the program but the splash screen and Qt's
@@ -41,6 +47,7 @@ for ((r = 1; r <= runs; ++r)); do
   unset ids splash
   kill -KILL "$pid" 2>/dev/null || true
   wait "$pid" 2>/dev/null || true
+  rm -rf "$home"
   if [[ -z $shown ]]; then
     echo "run $r: the main window was not shown within $wait_s s" >&2
     exit 1

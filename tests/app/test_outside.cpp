@@ -1834,7 +1834,9 @@ TEST_F(WholeProgramTest, AFileFromOutsideAsksBeforeItClosesARecordingNotSaved) {
   TKV520 &hw = *main->Hardware;
   QTemporaryDir dir;
   const std::string scopeSet = dir.path().toStdString() + "/scope.SET", quit = dir.path().toStdString() + "/QUIT.SET";
-  constexpr int32_t kFileLength = 5000, kRecording = 64;
+  // A file sent during a recording comes while it runs: that recording is
+  // one no machine ends before the message (ten minutes at its rate).
+  constexpr int32_t kFileLength = 5000, kRecording = 64, kLongRecording = 60000;
   s.SetRecordLength(kFileLength);
   s.dtActiveDevice = dtScope;
   ASSERT_TRUE(main->Hosts->Files->SaveSettingsFile(scopeSet));
@@ -1863,8 +1865,8 @@ TEST_F(WholeProgramTest, AFileFromOutsideAsksBeforeItClosesARecordingNotSaved) {
     }
     s.HoldNotification();
     s.SetMeasureMode(mCh12);
-    s.SetTransSampleTime(0.002L);
-    s.SetRecordLength(kRecording);
+    s.SetTransSampleTime(during ? 0.01L : 0.002L);
+    s.SetRecordLength(during ? kLongRecording : kRecording);
     s.ReleaseNotification();
     TStepper step("a recording", [&] {
       if (!main->TransRecording || hw.lTransientCount < 8) return false;
@@ -1929,7 +1931,7 @@ TEST_F(WholeProgramTest, AFileFromOutsideAsksBeforeItClosesARecordingNotSaved) {
       // A file sent during the recording stops it rather than wait for its end.
       if (p.duringRecording) {
         EXPECT_GE(samples.size(), size_t(8));
-        EXPECT_LT(samples.size(), size_t(kRecording));
+        EXPECT_LT(samples.size(), size_t(kLongRecording));
       } else {
         EXPECT_EQ(samples.size(), size_t(kRecording));
       }
@@ -1939,7 +1941,7 @@ TEST_F(WholeProgramTest, AFileFromOutsideAsksBeforeItClosesARecordingNotSaved) {
         EXPECT_TRUE(realTrans->isVisible());
         EXPECT_TRUE(realTrans->HoldsUnsavedRecord());
         EXPECT_TRUE(std::equal(samples.begin(), samples.end(), hw.pSamples[1]));
-        EXPECT_EQ(s.lRecordLength(), kRecording);
+        EXPECT_EQ(s.lRecordLength(), p.duringRecording ? kLongRecording : kRecording);
         EXPECT_FALSE(main->EndPending());
         continue;
       }
@@ -2498,20 +2500,22 @@ TEST(ProgramLock, AStartMeetingAProgramThatEndsHandsItsFileToTheNext) {
   QTemporaryDir files;
   const std::string set = files.path().toStdString() + "/next.SET";
   std::ofstream(set) << "[Common]\r\n";
-  int asked = 0;
+  // The start hands its file over as lines, the client as one file: each
+  // counted apart, so the wait below ends on the client's own tries.
+  int startAsked = 0, clientAsked = 0;
   auto ending = std::make_unique<TOutsideMessageServer>();
   ending->OnMessage = [&](const TOutsideMessage &m) {
     if (m.Command == ocIdentify) return std::string("1369899008");
-    ++asked;
+    ++(m.Command == ocOpenFile ? clientAsked : startAsked);
     return std::string(OutsideMessages::EndingAnswer);
   };
   ASSERT_TRUE(ending->ListenAsLockHolder(lock));
   TStart start({QString::fromStdString(set)});
   // Asked again and again: it waits, it does not give up.
-  WaitUntil([&] { return asked >= 3 || start.p.state() == QProcess::NotRunning; });
+  WaitUntil([&] { return startAsked >= 3 || start.p.state() == QProcess::NotRunning; });
   ASSERT_EQ(start.p.state(), QProcess::Running) << start.said.toStdString();
   TStart client({"--send", "open", QString::fromStdString(set)});
-  WaitUntil([&] { return asked >= 6 || client.p.state() == QProcess::NotRunning; });
+  WaitUntil([&] { return clientAsked >= 2 || client.p.state() == QProcess::NotRunning; });
   // It ends: the client says so; the start waits for the next program.
   ending.reset();
   WaitUntil([&] { return client.p.state() == QProcess::NotRunning; });
@@ -2545,11 +2549,10 @@ TEST(ProgramLock, AnotherUserHoldingEveryLockItCanTakeStopsNoStart) {
   };
   for (const TCase &k : {TCase{0755, false}, TCase{0750, true}, TCase{0700, false}}) {
     SCOPED_TRACE(k.mode);
-    char made[] = "/tmp/travune-home-XXXXXX";
-    ASSERT_NE(mkdtemp(made), nullptr);
-    const std::string dir = made;
-    const std::unique_ptr<void, std::function<void(void *)>> gone(reinterpret_cast<void *>(1),
-                                                                 [dir](void *) { std::filesystem::remove_all(dir); });
+    // In the tests' own folder, which the other user may pass through: a
+    // killed test leaves nothing behind.
+    const TScratchDir made(OwnPlainDir());
+    const std::string dir = made.Path();
     ASSERT_EQ(chmod(dir.c_str(), k.mode), 0);
     if (k.group) ASSERT_EQ(chown(dir.c_str(), 0, shared), 0);
     const char *had = std::getenv("HOME");
@@ -2641,17 +2644,14 @@ TEST(ProgramLock, SettingsGoToTheHomeOfTheLock) {
 // this user cannot change holds the lock.
 TEST(ProgramLock, ASandboxThatMapsOnlyTheUserFindsItsPrivateFolder) {
   std::string top;
-  std::unique_ptr<void, std::function<void(void *)>> gone(nullptr, [](void *) {});
+  std::unique_ptr<TScratchDir> made;
   const char *had = std::getenv("HOME");
   const std::string saved = had ? had : "";
   std::unique_ptr<OwnHome> own;
   if (geteuid() == 0) {
     // Root maps itself only: a folder of another user shows the overflow owner.
-    char made[] = "/tmp/travune-ns-XXXXXX";
-    ASSERT_NE(mkdtemp(made), nullptr);
-    top = made;
-    gone = std::unique_ptr<void, std::function<void(void *)>>(reinterpret_cast<void *>(1),
-                                                              [top](void *) { std::filesystem::remove_all(top); });
+    made = std::make_unique<TScratchDir>(OwnPlainDir());
+    top = made->Path();
     ASSERT_EQ(chmod(top.c_str(), 0755), 0);
     ASSERT_EQ(chown(top.c_str(), 4321, 4321), 0);
     ASSERT_EQ(mkdir((top + "/home").c_str(), 0700), 0);

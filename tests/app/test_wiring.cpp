@@ -216,26 +216,25 @@ TEST_F(WiringTest, DataFileSetSavedAndOpenedThroughTheMainWindow) {
 TEST_F(WiringTest, AutoDiskDialogShowsAndEscapeKeepsTheMeasurementsRunning) {
   StartWired();
   ASSERT_EQ(main->Setting->amAcquisitionMode(), amContinuous);
-  bool shown = false;
+  bool shown = false, ended = false;
   ModalAnswerer answer;
   answer.answer = [&](QWidget *m) {
     shown = m->isVisible() && m->objectName() == "AutoDiskDlg";
+    auto *d = qobject_cast<QDialog *>(m);
+    if (!d) return;
+    QObject::connect(d, &QDialog::finished, d, [&] { ended = true; });
     QKeyEvent esc(QEvent::KeyPress, Qt::Key_Escape, Qt::NoModifier);
-    QApplication::sendEvent(m, &esc);
+    QApplication::sendEvent(d, &esc);
+    // Escape ends the dialog's loop while handled: a dialog still running
+    // after it would keep the test waiting, so it is ended here and fails.
+    if (!ended) {
+      d->show();
+      d->done(0);
+      ended = false;
+    }
   };
-  QTimer hang;
-  hang.setSingleShot(true);
-  QObject::connect(&hang, &QTimer::timeout, [] {
-    // A hidden dialog ends its loop only when shown first.
-    for (QWidget *w : QApplication::topLevelWidgets())
-      if (auto *d = qobject_cast<QDialog *>(w); d && d->objectName() == "AutoDiskDlg") {
-        d->show();
-        d->done(0);
-      }
-  });
-  hang.start(3000);
   main->Hosts->Dialogs->AutoDisk(mwScope, false);
-  EXPECT_TRUE(hang.isActive()) << "the dialog stayed open";
+  EXPECT_TRUE(ended) << "Escape left the dialog open";
   EXPECT_TRUE(shown);
   EXPECT_EQ(main->Setting->amAcquisitionMode(), amContinuous);
 }

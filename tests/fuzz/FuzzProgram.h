@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "FuzzSupport.h"
+#include "FuzzWidgets.h"
 #include "app/AppFiles.h"
 #include "app/AppHardcopy.h"
 #include "app/AppHosts.h"
@@ -36,10 +37,8 @@ struct TFuzzProgram {
 
 // From LLVMFuzzerInitialize.
 inline TFuzzProgram StartFuzzProgram(int &argc, char **argv) {
-  setenv("QT_QPA_PLATFORM", "offscreen", 1);
   setenv("TRAVUNE_PORT", "sim", 1);
-  // Never destroyed: the program's windows live until the process ends.
-  auto *app = new QApplication(argc, argv);
+  QApplication *app = &FuzzWidgetApplication(argc, argv);
   // The language files beside the program; "Quorel.ini" in the fuzz directory.
   ProgramPaths::OverrideConfigDir(FuzzDir());
   TMainWindow::StartupDelayMs = 5;

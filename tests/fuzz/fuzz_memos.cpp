@@ -4,12 +4,12 @@
 #include <QWidget>
 
 #include "FuzzSupport.h"
+#include "FuzzWidgets.h"
 #include "controls/CommentMemoComponent.h"
 #include "controls/SampleCommentMemo.h"
 
 extern "C" int LLVMFuzzerInitialize(int *argc, char ***argv) {
-  setenv("QT_QPA_PLATFORM", "offscreen", 1);
-  static QApplication app(*argc, *argv);
+  FuzzWidgetApplication(*argc, *argv);
   return 0;
 }
 

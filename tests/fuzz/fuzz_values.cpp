@@ -6,6 +6,7 @@
 #include <memory>
 
 #include "FuzzSupport.h"
+#include "FuzzWidgets.h"
 #include "app/SectionOwners.h"
 #include "scope/ScopeTexts.h"
 #include "scope/ValuesWindow.h"
@@ -146,8 +147,7 @@ void Spectrum(const std::string &path, int channels, bool shown) {
 }  // namespace
 
 extern "C" int LLVMFuzzerInitialize(int *argc, char ***argv) {
-  setenv("QT_QPA_PLATFORM", "offscreen", 1);
-  static QApplication app(*argc, *argv);
+  FuzzWidgetApplication(*argc, *argv);
   return 0;
 }
 

@@ -37,7 +37,7 @@ void MakeTree(const std::string &top) {
   fs::create_directories(top + "/build");
   fs::create_directories(top + "/build-sanitize/bin");
   fs::create_directories(top + "/tools");
-  for (const char *script : {"test.sh", "sanitize.sh", "stage.sh", "run.sh", "build-tmpdir.sh"})
+  for (const char *script : {"test.sh", "sanitize.sh", "stage.sh", "run.sh", "build-tmpdir.sh", "help.sh"})
     if (fs::exists(SourceDirFile(std::string("scripts/") + script)))
       fs::copy_file(SourceDirFile(std::string("scripts/") + script), top + "/scripts/" + script);
   // The build makes the program only where the case asks for one: it prints
@@ -118,6 +118,7 @@ TEST(Scripts, EachStageSaysItsTimeAndAFailingOneItsStatusWhicheverWayTheRunEnds)
     int code;
     std::vector<std::string> lines;  // beginnings of lines said, in order
     std::vector<std::string> args = {};
+    std::vector<std::string> absent = {};  // beginnings of lines never said
   } cases[] = {
       {"test.sh", {}, 0, {"test.sh: build: ", "test.sh: tests: ", "test.sh: passed in "}},
       // What the caller exported for the scripts it runs itself reaches no test.
@@ -140,7 +141,9 @@ TEST(Scripts, EachStageSaysItsTimeAndAFailingOneItsStatusWhicheverWayTheRunEnds)
       {"run.sh", {"STAND_IN_PROGRAM=1", "TRAVUNE_PORT=ppdev"}, 0,
        {"run.sh: starting build/bin/travune with TRAVUNE_PORT=ppdev", "program:  TRAVUNE_PORT=ppdev"}},
       {"run.sh", {}, 1, {"run.sh: the build ended without making build/bin/travune"}},
-      {"run.sh", {"STAND_IN_BUILD=3"}, 3, {}},
+      // A failed build starts nothing, also a program an earlier build left.
+      {"run.sh", {"STAND_IN_BUILD=3", "STAND_IN_PROGRAM=1"}, 1,
+       {"run.sh: the build failed (its errors are above): the program was not started"}, {}, {"run.sh: starting", "program:"}},
   };
   for (const auto &c : cases) {
     SCOPED_TRACE(std::string(c.script) + (c.set.empty() ? "" : " " + c.set[0]));
@@ -155,7 +158,57 @@ TEST(Scripts, EachStageSaysItsTimeAndAFailingOneItsStatusWhicheverWayTheRunEnds)
       EXPECT_NE(found, std::string::npos) << "no line \"" << line << "\" after the one before in:\n" << said;
       if (found != std::string::npos) at = found + 1;
     }
+    for (const std::string &line : c.absent) EXPECT_EQ(lines.find("\n" + line), std::string::npos) << said;
   }
+}
+
+// Every script of the tree, found from it, answers "--help" and "-h" with
+// its opening comment (a script run by itself names its own usage) and
+// starts nothing: each tool it would start to work stands in and notes it.
+TEST(Scripts, EveryScriptAnswersHelpAndStartsNothing) {
+  namespace fs = std::filesystem;
+  const TScratchDir top;
+  const std::string tools = top.Path() + "/tools";
+  fs::create_directories(tools);
+  std::vector<std::string> scripts;
+  for (const char *folder : {"scripts", ".ci", "bench"})
+    for (const auto &e : fs::recursive_directory_iterator(SourceDirFile(folder))) {
+      if (!e.is_regular_file()) continue;
+      const std::string text = ReadWholeFile(e.path());
+      if (e.path().extension() != ".sh" && text.rfind("#!/usr/bin/env bash", 0) != 0) continue;
+      const std::string from = fs::relative(e.path(), SourceDirFile("")).string();
+      fs::create_directories(fs::path(top.Path() + "/" + from).parent_path());
+      fs::copy_file(e.path(), top.Path() + "/" + from);
+      scripts.push_back(from);
+    }
+  ASSERT_GE(scripts.size(), 12u);
+  for (const char *tool : {"cmake", "ctest", "ninja", "apt-get", "dpkg-query", "sudo", "setpriv", "nice", "clang", "clang++",
+                           "localedef", "xdotool", "xwininfo", "Xvfb", "taskset", "env"})
+    StandIn(tools + "/" + tool, std::string("echo ") + tool + " >>\"" + tools + "/calls\"\nexit 1");
+  for (const std::string &script : scripts)
+    for (const char *ask : {"--help", "-h"}) {
+      SCOPED_TRACE(script + " " + ask);
+      std::string said;
+      EXPECT_EQ(RunScript(top.Path() + "/" + script, {}, tools, said, {ask}), 0) << said;
+      const bool runByItself = ReadWholeFile(top.Path() + "/" + script).rfind("#!", 0) == 0;
+      if (runByItself) EXPECT_NE(said.find("  " + script), std::string::npos) << "no usage line in:\n" << said;
+      EXPECT_GT(said.size(), 40u) << said;
+      EXPECT_FALSE(fs::exists(tools + "/calls")) << ReadWholeFile(tools + "/calls");
+      fs::remove(tools + "/calls");
+      for (const char *made : {"build", "build-sanitize"}) EXPECT_FALSE(fs::exists(top.Path() + "/" + made));
+    }
+}
+
+// CI runs the README's test command as a user types it, with no variable
+// that changes what it builds, and checks the README's run command starts
+// the program.
+TEST(Scripts, CiRunsTheReadmesCommandsAsWritten) {
+  const std::string readme = ReadWholeFile(SourceDirFile("README.md")), ci = ReadWholeFile(SourceDirFile(".ci/run"));
+  for (const char *command : {"./scripts/run.sh", "./scripts/test.sh"})
+    EXPECT_NE(readme.find(std::string("\n    ") + command + "\n"), std::string::npos) << command;
+  EXPECT_NE(ci.find("\n./scripts/test.sh\n"), std::string::npos) << ci;
+  EXPECT_NE(ci.find("\n./scripts/start-check.sh\n"), std::string::npos) << ci;
+  EXPECT_NE(ReadWholeFile(SourceDirFile("scripts/start-check.sh")).find("./scripts/run.sh"), std::string::npos);
 }
 
 // The scripts' test passes whatever the caller exported for the scripts it

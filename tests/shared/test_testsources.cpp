@@ -157,6 +157,8 @@ struct TFinding {
   std::string where, what;
 };
 
+const std::regex &Assertion();
+
 void Scan(const TSource &s, std::vector<TFinding> &out) {
   const std::string &code = s.code;
   auto report = [&](size_t pos, const std::string &what) {
@@ -235,6 +237,35 @@ void Scan(const TSource &s, std::vector<TFinding> &out) {
     if (args.find("quit") != std::string::npos && !std::regex_search(first, atOnce))
       report(at, "an event loop ended after a fixed time: end it on the event itself, or wait with WaitForCondition "
                  "(tests/QtTestApp.h)");
+    else if (!std::regex_search(first, atOnce) && std::regex_search(args, Assertion()))
+      report(at, "a single shot after a fixed time that asserts: a deadline on the machine's speed; wait for the event "
+                 "itself, or with WaitForCondition (tests/QtTestApp.h)");
+  });
+  // A timer run for a fixed time whose outcome a test judges: its state in
+  // an assertion, or an assertion when a single shot times out (a deadline).
+  // A repeating timer that polls is no limit, whatever its timeout asserts
+  // of what it finds.
+  static const std::regex fixedTimer(R"(\b(\w+)\s*(\.|->)\s*(start|setInterval)\s*\(\s*([0-9][0-9']*)\s*\))");
+  if (has({"QTimer"})) each(fixedTimer, [&](const std::smatch &m, size_t at) {
+    if (std::stoll(std::regex_replace(m[4].str(), std::regex("'"), "")) == 0) return;
+    const std::string name = m[1].str();
+    // Within the test it is in: another test may name its timer alike.
+    const size_t begin = at < 5 ? 0 : code.rfind("\nTEST", at), next = code.find("\nTEST", at);
+    const std::string test = code.substr(begin == std::string::npos ? 0 : begin,
+                                         next == std::string::npos ? std::string::npos : next - (begin == std::string::npos ? 0 : begin));
+    const std::regex used("\\b" + name + "\\s*(\\.|->)");
+    bool judged = false;
+    for (auto it = std::sregex_iterator(test.begin(), test.end(), Assertion()); !judged && it != std::sregex_iterator(); ++it)
+      judged = std::regex_search(Inside(test, static_cast<size_t>(it->position(0) + it->length(0)) - 1), used);
+    const std::regex timeout("\\bconnect\\s*\\(\\s*&?\\s*" + name + "\\s*,\\s*&QTimer::timeout");
+    const bool once = std::regex_search(test, std::regex("\\b" + name + "\\s*(\\.|->)\\s*setSingleShot\\s*\\(\\s*true"));
+    for (auto it = std::sregex_iterator(test.begin(), test.end(), timeout); once && !judged && it != std::sregex_iterator(); ++it) {
+      const size_t open = test.find('(', static_cast<size_t>(it->position(0)));
+      judged = std::regex_search(Inside(test, open), Assertion());
+    }
+    if (judged)
+      report(at, "a timer of a fixed time whose outcome the test judges: the test's result then depends on the machine's "
+                 "speed; wait for the event itself (a signal, the dialog's finished()), or with WaitForCondition");
   });
   // A loop that sleeps between looks, at most a fixed number of times.
   static const std::regex loop(R"(\b(for|while)\s*\()");
@@ -455,6 +486,15 @@ TEST(TestSources, TheLimitCheckFindsFixedLimitsAndLeavesStretchedOnes) {
       {"main->PrintWaitLimitMs = ProgramLimitMs(3000);", false},
       {"p.waitForFinished(ProgramLimitMs());", true},
       {"EXPECT_EQ(text, \"waitForFinished(5000) after 10s\");  // waitForFinished()", false},
+      {"QTimer hang; hang.setSingleShot(true); hang.start(3000); run(); EXPECT_TRUE(hang.isActive());", true},
+      {"QTimer t; t.setSingleShot(true); QObject::connect(&t, &QTimer::timeout, [&] { ADD_FAILURE() << late; }); t.start(500);", true},
+      {"QTimer t; QObject::connect(&t, &QTimer::timeout, [&] { if (box()) EXPECT_FALSE(running); }); t.start(10);", false},
+      {"QTimer::singleShot(3000, [&] { FAIL() << late; });", true},
+      {"QTimer::singleShot(0, [&] { EXPECT_TRUE(shown); });", false},
+      {"QTimer *t = new QTimer; t->setInterval(2'000); t->start(); EXPECT_FALSE(t->isActive());", true},
+      {"QTimer t; t.setInterval(10); QObject::connect(&t, &QTimer::timeout, [&] { look(); }); t.start();", false},
+      {"QTimer t; t.start(100); run(); EXPECT_EQ(x, 1);", false},
+      {"QTimer t; t.start(0); run(); EXPECT_TRUE(t.isActive());", false},
   };
   for (const auto &c : cases) EXPECT_EQ(!Findings("case.cpp", c.code).empty(), c.found) << c.code;
 }
