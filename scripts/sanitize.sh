@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # Builds with clang's address and undefined-behaviour sanitizers into
-# ./build-sanitize, runs every test executable whole there (unless
-# SANITIZE_TESTS=0) while each fuzz target runs for FUZZ_SECONDS (default 5)
+# ./build-sanitize, runs every test executable whole there (none with
+# SANITIZE_TESTS=0; only those it names, with SANITIZE_TESTS="test_files
+# test_driver" say) while each fuzz target runs for FUZZ_SECONDS (default 5)
 # on its seed corpus, which
 # make_seeds writes with the program's own writers. Findings go to
 # build-sanitize/fuzz/<target>-crash-*. A failed test pass or a finding does
@@ -18,6 +19,9 @@ STAGE_SCRIPT=sanitize
 stage dependencies ./scripts/install-deps.sh || stages_end
 
 tests="${SANITIZE_TESTS:-1}"
+# The test executables named, built and run alone; none named means all.
+named=()
+case "$tests" in 0 | 1) ;; *) read -r -a named <<<"$tests" ;; esac
 seconds="${FUZZ_SECONDS:-5}"
 jobs="${SANITIZE_JOBS:-$(nproc)}"
 build=build-sanitize
@@ -36,8 +40,8 @@ stage configure configure || stages_end
 fuzzers=(fuzz_inifile fuzz_settings fuzz_appsettings fuzz_datreader fuzz_dataset fuzz_memos fuzz_values fuzz_eeprom
   fuzz_calfile fuzz_waveform fuzz_voltlog fuzz_instrsections fuzz_outside fuzz_tonewave fuzz_langfile fuzz_openset
   fuzz_readsets)
-if [ "$tests" = 0 ]; then
-  stage build "${build_env[@]}" cmake --build "$build" -j "$jobs" --target "${fuzzers[@]}" make_seeds || stages_end
+if [ "$tests" = 0 ] || [ "${#named[@]}" != 0 ]; then
+  stage build "${build_env[@]}" cmake --build "$build" -j "$jobs" --target "${fuzzers[@]}" make_seeds "${named[@]}" || stages_end
 else
   stage build "${build_env[@]}" cmake --build "$build" -j "$jobs" || stages_end
 fi
@@ -55,7 +59,11 @@ if [ "$tests" != 0 ]; then
   # The pass runs beside the fuzz targets, at a lower priority so that each
   # target still has a core for its seconds: its longest executable mostly
   # waits on timers and other processes. Its report follows the targets'.
-  (cd "$build" && exec nice -n 10 ctest --output-on-failure -j "$jobs" -R '\.whole$') \
+  whole='\.whole$'
+  if [ "${#named[@]}" != 0 ]; then
+    whole=$(IFS='|'; echo "^(${named[*]})\.(part[0-9]+of[0-9]+\.)?whole\$")
+  fi
+  (cd "$build" && exec nice -n 10 ctest --output-on-failure -j "$jobs" -R "$whole") \
     >"$build/test-pass.log" 2>&1 &
   test_pid=$!
   trap 'kill "$test_pid" 2>/dev/null || true' EXIT

@@ -469,6 +469,12 @@ class TCleanEnvironment : public testing::EmptyTestEventListener {
     Restore();
   }
   void OnTestStart(const testing::TestInfo &) override { Restore(); }
+  // gtest has taken this process's share of the tests by now (a whole run in
+  // parts): a test that runs this executable again as a child names the
+  // test it wants, which the share would hide from it.
+  void OnTestProgramStart(const testing::UnitTest &) override {
+    for (const char *name : {"GTEST_TOTAL_SHARDS", "GTEST_SHARD_INDEX", "GTEST_SHARD_STATUS_FILE"}) ::unsetenv(name);
+  }
 
  private:
   void Restore() {
