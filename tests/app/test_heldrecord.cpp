@@ -4806,3 +4806,126 @@ TEST_F(HeldRecordTest, EveryPathThatReplacesARecordOrAReferenceReplacesItsMarks)
 }
 
 }  // namespace
+
+namespace {
+
+// A channel's units as one text: unit, units gain, units offset, inversion.
+std::string UnitsText(const TChannelScaling &c) {
+  return c.Units + " x" + CFixed(double(c.UnitsGain), 4) + " +" + CFixed(double(c.UnitsOffset), 4) +
+         (c.Invert == itInvertOn ? " inverted" : "");
+}
+
+}  // namespace
+
+// A voltmeter log read back shows its columns in their own units; the next
+// record, measured live again, is in the units the log's settings name, the
+// user's: each channel's unit text, units gain, units offset and inversion
+// come back whole, whichever way the log was read, in whichever window and
+// units it was taken in. On screen, in the settings file saved then and in
+// the set written then.
+TEST_F(HeldRecordTest, AChannelsUnitsComeBackWholeAfterALogWasShown) {
+  StartProgram();
+  TSettings &s = *main->Setting;
+  const TChannelScaling own[3] = {{}, {0, 10, 0.25L, "A", itInvertOff}, {0, 2, -0.5L, "W", itInvertOn}};
+  const struct {
+    const char *name, *word, *unit;
+    double gain;
+  } logs[] = {{"a log in volts", "Volt", "V", 1}, {"a log in amperes", "Ampere", "A", 10}};
+  const struct {
+    const char *name;
+    int kind;
+    bool outside;
+  } paths[] = {{"the scope's File menu", 1, false}, {"the recorder's File menu", 3, false}, {"a file from outside", 1, true}};
+  int n = 0;
+  for (const auto &log : logs)
+    for (const auto &path : paths) {
+      SCOPED_TRACE(std::string(log.name) + " read through " + path.name);
+      Press(main->TransButton, path.kind == 3, &TMainWindow::TransButtonClick);
+      Press(main->ScopeButton, path.kind == 1, &TMainWindow::ScopeButtonClick);
+      s.HoldNotification();
+      s.SetAcquisitionMode(amHold);
+      s.SetMeasureMode(mCh12);
+      for (int c = 1; c <= 2; ++c) SetChannelScaling(s, c, own[c]);
+      s.ReleaseNotification();
+      // The log as the voltmeter leaves it: its settings the user's, its
+      // columns the mean of each channel in the display's units.
+      const std::string base = progDir.filePath(QString("units%1").arg(++n)).toStdString();
+      TSettings geg;
+      s.CopyTo(geg);
+      geg.dtActiveDevice = dtVolt;
+      geg.VoltLogStartMoment = 46000;
+      geg.VoltLogStopMoment = 46000 + 5.0 / 86400;
+      ASSERT_TRUE(geg.SaveToFile(base + ".GEG"));
+      ASSERT_TRUE(main->ReferenceSetting->SaveToFile(base + ".REF"));
+      {
+        std::ofstream g(base + ".GEG", std::ios::app | std::ios::binary);
+        for (int ch = 1; ch <= 2; ++ch)
+          g << "[Voltmeter display 1," << ch << "]\r\nMeasurement=Mean\r\nUnits gain=" << log.gain
+            << "\r\nUnits of measure=" << log.word << "\r\n";
+        for (const char *d : {"2,1", "2,2", "3,1", "3,2"}) g << "[Voltmeter display " << d << "]\r\nShow display=False\r\n";
+        std::ofstream f(base + ".DAT", std::ios::binary);
+        f << "Date          Time          Display 1,1 Display 1,2 \t\r\n";
+        for (int i = 0; i < 5; ++i)
+          f << "15-12-2026    12:00:0" << i << "      " << CFixed(0.1 * (i + 1) * log.gain, 4, -11) << " "
+            << CFixed(-0.05 * i * log.gain, 4, -11) << " \r\n";
+      }
+      if (path.outside) {
+        ASSERT_EQ(main->HandleOutsideMessage({ocOpenFile, base + ".DAT"}), "OK");
+        for (int i = 0; i < 20; ++i) QCoreApplication::processEvents();
+      } else {
+        main->ChooseFile = [&base](auto &&...) { return base + ".DAT"; };
+        main->OpenDataFile(uint8_t(path.kind), mCh12, rmNone);
+        main->ChooseFile = nullptr;
+        QCoreApplication::processEvents();
+      }
+      ASSERT_TRUE(main->DataFileLoaded);
+      for (int c = 1; c <= 2; ++c) EXPECT_EQ(main->MeasurementSetting->GetUnits(c), log.unit) << "shown, channel " << c;
+      // Live again.
+      if (path.kind == 3) {
+        TFileRecord next;
+        ASSERT_NO_FATAL_FAILURE(RecordAndHold(next));
+      } else {
+        ASSERT_GE(TakeTwoAndHold(), 2);
+      }
+      const std::string settings = base + "after.SET", set = base + "set.DAT";
+      ASSERT_TRUE(main->Hosts->Files->SaveSettingsFile(settings));
+      ASSERT_TRUE(main->DataFiles->WriteDataFile(path.kind, set));
+      TSettings savedSettings, savedSet;
+      ASSERT_TRUE(savedSettings.LoadFromFile(settings, 15));
+      ASSERT_TRUE(savedSet.LoadFromFile(base + "set.GEG", 15));
+      const struct {
+        const char *name;
+        const TSettings &settings;
+      } outputs[] = {{"live", s}, {"the record", *main->MeasurementSetting}, {"the settings file", savedSettings},
+                     {"the set", savedSet}};
+      for (const auto &o : outputs)
+        for (int c = 1; c <= 2; ++c)
+          EXPECT_EQ(UnitsText(ChannelScalingOf(o.settings, c)), UnitsText(own[c])) << o.name << ", channel " << c;
+    }
+}
+
+// The readout names the unit of the record its numbers are of: a unit
+// chosen while the scope runs shows beside the first number of a record
+// taken in it, as the axis does.
+TEST_F(HeldRecordTest, TheReadoutsUnitFollowsTheRecordItsNumbersAreOf) {
+  ASSERT_NO_FATAL_FAILURE(StartOnLoopedBackDc());
+  ShowWholeRecordWithCursors();
+  Press(main->ScopeButton, true, &TMainWindow::ScopeButtonClick);
+  TSettings &s = *main->Setting;
+  s.SetAcquisitionMode(amContinuous);
+  ASSERT_GE(Pump(2), 2);
+  TVoltmeterValuesWindow &values = *realScope->ValuesLink()->Window();
+  ASSERT_TRUE(values.isVisible());
+  s.SetUnitsGain(1, 10);
+  ASSERT_GE(Pump(2), 2);
+  for (const char *unit : {"A", "W", "V"}) {
+    SCOPED_TRACE(unit);
+    s.SetUnits(1, unit);
+    ASSERT_GE(Pump(1), 1);
+    ASSERT_EQ(main->MeasurementSetting->GetUnits(1), unit);
+    EXPECT_EQ(values.Units[1][0], unit);
+    EXPECT_EQ(values.Units[1][vmMean], unit);
+    const std::vector<std::string> cells = GridTexts(*values.StringGrid);
+    EXPECT_NE(std::find(cells.begin(), cells.end(), unit), cells.end());
+  }
+}
