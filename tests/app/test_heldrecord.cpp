@@ -4929,3 +4929,85 @@ TEST_F(HeldRecordTest, TheReadoutsUnitFollowsTheRecordItsNumbersAreOf) {
     EXPECT_NE(std::find(cells.begin(), cells.end(), unit), cells.end());
   }
 }
+
+// Cursors a settings file placed stay at their samples in the scope and the
+// recorder across records of other lengths: a record too short for them
+// shows them at its end, one that holds them again shows them where they
+// were, and a settings file saved meanwhile holds them as placed. A pair
+// given in the wrong order is that pair, the earlier sample left.
+TEST_F(HeldRecordTest, CursorsAFilePlacedStayAtTheirSamplesAcrossRecordsOfOtherLengths) {
+  StartProgram();
+  TSettings &s = *main->Setting;
+  const struct {
+    const char *name;
+    TCursorBlock block;
+    const char *section;
+    int32_t left, right;  // as the file gives them
+  } cases[] = {
+      {"the recorder", cbTrans, "Transient Recorder", 30, 270},
+      {"the scope", cbScope, "Oscilloscope", 30, 270},
+      {"the recorder, a pair in the wrong order", cbTrans, "Transient Recorder", 250, 10},
+      {"the scope, a pair in the wrong order", cbScope, "Oscilloscope", 250, 10},
+  };
+  int n = 0;
+  for (const auto &c : cases) {
+    SCOPED_TRACE(c.name);
+    const bool trans = c.block == cbTrans;
+    Press(main->TransButton, false, &TMainWindow::TransButtonClick);
+    Press(main->ScopeButton, false, &TMainWindow::ScopeButtonClick);
+    s.HoldNotification();
+    s.SetAcquisitionMode(amHold);
+    s.SetMeasureMode(mCh12);
+    s.SetRecordLength(300);
+    s.SetScopeCursorType(ctLargeCursors);
+    s.SetTransCursorType(ctLargeCursors);
+    s.ReleaseNotification();
+    const std::string file = progDir.filePath(QString("cursors%1.SET").arg(++n)).toStdString();
+    ASSERT_TRUE(main->Hosts->Files->SaveSettingsFile(file));
+    {
+      TIniFile ini(file);
+      for (int ch = 1; ch <= 2; ++ch) {
+        ini.WriteInteger(c.section, "LeftCursorSampleNrCh" + std::to_string(ch), c.left);
+        ini.WriteInteger(c.section, "RightCursorSampleNrCh" + std::to_string(ch), c.right);
+        ini.WriteString(c.section, "LeftCursorVoltValueCh" + std::to_string(ch), "0.1");
+        ini.WriteString(c.section, "RightCursorVoltValueCh" + std::to_string(ch), "-0.1");
+      }
+      ini.UpdateFile();
+    }
+    main->DataFiles->OpenParameterFile(file);
+    QCoreApplication::processEvents();
+    if (trans) Press(main->TransButton, true, &TMainWindow::TransButtonClick);
+    else Press(main->ScopeButton, true, &TMainWindow::ScopeButtonClick);
+    const TVoltSampleCursors &cur = trans ? *realTrans->Display->Cursors : *realScope->Display->Cursors;
+    const int32_t left = std::min(c.left, c.right), right = std::max(c.left, c.right);
+    for (const int32_t length : {50, 300, 50, 300}) {
+      SCOPED_TRACE("a record of " + std::to_string(length));
+      if (trans) {
+        s.HoldNotification();
+        s.SetTransSampleTime(0.01L);
+        s.SetRecordLength(length);
+        s.ReleaseNotification();
+        clock.SetAutoStep(300000);
+        realTrans->StartButtonClick();
+        ASSERT_TRUE(WaitFor([this] { return !main->TransRecording; }));
+        clock.SetAutoStep(2000);
+        s.SetAcquisitionMode(amHold);
+      } else {
+        s.SetRecordLength(length);
+        ASSERT_GE(TakeTwoAndHold(), 2);
+      }
+      QCoreApplication::processEvents();
+      ASSERT_EQ(main->MeasurementSetting->lRecordLength(), length);
+      const TCursorSamples shown = CursorSamplesWithin(left, right, length);
+      EXPECT_EQ(cur.LeftCursorSampleNr(), shown.Left);
+      EXPECT_EQ(cur.RightCursorSampleNr(), shown.Right);
+      const std::string saved = progDir.filePath("saved.SET").toStdString();
+      ASSERT_TRUE(main->Hosts->Files->SaveSettingsFile(saved));
+      const TIniFile ini(saved);
+      for (int ch = 1; ch <= 2; ++ch) {
+        EXPECT_EQ(ini.ReadString(c.section, "LeftCursorSampleNrCh" + std::to_string(ch), ""), std::to_string(left)) << ch;
+        EXPECT_EQ(ini.ReadString(c.section, "RightCursorSampleNrCh" + std::to_string(ch), ""), std::to_string(right)) << ch;
+      }
+    }
+  }
+}
