@@ -4811,63 +4811,85 @@ namespace {
 
 // A channel's units as one text: unit, units gain, units offset, inversion.
 std::string UnitsText(const TChannelScaling &c) {
-  return c.Units + " x" + CFixed(double(c.UnitsGain), 4) + " +" + CFixed(double(c.UnitsOffset), 4) +
+  // A zero is one whatever its sign.
+  return c.Units + " x" + CFixed(double(c.UnitsGain) + 0.0, 4) + " +" + CFixed(double(c.UnitsOffset) + 0.0, 4) +
          (c.Invert == itInvertOn ? " inverted" : "");
 }
 
 }  // namespace
 
-// A voltmeter log read back shows its columns in their own units; the next
-// record, measured live again, is in the units the log's settings name, the
-// user's: each channel's unit text, units gain, units offset and inversion
-// come back whole, whichever way the log was read, in whichever window and
-// units it was taken in. On screen, in the settings file saved then and in
-// the set written then.
-TEST_F(HeldRecordTest, AChannelsUnitsComeBackWholeAfterALogWasShown) {
+// A set read back is shown in its own units; the next record, measured live
+// again, is in the units the set's settings name (for a voltmeter log, whose
+// columns have units of their own, those it was taken with, the user's):
+// each channel's unit text, units gain, units offset and inversion whole,
+// whichever way the set was read, in whichever window and units it was
+// taken in. On screen, in the settings file saved then and in the set
+// written then.
+TEST_F(HeldRecordTest, AChannelsUnitsComeBackWholeAfterASetWasShown) {
   StartProgram();
   TSettings &s = *main->Setting;
   const TChannelScaling own[3] = {{}, {0, 10, 0.25L, "A", itInvertOff}, {0, 2, -0.5L, "W", itInvertOn}};
+  const TChannelScaling setOwn[3] = {{}, {0, 1000, 0, "mA", itInvertOn}, {0, 1, 0.125L, "V", itInvertOff}};
+  auto scale = [&](const TChannelScaling (&units)[3]) {
+    s.HoldNotification();
+    s.SetAcquisitionMode(amHold);
+    s.SetMeasureMode(mCh12);
+    for (int c = 1; c <= 2; ++c) SetChannelScaling(s, c, units[c]);
+    s.ReleaseNotification();
+  };
   const struct {
-    const char *name, *word, *unit;
-    double gain;
-  } logs[] = {{"a log in volts", "Volt", "V", 1}, {"a log in amperes", "Ampere", "A", 10}};
+    const char *name, *word, *unit;  // a log's display units
+    double gain;                     // 0: a set of the window's record
+  } sets[] = {{"a log in volts", "Volt", "V", 1}, {"a log in amperes", "Ampere", "A", 10}, {"a set", "", "", 0}};
   const struct {
     const char *name;
     int kind;
     bool outside;
   } paths[] = {{"the scope's File menu", 1, false}, {"the recorder's File menu", 3, false}, {"a file from outside", 1, true}};
+  // Measuring in the path's window, held: a recording in the recorder.
+  auto measure = [&](int kind) {
+    if (kind == 3) {
+      TFileRecord next;
+      ASSERT_NO_FATAL_FAILURE(RecordAndHold(next));
+    } else {
+      ASSERT_GE(TakeTwoAndHold(), 2);
+    }
+  };
   int n = 0;
-  for (const auto &log : logs)
+  for (const auto &set : sets)
     for (const auto &path : paths) {
-      SCOPED_TRACE(std::string(log.name) + " read through " + path.name);
+      SCOPED_TRACE(std::string(set.name) + " read through " + path.name);
+      const bool log = set.gain != 0;
       Press(main->TransButton, path.kind == 3, &TMainWindow::TransButtonClick);
       Press(main->ScopeButton, path.kind == 1, &TMainWindow::ScopeButtonClick);
-      s.HoldNotification();
-      s.SetAcquisitionMode(amHold);
-      s.SetMeasureMode(mCh12);
-      for (int c = 1; c <= 2; ++c) SetChannelScaling(s, c, own[c]);
-      s.ReleaseNotification();
-      // The log as the voltmeter leaves it: its settings the user's, its
-      // columns the mean of each channel in the display's units.
       const std::string base = progDir.filePath(QString("units%1").arg(++n)).toStdString();
-      TSettings geg;
-      s.CopyTo(geg);
-      geg.dtActiveDevice = dtVolt;
-      geg.VoltLogStartMoment = 46000;
-      geg.VoltLogStopMoment = 46000 + 5.0 / 86400;
-      ASSERT_TRUE(geg.SaveToFile(base + ".GEG"));
-      ASSERT_TRUE(main->ReferenceSetting->SaveToFile(base + ".REF"));
-      {
+      if (log) {
+        // The log as the voltmeter leaves it: its settings the user's, its
+        // columns the mean of each channel in the display's units.
+        scale(own);
+        TSettings geg;
+        s.CopyTo(geg);
+        geg.dtActiveDevice = dtVolt;
+        geg.VoltLogStartMoment = 46000;
+        geg.VoltLogStopMoment = 46000 + 5.0 / 86400;
+        ASSERT_TRUE(geg.SaveToFile(base + ".GEG"));
+        ASSERT_TRUE(main->ReferenceSetting->SaveToFile(base + ".REF"));
         std::ofstream g(base + ".GEG", std::ios::app | std::ios::binary);
         for (int ch = 1; ch <= 2; ++ch)
-          g << "[Voltmeter display 1," << ch << "]\r\nMeasurement=Mean\r\nUnits gain=" << log.gain
-            << "\r\nUnits of measure=" << log.word << "\r\n";
+          g << "[Voltmeter display 1," << ch << "]\r\nMeasurement=Mean\r\nUnits gain=" << set.gain
+            << "\r\nUnits of measure=" << set.word << "\r\n";
         for (const char *d : {"2,1", "2,2", "3,1", "3,2"}) g << "[Voltmeter display " << d << "]\r\nShow display=False\r\n";
         std::ofstream f(base + ".DAT", std::ios::binary);
         f << "Date          Time          Display 1,1 Display 1,2 \t\r\n";
         for (int i = 0; i < 5; ++i)
-          f << "15-12-2026    12:00:0" << i << "      " << CFixed(0.1 * (i + 1) * log.gain, 4, -11) << " "
-            << CFixed(-0.05 * i * log.gain, 4, -11) << " \r\n";
+          f << "15-12-2026    12:00:0" << i << "      " << CFixed(0.1 * (i + 1) * set.gain, 4, -11) << " "
+            << CFixed(-0.05 * i * set.gain, 4, -11) << " \r\n";
+      } else {
+        // A record of the window in the set's units, then the user's chosen.
+        scale(setOwn);
+        ASSERT_NO_FATAL_FAILURE(measure(path.kind));
+        ASSERT_TRUE(main->DataFiles->WriteDataFile(path.kind, base + ".DAT"));
+        scale(own);
       }
       if (path.outside) {
         ASSERT_EQ(main->HandleOutsideMessage({ocOpenFile, base + ".DAT"}), "OK");
@@ -4879,20 +4901,18 @@ TEST_F(HeldRecordTest, AChannelsUnitsComeBackWholeAfterALogWasShown) {
         QCoreApplication::processEvents();
       }
       ASSERT_TRUE(main->DataFileLoaded);
-      for (int c = 1; c <= 2; ++c) EXPECT_EQ(main->MeasurementSetting->GetUnits(c), log.unit) << "shown, channel " << c;
+      for (int c = 1; c <= 2; ++c)
+        EXPECT_EQ(UnitsText(ChannelScalingOf(*main->MeasurementSetting, c)),
+                  log ? UnitsText({0, set.gain, 0, set.unit, own[c].Invert}) : UnitsText(setOwn[c]))
+            << "shown, channel " << c;
       // Live again.
-      if (path.kind == 3) {
-        TFileRecord next;
-        ASSERT_NO_FATAL_FAILURE(RecordAndHold(next));
-      } else {
-        ASSERT_GE(TakeTwoAndHold(), 2);
-      }
-      const std::string settings = base + "after.SET", set = base + "set.DAT";
+      ASSERT_NO_FATAL_FAILURE(measure(path.kind));
+      const std::string settings = base + "after.SET", written = base + "next.DAT";
       ASSERT_TRUE(main->Hosts->Files->SaveSettingsFile(settings));
-      ASSERT_TRUE(main->DataFiles->WriteDataFile(path.kind, set));
+      ASSERT_TRUE(main->DataFiles->WriteDataFile(path.kind, written));
       TSettings savedSettings, savedSet;
       ASSERT_TRUE(savedSettings.LoadFromFile(settings, 15));
-      ASSERT_TRUE(savedSet.LoadFromFile(base + "set.GEG", 15));
+      ASSERT_TRUE(savedSet.LoadFromFile(base + "next.GEG", 15));
       const struct {
         const char *name;
         const TSettings &settings;
@@ -4900,7 +4920,8 @@ TEST_F(HeldRecordTest, AChannelsUnitsComeBackWholeAfterALogWasShown) {
                      {"the set", savedSet}};
       for (const auto &o : outputs)
         for (int c = 1; c <= 2; ++c)
-          EXPECT_EQ(UnitsText(ChannelScalingOf(o.settings, c)), UnitsText(own[c])) << o.name << ", channel " << c;
+          EXPECT_EQ(UnitsText(ChannelScalingOf(o.settings, c)), UnitsText(log ? own[c] : setOwn[c]))
+              << o.name << ", channel " << c;
     }
 }
 
