@@ -15,12 +15,10 @@ TChannelScaling ChannelScalingOf(const TSettings &s, int ch) {
 }
 
 void SetChannelScaling(TSettings &s, int ch, const TChannelScaling &scaling) {
-  s.HoldNotification();
   s.SetUnits(ch, scaling.Units);
   s.SetUnitsGain(ch, scaling.UnitsGain);
   s.SetUnitsOffset(ch, scaling.UnitsOffset);
   s.SetInvert(ch, scaling.Invert);
-  s.ReleaseNotification();
 }
 
 bool SameUnits(const TChannelScaling &a, const TChannelScaling &b) {

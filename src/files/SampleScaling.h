@@ -26,7 +26,9 @@ struct TChannelScaling {
 };
 
 // The scaling of channel ch (1..4) of a settings object, and back: the
-// unit text, units gain, units offset and inversion (the range stays).
+// unit text, units gain, units offset and inversion (the range stays). The
+// caller holds the settings' notification around the four setters, so that
+// no owner sees one field of the new units beside the others of the old.
 TChannelScaling ChannelScalingOf(const TSettings &s, int ch);
 void SetChannelScaling(TSettings &s, int ch, const TChannelScaling &scaling);
 // Whether two scalings name the same units: text, gain, offset, inversion.
