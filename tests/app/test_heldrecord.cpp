@@ -4830,11 +4830,17 @@ TEST_F(HeldRecordTest, AChannelsUnitsComeBackWholeAfterASetWasShown) {
   TSettings &s = *main->Setting;
   const TChannelScaling own[3] = {{}, {0, 10, 0.25L, "A", itInvertOff}, {0, 2, -0.5L, "W", itInvertOn}};
   const TChannelScaling setOwn[3] = {{}, {0, 1000, 0, "mA", itInvertOn}, {0, 1, 0.125L, "V", itInvertOff}};
-  auto scale = [&](const TChannelScaling (&units)[3]) {
+  // The user's units and the cursors of both windows placed, or another
+  // set of each.
+  auto scale = [&](const TChannelScaling (&units)[3], int32_t left, int32_t right) {
     s.HoldNotification();
     s.SetAcquisitionMode(amHold);
     s.SetMeasureMode(mCh12);
     for (int c = 1; c <= 2; ++c) SetChannelScaling(s, c, units[c]);
+    s.SetScopeCursorType(ctLargeCursors);
+    s.SetTransCursorType(ctLargeCursors);
+    for (int c = 1; c <= 2; ++c)
+      for (TCursorBlock b : {cbScope, cbTrans}) s.CursorBlocks[b][c] = {left, right, 0.1L, -0.1L};
     s.ReleaseNotification();
   };
   const struct {
@@ -4866,7 +4872,7 @@ TEST_F(HeldRecordTest, AChannelsUnitsComeBackWholeAfterASetWasShown) {
       if (log) {
         // The log as the voltmeter leaves it: its settings the user's, its
         // columns the mean of each channel in the display's units.
-        scale(own);
+        scale(own, 30, 270);
         TSettings geg;
         s.CopyTo(geg);
         geg.dtActiveDevice = dtVolt;
@@ -4886,10 +4892,10 @@ TEST_F(HeldRecordTest, AChannelsUnitsComeBackWholeAfterASetWasShown) {
             << CFixed(-0.05 * i * set.gain, 4, -11) << " \r\n";
       } else {
         // A record of the window in the set's units, then the user's chosen.
-        scale(setOwn);
+        scale(setOwn, 40, 260);
         ASSERT_NO_FATAL_FAILURE(measure(path.kind));
         ASSERT_TRUE(main->DataFiles->WriteDataFile(path.kind, base + ".DAT"));
-        scale(own);
+        scale(own, 30, 270);
       }
       if (path.outside) {
         ASSERT_EQ(main->HandleOutsideMessage({ocOpenFile, base + ".DAT"}), "OK");
@@ -4922,6 +4928,23 @@ TEST_F(HeldRecordTest, AChannelsUnitsComeBackWholeAfterASetWasShown) {
         for (int c = 1; c <= 2; ++c)
           EXPECT_EQ(UnitsText(ChannelScalingOf(o.settings, c)), UnitsText(log ? own[c] : setOwn[c]))
               << o.name << ", channel " << c;
+      // Every group's keys in the settings file saved are those of the set's
+      // settings: the units, the window's cursors and, in the scope (the
+      // recorder's recording was given its own), the acquisition.
+      const TIniFile given(base + ".GEG"), saved(settings);
+      std::vector<std::pair<std::string, std::string>> keys;
+      for (const char *ch : {"Ch1", "Ch2"})
+        for (const char *key : {"Units", "UnitsGain", "UnitsOffset", "Invert"}) keys.emplace_back(ch, key);
+      const char *cursors = path.kind == 3 ? "Transient Recorder" : "Oscilloscope";
+      for (const char *key : {"CursorType", "LeftCursorSampleNrCh1", "RightCursorSampleNrCh1", "LeftCursorSampleNrCh2",
+                              "RightCursorSampleNrCh2"})
+        keys.emplace_back(cursors, key);
+      if (path.kind == 1)
+        for (const char *key : {"RecordLength", "PostSamples", "SampleFrequency", "PreTrigKind", "PreTrigValue"})
+          keys.emplace_back("Horizontal", key);
+      for (const auto &[section, key] : keys)
+        EXPECT_EQ(saved.ReadString(section, key, "(none)"), given.ReadString(section, key, "(none)"))
+            << "[" << section << "] " << key;
     }
 }
 
