@@ -252,12 +252,12 @@ void TMainWindow::EndLogRecord() {
     std::string &line = s.Comments[LogRecord.FirstComment + k + 1];
     if (line == LogRecord.Written[size_t(k)]) line = LogRecord.Own[size_t(k)];
   }
+  // A channel's units come back whole, or stay whole as the user chose them
+  // since: a field of one beside the others of another names no units at all.
   s.HoldNotification();
-  for (int c = 1; c <= 2; ++c) {
-    const TChannelScaling &written = LogRecord.WrittenUnits[size_t(c)], &own = LogRecord.OwnUnits[size_t(c)];
-    if (s.GetUnitsGain(c) == written.UnitsGain) s.SetUnitsGain(c, own.UnitsGain);
-    if (s.GetUnitsOffset(c) == written.UnitsOffset) s.SetUnitsOffset(c, own.UnitsOffset);
-  }
+  for (int c = 1; c <= 2; ++c)
+    if (SameUnits(ChannelScalingOf(s, c), LogRecord.WrittenUnits[size_t(c)]))
+      SetChannelScaling(s, c, LogRecord.OwnUnits[size_t(c)]);
   s.ReleaseNotification();
 }
 

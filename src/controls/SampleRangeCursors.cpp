@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <utility>
 
 #include "controls/ControlMessages.h"
 #include "shared/Settings.h"
@@ -61,6 +62,8 @@ void TSampleRangeCursors::SetLeftCursorSampleNr(int32_t n) {
 
 void TSampleRangeCursors::SetCursorSampleNrs(int32_t left, int32_t right) {
   if (left < 0 || right < 0) return;
+  // A pair given in the wrong order is the same pair: left is the earlier.
+  if (left > right) std::swap(left, right);
   const bool notify = onChangeEnabled_;
   const int32_t was[4] = {leftSample_, rightSample_, leftPlace_, rightPlace_};
   onChangeEnabled_ = false;

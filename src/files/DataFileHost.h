@@ -35,7 +35,7 @@ struct TLogRecordSettings {
   bool Valid = false;
   int FirstComment = 0;  // the window's first line in TSettings::Comments, less one
   std::array<std::string, 3> Written, Own;
-  std::array<TChannelScaling, 3> WrittenUnits, OwnUnits;  // [1], [2]: units gain and offset
+  std::array<TChannelScaling, 3> WrittenUnits, OwnUnits;  // [1], [2]: their units whole
 };
 
 struct TOpenedDataSet {

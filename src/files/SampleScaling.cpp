@@ -3,11 +3,27 @@
 #include <cmath>
 
 #include "shared/ChannelScale.h"
+#include "shared/Settings.h"
 
 namespace {
 // A file's values leave the DC level out: the set's settings carry it.
 TChannelUnits FileUnits(const TChannelScaling &s) { return {s.Sensitivity, 0, s.UnitsGain, s.UnitsOffset}; }
 }  // namespace
+
+TChannelScaling ChannelScalingOf(const TSettings &s, int ch) {
+  return {s.GetSensitivity(ch), s.GetUnitsGain(ch), s.GetUnitsOffset(ch), s.GetUnits(ch), s.GetInvert(ch)};
+}
+
+void SetChannelScaling(TSettings &s, int ch, const TChannelScaling &scaling) {
+  s.SetUnits(ch, scaling.Units);
+  s.SetUnitsGain(ch, scaling.UnitsGain);
+  s.SetUnitsOffset(ch, scaling.UnitsOffset);
+  s.SetInvert(ch, scaling.Invert);
+}
+
+bool SameUnits(const TChannelScaling &a, const TChannelScaling &b) {
+  return a.Units == b.Units && a.UnitsGain == b.UnitsGain && a.UnitsOffset == b.UnitsOffset && a.Invert == b.Invert;
+}
 
 Extended RawToVolt(uint16_t code, int signal, const TSignalScaling &scaling) {
   if (signal < 1 || signal > 8) return 0;

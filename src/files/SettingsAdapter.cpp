@@ -23,7 +23,7 @@ TDataSetDescription TSettingsFileAdapter::DescribeSettings(const TSettings &s) {
   d.wHardwareResolution = s.wHardwareResolution;
   for (int i = 1; i <= 8; ++i) d.TraceActive[static_cast<std::size_t>(i)] = s.TraceActive[i];
   for (int c = 1; c <= 4; ++c) {
-    d.Channels[static_cast<std::size_t>(c)] = {s.GetSensitivity(c), s.GetUnitsGain(c), s.GetUnitsOffset(c)};
+    d.Channels[static_cast<std::size_t>(c)] = ChannelScalingOf(s, c);
     d.DCLevels[static_cast<std::size_t>(c)] = s.GetDCLevel(c);
   }
   for (int k = 1; k <= 9; ++k) d.Comments[static_cast<std::size_t>(k - 1)] = s.Comments[k];

@@ -319,9 +319,13 @@ TVoltReadResult ReadVoltLog(int kind, const std::string &datName, TVoltLogReadCo
     const TVoltLogColumn &c = cols[k];
     TSettings &target = k < 2 ? s : r;
     const int ch = k % 2 == 0 ? 1 : 2;
-    target.SetUnitsOffset(ch, -c.RelativeValue);
-    target.SetUnitsGain(ch, c.UnitsGain);
-    target.SetUnits(ch, ColumnUnits(c, ctx.UnitSymbols));
+    // The column's units whole: its unit, gain and relative value (the log
+    // has no inversion; the channel's stays).
+    TChannelScaling units = ChannelScalingOf(target, ch);
+    units.Units = ColumnUnits(c, ctx.UnitSymbols);
+    units.UnitsGain = c.UnitsGain;
+    units.UnitsOffset = -c.RelativeValue;
+    SetChannelScaling(target, ch, units);
     if (k == 0) s.SetMeasureMode(mCh1);
     if (k == 1) s.SetMeasureMode(s.mMeasureMode() == mCh1 ? mCh12 : mCh2);
     if (k == 2) s.SetReferenceMode(rmRef1);

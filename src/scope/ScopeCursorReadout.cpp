@@ -142,11 +142,10 @@ void SetScopeCursorScales(const TScopeCursorLink &L) {
     defaultPlacement();
     defaultVolts();
   } else {
-    // Places beyond the record shown but within the one they were stored
-    // for (a settings file's) are kept, and shown at the record's end.
-    const int32_t stored = std::max(RL, s.lRecordLength());
-    if (b.LeftSampleNr > stored || b.RightSampleNr > stored) defaultPlacement();
-    else cur.SetCursorSampleNrs(b.LeftSampleNr, b.RightSampleNr);
+    // Placed cursors stay at their samples whatever the length of the record
+    // shown: places beyond it are shown at its end and kept, and come back
+    // with a record that holds them.
+    cur.SetCursorSampleNrs(b.LeftSampleNr, b.RightSampleNr);
     cur.SetLeftCursorVoltValue(b.LeftVoltValue);
     cur.SetRightCursorVoltValue(b.RightVoltValue);
   }

@@ -16,6 +16,7 @@
 #include "shared/Rtl.h"
 
 class TIniFile;
+class TSettings;
 class QAction;
 class QColorDialog;
 class QFontDialog;
@@ -37,6 +38,9 @@ class TVoltmeterValuesWindow : public QWidget {
   // ---- what owners call
   void UpdateValues();
   void FillCaptions();
+  // The units of the rows, from the settings of the record whose numbers
+  // they stand beside.
+  void FillUnits(const TSettings &s);
   uint16_t SetChannel(uint16_t Channel);
   void SetInactiveChannels(int32_t Mask);
   void SetXYMode(bool XY);

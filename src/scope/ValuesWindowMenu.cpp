@@ -303,15 +303,7 @@ void TVoltmeterValuesWindow::FillCaptions() {
   // 2. Grid hint: the right-button tail as a sentence of its own.
   StringGrid->setToolTip(MenuHintAlone(t.Decode(t.App(20158))));
   // 3. Units and the measurement captions
-  auto cut5 = [](std::string u) { return u.size() > 5 ? u.substr(0, 5) : u; };
-  for (int c = 1; c <= 4; ++c) {
-    for (int k = 0; k <= 4; ++k) Units[c][k] = EscapeControlBytes(cut5(s.GetUnits(c)));
-    Units[c][5] = cut5(t.App(28039));
-    Units[c][6] = cut5(host_->PowerUnit());
-    Units[c][7] = cut5(t.App(28150));
-    Units[c][8] = cut5(host_->FrequencyUnit());
-    Units[c][9] = cut5(host_->PercentUnit());
-  }
+  FillUnits(s);
   for (int k = 0; k < 10; ++k) ItemCaptions[k] = t.Menu(8353 + 21 * k);
   // 4. Other captions and texts
   for (int i = 10; i < viItemCount; ++i)
@@ -336,6 +328,20 @@ void TVoltmeterValuesWindow::FillCaptions() {
   DisabledText = t.App(35032);
   OverflowText = t.App(34921);
   FillGridCaptions();
+}
+
+void TVoltmeterValuesWindow::FillUnits(const TSettings &s) {
+  if (!host_) return;
+  const IScopeTexts &t = host_->Texts();
+  auto cut5 = [](std::string u) { return u.size() > 5 ? u.substr(0, 5) : u; };
+  for (int c = 1; c <= 4; ++c) {
+    for (int k = 0; k <= 4; ++k) Units[c][k] = EscapeControlBytes(cut5(s.GetUnits(c)));
+    Units[c][5] = cut5(t.App(28039));
+    Units[c][6] = cut5(host_->PowerUnit());
+    Units[c][7] = cut5(t.App(28150));
+    Units[c][8] = cut5(host_->FrequencyUnit());
+    Units[c][9] = cut5(host_->PercentUnit());
+  }
 }
 
 // What depends on the channel shown and its columns: the header row and the

@@ -43,6 +43,9 @@ void TVoltmeterValuesWindow::UpdateValues() {
     return;
   }
   const TSettings &s = host_->Setting();
+  // The units of the record these numbers are of: a unit chosen while
+  // running names the next record's, and shows with its numbers.
+  FillUnits(s);
   const int ch = ActiveChannel;
   if (LeftSampleNr >= RightSampleNr) {
     LeftSampleNr = 1;

@@ -494,6 +494,9 @@ void TSettings::ReadSections(const TIniFile &ini, uint8_t mask) {
       TCursorSetting &c = CursorBlocks[block][ch];
       c.LeftSampleNr = in.Integer(section, Key("LeftCursorSampleNrCh#", ch));
       c.RightSampleNr = in.Integer(section, Key("RightCursorSampleNrCh#", ch));
+      // A pair in the wrong order names the same two samples, the earlier left.
+      if (c.LeftSampleNr >= 0 && c.RightSampleNr >= 0 && c.LeftSampleNr > c.RightSampleNr)
+        std::swap(c.LeftSampleNr, c.RightSampleNr);
       // A cursor beyond any screen counts as none placed: the key's default.
       c.LeftVoltValue = in.Float(section, Key("LeftCursorVoltValueCh#", ch));
       c.RightVoltValue = in.Float(section, Key("RightCursorVoltValueCh#", ch));

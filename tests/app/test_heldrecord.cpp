@@ -4806,3 +4806,252 @@ TEST_F(HeldRecordTest, EveryPathThatReplacesARecordOrAReferenceReplacesItsMarks)
 }
 
 }  // namespace
+
+namespace {
+
+// A channel's units as one text: unit, units gain, units offset, inversion.
+std::string UnitsText(const TChannelScaling &c) {
+  // A zero is one whatever its sign.
+  return c.Units + " x" + CFixed(double(c.UnitsGain) + 0.0, 4) + " +" + CFixed(double(c.UnitsOffset) + 0.0, 4) +
+         (c.Invert == itInvertOn ? " inverted" : "");
+}
+
+}  // namespace
+
+// A set read back is shown in its own units; the next record, measured live
+// again, is in the units the set's settings name (for a voltmeter log, whose
+// columns have units of their own, those it was taken with, the user's):
+// each channel's unit text, units gain, units offset and inversion whole,
+// whichever way the set was read, in whichever window and units it was
+// taken in. On screen, in the settings file saved then and in the set
+// written then.
+TEST_F(HeldRecordTest, AChannelsUnitsComeBackWholeAfterASetWasShown) {
+  StartProgram();
+  TSettings &s = *main->Setting;
+  const TChannelScaling own[3] = {{}, {0, 10, 0.25L, "A", itInvertOff}, {0, 2, -0.5L, "W", itInvertOn}};
+  const TChannelScaling setOwn[3] = {{}, {0, 1000, 0, "mA", itInvertOn}, {0, 1, 0.125L, "V", itInvertOff}};
+  // The user's units and the cursors of both windows placed, or another
+  // set of each.
+  auto scale = [&](const TChannelScaling (&units)[3], int32_t left, int32_t right) {
+    s.HoldNotification();
+    s.SetAcquisitionMode(amHold);
+    s.SetMeasureMode(mCh12);
+    for (int c = 1; c <= 2; ++c) SetChannelScaling(s, c, units[c]);
+    s.SetScopeCursorType(ctLargeCursors);
+    s.SetTransCursorType(ctLargeCursors);
+    for (int c = 1; c <= 2; ++c)
+      for (TCursorBlock b : {cbScope, cbTrans}) s.CursorBlocks[b][c] = {left, right, 0.1L, -0.1L};
+    s.ReleaseNotification();
+  };
+  const struct {
+    const char *name, *word, *unit;  // a log's display units
+    double gain;                     // 0: a set of the window's record
+  } sets[] = {{"a log in volts", "Volt", "V", 1}, {"a log in amperes", "Ampere", "A", 10}, {"a set", "", "", 0}};
+  const struct {
+    const char *name;
+    int kind;
+    bool outside;
+  } paths[] = {{"the scope's File menu", 1, false}, {"the recorder's File menu", 3, false}, {"a file from outside", 1, true}};
+  // Measuring in the path's window, held: a recording in the recorder.
+  auto measure = [&](int kind) {
+    if (kind == 3) {
+      TFileRecord next;
+      ASSERT_NO_FATAL_FAILURE(RecordAndHold(next));
+    } else {
+      ASSERT_GE(TakeTwoAndHold(), 2);
+    }
+  };
+  int n = 0;
+  for (const auto &set : sets)
+    for (const auto &path : paths) {
+      SCOPED_TRACE(std::string(set.name) + " read through " + path.name);
+      const bool log = set.gain != 0;
+      Press(main->TransButton, path.kind == 3, &TMainWindow::TransButtonClick);
+      Press(main->ScopeButton, path.kind == 1, &TMainWindow::ScopeButtonClick);
+      const std::string base = progDir.filePath(QString("units%1").arg(++n)).toStdString();
+      if (log) {
+        // The log as the voltmeter leaves it: its settings the user's, its
+        // columns the mean of each channel in the display's units.
+        scale(own, 30, 270);
+        TSettings geg;
+        s.CopyTo(geg);
+        geg.dtActiveDevice = dtVolt;
+        geg.VoltLogStartMoment = 46000;
+        geg.VoltLogStopMoment = 46000 + 5.0 / 86400;
+        ASSERT_TRUE(geg.SaveToFile(base + ".GEG"));
+        ASSERT_TRUE(main->ReferenceSetting->SaveToFile(base + ".REF"));
+        std::ofstream g(base + ".GEG", std::ios::app | std::ios::binary);
+        for (int ch = 1; ch <= 2; ++ch)
+          g << "[Voltmeter display 1," << ch << "]\r\nMeasurement=Mean\r\nUnits gain=" << set.gain
+            << "\r\nUnits of measure=" << set.word << "\r\n";
+        for (const char *d : {"2,1", "2,2", "3,1", "3,2"}) g << "[Voltmeter display " << d << "]\r\nShow display=False\r\n";
+        std::ofstream f(base + ".DAT", std::ios::binary);
+        f << "Date          Time          Display 1,1 Display 1,2 \t\r\n";
+        for (int i = 0; i < 5; ++i)
+          f << "15-12-2026    12:00:0" << i << "      " << CFixed(0.1 * (i + 1) * set.gain, 4, -11) << " "
+            << CFixed(-0.05 * i * set.gain, 4, -11) << " \r\n";
+      } else {
+        // A record of the window in the set's units, then the user's chosen.
+        scale(setOwn, 40, 260);
+        ASSERT_NO_FATAL_FAILURE(measure(path.kind));
+        ASSERT_TRUE(main->DataFiles->WriteDataFile(path.kind, base + ".DAT"));
+        scale(own, 30, 270);
+      }
+      if (path.outside) {
+        ASSERT_EQ(main->HandleOutsideMessage({ocOpenFile, base + ".DAT"}), "OK");
+        for (int i = 0; i < 20; ++i) QCoreApplication::processEvents();
+      } else {
+        main->ChooseFile = [&base](auto &&...) { return base + ".DAT"; };
+        main->OpenDataFile(uint8_t(path.kind), mCh12, rmNone);
+        main->ChooseFile = nullptr;
+        QCoreApplication::processEvents();
+      }
+      ASSERT_TRUE(main->DataFileLoaded);
+      for (int c = 1; c <= 2; ++c)
+        EXPECT_EQ(UnitsText(ChannelScalingOf(*main->MeasurementSetting, c)),
+                  log ? UnitsText({0, set.gain, 0, set.unit, own[c].Invert}) : UnitsText(setOwn[c]))
+            << "shown, channel " << c;
+      // Live again.
+      ASSERT_NO_FATAL_FAILURE(measure(path.kind));
+      const std::string settings = base + "after.SET", written = base + "next.DAT";
+      ASSERT_TRUE(main->Hosts->Files->SaveSettingsFile(settings));
+      ASSERT_TRUE(main->DataFiles->WriteDataFile(path.kind, written));
+      TSettings savedSettings, savedSet;
+      ASSERT_TRUE(savedSettings.LoadFromFile(settings, 15));
+      ASSERT_TRUE(savedSet.LoadFromFile(base + "next.GEG", 15));
+      const struct {
+        const char *name;
+        const TSettings &settings;
+      } outputs[] = {{"live", s}, {"the record", *main->MeasurementSetting}, {"the settings file", savedSettings},
+                     {"the set", savedSet}};
+      for (const auto &o : outputs)
+        for (int c = 1; c <= 2; ++c)
+          EXPECT_EQ(UnitsText(ChannelScalingOf(o.settings, c)), UnitsText(log ? own[c] : setOwn[c]))
+              << o.name << ", channel " << c;
+      // Every group's keys in the settings file saved are those of the set's
+      // settings: the units, the window's cursors and, in the scope (the
+      // recorder's recording was given its own), the acquisition.
+      const TIniFile given(base + ".GEG"), saved(settings);
+      std::vector<std::pair<std::string, std::string>> keys;
+      for (const char *ch : {"Ch1", "Ch2"})
+        for (const char *key : {"Units", "UnitsGain", "UnitsOffset", "Invert"}) keys.emplace_back(ch, key);
+      const char *cursors = path.kind == 3 ? "Transient Recorder" : "Oscilloscope";
+      for (const char *key : {"CursorType", "LeftCursorSampleNrCh1", "RightCursorSampleNrCh1", "LeftCursorSampleNrCh2",
+                              "RightCursorSampleNrCh2"})
+        keys.emplace_back(cursors, key);
+      if (path.kind == 1)
+        for (const char *key : {"RecordLength", "PostSamples", "SampleFrequency", "PreTrigKind", "PreTrigValue"})
+          keys.emplace_back("Horizontal", key);
+      for (const auto &[section, key] : keys)
+        EXPECT_EQ(saved.ReadString(section, key, "(none)"), given.ReadString(section, key, "(none)"))
+            << "[" << section << "] " << key;
+    }
+}
+
+// The readout names the unit of the record its numbers are of: a unit
+// chosen while the scope runs shows beside the first number of a record
+// taken in it, as the axis does.
+TEST_F(HeldRecordTest, TheReadoutsUnitFollowsTheRecordItsNumbersAreOf) {
+  ASSERT_NO_FATAL_FAILURE(StartOnLoopedBackDc());
+  ShowWholeRecordWithCursors();
+  Press(main->ScopeButton, true, &TMainWindow::ScopeButtonClick);
+  TSettings &s = *main->Setting;
+  s.SetAcquisitionMode(amContinuous);
+  ASSERT_GE(Pump(2), 2);
+  TVoltmeterValuesWindow &values = *realScope->ValuesLink()->Window();
+  ASSERT_TRUE(values.isVisible());
+  s.SetUnitsGain(1, 10);
+  ASSERT_GE(Pump(2), 2);
+  for (const char *unit : {"A", "W", "V"}) {
+    SCOPED_TRACE(unit);
+    s.SetUnits(1, unit);
+    ASSERT_GE(Pump(1), 1);
+    ASSERT_EQ(main->MeasurementSetting->GetUnits(1), unit);
+    EXPECT_EQ(values.Units[1][0], unit);
+    EXPECT_EQ(values.Units[1][vmMean], unit);
+    const std::vector<std::string> cells = GridTexts(*values.StringGrid);
+    EXPECT_NE(std::find(cells.begin(), cells.end(), unit), cells.end());
+  }
+}
+
+// Cursors a settings file placed stay at their samples in the scope and the
+// recorder across records of other lengths: a record too short for them
+// shows them at its end, one that holds them again shows them where they
+// were, and a settings file saved meanwhile holds them as placed. A pair
+// given in the wrong order is that pair, the earlier sample left.
+TEST_F(HeldRecordTest, CursorsAFilePlacedStayAtTheirSamplesAcrossRecordsOfOtherLengths) {
+  StartProgram();
+  TSettings &s = *main->Setting;
+  const struct {
+    const char *name;
+    TCursorBlock block;
+    const char *section;
+    int32_t left, right;  // as the file gives them
+  } cases[] = {
+      {"the recorder", cbTrans, "Transient Recorder", 30, 270},
+      {"the scope", cbScope, "Oscilloscope", 30, 270},
+      {"the recorder, a pair in the wrong order", cbTrans, "Transient Recorder", 250, 10},
+      {"the scope, a pair in the wrong order", cbScope, "Oscilloscope", 250, 10},
+  };
+  int n = 0;
+  for (const auto &c : cases) {
+    SCOPED_TRACE(c.name);
+    const bool trans = c.block == cbTrans;
+    Press(main->TransButton, false, &TMainWindow::TransButtonClick);
+    Press(main->ScopeButton, false, &TMainWindow::ScopeButtonClick);
+    s.HoldNotification();
+    s.SetAcquisitionMode(amHold);
+    s.SetMeasureMode(mCh12);
+    s.SetRecordLength(300);
+    s.SetScopeCursorType(ctLargeCursors);
+    s.SetTransCursorType(ctLargeCursors);
+    s.ReleaseNotification();
+    const std::string file = progDir.filePath(QString("cursors%1.SET").arg(++n)).toStdString();
+    ASSERT_TRUE(main->Hosts->Files->SaveSettingsFile(file));
+    {
+      TIniFile ini(file);
+      for (int ch = 1; ch <= 2; ++ch) {
+        ini.WriteInteger(c.section, "LeftCursorSampleNrCh" + std::to_string(ch), c.left);
+        ini.WriteInteger(c.section, "RightCursorSampleNrCh" + std::to_string(ch), c.right);
+        ini.WriteString(c.section, "LeftCursorVoltValueCh" + std::to_string(ch), "0.1");
+        ini.WriteString(c.section, "RightCursorVoltValueCh" + std::to_string(ch), "-0.1");
+      }
+      ini.UpdateFile();
+    }
+    main->DataFiles->OpenParameterFile(file);
+    QCoreApplication::processEvents();
+    if (trans) Press(main->TransButton, true, &TMainWindow::TransButtonClick);
+    else Press(main->ScopeButton, true, &TMainWindow::ScopeButtonClick);
+    const TVoltSampleCursors &cur = trans ? *realTrans->Display->Cursors : *realScope->Display->Cursors;
+    const int32_t left = std::min(c.left, c.right), right = std::max(c.left, c.right);
+    for (const int32_t length : {50, 300, 50, 300}) {
+      SCOPED_TRACE("a record of " + std::to_string(length));
+      if (trans) {
+        s.HoldNotification();
+        s.SetTransSampleTime(0.01L);
+        s.SetRecordLength(length);
+        s.ReleaseNotification();
+        clock.SetAutoStep(300000);
+        realTrans->StartButtonClick();
+        ASSERT_TRUE(WaitFor([this] { return !main->TransRecording; }));
+        clock.SetAutoStep(2000);
+        s.SetAcquisitionMode(amHold);
+      } else {
+        s.SetRecordLength(length);
+        ASSERT_GE(TakeTwoAndHold(), 2);
+      }
+      QCoreApplication::processEvents();
+      ASSERT_EQ(main->MeasurementSetting->lRecordLength(), length);
+      const TCursorSamples shown = CursorSamplesWithin(left, right, length);
+      EXPECT_EQ(cur.LeftCursorSampleNr(), shown.Left);
+      EXPECT_EQ(cur.RightCursorSampleNr(), shown.Right);
+      const std::string saved = progDir.filePath("saved.SET").toStdString();
+      ASSERT_TRUE(main->Hosts->Files->SaveSettingsFile(saved));
+      const TIniFile ini(saved);
+      for (int ch = 1; ch <= 2; ++ch) {
+        EXPECT_EQ(ini.ReadString(c.section, "LeftCursorSampleNrCh" + std::to_string(ch), ""), std::to_string(left)) << ch;
+        EXPECT_EQ(ini.ReadString(c.section, "RightCursorSampleNrCh" + std::to_string(ch), ""), std::to_string(right)) << ch;
+      }
+    }
+  }
+}

@@ -138,13 +138,14 @@ TEST_F(CursorReadoutTest, ScalesAndPlacementPerChannel) {
   EXPECT_EQ(cursors.left, 100);
   EXPECT_EQ(cursors.right, 500);
   EXPECT_EQ(host.settings.CursorBlocks[cbScope][2].LeftSampleNr, 700);
-  // Samples beyond the record with 4 post-trigger samples: quarter and three quarters.
+  // A place beyond the record is kept as stored, not replaced by a default
+  // (the cursors show it at the record's end).
   host.settings.SetPostSamples(4);
   host.settings.CursorBlocks[cbScope][1] = {10, 5000, 0.5L, -0.5L};
   cursorChannel = 1;
   SetScopeCursorScales(link);
-  EXPECT_EQ(cursors.left, 250);
-  EXPECT_EQ(cursors.right, 750);
+  EXPECT_EQ(cursors.left, 10);
+  EXPECT_EQ(cursors.right, 5000);
   EXPECT_EQ(cursors.leftVolt, 0.5L);
   // XY mode: the scroll-bar marks are hidden.
   host.settings.SetMeasureMode(mXY);
