@@ -16,7 +16,7 @@ STAGE_SCRIPT=test-clock-locale.sh
 cd build
 export QT_QPA_PLATFORM=offscreen
 # As many tests at once as scripts/test.sh runs, or as ctest's own variable says.
-jobs=${CTEST_PARALLEL_LEVEL:-$(( $(nproc) * 2 ))}
+jobs=${CTEST_PARALLEL_LEVEL:-$(( $(nproc) * 4 ))}
 
 # The tests of the named executables, as a ctest pattern of their suites.
 suites_of() {

@@ -16,7 +16,8 @@ if stage build ./scripts/build.sh; then
   # Each test in a process of its own; scripts/sanitize.sh runs every test
   # executable whole (ctest -R '\.whole$' does so here). Each test's limits come
   # from its CPU budget (cmake/Travune.cmake). Many tests wait on timers and
-  # other processes: twice as many as the cores keep the cores busy.
-  stage tests env QT_QPA_PLATFORM=offscreen ctest --output-on-failure -j "$(( $(nproc) * 2 ))" -E '\.whole$' || true
+  # other processes: with twice as many as the cores, two cores stood idle
+  # half the time; four times as many keep them busy.
+  stage tests env QT_QPA_PLATFORM=offscreen ctest --output-on-failure -j "$(( $(nproc) * 4 ))" -E '\.whole$' || true
 fi
 stages_end
