@@ -5,6 +5,8 @@
 // before, so that no parse is taken over from the previous one.
 #include <benchmark/benchmark.h>
 
+#include <filesystem>
+
 #include <malloc.h>
 #include <stdlib.h>
 #include <unistd.h>
@@ -58,8 +60,11 @@ std::string Shape(Line line) {
 }
 
 void ReadShape(benchmark::State &state, const std::string &text) {
-  char dir[] = "/tmp/travune-bench-ini-XXXXXX";
-  if (!mkdtemp(dir)) {
+  // Under the caller's temporary folder (TMPDIR), as every other file of ours.
+  std::error_code ec;
+  std::string made = (std::filesystem::temp_directory_path(ec) / "travune-bench-ini-XXXXXX").string();
+  char *dir = ec ? nullptr : made.data();
+  if (!dir || !mkdtemp(dir)) {
     state.SkipWithError("no temporary directory");
     return;
   }
