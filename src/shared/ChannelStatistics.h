@@ -107,12 +107,17 @@ struct TVoltmeterStatisticsState {
   bool bRestartHistory = true;
   TRangeArray<TVoltChannelValuesArray, 1, 3> ValueHistory{};
   Extended rNextSampleFrequency = 0;
-  // The signal looked flat at the slowest rate already: it is not tried
-  // again at the fastest.
-  bool bFlatAtSlowest = false;
   // Every rate from the fastest one down to the present saw the signal flat:
   // no fast signal, which the fastest rate would show, is in step with them.
   bool bFlatFromFastest = false;
+  // The level of the last flat record on that walk, in volts (FlatCount 0:
+  // none yet): a rate in step with a signal hidden in noise reads another
+  // level than a faster rate, which sees its periods pass.
+  Extended rFlatMean = 0, rFlatSpread = 0;
+  int32_t nFlatCount = 0;
+  // A record on the walk down from the fastest rate counted noise as
+  // periods, or read a level that moved: a signal may hide in the noise.
+  bool bNoiseOnWalk = false;
   // The rate (index into the table) reached from the fastest one with fewer
   // than two periods at every faster rate, where a frequency counted is no
   // alias, and the frequency last taken there (0: none yet); -1: none.

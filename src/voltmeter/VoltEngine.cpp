@@ -164,7 +164,6 @@ void TVoltEngine::CalculateAllChannels(const TVoltRecord &record, TSettings &set
     AutoRangeSubject = subject;
     Stats.nConfirmedIndex = -1;
     Stats.rConfirmedFrequency = 0;
-    Stats.bFlatAtSlowest = false;
     Stats.bFlatFromFastest = false;
   }
   const int32_t length = setting.lRecordLength();

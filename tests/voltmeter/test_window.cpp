@@ -89,7 +89,8 @@ class VoltWindowTest : public ::testing::Test {
     ProgramPaths::ClearOverrides();
     SetPortBackend(nullptr);
     SetSystemClock(nullptr);
-    for (const char *v : {"TRAVUNE_PORT", "TRAVUNE_SIM_CH1", "TRAVUNE_SIM_CH2", "TRAVUNE_SIM_LOOPBACK"}) unsetenv(v);
+    for (const char *v : {"TRAVUNE_PORT", "TRAVUNE_SIM_CH1", "TRAVUNE_SIM_CH2", "TRAVUNE_SIM_LOOPBACK", "TRAVUNE_SIM_SEED"})
+      unsetenv(v);
   }
   static bool WaitFor(const std::function<bool()> &cond, int ms = kWaitMs) { return WaitForCondition(cond, ms); }
   // open: a file given on the command line.
@@ -2306,35 +2307,62 @@ TEST_F(VoltWindowTest, BeforeItsFirstRecordTheMeterShowsNoValue) {
 // noise, and noise alone, show no frequency on any record. A crossing
 // count over the few periods the range settles on misses by a sample or
 // two of the first and last period, which such noise moves by tens.
+// Round frequencies, which slower rates of the table see in one phase at
+// every sample, are among them, and every record that shows values shows
+// the signal's True RMS, mean and peak-peak, under several noise seeds:
+// a level read at such a rate is off by up to the signal's amplitude.
 TEST_F(VoltWindowTest, TheFrequencyShownIsTheSignalsWithinItsNoiseOrNone) {
   constexpr double ampl = 0.5;
   struct Row {
     std::string signal;
     double frequency;  // 0: none
     double noise;
+    double rms, mean, peakPeak;  // of the signal without its noise
+    int seed;
   };
   std::vector<Row> rows;
-  for (const char *shape : {"sine", "square", "pulse", "triangle"})
-    for (double f : {125.0, 12500.0, 50000.0, 1e6})
+  const struct {
+    const char *name;
+    double duty, rmsPerAmpl, meanPerAmpl, peakPeakPerAmpl;
+  } shapes[] = {{"sine", 0.5, 1 / std::sqrt(2.0), 0, 2},
+                {"square", 0.5, 1, 0, 2},
+                {"pulse", 0.2, std::sqrt(0.2), 0.2, 1},
+                {"triangle", 0.5, 1 / std::sqrt(3.0), 0, 2}};
+  for (const auto &shape : shapes)
+    for (double f : {50.0, 125.0, 1000.0, 10000.0, 12500.0, 50000.0, 100000.0, 1e6})
       for (double noise : {0.0, 0.05, 0.1, 0.3})
-        rows.push_back({std::string("shape=") + shape + ",duty=" + (std::string(shape) == "pulse" ? "0.2" : "0.5") +
-                            ",freq=" + CFixed(f, 6) + ",ampl=0.5,offset=0,noise=" + CFixed(noise, 6),
-                        f, noise});
-  rows.push_back({"shape=dc,offset=0.3,noise=0.01", 0, 0.01});
-  rows.push_back({"shape=dc,offset=0,noise=0.01", 0, 0.01});
-  rows.push_back({"shape=dc,offset=0.3,noise=0", 0, 0});
-  rows.push_back({"shape=noise,ampl=0.1,offset=0", 0, 0.1});
+        for (int seed : noise >= 0.3 ? std::vector<int>{1, 2, 3} : std::vector<int>{1})
+          rows.push_back({std::string("shape=") + shape.name + ",duty=" + CFixed(shape.duty, 6) + ",freq=" +
+                              CFixed(f, 6) + ",ampl=0.5,offset=0,noise=" + CFixed(noise, 6),
+                          f, noise, ampl * shape.rmsPerAmpl, ampl * shape.meanPerAmpl, ampl * shape.peakPeakPerAmpl,
+                          seed});
+  rows.push_back({"shape=dc,offset=0.3,noise=0.01", 0, 0.01, 0.3, 0.3, 0, 1});
+  rows.push_back({"shape=dc,offset=0,noise=0.01", 0, 0.01, 0, 0, 0, 1});
+  rows.push_back({"shape=dc,offset=0.3,noise=0", 0, 0, 0.3, 0.3, 0, 1});
+  rows.push_back({"shape=noise,ampl=0.1,offset=0", 0, 0.1, 0, 0, 0, 1});
   for (const Row &row : rows) {
-    SCOPED_TRACE(row.signal);
+    SCOPED_TRACE(row.signal + ", seed " + std::to_string(row.seed));
     setenv("TRAVUNE_SIM_CH1", row.signal.c_str(), 1);
+    setenv("TRAVUNE_SIM_SEED", std::to_string(row.seed).c_str(), 1);
     ASSERT_NO_FATAL_FAILURE(Start());
     volt->MenuChannel = 1;
     volt->MenuDisplay = 2;
     volt->MeasurementChange(vmFrequency);
+    for (const auto &[display, kind] : {std::pair{1, vmTrueRms}, std::pair{3, vmMean}}) {
+      ASSERT_EQ(volt->Meter.Displays[1][display].byMeasurement, kind);
+    }
     // Only the pump ticks the poll: a tick of the timer's own on the
     // machine's clock would take records at other moments under load.
     main->Hardware->PollTimer->setInterval(1 << 30);
     const double tolerance = row.noise <= 0.1 * ampl ? 0.005 : row.noise <= 0.2 * ampl ? 0.01 : 0.03;
+    // The values of some 750 samples of whole periods: the noise leaves
+    // their mean a deviation of noise / 27 and their RMS one of about
+    // noise / 30, which the tolerances hold four times and more; the
+    // extremes of so many samples lie within four deviations of the noise
+    // beyond the signal's.
+    const double rms = std::hypot(row.rms, row.noise);
+    const double rmsTolerance = 0.01 * rms + 0.15 * row.noise, meanTolerance = 0.005 * ampl + 0.15 * row.noise;
+    const double quantum = 0.01;
     // Without a signal the walk goes down to the slowest rate and stays.
     const int wanted = row.frequency > 0 ? 10 : 25;
     int shown = 0, n = 0;
@@ -2342,6 +2370,15 @@ TEST_F(VoltWindowTest, TheFrequencyShownIsTheSignalsWithinItsNoiseOrNone) {
       ASSERT_EQ(Pump(1, 40000), 1);
       const std::string at = "record " + std::to_string(n) + " at " +
                              CFixed(double(main->Setting->rSampleFrequency()), 6) + " S/s";
+      // The values shown, and the peak-peak beside them (no display shows it).
+      if (View(1, 1).DigitText.empty()) {
+        const double peakPeak = double(volt->Meter.ChannelValues[1].rPeakPeak);
+        EXPECT_TRUE(View(1, 3).DigitText.empty()) << at;
+        EXPECT_NEAR(double(volt->Meter.DisplayReadings[1][1].rValue), rms, rmsTolerance) << at;
+        EXPECT_NEAR(double(volt->Meter.DisplayReadings[1][3].rValue), row.mean, meanTolerance) << at;
+        EXPECT_GE(peakPeak, 0.95 * row.peakPeak - quantum) << at;
+        EXPECT_LE(peakPeak, 1.01 * row.peakPeak + 8 * row.noise + quantum) << at;
+      }
       if (row.frequency == 0) {
         EXPECT_EQ(View(1, 2).DigitText, volt->Meter.Texts.NoValue) << at;
         continue;
@@ -2349,8 +2386,13 @@ TEST_F(VoltWindowTest, TheFrequencyShownIsTheSignalsWithinItsNoiseOrNone) {
       if (!View(1, 2).DigitText.empty()) continue;
       ++shown;
       EXPECT_NEAR(double(volt->Meter.DisplayReadings[1][2].rValue), row.frequency, tolerance * row.frequency) << at;
+      if (HasFailure()) break;
     }
-    if (row.frequency > 0) EXPECT_EQ(shown, wanted) << "within " << n << " records";
+    // A wave whose swing about its mean is well under the noise (a pulse a
+    // fifth of each period high under 0.3 V) may hide its periods from every
+    // rate: it shows no frequency then, and no values.
+    const bool hidden = std::sqrt(row.rms * row.rms - row.mean * row.mean) < 0.75 * row.noise;
+    if (row.frequency > 0 && !hidden) EXPECT_EQ(shown, wanted) << "within " << n << " records";
     StopProgram();
     if (HasFailure()) return;
   }
