@@ -2077,6 +2077,47 @@ TEST_F(VoltWindowTest, ALogWhoseDiskFillsKeepsTrueTimesAndSaysSo) {
   }
 }
 
+// A paced log's line n stands for its start + n paces: on a machine whose
+// timer comes round late now and then (2.3 s instead of 0.1 s), the stamps
+// of a 1 s log still run one second apart, none repeated or skipped, from
+// the start moment its companions name.
+TEST_F(VoltWindowTest, APacedLogsLinesAreStampedAtTheirStepsUnderLoad) {
+  setenv("TRAVUNE_SIM_CH1", "shape=dc,offset=0.3,noise=0", 1);
+  ASSERT_NO_FATAL_FAILURE(Start());
+  const std::string stem = progDir.filePath("paced").toStdString(), name = stem + ".dat";
+  volt->ChooseLogFile = [&] { return name; };
+  volt->Meter.rMeasureTime = 1;
+  ASSERT_GE(Pump(20, 40000), 20);
+  constexpr std::size_t wanted = 12;
+  volt->RunModal = [&](QDialog &d) {
+    if (&d != static_cast<QDialog *>(volt->LogDialog)) return int(QDialog::Accepted);
+    for (int i = 0; i < 2000 && LogValues(SlurpFile(name)).size() < wanted; ++i) {
+      clock.AdvanceMs(i % 7 == 6 ? 2300 : 100);
+      volt->MeasurementTimerTimer();
+      Pump(1, 50);
+    }
+    return int(QDialog::Rejected);
+  };
+  volt->SaveAquisitionClick();
+  const std::string log = SlurpFile(name);
+  ASSERT_GE(LogValues(log).size(), wanted);
+  ASSERT_EQ(main->asApplicationSetting->wDateTimeFormatIndex() & 0xFF, 0) << "h:mm:ss";
+  std::vector<int> seconds;  // of the day, from each data line's time column
+  std::istringstream in(log);
+  for (std::string line; std::getline(in, line);) {
+    if (line.find('\t') != std::string::npos || line.size() < 28) continue;
+    int h = 0, m = 0, sec = 0;
+    ASSERT_EQ(std::sscanf(line.substr(14, 14).c_str(), "%d:%d:%d", &h, &m, &sec), 3) << line;
+    seconds.push_back((h * 60 + m) * 60 + sec);
+  }
+  const std::string start = TIniFile(stem + ".GEG").ReadString("Voltmeter", "LogStartMoment", "");
+  const long long order = MomentOrder(start);
+  ASSERT_GT(order, 0) << start;
+  const int startSecond = int(order / 10000 % 100) * 3600 + int(order / 100 % 100) * 60 + int(order % 100);
+  for (std::size_t n = 0; n < seconds.size(); ++n)
+    EXPECT_EQ((seconds[n] - startSecond + 86400) % 86400, int(n)) << "line " << n;
+}
+
 // While the automatic input range steps after the signal's amplitude jumps
 // (a clipped record, or one too small for its range), the display shows no
 // value rather than a wrong one: every record shows the true RMS of the
