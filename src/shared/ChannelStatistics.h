@@ -134,8 +134,8 @@ struct TVoltmeterStatisticsState {
   // ranges (10 Hz and up) hides in it, nor one in step with the rate. Its
   // values are true readings while the range walks on. Set by the count.
   bool bTrueFlatRecord = false;
-  // The input range of the channel the range follows steps after this
-  // record. Set by the caller.
+  // The input range of a measured channel steps after this record. Set by
+  // the caller.
   bool bRangeStepping = false;
   // The count found the record's periods and their crossings line up: the
   // frequency and duty cycle are measured. Without them (a flat record,
