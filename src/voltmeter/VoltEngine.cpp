@@ -172,7 +172,8 @@ void TVoltEngine::CalculateAllChannels(const TVoltRecord &record, TSettings &set
   // takes a slow record a step.
   bool rangeStepping = false;
   for (int ch = 1; ch <= 4; ++ch)
-    rangeStepping = rangeStepping || (setting.TraceActive[ch] && !record.Samples[ch].empty() && record.RangeStepping[ch]);
+    rangeStepping =
+        rangeStepping || (setting.TraceActive[ch] && !record.Samples[ch].empty() && record.RangeStepping[ch]);
   const int32_t length = setting.lRecordLength();
   for (int ch = 1; ch <= 4; ++ch) {
     NoneMeasured[ch] = false;

@@ -89,7 +89,8 @@ class VoltWindowTest : public ::testing::Test {
     ProgramPaths::ClearOverrides();
     SetPortBackend(nullptr);
     SetSystemClock(nullptr);
-    for (const char *v : {"TRAVUNE_PORT", "TRAVUNE_SIM_CH1", "TRAVUNE_SIM_CH2", "TRAVUNE_SIM_LOOPBACK", "TRAVUNE_SIM_SEED"})
+    for (const char *v :
+         {"TRAVUNE_PORT", "TRAVUNE_SIM_CH1", "TRAVUNE_SIM_CH2", "TRAVUNE_SIM_LOOPBACK", "TRAVUNE_SIM_SEED"})
       unsetenv(v);
   }
   static bool WaitFor(const std::function<bool()> &cond, int ms = kWaitMs) { return WaitForCondition(cond, ms); }
