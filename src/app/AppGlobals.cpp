@@ -26,6 +26,7 @@ void SetProgramLanguage(TLanguage language) {
   gLanguage = language;
   LangText::SetLanguage(language);
   TNumberEdit::SetDecimalComma(LanguageWritesDecimalComma(language));
+  TNumberEdit::SetTwoDecimalMarksText(LangText::OwnQ(&TOwnStrings::NumberTwoDecimalMarks));
   // Popup menus, message boxes and the dialogs that set no font of their own
   // draw the language's texts with its face too (a Chinese text with a
   // Chinese face, not the first CJK face the system offers).

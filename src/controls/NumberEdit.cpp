@@ -7,6 +7,7 @@
 #include <QGuiApplication>
 #include <QMenu>
 #include <QMimeData>
+#include <QToolTip>
 
 #include <QKeyEvent>
 #include <cmath>
@@ -206,8 +207,11 @@ void TNumberEdit::KeyPress(QChar ch) {
         Refuse();
       }
     } else if (c == '.') {
-      if ((ePos >= 0 && caret > ePos) || FTypeOfNumber == tnLongInteger || t.contains(QLatin1Char('.'))) {
+      if ((ePos >= 0 && caret > ePos) || FTypeOfNumber == tnLongInteger) {
         Refuse();
+      } else if (t.contains(QLatin1Char('.'))) {
+        // Dropped without a word, the mark made "1.234,5" read 1.2345.
+        Refuse(sTwoDecimalMarksText);
       } else if (caret >= t.size()) {
         put(t.isEmpty() ? QStringLiteral("0.") : t + QLatin1Char('.'), t.isEmpty() ? 2 : t.size() + 1);
       } else {
@@ -223,9 +227,12 @@ void TNumberEdit::KeyPress(QChar ch) {
   // the text as it was leaves the value too.
 }
 
-void TNumberEdit::Refuse() {
+void TNumberEdit::Refuse(const QString &why) {
   FRefused = true;
-  if (!FPasting) ControlBeep();
+  FRefusalText = why;
+  if (FPasting) return;
+  ControlBeep();
+  if (!why.isEmpty()) QToolTip::showText(mapToGlobal(QPoint(0, height())), why, this);
 }
 
 void TNumberEdit::Paste(const QString &pasted) {
@@ -262,6 +269,7 @@ void TNumberEdit::Paste(const QString &pasted) {
     Change();
     --FAnswering;
     ControlBeep();
+    if (!FRefusalText.isEmpty()) QToolTip::showText(mapToGlobal(QPoint(0, height())), FRefusalText, this);
     return;
   }
   ++FAnswering;

@@ -6,7 +6,9 @@
 // or leaving the field) or a different value is set from elsewhere. Enter
 // completes the entry and goes on to the dialog's default button. In a
 // language whose decimal mark is a comma, a typed ',' is taken as '.'; the
-// numeric pad's decimal key is '.' in every keyboard layout.
+// numeric pad's decimal key is '.' in every keyboard layout. A second
+// decimal mark is refused with a sentence saying why ("1.234,5" is no
+// thousand): the text stays as it was for the user to mend.
 #pragma once
 
 #include <QLineEdit>
@@ -60,6 +62,12 @@ class TNumberEdit : public QLineEdit {
   // by the main window when it binds a language, for every number edit.
   static void SetDecimalComma(bool comma) { sDecimalComma = comma; }
   static bool DecimalComma() { return sDecimalComma; }
+  // The sentence, in the program's language, that tells why a second
+  // decimal mark is refused; set with the language, like the comma.
+  static void SetTwoDecimalMarksText(const QString &text) { sTwoDecimalMarksText = text; }
+  // Why the last refused key or paste was refused, when it says more than a
+  // beep (empty otherwise); shown beside the field as it happens.
+  const QString &RefusalText() const { return FRefusalText; }
 
  protected:
   void keyPressEvent(QKeyEvent *e) override;
@@ -73,7 +81,7 @@ class TNumberEdit : public QLineEdit {
   void Change();
   void TextEdited();
   Extended Limited(Extended x) const;
-  void Refuse();
+  void Refuse(const QString &why = {});
   void ShowValue();
   QString ValueText() const;
   bool ReadText(Extended &x) const;
@@ -91,5 +99,7 @@ class TNumberEdit : public QLineEdit {
   bool FShowing = false;    // the text being set is the value's own
   bool FTyping = false;     // the text is the user's entry since its last completion
   int FAnswering = 0;       // the owner is answering a change the user made
+  QString FRefusalText;
   static inline bool sDecimalComma = false;
+  static inline QString sTwoDecimalMarksText;
 };

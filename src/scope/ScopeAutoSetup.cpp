@@ -220,14 +220,21 @@ Extended ShownSamples(const TSettings &s) {
 // signal's records then hold about twice that part, their last places, and
 // only those count. Where they are too few for any rate to show a period in
 // (the trigger at the record's end), or off the screen, the screen counts.
-Extended SeenSamples(const TScopeState &st, const TSettings &s) {
+// The screen's samples the box measures at the user's pre-trigger point.
+Extended MeasuredOnScreen(const TScopeState &st, const TSettings &s) {
   const Extended length = s.lRecordLength(), shown = ShownSamples(s);
-  if (!st.bPreTrigLowered || st.bScreenCounts || length <= 0) return shown;
+  if (!st.bPreTrigLowered || length <= 0) return shown;
   const int32_t pre =
       PreTrigSamplesOf(st.SavedPreTrigKind, st.rSavedPreTrigValue, s.lRecordLength(), s.rSampleFrequency());
   const Extended measured = std::min(length, 2 * (length - pre));
   const Extended from = std::max<Extended>(s.lHorOffset(), length - measured);
-  const Extended seen = std::min(s.lHorOffset() + shown, length) - from;
+  return std::max<Extended>(std::min(s.lHorOffset() + shown, length) - from, 0);
+}
+
+Extended SeenSamples(const TScopeState &st, const TSettings &s) {
+  const Extended shown = ShownSamples(s);
+  if (st.bScreenCounts) return shown;
+  const Extended seen = MeasuredOnScreen(st, s);
   return seen >= shown / 10 ? seen : shown;
 }
 
@@ -399,6 +406,49 @@ void StepScopeTimebase(TScopeState &st, TSettings &s, IScopeHost &host) {
   st.bTimebaseRests = true;
 }
 
+namespace {
+
+// The hint is true of the record the setup ends on: none where it shows two
+// to ten periods in the part that counts (an earlier record's "too fast" or
+// "no period" is stale then), and where the search counted the screen
+// because the user's pre-trigger point leaves too little of it measured,
+// the hint that says so.
+TAutoSetupHint FinalHint(const TScopeState &st, const TSettings &s, IScopeHost &host) {
+  TAutoSetupHint hint = st.nAutoSetupHint;
+  const int ch = TScopeDisplayUpdate::PeriodChannel(s);
+  const Extended rate = s.rSampleFrequency();
+  Extended period = ch != 0 ? host.SignalPeriod(ch) : 0;
+  // Noise may hide the period from the last record; the one the search
+  // confirmed at this rate stands.
+  if (!(period > 0) && rate == st.rConfirmedFreq) period = st.rFoundPeriod;
+  // Noise the crossing bands do not hold hides it from the samples
+  // themselves; running means of a few of them, an eighth of a period or
+  // less, keep the period and take most of the noise off.
+  const uint16_t *samples = ch != 0 ? host.Samples(ch) : nullptr;
+  const int32_t first = ch != 0 ? std::max(host.FirstReadSample(ch), 0) : 0,
+                last = std::min<int32_t>(s.lRecordLength(), host.lMaxRecordLength()) - 1;
+  for (const int32_t w : {8, 32}) {
+    if (period > 0 || !samples || rate <= 0 || last - first < 16 * w) break;
+    std::vector<uint16_t> means(static_cast<std::size_t>(last + 1), 0);
+    int64_t sum = 0;
+    for (int32_t i = first; i <= last; ++i) {
+      sum += samples[i];
+      if (i - first >= w) sum -= samples[i - w];
+      if (i - first >= w - 1) means[static_cast<std::size_t>(i - w + 1)] = static_cast<uint16_t>(sum / w);
+    }
+    const Extended p = MeasureSignalPeriod(means.data(), first, last - w + 1);
+    if (p >= 8 * w) period = p / rate;
+  }
+  if (!(period > 0 && rate > 0)) return hint;
+  const Extended seen = SeenSamples(st, s), measured = MeasuredOnScreen(st, s);
+  const Extended counted = seen / (period * rate);
+  if (counted >= kReadableFewest * 0.98L && counted <= kReadableMost * 1.02L) hint = ahNone;
+  if (hint == ahNone && seen > measured && measured / (period * rate) < kReadableFewest * 0.98L) hint = ahFewMeasured;
+  return hint;
+}
+
+}  // namespace
+
 void EndScopeAutoSetupWhenSettled(TScopeState &st, TSettings &s, IScopeHost &host) {
   // A search ended with a hint waits for no further record at its rate:
   // at the slowest one that would be tens of seconds more.
@@ -409,7 +459,7 @@ void EndScopeAutoSetupWhenSettled(TScopeState &st, TSettings &s, IScopeHost &hos
     settled = r.rCurrent == r.rPrevious && r.rCurrent == s.GetSensitivity(ch);
   }
   if (!settled) return;
-  host.ShowAutoSetupHint(st.nAutoSetupHint);
+  host.ShowAutoSetupHint(FinalHint(st, s, host));
   RestoreAfterAutoSetup(st, s);
   st.SettingsBefore.reset();
   host.SetAutoSetupButtonDown(false);

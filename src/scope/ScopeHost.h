@@ -14,7 +14,9 @@
 
 // The plot as the display update fills and draws it.
 // What the auto setup says when it ends without a period on screen.
-enum TAutoSetupHint : uint8_t { ahNone, ahTooFast, ahNotFound };
+// ahFewMeasured: the setup ended on a readable screen, but at the user's
+// pre-trigger point a record measures fewer than two periods of it.
+enum TAutoSetupHint : uint8_t { ahNone, ahTooFast, ahNotFound, ahFewMeasured };
 
 class IScopePlot {
  public:

@@ -92,11 +92,14 @@ bool TScopeHostBridge::SignalShapeless(int ch) { return RecordShape(ch).shapeles
 void TScopeHostBridge::ShowAutoSetupHint(TAutoSetupHint hint) {
   const QString tooFast = " " + LangText::OwnQ(&TOwnStrings::SignalTooFast);
   const QString notFound = " " + GetLongHint(LangText::AppQ(26041));  // "No complete period found"
+  const QString fewMeasured = " " + LangText::OwnQ(&TOwnStrings::AutoSetupFewMeasured);
   if (hint == ahTooFast) s_.HintBar->setText(tooFast);
   if (hint == ahNotFound) s_.HintBar->setText(notFound);
+  if (hint == ahFewMeasured) s_.HintBar->setText(fewMeasured);
   // What an earlier setup said does not stay for this one, nor its progress.
   const QString shown = s_.HintBar->text();
-  if (hint == ahNone && (shown == tooFast || shown == notFound || (!progress_.isEmpty() && shown == progress_)))
+  if (hint == ahNone && (shown == tooFast || shown == notFound || shown == fewMeasured ||
+                         (!progress_.isEmpty() && shown == progress_)))
     s_.HintBar->clear();
   progress_.clear();
 }

@@ -514,6 +514,26 @@ bool SteadyLevel(const TSampleView &S, int32_t from, int32_t to, int32_t runMin,
   return high - low <= std::max(6 * deviation / std::sqrt(static_cast<long double>(m)), (runMax - runMin) / 4.0L);
 }
 
+// A record's level: the mean and the spread of its samples, in volts, and
+// one step of the converter there.
+struct TRecordLevel {
+  Extended Mean = 0, Spread = 0, Step = 0;
+  int32_t Count = 0;
+};
+
+// Two flat records at different rates read the same level: their means
+// within what the noise lets them differ (four deviations of the mean) and
+// their spreads within a tenth, each give or take a converter step. A
+// signal sampled in step with one of the rates misses by a good part of its
+// swing.
+bool SameLevel(const TVoltmeterStatisticsState &V, const TRecordLevel &l) {
+  if (V.nFlatCount <= 0 || l.Count <= 0) return true;
+  const Extended spread = std::max(V.rFlatSpread, l.Spread);
+  const Extended step = l.Step;
+  return std::fabs(l.Mean - V.rFlatMean) <= 4 * spread / std::sqrt(Extended(std::min(V.nFlatCount, l.Count))) + step &&
+         std::fabs(l.Spread - V.rFlatSpread) <= 0.1L * spread + step;
+}
+
 Extended TableEntry(const TVoltmeterStatisticsState &V, int32_t i) {
   if (V.SampleFrequencies.empty()) return 0;
   i = std::clamp<int32_t>(i, 0, static_cast<int32_t>(V.SampleFrequencies.size()) - 1);
@@ -526,7 +546,8 @@ Extended TableEntry(const TVoltmeterStatisticsState &V, int32_t i) {
 // six or more crossings (three periods) that all line up, which noise does
 // not make.
 bool AdaptSampleFrequency(const TStatisticsRecord &R, TVoltmeterStatisticsState &V,
-                          const TFrequencyCount &f, Extended frequency, bool flat, bool lined) {
+                          const TFrequencyCount &f, Extended frequency, bool flat, bool lined,
+                          const TRecordLevel &level) {
   if (!V.bAutoFrequencyRange || V.SampleFrequencies.empty()) return true;
   const int32_t c = V.nAutoFrequencyCount;
   const int32_t i = CurrentFrequencyIndex(V, R.SampleFrequency, R.MeasureMode);
@@ -548,6 +569,9 @@ bool AdaptSampleFrequency(const TStatisticsRecord &R, TVoltmeterStatisticsState 
     V.nConfirmedIndex = -1;
     V.rConfirmedFrequency = 0;
   };
+  if (!flat || !reached) V.nFlatCount = 0;
+  if (i <= top || !reached) V.bNoiseOnWalk = false;
+  if (periods && f.Irregular) V.bNoiseOnWalk = true;
   if (!reached) {
     V.bFlatFromFastest = false;
     faster(fastest);
@@ -566,7 +590,24 @@ bool AdaptSampleFrequency(const TStatisticsRecord &R, TVoltmeterStatisticsState 
       V.rNextSampleFrequency = fastest;
       return true;
     }
-    if (i <= top) V.bFlatFromFastest = true;
+    if (i <= top) {
+      V.bFlatFromFastest = true;
+      V.nFlatCount = 0;
+    }
+    // A level read over a tenth of a second or more that differs from the
+    // one a faster rate read on the way down is none: at one of them the
+    // signal's periods pass (noise hid them from the count), at the other
+    // each sample sees it in the same phase. A shorter record may hold less
+    // than a period of a slower signal, whose level moves from one to the
+    // next.
+    const bool lasting = R.RecordLength >= 0.1L * R.SampleFrequency;
+    if (lasting && !SameLevel(V, level)) {
+      V.bFlatFromFastest = false;
+      V.bNoiseOnWalk = true;
+    }
+    V.rFlatMean = level.Mean;
+    V.rFlatSpread = level.Spread;
+    V.nFlatCount = level.Count;
     // A signal that turns flat where the range had settled on its periods
     // has changed (or this rate now sees it in step): it is looked at again
     // from the fastest rate at once rather than after a walk to the slowest.
@@ -576,7 +617,7 @@ bool AdaptSampleFrequency(const TStatisticsRecord &R, TVoltmeterStatisticsState 
     }
     // Flat at every rate from the fastest one down to this one, over a
     // record of a tenth of a second or more: the level is the input's.
-    V.bTrueFlatRecord = V.bFlatFromFastest && R.RecordLength >= 0.1L * R.SampleFrequency;
+    V.bTrueFlatRecord = V.bFlatFromFastest && lasting;
     if (i < c && V.bFlatFromFastest) {
       // Flat from the fastest rate down to this one, the signal has less
       // than a period in this record (or is beyond the box): a hundred
@@ -590,23 +631,32 @@ bool AdaptSampleFrequency(const TStatisticsRecord &R, TVoltmeterStatisticsState 
       V.rConfirmedFrequency = 0;
     } else if (i < c) {
       slower();
-    } else {
-      // A signal that turns flat at the slowest rate may be a fast one
-      // sampled in step with the rate: it is looked at once at the fastest
-      // rate, from where the steps find its range. A flat signal found flat
-      // again, or flat at every rate on the way down from the fastest one,
-      // stays at the slowest rate.
-      if (!V.bFlatAtSlowest && !V.bFlatFromFastest) faster(fastest);
-      V.bFlatAtSlowest = true;
+    } else if (!V.bFlatFromFastest) {
+      // Flat at the slowest rate where a faster one saw the signal move: a
+      // fast signal sampled in step with the rate (each sample the same
+      // phase), whose level is no reading. Only a signal flat at every rate
+      // from the fastest one down stays; any other is looked at again from
+      // the fastest rate, and nothing is shown meanwhile.
+      faster(fastest);
     }
     return true;
   }
   V.bFlatFromFastest = false;
-  if (i >= c) V.bFlatAtSlowest = false;
   if (periods && f.Irregular) {
     // Noise counted as periods says nothing of the signal's frequency: the
-    // signal is slower, or this rate sees it in one phase.
+    // signal is slower, or this rate sees it in one phase. At the slowest
+    // rate it is the latter (the meter's signals have periods there), and
+    // the search starts again.
     if (i < c) slower();
+    else faster(fastest);
+  } else if (periods && V.bNoiseOnWalk && frequency < 9.5L) {
+    // A fast signal in step with a slow rate (and every rate that divides
+    // its frequency) beats with it at its frequency times the two clocks'
+    // small difference: a few hertz, below the meter's lowest range. Where
+    // noise may have hidden it on the walk down, such a count is no
+    // frequency of the signal's: the search starts again.
+    faster(fastest);
+    return false;
   } else if (periods) {
     if ((f.Last - f.First + 1) / 2 < f.SamplesPerPeriod) {
       // At the slowest rate a slower signal stays there: stepping back to the
@@ -806,7 +856,15 @@ uint8_t CalculateChannelStatistics(const TStatisticsRecord &R, TVoltmeterStatist
       // stays, it is a step or two of the converter in noise.
       const bool flat =
           V && (f.TooSmall || ((!regular || f.Periods < 2) && SteadyLevel(S, spanFirst, spanLast, runMin, runMax)));
-      if (V && !V->bFastMeasuring && VoltmeterPass && !AdaptSampleFrequency(R, *V, f, e.rFrequency, flat, lined)) {
+      TRecordLevel level;
+      if (n > 1) {
+        level.Count = n;
+        level.Mean = sum / n;
+        level.Spread = std::sqrt(std::max<long double>(sumSq / n - level.Mean * level.Mean, 0));
+        level.Step = volts.VoltsOfCodes(256);
+      }
+      if (V && !V->bFastMeasuring && VoltmeterPass &&
+          !AdaptSampleFrequency(R, *V, f, e.rFrequency, flat, lined, level)) {
         e.rFrequency = 0;
         e.rDutyCycle = 0;
       }

@@ -107,12 +107,17 @@ struct TVoltmeterStatisticsState {
   bool bRestartHistory = true;
   TRangeArray<TVoltChannelValuesArray, 1, 3> ValueHistory{};
   Extended rNextSampleFrequency = 0;
-  // The signal looked flat at the slowest rate already: it is not tried
-  // again at the fastest.
-  bool bFlatAtSlowest = false;
   // Every rate from the fastest one down to the present saw the signal flat:
   // no fast signal, which the fastest rate would show, is in step with them.
   bool bFlatFromFastest = false;
+  // The level of the last flat record on that walk, in volts (FlatCount 0:
+  // none yet): a rate in step with a signal hidden in noise reads another
+  // level than a faster rate, which sees its periods pass.
+  Extended rFlatMean = 0, rFlatSpread = 0;
+  int32_t nFlatCount = 0;
+  // A record on the walk down from the fastest rate counted noise as
+  // periods, or read a level that moved: a signal may hide in the noise.
+  bool bNoiseOnWalk = false;
   // The rate (index into the table) reached from the fastest one with fewer
   // than two periods at every faster rate, where a frequency counted is no
   // alias, and the frequency last taken there (0: none yet); -1: none.
@@ -129,8 +134,8 @@ struct TVoltmeterStatisticsState {
   // ranges (10 Hz and up) hides in it, nor one in step with the rate. Its
   // values are true readings while the range walks on. Set by the count.
   bool bTrueFlatRecord = false;
-  // The input range of the channel the range follows steps after this
-  // record. Set by the caller.
+  // The input range of a measured channel steps after this record. Set by
+  // the caller.
   bool bRangeStepping = false;
   // The count found the record's periods and their crossings line up: the
   // frequency and duty cycle are measured. Without them (a flat record,

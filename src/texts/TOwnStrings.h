@@ -107,13 +107,15 @@ struct TOwnStrings {
   ShortString<255> StartNotReached;  // 11901
   ShortString<255> StartNotStarted;  // 12157
   ShortString<120> StartFileNotOpened;  // 12413
+  ShortString<200> NumberTwoDecimalMarks;  // 12534
+  ShortString<255> AutoSetupFewMeasured;  // 12735
 };
 #pragma pack(pop)
 
-inline constexpr std::size_t kOwnStringsSize = 12534;
-inline constexpr std::size_t kOwnStringsFieldCount = 99;
+inline constexpr std::size_t kOwnStringsSize = 12991;
+inline constexpr std::size_t kOwnStringsFieldCount = 101;
 
-static_assert(sizeof(TOwnStrings) == 12534);
+static_assert(sizeof(TOwnStrings) == 12991);
 static_assert(alignof(TOwnStrings) == 1);
 static_assert(offsetof(TOwnStrings, NoWaveformLoaded) == 0);
 static_assert(offsetof(TOwnStrings, PrintServiceNoAnswer) == 41);
@@ -214,9 +216,11 @@ static_assert(offsetof(TOwnStrings, PrintIntoFileInstead) == 11645);
 static_assert(offsetof(TOwnStrings, StartNotReached) == 11901);
 static_assert(offsetof(TOwnStrings, StartNotStarted) == 12157);
 static_assert(offsetof(TOwnStrings, StartFileNotOpened) == 12413);
+static_assert(offsetof(TOwnStrings, NumberTwoDecimalMarks) == 12534);
+static_assert(offsetof(TOwnStrings, AutoSetupFewMeasured) == 12735);
 
 // Every field in order of offset.
-inline constexpr TextFieldInfo kOwnStringsFields[99] = {
+inline constexpr TextFieldInfo kOwnStringsFields[101] = {
     {0, 40, "NoWaveformLoaded"},
     {41, 200, "PrintServiceNoAnswer"},
     {242, 230, "PrintQueueConfirm"},
@@ -316,4 +320,6 @@ inline constexpr TextFieldInfo kOwnStringsFields[99] = {
     {11901, 255, "StartNotReached"},
     {12157, 255, "StartNotStarted"},
     {12413, 120, "StartFileNotOpened"},
+    {12534, 200, "NumberTwoDecimalMarks"},
+    {12735, 255, "AutoSetupFewMeasured"},
 };

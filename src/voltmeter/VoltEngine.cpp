@@ -164,9 +164,16 @@ void TVoltEngine::CalculateAllChannels(const TVoltRecord &record, TSettings &set
     AutoRangeSubject = subject;
     Stats.nConfirmedIndex = -1;
     Stats.rConfirmedFrequency = 0;
-    Stats.bFlatAtSlowest = false;
     Stats.bFlatFromFastest = false;
   }
+  // The rate's search waits at the fastest rate, where records cost little,
+  // while any measured channel's input range steps: else a channel whose
+  // range settled first sends it down to slow rates, and the other's range
+  // takes a slow record a step.
+  bool rangeStepping = false;
+  for (int ch = 1; ch <= 4; ++ch)
+    rangeStepping =
+        rangeStepping || (setting.TraceActive[ch] && !record.Samples[ch].empty() && record.RangeStepping[ch]);
   const int32_t length = setting.lRecordLength();
   for (int ch = 1; ch <= 4; ++ch) {
     NoneMeasured[ch] = false;
@@ -192,7 +199,7 @@ void TVoltEngine::CalculateAllChannels(const TVoltRecord &record, TSettings &set
     for (int32_t i = std::max(start, r.Samples.First()); i <= end && NoneMeasured[ch]; ++i)
       NoneMeasured[ch] = !r.Samples.Measured(i);
     Stats.bFrequencyCounted = false;
-    Stats.bRangeStepping = record.RangeStepping[ch];
+    Stats.bRangeStepping = rangeStepping;
     CalculateChannelStatistics(r, &Stats, ch, countFrequency[ch], true, true, meanValues,
                                setting.GetSensitivity(ch), start, end, ChannelValues);
     NoFrequency[ch] = countFrequency[ch] && !Stats.bFrequencyCounted;

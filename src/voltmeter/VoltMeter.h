@@ -246,6 +246,9 @@ class TVoltMeter : public QWidget, public IVoltMeterWindow, public ISettingsSect
   // the last written: noted in the companions ("k:n" pairs) so that the
   // lines after a pause read back at their own steps.
   int64_t logLinesWritten_ = 0, logLinesLeftOut_ = 0;
+  // Every step a paced log left out since its start: its line n stands for
+  // its start + n paces, written lines and left-out steps counted.
+  int64_t logStepsLeftOut_ = 0;
   // A log's line waits while the values shown are no settled record of the
   // settings in effect: one taken while a range stepped or before a setting
   // changed (and for the first line another window's record or a set read

@@ -177,7 +177,7 @@ void TVoltMeter::SaveAquisitionClick() {
       ms.VoltLogStartMoment = start;
       ms.VoltLogStopMoment = start;
       lastLogLine_ = start;
-      logLinesWritten_ = logLinesLeftOut_ = 0;
+      logLinesWritten_ = logLinesLeftOut_ = logStepsLeftOut_ = 0;
       logLeftOutNotes_.clear();
       // The companions make the log a data file set. This run's are written
       // at once, so that an earlier run's never stay beside this log (should
@@ -336,7 +336,10 @@ void TVoltMeter::LogStep() {
       // The log's steps count from its first line. A step whose line still
       // waits for a settled record (a range steps) is left out as well: the
       // line that comes takes the step it is measured in.
-      if (!fast && (!measuring || logLinePending_) && !firstLogLine_ && Meter.byLogTarget == 2) ++logLinesLeftOut_;
+      if (!fast && (!measuring || logLinePending_) && !firstLogLine_ && Meter.byLogTarget == 2) {
+        ++logLinesLeftOut_;
+        ++logStepsLeftOut_;
+      }
       Meter.bLogLineDue = (Meter.bLogLineDue || !fast) && measuring;
       if (Meter.bLogLineDue) LogLineFromSettledRecord();
       Meter.bLogLineDue = false;
@@ -394,7 +397,14 @@ void TVoltMeter::LogLineFromSettledRecord() {
 
 void TVoltMeter::WriteLogLine() {
   if (bLogWriteFailed || !LogFile) return;
-  const TDateTime now = Now();
+  // A paced line is stamped with the step it stands for, not with the
+  // moment a loaded machine came round to write it: the stamps neither
+  // repeat nor skip. A line on each record is stamped as it comes.
+  const bool paced = Meter.rMeasureTime >= 0.5L && Meter.byLogTarget == 2;
+  const TDateTime now =
+      paced ? set_.VoltLogStartMoment +
+                  double(logLinesWritten_ + logStepsLeftOut_) * double(Meter.rMeasureTime) / 86400.0
+            : Now();
   const uint16_t f = main_->asApplicationSetting->wDateTimeFormatIndex();
   const std::string date = FormatDateTime(DateFormats[std::min<int>(f >> 8, 12)], now);
   const std::string time = FormatDateTime(TimeFormats[std::min<int>(f & 0xFF, 3)], now);

@@ -8,6 +8,7 @@
 #include <QDir>
 #include <QKeyEvent>
 
+#include "app/LangText.h"
 #include "controls/NumberEdit.h"
 #include "controls/SpinNumberEdit.h"
 #include "recorder/TransFreqDlg.h"
@@ -227,6 +228,20 @@ TEST_F(NumberFieldTest, EveryFieldKeepsWhatIsTypedAndUsesItsValueWithinRange) {
     ASSERT_EQ(m.asApplicationSetting->lAppLanguage(), language);
     const bool comma = TNumberEdit::DecimalComma();
     ASSERT_EQ(comma, language != lEnglish);
+    {
+      // A second decimal mark is refused in the language's words.
+      TFieldRig r = cases[0].open();
+      ASSERT_TRUE(r.edit);
+      r.edit->setText("1.2");
+      r.edit->setCursorPosition(3);
+      r.edit->KeyPress(QLatin1Char(','));
+      EXPECT_EQ(r.edit->text(), "1.2");
+      const QString why = LangText::OwnQ(&TOwnStrings::NumberTwoDecimalMarks);
+      EXPECT_FALSE(why.isEmpty());
+      EXPECT_EQ(r.edit->RefusalText(), why) << "language " << int(language);
+      if (language != lEnglish) EXPECT_NE(why.left(20), QStringLiteral("A number has only on")) << "language " << int(language);
+      r.dialog->hide();
+    }
     for (TKeyboard kb : {kbMainRow, kbGermanPad}) {
       for (const TFieldCase &c : cases) {
         const std::string where = std::string(c.name) + " in language " + std::to_string(int(language)) +

@@ -131,6 +131,41 @@ TEST(NumberEdit, ACommaIsTheDecimalPointInEveryLanguage) {
   }
 }
 
+// A second decimal mark, typed or pasted, point or comma, is refused with
+// the sentence of the program's language that says why, beside the beep:
+// "1.234,5" is no thousand. The text and value stay as they were for the
+// user to mend. Other refusals say no more than the beep.
+TEST(NumberEdit, ASecondDecimalMarkIsRefusedSayingWhy) {
+  const QString why = QStringLiteral("A number has only one decimal mark.");
+  TNumberEdit::SetTwoDecimalMarksText(why);
+  for (bool languageComma : {false, true}) {
+    TNumberEdit::SetDecimalComma(languageComma);
+    for (QChar mark : {QLatin1Char('.'), QLatin1Char(',')}) {
+      SCOPED_TRACE(QString(mark).toStdString() + (languageComma ? " in a decimal comma language" : ""));
+      Fixture f;
+      f.e->SetMaxValue(1e6L);
+      f.e->clear();
+      for (QChar c : QStringLiteral("1.234")) f.e->KeyPress(c);
+      BeepCounter beeps;
+      f.e->KeyPress(mark);
+      EXPECT_EQ(f.e->text(), "1.234");
+      EXPECT_EQ(f.e->Value(), 1.234L);
+      EXPECT_EQ(f.e->RefusalText(), why);
+      EXPECT_EQ(beeps.count, 1);
+      f.e->KeyPress(QLatin1Char('a'));
+      EXPECT_TRUE(f.e->RefusalText().isEmpty()) << "a letter";
+      Fixture g;
+      g.e->SetMaxValue(1e6L);
+      g.e->clear();
+      g.e->Paste(QStringLiteral("1.234") + mark + QStringLiteral("5"));
+      EXPECT_EQ(g.e->text(), "");
+      EXPECT_EQ(g.e->RefusalText(), why);
+    }
+  }
+  TNumberEdit::SetDecimalComma(false);
+  TNumberEdit::SetTwoDecimalMarksText({});
+}
+
 // Pasted text is taken only when the keystroke filter would take each of
 // its characters; otherwise the text, caret and value stay, with one beep.
 // Pasting by Ctrl+V, the context menu's item or a drop goes the same way.

@@ -115,6 +115,12 @@ std::vector<TAutoSetupSignal> Signals() {
   // The clean 10 kHz sine with the whole record on screen.
   for (const double pre : {0.0, 90.0})
     v.push_back({"sine_clean", "shape=sine,freq=10000,ampl=0.5", 1e4, 0.5, pre, 1});
+  // A narrow pulse with the whole record on screen, most of it before the
+  // trigger; and noise of half the amplitude, whose early records may show
+  // too many periods, settling on a readable screen all the same.
+  v.push_back({"pulse1_clean", "shape=pulse,freq=10000,ampl=0.5,duty=0.01", 1e4, 0.01, 90, 1});
+  v.push_back({"pulse1_clean", "shape=pulse,freq=1000,ampl=0.5,duty=0.01", 1e3, 0.01, 100, 1});
+  v.push_back({"sine_noise50", "shape=sine,freq=1000,ampl=0.5,noise=0.25", 1000, 0.5, 50, 1});
   // Noise of 10 and 20 % with most of the record before the trigger.
   for (const double noise : {0.05, 0.1})
     for (const double pre : {0.0, 90.0}) {
@@ -158,12 +164,13 @@ TEST_P(AutoSetupTable, EndsOnTheSignalsOwnPeriodsOrWithAHintInBoundedTime) {
   const double seconds = (clock.NowMs() - t0) / 1000.0;
   const QString tooFast = " " + LangText::OwnQ(&TOwnStrings::SignalTooFast);
   const QString notFound = " " + GetLongHint(LangText::AppQ(26041));
+  const QString fewMeasured = " " + LangText::OwnQ(&TOwnStrings::AutoSetupFewMeasured);
   const QString bar = scope->HintBar->text();
-  const std::string hint = bar == tooFast ? "too fast" : bar == notFound ? "no period" : "";
+  const std::string hint =
+      bar == tooFast ? "too fast" : bar == notFound ? "no period" : bar == fewMeasured ? "few measured" : "";
   // What the user then sees: records at the settings the setup left, of
   // which only the measured places count. With the whole record before the
-  // trigger the box measures at most a period before it at any rate: there
-  // the screen counts.
+  // trigger the box measures at most a period before it at any rate.
   Pump(3);
   const double rate = double(s.rSampleFrequency());
   const double length = double(s.lRecordLength()), viewFrom = double(s.lHorOffset());
@@ -171,10 +178,6 @@ TEST_P(AutoSetupTable, EndsOnTheSignalsOwnPeriodsOrWithAHintInBoundedTime) {
   const double shown = (viewTo - viewFrom) / rate * k.freq;
   const double measured =
       std::max(0.0, std::min(viewTo, length) - std::max<double>(viewFrom, main->Hardware->FirstRead[1])) / rate * k.freq;
-  // A pulse of 1 % shows two periods in the part measured at 90 % (a fifth
-  // of the record) only at rates too slow to sample it: the screen counts.
-  const bool measuredCounts = k.pre < 100 && !(k.pre >= 90 && k.duty < 0.05);
-  const double seen = measuredCounts ? measured : shown;
   std::printf("[ table ] %-14s %-9g pre %3g zoom %d ended %-3s at %-9g S/s %6.2f periods on screen, %6.2f measured  %-9s %7.2f s %d records\n",
               k.name, k.freq, k.pre, k.zoom, scope->State.bAutoSetupActive ? "no" : "yes", rate, shown, measured,
               hint.empty() ? "-" : hint.c_str(), seconds, steps);
@@ -192,24 +195,45 @@ TEST_P(AutoSetupTable, EndsOnTheSignalsOwnPeriodsOrWithAHintInBoundedTime) {
     EXPECT_EQ(hint, "no period");
     return;
   }
+  // Every hint is true of the record the setup ends on.
+  // A pulse narrower than two samples may fire no trigger: the box then
+  // measures its whole record, wherever the pre-trigger point lies.
+  const bool untriggered = k.duty * rate / k.freq < 2;
+  if (hint == "few measured") {
+    // The pre-trigger point leaves fewer than two periods measured (a pulse
+    // of 1 % shows two in the part measured at 90 %, a fifth of the record,
+    // only at rates too slow to sample it): the screen shows a readable
+    // number of them.
+    EXPECT_GE(k.pre, 90);
+    if (!untriggered) EXPECT_LT(measured, 2 + 0.02);
+    EXPECT_GE(shown, 2 - 0.02);
+    EXPECT_LE(shown, 10 + 0.02);
+    return;
+  }
   if (!hint.empty()) {
     // A hint only where no rate of the box shows two to ten periods.
     EXPECT_EQ(rate, *std::max_element(rates.begin(), rates.end()));
-    EXPECT_GT(seen, 10) << "a rate would have shown it";
+    EXPECT_GT(std::max(shown, measured), 10) << "a rate would have shown it";
     EXPECT_EQ(hint, "too fast");
     return;
   }
-  // Two to ten of the signal's own periods where the user looks (within 2 %
-  // of one), and the period measured on the record is the signal's.
-  EXPECT_GE(seen, 2 - 0.02);
-  EXPECT_LE(seen, 10 + 0.02);
+  // Two to ten of the signal's own periods measured where the user looks
+  // (within 2 % of one), and the period measured on the record is the
+  // signal's.
+  EXPECT_GE(measured, 2 - 0.02);
+  EXPECT_LE(measured, 10 + 0.02);
   // The range, set from the measured places, holds the signal's swing
   // (amplitude 0.5 V and more); their period, to a sample, is the signal's.
-  if (measuredCounts) {
+  // The setup ranges on records with the trigger at the middle: a pulse of
+  // 1 % in the part measured at 90 % may have fallen between them.
+  if (k.pre < 90 || k.duty >= 0.05) {
     EXPECT_GE(double(s.GetSensitivity(1)), 0.5);
-    const double samples =
-        MedianRisePeriod(main->Hardware->pSamples[1], main->Hardware->FirstRead[1], s.lRecordLength());
-    EXPECT_NEAR(samples / rate, 1 / k.freq, 0.02 / k.freq + 1 / rate);
+    // Noise of half the amplitude hides single rising edges.
+    if (std::string(k.name) != "sine_noise50") {
+      const double samples =
+          MedianRisePeriod(main->Hardware->pSamples[1], main->Hardware->FirstRead[1], s.lRecordLength());
+      EXPECT_NEAR(samples / rate, 1 / k.freq, 0.02 / k.freq + 1 / rate);
+    }
   }
 }
 

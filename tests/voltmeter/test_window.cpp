@@ -89,7 +89,9 @@ class VoltWindowTest : public ::testing::Test {
     ProgramPaths::ClearOverrides();
     SetPortBackend(nullptr);
     SetSystemClock(nullptr);
-    for (const char *v : {"TRAVUNE_PORT", "TRAVUNE_SIM_CH1", "TRAVUNE_SIM_CH2", "TRAVUNE_SIM_LOOPBACK"}) unsetenv(v);
+    for (const char *v :
+         {"TRAVUNE_PORT", "TRAVUNE_SIM_CH1", "TRAVUNE_SIM_CH2", "TRAVUNE_SIM_LOOPBACK", "TRAVUNE_SIM_SEED"})
+      unsetenv(v);
   }
   static bool WaitFor(const std::function<bool()> &cond, int ms = kWaitMs) { return WaitForCondition(cond, ms); }
   // open: a file given on the command line.
@@ -2076,6 +2078,47 @@ TEST_F(VoltWindowTest, ALogWhoseDiskFillsKeepsTrueTimesAndSaysSo) {
   }
 }
 
+// A paced log's line n stands for its start + n paces: on a machine whose
+// timer comes round late now and then (2.3 s instead of 0.1 s), the stamps
+// of a 1 s log still run one second apart, none repeated or skipped, from
+// the start moment its companions name.
+TEST_F(VoltWindowTest, APacedLogsLinesAreStampedAtTheirStepsUnderLoad) {
+  setenv("TRAVUNE_SIM_CH1", "shape=dc,offset=0.3,noise=0", 1);
+  ASSERT_NO_FATAL_FAILURE(Start());
+  const std::string stem = progDir.filePath("paced").toStdString(), name = stem + ".dat";
+  volt->ChooseLogFile = [&] { return name; };
+  volt->Meter.rMeasureTime = 1;
+  ASSERT_GE(Pump(20, 40000), 20);
+  constexpr std::size_t wanted = 12;
+  volt->RunModal = [&](QDialog &d) {
+    if (&d != static_cast<QDialog *>(volt->LogDialog)) return int(QDialog::Accepted);
+    for (int i = 0; i < 2000 && LogValues(SlurpFile(name)).size() < wanted; ++i) {
+      clock.AdvanceMs(i % 7 == 6 ? 2300 : 100);
+      volt->MeasurementTimerTimer();
+      Pump(1, 50);
+    }
+    return int(QDialog::Rejected);
+  };
+  volt->SaveAquisitionClick();
+  const std::string log = SlurpFile(name);
+  ASSERT_GE(LogValues(log).size(), wanted);
+  ASSERT_EQ(main->asApplicationSetting->wDateTimeFormatIndex() & 0xFF, 0) << "h:mm:ss";
+  std::vector<int> seconds;  // of the day, from each data line's time column
+  std::istringstream in(log);
+  for (std::string line; std::getline(in, line);) {
+    if (line.find('\t') != std::string::npos || line.size() < 28) continue;
+    int h = 0, m = 0, sec = 0;
+    ASSERT_EQ(std::sscanf(line.substr(14, 14).c_str(), "%d:%d:%d", &h, &m, &sec), 3) << line;
+    seconds.push_back((h * 60 + m) * 60 + sec);
+  }
+  const std::string start = TIniFile(stem + ".GEG").ReadString("Voltmeter", "LogStartMoment", "");
+  const long long order = MomentOrder(start);
+  ASSERT_GT(order, 0) << start;
+  const int startSecond = int(order / 10000 % 100) * 3600 + int(order / 100 % 100) * 60 + int(order % 100);
+  for (std::size_t n = 0; n < seconds.size(); ++n)
+    EXPECT_EQ((seconds[n] - startSecond + 86400) % 86400, int(n)) << "line " << n;
+}
+
 // While the automatic input range steps after the signal's amplitude jumps
 // (a clipped record, or one too small for its range), the display shows no
 // value rather than a wrong one: every record shows the true RMS of the
@@ -2306,35 +2349,62 @@ TEST_F(VoltWindowTest, BeforeItsFirstRecordTheMeterShowsNoValue) {
 // noise, and noise alone, show no frequency on any record. A crossing
 // count over the few periods the range settles on misses by a sample or
 // two of the first and last period, which such noise moves by tens.
+// Round frequencies, which slower rates of the table see in one phase at
+// every sample, are among them, and every record that shows values shows
+// the signal's True RMS, mean and peak-peak, under several noise seeds:
+// a level read at such a rate is off by up to the signal's amplitude.
 TEST_F(VoltWindowTest, TheFrequencyShownIsTheSignalsWithinItsNoiseOrNone) {
   constexpr double ampl = 0.5;
   struct Row {
     std::string signal;
     double frequency;  // 0: none
     double noise;
+    double rms, mean, peakPeak;  // of the signal without its noise
+    int seed;
   };
   std::vector<Row> rows;
-  for (const char *shape : {"sine", "square", "pulse", "triangle"})
-    for (double f : {125.0, 12500.0, 50000.0, 1e6})
+  const struct {
+    const char *name;
+    double duty, rmsPerAmpl, meanPerAmpl, peakPeakPerAmpl;
+  } shapes[] = {{"sine", 0.5, 1 / std::sqrt(2.0), 0, 2},
+                {"square", 0.5, 1, 0, 2},
+                {"pulse", 0.2, std::sqrt(0.2), 0.2, 1},
+                {"triangle", 0.5, 1 / std::sqrt(3.0), 0, 2}};
+  for (const auto &shape : shapes)
+    for (double f : {50.0, 125.0, 1000.0, 10000.0, 12500.0, 50000.0, 100000.0, 1e6})
       for (double noise : {0.0, 0.05, 0.1, 0.3})
-        rows.push_back({std::string("shape=") + shape + ",duty=" + (std::string(shape) == "pulse" ? "0.2" : "0.5") +
-                            ",freq=" + CFixed(f, 6) + ",ampl=0.5,offset=0,noise=" + CFixed(noise, 6),
-                        f, noise});
-  rows.push_back({"shape=dc,offset=0.3,noise=0.01", 0, 0.01});
-  rows.push_back({"shape=dc,offset=0,noise=0.01", 0, 0.01});
-  rows.push_back({"shape=dc,offset=0.3,noise=0", 0, 0});
-  rows.push_back({"shape=noise,ampl=0.1,offset=0", 0, 0.1});
+        for (int seed : noise >= 0.3 ? std::vector<int>{1, 2, 3} : std::vector<int>{1})
+          rows.push_back({std::string("shape=") + shape.name + ",duty=" + CFixed(shape.duty, 6) + ",freq=" +
+                              CFixed(f, 6) + ",ampl=0.5,offset=0,noise=" + CFixed(noise, 6),
+                          f, noise, ampl * shape.rmsPerAmpl, ampl * shape.meanPerAmpl, ampl * shape.peakPeakPerAmpl,
+                          seed});
+  rows.push_back({"shape=dc,offset=0.3,noise=0.01", 0, 0.01, 0.3, 0.3, 0, 1});
+  rows.push_back({"shape=dc,offset=0,noise=0.01", 0, 0.01, 0, 0, 0, 1});
+  rows.push_back({"shape=dc,offset=0.3,noise=0", 0, 0, 0.3, 0.3, 0, 1});
+  rows.push_back({"shape=noise,ampl=0.1,offset=0", 0, 0.1, 0, 0, 0, 1});
   for (const Row &row : rows) {
-    SCOPED_TRACE(row.signal);
+    SCOPED_TRACE(row.signal + ", seed " + std::to_string(row.seed));
     setenv("TRAVUNE_SIM_CH1", row.signal.c_str(), 1);
+    setenv("TRAVUNE_SIM_SEED", std::to_string(row.seed).c_str(), 1);
     ASSERT_NO_FATAL_FAILURE(Start());
     volt->MenuChannel = 1;
     volt->MenuDisplay = 2;
     volt->MeasurementChange(vmFrequency);
+    for (const auto &[display, kind] : {std::pair{1, vmTrueRms}, std::pair{3, vmMean}}) {
+      ASSERT_EQ(volt->Meter.Displays[1][display].byMeasurement, kind);
+    }
     // Only the pump ticks the poll: a tick of the timer's own on the
     // machine's clock would take records at other moments under load.
     main->Hardware->PollTimer->setInterval(1 << 30);
     const double tolerance = row.noise <= 0.1 * ampl ? 0.005 : row.noise <= 0.2 * ampl ? 0.01 : 0.03;
+    // The values of some 750 samples of whole periods: the noise leaves
+    // their mean a deviation of noise / 27 and their RMS one of about
+    // noise / 30, which the tolerances hold four times and more; the
+    // extremes of so many samples lie within four deviations of the noise
+    // beyond the signal's.
+    const double rms = std::hypot(row.rms, row.noise);
+    const double rmsTolerance = 0.01 * rms + 0.15 * row.noise, meanTolerance = 0.005 * ampl + 0.15 * row.noise;
+    const double quantum = 0.01;
     // Without a signal the walk goes down to the slowest rate and stays.
     const int wanted = row.frequency > 0 ? 10 : 25;
     int shown = 0, n = 0;
@@ -2342,6 +2412,15 @@ TEST_F(VoltWindowTest, TheFrequencyShownIsTheSignalsWithinItsNoiseOrNone) {
       ASSERT_EQ(Pump(1, 40000), 1);
       const std::string at = "record " + std::to_string(n) + " at " +
                              CFixed(double(main->Setting->rSampleFrequency()), 6) + " S/s";
+      // The values shown, and the peak-peak beside them (no display shows it).
+      if (View(1, 1).DigitText.empty()) {
+        const double peakPeak = double(volt->Meter.ChannelValues[1].rPeakPeak);
+        EXPECT_TRUE(View(1, 3).DigitText.empty()) << at;
+        EXPECT_NEAR(double(volt->Meter.DisplayReadings[1][1].rValue), rms, rmsTolerance) << at;
+        EXPECT_NEAR(double(volt->Meter.DisplayReadings[1][3].rValue), row.mean, meanTolerance) << at;
+        EXPECT_GE(peakPeak, 0.95 * row.peakPeak - quantum) << at;
+        EXPECT_LE(peakPeak, 1.01 * row.peakPeak + 8 * row.noise + quantum) << at;
+      }
       if (row.frequency == 0) {
         EXPECT_EQ(View(1, 2).DigitText, volt->Meter.Texts.NoValue) << at;
         continue;
@@ -2349,10 +2428,71 @@ TEST_F(VoltWindowTest, TheFrequencyShownIsTheSignalsWithinItsNoiseOrNone) {
       if (!View(1, 2).DigitText.empty()) continue;
       ++shown;
       EXPECT_NEAR(double(volt->Meter.DisplayReadings[1][2].rValue), row.frequency, tolerance * row.frequency) << at;
+      if (HasFailure()) break;
     }
-    if (row.frequency > 0) EXPECT_EQ(shown, wanted) << "within " << n << " records";
+    // A wave whose swing about its mean is well under the noise (a pulse a
+    // fifth of each period high under 0.3 V) may hide its periods from every
+    // rate: it shows no frequency then, and no values.
+    const bool hidden = std::sqrt(row.rms * row.rms - row.mean * row.mean) < 0.75 * row.noise;
+    if (row.frequency > 0 && !hidden) EXPECT_EQ(shown, wanted) << "within " << n << " records";
     StopProgram();
     if (HasFailure()) return;
+  }
+}
+
+// Both channels' ranges settle at once, each from its own records: a DC
+// level of 0.3 V on both, from a settings file in Ch1+Ch2 that left channel
+// 1 on the 400 mV range and channel 2 on the 80 V one, shows each channel's
+// first reading within 2 s on the box's clock, the poll timer at its own
+// pace: the rate's search waits at the fastest rate, where records cost
+// little, for every channel's range.
+TEST_F(VoltWindowTest, BothChannelsFirstReadingsComeTogether) {
+  setenv("TRAVUNE_SIM_CH1", "shape=dc,offset=0.3,noise=0", 1);
+  setenv("TRAVUNE_SIM_CH2", "shape=dc,offset=0.3,noise=0", 1);
+  ASSERT_NO_FATAL_FAILURE(Start());
+  if (!main->DataFiles) GTEST_SKIP() << "no data-file routines plugged in";
+  TSettings &s = *main->Setting;
+  s.SetMeasureMode(mCh12);
+  // Channel 1 already on the range that holds the level, channel 2 on the
+  // coarsest.
+  for (int ch = 1; ch <= 2; ++ch) {
+    s.SetSensitivity(ch, ch == 1 ? 0.4L : 80);
+    s.SetAutoRanging(ch, true);
+  }
+  ASSERT_EQ(double(s.GetSensitivity(1)), 0.4);
+  s.dtActiveDevice = dtVolt;
+  const std::string settings = progDir.filePath("both.SET").toStdString();
+  ASSERT_TRUE(main->Hosts->Files->SaveSettingsFile(settings));
+  main->VoltButton->setChecked(false);
+  main->VoltButtonClick();
+  ASSERT_FALSE(volt->isVisible());
+  const int64_t opened = clock.NowNs();
+  main->DataFiles->OpenParameterFile(settings);
+  ASSERT_TRUE(volt->isVisible());
+  ASSERT_EQ(s.mMeasureMode(), mCh12);
+  QTimer &poll = *main->Hardware->PollTimer;
+  int pace = poll.interval();
+  poll.setInterval(1 << 30);
+  double first[3] = {-1, -1, -1};
+  for (int n = 0; n < 200 && (first[1] < 0 || first[2] < 0) && (clock.NowNs() - opened) / 1e9 < 30; ++n) {
+    const int before = records;
+    while (records == before) {
+      clock.AdvanceMs(pace);
+      if (poll.isActive()) {
+        main->Hardware->TimerTick();
+        pace = std::max(pace - 1, 5);
+      }
+      QCoreApplication::processEvents(QEventLoop::AllEvents);
+    }
+    for (int ch = 1; ch <= 2; ++ch)
+      if (first[ch] < 0 && View(ch, 1).DigitText.empty()) {
+        first[ch] = (clock.NowNs() - opened) / 1e9;
+        EXPECT_NEAR(double(volt->Meter.DisplayReadings[ch][1].rValue), 0.3, 0.01) << "channel " << ch;
+      }
+  }
+  for (int ch = 1; ch <= 2; ++ch) {
+    EXPECT_GE(first[ch], 0) << "channel " << ch << " shows no reading";
+    EXPECT_LE(first[ch], 2) << "channel " << ch << "'s first reading";
   }
 }
 
