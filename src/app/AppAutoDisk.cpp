@@ -52,6 +52,10 @@ TWriteResult TAppAutoDisk::WriteDataFile(int kind, const std::string &name) {
 void TAppAutoDisk::SaveTransientRecording() { controller_->SaveTransientRecording(); }
 void TAppAutoDisk::SkipTransientRecording() { controller_->SkipTransientRecording(); }
 
+void TAppAutoDisk::EndRun() {
+  if (controller_->Active) controller_->Cancel();
+}
+
 void TAppAutoDisk::StartRecorderTimer() {
   if (main_.TransWindow) main_.TransWindow->StartAutoDiskTimer();
 }

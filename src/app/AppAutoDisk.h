@@ -30,6 +30,7 @@ class TAppAutoDisk : public IAutoDisk, public IAutoDiskHost {
   void SaveScopeMeasurement() override;
   void SaveTransientRecording() override;
   void SkipTransientRecording() override;
+  void EndRun() override;
 
   // ---- IAutoDiskHost
   TWriteResult WriteDataFile(int kind, const std::string &name) override;

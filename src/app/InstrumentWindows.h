@@ -255,6 +255,9 @@ class IAutoDisk {
   virtual void SaveTransientRecording() {}
   // The end of a recording that took no sample: nothing to save.
   virtual void SkipTransientRecording() {}
+  // Ends the whole run as its Stop does: a recording under way ends and is
+  // saved whole, and no next one starts.
+  virtual void EndRun() {}
 };
 
 // The print dialog and the hard-copy engine.

@@ -136,7 +136,8 @@ void TMainWindow::HoldOutsideActionsWhile(QObject *holder) {
 }
 
 bool TMainWindow::OutsideActionMustWait() const {
-  return OutsideActionsHeldBeyondRecording() || MessageWaits::Depth() > 0 || TransRecording || InMeasurementReady;
+  // Between two recordings of automatic saving the run goes on all the same.
+  return OutsideActionsHeldBeyondRecording() || MessageWaits::Depth() > 0 || RecorderRunGoesOn() || InMeasurementReady;
 }
 
 bool TMainWindow::OutsideActionsHeldBeyondRecording() const {
@@ -163,12 +164,13 @@ void TMainWindow::RunOutsideActions() {
   while (!outsideActions_.empty() && !Terminated && !Exiting) {
     NoteModalLoop();
     if (OutsideActionMustWait()) {
-      // Only the recording holds a file that would close the recorder: it
-      // stops. Under a dialog (automatic saving's among them) the file would
-      // wait all the same, and the recording goes on.
-      if (TransRecording && recorderClosersQueued_ > 0 && TransWindow && !OutsideActionsHeldBeyondRecording()) {
+      // Only the recorder's run holds a file that would close the recorder:
+      // the whole run ends, its last set written whole. Under a dialog
+      // (automatic saving's among them) the file would wait all the same,
+      // and the run goes on.
+      if (RecorderRunGoesOn() && recorderClosersQueued_ > 0 && TransWindow && !OutsideActionsHeldBeyondRecording()) {
         stoppedForOutsideFile_ = true;
-        TransWindow->StopButtonClick();
+        EndRecorderRun();
       }
       // Looked at again until the last wait has ended.
       if (!outsideWait_) {

@@ -1,0 +1,216 @@
+// Runs the program carries on by itself, and what arrives while one goes on:
+// the arrival waits for the run's end, or ends the whole run first; no run
+// goes on in a window that is hidden, and no window shows one record's
+// settings over another's samples.
+#include <QDateTime>
+#include <QDir>
+#include <QFileInfo>
+#include <QKeyEvent>
+#include <fstream>
+
+#include "app/AppAutoDisk.h"
+#include "app/AppFiles.h"
+#include "app/AppHosts.h"
+#include "app/OutsideMessages.h"
+#include "driver/KV520.h"
+#include "files/AutoDisk.h"
+#include "files/ui/AutoDiskDlg.h"
+#include "modal_steps.h"
+#include "program_fixture.h"
+#include "UnsavedAnswers.h"
+
+namespace {
+
+std::string Bytes(const std::string &file) {
+  std::ifstream in(file, std::ios::binary);
+  return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+}
+
+// A file's modification time as the program's moments count (local days).
+TDateTime Modified(const QString &file) {
+  const QDateTime t = QFileInfo(file).lastModified();
+  const QDate d = t.date();
+  const QTime h = t.time();
+  return EncodeDate(d.year(), d.month(), d.day()) + EncodeTime(h.hour(), h.minute(), h.second(), h.msec());
+}
+
+}  // namespace
+
+// Automatic saving of the recorder goes from one recording to the next by
+// itself, under its box. A settings file or a data set sent meanwhile, before
+// or after the box is left by its Stop, by Escape or by its close box, and
+// Exit: the arrival takes effect only once the whole run has ended with its
+// last set written whole, and then finds no record left unsaved. Afterwards
+// no recording runs and none is due, every set written is whole with its
+// moments no later than its writing, and the window the arrival opened shows
+// the arrival's record: a data set's samples under its own settings, written
+// again to the same bytes.
+TEST_F(WholeProgramTest, WhatArrivesDuringAutomaticSavingWaitsForTheWholeRunToEnd) {
+  AddLanguageFile();
+  MakeProgramWindows();
+  std::vector<std::string> errors;
+  main->ShowError = [&](const QString &t) { errors.push_back(t.toStdString()); };
+  TSettings &s = *main->Setting;
+  TKV520 &hw = *main->Hardware;
+  TAppFiles &files = *main->Hosts->Files;
+  QTemporaryDir tmp;
+  const std::string dir = tmp.path().toStdString();
+  constexpr int32_t kSetLength = 2000, kRecording = 100, kRecSetLength = 150;
+  // The scope's set: a ramp under settings of its own.
+  const std::string scopeDat = dir + "/SCOPESET.DAT", scopeSet = dir + "/scope.SET", recSet = dir + "/rec.SET";
+  {
+    TSettings &m = *main->MeasurementSetting;
+    s.CopyTo(m);
+    m.SetMeasureMode(mCh1);
+    m.SetRecordLength(kSetLength);
+    m.dtActiveDevice = dtScope;
+    for (int32_t i = 0; i < kSetLength; ++i) hw.pSamples[1][i] = uint16_t(0x4000 + (i % 200) * 97);
+    for (int c = 1; c <= 4; ++c) hw.FirstRead[c] = 0;
+    ASSERT_TRUE(main->DataFiles->WriteDataFile(1, scopeDat));
+  }
+  s.SetRecordLength(kSetLength);
+  s.dtActiveDevice = dtScope;
+  ASSERT_TRUE(files.SaveSettingsFile(scopeSet));
+  s.SetRecordLength(kRecSetLength);
+  s.dtActiveDevice = dtTrans;
+  ASSERT_TRUE(files.SaveSettingsFile(recSet));
+
+  enum TArrival { kDataSet, kScopeSettings, kRecorderSettings, kExit };
+  const struct {
+    const char *name;
+    TArrival what;
+    std::function<void()> send;
+  } arrivals[] = {
+      {"a data set sent", kDataSet, [&] { EXPECT_EQ(main->HandleOutsideMessage({ocOpenFile, scopeDat}), "OK"); }},
+      {"the scope's settings sent", kScopeSettings,
+       [&] { EXPECT_EQ(main->HandleOutsideMessage({ocOpenFile, scopeSet}), "OK"); }},
+      {"the recorder's settings sent", kRecorderSettings,
+       [&] { EXPECT_EQ(main->HandleOutsideMessage({ocOpenLines, recSet}), "OK"); }},
+  };
+  // How the user leaves the box.
+  const struct {
+    const char *name;
+    std::function<void(TAutoDiskDlg &)> leave;
+  } leaves[] = {
+      {"Stop", [](TAutoDiskDlg &d) { d.CancelBtn->click(); }},
+      {"Escape",
+       [](TAutoDiskDlg &d) {
+         QKeyEvent esc(QEvent::KeyPress, Qt::Key_Escape, Qt::NoModifier);
+         QApplication::sendEvent(&d, &esc);
+       }},
+      {"the close box", [](TAutoDiskDlg &d) { d.close(); }},
+  };
+  TUnsavedAnswers unsaved("DiscardRecord");
+  int n = 0;
+  // Returns once the run and everything queued behind it has ended.
+  auto run = [&](const std::string &name, TArrival what, const std::function<void()> &send,
+                 const std::function<void(TAutoDiskDlg &)> &leave, bool sendFirst) {
+    SCOPED_TRACE(name);
+    const QString autoDir = tmp.path() + QStringLiteral("/auto%1").arg(++n);
+    ASSERT_TRUE(QDir().mkpath(autoDir));
+    if (!realTrans->isVisible()) main->TransButton->click();
+    ASSERT_TRUE(realTrans->isVisible());
+    s.HoldNotification();
+    s.SetMeasureMode(mCh1);
+    s.SetTransSampleTime(0.002L);
+    s.SetRecordLength(kRecording);
+    s.ReleaseNotification();
+    auto written = [&] { return QDir(autoDir).entryList({QStringLiteral("*.DAT")}).size(); };
+    int phase = 0;
+    qsizetype sentAt = 0;
+    TStepper step("automatic saving with an arrival", [&] {
+      auto *d = qobject_cast<TAutoDiskDlg *>(QApplication::activeModalWidget());
+      if (!d) return false;
+      if (phase == 0) {
+        d->Controller().SetDirectory(autoDir.toStdString());
+        d->Controller().SetPrefixText("DATA_");
+        Later(d->OKBtn);
+        phase = 1;
+        return false;
+      }
+      // A recording under way after one was written.
+      if (!main->TransRecording || hw.lTransientCount < 10 || written() == 0) return false;
+      if (phase == 1 && sendFirst) {
+        send();
+        sentAt = written();
+        phase = 2;
+        // Exit ends the run itself.
+        return what == kExit;
+      }
+      // The run went on with the arrival waiting: one more set written.
+      if (phase == 2 && written() <= sentAt) return false;
+      leave(*d);
+      if (!sendFirst) send();
+      return true;
+    }, std::chrono::seconds(60));
+    main->Hosts->AutoDisk->Open(realTrans.get(), true);
+    if (what == kExit) {
+      ASSERT_TRUE(WaitFor([&] { return main->Terminated; }));
+    } else {
+      // Everything queued before this marker has run.
+      bool done = false;
+      main->QueueOutsideAction([&done] { done = true; });
+      ASSERT_TRUE(WaitFor([&] { return done; }));
+    }
+    QCoreApplication::processEvents();
+    EXPECT_FALSE(main->TransRecording);
+    EXPECT_FALSE(main->Hosts->AutoDisk->AutoSaveActive());
+    EXPECT_FALSE(realTrans->AutoDiskTimer->isActive()) << "a next recording is due";
+    EXPECT_FALSE(main->Hosts->AutoDisk->Dialog().isVisible());
+    EXPECT_EQ(unsaved.asked, 0);
+    EXPECT_EQ(errors, std::vector<std::string>{});
+    errors.clear();
+    // Every set written whole, its moments no later than its writing.
+    const QStringList sets = QDir(autoDir).entryList({QStringLiteral("*.DAT")});
+    EXPECT_GE(sets.size(), sendFirst ? 2 : 1);
+    for (const QString &f : sets) {
+      SCOPED_TRACE(f.toStdString());
+      const std::string dat = (autoDir + "/" + f).toStdString();
+      EXPECT_TRUE(main->DataFiles->ParameterFileProblem(dat).empty()) << main->DataFiles->ParameterFileProblem(dat).Answer;
+      TSettings w;
+      w.LoadFromFile(dat.substr(0, dat.size() - 3) + "GEG", 15);
+      EXPECT_GT(w.lRecordLength(), 0);
+      EXPECT_LE(w.lRecordLength(), kRecording);
+      const TDateTime end = w.MeasureMoment + w.lRecordLength() * w.rTransSampleTime() / 86400.0L;
+      EXPECT_LE(end, Modified(autoDir + "/" + f) + 0.01 / 86400.0) << "the set's samples end after its writing";
+    }
+    switch (what) {
+      case kDataSet: {
+        EXPECT_TRUE(realScope->isVisible());
+        EXPECT_FALSE(realTrans->isVisible());
+        EXPECT_EQ(main->LoadedDataFileName, scopeDat);
+        EXPECT_EQ(main->MeasurementSetting->lRecordLength(), kSetLength);
+        for (int32_t i = 0; i < kSetLength; ++i)
+          if (hw.pSamples[1][i] != uint16_t(0x4000 + (i % 200) * 97)) {
+            ADD_FAILURE() << "sample " << i << " is not the set's";
+            break;
+          }
+        // Written again, the set is the one sent.
+        const std::string again = dir + "/again" + std::to_string(n) + ".DAT";
+        main->ChooseFile = [again](auto &&...) { return again; };
+        main->SaveDataFile(1);
+        EXPECT_TRUE(Bytes(again) == Bytes(scopeDat)) << "the samples written are not the set's";
+        EXPECT_TRUE(Bytes(again.substr(0, again.size() - 3) + "GEG") == Bytes(dir + "/SCOPESET.GEG"))
+            << "the settings written are not the set's";
+        break;
+      }
+      case kScopeSettings:
+        EXPECT_TRUE(realScope->isVisible());
+        EXPECT_FALSE(realTrans->isVisible());
+        EXPECT_EQ(s.lRecordLength(), kSetLength);
+        break;
+      case kRecorderSettings:
+        EXPECT_TRUE(realTrans->isVisible());
+        EXPECT_EQ(s.lRecordLength(), kRecSetLength);
+        break;
+      case kExit: break;
+    }
+  };
+  for (const bool sendFirst : {true, false})
+    for (const auto &a : arrivals)
+      for (const auto &l : leaves)
+        ASSERT_NO_FATAL_FAILURE(run(std::string(a.name) + (sendFirst ? ", then " : " after ") + l.name, a.what, a.send,
+                                    l.leave, sendFirst));
+  // Exit (the main window's close box) under the box: the run ends whole, then the program.
+  ASSERT_NO_FATAL_FAILURE(run("Exit", kExit, [&] { main->close(); }, {}, true));
+}
