@@ -42,6 +42,10 @@ void TAppAutoDisk::Open(QWidget *over, bool recorderMode) {
 
 bool TAppAutoDisk::AutoSaveActive() const { return controller_->Active; }
 
+bool TAppAutoDisk::RecorderRunActive() const {
+  return controller_->Active && (controller_->RecorderMode || controller_->StopRequested);
+}
+
 void TAppAutoDisk::SaveScopeMeasurement() { controller_->SaveScopeMeasurement(); }
 
 TWriteResult TAppAutoDisk::WriteDataFile(int kind, const std::string &name) {

@@ -27,6 +27,7 @@ class TAppAutoDisk : public IAutoDisk, public IAutoDiskHost {
 
   // ---- IAutoDisk (the dispatch)
   bool AutoSaveActive() const override;
+  bool RecorderRunActive() const override;
   void SaveScopeMeasurement() override;
   void SaveTransientRecording() override;
   void SkipTransientRecording() override;

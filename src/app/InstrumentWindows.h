@@ -250,6 +250,9 @@ class IAutoDisk {
  public:
   virtual ~IAutoDisk() = default;
   virtual bool AutoSaveActive() const { return false; }
+  // The run saves the recorder's recordings (its last one among them, once
+  // its Stop was asked for).
+  virtual bool RecorderRunActive() const { return false; }
   virtual void SaveScopeMeasurement() {}
   // The end of a recording: saves it while automatic saving runs.
   virtual void SaveTransientRecording() {}

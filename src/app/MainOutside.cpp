@@ -136,8 +136,9 @@ void TMainWindow::HoldOutsideActionsWhile(QObject *holder) {
 }
 
 bool TMainWindow::OutsideActionMustWait() const {
-  // Between two recordings of automatic saving the run goes on all the same.
-  return OutsideActionsHeldBeyondRecording() || MessageWaits::Depth() > 0 || RecorderRunGoesOn() || InMeasurementReady;
+  // Between two records of automatic saving its run goes on all the same.
+  return OutsideActionsHeldBeyondRecording() || MessageWaits::Depth() > 0 || RecorderRunGoesOn() ||
+         (AutoDisk && AutoDisk->AutoSaveActive()) || InMeasurementReady;
 }
 
 bool TMainWindow::OutsideActionsHeldBeyondRecording() const {
@@ -266,7 +267,8 @@ void TMainWindow::HardwareResume() {
 void TMainWindow::HardwarePause() {
   Hardware->StopMeasurements();
   // The recording loop ends on the flag and posts its end message, which lets
-  // the recorder finish once.
-  if (TransRecording) Hardware->bAbortTransient = true;
+  // the recorder finish once. The whole run ends: automatic saving would take
+  // the port again for its next recording.
+  if (RecorderRunGoesOn()) EndRecorderRun();
   UpdateCaption();
 }

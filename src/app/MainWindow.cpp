@@ -706,10 +706,10 @@ bool TMainWindow::MayReplaceRecorderRecord(bool programEnds, std::function<void(
   return !Terminated;
 }
 
-bool TMainWindow::RecorderRunGoesOn() const { return TransRecording || (AutoDisk && AutoDisk->AutoSaveActive()); }
+bool TMainWindow::RecorderRunGoesOn() const { return TransRecording || (AutoDisk && AutoDisk->RecorderRunActive()); }
 
 void TMainWindow::EndRecorderRun() {
-  if (AutoDisk && AutoDisk->AutoSaveActive()) AutoDisk->EndRun();
+  if (AutoDisk && AutoDisk->RecorderRunActive()) AutoDisk->EndRun();
   if (TransRecording && TransWindow) TransWindow->StopButtonClick();
 }
 

@@ -426,7 +426,7 @@ void TTrans::hideEvent(QHideEvent *e) {
   if (e->spontaneous()) return;
   IsShown = false;
   // Automatic saving shows its recordings here: hidden, the run ends.
-  if (!destroying_ && !Exiting() && main_->AutoDisk && main_->AutoDisk->AutoSaveActive()) main_->AutoDisk->EndRun();
+  if (!destroying_ && !Exiting() && main_->AutoDisk && main_->AutoDisk->RecorderRunActive()) main_->AutoDisk->EndRun();
   if (!destroying_ && TransValuesWindow()->isVisible()) TransValuesWindow()->hide();
 }
 
@@ -481,7 +481,7 @@ void TTrans::AutoDiskTimerTimer() {
   AutoDiskTimer->stop();
   // The next recording belongs to a run still going on in this window; a
   // path that stopped the last one to close the window ends the run.
-  if (!main_->AutoDisk || !main_->AutoDisk->AutoSaveActive()) return;
+  if (!main_->AutoDisk || !main_->AutoDisk->RecorderRunActive()) return;
   if (main_->CloseWaits() || !isVisible()) {
     main_->AutoDisk->EndRun();
     return;
@@ -492,7 +492,7 @@ void TTrans::AutoDiskTimerTimer() {
   if (HoldsUnsavedRecord()) {
     QMetaObject::invokeMethod(this, [self = QPointer<TTrans>(this)] {
       if (self && self->isVisible() && !self->Recording() && !self->main_->CloseWaits() && self->main_->AutoDisk &&
-          self->main_->AutoDisk->AutoSaveActive())
+          self->main_->AutoDisk->RecorderRunActive())
         self->StartButtonClick();
     }, Qt::QueuedConnection);
     return;

@@ -6,6 +6,8 @@
 #include <QDir>
 #include <QFileInfo>
 #include <QKeyEvent>
+#include <QProgressBar>
+#include <QWindow>
 #include <fstream>
 
 #include "app/AppAutoDisk.h"
@@ -36,15 +38,15 @@ TDateTime Modified(const QString &file) {
 
 }  // namespace
 
-// Automatic saving of the recorder goes from one recording to the next by
-// itself, under its box. A settings file or a data set sent meanwhile, before
-// or after the box is left by its Stop, by Escape or by its close box, and
-// Exit: the arrival takes effect only once the whole run has ended with its
-// last set written whole, and then finds no record left unsaved. Afterwards
-// no recording runs and none is due, every set written is whole with its
-// moments no later than its writing, and the window the arrival opened shows
-// the arrival's record: a data set's samples under its own settings, written
-// again to the same bytes.
+// Automatic saving goes from one record to the next by itself, under its box:
+// the recorder's recordings and the scope's records. A settings file or a data
+// set sent meanwhile, before or after the box is left by its Stop, by Escape
+// or by its close box, a pause and Exit: the arrival takes effect only once
+// the whole run has ended with its last set written whole, and then finds no
+// record left unsaved. Afterwards no run goes on and no recording is due,
+// every set written is whole with its moments no later than its writing, and
+// the window the arrival opened shows the arrival's record: a data set's
+// samples under its own settings, written again to the same bytes.
 TEST_F(WholeProgramTest, WhatArrivesDuringAutomaticSavingWaitsForTheWholeRunToEnd) {
   AddLanguageFile();
   MakeProgramWindows();
@@ -55,7 +57,7 @@ TEST_F(WholeProgramTest, WhatArrivesDuringAutomaticSavingWaitsForTheWholeRunToEn
   TAppFiles &files = *main->Hosts->Files;
   QTemporaryDir tmp;
   const std::string dir = tmp.path().toStdString();
-  constexpr int32_t kSetLength = 2000, kRecording = 100, kRecSetLength = 150;
+  constexpr int32_t kSetLength = 2000, kRecording = 100, kRecSetLength = 150, kScopeLength = 500;
   // The scope's set: a ramp under settings of its own.
   const std::string scopeDat = dir + "/SCOPESET.DAT", scopeSet = dir + "/scope.SET", recSet = dir + "/rec.SET";
   {
@@ -75,7 +77,7 @@ TEST_F(WholeProgramTest, WhatArrivesDuringAutomaticSavingWaitsForTheWholeRunToEn
   s.dtActiveDevice = dtTrans;
   ASSERT_TRUE(files.SaveSettingsFile(recSet));
 
-  enum TArrival { kDataSet, kScopeSettings, kRecorderSettings, kExit };
+  enum TArrival { kDataSet, kScopeSettings, kRecorderSettings, kPause, kExit };
   const struct {
     const char *name;
     TArrival what;
@@ -86,6 +88,8 @@ TEST_F(WholeProgramTest, WhatArrivesDuringAutomaticSavingWaitsForTheWholeRunToEn
        [&] { EXPECT_EQ(main->HandleOutsideMessage({ocOpenFile, scopeSet}), "OK"); }},
       {"the recorder's settings sent", kRecorderSettings,
        [&] { EXPECT_EQ(main->HandleOutsideMessage({ocOpenLines, recSet}), "OK"); }},
+      // Another program takes the port: no next recording takes it back.
+      {"a pause", kPause, [&] { EXPECT_EQ(main->HandleOutsideMessage({ocPause, {}}), "OK"); }},
   };
   // How the user leaves the box.
   const struct {
@@ -103,17 +107,20 @@ TEST_F(WholeProgramTest, WhatArrivesDuringAutomaticSavingWaitsForTheWholeRunToEn
   TUnsavedAnswers unsaved("DiscardRecord");
   int n = 0;
   // Returns once the run and everything queued behind it has ended.
-  auto run = [&](const std::string &name, TArrival what, const std::function<void()> &send,
+  auto run = [&](const std::string &name, bool recorder, TArrival what, const std::function<void()> &send,
                  const std::function<void(TAutoDiskDlg &)> &leave, bool sendFirst) {
     SCOPED_TRACE(name);
     const QString autoDir = tmp.path() + QStringLiteral("/auto%1").arg(++n);
     ASSERT_TRUE(QDir().mkpath(autoDir));
-    if (!realTrans->isVisible()) main->TransButton->click();
-    ASSERT_TRUE(realTrans->isVisible());
+    if (realTrans->isVisible() != recorder) main->TransButton->click();
+    if (!recorder && !realScope->isVisible()) main->ScopeButton->click();
+    ASSERT_EQ(realTrans->isVisible(), recorder);
+    ASSERT_EQ(realScope->isVisible(), !recorder);
     s.HoldNotification();
     s.SetMeasureMode(mCh1);
     s.SetTransSampleTime(0.002L);
-    s.SetRecordLength(kRecording);
+    s.SetRecordLength(recorder ? kRecording : kScopeLength);
+    s.SetAcquisitionMode(amContinuous);
     s.ReleaseNotification();
     auto written = [&] { return QDir(autoDir).entryList({QStringLiteral("*.DAT")}).size(); };
     int phase = 0;
@@ -128,14 +135,14 @@ TEST_F(WholeProgramTest, WhatArrivesDuringAutomaticSavingWaitsForTheWholeRunToEn
         phase = 1;
         return false;
       }
-      // A recording under way after one was written.
-      if (!main->TransRecording || hw.lTransientCount < 10 || written() == 0) return false;
+      // A recording under way after one was written; the scope's next record.
+      if ((recorder && (!main->TransRecording || hw.lTransientCount < 10)) || written() == 0) return false;
       if (phase == 1 && sendFirst) {
         send();
         sentAt = written();
         phase = 2;
-        // Exit ends the run itself.
-        return what == kExit;
+        // A pause and Exit end the run themselves.
+        return what == kPause || what == kExit;
       }
       // The run went on with the arrival waiting: one more set written.
       if (phase == 2 && written() <= sentAt) return false;
@@ -143,7 +150,10 @@ TEST_F(WholeProgramTest, WhatArrivesDuringAutomaticSavingWaitsForTheWholeRunToEn
       if (!sendFirst) send();
       return true;
     }, std::chrono::seconds(60));
-    main->Hosts->AutoDisk->Open(realTrans.get(), true);
+    if (recorder)
+      main->Hosts->AutoDisk->Open(realTrans.get(), true);
+    else
+      main->Hosts->AutoDisk->Open(realScope.get(), false);
     if (what == kExit) {
       ASSERT_TRUE(WaitFor([&] { return main->Terminated; }));
     } else {
@@ -170,8 +180,8 @@ TEST_F(WholeProgramTest, WhatArrivesDuringAutomaticSavingWaitsForTheWholeRunToEn
       TSettings w;
       w.LoadFromFile(dat.substr(0, dat.size() - 3) + "GEG", 15);
       EXPECT_GT(w.lRecordLength(), 0);
-      EXPECT_LE(w.lRecordLength(), kRecording);
-      const TDateTime end = w.MeasureMoment + w.lRecordLength() * w.rTransSampleTime() / 86400.0L;
+      EXPECT_LE(w.lRecordLength(), recorder ? kRecording : kScopeLength);
+      const TDateTime end = w.MeasureMoment + (recorder ? w.lRecordLength() * w.rTransSampleTime() / 86400.0L : 0);
       EXPECT_LE(end, Modified(autoDir + "/" + f) + 0.01 / 86400.0) << "the set's samples end after its writing";
     }
     switch (what) {
@@ -203,14 +213,57 @@ TEST_F(WholeProgramTest, WhatArrivesDuringAutomaticSavingWaitsForTheWholeRunToEn
         EXPECT_TRUE(realTrans->isVisible());
         EXPECT_EQ(s.lRecordLength(), kRecSetLength);
         break;
+      case kPause:
+        EXPECT_TRUE(realTrans->isVisible());
+        EXPECT_EQ(main->HandleOutsideMessage({ocResume, {}}), "OK");
+        break;
       case kExit: break;
     }
   };
-  for (const bool sendFirst : {true, false})
-    for (const auto &a : arrivals)
-      for (const auto &l : leaves)
-        ASSERT_NO_FATAL_FAILURE(run(std::string(a.name) + (sendFirst ? ", then " : " after ") + l.name, a.what, a.send,
-                                    l.leave, sendFirst));
+  for (const bool recorder : {true, false})
+    for (const bool sendFirst : {true, false})
+      for (const auto &a : arrivals)
+        for (const auto &l : leaves) {
+          // A pause under the recorder's box ends the run before any way of
+          // leaving it; the scope's run merely waits for the measurements.
+          if (a.what == kPause && (!recorder || (sendFirst && &l != &leaves[0]))) continue;
+          ASSERT_NO_FATAL_FAILURE(run(std::string(recorder ? "recorder: " : "scope: ") + a.name +
+                                          (sendFirst ? ", then " : " after ") + l.name,
+                                      recorder, a.what, a.send, l.leave, sendFirst));
+        }
   // Exit (the main window's close box) under the box: the run ends whole, then the program.
-  ASSERT_NO_FATAL_FAILURE(run("Exit", kExit, [&] { main->close(); }, {}, true));
+  ASSERT_NO_FATAL_FAILURE(run("Exit", true, kExit, [&] { main->close(); }, {}, true));
+}
+
+// A data set sent while the recorder is in front closes it and is read into
+// the scope: the progress box of the reading belongs to the scope's window,
+// above it, whatever window the user worked in last.
+TEST_F(WholeProgramTest, TheProgressBoxOfASetSentStaysAboveTheWindowItIsReadInto) {
+  AddLanguageFile();
+  MakeProgramWindows();
+  TKV520 &hw = *main->Hardware;
+  QTemporaryDir tmp;
+  const std::string dat = tmp.path().toStdString() + "/SCOPESET.DAT";
+  {
+    TSettings &m = *main->MeasurementSetting;
+    main->Setting->CopyTo(m);
+    m.SetMeasureMode(mCh1);
+    m.SetRecordLength(5000);
+    m.dtActiveDevice = dtScope;
+    for (int c = 1; c <= 4; ++c) hw.FirstRead[c] = 0;
+    ASSERT_TRUE(main->DataFiles->WriteDataFile(1, dat));
+  }
+  main->TransButton->click();
+  ASSERT_TRUE(realTrans->isVisible());
+  realTrans->activateWindow();
+  // The box's owner as each step of the reading shows it.
+  std::vector<QWindow *> owners;
+  QObject::connect(TextInfoDlg->Gauge1, &QProgressBar::valueChanged, TextInfoDlg, [&] {
+    if (TextInfoDlg->isVisible()) owners.push_back(TextInfoDlg->windowHandle()->transientParent());
+  });
+  EXPECT_EQ(main->HandleOutsideMessage({ocOpenFile, dat}), "OK");
+  ASSERT_TRUE(WaitFor([&] { return main->LoadedDataFileName == dat; }));
+  ASSERT_TRUE(realScope->isVisible());
+  ASSERT_FALSE(owners.empty());
+  for (QWindow *o : owners) EXPECT_EQ(o, realScope->windowHandle());
 }
