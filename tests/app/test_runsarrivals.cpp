@@ -9,6 +9,7 @@
 #include <QProgressBar>
 #include <QWindow>
 #include <fstream>
+#include <set>
 
 #include "app/AppAutoDisk.h"
 #include "app/AppFiles.h"
@@ -37,6 +38,31 @@ TDateTime Modified(const QString &file) {
 }
 
 }  // namespace
+
+// The functions of the program's sources that call one of `calls` (test_outside.cpp).
+std::set<std::string> CallersInSources(const std::vector<std::string> &calls);
+
+// The recorder's run has one owner: whatever stops a recording from outside
+// the recorder's own controls asks it to end the whole run, so that automatic
+// saving starts no next recording behind the path that stopped this one. The
+// recorder's own Stop (its button, key and menu) is out of reach under the
+// run's box; Exit and the recorder's button stop it only once the run was
+// asked to end (the question before the record goes). The stoppers are those
+// of the program's sources.
+TEST(RecorderRun, EveryStopFromOutsideTheRecorderEndsTheWholeRun) {
+  const std::set<std::string> owners = {
+      "TMainWindow::EndRecorderRun",      // the run's end
+      "TAppAutoDisk::PressRecorderStop",  // automatic saving's own Stop
+      "TTrans::CreateControls",           // the Stop button
+      "TransKeyDown",                     // the S key
+      "HandleMeasureMenu",                // Measure, Stop
+      "TMainWindow::ExitButtonClick",     // after MayReplaceRecorderRecord
+      "TMainWindow::TransButtonClick",    // after MayReplaceRecorderRecord
+      "TKV520",                           // the driver's own end
+  };
+  for (const std::string &f : CallersInSources({"StopButtonClick()", "bAbortTransient = true"}))
+    EXPECT_TRUE(owners.count(f)) << f << " stops a recording without ending its run";
+}
 
 // Automatic saving goes from one record to the next by itself, under its box:
 // the recorder's recordings and the scope's records. A settings file or a data
