@@ -710,7 +710,8 @@ bool TMainWindow::RecorderRunGoesOn() const { return TransRecording || (AutoDisk
 
 void TMainWindow::EndRecorderRun() {
   if (AutoDisk && AutoDisk->RecorderRunActive()) AutoDisk->EndRun();
-  if (TransRecording && TransWindow) TransWindow->StopButtonClick();
+  // The recording's loop ends on the flag, as at its Stop button.
+  if (TransRecording) Hardware->bAbortTransient = true;
 }
 
 void TMainWindow::CloseWhenStopped(bool programEnds, std::function<void()> again) {

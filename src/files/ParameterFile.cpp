@@ -68,10 +68,6 @@ int WindowOfDevice(TDeviceType d) {
   }
 }
 
-}  // namespace
-
-namespace {
-
 // Names are taken as given but for the quotes a command line may leave:
 // Linux paths are case-sensitive.
 std::string Unquoted(const std::string &parameter) {
