@@ -42,6 +42,10 @@ void TAppAutoDisk::Open(QWidget *over, bool recorderMode) {
 
 bool TAppAutoDisk::AutoSaveActive() const { return controller_->Active; }
 
+bool TAppAutoDisk::RecorderRunActive() const {
+  return controller_->Active && (controller_->RecorderMode || controller_->StopRequested);
+}
+
 void TAppAutoDisk::SaveScopeMeasurement() { controller_->SaveScopeMeasurement(); }
 
 TWriteResult TAppAutoDisk::WriteDataFile(int kind, const std::string &name) {
@@ -51,6 +55,10 @@ TWriteResult TAppAutoDisk::WriteDataFile(int kind, const std::string &name) {
 
 void TAppAutoDisk::SaveTransientRecording() { controller_->SaveTransientRecording(); }
 void TAppAutoDisk::SkipTransientRecording() { controller_->SkipTransientRecording(); }
+
+void TAppAutoDisk::EndRun() {
+  if (controller_->Active) controller_->Cancel();
+}
 
 void TAppAutoDisk::StartRecorderTimer() {
   if (main_.TransWindow) main_.TransWindow->StartAutoDiskTimer();

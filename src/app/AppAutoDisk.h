@@ -27,9 +27,11 @@ class TAppAutoDisk : public IAutoDisk, public IAutoDiskHost {
 
   // ---- IAutoDisk (the dispatch)
   bool AutoSaveActive() const override;
+  bool RecorderRunActive() const override;
   void SaveScopeMeasurement() override;
   void SaveTransientRecording() override;
   void SkipTransientRecording() override;
+  void EndRun() override;
 
   // ---- IAutoDiskHost
   TWriteResult WriteDataFile(int kind, const std::string &name) override;

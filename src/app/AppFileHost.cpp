@@ -9,6 +9,7 @@
 #include <QProgressBar>
 #include <QPushButton>
 #include <QToolButton>
+#include <QWindow>
 
 #include "app/AppGlobals.h"
 #include "shared/Rtl.h"
@@ -59,6 +60,14 @@ void TAppFileHost::InfoShow(int kind, const std::string &firstLine) {
   info->ClearLines();
   info->AddLine(QString::fromStdString(firstLine));
   info->show();
+  // The box belongs to the window the set is read into, which a file from
+  // outside may just have opened: it stays above that window, whichever took
+  // the last click.
+  QWidget *own = w && w->Form() && w->Form()->isVisible() ? w->Form()->window() : nullptr;
+  if (own && own->windowHandle() && info->windowHandle()) {
+    info->windowHandle()->setTransientParent(own->windowHandle());
+    info->raise();
+  }
 }
 
 void TAppFileHost::InfoAddLine(const std::string &line) {

@@ -250,11 +250,17 @@ class IAutoDisk {
  public:
   virtual ~IAutoDisk() = default;
   virtual bool AutoSaveActive() const { return false; }
+  // The run saves the recorder's recordings (its last one among them, once
+  // its Stop was asked for).
+  virtual bool RecorderRunActive() const { return false; }
   virtual void SaveScopeMeasurement() {}
   // The end of a recording: saves it while automatic saving runs.
   virtual void SaveTransientRecording() {}
   // The end of a recording that took no sample: nothing to save.
   virtual void SkipTransientRecording() {}
+  // Ends the whole run as its Stop does: a recording under way ends and is
+  // saved whole, and no next one starts.
+  virtual void EndRun() {}
 };
 
 // The print dialog and the hard-copy engine.

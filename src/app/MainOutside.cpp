@@ -136,7 +136,9 @@ void TMainWindow::HoldOutsideActionsWhile(QObject *holder) {
 }
 
 bool TMainWindow::OutsideActionMustWait() const {
-  return OutsideActionsHeldBeyondRecording() || MessageWaits::Depth() > 0 || TransRecording || InMeasurementReady;
+  // Between two records of automatic saving its run goes on all the same.
+  return OutsideActionsHeldBeyondRecording() || MessageWaits::Depth() > 0 || RecorderRunGoesOn() ||
+         (AutoDisk && AutoDisk->AutoSaveActive()) || InMeasurementReady;
 }
 
 bool TMainWindow::OutsideActionsHeldBeyondRecording() const {
@@ -163,12 +165,13 @@ void TMainWindow::RunOutsideActions() {
   while (!outsideActions_.empty() && !Terminated && !Exiting) {
     NoteModalLoop();
     if (OutsideActionMustWait()) {
-      // Only the recording holds a file that would close the recorder: it
-      // stops. Under a dialog (automatic saving's among them) the file would
-      // wait all the same, and the recording goes on.
-      if (TransRecording && recorderClosersQueued_ > 0 && TransWindow && !OutsideActionsHeldBeyondRecording()) {
+      // Only the recorder's run holds a file that would close the recorder:
+      // the whole run ends, its last set written whole. Under a dialog
+      // (automatic saving's among them) the file would wait all the same,
+      // and the run goes on.
+      if (RecorderRunGoesOn() && recorderClosersQueued_ > 0 && TransWindow && !OutsideActionsHeldBeyondRecording()) {
         stoppedForOutsideFile_ = true;
-        TransWindow->StopButtonClick();
+        EndRecorderRun();
       }
       // Looked at again until the last wait has ended.
       if (!outsideWait_) {
@@ -264,7 +267,8 @@ void TMainWindow::HardwareResume() {
 void TMainWindow::HardwarePause() {
   Hardware->StopMeasurements();
   // The recording loop ends on the flag and posts its end message, which lets
-  // the recorder finish once.
-  if (TransRecording) Hardware->bAbortTransient = true;
+  // the recorder finish once. The whole run ends: automatic saving would take
+  // the port again for its next recording.
+  if (RecorderRunGoesOn()) EndRecorderRun();
   UpdateCaption();
 }

@@ -688,8 +688,9 @@ bool TMainWindow::MayReplaceRecorderRecord(bool programEnds, std::function<void(
   if (Showing(TransWindow)) {
     if (TransRecording) {
       // The paths run inside the recording's loop, which must end before its
-      // samples are a record that can be asked about, saved or kept.
-      TransWindow->StopButtonClick();
+      // samples are a record that can be asked about, saved or kept. The
+      // whole run ends: automatic saving would start the next one.
+      EndRecorderRun();
       CloseWhenStopped(programEnds, std::move(again));
       return false;
     }
@@ -703,6 +704,14 @@ bool TMainWindow::MayReplaceRecorderRecord(bool programEnds, std::function<void(
     return false;
   }
   return !Terminated;
+}
+
+bool TMainWindow::RecorderRunGoesOn() const { return TransRecording || (AutoDisk && AutoDisk->RecorderRunActive()); }
+
+void TMainWindow::EndRecorderRun() {
+  if (AutoDisk && AutoDisk->RecorderRunActive()) AutoDisk->EndRun();
+  // The recording's loop ends on the flag, as at its Stop button.
+  if (TransRecording) Hardware->bAbortTransient = true;
 }
 
 void TMainWindow::CloseWhenStopped(bool programEnds, std::function<void()> again) {

@@ -445,6 +445,13 @@ class TMainWindow : public QWidget, public TMenuContents {
   // voltmeter log being written is to end: ended, the path comes back once
   // the log's end is written. `file` names the file from outside that asks.
   bool MayReplaceRecorderRecord(bool programEnds, std::function<void()> again, const std::string &file = {});
+  // The recorder's run: a recording under way, or automatic saving, which
+  // starts the next recording once one is saved. Asked of the places the run
+  // lives in, by every path that would close or replace what it shows.
+  bool RecorderRunGoesOn() const;
+  // Ends the whole run as its Stop does: automatic saving starts no next
+  // recording, and one under way ends by its own message, its set written whole.
+  void EndRecorderRun();
   // The end of the session by the desktop: true when the program may end now.
   bool MayEndSession();
   // A path that would close the recorder waits for the recording it stopped,

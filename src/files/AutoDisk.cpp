@@ -131,6 +131,13 @@ bool TAutoDiskController::Start() {
 }
 
 void TAutoDiskController::Cancel() {
+  // The run's last recording is ending already: it is saved, and the run
+  // ends with it.
+  if (Active && StopRequested) {
+    Visible = false;
+    Changed();
+    return;
+  }
   Active = false;
   setting_.SetAcquisitionMode(keptMode_);
   Visible = false;

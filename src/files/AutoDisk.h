@@ -76,7 +76,9 @@ class TAutoDiskController {
   void Activate();  // the dialog is shown
   // Start; refuses (with a message) a prefix that is not a single plain file-name part.
   bool Start();
-  void Cancel();    // Cancel or Stop
+  // Cancel or Stop. Stop during a recording lets it end and be saved whole,
+  // and the run ends with it; asked again meanwhile, it changes nothing.
+  void Cancel();
   void SpaceKey();  // take the next record without waiting for a trigger
   void SetPrefixText(const std::string &typed);  // typing keeps at most 15 characters
   void SetDirectory(const std::string &dir);

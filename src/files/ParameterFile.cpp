@@ -68,38 +68,51 @@ int WindowOfDevice(TDeviceType d) {
   }
 }
 
-}  // namespace
-
-bool IsQuitParameter(const std::string &parameter, const TFileTexts &texts) {
+// Names are taken as given but for the quotes a command line may leave:
+// Linux paths are case-sensitive.
+std::string Unquoted(const std::string &parameter) {
   std::string name;
   for (char c : parameter)
     if (c != '"') name.push_back(c);
-  return ContainsText(name, "." + texts.SetExt) && FileExists(name) && SameText(ExtractFileName(name), "QUIT." + texts.SetExt);
+  return name;
+}
+
+}  // namespace
+
+TParameterKind ParameterKind(const std::string &parameter, const TFileTexts &texts) {
+  const std::string name = Unquoted(parameter);
+  const std::size_t dot = name.find_last_of("./");
+  if (dot == std::string::npos || name[dot] != '.') return TParameterKind::None;
+  const std::string_view ext = std::string_view(name).substr(dot + 1);
+  if (SameText(ext, texts.SetExt)) return TParameterKind::Settings;
+  if (SameText(ext, texts.DatExt)) return TParameterKind::DataSet;
+  return TParameterKind::None;
+}
+
+bool IsQuitParameter(const std::string &parameter, const TFileTexts &texts) {
+  const std::string name = Unquoted(parameter);
+  return ParameterKind(name, texts) == TParameterKind::Settings && FileExists(name) &&
+         SameText(ExtractFileName(name), "QUIT." + texts.SetExt);
 }
 
 bool IsDataSetParameter(const std::string &parameter, const TFileTexts &texts) {
-  std::string name;
-  for (char c : parameter)
-    if (c != '"') name.push_back(c);
-  const std::size_t dot = name.find_last_of("./");
-  return dot != std::string::npos && name[dot] == '.' && SameText(std::string_view(name).substr(dot + 1), texts.DatExt);
+  return ParameterKind(parameter, texts) == TParameterKind::DataSet;
 }
 
 TParameterFileAction ParameterFileAction(const std::string &parameter, const TParameterFileContext &ctx,
                                          const TParameterFileState &state) {
   const TFileTexts &texts = *ctx.Settings.Texts;
-  std::string name;
-  for (char c : parameter)
-    if (c != '"') name.push_back(c);
+  const std::string name = Unquoted(parameter);
+  const TParameterKind kind = ParameterKind(name, texts);
   TParameterFileAction a;
-  if (IsDataSetParameter(name, texts)) {
+  if (kind == TParameterKind::DataSet) {
     // A data file set goes to the scope, as its own File menu reads one;
     // the recorder, open, closes for it.
     a.Load = FileExists(name);
     if (a.Load) a.Target.Device = dtScope;
     return a;
   }
-  if (!ContainsText(name, "." + texts.SetExt) || !FileExists(name)) return a;
+  if (kind != TParameterKind::Settings || !FileExists(name)) return a;
   a.Quit = IsQuitParameter(name, texts);
   // Only the set this path itself took is not read again; a settings file
   // that merely shares the name of a data file the user read is.
@@ -126,13 +139,11 @@ void OpenParameterFile(const std::string &parameter, const TParameterFileContext
     ~TBusy() { h.EndBusy(); }
   } busy(host);
 
-  // Names are taken as given: Linux paths are case-sensitive.
-  std::string name;
-  for (char c : parameter)
-    if (c != '"') name.push_back(c);
+  const std::string name = Unquoted(parameter);
+  const TParameterKind kind = ParameterKind(name, texts);
 
   TDeviceType device = setting.Describe().dtActiveDevice;
-  if (IsDataSetParameter(name, texts)) {
+  if (kind == TParameterKind::DataSet) {
     const TParameterFileAction action = ParameterFileAction(parameter, ctx, state);
     if (action.Load) {
       if (!host.MayCloseWindows(name, action)) return;
@@ -141,7 +152,7 @@ void OpenParameterFile(const std::string &parameter, const TParameterFileContext
       state.ParameterWindow = WindowOfDevice(dtScope);
       device = dtScope;
     }
-  } else if (ContainsText(name, "." + texts.SetExt) && FileExists(name)) {
+  } else if (kind == TParameterKind::Settings && FileExists(name)) {
     const TParameterFileAction action = ParameterFileAction(parameter, ctx, state);
     const bool quit = action.Quit, load = action.Load;
     const TSettingsFileTarget &target = action.Target;
@@ -209,10 +220,12 @@ void OpenParameterFile(const std::string &parameter, const TParameterFileContext
   if (state.ParameterWindow >= 1 && state.ParameterWindow <= 5) host.BringWindowToFront(state.ParameterWindow);
 }
 
-TFileProblem ParameterFileProblem(const std::string &name, const TParameterFileContext &ctx) {
+TFileProblem ParameterFileProblem(const std::string &parameter, const TParameterFileContext &ctx) {
   const TFileTexts &texts = *ctx.Settings.Texts;
-  // The opener's own test of a settings file's name.
-  if (ContainsText(name, "." + texts.SetExt)) {
+  // The file as the opener takes it, by the opener's own rule.
+  const std::string name = Unquoted(parameter);
+  const TParameterKind kind = ParameterKind(name, texts);
+  if (kind == TParameterKind::Settings) {
     if (!FileExists(name)) return ProblemOf(texts, &TFileTexts::NoSuchSettingsFile);
     TFileFault why;
     if (RegularFile::Check(name, RegularFile::MaxIniFile, &why) != RegularFile::rfOk)
@@ -228,7 +241,7 @@ TFileProblem ParameterFileProblem(const std::string &name, const TParameterFileC
     }
     return {};
   }
-  if (IsDataSetParameter(name, texts)) {
+  if (kind == TParameterKind::DataSet) {
     const int n = ctx.Settings.Instrument.nChannels;
     const int mask = n == 2 ? 3 : n == 4 ? 15 : 1;
     TFileProblem problem = DataFileSetProblem(name, mask, mask, ctx.Data);

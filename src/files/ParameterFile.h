@@ -89,6 +89,13 @@ TParameterFileAction ParameterFileAction(const std::string &parameter, const TPa
 
 void OpenParameterFile(const std::string &parameter, const TParameterFileContext &ctx, TParameterFileState &state);
 
+// What a parameter names, by the extension of its file name (any case):
+// ".SET" a settings file, ".DAT" a data file set. A ".set" in a folder's name
+// or inside the file's name is no extension. The one rule of the answer to
+// another program, the second start, the command line and the opener.
+enum class TParameterKind { None, Settings, DataSet };
+TParameterKind ParameterKind(const std::string &parameter, const TFileTexts &texts);
+
 // Whether OpenParameterFile takes the parameter as the end of the program: an
 // existing settings file named "QUIT.SET".
 bool IsQuitParameter(const std::string &parameter, const TFileTexts &texts);

@@ -425,6 +425,8 @@ void TTrans::hideEvent(QHideEvent *e) {
   QWidget::hideEvent(e);
   if (e->spontaneous()) return;
   IsShown = false;
+  // Automatic saving shows its recordings here: hidden, the run ends.
+  if (!destroying_ && !Exiting() && main_->AutoDisk && main_->AutoDisk->RecorderRunActive()) main_->AutoDisk->EndRun();
   if (!destroying_ && TransValuesWindow()->isVisible()) TransValuesWindow()->hide();
 }
 
@@ -477,14 +479,21 @@ void TTrans::StartAutoDiskTimer() { AutoDiskTimer->start(); }
 
 void TTrans::AutoDiskTimerTimer() {
   AutoDiskTimer->stop();
-  // Automatic saving starts no next recording under a path that stopped this one to close the window.
-  if (main_->CloseWaits()) return;
+  // The next recording belongs to a run still going on in this window; a
+  // path that stopped the last one to close the window ends the run.
+  if (!main_->AutoDisk || !main_->AutoDisk->RecorderRunActive()) return;
+  if (main_->CloseWaits() || !isVisible()) {
+    main_->AutoDisk->EndRun();
+    return;
+  }
   // A record not written (the first of a series, or a save that failed) is
   // asked about once this timer's slot has returned, never inside it. The
   // series' own dialog stays open meanwhile: the start cannot wait for it.
   if (HoldsUnsavedRecord()) {
     QMetaObject::invokeMethod(this, [self = QPointer<TTrans>(this)] {
-      if (self && self->isVisible() && !self->Recording() && !self->main_->CloseWaits()) self->StartButtonClick();
+      if (self && self->isVisible() && !self->Recording() && !self->main_->CloseWaits() && self->main_->AutoDisk &&
+          self->main_->AutoDisk->RecorderRunActive())
+        self->StartButtonClick();
     }, Qt::QueuedConnection);
     return;
   }

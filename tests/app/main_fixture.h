@@ -85,7 +85,9 @@ class TestTrans : public ITransWindow {
 
 class TestAutoDisk : public IAutoDisk {
  public:
-  bool AutoSaveActive() const override { return true; }
+  // A run the test starts: what arrives from outside waits for its end.
+  bool active = false;
+  bool AutoSaveActive() const override { return active; }
   void SaveScopeMeasurement() override { CallLog().push_back("autosave"); }
 };
 

@@ -127,7 +127,9 @@ TEST_F(MainWindowTest, RecordsReachTheWindowsInOrderAndARecordDuringDispatchIsDr
   trans.w.show();
   main->Setting->SetRecordLength(2000);
   CallLog().clear();
+  autodisk.active = true;
   main->HardwareMeasurementReady();
+  autodisk.active = false;
   EXPECT_EQ(Only(CallLog(), "record").size(), 4u);
   const std::vector<std::string> order = {"scope record", "autosave", "volt record", "trans record",
                                           "spectrum record"};

@@ -835,6 +835,118 @@ TEST_F(MainWindowTest, AnOutsideOpenOfAFileOfNoUseIsAnsweredWithWhy) {
   EXPECT_EQ(shown[0].rfind("Error opening " + dir + "/bad.xyz : ", 0), 0u) << shown[0];
 }
 
+// Whether a name is a settings file or a data file set is read from the
+// extension of its file name alone, by the answer and by the opening that
+// follows, on every path a name comes in: a ".set" in a folder's name or
+// inside the file's name leaves a data set a data set, and a settings file
+// named ".DAT" is no data set: it is refused, never answered "OK" to open
+// nothing.
+TEST_F(WholeProgramTest, AFileOpensAsItsExtensionSaysOnEveryPath) {
+  OwnHome home;
+  AddLanguageFile();
+  MakeProgramWindows();
+  TProgramLock lock;
+  ASSERT_EQ(lock.Take(), TProgramLock::plTaken);
+  TOutsideMessageServer server;
+  server.OnMessage = [this](const TOutsideMessage &m) { return main->HandleOutsideMessage(m); };
+  ASSERT_TRUE(server.ListenAsLockHolder(lock));
+  std::vector<std::string> shown;
+  main->ShowError = [&](const QString &t) { shown.push_back(t.toStdString()); };
+  ModalAnswerer boxes;
+  boxes.answer = [](QWidget *m) {
+    if (auto *d = qobject_cast<QDialog *>(m)) QTimer::singleShot(0, d, [d] { d->reject(); });
+  };
+  TSettings &s = *main->Setting;
+  TKV520 &hw = *main->Hardware;
+  QTemporaryDir tmp;
+  const std::string dir = tmp.path().toStdString();
+  constexpr int32_t kDataLength = 700, kSetLength = 3000, kOwnLength = 1000;
+  // Binary sets: no reader of settings files takes one for its own.
+  main->asApplicationSetting->SetDataFileType(ftBinary);
+  enum TKind { kSettings, kData, kNeither };
+  auto make = [&](const std::string &name, TKind kind) {
+    ASSERT_TRUE(QDir().mkpath(QFileInfo(QString::fromStdString(name)).path()));
+    if (kind == kData) {
+      TSettings &m = *main->MeasurementSetting;
+      s.CopyTo(m);
+      m.SetMeasureMode(mCh1);
+      m.SetRecordLength(kDataLength);
+      m.dtActiveDevice = dtScope;
+      for (int32_t i = 0; i < kDataLength; ++i) hw.pSamples[1][i] = uint16_t(0x8000 + i * 16);
+      for (int c = 1; c <= 4; ++c) hw.FirstRead[c] = 0;
+      ASSERT_TRUE(main->DataFiles->WriteDataFile(1, name));
+      return;
+    }
+    // Saved under a settings file's own name, then given the one of the case.
+    s.SetRecordLength(kSetLength);
+    s.dtActiveDevice = dtScope;
+    const std::string made = dir + "/made.SET";
+    QFile::remove(QString::fromStdString(made));
+    ASSERT_TRUE(main->Hosts->Files->SaveSettingsFile(made));
+    ASSERT_TRUE(QFile::copy(QString::fromStdString(made), QString::fromStdString(name)));
+  };
+  const struct {
+    std::string name;
+    TKind made, opens;
+  } names[] = {
+      {dir + "/my.settings/x.DAT", kData, kData},
+      {dir + "/exp.SETUP/y.dat", kData, kData},
+      {dir + "/run.set1.DAT", kData, kData},
+      {dir + "/exp.SETUP/scope.SET", kSettings, kSettings},
+      {dir + "/my.dat/s.set", kSettings, kSettings},
+      {dir + "/S.SET.DAT", kSettings, kNeither},
+      {dir + "/S.SET.bak", kSettings, kNeither},
+  };
+  for (const auto &c : names) ASSERT_NO_FATAL_FAILURE(make(c.name, c.made));
+  // Each path's answer: "OK", "ERROR", or none (the command line's opener).
+  auto client = [](const QStringList &args) { return RunClient(args).code == 0 ? "OK" : "ERROR"; };
+  const struct {
+    const char *name;
+    std::function<std::string(const std::string &)> send;
+  } paths[] = {
+      {"the message", [&](const std::string &f) { return main->HandleOutsideMessage({ocOpenFile, f}); }},
+      {"--send open", [&](const std::string &f) { return client({"--send", "open", QString::fromStdString(f)}); }},
+      {"a second start", [&](const std::string &f) { return client({QString::fromStdString(f)}); }},
+      {"the command line", [&](const std::string &f) {
+         main->DataFiles->OpenParameterFile(f);
+         return std::string();
+       }},
+  };
+  for (const auto &p : paths)
+    for (const auto &c : names) {
+      SCOPED_TRACE(c.name + " by " + p.name);
+      s.SetRecordLength(kOwnLength);
+      main->LoadedDataFileName.clear();
+      main->DataFileLoaded = false;
+      shown.clear();
+      const std::string answer = p.send(c.name);
+      // Everything queued before this marker has run.
+      bool done = false;
+      main->QueueOutsideAction([&done] { done = true; });
+      ASSERT_TRUE(WaitFor([&] { return done; }));
+      QCoreApplication::processEvents();
+      if (!answer.empty()) EXPECT_EQ(answer.substr(0, 5), c.opens == kNeither ? "ERROR" : "OK") << answer;
+      switch (c.opens) {
+        case kData:
+          EXPECT_TRUE(realScope->isVisible());
+          EXPECT_EQ(main->LoadedDataFileName, c.name);
+          EXPECT_EQ(main->MeasurementSetting->lRecordLength(), kDataLength);
+          EXPECT_EQ(hw.pSamples[1][kDataLength - 1], uint16_t(0x8000 + (kDataLength - 1) * 16));
+          break;
+        case kSettings:
+          EXPECT_EQ(s.lRecordLength(), kSetLength);
+          EXPECT_NE(main->LoadedDataFileName, c.name);
+          break;
+        case kNeither:
+          EXPECT_EQ(s.lRecordLength(), kOwnLength);
+          EXPECT_TRUE(main->LoadedDataFileName.empty());
+          // The user at the program is told as the sender is.
+          if (!answer.empty()) EXPECT_EQ(shown.size(), 1u);
+          break;
+      }
+    }
+}
+
 // A peer is answered in the protocol's fixed English, bytes of UTF-8, whatever
 // the program's language; the user's box says the same in the language. Each
 // error an open, pause or resume can meet, in Russian and in Japanese (whose

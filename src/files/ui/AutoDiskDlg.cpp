@@ -191,9 +191,11 @@ void TAutoDiskDlg::showEvent(QShowEvent *e) {
 }
 
 void TAutoDiskDlg::reject() {
-  // Escape or the close box before a run: as Cancel, so the measurements go
-  // on in the mode they had. A running run goes on; reopening shows Stop.
-  if (!ctl_.Active) ctl_.Cancel();
+  // Escape or the close box: as the button they stand for. Before a run it
+  // cancels, so the measurements go on in the mode they had; during one it
+  // is Stop, which writes the set under way whole. The box is where the run
+  // shows: it never goes on without it.
+  ctl_.Cancel();
   QDialog::reject();
 }
 

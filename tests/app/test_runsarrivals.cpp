@@ -1,0 +1,295 @@
+// Runs the program carries on by itself, and what arrives while one goes on:
+// the arrival waits for the run's end, or ends the whole run first; no run
+// goes on in a window that is hidden, and no window shows one record's
+// settings over another's samples.
+#include <QDateTime>
+#include <QDir>
+#include <QFileInfo>
+#include <QKeyEvent>
+#include <QProgressBar>
+#include <QWindow>
+#include <fstream>
+#include <set>
+
+#include "app/AppAutoDisk.h"
+#include "app/AppFiles.h"
+#include "app/AppHosts.h"
+#include "app/OutsideMessages.h"
+#include "driver/KV520.h"
+#include "files/AutoDisk.h"
+#include "files/ui/AutoDiskDlg.h"
+#include "modal_steps.h"
+#include "program_fixture.h"
+#include "UnsavedAnswers.h"
+
+namespace {
+
+std::string Bytes(const std::string &file) {
+  std::ifstream in(file, std::ios::binary);
+  return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+}
+
+// A file's modification time as the program's moments count (local days).
+TDateTime Modified(const QString &file) {
+  const QDateTime t = QFileInfo(file).lastModified();
+  const QDate d = t.date();
+  const QTime h = t.time();
+  return EncodeDate(d.year(), d.month(), d.day()) + EncodeTime(h.hour(), h.minute(), h.second(), h.msec());
+}
+
+}  // namespace
+
+// The functions of the program's sources that call one of `calls` (test_outside.cpp).
+std::set<std::string> CallersInSources(const std::vector<std::string> &calls);
+
+// The recorder's run has one owner: whatever stops a recording from outside
+// the recorder's own controls asks it to end the whole run, so that automatic
+// saving starts no next recording behind the path that stopped this one. The
+// recorder's own Stop (its button, key and menu) is out of reach under the
+// run's box; Exit and the recorder's button stop it only once the run was
+// asked to end (the question before the record goes). The stoppers are those
+// of the program's sources.
+TEST(RecorderRun, EveryStopFromOutsideTheRecorderEndsTheWholeRun) {
+  const std::set<std::string> owners = {
+      "TMainWindow::EndRecorderRun",      // the run's end
+      "TAppAutoDisk::PressRecorderStop",  // automatic saving's own Stop
+      "TTrans::CreateControls",           // the Stop button
+      "TransKeyDown",                     // the S key
+      "HandleMeasureMenu",                // Measure, Stop
+      "TMainWindow::ExitButtonClick",     // after MayReplaceRecorderRecord
+      "TMainWindow::TransButtonClick",    // after MayReplaceRecorderRecord
+      "TKV520",                           // the driver's own end
+  };
+  for (const std::string &f : CallersInSources({"StopButtonClick()", "bAbortTransient = true"}))
+    EXPECT_TRUE(owners.count(f)) << f << " stops a recording without ending its run";
+}
+
+// Automatic saving goes from one record to the next by itself, under its box:
+// the recorder's recordings and the scope's records. A settings file or a data
+// set sent meanwhile, before or after the box is left by its Stop, by Escape
+// or by its close box, a pause and Exit: the arrival takes effect only once
+// the whole run has ended with its last set written whole, and then finds no
+// record left unsaved. Afterwards no run goes on and no recording is due,
+// every set written is whole with its moments no later than its writing, and
+// the window the arrival opened shows the arrival's record: a data set's
+// samples under its own settings, written again to the same bytes.
+TEST_F(WholeProgramTest, WhatArrivesDuringAutomaticSavingWaitsForTheWholeRunToEnd) {
+  AddLanguageFile();
+  MakeProgramWindows();
+  std::vector<std::string> errors;
+  main->ShowError = [&](const QString &t) { errors.push_back(t.toStdString()); };
+  TSettings &s = *main->Setting;
+  TKV520 &hw = *main->Hardware;
+  TAppFiles &files = *main->Hosts->Files;
+  QTemporaryDir tmp;
+  const std::string dir = tmp.path().toStdString();
+  constexpr int32_t kSetLength = 2000, kRecording = 100, kRecSetLength = 150, kScopeLength = 500;
+  // The scope's set: a ramp under settings of its own.
+  const std::string scopeDat = dir + "/SCOPESET.DAT", scopeSet = dir + "/scope.SET", recSet = dir + "/rec.SET";
+  {
+    TSettings &m = *main->MeasurementSetting;
+    s.CopyTo(m);
+    m.SetMeasureMode(mCh1);
+    m.SetRecordLength(kSetLength);
+    m.dtActiveDevice = dtScope;
+    for (int32_t i = 0; i < kSetLength; ++i) hw.pSamples[1][i] = uint16_t(0x4000 + (i % 200) * 97);
+    for (int c = 1; c <= 4; ++c) hw.FirstRead[c] = 0;
+    ASSERT_TRUE(main->DataFiles->WriteDataFile(1, scopeDat));
+  }
+  s.SetRecordLength(kSetLength);
+  s.dtActiveDevice = dtScope;
+  ASSERT_TRUE(files.SaveSettingsFile(scopeSet));
+  s.SetRecordLength(kRecSetLength);
+  s.dtActiveDevice = dtTrans;
+  ASSERT_TRUE(files.SaveSettingsFile(recSet));
+
+  enum TArrival { kDataSet, kScopeSettings, kRecorderSettings, kPause, kExit };
+  const struct {
+    const char *name;
+    TArrival what;
+    std::function<void()> send;
+  } arrivals[] = {
+      {"a data set sent", kDataSet, [&] { EXPECT_EQ(main->HandleOutsideMessage({ocOpenFile, scopeDat}), "OK"); }},
+      {"the scope's settings sent", kScopeSettings,
+       [&] { EXPECT_EQ(main->HandleOutsideMessage({ocOpenFile, scopeSet}), "OK"); }},
+      {"the recorder's settings sent", kRecorderSettings,
+       [&] { EXPECT_EQ(main->HandleOutsideMessage({ocOpenLines, recSet}), "OK"); }},
+      // Another program takes the port: no next recording takes it back.
+      {"a pause", kPause, [&] { EXPECT_EQ(main->HandleOutsideMessage({ocPause, {}}), "OK"); }},
+  };
+  // How the user leaves the box.
+  const struct {
+    const char *name;
+    std::function<void(TAutoDiskDlg &)> leave;
+  } leaves[] = {
+      {"Stop", [](TAutoDiskDlg &d) { d.CancelBtn->click(); }},
+      {"Escape",
+       [](TAutoDiskDlg &d) {
+         QKeyEvent esc(QEvent::KeyPress, Qt::Key_Escape, Qt::NoModifier);
+         QApplication::sendEvent(&d, &esc);
+       }},
+      {"the close box", [](TAutoDiskDlg &d) { d.close(); }},
+  };
+  TUnsavedAnswers unsaved("DiscardRecord");
+  int n = 0;
+  // Returns once the run and everything queued behind it has ended.
+  auto run = [&](const std::string &name, bool recorder, TArrival what, const std::function<void()> &send,
+                 const std::function<void(TAutoDiskDlg &)> &leave, bool sendFirst) {
+    SCOPED_TRACE(name);
+    const QString autoDir = tmp.path() + QStringLiteral("/auto%1").arg(++n);
+    ASSERT_TRUE(QDir().mkpath(autoDir));
+    if (realTrans->isVisible() != recorder) main->TransButton->click();
+    if (!recorder && !realScope->isVisible()) main->ScopeButton->click();
+    ASSERT_EQ(realTrans->isVisible(), recorder);
+    ASSERT_EQ(realScope->isVisible(), !recorder);
+    s.HoldNotification();
+    s.SetMeasureMode(mCh1);
+    s.SetTransSampleTime(0.002L);
+    s.SetRecordLength(recorder ? kRecording : kScopeLength);
+    s.SetAcquisitionMode(amContinuous);
+    s.ReleaseNotification();
+    auto written = [&] { return QDir(autoDir).entryList({QStringLiteral("*.DAT")}).size(); };
+    int phase = 0;
+    qsizetype sentAt = 0;
+    TStepper step("automatic saving with an arrival", [&] {
+      auto *d = qobject_cast<TAutoDiskDlg *>(QApplication::activeModalWidget());
+      if (!d) return false;
+      if (phase == 0) {
+        d->Controller().SetDirectory(autoDir.toStdString());
+        d->Controller().SetPrefixText("DATA_");
+        Later(d->OKBtn);
+        phase = 1;
+        return false;
+      }
+      // A recording under way after one was written; the scope's next record.
+      if ((recorder && (!main->TransRecording || hw.lTransientCount < 10)) || written() == 0) return false;
+      if (phase == 1 && sendFirst) {
+        send();
+        sentAt = written();
+        phase = 2;
+        // A pause and Exit end the run themselves.
+        return what == kPause || what == kExit;
+      }
+      // The run went on with the arrival waiting: one more set written.
+      if (phase == 2 && written() <= sentAt) return false;
+      leave(*d);
+      if (!sendFirst) send();
+      return true;
+    }, std::chrono::seconds(60));
+    if (recorder)
+      main->Hosts->AutoDisk->Open(realTrans.get(), true);
+    else
+      main->Hosts->AutoDisk->Open(realScope.get(), false);
+    if (what == kExit) {
+      ASSERT_TRUE(WaitFor([&] { return main->Terminated; }));
+    } else {
+      // Everything queued before this marker has run.
+      bool done = false;
+      main->QueueOutsideAction([&done] { done = true; });
+      ASSERT_TRUE(WaitFor([&] { return done; }));
+    }
+    QCoreApplication::processEvents();
+    EXPECT_FALSE(main->TransRecording);
+    EXPECT_FALSE(main->Hosts->AutoDisk->AutoSaveActive());
+    EXPECT_FALSE(realTrans->AutoDiskTimer->isActive()) << "a next recording is due";
+    EXPECT_FALSE(main->Hosts->AutoDisk->Dialog().isVisible());
+    EXPECT_EQ(unsaved.asked, 0);
+    EXPECT_EQ(errors, std::vector<std::string>{});
+    errors.clear();
+    // Every set written whole, its moments no later than its writing.
+    const QStringList sets = QDir(autoDir).entryList({QStringLiteral("*.DAT")});
+    EXPECT_GE(sets.size(), sendFirst ? 2 : 1);
+    for (const QString &f : sets) {
+      SCOPED_TRACE(f.toStdString());
+      const std::string dat = (autoDir + "/" + f).toStdString();
+      EXPECT_TRUE(main->DataFiles->ParameterFileProblem(dat).empty()) << main->DataFiles->ParameterFileProblem(dat).Answer;
+      TSettings w;
+      w.LoadFromFile(dat.substr(0, dat.size() - 3) + "GEG", 15);
+      EXPECT_GT(w.lRecordLength(), 0);
+      EXPECT_LE(w.lRecordLength(), recorder ? kRecording : kScopeLength);
+      const TDateTime end = w.MeasureMoment + (recorder ? w.lRecordLength() * w.rTransSampleTime() / 86400.0L : 0);
+      EXPECT_LE(end, Modified(autoDir + "/" + f) + 0.01 / 86400.0) << "the set's samples end after its writing";
+    }
+    switch (what) {
+      case kDataSet: {
+        EXPECT_TRUE(realScope->isVisible());
+        EXPECT_FALSE(realTrans->isVisible());
+        EXPECT_EQ(main->LoadedDataFileName, scopeDat);
+        EXPECT_EQ(main->MeasurementSetting->lRecordLength(), kSetLength);
+        for (int32_t i = 0; i < kSetLength; ++i)
+          if (hw.pSamples[1][i] != uint16_t(0x4000 + (i % 200) * 97)) {
+            ADD_FAILURE() << "sample " << i << " is not the set's";
+            break;
+          }
+        // Written again, the set is the one sent.
+        const std::string again = dir + "/again" + std::to_string(n) + ".DAT";
+        main->ChooseFile = [again](auto &&...) { return again; };
+        main->SaveDataFile(1);
+        EXPECT_TRUE(Bytes(again) == Bytes(scopeDat)) << "the samples written are not the set's";
+        EXPECT_TRUE(Bytes(again.substr(0, again.size() - 3) + "GEG") == Bytes(dir + "/SCOPESET.GEG"))
+            << "the settings written are not the set's";
+        break;
+      }
+      case kScopeSettings:
+        EXPECT_TRUE(realScope->isVisible());
+        EXPECT_FALSE(realTrans->isVisible());
+        EXPECT_EQ(s.lRecordLength(), kSetLength);
+        break;
+      case kRecorderSettings:
+        EXPECT_TRUE(realTrans->isVisible());
+        EXPECT_EQ(s.lRecordLength(), kRecSetLength);
+        break;
+      case kPause:
+        EXPECT_TRUE(realTrans->isVisible());
+        EXPECT_EQ(main->HandleOutsideMessage({ocResume, {}}), "OK");
+        break;
+      case kExit: break;
+    }
+  };
+  for (const bool recorder : {true, false})
+    for (const bool sendFirst : {true, false})
+      for (const auto &a : arrivals)
+        for (const auto &l : leaves) {
+          // A pause under the recorder's box ends the run before any way of
+          // leaving it; the scope's run merely waits for the measurements.
+          if (a.what == kPause && (!recorder || (sendFirst && &l != &leaves[0]))) continue;
+          ASSERT_NO_FATAL_FAILURE(run(std::string(recorder ? "recorder: " : "scope: ") + a.name +
+                                          (sendFirst ? ", then " : " after ") + l.name,
+                                      recorder, a.what, a.send, l.leave, sendFirst));
+        }
+  // Exit (the main window's close box) under the box: the run ends whole, then the program.
+  ASSERT_NO_FATAL_FAILURE(run("Exit", true, kExit, [&] { main->close(); }, {}, true));
+}
+
+// A data set sent while the recorder is in front closes it and is read into
+// the scope: the progress box of the reading belongs to the scope's window,
+// above it, whatever window the user worked in last.
+TEST_F(WholeProgramTest, TheProgressBoxOfASetSentStaysAboveTheWindowItIsReadInto) {
+  AddLanguageFile();
+  MakeProgramWindows();
+  TKV520 &hw = *main->Hardware;
+  QTemporaryDir tmp;
+  const std::string dat = tmp.path().toStdString() + "/SCOPESET.DAT";
+  {
+    TSettings &m = *main->MeasurementSetting;
+    main->Setting->CopyTo(m);
+    m.SetMeasureMode(mCh1);
+    m.SetRecordLength(5000);
+    m.dtActiveDevice = dtScope;
+    for (int c = 1; c <= 4; ++c) hw.FirstRead[c] = 0;
+    ASSERT_TRUE(main->DataFiles->WriteDataFile(1, dat));
+  }
+  main->TransButton->click();
+  ASSERT_TRUE(realTrans->isVisible());
+  realTrans->activateWindow();
+  // The box's owner as each step of the reading shows it.
+  std::vector<QWindow *> owners;
+  QObject::connect(TextInfoDlg->Gauge1, &QProgressBar::valueChanged, TextInfoDlg, [&] {
+    if (TextInfoDlg->isVisible()) owners.push_back(TextInfoDlg->windowHandle()->transientParent());
+  });
+  EXPECT_EQ(main->HandleOutsideMessage({ocOpenFile, dat}), "OK");
+  ASSERT_TRUE(WaitFor([&] { return main->LoadedDataFileName == dat; }));
+  ASSERT_TRUE(realScope->isVisible());
+  ASSERT_FALSE(owners.empty());
+  for (QWindow *o : owners) EXPECT_EQ(o, realScope->windowHandle());
+}
