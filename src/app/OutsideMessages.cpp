@@ -20,6 +20,7 @@
 #include <random>
 #include <vector>
 #include <poll.h>
+#include <grp.h>
 #include <pwd.h>
 #include <sys/file.h>
 #include <sys/socket.h>
@@ -56,6 +57,28 @@ uid_t UnmappedOwner() {
   return owner;
 }
 
+// Whether gid is a group nobody but this user belongs to: no other member
+// named, and no other user of it as the primary group. Unknown to the user
+// database: nobody can tell, so no.
+bool GroupOfThisUserAlone(gid_t gid) {
+  std::vector<char> buffer(1 << 16);
+  passwd self {}, *me = nullptr;
+  group entry {}, *found = nullptr;
+  if (::getpwuid_r(getuid(), &self, buffer.data(), buffer.size() / 2, &me) != 0 || !me || !me->pw_name) return false;
+  const std::string name = me->pw_name;
+  if (::getgrgid_r(gid, &entry, buffer.data() + buffer.size() / 2, buffer.size() / 2, &found) != 0 || !found) return false;
+  for (char **member = found->gr_mem; member && *member; ++member)
+    if (name != *member) return false;
+  std::vector<char> more(16384);
+  passwd other {}, *next = nullptr;
+  bool alone = true;
+  ::setpwent();
+  while (alone && ::getpwent_r(&other, more.data(), more.size(), &next) == 0 && next)
+    alone = next->pw_gid != gid || next->pw_uid == getuid();
+  ::endpwent();
+  return alone;
+}
+
 // Whether only this user (or root) can change what a folder holds: theirs,
 // and closed to others' writing unless sticky (others then can neither rename
 // nor remove what is not theirs). In a namespace that maps only some users, a
@@ -63,6 +86,8 @@ uid_t UnmappedOwner() {
 // user cannot write it: nobody in here can, and the mode keeps the rest out.
 bool OwnFolder(const struct stat &st) {
   const bool closed = (st.st_mode & (S_IWGRP | S_IWOTH)) == 0 || (st.st_mode & S_ISVTX);
+  // Writable by a group of this user alone (a user-private group, with umask 002).
+  if (st.st_uid == getuid() && !closed && (st.st_mode & S_IWOTH) == 0 && GroupOfThisUserAlone(st.st_gid)) return true;
   if (st.st_uid == getuid() || st.st_uid == 0) return closed;
   return st.st_uid == UnmappedOwner() && st.st_uid != static_cast<uid_t>(-1) && closed &&
          ((st.st_mode & S_IWOTH) == 0 || (st.st_mode & S_ISVTX));
