@@ -256,6 +256,7 @@ int OneProgramPerUser(int argc, char *argv[], TProgramLock &lock) {
           return -1;
         case TProgramLock::plFailed:
           // The box names the folder; the system's reason is on stderr.
+          if (const std::string squatted = OutsideMessages::StandInNote(); !squatted.empty()) why += " (" + squatted + ")";
           return TellStartFailed(argc, argv, "cannot make sure that no other program of yours runs: " + why + "; not started",
                                  name, &TOwnStrings::StartNotStarted,
                                  (OutsideMessages::HomeFolder() == "/" ? "" : OutsideMessages::HomeFolder()) +

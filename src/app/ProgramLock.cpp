@@ -229,6 +229,7 @@ TProgramLock::TResult TProgramLock::Take(std::string *why) {
       listener_ = fd;
       program_ = true;
       Mark();
+      OutsideMessages::KeepStandIn();
       return plTaken;
     }
     case psProgramThere:
@@ -241,6 +242,7 @@ TProgramLock::TResult TProgramLock::Take(std::string *why) {
   // this program until its socket is made; why says so).
   if (fd_ < 0) return plFailed;
   program_ = true;
+  OutsideMessages::KeepStandIn();
   return plTaken;
 }
 

@@ -44,7 +44,7 @@ struct THome {
   std::string saved;
   bool had = false;
   explicit THome(uid_t owner = ::geteuid()) {
-    char made[] = "/tmp/travune-hostile-XXXXXX";
+    char made[] = "/tmp/trv-hostile-XXXXXX";
     if (!::mkdtemp(made)) return;
     path = made;
     ::chmod(path.c_str(), 0700);
@@ -397,4 +397,82 @@ TEST(OutsideHostile, AFolderWritableByAGroupOfTheUserAloneHoldsTheLock) {
   ASSERT_EQ(::chmod(cache.c_str(), 0775), 0);
   EXPECT_TRUE(TProgramLock::Folder(&why, true).empty());
   EXPECT_NE(why.find(cache), std::string::npos) << why;
+}
+
+// A user whose home does not exist runs from a stand-in that no other user
+// can make or name: a folder another user made at the old name is passed
+// over (and named), a runtime folder that appears while the program runs
+// makes no second program, and the program keeps the stand-in it took.
+TEST(OutsideHostile, AStandInForAMissingHomeIsTheUsersAloneAndStaysWhileTheProgramRuns) {
+  if (::geteuid() != 0) GTEST_SKIP() << "a user without a home needs root to be made here";
+  if (::getpwuid(kOther)) GTEST_SKIP() << "the user database names the test's other user here";
+  const uid_t squatter = kOther + 1;
+  char made[] = "/tmp/trv-standin-XXXXXX";
+  ASSERT_NE(::mkdtemp(made), nullptr);
+  const std::string top = made, temp = top + "/tmp", runtime = top + "/run-user";
+  const std::unique_ptr<void, std::function<void(void *)>> gone(reinterpret_cast<void *>(1), [top](void *) {
+    OutsideMessages::OverrideStandInPlaces({}, {});
+    std::error_code ec;
+    std::filesystem::remove_all(top, ec);
+  });
+  ASSERT_EQ(::chmod(top.c_str(), 0755), 0);
+  ASSERT_EQ(::mkdir(temp.c_str(), 0700), 0);
+  ASSERT_EQ(::chmod(temp.c_str(), 01777), 0);
+  // Another user took the name an earlier version used.
+  const std::string old = temp + "/travune-" + std::to_string(kOther);
+  ASSERT_EQ(::mkdir(old.c_str(), 0700), 0);
+  ASSERT_EQ(::chown(old.c_str(), squatter, squatter), 0);
+  OutsideMessages::OverrideStandInPlaces(runtime, temp);
+  const char *had = std::getenv("HOME");
+  const std::string saved = had ? had : "";
+  ::unsetenv("HOME");
+  const std::unique_ptr<void, std::function<void(void *)>> back(reinterpret_cast<void *>(1), [had, saved](void *) {
+    if (had) ::setenv("HOME", saved.c_str(), 1);
+  });
+  // The program: it takes the lock, says where it runs from, and stays.
+  int report[2];
+  ASSERT_EQ(::pipe(report), 0);
+  const pid_t program = ::fork();
+  if (program == 0) {
+    ::close(report[0]);
+    std::string said = "!";
+    if (::setgroups(0, nullptr) == 0 && ::setgid(kOther) == 0 && ::setuid(kOther) == 0) {
+      TProgramLock lock;
+      std::string why;
+      said = (lock.Take(&why) == TProgramLock::plTaken ? "T" : "F" + why) + "\n" + OutsideMessages::HomeFolder() + "\n" +
+             OutsideMessages::HomeNote() + "\n";
+      (void)!::write(report[1], said.data(), said.size());
+      for (;;) ::pause();
+    }
+    (void)!::write(report[1], said.data(), said.size());
+    ::_exit(0);
+  }
+  ::close(report[1]);
+  const std::unique_ptr<void, std::function<void(void *)>> reap(reinterpret_cast<void *>(1), [program](void *) {
+    ::kill(program, SIGKILL);
+    ::waitpid(program, nullptr, 0);
+  });
+  std::string said;
+  char buf[4096];
+  while (std::count(said.begin(), said.end(), '\n') < 3) {
+    const ssize_t n = ::read(report[0], buf, sizeof buf);
+    if (n <= 0) break;
+    said.append(buf, static_cast<std::size_t>(n));
+  }
+  ::close(report[0]);
+  ASSERT_EQ(said.substr(0, 2), "T\n") << said;
+  const std::string standIn = said.substr(2, said.find('\n', 2) - 2);
+  EXPECT_EQ(standIn.rfind(temp + "/travune-" + std::to_string(kOther) + "-", 0), 0u) << said;
+  EXPECT_NE(said.find(old + " is not a private folder of yours"), std::string::npos) << said;
+  // The runtime folder appears, as at a login: a start finds the program.
+  ASSERT_EQ(::mkdir(runtime.c_str(), 0700), 0);
+  ASSERT_EQ(::chown(runtime.c_str(), kOther, kOther), 0);
+  const std::string start = InChildAs(kOther, [] {
+    TProgramLock lock;
+    std::string why;
+    const TProgramLock::TResult r = lock.Take(&why);
+    return std::string(r == TProgramLock::plTaken ? "T" : r == TProgramLock::plHeldByOther ? "H" : "F") + " " +
+           OutsideMessages::HomeFolder() + "\n" + why;
+  });
+  EXPECT_EQ(start.substr(0, start.find('\n')), "H " + standIn) << start;
 }
