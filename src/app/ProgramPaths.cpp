@@ -90,18 +90,18 @@ std::string ProgramDir() {
 }
 
 std::string ConfigDir() {
+  gConfigNote.clear();
   if (!gConfigDirOverride.empty()) return gConfigDirOverride;
   const std::string prog = ProgramDir();
   if (access(prog.c_str(), W_OK) == 0) return prog;
   // The home the program lock and its socket are in: a HOME or a
   // XDG_CONFIG_HOME that names another user's folder (su -m, sudo) is not
-  // this user's place for settings. One that is missing or no folder is
-  // still where the user asked: the settings folder then names its cause.
-  // A missing one is the user's only where the user may make it; one that
-  // cannot be looked at (a folder on the way refuses a look, a loop of
-  // links) is nobody's to tell: the home's is used, and the start says why.
+  // this user's place for settings. One that is no folder, or missing where
+  // the user may make it, is still where the user asked: the settings folder
+  // then names its cause. One that cannot be looked at (a folder on the way
+  // refuses a look, a loop of links) may be anybody's: the home's is used,
+  // and the start says why.
   std::string base = OutsideMessages::HomeFolder() + "/.config";
-  gConfigNote.clear();
   if (const char *x = std::getenv("XDG_CONFIG_HOME"); x && *x == '/') {
     struct stat st {};
     if (stat(x, &st) == 0) {
