@@ -268,7 +268,9 @@ TEST(OutsideHostile, AFloodFromAnotherUserLeavesTheProgramAnswering) {
   for (int round = 0; round < 3; ++round) {
     TRun identify({"--send", "identify"}, bin);
     ASSERT_EQ(identify.Code(), 0) << identify.said.toStdString();
-    EXPECT_EQ(identify.p.readAllStandardOutput().trimmed().toStdString(), std::to_string(OutsideMessages::Handshake));
+    // The handshake, plus the instrument's model code once the box is found.
+    const unsigned long answer = identify.p.readAllStandardOutput().trimmed().toULong();
+    EXPECT_TRUE(answer >= OutsideMessages::Handshake && answer < OutsideMessages::Handshake + 0x10000u) << answer;
   }
   TRun last({copy.quit}, bin);
   EXPECT_EQ(last.Code(), 0) << last.said.toStdString();
