@@ -16,6 +16,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cstddef>
 #include <cstring>
 #include <filesystem>
@@ -275,6 +276,42 @@ TEST(OutsideHostile, AFloodFromAnotherUserLeavesTheProgramAnswering) {
   TRun last({copy.quit}, bin);
   EXPECT_EQ(last.Code(), 0) << last.said.toStdString();
   EXPECT_EQ(program.Code(), 0) << program.said.toStdString();
+}
+
+// Those who connect at the program's abstract name (anybody may) are let go
+// a bounded number at each look of the program's, never all that keep coming
+// in one turn of its event loop; over the turns every one of them is.
+TEST(OutsideHostile, ConnectionsAtTheAbstractNameAreLetGoAFewAtEachLook) {
+  THome home;
+  TProgramLock lock;
+  ASSERT_EQ(lock.Take(), TProgramLock::plTaken);
+  const std::string name = TProgramLock::MarkerName();
+  sockaddr_un a{};
+  a.sun_family = AF_UNIX;
+  std::memcpy(a.sun_path + 1, name.data(), std::min(name.size(), sizeof a.sun_path - 2));
+  const auto length = static_cast<socklen_t>(offsetof(sockaddr_un, sun_path) + 1 + std::min(name.size(), sizeof a.sun_path - 2));
+  std::vector<int> waiting;
+  const std::unique_ptr<void, std::function<void(void *)>> closeAll(reinterpret_cast<void *>(1), [&waiting](void *) {
+    for (const int fd : waiting) ::close(fd);
+  });
+  const int many = 4 * TProgramLock::MarkerPeersPerTurn;
+  for (int k = 0; k < many; ++k) {
+    const int fd = ::socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC | SOCK_NONBLOCK, 0);
+    ASSERT_EQ(::connect(fd, reinterpret_cast<const sockaddr *>(&a), length), 0) << std::strerror(errno);
+    waiting.push_back(fd);
+  }
+  // A connection let go reads its end; one still waiting reads nothing yet.
+  const auto letGo = [&waiting] {
+    int n = 0;
+    char byte = 0;
+    for (const int fd : waiting) n += ::recv(fd, &byte, 1, MSG_DONTWAIT | MSG_PEEK) == 0;
+    return n;
+  };
+  lock.Keep();
+  EXPECT_GT(letGo(), 0);
+  EXPECT_LE(letGo(), TProgramLock::MarkerPeersPerTurn);
+  for (int look = 0; look < many && letGo() < many; ++look) lock.Keep();
+  EXPECT_EQ(letGo(), many);
 }
 
 // The program's folder taking no writing while it runs (mounted read-only)
