@@ -5,7 +5,7 @@
 #include <QTimer>
 #include <QPushButton>
 #include <algorithm>
-#include <filesystem>
+#include <sys/stat.h>
 #include <cstring>
 #include <fcntl.h>
 #include <unistd.h>
@@ -208,7 +208,11 @@ void TMainWindow::LeavePrintQueued() {
 }
 
 void TMainWindow::ReportQueuedPrintOfLastRun() {
-  if (!std::filesystem::exists(QueuedPrint::FileName())) return;
+  // Missing: the last run left nothing queued. Not to be looked at (its
+  // folder refuses a look, a loop of links): kept for a start that can look,
+  // and the folder's fault is told with the settings it holds.
+  struct stat queued {};
+  if (::lstat(QueuedPrint::FileName().c_str(), &queued) != 0) return;
   const std::optional<TQueuedPrint> print = QueuedPrint::Recall();
   if (!print) {
     QueuedPrint::Forget();

@@ -289,7 +289,8 @@ void ThrowSettingsFolderProblem() {
 // and try again.
 QString WithSettingsFolderAdvice(const QString &notSaved) {
   const ProgramPaths::TFolderProblem p = ProgramPaths::ConfigDirProblem();
-  if (!p.Fault) return notSaved;
+  // Another user's folder is not the user's to mend.
+  if (!p.Fault || !ProgramPaths::MayOwn(p.Folder)) return notSaved;
   return notSaved + QLatin1Char('\n') +
          LangText::OwnQ(&TOwnStrings::SettingsFolderAdvice).arg(QString::fromStdString(p.Folder));
 }

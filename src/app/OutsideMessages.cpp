@@ -14,12 +14,14 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <dirent.h>
 #include <fcntl.h>
 #include <functional>
 #include <optional>
 #include <random>
 #include <vector>
 #include <poll.h>
+#include <grp.h>
 #include <pwd.h>
 #include <sys/file.h>
 #include <sys/socket.h>
@@ -56,6 +58,28 @@ uid_t UnmappedOwner() {
   return owner;
 }
 
+// Whether gid is a group nobody but this user belongs to: no other member
+// named, and no other user of it as the primary group. Unknown to the user
+// database: nobody can tell, so no.
+bool GroupOfThisUserAlone(gid_t gid) {
+  std::vector<char> buffer(1 << 16);
+  passwd self {}, *me = nullptr;
+  group entry {}, *found = nullptr;
+  if (::getpwuid_r(getuid(), &self, buffer.data(), buffer.size() / 2, &me) != 0 || !me || !me->pw_name) return false;
+  const std::string name = me->pw_name;
+  if (::getgrgid_r(gid, &entry, buffer.data() + buffer.size() / 2, buffer.size() / 2, &found) != 0 || !found) return false;
+  for (char **member = found->gr_mem; member && *member; ++member)
+    if (name != *member) return false;
+  std::vector<char> more(16384);
+  passwd other {}, *next = nullptr;
+  bool alone = true;
+  ::setpwent();
+  while (alone && ::getpwent_r(&other, more.data(), more.size(), &next) == 0 && next)
+    alone = next->pw_gid != gid || next->pw_uid == getuid();
+  ::endpwent();
+  return alone;
+}
+
 // Whether only this user (or root) can change what a folder holds: theirs,
 // and closed to others' writing unless sticky (others then can neither rename
 // nor remove what is not theirs). In a namespace that maps only some users, a
@@ -63,6 +87,8 @@ uid_t UnmappedOwner() {
 // user cannot write it: nobody in here can, and the mode keeps the rest out.
 bool OwnFolder(const struct stat &st) {
   const bool closed = (st.st_mode & (S_IWGRP | S_IWOTH)) == 0 || (st.st_mode & S_ISVTX);
+  // Writable by a group of this user alone (a user-private group, with umask 002).
+  if (st.st_uid == getuid() && !closed && (st.st_mode & S_IWOTH) == 0 && GroupOfThisUserAlone(st.st_gid)) return true;
   if (st.st_uid == getuid() || st.st_uid == 0) return closed;
   return st.st_uid == UnmappedOwner() && st.st_uid != static_cast<uid_t>(-1) && closed &&
          ((st.st_mode & S_IWOTH) == 0 || (st.st_mode & S_ISVTX));
@@ -128,7 +154,75 @@ bool ValidUtf8(const std::string &s) {
 
 }  // namespace
 
-std::string HomeFolder() {
+namespace {
+
+std::string gStandInRuntime, gStandInTemp;
+// The stand-in the running program took: kept, whatever appears later.
+std::string gKeptStandIn;
+
+std::string RuntimePlace() { return gStandInRuntime.empty() ? "/run/user/" + std::to_string(getuid()) : gStandInRuntime; }
+std::string TempPlace() { return gStandInTemp.empty() ? std::string("/tmp") : gStandInTemp; }
+
+// A folder of this user's, closed to all others, that takes files, with no
+// folder on the way another user may change.
+bool PrivateStandIn(const std::string &dir) {
+  struct stat st {};
+  return ::lstat(dir.c_str(), &st) == 0 && S_ISDIR(st.st_mode) && st.st_uid == getuid() && (st.st_mode & 077) == 0 &&
+         ::access(dir.c_str(), W_OK) == 0 && ForeignOnTheWay(dir.substr(0, dir.rfind('/'))).empty();
+}
+
+// The stand-ins in the temporary folder: "travune-<uid>" (an earlier run's)
+// and "travune-<uid>-XXXXXX"; those of this user and those of others apart.
+void TempStandIns(std::vector<std::string> &own, std::vector<std::string> *foreign) {
+  const std::string temp = TempPlace(), prefix = "travune-" + std::to_string(getuid());
+  DIR *d = ::opendir(temp.c_str());
+  if (!d) return;
+  std::vector<std::string> names;
+  while (const dirent *e = ::readdir(d)) {
+    const std::string n = e->d_name;
+    if (n == prefix || (n.size() > prefix.size() && n.rfind(prefix + "-", 0) == 0)) names.push_back(n);
+  }
+  ::closedir(d);
+  std::sort(names.begin(), names.end());
+  for (const std::string &n : names) {
+    const std::string dir = temp + "/" + n;
+    if (PrivateStandIn(dir)) own.push_back(dir);
+    else if (foreign) foreign->push_back(dir);
+  }
+}
+
+// A folder only this user can have, for a home that does not exist or takes
+// no files (a service account's): the one a program of this user runs from,
+// else the user's private runtime folder, else one of the user's in the
+// temporary folder, else a new one there by a name nobody can foresee. A
+// folder another user made under such a name is never used.
+std::string StandIn() {
+  if (!gKeptStandIn.empty() && PrivateStandIn(gKeptStandIn)) return gKeptStandIn;
+  std::vector<std::string> own;
+  if (PrivateStandIn(RuntimePlace())) own.push_back(RuntimePlace());
+  TempStandIns(own, nullptr);
+  for (const std::string &dir : own)
+    if (TProgramLock::ProgramListens(TProgramLock::SocketPath(dir + "/.cache/travune"))) return dir;
+  if (!own.empty()) return own.front();
+  std::string pattern = TempPlace() + "/travune-" + std::to_string(getuid()) + "-XXXXXX";
+  if (::mkdtemp(pattern.data()) == nullptr || !PrivateStandIn(pattern)) return {};
+  // Two first starts at one moment: both take the first of what stands.
+  TempStandIns(own, nullptr);
+  if (!own.empty() && own.front() != pattern) ::rmdir(pattern.c_str());
+  return own.empty() ? pattern : own.front();
+}
+
+// The user's home as the user database names it, and whether it is one.
+std::string NamedHome(bool *found) {
+  std::vector<char> buffer(16384);
+  passwd entry {}, *named = nullptr;
+  *found = ::getpwuid_r(getuid(), &entry, buffer.data(), buffer.size(), &named) == 0 && named && named->pw_dir;
+  return *found ? std::string(named->pw_dir) : std::string("/");
+}
+
+// HomeFolder's choice, and whether a stand-in was chosen.
+std::string ChooseHome(bool *standIn) {
+  *standIn = false;
   // A folder of this user only, that takes files: HOME may still name another
   // user's (su -m, sudo), whose settings are not this user's.
   const auto own = [](const char *named) -> std::string {
@@ -144,36 +238,59 @@ std::string HomeFolder() {
                : std::string();
   };
   if (std::string home = own(std::getenv("HOME")); !home.empty()) return home;
-  std::vector<char> buffer(16384);
-  passwd entry {}, *found = nullptr;
-  std::string named = "/";
-  if (::getpwuid_r(getuid(), &entry, buffer.data(), buffer.size(), &found) == 0 && found && found->pw_dir) {
-    if (std::string home = own(found->pw_dir); !home.empty()) return home;
-    named = found->pw_dir;
-  }
-  // A home that does not exist or takes no files (a service account's): a
-  // folder only this user can have stands in, found again by every start.
-  const std::string uid = std::to_string(getuid());
-  for (const std::string &stand : {"/run/user/" + uid, "/tmp/travune-" + uid}) {
-    if (stand.rfind("/tmp/", 0) == 0) ::mkdir(stand.c_str(), 0700);
-    struct stat st {};
-    if (::lstat(stand.c_str(), &st) == 0 && S_ISDIR(st.st_mode) && st.st_uid == getuid() && (st.st_mode & 077) == 0 &&
-        ::access(stand.c_str(), W_OK) == 0 && ForeignOnTheWay(stand.substr(0, stand.rfind('/'))).empty())
-      return stand;
+  bool found = false;
+  const std::string named = NamedHome(&found);
+  if (found)
+    if (std::string home = own(named.c_str()); !home.empty()) return home;
+  if (std::string stand = StandIn(); !stand.empty()) {
+    *standIn = true;
+    return stand;
   }
   return named;
 }
 
+}  // namespace
+
+std::string HomeFolder() {
+  bool standIn = false;
+  return ChooseHome(&standIn);
+}
+
+void KeepStandIn() {
+  bool standIn = false;
+  const std::string home = ChooseHome(&standIn);
+  if (standIn) gKeptStandIn = home;
+}
+
+std::string StandInNote() {
+  std::vector<std::string> own, foreign;
+  TempStandIns(own, &foreign);
+  struct stat st {};
+  if (::lstat(RuntimePlace().c_str(), &st) == 0 && !PrivateStandIn(RuntimePlace())) foreign.insert(foreign.begin(), RuntimePlace());
+  std::string note;
+  for (const std::string &dir : foreign) note += (note.empty() ? "" : ", ") + dir;
+  return note.empty() ? note : note + (foreign.size() == 1 ? " is not a private folder of yours and is not used"
+                                                            : " are not private folders of yours and are not used");
+}
+
+void OverrideStandInPlaces(const std::string &runtime, const std::string &temp) {
+  gStandInRuntime = runtime;
+  gStandInTemp = temp;
+  gKeptStandIn.clear();
+}
+
 std::string HomeNote() {
-  std::vector<char> buffer(16384);
-  passwd entry {}, *found = nullptr;
-  const std::string home = HomeFolder();
-  if (::getpwuid_r(getuid(), &entry, buffer.data(), buffer.size(), &found) != 0 || !found || !found->pw_dir) return {};
-  const std::string named = found->pw_dir;
-  if (home.rfind("/run/user/", 0) != 0 && home.rfind("/tmp/travune-", 0) != 0) return {};
-  return "your home folder " + named + " cannot be used (" +
-         (::access(named.c_str(), F_OK) != 0 ? std::string(std::strerror(errno)) : std::string("it takes no files")) +
-         "); the program runs from " + home + " instead";
+  bool standIn = false, found = false;
+  const std::string home = ChooseHome(&standIn);
+  const std::string named = NamedHome(&found);
+  if (!standIn) return {};
+  const std::string squatted = StandInNote();
+  return (found ? "your home folder " + named + " cannot be used (" +
+                      (::access(named.c_str(), F_OK) != 0 ? std::string(std::strerror(errno))
+                                                          : std::string("it takes no files")) +
+                      ")"
+                : std::string("the user database names no home folder of yours")) +
+         "; the program runs from " + home + " instead" + (squatted.empty() ? "" : " (" + squatted + ")");
 }
 
 std::string ForeignAbove(const std::string &dir) {

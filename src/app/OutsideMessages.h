@@ -42,13 +42,23 @@ std::string SocketPath(std::string *error = nullptr, bool create = true);
 // The user's home folder, where the user's own settings live: $HOME when it
 // is a folder of this user, else the one the user database names; as the
 // kernel finds it (no link, "." or "..").
-// A home that does not exist or takes no files (a service account's): the
-// runtime folder "/run/user/<uid>", else "/tmp/travune-<uid>" (made 0700),
-// when it is this user's private folder.
+// A home that does not exist or takes no files (a service account's): a
+// stand-in of this user's alone, the one a program of the user runs from
+// first, else the runtime folder "/run/user/<uid>", else "/tmp/travune-<uid>"
+// or "/tmp/travune-<uid>-XXXXXX" (made 0700 by a name nobody can foresee).
 std::string HomeFolder();
 // Where the program runs from when the user's home cannot be used, in words
 // (for the start's message); empty when it is the home.
 std::string HomeNote();
+// The program keeps the stand-in it took for as long as it runs: one that
+// appears later (a runtime folder at a login) makes no second program, as
+// starts look for the program in each stand-in of the user's.
+void KeepStandIn();
+// Folders at a stand-in's name that another user made (or that are not
+// private), in words; empty when there are none.
+std::string StandInNote();
+// Tests put the runtime folder and the temporary folder elsewhere.
+void OverrideStandInPlaces(const std::string &runtime, const std::string &temp);
 // The first folder on the way to dir (as named and as the kernel finds it),
 // or a link on it, that another user may change, so that what dir names
 // could be swapped under this user; empty when there is none.

@@ -173,6 +173,17 @@ int SendMode(int argc, char *argv[]) {
 
 namespace {
 
+// The box of a start that failed; said on stderr once it is up.
+void ShowStartBox(const QString &shown) {
+  QMessageBox box(QMessageBox::Warning, QString::fromLatin1(ApplicationTitle), shown, QMessageBox::Ok);
+  box.setObjectName(QStringLiteral("StartFailed"));
+  QTimer::singleShot(0, &box, [] {
+    std::fprintf(stderr, "travune: said on the desktop\n");
+    std::fflush(stderr);
+  });
+  box.exec();
+}
+
 // A start that can neither run nor reach the program tells the user where
 // the user looks, on the desktop, in the program's language and with what to
 // do, besides stderr; a start with a file says that the file was not opened.
@@ -198,17 +209,13 @@ int TellStartFailed(int argc, char *argv[], const std::string &english, const st
     FillOwnTextsInEnglish(own, lang = lEnglish);
   SetProgramLanguage(lang);
   LangText::BindOwn(&own);
-  QString shown = LangText::OwnQ(text);
+  // Without a text of its own, the file not opened is what there is to say.
+  QString shown = text ? LangText::OwnQ(text) : QString();
   if (shown.contains(QLatin1String("%1"))) shown = shown.arg(QString::fromLocal8Bit(folder.c_str()));
   if (!name.empty())
-    shown += QStringLiteral("\n\n") + LangText::OwnQ(&TOwnStrings::StartFileNotOpened).arg(QString::fromLocal8Bit(name.c_str()));
-  QMessageBox box(QMessageBox::Warning, QString::fromLatin1(ApplicationTitle), shown, QMessageBox::Ok);
-  box.setObjectName(QStringLiteral("StartFailed"));
-  QTimer::singleShot(0, &box, [] {
-    std::fprintf(stderr, "travune: said on the desktop\n");
-    std::fflush(stderr);
-  });
-  box.exec();
+    shown += (shown.isEmpty() ? QString() : QStringLiteral("\n\n")) +
+             LangText::OwnQ(&TOwnStrings::StartFileNotOpened).arg(QString::fromLocal8Bit(name.c_str()));
+  ShowStartBox(shown);
   LangText::BindOwn(nullptr);
   return 1;
 }
@@ -235,6 +242,12 @@ int OneProgramPerUser(int argc, char *argv[], TProgramLock &lock) {
     // holds the lock file but cannot make its socket is waited for a step.
     const auto limit = std::chrono::steady_clock::now() + std::chrono::milliseconds(stepMs);
     for (;;) {
+      // A program of this user that listens is asked first: taking the lock
+      // writes in its folder, which may take no writing while the program
+      // is reached all the same.
+      if (std::string error, socket = OutsideMessages::SocketPath(&error, false);
+          !socket.empty() && TProgramLock::ProgramListens(socket))
+        break;
       switch (lock.Take(&why)) {
         case TProgramLock::plTaken:
           if (!why.empty())
@@ -243,6 +256,7 @@ int OneProgramPerUser(int argc, char *argv[], TProgramLock &lock) {
           return -1;
         case TProgramLock::plFailed:
           // The box names the folder; the system's reason is on stderr.
+          if (const std::string squatted = OutsideMessages::StandInNote(); !squatted.empty()) why += " (" + squatted + ")";
           return TellStartFailed(argc, argv, "cannot make sure that no other program of yours runs: " + why + "; not started",
                                  name, &TOwnStrings::StartNotStarted,
                                  (OutsideMessages::HomeFolder() == "/" ? "" : OutsideMessages::HomeFolder()) +
@@ -270,10 +284,8 @@ int OneProgramPerUser(int argc, char *argv[], TProgramLock &lock) {
     }
     // The rules of --send: the running program would take only the first
     // line of a name with a line break in it.
-    if (!OutsideMessages::AcceptableFileName(name, &why)) {
-      std::fprintf(stderr, "travune: cannot hand %s to the running program: %s\n", name.c_str(), why.c_str());
-      return 1;
-    }
+    if (!OutsideMessages::AcceptableFileName(name, &why))
+      return TellStartFailed(argc, argv, "cannot hand " + name + " to the running program: " + why, name, nullptr);
     std::string answer, error;
     const auto result = OutsideMessages::Send("lines\n" + name, answer, stepMs, &error, [&name] {
       std::fprintf(stderr, "travune: waiting for the running program to take %s\n", name.c_str());
@@ -304,6 +316,28 @@ int OneProgramPerUser(int argc, char *argv[], TProgramLock &lock) {
   }
 }
 
+// The files that starts handed over to a program that ends before it opens
+// them, on stderr and on the desktop, in the program's language if it has one.
+void TellNotOpened(const std::vector<TOutsideMessage> &taken) {
+  QString shown;
+  static TOwnStrings english{};
+  const bool bound = LangText::OwnRecord() != nullptr;
+  if (!bound) {
+    FillOwnTextsInEnglish(english, lEnglish);
+    LangText::BindOwn(&english);
+  }
+  for (const TOutsideMessage &m : taken) {
+    if (m.Command != ocOpenFile && m.Command != ocOpenLines) continue;
+    const std::vector<std::string> lines = OutsideMessages::SplitLines(m.Argument);
+    const std::string name = m.Command == ocOpenFile ? m.Argument : lines.empty() ? std::string() : lines.front();
+    std::fprintf(stderr, "travune: the program ended before it opened %s; it was not opened\n", name.c_str());
+    shown += (shown.isEmpty() ? QString() : QStringLiteral("\n")) +
+             LangText::OwnQ(&TOwnStrings::StartFileNotOpened).arg(QString::fromLocal8Bit(name.c_str()));
+  }
+  if (!shown.isEmpty()) ShowStartBox(shown);
+  if (!bound) LangText::BindOwn(nullptr);
+}
+
 }  // namespace
 
 int RunProgram(int argc, char *argv[]) {
@@ -314,6 +348,8 @@ int RunProgram(int argc, char *argv[]) {
   if (const int handedOver = OneProgramPerUser(argc, argv, lock); handedOver >= 0) return handedOver;
   if (const std::string note = OutsideMessages::HomeNote(); !note.empty())
     std::fprintf(stderr, "travune: %s; its settings are kept in %s\n", note.c_str(), ProgramPaths::ConfigDir().c_str());
+  if (const std::string note = ProgramPaths::ConfigNote(); !note.empty())
+    std::fprintf(stderr, "travune: %s; the settings are kept in %s\n", note.c_str(), ProgramPaths::ConfigDir().c_str());
   // The program answers from its first moment: the socket the lock made
   // listens already, and a thread of its own answers there while the windows
   // are made ("identify" with no instrument known yet; everything else taken
@@ -410,6 +446,9 @@ int RunProgram(int argc, char *argv[]) {
   if (!outside) listen();
   if (main->Terminated) {
     outside.reset();
+    // Their starts ended as handed over: the user learns that they were not
+    // opened (the next start opens them again).
+    TellNotOpened(early);
     delete intro;
     delete trans;
     delete generator;

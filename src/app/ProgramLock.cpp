@@ -229,6 +229,7 @@ TProgramLock::TResult TProgramLock::Take(std::string *why) {
       listener_ = fd;
       program_ = true;
       Mark();
+      OutsideMessages::KeepStandIn();
       return plTaken;
     }
     case psProgramThere:
@@ -241,6 +242,7 @@ TProgramLock::TResult TProgramLock::Take(std::string *why) {
   // this program until its socket is made; why says so).
   if (fd_ < 0) return plFailed;
   program_ = true;
+  OutsideMessages::KeepStandIn();
   return plTaken;
 }
 
@@ -249,17 +251,21 @@ namespace {
 sockaddr_un MarkerAddress(socklen_t &length) {
   sockaddr_un a{};
   a.sun_family = AF_UNIX;
-  // The home's identity, not its name: one program per home, however named.
-  struct stat home {};
-  ::stat(OutsideMessages::HomeFolder().c_str(), &home);
-  const std::string name = "travune-" + std::to_string(::getuid()) + "-" + std::to_string(home.st_dev) + "-" +
-                           std::to_string(home.st_ino) + "-" + TProgramLock::SystemKey();
+  const std::string name = TProgramLock::MarkerName();
   std::memcpy(a.sun_path + 1, name.data(), std::min(name.size(), sizeof a.sun_path - 2));
   length = static_cast<socklen_t>(offsetof(sockaddr_un, sun_path) + 1 + std::min(name.size(), sizeof a.sun_path - 2));
   return a;
 }
 
 }  // namespace
+
+std::string TProgramLock::MarkerName() {
+  // The home's identity, not its name: one program per home, however named.
+  struct stat home {};
+  ::stat(OutsideMessages::HomeFolder().c_str(), &home);
+  return "travune-" + std::to_string(::getuid()) + "-" + std::to_string(home.st_dev) + "-" +
+         std::to_string(home.st_ino) + "-" + TProgramLock::SystemKey();
+}
 
 bool TProgramLock::MarkedRunning() {
   socklen_t length = 0;
@@ -289,9 +295,12 @@ void TProgramLock::Mark() {
 void TProgramLock::Keep(std::string *why) {
   if (why) why->clear();
   if (!program_) return;
-  // Those who asked the abstract name are let go; taken when it was free again.
+  // Those who asked the abstract name are let go, a few each turn: anybody
+  // may connect there, and a flood must not hold the GUI thread (its queue
+  // full, a start only learns nothing from it).
   if (marker_ >= 0)
-    for (int peer; (peer = ::accept4(marker_, nullptr, nullptr, SOCK_CLOEXEC | SOCK_NONBLOCK)) >= 0;) ::close(peer);
+    for (int n = 0, peer; n < MarkerPeersPerTurn && (peer = ::accept4(marker_, nullptr, nullptr, SOCK_CLOEXEC | SOCK_NONBLOCK)) >= 0; ++n)
+      ::close(peer);
   Mark();
   std::string error;
   const std::string folder = Folder(&error, true);

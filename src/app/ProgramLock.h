@@ -76,6 +76,11 @@ class TProgramLock {
   static std::string SocketPath(const std::string &folder) { return folder + "/control-" + SystemKey(); }
   // Whether a program of this user listens at the socket path.
   static bool ProgramListens(const std::string &socketPath);
+  // The abstract name the program holds beside its folder (without its
+  // leading NUL), and how many of those who connected there are let go at
+  // each look.
+  static std::string MarkerName();
+  static constexpr int MarkerPeersPerTurn = 64;
   // False: files are taken as on a file system that locks none (tests).
   static inline bool FileLocks = true;
 

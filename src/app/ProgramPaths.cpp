@@ -4,6 +4,7 @@
 
 #include <cerrno>
 #include <cstdlib>
+#include <cstring>
 #include <sys/stat.h>
 #include <string>
 #include <unistd.h>
@@ -15,6 +16,7 @@ namespace {
 std::string gProgramDirOverride;
 std::string gConfigDirOverride;
 ProgramPaths::TFolderProblem gConfigProblem;
+std::string gConfigNote;
 
 std::string WithSlash(std::string d) {
   if (d.empty() || d.back() != '/') d += '/';
@@ -33,6 +35,18 @@ std::string ExecutableDir() {
 std::string FolderAbove(const std::string &path) {
   const std::size_t slash = path.find_last_of('/');
   return slash == 0 ? std::string("/") : slash == std::string::npos ? std::string(".") : path.substr(0, slash);
+}
+
+// A missing folder this user may make: the nearest folder above it that
+// stands takes this user's files.
+bool MayMake(std::string path) {
+  while (path.size() > 1 && path.back() == '/') path.pop_back();
+  for (;;) {
+    path = FolderAbove(path);
+    struct stat st {};
+    if (::stat(path.c_str(), &st) == 0) return S_ISDIR(st.st_mode) && ::access(path.c_str(), W_OK | X_OK) == 0;
+    if (errno != ENOENT || path == "/") return false;
+  }
 }
 
 }  // namespace
@@ -76,17 +90,27 @@ std::string ProgramDir() {
 }
 
 std::string ConfigDir() {
+  gConfigNote.clear();
   if (!gConfigDirOverride.empty()) return gConfigDirOverride;
   const std::string prog = ProgramDir();
   if (access(prog.c_str(), W_OK) == 0) return prog;
   // The home the program lock and its socket are in: a HOME or a
   // XDG_CONFIG_HOME that names another user's folder (su -m, sudo) is not
-  // this user's place for settings. One that is missing or no folder is
-  // still where the user asked: the settings folder then names its cause.
+  // this user's place for settings. One that is no folder, or missing where
+  // the user may make it, is still where the user asked: the settings folder
+  // then names its cause. One that cannot be looked at (a folder on the way
+  // refuses a look, a loop of links) may be anybody's: the home's is used,
+  // and the start says why.
   std::string base = OutsideMessages::HomeFolder() + "/.config";
   if (const char *x = std::getenv("XDG_CONFIG_HOME"); x && *x == '/') {
     struct stat st {};
-    if (stat(x, &st) != 0 || st.st_uid == getuid()) base = x;
+    if (stat(x, &st) == 0) {
+      if (st.st_uid == getuid()) base = x;
+    } else if (const int err = errno; err == ENOTDIR || (err == ENOENT && MayMake(x))) {
+      base = x;
+    } else if (err != ENOENT) {
+      gConfigNote = std::string("XDG_CONFIG_HOME ") + x + " cannot be looked at (" + std::strerror(err) + ")";
+    }
   }
   if (base.rfind("//", 0) == 0) base.erase(0, 1);
   std::string dir = WithSlash(base) + "travune/";
@@ -110,6 +134,17 @@ std::string ThroughOwnLink(const std::string &name) {
       !OutsideMessages::ForeignAbove(name).empty() || !OutsideMessages::ForeignAbove(target).empty())
     return name;
   return target;
+}
+
+std::string ConfigNote() {
+  ConfigDir();
+  return gConfigNote;
+}
+
+bool MayOwn(const std::string &folder) {
+  struct stat st {};
+  if (::lstat(folder.c_str(), &st) == 0) return st.st_uid == getuid();
+  return errno == ENOENT && MayMake(folder);
 }
 
 TFolderProblem ConfigDirProblem() {

@@ -17,6 +17,13 @@ std::string ProgramDir();
 // (OutsideMessages::HomeFolder), created on demand.
 std::string ConfigDir();
 
+// Why the settings are not where XDG_CONFIG_HOME names (it cannot be looked
+// at), in words for the start's message; empty when there is no such cause.
+std::string ConfigNote();
+// A folder this user owns, or a missing one the user may make: the only
+// kind advice may name.
+bool MayOwn(const std::string &folder);
+
 // Full name of the program INI file: where "Quorel.ini" is a link the user
 // made (a dotfiles folder), the file it leads to, read and written through.
 std::string IniFileName();

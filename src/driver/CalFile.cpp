@@ -205,7 +205,10 @@ void WriteCalibrationFile(const std::string &name, const TCalShape &shape, const
 
 std::string ReadCalFileInstrumentType(const std::string &name) {
   std::error_code ec;
-  if (!std::filesystem::is_regular_file(name, ec)) throw std::runtime_error("file not found: " + name);
+  if (!std::filesystem::is_regular_file(name, ec))
+    // A file that cannot be looked at is not said to be missing.
+    throw std::runtime_error(!ec || ec == std::errc::no_such_file_or_directory ? "file not found: " + name
+                                                                               : name + ": " + ec.message());
   const TIniFile ini(name);
   return TKeyReader(ini, CalibrationFileGeneralKeys()).Text("Common", "Instrument type");
 }

@@ -702,11 +702,16 @@ TEST_F(MainWindowTest, ASecondStartWithANameItCannotOpenIsRefusedAndNeverASecond
       {dir.path().toStdString(), "not a regular file"},
       {broken + "\nzzz", "control character"},
   };
+  // Started without a desktop: the box each would show too is another test's.
+  std::vector<std::pair<const char *, QByteArray>> desktop;
+  for (const char *v : {"QT_QPA_PLATFORM", "DISPLAY", "WAYLAND_DISPLAY"})
+    if (qEnvironmentVariableIsSet(v)) desktop.emplace_back(v, qgetenv(v)), qunsetenv(v);
   for (const auto &c : cases) {
     const ClientRun r = RunClient({QString::fromStdString(c.name)});
     EXPECT_EQ(r.code, 1) << c.name;
     EXPECT_TRUE(r.err.contains(c.said)) << r.err.toStdString();
   }
+  for (const auto &[v, value] : desktop) qputenv(v, value);
 }
 
 // A sustained flood of connections (silent ones, thousands a second) from

@@ -723,3 +723,84 @@ TEST(TestSources, NoProgramSourceWritesOrReadsANumberByTheUsersLocale) {
     for (const TFinding &f : LocaleFindings(s, ReadWholeFile(SourceDirFile(s.path)))) all += f.where + ": " + f.what + "\n";
   EXPECT_TRUE(all.empty()) << all;
 }
+
+namespace {
+
+// Calls of std::filesystem that throw when the system cannot answer (a
+// folder that refuses a look, a loop of links, an I/O error): an exception
+// that leaves an event handler ends the program. Each is asked with an
+// std::error_code, whose value tells "missing" from "cannot tell"; a
+// predicate over a status asked so throws nothing. A walk over a folder
+// throws at every step unless stepped with increment(ec).
+std::vector<TFinding> ThrowingFileSystemCalls(const TSource &s) {
+  static const std::regex call(
+      R"(\b(?:std\s*::\s*filesystem|fs)\s*::\s*(exists|is_regular_file|is_directory|is_symlink|is_empty|is_other|is_fifo|is_socket|is_block_file|is_character_file|status|symlink_status|file_size|hard_link_count|last_write_time|canonical|weakly_canonical|absolute|relative|proximate|equivalent|read_symlink|space|current_path|temp_directory_path|create_directory|create_directories|create_symlink|create_directory_symlink|create_hard_link|copy|copy_file|copy_symlink|remove|remove_all|rename|resize_file|permissions|directory_iterator|recursive_directory_iterator)\s*\()");
+  static const std::regex rangeFor(
+      R"(\bfor\s*\([^;:()]*[^:]:\s*(?:std\s*::\s*filesystem|fs)\s*::\s*(?:recursive_)?directory_iterator\b)");
+  static const std::regex predicate(R"(^(exists|is_\w+)$)");
+  static const std::regex statusCall(R"(^\s*(?:(?:std\s*::\s*filesystem|fs)\s*::\s*)?(?:symlink_)?status\s*\()");
+  static const std::regex errorCode(R"(\berror_code\s+(\w+))");
+  static const std::regex fileStatus(R"(\bfile_status\s+(\w+))");
+  std::vector<TFinding> out;
+  const std::string &code = s.code;
+  if (code.find("filesystem") == std::string::npos && code.find("fs::") == std::string::npos) return out;
+  auto names = [&](const std::regex &re) {
+    std::set<std::string> found;
+    for (auto it = std::sregex_iterator(code.begin(), code.end(), re); it != std::sregex_iterator(); ++it)
+      found.insert((*it)[1].str());
+    return found;
+  };
+  const std::set<std::string> codes = names(errorCode), statuses = names(fileStatus);
+  auto trimmed = [](std::string t) {
+    const auto blank = [](unsigned char ch) { return std::isspace(ch) != 0; };
+    t.erase(t.begin(), std::find_if_not(t.begin(), t.end(), blank));
+    t.erase(std::find_if_not(t.rbegin(), t.rend(), blank).base(), t.end());
+    return t;
+  };
+  for (auto it = std::sregex_iterator(code.begin(), code.end(), call); it != std::sregex_iterator(); ++it) {
+    const size_t at = static_cast<size_t>(it->position(0));
+    const std::string name = (*it)[1].str();
+    const std::vector<std::string> args = Arguments(Inside(code, at + static_cast<size_t>(it->length(0)) - 1));
+    const std::string last = trimmed(args.back());
+    if (codes.count(last)) continue;
+    if (std::regex_search(name, predicate) && args.size() == 1 && (std::regex_search(last, statusCall) || statuses.count(last)))
+      continue;
+    out.push_back({s.path + ":" + std::to_string(LineOf(code, at) + 1),
+                   "std::filesystem::" + name + " without an std::error_code throws when the system cannot tell"});
+  }
+  for (auto it = std::sregex_iterator(code.begin(), code.end(), rangeFor); it != std::sregex_iterator(); ++it)
+    out.push_back({s.path + ":" + std::to_string(LineOf(code, static_cast<size_t>(it->position(0))) + 1),
+                   "a range-for over a folder throws at a step that fails: step with increment(ec)"});
+  return out;
+}
+
+}  // namespace
+
+// No question the program asks the file system throws: what cannot be told
+// is its own answer, never an end of the program.
+TEST(TestSources, NoProgramSourceAsksTheFileSystemInAFormThatThrows) {
+  const std::pair<const char *, bool> cases[] = {
+      {"if (!std::filesystem::exists(QueuedPrint::FileName())) return;", true},
+      {"const auto n = std::filesystem::file_size(p);", true},
+      {"std::filesystem::create_directories(dir);", true},
+      {"for (const auto &e : std::filesystem::directory_iterator(dir, ec)) use(e);", true},
+      {"namespace fs = std::filesystem; fs::remove_all(dir);", true},
+      {"std::filesystem::copy_file(a, b);", true},
+      {"std::error_code ec; if (!std::filesystem::is_regular_file(name, ec)) fail();", false},
+      {"std::error_code e; if (!std::filesystem::exists(std::filesystem::symlink_status(name, e))) use();", false},
+      {"std::error_code ec; std::filesystem::file_status st = std::filesystem::status(p, ec); ok = std::filesystem::is_directory(st);",
+       false},
+      {"std::error_code ec; for (auto it = std::filesystem::directory_iterator(d, ec); !ec && it != end; it.increment(ec)) {}",
+       false},
+      {"const std::filesystem::path dir = std::filesystem::path(folder);", false},
+      {"// std::filesystem::exists(name) in a comment", false},
+  };
+  for (const auto &[code, found] : cases)
+    EXPECT_EQ(!ThrowingFileSystemCalls(Blanked("case.cpp", code)).empty(), found) << code;
+  const std::vector<TSource> sources = ProgramSources();
+  ASSERT_GT(sources.size(), 100u);
+  std::string all;
+  for (const TSource &s : sources)
+    for (const TFinding &f : ThrowingFileSystemCalls(s)) all += f.where + ": " + f.what + "\n";
+  EXPECT_TRUE(all.empty()) << all;
+}
