@@ -4822,37 +4822,71 @@ std::string UnitsText(const TChannelScaling &c) {
 // again, is in the units the set's settings name (for a voltmeter log, whose
 // columns have units of their own, those it was taken with, the user's):
 // each channel's unit text, units gain, units offset and inversion whole,
-// whichever way the set was read, in whichever window and units it was
-// taken in. On screen, in the settings file saved then and in the set
-// written then.
+// whichever way the set was read (a window's File menu or O button, a file
+// from outside, a second start, a settings file naming it), in whichever
+// window and units it was taken in. On screen, in the settings file saved
+// then and in the set written then; each window's cursors and the scope's
+// acquisition there as the set's settings give them.
 TEST_F(HeldRecordTest, AChannelsUnitsComeBackWholeAfterASetWasShown) {
   StartProgram();
   TSettings &s = *main->Setting;
   const TChannelScaling own[3] = {{}, {0, 10, 0.25L, "A", itInvertOff}, {0, 2, -0.5L, "W", itInvertOn}};
   const TChannelScaling setOwn[3] = {{}, {0, 1000, 0, "mA", itInvertOn}, {0, 1, 0.125L, "V", itInvertOff}};
-  // The user's units and the cursors of both windows placed, or another
-  // set of each.
-  auto scale = [&](const TChannelScaling (&units)[3], int32_t left, int32_t right) {
+  // The user's units, the cursors of every window placed and, in the scope,
+  // its acquisition, or another set of each.
+  auto scale = [&](const TChannelScaling (&units)[3], int32_t left, int32_t right, int32_t length, Extended rate) {
     s.HoldNotification();
     s.SetAcquisitionMode(amHold);
     s.SetMeasureMode(mCh12);
+    if (main->ScopeButton->isChecked()) {
+      s.SetRecordLength(length);
+      s.SetPostSamples(length / 4);
+      s.SetSampleFrequency(rate);
+    }
     for (int c = 1; c <= 2; ++c) SetChannelScaling(s, c, units[c]);
     s.SetScopeCursorType(ctLargeCursors);
     s.SetTransCursorType(ctLargeCursors);
+    s.SetSpectrumCursorType(ctLargeCursors);
     for (int c = 1; c <= 2; ++c)
-      for (TCursorBlock b : {cbScope, cbTrans}) s.CursorBlocks[b][c] = {left, right, 0.1L, -0.1L};
+      for (TCursorBlock b : {cbScope, cbTrans, cbSpectrum}) s.CursorBlocks[b][c] = {left, right, 0.1L, -0.1L};
     s.ReleaseNotification();
   };
   const struct {
     const char *name, *word, *unit;  // a log's display units
-    double gain;                     // 0: a set of the window's record
-  } sets[] = {{"a log in volts", "Volt", "V", 1}, {"a log in amperes", "Ampere", "A", 10}, {"a set", "", "", 0}};
+    double gain;                     // 0: a set of a window's record
+    int kind;                        // that window
+  } sets[] = {{"a log in volts", "Volt", "V", 1, 0},
+              {"a log in amperes", "Ampere", "A", 10, 0},
+              {"a scope set", "", "", 0, 1},
+              {"a recorder set", "", "", 0, 3},
+              {"a spectrum set", "", "", 0, 4}};
+  enum THow { hMenu, hButton, hSend, hSecondStart, hSettingsFile };
   const struct {
     const char *name;
-    int kind;
-    bool outside;
-  } paths[] = {{"the scope's File menu", 1, false}, {"the recorder's File menu", 3, false}, {"a file from outside", 1, true}};
-  // Measuring in the path's window, held: a recording in the recorder.
+    int kind;  // the window it reads into; 0: the one the set names
+    THow how;
+  } paths[] = {{"the scope's File menu", 1, hMenu},
+               {"the scope's O button", 1, hButton},
+               {"the recorder's File menu", 3, hMenu},
+               {"the recorder's O button", 3, hButton},
+               {"the spectrum's File menu", 4, hMenu},
+               {"the spectrum's O button", 4, hButton},
+               {"a file from outside", 1, hSend},
+               {"a second start with the file", 1, hSecondStart},
+               {"a settings file naming the set", 0, hSettingsFile}};
+  auto open = [&](int kind) {
+    QToolButton *buttons[] = {main->ScopeButton, main->TransButton, main->SpectrumButton};
+    void (TMainWindow::*clicks[])() = {&TMainWindow::ScopeButtonClick, &TMainWindow::TransButtonClick,
+                                      &TMainWindow::SpectrumButtonClick};
+    const int own = kind == 1 ? 0 : kind == 3 ? 1 : 2;
+    // The voltmeter a log's settings file opened measures beside the scope
+    // at a rate of its own.
+    Press(main->VoltButton, false, &TMainWindow::VoltButtonClick);
+    for (int i = 0; i < 3; ++i)
+      if (i != own) Press(buttons[i], false, clicks[i]);
+    Press(buttons[own], true, clicks[own]);
+  };
+  // Measuring in the window, held: a recording in the recorder.
   auto measure = [&](int kind) {
     if (kind == 3) {
       TFileRecord next;
@@ -4866,13 +4900,14 @@ TEST_F(HeldRecordTest, AChannelsUnitsComeBackWholeAfterASetWasShown) {
     for (const auto &path : paths) {
       SCOPED_TRACE(std::string(set.name) + " read through " + path.name);
       const bool log = set.gain != 0;
-      Press(main->TransButton, path.kind == 3, &TMainWindow::TransButtonClick);
-      Press(main->ScopeButton, path.kind == 1, &TMainWindow::ScopeButtonClick);
+      // The window the set is shown in.
+      const int kind = path.kind ? path.kind : log ? 1 : set.kind;
       const std::string base = progDir.filePath(QString("units%1").arg(++n)).toStdString();
       if (log) {
+        open(kind);
         // The log as the voltmeter leaves it: its settings the user's, its
         // columns the mean of each channel in the display's units.
-        scale(own, 30, 270);
+        scale(own, 30, 270, 1000, 1e6L);
         TSettings geg;
         s.CopyTo(geg);
         geg.dtActiveDevice = dtVolt;
@@ -4891,31 +4926,60 @@ TEST_F(HeldRecordTest, AChannelsUnitsComeBackWholeAfterASetWasShown) {
           f << "15-12-2026    12:00:0" << i << "      " << CFixed(0.1 * (i + 1) * set.gain, 4, -11) << " "
             << CFixed(-0.05 * i * set.gain, 4, -11) << " \r\n";
       } else {
-        // A record of the window in the set's units, then the user's chosen.
-        scale(setOwn, 40, 260);
-        ASSERT_NO_FATAL_FAILURE(measure(path.kind));
-        ASSERT_TRUE(main->DataFiles->WriteDataFile(path.kind, base + ".DAT"));
-        scale(own, 30, 270);
+        // A record of the set's window in the set's units, then the user's
+        // chosen in the window it is read into.
+        open(set.kind);
+        scale(setOwn, 40, 260, 2000, 2e5L);
+        ASSERT_NO_FATAL_FAILURE(measure(set.kind));
+        ASSERT_TRUE(main->DataFiles->WriteDataFile(set.kind, base + ".DAT"));
+        open(kind);
+        scale(own, 30, 270, 1000, 1e6L);
       }
-      if (path.outside) {
-        ASSERT_EQ(main->HandleOutsideMessage({ocOpenFile, base + ".DAT"}), "OK");
-        for (int i = 0; i < 20; ++i) QCoreApplication::processEvents();
-      } else {
-        main->ChooseFile = [&base](auto &&...) { return base + ".DAT"; };
-        main->OpenDataFile(uint8_t(path.kind), mCh12, rmNone);
-        main->ChooseFile = nullptr;
-        QCoreApplication::processEvents();
+      switch (path.how) {
+        case hSend:
+        case hSecondStart:
+          // A second start hands its file over as lines.
+          ASSERT_EQ(main->HandleOutsideMessage({path.how == hSend ? ocOpenFile : ocOpenLines, base + ".DAT"}), "OK");
+          for (int i = 0; i < 20; ++i) QCoreApplication::processEvents();
+          break;
+        case hSettingsFile: {
+          // The single-window instrument reads the set beside the settings
+          // file into the window the file names.
+          QFile::copy(QString::fromStdString(base + ".GEG"), QString::fromStdString(base + ".SET"));
+          const int variant = main->Hardware->nProductVariant;
+          main->Hardware->nProductVariant = 1;
+          main->DataFiles->OpenParameterFile(base + ".SET");
+          main->Hardware->nProductVariant = variant;
+          QCoreApplication::processEvents();
+          break;
+        }
+        case hMenu:
+        case hButton:
+          main->ChooseFile = [&base](auto &&...) { return base + ".DAT"; };
+          if (path.how == hMenu) main->OpenDataFile(uint8_t(kind), mCh12, rmNone);
+          else if (kind == 1) realScope->ReadWavButton->click();
+          else if (kind == 3) realTrans->ReadWavButton->click();
+          else realSpectrum->ReadWavButton->click();
+          main->ChooseFile = nullptr;
+          QCoreApplication::processEvents();
+          break;
       }
-      ASSERT_TRUE(main->DataFileLoaded);
-      for (int c = 1; c <= 2; ++c)
-        EXPECT_EQ(UnitsText(ChannelScalingOf(*main->MeasurementSetting, c)),
-                  log ? UnitsText({0, set.gain, 0, set.unit, own[c].Invert}) : UnitsText(setOwn[c]))
-            << "shown, channel " << c;
+      // A log named by a settings file is the voltmeter's to show: only its
+      // settings are read.
+      const bool shown = !(log && path.how == hSettingsFile);
+      if (shown) {
+        ASSERT_TRUE(main->DataFileLoaded);
+        for (int c = 1; c <= 2; ++c)
+          EXPECT_EQ(UnitsText(ChannelScalingOf(*main->MeasurementSetting, c)),
+                    log ? UnitsText({0, set.gain, 0, set.unit, own[c].Invert}) : UnitsText(setOwn[c]))
+              << "shown, channel " << c;
+      }
       // Live again.
-      ASSERT_NO_FATAL_FAILURE(measure(path.kind));
+      open(kind);
+      ASSERT_NO_FATAL_FAILURE(measure(kind));
       const std::string settings = base + "after.SET", written = base + "next.DAT";
       ASSERT_TRUE(main->Hosts->Files->SaveSettingsFile(settings));
-      ASSERT_TRUE(main->DataFiles->WriteDataFile(path.kind, written));
+      ASSERT_TRUE(main->DataFiles->WriteDataFile(kind, written));
       TSettings savedSettings, savedSet;
       ASSERT_TRUE(savedSettings.LoadFromFile(settings, 15));
       ASSERT_TRUE(savedSet.LoadFromFile(base + "next.GEG", 15));
@@ -4929,17 +4993,17 @@ TEST_F(HeldRecordTest, AChannelsUnitsComeBackWholeAfterASetWasShown) {
           EXPECT_EQ(UnitsText(ChannelScalingOf(o.settings, c)), UnitsText(log ? own[c] : setOwn[c]))
               << o.name << ", channel " << c;
       // Every group's keys in the settings file saved are those of the set's
-      // settings: the units, the window's cursors and, in the scope (the
+      // settings: the units, each window's cursors and, in the scope (the
       // recorder's recording was given its own), the acquisition.
       const TIniFile given(base + ".GEG"), saved(settings);
       std::vector<std::pair<std::string, std::string>> keys;
       for (const char *ch : {"Ch1", "Ch2"})
         for (const char *key : {"Units", "UnitsGain", "UnitsOffset", "Invert"}) keys.emplace_back(ch, key);
-      const char *cursors = path.kind == 3 ? "Transient Recorder" : "Oscilloscope";
-      for (const char *key : {"CursorType", "LeftCursorSampleNrCh1", "RightCursorSampleNrCh1", "LeftCursorSampleNrCh2",
-                              "RightCursorSampleNrCh2"})
-        keys.emplace_back(cursors, key);
-      if (path.kind == 1)
+      for (const char *cursors : {"Oscilloscope", "Transient Recorder", "Spectrum Analyzer"})
+        for (const char *key : {"CursorType", "LeftCursorSampleNrCh1", "RightCursorSampleNrCh1",
+                                "LeftCursorSampleNrCh2", "RightCursorSampleNrCh2"})
+          keys.emplace_back(cursors, key);
+      if (kind == 1)
         for (const char *key : {"RecordLength", "PostSamples", "SampleFrequency", "PreTrigKind", "PreTrigValue"})
           keys.emplace_back("Horizontal", key);
       for (const auto &[section, key] : keys)

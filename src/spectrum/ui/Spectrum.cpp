@@ -479,7 +479,10 @@ void TSpectrum::PlaceCursorsFromBlock(int channel) {
   const auto reached = [&range](Extended v) { return range.Top <= range.Bottom || (v >= range.Bottom && v <= range.Top); };
   c->SetLeftCursorVoltValue(levelsUnset || !reached(cs.LeftVoltValue) ? 1.5L * sens : cs.LeftVoltValue);
   c->SetRightCursorVoltValue(levelsUnset || !reached(cs.RightVoltValue) ? 0.5L * sens : cs.RightVoltValue);
-  if (levelsUnset || cs.LeftSampleNr < 0 || cs.LeftSampleNr > s.lRecordLength() || cs.RightSampleNr > s.lRecordLength()) {
+  // Placed lines stay where they were placed whatever the record shown:
+  // lines beyond its spectrum are shown at its end and kept, and come back
+  // with a record that holds them.
+  if (levelsUnset || cs.LeftSampleNr < 0 || cs.RightSampleNr < 0) {
     c->SetRightCursorSampleNr(3 * (L / 4));
     c->SetLeftCursorSampleNr(L / 4);
     c->SetRightCursorSampleNr(3 * (L / 4));
