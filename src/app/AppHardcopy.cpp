@@ -35,6 +35,9 @@
 #include "files/print/TextPrintout.h"
 #include "files/print/ThdPrintout.h"
 #include "files/ui/HardcopyDlg.h"
+#include "controls/ControlHelpers.h"
+#include "controls/DialogPlacement.h"
+#include "controls/ScreenHold.h"
 #include "files/ui/PreviewForm.h"
 #include "files/ui/PrintSetupDlg.h"
 #include "files/ui/SaveImageDlg.h"
@@ -641,6 +644,9 @@ void TAppHardcopy::ShowPreview(int kind) {
   f.setFamily(QString::fromStdString(GetLanguageFontName(main_.asApplicationSetting->lAppLanguage())));
   preview_->setFont(f);
   preview_->PrintButton->setEnabled(main_.PrinterPresent);
+  // Over the window the print is of, at its design size where the screen
+  // beside the bar has room, so that the bar and the page both show.
+  if (!preview_->isVisible()) ctl::PlaceWindowOver(preview_, ctl::WasOver(dlg_), QSize(800, 600));
   preview_->show();
   preview_->raise();
   preview_->PaintBox1->update();

@@ -21,7 +21,9 @@
 #include "app/MainWindow.h"
 #include "controls/ControlHelpers.h"
 #include "controls/DialogPlacement.h"
+#include "controls/ScreenHold.h"
 #include "shared/MessageWaits.h"
+#include "texts/TAppStrings.h"
 
 namespace {
 
@@ -570,10 +572,7 @@ void TMainWindow::ShowHelp(const std::string &keyword) {
   }
   // Opened anew over the window help was asked in, as a dialog opens (the
   // screen's middle for the bar's own button), not at its corner over the bar.
-  if (!HelpWindow->isVisible()) {
-    const QRect area = ctl::ScreenArea();
-    const QRect own = askedIn && askedIn->isVisible() && askedIn != this ? askedIn->frameGeometry() : area;
-    HelpWindow->move(ctl::CentredOver(own, HelpWindow->size(), QMargins(), area));
-  }
+  if (!HelpWindow->isVisible()) ctl::PlaceWindowOver(HelpWindow, askedIn, HelpWindow->DesignSize());
+  HelpWindow->setWindowTitle(StripAmpersands(LangText::AppQ(offsetof(TAppStrings, Help))));
   HelpWindow->ShowTopic(url);
 }

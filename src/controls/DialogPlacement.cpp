@@ -3,6 +3,8 @@
 #include <QApplication>
 #include <QDialog>
 #include <QEvent>
+#include <QPointer>
+#include <QVariant>
 #include <QWidget>
 #include <QWindow>
 #include <algorithm>
@@ -17,6 +19,9 @@ namespace {
 // The flag a dialog got here, not from its own design, so that it goes again
 // when nothing stays on top any more.
 constexpr char kOnTopAdded[] = "travuneOnTopAdded";
+// Centred here and not yet touched by the user: a dialog that grows after
+// it is shown (its layout settles a pass later) is centred again.
+constexpr char kCentred[] = "travuneCentred";
 
 QMargins DialogFrame(const QWidget *w) {
   const QRect client = w->geometry(), frame = w->frameGeometry();
@@ -40,6 +45,22 @@ QWidget *UsersWindow(QWidget *w) {
   return window;
 }
 
+// Whether w is a window of a dialog (the print dialog's preview).
+bool OfDialog(const QWidget *w) {
+  for (const QWidget *p = w->parentWidget(); p; p = p->parentWidget())
+    if (qobject_cast<const QDialog *>(p)) return true;
+  return false;
+}
+
+// The window a window was placed over, and what a box is about.
+constexpr char kWasOver[] = "travuneWasOver";
+constexpr char kAbout[] = "travuneAbout";
+
+QWidget *WidgetProperty(const QWidget *w, const char *name) {
+  const QVariant v = w ? w->property(name) : QVariant();
+  return v.canConvert<QPointer<QWidget>>() ? v.value<QPointer<QWidget>>().data() : nullptr;
+}
+
 QWidget *WidgetOf(const QWindow *window) {
   for (QWidget *w : QApplication::topLevelWidgets())
     if (w->windowHandle() == window) return w;
@@ -48,6 +69,17 @@ QWidget *WidgetOf(const QWindow *window) {
 
 }  // namespace
 
+void SetWasOver(QWidget *window, QWidget *over) { window->setProperty(kWasOver, QVariant::fromValue(QPointer<QWidget>(over))); }
+
+QWidget *WasOver(const QWidget *window) {
+  if (QWidget *over = WidgetProperty(window, kWasOver)) return over;
+  return window->parentWidget() ? window->parentWidget()->window() : nullptr;
+}
+
+void SetAbout(QWidget *dialog, QWidget *about) { dialog->setProperty(kAbout, QVariant::fromValue(QPointer<QWidget>(about))); }
+
+QWidget *About(const QWidget *dialog) { return WidgetProperty(dialog, kAbout); }
+
 QPoint CentredOver(const QRect &owner, const QSize &size, const QMargins &margins, const QRect &area) {
   const QSize frame = size.grownBy(margins);
   const QPoint corner(owner.left() + (owner.width() - frame.width()) / 2, owner.top() + (owner.height() - frame.height()) / 2);
@@ -55,22 +87,42 @@ QPoint CentredOver(const QRect &owner, const QSize &size, const QMargins &margin
   return FramePositionOnArea(client, margins, area);
 }
 
-TDialogPlacement::TDialogPlacement(QWidget *bar, QObject *parent) : QObject(parent), bar_(bar) {}
+void PlaceWindowOver(QWidget *window, QWidget *over, const QSize &size) {
+  // Its frame is known once the window system's window is made.
+  window->winId();
+  const QRect area = ScreenArea();
+  const QMargins margins = DialogFrame(window);
+  const bool own = over && over->isVisible() && over->frameGeometry() != InstrumentBarFrame();
+  const QPoint frame = CentredOver(own ? over->frameGeometry() : area, size, margins, area);
+  PlaceOnScreen(window, QRect(frame + QPoint(margins.left(), margins.top()), size));
+  SetWasOver(window, over);
+}
+
+TDialogPlacement::TDialogPlacement(QWidget *bar, QObject *parent) : QObject(parent), bar_(bar) { SetInstrumentBar(bar); }
 
 QWidget *TDialogPlacement::OwnWindow(const QWidget *dialog) const {
+  // Never the bar: it stays on top of everything, and a box over it would
+  // hide it or lie under it.
+  auto usable = [this, dialog](const QWidget *w) {
+    return w && w != dialog && w != bar_ && w->isVisible() && !w->isMinimized();
+  };
+  // A window closed since (a box answered, a preview or viewer closed) hands
+  // on to the window it was over, as a box answered opens the next one over
+  // the window the first was over.
+  auto open = [&usable](QWidget *w) {
+    for (int hops = 0; w && !w->isVisible() && hops < 32; ++hops) w = WasOver(w);
+    return usable(w) ? w : nullptr;
+  };
   QWidget *parent = dialog->parentWidget() ? dialog->parentWidget()->window() : nullptr;
-  if (parent && parent != bar_ && parent->isVisible()) return parent;
+  if (usable(parent)) return parent;
   // The bar's boxes, and those of nobody, belong to the window the user
   // works in: the one that took the last click or key (without a window
-  // manager no click makes a window the active one), else the active one.
-  // A box or dialog answered since (its answer opens this one) hands on to
-  // the window it was over.
-  QWidget *clicked = input_;
-  while (clicked && !clicked->isVisible() && qobject_cast<QDialog *>(clicked) && clicked->parentWidget())
-    clicked = clicked->parentWidget()->window();
-  for (QWidget *front : {clicked, QApplication::activeWindow()})
-    if (front && front != dialog && front->isVisible()) return front;
-  if (parent && parent->isVisible()) return parent;
+  // manager no click makes a window the active one), else the active one,
+  // else the window the box is about.
+  if (QWidget *w = open(input_)) return w;
+  if (QWidget *w = QApplication::activeWindow(); usable(w)) return w;
+  if (QWidget *w = open(About(dialog))) return w;
+  if (parent != bar_) return open(parent);
   return nullptr;
 }
 
@@ -81,14 +133,14 @@ bool TDialogPlacement::StaysOnTopWindowShown() const {
 
 void TDialogPlacement::Place(QDialog *dialog, QWindow *window) {
   QWidget *own = OwnWindow(dialog);
+  SetWasOver(dialog, own);
   // A dialog the program placed itself (near a control, where it was left)
-  // stays there.
-  if (!dialog->testAttribute(Qt::WA_Moved)) {
-    const QRect area = ScreenArea();
-    dialog->move(CentredOver(own ? own->frameGeometry() : area, dialog->size(), DialogFrame(dialog), area));
-    // Placed again at its next showing, over the window it is opened from then.
-    dialog->setAttribute(Qt::WA_Moved, false);
-  }
+  // stays there, off the bar.
+  const bool placed = dialog->testAttribute(Qt::WA_Moved);
+  Centre(dialog, placed ? nullptr : own, placed);
+  // Placed again at its next showing, over the window it is opened from then.
+  dialog->setAttribute(Qt::WA_Moved, false);
+  dialog->setProperty(kCentred, !placed);
   if (own && own != dialog && own->windowHandle() && own->windowHandle() != window) window->setTransientParent(own->windowHandle());
   // Above a window that stays on top, where a window manager keeps such
   // windows in a layer of their own.
@@ -107,6 +159,16 @@ void TDialogPlacement::Place(QDialog *dialog, QWindow *window) {
   shown_.emplace_back(dialog);
 }
 
+void TDialogPlacement::Centre(QWidget *dialog, QWidget *own, bool keepPlace) {
+  const QRect area = ScreenArea();
+  const QMargins margins = DialogFrame(dialog);
+  const QPoint at = keepPlace ? dialog->pos() : CentredOver(own ? own->frameGeometry() : area, dialog->size(), margins, area);
+  const QRect frame(at, dialog->size().grownBy(margins));
+  const QRect beside = AreaBeside(frame, InstrumentBarFrame(), area);
+  const QPoint clear = FramePositionOnArea(QRect(at + QPoint(margins.left(), margins.top()), dialog->size()), margins, beside);
+  if (clear != dialog->pos() || !keepPlace) dialog->move(clear);
+}
+
 void TDialogPlacement::RaiseDialogs() {
   shown_.erase(std::remove_if(shown_.begin(), shown_.end(), [](const QPointer<QDialog> &d) { return !d || !d->isVisible(); }),
                shown_.end());
@@ -122,6 +184,12 @@ bool TDialogPlacement::eventFilter(QObject *watched, QEvent *event) {
   if ((type == QEvent::MouseButtonPress || type == QEvent::KeyPress || type == QEvent::ShortcutOverride) &&
       watched->isWidgetType()) {
     input_ = UsersWindow(static_cast<QWidget *>(watched));
+    if (input_) input_->setProperty(kCentred, false);
+    return false;
+  }
+  if (type == QEvent::Resize && watched->isWidgetType()) {
+    auto *w = static_cast<QWidget *>(watched);
+    if (w->isWindow() && w->isVisible() && w->property(kCentred).toBool()) Centre(w, OwnWindowOfShown(w), false);
     return false;
   }
   if (type != QEvent::Show && type != QEvent::ZOrderChange) return false;
@@ -140,7 +208,8 @@ bool TDialogPlacement::eventFilter(QObject *watched, QEvent *event) {
   }
   // A window that stays on top was raised or shown again: without a window
   // manager it now covers the dialogs, which go back above it once it is.
-  if (w && w->isWindow() && !shown_.empty() && StaysOnTop(w) && !raisePending_) {
+  // A dialog's own window (the print preview) stays above its dialog.
+  if (w && w->isWindow() && !shown_.empty() && StaysOnTop(w) && !OfDialog(w) && !raisePending_) {
     raisePending_ = true;
     QMetaObject::invokeMethod(this, [this] {
       raisePending_ = false;
@@ -148,6 +217,11 @@ bool TDialogPlacement::eventFilter(QObject *watched, QEvent *event) {
     }, Qt::QueuedConnection);
   }
   return false;
+}
+
+QWidget *TDialogPlacement::OwnWindowOfShown(const QWidget *dialog) const {
+  QWidget *over = WidgetProperty(dialog, kWasOver);
+  return over && over->isVisible() ? over : nullptr;
 }
 
 }  // namespace ctl

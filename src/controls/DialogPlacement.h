@@ -17,9 +17,24 @@ class QWindow;
 
 namespace ctl {
 
+// The window a window was placed over (a box, a dialog, the preview, the
+// help viewer); without a note, its parent's window. A box opened after it
+// closed belongs to that window.
+void SetWasOver(QWidget *window, QWidget *over);
+QWidget *WasOver(const QWidget *window);
+// The window a box of the bar's is about (the window a damaged data set was
+// for), where no window the user works in is open.
+void SetAbout(QWidget *dialog, QWidget *about);
+QWidget *About(const QWidget *dialog);
+
 // Where a dialog's client of `size` goes centred over `owner` (a frame
 // rectangle), on `area`; the frame around the client is `margins`.
 QPoint CentredOver(const QRect &owner, const QSize &size, const QMargins &margins, const QRect &area);
+
+// Opens a window that is no dialog (the preview, the help viewer) at `size`
+// centred over `over` (the screen where that is none, hidden or the bar),
+// held to the screen beside the bar, and notes it as over that window.
+void PlaceWindowOver(QWidget *window, QWidget *over, const QSize &size);
 
 class TDialogPlacement : public QObject {
  public:
@@ -28,7 +43,8 @@ class TDialogPlacement : public QObject {
 
   // The window a dialog belongs to: its parent's window, or, for one of the
   // bar's or without a parent, the window the user works in (the last click
-  // or key, else the active window; else the bar); none when there is none.
+  // or key, else the active window), else the window it is about; never the
+  // bar. None when there is none: the dialog is centred on the screen.
   QWidget *OwnWindow(const QWidget *dialog) const;
 
  protected:
@@ -42,6 +58,10 @@ class TDialogPlacement : public QObject {
   // The dialogs shown, each above the last, put back above a window that
   // stays on top and was raised or shown again.
   void RaiseDialogs();
+  // Moves a dialog centred over own (the screen without one), or keeps its
+  // place, clear of the bar.
+  void Centre(QWidget *dialog, QWidget *own, bool keepPlace);
+  QWidget *OwnWindowOfShown(const QWidget *dialog) const;
   bool StaysOnTopWindowShown() const;
   QPointer<QWidget> bar_;
   // The window of the user's last click or key.

@@ -358,9 +358,16 @@ TEST_F(WindowsDialogsTest, TheHelpViewerOpensOverTheWindowHelpWasAskedIn) {
     EXPECT_EQ(asked, japanese);
     THelpWindow *viewer = main->HelpWindow;
     ASSERT_TRUE(viewer && viewer->isVisible());
-    const QPoint over = ctl::CentredOver(realScope->frameGeometry(), viewer->size(), QMargins(), ctl::ScreenArea());
-    EXPECT_GE(over.manhattanLength(), 100) << "a place the screen's corner is not";
-    EXPECT_LE((viewer->pos() - over).manhattanLength(), 2) << viewer->x() << "," << viewer->y();
+    // Centred over the scope as far as the screen lets it, below the bar.
+    const QRect g = viewer->frameGeometry(), bar = main->frameGeometry();
+    // (The frame's border is known once the window was shown.)
+    const QRect c = viewer->geometry();
+    const QMargins frame(c.left() - g.left(), c.top() - g.top(), g.right() - c.right(), g.bottom() - c.bottom());
+    const QPoint over = ctl::CentredOver(realScope->frameGeometry(), viewer->size(), frame, ctl::ScreenArea());
+    EXPECT_GE(over.x(), 100) << "a place the screen's corner is not";
+    EXPECT_LE(std::abs(viewer->x() - over.x()), frame.left() + frame.right() + 1) << g.x() << "," << g.y();
+    EXPECT_TRUE(ctl::ScreenArea().marginsAdded(frame).contains(g)) << g.x() << "," << g.y() << " " << g.width() << "x" << g.height();
+    EXPECT_FALSE(g.intersects(bar)) << g.x() << "," << g.y() << " under the bar to " << bar.bottom();
     viewer->close();
   }
   setenv("PATH", path.c_str(), 1);
@@ -467,7 +474,7 @@ TEST_F(WindowsDialogsTest, EveryBoxAndDialogOpensOverItsOwnWindowAboveTheBar) {
     EXPECT_EQ(s.transient, generator->windowHandle());
   }
 
-  // Placed by the program near a control: it stays there.
+  // Placed by the program near a control: it stays there, off the bar.
   QWidget *button = nullptr;
   for (QToolButton *t : realScope->findChildren<QToolButton *>())
     if (t->isVisible() && !button) button = t;
@@ -478,7 +485,8 @@ TEST_F(WindowsDialogsTest, EveryBoxAndDialogOpensOverItsOwnWindowAboveTheBar) {
     chosen = info->pos();
     info->exec();
   });
-  EXPECT_EQ(placed.frame.topLeft(), chosen);
+  const QRect bar = main->frameGeometry();
+  EXPECT_EQ(placed.frame.topLeft(), QRect(chosen, placed.frame.size()).intersects(bar) ? QPoint(chosen.x(), bar.bottom() + 1) : chosen);
 
   // The bar no longer on top: a dialog that was made to stay on top no longer is.
   main->setWindowFlag(Qt::WindowStaysOnTopHint, false);
