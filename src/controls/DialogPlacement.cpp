@@ -3,6 +3,7 @@
 #include <QApplication>
 #include <QDialog>
 #include <QEvent>
+#include <QKeyEvent>
 #include <QPointer>
 #include <QVariant>
 #include <QWidget>
@@ -157,6 +158,8 @@ void TDialogPlacement::Place(QDialog *dialog, QWindow *window) {
   }
   shown_.erase(std::remove(shown_.begin(), shown_.end(), dialog), shown_.end());
   shown_.emplace_back(dialog);
+  if (!keys_.count(window)) connect(window, &QObject::destroyed, this, [this, window] { keys_.erase(window); });
+  keys_[window] = {};
 }
 
 void TDialogPlacement::Centre(QWidget *dialog, QWidget *own, bool keepPlace) {
@@ -177,8 +180,35 @@ void TDialogPlacement::RaiseDialogs() {
     if (d) d->raise();
 }
 
+bool TDialogPlacement::HeldFromBefore(const QWindow *window, const QKeyEvent *e) {
+  const auto it = keys_.find(window);
+  if (it == keys_.end() || !it->second.shown) return false;
+  TKeys &k = it->second;
+  const int key = e->key();
+  if (e->type() == QEvent::KeyPress) {
+    if (k.pressed.contains(key)) return false;
+    // A key down since before repeats as a press marked so, or as a release
+    // and a press at one moment where the window system does not say.
+    if (e->isAutoRepeat() || (key == k.held && e->timestamp() == k.releasedAt)) return true;
+    k.pressed.insert(key);
+    return false;
+  }
+  if (k.pressed.remove(key)) return false;
+  k.held = key;
+  k.releasedAt = e->timestamp();
+  return true;
+}
+
 bool TDialogPlacement::eventFilter(QObject *watched, QEvent *event) {
   const QEvent::Type type = event->type();
+  // A box answers only keys pressed while it shows: a key held down when it
+  // opened (an Escape whose release a remote session or a tool never sent
+  // repeats until it comes up) would answer it unseen, and each box after it.
+  if ((type == QEvent::KeyPress || type == QEvent::KeyRelease) && watched->isWindowType() &&
+      HeldFromBefore(static_cast<QWindow *>(watched), static_cast<QKeyEvent *>(event)))
+    return true;
+  if (type == QEvent::Hide && watched->isWindowType())
+    if (const auto it = keys_.find(static_cast<QWindow *>(watched)); it != keys_.end()) it->second.shown = false;
   // A key a shortcut takes (F1, Ctrl+P) reaches the window as a shortcut
   // override, never as a key press.
   if ((type == QEvent::MouseButtonPress || type == QEvent::KeyPress || type == QEvent::ShortcutOverride) &&

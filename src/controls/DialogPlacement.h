@@ -9,9 +9,12 @@
 #include <QObject>
 #include <QPointer>
 #include <QRect>
+#include <QSet>
+#include <unordered_map>
 #include <vector>
 
 class QDialog;
+class QKeyEvent;
 class QWidget;
 class QWindow;
 
@@ -62,6 +65,16 @@ class TDialogPlacement : public QObject {
   // place, clear of the bar.
   void Centre(QWidget *dialog, QWidget *own, bool keepPlace);
   QWidget *OwnWindowOfShown(const QWidget *dialog) const;
+  // Whether a key reaching a shown dialog's window was held down since
+  // before the dialog showed (its repeats); such a key is no answer.
+  bool HeldFromBefore(const QWindow *window, const QKeyEvent *e);
+  struct TKeys {
+    QSet<int> pressed;  // went down while the dialog was shown
+    int held = 0;       // came up first: down since before
+    quint64 releasedAt = 0;
+    bool shown = true;
+  };
+  std::unordered_map<const QWindow *, TKeys> keys_;
   bool StaysOnTopWindowShown() const;
   QPointer<QWidget> bar_;
   // The window of the user's last click or key.

@@ -495,3 +495,83 @@ TEST_F(WindowsDialogsTest, EveryBoxAndDialogOpensOverItsOwnWindowAboveTheBar) {
   const TSeen plain = seen([&] { info->exec(); });
   EXPECT_FALSE(plain.flags.testFlag(Qt::WindowStaysOnTopHint));
 }
+
+// Whatever closes a question (a click, a key from the keyboard, a key sent to
+// its window, its window's close, the program), Exit asks again after it. A
+// key held down since before a question opened answers none: its repeats (a
+// release and a press at one moment, as a tool that sent the press to a box
+// and lost the box before the release leaves it) closed the Exit's question
+// unseen, and the program ran on.
+TEST_F(WindowsDialogsTest, AQuestionClosedAnyWayLeavesExitAsking) {
+  StartProgram();
+  TSettings &s = *main->Setting;
+  main->TransButton->click();
+  ASSERT_TRUE(realTrans->isVisible());
+  s.HoldNotification();
+  s.SetMeasureMode(mCh1);
+  s.SetTransSampleTime(0.0002L);
+  s.SetRecordLength(300);
+  s.ReleaseNotification();
+  realTrans->StartButtonClick();
+  ASSERT_TRUE(WaitFor([&] { return !main->TransRecording; }));
+  ASSERT_TRUE(realTrans->HoldsUnsavedRecord());
+  ulong now = 1000;
+  auto escape = [&now](QObject *to, QEvent::Type type) {
+    QKeyEvent e(type, Qt::Key_Escape, Qt::NoModifier);
+    e.setTimestamp(now);
+    QCoreApplication::sendEvent(to, &e);
+  };
+  // The repeat of an Escape held down since before the box: at one moment.
+  auto heldRepeat = [&](QMessageBox *box) {
+    now += 500;
+    escape(box->windowHandle(), QEvent::KeyRelease);
+    escape(box->windowHandle(), QEvent::KeyPress);
+  };
+  const struct {
+    const char *name;
+    std::function<void(QMessageBox *)> close;
+  } ways[] = {
+      {"a click on Stay", [](QMessageBox *b) { b->findChild<QPushButton *>("StayWithRecord")->click(); }},
+      {"Escape from the keyboard", [&](QMessageBox *b) {
+         escape(b->focusWidget() ? b->focusWidget() : b, QEvent::KeyPress);
+       }},
+      {"Escape sent to its window, its release never", [&](QMessageBox *b) {
+         now += 500;
+         escape(b->windowHandle(), QEvent::KeyPress);
+       }},
+      {"its window closed", [](QMessageBox *b) { b->windowHandle()->close(); }},
+      {"the program", [](QMessageBox *b) { b->reject(); }},
+  };
+  // Runs `open`, at its question sends the held key's repeat, then closes
+  // it through `close`; whether the question was asked and stayed open
+  // through the repeat.
+  auto ask = [&](const std::function<void()> &open, const std::function<void(QMessageBox *)> &close) {
+    int asked = 0;
+    bool stayed = false;
+    TStepper step("the question about the record", [&] {
+      auto *box = qobject_cast<QMessageBox *>(QApplication::activeModalWidget());
+      if (!box || !box->isVisible() || box->objectName() != "UnsavedRecordQuestion") return false;
+      ++asked;
+      heldRepeat(box);
+      stayed = box->isVisible() && QApplication::activeModalWidget() == box;
+      if (stayed) close(box);
+      return true;
+    });
+    open();
+    Settle();
+    return std::pair{asked, stayed};
+  };
+  for (const auto &way : ways) {
+    SCOPED_TRACE(way.name);
+    const auto [asked, stayed] = ask([&] { realTrans->close(); }, way.close);
+    EXPECT_EQ(asked, 1);
+    EXPECT_TRUE(stayed) << "the held key answered the question";
+    ASSERT_TRUE(realTrans->isVisible());
+    const auto [exitAsked, exitStayed] =
+        ask([&] { main->ExitButton->click(); }, [](QMessageBox *b) { b->findChild<QPushButton *>("StayWithRecord")->click(); });
+    EXPECT_EQ(exitAsked, 1) << "Exit asked nothing";
+    EXPECT_TRUE(exitStayed) << "the held key answered Exit's question";
+    ASSERT_FALSE(main->Exiting);
+    ASSERT_TRUE(realTrans->isVisible());
+  }
+}
