@@ -120,7 +120,8 @@ QWidget *TDialogPlacement::OwnWindow(const QWidget *dialog) const {
   // works in: the one that took the last click or key (without a window
   // manager no click makes a window the active one), else the active one,
   // else the window the box is about.
-  if (QWidget *w = open(input_)) return w;
+  // A box answered is gone once its caller returns: then the window it was over.
+  if (QWidget *w = open(input_ ? input_.data() : inputOver_.data())) return w;
   if (QWidget *w = QApplication::activeWindow(); usable(w)) return w;
   if (QWidget *w = open(About(dialog))) return w;
   if (parent != bar_) return open(parent);
@@ -214,6 +215,7 @@ bool TDialogPlacement::eventFilter(QObject *watched, QEvent *event) {
   if ((type == QEvent::MouseButtonPress || type == QEvent::KeyPress || type == QEvent::ShortcutOverride) &&
       watched->isWidgetType()) {
     input_ = UsersWindow(static_cast<QWidget *>(watched));
+    inputOver_ = input_ ? WasOver(input_) : nullptr;
     if (input_) input_->setProperty(kCentred, false);
     return false;
   }

@@ -79,6 +79,8 @@ class TDialogPlacement : public QObject {
   QPointer<QWidget> bar_;
   // The window of the user's last click or key.
   QPointer<QWidget> input_;
+  // The window that one was over (a box's own window).
+  QPointer<QWidget> inputOver_;
   std::vector<QPointer<QDialog>> shown_;
   bool raisePending_ = false;
 };

@@ -30,6 +30,8 @@
 #include "controls/DialogPlacement.h"
 #include "driver/ui/CalibrationDialog.h"
 #include "driver/ui/CalibrationGrid.h"
+#include "files/ui/HardcopyDlg.h"
+#include "files/ui/PreviewForm.h"
 #include "scope/Scope.h"
 #include "shared/AppSet.h"
 #include "voltmeter/VoltMeter.h"
@@ -574,4 +576,152 @@ TEST_F(WindowsDialogsTest, AQuestionClosedAnyWayLeavesExitAsking) {
     ASSERT_FALSE(main->Exiting);
     ASSERT_TRUE(realTrans->isVisible());
   }
+}
+
+// A box of the bar never opens over the bar, at 800×600 and 1024×768 with the
+// bar on top: the second of two boxes (the first answered by a click), a box
+// after the help viewer was closed with Escape, a box after a click on the
+// bar itself, and a box of a start with no instrument window open. It is over
+// the window the user last acted in, else centred on the screen below the
+// bar; always whole on the screen and clear of the bar.
+TEST_F(WindowsDialogsTest, BoxesOfTheBarNeverOpenOverTheBar) {
+  const TRect screen = ScreenArea;
+  const std::string path = std::getenv("PATH") ? std::getenv("PATH") : "";
+  for (const QSize size : {QSize(800, 600), QSize(1024, 768)}) {
+    SCOPED_TRACE(std::to_string(size.width()) + "x" + std::to_string(size.height()));
+    ScreenArea = TRect{0, 0, size.width(), size.height()};
+    if (!QFile::exists(progDir.path() + "/Lexi001.html"))
+      ASSERT_TRUE(QFile::copy(QString::fromStdString(BinDir()) + "/Lexi001.html", progDir.path() + "/Lexi001.html"));
+    StartProgram();
+    main->OpenHelpUrl = nullptr;
+    setenv("PATH", progDir.path().toLocal8Bit().constData(), 1);
+    main->move(0, 0);
+    Settle();
+    const QRect area = ctl::ScreenArea(), bar = main->frameGeometry();
+    ASSERT_EQ(area.size(), size);
+    // A box of the bar as it shows, answered by a click on its button.
+    auto box = [&] {
+      QRect frame;
+      TStepper step("a box of the bar", [&frame] {
+        auto *b = qobject_cast<QMessageBox *>(QApplication::activeModalWidget());
+        if (!b || !b->isVisible()) return false;
+        frame = b->frameGeometry();
+        QAbstractButton *ok = b->buttons().value(0);
+        QMouseEvent press(QEvent::MouseButtonPress, QPointF(2, 2), ok->mapToGlobal(QPointF(2, 2)), Qt::LeftButton, Qt::LeftButton, {});
+        QCoreApplication::sendEvent(ok, &press);
+        QTimer::singleShot(0, ok, &QAbstractButton::click);
+        return true;
+      });
+      main->ShowError(QStringLiteral("damaged data set"));
+      Settle();
+      EXPECT_TRUE(area.contains(frame)) << frame.x() << "," << frame.y() << " " << frame.width() << "x" << frame.height();
+      EXPECT_FALSE(frame.intersects(bar)) << frame.x() << "," << frame.y() << " under the bar to " << bar.bottom();
+      return frame;
+    };
+    auto over = [](const QRect &frame, const QRect &own) {
+      const bool is = (frame.center() - own.center()).manhattanLength() <= 2;
+      if (!is) ADD_FAILURE() << frame.x() << "," << frame.y() << " " << frame.width() << "x" << frame.height() << " not over " << own.x() << "," << own.y() << " " << own.width() << "x" << own.height();
+      return is;
+    };
+    // No instrument window open, no click yet: the screen's middle below the bar.
+    for (QWidget *w : {static_cast<QWidget *>(realScope.get()), static_cast<QWidget *>(realVolt.get()),
+                       static_cast<QWidget *>(realSpectrum.get()), static_cast<QWidget *>(realTrans.get()),
+                       static_cast<QWidget *>(generator.get())})
+      w->hide();
+    {
+      const QRect first = box();
+      EXPECT_LE(std::abs(first.center().x() - area.center().x()), 2) << first.x();
+    }
+    ShowActive(realScope.get());
+    realScope->setGeometry(100, 150, 560, 380);
+    Settle();
+    QMouseEvent click(QEvent::MouseButtonPress, QPointF(5, 5), realScope->mapToGlobal(QPointF(5, 5)), Qt::LeftButton, Qt::LeftButton, {});
+    QCoreApplication::sendEvent(realScope.get(), &click);
+    main->activateWindow();
+    Settle();
+    const QRect scope = realScope->frameGeometry();
+    ASSERT_FALSE(scope.intersects(bar));
+    // Two in a chain: each over the scope.
+    EXPECT_TRUE(over(box(), scope));
+    EXPECT_TRUE(over(box(), scope)) << "the second box of a chain";
+    // The help viewer asked in the scope, closed with Escape.
+    QCoreApplication::sendEvent(realScope.get(), &click);
+    Press(realScope.get(), Qt::Key_F1);
+    Settle();
+    THelpWindow *viewer = main->HelpWindow;
+    ASSERT_TRUE(viewer && viewer->isVisible());
+    EXPECT_FALSE(viewer->frameGeometry().intersects(bar));
+    Press(viewer, Qt::Key_Escape);
+    Settle();
+    EXPECT_FALSE(viewer->isVisible()) << "Escape closes the viewer";
+    EXPECT_TRUE(over(box(), scope)) << "a box after the viewer";
+    // A click on the bar itself: clear of it all the same.
+    QMouseEvent onBar(QEvent::MouseButtonPress, QPointF(5, 5), main->mapToGlobal(QPointF(5, 5)), Qt::LeftButton, Qt::LeftButton, {});
+    QCoreApplication::sendEvent(main.get(), &onBar);
+    box();
+    setenv("PATH", path.c_str(), 1);
+    TearDown();
+    SetUp();
+  }
+  ScreenArea = screen;
+}
+
+// At 800×600 and 1024×768 with the bar on top, the instrument windows stored
+// at 1020×660 in the screen's corner, the print preview and the help viewer
+// open beside the bar, fitted to the room below it: the bar and each window's
+// menu bar (the preview's buttons) are both within reach.
+TEST_F(WindowsDialogsTest, WindowsTooLargeForTheScreenOpenBelowTheBar) {
+  const TRect screen = ScreenArea;
+  const char *sections[] = {"ScopeWindow", "VoltmeterWindow", "SpectrumAnalyserWindow", "TransientRecorderWindow"};
+  for (const QSize size : {QSize(800, 600), QSize(1024, 768)}) {
+    SCOPED_TRACE(std::to_string(size.width()) + "x" + std::to_string(size.height()));
+    ScreenArea = TRect{0, 0, size.width(), size.height()};
+    std::string ini = "[MainWindow]\r\nLeft=0\r\nTop=0\r\n";
+    for (const char *s : sections) ini += std::string("[") + s + "]\r\nLeft=0\r\nTop=0\r\nWidth=1020\r\nHeight=660\r\nState=Normal\r\n";
+    WriteIni(ini);
+    StartProgram();
+    main->move(0, 0);
+    Settle();
+    const QRect area = ctl::ScreenArea(), bar = main->frameGeometry();
+    auto reachable = [&](QWidget *window, QWidget *menu) {
+      SCOPED_TRACE(window->metaObject()->className());
+      const QRect g = window->frameGeometry();
+      EXPECT_TRUE(area.contains(window->geometry())) << g.x() << "," << g.y() << " " << g.width() << "x" << g.height();
+      EXPECT_FALSE(g.intersects(bar)) << g.x() << "," << g.y() << " under the bar to " << bar.bottom();
+      const QRect m(menu->mapToGlobal(QPoint(0, 0)), menu->size());
+      EXPECT_FALSE(m.isEmpty());
+      EXPECT_FALSE(m.intersects(bar));
+    };
+    const std::tuple<QToolButton *, QWidget *, QWidget *> windows[] = {
+        {main->ScopeButton, realScope.get(), realScope->MainMenu},
+        {main->VoltButton, realVolt.get(), realVolt->MenuBar},
+        {main->SpectrumButton, realSpectrum.get(), realSpectrum->MainMenu},
+        {main->TransButton, realTrans.get(), realTrans->MainMenu}};
+    for (const auto &[button, window, menu] : windows) {
+      if (!window->isVisible()) button->click();
+      Settle();
+      ASSERT_TRUE(window->isVisible());
+      reachable(window, menu);
+      if (button != main->TransButton) button->click();
+      Settle();
+    }
+    TPreviewForm *preview = hardcopy->Preview();
+    hardcopy->Dialog()->OnPreview();
+    Settle();
+    ASSERT_TRUE(preview->isVisible());
+    reachable(preview, preview->Panel1);
+    preview->close();
+    main->OpenHelpUrl = nullptr;
+    const std::string path = std::getenv("PATH") ? std::getenv("PATH") : "";
+    setenv("PATH", progDir.path().toLocal8Bit().constData(), 1);
+    if (!QFile::exists(progDir.path() + "/Lexi001.html"))
+      ASSERT_TRUE(QFile::copy(QString::fromStdString(BinDir()) + "/Lexi001.html", progDir.path() + "/Lexi001.html"));
+    main->ShowHelp("ContentsTag");
+    setenv("PATH", path.c_str(), 1);
+    ASSERT_TRUE(main->HelpWindow && main->HelpWindow->isVisible());
+    reachable(main->HelpWindow, main->HelpWindow->BackButton());
+    TearDown();
+    SetUp();
+  }
+  ScreenArea = screen;
 }
