@@ -34,6 +34,7 @@
 #include "files/ui/PreviewForm.h"
 #include "scope/Scope.h"
 #include "shared/AppSet.h"
+#include "texts/TAppStrings.h"
 #include "voltmeter/VoltMeter.h"
 
 class WindowsDialogsTest : public WholeProgramTest {
@@ -724,4 +725,42 @@ TEST_F(WindowsDialogsTest, WindowsTooLargeForTheScreenOpenBelowTheBar) {
     SetUp();
   }
   ScreenArea = screen;
+}
+
+// The English page is offered once for each language without a page of its
+// own, also one whose language file names the English page (Czech), and
+// asked again after a switch to another such language; the viewer's title
+// is the language's word for help, following a switch while it is open.
+TEST_F(WindowsDialogsTest, TheEnglishPageIsOfferedOncePerLanguageAndTheViewerSpeaksIt) {
+  for (const char *file : {"Lexi001.html", "lexi081.dll", "lexi420.dll"})
+    ASSERT_TRUE(QFile::copy(QString::fromStdString(BinDir()) + "/" + file, progDir.path() + "/" + file));
+  StartProgram();
+  main->OpenHelpUrl = nullptr;
+  const std::string path = std::getenv("PATH") ? std::getenv("PATH") : "";
+  setenv("PATH", progDir.path().toLocal8Bit().constData(), 1);
+  int asked = 0;
+  TStepper yes("the question about the English page", [&asked] {
+    auto *box = qobject_cast<QMessageBox *>(QApplication::activeModalWidget());
+    if (!box || !box->isVisible()) return false;
+    ++asked;
+    QTimer::singleShot(0, box->button(QMessageBox::Yes), &QAbstractButton::click);
+    return false;
+  });
+  const struct {
+    TLanguage language;
+    int asked;  // questions so far
+  } steps[] = {{lEnglish, 0}, {lJapanese, 1}, {lCzech, 2}, {lJapanese, 2}, {lCzech, 2}};
+  for (const auto &step : steps) {
+    SCOPED_TRACE(int(step.language));
+    ASSERT_TRUE(main->ChangeLanguage(step.language));
+    main->ShowHelp("ContentsTag");
+    Settle();
+    EXPECT_EQ(asked, step.asked);
+    ASSERT_TRUE(main->HelpWindow && main->HelpWindow->isVisible());
+    EXPECT_EQ(main->HelpWindow->windowTitle(), StripAmpersands(LangText::AppQ(offsetof(TAppStrings, Help))));
+  }
+  EXPECT_EQ(main->HelpWindow->windowTitle(), QStringLiteral("Nápověda"));
+  ASSERT_TRUE(main->ChangeLanguage(lEnglish));
+  EXPECT_EQ(main->HelpWindow->windowTitle(), QStringLiteral("Help")) << "the open viewer follows the language";
+  setenv("PATH", path.c_str(), 1);
 }
