@@ -761,7 +761,13 @@ void TAppHardcopy::SaveDeviceImage(int kind) {
   t.ColourDescriptions = {LangText::AppQ(44011), LangText::AppQ(44041)};
   t.Formats = {LangText::AppQ(44888), LangText::AppQ(44921), LangText::AppQ(44934)};
   t.FormatDescriptions = {LangText::AppQ(44078), LangText::AppQ(44271), LangText::AppQ(44405)};
-  TSaveImageDlg dlg(kind, t, FileDialogStartFolder(std::string(), QStringLiteral("image")), &main_);
+  // Where images were last saved, else the window's data folder.
+  std::string start = FileDialogStartFolder(std::string(), QStringLiteral("image"));
+  if (start.empty()) {
+    const TApplicationSettings &app = *main_.asApplicationSetting;
+    start = kind == 3 ? app.strTransDataDir() : kind == 4 ? app.strSpectrumDataDir() : kind == 2 ? app.strVoltDataDir() : app.strScopeDataDir();
+  }
+  TSaveImageDlg dlg(kind, t, start, &main_);
   QWidget *near = kind == 2 && main_.VoltMeterWindow ? main_.VoltMeterWindow->Form() : (WindowOf(main_, kind) ? WindowOf(main_, kind)->Form() : nullptr);
   if (near) PlaceDialogNearControl(near, &dlg);
   // The window as it is when the dialog opens is the one saved, whatever

@@ -32,6 +32,8 @@
 #include "driver/ui/CalibrationGrid.h"
 #include "files/ui/HardcopyDlg.h"
 #include "files/ui/PreviewForm.h"
+#include "files/ui/SaveImageDlg.h"
+#include "controls/FolderTree.h"
 #include "scope/Scope.h"
 #include "shared/AppSet.h"
 #include "texts/TAppStrings.h"
@@ -763,4 +765,24 @@ TEST_F(WindowsDialogsTest, TheEnglishPageIsOfferedOncePerLanguageAndTheViewerSpe
   ASSERT_TRUE(main->ChangeLanguage(lEnglish));
   EXPECT_EQ(main->HelpWindow->windowTitle(), QStringLiteral("Help")) << "the open viewer follows the language";
   setenv("PATH", path.c_str(), 1);
+}
+
+// The image export's folder tree starts in the window's data folder while no
+// image was saved yet, not in the program's working folder.
+TEST_F(WindowsDialogsTest, TheImageExportStartsInTheDataFolder) {
+  StartProgram();
+  ForgetFileDialogFolders();
+  const QString data = progDir.path() + "/measurements/scope";
+  ASSERT_TRUE(QDir().mkpath(data));
+  main->asApplicationSetting->SetScopeDataDir(data.toStdString());
+  std::string shown;
+  TStepper step("the image export", [&shown] {
+    auto *dlg = qobject_cast<TSaveImageDlg *>(QApplication::activeModalWidget());
+    if (!dlg || !dlg->isVisible()) return false;
+    shown = dlg->DirectoryListBox1->CurrentFolder();
+    QTimer::singleShot(0, dlg, &QDialog::reject);
+    return true;
+  });
+  hardcopy->SaveDeviceImage(1);
+  EXPECT_EQ(shown, QDir(data).canonicalPath().toStdString());
 }
