@@ -401,9 +401,15 @@ void TAppHardcopy::RunSetup() {
   PlaceDialogNearControl(dlg_, &setup);
   if (setup.exec() != QDialog::Accepted) return;
   setup_ = setup.Result();
-  // What the set-up took is the user's choice now.
+  // What the set-up took is the user's choice now. The note stays while its
+  // cause holds: no queue to print to, the page going into a file.
   fileForNoQueue_ = false;
-  dlg_->NoteLabel->clear();
+  if (listed_.empty() && setup_.ToFile())
+    dlg_->NoteLabel->setText(LangText::OwnQ(&TOwnStrings::PrintIntoFileInstead)
+                                 .arg(fault.isEmpty() ? LangText::OwnQ(&TOwnStrings::PrinterNoneInstalled) : fault));
+  else
+    dlg_->NoteLabel->clear();
+  dlg_->NoteLabel->setVisible(!dlg_->NoteLabel->text().isEmpty());
   // The file chosen is this window's from now on.
   if (setup_.ToFile()) files_[fileKey_] = setup_.File;
   if (const auto &d = setup.ChosenDetails()) dlg_->Details = *d;
