@@ -3,6 +3,7 @@
 // themselves near the screen's edge, F1 in the dialogs and the help window.
 #include "program_fixture.h"
 #include "modal_steps.h"
+#include "UnsavedAnswers.h"
 
 #include <QDir>
 #include <QKeyEvent>
@@ -28,6 +29,7 @@
 #include "app/ProgramSettingsDlg.h"
 #include "controls/ControlHelpers.h"
 #include "controls/DialogPlacement.h"
+#include "controls/ReadoutBar.h"
 #include "driver/ui/CalibrationDialog.h"
 #include "driver/ui/CalibrationGrid.h"
 #include "files/ui/HardcopyDlg.h"
@@ -785,4 +787,35 @@ TEST_F(WindowsDialogsTest, TheImageExportStartsInTheDataFolder) {
   });
   hardcopy->SaveDeviceImage(1);
   EXPECT_EQ(shown, QDir(data).canonicalPath().toStdString());
+}
+
+// A language chosen during a recording: the recorder's information on the
+// recording under way ("300 samples", "10.00msec") says it at once, not once
+// the recording has ended.
+TEST_F(WindowsDialogsTest, TheRecordersInformationFollowsALanguageChangeDuringARecording) {
+  ASSERT_TRUE(QFile::copy(QString::fromStdString(BinDir()) + "/lexi049.dll", progDir.path() + "/lexi049.dll"));
+  StartProgram();
+  TSettings &s = *main->Setting;
+  main->TransButton->click();
+  ASSERT_TRUE(realTrans->isVisible());
+  s.HoldNotification();
+  s.SetMeasureMode(mCh1);
+  s.SetTransSampleTime(0.01L);
+  s.SetRecordLength(300);
+  s.ReleaseNotification();
+  QString length, speed;
+  TStepper during("a language change during a recording", [&] {
+    if (!main->TransRecording || main->Hardware->lTransientCount < 5) return false;
+    EXPECT_TRUE(main->ChangeLanguage(lDeutsch));
+    length = realTrans->Readout->GetReadoutText(1);
+    speed = realTrans->Readout->GetReadoutText(0);
+    realTrans->StopButtonClick();
+    return true;
+  });
+  TUnsavedAnswers discard("DiscardRecord");
+  realTrans->StartButtonClick();
+  ASSERT_TRUE(WaitFor([&] { return !main->TransRecording; }));
+  EXPECT_EQ(length, QString("300") + LangText::AppQ(offsetof(TAppStrings, Samples)));
+  EXPECT_TRUE(speed.endsWith(LangText::AppQ(offsetof(TAppStrings, Sec)))) << speed.toStdString();
+  EXPECT_NE(LangText::AppQ(offsetof(TAppStrings, Samples)).trimmed(), QStringLiteral("samples"));
 }
