@@ -819,3 +819,32 @@ TEST_F(WindowsDialogsTest, TheRecordersInformationFollowsALanguageChangeDuringAR
   EXPECT_TRUE(speed.endsWith(LangText::AppQ(offsetof(TAppStrings, Sec)))) << speed.toStdString();
   EXPECT_NE(LangText::AppQ(offsetof(TAppStrings, Samples)).trimmed(), QStringLiteral("samples"));
 }
+
+// The program settings end on Escape and on their close box as on OK: every
+// change made in them already stands (they stayed open on both).
+TEST_F(WindowsDialogsTest, TheProgramSettingsCloseOnEscapeAndTheirCloseBox) {
+  StartProgram();
+  main->ExecuteProgramSettings = [this] { return ExecProgramSettings(*main); };
+  const struct {
+    const char *name;
+    std::function<void(QDialog *)> close;
+  } ways[] = {{"Escape", [](QDialog *d) { Press(d->focusWidget() ? d->focusWidget() : d, Qt::Key_Escape); }},
+              {"the close box", [](QDialog *d) { d->windowHandle()->close(); }}};
+  for (const auto &way : ways) {
+    SCOPED_TRACE(way.name);
+    const bool onTop = main->asApplicationSetting->bTaskbarOnTop();
+    bool closed = false;
+    TStepper step("the program settings", [&] {
+      auto *dlg = qobject_cast<TProgramSettingsDialog *>(QApplication::activeModalWidget());
+      if (!dlg || !dlg->isVisible()) return false;
+      dlg->TaskbarOnTopCheckBox->setChecked(!onTop);
+      way.close(dlg);
+      closed = !dlg->isVisible();
+      if (!closed) dlg->OKBtn->click();
+      return true;
+    });
+    main->SettingsButtonClick();
+    EXPECT_TRUE(closed);
+    EXPECT_EQ(main->asApplicationSetting->bTaskbarOnTop(), !onTop) << "what was changed stands";
+  }
+}
