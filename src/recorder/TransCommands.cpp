@@ -161,7 +161,13 @@ void TTrans::FillHints() {
     H(InvertBtns[c], HashNumber(A(AT(HintChInvertToggleTheChInvert)), c));
     H(ProbeGainBtns[c], HashNumber(A(AT(HintChProbeAttenuationToggleTheCh)), c));
   }
-  H(TimebaseFullViewButton, LangText::Decode(A(AT(HintHorViewResetHorizontalViewGain))));
+  // The time base's view button has no menu here: its hint promises none.
+  {
+    std::string hint = A(AT(HintHorViewResetHorizontalViewGain));
+    const std::string menu = A(20158);
+    if (const size_t at = menu.empty() ? std::string::npos : hint.find(menu); at != std::string::npos) hint.erase(at, menu.size());
+    H(TimebaseFullViewButton, LangText::Decode(hint));
+  }
   H(StartButton, LangText::Decode(A(AT(HintStartStartTransientRecording))));
   H(StopButton, LangText::Decode(A(AT(HintStopStopTransientRecording))));
   H(EraseButton, LangText::Decode(A(AT(HintEraseEraseTheTransientRecorderScreen))));

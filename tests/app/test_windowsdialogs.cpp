@@ -848,3 +848,33 @@ TEST_F(WindowsDialogsTest, TheProgramSettingsCloseOnEscapeAndTheirCloseBox) {
     EXPECT_EQ(main->asApplicationSetting->bTaskbarOnTop(), !onTop) << "what was changed stands";
   }
 }
+
+// A control of the recorder whose hint promises a menu on the right mouse
+// button opens one there; the time base's view button had none.
+TEST_F(WindowsDialogsTest, EveryRecorderHintThatPromisesAMenuHasOne) {
+  StartProgram();
+  main->TransButton->click();
+  ASSERT_TRUE(realTrans->isVisible());
+  Settle();
+  const QString tail = LangText::AppQ(20158).trimmed();
+  ASSERT_FALSE(tail.isEmpty());
+  int promising = 0;
+  for (QWidget *w : realTrans->findChildren<QWidget *>()) {
+    if (!w->isVisible() || !w->isEnabled() || !w->toolTip().contains(tail)) continue;
+    SCOPED_TRACE((w->metaObject()->className() + (" " + w->objectName()) + " " + w->toolTip()).toStdString());
+    ++promising;
+    const QPointF at(w->width() / 2.0, w->height() / 2.0);
+    QMouseEvent press(QEvent::MouseButtonPress, at, w->mapToGlobal(at), Qt::RightButton, Qt::RightButton, {});
+    QMouseEvent release(QEvent::MouseButtonRelease, at, w->mapToGlobal(at), Qt::RightButton, Qt::NoButton, {});
+    QContextMenuEvent menu(QContextMenuEvent::Mouse, at.toPoint(), w->mapToGlobal(at.toPoint()));
+    QCoreApplication::sendEvent(w, &press);
+    QCoreApplication::sendEvent(w, &release);
+    if (!QApplication::activePopupWidget()) QCoreApplication::sendEvent(w, &menu);
+    Settle();
+    QWidget *popup = QApplication::activePopupWidget();
+    EXPECT_TRUE(popup) << "no menu";
+    if (popup) popup->close();
+    Settle();
+  }
+  EXPECT_GT(promising, 0);
+}
