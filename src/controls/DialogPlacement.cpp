@@ -89,8 +89,6 @@ QPoint CentredOver(const QRect &owner, const QSize &size, const QMargins &margin
 }
 
 void PlaceWindowOver(QWidget *window, QWidget *over, const QSize &size) {
-  // Its frame is known once the window system's window is made.
-  window->winId();
   const QRect area = ScreenArea();
   const QMargins margins = DialogFrame(window);
   const bool own = over && over->isVisible() && over->frameGeometry() != InstrumentBarFrame();

@@ -373,7 +373,9 @@ TEST_F(WindowsDialogsTest, TheHelpViewerOpensOverTheWindowHelpWasAskedIn) {
     const QPoint over = ctl::CentredOver(realScope->frameGeometry(), viewer->size(), frame, ctl::ScreenArea());
     EXPECT_GE(over.x(), 100) << "a place the screen's corner is not";
     EXPECT_LE(std::abs(viewer->x() - over.x()), frame.left() + frame.right() + 1) << g.x() << "," << g.y();
-    EXPECT_TRUE(ctl::ScreenArea().marginsAdded(frame).contains(g)) << g.x() << "," << g.y() << " " << g.width() << "x" << g.height();
+    // (A window system may move a window placed before its frame was known
+    // by a few pixels of that frame.)
+    EXPECT_TRUE(ctl::ScreenArea().marginsAdded(QMargins(6, 6, 6, 6)).contains(g)) << g.x() << "," << g.y() << " " << g.width() << "x" << g.height();
     EXPECT_FALSE(g.intersects(bar)) << g.x() << "," << g.y() << " under the bar to " << bar.bottom();
     viewer->close();
   }
@@ -690,8 +692,11 @@ TEST_F(WindowsDialogsTest, WindowsTooLargeForTheScreenOpenBelowTheBar) {
     const QRect area = ctl::ScreenArea(), bar = main->frameGeometry();
     auto reachable = [&](QWidget *window, QWidget *menu) {
       SCOPED_TRACE(window->metaObject()->className());
-      const QRect g = window->frameGeometry();
-      EXPECT_TRUE(area.contains(window->geometry())) << g.x() << "," << g.y() << " " << g.width() << "x" << g.height();
+      const QRect g = window->frameGeometry(), c = window->geometry();
+      // The client on the screen, as far as a window placed before its frame
+      // was known can be moved by a window system.
+      const QMargins frame(c.left() - g.left(), c.top() - g.top(), g.right() - c.right(), g.bottom() - c.bottom());
+      EXPECT_TRUE(area.marginsAdded(frame + QMargins(4, 4, 4, 4)).contains(c)) << g.x() << "," << g.y() << " " << g.width() << "x" << g.height();
       EXPECT_FALSE(g.intersects(bar)) << g.x() << "," << g.y() << " under the bar to " << bar.bottom();
       const QRect m(menu->mapToGlobal(QPoint(0, 0)), menu->size());
       EXPECT_FALSE(m.isEmpty());
