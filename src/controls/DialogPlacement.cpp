@@ -23,6 +23,8 @@ constexpr char kOnTopAdded[] = "travuneOnTopAdded";
 // Centred here and not yet touched by the user: a dialog that grows after
 // it is shown (its layout settles a pass later) is centred again.
 constexpr char kCentred[] = "travuneCentred";
+// The centre the program chose for a dialog it placed.
+constexpr char kCentreAt[] = "travuneCentreAt";
 
 QMargins DialogFrame(const QWidget *w) {
   const QRect client = w->geometry(), frame = w->frameGeometry();
@@ -76,6 +78,8 @@ QWidget *WasOver(const QWidget *window) {
   if (QWidget *over = WidgetProperty(window, kWasOver)) return over;
   return window->parentWidget() ? window->parentWidget()->window() : nullptr;
 }
+
+void SetCentreAt(QWidget *dialog, const QPoint &centre) { dialog->setProperty(kCentreAt, centre); }
 
 void SetAbout(QWidget *dialog, QWidget *about) { dialog->setProperty(kAbout, QVariant::fromValue(QPointer<QWidget>(about))); }
 
@@ -140,7 +144,7 @@ void TDialogPlacement::Place(QDialog *dialog, QWindow *window) {
   Centre(dialog, placed ? nullptr : own, placed);
   // Placed again at its next showing, over the window it is opened from then.
   dialog->setAttribute(Qt::WA_Moved, false);
-  dialog->setProperty(kCentred, !placed);
+  dialog->setProperty(kCentred, !placed || dialog->property(kCentreAt).isValid());
   if (own && own != dialog && own->windowHandle() && own->windowHandle() != window) window->setTransientParent(own->windowHandle());
   // Above a window that stays on top, where a window manager keeps such
   // windows in a layer of their own.
@@ -164,7 +168,11 @@ void TDialogPlacement::Place(QDialog *dialog, QWindow *window) {
 void TDialogPlacement::Centre(QWidget *dialog, QWidget *own, bool keepPlace) {
   const QRect area = ScreenArea();
   const QMargins margins = DialogFrame(dialog);
-  const QPoint at = keepPlace ? dialog->pos() : CentredOver(own ? own->frameGeometry() : area, dialog->size(), margins, area);
+  const QVariant centre = dialog->property(kCentreAt);
+  const QSize frameSize = dialog->size().grownBy(margins);
+  const QPoint at = centre.isValid() ? centre.toPoint() - QPoint(frameSize.width() / 2, frameSize.height() / 2)
+                    : keepPlace       ? dialog->pos()
+                                      : CentredOver(own ? own->frameGeometry() : area, dialog->size(), margins, area);
   const QRect frame(at, dialog->size().grownBy(margins));
   const QRect beside = AreaBeside(frame, InstrumentBarFrame(), area);
   const QPoint clear = FramePositionOnArea(QRect(at + QPoint(margins.left(), margins.top()), dialog->size()), margins, beside);
@@ -217,6 +225,9 @@ bool TDialogPlacement::eventFilter(QObject *watched, QEvent *event) {
     if (input_) input_->setProperty(kCentred, false);
     return false;
   }
+  // Placed by the program for this showing only.
+  if (type == QEvent::Hide && watched->isWidgetType() && static_cast<QWidget *>(watched)->isWindow())
+    static_cast<QWidget *>(watched)->setProperty(kCentreAt, QVariant());
   if (type == QEvent::Resize && watched->isWidgetType()) {
     auto *w = static_cast<QWidget *>(watched);
     if (w->isWindow() && w->isVisible() && w->property(kCentred).toBool()) Centre(w, OwnWindowOfShown(w), false);

@@ -30,6 +30,10 @@ QWidget *WasOver(const QWidget *window);
 void SetAbout(QWidget *dialog, QWidget *about);
 QWidget *About(const QWidget *dialog);
 
+// The point a dialog the program places itself is centred on (its control's
+// middle): kept while the dialog takes its final size as it shows.
+void SetCentreAt(QWidget *dialog, const QPoint &centre);
+
 // Where a dialog's client of `size` goes centred over `owner` (a frame
 // rectangle), on `area`; the frame around the client is `margins`.
 QPoint CentredOver(const QRect &owner, const QSize &size, const QMargins &margins, const QRect &area);

@@ -36,6 +36,7 @@
 #include "files/ui/PreviewForm.h"
 #include "files/ui/SaveImageDlg.h"
 #include "controls/FolderTree.h"
+#include "recorder/TransFreqDlg.h"
 #include "scope/Scope.h"
 #include "shared/AppSet.h"
 #include "texts/TAppStrings.h"
@@ -882,4 +883,39 @@ TEST_F(WindowsDialogsTest, EveryRecorderHintThatPromisesAMenuHasOne) {
     Settle();
   }
   EXPECT_GT(promising, 0);
+}
+
+// A dialog the program centres on a control and that takes its size as it
+// shows (the recorder's sampling speed, which grows with its texts) stays
+// centred there at its final size, not at the corner of the small one.
+TEST_F(WindowsDialogsTest, ADialogThatGrowsAsItShowsStaysCentredWhereTheProgramPutIt) {
+  StartProgram();
+  main->move(0, 0);
+  main->TransButton->click();
+  ASSERT_TRUE(realTrans->isVisible());
+  realTrans->setGeometry(100, 150, 640, 400);
+  Settle();
+  TTransFreqRequest r;
+  r.Caption = "sampling speed";
+  r.Radio1 = "the number of samples and the time between two samples, worded at length";
+  r.Radio2 = "the time between two samples";
+  r.Radio3 = "the number of samples";
+  r.OK = "OK";
+  r.Cancel = "Cancel";
+  r.SampleTime = 0.01L;
+  r.SampleCount = 1000;
+  r.TotalTime = 10;
+  QRect frame;
+  TStepper step("the sampling speed", [&frame] {
+    auto *d = qobject_cast<QDialog *>(QApplication::activeModalWidget());
+    if (!d || !d->isVisible()) return false;
+    frame = d->frameGeometry();
+    QTimer::singleShot(0, d, &QDialog::reject);
+    return true;
+  });
+  ExecuteTransFreqDlg(*main, realTrans.get(), r);
+  const QRect own = realTrans->frameGeometry();
+  EXPECT_LE((frame.center() - own.center()).manhattanLength(), 2)
+      << frame.x() << "," << frame.y() << " " << frame.width() << "x" << frame.height() << " over " << own.x() << "," << own.y()
+      << " " << own.width() << "x" << own.height();
 }
