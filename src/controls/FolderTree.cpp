@@ -1,6 +1,7 @@
 #include "controls/FolderTree.h"
 
 #include <QHeaderView>
+#include <QScrollBar>
 #include <QStyle>
 #include <set>
 
@@ -141,6 +142,21 @@ QModelIndex TFolderTree::IndexOf(const std::string &folder) const {
     for (int i = 0; i < item->childCount(); ++i) open.push_back(item->child(i));
   }
   return {};
+}
+
+void TFolderTree::scrollTo(const QModelIndex &index, ScrollHint hint) {
+  QTreeWidget::scrollTo(index, hint);
+  const QTreeWidgetItem *item = itemFromIndex(index);
+  if (!item) return;
+  // The column's width follows its widest name only once laid out.
+  executeDelayedItemsLayout();
+  int depth = rootIsDecorated() ? 1 : 0;
+  for (const QTreeWidgetItem *p = item->parent(); p; p = p->parent()) ++depth;
+  const int start = depth * indentation();
+  const int end = start + style()->pixelMetric(QStyle::PM_SmallIconSize) + fontMetrics().horizontalAdvance(item->text(0)) + 3 * style()->pixelMetric(QStyle::PM_FocusFrameHMargin) + 8;
+  QScrollBar *bar = horizontalScrollBar();
+  const int width = viewport()->width();
+  if (end - bar->value() > width || start < bar->value()) bar->setValue(std::max(0, std::min(start, end - width)));
 }
 
 std::string TFolderTree::CurrentFolder() const { return FolderOf(currentItem()); }

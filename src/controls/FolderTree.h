@@ -26,6 +26,10 @@ class TFolderTree : public QTreeWidget {
   // The entry of a folder read so far; invalid where none is.
   QModelIndex IndexOf(const std::string &folder) const;
 
+  // Scrolls to the entry as a tree does, and sideways so that the entry's
+  // name shows whole where the view is narrower than its indentation.
+  void scrollTo(const QModelIndex &index, ScrollHint hint = EnsureVisible) override;
+
   // The user (or the keys) made another folder current; not called for
   // ShowFolder's own changes.
   std::function<void(const std::string &folder)> OnFolderChosen;

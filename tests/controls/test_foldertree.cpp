@@ -18,7 +18,7 @@ class FolderTreeTest : public ::testing::Test {
     EnsureQApp();
     ASSERT_TRUE(dir.isValid());
     tree = std::make_unique<TFolderTree>();
-    tree->resize(180, 200);
+    tree->resize(260, 200);
     tree->SetRoot(dir.path().toStdString());
     tree->show();
   }
@@ -42,6 +42,12 @@ TEST_F(FolderTreeTest, ADeepFolderKeepsItsNameWhole) {
   // The column holds the name at its indentation; the view scrolls to it.
   EXPECT_GE(tree->columnWidth(0), row.left() + tree->horizontalScrollBar()->value() + textWidth);
   EXPECT_GT(tree->horizontalScrollBar()->maximum(), 0);
+  // Scrolled to it, the name's end is in view (it was past the view's edge).
+  tree->horizontalScrollBar()->setValue(0);
+  EXPECT_GT(tree->visualItemRect(item).left() + textWidth, tree->viewport()->width());
+  tree->scrollTo(tree->currentIndex());
+  EXPECT_LE(tree->visualItemRect(item).left() + textWidth, tree->viewport()->width());
+  EXPECT_GE(tree->visualItemRect(item).left(), -tree->indentation());
 }
 
 // A folder made after its parent was read shows once the parent is unfolded
