@@ -29,6 +29,7 @@
 #include "app/ProgramSettingsDlg.h"
 #include "controls/ControlHelpers.h"
 #include "controls/DialogPlacement.h"
+#include "controls/ScreenHold.h"
 #include "controls/ReadoutBar.h"
 #include "driver/ui/CalibrationDialog.h"
 #include "driver/ui/CalibrationGrid.h"
@@ -918,4 +919,74 @@ TEST_F(WindowsDialogsTest, ADialogThatGrowsAsItShowsStaysCentredWhereTheProgramP
   EXPECT_LE((frame.center() - own.center()).manhattanLength(), 2)
       << frame.x() << "," << frame.y() << " " << frame.width() << "x" << frame.height() << " over " << own.x() << "," << own.y()
       << " " << own.width() << "x" << own.height();
+}
+
+// Each kind of box and dialog, at 800×600 and 1024×768 with the bar on top
+// and the windows it belongs to as large as the screen lets them (fitted
+// below the bar): whole on the screen and clear of the bar.
+TEST_F(WindowsDialogsTest, EveryKindOfBoxIsWholeAndClearOfTheBarOnBothScreens) {
+  const TRect screen = ScreenArea;
+  for (const QSize size : {QSize(800, 600), QSize(1024, 768)}) {
+    SCOPED_TRACE(std::to_string(size.width()) + "x" + std::to_string(size.height()));
+    ScreenArea = TRect{0, 0, size.width(), size.height()};
+    StartProgram();
+    main->move(0, 0);
+    Settle();
+    const QRect area = ctl::ScreenArea(), bar = main->frameGeometry();
+    ShowActive(realScope.get());
+    ctl::PlaceOnScreen(realScope.get(), QRect(0, 0, 1020, 660));
+    generator->show();
+    ctl::PlaceOnScreen(generator.get(), QRect(0, 0, 1020, 660));
+    Settle();
+    QMouseEvent press(QEvent::MouseButtonPress, QPointF(5, 5), realScope->mapToGlobal(QPointF(5, 5)), Qt::LeftButton, Qt::LeftButton, {});
+    QCoreApplication::sendEvent(realScope.get(), &press);
+    ASSERT_FALSE(realScope->frameGeometry().intersects(bar));
+    QWidget *button = nullptr;
+    for (QToolButton *t : realScope->findChildren<QToolButton *>())
+      if (t->isVisible() && !button) button = t;
+    ASSERT_TRUE(button);
+    TTextInfoDlg *info = TextInfoDlg;
+    TTransFreqRequest r;
+    r.Caption = r.Radio1 = r.Radio2 = r.Radio3 = r.OK = r.Cancel = "sampling speed";
+    r.SampleTime = 0.01L;
+    r.SampleCount = 1000;
+    r.TotalTime = 10;
+    const struct {
+      const char *name;
+      std::function<void()> open;
+    } kinds[] = {
+        {"the bar's error box", [&] { main->ShowError(QStringLiteral("nothing to save")); }},
+        {"the bar's question", [&] { main->AskYesNo(QStringLiteral("replace?")); }},
+        {"a box of the window", [&] { QMessageBox::warning(realScope.get(), QString(), QStringLiteral("a warning")); }},
+        {"a dialog of the bar", [&] { info->exec(); }},
+        {"a file chooser of the bar", [&] {
+           ChooseFileName(main.get(), QStringLiteral("file"), progDir.path().toStdString(), QStringLiteral("*|*"), QString(), false);
+         }},
+        {"a dialog of the generator", [&] { generator->SweepDialog->exec(); }},
+        {"a dialog placed near a control", [&] {
+           PlaceDialogNearControl(button, info);
+           info->exec();
+         }},
+        {"a dialog that grows as it shows", [&] { ExecuteTransFreqDlg(*main, realScope.get(), r); }},
+    };
+    for (const auto &k : kinds) {
+      SCOPED_TRACE(k.name);
+      QRect frame;
+      TStepper step("a box or dialog", [&frame] {
+        auto *d = qobject_cast<QDialog *>(QApplication::activeModalWidget());
+        if (!d || !d->isVisible()) return false;
+        frame = d->frameGeometry();
+        QTimer::singleShot(0, d, &QDialog::reject);
+        return true;
+      });
+      k.open();
+      Settle();
+      ASSERT_FALSE(frame.isEmpty());
+      EXPECT_TRUE(area.contains(frame)) << frame.x() << "," << frame.y() << " " << frame.width() << "x" << frame.height();
+      EXPECT_FALSE(frame.intersects(bar)) << frame.x() << "," << frame.y() << " under the bar to " << bar.bottom();
+    }
+    TearDown();
+    SetUp();
+  }
+  ScreenArea = screen;
 }
