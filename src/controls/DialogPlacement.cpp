@@ -5,6 +5,7 @@
 #include <QEvent>
 #include <QKeyEvent>
 #include <QPointer>
+#include <QTimer>
 #include <QVariant>
 #include <QWidget>
 #include <QWindow>
@@ -145,6 +146,11 @@ void TDialogPlacement::Place(QDialog *dialog, QWindow *window) {
   // Placed again at its next showing, over the window it is opened from then.
   dialog->setAttribute(Qt::WA_Moved, false);
   dialog->setProperty(kCentred, !placed || dialog->property(kCentreAt).isValid());
+  // Its layout settles within the passes after it shows; a size changed
+  // later is the user's (a window manager's frame dragged), and it stays.
+  QTimer::singleShot(0, dialog, [d = QPointer<QDialog>(dialog)] {
+    if (d) QTimer::singleShot(0, d, [d] { if (d) d->setProperty(kCentred, false); });
+  });
   if (own && own != dialog && own->windowHandle() && own->windowHandle() != window) window->setTransientParent(own->windowHandle());
   // Above a window that stays on top, where a window manager keeps such
   // windows in a layer of their own.
