@@ -202,7 +202,8 @@ bool TDialogPlacement::HeldFromBefore(const QWindow *window, const QKeyEvent *e)
     if (k.pressed.contains(key)) return false;
     // A key down since before repeats as a press marked so, or as a release
     // and a press at one moment where the window system does not say.
-    if (e->isAutoRepeat() || (key == k.held && e->timestamp() == k.releasedAt)) return true;
+    // (Without a time, as keys some tools send come, a press is taken.)
+    if (e->isAutoRepeat() || (key == k.held && e->timestamp() != 0 && e->timestamp() == k.releasedAt)) return true;
     k.pressed.insert(key);
     return false;
   }
