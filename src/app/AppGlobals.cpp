@@ -1,5 +1,7 @@
 #include "app/AppGlobals.h"
 
+#include "controls/DialogPlacement.h"
+
 #include <QApplication>
 #include <QGuiApplication>
 #include <QScreen>
@@ -82,6 +84,8 @@ void PlaceDialogNearControl(QWidget *control, QWidget *form) {
     y = std::max(y, area.top());
   }
   form->move(x, y);
+  // A dialog that grows as it shows stays centred there.
+  if (control) ctl::SetCentreAt(form, centre);
 }
 
 void MessageBeep() { QApplication::beep(); }

@@ -35,6 +35,9 @@
 #include "files/print/TextPrintout.h"
 #include "files/print/ThdPrintout.h"
 #include "files/ui/HardcopyDlg.h"
+#include "controls/ControlHelpers.h"
+#include "controls/DialogPlacement.h"
+#include "controls/ScreenHold.h"
 #include "files/ui/PreviewForm.h"
 #include "files/ui/PrintSetupDlg.h"
 #include "files/ui/SaveImageDlg.h"
@@ -398,9 +401,15 @@ void TAppHardcopy::RunSetup() {
   PlaceDialogNearControl(dlg_, &setup);
   if (setup.exec() != QDialog::Accepted) return;
   setup_ = setup.Result();
-  // What the set-up took is the user's choice now.
+  // What the set-up took is the user's choice now. The note stays while its
+  // cause holds: no queue to print to, the page going into a file.
   fileForNoQueue_ = false;
-  dlg_->NoteLabel->clear();
+  if (listed_.empty() && setup_.ToFile())
+    dlg_->NoteLabel->setText(LangText::OwnQ(&TOwnStrings::PrintIntoFileInstead)
+                                 .arg(fault.isEmpty() ? LangText::OwnQ(&TOwnStrings::PrinterNoneInstalled) : fault));
+  else
+    dlg_->NoteLabel->clear();
+  dlg_->NoteLabel->setVisible(!dlg_->NoteLabel->text().isEmpty());
   // The file chosen is this window's from now on.
   if (setup_.ToFile()) files_[fileKey_] = setup_.File;
   if (const auto &d = setup.ChosenDetails()) dlg_->Details = *d;
@@ -641,6 +650,9 @@ void TAppHardcopy::ShowPreview(int kind) {
   f.setFamily(QString::fromStdString(GetLanguageFontName(main_.asApplicationSetting->lAppLanguage())));
   preview_->setFont(f);
   preview_->PrintButton->setEnabled(main_.PrinterPresent);
+  // Over the window the print is of, at its design size where the screen
+  // beside the bar has room, so that the bar and the page both show.
+  if (!preview_->isVisible()) ctl::PlaceWindowOver(preview_, ctl::WasOver(dlg_), QSize(800, 600));
   preview_->show();
   preview_->raise();
   preview_->PaintBox1->update();
@@ -755,7 +767,13 @@ void TAppHardcopy::SaveDeviceImage(int kind) {
   t.ColourDescriptions = {LangText::AppQ(44011), LangText::AppQ(44041)};
   t.Formats = {LangText::AppQ(44888), LangText::AppQ(44921), LangText::AppQ(44934)};
   t.FormatDescriptions = {LangText::AppQ(44078), LangText::AppQ(44271), LangText::AppQ(44405)};
-  TSaveImageDlg dlg(kind, t, FileDialogStartFolder(std::string(), QStringLiteral("image")), &main_);
+  // Where images were last saved, else the window's data folder.
+  std::string start = FileDialogStartFolder(std::string(), QStringLiteral("image"));
+  if (start.empty()) {
+    const TApplicationSettings &app = *main_.asApplicationSetting;
+    start = kind == 3 ? app.strTransDataDir() : kind == 4 ? app.strSpectrumDataDir() : kind == 2 ? app.strVoltDataDir() : app.strScopeDataDir();
+  }
+  TSaveImageDlg dlg(kind, t, start, &main_);
   QWidget *near = kind == 2 && main_.VoltMeterWindow ? main_.VoltMeterWindow->Form() : (WindowOf(main_, kind) ? WindowOf(main_, kind)->Form() : nullptr);
   if (near) PlaceDialogNearControl(near, &dlg);
   // The window as it is when the dialog opens is the one saved, whatever

@@ -1,6 +1,7 @@
 #include "app/HelpWindow.h"
 
 #include <QHBoxLayout>
+#include <QKeyEvent>
 #include <QTextBrowser>
 #include <QToolButton>
 #include <QVBoxLayout>
@@ -27,9 +28,7 @@ THelpWindow::THelpWindow(QWidget *parent) : QWidget(parent, Qt::Window) {
   connect(forward_, &QToolButton::clicked, browser_, &QTextBrowser::forward);
   connect(browser_, &QTextBrowser::backwardAvailable, back_, &QToolButton::setEnabled);
   connect(browser_, &QTextBrowser::forwardAvailable, forward_, &QToolButton::setEnabled);
-  connect(browser_, &QTextBrowser::sourceChanged, this,
-          [this] { setWindowTitle(browser_->documentTitle()); });
-  resize(640, 560);
+  resize(DesignSize());
 }
 
 void THelpWindow::ShowTopic(const QUrl &url) {
@@ -41,4 +40,13 @@ void THelpWindow::ShowTopic(const QUrl &url) {
   show();
   raise();
   activateWindow();
+}
+
+void THelpWindow::keyPressEvent(QKeyEvent *e) {
+  // Closed by Escape as the program's other windows are.
+  if (e->key() == Qt::Key_Escape && e->modifiers() == Qt::NoModifier) {
+    close();
+    return;
+  }
+  QWidget::keyPressEvent(e);
 }

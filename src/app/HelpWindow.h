@@ -6,6 +6,7 @@
 #include <QUrl>
 #include <QWidget>
 
+class QKeyEvent;
 class QTextBrowser;
 class QToolButton;
 
@@ -19,6 +20,11 @@ class THelpWindow : public QWidget {
   QTextBrowser *Browser() const { return browser_; }
   QToolButton *BackButton() const { return back_; }
   QToolButton *ForwardButton() const { return forward_; }
+  // The size it opens at where the screen has room.
+  static QSize DesignSize() { return {640, 560}; }
+
+ protected:
+  void keyPressEvent(QKeyEvent *e) override;
 
  private:
   QTextBrowser *browser_;

@@ -17,6 +17,7 @@
 #include "app/LangText.h"
 #include "app/LanguageLibrary.h"
 #include "app/AppHosts.h"
+#include "app/HelpWindow.h"
 #include "app/MainWindow.h"
 #include "app/ProgramSettings.h"
 #include "app/QtTranslations.h"
@@ -257,5 +258,6 @@ bool TMainWindow::ChangeLanguage(TLanguage language) {
   // The information box (a print's wait among others) says its lines anew.
   if (TextInfoDlg) TextInfoDlg->Retranslate();
   HelpFile = ProgramDir + AppText(136);
+  if (HelpWindow) HelpWindow->setWindowTitle(StripAmpersands(LangText::AppQ(offsetof(TAppStrings, Help))));
   return true;
 }

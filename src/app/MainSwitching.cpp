@@ -21,7 +21,9 @@
 #include "app/MainWindow.h"
 #include "controls/ControlHelpers.h"
 #include "controls/DialogPlacement.h"
+#include "controls/ScreenHold.h"
 #include "shared/MessageWaits.h"
+#include "texts/TAppStrings.h"
 
 namespace {
 
@@ -544,12 +546,23 @@ void TMainWindow::ShowHelp(const std::string &keyword) {
     QMessageBox::information(over, windowTitle(), LangText::OwnQ(&TOwnStrings::HelpFileMissing).arg(own));
     return;
   }
-  if (!QFileInfo(own).isFile() && EnglishHelpAgreedFor != helpFile) {
-    QMessageBox box(QMessageBox::Question, windowTitle(), LangText::OwnQ(&TOwnStrings::HelpInEnglishQuestion).arg(own),
+  const TLanguage language = asApplicationSetting->lAppLanguage();
+  QString ownPage = own;
+  if (language != lEnglish && language > lFirstLanguage && language < lLastLanguage &&
+      QFileInfo(own).fileName() == QLatin1String(EnglishHelpPage)) {
+    // Its language file names the English page: its own would be named after
+    // the language file ("lexi420.dll" -> "Lexi420.html").
+    const std::string_view dll = LanguageDllNames[language];
+    if (dll.size() > 8)
+      ownPage = QFileInfo(own).path() + QStringLiteral("/Lexi") + QString::fromLatin1(dll.substr(4, dll.size() - 8)) +
+                QStringLiteral(".html");
+  }
+  if (!QFileInfo(ownPage).isFile() && !EnglishHelpAgreedIn.count(int(language))) {
+    QMessageBox box(QMessageBox::Question, windowTitle(), LangText::OwnQ(&TOwnStrings::HelpInEnglishQuestion).arg(ownPage),
                     QMessageBox::Yes | QMessageBox::No, over);
     box.setDefaultButton(QMessageBox::Yes);
     if (box.exec() != QMessageBox::Yes) return;
-    EnglishHelpAgreedFor = helpFile;
+    EnglishHelpAgreedIn.insert(int(language));
   }
   QUrl url = QUrl::fromLocalFile(name);
   url.setFragment(QString::fromStdString(keyword));
@@ -570,10 +583,7 @@ void TMainWindow::ShowHelp(const std::string &keyword) {
   }
   // Opened anew over the window help was asked in, as a dialog opens (the
   // screen's middle for the bar's own button), not at its corner over the bar.
-  if (!HelpWindow->isVisible()) {
-    const QRect area = ctl::ScreenArea();
-    const QRect own = askedIn && askedIn->isVisible() && askedIn != this ? askedIn->frameGeometry() : area;
-    HelpWindow->move(ctl::CentredOver(own, HelpWindow->size(), QMargins(), area));
-  }
+  if (!HelpWindow->isVisible()) ctl::PlaceWindowOver(HelpWindow, askedIn, HelpWindow->DesignSize());
+  HelpWindow->setWindowTitle(StripAmpersands(LangText::AppQ(offsetof(TAppStrings, Help))));
   HelpWindow->ShowTopic(url);
 }

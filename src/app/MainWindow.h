@@ -11,6 +11,7 @@
 #include <functional>
 #include <memory>
 #include <optional>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -493,10 +494,10 @@ class TMainWindow : public QWidget, public TMenuContents {
   // The help file of the language beside the program.
   std::string HelpFile;
   // Opens the help at the keyword. A language without its own help page
-  // offers the English one, in a question of the language asked once a run
-  // (the help file it was agreed for is kept).
+  // (also one whose file names the English page) offers the English one, in
+  // a question of the language asked once a run for each language.
   void ShowHelp(const std::string &keyword);
-  QString EnglishHelpAgreedFor;
+  std::set<int> EnglishHelpAgreedIn;
   // Opens the help page's address; replaceable where no browser runs.
   std::function<void(const QUrl &)> OpenHelpUrl;
   // Whether the main window stayed on top when the program settings opened.

@@ -350,18 +350,13 @@ void TProgramSettingsDialog::OKBtnClick() {
                                        TransientRecorderCheckBox->isChecked(), SpectrumAnalyserCheckBox->isChecked()}));
 }
 
-void TProgramSettingsDialog::closeEvent(QCloseEvent *e) {
-  if (!bCloseAllowed) {
-    e->ignore();
-    return;
-  }
-  QDialog::closeEvent(e);
-}
+void TProgramSettingsDialog::closeEvent(QCloseEvent *e) { QDialog::closeEvent(e); }
 
 void TProgramSettingsDialog::reject() {
-  // Escape and the close box: every change made here already stands, so the
-  // OK button is the only way out.
-  if (bCloseAllowed) QDialog::reject();
+  // Escape and the close box: every change made here already stands, so
+  // they end the dialog as its OK button does.
+  if (!bCloseAllowed) OKBtnClick();
+  QDialog::accept();
 }
 
 void TProgramSettingsDialog::ColorSettingsBtnClick() {

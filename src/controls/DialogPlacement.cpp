@@ -3,6 +3,10 @@
 #include <QApplication>
 #include <QDialog>
 #include <QEvent>
+#include <QKeyEvent>
+#include <QPointer>
+#include <QTimer>
+#include <QVariant>
 #include <QWidget>
 #include <QWindow>
 #include <algorithm>
@@ -17,6 +21,11 @@ namespace {
 // The flag a dialog got here, not from its own design, so that it goes again
 // when nothing stays on top any more.
 constexpr char kOnTopAdded[] = "travuneOnTopAdded";
+// Centred here and not yet touched by the user: a dialog that grows after
+// it is shown (its layout settles a pass later) is centred again.
+constexpr char kCentred[] = "travuneCentred";
+// The centre the program chose for a dialog it placed.
+constexpr char kCentreAt[] = "travuneCentreAt";
 
 QMargins DialogFrame(const QWidget *w) {
   const QRect client = w->geometry(), frame = w->frameGeometry();
@@ -40,6 +49,22 @@ QWidget *UsersWindow(QWidget *w) {
   return window;
 }
 
+// Whether w is a window of a dialog (the print dialog's preview).
+bool OfDialog(const QWidget *w) {
+  for (const QWidget *p = w->parentWidget(); p; p = p->parentWidget())
+    if (qobject_cast<const QDialog *>(p)) return true;
+  return false;
+}
+
+// The window a window was placed over, and what a box is about.
+constexpr char kWasOver[] = "travuneWasOver";
+constexpr char kAbout[] = "travuneAbout";
+
+QWidget *WidgetProperty(const QWidget *w, const char *name) {
+  const QVariant v = w ? w->property(name) : QVariant();
+  return v.canConvert<QPointer<QWidget>>() ? v.value<QPointer<QWidget>>().data() : nullptr;
+}
+
 QWidget *WidgetOf(const QWindow *window) {
   for (QWidget *w : QApplication::topLevelWidgets())
     if (w->windowHandle() == window) return w;
@@ -48,6 +73,19 @@ QWidget *WidgetOf(const QWindow *window) {
 
 }  // namespace
 
+void SetWasOver(QWidget *window, QWidget *over) { window->setProperty(kWasOver, QVariant::fromValue(QPointer<QWidget>(over))); }
+
+QWidget *WasOver(const QWidget *window) {
+  if (QWidget *over = WidgetProperty(window, kWasOver)) return over;
+  return window->parentWidget() ? window->parentWidget()->window() : nullptr;
+}
+
+void SetCentreAt(QWidget *dialog, const QPoint &centre) { dialog->setProperty(kCentreAt, centre); }
+
+void SetAbout(QWidget *dialog, QWidget *about) { dialog->setProperty(kAbout, QVariant::fromValue(QPointer<QWidget>(about))); }
+
+QWidget *About(const QWidget *dialog) { return WidgetProperty(dialog, kAbout); }
+
 QPoint CentredOver(const QRect &owner, const QSize &size, const QMargins &margins, const QRect &area) {
   const QSize frame = size.grownBy(margins);
   const QPoint corner(owner.left() + (owner.width() - frame.width()) / 2, owner.top() + (owner.height() - frame.height()) / 2);
@@ -55,22 +93,41 @@ QPoint CentredOver(const QRect &owner, const QSize &size, const QMargins &margin
   return FramePositionOnArea(client, margins, area);
 }
 
-TDialogPlacement::TDialogPlacement(QWidget *bar, QObject *parent) : QObject(parent), bar_(bar) {}
+void PlaceWindowOver(QWidget *window, QWidget *over, const QSize &size) {
+  const QRect area = ScreenArea();
+  const QMargins margins = DialogFrame(window);
+  const bool own = over && over->isVisible() && over->frameGeometry() != InstrumentBarFrame();
+  const QPoint frame = CentredOver(own ? over->frameGeometry() : area, size, margins, area);
+  PlaceOnScreen(window, QRect(frame + QPoint(margins.left(), margins.top()), size));
+  SetWasOver(window, over);
+}
+
+TDialogPlacement::TDialogPlacement(QWidget *bar, QObject *parent) : QObject(parent), bar_(bar) { SetInstrumentBar(bar); }
 
 QWidget *TDialogPlacement::OwnWindow(const QWidget *dialog) const {
+  // Never the bar: it stays on top of everything, and a box over it would
+  // hide it or lie under it.
+  auto usable = [this, dialog](const QWidget *w) {
+    return w && w != dialog && w != bar_ && w->isVisible() && !w->isMinimized();
+  };
+  // A window closed since (a box answered, a preview or viewer closed) hands
+  // on to the window it was over, as a box answered opens the next one over
+  // the window the first was over.
+  auto open = [&usable](QWidget *w) {
+    for (int hops = 0; w && !w->isVisible() && hops < 32; ++hops) w = WasOver(w);
+    return usable(w) ? w : nullptr;
+  };
   QWidget *parent = dialog->parentWidget() ? dialog->parentWidget()->window() : nullptr;
-  if (parent && parent != bar_ && parent->isVisible()) return parent;
+  if (usable(parent)) return parent;
   // The bar's boxes, and those of nobody, belong to the window the user
   // works in: the one that took the last click or key (without a window
-  // manager no click makes a window the active one), else the active one.
-  // A box or dialog answered since (its answer opens this one) hands on to
-  // the window it was over.
-  QWidget *clicked = input_;
-  while (clicked && !clicked->isVisible() && qobject_cast<QDialog *>(clicked) && clicked->parentWidget())
-    clicked = clicked->parentWidget()->window();
-  for (QWidget *front : {clicked, QApplication::activeWindow()})
-    if (front && front != dialog && front->isVisible()) return front;
-  if (parent && parent->isVisible()) return parent;
+  // manager no click makes a window the active one), else the active one,
+  // else the window the box is about.
+  // A box answered is gone once its caller returns: then the window it was over.
+  if (QWidget *w = open(input_ ? input_.data() : inputOver_.data())) return w;
+  if (QWidget *w = QApplication::activeWindow(); usable(w)) return w;
+  if (QWidget *w = open(About(dialog))) return w;
+  if (parent != bar_) return open(parent);
   return nullptr;
 }
 
@@ -81,14 +138,19 @@ bool TDialogPlacement::StaysOnTopWindowShown() const {
 
 void TDialogPlacement::Place(QDialog *dialog, QWindow *window) {
   QWidget *own = OwnWindow(dialog);
+  SetWasOver(dialog, own);
   // A dialog the program placed itself (near a control, where it was left)
-  // stays there.
-  if (!dialog->testAttribute(Qt::WA_Moved)) {
-    const QRect area = ScreenArea();
-    dialog->move(CentredOver(own ? own->frameGeometry() : area, dialog->size(), DialogFrame(dialog), area));
-    // Placed again at its next showing, over the window it is opened from then.
-    dialog->setAttribute(Qt::WA_Moved, false);
-  }
+  // stays there, off the bar.
+  const bool placed = dialog->testAttribute(Qt::WA_Moved);
+  Centre(dialog, placed ? nullptr : own, placed);
+  // Placed again at its next showing, over the window it is opened from then.
+  dialog->setAttribute(Qt::WA_Moved, false);
+  dialog->setProperty(kCentred, !placed || dialog->property(kCentreAt).isValid());
+  // Its layout settles within the passes after it shows; a size changed
+  // later is the user's (a window manager's frame dragged), and it stays.
+  QTimer::singleShot(0, dialog, [d = QPointer<QDialog>(dialog)] {
+    if (d) QTimer::singleShot(0, d, [d] { if (d) d->setProperty(kCentred, false); });
+  });
   if (own && own != dialog && own->windowHandle() && own->windowHandle() != window) window->setTransientParent(own->windowHandle());
   // Above a window that stays on top, where a window manager keeps such
   // windows in a layer of their own.
@@ -105,6 +167,22 @@ void TDialogPlacement::Place(QDialog *dialog, QWindow *window) {
   }
   shown_.erase(std::remove(shown_.begin(), shown_.end(), dialog), shown_.end());
   shown_.emplace_back(dialog);
+  if (!keys_.count(window)) connect(window, &QObject::destroyed, this, [this, window] { keys_.erase(window); });
+  keys_[window] = {};
+}
+
+void TDialogPlacement::Centre(QWidget *dialog, QWidget *own, bool keepPlace) {
+  const QRect area = ScreenArea();
+  const QMargins margins = DialogFrame(dialog);
+  const QVariant centre = dialog->property(kCentreAt);
+  const QSize frameSize = dialog->size().grownBy(margins);
+  const QPoint at = centre.isValid() ? centre.toPoint() - QPoint(frameSize.width() / 2, frameSize.height() / 2)
+                    : keepPlace       ? dialog->pos()
+                                      : CentredOver(own ? own->frameGeometry() : area, dialog->size(), margins, area);
+  const QRect frame(at, dialog->size().grownBy(margins));
+  const QRect beside = AreaBeside(frame, InstrumentBarFrame(), area);
+  const QPoint clear = FramePositionOnArea(QRect(at + QPoint(margins.left(), margins.top()), dialog->size()), margins, beside);
+  if (clear != dialog->pos() || !keepPlace) dialog->move(clear);
 }
 
 void TDialogPlacement::RaiseDialogs() {
@@ -115,13 +193,51 @@ void TDialogPlacement::RaiseDialogs() {
     if (d) d->raise();
 }
 
+bool TDialogPlacement::HeldFromBefore(const QWindow *window, const QKeyEvent *e) {
+  const auto it = keys_.find(window);
+  if (it == keys_.end() || !it->second.shown) return false;
+  TKeys &k = it->second;
+  const int key = e->key();
+  if (e->type() == QEvent::KeyPress) {
+    if (k.pressed.contains(key)) return false;
+    // A key down since before repeats as a press marked so, or as a release
+    // and a press at one moment where the window system does not say.
+    // (Without a time, as keys some tools send come, a press is taken.)
+    if (e->isAutoRepeat() || (key == k.held && e->timestamp() != 0 && e->timestamp() == k.releasedAt)) return true;
+    k.pressed.insert(key);
+    return false;
+  }
+  if (k.pressed.remove(key)) return false;
+  k.held = key;
+  k.releasedAt = e->timestamp();
+  return true;
+}
+
 bool TDialogPlacement::eventFilter(QObject *watched, QEvent *event) {
   const QEvent::Type type = event->type();
+  // A box answers only keys pressed while it shows: a key held down when it
+  // opened (an Escape whose release a remote session or a tool never sent
+  // repeats until it comes up) would answer it unseen, and each box after it.
+  if ((type == QEvent::KeyPress || type == QEvent::KeyRelease) && watched->isWindowType() &&
+      HeldFromBefore(static_cast<QWindow *>(watched), static_cast<QKeyEvent *>(event)))
+    return true;
+  if (type == QEvent::Hide && watched->isWindowType())
+    if (const auto it = keys_.find(static_cast<QWindow *>(watched)); it != keys_.end()) it->second.shown = false;
   // A key a shortcut takes (F1, Ctrl+P) reaches the window as a shortcut
   // override, never as a key press.
   if ((type == QEvent::MouseButtonPress || type == QEvent::KeyPress || type == QEvent::ShortcutOverride) &&
       watched->isWidgetType()) {
     input_ = UsersWindow(static_cast<QWidget *>(watched));
+    inputOver_ = input_ ? WasOver(input_) : nullptr;
+    if (input_) input_->setProperty(kCentred, false);
+    return false;
+  }
+  // Placed by the program for this showing only.
+  if (type == QEvent::Hide && watched->isWidgetType() && static_cast<QWidget *>(watched)->isWindow())
+    static_cast<QWidget *>(watched)->setProperty(kCentreAt, QVariant());
+  if (type == QEvent::Resize && watched->isWidgetType()) {
+    auto *w = static_cast<QWidget *>(watched);
+    if (w->isWindow() && w->isVisible() && w->property(kCentred).toBool()) Centre(w, OwnWindowOfShown(w), false);
     return false;
   }
   if (type != QEvent::Show && type != QEvent::ZOrderChange) return false;
@@ -140,7 +256,8 @@ bool TDialogPlacement::eventFilter(QObject *watched, QEvent *event) {
   }
   // A window that stays on top was raised or shown again: without a window
   // manager it now covers the dialogs, which go back above it once it is.
-  if (w && w->isWindow() && !shown_.empty() && StaysOnTop(w) && !raisePending_) {
+  // A dialog's own window (the print preview) stays above its dialog.
+  if (w && w->isWindow() && !shown_.empty() && StaysOnTop(w) && !OfDialog(w) && !raisePending_) {
     raisePending_ = true;
     QMetaObject::invokeMethod(this, [this] {
       raisePending_ = false;
@@ -148,6 +265,11 @@ bool TDialogPlacement::eventFilter(QObject *watched, QEvent *event) {
     }, Qt::QueuedConnection);
   }
   return false;
+}
+
+QWidget *TDialogPlacement::OwnWindowOfShown(const QWidget *dialog) const {
+  QWidget *over = WidgetProperty(dialog, kWasOver);
+  return over && over->isVisible() ? over : nullptr;
 }
 
 }  // namespace ctl

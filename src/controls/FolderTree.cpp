@@ -1,6 +1,9 @@
 #include "controls/FolderTree.h"
 
+#include <QHeaderView>
+#include <QScrollBar>
 #include <QStyle>
+#include <set>
 
 #include "shared/FolderListing.h"
 
@@ -12,6 +15,12 @@ constexpr int kReadRole = Qt::UserRole + 1;
 TFolderTree::TFolderTree(QWidget *parent) : QTreeWidget(parent) {
   setHeaderHidden(true);
   setColumnCount(1);
+  // Deep folders keep their names whole: the column is as wide as its
+  // widest name, and the view scrolls sideways.
+  header()->setStretchLastSection(false);
+  header()->setSectionResizeMode(0, QHeaderView::ResizeToContents);
+  setHorizontalScrollBarPolicy(Qt::ScrollBarAsNeeded);
+  setTextElideMode(Qt::ElideMiddle);
   connect(this, &QTreeWidget::itemExpanded, this, [this](QTreeWidgetItem *item) { ReadChildren(item); });
   connect(this, &QTreeWidget::currentItemChanged, this, [this](QTreeWidgetItem *item) {
     if (showing_ || !item || !OnFolderChosen) return;
@@ -23,9 +32,11 @@ std::string TFolderTree::FolderOf(const QTreeWidgetItem *item) {
   return item ? item->data(0, kPathRole).toByteArray().toStdString() : std::string();
 }
 
-QTreeWidgetItem *TFolderTree::AddFolder(QTreeWidgetItem *parent, const std::string &path, const std::string &name) {
-  auto *item = parent ? new QTreeWidgetItem(parent) : new QTreeWidgetItem(this);
+QTreeWidgetItem *TFolderTree::NewFolder(const std::string &path, const std::string &name) const {
+  auto *item = new QTreeWidgetItem;
   item->setText(0, ShownFileName(name));
+  // The whole way on hover, where the name alone does not say which folder.
+  item->setToolTip(0, ShownFileName(path));
   item->setIcon(0, style()->standardIcon(QStyle::SP_DirIcon));
   item->setData(0, kPathRole, QByteArray::fromStdString(path));
   item->setData(0, kReadRole, false);
@@ -35,14 +46,42 @@ QTreeWidgetItem *TFolderTree::AddFolder(QTreeWidgetItem *parent, const std::stri
   return item;
 }
 
+QTreeWidgetItem *TFolderTree::AddFolder(QTreeWidgetItem *parent, const std::string &path, const std::string &name) {
+  QTreeWidgetItem *item = NewFolder(path, name);
+  if (parent) parent->addChild(item);
+  else addTopLevelItem(item);
+  return item;
+}
+
 void TFolderTree::ReadChildren(QTreeWidgetItem *item) {
-  if (!item || item->data(0, kReadRole).toBool()) return;
+  if (!item) return;
   item->setData(0, kReadRole, true);
+  // Read again at each unfolding: folders made or removed meanwhile show as
+  // they are; those still there keep their own unfolded folders.
   const std::string path = FolderOf(item);
   std::vector<TFolderEntry> entries;
   ListFolder(path, entries);
+  std::set<std::string> there;
   for (const TFolderEntry &e : entries)
-    if (e.Folder) AddFolder(item, JoinFileName(path, e.Name), e.Name);
+    if (e.Folder) there.insert(JoinFileName(path, e.Name));
+  std::set<std::string> listed;
+  for (int i = item->childCount() - 1; i >= 0; --i) {
+    const std::string child = FolderOf(item->child(i));
+    if (there.count(child)) listed.insert(child);
+    else delete item->takeChild(i);
+  }
+  // Those left are in the listing's order: the new ones go in between.
+  int at = 0;
+  for (const TFolderEntry &e : entries) {
+    if (!e.Folder) continue;
+    const std::string child = JoinFileName(path, e.Name);
+    if (at < item->childCount() && FolderOf(item->child(at)) == child) {
+      ++at;
+      continue;
+    }
+    if (listed.count(child)) continue;
+    item->insertChild(at++, NewFolder(child, e.Name));
+  }
   item->setChildIndicatorPolicy(item->childCount() ? QTreeWidgetItem::ShowIndicator
                                                    : QTreeWidgetItem::DontShowIndicatorWhenChildless);
 }
@@ -103,6 +142,21 @@ QModelIndex TFolderTree::IndexOf(const std::string &folder) const {
     for (int i = 0; i < item->childCount(); ++i) open.push_back(item->child(i));
   }
   return {};
+}
+
+void TFolderTree::scrollTo(const QModelIndex &index, ScrollHint hint) {
+  QTreeWidget::scrollTo(index, hint);
+  const QTreeWidgetItem *item = itemFromIndex(index);
+  if (!item) return;
+  // The column's width follows its widest name only once laid out.
+  executeDelayedItemsLayout();
+  int depth = rootIsDecorated() ? 1 : 0;
+  for (const QTreeWidgetItem *p = item->parent(); p; p = p->parent()) ++depth;
+  const int start = depth * indentation();
+  const int end = start + style()->pixelMetric(QStyle::PM_SmallIconSize) + fontMetrics().horizontalAdvance(item->text(0)) + 3 * style()->pixelMetric(QStyle::PM_FocusFrameHMargin) + 8;
+  QScrollBar *bar = horizontalScrollBar();
+  const int width = viewport()->width();
+  if (end - bar->value() > width || start < bar->value()) bar->setValue(std::max(0, std::min(start, end - width)));
 }
 
 std::string TFolderTree::CurrentFolder() const { return FolderOf(currentItem()); }

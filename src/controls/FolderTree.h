@@ -1,7 +1,8 @@
 // A tree of folders read by the file system's bytes, for the dialogs that
 // choose a folder (automatic saving, image export): a folder whose name is
 // not valid UTF-8 is listed (its bytes that are no text shown as U+FFFD)
-// and chosen by the bytes the disk holds. Folders are read when unfolded.
+// and chosen by the bytes the disk holds. Folders are read at each unfolding
+// (those made meanwhile show); names stay whole, the view scrolls sideways.
 #pragma once
 
 #include <QTreeWidget>
@@ -25,11 +26,16 @@ class TFolderTree : public QTreeWidget {
   // The entry of a folder read so far; invalid where none is.
   QModelIndex IndexOf(const std::string &folder) const;
 
+  // Scrolls to the entry as a tree does, and sideways so that the entry's
+  // name shows whole where the view is narrower than its indentation.
+  void scrollTo(const QModelIndex &index, ScrollHint hint = EnsureVisible) override;
+
   // The user (or the keys) made another folder current; not called for
   // ShowFolder's own changes.
   std::function<void(const std::string &folder)> OnFolderChosen;
 
  private:
+  QTreeWidgetItem *NewFolder(const std::string &path, const std::string &name) const;
   QTreeWidgetItem *AddFolder(QTreeWidgetItem *parent, const std::string &path, const std::string &name);
   void ReadChildren(QTreeWidgetItem *item);
 

@@ -19,13 +19,26 @@ namespace ctl {
 // client (left, top, right, bottom).
 QPoint FramePositionOnArea(const QRect &client, const QMargins &margins, const QRect &area);
 
+// The instrument bar, which stays on top beside the other windows: windows
+// and dialogs are placed off it, so that it and their menu bars are both
+// within reach. Set by the main window.
+void SetInstrumentBar(QWidget *bar);
+// The bar's frame while it is shown; else an empty rectangle.
+QRect InstrumentBarFrame();
+// The part of area a frame goes on so that it stays clear of keepOff: all of
+// area where frame does not meet keepOff; else of the parts of area beside
+// keepOff (below, above, right, left) the one that holds the frame nearest to
+// where it is, else the one that holds most of it at no less than `least`.
+QRect AreaBeside(const QRect &frame, const QRect &keepOff, const QRect &area, const QSize &least = {});
+
 // Where a window's frame goes when its client rectangle grew from oldSize to
 // client: one that grew past area's right or bottom edge is placed as above.
 // The same frame position when nothing needs to move.
 QPoint HeldFramePosition(const QSize &oldSize, const QRect &client, const QMargins &margins, const QRect &area);
 
 // Gives a shown window the client rectangle client, no larger than the
-// screen area and moved onto it as above.
+// screen area and moved onto it as above; one that would meet the instrument
+// bar goes beside it, made smaller where the room there asks for it.
 void PlaceOnScreen(QWidget *window, const QRect &client);
 
 // A window's first showing from its stored record: a record with a size gives

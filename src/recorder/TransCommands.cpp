@@ -161,7 +161,13 @@ void TTrans::FillHints() {
     H(InvertBtns[c], HashNumber(A(AT(HintChInvertToggleTheChInvert)), c));
     H(ProbeGainBtns[c], HashNumber(A(AT(HintChProbeAttenuationToggleTheCh)), c));
   }
-  H(TimebaseFullViewButton, LangText::Decode(A(AT(HintHorViewResetHorizontalViewGain))));
+  // The time base's view button has no menu here: its hint promises none.
+  {
+    std::string hint = A(AT(HintHorViewResetHorizontalViewGain));
+    const std::string menu = A(20158);
+    if (const size_t at = menu.empty() ? std::string::npos : hint.find(menu); at != std::string::npos) hint.erase(at, menu.size());
+    H(TimebaseFullViewButton, LangText::Decode(hint));
+  }
   H(StartButton, LangText::Decode(A(AT(HintStartStartTransientRecording))));
   H(StopButton, LangText::Decode(A(AT(HintStopStopTransientRecording))));
   H(EraseButton, LangText::Decode(A(AT(HintEraseEraseTheTransientRecorderScreen))));
@@ -285,6 +291,10 @@ void TTrans::UpdateButtons() {
   const TSettings &s = *main_->Setting;
   const TKV520 &hw = *main_->Hardware;
   const int n = std::min<int>(hw.nChannels, 4);
+  // The record on screen (a recording cut short, a file read), as its page;
+  // during a recording the one under way, in the language of the moment.
+  Readout->SetReadoutText(0, RecordReadout(0, Shown()));
+  Readout->SetReadoutText(1, RecordReadout(1, Shown()));
   if (!StopButton->isEnabled()) {
     bool changed = false;
     for (int c = 1; c <= n; ++c) {
@@ -315,9 +325,6 @@ void TTrans::UpdateButtons() {
       m->MainMenu.At({1, 10}).Enabled = main_->TransRecording;
       m->MainMenu.At({6, 4}).Enabled = std::fabs(s.rHorGain() - 1) >= 0.01L;
     }
-    // The record on screen (a recording cut short, a file read), as its page.
-    Readout->SetReadoutText(0, RecordReadout(0, Shown()));
-    Readout->SetReadoutText(1, RecordReadout(1, Shown()));
     switch (s.mmMathMode()) {
       case mmNone: Readout->SetReadoutText(2, LangText::MenuQ(MT(NoMath))); break;
       case mmCh1plusCh2: Readout->SetReadoutText(2, LangText::MenuQ(MT(MathCh1PlusCh2))); break;

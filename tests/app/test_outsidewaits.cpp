@@ -403,8 +403,8 @@ std::vector<TWaitCase> OutsideWaitTest::Cases() {
          // The page saved as an image is that of the window as the dialog found it.
          t.main->Setting->SetAcquisitionMode(amHold);
          t.WaitFor([] { return false; }, 300);
-         const QString saved = QDir::currentPath();
-         QDir::setCurrent(t.files.path());
+         // The export starts in the scope's data folder.
+         t.main->asApplicationSetting->SetScopeDataDir(t.files.path().toStdString());
          QImage atOpen(kHardcopyImageWidth[1], kHardcopyImageHeight[1], QImage::Format_RGB32);
          TStepper s("the image export under outside messages", [&] {
            auto *d = qobject_cast<TSaveImageDlg *>(QApplication::activeModalWidget());
@@ -425,7 +425,6 @@ std::vector<TWaitCase> OutsideWaitTest::Cases() {
            return true;
          });
          t.hardcopy->SaveDeviceImage(1);
-         QDir::setCurrent(saved);
          const QImage written(t.files.filePath(QStringLiteral("shot.bmp")));
          EXPECT_EQ(written.convertToFormat(QImage::Format_RGB32), atOpen);
        },

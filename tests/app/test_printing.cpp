@@ -830,7 +830,8 @@ TEST_F(PrintingTest, APrintIntoAFileTakesTheWindowsOwnNameAndAsksBeforeReplacing
 // Without a print service, or with one that has no queue, a print goes into
 // the window's PDF file: the print dialog says why in the program's
 // language, the set-up offers the file alone (named already, with the
-// reason), and the page is written there. The queue chosen stays the
+// reason), the note stays after the set-up while its cause holds, and the
+// page is written there. The queue chosen stays the
 // user's: once the service lists it, the next print goes to it again.
 TEST_F(PrintingTest, APageGoesIntoAPdfFileWithoutAPrintServiceOrAQueue) {
   AddGerman(BinDir(), progDir.path());
@@ -849,7 +850,7 @@ TEST_F(PrintingTest, APageGoesIntoAPdfFileWithoutAPrintServiceOrAQueue) {
     errors.clear();
     const QString file = progDir.path() + QStringLiteral("/scope.pdf");
     QFile::remove(file);
-    QString note, target, status;
+    QString note, noteBack, target, status;
     bool setUpOpened = false, setUpFileOnly = false, printed = false;
     TStepper s("a print without a queue", [&] {
       QWidget *m = QApplication::activeModalWidget();
@@ -869,6 +870,7 @@ TEST_F(PrintingTest, APageGoesIntoAPdfFileWithoutAPrintServiceOrAQueue) {
         Later(Dlg().SetupPrnBtn);
       } else if (m == &Dlg() && !printed) {
         printed = true;
+        noteBack = Dlg().NoteLabel->isVisible() ? Dlg().NoteLabel->text() : QString();
         Later(Dlg().PrintBtn);
       }
       return false;
@@ -876,6 +878,7 @@ TEST_F(PrintingTest, APageGoesIntoAPdfFileWithoutAPrintServiceOrAQueue) {
     main->PrintHardcopy(1);
     EXPECT_TRUE(errors.isEmpty()) << errors.join('|').toStdString();
     EXPECT_EQ(note, LangText::OwnQ(&TOwnStrings::PrintIntoFileInstead).arg(c.why));
+    EXPECT_EQ(noteBack, note) << "the note went with the set-up, its cause still there";
     EXPECT_TRUE(note.startsWith(QStringLiteral("Die Seite wird in eine PDF-Datei"))) << note.toStdString();
     EXPECT_EQ(target, file + QStringLiteral(" an file:"));
     EXPECT_TRUE(setUpFileOnly);

@@ -3,6 +3,7 @@
 // themselves near the screen's edge, F1 in the dialogs and the help window.
 #include "program_fixture.h"
 #include "modal_steps.h"
+#include "UnsavedAnswers.h"
 
 #include <QDir>
 #include <QKeyEvent>
@@ -28,10 +29,18 @@
 #include "app/ProgramSettingsDlg.h"
 #include "controls/ControlHelpers.h"
 #include "controls/DialogPlacement.h"
+#include "controls/ScreenHold.h"
+#include "controls/ReadoutBar.h"
 #include "driver/ui/CalibrationDialog.h"
 #include "driver/ui/CalibrationGrid.h"
+#include "files/ui/HardcopyDlg.h"
+#include "files/ui/PreviewForm.h"
+#include "files/ui/SaveImageDlg.h"
+#include "controls/FolderTree.h"
+#include "recorder/TransFreqDlg.h"
 #include "scope/Scope.h"
 #include "shared/AppSet.h"
+#include "texts/TAppStrings.h"
 #include "voltmeter/VoltMeter.h"
 
 class WindowsDialogsTest : public WholeProgramTest {
@@ -358,9 +367,18 @@ TEST_F(WindowsDialogsTest, TheHelpViewerOpensOverTheWindowHelpWasAskedIn) {
     EXPECT_EQ(asked, japanese);
     THelpWindow *viewer = main->HelpWindow;
     ASSERT_TRUE(viewer && viewer->isVisible());
-    const QPoint over = ctl::CentredOver(realScope->frameGeometry(), viewer->size(), QMargins(), ctl::ScreenArea());
-    EXPECT_GE(over.manhattanLength(), 100) << "a place the screen's corner is not";
-    EXPECT_LE((viewer->pos() - over).manhattanLength(), 2) << viewer->x() << "," << viewer->y();
+    // Centred over the scope as far as the screen lets it, below the bar.
+    const QRect g = viewer->frameGeometry(), bar = main->frameGeometry();
+    // (The frame's border is known once the window was shown.)
+    const QRect c = viewer->geometry();
+    const QMargins frame(c.left() - g.left(), c.top() - g.top(), g.right() - c.right(), g.bottom() - c.bottom());
+    const QPoint over = ctl::CentredOver(realScope->frameGeometry(), viewer->size(), frame, ctl::ScreenArea());
+    EXPECT_GE(over.x(), 100) << "a place the screen's corner is not";
+    EXPECT_LE(std::abs(viewer->x() - over.x()), frame.left() + frame.right() + 1) << g.x() << "," << g.y();
+    // (A window system may move a window placed before its frame was known
+    // by a few pixels of that frame.)
+    EXPECT_TRUE(ctl::ScreenArea().marginsAdded(QMargins(6, 6, 6, 6)).contains(g)) << g.x() << "," << g.y() << " " << g.width() << "x" << g.height();
+    EXPECT_FALSE(g.intersects(bar)) << g.x() << "," << g.y() << " under the bar to " << bar.bottom();
     viewer->close();
   }
   setenv("PATH", path.c_str(), 1);
@@ -467,7 +485,7 @@ TEST_F(WindowsDialogsTest, EveryBoxAndDialogOpensOverItsOwnWindowAboveTheBar) {
     EXPECT_EQ(s.transient, generator->windowHandle());
   }
 
-  // Placed by the program near a control: it stays there.
+  // Placed by the program near a control: it stays there, off the bar.
   QWidget *button = nullptr;
   for (QToolButton *t : realScope->findChildren<QToolButton *>())
     if (t->isVisible() && !button) button = t;
@@ -478,7 +496,8 @@ TEST_F(WindowsDialogsTest, EveryBoxAndDialogOpensOverItsOwnWindowAboveTheBar) {
     chosen = info->pos();
     info->exec();
   });
-  EXPECT_EQ(placed.frame.topLeft(), chosen);
+  const QRect bar = main->frameGeometry();
+  EXPECT_EQ(placed.frame.topLeft(), QRect(chosen, placed.frame.size()).intersects(bar) ? QPoint(chosen.x(), bar.bottom() + 1) : chosen);
 
   // The bar no longer on top: a dialog that was made to stay on top no longer is.
   main->setWindowFlag(Qt::WindowStaysOnTopHint, false);
@@ -486,4 +505,488 @@ TEST_F(WindowsDialogsTest, EveryBoxAndDialogOpensOverItsOwnWindowAboveTheBar) {
   Settle();
   const TSeen plain = seen([&] { info->exec(); });
   EXPECT_FALSE(plain.flags.testFlag(Qt::WindowStaysOnTopHint));
+}
+
+// Whatever closes a question (a click, a key from the keyboard, a key sent to
+// its window, its window's close, the program), Exit asks again after it. A
+// key held down since before a question opened answers none: its repeats (a
+// release and a press at one moment, as a tool that sent the press to a box
+// and lost the box before the release leaves it) closed the Exit's question
+// unseen, and the program ran on.
+TEST_F(WindowsDialogsTest, AQuestionClosedAnyWayLeavesExitAsking) {
+  StartProgram();
+  TSettings &s = *main->Setting;
+  main->TransButton->click();
+  ASSERT_TRUE(realTrans->isVisible());
+  s.HoldNotification();
+  s.SetMeasureMode(mCh1);
+  s.SetTransSampleTime(0.0002L);
+  s.SetRecordLength(300);
+  s.ReleaseNotification();
+  realTrans->StartButtonClick();
+  ASSERT_TRUE(WaitFor([&] { return !main->TransRecording; }));
+  ASSERT_TRUE(realTrans->HoldsUnsavedRecord());
+  ulong now = 1000;
+  auto escape = [&now](QObject *to, QEvent::Type type) {
+    QKeyEvent e(type, Qt::Key_Escape, Qt::NoModifier);
+    e.setTimestamp(now);
+    QCoreApplication::sendEvent(to, &e);
+  };
+  // The repeat of an Escape held down since before the box: at one moment.
+  auto heldRepeat = [&](QMessageBox *box) {
+    now += 500;
+    escape(box->windowHandle(), QEvent::KeyRelease);
+    escape(box->windowHandle(), QEvent::KeyPress);
+  };
+  const struct {
+    const char *name;
+    std::function<void(QMessageBox *)> close;
+  } ways[] = {
+      {"a click on Stay", [](QMessageBox *b) { b->findChild<QPushButton *>("StayWithRecord")->click(); }},
+      {"Escape from the keyboard", [&](QMessageBox *b) {
+         escape(b->focusWidget() ? b->focusWidget() : b, QEvent::KeyPress);
+       }},
+      {"Escape sent to its window, its release never", [&](QMessageBox *b) {
+         now += 500;
+         escape(b->windowHandle(), QEvent::KeyPress);
+       }},
+      {"its window closed", [](QMessageBox *b) { b->windowHandle()->close(); }},
+      {"the program", [](QMessageBox *b) { b->reject(); }},
+  };
+  // Runs `open`, at its question sends the held key's repeat, then closes
+  // it through `close`; whether the question was asked and stayed open
+  // through the repeat.
+  auto ask = [&](const std::function<void()> &open, const std::function<void(QMessageBox *)> &close) {
+    int asked = 0;
+    bool stayed = false;
+    TStepper step("the question about the record", [&] {
+      auto *box = qobject_cast<QMessageBox *>(QApplication::activeModalWidget());
+      if (!box || !box->isVisible() || box->objectName() != "UnsavedRecordQuestion") return false;
+      ++asked;
+      heldRepeat(box);
+      stayed = box->isVisible() && QApplication::activeModalWidget() == box;
+      if (stayed) close(box);
+      return true;
+    });
+    open();
+    Settle();
+    return std::pair{asked, stayed};
+  };
+  for (const auto &way : ways) {
+    SCOPED_TRACE(way.name);
+    const auto [asked, stayed] = ask([&] { realTrans->close(); }, way.close);
+    EXPECT_EQ(asked, 1);
+    EXPECT_TRUE(stayed) << "the held key answered the question";
+    ASSERT_TRUE(realTrans->isVisible());
+    const auto [exitAsked, exitStayed] =
+        ask([&] { main->ExitButton->click(); }, [](QMessageBox *b) { b->findChild<QPushButton *>("StayWithRecord")->click(); });
+    EXPECT_EQ(exitAsked, 1) << "Exit asked nothing";
+    EXPECT_TRUE(exitStayed) << "the held key answered Exit's question";
+    ASSERT_FALSE(main->Exiting);
+    ASSERT_TRUE(realTrans->isVisible());
+  }
+}
+
+// A box of the bar never opens over the bar, at 800×600 and 1024×768 with the
+// bar on top: the second of two boxes (the first answered by a click), a box
+// after the help viewer was closed with Escape, a box after a click on the
+// bar itself, and a box of a start with no instrument window open. It is over
+// the window the user last acted in, else centred on the screen below the
+// bar; always whole on the screen and clear of the bar.
+TEST_F(WindowsDialogsTest, BoxesOfTheBarNeverOpenOverTheBar) {
+  const TRect screen = ScreenArea;
+  const std::string path = std::getenv("PATH") ? std::getenv("PATH") : "";
+  for (const QSize size : {QSize(800, 600), QSize(1024, 768)}) {
+    SCOPED_TRACE(std::to_string(size.width()) + "x" + std::to_string(size.height()));
+    ScreenArea = TRect{0, 0, size.width(), size.height()};
+    if (!QFile::exists(progDir.path() + "/Lexi001.html"))
+      ASSERT_TRUE(QFile::copy(QString::fromStdString(BinDir()) + "/Lexi001.html", progDir.path() + "/Lexi001.html"));
+    StartProgram();
+    main->OpenHelpUrl = nullptr;
+    setenv("PATH", progDir.path().toLocal8Bit().constData(), 1);
+    main->move(0, 0);
+    Settle();
+    const QRect area = ctl::ScreenArea(), bar = main->frameGeometry();
+    ASSERT_EQ(area.size(), size);
+    // A box of the bar as it shows, answered by a click on its button.
+    auto box = [&] {
+      QRect frame;
+      TStepper step("a box of the bar", [&frame] {
+        auto *b = qobject_cast<QMessageBox *>(QApplication::activeModalWidget());
+        if (!b || !b->isVisible()) return false;
+        frame = b->frameGeometry();
+        QAbstractButton *ok = b->buttons().value(0);
+        QMouseEvent press(QEvent::MouseButtonPress, QPointF(2, 2), ok->mapToGlobal(QPointF(2, 2)), Qt::LeftButton, Qt::LeftButton, {});
+        QCoreApplication::sendEvent(ok, &press);
+        QTimer::singleShot(0, ok, &QAbstractButton::click);
+        return true;
+      });
+      main->ShowError(QStringLiteral("damaged data set"));
+      Settle();
+      EXPECT_TRUE(area.contains(frame)) << frame.x() << "," << frame.y() << " " << frame.width() << "x" << frame.height();
+      EXPECT_FALSE(frame.intersects(bar)) << frame.x() << "," << frame.y() << " under the bar to " << bar.bottom();
+      return frame;
+    };
+    auto over = [](const QRect &frame, const QRect &own) {
+      const bool is = (frame.center() - own.center()).manhattanLength() <= 2;
+      if (!is) ADD_FAILURE() << frame.x() << "," << frame.y() << " " << frame.width() << "x" << frame.height() << " not over " << own.x() << "," << own.y() << " " << own.width() << "x" << own.height();
+      return is;
+    };
+    // No instrument window open, no click yet: the screen's middle below the bar.
+    for (QWidget *w : {static_cast<QWidget *>(realScope.get()), static_cast<QWidget *>(realVolt.get()),
+                       static_cast<QWidget *>(realSpectrum.get()), static_cast<QWidget *>(realTrans.get()),
+                       static_cast<QWidget *>(generator.get())})
+      w->hide();
+    {
+      const QRect first = box();
+      EXPECT_LE(std::abs(first.center().x() - area.center().x()), 2) << first.x();
+    }
+    ShowActive(realScope.get());
+    realScope->setGeometry(100, 150, 560, 380);
+    Settle();
+    QMouseEvent click(QEvent::MouseButtonPress, QPointF(5, 5), realScope->mapToGlobal(QPointF(5, 5)), Qt::LeftButton, Qt::LeftButton, {});
+    QCoreApplication::sendEvent(realScope.get(), &click);
+    main->activateWindow();
+    Settle();
+    const QRect scope = realScope->frameGeometry();
+    ASSERT_FALSE(scope.intersects(bar));
+    // Two in a chain: each over the scope.
+    EXPECT_TRUE(over(box(), scope));
+    EXPECT_TRUE(over(box(), scope)) << "the second box of a chain";
+    // The help viewer asked in the scope, closed with Escape.
+    QCoreApplication::sendEvent(realScope.get(), &click);
+    Press(realScope.get(), Qt::Key_F1);
+    Settle();
+    THelpWindow *viewer = main->HelpWindow;
+    ASSERT_TRUE(viewer && viewer->isVisible());
+    EXPECT_FALSE(viewer->frameGeometry().intersects(bar));
+    Press(viewer, Qt::Key_Escape);
+    Settle();
+    EXPECT_FALSE(viewer->isVisible()) << "Escape closes the viewer";
+    EXPECT_TRUE(over(box(), scope)) << "a box after the viewer";
+    // A click on the bar itself: clear of it all the same.
+    QMouseEvent onBar(QEvent::MouseButtonPress, QPointF(5, 5), main->mapToGlobal(QPointF(5, 5)), Qt::LeftButton, Qt::LeftButton, {});
+    QCoreApplication::sendEvent(main.get(), &onBar);
+    box();
+    setenv("PATH", path.c_str(), 1);
+    TearDown();
+    SetUp();
+  }
+  ScreenArea = screen;
+}
+
+// At 800×600 and 1024×768 with the bar on top, the instrument windows stored
+// at 1020×660 in the screen's corner, the print preview and the help viewer
+// open beside the bar, fitted to the room below it: the bar and each window's
+// menu bar (the preview's buttons) are both within reach.
+TEST_F(WindowsDialogsTest, WindowsTooLargeForTheScreenOpenBelowTheBar) {
+  const TRect screen = ScreenArea;
+  const char *sections[] = {"ScopeWindow", "VoltmeterWindow", "SpectrumAnalyserWindow", "TransientRecorderWindow"};
+  for (const QSize size : {QSize(800, 600), QSize(1024, 768)}) {
+    SCOPED_TRACE(std::to_string(size.width()) + "x" + std::to_string(size.height()));
+    ScreenArea = TRect{0, 0, size.width(), size.height()};
+    std::string ini = "[MainWindow]\r\nLeft=0\r\nTop=0\r\n";
+    for (const char *s : sections) ini += std::string("[") + s + "]\r\nLeft=0\r\nTop=0\r\nWidth=1020\r\nHeight=660\r\nState=Normal\r\n";
+    WriteIni(ini);
+    StartProgram();
+    main->move(0, 0);
+    Settle();
+    const QRect area = ctl::ScreenArea(), bar = main->frameGeometry();
+    auto reachable = [&](QWidget *window, QWidget *menu) {
+      SCOPED_TRACE(window->metaObject()->className());
+      const QRect g = window->frameGeometry(), c = window->geometry();
+      // The client on the screen, as far as a window placed before its frame
+      // was known can be moved by a window system.
+      const QMargins frame(c.left() - g.left(), c.top() - g.top(), g.right() - c.right(), g.bottom() - c.bottom());
+      EXPECT_TRUE(area.marginsAdded(frame + QMargins(4, 4, 4, 4)).contains(c)) << g.x() << "," << g.y() << " " << g.width() << "x" << g.height();
+      EXPECT_FALSE(g.intersects(bar)) << g.x() << "," << g.y() << " under the bar to " << bar.bottom();
+      const QRect m(menu->mapToGlobal(QPoint(0, 0)), menu->size());
+      EXPECT_FALSE(m.isEmpty());
+      EXPECT_FALSE(m.intersects(bar));
+    };
+    const std::tuple<QToolButton *, QWidget *, QWidget *> windows[] = {
+        {main->ScopeButton, realScope.get(), realScope->MainMenu},
+        {main->VoltButton, realVolt.get(), realVolt->MenuBar},
+        {main->SpectrumButton, realSpectrum.get(), realSpectrum->MainMenu},
+        {main->TransButton, realTrans.get(), realTrans->MainMenu}};
+    for (const auto &[button, window, menu] : windows) {
+      if (!window->isVisible()) button->click();
+      Settle();
+      ASSERT_TRUE(window->isVisible());
+      reachable(window, menu);
+      if (button != main->TransButton) button->click();
+      Settle();
+    }
+    TPreviewForm *preview = hardcopy->Preview();
+    hardcopy->Dialog()->OnPreview();
+    Settle();
+    ASSERT_TRUE(preview->isVisible());
+    reachable(preview, preview->Panel1);
+    preview->close();
+    main->OpenHelpUrl = nullptr;
+    const std::string path = std::getenv("PATH") ? std::getenv("PATH") : "";
+    setenv("PATH", progDir.path().toLocal8Bit().constData(), 1);
+    if (!QFile::exists(progDir.path() + "/Lexi001.html"))
+      ASSERT_TRUE(QFile::copy(QString::fromStdString(BinDir()) + "/Lexi001.html", progDir.path() + "/Lexi001.html"));
+    main->ShowHelp("ContentsTag");
+    setenv("PATH", path.c_str(), 1);
+    ASSERT_TRUE(main->HelpWindow && main->HelpWindow->isVisible());
+    reachable(main->HelpWindow, main->HelpWindow->BackButton());
+    TearDown();
+    SetUp();
+  }
+  ScreenArea = screen;
+}
+
+// The English page is offered once for each language without a page of its
+// own, also one whose language file names the English page (Czech), and
+// asked again after a switch to another such language; the viewer's title
+// is the language's word for help, following a switch while it is open.
+TEST_F(WindowsDialogsTest, TheEnglishPageIsOfferedOncePerLanguageAndTheViewerSpeaksIt) {
+  for (const char *file : {"Lexi001.html", "lexi081.dll", "lexi420.dll"})
+    ASSERT_TRUE(QFile::copy(QString::fromStdString(BinDir()) + "/" + file, progDir.path() + "/" + file));
+  StartProgram();
+  main->OpenHelpUrl = nullptr;
+  const std::string path = std::getenv("PATH") ? std::getenv("PATH") : "";
+  setenv("PATH", progDir.path().toLocal8Bit().constData(), 1);
+  int asked = 0;
+  TStepper yes("the question about the English page", [&asked] {
+    auto *box = qobject_cast<QMessageBox *>(QApplication::activeModalWidget());
+    if (!box || !box->isVisible()) return false;
+    ++asked;
+    QTimer::singleShot(0, box->button(QMessageBox::Yes), &QAbstractButton::click);
+    return false;
+  });
+  const struct {
+    TLanguage language;
+    int asked;  // questions so far
+  } steps[] = {{lEnglish, 0}, {lJapanese, 1}, {lCzech, 2}, {lJapanese, 2}, {lCzech, 2}};
+  for (const auto &step : steps) {
+    SCOPED_TRACE(int(step.language));
+    ASSERT_TRUE(main->ChangeLanguage(step.language));
+    main->ShowHelp("ContentsTag");
+    Settle();
+    EXPECT_EQ(asked, step.asked);
+    ASSERT_TRUE(main->HelpWindow && main->HelpWindow->isVisible());
+    EXPECT_EQ(main->HelpWindow->windowTitle(), StripAmpersands(LangText::AppQ(offsetof(TAppStrings, Help))));
+  }
+  EXPECT_EQ(main->HelpWindow->windowTitle(), QStringLiteral("Nápověda"));
+  ASSERT_TRUE(main->ChangeLanguage(lEnglish));
+  EXPECT_EQ(main->HelpWindow->windowTitle(), QStringLiteral("Help")) << "the open viewer follows the language";
+  setenv("PATH", path.c_str(), 1);
+}
+
+// The image export's folder tree starts in the window's data folder while no
+// image was saved yet, not in the program's working folder.
+TEST_F(WindowsDialogsTest, TheImageExportStartsInTheDataFolder) {
+  StartProgram();
+  ForgetFileDialogFolders();
+  const QString data = progDir.path() + "/measurements/scope";
+  ASSERT_TRUE(QDir().mkpath(data));
+  main->asApplicationSetting->SetScopeDataDir(data.toStdString());
+  std::string shown;
+  TStepper step("the image export", [&shown] {
+    auto *dlg = qobject_cast<TSaveImageDlg *>(QApplication::activeModalWidget());
+    if (!dlg || !dlg->isVisible()) return false;
+    shown = dlg->DirectoryListBox1->CurrentFolder();
+    QTimer::singleShot(0, dlg, &QDialog::reject);
+    return true;
+  });
+  hardcopy->SaveDeviceImage(1);
+  EXPECT_EQ(shown, QDir(data).canonicalPath().toStdString());
+}
+
+// A language chosen during a recording: the recorder's information on the
+// recording under way ("300 samples", "10.00msec") says it at once, not once
+// the recording has ended.
+TEST_F(WindowsDialogsTest, TheRecordersInformationFollowsALanguageChangeDuringARecording) {
+  ASSERT_TRUE(QFile::copy(QString::fromStdString(BinDir()) + "/lexi049.dll", progDir.path() + "/lexi049.dll"));
+  StartProgram();
+  TSettings &s = *main->Setting;
+  main->TransButton->click();
+  ASSERT_TRUE(realTrans->isVisible());
+  s.HoldNotification();
+  s.SetMeasureMode(mCh1);
+  s.SetTransSampleTime(0.01L);
+  s.SetRecordLength(300);
+  s.ReleaseNotification();
+  QString length, speed;
+  TStepper during("a language change during a recording", [&] {
+    if (!main->TransRecording || main->Hardware->lTransientCount < 5) return false;
+    EXPECT_TRUE(main->ChangeLanguage(lDeutsch));
+    length = realTrans->Readout->GetReadoutText(1);
+    speed = realTrans->Readout->GetReadoutText(0);
+    realTrans->StopButtonClick();
+    return true;
+  });
+  TUnsavedAnswers discard("DiscardRecord");
+  realTrans->StartButtonClick();
+  ASSERT_TRUE(WaitFor([&] { return !main->TransRecording; }));
+  EXPECT_EQ(length, QString("300") + LangText::AppQ(offsetof(TAppStrings, Samples)));
+  EXPECT_TRUE(speed.endsWith(LangText::AppQ(offsetof(TAppStrings, Sec)))) << speed.toStdString();
+  EXPECT_NE(LangText::AppQ(offsetof(TAppStrings, Samples)).trimmed(), QStringLiteral("samples"));
+}
+
+// The program settings end on Escape and on their close box as on OK: every
+// change made in them already stands (they stayed open on both).
+TEST_F(WindowsDialogsTest, TheProgramSettingsCloseOnEscapeAndTheirCloseBox) {
+  StartProgram();
+  main->ExecuteProgramSettings = [this] { return ExecProgramSettings(*main); };
+  const struct {
+    const char *name;
+    std::function<void(QDialog *)> close;
+  } ways[] = {{"Escape", [](QDialog *d) { Press(d->focusWidget() ? d->focusWidget() : d, Qt::Key_Escape); }},
+              {"the close box", [](QDialog *d) { d->windowHandle()->close(); }}};
+  for (const auto &way : ways) {
+    SCOPED_TRACE(way.name);
+    const bool onTop = main->asApplicationSetting->bTaskbarOnTop();
+    bool closed = false;
+    TStepper step("the program settings", [&] {
+      auto *dlg = qobject_cast<TProgramSettingsDialog *>(QApplication::activeModalWidget());
+      if (!dlg || !dlg->isVisible()) return false;
+      dlg->TaskbarOnTopCheckBox->setChecked(!onTop);
+      way.close(dlg);
+      closed = !dlg->isVisible();
+      if (!closed) dlg->OKBtn->click();
+      return true;
+    });
+    main->SettingsButtonClick();
+    EXPECT_TRUE(closed);
+    EXPECT_EQ(main->asApplicationSetting->bTaskbarOnTop(), !onTop) << "what was changed stands";
+  }
+}
+
+// A control of the recorder whose hint promises a menu on the right mouse
+// button opens one there; the time base's view button had none.
+TEST_F(WindowsDialogsTest, EveryRecorderHintThatPromisesAMenuHasOne) {
+  StartProgram();
+  main->TransButton->click();
+  ASSERT_TRUE(realTrans->isVisible());
+  Settle();
+  const QString tail = LangText::AppQ(20158).trimmed();
+  ASSERT_FALSE(tail.isEmpty());
+  int promising = 0;
+  for (QWidget *w : realTrans->findChildren<QWidget *>()) {
+    if (!w->isVisible() || !w->isEnabled() || !w->toolTip().contains(tail)) continue;
+    SCOPED_TRACE((w->metaObject()->className() + (" " + w->objectName()) + " " + w->toolTip()).toStdString());
+    ++promising;
+    const QPointF at(w->width() / 2.0, w->height() / 2.0);
+    QMouseEvent press(QEvent::MouseButtonPress, at, w->mapToGlobal(at), Qt::RightButton, Qt::RightButton, {});
+    QMouseEvent release(QEvent::MouseButtonRelease, at, w->mapToGlobal(at), Qt::RightButton, Qt::NoButton, {});
+    QContextMenuEvent menu(QContextMenuEvent::Mouse, at.toPoint(), w->mapToGlobal(at.toPoint()));
+    QCoreApplication::sendEvent(w, &press);
+    QCoreApplication::sendEvent(w, &release);
+    if (!QApplication::activePopupWidget()) QCoreApplication::sendEvent(w, &menu);
+    Settle();
+    QWidget *popup = QApplication::activePopupWidget();
+    EXPECT_TRUE(popup) << "no menu";
+    if (popup) popup->close();
+    Settle();
+  }
+  EXPECT_GT(promising, 0);
+}
+
+// A dialog the program centres on a control and that takes its size as it
+// shows (the recorder's sampling speed, which grows with its texts) stays
+// centred there at its final size, not at the corner of the small one.
+TEST_F(WindowsDialogsTest, ADialogThatGrowsAsItShowsStaysCentredWhereTheProgramPutIt) {
+  StartProgram();
+  main->move(0, 0);
+  main->TransButton->click();
+  ASSERT_TRUE(realTrans->isVisible());
+  realTrans->setGeometry(100, 150, 640, 400);
+  Settle();
+  TTransFreqRequest r;
+  r.Caption = "sampling speed";
+  r.Radio1 = "the number of samples and the time between two samples, worded at length";
+  r.Radio2 = "the time between two samples";
+  r.Radio3 = "the number of samples";
+  r.OK = "OK";
+  r.Cancel = "Cancel";
+  r.SampleTime = 0.01L;
+  r.SampleCount = 1000;
+  r.TotalTime = 10;
+  QRect frame;
+  TStepper step("the sampling speed", [&frame] {
+    auto *d = qobject_cast<QDialog *>(QApplication::activeModalWidget());
+    if (!d || !d->isVisible()) return false;
+    frame = d->frameGeometry();
+    QTimer::singleShot(0, d, &QDialog::reject);
+    return true;
+  });
+  ExecuteTransFreqDlg(*main, realTrans.get(), r);
+  const QRect own = realTrans->frameGeometry();
+  EXPECT_LE((frame.center() - own.center()).manhattanLength(), 2)
+      << frame.x() << "," << frame.y() << " " << frame.width() << "x" << frame.height() << " over " << own.x() << "," << own.y()
+      << " " << own.width() << "x" << own.height();
+}
+
+// Each kind of box and dialog, at 800×600 and 1024×768 with the bar on top
+// and the windows it belongs to as large as the screen lets them (fitted
+// below the bar): whole on the screen and clear of the bar.
+TEST_F(WindowsDialogsTest, EveryKindOfBoxIsWholeAndClearOfTheBarOnBothScreens) {
+  const TRect screen = ScreenArea;
+  for (const QSize size : {QSize(800, 600), QSize(1024, 768)}) {
+    SCOPED_TRACE(std::to_string(size.width()) + "x" + std::to_string(size.height()));
+    ScreenArea = TRect{0, 0, size.width(), size.height()};
+    StartProgram();
+    main->move(0, 0);
+    Settle();
+    const QRect area = ctl::ScreenArea(), bar = main->frameGeometry();
+    ShowActive(realScope.get());
+    ctl::PlaceOnScreen(realScope.get(), QRect(0, 0, 1020, 660));
+    generator->show();
+    ctl::PlaceOnScreen(generator.get(), QRect(0, 0, 1020, 660));
+    Settle();
+    QMouseEvent press(QEvent::MouseButtonPress, QPointF(5, 5), realScope->mapToGlobal(QPointF(5, 5)), Qt::LeftButton, Qt::LeftButton, {});
+    QCoreApplication::sendEvent(realScope.get(), &press);
+    ASSERT_FALSE(realScope->frameGeometry().intersects(bar));
+    QWidget *button = nullptr;
+    for (QToolButton *t : realScope->findChildren<QToolButton *>())
+      if (t->isVisible() && !button) button = t;
+    ASSERT_TRUE(button);
+    TTextInfoDlg *info = TextInfoDlg;
+    TTransFreqRequest r;
+    r.Caption = r.Radio1 = r.Radio2 = r.Radio3 = r.OK = r.Cancel = "sampling speed";
+    r.SampleTime = 0.01L;
+    r.SampleCount = 1000;
+    r.TotalTime = 10;
+    const struct {
+      const char *name;
+      std::function<void()> open;
+    } kinds[] = {
+        {"the bar's error box", [&] { main->ShowError(QStringLiteral("nothing to save")); }},
+        {"the bar's question", [&] { main->AskYesNo(QStringLiteral("replace?")); }},
+        {"a box of the window", [&] { QMessageBox::warning(realScope.get(), QString(), QStringLiteral("a warning")); }},
+        {"a dialog of the bar", [&] { info->exec(); }},
+        {"a file chooser of the bar", [&] {
+           ChooseFileName(main.get(), QStringLiteral("file"), progDir.path().toStdString(), QStringLiteral("*|*"), QString(), false);
+         }},
+        {"a dialog of the generator", [&] { generator->SweepDialog->exec(); }},
+        {"a dialog placed near a control", [&] {
+           PlaceDialogNearControl(button, info);
+           info->exec();
+         }},
+        {"a dialog that grows as it shows", [&] { ExecuteTransFreqDlg(*main, realScope.get(), r); }},
+    };
+    for (const auto &k : kinds) {
+      SCOPED_TRACE(k.name);
+      QRect frame;
+      TStepper step("a box or dialog", [&frame] {
+        auto *d = qobject_cast<QDialog *>(QApplication::activeModalWidget());
+        if (!d || !d->isVisible()) return false;
+        frame = d->frameGeometry();
+        QTimer::singleShot(0, d, &QDialog::reject);
+        return true;
+      });
+      k.open();
+      Settle();
+      ASSERT_FALSE(frame.isEmpty());
+      EXPECT_TRUE(area.contains(frame)) << frame.x() << "," << frame.y() << " " << frame.width() << "x" << frame.height();
+      EXPECT_FALSE(frame.intersects(bar)) << frame.x() << "," << frame.y() << " under the bar to " << bar.bottom();
+    }
+    TearDown();
+    SetUp();
+  }
+  ScreenArea = screen;
 }
