@@ -145,6 +145,9 @@ class MainWindowTest : public ::testing::Test {
   }
   void TearDown() override {
     main.reset();
+    // A program that ended queued its quit for a loop it never entered: the
+    // next test's loop must not take it and close that test's program.
+    QCoreApplication::removePostedEvents(qApp, QEvent::MetaCall);
     ProgramPaths::ClearOverrides();
     unsetenv("TRAVUNE_PORT");
     for (const char *v : {"TRAVUNE_SIM_PORT", "TRAVUNE_SIM_MODEL", "TRAVUNE_SIM_CH1"}) unsetenv(v);
