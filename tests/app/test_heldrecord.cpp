@@ -337,6 +337,28 @@ class HeldRecordTest : public WholeProgramTest {
     QCoreApplication::processEvents();
     ASSERT_TRUE(ended);
   }
+  // A voltmeter log of five lines on channels 1 and 2 as the voltmeter
+  // leaves it: its settings the live ones, its columns the mean of each
+  // channel in display units of `word` and `gain`.
+  void WriteTwoChannelLog(const std::string &base, double gain, const char *word) {
+    TSettings geg;
+    main->Setting->CopyTo(geg);
+    geg.dtActiveDevice = dtVolt;
+    geg.VoltLogStartMoment = 46000;
+    geg.VoltLogStopMoment = 46000 + 5.0 / 86400;
+    ASSERT_TRUE(geg.SaveToFile(base + ".GEG"));
+    ASSERT_TRUE(main->ReferenceSetting->SaveToFile(base + ".REF"));
+    std::ofstream g(base + ".GEG", std::ios::app | std::ios::binary);
+    for (int ch = 1; ch <= 2; ++ch)
+      g << "[Voltmeter display 1," << ch << "]\r\nMeasurement=Mean\r\nUnits gain=" << gain
+        << "\r\nUnits of measure=" << word << "\r\n";
+    for (const char *d : {"2,1", "2,2", "3,1", "3,2"}) g << "[Voltmeter display " << d << "]\r\nShow display=False\r\n";
+    std::ofstream f(base + ".DAT", std::ios::binary);
+    f << "Date          Time          Display 1,1 Display 1,2 \t\r\n";
+    for (int i = 0; i < 5; ++i)
+      f << "15-12-2026    12:00:0" << i << "      " << CFixed(0.1 * (i + 1) * gain, 4, -11) << " "
+        << CFixed(-0.05 * i * gain, 4, -11) << " \r\n";
+  }
   // A data set read into the scope, held there.
   void OpenSetInScope(const std::string &name) {
     main->ChooseFile = [&name](auto &&...) { return name; };
@@ -4908,23 +4930,7 @@ TEST_F(HeldRecordTest, AChannelsUnitsComeBackWholeAfterASetWasShown) {
         // The log as the voltmeter leaves it: its settings the user's, its
         // columns the mean of each channel in the display's units.
         scale(own, 30, 270, 1000, 1e6L);
-        TSettings geg;
-        s.CopyTo(geg);
-        geg.dtActiveDevice = dtVolt;
-        geg.VoltLogStartMoment = 46000;
-        geg.VoltLogStopMoment = 46000 + 5.0 / 86400;
-        ASSERT_TRUE(geg.SaveToFile(base + ".GEG"));
-        ASSERT_TRUE(main->ReferenceSetting->SaveToFile(base + ".REF"));
-        std::ofstream g(base + ".GEG", std::ios::app | std::ios::binary);
-        for (int ch = 1; ch <= 2; ++ch)
-          g << "[Voltmeter display 1," << ch << "]\r\nMeasurement=Mean\r\nUnits gain=" << set.gain
-            << "\r\nUnits of measure=" << set.word << "\r\n";
-        for (const char *d : {"2,1", "2,2", "3,1", "3,2"}) g << "[Voltmeter display " << d << "]\r\nShow display=False\r\n";
-        std::ofstream f(base + ".DAT", std::ios::binary);
-        f << "Date          Time          Display 1,1 Display 1,2 \t\r\n";
-        for (int i = 0; i < 5; ++i)
-          f << "15-12-2026    12:00:0" << i << "      " << CFixed(0.1 * (i + 1) * set.gain, 4, -11) << " "
-            << CFixed(-0.05 * i * set.gain, 4, -11) << " \r\n";
+        ASSERT_NO_FATAL_FAILURE(WriteTwoChannelLog(base, set.gain, set.word));
       } else {
         // A record of the set's window in the set's units, then the user's
         // chosen in the window it is read into.
@@ -5118,4 +5124,156 @@ TEST_F(HeldRecordTest, CursorsAFilePlacedStayAtTheirSamplesAcrossRecordsOfOtherL
       }
     }
   }
+}
+
+namespace {
+
+// The eight value columns of a DAT file, Ch1..Ch4 and Ref1..Ref4, as texts:
+// a binary file's words in hex, an ASCII file's fields as written.
+std::array<std::vector<std::string>, 8> DatColumns(const std::string &dat) {
+  std::array<std::vector<std::string>, 8> columns;
+  const std::string text = ReadWholeFile(dat);
+  if (text.size() >= 12 && uint8_t(text[1]) == 0xAA) {
+    for (std::size_t at = 12; at + 16 <= text.size(); at += 16)
+      for (std::size_t k = 0; k < 8; ++k) {
+        const unsigned w = uint8_t(text[at + 2 * k]) | unsigned(uint8_t(text[at + 2 * k + 1])) << 8;
+        char hex[8];
+        std::snprintf(hex, sizeof hex, "%04X", w);
+        columns[k].push_back(hex);
+      }
+    return columns;
+  }
+  std::istringstream lines(text);
+  bool samples = false;
+  for (std::string line; std::getline(lines, line);) {
+    if (!line.empty() && line.back() == '\r') line.pop_back();
+    if (!samples) {
+      samples = line.rfind("[", 0) == 0;
+      continue;
+    }
+    std::vector<std::string> fields;
+    std::istringstream f(line);
+    for (std::string field; std::getline(f, field, ',');) fields.push_back(field);
+    for (std::size_t k = 0; k < 8 && k + 2 < fields.size(); ++k) columns[k].push_back(fields[k + 2]);
+  }
+  return columns;
+}
+
+}  // namespace
+
+// A set holds only what its record measured and shows: a channel the
+// record did not measure and a reference it does not show are written as
+// ones the instrument does not have, whatever their buffers hold from a log
+// or a set shown before or a reference stored earlier. Every window's set,
+// binary and ASCII.
+TEST_F(HeldRecordTest, ASetHoldsOnlyTheColumnsItsRecordMeasured) {
+  StartProgram();
+  TSettings &s = *main->Setting;
+  TKV520 &hw = *main->Hardware;
+  ASSERT_EQ(hw.nChannels, 2);
+  TApplicationSettings &app = *main->asApplicationSetting;
+  const TFileType ownForm = app.ftDataFileType();
+  auto open = [&](int kind) {
+    QToolButton *buttons[] = {main->ScopeButton, main->TransButton, main->SpectrumButton};
+    void (TMainWindow::*clicks[])() = {&TMainWindow::ScopeButtonClick, &TMainWindow::TransButtonClick,
+                                      &TMainWindow::SpectrumButtonClick};
+    const int own = kind == 1 ? 0 : kind == 3 ? 1 : 2;
+    Press(main->VoltButton, false, &TMainWindow::VoltButtonClick);
+    for (int i = 0; i < 3; ++i)
+      if (i != own) Press(buttons[i], false, clicks[i]);
+    Press(buttons[own], true, clicks[own]);
+  };
+  // A record of the window on the channels measured, held: a recording in
+  // the recorder.
+  auto measure = [&](int kind) {
+    if (kind == 3) {
+      s.HoldNotification();
+      s.SetTransSampleTime(0.01L);
+      s.SetRecordLength(300);
+      s.ReleaseNotification();
+      clock.SetAutoStep(300000);
+      realTrans->StartButtonClick();
+      ASSERT_TRUE(WaitFor([this] { return !main->TransRecording; }));
+      clock.SetAutoStep(2000);
+      s.SetAcquisitionMode(amHold);
+    } else {
+      ASSERT_GE(TakeTwoAndHold(), 2);
+    }
+  };
+  const struct {
+    const char *name;
+    int kind;
+  } windows[] = {{"the scope", 1}, {"the recorder", 3}, {"the spectrum analyser", 4}};
+  const char *shownBefore[] = {"a two-channel log", "a two-channel set"};
+  const TMeasureMode modes[] = {mCh1, mCh2, mCh12};
+  int n = 0;
+  for (const auto &w : windows)
+    for (const char *before : shownBefore)
+      for (const TMeasureMode mode : modes) {
+        SCOPED_TRACE(std::string(w.name) + " after " + before + ", measuring " + (mode == mCh1 ? "Ch1" : mode == mCh2 ? "Ch2" : "Ch12"));
+        const std::string base = progDir.filePath(QString("measured%1").arg(++n)).toStdString();
+        open(w.kind);
+        s.HoldNotification();
+        s.SetAcquisitionMode(amHold);
+        s.SetMeasureMode(mCh12);
+        s.SetReferenceMode(rmNone);
+        s.ReleaseNotification();
+        if (std::string(before) == "a two-channel log") {
+          ASSERT_NO_FATAL_FAILURE(WriteTwoChannelLog(base, 1, "Volt"));
+        } else {
+          ASSERT_NO_FATAL_FAILURE(measure(w.kind));
+          ASSERT_TRUE(main->DataFiles->WriteDataFile(w.kind, base + ".DAT"));
+        }
+        main->ChooseFile = [&base](auto &&...) { return base + ".DAT"; };
+        main->OpenDataFile(uint8_t(w.kind), mCh12, rmNone);
+        main->ChooseFile = nullptr;
+        QCoreApplication::processEvents();
+        ASSERT_TRUE(main->DataFileLoaded);
+        // References stored once, not shown now.
+        for (int r = 1; r <= 2; ++r) std::fill_n(main->RefData[size_t(r)], SampleBufferLength, uint16_t(0x9000 + r));
+        // Live again on the channels of `mode` alone.
+        open(w.kind);
+        s.HoldNotification();
+        s.SetMeasureMode(mode);
+        s.SetReferenceMode(rmNone);
+        s.ReleaseNotification();
+        ASSERT_NO_FATAL_FAILURE(measure(w.kind));
+        ASSERT_EQ(main->MeasurementSetting->mMeasureMode(), mode);
+        const int32_t length = main->MeasurementSetting->lRecordLength();
+        for (const TFileType form : {ftBinary, ftASCII}) {
+          SCOPED_TRACE(form == ftBinary ? "binary" : "ASCII");
+          const std::string dat = base + (form == ftBinary ? "bin.DAT" : "asc.DAT");
+          app.SetDataFileType(form);
+          const bool written = main->DataFiles->WriteDataFile(w.kind, dat);
+          app.SetDataFileType(ownForm);
+          ASSERT_TRUE(written);
+          const std::array<std::vector<std::string>, 8> columns = DatColumns(dat);
+          const std::string absent = form == ftBinary ? "7FFF" : "0.0";
+          for (int k = 0; k < 8; ++k) {
+            SCOPED_TRACE(k < 4 ? "Ch" + std::to_string(k + 1) : "Ref" + std::to_string(k - 3));
+            ASSERT_FALSE(columns[size_t(k)].empty());
+            EXPECT_LE(columns[size_t(k)].size(), size_t(length));
+            const bool measured = k < 2 && (unsigned(mode) >> k & 1u);
+            const auto absentRows = std::count(columns[size_t(k)].begin(), columns[size_t(k)].end(), absent);
+            if (measured && form == ftASCII) EXPECT_EQ(absentRows, 0);
+            if (!measured) EXPECT_EQ(size_t(absentRows), columns[size_t(k)].size());
+          }
+          // The record's own samples where it measured.
+          if (form == ftBinary)
+            for (int c = 1; c <= 2; ++c)
+              if (unsigned(mode) >> (c - 1) & 1u) {
+                const std::vector<std::string> &col = columns[size_t(c - 1)];
+                const std::size_t cut = size_t(length) - col.size();
+                char hex[8];
+                std::snprintf(hex, sizeof hex, "%04X", unsigned(hw.pSamples[c][cut]));
+                EXPECT_EQ(col.front(), hex) << "Ch" << c;
+              }
+          const TIniFile geg(dat.substr(0, dat.size() - 4) + ".GEG");
+          for (const char *key : {"Ch1", "Ch2", "Ch3", "Ch4", "Ref1", "Ref2", "Ref3", "Ref4"}) {
+            const std::string k = key;
+            const bool measured = (k == "Ch1" && (unsigned(mode) & 1u)) || (k == "Ch2" && (unsigned(mode) & 2u));
+            if (!measured) EXPECT_EQ(geg.ReadString("Not measured", key, ""), "") << key;
+          }
+        }
+      }
 }
