@@ -3,6 +3,7 @@
 // names a second start may not hand over, a shared group of one member.
 #include <QProcess>
 #include <QProcessEnvironment>
+#include <QTcpSocket>
 #include <QTemporaryDir>
 #include <QFile>
 
@@ -13,6 +14,7 @@
 #include <sys/socket.h>
 #include <sys/stat.h>
 #include <sys/un.h>
+#include <netinet/in.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -110,10 +112,11 @@ struct TCopy {
 struct TRun {
   QProcess p;
   QString said;
-  explicit TRun(const QStringList &args, const QString &bin = {}, bool desktop = true) {
+  explicit TRun(const QStringList &args, const QString &bin = {}, bool desktop = true,
+                const QString &platform = QStringLiteral("offscreen")) {
     QProcessEnvironment e = QProcessEnvironment::systemEnvironment();
     e.insert("TRAVUNE_PORT", "sim");
-    if (desktop) e.insert("QT_QPA_PLATFORM", "offscreen");
+    if (desktop) e.insert("QT_QPA_PLATFORM", platform);
     else for (const char *v : {"QT_QPA_PLATFORM", "DISPLAY", "WAYLAND_DISPLAY"}) e.remove(v);
     p.setProcessEnvironment(e);
     p.setProgram(bin.isEmpty() ? QString::fromLocal8Bit(std::getenv("TRAVUNE_BIN_DIR")) + "/travune" : bin);
@@ -514,4 +517,116 @@ TEST(OutsideHostile, AStandInForAMissingHomeIsTheUsersAloneAndStaysWhileTheProgr
            OutsideMessages::HomeFolder() + "\n" + why;
   });
   EXPECT_EQ(start.substr(0, start.find('\n')), "H " + standIn) << start;
+}
+
+namespace {
+
+// A port on the loopback nobody listens at now.
+int FreeLocalPort() {
+  const int fd = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
+  sockaddr_in a{};
+  a.sin_family = AF_INET;
+  a.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+  socklen_t length = sizeof a;
+  int port = 0;
+  if (::bind(fd, reinterpret_cast<sockaddr *>(&a), sizeof a) == 0 &&
+      ::getsockname(fd, reinterpret_cast<sockaddr *>(&a), &length) == 0)
+    port = ntohs(a.sin_port);
+  ::close(fd);
+  return port;
+}
+
+// The keyboard of a program shown on the VNC platform: a viewer of the
+// plainest protocol (3.3, no security) that presses keys only.
+class TVncKeyboard {
+ public:
+  // Connects, within the wait's limit; false when the program's screen
+  // never took the viewer.
+  bool Connect(int port) {
+    return WaitForCondition([&] {
+      socket_.abort();
+      socket_.connectToHost(QStringLiteral("127.0.0.1"), quint16(port));
+      if (!socket_.waitForConnected(1000)) return false;
+      QByteArray hello;
+      if (!Read(12, hello) || !hello.startsWith("RFB ")) return false;
+      socket_.write("RFB 003.003\n");
+      QByteArray security;
+      if (!Read(4, security) || security != QByteArray("\0\0\0\1", 4)) return false;
+      socket_.write(QByteArray(1, '\1'));  // shared
+      QByteArray init;
+      if (!Read(24, init)) return false;
+      const auto nameLength = (quint32(uchar(init[20])) << 24) | (quint32(uchar(init[21])) << 16) |
+                              (quint32(uchar(init[22])) << 8) | quint32(uchar(init[23]));
+      QByteArray name;
+      return Read(int(nameLength), name);
+    });
+  }
+  // A press and release of the key of X keysym `key`.
+  void Press(quint32 key) {
+    for (const char down : {'\1', '\0'}) {
+      QByteArray e(8, '\0');
+      e[0] = 4;
+      e[1] = down;
+      for (int i = 0; i < 4; ++i) e[4 + i] = char(key >> (24 - 8 * i));
+      socket_.write(e);
+    }
+    socket_.flush();
+    socket_.waitForBytesWritten(1000);
+  }
+
+ private:
+  bool Read(int n, QByteArray &into) {
+    while (socket_.bytesAvailable() < n)
+      if (!socket_.waitForReadyRead(2000)) return false;
+    into = socket_.read(n);
+    return true;
+  }
+  QTcpSocket socket_;
+};
+
+}  // namespace
+
+// A start that ends while its windows are made (no language file: the box
+// says so) tells, of every file that starts handed over meanwhile, that it
+// was not opened: on stderr and in a box on the desktop.
+TEST(OutsideHostile, FilesHandedOverToAStartThatEndsAreToldNotOpened) {
+  EnsureQApp();
+  THome home;
+  QTemporaryDir dir, files;
+  // The program alone, no language file beside it.
+  ASSERT_TRUE(QFile::copy(QString::fromLocal8Bit(std::getenv("TRAVUNE_BIN_DIR")) + "/travune", dir.path() + "/travune"));
+  const QString bin = dir.path() + "/travune";
+  std::vector<std::string> sets;
+  for (const char *n : {"a.SET", "b.SET", "c.SET"}) {
+    sets.push_back(files.path().toStdString() + "/" + n);
+    std::ofstream(sets.back()) << "[Common]\r\n";
+  }
+  const int port = FreeLocalPort();
+  ASSERT_GT(port, 0);
+  TRun program({}, bin, true, QStringLiteral("vnc:size=640x480:port=%1").arg(port));
+  ASSERT_TRUE(Answers(program)) << program.said.toStdString();
+  for (const std::string &set : sets) {
+    TRun start({QString::fromStdString(set)}, bin);
+    EXPECT_EQ(start.Code(), 0) << start.said.toStdString();
+  }
+  // OK on the box that says the language files are missing, and on the one
+  // that names the files; Return until the program has ended.
+  TVncKeyboard keys;
+  ASSERT_TRUE(keys.Connect(port)) << program.said.toStdString();
+  constexpr quint32 kReturn = 0xff0d;
+  EXPECT_TRUE(WaitForCondition([&] {
+    if (program.p.state() == QProcess::NotRunning) return true;
+    keys.Press(kReturn);
+    program.p.waitForFinished(100);
+    return false;
+  })) << "the boxes took no key: " << program.said.toStdString();
+  EXPECT_EQ(program.Code(), 0) << program.said.toStdString();
+  const std::string said = program.said.toStdString();
+  std::size_t last = 0;
+  for (const std::string &set : sets) {
+    const std::size_t at = said.find("the program ended before it opened " + set + "; it was not opened");
+    EXPECT_NE(at, std::string::npos) << set << " in\n" << said;
+    if (at != std::string::npos) last = std::max(last, at);
+  }
+  EXPECT_NE(said.find("said on the desktop", last), std::string::npos) << said;
 }
