@@ -65,6 +65,7 @@
 #include "app/LangText.h"
 #include "menus/MenuChecks.h"
 #include "menus/MenuContext.h"
+#include "voltmeter/VoltDialogs.h"
 #include "menus/MenuSet.h"
 #include "texts/TOwnStrings.h"
 #include "scope/PreTriggerDialog.h"
@@ -5276,4 +5277,55 @@ TEST_F(HeldRecordTest, ASetHoldsOnlyTheColumnsItsRecordMeasured) {
           }
         }
       }
+}
+
+// A settings file that arrives while the voltmeter's log has its Stop box up
+// waits for the log's end, and is then applied whole: the scope it names
+// opens on the file's acquisition.
+TEST_F(HeldRecordTest, ASettingsFileArrivingDuringALogWaitsForItsEndAndIsAppliedWhole) {
+  ASSERT_NO_FATAL_FAILURE(StartOnLoopedBackDc());
+  TSettings &s = *main->Setting;
+  const std::string set = progDir.filePath("scope.SET").toStdString();
+  s.dtActiveDevice = dtScope;
+  s.SetAcquisitionMode(amHold);
+  ASSERT_TRUE(main->Hosts->Files->SaveSettingsFile(set));
+  s.SetAcquisitionMode(amContinuous);
+  {
+    TIniFile ini(set);
+    ini.WriteInteger("Horizontal", "RecordLength", 2000);
+    ini.WriteInteger("Horizontal", "PostSamples", 1500);
+    ini.WriteString("Horizontal", "SampleFrequency", "100000");
+    ini.UpdateFile();
+  }
+  ASSERT_GE(Pump(3), 3);
+  const std::string log = progDir.filePath("held.DAT").toStdString();
+  realVolt->ChooseLogFile = [log] { return log; };
+  realVolt->Meter.rMeasureTime = 0.5;
+  realVolt->SettingsToggle(5);  // a line per step
+  bool sent = false;
+  TStepper step("a settings file during a log", [&] {
+    if (!realVolt->LogDialog || QApplication::activeModalWidget() != realVolt->LogDialog) return false;
+    if (LogRows(ReadWholeFile(log)).size() < 2) {
+      LogStepOnce();
+      return false;
+    }
+    if (!sent) {
+      EXPECT_EQ(main->HandleOutsideMessage({ocOpenFile, set}), "OK");
+      sent = true;
+      return false;
+    }
+    // Held back while the box is up.
+    EXPECT_FALSE(realScope->isVisible());
+    EXPECT_EQ(s.lRecordLength(), 1000);
+    Later(realVolt->LogDialog->CancelButton);
+    return true;
+  });
+  realVolt->SaveAquisitionClick();
+  ASSERT_TRUE(sent);
+  ASSERT_TRUE(WaitFor([&] { return realScope->isVisible(); }));
+  for (int i = 0; i < 20; ++i) QCoreApplication::processEvents();
+  EXPECT_EQ(s.lRecordLength(), 2000);
+  EXPECT_EQ(double(s.rSampleFrequency()), 1e5);
+  EXPECT_EQ(s.amAcquisitionMode(), amHold);
+  EXPECT_FALSE(main->DataFileLoaded);
 }
