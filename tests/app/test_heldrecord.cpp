@@ -338,27 +338,41 @@ class HeldRecordTest : public WholeProgramTest {
     QCoreApplication::processEvents();
     ASSERT_TRUE(ended);
   }
-  // A voltmeter log of five lines on channels 1 and 2 as the voltmeter
-  // leaves it: its settings the live ones, its columns the mean of each
-  // channel in display units of `word` and `gain`.
-  void WriteTwoChannelLog(const std::string &base, double gain, const char *word) {
+  // A voltmeter log as the voltmeter leaves it: its GEG the settings given
+  // as a log's, its columns each channel's display mean, a line a second, in
+  // units of `word` (none: the display's own) and the gain given.
+  void WriteTwoChannelLog(const std::string &base, const TSettings &settings, std::array<double, 2> gains, const char *word,
+                          const std::array<std::vector<double>, 2> &columns) {
     TSettings geg;
-    main->Setting->CopyTo(geg);
+    settings.CopyTo(geg);
     geg.dtActiveDevice = dtVolt;
     geg.VoltLogStartMoment = 46000;
     geg.VoltLogStopMoment = 46000 + 5.0 / 86400;
     ASSERT_TRUE(geg.SaveToFile(base + ".GEG"));
     ASSERT_TRUE(main->ReferenceSetting->SaveToFile(base + ".REF"));
     std::ofstream g(base + ".GEG", std::ios::app | std::ios::binary);
-    for (int ch = 1; ch <= 2; ++ch)
-      g << "[Voltmeter display 1," << ch << "]\r\nMeasurement=Mean\r\nUnits gain=" << gain
-        << "\r\nUnits of measure=" << word << "\r\n";
+    for (int ch = 1; ch <= 2; ++ch) {
+      g << "[Voltmeter display 1," << ch << "]\r\nMeasurement=Mean\r\nUnits gain=" << gains[size_t(ch - 1)] << "\r\n";
+      if (*word) g << "Units of measure=" << word << "\r\n";
+    }
     for (const char *d : {"2,1", "2,2", "3,1", "3,2"}) g << "[Voltmeter display " << d << "]\r\nShow display=False\r\n";
     std::ofstream f(base + ".DAT", std::ios::binary);
     f << "Date          Time          Display 1,1 Display 1,2 \t\r\n";
-    for (int i = 0; i < 5; ++i)
-      f << "15-12-2026    12:00:0" << i << "      " << CFixed(0.1 * (i + 1) * gain, 4, -11) << " "
-        << CFixed(-0.05 * i * gain, 4, -11) << " \r\n";
+    char line[128];
+    for (std::size_t i = 0; i < columns[0].size(); ++i) {
+      std::snprintf(line, sizeof line, "15-12-2026    12:00:%02zu      %s %s \r\n", i, CFixed(columns[0][i], 4, -11).c_str(),
+                    CFixed(columns[1][i], 4, -11).c_str());
+      f << line;
+    }
+  }
+  // The log above of five lines in one unit and gain on both channels.
+  void WriteTwoChannelLog(const std::string &base, double gain, const char *word) {
+    std::array<std::vector<double>, 2> columns;
+    for (int i = 0; i < 5; ++i) {
+      columns[0].push_back(0.1 * (i + 1) * gain);
+      columns[1].push_back(-0.05 * i * gain);
+    }
+    WriteTwoChannelLog(base, *main->Setting, {gain, gain}, word, columns);
   }
   // A data set read into the scope, held there.
   void OpenSetInScope(const std::string &name) {
@@ -2392,29 +2406,11 @@ TEST_F(HeldRecordTest, ALogAtADcLevelReadsBackSavedAndReopenedAsLogged) {
       s.ReleaseNotification();
       TSettings geg;
       s.CopyTo(geg);
-      geg.dtActiveDevice = dtVolt;
       for (int ch = 1; ch <= 2; ++ch) {
         geg.SetSensitivity(ch, log.ch[ch - 1].range);
         geg.SetDCLevel(ch, log.ch[ch - 1].level);
       }
-      geg.VoltLogStartMoment = 46000;
-      geg.VoltLogStopMoment = 46000 + 5.0 / 86400;
-      ASSERT_TRUE(geg.SaveToFile(base + ".GEG"));
-      ASSERT_TRUE(main->ReferenceSetting->SaveToFile(base + ".REF"));
-      {
-        std::ofstream g(base + ".GEG", std::ios::app | std::ios::binary);
-        for (int ch = 1; ch <= 2; ++ch)
-          g << "[Voltmeter display 1," << ch << "]\r\nMeasurement=Mean\r\nUnits gain=" << log.ch[ch - 1].gain << "\r\n";
-        for (const char *d : {"2,1", "2,2", "3,1", "3,2"}) g << "[Voltmeter display " << d << "]\r\nShow display=False\r\n";
-        std::ofstream f(base + ".DAT", std::ios::binary);
-        f << "Date          Time          Display 1,1 Display 1,2 \t\r\n";
-        char line[128];
-        for (std::size_t i = 0; i < std::size(parts); ++i) {
-          std::snprintf(line, sizeof line, "15-12-2026    12:00:%02zu      %s %s \r\n", i, CFixed(logged[1][i], 4, -11).c_str(),
-                        CFixed(logged[2][i], 4, -11).c_str());
-          f << line;
-        }
-      }
+      ASSERT_NO_FATAL_FAILURE(WriteTwoChannelLog(base, geg, {log.ch[0].gain, log.ch[1].gain}, "", {logged[1], logged[2]}));
       if (kind == 1) Press(main->ScopeButton, true, &TMainWindow::ScopeButtonClick);
       else Press(main->TransButton, true, &TMainWindow::TransButtonClick);
       // The record on screen: its samples with its own range, units and level.

@@ -25,6 +25,7 @@
 #include <fstream>
 #include <functional>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -74,19 +75,11 @@ std::string InChildAs(uid_t uid, const std::function<std::string()> &action) {
     ::close(out[0]);
     std::string said = "!";
     if (uid == ::geteuid() || (::setgroups(0, nullptr) == 0 && ::setgid(uid) == 0 && ::setuid(uid) == 0)) said = action();
-    for (std::size_t at = 0; at < said.size();) {
-      const ssize_t n = ::write(out[1], said.data() + at, said.size() - at);
-      if (n <= 0) break;
-      at += static_cast<std::size_t>(n);
-    }
+    WriteAllToPipe(out[1], said);
     ::_exit(0);
   }
   ::close(out[1]);
-  std::string said;
-  char buf[4096];
-  for (ssize_t n; (n = ::read(out[0], buf, sizeof buf)) != 0;)
-    if (n > 0) said.append(buf, static_cast<std::size_t>(n));
-    else if (errno != EINTR) break;
+  const std::string said = ReadPipeToEnd(out[0]);
   ::close(out[0]);
   ::waitpid(pid, nullptr, 0);
   return said;
@@ -109,32 +102,14 @@ struct TCopy {
 
 // A run of "travune ARGS" (the program itself from bin, else the one built)
 // whose stderr is read as it comes.
-struct TRun {
-  QProcess p;
-  QString said;
+struct TRun : TProgramRun {
   explicit TRun(const QStringList &args, const QString &bin = {}, bool desktop = true,
                 const QString &platform = QStringLiteral("offscreen")) {
     QProcessEnvironment e = QProcessEnvironment::systemEnvironment();
     e.insert("TRAVUNE_PORT", "sim");
     if (desktop) e.insert("QT_QPA_PLATFORM", platform);
     else for (const char *v : {"QT_QPA_PLATFORM", "DISPLAY", "WAYLAND_DISPLAY"}) e.remove(v);
-    p.setProcessEnvironment(e);
-    p.setProgram(bin.isEmpty() ? QString::fromLocal8Bit(std::getenv("TRAVUNE_BIN_DIR")) + "/travune" : bin);
-    p.setArguments(args);
-    QObject::connect(&p, &QProcess::readyReadStandardError, [this] { said += p.readAllStandardError(); });
-    p.start();
-  }
-  ~TRun() {
-    if (p.state() != QProcess::NotRunning) {
-      p.kill();
-      p.waitForFinished(-1);
-    }
-  }
-  // Waits until it said text or ended; whether it said it.
-  bool Says(const QString &text) {
-    WaitUntil([&] { return said.contains(text) || p.state() == QProcess::NotRunning; });
-    said += p.readAllStandardError();
-    return said.contains(text);
+    Start(bin.isEmpty() ? QString::fromLocal8Bit(std::getenv("TRAVUNE_BIN_DIR")) + "/travune" : bin, args, e);
   }
   // Its exit code once ended (the event itself), -1 when it did not end normally.
   int Code() {
@@ -152,6 +127,25 @@ bool Answers(TRun &program) {
     if (program.p.state() == QProcess::NotRunning) return false;
   }
 }
+
+// The program's own copy in a home of the test's, started and answering
+// (Start); `said` holds why not.
+struct TRunningCopy {
+  THome home;
+  TCopy copy;
+  std::optional<TRun> program;
+  std::string said;
+  bool Start() {
+    if (!copy.Made()) {
+      said = "the program was not copied";
+      return false;
+    }
+    program.emplace(QStringList{}, copy.dir.path() + "/travune");
+    const bool answers = Answers(*program);
+    said = program->said.toStdString();
+    return answers;
+  }
+};
 
 }  // namespace
 
@@ -227,11 +221,10 @@ TEST(OutsideHostile, AConfigurationHomeThatCannotBeLookedAtIsNotTakenForMissing)
 // user's own "identify" and a file handed over are answered meanwhile.
 TEST(OutsideHostile, AFloodFromAnotherUserLeavesTheProgramAnswering) {
   EnsureQApp();
-  THome home;
-  TCopy copy;
-  ASSERT_TRUE(copy.Made());
-  TRun program({}, copy.dir.path() + "/travune");
-  ASSERT_TRUE(Answers(program)) << program.said.toStdString();
+  TRunningCopy running;
+  ASSERT_TRUE(running.Start()) << running.said;
+  TCopy &copy = running.copy;
+  TRun &program = *running.program;
   const std::string name = TProgramLock::MarkerName();
   sockaddr_un a{};
   a.sun_family = AF_UNIX;
@@ -322,11 +315,11 @@ TEST(OutsideHostile, ConnectionsAtTheAbstractNameAreLetGoAFewAtEachLook) {
 // would take the lock, and hands its file over.
 TEST(OutsideHostile, AStartHandsItsFileOverWhileTheProgramsFolderTakesNoWriting) {
   EnsureQApp();
-  THome home;
-  TCopy copy;
-  ASSERT_TRUE(copy.Made());
-  TRun program({}, copy.dir.path() + "/travune");
-  ASSERT_TRUE(Answers(program)) << program.said.toStdString();
+  TRunningCopy running;
+  ASSERT_TRUE(running.Start()) << running.said;
+  const THome &home = running.home;
+  TCopy &copy = running.copy;
+  TRun &program = *running.program;
   const std::string bin = copy.Dir() + "/travune", quit = copy.quit.toStdString();
   const TReadOnlyRun run = RunWithFolderReadOnly(home.path + "/.cache", [&] {
     int err[2];
@@ -339,9 +332,7 @@ TEST(OutsideHostile, AStartHandsItsFileOverWhileTheProgramsFolderTakesNoWriting)
       ::_exit(127);
     }
     ::close(err[1]);
-    std::string said;
-    char buf[1024];
-    for (ssize_t n; (n = ::read(err[0], buf, sizeof buf)) > 0;) said.append(buf, static_cast<std::size_t>(n));
+    const std::string said = ReadPipeToEnd(err[0]);
     ::close(err[0]);
     int status = 0;
     ::waitpid(pid, &status, 0);
