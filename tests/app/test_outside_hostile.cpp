@@ -537,7 +537,7 @@ class TVncKeyboard {
     return WaitForCondition([&] {
       socket_.abort();
       socket_.connectToHost(QStringLiteral("127.0.0.1"), quint16(port));
-      if (!socket_.waitForConnected(1000)) return false;
+      if (!socket_.waitForConnected(1000)) return false;  // not a limit: one try of the wait around it
       QByteArray hello;
       if (!Read(12, hello) || !hello.startsWith("RFB ")) return false;
       socket_.write("RFB 003.003\n");
@@ -562,13 +562,13 @@ class TVncKeyboard {
       socket_.write(e);
     }
     socket_.flush();
-    socket_.waitForBytesWritten(1000);
+    socket_.waitForBytesWritten(-1);
   }
 
  private:
   bool Read(int n, QByteArray &into) {
     while (socket_.bytesAvailable() < n)
-      if (!socket_.waitForReadyRead(2000)) return false;
+      if (!socket_.waitForReadyRead(2000)) return false;  // not a limit: one try of Connect's wait
     into = socket_.read(n);
     return true;
   }
@@ -608,7 +608,7 @@ TEST(OutsideHostile, FilesHandedOverToAStartThatEndsAreToldNotOpened) {
   EXPECT_TRUE(WaitForCondition([&] {
     if (program.p.state() == QProcess::NotRunning) return true;
     keys.Press(kReturn);
-    program.p.waitForFinished(100);
+    program.p.waitForFinished(100);  // not a limit: a key each tenth of the wait
     return false;
   })) << "the boxes took no key: " << program.said.toStdString();
   EXPECT_EQ(program.Code(), 0) << program.said.toStdString();
