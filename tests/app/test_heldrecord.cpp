@@ -5277,7 +5277,8 @@ TEST_F(HeldRecordTest, ASetHoldsOnlyTheColumnsItsRecordMeasured) {
 
 // A settings file that arrives while the voltmeter's log has its Stop box up
 // waits for the log's end, and is then applied whole: the scope it names
-// opens on the file's acquisition.
+// opens on the file's acquisition, for its next record; the record still
+// held (the log's last) is shown under its own length and rate.
 TEST_F(HeldRecordTest, ASettingsFileArrivingDuringALogWaitsForItsEndAndIsAppliedWhole) {
   ASSERT_NO_FATAL_FAILURE(StartOnLoopedBackDc());
   TSettings &s = *main->Setting;
@@ -5324,4 +5325,13 @@ TEST_F(HeldRecordTest, ASettingsFileArrivingDuringALogWaitsForItsEndAndIsApplied
   EXPECT_EQ(double(s.rSampleFrequency()), 1e5);
   EXPECT_EQ(s.amAcquisitionMode(), amHold);
   EXPECT_FALSE(main->DataFileLoaded);
+  // The record still on screen is shown under its own length and rate, never
+  // under the file's.
+  const TSettings &record = *main->MeasurementSetting;
+  ASSERT_TRUE(main->MeasurementReceived);
+  ASSERT_NE(record.lRecordLength(), 2000);
+  EXPECT_EQ(realScope->Readout->GetReadoutText(1).toStdString().rfind(std::to_string(record.lRecordLength()) + " ", 0), 0u)
+      << realScope->Readout->GetReadoutText(1).toStdString();
+  EXPECT_EQ(main->HeldRecordSetting().lRecordLength(), record.lRecordLength());
+  EXPECT_EQ(double(main->HeldRecordSetting().rSampleFrequency()), double(record.rSampleFrequency()));
 }
