@@ -17,6 +17,8 @@
 #include <functional>
 #include <string>
 
+#include "TestSupport.h"
+
 // Puts the calling process, which must have one thread (a child just
 // forked), into a mount namespace of its own whose mounts nobody else sees:
 // as root directly, else inside a user namespace of its own that maps this
@@ -84,20 +86,11 @@ inline TReadOnlyRun RunWithFolderReadOnly(const std::string &dir, const std::fun
     if (why.empty()) why = MountReadOnly(dir);
     // A first byte tells the two apart: '+' the action's result, '-' why not.
     const std::string said = why.empty() ? "+" + action() : "-" + why;
-    for (std::size_t at = 0; at < said.size();) {
-      const ssize_t n = ::write(out[1], said.data() + at, said.size() - at);
-      if (n < 0 && errno == EINTR) continue;
-      if (n <= 0) break;
-      at += static_cast<std::size_t>(n);
-    }
+    WriteAllToPipe(out[1], said);
     ::_exit(0);
   }
   ::close(out[1]);
-  std::string said;
-  char buf[4096];
-  for (ssize_t n; (n = ::read(out[0], buf, sizeof buf)) != 0;)
-    if (n > 0) said.append(buf, static_cast<std::size_t>(n));
-    else if (errno != EINTR) break;
+  const std::string said = ReadPipeToEnd(out[0]);
   ::close(out[0]);
   int status = 0;
   while (::waitpid(pid, &status, 0) < 0 && errno == EINTR) {

@@ -5,6 +5,7 @@
 
 #include <QApplication>
 #include <QProcess>
+#include <QProcessEnvironment>
 #include <QThread>
 #include <QTimer>
 #include <cstdlib>
@@ -69,6 +70,35 @@ inline bool WaitForCondition(const std::function<bool()> &cond, int ms = kWaitMs
 // sure or whose failure is seen (cond holds at another process's end too),
 // so that only a hang meets ctest's limit.
 inline void WaitUntil(const std::function<bool()> &cond) { WaitForEvents(cond, nullptr); }
+
+// A run of a program with its stderr gathered in `said`; killed if it still
+// runs when this ends.
+struct TProgramRun {
+  QProcess p;
+  QString said;
+  TProgramRun() = default;
+  TProgramRun(const TProgramRun &) = delete;
+  TProgramRun &operator=(const TProgramRun &) = delete;
+  ~TProgramRun() {
+    if (p.state() != QProcess::NotRunning) {
+      p.kill();
+      p.waitForFinished(-1);
+    }
+  }
+  void Start(const QString &program, const QStringList &args, const QProcessEnvironment &env) {
+    p.setProcessEnvironment(env);
+    p.setProgram(program);
+    p.setArguments(args);
+    QObject::connect(&p, &QProcess::readyReadStandardError, [this] { said += p.readAllStandardError(); });
+    p.start();
+  }
+  // Waits until it said text or ended; whether it said it.
+  bool Says(const QString &text) {
+    WaitUntil([&] { return said.contains(text) || p.state() == QProcess::NotRunning; });
+    said += p.readAllStandardError();
+    return said.contains(text);
+  }
+};
 
 // Starts p (unless it runs) and processes events until it has ended: its
 // end is the event, with no limit of the test's. For a process this one

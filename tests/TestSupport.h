@@ -8,6 +8,7 @@
 #include <stdlib.h>
 #include <sys/types.h>
 #include <sys/wait.h>
+#include <unistd.h>
 
 #include <cerrno>
 #include <cstdlib>
@@ -22,6 +23,25 @@
 #include <vector>
 
 #include "langfiles/LangExports.h"
+
+// A child's answer to its parent through a pipe: all of text written (as
+// far as the reader takes it), and read to the writer's end.
+inline void WriteAllToPipe(int fd, const std::string &text) {
+  for (std::size_t at = 0; at < text.size();) {
+    const ssize_t n = ::write(fd, text.data() + at, text.size() - at);
+    if (n < 0 && errno == EINTR) continue;
+    if (n <= 0) break;
+    at += static_cast<std::size_t>(n);
+  }
+}
+inline std::string ReadPipeToEnd(int fd) {
+  std::string text;
+  char buf[4096];
+  for (ssize_t n; (n = ::read(fd, buf, sizeof buf)) != 0;)
+    if (n > 0) text.append(buf, static_cast<std::size_t>(n));
+    else if (errno != EINTR) break;
+  return text;
+}
 
 // A fresh directory under the system's temporary directory (or `in`),
 // removed with everything in it when the object goes.

@@ -14,6 +14,7 @@
 #include "app/LangText.h"
 #include "app/MainWindow.h"
 #include "platform/PpdevPort.h"
+#include "app/ShownFaults.h"
 #include "app/TextInfoDlg.h"
 #include "files/print/PrinterInfo.h"
 #include "shared/Global.h"
@@ -213,7 +214,15 @@ void TMainWindow::ReportQueuedPrintOfLastRun() {
   // and the folder's fault is told with the settings it holds.
   struct stat queued {};
   if (::lstat(QueuedPrint::FileName().c_str(), &queued) != 0) return;
-  const std::optional<TQueuedPrint> print = QueuedPrint::Recall();
+  TFileFault unreadable;
+  const std::optional<TQueuedPrint> print = QueuedPrint::Recall(&unreadable);
+  if (unreadable) {
+    // Not provably the program's own: told, and left for its owner.
+    if (ShowError)
+      ShowError(LangText::OwnQ(&TOwnStrings::ErrorOpening)
+                    .arg(QString::fromStdString(QueuedPrint::FileName()), ShownQ(unreadable, QueuedPrint::FileName())));
+    return;
+  }
   if (!print) {
     QueuedPrint::Forget();
     return;

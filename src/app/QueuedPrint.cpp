@@ -57,9 +57,13 @@ bool Remember(const TQueuedPrint &print) {
   return !FileReplace::WriteWhole(FileName(), text);
 }
 
-std::optional<TQueuedPrint> Recall() {
+std::optional<TQueuedPrint> Recall(TFileFault *unreadable) {
   std::string text;
-  if (RegularFile::Read(FileName(), MaxBytes, text) != RegularFile::rfOk) return std::nullopt;
+  TFileFault why;
+  if (RegularFile::Read(FileName(), MaxBytes, text, &why) != RegularFile::rfOk) {
+    if (unreadable && why.Code == TFileFaultCode::System) *unreadable = why;
+    return std::nullopt;
+  }
   std::istringstream lines(text);
   TQueuedPrint p;
   if (!std::getline(lines, p.Printer) || !Field(p.Printer)) return std::nullopt;

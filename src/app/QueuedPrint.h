@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "files/print/PrinterInfo.h"
+#include "shared/FileFault.h"
 
 struct TQueuedPrint {
   std::string Printer;
@@ -29,8 +30,10 @@ std::string Format(const TQueuedPrint &print);
 bool Remember(const TQueuedPrint &print);
 // The record of an earlier run; none when there is none or it is not one
 // (bounded in size, every field checked): a job name without the print's
-// token, or a creation time of 0, makes no record.
-std::optional<TQueuedPrint> Recall();
+// token, or a creation time of 0, makes no record. A file the system does
+// not let be read (its permissions, an I/O error) is none either, with the
+// reason in *unreadable: not provably a record, so not one to remove.
+std::optional<TQueuedPrint> Recall(TFileFault *unreadable = nullptr);
 void Forget();
 
 }  // namespace QueuedPrint

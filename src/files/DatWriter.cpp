@@ -16,14 +16,19 @@ std::string FixedText(Extended value, int decimals) {
   return std::string(buf, r.ptr);
 }
 
+// Signal 1..4 a channel, 5..8 a reference.
+static bool CarriesSamples(const TDatRecord &rec, int signal) {
+  return (signal - 1) % 4 < rec.nChannels && ((rec.Columns >> (signal - 1)) & 1u) != 0;
+}
+
 static void CheckRecord(const TDatRecord &rec) {
   if (rec.nChannels != 1 && rec.nChannels != 2 && rec.nChannels != 4)
     throw EDataFileError("Unsupported channel count " + std::to_string(rec.nChannels));
   if (rec.lRecordLength < 0) throw EDataFileError("Negative record length");
   const auto n = static_cast<std::size_t>(rec.lRecordLength);
   for (int c = 0; c < rec.nChannels; ++c)
-    if (rec.Channels[static_cast<std::size_t>(c)].size() < n ||
-        rec.References[static_cast<std::size_t>(c)].size() < n)
+    if ((CarriesSamples(rec, c + 1) && rec.Channels[static_cast<std::size_t>(c)].size() < n) ||
+        (CarriesSamples(rec, c + 5) && rec.References[static_cast<std::size_t>(c)].size() < n))
       throw EDataFileError("The record is longer than its sample buffers");
 }
 
@@ -38,10 +43,9 @@ std::string FormatBinaryDat(const TDatRecord &rec) {
     p += 2;
   };
   for (uint16_t w : BinaryDatTag) put(w);
-  const int nc = rec.nChannels;
   for (std::size_t i = 0; i < n; ++i) {
-    for (int c = 0; c < 4; ++c) put(c < nc ? rec.Channels[static_cast<std::size_t>(c)][i] : ZeroSampleCode);
-    for (int c = 0; c < 4; ++c) put(c < nc ? rec.References[static_cast<std::size_t>(c)][i] : ZeroSampleCode);
+    for (int c = 0; c < 4; ++c) put(CarriesSamples(rec, c + 1) ? rec.Channels[static_cast<std::size_t>(c)][i] : ZeroSampleCode);
+    for (int c = 0; c < 4; ++c) put(CarriesSamples(rec, c + 5) ? rec.References[static_cast<std::size_t>(c)][i] : ZeroSampleCode);
   }
   return out;
 }
@@ -127,7 +131,6 @@ std::string FormatAsciiDat(const TDatRecord &rec, int kind, const TFileTexts &te
   out += "<V200>\r\n[";
   out += SectionName(kind, texts);
   out += "]\r\n";
-  const int nc = rec.nChannels;
   int decimals[9] = {};
   bool certain[9] = {};
   for (int sg = 1; sg <= 8; ++sg) decimals[sg] = DecimalsForSignal(sg, rec.Scaling, certain[sg]);
@@ -146,7 +149,7 @@ std::string FormatAsciiDat(const TDatRecord &rec, int kind, const TFileTexts &te
     out += ',';
     for (int s = 1; s <= 8; ++s) {
       const int c = (s - 1) % 4;
-      if (c < nc) {
+      if (CarriesSamples(rec, s)) {
         const auto &buf = s <= 4 ? rec.Channels[static_cast<std::size_t>(c)] : rec.References[static_cast<std::size_t>(c)];
         const auto &marks = (s <= 4 ? rec.NotMeasured : rec.RefNotMeasured)[static_cast<std::size_t>(c)];
         if (i < marks.size() && marks[i] != 0) out += NotMeasuredText;

@@ -39,6 +39,10 @@ struct TDatRecord {
   // Per reference, the places it holds no measured value at; empty: none.
   std::array<std::span<const uint8_t>, 4> RefNotMeasured;
   TSignalScaling Scaling;                               // RawToVolt of the ASCII values
+  // The columns that carry samples of this record: bit c − 1 channel c, bit
+  // 3 + r reference r. Any other is written as one the instrument does not
+  // have, whatever its buffer holds: a set holds nothing that was not measured.
+  unsigned Columns = 0xFF;
 };
 
 // Throws EDataFileError (from DatReader.h's sibling) when the record does not

@@ -92,6 +92,15 @@ TWriteResult WriteDataFile(int kind, const std::string &fileName, const TDataFil
   for (std::span<const uint8_t> &marks : rec.NotMeasured) marks = marks.subspan(std::min<std::size_t>(marks.size(), cut));
   rec.References = ctx.References;
   rec.RefNotMeasured = ctx.RefNotMeasured;
+  // Only what the record measured and shows: a buffer of a channel not
+  // measured, or of a reference not shown, may hold another record's samples.
+  rec.Columns = 0;
+  for (std::size_t i = 1; i <= 8; ++i)
+    if (m.TraceActive[i]) rec.Columns |= 1u << (i - 1);
+  for (std::size_t c = 0; c < 4; ++c) {
+    if (!m.TraceActive[c + 1]) rec.NotMeasured[c] = {};
+    if (!m.TraceActive[c + 5]) rec.RefNotMeasured[c] = {};
+  }
   for (int c = 1; c <= 4; ++c) {
     rec.Scaling.Signals[static_cast<std::size_t>(c)] = m.Channels[static_cast<std::size_t>(c)];
     rec.Scaling.Signals[static_cast<std::size_t>(c + 4)] = r.Channels[static_cast<std::size_t>(c)];

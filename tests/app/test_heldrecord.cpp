@@ -65,6 +65,7 @@
 #include "app/LangText.h"
 #include "menus/MenuChecks.h"
 #include "menus/MenuContext.h"
+#include "voltmeter/VoltDialogs.h"
 #include "menus/MenuSet.h"
 #include "texts/TOwnStrings.h"
 #include "scope/PreTriggerDialog.h"
@@ -336,6 +337,42 @@ class HeldRecordTest : public WholeProgramTest {
     main->Hardware->OnTransientUpdate = update;
     QCoreApplication::processEvents();
     ASSERT_TRUE(ended);
+  }
+  // A voltmeter log as the voltmeter leaves it: its GEG the settings given
+  // as a log's, its columns each channel's display mean, a line a second, in
+  // units of `word` (none: the display's own) and the gain given.
+  void WriteTwoChannelLog(const std::string &base, const TSettings &settings, std::array<double, 2> gains, const char *word,
+                          const std::array<std::vector<double>, 2> &columns) {
+    TSettings geg;
+    settings.CopyTo(geg);
+    geg.dtActiveDevice = dtVolt;
+    geg.VoltLogStartMoment = 46000;
+    geg.VoltLogStopMoment = 46000 + 5.0 / 86400;
+    ASSERT_TRUE(geg.SaveToFile(base + ".GEG"));
+    ASSERT_TRUE(main->ReferenceSetting->SaveToFile(base + ".REF"));
+    std::ofstream g(base + ".GEG", std::ios::app | std::ios::binary);
+    for (int ch = 1; ch <= 2; ++ch) {
+      g << "[Voltmeter display 1," << ch << "]\r\nMeasurement=Mean\r\nUnits gain=" << gains[size_t(ch - 1)] << "\r\n";
+      if (*word) g << "Units of measure=" << word << "\r\n";
+    }
+    for (const char *d : {"2,1", "2,2", "3,1", "3,2"}) g << "[Voltmeter display " << d << "]\r\nShow display=False\r\n";
+    std::ofstream f(base + ".DAT", std::ios::binary);
+    f << "Date          Time          Display 1,1 Display 1,2 \t\r\n";
+    char line[128];
+    for (std::size_t i = 0; i < columns[0].size(); ++i) {
+      std::snprintf(line, sizeof line, "15-12-2026    12:00:%02zu      %s %s \r\n", i, CFixed(columns[0][i], 4, -11).c_str(),
+                    CFixed(columns[1][i], 4, -11).c_str());
+      f << line;
+    }
+  }
+  // The log above of five lines in one unit and gain on both channels.
+  void WriteTwoChannelLog(const std::string &base, double gain, const char *word) {
+    std::array<std::vector<double>, 2> columns;
+    for (int i = 0; i < 5; ++i) {
+      columns[0].push_back(0.1 * (i + 1) * gain);
+      columns[1].push_back(-0.05 * i * gain);
+    }
+    WriteTwoChannelLog(base, *main->Setting, {gain, gain}, word, columns);
   }
   // A data set read into the scope, held there.
   void OpenSetInScope(const std::string &name) {
@@ -2369,29 +2406,11 @@ TEST_F(HeldRecordTest, ALogAtADcLevelReadsBackSavedAndReopenedAsLogged) {
       s.ReleaseNotification();
       TSettings geg;
       s.CopyTo(geg);
-      geg.dtActiveDevice = dtVolt;
       for (int ch = 1; ch <= 2; ++ch) {
         geg.SetSensitivity(ch, log.ch[ch - 1].range);
         geg.SetDCLevel(ch, log.ch[ch - 1].level);
       }
-      geg.VoltLogStartMoment = 46000;
-      geg.VoltLogStopMoment = 46000 + 5.0 / 86400;
-      ASSERT_TRUE(geg.SaveToFile(base + ".GEG"));
-      ASSERT_TRUE(main->ReferenceSetting->SaveToFile(base + ".REF"));
-      {
-        std::ofstream g(base + ".GEG", std::ios::app | std::ios::binary);
-        for (int ch = 1; ch <= 2; ++ch)
-          g << "[Voltmeter display 1," << ch << "]\r\nMeasurement=Mean\r\nUnits gain=" << log.ch[ch - 1].gain << "\r\n";
-        for (const char *d : {"2,1", "2,2", "3,1", "3,2"}) g << "[Voltmeter display " << d << "]\r\nShow display=False\r\n";
-        std::ofstream f(base + ".DAT", std::ios::binary);
-        f << "Date          Time          Display 1,1 Display 1,2 \t\r\n";
-        char line[128];
-        for (std::size_t i = 0; i < std::size(parts); ++i) {
-          std::snprintf(line, sizeof line, "15-12-2026    12:00:%02zu      %s %s \r\n", i, CFixed(logged[1][i], 4, -11).c_str(),
-                        CFixed(logged[2][i], 4, -11).c_str());
-          f << line;
-        }
-      }
+      ASSERT_NO_FATAL_FAILURE(WriteTwoChannelLog(base, geg, {log.ch[0].gain, log.ch[1].gain}, "", {logged[1], logged[2]}));
       if (kind == 1) Press(main->ScopeButton, true, &TMainWindow::ScopeButtonClick);
       else Press(main->TransButton, true, &TMainWindow::TransButtonClick);
       // The record on screen: its samples with its own range, units and level.
@@ -4908,23 +4927,7 @@ TEST_F(HeldRecordTest, AChannelsUnitsComeBackWholeAfterASetWasShown) {
         // The log as the voltmeter leaves it: its settings the user's, its
         // columns the mean of each channel in the display's units.
         scale(own, 30, 270, 1000, 1e6L);
-        TSettings geg;
-        s.CopyTo(geg);
-        geg.dtActiveDevice = dtVolt;
-        geg.VoltLogStartMoment = 46000;
-        geg.VoltLogStopMoment = 46000 + 5.0 / 86400;
-        ASSERT_TRUE(geg.SaveToFile(base + ".GEG"));
-        ASSERT_TRUE(main->ReferenceSetting->SaveToFile(base + ".REF"));
-        std::ofstream g(base + ".GEG", std::ios::app | std::ios::binary);
-        for (int ch = 1; ch <= 2; ++ch)
-          g << "[Voltmeter display 1," << ch << "]\r\nMeasurement=Mean\r\nUnits gain=" << set.gain
-            << "\r\nUnits of measure=" << set.word << "\r\n";
-        for (const char *d : {"2,1", "2,2", "3,1", "3,2"}) g << "[Voltmeter display " << d << "]\r\nShow display=False\r\n";
-        std::ofstream f(base + ".DAT", std::ios::binary);
-        f << "Date          Time          Display 1,1 Display 1,2 \t\r\n";
-        for (int i = 0; i < 5; ++i)
-          f << "15-12-2026    12:00:0" << i << "      " << CFixed(0.1 * (i + 1) * set.gain, 4, -11) << " "
-            << CFixed(-0.05 * i * set.gain, 4, -11) << " \r\n";
+        ASSERT_NO_FATAL_FAILURE(WriteTwoChannelLog(base, set.gain, set.word));
       } else {
         // A record of the set's window in the set's units, then the user's
         // chosen in the window it is read into.
@@ -5118,4 +5121,217 @@ TEST_F(HeldRecordTest, CursorsAFilePlacedStayAtTheirSamplesAcrossRecordsOfOtherL
       }
     }
   }
+}
+
+namespace {
+
+// The eight value columns of a DAT file, Ch1..Ch4 and Ref1..Ref4, as texts:
+// a binary file's words in hex, an ASCII file's fields as written.
+std::array<std::vector<std::string>, 8> DatColumns(const std::string &dat) {
+  std::array<std::vector<std::string>, 8> columns;
+  const std::string text = ReadWholeFile(dat);
+  if (text.size() >= 12 && uint8_t(text[1]) == 0xAA) {
+    for (std::size_t at = 12; at + 16 <= text.size(); at += 16)
+      for (std::size_t k = 0; k < 8; ++k) {
+        const unsigned w = uint8_t(text[at + 2 * k]) | unsigned(uint8_t(text[at + 2 * k + 1])) << 8;
+        char hex[8];
+        std::snprintf(hex, sizeof hex, "%04X", w);
+        columns[k].push_back(hex);
+      }
+    return columns;
+  }
+  std::istringstream lines(text);
+  bool samples = false;
+  for (std::string line; std::getline(lines, line);) {
+    if (!line.empty() && line.back() == '\r') line.pop_back();
+    if (!samples) {
+      samples = line.rfind("[", 0) == 0;
+      continue;
+    }
+    std::vector<std::string> fields;
+    std::istringstream f(line);
+    for (std::string field; std::getline(f, field, ',');) fields.push_back(field);
+    for (std::size_t k = 0; k < 8 && k + 2 < fields.size(); ++k) columns[k].push_back(fields[k + 2]);
+  }
+  return columns;
+}
+
+}  // namespace
+
+// A set holds only what its record measured and shows: a channel the
+// record did not measure and a reference it does not show are written as
+// ones the instrument does not have, whatever their buffers hold from a log
+// or a set shown before or a reference stored earlier. Every window's set,
+// binary and ASCII.
+TEST_F(HeldRecordTest, ASetHoldsOnlyTheColumnsItsRecordMeasured) {
+  StartProgram();
+  TSettings &s = *main->Setting;
+  TKV520 &hw = *main->Hardware;
+  ASSERT_EQ(hw.nChannels, 2);
+  TApplicationSettings &app = *main->asApplicationSetting;
+  const TFileType ownForm = app.ftDataFileType();
+  auto open = [&](int kind) {
+    QToolButton *buttons[] = {main->ScopeButton, main->TransButton, main->SpectrumButton};
+    void (TMainWindow::*clicks[])() = {&TMainWindow::ScopeButtonClick, &TMainWindow::TransButtonClick,
+                                      &TMainWindow::SpectrumButtonClick};
+    const int own = kind == 1 ? 0 : kind == 3 ? 1 : 2;
+    Press(main->VoltButton, false, &TMainWindow::VoltButtonClick);
+    for (int i = 0; i < 3; ++i)
+      if (i != own) Press(buttons[i], false, clicks[i]);
+    Press(buttons[own], true, clicks[own]);
+  };
+  // A record of the window on the channels measured, held: a recording in
+  // the recorder.
+  auto measure = [&](int kind) {
+    if (kind == 3) {
+      s.HoldNotification();
+      s.SetTransSampleTime(0.01L);
+      s.SetRecordLength(300);
+      s.ReleaseNotification();
+      clock.SetAutoStep(300000);
+      realTrans->StartButtonClick();
+      ASSERT_TRUE(WaitFor([this] { return !main->TransRecording; }));
+      clock.SetAutoStep(2000);
+      s.SetAcquisitionMode(amHold);
+    } else {
+      ASSERT_GE(TakeTwoAndHold(), 2);
+    }
+  };
+  const struct {
+    const char *name;
+    int kind;
+  } windows[] = {{"the scope", 1}, {"the recorder", 3}, {"the spectrum analyser", 4}};
+  const char *shownBefore[] = {"a two-channel log", "a two-channel set"};
+  const TMeasureMode modes[] = {mCh1, mCh2, mCh12};
+  int n = 0;
+  for (const auto &w : windows)
+    for (const char *before : shownBefore)
+      for (const TMeasureMode mode : modes) {
+        SCOPED_TRACE(std::string(w.name) + " after " + before + ", measuring " + (mode == mCh1 ? "Ch1" : mode == mCh2 ? "Ch2" : "Ch12"));
+        const std::string base = progDir.filePath(QString("measured%1").arg(++n)).toStdString();
+        open(w.kind);
+        s.HoldNotification();
+        s.SetAcquisitionMode(amHold);
+        s.SetMeasureMode(mCh12);
+        s.SetReferenceMode(rmNone);
+        s.ReleaseNotification();
+        if (std::string(before) == "a two-channel log") {
+          ASSERT_NO_FATAL_FAILURE(WriteTwoChannelLog(base, 1, "Volt"));
+        } else {
+          ASSERT_NO_FATAL_FAILURE(measure(w.kind));
+          ASSERT_TRUE(main->DataFiles->WriteDataFile(w.kind, base + ".DAT"));
+        }
+        main->ChooseFile = [&base](auto &&...) { return base + ".DAT"; };
+        main->OpenDataFile(uint8_t(w.kind), mCh12, rmNone);
+        main->ChooseFile = nullptr;
+        QCoreApplication::processEvents();
+        ASSERT_TRUE(main->DataFileLoaded);
+        // References stored once, not shown now.
+        for (int r = 1; r <= 2; ++r) std::fill_n(main->RefData[size_t(r)], SampleBufferLength, uint16_t(0x9000 + r));
+        // Live again on the channels of `mode` alone.
+        open(w.kind);
+        s.HoldNotification();
+        s.SetMeasureMode(mode);
+        s.SetReferenceMode(rmNone);
+        s.ReleaseNotification();
+        ASSERT_NO_FATAL_FAILURE(measure(w.kind));
+        ASSERT_EQ(main->MeasurementSetting->mMeasureMode(), mode);
+        const int32_t length = main->MeasurementSetting->lRecordLength();
+        for (const TFileType form : {ftBinary, ftASCII}) {
+          SCOPED_TRACE(form == ftBinary ? "binary" : "ASCII");
+          const std::string dat = base + (form == ftBinary ? "bin.DAT" : "asc.DAT");
+          app.SetDataFileType(form);
+          const bool written = main->DataFiles->WriteDataFile(w.kind, dat);
+          app.SetDataFileType(ownForm);
+          ASSERT_TRUE(written);
+          const std::array<std::vector<std::string>, 8> columns = DatColumns(dat);
+          const std::string absent = form == ftBinary ? "7FFF" : "0.0";
+          for (int k = 0; k < 8; ++k) {
+            SCOPED_TRACE(k < 4 ? "Ch" + std::to_string(k + 1) : "Ref" + std::to_string(k - 3));
+            ASSERT_FALSE(columns[size_t(k)].empty());
+            EXPECT_LE(columns[size_t(k)].size(), size_t(length));
+            const bool measured = k < 2 && (unsigned(mode) >> k & 1u);
+            const auto absentRows = std::count(columns[size_t(k)].begin(), columns[size_t(k)].end(), absent);
+            if (measured && form == ftASCII) EXPECT_EQ(absentRows, 0);
+            if (!measured) EXPECT_EQ(size_t(absentRows), columns[size_t(k)].size());
+          }
+          // The record's own samples where it measured.
+          if (form == ftBinary)
+            for (int c = 1; c <= 2; ++c)
+              if (unsigned(mode) >> (c - 1) & 1u) {
+                const std::vector<std::string> &col = columns[size_t(c - 1)];
+                const std::size_t cut = size_t(length) - col.size();
+                char hex[8];
+                std::snprintf(hex, sizeof hex, "%04X", unsigned(hw.pSamples[c][cut]));
+                EXPECT_EQ(col.front(), hex) << "Ch" << c;
+              }
+          const TIniFile geg(dat.substr(0, dat.size() - 4) + ".GEG");
+          for (const char *key : {"Ch1", "Ch2", "Ch3", "Ch4", "Ref1", "Ref2", "Ref3", "Ref4"}) {
+            const std::string k = key;
+            const bool measured = (k == "Ch1" && (unsigned(mode) & 1u)) || (k == "Ch2" && (unsigned(mode) & 2u));
+            if (!measured) EXPECT_EQ(geg.ReadString("Not measured", key, ""), "") << key;
+          }
+        }
+      }
+}
+
+// A settings file that arrives while the voltmeter's log has its Stop box up
+// waits for the log's end, and is then applied whole: the scope it names
+// opens on the file's acquisition, for its next record; the record still
+// held (the log's last) is shown under its own length and rate.
+TEST_F(HeldRecordTest, ASettingsFileArrivingDuringALogWaitsForItsEndAndIsAppliedWhole) {
+  ASSERT_NO_FATAL_FAILURE(StartOnLoopedBackDc());
+  TSettings &s = *main->Setting;
+  const std::string set = progDir.filePath("scope.SET").toStdString();
+  s.dtActiveDevice = dtScope;
+  s.SetAcquisitionMode(amHold);
+  ASSERT_TRUE(main->Hosts->Files->SaveSettingsFile(set));
+  s.SetAcquisitionMode(amContinuous);
+  {
+    TIniFile ini(set);
+    ini.WriteInteger("Horizontal", "RecordLength", 2000);
+    ini.WriteInteger("Horizontal", "PostSamples", 1500);
+    ini.WriteString("Horizontal", "SampleFrequency", "100000");
+    ini.UpdateFile();
+  }
+  ASSERT_GE(Pump(3), 3);
+  const std::string log = progDir.filePath("held.DAT").toStdString();
+  realVolt->ChooseLogFile = [log] { return log; };
+  realVolt->Meter.rMeasureTime = 0.5;
+  realVolt->SettingsToggle(5);  // a line per step
+  bool sent = false;
+  TStepper step("a settings file during a log", [&] {
+    if (!realVolt->LogDialog || QApplication::activeModalWidget() != realVolt->LogDialog) return false;
+    if (LogRows(ReadWholeFile(log)).size() < 2) {
+      LogStepOnce();
+      return false;
+    }
+    if (!sent) {
+      EXPECT_EQ(main->HandleOutsideMessage({ocOpenFile, set}), "OK");
+      sent = true;
+      return false;
+    }
+    // Held back while the box is up.
+    EXPECT_FALSE(realScope->isVisible());
+    EXPECT_EQ(s.lRecordLength(), 1000);
+    Later(realVolt->LogDialog->CancelButton);
+    return true;
+  });
+  realVolt->SaveAquisitionClick();
+  ASSERT_TRUE(sent);
+  ASSERT_TRUE(WaitFor([&] { return realScope->isVisible(); }));
+  for (int i = 0; i < 20; ++i) QCoreApplication::processEvents();
+  EXPECT_EQ(s.lRecordLength(), 2000);
+  EXPECT_EQ(double(s.rSampleFrequency()), 1e5);
+  EXPECT_EQ(s.amAcquisitionMode(), amHold);
+  EXPECT_FALSE(main->DataFileLoaded);
+  // The record still on screen is shown under its own length and rate, never
+  // under the file's.
+  const TSettings &record = *main->MeasurementSetting;
+  ASSERT_TRUE(main->MeasurementReceived);
+  ASSERT_NE(record.lRecordLength(), 2000);
+  EXPECT_EQ(realScope->Readout->GetReadoutText(1).toStdString().rfind(std::to_string(record.lRecordLength()) + " ", 0), 0u)
+      << realScope->Readout->GetReadoutText(1).toStdString();
+  EXPECT_EQ(main->HeldRecordSetting().lRecordLength(), record.lRecordLength());
+  EXPECT_EQ(double(main->HeldRecordSetting().rSampleFrequency()), double(record.rSampleFrequency()));
 }

@@ -1354,29 +1354,11 @@ struct TTakingServer {
 
 // A start of "travune ARGS" whose stderr is read as it comes; env changes
 // the test's environment for it.
-struct TStart {
-  QProcess p;
-  QString said;
+struct TStart : TProgramRun {
   explicit TStart(const QStringList &args, const std::function<void(QProcessEnvironment &)> &env = {}) {
     QProcessEnvironment e = QProcessEnvironment::systemEnvironment();
     if (env) env(e);
-    p.setProcessEnvironment(e);
-    p.setProgram(QString::fromLocal8Bit(std::getenv("TRAVUNE_BIN_DIR")) + "/travune");
-    p.setArguments(args);
-    QObject::connect(&p, &QProcess::readyReadStandardError, [this] { said += p.readAllStandardError(); });
-    p.start();
-  }
-  ~TStart() {
-    if (p.state() != QProcess::NotRunning) {
-      p.kill();
-      p.waitForFinished(-1);
-    }
-  }
-  // Waits until it said text or ended; whether it said it.
-  bool Says(const QString &text) {
-    WaitUntil([&] { return said.contains(text) || p.state() == QProcess::NotRunning; });
-    said += p.readAllStandardError();
-    return said.contains(text);
+    Start(QString::fromLocal8Bit(std::getenv("TRAVUNE_BIN_DIR")) + "/travune", args, e);
   }
 };
 

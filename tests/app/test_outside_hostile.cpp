@@ -3,6 +3,7 @@
 // names a second start may not hand over, a shared group of one member.
 #include <QProcess>
 #include <QProcessEnvironment>
+#include <QTcpSocket>
 #include <QTemporaryDir>
 #include <QFile>
 
@@ -13,6 +14,7 @@
 #include <sys/socket.h>
 #include <sys/stat.h>
 #include <sys/un.h>
+#include <netinet/in.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -23,6 +25,7 @@
 #include <fstream>
 #include <functional>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -72,19 +75,11 @@ std::string InChildAs(uid_t uid, const std::function<std::string()> &action) {
     ::close(out[0]);
     std::string said = "!";
     if (uid == ::geteuid() || (::setgroups(0, nullptr) == 0 && ::setgid(uid) == 0 && ::setuid(uid) == 0)) said = action();
-    for (std::size_t at = 0; at < said.size();) {
-      const ssize_t n = ::write(out[1], said.data() + at, said.size() - at);
-      if (n <= 0) break;
-      at += static_cast<std::size_t>(n);
-    }
+    WriteAllToPipe(out[1], said);
     ::_exit(0);
   }
   ::close(out[1]);
-  std::string said;
-  char buf[4096];
-  for (ssize_t n; (n = ::read(out[0], buf, sizeof buf)) != 0;)
-    if (n > 0) said.append(buf, static_cast<std::size_t>(n));
-    else if (errno != EINTR) break;
+  const std::string said = ReadPipeToEnd(out[0]);
   ::close(out[0]);
   ::waitpid(pid, nullptr, 0);
   return said;
@@ -107,31 +102,14 @@ struct TCopy {
 
 // A run of "travune ARGS" (the program itself from bin, else the one built)
 // whose stderr is read as it comes.
-struct TRun {
-  QProcess p;
-  QString said;
-  explicit TRun(const QStringList &args, const QString &bin = {}, bool desktop = true) {
+struct TRun : TProgramRun {
+  explicit TRun(const QStringList &args, const QString &bin = {}, bool desktop = true,
+                const QString &platform = QStringLiteral("offscreen")) {
     QProcessEnvironment e = QProcessEnvironment::systemEnvironment();
     e.insert("TRAVUNE_PORT", "sim");
-    if (desktop) e.insert("QT_QPA_PLATFORM", "offscreen");
+    if (desktop) e.insert("QT_QPA_PLATFORM", platform);
     else for (const char *v : {"QT_QPA_PLATFORM", "DISPLAY", "WAYLAND_DISPLAY"}) e.remove(v);
-    p.setProcessEnvironment(e);
-    p.setProgram(bin.isEmpty() ? QString::fromLocal8Bit(std::getenv("TRAVUNE_BIN_DIR")) + "/travune" : bin);
-    p.setArguments(args);
-    QObject::connect(&p, &QProcess::readyReadStandardError, [this] { said += p.readAllStandardError(); });
-    p.start();
-  }
-  ~TRun() {
-    if (p.state() != QProcess::NotRunning) {
-      p.kill();
-      p.waitForFinished(-1);
-    }
-  }
-  // Waits until it said text or ended; whether it said it.
-  bool Says(const QString &text) {
-    WaitUntil([&] { return said.contains(text) || p.state() == QProcess::NotRunning; });
-    said += p.readAllStandardError();
-    return said.contains(text);
+    Start(bin.isEmpty() ? QString::fromLocal8Bit(std::getenv("TRAVUNE_BIN_DIR")) + "/travune" : bin, args, e);
   }
   // Its exit code once ended (the event itself), -1 when it did not end normally.
   int Code() {
@@ -149,6 +127,25 @@ bool Answers(TRun &program) {
     if (program.p.state() == QProcess::NotRunning) return false;
   }
 }
+
+// The program's own copy in a home of the test's, started and answering
+// (Start); `said` holds why not.
+struct TRunningCopy {
+  THome home;
+  TCopy copy;
+  std::optional<TRun> program;
+  std::string said;
+  bool Start() {
+    if (!copy.Made()) {
+      said = "the program was not copied";
+      return false;
+    }
+    program.emplace(QStringList{}, copy.dir.path() + "/travune");
+    const bool answers = Answers(*program);
+    said = program->said.toStdString();
+    return answers;
+  }
+};
 
 }  // namespace
 
@@ -224,11 +221,10 @@ TEST(OutsideHostile, AConfigurationHomeThatCannotBeLookedAtIsNotTakenForMissing)
 // user's own "identify" and a file handed over are answered meanwhile.
 TEST(OutsideHostile, AFloodFromAnotherUserLeavesTheProgramAnswering) {
   EnsureQApp();
-  THome home;
-  TCopy copy;
-  ASSERT_TRUE(copy.Made());
-  TRun program({}, copy.dir.path() + "/travune");
-  ASSERT_TRUE(Answers(program)) << program.said.toStdString();
+  TRunningCopy running;
+  ASSERT_TRUE(running.Start()) << running.said;
+  TCopy &copy = running.copy;
+  TRun &program = *running.program;
   const std::string name = TProgramLock::MarkerName();
   sockaddr_un a{};
   a.sun_family = AF_UNIX;
@@ -319,11 +315,11 @@ TEST(OutsideHostile, ConnectionsAtTheAbstractNameAreLetGoAFewAtEachLook) {
 // would take the lock, and hands its file over.
 TEST(OutsideHostile, AStartHandsItsFileOverWhileTheProgramsFolderTakesNoWriting) {
   EnsureQApp();
-  THome home;
-  TCopy copy;
-  ASSERT_TRUE(copy.Made());
-  TRun program({}, copy.dir.path() + "/travune");
-  ASSERT_TRUE(Answers(program)) << program.said.toStdString();
+  TRunningCopy running;
+  ASSERT_TRUE(running.Start()) << running.said;
+  const THome &home = running.home;
+  TCopy &copy = running.copy;
+  TRun &program = *running.program;
   const std::string bin = copy.Dir() + "/travune", quit = copy.quit.toStdString();
   const TReadOnlyRun run = RunWithFolderReadOnly(home.path + "/.cache", [&] {
     int err[2];
@@ -336,9 +332,7 @@ TEST(OutsideHostile, AStartHandsItsFileOverWhileTheProgramsFolderTakesNoWriting)
       ::_exit(127);
     }
     ::close(err[1]);
-    std::string said;
-    char buf[1024];
-    for (ssize_t n; (n = ::read(err[0], buf, sizeof buf)) > 0;) said.append(buf, static_cast<std::size_t>(n));
+    const std::string said = ReadPipeToEnd(err[0]);
     ::close(err[0]);
     int status = 0;
     ::waitpid(pid, &status, 0);
@@ -514,4 +508,116 @@ TEST(OutsideHostile, AStandInForAMissingHomeIsTheUsersAloneAndStaysWhileTheProgr
            OutsideMessages::HomeFolder() + "\n" + why;
   });
   EXPECT_EQ(start.substr(0, start.find('\n')), "H " + standIn) << start;
+}
+
+namespace {
+
+// A port on the loopback nobody listens at now.
+int FreeLocalPort() {
+  const int fd = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
+  sockaddr_in a{};
+  a.sin_family = AF_INET;
+  a.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+  socklen_t length = sizeof a;
+  int port = 0;
+  if (::bind(fd, reinterpret_cast<sockaddr *>(&a), sizeof a) == 0 &&
+      ::getsockname(fd, reinterpret_cast<sockaddr *>(&a), &length) == 0)
+    port = ntohs(a.sin_port);
+  ::close(fd);
+  return port;
+}
+
+// The keyboard of a program shown on the VNC platform: a viewer of the
+// plainest protocol (3.3, no security) that presses keys only.
+class TVncKeyboard {
+ public:
+  // Connects, within the wait's limit; false when the program's screen
+  // never took the viewer.
+  bool Connect(int port) {
+    return WaitForCondition([&] {
+      socket_.abort();
+      socket_.connectToHost(QStringLiteral("127.0.0.1"), quint16(port));
+      if (!socket_.waitForConnected(1000)) return false;  // not a limit: one try of the wait around it
+      QByteArray hello;
+      if (!Read(12, hello) || !hello.startsWith("RFB ")) return false;
+      socket_.write("RFB 003.003\n");
+      QByteArray security;
+      if (!Read(4, security) || security != QByteArray("\0\0\0\1", 4)) return false;
+      socket_.write(QByteArray(1, '\1'));  // shared
+      QByteArray init;
+      if (!Read(24, init)) return false;
+      const auto nameLength = (quint32(uchar(init[20])) << 24) | (quint32(uchar(init[21])) << 16) |
+                              (quint32(uchar(init[22])) << 8) | quint32(uchar(init[23]));
+      QByteArray name;
+      return Read(int(nameLength), name);
+    });
+  }
+  // A press and release of the key of X keysym `key`.
+  void Press(quint32 key) {
+    for (const char down : {'\1', '\0'}) {
+      QByteArray e(8, '\0');
+      e[0] = 4;
+      e[1] = down;
+      for (int i = 0; i < 4; ++i) e[4 + i] = char(key >> (24 - 8 * i));
+      socket_.write(e);
+    }
+    socket_.flush();
+    socket_.waitForBytesWritten(-1);
+  }
+
+ private:
+  bool Read(int n, QByteArray &into) {
+    while (socket_.bytesAvailable() < n)
+      if (!socket_.waitForReadyRead(2000)) return false;  // not a limit: one try of Connect's wait
+    into = socket_.read(n);
+    return true;
+  }
+  QTcpSocket socket_;
+};
+
+}  // namespace
+
+// A start that ends while its windows are made (no language file: the box
+// says so) tells, of every file that starts handed over meanwhile, that it
+// was not opened: on stderr and in a box on the desktop.
+TEST(OutsideHostile, FilesHandedOverToAStartThatEndsAreToldNotOpened) {
+  EnsureQApp();
+  THome home;
+  QTemporaryDir dir, files;
+  // The program alone, no language file beside it.
+  ASSERT_TRUE(QFile::copy(QString::fromLocal8Bit(std::getenv("TRAVUNE_BIN_DIR")) + "/travune", dir.path() + "/travune"));
+  const QString bin = dir.path() + "/travune";
+  std::vector<std::string> sets;
+  for (const char *n : {"a.SET", "b.SET", "c.SET"}) {
+    sets.push_back(files.path().toStdString() + "/" + n);
+    std::ofstream(sets.back()) << "[Common]\r\n";
+  }
+  const int port = FreeLocalPort();
+  ASSERT_GT(port, 0);
+  TRun program({}, bin, true, QStringLiteral("vnc:size=640x480:port=%1").arg(port));
+  ASSERT_TRUE(Answers(program)) << program.said.toStdString();
+  for (const std::string &set : sets) {
+    TRun start({QString::fromStdString(set)}, bin);
+    EXPECT_EQ(start.Code(), 0) << start.said.toStdString();
+  }
+  // OK on the box that says the language files are missing, and on the one
+  // that names the files; Return until the program has ended.
+  TVncKeyboard keys;
+  ASSERT_TRUE(keys.Connect(port)) << program.said.toStdString();
+  constexpr quint32 kReturn = 0xff0d;
+  EXPECT_TRUE(WaitForCondition([&] {
+    if (program.p.state() == QProcess::NotRunning) return true;
+    keys.Press(kReturn);
+    program.p.waitForFinished(100);  // not a limit: a key each tenth of the wait
+    return false;
+  })) << "the boxes took no key: " << program.said.toStdString();
+  EXPECT_EQ(program.Code(), 0) << program.said.toStdString();
+  const std::string said = program.said.toStdString();
+  std::size_t last = 0;
+  for (const std::string &set : sets) {
+    const std::size_t at = said.find("the program ended before it opened " + set + "; it was not opened");
+    EXPECT_NE(at, std::string::npos) << set << " in\n" << said;
+    if (at != std::string::npos) last = std::max(last, at);
+  }
+  EXPECT_NE(said.find("said on the desktop", last), std::string::npos) << said;
 }

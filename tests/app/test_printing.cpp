@@ -35,7 +35,9 @@
 #include <map>
 #include <poll.h>
 #include <signal.h>
+#include <linux/capability.h>
 #include <sys/prctl.h>
+#include <sys/syscall.h>
 #include <sys/wait.h>
 #include <unistd.h>
 #include <sys/stat.h>
@@ -1874,6 +1876,35 @@ std::vector<std::pair<int, bool>> HeldJobs(const QString &queue) {
 }
 
 // Answers the start's boxes: `yes` to a question, OK to a message.
+// While it lives, this thread reads and writes files by their modes alone:
+// a root thread gives up reading past them (the other threads and the
+// permitted set keep it). Held() is false where that cannot be had.
+class TWithoutPermissionOverride {
+ public:
+  TWithoutPermissionOverride() {
+    if (::geteuid() != 0) {
+      held_ = true;
+      return;
+    }
+    if (::syscall(SYS_capget, &header_, saved_) != 0) return;
+    __user_cap_data_struct plain[2] = {saved_[0], saved_[1]};
+    plain[0].effective &= ~((1u << CAP_DAC_OVERRIDE) | (1u << CAP_DAC_READ_SEARCH));
+    held_ = ::syscall(SYS_capset, &header_, plain) == 0;
+    dropped_ = held_;
+  }
+  ~TWithoutPermissionOverride() {
+    if (dropped_) ::syscall(SYS_capset, &header_, saved_);
+  }
+  TWithoutPermissionOverride(const TWithoutPermissionOverride &) = delete;
+  TWithoutPermissionOverride &operator=(const TWithoutPermissionOverride &) = delete;
+  bool Held() const { return held_; }
+
+ private:
+  __user_cap_header_struct header_{_LINUX_CAPABILITY_VERSION_3, 0};
+  __user_cap_data_struct saved_[2]{};
+  bool held_ = false, dropped_ = false;
+};
+
 void AnswerStartBoxes(ModalAnswerer &boxes, bool yes) {
   boxes.answer = [yes](QWidget *m) {
     auto *box = qobject_cast<QMessageBox *>(m);
@@ -1884,6 +1915,38 @@ void AnswerStartBoxes(ModalAnswerer &boxes, bool yes) {
 }
 
 }  // namespace
+
+// The record of a print left queued that the program may not read (its
+// mode, whoever made it so) is not provably the program's own: a start says
+// it cannot open it and leaves it where it is. Root reads past a file's
+// mode, so the test's thread gives up that power while the program starts.
+TEST_F(MainWindowTest, AQueuedPrintRecordThatCannotBeReadIsToldAndKept) {
+  AddLanguageFile();
+  const TOwnJob job{"TravunePort", 17, "Quorel oscilloscope hardcopy #00ff00ff00ff00ff", "user", 1765000000};
+  ASSERT_TRUE(QueuedPrint::Remember({"TravunePort", {job}}));
+  const std::string record = QueuedPrint::FileName();
+  ASSERT_EQ(::chmod(record.c_str(), 0000), 0);
+  {
+    const TWithoutPermissionOverride plain;
+    ASSERT_TRUE(plain.Held());
+    ModalAnswerer boxes;
+    AnswerStartBoxes(boxes, false);
+    main = std::make_unique<TMainWindow>();
+    main.reset();
+    const bool told = std::any_of(boxes.seen.begin(), boxes.seen.end(), [&record](const std::string &seen) {
+      return seen.find(record) != std::string::npos && seen.find("Error opening") != std::string::npos;
+    });
+    EXPECT_TRUE(told) << (boxes.seen.empty() ? "no box" : boxes.seen.front());
+  }
+  struct stat kept {};
+  EXPECT_EQ(::lstat(record.c_str(), &kept), 0) << "the record was removed";
+  ::chmod(record.c_str(), 0600);
+  const std::optional<TQueuedPrint> back = QueuedPrint::Recall();
+  ASSERT_TRUE(back);
+  ASSERT_EQ(back->Jobs.size(), 1u);
+  EXPECT_EQ(back->Jobs[0].Id, job.Id);
+  QueuedPrint::Forget();
+}
 
 // Records planted or edited in place of the remembered print, each naming
 // another program's job on the queue (same user): by its name without a

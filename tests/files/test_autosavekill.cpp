@@ -440,9 +440,7 @@ std::string SendOpen(const std::string &program, const std::string &file) {
     ::_exit(127);
   }
   ::close(out[1]);
-  std::string answer;
-  char buf[256];
-  for (ssize_t n; (n = ::read(out[0], buf, sizeof buf)) > 0;) answer.append(buf, static_cast<std::size_t>(n));
+  std::string answer = ReadPipeToEnd(out[0]);
   ::close(out[0]);
   Wait(pid);
   while (!answer.empty() && (answer.back() == '\n' || answer.back() == '\r')) answer.pop_back();

@@ -58,7 +58,7 @@ struct TSetForms : ::testing::Test {
     for (int c = 0; c < 2; ++c)
       for (int32_t i = 0; i < n; ++i) ch[c][size_t(i)] = uint16_t(rng());
     for (int r = 1; r <= 2; ++r) {
-      // What an earlier, longer reference left: written, never read back.
+      // What an earlier, longer reference left: never written, never read back.
       std::fill(ref[r - 1].begin(), ref[r - 1].end(), uint16_t(1000 + r));
       const int32_t l = lengths[size_t(r - 1)];
       frames[r] = {l > 0 ? l : 700, l / 3, r == 1 ? 2e5L : 5e4L, 0.25L};
@@ -175,10 +175,16 @@ TEST_F(TSetForms, OneRowPerSampleOfTheRecordAndEveryReferenceWhole) {
     }
     TDatStaging rows;
     ASSERT_NO_THROW(rows = c.type == ftBinary ? ParseBinaryDat(dat, plain) : ParseAsciiDat(dat, plain, DefaultFileTexts()));
-    for (int r = 1; r <= 2; ++r)
-      EXPECT_TRUE(std::equal(rows.References[size_t(r - 1)].begin(), rows.References[size_t(r - 1)].end(),
-                             savedRef[size_t(r - 1)].begin()))
-          << "the rows of reference " << r;
+    // A reference not shown is not the set's: its rows are absent, whatever
+    // its buffer held.
+    for (int r = 1; r <= 2; ++r) {
+      const std::vector<uint16_t> &rowsOf = rows.References[size_t(r - 1)];
+      if (c.lengths[size_t(r - 1)] > 0)
+        EXPECT_TRUE(std::equal(rowsOf.begin(), rowsOf.end(), savedRef[size_t(r - 1)].begin())) << "the rows of reference " << r;
+      else
+        EXPECT_EQ(std::count(rowsOf.begin(), rowsOf.end(), ZeroSampleCode), std::ptrdiff_t(rowsOf.size()))
+            << "the rows of reference " << r;
+    }
 
     const int shown = meas.rmReferenceMode();
     ASSERT_TRUE(Open(c.kind, a, true, mCh12, rmNone, shown)) << (host.errors.empty() ? "" : host.errors[0]);
