@@ -17,6 +17,7 @@
 #include <QFileInfo>
 #include <QMenu>
 #include <QMenuBar>
+#include <QKeyEvent>
 #include <QMouseEvent>
 #include <QProcess>
 #include <QPushButton>
@@ -242,33 +243,49 @@ TEST_F(PrintingTest, PreviewPrintAndCloseWorkWhileTheDialogIsOpen) {
   EXPECT_TRUE(errors.isEmpty()) << errors.join(' ').toStdString();
   QFile::remove(pdf);
 
-  // Close in the preview: only the preview goes; the dialog's Cancel prints nothing.
-  step = 0;
-  bool dialogStayed = false;
-  {
-    TStepper s("closing the preview", [&] {
-      if (step == 0 && Dlg().isVisible()) {
-        Later(Dlg().PreviewBtn);
-        ++step;
-      } else if (step == 1 && Preview().isVisible()) {
-        ClickThroughWindow(Preview().CancelButton);
-        ++step;
-      } else if (step == 2) {
-        dialogStayed = Dlg().isVisible() && !Preview().isVisible();
-        Later(Dlg().PreviewBtn);
-        ++step;
-      } else if (step == 3 && Preview().isVisible()) {
-        // A preview left open goes with the dialog.
-        Later(Dlg().CancelBtn);
-        return true;
-      }
-      return false;
-    });
-    main->PrintHardcopy(1);
+  // Close in the preview, by its button or by Escape as the window system
+  // delivers it: only the preview goes (Escape took the dialog along); the
+  // dialog's Cancel prints nothing.
+  const std::function<void()> closings[] = {
+      [&] { ClickThroughWindow(Preview().CancelButton); },
+      [&] {
+        QWindow *win = Preview().windowHandle();
+        ASSERT_TRUE(win);
+        QKeyEvent press(QEvent::KeyPress, Qt::Key_Escape, Qt::NoModifier);
+        QKeyEvent release(QEvent::KeyRelease, Qt::Key_Escape, Qt::NoModifier);
+        QCoreApplication::sendEvent(win, &press);
+        QCoreApplication::sendEvent(win, &release);
+      }};
+  for (size_t way = 0; way < std::size(closings); ++way) {
+    SCOPED_TRACE(way == 0 ? "Close button" : "Escape");
+    step = 0;
+    bool dialogStayed = false;
+    {
+      TStepper s("closing the preview", [&] {
+        if (step == 0 && Dlg().isVisible()) {
+          Later(Dlg().PreviewBtn);
+          ++step;
+        } else if (step == 1 && Preview().isVisible()) {
+          closings[way]();
+          ++step;
+        } else if (step == 2) {
+          dialogStayed = Dlg().isVisible() && !Preview().isVisible();
+          if (!Dlg().isVisible()) return true;
+          Later(Dlg().PreviewBtn);
+          ++step;
+        } else if (step == 3 && Preview().isVisible()) {
+          // A preview left open goes with the dialog.
+          Later(Dlg().CancelBtn);
+          return true;
+        }
+        return false;
+      });
+      main->PrintHardcopy(1);
+    }
+    EXPECT_TRUE(dialogStayed);
+    EXPECT_FALSE(Preview().isVisible());
+    EXPECT_FALSE(Printed());
   }
-  EXPECT_TRUE(dialogStayed);
-  EXPECT_FALSE(Preview().isVisible());
-  EXPECT_FALSE(Printed());
 }
 
 // The print dialog's colour choice is the job's colour mode, whatever the

@@ -1,6 +1,7 @@
 #include "files/ui/PreviewForm.h"
 
 #include <QHBoxLayout>
+#include <QKeyEvent>
 #include <QPainter>
 #include <QPushButton>
 #include <cmath>
@@ -56,4 +57,14 @@ void TPreviewForm::resizeEvent(QResizeEvent *e) {
   PaintBox1->setGeometry(PaintBoxRect(width(), height()));
   PaintBox1->update();
   QWidget::resizeEvent(e);
+}
+
+// Escape is the Close button: left unhandled it reached the print dialog
+// that owns the preview, which closed with it.
+void TPreviewForm::keyPressEvent(QKeyEvent *e) {
+  if (e->key() == Qt::Key_Escape && e->modifiers() == Qt::NoModifier) {
+    CancelButton->click();
+    return;
+  }
+  QWidget::keyPressEvent(e);
 }

@@ -31,4 +31,5 @@ class TPreviewForm : public QWidget {
 
  protected:
   void resizeEvent(QResizeEvent *e) override;
+  void keyPressEvent(QKeyEvent *e) override;
 };
