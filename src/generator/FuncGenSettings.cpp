@@ -174,6 +174,9 @@ void TFuncGenSettings::LoadFromFile(const std::string &fileName) {
 }
 
 void TFuncGenSettings::LoadFromFile(const TIniFile &ini) {
+  // A file without the section (a voltmeter log's settings) says nothing
+  // about the generator: reading it must not reset a running output.
+  if (!ini.SectionExists(Section)) return;
   const TKeyReader in(ini, GeneratorSectionKeys());
   bNotify = false;
   const int type = SignalTypeFromWord(in.Text(Section, "Signal type"));

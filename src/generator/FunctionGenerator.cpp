@@ -111,6 +111,9 @@ void TFunctionGenerator::FormShow() {
   } else {
     SetSquareOnly();
   }
+  // The layout above is the design's; the captions of the language in use
+  // take their room again at once, not only at the next activation.
+  FillCaptions();
   FitUnitLabels();
   GenSettings.SetAllChanged();
   // Activation does not reach a window that never gets the focus (no

@@ -295,6 +295,15 @@ void TTrans::UpdateButtons() {
   // during a recording the one under way, in the language of the moment.
   Readout->SetReadoutText(0, RecordReadout(0, Shown()));
   Readout->SetReadoutText(1, RecordReadout(1, Shown()));
+  // The math field too: its mode cannot change during a recording, its
+  // language can.
+  switch (s.mmMathMode()) {
+    case mmNone: Readout->SetReadoutText(2, LangText::MenuQ(MT(NoMath))); break;
+    case mmCh1plusCh2: Readout->SetReadoutText(2, LangText::MenuQ(MT(MathCh1PlusCh2))); break;
+    case mmCh1MinCh2: Readout->SetReadoutText(2, LangText::MenuQ(MT(MathCh1MinusCh2))); break;
+    case mmCh2MinCh1: Readout->SetReadoutText(2, LangText::MenuQ(MT(MathCh2MinusCh1))); break;
+    default: break;
+  }
   if (!StopButton->isEnabled()) {
     bool changed = false;
     for (int c = 1; c <= n; ++c) {
@@ -324,13 +333,6 @@ void TTrans::UpdateButtons() {
       m->MainMenu.At({1, 9}).Enabled = !main_->TransRecording;
       m->MainMenu.At({1, 10}).Enabled = main_->TransRecording;
       m->MainMenu.At({6, 4}).Enabled = std::fabs(s.rHorGain() - 1) >= 0.01L;
-    }
-    switch (s.mmMathMode()) {
-      case mmNone: Readout->SetReadoutText(2, LangText::MenuQ(MT(NoMath))); break;
-      case mmCh1plusCh2: Readout->SetReadoutText(2, LangText::MenuQ(MT(MathCh1PlusCh2))); break;
-      case mmCh1MinCh2: Readout->SetReadoutText(2, LangText::MenuQ(MT(MathCh1MinusCh2))); break;
-      case mmCh2MinCh1: Readout->SetReadoutText(2, LangText::MenuQ(MT(MathCh2MinusCh1))); break;
-      default: break;
     }
     for (int r = 1; r <= 4; ++r) RefButtons[r]->SetDown(s.TraceActive[r + 4]);
     for (int c = 1; c <= n; ++c) {

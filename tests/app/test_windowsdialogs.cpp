@@ -41,6 +41,7 @@
 #include "scope/Scope.h"
 #include "shared/AppSet.h"
 #include "texts/TAppStrings.h"
+#include "texts/TMenuStrings.h"
 #include "voltmeter/VoltMeter.h"
 
 class WindowsDialogsTest : public WholeProgramTest {
@@ -797,8 +798,8 @@ TEST_F(WindowsDialogsTest, TheImageExportStartsInTheDataFolder) {
 }
 
 // A language chosen during a recording: the recorder's information on the
-// recording under way ("300 samples", "10.00msec") says it at once, not once
-// the recording has ended.
+// recording under way ("300 samples", "10.00msec", "No math") says it at
+// once, not once the recording has ended.
 TEST_F(WindowsDialogsTest, TheRecordersInformationFollowsALanguageChangeDuringARecording) {
   ASSERT_TRUE(QFile::copy(QString::fromStdString(BinDir()) + "/lexi049.dll", progDir.path() + "/lexi049.dll"));
   StartProgram();
@@ -810,12 +811,13 @@ TEST_F(WindowsDialogsTest, TheRecordersInformationFollowsALanguageChangeDuringAR
   s.SetTransSampleTime(0.01L);
   s.SetRecordLength(300);
   s.ReleaseNotification();
-  QString length, speed;
+  QString length, speed, math;
   TStepper during("a language change during a recording", [&] {
     if (!main->TransRecording || main->Hardware->lTransientCount < 5) return false;
     EXPECT_TRUE(main->ChangeLanguage(lDeutsch));
     length = realTrans->Readout->GetReadoutText(1);
     speed = realTrans->Readout->GetReadoutText(0);
+    math = realTrans->Readout->GetReadoutText(2);
     realTrans->StopButtonClick();
     return true;
   });
@@ -825,6 +827,8 @@ TEST_F(WindowsDialogsTest, TheRecordersInformationFollowsALanguageChangeDuringAR
   EXPECT_EQ(length, QString("300") + LangText::AppQ(offsetof(TAppStrings, Samples)));
   EXPECT_TRUE(speed.endsWith(LangText::AppQ(offsetof(TAppStrings, Sec)))) << speed.toStdString();
   EXPECT_NE(LangText::AppQ(offsetof(TAppStrings, Samples)).trimmed(), QStringLiteral("samples"));
+  EXPECT_EQ(math.toStdString(), LangText::MenuQ(offsetof(TMenuStrings, NoMath)).toStdString());
+  EXPECT_NE(math.toStdString(), "No math");
 }
 
 // The program settings end on Escape and on their close box as on OK: every

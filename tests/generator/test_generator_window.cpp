@@ -190,7 +190,8 @@ TEST_F(GeneratorTest, ProgramSettingsKeepTheGeneratorsFrequencyAndOutput) {
 
 // The captions beside the signal buttons and in the display show whole in
 // the languages whose words are longer than the English ones, and English
-// gets its first sizes back.
+// gets its first sizes back; so too once the window is closed and opened
+// again (no activation need follow the opening).
 TEST_F(GeneratorTest, CaptionsFitTheirPlacesInEveryLanguage) {
   for (const char *file : {"lexi049.dll", "lexi007.dll", "lexi081.dll"})
     ASSERT_TRUE(QFile::copy(QString::fromStdString(BinDirFile(file)), progDir.path() + "/" + file));
@@ -204,13 +205,22 @@ TEST_F(GeneratorTest, CaptionsFitTheirPlacesInEveryLanguage) {
   for (TLanguage lang : {lDeutsch, lRussian, lJapanese, lEnglish}) {
     main->ChangeLanguage(lang);
     QCoreApplication::processEvents();
-    for (size_t i = 0; i < labels.size(); ++i) {
-      QLabel *l = labels[i];
-      const int shown = std::min(l->width(), l->parentWidget()->width() - l->x());
-      EXPECT_LE(l->fontMetrics().horizontalAdvance(l->text()), shown) << int(lang) << " " << l->text().toStdString();
-      if (lang == lEnglish) {
-        EXPECT_EQ(l->font().pointSizeF(), english[i]) << l->text().toStdString();
+    for (bool reopened : {false, true}) {
+      if (reopened) {
+        gen->hide();
+        gen->show();
+        QCoreApplication::processEvents();
       }
+      for (size_t i = 0; i < labels.size(); ++i) {
+        QLabel *l = labels[i];
+        const int shown = std::min(l->width(), l->parentWidget()->width() - l->x());
+        EXPECT_LE(l->fontMetrics().horizontalAdvance(l->text()), shown)
+            << int(lang) << (reopened ? " reopened " : " ") << l->text().toStdString();
+        if (lang == lEnglish) {
+          EXPECT_EQ(l->font().pointSizeF(), english[i]) << l->text().toStdString();
+        }
+      }
+      EXPECT_LT(gen->SweepStartBtn->geometry().right(), gen->SweepLabel->x()) << int(lang) << " " << reopened;
     }
   }
 }

@@ -122,6 +122,37 @@ TEST(FuncGenSettings, ReadingRules) {
   }
 }
 
+// A file that holds no generator section (a voltmeter log's settings, a file
+// of another program) says nothing about the generator: the set-up the user
+// has, output included, stays; a section with keys missing still reads them
+// as their defaults (above).
+TEST(FuncGenSettings, AFileWithoutTheSectionLeavesTheGeneratorAsItIs) {
+  TScratchDir dir;
+  WriteText(dir / "log.GEG", "[Common]\r\nActive device=Voltmeter\r\n[Voltmeter]\r\nTime=1\r\n");
+  for (const std::string name : {"log.GEG", "missing.GEG"}) {
+    SCOPED_TRACE(name);
+    TFuncGenSettings s;
+    s.SetSignalType(gsSquare);
+    s.SetFrequency(250);
+    s.SetAttenuator(1);
+    s.SetAmplitude(0.3L);
+    s.SetDCOffset(0.05L);
+    s.SetDutyCycle(30);
+    s.SetOutput(true);
+    int notified = 0;
+    s.OnChange = [&](TFuncGenSettings *) { ++notified; };
+    s.LoadFromFile(dir / name);
+    EXPECT_EQ(s.bySignalType, gsSquare);
+    EXPECT_EQ(s.rFrequency, 250);
+    EXPECT_EQ(s.byAttenuator, 1);
+    EXPECT_EQ(s.rAmplitude, 0.3L);
+    EXPECT_EQ(s.rDCOffset, 0.05L);
+    EXPECT_EQ(s.rDutyCycle, 30);
+    EXPECT_TRUE(s.bOutput);
+    EXPECT_EQ(notified, 0);
+  }
+}
+
 TEST(FuncGenSettings, WaveformNameOnlyForArbitraryAndLookedForBesideTheFile) {
   TScratchDir dir;
   std::filesystem::create_directory(dir / "sets");
@@ -240,6 +271,7 @@ TEST(GeneratorKeyTables, EveryKeyIsReadThroughItsTableAtLimitValues) {
   const std::string file = dir / "x.set", ini = dir / "Quorel.ini";
   {
     TReadRecorder recorder;
+    WriteText(file, "[Function generator]\r\n");
     TFuncGenSettings().LoadFromFile(file);
     ExpectReadKeysMatchTable(recorder.read, GeneratorSectionKeys());
   }
