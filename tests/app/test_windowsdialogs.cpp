@@ -22,6 +22,7 @@
 #include <filesystem>
 #include <map>
 #include <regex>
+#include <set>
 #include <sstream>
 #include <vector>
 
@@ -1258,4 +1259,58 @@ TEST_F(WindowsDialogsTest, EveryBoxAndDialogOfTheSourcesOpensWholeClearOfTheBarO
     SetUp();
   }
   ScreenArea = screen;
+}
+
+// A greyed control opens no menu on a right-click, however its menu is wired
+// (a filter of its window, a custom menu signal, its own handler), nor lets
+// the click through to the control under it: every control of every
+// instrument window that opens a menu on a right-click opens none while it
+// is greyed (the voltmeter's greyed range buttons did).
+TEST_F(WindowsDialogsTest, AGreyedControlOpensNoMenuOnARightClick) {
+  StartProgram();
+  QWidget *const windows[] = {realScope.get(), realVolt.get(), realSpectrum.get(), generator.get(), realTrans.get()};
+  for (QWidget *w : windows) ShowActive(w);
+  // A menu a right-click opens (also one run in a loop of its own) is noted
+  // and closed; a dialog it opens is turned down.
+  bool opened = false;
+  QTimer closer;
+  QObject::connect(&closer, &QTimer::timeout, [&opened] {
+    if (QWidget *popup = QApplication::activePopupWidget()) {
+      opened = true;
+      popup->close();
+    }
+    if (auto *d = qobject_cast<QDialog *>(QApplication::activeModalWidget())) d->reject();
+  });
+  closer.start(10);
+  // Whether a right-click (its press and release, then the menu event where
+  // those opened nothing) opened a menu.
+  auto opensMenu = [&opened](QWidget *w) {
+    opened = false;
+    const QPointF at(w->width() / 2.0, w->height() / 2.0);
+    QMouseEvent press(QEvent::MouseButtonPress, at, w->mapToGlobal(at), Qt::RightButton, Qt::RightButton, {});
+    QMouseEvent release(QEvent::MouseButtonRelease, at, w->mapToGlobal(at), Qt::RightButton, Qt::NoButton, {});
+    QContextMenuEvent menu(QContextMenuEvent::Mouse, at.toPoint(), w->mapToGlobal(at.toPoint()));
+    QCoreApplication::sendEvent(w, &press);
+    QCoreApplication::sendEvent(w, &release);
+    if (!QApplication::activePopupWidget() && !opened) QCoreApplication::sendEvent(w, &menu);
+    if (QWidget *popup = QApplication::activePopupWidget()) {
+      opened = true;
+      popup->close();
+    }
+    Settle();
+    return opened;
+  };
+  std::set<QWidget *> withMenu;
+  for (QWidget *window : windows)
+    for (QWidget *w : window->findChildren<QWidget *>()) {
+      if (!w->isVisible() || !w->isEnabled() || w->isWindow() || !opensMenu(w)) continue;
+      SCOPED_TRACE((window->metaObject()->className() + std::string(" ") + w->metaObject()->className() + " " +
+                    w->objectName().toStdString()));
+      withMenu.insert(w);
+      w->setEnabled(false);
+      EXPECT_FALSE(opensMenu(w)) << "greyed, it opened a menu";
+      w->setEnabled(true);
+    }
+  EXPECT_TRUE(withMenu.count(realVolt->InputRangeButtons[1])) << "the voltmeter's range button has a menu";
+  EXPECT_GT(withMenu.size(), 5u);
 }
