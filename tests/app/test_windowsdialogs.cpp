@@ -1314,3 +1314,60 @@ TEST_F(WindowsDialogsTest, AGreyedControlOpensNoMenuOnARightClick) {
   EXPECT_TRUE(withMenu.count(realVolt->InputRangeButtons[1])) << "the voltmeter's range button has a menu";
   EXPECT_GT(withMenu.size(), 5u);
 }
+
+// The voltmeter keeps its size through a log's Stop box, however the box is
+// closed, with the scope open beside it, at 800×600 and 1024×768; its bar
+// button then shows it again at that size.
+TEST_F(WindowsDialogsTest, TheVoltmeterKeepsItsSizeThroughTheLogsStopBox) {
+  const TRect screen = ScreenArea;
+  for (const QSize size : {QSize(800, 600), QSize(1024, 768)}) {
+    SCOPED_TRACE(std::to_string(size.width()) + "x" + std::to_string(size.height()));
+    ScreenArea = TRect{0, 0, size.width(), size.height()};
+    StartProgram();
+    main->move(0, 0);
+    main->ScopeButton->click();
+    main->VoltButton->click();
+    Settle();
+    ASSERT_TRUE(realScope->isVisible() && realVolt->isVisible());
+    realVolt->resize(640, 430);
+    Settle();
+    const QSize kept = realVolt->size();
+    const std::string log = progDir.path().toStdString() + "/log.DAT";
+    realVolt->ChooseLogFile = [log] { return log; };
+    realVolt->Meter.rMeasureTime = 0.5;
+    const struct {
+      const char *name;
+      std::function<void(TMessageDialog *)> close;
+    } ways[] = {
+        {"its Stop button", [](TMessageDialog *d) { Later(d->CancelButton); }},
+        {"Escape", [](TMessageDialog *d) { Press(d->focusWidget() ? d->focusWidget() : d, Qt::Key_Escape); }},
+        // The close box does not end a log: its Stop button then does.
+        {"its close box, then Stop", [](TMessageDialog *d) {
+           d->windowHandle()->close();
+           EXPECT_TRUE(d->isVisible());
+           Later(d->CancelButton);
+         }},
+    };
+    for (const auto &way : ways) {
+      SCOPED_TRACE(way.name);
+      TStepper step("the log's Stop box", [&] {
+        TMessageDialog *d = realVolt->LogDialog;
+        if (!d || !d->isVisible() || QApplication::activeModalWidget() != d) return false;
+        way.close(d);
+        return true;
+      });
+      realVolt->SaveAquisitionClick();
+      Settle();
+      EXPECT_FALSE(realVolt->LogBeingWritten());
+      EXPECT_EQ(realVolt->size(), kept) << realVolt->width() << "x" << realVolt->height();
+      main->VoltButton->click();
+      main->VoltButton->click();
+      Settle();
+      ASSERT_TRUE(realVolt->isVisible());
+      EXPECT_EQ(realVolt->size(), kept) << "shown again " << realVolt->width() << "x" << realVolt->height();
+    }
+    TearDown();
+    SetUp();
+  }
+  ScreenArea = screen;
+}
