@@ -24,8 +24,11 @@ bool TGreyedControls::eventFilter(QObject *watched, QEvent *event) {
       break;
   }
   // The toolkit keeps these from a disabled widget's own handlers but not
-  // from the filters installed on it, and hands them on to its parent.
-  return right && !static_cast<QWidget *>(watched)->isEnabled();
+  // from the filters installed on it, and hands them on to its parent
+  // unless taken: taken here, they end.
+  if (!right || static_cast<QWidget *>(watched)->isEnabled()) return false;
+  event->accept();
+  return true;
 }
 
 }  // namespace ctl
