@@ -1,6 +1,7 @@
 // Creation, start-up tick and end of the main window.
 #include "app/MainWindow.h"
 #include "controls/DialogPlacement.h"
+#include "controls/GreyedControls.h"
 #include "controls/ScreenHold.h"
 #include "controls/ControlHelpers.h"
 
@@ -166,6 +167,8 @@ void TMainWindow::FormCreate() {
   auto *dialogHelp = new TDialogHelpKey(this);
   dialogHelp->ShowHelp = [this](const std::string &topic) { ShowHelp(topic); };
   qApp->installEventFilter(dialogHelp);
+  // Installed last, so seen first: a greyed control opens no menu.
+  qApp->installEventFilter(new ctl::TGreyedControls(this));
   PortDriverPresent = ::PortDriverPresent();
   SavedDecimalSeparator = FormatSettings().DecimalSeparator;
   FormatSettings().DecimalSeparator = '.';

@@ -11,14 +11,46 @@
 #include <QMessageBox>
 #include <QMouseEvent>
 #include <QTimer>
+#include <QColorDialog>
+#include <QFontDialog>
 #include <QWindow>
 #include <QMenu>
 #include <QMenuBar>
 #include <QPushButton>
 #include <QTextBrowser>
 #include <QToolButton>
+#include <filesystem>
+#include <map>
+#include <regex>
+#include <set>
+#include <sstream>
 #include <vector>
 
+#include "app/AboutBox.h"
+#include "app/AppAutoDisk.h"
+#include "app/AppValuesHost.h"
+#include "app/ColorSelectDlg.h"
+#include "app/ColorSelection.h"
+#include "app/ConfirmDlg.h"
+#include "app/InputCommentDlg.h"
+#include "app/MissingInstrumentDlg.h"
+#include "controls/FileChooserDialog.h"
+#include "controls/MemoColorDlg.h"
+#include "controls/MemoTextDlg.h"
+#include "driver/ui/SetupIOAddressDlg.h"
+#include "files/ui/AutoDiskDlg.h"
+#include "files/ui/PrintSetupDlg.h"
+#include "scope/ExtTriggerDialog.h"
+#include "scope/PreTriggerDialog.h"
+#include "scope/TriggerLevelDialog.h"
+#include "spectrum/ui/DFTProgressForm.h"
+#include "spectrum/ui/FFTWindowDlg.h"
+#include "spectrum/ui/SpectrumValuesWindow.h"
+#include "scope/ScopeValuesLink.h"
+#include "scope/ValuesWindow.h"
+#include "spectrum/ui/THDDlg.h"
+#include "voltmeter/VoltDialogs.h"
+#include "voltmeter/VoltSettingsDialogs.h"
 #include "app/AppCalibration.h"
 #include "app/AppGlobals.h"
 #include "app/FileChooser.h"
@@ -85,6 +117,32 @@ class WindowsDialogsTest : public WholeProgramTest {
     for (QAction *a : bar->actions())
       if (a->isVisible() && a->isEnabled() && a->menu()) titles << a;
     return titles;
+  }
+  // The recorder's sampling speed as the recorder asks for it, with a long
+  // first choice (the dialog grows with its texts as it shows).
+  static TTransFreqRequest SamplingSpeedRequest() {
+    TTransFreqRequest r;
+    r.Caption = "sampling speed";
+    r.Radio1 = "the number of samples and the time between two samples, worded at length";
+    r.Radio2 = "the time between two samples";
+    r.Radio3 = "the number of samples";
+    r.OK = "OK";
+    r.Cancel = "Cancel";
+    r.SampleTime = 0.01L;
+    r.SampleCount = 1000;
+    r.TotalTime = 10;
+    return r;
+  }
+  // The recorder open, set to record `length` samples of channel 1, `sampleTime` apart.
+  void OpenRecorder(long double sampleTime, int length) {
+    main->TransButton->click();
+    ASSERT_TRUE(realTrans->isVisible());
+    TSettings &s = *main->Setting;
+    s.HoldNotification();
+    s.SetMeasureMode(mCh1);
+    s.SetTransSampleTime(sampleTime);
+    s.SetRecordLength(length);
+    s.ReleaseNotification();
   }
   static void Press(QWidget *w, int key, Qt::KeyboardModifiers m = Qt::NoModifier) {
     QKeyEvent down(QEvent::KeyPress, key, m);
@@ -516,14 +574,7 @@ TEST_F(WindowsDialogsTest, EveryBoxAndDialogOpensOverItsOwnWindowAboveTheBar) {
 // unseen, and the program ran on.
 TEST_F(WindowsDialogsTest, AQuestionClosedAnyWayLeavesExitAsking) {
   StartProgram();
-  TSettings &s = *main->Setting;
-  main->TransButton->click();
-  ASSERT_TRUE(realTrans->isVisible());
-  s.HoldNotification();
-  s.SetMeasureMode(mCh1);
-  s.SetTransSampleTime(0.0002L);
-  s.SetRecordLength(300);
-  s.ReleaseNotification();
+  ASSERT_NO_FATAL_FAILURE(OpenRecorder(0.0002L, 300));
   realTrans->StartButtonClick();
   ASSERT_TRUE(WaitFor([&] { return !main->TransRecording; }));
   ASSERT_TRUE(realTrans->HoldsUnsavedRecord());
@@ -803,14 +854,7 @@ TEST_F(WindowsDialogsTest, TheImageExportStartsInTheDataFolder) {
 TEST_F(WindowsDialogsTest, TheRecordersInformationFollowsALanguageChangeDuringARecording) {
   ASSERT_TRUE(QFile::copy(QString::fromStdString(BinDir()) + "/lexi049.dll", progDir.path() + "/lexi049.dll"));
   StartProgram();
-  TSettings &s = *main->Setting;
-  main->TransButton->click();
-  ASSERT_TRUE(realTrans->isVisible());
-  s.HoldNotification();
-  s.SetMeasureMode(mCh1);
-  s.SetTransSampleTime(0.01L);
-  s.SetRecordLength(300);
-  s.ReleaseNotification();
+  ASSERT_NO_FATAL_FAILURE(OpenRecorder(0.01L, 300));
   QString length, speed, math;
   TStepper during("a language change during a recording", [&] {
     if (!main->TransRecording || main->Hardware->lTransientCount < 5) return false;
@@ -900,16 +944,7 @@ TEST_F(WindowsDialogsTest, ADialogThatGrowsAsItShowsStaysCentredWhereTheProgramP
   ASSERT_TRUE(realTrans->isVisible());
   realTrans->setGeometry(100, 150, 640, 400);
   Settle();
-  TTransFreqRequest r;
-  r.Caption = "sampling speed";
-  r.Radio1 = "the number of samples and the time between two samples, worded at length";
-  r.Radio2 = "the time between two samples";
-  r.Radio3 = "the number of samples";
-  r.OK = "OK";
-  r.Cancel = "Cancel";
-  r.SampleTime = 0.01L;
-  r.SampleCount = 1000;
-  r.TotalTime = 10;
+  TTransFreqRequest r = SamplingSpeedRequest();
   QRect frame;
   TStepper step("the sampling speed", [&frame] {
     auto *d = qobject_cast<QDialog *>(QApplication::activeModalWidget());
@@ -950,11 +985,7 @@ TEST_F(WindowsDialogsTest, EveryKindOfBoxIsWholeAndClearOfTheBarOnBothScreens) {
       if (t->isVisible() && !button) button = t;
     ASSERT_TRUE(button);
     TTextInfoDlg *info = TextInfoDlg;
-    TTransFreqRequest r;
-    r.Caption = r.Radio1 = r.Radio2 = r.Radio3 = r.OK = r.Cancel = "sampling speed";
-    r.SampleTime = 0.01L;
-    r.SampleCount = 1000;
-    r.TotalTime = 10;
+    TTransFreqRequest r = SamplingSpeedRequest();
     const struct {
       const char *name;
       std::function<void()> open;
@@ -988,6 +1019,356 @@ TEST_F(WindowsDialogsTest, EveryKindOfBoxIsWholeAndClearOfTheBarOnBothScreens) {
       ASSERT_FALSE(frame.isEmpty());
       EXPECT_TRUE(area.contains(frame)) << frame.x() << "," << frame.y() << " " << frame.width() << "x" << frame.height();
       EXPECT_FALSE(frame.intersects(bar)) << frame.x() << "," << frame.y() << " under the bar to " << bar.bottom();
+    }
+    TearDown();
+    SetUp();
+  }
+  ScreenArea = screen;
+}
+
+namespace {
+
+// Where the program's sources open a box or a dialog: each dialog class
+// (its own, or the toolkit's standard ones) by name, each message box by the
+// file it is in, as many times as it appears there.
+std::map<std::string, int> BoxesAndDialogsInTheSources() {
+  static const std::regex dialogClass(R"(\bclass\s+(\w+)\s*(?:final\s*)?:\s*public\s+QDialog\b)");
+  static const std::regex standardDialog(
+      R"(\b(Q(?:File|Input|Color|Font|Print|PrintPreview|Progress|Error)(?:Dialog|Message))\s*(?:::\s*get\w*\s*\(|\s+\w+\s*[({]|\())");
+  static const std::regex messageBox(
+      R"(\bQMessageBox\s*::\s*(?:warning|critical|information|question|about|aboutQt)\s*\(|\bQMessageBox\s+\w+\s*[({]|\bnew\s+QMessageBox\b)");
+  std::map<std::string, int> found;
+  const std::filesystem::path top = SourceDirFile("");
+  for (const auto &e : std::filesystem::recursive_directory_iterator(top / "src")) {
+    const std::string ext = e.path().extension().string();
+    if (!e.is_regular_file() || (ext != ".cpp" && ext != ".h")) continue;
+    const std::string file = std::filesystem::relative(e.path(), top).generic_string();
+    std::istringstream lines(ReadWholeFile(e.path()));
+    for (std::string line; std::getline(lines, line);) {
+      line = line.substr(0, line.find("//"));
+      std::smatch m;
+      if (std::regex_search(line, m, dialogClass)) ++found[m[1]];
+      if (std::regex_search(line, m, standardDialog)) ++found[m[1]];
+      for (auto it = std::sregex_iterator(line.begin(), line.end(), messageBox); it != std::sregex_iterator(); ++it) ++found[file];
+    }
+  }
+  return found;
+}
+
+}  // namespace
+
+// Every box and dialog the program can open, found from its sources, at
+// 800×600 and 1024×768 with the bar on top and the instrument windows as
+// large as the screen lets them: whole on the screen, clear of the bar, and
+// over its own window (its parent's; for the bar's and those without a
+// parent, the window the user last clicked in). A kind added to the sources
+// and missing here fails the test until it is opened here too.
+TEST_F(WindowsDialogsTest, EveryBoxAndDialogOfTheSourcesOpensWholeClearOfTheBarOverItsWindow) {
+  const TRect screen = ScreenArea;
+  // One made kind: the dialog, the window it belongs to, what to drop after.
+  struct TMade {
+    QDialog *dialog = nullptr;
+    QWidget *own = nullptr;
+    std::function<void()> drop = [] {};
+  };
+  // A dialog shown as the parent of another (a box of a dialog).
+  auto shownUnder = [](QDialog *parentDialog, QDialog *dialog) {
+    parentDialog->show();
+    Settle();
+    return TMade{dialog, parentDialog, [parentDialog] { delete parentDialog; }};
+  };
+  for (const QSize size : {QSize(800, 600), QSize(1024, 768)}) {
+    SCOPED_TRACE(std::to_string(size.width()) + "x" + std::to_string(size.height()));
+    ScreenArea = TRect{0, 0, size.width(), size.height()};
+    StartProgram();
+    main->move(0, 0);
+    Settle();
+    const QRect area = ctl::ScreenArea(), bar = main->frameGeometry();
+    QWidget *const bigWindows[] = {generator.get(), realVolt.get(), realSpectrum.get(), realTrans.get(), realScope.get()};
+    for (QWidget *w : bigWindows) {
+      ShowActive(w);
+      ctl::PlaceOnScreen(w, QRect(0, 0, 1020, 660));
+    }
+    Settle();
+    QWidget *scope = realScope.get();
+    QMouseEvent press(QEvent::MouseButtonPress, QPointF(5, 5), scope->mapToGlobal(QPointF(5, 5)), Qt::LeftButton, Qt::LeftButton, {});
+    QCoreApplication::sendEvent(scope, &press);
+    TMainWindow *barWindow = main.get();
+    QWidget *scopeValues = realScope->ValuesLink()->Window();
+    TSpectrumValuesWindow *spectrumValues = realSpectrum->SpectrumValuesWindow();
+    ASSERT_TRUE(scopeValues && spectrumValues);
+    for (QWidget *values : {scopeValues, static_cast<QWidget *>(spectrumValues)}) {
+      values->move(200, 200);
+      values->show();
+    }
+    TSpectrum *spectrum = realSpectrum.get();
+    TVoltMeter *volt = realVolt.get();
+    // A box with `parent`, as a message of that file opens it.
+    auto message = [](QWidget *parent) {
+      return new QMessageBox(QMessageBox::Warning, QString(), QStringLiteral("a message long enough to matter"), QMessageBox::Ok, parent);
+    };
+    auto box = [&message](QWidget *parent, QWidget *own) {
+      QMessageBox *b = message(parent);
+      return TMade{b, own, [b] { delete b; }};
+    };
+    // Over the calibration dialog, shown for it.
+    auto overCalibration = [&](QDialog *d) {
+      cal->show();
+      Settle();
+      return TMade{d, cal, [this, d] {
+                     delete d;
+                     cal->hide();
+                   }};
+    };
+    auto made = [](QDialog *d, QWidget *own) { return TMade{d, own, [d] { delete d; }}; };
+    auto kept = [](QDialog *d, QWidget *own) { return TMade{d, own}; };
+    auto settings = [barWindow] { return new TProgramSettingsDialog(*barWindow, barWindow); };
+    const TTransFreqRequest speed = SamplingSpeedRequest();
+    // By dialog class, or by the file a message box is in: how the program
+    // makes each of them there, one entry for each box of a file.
+    const std::map<std::string, std::vector<std::function<TMade()>>> kinds = {
+        {"TCalibrationDialog", {[&] { return kept(cal, scope); }}},
+        {"TSetupIOAddressDlg", {[&] { return overCalibration(new TSetupIOAddressDlg("KV520", 8, cal)); }}},
+        {"TConfirmDlg", {[&] { return made(new TConfirmDlg(barWindow), scope); }}},
+        {"TProgramSettingsDialog", {[&] { return made(settings(), scope); }}},
+        {"TTextInfoDlg", {[&] { return kept(TextInfoDlg, scope); }}},
+        {"TInputCommentDlg", {[&] { return made(new TInputCommentDlg(barWindow), scope); }}},
+        {"TSelectColorDlg", {[&] {
+           QDialog *s = settings();
+           return shownUnder(s, new TSelectColorDlg(barWindow->Hardware->nChannels, ReadDisplayColors(*barWindow->asApplicationSetting), s));
+         }}},
+        {"TStringInputDlg", {[&] { return kept(StringInputDlg, scope); }}},
+        {"TAboutBox", {[&] { return made(new TAboutBox("KV520", true, barWindow->ProgramDir), scope); }}},
+        {"TMissingInstrumentDlg", {[&] { return made(new TMissingInstrumentDlg(barWindow), scope); }}},
+        {"TNumberInputDlg", {[&] { return kept(NumberInputDlg, scope); }}},
+        {"TSweepSetDlg", {[&] { return kept(generator->SweepDialog, generator.get()); }}},
+        {"TMemoTextDlg", {[&] { return made(new TMemoTextDlg(barWindow), scope); }}},
+        {"TMemoColorDlg", {[&] { return made(new TMemoColorDlg(barWindow), scope); }}},
+        {"TFileChooserDialog", {[&] {
+           return made(new TFileChooserDialog(barWindow, QStringLiteral("file"), progDir.path().toStdString(), QStringLiteral("*"), true), scope);
+         }}},
+        {"THardcopyDlg", {[&] { return kept(hardcopy->Dialog(), scope); }}},
+        {"TPrintSetupDlg", {[&] {
+           QDialog *d = hardcopy->Dialog();
+           d->show();
+           Settle();
+           auto *s = new TPrintSetupDlg(hardcopy->SetupTexts(), d);
+           return TMade{s, d, [s, d] { delete s; d->hide(); }};
+         }}},
+        {"TSaveImageDlg", {[&] { return made(new TSaveImageDlg(1, TSaveImageTexts{}, progDir.path().toStdString(), barWindow), scope); }}},
+        {"TAutoDiskDlg", {[&] { return kept(&barWindow->Hosts->AutoDisk->Dialog(), scope); }}},
+        {"TTransFreqDlg", {[&] { return made(new TTransFreqDlg(*barWindow, speed, realTrans.get()), realTrans.get()); }}},
+        {"TPreTrigPosDlg", {[&] { return made(new TPreTrigPosDlg(&barWindow->Hosts->Values->Texts(), barWindow), scope); }}},
+        {"TTrigLevHysDlg", {[&] { return made(new TTrigLevHysDlg(&barWindow->Hosts->Values->Texts(), barWindow), scope); }}},
+        {"TPxiExtTrigDlg", {[&] { return made(new TPxiExtTrigDlg(barWindow), scope); }}},
+        {"TFFTWindowDlg", {[&] { return made(new TFFTWindowDlg(spectrum->Engine(), TWindowType{}, spectrum), spectrum); }}},
+        {"TTHDDlg", {[&] { return made(new TTHDDlg(spectrum->Engine(), *barWindow->Setting, 2, spectrum), spectrum); }}},
+        {"TDFTProgressForm", {[&] {
+           return made(new TDFTProgressForm(spectrum->Engine(), [](int k) { return QString::number(k); }, spectrum), spectrum);
+         }}},
+        {"TMessageDialog", {[&] { return made(new TMessageDialog(volt), volt); }}},
+        {"THysteresisDialog", {[&] { return made(new THysteresisDialog(2, volt), volt); }}},
+        {"TSoundSettingsDialog", {[&] { return made(new TSoundSettingsDialog(volt), volt); }}},
+        {"TDisplaySettingsDialog", {[&] { return made(new TDisplaySettingsDialog(volt, 2), volt); }}},
+        {"TChannelSettingsDialog", {[&] { return made(new TChannelSettingsDialog(volt, *barWindow->Hardware), volt); }}},
+        // The values windows' fonts and colours: the scope's asked for at
+        // once, the spectrum's kept.
+        {"QFontDialog", {[&] { return made(new QFontDialog(scopeValues), scopeValues); },
+                         [&] { return kept(spectrumValues->FontDialog, spectrumValues); }}},
+        {"QColorDialog", {[&] { return made(new QColorDialog(scopeValues), scopeValues); },
+                          [&] { return kept(spectrumValues->BackgroundColorDialog, spectrumValues); },
+                          [&] { return kept(spectrumValues->FontColorDialog, spectrumValues); }}},
+        {"src/driver/ui/CalibrationDialog.cpp", {[&] { return overCalibration(message(cal)); }}},
+        {"src/app/HardwarePage.cpp", {[&] { return overCalibration(message(cal)); }}},
+        {"src/app/MainOutside.cpp", {[&] { return box(realTrans.get(), realTrans.get()); }}},
+        {"src/app/MainWindow.cpp", {[&] { return box(barWindow, scope); }, [&] { return box(barWindow, scope); }, [&] { return box(barWindow, scope); },
+                                    [&] { return box(barWindow, scope); }, [&] { return box(volt, volt); }}},
+        {"src/app/AboutBox.cpp", {[&] {
+           auto *about = new TAboutBox("KV520", true, barWindow->ProgramDir);
+           return shownUnder(about, new QMessageBox(QMessageBox::Warning, QString(), QStringLiteral("no browser"), QMessageBox::Ok, about));
+         }}},
+        {"src/app/ColorSelectDlg.cpp", {[&] {
+           auto *colours = new TSelectColorDlg(2, ReadDisplayColors(*barWindow->asApplicationSetting), barWindow);
+           return shownUnder(colours, new QMessageBox(QMessageBox::Information, QString(), QStringLiteral("refused"), QMessageBox::Ok, colours));
+         }}},
+        // A second start's message and the last resort's: no parent.
+        {"src/app/ProgramBody.cpp", {[&] { return box(nullptr, scope); }}},
+        {"src/app/GuardedApplication.cpp", {[&] { return box(nullptr, scope); }}},
+        {"src/app/MainSwitching.cpp", {[&] { return box(spectrum, spectrum); }, [&] { return box(spectrum, spectrum); }}},
+        {"src/app/AppHardcopy.cpp", {[&] {
+           QDialog *d = hardcopy->Dialog();
+           d->show();
+           Settle();
+           auto *b = new QMessageBox(QMessageBox::Question, QString(), QStringLiteral("replace?"), QMessageBox::Yes | QMessageBox::No, d);
+           return TMade{b, d, [b, d] { delete b; d->hide(); }};
+         }, [&] { return box(barWindow, scope); }, [&] { return box(barWindow, scope); }, [&] { return box(barWindow, scope); }, [&] { return box(barWindow, scope); }}},
+        {"src/app/AppFileHost.cpp", {[&] { return box(barWindow, scope); }, [&] { return box(barWindow, scope); }}},
+        {"src/generator/FunctionGenerator.cpp", {[&] { return box(generator.get(), generator.get()); }}},
+        {"src/controls/FileChooserDialog.cpp", {[&] {
+           auto *chooser = new TFileChooserDialog(barWindow, QStringLiteral("file"), progDir.path().toStdString(), QStringLiteral("*"), true);
+           return shownUnder(chooser, new QMessageBox(QMessageBox::Warning, QString(), QStringLiteral("replace?"), QMessageBox::Ok, chooser));
+         }, [&] {
+           auto *chooser = new TFileChooserDialog(barWindow, QStringLiteral("file"), progDir.path().toStdString(), QStringLiteral("*"), false);
+           return shownUnder(chooser, new QMessageBox(QMessageBox::Warning, QString(), QStringLiteral("not found"), QMessageBox::Ok, chooser));
+         }}},
+        {"src/files/ui/SaveImageDlg.cpp", {[&] {
+           auto *image = new TSaveImageDlg(1, TSaveImageTexts{}, progDir.path().toStdString(), barWindow);
+           return shownUnder(image, new QMessageBox(QMessageBox::Question, QString(), QStringLiteral("replace?"), QMessageBox::Yes | QMessageBox::No, image));
+         }, [&] {
+           auto *image = new TSaveImageDlg(1, TSaveImageTexts{}, progDir.path().toStdString(), barWindow);
+           return shownUnder(image, new QMessageBox(QMessageBox::Critical, QString(), QStringLiteral("not written"), QMessageBox::Ok, image));
+         }}},
+        {"src/voltmeter/VoltMeterLog.cpp", {[&] { return box(volt, volt); }}},
+        {"src/voltmeter/VoltMeterPrint.cpp", {[&] { return box(volt, volt); }}},
+    };
+    // The table and the sources name the same kinds, as often.
+    const std::map<std::string, int> found = BoxesAndDialogsInTheSources();
+    for (const auto &[kind, count] : found) {
+      const auto it = kinds.find(kind);
+      EXPECT_TRUE(it != kinds.end() && int(it->second.size()) == count)
+          << kind << ": " << count << " in the sources, " << (it == kinds.end() ? 0 : it->second.size()) << " opened here";
+    }
+    for (const auto &[kind, makes] : kinds) EXPECT_TRUE(found.count(kind)) << kind << " is no longer in the sources";
+    for (const auto &[kind, makes] : kinds) {
+      for (size_t i = 0; i < makes.size(); ++i) {
+        SCOPED_TRACE(kind + " #" + std::to_string(i + 1));
+        const TMade m = makes[i]();
+        QWidget *own = m.own;
+        ASSERT_TRUE(m.dialog && own && own->isVisible());
+        m.dialog->show();
+        Settle();
+        const QRect frame = m.dialog->frameGeometry(), over = own->frameGeometry();
+        const auto at = [&frame] {
+          return std::to_string(frame.x()) + "," + std::to_string(frame.y()) + " " + std::to_string(frame.width()) + "x" +
+                 std::to_string(frame.height());
+        };
+        EXPECT_TRUE(area.contains(frame)) << at();
+        EXPECT_FALSE(frame.intersects(bar)) << at() << " under the bar to " << bar.bottom();
+        EXPECT_EQ(m.dialog->windowHandle()->transientParent(), own->windowHandle()) << at();
+        // Centred over its window wherever that leaves it clear of the bar.
+        QRect centred(QPoint(), frame.size());
+        centred.moveCenter(over.center());
+        if (area.contains(centred) && !centred.intersects(bar))
+          EXPECT_LE((frame.center() - over.center()).manhattanLength(), 2)
+              << at() << " over " << over.x() << "," << over.y() << " " << over.width() << "x" << over.height();
+        else
+          EXPECT_TRUE(over.contains(frame.center()))
+              << at() << " not over " << over.x() << "," << over.y() << " " << over.width() << "x" << over.height();
+        m.dialog->hide();
+        m.drop();
+        Settle();
+      }
+    }
+    TearDown();
+    SetUp();
+  }
+  ScreenArea = screen;
+}
+
+// A greyed control opens no menu on a right-click, however its menu is wired
+// (a filter of its window, a custom menu signal, its own handler), nor lets
+// the click through to the control under it: every control of every
+// instrument window that opens a menu on a right-click opens none while it
+// is greyed (the voltmeter's greyed range buttons did).
+TEST_F(WindowsDialogsTest, AGreyedControlOpensNoMenuOnARightClick) {
+  StartProgram();
+  QWidget *const windows[] = {realScope.get(), realVolt.get(), realSpectrum.get(), generator.get(), realTrans.get()};
+  for (QWidget *w : windows) ShowActive(w);
+  // A menu a right-click opens (also one run in a loop of its own) is noted
+  // and closed; a dialog it opens is turned down.
+  bool opened = false;
+  QTimer closer;
+  QObject::connect(&closer, &QTimer::timeout, [&opened] {
+    if (QWidget *popup = QApplication::activePopupWidget()) {
+      opened = true;
+      popup->close();
+    }
+    if (auto *d = qobject_cast<QDialog *>(QApplication::activeModalWidget())) d->reject();
+  });
+  closer.start(10);
+  // Whether a right-click (its press and release, then the menu event where
+  // those opened nothing) opened a menu.
+  auto opensMenu = [&opened](QWidget *w) {
+    opened = false;
+    const QPointF at(w->width() / 2.0, w->height() / 2.0);
+    QMouseEvent press(QEvent::MouseButtonPress, at, w->mapToGlobal(at), Qt::RightButton, Qt::RightButton, {});
+    QMouseEvent release(QEvent::MouseButtonRelease, at, w->mapToGlobal(at), Qt::RightButton, Qt::NoButton, {});
+    QContextMenuEvent menu(QContextMenuEvent::Mouse, at.toPoint(), w->mapToGlobal(at.toPoint()));
+    QCoreApplication::sendEvent(w, &press);
+    QCoreApplication::sendEvent(w, &release);
+    if (!QApplication::activePopupWidget() && !opened) QCoreApplication::sendEvent(w, &menu);
+    if (QWidget *popup = QApplication::activePopupWidget()) {
+      opened = true;
+      popup->close();
+    }
+    Settle();
+    return opened;
+  };
+  std::set<QWidget *> withMenu;
+  for (QWidget *window : windows)
+    for (QWidget *w : window->findChildren<QWidget *>()) {
+      if (!w->isVisible() || !w->isEnabled() || w->isWindow() || !opensMenu(w)) continue;
+      SCOPED_TRACE((window->metaObject()->className() + std::string(" ") + w->metaObject()->className() + " " +
+                    w->objectName().toStdString()));
+      withMenu.insert(w);
+      w->setEnabled(false);
+      EXPECT_FALSE(opensMenu(w)) << "greyed, it opened a menu";
+      w->setEnabled(true);
+    }
+  EXPECT_TRUE(withMenu.count(realVolt->InputRangeButtons[1])) << "the voltmeter's range button has a menu";
+  EXPECT_GT(withMenu.size(), 5u);
+}
+
+// The voltmeter keeps its size through a log's Stop box, however the box is
+// closed, with the scope open beside it, at 800×600 and 1024×768; its bar
+// button then shows it again at that size.
+TEST_F(WindowsDialogsTest, TheVoltmeterKeepsItsSizeThroughTheLogsStopBox) {
+  const TRect screen = ScreenArea;
+  for (const QSize size : {QSize(800, 600), QSize(1024, 768)}) {
+    SCOPED_TRACE(std::to_string(size.width()) + "x" + std::to_string(size.height()));
+    ScreenArea = TRect{0, 0, size.width(), size.height()};
+    StartProgram();
+    main->move(0, 0);
+    main->ScopeButton->click();
+    main->VoltButton->click();
+    Settle();
+    ASSERT_TRUE(realScope->isVisible() && realVolt->isVisible());
+    realVolt->resize(640, 430);
+    Settle();
+    const QSize kept = realVolt->size();
+    const std::string log = progDir.path().toStdString() + "/log.DAT";
+    realVolt->ChooseLogFile = [log] { return log; };
+    realVolt->Meter.rMeasureTime = 0.5;
+    const struct {
+      const char *name;
+      std::function<void(TMessageDialog *)> close;
+    } ways[] = {
+        {"its Stop button", [](TMessageDialog *d) { Later(d->CancelButton); }},
+        {"Escape", [](TMessageDialog *d) { Press(d->focusWidget() ? d->focusWidget() : d, Qt::Key_Escape); }},
+        // The close box does not end a log: its Stop button then does.
+        {"its close box, then Stop", [](TMessageDialog *d) {
+           d->windowHandle()->close();
+           EXPECT_TRUE(d->isVisible());
+           Later(d->CancelButton);
+         }},
+    };
+    for (const auto &way : ways) {
+      SCOPED_TRACE(way.name);
+      TStepper step("the log's Stop box", [&] {
+        TMessageDialog *d = realVolt->LogDialog;
+        if (!d || !d->isVisible() || QApplication::activeModalWidget() != d) return false;
+        way.close(d);
+        return true;
+      });
+      realVolt->SaveAquisitionClick();
+      Settle();
+      EXPECT_FALSE(realVolt->LogBeingWritten());
+      EXPECT_EQ(realVolt->size(), kept) << realVolt->width() << "x" << realVolt->height();
+      main->VoltButton->click();
+      main->VoltButton->click();
+      Settle();
+      ASSERT_TRUE(realVolt->isVisible());
+      EXPECT_EQ(realVolt->size(), kept) << "shown again " << realVolt->width() << "x" << realVolt->height();
     }
     TearDown();
     SetUp();
