@@ -136,6 +136,21 @@ class VoltWindowTest : public ::testing::Test {
     SetPortBackend(nullptr);
   }
   const TVoltDisplayView &View(int ch, int d) { return volt->Meter.Views[ch][d]; }
+  // The next record with the poll timer at the box's pace: its first
+  // interval, a millisecond shorter at each tick down to 5 ms. Only the
+  // caller ticks it (its interval set out of reach): a tick of the timer's
+  // own on the machine's clock would take records at other moments under load.
+  void NextRecordAtPollPace(QTimer &poll, int &pace) {
+    const int before = records;
+    while (records == before) {
+      clock.AdvanceMs(pace);
+      if (poll.isActive()) {
+        main->Hardware->TimerTick();
+        pace = std::max(pace - 1, 5);
+      }
+      QCoreApplication::processEvents(QEventLoop::AllEvents);
+    }
+  }
   // Channels 1 and 2 on the finest fixed range that holds the volts: a paced
   // log writes a line at every step, none left out while a range steps.
   void FixRangesHolding(Extended volts) {
@@ -2475,15 +2490,7 @@ TEST_F(VoltWindowTest, BothChannelsFirstReadingsComeTogether) {
   poll.setInterval(1 << 30);
   double first[3] = {-1, -1, -1};
   for (int n = 0; n < 200 && (first[1] < 0 || first[2] < 0) && (clock.NowNs() - opened) / 1e9 < 30; ++n) {
-    const int before = records;
-    while (records == before) {
-      clock.AdvanceMs(pace);
-      if (poll.isActive()) {
-        main->Hardware->TimerTick();
-        pace = std::max(pace - 1, 5);
-      }
-      QCoreApplication::processEvents(QEventLoop::AllEvents);
-    }
+    NextRecordAtPollPace(poll, pace);
     for (int ch = 1; ch <= 2; ++ch)
       if (first[ch] < 0 && View(ch, 1).DigitText.empty()) {
         first[ch] = (clock.NowNs() - opened) / 1e9;
@@ -2591,15 +2598,7 @@ TEST_F(VoltWindowTest, TheFirstReadingComesPromptlyWhicheverWayTheMeterOpens) {
     double first = -1;
     int n = 0;
     for (; n < 200 && (clock.NowNs() - opened) / 1e9 < limit + 10; ++n) {
-      const int before = records;
-      while (records == before) {
-        clock.AdvanceMs(pace);
-        if (poll.isActive()) {
-          main->Hardware->TimerTick();
-          pace = std::max(pace - 1, 5);
-        }
-        QCoreApplication::processEvents(QEventLoop::AllEvents);
-      }
+      NextRecordAtPollPace(poll, pace);
       if (!View(1, 1).DigitText.empty()) continue;
       const double at = (clock.NowNs() - opened) / 1e9;
       if (first < 0) first = at;
