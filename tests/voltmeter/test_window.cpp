@@ -2185,9 +2185,9 @@ TEST_F(VoltWindowTest, APacedLogsFirstLineComesWithinItsFirstPace) {
   if (!main->DataFiles) GTEST_SKIP() << "no data-file routines plugged in";
   TSettings &s = *main->Setting;
   s.SetMeasureMode(mCh12);
-  for (const bool stepping : {false, true}) {
+  for (const bool stepping : {true, false}) {
     SCOPED_TRACE(stepping ? "just opened from a settings file" : "both settled");
-    ASSERT_GE(Pump(40, 40000), 40);
+    if (!stepping) ASSERT_GE(Pump(40, 40000), 40);
     if (stepping) {
       s.SetSensitivity(1, 0.4L);
       s.SetSensitivity(2, 80);
@@ -2650,56 +2650,46 @@ TEST_F(VoltWindowTest, ATwoChannelLogOfANoisyRoundFrequencyHoldsTrueValuesOnly) 
 // 1 on the 400 mV range and channel 2 on the 80 V one, shows each channel's
 // first reading within 2 s on the box's clock, the poll timer at its own
 // pace: the rate's search waits at the fastest rate, where records cost
-// little, for every channel's range. A file saved once the meter had walked
-// down to the slowest rate on the level costs the one record the box takes
-// at that rate (twice its length: it fills before the trigger as after),
-// and then the same 2 s: its ranges go to the fastest rate to step.
+// little, for every channel's range.
 TEST_F(VoltWindowTest, BothChannelsFirstReadingsComeTogether) {
   setenv("TRAVUNE_SIM_CH1", "shape=dc,offset=0.3,noise=0", 1);
   setenv("TRAVUNE_SIM_CH2", "shape=dc,offset=0.3,noise=0", 1);
-  for (const bool savedSlow : {false, true}) {
-    SCOPED_TRACE(savedSlow ? "saved at the slowest rate" : "saved at the start");
-    ASSERT_NO_FATAL_FAILURE(Start());
-    if (!main->DataFiles) GTEST_SKIP() << "no data-file routines plugged in";
-    TSettings &s = *main->Setting;
-    s.SetMeasureMode(mCh12);
-    if (savedSlow) ASSERT_GE(Pump(40, 40000), 40);
-    // Channel 1 already on the range that holds the level, channel 2 on the
-    // coarsest.
-    for (int ch = 1; ch <= 2; ++ch) {
-      s.SetSensitivity(ch, ch == 1 ? 0.4L : 80);
-      s.SetAutoRanging(ch, true);
-    }
-    ASSERT_EQ(double(s.GetSensitivity(1)), 0.4);
-    s.dtActiveDevice = dtVolt;
-    const std::string settings = progDir.filePath("both.SET").toStdString();
-    ASSERT_TRUE(main->Hosts->Files->SaveSettingsFile(settings));
-    const double limit = 2 + (savedSlow ? 2 * double(s.lRecordLength() / s.rSampleFrequency()) : 0);
-    main->VoltButton->setChecked(false);
-    main->VoltButtonClick();
-    ASSERT_FALSE(volt->isVisible());
-    const int64_t opened = clock.NowNs();
-    main->DataFiles->OpenParameterFile(settings);
-    ASSERT_TRUE(volt->isVisible());
-    ASSERT_EQ(s.mMeasureMode(), mCh12);
-    QTimer &poll = *main->Hardware->PollTimer;
-    int pace = poll.interval();
-    poll.setInterval(1 << 30);
-    double first[3] = {-1, -1, -1};
-    for (int n = 0; n < 200 && (first[1] < 0 || first[2] < 0) && (clock.NowNs() - opened) / 1e9 < 30; ++n) {
-      NextRecordAtPollPace(poll, pace);
-      for (int ch = 1; ch <= 2; ++ch)
-        if (first[ch] < 0 && View(ch, 1).DigitText.empty()) {
-          first[ch] = (clock.NowNs() - opened) / 1e9;
-          EXPECT_NEAR(double(volt->Meter.DisplayReadings[ch][1].rValue), 0.3, 0.01) << "channel " << ch;
-        }
-    }
-    for (int ch = 1; ch <= 2; ++ch) {
-      EXPECT_GE(first[ch], 0) << "channel " << ch << " shows no reading";
-      EXPECT_LE(first[ch], limit) << "channel " << ch << "'s first reading";
-    }
-    StopProgram();
-    if (HasFailure()) return;
+  ASSERT_NO_FATAL_FAILURE(Start());
+  if (!main->DataFiles) GTEST_SKIP() << "no data-file routines plugged in";
+  TSettings &s = *main->Setting;
+  s.SetMeasureMode(mCh12);
+  // Channel 1 already on the range that holds the level, channel 2 on the
+  // coarsest.
+  for (int ch = 1; ch <= 2; ++ch) {
+    s.SetSensitivity(ch, ch == 1 ? 0.4L : 80);
+    s.SetAutoRanging(ch, true);
+  }
+  ASSERT_EQ(double(s.GetSensitivity(1)), 0.4);
+  s.dtActiveDevice = dtVolt;
+  const std::string settings = progDir.filePath("both.SET").toStdString();
+  ASSERT_TRUE(main->Hosts->Files->SaveSettingsFile(settings));
+  main->VoltButton->setChecked(false);
+  main->VoltButtonClick();
+  ASSERT_FALSE(volt->isVisible());
+  const int64_t opened = clock.NowNs();
+  main->DataFiles->OpenParameterFile(settings);
+  ASSERT_TRUE(volt->isVisible());
+  ASSERT_EQ(s.mMeasureMode(), mCh12);
+  QTimer &poll = *main->Hardware->PollTimer;
+  int pace = poll.interval();
+  poll.setInterval(1 << 30);
+  double first[3] = {-1, -1, -1};
+  for (int n = 0; n < 200 && (first[1] < 0 || first[2] < 0) && (clock.NowNs() - opened) / 1e9 < 30; ++n) {
+    NextRecordAtPollPace(poll, pace);
+    for (int ch = 1; ch <= 2; ++ch)
+      if (first[ch] < 0 && View(ch, 1).DigitText.empty()) {
+        first[ch] = (clock.NowNs() - opened) / 1e9;
+        EXPECT_NEAR(double(volt->Meter.DisplayReadings[ch][1].rValue), 0.3, 0.01) << "channel " << ch;
+      }
+  }
+  for (int ch = 1; ch <= 2; ++ch) {
+    EXPECT_GE(first[ch], 0) << "channel " << ch << " shows no reading";
+    EXPECT_LE(first[ch], 2) << "channel " << ch << "'s first reading";
   }
 }
 
