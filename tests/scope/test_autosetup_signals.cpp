@@ -120,6 +120,7 @@ std::vector<TAutoSetupSignal> Signals() {
   // too many periods, settling on a readable screen all the same.
   v.push_back({"pulse1_clean", "shape=pulse,freq=10000,ampl=0.5,duty=0.01", 1e4, 0.01, 90, 1});
   v.push_back({"pulse1_clean", "shape=pulse,freq=1000,ampl=0.5,duty=0.01", 1e3, 0.01, 100, 1});
+  v.push_back({"pulse1_clean", "shape=pulse,freq=1000,ampl=0.5,duty=0.01", 1e3, 0.01, 90, 2});
   for (const double pre : {0.0, 50.0})
     v.push_back({"sine_noise50", "shape=sine,freq=1000,ampl=0.5,noise=0.25", 1000, 0.5, pre, 1});
   // Little of the record after the trigger: the part measured, under a
