@@ -264,6 +264,11 @@ class TVoltMeter : public QWidget, public IVoltMeterWindow, public ISettingsSect
   // changed (and for the first line another window's record or a set read
   // in). It is due for the next that is settled.
   bool recordSinceLine_ = false, logLinePending_ = false, firstLogLine_ = false;
+  // A paced log's first line was written at the end of its first pace
+  // before any settled record: until one comes, each step's line is written
+  // the same way at the end of its pace, so the log runs on step by step
+  // rather than leaving the steps after its first line out.
+  bool logStartUnsettled_ = false;
   // The acquisition settings when the last record was processed, that is
   // when the next was asked for: a record that comes in under others was
   // taken while they changed.
@@ -273,9 +278,10 @@ class TVoltMeter : public QWidget, public IVoltMeterWindow, public ISettingsSect
   // from a file or recomputed for another's.
   bool ownCycleShown_ = false;
   // Writes or prints the line from the last record, or leaves it due.
-  // firstPaceOver: the log's first pace has passed without its first line,
-  // which is then written with what was measured for it.
-  void LogLineFromSettledRecord(bool firstPaceOver = false);
+  // paceOver: the pace of the line due has passed without a settled record;
+  // the log's first line (and those after it while no record has settled)
+  // is then written with what was measured for it.
+  void LogLineFromSettledRecord(bool paceOver = false);
   // The log's first line is due; a record is asked for.
   void StartLogLines();
   std::string logLeftOutNotes_;

@@ -178,6 +178,7 @@ void TVoltMeter::SaveAquisitionClick() {
       ms.VoltLogStopMoment = start;
       lastLogLine_ = start;
       logLinesWritten_ = logLinesLeftOut_ = logStepsLeftOut_ = 0;
+      logStartUnsettled_ = false;
       logLeftOutNotes_.clear();
       // The companions make the log a data file set. This run's are written
       // at once, so that an earlier run's never stay beside this log (should
@@ -350,6 +351,10 @@ void TVoltMeter::LogStep() {
       // no line, rather than the last values again under a new time. A
       // paced log notes the lines it leaves out, so they keep their steps.
       const bool measuring = main_->Hardware->bMeasuring();
+      // A log that started before any record settled writes the line of
+      // the step now over as its first line was written: no gap after it.
+      if (!fast && measuring && logLinePending_ && logStartUnsettled_ && Meter.byLogTarget == 2)
+        LogLineFromSettledRecord(true);
       // The log's steps count from its first line. A step whose line still
       // waits for a settled record (a range steps) is left out as well: the
       // line that comes takes the step it is measured in.
@@ -381,13 +386,13 @@ void TVoltMeter::StartLogLines() {
   LogLineFromSettledRecord();
 }
 
-void TVoltMeter::LogLineFromSettledRecord(bool firstPaceOver) {
+void TVoltMeter::LogLineFromSettledRecord(bool paceOver) {
   // A line holds what the display shows when that is a settled record taken
   // on the settings in effect (the first line: one this window measured);
   // else it waits for the next such record.
   const bool settled = Meter.bRecordSettled && !(firstLogLine_ && !recordSinceLine_) && askedKeyKnown_ &&
                        VoltAcquisitionKey(set_) == askedKey_;
-  const bool forced = firstPaceOver && firstLogLine_ && !settled;
+  const bool forced = paceOver && (firstLogLine_ || logStartUnsettled_) && !settled;
   // A log faster than 0.5 s writes a line a step at most: a change seen in
   // a step that has its line waits for the next.
   const bool stepTaken = !firstLogLine_ && Meter.byLogTarget == 2 && Meter.rMeasureTime < 0.5L &&
@@ -399,6 +404,7 @@ void TVoltMeter::LogLineFromSettledRecord(bool firstPaceOver) {
   const bool first = firstLogLine_;
   const bool ownRecord = recordSinceLine_ && askedKeyKnown_ && VoltAcquisitionKey(set_) == askedKey_;
   logLinePending_ = recordSinceLine_ = firstLogLine_ = false;
+  logStartUnsettled_ = forced;
   if (Meter.byLogTarget == 1) {
     PrintLogLine();
     return;

@@ -1947,10 +1947,13 @@ TEST_F(VoltWindowTest, EveryLogLineIsASettledReadingOfTheLogsOwnRecords) {
       std::vector<std::array<bool, 4>> measured;
       const auto rows = LogValues(SlurpFile(name), &measured);
       ASSERT_GE(rows.size(), wanted);
+      bool leading = pace > 0;
       for (std::size_t i = 0; i < rows.size(); ++i) {
-        // A paced log's first line comes within its first pace, with no
-        // value where none was measured for it yet.
-        if (!measured[i][0] && i == 0 && pace > 0) continue;
+        // A paced log's first line comes within its first pace, and each
+        // after it at its own pace, with no value where none was measured
+        // for it yet; from the first measured line on, every line is.
+        leading = leading && !measured[i][0];
+        if (leading) continue;
         EXPECT_TRUE(measured[i][0]) << "line " << i;
         const double rms = double(rows[i][0]);
         const bool old = std::fabs(rms - before) <= 0.01 * before, louder = std::fabs(rms - after) <= 0.01 * after;
