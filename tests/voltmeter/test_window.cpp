@@ -2649,50 +2649,62 @@ TEST_F(VoltWindowTest, ATwoChannelLogOfANoisyRoundFrequencyHoldsTrueValuesOnly) 
 }
 
 // Both channels' ranges settle at once, each from its own records: a DC
-// level of 0.3 V on both, from a settings file in Ch1+Ch2 that left channel
+// level of 0.3 V on both, opened from a voltmeter settings file with channel
 // 1 on the 400 mV range and channel 2 on the 80 V one, shows each channel's
 // first reading within 2 s on the box's clock, the poll timer at its own
 // pace: the rate's search waits at the fastest rate, where records cost
-// little, for every channel's range.
+// little, for every channel's range. A file saved once the meter had walked
+// down to the slowest rate on the level, both channels on the 80 V range,
+// starts the search afresh as well: the rate it holds is where the last
+// signal led, not the user's choice.
 TEST_F(VoltWindowTest, BothChannelsFirstReadingsComeTogether) {
   setenv("TRAVUNE_SIM_CH1", "shape=dc,offset=0.3,noise=0", 1);
   setenv("TRAVUNE_SIM_CH2", "shape=dc,offset=0.3,noise=0", 1);
-  ASSERT_NO_FATAL_FAILURE(Start());
-  if (!main->DataFiles) GTEST_SKIP() << "no data-file routines plugged in";
-  TSettings &s = *main->Setting;
-  s.SetMeasureMode(mCh12);
-  // Channel 1 already on the range that holds the level, channel 2 on the
-  // coarsest.
-  for (int ch = 1; ch <= 2; ++ch) {
-    s.SetSensitivity(ch, ch == 1 ? 0.4L : 80);
-    s.SetAutoRanging(ch, true);
-  }
-  ASSERT_EQ(double(s.GetSensitivity(1)), 0.4);
-  s.dtActiveDevice = dtVolt;
-  const std::string settings = progDir.filePath("both.SET").toStdString();
-  ASSERT_TRUE(main->Hosts->Files->SaveSettingsFile(settings));
-  main->VoltButton->setChecked(false);
-  main->VoltButtonClick();
-  ASSERT_FALSE(volt->isVisible());
-  const int64_t opened = clock.NowNs();
-  main->DataFiles->OpenParameterFile(settings);
-  ASSERT_TRUE(volt->isVisible());
-  ASSERT_EQ(s.mMeasureMode(), mCh12);
-  QTimer &poll = *main->Hardware->PollTimer;
-  int pace = poll.interval();
-  poll.setInterval(1 << 30);
-  double first[3] = {-1, -1, -1};
-  for (int n = 0; n < 200 && (first[1] < 0 || first[2] < 0) && (clock.NowNs() - opened) / 1e9 < 30; ++n) {
-    NextRecordAtPollPace(poll, pace);
-    for (int ch = 1; ch <= 2; ++ch)
-      if (first[ch] < 0 && View(ch, 1).DigitText.empty()) {
-        first[ch] = (clock.NowNs() - opened) / 1e9;
-        EXPECT_NEAR(double(volt->Meter.DisplayReadings[ch][1].rValue), 0.3, 0.01) << "channel " << ch;
-      }
-  }
-  for (int ch = 1; ch <= 2; ++ch) {
-    EXPECT_GE(first[ch], 0) << "channel " << ch << " shows no reading";
-    EXPECT_LE(first[ch], 2) << "channel " << ch << "'s first reading";
+  for (const bool savedSlow : {false, true}) {
+    SCOPED_TRACE(savedSlow ? "saved at the slowest rate" : "saved at the start");
+    ASSERT_NO_FATAL_FAILURE(Start());
+    if (!main->DataFiles) GTEST_SKIP() << "no data-file routines plugged in";
+    TSettings &s = *main->Setting;
+    s.SetMeasureMode(mCh12);
+    if (savedSlow) {
+      ASSERT_GE(Pump(40, 40000), 40);
+      ASSERT_LE(double(s.rSampleFrequency()), 500);
+    }
+    // Channel 2 on the coarsest range; channel 1 on the one that holds the
+    // level, or on the coarsest as well.
+    for (int ch = 1; ch <= 2; ++ch) {
+      s.SetSensitivity(ch, ch == 1 && !savedSlow ? 0.4L : 80);
+      s.SetAutoRanging(ch, true);
+    }
+    ASSERT_EQ(double(s.GetSensitivity(1)), savedSlow ? 80.0 : 0.4);
+    s.dtActiveDevice = dtVolt;
+    const std::string settings = progDir.filePath("both.SET").toStdString();
+    ASSERT_TRUE(main->Hosts->Files->SaveSettingsFile(settings));
+    main->VoltButton->setChecked(false);
+    main->VoltButtonClick();
+    ASSERT_FALSE(volt->isVisible());
+    const int64_t opened = clock.NowNs();
+    main->DataFiles->OpenParameterFile(settings);
+    ASSERT_TRUE(volt->isVisible());
+    ASSERT_EQ(s.mMeasureMode(), mCh12);
+    QTimer &poll = *main->Hardware->PollTimer;
+    int pace = poll.interval();
+    poll.setInterval(1 << 30);
+    double first[3] = {-1, -1, -1};
+    for (int n = 0; n < 200 && (first[1] < 0 || first[2] < 0) && (clock.NowNs() - opened) / 1e9 < 30; ++n) {
+      NextRecordAtPollPace(poll, pace);
+      for (int ch = 1; ch <= 2; ++ch)
+        if (first[ch] < 0 && View(ch, 1).DigitText.empty()) {
+          first[ch] = (clock.NowNs() - opened) / 1e9;
+          EXPECT_NEAR(double(volt->Meter.DisplayReadings[ch][1].rValue), 0.3, 0.01) << "channel " << ch;
+        }
+    }
+    for (int ch = 1; ch <= 2; ++ch) {
+      EXPECT_GE(first[ch], 0) << "channel " << ch << " shows no reading";
+      EXPECT_LE(first[ch], 2) << "channel " << ch << "'s first reading";
+    }
+    StopProgram();
+    if (HasFailure()) return;
   }
 }
 
@@ -2726,6 +2738,23 @@ TEST_F(VoltWindowTest, ARangeChosenShowsNoValueUntilARecordOnIt) {
     ASSERT_TRUE(valueShown(400));
     EXPECT_EQ(double(main->MeasurementSetting->GetSensitivity(1)), double(range));
   }
+}
+
+// The voltmeter's automatic range leaves a slow rate in the settings; a
+// settings file of another window saved so keeps that rate as its own.
+TEST_F(VoltWindowTest, AnotherWindowsSettingsFileKeepsTheRateItHolds) {
+  setenv("TRAVUNE_SIM_CH1", "shape=dc,offset=0.3,noise=0", 1);
+  ASSERT_NO_FATAL_FAILURE(Start());
+  if (!main->DataFiles) GTEST_SKIP() << "no data-file routines plugged in";
+  TSettings &s = *main->Setting;
+  ASSERT_GE(Pump(40, 40000), 40);
+  const Extended slow = s.rSampleFrequency();
+  ASSERT_LE(double(slow), 500);
+  s.dtActiveDevice = dtScope;
+  const std::string settings = progDir.filePath("scope.SET").toStdString();
+  ASSERT_TRUE(main->Hosts->Files->SaveSettingsFile(settings));
+  main->DataFiles->OpenParameterFile(settings);
+  EXPECT_EQ(double(main->ScopeStore.SampleFrequency), double(slow));
 }
 
 // The meter's first reading comes promptly, timed on the box's clock with
