@@ -54,6 +54,7 @@ void RunScopeAutoSetup(TScopeState &st, TSettings &s, IScopeHost &host) {
   st.bAutoSetupActive = true;
   st.rSavedTrigTimeOut = s.rTrigTimeOut();
   st.rFoundFreq = st.rFoundPeriod = st.rConfirmedFreq = st.rTooManyFreq = st.rTooManyPeriods = 0;
+  st.rUnconfirmedFreq = 0;
   st.nConfirmRecords = st.nAutoSetupRecords = 0;
   st.nEmptyAtTop = st.nShapelessRates = 0;
   st.bSearchEnded = st.bTimebaseRests = st.bScreenCounts = st.bPeriodSeen = false;
@@ -231,11 +232,15 @@ Extended MeasuredOnScreen(const TScopeState &st, const TSettings &s) {
   return std::max<Extended>(std::min(s.lHorOffset() + shown, length) - from, 0);
 }
 
+// Samples the search counts periods on: the measured part of the screen,
+// however small, where it can hold two periods of the finest pattern a
+// record is timed by; else (nothing after the trigger, or the measured part
+// off the screen) the screen, and the hint says why.
 Extended SeenSamples(const TScopeState &st, const TSettings &s) {
   const Extended shown = ShownSamples(s);
   if (st.bScreenCounts) return shown;
   const Extended seen = MeasuredOnScreen(st, s);
-  return seen >= shown / 10 ? seen : shown;
+  return seen >= kReadableFewest * 2 * kShortestSpacing ? seen : shown;
 }
 
 // A search that counted on the measured part only and found no rate showing
@@ -245,7 +250,7 @@ Extended SeenSamples(const TScopeState &st, const TSettings &s) {
 bool CountOnScreenInstead(TScopeState &st, TSettings &s, IScopeHost &host) {
   if (st.bScreenCounts || SeenSamples(st, s) >= ShownSamples(s)) return false;
   st.bScreenCounts = true;
-  st.rFoundFreq = st.rConfirmedFreq = st.rTooManyFreq = st.rTooManyPeriods = 0;
+  st.rFoundFreq = st.rConfirmedFreq = st.rTooManyFreq = st.rTooManyPeriods = st.rUnconfirmedFreq = 0;
   st.nShapelessRates = 0;
   s.SetSampleFrequency(TopRate(s, host));
   return true;
@@ -332,6 +337,15 @@ void StepScopeTimebase(TScopeState &st, TSettings &s, IScopeHost &host) {
     if (period > 0 && std::fabs(period - st.rFoundPeriod) <= 0.15L * st.rFoundPeriod) {
       st.rConfirmedFreq = found;
       s.SetSampleFrequency(found);
+      return;
+    }
+    // No steady period at the confirming rate is no alias: noise may have
+    // timed a false one at the rate found, a few periods on screen. The
+    // search goes on slower, once, where more periods time the true one.
+    s.SetSampleFrequency(found);
+    if (!(period > 0) && st.rUnconfirmedFreq == 0 && SampleFreqStepTarget(s, host, true) < found) {
+      st.rUnconfirmedFreq = found;
+      host.KeyDown(VK_F3);
     } else {
       // An alias of a faster signal, or no steady period: no rate is left
       // on screen showing one.

@@ -71,6 +71,7 @@ struct TScopeState {
   Extended rConfirmedFreq = 0;  // a rate whose period a second rate showed
   Extended rTooManyFreq = 0;    // the fastest rate that showed too many periods on screen
   Extended rTooManyPeriods = 0; // the periods on screen there
+  Extended rUnconfirmedFreq = 0; // a rate whose period the confirming rate showed no period for
   bool bSearchEnded = false;    // no rate shows the signal's period: the rate stays
   bool bTimebaseRests = false;  // the last record's rate is the one to end on
   TAutoSetupHint nAutoSetupHint = ahNone;  // what the end of the setup says

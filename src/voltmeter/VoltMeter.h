@@ -168,7 +168,14 @@ class TVoltMeter : public QWidget, public IVoltMeterWindow, public ISettingsSect
   // The logging timer started for a new log (disk or printer).
   void StartLogTimer();
   void LogStep();
-  void WriteLogLine();
+  // blankUnsettled: a display whose channel's range or rate still searches,
+  // or every display when recordIsOwn is false (no record this window
+  // measured for the log on its settings), writes the log's "no value".
+  void WriteLogLine(bool blankUnsettled = false, bool recordIsOwn = true);
+  // The log's pace in milliseconds (at least one) and the step of it the
+  // log's clock is in, counted from its first line.
+  Extended LogPaceMs() const;
+  int64_t LogClockStep();
   // The error box of a log that cannot be written: "Error", "Continue".
   void ShowDiskFullBox();
   void AskVoltMeasureTime();
@@ -249,11 +256,19 @@ class TVoltMeter : public QWidget, public IVoltMeterWindow, public ISettingsSect
   // Every step a paced log left out since its start: its line n stands for
   // its start + n paces, written lines and left-out steps counted.
   int64_t logStepsLeftOut_ = 0;
+  // The step of a log faster than 0.5 s its last line stands for: the next
+  // waits for a later one, so that no two lines share a moment.
+  int64_t lastLineStep_ = -1;
   // A log's line waits while the values shown are no settled record of the
   // settings in effect: one taken while a range stepped or before a setting
   // changed (and for the first line another window's record or a set read
   // in). It is due for the next that is settled.
   bool recordSinceLine_ = false, logLinePending_ = false, firstLogLine_ = false;
+  // A paced log's first line was written at the end of its first pace
+  // before any settled record: until one comes, each step's line is written
+  // the same way at the end of its pace, so the log runs on step by step
+  // rather than leaving the steps after its first line out.
+  bool logStartUnsettled_ = false;
   // The acquisition settings when the last record was processed, that is
   // when the next was asked for: a record that comes in under others was
   // taken while they changed.
@@ -263,7 +278,10 @@ class TVoltMeter : public QWidget, public IVoltMeterWindow, public ISettingsSect
   // from a file or recomputed for another's.
   bool ownCycleShown_ = false;
   // Writes or prints the line from the last record, or leaves it due.
-  void LogLineFromSettledRecord();
+  // paceOver: the pace of the line due has passed without a settled record;
+  // the log's first line (and those after it while no record has settled)
+  // is then written with what was measured for it.
+  void LogLineFromSettledRecord(bool paceOver = false);
   // The log's first line is due; a record is asked for.
   void StartLogLines();
   std::string logLeftOutNotes_;

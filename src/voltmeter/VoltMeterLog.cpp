@@ -178,6 +178,7 @@ void TVoltMeter::SaveAquisitionClick() {
       ms.VoltLogStopMoment = start;
       lastLogLine_ = start;
       logLinesWritten_ = logLinesLeftOut_ = logStepsLeftOut_ = 0;
+      logStartUnsettled_ = false;
       logLeftOutNotes_.clear();
       // The companions make the log a data file set. This run's are written
       // at once, so that an earlier run's never stay beside this log (should
@@ -312,9 +313,26 @@ void TVoltMeter::ShowDiskFullBox() {
   Modal(box);
 }
 
+Extended TVoltMeter::LogPaceMs() const { return std::max<Extended>(Meter.rMeasureTime * 1000, 1); }
+
+int64_t TVoltMeter::LogClockStep() {
+  return int64_t(Extended(SystemClock().NowMs() - nLogStartTick) / LogPaceMs());
+}
+
 void TVoltMeter::MeasurementTimerTimer() {
   if (!MeasurementTimer || !MeasurementTimer->isActive()) return;
   const int64_t elapsed = SystemClock().NowMs() - nLogStartTick;
+  // A paced log's first line still waiting when its first pace is over (a
+  // range still steps, no record of its own came) is written with what was
+  // measured for it: the user sees the log start within that pace. A faster
+  // log writes lines on a change: its first is the first value.
+  if (firstLogLine_ && logLinePending_ && Meter.byLogTarget == 2 && Meter.rMeasureTime >= 0.5L && !bInLogStep &&
+      elapsed >= LogPaceMs()) {
+    bInLogStep = true;
+    LogLineFromSettledRecord(true);
+    bInLogStep = false;
+    return;
+  }
   const bool due = nLogStepCount <= elapsed / rLogInterval || (Meter.bLogLineDue && Meter.rMeasureTime < 0.5L);
   if (!due) return;
   ++nLogStepCount;
@@ -333,6 +351,10 @@ void TVoltMeter::LogStep() {
       // no line, rather than the last values again under a new time. A
       // paced log notes the lines it leaves out, so they keep their steps.
       const bool measuring = main_->Hardware->bMeasuring();
+      // A log that started before any record settled writes the line of
+      // the step now over as its first line was written: no gap after it.
+      if (!fast && measuring && logLinePending_ && logStartUnsettled_ && Meter.byLogTarget == 2)
+        LogLineFromSettledRecord(true);
       // The log's steps count from its first line. A step whose line still
       // waits for a settled record (a range steps) is left out as well: the
       // line that comes takes the step it is measured in.
@@ -364,17 +386,25 @@ void TVoltMeter::StartLogLines() {
   LogLineFromSettledRecord();
 }
 
-void TVoltMeter::LogLineFromSettledRecord() {
+void TVoltMeter::LogLineFromSettledRecord(bool paceOver) {
   // A line holds what the display shows when that is a settled record taken
   // on the settings in effect (the first line: one this window measured);
   // else it waits for the next such record.
-  if (!Meter.bRecordSettled || (firstLogLine_ && !recordSinceLine_) || !askedKeyKnown_ ||
-      VoltAcquisitionKey(set_) != askedKey_) {
+  const bool settled = Meter.bRecordSettled && !(firstLogLine_ && !recordSinceLine_) && askedKeyKnown_ &&
+                       VoltAcquisitionKey(set_) == askedKey_;
+  const bool forced = paceOver && (firstLogLine_ || logStartUnsettled_) && !settled;
+  // A log faster than 0.5 s writes a line a step at most: a change seen in
+  // a step that has its line waits for the next.
+  const bool stepTaken = !firstLogLine_ && Meter.byLogTarget == 2 && Meter.rMeasureTime < 0.5L &&
+                         LogClockStep() <= lastLineStep_;
+  if ((!settled && !forced) || stepTaken) {
     logLinePending_ = true;
     return;
   }
   const bool first = firstLogLine_;
+  const bool ownRecord = recordSinceLine_ && askedKeyKnown_ && VoltAcquisitionKey(set_) == askedKey_;
   logLinePending_ = recordSinceLine_ = firstLogLine_ = false;
+  logStartUnsettled_ = forced;
   if (Meter.byLogTarget == 1) {
     PrintLogLine();
     return;
@@ -388,29 +418,38 @@ void TVoltMeter::LogLineFromSettledRecord() {
     lastLogLine_ = start;
     nLogStartTick = SystemClock().NowMs();
     nLogStepCount = 1;
+    lastLineStep_ = -1;
   }
   const bool resumed = logLinesLeftOut_ > 0;
-  WriteLogLine();
+  WriteLogLine(forced, ownRecord);
   // The note reaches the companions at once: a log cut short keeps it.
   if (resumed && logLinesLeftOut_ == 0 && rewriteLogCompanions_) rewriteLogCompanions_(false);
 }
 
-void TVoltMeter::WriteLogLine() {
+void TVoltMeter::WriteLogLine(bool blankUnsettled, bool recordIsOwn) {
   if (bLogWriteFailed || !LogFile) return;
-  // A paced line is stamped with the step it stands for, not with the
-  // moment a loaded machine came round to write it: the stamps neither
-  // repeat nor skip. A line on each record is stamped as it comes.
-  const bool paced = Meter.rMeasureTime >= 0.5L && Meter.byLogTarget == 2;
-  const TDateTime now =
-      paced ? set_.VoltLogStartMoment +
-                  double(logLinesWritten_ + logStepsLeftOut_) * double(Meter.rMeasureTime) / 86400.0
-            : Now();
+  // Line n stands for the log's start + n paces, not for the moment a
+  // loaded machine came round to write it: the stamps neither repeat nor
+  // skip. A paced log's n counts its lines and the steps it left out; a
+  // faster one writes a line on a change, n the step of the log's clock it
+  // was measured in.
+  const bool paced = Meter.rMeasureTime >= 0.5L;
+  const int64_t step = paced ? logLinesWritten_ + logStepsLeftOut_ : std::max<int64_t>(LogClockStep(), 0);
+  lastLineStep_ = step;
+  const TDateTime now = set_.VoltLogStartMoment + double(step) * double(LogPaceMs()) / 86400000.0;
+
   const uint16_t f = main_->asApplicationSetting->wDateTimeFormatIndex();
   const std::string date = FormatDateTime(DateFormats[std::min<int>(f >> 8, 12)], now);
   const std::string time = FormatDateTime(TimeFormats[std::min<int>(f & 0xFF, 3)], now);
   std::vector<TVoltLogValue> values;
   for (auto [ch, d] : ShownDisplays()) {
     const TVoltDisplayView &v = Meter.Views[ch][d];
+    // A value of a record the log did not measure, or of a range that still
+    // steps, was never measured for it: the line says so as the display does.
+    if (blankUnsettled && v.DigitText.empty() && (!recordIsOwn || Meter.Searching[ch])) {
+      values.push_back({Meter.Texts.NoValue, 0, v.Decimals});
+      continue;
+    }
     values.push_back({v.DigitText, Meter.DisplayReadings[ch][d].rValue, v.Decimals});
     // Each written line is the new reference of the hysteresis test.
     Meter.LastLoggedValues[ch][d] = Meter.DisplayReadings[ch][d].rValue;

@@ -934,6 +934,24 @@ void TVoltMeter::ReadSections(const TIniFile &ini) {
       SetFrequencyRangeAuto(true);
       SetFrequencyRangeScope(false);
       if (freq.Count() >= 1) freq[freq.Count() - 1].Checked = true;
+      // The rate a file holds under the automatic range is where the last
+      // signal's search led, not the user's choice. A file that starts
+      // measuring at a rate whose record lasts half a second or more (the
+      // box takes twice that: it fills before the trigger as after) would
+      // spend the first reading's time on that one record, and a record a
+      // step on a range that must step: its search starts afresh at the
+      // fastest rate, where records cost little. Another window's file, a
+      // set read back (held) and a faster rate keep theirs: one record there
+      // shows the signal it held.
+      const Extended rate = set_.rSampleFrequency();
+      if (set_.dtActiveDevice == dtVolt && set_.amAcquisitionMode() != amHold && rate > 0 &&
+          Extended(set_.lRecordLength()) / rate >= 0.5L) {
+        const auto &t = main_->SampleFreqContents;
+        set_.SetSampleFrequency(set_.mMeasureMode() == mCh1 ? t[0].Value : t[1].Value);
+        Meter.Stats.nConfirmedIndex = -1;
+        Meter.Stats.rConfirmedFrequency = 0;
+        Meter.Stats.bFlatFromFastest = false;
+      }
     } else if (r.Frequency == fcScope) {
       SetFrequencyRangeAuto(false);
       SetFrequencyRangeScope(true);

@@ -120,7 +120,16 @@ std::vector<TAutoSetupSignal> Signals() {
   // too many periods, settling on a readable screen all the same.
   v.push_back({"pulse1_clean", "shape=pulse,freq=10000,ampl=0.5,duty=0.01", 1e4, 0.01, 90, 1});
   v.push_back({"pulse1_clean", "shape=pulse,freq=1000,ampl=0.5,duty=0.01", 1e3, 0.01, 100, 1});
-  v.push_back({"sine_noise50", "shape=sine,freq=1000,ampl=0.5,noise=0.25", 1000, 0.5, 50, 1});
+  v.push_back({"pulse1_clean", "shape=pulse,freq=1000,ampl=0.5,duty=0.01", 1e3, 0.01, 90, 2});
+  for (const double pre : {0.0, 50.0})
+    v.push_back({"sine_noise50", "shape=sine,freq=1000,ampl=0.5,noise=0.25", 1000, 0.5, pre, 1});
+  // Little of the record after the trigger: the part measured, under a
+  // tenth of the screen, is what counts.
+  for (const double pre : {96.0, 98.0}) {
+    v.push_back({"sine_clean", "shape=sine,freq=1000,ampl=0.5", 1e3, 0.5, pre, 1});
+    v.push_back({"sine_clean", "shape=sine,freq=1000000,ampl=0.5", 1e6, 0.5, pre, 1});
+    v.push_back({"pulse10_clean", "shape=pulse,freq=1000,ampl=0.5,duty=0.1", 1e3, 0.1, pre, 1});
+  }
   // Noise of 10 and 20 % with most of the record before the trigger.
   for (const double noise : {0.05, 0.1})
     for (const double pre : {0.0, 90.0}) {
@@ -205,6 +214,9 @@ TEST_P(AutoSetupTable, EndsOnTheSignalsOwnPeriodsOrWithAHintInBoundedTime) {
     // only at rates too slow to sample it): the screen shows a readable
     // number of them.
     EXPECT_GE(k.pre, 90);
+    // A signal high half of each period shows two in any measured part at
+    // some rate: only nothing after the trigger leaves too little.
+    if (k.duty >= 0.5) EXPECT_EQ(k.pre, 100);
     if (!untriggered) EXPECT_LT(measured, 2 + 0.02);
     EXPECT_GE(shown, 2 - 0.02);
     EXPECT_LE(shown, 10 + 0.02);

@@ -817,9 +817,11 @@ TEST_F(DisplayFixture, AutoSetupStepsInsideTheUpdate) {
 }
 
 // A period found is taken only when a second rate shows it too. Where the
-// second rate shows another period or none, the found one was an alias or no
-// steady period: the search goes back to the fastest rate and ends there with
-// a hint, "too fast" when some rate showed more than five periods.
+// second rate shows another period, the found one was an alias: the search
+// goes back to the fastest rate and ends there with a hint, "too fast" when
+// some rate showed more than five periods. Where it shows none, noise may
+// have timed a false period: the search goes on once from the next slower
+// rate than the one found, and ends with the hint when that happens again.
 TEST_F(DisplayFixture, AutoSetupTakesAPeriodOnlyWhenASecondRateShowsIt) {
   const Extended found = 500 / 3.0L / 250e3L;  // three periods after the trigger at 250 kS/s
   struct Case {
@@ -861,7 +863,21 @@ TEST_F(DisplayFixture, AutoSetupTakesAPeriodOnlyWhenASecondRateShowsIt) {
     ASSERT_NEAR(double(s.rSampleFrequency()), 300e3, 1e-3);
     h.period = c.second;
     h.periods = c.second > 0 ? 2 : 0;
-    for (int r = 0; r < 6 && state.bAutoSetupActive; ++r) upd.Run(state, s, ref, h);
+    for (int r = 0; r < 6 && state.bAutoSetupActive && h.keys.size() < 2; ++r) upd.Run(state, s, ref, h);
+    if (c.second <= 0) {
+      // On from the found rate, a step slower; there the same once more.
+      EXPECT_TRUE(state.bAutoSetupActive);
+      ASSERT_FALSE(h.keys.empty());
+      EXPECT_EQ(h.keys.back(), VK_F3);
+      EXPECT_NEAR(double(s.rSampleFrequency()), 250e3, 1e-3);
+      s.SetSampleFrequency(100e3L);  // as F3 would
+      h.periods = 3;
+      h.period = 500 / 3.0L / 100e3L;
+      upd.Run(state, s, ref, h);
+      h.period = 0;
+      h.periods = 0;
+      for (int r = 0; r < 6 && state.bAutoSetupActive; ++r) upd.Run(state, s, ref, h);
+    }
     EXPECT_FALSE(state.bAutoSetupActive);
     EXPECT_NEAR(double(s.rSampleFrequency()), double(c.rateAtEnd), 1e-3);
     std::vector<std::string> hints;

@@ -14,6 +14,7 @@
 #include <QTemporaryDir>
 #include <QTimer>
 #include <algorithm>
+#include <charconv>
 #include <array>
 #include <cstring>
 #include <sstream>
@@ -136,6 +137,21 @@ class VoltWindowTest : public ::testing::Test {
     SetPortBackend(nullptr);
   }
   const TVoltDisplayView &View(int ch, int d) { return volt->Meter.Views[ch][d]; }
+  // The next record with the poll timer at the box's pace: its first
+  // interval, a millisecond shorter at each tick down to 5 ms. Only the
+  // caller ticks it (its interval set out of reach): a tick of the timer's
+  // own on the machine's clock would take records at other moments under load.
+  void NextRecordAtPollPace(QTimer &poll, int &pace) {
+    const int before = records;
+    while (records == before) {
+      clock.AdvanceMs(pace);
+      if (poll.isActive()) {
+        main->Hardware->TimerTick();
+        pace = std::max(pace - 1, 5);
+      }
+      QCoreApplication::processEvents(QEventLoop::AllEvents);
+    }
+  }
   // Channels 1 and 2 on the finest fixed range that holds the volts: a paced
   // log writes a line at every step, none left out while a range steps.
   void FixRangesHolding(Extended volts) {
@@ -1841,13 +1857,17 @@ TEST_F(VoltWindowTest, TwoChannelsWidenTheWindowWithinTheScreen) {
 
 namespace {
 
-// The values of a log's data lines (after the date and time columns).
-std::vector<std::array<Extended, 4>> LogValues(const std::string &log) {
+// The values of a log's data lines (after the date and time columns), and
+// which of them were measured (not the log's "no value").
+std::vector<std::array<Extended, 4>> LogValues(const std::string &log,
+                                               std::vector<std::array<bool, 4>> *measured = nullptr) {
   std::vector<std::array<Extended, 4>> rows;
   std::istringstream in(log);
   for (std::string line; std::getline(in, line);) {
     if (line.find('\t') != std::string::npos || line.size() < 28) continue;
-    rows.push_back(ParseVoltLogValues(std::string_view(line).substr(28)));
+    std::array<bool, 4> m{};
+    rows.push_back(ParseVoltLogValues(std::string_view(line).substr(28), &m));
+    if (measured) measured->push_back(m);
   }
   return rows;
 }
@@ -1924,9 +1944,17 @@ TEST_F(VoltWindowTest, EveryLogLineIsASettledReadingOfTheLogsOwnRecords) {
         return int(QDialog::Rejected);
       };
       volt->SaveAquisitionClick();
-      const auto rows = LogValues(SlurpFile(name));
+      std::vector<std::array<bool, 4>> measured;
+      const auto rows = LogValues(SlurpFile(name), &measured);
       ASSERT_GE(rows.size(), wanted);
+      bool leading = pace > 0;
       for (std::size_t i = 0; i < rows.size(); ++i) {
+        // A paced log's first line comes within its first pace, and each
+        // after it at its own pace, with no value where none was measured
+        // for it yet; from the first measured line on, every line is.
+        leading = leading && !measured[i][0];
+        if (leading) continue;
+        EXPECT_TRUE(measured[i][0]) << "line " << i;
         const double rms = double(rows[i][0]);
         const bool old = std::fabs(rms - before) <= 0.01 * before, louder = std::fabs(rms - after) <= 0.01 * after;
         if (situation.when != AmplitudeJumps || i < jumpedAt)
@@ -2078,45 +2106,139 @@ TEST_F(VoltWindowTest, ALogWhoseDiskFillsKeepsTrueTimesAndSaysSo) {
   }
 }
 
-// A paced log's line n stands for its start + n paces: on a machine whose
-// timer comes round late now and then (2.3 s instead of 0.1 s), the stamps
-// of a 1 s log still run one second apart, none repeated or skipped, from
-// the start moment its companions name.
-TEST_F(VoltWindowTest, APacedLogsLinesAreStampedAtTheirStepsUnderLoad) {
-  setenv("TRAVUNE_SIM_CH1", "shape=dc,offset=0.3,noise=0", 1);
+// A log's line n stands for its start + n paces: on a machine whose timer
+// comes round late now and then (2.3 s instead of 0.1 s), the stamps of a
+// 1 s log still run one second apart, none repeated or skipped, from the
+// start moment its companions name. A 0.2 s log writes a line on each
+// change, at most one a step, stamped at the step it was measured in on
+// the log's clock: never more than five to a second, and its last stamp as
+// far from its start as the log ran.
+TEST_F(VoltWindowTest, ALogsLinesAreStampedAtTheirStepsUnderLoad) {
+  setenv("TRAVUNE_SIM_CH1", "shape=dc,offset=0.3,noise=0.01", 1);
   ASSERT_NO_FATAL_FAILURE(Start());
-  const std::string stem = progDir.filePath("paced").toStdString(), name = stem + ".dat";
-  volt->ChooseLogFile = [&] { return name; };
-  volt->Meter.rMeasureTime = 1;
-  ASSERT_GE(Pump(20, 40000), 20);
-  constexpr std::size_t wanted = 12;
-  volt->RunModal = [&](QDialog &d) {
-    if (&d != static_cast<QDialog *>(volt->LogDialog)) return int(QDialog::Accepted);
-    for (int i = 0; i < 2000 && LogValues(SlurpFile(name)).size() < wanted; ++i) {
-      clock.AdvanceMs(i % 7 == 6 ? 2300 : 100);
-      volt->MeasurementTimerTimer();
-      Pump(1, 50);
+  const struct {
+    Extended pace;
+    std::size_t wanted;
+  } rows[] = {{1, 12}, {0.2L, 40}};
+  int run = 0;
+  for (const auto &row : rows) {
+    SCOPED_TRACE(testing::Message() << "pace " << double(row.pace) << " s");
+    const std::string stem = progDir.filePath("paced").toStdString() + std::to_string(++run), name = stem + ".dat";
+    volt->ChooseLogFile = [&] { return name; };
+    volt->Meter.rMeasureTime = row.pace;
+    // Any change is a line's.
+    for (int d = 1; d <= 3; ++d) volt->Meter.Displays[1][d].rHysteresis = 0.001L;
+    ASSERT_GE(Pump(20, 40000), 20);
+    int64_t ran = 0;  // ms on the log's clock
+    volt->RunModal = [&](QDialog &d) {
+      if (&d != static_cast<QDialog *>(volt->LogDialog)) return int(QDialog::Accepted);
+      const int64_t from = clock.NowMs();
+      for (int i = 0; i < 4000 && LogValues(SlurpFile(name)).size() < row.wanted; ++i) {
+        clock.AdvanceMs(i % 7 == 6 ? 2300 : 100);
+        volt->MeasurementTimerTimer();
+        Pump(1, 50);
+      }
+      ran = clock.NowMs() - from;
+      return int(QDialog::Rejected);
+    };
+    volt->SaveAquisitionClick();
+    const std::string log = SlurpFile(name);
+    ASSERT_GE(LogValues(log).size(), row.wanted);
+    ASSERT_EQ(main->asApplicationSetting->wDateTimeFormatIndex() & 0xFF, 0) << "h:mm:ss";
+    std::vector<int> seconds;  // from the log's start, of each data line's time column
+    const std::string start = TIniFile(stem + ".GEG").ReadString("Voltmeter", "LogStartMoment", "");
+    const long long order = MomentOrder(start);
+    ASSERT_GT(order, 0) << start;
+    const int startSecond = int(order / 10000 % 100) * 3600 + int(order / 100 % 100) * 60 + int(order % 100);
+    std::istringstream in(log);
+    for (std::string line; std::getline(in, line);) {
+      if (line.find('\t') != std::string::npos || line.size() < 28) continue;
+      int h = 0, m = 0, sec = 0;
+      ASSERT_EQ(std::sscanf(line.substr(14, 14).c_str(), "%d:%d:%d", &h, &m, &sec), 3) << line;
+      seconds.push_back(((h * 60 + m) * 60 + sec - startSecond + 86400) % 86400);
     }
-    return int(QDialog::Rejected);
-  };
-  volt->SaveAquisitionClick();
-  const std::string log = SlurpFile(name);
-  ASSERT_GE(LogValues(log).size(), wanted);
-  ASSERT_EQ(main->asApplicationSetting->wDateTimeFormatIndex() & 0xFF, 0) << "h:mm:ss";
-  std::vector<int> seconds;  // of the day, from each data line's time column
-  std::istringstream in(log);
-  for (std::string line; std::getline(in, line);) {
-    if (line.find('\t') != std::string::npos || line.size() < 28) continue;
-    int h = 0, m = 0, sec = 0;
-    ASSERT_EQ(std::sscanf(line.substr(14, 14).c_str(), "%d:%d:%d", &h, &m, &sec), 3) << line;
-    seconds.push_back((h * 60 + m) * 60 + sec);
+    if (row.pace >= 0.5L) {
+      for (std::size_t n = 0; n < seconds.size(); ++n)
+        EXPECT_EQ(seconds[n], int(n) * int(row.pace)) << "line " << n;
+    } else {
+      const int perSecond = int(std::lround(1 / double(row.pace)));
+      for (std::size_t n = 0; n < seconds.size(); ++n) {
+        if (n > 0) EXPECT_GE(seconds[n], seconds[n - 1]) << "line " << n;
+        EXPECT_LE(std::count(seconds.begin(), seconds.end(), seconds[n]), perSecond) << "second " << seconds[n];
+        if (HasFailure()) break;
+      }
+      // The last line came in the loop's last round, at most 2.3 s before it ended.
+      EXPECT_NEAR(seconds.back(), ran / 1000.0, 3.5) << "ran " << ran << " ms";
+    }
+    if (HasFailure()) return;
   }
-  const std::string start = TIniFile(stem + ".GEG").ReadString("Voltmeter", "LogStartMoment", "");
-  const long long order = MomentOrder(start);
-  ASSERT_GT(order, 0) << start;
-  const int startSecond = int(order / 10000 % 100) * 3600 + int(order / 100 % 100) * 60 + int(order % 100);
-  for (std::size_t n = 0; n < seconds.size(); ++n)
-    EXPECT_EQ((seconds[n] - startSecond + 86400) % 86400, int(n)) << "line " << n;
+}
+
+// A paced log's first line comes within its first pace of the user's start,
+// timed on the log's clock: at once when the displays show a settled
+// reading, and at the end of the pace when the meter was just opened from a
+// settings file (Ch1+Ch2, channel 2 on the 80 V range) and no record has
+// settled yet: each display then written as the log's "no value" unless
+// measured for it (never a value not measured). Channel 2's value comes on
+// a later line.
+TEST_F(VoltWindowTest, APacedLogsFirstLineComesWithinItsFirstPace) {
+  setenv("TRAVUNE_SIM_CH1", "shape=dc,offset=0.3,noise=0", 1);
+  setenv("TRAVUNE_SIM_CH2", "shape=dc,offset=0.3,noise=0", 1);
+  ASSERT_NO_FATAL_FAILURE(Start());
+  if (!main->DataFiles) GTEST_SKIP() << "no data-file routines plugged in";
+  TSettings &s = *main->Setting;
+  s.SetMeasureMode(mCh12);
+  for (const bool stepping : {true, false}) {
+    SCOPED_TRACE(stepping ? "just opened from a settings file" : "both settled");
+    if (!stepping) ASSERT_GE(Pump(40, 40000), 40);
+    if (stepping) {
+      s.SetSensitivity(1, 0.4L);
+      s.SetSensitivity(2, 80);
+      for (int ch = 1; ch <= 2; ++ch) s.SetAutoRanging(ch, true);
+      s.dtActiveDevice = dtVolt;
+      const std::string settings = progDir.filePath("both.SET").toStdString();
+      ASSERT_TRUE(main->Hosts->Files->SaveSettingsFile(settings));
+      main->VoltButton->setChecked(false);
+      main->VoltButtonClick();
+      main->DataFiles->OpenParameterFile(settings);
+      ASSERT_TRUE(volt->isVisible());
+    }
+    const std::string name = progDir.filePath(stepping ? "stepping.dat" : "settled.dat").toStdString();
+    volt->ChooseLogFile = [&] { return name; };
+    volt->Meter.rMeasureTime = 1;
+    std::vector<std::array<bool, 4>> measured;
+    std::vector<std::array<Extended, 4>> rows;
+    int64_t firstAfter = -1;  // ms from the start to the first line
+    volt->RunModal = [&](QDialog &d) {
+      if (&d != static_cast<QDialog *>(volt->LogDialog)) return int(QDialog::Accepted);
+      const int64_t from = clock.NowMs();
+      for (int i = 0; i < 400 && rows.size() < 8; ++i) {
+        measured.clear();
+        rows = LogValues(SlurpFile(name), &measured);
+        if (firstAfter < 0 && !rows.empty()) firstAfter = clock.NowMs() - from;
+        clock.AdvanceMs(50);
+        volt->MeasurementTimerTimer();
+        if (main->Hardware->PollTimer->isActive()) main->Hardware->TimerTick();
+        QCoreApplication::processEvents(QEventLoop::AllEvents);
+      }
+      return int(QDialog::Rejected);
+    };
+    volt->SaveAquisitionClick();
+    ASSERT_GE(firstAfter, 0) << "no line";
+    EXPECT_LE(firstAfter, stepping ? 1050 : 0);
+    ASSERT_FALSE(rows.empty());
+    // The columns: channel 1's display 1, channel 2's, then display 2 of each.
+    if (!stepping) EXPECT_TRUE(measured[0][0] && measured[0][1]);
+    bool both = false;
+    for (std::size_t n = 0; n < rows.size(); ++n) {
+      for (int ch = 0; ch < 2; ++ch)
+        if (measured[n][std::size_t(ch)])
+          EXPECT_NEAR(double(rows[n][std::size_t(ch)]), 0.3, 0.01) << "line " << n << ", channel " << ch + 1;
+      both = both || (measured[n][0] && measured[n][1]);
+    }
+    EXPECT_TRUE(both) << "both channels read on a line";
+    if (HasFailure()) return;
+  }
 }
 
 // While the automatic input range steps after the signal's amplitude jumps
@@ -2440,59 +2562,149 @@ TEST_F(VoltWindowTest, TheFrequencyShownIsTheSignalsWithinItsNoiseOrNone) {
   }
 }
 
+// The bench's run: both channels a 1 kHz sine of 0.5 V under 0.3 V of
+// noise, the meter opened from a settings file in Ch1+Ch2 with the
+// automatic frequency range, a log at 1 s. Under each noise seed every
+// logged True RMS is the signal's (0.464 V) and every mean 0 within what a
+// record's noise leaves, every frequency 1 kHz within 1 %, or the log's "no
+// value": a rate the round frequency divides would read a moving level.
+TEST_F(VoltWindowTest, ATwoChannelLogOfANoisyRoundFrequencyHoldsTrueValuesOnly) {
+  const char *signal = "shape=sine,freq=1000,ampl=0.5,offset=0,noise=0.3";
+  const double rms = std::hypot(0.5 / std::sqrt(2.0), 0.3);
+  // The noise of one record's some 750 samples, as in the table above: a
+  // level read at a rate the frequency divides is off by tenths.
+  const double rmsTolerance = 0.01 * rms + 0.15 * 0.3, meanTolerance = 0.005 * 0.5 + 0.15 * 0.3;
+  for (int seed = 1; seed <= 4; ++seed) {
+    SCOPED_TRACE(testing::Message() << "seed " << seed);
+    setenv("TRAVUNE_SIM_CH1", signal, 1);
+    setenv("TRAVUNE_SIM_CH2", signal, 1);
+    setenv("TRAVUNE_SIM_SEED", std::to_string(seed).c_str(), 1);
+    ASSERT_NO_FATAL_FAILURE(Start());
+    if (!main->DataFiles) GTEST_SKIP() << "no data-file routines plugged in";
+    TSettings &s = *main->Setting;
+    s.SetMeasureMode(mCh12);
+    for (int ch = 1; ch <= 2; ++ch) {
+      volt->MenuChannel = ch;
+      volt->MenuDisplay = 2;
+      volt->MeasurementChange(vmFrequency);
+    }
+    // The automatic frequency range: the last entry of its menu.
+    volt->SampleFrequencyClick(volt->MainMenuModel().At({7, 3}).Count() - 1);
+    s.dtActiveDevice = dtVolt;
+    const std::string settings = progDir.filePath("both.SET").toStdString();
+    ASSERT_TRUE(main->Hosts->Files->SaveSettingsFile(settings));
+    main->DataFiles->OpenParameterFile(settings);
+    ASSERT_EQ(s.mMeasureMode(), mCh12);
+    main->Hardware->PollTimer->setInterval(1 << 30);
+    const std::string name = progDir.filePath("bench.dat").toStdString();
+    volt->ChooseLogFile = [&] { return name; };
+    volt->Meter.rMeasureTime = 1;
+    constexpr std::size_t wanted = 20;
+    auto dataLines = [&] {
+      std::vector<std::string> lines;
+      std::istringstream in(SlurpFile(name));
+      for (std::string line; std::getline(in, line);)
+        if (line.find('\t') == std::string::npos && line.size() >= 28) lines.push_back(line);
+      return lines;
+    };
+    volt->RunModal = [&](QDialog &d) {
+      if (&d != static_cast<QDialog *>(volt->LogDialog)) return int(QDialog::Accepted);
+      for (int i = 0; i < 4000 && dataLines().size() < wanted; ++i) {
+        clock.AdvanceMs(100);
+        volt->MeasurementTimerTimer();
+        Pump(1, 50);
+      }
+      return int(QDialog::Rejected);
+    };
+    volt->SaveAquisitionClick();
+    const std::vector<std::string> lines = dataLines();
+    ASSERT_GE(lines.size(), wanted);
+    // Columns of 12 after the date and time: True RMS, frequency and mean,
+    // channel 1 then 2 in each.
+    int values = 0;
+    for (std::size_t n = 0; n < lines.size(); ++n) {
+      for (int column = 0; column < 6; ++column) {
+        const std::size_t at = 28 + 12 * std::size_t(column);
+        ASSERT_LE(at, lines[n].size()) << lines[n];
+        std::string cell = lines[n].substr(at, 12);
+        cell.erase(cell.find_last_not_of(" \r") + 1);
+        SCOPED_TRACE(testing::Message() << "line " << n << ", column " << column << ": \"" << cell << "\"");
+        if (cell == volt->Meter.Texts.NoValue) continue;
+        double v = 0;
+        const auto [end, error] = std::from_chars(cell.data(), cell.data() + cell.size(), v);
+        ASSERT_TRUE(error == std::errc() && end == cell.data() + cell.size());
+        ++values;
+        if (column < 2) EXPECT_NEAR(v, rms, rmsTolerance);
+        else if (column < 4) EXPECT_NEAR(v, 1000, 10);
+        else EXPECT_NEAR(v, 0, meanTolerance);
+      }
+      if (HasFailure()) break;
+    }
+    // The levels are read on most lines.
+    EXPECT_GE(values, int(4 * wanted));
+    StopProgram();
+    std::filesystem::remove(name);
+    if (HasFailure()) return;
+  }
+}
+
 // Both channels' ranges settle at once, each from its own records: a DC
-// level of 0.3 V on both, from a settings file in Ch1+Ch2 that left channel
+// level of 0.3 V on both, opened from a voltmeter settings file with channel
 // 1 on the 400 mV range and channel 2 on the 80 V one, shows each channel's
 // first reading within 2 s on the box's clock, the poll timer at its own
 // pace: the rate's search waits at the fastest rate, where records cost
-// little, for every channel's range.
+// little, for every channel's range. A file saved once the meter had walked
+// down to the slowest rate on the level, both channels on the 80 V range,
+// starts the search afresh as well: the rate it holds is where the last
+// signal led, not the user's choice.
 TEST_F(VoltWindowTest, BothChannelsFirstReadingsComeTogether) {
   setenv("TRAVUNE_SIM_CH1", "shape=dc,offset=0.3,noise=0", 1);
   setenv("TRAVUNE_SIM_CH2", "shape=dc,offset=0.3,noise=0", 1);
-  ASSERT_NO_FATAL_FAILURE(Start());
-  if (!main->DataFiles) GTEST_SKIP() << "no data-file routines plugged in";
-  TSettings &s = *main->Setting;
-  s.SetMeasureMode(mCh12);
-  // Channel 1 already on the range that holds the level, channel 2 on the
-  // coarsest.
-  for (int ch = 1; ch <= 2; ++ch) {
-    s.SetSensitivity(ch, ch == 1 ? 0.4L : 80);
-    s.SetAutoRanging(ch, true);
-  }
-  ASSERT_EQ(double(s.GetSensitivity(1)), 0.4);
-  s.dtActiveDevice = dtVolt;
-  const std::string settings = progDir.filePath("both.SET").toStdString();
-  ASSERT_TRUE(main->Hosts->Files->SaveSettingsFile(settings));
-  main->VoltButton->setChecked(false);
-  main->VoltButtonClick();
-  ASSERT_FALSE(volt->isVisible());
-  const int64_t opened = clock.NowNs();
-  main->DataFiles->OpenParameterFile(settings);
-  ASSERT_TRUE(volt->isVisible());
-  ASSERT_EQ(s.mMeasureMode(), mCh12);
-  QTimer &poll = *main->Hardware->PollTimer;
-  int pace = poll.interval();
-  poll.setInterval(1 << 30);
-  double first[3] = {-1, -1, -1};
-  for (int n = 0; n < 200 && (first[1] < 0 || first[2] < 0) && (clock.NowNs() - opened) / 1e9 < 30; ++n) {
-    const int before = records;
-    while (records == before) {
-      clock.AdvanceMs(pace);
-      if (poll.isActive()) {
-        main->Hardware->TimerTick();
-        pace = std::max(pace - 1, 5);
-      }
-      QCoreApplication::processEvents(QEventLoop::AllEvents);
+  for (const bool savedSlow : {false, true}) {
+    SCOPED_TRACE(savedSlow ? "saved at the slowest rate" : "saved at the start");
+    ASSERT_NO_FATAL_FAILURE(Start());
+    if (!main->DataFiles) GTEST_SKIP() << "no data-file routines plugged in";
+    TSettings &s = *main->Setting;
+    s.SetMeasureMode(mCh12);
+    if (savedSlow) {
+      ASSERT_GE(Pump(40, 40000), 40);
+      ASSERT_LE(double(s.rSampleFrequency()), 500);
     }
-    for (int ch = 1; ch <= 2; ++ch)
-      if (first[ch] < 0 && View(ch, 1).DigitText.empty()) {
-        first[ch] = (clock.NowNs() - opened) / 1e9;
-        EXPECT_NEAR(double(volt->Meter.DisplayReadings[ch][1].rValue), 0.3, 0.01) << "channel " << ch;
-      }
-  }
-  for (int ch = 1; ch <= 2; ++ch) {
-    EXPECT_GE(first[ch], 0) << "channel " << ch << " shows no reading";
-    EXPECT_LE(first[ch], 2) << "channel " << ch << "'s first reading";
+    // Channel 2 on the coarsest range; channel 1 on the one that holds the
+    // level, or on the coarsest as well.
+    for (int ch = 1; ch <= 2; ++ch) {
+      s.SetSensitivity(ch, ch == 1 && !savedSlow ? 0.4L : 80);
+      s.SetAutoRanging(ch, true);
+    }
+    ASSERT_EQ(double(s.GetSensitivity(1)), savedSlow ? 80.0 : 0.4);
+    s.dtActiveDevice = dtVolt;
+    const std::string settings = progDir.filePath("both.SET").toStdString();
+    ASSERT_TRUE(main->Hosts->Files->SaveSettingsFile(settings));
+    main->VoltButton->setChecked(false);
+    main->VoltButtonClick();
+    ASSERT_FALSE(volt->isVisible());
+    const int64_t opened = clock.NowNs();
+    main->DataFiles->OpenParameterFile(settings);
+    ASSERT_TRUE(volt->isVisible());
+    ASSERT_EQ(s.mMeasureMode(), mCh12);
+    QTimer &poll = *main->Hardware->PollTimer;
+    int pace = poll.interval();
+    poll.setInterval(1 << 30);
+    double first[3] = {-1, -1, -1};
+    for (int n = 0; n < 200 && (first[1] < 0 || first[2] < 0) && (clock.NowNs() - opened) / 1e9 < 30; ++n) {
+      NextRecordAtPollPace(poll, pace);
+      for (int ch = 1; ch <= 2; ++ch)
+        if (first[ch] < 0 && View(ch, 1).DigitText.empty()) {
+          first[ch] = (clock.NowNs() - opened) / 1e9;
+          EXPECT_NEAR(double(volt->Meter.DisplayReadings[ch][1].rValue), 0.3, 0.01) << "channel " << ch;
+        }
+    }
+    for (int ch = 1; ch <= 2; ++ch) {
+      EXPECT_GE(first[ch], 0) << "channel " << ch << " shows no reading";
+      EXPECT_LE(first[ch], 2) << "channel " << ch << "'s first reading";
+    }
+    StopProgram();
+    if (HasFailure()) return;
   }
 }
 
@@ -2526,6 +2738,23 @@ TEST_F(VoltWindowTest, ARangeChosenShowsNoValueUntilARecordOnIt) {
     ASSERT_TRUE(valueShown(400));
     EXPECT_EQ(double(main->MeasurementSetting->GetSensitivity(1)), double(range));
   }
+}
+
+// The voltmeter's automatic range leaves a slow rate in the settings; a
+// settings file of another window saved so keeps that rate as its own.
+TEST_F(VoltWindowTest, AnotherWindowsSettingsFileKeepsTheRateItHolds) {
+  setenv("TRAVUNE_SIM_CH1", "shape=dc,offset=0.3,noise=0", 1);
+  ASSERT_NO_FATAL_FAILURE(Start());
+  if (!main->DataFiles) GTEST_SKIP() << "no data-file routines plugged in";
+  TSettings &s = *main->Setting;
+  ASSERT_GE(Pump(40, 40000), 40);
+  const Extended slow = s.rSampleFrequency();
+  ASSERT_LE(double(slow), 500);
+  s.dtActiveDevice = dtScope;
+  const std::string settings = progDir.filePath("scope.SET").toStdString();
+  ASSERT_TRUE(main->Hosts->Files->SaveSettingsFile(settings));
+  main->DataFiles->OpenParameterFile(settings);
+  EXPECT_EQ(double(main->ScopeStore.SampleFrequency), double(slow));
 }
 
 // The meter's first reading comes promptly, timed on the box's clock with
@@ -2591,15 +2820,7 @@ TEST_F(VoltWindowTest, TheFirstReadingComesPromptlyWhicheverWayTheMeterOpens) {
     double first = -1;
     int n = 0;
     for (; n < 200 && (clock.NowNs() - opened) / 1e9 < limit + 10; ++n) {
-      const int before = records;
-      while (records == before) {
-        clock.AdvanceMs(pace);
-        if (poll.isActive()) {
-          main->Hardware->TimerTick();
-          pace = std::max(pace - 1, 5);
-        }
-        QCoreApplication::processEvents(QEventLoop::AllEvents);
-      }
+      NextRecordAtPollPace(poll, pace);
       if (!View(1, 1).DigitText.empty()) continue;
       const double at = (clock.NowNs() - opened) / 1e9;
       if (first < 0) first = at;
