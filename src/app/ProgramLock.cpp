@@ -218,7 +218,9 @@ TProgramLock::TResult TProgramLock::Take(std::string *why) {
       struct stat placed {};
       const std::string path = SocketPath(folder);
       const bool known = ::lstat(path.c_str(), &placed) == 0;
-      if (MarkedRunning()) {
+      // Binding the mark is the one step two starts cannot both pass: a
+      // look first and a bind after would let both through between them.
+      if (Mark() == mkOthers) {
         struct stat now {};
         if (known && ::lstat(path.c_str(), &now) == 0 && now.st_ino == placed.st_ino && now.st_dev == placed.st_dev)
           ::unlink(path.c_str());
@@ -228,7 +230,6 @@ TProgramLock::TResult TProgramLock::Take(std::string *why) {
       }
       listener_ = fd;
       program_ = true;
-      Mark();
       OutsideMessages::KeepStandIn();
       return plTaken;
     }
@@ -279,17 +280,24 @@ bool TProgramLock::MarkedRunning() {
   return ours;
 }
 
-void TProgramLock::Mark() {
-  if (marker_ >= 0) return;
+TProgramLock::TMark TProgramLock::Mark() {
+  if (marker_ >= 0) return mkOurs;
   socklen_t length = 0;
   const sockaddr_un a = MarkerAddress(length);
   const int fd = ::socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC | SOCK_NONBLOCK, 0);
-  if (fd < 0) return;
-  if (::bind(fd, reinterpret_cast<const sockaddr *>(&a), length) != 0 || ::listen(fd, SOMAXCONN) != 0) {
+  if (fd < 0) return mkNone;
+  if (::bind(fd, reinterpret_cast<const sockaddr *>(&a), length) != 0) {
+    const bool taken = errno == EADDRINUSE;
     ::close(fd);
-    return;
+    // Another user may hold the name: only a program of this user counts.
+    return taken && MarkedRunning() ? mkOthers : mkNone;
+  }
+  if (::listen(fd, SOMAXCONN) != 0) {
+    ::close(fd);
+    return mkNone;
   }
   marker_ = fd;
+  return mkOurs;
 }
 
 void TProgramLock::Keep(std::string *why) {
@@ -301,7 +309,7 @@ void TProgramLock::Keep(std::string *why) {
   if (marker_ >= 0)
     for (int n = 0, peer; n < MarkerPeersPerTurn && (peer = ::accept4(marker_, nullptr, nullptr, SOCK_CLOEXEC | SOCK_NONBLOCK)) >= 0; ++n)
       ::close(peer);
-  Mark();
+  (void)Mark();
   std::string error;
   const std::string folder = Folder(&error, true);
   struct stat held {}, now {};

@@ -87,7 +87,8 @@ class TProgramLock {
  private:
   TResult TakeFile(const std::string &folder, std::string *why, bool *unlockable = nullptr);
   static bool MarkedRunning();
-  void Mark();
+  enum TMark { mkOurs, mkOthers, mkNone };
+  TMark Mark();
   int fd_ = -1;
   int marker_ = -1;
   bool program_ = false;
