@@ -1,4 +1,5 @@
 // Creation, activation, caption and life cycle of the scope window.
+#include "scope/ScopeAutoSetup.h"
 #include "scope/Scope.h"
 
 #include <QAction>
@@ -8,6 +9,7 @@
 #include <QLabel>
 #include <QMenu>
 #include <QMenuBar>
+#include <QPointer>
 #include <QTimer>
 #include <QVariant>
 
@@ -467,6 +469,15 @@ void TScope::hideEvent(QHideEvent *e) {
 }
 
 void TScope::closeEvent(QCloseEvent *e) {
+  // A set being read into this window ends whole first; the close box comes
+  // back then. Auto setup ends before the window goes.
+  if (main_->ArrivalWaitsForRuns(TArrival::CloseBox, 1u << 1)) {
+    e->ignore();
+    main_->QueueOutsideAction([self = QPointer<TScope>(this)] {
+      if (self) self->close();
+    });
+    return;
+  }
   QWidget::closeEvent(e);
   FormClose();
 }
@@ -585,9 +596,13 @@ void TScope::FormDeactivate() {
   if (isMinimized() && ScopeValuesWindow && ScopeValuesWindow->Form()) ScopeValuesWindow->Form()->hide();
 }
 
+void TScope::EndAutoSetup() { CancelScopeAutoSetup(State, *main_->Setting, *host_); }
+
 void TScope::FormHide() {
   if (destroying_) return;
   active_ = false;
+  // Auto setup searches on the records shown here: it does not go on unseen.
+  EndAutoSetup();
   leftForDialog_ = false;
   if (ScopeValuesWindow && ScopeValuesWindow->Form() && ScopeValuesWindow->Form()->isVisible())
     ScopeValuesWindow->Form()->hide();
