@@ -471,3 +471,33 @@ TEST_F(WholeProgramTest, EveryLongRunMeetsEveryArrivalAsTheRuleSays) {
     }
   EXPECT_GT(met, 0);
 }
+
+// Work that lets messages run before it is done lets arrivals in: each such
+// place in the program's sources is the step of a long run the rule knows, or
+// a step that holds every arrival from outside while it runs
+// (MessageWaits::Depth) and ends in moments. A new place is named here, with
+// its run, before its arrivals can be met.
+TEST(LongRuns, EveryWorkThatLetsMessagesRunIsKnownToTheRule) {
+  const std::string_view held = "held, ends in moments";
+  const std::map<std::string, std::string_view> places = {
+      {"TTrans::StartButtonClick", LongRunName(TLongRun::Recording)},
+      {"TDFTProgressForm::UpdateProgress", LongRunName(TLongRun::Dft)},
+      {"TAppFileHost::ProcessMessages", LongRunName(TLongRun::ProgressRead)},
+      // A print's waits and a wait for a box to go.
+      {"TMainWindow::WaitUntil", LongRunName(TLongRun::PrintWait)},
+      {"TMainWindow::ProcessMessagesFor", LongRunName(TLongRun::PrintWait)},
+      // Steps of an arrival itself, or of the start and the end.
+      {"TAppFileHost::PrepareForSettingsFile", held},
+      {"TVoltmeterValuesWindow::ReadSettings", held},
+      {"TMainWindow::TransButtonClick", held},
+      {"TTrans::FormActivate", held},
+      {"TIntroScreen::FillTexts", held},
+      {"TMainWindow::ExitButtonClick", held},
+      // The driver's wait for a record, bounded by its time-out.
+      {"TKV520::WaitForMessages", held},
+  };
+  const std::set<std::string> callers = CallersInSources({"MessageWaits::Process("});
+  for (const std::string &f : callers)
+    EXPECT_TRUE(places.count(f)) << f << " lets messages run and is no run the rule knows";
+  for (const auto &[f, run] : places) EXPECT_TRUE(callers.count(f)) << f << " no longer lets messages run";
+}
