@@ -189,10 +189,9 @@ void TMainWindow::EndLongRun(TLongRun run) {
       else if (AutoDisk)
         AutoDisk->EndRun();
       break;
-    // The program's end has asked MayEndLog before.
-    case TLongRun::VoltmeterLog:
-      if (VoltMeterWindow) VoltMeterWindow->StopLog();
-      break;
+    // The log ends by its Stop box, or once the program's end has asked
+    // (MayReplaceRecorderRecord): never unasked, and never from a timer.
+    case TLongRun::VoltmeterLog: break;
     case TLongRun::AutoSetup:
       if (ScopeWindow) ScopeWindow->EndAutoSetup();
       break;
