@@ -23,29 +23,3 @@ TMeeting MeetingOf(TLongRun run, TArrival arrival) {
   }
   return leavesRunUnseen ? TMeeting::EndsRunFirst : TMeeting::Waits;
 }
-
-std::string_view LongRunName(TLongRun run) {
-  switch (run) {
-    case TLongRun::Recording: return "recording";
-    case TLongRun::AutomaticSaving: return "automatic saving";
-    case TLongRun::VoltmeterLog: return "voltmeter log";
-    case TLongRun::AutoSetup: return "auto setup";
-    case TLongRun::Dft: return "DFT";
-    case TLongRun::PrintWait: return "print's wait";
-    case TLongRun::ProgressRead: return "read with progress";
-  }
-  return "?";
-}
-
-std::string_view ArrivalName(TArrival arrival) {
-  switch (arrival) {
-    case TArrival::FileIntoItsWindow: return "a file for its window";
-    case TArrival::FileClosingItsWindow: return "a file closing its window";
-    case TArrival::PortTaken: return "a pause";
-    case TArrival::InstrumentButton: return "another instrument's button";
-    case TArrival::CloseBox: return "its close box";
-    case TArrival::LanguageChange: return "a language change";
-    case TArrival::Exit: return "Exit";
-  }
-  return "?";
-}

@@ -6,7 +6,6 @@
 
 #include <array>
 #include <cstdint>
-#include <string_view>
 
 enum class TLongRun : uint8_t {
   Recording,        // the recorder's recording
@@ -45,6 +44,3 @@ enum class TMeeting : uint8_t {
 // A read ends whole in moments and a voltmeter log only by its own Stop box
 // (the program's end asks first): what arrives waits for them.
 TMeeting MeetingOf(TLongRun run, TArrival arrival);
-
-std::string_view LongRunName(TLongRun run);
-std::string_view ArrivalName(TArrival arrival);

@@ -44,6 +44,33 @@ TDateTime Modified(const QString &file) {
   return EncodeDate(d.year(), d.month(), d.day()) + EncodeTime(h.hour(), h.minute(), h.second(), h.msec());
 }
 
+// What the traces call each run and each arrival.
+std::string_view LongRunName(TLongRun run) {
+  switch (run) {
+    case TLongRun::Recording: return "recording";
+    case TLongRun::AutomaticSaving: return "automatic saving";
+    case TLongRun::VoltmeterLog: return "voltmeter log";
+    case TLongRun::AutoSetup: return "auto setup";
+    case TLongRun::Dft: return "DFT";
+    case TLongRun::PrintWait: return "print's wait";
+    case TLongRun::ProgressRead: return "read with progress";
+  }
+  return "?";
+}
+
+std::string_view ArrivalName(TArrival arrival) {
+  switch (arrival) {
+    case TArrival::FileIntoItsWindow: return "a file for its window";
+    case TArrival::FileClosingItsWindow: return "a file closing its window";
+    case TArrival::PortTaken: return "a pause";
+    case TArrival::InstrumentButton: return "another instrument's button";
+    case TArrival::CloseBox: return "its close box";
+    case TArrival::LanguageChange: return "a language change";
+    case TArrival::Exit: return "Exit";
+  }
+  return "?";
+}
+
 }  // namespace
 
 // The functions of the program's sources that call one of `calls` (test_outside.cpp).
