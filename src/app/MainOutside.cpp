@@ -7,6 +7,7 @@
 // work that lets messages run before it is done: that work would carry on
 // with settings, records or windows it did not start with.
 #include <QApplication>
+#include <QCloseEvent>
 #include <QDialog>
 #include <QMessageBox>
 #include <QPointer>
@@ -222,6 +223,20 @@ bool TMainWindow::ArrivalWaitsForRuns(TArrival arrival, uint8_t closes) {
     waits = waits || RunGoesOn(run);
   }
   return waits;
+}
+
+bool TMainWindow::CloseBoxWaitsForRuns(QWidget *w, QCloseEvent *e) {
+  if (Exiting || Terminated || destroying_ || !w->isVisible()) return false;
+  const std::array<TInstrumentForm *, 5> forms{nullptr, ScopeWindow, VoltMeterWindow, TransWindow, SpectrumWindow};
+  int kind = 0;
+  for (int k = 1; k <= 4; ++k)
+    if (forms[size_t(k)] && forms[size_t(k)]->Form() == w) kind = k;
+  if (kind == 0 || !ArrivalWaitsForRuns(TArrival::CloseBox, uint8_t(1u << kind))) return false;
+  e->ignore();
+  QueueOutsideAction([w = QPointer<QWidget>(w)] {
+    if (w && w->isVisible()) w->close();
+  });
+  return true;
 }
 
 bool TMainWindow::OutsideActionsHeldBeyondRecording() const {

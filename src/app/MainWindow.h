@@ -277,6 +277,9 @@ class TMainWindow : public QWidget, public TMenuContents {
   void SettingsButtonClick();
   void InfoButtonClick();
   void InstrumentButtonMouseDown(QToolButton *button, Qt::MouseButton mouse);
+  // An instrument button's click (mouse, key or a file's), `b` already in
+  // its new state: the runs in the windows it closes are met first.
+  void InstrumentButtonClicked(QToolButton *b);
   void SwitchInstrument(uint8_t kind, bool leaving);
   // A window active again without entering (back from its own dialog) is the
   // one whose values the next switch stores.
@@ -466,6 +469,10 @@ class TMainWindow : public QWidget, public TMenuContents {
   // in those): those it meets with EndsRunFirst are asked to end. True while
   // a run under way is left for it to wait for.
   bool ArrivalWaitsForRuns(TArrival arrival, uint8_t closes);
+  // The close box of the instrument window `w` (any other window: false)
+  // meets the runs in it: true when it waits, the event ignored and the
+  // close coming back once they have ended.
+  bool CloseBoxWaitsForRuns(QWidget *w, QCloseEvent *e);
   // The end of the session by the desktop: true when the program may end now.
   bool MayEndSession();
   // A path that would close the recorder waits for the recording it stopped,

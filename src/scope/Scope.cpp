@@ -9,7 +9,6 @@
 #include <QLabel>
 #include <QMenu>
 #include <QMenuBar>
-#include <QPointer>
 #include <QTimer>
 #include <QVariant>
 
@@ -469,15 +468,6 @@ void TScope::hideEvent(QHideEvent *e) {
 }
 
 void TScope::closeEvent(QCloseEvent *e) {
-  // A set being read into this window ends whole first; the close box comes
-  // back then. Auto setup ends before the window goes.
-  if (main_->ArrivalWaitsForRuns(TArrival::CloseBox, 1u << 1)) {
-    e->ignore();
-    main_->QueueOutsideAction([self = QPointer<TScope>(this)] {
-      if (self) self->close();
-    });
-    return;
-  }
   QWidget::closeEvent(e);
   FormClose();
 }

@@ -8,6 +8,8 @@
 #include <QKeyEvent>
 #include <QMouseEvent>
 #include <QTimer>
+#include <algorithm>
+#include <array>
 #include <map>
 #include <QProgressBar>
 #include <QWindow>
@@ -18,6 +20,7 @@
 #include "app/AppFiles.h"
 #include "app/AppHosts.h"
 #include "app/LongRuns.h"
+#include "app/ProgramSettingsDlg.h"
 #include "app/TextInfoDlg.h"
 #include "controls/BitmapProgressBar.h"
 #include "spectrum/ui/DFTProgressForm.h"
@@ -318,12 +321,13 @@ TEST_F(WholeProgramTest, TheProgressBoxOfASetSentStaysAboveTheWindowItIsReadInto
 // finished; where it waits, the run ends whole by itself. Afterwards no run
 // goes on in a window that is hidden, and a file's settings stand whole.
 // Runs that live under a modal box or loop of their own are met in the tests
-// named at their rows; the program's end and the language change (which only
-// the program's settings dialog makes) are met there too.
+// named at their rows. Exit, the last arrival for each run, ends the program:
+// the next run meets the arrivals in a program started afresh.
 TEST_F(WholeProgramTest, EveryLongRunMeetsEveryArrivalAsTheRuleSays) {
   AddLanguageFile();
+  // A second language to change to.
+  ASSERT_TRUE(QFile::copy(QString::fromStdString(BinDir()) + "/lexi049.dll", progDir.path() + "/lexi049.dll"));
   MakeProgramWindows();
-  TSettings &s = *main->Setting;
   QTemporaryDir tmp;
   const std::string dir = tmp.path().toStdString();
   constexpr int32_t kSetLength = 2000, kRecSetLength = 150, kOwnLength = 1000, kDatLength = 1500;
@@ -331,14 +335,23 @@ TEST_F(WholeProgramTest, EveryLongRunMeetsEveryArrivalAsTheRuleSays) {
   ASSERT_TRUE(WriteScopeSet(*main, scopeDat, kDatLength, [](int32_t i) { return uint16_t(0x4000 + (i % 200) * 97); }));
   // A settings file for each window kind a run goes on in, and one for the recorder.
   std::map<int, std::string> setFor;
+  TSettings &s0 = *main->Setting;
   for (const auto &[kind, device] : {std::pair{1, dtScope}, std::pair{4, dtSpectrum}, std::pair{3, dtTrans}}) {
     setFor[kind] = dir + "/kind" + std::to_string(kind) + ".SET";
-    s.SetRecordLength(kind == 3 ? kRecSetLength : kSetLength);
-    s.dtActiveDevice = device;
+    s0.SetRecordLength(kind == 3 ? kRecSetLength : kSetLength);
+    s0.dtActiveDevice = device;
     ASSERT_TRUE(main->Hosts->Files->SaveSettingsFile(setFor[kind]));
   }
-  QWidget *windows[5] = {nullptr, realScope.get(), realVolt.get(), realTrans.get(), realSpectrum.get()};
-  QAbstractButton *buttons[5] = {nullptr, main->ScopeButton, main->VoltButton, main->TransButton, main->SpectrumButton};
+  QWidget *windows[5];
+  QAbstractButton *buttons[5];
+  auto bind = [&] {
+    std::ranges::copy(std::array<QWidget *, 5>{nullptr, realScope.get(), realVolt.get(), realTrans.get(), realSpectrum.get()},
+                      windows);
+    std::ranges::copy(std::array<QAbstractButton *, 5>{nullptr, main->ScopeButton, main->VoltButton, main->TransButton,
+                                                       main->SpectrumButton},
+                      buttons);
+  };
+  bind();
   auto show = [&](int kind) {
     // The recorder stands alone: its button closes it.
     if (kind != 3 && realTrans->isVisible()) main->TransButton->click();
@@ -353,7 +366,7 @@ TEST_F(WholeProgramTest, EveryLongRunMeetsEveryArrivalAsTheRuleSays) {
   int met = 0;
   for (const TLongRun run : kLongRuns)
     for (const TArrival arrival : kArrivals) {
-      if (arrival == TArrival::Exit || arrival == TArrival::LanguageChange) continue;
+      TSettings &s = *main->Setting;
       SCOPED_TRACE(std::string(LongRunName(run)) + " meets " + std::string(ArrivalName(arrival)));
       const TMeeting meeting = MeetingOf(run, arrival);
       int kind = 0;
@@ -372,7 +385,9 @@ TEST_F(WholeProgramTest, EveryLongRunMeetsEveryArrivalAsTheRuleSays) {
           kind = 4;
           runWith = [&](const std::function<void()> &meet) {
             // A record measured whole to transform, of whole periods of the
-            // simulated sine.
+            // simulated sine, from the spectrum's own settings (a program
+            // started afresh has others).
+            main->DataFiles->OpenParameterFile(setFor[4]);
             s.HoldNotification();
             s.SetAutoRanging(1, false);
             s.SetSensitivity(1, 0.8L);
@@ -415,6 +430,7 @@ TEST_F(WholeProgramTest, EveryLongRunMeetsEveryArrivalAsTheRuleSays) {
       // What the arrival does, and whether it shows yet.
       std::function<void()> arrive;
       std::function<bool()> tookEffect;
+      std::unique_ptr<TProgramSettingsDialog> settings;
       switch (arrival) {
         case TArrival::FileIntoItsWindow:
           arrive = [&] { EXPECT_EQ(main->HandleOutsideMessage({ocOpenFile, setFor[kind]}), "OK"); };
@@ -430,10 +446,9 @@ TEST_F(WholeProgramTest, EveryLongRunMeetsEveryArrivalAsTheRuleSays) {
           break;
         case TArrival::InstrumentButton:
           // As the user clicks one that closes the run's window (the
-          // voltmeter's takes the scope's place; the recorder stands alone):
-          // a read lets no input in before its end.
+          // recorder stands alone): a read lets no input in before its end.
           arrive = [&] {
-            QWidget *b = buttons[kind == 1 ? 2 : 3];
+            QWidget *b = buttons[3];
             const QPointF at(b->width() / 2.0, b->height() / 2.0);
             for (const QEvent::Type t : {QEvent::MouseButtonPress, QEvent::MouseButtonRelease})
               QCoreApplication::postEvent(
@@ -447,7 +462,22 @@ TEST_F(WholeProgramTest, EveryLongRunMeetsEveryArrivalAsTheRuleSays) {
           tookEffect = [&] { return !windows[kind]->isVisible(); };
           break;
         case TArrival::LanguageChange:
-        case TArrival::Exit: break;
+          // As the program settings dialog's list gives it.
+          settings = std::make_unique<TProgramSettingsDialog>(*main);
+          settings->FormShow();
+          arrive = [&] {
+            const int now = settings->LanguageComboBox->currentIndex();
+            ASSERT_GT(settings->LanguageComboBox->count(), 1);
+            settings->LanguageComboBoxChange(now == 0 ? 1 : 0);
+          };
+          tookEffect = [&, before = main->asApplicationSetting->lAppLanguage()] {
+            return main->asApplicationSetting->lAppLanguage() != before;
+          };
+          break;
+        case TArrival::Exit:
+          arrive = [&] { main->ExitButtonClick(); };
+          tookEffect = [&] { return main->Terminated; };
+          break;
       }
       bool arrivedDuring = false, effectDuringRun = false, goneOnUnseen = false;
       Extended dftReached = 0;  // the DFT's share done, in percent
@@ -457,22 +487,24 @@ TEST_F(WholeProgramTest, EveryLongRunMeetsEveryArrivalAsTheRuleSays) {
         if (auto *f = realSpectrum->findChild<QDialog *>(QStringLiteral("DFTProgressForm")))
           dftReached = std::max(dftReached, static_cast<TDFTProgressForm *>(f)->BitmapProgressBar1->Value());
         if (!main->RunGoesOn(run)) return;
-        // The one meeting that may show at once: the run's own window going,
-        // which ends the run at its next step.
-        const bool windowGoes = meeting == TMeeting::EndsRunFirst &&
-                                (arrival == TArrival::InstrumentButton || arrival == TArrival::CloseBox);
-        if (tookEffect() && !windowGoes) effectDuringRun = true;
-        if (!windows[kind]->isVisible() && !windowGoes) goneOnUnseen = true;
+        // Not even the run's own window goes before the run has ended.
+        if (tookEffect()) effectDuringRun = true;
+        if (!windows[kind]->isVisible()) goneOnUnseen = true;
       });
       watch.start();
       runWith([&] {
         arrivedDuring = main->RunGoesOn(run);
         arrive();
       });
-      ASSERT_NO_FATAL_FAILURE(drain());
-      // Mouse events held back by a read arrive now.
-      QCoreApplication::processEvents();
-      ASSERT_NO_FATAL_FAILURE(drain());
+      if (arrival == TArrival::Exit) {
+        // Nothing queued runs once the program ends.
+        ASSERT_TRUE(WaitFor([&] { return main->Terminated; }));
+      } else {
+        ASSERT_NO_FATAL_FAILURE(drain());
+        // Mouse events held back by a read arrive now.
+        QCoreApplication::processEvents();
+        ASSERT_NO_FATAL_FAILURE(drain());
+      }
       watch.stop();
       ++met;
       EXPECT_TRUE(arrivedDuring) << "the run had ended before the arrival";
@@ -493,8 +525,20 @@ TEST_F(WholeProgramTest, EveryLongRunMeetsEveryArrivalAsTheRuleSays) {
         EXPECT_EQ(s.lRecordLength(), kRecSetLength);
       }
       if (arrival == TArrival::PortTaken) EXPECT_EQ(main->HandleOutsideMessage({ocResume, {}}), "OK");
+      // The language comes once the run is over.
+      if (arrival == TArrival::LanguageChange) EXPECT_TRUE(tookEffect());
+      settings.reset();
       // Whatever goes on by itself ends before the next meeting.
       if (main->RunGoesOn(TLongRun::AutoSetup)) realScope->EndAutoSetup();
+      if (arrival == TArrival::Exit) {
+        ASSERT_TRUE(main->Terminated);
+        TearDown();
+        // Afresh: without the placements and the language the end wrote.
+        QFile::remove(IniPath());
+        SetUp();
+        ASSERT_NO_FATAL_FAILURE(MakeProgramWindows());
+        bind();
+      }
     }
   EXPECT_GT(met, 0);
 }
