@@ -277,7 +277,7 @@ class TMainWindow : public QWidget, public TMenuContents {
   void SettingsButtonClick();
   void InfoButtonClick();
   void InstrumentButtonMouseDown(QToolButton *button, Qt::MouseButton mouse);
-  // An instrument button's click (mouse, key or a file's), `b` already in
+  // An instrument button's click (either mouse button, or its key), `b` already in
   // its new state: the runs in the windows it closes are met first.
   void InstrumentButtonClicked(QToolButton *b);
   void SwitchInstrument(uint8_t kind, bool leaving);
