@@ -35,7 +35,11 @@ void TAppFileHost::ShowError(const std::string &text) {
   QMessageBox::critical(&main_, QString(), QString::fromStdString(text));
 }
 
-void TAppFileHost::ProcessMessages() { MessageWaits::Process(); }
+void TAppFileHost::ProcessMessages() {
+  // What the user clicks or types during a read waits for its end: the read
+  // ends whole in the window it was started for.
+  MessageWaits::Process(reading_ ? QEventLoop::ExcludeUserInputEvents : QEventLoop::AllEvents);
+}
 
 TInstrumentForm *TAppFileHost::WindowOfKind(int kind) const {
   switch (kind) {
@@ -49,6 +53,7 @@ TInstrumentForm *TAppFileHost::WindowOfKind(int kind) const {
 
 void TAppFileHost::InfoShow(int kind, const std::string &firstLine) {
   readingKind_ = kind;
+  reading_ = true;
   TTextInfoDlg *info = TextInfoDlg;
   if (!info) return;
   TInstrumentForm *w = WindowOfKind(kind);
@@ -79,6 +84,7 @@ void TAppFileHost::InfoProgress(int percent) {
 }
 
 void TAppFileHost::InfoHide() {
+  reading_ = false;
   TTextInfoDlg *info = TextInfoDlg;
   if (!info) return;
   info->OKBtn->show();
@@ -287,6 +293,13 @@ bool TAppFileHost::ClosesRecorder(const TParameterFileAction &action) const {
   // unless a data set is read into it.
   return (action.Quit || action.Load) && RecorderOpen() &&
          (action.Quit || action.Target.Device != dtTrans || action.ReadsDataSet);
+}
+
+bool TAppFileHost::ClosesWindow(int kind, const TParameterFileAction &action) const {
+  if (kind == 3) return ClosesRecorder(action);
+  TInstrumentForm *w = WindowOfKind(kind);
+  if (!(action.Quit || action.Load) || !w || !w->Showing()) return false;
+  return action.Quit || action.Target.Device != static_cast<TDeviceType>(kind);
 }
 
 bool TAppFileHost::MayCloseWindows(const std::string &file, const TParameterFileAction &action) {

@@ -54,6 +54,12 @@ class TAppFileHost : public IDataFileHost, public IParameterFileHost {
   bool MayCloseWindows(const std::string &file, const TParameterFileAction &action) override;
   // Whether the action closes the open recorder or replaces its record.
   bool ClosesRecorder(const TParameterFileAction &action) const;
+  // A data set being read under its progress box, and the window it goes into.
+  bool Reading() const { return reading_; }
+  int ReadingKind() const { return readingKind_; }
+  // Whether the action closes or replaces the open instrument window of `kind`
+  // (1 scope, 2 voltmeter, 3 recorder, 4 spectrum).
+  bool ClosesWindow(int kind, const TParameterFileAction &action) const;
   void OpenDeviceWindow(TDeviceType device) override;
   std::string OpenDataSet(const std::string &datFile) override;
   void EndOfWindowOpening(TDeviceType device) override;
@@ -76,4 +82,5 @@ class TAppFileHost : public IDataFileHost, public IParameterFileHost {
   TMainWindow &main_;
   int busy_ = 0;
   int readingKind_ = 1;  // the window kind of the data file being read
+  bool reading_ = false;  // between InfoShow and InfoHide
 };

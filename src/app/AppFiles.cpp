@@ -127,6 +127,15 @@ bool TAppFiles::ClosesRecorder(const std::string &name) {
   return host_.ClosesRecorder(::ParameterFileAction(name, ParameterContext(), ParameterState));
 }
 
+uint8_t TAppFiles::WindowsClosedBy(const std::string &name) {
+  TakeParameterState();
+  const TParameterFileAction action = ::ParameterFileAction(name, ParameterContext(), ParameterState);
+  uint8_t closed = 0;
+  for (int kind = 1; kind <= 4; ++kind)
+    if (host_.ClosesWindow(kind, action)) closed |= uint8_t(1u << kind);
+  return closed;
+}
+
 void TAppFiles::OpenParameterFile(const std::string &text) {
   TakeParameterState();
   ::OpenParameterFile(text, ParameterContext(), ParameterState);

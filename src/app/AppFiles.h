@@ -54,6 +54,7 @@ class TAppFiles : public IDataFiles, public IMenuFiles {
   TFileProblem ParameterFileProblem(const std::string &name) override;
   bool EndsProgram(const std::string &name) override;
   bool ClosesRecorder(const std::string &name) override;
+  uint8_t WindowsClosedBy(const std::string &name) override;
   void ReadDataFile(int kind, const std::string &name, TMeasureMode channels, TReferenceMode references) override;
   bool WriteDataFile(int kind, const std::string &name) override;
   TSettingsFileOwners *SectionOwners() override { return &Owners; }

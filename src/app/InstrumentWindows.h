@@ -114,6 +114,9 @@ class IScopeWindow : public TTraceForm {
   // Its File menu's "Read waveform from disk" with the set named already (a
   // data set from outside); empty: the user chooses it.
   virtual void ReadWaveform(const std::string & /*datFile*/) {}
+  // Auto setup searching over the records, and its end as its button gives it.
+  virtual bool AutoSetupRuns() const { return false; }
+  virtual void EndAutoSetup() {}
 };
 
 // The property, on a control that opens the voltmeter's input-range popup,
@@ -218,6 +221,9 @@ class ISpectrumWindow : public TTraceForm {
   virtual void DescribeSpectrumForHardcopy(THardcopyView &) {}
   // The spectrum table (".FFT") that a spectrum save writes with its set.
   virtual std::optional<std::string> SpectrumTable() { return std::nullopt; }
+  // The DFT under its progress box, and its end as its Abort gives it.
+  virtual bool DftRuns() const { return false; }
+  virtual void AbortDft() {}
 };
 
 class IGeneratorWindow : public TInstrumentForm {
@@ -332,6 +338,9 @@ class IDataFiles {
   // Whether OpenParameterFile would close the open recorder or replace its
   // record.
   virtual bool ClosesRecorder(const std::string & /*name*/) { return false; }
+  // The instrument windows OpenParameterFile would close or replace: bit
+  // 1 << kind (1 scope, 2 voltmeter, 3 recorder, 4 spectrum).
+  virtual uint8_t WindowsClosedBy(const std::string & /*name*/) { return 0; }
   virtual void ReadDataFile(int /*kind*/, const std::string & /*name*/, TMeasureMode, TReferenceMode) {}
   // The save command's set; a spectrum's (kind 4) with its table.
   virtual bool WriteDataFile(int /*kind*/, const std::string & /*name*/) { return false; }

@@ -7,6 +7,7 @@
 // work that lets messages run before it is done: that work would carry on
 // with settings, records or windows it did not start with.
 #include <QApplication>
+#include <QCloseEvent>
 #include <QDialog>
 #include <QMessageBox>
 #include <QPointer>
@@ -84,17 +85,22 @@ std::string TMainWindow::OpenFromOutside(const std::string &name, std::function<
   // The user asked for the file now: a recording it would close or replace
   // stops as its Stop button stops it, and the question about its samples
   // comes once they are held (RunOutsideActions).
+  const uint8_t closes = DataFiles->WindowsClosedBy(name);
   const bool closesRecorder = DataFiles->ClosesRecorder(name);
   if (closesRecorder) ++recorderClosersQueued_;
-  QueueOutsideAction([this, name, first, closesRecorder] {
+  for (int kind = 1; kind <= 4; ++kind)
+    if (closes & (1u << kind)) ++windowClosersQueued_[size_t(kind)];
+  QueueOutsideAction([this, name, first, closesRecorder, closes] {
     struct TDone {
-      int &queued;
-      bool &stopped;
+      TMainWindow &main;
       bool counted;
+      uint8_t closes;
       ~TDone() {
-        if (counted && --queued == 0) stopped = false;
+        if (counted && --main.recorderClosersQueued_ == 0) main.stoppedForOutsideFile_ = false;
+        for (int kind = 1; kind <= 4; ++kind)
+          if (closes & (1u << kind)) --main.windowClosersQueued_[size_t(kind)];
       }
-    } done{recorderClosersQueued_, stoppedForOutsideFile_, closesRecorder};
+    } done{*this, closesRecorder, closes};
     if (first) first();
     try {
       DataFiles->OpenParameterFile(name);
@@ -137,8 +143,100 @@ void TMainWindow::HoldOutsideActionsWhile(QObject *holder) {
 
 bool TMainWindow::OutsideActionMustWait() const {
   // Between two records of automatic saving its run goes on all the same.
-  return OutsideActionsHeldBeyondRecording() || MessageWaits::Depth() > 0 || RecorderRunGoesOn() ||
-         (AutoDisk && AutoDisk->AutoSaveActive()) || InMeasurementReady;
+  return OutsideActionsHeldBeyondRecording() || MessageWaits::Depth() > 0 || !RunsUnderWay().empty() ||
+         InMeasurementReady;
+}
+
+bool TMainWindow::RunGoesOn(TLongRun run) const {
+  switch (run) {
+    case TLongRun::Recording: return TransRecording;
+    case TLongRun::AutomaticSaving: return AutoDisk && AutoDisk->AutoSaveActive();
+    case TLongRun::VoltmeterLog: return VoltMeterWindow && VoltMeterWindow->LogBeingWritten();
+    case TLongRun::AutoSetup: return ScopeWindow && ScopeWindow->AutoSetupRuns();
+    case TLongRun::Dft: return SpectrumWindow && SpectrumWindow->DftRuns();
+    case TLongRun::PrintWait: return PrintRunning;
+    case TLongRun::ProgressRead: return Hosts && Hosts->FileHost && Hosts->FileHost->Reading();
+  }
+  return false;
+}
+
+std::vector<TLongRun> TMainWindow::RunsUnderWay() const {
+  std::vector<TLongRun> runs;
+  for (const TLongRun run : kLongRuns)
+    if (RunGoesOn(run)) runs.push_back(run);
+  return runs;
+}
+
+int TMainWindow::WindowOfRun(TLongRun run) const {
+  switch (run) {
+    case TLongRun::Recording: return 3;
+    case TLongRun::AutomaticSaving: return AutoDisk && AutoDisk->RecorderRunActive() ? 3 : 1;
+    case TLongRun::VoltmeterLog: return 2;
+    case TLongRun::AutoSetup: return 1;
+    case TLongRun::Dft: return 4;
+    case TLongRun::PrintWait: return 0;
+    case TLongRun::ProgressRead: return Hosts && Hosts->FileHost ? Hosts->FileHost->ReadingKind() : 0;
+  }
+  return 0;
+}
+
+void TMainWindow::EndLongRun(TLongRun run) {
+  switch (run) {
+    // The recorder's run ends whole: automatic saving starts no next recording.
+    case TLongRun::Recording: EndRecorderRun(); break;
+    case TLongRun::AutomaticSaving:
+      if (RecorderRunGoesOn())
+        EndRecorderRun();
+      else if (AutoDisk)
+        AutoDisk->EndRun();
+      break;
+    // The log ends by its Stop box, or once the program's end has asked
+    // (MayReplaceRecorderRecord): never unasked, and never from a timer.
+    case TLongRun::VoltmeterLog: break;
+    case TLongRun::AutoSetup:
+      if (ScopeWindow) ScopeWindow->EndAutoSetup();
+      break;
+    case TLongRun::Dft:
+      if (SpectrumWindow) SpectrumWindow->AbortDft();
+      break;
+    case TLongRun::PrintWait: TakeEnd(); break;
+    // A read ends whole in moments.
+    case TLongRun::ProgressRead: break;
+  }
+}
+
+bool TMainWindow::ArrivalWaitsForRuns(TArrival arrival, uint8_t closes) {
+  bool waits = false;
+  for (const TLongRun run : RunsUnderWay()) {
+    // A window's button or close box meets only the runs in that window.
+    if ((arrival == TArrival::InstrumentButton || arrival == TArrival::CloseBox) && !(closes & (1u << WindowOfRun(run))))
+      continue;
+    TArrival met = arrival;
+    if (arrival == TArrival::FileIntoItsWindow || arrival == TArrival::FileClosingItsWindow)
+      met = closes & (1u << WindowOfRun(run)) ? TArrival::FileClosingItsWindow : TArrival::FileIntoItsWindow;
+    if (MeetingOf(run, met) == TMeeting::EndsRunFirst) {
+      // The recorder's timer starts no next recording behind the file.
+      if (met == TArrival::FileClosingItsWindow && WindowOfRun(run) == 3) stoppedForOutsideFile_ = true;
+      EndLongRun(run);
+    }
+    // Ended or not, the arrival takes effect once the run is over.
+    waits = waits || RunGoesOn(run);
+  }
+  return waits;
+}
+
+bool TMainWindow::CloseBoxWaitsForRuns(QWidget *w, QCloseEvent *e) {
+  if (Exiting || Terminated || destroying_ || !w->isVisible()) return false;
+  const std::array<TInstrumentForm *, 5> forms{nullptr, ScopeWindow, VoltMeterWindow, TransWindow, SpectrumWindow};
+  int kind = 0;
+  for (int k = 1; k <= 4; ++k)
+    if (forms[size_t(k)] && forms[size_t(k)]->Form() == w) kind = k;
+  if (kind == 0 || !ArrivalWaitsForRuns(TArrival::CloseBox, uint8_t(1u << kind))) return false;
+  e->ignore();
+  QueueOutsideAction([w = QPointer<QWidget>(w)] {
+    if (w && w->isVisible()) w->close();
+  });
+  return true;
 }
 
 bool TMainWindow::OutsideActionsHeldBeyondRecording() const {
@@ -165,13 +263,17 @@ void TMainWindow::RunOutsideActions() {
   while (!outsideActions_.empty() && !Terminated && !Exiting) {
     NoteModalLoop();
     if (OutsideActionMustWait()) {
-      // Only the recorder's run holds a file that would close the recorder:
-      // the whole run ends, its last set written whole. Under a dialog
+      // A run whose window a queued file closes ends whole first, its last
+      // set written; every other run is waited for. Under a dialog
       // (automatic saving's among them) the file would wait all the same,
       // and the run goes on.
-      if (RecorderRunGoesOn() && recorderClosersQueued_ > 0 && TransWindow && !OutsideActionsHeldBeyondRecording()) {
-        stoppedForOutsideFile_ = true;
-        EndRecorderRun();
+      if (!OutsideActionsHeldBeyondRecording()) {
+        uint8_t closes = 0;
+        for (int kind = 1; kind <= 4; ++kind)
+          if (windowClosersQueued_[size_t(kind)] > 0) closes |= uint8_t(1u << kind);
+        if (recorderClosersQueued_ > 0) closes |= uint8_t(1u << 3);
+        ArrivalWaitsForRuns(TArrival::FileIntoItsWindow, closes);
+        if (exitPending_) ArrivalWaitsForRuns(TArrival::Exit, 0);
       }
       // Looked at again until the last wait has ended.
       if (!outsideWait_) {
@@ -268,7 +370,7 @@ void TMainWindow::HardwarePause() {
   Hardware->StopMeasurements();
   // The recording loop ends on the flag and posts its end message, which lets
   // the recorder finish once. The whole run ends: automatic saving would take
-  // the port again for its next recording.
-  if (RecorderRunGoesOn()) EndRecorderRun();
+  // the port again for its next recording; auto setup would wait for records.
+  ArrivalWaitsForRuns(TArrival::PortTaken, 0);
   UpdateCaption();
 }

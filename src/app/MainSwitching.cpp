@@ -1,6 +1,7 @@
 // The button bar: opening, switching and closing the instruments with their
 // acquisition presets, the simple interface and the window caption.
 #include <QApplication>
+#include <QCloseEvent>
 #include <QDesktopServices>
 #include <QStandardPaths>
 #include <QFile>
@@ -12,6 +13,8 @@
 #include <QShortcut>
 #include <QToolButton>
 #include <QUrl>
+#include <algorithm>
+#include <array>
 
 #include "app/AppGlobals.h"
 #include "app/HelpPages.h"
@@ -74,15 +77,24 @@ void TMainWindow::CreateControls() {
     b->setEnabled(false);
     b->installEventFilter(this);
   }
-  connect(ScopeButton, &QToolButton::clicked, this, [this] { ScopeButtonClick(); });
-  connect(VoltButton, &QToolButton::clicked, this, [this] { VoltButtonClick(); });
-  connect(TransButton, &QToolButton::clicked, this, [this] { TransButtonClick(); });
-  connect(SpectrumButton, &QToolButton::clicked, this, [this] { SpectrumButtonClick(); });
+  for (QToolButton *b : {ScopeButton, VoltButton, TransButton, SpectrumButton})
+    connect(b, &QToolButton::clicked, this, [this, b] { InstrumentButtonClicked(b); });
   connect(GeneratorButton, &QToolButton::clicked, this, [this] { GeneratorButtonClick(); });
   connect(SettingsButton, &QToolButton::clicked, this, [this] { SettingsButtonClick(); });
   connect(InfoButton, &QToolButton::clicked, this, [this] { InfoButtonClick(); });
   connect(new QShortcut(QKeySequence(Qt::Key_F1), this), &QShortcut::activated, this, [this] { InfoButtonClick(); });
   connect(ExitButton, &QToolButton::clicked, this, [this] { ExitButtonClick(); });
+  // Every instrument window's close box, whichever way it comes (the
+  // window's own, the task bar, a key), meets the runs in that window here.
+  struct TCloseBoxGate : QObject {
+    TMainWindow &main;
+    explicit TCloseBoxGate(TMainWindow &m) : QObject(&m), main(m) { qApp->installEventFilter(this); }
+    bool eventFilter(QObject *watched, QEvent *e) override {
+      return e->type() == QEvent::Close && watched->isWidgetType() &&
+             main.CloseBoxWaitsForRuns(static_cast<QWidget *>(watched), static_cast<QCloseEvent *>(e));
+    }
+  };
+  new TCloseBoxGate(*this);
   resize(455, 68);
 }
 
@@ -267,6 +279,32 @@ void TMainWindow::GeneratorButtonClick() {
   }
 }
 
+void TMainWindow::InstrumentButtonClicked(QToolButton *b) {
+  const std::array<QToolButton *, 5> buttons{nullptr, ScopeButton, VoltButton, TransButton, SpectrumButton};
+  const std::array<void (TMainWindow::*)(), 5> clicks{nullptr, &TMainWindow::ScopeButtonClick, &TMainWindow::VoltButtonClick,
+                                                      &TMainWindow::TransButtonClick, &TMainWindow::SpectrumButtonClick};
+  const auto at = std::find(buttons.begin() + 1, buttons.end(), b);
+  if (at == buttons.end()) return;
+  const int kind = int(at - buttons.begin());
+  const bool down = ButtonDown(b);
+  // Up, a button closes its own window; the recorder's down closes the others.
+  uint8_t closes = 0;
+  if (!down) closes = uint8_t(1u << kind);
+  else if (kind == 3) closes = uint8_t((1u << 1) | (1u << 2) | (1u << 4));
+  if (closes && !Exiting && ArrivalWaitsForRuns(TArrival::InstrumentButton, closes)) {
+    // The click comes back once the runs have ended; till then the button
+    // shows what is open.
+    SetButtonDown(b, !down);
+    QueueOutsideAction([this, b, down, click = clicks[size_t(kind)]] {
+      if (ButtonDown(b) == down || !b->isEnabled()) return;
+      SetButtonDown(b, down);
+      (this->*click)();
+    });
+    return;
+  }
+  (this->*clicks[size_t(kind)])();
+}
+
 void TMainWindow::InstrumentButtonMouseDown(QToolButton *button, Qt::MouseButton mouse) {
   TInstrumentForm *w = nullptr;
   if (button == ScopeButton) w = ScopeWindow;
@@ -280,11 +318,8 @@ void TMainWindow::InstrumentButtonMouseDown(QToolButton *button, Qt::MouseButton
       w->Form()->raise();
     } else if (button->isEnabled()) {
       SetButtonDown(button, true);
-      if (button == ScopeButton) ScopeButtonClick();
-      else if (button == VoltButton) VoltButtonClick();
-      else if (button == TransButton) TransButtonClick();
-      else if (button == SpectrumButton) SpectrumButtonClick();
-      else if (button == GeneratorButton) GeneratorButtonClick();
+      if (button == GeneratorButton) GeneratorButtonClick();
+      else InstrumentButtonClicked(button);
     }
   }
   if (Showing(w) && w->Form()->isMinimized()) w->Form()->setWindowState(Qt::WindowNoState);

@@ -662,6 +662,11 @@ void TMainWindow::ExitButtonClick() {
     return;
   }
   if (!MayReplaceRecorderRecord(true, [this] { ExitButtonClick(); })) return;
+  // Every other run the end meets ends first; the end comes once none goes on.
+  if (ArrivalWaitsForRuns(TArrival::Exit, 0)) {
+    ExitWhenNoDialogWaits();
+    return;
+  }
   Exiting = true;
   if (TransRecording)
     Hardware->bAbortTransient = true;

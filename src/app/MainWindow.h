@@ -18,6 +18,7 @@
 #include "app/AppSettings.h"
 #include "app/Hardware.h"
 #include "app/InstrumentWindows.h"
+#include "app/LongRuns.h"
 #include "app/QueuedPrint.h"
 #include "app/MenuContents.h"
 #include "files/DataFileHost.h"
@@ -276,6 +277,9 @@ class TMainWindow : public QWidget, public TMenuContents {
   void SettingsButtonClick();
   void InfoButtonClick();
   void InstrumentButtonMouseDown(QToolButton *button, Qt::MouseButton mouse);
+  // An instrument button's click (either mouse button, or its key), `b` already in
+  // its new state: the runs in the windows it closes are met first.
+  void InstrumentButtonClicked(QToolButton *b);
   void SwitchInstrument(uint8_t kind, bool leaving);
   // A window active again without entering (back from its own dialog) is the
   // one whose values the next switch stores.
@@ -453,6 +457,22 @@ class TMainWindow : public QWidget, public TMenuContents {
   // Ends the whole run as its Stop does: automatic saving starts no next
   // recording, and one under way ends by its own message, its set written whole.
   void EndRecorderRun();
+  // Every long run, asked of the place it lives in: whether it goes on now,
+  // the window it goes on in (1 scope, 2 voltmeter, 3 recorder, 4 spectrum;
+  // 0 none), and its end as its own Stop gives it.
+  bool RunGoesOn(TLongRun run) const;
+  std::vector<TLongRun> RunsUnderWay() const;
+  int WindowOfRun(TLongRun run) const;
+  void EndLongRun(TLongRun run);
+  // Meets the runs under way with `arrival`, which would close the windows
+  // in `closes` (bit 1 << kind; a button or close box meets only the runs
+  // in those): those it meets with EndsRunFirst are asked to end. True while
+  // a run under way is left for it to wait for.
+  bool ArrivalWaitsForRuns(TArrival arrival, uint8_t closes);
+  // The close box of the instrument window `w` (any other window: false)
+  // meets the runs in it: true when it waits, the event ignored and the
+  // close coming back once they have ended.
+  bool CloseBoxWaitsForRuns(QWidget *w, QCloseEvent *e);
   // The end of the session by the desktop: true when the program may end now.
   bool MayEndSession();
   // A path that would close the recorder waits for the recording it stopped,
@@ -556,6 +576,9 @@ class TMainWindow : public QWidget, public TMenuContents {
   // Queued files from outside that close the recorder or replace its record:
   // a recording under way stops for them rather than keep them waiting.
   int recorderClosersQueued_ = 0;
+  // Queued files from outside that close each instrument window (by kind):
+  // a run going on in such a window ends for them.
+  std::array<int, 5> windowClosersQueued_{};
   bool stoppedForOutsideFile_ = false;  // a recording stopped for such a file
   // Whether a dialog, a popup, an output on its way or the start holds the
   // queued actions (a recording's loop and its waits aside).

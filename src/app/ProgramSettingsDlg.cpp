@@ -416,6 +416,14 @@ void TProgramSettingsDialog::LanguageComboBoxChange(int index) {
   for (int l = lEnglish; l <= lBahasa; ++l)
     if (LanguageItemIndex[size_t(l)] == index) chosen = TLanguage(l);
   if (chosen == main_.asApplicationSetting->lAppLanguage() && main_.LanguageLibrary) return;
+  // A run going on in a window (auto setup, a recording) is not redrawn under
+  // it: the language comes once no run goes on.
+  if (main_.ArrivalWaitsForRuns(TArrival::LanguageChange, 0)) {
+    main_.QueueOutsideAction([&main = main_, chosen] {
+      if (!main.Terminated && chosen != main.asApplicationSetting->lAppLanguage()) main.ChangeLanguage(chosen);
+    });
+    return;
+  }
   if (!main_.ChangeLanguage(chosen)) {
     // The program ends once this dialog is closed: it closes at once.
     done(QDialog::Rejected);

@@ -108,8 +108,14 @@ bool TOpening::Run() {
     host_.ShowError(name_ + ": " + ShownText(e, texts_));
     return false;
   }
-  Commit();
-  Finish();
+  try {
+    Commit();
+    Finish();
+  } catch (...) {
+    // The progress box goes with its read on every way out.
+    host_.InfoHide();
+    throw;
+  }
   return opened_.Complete;
 }
 

@@ -1,4 +1,5 @@
 // Creation, activation, caption and life cycle of the scope window.
+#include "scope/ScopeAutoSetup.h"
 #include "scope/Scope.h"
 
 #include <QAction>
@@ -585,9 +586,13 @@ void TScope::FormDeactivate() {
   if (isMinimized() && ScopeValuesWindow && ScopeValuesWindow->Form()) ScopeValuesWindow->Form()->hide();
 }
 
+void TScope::EndAutoSetup() { CancelScopeAutoSetup(State, *main_->Setting, *host_); }
+
 void TScope::FormHide() {
   if (destroying_) return;
   active_ = false;
+  // Auto setup searches on the records shown here: it does not go on unseen.
+  EndAutoSetup();
   leftForDialog_ = false;
   if (ScopeValuesWindow && ScopeValuesWindow->Form() && ScopeValuesWindow->Form()->isVisible())
     ScopeValuesWindow->Form()->hide();

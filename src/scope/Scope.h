@@ -119,6 +119,8 @@ class TScope : public QWidget, public IScopeWindow {
   void RefButtonClick(QObject *Sender = nullptr);
   void ReadWavButtonClick(QObject *Sender = nullptr);
   void ReadWaveform(const std::string &datFile) override;
+  bool AutoSetupRuns() const override { return State.bAutoSetupActive; }
+  void EndAutoSetup() override;
   void SaveWavButtonClick(QObject *Sender = nullptr);
   void MathButtonClick(QObject *Sender = nullptr);
   void ZoomButtonClick(QObject *Sender = nullptr);

@@ -163,7 +163,30 @@ template <class T> bool WaitForReport(int fd, T &value) {
   return told;
 }
 
+// This program as the lock's holder, answering what others send.
+struct TAnsweringProgram {
+  TProgramLock lock;
+  TOutsideMessageServer server;
+  bool Listen(TMainWindow &main) {
+    if (lock.Take() != TProgramLock::plTaken) return false;
+    server.OnMessage = [&main](const TOutsideMessage &m) { return main.HandleOutsideMessage(m); };
+    return server.ListenAsLockHolder(lock);
+  }
+};
+
 }  // namespace
+
+bool WriteScopeSet(TMainWindow &main, const std::string &dat, int32_t length, const std::function<uint16_t(int32_t)> &sample) {
+  TSettings &m = *main.MeasurementSetting;
+  main.Setting->CopyTo(m);
+  m.SetMeasureMode(mCh1);
+  m.SetRecordLength(length);
+  m.dtActiveDevice = dtScope;
+  if (sample)
+    for (int32_t i = 0; i < length; ++i) main.Hardware->pSamples[1][i] = sample(i);
+  for (int c = 1; c <= 4; ++c) main.Hardware->FirstRead[c] = 0;
+  return main.DataFiles->WriteDataFile(1, dat);
+}
 
 TEST(OutsideMessages, ParseAcceptsTheFiveCommandsAndRefusesTheRest) {
   QTemporaryDir tmp;
@@ -850,11 +873,8 @@ TEST_F(WholeProgramTest, AFileOpensAsItsExtensionSaysOnEveryPath) {
   OwnHome home;
   AddLanguageFile();
   MakeProgramWindows();
-  TProgramLock lock;
-  ASSERT_EQ(lock.Take(), TProgramLock::plTaken);
-  TOutsideMessageServer server;
-  server.OnMessage = [this](const TOutsideMessage &m) { return main->HandleOutsideMessage(m); };
-  ASSERT_TRUE(server.ListenAsLockHolder(lock));
+  TAnsweringProgram answering;
+  ASSERT_TRUE(answering.Listen(*main));
   std::vector<std::string> shown;
   main->ShowError = [&](const QString &t) { shown.push_back(t.toStdString()); };
   ModalAnswerer boxes;
@@ -872,14 +892,7 @@ TEST_F(WholeProgramTest, AFileOpensAsItsExtensionSaysOnEveryPath) {
   auto make = [&](const std::string &name, TKind kind) {
     ASSERT_TRUE(QDir().mkpath(QFileInfo(QString::fromStdString(name)).path()));
     if (kind == kData) {
-      TSettings &m = *main->MeasurementSetting;
-      s.CopyTo(m);
-      m.SetMeasureMode(mCh1);
-      m.SetRecordLength(kDataLength);
-      m.dtActiveDevice = dtScope;
-      for (int32_t i = 0; i < kDataLength; ++i) hw.pSamples[1][i] = uint16_t(0x8000 + i * 16);
-      for (int c = 1; c <= 4; ++c) hw.FirstRead[c] = 0;
-      ASSERT_TRUE(main->DataFiles->WriteDataFile(1, name));
+      ASSERT_TRUE(WriteScopeSet(*main, name, kDataLength, [](int32_t i) { return uint16_t(0x8000 + i * 16); }));
       return;
     }
     // Saved under a settings file's own name, then given the one of the case.
@@ -1924,11 +1937,8 @@ TEST_F(WholeProgramTest, AFileFromOutsideAsksBeforeItClosesARecordingNotSaved) {
   OwnHome home;
   AddLanguageFile();
   MakeProgramWindows();
-  TProgramLock lock;
-  ASSERT_EQ(lock.Take(), TProgramLock::plTaken);
-  TOutsideMessageServer server;
-  server.OnMessage = [this](const TOutsideMessage &m) { return main->HandleOutsideMessage(m); };
-  ASSERT_TRUE(server.ListenAsLockHolder(lock));
+  TAnsweringProgram answering;
+  ASSERT_TRUE(answering.Listen(*main));
   TSettings &s = *main->Setting;
   TKV520 &hw = *main->Hardware;
   QTemporaryDir dir;
@@ -1942,16 +1952,7 @@ TEST_F(WholeProgramTest, AFileFromOutsideAsksBeforeItClosesARecordingNotSaved) {
   std::ofstream(quit) << "[Common]\r\n";
   // A data set of the scope, as a file manager hands one over.
   const std::string scopeDat = dir.path().toStdString() + "/scope.DAT";
-  {
-    TSettings &m = *main->MeasurementSetting;
-    s.CopyTo(m);
-    m.SetMeasureMode(mCh1);
-    m.SetRecordLength(kFileLength);
-    m.dtActiveDevice = dtScope;
-    for (int32_t i = 0; i < kFileLength; ++i) hw.pSamples[1][i] = uint16_t(0x8000 + (i % 100) * 64);
-    for (int c = 1; c <= 4; ++c) hw.FirstRead[c] = 0;
-    ASSERT_TRUE(main->DataFiles->WriteDataFile(1, scopeDat));
-  }
+  ASSERT_TRUE(WriteScopeSet(*main, scopeDat, kFileLength, [](int32_t i) { return uint16_t(0x8000 + (i % 100) * 64); }));
   // A recording of the recorder; `during` runs once it has taken some samples.
   auto record = [&](const std::function<void()> &during) {
     if (main->ScopeButton->isChecked()) {

@@ -6,6 +6,11 @@
 #include <QDir>
 #include <QFileInfo>
 #include <QKeyEvent>
+#include <QMouseEvent>
+#include <QTimer>
+#include <algorithm>
+#include <array>
+#include <map>
 #include <QProgressBar>
 #include <QWindow>
 #include <fstream>
@@ -14,6 +19,11 @@
 #include "app/AppAutoDisk.h"
 #include "app/AppFiles.h"
 #include "app/AppHosts.h"
+#include "app/LongRuns.h"
+#include "app/ProgramSettingsDlg.h"
+#include "app/TextInfoDlg.h"
+#include "controls/BitmapProgressBar.h"
+#include "spectrum/ui/DFTProgressForm.h"
 #include "app/OutsideMessages.h"
 #include "driver/KV520.h"
 #include "files/AutoDisk.h"
@@ -37,10 +47,39 @@ TDateTime Modified(const QString &file) {
   return EncodeDate(d.year(), d.month(), d.day()) + EncodeTime(h.hour(), h.minute(), h.second(), h.msec());
 }
 
+// What the traces call each run and each arrival.
+std::string_view LongRunName(TLongRun run) {
+  switch (run) {
+    case TLongRun::Recording: return "recording";
+    case TLongRun::AutomaticSaving: return "automatic saving";
+    case TLongRun::VoltmeterLog: return "voltmeter log";
+    case TLongRun::AutoSetup: return "auto setup";
+    case TLongRun::Dft: return "DFT";
+    case TLongRun::PrintWait: return "print's wait";
+    case TLongRun::ProgressRead: return "read with progress";
+  }
+  return "?";
+}
+
+std::string_view ArrivalName(TArrival arrival) {
+  switch (arrival) {
+    case TArrival::FileIntoItsWindow: return "a file for its window";
+    case TArrival::FileClosingItsWindow: return "a file closing its window";
+    case TArrival::PortTaken: return "a pause";
+    case TArrival::InstrumentButton: return "another instrument's button";
+    case TArrival::CloseBox: return "its close box";
+    case TArrival::LanguageChange: return "a language change";
+    case TArrival::Exit: return "Exit";
+  }
+  return "?";
+}
+
 }  // namespace
 
 // The functions of the program's sources that call one of `calls` (test_outside.cpp).
 std::set<std::string> CallersInSources(const std::vector<std::string> &calls);
+// A scope data set of `length` samples on channel 1, `sample(i)` each (test_outside.cpp).
+bool WriteScopeSet(TMainWindow &main, const std::string &dat, int32_t length, const std::function<uint16_t(int32_t)> &sample);
 
 // The recorder's run has one owner: whatever stops a recording from outside
 // the recorder's own controls asks it to end the whole run, so that automatic
@@ -86,16 +125,7 @@ TEST_F(WholeProgramTest, WhatArrivesDuringAutomaticSavingWaitsForTheWholeRunToEn
   constexpr int32_t kSetLength = 2000, kRecording = 100, kRecSetLength = 150, kScopeLength = 500;
   // The scope's set: a ramp under settings of its own.
   const std::string scopeDat = dir + "/SCOPESET.DAT", scopeSet = dir + "/scope.SET", recSet = dir + "/rec.SET";
-  {
-    TSettings &m = *main->MeasurementSetting;
-    s.CopyTo(m);
-    m.SetMeasureMode(mCh1);
-    m.SetRecordLength(kSetLength);
-    m.dtActiveDevice = dtScope;
-    for (int32_t i = 0; i < kSetLength; ++i) hw.pSamples[1][i] = uint16_t(0x4000 + (i % 200) * 97);
-    for (int c = 1; c <= 4; ++c) hw.FirstRead[c] = 0;
-    ASSERT_TRUE(main->DataFiles->WriteDataFile(1, scopeDat));
-  }
+  ASSERT_TRUE(WriteScopeSet(*main, scopeDat, kSetLength, [](int32_t i) { return uint16_t(0x4000 + (i % 200) * 97); }));
   s.SetRecordLength(kSetLength);
   s.dtActiveDevice = dtScope;
   ASSERT_TRUE(files.SaveSettingsFile(scopeSet));
@@ -267,18 +297,9 @@ TEST_F(WholeProgramTest, WhatArrivesDuringAutomaticSavingWaitsForTheWholeRunToEn
 TEST_F(WholeProgramTest, TheProgressBoxOfASetSentStaysAboveTheWindowItIsReadInto) {
   AddLanguageFile();
   MakeProgramWindows();
-  TKV520 &hw = *main->Hardware;
   QTemporaryDir tmp;
   const std::string dat = tmp.path().toStdString() + "/SCOPESET.DAT";
-  {
-    TSettings &m = *main->MeasurementSetting;
-    main->Setting->CopyTo(m);
-    m.SetMeasureMode(mCh1);
-    m.SetRecordLength(5000);
-    m.dtActiveDevice = dtScope;
-    for (int c = 1; c <= 4; ++c) hw.FirstRead[c] = 0;
-    ASSERT_TRUE(main->DataFiles->WriteDataFile(1, dat));
-  }
+  ASSERT_TRUE(WriteScopeSet(*main, dat, 5000, {}));
   main->TransButton->click();
   ASSERT_TRUE(realTrans->isVisible());
   realTrans->activateWindow();
@@ -292,4 +313,262 @@ TEST_F(WholeProgramTest, TheProgressBoxOfASetSentStaysAboveTheWindowItIsReadInto
   ASSERT_TRUE(realScope->isVisible());
   ASSERT_FALSE(owners.empty());
   for (QWindow *o : owners) EXPECT_EQ(o, realScope->windowHandle());
+}
+
+// Every long run the program names meets every arrival it names, and each
+// meeting goes as the one rule says: the arrival never takes effect while
+// the run goes on; where the rule ends the run first, the run is ended, not
+// finished; where it waits, the run ends whole by itself. Afterwards no run
+// goes on in a window that is hidden, and a file's settings stand whole.
+// Runs that live under a modal box or loop of their own are met in the tests
+// named at their rows. Exit, the last arrival for each run, ends the program:
+// the next run meets the arrivals in a program started afresh.
+TEST_F(WholeProgramTest, EveryLongRunMeetsEveryArrivalAsTheRuleSays) {
+  AddLanguageFile();
+  // A second language to change to.
+  ASSERT_TRUE(QFile::copy(QString::fromStdString(BinDir()) + "/lexi049.dll", progDir.path() + "/lexi049.dll"));
+  MakeProgramWindows();
+  QTemporaryDir tmp;
+  const std::string dir = tmp.path().toStdString();
+  constexpr int32_t kSetLength = 2000, kRecSetLength = 150, kOwnLength = 1000, kDatLength = 1500;
+  const std::string scopeDat = dir + "/SCOPESET.DAT";
+  ASSERT_TRUE(WriteScopeSet(*main, scopeDat, kDatLength, [](int32_t i) { return uint16_t(0x4000 + (i % 200) * 97); }));
+  // A settings file for each window kind a run goes on in, and one for the recorder.
+  std::map<int, std::string> setFor;
+  TSettings &s0 = *main->Setting;
+  for (const auto &[kind, device] : {std::pair{1, dtScope}, std::pair{4, dtSpectrum}, std::pair{3, dtTrans}}) {
+    setFor[kind] = dir + "/kind" + std::to_string(kind) + ".SET";
+    s0.SetRecordLength(kind == 3 ? kRecSetLength : kSetLength);
+    s0.dtActiveDevice = device;
+    ASSERT_TRUE(main->Hosts->Files->SaveSettingsFile(setFor[kind]));
+  }
+  QWidget *windows[5];
+  QAbstractButton *buttons[5];
+  auto bind = [&] {
+    std::ranges::copy(std::array<QWidget *, 5>{nullptr, realScope.get(), realVolt.get(), realTrans.get(), realSpectrum.get()},
+                      windows);
+    std::ranges::copy(std::array<QAbstractButton *, 5>{nullptr, main->ScopeButton, main->VoltButton, main->TransButton,
+                                                       main->SpectrumButton},
+                      buttons);
+  };
+  bind();
+  auto show = [&](int kind) {
+    // The recorder stands alone: its button closes it.
+    if (kind != 3 && realTrans->isVisible()) main->TransButton->click();
+    if (!windows[kind]->isVisible()) buttons[kind]->click();
+    ASSERT_TRUE(windows[kind]->isVisible());
+  };
+  auto drain = [&] {
+    bool done = false;
+    main->QueueOutsideAction([&done] { done = true; });
+    ASSERT_TRUE(WaitFor([&] { return done; }));
+  };
+  int met = 0;
+  for (const TLongRun run : kLongRuns)
+    for (const TArrival arrival : kArrivals) {
+      TSettings &s = *main->Setting;
+      SCOPED_TRACE(std::string(LongRunName(run)) + " meets " + std::string(ArrivalName(arrival)));
+      const TMeeting meeting = MeetingOf(run, arrival);
+      int kind = 0;
+      bool readWhole = false, dftWhole = false;
+      // Puts the run under way in the window of `kind` and calls `meet` while it goes on.
+      std::function<void(const std::function<void()> &)> runWith;
+      switch (run) {
+        case TLongRun::AutoSetup:
+          kind = 1;
+          runWith = [&](const std::function<void()> &meet) {
+            realScope->AutoSetupButtonClick();
+            meet();
+          };
+          break;
+        case TLongRun::Dft:
+          kind = 4;
+          runWith = [&](const std::function<void()> &meet) {
+            // A record measured whole to transform, of whole periods of the
+            // simulated sine, from the spectrum's own settings (a program
+            // started afresh has others).
+            main->DataFiles->OpenParameterFile(setFor[4]);
+            s.HoldNotification();
+            s.SetAutoRanging(1, false);
+            s.SetSensitivity(1, 0.8L);
+            s.SetSampleFrequency(10000);
+            s.SetRecordLength(4096);
+            s.ReleaseNotification();
+            for (int record = 0; record < 2; ++record) {
+              main->MeasurementReceived = false;
+              ASSERT_TRUE(WaitFor([&] { return main->MeasurementReceived && !main->InMeasurementReady; }));
+            }
+            QTimer::singleShot(0, realSpectrum.get(), meet);
+            realSpectrum->DFTButtonClick();
+            // A DFT ended before its last line shows the record's FFT again.
+            dftWhole = s.bDFTMode;
+          };
+          break;
+        case TLongRun::ProgressRead:
+          kind = 1;
+          runWith = [&](const std::function<void()> &meet) {
+            QTimer::singleShot(0, realScope.get(), meet);
+            main->DataFiles->OpenParameterFile(scopeDat);
+            readWhole = main->LoadedDataFileName == scopeDat && s.lRecordLength() == kDatLength &&
+                        !TextInfoDlg->isVisible();
+          };
+          break;
+        // WhatArrivesDuringAutomaticSavingWaitsForTheWholeRunToEnd.
+        case TLongRun::Recording:
+        case TLongRun::AutomaticSaving:
+        // test_outsidewaits.cpp: the log's Stop box holds every arrival.
+        case TLongRun::VoltmeterLog:
+        // test_outside.cpp: a print's wait holds every arrival, and the end gives it up.
+        case TLongRun::PrintWait: continue;
+      }
+      ASSERT_NO_FATAL_FAILURE(show(kind));
+      s.HoldNotification();
+      s.SetRecordLength(kOwnLength);
+      s.SetAcquisitionMode(amContinuous);
+      s.ReleaseNotification();
+      main->LoadedDataFileName.clear();
+      // What the arrival does, and whether it shows yet.
+      std::function<void()> arrive;
+      std::function<bool()> tookEffect;
+      std::unique_ptr<TProgramSettingsDialog> settings;
+      switch (arrival) {
+        case TArrival::FileIntoItsWindow:
+          arrive = [&] { EXPECT_EQ(main->HandleOutsideMessage({ocOpenFile, setFor[kind]}), "OK"); };
+          tookEffect = [&] { return s.lRecordLength() == kSetLength; };
+          break;
+        case TArrival::FileClosingItsWindow:
+          arrive = [&] { EXPECT_EQ(main->HandleOutsideMessage({ocOpenFile, setFor[3]}), "OK"); };
+          tookEffect = [&] { return realTrans->isVisible(); };
+          break;
+        case TArrival::PortTaken:
+          arrive = [&] { EXPECT_EQ(main->HandleOutsideMessage({ocPause, {}}), "OK"); };
+          tookEffect = [] { return false; };  // the port goes at once, by design
+          break;
+        case TArrival::InstrumentButton:
+          // As the user clicks one that closes the run's window (the
+          // recorder stands alone): a read lets no input in before its end.
+          arrive = [&] {
+            QWidget *b = buttons[3];
+            const QPointF at(b->width() / 2.0, b->height() / 2.0);
+            for (const QEvent::Type t : {QEvent::MouseButtonPress, QEvent::MouseButtonRelease})
+              QCoreApplication::postEvent(
+                  b, new QMouseEvent(t, at, b->mapToGlobal(at), Qt::LeftButton,
+                                     t == QEvent::MouseButtonPress ? Qt::LeftButton : Qt::NoButton, Qt::NoModifier));
+          };
+          tookEffect = [&] { return !windows[kind]->isVisible(); };
+          break;
+        case TArrival::CloseBox:
+          arrive = [&] { windows[kind]->close(); };
+          tookEffect = [&] { return !windows[kind]->isVisible(); };
+          break;
+        case TArrival::LanguageChange:
+          // As the program settings dialog's list gives it.
+          settings = std::make_unique<TProgramSettingsDialog>(*main);
+          settings->FormShow();
+          arrive = [&] {
+            const int now = settings->LanguageComboBox->currentIndex();
+            ASSERT_GT(settings->LanguageComboBox->count(), 1);
+            settings->LanguageComboBoxChange(now == 0 ? 1 : 0);
+          };
+          tookEffect = [&, before = main->asApplicationSetting->lAppLanguage()] {
+            return main->asApplicationSetting->lAppLanguage() != before;
+          };
+          break;
+        case TArrival::Exit:
+          arrive = [&] { main->ExitButtonClick(); };
+          tookEffect = [&] { return main->Terminated; };
+          break;
+      }
+      bool arrivedDuring = false, effectDuringRun = false, goneOnUnseen = false;
+      Extended dftReached = 0;  // the DFT's share done, in percent
+      QTimer watch;
+      watch.setInterval(0);
+      QObject::connect(&watch, &QTimer::timeout, [&] {
+        if (auto *f = realSpectrum->findChild<QDialog *>(QStringLiteral("DFTProgressForm")))
+          dftReached = std::max(dftReached, static_cast<TDFTProgressForm *>(f)->BitmapProgressBar1->Value());
+        if (!main->RunGoesOn(run)) return;
+        // Not even the run's own window goes before the run has ended.
+        if (tookEffect()) effectDuringRun = true;
+        if (!windows[kind]->isVisible()) goneOnUnseen = true;
+      });
+      watch.start();
+      runWith([&] {
+        arrivedDuring = main->RunGoesOn(run);
+        arrive();
+      });
+      if (arrival == TArrival::Exit) {
+        // Nothing queued runs once the program ends.
+        ASSERT_TRUE(WaitFor([&] { return main->Terminated; }));
+      } else {
+        ASSERT_NO_FATAL_FAILURE(drain());
+        // Mouse events held back by a read arrive now.
+        QCoreApplication::processEvents();
+        ASSERT_NO_FATAL_FAILURE(drain());
+      }
+      watch.stop();
+      ++met;
+      EXPECT_TRUE(arrivedDuring) << "the run had ended before the arrival";
+      EXPECT_FALSE(effectDuringRun) << "the arrival took effect while the run went on";
+      EXPECT_FALSE(goneOnUnseen) << "the run went on in a hidden window";
+      for (const TLongRun r : main->RunsUnderWay()) {
+        const int w = main->WindowOfRun(r);
+        EXPECT_TRUE(w == 0 || windows[w]->isVisible()) << LongRunName(r) << " goes on unseen";
+      }
+      // Ended first, or left to end by itself.
+      if (run == TLongRun::Dft) EXPECT_EQ(dftWhole, meeting == TMeeting::Waits) << dftReached << " % done";
+      if (run == TLongRun::AutoSetup && meeting == TMeeting::EndsRunFirst) EXPECT_FALSE(main->RunGoesOn(run));
+      if (run == TLongRun::ProgressRead) EXPECT_TRUE(readWhole) << "the read did not end whole, its box closed";
+      // The arrival's own settings stand whole in the end.
+      if (arrival == TArrival::FileIntoItsWindow) EXPECT_EQ(s.lRecordLength(), kSetLength);
+      if (arrival == TArrival::FileClosingItsWindow) {
+        EXPECT_TRUE(realTrans->isVisible());
+        EXPECT_EQ(s.lRecordLength(), kRecSetLength);
+      }
+      if (arrival == TArrival::PortTaken) EXPECT_EQ(main->HandleOutsideMessage({ocResume, {}}), "OK");
+      // The language comes once the run is over.
+      if (arrival == TArrival::LanguageChange) EXPECT_TRUE(tookEffect());
+      settings.reset();
+      // Whatever goes on by itself ends before the next meeting.
+      if (main->RunGoesOn(TLongRun::AutoSetup)) realScope->EndAutoSetup();
+      if (arrival == TArrival::Exit) {
+        ASSERT_TRUE(main->Terminated);
+        TearDown();
+        // Afresh: without the placements and the language the end wrote.
+        QFile::remove(IniPath());
+        SetUp();
+        ASSERT_NO_FATAL_FAILURE(MakeProgramWindows());
+        bind();
+      }
+    }
+  EXPECT_GT(met, 0);
+}
+
+// Work that lets messages run before it is done lets arrivals in: each such
+// place in the program's sources is the step of a long run the rule knows, or
+// a step that holds every arrival from outside while it runs
+// (MessageWaits::Depth) and ends in moments. A new place is named here, with
+// its run, before its arrivals can be met.
+TEST(LongRuns, EveryWorkThatLetsMessagesRunIsKnownToTheRule) {
+  const std::string_view held = "held, ends in moments";
+  const std::map<std::string, std::string_view> places = {
+      {"TTrans::StartButtonClick", LongRunName(TLongRun::Recording)},
+      {"TDFTProgressForm::UpdateProgress", LongRunName(TLongRun::Dft)},
+      {"TAppFileHost::ProcessMessages", LongRunName(TLongRun::ProgressRead)},
+      // A print's waits and a wait for a box to go.
+      {"TMainWindow::WaitUntil", LongRunName(TLongRun::PrintWait)},
+      {"TMainWindow::ProcessMessagesFor", LongRunName(TLongRun::PrintWait)},
+      // Steps of an arrival itself, or of the start and the end.
+      {"TAppFileHost::PrepareForSettingsFile", held},
+      {"TVoltmeterValuesWindow::ReadSettings", held},
+      {"TMainWindow::TransButtonClick", held},
+      {"TTrans::FormActivate", held},
+      {"TIntroScreen::FillTexts", held},
+      {"TMainWindow::ExitButtonClick", held},
+      // The driver's wait for a record, bounded by its time-out.
+      {"TKV520::WaitForMessages", held},
+  };
+  const std::set<std::string> callers = CallersInSources({"MessageWaits::Process("});
+  for (const std::string &f : callers)
+    EXPECT_TRUE(places.count(f)) << f << " lets messages run and is no run the rule knows";
+  for (const auto &[f, run] : places) EXPECT_TRUE(callers.count(f)) << f << " no longer lets messages run";
 }

@@ -199,6 +199,10 @@ class TRecordingHost : public IDataFileHost {
   void InfoAddLine(const std::string &l) override { info.push_back(l); }
   void InfoProgress(int p) override { progress.push_back(p); }
   void InfoHide() override { infoShown = false; }
+  std::function<void()> onProcess;  // a pass of the event loop during the read
+  void ProcessMessages() override {
+    if (onProcess) onProcess();
+  }
   void SetSampleExtremes(int c, uint16_t mx, uint16_t mn) override { extremes[c] = {mx, mn}; }
   void SetWindowCaptionFromFile(int kind, const std::string &n) override { captions.push_back(std::to_string(kind) + " " + n); }
   void DataSetOpened(int, const TOpenedDataSet &s) override { ++opened; last = s; }

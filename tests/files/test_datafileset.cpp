@@ -153,6 +153,12 @@ TEST_F(TSetFixture, BinarySetRoundTripsExactly) {
   EXPECT_TRUE(host.last.Complete && host.last.RefFromFile && host.last.RefPresent[1] && host.last.RefPresent[2]);
   EXPECT_EQ(host.last.LoadedDataFileName, name);
   EXPECT_EQ(host.progress.size(), 99u);  // every 10th sample of 1000
+  // A fault once the samples are parsed, in a pass of the event loop the read
+  // lets run: the box at its last step closes with the read.
+  host.onProcess = [] { throw std::runtime_error("fault"); };
+  EXPECT_THROW(ReadDataFile(dkScope, name, mCh12, rmRef12, OpenCtx()), std::runtime_error);
+  EXPECT_FALSE(host.infoShown);
+  host.onProcess = {};
   EXPECT_EQ(host.progress.back(), 99);
   const auto [mx, mn] = host.extremes.at(1);
   EXPECT_EQ(mn, *std::min_element(written[0].begin(), written[0].begin() + 1000));

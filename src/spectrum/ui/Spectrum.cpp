@@ -175,8 +175,14 @@ void TSpectrum::changeEvent(QEvent *e) {
   }
 }
 
+void TSpectrum::AbortDft() {
+  if (inDFT_) engine_->DFTAborted = true;
+}
+
 void TSpectrum::hideEvent(QHideEvent *e) {
   QWidget::hideEvent(e);
+  // The DFT's progress box belongs to this window: it does not run on unseen.
+  if (!e->spontaneous()) AbortDft();
   cursorsOnRecordShown_ = false;
   if (destroying_) return;
   HintBar->clear();

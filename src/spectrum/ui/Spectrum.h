@@ -69,6 +69,8 @@ class TSpectrum : public QWidget, public ISpectrumWindow {
   int HardcopyCursorChannel() override { return CursorChannel; }
   void DescribeSpectrumForHardcopy(THardcopyView &v) override;
   std::optional<std::string> SpectrumTable() override;
+  bool DftRuns() const override { return inDFT_; }
+  void AbortDft() override;
   // The record on screen: its ranges, rate and length with the live view;
   // the axes, the traces and every output of it read these.
   const TSettings *ShownSetting() override { return &Shown(); }
