@@ -705,6 +705,41 @@ bool AdaptSampleFrequency(const TStatisticsRecord &R, TVoltmeterStatisticsState 
   return true;
 }
 
+// The widest gap between the phases a record samples of a counted period
+// bounds how far its extremes lie from the signal's: half of it off a sine's
+// peak costs 1 - cos of that angle of the amplitude, which must stay within a
+// hundredth for the peak-peak. The phases come from the counted period, known
+// to a sample at each end of the count: they are taken over as many samples
+// as keeps their error within a small part of the bound, and at least over a
+// period. Without counted periods (a level, noise, less than a period) the
+// record's extremes are the samples' own, as its mean is.
+bool PeaksHeld(const TFrequencyCount &f) {
+  if (f.TooSmall || f.Irregular || f.Periods < 1 || f.Last <= f.First) return true;
+  const long double span = f.Last - f.First;
+  const long double period = span / f.Periods;  // samples
+  const long double bound = std::acos(0.99L) / (2 * std::numbers::pi_v<long double>);  // of a period
+  const long double phaseError = bound / 5;
+  const long double drift = 2 / (f.Periods * period * period);  // of a period per sample
+  const int64_t count = std::min<int64_t>(static_cast<int64_t>(span) + 1,
+                                          std::max<int64_t>(static_cast<int64_t>(std::ceil(period)) + 1,
+                                                            static_cast<int64_t>(phaseError / drift)));
+  constexpr int bins = 1024;
+  std::array<bool, bins> seen{};
+  for (int64_t k = 0; k < count; ++k) {
+    const long double phase = k / period;
+    seen[static_cast<std::size_t>(std::clamp<int64_t>(
+        static_cast<int64_t>((phase - std::floor(phase)) * bins), 0, bins - 1))] = true;
+  }
+  // The longest run of empty bins, round the period's end.
+  int run = 0, longest = 0;
+  for (int i = 0; i < 2 * bins; ++i) {
+    run = seen[static_cast<std::size_t>(i % bins)] ? 0 : run + 1;
+    longest = std::max(longest, std::min(run, bins));
+  }
+  const long double gap = static_cast<long double>(longest + 1) / bins;
+  return gap / 2 + phaseError <= bound;
+}
+
 bool IsLastMeasuredChannel(TMeasureMode mode, int channel) {
   switch (mode) {
     case mCh1: return channel == 1;
@@ -770,6 +805,7 @@ uint8_t CalculateChannelStatistics(const TStatisticsRecord &R, TVoltmeterStatist
                                    int32_t &StartIndex, int32_t &EndIndex,
                                    TVoltChannelValuesArray &Values) {
   const TSampleView &S = R.Samples;
+  if (V) V->bPeaksHeld = true;
   // The input's volts at a code: the DC level, taken off before the
   // converter, and the volts off it. A zero range measures nothing, its
   // level neither.
@@ -836,6 +872,7 @@ uint8_t CalculateChannelStatistics(const TStatisticsRecord &R, TVoltmeterStatist
     // where another window's may cover the span between its cursors.
     const TFrequencyCount raw = MeasureFrequencyAndDuty(R, WholePeriods, span, start, end, runMin, runMax, counted);
     const TFrequencyCount f = V ? CountThroughNoise(R, raw, start, end, counted) : raw;
+    if (V) V->bPeaksHeld = PeaksHeld(f);
     // The meter's frequency is a count of regular periods, or none; its
     // period is refined over every crossing of the record.
     const bool regular = !f.TooSmall && !f.Irregular && f.Periods >= 1 && counted.rFrequency > 0;

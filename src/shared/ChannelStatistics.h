@@ -142,6 +142,12 @@ struct TVoltmeterStatisticsState {
   // noise, less than a period) they have no value. Set by the count for
   // each channel it counts.
   bool bFrequencyCounted = false;
+  // The record samples the channel's periods in phases close enough together
+  // to hold its extremes: without them its peak values (peak-peak, maximum,
+  // minimum, crest) have no value. A rate near a whole number of times the
+  // signal's frequency samples the same few phases in every period. Set by
+  // the statistics for each channel they measure.
+  bool bPeaksHeld = true;
   // Values of the sample-frequency table, index 0.. in descending order.
   std::vector<Extended> SampleFrequencies;
 };

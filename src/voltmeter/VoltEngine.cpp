@@ -178,6 +178,7 @@ void TVoltEngine::CalculateAllChannels(const TVoltRecord &record, TSettings &set
   for (int ch = 1; ch <= 4; ++ch) {
     NoneMeasured[ch] = false;
     NoFrequency[ch] = false;
+    NoPeaks[ch] = false;
     if (!setting.TraceActive[ch] || record.Samples[ch].empty()) continue;
     TStatisticsRecord r;
     r.Samples = TSampleView(record.Samples[ch], record.FirstRead[ch], record.NotMeasured[ch]);
@@ -203,6 +204,7 @@ void TVoltEngine::CalculateAllChannels(const TVoltRecord &record, TSettings &set
     CalculateChannelStatistics(r, &Stats, ch, countFrequency[ch], true, true, meanValues,
                                setting.GetSensitivity(ch), start, end, ChannelValues);
     NoFrequency[ch] = countFrequency[ch] && !Stats.bFrequencyCounted;
+    NoPeaks[ch] = !Stats.bPeaksHeld;
   }
   if (!bFastMeasuring && !bHoldAtActivation && Stats.rNextSampleFrequency > 0)
     setting.SetSampleFrequency(Stats.rNextSampleFrequency);
@@ -236,9 +238,12 @@ void TVoltEngine::UpdateDisplayValues(const TVoltRecord &record) {
       const bool pair = (v >= dvProduct && v <= dvSum) || v == dvLog12 || v == dvLog21;
       const int from = v <= dvCh4 ? v + 1 : pair ? a : ch, to = v <= dvCh4 ? v + 1 : pair ? a + 1 : ch;
       const bool periodic = rec.byMeasurement == vmFrequency || rec.byMeasurement == vmDutyCycle;
+      const uint8_t m = rec.byMeasurement;
+      const bool peak = m == vmPeakPeak || m == vmMax || m == vmMin || m == vmCrest;
       bool unsettled = false;
       for (int k = from; k <= to; ++k)
-        unsettled = unsettled || Searching[k] || NoneMeasured[k] || (periodic && NoFrequency[k]);
+        unsettled = unsettled || Searching[k] || NoneMeasured[k] || (periodic && NoFrequency[k]) ||
+                    (peak && NoPeaks[k]);
       if (unsettled) {
         DisplayReadings[ch][d].sText = Texts.NoValue;
         continue;

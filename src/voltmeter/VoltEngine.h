@@ -107,6 +107,9 @@ class TVoltEngine {
   // The channel's count found no periods (a flat record, noise): its
   // frequency and duty cycle have no value.
   TRangeArray<bool, 1, 4> NoFrequency{};
+  // The channel's record samples too few phases of its periods to hold its
+  // extremes: its peak values have no value.
+  TRangeArray<bool, 1, 4> NoPeaks{};
 
   // ---- cycle state
   bool bEnoughSamples = true;

@@ -2648,6 +2648,66 @@ TEST_F(VoltWindowTest, ATwoChannelLogOfANoisyRoundFrequencyHoldsTrueValuesOnly) 
   }
 }
 
+// The rate follows the channel that shows a frequency; the other channel's
+// peak values are shown only where that rate samples its periods in enough
+// phases to hold its peaks. A rate a whole number of times its frequency (1
+// kHz at 5 kS/s) reads the same few phases in every period: its peak-peak,
+// maximum and minimum read low, and none is shown.
+TEST_F(VoltWindowTest, EveryPeakShownHoldsTheSignalsPeaksAtTheOtherChannelsRate) {
+  constexpr double ampl = 0.5;
+  const struct {
+    double f1, f2;  // channel 2 shows its frequency
+  } rows[] = {{1000, 100}, {1000, 125}, {3000, 200}, {50, 1000}, {2000, 300}};
+  for (const auto &row : rows)
+    for (const char *shape : {"sine", "square"}) {
+      SCOPED_TRACE(testing::Message() << shape << " " << row.f1 << " Hz on Ch1, " << row.f2 << " Hz on Ch2");
+      for (int ch = 1; ch <= 2; ++ch) {
+        const std::string signal = std::string("shape=") + shape + ",freq=" + CFixed(ch == 1 ? row.f1 : row.f2, 6) +
+                                   ",ampl=0.5,offset=0,noise=0";
+        setenv(ch == 1 ? "TRAVUNE_SIM_CH1" : "TRAVUNE_SIM_CH2", signal.c_str(), 1);
+      }
+      ASSERT_NO_FATAL_FAILURE(Start());
+      main->Setting->SetMeasureMode(mCh12);
+      // Fixed input ranges: the rate's search starts at once.
+      ASSERT_NO_FATAL_FAILURE(FixRangesHolding(ampl));
+      main->Hardware->PollTimer->setInterval(1 << 30);
+      // Display 2 of each channel its peak-peak, display 3 of channel 1 its
+      // maximum, of channel 2 its frequency.
+      volt->MenuChannel = 1;
+      volt->MenuDisplay = 3;
+      volt->MeasurementChange(vmMax);
+      volt->MenuChannel = 2;
+      volt->MenuDisplay = 3;
+      volt->MeasurementChange(vmFrequency);
+      for (int ch = 1; ch <= 2; ++ch) ASSERT_EQ(volt->Meter.Displays[ch][2].byMeasurement, vmPeakPeak);
+      int frequencies = 0, n = 0;
+      for (; n < 150 && frequencies < 10; ++n) {
+        ASSERT_EQ(Pump(1, 40000), 1);
+        const std::string at = "record " + std::to_string(n) + " at " +
+                               CFixed(double(main->Setting->rSampleFrequency()), 6) + " S/s";
+        const auto &r = volt->Meter.DisplayReadings;
+        // A code of the converter off at each end is the range's, not the
+        // rate's.
+        for (int ch = 1; ch <= 2; ++ch) {
+          if (View(ch, 2).DigitText.empty()) {
+            EXPECT_NEAR(double(r[ch][2].rValue), 2 * ampl, 0.01 * 2 * ampl) << at << ", Ch" << ch;
+          }
+        }
+        if (View(1, 3).DigitText.empty()) {
+          EXPECT_NEAR(double(r[1][3].rValue), ampl, 0.01 * 2 * ampl) << at;
+        }
+        if (View(2, 3).DigitText.empty()) {
+          ++frequencies;
+          EXPECT_NEAR(double(r[2][3].rValue), row.f2, 0.01 * row.f2) << at;
+        }
+        if (HasFailure()) break;
+      }
+      EXPECT_EQ(frequencies, 10) << "within " << n << " records";
+      StopProgram();
+      if (HasFailure()) return;
+    }
+}
+
 // Both channels' ranges settle at once, each from its own records: a DC
 // level of 0.3 V on both, opened from a voltmeter settings file with channel
 // 1 on the 400 mV range and channel 2 on the 80 V one, shows each channel's
