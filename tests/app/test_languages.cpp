@@ -461,6 +461,18 @@ TEST_F(LanguageTest, CaptionsFitTheirControlsInEveryLanguage) {
   PlugHardwarePage(*main, *calibration);
   // A calibration file named beside its check box.
   main->asApplicationSetting->SetCalibrationFileName("/home/someone/measurements/calibration/KV520_2024.cal");
+  // The scope's and the recorder's cursor values with every row of the menu shown.
+  const std::pair<const char *, TVoltmeterValuesWindow *> cursorValues[] = {
+      {"scope values: ", static_cast<TScopeValuesLink *>(realScope->ValuesWindow())->Window()},
+      {"recorder values: ", static_cast<TScopeValuesLink *>(realTrans->ValuesWindow())->Window()}};
+  for (const auto &[what, values] : cursorValues) {
+    values->show();
+    values->SetChannel(1);
+    values->DisplayPopupMenuPopup();
+    for (int i = 0; i < kRowItems; ++i)
+      if (!values->Items[i].Checked) values->GlobalMeasurementMenuItemClick(i);
+    values->hide();
+  }
   QStringList cut;
   for (int l = lEnglish; l <= lCzech; ++l) {
     main->ChangeLanguage(TLanguage(l));
@@ -510,6 +522,14 @@ TEST_F(LanguageTest, CaptionsFitTheirControlsInEveryLanguage) {
       }
       lines = measured;
       rows = kept;
+    }
+    for (const auto &[what, values] : cursorValues) {
+      values->show();
+      Settle();
+      // Its one-letter buttons are narrower than a button's least hint.
+      for (const QString &c : CutCaptions(values))
+        if (!c.startsWith("TOwnSpeedButton") && !c.startsWith("QPushButton")) cut << name + what + c;
+      values->hide();
     }
     realVolt->FillDialogTexts();
     TDisplaySettingsDialog &d = *realVolt->DisplaySettingsDialog;

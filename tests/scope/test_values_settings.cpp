@@ -365,7 +365,10 @@ std::vector<std::string> StateLines(TVoltmeterValuesWindow &w) {
     for (int c = 0; c < w.ColCount(); ++c)
       add("cell " + std::to_string(c) + "," + std::to_string(r), QString::fromStdString(w.Cell(c, r)));
   }
-  for (int c = 0; c < w.ColCount(); ++c) add("width " + std::to_string(c), QString::number(w.ColWidth(c)));
+  for (int c = 0; c < w.ColCount(); ++c) {
+    add("width " + std::to_string(c), QString::number(w.ColWidth(c)));
+    add("shown width " + std::to_string(c), QString::number(w.StringGrid->columnWidth(c)));
+  }
   for (int c = 1; c <= 4; ++c) {
     add("button font " + std::to_string(c), w.ChannelButtons[c]->font().toString());
     add("button down " + std::to_string(c), QString::number(w.ChannelButtons[c]->Down()));
