@@ -374,9 +374,11 @@ void TVoltmeterValuesWindow::FitColumnsToTexts() {
     extra += shown - colWidths_[k];
     if (StringGrid->columnWidth(c) != shown) StringGrid->setColumnWidth(c, shown);
   }
-  if (extra != fitExtra_) {
+  if (extra != fitExtra_ && !holdFitWidth_) {
     fitExtra_ = extra;
     resize(userWidth_ + extra, height());
+    // A hidden window gets its resize event only when shown.
+    if (!isVisible()) FormResize();
   }
 }
 

@@ -216,6 +216,8 @@ class TVoltmeterValuesWindow : public QWidget {
   // the window's width as the user sized it, and what fitting adds to it.
   std::vector<int> colWidths_;
   int userWidth_ = 0, fitExtra_ = 0;
+  // A settings read sizes the window for its end state only.
+  bool holdFitWidth_ = false;
   // Shows the channel's readout; the owner may send it back to another.
   void ShowChannel(int channel);
 };

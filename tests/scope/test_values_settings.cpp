@@ -403,8 +403,9 @@ TEST_F(ValuesSettingsTest, ReadEndsAsTheCommandsClickedOneByOneWithOneCaptionFil
   TRangeArray<TValuesChannelOptions, 1, 4> unusual{};
   for (int c = 1; c <= 4; ++c) {
     TValuesChannelOptions &o = unusual[c];
-    // Columns: the name; none; name and unit; value and unit.
-    o.ShowName = c == 1 || c == 3;
+    // Columns: the name; none; name and unit; all three, in a font too
+    // large for the names' set width.
+    o.ShowName = c != 2;
     o.ShowValue = c == 4;
     o.ShowUnit = c >= 3;
     o.CalculateValues = c % 2 == 0;
