@@ -471,7 +471,6 @@ TEST_F(LanguageTest, CaptionsFitTheirControlsInEveryLanguage) {
     values->DisplayPopupMenuPopup();
     for (int i = 0; i < kRowItems; ++i)
       if (!values->Items[i].Checked) values->GlobalMeasurementMenuItemClick(i);
-    values->hide();
   }
   QStringList cut;
   for (int l = lEnglish; l <= lCzech; ++l) {
@@ -523,13 +522,12 @@ TEST_F(LanguageTest, CaptionsFitTheirControlsInEveryLanguage) {
       lines = measured;
       rows = kept;
     }
+    // Open through the language change.
+    Settle();
     for (const auto &[what, values] : cursorValues) {
-      values->show();
-      Settle();
       // Its one-letter buttons are narrower than a button's least hint.
       for (const QString &c : CutCaptions(values))
         if (!c.startsWith("TOwnSpeedButton") && !c.startsWith("QPushButton")) cut << name + what + c;
-      values->hide();
     }
     realVolt->FillDialogTexts();
     TDisplaySettingsDialog &d = *realVolt->DisplaySettingsDialog;
@@ -616,6 +614,7 @@ TEST_F(LanguageTest, CaptionsFitTheirControlsInEveryLanguage) {
         cut << name + "About box: the address scrolls by " + QString::number(about.Memo1->verticalScrollBar()->maximum());
     }
   }
+  for (const auto &[what, values] : cursorValues) values->hide();
   cut.removeDuplicates();
   EXPECT_TRUE(cut.isEmpty()) << cut.join('\n').toStdString();
 }
