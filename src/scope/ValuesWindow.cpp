@@ -61,6 +61,9 @@ int Y(QMouseEvent *e) { return static_cast<int>(e->position().y()); }
 
 constexpr int kCaptionHeight = 14;
 constexpr int kButtonSize = 12;
+constexpr int kDefaultColWidth = 120;
+// Room beside a cell's text: its indent and the grid line.
+constexpr int kCellMargin = 8;
 
 }  // namespace
 
@@ -78,6 +81,7 @@ TVoltmeterValuesWindow::TVoltmeterValuesWindow(IValuesWindowHost *host, QWidget 
   f.setPointSize(ScaledFontSizes[9]);
   setFont(f);
   resize(300, 99);
+  userWidth_ = width();
   if (const QScreen *s = screen()) {
     const QRect g = s->geometry();
     move((g.width() - width()) / 2, (g.height() - height()) / 2);
@@ -159,7 +163,8 @@ TVoltmeterValuesWindow::TVoltmeterValuesWindow(IValuesWindowHost *host, QWidget 
   StringGrid = new QTableWidget(7, 3, BorderPanel);
   StringGrid->horizontalHeader()->hide();
   StringGrid->verticalHeader()->hide();
-  StringGrid->horizontalHeader()->setDefaultSectionSize(120);
+  StringGrid->horizontalHeader()->setDefaultSectionSize(kDefaultColWidth);
+  colWidths_.assign(static_cast<std::size_t>(StringGrid->columnCount()), kDefaultColWidth);
   StringGrid->verticalHeader()->setDefaultSectionSize(18);
   StringGrid->verticalHeader()->setMinimumSectionSize(1);
   StringGrid->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
@@ -230,9 +235,20 @@ TVoltmeterValuesWindow::~TVoltmeterValuesWindow() = default;
 int TVoltmeterValuesWindow::RowCount() const { return StringGrid->rowCount(); }
 void TVoltmeterValuesWindow::SetRowCount(int n) { StringGrid->setRowCount(std::max(n, 1)); }
 int TVoltmeterValuesWindow::ColCount() const { return StringGrid->columnCount(); }
-void TVoltmeterValuesWindow::SetColCount(int n) { StringGrid->setColumnCount(std::max(n, 1)); }
-int TVoltmeterValuesWindow::ColWidth(int col) const { return StringGrid->columnWidth(col); }
-void TVoltmeterValuesWindow::SetColWidth(int col, int w) { StringGrid->setColumnWidth(col, w); }
+void TVoltmeterValuesWindow::SetColCount(int n) {
+  StringGrid->setColumnCount(std::max(n, 1));
+  // Columns added come at the grid's first width.
+  colWidths_.resize(static_cast<std::size_t>(ColCount()), kDefaultColWidth);
+  FitColumnsToTexts();
+}
+int TVoltmeterValuesWindow::ColWidth(int col) const {
+  return col >= 0 && col < static_cast<int>(colWidths_.size()) ? colWidths_[static_cast<std::size_t>(col)] : 0;
+}
+void TVoltmeterValuesWindow::SetColWidth(int col, int w) {
+  if (col < 0 || col >= ColCount()) return;
+  colWidths_[static_cast<std::size_t>(col)] = w;
+  FitColumnsToTexts();
+}
 int TVoltmeterValuesWindow::ValueColumn() const { return ChannelOptions[ActiveChannel].ShowName ? 1 : 0; }
 
 std::string TVoltmeterValuesWindow::Cell(int col, int row) const {
@@ -319,10 +335,57 @@ void TVoltmeterValuesWindow::FormResize() {
   }
   ConfigBtn->SetGroupIndex(5);
   StringGrid->viewport()->update();
+  FitColumnsToTexts();
+}
+
+void TVoltmeterValuesWindow::FitColumnsToTexts() {
+  const int n = ColCount();
+  colWidths_.resize(static_cast<std::size_t>(n), kDefaultColWidth);
+  std::vector<int> need(static_cast<std::size_t>(n), 0);
+  if (host_) {
+    const IScopeTexts &t = host_->Texts();
+    const TValuesChannelOptions &o = ChannelOptions[ActiveChannel];
+    const QFontMetrics cells(ChannelQFont(ActiveChannel)), header(font());
+    auto fit = [&](int col, const std::string &text, bool head) {
+      if (col < 0 || col >= n) return;
+      const QString q = t.Decode(text);
+      int w = cells.horizontalAdvance(q);
+      if (head) w = std::max(w, header.horizontalAdvance(q));
+      int &room = need[static_cast<std::size_t>(col)];
+      room = std::max(room, w + kCellMargin);
+    };
+    int col = 0;
+    if (o.ShowName) {
+      fit(col, t.App(35365), true);
+      for (int i = 0; i < viItemCount; ++i)
+        if (ItemFlag(o, i)) fit(col, RowName(i), false);
+      ++col;
+    }
+    if (o.ShowValue) fit(col++, t.App(35476), true);
+    if (o.ShowUnit) fit(col, t.App(35587), true);
+    // Switched off, every cell shows the one text.
+    if (!o.CalculateValues)
+      for (int c = 0; c < n; ++c) fit(c, DisabledText, true);
+  }
+  int extra = 0;
+  for (int c = 0; c < n; ++c) {
+    const std::size_t k = static_cast<std::size_t>(c);
+    const int shown = std::max(colWidths_[k], need[k]);
+    extra += shown - colWidths_[k];
+    if (StringGrid->columnWidth(c) != shown) StringGrid->setColumnWidth(c, shown);
+  }
+  if (extra != fitExtra_ && !holdFitWidth_) {
+    fitExtra_ = extra;
+    resize(userWidth_ + extra, height());
+    // A hidden window gets its resize event only when shown.
+    if (!isVisible()) FormResize();
+  }
 }
 
 void TVoltmeterValuesWindow::resizeEvent(QResizeEvent *e) {
   QWidget::resizeEvent(e);
+  // Whoever sized the window sized it with the fitting's share in it.
+  userWidth_ = width() - fitExtra_;
   FormResize();
 }
 

@@ -9,6 +9,7 @@
 #include <array>
 #include <functional>
 #include <string>
+#include <vector>
 
 #include "scope/ValuesChannelOptions.h"
 #include "shared/ChannelStatistics.h"
@@ -195,6 +196,12 @@ class TVoltmeterValuesWindow : public QWidget {
   void PutValue(int row, const std::string &value);
   void PutUnit(int row, const std::string &unit);
   std::string ItemCaption(int item) const;
+  // The name an item's row shows.
+  std::string RowName(int item) const;
+  // Widens the shown columns to the language's names and captions, and the
+  // window by as much: for display only, from the present state alone, so
+  // the stored widths and the user's window width stay as they were.
+  void FitColumnsToTexts();
 
   IValuesWindowHost *host_;
   QFontDialog *FontDialog = nullptr;
@@ -205,6 +212,12 @@ class TVoltmeterValuesWindow : public QWidget {
   // (the read's closing channel switch needs only the channel's own), a
   // layout pass is owed.
   bool captionsFilledInRead_ = false, resizePending_ = false;
+  // The grid's column widths as set (ColWidth/SetColWidth), before fitting;
+  // the window's width as the user sized it, and what fitting adds to it.
+  std::vector<int> colWidths_;
+  int userWidth_ = 0, fitExtra_ = 0;
+  // A settings read sizes the window for its end state only.
+  bool holdFitWidth_ = false;
   // Shows the channel's readout; the owner may send it back to another.
   void ShowChannel(int channel);
 };

@@ -356,4 +356,5 @@ void TVoltmeterValuesWindow::FillGridCaptions() {
   if (o.ShowValue) SetCell(col++, 0, t.App(35476));
   if (o.ShowUnit) SetCell(col, 0, t.App(35587));
   UpdateValues();
+  FitColumnsToTexts();
 }

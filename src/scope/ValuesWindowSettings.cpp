@@ -172,6 +172,7 @@ uint16_t TVoltmeterValuesWindow::ReadSettings(const std::string &FileName) {
 
 uint16_t TVoltmeterValuesWindow::ReadSettings(const TIniFile &ini) {
   Loading = true;
+  holdFitWidth_ = true;
   captionsFilledInRead_ = false;
   uint16_t result = 0;
   int stored = 1;
@@ -261,6 +262,8 @@ uint16_t TVoltmeterValuesWindow::ReadSettings(const TIniFile &ini) {
   }
   captionsFilledInRead_ = false;
   AssignRows();
+  holdFitWidth_ = false;
+  FitColumnsToTexts();
   return result;
 }
 

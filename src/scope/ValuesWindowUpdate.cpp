@@ -25,6 +25,15 @@ constexpr long double kPi = std::numbers::pi_v<long double>;
 void TVoltmeterValuesWindow::PutName(int row, const std::string &name) {
   if (Active().ShowName && Cell(0, row) != name) SetCell(0, row, name);
 }
+std::string TVoltmeterValuesWindow::RowName(int item) const {
+  switch (item) {
+    case viPhaseCos: return "cos( " + StripAmpersands(PhaseCaption) + " )";
+    case viPhaseRadians:
+    case viPhaseDegrees: return StripAmpersands(PhaseCaption);
+    case viPulseCount: return "Nr. pulses";
+    default: return ItemCaption(item);
+  }
+}
 void TVoltmeterValuesWindow::PutValue(int row, const std::string &value) {
   if (Active().ShowValue) SetCell(ValueColumn(), row, value);
 }
@@ -269,26 +278,25 @@ void TVoltmeterValuesWindow::UpdatePhaseRows() {
   Extended deg = 0;
   const uint8_t code = MeasurePhase(TSampleView(host_->Samples(1)), TSampleView(host_->Samples(2)),
                                     s.lPreSamples(), s.lRecordLength(), deg);
-  const std::string caption = StripAmpersands(PhaseCaption);
   auto value = [&](const std::string &measured) {
     return code == phMeasured ? measured : code == phNoPeriod ? host_->Texts().App(28816)
                                                               : std::string("f1 <> f2");
   };
   if (o.PhaseCos) {
     const int row = ItemRows[viPhaseCos];
-    PutName(row, "cos( " + caption + " )");
+    PutName(row, RowName(viPhaseCos));
     PutUnit(row, "");
     PutValue(row, value(FormatFixed(std::cos(deg * kPi / 180), 3)));
   }
   if (o.PhaseRadians) {
     const int row = ItemRows[viPhaseRadians];
-    PutName(row, caption);
+    PutName(row, RowName(viPhaseRadians));
     PutUnit(row, "rad");
     PutValue(row, value(FormatFixed(deg * kPi / 180, 3)));
   }
   if (o.PhaseDegrees) {
     const int row = ItemRows[viPhaseDegrees];
-    PutName(row, caption);
+    PutName(row, RowName(viPhaseDegrees));
     PutUnit(row, kDegreeSign);
     PutValue(row, value(FormatFixed(deg, 1)));
   }
@@ -299,7 +307,7 @@ void TVoltmeterValuesWindow::UpdatePulseRow() {
   if (!o.PulseCount) return;
   const int ch = ActiveChannel;
   const int row = ItemRows[viPulseCount];
-  PutName(row, "Nr. pulses");
+  PutName(row, RowName(viPulseCount));
   PutUnit(row, "");
   PutValue(row, std::to_string(CountPulses(TSampleView(host_->Samples(ch)),
                                            host_->MaxSampleCode(ch), host_->MinSampleCode(ch),

@@ -461,6 +461,17 @@ TEST_F(LanguageTest, CaptionsFitTheirControlsInEveryLanguage) {
   PlugHardwarePage(*main, *calibration);
   // A calibration file named beside its check box.
   main->asApplicationSetting->SetCalibrationFileName("/home/someone/measurements/calibration/KV520_2024.cal");
+  // The scope's and the recorder's cursor values with every row of the menu shown.
+  const std::pair<const char *, TVoltmeterValuesWindow *> cursorValues[] = {
+      {"scope values: ", static_cast<TScopeValuesLink *>(realScope->ValuesWindow())->Window()},
+      {"recorder values: ", static_cast<TScopeValuesLink *>(realTrans->ValuesWindow())->Window()}};
+  for (const auto &[what, values] : cursorValues) {
+    values->show();
+    values->SetChannel(1);
+    values->DisplayPopupMenuPopup();
+    for (int i = 0; i < kRowItems; ++i)
+      if (!values->Items[i].Checked) values->GlobalMeasurementMenuItemClick(i);
+  }
   QStringList cut;
   for (int l = lEnglish; l <= lCzech; ++l) {
     main->ChangeLanguage(TLanguage(l));
@@ -510,6 +521,13 @@ TEST_F(LanguageTest, CaptionsFitTheirControlsInEveryLanguage) {
       }
       lines = measured;
       rows = kept;
+    }
+    // Open through the language change.
+    Settle();
+    for (const auto &[what, values] : cursorValues) {
+      // Its one-letter buttons are narrower than a button's least hint.
+      for (const QString &c : CutCaptions(values))
+        if (!c.startsWith("TOwnSpeedButton") && !c.startsWith("QPushButton")) cut << name + what + c;
     }
     realVolt->FillDialogTexts();
     TDisplaySettingsDialog &d = *realVolt->DisplaySettingsDialog;
@@ -596,6 +614,7 @@ TEST_F(LanguageTest, CaptionsFitTheirControlsInEveryLanguage) {
         cut << name + "About box: the address scrolls by " + QString::number(about.Memo1->verticalScrollBar()->maximum());
     }
   }
+  for (const auto &[what, values] : cursorValues) values->hide();
   cut.removeDuplicates();
   EXPECT_TRUE(cut.isEmpty()) << cut.join('\n').toStdString();
 }

@@ -487,3 +487,51 @@ TEST_F(ValuesWindowTest, EveryRowIsItsMeasurementOfTheValuesShownInTheChannelsUn
         EXPECT_NEAR(ValueOf("Y voltage difference"), at(3) - at(-0.5), tolerance);
       }
 }
+
+// Names wider than their column widen it, and the window by as much, for
+// display only: the width set for the column and the window's width stay as
+// they were set, and the fit follows the names, the font and the columns
+// shown now, whichever way they came.
+TEST_F(ValuesWindowTest, NamesShownWholeWhileTheSetWidthsStay) {
+  ShowWindow();
+  const int userWidth = w.width();
+  auto need = [&] {
+    int most = 0;
+    const QFontMetrics fm(w.StringGrid->font());
+    for (int row = 0; row < w.RowCount(); ++row)
+      most = std::max(most, fm.horizontalAdvance(QString::fromStdString(w.Cell(0, row))) + 6);
+    return most;
+  };
+  auto expectFitted = [&](int set, const char *what) {
+    SCOPED_TRACE(what);
+    EXPECT_EQ(w.ColWidth(0), set);
+    const int shown = w.StringGrid->columnWidth(0);
+    EXPECT_GE(shown, need());
+    EXPECT_EQ(shown, std::max(set, shown));
+    EXPECT_EQ(w.width(), userWidth + shown - set);
+    EXPECT_EQ(w.StringGrid->width(), w.width() - 8);
+  };
+  w.SetColWidth(0, 40);
+  expectFitted(40, "narrow column");
+  Select(viSlewRateRight);
+  Select(viPhaseCos);
+  expectFitted(40, "longer names");
+  w.ChannelOptions[1].Font.Size = 20;
+  w.FormResize();
+  expectFitted(40, "larger font");
+  const int wide = w.StringGrid->columnWidth(0);
+  // Another channel and back: its own set width, this one's again.
+  w.MeasureChButtonClick(2);
+  expectFitted(120, "channel 2");
+  w.MeasureChButtonClick(1);
+  expectFitted(40, "channel 1 again");
+  EXPECT_EQ(w.StringGrid->columnWidth(0), wide);
+  // Back to the first font and rows: the fit goes, the window is as set.
+  w.ChannelOptions[1].Font.Size = w.ChannelOptions[2].Font.Size;
+  Select(viSlewRateRight);
+  Select(viPhaseCos);
+  w.SetColWidth(0, 200);
+  expectFitted(200, "wide column");
+  EXPECT_EQ(w.StringGrid->columnWidth(0), 200);
+  EXPECT_EQ(w.width(), userWidth);
+}

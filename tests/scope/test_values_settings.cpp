@@ -365,7 +365,10 @@ std::vector<std::string> StateLines(TVoltmeterValuesWindow &w) {
     for (int c = 0; c < w.ColCount(); ++c)
       add("cell " + std::to_string(c) + "," + std::to_string(r), QString::fromStdString(w.Cell(c, r)));
   }
-  for (int c = 0; c < w.ColCount(); ++c) add("width " + std::to_string(c), QString::number(w.ColWidth(c)));
+  for (int c = 0; c < w.ColCount(); ++c) {
+    add("width " + std::to_string(c), QString::number(w.ColWidth(c)));
+    add("shown width " + std::to_string(c), QString::number(w.StringGrid->columnWidth(c)));
+  }
   for (int c = 1; c <= 4; ++c) {
     add("button font " + std::to_string(c), w.ChannelButtons[c]->font().toString());
     add("button down " + std::to_string(c), QString::number(w.ChannelButtons[c]->Down()));
@@ -400,8 +403,9 @@ TEST_F(ValuesSettingsTest, ReadEndsAsTheCommandsClickedOneByOneWithOneCaptionFil
   TRangeArray<TValuesChannelOptions, 1, 4> unusual{};
   for (int c = 1; c <= 4; ++c) {
     TValuesChannelOptions &o = unusual[c];
-    // Columns: the name; none; name and unit; value and unit.
-    o.ShowName = c == 1 || c == 3;
+    // Columns: the name; none; name and unit; all three, in a font too
+    // large for the names' set width.
+    o.ShowName = c != 2;
     o.ShowValue = c == 4;
     o.ShowUnit = c >= 3;
     o.CalculateValues = c % 2 == 0;
