@@ -30,7 +30,6 @@ std::string TVoltmeterValuesWindow::RowName(int item) const {
     case viPhaseCos: return "cos( " + StripAmpersands(PhaseCaption) + " )";
     case viPhaseRadians:
     case viPhaseDegrees: return StripAmpersands(PhaseCaption);
-    case viPulseCount: return "Nr. pulses";
     default: return ItemCaption(item);
   }
 }
