@@ -483,6 +483,19 @@ class HeldRecordTest : public WholeProgramTest {
     (main.get()->*click)();
     QCoreApplication::processEvents();
   }
+  // The window of a kind of set (1 scope, 3 recorder, else the spectrum) alone
+  // shown, pressed down on the bar; the voltmeter a log's settings file opened
+  // up, as it measures beside the scope at a rate of its own.
+  void ShowOnlyWindowOf(int kind) {
+    QToolButton *buttons[] = {main->ScopeButton, main->TransButton, main->SpectrumButton};
+    void (TMainWindow::*clicks[])() = {&TMainWindow::ScopeButtonClick, &TMainWindow::TransButtonClick,
+                                      &TMainWindow::SpectrumButtonClick};
+    const int own = kind == 1 ? 0 : kind == 3 ? 1 : 2;
+    Press(main->VoltButton, false, &TMainWindow::VoltButtonClick);
+    for (int i = 0; i < 3; ++i)
+      if (i != own) Press(buttons[i], false, clicks[i]);
+    Press(buttons[own], true, clicks[own]);
+  }
   // The scope held on a 10 kHz sine of 0.1 to 0.7 V: never the 0 V of a
   // place a short record left unread.
   void StartHeldOnAFloatingSine() {
@@ -4893,18 +4906,7 @@ TEST_F(HeldRecordTest, AChannelsUnitsComeBackWholeAfterASetWasShown) {
                {"a file from outside", 1, hSend},
                {"a second start with the file", 1, hSecondStart},
                {"a settings file naming the set", 0, hSettingsFile}};
-  auto open = [&](int kind) {
-    QToolButton *buttons[] = {main->ScopeButton, main->TransButton, main->SpectrumButton};
-    void (TMainWindow::*clicks[])() = {&TMainWindow::ScopeButtonClick, &TMainWindow::TransButtonClick,
-                                      &TMainWindow::SpectrumButtonClick};
-    const int own = kind == 1 ? 0 : kind == 3 ? 1 : 2;
-    // The voltmeter a log's settings file opened measures beside the scope
-    // at a rate of its own.
-    Press(main->VoltButton, false, &TMainWindow::VoltButtonClick);
-    for (int i = 0; i < 3; ++i)
-      if (i != own) Press(buttons[i], false, clicks[i]);
-    Press(buttons[own], true, clicks[own]);
-  };
+  auto open = [&](int kind) { ShowOnlyWindowOf(kind); };
   // Measuring in the window, held: a recording in the recorder.
   auto measure = [&](int kind) {
     if (kind == 3) {
@@ -5170,16 +5172,7 @@ TEST_F(HeldRecordTest, ASetHoldsOnlyTheColumnsItsRecordMeasured) {
   ASSERT_EQ(hw.nChannels, 2);
   TApplicationSettings &app = *main->asApplicationSetting;
   const TFileType ownForm = app.ftDataFileType();
-  auto open = [&](int kind) {
-    QToolButton *buttons[] = {main->ScopeButton, main->TransButton, main->SpectrumButton};
-    void (TMainWindow::*clicks[])() = {&TMainWindow::ScopeButtonClick, &TMainWindow::TransButtonClick,
-                                      &TMainWindow::SpectrumButtonClick};
-    const int own = kind == 1 ? 0 : kind == 3 ? 1 : 2;
-    Press(main->VoltButton, false, &TMainWindow::VoltButtonClick);
-    for (int i = 0; i < 3; ++i)
-      if (i != own) Press(buttons[i], false, clicks[i]);
-    Press(buttons[own], true, clicks[own]);
-  };
+  auto open = [&](int kind) { ShowOnlyWindowOf(kind); };
   // A record of the window on the channels measured, held: a recording in
   // the recorder.
   auto measure = [&](int kind) {

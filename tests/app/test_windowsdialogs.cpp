@@ -134,6 +134,13 @@ class WindowsDialogsTest : public WholeProgramTest {
     return r;
   }
   // The recorder open, set to record `length` samples of channel 1, `sampleTime` apart.
+  // The program on a screen of this size, its bar at the top left.
+  void StartOnScreen(QSize size) {
+    ScreenArea = TRect{0, 0, size.width(), size.height()};
+    StartProgram();
+    main->move(0, 0);
+    Settle();
+  }
   void OpenRecorder(long double sampleTime, int length) {
     main->TransButton->click();
     ASSERT_TRUE(realTrans->isVisible());
@@ -967,10 +974,7 @@ TEST_F(WindowsDialogsTest, EveryKindOfBoxIsWholeAndClearOfTheBarOnBothScreens) {
   const TRect screen = ScreenArea;
   for (const QSize size : {QSize(800, 600), QSize(1024, 768)}) {
     SCOPED_TRACE(std::to_string(size.width()) + "x" + std::to_string(size.height()));
-    ScreenArea = TRect{0, 0, size.width(), size.height()};
-    StartProgram();
-    main->move(0, 0);
-    Settle();
+    StartOnScreen(size);
     const QRect area = ctl::ScreenArea(), bar = main->frameGeometry();
     ShowActive(realScope.get());
     ctl::PlaceOnScreen(realScope.get(), QRect(0, 0, 1020, 660));
@@ -1079,10 +1083,7 @@ TEST_F(WindowsDialogsTest, EveryBoxAndDialogOfTheSourcesOpensWholeClearOfTheBarO
   };
   for (const QSize size : {QSize(800, 600), QSize(1024, 768)}) {
     SCOPED_TRACE(std::to_string(size.width()) + "x" + std::to_string(size.height()));
-    ScreenArea = TRect{0, 0, size.width(), size.height()};
-    StartProgram();
-    main->move(0, 0);
-    Settle();
+    StartOnScreen(size);
     const QRect area = ctl::ScreenArea(), bar = main->frameGeometry();
     QWidget *const bigWindows[] = {generator.get(), realVolt.get(), realSpectrum.get(), realTrans.get(), realScope.get()};
     for (QWidget *w : bigWindows) {
