@@ -130,6 +130,7 @@ void TNumberInputDlg::CheckBox1Click() {
 }
 
 void TNumberInputDlg::OKBtnClick() {
+  if (TNumberEdit::RefuseEntriesIn(this)) return;
   // Leaving the edit validates the typed text before the dialog closes.
   OKBtn->setFocus();
   InputEdit->Edit->clearFocus();

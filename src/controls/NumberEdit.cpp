@@ -43,9 +43,11 @@ void TNumberEdit::TextEdited() {
   }
   // Any other change of the text is the user's (typed, pasted, cut, undone):
   // the value follows it within the bounds, and the owner's answer leaves it.
+  if (!FTyping) FEntryStartValue = FValue;
   FTyping = true;
   Extended x;
-  if (ReadText(x)) FValue = Limited(x);
+  if (HoldsTwoDecimalMarks()) FValue = FEntryStartValue;  // no number: nothing read from it is used
+  else if (ReadText(x)) FValue = Limited(x);
   ++FAnswering;
   Change();
   --FAnswering;
@@ -63,7 +65,9 @@ Extended TNumberEdit::Limited(Extended x) const {
 }
 
 bool TNumberEdit::ReadText(Extended &x) const {
-  const std::string t = text().toStdString();
+  if (HoldsTwoDecimalMarks()) return false;
+  // A comma kept as typed, its companion mark deleted, is the decimal mark.
+  const std::string t = QString(text()).replace(QLatin1Char(','), QLatin1Char('.')).toStdString();
   if (TryStrToFloat(t, x)) return true;
   if (!IsFloatText(t)) return false;
   // Too large for any real: the largest, which the range then cuts down.
@@ -166,6 +170,7 @@ void TNumberEdit::KeyPress(QChar ch) {
   }
   // A comma is the decimal mark in every language: the fields know no
   // thousands separator, and dropping it would turn "-0,5" into -5.
+  const QChar typedCh = ch;
   if (ch == QLatin1Char(',')) ch = QLatin1Char('.');
   const char16_t c = ch.unicode();
   const bool accepted = c == 8 || c == '+' || c == '-' || c == '.' || (c >= '0' && c <= '9') ||
@@ -197,7 +202,8 @@ void TNumberEdit::KeyPress(QChar ch) {
         }
       }
     } else if (c == 'E' || c == 'e') {
-      if (t.contains(QLatin1Char('E'), Qt::CaseInsensitive) || t.indexOf(QLatin1Char('.'), caret) >= 0) {
+      if (t.contains(QLatin1Char('E'), Qt::CaseInsensitive) || t.indexOf(QLatin1Char('.'), caret) >= 0 ||
+          t.indexOf(QLatin1Char(','), caret) >= 0) {
         Refuse();
       } else if (caret >= 2 || (caret == 1 && !isSign(t[0]))) {
         put(t.left(caret) + QLatin1Char('E') + t.mid(caret), caret + 1);
@@ -209,9 +215,12 @@ void TNumberEdit::KeyPress(QChar ch) {
     } else if (c == '.') {
       if ((ePos >= 0 && caret > ePos) || FTypeOfNumber == tnLongInteger) {
         Refuse();
-      } else if (t.contains(QLatin1Char('.'))) {
-        // Dropped without a word, the mark made "1.234,5" read 1.2345.
-        Refuse(sTwoDecimalMarksText);
+      } else if (t.contains(QLatin1Char('.')) || t.contains(QLatin1Char(','))) {
+        // Kept as typed and said why: dropped, the mark made "1.234,5" read
+        // 1.2345. The text is no number until the user mends it, and no use
+        // of the field takes it (RefuseEntry).
+        put(t.left(caret) + typedCh + t.mid(caret), caret + 1);
+        Warn(sTwoDecimalMarksText);
       } else if (caret >= t.size()) {
         put(t.isEmpty() ? QStringLiteral("0.") : t + QLatin1Char('.'), t.isEmpty() ? 2 : t.size() + 1);
       } else {
@@ -229,10 +238,33 @@ void TNumberEdit::KeyPress(QChar ch) {
 
 void TNumberEdit::Refuse(const QString &why) {
   FRefused = true;
+  Warn(why);
+}
+
+void TNumberEdit::Warn(const QString &why) {
   FRefusalText = why;
   if (FPasting) return;
   ControlBeep();
   if (!why.isEmpty()) QToolTip::showText(mapToGlobal(QPoint(0, height())), why, this);
+}
+
+bool TNumberEdit::HoldsTwoDecimalMarks() const {
+  return text().count(QLatin1Char('.')) + text().count(QLatin1Char(',')) > 1;
+}
+
+bool TNumberEdit::RefuseEntry() {
+  if (!HoldsTwoDecimalMarks()) return false;
+  Warn(sTwoDecimalMarksText);
+  return true;
+}
+
+bool TNumberEdit::RefuseEntriesIn(QWidget *window) {
+  for (TNumberEdit *e : window->findChildren<TNumberEdit *>()) {
+    if (!e->isEnabled() || !e->RefuseEntry()) continue;
+    e->setFocus();
+    return true;
+  }
+  return false;
 }
 
 void TNumberEdit::Paste(const QString &pasted) {
@@ -249,6 +281,7 @@ void TNumberEdit::Paste(const QString &pasted) {
   const bool oldTyping = FTyping;
   FPasting = true;
   FRefused = false;
+  FRefusalText.clear();
   for (QChar ch : pasted) {
     if (ch == QLatin1Char('\r') || ch == QLatin1Char('\n')) continue;
     KeyPress(ch);
@@ -272,6 +305,7 @@ void TNumberEdit::Paste(const QString &pasted) {
     if (!FRefusalText.isEmpty()) QToolTip::showText(mapToGlobal(QPoint(0, height())), FRefusalText, this);
     return;
   }
+  if (HoldsTwoDecimalMarks()) Warn(sTwoDecimalMarksText);  // taken, but no number yet
   ++FAnswering;
   Change();
   --FAnswering;
@@ -308,6 +342,7 @@ void TNumberEdit::dropEvent(QDropEvent *e) {
 
 void TNumberEdit::KeyRelease(int key) {
   if (isReadOnly() || !parentWidget()) return;
+  if ((key == Qt::Key_Return || key == Qt::Key_Enter) && RefuseEntry()) return;
   // Only a text the user has typed is read: the shown text of a value set
   // from elsewhere holds fewer digits than the value.
   Extended x = FValue;
@@ -331,7 +366,9 @@ void TNumberEdit::KeyRelease(int key) {
 }
 
 void TNumberEdit::Leave() {
-  if (parentWidget()) {
+  if (RefuseEntry()) {
+    // The text stays the user's to mend; the value stays the one in effect.
+  } else if (parentWidget()) {
     FLeaving = true;
     Extended x = FValue;
     const bool ok = FTyping ? ReadText(x) : true;
@@ -374,7 +411,9 @@ void TNumberEdit::keyPressEvent(QKeyEvent *e) {
       KeyRelease(e->key());
       FEnterDone = true;
     }
-    e->ignore();
+    // A refused entry keeps the dialog open.
+    if (HoldsTwoDecimalMarks()) e->accept();
+    else e->ignore();
     return;
   }
   if (t.size() == 1 && t[0].isPrint()) {

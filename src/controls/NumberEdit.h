@@ -7,8 +7,9 @@
 // completes the entry and goes on to the dialog's default button. In a
 // language whose decimal mark is a comma, a typed ',' is taken as '.'; the
 // numeric pad's decimal key is '.' in every keyboard layout. A second
-// decimal mark is refused with a sentence saying why ("1.234,5" is no
-// thousand): the text stays as it was for the user to mend.
+// decimal mark is kept as typed with a sentence saying why ("1.234,5" is no
+// thousand): the text is the user's to mend, and every use of the entry
+// (Enter, leaving the field, the dialog's OK) refuses it, saying so again.
 #pragma once
 
 #include <QLineEdit>
@@ -68,6 +69,14 @@ class TNumberEdit : public QLineEdit {
   // Why the last refused key or paste was refused, when it says more than a
   // beep (empty otherwise); shown beside the field as it happens.
   const QString &RefusalText() const { return FRefusalText; }
+  // Whether the text holds more than one decimal mark: no number.
+  bool HoldsTwoDecimalMarks() const;
+  // The gate of every use of the entry: when the text is no number, beeps,
+  // says why and returns true; the text and value stay as they are.
+  bool RefuseEntry();
+  // The gate of a dialog's OK (or page change): refuses when any enabled
+  // number field in the window holds no number, and puts the caret there.
+  static bool RefuseEntriesIn(QWidget *window);
 
  protected:
   void keyPressEvent(QKeyEvent *e) override;
@@ -82,6 +91,7 @@ class TNumberEdit : public QLineEdit {
   void TextEdited();
   Extended Limited(Extended x) const;
   void Refuse(const QString &why = {});
+  void Warn(const QString &why);
   void ShowValue();
   QString ValueText() const;
   bool ReadText(Extended &x) const;
@@ -93,6 +103,7 @@ class TNumberEdit : public QLineEdit {
   uint8_t FNumberOfDigits = 0;
   TypeOfInvalidNumber FWhenInvalidNumber = tnNearestRange;
   Extended FLastAccepted = 0;
+  Extended FEntryStartValue = 0;  // the value in effect when the entry began
   bool FLeaving = false;
   bool FPasting = false, FRefused = false;
   bool FEnterDone = false;  // Enter completed the entry when pressed

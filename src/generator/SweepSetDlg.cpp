@@ -139,6 +139,7 @@ void TSweepSetDlg::cbStepRelationClick() {
 }
 
 bool TSweepSetDlg::Confirm() {
+  if (TNumberEdit::RefuseEntriesIn(this)) return false;
   if (!Work.Valid()) {
     // Said with the dialog's own field names, in the language in use.
     ErrorLabel->setText(Work.rStopFrequency <= Work.rStartFrequency

@@ -169,6 +169,7 @@ void TTransFreqDlg::Edit2Exit() {
 void TTransFreqDlg::done(int r) {
   // OK corrects what is still in the focused edit and refuses an answer a
   // recording cannot take.
+  if (r == QDialog::Accepted && TNumberEdit::RefuseEntriesIn(this)) return;
   if (r == QDialog::Accepted && !Calc.Accept(Typed(Edit1), Typed(Edit2))) {
     QApplication::beep();
     return;

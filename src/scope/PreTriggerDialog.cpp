@@ -237,6 +237,7 @@ void TPreTrigPosDlg::FormClose() {
 }
 
 void TPreTrigPosDlg::done(int r) {
+  if (r == QDialog::Accepted && TNumberEdit::RefuseEntriesIn(this)) return;
   FormClose();
   QDialog::done(r);
 }

@@ -87,7 +87,9 @@ TTrigLevHysDlg::TTrigLevHysDlg(const IScopeTexts *texts, QWidget *parent)
   OKBtn = new QPushButton(this);
   CancelBtn = new QPushButton(this);
   OKBtn->setDefault(true);
-  connect(OKBtn, &QPushButton::clicked, this, &QDialog::accept);
+  connect(OKBtn, &QPushButton::clicked, this, [this] {
+    if (!TNumberEdit::RefuseEntriesIn(this)) accept();
+  });
   connect(CancelBtn, &QPushButton::clicked, this, &QDialog::reject);
 
   for (TSpinNumberEdit *e : {LevManEdit, LevAutoEdit, HysManEdit, HysAutoEdit}) {

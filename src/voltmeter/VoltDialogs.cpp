@@ -103,7 +103,9 @@ THysteresisDialog::THysteresisDialog(int nChannels, QWidget *owner) : QDialog(ow
   HelpButton = new QPushButton("Help", this);
   for (QPushButton *b : {OKButton, CancelButton, HelpButton}) b->resize(110, 27);
   OKButton->setDefault(true);
-  connect(OKButton, &QPushButton::clicked, this, &QDialog::accept);
+  connect(OKButton, &QPushButton::clicked, this, [this] {
+    if (!TNumberEdit::RefuseEntriesIn(this)) accept();
+  });
   connect(CancelButton, &QPushButton::clicked, this, &QDialog::reject);
   for (int i = 1; i <= n_; ++i)
     for (int j = 1; j <= 3; ++j) {

@@ -6,6 +6,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QSignalBlocker>
 #include <QTabBar>
 
 #include <cmath>
@@ -75,6 +76,7 @@ TDisplaySettingsDialog::TDisplaySettingsDialog(QWidget *owner, int nChannels)
   OKBtn->setDefault(true);
   connect(CancelBtn, &QPushButton::clicked, this, &QDialog::reject);
   connect(OKBtn, &QPushButton::clicked, this, [this] {
+    if (TNumberEdit::RefuseEntriesIn(this)) return;
     StorePageValues();
     accept();
   });
@@ -134,6 +136,13 @@ TDisplaySettingsDialog::TDisplaySettingsDialog(QWidget *owner, int nChannels)
   chkShowIndicator->setGeometry(320, 336, 250, 20);
   connect(DisplayTabSet, &QTabBar::currentChanged, this, [this](int tab) {
     if (!tabChangeActive_) return;
+    if (TNumberEdit::RefuseEntriesIn(this)) {
+      // The page stays with the text to mend.
+      tabChangeActive_ = false;
+      DisplayTabSet->setCurrentIndex(page_);
+      tabChangeActive_ = true;
+      return;
+    }
     StorePageValues();
     ShowPage(tab);
   });
@@ -268,9 +277,18 @@ TChannelSettingsDialog::TChannelSettingsDialog(QWidget *owner, TKV520 &hardware)
   if (n == 1) EnableChMeasure->hide();
   if (!hw_.bHasDCLevel)
     for (QWidget *w : std::initializer_list<QWidget *>{DCLevelLabel, DCLevelNumberEdit, DCLevelRangeLabel}) w->hide();
-  connect(OKBtn, &QPushButton::clicked, this, &QDialog::accept);
+  connect(OKBtn, &QPushButton::clicked, this, [this] {
+    if (!TNumberEdit::RefuseEntriesIn(this)) accept();
+  });
   connect(CancelBtn, &QPushButton::clicked, this, &QDialog::reject);
-  connect(TabSet, &QTabBar::currentChanged, this, [this](int tab) {
+  connect(TabSet, &QTabBar::currentChanged, this, [this, shown = 0](int tab) mutable {
+    if (!loading_ && TNumberEdit::RefuseEntriesIn(this)) {
+      // The channel stays with the text to mend.
+      const QSignalBlocker block(TabSet);
+      TabSet->setCurrentIndex(shown);
+      return;
+    }
+    shown = tab;
     if (!loading_) ShowChannel(tab >= 0 && tab <= 3 ? tab + 1 : 1);
   });
   connect(InputRangeComboBox, &QComboBox::activated, this, [this](int i) {

@@ -7,8 +7,11 @@
 
 #include <QDir>
 #include <QKeyEvent>
+#include <QPushButton>
+#include <set>
 
 #include "app/LangText.h"
+#include "controls/Beep.h"
 #include "controls/NumberEdit.h"
 #include "controls/SpinNumberEdit.h"
 #include "recorder/TransFreqDlg.h"
@@ -19,16 +22,6 @@
 #include "voltmeter/VoltSettingsDialogs.h"
 
 namespace {
-
-class NumberFieldTest : public WholeProgramTest {
- protected:
-  void StartProgram() {
-    const QDir bin(QString::fromStdString(BinDir()));
-    for (const QString &f : bin.entryList({"lexi*.dll"}, QDir::Files))
-      if (!QFile::exists(progDir.path() + "/" + f)) ASSERT_TRUE(QFile::copy(bin.filePath(f), progDir.path() + "/" + f));
-    MakeProgramWindows();
-  }
-};
 
 // One field: the dialog made ready with the value it starts from, the field,
 // and the value the dialog takes from it.
@@ -63,10 +56,21 @@ QKeyEvent KeyFor(char ch, bool comma, TKeyboard kb, QEvent::Type type) {
   return QKeyEvent(type, Qt::Key_E, Qt::ShiftModifier, QString(QChar(ch)));
 }
 
+class NumberFieldTest : public WholeProgramTest {
+ protected:
+  void StartProgram() {
+    const QDir bin(QString::fromStdString(BinDir()));
+    for (const QString &f : bin.entryList({"lexi*.dll"}, QDir::Files))
+      if (!QFile::exists(progDir.path() + "/" + f)) ASSERT_TRUE(QFile::copy(bin.filePath(f), progDir.path() + "/" + f));
+    MakeProgramWindows();
+  }
+  // Hands every number field's case to body while their dialogs live.
+  void WithEveryField(const std::function<void(const std::vector<TFieldCase> &)> &body);
+};
+
 }  // namespace
 
-TEST_F(NumberFieldTest, EveryFieldKeepsWhatIsTypedAndUsesItsValueWithinRange) {
-  StartProgram();
+void NumberFieldTest::WithEveryField(const std::function<void(const std::vector<TFieldCase> &)> &body) {
   TMainWindow &m = *main;
   auto show = [](TFieldRig r) {
     r.dialog->show();
@@ -198,7 +202,7 @@ TEST_F(NumberFieldTest, EveryFieldKeepsWhatIsTypedAndUsesItsValueWithinRange) {
   };
   const Extended maxDC = m.Hardware->GetMaxDCLevel(1);
   ASSERT_GT(maxDC, 0.02L);
-  const TFieldCase cases[] = {
+  const std::vector<TFieldCase> cases = {
       {"trigger level", trigger(0), "0.02", 0.02L},
       {"trigger level negative", trigger(0), "-0.03", -0.03L},
       {"trigger level beyond the range", trigger(0), "-0.5", -0.1L},
@@ -223,55 +227,157 @@ TEST_F(NumberFieldTest, EveryFieldKeepsWhatIsTypedAndUsesItsValueWithinRange) {
       {"DC level", dcLevel, "-0.02", -0.02L},
       {"voltmeter hysteresis", hysteresis, "12.5", 12.5L},
   };
-  for (TLanguage language : {lEnglish, lDeutsch, lRussian}) {
-    m.ChangeLanguage(language);
-    ASSERT_EQ(m.asApplicationSetting->lAppLanguage(), language);
-    const bool comma = TNumberEdit::DecimalComma();
-    ASSERT_EQ(comma, language != lEnglish);
-    {
-      // A second decimal mark is refused in the language's words.
-      TFieldRig r = cases[0].open();
-      ASSERT_TRUE(r.edit);
-      r.edit->setText("1.2");
-      r.edit->setCursorPosition(3);
-      r.edit->KeyPress(QLatin1Char(','));
-      EXPECT_EQ(r.edit->text(), "1.2");
-      const QString why = LangText::OwnQ(&TOwnStrings::NumberTwoDecimalMarks);
-      EXPECT_FALSE(why.isEmpty());
-      EXPECT_EQ(r.edit->RefusalText(), why) << "language " << int(language);
-      if (language != lEnglish) EXPECT_NE(why.left(20), QStringLiteral("A number has only on")) << "language " << int(language);
-      r.dialog->hide();
-    }
-    for (TKeyboard kb : {kbMainRow, kbGermanPad}) {
-      for (const TFieldCase &c : cases) {
-        const std::string where = std::string(c.name) + " in language " + std::to_string(int(language)) +
-                                  (kb == kbGermanPad ? " from a German pad" : " from the main row");
-        TFieldRig r = c.open();
-        ASSERT_TRUE(r.edit && r.edit->isEnabled()) << where;
-        r.edit->setFocus();
-        r.edit->selectAll();
-        std::string typed;
-        for (const char *p = c.typed; *p; ++p) {
-          QKeyEvent press = KeyFor(*p, comma, kb, QEvent::KeyPress);
-          QKeyEvent release = KeyFor(*p, comma, kb, QEvent::KeyRelease);
-          QCoreApplication::sendEvent(r.edit, &press);
-          QCoreApplication::sendEvent(r.edit, &release);
-          typed += *p == 'e' ? 'E' : *p;
-          if (r.edit->text().toStdString() != typed) {
-            ADD_FAILURE() << where << ": \"" << typed << "\" typed shows \"" << r.edit->text().toStdString() << '"';
-            break;
-          }
-        }
-        EXPECT_NEAR(double(r.used()), double(c.value), 1e-12) << where;
-        // Completed, the field shows the value in effect.
-        QKeyEvent enter(QEvent::KeyPress, Qt::Key_Return, Qt::NoModifier, "\r");
-        QCoreApplication::sendEvent(r.edit, &enter);
-        Extended shown = 0;
-        ASSERT_TRUE(TryStrToFloat(r.edit->text().toStdString(), shown)) << where;
-        EXPECT_NEAR(double(shown), double(r.edit->Value()), 1e-3 * std::max(1.0, std::fabs(double(shown)))) << where;
+  body(cases);
+}
+
+TEST_F(NumberFieldTest, EveryFieldKeepsWhatIsTypedAndUsesItsValueWithinRange) {
+  StartProgram();
+  TMainWindow &m = *main;
+  WithEveryField([&](const std::vector<TFieldCase> &cases) {
+    for (TLanguage language : {lEnglish, lDeutsch, lRussian}) {
+      m.ChangeLanguage(language);
+      ASSERT_EQ(m.asApplicationSetting->lAppLanguage(), language);
+      const bool comma = TNumberEdit::DecimalComma();
+      ASSERT_EQ(comma, language != lEnglish);
+      {
+        // A second decimal mark is refused in the language's words.
+        TFieldRig r = cases[0].open();
+        ASSERT_TRUE(r.edit);
+        r.edit->setText("1.2");
+        r.edit->setCursorPosition(3);
+        r.edit->KeyPress(QLatin1Char(','));
+        EXPECT_EQ(r.edit->text(), "1.2,");
+        const QString why = LangText::OwnQ(&TOwnStrings::NumberTwoDecimalMarks);
+        EXPECT_FALSE(why.isEmpty());
+        EXPECT_EQ(r.edit->RefusalText(), why) << "language " << int(language);
+        if (language != lEnglish)
+          EXPECT_NE(why.left(20), QStringLiteral("A number has only on")) << "language " << int(language);
         r.dialog->hide();
       }
+      for (TKeyboard kb : {kbMainRow, kbGermanPad}) {
+        for (const TFieldCase &c : cases) {
+          const std::string where = std::string(c.name) + " in language " + std::to_string(int(language)) +
+                                    (kb == kbGermanPad ? " from a German pad" : " from the main row");
+          TFieldRig r = c.open();
+          ASSERT_TRUE(r.edit && r.edit->isEnabled()) << where;
+          r.edit->setFocus();
+          r.edit->selectAll();
+          std::string typed;
+          for (const char *p = c.typed; *p; ++p) {
+            QKeyEvent press = KeyFor(*p, comma, kb, QEvent::KeyPress);
+            QKeyEvent release = KeyFor(*p, comma, kb, QEvent::KeyRelease);
+            QCoreApplication::sendEvent(r.edit, &press);
+            QCoreApplication::sendEvent(r.edit, &release);
+            typed += *p == 'e' ? 'E' : *p;
+            if (r.edit->text().toStdString() != typed) {
+              ADD_FAILURE() << where << ": \"" << typed << "\" typed shows \"" << r.edit->text().toStdString() << '"';
+              break;
+            }
+          }
+          EXPECT_NEAR(double(r.used()), double(c.value), 1e-12) << where;
+          // Completed, the field shows the value in effect.
+          QKeyEvent enter(QEvent::KeyPress, Qt::Key_Return, Qt::NoModifier, "\r");
+          QCoreApplication::sendEvent(r.edit, &enter);
+          Extended shown = 0;
+          ASSERT_TRUE(TryStrToFloat(r.edit->text().toStdString(), shown)) << where;
+          EXPECT_NEAR(double(shown), double(r.edit->Value()), 1e-3 * std::max(1.0, std::fabs(double(shown)))) << where;
+          r.dialog->hide();
+        }
+      }
     }
-  }
-  m.ChangeLanguage(lEnglish);
+    m.ChangeLanguage(lEnglish);
+  });
+}
+
+// A text with two decimal marks is no number ("1.234,5" is no thousand, nor
+// 1.2345): in a field of every dialog, typed or pasted, it stays as entered
+// for the user to mend, and Enter, the dialog's OK and leaving the field each
+// refuse it in the language's words, keep the dialog open and use nothing
+// read from it. One mark, point or comma, is the decimal mark.
+TEST_F(NumberFieldTest, ATextWithTwoDecimalMarksIsRefusedByEveryUseOfTheField) {
+  StartProgram();
+  TMainWindow &m = *main;
+  const std::set<std::string> oneFieldADialog = {"trigger level",     "pre-trigger time", "sweep start",
+                                                 "recorder interval", "number input",           "units gain",
+                                                 "DC level",          "voltmeter hysteresis"};
+  enum TEntry { enTyped, enPasted };
+  enum TCommit { cmEnter, cmOK, cmLeave };
+  const struct {
+    const char *entered, *shown;  // the first mark is shown as '.', the others as typed
+    bool number;
+    Extended value;
+  } texts[] = {
+      {"1.234,5", "1.234,5", false, 0}, {"1,234.5", "1.234.5", false, 0}, {"1..2", "1..2", false, 0},
+      {"1,,2", "1.,2", false, 0},       {"0,5", "0.5", true, 0.5L},       {"1.5", "1.5", true, 1.5L},
+  };
+  int beeps = 0;
+  const auto oldHook = SetBeepHook([&beeps] { ++beeps; });
+  WithEveryField([&](const std::vector<TFieldCase> &cases) {
+    for (TLanguage language : {lEnglish, lDeutsch}) {
+      m.ChangeLanguage(language);
+      const QString why = LangText::OwnQ(&TOwnStrings::NumberTwoDecimalMarks);
+      for (const TFieldCase &c : cases) {
+        if (!oneFieldADialog.count(c.name)) continue;
+        for (TEntry entry : {enTyped, enPasted})
+          for (TCommit commit : {cmEnter, cmOK, cmLeave})
+            for (const auto &t : texts) {
+              const std::string where = std::string(c.name) + ": \"" + t.entered +
+                                        (entry == enPasted ? "\" pasted" : "\" typed") +
+                                        (commit == cmEnter ? ", Enter"
+                                         : commit == cmOK  ? ", OK"
+                                                           : ", leaving") +
+                                        " in language " + std::to_string(int(language));
+              TFieldRig r = c.open();
+              ASSERT_TRUE(r.edit && r.edit->isEnabled()) << where;
+              r.edit->setFocus();
+              r.edit->selectAll();
+              const Extended before = r.used(), valueBefore = r.edit->Value();
+              if (entry == enPasted) {
+                r.edit->Paste(QString::fromLatin1(t.entered));
+              } else {
+                for (const char *p = t.entered; *p; ++p) {
+                  QKeyEvent press(QEvent::KeyPress, *p, Qt::NoModifier, QString(QChar(*p)));
+                  QKeyEvent release(QEvent::KeyRelease, *p, Qt::NoModifier, QString(QChar(*p)));
+                  QCoreApplication::sendEvent(r.edit, &press);
+                  QCoreApplication::sendEvent(r.edit, &release);
+                }
+              }
+              EXPECT_EQ(r.edit->text().toStdString(), t.shown) << where;
+              beeps = 0;
+              if (commit == cmEnter) {
+                QKeyEvent press(QEvent::KeyPress, Qt::Key_Return, Qt::NoModifier, "\r");
+                QKeyEvent release(QEvent::KeyRelease, Qt::Key_Return, Qt::NoModifier, "\r");
+                QCoreApplication::sendEvent(r.edit, &press);
+                QCoreApplication::sendEvent(r.edit, &release);
+              } else if (commit == cmOK) {
+                QPushButton *ok = nullptr;
+                for (QPushButton *b : r.dialog->findChildren<QPushButton *>())
+                  if (b->isDefault()) ok = b;
+                ASSERT_TRUE(ok) << where;
+                ok->click();
+              } else {
+                QFocusEvent out(QEvent::FocusOut, Qt::TabFocusReason);
+                QCoreApplication::sendEvent(r.edit, &out);
+              }
+              QCoreApplication::processEvents();
+              if (t.number) {
+                Extended x = t.value;
+                x = std::clamp(x, r.edit->MinValue(), r.edit->MaxValue());
+                if (r.edit->TypeOfNumber() == tnLongInteger) x = Extended(Round(x));
+                EXPECT_EQ(r.edit->Value(), x) << where;
+              } else {
+                EXPECT_TRUE(r.dialog->isVisible()) << where;
+                EXPECT_EQ(r.edit->text().toStdString(), t.shown) << where;
+                EXPECT_EQ(r.edit->RefusalText(), why) << where;
+                EXPECT_GE(beeps, 1) << where;
+                EXPECT_EQ(r.edit->Value(), valueBefore) << where;
+                EXPECT_EQ(r.used(), before) << where;
+              }
+              r.dialog->hide();
+            }
+      }
+    }
+    m.ChangeLanguage(lEnglish);
+  });
+  SetBeepHook(oldHook);
 }
