@@ -1098,6 +1098,11 @@ TEST_F(WindowsDialogsTest, EveryBoxAndDialogOfTheSourcesOpensWholeClearOfTheBarO
     QWidget *scopeValues = realScope->ValuesLink()->Window();
     TSpectrumValuesWindow *spectrumValues = realSpectrum->SpectrumValuesWindow();
     ASSERT_TRUE(scopeValues && spectrumValues);
+    // Open as their cursors ask: a values window without cursors is hidden
+    // at its window's next record.
+    main->Setting->SetScopeCursorType(ctLargeCursors);
+    main->Setting->SetSpectrumCursorType(ctLargeCursors);
+    Settle();
     for (QWidget *values : {scopeValues, static_cast<QWidget *>(spectrumValues)}) {
       values->move(200, 200);
       values->show();
