@@ -110,7 +110,11 @@ bool TMainWindow::Showing(TInstrumentForm *w) const {
 }
 
 void TMainWindow::ShowForm(TInstrumentForm *w) {
-  if (w && w->Form()) w->Form()->show();
+  if (!w || !w->Form()) return;
+  w->Form()->show();
+  // A window opened comes up over the others, also where no window manager
+  // raises what is mapped.
+  w->Form()->raise();
 }
 
 void TMainWindow::HideForm(TInstrumentForm *w) {
