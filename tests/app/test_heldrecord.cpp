@@ -297,18 +297,23 @@ class HeldRecordTest : public WholeProgramTest {
     }
   }
   // A recording of the recorder, 512 samples 10 ms apart, held.
-  void RecordAndHold(TFileRecord &r) {
+  // A recording at 10 ms of `length` samples (on the channels of `mode`, if
+  // given), whole, and held.
+  void RecordAndHoldOnly(int length, std::optional<TMeasureMode> mode = std::nullopt) {
     TSettings &s = *main->Setting;
     s.HoldNotification();
-    s.SetMeasureMode(mCh12);
+    if (mode) s.SetMeasureMode(*mode);
     s.SetTransSampleTime(0.01L);
-    s.SetRecordLength(512);
+    s.SetRecordLength(length);
     s.ReleaseNotification();
     clock.SetAutoStep(300000);
     realTrans->StartButtonClick();
     ASSERT_TRUE(WaitFor([this] { return !main->TransRecording; }));
     clock.SetAutoStep(2000);
     s.SetAcquisitionMode(amHold);
+  }
+  void RecordAndHold(TFileRecord &r) {
+    ASSERT_NO_FATAL_FAILURE(RecordAndHoldOnly(512, mCh12));
     r.length = 512;
     r.rate = 100;
     for (int ch = 1; ch <= 2; ++ch) {
@@ -5177,15 +5182,7 @@ TEST_F(HeldRecordTest, ASetHoldsOnlyTheColumnsItsRecordMeasured) {
   // the recorder.
   auto measure = [&](int kind) {
     if (kind == 3) {
-      s.HoldNotification();
-      s.SetTransSampleTime(0.01L);
-      s.SetRecordLength(300);
-      s.ReleaseNotification();
-      clock.SetAutoStep(300000);
-      realTrans->StartButtonClick();
-      ASSERT_TRUE(WaitFor([this] { return !main->TransRecording; }));
-      clock.SetAutoStep(2000);
-      s.SetAcquisitionMode(amHold);
+      ASSERT_NO_FATAL_FAILURE(RecordAndHoldOnly(300));
     } else {
       ASSERT_GE(TakeTwoAndHold(), 2);
     }

@@ -151,6 +151,17 @@ class WindowsDialogsTest : public WholeProgramTest {
     s.SetRecordLength(length);
     s.ReleaseNotification();
   }
+  // A right click in a widget's middle as the window system gives it: press,
+  // release, then the context-menu event unless a menu is open already.
+  static void RightClick(QWidget *w, const std::function<bool()> &menuOpened) {
+    const QPointF at(w->width() / 2.0, w->height() / 2.0);
+    QMouseEvent press(QEvent::MouseButtonPress, at, w->mapToGlobal(at), Qt::RightButton, Qt::RightButton, {});
+    QMouseEvent release(QEvent::MouseButtonRelease, at, w->mapToGlobal(at), Qt::RightButton, Qt::NoButton, {});
+    QContextMenuEvent menu(QContextMenuEvent::Mouse, at.toPoint(), w->mapToGlobal(at.toPoint()));
+    QCoreApplication::sendEvent(w, &press);
+    QCoreApplication::sendEvent(w, &release);
+    if (!QApplication::activePopupWidget() && !menuOpened()) QCoreApplication::sendEvent(w, &menu);
+  }
   static void Press(QWidget *w, int key, Qt::KeyboardModifiers m = Qt::NoModifier) {
     QKeyEvent down(QEvent::KeyPress, key, m);
     QCoreApplication::sendEvent(w, &down);
@@ -925,13 +936,7 @@ TEST_F(WindowsDialogsTest, EveryRecorderHintThatPromisesAMenuHasOne) {
     if (!w->isVisible() || !w->isEnabled() || !w->toolTip().contains(tail)) continue;
     SCOPED_TRACE((w->metaObject()->className() + (" " + w->objectName()) + " " + w->toolTip()).toStdString());
     ++promising;
-    const QPointF at(w->width() / 2.0, w->height() / 2.0);
-    QMouseEvent press(QEvent::MouseButtonPress, at, w->mapToGlobal(at), Qt::RightButton, Qt::RightButton, {});
-    QMouseEvent release(QEvent::MouseButtonRelease, at, w->mapToGlobal(at), Qt::RightButton, Qt::NoButton, {});
-    QContextMenuEvent menu(QContextMenuEvent::Mouse, at.toPoint(), w->mapToGlobal(at.toPoint()));
-    QCoreApplication::sendEvent(w, &press);
-    QCoreApplication::sendEvent(w, &release);
-    if (!QApplication::activePopupWidget()) QCoreApplication::sendEvent(w, &menu);
+    RightClick(w, [] { return false; });
     Settle();
     QWidget *popup = QApplication::activePopupWidget();
     EXPECT_TRUE(popup) << "no menu";
@@ -1296,13 +1301,7 @@ TEST_F(WindowsDialogsTest, AGreyedControlOpensNoMenuOnARightClick) {
   // those opened nothing) opened a menu.
   auto opensMenu = [&opened](QWidget *w) {
     opened = false;
-    const QPointF at(w->width() / 2.0, w->height() / 2.0);
-    QMouseEvent press(QEvent::MouseButtonPress, at, w->mapToGlobal(at), Qt::RightButton, Qt::RightButton, {});
-    QMouseEvent release(QEvent::MouseButtonRelease, at, w->mapToGlobal(at), Qt::RightButton, Qt::NoButton, {});
-    QContextMenuEvent menu(QContextMenuEvent::Mouse, at.toPoint(), w->mapToGlobal(at.toPoint()));
-    QCoreApplication::sendEvent(w, &press);
-    QCoreApplication::sendEvent(w, &release);
-    if (!QApplication::activePopupWidget() && !opened) QCoreApplication::sendEvent(w, &menu);
+    RightClick(w, [&opened] { return opened; });
     if (QWidget *popup = QApplication::activePopupWidget()) {
       opened = true;
       popup->close();
