@@ -5101,15 +5101,7 @@ TEST_F(HeldRecordTest, CursorsAFilePlacedStayAtTheirSamplesAcrossRecordsOfOtherL
     for (const int32_t length : {50, 300, 50, 300}) {
       SCOPED_TRACE("a record of " + std::to_string(length));
       if (trans) {
-        s.HoldNotification();
-        s.SetTransSampleTime(0.01L);
-        s.SetRecordLength(length);
-        s.ReleaseNotification();
-        clock.SetAutoStep(300000);
-        realTrans->StartButtonClick();
-        ASSERT_TRUE(WaitFor([this] { return !main->TransRecording; }));
-        clock.SetAutoStep(2000);
-        s.SetAcquisitionMode(amHold);
+        ASSERT_NO_FATAL_FAILURE(RecordAndHoldOnly(length));
       } else {
         s.SetRecordLength(length);
         ASSERT_GE(TakeTwoAndHold(), 2);
